@@ -1,0 +1,27 @@
+// Ini files with the private-profile rules the game's settings are written for.
+//
+//   [Section]        sections and keys match ignoring ASCII case; the first match wins
+//   Key = value      blanks around key and value are dropped; one pair of enclosing quotes
+//   ; comment        (single or double) is removed from a value
+//
+// Writing keeps every other line of the file as it was, replaces the first matching key in place,
+// appends a missing key at the end of its section and a missing section at the end of the file.
+// Writes go to a temporary file that is renamed over the original, so a failed write never
+// leaves half a file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qdv::ini {
+
+// The value of a key; false when the file, the section or the key does not exist. An existing key
+// with an empty value answers true with an empty text; the caller decides what empty means.
+bool ReadValue(const std::string& a_sNativeFile, std::string_view a_sSection, std::string_view a_sKey,
+               std::string& r_sValue);
+
+// Sets a key, creating the file and the section when needed. False when the file cannot be written.
+bool WriteValue(const std::string& a_sNativeFile, std::string_view a_sSection, std::string_view a_sKey,
+                std::string_view a_sValue);
+
+}  // namespace qdv::ini

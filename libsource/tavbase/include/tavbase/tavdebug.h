@@ -1,0 +1,53 @@
+// CTavDebug: the program's text log. Lines go to "LOGS:<name>Log1".."Log4" (type 10, .txt), moving
+// to the next file once four times the bytes written exceed the size cap (a quarter of the cap a
+// file), wrapping from 4 to 1 and truncating; "LOGS:<name>Error1" is created beside them. Callers
+// Format a line into m_sLine and hand it to WriteToLogFile; the log adds nothing (no time stamp,
+// no newline).
+#pragma once
+
+#include <cstdint>
+
+#include "tavbase/tavstring.h"
+
+class CTavFile;
+
+class CTavDebugInternal {
+public:
+    CTavDebugInternal();
+    ~CTavDebugInternal();
+
+    int32_t m_bOpen;
+    CTavFile* m_pLogFile;
+    CTavFile* m_pErrorFile;
+    CTavString m_sName;
+    int32_t m_nSizeCap;
+    int32_t m_nBytesWritten;
+    int32_t m_nErrorBytesWritten;
+    int32_t m_nLogNumber;
+    int32_t m_nErrorNumber;
+    int32_t m_bRotate;
+};
+
+class CTavDebug {
+public:
+    CTavDebug();
+    ~CTavDebug();
+    CTavDebug(const CTavDebug&) = delete;
+    CTavDebug& operator=(const CTavDebug&) = delete;
+
+    // Opens the log and error files; does nothing while they are open.
+    void OpenLogFiles(const CTavString& a_sName, int32_t a_nSizeCap);
+    void WriteToLogFile(const CTavString& a_sText);
+    void FlushLogFile();
+    void CloseLogFiles();
+    bool IsOpen() const;
+    // Entry points for the library's assertion and warning reports; no effect of their own
+    // beyond an observer installed with TavSetAssertHook.
+    void Assert(int a_nLine, const char* a_pFile, const char* a_pMessage);
+    void Warning(int a_nLine, const char* a_pFile, const char* a_pMessage);
+
+    // Public scratch line that callers Format into.
+    CTavString m_sLine;
+
+    CTavDebugInternal* m_pInternal;
+};

@@ -1,0 +1,44 @@
+// CTavFile: a C stdio stream opened on an aliased name ("LOGS:qdgameLog1", type 10). Every
+// operation on a file that did not open answers its failure value (false, 0 or -1).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "tavbase/tavstring.h"
+
+class CTavFileInternal {
+public:
+    CTavFileInternal() : m_pStream(nullptr) {}
+    std::FILE* m_pStream;
+};
+
+class CTavFile {
+public:
+    // Resolves the name with the type through the root's alias list and opens it with fopen and
+    // the mode ("rb", "w", "a" ...). Names without a known alias never open.
+    CTavFile(const CTavString& a_sName, uint16_t a_nType, const char* a_pMode);
+    virtual ~CTavFile();
+    CTavFile(const CTavFile&) = delete;
+    CTavFile& operator=(const CTavFile&) = delete;
+
+    bool IsOpen() const;
+    bool Flush();
+    // Size in bytes; the position is left where it was. -1 without a stream.
+    int64_t GetSize();
+    // Element size times the number of whole elements read (written).
+    int Read(void* a_pBuffer, int a_nElementSize, int a_nCount);
+    int Write(const void* a_pBuffer, int a_nElementSize, int a_nCount);
+    int WriteString(const CTavString& a_sText);
+    bool Seek(long a_nOffset, int a_nOrigin);
+    bool SeekBeginning();
+    // Hands a read of this file's stream to the file-read thread and returns at once; the buffer
+    // belongs to that thread until IsAsyncReadDone answers true.
+    void ReadAsync(void* a_pBuffer, int a_nElementSize, int a_nCount);
+    bool IsAsyncReadDone() const;
+    // Bytes the last background read delivered (element size times whole elements read).
+    int GetAsyncBytesRead() const;
+
+protected:
+    CTavFileInternal* m_pInternal;
+};

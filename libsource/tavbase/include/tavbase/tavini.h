@@ -1,0 +1,23 @@
+// CTavIni: reads keys of ini files with the private-profile rules. File names are Windows-style
+// (".\qdv.ini" is qdv.ini in the installation folder).
+#pragma once
+
+#include "tavbase/tavstring.h"
+
+class CTavIniInternal {};
+
+class CTavIni {
+public:
+    CTavIni();
+    ~CTavIni();
+    CTavIni(const CTavIni&) = delete;
+    CTavIni& operator=(const CTavIni&) = delete;
+
+    // 1 and the value (cut to 255 characters) when the key holds at least one character; 0 and
+    // r_sValue untouched when the key is missing or empty.
+    int ReadIniEntry(CTavString& r_sValue, const CTavString& a_sFile, const CTavString& a_sSection,
+                     const CTavString& a_sKey);
+
+private:
+    CTavIniInternal* m_pInternal;
+};

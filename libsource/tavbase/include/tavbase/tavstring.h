@@ -1,0 +1,84 @@
+// CTavString: the one text type of every program. Owned, heap-allocated, zero-terminated 8-bit text
+// with value semantics. Null text and empty text are the same value for every operation except
+// CompareNoCase. In double-byte mode (switched by the talk table) a lead byte and the byte after it
+// form one character for searches, case mapping and case-insensitive comparison.
+#pragma once
+
+#include <cstdint>
+
+class CTavString {
+public:
+    CTavString();
+    CTavString(const char* a_pText);
+    CTavString(const CTavString& a_sOther);
+    CTavString(CTavString&& a_sOther) noexcept;
+    // The first a_nCount characters, copied as strncpy does (a shorter source gives a shorter text
+    // in a buffer of a_nCount + 1 bytes); a count below 1 gives the empty string.
+    CTavString(const char* a_pText, int a_nCount);
+    // Decimal text of the number ("%i").
+    explicit CTavString(int a_nValue);
+    ~CTavString();
+
+    CTavString& operator=(const CTavString& a_sOther);
+    CTavString& operator=(CTavString&& a_sOther) noexcept;
+    CTavString& operator=(const char* a_pText);
+
+    // Never null: the empty string gives a shared constant empty text.
+    const char* CStr() const;
+    int GetLength() const;
+    bool IsEmpty() const;
+    // Byte at a position; 0 outside the text.
+    char operator[](int a_nPosition) const;
+    // The text as a decimal integer with the rules of a 32-bit atol; 0 when empty.
+    int32_t AsINT() const;
+    // The text as a double with strtod rules in the "C" locale; 0.0 when empty.
+    double AsFLOAT() const;
+
+    // Position of the first occurrence at or after a_nStart, -1 when absent or out of range.
+    int Find(const CTavString& a_sSub, int a_nStart = 0) const;
+    int Find(char a_cByte, int a_nStart = 0) const;
+
+    CTavString operator+(const CTavString& a_sOther) const;
+    CTavString Left(int a_nCount) const;
+    CTavString Right(int a_nCount) const;
+    // a_nCount bytes from a_nStart; a negative count means up to the end.
+    CTavString SubString(int a_nStart, int a_nCount = -1) const;
+    CTavString LowerCase() const;
+    CTavString UpperCase() const;
+
+    bool operator==(const CTavString& a_sOther) const;
+    bool operator!=(const CTavString& a_sOther) const;
+    bool operator==(const char* a_pText) const;
+    bool operator!=(const char* a_pText) const;
+    // Byte-wise order with unsigned bytes; the empty string is below every non-empty one.
+    bool operator>(const CTavString& a_sOther) const;
+    bool operator>=(const CTavString& a_sOther) const;
+    // Same length and every byte equal or differing only in ASCII letter case. Both null: true;
+    // exactly one null: false (even when the other is an empty buffer).
+    bool CompareNoCase(const CTavString& a_sOther) const;
+    // strnicmp rules over the first a_nCount bytes; false when this text is null.
+    bool ComparePrefixNoCase(const char* a_pText, int a_nCount) const;
+
+    // printf-style formatting (in the "C" locale) through the process-wide scratch buffer. An
+    // encoding error leaves the string unchanged. Main thread only.
+    void Format(const char* a_pFormat, ...) __attribute__((format(printf, 2, 3)));
+
+    // Buffer length in bytes (0 when the text is null); exposed for tests of the buffer rules.
+    uint32_t GetBufferLength() const { return m_nBufferLength; }
+    // True when the text pointer is null (as opposed to a one-byte empty buffer).
+    bool IsNull() const { return m_pText == nullptr; }
+
+private:
+    void AssignBytes(const char* a_pText, int a_nLength);
+    void Free();
+
+    char* m_pText;
+    uint32_t m_nBufferLength;
+};
+
+// Double-byte mode: on while the program's talk table exists and reports a double-byte language.
+// The talk table owns the flag; the string functions only read it.
+void TavSetDoubleByteMode(bool a_bOn);
+bool TavIsDoubleByteMode();
+// The lead-byte test of double-byte languages: any byte above 0x7F.
+bool IsDoubleByteLeadByte(unsigned char a_cByte);
