@@ -26,13 +26,13 @@ uint32_t RotateLeft(uint32_t a_nValue, int a_nBits)
     return (a_nValue << a_nBits) | (a_nValue >> (32 - a_nBits));
 }
 
-uint32_t ReadLE32(const uint8_t* a_pBytes)
+uint32_t ReadWordLE(const uint8_t* a_pBytes)
 {
     return static_cast<uint32_t>(a_pBytes[0]) | (static_cast<uint32_t>(a_pBytes[1]) << 8) |
            (static_cast<uint32_t>(a_pBytes[2]) << 16) | (static_cast<uint32_t>(a_pBytes[3]) << 24);
 }
 
-void WriteLE32(uint8_t* r_pBytes, uint32_t a_nValue)
+void WriteWordLE(uint8_t* r_pBytes, uint32_t a_nValue)
 {
     for (int i = 0; i < 4; ++i) {
         r_pBytes[i] = static_cast<uint8_t>(a_nValue >> (8 * i));
@@ -50,7 +50,7 @@ void CMD5Algorithm::Transform(const uint8_t* a_pBlock)
 {
     uint32_t l_aWords[16];
     for (int i = 0; i < 16; ++i) {
-        l_aWords[i] = ReadLE32(a_pBlock + 4 * i);
+        l_aWords[i] = ReadWordLE(a_pBlock + 4 * i);
     }
     uint32_t l_nA = m_aState[0];
     uint32_t l_nB = m_aState[1];
@@ -105,7 +105,7 @@ bool CMD5Algorithm::SetState(const uint8_t* a_pState, uint32_t a_nSize)
         return false;
     }
     for (int i = 0; i < 4; ++i) {
-        m_aState[i] = ReadLE32(a_pState + 4 * i);
+        m_aState[i] = ReadWordLE(a_pState + 4 * i);
     }
     return true;
 }
@@ -122,7 +122,7 @@ bool CMD5Algorithm::GetState(uint8_t* r_pState)
         return false;
     }
     for (int i = 0; i < 4; ++i) {
-        WriteLE32(r_pState + 4 * i, m_aState[i]);
+        WriteWordLE(r_pState + 4 * i, m_aState[i]);
     }
     return true;
 }
