@@ -85,8 +85,6 @@ CNetworkSocketLayerInternal::CNetworkSocketLayerInternal(qdv::os::Clock* a_pCloc
       m_nIpPort(0),
       m_nIpSendPort(0),
       m_bIpServerSide(0),
-      m_nIpxReceiveSocket(0),
-      m_nIpxSendSocket(0),
       m_nBroadcastAddress(qdv::sock::kBroadcastAddress),
       m_aKind(kInitialBookSize, 0),
       m_aLastSeen(kInitialBookSize, 0),
@@ -96,8 +94,6 @@ CNetworkSocketLayerInternal::CNetworkSocketLayerInternal(qdv::os::Clock* a_pCloc
       m_aIpx(kInitialBookSize),
       m_nScanLimit(0),
       m_bIpLocalGathered(false),
-      m_bIpxLocalGathered(false),
-      m_nIpxAdapterCount(0),
       m_bWalking(false),
       m_bWalkLocked(false),
       m_nWalkCurrent(CNetworkFramePool::kNoId),
@@ -617,11 +613,7 @@ bool CNetworkSocketLayerInternal::IsLocalAddress(int a_nKind, uint32_t a_nAddres
         }
         return false;
     }
-    if (a_nKind == kNetKindIpx) {
-        // No IPX adapters exist here.
-        m_bIpxLocalGathered = true;
-        m_nIpxAdapterCount = 0;
-    }
+    // No IPX adapters exist here.
     return false;
 }
 

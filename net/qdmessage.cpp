@@ -318,7 +318,11 @@ int CQDMessage::GetWriteMessage(uint8_t** r_ppMessage, uint32_t* r_pnSize)
     }
     size_t l_nBitLength = m_nWriteBitBufferByte + (m_nWriteBitBufferBit != 0 ? 1 : 0);
     if (m_nWriteBufferSize < m_nWriteBufferPos + l_nBitLength) {
-        EnsureByteCapacity(m_nWriteBufferPos + l_nBitLength);
+        size_t l_nCapacity = m_nWriteBufferPos + l_nBitLength + kInitialCapacity;
+        std::unique_ptr<uint8_t[]> l_pNew(new uint8_t[l_nCapacity]());
+        std::memcpy(l_pNew.get(), m_pWriteBuffer.get(), m_nWriteBufferPos);
+        m_pWriteBuffer = std::move(l_pNew);
+        m_nWriteBufferSize = l_nCapacity;
     }
     // The bits behind the last one written mean nothing; clear them rather than send what an
     // earlier message left in the buffer.

@@ -426,6 +426,20 @@ TEST(QDMessage, BuffersGrowByTheirRulesAndKeepTheirContents)
     l_message.CreateWriteMessage(10, -1);
     EXPECT_EQ(l_message.GetWriteByteCapacity(), 335u);  // capacities only grow
 
+    // Finishing a message whose byte area fills the buffer makes room for the bit area.
+    CQDMessage l_full;
+    l_full.CreateWriteMessage(0, -1);
+    for (int i = 0; i < 121; ++i) {
+        l_full.WriteByte(static_cast<uint8_t>(i));
+    }
+    uint8_t* l_pData = nullptr;
+    uint32_t l_nSize = 0;
+    ASSERT_EQ(l_full.GetWriteMessage(&l_pData, &l_nSize), 1);
+    EXPECT_EQ(l_nSize, 129u);
+    EXPECT_EQ(l_full.GetWriteByteCapacity(), 128u + 1u + 128u);
+    EXPECT_EQ(l_pData[127], 120);
+    EXPECT_EQ(l_pData[128], 0x60);
+
     CQDMessage l_writer;
     l_writer.CreateWriteMessage(0, -1);
     for (int i = 0; i < 121; ++i) {

@@ -126,9 +126,6 @@ public:
     uint16_t m_nIpPort;
     uint16_t m_nIpSendPort;
     int m_bIpServerSide;
-    // IPX is kept as a kind whose sockets never open.
-    uint16_t m_nIpxReceiveSocket;
-    uint16_t m_nIpxSendSocket;
     uint32_t m_nBroadcastAddress;
 
     // Address book: parallel arrays.
@@ -142,8 +139,6 @@ public:
 
     bool m_bIpLocalGathered;
     std::vector<uint32_t> m_aLocalIp;
-    bool m_bIpxLocalGathered;
-    int m_nIpxAdapterCount;
 
     CNetworkFramePool m_received;
     bool m_bWalking;
