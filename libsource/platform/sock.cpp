@@ -12,7 +12,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <thread>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace qdv::sock {
@@ -170,34 +170,64 @@ HostLookup::HostLookup() = default;
 
 HostLookup::~HostLookup() = default;
 
+namespace {
+
+struct LookupJob {
+    std::shared_ptr<HostLookup::State> state;
+    std::string name;
+};
+
+// The worker: resolves the name and stores the first IPv4 address. It owns its job, so an
+// abandoned lookup finishes harmlessly.
+void* RunLookup(void* a_pJob)
+{
+    std::unique_ptr<LookupJob> l_pJob(static_cast<LookupJob*>(a_pJob));
+    addrinfo l_hints{};
+    l_hints.ai_family = AF_INET;
+    l_hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* l_pResult = nullptr;
+    bool l_bResolved = false;
+    uint32_t l_nAddress = 0;
+    if (::getaddrinfo(l_pJob->name.c_str(), nullptr, &l_hints, &l_pResult) == 0) {
+        for (addrinfo* l_pEntry = l_pResult; l_pEntry != nullptr; l_pEntry = l_pEntry->ai_next) {
+            if (l_pEntry->ai_family == AF_INET && l_pEntry->ai_addr != nullptr) {
+                l_nAddress = ntohl(reinterpret_cast<const sockaddr_in*>(l_pEntry->ai_addr)->sin_addr.s_addr);
+                l_bResolved = true;
+                break;
+            }
+        }
+        ::freeaddrinfo(l_pResult);
+    }
+    HostLookup::State& l_state = *l_pJob->state;
+    std::lock_guard<std::mutex> l_lock(l_state.mutex);
+    l_state.resolved = l_bResolved;
+    l_state.address = l_nAddress;
+    l_state.done = true;
+    l_state.answered.notify_all();
+    return nullptr;
+}
+
+}  // namespace
+
 void HostLookup::Start(const std::string& a_sName)
 {
     auto l_pState = std::make_shared<State>();
     m_pState = l_pState;
-    // The worker keeps the state alive by itself, so an abandoned lookup finishes harmlessly.
-    std::thread([l_pState, a_sName]() {
-        addrinfo l_hints{};
-        l_hints.ai_family = AF_INET;
-        l_hints.ai_socktype = SOCK_DGRAM;
-        addrinfo* l_pResult = nullptr;
-        bool l_bResolved = false;
-        uint32_t l_nAddress = 0;
-        if (::getaddrinfo(a_sName.c_str(), nullptr, &l_hints, &l_pResult) == 0) {
-            for (addrinfo* l_pEntry = l_pResult; l_pEntry != nullptr; l_pEntry = l_pEntry->ai_next) {
-                if (l_pEntry->ai_family == AF_INET && l_pEntry->ai_addr != nullptr) {
-                    l_nAddress = ntohl(reinterpret_cast<const sockaddr_in*>(l_pEntry->ai_addr)->sin_addr.s_addr);
-                    l_bResolved = true;
-                    break;
-                }
-            }
-            ::freeaddrinfo(l_pResult);
-        }
+    auto* l_pJob = new LookupJob{l_pState, a_sName};
+    pthread_attr_t l_attributes;
+    pthread_t l_thread;
+    bool l_bStarted = ::pthread_attr_init(&l_attributes) == 0;
+    if (l_bStarted) {
+        l_bStarted = ::pthread_attr_setdetachstate(&l_attributes, PTHREAD_CREATE_DETACHED) == 0 &&
+                     ::pthread_create(&l_thread, &l_attributes, RunLookup, l_pJob) == 0;
+        ::pthread_attr_destroy(&l_attributes);
+    }
+    if (!l_bStarted) {
+        // No worker: the lookup is answered at once as failed.
+        delete l_pJob;
         std::lock_guard<std::mutex> l_lock(l_pState->mutex);
-        l_pState->resolved = l_bResolved;
-        l_pState->address = l_nAddress;
         l_pState->done = true;
-        l_pState->answered.notify_all();
-    }).detach();
+    }
 }
 
 bool HostLookup::Poll(bool& r_bResolved, uint32_t& r_nAddress)

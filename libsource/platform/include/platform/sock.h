@@ -72,8 +72,10 @@ public:
     void Cancel();
     bool IsActive() const { return m_pState != nullptr; }
 
-private:
+    // The answer, shared with the worker thread.
     struct State;
+
+private:
     std::shared_ptr<State> m_pState;
 };
 
