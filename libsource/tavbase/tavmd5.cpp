@@ -29,12 +29,12 @@ uint32_t RotateLeft(uint32_t a_nValue, int a_nBits)
     return (a_nValue << a_nBits) | (a_nValue >> (32 - a_nBits));
 }
 
-uint32_t GetU32(const uint8_t* a_p)
+uint32_t ReadWordLE(const uint8_t* a_p)
 {
     return uint32_t{a_p[0]} | uint32_t{a_p[1]} << 8 | uint32_t{a_p[2]} << 16 | uint32_t{a_p[3]} << 24;
 }
 
-void PutU32(uint8_t* a_p, uint32_t a_nValue)
+void WriteWordLE(uint8_t* a_p, uint32_t a_nValue)
 {
     for (int i = 0; i < 4; ++i) {
         a_p[i] = static_cast<uint8_t>(a_nValue >> (8 * i));
@@ -94,7 +94,7 @@ void CTavMD5::Final(uint8_t r_aDigest[TAV_MD5_DIGEST_SIZE])
     Update(l_aLength, sizeof(l_aLength));
 
     for (int i = 0; i < 4; ++i) {
-        PutU32(r_aDigest + 4 * i, m_aState[i]);
+        WriteWordLE(r_aDigest + 4 * i, m_aState[i]);
     }
 }
 
@@ -102,7 +102,7 @@ void CTavMD5::Transform(const uint8_t a_aBlock[64])
 {
     uint32_t l_aWords[16];
     for (int i = 0; i < 16; ++i) {
-        l_aWords[i] = GetU32(a_aBlock + 4 * i);
+        l_aWords[i] = ReadWordLE(a_aBlock + 4 * i);
     }
     uint32_t a = m_aState[0];
     uint32_t b = m_aState[1];

@@ -11,7 +11,7 @@
 
 #include "testsupport/tempinstall.h"
 
-namespace {
+namespace process_test {
 
 using Arguments = std::vector<std::string>;
 
@@ -87,4 +87,4 @@ TEST_F(ProcessStart, AProgramThatCannotRunIsNotStarted)
     EXPECT_FALSE(qdv::process::Start("", {"x"}));
 }
 
-}  // namespace
+}  // namespace process_test

@@ -8,7 +8,7 @@
 
 #include "testsupport/tempinstall.h"
 
-namespace {
+namespace registry_test {
 
 // Sets (or, with null, removes) an environment variable for the life of the object.
 class ScopedEnv {
@@ -95,4 +95,4 @@ TEST(Registry, AMissingFileHasNoKeys)
     EXPECT_FALSE(qdv::registry::ReadValue("SOFTWARE\\Ambervale\\QDV\\Quarrydeep", "Version", l_sValue));
 }
 
-}  // namespace
+}  // namespace registry_test

@@ -12,7 +12,7 @@
 
 #include "testsupport/tempinstall.h"
 
-namespace {
+namespace walltime_test {
 
 // Sets the process time zone for the life of the object.
 class TimeZone {
@@ -92,4 +92,4 @@ TEST(WallTime, FileWriteTimeIsTheModificationTime)
     EXPECT_FALSE(qdv::walltime::FileWriteTime(l_install.Path("missing.txt"), l_nSeconds));
 }
 
-}  // namespace
+}  // namespace walltime_test

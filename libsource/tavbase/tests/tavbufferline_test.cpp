@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace tavbufferline_test {
 
 // Every line TavGetBufferLine gives for a text, read with a buffer of a_nSize bytes.
 std::vector<std::string> Lines(const std::string& a_sText, int a_nSize)
@@ -66,4 +66,4 @@ TEST(TavGetBufferLine, ABufferThatCannotTakeAByteEndsTheReading)
     EXPECT_EQ(TavGetBufferLine(l_pCursor, l_nRemaining, l_aLine, 8), 0);
 }
 
-}  // namespace
+}  // namespace tavbufferline_test

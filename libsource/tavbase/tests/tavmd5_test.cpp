@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace tavmd5_test {
 
 std::string Hex(const uint8_t a_aDigest[TAV_MD5_DIGEST_SIZE])
 {
@@ -96,4 +96,4 @@ TEST(TavMD5, PiecewiseUpdatesGiveTheOneShotDigest)
     }
 }
 
-}  // namespace
+}  // namespace tavmd5_test

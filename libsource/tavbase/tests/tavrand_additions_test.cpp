@@ -8,7 +8,7 @@
 
 #include "platform/os.h"
 
-namespace {
+namespace tavrand_additions_test {
 
 class FeedClock final : public qdv::os::Clock {
 public:
@@ -139,4 +139,4 @@ TEST_F(TavRandFeeds, InputFeedAddsTwoBytesOnlyWhenTheLow16BitsChange)
     EXPECT_EQ(Generator().m_nLastInput, 0x12346u);
 }
 
-}  // namespace
+}  // namespace tavrand_additions_test
