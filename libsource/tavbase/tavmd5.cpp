@@ -72,10 +72,10 @@ void CTavMD5::Update(const void* a_pData, size_t a_nSize)
         if (l_nHeld + l_nTake < 64) {
             return;
         }
-        Transform(m_aBuffer);
+        TavMD5Transform(m_aState, m_aBuffer);
     }
     for (; a_nSize >= 64; l_pData += 64, a_nSize -= 64) {
-        Transform(l_pData);
+        TavMD5Transform(m_aState, l_pData);
     }
     std::memcpy(m_aBuffer, l_pData, a_nSize);
 }
@@ -98,16 +98,16 @@ void CTavMD5::Final(uint8_t r_aDigest[TAV_MD5_DIGEST_SIZE])
     }
 }
 
-void CTavMD5::Transform(const uint8_t a_aBlock[64])
+void TavMD5Transform(uint32_t r_aState[4], const uint8_t a_aBlock[64])
 {
     uint32_t l_aWords[16];
     for (int i = 0; i < 16; ++i) {
         l_aWords[i] = ReadWordLE(a_aBlock + 4 * i);
     }
-    uint32_t a = m_aState[0];
-    uint32_t b = m_aState[1];
-    uint32_t c = m_aState[2];
-    uint32_t d = m_aState[3];
+    uint32_t a = r_aState[0];
+    uint32_t b = r_aState[1];
+    uint32_t c = r_aState[2];
+    uint32_t d = r_aState[3];
     for (int i = 0; i < 64; ++i) {
         const int l_nRound = i / 16;
         uint32_t f;
@@ -136,10 +136,10 @@ void CTavMD5::Transform(const uint8_t a_aBlock[64])
         c = b;
         b = l_nNext;
     }
-    m_aState[0] += a;
-    m_aState[1] += b;
-    m_aState[2] += c;
-    m_aState[3] += d;
+    r_aState[0] += a;
+    r_aState[1] += b;
+    r_aState[2] += c;
+    r_aState[3] += d;
 }
 
 void TavMD5(const void* a_pData, size_t a_nSize, uint8_t r_aDigest[TAV_MD5_DIGEST_SIZE])
