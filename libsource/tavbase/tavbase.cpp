@@ -3,6 +3,9 @@
 // A resource is named by a CResRef and a 16-bit type number; the type number gives the file
 // extension. The table is searched front to back, so the first row of a number or extension wins;
 // the last row (0xFFFF, no extension) is the answer for anything no other row holds.
+//
+// The game programs' services of the root live here too: version texts, dated listings, starting
+// other programs (with the quit request that ends the caller's loop), digests and random strings.
 #include "tavbase/tavbase.h"
 
 #include <atomic>
