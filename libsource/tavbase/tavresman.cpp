@@ -80,7 +80,8 @@ CTavResMan::~CTavResMan()
         delete l_pRes;
     }
     // Tables the program did not remove: detach their objects (owners keep theirs; the ones
-    // nobody owns any more are deleted) and delete the tables.
+    // nobody owns any more are deleted, demanded or not: no manager is left to release them to)
+    // and delete the tables.
     for (int l_nKind = CTavKeyTable::KIND_KEY; l_nKind <= CTavKeyTable::KIND_ENCAPSULATED; ++l_nKind) {
         CTavLinkedList<CTavKeyTable>* l_pList = GetTableList(l_nKind);
         while (l_pList->Count() > 0) {
@@ -95,7 +96,8 @@ CTavResMan::~CTavResMan()
                 }
                 l_pTable->m_pEntries[i].m_pRes = nullptr;
                 l_pRes->m_pKeyEntry = nullptr;
-                if (l_pRes->m_nRefs == 0 && l_pRes->m_nDemands == 0) {
+                if (l_pRes->m_nRefs == 0) {
+                    l_pRes->m_nDemands = 0;
                     FreeBlock(l_pRes);
                     delete l_pRes;
                 }

@@ -75,6 +75,8 @@ TEST_F(ResManLoadTest, ReleaseAnswersTheCountBeforeOrMinusOneWhenNotDemanded)
     l_pRes->Demand();
     EXPECT_EQ(l_pRes->Release(), 3);
     EXPECT_EQ(l_pRes->GetDemands(), 2);
+    EXPECT_EQ(l_pRes->Release(), 2);
+    EXPECT_EQ(l_pRes->Release(), 0);
 }
 
 TEST_F(ResManLoadTest, DumpWhileDemandedFreesAtTheLastReleaseInsteadOfCaching)
