@@ -70,9 +70,11 @@ CTavResMan::~CTavResMan()
             continue;
         }
         l_pRes->m_pCachePos = nullptr;
-        l_pRes->m_nStatus &= ~CRes::FLAG_CACHED;
-        Dump(l_pRes);
-        FreeBlock(l_pRes);
+        l_pRes->m_nStatus &= ~(CRes::FLAG_CACHED | CRes::FLAG_LOADED);
+        if (l_pRes->m_pResource != nullptr) {
+            l_pRes->OnResourceRelease();
+            FreeBlock(l_pRes);
+        }
         if (l_pRes->m_pKeyEntry != nullptr && l_pRes->m_pKeyEntry->m_pRes == l_pRes) {
             l_pRes->m_pKeyEntry->m_pRes = nullptr;
         }
