@@ -7,6 +7,11 @@
 //   3  an archive opened as a module (modules/fuzz.mod)
 // The table is loaded through the resource manager; every entry it yields is attached, demanded,
 // released, read raw and, for the first few, read in the background, then the table is removed.
+//
+// Seeds (valid files of each kind, made with our own writers) are in fuzz/corpus/resreaders; give
+// a fresh folder first so new inputs do not land among them:
+//   mkdir -p build-fuzz/corpus
+//   build-fuzz/fuzz/resreaders_fuzz -max_total_time=300 build-fuzz/corpus fuzz/corpus/resreaders
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
