@@ -165,8 +165,12 @@ int CTavResMan::AddKeyTable(const CTavString& a_sName, int a_nKind)
             l_pList->GetPrevious(l_pos);
             ++l_nCount;
             if (l_pTable->GetSequenceNumber() > l_nCount) {
-                l_pTable->DestroyTable();
-                if (!l_pTable->LoadTable(a_nKind, CTavString(l_pTable->m_sName), l_nKindBits | l_nCount, 1)) {
+                // Reloaded under its new number as a rebuild does, so that the objects attached
+                // to it stay attached (their ids follow); destroying and loading again would
+                // strand the ones no other table holds.
+                l_pTable->m_nNumber = l_nKindBits | l_nCount;
+                l_pTable->RebuildTable();
+                if (!l_pTable->m_pEntries) {
                     l_pTable->DestroyTable();
                     l_pList->Remove(l_current);
                     delete l_pTable;
