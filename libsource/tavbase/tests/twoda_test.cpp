@@ -155,7 +155,10 @@ TEST(TwoDA, NamesAndLabelsAreLowerCasedAndFoundInAnyCase)
 TEST(TwoDA, QuotedTokensHoldSpacesAndEndAtTheirLine)
 {
     C2DA l_table;
-    ASSERT_EQ(Load(l_table, "\n\"Long Name\" Empty Open\n0 \"two words\" \"\" \"runs on\t to the end\n1 a\"b c\"d\n"), 1);
+    ASSERT_EQ(Load(l_table, "\n\"Long Name\" Empty Open\n"
+                            "0 \"two words\" \"\" \"runs on\t to the end\n"
+                            "1 a\"b c\"d\n"),
+              1);
     EXPECT_EQ(l_table.m_nNumRows, 2);
     EXPECT_EQ(l_table.GetColumnIndex("long name"), 0);
     int l_nAnswer = -1;
@@ -230,7 +233,8 @@ TEST(TwoDA, TokensLongerThanTheLimitAreCutAndTheRestSkipped)
     const std::string l_sLong(300, 'x');
     const std::string l_sQuoted(400, 'q');
     C2DA l_table;
-    ASSERT_EQ(Load(l_table, "\n" + l_sLong + " B\n0 " + l_sLong + " 7\n1 \"" + l_sQuoted + "\" 8\n2 x " + l_sLong), 1);
+    const std::string l_sText = "\n" + l_sLong + " B\n0 " + l_sLong + " 7\n1 \"" + l_sQuoted + "\" 8\n2 x " + l_sLong;
+    ASSERT_EQ(Load(l_table, l_sText), 1);
     ASSERT_EQ(l_table.m_nNumColumns, 2);
     EXPECT_EQ(l_table.m_pColumnLabel[0], std::string(255, 'x').c_str());
     EXPECT_EQ(Int(l_table, 0, 1), (IntLookup{1, 7}));
