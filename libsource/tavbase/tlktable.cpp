@@ -199,11 +199,14 @@ int CTlkTable::OpenPair(CTlkFile** a_ppPair, const CTavString& a_sName)
         a_ppPair[1] = l_pCompanion;
     }
 
-    for (CTlkFile* l_pFile : {a_ppPair[0], a_ppPair[1]}) {
-        if (!TavRegionFits(l_pFile->GetFileSize(), CTlkFile::kHeaderSize, l_pFile->m_nStringCount,
+    for (int i = 0; i < 2; ++i) {
+        const CTlkFile* l_pFile = a_ppPair[i];
+        if ((i == 0 || l_pFile != a_ppPair[0]) &&
+            !TavRegionFits(l_pFile->GetFileSize(), CTlkFile::kHeaderSize, l_pFile->m_nStringCount,
                            l_pFile->GetEntrySize())) {
             // Kept: the entries that do lie in the file can still be read.
-            TavResLog("Talk table %s: %u entries do not fit in the file", a_sName.CStr(), l_pFile->m_nStringCount);
+            TavResLog("Talk table %s: %u entries do not fit in the file", (i == 0 ? a_sName : l_sCompanion).CStr(),
+                      l_pFile->m_nStringCount);
         }
     }
     return 1;
