@@ -55,6 +55,7 @@ TEST(TlkTable, TokensAreReplacedOrMarkedUnrecognized)
 {
     CTlkTable l_table;
     l_table.PutCustomToken(5, "Z");
+    l_table.PutCustomToken(0, "zero");  // "<CUSTOM>" must not reach it
     struct Case {
         const char* m_pText;
         const char* m_pResult;
