@@ -10,6 +10,8 @@ function(qdv_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${QDV_UNITY} UNITY_BUILD_BATCH_SIZE 16
                                            POSITION_INDEPENDENT_CODE ON)
+  # bench/ and fuzz/ link every library.
+  set_property(GLOBAL APPEND PROPERTY QDV_ALL_LIBRARIES_PROP ${name})
 endfunction()
 
 # qdv_tests(<library> DEPS <extra libs...>)

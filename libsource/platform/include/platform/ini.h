@@ -20,7 +20,9 @@ namespace qdv::ini {
 bool ReadValue(const std::string& a_sNativeFile, std::string_view a_sSection, std::string_view a_sKey,
                std::string& r_sValue);
 
-// Sets a key, creating the file and the section when needed. False when the file cannot be written.
+// Sets a key, creating the file and the section when needed. False when the file cannot be written,
+// and for an empty key or a text that would not read back as written (a line break anywhere, '='
+// in the key, ']' in the section); the file is then left as it was.
 bool WriteValue(const std::string& a_sNativeFile, std::string_view a_sSection, std::string_view a_sKey,
                 std::string_view a_sValue);
 

@@ -44,6 +44,7 @@ bool ListDirectory(const std::string& a_sNativeFolder, std::vector<DirEntry>& r_
 bool MakeDirectory(const std::string& a_sNativeFolder);
 
 bool IsDirectory(const std::string& a_sNativePath);
+// True when anything (a file or a folder) exists at the path.
 bool FileExists(const std::string& a_sNativePath);
 
 // A 36-byte description of the machine (architecture, page size, address range, processor mask,

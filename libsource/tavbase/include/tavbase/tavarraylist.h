@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -43,7 +44,7 @@ public:
         if (!TAV_CHECK_TEXT(s > 0, "s>0") || !TAV_CHECK_TEXT(s >= num, "s>=num")) {
             return;
         }
-        T* l_pBlock = new T[s]();
+        T* l_pBlock = new (std::nothrow) T[s]();
         if (!TAV_CHECK_TEXT(l_pBlock != nullptr, "element")) {
             return;
         }
@@ -55,22 +56,26 @@ public:
         array_size = s;
     }
 
+    // The list holds s elements afterwards (new ones value-initialized); 0 frees the block.
     void SetSize(int32_t s)
     {
-        if (s != 0) {
-            if (s < num) {
-                num = s;  // shrinking: the elements beyond s are dropped before the block shrinks
-            }
-            Allocate(s);
-            if (array_size != s) {
-                return;
-            }
-        } else {
+        if (s == 0) {
             delete[] element;
             element = nullptr;
             array_size = 0;
+            num = 0;
+            return;
         }
-        num = s;
+        if (!TAV_CHECK_TEXT(s > 0, "s>0")) {
+            return;
+        }
+        if (s < num) {
+            num = s;  // shrinking: the elements beyond s are dropped before the block shrinks
+        }
+        Allocate(s);
+        if (array_size == s) {
+            num = s;
+        }
     }
 
     int32_t Add(const T& a_value)
@@ -80,7 +85,10 @@ public:
         }
         if (num == array_size) {
             T l_copy = a_value;  // the value may live in the block that is about to move
-            Allocate(array_size == 0 ? 16 : array_size * 2);
+            Allocate(array_size == 0 ? 16 : (array_size > INT32_MAX / 2 ? INT32_MAX : array_size * 2));
+            if (num >= array_size) {
+                return num;  // the block could not grow (reported by Allocate)
+            }
             element[num] = std::move(l_copy);
         } else {
             element[num] = a_value;
@@ -94,7 +102,10 @@ public:
             return;
         }
         T l_copy = a_value;
-        Add(l_copy);
+        const int32_t l_nBefore = num;
+        if (Add(l_copy) == l_nBefore) {
+            return;  // no room could be made
+        }
         int32_t i = num - 1;
         for (; i > k; --i) {
             element[i] = std::move(element[i - 1]);

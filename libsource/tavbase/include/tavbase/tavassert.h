@@ -24,3 +24,4 @@ inline bool TavCheck(bool a_bHolds, const char* a_pFile, int a_nLine, const char
 // Observer for the assertion entry, so tests and debugging builds can see reports; null removes it.
 using TavAssertHook = void (*)(const char* a_pFile, int a_nLine, const char* a_pMessage);
 void TavSetAssertHook(TavAssertHook a_pHook);
+TavAssertHook TavGetAssertHook();

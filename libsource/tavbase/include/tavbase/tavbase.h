@@ -23,6 +23,11 @@ public:
 
     CTavBaseInternal();
 
+    // The table lookups that CTavBase forwards to; the alias list uses them directly when no
+    // root exists, so that names resolve the same way in either case.
+    const CTavString& GetResourceExtension(uint16_t a_nType) const;
+    uint16_t GetResTypeFromExtension(const CTavString& a_sExtension) const;
+
     int32_t m_nCount;
     uint16_t m_aTypes[kTypeCount];
     CTavString m_aExtensions[kTypeCount];

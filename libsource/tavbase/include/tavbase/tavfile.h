@@ -9,8 +9,10 @@
 
 class CTavFileInternal {
 public:
-    CTavFileInternal() : m_pStream(nullptr) {}
+    CTavFileInternal() : m_pStream(nullptr), m_bAsyncUsed(false) {}
     std::FILE* m_pStream;
+    // Set once a background read was handed over, so closing first withdraws a pending one.
+    bool m_bAsyncUsed;
 };
 
 class CTavFile {

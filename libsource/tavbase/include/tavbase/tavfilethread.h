@@ -9,6 +9,7 @@
 // the worker only sleeps when no request is pending.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -28,8 +29,12 @@ public:
     // Worker's side: reads the pending request (a null stream gives 0 bytes) and marks it done.
     void ServeRequest();
 
+    // Read without waiting for a read in progress, so the main thread can poll once per frame.
     bool IsDone() const;
     int32_t GetBytesRead() const;
+    // Drops a pending request on a stream that is about to be closed; it completes with 0 bytes.
+    // A read already in progress on it has finished when this returns.
+    void CancelRead(std::FILE* a_pStream);
 
 private:
     void Run();
@@ -37,7 +42,7 @@ private:
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
     bool m_bPending;
-    int32_t m_bDone;
+    std::atomic<int32_t> m_bDone;
     int32_t m_bStop;
     std::FILE* m_pStream;
     int32_t m_nElementSize;

@@ -62,6 +62,9 @@ public:
     // printf-style formatting (in the "C" locale) through the process-wide scratch buffer. An
     // encoding error leaves the string unchanged. Main thread only.
     void Format(const char* a_pFormat, ...) __attribute__((format(printf, 2, 3)));
+    // Current size of the process-wide formatting scratch buffer (0 before the first Format);
+    // exposed for tests of its growth.
+    static uint32_t GetFormatScratchSize();
 
     // Buffer length in bytes (0 when the text is null); exposed for tests of the buffer rules.
     uint32_t GetBufferLength() const { return m_nBufferLength; }

@@ -1,0 +1,38 @@
+#include "tavbase/tavini.h"
+
+#include <string>
+
+#include "platform/ini.h"
+#include "platform/path.h"
+
+namespace {
+
+// Values are read into a 256-byte buffer with its terminator, so at most 255 characters survive.
+constexpr size_t kMaxValueLength = 255;
+
+}  // namespace
+
+CTavIni::CTavIni() : m_pInternal(new CTavIniInternal()) {}
+
+CTavIni::~CTavIni()
+{
+    delete m_pInternal;
+}
+
+int CTavIni::ReadIniEntry(CTavString& r_sValue, const CTavString& a_sFile, const CTavString& a_sSection,
+                          const CTavString& a_sKey)
+{
+    std::string l_sValue;
+    if (!qdv::ini::ReadValue(qdv::path::ToNative(a_sFile.CStr()), a_sSection.CStr(), a_sKey.CStr(), l_sValue)) {
+        return 0;
+    }
+    if (l_sValue.size() > kMaxValueLength) {
+        l_sValue.resize(kMaxValueLength);
+    }
+    // A zero byte inside the value ends the text, as it would in the C buffer.
+    if (l_sValue.empty() || l_sValue[0] == '\0') {
+        return 0;
+    }
+    r_sValue = CTavString(l_sValue.c_str());
+    return 1;
+}

@@ -1,0 +1,224 @@
+// CTavLocString: stored texts in the order their keys were first added, plus the fallback chain
+// that reads the talk table when no stored text answers.
+#include "tavbase/tavlocstring.h"
+
+#include <initializer_list>
+
+#include "tavbase/tavlist.h"
+#include "tavbase/tlktable.h"
+
+struct TavLocString_st {
+    int32_t m_nKey;
+    CTavString m_sText;
+};
+
+class CTavLocStringInternal {
+public:
+    CTavLocStringInternal() : m_nCount(0) {}
+    ~CTavLocStringInternal() { Clear(); }
+    CTavLocStringInternal(const CTavLocStringInternal&) = delete;
+    CTavLocStringInternal& operator=(const CTavLocStringInternal&) = delete;
+
+    TavLocString_st* Find(int32_t a_nKey) const
+    {
+        for (TavListPos l_pPos = m_lEntries.GetHeadPos(); l_pPos != nullptr; m_lEntries.GetNext(l_pPos)) {
+            TavLocString_st* l_pEntry = m_lEntries.GetAtPos(l_pPos);
+            if (l_pEntry->m_nKey == a_nKey) {
+                return l_pEntry;
+            }
+        }
+        return nullptr;
+    }
+
+    const TavLocString_st* At(int a_nIndex) const
+    {
+        if (a_nIndex < 0 || a_nIndex >= m_nCount) {
+            return nullptr;
+        }
+        TavListPos l_pPos = m_lEntries.GetHeadPos();
+        for (int i = 0; i < a_nIndex && l_pPos != nullptr; ++i) {
+            m_lEntries.GetNext(l_pPos);
+        }
+        return l_pPos != nullptr ? m_lEntries.GetAtPos(l_pPos) : nullptr;
+    }
+
+    void Add(int32_t a_nKey, const CTavString& a_sText)
+    {
+        m_lEntries.AddTail(new TavLocString_st{a_nKey, a_sText});
+        ++m_nCount;
+    }
+
+    void Remove(int32_t a_nKey)
+    {
+        for (TavListPos l_pPos = m_lEntries.GetHeadPos(); l_pPos != nullptr; m_lEntries.GetNext(l_pPos)) {
+            if (m_lEntries.GetAtPos(l_pPos)->m_nKey == a_nKey) {
+                delete m_lEntries.Remove(l_pPos);
+                --m_nCount;
+                return;  // at most one entry per key
+            }
+        }
+    }
+
+    void Clear()
+    {
+        while (m_lEntries.GetHeadPos() != nullptr) {
+            delete m_lEntries.RemoveHead();
+        }
+        m_nCount = 0;
+    }
+
+    void CopyFrom(const CTavLocStringInternal& a_other)
+    {
+        Clear();
+        for (TavListPos l_pPos = a_other.m_lEntries.GetHeadPos(); l_pPos != nullptr; a_other.m_lEntries.GetNext(l_pPos)) {
+            const TavLocString_st* l_pEntry = a_other.m_lEntries.GetAtPos(l_pPos);
+            Add(l_pEntry->m_nKey, l_pEntry->m_sText);
+        }
+    }
+
+    CTavLinkedList<TavLocString_st> m_lEntries;  // the entries are owned
+    int32_t m_nCount;
+};
+
+namespace {
+
+// Language 0 (English) has one text for both genders.
+int32_t MakeKey(int a_nLanguage, uint8_t a_nGender)
+{
+    return a_nLanguage == 0 ? 0 : 2 * a_nLanguage + a_nGender;
+}
+
+uint8_t OtherGender(uint8_t a_nGender) { return a_nGender != 1 ? 1 : 0; }
+
+}  // namespace
+
+CTavLocString::CTavLocString() : m_nStringRef(-1), m_pInternal(new CTavLocStringInternal) {}
+
+CTavLocString::CTavLocString(const CTavLocString& a_sOther)
+    : m_nStringRef(a_sOther.m_nStringRef), m_pInternal(new CTavLocStringInternal)
+{
+    m_pInternal->CopyFrom(*a_sOther.m_pInternal);
+}
+
+CTavLocString& CTavLocString::operator=(const CTavLocString& a_sOther)
+{
+    if (this != &a_sOther) {
+        m_pInternal->CopyFrom(*a_sOther.m_pInternal);
+        m_nStringRef = a_sOther.m_nStringRef;
+    }
+    return *this;
+}
+
+CTavLocString::~CTavLocString() { delete m_pInternal; }
+
+int CTavLocString::AddString(int a_nLanguage, const CTavString& a_sText, uint8_t a_nGender)
+{
+    const int32_t l_nKey = MakeKey(a_nLanguage, a_nGender);
+    if (TavLocString_st* l_pEntry = m_pInternal->Find(l_nKey)) {
+        l_pEntry->m_sText = a_sText;
+    } else {
+        m_pInternal->Add(l_nKey, a_sText);
+    }
+    return 1;
+}
+
+void CTavLocString::RemoveString(int a_nLanguage)
+{
+    RemoveString(a_nLanguage, 0);
+    RemoveString(a_nLanguage, 1);
+}
+
+void CTavLocString::RemoveString(int a_nLanguage, uint8_t a_nGender)
+{
+    m_pInternal->Remove(MakeKey(a_nLanguage, a_nGender));
+}
+
+void CTavLocString::ClearLocStrings() { m_pInternal->Clear(); }
+
+int CTavLocString::GetStringCount() const { return m_pInternal->m_nCount; }
+
+int CTavLocString::GetStringByIndex(int a_nIndex, int& r_nLanguage, CTavString& r_sText, uint8_t& r_nGender) const
+{
+    const TavLocString_st* l_pEntry = m_pInternal->At(a_nIndex);
+    if (l_pEntry == nullptr) {
+        return 0;
+    }
+    r_nLanguage = l_pEntry->m_nKey / 2;
+    r_nGender = static_cast<uint8_t>(l_pEntry->m_nKey % 2);
+    r_sText = l_pEntry->m_sText;
+    return 1;
+}
+
+int CTavLocString::GetStringLength(int a_nIndex) const
+{
+    const TavLocString_st* l_pEntry = m_pInternal->At(a_nIndex);
+    return l_pEntry != nullptr ? l_pEntry->m_sText.GetLength() : 0;
+}
+
+int CTavLocString::GetLanguageString(int a_nLanguage, CTavString& r_sText, uint8_t a_nGender) const
+{
+    const TavLocString_st* l_pEntry = m_pInternal->Find(MakeKey(a_nLanguage, a_nGender));
+    if (l_pEntry == nullptr) {
+        return 0;
+    }
+    r_sText = l_pEntry->m_sText;
+    return 1;
+}
+
+int CTavLocString::GetString(int a_nLanguage, CTavString& r_sText, uint8_t a_nGender, int a_bFallback) const
+{
+    const uint8_t l_nGender = a_nLanguage != 0 ? a_nGender : 0;
+    if (GetLanguageString(a_nLanguage, r_sText, l_nGender)) {
+        return 1;
+    }
+    if (a_bFallback && a_nLanguage != 0 && GetLanguageString(a_nLanguage, r_sText, OtherGender(a_nGender))) {
+        return 1;
+    }
+
+    if (g_pTlkTable == nullptr) {
+        return 0;
+    }
+    g_pTlkTable->m_nGender = l_nGender;
+    CTlkFetchResult l_result;
+    if (!g_pTlkTable->Fetch(static_cast<uint32_t>(m_nStringRef), l_result)) {
+        return 0;
+    }
+    r_sText = l_result.m_sText;
+    if (!a_bFallback || !r_sText.IsEmpty()) {
+        return 1;
+    }
+
+    // The talk table has nothing to say: prefer English, then any of the first stored languages.
+    if (GetLanguageString(0, r_sText)) {
+        return 1;
+    }
+    for (uint8_t l_nTryGender : {a_nGender, OtherGender(a_nGender)}) {
+        for (int l_nLanguage = 1; l_nLanguage <= 4; ++l_nLanguage) {
+            if (GetLanguageString(l_nLanguage, r_sText, l_nTryGender)) {
+                return 1;
+            }
+        }
+    }
+    return 1;  // the fetch succeeded: its empty text is the answer
+}
+
+bool CTavLocString::operator==(const CTavLocString& a_sOther) const
+{
+    if (GetStringCount() != a_sOther.GetStringCount() || m_nStringRef != a_sOther.m_nStringRef) {
+        return false;
+    }
+    for (TavListPos l_pPos = m_pInternal->m_lEntries.GetHeadPos(); l_pPos != nullptr;
+         m_pInternal->m_lEntries.GetNext(l_pPos)) {
+        const TavLocString_st* l_pEntry = m_pInternal->m_lEntries.GetAtPos(l_pPos);
+        CTavString l_sOtherText;
+        if (!a_sOther.GetString(l_pEntry->m_nKey / 2, l_sOtherText, static_cast<uint8_t>(l_pEntry->m_nKey % 2), 1)) {
+            l_sOtherText = CTavString();
+        }
+        if (l_sOtherText != l_pEntry->m_sText) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CTavLocString::operator!=(const CTavLocString& a_sOther) const { return !(*this == a_sOther); }

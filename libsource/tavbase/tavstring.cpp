@@ -1,0 +1,388 @@
+// CTavString. Buffers come from array new and go back with array delete; an empty value keeps no
+// buffer, except what Format, Left, Right and SubString may leave (a one-byte empty text).
+#include "tavbase/tavstring.h"
+
+#include <charconv>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/numtext.h"
+
+namespace {
+
+const char c_sEmptyText[1] = {'\0'};
+
+// The formatting scratch buffer is shared by every string: it starts at one step on the first
+// Format, grows one step at a time and is kept for the life of the process.
+constexpr uint32_t c_nScratchStep = 1024;
+char* s_pScratch = nullptr;
+uint32_t s_nScratchSize = 0;
+
+bool IsUpperAscii(unsigned char a_cByte) { return a_cByte >= 'A' && a_cByte <= 'Z'; }
+bool IsLowerAscii(unsigned char a_cByte) { return a_cByte >= 'a' && a_cByte <= 'z'; }
+
+unsigned char FoldAscii(unsigned char a_cByte)
+{
+    return IsUpperAscii(a_cByte) ? static_cast<unsigned char>(a_cByte - 'A' + 'a') : a_cByte;
+}
+
+// In double-byte mode a lead byte and a following non-terminator form one character.
+bool StartsDoubleByteChar(const char* a_pAt, bool a_bDoubleByte)
+{
+    return a_bDoubleByte && IsDoubleByteLeadByte(static_cast<unsigned char>(a_pAt[0])) && a_pAt[1] != '\0';
+}
+
+}  // namespace
+
+bool IsDoubleByteLeadByte(unsigned char a_cByte) { return a_cByte > 0x7F; }
+
+CTavString::CTavString() : m_pText(nullptr), m_nBufferLength(0) {}
+
+CTavString::CTavString(const char* a_pText) : m_pText(nullptr), m_nBufferLength(0)
+{
+    if (a_pText != nullptr) {
+        AssignBytes(a_pText, static_cast<int>(strlen(a_pText)));
+    }
+}
+
+CTavString::CTavString(const CTavString& a_sOther) : m_pText(nullptr), m_nBufferLength(0)
+{
+    AssignBytes(a_sOther.m_pText, a_sOther.GetLength());
+}
+
+CTavString::CTavString(CTavString&& a_sOther) noexcept
+    : m_pText(a_sOther.m_pText), m_nBufferLength(a_sOther.m_nBufferLength)
+{
+    a_sOther.m_pText = nullptr;
+    a_sOther.m_nBufferLength = 0;
+}
+
+CTavString::CTavString(const char* a_pText, int a_nCount) : m_pText(nullptr), m_nBufferLength(0)
+{
+    if (a_pText == nullptr || a_nCount < 1) {
+        return;
+    }
+    // strncpy rules: the source may be shorter than the count (the buffer keeps the count's
+    // size) and need not be terminated within it.
+    size_t l_nLength = strnlen(a_pText, static_cast<size_t>(a_nCount));
+    if (l_nLength == 0) {
+        return;
+    }
+    m_nBufferLength = static_cast<uint32_t>(a_nCount) + 1;
+    m_pText = new char[m_nBufferLength]();
+    memcpy(m_pText, a_pText, l_nLength);
+}
+
+CTavString::CTavString(int a_nValue) : m_pText(nullptr), m_nBufferLength(0)
+{
+    char l_sDigits[16];
+    auto l_result = std::to_chars(l_sDigits, l_sDigits + sizeof(l_sDigits), a_nValue);
+    AssignBytes(l_sDigits, static_cast<int>(l_result.ptr - l_sDigits));
+}
+
+CTavString::~CTavString() { Free(); }
+
+CTavString& CTavString::operator=(const CTavString& a_sOther)
+{
+    if (this != &a_sOther) {
+        AssignBytes(a_sOther.m_pText, a_sOther.GetLength());
+    }
+    return *this;
+}
+
+CTavString& CTavString::operator=(CTavString&& a_sOther) noexcept
+{
+    if (this != &a_sOther) {
+        Free();
+        m_pText = a_sOther.m_pText;
+        m_nBufferLength = a_sOther.m_nBufferLength;
+        a_sOther.m_pText = nullptr;
+        a_sOther.m_nBufferLength = 0;
+    }
+    return *this;
+}
+
+CTavString& CTavString::operator=(const char* a_pText)
+{
+    AssignBytes(a_pText, a_pText == nullptr ? 0 : static_cast<int>(strlen(a_pText)));
+    return *this;
+}
+
+void CTavString::Free()
+{
+    delete[] m_pText;
+    m_pText = nullptr;
+    m_nBufferLength = 0;
+}
+
+void CTavString::AssignBytes(const char* a_pText, int a_nLength)
+{
+    if (a_pText == nullptr || a_nLength <= 0) {
+        Free();
+        return;
+    }
+    uint32_t l_nNeeded = static_cast<uint32_t>(a_nLength) + 1;
+    if (m_pText == nullptr || m_nBufferLength < l_nNeeded) {
+        // A source inside our own buffer always fits it, so it is never freed before the copy.
+        Free();
+        m_pText = new char[l_nNeeded];
+        m_nBufferLength = l_nNeeded;
+    }
+    memmove(m_pText, a_pText, static_cast<size_t>(a_nLength));
+    m_pText[a_nLength] = '\0';
+}
+
+const char* CTavString::CStr() const { return m_pText != nullptr ? m_pText : c_sEmptyText; }
+
+int CTavString::GetLength() const { return m_pText != nullptr ? static_cast<int>(strlen(m_pText)) : 0; }
+
+bool CTavString::IsEmpty() const { return m_pText == nullptr || m_pText[0] == '\0'; }
+
+char CTavString::operator[](int a_nPosition) const
+{
+    if (a_nPosition < 0 || a_nPosition >= GetLength()) {
+        return '\0';
+    }
+    return m_pText[a_nPosition];
+}
+
+int32_t CTavString::AsINT() const { return IsEmpty() ? 0 : qdv::num::ParseLong32(m_pText); }
+
+double CTavString::AsFLOAT() const { return IsEmpty() ? 0.0 : qdv::num::ParseDouble(m_pText); }
+
+int CTavString::Find(const CTavString& a_sSub, int a_nStart) const
+{
+    if (IsEmpty() || a_sSub.IsEmpty() || a_nStart < 0 || a_nStart > GetLength()) {
+        return -1;
+    }
+    const bool l_bDoubleByte = TavIsDoubleByteMode();
+    const char* l_pSub = a_sSub.m_pText;
+    for (int l_nCandidate = a_nStart; m_pText[l_nCandidate] != '\0';) {
+        int i = 0;
+        while (l_pSub[i] != '\0' && m_pText[l_nCandidate + i] == l_pSub[i]) {
+            ++i;
+        }
+        if (l_pSub[i] == '\0') {
+            return l_nCandidate;
+        }
+        if (m_pText[l_nCandidate + i] == '\0') {
+            return -1;  // the text ran out: no later candidate can hold the whole substring
+        }
+        l_nCandidate += StartsDoubleByteChar(m_pText + l_nCandidate, l_bDoubleByte) ? 2 : 1;
+    }
+    return -1;
+}
+
+int CTavString::Find(char a_cByte, int a_nStart) const
+{
+    if (IsEmpty() || a_nStart < 0 || a_nStart > GetLength()) {
+        return -1;
+    }
+    const bool l_bDoubleByte = TavIsDoubleByteMode();
+    for (int i = a_nStart; m_pText[i] != '\0';) {
+        if (m_pText[i] == a_cByte) {
+            return i;
+        }
+        // The trail byte of a double-byte character is never a match of its own.
+        i += StartsDoubleByteChar(m_pText + i, l_bDoubleByte) ? 2 : 1;
+    }
+    return -1;
+}
+
+CTavString CTavString::operator+(const CTavString& a_sOther) const
+{
+    const int l_nLeft = GetLength();
+    const int l_nRight = a_sOther.GetLength();
+    CTavString l_sResult;
+    if (l_nLeft + l_nRight == 0) {
+        return l_sResult;
+    }
+    l_sResult.m_nBufferLength = static_cast<uint32_t>(l_nLeft + l_nRight) + 1;
+    l_sResult.m_pText = new char[l_sResult.m_nBufferLength];
+    memcpy(l_sResult.m_pText, CStr(), static_cast<size_t>(l_nLeft));
+    memcpy(l_sResult.m_pText + l_nLeft, a_sOther.CStr(), static_cast<size_t>(l_nRight));
+    l_sResult.m_pText[l_nLeft + l_nRight] = '\0';
+    return l_sResult;
+}
+
+CTavString CTavString::Left(int a_nCount) const
+{
+    if (a_nCount < 0 || IsEmpty()) {
+        return CTavString();
+    }
+    const int l_nLength = GetLength();
+    return CTavString(m_pText, a_nCount < l_nLength ? a_nCount : l_nLength);
+}
+
+CTavString CTavString::Right(int a_nCount) const
+{
+    if (a_nCount < 0 || IsEmpty()) {
+        return CTavString();
+    }
+    const int l_nLength = GetLength();
+    const int l_nTake = a_nCount < l_nLength ? a_nCount : l_nLength;
+    return CTavString(m_pText + (l_nLength - l_nTake), l_nTake);
+}
+
+CTavString CTavString::SubString(int a_nStart, int a_nCount) const
+{
+    const int l_nLength = GetLength();
+    if (a_nStart < 0 || a_nStart >= l_nLength || a_nCount == 0) {
+        return CTavString();
+    }
+    const int l_nRest = l_nLength - a_nStart;
+    const int l_nTake = (a_nCount < 0 || a_nCount > l_nRest) ? l_nRest : a_nCount;
+    return CTavString(m_pText + a_nStart, l_nTake);
+}
+
+CTavString CTavString::LowerCase() const
+{
+    CTavString l_sResult(*this);
+    const bool l_bDoubleByte = TavIsDoubleByteMode();
+    for (char* p = l_sResult.m_pText; p != nullptr && *p != '\0';) {
+        if (StartsDoubleByteChar(p, l_bDoubleByte)) {
+            p += 2;
+            continue;
+        }
+        if (IsUpperAscii(static_cast<unsigned char>(*p))) {
+            *p = static_cast<char>(*p - 'A' + 'a');
+        }
+        ++p;
+    }
+    return l_sResult;
+}
+
+CTavString CTavString::UpperCase() const
+{
+    CTavString l_sResult(*this);
+    const bool l_bDoubleByte = TavIsDoubleByteMode();
+    for (char* p = l_sResult.m_pText; p != nullptr && *p != '\0';) {
+        if (StartsDoubleByteChar(p, l_bDoubleByte)) {
+            p += 2;
+            continue;
+        }
+        if (IsLowerAscii(static_cast<unsigned char>(*p))) {
+            *p = static_cast<char>(*p - 'a' + 'A');
+        }
+        ++p;
+    }
+    return l_sResult;
+}
+
+bool CTavString::operator==(const CTavString& a_sOther) const { return strcmp(CStr(), a_sOther.CStr()) == 0; }
+
+bool CTavString::operator!=(const CTavString& a_sOther) const { return !(*this == a_sOther); }
+
+bool CTavString::operator==(const char* a_pText) const
+{
+    return strcmp(CStr(), a_pText != nullptr ? a_pText : c_sEmptyText) == 0;
+}
+
+bool CTavString::operator!=(const char* a_pText) const { return !(*this == a_pText); }
+
+// strcmp compares the bytes as unsigned characters, which is the order every caller relies on.
+bool CTavString::operator>(const CTavString& a_sOther) const { return strcmp(CStr(), a_sOther.CStr()) > 0; }
+
+bool CTavString::operator>=(const CTavString& a_sOther) const { return strcmp(CStr(), a_sOther.CStr()) >= 0; }
+
+bool CTavString::CompareNoCase(const CTavString& a_sOther) const
+{
+    if (m_pText == nullptr || a_sOther.m_pText == nullptr) {
+        return m_pText == nullptr && a_sOther.m_pText == nullptr;
+    }
+    const int l_nLength = GetLength();
+    if (l_nLength != a_sOther.GetLength()) {
+        return false;
+    }
+    const bool l_bDoubleByte = TavIsDoubleByteMode();
+    const unsigned char* a = reinterpret_cast<const unsigned char*>(m_pText);
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(a_sOther.m_pText);
+    for (int i = 0; i < l_nLength; ++i) {
+        if (a[i] != b[i]) {
+            if (l_bDoubleByte && (IsDoubleByteLeadByte(a[i]) || IsDoubleByteLeadByte(b[i]))) {
+                return false;
+            }
+            if (FoldAscii(a[i]) != FoldAscii(b[i])) {
+                return false;
+            }
+        } else if (l_bDoubleByte && IsDoubleByteLeadByte(a[i])) {
+            // The trail byte belongs to the same character and must match exactly.
+            ++i;
+            if (a[i] != b[i]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool CTavString::ComparePrefixNoCase(const char* a_pText, int a_nCount) const
+{
+    if (m_pText == nullptr) {
+        return false;
+    }
+    // ASCII folding only, whatever the process locale says; a negative count compares the
+    // whole texts, as the unsigned count of strnicmp would.
+    const unsigned char* a = reinterpret_cast<const unsigned char*>(m_pText);
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(a_pText != nullptr ? a_pText : c_sEmptyText);
+    for (int i = 0; a_nCount < 0 || i < a_nCount; ++i) {
+        if (FoldAscii(a[i]) != FoldAscii(b[i])) {
+            return false;
+        }
+        if (a[i] == '\0') {
+            break;
+        }
+    }
+    return true;
+}
+
+void CTavString::Format(const char* a_pFormat, ...)
+{
+    if (s_pScratch == nullptr) {
+        s_pScratch = new char[c_nScratchStep];
+        s_nScratchSize = c_nScratchStep;
+    }
+
+    va_list l_args;
+    va_start(l_args, a_pFormat);
+    int l_nResult;
+    {
+        va_list l_pass;
+        va_copy(l_pass, l_args);
+        qdv::num::CLocaleScope l_locale;
+        l_nResult = vsnprintf(s_pScratch, s_nScratchSize, a_pFormat, l_pass);
+        va_end(l_pass);
+    }
+    if (l_nResult >= 0 && static_cast<uint32_t>(l_nResult) >= s_nScratchSize) {
+        // vsnprintf told us the length it needs, so the buffer grows step by step to the first
+        // size that holds it and the text is formatted once more.
+        uint32_t l_nSize = s_nScratchSize;
+        while (static_cast<uint32_t>(l_nResult) >= l_nSize) {
+            l_nSize += c_nScratchStep;
+        }
+        delete[] s_pScratch;
+        s_pScratch = new char[l_nSize];
+        s_nScratchSize = l_nSize;
+        va_list l_pass;
+        va_copy(l_pass, l_args);
+        qdv::num::CLocaleScope l_locale;
+        l_nResult = vsnprintf(s_pScratch, s_nScratchSize, a_pFormat, l_pass);
+        va_end(l_pass);
+    }
+    va_end(l_args);
+    if (l_nResult < 0) {
+        return;  // encoding error: the string keeps its text
+    }
+
+    const uint32_t l_nNeeded = static_cast<uint32_t>(l_nResult) + 1;
+    if (m_pText == nullptr || m_nBufferLength < l_nNeeded) {
+        Free();
+        m_pText = new char[l_nNeeded];
+        m_nBufferLength = l_nNeeded;
+    }
+    memcpy(m_pText, s_pScratch, static_cast<size_t>(l_nResult));
+    m_pText[l_nResult] = '\0';
+}
+
+uint32_t CTavString::GetFormatScratchSize() { return s_nScratchSize; }

@@ -1,0 +1,138 @@
+#include "tavbase/tavfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tavbase/tavalias.h"
+#include "tavbase/tavbase.h"
+#include "testsupport/tempinstall.h"
+
+namespace {
+
+class TavFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_pTavBase = &m_base;
+        m_base.m_pAliases->Add("HD0", ".\\");
+        m_base.m_pAliases->Add("DATA", ".\\data");
+        m_install.MakeDir("data");
+    }
+    void TearDown() override { g_pTavBase = nullptr; }
+
+    qdv::test::TempInstall m_install;
+    CTavBase m_base;
+};
+
+TEST_F(TavFileTest, WritesThroughTheAliasAndReadsBack)
+{
+    {
+        CTavFile l_file("DATA:\\table", 2017, "wb");
+        ASSERT_TRUE(l_file.IsOpen());
+        EXPECT_EQ(l_file.WriteString("2DA V2.0"), 8);
+        const uint8_t l_aBytes[4] = {1, 2, 3, 4};
+        EXPECT_EQ(l_file.Write(l_aBytes, 2, 2), 4);
+        EXPECT_TRUE(l_file.Flush());
+    }
+    EXPECT_EQ(m_install.ReadFile("data/table.2da"), std::string("2DA V2.0\x01\x02\x03\x04", 12));
+
+    CTavFile l_file("data:table", 2017, "rb");
+    ASSERT_TRUE(l_file.IsOpen());
+    EXPECT_EQ(l_file.GetSize(), 12);
+    char l_aBuffer[16] = {};
+    EXPECT_EQ(l_file.Read(l_aBuffer, 4, 2), 8);
+    EXPECT_EQ(std::string(l_aBuffer, 8), "2DA V2.0");
+    EXPECT_TRUE(l_file.SeekBeginning());
+    EXPECT_EQ(l_file.Read(l_aBuffer, 1, 3), 3);
+    EXPECT_EQ(std::string(l_aBuffer, 3), "2DA");
+}
+
+TEST_F(TavFileTest, ReadCountsOnlyWholeElements)
+{
+    m_install.WriteFile("data/ten.bin", "0123456789");
+    CTavFile l_file("DATA:ten.bin", 0xFFFF, "rb");
+    ASSERT_TRUE(l_file.IsOpen());
+    int32_t l_aElements[4] = {};
+    EXPECT_EQ(l_file.Read(l_aElements, 4, 3), 8);
+    EXPECT_EQ(l_file.Read(l_aElements, 4, 3), 0);  // nothing whole is left
+}
+
+TEST_F(TavFileTest, GetSizeLeavesThePositionWhereItWas)
+{
+    m_install.WriteFile("data/abc.bin", "abcdefgh");
+    CTavFile l_file("DATA:abc.bin", 0xFFFF, "rb");
+    ASSERT_TRUE(l_file.Seek(3, SEEK_SET));
+    EXPECT_EQ(l_file.GetSize(), 8);
+    char l_c = 0;
+    ASSERT_EQ(l_file.Read(&l_c, 1, 1), 1);
+    EXPECT_EQ(l_c, 'd');
+}
+
+TEST_F(TavFileTest, GetSizeReportsFilesBeyondTwoGibibytes)
+{
+    const int64_t l_nOffset = int64_t{3} << 30;
+    CTavFile l_file("DATA:big.bin", 0xFFFF, "wb");
+    ASSERT_TRUE(l_file.IsOpen());
+    // A sparse file: only the last byte takes space.
+    ASSERT_TRUE(l_file.Seek(static_cast<long>(l_nOffset), SEEK_SET));
+    ASSERT_EQ(l_file.Write("x", 1, 1), 1);
+    EXPECT_EQ(l_file.GetSize(), l_nOffset + 1);
+}
+
+TEST_F(TavFileTest, NamesThatDoNotResolveNeverOpenAndEveryOperationFails)
+{
+    m_install.WriteFile("data/x.txt", "x");
+    m_install.WriteFile("x.txt", "x");
+    for (const char* l_pName : {"x", ":x", "NOSUCH:x", "DAT:x", "DATA:..\\x", "HD0:data\\..\\..\\x"}) {
+        CTavFile l_file(l_pName, 10, "rb+");
+        EXPECT_FALSE(l_file.IsOpen()) << l_pName;
+        char l_aBuffer[4] = {};
+        EXPECT_FALSE(l_file.Flush());
+        EXPECT_EQ(l_file.GetSize(), -1);
+        EXPECT_EQ(l_file.Read(l_aBuffer, 1, 1), 0);
+        EXPECT_EQ(l_file.Write(l_aBuffer, 1, 1), 0);
+        EXPECT_EQ(l_file.WriteString("abc"), 0);
+        EXPECT_FALSE(l_file.Seek(0, SEEK_SET));
+        EXPECT_FALSE(l_file.SeekBeginning());
+    }
+}
+
+TEST_F(TavFileTest, WritingOutsideTheInstallationIsRefused)
+{
+    CTavFile l_file("HD0:..\\escaped", 10, "w");
+    EXPECT_FALSE(l_file.IsOpen());
+    EXPECT_FALSE(m_install.Exists("../escaped.txt"));
+}
+
+TEST_F(TavFileTest, AFolderDoesNotOpenAsAFile)
+{
+    m_install.MakeDir("data/sub");
+    CTavFile l_file("DATA:sub", 0xFFFF, "rb");
+    EXPECT_FALSE(l_file.IsOpen());
+}
+
+TEST_F(TavFileTest, NothingOpensWithoutARoot)
+{
+    m_install.WriteFile("data/x.txt", "x");
+    g_pTavBase = nullptr;
+    CTavFile l_file("DATA:x", 10, "rb");
+    EXPECT_FALSE(l_file.IsOpen());
+}
+
+TEST_F(TavFileTest, TransfersWithImpossibleSizesDoNothing)
+{
+    m_install.WriteFile("data/x.bin", "0123456789");
+    CTavFile l_file("DATA:x.bin", 0xFFFF, "rb+");
+    ASSERT_TRUE(l_file.IsOpen());
+    char l_aBuffer[16] = {};
+    EXPECT_EQ(l_file.Read(l_aBuffer, -1, 4), 0);
+    EXPECT_EQ(l_file.Read(l_aBuffer, 4, -1), 0);
+    EXPECT_EQ(l_file.Read(l_aBuffer, 0x10000, 0x10000), 0);
+    EXPECT_EQ(l_file.Write(l_aBuffer, -4, 2), 0);
+    EXPECT_EQ(l_file.Write(l_aBuffer, 0x10000, 0x10000), 0);
+    EXPECT_EQ(l_file.GetSize(), 10);
+}
+
+}  // namespace
