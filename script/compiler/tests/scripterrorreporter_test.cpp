@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "scriptcompiler/scripterrorreporter.h"
+#include "tavbase/tavalias.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavdebug.h"
 #include "tavbase/tlktable.h"
+#include "testsupport/tempinstall.h"
 
 namespace qdv::test {
 namespace {
@@ -27,6 +31,20 @@ TEST(ScriptErrorReporterTest, WritesTheLineInTheFormOfItsFileName)
         EXPECT_STREQ(l_reporter.GetLastError().CStr(), c.m_pExpected);
         EXPECT_EQ(l_reporter.GetErrorLineCount(), 1);
     }
+}
+
+TEST(ScriptErrorReporterTest, LineGoesToTheDebugLogAndIsFlushed)
+{
+    TempInstall l_install;
+    CTavBase l_base;
+    g_pTavBase = &l_base;
+    l_base.m_pAliases->Add("LOGS", ".\\logs");
+    l_base.m_pDebug->OpenLogFiles("ScriptCompiler", 10000000);
+    CScriptErrorReporter l_reporter;
+    l_reporter.OutputError(-573, "main", 4, "message");
+    l_reporter.OutputError(-1, "main", 5, "not written");
+    EXPECT_EQ(l_install.ReadFile("logs/ScriptCompilerLog1.txt"), "main.nss(4): message\n");
+    g_pTavBase = nullptr;
 }
 
 TEST(ScriptErrorReporterTest, AlreadyReportedErrorWritesNothing)
