@@ -1,3 +1,4 @@
+#include "tavbase/tavcrc32.h"
 #include "tavbase/tavkeytable.h"
 
 #include <array>
@@ -11,22 +12,6 @@
 #include "tavbase/tavstringlist.h"
 
 namespace {
-
-// The standard reflected CRC-32 table (polynomial 0xEDB88320).
-constexpr std::array<uint32_t, 256> MakeCrcTable()
-{
-    std::array<uint32_t, 256> l_table{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t l_nValue = i;
-        for (int l_nBit = 0; l_nBit < 8; ++l_nBit) {
-            l_nValue = (l_nValue & 1) ? (l_nValue >> 1) ^ 0xEDB88320u : (l_nValue >> 1);
-        }
-        l_table[i] = l_nValue;
-    }
-    return l_table;
-}
-
-constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
 
 constexpr uint32_t kSequenceBitsMask = 0x000FC000;  // bits 19-14 of a resource id
 
@@ -55,7 +40,7 @@ uint32_t CTavKeyTable::Hash(const CResRef& a_cResRef, uint16_t a_nType) const
     uint32_t l_nHash = 0;
     for (int i = 0; i < CResRef::kLength && l_pName[i] != 0; ++i) {
         const uint32_t l_c = LowerAscii(l_pName[i]);
-        l_nHash = (l_nHash >> 8) ^ kCrcTable[((l_c + a_nType) ^ l_nHash) & 0xFF];
+        l_nHash = (l_nHash >> 8) ^ kTavCrc32Table[((l_c + a_nType) ^ l_nHash) & 0xFF];
     }
     return m_nTableSize != 0 ? l_nHash % m_nTableSize : 0;
 }

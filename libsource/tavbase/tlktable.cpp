@@ -23,6 +23,7 @@
 // is read only when it lies wholly inside the file, a text start past the end fails the fetch, and a
 // text that runs past the end is cut there. Nothing is allocated from a count or size of the file
 // beyond the bytes the file really holds.
+#include "tavbase/tavcrc32.h"
 #include "tavbase/tlktable.h"
 
 #include <algorithm>
@@ -43,21 +44,6 @@ namespace {
 
 // Set after loading a talk table of a double-byte language; only counts while a table exists.
 bool s_bDoubleByte = false;
-
-constexpr std::array<uint32_t, 256> MakeCrcTable()
-{
-    std::array<uint32_t, 256> l_table{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t l_nValue = i;
-        for (int l_nBit = 0; l_nBit < 8; ++l_nBit) {
-            l_nValue = (l_nValue & 1) ? (l_nValue >> 1) ^ 0xEDB88320u : l_nValue >> 1;
-        }
-        l_table[i] = l_nValue;
-    }
-    return l_table;
-}
-
-constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
 
 bool StartsDoubleByteChar(const char* a_pText, int a_nAt, int a_nLength, bool a_bDoubleByte)
 {
@@ -95,7 +81,7 @@ uint32_t CRC32OfText(const char* a_pText, int a_nCount)
         return l_nCrc;
     }
     for (int i = 0; i < a_nCount && a_pText[i] != '\0'; ++i) {
-        l_nCrc = (l_nCrc >> 8) ^ kCrcTable[(l_nCrc ^ static_cast<unsigned char>(a_pText[i])) & 0xFF];
+        l_nCrc = (l_nCrc >> 8) ^ kTavCrc32Table[(l_nCrc ^ static_cast<unsigned char>(a_pText[i])) & 0xFF];
     }
     return l_nCrc;
 }
