@@ -36,3 +36,13 @@ int CTavIni::ReadIniEntry(CTavString& r_sValue, const CTavString& a_sFile, const
     r_sValue = CTavString(l_sValue.c_str());
     return 1;
 }
+
+int CTavIni::WriteValue(const CTavString& a_sValue, const CTavString& a_sFile, const CTavString& a_sSection,
+                        const CTavString& a_sKey)
+{
+    const std::string l_sNative = qdv::path::ToNative(a_sFile.CStr());
+    if (l_sNative.empty()) {
+        return 0;
+    }
+    return qdv::ini::WriteValue(l_sNative, a_sSection.CStr(), a_sKey.CStr(), a_sValue.CStr()) ? 1 : 0;
+}

@@ -2,6 +2,7 @@
 // buffer, except what Format, Left, Right and SubString may leave (a one-byte empty text).
 #include "tavbase/tavstring.h"
 
+#include <array>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
@@ -32,6 +33,25 @@ bool StartsDoubleByteChar(const char* a_pAt, bool a_bDoubleByte)
 {
     return a_bDoubleByte && IsDoubleByteLeadByte(static_cast<unsigned char>(a_pAt[0])) && a_pAt[1] != '\0';
 }
+
+// The characters that names and addresses may hold, as Windows-1252 bytes: the accented letters
+// are ß é É è È Ç ç ù Ù ñ Ñ à À Ä ä Ü ü Ö ö.
+#define TAV_ACCENTED_LETTERS "\xDF\xE9\xC9\xE8\xC8\xC7\xE7\xF9\xD9\xF1\xD1\xE0\xC0\xC4\xE4\xDC\xFC\xD6\xF6"
+const char c_sAllowedLowerCase[] = "abcdefghijklmnopqrstuvwxyz0123456789'" TAV_ACCENTED_LETTERS "_-";
+const char c_sAllowedPlain[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+const char c_sAllowedAddress[] = "@.";
+const char c_sAllowedExtra[] = ".'," TAV_ACCENTED_LETTERS "_- ";
+#undef TAV_ACCENTED_LETTERS
+
+void AllowBytes(std::array<bool, 256>& r_aAllowed, const char* a_pBytes)
+{
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(a_pBytes); *p != '\0'; ++p) {
+        r_aAllowed[*p] = true;
+    }
+}
+
+// Identifiers keep at most this many characters (a 64-byte buffer with its terminator).
+constexpr int c_nMaxIdentifierLength = 63;
 
 }  // namespace
 
@@ -190,6 +210,21 @@ int CTavString::Find(char a_cByte, int a_nStart) const
     return -1;
 }
 
+int CTavString::FindNot(char a_cByte, int a_nStart) const
+{
+    if (IsEmpty() || a_nStart < 0 || a_nStart > GetLength()) {
+        return -1;
+    }
+    const bool l_bDoubleByte = TavIsDoubleByteMode();
+    for (int i = a_nStart; m_pText[i] != '\0';) {
+        if (m_pText[i] != a_cByte) {
+            return i;
+        }
+        i += StartsDoubleByteChar(m_pText + i, l_bDoubleByte) ? 2 : 1;
+    }
+    return -1;
+}
+
 CTavString CTavString::operator+(const CTavString& a_sOther) const
 {
     const int l_nLeft = GetLength();
@@ -286,6 +321,13 @@ bool CTavString::operator>(const CTavString& a_sOther) const { return strcmp(CSt
 
 bool CTavString::operator>=(const CTavString& a_sOther) const { return strcmp(CStr(), a_sOther.CStr()) >= 0; }
 
+bool CTavString::operator<(const CTavString& a_sOther) const { return strcmp(CStr(), a_sOther.CStr()) < 0; }
+
+bool CTavString::operator>(const char* a_pText) const
+{
+    return strcmp(CStr(), a_pText != nullptr ? a_pText : c_sEmptyText) > 0;
+}
+
 bool CTavString::CompareNoCase(const CTavString& a_sOther) const
 {
     if (m_pText == nullptr || a_sOther.m_pText == nullptr) {
@@ -335,6 +377,73 @@ bool CTavString::ComparePrefixNoCase(const char* a_pText, int a_nCount) const
         }
     }
     return true;
+}
+
+void CTavString::Insert(const CTavString& a_sText, int a_nPosition)
+{
+    const int l_nLength = GetLength();
+    const int l_nInsert = a_sText.GetLength();
+    if (l_nInsert == 0 || a_nPosition < 0 || a_nPosition >= l_nLength) {
+        return;
+    }
+    // Built in a new buffer first, so inserting a string into itself reads the old text whole.
+    const uint32_t l_nNewBuffer = static_cast<uint32_t>(l_nLength + l_nInsert) + 1;
+    char* l_pNew = new char[l_nNewBuffer];
+    memcpy(l_pNew, m_pText, static_cast<size_t>(a_nPosition));
+    memcpy(l_pNew + a_nPosition, a_sText.m_pText, static_cast<size_t>(l_nInsert));
+    memcpy(l_pNew + a_nPosition + l_nInsert, m_pText + a_nPosition, static_cast<size_t>(l_nLength - a_nPosition));
+    l_pNew[l_nLength + l_nInsert] = '\0';
+    Free();
+    m_pText = l_pNew;
+    m_nBufferLength = l_nNewBuffer;
+}
+
+int CTavString::StripDisallowedCharacters(int a_bLowerCase, int a_bAddress, int a_bExtra)
+{
+    if (IsEmpty()) {
+        return 0;
+    }
+    std::array<bool, 256> l_aAllowed{};
+    AllowBytes(l_aAllowed, a_bLowerCase ? c_sAllowedLowerCase : c_sAllowedPlain);
+    if (a_bAddress) {
+        AllowBytes(l_aAllowed, c_sAllowedAddress);
+    }
+    if (a_bExtra) {
+        AllowBytes(l_aAllowed, c_sAllowedExtra);
+    }
+
+    const bool l_bDoubleByte = TavIsDoubleByteMode();
+    int l_nKept = 0;
+    int i = 0;
+    while (m_pText[i] != '\0') {
+        if (StartsDoubleByteChar(m_pText + i, l_bDoubleByte)) {
+            m_pText[l_nKept++] = m_pText[i++];
+            m_pText[l_nKept++] = m_pText[i++];
+            continue;
+        }
+        unsigned char l_cByte = static_cast<unsigned char>(m_pText[i++]);
+        if (a_bLowerCase) {
+            l_cByte = FoldAscii(l_cByte);
+        }
+        if (l_aAllowed[l_cByte]) {
+            m_pText[l_nKept++] = static_cast<char>(l_cByte);
+        }
+    }
+    m_pText[l_nKept] = '\0';
+    return l_nKept < i ? 1 : 0;
+}
+
+CTavString CTavString::FilterIdentifier() const
+{
+    char l_aIdentifier[c_nMaxIdentifierLength + 1];
+    int l_nLength = 0;
+    for (const char* p = CStr(); *p != '\0' && l_nLength < c_nMaxIdentifierLength; ++p) {
+        const unsigned char l_cByte = static_cast<unsigned char>(*p);
+        if (IsUpperAscii(l_cByte) || IsLowerAscii(l_cByte) || (l_cByte >= '0' && l_cByte <= '9') || l_cByte == '_') {
+            l_aIdentifier[l_nLength++] = *p;
+        }
+    }
+    return CTavString(l_aIdentifier, l_nLength);
 }
 
 void CTavString::Format(const char* a_pFormat, ...)

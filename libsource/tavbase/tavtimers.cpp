@@ -1,5 +1,7 @@
 #include "tavbase/tavtimers.h"
 
+#include <cstdint>
+
 #include "platform/os.h"
 
 CTavTimersInternal::CTavTimersInternal()
@@ -32,4 +34,28 @@ CTavTimers::CTavTimers() : m_pInternal(new CTavTimersInternal()) {}
 CTavTimers::~CTavTimers()
 {
     delete m_pInternal;
+}
+
+uint32_t CTavTimers::GetTickCount()
+{
+    return qdv::os::GetClock().TickCount();
+}
+
+uint64_t CTavTimers::GetMicroseconds()
+{
+    qdv::os::Clock& l_clock = qdv::os::GetClock();
+    const CTavTimersInternal& l_timers = *m_pInternal;
+    int64_t l_nCounter = 0;
+    // A counter that cannot be read now is treated like no counter at all.
+    if (!l_timers.m_bHasCounter || !l_clock.Counter(l_nCounter)) {
+        return static_cast<uint64_t>(l_clock.TickCount()) * 1000u;
+    }
+    if (l_timers.m_bUseFloatingPoint) {
+        // The counter is read as unsigned on both paths; a quotient beyond 64 bits (only a broken
+        // counter gives one) saturates instead of being converted out of range.
+        const double l_fMicroseconds =
+            static_cast<double>(static_cast<uint64_t>(l_nCounter)) / l_timers.m_fTicksPerMicrosecond;
+        return l_fMicroseconds < 18446744073709551616.0 ? static_cast<uint64_t>(l_fMicroseconds) : UINT64_MAX;
+    }
+    return static_cast<uint64_t>(l_nCounter) / l_timers.m_nTicksPerMicrosecond;
 }

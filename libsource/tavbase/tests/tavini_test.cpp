@@ -41,4 +41,30 @@ TEST(TavIniReadIniEntry, AnswersOneOnlyForAValueWithText)
     }
 }
 
+TEST(TavIniWriteValue, WritesKeysThatReadBackAndRefusesWhatWouldNot)
+{
+    qdv::test::TempInstall l_install;
+    ASSERT_TRUE(l_install.WriteFile("qdvplayer.ini", "[Script Options]\r\nEnable Logging=1\r\n"));
+    CTavIni l_ini;
+
+    EXPECT_NE(l_ini.WriteValue("0", ".\\qdvplayer.ini", "Script Options", "enable logging"), 0);
+    EXPECT_NE(l_ini.WriteValue("5122", ".\\qdvplayer.ini", "Server Options", "Debugger Port"), 0);
+    EXPECT_NE(l_ini.WriteValue("x", ".\\new.ini", "Section", "Key"), 0);  // a missing file is created
+
+    CTavString l_sValue;
+    EXPECT_EQ(l_ini.ReadIniEntry(l_sValue, ".\\qdvplayer.ini", "Script Options", "Enable Logging"), 1);
+    EXPECT_EQ(l_sValue, "0");  // replaced in place, not added after the old line
+    EXPECT_EQ(l_ini.ReadIniEntry(l_sValue, ".\\qdvplayer.ini", "SERVER OPTIONS", "debugger port"), 1);
+    EXPECT_EQ(l_sValue, "5122");
+    EXPECT_EQ(l_ini.ReadIniEntry(l_sValue, ".\\new.ini", "Section", "Key"), 1);
+    EXPECT_EQ(l_sValue, "x");
+
+    EXPECT_EQ(l_ini.WriteValue("a\nb", ".\\qdvplayer.ini", "Server Options", "Debugger Port"), 0);
+    EXPECT_EQ(l_ini.WriteValue("1", ".\\qdvplayer.ini", "Server Options", ""), 0);
+    EXPECT_EQ(l_ini.WriteValue("1", ".\\nofolder\\x.ini", "Section", "Key"), 0);
+    EXPECT_EQ(l_ini.WriteValue("1", "", "Section", "Key"), 0);
+    EXPECT_EQ(l_ini.ReadIniEntry(l_sValue, ".\\qdvplayer.ini", "Server Options", "Debugger Port"), 1);
+    EXPECT_EQ(l_sValue, "5122");
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/os.h"
 
 namespace {
@@ -61,6 +63,92 @@ TEST(TavTimers, PicksTheIntegerOrTheRealConversionFromTheCounterFrequency)
             EXPECT_EQ(l_internal.m_nFrequency, l_case.frequency);
         }
     }
+}
+
+// A clock whose readings the test sets.
+class SteppedClock final : public qdv::os::Clock {
+public:
+    bool CounterFrequency(int64_t& r_nFrequency) override
+    {
+        r_nFrequency = m_nFrequency;
+        return m_bHasCounter;
+    }
+    bool Counter(int64_t& r_nValue) override
+    {
+        r_nValue = m_nCounter;
+        return m_bHasCounter && m_bCounterReadable;
+    }
+    uint32_t TickCount() override { return m_nTick; }
+
+    bool m_bHasCounter = true;
+    bool m_bCounterReadable = true;
+    int64_t m_nFrequency = 1000000000;
+    int64_t m_nCounter = 0;
+    uint32_t m_nTick = 0;
+};
+
+class TavTimersReadings : public testing::Test {
+protected:
+    void TearDown() override { qdv::os::SetClock(nullptr); }
+
+    // Timers set up under the clock as it is now; the clock stays installed for the readings.
+    std::unique_ptr<CTavTimers> MakeTimers()
+    {
+        qdv::os::SetClock(&m_clock);
+        return std::make_unique<CTavTimers>();
+    }
+
+    SteppedClock m_clock;
+};
+
+TEST_F(TavTimersReadings, TickCountIsTheClocksAndWrapsAt32Bits)
+{
+    m_clock.m_bHasCounter = false;
+    auto l_pTimers = MakeTimers();
+    m_clock.m_nTick = 0xFFFFFFFFu;
+    EXPECT_EQ(l_pTimers->GetTickCount(), 0xFFFFFFFFu);
+    EXPECT_EQ(l_pTimers->GetMicroseconds(), 4294967295000ull);  // no 32-bit overflow in the product
+    m_clock.m_nTick = 5;
+    EXPECT_EQ(l_pTimers->GetTickCount(), 5u);
+    EXPECT_EQ(l_pTimers->GetMicroseconds(), 5000u);
+}
+
+TEST_F(TavTimersReadings, MicrosecondsDivideTheCounterByItsRate)
+{
+    struct Case {
+        int64_t frequency;
+        int64_t counter;
+        uint64_t expected;
+    };
+    const Case l_aCases[] = {
+        {2000000000, 2000LL * 123456789 + 1999, 123456789},         // integer rate, remainder dropped
+        {1000000000, -1, 18446744073709551ull},                      // read as unsigned
+        {3579545, 35795450, 10000000},                               // real rate
+        {3579545, 3579545LL * 7 + 3, 7000000},                       // truncated
+        {2000000, 5, 2},
+        {1000, 5000, 5000000},                                       // slower than a tick per microsecond
+        {1000, INT64_MAX, UINT64_MAX},                               // beyond 64 bits: saturates
+    };
+    for (const Case& l_case : l_aCases) {
+        m_clock.m_nFrequency = l_case.frequency;
+        auto l_pTimers = MakeTimers();
+        m_clock.m_nCounter = l_case.counter;
+        EXPECT_EQ(l_pTimers->GetMicroseconds(), l_case.expected) << l_case.frequency << " " << l_case.counter;
+    }
+}
+
+TEST_F(TavTimersReadings, WithoutACounterOrAReadingTheTickCountStandsIn)
+{
+    m_clock.m_nTick = 1234;
+    m_clock.m_nCounter = 2000000000;
+    m_clock.m_bHasCounter = false;
+    EXPECT_EQ(MakeTimers()->GetMicroseconds(), 1234000u);
+
+    m_clock.m_bHasCounter = true;
+    auto l_pTimers = MakeTimers();
+    EXPECT_EQ(l_pTimers->GetMicroseconds(), 2000000u);
+    m_clock.m_bCounterReadable = false;
+    EXPECT_EQ(l_pTimers->GetMicroseconds(), 1234000u);
 }
 
 }  // namespace

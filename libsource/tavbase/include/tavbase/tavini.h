@@ -1,4 +1,4 @@
-// CTavIni: reads keys of ini files with the private-profile rules. File names are Windows-style
+// CTavIni: reads and writes keys of ini files with the private-profile rules. File names are Windows-style
 // (".\qdv.ini" is qdv.ini in the installation folder).
 #pragma once
 
@@ -17,6 +17,11 @@ public:
     // r_sValue untouched when the key is missing or empty.
     int ReadIniEntry(CTavString& r_sValue, const CTavString& a_sFile, const CTavString& a_sSection,
                      const CTavString& a_sKey);
+    // Sets a key, creating the file and the section when needed; non-zero on success. A value
+    // or name that would not read back as written (a line break, '=' in the key, ']' in the
+    // section) is refused with 0 and the file is left as it was.
+    int WriteValue(const CTavString& a_sValue, const CTavString& a_sFile, const CTavString& a_sSection,
+                   const CTavString& a_sKey);
 
 private:
     CTavIniInternal* m_pInternal;

@@ -37,6 +37,10 @@ public:
     // Position of the first occurrence at or after a_nStart, -1 when absent or out of range.
     int Find(const CTavString& a_sSub, int a_nStart = 0) const;
     int Find(char a_cByte, int a_nStart = 0) const;
+    // Position of the first byte at or after a_nStart that differs from a_cByte; -1 when there is
+    // none or the start is out of range. In double-byte mode a lead byte equal to a_cByte is
+    // stepped over together with the byte after it.
+    int FindNot(char a_cByte, int a_nStart = 0) const;
 
     CTavString operator+(const CTavString& a_sOther) const;
     CTavString Left(int a_nCount) const;
@@ -53,11 +57,29 @@ public:
     // Byte-wise order with unsigned bytes; the empty string is below every non-empty one.
     bool operator>(const CTavString& a_sOther) const;
     bool operator>=(const CTavString& a_sOther) const;
+    bool operator<(const CTavString& a_sOther) const;
+    // The same order against a plain text; a null text counts as empty.
+    bool operator>(const char* a_pText) const;
     // Same length and every byte equal or differing only in ASCII letter case. Both null: true;
     // exactly one null: false (even when the other is an empty buffer).
     bool CompareNoCase(const CTavString& a_sOther) const;
     // strnicmp rules over the first a_nCount bytes; false when this text is null.
     bool ComparePrefixNoCase(const char* a_pText, int a_nCount) const;
+
+    // Inserts a text before the byte at a_nPosition. Nothing happens for an empty text or a
+    // position outside 0 .. length - 1 (so nothing can be inserted at the very end). The string
+    // then owns a buffer of exactly the new length plus one.
+    void Insert(const CTavString& a_sText, int a_nPosition);
+    // Removes, in place, every byte outside the allowed set; 1 when any byte was removed, else 0.
+    //   a_bLowerCase: letters are lower-cased first (and stay so); allowed are a-z, 0-9, the
+    //                 apostrophe, '_', '-' and the accented letters of the Latin-1 languages;
+    //                 without it only A-Z, a-z and 0-9.
+    //   a_bAddress:   '@' and '.' are allowed as well.
+    //   a_bExtra:     ".',_- ", the blank and the accented letters are allowed as well.
+    // In double-byte mode a lead byte and the byte after it stay untested.
+    int StripDisallowedCharacters(int a_bLowerCase, int a_bAddress, int a_bExtra);
+    // The ASCII letters, digits and '_' of this string in order, at most 63 of them.
+    CTavString FilterIdentifier() const;
 
     // printf-style formatting (in the "C" locale) through the process-wide scratch buffer. An
     // encoding error leaves the string unchanged. Main thread only.

@@ -1,4 +1,5 @@
 // CTavTimers: measures the high-resolution counter once so that time can be read in microseconds.
+// Every reading comes from the process clock (qdv::os::GetClock), which tests replace.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,11 @@ public:
     ~CTavTimers();
     CTavTimers(const CTavTimers&) = delete;
     CTavTimers& operator=(const CTavTimers&) = delete;
+
+    // Milliseconds of the system tick count; wraps at 32 bits (about 49.7 days).
+    uint32_t GetTickCount();
+    // Microseconds of the high-resolution counter; without one, the tick count times 1000.
+    uint64_t GetMicroseconds();
 
     CTavTimersInternal* m_pInternal;
 };
