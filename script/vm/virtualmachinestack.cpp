@@ -51,8 +51,9 @@ int CVirtualMachineStack::Grow()
         return 0;
     }
     const int32_t l_nNewSize = std::min(m_nTotalSize + kGrowth, kMaxCells);
-    uint8_t* l_pTypes = new (std::nothrow) uint8_t[l_nNewSize]();
-    CVirtualMachineValue* l_pValues = new (std::nothrow) CVirtualMachineValue[l_nNewSize]();
+    // Cells above the stack pointer are written by the push that takes them, never read before.
+    uint8_t* l_pTypes = new (std::nothrow) uint8_t[l_nNewSize];
+    CVirtualMachineValue* l_pValues = new (std::nothrow) CVirtualMachineValue[l_nNewSize];
     if (l_pTypes == nullptr || l_pValues == nullptr) {
         delete[] l_pTypes;
         delete[] l_pValues;

@@ -35,14 +35,15 @@ enum FakeCommand : uint16_t {
     CMD_RECORD_STRING = 1,     // pops a string into m_recorded
     CMD_RECORD_OBJECT = 2,     // pops an object into m_recorded
     CMD_RECORD_SELF = 3,       // records the implementer's OBJECT_SELF and valid flag
-    CMD_RUN_SCRIPT = 4,        // pops a name and an object, runs that script nested, pushes its answer
+    CMD_RUN_SCRIPT = 4,        // pops a name and an int object id, runs that script nested, pushes its answer
     CMD_SAVE_SITUATION = 5,    // saves a situation (the action argument) into m_situations
     CMD_FAIL = 6,              // pops an int and answers it
     CMD_MAKE_STRUCTURE = 7,    // pops an int, pushes an engine structure of kind 0 with that value
     CMD_RECORD_STRUCTURE = 8,  // pops an engine structure of kind 0 into m_recorded
     CMD_RECORD_VECTOR = 9,     // pops a vector into m_recorded
     CMD_PUSH_TWO = 10,         // pushes two ints (a command that breaks the stack balance)
-    kFakeCommandCount = 11,
+    CMD_RUN_SITUATION = 11,    // runs the last saved situation for object 0x30, pushes its answer
+    kFakeCommandCount = 12,
 };
 
 class FakeCommands : public CScriptCommandInterface {
@@ -90,11 +91,11 @@ public:
             return 0;
         case CMD_RUN_SCRIPT: {
             CTavString l_sName;
-            uint32_t l_oidObject = 0;
-            if (!l_vm.PopString(l_sName) || !l_vm.PopObject(l_oidObject)) {
+            int32_t l_nObject = 0;
+            if (!l_vm.PopString(l_sName) || !l_vm.PopInteger(l_nObject)) {
                 return -639;
             }
-            const int32_t l_nAnswer = l_vm.RunScript(l_sName, l_oidObject, 1);
+            const int32_t l_nAnswer = l_vm.RunScript(l_sName, static_cast<uint32_t>(l_nObject), 1);
             return l_vm.PushInteger(l_nAnswer) ? 0 : -638;
         }
         case CMD_SAVE_SITUATION: {
@@ -140,6 +141,15 @@ public:
         }
         case CMD_PUSH_TWO:
             return l_vm.PushInteger(1) && l_vm.PushInteger(2) ? 0 : -638;
+        case CMD_RUN_SITUATION: {
+            if (m_situations.empty()) {
+                return -639;
+            }
+            CScriptSituation* l_pSituation = m_situations.back();
+            m_situations.pop_back();
+            const int32_t l_nAnswer = l_vm.RunScriptSituation(l_pSituation, 0x30, 1);
+            return l_vm.PushInteger(l_nAnswer) ? 0 : -638;
+        }
         default:
             return -642;
         }

@@ -39,8 +39,8 @@ public:
     static constexpr uint32_t kInvalidObject = 0x7f000000;
 
     static constexpr int32_t kGrowth = 256;
-    static constexpr int32_t kMaxCells = 1 << 20;
-    static constexpr int64_t kMaxStringBytes = int64_t{64} << 20;
+    static constexpr int32_t kMaxCells = 1 << 16;
+    static constexpr int64_t kMaxStringBytes = int64_t{16} << 20;
 
     CVirtualMachineStack();
     ~CVirtualMachineStack();
