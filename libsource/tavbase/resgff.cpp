@@ -12,6 +12,7 @@
 // 64 bits, so no sum of a large offset and a length can wrap.
 #include "tavbase/resgff.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -233,7 +234,7 @@ bool CResGFF::MapBlock(const uint8_t* a_pData, uint64_t a_nSize, bool a_bCheckFi
             l_pSection = nullptr;
         }
         m_bMapped = 0;
-        *r_pReason = "its structs do not form a tree (a struct is reached twice, or the root is reached)";
+        *r_pReason = "its structs do not form a tree (a struct, list or struct field reached twice, overlapping lists, or the root reached)";
         return false;
     }
     return true;
@@ -241,9 +242,11 @@ bool CResGFF::MapBlock(const uint8_t* a_pData, uint64_t a_nSize, bool a_bCheckFi
 
 // Marks every struct that a readable Struct field or list element reaches. A second mark, or a
 // mark on the root, means a walk from the root could loop or revisit, which the game's loaders
-// (nested containers, conversation trees) would follow without end. Unreadable fields and list
-// elements are skipped here: the reads of them fail later on their own. The number of steps is
-// capped by what the index sections can hold, so blocks shared by many structs or lists cannot
+// (nested containers, conversation trees) would follow without end. A Struct or List field listed
+// by two structs, or two list blocks that overlap, are refused as well: adding an element to one
+// such list would add it to the other too and tangle the tree when the file is edited. Unreadable
+// fields and list elements are skipped here; the reads of them fail later on their own. The number
+// of steps is capped by what the index sections can hold, so blocks shared by many structs cannot
 // make the check itself slow.
 bool CResGFF::StructsFormATree() const
 {
@@ -263,6 +266,9 @@ bool CResGFF::StructsFormATree() const
         l_reached[a_nStruct] = 1;
         return true;
     };
+    std::vector<uint8_t> l_containerSeen(m_header->m_aCount[kFields], 0);
+    // [start, end) of each list block, clipped to the section.
+    std::vector<std::pair<uint64_t, uint64_t>> l_listBlocks;
     uint64_t l_nBudget = static_cast<uint64_t>(l_nStructs) + SectionSize(kFieldIndices) / 4 +
                          SectionSize(kListIndices) / 4 + 1;
     const uint64_t l_nListSize = SectionSize(kListIndices);
@@ -284,22 +290,35 @@ bool CResGFF::StructsFormATree() const
                 continue;
             }
             const CResGFFField l_field = ReadFieldRecord(l_nField);
+            if (l_field.m_nType != FIELD_STRUCT && l_field.m_nType != FIELD_LIST) {
+                continue;
+            }
+            if (l_containerSeen[l_nField]++) {
+                return false;
+            }
             if (l_field.m_nType == FIELD_STRUCT) {
                 if (!l_reach(l_field.m_nData)) {
                     return false;
                 }
-            } else if (l_field.m_nType == FIELD_LIST && static_cast<uint64_t>(l_field.m_nData) + 4 <= l_nListSize) {
-                const uint32_t l_nElements = LoadU32(l_pLists + l_field.m_nData);
-                for (uint32_t e = 0; e < l_nElements; ++e) {
-                    const uint64_t l_nAt = static_cast<uint64_t>(l_field.m_nData) + 4 + 4ull * e;
-                    if (l_nAt + 4 > l_nListSize) {
-                        break;
-                    }
-                    if (l_nBudget-- == 0 || !l_reach(LoadU32(l_pLists + l_nAt))) {
-                        return false;
-                    }
+                continue;
+            }
+            if (static_cast<uint64_t>(l_field.m_nData) + 4 > l_nListSize) {
+                continue;
+            }
+            const uint32_t l_nElements = LoadU32(l_pLists + l_field.m_nData);
+            uint64_t l_nAt = static_cast<uint64_t>(l_field.m_nData) + 4;
+            for (uint32_t e = 0; e < l_nElements && l_nAt + 4 <= l_nListSize; ++e, l_nAt += 4) {
+                if (l_nBudget-- == 0 || !l_reach(LoadU32(l_pLists + l_nAt))) {
+                    return false;
                 }
             }
+            l_listBlocks.emplace_back(l_field.m_nData, l_nAt);
+        }
+    }
+    std::sort(l_listBlocks.begin(), l_listBlocks.end());
+    for (size_t i = 1; i < l_listBlocks.size(); ++i) {
+        if (l_listBlocks[i].first < l_listBlocks[i - 1].second) {
+            return false;
         }
     }
     return true;

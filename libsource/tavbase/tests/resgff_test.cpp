@@ -611,16 +611,21 @@ TEST_F(ResGffTest, LoadFromMemoryTakesAnyFileTypeAndReportsIt)
 // ---- Untrusted input ----
 
 // A valid file to break: root {Name: text "abc", Big: DWORD64, Ref: "chair", Loc: two texts,
-// Blob: 3 bytes, Sub: struct {X: INT}, Items: list of two structs {Slot: INT}}.
+// Blob: 3 bytes, Sub: struct {X: INT}, E1, E2: empty lists, Items: list of two structs
+// {Slot: INT}}. List indices: E1 at 0, E2 at 4, Items at 8 (count, struct 2, struct 3).
 struct Sample {
     std::string m_sFile;
     uint32_t FieldData() const { return GetU32(m_sFile, 32); }
     uint32_t FieldDataSize() const { return GetU32(m_sFile, 36); }
     uint32_t Fields() const { return GetU32(m_sFile, 16); }
     uint32_t FieldIndices() const { return GetU32(m_sFile, 40); }
-    uint32_t ListIndices() const { return GetU32(m_sFile, 48); }
+    uint32_t ItemsBlock() const { return GetU32(m_sFile, 48) + 8; }
     // The data word of a field record.
     uint32_t DataWordAt(uint32_t a_nField) const { return Fields() + 12 * a_nField + 8; }
+    static constexpr uint32_t kSubField = 5;
+    static constexpr uint32_t kE1Field = 7;
+    static constexpr uint32_t kE2Field = 8;
+    static constexpr uint32_t kItemsField = 9;
 };
 
 Sample MakeSample(const std::function<std::string(CResGFF&)>& a_write)
@@ -640,11 +645,13 @@ Sample MakeSample(const std::function<std::string(CResGFF&)>& a_write)
     l_gff.AddStruct(&l_sub, &l_root, "Sub", 1);                              // field 5, struct 1
     l_gff.WriteFieldINT(&l_sub, 1, "X");                                     // field 6
     CResGFFListRef l_list;
-    l_gff.AddList(&l_list, &l_root, "Items");                                // field 7
+    l_gff.AddList(&l_list, &l_root, "E1");                                   // field 7
+    l_gff.AddList(&l_list, &l_root, "E2");                                   // field 8
+    l_gff.AddList(&l_list, &l_root, "Items");                                // field 9
     for (int i = 0; i < 2; ++i) {
         CResGFFStructRef l_item;
         l_gff.AddListElement(&l_item, &l_list, 0);                           // structs 2, 3
-        l_gff.WriteFieldINT(&l_item, i, "Slot");                             // fields 8, 9
+        l_gff.WriteFieldINT(&l_item, i, "Slot");                             // fields 10, 11
     }
     return Sample{a_write(l_gff)};
 }
@@ -709,7 +716,7 @@ TEST_F(ResGffTest, ValuesThatLeaveTheirSectionFailTheirReadOnly)
 TEST_F(ResGffTest, BrokenIndicesAndListsFailTheirReadsOnly)
 {
     const Sample l_sample = MakeSample([this](CResGFF& a_gff) { return Written(a_gff); });
-    const uint32_t l_nList = l_sample.ListIndices();
+    const uint32_t l_nList = l_sample.ItemsBlock();
     struct Case {
         const char* m_pName;
         size_t m_nAt;
@@ -722,8 +729,8 @@ TEST_F(ResGffTest, BrokenIndicesAndListsFailTheirReadsOnly)
         {"list count beyond its block", l_nList, 3, 0, 1, 1},
         {"list count near 4 GiB", l_nList, 0xFFFFFFFF, 0, 1, 1},
         {"list element past the structs", l_nList + 8, 77, 2, 0, 1},
-        {"list offset past the list indices", l_sample.DataWordAt(7), 12, 0, 0, 1},
-        {"struct field past the structs", l_sample.DataWordAt(5), 4, 2, 1, 0},
+        {"list offset past the list indices", l_sample.DataWordAt(Sample::kItemsField), 20, 0, 0, 1},
+        {"struct field past the structs", l_sample.DataWordAt(Sample::kSubField), 4, 2, 1, 0},
         {"field index past the fields", l_sample.FieldIndices() + 4 * 5, 1000, 2, 1, 0},
         {"root block past the field indices", 56 + 4, 0xFFFFFFF0, 0, 0, 0},
     };
@@ -766,9 +773,12 @@ TEST_F(ResGffTest, FilesWithBadSectionsOrATangledTreeAreRefused)
         {"label offset past the end", 24, l_nSize + 1, "outside"},
         {"field data size one too many", 36, l_nSize - l_sample.FieldData() + 1, "outside"},
         {"list indices wrapping", 48, 0xFFFFFFF0, "outside"},
-        {"list element back to the root", l_sample.ListIndices() + 4, 0, "tree"},
-        {"both list elements the same", l_sample.ListIndices() + 8, 2, "tree"},
-        {"struct field to a list element", l_sample.DataWordAt(5), 2, "tree"},
+        {"list element back to the root", l_sample.ItemsBlock() + 4, 0, "tree"},
+        {"both list elements the same", l_sample.ItemsBlock() + 8, 2, "tree"},
+        {"struct field to a list element", l_sample.DataWordAt(Sample::kSubField), 2, "tree"},
+        {"two empty lists sharing a block", l_sample.DataWordAt(Sample::kE2Field), 0, "tree"},
+        {"a list block inside another", l_sample.DataWordAt(Sample::kE2Field), 12, "tree"},
+        {"an empty list listed twice", l_sample.FieldIndices() + 4 * 1, Sample::kE1Field, "tree"},
     };
     for (const Case& l_case : l_aCases) {
         SCOPED_TRACE(l_case.m_pName);
@@ -783,7 +793,7 @@ TEST_F(ResGffTest, FilesWithBadSectionsOrATangledTreeAreRefused)
 
     // The same through the resource manager: not loaded, and no bytes kept.
     std::string l_sTangled = l_sFile;
-    PutU32(l_sTangled, l_sample.ListIndices() + 4, 0);
+    PutU32(l_sTangled, l_sample.ItemsBlock() + 4, 0);
     ASSERT_TRUE(m_install.WriteFile("override/tangled.utc", l_sTangled));
     StartResourceManager();
     CResGFF l_gff(kTypeUTC, "UTC ", "tangled");
