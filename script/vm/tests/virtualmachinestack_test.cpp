@@ -1,9 +1,11 @@
 #include "scriptvm/virtualmachinestack.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tavbase/resgff.h"
 #include "vmtestsupport.h"
 
 namespace {
@@ -173,6 +175,119 @@ TEST_F(VirtualMachineStack, RefusesToGrowPastItsCellAndTextLimits)
     EXPECT_EQ(l_pStack->m_nStackPointer, 2);
     l_pStack->SetStackPointer(1);
     EXPECT_EQ(l_pStack->PushString("y"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class VirtualMachineStackGff : public VirtualMachineStack {
+protected:
+    // A GFF whose root holds the stack fields that a test writes by hand.
+    CResGFFStructRef NewFile(CResGFF& a_gff)
+    {
+        CResGFFStructRef l_root;
+        EXPECT_EQ(a_gff.CreateGFFFile(&l_root, "GFF ", "V3.2"), 1);
+        return l_root;
+    }
+
+    // Stored pointers and cells of the given types ("Value" 0 each).
+    void WriteStack(CResGFF& a_gff, CResGFFStructRef* a_pRoot, int32_t a_nBase, int32_t a_nTop, int32_t a_nTotal,
+                    const std::vector<int8_t>& a_types)
+    {
+        a_gff.WriteFieldINT(a_pRoot, a_nBase, "BasePointer");
+        a_gff.WriteFieldINT(a_pRoot, a_nTop, "StackPointer");
+        a_gff.WriteFieldINT(a_pRoot, a_nTotal, "TotalSize");
+        CResGFFListRef l_list;
+        a_gff.AddList(&l_list, a_pRoot, "Stack");
+        for (size_t i = 0; i < a_types.size(); ++i) {
+            CResGFFStructRef l_element;
+            a_gff.AddListElement(&l_element, &l_list, static_cast<uint32_t>(i));
+            a_gff.WriteFieldCHAR(&l_element, a_types[i], "Type");
+            a_gff.WriteFieldINT(&l_element, 0, "Value");
+        }
+    }
+};
+
+TEST_F(VirtualMachineStackGff, AnEmptyStackIsStoredAsThreePointersWithoutAList)
+{
+    CResGFF l_gff;
+    CResGFFStructRef l_root = NewFile(l_gff);
+    auto l_pStack = NewStack();
+    ASSERT_EQ(l_pStack->SaveToGFF(&l_gff, &l_root), 1);
+    EXPECT_EQ(l_gff.GetFieldCount(&l_root), 3u);
+    CResGFFListRef l_list;
+    EXPECT_EQ(l_gff.GetList(&l_list, &l_root, "Stack"), 0);
+    auto l_pRead = NewStack();
+    EXPECT_EQ(l_pRead->LoadFromGFF(&l_gff, &l_root), 1);
+    EXPECT_EQ(l_pRead->m_nStackPointer, 0);
+}
+
+TEST_F(VirtualMachineStackGff, EveryCellTypeSurvivesTheStoredForm)
+{
+    auto l_pStack = NewStack();
+    l_pStack->PushInteger(-5);
+    l_pStack->PushFloat(-0.0f);
+    l_pStack->PushString("text");
+    l_pStack->Push(CVirtualMachineStack::kTypeString);  // a null string
+    l_pStack->PushObject(0x7f000001);
+    l_pStack->PushEngineStructure(0, m_commands.CopyEngineStructure(0, nullptr));
+    static_cast<qdv::test::FakeStructure*>(l_pStack->GetEngineStructure(5))->m_nValue = 42;
+    l_pStack->Push(CVirtualMachineStack::kTypeEngineStructure + 3);  // an empty engine structure cell
+    l_pStack->m_nBasePointer = 2;
+
+    CResGFF l_gff;
+    CResGFFStructRef l_root = NewFile(l_gff);
+    ASSERT_EQ(l_pStack->SaveToGFF(&l_gff, &l_root), 1);
+    std::unique_ptr<CResGFF> l_pFile = qdv::test::ThroughFile(l_gff, m_install);
+    ASSERT_NE(l_pFile, nullptr);
+    CResGFFStructRef l_readRoot;
+    l_pFile->GetTopLevelStruct(&l_readRoot);
+    auto l_pRead = NewStack();
+    ASSERT_EQ(l_pRead->LoadFromGFF(l_pFile.get(), &l_readRoot), 1);
+    EXPECT_EQ(StackText(*l_pRead), "i-5 f-0 s'text' s'' o7f000001 e0:42 e3:0");
+    EXPECT_EQ(l_pRead->GetWord(1), 0x80000000u);
+    EXPECT_EQ(l_pRead->m_nBasePointer, 2);
+    EXPECT_EQ(l_pRead->m_nStackPointer, 7);
+    EXPECT_NE(l_pRead->GetEngineStructure(5), l_pStack->GetEngineStructure(5));
+    EXPECT_EQ(m_commands.m_nLiveStructures, 3);
+}
+
+TEST_F(VirtualMachineStackGff, StoredStacksThatDoNotAddUpAreRefused)
+{
+    const int8_t I = CVirtualMachineStack::kTypeInt;
+    struct Case {
+        const char* name;
+        int32_t base;
+        int32_t top;
+        int32_t total;
+        std::vector<int8_t> types;
+        int answer;
+        int32_t cells;
+    };
+    const Case l_aCases[] = {
+        {"stack pointer above the total size is clipped", 0, 3, 1, {I, I, I}, 1, 3},
+        {"a huge total size is not allocated", 0, 1, 0x7FFFFFFF, {I}, 1, 1},
+        {"more cells than list elements", 0, 5, 8, {I, I, I}, 0, 0},
+        {"base pointer above the stack pointer", 4, 3, 8, {I, I, I}, 0, 0},
+        {"negative stack pointer", 0, -1, 8, {I}, 0, 0},
+        {"negative base pointer", -2, 1, 8, {I}, 0, 0},
+        {"a huge stack pointer", 0, 0x40000000, 0x40000000, {I}, 0, 0},
+        {"cells without a total size", 0, 2, 0, {I, I}, 0, 0},
+        {"a cell of type 9", 0, 2, 8, {I, 9}, 0, 0},
+        {"a cell of type 0", 0, 1, 8, {0}, 0, 0},
+        {"an engine structure kind beyond 9", 0, 1, 8, {26}, 0, 0},
+        {"a negative type byte", 0, 1, 8, {-1}, 0, 0},
+    };
+    for (const Case& l_case : l_aCases) {
+        CResGFF l_gff;
+        CResGFFStructRef l_root = NewFile(l_gff);
+        WriteStack(l_gff, &l_root, l_case.base, l_case.top, l_case.total, l_case.types);
+        auto l_pRead = NewStack();
+        EXPECT_EQ(l_pRead->LoadFromGFF(&l_gff, &l_root), l_case.answer) << l_case.name;
+        EXPECT_EQ(l_pRead->m_nStackPointer, l_case.cells) << l_case.name;
+        EXPECT_LE(l_pRead->m_nTotalSize, CVirtualMachineStack::kMaxCells) << l_case.name;
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "scriptvm/scriptcommandinterface.h"
 #include "scriptvm/virtualmachine.h"
+#include "tavbase/resgff.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavresman.h"
@@ -190,8 +191,30 @@ public:
         return Make(a_nKind, a_pSource != nullptr ? static_cast<FakeStructure*>(a_pSource)->m_nValue : 0);
     }
 
-    int32_t SaveEngineStructure(int32_t, void*, CResGFF*, uint32_t) override { return 0; }
-    int32_t LoadEngineStructure(int32_t, void**, CResGFF*, uint32_t) override { return 0; }
+    int32_t SaveEngineStructure(int32_t a_nKind, void* a_pObject, CResGFF* a_pGFF, CResGFFStructRef* a_pStruct) override
+    {
+        CResGFFStructRef l_own;
+        if (a_pObject == nullptr || !a_pGFF->AddStruct(&l_own, a_pStruct, "GameDefinedStrct", a_nKind)) {
+            return 0;
+        }
+        return a_pGFF->WriteFieldINT(&l_own, static_cast<FakeStructure*>(a_pObject)->m_nValue, "Value");
+    }
+
+    int32_t LoadEngineStructure(int32_t a_nKind, void** r_ppObject, CResGFF* a_pGFF, CResGFFStructRef* a_pStruct) override
+    {
+        CResGFFStructRef l_own;
+        int32_t l_bFound = 0;
+        if (a_nKind > 4 || !a_pGFF->GetStructFromStruct(&l_own, a_pStruct, "GameDefinedStrct") ||
+            a_pGFF->GetStructId(&l_own) != static_cast<uint32_t>(a_nKind)) {
+            return 0;
+        }
+        const int32_t l_nValue = a_pGFF->ReadFieldINT(&l_own, "Value", &l_bFound, 0);
+        if (!l_bFound) {
+            return 0;
+        }
+        *r_ppObject = Make(a_nKind, l_nValue);
+        return 1;
+    }
 
     void GetEngineStructureName(CTavString& r_sName, int32_t a_nKind) override
     {
@@ -262,6 +285,22 @@ inline std::string StackText(const CVirtualMachineStack& a_stack)
         l_text += l_cell;
     }
     return l_text;
+}
+
+// Writes a GFF to a file of the temporary installation and reads the bytes back into a new
+// object, so the stored form is what is tested; null when either step fails.
+inline std::unique_ptr<CResGFF> ThroughFile(CResGFF& a_gff, const TempInstall& a_install)
+{
+    const std::string l_sPath = a_install.Path("roundtrip.gff");
+    if (!a_gff.WriteGFFToPath(l_sPath.c_str())) {
+        return nullptr;
+    }
+    const std::string l_bytes = a_install.ReadFile("roundtrip.gff");
+    auto l_pRead = std::make_unique<CResGFF>();
+    if (!l_pRead->LoadFromMemory(l_bytes.data(), static_cast<uint32_t>(l_bytes.size()))) {
+        return nullptr;
+    }
+    return l_pRead;
 }
 
 // A machine with the fake implementer attached, in a temporary installation (the machine reads and

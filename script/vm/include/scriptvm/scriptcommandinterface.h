@@ -12,6 +12,7 @@
 #include "tavbase/tavstring.h"
 
 class CResGFF;
+struct CResGFFStructRef;
 
 class CScriptCommandInterface {
 public:
@@ -44,9 +45,11 @@ public:
     virtual void* CopyEngineStructure(int32_t a_nKind, void* a_pSource) = 0;
     // Adds a Struct field "GameDefinedStrct" (struct id = kind) to the structure and writes the
     // object into it; 1/0.
-    virtual int32_t SaveEngineStructure(int32_t a_nKind, void* a_pObject, CResGFF* a_pGFF, uint32_t a_nStruct) = 0;
+    virtual int32_t SaveEngineStructure(int32_t a_nKind, void* a_pObject, CResGFF* a_pGFF,
+                                        CResGFFStructRef* a_pStruct) = 0;
     // Reads the structure's "GameDefinedStrct" into a new object that the caller owns; 1/0.
-    virtual int32_t LoadEngineStructure(int32_t a_nKind, void** r_ppObject, CResGFF* a_pGFF, uint32_t a_nStruct) = 0;
+    virtual int32_t LoadEngineStructure(int32_t a_nKind, void** r_ppObject, CResGFF* a_pGFF,
+                                        CResGFFStructRef* a_pStruct) = 0;
     // "effect", "event", "location", "talent", "itemproperty" for kinds 0..4; empty otherwise.
     virtual void GetEngineStructureName(CTavString& r_sName, int32_t a_nKind) = 0;
 

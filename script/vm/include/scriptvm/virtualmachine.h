@@ -25,6 +25,7 @@
 #include "tavbase/tavstring.h"
 
 class CResGFF;
+struct CResGFFStructRef;
 class CScriptCommandInterface;
 
 using CResHelperNCS = CResHelper<CResNCS, CResNCS::kResType>;
@@ -133,10 +134,10 @@ public:
     // Frees a situation that will not run; null is ignored.
     void DeleteScriptSituation(CScriptSituation* a_pSituation);
     // The saved-game form, with the code always embedded.
-    int32_t SaveSituationToGFF(CScriptSituation* a_pSituation, CResGFF* a_pGFF, uint32_t a_nStruct);
+    int32_t SaveSituationToGFF(CScriptSituation* a_pSituation, CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
     // Reads a situation that the caller then owns; 0 (and null) when the stored form is out of
     // bounds (code size, instruction pointer, stack).
-    int32_t LoadSituationFromGFF(CScriptSituation*& r_pSituation, CResGFF* a_pGFF, uint32_t a_nStruct);
+    int32_t LoadSituationFromGFF(CScriptSituation*& r_pSituation, CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
 
     // ---- State, public for the script commands and the debugger ----
     int32_t m_nReturnValueType;

@@ -20,6 +20,7 @@
 
 class CVirtualMachine;
 class CResGFF;
+struct CResGFFStructRef;
 
 // The value of a cell; which member is live follows the cell's type byte.
 union CVirtualMachineValue {
@@ -82,10 +83,10 @@ public:
 
     // The GFF form: "BasePointer", "StackPointer", "TotalSize" and a "Stack" list of one element per
     // cell ("Type" CHAR, "Value" by type; engine structures through the implementer).
-    int SaveToGFF(CResGFF* a_pGFF, uint32_t a_nStruct);
+    int SaveToGFF(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
     // Reads that form into this (empty) stack. 0, with the stack left empty, when the stored pointers
     // are out of range or a cell has an unknown type or cannot be read.
-    int LoadFromGFF(CResGFF* a_pGFF, uint32_t a_nStruct);
+    int LoadFromGFF(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
 
     // Cell access for the machine. Callers check the index against [0, SP) first.
     uint8_t GetType(int32_t a_nIndex) const { return m_pTypes[a_nIndex]; }
