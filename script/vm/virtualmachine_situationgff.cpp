@@ -18,13 +18,13 @@
 
 namespace {
 
-const char kCodeSize[] = "CodeSize";
-const char kCode[] = "Code";
-const char kInstructionPtr[] = "InstructionPtr";
-const char kSecondaryPtr[] = "SecondaryPtr";
-const char kName[] = "Name";
-const char kStackSize[] = "StackSize";
-const char kStack[] = "Stack";
+const char kSituationCodeSize[] = "CodeSize";
+const char kSituationCode[] = "Code";
+const char kSituationInstructionPtr[] = "InstructionPtr";
+const char kSituationSecondaryPtr[] = "SecondaryPtr";
+const char kSituationName[] = "Name";
+const char kSituationStackSize[] = "StackSize";
+const char kSituationStack[] = "Stack";
 
 }  // namespace
 
@@ -46,19 +46,19 @@ int32_t CVirtualMachine::SaveSituationToGFF(CScriptSituation* a_pSituation, CRes
         l_pCode = m_aLevels[m_nRecursionLevel].m_pCode.get();
         l_nCodeSize = m_aLevels[m_nRecursionLevel].m_nCodeSize;
     }
-    a_pGFF->WriteFieldINT(a_pStruct, l_pCode != nullptr ? l_nCodeSize : 0, kCodeSize);
+    a_pGFF->WriteFieldINT(a_pStruct, l_pCode != nullptr ? l_nCodeSize : 0, kSituationCodeSize);
     if (l_pCode != nullptr && l_nCodeSize > 0) {
-        a_pGFF->WriteFieldVOID(a_pStruct, l_pCode, static_cast<uint32_t>(l_nCodeSize), kCode);
+        a_pGFF->WriteFieldVOID(a_pStruct, l_pCode, static_cast<uint32_t>(l_nCodeSize), kSituationCode);
     }
     if (l_bLoaded) {
         LeaveLevel();
     }
-    a_pGFF->WriteFieldINT(a_pStruct, a_pSituation->m_nInstructPtr, kInstructionPtr);
-    a_pGFF->WriteFieldINT(a_pStruct, a_pSituation->m_nSecondaryInstructPtr, kSecondaryPtr);
-    a_pGFF->WriteFieldCTavString(a_pStruct, a_pSituation->m_sScriptName, kName);
-    a_pGFF->WriteFieldINT(a_pStruct, a_pSituation->m_nStackSize, kStackSize);
+    a_pGFF->WriteFieldINT(a_pStruct, a_pSituation->m_nInstructPtr, kSituationInstructionPtr);
+    a_pGFF->WriteFieldINT(a_pStruct, a_pSituation->m_nSecondaryInstructPtr, kSituationSecondaryPtr);
+    a_pGFF->WriteFieldCTavString(a_pStruct, a_pSituation->m_sScriptName, kSituationName);
+    a_pGFF->WriteFieldINT(a_pStruct, a_pSituation->m_nStackSize, kSituationStackSize);
     CResGFFStructRef l_stack;
-    if (!a_pGFF->AddStruct(&l_stack, a_pStruct, kStack, 0)) {
+    if (!a_pGFF->AddStruct(&l_stack, a_pStruct, kSituationStack, 0)) {
         return 0;
     }
     if (a_pSituation->m_pStack != nullptr) {
@@ -79,7 +79,7 @@ int32_t CVirtualMachine::LoadSituationFromGFF(CScriptSituation*& r_pSituation, C
         return 0;
     }
     int32_t l_bFound = 0;
-    const int32_t l_nCodeSize = a_pGFF->ReadFieldINT(a_pStruct, kCodeSize, &l_bFound, 0);
+    const int32_t l_nCodeSize = a_pGFF->ReadFieldINT(a_pStruct, kSituationCodeSize, &l_bFound, 0);
     if (l_nCodeSize < 0 || l_nCodeSize > kMaxSituationCodeSize) {
         return 0;
     }
@@ -87,22 +87,22 @@ int32_t CVirtualMachine::LoadSituationFromGFF(CScriptSituation*& r_pSituation, C
     if (l_nCodeSize > 0) {
         // Zeroed, so a shorter stored block leaves no stray bytes (zero bytes stop the run at once).
         l_pSituation->m_pCode.reset(new uint8_t[l_nCodeSize]());
-        a_pGFF->ReadFieldVOID(a_pStruct, l_pSituation->m_pCode.get(), static_cast<uint32_t>(l_nCodeSize), kCode,
+        a_pGFF->ReadFieldVOID(a_pStruct, l_pSituation->m_pCode.get(), static_cast<uint32_t>(l_nCodeSize), kSituationCode,
                               &l_bFound);
     }
     l_pSituation->m_nCodeSize = l_nCodeSize;
     l_pSituation->m_bCodeCarried = 1;
-    l_pSituation->m_nInstructPtr = a_pGFF->ReadFieldINT(a_pStruct, kInstructionPtr, &l_bFound, 0);
-    l_pSituation->m_nSecondaryInstructPtr = a_pGFF->ReadFieldINT(a_pStruct, kSecondaryPtr, &l_bFound, 0);
-    l_pSituation->m_sScriptName = a_pGFF->ReadFieldCTavString(a_pStruct, kName, &l_bFound);
-    l_pSituation->m_nStackSize = a_pGFF->ReadFieldINT(a_pStruct, kStackSize, &l_bFound, 0);
+    l_pSituation->m_nInstructPtr = a_pGFF->ReadFieldINT(a_pStruct, kSituationInstructionPtr, &l_bFound, 0);
+    l_pSituation->m_nSecondaryInstructPtr = a_pGFF->ReadFieldINT(a_pStruct, kSituationSecondaryPtr, &l_bFound, 0);
+    l_pSituation->m_sScriptName = a_pGFF->ReadFieldCTavString(a_pStruct, kSituationName, &l_bFound);
+    l_pSituation->m_nStackSize = a_pGFF->ReadFieldINT(a_pStruct, kSituationStackSize, &l_bFound, 0);
     if (l_pSituation->m_nInstructPtr < 0 || (l_nCodeSize > 0 && l_pSituation->m_nInstructPtr >= l_nCodeSize)) {
         return 0;
     }
     l_pSituation->m_pStack = std::make_unique<CVirtualMachineStack>();
     l_pSituation->m_pStack->m_pVMachine = this;
     CResGFFStructRef l_stack;
-    if (a_pGFF->GetStructFromStruct(&l_stack, a_pStruct, kStack) &&
+    if (a_pGFF->GetStructFromStruct(&l_stack, a_pStruct, kSituationStack) &&
         !l_pSituation->m_pStack->LoadFromGFF(a_pGFF, &l_stack)) {
         return 0;
     }

@@ -21,12 +21,12 @@
 
 namespace {
 
-const char kBasePointer[] = "BasePointer";
-const char kStackPointer[] = "StackPointer";
-const char kTotalSize[] = "TotalSize";
-const char kStack[] = "Stack";
-const char kType[] = "Type";
-const char kValue[] = "Value";
+const char kFieldBasePointer[] = "BasePointer";
+const char kFieldStackPointer[] = "StackPointer";
+const char kFieldTotalSize[] = "TotalSize";
+const char kFieldStack[] = "Stack";
+const char kFieldType[] = "Type";
+const char kFieldValue[] = "Value";
 
 }  // namespace
 
@@ -35,14 +35,14 @@ int CVirtualMachineStack::SaveToGFF(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct
     if (a_pGFF == nullptr || a_pStruct == nullptr) {
         return 0;
     }
-    a_pGFF->WriteFieldINT(a_pStruct, m_nBasePointer, kBasePointer);
-    a_pGFF->WriteFieldINT(a_pStruct, m_nStackPointer, kStackPointer);
-    a_pGFF->WriteFieldINT(a_pStruct, m_nTotalSize, kTotalSize);
+    a_pGFF->WriteFieldINT(a_pStruct, m_nBasePointer, kFieldBasePointer);
+    a_pGFF->WriteFieldINT(a_pStruct, m_nStackPointer, kFieldStackPointer);
+    a_pGFF->WriteFieldINT(a_pStruct, m_nTotalSize, kFieldTotalSize);
     if (m_nTotalSize <= 0) {
         return 1;
     }
     CResGFFListRef l_list;
-    if (!a_pGFF->AddList(&l_list, a_pStruct, kStack)) {
+    if (!a_pGFF->AddList(&l_list, a_pStruct, kFieldStack)) {
         return 0;
     }
     CScriptCommandInterface* l_pImplementer = m_pVMachine != nullptr ? m_pVMachine->GetCommandImplementer() : nullptr;
@@ -52,19 +52,19 @@ int CVirtualMachineStack::SaveToGFF(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct
             return 0;
         }
         const uint8_t l_nType = m_pTypes[i];
-        a_pGFF->WriteFieldCHAR(&l_element, static_cast<int8_t>(l_nType), kType);
+        a_pGFF->WriteFieldCHAR(&l_element, static_cast<int8_t>(l_nType), kFieldType);
         switch (l_nType) {
         case kTypeInt:
-            a_pGFF->WriteFieldINT(&l_element, GetInteger(i), kValue);
+            a_pGFF->WriteFieldINT(&l_element, GetInteger(i), kFieldValue);
             break;
         case kTypeFloat:
-            a_pGFF->WriteFieldFLOAT(&l_element, GetFloat(i), kValue);
+            a_pGFF->WriteFieldFLOAT(&l_element, GetFloat(i), kFieldValue);
             break;
         case kTypeString:
-            a_pGFF->WriteFieldCTavString(&l_element, GetString(i), kValue);
+            a_pGFF->WriteFieldCTavString(&l_element, GetString(i), kFieldValue);
             break;
         case kTypeObject:
-            a_pGFF->WriteFieldDWORD(&l_element, GetWord(i), kValue);
+            a_pGFF->WriteFieldDWORD(&l_element, GetWord(i), kFieldValue);
             break;
         default: {
             if (!IsEngineStructureType(l_nType) || l_pImplementer == nullptr) {
@@ -96,9 +96,9 @@ int CVirtualMachineStack::LoadFromGFF(CResGFF* a_pGFF, CResGFFStructRef* a_pStru
         return 0;
     }
     int32_t l_bFound = 0;
-    const int32_t l_nBasePointer = a_pGFF->ReadFieldINT(a_pStruct, kBasePointer, &l_bFound, 0);
-    const int32_t l_nStackPointer = a_pGFF->ReadFieldINT(a_pStruct, kStackPointer, &l_bFound, 0);
-    const int32_t l_nTotalSize = a_pGFF->ReadFieldINT(a_pStruct, kTotalSize, &l_bFound, 0);
+    const int32_t l_nBasePointer = a_pGFF->ReadFieldINT(a_pStruct, kFieldBasePointer, &l_bFound, 0);
+    const int32_t l_nStackPointer = a_pGFF->ReadFieldINT(a_pStruct, kFieldStackPointer, &l_bFound, 0);
+    const int32_t l_nTotalSize = a_pGFF->ReadFieldINT(a_pStruct, kFieldTotalSize, &l_bFound, 0);
     if (l_nStackPointer < 0 || l_nStackPointer > kMaxCells || l_nBasePointer < 0 || l_nBasePointer > l_nStackPointer) {
         return 0;
     }
@@ -108,7 +108,7 @@ int CVirtualMachineStack::LoadFromGFF(CResGFF* a_pGFF, CResGFFStructRef* a_pStru
     }
     CResGFFListRef l_list;
     if (l_nStackPointer > 0 &&
-        (!a_pGFF->GetList(&l_list, a_pStruct, kStack) ||
+        (!a_pGFF->GetList(&l_list, a_pStruct, kFieldStack) ||
          a_pGFF->GetListCount(&l_list) < static_cast<uint32_t>(l_nStackPointer))) {
         return 0;
     }
@@ -130,7 +130,7 @@ int CVirtualMachineStack::LoadFromGFF(CResGFF* a_pGFF, CResGFFStructRef* a_pStru
             Clear();
             return 0;
         }
-        const uint8_t l_nType = static_cast<uint8_t>(a_pGFF->ReadFieldCHAR(&l_element, kType, &l_bFound, 0));
+        const uint8_t l_nType = static_cast<uint8_t>(a_pGFF->ReadFieldCHAR(&l_element, kFieldType, &l_bFound, 0));
         if (!IsValidType(l_nType) || (IsEngineStructureType(l_nType) && l_pImplementer == nullptr)) {
             Clear();
             return 0;
@@ -140,20 +140,20 @@ int CVirtualMachineStack::LoadFromGFF(CResGFF* a_pGFF, CResGFFStructRef* a_pStru
         m_nStackPointer = i + 1;
         switch (l_nType) {
         case kTypeInt:
-            SetInteger(i, a_pGFF->ReadFieldINT(&l_element, kValue, &l_bFound, 0));
+            SetInteger(i, a_pGFF->ReadFieldINT(&l_element, kFieldValue, &l_bFound, 0));
             break;
         case kTypeFloat:
-            m_pValues[i].m_nWord = std::bit_cast<uint32_t>(a_pGFF->ReadFieldFLOAT(&l_element, kValue, &l_bFound, 0.0f));
+            m_pValues[i].m_nWord = std::bit_cast<uint32_t>(a_pGFF->ReadFieldFLOAT(&l_element, kFieldValue, &l_bFound, 0.0f));
             break;
         case kTypeString:
-            m_pValues[i].m_pString = NewString(a_pGFF->ReadFieldCTavString(&l_element, kValue, &l_bFound));
+            m_pValues[i].m_pString = NewString(a_pGFF->ReadFieldCTavString(&l_element, kFieldValue, &l_bFound));
             if (m_pValues[i].m_pString == nullptr) {
                 Clear();
                 return 0;
             }
             break;
         case kTypeObject:
-            m_pValues[i].m_nWord = a_pGFF->ReadFieldDWORD(&l_element, kValue, &l_bFound, 0);
+            m_pValues[i].m_nWord = a_pGFF->ReadFieldDWORD(&l_element, kFieldValue, &l_bFound, 0);
             break;
         default: {
             // An engine structure that cannot be read stays an empty cell of its kind.
