@@ -271,17 +271,16 @@ bool CResGFF::StructsFormATree() const
     std::vector<std::pair<uint64_t, uint64_t>> l_listBlocks;
     uint64_t l_nBudget = static_cast<uint64_t>(l_nStructs) + SectionSize(kFieldIndices) / 4 +
                          SectionSize(kListIndices) / 4 + 1;
-    const uint64_t l_nListSize = SectionSize(kListIndices);
     const uint8_t* l_pLists = SectionBytes(kListIndices);
     for (uint32_t s = 0; s < l_nStructs; ++s) {
         uint32_t l_nId = 0;
         uint32_t l_nReference = 0;
         uint32_t l_nCount = 0;
         ReadStruct(s, l_nId, l_nReference, l_nCount);
+        if (!FieldBlockFits(l_nReference, l_nCount)) {
+            continue;  // no field of it can be read
+        }
         for (uint32_t p = 0; p < l_nCount; ++p) {
-            if (l_nCount >= 2 && static_cast<uint64_t>(l_nReference) + 4ull * p + 4 > SectionSize(kFieldIndices)) {
-                break;  // every later position lies further out
-            }
             if (l_nBudget-- == 0) {
                 return false;
             }
@@ -302,12 +301,12 @@ bool CResGFF::StructsFormATree() const
                 }
                 continue;
             }
-            if (static_cast<uint64_t>(l_field.m_nData) + 4 > l_nListSize) {
-                continue;
+            uint32_t l_nElements = 0;
+            if (!ListBlockFits(l_field.m_nData, l_nElements)) {
+                continue;  // no element of it can be read
             }
-            const uint32_t l_nElements = LoadU32(l_pLists + l_field.m_nData);
             uint64_t l_nAt = static_cast<uint64_t>(l_field.m_nData) + 4;
-            for (uint32_t e = 0; e < l_nElements && l_nAt + 4 <= l_nListSize; ++e, l_nAt += 4) {
+            for (uint32_t e = 0; e < l_nElements; ++e, l_nAt += 4) {
                 if (l_nBudget-- == 0 || !l_reach(LoadU32(l_pLists + l_nAt))) {
                     return false;
                 }
@@ -338,6 +337,24 @@ bool CResGFF::ReadStruct(uint32_t a_nStruct, uint32_t& r_nId, uint32_t& r_nRefer
     return true;
 }
 
+bool CResGFF::FieldBlockFits(uint32_t a_nReference, uint32_t a_nCount) const
+{
+    // Blocks sit on 4-byte boundaries in every file a writer makes; one that does not would share
+    // bytes of other structs' entries in a way no edit could keep apart.
+    return a_nCount < 2 || (a_nReference % 4 == 0 &&
+                            static_cast<uint64_t>(a_nReference) + 4ull * a_nCount <= SectionSize(kFieldIndices));
+}
+
+bool CResGFF::ListBlockFits(uint32_t a_nOffset, uint32_t& r_nCount) const
+{
+    const uint8_t* l_pCount = GetListData(a_nOffset, 4);
+    if (l_pCount == nullptr) {
+        return false;
+    }
+    r_nCount = LoadU32(l_pCount);
+    return GetListData(a_nOffset, 4 + 4ull * r_nCount) != nullptr;
+}
+
 uint32_t CResGFF::FieldIndexAt(uint32_t a_nStruct, uint32_t a_nPosition) const
 {
     uint32_t l_nId = 0;
@@ -348,11 +365,10 @@ uint32_t CResGFF::FieldIndexAt(uint32_t a_nStruct, uint32_t a_nPosition) const
     }
     uint32_t l_nField = l_nReference;
     if (l_nCount != 1) {
-        const uint64_t l_nAt = static_cast<uint64_t>(l_nReference) + 4ull * a_nPosition;
-        if (l_nAt + 4 > SectionSize(kFieldIndices)) {
+        if (!FieldBlockFits(l_nReference, l_nCount)) {
             return kInvalid;
         }
-        l_nField = LoadU32(SectionBytes(kFieldIndices) + l_nAt);
+        l_nField = LoadU32(SectionBytes(kFieldIndices) + l_nReference + 4ull * a_nPosition);
     }
     return l_nField < m_header->m_aCount[kFields] ? l_nField : kInvalid;
 }
@@ -378,6 +394,9 @@ uint32_t CResGFF::FindField(const CResGFFStructRef* a_pStruct, const char* a_pLa
     if (!ReadStruct(a_pStruct->m_nIndex, l_nId, l_nReference, l_nCount)) {
         return kInvalid;
     }
+    if (!FieldBlockFits(l_nReference, l_nCount)) {
+        return kInvalid;
+    }
     uint8_t l_aLabel[kLabelLength];
     MakeLabel(a_pLabel, l_aLabel);
     const uint32_t l_nLabels = m_header->m_aCount[kLabels];
@@ -385,9 +404,6 @@ uint32_t CResGFF::FindField(const CResGFFStructRef* a_pStruct, const char* a_pLa
     for (uint32_t p = 0; p < l_nCount; ++p) {
         const uint32_t l_nField = FieldIndexAt(a_pStruct->m_nIndex, p);
         if (l_nField == kInvalid) {
-            if (l_nCount >= 2 && static_cast<uint64_t>(l_nReference) + 4ull * p + 4 > SectionSize(kFieldIndices)) {
-                return kInvalid;  // every later position lies further out
-            }
             continue;  // a damaged entry hides only its own field
         }
         const uint32_t l_nLabel = LoadU32(SectionBytes(kFields) + 12ull * l_nField + 4);
@@ -555,8 +571,9 @@ int CResGFF::GetStructFromStruct(CResGFFStructRef* r_pStruct, const CResGFFStruc
 int CResGFF::GetList(CResGFFListRef* r_pList, const CResGFFStructRef* a_pStruct, const char* a_pLabel) const
 {
     uint32_t l_nData = 0;
+    uint32_t l_nCount = 0;
     if (r_pList == nullptr || !FindTypedField(a_pStruct, a_pLabel, FIELD_LIST, l_nData) ||
-        GetListData(l_nData, 4) == nullptr) {
+        !ListBlockFits(l_nData, l_nCount)) {
         return 0;
     }
     r_pList->m_nStructIndex = a_pStruct->m_nIndex;
@@ -570,12 +587,9 @@ uint32_t CResGFF::GetListCount(const CResGFFListRef* a_pList) const
 {
     uint32_t l_nOffset = 0;
     uint32_t l_nCount = 0;
-    if (!FindListBlock(a_pList, nullptr, l_nOffset, l_nCount)) {
-        return 0;
-    }
     // A count that its block cannot hold would send callers round a loop of failing reads, up to
     // four billion times; such a list is treated as unreadable.
-    if (GetListData(l_nOffset, 4 + 4ull * l_nCount) == nullptr) {
+    if (!FindListBlock(a_pList, nullptr, l_nOffset, l_nCount) || !ListBlockFits(l_nOffset, l_nCount)) {
         return 0;
     }
     return l_nCount;
@@ -585,14 +599,11 @@ int CResGFF::GetListElement(CResGFFStructRef* r_pStruct, const CResGFFListRef* a
 {
     uint32_t l_nOffset = 0;
     uint32_t l_nCount = 0;
-    if (r_pStruct == nullptr || !FindListBlock(a_pList, nullptr, l_nOffset, l_nCount) || a_nIndex >= l_nCount) {
+    if (r_pStruct == nullptr || !FindListBlock(a_pList, nullptr, l_nOffset, l_nCount) ||
+        !ListBlockFits(l_nOffset, l_nCount) || a_nIndex >= l_nCount) {
         return 0;
     }
-    const uint8_t* l_pBlock = GetListData(l_nOffset, 8 + 4ull * a_nIndex);
-    if (l_pBlock == nullptr) {
-        return 0;
-    }
-    const uint32_t l_nStruct = LoadU32(l_pBlock + 4 + 4ull * a_nIndex);
+    const uint32_t l_nStruct = LoadU32(SectionBytes(kListIndices) + l_nOffset + 4 + 4ull * a_nIndex);
     if (l_nStruct >= m_header->m_aCount[kStructs]) {
         return 0;
     }

@@ -80,6 +80,7 @@ int CResGFF::MakeWritable()
             std::memcpy(l_aBuffers[k].get(), SectionBytes(k), l_nBytes);
         }
     }
+    const bool l_bCopied = m_header.has_value();
     if (m_bMapped) {
         ReleaseMapped();
     } else {
@@ -90,7 +91,82 @@ int CResGFF::MakeWritable()
         m_apOwned[k] = std::move(l_aBuffers[k]);
         m_anCapacity[k] = l_aCapacity[k];
     }
+    if (l_bCopied) {
+        NeutralizeDanglingReferences();
+        // New index blocks go to the end of their section and must start on a 4-byte boundary
+        // to be readable; a foreign file may end its index sections anywhere. Blocks that ran
+        // past the old end were made invalid above, so the zero padding cannot complete them.
+        for (int k : {kFieldIndices, kListIndices}) {
+            m_header->m_aCount[k] = static_cast<uint32_t>((static_cast<uint64_t>(m_header->m_aCount[k]) + 3) & ~3ull);
+        }
+    }
     return 1;
+}
+
+// A struct field pointing one past the last struct, a field index one past the last field or a
+// list element one past the last struct reads as invalid today, but would name the next struct or
+// field that an edit adds, which would then hang under two parents; a block that runs past the
+// end of its section would likewise be completed by the next block added. Reads of such references fail
+// before and after this, so nothing readable changes. Only what the structs' field lists reach is
+// touched: the load made sure that no two reached lists share bytes, and field-index blocks lie on
+// 4-byte boundaries, so rewriting an entry never changes what another struct or list reads.
+void CResGFF::NeutralizeDanglingReferences()
+{
+    const uint32_t l_nStructs = m_header->m_aCount[kStructs];
+    const uint32_t l_nFields = m_header->m_aCount[kFields];
+    const uint32_t l_nLabels = m_header->m_aCount[kLabels];
+    for (uint32_t f = 0; f < l_nFields; ++f) {
+        uint8_t* l_pRecord = OwnedBytes(kFields) + 12ull * f;
+        if (LoadU32(l_pRecord + 4) >= l_nLabels) {
+            StoreU32(l_pRecord + 4, kInvalid);
+        }
+    }
+    auto l_neutralizeField = [&](uint32_t a_nField) {
+        uint8_t* l_pRecord = OwnedBytes(kFields) + 12ull * a_nField;
+        const uint32_t l_nType = LoadU32(l_pRecord);
+        const uint32_t l_nData = LoadU32(l_pRecord + 8);
+        uint32_t l_nElements = 0;
+        if (l_nType == FIELD_STRUCT && l_nData >= l_nStructs) {
+            StoreU32(l_pRecord + 8, kInvalid);
+        } else if (l_nType == FIELD_LIST) {
+            if (!ListBlockFits(l_nData, l_nElements)) {
+                StoreU32(l_pRecord + 8, kInvalid);
+                return;
+            }
+            uint8_t* l_pElements = OwnedBytes(kListIndices) + l_nData + 4;
+            for (uint32_t e = 0; e < l_nElements; ++e) {
+                if (LoadU32(l_pElements + 4ull * e) >= l_nStructs) {
+                    StoreU32(l_pElements + 4ull * e, kInvalid);
+                }
+            }
+        }
+    };
+    for (uint32_t s = 0; s < l_nStructs; ++s) {
+        uint8_t* l_pRecord = OwnedBytes(kStructs) + 12ull * s;
+        const uint32_t l_nReference = LoadU32(l_pRecord + 4);
+        const uint32_t l_nCount = LoadU32(l_pRecord + 8);
+        if (l_nCount == 1) {
+            if (l_nReference >= l_nFields) {
+                StoreU32(l_pRecord + 4, kInvalid);
+            } else {
+                l_neutralizeField(l_nReference);
+            }
+        } else if (l_nCount >= 2) {
+            if (!FieldBlockFits(l_nReference, l_nCount)) {
+                StoreU32(l_pRecord + 4, kInvalid);
+                continue;
+            }
+            uint8_t* l_pBlock = OwnedBytes(kFieldIndices) + l_nReference;
+            for (uint32_t p = 0; p < l_nCount; ++p) {
+                const uint32_t l_nField = LoadU32(l_pBlock + 4ull * p);
+                if (l_nField >= l_nFields) {
+                    StoreU32(l_pBlock + 4ull * p, kInvalid);
+                } else {
+                    l_neutralizeField(l_nField);
+                }
+            }
+        }
+    }
 }
 
 bool CResGFF::GrowRecords(int a_nSection)

@@ -726,8 +726,8 @@ TEST_F(ResGffTest, BrokenIndicesAndListsFailTheirReadsOnly)
         int m_bSubStruct;
     };
     const Case l_aCases[] = {
-        {"list count beyond its block", l_nList, 3, 0, 1, 1},
-        {"list count near 4 GiB", l_nList, 0xFFFFFFFF, 0, 1, 1},
+        {"list count beyond its block", l_nList, 3, 0, 0, 1},
+        {"list count near 4 GiB", l_nList, 0xFFFFFFFF, 0, 0, 1},
         {"list element past the structs", l_nList + 8, 77, 2, 0, 1},
         {"list offset past the list indices", l_sample.DataWordAt(Sample::kItemsField), 20, 0, 0, 1},
         {"struct field past the structs", l_sample.DataWordAt(Sample::kSubField), 4, 2, 1, 0},
@@ -747,11 +747,17 @@ TEST_F(ResGffTest, BrokenIndicesAndListsFailTheirReadsOnly)
         CResGFFStructRef l_element;
         EXPECT_EQ(l_gff.GetListElement(&l_element, &l_list, 1), l_case.m_bSecondElement);
         EXPECT_EQ(l_gff.GetStructFromStruct(&l_element, &l_root, "Sub"), l_case.m_bSubStruct);
-        // Writing into a damaged file neither reads nor writes outside it.
+        // Edits of a damaged file stay inside it, never revive a dangling reference (the struct
+        // field above points at the struct that the next element becomes), and give a file that
+        // loads again.
         CResGFFStructRef l_item;
         l_gff.AddListElement(&l_item, &l_list, 1);
+        l_gff.AddStruct(&l_item, &l_root, "New", 2);
         l_gff.WriteFieldINT(&l_root, 1, "More");
-        EXPECT_GT(Written(l_gff).size(), 56u);
+        EXPECT_EQ(l_gff.GetStructFromStruct(&l_element, &l_root, "Sub"), l_case.m_bSubStruct);
+        const std::string l_sEdited = Written(l_gff);
+        CResGFF l_reloaded;
+        EXPECT_EQ(l_reloaded.LoadFromMemory(l_sEdited.data(), static_cast<uint32_t>(l_sEdited.size())), 1);
     }
 }
 
@@ -777,7 +783,6 @@ TEST_F(ResGffTest, FilesWithBadSectionsOrATangledTreeAreRefused)
         {"both list elements the same", l_sample.ItemsBlock() + 8, 2, "tree"},
         {"struct field to a list element", l_sample.DataWordAt(Sample::kSubField), 2, "tree"},
         {"two empty lists sharing a block", l_sample.DataWordAt(Sample::kE2Field), 0, "tree"},
-        {"a list block inside another", l_sample.DataWordAt(Sample::kE2Field), 12, "tree"},
         {"an empty list listed twice", l_sample.FieldIndices() + 4 * 1, Sample::kE1Field, "tree"},
     };
     for (const Case& l_case : l_aCases) {

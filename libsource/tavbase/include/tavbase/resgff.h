@@ -120,9 +120,10 @@ public:
     // The label as terminated text in the object's label buffer (overwritten by the next call).
     const char* GetFieldLabel(const CResGFFStructRef* a_pStruct, uint32_t a_nPosition);
     int GetStructFromStruct(CResGFFStructRef* r_pStruct, const CResGFFStructRef* a_pStruct, const char* a_pLabel) const;
+    // 1 when the field is a List whose block (count and elements) lies inside the list indices.
     int GetList(CResGFFListRef* r_pList, const CResGFFStructRef* a_pStruct, const char* a_pLabel) const;
     // Number of structs in the list; 0 when the list cannot be found or its block does not fit in
-    // the list indices.
+    // the list indices (such a list has no readable element either).
     uint32_t GetListCount(const CResGFFListRef* a_pList) const;
     int GetListElement(CResGFFStructRef* r_pStruct, const CResGFFListRef* a_pList, uint32_t a_nIndex) const;
 
@@ -243,6 +244,16 @@ private:
 
     // ---- Checked access ----
     bool ReadStruct(uint32_t a_nStruct, uint32_t& r_nId, uint32_t& r_nReference, uint32_t& r_nCount) const;
+    // Whether the field-index block of a struct with that reference and count lies inside the
+    // field indices (a struct with fewer than two fields has none). A struct whose block does not
+    // fit has no readable field.
+    bool FieldBlockFits(uint32_t a_nReference, uint32_t a_nCount) const;
+    // Whether the list block at the offset, with the count it holds, lies inside the list
+    // indices. A list whose block does not fit has no readable element.
+    bool ListBlockFits(uint32_t a_nOffset, uint32_t& r_nCount) const;
+    // References to records that do not exist yet would come alive as records are added and
+    // tangle the tree; in a freshly copied file they are made permanently invalid instead.
+    void NeutralizeDanglingReferences();
     // The field index at a position of a struct, kInvalid when it cannot be read.
     uint32_t FieldIndexAt(uint32_t a_nStruct, uint32_t a_nPosition) const;
     CResGFFField ReadFieldRecord(uint32_t a_nField) const;
