@@ -3,20 +3,35 @@
 // A resource is named by a CResRef and a 16-bit type number; the type number gives the file
 // extension. The table is searched front to back, so the first row of a number or extension wins;
 // the last row (0xFFFF, no extension) is the answer for anything no other row holds.
+//
+// The game programs' services of the root live here too: version texts, dated listings, starting
+// other programs (with the quit request that ends the caller's loop), digests and random strings.
 #include "tavbase/tavbase.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include "platform/os.h"
 #include "platform/path.h"
+#include "platform/process.h"
+#include "platform/registry.h"
+#include "platform/walltime.h"
 #include "tavbase/tavalias.h"
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavini.h"
+#include "tavbase/tavmd5.h"
 #include "tavbase/tavrand.h"
 #include "tavbase/tavtimers.h"
+#include "tavbase/tavversion.h"
 
 CTavBase* g_pTavBase = nullptr;
+
+CTavString g_sInstalledVersion;
+CTavString g_sBuildNumber;
+CTavString g_sProductVersion;
+CTavString g_sInternalName;
+CTavString g_sLegalNotice;
 
 namespace {
 
@@ -103,7 +118,70 @@ bool HasExtensionNoCase(const std::string& a_sName, const char* a_pExtension, in
     return true;
 }
 
+// The registry key of the installation and the longest value it may hold (260 bytes with the
+// terminator).
+constexpr const char* kInstallationKey = "SOFTWARE\\Ambervale\\QDV\\Quarrydeep";
+constexpr size_t kMaxRegistryValueLength = 259;
+
+std::atomic<bool> s_bQuitRequested{false};
+std::atomic<int> s_nQuitExitCode{0};
+
+// The entries of an aliased folder that a listing takes: files of the type's extension (any
+// file when it has none) or, with a_bDirectories, subfolders other than "." and "..". r_sFolder
+// receives the folder's Linux path. False when the folder cannot be searched.
+bool ListFolder(const CTavBase& a_base, const CTavString& a_sDirectory, uint16_t a_nType, bool a_bDirectories,
+                std::string& r_sFolder, std::vector<std::string>& r_names)
+{
+    const CTavString& l_sExtension = a_base.GetResourceExtension(a_nType);
+    const bool l_bAnyName = l_sExtension.IsEmpty() || a_bDirectories;
+
+    CTavString l_sFolder = a_base.m_pAliases->ResolveFileName(a_sDirectory, TAV_RESTYPE_INVALID);
+    if (l_sFolder.IsEmpty()) {
+        return false;
+    }
+    r_sFolder = qdv::path::ToNative(l_sFolder.CStr());
+    std::vector<qdv::os::DirEntry> l_entries;
+    if (!qdv::os::ListDirectory(r_sFolder, l_entries)) {
+        return false;
+    }
+    for (qdv::os::DirEntry& l_entry : l_entries) {
+        if (a_bDirectories) {
+            if (!l_entry.isDirectory || l_entry.name == "." || l_entry.name == "..") {
+                continue;
+            }
+        } else if (l_entry.isDirectory) {
+            continue;
+        }
+        if (!l_bAnyName && !HasExtensionNoCase(l_entry.name, l_sExtension.CStr(), l_sExtension.GetLength())) {
+            continue;
+        }
+        r_names.push_back(std::move(l_entry.name));
+    }
+    return true;
+}
+
 }  // namespace
+
+void TavPostQuitRequest(int a_nExitCode)
+{
+    s_nQuitExitCode.store(a_nExitCode);
+    s_bQuitRequested.store(true);
+}
+
+bool TavIsQuitRequested(int* r_pExitCode)
+{
+    const bool l_bRequested = s_bQuitRequested.load();
+    if (l_bRequested && r_pExitCode != nullptr) {
+        *r_pExitCode = s_nQuitExitCode.load();
+    }
+    return l_bRequested;
+}
+
+void TavClearQuitRequest()
+{
+    s_bQuitRequested.store(false);
+    s_nQuitExitCode.store(0);
+}
 
 CTavBaseInternal::CTavBaseInternal() : m_nCount(kTypeCount)
 {
@@ -167,32 +245,13 @@ uint16_t CTavBase::GetResTypeFromExtension(const CTavString& a_sExtension) const
 int CTavBase::GetDirectoryList(CTavArrayList<CTavString>& r_list, const CTavString& a_sDirectory,
                                uint16_t a_nType, int a_bDirectories, int a_bSorted)
 {
-    // An empty extension or a directory listing takes every entry ("*.*").
-    const CTavString& l_sExtension = GetResourceExtension(a_nType);
-    bool l_bAnyName = l_sExtension.IsEmpty() || a_bDirectories;
-
-    CTavString l_sFolder = m_pAliases->ResolveFileName(a_sDirectory, TAV_RESTYPE_INVALID);
-    if (l_sFolder.IsEmpty()) {
+    std::string l_sFolder;
+    std::vector<std::string> l_names;
+    if (!ListFolder(*this, a_sDirectory, a_nType, a_bDirectories != 0, l_sFolder, l_names)) {
         return 0;
     }
-    std::vector<qdv::os::DirEntry> l_entries;
-    if (!qdv::os::ListDirectory(qdv::path::ToNative(l_sFolder.CStr()), l_entries)) {
-        return 0;
-    }
-
-    for (const qdv::os::DirEntry& l_entry : l_entries) {
-        if (a_bDirectories) {
-            if (!l_entry.isDirectory || l_entry.name == "." || l_entry.name == "..") {
-                continue;
-            }
-        } else if (l_entry.isDirectory) {
-            continue;
-        }
-        if (!l_bAnyName && !HasExtensionNoCase(l_entry.name, l_sExtension.CStr(), l_sExtension.GetLength())) {
-            continue;
-        }
-
-        CTavString l_sName(l_entry.name.c_str());
+    for (const std::string& l_sEntry : l_names) {
+        CTavString l_sName(l_sEntry.c_str());
         if (!a_bSorted) {
             r_list.Add(l_sName);
             continue;
@@ -204,6 +263,48 @@ int CTavBase::GetDirectoryList(CTavArrayList<CTavString>& r_list, const CTavStri
         r_list.Insert(l_sName, l_nAt);
     }
     return 1;
+}
+
+int CTavBase::GetDirectoryListWithTimes(CTavArrayList<CTavDirEntryTime>& r_list, const CTavString& a_sDirectory,
+                                        uint16_t a_nType, int a_bSorted)
+{
+    std::string l_sFolder;
+    std::vector<std::string> l_names;
+    if (!ListFolder(*this, a_sDirectory, a_nType, false, l_sFolder, l_names)) {
+        return 0;
+    }
+    if (!l_sFolder.empty() && l_sFolder.back() != '/') {
+        l_sFolder += '/';
+    }
+    int l_nTaken = 0;
+    for (const std::string& l_sEntry : l_names) {
+        int64_t l_nWritten = 0;
+        qdv::walltime::LocalTime l_time;
+        // A file that went away since the listing, or whose time cannot be shown, is left out.
+        if (!qdv::walltime::FileWriteTime(l_sFolder + l_sEntry, l_nWritten) ||
+            !qdv::walltime::ToLocal(l_nWritten, l_time)) {
+            continue;
+        }
+        CTavDirEntryTime l_entry;
+        l_entry.m_sName = l_sEntry.c_str();
+        l_entry.m_nYear = static_cast<uint16_t>(l_time.year);
+        l_entry.m_nMonth = static_cast<uint16_t>(l_time.month);
+        l_entry.m_nDay = static_cast<uint16_t>(l_time.day);
+        l_entry.m_nHour = static_cast<uint16_t>(l_time.hour);
+        l_entry.m_nMinute = static_cast<uint16_t>(l_time.minute);
+        l_entry.m_nSecond = static_cast<uint16_t>(l_time.second);
+
+        int32_t l_nAt = r_list.num;
+        if (a_bSorted) {
+            l_nAt = 0;
+            while (l_nAt < r_list.num && !(r_list.element[l_nAt].m_sName >= l_entry.m_sName)) {
+                ++l_nAt;
+            }
+        }
+        r_list.Insert(l_entry, l_nAt);
+        ++l_nTaken;
+    }
+    return l_nTaken;
 }
 
 void CTavBase::LoadAliases(const CTavString& a_sIniFile)
@@ -219,4 +320,56 @@ void CTavBase::LoadAliases(const CTavString& a_sIniFile)
         }
         m_pAliases->Add(l_sName, l_sDirectory);
     }
+}
+
+void CTavBase::ReadVersionInfo()
+{
+    std::string l_sVersion;
+    if (qdv::registry::ReadValue(kInstallationKey, "Version", l_sVersion)) {
+        if (l_sVersion.size() > kMaxRegistryValueLength) {
+            l_sVersion.resize(kMaxRegistryValueLength);
+        }
+        g_sInstalledVersion = l_sVersion.c_str();
+    }
+    g_sBuildNumber = TAV_VERSION_PRIVATE_BUILD;
+    g_sProductVersion = TAV_VERSION_PRODUCT_VERSION;
+    g_sInternalName = TAV_VERSION_INTERNAL_NAME;
+    g_sLegalNotice = TAV_VERSION_LEGAL_NOTICE;
+}
+
+int CTavBase::RunProgram(const CTavString& a_sProgram, const CTavString& a_sCommandLine, int a_bQuit)
+{
+    if (a_sProgram.IsEmpty()) {
+        return 0;
+    }
+    std::vector<std::string> l_arguments = qdv::process::SplitCommandLine(a_sCommandLine.CStr());
+    if (l_arguments.empty()) {
+        l_arguments.emplace_back(a_sProgram.CStr());
+    }
+    if (!qdv::process::Start(qdv::path::ToNative(a_sProgram.CStr()), l_arguments)) {
+        return 0;
+    }
+    if (a_bQuit) {
+        TavPostQuitRequest(0);
+    }
+    return 1;
+}
+
+CTavString CTavBase::GetDigestHex(const CTavString& a_sText)
+{
+    uint8_t l_aDigest[TAV_MD5_DIGEST_SIZE];
+    TavMD5(a_sText.CStr(), static_cast<size_t>(a_sText.GetLength()), l_aDigest);
+    static const char s_aHexDigits[] = "0123456789abcdef";
+    char l_aHex[2 * TAV_MD5_DIGEST_SIZE + 1];
+    for (int i = 0; i < TAV_MD5_DIGEST_SIZE; ++i) {
+        l_aHex[2 * i] = s_aHexDigits[l_aDigest[i] >> 4];
+        l_aHex[2 * i + 1] = s_aHexDigits[l_aDigest[i] & 0x0F];
+    }
+    l_aHex[2 * TAV_MD5_DIGEST_SIZE] = '\0';
+    return CTavString(l_aHex);
+}
+
+CTavString CTavBase::GetRandomString(int a_nLength)
+{
+    return m_pRand->GetRandomString(a_nLength);
 }

@@ -12,6 +12,7 @@
 
 #include "platform/os.h"
 #include "platform/path.h"
+#include "platform/walltime.h"
 #include "tavbase/tavalias.h"
 #include "tavbase/tavassert.h"
 #include "tavbase/tavbase.h"
@@ -174,6 +175,19 @@ void CTavDebug::CloseLogFiles()
 bool CTavDebug::IsOpen() const
 {
     return m_pInternal->m_bOpen != 0;
+}
+
+void CTavDebug::GetTimeStamp(CTavString& r_sStamp)
+{
+    if (m_pInternal == nullptr) {
+        return;
+    }
+    r_sStamp.Format("%.19s", qdv::walltime::CTimeText(qdv::walltime::Now()).c_str());
+}
+
+void CTavDebug::SetRotateLogs(int a_bRotate)
+{
+    m_pInternal->m_bRotate = a_bRotate;
 }
 
 void CTavDebug::Assert(int a_nLine, const char* a_pFile, const char* a_pMessage)

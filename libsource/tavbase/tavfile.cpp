@@ -6,7 +6,9 @@
 // not open either (fopen would accept a folder for reading on this system, unlike the original's).
 #include "tavbase/tavfile.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <string>
 
 #include <sys/types.h>
@@ -123,6 +125,47 @@ bool CTavFile::Seek(long a_nOffset, int a_nOrigin)
 bool CTavFile::SeekBeginning()
 {
     return Seek(0, SEEK_SET);
+}
+
+bool CTavFile::SeekToEnd()
+{
+    return Seek(0, SEEK_END);
+}
+
+int64_t CTavFile::Tell()
+{
+    if (m_pInternal->m_pStream == nullptr) {
+        return 0;
+    }
+    return static_cast<int64_t>(ftello(m_pInternal->m_pStream));
+}
+
+int CTavFile::ReadString(CTavString& r_sText, int a_nMaximum)
+{
+    if (m_pInternal->m_pStream == nullptr || a_nMaximum < 0) {
+        return 0;
+    }
+    // Read in steps, so a generous maximum costs memory only for the bytes that are there.
+    std::string l_sBytes;
+    char l_aChunk[4096];
+    while (static_cast<int>(l_sBytes.size()) < a_nMaximum) {
+        const size_t l_nWant = std::min(sizeof(l_aChunk), static_cast<size_t>(a_nMaximum) - l_sBytes.size());
+        const size_t l_nRead = std::fread(l_aChunk, 1, l_nWant, m_pInternal->m_pStream);
+        l_sBytes.append(l_aChunk, l_nRead);
+        if (l_nRead < l_nWant) {
+            break;
+        }
+    }
+    r_sText = l_sBytes.c_str();
+    return static_cast<int>(l_sBytes.size());
+}
+
+int CTavFile::WriteText(const char* a_pText)
+{
+    if (m_pInternal->m_pStream == nullptr || a_pText == nullptr || a_pText[0] == '\0') {
+        return 0;
+    }
+    return static_cast<int>(std::fwrite(a_pText, 1, std::strlen(a_pText), m_pInternal->m_pStream));
 }
 
 void CTavFile::ReadAsync(void* a_pBuffer, int a_nElementSize, int a_nCount)

@@ -29,12 +29,12 @@ uint32_t RotateLeft(uint32_t a_nValue, int a_nBits)
     return (a_nValue << a_nBits) | (a_nValue >> (32 - a_nBits));
 }
 
-uint32_t GetU32(const uint8_t* a_p)
+uint32_t ReadWordLE(const uint8_t* a_p)
 {
     return uint32_t{a_p[0]} | uint32_t{a_p[1]} << 8 | uint32_t{a_p[2]} << 16 | uint32_t{a_p[3]} << 24;
 }
 
-void PutU32(uint8_t* a_p, uint32_t a_nValue)
+void WriteWordLE(uint8_t* a_p, uint32_t a_nValue)
 {
     for (int i = 0; i < 4; ++i) {
         a_p[i] = static_cast<uint8_t>(a_nValue >> (8 * i));
@@ -72,10 +72,10 @@ void CTavMD5::Update(const void* a_pData, size_t a_nSize)
         if (l_nHeld + l_nTake < 64) {
             return;
         }
-        Transform(m_aBuffer);
+        TavMD5Transform(m_aState, m_aBuffer);
     }
     for (; a_nSize >= 64; l_pData += 64, a_nSize -= 64) {
-        Transform(l_pData);
+        TavMD5Transform(m_aState, l_pData);
     }
     std::memcpy(m_aBuffer, l_pData, a_nSize);
 }
@@ -94,20 +94,20 @@ void CTavMD5::Final(uint8_t r_aDigest[TAV_MD5_DIGEST_SIZE])
     Update(l_aLength, sizeof(l_aLength));
 
     for (int i = 0; i < 4; ++i) {
-        PutU32(r_aDigest + 4 * i, m_aState[i]);
+        WriteWordLE(r_aDigest + 4 * i, m_aState[i]);
     }
 }
 
-void CTavMD5::Transform(const uint8_t a_aBlock[64])
+void TavMD5Transform(uint32_t r_aState[4], const uint8_t a_aBlock[64])
 {
     uint32_t l_aWords[16];
     for (int i = 0; i < 16; ++i) {
-        l_aWords[i] = GetU32(a_aBlock + 4 * i);
+        l_aWords[i] = ReadWordLE(a_aBlock + 4 * i);
     }
-    uint32_t a = m_aState[0];
-    uint32_t b = m_aState[1];
-    uint32_t c = m_aState[2];
-    uint32_t d = m_aState[3];
+    uint32_t a = r_aState[0];
+    uint32_t b = r_aState[1];
+    uint32_t c = r_aState[2];
+    uint32_t d = r_aState[3];
     for (int i = 0; i < 64; ++i) {
         const int l_nRound = i / 16;
         uint32_t f;
@@ -136,10 +136,10 @@ void CTavMD5::Transform(const uint8_t a_aBlock[64])
         c = b;
         b = l_nNext;
     }
-    m_aState[0] += a;
-    m_aState[1] += b;
-    m_aState[2] += c;
-    m_aState[3] += d;
+    r_aState[0] += a;
+    r_aState[1] += b;
+    r_aState[2] += c;
+    r_aState[3] += d;
 }
 
 void TavMD5(const void* a_pData, size_t a_nSize, uint8_t r_aDigest[TAV_MD5_DIGEST_SIZE])

@@ -34,7 +34,7 @@ uint32_t GetU32(const uint8_t* a_pIn)
 
 CTavRandInternal::CTavRandInternal()
     : m_bSeeded(0), m_pPool(new uint8_t[kPoolSize]()), m_nPoolPosition(0), m_aLastCounter{0, 0, 0, 0},
-      m_nStartTick(0)
+      m_nStartTick(0), m_nLastInput(0)
 {
     for (int i = 0; i < 4; ++i) {
         m_aDegree[i] = kDegrees[i];
@@ -162,4 +162,48 @@ CTavRand::CTavRand() : m_pInternal(new CTavRandInternal()) {}
 CTavRand::~CTavRand()
 {
     delete m_pInternal;
+}
+
+uint32_t CTavRand::Next()
+{
+    return m_pInternal->Next();
+}
+
+CTavString CTavRand::GetRandomString(int a_nLength)
+{
+    return m_pInternal->GetRandomString(a_nLength);
+}
+
+void CTavRand::AddTimingEntropy()
+{
+    CTavRandInternal& l_generator = *m_pInternal;
+    qdv::os::Clock& l_clock = qdv::os::GetClock();
+    int64_t l_nReading = 0;
+    // Without a counter the tick count is the best time there is.
+    if (!l_clock.Counter(l_nReading)) {
+        l_nReading = l_clock.TickCount();
+    }
+    const uint32_t l_nChannel = l_generator.Next() & 3;
+    const uint32_t l_nDelta =
+        static_cast<uint32_t>(l_generator.m_aLastCounter[l_nChannel]) - static_cast<uint32_t>(l_nReading);
+    // The faster channels vary in more of their low bytes.
+    static constexpr int s_aBytes[4] = {4, 4, 2, 1};
+    uint8_t l_aDelta[4];
+    for (int i = 0; i < 4; ++i) {
+        l_aDelta[i] = static_cast<uint8_t>(l_nDelta >> (8 * i));
+    }
+    l_generator.AddToPool(l_aDelta, s_aBytes[l_nChannel]);
+    l_generator.m_aLastCounter[l_nChannel] = l_nReading;
+}
+
+void CTavRand::AddInputEntropy(uint32_t a_nValue)
+{
+    CTavRandInternal& l_generator = *m_pInternal;
+    const uint16_t l_nDelta = static_cast<uint16_t>(l_generator.m_nLastInput - a_nValue);
+    if (l_nDelta == 0) {
+        return;
+    }
+    const uint8_t l_aDelta[2] = {static_cast<uint8_t>(l_nDelta), static_cast<uint8_t>(l_nDelta >> 8)};
+    l_generator.AddToPool(l_aDelta, 2);
+    l_generator.m_nLastInput = a_nValue;
 }

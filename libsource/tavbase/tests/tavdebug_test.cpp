@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavassert.h"
 #include "tavbase/tavbase.h"
+#include "platform/walltime.h"
 #include "testsupport/tempinstall.h"
 
 namespace {
@@ -116,13 +119,49 @@ TEST_F(TavDebugLogTest, WithoutRotationTheLogIsAppendedAndNeverSwitches)
 {
     m_install.WriteFile("logs/qdgameLog1.txt", "earlier run\n");
     m_install.WriteFile("logs/qdgameError1.txt", "old errors\n");
-    Log().m_pInternal->m_bRotate = 0;
+    Log().SetRotateLogs(0);
     Log().OpenLogFiles("qdgame", 400);
     WriteLines('a', 10);
     Log().FlushLogFile();
     EXPECT_EQ(File("qdgameLog1.txt"), "earlier run\n" + Lines('a', 10));
     EXPECT_FALSE(m_install.Exists("logs/qdgameLog2.txt"));
     EXPECT_EQ(File("qdgameError1.txt"), "");
+}
+
+TEST_F(TavDebugLogTest, RotationCanBeSwitchedBackOnForTheNextOpen)
+{
+    Log().SetRotateLogs(0);
+    Log().SetRotateLogs(1);
+    m_install.WriteFile("logs/qdgameLog1.txt", "earlier run\n");
+    Log().OpenLogFiles("qdgame", 400);
+    WriteLines('a', 6);
+    Log().FlushLogFile();
+    EXPECT_EQ(File("qdgameLog1.txt"), Lines('a', 5));
+    EXPECT_EQ(File("qdgameLog2.txt"), Lines('f', 1));
+}
+
+TEST(TavDebugTimeStamp, IsTheCTimeTextWithoutTheYear)
+{
+    const char* l_pOldZone = std::getenv("TZ");
+    const std::string l_sOldZone = l_pOldZone != nullptr ? l_pOldZone : "";
+    ::setenv("TZ", "UTC0", 1);
+    ::tzset();
+    qdv::walltime::SetSource([]() -> int64_t { return 1700000000; });
+
+    CTavDebug l_debug;
+    CTavString l_sStamp("old");
+    l_debug.GetTimeStamp(l_sStamp);
+    EXPECT_EQ(l_sStamp, "Tue Nov 14 22:13:20");
+    l_debug.m_sLine.Format("[%s] Loading Module: %s\n", l_sStamp.CStr(), "Prelude");
+    EXPECT_EQ(l_debug.m_sLine, "[Tue Nov 14 22:13:20] Loading Module: Prelude\n");
+
+    qdv::walltime::SetSource(nullptr);
+    if (l_pOldZone != nullptr) {
+        ::setenv("TZ", l_sOldZone.c_str(), 1);
+    } else {
+        ::unsetenv("TZ");
+    }
+    ::tzset();
 }
 
 TEST_F(TavDebugLogTest, ASecondOpenChangesNeitherNameNorCap)

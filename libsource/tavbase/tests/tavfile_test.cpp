@@ -81,6 +81,50 @@ TEST_F(TavFileTest, GetSizeReportsFilesBeyondTwoGibibytes)
     EXPECT_EQ(l_file.GetSize(), l_nOffset + 1);
 }
 
+TEST_F(TavFileTest, ReadStringTakesUpToTheMaximumAndStopsTheTextAtAZeroByte)
+{
+    m_install.WriteFile("data/x.bin", std::string("abcdef\0gh", 9));
+    CTavFile l_file("DATA:x.bin", 0xFFFF, "rb");
+    ASSERT_TRUE(l_file.IsOpen());
+
+    CTavString l_sText;
+    EXPECT_EQ(l_file.ReadString(l_sText, 4), 4);
+    EXPECT_EQ(l_sText, "abcd");
+    EXPECT_EQ(l_file.Tell(), 4);
+    EXPECT_EQ(l_file.ReadString(l_sText, 100), 5);  // the rest, "ef", a zero byte and "gh"
+    EXPECT_EQ(l_sText, "ef");
+    EXPECT_EQ(l_file.ReadString(l_sText, 100), 0);  // at the end: the empty text
+    EXPECT_TRUE(l_sText.IsEmpty());
+
+    l_sText = "kept";
+    EXPECT_EQ(l_file.ReadString(l_sText, -1), 0);
+    EXPECT_EQ(l_sText, "kept");
+
+    const std::string l_sLong(10000, 'z');  // longer than one read step
+    m_install.WriteFile("data/long.txt", l_sLong);
+    CTavFile l_long("DATA:long", 10, "rb");
+    EXPECT_EQ(l_long.ReadString(l_sText, 9999), 9999);
+    EXPECT_EQ(std::string(l_sText.CStr()), l_sLong.substr(1));
+}
+
+TEST_F(TavFileTest, WriteTextTellAndSeekToEndWorkTogether)
+{
+    {
+        CTavFile l_file("DATA:out", 10, "wb+");
+        ASSERT_TRUE(l_file.IsOpen());
+        EXPECT_EQ(l_file.WriteText("hello"), 5);
+        EXPECT_EQ(l_file.WriteText(""), 0);
+        EXPECT_EQ(l_file.WriteText(nullptr), 0);
+        EXPECT_EQ(l_file.Tell(), 5);
+        EXPECT_TRUE(l_file.SeekBeginning());
+        EXPECT_EQ(l_file.Tell(), 0);
+        EXPECT_TRUE(l_file.SeekToEnd());
+        EXPECT_EQ(l_file.Tell(), 5);
+        EXPECT_EQ(l_file.WriteText(" world"), 6);
+    }
+    EXPECT_EQ(m_install.ReadFile("data/out.txt"), "hello world");
+}
+
 TEST_F(TavFileTest, NamesThatDoNotResolveNeverOpenAndEveryOperationFails)
 {
     m_install.WriteFile("data/x.txt", "x");
@@ -96,6 +140,12 @@ TEST_F(TavFileTest, NamesThatDoNotResolveNeverOpenAndEveryOperationFails)
         EXPECT_EQ(l_file.WriteString("abc"), 0);
         EXPECT_FALSE(l_file.Seek(0, SEEK_SET));
         EXPECT_FALSE(l_file.SeekBeginning());
+        EXPECT_FALSE(l_file.SeekToEnd());
+        EXPECT_EQ(l_file.Tell(), 0);
+        CTavString l_sText("untouched");
+        EXPECT_EQ(l_file.ReadString(l_sText, 4), 0);
+        EXPECT_EQ(l_sText, "untouched");
+        EXPECT_EQ(l_file.WriteText("abc"), 0);
     }
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace tavmd5_test {
 
 std::string Hex(const uint8_t a_aDigest[TAV_MD5_DIGEST_SIZE])
 {
@@ -96,4 +96,17 @@ TEST(TavMD5, PiecewiseUpdatesGiveTheOneShotDigest)
     }
 }
 
-}  // namespace
+// The compression step on its own: the padded empty message is one block.
+TEST(TavMD5, TransformAloneFoldsABlockIntoTheGivenState)
+{
+    uint32_t l_aState[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
+    uint8_t l_aBlock[64] = {0x80};
+    TavMD5Transform(l_aState, l_aBlock);
+    uint8_t l_aDigest[TAV_MD5_DIGEST_SIZE];
+    for (int i = 0; i < 16; ++i) {
+        l_aDigest[i] = static_cast<uint8_t>(l_aState[i / 4] >> (8 * (i % 4)));
+    }
+    EXPECT_EQ(Hex(l_aDigest), "d41d8cd98f00b204e9800998ecf8427e");
+}
+
+}  // namespace tavmd5_test

@@ -14,6 +14,17 @@ class CTavDebug;
 class CTavAliasList;
 class CTavRand;
 
+// A file of a directory listing with its last write time in local time.
+struct CTavDirEntryTime {
+    CTavString m_sName;
+    uint16_t m_nYear = 0;
+    uint16_t m_nMonth = 0;  // 1-12
+    uint16_t m_nDay = 0;
+    uint16_t m_nHour = 0;
+    uint16_t m_nMinute = 0;
+    uint16_t m_nSecond = 0;
+};
+
 // The no-type value: with it a name resolves without an extension.
 constexpr uint16_t TAV_RESTYPE_INVALID = 0xFFFF;
 
@@ -52,6 +63,25 @@ public:
     // Loads the standard directory aliases from the [Alias] section of ".\<a_sIniFile>".
     void LoadAliases(const CTavString& a_sIniFile);
 
+    // Fills the version texts below: the installed version from the registry value "Version" of
+    // "SOFTWARE\Ambervale\QDV\Quarrydeep" (empty when missing), the others from the build.
+    void ReadVersionInfo();
+    // Like GetDirectoryList for files only, with each file's last write time. Answers the number
+    // of files taken (0 when the folder cannot be searched).
+    int GetDirectoryListWithTimes(CTavArrayList<CTavDirEntryTime>& r_list, const CTavString& a_sDirectory,
+                                  uint16_t a_nType, int a_bSorted);
+    // Starts a program as a new process. a_sProgram is its path (Windows form, e.g.
+    // "utils\Tracewell.exe"); a_sCommandLine is the whole command line with the program name
+    // first, split into arguments by the Windows rules and handed over without any shell (an
+    // empty one gives just the program path). When it started and a_bQuit is set, the
+    // application's quit request is posted with exit code 0 (TavPostQuitRequest). 1 when it
+    // started, else 0.
+    int RunProgram(const CTavString& a_sProgram, const CTavString& a_sCommandLine, int a_bQuit);
+    // The MD5 digest of the text's bytes as 32 lower-case hexadecimal characters.
+    CTavString GetDigestHex(const CTavString& a_sText);
+    // a_nLength (at most 128) random bytes, none of them 0, from the root's random source.
+    CTavString GetRandomString(int a_nLength);
+
     CTavIni* m_pIni;
     CTavTimers* m_pTimers;
     CTavDebug* m_pDebug;
@@ -64,3 +94,21 @@ public:
 
 // The program's root, set by the program right after it creates it; null before and after.
 extern CTavBase* g_pTavBase;
+
+// The version texts, empty until CTavBase::ReadVersionInfo runs. The client joins the legal
+// notice, the internal name, the installed version and the build number into its version text;
+// the build number is also read as an integer (AsINT).
+extern CTavString g_sInstalledVersion;
+extern CTavString g_sBuildNumber;
+extern CTavString g_sProductVersion;
+extern CTavString g_sInternalName;
+extern CTavString g_sLegalNotice;
+
+// The application's quit request, the stand-in for the quit message of a message loop: a program
+// that started another one in its place (CTavBase::RunProgram with the quit flag) posts it, and
+// the programs' main loops check it once per pass and end with the exit code. Any thread may post.
+void TavPostQuitRequest(int a_nExitCode);
+// True once a quit was requested; r_pExitCode (optional) receives its exit code.
+bool TavIsQuitRequested(int* r_pExitCode = nullptr);
+// Withdraws a request (for a loop that starts again, and for tests).
+void TavClearQuitRequest();

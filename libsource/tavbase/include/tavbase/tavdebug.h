@@ -41,6 +41,13 @@ public:
     void FlushLogFile();
     void CloseLogFiles();
     bool IsOpen() const;
+    // The first 19 characters of the ctime text of the current wall-clock time in local time
+    // ("Tue Nov 14 22:13:20": weekday, month, day and time, no year). The game server stamps its
+    // log lines with it ("[%s] Loading Module: %s\n").
+    void GetTimeStamp(CTavString& r_sStamp);
+    // 1 (the default): logs are truncated on open and rotate among four files; 0: the one log
+    // file is appended to and never rotates. Takes effect at the next OpenLogFiles.
+    void SetRotateLogs(int a_bRotate);
     // Entry points for the library's assertion and warning reports; no effect of their own
     // beyond an observer installed with TavSetAssertHook.
     void Assert(int a_nLine, const char* a_pFile, const char* a_pMessage);

@@ -34,6 +34,15 @@ public:
     int WriteString(const CTavString& a_sText);
     bool Seek(long a_nOffset, int a_nOrigin);
     bool SeekBeginning();
+    bool SeekToEnd();
+    // The stream position; 0 without a stream, -1 when it cannot be read.
+    int64_t Tell();
+    // Reads up to a_nMaximum bytes and makes them the string's text (a zero byte in the data ends
+    // the text early); answers the number of bytes read. 0, and the string untouched, without a
+    // stream or for a negative maximum.
+    int ReadString(CTavString& r_sText, int a_nMaximum);
+    // Writes the characters of a plain text without its terminator; answers the number written.
+    int WriteText(const char* a_pText);
     // Hands a read of this file's stream to the file-read thread and returns at once; the buffer
     // belongs to that thread until IsAsyncReadDone answers true.
     void ReadAsync(void* a_pBuffer, int a_nElementSize, int a_nCount);

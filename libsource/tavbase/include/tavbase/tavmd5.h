@@ -24,12 +24,14 @@ public:
     void Final(uint8_t r_aDigest[TAV_MD5_DIGEST_SIZE]);
 
 private:
-    void Transform(const uint8_t a_aBlock[64]);
-
     uint32_t m_aState[4];
     uint64_t m_nLength;  // bytes hashed so far
     uint8_t m_aBuffer[64];
 };
+
+// The compression step alone: folds one 64-byte block into the chaining words A, B, C, D. For
+// digest objects that keep (and let callers set) their own chaining state.
+void TavMD5Transform(uint32_t r_aState[4], const uint8_t a_aBlock[64]);
 
 // One-shot digest of a block of bytes.
 void TavMD5(const void* a_pData, size_t a_nSize, uint8_t r_aDigest[TAV_MD5_DIGEST_SIZE]);

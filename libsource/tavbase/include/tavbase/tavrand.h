@@ -32,8 +32,11 @@ public:
     int32_t m_bSeeded;
     uint8_t* m_pPool;
     uint16_t m_nPoolPosition;
+    // One counter reading per timing-entropy channel.
     int64_t m_aLastCounter[4];
     uint32_t m_nStartTick;
+    // The input value of the last input-entropy feed that added anything.
+    uint32_t m_nLastInput;
 };
 
 class CTavRand {
@@ -42,6 +45,16 @@ public:
     ~CTavRand();
     CTavRand(const CTavRand&) = delete;
     CTavRand& operator=(const CTavRand&) = delete;
+
+    uint32_t Next();
+    // n (at most 128) random bytes, none of them 0; the programs ask for 32.
+    CTavString GetRandomString(int a_nLength);
+    // Feeds the time of an event (a window message, an input event, received network data) into
+    // the pool: the difference to the last counter reading of a randomly picked channel.
+    void AddTimingEntropy();
+    // Feeds a value that the input code read from a device into the pool, when its low 16 bits
+    // differ from the last value fed.
+    void AddInputEntropy(uint32_t a_nValue);
 
     CTavRandInternal* m_pInternal;
 };

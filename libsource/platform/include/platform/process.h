@@ -1,0 +1,28 @@
+// Starting other programs. A program is always started with an argument vector, never through a
+// shell, so no text that reaches a command line is ever read as shell syntax.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qdv::process {
+
+// Splits a command line into arguments by the rules of the Windows C runtime, which the game's
+// command lines are written for:
+//   - arguments are separated by blanks and tabs outside double quotes;
+//   - the first argument (the program name) ends at the first blank or tab outside quotes; its
+//     quotes are dropped and its backslashes are plain characters;
+//   - in later arguments, 2n backslashes before a quote give n backslashes and the quote opens
+//     or closes a quoted part; 2n+1 give n backslashes and a literal quote; backslashes before
+//     anything else are plain; inside a quoted part two quotes give one literal quote.
+// Blanks before the program name are skipped.
+std::vector<std::string> SplitCommandLine(std::string_view a_sCommandLine);
+
+// Starts a program (a Linux path) with the arguments (the program name first). The new process
+// gets the caller's environment and working folder and, of the caller's open files, only standard
+// input, output and error. Nobody needs to wait for it: it is reaped when it ends. False when it
+// could not be started (no such file, not executable, no arguments).
+bool Start(const std::string& a_sNativeProgram, const std::vector<std::string>& a_arguments);
+
+}  // namespace qdv::process

@@ -1,0 +1,147 @@
+#include "platform/process.h"
+
+#include <pthread.h>
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+extern char** environ;
+
+namespace qdv::process {
+
+namespace {
+
+bool IsBlank(char a_c)
+{
+    return a_c == ' ' || a_c == '\t';
+}
+
+// Waits for one child so that it does not stay behind as a zombie.
+void* ReapChild(void* a_pPid)
+{
+    const pid_t l_nPid = static_cast<pid_t>(reinterpret_cast<intptr_t>(a_pPid));
+    while (::waitpid(l_nPid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return nullptr;
+}
+
+void ReapWhenDone(pid_t a_nPid)
+{
+    pthread_attr_t l_attributes;
+    if (::pthread_attr_init(&l_attributes) != 0) {
+        return;
+    }
+    ::pthread_attr_setdetachstate(&l_attributes, PTHREAD_CREATE_DETACHED);
+    ::pthread_attr_setstacksize(&l_attributes, 64 * 1024);
+    pthread_t l_thread;
+    // Without a thread the child is reaped only when this process ends; it still runs.
+    ::pthread_create(&l_thread, &l_attributes, ReapChild, reinterpret_cast<void*>(static_cast<intptr_t>(a_nPid)));
+    ::pthread_attr_destroy(&l_attributes);
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommandLine(std::string_view a_sCommandLine)
+{
+    std::vector<std::string> l_arguments;
+    size_t i = 0;
+    const size_t l_nEnd = a_sCommandLine.size();
+    while (i < l_nEnd && IsBlank(a_sCommandLine[i])) {
+        ++i;
+    }
+    if (i == l_nEnd) {
+        return l_arguments;
+    }
+
+    // The program name: quotes only protect blanks.
+    std::string l_sArgument;
+    bool l_bQuoted = false;
+    for (; i < l_nEnd && (l_bQuoted || !IsBlank(a_sCommandLine[i])); ++i) {
+        if (a_sCommandLine[i] == '"') {
+            l_bQuoted = !l_bQuoted;
+        } else {
+            l_sArgument += a_sCommandLine[i];
+        }
+    }
+    l_arguments.push_back(std::move(l_sArgument));
+
+    for (;;) {
+        while (i < l_nEnd && IsBlank(a_sCommandLine[i])) {
+            ++i;
+        }
+        if (i == l_nEnd) {
+            break;
+        }
+        l_sArgument.clear();
+        l_bQuoted = false;
+        while (i < l_nEnd && (l_bQuoted || !IsBlank(a_sCommandLine[i]))) {
+            const char l_c = a_sCommandLine[i];
+            if (l_c == '\\') {
+                size_t l_nSlashes = 0;
+                while (i < l_nEnd && a_sCommandLine[i] == '\\') {
+                    ++l_nSlashes;
+                    ++i;
+                }
+                if (i < l_nEnd && a_sCommandLine[i] == '"') {
+                    l_sArgument.append(l_nSlashes / 2, '\\');
+                    if (l_nSlashes % 2 == 1) {
+                        l_sArgument += '"';
+                        ++i;
+                    }
+                    // An even count leaves the quote to the next pass, which toggles.
+                } else {
+                    l_sArgument.append(l_nSlashes, '\\');
+                }
+                continue;
+            }
+            if (l_c == '"') {
+                if (l_bQuoted && i + 1 < l_nEnd && a_sCommandLine[i + 1] == '"') {
+                    l_sArgument += '"';
+                    i += 2;
+                } else {
+                    l_bQuoted = !l_bQuoted;
+                    ++i;
+                }
+                continue;
+            }
+            l_sArgument += l_c;
+            ++i;
+        }
+        l_arguments.push_back(l_sArgument);
+    }
+    return l_arguments;
+}
+
+bool Start(const std::string& a_sNativeProgram, const std::vector<std::string>& a_arguments)
+{
+    if (a_sNativeProgram.empty() || a_arguments.empty()) {
+        return false;
+    }
+    std::vector<char*> l_argv;
+    l_argv.reserve(a_arguments.size() + 1);
+    for (const std::string& l_sArgument : a_arguments) {
+        l_argv.push_back(const_cast<char*>(l_sArgument.c_str()));
+    }
+    l_argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t l_actions;
+    if (::posix_spawn_file_actions_init(&l_actions) != 0) {
+        return false;
+    }
+    // Like a process created without handle inheritance: nothing but the standard streams.
+    ::posix_spawn_file_actions_addclosefrom_np(&l_actions, 3);
+    pid_t l_nPid = 0;
+    const int l_nError = ::posix_spawn(&l_nPid, a_sNativeProgram.c_str(), &l_actions, nullptr, l_argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&l_actions);
+    if (l_nError != 0) {
+        return false;
+    }
+    ReapWhenDone(l_nPid);
+    return true;
+}
+
+}  // namespace qdv::process
