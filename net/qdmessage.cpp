@@ -580,7 +580,7 @@ CResRef CQDMessage::ReadResRef(int a_nBytes)
         return CResRef();
     }
     CResRef l_name(reinterpret_cast<const char*>(l_pBytes), a_nBytes);
-    l_name.LowerCaseAll();
+    l_name.AssignLowerCase(l_name);
     return l_name;
 }
 

@@ -82,10 +82,14 @@ public:
 
 namespace {
 
-// Language 0 (English) has one text for both genders.
+// Language 0 (English) has one text for both genders. The key is a 32-bit word as stored in game
+// data: huge language numbers wrap instead of overflowing.
 int32_t MakeKey(int a_nLanguage, uint8_t a_nGender)
 {
-    return a_nLanguage == 0 ? 0 : 2 * a_nLanguage + a_nGender;
+    if (a_nLanguage == 0) {
+        return 0;
+    }
+    return static_cast<int32_t>(2u * static_cast<uint32_t>(a_nLanguage) + a_nGender);
 }
 
 uint8_t OtherGender(uint8_t a_nGender) { return a_nGender != 1 ? 1 : 0; }

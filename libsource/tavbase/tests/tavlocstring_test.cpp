@@ -215,11 +215,11 @@ TEST(TavLocString, TalkTableWithoutFilesAnswersOnlyTheNoStringReference)
         EXPECT_EQ(g_pTlkTable, &l_table);
         CTlkFetchResult l_result;
         l_result.m_sText = "stale";
-        l_result.m_sSound[0] = 'x';
+        l_result.m_cSound = CResRef("x");
         l_result.m_fSoundLength = 2.5f;
         EXPECT_EQ(l_table.Fetch(TLK_STRREF_NONE, l_result), 1);
         EXPECT_TRUE(l_result.m_sText.IsEmpty());
-        EXPECT_EQ(l_result.m_sSound[0], '\0');
+        EXPECT_TRUE(l_result.m_cSound.IsEmpty());
         EXPECT_EQ(l_result.m_fSoundLength, 2.5f);
 
         l_result.m_sText = "stale";

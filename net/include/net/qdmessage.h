@@ -31,7 +31,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "net/resref.h"
+#include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
 class CQDMessage {

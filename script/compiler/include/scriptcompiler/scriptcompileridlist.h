@@ -1,0 +1,99 @@
+// Records of the compiler's symbol tables: the identifier list (engine commands and named
+// constants of the identifier specification, then the script's own functions and constants), the
+// keyword table, the structure tables and the variable stack of the code generator.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "tavbase/tavstring.h"
+
+// Kinds of an identifier-list entry.
+constexpr int32_t SCRIPT_IDENTIFIER_CONSTANT = 0;
+constexpr int32_t SCRIPT_IDENTIFIER_FUNCTION = 1;
+
+// The object id that stands for "no object"; parameter defaults start with it.
+constexpr uint32_t SCRIPT_OBJECT_INVALID = 0x7f000000;
+
+class CScriptCompilerIdListEntry {
+public:
+    // A function takes at most this many parameters.
+    static constexpr int32_t kMaxParameters = 32;
+
+    CScriptCompilerIdListEntry();
+    CScriptCompilerIdListEntry(CScriptCompilerIdListEntry&&) noexcept = default;
+    CScriptCompilerIdListEntry& operator=(CScriptCompilerIdListEntry&&) noexcept = default;
+    CScriptCompilerIdListEntry(const CScriptCompilerIdListEntry&) = delete;
+    CScriptCompilerIdListEntry& operator=(const CScriptCompilerIdListEntry&) = delete;
+
+    // Grows the per-parameter arrays from capacity c to 2c (4 when c is 0), keeping the used
+    // entries and initialising the new ones. At capacity 32 it fails with -4835 and changes nothing.
+    int32_t ExpandParameterSpace();
+    // Back to an unused entry: texts empty, values 0, command number and code addresses -1,
+    // parameter arrays freed.
+    void Clear();
+
+    CTavString m_sIdentifier;
+    int32_t m_nIdentifierLength;
+    uint32_t m_nIdentifierHash;
+    int32_t m_nIdentifierType;          // SCRIPT_IDENTIFIER_FUNCTION or SCRIPT_IDENTIFIER_CONSTANT
+    int32_t m_nReturnType;              // declared type code: 34-38, 56, 73-82
+    int32_t m_bImplementationInPlace;   // defined: a script function's body or a command's full declaration
+    CTavString m_sStructureReturnName;  // "vector" or the structure's name when the type is 56
+    CTavString m_sStringData;           // a constant's value text as it is substituted into the source
+    int32_t m_nIntegerData;
+    float m_fFloatData;
+    float m_fVectorData[3];
+    int32_t m_nIdIdentifier;            // engine command number, -1 for script functions
+
+    int32_t m_nParameters;
+    int32_t m_nNonOptionalParameters;   // the parameters before the first one with a default
+    int32_t m_nParameterSpace;          // capacity of the arrays below: 0, 4, 8, 16, 32
+    std::unique_ptr<uint8_t[]> m_pchParameters;  // type codes: 29-32, 47, 53, 54, 63-72
+    std::unique_ptr<CTavString[]> m_psStructureParameterNames;
+    std::unique_ptr<uint8_t[]> m_pbOptionalParameters;
+    std::unique_ptr<int32_t[]> m_pnOptionalParameterIntegerData;
+    std::unique_ptr<float[]> m_pfOptionalParameterFloatData;
+    std::unique_ptr<CTavString[]> m_psOptionalParameterStringData;
+    std::unique_ptr<uint32_t[]> m_poidOptionalParameterObjectData;
+    std::unique_ptr<float[]> m_pfOptionalParameterVectorData;  // three floats per parameter
+
+    // Code addresses for the code generation and the linker, -1 while unknown.
+    int32_t m_nBinaryStartLocation;
+    int32_t m_nBinaryEndLocation;
+    int32_t m_nBinaryDestinationStart;
+    int32_t m_nBinaryDestinationFinish;
+};
+
+class CScriptCompilerKeyWordEntry {
+public:
+    CTavString m_sAlphanumericName;
+    uint32_t m_nHashValue = 0;
+    int32_t m_nNameLength = 0;
+    int32_t m_nTokenToTranslate = 0;
+};
+
+class CScriptCompilerStructureEntry {
+public:
+    CTavString m_sName;
+    int32_t m_nFieldStart = 0;
+    int32_t m_nFieldEnd = 0;
+    int32_t m_nByteSize = 0;
+};
+
+class CScriptCompilerStructureFieldEntry {
+public:
+    int32_t m_pchType = 0;
+    CTavString m_sStructureName;
+    CTavString m_sVarName;
+    int32_t m_nLocation = 0;
+};
+
+class CScriptCompilerVarStackEntry {
+public:
+    CTavString m_sVarName;
+    int32_t m_nVarType = 0;
+    int32_t m_nVarLevel = 0;
+    int32_t m_nVarRunTimeLocation = 0;
+    CTavString m_sVarStructureName;
+};

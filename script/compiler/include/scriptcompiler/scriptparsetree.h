@@ -1,0 +1,146 @@
+// Parse-tree nodes of the script compiler and the blocks they are pooled in.
+//
+// One tree per compile (the main script and every file it includes). Nodes are never freed one
+// by one: they live in blocks of 4096 owned by the compiler and are cleared when the pool reuses
+// their block. The node kinds are shared with the code generator (ORDER NODE).
+#pragma once
+
+#include <cstdint>
+
+#include "tavbase/tavstring.h"
+
+enum : int32_t {
+    NODE_COMPOUND_STATEMENT = 0,  // also the kind of a type node before its type is set
+    NODE_STATEMENT_ITEM = 1,
+    NODE_VARIABLE_DECLARATION = 2,
+    NODE_TYPE_INT = 3,
+    NODE_TYPE_FLOAT = 4,
+    NODE_TYPE_STRING = 5,
+    NODE_TYPE_OBJECT = 6,
+    NODE_VARIABLE_LIST = 7,
+    NODE_VARIABLE = 8,
+    NODE_STATEMENT_LIST = 9,
+    NODE_IF = 10,
+    NODE_IF_CHOICE = 11,
+    NODE_IF_CONDITION = 12,
+    NODE_CALL = 13,
+    NODE_CALL_NAME = 14,
+    NODE_ASSIGNMENT = 15,
+    NODE_ARGUMENT = 16,
+    NODE_CONSTANT_INT = 17,
+    NODE_CONSTANT_FLOAT = 18,
+    NODE_CONSTANT_STRING = 19,
+    NODE_INTEGER_EXPRESSION = 20,
+    NODE_VALUE_EXPRESSION = 21,
+    NODE_LOGICAL_OR = 22,
+    NODE_LOGICAL_AND = 23,
+    NODE_BITWISE_OR = 24,
+    NODE_BITWISE_XOR = 25,
+    NODE_BITWISE_AND = 26,
+    NODE_EQUAL = 27,
+    NODE_NOT_EQUAL = 28,
+    NODE_GREATER_EQUAL = 29,
+    NODE_GREATER = 30,
+    NODE_LESS = 31,
+    NODE_LESS_EQUAL = 32,
+    NODE_SHIFT_LEFT = 33,
+    NODE_SHIFT_RIGHT = 34,
+    NODE_ADD = 35,
+    NODE_SUBTRACT = 36,
+    NODE_MULTIPLY = 37,
+    NODE_DIVIDE = 38,
+    NODE_MODULUS = 39,
+    NODE_NEGATE = 40,
+    NODE_ACTION_ARGUMENT = 41,
+    NODE_UNSIGNED_SHIFT_RIGHT = 42,
+    NODE_STRUCTURE_PART = 43,
+    NODE_ONES_COMPLEMENT = 44,
+    NODE_WHILE = 45,
+    NODE_LOOP_BODY = 46,
+    NODE_LOOP_CONDITION = 47,
+    NODE_DO_WHILE = 48,
+    NODE_DO_CONDITION = 49,
+    NODE_DECLARATION_ITEM = 50,
+    NODE_TYPE_STRUCT = 51,
+    NODE_STRUCTURE_DEFINITION = 52,
+    NODE_FUNCTION_IDENTIFIER = 53,
+    NODE_FUNCTION_DECLARATION = 54,
+    NODE_FUNCTION = 55,
+    NODE_PARAMETER = 56,
+    NODE_TYPE_VOID = 57,
+    NODE_RETURN = 58,
+    NODE_LOGICAL_NOT = 59,
+    NODE_TYPE_ENGINE_STRUCTURE_0 = 60,  // .. 69
+    NODE_TYPE_ENGINE_STRUCTURE_9 = 69,
+    NODE_CONSTANT_OBJECT = 70,
+    // 71 is unused.
+    NODE_CONSTANT_VECTOR = 72,
+    NODE_GLOBAL_VARIABLES = 73,
+    NODE_POST_INCREMENT = 74,
+    NODE_POST_DECREMENT = 75,
+    NODE_PRE_INCREMENT = 76,
+    NODE_PRE_DECREMENT = 77,
+    NODE_CONDITIONAL = 78,
+    NODE_CONDITIONAL_CHOICE = 79,
+    NODE_CONDITIONAL_CONDITION = 80,
+    NODE_SWITCH = 81,
+    NODE_SWITCH_CONDITION = 82,
+    NODE_DEFAULT = 83,
+    NODE_CASE = 84,
+    NODE_BREAK = 85,
+    NODE_CONTINUE = 86,
+    NODE_CONTINUE_POINT = 87,
+    NODE_CONTROL_ITEM = 88,
+    NODE_FOR = 89,
+    NODE_CONST = 90,
+};
+
+class CScriptParseTreeNode {
+public:
+    CScriptParseTreeNode();
+    ~CScriptParseTreeNode();
+    CScriptParseTreeNode(const CScriptParseTreeNode&) = delete;
+    CScriptParseTreeNode& operator=(const CScriptParseTreeNode&) = delete;
+
+    // Frees both texts and zeroes every field; the file index becomes -1.
+    void Clear();
+
+    int32_t m_nKind;                 // node kind
+    CTavString* m_psStringData;      // owned: names, string constants, structure names
+    int32_t m_nIntegerData;          // integer constants; 0/1 of object constants
+    int32_t m_nIntegerData2;         // three words of the code generator
+    int32_t m_nIntegerData3;
+    int32_t m_nIntegerData4;
+    float m_fFloatData;
+    float m_fVectorData[3];
+    int32_t m_nFileReference;        // index into the compile's file-name table, -1 when unset
+    int32_t m_nLine;
+    int32_t m_nChar;
+    CScriptParseTreeNode* m_pLeft;
+    CScriptParseTreeNode* m_pRight;
+    int32_t m_nResultType;           // result type code, filled by the code generator
+    CTavString* m_psResultTypeName;  // owned: result structure name, filled by the code generator
+    int32_t m_nStackPointer;         // saved stack depth, filled by the code generator
+};
+
+class CScriptParseTreeNodeBlock {
+public:
+    static constexpr int32_t kNodes = 4096;
+
+    CScriptParseTreeNodeBlock();
+    // Clears every node of the block.
+    void ResetNodeBlock();
+
+    CScriptParseTreeNode m_pNodes[kNodes];
+    CScriptParseTreeNodeBlock* m_pNextBlock;
+};
+
+// One entry of the parse stack: which grammar rule is active and how far it has got, the subtree
+// the rule is building and the subtree handed back by the rule that ran above it.
+struct CScriptParseStackEntry {
+    int32_t m_nRule;
+    int32_t m_nAlternative;
+    int32_t m_nStep;
+    CScriptParseTreeNode* m_pNode;
+    CScriptParseTreeNode* m_pReturnTree;
+};

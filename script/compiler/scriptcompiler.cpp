@@ -1,0 +1,345 @@
+// The compile driver: options, the per-compile reset, the include stack and error reporting.
+#include "scriptcompiler/scriptcompiler.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "platform/crtrand.h"
+#include "scriptcompiler/scriptcompilererrors.h"
+
+CScriptCompiler::CScriptCompiler()
+    : m_bGenerateDebuggerOutput(1),
+      m_bOutputListing(0),
+      m_bCompileConditionalFile(0),
+      m_bAutomaticRefreshOutput(1),
+      m_sOutputAlias("OVERRIDE"),
+      m_pSourceLoader(nullptr),
+      m_nCompileFileLevel(0),
+      m_nLines(1),
+      m_nCharacterOnLine(1),
+      m_nTokenStatus(TOKEN_NONE),
+      m_nTokenCharacters(0),
+      m_pchToken{},
+      m_bCompileIdentifierList(0),
+      m_pHashTable(std::make_unique<CScriptCompilerHashEntry[]>(kHashTableSize)),
+      m_pnRandomTable{},
+      m_nOccupiedIdentifiers(0),
+      m_nPredefinedIdentifiers(0),
+      m_nIdentifierListState(0),
+      m_nIdentifierListReturnType(0),
+      m_bIdentifierListMinus(0),
+      m_nIdentifierListVectorComponent(0),
+      m_nIdentifierListEngineStructure(0),
+      m_nMaxPredefinedIdentifierId(0),
+      m_nPredefinedIdentifierDeclarations(0),
+      m_nNumEngineDefinedStructures(0),
+      m_bEngineDefinedStructureValid{},
+      m_pParseTreeNodeBlockHead(nullptr),
+      m_pCurrentParseTreeNodeBlock(nullptr),
+      m_nParseTreeNodeBlockEmptyNodes(0),
+      m_nSRStackEntries(0),
+      m_nSRStackTop(-1),
+      m_nNumCompileFileNames(0),
+      m_nLastCompileFileName(-1),
+      m_bCompileFileNamesFull(0),
+      m_pGlobalVariableParseTree(nullptr),
+      m_pGlobalVariableTail(nullptr),
+      m_nMaxStructures(0),
+      m_nMaxStructureFields(0),
+      m_nOccupiedVariables(-1)
+{
+    // The hash values only have to agree within one compiler object.
+    for (int32_t& l_nRandom : m_pnRandomTable) {
+        l_nRandom = qdv::CrtRand();
+    }
+    Initialize();
+}
+
+CScriptCompiler::~CScriptCompiler()
+{
+    ShutDown();
+    CScriptParseTreeNodeBlock* l_pBlock = m_pParseTreeNodeBlockHead;
+    while (l_pBlock != nullptr) {
+        CScriptParseTreeNodeBlock* l_pNext = l_pBlock->m_pNextBlock;
+        delete l_pBlock;
+        l_pBlock = l_pNext;
+    }
+}
+
+void CScriptCompiler::ShutDown()
+{
+    for (CScriptCompilerIncludeSlot& l_slot : m_aIncludeSlots) {
+        l_slot.m_cSourceFile.UnloadScript();
+    }
+    m_cSpecificationSourceFile.UnloadScript();
+    m_nCompileFileLevel = 0;
+    m_pSRStack.reset();
+    m_nSRStackEntries = 0;
+    m_nSRStackTop = -1;
+    DropIdentifierSpecification();
+    m_pcIdentifierList.reset();
+    m_sIdentifierSpecification = CTavString();
+    m_pcVarStackList.reset();
+    m_nOccupiedVariables = -1;
+    if (m_pcKeyWords != nullptr) {
+        for (int32_t i = kKeyWords - 1; i >= 0; --i) {
+            RemoveNameFromHashTable(SCRIPT_HASH_KEYWORD, i);
+        }
+        m_pcKeyWords.reset();
+    }
+    m_pcStructList.reset();
+    m_nMaxStructures = 0;
+    m_pcStructFieldList.reset();
+    m_nMaxStructureFields = 0;
+    m_psCompileFileNames.reset();
+    m_nNumCompileFileNames = 0;
+    m_nLastCompileFileName = -1;
+    m_pGlobalVariableParseTree = nullptr;
+}
+
+void CScriptCompiler::Initialize()
+{
+    m_cErrorReporter.ClearLastError();
+    m_nLines = 1;
+    m_nCharacterOnLine = 1;
+
+    // A compile that ended after parsing leaves its own functions and constants in the list.
+    ClearUserSymbols();
+
+    if (m_pSRStack == nullptr) {
+        m_pSRStack = std::make_unique<CScriptParseStackEntry[]>(kInitialParseStackSize);
+        m_nSRStackEntries = kInitialParseStackSize;
+    }
+    m_nSRStackTop = -1;
+
+    if (m_pcStructList == nullptr) {
+        m_pcStructList = std::make_unique<CScriptCompilerStructureEntry[]>(kMaxStructures);
+    }
+    if (m_pcStructFieldList == nullptr) {
+        m_pcStructFieldList = std::make_unique<CScriptCompilerStructureFieldEntry[]>(kMaxStructureFields);
+    }
+    if (m_psCompileFileNames == nullptr) {
+        m_psCompileFileNames = std::make_unique<CTavString[]>(kMaxCompileFileNames);
+    }
+    for (int32_t i = 0; i < m_nNumCompileFileNames; ++i) {
+        m_psCompileFileNames[i] = CTavString();
+    }
+    m_nNumCompileFileNames = 0;
+    m_nLastCompileFileName = -1;
+    m_bCompileFileNamesFull = 0;
+    if (m_pcVarStackList == nullptr) {
+        m_pcVarStackList = std::make_unique<CScriptCompilerVarStackEntry[]>(kMaxVariables);
+    }
+    m_nOccupiedVariables = -1;
+
+    if (m_pParseTreeNodeBlockHead == nullptr) {
+        m_pParseTreeNodeBlockHead = new CScriptParseTreeNodeBlock();
+    }
+    m_pParseTreeNodeBlockHead->ResetNodeBlock();
+    m_pCurrentParseTreeNodeBlock = m_pParseTreeNodeBlockHead;
+    m_nParseTreeNodeBlockEmptyNodes = CScriptParseTreeNodeBlock::kNodes;
+
+    PushStackEntry(RULE_PROGRAM, 0, 0, nullptr);
+
+    if (m_pcKeyWords == nullptr) {
+        BuildKeyWords();
+    }
+    InitializeStructures();
+    m_bCompileIdentifierList = 0;
+    m_pGlobalVariableParseTree = nullptr;
+    ClearToken();
+    m_sUnknownIdentifier = CTavString();
+}
+
+void CScriptCompiler::SaveLexerState(CScriptCompilerIncludeSlot& r_slot)
+{
+    r_slot.m_nSavedLine = m_nLines;
+    r_slot.m_nSavedCharacterOnLine = m_nCharacterOnLine;
+    r_slot.m_nSavedTokenStatus = m_nTokenStatus;
+    r_slot.m_nSavedTokenCharacters = m_nTokenCharacters;
+}
+
+void CScriptCompiler::RestoreLexerState(const CScriptCompilerIncludeSlot& a_slot)
+{
+    m_nLines = a_slot.m_nSavedLine;
+    m_nCharacterOnLine = a_slot.m_nSavedCharacterOnLine;
+    m_nTokenStatus = a_slot.m_nSavedTokenStatus;
+    m_nTokenCharacters = a_slot.m_nSavedTokenCharacters;
+}
+
+const CTavString& CScriptCompiler::CurrentFileName() const
+{
+    return m_aIncludeSlots[m_nCompileFileLevel > 0 ? m_nCompileFileLevel - 1 : 0].m_sFileName;
+}
+
+int32_t CScriptCompiler::CompileFile(const CTavString& a_sName)
+{
+    if (m_nCompileFileLevel == 0) {
+        Initialize();
+    }
+    if (m_nCompileFileLevel >= kMaxIncludeLevels) {
+        return SCRIPT_ERROR_INCLUDE_TOO_DEEP;
+    }
+    if (m_nCompileFileLevel > 0) {
+        for (int32_t i = 0; i < m_nCompileFileLevel; ++i) {
+            if (m_aIncludeSlots[i].m_sFileName == a_sName) {
+                return SCRIPT_ERROR_INCLUDE_RECURSIVE;
+            }
+        }
+        SaveLexerState(m_aIncludeSlots[m_nCompileFileLevel - 1]);
+        m_nLines = 1;
+        m_nCharacterOnLine = 1;
+        ClearToken();
+    }
+
+    const int32_t l_nSlot = m_nCompileFileLevel;
+    CScriptCompilerIncludeSlot& l_slot = m_aIncludeSlots[l_nSlot];
+    l_slot.m_sFileName = a_sName;
+    const char* l_pText = nullptr;
+    uint32_t l_nSize = 0;
+    int32_t l_nResult = l_slot.m_cSourceFile.LoadScript(m_pSourceLoader, a_sName, l_pText, l_nSize);
+    if (l_nResult < 0) {
+        if (l_nSlot > 0) {
+            RestoreLexerState(m_aIncludeSlots[l_nSlot - 1]);
+        }
+        return l_nResult;
+    }
+
+    ++m_nCompileFileLevel;
+    const int32_t l_nLength = static_cast<int32_t>(std::min<uint32_t>(l_nSize, INT32_MAX));
+    l_nResult = ParseSource(l_pText, l_nLength);
+    l_slot.m_cSourceFile.UnloadScript();
+    if (l_nResult < 0) {
+        // Reported, and this file already left through AbortFile.
+        return l_nResult;
+    }
+
+    --m_nCompileFileLevel;
+    if (m_nCompileFileLevel > 0) {
+        RestoreLexerState(m_aIncludeSlots[m_nCompileFileLevel - 1]);
+        return 0;
+    }
+
+    // The main script is parsed. Its tree is the returned tree of the last parse-stack entry,
+    // which only the end-of-program rule leaves; anything else is a parser fault, not a script.
+    if (m_nSRStackTop < 0 || m_pSRStack[m_nSRStackTop].m_nRule != RULE_END_OF_PROGRAM ||
+        m_pSRStack[m_nSRStackTop].m_nAlternative != 1) {
+        OutputError(SCRIPT_ERROR_SYNTAX, a_sName, m_nLines, m_cErrorReporter.GetErrorText(SCRIPT_ERROR_SYNTAX));
+        DeleteStackTrees();
+        DeleteParseTree(0, m_pGlobalVariableParseTree);
+        m_pGlobalVariableParseTree = nullptr;
+        ClearUserSymbols();
+        return SCRIPT_ERROR_ALREADY_REPORTED;
+    }
+    // Code generation takes the finished tree from the parse stack and the global declarations
+    // from m_pGlobalVariableParseTree.
+    return 0;
+}
+
+int32_t CScriptCompiler::ParseSource(const char* a_pText, int32_t a_nLength)
+{
+    if (m_nOccupiedIdentifiers == 0) {
+        if (ParseIdentifierSpecification() < 0) {
+            // The specification's error is reported; leave this file as after any other error.
+            return ReportParseError(SCRIPT_ERROR_ALREADY_REPORTED);
+        }
+    }
+
+    const int32_t l_nResult = FeedCharacters(a_pText, a_nLength);
+    if (l_nResult < 0) {
+        return ReportParseError(l_nResult);
+    }
+    return 0;
+}
+
+int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
+{
+    int32_t i = 0;
+    while (i < a_nLength) {
+        const int32_t l_nCharacter = static_cast<signed char>(a_pText[i]);
+        if (l_nCharacter == -1) {
+            break;  // byte 0xFF ends the text
+        }
+        const int32_t l_nNext = i + 1 < a_nLength ? static_cast<signed char>(a_pText[i + 1]) : -1;
+        const int32_t l_nUsed = ParseCharacter(l_nCharacter, l_nNext);
+        if (l_nUsed < 0) {
+            return l_nUsed;
+        }
+        for (int32_t k = 0; k <= l_nUsed && i < a_nLength; ++k, ++i) {
+            if (a_pText[i] == '\n') {
+                ++m_nLines;
+                m_nCharacterOnLine = 1;
+            } else {
+                ++m_nCharacterOnLine;
+            }
+        }
+    }
+    return ParseCharacter(-1, -1);
+}
+
+int32_t CScriptCompiler::ReportParseError(int32_t a_nCode)
+{
+    if (a_nCode != SCRIPT_ERROR_ALREADY_REPORTED) {
+        CTavString l_sMessage = m_cErrorReporter.GetErrorText(a_nCode);
+        if (a_nCode == SCRIPT_ERROR_UNDEFINED_IDENTIFIER) {
+            CTavString l_sText;
+            l_sText.Format("%s (%s)", l_sMessage.CStr(), m_sUnknownIdentifier.CStr());
+            l_sMessage = l_sText;
+        }
+        OutputError(a_nCode, CurrentFileName(), m_nLines, l_sMessage);
+    }
+    AbortFile();
+    return SCRIPT_ERROR_ALREADY_REPORTED;
+}
+
+int32_t CScriptCompiler::ReportSpecificationError(int32_t a_nCode)
+{
+    if (a_nCode != SCRIPT_ERROR_ALREADY_REPORTED) {
+        OutputError(a_nCode, m_sIdentifierSpecification, m_nLines, m_cErrorReporter.GetErrorText(a_nCode));
+    }
+    m_cSpecificationSourceFile.UnloadScript();
+    return SCRIPT_ERROR_ALREADY_REPORTED;
+}
+
+int32_t CScriptCompiler::OutputError(int32_t a_nCode, const CTavString& a_sFileName, int32_t a_nLine,
+                                     const CTavString& a_sMessage)
+{
+    return m_cErrorReporter.OutputError(a_nCode, a_sFileName, a_nLine, a_sMessage);
+}
+
+int32_t CScriptCompiler::OutputIdentifierError(const CTavString& a_sName, int32_t a_nCode, int32_t /*a_nIncludeDepth*/)
+{
+    CTavString l_sMessage;
+    l_sMessage.Format("%s (%s)", m_cErrorReporter.GetErrorText(a_nCode).CStr(), a_sName.CStr());
+    OutputError(a_nCode, m_aIncludeSlots[0].m_sFileName, 0, l_sMessage);
+    return SCRIPT_ERROR_ALREADY_REPORTED;
+}
+
+int32_t CScriptCompiler::OutputWalkTreeError(int32_t a_nCode, const CScriptParseTreeNode* a_pNode)
+{
+    const CTavString* l_psFile = &CurrentFileName();
+    int32_t l_nLine = 0;
+    if (a_pNode != nullptr) {
+        l_nLine = a_pNode->m_nLine;
+        if (a_pNode->m_nFileReference >= 0 && a_pNode->m_nFileReference < m_nNumCompileFileNames) {
+            l_psFile = &m_psCompileFileNames[a_pNode->m_nFileReference];
+        }
+    }
+    OutputError(a_nCode, *l_psFile, l_nLine, m_cErrorReporter.GetErrorText(a_nCode));
+    return SCRIPT_ERROR_ALREADY_REPORTED;
+}
+
+void CScriptCompiler::AbortFile()
+{
+    DeleteStackTrees();
+    if (m_nCompileFileLevel > 0) {
+        --m_nCompileFileLevel;
+    }
+    if (m_nCompileFileLevel > 0) {
+        RestoreLexerState(m_aIncludeSlots[m_nCompileFileLevel - 1]);
+    }
+    DeleteParseTree(0, m_pGlobalVariableParseTree);
+    m_pGlobalVariableParseTree = nullptr;
+    ClearUserSymbols();
+}

@@ -1,0 +1,87 @@
+// The lexer: what reaches the parser for the tricky character sequences, and its limits.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "compilertestsupport.h"
+#include "scriptcompiler/scriptcompilererrors.h"
+
+namespace qdv::test {
+namespace {
+
+TEST(LexerTest, BackslashBeforeAQuoteDoesNotKeepTheQuote)
+{
+    // The backslash is dropped and the quote ends the string: b" then starts a word.
+    CompilerFixture f;
+    EXPECT_EQ(f.Compile("main", "void main() { s = \"a\\\"b\"; }"), SCRIPT_ERROR_ALREADY_REPORTED);
+    EXPECT_EQ(f.LastError(), ErrorLine("main", 1, -573));
+}
+
+TEST(LexerTest, EscapedLineFeedIsOneCharacter)
+{
+    CompilerFixture f;
+    ASSERT_EQ(f.Compile("main", "void main() { s = \"a\\nb\"; }"), 0) << f.LastError();
+    const CScriptParseTreeNode* l_pString = f.FirstStatement("main")->m_pLeft;
+    ASSERT_EQ(l_pString->m_nKind, NODE_CONSTANT_STRING);
+    EXPECT_STREQ(l_pString->m_psStringData->CStr(), "a\nb");
+}
+
+TEST(LexerTest, StringOpenAtTheEndOfTheFileIsNoLexerError)
+{
+    CompilerFixture f;
+    EXPECT_EQ(f.Compile("main", "void main() {}\n#include \"never closed"), 0) << f.LastError();
+}
+
+TEST(LexerTest, TokensMayHoldFiveHundredElevenCharacters)
+{
+    const std::string l_sLongest(511, 'n');
+    CompilerFixture f;
+    EXPECT_EQ(f.Compile("main", "void main() { int " + l_sLongest + "; }"), 0) << f.LastError();
+    EXPECT_EQ(f.Compile("main", "void main() { int " + l_sLongest + "n; }"), SCRIPT_ERROR_ALREADY_REPORTED);
+    EXPECT_EQ(f.LastError(), ErrorLine("main", 1, -610));
+    EXPECT_EQ(f.Compile("main", "void main() { s = \"" + std::string(600, 's') + "\"; }"), SCRIPT_ERROR_ALREADY_REPORTED);
+    EXPECT_EQ(f.LastError(), ErrorLine("main", 1, -610));
+    EXPECT_EQ(f.Compile("main", "void main() { x = " + std::string(600, '7') + "; }"), SCRIPT_ERROR_ALREADY_REPORTED);
+    EXPECT_EQ(f.LastError(), ErrorLine("main", 1, -610));
+}
+
+TEST(LexerTest, PointStartsNoNumber)
+{
+    // ".5" is a structure part and then the integer 5.
+    CompilerFixture f;
+    ASSERT_EQ(f.Compile("main", "void main() { x = v.5; }"), 0) << f.LastError();
+    EXPECT_EQ(DumpTree(f.FirstStatement("main")), "(= (. v 5) x)");
+}
+
+TEST(LexerTest, LongCommentsAndBytesAboveSevenBitsAreSkippedInScripts)
+{
+    CompilerFixture f;
+    const std::string l_sSource = "// " + std::string(2000, 'c') + "\n/* " + std::string(2000, '*') +
+                                  " */ void main() { s = \"caf\xE9\"; }\xA0\xB0";
+    ASSERT_EQ(f.Compile("main", l_sSource), 0) << f.LastError();
+    EXPECT_STREQ(f.FirstStatement("main")->m_pLeft->m_psStringData->CStr(), "caf\xE9");
+}
+
+TEST(LexerTest, FloatLiteralsRoundEveryStepToFloat)
+{
+    EXPECT_EQ(CScriptCompiler::ParseFloatLiteral("1.5", 3), 1.5f);
+    EXPECT_EQ(CScriptCompiler::ParseFloatLiteral("-2.25", 5), -2.25f);
+    EXPECT_EQ(CScriptCompiler::ParseFloatLiteral("10.", 3), 10.0f);
+    EXPECT_EQ(CScriptCompiler::ParseFloatLiteral("0.5", 3), 0.5f);
+}
+
+TEST(LexerTest, CharacterThatCannotContinueTheTokenIsRefused)
+{
+    CompilerFixture f;
+    CScriptCompiler& c = f.m_compiler;
+    c.ClearToken();
+    c.m_nTokenStatus = TOKEN_SHIFT_RIGHT;  // as after ">>"
+    EXPECT_EQ(c.ParseCharacter('(', ' '), SCRIPT_ERROR_UNEXPECTED_CHARACTER);
+    c.ClearToken();
+    c.m_nTokenStatus = TOKEN_HEX_INTEGER_LITERAL;
+    EXPECT_EQ(c.ParseCharacter('_', ' '), SCRIPT_ERROR_UNEXPECTED_CHARACTER);
+    c.ClearToken();
+}
+
+}  // namespace
+}  // namespace qdv::test
