@@ -178,12 +178,18 @@ int32_t CVirtualMachine::LoadScript(const CTavString& a_sName)
         return VM_ERROR_INVALID_FILE;
     }
     l_level.Clear();
-    l_level.m_sScriptName = a_sName;
     const int32_t l_nCodeSize = static_cast<int32_t>(l_nSize - ncs::kHeaderSize);
     if (l_nCodeSize > 0) {
-        l_level.m_pCode.reset(new uint8_t[l_nCodeSize]);
+        l_level.m_pCode.reset(new (std::nothrow) uint8_t[l_nCodeSize]);
+        if (l_level.m_pCode == nullptr) {
+            l_pRes->Release();
+            m_cScriptHolder.SetResRef(CResRef(""));
+            --m_nRecursionLevel;
+            return VM_ERROR_INVALID_FILE;
+        }
         std::copy(l_pData + ncs::kHeaderSize, l_pData + l_nSize, l_level.m_pCode.get());
     }
+    l_level.m_sScriptName = a_sName;
     l_level.m_nCodeSize = l_nCodeSize;
     l_pRes->Release();
     m_cScriptHolder.SetResRef(CResRef(""));
