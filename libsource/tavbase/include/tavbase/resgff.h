@@ -229,9 +229,17 @@ private:
     };
 
     // ---- Sections ----
-    const uint8_t* SectionBytes(int a_nSection) const;
+    const uint8_t* SectionBytes(int a_nSection) const
+    {
+        return m_bMapped ? m_apMapped[a_nSection] : m_apOwned[a_nSection].get();
+    }
     uint8_t* OwnedBytes(int a_nSection) { return m_apOwned[a_nSection].get(); }
-    uint64_t SectionSize(int a_nSection) const;
+    // In bytes; 0 without a header.
+    uint64_t SectionSize(int a_nSection) const
+    {
+        static constexpr uint32_t kRecordSizes[kSectionCount] = {12, 12, 16, 1, 1, 1};
+        return m_header ? static_cast<uint64_t>(m_header->m_aCount[a_nSection]) * kRecordSizes[a_nSection] : 0;
+    }
     void FreeOwned();
     // Checks a block and maps the sections onto it; on failure the object is empty and
     // r_pReason says why.
