@@ -121,6 +121,10 @@ void CTavEncapsulatedFile::ReadDescription(const std::vector<uint8_t>& a_bytes, 
         if (l_reader.HasFailed() || l_nLength > 0x7FFFFFFFu) {
             break;
         }
+        // Language ids are small numbers; a text keyed by twice its id must stay a valid int.
+        if (l_nLanguage > 0x3FFFFFFFu) {
+            continue;
+        }
         CTavString l_sText(reinterpret_cast<const char*>(l_pText), static_cast<int>(l_nLength));
         m_description.AddString(static_cast<int>(l_nLanguage), l_sText, 0);
     }

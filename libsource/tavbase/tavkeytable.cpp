@@ -246,9 +246,15 @@ void CTavKeyTable::RebuildTable()
             continue;
         }
         // A name and type occurs once per table, so the hash finds the same slot a scan would.
+        // The object stays attached, but its bytes may have changed on disk (that is why the
+        // table is rebuilt): the next demand reads them again.
         CKeyTableEntry* l_pNew = FindEntry(l_old.m_cResRef, l_old.m_nType);
-        if (l_pNew != nullptr && MoveObject(l_old.m_pRes, &l_old, l_pNew)) {
-            continue;
+        if (l_pNew != nullptr) {
+            CRes* l_pRes = l_old.m_pRes;
+            if (MoveObject(l_pRes, &l_old, l_pNew)) {
+                RetireData(l_pRes);
+                continue;
+            }
         }
         Rehome(l_old);
     }

@@ -70,9 +70,11 @@ CTavResMan::~CTavResMan()
             continue;
         }
         l_pRes->m_pCachePos = nullptr;
-        l_pRes->m_nStatus &= ~CRes::FLAG_CACHED;
-        Dump(l_pRes);
-        FreeBlock(l_pRes);
+        l_pRes->m_nStatus &= ~(CRes::FLAG_CACHED | CRes::FLAG_LOADED);
+        if (l_pRes->m_pResource != nullptr) {
+            l_pRes->OnResourceRelease();
+            FreeBlock(l_pRes);
+        }
         if (l_pRes->m_pKeyEntry != nullptr && l_pRes->m_pKeyEntry->m_pRes == l_pRes) {
             l_pRes->m_pKeyEntry->m_pRes = nullptr;
         }
@@ -80,7 +82,8 @@ CTavResMan::~CTavResMan()
         delete l_pRes;
     }
     // Tables the program did not remove: detach their objects (owners keep theirs; the ones
-    // nobody owns any more are deleted) and delete the tables.
+    // nobody owns any more are deleted, demanded or not: no manager is left to release them to)
+    // and delete the tables.
     for (int l_nKind = CTavKeyTable::KIND_KEY; l_nKind <= CTavKeyTable::KIND_ENCAPSULATED; ++l_nKind) {
         CTavLinkedList<CTavKeyTable>* l_pList = GetTableList(l_nKind);
         while (l_pList->Count() > 0) {
@@ -95,7 +98,8 @@ CTavResMan::~CTavResMan()
                 }
                 l_pTable->m_pEntries[i].m_pRes = nullptr;
                 l_pRes->m_pKeyEntry = nullptr;
-                if (l_pRes->m_nRefs == 0 && l_pRes->m_nDemands == 0) {
+                if (l_pRes->m_nRefs == 0) {
+                    l_pRes->m_nDemands = 0;
                     FreeBlock(l_pRes);
                     delete l_pRes;
                 }
@@ -165,8 +169,12 @@ int CTavResMan::AddKeyTable(const CTavString& a_sName, int a_nKind)
             l_pList->GetPrevious(l_pos);
             ++l_nCount;
             if (l_pTable->GetSequenceNumber() > l_nCount) {
-                l_pTable->DestroyTable();
-                if (!l_pTable->LoadTable(a_nKind, CTavString(l_pTable->m_sName), l_nKindBits | l_nCount, 1)) {
+                // Reloaded under its new number as a rebuild does, so that the objects attached
+                // to it stay attached (their ids follow); destroying and loading again would
+                // strand the ones no other table holds.
+                l_pTable->m_nNumber = l_nKindBits | l_nCount;
+                l_pTable->RebuildTable();
+                if (!l_pTable->m_pEntries) {
                     l_pTable->DestroyTable();
                     l_pList->Remove(l_current);
                     delete l_pTable;

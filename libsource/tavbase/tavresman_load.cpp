@@ -232,8 +232,9 @@ void CTavResMan::RemoveFromCacheList(CRes* a_pRes)
         return;
     }
     TavListPos l_pos = a_pRes->m_pCachePos;
-    if (l_pos == nullptr || m_lCache.GetAtPos(l_pos) != a_pRes) {
-        l_pos = nullptr;
+    // Every object put on the list remembers its node; the search is only for one that somehow
+    // did not, and is skipped for objects that cannot be on the list (not flagged, or demanded).
+    if (l_pos == nullptr && (a_pRes->m_nStatus & CRes::FLAG_CACHED) && a_pRes->m_nDemands == 0) {
         for (TavListPos l_scan = m_lCache.GetHeadPos(); l_scan != nullptr; m_lCache.GetNext(l_scan)) {
             if (m_lCache.GetAtPos(l_scan) == a_pRes) {
                 l_pos = l_scan;

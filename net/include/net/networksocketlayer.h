@@ -1,0 +1,274 @@
+// CNetworkSocketLayer: the game's datagram traffic on sockets. One UDP socket for IP (IPX sockets
+// cannot be opened on this system; their address texts are still parsed and printed), an address
+// book that turns peer addresses into small integer ids, a pool of received datagrams that the
+// network layer walks once per frame, asynchronous host-name lookup, a fixed peer for the master
+// server and up to eight TCP links. Each network layer owns one socket layer.
+//
+// Datagrams do not announce themselves through window messages here: the owner calls PumpEvents
+// from its frame loop (before it walks the received datagrams), and PumpEvents delivers through
+// Receive exactly the events the notifications would have delivered: kind 1 for a datagram
+// waiting on the IP socket, kind 8 for an answered host lookup.
+//
+// Address ids: 0 and up index the address book; -1 broadcast; -2 the fixed peer; -3 none.
+// IPv4 addresses and ports are host-order numbers (127.0.0.1 is 0x7F000001).
+//
+// Address texts:
+//   IP   "%d.%d.%d.%d:%d"                                  (address, port)
+//   IPX  "%02x%02x%02x%02x.%02x%02x%02x%02x%02x%02x:%d"    (network, node, socket number)
+// GetAddressText prints the same without the port.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "net/networkframepool.h"
+#include "platform/sock.h"
+#include "tavbase/tavcriticalsection.h"
+#include "tavbase/tavstring.h"
+
+namespace qdv::os {
+class Clock;
+}
+
+class CNetworkProfiler;
+
+// Kinds of address and of socket event.
+constexpr int kNetKindIp = 1;
+constexpr int kNetKindIpx = 2;
+constexpr int kNetKindHostLookup = 8;
+
+// Address ids that are not book entries.
+constexpr int32_t kNetAddressBroadcast = -1;
+constexpr int32_t kNetAddressFixedPeer = -2;
+constexpr int32_t kNetAddressNone = -3;
+
+class CNetworkSocketLayerInternal {
+public:
+    static constexpr int kInitialBookSize = 192;
+    static constexpr int kBookGrowth = 96;
+    // The book grows only this far; past it, entries unheard for kEvictAgeMs make room.
+    static constexpr int kMaxBookSize = kInitialBookSize + 40 * kBookGrowth;
+    static constexpr uint32_t kEvictAgeMs = 30000;
+    static constexpr uint32_t kMaxExpirySeconds = 900;
+    static constexpr int kMaxLocalAddresses = 128;
+    static constexpr int kLinkCount = 8;
+    static constexpr int kDefaultLinkTimeoutMs = 5000;
+    // Upper bound of datagrams one PumpEvents call takes from the socket, so that a flood cannot
+    // hold the frame.
+    static constexpr int kMaxDatagramsPerPump = 4096;
+
+    struct IpEntry {
+        uint16_t port = 0;
+        uint32_t address = 0;
+    };
+    struct IpxEntry {
+        uint32_t network = 0;
+        uint8_t node[6] = {};
+        uint16_t socket = 0;
+    };
+
+    CNetworkSocketLayerInternal(qdv::os::Clock* a_pClock, CNetworkProfiler* a_pProfiler);
+    ~CNetworkSocketLayerInternal();
+
+    uint32_t Now() const;
+
+    int Open(int a_nKind, uint16_t a_nSendPort, uint16_t a_nReceivePort, int a_bServerSide);
+    bool IsOpen(int a_nKind) const;
+    int GetPort(int a_nKind) const;
+    void Close(int a_nKind);
+    int PumpEvents();
+    int Receive(int a_nKind, int a_nSocket, int a_nError, int a_bConsume);
+    int InjectDatagram(const uint8_t* a_pBytes, uint32_t a_nLength, int32_t a_nAddressId);
+    int SendTo(int32_t a_nAddressId, const uint8_t* a_pBytes, uint32_t a_nLength, int a_nKind, uint16_t a_nPort);
+
+    void BeginReceived();
+    int PeekReceived(int32_t& r_nAddressId, const uint8_t*& r_pBytes, uint32_t& r_nLength);
+    void PopReceived();
+    void EndReceived();
+
+    int32_t FindOrAddAddress(int a_nKind, uint32_t a_nAddress, const uint8_t* a_pNode, uint16_t a_nPort);
+    int GetAddress(int32_t a_nId, int& r_nKind, uint32_t& r_nAddress, uint8_t* r_pNode, uint16_t& r_nPort);
+    CTavString GetAddressText(int32_t a_nId);
+    int ClearKeepFlags();
+    int SetKeepFlag(int32_t a_nId, int a_bOn);
+    int ExpireAddresses(uint32_t a_nSeconds);
+    bool IsLocalAddress(int a_nKind, uint32_t a_nAddress, const uint8_t* a_pNode);
+
+    void StartHostLookup(const CTavString& a_sName, int a_bServerSide);
+    int GetHostLookupState();
+    int GetHostLookupResult(uint32_t& r_nAddress);
+    void CancelHostLookup();
+
+    int ConnectLink(int a_nIndex, const CTavString& a_sHost, uint16_t a_nPort);
+    int ReceiveOnLink(int a_nIndex, uint8_t* r_pBuffer, uint32_t& r_nSize);
+    int SendOnLink(int a_nIndex, const uint8_t* a_pBytes, uint32_t a_nLength);
+    int CloseLink(int a_nIndex);
+
+    // Reading one datagram from the IP socket.
+    enum class ReadResult { Stored, Dropped, Nothing, Failed };
+    ReadResult ReadDatagram(bool a_bConsume);
+    bool StoreReceived(const uint8_t* a_pBytes, uint32_t a_nLength, int32_t a_nAddressId);
+    // Under the book lock.
+    int32_t FindOrAddAddressLocked(int a_nKind, uint32_t a_nAddress, const uint8_t* a_pNode, uint16_t a_nPort);
+    int FindEvictableEntry(uint32_t a_nNow) const;
+    void MarkHeard(int32_t a_nId, uint32_t a_nNow);
+    void FreeEntry(int a_nIndex);
+    bool IsUsedEntry(int32_t a_nId) const;
+    void GatherLocalIpAddresses();
+    // Hands a finished lookup to Receive (8, ...), as the lookup's notification would have.
+    bool DeliverFinishedLookup();
+
+    qdv::os::Clock* m_pClock;
+    CNetworkProfiler* m_pProfiler;
+
+    qdv::sock::Handle m_hIpSocket;
+    uint16_t m_nIpPort;
+    uint16_t m_nIpSendPort;
+    int m_bIpServerSide;
+    uint32_t m_nBroadcastAddress;
+
+    // Address book: parallel arrays.
+    std::vector<uint8_t> m_aKind;
+    std::vector<uint32_t> m_aLastSeen;
+    std::vector<uint8_t> m_aHeard;
+    std::vector<uint8_t> m_aKeep;
+    std::vector<IpEntry> m_aIp;
+    std::vector<IpxEntry> m_aIpx;
+    int m_nScanLimit;
+
+    bool m_bIpLocalGathered;
+    std::vector<uint32_t> m_aLocalIp;
+
+    CNetworkFramePool m_received;
+    bool m_bWalking;
+    bool m_bWalkLocked;
+    uint16_t m_nWalkCurrent;
+    uint16_t m_nWalkNext;
+
+    CTavCriticalSection m_bookLock;
+    CTavCriticalSection m_lookupLock;
+
+    CTavString m_sLookupName;
+    qdv::sock::HostLookup m_lookup;
+    int m_nLookupHandle;
+    int m_nLastLookupHandle;
+    bool m_bLookupRequested;
+    bool m_bLookupDone;
+    bool m_bLookupResolved;
+    int m_bLookupServerSide;
+    uint32_t m_nLookupAddress;
+
+    uint32_t m_nRememberedAddress;
+    uint16_t m_nRememberedPort;
+
+    bool m_bFixedPeerSet;
+    uint32_t m_nFixedPeerAddress;
+    uint16_t m_nFixedPeerPort;
+
+    qdv::sock::Handle m_aLinks[kLinkCount];
+    bool m_aLinkOpen[kLinkCount];
+    int m_nLinkTimeoutMs;
+};
+
+class CNetworkSocketLayer {
+public:
+    // Time comes from a_pClock and datagrams are recorded in a_pProfiler; null means the process
+    // clock and the process's profiler.
+    explicit CNetworkSocketLayer(qdv::os::Clock* a_pClock = nullptr, CNetworkProfiler* a_pProfiler = nullptr);
+    // Frees the received datagrams, closes every socket and link, abandons a running lookup.
+    ~CNetworkSocketLayer();
+    CNetworkSocketLayer(const CNetworkSocketLayer&) = delete;
+    CNetworkSocketLayer& operator=(const CNetworkSocketLayer&) = delete;
+
+    // ---- Sockets ----
+    // 1 on success; 0 when the kind is already open (the open socket stays) or any step fails
+    // (the kind's sockets are then closed; the caller may try another port). Receive port 0 takes
+    // any free port. IPX (kind 2) does not exist on this system and always answers 0.
+    int Open(int a_nKind, uint16_t a_nSendPort, uint16_t a_nReceivePort, int a_bServerSide);
+    bool IsOpen(int a_nKind) const;
+    // The IP bound port or the IPX receive socket number; -1 for a closed kind.
+    int GetPort(int a_nKind) const;
+    void Close(int a_nKind);
+    // The IP socket's handle, -1 when closed.
+    int GetSocket() const;
+    // Delivers the pending socket events through Receive (in place of the window messages);
+    // answers the number delivered.
+    int PumpEvents();
+    // Kind 1: reads one datagram from the socket (only this layer's own) into the received pool;
+    // with a_bConsume 0 it is left in the socket. Kind 8: finishes the host lookup with the
+    // request handle in a_nSocket and a_nError non-zero for a failure. 1 when something was done.
+    int Receive(int a_nKind, int a_nSocket, int a_nError, int a_bConsume);
+    // Stores bytes as if received from the address id (its last-seen time is updated); used for
+    // frames handed over by the other application of the same process (address id 0).
+    int InjectDatagram(const uint8_t* a_pBytes, uint32_t a_nLength, int32_t a_nAddressId);
+    // 1 when sent. Id -1 broadcasts on the kind's socket to the port; -2 sends to the fixed peer;
+    // other ids send to their book entry (the port argument is then unused).
+    int SendTo(int32_t a_nAddressId, const uint8_t* a_pBytes, uint32_t a_nLength, int a_nKind, uint16_t a_nPort);
+
+    // ---- Received datagrams, walked in pool order ----
+    // BeginReceived takes the pool's lock; PeekReceived answers the current datagram (1) and lets
+    // the lock go while the caller handles it, or 0 when none is left; PopReceived releases the
+    // current datagram and moves on; EndReceived ends the walk and lets the lock go. The bytes
+    // stay valid until PopReceived.
+    void BeginReceived();
+    int PeekReceived(int32_t& r_nAddressId, const uint8_t*& r_pBytes, uint32_t& r_nLength);
+    void PopReceived();
+    void EndReceived();
+
+    // ---- Address book ----
+    // The id of the address (a_pNode: 6 IPX node bytes, unused for IP), adding it when new (its
+    // last-seen time then is "never"). -3 when the book is at its largest and no entry can go.
+    int32_t FindOrAddAddress(int a_nKind, uint32_t a_nAddress, const uint8_t* a_pNode, uint16_t a_nPort);
+    // 1 for a used entry; r_pNode receives 6 bytes when not null.
+    int GetAddress(int32_t a_nId, int& r_nKind, uint32_t& r_nAddress, uint8_t* r_pNode, uint16_t& r_nPort);
+    CTavString GetAddressText(int32_t a_nId);
+    // 1 when the text is an IP or IPX address with port; r_pNode receives 6 bytes when not null.
+    int ParseAddress(const CTavString& a_sText, int& r_nKind, uint32_t& r_nAddress, uint8_t* r_pNode, uint16_t& r_nPort);
+    int ClearKeepFlags();
+    // 1 when set (used entries only) or cleared; 0 for an id outside the book.
+    int SetKeepFlag(int32_t a_nId, int a_bOn);
+    // Frees every entry without keep flag not heard from for a_nSeconds (entries never heard
+    // from included); 0 and nothing done above 900 seconds.
+    int ExpireAddresses(uint32_t a_nSeconds);
+    // Whether the address is one of this machine's (127.0.0.1 and the interfaces' addresses), or
+    // the network and node numbers those of a local IPX adapter.
+    bool IsLocalAddress(int a_nKind, uint32_t a_nAddress, const uint8_t* a_pNode);
+    void SetRememberedAddress(uint32_t a_nAddress, uint16_t a_nPort);
+    void GetRememberedAddress(uint32_t& r_nAddress, uint16_t& r_nPort) const;
+    bool IsRememberedAddress(uint32_t a_nAddress) const;
+    // The fixed peer (address id -2), used for the master server.
+    void SetFixedPeer(uint32_t a_nAddress, uint16_t a_nPort);
+
+    // ---- Host lookup, one at a time ----
+    // A name that starts with a letter is resolved on a worker thread; anything else is taken at
+    // once as a dotted address (resolved when it is one, failed otherwise).
+    void StartHostLookup(const CTavString& a_sName, int a_bServerSide);
+    // 0 no request or failed, 1 resolved, 2 pending.
+    int GetHostLookupState();
+    // Writes the address only when done and resolved; answers whether it did.
+    int GetHostLookupResult(uint32_t& r_nAddress);
+    void CancelHostLookup();
+
+    // ---- TCP links 0 to 7 (the script debugger's) ----
+    // Every wait of these calls is limited by the link time-out, so the frame loop never hangs.
+    // 1 when connected: the host name is resolved and the connection made within the time-out.
+    int ConnectLink(int a_nIndex, const CTavString& a_sHost, uint16_t a_nPort);
+    // r_nSize holds the buffer's capacity and receives the bytes read: 1 with data; 0 when nothing
+    // arrived within the time-out; -1 when the peer closed, the read failed or the link is not open.
+    int ReceiveOnLink(int a_nIndex, uint8_t* r_pBuffer, uint32_t& r_nSize);
+    // 1 when every byte was sent.
+    int SendOnLink(int a_nIndex, const uint8_t* a_pBytes, uint32_t a_nLength);
+    // 1 when an open link was closed.
+    int CloseLink(int a_nIndex);
+    void SetLinkTimeout(int a_nMilliseconds);
+
+    // Where broadcasts go (255.255.255.255). Tests point it at the loopback address, since
+    // nothing may leave the machine.
+    void SetBroadcastAddress(uint32_t a_nAddress);
+    uint32_t GetBroadcastAddress() const;
+    int GetAddressBookSize() const;
+
+private:
+    std::unique_ptr<CNetworkSocketLayerInternal> m_pInternal;
+};

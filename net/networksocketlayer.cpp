@@ -1,0 +1,993 @@
+#include "net/networksocketlayer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "net/networkprofiler.h"
+#include "platform/os.h"
+
+namespace {
+
+// Holds a critical section for a scope.
+class CLockScope {
+public:
+    explicit CLockScope(CTavCriticalSection& a_lock) : m_lock(a_lock) { m_lock.Enter(); }
+    ~CLockScope() { m_lock.Leave(); }
+    CLockScope(const CLockScope&) = delete;
+    CLockScope& operator=(const CLockScope&) = delete;
+
+private:
+    CTavCriticalSection& m_lock;
+};
+
+bool IsAsciiLetter(char a_c)
+{
+    return (a_c >= 'a' && a_c <= 'z') || (a_c >= 'A' && a_c <= 'Z');
+}
+
+int HexValue(char a_c)
+{
+    if (a_c >= '0' && a_c <= '9') {
+        return a_c - '0';
+    }
+    if (a_c >= 'a' && a_c <= 'f') {
+        return a_c - 'a' + 10;
+    }
+    if (a_c >= 'A' && a_c <= 'F') {
+        return a_c - 'A' + 10;
+    }
+    return -1;
+}
+
+// Reads a_nCount hex byte pairs at r_pText.
+bool ParseHexBytes(const char*& r_pText, uint8_t* r_pBytes, int a_nCount)
+{
+    for (int i = 0; i < a_nCount; ++i) {
+        int l_nHigh = HexValue(r_pText[0]);
+        int l_nLow = l_nHigh < 0 ? -1 : HexValue(r_pText[1]);
+        if (l_nLow < 0) {
+            return false;
+        }
+        r_pBytes[i] = static_cast<uint8_t>(l_nHigh * 16 + l_nLow);
+        r_pText += 2;
+    }
+    return true;
+}
+
+// A decimal number up to a_nMaximum, at least one digit.
+bool ParseDecimal(const char*& r_pText, uint32_t a_nMaximum, uint32_t& r_nValue)
+{
+    if (*r_pText < '0' || *r_pText > '9') {
+        return false;
+    }
+    uint64_t l_nValue = 0;
+    while (*r_pText >= '0' && *r_pText <= '9') {
+        l_nValue = l_nValue * 10 + static_cast<uint64_t>(*r_pText - '0');
+        if (l_nValue > a_nMaximum) {
+            return false;
+        }
+        ++r_pText;
+    }
+    r_nValue = static_cast<uint32_t>(l_nValue);
+    return true;
+}
+
+}  // namespace
+
+// ---- Internal object -------------------------------------------------------------------------
+
+CNetworkSocketLayerInternal::CNetworkSocketLayerInternal(qdv::os::Clock* a_pClock, CNetworkProfiler* a_pProfiler)
+    : m_pClock(a_pClock),
+      m_pProfiler(a_pProfiler != nullptr ? a_pProfiler : &GetNetworkProfiler()),
+      m_hIpSocket(qdv::sock::kInvalidHandle),
+      m_nIpPort(0),
+      m_nIpSendPort(0),
+      m_bIpServerSide(0),
+      m_nBroadcastAddress(qdv::sock::kBroadcastAddress),
+      m_aKind(kInitialBookSize, 0),
+      m_aLastSeen(kInitialBookSize, 0),
+      m_aHeard(kInitialBookSize, 0),
+      m_aKeep(kInitialBookSize, 0),
+      m_aIp(kInitialBookSize),
+      m_aIpx(kInitialBookSize),
+      m_nScanLimit(0),
+      m_bIpLocalGathered(false),
+      m_bWalking(false),
+      m_bWalkLocked(false),
+      m_nWalkCurrent(CNetworkFramePool::kNoId),
+      m_nWalkNext(CNetworkFramePool::kNoId),
+      m_nLookupHandle(0),
+      m_nLastLookupHandle(0),
+      m_bLookupRequested(false),
+      m_bLookupDone(false),
+      m_bLookupResolved(false),
+      m_bLookupServerSide(0),
+      m_nLookupAddress(0),
+      m_nRememberedAddress(0),
+      m_nRememberedPort(0),
+      m_bFixedPeerSet(false),
+      m_nFixedPeerAddress(0),
+      m_nFixedPeerPort(0),
+      m_nLinkTimeoutMs(kDefaultLinkTimeoutMs)
+{
+    for (int i = 0; i < kLinkCount; ++i) {
+        m_aLinks[i] = qdv::sock::kInvalidHandle;
+        m_aLinkOpen[i] = false;
+    }
+}
+
+CNetworkSocketLayerInternal::~CNetworkSocketLayerInternal()
+{
+    if (m_bWalkLocked) {
+        m_received.Unlock();
+    }
+    Close(kNetKindIp);
+    Close(kNetKindIpx);
+    for (int i = 0; i < kLinkCount; ++i) {
+        CloseLink(i);
+    }
+    m_lookup.Cancel();
+}
+
+uint32_t CNetworkSocketLayerInternal::Now() const
+{
+    return m_pClock != nullptr ? m_pClock->TickCount() : qdv::os::GetClock().TickCount();
+}
+
+// ---- Sockets ---------------------------------------------------------------------------------
+
+int CNetworkSocketLayerInternal::Open(int a_nKind, uint16_t a_nSendPort, uint16_t a_nReceivePort, int a_bServerSide)
+{
+    if (a_nKind != kNetKindIp) {
+        // IPX has no counterpart on this system: opening it fails like a failed socket step.
+        return 0;
+    }
+    if (m_hIpSocket != qdv::sock::kInvalidHandle) {
+        return 0;
+    }
+    uint16_t l_nBound = 0;
+    qdv::sock::Handle l_hSocket = qdv::sock::OpenUdp(a_nReceivePort, l_nBound);
+    if (l_hSocket == qdv::sock::kInvalidHandle) {
+        return 0;
+    }
+    m_hIpSocket = l_hSocket;
+    m_nIpPort = l_nBound;
+    m_nIpSendPort = a_nSendPort != 0 ? a_nSendPort : l_nBound;
+    m_bIpServerSide = a_bServerSide;
+    return 1;
+}
+
+bool CNetworkSocketLayerInternal::IsOpen(int a_nKind) const
+{
+    return a_nKind == kNetKindIp && m_hIpSocket != qdv::sock::kInvalidHandle;
+}
+
+int CNetworkSocketLayerInternal::GetPort(int a_nKind) const
+{
+    return IsOpen(a_nKind) ? m_nIpPort : -1;
+}
+
+void CNetworkSocketLayerInternal::Close(int a_nKind)
+{
+    if (a_nKind == kNetKindIp && m_hIpSocket != qdv::sock::kInvalidHandle) {
+        qdv::sock::Close(m_hIpSocket);
+        m_hIpSocket = qdv::sock::kInvalidHandle;
+        m_nIpPort = 0;
+        m_nIpSendPort = 0;
+    }
+}
+
+int CNetworkSocketLayerInternal::PumpEvents()
+{
+    int l_nEvents = 0;
+    if (m_hIpSocket != qdv::sock::kInvalidHandle) {
+        for (int i = 0; i < kMaxDatagramsPerPump; ++i) {
+            ReadResult l_result = ReadDatagram(true);
+            if (l_result == ReadResult::Nothing || l_result == ReadResult::Failed) {
+                break;
+            }
+            ++l_nEvents;
+        }
+    }
+    if (DeliverFinishedLookup()) {
+        ++l_nEvents;
+    }
+    return l_nEvents;
+}
+
+int CNetworkSocketLayerInternal::Receive(int a_nKind, int a_nSocket, int a_nError, int a_bConsume)
+{
+    if (a_nKind == kNetKindHostLookup) {
+        CLockScope l_lock(m_lookupLock);
+        if (!m_bLookupRequested || m_bLookupDone || a_nSocket != m_nLookupHandle) {
+            return 0;
+        }
+        bool l_bResolved = false;
+        uint32_t l_nAddress = 0;
+        m_bLookupDone = true;
+        m_bLookupResolved = false;
+        if (a_nError == 0 && m_lookup.Poll(l_bResolved, l_nAddress) && l_bResolved) {
+            m_bLookupResolved = true;
+            m_nLookupAddress = l_nAddress;
+        }
+        m_lookup.Cancel();
+        return 1;
+    }
+    if (a_nKind != kNetKindIp || m_hIpSocket == qdv::sock::kInvalidHandle || a_nSocket != m_hIpSocket) {
+        return 0;
+    }
+    return ReadDatagram(a_bConsume != 0) == ReadResult::Stored ? 1 : 0;
+}
+
+CNetworkSocketLayerInternal::ReadResult CNetworkSocketLayerInternal::ReadDatagram(bool a_bConsume)
+{
+    m_received.Lock();
+    uint16_t l_nId = m_received.Allocate(true);
+    uint8_t l_aScratch[CNetworkFramePool::kBlockSize];
+    // A full pool still takes the datagram off the socket, into a scratch block, and drops it.
+    uint8_t* l_pBlock = l_nId != CNetworkFramePool::kNoId ? m_received.GetBytes(l_nId, true) : l_aScratch;
+    uint32_t l_nLength = 0;
+    uint32_t l_nAddress = 0;
+    uint16_t l_nPort = 0;
+    qdv::sock::ReceiveStatus l_status = qdv::sock::ReceiveFrom(m_hIpSocket, l_pBlock, CNetworkFramePool::kBlockSize,
+                                                               a_bConsume, l_nLength, l_nAddress, l_nPort);
+    ReadResult l_result = ReadResult::Dropped;
+    if (l_status == qdv::sock::ReceiveStatus::Nothing) {
+        l_result = ReadResult::Nothing;
+    } else if (l_status == qdv::sock::ReceiveStatus::Failed) {
+        l_result = ReadResult::Failed;
+    } else if (l_status == qdv::sock::ReceiveStatus::TooLong) {
+        // With a peek the datagram stays in the socket; reading on would meet it again.
+        l_result = a_bConsume ? ReadResult::Dropped : ReadResult::Failed;
+    } else {
+        m_pProfiler->RecordDatagram('R', l_nLength);
+        int32_t l_nAddressId = kNetAddressNone;
+        {
+            CLockScope l_lock(m_bookLock);
+            l_nAddressId = FindOrAddAddressLocked(kNetKindIp, l_nAddress, nullptr, l_nPort);
+            if (l_nAddressId >= 0) {
+                MarkHeard(l_nAddressId, Now());
+            }
+        }
+        if (l_nAddressId >= 0 && l_nId != CNetworkFramePool::kNoId) {
+            m_received.Store(l_nId, l_pBlock, l_nLength, l_nAddressId, true);
+            m_received.AddReference(l_nId, 1, true);
+            l_result = ReadResult::Stored;
+        }
+    }
+    m_received.Unlock();
+    return l_result;
+}
+
+bool CNetworkSocketLayerInternal::StoreReceived(const uint8_t* a_pBytes, uint32_t a_nLength, int32_t a_nAddressId)
+{
+    if (a_nLength > CNetworkFramePool::kBlockSize || (a_pBytes == nullptr && a_nLength > 0)) {
+        return false;
+    }
+    m_received.Lock();
+    bool l_bStored = false;
+    uint16_t l_nId = m_received.Allocate(true);
+    if (l_nId != CNetworkFramePool::kNoId && m_received.Store(l_nId, a_pBytes, a_nLength, a_nAddressId, true)) {
+        m_received.AddReference(l_nId, 1, true);
+        l_bStored = true;
+    }
+    m_received.Unlock();
+    return l_bStored;
+}
+
+int CNetworkSocketLayerInternal::InjectDatagram(const uint8_t* a_pBytes, uint32_t a_nLength, int32_t a_nAddressId)
+{
+    {
+        CLockScope l_lock(m_bookLock);
+        if (IsUsedEntry(a_nAddressId)) {
+            MarkHeard(a_nAddressId, Now());
+        }
+    }
+    return StoreReceived(a_pBytes, a_nLength, a_nAddressId) ? 1 : 0;
+}
+
+int CNetworkSocketLayerInternal::SendTo(int32_t a_nAddressId, const uint8_t* a_pBytes, uint32_t a_nLength, int a_nKind,
+                                        uint16_t a_nPort)
+{
+    bool l_bSent = false;
+    if (a_nAddressId == kNetAddressBroadcast) {
+        if (a_nKind == kNetKindIp) {
+            l_bSent = qdv::sock::SendTo(m_hIpSocket, a_pBytes, a_nLength, m_nBroadcastAddress, a_nPort);
+        }
+    } else if (a_nAddressId == kNetAddressFixedPeer) {
+        // Master-server traffic is not part of the game's traffic profile.
+        return m_bFixedPeerSet && qdv::sock::SendTo(m_hIpSocket, a_pBytes, a_nLength, m_nFixedPeerAddress, m_nFixedPeerPort)
+                   ? 1
+                   : 0;
+    } else {
+        IpEntry l_entry;
+        {
+            CLockScope l_lock(m_bookLock);
+            if (!IsUsedEntry(a_nAddressId) || m_aKind[a_nAddressId] != kNetKindIp) {
+                return 0;
+            }
+            l_entry = m_aIp[a_nAddressId];
+        }
+        l_bSent = qdv::sock::SendTo(m_hIpSocket, a_pBytes, a_nLength, l_entry.address, l_entry.port);
+    }
+    if (l_bSent) {
+        m_pProfiler->RecordDatagram('S', a_nLength);
+    }
+    return l_bSent ? 1 : 0;
+}
+
+// ---- Received-datagram walk ------------------------------------------------------------------
+
+void CNetworkSocketLayerInternal::BeginReceived()
+{
+    if (!m_bWalkLocked) {
+        m_received.Lock();
+        m_bWalkLocked = true;
+    }
+    m_bWalking = true;
+    m_nWalkCurrent = m_received.First(true);
+    m_nWalkNext = CNetworkFramePool::kNoId;
+}
+
+int CNetworkSocketLayerInternal::PeekReceived(int32_t& r_nAddressId, const uint8_t*& r_pBytes, uint32_t& r_nLength)
+{
+    if (!m_bWalking) {
+        return 0;
+    }
+    if (!m_bWalkLocked) {
+        m_received.Lock();
+        m_bWalkLocked = true;
+    }
+    while (m_nWalkCurrent != CNetworkFramePool::kNoId) {
+        const uint8_t* l_pBytes = nullptr;
+        uint32_t l_nLength = 0;
+        int32_t l_nTag = kNetAddressNone;
+        uint16_t l_nNext = CNetworkFramePool::kNoId;
+        bool l_bFound = m_received.Get(m_nWalkCurrent, l_pBytes, l_nLength, l_nTag, l_nNext, true);
+        m_nWalkNext = l_nNext;
+        if (l_bFound && m_received.GetReferenceCount(m_nWalkCurrent, true) > 0) {
+            r_nAddressId = l_nTag;
+            r_pBytes = l_pBytes;
+            r_nLength = l_nLength;
+            m_received.Unlock();
+            m_bWalkLocked = false;
+            return 1;
+        }
+        m_nWalkCurrent = l_nNext;
+    }
+    return 0;
+}
+
+void CNetworkSocketLayerInternal::PopReceived()
+{
+    if (!m_bWalking || m_nWalkCurrent == CNetworkFramePool::kNoId) {
+        return;
+    }
+    if (!m_bWalkLocked) {
+        m_received.Lock();
+        m_bWalkLocked = true;
+    }
+    m_received.AddReference(m_nWalkCurrent, -1, true);
+    m_nWalkCurrent = m_nWalkNext;
+    m_nWalkNext = CNetworkFramePool::kNoId;
+}
+
+void CNetworkSocketLayerInternal::EndReceived()
+{
+    m_bWalking = false;
+    m_nWalkCurrent = CNetworkFramePool::kNoId;
+    m_nWalkNext = CNetworkFramePool::kNoId;
+    if (m_bWalkLocked) {
+        m_bWalkLocked = false;
+        m_received.Unlock();
+    }
+}
+
+// ---- Address book ----------------------------------------------------------------------------
+
+bool CNetworkSocketLayerInternal::IsUsedEntry(int32_t a_nId) const
+{
+    return a_nId >= 0 && a_nId < static_cast<int32_t>(m_aKind.size()) && m_aKind[a_nId] != 0;
+}
+
+void CNetworkSocketLayerInternal::MarkHeard(int32_t a_nId, uint32_t a_nNow)
+{
+    m_aLastSeen[a_nId] = a_nNow;
+    m_aHeard[a_nId] = 1;
+}
+
+void CNetworkSocketLayerInternal::FreeEntry(int a_nIndex)
+{
+    m_aKind[a_nIndex] = 0;
+    m_aLastSeen[a_nIndex] = 0;
+    m_aHeard[a_nIndex] = 0;
+    m_aKeep[a_nIndex] = 0;
+    m_aIp[a_nIndex] = IpEntry();
+    m_aIpx[a_nIndex] = IpxEntry();
+}
+
+int32_t CNetworkSocketLayerInternal::FindOrAddAddress(int a_nKind, uint32_t a_nAddress, const uint8_t* a_pNode,
+                                                      uint16_t a_nPort)
+{
+    CLockScope l_lock(m_bookLock);
+    return FindOrAddAddressLocked(a_nKind, a_nAddress, a_pNode, a_nPort);
+}
+
+int CNetworkSocketLayerInternal::FindEvictableEntry(uint32_t a_nNow) const
+{
+    int l_nBest = -1;
+    uint64_t l_nBestAge = 0;
+    for (int i = 0; i < static_cast<int>(m_aKind.size()); ++i) {
+        if (m_aKind[i] == 0 || m_aKeep[i] != 0) {
+            continue;
+        }
+        uint64_t l_nAge = m_aHeard[i] ? uint64_t{a_nNow - m_aLastSeen[i]} : UINT64_MAX;
+        if (l_nAge >= kEvictAgeMs && (l_nBest < 0 || l_nAge > l_nBestAge)) {
+            l_nBest = i;
+            l_nBestAge = l_nAge;
+        }
+    }
+    return l_nBest;
+}
+
+int32_t CNetworkSocketLayerInternal::FindOrAddAddressLocked(int a_nKind, uint32_t a_nAddress, const uint8_t* a_pNode,
+                                                            uint16_t a_nPort)
+{
+    if (a_nKind != kNetKindIp && a_nKind != kNetKindIpx) {
+        return kNetAddressNone;
+    }
+    uint8_t l_aNode[6] = {};
+    if (a_nKind == kNetKindIpx && a_pNode != nullptr) {
+        std::memcpy(l_aNode, a_pNode, 6);
+    }
+    int l_nSize = static_cast<int>(m_aKind.size());
+    int l_nLast = m_nScanLimit < l_nSize - 1 ? m_nScanLimit : l_nSize - 1;
+    int l_nFree = -1;
+    for (int i = 0; i <= l_nLast; ++i) {
+        if (m_aKind[i] == 0) {
+            if (l_nFree < 0) {
+                l_nFree = i;
+            }
+            continue;
+        }
+        if (m_aKind[i] != a_nKind) {
+            continue;
+        }
+        if (a_nKind == kNetKindIp) {
+            if (m_aIp[i].address == a_nAddress && m_aIp[i].port == a_nPort) {
+                return i;
+            }
+        } else if (m_aIpx[i].network == a_nAddress && m_aIpx[i].socket == a_nPort &&
+                   std::memcmp(m_aIpx[i].node, l_aNode, 6) == 0) {
+            return i;
+        }
+    }
+    if (l_nFree < 0) {
+        if (l_nSize + kBookGrowth <= kMaxBookSize) {
+            int l_nNewSize = l_nSize + kBookGrowth;
+            m_aKind.resize(l_nNewSize, 0);
+            m_aLastSeen.resize(l_nNewSize, 0);
+            m_aHeard.resize(l_nNewSize, 0);
+            m_aKeep.resize(l_nNewSize, 0);
+            m_aIp.resize(l_nNewSize);
+            m_aIpx.resize(l_nNewSize);
+            l_nFree = l_nSize;
+            l_nSize = l_nNewSize;
+        } else {
+            // The book is at its largest: the longest-unheard entry without keep flag makes room,
+            // if it has been silent long enough to have no datagram waiting in the pool.
+            l_nFree = FindEvictableEntry(Now());
+            if (l_nFree < 0) {
+                return kNetAddressNone;
+            }
+            FreeEntry(l_nFree);
+        }
+    }
+    m_aKind[l_nFree] = static_cast<uint8_t>(a_nKind);
+    if (a_nKind == kNetKindIp) {
+        m_aIp[l_nFree].address = a_nAddress;
+        m_aIp[l_nFree].port = a_nPort;
+    } else {
+        m_aIpx[l_nFree].network = a_nAddress;
+        std::memcpy(m_aIpx[l_nFree].node, l_aNode, 6);
+        m_aIpx[l_nFree].socket = a_nPort;
+    }
+    int l_nLimit = l_nFree + 1;
+    while (l_nLimit < l_nSize && m_aKind[l_nLimit] != 0) {
+        ++l_nLimit;
+    }
+    if (l_nLimit > m_nScanLimit) {
+        m_nScanLimit = l_nLimit;
+    }
+    return l_nFree;
+}
+
+int CNetworkSocketLayerInternal::GetAddress(int32_t a_nId, int& r_nKind, uint32_t& r_nAddress, uint8_t* r_pNode,
+                                            uint16_t& r_nPort)
+{
+    CLockScope l_lock(m_bookLock);
+    if (!IsUsedEntry(a_nId)) {
+        return 0;
+    }
+    r_nKind = m_aKind[a_nId];
+    if (r_nKind == kNetKindIp) {
+        r_nAddress = m_aIp[a_nId].address;
+        r_nPort = m_aIp[a_nId].port;
+        if (r_pNode != nullptr) {
+            std::memset(r_pNode, 0, 6);
+        }
+    } else {
+        r_nAddress = m_aIpx[a_nId].network;
+        r_nPort = m_aIpx[a_nId].socket;
+        if (r_pNode != nullptr) {
+            std::memcpy(r_pNode, m_aIpx[a_nId].node, 6);
+        }
+    }
+    return 1;
+}
+
+CTavString CNetworkSocketLayerInternal::GetAddressText(int32_t a_nId)
+{
+    CLockScope l_lock(m_bookLock);
+    if (!IsUsedEntry(a_nId)) {
+        return CTavString();
+    }
+    if (m_aKind[a_nId] == kNetKindIp) {
+        return CTavString(qdv::sock::DottedText(m_aIp[a_nId].address).c_str());
+    }
+    const IpxEntry& l_entry = m_aIpx[a_nId];
+    char l_aText[32];
+    std::snprintf(l_aText, sizeof(l_aText), "%08x.%02x%02x%02x%02x%02x%02x", l_entry.network, l_entry.node[0],
+                  l_entry.node[1], l_entry.node[2], l_entry.node[3], l_entry.node[4], l_entry.node[5]);
+    return CTavString(l_aText);
+}
+
+int CNetworkSocketLayerInternal::ClearKeepFlags()
+{
+    CLockScope l_lock(m_bookLock);
+    std::fill(m_aKeep.begin(), m_aKeep.end(), 0);
+    return 1;
+}
+
+int CNetworkSocketLayerInternal::SetKeepFlag(int32_t a_nId, int a_bOn)
+{
+    CLockScope l_lock(m_bookLock);
+    if (a_nId < 0 || a_nId >= static_cast<int32_t>(m_aKind.size())) {
+        return 0;
+    }
+    if (a_bOn && m_aKind[a_nId] == 0) {
+        return 0;
+    }
+    m_aKeep[a_nId] = a_bOn ? 1 : 0;
+    return 1;
+}
+
+int CNetworkSocketLayerInternal::ExpireAddresses(uint32_t a_nSeconds)
+{
+    if (a_nSeconds > kMaxExpirySeconds) {
+        return 0;
+    }
+    CLockScope l_lock(m_bookLock);
+    uint32_t l_nNow = Now();
+    uint32_t l_nAge = a_nSeconds * 1000;
+    for (int i = 0; i < static_cast<int>(m_aKind.size()); ++i) {
+        if (m_aKind[i] == 0 || m_aKeep[i] != 0) {
+            continue;
+        }
+        // Tick differences modulo 2^32 stay right across the wrap of the tick count.
+        if (!m_aHeard[i] || l_nNow - m_aLastSeen[i] >= l_nAge) {
+            FreeEntry(i);
+        }
+    }
+    return 1;
+}
+
+void CNetworkSocketLayerInternal::GatherLocalIpAddresses()
+{
+    m_aLocalIp.clear();
+    m_aLocalIp.push_back(qdv::sock::kLoopbackAddress);
+    for (uint32_t l_nAddress : qdv::sock::InterfaceAddresses()) {
+        if (static_cast<int>(m_aLocalIp.size()) >= kMaxLocalAddresses) {
+            break;
+        }
+        if (l_nAddress != qdv::sock::kLoopbackAddress) {
+            m_aLocalIp.push_back(l_nAddress);
+        }
+    }
+    m_bIpLocalGathered = true;
+}
+
+bool CNetworkSocketLayerInternal::IsLocalAddress(int a_nKind, uint32_t a_nAddress, const uint8_t* /*a_pNode*/)
+{
+    CLockScope l_lock(m_bookLock);
+    if (a_nKind == kNetKindIp) {
+        if (!m_bIpLocalGathered) {
+            GatherLocalIpAddresses();
+        }
+        for (uint32_t l_nLocal : m_aLocalIp) {
+            if (l_nLocal == a_nAddress) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // No IPX adapters exist here.
+    return false;
+}
+
+// ---- Host lookup -----------------------------------------------------------------------------
+
+void CNetworkSocketLayerInternal::StartHostLookup(const CTavString& a_sName, int a_bServerSide)
+{
+    CLockScope l_lock(m_lookupLock);
+    m_lookup.Cancel();
+    m_sLookupName = a_sName;
+    m_bLookupServerSide = a_bServerSide;
+    m_bLookupRequested = true;
+    m_bLookupDone = false;
+    m_bLookupResolved = false;
+    m_nLookupAddress = 0;
+    m_nLookupHandle = 0;
+    if (IsAsciiLetter(a_sName.CStr()[0])) {
+        m_nLookupHandle = ++m_nLastLookupHandle;
+        m_lookup.Start(a_sName.CStr());
+        return;
+    }
+    // A text that is not a dotted address fails here rather than resolving to a bogus address.
+    uint32_t l_nAddress = 0;
+    m_bLookupDone = true;
+    if (qdv::sock::ParseDotted(a_sName.CStr(), l_nAddress)) {
+        m_bLookupResolved = true;
+        m_nLookupAddress = l_nAddress;
+    }
+}
+
+bool CNetworkSocketLayerInternal::DeliverFinishedLookup()
+{
+    int l_nHandle = 0;
+    bool l_bResolved = false;
+    uint32_t l_nAddress = 0;
+    {
+        CLockScope l_lock(m_lookupLock);
+        if (!m_bLookupRequested || m_bLookupDone || !m_lookup.Poll(l_bResolved, l_nAddress)) {
+            return false;
+        }
+        l_nHandle = m_nLookupHandle;
+    }
+    return Receive(kNetKindHostLookup, l_nHandle, l_bResolved ? 0 : 1, 0) == 1;
+}
+
+int CNetworkSocketLayerInternal::GetHostLookupState()
+{
+    DeliverFinishedLookup();
+    CLockScope l_lock(m_lookupLock);
+    if (!m_bLookupRequested) {
+        return 0;
+    }
+    if (!m_bLookupDone) {
+        return 2;
+    }
+    return m_bLookupResolved ? 1 : 0;
+}
+
+int CNetworkSocketLayerInternal::GetHostLookupResult(uint32_t& r_nAddress)
+{
+    CLockScope l_lock(m_lookupLock);
+    if (!m_bLookupDone || !m_bLookupResolved) {
+        return 0;
+    }
+    r_nAddress = m_nLookupAddress;
+    return 1;
+}
+
+void CNetworkSocketLayerInternal::CancelHostLookup()
+{
+    CLockScope l_lock(m_lookupLock);
+    m_lookup.Cancel();
+    m_bLookupRequested = false;
+    m_bLookupDone = false;
+    m_bLookupResolved = false;
+    m_nLookupHandle = 0;
+}
+
+// ---- TCP links -------------------------------------------------------------------------------
+
+int CNetworkSocketLayerInternal::ConnectLink(int a_nIndex, const CTavString& a_sHost, uint16_t a_nPort)
+{
+    if (a_nIndex < 0 || a_nIndex >= kLinkCount || m_aLinkOpen[a_nIndex]) {
+        return 0;
+    }
+    uint32_t l_nAddress = 0;
+    if (IsAsciiLetter(a_sHost.CStr()[0])) {
+        qdv::sock::HostLookup l_lookup;
+        bool l_bResolved = false;
+        l_lookup.Start(a_sHost.CStr());
+        if (!l_lookup.Wait(m_nLinkTimeoutMs, l_bResolved, l_nAddress) || !l_bResolved) {
+            return 0;
+        }
+    } else if (!qdv::sock::ParseDotted(a_sHost.CStr(), l_nAddress)) {
+        return 0;
+    }
+    qdv::sock::Handle l_hLink = qdv::sock::TcpConnect(l_nAddress, a_nPort, m_nLinkTimeoutMs);
+    if (l_hLink == qdv::sock::kInvalidHandle) {
+        return 0;
+    }
+    m_aLinks[a_nIndex] = l_hLink;
+    m_aLinkOpen[a_nIndex] = true;
+    return 1;
+}
+
+int CNetworkSocketLayerInternal::ReceiveOnLink(int a_nIndex, uint8_t* r_pBuffer, uint32_t& r_nSize)
+{
+    if (a_nIndex < 0 || a_nIndex >= kLinkCount || !m_aLinkOpen[a_nIndex] || r_pBuffer == nullptr) {
+        return -1;
+    }
+    int l_nRead = qdv::sock::TcpReceive(m_aLinks[a_nIndex], r_pBuffer, r_nSize, m_nLinkTimeoutMs);
+    if (l_nRead <= 0) {
+        r_nSize = 0;
+        return l_nRead < 0 ? -1 : 0;
+    }
+    r_nSize = static_cast<uint32_t>(l_nRead);
+    return 1;
+}
+
+int CNetworkSocketLayerInternal::SendOnLink(int a_nIndex, const uint8_t* a_pBytes, uint32_t a_nLength)
+{
+    if (a_nIndex < 0 || a_nIndex >= kLinkCount || !m_aLinkOpen[a_nIndex]) {
+        return 0;
+    }
+    return qdv::sock::TcpSendAll(m_aLinks[a_nIndex], a_pBytes, a_nLength, m_nLinkTimeoutMs) ? 1 : 0;
+}
+
+int CNetworkSocketLayerInternal::CloseLink(int a_nIndex)
+{
+    if (a_nIndex < 0 || a_nIndex >= kLinkCount || !m_aLinkOpen[a_nIndex]) {
+        return 0;
+    }
+    qdv::sock::Close(m_aLinks[a_nIndex]);
+    m_aLinks[a_nIndex] = qdv::sock::kInvalidHandle;
+    m_aLinkOpen[a_nIndex] = false;
+    return 1;
+}
+
+// ---- Facade ----------------------------------------------------------------------------------
+
+CNetworkSocketLayer::CNetworkSocketLayer(qdv::os::Clock* a_pClock, CNetworkProfiler* a_pProfiler)
+    : m_pInternal(std::make_unique<CNetworkSocketLayerInternal>(a_pClock, a_pProfiler))
+{
+}
+
+CNetworkSocketLayer::~CNetworkSocketLayer() = default;
+
+int CNetworkSocketLayer::Open(int a_nKind, uint16_t a_nSendPort, uint16_t a_nReceivePort, int a_bServerSide)
+{
+    return m_pInternal->Open(a_nKind, a_nSendPort, a_nReceivePort, a_bServerSide);
+}
+
+bool CNetworkSocketLayer::IsOpen(int a_nKind) const
+{
+    return m_pInternal->IsOpen(a_nKind);
+}
+
+int CNetworkSocketLayer::GetPort(int a_nKind) const
+{
+    return m_pInternal->GetPort(a_nKind);
+}
+
+void CNetworkSocketLayer::Close(int a_nKind)
+{
+    m_pInternal->Close(a_nKind);
+}
+
+int CNetworkSocketLayer::GetSocket() const
+{
+    return m_pInternal->m_hIpSocket;
+}
+
+int CNetworkSocketLayer::PumpEvents()
+{
+    return m_pInternal->PumpEvents();
+}
+
+int CNetworkSocketLayer::Receive(int a_nKind, int a_nSocket, int a_nError, int a_bConsume)
+{
+    return m_pInternal->Receive(a_nKind, a_nSocket, a_nError, a_bConsume);
+}
+
+int CNetworkSocketLayer::InjectDatagram(const uint8_t* a_pBytes, uint32_t a_nLength, int32_t a_nAddressId)
+{
+    return m_pInternal->InjectDatagram(a_pBytes, a_nLength, a_nAddressId);
+}
+
+int CNetworkSocketLayer::SendTo(int32_t a_nAddressId, const uint8_t* a_pBytes, uint32_t a_nLength, int a_nKind,
+                                uint16_t a_nPort)
+{
+    return m_pInternal->SendTo(a_nAddressId, a_pBytes, a_nLength, a_nKind, a_nPort);
+}
+
+void CNetworkSocketLayer::BeginReceived()
+{
+    m_pInternal->BeginReceived();
+}
+
+int CNetworkSocketLayer::PeekReceived(int32_t& r_nAddressId, const uint8_t*& r_pBytes, uint32_t& r_nLength)
+{
+    return m_pInternal->PeekReceived(r_nAddressId, r_pBytes, r_nLength);
+}
+
+void CNetworkSocketLayer::PopReceived()
+{
+    m_pInternal->PopReceived();
+}
+
+void CNetworkSocketLayer::EndReceived()
+{
+    m_pInternal->EndReceived();
+}
+
+int32_t CNetworkSocketLayer::FindOrAddAddress(int a_nKind, uint32_t a_nAddress, const uint8_t* a_pNode, uint16_t a_nPort)
+{
+    return m_pInternal->FindOrAddAddress(a_nKind, a_nAddress, a_pNode, a_nPort);
+}
+
+int CNetworkSocketLayer::GetAddress(int32_t a_nId, int& r_nKind, uint32_t& r_nAddress, uint8_t* r_pNode,
+                                    uint16_t& r_nPort)
+{
+    return m_pInternal->GetAddress(a_nId, r_nKind, r_nAddress, r_pNode, r_nPort);
+}
+
+CTavString CNetworkSocketLayer::GetAddressText(int32_t a_nId)
+{
+    return m_pInternal->GetAddressText(a_nId);
+}
+
+int CNetworkSocketLayer::ParseAddress(const CTavString& a_sText, int& r_nKind, uint32_t& r_nAddress, uint8_t* r_pNode,
+                                      uint16_t& r_nPort)
+{
+    const char* l_pText = a_sText.CStr();
+    uint32_t l_nPort = 0;
+
+    // IP: "%d.%d.%d.%d:%d", the part before the colon taken as a dotted address.
+    const char* l_pRead = l_pText;
+    bool l_bIp = true;
+    for (int i = 0; i < 4 && l_bIp; ++i) {
+        uint32_t l_nPart = 0;
+        l_bIp = ParseDecimal(l_pRead, 0xFFFFFFFFu, l_nPart) && *l_pRead == (i < 3 ? '.' : ':');
+        ++l_pRead;
+    }
+    uint32_t l_nAddress = 0;
+    if (l_bIp && ParseDecimal(l_pRead, 65535, l_nPort) && *l_pRead == 0 &&
+        qdv::sock::ParseDotted(std::string(l_pText, static_cast<size_t>(std::strchr(l_pText, ':') - l_pText)),
+                               l_nAddress)) {
+        r_nKind = kNetKindIp;
+        r_nAddress = l_nAddress;
+        r_nPort = static_cast<uint16_t>(l_nPort);
+        if (r_pNode != nullptr) {
+            std::memset(r_pNode, 0, 6);
+        }
+        return 1;
+    }
+
+    // IPX: 4 network bytes, a point, 6 node bytes, then the socket number.
+    l_pRead = l_pText;
+    uint8_t l_aNetwork[4];
+    uint8_t l_aNode[6];
+    if (ParseHexBytes(l_pRead, l_aNetwork, 4) && *l_pRead++ == '.' && ParseHexBytes(l_pRead, l_aNode, 6) &&
+        *l_pRead++ == ':' && ParseDecimal(l_pRead, 65535, l_nPort) && *l_pRead == 0) {
+        r_nKind = kNetKindIpx;
+        r_nAddress = (uint32_t{l_aNetwork[0]} << 24) | (uint32_t{l_aNetwork[1]} << 16) | (uint32_t{l_aNetwork[2]} << 8) |
+                     l_aNetwork[3];
+        r_nPort = static_cast<uint16_t>(l_nPort);
+        if (r_pNode != nullptr) {
+            std::memcpy(r_pNode, l_aNode, 6);
+        }
+        return 1;
+    }
+    return 0;
+}
+
+int CNetworkSocketLayer::ClearKeepFlags()
+{
+    return m_pInternal->ClearKeepFlags();
+}
+
+int CNetworkSocketLayer::SetKeepFlag(int32_t a_nId, int a_bOn)
+{
+    return m_pInternal->SetKeepFlag(a_nId, a_bOn);
+}
+
+int CNetworkSocketLayer::ExpireAddresses(uint32_t a_nSeconds)
+{
+    return m_pInternal->ExpireAddresses(a_nSeconds);
+}
+
+bool CNetworkSocketLayer::IsLocalAddress(int a_nKind, uint32_t a_nAddress, const uint8_t* a_pNode)
+{
+    return m_pInternal->IsLocalAddress(a_nKind, a_nAddress, a_pNode);
+}
+
+void CNetworkSocketLayer::SetRememberedAddress(uint32_t a_nAddress, uint16_t a_nPort)
+{
+    m_pInternal->m_nRememberedAddress = a_nAddress;
+    m_pInternal->m_nRememberedPort = a_nPort;
+}
+
+void CNetworkSocketLayer::GetRememberedAddress(uint32_t& r_nAddress, uint16_t& r_nPort) const
+{
+    r_nAddress = m_pInternal->m_nRememberedAddress;
+    r_nPort = m_pInternal->m_nRememberedPort;
+}
+
+bool CNetworkSocketLayer::IsRememberedAddress(uint32_t a_nAddress) const
+{
+    return m_pInternal->m_nRememberedAddress == a_nAddress;
+}
+
+void CNetworkSocketLayer::SetFixedPeer(uint32_t a_nAddress, uint16_t a_nPort)
+{
+    m_pInternal->m_bFixedPeerSet = true;
+    m_pInternal->m_nFixedPeerAddress = a_nAddress;
+    m_pInternal->m_nFixedPeerPort = a_nPort;
+}
+
+void CNetworkSocketLayer::StartHostLookup(const CTavString& a_sName, int a_bServerSide)
+{
+    m_pInternal->StartHostLookup(a_sName, a_bServerSide);
+}
+
+int CNetworkSocketLayer::GetHostLookupState()
+{
+    return m_pInternal->GetHostLookupState();
+}
+
+int CNetworkSocketLayer::GetHostLookupResult(uint32_t& r_nAddress)
+{
+    return m_pInternal->GetHostLookupResult(r_nAddress);
+}
+
+void CNetworkSocketLayer::CancelHostLookup()
+{
+    m_pInternal->CancelHostLookup();
+}
+
+int CNetworkSocketLayer::ConnectLink(int a_nIndex, const CTavString& a_sHost, uint16_t a_nPort)
+{
+    return m_pInternal->ConnectLink(a_nIndex, a_sHost, a_nPort);
+}
+
+int CNetworkSocketLayer::ReceiveOnLink(int a_nIndex, uint8_t* r_pBuffer, uint32_t& r_nSize)
+{
+    return m_pInternal->ReceiveOnLink(a_nIndex, r_pBuffer, r_nSize);
+}
+
+int CNetworkSocketLayer::SendOnLink(int a_nIndex, const uint8_t* a_pBytes, uint32_t a_nLength)
+{
+    return m_pInternal->SendOnLink(a_nIndex, a_pBytes, a_nLength);
+}
+
+int CNetworkSocketLayer::CloseLink(int a_nIndex)
+{
+    return m_pInternal->CloseLink(a_nIndex);
+}
+
+void CNetworkSocketLayer::SetLinkTimeout(int a_nMilliseconds)
+{
+    m_pInternal->m_nLinkTimeoutMs = a_nMilliseconds < 0 ? 0 : a_nMilliseconds;
+}
+
+void CNetworkSocketLayer::SetBroadcastAddress(uint32_t a_nAddress)
+{
+    m_pInternal->m_nBroadcastAddress = a_nAddress;
+}
+
+uint32_t CNetworkSocketLayer::GetBroadcastAddress() const
+{
+    return m_pInternal->m_nBroadcastAddress;
+}
+
+int CNetworkSocketLayer::GetAddressBookSize() const
+{
+    return static_cast<int>(m_pInternal->m_aKind.size());
+}
