@@ -10,6 +10,11 @@
 //      after a round of edits (fields, structs, list elements, replace mode), written out again,
 //      it must load.
 // Any difference or broken promise aborts, so the fuzzer reports it like a crash.
+//
+// Seeds (files of every field type, nested structs and lists, made with our own writer) are in
+// fuzz/corpus/gff; give a fresh folder first so new inputs do not land among them:
+//   mkdir -p build-fuzz/corpus-gff
+//   build-fuzz/fuzz/gff_fuzz -max_total_time=300 build-fuzz/corpus-gff fuzz/corpus/gff
 #include <sys/stat.h>
 #include <unistd.h>
 

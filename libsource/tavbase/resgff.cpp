@@ -171,16 +171,6 @@ void CResGFF::LogRefused(const char* a_pReason) const
 
 // ---- Sections ----
 
-const uint8_t* CResGFF::SectionBytes(int a_nSection) const
-{
-    return m_bMapped ? m_apMapped[a_nSection] : m_apOwned[a_nSection].get();
-}
-
-uint64_t CResGFF::SectionSize(int a_nSection) const
-{
-    return m_header ? static_cast<uint64_t>(m_header->m_aCount[a_nSection]) * kRecordSize[a_nSection] : 0;
-}
-
 void CResGFF::FreeOwned()
 {
     for (int k = 0; k < kSectionCount; ++k) {
@@ -391,22 +381,23 @@ uint32_t CResGFF::FindField(const CResGFFStructRef* a_pStruct, const char* a_pLa
     uint32_t l_nId = 0;
     uint32_t l_nReference = 0;
     uint32_t l_nCount = 0;
-    if (!ReadStruct(a_pStruct->m_nIndex, l_nId, l_nReference, l_nCount)) {
-        return kInvalid;
-    }
-    if (!FieldBlockFits(l_nReference, l_nCount)) {
+    if (!ReadStruct(a_pStruct->m_nIndex, l_nId, l_nReference, l_nCount) || !FieldBlockFits(l_nReference, l_nCount)) {
         return kInvalid;
     }
     uint8_t l_aLabel[kLabelLength];
     MakeLabel(a_pLabel, l_aLabel);
-    const uint32_t l_nLabels = m_header->m_aCount[kLabels];
+    // The checks of FieldIndexAt, done once for the whole field list.
+    const uint8_t* l_pBlock = l_nCount >= 2 ? SectionBytes(kFieldIndices) + l_nReference : nullptr;
+    const uint8_t* l_pFields = SectionBytes(kFields);
     const uint8_t* l_pLabels = SectionBytes(kLabels);
+    const uint32_t l_nFields = m_header->m_aCount[kFields];
+    const uint32_t l_nLabels = m_header->m_aCount[kLabels];
     for (uint32_t p = 0; p < l_nCount; ++p) {
-        const uint32_t l_nField = FieldIndexAt(a_pStruct->m_nIndex, p);
-        if (l_nField == kInvalid) {
+        const uint32_t l_nField = l_pBlock != nullptr ? LoadU32(l_pBlock + 4ull * p) : l_nReference;
+        if (l_nField >= l_nFields) {
             continue;  // a damaged entry hides only its own field
         }
-        const uint32_t l_nLabel = LoadU32(SectionBytes(kFields) + 12ull * l_nField + 4);
+        const uint32_t l_nLabel = LoadU32(l_pFields + 12ull * l_nField + 4);
         if (l_nLabel >= l_nLabels) {
             return kInvalid;
         }

@@ -23,10 +23,14 @@
 // back at that moment. Empty: nothing held; reads fail, writes fail until CreateGFFFile.
 //
 // Input is not trusted. The load checks the header, that every section lies inside the data and
-// that the structs form a tree below the root (no struct reached twice, the root never reached),
-// so that a walk through nested structs and lists always ends. Every read then checks its struct,
-// field, label and value against the section it lives in; a read that fails gives the caller's
-// default with a success flag of 0, and never reads outside the data.
+// that the structs form a tree below the root (no struct, Struct field or List field reached
+// twice, no two lists sharing bytes, the root never reached), so that a walk through nested
+// structs and lists always ends. Every read then checks its struct, field, label and value against
+// the section it lives in; a read that fails gives the caller's default with a success flag of 0,
+// and never reads outside the data. A struct whose field-index block (or a list whose block) does
+// not lie whole inside its section, or a field-index block off a 4-byte boundary, has nothing
+// readable. When a loaded file is copied for editing, references to records that do not exist
+// yet are made permanently invalid, so that records added later cannot bring them to life.
 //
 // Ownership: whoever constructs a CResGFF owns and deletes it; it holds a resource demand only in
 // mapped mode and gives it back when it is changed or destroyed. Main thread only.
@@ -229,9 +233,17 @@ private:
     };
 
     // ---- Sections ----
-    const uint8_t* SectionBytes(int a_nSection) const;
+    const uint8_t* SectionBytes(int a_nSection) const
+    {
+        return m_bMapped ? m_apMapped[a_nSection] : m_apOwned[a_nSection].get();
+    }
     uint8_t* OwnedBytes(int a_nSection) { return m_apOwned[a_nSection].get(); }
-    uint64_t SectionSize(int a_nSection) const;
+    // In bytes; 0 without a header.
+    uint64_t SectionSize(int a_nSection) const
+    {
+        static constexpr uint32_t kRecordSizes[kSectionCount] = {12, 12, 16, 1, 1, 1};
+        return m_header ? static_cast<uint64_t>(m_header->m_aCount[a_nSection]) * kRecordSizes[a_nSection] : 0;
+    }
     void FreeOwned();
     // Checks a block and maps the sections onto it; on failure the object is empty and
     // r_pReason says why.
