@@ -13,13 +13,13 @@
 
 namespace {
 
-void WriteBig16(uint8_t* a_pBytes, uint32_t a_nValue)
+void PathWriteBig16(uint8_t* a_pBytes, uint32_t a_nValue)
 {
     a_pBytes[0] = static_cast<uint8_t>(a_nValue >> 8);
     a_pBytes[1] = static_cast<uint8_t>(a_nValue);
 }
 
-uint32_t ReadLittle32(const uint8_t* a_pBytes)
+uint32_t PathReadLittle32(const uint8_t* a_pBytes)
 {
     return uint32_t{a_pBytes[0]} | uint32_t{a_pBytes[1]} << 8 | uint32_t{a_pBytes[2]} << 16 |
            uint32_t{a_pBytes[3]} << 24;
@@ -282,7 +282,7 @@ bool CNetworkLayerInternal::SplitMessage(int32_t a_nTarget, const uint8_t* a_pBy
                 if ((a_nFlags & kNetSendRunningStream) != 0) {
                     l_nFlagByte |= CNetworkLayerWindow::kFlagRunningStream;
                 }
-                WriteBig16(m_aPieceBuffer + 8, l_nCount);
+                PathWriteBig16(m_aPieceBuffer + 8, l_nCount);
             }
             m_aPieceBuffer[7] = l_nFlagByte;
             std::memcpy(m_aPieceBuffer + l_nHeader, a_pBytes + l_nOffset, l_nSize);
@@ -329,8 +329,8 @@ bool CNetworkLayerInternal::AppendRecord(int32_t a_nTarget, const uint8_t* a_pBy
             l_nFlagByte |= CNetworkLayerWindow::kFlagStream1;
         }
         l_pRecord[7] = l_nFlagByte;
-        WriteBig16(l_pRecord + 8, 1);
-        WriteBig16(l_pRecord + 10, a_nLength);
+        PathWriteBig16(l_pRecord + 8, 1);
+        PathWriteBig16(l_pRecord + 10, a_nLength);
         if (a_nLength > 0) {
             std::memcpy(l_pRecord + l_nHeader, a_pBytes, a_nLength);
         }
@@ -438,7 +438,7 @@ int CNetworkLayerInternal::HandleRecord(int32_t a_nConnectionId, const uint8_t* 
         ++m_nDropped;
         return 0;
     }
-    const uint32_t l_nPlain = ReadLittle32(a_pRecord + l_nHeader);
+    const uint32_t l_nPlain = PathReadLittle32(a_pRecord + l_nHeader);
     if (l_nPlain > CNetworkLayerWindow::kMaxPlainLength) {
         ++m_nDropped;
         return 0;

@@ -11,12 +11,12 @@
 
 namespace {
 
-uint32_t ReadBig16(const uint8_t* a_pBytes)
+uint32_t WindowReadBig16(const uint8_t* a_pBytes)
 {
     return (uint32_t{a_pBytes[0]} << 8) | a_pBytes[1];
 }
 
-void WriteBig16(uint8_t* a_pBytes, uint32_t a_nValue)
+void WindowWriteBig16(uint8_t* a_pBytes, uint32_t a_nValue)
 {
     a_pBytes[0] = static_cast<uint8_t>(a_nValue >> 8);
     a_pBytes[1] = static_cast<uint8_t>(a_nValue);
@@ -221,9 +221,9 @@ void CNetworkLayerWindow::SendFrame(int a_nType, uint32_t a_nSequence, uint16_t 
     }
     l_nFlags |= static_cast<uint8_t>((a_nType & 3) << 4);
     l_pFrame[7] = l_nFlags;
-    WriteBig16(l_pFrame + 3, a_nSequence & 0xFFFF);
-    WriteBig16(l_pFrame + 5, (m_nNextExpected - 1) & 0xFFFF);
-    WriteBig16(l_pFrame + 1, NetworkFrameCheckValue(m_pOwner->m_aCheckTable, l_pFrame, l_nLength));
+    WindowWriteBig16(l_pFrame + 3, a_nSequence & 0xFFFF);
+    WindowWriteBig16(l_pFrame + 5, (m_nNextExpected - 1) & 0xFFFF);
+    WindowWriteBig16(l_pFrame + 1, NetworkFrameCheckValue(m_pOwner->m_aCheckTable, l_pFrame, l_nLength));
     l_pFrame[0] = 'M';
     if (a_nType == kTypeResendRequest) {
         m_bResendRequestAllowed = 0;
@@ -297,8 +297,8 @@ int CNetworkLayerWindow::ReceiveFrame(const uint8_t* a_pFrame, uint32_t a_nLengt
     m_nTimeoutDeadline = l_nNow + m_nTimeout;
     m_bTimeoutArmed = 1;
 
-    uint32_t l_nSequence = ReadBig16(a_pFrame + 3);
-    uint32_t l_nAck = ReadBig16(a_pFrame + 5);
+    uint32_t l_nSequence = WindowReadBig16(a_pFrame + 3);
+    uint32_t l_nAck = WindowReadBig16(a_pFrame + 5);
     int l_nType = (a_pFrame[7] & kFlagTypeMask) >> 4;
     if (l_nType == 3) {
         l_nType = kTypeAck;
@@ -387,7 +387,7 @@ int CNetworkLayerWindow::DeliverMessage(int a_nStream)
         l_dropFirst();
         return 1;
     }
-    const uint32_t l_nCount = ReadBig16(l_pBytes + 8);
+    const uint32_t l_nCount = WindowReadBig16(l_pBytes + 8);
     const uint32_t l_nEpoch = m_nEpoch;
 
     if (l_nCount == 1) {
@@ -398,12 +398,12 @@ int CNetworkLayerWindow::DeliverMessage(int a_nStream)
         uint32_t l_nPos = 0;
         while (l_nLength - l_nPos >= kHeaderSize) {
             const uint8_t* l_pRecord = l_aFrame + l_nPos;
-            uint64_t l_nPayload = ReadBig16(l_pRecord + 10);
+            uint64_t l_nPayload = WindowReadBig16(l_pRecord + 10);
             if ((l_pRecord[7] & kFlagLong) != 0) {
                 if (l_nLength - l_nPos < kHeaderSize + 2) {
                     break;
                 }
-                l_nPayload |= uint64_t{ReadBig16(l_pRecord + 12)} << 16;
+                l_nPayload |= uint64_t{WindowReadBig16(l_pRecord + 12)} << 16;
             }
             uint64_t l_nRecordLength = kHeaderSize + l_nPayload;
             if (l_nRecordLength > l_nLength - l_nPos) {
@@ -437,7 +437,7 @@ int CNetworkLayerWindow::DeliverMessage(int a_nStream)
         const uint8_t* l_pPiece = nullptr;
         uint32_t l_nPieceLength = 0;
         if (!l_pool.Get(l_list[k], l_pPiece, l_nPieceLength, l_nTag, l_nNext) || l_nPieceLength < kHeaderSize ||
-            ReadBig16(l_pPiece + 8) != 0) {
+            WindowReadBig16(l_pPiece + 8) != 0) {
             ++m_pOwner->m_nDropped;
             l_dropFirst();
             return 1;
@@ -474,7 +474,7 @@ void CNetworkLayerWindow::RefileSendSlots(uint32_t a_nNewSize)
             continue;
         }
         const uint8_t* l_pBytes = m_pOwner->m_pFramePool->GetBytes(l_slot.frameId);
-        uint32_t l_nSequence = l_pBytes != nullptr ? ReadBig16(l_pBytes + 3) : 0;
+        uint32_t l_nSequence = l_pBytes != nullptr ? WindowReadBig16(l_pBytes + 3) : 0;
         m_aSendSlots[l_nSequence % a_nNewSize] = l_slot;
     }
 }
@@ -516,7 +516,7 @@ void CNetworkLayerWindow::Update(uint32_t /*a_nSide*/)
         }
         const uint8_t* l_pBytes = m_pOwner->m_pFramePool->GetBytes(m_aSendSlots[l_nBest].frameId);
         if (l_pBytes != nullptr) {
-            SendFrame(kTypeData, ReadBig16(l_pBytes + 3), m_aSendSlots[l_nBest].frameId);
+            SendFrame(kTypeData, WindowReadBig16(l_pBytes + 3), m_aSendSlots[l_nBest].frameId);
         }
     }
 
