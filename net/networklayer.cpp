@@ -169,6 +169,8 @@ bool CNetworkLayerInternal::Shutdown()
     m_pFramePool.reset();
     m_pSocketLayer.reset();
     m_bInitialized = false;
+    // Nothing calls the application after its layer is shut down.
+    m_pApp = nullptr;
     return true;
 }
 

@@ -194,9 +194,11 @@ bool CNetworkLayerInternal::SendMessageToPlayer(int32_t a_nTarget, const uint8_t
     }
 
     // Messages to one player use that connection's running stream; everything else (broadcasts,
-    // the client's messages to its server) is compressed on its own.
+    // the client's messages to its server) is compressed on its own. So are messages on stream 0:
+    // the receiver takes the two streams apart, so only one of them can keep the running
+    // stream's order.
     CNetworkLayerWindow* l_pRunning = nullptr;
-    if (a_nTarget >= 0) {
+    if (a_nTarget >= 0 && (a_nFlags & kNetSendStream0) == 0) {
         for (uint32_t i = 0; i <= m_nHighestWindow; ++i) {
             CNetworkLayerWindow& l_window = m_aWindows[i];
             if (l_window.IsOpen() && l_window.m_nConnectionId == a_nTarget && l_window.m_pDeflate != nullptr) {

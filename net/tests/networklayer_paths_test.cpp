@@ -99,6 +99,22 @@ TEST_F(SendPathTest, Only128BytesAndMoreAreCompressedAndOnePlayerGetsTheRunningS
     EXPECT_TRUE(l_got[6].bytes == Pattern(300, 2));
 }
 
+TEST_F(SendPathTest, MessagesOnStreamZeroKeepTheRunningStreamInOrder)
+{
+    // Stream 0 leaves only on every eighth flush and is delivered after stream 1: a running
+    // stream shared by both would be inflated out of order.
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(Send(sender.layer, 0, Pattern(300, static_cast<uint32_t>(i)), i % 2 == 0 ? kNetSendStream0 : 0));
+    }
+    RunAll(20);
+    EXPECT_TRUE(receivers[0]->In().m_aWindows[0].IsOpen());
+    std::vector<ReceivedMessage> l_got = receivers[0]->app.Framed();
+    ASSERT_EQ(l_got.size(), 6u);
+    for (const ReceivedMessage& l_message : l_got) {
+        EXPECT_EQ(l_message.bytes.size(), 300u);
+    }
+}
+
 TEST_F(SendPathTest, BroadcastsAndMessagesToTheServerAreCompressedOnTheirOwn)
 {
     std::string l_sMessage = Pattern(400, 5);
