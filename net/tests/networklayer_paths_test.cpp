@@ -12,17 +12,17 @@ using namespace qdv::test;
 
 namespace {
 
-uint8_t Flags(const std::string& a_sFrame)
+uint8_t PathFlags(const std::string& a_sFrame)
 {
     return static_cast<uint8_t>(a_sFrame[7]);
 }
 
-uint32_t Big16(const std::string& a_sBytes, size_t a_nAt)
+uint32_t PathBig16(const std::string& a_sBytes, size_t a_nAt)
 {
     return (uint32_t{static_cast<uint8_t>(a_sBytes[a_nAt])} << 8) | static_cast<uint8_t>(a_sBytes[a_nAt + 1]);
 }
 
-uint32_t Little32(const std::string& a_sBytes, size_t a_nAt)
+uint32_t PathLittle32(const std::string& a_sBytes, size_t a_nAt)
 {
     uint32_t l_nValue = 0;
     for (int i = 3; i >= 0; --i) {
@@ -83,10 +83,10 @@ TEST_F(SendPathTest, Only128BytesAndMoreAreCompressedAndOnePlayerGetsTheRunningS
     ASSERT_TRUE(Send(sender.layer, 1, Pattern(128, 2), kNetSendNow));
     std::vector<std::string> l_frames = PeekWire();
     ASSERT_EQ(l_frames.size(), 2u);
-    EXPECT_EQ(Flags(l_frames[0]) & 0x0F, CNetworkLayerWindow::kFlagStream1 | CNetworkLayerWindow::kFlagFirstHeader);
-    EXPECT_EQ(Big16(l_frames[0], 10), 127u);
-    EXPECT_EQ(Flags(l_frames[1]) & 0x0F, 0x0F);
-    EXPECT_EQ(Little32(l_frames[1], 12), 128u);
+    EXPECT_EQ(PathFlags(l_frames[0]) & 0x0F, CNetworkLayerWindow::kFlagStream1 | CNetworkLayerWindow::kFlagFirstHeader);
+    EXPECT_EQ(PathBig16(l_frames[0], 10), 127u);
+    EXPECT_EQ(PathFlags(l_frames[1]) & 0x0F, 0x0F);
+    EXPECT_EQ(PathLittle32(l_frames[1], 12), 128u);
 
     // The receiver's running stream takes both in turn.
     for (int i = 0; i < 5; ++i) {
@@ -122,14 +122,14 @@ TEST_F(SendPathTest, BroadcastsAndMessagesToTheServerAreCompressedOnTheirOwn)
     std::vector<std::string> l_frames = PeekWire();
     ASSERT_EQ(l_frames.size(), 3u);
     for (const std::string& l_sFrame : l_frames) {
-        EXPECT_EQ(Flags(l_sFrame) & 0x05, CNetworkLayerWindow::kFlagCompressed);
+        EXPECT_EQ(PathFlags(l_sFrame) & 0x05, CNetworkLayerWindow::kFlagCompressed);
     }
     // The client's messages to its server, although its window has a running stream.
     ASSERT_NE(receivers[0]->In().m_aWindows[0].m_pDeflate, nullptr);
     ASSERT_TRUE(Send(receivers[0]->layer, kNetTargetServer, l_sMessage, kNetSendNow));
     l_frames = PeekWire();
     ASSERT_EQ(l_frames.size(), 4u);
-    EXPECT_EQ(Flags(l_frames[3]) & 0x05, CNetworkLayerWindow::kFlagCompressed);
+    EXPECT_EQ(PathFlags(l_frames[3]) & 0x05, CNetworkLayerWindow::kFlagCompressed);
     RunAll(5);
     for (auto& l_pReceiver : receivers) {
         ASSERT_EQ(l_pReceiver->app.Framed().size(), 1u);
@@ -183,11 +183,11 @@ TEST_F(SendPathTest, A2000ByteMessageWithoutCompressionTravelsInThreePieces)
     EXPECT_EQ(l_frames[1].size(), 960u);
     EXPECT_EQ(l_frames[2].size(), 960u);
     EXPECT_EQ(l_frames[3].size(), 116u);
-    EXPECT_EQ(Big16(l_frames[1], 8), 3u);
-    EXPECT_EQ(Big16(l_frames[1], 10), 0u);
-    EXPECT_EQ(Flags(l_frames[1]) & 0x0F, CNetworkLayerWindow::kFlagStream1 | CNetworkLayerWindow::kFlagFirstHeader);
-    EXPECT_EQ(Big16(l_frames[2], 8), 0u);
-    EXPECT_EQ(Flags(l_frames[3]) & 0x0F, CNetworkLayerWindow::kFlagStream1);
+    EXPECT_EQ(PathBig16(l_frames[1], 8), 3u);
+    EXPECT_EQ(PathBig16(l_frames[1], 10), 0u);
+    EXPECT_EQ(PathFlags(l_frames[1]) & 0x0F, CNetworkLayerWindow::kFlagStream1 | CNetworkLayerWindow::kFlagFirstHeader);
+    EXPECT_EQ(PathBig16(l_frames[2], 8), 0u);
+    EXPECT_EQ(PathFlags(l_frames[3]) & 0x0F, CNetworkLayerWindow::kFlagStream1);
 }
 
 TEST_F(SendPathTest, ACompressedRecordMayAnnounceAtMostOneMebibyte)

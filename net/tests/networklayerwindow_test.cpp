@@ -13,12 +13,12 @@ using namespace qdv::test;
 
 namespace {
 
-uint32_t Big16(const std::string& a_sBytes, size_t a_nAt)
+uint32_t FrameBig16(const std::string& a_sBytes, size_t a_nAt)
 {
     return (uint32_t{static_cast<uint8_t>(a_sBytes[a_nAt])} << 8) | static_cast<uint8_t>(a_sBytes[a_nAt + 1]);
 }
 
-int FrameType(const std::string& a_sFrame)
+int WindowFrameType(const std::string& a_sFrame)
 {
     return (static_cast<uint8_t>(a_sFrame[7]) >> 4) & 3;
 }
@@ -155,12 +155,12 @@ TEST_F(WindowPairTest, AGapIsRequestedOnceAndClosedInOrder)
     }
     std::vector<std::string> l_requests;
     for (const std::string& l_sFrame : TakeWire()) {
-        if (FrameType(l_sFrame) == CNetworkLayerWindow::kTypeResendRequest) {
+        if (WindowFrameType(l_sFrame) == CNetworkLayerWindow::kTypeResendRequest) {
             l_requests.push_back(l_sFrame);
         }
     }
     ASSERT_EQ(l_requests.size(), 1u);
-    EXPECT_EQ(Big16(l_requests[0], 5), 3u);
+    EXPECT_EQ(FrameBig16(l_requests[0], 5), 3u);
     EXPECT_EQ(WindowTwo().m_bResendRequestAllowed, 0);
 
     EXPECT_EQ(Receive(WindowTwo(), l_frames[4]), 1);
@@ -191,8 +191,8 @@ TEST_F(WindowPairTest, AnAcknowledgementAcrossTheSequenceWrapReleasesOnlyWhatItC
     }
     std::vector<std::string> l_frames = TakeWire();
     ASSERT_EQ(l_frames.size(), 4u);
-    EXPECT_EQ(Big16(l_frames[1], 3), 65535u);
-    EXPECT_EQ(Big16(l_frames[2], 3), 0u);
+    EXPECT_EQ(FrameBig16(l_frames[1], 3), 65535u);
+    EXPECT_EQ(FrameBig16(l_frames[2], 3), 0u);
     EXPECT_EQ(WindowOne().m_nInFlight, 4u);
 
     EXPECT_EQ(Receive(WindowOne(), Frame(0, 65535, CNetworkLayerWindow::kTypeAck, 0, 0)), 1);
@@ -246,7 +246,7 @@ TEST_F(WindowPairTest, ResendsFollowTheirDeadlineThenShrinkAndLaterGrowTheWindow
     auto l_resends = [&]() {
         int l_nCount = 0;
         for (const std::string& l_sFrame : TakeWire()) {
-            l_nCount += FrameType(l_sFrame) == CNetworkLayerWindow::kTypeData ? 1 : 0;
+            l_nCount += WindowFrameType(l_sFrame) == CNetworkLayerWindow::kTypeData ? 1 : 0;
         }
         return l_nCount;
     };
@@ -300,7 +300,7 @@ TEST_F(WindowPairTest, AnIdleConnectionSendsKeepalivesEveryTwoSeconds)
     one.layer.UpdateTimers(kNetSideClient);
     std::vector<std::string> l_frames = TakeWire();
     ASSERT_EQ(l_frames.size(), 1u);
-    EXPECT_EQ(FrameType(l_frames[0]), CNetworkLayerWindow::kTypeAck);
+    EXPECT_EQ(WindowFrameType(l_frames[0]), CNetworkLayerWindow::kTypeAck);
     EXPECT_EQ(l_frames[0].size(), 12u);
 }
 
@@ -313,7 +313,7 @@ TEST_F(WindowPairTest, AMultiFrameMessageWaitsForAllItsPiecesAndBadCountsAreDrop
     ASSERT_EQ(l_frames.size(), 2u);
     EXPECT_EQ(l_frames[0].size(), 960u);
     EXPECT_EQ(l_frames[1].size(), 13u);
-    EXPECT_EQ(Big16(l_frames[0], 8), 2u);
+    EXPECT_EQ(FrameBig16(l_frames[0], 8), 2u);
     Receive(WindowTwo(), l_frames[0]);
     EXPECT_EQ(WindowTwo().DeliverMessage(1), 0);
     Receive(WindowTwo(), l_frames[1]);
