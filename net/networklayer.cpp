@@ -464,7 +464,7 @@ bool CNetworkLayer::QueueInProcessFrame(const uint8_t* a_pData, uint32_t a_nLeng
     if (!IsInitialized()) {
         return false;
     }
-    return m_pInternal->m_pSocketLayer->InjectDatagram(a_pData, a_nLength, 0) == 1;
+    return m_pInternal->m_pSocketLayer->InjectDatagram(a_pData, a_nLength, kNetAddressInProcess) == 1;
 }
 
 void CNetworkLayer::SetLanguage(int32_t a_nLanguage)

@@ -159,7 +159,7 @@ bool CNetworkLayerInternal::ResolveReplyAddress(int32_t a_nSource, const uint8_t
                                                 int32_t& r_nReply)
 {
     if (!IsMultiplayer()) {
-        r_nReply = 0;
+        r_nReply = kNetAddressInProcess;
         return true;
     }
     int l_nKind = 0;
@@ -252,13 +252,13 @@ bool CNetworkLayerInternal::ConnectToServerAt(int32_t a_nSendAddressId, int32_t 
         m_bReplyAccepted = true;
         m_nConnectResult = 0;
         m_pApp->SetServerInSameProcess(true);
-        m_nServerSendAddressId = 0;
-        m_nServerReceiveAddressId = 0;
-        int32_t l_nWindow = OpenConnectionWindow(0, 0);
+        m_nServerSendAddressId = kNetAddressInProcess;
+        m_nServerReceiveAddressId = kNetAddressInProcess;
+        int32_t l_nWindow = OpenConnectionWindow(kNetAddressInProcess, kNetAddressInProcess);
         m_nCurrentServerWindow = l_nWindow;
         m_nInProcessWindow = l_nWindow;
         CDatagramWriter l_writer = l_request(0);
-        SendDatagramTo(0, l_writer.Data(), l_writer.Size());
+        SendDatagramTo(kNetAddressInProcess, l_writer.Data(), l_writer.Size());
         return true;
     }
 
@@ -433,7 +433,11 @@ void CNetworkLayerInternal::HandleConnectRequest(int32_t a_nSource, const uint8_
     int32_t l_nReply = 0;
     if (!IsMultiplayer()) {
         // The in-process client: it reached this layer through the hand-over, nothing else can.
-        l_nWindow = OpenConnectionWindow(0, a_nSource);
+        if (a_nSource != kNetAddressInProcess) {
+            ++m_nDropped;
+            return;
+        }
+        l_nWindow = OpenConnectionWindow(kNetAddressInProcess, kNetAddressInProcess);
         if (l_nWindow < 0) {
             return;
         }

@@ -391,7 +391,9 @@ int CNetworkLayerInternal::ProcessReceivedPackets(bool a_bDeliver)
                 HandleConnectionless(l_nSource, l_pBytes, l_nLength);
             }
         } else if (l_bFrame) {
-            if (m_nInProcessWindow >= 0 && m_aWindows[m_nInProcessWindow].IsOpen()) {
+            // Only the hand-over carries the in-process peer's frames.
+            if (l_nSource == kNetAddressInProcess && m_nInProcessWindow >= 0 &&
+                m_aWindows[m_nInProcessWindow].IsOpen()) {
                 m_aWindows[m_nInProcessWindow].ReceiveFrame(l_pBytes, l_nLength);
             } else {
                 ++m_nDropped;

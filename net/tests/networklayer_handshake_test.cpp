@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "net/md5algorithm.h"
 #include "netharness.h"
 
 using namespace qdv::test;
@@ -99,6 +102,43 @@ TEST_F(HandshakeTest, ConnectingWithThePasswordAdmitsThePlayerAndTellsTheServerA
     // The challenges are spent.
     EXPECT_TRUE(l_pInfo->m_sPasswordChallenge.IsEmpty());
     EXPECT_TRUE(l_pInfo->m_sAccountChallenge.IsEmpty());
+}
+
+TEST_F(HandshakeTest, ThePasswordResponseIsTheMd5TextOfPasswordAndChallenge)
+{
+    EXPECT_EQ(std::string(CNetworkLayerInternal::PasswordResponse("ab", "c").CStr()),
+              "900150983cd24fb0d6963f7d28e17f72");
+    NetNode& l_client = AddClient();
+    ASSERT_TRUE(Connect(l_client, "Exact", "opensesame"));
+    wire.Deliver();
+    server.layer.ProcessReceivedPackets(true);
+    ASSERT_EQ(wire.Pending(), 1u);
+    const std::string l_sReply = wire.Queue().front().bytes;
+    // "VNCR", port, 'P', 32-byte password challenge, 32-byte account challenge.
+    ASSERT_EQ(l_sReply.size(), 4u + 2 + 1 + 33 + 33);
+    ASSERT_EQ(l_sReply[6], 'P');
+    ASSERT_EQ(l_sReply[7], 32);
+    const std::string l_sChallenge = l_sReply.substr(8, 32);
+    EXPECT_EQ(l_sChallenge.find('\0'), std::string::npos);
+    wire.Deliver();
+    l_client.layer.ProcessReceivedPackets(true);
+    ASSERT_EQ(wire.Pending(), 1u);
+    const std::string l_sValidation = wire.Queue().front().bytes;
+    // "VNVS", 'P', proof "BLAH", 32 hex digits.
+    ASSERT_EQ(l_sValidation.substr(0, 10), std::string("VNVSP\x04" "BLAH"));
+    ASSERT_EQ(l_sValidation[10], 32);
+    std::string l_sInput = "opensesame" + l_sChallenge;
+    CMD5Algorithm l_md5;
+    uint8_t l_aDigest[16];
+    uint32_t l_nDone = 0;
+    uint8_t l_nError = 0;
+    ASSERT_TRUE(l_md5.Encrypt(reinterpret_cast<const uint8_t*>(l_sInput.data()), static_cast<uint32_t>(l_sInput.size()),
+                              l_aDigest, l_nDone, l_nError));
+    char l_aHex[33];
+    for (int i = 0; i < 16; ++i) {
+        std::snprintf(l_aHex + 2 * i, 3, "%02x", l_aDigest[i]);
+    }
+    EXPECT_EQ(l_sValidation.substr(11), std::string(l_aHex, 32));
 }
 
 TEST_F(HandshakeTest, RequestsAreRefusedInTheOrderOfTheChecksAndLeaveNothingBehind)

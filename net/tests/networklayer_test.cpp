@@ -303,4 +303,40 @@ TEST(NetworkLayerTest, TheInProcessHandOverGivesTheSameResultsWithoutSockets)
     EXPECT_EQ(l_server.app.players.back(), std::make_tuple(0, 0, 0));
 }
 
+TEST(NetworkLayerTest, InALocalGameOnlyTheHandOverSpeaksForTheInProcessClient)
+{
+    FakeClock l_clock;
+    FakeWire l_wire;
+    NetNode l_server(l_clock, l_wire, 0, 0, false);
+    NetNode l_client(l_clock, l_wire, 0, 0, false);
+    l_server.localPeer = &l_client;
+    l_client.localPeer = &l_server;
+    l_server.side = kNetSideServer;
+    ASSERT_TRUE(l_server.layer.StartServerMode("Local", 1));
+    // Something outside reaches the server's socket (its first address-book entry).
+    int32_t l_nOutsider = l_server.Sockets().FindOrAddAddress(kNetKindIp, 0x0A000009u, nullptr, 4000);
+    const std::string l_sRequest("VNCS\0\0\x40\x01\0\0\0\0\0\0\0\0\0\0\x04Evil", 23);
+    l_server.Sockets().InjectDatagram(reinterpret_cast<const uint8_t*>(l_sRequest.data()),
+                                      static_cast<uint32_t>(l_sRequest.size()), l_nOutsider);
+    l_server.layer.ProcessReceivedPackets(true);
+    EXPECT_TRUE(l_server.app.players.empty());
+    EXPECT_FALSE(l_server.In().m_aWindows[0].IsOpen());
+
+    ASSERT_TRUE(l_client.layer.ConnectToServerAt(-3, -3, "Solo", 0, 1, "", 10, kNetRolePlayer));
+    RunFrames(l_clock, l_wire, {&l_server, &l_client}, 3);
+    ASSERT_EQ(l_server.app.players.size(), 1u);
+    // A copy of the client's frame from outside does not reach the in-process window.
+    ASSERT_TRUE(Send(l_client.layer, kNetTargetServer, "once", kNetSendNow));
+    ASSERT_EQ(l_wire.Pending(), 1u);
+    std::string l_sFrame = l_wire.Queue().front().bytes;
+    l_wire.Queue().clear();
+    l_server.Sockets().InjectDatagram(reinterpret_cast<const uint8_t*>(l_sFrame.data()),
+                                      static_cast<uint32_t>(l_sFrame.size()), l_nOutsider);
+    CNetworkLayerWindow& l_window = l_server.In().m_aWindows[0];
+    uint32_t l_nExpected = l_window.m_nNextExpected;
+    l_server.layer.ProcessReceivedPackets(true);
+    EXPECT_EQ(l_window.m_nNextExpected, l_nExpected);
+    EXPECT_TRUE(l_server.app.Framed().empty());
+}
+
 }  // namespace

@@ -41,6 +41,12 @@ class CNetworkProfiler;
 
 constexpr int32_t kNetMaxConnections = 96;
 
+// The address id of the other application of this process: datagrams handed over through
+// QueueInProcessFrame come from it, and in a local game both address ids of the connection are
+// it. No address-book entry can have it, so nothing that arrives through a socket can pass for
+// the in-process peer.
+constexpr int32_t kNetAddressInProcess = -4;
+
 // Side markers of UpdateTimers.
 constexpr uint32_t kNetSideClient = 0x400000;
 constexpr uint32_t kNetSideServer = 0x800000;
