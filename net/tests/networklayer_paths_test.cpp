@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,29 @@ TEST_F(SendPathTest, Only128BytesAndMoreAreCompressedAndOnePlayerGetsTheRunningS
     ASSERT_EQ(l_got.size(), 7u);
     EXPECT_TRUE(l_got[1].bytes == Pattern(128, 2));
     EXPECT_TRUE(l_got[6].bytes == Pattern(300, 2));
+}
+
+TEST_F(SendPathTest, IncompressibleMessagesStillFitTheRunningStreamsOutput)
+{
+    // Deflate output larger than its input must not make the send fail halfway through the
+    // running stream.
+    std::mt19937 l_rng(11);
+    std::vector<std::string> l_sent;
+    for (size_t l_nSize : {200u, 5000u, 140000u}) {
+        std::string l_sNoise(l_nSize, '\0');
+        for (char& l_cByte : l_sNoise) {
+            l_cByte = static_cast<char>(l_rng());
+        }
+        l_sent.push_back(l_sNoise);
+        ASSERT_TRUE(Send(sender.layer, 2, l_sNoise));
+    }
+    RunAll(60);
+    std::vector<ReceivedMessage> l_got = receivers[2]->app.Framed();
+    ASSERT_EQ(l_got.size(), l_sent.size());
+    for (size_t i = 0; i < l_sent.size(); ++i) {
+        EXPECT_TRUE(l_got[i].bytes == l_sent[i]) << i;
+    }
+    EXPECT_NE(sender.In().m_aWindows[2].m_pDeflate, nullptr);
 }
 
 TEST_F(SendPathTest, MessagesOnStreamZeroKeepTheRunningStreamInOrder)
