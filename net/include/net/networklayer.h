@@ -1,0 +1,360 @@
+// CNetworkLayer: the single object through which a game program talks to its peers. It owns the
+// socket layer, 96 connection windows with one player record each (index = player id =
+// connection id), the frame pool the windows share and the buffers of message compression. The
+// same code serves the client (which connects to one server) and a server (which, in server
+// mode, answers connection requests and admits players).
+//
+// In a networked game datagrams go through the socket layer. In a local game the client and the
+// server of one process are two layers that hand each other their datagrams through their
+// applications (CTavApp::HandFrameToPeer on one side, QueueInProcessFrame on the other); windows,
+// frames, compression and the handshake run the same way in both cases.
+//
+// Per program frame the owner calls ProcessReceivedPackets (receive, deliver, acknowledge), then
+// UpdateTimers with its side marker.
+//
+// Connection-less datagrams of the layer (multi-byte numbers little-endian; texts are a one-byte
+// length and the characters):
+//
+//   "VNCS" request    port(2) role(1) build(4) expansions(2) language(1) stamp(4) name(1+n)
+//   "VNCR" reply      port(2) 'R' reason(1) | 'P' pwchallenge(1+32) acchallenge(1+32)
+//                                            | 'V' acchallenge(1+32)
+//   "VNVS" validation 'P'|'V' proof(1+n) ['P': response(1+32)]
+//   "VNVR" verdict    'R' reason(1) | 'A' stamp(4)
+//   "VNDM" the client leaves (4 bytes)
+//   "VNDP" the server ends the connection: text id(4)
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "net/networkframepool.h"
+#include "net/networklayerwindow.h"
+#include "net/tavapp.h"
+#include "tavbase/tavstring.h"
+
+namespace qdv::os {
+class Clock;
+}
+class CNetworkSocketLayer;
+class CNetworkProfiler;
+
+constexpr int32_t kNetMaxConnections = 96;
+
+// The address id of the other application of this process: datagrams handed over through
+// QueueInProcessFrame come from it, and in a local game both address ids of the connection are
+// it. No address-book entry can have it, so nothing that arrives through a socket can pass for
+// the in-process peer.
+constexpr int32_t kNetAddressInProcess = -4;
+
+// Side markers of UpdateTimers.
+constexpr uint32_t kNetSideClient = 0x400000;
+constexpr uint32_t kNetSideServer = 0x800000;
+
+// Message targets.
+constexpr int32_t kNetTargetAll = -1;
+constexpr int32_t kNetTargetNone = -2;
+constexpr int32_t kNetTargetServer = -3;
+constexpr int32_t kNetTargetPlayers = -9;
+constexpr int32_t kNetTargetGameMasters = -10;
+constexpr int32_t kNetTargetAdministrators = -11;
+
+// Send flags.
+constexpr uint32_t kNetSendNoCompression = 0x1;
+constexpr uint32_t kNetSendNow = 0x2;
+constexpr uint32_t kNetSendStream0 = 0x4;
+constexpr uint32_t kNetSendCompressed = 0x10;
+constexpr uint32_t kNetSendRunningStream = 0x20;
+
+// Roles.
+constexpr uint8_t kNetRolePlayer = 0x10;
+constexpr uint8_t kNetRoleGameMaster = 0x20;
+constexpr uint8_t kNetRoleAdministrator = 0x40;
+
+// Talk-table texts the layer uses as disconnect reasons.
+constexpr int32_t kNetTextConnectionEnded = 5838;
+constexpr int32_t kNetTextConnectionLost = 66866;
+constexpr int32_t kNetTextAccountRejected = 10452;
+constexpr int32_t kNetTextAccountRequired = 110663;
+
+// The per-connection player record.
+class CNetworkPlayerInfo {
+public:
+    CNetworkPlayerInfo() { Reset(); }
+    void Reset();
+
+    bool m_bInUse;
+    CTavString m_sName;
+    uint32_t m_nLanguage;
+    int32_t m_nPlayerId;
+    bool m_bIsPlayer;
+    bool m_bIsGameMaster;
+    bool m_bIsAdministrator;
+    uint64_t m_nVerificationWait;
+    uint64_t m_nWaitStarted;
+    CTavString m_sPasswordChallenge;
+    CTavString m_sAccountChallenge;
+    uint8_t m_nRole;
+    bool m_bSameProcess;
+    CTavString m_sAccountProof;
+    bool m_bAccountVerified;
+    uint16_t m_nExpansions;
+    // The record waits for the client's validation ("VNVS"); only then is one accepted.
+    bool m_bAwaitingValidation;
+    // The process stamp the client sent; echoed back in the verdict only to a client of this
+    // process, so the stamp never tells a peer anything it did not know.
+    uint32_t m_nClientStamp;
+};
+
+class CNetworkLayerInternal {
+public:
+    static constexpr uint32_t kBufferSize = 131072;
+    static constexpr uint32_t kCompressMinimum = 128;
+    static constexpr uint32_t kRecordFlushFill = 512;
+    static constexpr uint32_t kAddressExpirySeconds = 30;
+    static constexpr uint32_t kCompactInterval = 30000;
+    static constexpr int kChallengeLength = 32;
+    static constexpr int kBanAfterFailures = 20;
+    // Wrong passwords count towards a ban for this long; the list is also kept to a bounded size.
+    static constexpr uint32_t kFailedAttemptLifetime = 3600000;
+    static constexpr size_t kMaxFailedAttempts = 4096;
+    static constexpr uint64_t kVerificationWait = 10000000;
+
+    // Refusal reasons.
+    enum : uint8_t {
+        kRefuseUnknown = 1,
+        kRefuseBuild = 2,
+        kRefusePassword = 3,
+        kRefuseFull = 5,
+        kRefuseNameInUse = 6,
+        kRefuseTimedOut = 7,
+        kRefuseDroppedWhileVerifying = 8,
+        kRefuseBanned = 10,
+        kRefuseExpansion = 11,
+        kRefuseDisconnectedWhileVerifying = 12,
+        kRefuseNoGameMasters = 13,
+        kRefuseNoAdministrators = 14,
+        kRefuseLanguage = 15,
+        kRefuseAccountRejected = 16,
+        kRefuseAccountRequired = 17,
+    };
+
+    struct FailedAttempt {
+        CTavString address;
+        uint32_t tick;
+    };
+
+    CNetworkLayerInternal(qdv::os::Clock* a_pClock, CNetworkProfiler* a_pProfiler);
+    ~CNetworkLayerInternal();
+
+    uint32_t Now() const;
+    uint64_t NowMicroseconds() const;
+
+    bool Initialize(CTavApp* a_pApp);
+    bool Shutdown();
+    void ResetListingAndAttempt();
+
+    // ---- Connection table (networklayer.cpp) ----
+    // The window bound to this address pair, opening the first free one; -1 when none is free.
+    int32_t OpenConnectionWindow(int32_t a_nSendAddressId, int32_t a_nReceiveAddressId);
+    void CompactAddressTable();
+    int UpdateTimers(uint32_t a_nSide);
+    bool DisconnectPlayer(int32_t a_nPlayerId, int32_t a_nTextId, bool a_bSendReason, bool a_bTellPlayer);
+    bool DisconnectFromServer();
+    bool IsServerLocal();
+    // A window that timed out or broke: the server ends the player, the client loses its server.
+    void EndBrokenWindow(CNetworkLayerWindow& a_window);
+    void ClientLostServer(CNetworkLayerWindow& a_window);
+    bool IsMultiplayer() const;
+    // Sends a datagram to an address id, or hands it to the peer application in a local game.
+    bool SendDatagramTo(int32_t a_nAddressId, const uint8_t* a_pBytes, uint32_t a_nLength);
+
+    // ---- Send and receive paths (networklayer_paths.cpp) ----
+    bool SendMessageToPlayer(int32_t a_nTarget, const uint8_t* a_pData, uint32_t a_nLength, uint32_t a_nFlags);
+    bool SplitMessage(int32_t a_nTarget, const uint8_t* a_pBytes, uint32_t a_nLength, uint32_t a_nFlags);
+    bool AppendRecord(int32_t a_nTarget, const uint8_t* a_pBytes, uint32_t a_nLength, uint32_t a_nFlags);
+    bool WindowMatches(const CNetworkLayerWindow& a_window, int32_t a_nTarget) const;
+    // Stores the bytes in the pool and sends or queues them on the window's stream; false (nothing
+    // sent) for an empty or oversized frame, a full pool or full window queues.
+    bool PlacePacketInSendQueues(CNetworkLayerWindow& a_window, int a_nStream, const uint8_t* a_pBytes,
+                                 uint32_t a_nLength);
+    int ProcessReceivedPackets(bool a_bDeliver);
+    int HandleRecord(int32_t a_nConnectionId, const uint8_t* a_pRecord, uint32_t a_nLength);
+    void HandleConnectionless(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength);
+    bool IsFrame(const uint8_t* a_pBytes, uint32_t a_nLength) const;
+    void RestartFlushTimer(CNetworkLayerWindow& a_window);
+
+    // ---- Handshake (networklayer_handshake.cpp) ----
+    bool ConnectToServerAt(int32_t a_nSendAddressId, int32_t a_nReceiveAddressId, const CTavString& a_sName,
+                           uint32_t a_nLanguage, uint32_t a_nBuild, const CTavString& a_sPassword,
+                           uint32_t a_nTimeoutSeconds, uint8_t a_nRole);
+    bool CancelConnect();
+    void EndConnectAttempt();
+    void HandleConnectRequest(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength);
+    void HandleConnectReply(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength);
+    void HandleValidation(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength);
+    void HandleValidationReply(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength);
+    void HandleClientLeaves(int32_t a_nSource);
+    void HandleServerDisconnect(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength);
+    void UpdateAccountVerifications();
+    void DecideAccountVerification(int32_t a_nPlayerId);
+    bool AdmitPlayer(int32_t a_nPlayerId);
+    void ActivatePlayer(int32_t a_nPlayerId);
+    // Refuses a validation: "VNVR" 'R', the record is reset and its window closed.
+    void RefuseValidation(int32_t a_nPlayerId, uint8_t a_nReason);
+    bool ResolveReplyAddress(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength, int32_t& r_nReply);
+    uint16_t OwnPortForKind(int a_nKind) const;
+    CTavString MakeChallenge() const;
+    // 32 lower-case hex digits of the MD5 digest of the password followed by the challenge.
+    static CTavString PasswordResponse(const CTavString& a_sPassword, const CTavString& a_sChallenge);
+    const CTavString& PasswordOfRole(uint8_t a_nRole) const;
+    int CountFailedAttempts(const CTavString& a_sAddress);
+    void ExpireFailedAttempts();
+    int32_t* RoleState(uint8_t a_nRole);
+
+    qdv::os::Clock* m_pClock;
+    CNetworkProfiler* m_pProfiler;
+
+    CTavApp* m_pApp;
+    std::unique_ptr<CNetworkSocketLayer> m_pSocketLayer;
+    bool m_bInitialized;
+    CNetworkLayerWindow m_aWindows[kNetMaxConnections];
+    CNetworkPlayerInfo m_aPlayers[kNetMaxConnections];
+    std::unique_ptr<CNetworkFramePool> m_pFramePool;
+    std::unique_ptr<uint8_t[]> m_pCompressBuffer;
+    std::unique_ptr<uint8_t[]> m_pDecompressBuffer;
+    uint32_t m_aCheckTable[256];
+    uint8_t m_aPieceBuffer[CNetworkLayerWindow::kFrameSize];
+    bool m_bServerMode;
+    CTavString m_sServerName;
+    CTavString m_sPlayerPassword;
+    CTavString m_sGameMasterPassword;
+    CTavString m_sAdminPassword;
+    int32_t m_nMaxPlayers;
+
+    bool m_bConnected;
+    bool m_bConnecting;
+    CTavString m_sTypedPassword;
+    uint8_t m_nRequestedRole;
+    bool m_bReplyReceived;
+    bool m_bReplyAccepted;
+    int32_t m_nConnectResult;
+    int32_t m_nServerSendAddressId;
+    int32_t m_nServerReceiveAddressId;
+    uint32_t m_nConnectDeadline;
+
+    bool m_bLookupActive;
+    bool m_bLookupDone;
+    int32_t m_nLookupResult;
+    uint32_t m_nLookupDeadline;
+
+    int32_t m_nCurrentServerWindow;
+    int32_t m_nPlayerState;
+    int32_t m_nGameMasterState;
+    int32_t m_nAdministratorState;
+    std::deque<FailedAttempt> m_failedAttempts;
+    int32_t m_nDisconnectText;
+    uint32_t m_nHighestWindow;
+    CTavString m_sAccountPassword;
+    uint16_t m_nRequiredExpansions;
+    int32_t m_nInProcessWindow;
+    int32_t m_nLanguage;
+    bool m_bFramesQueued;
+    bool m_bMasterAuthRequired;
+
+    uint32_t m_nLastCompaction;
+    // Datagrams and records dropped as malformed, out of state or unplaceable.
+    uint32_t m_nDropped;
+};
+
+class CNetworkLayer {
+public:
+    // Time comes from a_pClock and traffic is counted in a_pProfiler; null means the process
+    // clock and the process's profiler.
+    explicit CNetworkLayer(qdv::os::Clock* a_pClock = nullptr, CNetworkProfiler* a_pProfiler = nullptr);
+    ~CNetworkLayer();
+    CNetworkLayer(const CNetworkLayer&) = delete;
+    CNetworkLayer& operator=(const CNetworkLayer&) = delete;
+
+    // The application is not owned and must outlive the layer's Shutdown.
+    bool Initialize(CTavApp* a_pApp);
+    bool Shutdown();
+    bool IsInitialized() const;
+
+    int ProcessReceivedPackets(bool a_bDeliver);
+    int OnSocketEvent(int a_nKind, int a_nSocket, int a_nError, int a_bConsume);
+    // Queues one message for every window that matches the target. The bytes stay the caller's.
+    bool SendMessageToPlayer(int32_t a_nTarget, const uint8_t* a_pData, uint32_t a_nLength, uint32_t a_nFlags);
+    bool SendDatagram(int32_t a_nAddressId, const uint8_t* a_pData, uint32_t a_nLength);
+    bool OpenPort(int a_nKind, uint16_t a_nSendPort, uint16_t a_nReceivePort, int a_bServerSide);
+    bool ClosePort(int a_nKind);
+    int UpdateTimers(uint32_t a_nSide);
+    bool HasQueuedFrames() const;
+    bool QueueInProcessFrame(const uint8_t* a_pData, uint32_t a_nLength);
+
+    // ---- Server ----
+    void SetLanguage(int32_t a_nLanguage);
+    bool StartServerMode(const CTavString& a_sServerName, int32_t a_nMaxPlayers);
+    bool StopServerMode();
+    bool IsPlayerPasswordSet() const;
+    bool SetPlayerPassword(const CTavString& a_sPassword);
+    bool SetGameMasterPassword(const CTavString& a_sPassword);
+    bool SetAdminPassword(const CTavString& a_sPassword);
+    CTavString GetGameMasterPassword() const;
+    CTavString GetAdminPassword() const;
+    int32_t GetMaxPlayers() const;
+    void SetMaxPlayers(int32_t a_nMaxPlayers);
+    CTavString GetServerName() const;
+    void SetServerName(const CTavString& a_sName);
+    void SetRequiredExpansions(uint16_t a_nMask);
+    uint16_t GetRequiredExpansions() const;
+    void SetMasterAuthRequired(bool a_bRequired);
+    // The record of ids 0 to 95; null for any other id.
+    CNetworkPlayerInfo* GetPlayerInfo(int32_t a_nPlayerId);
+    CTavString GetPlayerAddress(int32_t a_nPlayerId);
+    bool DisconnectPlayer(int32_t a_nPlayerId, int32_t a_nTextId, bool a_bTellPlayer);
+
+    // ---- Client ----
+    // Starts the handshake with the server at the address pair (its send address, where requests
+    // go, and its receive address, where its answers come from); in a local game the in-process
+    // server is joined and the ids are not used.
+    bool ConnectToServerAt(int32_t a_nSendAddressId, int32_t a_nReceiveAddressId, const CTavString& a_sName,
+                           uint32_t a_nLanguage, uint32_t a_nBuild, const CTavString& a_sPassword,
+                           uint32_t a_nTimeoutSeconds, uint8_t a_nRole);
+    bool CancelConnect();
+    int32_t GetConnectResult() const;
+    bool IsConnectedToServer() const;
+    bool DisconnectFromServer();
+    bool IsServerLocal();
+    int32_t GetRoleState(uint8_t a_nRole) const;
+    int32_t GetGameMasterState() const;
+    void SetAccountPassword(const CTavString& a_sPassword);
+    int32_t GetDisconnectText() const;
+    void SetDisconnectText(int32_t a_nTextId);
+    CTavString GetServerAddressText();
+
+    // ---- Addresses, host lookup, links ----
+    bool GetAddressParts(int32_t a_nAddressId, int& r_nKind, uint32_t& r_nAddress, uint8_t* r_pNode,
+                         uint16_t& r_nPort);
+    bool ParseAddress(const CTavString& a_sText, int& r_nKind, uint32_t& r_nAddress, uint8_t* r_pNode,
+                      uint16_t& r_nPort);
+    int GetLocalPort() const;
+    void SetMasterServerAddress(uint32_t a_nAddress, uint16_t a_nPort);
+    int GetSocketHandle() const;
+    bool StartHostLookup(const CTavString& a_sHost, uint32_t a_nSeconds, int a_bServerSide);
+    // 0 not active or failed, 2 still running, 1 resolved (the address written).
+    int PollHostLookup(uint32_t& r_nAddress);
+    bool CancelHostLookup();
+    bool OpenTcpConnection(int a_nIndex, const CTavString& a_sHost, uint16_t a_nPort);
+    int ReceiveTcp(int a_nIndex, uint8_t* r_pBuffer, uint32_t& r_nSize);
+    bool SendTcp(int a_nIndex, const uint8_t* a_pBytes, uint32_t a_nLength);
+    bool CloseTcpConnection(int a_nIndex);
+    bool OpenPlaybackConnection();
+
+    // The state behind the facade, for the applications' finer needs and for tests; null when
+    // it could not be made.
+    CNetworkLayerInternal* GetInternal() { return m_pInternal.get(); }
+
+private:
+    std::unique_ptr<CNetworkLayerInternal> m_pInternal;
+};

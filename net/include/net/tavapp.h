@@ -1,0 +1,76 @@
+// CTavApp: the slots of the application interface that the network layer calls on its owner. The
+// client application and the server application each implement them; tests implement small
+// fakes. The layer never deletes its application.
+//
+// Slots with a body answer a neutral value, so an application implements only what its side of
+// the connection uses.
+#pragma once
+
+#include <cstdint>
+
+#include "tavbase/tavstring.h"
+
+class CTavApp {
+public:
+    virtual ~CTavApp() = default;
+
+    // ---- Every application ----
+    // Whether the game is networked (a multiplayer game). Decides the handshake's checks, the
+    // connection time-outs and whether peers are told apart by address.
+    virtual bool IsMultiplayer() = 0;
+    // Whether datagrams leave through the sockets. Applications answer the same flag as
+    // IsMultiplayer; when it is false, every datagram goes to HandFrameToPeer instead.
+    virtual bool SendsBySocket() { return IsMultiplayer(); }
+    // Gives a datagram to the other application of this process, which stores it through its
+    // network layer's QueueInProcessFrame. a_nAddressId is where the datagram would have gone
+    // through the sockets; the in-process hand-over has one peer and does not need it.
+    virtual void HandFrameToPeer(int32_t a_nAddressId, const uint8_t* a_pBytes, uint32_t a_nLength) = 0;
+    // A completed message (a_bRaw 0, a_nSender the player id) or a connection-less datagram that
+    // is not a network-layer message (a_bRaw 1, a_nSender the address id). The bytes belong to
+    // the layer and are valid during the call only.
+    virtual int HandleMessage(int32_t a_nSender, const uint8_t* a_pBytes, uint32_t a_nLength, int a_bRaw) = 0;
+    // A number that identifies the running process; carried in connection requests.
+    virtual uint32_t GetProcessStamp() { return 0; }
+    // The connection time-out in milliseconds that every connection window copies when it is
+    // reset (the application manager's "Player Connection Timeout", at least 60000).
+    virtual uint32_t GetConnectionTimeout() { return 60000; }
+    // Lets OpenPort and StartHostLookup work in a game that is not networked.
+    virtual bool IsNetworkUseEnabled() { return false; }
+    // This application runs in the game client program (not in the dedicated server).
+    virtual bool IsClientProgram() { return false; }
+    // The program's build number, compared in the handshake.
+    virtual uint32_t GetBuildNumber() { return 0; }
+    // Installed-expansion bits (bit 0 the first expansion), claimed in connection requests.
+    virtual uint16_t GetInstalledExpansions() { return 0; }
+
+    // ---- Server ----
+    // A player was admitted (a_bJoining 1) or left (0).
+    virtual void AddPlayer(int32_t /*a_nPlayerId*/, int /*a_bJoining*/, int /*a_bSameProcess*/) {}
+    virtual bool IsAddressBanned(const CTavString& /*a_sAddress*/) { return false; }
+    virtual bool IsPlayerNameBanned(const CTavString& /*a_sName*/) { return false; }
+    virtual void AddAddressBan(int /*a_nKind*/, const CTavString& /*a_sAddress*/, int /*a_bSave*/) {}
+    // Whether the datagrams from this address of this machine come from the client application
+    // of this very process (a hosted networked game). The server application answers it from
+    // what it knows of that client, never from anything the peer sent; only then does the layer
+    // treat a networked connection request as coming from the same process.
+    virtual bool IsInProcessClient(int /*a_nKind*/, uint32_t /*a_nAddress*/, uint16_t /*a_nPort*/) { return false; }
+    // The server's online services exist and are active: admissions then wait for the master
+    // server's account verification.
+    virtual bool IsOnlineServicesActive() { return false; }
+    // Asks the master server to verify a player's account (the online services' name check).
+    virtual void SendNameAuth(const CTavString& /*a_sName*/, const CTavString& /*a_sNonce*/,
+                              const CTavString& /*a_sProof*/, uint32_t /*a_nLanguage*/, int /*a_nFlags*/)
+    {
+    }
+
+    // ---- Client ----
+    virtual void SetServerInSameProcess(bool /*a_bSame*/) {}
+    // The account proof for a challenge, made by the client's online services; false when the
+    // client has none (the layer then sends "BLAH").
+    virtual bool MakeAccountProof(const CTavString& /*a_sChallenge*/, CTavString& /*r_sProof*/) { return false; }
+    // The connection to the server was lost by time-out (the disconnect text is then 66866).
+    virtual void OnServerConnectionLost() {}
+    // The server sent a disconnect message.
+    virtual void OnDisconnectMessage() {}
+    virtual void OnServerDisconnect() {}
+};

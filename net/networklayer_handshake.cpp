@@ -1,0 +1,763 @@
+// The connection handshake of the network layer: the client's request ("VNCS") and validation
+// ("VNVS"), the server's checks, challenges, password verdicts and bans ("VNCR", "VNVR"), and the
+// end of a connection by either side ("VNDM", "VNDP"). Layouts are drawn in networklayer.h.
+//
+// The password response is the MD5 digest, as 32 lower-case hex digits, of the password followed
+// by the server's 32-byte challenge. Passwords themselves never leave the program and are never
+// logged.
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "net/md5algorithm.h"
+#include "net/networklayer.h"
+#include "net/networksocketlayer.h"
+#include "net/networkticks.h"
+
+namespace {
+
+// Reads a connection-less datagram; a read past the end answers zero and leaves the reader
+// failed, which the handler checks once.
+class CDatagramReader {
+public:
+    CDatagramReader(const uint8_t* a_pBytes, uint32_t a_nLength, uint32_t a_nStart)
+        : m_pBytes(a_pBytes), m_nLength(a_nLength), m_nPos(a_nStart), m_bFailed(a_nStart > a_nLength)
+    {
+    }
+    uint8_t Byte()
+    {
+        if (m_bFailed || m_nLength - m_nPos < 1) {
+            m_bFailed = true;
+            return 0;
+        }
+        return m_pBytes[m_nPos++];
+    }
+    uint32_t Little(int a_nBytes)
+    {
+        uint32_t l_nValue = 0;
+        for (int i = 0; i < a_nBytes; ++i) {
+            l_nValue |= uint32_t{Byte()} << (8 * i);
+        }
+        return l_nValue;
+    }
+    // A one-byte length and that many characters.
+    CTavString Text()
+    {
+        uint32_t l_nLength = Byte();
+        if (m_bFailed || m_nLength - m_nPos < l_nLength) {
+            m_bFailed = true;
+            return CTavString();
+        }
+        CTavString l_sText(reinterpret_cast<const char*>(m_pBytes + m_nPos), static_cast<int>(l_nLength));
+        m_nPos += l_nLength;
+        return l_sText;
+    }
+    bool Failed() const { return m_bFailed; }
+
+private:
+    const uint8_t* m_pBytes;
+    uint32_t m_nLength;
+    uint32_t m_nPos;
+    bool m_bFailed;
+};
+
+class CDatagramWriter {
+public:
+    explicit CDatagramWriter(const char* a_pTag) { m_bytes.assign(a_pTag, a_pTag + 4); }
+    void Byte(uint8_t a_nValue) { m_bytes.push_back(a_nValue); }
+    void Little(uint32_t a_nValue, int a_nBytes)
+    {
+        for (int i = 0; i < a_nBytes; ++i) {
+            m_bytes.push_back(static_cast<uint8_t>(a_nValue >> (8 * i)));
+        }
+    }
+    // Texts longer than a one-byte length can tell are cut.
+    void Text(const CTavString& a_sText)
+    {
+        int l_nLength = std::min(a_sText.GetLength(), 255);
+        m_bytes.push_back(static_cast<uint8_t>(l_nLength));
+        m_bytes.insert(m_bytes.end(), a_sText.CStr(), a_sText.CStr() + l_nLength);
+    }
+    const uint8_t* Data() const { return m_bytes.data(); }
+    uint32_t Size() const { return static_cast<uint32_t>(m_bytes.size()); }
+
+private:
+    std::vector<uint8_t> m_bytes;
+};
+
+bool IsKnownRefusal(uint8_t a_nReason)
+{
+    return (a_nReason >= 2 && a_nReason <= 6) || (a_nReason >= 8 && a_nReason <= 17);
+}
+
+}  // namespace
+
+// ---- Shared helpers --------------------------------------------------------------------------
+
+CTavString CNetworkLayerInternal::MakeChallenge() const
+{
+    // Challenges must not be predictable by a peer that has seen earlier ones.
+    std::random_device l_source;
+    char l_aBytes[kChallengeLength];
+    for (char& l_cByte : l_aBytes) {
+        uint32_t l_nValue = 0;
+        while (l_nValue == 0) {
+            l_nValue = l_source() & 0xFF;
+        }
+        l_cByte = static_cast<char>(l_nValue);
+    }
+    return CTavString(l_aBytes, kChallengeLength);
+}
+
+CTavString CNetworkLayerInternal::PasswordResponse(const CTavString& a_sPassword, const CTavString& a_sChallenge)
+{
+    std::vector<uint8_t> l_input(a_sPassword.CStr(), a_sPassword.CStr() + a_sPassword.GetLength());
+    l_input.insert(l_input.end(), a_sChallenge.CStr(), a_sChallenge.CStr() + a_sChallenge.GetLength());
+    CMD5Algorithm l_md5;
+    uint8_t l_aDigest[CMD5Algorithm::kDigestSize] = {};
+    uint32_t l_nDone = 0;
+    uint8_t l_nError = 0;
+    l_md5.Encrypt(l_input.data(), static_cast<uint32_t>(l_input.size()), l_aDigest, l_nDone, l_nError);
+    static const char kHex[] = "0123456789abcdef";
+    char l_aText[2 * CMD5Algorithm::kDigestSize];
+    for (uint32_t i = 0; i < CMD5Algorithm::kDigestSize; ++i) {
+        l_aText[2 * i] = kHex[l_aDigest[i] >> 4];
+        l_aText[2 * i + 1] = kHex[l_aDigest[i] & 0xF];
+    }
+    return CTavString(l_aText, static_cast<int>(sizeof(l_aText)));
+}
+
+const CTavString& CNetworkLayerInternal::PasswordOfRole(uint8_t a_nRole) const
+{
+    if (a_nRole == kNetRoleAdministrator) {
+        return m_sAdminPassword;
+    }
+    if (a_nRole == kNetRoleGameMaster) {
+        return m_sGameMasterPassword;
+    }
+    return m_sPlayerPassword;
+}
+
+int32_t* CNetworkLayerInternal::RoleState(uint8_t a_nRole)
+{
+    if (a_nRole == kNetRoleAdministrator) {
+        return &m_nAdministratorState;
+    }
+    if (a_nRole == kNetRoleGameMaster) {
+        return &m_nGameMasterState;
+    }
+    return &m_nPlayerState;
+}
+
+uint16_t CNetworkLayerInternal::OwnPortForKind(int a_nKind) const
+{
+    int l_nPort = m_pSocketLayer->GetPort(a_nKind);
+    return l_nPort > 0 ? static_cast<uint16_t>(l_nPort) : 0;
+}
+
+bool CNetworkLayerInternal::ResolveReplyAddress(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength,
+                                                int32_t& r_nReply)
+{
+    if (!IsMultiplayer()) {
+        r_nReply = kNetAddressInProcess;
+        return true;
+    }
+    int l_nKind = 0;
+    uint32_t l_nAddress = 0;
+    uint8_t l_aNode[6] = {};
+    uint16_t l_nPort = 0;
+    if (!m_pSocketLayer->GetAddress(a_nSource, l_nKind, l_nAddress, l_aNode, l_nPort)) {
+        return false;
+    }
+    if (l_nKind == kNetKindIpx) {
+        // An IPX peer answers on the socket it names, not on the one it sent from.
+        if (a_nLength < 6) {
+            return false;
+        }
+        l_nPort = static_cast<uint16_t>(a_pBytes[4] | (a_pBytes[5] << 8));
+    }
+    r_nReply = m_pSocketLayer->FindOrAddAddress(l_nKind, l_nAddress, l_aNode, l_nPort);
+    return r_nReply >= 0;
+}
+
+void CNetworkLayerInternal::ExpireFailedAttempts()
+{
+    uint32_t l_nNow = Now();
+    while (!m_failedAttempts.empty() &&
+           NetTickDiff(l_nNow, m_failedAttempts.front().tick) >= static_cast<int32_t>(kFailedAttemptLifetime)) {
+        m_failedAttempts.pop_front();
+    }
+}
+
+int CNetworkLayerInternal::CountFailedAttempts(const CTavString& a_sAddress)
+{
+    int l_nCount = 0;
+    for (const FailedAttempt& l_attempt : m_failedAttempts) {
+        l_nCount += l_attempt.address == a_sAddress ? 1 : 0;
+    }
+    return l_nCount;
+}
+
+// ---- Client ----------------------------------------------------------------------------------
+
+void CNetworkLayerInternal::EndConnectAttempt()
+{
+    m_bConnected = false;
+    m_bConnecting = false;
+    m_bReplyReceived = false;
+    m_bReplyAccepted = false;
+    m_nServerSendAddressId = kNetAddressNone;
+    m_nServerReceiveAddressId = kNetAddressNone;
+    m_nConnectDeadline = 0;
+}
+
+bool CNetworkLayerInternal::CancelConnect()
+{
+    if (!m_bConnecting) {
+        return false;
+    }
+    EndConnectAttempt();
+    return true;
+}
+
+bool CNetworkLayerInternal::ConnectToServerAt(int32_t a_nSendAddressId, int32_t a_nReceiveAddressId,
+                                              const CTavString& a_sName, uint32_t a_nLanguage, uint32_t a_nBuild,
+                                              const CTavString& a_sPassword, uint32_t a_nTimeoutSeconds,
+                                              uint8_t a_nRole)
+{
+    if (m_pApp == nullptr) {
+        return false;
+    }
+    auto l_request = [&](uint16_t a_nPort) {
+        CDatagramWriter l_writer("VNCS");
+        l_writer.Little(a_nPort, 2);
+        l_writer.Byte(a_nRole);
+        l_writer.Little(a_nBuild, 4);
+        l_writer.Little(m_pApp->GetInstalledExpansions(), 2);
+        l_writer.Byte(static_cast<uint8_t>(a_nLanguage));
+        l_writer.Little(m_pApp->GetProcessStamp(), 4);
+        l_writer.Text(a_sName);
+        return l_writer;
+    };
+
+    if (!IsMultiplayer()) {
+        m_bConnected = true;
+        m_nPlayerState = 1;
+        m_nGameMasterState = a_nRole == kNetRoleGameMaster ? 1 : 0;
+        m_nAdministratorState = 1;
+        m_bConnecting = false;
+        m_sTypedPassword = a_sPassword;
+        m_nRequestedRole = a_nRole;
+        m_bReplyReceived = true;
+        m_bReplyAccepted = true;
+        m_nConnectResult = 0;
+        m_pApp->SetServerInSameProcess(true);
+        m_nServerSendAddressId = kNetAddressInProcess;
+        m_nServerReceiveAddressId = kNetAddressInProcess;
+        int32_t l_nWindow = OpenConnectionWindow(kNetAddressInProcess, kNetAddressInProcess);
+        m_nCurrentServerWindow = l_nWindow;
+        m_nInProcessWindow = l_nWindow;
+        CDatagramWriter l_writer = l_request(0);
+        SendDatagramTo(kNetAddressInProcess, l_writer.Data(), l_writer.Size());
+        return true;
+    }
+
+    if (m_bConnecting) {
+        return false;
+    }
+    int l_nKind = 0;
+    uint32_t l_nAddress = 0;
+    uint16_t l_nPort = 0;
+    if (!m_pSocketLayer->GetAddress(a_nSendAddressId, l_nKind, l_nAddress, nullptr, l_nPort) ||
+        l_nKind != kNetKindIp) {
+        return false;
+    }
+    m_bConnecting = false;
+    m_pApp->SetServerInSameProcess(false);
+    m_bConnected = false;
+    m_nPlayerState = 0;
+    m_nGameMasterState = 0;
+    m_nAdministratorState = 0;
+    m_nInProcessWindow = -1;
+    CDatagramWriter l_writer = l_request(OwnPortForKind(l_nKind));
+    SendDatagramTo(a_nSendAddressId, l_writer.Data(), l_writer.Size());
+    m_bConnecting = true;
+    m_sTypedPassword = a_sPassword;
+    m_nServerSendAddressId = a_nSendAddressId;
+    m_nRequestedRole = a_nRole;
+    m_bReplyReceived = false;
+    m_bReplyAccepted = false;
+    m_nConnectResult = 0;
+    m_nServerReceiveAddressId = a_nReceiveAddressId;
+    uint64_t l_nWait = std::min<uint64_t>(uint64_t{a_nTimeoutSeconds} * 1000, kNetMaxInterval);
+    m_nConnectDeadline = Now() + static_cast<uint32_t>(l_nWait);
+    return true;
+}
+
+void CNetworkLayerInternal::HandleConnectReply(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength)
+{
+    if (a_nSource != m_nServerReceiveAddressId) {
+        ++m_nDropped;
+        return;
+    }
+    m_bReplyReceived = true;
+    CDatagramReader l_reader(a_pBytes, a_nLength, 6);
+    const uint8_t l_nKind = l_reader.Byte();
+    if (l_nKind == 'R') {
+        m_bReplyAccepted = false;
+        uint8_t l_nReason = l_reader.Byte();
+        m_nConnectResult = IsKnownRefusal(l_nReason) ? l_nReason : static_cast<uint8_t>(kRefuseUnknown);
+        return;
+    }
+    const bool l_bPasswordNeeded = l_nKind == 'P';
+    CTavString l_sPasswordChallenge;
+    CTavString l_sAccountChallenge;
+    if (l_bPasswordNeeded) {
+        l_sPasswordChallenge = l_reader.Text();
+    }
+    if (l_nKind == 'P' || l_nKind == 'V') {
+        l_sAccountChallenge = l_reader.Text();
+    }
+    if (l_reader.Failed()) {
+        ++m_nDropped;
+        return;
+    }
+    int32_t l_nReply = kNetAddressNone;
+    if (!ResolveReplyAddress(a_nSource, a_pBytes, a_nLength, l_nReply) || l_nReply != m_nServerSendAddressId) {
+        return;
+    }
+    CTavString l_sProof;
+    if (!m_pApp->MakeAccountProof(l_sAccountChallenge, l_sProof)) {
+        l_sProof = "BLAH";
+    }
+    CDatagramWriter l_writer("VNVS");
+    if (l_bPasswordNeeded && m_sTypedPassword.IsEmpty()) {
+        m_bReplyAccepted = false;
+        m_nConnectResult = kRefusePassword;
+        l_writer.Byte('V');
+        l_writer.Text(l_sProof);
+    } else {
+        m_bReplyAccepted = true;
+        l_writer.Byte(l_bPasswordNeeded ? 'P' : 'V');
+        l_writer.Text(l_sProof);
+        if (l_bPasswordNeeded) {
+            l_writer.Text(PasswordResponse(m_sTypedPassword, l_sPasswordChallenge));
+        }
+    }
+    SendDatagramTo(m_nServerSendAddressId, l_writer.Data(), l_writer.Size());
+    *RoleState(m_nRequestedRole) = 2;
+}
+
+void CNetworkLayerInternal::HandleValidationReply(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength)
+{
+    if (a_nSource != m_nServerReceiveAddressId) {
+        ++m_nDropped;
+        return;
+    }
+    CDatagramReader l_reader(a_pBytes, a_nLength, 4);
+    const uint8_t l_nKind = l_reader.Byte();
+    if (l_nKind == 'R') {
+        uint8_t l_nReason = l_reader.Byte();
+        if (l_reader.Failed()) {
+            return;
+        }
+        m_nConnectResult = l_nReason;
+        m_bReplyAccepted = false;
+        *RoleState(m_nRequestedRole) = 0;
+        return;
+    }
+    if (l_nKind != 'A') {
+        return;
+    }
+    uint32_t l_nStamp = l_reader.Little(4);
+    if (l_reader.Failed()) {
+        return;
+    }
+    int32_t l_nWindow = OpenConnectionWindow(m_nServerSendAddressId, m_nServerReceiveAddressId);
+    if (l_nWindow >= 0) {
+        m_nCurrentServerWindow = l_nWindow;
+    }
+    EndConnectAttempt();
+    // The server echoes this client's own stamp only when it found the client to be of its own
+    // process; a server elsewhere cannot make the client believe so.
+    bool l_bSameProcess = l_nStamp == m_pApp->GetProcessStamp() && IsServerLocal();
+    m_pApp->SetServerInSameProcess(l_bSameProcess);
+    *RoleState(m_nRequestedRole) = 1;
+    if (m_pApp->IsClientProgram() && l_bSameProcess) {
+        m_nAdministratorState = 1;
+    }
+    m_bConnected = true;
+}
+
+void CNetworkLayerInternal::HandleServerDisconnect(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength)
+{
+    if (m_nCurrentServerWindow < 0 || !m_bConnected ||
+        m_aWindows[m_nCurrentServerWindow].m_nReceiveAddressId != a_nSource) {
+        ++m_nDropped;
+        return;
+    }
+    CDatagramReader l_reader(a_pBytes, a_nLength, 4);
+    int32_t l_nText = static_cast<int32_t>(l_reader.Little(4));
+    if (l_reader.Failed()) {
+        ++m_nDropped;
+        return;
+    }
+    bool l_bLocal = m_pApp->IsClientProgram() && IsServerLocal();
+    m_nDisconnectText = l_bLocal ? 0 : l_nText;
+    m_pApp->SetServerInSameProcess(false);
+    m_aWindows[m_nCurrentServerWindow].Clear();
+    m_nCurrentServerWindow = -1;
+    m_pApp->OnDisconnectMessage();
+    m_pApp->OnServerDisconnect();
+}
+
+// ---- Server ----------------------------------------------------------------------------------
+
+void CNetworkLayerInternal::HandleConnectRequest(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength)
+{
+    CDatagramReader l_reader(a_pBytes, a_nLength, 4);
+    l_reader.Little(2);
+    const uint8_t l_nRole = l_reader.Byte();
+    const uint32_t l_nBuild = l_reader.Little(4);
+    const uint16_t l_nExpansions = static_cast<uint16_t>(l_reader.Little(2));
+    const uint32_t l_nLanguage = l_reader.Byte();
+    const uint32_t l_nStamp = l_reader.Little(4);
+    const CTavString l_sName = l_reader.Text();
+    if (l_reader.Failed()) {
+        ++m_nDropped;
+        return;
+    }
+
+    int32_t l_nWindow = -1;
+    bool l_bSameProcess = false;
+    int32_t l_nReply = 0;
+    if (!IsMultiplayer()) {
+        // The in-process client: it reached this layer through the hand-over, nothing else can.
+        if (a_nSource != kNetAddressInProcess) {
+            ++m_nDropped;
+            return;
+        }
+        l_nWindow = OpenConnectionWindow(kNetAddressInProcess, kNetAddressInProcess);
+        if (l_nWindow < 0) {
+            return;
+        }
+        m_nInProcessWindow = l_nWindow;
+        l_bSameProcess = true;
+    } else {
+        if (!ResolveReplyAddress(a_nSource, a_pBytes, a_nLength, l_nReply)) {
+            ++m_nDropped;
+            return;
+        }
+        int l_nKind = 0;
+        uint32_t l_nAddress = 0;
+        uint8_t l_aNode[6] = {};
+        uint16_t l_nPort = 0;
+        m_pSocketLayer->GetAddress(a_nSource, l_nKind, l_nAddress, l_aNode, l_nPort);
+        if (m_pApp->IsClientProgram() && m_pSocketLayer->IsLocalAddress(l_nKind, l_nAddress, l_aNode) &&
+            m_pApp->IsInProcessClient(l_nKind, l_nAddress, l_nPort)) {
+            l_bSameProcess = true;
+        }
+
+        uint8_t l_nRefusal = 0;
+        if (l_nBuild != m_pApp->GetBuildNumber()) {
+            l_nRefusal = kRefuseBuild;
+        } else if (!((l_nLanguage < 128 && static_cast<uint32_t>(m_nLanguage) < 128) ||
+                     l_nLanguage == static_cast<uint32_t>(m_nLanguage))) {
+            l_nRefusal = kRefuseLanguage;
+        } else if ((m_nRequiredExpansions & l_nExpansions) != m_nRequiredExpansions) {
+            l_nRefusal = kRefuseExpansion;
+        }
+        if (l_nRefusal == 0) {
+            for (int32_t i = 0; i < kNetMaxConnections; ++i) {
+                CNetworkPlayerInfo& l_other = m_aPlayers[i];
+                if (!l_other.m_bInUse || l_other.m_sName != l_sName) {
+                    continue;
+                }
+                int l_nOtherKind = 0;
+                uint32_t l_nOtherAddress = 0;
+                uint16_t l_nOtherPort = 0;
+                int l_nReplyKind = 0;
+                uint32_t l_nReplyAddress = 0;
+                uint16_t l_nReplyPort = 0;
+                bool l_bSameAddress =
+                    m_aWindows[i].IsOpen() &&
+                    m_pSocketLayer->GetAddress(m_aWindows[i].m_nSendAddressId, l_nOtherKind, l_nOtherAddress,
+                                               nullptr, l_nOtherPort) &&
+                    m_pSocketLayer->GetAddress(l_nReply, l_nReplyKind, l_nReplyAddress, nullptr, l_nReplyPort) &&
+                    l_nOtherAddress == l_nReplyAddress && l_nOtherPort == l_nReplyPort;
+                if (!l_bSameAddress) {
+                    l_nRefusal = kRefuseNameInUse;
+                } else if (l_other.m_bAwaitingValidation && m_aWindows[i].m_nReceiveAddressId == a_nSource) {
+                    // The same request again (a duplicated datagram): the same answer again, so
+                    // that either copy of the client's validation fits the stored challenge.
+                    CDatagramWriter l_writer("VNCR");
+                    l_writer.Little(OwnPortForKind(l_nKind), 2);
+                    bool l_bPassword = !l_other.m_sPasswordChallenge.IsEmpty();
+                    l_writer.Byte(l_bPassword ? 'P' : 'V');
+                    if (l_bPassword) {
+                        l_writer.Text(l_other.m_sPasswordChallenge);
+                    }
+                    l_writer.Text(l_other.m_sAccountChallenge);
+                    SendDatagramTo(l_nReply, l_writer.Data(), l_writer.Size());
+                    return;
+                } else {
+                    DisconnectPlayer(i, kNetTextConnectionEnded, true, true);
+                }
+                break;
+            }
+        }
+        if (l_nRefusal == 0) {
+            if (l_nRole == kNetRoleAdministrator && m_sAdminPassword.IsEmpty()) {
+                l_nRefusal = kRefuseNoAdministrators;
+            } else if (l_nRole == kNetRoleGameMaster && m_sGameMasterPassword.IsEmpty() && !l_bSameProcess) {
+                l_nRefusal = kRefuseNoGameMasters;
+            } else if (l_nRole != kNetRolePlayer && l_nRole != kNetRoleGameMaster &&
+                       l_nRole != kNetRoleAdministrator) {
+                l_nRefusal = kRefusePassword;
+            }
+        }
+        if (l_nRefusal == 0 && (l_nRole == kNetRolePlayer || l_nRole == kNetRoleGameMaster)) {
+            int32_t l_nPlayers = 0;
+            for (const CNetworkPlayerInfo& l_other : m_aPlayers) {
+                l_nPlayers += l_other.m_bInUse && l_other.m_bIsPlayer ? 1 : 0;
+            }
+            bool l_bRoom = l_nRole == kNetRoleGameMaster ? l_nPlayers <= kNetMaxConnections - 1
+                                                          : l_nPlayers < m_nMaxPlayers;
+            if (!l_bRoom) {
+                l_nRefusal = kRefuseFull;
+            }
+        }
+        if (l_nRefusal == 0 && !l_bSameProcess &&
+            (m_pApp->IsPlayerNameBanned(l_sName) || m_pApp->IsAddressBanned(m_pSocketLayer->GetAddressText(a_nSource)))) {
+            l_nRefusal = kRefuseBanned;
+        }
+        if (l_nRefusal == 0) {
+            l_nWindow = OpenConnectionWindow(l_nReply, a_nSource);
+            if (l_nWindow < 0) {
+                l_nRefusal = kRefuseFull;
+            }
+        }
+        if (l_nRefusal != 0) {
+            CDatagramWriter l_writer("VNCR");
+            l_writer.Little(OwnPortForKind(l_nKind), 2);
+            l_writer.Byte('R');
+            l_writer.Byte(l_nRefusal);
+            SendDatagramTo(l_nReply, l_writer.Data(), l_writer.Size());
+            return;
+        }
+        m_nInProcessWindow = -1;
+    }
+
+    CNetworkPlayerInfo& l_player = m_aPlayers[l_nWindow];
+    l_player.Reset();
+    l_player.m_sName = l_sName;
+    l_player.m_nLanguage = l_nLanguage;
+    l_player.m_bInUse = true;
+    l_player.m_nPlayerId = l_nWindow;
+    l_player.m_nRole = l_nRole;
+    l_player.m_bSameProcess = l_bSameProcess;
+    l_player.m_nExpansions = l_nExpansions;
+    l_player.m_nClientStamp = l_nStamp;
+    if (!IsMultiplayer()) {
+        ActivatePlayer(l_nWindow);
+        return;
+    }
+    int l_nKind = kNetKindIp;
+    uint32_t l_nAddress = 0;
+    uint16_t l_nPort = 0;
+    m_pSocketLayer->GetAddress(l_nReply, l_nKind, l_nAddress, nullptr, l_nPort);
+    CDatagramWriter l_writer("VNCR");
+    l_writer.Little(OwnPortForKind(l_nKind), 2);
+    if (!PasswordOfRole(l_nRole).IsEmpty()) {
+        l_player.m_sPasswordChallenge = MakeChallenge();
+        l_writer.Byte('P');
+        l_writer.Text(l_player.m_sPasswordChallenge);
+    } else {
+        l_writer.Byte('V');
+    }
+    l_player.m_sAccountChallenge = MakeChallenge();
+    l_writer.Text(l_player.m_sAccountChallenge);
+    l_player.m_bAwaitingValidation = true;
+    SendDatagramTo(l_nReply, l_writer.Data(), l_writer.Size());
+}
+
+void CNetworkLayerInternal::RefuseValidation(int32_t a_nPlayerId, uint8_t a_nReason)
+{
+    CNetworkLayerWindow& l_window = m_aWindows[a_nPlayerId];
+    const uint8_t l_aReply[6] = {'V', 'N', 'V', 'R', 'R', a_nReason};
+    SendDatagramTo(l_window.m_nSendAddressId, l_aReply, sizeof(l_aReply));
+    m_aPlayers[a_nPlayerId].Reset();
+    // A refused connection is closed now rather than left to tie up its window until it times out.
+    l_window.Clear();
+}
+
+void CNetworkLayerInternal::HandleValidation(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength)
+{
+    CDatagramReader l_reader(a_pBytes, a_nLength, 4);
+    const uint8_t l_nKind = l_reader.Byte();
+    const CTavString l_sProof = l_reader.Text();
+    CTavString l_sResponse;
+    if (l_nKind == 'P') {
+        l_sResponse = l_reader.Text();
+    }
+    if (l_reader.Failed()) {
+        ++m_nDropped;
+        return;
+    }
+    // Only a record that waits for its validation takes one, and only once.
+    int32_t l_nId = -1;
+    for (int32_t i = 0; i < kNetMaxConnections; ++i) {
+        if (m_aPlayers[i].m_bInUse && m_aPlayers[i].m_bAwaitingValidation && m_aWindows[i].IsOpen() &&
+            m_aWindows[i].m_nReceiveAddressId == a_nSource) {
+            l_nId = i;
+            break;
+        }
+    }
+    if (l_nId < 0) {
+        ++m_nDropped;
+        return;
+    }
+    CNetworkPlayerInfo& l_player = m_aPlayers[l_nId];
+    l_player.m_bAwaitingValidation = false;
+    l_player.m_sAccountProof = l_sProof;
+    const CTavString l_sPasswordChallenge = l_player.m_sPasswordChallenge;
+    const CTavString l_sAccountChallenge = l_player.m_sAccountChallenge;
+    l_player.m_sPasswordChallenge = CTavString();
+    l_player.m_sAccountChallenge = CTavString();
+
+    const CTavString& l_sPassword = PasswordOfRole(l_player.m_nRole);
+    if (!l_sPassword.IsEmpty()) {
+        if (l_nKind != 'P') {
+            // The client already knows it gave no password; the connection simply ends.
+            l_player.Reset();
+            m_aWindows[l_nId].Clear();
+            return;
+        }
+        if (PasswordResponse(l_sPassword, l_sPasswordChallenge) != l_sResponse) {
+            ExpireFailedAttempts();
+            if (m_failedAttempts.size() >= kMaxFailedAttempts) {
+                m_failedAttempts.pop_front();
+            }
+            CTavString l_sAddress = m_pSocketLayer->GetAddressText(a_nSource);
+            m_failedAttempts.push_back(FailedAttempt{l_sAddress, Now()});
+            uint8_t l_nReason = kRefusePassword;
+            if (CountFailedAttempts(l_sAddress) >= kBanAfterFailures) {
+                int l_nAddressKind = kNetKindIp;
+                uint32_t l_nAddress = 0;
+                uint16_t l_nPort = 0;
+                m_pSocketLayer->GetAddress(a_nSource, l_nAddressKind, l_nAddress, nullptr, l_nPort);
+                m_pApp->AddAddressBan(l_nAddressKind, l_sAddress, 1);
+                l_nReason = kRefuseBanned;
+            }
+            RefuseValidation(l_nId, l_nReason);
+            return;
+        }
+    }
+    if (m_pApp->IsOnlineServicesActive()) {
+        if (l_player.m_nRole == kNetRoleAdministrator) {
+            AdmitPlayer(l_nId);
+            return;
+        }
+        l_player.m_bAccountVerified = false;
+        m_pApp->SendNameAuth(l_player.m_sName, l_sAccountChallenge, l_sProof, l_player.m_nLanguage,
+                             l_player.m_nRole == kNetRoleGameMaster ? 1 : 0);
+        l_player.m_nVerificationWait = kVerificationWait;
+        l_player.m_nWaitStarted = NowMicroseconds();
+        return;
+    }
+    if (m_bMasterAuthRequired) {
+        RefuseValidation(l_nId, kRefuseAccountRequired);
+        return;
+    }
+    AdmitPlayer(l_nId);
+}
+
+bool CNetworkLayerInternal::AdmitPlayer(int32_t a_nPlayerId)
+{
+    CNetworkPlayerInfo& l_player = m_aPlayers[a_nPlayerId];
+    // The process stamp of this program is never sent: a client of this process gets its own
+    // stamp back, any other client something that cannot equal its own.
+    uint32_t l_nStamp = l_player.m_bSameProcess ? l_player.m_nClientStamp : ~l_player.m_nClientStamp;
+    CDatagramWriter l_writer("VNVR");
+    l_writer.Byte('A');
+    l_writer.Little(l_nStamp, 4);
+    if (!SendDatagramTo(m_aWindows[a_nPlayerId].m_nSendAddressId, l_writer.Data(), l_writer.Size())) {
+        return false;
+    }
+    ActivatePlayer(a_nPlayerId);
+    return true;
+}
+
+void CNetworkLayerInternal::ActivatePlayer(int32_t a_nPlayerId)
+{
+    CNetworkPlayerInfo& l_player = m_aPlayers[a_nPlayerId];
+    if (l_player.m_nRole == kNetRoleAdministrator) {
+        l_player.m_bIsAdministrator = true;
+        l_player.m_bIsGameMaster = false;
+        l_player.m_bIsPlayer = false;
+    } else {
+        l_player.m_bIsAdministrator = false;
+        l_player.m_bIsGameMaster = l_player.m_nRole == kNetRoleGameMaster;
+        l_player.m_bIsPlayer = true;
+    }
+    // Only the client of this very process, known by the hand-over or by its own application,
+    // runs the server it plays on.
+    if (l_player.m_bSameProcess) {
+        l_player.m_bIsAdministrator = true;
+    }
+    m_pApp->AddPlayer(a_nPlayerId, 1, l_player.m_bSameProcess ? 1 : 0);
+    if (m_aWindows[a_nPlayerId].IsOpen() && m_pSocketLayer != nullptr) {
+        CTavString l_sAddress = m_pSocketLayer->GetAddressText(m_aWindows[a_nPlayerId].m_nReceiveAddressId);
+        m_failedAttempts.erase(std::remove_if(m_failedAttempts.begin(), m_failedAttempts.end(),
+                                              [&](const FailedAttempt& a_attempt) {
+                                                  return a_attempt.address == l_sAddress;
+                                              }),
+                               m_failedAttempts.end());
+    }
+}
+
+void CNetworkLayerInternal::UpdateAccountVerifications()
+{
+    for (int32_t i = 0; i < kNetMaxConnections; ++i) {
+        CNetworkPlayerInfo& l_player = m_aPlayers[i];
+        if (!l_player.m_bInUse || l_player.m_nVerificationWait == 0) {
+            continue;
+        }
+        if (!l_player.m_bAccountVerified) {
+            uint64_t l_nNow = NowMicroseconds();
+            uint64_t l_nElapsed = l_nNow - l_player.m_nWaitStarted;
+            l_player.m_nWaitStarted = l_nNow;
+            if (l_nElapsed <= l_player.m_nVerificationWait) {
+                l_player.m_nVerificationWait -= l_nElapsed;
+                if (l_player.m_nVerificationWait != 0) {
+                    continue;
+                }
+            }
+        }
+        DecideAccountVerification(i);
+    }
+}
+
+void CNetworkLayerInternal::DecideAccountVerification(int32_t a_nPlayerId)
+{
+    CNetworkPlayerInfo& l_player = m_aPlayers[a_nPlayerId];
+    // The wait ends only after the decision, so that a refusal still reaches the player as a
+    // refused validation.
+    if (m_bMasterAuthRequired && !l_player.m_bSameProcess && !l_player.m_bAccountVerified) {
+        DisconnectPlayer(a_nPlayerId, kNetTextAccountRequired, true, true);
+    } else {
+        AdmitPlayer(a_nPlayerId);
+    }
+    l_player.m_nVerificationWait = 0;
+}
+
+void CNetworkLayerInternal::HandleClientLeaves(int32_t a_nSource)
+{
+    for (uint32_t i = 0; i <= m_nHighestWindow; ++i) {
+        if (m_aWindows[i].IsOpen() && m_aWindows[i].m_nReceiveAddressId == a_nSource) {
+            DisconnectPlayer(m_aWindows[i].m_nConnectionId, kNetTextConnectionEnded, false, true);
+            return;
+        }
+    }
+    ++m_nDropped;
+}

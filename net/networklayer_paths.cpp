@@ -1,0 +1,522 @@
+// The network layer's side of the frame protocol: messages become records and pieces on the
+// connection windows; received datagrams become frames for their windows or connection-less
+// messages for the handshake; completed records become messages for the application.
+#include <zlib.h>
+
+#include <algorithm>
+
+#include <cstring>
+#include <vector>
+
+#include "net/networklayer.h"
+#include "net/networksocketlayer.h"
+
+namespace {
+
+void PathWriteBig16(uint8_t* a_pBytes, uint32_t a_nValue)
+{
+    a_pBytes[0] = static_cast<uint8_t>(a_nValue >> 8);
+    a_pBytes[1] = static_cast<uint8_t>(a_nValue);
+}
+
+uint32_t PathReadLittle32(const uint8_t* a_pBytes)
+{
+    return uint32_t{a_pBytes[0]} | uint32_t{a_pBytes[1]} << 8 | uint32_t{a_pBytes[2]} << 16 |
+           uint32_t{a_pBytes[3]} << 24;
+}
+
+// Output of the layer's shared buffer while it is large enough, of a block of its own beyond.
+class COutputSpace {
+public:
+    COutputSpace(uint8_t* a_pShared, size_t a_nSharedSize, size_t a_nNeeded)
+    {
+        if (a_nNeeded <= a_nSharedSize) {
+            m_pBytes = a_pShared;
+        } else {
+            m_block.resize(a_nNeeded);
+            m_pBytes = m_block.data();
+        }
+        m_nSize = a_nNeeded;
+    }
+    // Keeps the first a_nKeep bytes and makes room for a_nNeeded in all.
+    void Grow(size_t a_nKeep, size_t a_nNeeded)
+    {
+        if (m_block.empty()) {
+            m_block.assign(m_pBytes, m_pBytes + a_nKeep);
+        }
+        m_block.resize(a_nNeeded);
+        m_pBytes = m_block.data();
+        m_nSize = a_nNeeded;
+    }
+    uint8_t* Bytes() { return m_pBytes; }
+    size_t Size() const { return m_nSize; }
+
+private:
+    uint8_t* m_pBytes = nullptr;
+    size_t m_nSize = 0;
+    std::vector<uint8_t> m_block;
+};
+
+// Deflates one message on a connection's running stream with a sync flush, behind a_nOffset
+// reserved bytes. The input is given once: when the output does not fit, the same call goes on in
+// a larger space, since the stream has already taken the input in and cannot start again.
+bool DeflateRunning(z_stream_s* a_pStream, const uint8_t* a_pData, uint32_t a_nLength, COutputSpace& r_out,
+                    size_t a_nOffset, size_t& r_nProduced)
+{
+    a_pStream->next_in = const_cast<Bytef*>(a_pData);
+    a_pStream->avail_in = a_nLength;
+    a_pStream->next_out = r_out.Bytes() + a_nOffset;
+    a_pStream->avail_out = static_cast<uInt>(r_out.Size() - a_nOffset);
+    int l_nResult = deflate(a_pStream, Z_SYNC_FLUSH);
+    while (l_nResult == Z_OK && (a_pStream->avail_in > 0 || a_pStream->avail_out == 0)) {
+        size_t l_nUsed = r_out.Size() - a_nOffset - a_pStream->avail_out;
+        r_out.Grow(a_nOffset + l_nUsed, r_out.Size() * 2);
+        a_pStream->next_out = r_out.Bytes() + a_nOffset + l_nUsed;
+        a_pStream->avail_out = static_cast<uInt>(r_out.Size() - a_nOffset - l_nUsed);
+        l_nResult = deflate(a_pStream, Z_SYNC_FLUSH);
+    }
+    if ((l_nResult != Z_OK && l_nResult != Z_BUF_ERROR) || a_pStream->avail_in != 0) {
+        return false;
+    }
+    r_nProduced = r_out.Size() - a_nOffset - a_pStream->avail_out;
+    return true;
+}
+
+// Inflates one record on a connection's running stream into exactly a_nCapacity bytes; fails
+// when the data does not end where the announced length does.
+bool InflateRunning(z_stream_s* a_pStream, const uint8_t* a_pData, uint32_t a_nLength, uint8_t* r_pOut,
+                    uint32_t a_nCapacity, uint32_t& r_nProduced)
+{
+    a_pStream->next_in = const_cast<Bytef*>(a_pData);
+    a_pStream->avail_in = a_nLength;
+    a_pStream->next_out = r_pOut;
+    a_pStream->avail_out = a_nCapacity;
+    int l_nResult = Z_OK;
+    while (l_nResult == Z_OK && a_pStream->avail_in > 0) {
+        uInt l_nInBefore = a_pStream->avail_in;
+        uInt l_nOutBefore = a_pStream->avail_out;
+        l_nResult = inflate(a_pStream, Z_SYNC_FLUSH);
+        if (l_nResult == Z_OK && a_pStream->avail_in == l_nInBefore && a_pStream->avail_out == l_nOutBefore) {
+            break;
+        }
+    }
+    if ((l_nResult != Z_OK && l_nResult != Z_BUF_ERROR) || a_pStream->avail_in != 0) {
+        return false;
+    }
+    r_nProduced = a_nCapacity - a_pStream->avail_out;
+    return true;
+}
+
+void EndRunningDeflate(CNetworkLayerWindow& a_window)
+{
+    deflateEnd(a_window.m_pDeflate);
+    delete a_window.m_pDeflate;
+    a_window.m_pDeflate = nullptr;
+}
+
+}  // namespace
+
+// ---- Sending ---------------------------------------------------------------------------------
+
+bool CNetworkLayerInternal::WindowMatches(const CNetworkLayerWindow& a_window, int32_t a_nTarget) const
+{
+    if (a_window.m_nConnectionId == kNetTargetNone || !a_window.IsOpen()) {
+        return false;
+    }
+    if (a_window.m_nConnectionId == a_nTarget) {
+        return true;
+    }
+    const CNetworkPlayerInfo& l_player = m_aPlayers[a_window.m_nConnectionId];
+    switch (a_nTarget) {
+    case kNetTargetAll:
+        return true;
+    case kNetTargetPlayers:
+        return l_player.m_bIsPlayer;
+    case kNetTargetGameMasters:
+        return l_player.m_bIsGameMaster;
+    case kNetTargetAdministrators:
+        return l_player.m_bIsAdministrator;
+    default:
+        return false;
+    }
+}
+
+void CNetworkLayerInternal::RestartFlushTimer(CNetworkLayerWindow& a_window)
+{
+    a_window.m_bFlushArmed = 1;
+    a_window.m_nFlushDeadline = Now() + a_window.m_nFlushInterval;
+}
+
+bool CNetworkLayerInternal::PlacePacketInSendQueues(CNetworkLayerWindow& a_window, int a_nStream,
+                                                    const uint8_t* a_pBytes, uint32_t a_nLength)
+{
+    if (a_nLength == 0 || a_nLength > CNetworkLayerWindow::kFrameSize || m_pFramePool == nullptr) {
+        return false;
+    }
+    uint16_t l_nId = m_pFramePool->Allocate();
+    bool l_bPlaced = false;
+    if (l_nId != CNetworkFramePool::kNoId && m_pFramePool->Store(l_nId, a_pBytes, a_nLength, a_window.m_nConnectionId)) {
+        m_pFramePool->AddReference(l_nId, 1);
+        l_bPlaced = a_window.PlaceFrame(a_nStream, l_nId);
+        if (!l_bPlaced) {
+            m_pFramePool->AddReference(l_nId, -1);
+        }
+    }
+    if (!l_bPlaced) {
+        // A reliable stream with a frame missing is no longer the sender's stream: the peer is so
+        // far behind (or the pool so full) that the connection is ended instead.
+        a_window.m_bBroken = 1;
+        ++m_nDropped;
+    }
+    return l_bPlaced;
+}
+
+bool CNetworkLayerInternal::SendMessageToPlayer(int32_t a_nTarget, const uint8_t* a_pData, uint32_t a_nLength,
+                                                uint32_t a_nFlags)
+{
+    if (!m_bInitialized || (a_pData == nullptr && a_nLength > 0)) {
+        return false;
+    }
+    int32_t l_nTarget = a_nTarget;
+    if (a_nTarget == kNetTargetServer) {
+        if (m_nCurrentServerWindow < 0 || !m_aWindows[m_nCurrentServerWindow].IsOpen()) {
+            return false;
+        }
+        l_nTarget = m_aWindows[m_nCurrentServerWindow].m_nConnectionId;
+    }
+    a_nFlags &= ~(kNetSendCompressed | kNetSendRunningStream);
+    if ((a_nFlags & kNetSendNoCompression) != 0 || a_nLength < kCompressMinimum) {
+        return SplitMessage(l_nTarget, a_pData, a_nLength, a_nFlags);
+    }
+    // The receiver refuses anything larger.
+    if (a_nLength > CNetworkLayerWindow::kMaxPlainLength) {
+        return false;
+    }
+
+    // Messages to one player use that connection's running stream; everything else (broadcasts,
+    // the client's messages to its server) is compressed on its own. So are messages on stream 0:
+    // the receiver takes the two streams apart, so only one of them can keep the running
+    // stream's order.
+    CNetworkLayerWindow* l_pRunning = nullptr;
+    if (a_nTarget >= 0 && (a_nFlags & kNetSendStream0) == 0) {
+        for (uint32_t i = 0; i <= m_nHighestWindow; ++i) {
+            CNetworkLayerWindow& l_window = m_aWindows[i];
+            if (l_window.IsOpen() && l_window.m_nConnectionId == a_nTarget && l_window.m_pDeflate != nullptr) {
+                l_pRunning = &l_window;
+                break;
+            }
+        }
+    }
+    size_t l_nProduced = 0;
+    uint32_t l_nFlags = a_nFlags | kNetSendCompressed;
+    if (l_pRunning != nullptr) {
+        // Room for the sync flush's marker and the bits still pending in the stream.
+        size_t l_nBound = deflateBound(l_pRunning->m_pDeflate, a_nLength) + 64;
+        COutputSpace l_out(m_pCompressBuffer.get(), kBufferSize, 4 + l_nBound);
+        if (DeflateRunning(l_pRunning->m_pDeflate, a_pData, a_nLength, l_out, 4, l_nProduced)) {
+            l_nFlags |= kNetSendRunningStream;
+            std::memcpy(l_out.Bytes(), "\0\0\0\0", 4);
+            l_out.Bytes()[0] = static_cast<uint8_t>(a_nLength);
+            l_out.Bytes()[1] = static_cast<uint8_t>(a_nLength >> 8);
+            l_out.Bytes()[2] = static_cast<uint8_t>(a_nLength >> 16);
+            l_out.Bytes()[3] = static_cast<uint8_t>(a_nLength >> 24);
+            return SplitMessage(l_nTarget, l_out.Bytes(), static_cast<uint32_t>(4 + l_nProduced), l_nFlags);
+        }
+        // Nothing of this message reached the peer, whose inflate stream therefore still matches
+        // what was sent before; the broken deflate stream goes and the connection compresses each
+        // message on its own from now on.
+        EndRunningDeflate(*l_pRunning);
+        ++m_nDropped;
+    }
+    uLongf l_nCapacity = compressBound(a_nLength);
+    COutputSpace l_out(m_pCompressBuffer.get(), kBufferSize, 4 + static_cast<size_t>(l_nCapacity));
+    if (compress2(l_out.Bytes() + 4, &l_nCapacity, a_pData, a_nLength, CNetworkLayerWindow::kCompressionLevel) != Z_OK) {
+        return false;
+    }
+    l_out.Bytes()[0] = static_cast<uint8_t>(a_nLength);
+    l_out.Bytes()[1] = static_cast<uint8_t>(a_nLength >> 8);
+    l_out.Bytes()[2] = static_cast<uint8_t>(a_nLength >> 16);
+    l_out.Bytes()[3] = static_cast<uint8_t>(a_nLength >> 24);
+    return SplitMessage(l_nTarget, l_out.Bytes(), static_cast<uint32_t>(4 + l_nCapacity), l_nFlags);
+}
+
+bool CNetworkLayerInternal::SplitMessage(int32_t a_nTarget, const uint8_t* a_pBytes, uint32_t a_nLength,
+                                         uint32_t a_nFlags)
+{
+    const uint32_t l_nPiece = CNetworkLayerWindow::kPieceSize;
+    const uint32_t l_nHeader = CNetworkLayerWindow::kHeaderSize;
+    uint32_t l_nCount = a_nLength <= l_nPiece ? 1 : (a_nLength + l_nPiece - 1) / l_nPiece;
+    if (l_nCount == 1) {
+        return AppendRecord(a_nTarget, a_pBytes, a_nLength, a_nFlags);
+    }
+    if (l_nCount > CNetworkLayerWindow::kMaxMessagePieces) {
+        return false;
+    }
+    const int l_nStream = (a_nFlags & kNetSendStream0) != 0 ? 0 : 1;
+    for (uint32_t i = 0; i <= m_nHighestWindow; ++i) {
+        CNetworkLayerWindow& l_window = m_aWindows[i];
+        if (!WindowMatches(l_window, a_nTarget)) {
+            continue;
+        }
+        if (l_window.QueuedSendFrames() + l_nCount + 1 > CNetworkLayerWindow::kMaxQueuedFrames) {
+            // Not every piece would find room: a message with pieces missing would be worse.
+            l_window.m_bBroken = 1;
+            ++m_nDropped;
+            continue;
+        }
+        uint8_t* l_pBuffer = l_nStream == 1 ? l_window.m_aRecordBuffer1 : l_window.m_aRecordBuffer0;
+        uint32_t& r_nFill = l_nStream == 1 ? l_window.m_nRecordFill1 : l_window.m_nRecordFill0;
+        if (r_nFill > 0) {
+            PlacePacketInSendQueues(l_window, l_nStream, l_pBuffer, r_nFill);
+            r_nFill = 0;
+        }
+        RestartFlushTimer(l_window);
+        for (uint32_t k = 0; k < l_nCount && l_window.IsOpen(); ++k) {
+            uint32_t l_nOffset = k * l_nPiece;
+            uint32_t l_nSize = k + 1 < l_nCount ? l_nPiece : a_nLength - l_nOffset;
+            std::memset(m_aPieceBuffer, 0, l_nHeader);
+            uint8_t l_nFlagByte = l_nStream == 1 ? CNetworkLayerWindow::kFlagStream1 : 0;
+            if (k == 0) {
+                l_nFlagByte |= CNetworkLayerWindow::kFlagFirstHeader;
+                if ((a_nFlags & kNetSendCompressed) != 0) {
+                    l_nFlagByte |= CNetworkLayerWindow::kFlagCompressed;
+                }
+                if ((a_nFlags & kNetSendRunningStream) != 0) {
+                    l_nFlagByte |= CNetworkLayerWindow::kFlagRunningStream;
+                }
+                PathWriteBig16(m_aPieceBuffer + 8, l_nCount);
+            }
+            m_aPieceBuffer[7] = l_nFlagByte;
+            std::memcpy(m_aPieceBuffer + l_nHeader, a_pBytes + l_nOffset, l_nSize);
+            PlacePacketInSendQueues(l_window, l_nStream, m_aPieceBuffer, l_nSize + l_nHeader);
+            std::memset(m_aPieceBuffer, 0, sizeof(m_aPieceBuffer));
+        }
+    }
+    return true;
+}
+
+bool CNetworkLayerInternal::AppendRecord(int32_t a_nTarget, const uint8_t* a_pBytes, uint32_t a_nLength,
+                                         uint32_t a_nFlags)
+{
+    const uint32_t l_nHeader = CNetworkLayerWindow::kHeaderSize;
+    const int l_nStream = (a_nFlags & kNetSendStream0) != 0 ? 0 : 1;
+    for (uint32_t i = 0; i <= m_nHighestWindow; ++i) {
+        CNetworkLayerWindow& l_window = m_aWindows[i];
+        if (!WindowMatches(l_window, a_nTarget)) {
+            continue;
+        }
+        uint8_t* l_pBuffer = l_nStream == 1 ? l_window.m_aRecordBuffer1 : l_window.m_aRecordBuffer0;
+        uint32_t l_nFill = l_nStream == 1 ? l_window.m_nRecordFill1 : l_window.m_nRecordFill0;
+        bool l_bFlushed = false;
+        if ((a_nFlags & kNetSendNow) != 0 && l_nFill > 0) {
+            PlacePacketInSendQueues(l_window, l_nStream, l_pBuffer, l_nFill);
+            l_nFill = 0;
+            l_bFlushed = true;
+        }
+        if (a_nLength + l_nHeader + l_nFill > CNetworkLayerWindow::kFrameSize) {
+            PlacePacketInSendQueues(l_window, l_nStream, l_pBuffer, l_nFill);
+            l_nFill = 0;
+            l_bFlushed = true;
+        }
+        uint8_t* l_pRecord = l_pBuffer + l_nFill;
+        std::memset(l_pRecord, 0, l_nHeader);
+        uint8_t l_nFlagByte = CNetworkLayerWindow::kFlagFirstHeader;
+        if ((a_nFlags & kNetSendCompressed) != 0) {
+            l_nFlagByte |= CNetworkLayerWindow::kFlagCompressed;
+        }
+        if ((a_nFlags & kNetSendRunningStream) != 0) {
+            l_nFlagByte |= CNetworkLayerWindow::kFlagRunningStream;
+        }
+        if (l_nStream == 1) {
+            l_nFlagByte |= CNetworkLayerWindow::kFlagStream1;
+        }
+        l_pRecord[7] = l_nFlagByte;
+        PathWriteBig16(l_pRecord + 8, 1);
+        PathWriteBig16(l_pRecord + 10, a_nLength);
+        if (a_nLength > 0) {
+            std::memcpy(l_pRecord + l_nHeader, a_pBytes, a_nLength);
+        }
+        l_nFill += l_nHeader + a_nLength;
+        if ((a_nFlags & kNetSendNow) != 0 || l_nFill >= kRecordFlushFill) {
+            PlacePacketInSendQueues(l_window, l_nStream, l_pBuffer, l_nFill);
+            l_nFill = 0;
+            RestartFlushTimer(l_window);
+        } else if (l_bFlushed) {
+            RestartFlushTimer(l_window);
+        }
+        (l_nStream == 1 ? l_window.m_nRecordFill1 : l_window.m_nRecordFill0) = l_nFill;
+    }
+    return true;
+}
+
+// ---- Receiving -------------------------------------------------------------------------------
+
+bool CNetworkLayerInternal::IsFrame(const uint8_t* a_pBytes, uint32_t a_nLength) const
+{
+    if (a_nLength < CNetworkLayerWindow::kHeaderSize || a_nLength > CNetworkLayerWindow::kFrameSize ||
+        a_pBytes[0] != 'M') {
+        return false;
+    }
+    uint32_t l_nCheck = (uint32_t{a_pBytes[1]} << 8) | a_pBytes[2];
+    return l_nCheck == NetworkFrameCheckValue(m_aCheckTable, a_pBytes, a_nLength);
+}
+
+int CNetworkLayerInternal::ProcessReceivedPackets(bool a_bDeliver)
+{
+    if (!m_bInitialized) {
+        return 0;
+    }
+    const bool l_bNetworked = IsMultiplayer();
+    m_pSocketLayer->PumpEvents();
+
+    int l_nTaken = 0;
+    m_pSocketLayer->BeginReceived();
+    int32_t l_nSource = kNetAddressNone;
+    const uint8_t* l_pBytes = nullptr;
+    uint32_t l_nLength = 0;
+    while (m_pSocketLayer->PeekReceived(l_nSource, l_pBytes, l_nLength)) {
+        ++l_nTaken;
+        bool l_bFrame = IsFrame(l_pBytes, l_nLength);
+        if (l_bNetworked) {
+            CNetworkLayerWindow* l_pWindow = nullptr;
+            for (uint32_t i = 0; i <= m_nHighestWindow; ++i) {
+                if (m_aWindows[i].IsOpen() && m_aWindows[i].m_nReceiveAddressId == l_nSource) {
+                    l_pWindow = &m_aWindows[i];
+                    break;
+                }
+            }
+            if (l_pWindow != nullptr && l_bFrame) {
+                l_pWindow->ReceiveFrame(l_pBytes, l_nLength);
+            } else {
+                HandleConnectionless(l_nSource, l_pBytes, l_nLength);
+            }
+        } else if (l_bFrame) {
+            // Only the hand-over carries the in-process peer's frames.
+            if (l_nSource == kNetAddressInProcess && m_nInProcessWindow >= 0 &&
+                m_aWindows[m_nInProcessWindow].IsOpen()) {
+                m_aWindows[m_nInProcessWindow].ReceiveFrame(l_pBytes, l_nLength);
+            } else {
+                ++m_nDropped;
+            }
+        } else {
+            HandleConnectionless(l_nSource, l_pBytes, l_nLength);
+        }
+        m_pSocketLayer->PopReceived();
+    }
+    m_pSocketLayer->EndReceived();
+
+    for (uint32_t i = 0; i <= m_nHighestWindow; ++i) {
+        CNetworkLayerWindow& l_window = m_aWindows[i];
+        if (!l_window.IsOpen()) {
+            continue;
+        }
+        if (a_bDeliver && l_window.m_bDelivered) {
+            while (l_window.DeliverMessage(1) != 0) {
+            }
+            while (l_window.DeliverMessage(0) != 0) {
+            }
+            l_window.m_bDelivered = 0;
+        }
+        if (l_window.IsOpen() && l_window.m_bAcknowledgeNow) {
+            l_window.SendFrame(CNetworkLayerWindow::kTypeAck, 0, 0);
+            l_window.m_bAcknowledgeNow = 0;
+        }
+        if (l_window.IsOpen() && l_window.m_bBroken) {
+            EndBrokenWindow(l_window);
+        }
+    }
+    return l_nTaken;
+}
+
+int CNetworkLayerInternal::HandleRecord(int32_t a_nConnectionId, const uint8_t* a_pRecord, uint32_t a_nLength)
+{
+    const uint32_t l_nHeader = CNetworkLayerWindow::kHeaderSize;
+    if (a_nLength < l_nHeader || m_pApp == nullptr) {
+        ++m_nDropped;
+        return 0;
+    }
+    if ((a_pRecord[7] & CNetworkLayerWindow::kFlagCompressed) == 0) {
+        return m_pApp->HandleMessage(a_nConnectionId, a_pRecord + l_nHeader, a_nLength - l_nHeader, 0);
+    }
+    if (a_nLength < l_nHeader + 4) {
+        ++m_nDropped;
+        return 0;
+    }
+    const uint32_t l_nPlain = PathReadLittle32(a_pRecord + l_nHeader);
+    if (l_nPlain > CNetworkLayerWindow::kMaxPlainLength) {
+        ++m_nDropped;
+        return 0;
+    }
+    const uint8_t* l_pData = a_pRecord + l_nHeader + 4;
+    const uint32_t l_nDataLength = a_nLength - l_nHeader - 4;
+    COutputSpace l_out(m_pDecompressBuffer.get(), kBufferSize - 1, l_nPlain);
+    uint32_t l_nProduced = 0;
+
+    if ((a_pRecord[7] & CNetworkLayerWindow::kFlagRunningStream) != 0) {
+        CNetworkLayerWindow* l_pWindow = nullptr;
+        for (uint32_t i = 0; i <= m_nHighestWindow && a_nConnectionId != kNetTargetNone; ++i) {
+            if (m_aWindows[i].IsOpen() && m_aWindows[i].m_nConnectionId == a_nConnectionId) {
+                l_pWindow = &m_aWindows[i];
+                break;
+            }
+        }
+        if (l_pWindow == nullptr || l_pWindow->m_pInflate == nullptr ||
+            !InflateRunning(l_pWindow->m_pInflate, l_pData, l_nDataLength, l_out.Bytes(), l_nPlain, l_nProduced)) {
+            // The running stream no longer matches the peer's: every later message of this
+            // connection would come out wrong, so the connection ends.
+            if (l_pWindow != nullptr) {
+                l_pWindow->m_bBroken = 1;
+            }
+            ++m_nDropped;
+            return 0;
+        }
+    } else {
+        uLongf l_nSize = l_nPlain;
+        int l_nResult = uncompress(l_out.Bytes(), &l_nSize, l_pData, l_nDataLength);
+        if (l_nResult == Z_BUF_ERROR) {
+            // A one-shot stream can simply be tried again with more room.
+            l_out.Grow(0, std::max<size_t>(size_t{l_nPlain} * 2, 1));
+            l_nSize = static_cast<uLongf>(l_out.Size());
+            l_nResult = uncompress(l_out.Bytes(), &l_nSize, l_pData, l_nDataLength);
+        }
+        if (l_nResult != Z_OK) {
+            ++m_nDropped;
+            return 0;
+        }
+        l_nProduced = static_cast<uint32_t>(l_nSize);
+    }
+    return m_pApp->HandleMessage(a_nConnectionId, l_out.Bytes(), l_nProduced, 0);
+}
+
+void CNetworkLayerInternal::HandleConnectionless(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength)
+{
+    if (a_nLength < 2 || a_pBytes[0] != 'V' || a_pBytes[1] != 'N') {
+        if (m_pApp != nullptr) {
+            m_pApp->HandleMessage(a_nSource, a_pBytes, a_nLength, 1);
+        }
+        return;
+    }
+    if (a_nLength < 4) {
+        ++m_nDropped;
+        return;
+    }
+    const char l_c2 = static_cast<char>(a_pBytes[2]);
+    const char l_c3 = static_cast<char>(a_pBytes[3]);
+    if (m_bServerMode) {
+        if (l_c2 == 'C' && l_c3 == 'S') {
+            HandleConnectRequest(a_nSource, a_pBytes, a_nLength);
+        } else if (l_c2 == 'V' && l_c3 == 'S') {
+            HandleValidation(a_nSource, a_pBytes, a_nLength);
+        } else if (l_c2 == 'D' && l_c3 == 'M') {
+            HandleClientLeaves(a_nSource);
+        }
+        return;
+    }
+    if (l_c2 == 'C' && l_c3 == 'R' && m_bConnecting) {
+        HandleConnectReply(a_nSource, a_pBytes, a_nLength);
+    } else if (l_c2 == 'V' && l_c3 == 'R' && m_bConnecting) {
+        HandleValidationReply(a_nSource, a_pBytes, a_nLength);
+    } else if (l_c2 == 'D' && l_c3 == 'P') {
+        HandleServerDisconnect(a_nSource, a_pBytes, a_nLength);
+    }
+}

@@ -1,0 +1,495 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/md5algorithm.h"
+#include "netharness.h"
+
+using namespace qdv::test;
+
+namespace {
+
+constexpr uint32_t kServerIp = 0x0A000001u;
+
+class HandshakeTest : public ::testing::Test {
+protected:
+    HandshakeTest() : server(clock, wire, kServerIp, 5121)
+    {
+        server.side = kNetSideServer;
+        server.layer.StartServerMode("Test Server", 8);
+        server.layer.SetPlayerPassword("opensesame");
+    }
+
+    NetNode& AddClient(uint32_t a_nIp = 0, uint16_t a_nPort = 5120)
+    {
+        uint32_t l_nIp = a_nIp != 0 ? a_nIp : 0x0A000100u + static_cast<uint32_t>(clients.size());
+        clients.push_back(std::make_unique<NetNode>(clock, wire, l_nIp, a_nPort));
+        Link(*clients.back(), server);
+        return *clients.back();
+    }
+    bool Connect(NetNode& a_client, const char* a_pName, const char* a_pPassword, uint8_t a_nRole = kNetRolePlayer,
+                 uint32_t a_nLanguage = 0)
+    {
+        int32_t l_nServer = a_client.AddressOf(server);
+        return a_client.layer.ConnectToServerAt(l_nServer, l_nServer, a_pName, a_nLanguage, a_client.app.build,
+                                                a_pPassword, 10, a_nRole);
+    }
+    void RunAll(int a_nSteps = 10)
+    {
+        std::vector<NetNode*> l_nodes{&server};
+        for (auto& l_pClient : clients) {
+            l_nodes.push_back(l_pClient.get());
+        }
+        RunFrames(clock, wire, l_nodes, a_nSteps);
+    }
+    int OpenWindows()
+    {
+        int l_nOpen = 0;
+        for (const CNetworkLayerWindow& l_window : server.In().m_aWindows) {
+            l_nOpen += l_window.IsOpen() ? 1 : 0;
+        }
+        return l_nOpen;
+    }
+    int RecordsInUse()
+    {
+        int l_nUsed = 0;
+        for (const CNetworkPlayerInfo& l_player : server.In().m_aPlayers) {
+            l_nUsed += l_player.m_bInUse ? 1 : 0;
+        }
+        return l_nUsed;
+    }
+    // Hands the server a datagram as if it came from the client.
+    void InjectFrom(NetNode& a_client, const std::string& a_sBytes)
+    {
+        server.Sockets().InjectDatagram(reinterpret_cast<const uint8_t*>(a_sBytes.data()),
+                                        static_cast<uint32_t>(a_sBytes.size()), server.AddressOf(a_client));
+    }
+    void InjectTo(NetNode& a_client, const std::string& a_sBytes, int32_t a_nSource)
+    {
+        a_client.Sockets().InjectDatagram(reinterpret_cast<const uint8_t*>(a_sBytes.data()),
+                                          static_cast<uint32_t>(a_sBytes.size()), a_nSource);
+    }
+
+    FakeClock clock{5000};
+    FakeWire wire;
+    NetNode server;
+    std::vector<std::unique_ptr<NetNode>> clients;
+};
+
+TEST_F(HandshakeTest, ConnectingWithThePasswordAdmitsThePlayerAndTellsTheServerApplication)
+{
+    NetNode& l_client = AddClient();
+    ASSERT_TRUE(Connect(l_client, "Aribeth", "opensesame"));
+    EXPECT_EQ(l_client.layer.GetConnectResult(), 0);
+    RunAll();
+
+    EXPECT_TRUE(l_client.layer.IsConnectedToServer());
+    EXPECT_EQ(l_client.layer.GetRoleState(kNetRolePlayer), 1);
+    EXPECT_EQ(l_client.layer.GetConnectResult(), 0);
+    EXPECT_FALSE(l_client.app.serverInSameProcess);
+    ASSERT_EQ(server.app.players.size(), 1u);
+    EXPECT_EQ(server.app.players[0], std::make_tuple(0, 1, 0));
+    const CNetworkPlayerInfo* l_pInfo = server.layer.GetPlayerInfo(0);
+    ASSERT_NE(l_pInfo, nullptr);
+    EXPECT_TRUE(l_pInfo->m_bIsPlayer);
+    EXPECT_FALSE(l_pInfo->m_bIsAdministrator);
+    EXPECT_EQ(std::string(l_pInfo->m_sName.CStr()), "Aribeth");
+    EXPECT_EQ(std::string(l_pInfo->m_sAccountProof.CStr()), "BLAH");
+    // The challenges are spent.
+    EXPECT_TRUE(l_pInfo->m_sPasswordChallenge.IsEmpty());
+    EXPECT_TRUE(l_pInfo->m_sAccountChallenge.IsEmpty());
+}
+
+TEST_F(HandshakeTest, ThePasswordResponseIsTheMd5TextOfPasswordAndChallenge)
+{
+    EXPECT_EQ(std::string(CNetworkLayerInternal::PasswordResponse("ab", "c").CStr()),
+              "900150983cd24fb0d6963f7d28e17f72");
+    NetNode& l_client = AddClient();
+    ASSERT_TRUE(Connect(l_client, "Exact", "opensesame"));
+    wire.Deliver();
+    server.layer.ProcessReceivedPackets(true);
+    ASSERT_EQ(wire.Pending(), 1u);
+    const std::string l_sReply = wire.Queue().front().bytes;
+    // "VNCR", port, 'P', 32-byte password challenge, 32-byte account challenge.
+    ASSERT_EQ(l_sReply.size(), 4u + 2 + 1 + 33 + 33);
+    ASSERT_EQ(l_sReply[6], 'P');
+    ASSERT_EQ(l_sReply[7], 32);
+    const std::string l_sChallenge = l_sReply.substr(8, 32);
+    EXPECT_EQ(l_sChallenge.find('\0'), std::string::npos);
+    wire.Deliver();
+    l_client.layer.ProcessReceivedPackets(true);
+    ASSERT_EQ(wire.Pending(), 1u);
+    const std::string l_sValidation = wire.Queue().front().bytes;
+    // "VNVS", 'P', proof "BLAH", 32 hex digits.
+    ASSERT_EQ(l_sValidation.substr(0, 10), std::string("VNVSP\x04" "BLAH"));
+    ASSERT_EQ(l_sValidation[10], 32);
+    std::string l_sInput = "opensesame" + l_sChallenge;
+    CMD5Algorithm l_md5;
+    uint8_t l_aDigest[16];
+    uint32_t l_nDone = 0;
+    uint8_t l_nError = 0;
+    ASSERT_TRUE(l_md5.Encrypt(reinterpret_cast<const uint8_t*>(l_sInput.data()), static_cast<uint32_t>(l_sInput.size()),
+                              l_aDigest, l_nDone, l_nError));
+    char l_aHex[33];
+    for (int i = 0; i < 16; ++i) {
+        std::snprintf(l_aHex + 2 * i, 3, "%02x", l_aDigest[i]);
+    }
+    EXPECT_EQ(l_sValidation.substr(11), std::string(l_aHex, 32));
+}
+
+TEST_F(HandshakeTest, RequestsAreRefusedInTheOrderOfTheChecksAndLeaveNothingBehind)
+{
+    struct Case {
+        const char* what;
+        uint32_t clientBuild;
+        uint32_t clientLanguage;
+        int32_t serverLanguage;
+        uint16_t clientExpansions;
+        uint16_t requiredExpansions;
+        uint8_t role;
+        const char* password;
+        bool banName;
+        bool banAddress;
+        int32_t result;  // 0 = admitted
+    };
+    const Case l_aCases[] = {
+        {"older build", 8108, 0, 0, 0, 0, kNetRolePlayer, "opensesame", false, false, 2},
+        {"build beats language", 8108, 130, 128, 0, 0, kNetRolePlayer, "opensesame", false, false, 2},
+        {"both languages below 128", 8109, 3, 0, 0, 0, kNetRolePlayer, "opensesame", false, false, 0},
+        {"other language above 128", 8109, 130, 128, 0, 0, kNetRolePlayer, "opensesame", false, false, 15},
+        {"same language above 128", 8109, 130, 130, 0, 0, kNetRolePlayer, "opensesame", false, false, 0},
+        {"missing expansion", 8109, 0, 0, 0x1, 0x3, kNetRolePlayer, "opensesame", false, false, 11},
+        {"nothing required", 8109, 0, 0, 0x0, 0x0, kNetRolePlayer, "opensesame", false, false, 0},
+        {"no administrator password", 8109, 0, 0, 0, 0, kNetRoleAdministrator, "x", false, false, 14},
+        {"no game master password", 8109, 0, 0, 0, 0, kNetRoleGameMaster, "x", false, false, 13},
+        {"unknown role", 8109, 0, 0, 0, 0, 0x30, "opensesame", false, false, 3},
+        {"banned name", 8109, 0, 0, 0, 0, kNetRolePlayer, "opensesame", true, false, 10},
+        {"banned address", 8109, 0, 0, 0, 0, kNetRolePlayer, "opensesame", false, true, 10},
+        {"wrong password", 8109, 0, 0, 0, 0, kNetRolePlayer, "sesame", false, false, 3},
+        {"no password given", 8109, 0, 0, 0, 0, kNetRolePlayer, "", false, false, 3},
+    };
+    uint32_t l_nIp = 0x0A000200u;
+    for (const Case& l_case : l_aCases) {
+        SCOPED_TRACE(l_case.what);
+        server.layer.SetLanguage(l_case.serverLanguage);
+        server.layer.SetRequiredExpansions(l_case.requiredExpansions);
+        server.app.bannedNames.clear();
+        server.app.bannedAddresses.clear();
+        NetNode& l_client = AddClient(++l_nIp);
+        l_client.app.build = l_case.clientBuild;
+        l_client.app.expansions = l_case.clientExpansions;
+        if (l_case.banName) {
+            server.app.bannedNames.push_back("Sharwyn");
+        }
+        if (l_case.banAddress) {
+            server.app.bannedAddresses.push_back(server.Sockets().GetAddressText(server.AddressOf(l_client)).CStr());
+        }
+        ASSERT_TRUE(Connect(l_client, "Sharwyn", l_case.password, l_case.role, l_case.clientLanguage));
+        RunAll();
+        EXPECT_EQ(l_client.layer.GetConnectResult(), l_case.result);
+        EXPECT_EQ(l_client.layer.IsConnectedToServer(), l_case.result == 0);
+        if (l_case.result == 0) {
+            EXPECT_EQ(RecordsInUse(), 1);
+            EXPECT_TRUE(l_client.layer.DisconnectFromServer());
+            RunAll(2);
+        }
+        EXPECT_EQ(RecordsInUse(), 0);
+        EXPECT_EQ(OpenWindows(), 0);
+    }
+}
+
+TEST_F(HandshakeTest, AKnownRefusalReachesTheClientAndAnUnknownOneBecomesOne)
+{
+    NetNode& l_client = AddClient();
+    int32_t l_nServer = l_client.AddressOf(server);
+    struct Case {
+        uint8_t reason;
+        int32_t result;
+    };
+    for (const Case& l_case : {Case{14, 14}, Case{7, 1}, Case{0, 1}, Case{17, 17}, Case{18, 1}}) {
+        ASSERT_TRUE(Connect(l_client, "Linu", ""));
+        wire.Queue().clear();
+        InjectTo(l_client, std::string("VNCR\0\0R", 7) + static_cast<char>(l_case.reason), l_nServer);
+        l_client.layer.ProcessReceivedPackets(true);
+        l_client.layer.UpdateTimers(kNetSideClient);
+        EXPECT_EQ(l_client.layer.GetConnectResult(), l_case.result) << int(l_case.reason);
+    }
+}
+
+TEST_F(HandshakeTest, ANameInUseIsRefusedFromAnotherAddressAndReplacedFromTheSameOne)
+{
+    NetNode& l_first = AddClient(0x0A000005u, 6000);
+    ASSERT_TRUE(Connect(l_first, "Tomi", "opensesame"));
+    RunAll();
+    ASSERT_TRUE(l_first.layer.IsConnectedToServer());
+
+    NetNode& l_other = AddClient(0x0A000006u, 6000);
+    ASSERT_TRUE(Connect(l_other, "Tomi", "opensesame"));
+    RunAll();
+    EXPECT_EQ(l_other.layer.GetConnectResult(), 6);
+
+    // The same address and port again (the player's program restarted): the old connection ends.
+    NetNode& l_again = AddClient(0x0A000005u, 6000);
+    ASSERT_TRUE(Connect(l_again, "Tomi", "opensesame"));
+    RunAll();
+    EXPECT_TRUE(l_again.layer.IsConnectedToServer());
+    ASSERT_EQ(server.app.players.size(), 3u);
+    EXPECT_EQ(server.app.players[0], std::make_tuple(0, 1, 0));
+    EXPECT_EQ(server.app.players[1], std::make_tuple(0, 0, 0));
+    EXPECT_EQ(std::get<1>(server.app.players[2]), 1);
+    EXPECT_EQ(RecordsInUse(), 1);
+}
+
+TEST_F(HandshakeTest, AFullServerRefusesAPlayerButAdmitsAGameMaster)
+{
+    server.layer.SetMaxPlayers(4);
+    server.layer.SetGameMasterPassword("dm");
+    for (int i = 0; i < 4; ++i) {
+        NetNode& l_client = AddClient();
+        ASSERT_TRUE(Connect(l_client, ("P" + std::to_string(i)).c_str(), "opensesame"));
+    }
+    RunAll();
+    NetNode& l_fifth = AddClient();
+    ASSERT_TRUE(Connect(l_fifth, "Fifth", "opensesame"));
+    NetNode& l_master = AddClient();
+    ASSERT_TRUE(Connect(l_master, "Master", "dm", kNetRoleGameMaster));
+    RunAll();
+    EXPECT_EQ(l_fifth.layer.GetConnectResult(), 5);
+    EXPECT_TRUE(l_master.layer.IsConnectedToServer());
+    EXPECT_EQ(l_master.layer.GetGameMasterState(), 1);
+    const CNetworkPlayerInfo* l_pMaster = server.layer.GetPlayerInfo(4);
+    EXPECT_TRUE(l_pMaster->m_bIsGameMaster && l_pMaster->m_bIsPlayer && !l_pMaster->m_bIsAdministrator);
+}
+
+TEST_F(HandshakeTest, TheTwentiethWrongPasswordFromOneAddressBansIt)
+{
+    NetNode& l_client = AddClient();
+    for (int i = 1; i <= 20; ++i) {
+        ASSERT_TRUE(Connect(l_client, "Guesser", ("guess" + std::to_string(i)).c_str()));
+        RunAll(5);
+        EXPECT_EQ(l_client.layer.GetConnectResult(), i < 20 ? 3 : 10) << i;
+        // Each refused connection is closed at once.
+        EXPECT_EQ(OpenWindows(), 0);
+    }
+    ASSERT_EQ(server.app.bannedAddresses.size(), 1u);
+    EXPECT_EQ(server.app.bannedAddresses[0], std::string(server.Sockets().GetAddressText(server.AddressOf(l_client)).CStr()));
+    // The ban list now answers for this address before any password is asked.
+    ASSERT_TRUE(Connect(l_client, "Guesser", "opensesame"));
+    RunAll(5);
+    EXPECT_EQ(l_client.layer.GetConnectResult(), 10);
+}
+
+TEST_F(HandshakeTest, WrongPasswordsExpireAndAreForgottenAfterALogin)
+{
+    NetNode& l_client = AddClient();
+    for (int i = 0; i < 19; ++i) {
+        ASSERT_TRUE(Connect(l_client, "Forgetful", "nope"));
+        RunAll(5);
+    }
+    // An hour later the old failures no longer count.
+    clock.Advance(CNetworkLayerInternal::kFailedAttemptLifetime);
+    ASSERT_TRUE(Connect(l_client, "Forgetful", "nope"));
+    RunAll(5);
+    EXPECT_EQ(l_client.layer.GetConnectResult(), 3);
+    EXPECT_EQ(server.In().m_failedAttempts.size(), 1u);
+
+    ASSERT_TRUE(Connect(l_client, "Forgetful", "opensesame"));
+    RunAll(5);
+    EXPECT_TRUE(l_client.layer.IsConnectedToServer());
+    EXPECT_TRUE(server.In().m_failedAttempts.empty());
+    EXPECT_TRUE(server.app.bannedAddresses.empty());
+}
+
+TEST_F(HandshakeTest, ARepeatedValidationNeverAdmitsAPlayerTwice)
+{
+    NetNode& l_client = AddClient();
+    ASSERT_TRUE(Connect(l_client, "Echo", "opensesame"));
+    wire.Deliver();
+    server.layer.ProcessReceivedPackets(true);
+    wire.Deliver();
+    l_client.layer.ProcessReceivedPackets(true);
+    // The client's validation is in transit: keep a copy and let it arrive twice.
+    ASSERT_EQ(wire.Pending(), 1u);
+    WireDatagram l_validation = wire.Queue().front();
+    ASSERT_EQ(l_validation.bytes.substr(0, 4), "VNVS");
+    wire.Queue().push_back(l_validation);
+    RunAll(3);
+    wire.Queue().push_back(l_validation);
+    RunAll(3);
+    EXPECT_TRUE(l_client.layer.IsConnectedToServer());
+    ASSERT_EQ(server.app.players.size(), 1u);
+    EXPECT_EQ(server.app.players[0], std::make_tuple(0, 1, 0));
+}
+
+TEST_F(HandshakeTest, ADuplicatedRequestGetsTheSameChallengeSoTheLoginStillWorks)
+{
+    NetNode& l_client = AddClient();
+    ASSERT_TRUE(Connect(l_client, "Twice", "opensesame"));
+    ASSERT_EQ(wire.Pending(), 1u);
+    wire.Queue().push_back(wire.Queue().front());
+    RunAll();
+    EXPECT_TRUE(l_client.layer.IsConnectedToServer());
+    EXPECT_EQ(server.app.players.size(), 1u);
+}
+
+TEST_F(HandshakeTest, TheProcessStampAloneGrantsNothing)
+{
+    // A client on this very machine that knows (or guessed) the server's stamp.
+    server.app.clientProgram = true;
+    NetNode& l_client = AddClient(0x7F000001u, 7000);
+    l_client.app.stamp = server.app.stamp;
+    l_client.app.clientProgram = true;
+    ASSERT_TRUE(Connect(l_client, "Sneak", "x", kNetRoleGameMaster));
+    RunAll();
+    EXPECT_EQ(l_client.layer.GetConnectResult(), 13);
+
+    ASSERT_TRUE(Connect(l_client, "Sneak", "opensesame"));
+    RunAll();
+    ASSERT_TRUE(l_client.layer.IsConnectedToServer());
+    EXPECT_FALSE(server.layer.GetPlayerInfo(0)->m_bIsAdministrator);
+    EXPECT_EQ(server.app.players.back(), std::make_tuple(0, 1, 0));
+    EXPECT_FALSE(l_client.app.serverInSameProcess);
+    EXPECT_EQ(l_client.layer.GetRoleState(kNetRoleAdministrator), 0);
+}
+
+TEST_F(HandshakeTest, TheServersOwnClientIsKnownThroughItsApplication)
+{
+    // A hosted game: the server and its client both on this machine.
+    NetNode l_host(clock, wire, 0x7F000001u, 5122);
+    l_host.side = kNetSideServer;
+    l_host.app.clientProgram = true;
+    l_host.layer.StartServerMode("Hosted", 8);
+    l_host.layer.SetPlayerPassword("opensesame");
+    NetNode l_client(clock, wire, 0x7F000001u, 7000);
+    Link(l_client, l_host);
+    l_client.app.clientProgram = true;
+    l_client.app.stamp = 0xBEEF;
+    l_host.app.inProcessClient = {0x7F000001u, 7000};
+    int32_t l_nHost = l_client.AddressOf(l_host);
+    ASSERT_TRUE(l_client.layer.ConnectToServerAt(l_nHost, l_nHost, "Host", 0, 8109, "", 10, kNetRoleGameMaster));
+    RunFrames(clock, wire, {&l_host, &l_client}, 10);
+    ASSERT_TRUE(l_client.layer.IsConnectedToServer());
+    const CNetworkPlayerInfo* l_pInfo = l_host.layer.GetPlayerInfo(0);
+    EXPECT_TRUE(l_pInfo->m_bSameProcess);
+    EXPECT_TRUE(l_pInfo->m_bIsGameMaster && l_pInfo->m_bIsAdministrator);
+    EXPECT_EQ(l_host.app.players.back(), std::make_tuple(0, 1, 1));
+    EXPECT_TRUE(l_client.app.serverInSameProcess);
+    EXPECT_EQ(l_client.layer.GetRoleState(kNetRoleAdministrator), 1);
+
+    // An administrator still needs the administrator password, also from its own client.
+    NetNode l_admin(clock, wire, 0x7F000001u, 7001);
+    Link(l_admin, l_host);
+    l_host.app.inProcessClient = {0x7F000001u, 7001};
+    int32_t l_nHostForAdmin = l_admin.AddressOf(l_host);
+    ASSERT_TRUE(l_admin.layer.ConnectToServerAt(l_nHostForAdmin, l_nHostForAdmin, "Admin", 0, 8109, "", 10,
+                                                kNetRoleAdministrator));
+    RunFrames(clock, wire, {&l_host, &l_client, &l_admin}, 10);
+    EXPECT_EQ(l_admin.layer.GetConnectResult(), 14);
+}
+
+TEST_F(HandshakeTest, VerdictsAfterCancelOrFromAnotherAddressChangeNothing)
+{
+    NetNode& l_client = AddClient();
+    NetNode& l_stranger = AddClient();
+    int32_t l_nServer = l_client.AddressOf(server);
+    int32_t l_nStranger = l_client.AddressOf(l_stranger);
+    std::string l_sAccept = std::string("VNVRA") + std::string("\x34\x12\0\0", 4);
+
+    ASSERT_TRUE(Connect(l_client, "Wary", "opensesame"));
+    wire.Queue().clear();
+    InjectTo(l_client, l_sAccept, l_nStranger);
+    l_client.layer.ProcessReceivedPackets(true);
+    EXPECT_FALSE(l_client.layer.IsConnectedToServer());
+
+    EXPECT_TRUE(l_client.layer.CancelConnect());
+    EXPECT_FALSE(l_client.layer.CancelConnect());
+    InjectTo(l_client, l_sAccept, l_nServer);
+    l_client.layer.ProcessReceivedPackets(true);
+    EXPECT_FALSE(l_client.layer.IsConnectedToServer());
+    EXPECT_EQ(l_client.layer.GetRoleState(kNetRolePlayer), 0);
+}
+
+TEST_F(HandshakeTest, AnAttemptWithoutReplyEndsAtItsDeadlineWithSeven)
+{
+    NetNode& l_client = AddClient();
+    ASSERT_TRUE(Connect(l_client, "Alone", "opensesame"));
+    wire.Queue().clear();
+    clock.Advance(9999);
+    l_client.layer.UpdateTimers(kNetSideClient);
+    EXPECT_EQ(l_client.layer.GetConnectResult(), 0);
+    clock.Advance(1);
+    l_client.layer.UpdateTimers(kNetSideClient);
+    EXPECT_EQ(l_client.layer.GetConnectResult(), 7);
+    EXPECT_FALSE(l_client.layer.CancelConnect());
+}
+
+TEST_F(HandshakeTest, TheAccountVerificationWaitAdmitsOrRefusesAfterTenSeconds)
+{
+    server.app.onlineServices = true;
+    NetNode& l_relaxed = AddClient();
+    ASSERT_TRUE(Connect(l_relaxed, "Relaxed", "opensesame"));
+    RunAll(5);
+    ASSERT_EQ(server.app.nameAuths.size(), 1u);
+    EXPECT_FALSE(l_relaxed.layer.IsConnectedToServer());
+    RunFrames(clock, wire, {&server, &l_relaxed}, 1, 9900);
+    EXPECT_FALSE(l_relaxed.layer.IsConnectedToServer());
+    RunAll(10);
+    EXPECT_TRUE(l_relaxed.layer.IsConnectedToServer());
+
+    // With master authentication required an unverified player is refused with 17, never told
+    // of it by a disconnect message.
+    server.layer.SetMasterAuthRequired(true);
+    NetNode& l_strict = AddClient();
+    ASSERT_TRUE(Connect(l_strict, "Strict", "opensesame"));
+    RunAll(5);
+    RunFrames(clock, wire, {&server, &l_strict}, 1, 10001);
+    RunAll(3);
+    EXPECT_EQ(l_strict.layer.GetConnectResult(), 17);
+    EXPECT_EQ(l_strict.app.disconnectMessages, 0);
+    EXPECT_EQ(RecordsInUse(), 1);
+
+    // A verified account is admitted at the next pass.
+    NetNode& l_verified = AddClient();
+    ASSERT_TRUE(Connect(l_verified, "Verified", "opensesame"));
+    RunAll(5);
+    for (CNetworkPlayerInfo& l_player : server.In().m_aPlayers) {
+        if (l_player.m_sName == "Verified") {
+            l_player.m_bAccountVerified = true;
+        }
+    }
+    RunAll(3);
+    EXPECT_TRUE(l_verified.layer.IsConnectedToServer());
+}
+
+TEST_F(HandshakeTest, APlayerDisconnectedWhileVerifyingGetsAValidationRefusal)
+{
+    server.app.onlineServices = true;
+    struct Case {
+        int32_t text;
+        bool tell;
+        int32_t result;
+    };
+    for (const Case& l_case : {Case{5838, false, 8}, Case{10452, true, 16}, Case{110663, true, 17}, Case{5838, true, 12}}) {
+        NetNode& l_client = AddClient();
+        ASSERT_TRUE(Connect(l_client, "Waiting", "opensesame"));
+        RunAll(5);
+        int32_t l_nId = -1;
+        for (int32_t i = 0; i < kNetMaxConnections; ++i) {
+            if (server.In().m_aPlayers[i].m_nVerificationWait != 0) {
+                l_nId = i;
+            }
+        }
+        ASSERT_GE(l_nId, 0);
+        ASSERT_TRUE(server.layer.DisconnectPlayer(l_nId, l_case.text, l_case.tell));
+        RunAll(3);
+        EXPECT_EQ(l_client.layer.GetConnectResult(), l_case.result);
+        EXPECT_EQ(l_client.app.disconnectMessages, 0);
+    }
+    EXPECT_TRUE(server.app.players.empty());
+}
+
+}  // namespace
