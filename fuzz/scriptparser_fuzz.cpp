@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
         Check(s_pScripts->m_nCompileFileLevel == 0);
         Check(s_pSources->m_nOutstanding == 0);
     } else {
-        // A specification; the name alternates so that every input is read afresh.
+        // An identifier specification; the name alternates so that every input is read afresh.
         const char* l_pName = (++s_nRound & 1) != 0 ? "specx" : "specy";
         s_pSources->m_texts[l_pName] = l_sText;
         s_pSpecifications->SetIdentifierSpecification(l_pName);

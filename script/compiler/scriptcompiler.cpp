@@ -241,7 +241,7 @@ int32_t CScriptCompiler::ParseSource(const char* a_pText, int32_t a_nLength)
 {
     if (m_nOccupiedIdentifiers == 0) {
         if (ParseIdentifierSpecification() < 0) {
-            // The specification's error is reported; leave this file as after any other error.
+            // The identifier specification's error is reported; leave this file as after any other error.
             return ReportParseError(SCRIPT_ERROR_ALREADY_REPORTED);
         }
     }

@@ -302,7 +302,7 @@ int32_t CScriptCompiler::ParseCharacter(int32_t a_nCharacter, int32_t a_nNext)
             ClearToken();
             return 0;
         }
-        // The specification's comments are collected (and bounded like every token).
+        // The identifier specification's comments are collected (and bounded like every token).
         return m_bCompileIdentifierList ? AppendToken(static_cast<char>(c)) : 0;
     }
     if (m_nTokenStatus == TOKEN_BLOCK_COMMENT) {

@@ -17,7 +17,7 @@
 
 namespace {
 
-// States of the specification reader.
+// States of the identifier specification reader.
 enum : int32_t {
     SPEC_START = 0,
     SPEC_TYPE = 1,             // a type was read

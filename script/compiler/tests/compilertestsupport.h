@@ -1,5 +1,5 @@
 // Test helpers for the script compiler: sources held in memory, a small identifier
-// specification, and a compact printout of parse trees.
+// identifier specification, and a compact printout of parse trees.
 #pragma once
 
 #include <map>
@@ -29,7 +29,7 @@ private:
 // The fixture identifier specification: a few commands, constants and engine structures.
 extern const char* const kFixtureSpecification;
 
-// A compiler over memory sources with the fixture specification set.
+// A compiler over memory sources with the fixture identifier specification set.
 class CompilerFixture {
 public:
     CompilerFixture();

@@ -1,5 +1,5 @@
 // The identifier specification reader: command numbers, constants, defaults, engine structures
-// and the errors of a broken specification.
+// and the errors of a broken identifier specification.
 #include <gtest/gtest.h>
 
 #include "compilertestsupport.h"

@@ -58,7 +58,7 @@ TEST(ScriptCompilerTest, SecondIncludeOfAFileIsSkipped)
     CompilerFixture f;
     f.AddSource("lib", "void Helper() {}\n");
     EXPECT_EQ(f.Compile("main", "#include \"lib\"\n#include \"Lib\"\nvoid main() { Helper(); }"), 0) << f.LastError();
-    // Once for the specification, once for main, once for lib.
+    // Once for the identifier specification, once for main, once for lib.
     EXPECT_EQ(f.m_sources.Demands(), 3);
     std::string l_sNames;
     for (const CScriptParseTreeNode* l_pItem = f.Tree(); l_pItem != nullptr; l_pItem = l_pItem->m_pRight) {
@@ -161,7 +161,7 @@ TEST(ScriptCompilerTest, MissingSpecificationIsReportedAndFailsEveryCompile)
 
 TEST(ScriptCompilerTest, TokenWithAnEmptyParseStackIsRefused)
 {
-    CompilerFixture f;  // reading the specification leaves the parse stack empty
+    CompilerFixture f;  // reading the identifier specification leaves the parse stack empty
     const char l_aText[] = "int";
     EXPECT_EQ(f.m_compiler.ParseCharacter(l_aText[0], l_aText[1]), 0);
     f.m_compiler.ParseCharacter(l_aText[1], l_aText[2]);

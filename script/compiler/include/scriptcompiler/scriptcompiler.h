@@ -133,7 +133,7 @@ public:
     int32_t ParseSource(const char* a_pText, int32_t a_nLength);
     // Resets everything a main compile starts from.
     void Initialize();
-    // Frees the tables of the specification and of the compiles.
+    // Frees the tables of the identifier specification and of the compiles.
     void ShutDown();
     // The last error line written ("<file>.nss(<line>): <message>\n").
     const CTavString& GetLastError() const { return m_cErrorReporter.GetLastError(); }
@@ -143,7 +143,7 @@ public:
     // One character with the one after it (both -1 at the end of the text): 0 when only the
     // character was used, 1 when the next one was used too, or a negative error code.
     int32_t ParseCharacter(int32_t a_nCharacter, int32_t a_nNext);
-    // Hands the finished token to the parser or the specification reader; clears it on success.
+    // Hands the finished token to the parser or the identifier specification reader; clears it on success.
     int32_t EmitToken();
     void ClearToken();
     // Classifies the pending word: keyword, engine structure, function or named constant.
@@ -227,7 +227,7 @@ public:
     int32_t m_nTokenStatus;
     int32_t m_nTokenCharacters;
     char m_pchToken[kTokenBufferSize];
-    int32_t m_bCompileIdentifierList;  // specification mode
+    int32_t m_bCompileIdentifierList;  // identifier specification mode
 
     // Name hash table and the random numbers of its hash.
     std::unique_ptr<CScriptCompilerHashEntry[]> m_pHashTable;
@@ -236,7 +236,7 @@ public:
     // Keywords, built at the first Initialize.
     std::unique_ptr<CScriptCompilerKeyWordEntry[]> m_pcKeyWords;
 
-    // Identifier list: the specification's entries first, then those of the current compile.
+    // Identifier list: the identifier specification's entries first, then those of the current compile.
     std::unique_ptr<CScriptCompilerIdListEntry[]> m_pcIdentifierList;
     int32_t m_nOccupiedIdentifiers;
     int32_t m_nPredefinedIdentifiers;
@@ -287,7 +287,7 @@ public:
     CTavString m_sUnknownIdentifier;
 
 private:
-    // The character loop shared by scripts and the specification: 0, or the first error code
+    // The character loop shared by scripts and the identifier specification: 0, or the first error code
     // (not yet reported).
     int32_t FeedCharacters(const char* a_pText, int32_t a_nLength);
 

@@ -14,7 +14,7 @@ enum : int32_t {
     SCRIPT_ERROR_LINE_BREAK_IN_STRING = -4855,
 
     // Driver.
-    SCRIPT_ERROR_FILE_NOT_FOUND = -603,     // script, include or specification not found
+    SCRIPT_ERROR_FILE_NOT_FOUND = -603,     // script, include or identifier specification not found
     SCRIPT_ERROR_INCLUDE_RECURSIVE = -604,
     SCRIPT_ERROR_INCLUDE_TOO_DEEP = -605,   // more than 16 nested files, or more than 64 files in a compile
 
@@ -53,7 +53,7 @@ enum : int32_t {
     SCRIPT_ERROR_EMPTY_IF_BODY = -10407,
     SCRIPT_ERROR_EMPTY_ELSE_BODY = -40104,
 
-    // Identifier list and specification.
+    // Identifier list and identifier specification.
     SCRIPT_ERROR_TOO_MANY_IDENTIFIERS = -577,
     SCRIPT_ERROR_SPECIFICATION_INTEGER_MISMATCH = -578,
     SCRIPT_ERROR_SPECIFICATION_FLOAT_MISMATCH = -579,

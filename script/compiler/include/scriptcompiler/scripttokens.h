@@ -1,5 +1,5 @@
 // Token kinds of the script lexer. The numbers are fixed: the parser, the identifier
-// specification reader and the code generator use them, and the type keywords (29-32, 47, 53,
+// identifier specification reader and the code generator use them, and the type keywords (29-32, 47, 53,
 // 54, 59, 63-72) and the typed identifiers (34-38, 56, 73-82) double as type codes.
 // ORDER TOKEN: the keyword table (scriptcompiler_symbols.cpp) and the parser's operator tables
 // (scriptcompiler_parser.cpp) name these kinds; keep them in step.
