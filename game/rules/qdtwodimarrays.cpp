@@ -3,7 +3,7 @@
 #include "gamerules/programkind.h"
 #include "rulestable.h"
 
-namespace {
+namespace twoda_set {
 
 enum TableKind { kAlways, kClientOnly, kClientOnlyOptional };
 
@@ -106,7 +106,7 @@ const NamedTable kNamedTables[] = {
     {"iprp_feats", &CQDTwoDimArrays::m_pIprp_feats, kAlways},
 };
 
-}  // namespace
+}  // namespace twoda_set
 
 CQDTwoDimArrays::CQDTwoDimArrays()
     : m_nNumIPRPCostTables(0),
@@ -132,14 +132,14 @@ int CQDTwoDimArrays::Load()
     LoadEpicSaves();
     LoadEpicAttacks();
     const bool l_bServer = ProgramKind == PROGRAM_KIND_DEDICATED_SERVER;
-    for (const NamedTable& l_table : kNamedTables) {
-        if (l_table.m_eKind != kAlways && l_bServer) {
+    for (const twoda_set::NamedTable& l_table : twoda_set::kNamedTables) {
+        if (l_table.m_eKind != twoda_set::kAlways && l_bServer) {
             continue;
         }
         std::unique_ptr<C2DA>& r_pMember = this->*l_table.m_pMember;
         r_pMember = std::make_unique<C2DA>(CResRef(l_table.m_pName));
         if (!r_pMember->Load2DArray()) {
-            if (l_table.m_eKind == kClientOnlyOptional) {
+            if (l_table.m_eKind == twoda_set::kClientOnlyOptional) {
                 r_pMember.reset();
                 continue;
             }
@@ -202,7 +202,7 @@ C2DA* CQDTwoDimArrays::GetIPRPCostTable(uint8_t a_nIndex) const
     return m_pIPRPCostTables[a_nIndex].get();
 }
 
-namespace {
+namespace twoda_set {
 
 uint8_t EpicByte(const uint8_t* a_pColumn, uint8_t a_nLevel)
 {
@@ -212,12 +212,27 @@ uint8_t EpicByte(const uint8_t* a_pColumn, uint8_t a_nLevel)
     return a_pColumn[a_nLevel - 1];
 }
 
-}  // namespace
+}  // namespace twoda_set
 
-uint8_t CQDTwoDimArrays::GetEpicBaseAttack(uint8_t a_nLevel) const { return EpicByte(m_lstEpicBaseAttack, a_nLevel); }
-uint8_t CQDTwoDimArrays::GetEpicFortSave(uint8_t a_nLevel) const { return EpicByte(m_lstEpicFortSave, a_nLevel); }
-uint8_t CQDTwoDimArrays::GetEpicWillSave(uint8_t a_nLevel) const { return EpicByte(m_lstEpicWillSave, a_nLevel); }
-uint8_t CQDTwoDimArrays::GetEpicRefSave(uint8_t a_nLevel) const { return EpicByte(m_lstEpicRefSave, a_nLevel); }
+uint8_t CQDTwoDimArrays::GetEpicBaseAttack(uint8_t a_nLevel) const
+{
+    return twoda_set::EpicByte(m_lstEpicBaseAttack, a_nLevel);
+}
+
+uint8_t CQDTwoDimArrays::GetEpicFortSave(uint8_t a_nLevel) const
+{
+    return twoda_set::EpicByte(m_lstEpicFortSave, a_nLevel);
+}
+
+uint8_t CQDTwoDimArrays::GetEpicWillSave(uint8_t a_nLevel) const
+{
+    return twoda_set::EpicByte(m_lstEpicWillSave, a_nLevel);
+}
+
+uint8_t CQDTwoDimArrays::GetEpicRefSave(uint8_t a_nLevel) const
+{
+    return twoda_set::EpicByte(m_lstEpicRefSave, a_nLevel);
+}
 
 C2DA* CQDTwoDimArrays::FindCached(CTavLinkedList<C2DA>& r_cache, const CTavString& a_sName, int a_bMoveToFront)
 {
@@ -277,7 +292,7 @@ void CQDTwoDimArrays::ClearTables()
 {
     m_pIPRPCostTables.reset();
     m_nNumIPRPCostTables = 0;
-    for (const NamedTable& l_table : kNamedTables) {
+    for (const twoda_set::NamedTable& l_table : twoda_set::kNamedTables) {
         (this->*l_table.m_pMember).reset();
     }
 }
