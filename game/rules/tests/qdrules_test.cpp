@@ -367,6 +367,12 @@ TEST(RulesFunctions, AdjustRollByPercentRaisesOrLowersARoll)
     const int32_t l_nRaise = 2 + 20 * (50 + qdv::CrtRand() % 50) / 100;
     qdv::CrtSrand(5);
     EXPECT_EQ(CQDRules::AdjustRollByPercent(2, 20, 1, 0, 50), l_nRaise < 20 ? l_nRaise : 20);
+    // A maximum whose product with the percent does not fit 32 bits wraps as 32-bit arithmetic
+    // does, and never divides by zero.
+    EXPECT_EQ(CQDRules::AdjustRollByPercent(5, 30000000, 1, 0, 100),
+              5 + static_cast<int32_t>(uint32_t{30000000} * 100u) / 100);
+    EXPECT_LE(CQDRules::AdjustRollByPercent(5, 8, 1, 0, INT32_MIN), 8);
+    EXPECT_EQ(CQDRules::AdjustRollByPercent(INT32_MAX, 100, 0, 1, 50), INT32_MAX - 50);
     // Lowered above 100 percent: the roll plus random(percent - 100) percent of the maximum.
     qdv::CrtSrand(9);
     const int32_t l_nAdd = 20 * (qdv::CrtRand() % 50) / 100;
