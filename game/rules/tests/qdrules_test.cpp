@@ -25,7 +25,8 @@ class RulesObjectTest : public RulesTest {
 protected:
     std::vector<uint16_t> FeatIndex(const CQDRules& a_rules)
     {
-        return std::vector<uint16_t>(a_rules.m_pnFeatIndex.get(), a_rules.m_pnFeatIndex.get() + a_rules.m_nNumFeatIndex);
+        const uint16_t* l_pIndex = a_rules.m_pnFeatIndex.get();
+        return std::vector<uint16_t>(l_pIndex, l_pIndex + a_rules.m_nNumFeatIndex);
     }
 };
 
