@@ -37,6 +37,8 @@ void TavSetSoundDisabled(int a_bDisabled) { g_bSoundDisabled = a_bDisabled ? 1 :
 
 int TavIsSoundDisabled() { return g_bSoundDisabled; }
 
+CTavSoundInternal* TavProgramSoundSystem() { return g_pTavSound != nullptr ? g_pTavSound->m_pInternal : nullptr; }
+
 // ---------------------------------------------------------------------------------------------
 // CTavSoundInternal: construction, groups, start-up and shutdown
 

@@ -7,15 +7,6 @@
 
 #include "platform/crtrand.h"
 
-namespace {
-
-CTavSoundInternal* ProgramSoundSystem()
-{
-    return g_pTavSound != nullptr ? g_pTavSound->m_pInternal : nullptr;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // CTavSoundSourceInternal
 
@@ -264,7 +255,7 @@ void CTavSoundSourceInternal::SavePosition()
 
 CTavSoundSource::CTavSoundSource() : m_pInternal(nullptr)
 {
-    CTavSoundInternal* l_pSound = ProgramSoundSystem();
+    CTavSoundInternal* l_pSound = TavProgramSoundSystem();
     if (!TavIsSoundDisabled() && l_pSound != nullptr) {
         m_pInternal = new CTavSoundSourceInternal(l_pSound);
     }

@@ -10,11 +10,6 @@
 
 namespace {
 
-CTavSoundInternal* ProgramSoundSystem()
-{
-    return g_pTavSound != nullptr ? g_pTavSound->m_pInternal : nullptr;
-}
-
 CTavString ResolveStreamPath(const char* a_pAlias, const CResRef& a_cResRef, uint16_t a_nKind)
 {
     if (g_pTavBase == nullptr || g_pTavBase->m_pAliases == nullptr) {
@@ -194,7 +189,7 @@ int CTavStreamingSoundSourceInternal::IsPlaying()
 
 CTavStreamingSoundSource::CTavStreamingSoundSource() : m_pInternal(nullptr)
 {
-    CTavSoundInternal* l_pSound = ProgramSoundSystem();
+    CTavSoundInternal* l_pSound = TavProgramSoundSystem();
     if (!TavIsSoundDisabled() && l_pSound != nullptr) {
         m_pInternal = new CTavStreamingSoundSourceInternal(l_pSound);
     }

@@ -9,13 +9,13 @@
 
 namespace {
 
-uint32_t ReadU32(const uint8_t* a_pBytes)
+uint32_t BmpU32(const uint8_t* a_pBytes)
 {
     return uint32_t{a_pBytes[0]} | (uint32_t{a_pBytes[1]} << 8) | (uint32_t{a_pBytes[2]} << 16) |
            (uint32_t{a_pBytes[3]} << 24);
 }
 
-uint16_t ReadU16(const uint8_t* a_pBytes) { return static_cast<uint16_t>(a_pBytes[0] | (a_pBytes[1] << 8)); }
+uint16_t BmpU16(const uint8_t* a_pBytes) { return static_cast<uint16_t>(a_pBytes[0] | (a_pBytes[1] << 8)); }
 
 }  // namespace
 
@@ -51,15 +51,15 @@ int CResBmp::OnResourceRelease()
 
 int32_t CResBmp::GetWidth() const
 {
-    return m_pInfoHeader != nullptr ? static_cast<int32_t>(ReadU32(m_pInfoHeader + 4)) : 0;
+    return m_pInfoHeader != nullptr ? static_cast<int32_t>(BmpU32(m_pInfoHeader + 4)) : 0;
 }
 
 int32_t CResBmp::GetHeight() const
 {
-    return m_pInfoHeader != nullptr ? static_cast<int32_t>(ReadU32(m_pInfoHeader + 8)) : 0;
+    return m_pInfoHeader != nullptr ? static_cast<int32_t>(BmpU32(m_pInfoHeader + 8)) : 0;
 }
 
-int32_t CResBmp::GetBitsPerPixel() const { return m_pInfoHeader != nullptr ? ReadU16(m_pInfoHeader + 14) : 0; }
+int32_t CResBmp::GetBitsPerPixel() const { return m_pInfoHeader != nullptr ? BmpU16(m_pInfoHeader + 14) : 0; }
 
 int CResBmp::OnResourceParse()
 {
@@ -81,14 +81,14 @@ int CResBmp::OnResourceParse()
         return 0;
     }
     const uint8_t* l_pInfo = l_pData + kFileHeaderSize;
-    if (ReadU32(l_pInfo + 16) != 0) {
+    if (BmpU32(l_pInfo + 16) != 0) {
         ClearPointers();
         return 0;
     }
-    const int64_t l_nWidth = static_cast<int32_t>(ReadU32(l_pInfo + 4));
-    const int64_t l_nHeight = static_cast<int32_t>(ReadU32(l_pInfo + 8));
-    const uint32_t l_nBits = ReadU16(l_pInfo + 14);
-    const uint32_t l_nPixelOffset = ReadU32(l_pData + 10);
+    const int64_t l_nWidth = static_cast<int32_t>(BmpU32(l_pInfo + 4));
+    const int64_t l_nHeight = static_cast<int32_t>(BmpU32(l_pInfo + 8));
+    const uint32_t l_nBits = BmpU16(l_pInfo + 14);
+    const uint32_t l_nPixelOffset = BmpU32(l_pData + 10);
     int64_t l_nStride = 0;
     int32_t l_nColorsUsed = -1;
     uint32_t l_nPaletteEntries = 0;
@@ -107,7 +107,7 @@ int CResBmp::OnResourceParse()
         return 0;
     }
     if (l_nBits != 24) {
-        const uint32_t l_nField = ReadU32(l_pInfo + 32);
+        const uint32_t l_nField = BmpU32(l_pInfo + 32);
         if (l_nField > (1u << l_nBits)) {
             TavResLog("Bitmap of %u bits says it uses %u colours", l_nBits, l_nField);
             ClearPointers();

@@ -6,7 +6,7 @@
 
 namespace {
 
-uint32_t ReadU32(const uint8_t* a_pBytes)
+uint32_t SsfU32(const uint8_t* a_pBytes)
 {
     return uint32_t{a_pBytes[0]} | (uint32_t{a_pBytes[1]} << 8) | (uint32_t{a_pBytes[2]} << 16) |
            (uint32_t{a_pBytes[3]} << 24);
@@ -34,8 +34,8 @@ int CResSSF::OnResourceParse()
         TavResLog("Sound set of %u bytes is shorter than its header", m_nSize);
         return 0;
     }
-    const uint32_t l_nCount = ReadU32(l_pData + 8);
-    const uint32_t l_nTable = ReadU32(l_pData + 12);
+    const uint32_t l_nCount = SsfU32(l_pData + 8);
+    const uint32_t l_nTable = SsfU32(l_pData + 12);
     if (!TavRegionFits(m_nSize, l_nTable, l_nCount, 4)) {
         TavResLog("Sound set of %u bytes: its table of %u entries at %u runs past the end", m_nSize, l_nCount,
                   l_nTable);
@@ -47,7 +47,7 @@ int CResSSF::OnResourceParse()
 
 uint32_t CResSSF::GetEntryCount() const
 {
-    return m_bParsed && m_pResource != nullptr ? ReadU32(static_cast<const uint8_t*>(m_pResource) + 8) : 0;
+    return m_bParsed && m_pResource != nullptr ? SsfU32(static_cast<const uint8_t*>(m_pResource) + 8) : 0;
 }
 
 int CResSSF::GetEntry(uint32_t a_nIndex, CResRef& r_cSound, uint32_t& r_nStrRef) const
@@ -56,12 +56,12 @@ int CResSSF::GetEntry(uint32_t a_nIndex, CResRef& r_cSound, uint32_t& r_nStrRef)
         return 0;
     }
     const uint8_t* l_pData = static_cast<const uint8_t*>(m_pResource);
-    const uint32_t l_nOffset = ReadU32(l_pData + ReadU32(l_pData + 12) + 4 * uint64_t{a_nIndex});
+    const uint32_t l_nOffset = SsfU32(l_pData + SsfU32(l_pData + 12) + 4 * uint64_t{a_nIndex});
     if (l_nOffset == 0 || !TavRegionFits(m_nSize, l_nOffset, 1, kEntrySize)) {
         return 0;
     }
     r_cSound = CResRef(reinterpret_cast<const char*>(l_pData + l_nOffset), CResRef::kLength);
-    r_nStrRef = ReadU32(l_pData + l_nOffset + CResRef::kLength);
+    r_nStrRef = SsfU32(l_pData + l_nOffset + CResRef::kLength);
     return 1;
 }
 

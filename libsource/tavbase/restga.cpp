@@ -33,7 +33,7 @@ enum : uint32_t {
 // One packet of two bytes (header and one-byte value) yields at most 128 pixels.
 constexpr uint64_t kMaxPixelsPerPacketByte = 64;
 
-uint16_t ReadU16(const uint8_t* a_pBytes) { return static_cast<uint16_t>(a_pBytes[0] | (a_pBytes[1] << 8)); }
+uint16_t TgaU16(const uint8_t* a_pBytes) { return static_cast<uint16_t>(a_pBytes[0] | (a_pBytes[1] << 8)); }
 
 }  // namespace
 
@@ -75,8 +75,8 @@ int CResTGA::GetImageInfo(uint16_t& r_nWidth, uint16_t& r_nHeight, uint8_t& r_nB
     if (m_pHeader == nullptr) {
         return 0;
     }
-    r_nWidth = ReadU16(m_pHeader + 12);
-    r_nHeight = ReadU16(m_pHeader + 14);
+    r_nWidth = TgaU16(m_pHeader + 12);
+    r_nHeight = TgaU16(m_pHeader + 14);
     r_nBitsPerPixel = m_pHeader[16];
     return 1;
 }
@@ -99,8 +99,8 @@ int CResTGA::OnResourceParse()
     }
     const uint32_t l_nIdLength = l_pData[0];
     const uint32_t l_nImageType = l_pData[2];
-    const uint32_t l_nMapBytes = ReadU16(l_pData + 5) * (l_pData[7] / 8u);
-    const uint64_t l_nPixelCount = uint64_t{ReadU16(l_pData + 12)} * ReadU16(l_pData + 14);
+    const uint32_t l_nMapBytes = TgaU16(l_pData + 5) * (l_pData[7] / 8u);
+    const uint64_t l_nPixelCount = uint64_t{TgaU16(l_pData + 12)} * TgaU16(l_pData + 14);
     const uint32_t l_nBitsPerPixel = l_pData[16];
     const uint64_t l_nPixelBytes = l_nPixelCount * (l_nBitsPerPixel / 8u);
     const uint64_t l_nHeadBytes = uint64_t{kHeaderSize} + l_nIdLength + l_nMapBytes;

@@ -78,7 +78,7 @@ TEST_F(TgaTest, RawAndRepeatPacketsMixInTwentyFourBitImages)
 {
     // A raw packet of 2 pixels, then a repeat packet of 2.
     CResTGA* l_pTga = LoadTga(Tga({.m_nType = 10, .m_nWidth = 4, .m_nHeight = 1, .m_nBits = 24},
-                                  std::string("\x01" "abc" "def" "\x81" "xyz", 14)));
+                                  std::string("\x01" "abc" "def" "\x81" "xyz", 11)));
     ASSERT_NE(l_pTga, nullptr);
     EXPECT_EQ(Pixels(l_pTga), "cbafedzyxzyx");
 }

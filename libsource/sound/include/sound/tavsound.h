@@ -216,3 +216,5 @@ public:
 // The program's sound system, set by the program after it creates it; the source facades reach
 // the system through it. Null before and after.
 extern CTavSound* g_pTavSound;
+// The internal object of the program's sound system; null without one or while sound is disabled.
+CTavSoundInternal* TavProgramSoundSystem();
