@@ -132,6 +132,25 @@ TEST_F(OpenALTest, MusicFileStreamsThroughTheMp3DecoderFromByteSeven)
     EXPECT_EQ(l_stream.IsPlaying(), 0);
 }
 
+TEST_F(OpenALTest, LoopingAmbienceStreamGoesOnPastItsEnd)
+{
+    // A tenth of a second of IMA ADPCM, looped for half a second.
+    ASSERT_TRUE(m_install.WriteFile("ambient/wind.wav",
+                                    BuildImaAdpcmWave(1, 44100, 1024, SineSamples(4410, 1, 44100, 441.0, 12000.0))));
+    m_streams.push_back(std::make_unique<CTavStreamingSoundSource>());
+    CTavStreamingSoundSource& l_stream = *m_streams.back();
+    l_stream.SetLooping(1);
+    ASSERT_EQ(l_stream.Open(CResRef("wind"), TAV_RESTYPE_WAV), 1);
+    Render(*m_pDevice, *m_pSound, 17640);
+    const std::vector<int16_t> l_late = Render(*m_pDevice, *m_pSound, 4410);
+    EXPECT_GT(RootMeanSquare(l_late).m_fLeft, 3000.0);
+    EXPECT_NEAR(Frequency(l_late, 44100), 441.0, 10.0);
+    EXPECT_EQ(l_stream.IsPlaying(), 1);
+    l_stream.Stop();
+    Render(*m_pDevice, *m_pSound, 1024);
+    EXPECT_LT(RootMeanSquare(Render(*m_pDevice, *m_pSound, 4096)).m_fLeft, 1.0);
+}
+
 TEST_F(OpenALTest, MusicFormWaveResourceDecodesThroughTheInstalledMp3Decoder)
 {
     Put("voice.wav", MusicFile(0.5, 880.0));
