@@ -10,6 +10,7 @@ QDV_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libjpeg62-turbo-dev
+  libopenal-dev libmpg123-dev libmp3lame-dev
   libenet-dev
 )
 
