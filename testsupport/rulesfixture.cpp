@@ -37,9 +37,7 @@ bool Skipped(const std::string& a_sFile, const std::vector<std::string>& a_skip)
 
 std::string RulesDataFolder()
 {
-    // This file lives in <source>/testsupport; the data set in <source>/data/rules. The build
-    // hands the compiler absolute source paths, so the path of this file finds the tree.
-    return (fs::path(__FILE__).parent_path().parent_path() / "data" / "rules").string();
+    return (fs::path(QDV_SOURCE_DIR) / "data" / "rules").string();
 }
 
 std::vector<std::string> RulesDataTableFiles()
