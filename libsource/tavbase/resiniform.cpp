@@ -2,7 +2,7 @@
 
 #include <new>
 
-namespace {
+namespace ini_form {
 
 struct IniLine {
     const char* m_pText = nullptr;
@@ -97,7 +97,7 @@ CTavString Trimmed(const char* a_pText, int a_nLength)
     return CTavString(a_pText + l_nStart, l_nEnd - l_nStart);
 }
 
-}  // namespace
+}  // namespace ini_form
 
 CResIniForm::CResIniForm() : m_bParsed(0), m_nTextSize(0), m_nSections(0) {}
 
@@ -135,10 +135,10 @@ bool CResIniForm::ParseText(const char* a_pText, uint32_t a_nSize)
     m_nSections = 0;
 
     uint32_t l_nCounted = 0;
-    IniLineReader l_counter(a_pText, a_nSize);
-    IniLine l_line;
+    ini_form::IniLineReader l_counter(a_pText, a_nSize);
+    ini_form::IniLine l_line;
     while (l_counter.Next(l_line)) {
-        if (IsSectionLine(l_line, nullptr)) {
+        if (ini_form::IsSectionLine(l_line, nullptr)) {
             ++l_nCounted;
         }
     }
@@ -150,19 +150,19 @@ bool CResIniForm::ParseText(const char* a_pText, uint32_t a_nSize)
     }
 
     uint32_t l_nStored = 0;
-    IniLineReader l_reader(a_pText, a_nSize);
+    ini_form::IniLineReader l_reader(a_pText, a_nSize);
     bool l_bHave = l_reader.Next(l_line);
     while (l_bHave) {
         CTavString l_sName;
-        if (!IsSectionLine(l_line, &l_sName)) {
+        if (!ini_form::IsSectionLine(l_line, &l_sName)) {
             l_bHave = l_reader.Next(l_line);
             continue;
         }
         // The section's lines run up to the next line that starts with "[", or the end.
         int32_t l_nLines = 0;
-        IniLineReader l_ahead = l_reader;
-        IniLine l_next;
-        while (l_ahead.Next(l_next) && !StartsWithBracket(l_next)) {
+        ini_form::IniLineReader l_ahead = l_reader;
+        ini_form::IniLine l_next;
+        while (l_ahead.Next(l_next) && !ini_form::StartsWithBracket(l_next)) {
             ++l_nLines;
         }
         CResIniSection& l_section = m_pSections[l_nStored++];
@@ -178,8 +178,9 @@ bool CResIniForm::ParseText(const char* a_pText, uint32_t a_nSize)
             for (int l_nEquals = 0; l_nEquals < l_line.m_nLength; ++l_nEquals) {
                 if (l_line.m_pText[l_nEquals] == '=') {
                     CResIniEntry& l_entry = l_section.m_pEntries[l_section.m_nEntries++];
-                    l_entry.m_sKey = Trimmed(l_line.m_pText, l_nEquals);
-                    l_entry.m_sValue = Trimmed(l_line.m_pText + l_nEquals + 1, l_line.m_nLength - l_nEquals - 1);
+                    l_entry.m_sKey = ini_form::Trimmed(l_line.m_pText, l_nEquals);
+                    l_entry.m_sValue =
+                        ini_form::Trimmed(l_line.m_pText + l_nEquals + 1, l_line.m_nLength - l_nEquals - 1);
                     break;
                 }
             }

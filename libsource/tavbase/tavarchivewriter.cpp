@@ -17,7 +17,7 @@
 #include "tavbase/tavfile.h"
 #include "tavbase/tavreslog.h"
 
-namespace {
+namespace archive_writer {
 
 // The output file: a CTavFile whose close is checked and made durable before the rename.
 class CTavArchiveOutputFile : public CTavFile {
@@ -84,7 +84,7 @@ void SyncFolderOf(const std::string& a_sPath)
     }
 }
 
-}  // namespace
+}  // namespace archive_writer
 
 CTavArchiveWriter::CTavArchiveWriter()
     : m_pOutput(nullptr),
@@ -142,7 +142,7 @@ int CTavArchiveWriter::Open(const CTavString& a_sName)
     if (m_pOutput != nullptr) {
         return 0;
     }
-    m_sTargetPath = NativePathOf(a_sName);
+    m_sTargetPath = archive_writer::NativePathOf(a_sName);
     if (m_sTargetPath.empty()) {
         TavResLog("Archive %s not written: no such folder alias, or the name leaves its folder", a_sName.CStr());
         return 0;
@@ -150,9 +150,9 @@ int CTavArchiveWriter::Open(const CTavString& a_sName)
     static std::atomic<unsigned> s_nCounter{0};
     CTavString l_sTemp;
     l_sTemp.Format("%s.tmp%d_%u", a_sName.CStr(), static_cast<int>(::getpid()), s_nCounter++);
-    m_sTempPath = NativePathOf(l_sTemp);
+    m_sTempPath = archive_writer::NativePathOf(l_sTemp);
     // Exclusive creation: a temporary name that exists already is never written through.
-    auto* l_pFile = new CTavArchiveOutputFile(l_sTemp, TAV_RESTYPE_SAV, "wbx");
+    auto* l_pFile = new archive_writer::CTavArchiveOutputFile(l_sTemp, TAV_RESTYPE_SAV, "wbx");
     if (m_sTempPath.empty() || !l_pFile->IsOpen()) {
         delete l_pFile;
         TavResLog("Archive %s not written: its temporary file cannot be created", a_sName.CStr());
@@ -191,7 +191,7 @@ bool CTavArchiveWriter::Append(const void* a_pData, int a_nSize)
 
 bool CTavArchiveWriter::PatchHeader(uint32_t a_nOffset, uint32_t a_nValue)
 {
-    PutLE32(m_aHeader + a_nOffset, a_nValue);
+    archive_writer::PutLE32(m_aHeader + a_nOffset, a_nValue);
     return WriteAt(a_nOffset, m_aHeader + a_nOffset, 4);
 }
 
@@ -202,8 +202,9 @@ int CTavArchiveWriter::WriteHeader()
     }
     qdv::walltime::LocalTime l_now;
     if (qdv::walltime::ToLocal(qdv::walltime::Now(), l_now)) {
-        PutLE32(m_aHeader + 32, static_cast<uint32_t>(l_now.year - 1900));
-        PutLE32(m_aHeader + 36, static_cast<uint32_t>(DayOfYear(l_now.year, l_now.month, l_now.day)));
+        archive_writer::PutLE32(m_aHeader + 32, static_cast<uint32_t>(l_now.year - 1900));
+        const int l_nDay = archive_writer::DayOfYear(l_now.year, l_now.month, l_now.day);
+        archive_writer::PutLE32(m_aHeader + 36, static_cast<uint32_t>(l_nDay));
     }
     if (!Append(m_aHeader, kHeaderSize)) {
         return Fail("writing the header");
@@ -224,8 +225,8 @@ int CTavArchiveWriter::WriteLocalizedStrings()
     for (TavListPos l_pos = m_lDescriptions.GetHeadPos(); l_pos != nullptr; m_lDescriptions.GetNext(l_pos)) {
         const CTavArchiveDescription* l_pRecord = m_lDescriptions.GetAtPos(l_pos);
         uint8_t l_head[8];
-        PutLE32(l_head, static_cast<uint32_t>(l_pRecord->m_nLanguage));
-        PutLE32(l_head + 4, static_cast<uint32_t>(l_pRecord->m_nLength));
+        archive_writer::PutLE32(l_head, static_cast<uint32_t>(l_pRecord->m_nLanguage));
+        archive_writer::PutLE32(l_head + 4, static_cast<uint32_t>(l_pRecord->m_nLength));
         if (!Append(l_head, 8) || !Append(l_pRecord->m_sText.CStr(), l_pRecord->m_nLength)) {
             return Fail("writing the descriptions");
         }
@@ -261,8 +262,8 @@ int CTavArchiveWriter::ReserveEntries(int32_t a_nEntries)
     }
     std::vector<uint8_t> l_keys(static_cast<size_t>(a_nEntries) * kKeyRecordSize, 0);
     for (int32_t i = 0; i < a_nEntries; ++i) {
-        PutLE16(&l_keys[i * kKeyRecordSize + 20], 0xFFFF);
-        PutLE16(&l_keys[i * kKeyRecordSize + 22], 0xFFFF);
+        archive_writer::PutLE16(&l_keys[i * kKeyRecordSize + 20], 0xFFFF);
+        archive_writer::PutLE16(&l_keys[i * kKeyRecordSize + 22], 0xFFFF);
     }
     if (!WriteAt(static_cast<uint32_t>(m_nKeyListOffset), l_keys.data(), static_cast<int>(l_keys.size()))) {
         return Fail("writing the key list");
@@ -274,7 +275,7 @@ int CTavArchiveWriter::ReserveEntries(int32_t a_nEntries)
     m_nResourceListOffset = static_cast<int32_t>(l_nResourceList);
     std::vector<uint8_t> l_records(static_cast<size_t>(a_nEntries) * kResourceRecordSize);
     for (size_t i = 0; i < l_records.size(); i += 4) {
-        PutLE32(&l_records[i], kPlaceholder);
+        archive_writer::PutLE32(&l_records[i], kPlaceholder);
     }
     if (!Append(l_records.data(), static_cast<int>(l_records.size()))) {
         return Fail("writing the resource list");
@@ -321,13 +322,13 @@ int CTavArchiveWriter::AddResource(const CTavString& a_sName, uint16_t a_nType, 
     const uint32_t l_nSize = static_cast<uint32_t>(l_nEnd - l_nOffset);
 
     uint8_t l_record[kResourceRecordSize];
-    PutLE32(l_record, static_cast<uint32_t>(l_nOffset));
-    PutLE32(l_record + 4, l_nSize);
+    archive_writer::PutLE32(l_record, static_cast<uint32_t>(l_nOffset));
+    archive_writer::PutLE32(l_record + 4, l_nSize);
     uint8_t l_key[kKeyRecordSize] = {};
     const int l_nNameLength = a_sName.GetLength() < 16 ? a_sName.GetLength() : 16;
     std::memcpy(l_key, a_sName.CStr(), static_cast<size_t>(l_nNameLength));
-    PutLE32(l_key + 16, static_cast<uint32_t>(l_nIndex));
-    PutLE16(l_key + 20, a_nType);
+    archive_writer::PutLE32(l_key + 16, static_cast<uint32_t>(l_nIndex));
+    archive_writer::PutLE16(l_key + 20, a_nType);
     if (!WriteAt(static_cast<int64_t>(static_cast<uint32_t>(m_nResourceListOffset)) + kResourceRecordSize * l_nIndex,
                  l_record, kResourceRecordSize) ||
         !WriteAt(static_cast<int64_t>(static_cast<uint32_t>(m_nKeyListOffset)) + kKeyRecordSize * l_nIndex, l_key,
@@ -348,7 +349,7 @@ int CTavArchiveWriter::Close()
         Abandon();
         return 0;
     }
-    auto* l_pFile = static_cast<CTavArchiveOutputFile*>(m_pOutput);
+    auto* l_pFile = static_cast<archive_writer::CTavArchiveOutputFile*>(m_pOutput);
     if (!l_pFile->Commit()) {
         Fail("closing the file");
         Abandon();
@@ -359,7 +360,7 @@ int CTavArchiveWriter::Close()
         Abandon();
         return 0;
     }
-    SyncFolderOf(m_sTargetPath);
+    archive_writer::SyncFolderOf(m_sTargetPath);
     delete m_pOutput;
     m_pOutput = nullptr;
     return 1;

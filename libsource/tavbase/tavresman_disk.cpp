@@ -14,7 +14,7 @@
 #include "tavbase/tavbase.h"
 #include "tavbase/tavresman.h"
 
-namespace {
+namespace resman_disk {
 
 // Trees deeper than this are not walked: the game never makes them, and the walk recurses.
 constexpr int kMaxFolderDepth = 64;
@@ -80,11 +80,11 @@ bool IsResourceFileName(const std::string& a_sName)
     return g_pTavBase->GetResTypeFromExtension(a_sName.substr(l_nDot + 1).c_str()) != TAV_RESTYPE_INVALID;
 }
 
-}  // namespace
+}  // namespace resman_disk
 
 int CTavResMan::GetFreeDiskSpace(const CTavString& a_sFolder, uint64_t& r_nBytes)
 {
-    const std::string l_sNative = NativePathOf(a_sFolder, TAV_RESTYPE_INVALID);
+    const std::string l_sNative = resman_disk::NativePathOf(a_sFolder, TAV_RESTYPE_INVALID);
     if (l_sNative.empty()) {
         return 0;
     }
@@ -93,7 +93,7 @@ int CTavResMan::GetFreeDiskSpace(const CTavString& a_sFolder, uint64_t& r_nBytes
 
 int CTavResMan::CreateDirectory(const CTavString& a_sName)
 {
-    const std::string l_sNative = NativePathOf(a_sName, TAV_RESTYPE_INVALID);
+    const std::string l_sNative = resman_disk::NativePathOf(a_sName, TAV_RESTYPE_INVALID);
     if (l_sNative.empty()) {
         return 0;
     }
@@ -104,7 +104,7 @@ int CTavResMan::DeleteFile(const CTavString& a_sName, uint16_t a_nType)
 {
     std::string l_sRoot;
     std::string l_sRelative;
-    if (!SplitBelowAlias(a_sName, a_nType, l_sRoot, l_sRelative) || l_sRelative.empty()) {
+    if (!resman_disk::SplitBelowAlias(a_sName, a_nType, l_sRoot, l_sRelative) || l_sRelative.empty()) {
         return 0;
     }
     // Removing a name needs no write permission on the file itself here, so a read-only file
@@ -117,7 +117,7 @@ int CTavResMan::DeleteDirectoryContents(const CTavString& a_sFolder, int a_bDele
 {
     std::string l_sRoot;
     std::string l_sRelative;
-    if (!SplitBelowAlias(a_sFolder, TAV_RESTYPE_INVALID, l_sRoot, l_sRelative)) {
+    if (!resman_disk::SplitBelowAlias(a_sFolder, TAV_RESTYPE_INVALID, l_sRoot, l_sRelative)) {
         return 0;
     }
     return DeleteContentsBelow(l_sRoot, l_sRelative, a_bDeleteFiles, a_bRemoveFolder, a_bCleanSubfolders,
@@ -128,7 +128,7 @@ int CTavResMan::DeleteContentsBelow(const std::string& a_sRoot, const std::strin
                                     int a_bRemoveFolder, int a_bCleanSubfolders, int a_bRemoveSubfolders,
                                     int a_nDepth)
 {
-    if (a_nDepth > kMaxFolderDepth) {
+    if (a_nDepth > resman_disk::kMaxFolderDepth) {
         return 0;
     }
     // A folder that cannot be listed has nothing to delete; removing it then fails by itself.
@@ -138,10 +138,10 @@ int CTavResMan::DeleteContentsBelow(const std::string& a_sRoot, const std::strin
     if (a_bDeleteFiles) {
         for (const qdv::folders::FolderEntry& l_entry : l_entries) {
             if (l_entry.m_kind == qdv::folders::EntryKind::kFolder || !qdv::path::IsPlainFileName(l_entry.m_sName) ||
-                !IsResourceFileName(l_entry.m_sName)) {
+                !resman_disk::IsResourceFileName(l_entry.m_sName)) {
                 continue;
             }
-            if (!qdv::folders::DeleteFileBelow(a_sRoot, Join(a_sRelative, l_entry.m_sName))) {
+            if (!qdv::folders::DeleteFileBelow(a_sRoot, resman_disk::Join(a_sRelative, l_entry.m_sName))) {
                 return 0;
             }
         }
@@ -152,7 +152,7 @@ int CTavResMan::DeleteContentsBelow(const std::string& a_sRoot, const std::strin
             if (l_entry.m_kind != qdv::folders::EntryKind::kFolder || !qdv::path::IsPlainFileName(l_entry.m_sName)) {
                 continue;
             }
-            const std::string l_sSub = Join(a_sRelative, l_entry.m_sName);
+            const std::string l_sSub = resman_disk::Join(a_sRelative, l_entry.m_sName);
             const int l_nDone = a_bRemoveSubfolders
                                     ? DeleteContentsBelow(a_sRoot, l_sSub, a_bDeleteFiles, 1, 1, 1, a_nDepth + 1)
                                     : DeleteContentsBelow(a_sRoot, l_sSub, a_bDeleteFiles, 0, 1, 0, a_nDepth + 1);

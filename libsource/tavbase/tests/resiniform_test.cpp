@@ -6,7 +6,7 @@
 #include "tavbase/resini.h"
 
 namespace qdv::test {
-namespace {
+namespace ini_form_test {
 
 class IniFormTest : public ResFixture {
 protected:
@@ -159,5 +159,5 @@ TEST_F(IniFormTest, TheHolderReadsTheFileAfreshAndLetsItGo)
     EXPECT_EQ(l_missing.GetIntValue("Game", "Level", 9), 9);
 }
 
-}  // namespace
+}  // namespace ini_form_test
 }  // namespace qdv::test

@@ -6,7 +6,7 @@
 #include "tavbase/resmdl.h"
 
 namespace qdv::test {
-namespace {
+namespace set_resource_test {
 
 using SetResourceTest = ResFixture;
 
@@ -65,5 +65,5 @@ TEST_F(SetResourceTest, AModelAnswersItsBytesOnlyWhileTheManagerHoldsThem)
     EXPECT_EQ(l_pModel->GetSize(), 0u);
 }
 
-}  // namespace
+}  // namespace set_resource_test
 }  // namespace qdv::test

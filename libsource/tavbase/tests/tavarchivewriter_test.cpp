@@ -12,7 +12,7 @@
 #include "tavbase/resgff.h"
 
 namespace qdv::test {
-namespace {
+namespace archive_writer_test {
 
 constexpr uint16_t kTypeIfo = 2014;
 constexpr uint16_t kTypeSav = 2057;
@@ -279,5 +279,5 @@ TEST_F(ArchiveWriterTest, AWriterLeftUnclosedOrNotOpenWritesNothing)
     EXPECT_EQ(l_tooMany.Close(), 1);
 }
 
-}  // namespace
+}  // namespace archive_writer_test
 }  // namespace qdv::test

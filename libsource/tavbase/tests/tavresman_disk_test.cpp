@@ -7,7 +7,7 @@
 #include "tavbase/tavresman.h"
 
 namespace qdv::test {
-namespace {
+namespace resman_disk_test {
 
 constexpr uint16_t kTypeAre = 2012;
 constexpr uint16_t kTypeIfo = 2014;
@@ -142,5 +142,5 @@ TEST(ResManModuleContent, SeventeenTypesAreModuleContent)
     }
 }
 
-}  // namespace
+}  // namespace resman_disk_test
 }  // namespace qdv::test
