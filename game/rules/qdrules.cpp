@@ -19,14 +19,26 @@ CQDRules* g_pRules = nullptr;
 
 namespace qdrules_rolls {
 
-// The product as a 32-bit multiplication gives it, without signed overflow.
+// Sums, differences and products as 32-bit arithmetic gives them, without signed overflow, so
+// that extreme arguments give the 32-bit results instead of undefined behaviour.
+int32_t Add32(int32_t a_nA, int32_t a_nB)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a_nA) + static_cast<uint32_t>(a_nB));
+}
+
+int32_t Sub32(int32_t a_nA, int32_t a_nB)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a_nA) - static_cast<uint32_t>(a_nB));
+}
+
 int32_t Mul32(int32_t a_nA, int32_t a_nB)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a_nA) * static_cast<uint32_t>(a_nB));
 }
 
-// The runtime's pseudo-random number modulo n, with the C remainder's sign rules.
-int32_t Random(int32_t a_nModulo) { return qdv::CrtRand() % a_nModulo; }
+// The runtime's pseudo-random number modulo n, with the C remainder's sign rules; 0 for n = 0,
+// which a product that wrapped around can bring here.
+int32_t Random(int32_t a_nModulo) { return a_nModulo != 0 ? qdv::CrtRand() % a_nModulo : 0; }
 
 }  // namespace qdrules_rolls
 
@@ -228,27 +240,27 @@ uint8_t CQDRules::GetMetaMagicAdjustment(uint8_t a_nMetaMagic)
 int32_t CQDRules::AdjustRollByPercent(int32_t a_nRoll, int32_t a_nMaximum, int32_t a_bRaise, int32_t a_bLower,
                                       int32_t a_nPercent)
 {
+    using namespace qdrules_rolls;
     if (a_bRaise == 1) {
         if (a_nPercent == 0) {
             return a_nRoll;
         }
-        if (qdrules_rolls::Mul32(a_nMaximum, a_nPercent) / 100 == a_nMaximum) {
+        if (Mul32(a_nMaximum, a_nPercent) / 100 == a_nMaximum) {
             return a_nMaximum;
         }
-        // 100 - percent is never 0 here: percent 100 gave the maximum above.
-        const int32_t l_nSpread = a_nPercent + qdrules_rolls::Random(100 - a_nPercent);
-        const int32_t l_nRaised = a_nRoll + qdrules_rolls::Mul32(a_nMaximum, l_nSpread) / 100;
+        const int32_t l_nSpread = Add32(a_nPercent, Random(Sub32(100, a_nPercent)));
+        const int32_t l_nRaised = Add32(a_nRoll, Mul32(a_nMaximum, l_nSpread) / 100);
         return l_nRaised >= a_nMaximum ? a_nMaximum : l_nRaised;
     }
     if (a_bLower == 1 && a_nPercent != 0) {
         if (a_nPercent < 100) {
-            const int32_t l_nLowered = a_nRoll - qdrules_rolls::Mul32(100 - a_nPercent, a_nMaximum) / 100;
+            const int32_t l_nLowered = Sub32(a_nRoll, Mul32(Sub32(100, a_nPercent), a_nMaximum) / 100);
             return l_nLowered >= 1 ? l_nLowered : 1;
         }
         if (a_nPercent == 100) {
             return a_nRoll;
         }
-        return a_nRoll + qdrules_rolls::Mul32(a_nMaximum, qdrules_rolls::Random(a_nPercent - 100)) / 100;
+        return Add32(a_nRoll, Mul32(a_nMaximum, Random(Sub32(a_nPercent, 100))) / 100);
     }
     return a_nRoll;
 }
