@@ -1,15 +1,25 @@
 #include "scriptvm/scriptdebugger.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/os.h"
 #include "scriptvm/ndbformat.h"
+#include "scriptvm/scriptdebuggerlink.h"
+#include "debuggerwire.h"
 #include "vmtestsupport.h"
 
 namespace {
@@ -17,6 +27,7 @@ namespace {
 using qdv::test::FakeCommands;
 using qdv::test::NcsAssembler;
 using qdv::test::VmResourceTest;
+using namespace qdv::test::wire;
 
 constexpr uint16_t kCmdDebugBreak = 40;  // asks for the debugger
 
@@ -42,6 +53,14 @@ public:
         r_pValues[0].Format("%x", a_oidObject);
         r_pNames[1] = "HP";
         r_pValues[1] = CTavString(m_nHitPoints);
+    }
+
+    void GetEngineStructureView(int32_t a_nKind, void* a_pObject, int32_t& r_nCount, CTavString* r_pNames,
+                                CTavString* r_pValues) override
+    {
+        r_nCount = a_pObject != nullptr ? 1 : 0;
+        r_pNames[0].Format("Kind%d", a_nKind);
+        r_pValues[0] = CTavString(a_pObject != nullptr ? static_cast<qdv::test::FakeStructure*>(a_pObject)->m_nValue : 0);
     }
 
     int32_t OpenDebuggerLink() override
@@ -87,107 +106,6 @@ public:
     int m_nChunk = 0;
     std::string m_sSent;
 };
-
-std::string Int32Bytes(int32_t a_nValue)
-{
-    const uint32_t l_nValue = static_cast<uint32_t>(a_nValue);
-    std::string l_s;
-    for (int l_nShift = 24; l_nShift >= 0; l_nShift -= 8) {
-        l_s.push_back(static_cast<char>((l_nValue >> l_nShift) & 0xFF));
-    }
-    return l_s;
-}
-
-std::string SelectFrame(int32_t a_nFrame)
-{
-    return "D2Fi" + Int32Bytes(a_nFrame) + "e";
-}
-
-std::string Toggle(const std::string& a_sId)
-{
-    return "D3Fs" + Int32Bytes(static_cast<int32_t>(a_sId.size())) + a_sId + "e";
-}
-
-// The game's messages as readable lines: the head, then each item (ints in decimal), separated by
-// blanks; "|" lines mark where the answer to each received chunk starts. Anything that does not
-// decode ends the list with "BAD".
-std::vector<std::string> Decode(const std::string& a_sBytes)
-{
-    std::vector<std::string> l_lines;
-    size_t l_nPos = 0;
-    while (l_nPos < a_sBytes.size()) {
-        if (a_sBytes[l_nPos] == '|') {
-            l_lines.push_back("|");
-            ++l_nPos;
-            continue;
-        }
-        if (l_nPos + 3 > a_sBytes.size() || a_sBytes[l_nPos] != 'G') {
-            l_lines.push_back("BAD");
-            return l_lines;
-        }
-        std::string l_sLine = a_sBytes.substr(l_nPos, 3);
-        l_nPos += 3;
-        for (;;) {
-            if (l_nPos >= a_sBytes.size()) {
-                l_lines.push_back("BAD");
-                return l_lines;
-            }
-            const char l_cItem = a_sBytes[l_nPos++];
-            if (l_cItem == 'e') {
-                break;
-            }
-            if (l_nPos + 4 > a_sBytes.size() || (l_cItem != 'i' && l_cItem != 's')) {
-                l_lines.push_back("BAD");
-                return l_lines;
-            }
-            uint32_t l_nValue = 0;
-            for (int i = 0; i < 4; ++i) {
-                l_nValue = (l_nValue << 8) | static_cast<uint8_t>(a_sBytes[l_nPos++]);
-            }
-            if (l_cItem == 'i') {
-                l_sLine += " " + std::to_string(static_cast<int32_t>(l_nValue));
-            } else {
-                if (l_nPos + l_nValue > a_sBytes.size()) {
-                    l_lines.push_back("BAD");
-                    return l_lines;
-                }
-                l_sLine += " " + a_sBytes.substr(l_nPos, l_nValue);
-                l_nPos += l_nValue;
-            }
-        }
-        l_lines.push_back(l_sLine);
-    }
-    return l_lines;
-}
-
-// The lines from the n-th "|" marker (0 = before the first) up to the next one.
-std::vector<std::string> Answer(const std::vector<std::string>& a_lines, int a_nIndex)
-{
-    std::vector<std::string> l_part;
-    int l_nMarker = 0;
-    for (const std::string& l_sLine : a_lines) {
-        if (l_sLine == "|") {
-            ++l_nMarker;
-            continue;
-        }
-        if (l_nMarker == a_nIndex) {
-            l_part.push_back(l_sLine);
-        }
-    }
-    return l_part;
-}
-
-// Lines of one kind (their head) out of a list.
-std::vector<std::string> Only(const std::vector<std::string>& a_lines, const std::string& a_sHead)
-{
-    std::vector<std::string> l_part;
-    for (const std::string& l_sLine : a_lines) {
-        if (l_sLine.compare(0, a_sHead.size(), a_sHead) == 0) {
-            l_part.push_back(l_sLine);
-        }
-    }
-    return l_part;
-}
 
 const char kSource[] =
     "void Helper(int nX)\r\n"
@@ -595,6 +513,218 @@ TEST_F(ScriptDebugger, AMissingSourceSendsAnEmptyFile)
     EXPECT_EQ(Only(l_lines, "G1L"), std::vector<std::string>{});
     EXPECT_EQ(Only(l_lines, "G1U"), std::vector<std::string>{"G1U"});
     EXPECT_EQ(Only(l_lines, "G1D"), std::vector<std::string>{"G1D 9"});
+}
+
+TEST_F(ScriptDebugger, StructuresShowTheirFieldsAndEngineStructuresExpandThroughTheView)
+{
+    // main: vector v = [1, 2, 3]; effect e = (structure of value 9); DebugBreak();
+    NcsAssembler l_asm;
+    NcsAssembler::Label l_main = l_asm.NewLabel();
+    l_asm.JSR(l_main).RETN();
+    const int32_t l_nMain = l_asm.Here();
+    l_asm.Bind(l_main).CONSTF(1.0f).CONSTF(2.0f).CONSTF(3.0f).CONSTI(9).ACTION(qdv::test::CMD_MAKE_STRUCTURE, 1);
+    const int32_t l_nLine = l_asm.Here();
+    l_asm.ACTION(kCmdDebugBreak, 0).MOVSP(-16);
+    const int32_t l_nLast = l_asm.Here();
+    l_asm.RETN();
+    const int32_t l_nEnd = l_asm.Here();
+    char l_ndb[1024];
+    std::snprintf(l_ndb, sizeof(l_ndb),
+                  "NDB V1.0\n0000001 0000001 0000001 0000002 0000002\nN00 dbgtest\n"
+                  "s 03 vector\nsf f x\nsf f y\nsf f z\n"
+                  "f %08x %08x 000 v main\n"
+                  "v %08x %08x 00000000 t0000 v\n"
+                  "v %08x %08x 0000000c e0 e\n"
+                  "l00 0000001 %08x %08x\nl00 0000002 %08x %08x\n",
+                  l_nMain + 13, l_nEnd + 13, l_nLine + 13, l_nLast + 13, l_nLine + 13, l_nLast + 13, l_nLine + 13,
+                  l_nLast + 13, l_nLast + 13, l_nEnd + 13);
+    Fixture l_fixture;
+    l_fixture.m_sCode = l_asm.Build();
+    Install(l_fixture, l_ndb);
+    m_debugCommands.m_incoming = {Toggle("3"), "D41e"};
+    const std::vector<std::string> l_lines = Run();
+    EXPECT_EQ(Only(Answer(l_lines, 0), "G3L"),
+              (std::vector<std::string>{"G3L 1 1 OBJECT_SELF 0 00000010", "G3L 2 1 v 0 {}", "G3L 2.0 0 x 0 1.000000",
+                                        "G3L 2.1 0 y 0 2.000000", "G3L 2.2 0 z 0 3.000000", "G3L 3 1 e 0 {}"}));
+    EXPECT_EQ(Only(Answer(l_lines, 1), "G3L 3"), (std::vector<std::string>{"G3L 3 2 e 0 {}", "G3L 3.1 0 Kind0 0 9"}));
+}
+
+// The implementer's link operations served by the TCP link, as a game's command library does.
+class TcpDebuggerCommands : public DebuggerCommands {
+public:
+    int32_t OpenDebuggerLink() override { return m_link.Open(); }
+    void CloseDebuggerLink() override { m_link.Close(); }
+    void SendToDebugger(const uint8_t* a_pBytes, int32_t a_nLength) override { m_link.Send(a_pBytes, a_nLength); }
+    int32_t ReceiveFromDebugger(uint8_t* r_pBuffer, int32_t& r_nSize) override { return m_link.Receive(r_pBuffer, r_nSize); }
+
+    CScriptDebuggerLink m_link;
+};
+
+// A debugger program on 127.0.0.1: it accepts the game's connection, reads the first state, then
+// sends each command and reads the state that answers it. Every wait is bounded.
+class LoopbackDebuggerPeer {
+public:
+    LoopbackDebuggerPeer()
+    {
+        m_hListen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in l_address{};
+        l_address.sin_family = AF_INET;
+        l_address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t l_nLength = sizeof(l_address);
+        if (m_hListen >= 0 && ::bind(m_hListen, reinterpret_cast<sockaddr*>(&l_address), sizeof(l_address)) == 0 &&
+            ::listen(m_hListen, 1) == 0 &&
+            ::getsockname(m_hListen, reinterpret_cast<sockaddr*>(&l_address), &l_nLength) == 0) {
+            m_nPort = ntohs(l_address.sin_port);
+        }
+    }
+    ~LoopbackDebuggerPeer()
+    {
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        if (m_hListen >= 0) {
+            ::close(m_hListen);
+        }
+    }
+
+    void Start(std::vector<std::string> a_commands)
+    {
+        m_thread = std::thread([this, a_commands]() { Serve(a_commands); });
+    }
+    void Join() { m_thread.join(); }
+
+    uint16_t m_nPort = 0;
+    // What arrived before the first command and after each one.
+    std::vector<std::string> m_phases;
+    bool m_bClosedByGame = false;
+    // Closes the connection as soon as it is made.
+    bool m_bHangUp = false;
+
+private:
+    void Serve(const std::vector<std::string>& a_commands)
+    {
+        pollfd l_listen{m_hListen, POLLIN, 0};
+        if (::poll(&l_listen, 1, 5000) != 1) {
+            return;
+        }
+        const int l_hSocket = ::accept(m_hListen, nullptr, nullptr);
+        if (l_hSocket < 0) {
+            return;
+        }
+        if (m_bHangUp) {
+            ::close(l_hSocket);
+            return;
+        }
+        m_phases.push_back(ReadState(l_hSocket));
+        for (const std::string& l_sCommand : a_commands) {
+            if (::send(l_hSocket, l_sCommand.data(), l_sCommand.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(l_sCommand.size())) {
+                break;
+            }
+            m_phases.push_back(ReadState(l_hSocket));
+        }
+        // After "continue" the game closes its end.
+        char l_byte = 0;
+        pollfd l_wait{l_hSocket, POLLIN, 0};
+        m_bClosedByGame = ::poll(&l_wait, 1, 5000) == 1 && ::recv(l_hSocket, &l_byte, 1, 0) == 0;
+        ::close(l_hSocket);
+    }
+
+    // Reads until the variables of a state began and the game then stayed quiet for a while (or
+    // the overall limit passed).
+    static std::string ReadState(int a_hSocket)
+    {
+        std::string l_sBytes;
+        const auto l_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < l_deadline) {
+            const bool l_bStateBegun = l_sBytes.find("G3Ce") != std::string::npos;
+            pollfd l_wait{a_hSocket, POLLIN, 0};
+            if (::poll(&l_wait, 1, l_bStateBegun ? 200 : 50) != 1) {
+                if (l_bStateBegun) {
+                    break;
+                }
+                continue;
+            }
+            char l_buffer[4096];
+            const ssize_t l_nRead = ::recv(a_hSocket, l_buffer, sizeof(l_buffer), 0);
+            if (l_nRead <= 0) {
+                break;
+            }
+            l_sBytes.append(l_buffer, static_cast<size_t>(l_nRead));
+        }
+        return l_sBytes;
+    }
+
+    int m_hListen = -1;
+    std::thread m_thread;
+};
+
+TEST_F(ScriptDebugger, APeerOnLoopbackGetsTheGreetingAndStateAndDrivesTheSteps)
+{
+    Install(BuildScript());
+    LoopbackDebuggerPeer l_peer;
+    ASSERT_NE(l_peer.m_nPort, 0);
+    ASSERT_TRUE(m_install.WriteFile("qdvplayer.ini", "[Server Options]\nDebugger Port=" + std::to_string(l_peer.m_nPort) + "\n"));
+    TcpDebuggerCommands l_commands;
+    l_commands.m_pVM = m_pVM.get();
+    m_pVM->SetCommandImplementer(&l_commands);
+
+    l_peer.Start({"D42e", "D43e", "D41e"});
+    EXPECT_EQ(m_pVM->RunScript("dbgtest", kSelf, 1), 1);
+    l_peer.Join();
+    m_pVM->SetCommandImplementer(&m_debugCommands);
+
+    ASSERT_EQ(l_peer.m_phases.size(), 4u);
+    const std::vector<std::string> l_first = Decode(l_peer.m_phases[0]);
+    EXPECT_EQ(Only(l_first, "G1K").size(), 5u);
+    EXPECT_EQ(Only(l_first, "G4G"), std::vector<std::string>{"G4G cap7"});
+    EXPECT_EQ(Only(l_first, "G1L").size(), 11u);
+    EXPECT_EQ(Only(l_first, "G1D"), std::vector<std::string>{"G1D 9"});
+    EXPECT_EQ(Only(l_first, "G3L"), (std::vector<std::string>{"G3L 1 1 OBJECT_SELF 0 00000010", "G3L 2 0 nA 0 5"}));
+    EXPECT_EQ(Only(Decode(l_peer.m_phases[1]), "G1D"), std::vector<std::string>{"G1D 3"});
+    EXPECT_EQ(Only(Decode(l_peer.m_phases[1]), "G2L").size(), 2u);
+    EXPECT_EQ(Only(Decode(l_peer.m_phases[2]), "G1D"), std::vector<std::string>{"G1D 4"});
+    EXPECT_EQ(Only(Decode(l_peer.m_phases[2]), "G3L 3"), std::vector<std::string>{"G3L 3 0 nY 0 6"});
+    EXPECT_EQ(l_peer.m_phases[3], "");
+    EXPECT_TRUE(l_peer.m_bClosedByGame);
+    // The address was not configured: the loopback default is written back.
+    EXPECT_NE(m_install.ReadFile("qdvplayer.ini").find("Debugger IP Address=127.0.0.1"), std::string::npos);
+}
+
+TEST_F(ScriptDebugger, TheLinkRefusesBadSettingsAndReportsABrokenLinkAsTheEnd)
+{
+    struct Case {
+        const char* name;
+        const char* ini;
+    };
+    const Case l_aCases[] = {
+        {"host name", "[Server Options]\nDebugger IP Address=debugger.example\nDebugger Port=5122\n"},
+        {"port zero", "[Server Options]\nDebugger Port=0\n"},
+        {"port too large", "[Server Options]\nDebugger Port=70000\n"},
+    };
+    for (const Case& l_case : l_aCases) {
+        ASSERT_TRUE(m_install.WriteFile("qdvplayer.ini", l_case.ini));
+        CScriptDebuggerLink l_link;
+        EXPECT_EQ(l_link.Open(), 0) << l_case.name;
+    }
+
+    // A peer that accepts and hangs up at once.
+    LoopbackDebuggerPeer l_peer;
+    ASSERT_NE(l_peer.m_nPort, 0);
+    CScriptDebuggerLink l_link;
+    l_peer.m_bHangUp = true;
+    l_peer.Start({});
+    ASSERT_EQ(l_link.OpenTo(qdv::sock::kLoopbackAddress, l_peer.m_nPort), 1);
+    l_peer.Join();
+    uint8_t l_buffer[16];
+    int32_t l_nSize = sizeof(l_buffer);
+    const auto l_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int32_t l_bArrived = 0;
+    while (!l_bArrived && std::chrono::steady_clock::now() < l_deadline) {
+        l_nSize = sizeof(l_buffer);
+        l_bArrived = l_link.Receive(l_buffer, l_nSize);
+    }
+    ASSERT_EQ(l_bArrived, 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(l_buffer), static_cast<size_t>(l_nSize)), "D0Xe");
 }
 
 }  // namespace
