@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/os.h"
+#include "scriptvm/ncsformat.h"
 #include "scriptvm/scriptcommandinterface.h"
 #include "scriptvm/virtualmachine.h"
 #include "tavbase/resref.h"
@@ -17,12 +18,6 @@ const char* const kCaptionHeads[8] = {"G2T", "G3T", "G3O", "G3V", "G4E", "G4O", 
 // Bytes of an 'i' item and of the head of an 's' item.
 constexpr int32_t kIntItem = 5;
 constexpr int32_t kStringHead = 5;
-
-int32_t ReadInt32(const uint8_t* a_pBytes)
-{
-    return static_cast<int32_t>((static_cast<uint32_t>(a_pBytes[0]) << 24) | (static_cast<uint32_t>(a_pBytes[1]) << 16) |
-                                (static_cast<uint32_t>(a_pBytes[2]) << 8) | static_cast<uint32_t>(a_pBytes[3]));
-}
 
 // A text taken from a debugger message stops at a zero byte, as every text of the machine does.
 CTavString TextOf(const uint8_t* a_pBytes, uint32_t a_nLength)
@@ -80,7 +75,7 @@ int32_t ParseDebuggerCommand(const uint8_t* a_pBytes, int32_t a_nSize, int32_t& 
         }
         r_command = CScriptDebuggerCommand();
         r_command.m_eKind = CScriptDebuggerCommand::SelectFrame;
-        r_command.m_nFrame = ReadInt32(l_p + 4);
+        r_command.m_nFrame = ncs::ReadInt32(l_p + 4);
         r_nPosition += 3 + kIntItem + 1;
         return 1;
     }
@@ -89,7 +84,7 @@ int32_t ParseDebuggerCommand(const uint8_t* a_pBytes, int32_t a_nSize, int32_t& 
         if (l_nLeft < 3 + kStringHead) {
             return 0;
         }
-        const uint32_t l_nLength = static_cast<uint32_t>(ReadInt32(l_p + 4));
+        const uint32_t l_nLength = static_cast<uint32_t>(ncs::ReadInt32(l_p + 4));
         const int64_t l_nTotal = 3 + kStringHead + static_cast<int64_t>(l_nLength) + 1;
         if (l_nTotal > l_nLeft || l_p[l_nTotal - 1] != 'e') {
             return 0;
@@ -109,6 +104,10 @@ CScriptDebugger::CScriptDebugger(CVirtualMachine* a_pVM, int32_t* a_pInstructPtr
       m_pReceiveBuffer(nullptr), m_pSendBuffer(nullptr), m_nReceived(0), m_nToSend(0), m_bMessageFailed(false),
       m_bLinkOpen(0), m_bDebugInfoLoaded(0), m_bDebugInfoHeld(0), m_bSourceShown(0), m_nSentThisUpdate(0), m_nLastMessageTick(0)
 {
+    // Allocated at once so that the views can be built (and tested) without a link; Start refuses
+    // a session whose buffers are missing.
+    m_pReceiveBuffer = new (std::nothrow) uint8_t[kBufferSize];
+    m_pSendBuffer = new (std::nothrow) uint8_t[kBufferSize];
 }
 
 CScriptDebugger::~CScriptDebugger()
@@ -124,8 +123,6 @@ int32_t CScriptDebugger::Start()
     if (l_pImplementer == nullptr || m_pVM->m_nRecursionLevel < 0 || m_pVM->m_nRecursionLevel >= CVirtualMachine::kMaxLevels) {
         return 0;
     }
-    m_pReceiveBuffer = new (std::nothrow) uint8_t[kBufferSize];
-    m_pSendBuffer = new (std::nothrow) uint8_t[kBufferSize];
     if (m_pReceiveBuffer == nullptr || m_pSendBuffer == nullptr || !l_pImplementer->OpenDebuggerLink()) {
         Stop();
         return 0;
