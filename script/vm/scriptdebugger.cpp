@@ -102,7 +102,7 @@ CScriptDebugger::CScriptDebugger(CVirtualMachine* a_pVM, int32_t* a_pInstructPtr
                                  int32_t a_nCodeSize)
     : m_nSelectedFrame(0), m_pVM(a_pVM), m_pInstructPtr(a_pInstructPtr), m_pCode(a_pCode), m_nCodeSize(a_nCodeSize),
       m_pReceiveBuffer(nullptr), m_pSendBuffer(nullptr), m_nReceived(0), m_nToSend(0), m_bMessageFailed(false),
-      m_bLinkOpen(0), m_bDebugInfoLoaded(0), m_bDebugInfoHeld(0), m_bSourceShown(0), m_nSentThisUpdate(0), m_nLastMessageTick(0)
+      m_bLinkOpen(0), m_bDebugInfoLoaded(0), m_bDebugInfoHeld(0), m_bSourceShown(0), m_nSentThisUpdate(0), m_nLastMessageTick(0), m_nStepError(0)
 {
     // Allocated at once so that the views can be built (and tested) without a link; Start refuses
     // a session whose buffers are missing.
@@ -228,7 +228,9 @@ int32_t CScriptDebugger::Step(int32_t a_bOver)
     l_step.m_pDebugger = this;
     l_step.m_nStartLine = FindLine(*m_pInstructPtr, 0);
     l_step.m_nStartDepth = m_pVM->m_nReturnDepth;
-    if (m_pVM->ExecuteCode(*m_pInstructPtr, m_pCode, m_nCodeSize, &l_step) < 0) {
+    const int32_t l_nResult = m_pVM->ExecuteCode(*m_pInstructPtr, m_pCode, m_nCodeSize, &l_step);
+    if (l_nResult < 0) {
+        m_nStepError = l_nResult;
         return 0;
     }
     return SendState(0, 1);
