@@ -2,6 +2,7 @@
 // the watch table and stepping. The byte layout of every message is drawn in scriptdebugger.h.
 #include "scriptvm/scriptdebugger.h"
 
+#include <climits>
 #include <new>
 
 #include "platform/os.h"
@@ -27,6 +28,13 @@ CTavString TextOf(const uint8_t* a_pBytes, uint32_t a_nLength)
         ++l_nLength;
     }
     return CTavString(reinterpret_cast<const char*>(a_pBytes), static_cast<int>(l_nLength));
+}
+
+// The stack cell of a variable in a frame; -1 (no cell) when the sum leaves the int32 range.
+int32_t CellOf(int32_t a_nBottom, int32_t a_nLocation)
+{
+    const int64_t l_nCell = static_cast<int64_t>(a_nBottom) + a_nLocation / 4;
+    return (l_nCell < 0 || l_nCell > INT32_MAX) ? -1 : static_cast<int32_t>(l_nCell);
 }
 
 }  // namespace
@@ -367,7 +375,7 @@ CTavString CScriptDebugger::FrameText(int32_t a_nFrame) const
         if (l_nVariable >= 0) {
             const CScriptDebugVariable& l_var = m_cInfo.m_lVariables.element[l_nVariable];
             l_sName = l_var.m_sName;
-            l_sValue = GetValueText(l_sType, static_cast<int32_t>(static_cast<int64_t>(l_nBottom) + l_var.m_nLocation / 4));
+            l_sValue = GetValueText(l_sType, CellOf(l_nBottom, l_var.m_nLocation));
         }
         CTavString l_sOne;
         l_sOne.Format("%s%s %s = %s", i > 0 ? ", " : "", GetTypeName(l_sType).CStr(), l_sName.CStr(), l_sValue.CStr());
@@ -437,14 +445,14 @@ void CScriptDebugger::SendVariables(int32_t a_nFrame)
             }
             const CScriptDebugVariable& l_var = m_cInfo.m_lVariables.element[l_nVariable];
             const CTavString& l_sType = l_func.m_lParameterTypes.element[i];
-            const int32_t l_nCell = static_cast<int32_t>(static_cast<int64_t>(l_nBottom) + l_var.m_nLocation / 4);
+            const int32_t l_nCell = CellOf(l_nBottom, l_var.m_nLocation);
             SendVariable(CTavString(l_nId++), l_var.m_sName, GetValueText(l_sType, l_nCell), l_sType, l_nCell, 0);
         }
         for (int32_t l_nVariable = GetNextLiveVariable(l_nFunction, l_nPointer, l_nLocation); l_nVariable >= 0;
              l_nVariable = GetNextLiveVariable(l_nFunction, l_nPointer, l_nLocation)) {
             const CScriptDebugVariable& l_var = m_cInfo.m_lVariables.element[l_nVariable];
             l_nLocation = l_var.m_nLocation;
-            const int32_t l_nCell = static_cast<int32_t>(static_cast<int64_t>(l_nBottom) + l_var.m_nLocation / 4);
+            const int32_t l_nCell = CellOf(l_nBottom, l_var.m_nLocation);
             SendVariable(CTavString(l_nId++), l_var.m_sName, GetValueText(l_var.m_sType, l_nCell), l_var.m_sType,
                          l_nCell, 0);
         }
