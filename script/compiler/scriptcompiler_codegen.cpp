@@ -36,7 +36,7 @@ const CTavString& TextOf(const CScriptParseTreeNode* a_pNode)
 
 bool IsKnownNodeKind(int32_t a_nKind)
 {
-    return a_nKind >= NODE_COMPOUND_STATEMENT && a_nKind <= NODE_FOR && a_nKind != 71;
+    return a_nKind >= NODE_COMPOUND_STATEMENT && a_nKind <= NODE_CONST && a_nKind != 71;
 }
 
 // A statement item whose statement declares: its slots are the variable, not a leftover.

@@ -1,9 +1,11 @@
 #include "codegentestsupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
 #include "tavbase/tavdebug.h"
+#include "testsupport/tlkwriter.h"
 
 namespace qdv::test {
 
@@ -27,6 +29,49 @@ effect EffectHeal(int nAmount = 1);
 int    GetEffectAmount(effect eEffect);
 int    Describe(int nA, int nB = 7, string sC = "c", float fD = -2.5, object oE = OBJECT_INVALID, vector vF = [1.0, 2.0, 3.0]);
 )";
+
+const ErrorText kErrorTexts[] = {
+    {-566, "Syntax error"},
+    {-573, "Semicolon expected"},
+    {-581, "Variable already used in this scope"},
+    {-582, "Variable not declared"},
+    {-584, "Condition is not an integer"},
+    {-586, "Cannot assign to this"},
+    {-587, "Arguments do not match the function"},
+    {-588, "Logical operation on non-integers"},
+    {-589, "Equality test on mismatched types"},
+    {-590, "Comparison of mismatched types"},
+    {-591, "Shift of non-integers"},
+    {-592, "Arithmetic on mismatched types"},
+    {-603, "File not found"},
+    {-611, "Undefined structure"},
+    {-612, "Not a structure"},
+    {-614, "Unknown field"},
+    {-615, "Structure defined twice"},
+    {-616, "Field repeated"},
+    {-618, "Mismatched types in assignment"},
+    {-619, "Integer expected"},
+    {-620, "Return type mismatch"},
+    {-621, "Not all paths return a value"},
+    {-622, "Undefined identifier"},
+    {-623, "No main function"},
+    {-624, "main must not return a value"},
+    {-625, "main takes no parameters"},
+    {-1594, "Only integer variables can be incremented"},
+    {-1596, "Both results must have the same type"},
+    {-1597, "Second default label"},
+    {-1598, "Case value repeated"},
+    {-1599, "Case value is not a constant"},
+    {-1600, "Switch on a non-integer"},
+    {-3742, "const inside a function"},
+    {-4834, "break outside a loop or switch"},
+    {-5182, "No StartingConditional function"},
+    {-5183, "StartingConditional must return an integer"},
+    {-5184, "StartingConditional takes no parameters"},
+    {-6804, "Case label inside a block with variables"},
+    {-6805, "Default label inside a block with variables"},
+};
+const size_t kErrorTextCount = sizeof kErrorTexts / sizeof kErrorTexts[0];
 
 namespace {
 
@@ -229,10 +274,30 @@ CompileRunFixture::~CompileRunFixture()
     m_commands.m_situations.clear();
     m_pVM.reset();
     m_pCompiler.reset();
+    m_pTalkTable.reset();
     m_pResMan.reset();
     g_pTavResMan = nullptr;
     m_base.m_pDebug->CloseLogFiles();
     g_pTavBase = nullptr;
+}
+
+void CompileRunFixture::UseErrorTexts()
+{
+    int l_nLast = 0;
+    for (size_t i = 0; i < kErrorTextCount; ++i) {
+        l_nLast = std::max(l_nLast, -kErrorTexts[i].m_nCode);
+    }
+    std::vector<std::string> l_texts(static_cast<size_t>(l_nLast) + 1);
+    for (size_t i = 0; i < kErrorTextCount; ++i) {
+        l_texts[static_cast<size_t>(-kErrorTexts[i].m_nCode)] = kErrorTexts[i].m_pText;
+    }
+    TlkWriter l_writer;
+    for (const std::string& l_sText : l_texts) {
+        l_writer.AddText(l_sText);
+    }
+    m_install.WriteFile("dialog.tlk", l_writer.Build());
+    m_pTalkTable = std::make_unique<CTlkTable>();
+    m_pTalkTable->OpenMainTable("HD0:dialog");
 }
 
 int CompileRunFixture::Compile(const std::string& a_sName, const std::string& a_sText)

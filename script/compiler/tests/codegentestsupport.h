@@ -12,6 +12,7 @@
 #include "scriptvm/virtualmachine.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavresman.h"
+#include "tavbase/tlktable.h"
 #include "testsupport/tempinstall.h"
 
 namespace qdv::test {
@@ -76,6 +77,9 @@ public:
     // per element; labels and comments are left out.
     std::vector<std::string> Instructions(const std::string& a_sText, const std::string& a_sFunction = "main");
     std::string LastError() const { return m_pCompiler->GetLastError().CStr(); }
+    // Opens a main talk table that holds the fixture's texts of the compiler's error codes
+    // (kErrorTexts), so that error lines read as they would in the editor.
+    void UseErrorTexts();
     std::string Output() const;
 
     TempInstall m_install;
@@ -85,7 +89,16 @@ public:
     std::unique_ptr<CScriptCompiler> m_pCompiler;
     RunCommands m_commands;
     std::unique_ptr<CVirtualMachine> m_pVM;
+    std::unique_ptr<CTlkTable> m_pTalkTable;
 };
+
+// Our own texts of error codes (the code without its sign is the string reference).
+struct ErrorText {
+    int m_nCode;
+    const char* m_pText;
+};
+extern const ErrorText kErrorTexts[];
+extern const size_t kErrorTextCount;
 
 // Joins texts with "|".
 std::string Join(const std::vector<std::string>& a_texts);

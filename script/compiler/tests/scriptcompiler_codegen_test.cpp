@@ -96,3 +96,74 @@ INSTANTIATE_TEST_SUITE_P(Structures, CompileAndRunTest, ::testing::ValuesIn(kStr
 
 }  // namespace
 }  // namespace qdv::test
+
+namespace qdv::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(ScriptCompilerCodegenTest, InstructionsOfSmallSnippets)
+{
+    struct Case {
+        const char* m_pSource;
+        Lines m_lines;
+    };
+    const Case l_aCases[] = {
+        // Reading a vector's field copies the vector and keeps the field.
+        {"void main() { vector v; float f = v.y; }",
+         {"RSADDF", "RSADDF", "RSADDF", "RSADDF", "CPTOPSP fffffff0,000c", "DESTRUCT 000c,0004,0004",
+          "CPDOWNSP fffffff8,0004", "MOVSP fffffffc", "MOVSP fffffff0", "RET"}},
+        // The prefix increment runs before the copy, 4 bytes further from the top.
+        {"void main() { int i; ++i; }",
+         {"RSADDI", "INCISP fffffffc", "CPTOPSP fffffffc,0004", "MOVSP fffffffc", "MOVSP fffffffc", "RET"}},
+        {"void main() { int i; i++; }",
+         {"RSADDI", "CPTOPSP fffffffc,0004", "INCISP fffffff8", "MOVSP fffffffc", "MOVSP fffffffc", "RET"}},
+        // A block with an int and a string drops 8 bytes.
+        {"void main() { int a; string s; }", {"RSADDI", "RSADDS", "MOVSP fffffff8", "RET"}},
+        {"void main() { vector a; vector b; int n = a == b; }",
+         {"RSADDF", "RSADDF", "RSADDF", "RSADDF", "RSADDF", "RSADDF", "RSADDI", "CPTOPSP ffffffe4,000c",
+          "CPTOPSP ffffffe4,000c", "EQUALTT 000c", "CPDOWNSP fffffff8,0004", "MOVSP fffffffc", "MOVSP ffffffe4", "RET"}},
+        {"void main() { string s = \"\"; float f = 1.0; }",
+         {"RSADDS", "CONSTS 0000 ", "CPDOWNSP fffffff8,0004", "MOVSP fffffffc", "RSADDF", "CONSTF         1.000000000",
+          "CPDOWNSP fffffff8,0004", "MOVSP fffffffc", "MOVSP fffffff8", "RET"}},
+        // A call leaving out two defaulted parameters pushes the last default first.
+        {"void F(int a, float b = 2.0, string c = \"c\") {}\nvoid main() { F(1); }",
+         {"CONSTS 0001 c", "CONSTF         2.000000000", "CONSTI 00000001", "JSR FE_F", "RET"}},
+        {"int F() { return 1; }\nvoid main() { F(); PrintString(\"x\"); }",
+         {"RSADDI", "JSR FE_F", "MOVSP fffffffc", "CONSTS 0001 x", "ACTION 0000 01", "RET"}},
+        {"void main() { if (1) PrintInteger(2); }",
+         {"CONSTI 00000001", "JZ _I1_00000065", "CONSTI 00000002", "ACTION 0001 01", "JMP _I2_00000065", "RET"}},
+        {"void main() { int n; do { n++; } while (n < 3); }",
+         {"RSADDI", "CPTOPSP fffffffc,0004", "INCISP fffffff8", "MOVSP fffffffc", "CPTOPSP fffffffc,0004", "CONSTI 00000003",
+          "LTII", "JZ _DW2_00000088", "JMP _DW1_00000088", "MOVSP fffffffc", "RET"}},
+        {"void main() { int a; int b = a || 1; }",
+         {"RSADDI", "RSADDI", "CPTOPSP fffffff8,0004", "CPTOPSP fffffffc,0004", "JZ _ILO1_000000eb", "CPTOPSP fffffffc,0004",
+          "JMP _ILO2_000000eb", "CONSTI 00000001", "LOGORII", "CPDOWNSP fffffff8,0004", "MOVSP fffffffc", "MOVSP fffffff8", "RET"}},
+    };
+    for (const Case& c : l_aCases) {
+        CompileRunFixture f;
+        f.m_pCompiler->SetGenerateDebuggerOutput(0);
+        EXPECT_EQ(f.Instructions(c.m_pSource), c.m_lines) << c.m_pSource;
+    }
+}
+
+TEST(ScriptCompilerCodegenTest, BinaryFormOfJumpsWithFixedOffsets)
+{
+    // An if without else jumps to the very next instruction; a do-while's JZ skips 12 bytes, a
+    // logical or's 20.
+    CompileRunFixture f;
+    ASSERT_EQ(f.Compile("ifs", "void main() { if (1) {} }"), 0) << f.LastError();
+    const std::string l_code = f.Bytes("ifs");
+    // #loader (8 bytes), then main: CONSTI (6), JZ (6), JMP (6), RETN.
+    const std::string l_main = l_code.substr(13 + 8);
+    EXPECT_EQ(l_main.substr(6, 6), std::string("\x1f\x00\x00\x00\x00\x0c", 6));
+    EXPECT_EQ(l_main.substr(12, 6), std::string("\x1d\x00\x00\x00\x00\x06", 6));
+
+    ASSERT_EQ(f.Compile("loops", "void main() { int a; do {} while (a || a); }"), 0) << f.LastError();
+    const std::string l_loops = f.Bytes("loops");
+    EXPECT_NE(l_loops.find(std::string("\x1f\x00\x00\x00\x00\x14", 6)), std::string::npos);
+    EXPECT_NE(l_loops.find(std::string("\x1f\x00\x00\x00\x00\x0c", 6)), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qdv::test
