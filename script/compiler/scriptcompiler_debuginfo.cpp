@@ -9,6 +9,9 @@
 #include "scriptcodegentypes.h"
 #include "scriptcompiler/scriptcompiler.h"
 #include "scriptcompiler/scriptcompilererrors.h"
+#include "scriptvm/ndbformat.h"
+#include "tavbase/tavfile.h"
+#include "tavbase/tavresman.h"
 
 using namespace scriptcodegen;
 
@@ -234,9 +237,83 @@ CTavString CScriptCompiler::GetDebugTypeCode(int32_t a_nType, const CTavString& 
 
 int32_t CScriptCompiler::WriteDebuggerOutputFile(const CTavString& a_sScriptName)
 {
-    (void)a_sScriptName;
+    constexpr uint16_t kResTypeNDB = 2064;
     if (!m_bGenerateDebuggerOutput) {
         return 0;
+    }
+    CScriptDebugInfo l_info;
+    for (const CTavString& l_sName : m_asDebugFileNames) {
+        CScriptDebugFile l_file;
+        l_file.m_sName = l_sName;
+        l_file.m_bCompiledScript = l_sName == a_sScriptName ? 1 : 0;
+        l_info.m_lFiles.Add(l_file);
+    }
+    for (int32_t i = 0; i < m_nMaxStructures; ++i) {
+        const CScriptCompilerStructureEntry& l_entry = m_pcStructList[i];
+        CScriptDebugStructure l_structure;
+        l_structure.m_sName = l_entry.m_sName;
+        for (int32_t k = l_entry.m_nFieldStart; k <= l_entry.m_nFieldEnd && k < m_nMaxStructureFields; ++k) {
+            const CScriptCompilerStructureFieldEntry& l_entryField = m_pcStructFieldList[k];
+            CScriptDebugField l_field;
+            l_field.m_sType = GetDebugTypeCode(l_entryField.m_pchType, l_entryField.m_sStructureName);
+            l_field.m_sName = l_entryField.m_sVarName;
+            l_structure.m_lFields.Add(l_field);
+        }
+        l_info.m_lStructures.Add(l_structure);
+    }
+    // Every identifier of the compile: its functions, "#loader", "#globals" and its constants.
+    for (int32_t i = m_nPredefinedIdentifiers; i < m_nOccupiedIdentifiers; ++i) {
+        const CScriptCompilerIdListEntry& l_entry = m_pcIdentifierList[i];
+        CScriptDebugFunction l_function;
+        l_function.m_nStart = l_entry.m_nBinaryDestinationStart;
+        l_function.m_nEnd = l_entry.m_nBinaryDestinationStart >= 0 ? l_entry.m_nBinaryDestinationFinish : ndb::kNoAddress;
+        l_function.m_sReturnType = GetDebugTypeCode(l_entry.m_nReturnType, l_entry.m_sStructureReturnName);
+        l_function.m_sName = l_entry.m_sIdentifier;
+        for (int32_t p = 0; p < l_entry.m_nParameters; ++p) {
+            l_function.m_lParameterTypes.Add(
+                GetDebugTypeCode(l_entry.m_pchParameters[p], l_entry.m_psStructureParameterNames[p]));
+        }
+        l_info.m_lFunctions.Add(l_function);
+    }
+    for (int32_t l_nIndex : m_anVariableOrder) {
+        const CScriptCompilerVariableTrace& l_trace = m_aVariableTraces[static_cast<size_t>(l_nIndex)];
+        CScriptDebugVariable l_variable;
+        l_variable.m_nStart = l_trace.m_nStart;
+        l_variable.m_nEnd = l_trace.m_nEnd;
+        l_variable.m_nLocation = l_trace.m_nLocation;
+        l_variable.m_sType = GetDebugTypeCode(l_trace.m_nType, l_trace.m_sStructureName);
+        l_variable.m_sName = l_trace.m_sName;
+        l_info.m_lVariables.Add(l_variable);
+    }
+    for (int32_t l_nIndex : m_anLineOrder) {
+        const CScriptCompilerLineTrace& l_trace = m_aLineTraces[static_cast<size_t>(l_nIndex)];
+        CScriptDebugLine l_line;
+        l_line.m_nFile = l_trace.m_nFile;
+        l_line.m_nLine = l_trace.m_nLine;
+        l_line.m_nStart = l_trace.m_nStart;
+        l_line.m_nEnd = l_trace.m_nEnd;
+        l_info.m_lLines.Add(l_line);
+    }
+
+    const CTavString l_sText = l_info.WriteText();
+    if (l_sText.IsEmpty()) {
+        return SCRIPT_ERROR_WRITE_FAILED;
+    }
+    CTavString l_sFile;
+    l_sFile.Format("%s:%s", m_sOutputAlias.CStr(), a_sScriptName.CStr());
+    {
+        CTavFile l_file(l_sFile, kResTypeNDB, "w");
+        if (!l_file.IsOpen()) {
+            return SCRIPT_ERROR_WRITE_FAILED;
+        }
+        if (l_file.Write(l_sText.CStr(), 1, l_sText.GetLength()) != l_sText.GetLength() || !l_file.Flush()) {
+            return SCRIPT_ERROR_WRITE_FAILED;
+        }
+    }
+    if (m_bAutomaticRefreshOutput && g_pTavResMan != nullptr) {
+        CTavString l_sFolder;
+        l_sFolder.Format("%s:", m_sOutputAlias.CStr());
+        g_pTavResMan->UpdateResourceDirectory(l_sFolder);
     }
     return 0;
 }

@@ -65,6 +65,7 @@ public:
 
     // Stores the source and compiles it: 0, -1 after a reported error, or an unreported code.
     int Compile(const std::string& a_sName, const std::string& a_sText);
+    void AddSource(const std::string& a_sName, const std::string& a_sText) { m_sources.Add(a_sName, a_sText); }
     // Runs a compiled script on behalf of object 0x10; the machine's answer (1 ran cleanly).
     int Run(const std::string& a_sName);
     // Compiles and runs; the printed texts joined by "|", or "compile error: <line>".

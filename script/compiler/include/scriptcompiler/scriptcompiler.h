@@ -487,7 +487,6 @@ public:
     std::vector<int32_t> m_anLineOrder;
     std::vector<CScriptCompilerVariableTrace> m_aVariableTraces;
     std::vector<int32_t> m_anVariableOrder;
-    CTavString m_sDebugOutput;  // the text of the last debug information written
 
 private:
     // The character loop shared by scripts and the identifier specification: 0, or the first error code
