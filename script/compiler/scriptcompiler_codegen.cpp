@@ -158,10 +158,9 @@ int32_t CScriptCompiler::FindVariable(const CTavString& a_sName) const
 }
 
 // A new variable of the current scope at the top of the stack model; its index, or an error code.
-int32_t CScriptCompiler::DeclareVariable(const CScriptParseTreeNode* a_pNode, const CTavString& a_sName, int32_t a_nType,
-                                         const CTavString& a_sStructureName, int32_t a_bEmit)
+int32_t CScriptCompiler::DeclareVariable(const CTavString& a_sName, int32_t a_nType, const CTavString& a_sStructureName,
+                                         int32_t a_bEmit)
 {
-    (void)a_pNode;
     for (int32_t i = m_nOccupiedVariables; i >= 0 && m_pcVarStackList[i].m_nVarLevel == m_nVarStackRecursionLevel; --i) {
         if (m_pcVarStackList[i].m_sVarName == a_sName) {
             return SCRIPT_ERROR_VARIABLE_ALREADY_USED;
@@ -636,7 +635,7 @@ int32_t CScriptCompiler::PostVisitVariable(CScriptParseTreeNode* a_pNode)
     }
     if (m_nVarStackVariableType != kTypeNone && m_nStructureDefinition == 0) {
         const int32_t l_nResult =
-            DeclareVariable(a_pNode, l_sName, m_nVarStackVariableType, m_sVarStackVariableTypeName, 1);
+            DeclareVariable(l_sName, m_nVarStackVariableType, m_sVarStackVariableTypeName, 1);
         if (l_nResult < 0) {
             return OutputWalkTreeError(l_nResult, a_pNode);
         }

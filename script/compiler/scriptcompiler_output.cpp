@@ -334,7 +334,7 @@ int32_t CScriptCompiler::PostVisitFunctionIdentifier(CScriptParseTreeNode* a_pNo
     const CTavString l_sStructure = l_nType == kTypeStruct ? TextOf(l_pType) : CTavString();
     if (l_nType != kTypeVoid) {
         // The caller reserved the slots; only the model learns of them.
-        const int32_t l_nVariable = DeclareVariable(a_pNode, "#retval", l_nType, l_sStructure, 0);
+        const int32_t l_nVariable = DeclareVariable("#retval", l_nType, l_sStructure, 0);
         if (l_nVariable < 0) {
             return OutputWalkTreeError(l_nVariable, a_pNode);
         }
@@ -359,7 +359,7 @@ int32_t CScriptCompiler::PostVisitParameter(CScriptParseTreeNode* a_pNode)
     }
     // The caller pushed the argument: no RSADD.
     const int32_t l_nVariable =
-        DeclareVariable(a_pNode, TextOf(a_pNode), l_nType, l_nType == kTypeStruct ? TextOf(l_pType) : CTavString(), 0);
+        DeclareVariable(TextOf(a_pNode), l_nType, l_nType == kTypeStruct ? TextOf(l_pType) : CTavString(), 0);
     if (l_nVariable < 0) {
         return OutputWalkTreeError(l_nVariable, a_pNode);
     }

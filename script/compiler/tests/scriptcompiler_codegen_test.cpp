@@ -167,3 +167,57 @@ TEST(ScriptCompilerCodegenTest, BinaryFormOfJumpsWithFixedOffsets)
 
 }  // namespace
 }  // namespace qdv::test
+
+namespace qdv::test {
+namespace {
+
+std::string Declarations(const char* a_pFormat, int a_nCount)
+{
+    std::string l_sText;
+    char l_aLine[128];
+    for (int i = 0; i < a_nCount; ++i) {
+        snprintf(l_aLine, sizeof l_aLine, a_pFormat, i);
+        l_sText += l_aLine;
+    }
+    return l_sText;
+}
+
+TEST(ScriptCompilerCodegenTest, FixedTablesRefuseTheEntryPastTheirCapacity)
+{
+    CompileRunFixture f;
+    // 1024 variables: "#retval" is not there for main, so 1024 locals fit and one more does not.
+    EXPECT_EQ(f.Compile("ok", "void main() {\n" + Declarations("int v%d;\n", 1024) + "}"), 0) << f.LastError();
+    EXPECT_EQ(f.Compile("bad", "void main() {\n" + Declarations("int v%d;\n", 1025) + "}"), SCRIPT_ERROR_ALREADY_REPORTED);
+    EXPECT_EQ(f.LastError(), "bad.nss(1026): Error -577\n");
+
+    // 256 structures, "vector" among them.
+    EXPECT_EQ(f.Compile("ok", Declarations("struct S%d { int a; };\n", 255) + "void main() {}"), 0) << f.LastError();
+    EXPECT_EQ(f.Compile("bad", Declarations("struct S%d { int a; };\n", 256) + "void main() {}"), SCRIPT_ERROR_ALREADY_REPORTED);
+    EXPECT_EQ(f.LastError(), "bad.nss(256): Error -577\n");
+
+    // 4096 fields, the three of "vector" among them.
+    EXPECT_EQ(f.Compile("ok", "struct S {\n" + Declarations("int f%d;\n", 4093) + "};\nvoid main() {}"), 0) << f.LastError();
+    EXPECT_EQ(f.Compile("bad", "struct S {\n" + Declarations("int f%d;\n", 4094) + "};\nvoid main() {}"),
+              SCRIPT_ERROR_ALREADY_REPORTED);
+    EXPECT_EQ(f.LastError(), "bad.nss(4095): Error -577\n");
+
+    // A structure whose size no 16-bit size field can hold.
+    EXPECT_EQ(f.Compile("bad", "struct A {\n" + Declarations("vector v%d;\n", 3000) +
+                                   "};\nstruct B { struct A a; struct A b; };\nvoid main() {}"),
+              SCRIPT_ERROR_ALREADY_REPORTED);
+    EXPECT_EQ(f.LastError(), "bad.nss(3003): Error -566\n");
+}
+
+TEST(ScriptCompilerCodegenTest, CallWithMoreArgumentsThanAnyFunctionTakesIsRefused)
+{
+    CompileRunFixture f;
+    std::string l_sArguments = "1";
+    for (int i = 1; i < 33; ++i) {
+        l_sArguments += ", 1";
+    }
+    EXPECT_EQ(f.Compile("bad", "void main() { Describe(" + l_sArguments + "); }"), SCRIPT_ERROR_ALREADY_REPORTED);
+    EXPECT_EQ(f.LastError(), "bad.nss(1): Error -587\n");
+}
+
+}  // namespace
+}  // namespace qdv::test

@@ -17,9 +17,10 @@
 //   RelocateDebugInfo --> CompactFinalCode --> "<alias>:<name>.ncs" (and ".ndb")
 //
 // The member functions are spread over scriptcompiler*.cpp by concern: the driver, the lexer, the
-// symbol tables, the identifier specification, the parse tree, the grammar, the code generation of
-// expressions and statements (_codegen), of calls and control flow (_calls), of functions, the
-// linking and the output (_output), and the debug traces (_debuginfo).
+// symbol tables, the identifier specification, the parse tree, the grammar, the emitters and the
+// stack model (_emit), the code generation of expressions and statements (_codegen), of calls and
+// control flow (_calls), of functions, the linking and the output (_output), and the debug traces
+// (_debuginfo).
 //
 // Single-threaded: one object must not be used by two threads.
 #pragma once
@@ -441,7 +442,7 @@ public:
     int32_t m_nVarStackRecursionLevel;    // scope depth
 
     // Declarations and structure definitions.
-    int32_t m_nVarStackVariableType;  // type code being declared; TOKEN_NONE-like 2 when none
+    int32_t m_nVarStackVariableType;  // type code being declared; 2 when no declaration is under way
     CTavString m_sVarStackVariableTypeName;
     int32_t m_nStructureDefinition;   // 0 none, 1 name next, 2 fields
     int32_t m_nStructureDefinitionFieldStart;
@@ -578,8 +579,8 @@ private:
     void SetNodeType(CScriptParseTreeNode* a_pNode, int32_t a_nType, const CTavString& a_sStructureName);
     void CopyNodeType(CScriptParseTreeNode* a_pNode, const CScriptParseTreeNode* a_pFrom);
     int32_t FindVariable(const CTavString& a_sName) const;
-    int32_t DeclareVariable(const CScriptParseTreeNode* a_pNode, const CTavString& a_sName, int32_t a_nType,
-                            const CTavString& a_sStructureName, int32_t a_bEmit);
+    int32_t DeclareVariable(const CTavString& a_sName, int32_t a_nType, const CTavString& a_sStructureName,
+                            int32_t a_bEmit);
     void PopVariable();
     int32_t VariableOffset(int32_t a_nPosition, uint8_t& r_nCopyOpcode, bool a_bDown) const;
     int32_t IsEntryFunction(const CTavString& a_sName) const;
