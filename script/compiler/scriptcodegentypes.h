@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "scriptcompiler/scriptparsetree.h"
+#include "tavbase/tavstring.h"
 #include "scriptcompiler/scripttokens.h"
 #include "scriptvm/ncsformat.h"
 
@@ -81,6 +82,19 @@ inline uint8_t SlotTypeOf(int32_t a_nType)
         }
         return 0;
     }
+}
+
+// A node's result structure name and its text; the empty text when it has none.
+inline const CTavString& NameOf(const CScriptParseTreeNode* a_pNode)
+{
+    static const CTavString s_sEmpty;
+    return a_pNode != nullptr && a_pNode->m_psResultTypeName != nullptr ? *a_pNode->m_psResultTypeName : s_sEmpty;
+}
+
+inline const CTavString& TextOf(const CScriptParseTreeNode* a_pNode)
+{
+    static const CTavString s_sEmpty;
+    return a_pNode != nullptr && a_pNode->m_psStringData != nullptr ? *a_pNode->m_psStringData : s_sEmpty;
 }
 
 }  // namespace scriptcodegen

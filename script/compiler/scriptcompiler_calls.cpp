@@ -17,18 +17,6 @@ using namespace scriptcodegen;
 
 namespace {
 
-const CTavString& NameOf(const CScriptParseTreeNode* a_pNode)
-{
-    static const CTavString s_sEmpty;
-    return a_pNode != nullptr && a_pNode->m_psResultTypeName != nullptr ? *a_pNode->m_psResultTypeName : s_sEmpty;
-}
-
-const CTavString& TextOf(const CScriptParseTreeNode* a_pNode)
-{
-    static const CTavString s_sEmpty;
-    return a_pNode != nullptr && a_pNode->m_psStringData != nullptr ? *a_pNode->m_psStringData : s_sEmpty;
-}
-
 CTavString Label(const char* a_pFormat, int32_t a_nFirst, int32_t a_nSecond = 0)
 {
     CTavString l_sText;

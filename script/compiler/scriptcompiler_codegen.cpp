@@ -22,18 +22,6 @@ bool IsVector(int32_t a_nType, const CTavString* a_psName)
     return a_nType == kTypeStruct && a_psName != nullptr && *a_psName == "vector";
 }
 
-const CTavString& NameOf(const CScriptParseTreeNode* a_pNode)
-{
-    static const CTavString s_sEmpty;
-    return a_pNode != nullptr && a_pNode->m_psResultTypeName != nullptr ? *a_pNode->m_psResultTypeName : s_sEmpty;
-}
-
-const CTavString& TextOf(const CScriptParseTreeNode* a_pNode)
-{
-    static const CTavString s_sEmpty;
-    return a_pNode != nullptr && a_pNode->m_psStringData != nullptr ? *a_pNode->m_psStringData : s_sEmpty;
-}
-
 bool IsKnownNodeKind(int32_t a_nKind)
 {
     return a_nKind >= NODE_COMPOUND_STATEMENT && a_nKind <= NODE_CONST && a_nKind != 71;

@@ -35,18 +35,6 @@ namespace {
 constexpr uint16_t kResTypeNCS = 2010;
 constexpr int32_t kListingHeaderSize = 20;  // "NCS V1.0" "T %08x\n" "\n"
 
-const CTavString& TextOf(const CScriptParseTreeNode* a_pNode)
-{
-    static const CTavString s_sEmpty;
-    return a_pNode != nullptr && a_pNode->m_psStringData != nullptr ? *a_pNode->m_psStringData : s_sEmpty;
-}
-
-const CTavString& NameOf(const CScriptParseTreeNode* a_pNode)
-{
-    static const CTavString s_sEmpty;
-    return a_pNode != nullptr && a_pNode->m_psResultTypeName != nullptr ? *a_pNode->m_psResultTypeName : s_sEmpty;
-}
-
 }  // namespace
 
 const char* CScriptCompiler::EntryFunctionName() const

@@ -8,13 +8,13 @@
 namespace qdv::test {
 namespace {
 
-struct RunCase {
+struct ControlFlowRunCase {
     const char* m_pName;
     const char* m_pSource;
     const char* m_pOutput;
 };
 
-class ControlFlowTest : public ::testing::TestWithParam<RunCase> {};
+class ControlFlowTest : public ::testing::TestWithParam<ControlFlowRunCase> {};
 
 TEST_P(ControlFlowTest, PrintsWhatTheScriptComputes)
 {
@@ -22,7 +22,7 @@ TEST_P(ControlFlowTest, PrintsWhatTheScriptComputes)
     EXPECT_EQ(f.CompileAndRun(GetParam().m_pSource), GetParam().m_pOutput);
 }
 
-const RunCase kControlFlowCases[] = {
+const ControlFlowRunCase kControlFlowCases[] = {
     {"IfElseChains",
      "void Classify(int n) { if (n < 0) PrintString(\"neg\"); else if (n == 0) PrintString(\"zero\"); else { PrintString(\"pos\"); } }\n"
      "void main() { Classify(-2); Classify(0); Classify(5); if (1) PrintString(\"once\"); }",
@@ -77,7 +77,7 @@ const RunCase kControlFlowCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, ControlFlowTest, ::testing::ValuesIn(kControlFlowCases),
-                         [](const ::testing::TestParamInfo<RunCase>& a_info) { return a_info.param.m_pName; });
+                         [](const ::testing::TestParamInfo<ControlFlowRunCase>& a_info) { return a_info.param.m_pName; });
 
 TEST(ScriptCompilerCallsTest, ActionArgumentIsCapturedAsASituationWithItsLocalsAndGlobals)
 {

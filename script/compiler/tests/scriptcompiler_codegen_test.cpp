@@ -8,13 +8,13 @@
 namespace qdv::test {
 namespace {
 
-struct RunCase {
+struct ExpressionRunCase {
     const char* m_pName;
     const char* m_pSource;
     const char* m_pOutput;
 };
 
-class CompileAndRunTest : public ::testing::TestWithParam<RunCase> {};
+class CompileAndRunTest : public ::testing::TestWithParam<ExpressionRunCase> {};
 
 TEST_P(CompileAndRunTest, PrintsWhatTheScriptComputes)
 {
@@ -22,7 +22,7 @@ TEST_P(CompileAndRunTest, PrintsWhatTheScriptComputes)
     EXPECT_EQ(f.CompileAndRun(GetParam().m_pSource), GetParam().m_pOutput);
 }
 
-const RunCase kExpressionCases[] = {
+const ExpressionRunCase kExpressionCases[] = {
     {"IntegerArithmetic",
      "void main() { int a = 7; int b = 3; PrintInteger(a + b * 2); PrintInteger(a / b); PrintInteger(a % b);"
      " PrintInteger(-a); PrintInteger(~a); PrintInteger(!a); PrintInteger(a << 2); PrintInteger(-16 >> 2);"
@@ -65,9 +65,9 @@ const RunCase kExpressionCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Expressions, CompileAndRunTest, ::testing::ValuesIn(kExpressionCases),
-                         [](const ::testing::TestParamInfo<RunCase>& a_info) { return a_info.param.m_pName; });
+                         [](const ::testing::TestParamInfo<ExpressionRunCase>& a_info) { return a_info.param.m_pName; });
 
-const RunCase kStructureCases[] = {
+const ExpressionRunCase kStructureCases[] = {
     {"VectorsAddScaleAndCompare",
      "void main() { vector a = [1.0, 2.0, 3.0]; vector b = a + [1.0, 1.0, 1.0]; PrintVector(b * 2.0); PrintVector(0.5 * b);"
      " PrintVector(b - a); PrintVector(b / 2.0); PrintFloat(b.y); b.z = 9.0; PrintVector(b); PrintInteger(a == a);"
@@ -92,7 +92,7 @@ const RunCase kStructureCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Structures, CompileAndRunTest, ::testing::ValuesIn(kStructureCases),
-                         [](const ::testing::TestParamInfo<RunCase>& a_info) { return a_info.param.m_pName; });
+                         [](const ::testing::TestParamInfo<ExpressionRunCase>& a_info) { return a_info.param.m_pName; });
 
 }  // namespace
 }  // namespace qdv::test
@@ -171,7 +171,7 @@ TEST(ScriptCompilerCodegenTest, BinaryFormOfJumpsWithFixedOffsets)
 namespace qdv::test {
 namespace {
 
-std::string Declarations(const char* a_pFormat, int a_nCount)
+std::string ManyDeclarations(const char* a_pFormat, int a_nCount)
 {
     std::string l_sText;
     char l_aLine[128];
@@ -186,23 +186,23 @@ TEST(ScriptCompilerCodegenTest, FixedTablesRefuseTheEntryPastTheirCapacity)
 {
     CompileRunFixture f;
     // 1024 variables: "#retval" is not there for main, so 1024 locals fit and one more does not.
-    EXPECT_EQ(f.Compile("ok", "void main() {\n" + Declarations("int v%d;\n", 1024) + "}"), 0) << f.LastError();
-    EXPECT_EQ(f.Compile("bad", "void main() {\n" + Declarations("int v%d;\n", 1025) + "}"), SCRIPT_ERROR_ALREADY_REPORTED);
+    EXPECT_EQ(f.Compile("ok", "void main() {\n" + ManyDeclarations("int v%d;\n", 1024) + "}"), 0) << f.LastError();
+    EXPECT_EQ(f.Compile("bad", "void main() {\n" + ManyDeclarations("int v%d;\n", 1025) + "}"), SCRIPT_ERROR_ALREADY_REPORTED);
     EXPECT_EQ(f.LastError(), "bad.nss(1026): Error -577\n");
 
     // 256 structures, "vector" among them.
-    EXPECT_EQ(f.Compile("ok", Declarations("struct S%d { int a; };\n", 255) + "void main() {}"), 0) << f.LastError();
-    EXPECT_EQ(f.Compile("bad", Declarations("struct S%d { int a; };\n", 256) + "void main() {}"), SCRIPT_ERROR_ALREADY_REPORTED);
+    EXPECT_EQ(f.Compile("ok", ManyDeclarations("struct S%d { int a; };\n", 255) + "void main() {}"), 0) << f.LastError();
+    EXPECT_EQ(f.Compile("bad", ManyDeclarations("struct S%d { int a; };\n", 256) + "void main() {}"), SCRIPT_ERROR_ALREADY_REPORTED);
     EXPECT_EQ(f.LastError(), "bad.nss(256): Error -577\n");
 
     // 4096 fields, the three of "vector" among them.
-    EXPECT_EQ(f.Compile("ok", "struct S {\n" + Declarations("int f%d;\n", 4093) + "};\nvoid main() {}"), 0) << f.LastError();
-    EXPECT_EQ(f.Compile("bad", "struct S {\n" + Declarations("int f%d;\n", 4094) + "};\nvoid main() {}"),
+    EXPECT_EQ(f.Compile("ok", "struct S {\n" + ManyDeclarations("int f%d;\n", 4093) + "};\nvoid main() {}"), 0) << f.LastError();
+    EXPECT_EQ(f.Compile("bad", "struct S {\n" + ManyDeclarations("int f%d;\n", 4094) + "};\nvoid main() {}"),
               SCRIPT_ERROR_ALREADY_REPORTED);
     EXPECT_EQ(f.LastError(), "bad.nss(4095): Error -577\n");
 
     // A structure whose size no 16-bit size field can hold.
-    EXPECT_EQ(f.Compile("bad", "struct A {\n" + Declarations("vector v%d;\n", 3000) +
+    EXPECT_EQ(f.Compile("bad", "struct A {\n" + ManyDeclarations("vector v%d;\n", 3000) +
                                    "};\nstruct B { struct A a; struct A b; };\nvoid main() {}"),
               SCRIPT_ERROR_ALREADY_REPORTED);
     EXPECT_EQ(f.LastError(), "bad.nss(3003): Error -566\n");

@@ -67,14 +67,14 @@ TEST(ScriptCompilerOutputTest, ConditionalScriptWithGlobalsHasTheStubAndGlobalsO
         << l_listing;
 }
 
-struct ErrorCase {
+struct GenerationErrorCase {
     const char* m_pSource;
     const char* m_pLine;
 };
 
 TEST(ScriptCompilerOutputTest, ErrorsAreReportedWithTheirTextFileAndLine)
 {
-    const ErrorCase l_aCases[] = {
+    const GenerationErrorCase l_aCases[] = {
         {"void main() {\n  int a;\n  b = 1;\n}", "script.nss(3): Variable not declared\n"},
         {"void main() {\n  int a;\n  int a;\n}", "script.nss(3): Variable already used in this scope\n"},
         {"void main() { int a = \"s\"; }", "script.nss(1): Mismatched types in assignment\n"},
@@ -111,7 +111,7 @@ TEST(ScriptCompilerOutputTest, ErrorsAreReportedWithTheirTextFileAndLine)
     };
     CompileRunFixture f;
     f.UseErrorTexts();
-    for (const ErrorCase& c : l_aCases) {
+    for (const GenerationErrorCase& c : l_aCases) {
         const int l_nResult = f.Compile("script", c.m_pSource);
         EXPECT_LT(l_nResult, 0) << c.m_pSource;
         EXPECT_EQ(f.LastError(), c.m_pLine) << c.m_pSource;
