@@ -165,3 +165,21 @@ TEST(ScriptCompilerOutputTest, CompilesInARowGiveTheSameBytes)
 
 }  // namespace
 }  // namespace qdv::test
+
+namespace qdv::test {
+namespace {
+
+TEST(ScriptCompilerOutputTest, OutputThatCannotBeWrittenAnswersWithoutAMessage)
+{
+    CompileRunFixture f;
+    f.m_pCompiler->SetOutputAlias("NOWHERE");
+    EXPECT_EQ(f.Compile("script", "void main() {}"), SCRIPT_ERROR_WRITE_FAILED);
+    EXPECT_EQ(f.LastError(), "");
+    // The next compile into a folder that exists works as before.
+    f.m_pCompiler->SetOutputAlias("OVERRIDE");
+    EXPECT_EQ(f.Compile("script", "void main() {}"), 0) << f.LastError();
+    EXPECT_EQ(f.Bytes("script").size(), 23u);
+}
+
+}  // namespace
+}  // namespace qdv::test
