@@ -2,9 +2,11 @@
 // the watch table and stepping. The byte layout of every message is drawn in scriptdebugger.h.
 #include "scriptvm/scriptdebugger.h"
 
+#include <climits>
 #include <new>
 
 #include "platform/os.h"
+#include "scriptvm/ncsformat.h"
 #include "scriptvm/scriptcommandinterface.h"
 #include "scriptvm/virtualmachine.h"
 #include "tavbase/resref.h"
@@ -18,12 +20,6 @@ const char* const kCaptionHeads[8] = {"G2T", "G3T", "G3O", "G3V", "G4E", "G4O", 
 constexpr int32_t kIntItem = 5;
 constexpr int32_t kStringHead = 5;
 
-int32_t ReadInt32(const uint8_t* a_pBytes)
-{
-    return static_cast<int32_t>((static_cast<uint32_t>(a_pBytes[0]) << 24) | (static_cast<uint32_t>(a_pBytes[1]) << 16) |
-                                (static_cast<uint32_t>(a_pBytes[2]) << 8) | static_cast<uint32_t>(a_pBytes[3]));
-}
-
 // A text taken from a debugger message stops at a zero byte, as every text of the machine does.
 CTavString TextOf(const uint8_t* a_pBytes, uint32_t a_nLength)
 {
@@ -32,6 +28,13 @@ CTavString TextOf(const uint8_t* a_pBytes, uint32_t a_nLength)
         ++l_nLength;
     }
     return CTavString(reinterpret_cast<const char*>(a_pBytes), static_cast<int>(l_nLength));
+}
+
+// The stack cell of a variable in a frame; -1 (no cell) when the sum leaves the int32 range.
+int32_t CellOf(int32_t a_nBottom, int32_t a_nLocation)
+{
+    const int64_t l_nCell = static_cast<int64_t>(a_nBottom) + a_nLocation / 4;
+    return (l_nCell < 0 || l_nCell > INT32_MAX) ? -1 : static_cast<int32_t>(l_nCell);
 }
 
 }  // namespace
@@ -80,7 +83,7 @@ int32_t ParseDebuggerCommand(const uint8_t* a_pBytes, int32_t a_nSize, int32_t& 
         }
         r_command = CScriptDebuggerCommand();
         r_command.m_eKind = CScriptDebuggerCommand::SelectFrame;
-        r_command.m_nFrame = ReadInt32(l_p + 4);
+        r_command.m_nFrame = ncs::ReadInt32(l_p + 4);
         r_nPosition += 3 + kIntItem + 1;
         return 1;
     }
@@ -89,7 +92,7 @@ int32_t ParseDebuggerCommand(const uint8_t* a_pBytes, int32_t a_nSize, int32_t& 
         if (l_nLeft < 3 + kStringHead) {
             return 0;
         }
-        const uint32_t l_nLength = static_cast<uint32_t>(ReadInt32(l_p + 4));
+        const uint32_t l_nLength = static_cast<uint32_t>(ncs::ReadInt32(l_p + 4));
         const int64_t l_nTotal = 3 + kStringHead + static_cast<int64_t>(l_nLength) + 1;
         if (l_nTotal > l_nLeft || l_p[l_nTotal - 1] != 'e') {
             return 0;
@@ -107,8 +110,12 @@ CScriptDebugger::CScriptDebugger(CVirtualMachine* a_pVM, int32_t* a_pInstructPtr
                                  int32_t a_nCodeSize)
     : m_nSelectedFrame(0), m_pVM(a_pVM), m_pInstructPtr(a_pInstructPtr), m_pCode(a_pCode), m_nCodeSize(a_nCodeSize),
       m_pReceiveBuffer(nullptr), m_pSendBuffer(nullptr), m_nReceived(0), m_nToSend(0), m_bMessageFailed(false),
-      m_bLinkOpen(0), m_bDebugInfoLoaded(0), m_bDebugInfoHeld(0), m_bSourceShown(0), m_nSentThisUpdate(0), m_nLastMessageTick(0)
+      m_bLinkOpen(0), m_bDebugInfoLoaded(0), m_bDebugInfoHeld(0), m_bSourceShown(0), m_nSentThisUpdate(0), m_nLastMessageTick(0), m_nStepError(0)
 {
+    // Allocated at once so that the views can be built (and tested) without a link; Start refuses
+    // a session whose buffers are missing.
+    m_pReceiveBuffer = new (std::nothrow) uint8_t[kBufferSize];
+    m_pSendBuffer = new (std::nothrow) uint8_t[kBufferSize];
 }
 
 CScriptDebugger::~CScriptDebugger()
@@ -124,8 +131,6 @@ int32_t CScriptDebugger::Start()
     if (l_pImplementer == nullptr || m_pVM->m_nRecursionLevel < 0 || m_pVM->m_nRecursionLevel >= CVirtualMachine::kMaxLevels) {
         return 0;
     }
-    m_pReceiveBuffer = new (std::nothrow) uint8_t[kBufferSize];
-    m_pSendBuffer = new (std::nothrow) uint8_t[kBufferSize];
     if (m_pReceiveBuffer == nullptr || m_pSendBuffer == nullptr || !l_pImplementer->OpenDebuggerLink()) {
         Stop();
         return 0;
@@ -231,7 +236,9 @@ int32_t CScriptDebugger::Step(int32_t a_bOver)
     l_step.m_pDebugger = this;
     l_step.m_nStartLine = FindLine(*m_pInstructPtr, 0);
     l_step.m_nStartDepth = m_pVM->m_nReturnDepth;
-    if (m_pVM->ExecuteCode(*m_pInstructPtr, m_pCode, m_nCodeSize, &l_step) < 0) {
+    const int32_t l_nResult = m_pVM->ExecuteCode(*m_pInstructPtr, m_pCode, m_nCodeSize, &l_step);
+    if (l_nResult < 0) {
+        m_nStepError = l_nResult;
         return 0;
     }
     return SendState(0, 1);
@@ -368,7 +375,7 @@ CTavString CScriptDebugger::FrameText(int32_t a_nFrame) const
         if (l_nVariable >= 0) {
             const CScriptDebugVariable& l_var = m_cInfo.m_lVariables.element[l_nVariable];
             l_sName = l_var.m_sName;
-            l_sValue = GetValueText(l_sType, static_cast<int32_t>(static_cast<int64_t>(l_nBottom) + l_var.m_nLocation / 4));
+            l_sValue = GetValueText(l_sType, CellOf(l_nBottom, l_var.m_nLocation));
         }
         CTavString l_sOne;
         l_sOne.Format("%s%s %s = %s", i > 0 ? ", " : "", GetTypeName(l_sType).CStr(), l_sName.CStr(), l_sValue.CStr());
@@ -438,14 +445,14 @@ void CScriptDebugger::SendVariables(int32_t a_nFrame)
             }
             const CScriptDebugVariable& l_var = m_cInfo.m_lVariables.element[l_nVariable];
             const CTavString& l_sType = l_func.m_lParameterTypes.element[i];
-            const int32_t l_nCell = static_cast<int32_t>(static_cast<int64_t>(l_nBottom) + l_var.m_nLocation / 4);
+            const int32_t l_nCell = CellOf(l_nBottom, l_var.m_nLocation);
             SendVariable(CTavString(l_nId++), l_var.m_sName, GetValueText(l_sType, l_nCell), l_sType, l_nCell, 0);
         }
         for (int32_t l_nVariable = GetNextLiveVariable(l_nFunction, l_nPointer, l_nLocation); l_nVariable >= 0;
              l_nVariable = GetNextLiveVariable(l_nFunction, l_nPointer, l_nLocation)) {
             const CScriptDebugVariable& l_var = m_cInfo.m_lVariables.element[l_nVariable];
             l_nLocation = l_var.m_nLocation;
-            const int32_t l_nCell = static_cast<int32_t>(static_cast<int64_t>(l_nBottom) + l_var.m_nLocation / 4);
+            const int32_t l_nCell = CellOf(l_nBottom, l_var.m_nLocation);
             SendVariable(CTavString(l_nId++), l_var.m_sName, GetValueText(l_var.m_sType, l_nCell), l_var.m_sType,
                          l_nCell, 0);
         }

@@ -6,16 +6,16 @@
 
 namespace {
 
-const char kPlayerIni[] = ".\\qdvplayer.ini";
-const char kServerOptions[] = "Server Options";
+const char kDebuggerSettingsFile[] = ".\\qdvplayer.ini";
+const char kDebuggerSettingsSection[] = "Server Options";
 
 CTavString ReadSetting(CTavIni& a_ini, const char* a_pKey, const char* a_pDefault)
 {
     CTavString l_sValue;
-    if (a_ini.ReadIniEntry(l_sValue, kPlayerIni, kServerOptions, a_pKey)) {
+    if (a_ini.ReadIniEntry(l_sValue, kDebuggerSettingsFile, kDebuggerSettingsSection, a_pKey)) {
         return l_sValue;
     }
-    a_ini.WriteValue(a_pDefault, kPlayerIni, kServerOptions, a_pKey);
+    a_ini.WriteValue(a_pDefault, kDebuggerSettingsFile, kDebuggerSettingsSection, a_pKey);
     return CTavString(a_pDefault);
 }
 

@@ -548,7 +548,13 @@ int32_t CVirtualMachine::ExecuteCode(int32_t& r_nInstructPtr, const uint8_t* a_p
                     r_nInstructPtr = l_nAfter;
                     return 0;
                 }
-                RunDebugger(l_nAfter, a_pCode, a_nCodeSize);
+                // A step that failed stops the run here: running the failed instruction again
+                // could repeat a command's effects on a stack it already changed.
+                const int32_t l_nStepError = RunDebugger(l_nAfter, a_pCode, a_nCodeSize);
+                r_nInstructPtr = l_nAfter;
+                if (l_nStepError < 0) {
+                    return l_nStepError;
+                }
                 l_nNext = l_nAfter;
             }
             break;

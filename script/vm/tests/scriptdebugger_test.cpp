@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -547,6 +548,34 @@ TEST_F(ScriptDebugger, StructuresShowTheirFieldsAndEngineStructuresExpandThrough
               (std::vector<std::string>{"G3L 1 1 OBJECT_SELF 0 00000010", "G3L 2 1 v 0 {}", "G3L 2.0 0 x 0 1.000000",
                                         "G3L 2.1 0 y 0 2.000000", "G3L 2.2 0 z 0 3.000000", "G3L 3 1 e 0 {}"}));
     EXPECT_EQ(Only(Answer(l_lines, 1), "G3L 3"), (std::vector<std::string>{"G3L 3 2 e 0 {}", "G3L 3.1 0 Kind0 0 9"}));
+}
+
+TEST_F(ScriptDebugger, AStepThatFailsEndsTheSessionAndTheRunWithoutRepeatingTheCommand)
+{
+    // main: DebugBreak(); Fail(-700);  the failing command runs inside the step.
+    NcsAssembler l_asm;
+    NcsAssembler::Label l_main = l_asm.NewLabel();
+    l_asm.JSR(l_main).RETN();
+    const int32_t l_nMain = l_asm.Here();
+    l_asm.Bind(l_main).ACTION(kCmdDebugBreak, 0);
+    const int32_t l_nLine = l_asm.Here();
+    l_asm.CONSTI(-700).ACTION(qdv::test::CMD_FAIL, 1);
+    const int32_t l_nLast = l_asm.Here();
+    l_asm.RETN();
+    char l_ndb[512];
+    std::snprintf(l_ndb, sizeof(l_ndb),
+                  "NDB V1.0\n1 0 1 0 2\nN00 dbgtest\nf %08x %08x 000 v main\n"
+                  "l00 0000001 %08x %08x\nl00 0000002 %08x %08x\n",
+                  l_nMain + 13, l_nLast + 15, l_nMain + 13, l_nLine + 13, l_nLine + 13, l_nLast + 13);
+    Fixture l_fixture;
+    l_fixture.m_sCode = l_asm.Build();
+    Install(l_fixture, l_ndb);
+    m_debugCommands.m_incoming = {"D42e", "D41e"};
+    EXPECT_EQ(m_pVM->RunScript("dbgtest", kSelf, 1), 0);
+    EXPECT_EQ(m_debugCommands.m_errors, std::vector<std::string>{"dbgtest:700"});
+    EXPECT_EQ(std::count(m_debugCommands.m_commands.begin(), m_debugCommands.m_commands.end(), qdv::test::CMD_FAIL * 1000 + 1), 1);
+    EXPECT_EQ(m_debugCommands.m_incoming.size(), 1u);
+    EXPECT_EQ(m_debugCommands.m_nClosed, 1);
 }
 
 // The implementer's link operations served by the TCP link, as a game's command library does.

@@ -109,6 +109,8 @@ public:
     // the new state; 0 ends the session (a run error, the script's end, or a compiler-made
     // function).
     int32_t Step(int32_t a_bOver);
+    // The run error the last step ended with; 0 when none did.
+    int32_t GetStepError() const { return m_nStepError; }
     // Sends source line, call stack and variables of frame a_nFrame (0 = innermost); 1 or 0.
     int32_t SendState(int32_t a_nFrame, int32_t a_bAfterStep);
     void SendSource(const CTavString& a_sFileName, int32_t a_nLine);
@@ -206,4 +208,5 @@ private:
     int32_t m_bSourceShown;
     int32_t m_nSentThisUpdate;
     uint32_t m_nLastMessageTick;
+    int32_t m_nStepError;
 };

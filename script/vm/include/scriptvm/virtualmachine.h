@@ -111,8 +111,9 @@ public:
                         CScriptDebuggerStep* a_pStep = nullptr);
     // A debugger session at the pointer of the loop running that code, when the debugger option is
     // on and no session is open yet; stepping moves the pointer. Returns when the debugger lets the
-    // script run on, the link breaks or stays silent too long.
-    void RunDebugger(int32_t& r_nInstructPtr, const uint8_t* a_pCode, int32_t a_nCodeSize);
+    // script run on, the link breaks or stays silent too long: 0, or the run error that a step met
+    // (the pointer then stands at the failing instruction, which is not run a second time).
+    int32_t RunDebugger(int32_t& r_nInstructPtr, const uint8_t* a_pCode, int32_t a_nCodeSize);
     // 1 with type 3 and the int when the last completed run left an int result; 0 otherwise.
     int32_t GetRunScriptReturnValue(int32_t& r_nType, int32_t& r_nValue) const;
 
