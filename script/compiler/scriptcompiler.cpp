@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "platform/crtrand.h"
+#include "scriptvm/ncsformat.h"
 #include "scriptcompiler/scriptcompilererrors.h"
+#include "tavbase/tavresman.h"
 
 CScriptCompiler::CScriptCompiler()
     : m_bGenerateDebuggerOutput(1),
@@ -47,7 +49,39 @@ CScriptCompiler::CScriptCompiler()
       m_pGlobalVariableTail(nullptr),
       m_nMaxStructures(0),
       m_nMaxStructureFields(0),
-      m_nOccupiedVariables(-1)
+      m_nOccupiedVariables(-1),
+      m_nOutputCodeLength(0),
+      m_nOutputCodeAddress(ncs::kHeaderSize),
+      m_bStopAfterParsing(0),
+      m_nStackCurrentDepth(0),
+      m_nGlobalVariableSize(0),
+      m_nGlobalVariables(0),
+      m_bGlobalVariableDefinition(0),
+      m_bGlobalsGenerated(0),
+      m_nVarStackRecursionLevel(0),
+      m_nVarStackVariableType(2),
+      m_nStructureDefinition(0),
+      m_nStructureDefinitionFieldStart(0),
+      m_bAssignmentToVariable(0),
+      m_bInStructurePart(0),
+      m_bFunctionImp(0),
+      m_nFunctionImpIndex(-1),
+      m_nFunctionImpReturnType(0),
+      m_nFunctionImpAbortStackPointer(0),
+      m_nFunctionImpRetvalVariable(-1),
+      m_nLoopIdentifier(0),
+      m_nLoopStackDepth(0),
+      m_nSwitchIdentifier(0),
+      m_nSwitchStackDepth(0),
+      m_nSwitchLevel(0),
+      m_bSwitchLabelDefault(0),
+      m_anCallArgumentTypes{},
+      m_anLabelBuckets{},
+      m_nFinalBinarySize(0),
+      m_nOpenLine(-1),
+      m_nOpenLineFile(-1),
+      m_nOpenLineNesting(0),
+      m_nOpenLineStart(-1)
 {
     // The hash values only have to agree within one compiler object.
     for (int32_t& l_nRandom : m_pnRandomTable) {
@@ -150,6 +184,27 @@ void CScriptCompiler::Initialize()
     m_pGlobalVariableParseTree = nullptr;
     ClearToken();
     m_sUnknownIdentifier = CTavString();
+    ResetGenerator();
+    ClearLabelTables();
+}
+
+CScriptSourceLoader* CScriptCompiler::GetSourceLoader()
+{
+    if (m_pSourceLoader != nullptr) {
+        return m_pSourceLoader;
+    }
+    return g_pTavResMan != nullptr ? &m_cResourceSourceLoader : nullptr;
+}
+
+void CScriptCompiler::CleanUpAfterCompiles()
+{
+    if (g_pTavResMan != nullptr) {
+        CTavString l_sFolder;
+        l_sFolder.Format("%s:", m_sOutputAlias.CStr());
+        g_pTavResMan->UpdateResourceDirectory(l_sFolder);
+    }
+    m_aCompactScratch = std::vector<uint8_t>();
+    ReleaseOutputBuffer();
 }
 
 void CScriptCompiler::SaveLexerState(CScriptCompilerIncludeSlot& r_slot)
@@ -198,7 +253,7 @@ int32_t CScriptCompiler::CompileFile(const CTavString& a_sName)
     l_slot.m_sFileName = a_sName;
     const char* l_pText = nullptr;
     uint32_t l_nSize = 0;
-    int32_t l_nResult = l_slot.m_cSourceFile.LoadScript(m_pSourceLoader, a_sName, l_pText, l_nSize);
+    int32_t l_nResult = l_slot.m_cSourceFile.LoadScript(GetSourceLoader(), a_sName, l_pText, l_nSize);
     if (l_nResult < 0) {
         if (l_nSlot > 0) {
             RestoreLexerState(m_aIncludeSlots[l_nSlot - 1]);
@@ -232,9 +287,18 @@ int32_t CScriptCompiler::CompileFile(const CTavString& a_sName)
         ClearUserSymbols();
         return SCRIPT_ERROR_ALREADY_REPORTED;
     }
-    // Code generation takes the finished tree from the parse stack and the global declarations
-    // from m_pGlobalVariableParseTree.
-    return 0;
+    if (m_bStopAfterParsing) {
+        return 0;
+    }
+    // The back end takes the finished tree from the parse stack and the global declarations from
+    // m_pGlobalVariableParseTree.
+    InitializeFinalCode();
+    const int32_t l_nGenerated = GenerateCode(a_sName);
+    if (l_nGenerated < 0) {
+        return l_nGenerated;
+    }
+    FinalizeFinalCode();
+    return WriteFinalCodeToFile(a_sName);
 }
 
 int32_t CScriptCompiler::ParseSource(const char* a_pText, int32_t a_nLength)
@@ -342,4 +406,5 @@ void CScriptCompiler::AbortFile()
     DeleteParseTree(0, m_pGlobalVariableParseTree);
     m_pGlobalVariableParseTree = nullptr;
     ClearUserSymbols();
+    ClearLabelTables();
 }

@@ -121,7 +121,7 @@ int32_t CScriptCompiler::ParseIdentifierSpecification()
     int32_t l_nResult = 0;
     const char* l_pText = nullptr;
     uint32_t l_nSize = 0;
-    const int32_t l_nLoad = m_cSpecificationSourceFile.LoadScript(m_pSourceLoader, m_sIdentifierSpecification,
+    const int32_t l_nLoad = m_cSpecificationSourceFile.LoadScript(GetSourceLoader(), m_sIdentifierSpecification,
                                                                   l_pText, l_nSize);
     if (l_nLoad < 0) {
         l_nResult = ReportSpecificationError(l_nLoad);

@@ -48,6 +48,8 @@ CompilerFixture::CompilerFixture()
 {
     m_sources.Add("testspec", kFixtureSpecification);
     m_compiler.SetSourceLoader(&m_sources);
+    // The front-end tests look at the parse tree, which code generation would consume.
+    m_compiler.SetStopAfterParsing(1);
     m_compiler.SetIdentifierSpecification("testspec");
 }
 

@@ -10,19 +10,30 @@
 // and engine structure names. Errors travel as negative codes to ParseSource, which reports them
 // once ("%s.nss(%d): %s", message from the talk table) and unwinds the open files.
 //
+// The back end walks the finished tree once and writes byte code straight into the output buffer:
+//   tree --WalkParseTree--> PreVisitNode / InVisitNode / PostVisitNode (stack model, type checks,
+//        variables in scope) --> instructions, labels and references, line and variable traces
+//   LinkFunctions (only what "#loader" reaches) --> ResolveLabels (relative offsets) -->
+//   RelocateDebugInfo --> CompactFinalCode --> "<alias>:<name>.ncs" (and ".ndb")
+//
 // The member functions are spread over scriptcompiler*.cpp by concern: the driver, the lexer, the
-// symbol tables, the identifier specification, the parse tree and the grammar.
+// symbol tables, the identifier specification, the parse tree, the grammar, the emitters and the
+// stack model (_emit), the code generation of expressions and statements (_codegen), of calls and
+// control flow (_calls), of functions, the linking and the output (_output), and the debug traces
+// (_debuginfo).
 //
 // Single-threaded: one object must not be used by two threads.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "scriptcompiler/scriptcompileridlist.h"
 #include "scriptcompiler/scripterrorreporter.h"
 #include "scriptcompiler/scriptparsetree.h"
 #include "scriptcompiler/scriptsourcefile.h"
+#include "scriptcompiler/scriptsourceresourceloader.h"
 #include "scriptcompiler/scripttokens.h"
 #include "tavbase/tavstring.h"
 
@@ -88,6 +99,57 @@ struct CScriptCompilerIncludeSlot {
     int32_t m_nSavedTokenCharacters = 0;
 };
 
+// Kinds of the label and reference tables: where calls, returns, breaks, continues and switch
+// cases find their targets after generation.
+enum : int32_t {
+    SCRIPT_LABEL_FUNCTION_ENTRY = 1,
+    SCRIPT_LABEL_FUNCTION_EXIT = 2,
+    SCRIPT_LABEL_BREAK = 3,
+    SCRIPT_LABEL_CONTINUE = 4,
+    SCRIPT_LABEL_CASE = 5,
+    SCRIPT_LABEL_DEFAULT = 6,
+};
+
+// A place in the generated code: kind and identifiers (see AddLabel), its output position, and the
+// next label of its hash chain (-1 at the end).
+struct CScriptCompilerLabelEntry {
+    int32_t m_nKind = 0;
+    int32_t m_nIdentifier = 0;
+    int32_t m_nSecondIdentifier = 0;
+    int32_t m_nPosition = 0;
+    int32_t m_nNext = -1;
+};
+
+// A jump or call whose 4-byte operand at m_nPosition waits for the label of the same kind and
+// identifiers.
+struct CScriptCompilerReferenceEntry {
+    int32_t m_nKind = 0;
+    int32_t m_nIdentifier = 0;
+    int32_t m_nSecondIdentifier = 0;
+    int32_t m_nPosition = 0;
+};
+
+// A traced source line: which file, which line, the code it covers.
+struct CScriptCompilerLineTrace {
+    int32_t m_nFile = 0;  // index into the debug file-name table
+    int32_t m_nLine = 0;
+    int32_t m_nStart = -1;
+    int32_t m_nEnd = -1;
+    int32_t m_bRelocated = 0;
+};
+
+// A traced variable: where it lives (location relative to the end of the globals) and the code
+// over which it is in scope (-1: unknown).
+struct CScriptCompilerVariableTrace {
+    int32_t m_nType = 0;
+    CTavString m_sName;
+    CTavString m_sStructureName;
+    int32_t m_nLocation = 0;
+    int32_t m_nStart = -1;
+    int32_t m_nEnd = -1;
+    int32_t m_bRelocated = 0;
+};
+
 class CScriptCompiler {
 public:
     static constexpr int32_t kHashTableSize = 16384;
@@ -102,6 +164,11 @@ public:
     static constexpr int32_t kMaxStructures = 256;
     static constexpr int32_t kMaxStructureFields = 4096;
     static constexpr int32_t kMaxVariables = 1024;
+    static constexpr int32_t kOutputBufferStep = 524288;  // the output buffer grows by 512 KiB
+    static constexpr int32_t kOutputBufferReserve = 200;   // grown after a node with less room left
+    static constexpr int32_t kLabelBuckets = 512;
+    static constexpr int32_t kMaxCallArguments = 32;
+    static constexpr int32_t kMaxDebugFileNames = 64;
 
     // Sets the default options, builds the random table and the empty hash table, and prepares the
     // first compile.
@@ -121,7 +188,15 @@ public:
     void SetCompileConditionalFile(int32_t a_bFlag) { m_bCompileConditionalFile = a_bFlag; }
     void SetAutoRefreshOutput(int32_t a_bFlag) { m_bAutomaticRefreshOutput = a_bFlag; }
     // Where sources come from. The compiler does not own the loader; it must outlive the compiles.
+    // Without one the compiler reads script source resources (type 2009) through the program's
+    // resource manager, when there is one.
     void SetSourceLoader(CScriptSourceLoader* a_pLoader) { m_pSourceLoader = a_pLoader; }
+    // The loader in use: the one set, else the resource loader while a resource manager exists.
+    CScriptSourceLoader* GetSourceLoader();
+    // Test support: a main compile stops after parsing and leaves its tree on the parse stack and
+    // its global declarations in m_pGlobalVariableParseTree, so that tests can look at them. No
+    // code is generated and nothing is written.
+    void SetStopAfterParsing(int32_t a_bFlag) { m_bStopAfterParsing = a_bFlag; }
 
     // --- Driver ------------------------------------------------------------------------------
     // Compiles the script of that name; also called by the parser for each "#include". Answers 0,
@@ -135,6 +210,9 @@ public:
     void Initialize();
     // Frees the tables of the identifier specification and of the compiles.
     void ShutDown();
+    // After a batch of compiles: the resource manager re-reads the output folder, and the code
+    // buffers are freed.
+    void CleanUpAfterCompiles();
     // The last error line written ("<file>.nss(<line>): <message>\n").
     const CTavString& GetLastError() const { return m_cErrorReporter.GetLastError(); }
     const CScriptErrorReporter& GetErrorReporter() const { return m_cErrorReporter; }
@@ -205,6 +283,65 @@ public:
     // Against the node's file and line (the current file without a node); answers -1.
     int32_t OutputWalkTreeError(int32_t a_nCode, const CScriptParseTreeNode* a_pNode);
     void AbortFile();
+
+    // --- Code generation (scriptcompiler_codegen.cpp, scriptcompiler_calls.cpp) -------------
+    // Walks a tree: pre-visit, left subtree, in-visit, right subtree, post-visit per node. A
+    // positive pre-visit answer skips the node's subtree. 0 or -1 after a reported error.
+    int32_t WalkParseTree(CScriptParseTreeNode* a_pNode);
+    int32_t PreVisitNode(CScriptParseTreeNode* a_pNode);
+    int32_t InVisitNode(CScriptParseTreeNode* a_pNode);
+    int32_t PostVisitNode(CScriptParseTreeNode* a_pNode);
+    // Pushes a type's slots onto the stack model (a structure field by field), with RSADD for each
+    // slot when a_bEmit is set. Void and action have no slot. 0, or -611 for an unknown structure.
+    int32_t AddToTypeStack(int32_t a_nType, const CTavString& a_sStructureName, int32_t a_bEmit);
+    int32_t AddStructureToTypeStack(const CTavString& a_sStructureName, int32_t a_bEmit);
+    // Bytes of a structure, 0 when no structure has the name.
+    int32_t GetStructureSize(const CTavString& a_sName) const;
+    // Index of a field of a structure; -611 for an unknown structure, -614 for an unknown field.
+    int32_t FindStructureField(const CTavString& a_sStructureName, const CTavString& a_sFieldName) const;
+    // The case tests of a switch and the jump to its default or end; 0 or -1 after a reported error.
+    int32_t GenerateSwitchJumpTable(CScriptParseTreeNode* a_pSwitch);
+    // Whether every path through a function body ends in a return.
+    int32_t AllPathsReturn(const CScriptParseTreeNode* a_pTree) const;
+
+    // --- Functions, linking and output (scriptcompiler_output.cpp) ---------------------------
+    void InitializeFinalCode();
+    // Generation after parsing: entry stub, globals, the walk, linking, output of the debug
+    // information. 0, -1 after a reported error, or the entry stub's reported code.
+    int32_t GenerateCode(const CTavString& a_sScriptName);
+    int32_t GenerateEntryStub();
+    void InsertGlobalVariablesInParseTree(CScriptParseTreeNode*& r_pTree);
+    void FinalizeFinalCode();
+    // 0, or -4836 when the file cannot be opened or written.
+    int32_t WriteFinalCodeToFile(const CTavString& a_sScriptName);
+    int32_t AddLabel(int32_t a_nPosition, int32_t a_nKind, int32_t a_nIdentifier, int32_t a_nSecondIdentifier);
+    int32_t AddReference(int32_t a_nPosition, int32_t a_nKind, int32_t a_nIdentifier, int32_t a_nSecondIdentifier);
+    CTavString GetLabelFunctionName(int32_t a_nIdentifier, int32_t a_nSecondIdentifier) const;
+    int32_t LinkFunctions(int32_t a_bDropUnreached);
+    int32_t PlaceFunction(const CTavString& a_sName);
+    int32_t ResolveLabels();
+    void CompactFinalCode();
+    int32_t FinishGeneration(int32_t a_nResult, CScriptParseTreeNode* a_pTree);
+    void ClearLabelTables();
+    void ReleaseOutputBuffer();
+    // The entry function's name: "StartingConditional" or "main".
+    const char* EntryFunctionName() const;
+    // The finished code: header and instructions (binary) or the listing text.
+    const uint8_t* GetOutputCode() const { return m_aOutputCode.data(); }
+    int32_t GetOutputCodeLength() const { return m_nOutputCodeLength; }
+
+    // --- Debug information (scriptcompiler_debuginfo.cpp) -----------------------------------
+    void TraceLineStart(int32_t a_nFileReference, int32_t a_nLine, int32_t a_nAddress);
+    void TraceLineEnd(int32_t a_nFileReference, int32_t a_nLine, int32_t a_nAddress);
+    // a_nPosition: the variable's stack position in bytes.
+    void TraceVariableIn(int32_t a_nVariable, int32_t a_nPosition);
+    void TraceVariableOut(int32_t a_nVariable, int32_t a_nPosition);
+    void RelocateDebugInfo();
+    void RelocateFunctionDebugInfo(const CScriptCompilerIdListEntry& a_function);
+    // "i" "f" "s" "o" "v", "t%04d" (structure index), "e%01d" (engine structure), "?".
+    CTavString GetDebugTypeCode(int32_t a_nType, const CTavString& a_sStructureName) const;
+    // 0 or -4836; nothing without the debugger output option.
+    int32_t WriteDebuggerOutputFile(const CTavString& a_sScriptName);
 
     // --- State --------------------------------------------------------------------------------
     // Options.
@@ -286,6 +423,72 @@ public:
     // The name reported with error -622.
     CTavString m_sUnknownIdentifier;
 
+    // --- Back end ---------------------------------------------------------------------------
+    // Output: the buffer (capacity = its size), the write position and the code address of the
+    // next instruction. In binary form position and address are equal.
+    std::vector<uint8_t> m_aOutputCode;
+    int32_t m_nOutputCodeLength;
+    int32_t m_nOutputCodeAddress;
+    int32_t m_bStopAfterParsing;
+
+    // Stack model: the run-time type byte of every 4-byte slot, from the bottom of the script's
+    // stack; the globals are the first slots.
+    std::vector<uint8_t> m_aStackTypes;
+    int32_t m_nStackCurrentDepth;
+    int32_t m_nGlobalVariableSize;  // bytes
+    int32_t m_nGlobalVariables;
+    int32_t m_bGlobalVariableDefinition;  // the globals function is being generated
+    int32_t m_bGlobalsGenerated;
+    int32_t m_nVarStackRecursionLevel;    // scope depth
+
+    // Declarations and structure definitions.
+    int32_t m_nVarStackVariableType;  // type code being declared; 2 when no declaration is under way
+    CTavString m_sVarStackVariableTypeName;
+    int32_t m_nStructureDefinition;   // 0 none, 1 name next, 2 fields
+    int32_t m_nStructureDefinitionFieldStart;
+    int32_t m_bAssignmentToVariable;
+    int32_t m_bInStructurePart;
+
+    // The function being generated.
+    int32_t m_bFunctionImp;
+    int32_t m_nFunctionImpIndex;
+    CTavString m_sFunctionImpName;
+    int32_t m_nFunctionImpReturnType;
+    CTavString m_sFunctionImpReturnStructureName;
+    int32_t m_nFunctionImpAbortStackPointer;  // depth right above the parameters
+    int32_t m_nFunctionImpRetvalVariable;     // variable-stack index of "#retval", -1 when none
+
+    // Loops and switches (identifiers are output positions, 0 outside).
+    int32_t m_nLoopIdentifier;
+    int32_t m_nLoopStackDepth;
+    int32_t m_nSwitchIdentifier;
+    int32_t m_nSwitchStackDepth;
+    int32_t m_nSwitchLevel;
+    std::vector<int32_t> m_aSwitchCaseValues;
+    int32_t m_bSwitchLabelDefault;
+
+    // Argument types of the call being checked.
+    int32_t m_anCallArgumentTypes[kMaxCallArguments];
+    CTavString m_asCallArgumentStructureNames[kMaxCallArguments];
+
+    // Label and reference tables; labels chained in buckets by identifier modulo 512.
+    std::vector<CScriptCompilerLabelEntry> m_aLabels;
+    int32_t m_anLabelBuckets[kLabelBuckets];
+    std::vector<CScriptCompilerReferenceEntry> m_aReferences;
+    int32_t m_nFinalBinarySize;
+    std::vector<uint8_t> m_aCompactScratch;
+
+    // Debug traces.
+    std::vector<CTavString> m_asDebugFileNames;
+    int32_t m_nOpenLine;
+    int32_t m_nOpenLineFile;
+    int32_t m_nOpenLineNesting;
+    int32_t m_nOpenLineStart;
+    std::vector<CScriptCompilerLineTrace> m_aLineTraces;
+    std::vector<int32_t> m_anLineOrder;
+    std::vector<CScriptCompilerVariableTrace> m_aVariableTraces;
+    std::vector<int32_t> m_anVariableOrder;
+
 private:
     // The character loop shared by scripts and the identifier specification: 0, or the first error code
     // (not yet reported).
@@ -340,5 +543,75 @@ private:
     int32_t NewIdentifierEntry(int32_t& r_nIndex);
     int32_t CommitIdentifierEntry(int32_t a_nIndex);
 
+    // Back end (scriptcompiler_emit.cpp): emitters write the binary form or the listing line and
+    // advance the code address by the binary size.
+    void ResetGenerator();
+    void EnsureOutputRoom(int32_t a_nBytes);
+    void WriteOutputBytes(const void* a_pBytes, int32_t a_nCount);
+    void WriteListingLine(const char* a_pText);
+    void WriteListingText(const char* a_pFormat, ...) __attribute__((format(printf, 2, 3)));
+    int32_t EmitInstruction(const uint8_t* a_pBytes, int32_t a_nCount, const CTavString& a_sListing);
+    int32_t EmitSimple(uint8_t a_nOpcode, uint8_t a_nType);
+    int32_t EmitCopy(uint8_t a_nOpcode, int32_t a_nOffset, int32_t a_nSize);
+    int32_t EmitRsadd(uint8_t a_nSlotType);
+    int32_t EmitConstInteger(int32_t a_nValue);
+    int32_t EmitConstFloat(float a_fValue);
+    int32_t EmitConstString(const CTavString& a_sValue);
+    int32_t EmitConstObject(int32_t a_nValue);
+    int32_t EmitAction(int32_t a_nCommand, int32_t a_nArguments);
+    int32_t EmitCompareStructures(uint8_t a_nOpcode, int32_t a_nSize);
+    int32_t EmitMovsp(int32_t a_nBytes);
+    // A jump whose operand is given (binary) or whose label is named (listing). Answers the
+    // output position of the instruction, from which PatchJump finds its operand.
+    int32_t EmitJump(uint8_t a_nOpcode, int32_t a_nOffset, const CTavString& a_sLabel);
+    void PatchJump(int32_t a_nJumpPosition, int32_t a_nTargetAddress);
+    int32_t EmitIncrement(uint8_t a_nOpcode, int32_t a_nOffset);
+    void RewriteIncrement(int32_t a_nPosition, uint8_t a_nOpcode, int32_t a_nOffset);
+    int32_t EmitDestruct(int32_t a_nTotal, int32_t a_nOffset, int32_t a_nKept);
+    int32_t EmitStoreState(int32_t a_nGlobals, int32_t a_nLocals);
+    int32_t EmitReturn(const char* a_pListing);
+
+    // Code generation helpers.
+    void PushSlots(uint8_t a_nSlotType, int32_t a_nCount);
+    void PopSlots(int32_t a_nCount);
+    uint8_t TopSlotType() const;
+    int32_t TypeSize(int32_t a_nType, const CTavString& a_sStructureName) const;
+    void SetNodeType(CScriptParseTreeNode* a_pNode, int32_t a_nType, const CTavString& a_sStructureName);
+    void CopyNodeType(CScriptParseTreeNode* a_pNode, const CScriptParseTreeNode* a_pFrom);
+    int32_t FindVariable(const CTavString& a_sName) const;
+    int32_t DeclareVariable(const CTavString& a_sName, int32_t a_nType, const CTavString& a_sStructureName,
+                            int32_t a_bEmit);
+    void PopVariable();
+    int32_t VariableOffset(int32_t a_nPosition, uint8_t& r_nCopyOpcode, bool a_bDown) const;
+    int32_t IsEntryFunction(const CTavString& a_sName) const;
+    int32_t PreVisitFunction(CScriptParseTreeNode* a_pNode);
+    int32_t PostVisitFunction(CScriptParseTreeNode* a_pNode);
+    int32_t PostVisitFunctionIdentifier(CScriptParseTreeNode* a_pNode);
+    int32_t PostVisitParameter(CScriptParseTreeNode* a_pNode);
+    int32_t PostVisitReturn(CScriptParseTreeNode* a_pNode);
+    int32_t PreVisitGlobals(CScriptParseTreeNode* a_pNode);
+    int32_t PostVisitGlobals(CScriptParseTreeNode* a_pNode);
+    int32_t PostVisitVariable(CScriptParseTreeNode* a_pNode);
+    int32_t PostVisitAssignment(CScriptParseTreeNode* a_pNode);
+    int32_t PostVisitStructurePart(CScriptParseTreeNode* a_pNode);
+    int32_t PostVisitBinaryOperator(CScriptParseTreeNode* a_pNode);
+    int32_t PostVisitUnaryOperator(CScriptParseTreeNode* a_pNode);
+    int32_t PostVisitIncrement(CScriptParseTreeNode* a_pNode);
+    int32_t PostVisitCompoundStatement(CScriptParseTreeNode* a_pNode);
+    int32_t PostVisitExpression(CScriptParseTreeNode* a_pNode);
+    int32_t InVisitStructureDefinition(CScriptParseTreeNode* a_pNode);
+    int32_t PostVisitStructureDefinition(CScriptParseTreeNode* a_pNode);
+    int32_t PreVisitCall(CScriptParseTreeNode* a_pNode);
+    int32_t PostVisitCall(CScriptParseTreeNode* a_pNode);
+    int32_t PushDefaultArgument(const CScriptCompilerIdListEntry& a_function, int32_t a_nParameter,
+                                CScriptParseTreeNode* a_pNode);
+    int32_t PreVisitControlFlow(CScriptParseTreeNode* a_pNode);
+    int32_t InVisitControlFlow(CScriptParseTreeNode* a_pNode);
+    int32_t PostVisitControlFlow(CScriptParseTreeNode* a_pNode);
+    int32_t CaseValue(const CScriptParseTreeNode* a_pCase, int32_t& r_nValue) const;
+    const CTavString& NodeFileName(const CScriptParseTreeNode* a_pNode) const;
+    void WriteListingTypeLine(const char* a_pPrefix, int32_t a_nType, const CTavString& a_sStructureName);
+
     CScriptErrorReporter m_cErrorReporter;
+    CScriptSourceResourceLoader m_cResourceSourceLoader;
 };

@@ -69,4 +69,52 @@ enum : int32_t {
 
     // Global constants.
     SCRIPT_ERROR_CONST_VALUE = -3752,
+
+    // Code generation of expressions and statements.
+    SCRIPT_ERROR_VARIABLE_ALREADY_USED = -581,     // a name declared twice in one scope
+    SCRIPT_ERROR_UNDEFINED_VARIABLE = -582,
+    SCRIPT_ERROR_STACK_NOT_BALANCED = -583,        // a block or expression leaves other slots than it should
+    SCRIPT_ERROR_NOT_AN_INTEGER_EXPRESSION = -584,
+    SCRIPT_ERROR_NO_VALUE = -585,                  // an expression that must give a value gives none
+    SCRIPT_ERROR_NOT_ASSIGNABLE = -586,
+    SCRIPT_ERROR_LOGICAL_TYPES = -588,             // logical or bitwise operator on other than two ints
+    SCRIPT_ERROR_EQUALITY_TYPES = -589,
+    SCRIPT_ERROR_COMPARISON_TYPES = -590,
+    SCRIPT_ERROR_SHIFT_TYPES = -591,
+    SCRIPT_ERROR_ARITHMETIC_TYPES = -592,
+    SCRIPT_ERROR_UNKNOWN_NODE = -593,
+    SCRIPT_ERROR_UNDEFINED_STRUCTURE = -611,
+    SCRIPT_ERROR_NOT_A_STRUCTURE = -612,
+    SCRIPT_ERROR_UNKNOWN_FIELD = -614,
+    SCRIPT_ERROR_STRUCTURE_REDEFINED = -615,
+    SCRIPT_ERROR_FIELD_REPEATED = -616,
+    SCRIPT_ERROR_ASSIGNMENT_TYPES = -618,
+    SCRIPT_ERROR_CONDITION_NOT_INTEGER = -619,     // also a logical and / or without an int on top
+    SCRIPT_ERROR_INCREMENT_TYPE = -1594,
+    SCRIPT_ERROR_CONST_IN_CODE = -3742,
+    // The compiler's fixed tables are full (variable stack, structures, structure fields): the
+    // same code as a full identifier list, since it too means "too many names".
+    SCRIPT_ERROR_TABLE_FULL = -577,
+
+    // Calls and control flow.
+    SCRIPT_ERROR_ARGUMENTS_MISMATCH = -587,        // too many, too few, no default, or a type that differs
+    SCRIPT_ERROR_CONDITIONAL_TYPES = -1596,
+    SCRIPT_ERROR_SECOND_DEFAULT_LABEL = -1597,
+    SCRIPT_ERROR_CASE_REPEATED = -1598,
+    SCRIPT_ERROR_CASE_NOT_CONSTANT = -1599,
+    SCRIPT_ERROR_SWITCH_NOT_INTEGER = -1600,
+    SCRIPT_ERROR_BREAK_OUTSIDE_LOOP = -4834,
+    SCRIPT_ERROR_CASE_DEPTH = -6804,               // a case label where the stack is not at the switch's level
+    SCRIPT_ERROR_DEFAULT_DEPTH = -6805,
+
+    // Functions, entry stub, linking and output.
+    SCRIPT_ERROR_RETURN_TYPE = -620,
+    SCRIPT_ERROR_NOT_ALL_PATHS_RETURN = -621,
+    SCRIPT_ERROR_NO_MAIN = -623,
+    SCRIPT_ERROR_MAIN_HAS_RESULT = -624,
+    SCRIPT_ERROR_MAIN_HAS_PARAMETERS = -625,
+    SCRIPT_ERROR_NO_CONDITIONAL = -5182,
+    SCRIPT_ERROR_CONDITIONAL_NOT_INTEGER = -5183,
+    SCRIPT_ERROR_CONDITIONAL_HAS_PARAMETERS = -5184,
+    SCRIPT_ERROR_WRITE_FAILED = -4836,             // an output file cannot be opened or written; not reported
 };

@@ -1,0 +1,761 @@
+// Functions, the globals function, the entry stub, linking and the output file.
+//
+// Every compiled script starts with the entry stub "#loader":
+//
+//   [RSADD int]                 only for a conditional script: the slot of its result
+//   JSR  #globals | entry       "#globals" when the script has global declarations
+//   RETN
+//
+// "#globals" pushes and initialises the globals, then runs the entry function with BP right above
+// them:
+//
+//   <declarations and initialisers>
+//   SAVEBP  [RSADD int]  JSR entry  [CPDOWNSP -(globals)-12,4  MOVSP -4]  RESTOREBP  [MOVSP -globals]  RETN
+//
+// A function's frame, from the bottom: its result "#retval" (reserved by the caller), the
+// parameters (the first one on top), then the locals. Its exit label pops the parameters.
+//
+// After generation only the functions that "#loader" reaches are kept: each is given its final
+// address in the order they are reached (depth first), the relative operands of calls, returns,
+// breaks, continues and cases are computed from the label table, and the placed functions are
+// copied to their final places behind the 13-byte header.
+#include <algorithm>
+#include <cstring>
+
+#include "scriptcodegentypes.h"
+#include "scriptcompiler/scriptcompiler.h"
+#include "scriptcompiler/scriptcompilererrors.h"
+#include "tavbase/tavfile.h"
+#include "tavbase/tavresman.h"
+
+using namespace scriptcodegen;
+
+namespace {
+
+constexpr uint16_t kResTypeNCS = 2010;
+constexpr int32_t kListingHeaderSize = 20;  // "NCS V1.0" "T %08x\n" "\n"
+
+}  // namespace
+
+const char* CScriptCompiler::EntryFunctionName() const
+{
+    return m_bCompileConditionalFile ? "StartingConditional" : "main";
+}
+
+int32_t CScriptCompiler::IsEntryFunction(const CTavString& a_sName) const
+{
+    return a_sName == EntryFunctionName() ? 1 : 0;
+}
+
+// ---- Output buffer -------------------------------------------------------------------------
+
+void CScriptCompiler::InitializeFinalCode()
+{
+    if (m_aOutputCode.empty()) {
+        m_aOutputCode.resize(kOutputBufferStep);
+    }
+    memcpy(m_aOutputCode.data(), ncs::kMagic, 8);
+    m_nOutputCodeLength = m_bOutputListing ? kListingHeaderSize : ncs::kHeaderSize;
+    m_nOutputCodeAddress = ncs::kHeaderSize;
+}
+
+void CScriptCompiler::FinalizeFinalCode()
+{
+    if (m_aOutputCode.size() < static_cast<size_t>(kListingHeaderSize)) {
+        return;
+    }
+    if (m_bOutputListing) {
+        char l_aText[16];
+        snprintf(l_aText, sizeof l_aText, "T %08x\n", static_cast<uint32_t>(m_nOutputCodeLength));
+        memcpy(m_aOutputCode.data() + 8, l_aText, 11);
+        m_aOutputCode[19] = '\n';
+        return;
+    }
+    ncs::WriteHeader(m_aOutputCode.data(), static_cast<uint32_t>(m_nOutputCodeLength));
+}
+
+void CScriptCompiler::ReleaseOutputBuffer()
+{
+    m_aOutputCode = std::vector<uint8_t>();
+    m_nOutputCodeLength = 0;
+    m_nOutputCodeAddress = ncs::kHeaderSize;
+}
+
+int32_t CScriptCompiler::WriteFinalCodeToFile(const CTavString& a_sScriptName)
+{
+    CTavString l_sFile;
+    l_sFile.Format("%s:%s", m_sOutputAlias.CStr(), a_sScriptName.CStr());
+    const char* l_pMode = m_bOutputListing ? "w" : "wb";
+    bool l_bWritten = false;
+    {
+        CTavFile l_file(l_sFile, kResTypeNCS, l_pMode);
+        if (!l_file.IsOpen()) {
+            return SCRIPT_ERROR_WRITE_FAILED;
+        }
+        l_bWritten = l_file.Write(m_aOutputCode.data(), 1, m_nOutputCodeLength) == m_nOutputCodeLength && l_file.Flush();
+    }
+    if (!l_bWritten) {
+        // A partial file must not pass for a script: leave it empty, which the machine refuses.
+        CTavFile l_empty(l_sFile, kResTypeNCS, "wb");
+        return SCRIPT_ERROR_WRITE_FAILED;
+    }
+    if (m_bAutomaticRefreshOutput) {
+        if (g_pTavResMan != nullptr) {
+            CTavString l_sFolder;
+            l_sFolder.Format("%s:", m_sOutputAlias.CStr());
+            g_pTavResMan->UpdateResourceDirectory(l_sFolder);
+        }
+        ReleaseOutputBuffer();
+    }
+    return 0;
+}
+
+// ---- Generation ------------------------------------------------------------------------------
+
+int32_t CScriptCompiler::GenerateCode(const CTavString& a_sScriptName)
+{
+    CScriptParseTreeNode* l_pTree = nullptr;
+    if (m_nSRStackTop >= 0) {
+        l_pTree = m_pSRStack[m_nSRStackTop].m_pReturnTree;
+        m_pSRStack[m_nSRStackTop].m_pReturnTree = nullptr;
+        m_pSRStack[m_nSRStackTop].m_pNode = nullptr;
+        --m_nSRStackTop;
+    }
+    const int32_t l_nStub = GenerateEntryStub();
+    InsertGlobalVariablesInParseTree(l_pTree);
+    if (l_nStub < 0) {
+        OutputWalkTreeError(l_nStub, nullptr);
+        return FinishGeneration(l_nStub, l_pTree);
+    }
+
+    int32_t l_nResult = WalkParseTree(l_pTree);
+    if (l_nResult >= 0) {
+        l_nResult = LinkFunctions(m_bOutputListing ? 0 : 1);
+    }
+    if (l_nResult >= 0) {
+        l_nResult = ResolveLabels();
+    }
+    if (l_nResult >= 0) {
+        RelocateDebugInfo();
+        if (!m_bOutputListing) {
+            CompactFinalCode();
+        }
+        // The byte code is written even when its debug information cannot be.
+        WriteDebuggerOutputFile(a_sScriptName);
+    }
+    return FinishGeneration(l_nResult, l_pTree);
+}
+
+int32_t CScriptCompiler::GenerateEntryStub()
+{
+    const bool l_bConditional = m_bCompileConditionalFile != 0;
+    const int32_t l_nEntry = FindIdentifier(EntryFunctionName());
+    if (l_nEntry < 0 || m_pcIdentifierList[l_nEntry].m_nIdentifierType != SCRIPT_IDENTIFIER_FUNCTION) {
+        return l_bConditional ? SCRIPT_ERROR_NO_CONDITIONAL : SCRIPT_ERROR_NO_MAIN;
+    }
+    const CScriptCompilerIdListEntry& l_entryFunction = m_pcIdentifierList[l_nEntry];
+    if (l_bConditional && l_entryFunction.m_nReturnType != TOKEN_INT_IDENTIFIER) {
+        return SCRIPT_ERROR_CONDITIONAL_NOT_INTEGER;
+    }
+    if (!l_bConditional && l_entryFunction.m_nReturnType != TOKEN_VOID_IDENTIFIER) {
+        return SCRIPT_ERROR_MAIN_HAS_RESULT;
+    }
+    if (l_entryFunction.m_nParameters != 0) {
+        return l_bConditional ? SCRIPT_ERROR_CONDITIONAL_HAS_PARAMETERS : SCRIPT_ERROR_MAIN_HAS_PARAMETERS;
+    }
+
+    int32_t l_nLoader = 0;
+    const int32_t l_nNew = NewIdentifierEntry(l_nLoader);
+    if (l_nNew < 0) {
+        return l_nNew;
+    }
+    CScriptCompilerIdListEntry& l_loader = m_pcIdentifierList[l_nLoader];
+    l_loader.m_sIdentifier = "#loader";
+    l_loader.m_nIdentifierLength = 7;
+    l_loader.m_nIdentifierHash = HashName(l_loader.m_sIdentifier);
+    l_loader.m_nIdentifierType = SCRIPT_IDENTIFIER_FUNCTION;
+    l_loader.m_nReturnType = TOKEN_VOID_IDENTIFIER;
+    l_loader.m_bImplementationInPlace = 1;
+    l_loader.m_nBinaryStartLocation = m_nOutputCodeAddress;
+
+    if (l_bConditional) {
+        // The result's slot lies below the globals; the model forgets it again, so the globals
+        // still start at depth 0.
+        EmitRsadd(ncs::TYPE_INT);
+        if (m_nOccupiedVariables + 1 < kMaxVariables) {
+            CScriptCompilerVarStackEntry& l_retval = m_pcVarStackList[++m_nOccupiedVariables];
+            l_retval.m_sVarName = "#retval";
+            l_retval.m_nVarType = kTypeInt;
+            l_retval.m_nVarLevel = 0;
+            l_retval.m_nVarRunTimeLocation = 0;
+            TraceVariableIn(m_nOccupiedVariables, 0);
+        }
+    }
+    const bool l_bGlobals = m_pGlobalVariableParseTree != nullptr;
+    CTavString l_sLabel;
+    l_sLabel.Format("FE_%s", l_bGlobals ? "#globals" : EntryFunctionName());
+    const int32_t l_nJump = EmitJump(ncs::OP_JSR, 0, l_sLabel);
+    if (!m_bOutputListing) {
+        AddReference(l_nJump + 2, SCRIPT_LABEL_FUNCTION_ENTRY, 0, l_bGlobals ? 1 : 2);
+    }
+    EmitReturn("RETN\n");
+    l_loader.m_nBinaryEndLocation = m_nOutputCodeAddress;
+    return CommitIdentifierEntry(l_nLoader);
+}
+
+void CScriptCompiler::InsertGlobalVariablesInParseTree(CScriptParseTreeNode*& r_pTree)
+{
+    if (m_pGlobalVariableParseTree == nullptr) {
+        return;
+    }
+    r_pTree = CreateNode(NODE_DECLARATION_ITEM, m_pGlobalVariableParseTree, r_pTree);
+    m_pGlobalVariableParseTree = nullptr;
+}
+
+int32_t CScriptCompiler::PreVisitGlobals(CScriptParseTreeNode* a_pNode)
+{
+    ++m_nVarStackRecursionLevel;
+    if (m_bGlobalsGenerated) {
+        return OutputWalkTreeError(SCRIPT_ERROR_SYNTAX, a_pNode);
+    }
+    m_bGlobalsGenerated = 1;
+    m_bGlobalVariableDefinition = 1;
+    int32_t l_nIndex = 0;
+    const int32_t l_nNew = NewIdentifierEntry(l_nIndex);
+    if (l_nNew < 0) {
+        return OutputWalkTreeError(l_nNew, a_pNode);
+    }
+    CScriptCompilerIdListEntry& l_globals = m_pcIdentifierList[l_nIndex];
+    l_globals.m_sIdentifier = "#globals";
+    l_globals.m_nIdentifierLength = 8;
+    l_globals.m_nIdentifierHash = HashName(l_globals.m_sIdentifier);
+    l_globals.m_nIdentifierType = SCRIPT_IDENTIFIER_FUNCTION;
+    l_globals.m_nReturnType = TOKEN_VOID_IDENTIFIER;
+    l_globals.m_bImplementationInPlace = 1;
+    l_globals.m_nBinaryStartLocation = m_nOutputCodeAddress;
+    a_pNode->m_nIntegerData = l_nIndex;
+    // Counted at once, so that the clean-up after a failed walk finds its name.
+    const int32_t l_nCommitted = CommitIdentifierEntry(l_nIndex);
+    if (l_nCommitted < 0) {
+        return OutputWalkTreeError(l_nCommitted, a_pNode);
+    }
+    if (m_bOutputListing) {
+        WriteListingText("FE_#globals:\n");
+    } else {
+        AddLabel(m_nOutputCodeLength, SCRIPT_LABEL_FUNCTION_ENTRY, l_nIndex, 0);
+        AddLabel(m_nOutputCodeLength, SCRIPT_LABEL_FUNCTION_ENTRY, 0, 1);
+    }
+    return 0;
+}
+
+int32_t CScriptCompiler::PostVisitGlobals(CScriptParseTreeNode* a_pNode)
+{
+    m_bGlobalVariableDefinition = 0;
+    const bool l_bConditional = m_bCompileConditionalFile != 0;
+    EmitSimple(ncs::OP_SAVEBP, ncs::TYPE_NONE);
+    if (l_bConditional) {
+        EmitRsadd(ncs::TYPE_INT);
+    }
+    CTavString l_sLabel;
+    l_sLabel.Format("FE_%s", EntryFunctionName());
+    const int32_t l_nJump = EmitJump(ncs::OP_JSR, 0, l_sLabel);
+    if (!m_bOutputListing) {
+        AddReference(l_nJump + 2, SCRIPT_LABEL_FUNCTION_ENTRY, 0, 2);
+    }
+    if (l_bConditional) {
+        // Into the slot that the entry stub reserved below the globals and the saved BP.
+        EmitCopy(ncs::OP_CPDOWNSP, -m_nGlobalVariableSize - 12, 4);
+        EmitMovsp(-4);
+    }
+    EmitSimple(ncs::OP_RESTOREBP, ncs::TYPE_NONE);
+    if (m_nGlobalVariableSize != 0) {
+        EmitMovsp(-m_nGlobalVariableSize);
+    }
+    EmitReturn("RET\n");
+    m_pcIdentifierList[a_pNode->m_nIntegerData].m_nBinaryEndLocation = m_nOutputCodeAddress;
+    return 0;
+}
+
+// ---- Functions -----------------------------------------------------------------------------
+
+int32_t CScriptCompiler::PreVisitFunction(CScriptParseTreeNode* a_pNode)
+{
+    if (a_pNode->m_pRight == nullptr) {
+        return 1;  // a prototype has no code
+    }
+    const CScriptParseTreeNode* l_pDeclaration = a_pNode->m_pLeft;
+    const CScriptParseTreeNode* l_pIdentifier = l_pDeclaration != nullptr ? l_pDeclaration->m_pLeft : nullptr;
+    const int32_t l_nFunction = FindIdentifier(TextOf(l_pIdentifier));
+    if (l_pIdentifier == nullptr || l_nFunction < 0) {
+        return OutputWalkTreeError(SCRIPT_ERROR_SYNTAX, a_pNode);
+    }
+    m_bFunctionImp = 1;
+    ++m_nVarStackRecursionLevel;
+    m_nFunctionImpIndex = l_nFunction;
+    m_sFunctionImpName = TextOf(l_pIdentifier);
+    m_nFunctionImpRetvalVariable = -1;
+    CScriptCompilerIdListEntry& l_function = m_pcIdentifierList[l_nFunction];
+    l_function.m_nBinaryStartLocation = m_nOutputCodeAddress;
+    l_function.m_nBinaryEndLocation = -1;
+    l_function.m_nBinaryDestinationStart = -1;
+    l_function.m_nBinaryDestinationFinish = -1;
+    if (m_bOutputListing) {
+        WriteListingText("FE_%s:\n", m_sFunctionImpName.CStr());
+    } else {
+        AddLabel(m_nOutputCodeLength, SCRIPT_LABEL_FUNCTION_ENTRY, l_nFunction, 0);
+        if (IsEntryFunction(m_sFunctionImpName)) {
+            AddLabel(m_nOutputCodeLength, SCRIPT_LABEL_FUNCTION_ENTRY, 0, 2);
+        }
+    }
+    return 0;
+}
+
+int32_t CScriptCompiler::PostVisitFunctionIdentifier(CScriptParseTreeNode* a_pNode)
+{
+    m_nVarStackVariableType = kTypeNone;
+    m_sVarStackVariableTypeName = CTavString();
+    const CScriptParseTreeNode* l_pType = a_pNode->m_pLeft;
+    const int32_t l_nType = TypeOfTypeNode(l_pType);
+    if (l_nType == 0) {
+        return OutputWalkTreeError(SCRIPT_ERROR_SYNTAX, a_pNode);
+    }
+    const CTavString l_sStructure = l_nType == kTypeStruct ? TextOf(l_pType) : CTavString();
+    if (l_nType != kTypeVoid) {
+        // The caller reserved the slots; only the model learns of them.
+        const int32_t l_nVariable = DeclareVariable("#retval", l_nType, l_sStructure, 0);
+        if (l_nVariable < 0) {
+            return OutputWalkTreeError(l_nVariable, a_pNode);
+        }
+        m_nFunctionImpRetvalVariable = l_nVariable;
+    }
+    m_nFunctionImpReturnType = l_nType;
+    m_sFunctionImpReturnStructureName = l_sStructure;
+    return 0;
+}
+
+int32_t CScriptCompiler::PostVisitParameter(CScriptParseTreeNode* a_pNode)
+{
+    m_nVarStackVariableType = kTypeNone;
+    m_sVarStackVariableTypeName = CTavString();
+    const CScriptParseTreeNode* l_pType = a_pNode->m_pRight;
+    const int32_t l_nType = TypeOfTypeNode(l_pType);
+    if (l_nType == 0) {
+        return OutputWalkTreeError(SCRIPT_ERROR_SYNTAX, a_pNode);
+    }
+    if (l_nType == kTypeVoid) {
+        return 0;
+    }
+    // The caller pushed the argument: no RSADD.
+    const int32_t l_nVariable =
+        DeclareVariable(TextOf(a_pNode), l_nType, l_nType == kTypeStruct ? TextOf(l_pType) : CTavString(), 0);
+    if (l_nVariable < 0) {
+        return OutputWalkTreeError(l_nVariable, a_pNode);
+    }
+    return 0;
+}
+
+int32_t CScriptCompiler::PostVisitFunction(CScriptParseTreeNode* a_pNode)
+{
+    const int32_t l_nFunction = m_nFunctionImpIndex;
+    CScriptParseTreeNode* l_pBody = a_pNode->m_pRight;
+    const int32_t l_nFunctionLevel = m_nVarStackRecursionLevel;
+
+    // The parameters: the variables of the function's own scope above "#retval".
+    int32_t l_nParameterBytes = 0;
+    while (m_nOccupiedVariables >= 0 && m_nOccupiedVariables > m_nFunctionImpRetvalVariable &&
+           m_pcVarStackList[m_nOccupiedVariables].m_nVarLevel == l_nFunctionLevel) {
+        const CScriptCompilerVarStackEntry& l_variable = m_pcVarStackList[m_nOccupiedVariables];
+        l_nParameterBytes += TypeSize(l_variable.m_nVarType, l_variable.m_sVarStructureName);
+        TraceVariableOut(m_nOccupiedVariables, l_variable.m_nVarRunTimeLocation);
+        PopVariable();
+    }
+    const int32_t l_nBodyLine = l_pBody != nullptr ? l_pBody->m_nLine : a_pNode->m_nLine;
+    const int32_t l_nBodyFile = l_pBody != nullptr ? l_pBody->m_nFileReference : a_pNode->m_nFileReference;
+    TraceLineStart(l_nBodyFile, l_nBodyLine, m_nOutputCodeAddress);
+    if (m_bOutputListing) {
+        WriteListingText("FX_%s:\n", m_sFunctionImpName.CStr());
+    } else {
+        AddLabel(m_nOutputCodeLength, SCRIPT_LABEL_FUNCTION_EXIT, l_nFunction, 0);
+    }
+    if (l_nParameterBytes != 0) {
+        EmitMovsp(-l_nParameterBytes);
+    }
+    if (m_nFunctionImpRetvalVariable >= 0) {
+        TraceVariableOut(m_nFunctionImpRetvalVariable,
+                         m_pcVarStackList[m_nFunctionImpRetvalVariable].m_nVarRunTimeLocation);
+    }
+    EmitReturn("RET\n");
+    if (m_nFunctionImpReturnType != kTypeVoid && !AllPathsReturn(l_pBody)) {
+        return OutputWalkTreeError(SCRIPT_ERROR_NOT_ALL_PATHS_RETURN, a_pNode);
+    }
+    if (m_nFunctionImpRetvalVariable >= 0 && m_nOccupiedVariables == m_nFunctionImpRetvalVariable) {
+        PopVariable();
+    }
+    --m_nVarStackRecursionLevel;
+    m_pcIdentifierList[l_nFunction].m_nBinaryEndLocation = m_nOutputCodeAddress;
+    m_bFunctionImp = 0;
+    m_nFunctionImpIndex = -1;
+    m_nFunctionImpRetvalVariable = -1;
+    TraceLineEnd(l_nBodyFile, l_nBodyLine, m_nOutputCodeAddress);
+    return 0;
+}
+
+int32_t CScriptCompiler::PostVisitReturn(CScriptParseTreeNode* a_pNode)
+{
+    if (!m_bFunctionImp) {
+        return OutputWalkTreeError(SCRIPT_ERROR_RETURN_TYPE, a_pNode);
+    }
+    const CScriptParseTreeNode* l_pValue = a_pNode->m_pRight;
+    if (m_nFunctionImpReturnType == kTypeVoid) {
+        if (l_pValue != nullptr) {
+            return OutputWalkTreeError(SCRIPT_ERROR_RETURN_TYPE, a_pNode);
+        }
+    } else {
+        if (l_pValue == nullptr || l_pValue->m_nResultType != m_nFunctionImpReturnType ||
+            (m_nFunctionImpReturnType == kTypeStruct && NameOf(l_pValue) != m_sFunctionImpReturnStructureName)) {
+            return OutputWalkTreeError(SCRIPT_ERROR_RETURN_TYPE, a_pNode);
+        }
+        // Into "#retval", which lies right above the globals.
+        EmitCopy(ncs::OP_CPDOWNSP, m_nGlobalVariableSize - 4 * m_nStackCurrentDepth,
+                 TypeSize(m_nFunctionImpReturnType, m_sFunctionImpReturnStructureName));
+    }
+    if (m_nStackCurrentDepth > m_nFunctionImpAbortStackPointer) {
+        EmitMovsp(-4 * (m_nStackCurrentDepth - m_nFunctionImpAbortStackPointer));
+    }
+    CTavString l_sLabel;
+    l_sLabel.Format("FX_%s", m_sFunctionImpName.CStr());
+    const int32_t l_nJump = EmitJump(ncs::OP_JMP, 0, l_sLabel);
+    if (!m_bOutputListing) {
+        AddReference(l_nJump + 2, SCRIPT_LABEL_FUNCTION_EXIT, m_nFunctionImpIndex, 0);
+    }
+    return 0;
+}
+
+// Iterative over the right-linked statement chains of long function bodies.
+int32_t CScriptCompiler::AllPathsReturn(const CScriptParseTreeNode* a_pTree) const
+{
+    // A node returns on all paths when: a return; an if-choice whose both branches do; a block,
+    // item, list, if or control item whose left or right subtree does.
+    std::vector<const CScriptParseTreeNode*> l_work;
+    if (a_pTree != nullptr) {
+        l_work.push_back(a_pTree);
+    }
+    while (!l_work.empty()) {
+        const CScriptParseTreeNode* l_pNode = l_work.back();
+        l_work.pop_back();
+        switch (l_pNode->m_nKind) {
+        case NODE_RETURN:
+            return 1;
+        case NODE_IF_CHOICE:
+            if (l_pNode->m_pRight != nullptr && AllPathsReturn(l_pNode->m_pLeft) && AllPathsReturn(l_pNode->m_pRight)) {
+                return 1;
+            }
+            break;
+        case NODE_COMPOUND_STATEMENT:
+        case NODE_STATEMENT_ITEM:
+        case NODE_STATEMENT_LIST:
+        case NODE_IF:
+        case NODE_CONTROL_ITEM:
+            if (l_pNode->m_pLeft != nullptr) {
+                l_work.push_back(l_pNode->m_pLeft);
+            }
+            if (l_pNode->m_pRight != nullptr) {
+                l_work.push_back(l_pNode->m_pRight);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return 0;
+}
+
+// ---- Labels and references -------------------------------------------------------------------
+
+int32_t CScriptCompiler::AddLabel(int32_t a_nPosition, int32_t a_nKind, int32_t a_nIdentifier, int32_t a_nSecondIdentifier)
+{
+    if (m_aLabels.size() == m_aLabels.capacity()) {
+        m_aLabels.reserve(m_aLabels.size() + 8192);
+    }
+    CScriptCompilerLabelEntry l_label;
+    l_label.m_nKind = a_nKind;
+    l_label.m_nIdentifier = a_nIdentifier;
+    l_label.m_nSecondIdentifier = a_nSecondIdentifier;
+    l_label.m_nPosition = a_nPosition;
+    const int32_t l_nIndex = static_cast<int32_t>(m_aLabels.size());
+    m_aLabels.push_back(l_label);
+    // New labels go to the end of their chain, so the first one placed is found first.
+    int32_t* l_pLink = &m_anLabelBuckets[static_cast<uint32_t>(a_nIdentifier) % kLabelBuckets];
+    while (*l_pLink >= 0) {
+        l_pLink = &m_aLabels[static_cast<size_t>(*l_pLink)].m_nNext;
+    }
+    *l_pLink = l_nIndex;
+    return 0;
+}
+
+int32_t CScriptCompiler::AddReference(int32_t a_nPosition, int32_t a_nKind, int32_t a_nIdentifier,
+                                      int32_t a_nSecondIdentifier)
+{
+    if (m_aReferences.size() == m_aReferences.capacity()) {
+        m_aReferences.reserve(m_aReferences.size() + 8192);
+    }
+    m_aReferences.push_back({a_nKind, a_nIdentifier, a_nSecondIdentifier, a_nPosition});
+    return 0;
+}
+
+void CScriptCompiler::ClearLabelTables()
+{
+    m_aLabels = std::vector<CScriptCompilerLabelEntry>();
+    m_aReferences = std::vector<CScriptCompilerReferenceEntry>();
+    for (int32_t& l_nHead : m_anLabelBuckets) {
+        l_nHead = -1;
+    }
+}
+
+CTavString CScriptCompiler::GetLabelFunctionName(int32_t a_nIdentifier, int32_t a_nSecondIdentifier) const
+{
+    if (a_nIdentifier != 0 && a_nSecondIdentifier == 0) {
+        if (a_nIdentifier > 0 && a_nIdentifier < m_nOccupiedIdentifiers) {
+            return m_pcIdentifierList[a_nIdentifier].m_sIdentifier;
+        }
+        return CTavString();
+    }
+    if (a_nIdentifier == 0 && a_nSecondIdentifier != 0 && a_nSecondIdentifier != 2) {
+        return "#globals";
+    }
+    if (a_nIdentifier == 0 && a_nSecondIdentifier == 2) {
+        return EntryFunctionName();
+    }
+    return CTavString();
+}
+
+// ---- Linking ---------------------------------------------------------------------------------
+
+namespace {
+
+// The compile's functions that have code, ordered by their generated start.
+struct FunctionRange {
+    int32_t m_nStart;
+    int32_t m_nEnd;
+    int32_t m_nIndex;
+};
+
+std::vector<FunctionRange> GeneratedFunctions(const CScriptCompiler& a_compiler)
+{
+    std::vector<FunctionRange> l_ranges;
+    for (int32_t i = a_compiler.m_nPredefinedIdentifiers; i < a_compiler.m_nOccupiedIdentifiers; ++i) {
+        const CScriptCompilerIdListEntry& l_entry = a_compiler.m_pcIdentifierList[i];
+        if (l_entry.m_nIdentifierType == SCRIPT_IDENTIFIER_FUNCTION && l_entry.m_nBinaryStartLocation >= 0 &&
+            l_entry.m_nBinaryEndLocation >= l_entry.m_nBinaryStartLocation) {
+            l_ranges.push_back({l_entry.m_nBinaryStartLocation, l_entry.m_nBinaryEndLocation, i});
+        }
+    }
+    std::sort(l_ranges.begin(), l_ranges.end(),
+              [](const FunctionRange& a, const FunctionRange& b) { return a.m_nStart < b.m_nStart; });
+    return l_ranges;
+}
+
+// The function whose generated range holds a position; -1 when none does.
+int32_t FunctionAt(const std::vector<FunctionRange>& a_ranges, int32_t a_nPosition)
+{
+    auto l_it = std::upper_bound(a_ranges.begin(), a_ranges.end(), a_nPosition,
+                                 [](int32_t a_nValue, const FunctionRange& r) { return a_nValue < r.m_nStart; });
+    if (l_it == a_ranges.begin()) {
+        return -1;
+    }
+    --l_it;
+    return a_nPosition < l_it->m_nEnd ? l_it->m_nIndex : -1;
+}
+
+}  // namespace
+
+int32_t CScriptCompiler::LinkFunctions(int32_t a_bDropUnreached)
+{
+    if (!a_bDropUnreached) {
+        // The listing keeps every function where it was generated.
+        m_nFinalBinarySize = m_nOutputCodeLength;
+        for (int32_t i = m_nPredefinedIdentifiers; i < m_nOccupiedIdentifiers; ++i) {
+            CScriptCompilerIdListEntry& l_entry = m_pcIdentifierList[i];
+            if (l_entry.m_nBinaryStartLocation >= 0) {
+                l_entry.m_nBinaryDestinationStart = l_entry.m_nBinaryStartLocation;
+                l_entry.m_nBinaryDestinationFinish = l_entry.m_nBinaryEndLocation;
+            }
+        }
+        return 0;
+    }
+    m_nFinalBinarySize = ncs::kHeaderSize;
+    return PlaceFunction("#loader");
+}
+
+// Places a function and, depth first in the order of their calls, every function it calls. The
+// walk keeps its own stack, so a long chain of calls cannot exhaust the machine stack.
+int32_t CScriptCompiler::PlaceFunction(const CTavString& a_sName)
+{
+    struct Pending {
+        int32_t m_nFunction;
+        size_t m_nReference;  // the next reference of the function to look at
+    };
+    auto l_place = [this](const CTavString& a_sFunction, std::vector<Pending>& r_stack) -> int32_t {
+        const int32_t l_nIndex = FindIdentifier(a_sFunction);
+        if (l_nIndex < 0) {
+            return OutputIdentifierError(a_sFunction, SCRIPT_ERROR_UNDEFINED_IDENTIFIER, 0);
+        }
+        CScriptCompilerIdListEntry& l_entry = m_pcIdentifierList[l_nIndex];
+        if (l_entry.m_nBinaryDestinationStart >= 0) {
+            return 0;
+        }
+        const int32_t l_nSize = l_entry.m_nBinaryStartLocation >= 0 && l_entry.m_nBinaryEndLocation >= l_entry.m_nBinaryStartLocation
+                                    ? l_entry.m_nBinaryEndLocation - l_entry.m_nBinaryStartLocation
+                                    : 0;
+        l_entry.m_nBinaryDestinationStart = m_nFinalBinarySize;
+        l_entry.m_nBinaryDestinationFinish = m_nFinalBinarySize + l_nSize;
+        m_nFinalBinarySize += l_nSize;
+        // References are recorded in code order: the function's own start at its first one.
+        const auto l_first = std::lower_bound(
+            m_aReferences.begin(), m_aReferences.end(), l_entry.m_nBinaryStartLocation,
+            [](const CScriptCompilerReferenceEntry& r, int32_t a_nValue) { return r.m_nPosition < a_nValue; });
+        r_stack.push_back({l_nIndex, static_cast<size_t>(l_first - m_aReferences.begin())});
+        return 0;
+    };
+
+    std::vector<Pending> l_stack;
+    int32_t l_nResult = l_place(a_sName, l_stack);
+    while (l_nResult >= 0 && !l_stack.empty()) {
+        Pending& l_pending = l_stack.back();
+        const CScriptCompilerIdListEntry& l_entry = m_pcIdentifierList[l_pending.m_nFunction];
+        bool l_bDescended = false;
+        while (l_pending.m_nReference < m_aReferences.size()) {
+            const CScriptCompilerReferenceEntry& l_reference = m_aReferences[l_pending.m_nReference++];
+            if (l_entry.m_nBinaryStartLocation < 0 || l_reference.m_nPosition >= l_entry.m_nBinaryEndLocation) {
+                l_pending.m_nReference = m_aReferences.size();
+                break;
+            }
+            if (l_reference.m_nKind != SCRIPT_LABEL_FUNCTION_ENTRY) {
+                continue;
+            }
+            const size_t l_nDepth = l_stack.size();
+            l_nResult = l_place(GetLabelFunctionName(l_reference.m_nIdentifier, l_reference.m_nSecondIdentifier), l_stack);
+            if (l_nResult < 0 || l_stack.size() != l_nDepth) {
+                l_bDescended = true;
+                break;
+            }
+        }
+        if (!l_bDescended) {
+            l_stack.pop_back();
+        }
+    }
+    return l_nResult < 0 ? l_nResult : 0;
+}
+
+int32_t CScriptCompiler::ResolveLabels()
+{
+    const std::vector<FunctionRange> l_ranges = GeneratedFunctions(*this);
+    for (const CScriptCompilerReferenceEntry& l_reference : m_aReferences) {
+        const int32_t l_nHolder = FunctionAt(l_ranges, l_reference.m_nPosition);
+        if (l_nHolder < 0) {
+            return OutputWalkTreeError(SCRIPT_ERROR_SYNTAX, nullptr);
+        }
+        const CScriptCompilerIdListEntry& l_holder = m_pcIdentifierList[l_nHolder];
+        if (l_holder.m_nBinaryDestinationStart < 0) {
+            continue;  // left out of the file
+        }
+        const int32_t l_nFinalPosition =
+            l_reference.m_nPosition + (l_holder.m_nBinaryDestinationStart - l_holder.m_nBinaryStartLocation);
+
+        const bool l_bFunctionLabel = l_reference.m_nKind == SCRIPT_LABEL_FUNCTION_ENTRY ||
+                                      l_reference.m_nKind == SCRIPT_LABEL_FUNCTION_EXIT;
+        auto l_unresolved = [&]() {
+            const CTavString l_sName = GetLabelFunctionName(l_reference.m_nIdentifier, l_reference.m_nSecondIdentifier);
+            if (l_sName.IsEmpty()) {
+                return OutputWalkTreeError(SCRIPT_ERROR_SYNTAX, nullptr);
+            }
+            return OutputIdentifierError(l_sName, SCRIPT_ERROR_UNDEFINED_IDENTIFIER, 0);
+        };
+
+        const CScriptCompilerLabelEntry* l_pLabel = nullptr;
+        for (int32_t l_nLabel = m_anLabelBuckets[static_cast<uint32_t>(l_reference.m_nIdentifier) % kLabelBuckets];
+             l_nLabel >= 0; l_nLabel = m_aLabels[static_cast<size_t>(l_nLabel)].m_nNext) {
+            const CScriptCompilerLabelEntry& l_candidate = m_aLabels[static_cast<size_t>(l_nLabel)];
+            if (l_candidate.m_nKind == l_reference.m_nKind && l_candidate.m_nIdentifier == l_reference.m_nIdentifier &&
+                l_candidate.m_nSecondIdentifier == l_reference.m_nSecondIdentifier) {
+                l_pLabel = &l_candidate;
+                break;
+            }
+        }
+        if (l_pLabel == nullptr) {
+            return l_unresolved();
+        }
+
+        const CScriptCompilerIdListEntry* l_pTarget = &l_holder;
+        if (l_bFunctionLabel) {
+            int32_t l_nTarget = l_reference.m_nIdentifier;
+            if (l_reference.m_nIdentifier == 0 || l_reference.m_nSecondIdentifier != 0) {
+                const CTavString l_sName = GetLabelFunctionName(l_reference.m_nIdentifier, l_reference.m_nSecondIdentifier);
+                l_nTarget = l_sName.IsEmpty() ? -1 : FindIdentifier(l_sName);
+                if (l_nTarget < 0) {
+                    return l_unresolved();
+                }
+            }
+            if (l_nTarget < 0 || l_nTarget >= m_nOccupiedIdentifiers) {
+                return l_unresolved();
+            }
+            l_pTarget = &m_pcIdentifierList[l_nTarget];
+        }
+        if (l_pTarget->m_nBinaryDestinationStart < 0 || l_pTarget->m_nBinaryStartLocation < 0) {
+            return l_unresolved();
+        }
+        const int32_t l_nOffset = l_pTarget->m_nBinaryDestinationStart +
+                                  (l_pLabel->m_nPosition - l_pTarget->m_nBinaryStartLocation) - (l_nFinalPosition - 2);
+        if (l_reference.m_nPosition < 0 || l_reference.m_nPosition + 4 > m_nOutputCodeLength) {
+            return OutputWalkTreeError(SCRIPT_ERROR_SYNTAX, nullptr);
+        }
+        ncs::WriteInt32(m_aOutputCode.data() + l_reference.m_nPosition, l_nOffset);
+    }
+    return 0;
+}
+
+void CScriptCompiler::CompactFinalCode()
+{
+    const size_t l_nFinal = static_cast<size_t>(m_nFinalBinarySize);
+    if (m_aCompactScratch.size() < 2 * l_nFinal) {
+        m_aCompactScratch.resize(2 * l_nFinal);
+    }
+    std::fill(m_aCompactScratch.begin(), m_aCompactScratch.begin() + static_cast<std::ptrdiff_t>(l_nFinal), 0);
+    memcpy(m_aCompactScratch.data(), m_aOutputCode.data(), ncs::kHeaderSize);
+    for (int32_t i = m_nPredefinedIdentifiers; i < m_nOccupiedIdentifiers; ++i) {
+        const CScriptCompilerIdListEntry& l_entry = m_pcIdentifierList[i];
+        if (l_entry.m_nBinaryDestinationStart < 0 || l_entry.m_nBinaryStartLocation < 0) {
+            continue;
+        }
+        const int32_t l_nSize = l_entry.m_nBinaryDestinationFinish - l_entry.m_nBinaryDestinationStart;
+        if (l_nSize <= 0 || l_entry.m_nBinaryStartLocation + l_nSize > m_nOutputCodeLength ||
+            static_cast<size_t>(l_entry.m_nBinaryDestinationStart + l_nSize) > l_nFinal) {
+            continue;
+        }
+        memcpy(m_aCompactScratch.data() + l_entry.m_nBinaryDestinationStart,
+               m_aOutputCode.data() + l_entry.m_nBinaryStartLocation, static_cast<size_t>(l_nSize));
+    }
+    if (m_aOutputCode.size() < l_nFinal) {
+        m_aOutputCode.resize(l_nFinal);
+    }
+    memcpy(m_aOutputCode.data(), m_aCompactScratch.data(), l_nFinal);
+    m_nOutputCodeLength = m_nFinalBinarySize;
+}
+
+int32_t CScriptCompiler::FinishGeneration(int32_t a_nResult, CScriptParseTreeNode* a_pTree)
+{
+    DeleteParseTree(0, a_pTree);
+    DeleteParseTree(0, m_pGlobalVariableParseTree);
+    m_pGlobalVariableParseTree = nullptr;
+    if (a_nResult < 0) {
+        if (m_bAutomaticRefreshOutput) {
+            ReleaseOutputBuffer();
+        } else {
+            m_nOutputCodeLength = 0;
+        }
+    }
+    ClearUserSymbols();
+    ClearLabelTables();
+    ResetGenerator();
+    return a_nResult;
+}

@@ -1,0 +1,185 @@
+// Functions, globals, the entry stub, linking and the written file.
+#include <gtest/gtest.h>
+
+#include "codegentestsupport.h"
+#include "scriptcompiler/scriptcompilererrors.h"
+
+namespace qdv::test {
+namespace {
+
+TEST(ScriptCompilerOutputTest, EmptyMainIsTheEntryStubAndOneReturn)
+{
+    CompileRunFixture f;
+    ASSERT_EQ(f.Compile("empty", "void main() {}"), 0) << f.LastError();
+    const std::string l_expected("NCS V1.0B\x00\x00\x00\x17\x1e\x00\x00\x00\x00\x08\x20\x00\x20\x00", 23);
+    EXPECT_EQ(f.Bytes("empty"), l_expected);
+    EXPECT_EQ(f.Run("empty"), 1);
+}
+
+}  // namespace
+}  // namespace qdv::test
+
+namespace qdv::test {
+namespace {
+
+TEST(ScriptCompilerOutputTest, FunctionsThatAreNeverReachedAreLeftOut)
+{
+    CompileRunFixture f;
+    ASSERT_EQ(f.Compile("plain", "void Used() { PrintString(\"used\"); }\nvoid main() { Used(); }"), 0) << f.LastError();
+    const std::string l_plain = f.Bytes("plain");
+    ASSERT_EQ(f.Compile("extra",
+                        "void Unused2() { PrintString(\"never called\"); }\n"
+                        "void Unused() { Unused2(); }\n"
+                        "void Used() { PrintString(\"used\"); }\nvoid main() { Used(); }"),
+              0)
+        << f.LastError();
+    EXPECT_EQ(f.Bytes("extra"), l_plain);
+    EXPECT_EQ(f.Bytes("extra").find("never called"), std::string::npos);
+
+    // The listing keeps every function, in source order, at its unlinked address.
+    f.m_pCompiler->SetOutputListing(1);
+    ASSERT_EQ(f.Compile("extra", "void Unused() { PrintString(\"never called\"); }\nvoid main() {}"), 0) << f.LastError();
+    const std::string l_listing = f.Bytes("extra");
+    EXPECT_EQ(l_listing.substr(0, 20), "NCS V1.0T " + [&] {
+        char l_aSize[16];
+        snprintf(l_aSize, sizeof l_aSize, "%08x\n\n", static_cast<unsigned>(l_listing.size()));
+        return std::string(l_aSize);
+    }());
+    EXPECT_LT(l_listing.find("FE_Unused:"), l_listing.find("FE_main:"));
+    EXPECT_NE(l_listing.find("  00000015   CONSTS 000c never called"), std::string::npos) << l_listing;
+}
+
+TEST(ScriptCompilerOutputTest, ConditionalScriptWithGlobalsHasTheStubAndGlobalsOfItsKind)
+{
+    CompileRunFixture f;
+    f.m_pCompiler->SetCompileConditionalFile(1);
+    f.m_pCompiler->SetGenerateDebuggerOutput(0);
+    f.m_pCompiler->SetOutputListing(1);
+    ASSERT_EQ(f.Compile("cond", "int a; int b;\nint StartingConditional() { return a; }"), 0) << f.LastError();
+    const std::string l_listing = f.Bytes("cond");
+    const std::string l_stub = "  0000000d   RSADDI\nVar In! #retval at 0000000f:Loc 00000\nVar Type: i\n"
+                               "  0000000f   JSR FE_#globals\n  00000015   RETN\nFE_#globals:\n";
+    EXPECT_NE(l_listing.find(l_stub), std::string::npos) << l_listing;
+    EXPECT_NE(l_listing.find("  0000001b   SAVEBP\n  0000001d   RSADDI\n  0000001f   JSR FE_StartingConditional\n"
+                             "  00000025   CPDOWNSP ffffffec,0004\n  0000002d   MOVSP fffffffc\n"
+                             "  00000033   RESTOREBP\n  00000035   MOVSP fffffff8\n  0000003b   RET\n"),
+              std::string::npos)
+        << l_listing;
+}
+
+struct GenerationErrorCase {
+    const char* m_pSource;
+    const char* m_pLine;
+};
+
+TEST(ScriptCompilerOutputTest, ErrorsAreReportedWithTheirTextFileAndLine)
+{
+    const GenerationErrorCase l_aCases[] = {
+        {"void main() {\n  int a;\n  b = 1;\n}", "script.nss(3): Variable not declared\n"},
+        {"void main() {\n  int a;\n  int a;\n}", "script.nss(3): Variable already used in this scope\n"},
+        {"void main() { int a = \"s\"; }", "script.nss(1): Mismatched types in assignment\n"},
+        {"void main() { string s; s++; }", "script.nss(1): Only integer variables can be incremented\n"},
+        {"void main() { if (\"s\") {} }", "script.nss(1): Condition is not an integer\n"},
+        {"void main() { int n = 1 && 2.0; }", "script.nss(1): Logical operation on non-integers\n"},
+        {"void main() { int n = 1 == \"a\"; }", "script.nss(1): Equality test on mismatched types\n"},
+        {"void main() { int n = \"a\" < \"b\"; }", "script.nss(1): Comparison of mismatched types\n"},
+        {"void main() { int n = 1 << 2.0; }", "script.nss(1): Shift of non-integers\n"},
+        {"void main() { string s = \"a\" - \"b\"; }", "script.nss(1): Arithmetic on mismatched types\n"},
+        {"void main() { struct S s; }", "script.nss(1): Undefined structure\n"},
+        {"void main() { int n; float f = n.x; }", "script.nss(1): Not a structure\n"},
+        {"void main() { vector v; float f = v.w; }", "script.nss(1): Unknown field\n"},
+        {"struct S { int a; };\nstruct S { int b; };\nvoid main() {}", "script.nss(2): Structure defined twice\n"},
+        {"struct S { int a; float a; };\nvoid main() {}", "script.nss(1): Field repeated\n"},
+        {"int F() { return \"s\"; }\nvoid main() { F(); }", "script.nss(1): Return type mismatch\n"},
+        {"int F() { if (1) return 1; }\nvoid main() { F(); }", "script.nss(1): Not all paths return a value\n"},
+        {"void main() { PrintInteger(); }", "script.nss(1): Arguments do not match the function\n"},
+        {"void main() { PrintInteger(1.0); }", "script.nss(1): Arguments do not match the function\n"},
+        {"void main() { string s = 1 ? \"a\" : 2; }", "script.nss(1): Both results must have the same type\n"},
+        {"void main() { switch (1) { default: break; default: break; } }", "script.nss(1): Second default label\n"},
+        {"void main() { switch (1) { case 2: case 2: break; } }", "script.nss(1): Case value repeated\n"},
+        {"void main() { int n; switch (1) { case n: break; } }", "script.nss(1): Case value is not a constant\n"},
+        {"void main() { switch (\"s\") { case 1: break; } }", "script.nss(1): Condition is not an integer\n"},
+        {"void main() { int n = \"s\" && 1; }", "script.nss(1): Integer expected\n"},
+        {"void main() {\n  break;\n}", "script.nss(2): break outside a loop or switch\n"},
+        {"void main() { switch (1) { int n; case 1: break; } }", "script.nss(1): Case label inside a block with variables\n"},
+        {"void main() { switch (1) { int n; default: break; } }", "script.nss(1): Default label inside a block with variables\n"},
+        {"void main() { const int n = 1; }", "script.nss(1): const inside a function\n"},
+        {"void F();\nvoid main() { F(); }", "script.nss: Undefined identifier (F)\n"},
+        {"void Main() {}", "script.nss: No main function\n"},
+        {"int main() { return 1; }", "script.nss: main must not return a value\n"},
+        {"void main(int n) {}", "script.nss: main takes no parameters\n"},
+    };
+    CompileRunFixture f;
+    f.UseErrorTexts();
+    for (const GenerationErrorCase& c : l_aCases) {
+        const int l_nResult = f.Compile("script", c.m_pSource);
+        EXPECT_LT(l_nResult, 0) << c.m_pSource;
+        EXPECT_EQ(f.LastError(), c.m_pLine) << c.m_pSource;
+        EXPECT_TRUE(f.Bytes("script").empty()) << c.m_pSource;
+    }
+}
+
+TEST(ScriptCompilerOutputTest, EntryStubErrorsAnswerTheirOwnCode)
+{
+    struct Case {
+        int m_bConditional;
+        const char* m_pSource;
+        int m_nCode;
+    };
+    const Case l_aCases[] = {
+        {0, "void Other() {}", SCRIPT_ERROR_NO_MAIN},
+        {0, "int main() { return 0; }", SCRIPT_ERROR_MAIN_HAS_RESULT},
+        {0, "void main(int n) {}", SCRIPT_ERROR_MAIN_HAS_PARAMETERS},
+        {1, "void main() {}", SCRIPT_ERROR_NO_CONDITIONAL},
+        {1, "float StartingConditional() { return 1.0; }", SCRIPT_ERROR_CONDITIONAL_NOT_INTEGER},
+        {1, "int StartingConditional(int n) { return n; }", SCRIPT_ERROR_CONDITIONAL_HAS_PARAMETERS},
+    };
+    for (const Case& c : l_aCases) {
+        CompileRunFixture f;
+        f.UseErrorTexts();
+        f.m_pCompiler->SetCompileConditionalFile(c.m_bConditional);
+        EXPECT_EQ(f.Compile("script", c.m_pSource), c.m_nCode) << c.m_pSource;
+    }
+}
+
+TEST(ScriptCompilerOutputTest, UndefinedIdentifierOfTheParserNamesItInTheLine)
+{
+    CompileRunFixture f;
+    f.UseErrorTexts();
+    EXPECT_EQ(f.Compile("script", "void main() {\n  int x;\n  x = Foo(1);\n}"), SCRIPT_ERROR_ALREADY_REPORTED);
+    EXPECT_EQ(f.LastError(), "script.nss(3): Undefined identifier (Foo)\n");
+    EXPECT_EQ(f.Compile("script", "void main() {\n\n  x = 1\n}"), SCRIPT_ERROR_ALREADY_REPORTED);
+    EXPECT_EQ(f.LastError(), "script.nss(4): Semicolon expected\n");
+}
+
+TEST(ScriptCompilerOutputTest, CompilesInARowGiveTheSameBytes)
+{
+    CompileRunFixture f;
+    const char* l_pSource = "int g = 2;\nstruct S { int a; };\nint F(int n) { return n * g; }\nvoid main() { struct S s; s.a = F(3); }";
+    ASSERT_EQ(f.Compile("a", l_pSource), 0) << f.LastError();
+    ASSERT_EQ(f.Compile("bad", "void main() { int x = ; }"), SCRIPT_ERROR_ALREADY_REPORTED);
+    ASSERT_EQ(f.Compile("b", l_pSource), 0) << f.LastError();
+    EXPECT_EQ(f.Bytes("a"), f.Bytes("b"));
+    EXPECT_FALSE(f.Bytes("a").empty());
+}
+
+}  // namespace
+}  // namespace qdv::test
+
+namespace qdv::test {
+namespace {
+
+TEST(ScriptCompilerOutputTest, OutputThatCannotBeWrittenAnswersWithoutAMessage)
+{
+    CompileRunFixture f;
+    f.m_pCompiler->SetOutputAlias("NOWHERE");
+    EXPECT_EQ(f.Compile("script", "void main() {}"), SCRIPT_ERROR_WRITE_FAILED);
+    EXPECT_EQ(f.LastError(), "");
+    // The next compile into a folder that exists works as before.
+    f.m_pCompiler->SetOutputAlias("OVERRIDE");
+    EXPECT_EQ(f.Compile("script", "void main() {}"), 0) << f.LastError();
+    EXPECT_EQ(f.Bytes("script").size(), 23u);
+}
+
+}  // namespace
+}  // namespace qdv::test

@@ -1,0 +1,6 @@
+#include "greeting"
+
+void main()
+{
+    PrintString(Greeting(2) + IntToString(TRUE));
+}
