@@ -3,19 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tavbase/tavadpcm.h"
 #include "testsupport/bytes.h"
 
 namespace qdv::test {
 namespace {
 
-constexpr int kStepTable[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
-constexpr int kIndexTable[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
 
 struct Encoder {
     int m_nPredictor = 0;
@@ -23,7 +16,7 @@ struct Encoder {
 
     uint8_t Encode(int a_nSample)
     {
-        const int l_nStep = kStepTable[m_nIndex];
+        const int l_nStep = kTavImaStepTable[m_nIndex];
         int l_nDiff = a_nSample - m_nPredictor;
         uint8_t l_nCode = 0;
         if (l_nDiff < 0) {
@@ -56,7 +49,7 @@ struct Encoder {
             l_nDelta += l_nStep >> 2;
         }
         m_nPredictor = std::clamp(m_nPredictor + ((l_nCode & 8) ? -l_nDelta : l_nDelta), -32768, 32767);
-        m_nIndex = std::clamp(m_nIndex + kIndexTable[l_nCode], 0, 88);
+        m_nIndex = std::clamp(m_nIndex + kTavImaIndexTable[l_nCode], 0, 88);
         return l_nCode;
     }
 };

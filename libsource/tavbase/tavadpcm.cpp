@@ -9,15 +9,6 @@
 
 namespace {
 
-constexpr int16_t kStepTable[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
-
-constexpr int8_t kIndexTable[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
 
 struct ChannelState {
     int32_t m_nPredictor;
@@ -25,7 +16,7 @@ struct ChannelState {
 
     int16_t Decode(uint8_t a_nCode)
     {
-        const int32_t l_nStep = kStepTable[m_nIndex];
+        const int32_t l_nStep = kTavImaStepTable[m_nIndex];
         int32_t l_nDiff = l_nStep >> 3;
         if (a_nCode & 4) {
             l_nDiff += l_nStep;
@@ -38,7 +29,7 @@ struct ChannelState {
         }
         m_nPredictor += (a_nCode & 8) ? -l_nDiff : l_nDiff;
         m_nPredictor = std::clamp(m_nPredictor, -32768, 32767);
-        m_nIndex = std::clamp(m_nIndex + kIndexTable[a_nCode & 15], 0, 88);
+        m_nIndex = std::clamp(m_nIndex + kTavImaIndexTable[a_nCode & 15], 0, 88);
         return static_cast<int16_t>(m_nPredictor);
     }
 };
