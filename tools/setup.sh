@@ -11,6 +11,7 @@ QDV_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libjpeg62-turbo-dev
   libenet-dev
+  libopenal-dev libmpg123-dev libmp3lame-dev
 )
 
 qdv_install_packages() {

@@ -1,0 +1,82 @@
+// Feeds arbitrary bytes to the parse steps of the TGA, BMP, wave and sound-set resources, then
+// touches every byte each of them says is there: no crash and no read outside the data (the data
+// block gets exactly the room the resource manager would give it).
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "tavbase/resbmp.h"
+#include "tavbase/resssf.h"
+#include "tavbase/restga.h"
+#include "tavbase/reswave.h"
+
+namespace {
+
+volatile uint8_t g_nSink;
+
+void Touch(const uint8_t* a_pBytes, uint64_t a_nCount)
+{
+    uint8_t l_nSum = 0;
+    for (uint64_t i = 0; i < a_nCount; ++i) {
+        l_nSum = static_cast<uint8_t>(l_nSum + a_pBytes[i]);
+    }
+    g_nSink = l_nSum;
+}
+
+// Gives the resource a data block as the manager would (with its tail room) and parses it.
+template <class T>
+int Parse(T& r_res, const uint8_t* a_pData, size_t a_nSize)
+{
+    const size_t l_nBlock = a_nSize + (r_res.m_bAllocTailData ? 10 : 0);
+    void* l_pBlock = std::malloc(l_nBlock > 0 ? l_nBlock : 1);
+    std::memcpy(l_pBlock, a_pData, a_nSize);
+    r_res.m_pResource = l_pBlock;
+    r_res.m_nSize = static_cast<uint32_t>(a_nSize);
+    return r_res.OnResourceParse();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
+{
+    if (a_nSize > (1u << 20)) {
+        return 0;
+    }
+    {
+        CResTGA l_tga;
+        if (Parse(l_tga, a_pData, a_nSize)) {
+            Touch(l_tga.GetPixels(), l_tga.GetPixelDataSize());
+        }
+    }
+    {
+        CResBmp l_bmp;
+        if (Parse(l_bmp, a_pData, a_nSize)) {
+            const int64_t l_nHeight = l_bmp.GetHeight();
+            Touch(l_bmp.m_pPixels, uint64_t(l_bmp.m_nStride) * 4 * uint64_t(l_nHeight < 0 ? -l_nHeight : l_nHeight));
+            if (l_bmp.m_pPalette != nullptr) {
+                Touch(l_bmp.m_pPalette, 4u * (l_bmp.m_nColorsUsed > 0 ? uint32_t(l_bmp.m_nColorsUsed) : 1u << l_bmp.GetBitsPerPixel()));
+            }
+        }
+    }
+    {
+        CResWave l_wave;
+        if (Parse(l_wave, a_pData, a_nSize)) {
+            CTavWaveInfo l_info;
+            if (l_wave.GetWaveInfo(l_info)) {
+                Touch(l_info.m_pData, l_info.m_nDataLength);
+            }
+        }
+    }
+    {
+        CResSSF l_set;
+        if (Parse(l_set, a_pData, a_nSize)) {
+            const uint32_t l_nCount = l_set.GetEntryCount() < 4096 ? l_set.GetEntryCount() : 4096;
+            for (uint32_t i = 0; i <= l_nCount; ++i) {
+                CResRef l_cSound;
+                uint32_t l_nStrRef = 0;
+                l_set.GetEntry(i, l_cSound, l_nStrRef);
+            }
+        }
+    }
+    return 0;
+}
