@@ -10,8 +10,8 @@ QDV_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libjpeg62-turbo-dev
-  libenet-dev
   libopenal-dev libmpg123-dev libmp3lame-dev
+  libenet-dev
 )
 
 qdv_install_packages() {

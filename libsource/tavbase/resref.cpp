@@ -88,6 +88,29 @@ int CResRef::GetLength() const
     return l_nLength;
 }
 
+const char* CResRef::GetTextStatic() const
+{
+    static char s_buffer[kLength + 1];
+    CopyToString(s_buffer);
+    return s_buffer;
+}
+
+bool CResRef::IsEqual(const CResRef& a_other) const
+{
+    return *this == a_other;
+}
+
+bool CResRef::IsNotEqual(const CResRef& a_other) const
+{
+    return !IsEqual(a_other);
+}
+
+CResRef CResRef::Append(const CTavString& a_sText)
+{
+    *this = GetResRefStr() + a_sText;
+    return *this;
+}
+
 bool CResRef::operator==(const CResRef& a_other) const
 {
     return std::memcmp(m_resRef, a_other.m_resRef, kLength) == 0;

@@ -2,9 +2,11 @@
 // that reads the talk table when no stored text answers.
 #include "tavbase/tavlocstring.h"
 
+#include <cstddef>
 #include <initializer_list>
+#include <unordered_map>
+#include <vector>
 
-#include "tavbase/tavlist.h"
 #include "tavbase/tlktable.h"
 
 struct TavLocString_st {
@@ -12,22 +14,21 @@ struct TavLocString_st {
     CTavString m_sText;
 };
 
+// Entries in first-added order with an index by key: game data from outside can carry thousands
+// of texts in one localized string, and every lookup, enumeration and comparison stays linear.
 class CTavLocStringInternal {
 public:
     CTavLocStringInternal() : m_nCount(0) {}
-    ~CTavLocStringInternal() { Clear(); }
-    CTavLocStringInternal(const CTavLocStringInternal&) = delete;
-    CTavLocStringInternal& operator=(const CTavLocStringInternal&) = delete;
 
-    TavLocString_st* Find(int32_t a_nKey) const
+    TavLocString_st* Find(int32_t a_nKey)
     {
-        for (TavListPos l_pPos = m_lEntries.GetHeadPos(); l_pPos != nullptr; m_lEntries.GetNext(l_pPos)) {
-            TavLocString_st* l_pEntry = m_lEntries.GetAtPos(l_pPos);
-            if (l_pEntry->m_nKey == a_nKey) {
-                return l_pEntry;
-            }
-        }
-        return nullptr;
+        auto l_it = m_index.find(a_nKey);
+        return l_it == m_index.end() ? nullptr : &m_lEntries[l_it->second];
+    }
+    const TavLocString_st* Find(int32_t a_nKey) const
+    {
+        auto l_it = m_index.find(a_nKey);
+        return l_it == m_index.end() ? nullptr : &m_lEntries[l_it->second];
     }
 
     const TavLocString_st* At(int a_nIndex) const
@@ -35,48 +36,46 @@ public:
         if (a_nIndex < 0 || a_nIndex >= m_nCount) {
             return nullptr;
         }
-        TavListPos l_pPos = m_lEntries.GetHeadPos();
-        for (int i = 0; i < a_nIndex && l_pPos != nullptr; ++i) {
-            m_lEntries.GetNext(l_pPos);
-        }
-        return l_pPos != nullptr ? m_lEntries.GetAtPos(l_pPos) : nullptr;
+        return &m_lEntries[static_cast<size_t>(a_nIndex)];
     }
 
     void Add(int32_t a_nKey, const CTavString& a_sText)
     {
-        m_lEntries.AddTail(new TavLocString_st{a_nKey, a_sText});
+        m_index.emplace(a_nKey, m_lEntries.size());
+        m_lEntries.push_back(TavLocString_st{a_nKey, a_sText});
         ++m_nCount;
     }
 
     void Remove(int32_t a_nKey)
     {
-        for (TavListPos l_pPos = m_lEntries.GetHeadPos(); l_pPos != nullptr; m_lEntries.GetNext(l_pPos)) {
-            if (m_lEntries.GetAtPos(l_pPos)->m_nKey == a_nKey) {
-                delete m_lEntries.Remove(l_pPos);
-                --m_nCount;
-                return;  // at most one entry per key
-            }
+        auto l_it = m_index.find(a_nKey);
+        if (l_it == m_index.end()) {
+            return;
+        }
+        m_lEntries.erase(m_lEntries.begin() + static_cast<std::ptrdiff_t>(l_it->second));
+        --m_nCount;
+        m_index.clear();
+        for (size_t i = 0; i < m_lEntries.size(); ++i) {
+            m_index.emplace(m_lEntries[i].m_nKey, i);
         }
     }
 
     void Clear()
     {
-        while (m_lEntries.GetHeadPos() != nullptr) {
-            delete m_lEntries.RemoveHead();
-        }
+        m_lEntries.clear();
+        m_index.clear();
         m_nCount = 0;
     }
 
     void CopyFrom(const CTavLocStringInternal& a_other)
     {
-        Clear();
-        for (TavListPos l_pPos = a_other.m_lEntries.GetHeadPos(); l_pPos != nullptr; a_other.m_lEntries.GetNext(l_pPos)) {
-            const TavLocString_st* l_pEntry = a_other.m_lEntries.GetAtPos(l_pPos);
-            Add(l_pEntry->m_nKey, l_pEntry->m_sText);
-        }
+        m_lEntries = a_other.m_lEntries;
+        m_index = a_other.m_index;
+        m_nCount = a_other.m_nCount;
     }
 
-    CTavLinkedList<TavLocString_st> m_lEntries;  // the entries are owned
+    std::vector<TavLocString_st> m_lEntries;
+    std::unordered_map<int32_t, size_t> m_index;
     int32_t m_nCount;
 };
 
@@ -211,9 +210,8 @@ bool CTavLocString::operator==(const CTavLocString& a_sOther) const
     if (GetStringCount() != a_sOther.GetStringCount() || m_nStringRef != a_sOther.m_nStringRef) {
         return false;
     }
-    for (TavListPos l_pPos = m_pInternal->m_lEntries.GetHeadPos(); l_pPos != nullptr;
-         m_pInternal->m_lEntries.GetNext(l_pPos)) {
-        const TavLocString_st* l_pEntry = m_pInternal->m_lEntries.GetAtPos(l_pPos);
+    for (const TavLocString_st& l_entry : m_pInternal->m_lEntries) {
+        const TavLocString_st* l_pEntry = &l_entry;
         CTavString l_sOtherText;
         if (!a_sOther.GetString(l_pEntry->m_nKey / 2, l_sOtherText, static_cast<uint8_t>(l_pEntry->m_nKey % 2), 1)) {
             l_sOtherText = CTavString();

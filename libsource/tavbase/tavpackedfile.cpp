@@ -35,6 +35,11 @@ void CTavPackedFile::Initialize()
     m_bTableLoaded = 0;
 }
 
+int CTavPackedFile::OpenSyncReader()
+{
+    return OpenSyncFile();
+}
+
 int CTavPackedFile::OpenSync()
 {
     if (m_nSyncUsers <= 0) {

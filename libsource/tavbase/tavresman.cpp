@@ -386,6 +386,48 @@ CTavKeyTable* CTavResMan::GetKeyTableOfRes(CRes* a_pRes)
     }
 }
 
+int32_t CTavResMan::GetKeyTableEntryCount(CRes* a_pRes, int a_bAll)
+{
+    CTavKeyTable* l_pTable = GetKeyTableOfRes(a_pRes);
+    if (l_pTable == nullptr) {
+        return -1;
+    }
+    int32_t l_nCount = 0;
+    for (uint32_t i = 0; i < l_pTable->m_nTableSize && l_pTable->m_pEntries; ++i) {
+        const CKeyTableEntry& l_entry = l_pTable->m_pEntries[i];
+        if (!l_entry.IsEmpty() && (a_bAll || !IsModuleContentType(l_entry.m_nType))) {
+            ++l_nCount;
+        }
+    }
+    return l_nCount;
+}
+
+int CTavResMan::IsModuleContentType(uint16_t a_nType)
+{
+    switch (a_nType) {
+    case 2009:  // nss
+    case 2010:  // ncs
+    case 2012:  // are
+    case 2025:  // uti
+    case 2027:  // utc
+    case 2029:  // dlg
+    case 2030:  // itp
+    case 2032:  // utt
+    case 2035:  // uts
+    case 2040:  // ute
+    case 2042:  // utd
+    case 2044:  // utp
+    case 2046:  // gic
+    case 2051:  // utm
+    case 2056:  // jrl
+    case 2058:  // utw
+    case 2064:  // ndb
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 CTavStringList* CTavResMan::GetResourceNamesOfType(uint16_t a_nType, int a_bEncapsulatedOnly)
 {
     CTavStringList* l_pResult = nullptr;

@@ -43,7 +43,7 @@ void WriteLogLine(const CTavString& a_sLine)
 CVirtualMachine::CVirtualMachine()
     : m_nReturnValueType(0), m_nReturnValue(0), m_nInstructionsExecuted(0), m_nRecursionLevel(-1),
       m_nReturnDepth(0), m_nResumePoint(0), m_nLocalsSize(0), m_nGlobalsSize(0), m_bDebuggerRequested(0),
-      m_bEnableLogging(0), m_bEnableProfiling(0), m_pCmdImplementer(nullptr), m_pCurrentProfile(nullptr),
+      m_bEnableLogging(0), m_bEnableProfiling(0), m_bEnableDebugger(0), m_pDebugger(nullptr), m_pCmdImplementer(nullptr), m_pCurrentProfile(nullptr),
       m_nProfileStartTick(0), m_nProfileEndTick(0)
 {
     for (int32_t i = 0; i < kMaxLevels; ++i) {
@@ -58,10 +58,12 @@ CVirtualMachine::CVirtualMachine()
     if (g_pTavBase != nullptr && g_pTavBase->m_pIni != nullptr) {
         m_bEnableProfiling = ReadOption(*g_pTavBase->m_pIni, "Enable Profiling");
         m_bEnableLogging = ReadOption(*g_pTavBase->m_pIni, "Enable Logging");
+        m_bEnableDebugger = ReadOption(*g_pTavBase->m_pIni, "Enable Debugger");
     } else {
         CTavIni l_ini;
         m_bEnableProfiling = ReadOption(l_ini, "Enable Profiling");
         m_bEnableLogging = ReadOption(l_ini, "Enable Logging");
+        m_bEnableDebugger = ReadOption(l_ini, "Enable Debugger");
     }
 }
 

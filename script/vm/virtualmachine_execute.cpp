@@ -11,6 +11,7 @@
 
 #include "scriptvm/ncsformat.h"
 #include "scriptvm/scriptcommandinterface.h"
+#include "scriptvm/scriptdebugger.h"
 #include "scriptvm/virtualmachine.h"
 
 namespace {
@@ -368,13 +369,21 @@ bool IsCompareType(uint8_t a_nType)
 
 }  // namespace
 
-int32_t CVirtualMachine::ExecuteCode(int32_t& r_nInstructPtr, const uint8_t* a_pCode, int32_t a_nCodeSize)
+int32_t CVirtualMachine::ExecuteCode(int32_t& r_nInstructPtr, const uint8_t* a_pCode, int32_t a_nCodeSize,
+                                     CScriptDebuggerStep* a_pStep)
 {
     Stack& l_stack = m_cRunTimeStack;
     for (;;) {
         const int32_t l_nIP = r_nInstructPtr;
         if (l_nIP == -1) {
             return 0;
+        }
+        if (a_pStep != nullptr && (a_pStep->m_bStepInto || a_pStep->m_bStepOver) && a_pStep->m_pDebugger != nullptr) {
+            const int32_t l_nLine = a_pStep->m_pDebugger->FindLine(l_nIP, 1);
+            if (l_nLine >= 0 && !a_pStep->m_pDebugger->IsSameSourceLine(l_nLine, a_pStep->m_nStartLine) &&
+                (a_pStep->m_bStepInto || m_nReturnDepth <= a_pStep->m_nStartDepth)) {
+                return 0;
+            }
         }
         if (a_pCode == nullptr || l_nIP < 0 || static_cast<int64_t>(l_nIP) + 1 >= a_nCodeSize) {
             return VM_ERROR_OUT_OF_CODE;
@@ -529,10 +538,25 @@ int32_t CVirtualMachine::ExecuteCode(int32_t& r_nInstructPtr, const uint8_t* a_p
             if (l_nResult < 0) {
                 return l_nResult;
             }
-            // The debugger itself is not part of this machine; a request is consumed here so that it
-            // cannot fire later inside another script.
-            m_bDebuggerRequested = 0;
             l_nNext = static_cast<int64_t>(l_nIP) + ncs::kSizeAction;
+            // A request is consumed here in every case, so that it cannot fire later inside another
+            // script.
+            if (m_bDebuggerRequested != 0) {
+                m_bDebuggerRequested = 0;
+                int32_t l_nAfter = static_cast<int32_t>(l_nNext);
+                if (a_pStep != nullptr) {
+                    r_nInstructPtr = l_nAfter;
+                    return 0;
+                }
+                // A step that failed stops the run here: running the failed instruction again
+                // could repeat a command's effects on a stack it already changed.
+                const int32_t l_nStepError = RunDebugger(l_nAfter, a_pCode, a_nCodeSize);
+                r_nInstructPtr = l_nAfter;
+                if (l_nStepError < 0) {
+                    return l_nStepError;
+                }
+                l_nNext = l_nAfter;
+            }
             break;
         }
         case ncs::OP_LOGAND:

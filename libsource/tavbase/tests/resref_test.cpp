@@ -79,4 +79,27 @@ TEST(ResRef, CopyDropsBytesAfterTheFirstZeroWhileAssignLowerCaseKeepsThem)
     EXPECT_EQ(Bytes(l_cLowered), std::string("ab\0cd", 5) + std::string(11, '\0'));
 }
 
+TEST(ResRef, AppendLowerCasesTheJoinedTextAndCutsItToSixteen)
+{
+    CResRef l_cName("abcdefghijklmno");  // 15 characters
+    const CResRef l_cResult = l_cName.Append("XY");
+    EXPECT_EQ(Bytes(l_cName), "abcdefghijklmnox");
+    EXPECT_TRUE(l_cResult.IsEqual(l_cName));
+    CResRef l_cShort("tile");
+    l_cShort.Append("_A01");
+    EXPECT_STREQ(l_cShort.GetTextStatic(), "tile_a01");
+}
+
+TEST(ResRef, IsEqualComparesAllSixteenBytesAndTheStaticTextIsShared)
+{
+    const char l_raw[16] = {'a', 'b', 0, 'x'};
+    EXPECT_TRUE(CResRef("ab").IsNotEqual(CResRef(l_raw, 16)));
+    EXPECT_TRUE(CResRef("AB").IsEqual(CResRef("ab")));
+    const char* l_pFirst = CResRef("abcdefghijklmnop").GetTextStatic();
+    EXPECT_STREQ(l_pFirst, "abcdefghijklmnop");
+    const char* l_pSecond = CResRef("other").GetTextStatic();
+    EXPECT_EQ(l_pFirst, l_pSecond);
+    EXPECT_STREQ(l_pFirst, "other");
+}
+
 }  // namespace

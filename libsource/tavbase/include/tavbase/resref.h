@@ -39,6 +39,15 @@ public:
     bool IsValid() const { return m_resRef[0] != 0; }
     bool IsEmpty() const { return m_resRef[0] == 0; }
 
+    // The name with a terminator in one shared 17-byte buffer, overwritten by the next call (main
+    // thread only).
+    const char* GetTextStatic() const;
+    // Byte-wise equality of the 16 bytes.
+    bool IsEqual(const CResRef& a_other) const;
+    bool IsNotEqual(const CResRef& a_other) const;
+    // The name followed by the text, lower-cased and cut to 16 characters, becomes the name.
+    CResRef Append(const CTavString& a_sText);
+
     bool operator==(const CResRef& a_other) const;
     bool operator!=(const CResRef& a_other) const;
     // Character by character, both sides lower-cased, up to the first terminator or 16 characters.

@@ -35,6 +35,8 @@ public:
     // Size of the resource of that index (resource id bits 13-0); 0 outside the table.
     virtual uint32_t GetResourceSize(uint32_t a_nIndex) const;
     virtual void Initialize();
+    // The game programs' extra slot: opens the synchronous reader through the slot after it.
+    virtual int OpenSyncReader();
     virtual int OpenSyncFile();
     virtual int OpenAsyncFile();
     // Reads min(length, resource size) bytes of the resource into the buffer through the

@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "tavbase/resref.h"
 #include "tavbase/tavlist.h"
@@ -119,6 +120,34 @@ public:
     // in use.
     int SetTotalAvailableMemory(int64_t a_nBytes);
 
+    // The number of filled entries of the table that holds the object's resource; with a_bAll
+    // clear, entries of module content types are left out. -1 when no table holds it.
+    int32_t GetKeyTableEntryCount(CRes* a_pRes, int a_bAll);
+    // 1 for the types a module carries as its own content (scripts, areas, blueprints, dialogs,
+    // palettes, journals, debug information), else 0.
+    static int IsModuleContentType(uint16_t a_nType);
+
+    // ---- Disk and folder services of the game programs (saved games, the server vault) ----
+    // Names are aliased ("SAVES:000001 - Quick"); a name that would leave its alias folder is
+    // refused. Deletions never follow a symbolic link (a link is removed as the entry it is) and
+    // answer 0 at the first step that fails, keeping what was done before it.
+    //
+    // The free bytes of the folder's file system available to this user; 0 when unknown.
+    int GetFreeDiskSpace(const CTavString& a_sFolder, uint64_t& r_nBytes);
+    // Creates that one folder; 1 when it was created.
+    int CreateDirectory(const CTavString& a_sName);
+    // Deletes the file of the name and type; 0 when it is missing or a folder.
+    int DeleteFile(const CTavString& a_sName, uint16_t a_nType);
+    // Deletes the folder's resource files (files whose extension is a known resource type; others
+    // stay), then removes its subfolders with everything in them or only cleans them, then
+    // removes the folder itself, as the flags say.
+    int DeleteDirectoryContents(const CTavString& a_sFolder, int a_bDeleteFiles, int a_bRemoveFolder,
+                                int a_bCleanSubfolders, int a_bRemoveSubfolders);
+    // Deletes the folder's resource files and handles its subfolders; the folder itself stays.
+    int EmptyDirectory(const CTavString& a_sFolder, int a_bRemoveSubfolders, int a_bCleanSubfolders);
+    // Optionally deletes the folder's resource files and subfolders, then removes the folder.
+    int RemoveDirectory(const CTavString& a_sFolder, int a_bDeleteFiles, int a_bRemoveSubfolders);
+
     int64_t GetTotalPhysicalMemory() const { return m_nTotalPhysicalMemory; }
     int64_t GetMemoryBudget() const { return m_nMemoryBudget; }
     int64_t GetAvailableMemory() const { return m_nAvailableMemory; }
@@ -129,6 +158,9 @@ public:
 
 private:
     void Init(int64_t a_nTotalPhysicalMemory);
+    // DeleteDirectoryContents on a folder already split into its alias root and the path below it.
+    int DeleteContentsBelow(const std::string& a_sRoot, const std::string& a_sRelative, int a_bDeleteFiles,
+                            int a_bRemoveFolder, int a_bCleanSubfolders, int a_bRemoveSubfolders, int a_nDepth);
     int ReadPacked(CRes* a_pRes, int a_bBackground, int a_nKind);
     // The data block of an object back into the budget, without touching its flags.
     void FreeBlock(CRes* a_pRes);

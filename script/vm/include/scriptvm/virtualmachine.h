@@ -4,7 +4,7 @@
 // It holds the value stack, up to eight nesting levels of running scripts (a command that runs
 // another script nests one level deeper), the return stack of subroutine calls, the state recorded
 // by the last STORE_STATE, the command implementer (its only view of the game), the scripts kept in
-// the resource cache, and the profiling and logging options of ".\qdvplayer.ini".
+// the resource cache, and the profiling, logging and debugger options of ".\qdvplayer.ini".
 //
 // A level runs its own copy of a script's code (the file without its 13-byte header), so the
 // resource is never kept demanded while a script runs. Byte code from modules and saved games is
@@ -27,6 +27,8 @@
 class CResGFF;
 struct CResGFFStructRef;
 class CScriptCommandInterface;
+class CScriptDebugger;
+struct CScriptDebuggerStep;
 
 using CResHelperNCS = CResHelper<CResNCS, CResNCS::kResType>;
 
@@ -69,8 +71,8 @@ public:
     // Bounds for code carried by a saved situation; no compiled script comes near it.
     static constexpr int32_t kMaxSituationCodeSize = 16 << 20;
 
-    // Reads "Enable Profiling" and "Enable Logging" from [Script Options] of ".\qdvplayer.ini",
-    // writing "0" back for a missing key.
+    // Reads "Enable Profiling", "Enable Logging" and "Enable Debugger" from [Script Options] of
+    // ".\qdvplayer.ini", writing "0" back for a missing key.
     CVirtualMachine();
     // Writes the profile report (when profiling is on) and frees everything.
     ~CVirtualMachine();
@@ -102,8 +104,16 @@ public:
     // brought back to where they were.
     int32_t RunScriptFrame(int32_t a_nInstructPtr);
     // The instruction loop over one code buffer (header removed): 0 when the pointer reached -1, or a
-    // negative error with the pointer at the failing instruction.
-    int32_t ExecuteCode(int32_t& r_nInstructPtr, const uint8_t* a_pCode, int32_t a_nCodeSize);
+    // negative error with the pointer at the failing instruction. With a stepping state (the
+    // debugger's) it also stops, with 0, before the first instruction of another source line, or
+    // after a command that asked for the debugger.
+    int32_t ExecuteCode(int32_t& r_nInstructPtr, const uint8_t* a_pCode, int32_t a_nCodeSize,
+                        CScriptDebuggerStep* a_pStep = nullptr);
+    // A debugger session at the pointer of the loop running that code, when the debugger option is
+    // on and no session is open yet; stepping moves the pointer. Returns when the debugger lets the
+    // script run on, the link breaks or stays silent too long: 0, or the run error that a step met
+    // (the pointer then stands at the failing instruction, which is not run a second time).
+    int32_t RunDebugger(int32_t& r_nInstructPtr, const uint8_t* a_pCode, int32_t a_nCodeSize);
     // 1 with type 3 and the int when the last completed run left an int result; 0 otherwise.
     int32_t GetRunScriptReturnValue(int32_t& r_nType, int32_t& r_nValue) const;
 
@@ -158,6 +168,11 @@ public:
     int32_t m_bDebuggerRequested;
     int32_t m_bEnableLogging;
     int32_t m_bEnableProfiling;
+    // Sessions with the script debugger are refused unless this is on; off by default, since a
+    // session hands control of the frame loop and the script's data to the debugger program.
+    int32_t m_bEnableDebugger;
+    // The open session, null when none.
+    CScriptDebugger* m_pDebugger;
 
 private:
     // Raises the nesting level; 0 or -633.

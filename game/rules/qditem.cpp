@@ -1,0 +1,5 @@
+#include "gamerules/qditem.h"
+
+CQDItem::CQDItem() : m_nLayeredTextureColors{}, m_nBaseItem(kDefaultBaseItem) {}
+
+CQDItem::~CQDItem() = default;

@@ -1,0 +1,174 @@
+#include "gamerules/qdtileset.h"
+
+#include <new>
+
+#include "gamerules/appdiagnostics.h"
+
+CQDTileSet::CQDTileSet(const CResRef& a_cName, int a_bRequest)
+    : m_cName(a_cName),
+      m_fTransitionHeight(0.0f),
+      m_nNumTiles(0),
+      m_bGrass(false),
+      m_fGrassDensity(0.0f),
+      m_fGrassHeight(0.0f),
+      m_fGrassAmbient{},
+      m_fGrassDiffuse{},
+      m_sGrassTextureName("grass")
+{
+    SetResRef(a_cName, a_bRequest);
+}
+
+CQDTileSet::~CQDTileSet() = default;
+
+CTavString CQDTileSet::Value(const char* a_pSection, const char* a_pKey) const
+{
+    char l_value[CResSET::kValueBufferSize];
+    m_pRes->GetValue(a_pSection, a_pKey, l_value);
+    return CTavString(l_value);
+}
+
+int CQDTileSet::LoadTileSet()
+{
+    if (m_pRes == nullptr || m_pRes->Demand() == nullptr) {
+        return 0;
+    }
+    const bool l_bLoaded = LoadTiles();
+    // The text is only needed while loading.
+    m_pRes->Release();
+    m_pRes->Dump();
+    return l_bLoaded ? 1 : 0;
+}
+
+bool CQDTileSet::LoadTiles()
+{
+    m_cEnvMap = CResRef(Value("GENERAL", "EnvMap"));
+    m_fTransitionHeight = static_cast<float>(Value("GENERAL", "Transition").AsFLOAT());
+
+    m_bGrass = Value("GRASS", "Grass").AsINT() != 0;
+    m_fGrassDensity = static_cast<float>(Value("GRASS", "Density").AsFLOAT());
+    m_fGrassHeight = static_cast<float>(Value("GRASS", "Height").AsFLOAT());
+    m_fGrassAmbient[0] = static_cast<float>(Value("GRASS", "AmbientRed").AsFLOAT());
+    m_fGrassAmbient[1] = static_cast<float>(Value("GRASS", "AmbientGreen").AsFLOAT());
+    m_fGrassAmbient[2] = static_cast<float>(Value("GRASS", "AmbientBlue").AsFLOAT());
+    m_fGrassDiffuse[0] = static_cast<float>(Value("GRASS", "DiffuseRed").AsFLOAT());
+    m_fGrassDiffuse[1] = static_cast<float>(Value("GRASS", "DiffuseGreen").AsFLOAT());
+    m_fGrassDiffuse[2] = static_cast<float>(Value("GRASS", "DiffuseBlue").AsFLOAT());
+    const CTavString l_sGrassTexture = Value("GRASS", "GrassTextureName");
+    m_sGrassTextureName = l_sGrassTexture.IsEmpty() ? CTavString("grass") : l_sGrassTexture;
+
+    // Every tile has a section of its own, so a count beyond the sections of the text can only be
+    // a broken file; it is refused before anything is allocated for it.
+    const int32_t l_nCount = Value("TILES", "Count").AsINT();
+    if (l_nCount <= 0 || static_cast<uint32_t>(l_nCount) > m_pRes->GetSectionCount()) {
+        return false;
+    }
+    m_pTiles.reset(new (std::nothrow) CQDTileDescription[static_cast<size_t>(l_nCount)]);
+    if (!m_pTiles) {
+        return false;
+    }
+    m_nNumTiles = l_nCount;
+    for (int32_t i = 0; i < l_nCount; ++i) {
+        LoadTile(i, m_pTiles[i]);
+    }
+    return true;
+}
+
+void CQDTileSet::LoadTile(int32_t a_nTile, CQDTileDescription& r_tile)
+{
+    CTavString l_sSection;
+    l_sSection.Format("TILE%i", a_nTile);
+    const char* l_pSection = l_sSection.CStr();
+    auto l_error = [a_nTile]() {
+        QDWriteDebugLog("CQDTileSet::LoadTileSet(): Error loading Tile %u", static_cast<unsigned>(a_nTile));
+    };
+
+    r_tile.SetCorner(3, Value(l_pSection, "TopLeft"), Value(l_pSection, "TopLeftHeight").AsINT());
+    r_tile.SetCorner(0, Value(l_pSection, "TopRight"), Value(l_pSection, "TopRightHeight").AsINT());
+    r_tile.SetCorner(2, Value(l_pSection, "BottomLeft"), Value(l_pSection, "BottomLeftHeight").AsINT());
+    r_tile.SetCorner(1, Value(l_pSection, "BottomRight"), Value(l_pSection, "BottomRightHeight").AsINT());
+    r_tile.SetEdge(0, Value(l_pSection, "Top"));
+    r_tile.SetEdge(2, Value(l_pSection, "Bottom"));
+    r_tile.SetEdge(3, Value(l_pSection, "Left"));
+    r_tile.SetEdge(1, Value(l_pSection, "Right"));
+
+    CQDTileWalkMesh& l_walkMesh = *r_tile.GetWalkMesh();
+    const CTavString l_sModel = Value(l_pSection, "Model");
+    if (!l_sModel.IsEmpty()) {
+        r_tile.SetModel(CResRef(l_sModel));
+        l_walkMesh.SetResRef(CResRef(l_sModel));
+    } else {
+        l_error();
+    }
+    const CTavString l_sImageMap = Value(l_pSection, "ImageMap2D");
+    r_tile.SetImageMap(CResRef(l_sImageMap.IsEmpty() ? CTavString(kDefaultImageMap) : l_sImageMap));
+
+    const CTavString l_sPathNode = Value(l_pSection, "PathNode");
+    if (!l_sPathNode.IsEmpty()) {
+        l_walkMesh.m_nPathNode = static_cast<uint8_t>(l_sPathNode[0]);
+    } else {
+        l_error();
+    }
+    const CTavString l_sVisibilityNode = Value(l_pSection, "VisibilityNode");
+    if (!l_sVisibilityNode.IsEmpty()) {
+        l_walkMesh.m_nVisibilityNode = static_cast<uint8_t>(l_sVisibilityNode[0]);
+    }
+    const CTavString l_sDoorVisibilityNode = Value(l_pSection, "DoorVisibilityNode");
+    if (!l_sDoorVisibilityNode.IsEmpty()) {
+        l_walkMesh.m_nDoorVisibilityNode = static_cast<uint8_t>(l_sDoorVisibilityNode[0]);
+    }
+    const CTavString l_sVisibilityOrientation = Value(l_pSection, "VisibilityOrientation");
+    if (!l_sVisibilityOrientation.IsEmpty()) {
+        l_walkMesh.m_nVisibilityOrientation =
+            CQDTileWalkMesh::ConvertOrientation(l_sVisibilityOrientation.UpperCase().AsINT());
+    }
+    const CTavString l_sDoorVisibilityOrientation = Value(l_pSection, "DoorVisibilityOrientation");
+    if (!l_sDoorVisibilityOrientation.IsEmpty()) {
+        l_walkMesh.m_nDoorVisibilityOrientation =
+            CQDTileWalkMesh::ConvertOrientation(l_sDoorVisibilityOrientation.UpperCase().AsINT());
+    }
+    const CTavString l_sOrientation = Value(l_pSection, "Orientation");
+    if (!l_sOrientation.IsEmpty()) {
+        l_walkMesh.m_nOrientation = CQDTileWalkMesh::ConvertOrientation(l_sOrientation.AsINT());
+    } else {
+        l_error();
+    }
+    l_walkMesh.PrepareTemplates();
+
+    const CTavString l_sDoors = Value(l_pSection, "Doors");
+    if (!l_sDoors.IsEmpty()) {
+        r_tile.m_nNumDoors = static_cast<uint8_t>(l_sDoors.AsINT());
+    } else {
+        l_error();
+    }
+}
+
+CQDTileDescription* CQDTileSet::GetTileData(int32_t a_nTile) const
+{
+    if (a_nTile < 0 || !m_pTiles) {
+        return nullptr;
+    }
+    if (a_nTile >= m_nNumTiles) {
+        if (g_bAppManagerDiagnostics) {
+            QDWriteDebugLog("Invalid Tileset Data for (%s): TileID (%d) > TILES (%d) - Check the [Count]/TILES value "
+                            "in the tileset's setfile.\n",
+                            m_cName.GetResRefStr().CStr(), a_nTile, m_nNumTiles);
+        }
+        return nullptr;
+    }
+    return &m_pTiles[a_nTile];
+}
+
+void CQDTileSet::GetTileCorner(CTavString& r_sCorner, int32_t a_nTile, int32_t a_nCorner,
+                               int32_t a_nOrientation) const
+{
+    const CQDTileDescription* l_pTile = GetTileData(a_nTile);
+    r_sCorner = l_pTile != nullptr ? l_pTile->GetCorner(static_cast<uint32_t>(a_nCorner + a_nOrientation) & 3u)
+                                   : CTavString();
+}
+
+void CQDTileSet::GetTileEdge(CTavString& r_sEdge, int32_t a_nTile, int32_t a_nEdge, int32_t a_nOrientation) const
+{
+    const CQDTileDescription* l_pTile = GetTileData(a_nTile);
+    r_sEdge = l_pTile != nullptr ? l_pTile->GetEdge(static_cast<uint32_t>(a_nEdge + a_nOrientation) & 3u)
+                                 : CTavString();
+}

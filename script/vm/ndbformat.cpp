@@ -1,0 +1,509 @@
+#include "scriptvm/ndbformat.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <new>
+
+namespace {
+
+// Appends formatted records to a caller's buffer, or only counts them when there is none. Once a
+// record does not fit, the sink stays failed.
+class CNDBSink {
+public:
+    CNDBSink(char* a_pBuffer, int64_t a_nCapacity) : m_pBuffer(a_pBuffer), m_nCapacity(a_nCapacity) {}
+
+    void Emit(const char* a_pFormat, ...) __attribute__((format(printf, 2, 3)))
+    {
+        if (m_bFailed) {
+            return;
+        }
+        va_list l_args;
+        va_start(l_args, a_pFormat);
+        va_list l_copy;
+        va_copy(l_copy, l_args);
+        const int l_nLength = std::vsnprintf(nullptr, 0, a_pFormat, l_copy);
+        va_end(l_copy);
+        if (l_nLength < 0) {
+            m_bFailed = true;
+        } else if (m_pBuffer == nullptr) {
+            m_nSize += l_nLength;
+        } else if (m_nSize + l_nLength + 1 > m_nCapacity) {
+            m_bFailed = true;
+        } else {
+            std::vsnprintf(m_pBuffer + m_nSize, static_cast<size_t>(l_nLength) + 1, a_pFormat, l_args);
+            m_nSize += l_nLength;
+        }
+        va_end(l_args);
+    }
+
+    int64_t Result() const { return m_bFailed ? -1 : m_nSize; }
+
+private:
+    char* m_pBuffer;
+    int64_t m_nCapacity;
+    int64_t m_nSize = 0;
+    bool m_bFailed = false;
+};
+
+// -1 prints as ffffffff, as the reader's %x gives it back.
+uint32_t AsHex(int32_t a_nValue)
+{
+    return static_cast<uint32_t>(a_nValue);
+}
+
+void WriteAll(const CScriptDebugInfo& a_info, CNDBSink& a_sink)
+{
+    a_sink.Emit("%s\n", ndb::kMagic);
+    a_sink.Emit("%07d %07d %07d %07d %07d\n", a_info.m_lFiles.num, a_info.m_lStructures.num, a_info.m_lFunctions.num,
+                a_info.m_lVariables.num, a_info.m_lLines.num);
+    for (int32_t i = 0; i < a_info.m_lFiles.num; ++i) {
+        const CScriptDebugFile& l_file = a_info.m_lFiles.element[i];
+        a_sink.Emit("%c%02d %s\n", l_file.m_bCompiledScript ? 'N' : 'n', i, l_file.m_sName.CStr());
+    }
+    for (int32_t i = 0; i < a_info.m_lStructures.num; ++i) {
+        const CScriptDebugStructure& l_struct = a_info.m_lStructures.element[i];
+        a_sink.Emit("s %02d %s\n", l_struct.m_lFields.num, l_struct.m_sName.CStr());
+        for (int32_t j = 0; j < l_struct.m_lFields.num; ++j) {
+            const CScriptDebugField& l_field = l_struct.m_lFields.element[j];
+            a_sink.Emit("sf %s %s\n", l_field.m_sType.CStr(), l_field.m_sName.CStr());
+        }
+    }
+    for (int32_t i = 0; i < a_info.m_lFunctions.num; ++i) {
+        const CScriptDebugFunction& l_func = a_info.m_lFunctions.element[i];
+        a_sink.Emit("f %08x %08x %03d %s %s\n", AsHex(l_func.m_nStart), AsHex(l_func.m_nEnd),
+                    l_func.m_lParameterTypes.num, l_func.m_sReturnType.CStr(), l_func.m_sName.CStr());
+        for (int32_t j = 0; j < l_func.m_lParameterTypes.num; ++j) {
+            a_sink.Emit("fp %s\n", l_func.m_lParameterTypes.element[j].CStr());
+        }
+    }
+    for (int32_t i = 0; i < a_info.m_lVariables.num; ++i) {
+        const CScriptDebugVariable& l_var = a_info.m_lVariables.element[i];
+        a_sink.Emit("v %08x %08x %08x %s %s\n", AsHex(l_var.m_nStart), AsHex(l_var.m_nEnd), AsHex(l_var.m_nLocation),
+                    l_var.m_sType.CStr(), l_var.m_sName.CStr());
+    }
+    for (int32_t i = 0; i < a_info.m_lLines.num; ++i) {
+        const CScriptDebugLine& l_line = a_info.m_lLines.element[i];
+        a_sink.Emit("l%02d %07d %08x %08x\n", l_line.m_nFile, l_line.m_nLine, AsHex(l_line.m_nStart),
+                    AsHex(l_line.m_nEnd));
+    }
+}
+
+// ---- Reading ------------------------------------------------------------------------------------
+
+// Hands out the lines of the text: a line ends at a line feed or carriage return, and the run of
+// line ends after it (blank lines included) is skipped.
+class CNDBLines {
+public:
+    CNDBLines(const char* a_pText, int64_t a_nSize) : m_pText(a_pText), m_nSize(a_nSize) {}
+
+    bool Next(const char*& r_pLine, int64_t& r_nLength)
+    {
+        if (m_nPosition >= m_nSize) {
+            return false;
+        }
+        const int64_t l_nStart = m_nPosition;
+        while (m_nPosition < m_nSize && m_pText[m_nPosition] != '\n' && m_pText[m_nPosition] != '\r') {
+            ++m_nPosition;
+        }
+        r_pLine = m_pText + l_nStart;
+        r_nLength = m_nPosition - l_nStart;
+        while (m_nPosition < m_nSize && (m_pText[m_nPosition] == '\n' || m_pText[m_nPosition] == '\r')) {
+            ++m_nPosition;
+        }
+        return true;
+    }
+
+private:
+    const char* m_pText;
+    int64_t m_nSize;
+    int64_t m_nPosition = 0;
+};
+
+bool IsSpace(char a_c)
+{
+    return a_c == ' ' || a_c == '\t' || a_c == '\v' || a_c == '\f';
+}
+
+int HexDigit(char a_c)
+{
+    if (a_c >= '0' && a_c <= '9') {
+        return a_c - '0';
+    }
+    if (a_c >= 'a' && a_c <= 'f') {
+        return a_c - 'a' + 10;
+    }
+    if (a_c >= 'A' && a_c <= 'F') {
+        return a_c - 'A' + 10;
+    }
+    return -1;
+}
+
+// Reads the items of one line the way the formatted scan of the original format reads them (a
+// character item takes any byte; number and text items skip blanks first), but with widths and
+// ranges enforced and independent of the process locale. Every read answers false on failure.
+class CNDBLineScanner {
+public:
+    CNDBLineScanner(const char* a_pLine, int64_t a_nLength) : m_pLine(a_pLine), m_nLength(a_nLength) {}
+
+    bool Char()
+    {
+        if (m_nPosition >= m_nLength) {
+            return false;
+        }
+        ++m_nPosition;
+        return true;
+    }
+
+    // A decimal number with an optional sign, at most a_nWidth characters (sign included, 0 for
+    // no limit beyond the int32 range).
+    bool Decimal(int32_t& r_nValue, int a_nWidth = 0)
+    {
+        SkipBlanks();
+        const int64_t l_nLimit = a_nWidth > 0 ? m_nPosition + a_nWidth : m_nLength;
+        const int64_t l_nEnd = l_nLimit < m_nLength ? l_nLimit : m_nLength;
+        bool l_bNegative = false;
+        if (m_nPosition < l_nEnd && (m_pLine[m_nPosition] == '-' || m_pLine[m_nPosition] == '+')) {
+            l_bNegative = m_pLine[m_nPosition] == '-';
+            ++m_nPosition;
+        }
+        int64_t l_nValue = 0;
+        int l_nDigits = 0;
+        while (m_nPosition < l_nEnd && m_pLine[m_nPosition] >= '0' && m_pLine[m_nPosition] <= '9') {
+            l_nValue = l_nValue * 10 + (m_pLine[m_nPosition] - '0');
+            if (l_nValue > 0x80000000LL) {
+                return false;
+            }
+            ++m_nPosition;
+            ++l_nDigits;
+        }
+        if (l_nDigits == 0) {
+            return false;
+        }
+        if (l_bNegative) {
+            l_nValue = -l_nValue;
+        }
+        if (l_nValue > INT32_MAX || l_nValue < INT32_MIN) {
+            return false;
+        }
+        r_nValue = static_cast<int32_t>(l_nValue);
+        return true;
+    }
+
+    // A hexadecimal number of at most 8 digits (an optional sign and "0x" prefix as a formatted
+    // scan accepts them); its 32 bits are the value, so ffffffff is -1.
+    bool Hex(int32_t& r_nValue)
+    {
+        SkipBlanks();
+        bool l_bNegative = false;
+        if (m_nPosition < m_nLength && (m_pLine[m_nPosition] == '-' || m_pLine[m_nPosition] == '+')) {
+            l_bNegative = m_pLine[m_nPosition] == '-';
+            ++m_nPosition;
+        }
+        if (m_nPosition + 2 < m_nLength && m_pLine[m_nPosition] == '0' &&
+            (m_pLine[m_nPosition + 1] == 'x' || m_pLine[m_nPosition + 1] == 'X') && HexDigit(m_pLine[m_nPosition + 2]) >= 0) {
+            m_nPosition += 2;
+        }
+        uint32_t l_nValue = 0;
+        int l_nDigits = 0;
+        while (m_nPosition < m_nLength && HexDigit(m_pLine[m_nPosition]) >= 0) {
+            if (l_nDigits == 8) {
+                return false;  // wider than the field can hold
+            }
+            l_nValue = (l_nValue << 4) | static_cast<uint32_t>(HexDigit(m_pLine[m_nPosition]));
+            ++m_nPosition;
+            ++l_nDigits;
+        }
+        if (l_nDigits == 0) {
+            return false;
+        }
+        if (l_bNegative) {
+            l_nValue = 0u - l_nValue;
+        }
+        r_nValue = static_cast<int32_t>(l_nValue);
+        return true;
+    }
+
+    // A run of non-blank characters, at most ndb::kMaxTextLength of them.
+    bool Word(CTavString& r_sText)
+    {
+        SkipBlanks();
+        const int64_t l_nStart = m_nPosition;
+        while (m_nPosition < m_nLength && !IsSpace(m_pLine[m_nPosition])) {
+            ++m_nPosition;
+        }
+        const int64_t l_nLength = m_nPosition - l_nStart;
+        if (l_nLength == 0 || l_nLength > ndb::kMaxTextLength) {
+            return false;
+        }
+        r_sText = CTavString(m_pLine + l_nStart, static_cast<int>(l_nLength));
+        return r_sText.GetLength() == l_nLength;  // an embedded zero byte is not a name
+    }
+
+private:
+    void SkipBlanks()
+    {
+        while (m_nPosition < m_nLength && IsSpace(m_pLine[m_nPosition])) {
+            ++m_nPosition;
+        }
+    }
+
+    const char* m_pLine;
+    int64_t m_nLength;
+    int64_t m_nPosition = 0;
+};
+
+int32_t HeaderDigit(char a_c)
+{
+    return (a_c >= '1' && a_c <= '9') ? a_c - '0' : 0;
+}
+
+// Result of reading one table: go on, the text ended (keep what was read), or invalid.
+enum class ReadStatus { More, Ended, Invalid };
+
+}  // namespace
+
+void CScriptDebugInfo::Clear()
+{
+    m_lFiles.SetSize(0);
+    m_lStructures.SetSize(0);
+    m_lFunctions.SetSize(0);
+    m_lVariables.SetSize(0);
+    m_lLines.SetSize(0);
+}
+
+int64_t CScriptDebugInfo::EstimateSize() const
+{
+    int64_t l_nSize = 49;
+    for (int32_t i = 0; i < m_lFiles.num; ++i) {
+        l_nSize += m_lFiles.element[i].m_sName.GetLength() + 5;
+    }
+    for (int32_t i = 0; i < m_lStructures.num; ++i) {
+        const CScriptDebugStructure& l_struct = m_lStructures.element[i];
+        l_nSize += l_struct.m_sName.GetLength() + 6;
+        for (int32_t j = 0; j < l_struct.m_lFields.num; ++j) {
+            l_nSize += l_struct.m_lFields.element[j].m_sName.GetLength() + 10;
+        }
+    }
+    for (int32_t i = 0; i < m_lFunctions.num; ++i) {
+        l_nSize += m_lFunctions.element[i].m_sName.GetLength() + 31 + 9LL * m_lFunctions.element[i].m_lParameterTypes.num;
+    }
+    for (int32_t i = 0; i < m_lVariables.num; ++i) {
+        l_nSize += m_lVariables.element[i].m_sName.GetLength() + 36;
+    }
+    l_nSize += 30LL * m_lLines.num;
+    return l_nSize;
+}
+
+int64_t CScriptDebugInfo::GetTextSize() const
+{
+    CNDBSink l_counter(nullptr, 0);
+    WriteAll(*this, l_counter);
+    return l_counter.Result();
+}
+
+int64_t CScriptDebugInfo::Write(char* r_pBuffer, int64_t a_nCapacity) const
+{
+    if (r_pBuffer == nullptr || a_nCapacity < 1) {
+        return -1;
+    }
+    r_pBuffer[0] = '\0';
+    CNDBSink l_sink(r_pBuffer, a_nCapacity);
+    WriteAll(*this, l_sink);
+    return l_sink.Result();
+}
+
+CTavString CScriptDebugInfo::WriteText() const
+{
+    const int64_t l_nSize = GetTextSize();
+    if (l_nSize < 0 || l_nSize >= INT32_MAX) {
+        return CTavString();
+    }
+    char* l_pBuffer = new (std::nothrow) char[l_nSize + 1];
+    if (l_pBuffer == nullptr) {
+        return CTavString();
+    }
+    CTavString l_sText;
+    if (Write(l_pBuffer, l_nSize + 1) == l_nSize) {
+        l_sText = CTavString(l_pBuffer, static_cast<int>(l_nSize));
+    }
+    delete[] l_pBuffer;
+    return l_sText;
+}
+
+int32_t CScriptDebugInfo::CheckHeader(const char* a_pText, int64_t a_nSize)
+{
+    if (a_pText == nullptr || a_nSize < 8) {
+        return 0;
+    }
+    if (a_pText[0] != 'N' || a_pText[1] != 'D' || a_pText[2] != 'B' || a_pText[3] != ' ' || a_pText[4] != 'V' ||
+        a_pText[6] != '.') {
+        return 0;
+    }
+    return 10 * HeaderDigit(a_pText[5]) + HeaderDigit(a_pText[7]) == 10 ? 1 : 0;
+}
+
+int32_t CScriptDebugInfo::Read(const char* a_pText, int64_t a_nSize)
+{
+    Clear();
+    if (a_pText == nullptr || a_nSize < 0) {
+        return 0;
+    }
+    CNDBLines l_lines(a_pText, a_nSize);
+    const char* l_pLine = nullptr;
+    int64_t l_nLength = 0;
+
+    // Each step takes the next line and scans it; a missing line ends the whole read with what
+    // is there, a line that does not scan makes the text invalid.
+    auto l_fail = [this]() {
+        Clear();
+        return 0;
+    };
+
+    if (!l_lines.Next(l_pLine, l_nLength)) {
+        return 1;  // the header line is skipped unread
+    }
+    if (!l_lines.Next(l_pLine, l_nLength)) {
+        return 1;
+    }
+    int32_t l_anCounts[5] = {};
+    {
+        CNDBLineScanner l_scan(l_pLine, l_nLength);
+        for (int32_t& l_nCount : l_anCounts) {
+            if (!l_scan.Decimal(l_nCount) || l_nCount < 0) {
+                return l_fail();
+            }
+        }
+    }
+    const int32_t l_nFiles = l_anCounts[0];
+    const int32_t l_nStructures = l_anCounts[1];
+    const int32_t l_nFunctions = l_anCounts[2];
+    const int32_t l_nVariables = l_anCounts[3];
+    const int32_t l_nLines = l_anCounts[4];
+
+    // Files: "%c%c%c %s".
+    for (int32_t i = 0; i < l_nFiles; ++i) {
+        if (!l_lines.Next(l_pLine, l_nLength)) {
+            return 1;
+        }
+        CNDBLineScanner l_scan(l_pLine, l_nLength);
+        CScriptDebugFile l_file;
+        l_file.m_bCompiledScript = l_nLength > 0 && l_pLine[0] == 'N' ? 1 : 0;
+        if (!l_scan.Char() || !l_scan.Char() || !l_scan.Char() || !l_scan.Word(l_file.m_sName)) {
+            return l_fail();
+        }
+        m_lFiles.Add(l_file);
+    }
+
+    // Structures: "%c %d %s", then per field "%c%c %s %s".
+    for (int32_t i = 0; i < l_nStructures; ++i) {
+        if (!l_lines.Next(l_pLine, l_nLength)) {
+            return 1;
+        }
+        CNDBLineScanner l_scan(l_pLine, l_nLength);
+        CScriptDebugStructure l_struct;
+        int32_t l_nFields = 0;
+        if (!l_scan.Char() || !l_scan.Decimal(l_nFields) || l_nFields < 0 || !l_scan.Word(l_struct.m_sName)) {
+            return l_fail();
+        }
+        bool l_bEnded = false;
+        for (int32_t j = 0; j < l_nFields; ++j) {
+            if (!l_lines.Next(l_pLine, l_nLength)) {
+                l_bEnded = true;
+                break;
+            }
+            CNDBLineScanner l_fieldScan(l_pLine, l_nLength);
+            CScriptDebugField l_field;
+            if (!l_fieldScan.Char() || !l_fieldScan.Char() || !l_fieldScan.Word(l_field.m_sType) ||
+                !l_fieldScan.Word(l_field.m_sName)) {
+                return l_fail();
+            }
+            l_struct.m_lFields.Add(l_field);
+        }
+        m_lStructures.Add(l_struct);
+        if (l_bEnded) {
+            return 1;
+        }
+    }
+
+    // Functions: "%c %x %x %d %s %s", then per parameter "%c%c %s".
+    for (int32_t i = 0; i < l_nFunctions; ++i) {
+        if (!l_lines.Next(l_pLine, l_nLength)) {
+            return 1;
+        }
+        CNDBLineScanner l_scan(l_pLine, l_nLength);
+        CScriptDebugFunction l_func;
+        int32_t l_nParameters = 0;
+        if (!l_scan.Char() || !l_scan.Hex(l_func.m_nStart) || !l_scan.Hex(l_func.m_nEnd) ||
+            !l_scan.Decimal(l_nParameters) || l_nParameters < 0 || !l_scan.Word(l_func.m_sReturnType) ||
+            !l_scan.Word(l_func.m_sName)) {
+            return l_fail();
+        }
+        bool l_bEnded = false;
+        for (int32_t j = 0; j < l_nParameters; ++j) {
+            if (!l_lines.Next(l_pLine, l_nLength)) {
+                l_bEnded = true;
+                break;
+            }
+            CNDBLineScanner l_paramScan(l_pLine, l_nLength);
+            CTavString l_sType;
+            if (!l_paramScan.Char() || !l_paramScan.Char() || !l_paramScan.Word(l_sType)) {
+                return l_fail();
+            }
+            l_func.m_lParameterTypes.Add(l_sType);
+        }
+        m_lFunctions.Add(l_func);
+        if (l_bEnded) {
+            return 1;
+        }
+    }
+
+    // Variables: "%c %x %x %x %s %s".
+    for (int32_t i = 0; i < l_nVariables; ++i) {
+        if (!l_lines.Next(l_pLine, l_nLength)) {
+            return 1;
+        }
+        CNDBLineScanner l_scan(l_pLine, l_nLength);
+        CScriptDebugVariable l_var;
+        if (!l_scan.Char() || !l_scan.Hex(l_var.m_nStart) || !l_scan.Hex(l_var.m_nEnd) || !l_scan.Hex(l_var.m_nLocation) ||
+            !l_scan.Word(l_var.m_sType) || !l_scan.Word(l_var.m_sName)) {
+            return l_fail();
+        }
+        m_lVariables.Add(l_var);
+    }
+
+    // Lines: "%c%02d %d %x %x".
+    for (int32_t i = 0; i < l_nLines; ++i) {
+        if (!l_lines.Next(l_pLine, l_nLength)) {
+            return 1;
+        }
+        CNDBLineScanner l_scan(l_pLine, l_nLength);
+        CScriptDebugLine l_line;
+        if (!l_scan.Char() || !l_scan.Decimal(l_line.m_nFile, 2) || !l_scan.Decimal(l_line.m_nLine) ||
+            !l_scan.Hex(l_line.m_nStart) || !l_scan.Hex(l_line.m_nEnd)) {
+            return l_fail();
+        }
+        m_lLines.Add(l_line);
+    }
+    return 1;
+}
+
+void CScriptDebugInfo::MoveAddresses(int32_t a_nDelta)
+{
+    auto l_move = [a_nDelta](int32_t& r_nAddress) {
+        if (r_nAddress != ndb::kNoAddress) {
+            r_nAddress = static_cast<int32_t>(static_cast<uint32_t>(r_nAddress) + static_cast<uint32_t>(a_nDelta));
+        }
+    };
+    for (int32_t i = 0; i < m_lFunctions.num; ++i) {
+        l_move(m_lFunctions.element[i].m_nStart);
+        l_move(m_lFunctions.element[i].m_nEnd);
+    }
+    for (int32_t i = 0; i < m_lVariables.num; ++i) {
+        l_move(m_lVariables.element[i].m_nStart);
+        l_move(m_lVariables.element[i].m_nEnd);
+    }
+    for (int32_t i = 0; i < m_lLines.num; ++i) {
+        l_move(m_lLines.element[i].m_nStart);
+        l_move(m_lLines.element[i].m_nEnd);
+    }
+}
