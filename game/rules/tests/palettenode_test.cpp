@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace palettenode_test {
 
 // A category node with a child list of the given entries.
