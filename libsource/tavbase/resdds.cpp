@@ -45,7 +45,8 @@ int CResDDS::OnResourceParse()
     CTavByteReader l_reader(l_pData, kHeaderSize);
     const uint32_t l_nWidth = l_reader.ReadU32();
     const uint32_t l_nHeight = l_reader.ReadU32();
-    const uint64_t l_nImageSize = FullImageSize(l_nWidth, l_nHeight, l_reader.ReadU32());
+    // The engine gets the depth as 8 bits, so that is what the image size follows.
+    const uint64_t l_nImageSize = FullImageSize(l_nWidth, l_nHeight, static_cast<uint8_t>(l_reader.ReadU32()));
     if (l_nImageSize > m_nSize - kHeaderSize) {
         TavResLog("Compressed texture of %u bytes: its image needs %llu", m_nSize,
                   static_cast<unsigned long long>(l_nImageSize));

@@ -48,6 +48,7 @@ TEST_F(CompressedTexture, TheDataMustHoldTheHeaderAndTheFullSizeImage)
         {"4x4 at 4 bytes, one byte short", Header({4, 4, 4, 0, 0}, std::string(15, 'x')), false},
         {"5x1 at 3 bytes: two blocks of 8", Header({5, 1, 3, 0, 0}, std::string(16, 'x')), true},
         {"5x1 at 3 bytes, one block", Header({5, 1, 3, 0, 0}, std::string(8, 'x')), false},
+        {"depth 4 in its low byte, 16 blocks missing", Header({16, 16, 0x21000004, 0, 0}, std::string(16, 'x')), false},
         {"huge size claimed", Header({0xFFFFFFFF, 0xFFFFFFFF, 4, 0, 0}, std::string(64, 'x')), false},
         // Other depths are the engine's to refuse: nothing is decoded from them here.
         {"depth the engine refuses", Header({64, 64, 2, 0, 0}), true},
