@@ -67,12 +67,12 @@ CResRef HolderName(const char* a_pName)
 }
 
 // A shared holder of the name demanded once more: the listed one, or a new one that goes into the
-// list. A failed demand drops the holder (off the list when it was on it) and tries once more
-// with a new one; null when that fails too.
+// list. A failed demand drops the holder (off the list when it was on it); models then try once
+// more with a new holder. Null when no try succeeds.
 template <class H>
-H* DemandShared(SharedList<H>& r_list, const CResRef& a_cName)
+H* DemandShared(SharedList<H>& r_list, const CResRef& a_cName, int a_nTries)
 {
-    for (int l_nTry = 0; l_nTry < 2; ++l_nTry) {
+    for (int l_nTry = 0; l_nTry < a_nTries; ++l_nTry) {
         H* l_pHolder = r_list.Find(a_cName);
         const bool l_bListed = l_pHolder != nullptr;
         if (!l_bListed) {
@@ -221,7 +221,7 @@ void* CLumarinInterface::EngineLoadResource(const char* a_pName, const char* a_p
     }
     const CResRef l_cName = HolderName(a_pName);
     if (std::strcmp(l_aExtension, "MDL") == 0) {
-        CLumarinModel* l_pModel = DemandShared(Models(), l_cName);
+        CLumarinModel* l_pModel = DemandShared(Models(), l_cName, 2);
         if (l_pModel == nullptr) {
             return nullptr;
         }
@@ -304,7 +304,7 @@ void* CLumarinInterface::EngineLoadLayeredTexture(const char* a_pName, int* r_pW
     if (a_pName == nullptr || r_pWidth == nullptr || r_pHeight == nullptr || r_pValue == nullptr) {
         return nullptr;
     }
-    CLumarinLayeredTexture* l_pTexture = DemandShared(LayeredTextures(), HolderName(a_pName));
+    CLumarinLayeredTexture* l_pTexture = DemandShared(LayeredTextures(), HolderName(a_pName), 1);
     if (l_pTexture == nullptr) {
         return nullptr;
     }
