@@ -199,6 +199,22 @@ TEST_F(LumarinInterface, TargaTexturesAreTaggedBehindTheirPixelsAndFreedOnlyWith
     CLumarinInterface::EngineFreeTexture(l_pPixels, 3, 2, 3, 0);
     EXPECT_EQ(CLumarinHolderBase::CountLive(), 0);
 
+    // A run-length targa decodes into a buffer of its own; the tag goes into its 10 spare bytes.
+    std::string l_rle(18, '\0');
+    l_rle[2] = 10;
+    l_rle[12] = 3;
+    l_rle[14] = 1;
+    l_rle[16] = 24;
+    l_rle += std::string("\x82\x10\x20\x30", 4);
+    ASSERT_TRUE(m_install.WriteFile("override/runs.tga", l_rle));
+    ASSERT_EQ(ResMan().UpdateResourceDirectory("OVERRIDE:"), 1);
+    uint8_t* l_pRuns = static_cast<uint8_t*>(CLumarinInterface::EngineLoadTexture("runs", &l_nWidth, &l_nHeight, &l_nBytes));
+    ASSERT_NE(l_pRuns, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(l_pRuns, l_pRuns + 9), (std::vector<uint8_t>{0x30, 0x20, 0x10, 0x30, 0x20, 0x10, 0x30, 0x20, 0x10}));
+    EXPECT_EQ(TagType(l_pRuns + 9 + 4), TAV_RESTYPE_TGA);
+    CLumarinInterface::EngineFreeTexture(l_pRuns, 3, 1, 3, 0);
+    EXPECT_EQ(CLumarinHolderBase::CountLive(), 0);
+
     EXPECT_EQ(CLumarinInterface::EngineLoadTexture("hi", &l_nWidth, &l_nHeight, &l_nBytes), nullptr);  // 16 bits
     void* l_pGrey = CLumarinInterface::EngineLoadTexture("grey", &l_nWidth, &l_nHeight, &l_nBytes);
     ASSERT_NE(l_pGrey, nullptr);
