@@ -1,0 +1,42 @@
+// CQDCCreatureStats: the client's copy of a creature's statistics, one per client creature. This
+// holds the class slots and their accessors; the client world adds the rest of the record.
+//
+// Class slots: exactly three, slot 0 first; the class count (0 to 3) says how many are in use.
+// The drained-level accessors bound the slot by the class count; the other per-slot accessors of
+// the client world bound it by the three slots.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint8_t QD_CLASS_NONE = 255;
+
+struct CQDCCreatureClassInfo {
+    // A new slot: class 0 at level 0, no drained levels, school 0, no domains.
+    CQDCCreatureClassInfo();
+
+    uint8_t m_nSchool;
+    uint8_t m_nDomain1;
+    uint8_t m_nDomain2;
+    uint8_t m_nClass;
+    uint8_t m_nLevel;
+    // Levels lost to level drain in this class.
+    uint8_t m_nDrainedLevels;
+};
+
+class CQDCCreatureStats {
+public:
+    static constexpr uint8_t kClassSlots = 3;
+
+    // One class in use: slot 0 holds class 4 at level 1, slots 1 and 2 no class at level 0.
+    CQDCCreatureStats();
+
+    // Stores the count as the slot's drained levels when the slot is below the class count.
+    void SetClassDrainedLevels(uint8_t a_nSlot, uint8_t a_nCount);
+    // The slot's drained levels when it is below the class count, else 0.
+    uint8_t GetClassDrainedLevels(uint8_t a_nSlot) const;
+    // The lowest slot below the class count that holds the class id; 255 when none does.
+    uint8_t GetClassIndexById(uint8_t a_nClassId) const;
+
+    uint8_t m_nNumClasses;
+    CQDCCreatureClassInfo m_ClassInfo[kClassSlots];
+};

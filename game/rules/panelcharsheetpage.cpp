@@ -1,0 +1,3 @@
+#include "gamerules/panelcharsheetpage.h"
+
+CPanelCharSheetPage::CPanelCharSheetPage() : m_nFillStamp(0) {}

@@ -1,0 +1,71 @@
+// The engine side of the resource hooks: the eleven hook slots through which the 3D engine asks
+// for models, texture information and textures without knowing the resource system, and the few
+// engine services the resource interface drives (palette layers, initialisation, the texture
+// memory budget). The slots are empty until CLumarinInterface fills them.
+//
+// The engine's texture loader tries, in this order, the compressed loader (when compression is
+// allowed; 3 or 4 bytes per pixel), the 16-bit loader and the targa loader, and frees every
+// texture through the texture free hook with the same width, height, bytes per pixel and
+// compressed flag. Models, texture information texts and console batches come from the resource
+// load hook and go back through the resource free hook. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct EngineHooks {
+    // (name, extension, out size) -> data or null
+    void* (*LoadResource)(const char* a_pName, const char* a_pExtension, int* r_pSize) = nullptr;
+    void (*FreeResource)(void* a_pData) = nullptr;
+    // (name, out width, out height, out bytes per pixel) -> pixels or null
+    void* (*LoadTexture)(const char* a_pName, int* r_pWidth, int* r_pHeight, int* r_pBytesPerPixel) = nullptr;
+    void (*FreeTexture)(void* a_pData, int a_nWidth, int a_nHeight, int a_nBytesPerPixel, int a_bCompressed) = nullptr;
+    // (name, out width, out height, out header value) -> pixels or null
+    void* (*LoadLayeredTexture)(const char* a_pName, int* r_pWidth, int* r_pHeight, int* r_pValue) = nullptr;
+    void (*FreeLayeredTexture)(void* a_pPixels, int a_nWidth, int a_nHeight) = nullptr;
+    int (*GetTextureInfo)(const char* a_pName, int* r_pWidth, int* r_pHeight, int* r_pBytesPerPixel) = nullptr;
+    // (name, out width, out height, out bytes per pixel, out fourth, out fifth) -> image or null
+    void* (*LoadCompressedTexture)(const char* a_pName, int* r_pWidth, int* r_pHeight, uint8_t* r_pBytesPerPixel,
+                                   int* r_pFourth, int* r_pFifth) = nullptr;
+    int (*GetCompressedTextureInfo)(const char* a_pName, int* r_pWidth, int* r_pHeight, uint8_t* r_pBytesPerPixel,
+                                    int* r_pFourth, int* r_pFifth) = nullptr;
+    // (name, out width, out height, out third, out fourth) -> image or null
+    void* (*Load16BitTexture)(const char* a_pName, int* r_pWidth, int* r_pHeight, int* r_pThird,
+                              int* r_pFourth) = nullptr;
+    int (*Get16BitTextureInfo)(const char* a_pName, int* r_pWidth, int* r_pHeight, int* r_pThird,
+                               int* r_pFourth) = nullptr;
+};
+
+extern EngineHooks g_engineHooks;
+
+// A texture as the engine's loader got it, to be given back with EngineFreeLoadedTexture.
+struct EngineLoadedTexture {
+    void* m_pPixels = nullptr;
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    int m_nBytesPerPixel = 0;
+    int m_bCompressed = 0;
+};
+
+// The engine's texture loader over the hooks, in its order; false when no loader gives the texture.
+bool EngineLoadAnyTexture(const char* a_pName, bool a_bAllowCompressed, EngineLoadedTexture& r_texture);
+void EngineFreeLoadedTexture(EngineLoadedTexture& r_texture);
+
+// Rows of the engine's palette table: 256 colours of 4 bytes (red, green, blue, alpha); each layer
+// holds 256 rows.
+constexpr int kPaletteRowsPerLayer = 256;
+constexpr int kPaletteRowBytes = 256 * 4;
+
+// Grows the palette table to at least (layer + 1) x 256 rows, loads the texture (compression not
+// allowed), copies its pixels into the layer's rows (1-byte pixels as grey, 3-byte ones with full
+// alpha, 4-byte ones as they are; rows and colours beyond the texture stay as they were) and frees
+// it; the layer, or -1 when the texture cannot be loaded or has another depth.
+int LoadPaletteLayer(int a_nLayer, const char* a_pTextureName);
+// Frees the palette table; its size becomes 0.
+void FreePaletteTable();
+const std::vector<uint8_t>& GetPaletteTable();
+// An empty stub that answers 0.
+int EngineInitialize();
+// Stores the budget; whether it covers the texture memory in use (none is tracked here).
+int SetTextureMemoryBudget(int a_nBytes);
+int GetTextureMemoryBudget();
