@@ -81,7 +81,7 @@ TEST(NetworkFrameCheckTest, TheCheckValueIsTheUnfinishedReflectedCrcOfByteThreeO
 {
     uint32_t l_aTable[256];
     BuildNetworkCheckTable(l_aTable);
-    for (const std::string& l_sFrame : {std::string("M\0\0123456789", 12), std::string(960, '\x5A'), std::string("MXY")}) {
+    for (const std::string& l_sFrame : {std::string("M\0\0" "123456789", 12), std::string(960, '\x5A'), std::string("MXY")}) {
         uint32_t l_nRegister = 0;
         for (size_t i = 3; i < l_sFrame.size(); ++i) {
             l_nRegister ^= static_cast<uint8_t>(l_sFrame[i]);
