@@ -12,7 +12,7 @@
 //   -t  a talk table that holds the texts of the error messages
 //
 // Sources are found through the resource manager like every other resource: each folder becomes a
-// directory table, a script's own folder before the include folders before the specification's.
+// directory table, a script's own folder before the include folders before the identifier specification's.
 // Error lines go to the standard error stream; the exit code is 0 when every script compiled, 1
 // when one failed, 2 for a wrong command line.
 #include <cstdio>
@@ -157,7 +157,7 @@ int main(int argc, char** argv)
             }
         }
 
-        // Later tables rank higher: the specification's folder, the include folders (the first
+        // Later tables rank higher: the identifier specification's folder, the include folders (the first
         // one given last), then each script's own folder.
         SourceFolders l_folders(l_base);
         std::string l_sSpecification = "qdscript";
