@@ -8,8 +8,10 @@
 //      the rest of the input as datagrams. Byte 0 bit 0 chooses the layer: clear, a fresh one
 //      (the handshake: "VNCS", "VNVS", "VNDM" ...); set, one whose client has just been admitted
 //      through a real handshake, so that frames reach that connection's window (records,
-//      multi-frame, compressed and running-stream messages). Every message the layer completes
-//      goes through the read mix of step 1 as well.
+//      multi-frame, compressed and running-stream messages). For a fresh layer, bit 1 sets a
+//      player password (so wrong responses are counted towards bans) and bit 2 turns the online
+//      services on (admissions wait for an account verification that never comes). Every message
+//      the layer completes goes through the read mix of step 1 as well.
 //
 // Datagram layout after byte 0, repeated until the input ends:
 //   1 byte   control  bit 0  from an address the layer has never heard of (clear: the client's)
@@ -121,12 +123,19 @@ const std::string kJoinRequest("VNCS\0\0\x10\xad\x1f\0\0\0\0\0\x34\x12\0\0\x06" 
 const std::string kJoinValidation("VNVSV\x04" "BLAH", 10);
 
 // A server-mode layer that knows two addresses: its client's and a stranger's. With a_bConnect
-// the client joins, so that window 0 is the client's connection.
+// the client joins, so that window 0 is the client's connection; otherwise the mode's bits 1 and
+// 2 ask for a password and the online services.
 struct Scene {
-    explicit Scene(bool a_bConnect) : server(clock, wire, kServerIp, 5121)
+    explicit Scene(bool a_bConnect, uint8_t a_nMode = 0) : server(clock, wire, kServerIp, 5121)
     {
         server.side = kNetSideServer;
         server.layer.StartServerMode("Fuzz Server", 8);
+        if (!a_bConnect) {
+            if ((a_nMode & 2) != 0) {
+                server.layer.SetPlayerPassword("opensesame");
+            }
+            server.app.onlineServices = (a_nMode & 4) != 0;
+        }
         clientAddress = server.Sockets().FindOrAddAddress(kNetKindIp, kClientIp, nullptr, 5120);
         strangerAddress = server.Sockets().FindOrAddAddress(kNetKindIp, kStrangerIp, nullptr, 6000);
         if (a_bConnect) {
@@ -228,6 +237,8 @@ void WriteSeeds(const char* a_pFolder)
         l_scene.client.layer.DisconnectFromServer();
         l_scene.RecordSteps(2, l_sent);
         WriteSeed(a_pFolder, "handshake", 0, l_sent);
+        WriteSeed(a_pFolder, "handshake-password", 2, l_sent);
+        WriteSeed(a_pFolder, "handshake-online", 4, l_sent);
     }
     {
         RecordingScene l_scene(true);
@@ -284,7 +295,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
         return 0;
     }
 
-    Scene l_scene((a_pData[0] & 1) != 0);
+    Scene l_scene((a_pData[0] & 1) != 0, a_pData[0]);
     uint32_t l_aCheckTable[256];
     BuildNetworkCheckTable(l_aCheckTable);
     size_t l_nPos = 1;
