@@ -435,6 +435,16 @@ int CNetworkLayerInternal::HandleRecord(int32_t a_nConnectionId, const uint8_t* 
         ++m_nDropped;
         return 0;
     }
+    // A server hands game messages on only from players it admitted: a peer whose window opened
+    // with its connect request but whose validation (password, account) has not been accepted
+    // speaks to nobody yet.
+    if (m_bServerMode && a_nConnectionId >= 0 && a_nConnectionId < kNetMaxConnections) {
+        const CNetworkPlayerInfo& l_player = m_aPlayers[a_nConnectionId];
+        if (!l_player.m_bIsPlayer && !l_player.m_bIsAdministrator) {
+            ++m_nDropped;
+            return 0;
+        }
+    }
     if ((a_pRecord[7] & CNetworkLayerWindow::kFlagCompressed) == 0) {
         return m_pApp->HandleMessage(a_nConnectionId, a_pRecord + l_nHeader, a_nLength - l_nHeader, 0);
     }

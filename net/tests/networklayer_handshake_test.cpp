@@ -492,4 +492,29 @@ TEST_F(HandshakeTest, APlayerDisconnectedWhileVerifyingGetsAValidationRefusal)
     EXPECT_TRUE(server.app.players.empty());
 }
 
+TEST_F(HandshakeTest, GameMessagesOfAPeerNotYetAdmittedReachNobody)
+{
+    NetNode& l_client = AddClient();
+    ASSERT_TRUE(Connect(l_client, "Eager", "opensesame"));
+    // The connect request opens the peer's window and record; its validation never arrives.
+    wire.Deliver();
+    server.layer.ProcessReceivedPackets(true);
+    ASSERT_TRUE(server.In().m_aPlayers[0].m_bInUse);
+    ASSERT_FALSE(server.In().m_aPlayers[0].m_bIsPlayer);
+
+    std::string l_sRecord(CNetworkLayerWindow::kHeaderSize, '\0');
+    l_sRecord += "pXY";
+    const uint8_t* l_pRecord = reinterpret_cast<const uint8_t*>(l_sRecord.data());
+    server.In().HandleRecord(0, l_pRecord, static_cast<uint32_t>(l_sRecord.size()));
+    EXPECT_TRUE(server.app.messages.empty());
+
+    // Once admitted, the same record is handed on.
+    RunAll();
+    ASSERT_TRUE(server.In().m_aPlayers[0].m_bIsPlayer);
+    server.app.messages.clear();
+    server.In().HandleRecord(0, l_pRecord, static_cast<uint32_t>(l_sRecord.size()));
+    ASSERT_EQ(server.app.messages.size(), 1u);
+    EXPECT_EQ(server.app.messages[0].bytes, "pXY");
+}
+
 }  // namespace
