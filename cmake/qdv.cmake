@@ -1,13 +1,24 @@
 # Helpers shared by every folder: one static library per folder, one test program per library.
 
-# qdv_library(<name> DEPS <libs...>)
+# Warnings of every target of the project: libraries, tests, benchmarks, fuzz targets, programs and
+# tools link this target instead of setting options of their own. With QDV_WERROR (CI) a warning
+# fails the build.
+add_library(qdv_warnings INTERFACE)
+target_compile_options(qdv_warnings INTERFACE -Wall -Wextra)
+if(QDV_WERROR)
+  target_compile_options(qdv_warnings INTERFACE -Werror)
+endif()
+
+# qdv_library(<name> [PUBLIC <libs...>] [PRIVATE <libs...>])
 # Sources are every *.cpp in the calling folder; public headers live in its include/.
+# PUBLIC: what the library's headers need (its users get it too); PRIVATE: what only its sources
+# need. DEPS is kept as another name for PUBLIC.
 function(qdv_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC;PRIVATE" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_library(${name} STATIC ${_sources})
   target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/include")
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE} qdv_warnings)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${QDV_UNITY} UNITY_BUILD_BATCH_SIZE 16
                                            POSITION_INDEPENDENT_CODE ON)
   # bench/ and fuzz/ link every library.
@@ -15,7 +26,9 @@ function(qdv_library name)
 endfunction()
 
 # qdv_tests(<library> DEPS <extra libs...>)
-# Builds tests/*_test.cpp of the calling folder into <library>_tests and registers every case with CTest.
+# Builds tests/*_test.cpp of the calling folder into <library>_tests and registers every case with
+# CTest. CTest names are the GoogleTest names: parameterized suites give their cases names through a
+# name generator, and parameter values never become part of a CTest name.
 function(qdv_tests lib)
   if(NOT QDV_BUILD_TESTS)
     return()
@@ -26,8 +39,16 @@ function(qdv_tests lib)
     return()
   endif()
   add_executable(${lib}_tests ${_tests})
-  target_link_libraries(${lib}_tests PRIVATE ${lib} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${lib}_tests PRIVATE ${lib} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock
+                                             qdv_warnings)
   set_target_properties(${lib}_tests PROPERTIES UNITY_BUILD ${QDV_UNITY} UNITY_BUILD_BATCH_SIZE 16)
-  gtest_discover_tests(${lib}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30
+  gtest_discover_tests(${lib}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES
                        PROPERTIES TIMEOUT 120)
+endfunction()
+
+# qdv_program(<name> <sources...>)
+# A program of programs/ or tools/ (the only places with a main); link its libraries after it.
+function(qdv_program name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE qdv_warnings)
 endfunction()

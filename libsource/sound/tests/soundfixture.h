@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fakesounddevice.h"
-#include "resloadfixture.h"
+#include "testsupport/resloadfixture.h"
 #include "sound/tavsound.h"
 #include "sound/tavsoundsource.h"
 #include "testsupport/wavewriter.h"

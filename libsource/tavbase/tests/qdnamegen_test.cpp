@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/crtrand.h"
-#include "resfixture.h"
+#include "testsupport/resfixture.h"
 #include "testsupport/bytes.h"
 
 namespace qdnamegen_test {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "resfixture.h"
+#include "testsupport/resfixture.h"
 #include "tavbase/resini.h"
 
 namespace qdv::test {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "resfixture.h"
+#include "testsupport/resfixture.h"
 #include "tavbase/resmdl.h"
 
 namespace qdv::test {

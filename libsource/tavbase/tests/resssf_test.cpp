@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "resloadfixture.h"
+#include "testsupport/resloadfixture.h"
 #include "testsupport/bytes.h"
 #include "testsupport/tlkwriter.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "resloadfixture.h"
+#include "testsupport/resloadfixture.h"
 #include "testsupport/bytes.h"
 
 namespace qdv::test {

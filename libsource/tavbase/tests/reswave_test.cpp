@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "resloadfixture.h"
+#include "testsupport/resloadfixture.h"
 #include "tavbase/tavadpcm.h"
 #include "testsupport/bytes.h"
 #include "testsupport/wavewriter.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/walltime.h"
-#include "resfixture.h"
+#include "testsupport/resfixture.h"
 #include "tavbase/resgff.h"
 
 namespace qdv::test {

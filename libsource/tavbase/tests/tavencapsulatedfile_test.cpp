@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "resfixture.h"
+#include "testsupport/resfixture.h"
 #include "tavbase/tavkeytable.h"
 #include "testsupport/bytes.h"
 

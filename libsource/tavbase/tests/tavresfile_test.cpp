@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "resfixture.h"
+#include "testsupport/resfixture.h"
 #include "testsupport/bytes.h"
 
 namespace qdv::test {

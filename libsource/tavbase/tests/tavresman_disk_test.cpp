@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "resfixture.h"
+#include "testsupport/resfixture.h"
 #include "tavbase/tavresman.h"
 
 namespace qdv::test {

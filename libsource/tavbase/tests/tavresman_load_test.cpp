@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/memory.h"
-#include "resfixture.h"
+#include "testsupport/resfixture.h"
 #include "tavbase/tavkeytable.h"
 #include "tavbase/tavpackedfile.h"
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "resfixture.h"
+#include "testsupport/resfixture.h"
 #include "tavbase/tavkeytable.h"
 #include "tavbase/tavstringlist.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "resfixture.h"
+#include "testsupport/resfixture.h"
 #include "testsupport/bytes.h"
 
 namespace qdv::test {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "resfixture.h"
+#include "testsupport/resfixture.h"
 #include "tavbase/tavlocstring.h"
 #include "testsupport/bytes.h"
 #include "testsupport/tlkwriter.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "resfixture.h"
+#include "testsupport/resfixture.h"
 
 namespace twoda_test {
 

@@ -1,4 +1,4 @@
-#include "gamerules/qdccreaturestats.h"
+#include "client/qdccreaturestats.h"
 
 #include <gtest/gtest.h>
 

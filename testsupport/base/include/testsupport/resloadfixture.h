@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "resfixture.h"
+#include "testsupport/resfixture.h"
 
 namespace qdv::test {
 

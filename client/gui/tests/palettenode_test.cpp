@@ -1,4 +1,4 @@
-#include "gamerules/palettenode.h"
+#include "clientgui/palettenode.h"
 
 #include <gtest/gtest.h>
 

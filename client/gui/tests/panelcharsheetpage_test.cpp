@@ -1,8 +1,8 @@
-#include "gamerules/panelcharsheetpage.h"
+#include "clientgui/panelcharsheetpage.h"
 
 #include <gtest/gtest.h>
 
-#include "gamerules/qdccreaturestats.h"
+#include "client/qdccreaturestats.h"
 
 namespace panelcharsheetpage_test {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "gamerules/panel.h"
+#include "clientgui/panel.h"
 
 class CQDCCreatureStats;
 

@@ -1,4 +1,4 @@
-#include "gamerules/panel.h"
+#include "clientgui/panel.h"
 
 namespace {
 

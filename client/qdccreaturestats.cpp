@@ -1,4 +1,4 @@
-#include "gamerules/qdccreaturestats.h"
+#include "client/qdccreaturestats.h"
 
 CQDCCreatureClassInfo::CQDCCreatureClassInfo()
     : m_nSchool(0), m_nDomain1(QD_CLASS_NONE), m_nDomain2(QD_CLASS_NONE), m_nClass(0), m_nLevel(0), m_nDrainedLevels(0)

@@ -1,3 +1,3 @@
-#include "gamerules/panelcharsheetpage.h"
+#include "clientgui/panelcharsheetpage.h"
 
 CPanelCharSheetPage::CPanelCharSheetPage() : m_nFillStamp(0) {}
