@@ -14,6 +14,11 @@ struct ControlFlowRunCase {
     const char* m_pOutput;
 };
 
+void PrintTo(const ControlFlowRunCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
+
 class ControlFlowTest : public ::testing::TestWithParam<ControlFlowRunCase> {};
 
 TEST_P(ControlFlowTest, PrintsWhatTheScriptComputes)

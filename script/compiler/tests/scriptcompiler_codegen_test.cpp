@@ -14,6 +14,11 @@ struct ExpressionRunCase {
     const char* m_pOutput;
 };
 
+void PrintTo(const ExpressionRunCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
+
 class CompileAndRunTest : public ::testing::TestWithParam<ExpressionRunCase> {};
 
 TEST_P(CompileAndRunTest, PrintsWhatTheScriptComputes)

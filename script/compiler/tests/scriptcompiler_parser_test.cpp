@@ -4,6 +4,7 @@
 
 #include "compilertestsupport.h"
 #include "scriptcompiler/scriptcompilererrors.h"
+#include "testsupport/casename.h"
 
 namespace qdv::test {
 namespace {
@@ -13,6 +14,11 @@ struct ErrorCase {
     int m_nCode;
     int m_nLine;
 };
+
+void PrintTo(const ErrorCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << ::testing::PrintToString(a_case.m_pSource);
+}
 
 class ParserErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 
@@ -93,7 +99,10 @@ const ErrorCase kErrorCases[] = {
 };
 // clang-format on
 
-INSTANTIATE_TEST_SUITE_P(SyntaxErrors, ParserErrorTest, ::testing::ValuesIn(kErrorCases));
+INSTANTIATE_TEST_SUITE_P(SyntaxErrors, ParserErrorTest, ::testing::ValuesIn(kErrorCases),
+                         [](const ::testing::TestParamInfo<ErrorCase>& a_info) {
+                             return CaseName(a_info.param.m_pSource, a_info.index);
+                         });
 
 TEST(ParserTest, CallOfAnUnknownNameNamesItInTheMessage)
 {
@@ -115,6 +124,11 @@ struct TreeCase {
     const char* m_pStatement;
     const char* m_pTree;
 };
+
+void PrintTo(const TreeCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << ::testing::PrintToString(a_case.m_pStatement);
+}
 
 class ParserTreeTest : public ::testing::TestWithParam<TreeCase> {};
 
@@ -175,7 +189,10 @@ const TreeCase kTreeCases[] = {
 };
 // clang-format on
 
-INSTANTIATE_TEST_SUITE_P(Statements, ParserTreeTest, ::testing::ValuesIn(kTreeCases));
+INSTANTIATE_TEST_SUITE_P(Statements, ParserTreeTest, ::testing::ValuesIn(kTreeCases),
+                         [](const ::testing::TestParamInfo<TreeCase>& a_info) {
+                             return CaseName(a_info.param.m_pStatement, a_info.index);
+                         });
 
 TEST(ParserTest, EmptyFileCompilesToAnEmptyDeclarationList)
 {

@@ -4,6 +4,7 @@
 
 #include "compilertestsupport.h"
 #include "scriptcompiler/scriptcompilererrors.h"
+#include "testsupport/casename.h"
 
 namespace qdv::test {
 namespace {
@@ -102,6 +103,11 @@ struct BadSpecification {
     int m_nLine;
 };
 
+void PrintTo(const BadSpecification& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << ::testing::PrintToString(a_case.m_pText);
+}
+
 class BadSpecificationTest : public ::testing::TestWithParam<BadSpecification> {};
 
 TEST_P(BadSpecificationTest, IsReportedAtItsLine)
@@ -132,7 +138,10 @@ const BadSpecification kBadSpecifications[] = {
 };
 // clang-format on
 
-INSTANTIATE_TEST_SUITE_P(Errors, BadSpecificationTest, ::testing::ValuesIn(kBadSpecifications));
+INSTANTIATE_TEST_SUITE_P(Errors, BadSpecificationTest, ::testing::ValuesIn(kBadSpecifications),
+                         [](const ::testing::TestParamInfo<BadSpecification>& a_info) {
+                             return CaseName(a_info.param.m_pText, a_info.index);
+                         });
 
 TEST(SpecificationTest, MoreThanThirtyTwoParametersAreRefused)
 {

@@ -5,6 +5,7 @@
 
 #include "compilertestsupport.h"
 #include "scriptcompiler/scriptcompilererrors.h"
+#include "testsupport/casename.h"
 
 namespace qdv::test {
 namespace {
@@ -13,6 +14,11 @@ struct FunctionCase {
     const char* m_pSource;
     int m_nCode;  // 0: compiles
 };
+
+void PrintTo(const FunctionCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << ::testing::PrintToString(a_case.m_pSource);
+}
 
 class UserFunctionTest : public ::testing::TestWithParam<FunctionCase> {};
 
@@ -52,7 +58,10 @@ const FunctionCase kFunctionCases[] = {
 };
 // clang-format on
 
-INSTANTIATE_TEST_SUITE_P(Declarations, UserFunctionTest, ::testing::ValuesIn(kFunctionCases));
+INSTANTIATE_TEST_SUITE_P(Declarations, UserFunctionTest, ::testing::ValuesIn(kFunctionCases),
+                         [](const ::testing::TestParamInfo<FunctionCase>& a_info) {
+                             return CaseName(a_info.param.m_pSource, a_info.index);
+                         });
 
 TEST(UserFunctionTest, SecondDefinitionIsReportedWithTheFunctionsName)
 {
