@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test; exits non-zero on any failure.
+# Builds everything and runs every test; exits non-zero on any failure. Arguments go to CMake
+# (.ci/run passes -DQDV_WERROR=ON so that a warning fails the build).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/tools/setup.sh"
 
 qdv_install_packages
-qdv_build
+qdv_build "$@"
 cd "$QDV_BUILD"
 ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" --timeout 300

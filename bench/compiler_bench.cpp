@@ -291,7 +291,13 @@ std::string GenerateLargeScript(int32_t a_nLines, int32_t& r_nLines)
     r_nLines = 5;
     while (r_nLines < a_nLines) {
         const std::string k = std::to_string(l_nFunction);
-        const std::string l_sCall = l_nFunction == 0 ? "0" : "F" + std::to_string(l_nFunction - 1) + "(1, b)";
+        // Appended piece by piece: g++ 12 at -O3 warns (falsely) about "F" + a temporary string.
+        std::string l_sCall = "0";
+        if (l_nFunction != 0) {
+            l_sCall = "F";
+            l_sCall += std::to_string(l_nFunction - 1);
+            l_sCall += "(1, b)";
+        }
         l_sText += "int F" + k + "(int a, int b)\n{\n    int r = " + l_sCall + ";\n    int i;\n"
                    "    for (i = 0; i < a; i++)\n    {\n        if (i % 3 == 0)\n        {\n"
                    "            r += i * b;\n        }\n        else\n        {\n            r -= b;\n        }\n    }\n"

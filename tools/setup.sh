@@ -1,5 +1,10 @@
 #!/usr/bin/env bash
 # Shared set-up of ./test.sh and ./run.sh: install missing Debian packages, configure and build.
+#
+# Sourced by those scripts; run on its own it only installs what is missing:
+#   tools/setup.sh           the packages of the build and the tests, and the decimal-comma locale
+#   tools/setup.sh --fuzz    the same, plus clang and its libFuzzer runtime for the fuzz build
+# QDV_FUZZ=1 in the environment asks for the fuzz packages as --fuzz does.
 set -euo pipefail
 
 QDV_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -13,31 +18,68 @@ QDV_PACKAGES=(
   libopenal-dev libmpg123-dev libmp3lame-dev
   libenet-dev
   liblua5.4-dev
+  locales
 )
+# The fuzz build's compiler: clang 14 and the runtime holding libFuzzer and the sanitizers.
+QDV_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
+# The number tests set a decimal-comma locale to prove that our parsing and formatting ignore it.
+QDV_COMMA_LOCALE="de_DE.UTF-8"
+
+qdv_sudo() {
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo "$@"
+  else
+    "$@"
+  fi
+}
 
 qdv_install_packages() {
+  local wanted=("${QDV_PACKAGES[@]}")
+  if [ "${QDV_FUZZ:-0}" = 1 ]; then
+    wanted+=("${QDV_FUZZ_PACKAGES[@]}")
+  fi
   local missing=()
   local p
-  for p in "${QDV_PACKAGES[@]}"; do
+  for p in "${wanted[@]}"; do
     if ! dpkg -s "$p" >/dev/null 2>&1; then
       missing+=("$p")
     fi
   done
-  if [ ${#missing[@]} -eq 0 ]; then
-    return 0
+  if [ ${#missing[@]} -ne 0 ]; then
+    echo "Installing missing packages: ${missing[*]}"
+    qdv_sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive qdv_sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
   fi
-  echo "Installing missing packages: ${missing[*]}"
-  local sudo=""
-  if [ "$(id -u)" -ne 0 ]; then
-    sudo="sudo"
-  fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  qdv_make_locale
 }
 
+# Compiles the decimal-comma locale into the system's locale archive unless it is there already
+# (locale -a lists it as de_DE.utf8).
+qdv_make_locale() {
+  local have
+  have="$(locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | sed 's/utf-8/utf8/')"
+  if grep -qx 'de_de.utf8' <<<"$have"; then
+    return 0
+  fi
+  echo "Generating the locale $QDV_COMMA_LOCALE"
+  qdv_sudo localedef -i de_DE -f UTF-8 "$QDV_COMMA_LOCALE"
+}
+
+# Configures and builds into $QDV_BUILD; arguments go to CMake (e.g. -DQDV_WERROR=ON).
 qdv_build() {
   local jobs
   jobs="$(nproc 2>/dev/null || echo 2)"
   cmake -S "$QDV_ROOT" -B "$QDV_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
   cmake --build "$QDV_BUILD" -j "$jobs"
 }
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  for a in "$@"; do
+    case "$a" in
+      --fuzz) QDV_FUZZ=1 ;;
+      *) echo "usage: tools/setup.sh [--fuzz]" >&2; exit 2 ;;
+    esac
+  done
+  qdv_install_packages
+fi
