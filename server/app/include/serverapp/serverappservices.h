@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "tavbase/tavlocstring.h"
 #include "tavbase/tavstring.h"
 
 class CServerTavAppInternal;
@@ -24,6 +25,7 @@ class CQDSScriptCommands;
 class CQDSCampaignDatabase;
 class CQDSPlayer;
 class CQDSClient;
+class CScriptCommandInterface;
 
 class CServerAppServices {
 public:
@@ -44,7 +46,7 @@ public:
     virtual CQDSScriptCommands* CreateScriptCommands() { return nullptr; }
     virtual void DeleteScriptCommands(CQDSScriptCommands* /*a_pCommands*/) {}
     // The virtual machine's view of the command object (its command implementer); null when none.
-    virtual void* GetCommandImplementer(CQDSScriptCommands* /*a_pCommands*/) { return nullptr; }
+    virtual CScriptCommandInterface* GetCommandImplementer(CQDSScriptCommands* /*a_pCommands*/) { return nullptr; }
     // ---- Players ----
     // Per-player update of the server frame.
     virtual void UpdatePlayer(CServerTavAppInternal* /*a_pServer*/, CQDSPlayer* /*a_pPlayer*/, uint64_t /*a_nNow*/,
@@ -100,6 +102,8 @@ public:
     }
     // The loaded module's name (Mod_Name, language 0); empty without a module.
     virtual CTavString GetModuleName(CServerTavAppInternal* /*a_pServer*/) { return CTavString(); }
+    // The loaded module's Mod_Description; an empty localized text without a module.
+    virtual CTavLocString GetModuleDescription(CServerTavAppInternal* /*a_pServer*/) { return CTavLocString(); }
     virtual void ExportPlayerCharacter(CServerTavAppInternal* /*a_pServer*/, CQDSClient* /*a_pClient*/) {}
 
     // ---- Shut-down countdown ----
