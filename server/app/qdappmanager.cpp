@@ -26,6 +26,15 @@ CServerTavApp* CQDAppManager::CreateServerApp()
     return m_pServerApp;
 }
 
+void CQDAppManager::AdoptServerApp(CServerTavApp* a_pApp)
+{
+    if (a_pApp == m_pServerApp) {
+        return;
+    }
+    DestroyServerApp();
+    m_pServerApp = a_pApp;
+}
+
 void CQDAppManager::DestroyServerApp()
 {
     if (m_pServerApp != nullptr) {

@@ -8,6 +8,7 @@
 #include "serverapp/servertavapp.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
+#include "gamerules/qdplaceablewalkmeshcache.h"
 
 CServerTavAppInternal::CServerTavAppInternal(CServerTavApp* a_pApp, bool a_bMultiplayer)
     : m_pApp(a_pApp),
@@ -73,6 +74,9 @@ CServerTavAppInternal::CServerTavAppInternal(CServerTavApp* a_pApp, bool a_bMult
 
 CServerTavAppInternal::~CServerTavAppInternal()
 {
+    // Shut-down deletes the owned objects; a server that never started or was not shut down
+    // leaves some behind, and they go here.
+    ReleaseOwnedObjects();
     while (m_lstPlayers.Count() > 0) {
         delete m_lstPlayers.RemoveHead();
     }
@@ -86,6 +90,40 @@ CServerTavAppInternal::~CServerTavAppInternal()
     while (m_lstSecondPauseExempt.Count() > 0) {
         m_lstSecondPauseExempt.RemoveHead();
     }
+}
+
+void CServerTavAppInternal::ReleaseOwnedObjects()
+{
+    CServerAppServices& l_services = GetServerAppServices();
+    delete m_pWalkmeshCache;
+    m_pWalkmeshCache = nullptr;
+    delete m_pGameObjects;
+    m_pGameObjects = nullptr;
+    l_services.DeleteAIMaster(m_pAIMaster);
+    m_pAIMaster = nullptr;
+    l_services.DeleteMessage(m_pMessage);
+    m_pMessage = nullptr;
+    delete m_pServerOptions;
+    m_pServerOptions = nullptr;
+    if (m_pNetworkLayer != nullptr) {
+        m_pNetworkLayer->Shutdown();
+        delete m_pNetworkLayer;
+        m_pNetworkLayer = nullptr;
+    }
+    l_services.DeleteOnlineServices(m_pOnlineServices);
+    m_pOnlineServices = nullptr;
+    l_services.DeleteCampaignDatabase(m_pCampaignDatabase);
+    m_pCampaignDatabase = nullptr;
+    l_services.DeleteScriptCommands(m_pScriptCommands);
+    m_pScriptCommands = nullptr;
+    delete m_pWorldTimer;
+    m_pWorldTimer = nullptr;
+    delete m_pFirstPauseTimer;
+    m_pFirstPauseTimer = nullptr;
+    delete m_pSecondPauseTimer;
+    m_pSecondPauseTimer = nullptr;
+    l_services.DeleteFactionManager(m_pFactionManager);
+    m_pFactionManager = nullptr;
 }
 
 bool CServerTavAppInternal::IsDedicatedServer() const

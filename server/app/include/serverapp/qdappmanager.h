@@ -42,6 +42,9 @@ public:
 
     // Shuts down and deletes a running server, creates the server application and initializes it.
     CServerTavApp* CreateServerApp();
+    // Takes a server application that was made without Initialize (tests, tools); a running one
+    // is destroyed first. DestroyServerApp then uninitializes and deletes it as any other.
+    void AdoptServerApp(CServerTavApp* a_pApp);
     // Uninitializes and deletes the server application, if any.
     void DestroyServerApp();
     // The server asks to end; carried out by RunServerFrame after the frame returned.
@@ -51,6 +54,10 @@ public:
     void RunServerFrame();
 
     CServerTavApp* GetServerApp() const { return m_pServerApp; }
+    // Makes an application that the caller has set up itself the server application, without
+    // Initialize (null forgets it). The manager takes no ownership step here: DestroyServerApp would
+    // uninitialize and delete it, so a caller that keeps ownership sets null before it deletes.
+    void SetServerApp(CServerTavApp* a_pApp) { m_pServerApp = a_pApp; }
     CQDLoadSaveRequest* GetLoadSaveRequest() { return &m_loadSaveRequest; }
     // The client application of this process (not owned); null in the dedicated server.
     CTavApp* GetClientApp() const { return m_pClientApp; }

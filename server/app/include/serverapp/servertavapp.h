@@ -198,6 +198,8 @@ public:
     bool m_bWorldTimerRan;
 
 private:
+    // Deletes every owned object that is still there (pointers left null).
+    void ReleaseOwnedObjects();
     // The program's log: one line, flushed.
     void Log(const CTavString& a_sLine);
     CTavString TimeStamp();
