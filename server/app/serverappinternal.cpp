@@ -68,7 +68,8 @@ CServerTavAppInternal::CServerTavAppInternal(CServerTavApp* a_pApp, bool a_bMult
       m_pOwnTalkTable(nullptr),
       m_pOwnRules(nullptr),
       m_pOwnVirtualMachine(nullptr),
-      m_bWorldTimerRan(false)
+      m_bWorldTimerRan(false),
+      m_bGameTimePassed(false)
 {
 }
 

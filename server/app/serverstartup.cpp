@@ -245,7 +245,11 @@ int CServerTavAppInternal::MainLoop()
     using namespace server_startup;
     CServerAppServices& l_services = GetServerAppServices();
     CQDLoadSaveRequest* l_pRequest = g_pAppManager != nullptr ? g_pAppManager->GetLoadSaveRequest() : nullptr;
+    // Game time passes only between two frames in which the game clock ran; the first frame after
+    // a pause or a load counts nothing, as the clock's last update lies before the stand.
+    const bool l_bRanBefore = m_bWorldTimerRan;
     m_bWorldTimerRan = false;
+    m_bGameTimePassed = false;
 
     if (l_pRequest != nullptr && l_pRequest->m_bPending) {
         // A load or save runs one step a frame; the network is served but nothing is handed on.
@@ -266,6 +270,7 @@ int CServerTavAppInternal::MainLoop()
         if ((m_nPauseFlags & (QD_PAUSE_FIRST | QD_PAUSE_SECOND)) == 0 && m_pWorldTimer != nullptr) {
             m_pWorldTimer->Update();
             m_bWorldTimerRan = true;
+            m_bGameTimePassed = l_bRanBefore && !m_pWorldTimer->IsPaused();
         }
         if ((m_nPauseFlags & QD_PAUSE_SECOND) == 0 && m_pFirstPauseTimer != nullptr) {
             m_pFirstPauseTimer->Update();
@@ -403,9 +408,7 @@ void CServerTavAppInternal::RunAutoSave()
         const uint64_t l_nInterval =
             static_cast<uint64_t>(m_pServerOptions->m_nInterval) * server_startup::kMinuteMicroseconds;
         // Game time: nothing passes in a frame in which the game clock did not run.
-        const uint64_t l_nPassed = m_bWorldTimerRan && m_pWorldTimer != nullptr && !m_pWorldTimer->IsPaused()
-                                       ? m_pWorldTimer->GetMicrosecondsSinceUpdate()
-                                       : 0;
+        const uint64_t l_nPassed = m_bGameTimePassed ? m_pWorldTimer->GetMicrosecondsSinceUpdate() : 0;
         if (m_nAutoSaveRemaining == 0) {
             m_nAutoSaveRemaining = l_nInterval;
         } else if (l_nPassed <= m_nAutoSaveRemaining) {

@@ -3,6 +3,7 @@
 
 #include "net/networklayer.h"
 #include "serverapp/qdappmanager.h"
+#include "tavbase/tavbase.h"
 
 CServerTavApp::CServerTavApp()
     : m_pInternal(new CServerTavAppInternal(this, g_pAppManager != nullptr && g_pAppManager->m_bMultiplayer))
@@ -46,6 +47,11 @@ uint32_t CServerTavApp::GetProcessStamp()
 uint32_t CServerTavApp::GetConnectionTimeout()
 {
     return g_pAppManager != nullptr ? g_pAppManager->m_nConnectionTimeout : 60000;
+}
+
+uint32_t CServerTavApp::GetBuildNumber()
+{
+    return static_cast<uint32_t>(g_sBuildNumber.AsINT());
 }
 
 bool CServerTavApp::IsNetworkUseEnabled()

@@ -194,8 +194,10 @@ public:
     CTlkTable* m_pOwnTalkTable;
     CQDRules* m_pOwnRules;
     CVirtualMachine* m_pOwnVirtualMachine;
-    // Set while the world timer was updated in this frame (the game clock moved).
+    // The world timer was updated in this frame; and the time since its previous update is game
+    // time (it also ran in the frame before).
     bool m_bWorldTimerRan;
+    bool m_bGameTimePassed;
 
 private:
     // Deletes every owned object that is still there (pointers left null).
@@ -230,6 +232,7 @@ public:
     int HandleMessage(int32_t a_nSender, const uint8_t* a_pBytes, uint32_t a_nLength, int a_bRaw) override;
     uint32_t GetProcessStamp() override;
     uint32_t GetConnectionTimeout() override;
+    uint32_t GetBuildNumber() override;
     bool IsNetworkUseEnabled() override;
     bool IsClientProgram() override;
     void AddPlayer(int32_t a_nPlayerId, int a_bJoining, int a_bSameProcess) override;
