@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "scriptvm/scriptsituation.h"
+#include "scriptvm/virtualmachine.h"
 #include "serverobject/qdsactionnode.h"
 #include "serverobject/qdsobject.h"
 #include "testobjects.h"
@@ -279,6 +280,44 @@ void WriteNode(CResGFF* a_pGFF, CResGFFListRef* a_pList, uint16_t a_nNumParams, 
         a_pGFF->WriteFieldDWORD(&l_param, CQDSActionNode::PARAM_INTEGER, "Type");
         a_pGFF->WriteFieldINT(&l_param, 100 + i, "Value");
     }
+}
+
+// A stored script passes to the node, travels through the script machine's saved form and is
+// freed with the node.
+TEST(ActionList, StoredScriptRoundTrip)
+{
+    qdv::test::TempInstall l_install;  // where the script machine's settings land
+    CVirtualMachine l_vm;
+    g_pVirtualMachine = &l_vm;
+    {
+        auto* l_pScript = new CScriptSituation;
+        l_pScript->m_sScriptName = "later";
+        l_pScript->m_nCodeSize = 2;
+        l_pScript->m_pCode.reset(new uint8_t[2]{0x20, 0x00});
+        l_pScript->m_bCodeCarried = 1;
+        l_pScript->m_pStack = std::make_unique<CVirtualMachineStack>();
+        l_pScript->m_pStack->m_pVMachine = &l_vm;
+        l_pScript->m_pStack->PushInteger(17);
+        PlainObject l_saved;
+        l_saved.AddAction(37, 1, {{CQDSActionNode::PARAM_SCRIPT, l_pScript}});
+        EXPECT_EQ(l_saved.GetActionQueue().GetAtPos(l_saved.GetActionQueue().GetHeadPos())->GetScript(0), l_pScript);
+
+        GffRoundTrip l_file;
+        ASSERT_EQ(l_saved.SaveActionList(l_file.Writer(), l_file.WriteRoot()), 1);
+        PlainObject l_loaded;
+        ASSERT_EQ(l_loaded.LoadActionList(l_file.Read(), l_file.ReadRoot()), 1);
+        ASSERT_EQ(l_loaded.GetActionQueue().Count(), 1);
+        const CQDSActionNode* l_pNode = l_loaded.GetActionQueue().GetAtPos(l_loaded.GetActionQueue().GetHeadPos());
+        ASSERT_EQ(l_pNode->m_nParamCount, 1);
+        EXPECT_EQ(l_pNode->m_lstParamTypes[0], CQDSActionNode::PARAM_SCRIPT);
+        CScriptSituation* l_pRead = l_pNode->GetScript(0);
+        ASSERT_NE(l_pRead, nullptr);
+        EXPECT_NE(l_pRead, l_pScript);
+        EXPECT_EQ(l_pRead->m_sScriptName, "later");
+        ASSERT_EQ(l_pRead->m_nCodeSize, 2);
+        EXPECT_EQ(l_pRead->m_pCode[0], 0x20);
+    }
+    g_pVirtualMachine = nullptr;
 }
 
 struct HostileCase {
