@@ -91,10 +91,8 @@ void CServerTavAppInternal::Initialize()
 
     // 6. The dedicated server's own resource manager and its memory budget.
     if (l_bDedicated) {
-        int64_t l_nLimit = 0;
-        if (ReadKey(kGameOptions, "Max Memory Usage", l_sValue) && l_sValue.AsINT() >= 16) {
-            l_nLimit = static_cast<int64_t>(l_sValue.AsINT()) * kMegabyte;
-        }
+        const int64_t l_nLimit =
+            ReadKey(kGameOptions, "Max Memory Usage", l_sValue) ? MemoryLimitFromSetting(l_sValue.AsINT()) : 0;
         if (g_pTavResMan == nullptr) {
             m_pOwnResMan = new CTavResMan();
             g_pTavResMan = m_pOwnResMan;
@@ -238,6 +236,11 @@ void CServerTavAppInternal::Initialize()
     m_nBytesSent = 0;
     m_nBytesReceived = 0;
     m_nServerStartTime = NowMicroseconds();
+}
+
+int64_t CServerTavAppInternal::MemoryLimitFromSetting(int32_t a_nMegabytes)
+{
+    return a_nMegabytes >= 16 ? static_cast<int64_t>(a_nMegabytes) * server_startup::kMegabyte : 0;
 }
 
 int CServerTavAppInternal::MainLoop()

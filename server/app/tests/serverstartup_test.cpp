@@ -4,6 +4,8 @@
 #include "net/networklayer.h"
 #include "net/networksocketlayer.h"
 #include "serverfixture.h"
+#include "gamerules/qdtwodimarrays.h"
+#include "testsupport/erfwriter.h"
 #include "testsupport/rulesfixture.h"
 
 namespace qdv::test {
@@ -130,6 +132,43 @@ TEST_F(ServerStartupTest, ASecondServerReplacesTheFirst)
     CreateServer(false);
     EXPECT_NE(Log().find("] Server Shutting Down\n"), std::string::npos);
     EXPECT_NE(m_pManager->GetServerApp(), nullptr);
+}
+
+}  // namespace
+}  // namespace qdv::test
+
+namespace qdv::test {
+namespace {
+
+TEST(ServerMemoryLimitTest, MegabytesFromSixteenUpAre64BitByteCounts)
+{
+    EXPECT_EQ(CServerTavAppInternal::MemoryLimitFromSetting(15), 0);
+    EXPECT_EQ(CServerTavAppInternal::MemoryLimitFromSetting(-100), 0);
+    EXPECT_EQ(CServerTavAppInternal::MemoryLimitFromSetting(16), 16777216);
+    EXPECT_EQ(CServerTavAppInternal::MemoryLimitFromSetting(8192), int64_t{8589934592});
+}
+
+TEST_F(ServerStartupTest, DedicatedServerAddsThePatchArchivesUpToTheFirstMissingKey)
+{
+    ASSERT_TRUE(InstallRulesData(m_install));
+    ASSERT_TRUE(InstallRulesTalkTable(m_install));
+    for (const char* l_pName : {"first", "second", "third"}) {
+        ErfWriter l_erf("ERF ", "V1.0");
+        l_erf.Add(std::string(l_pName) + "res", 2017, "2DA V2.0\n\nA\n0 1\n");
+        ASSERT_TRUE(m_install.WriteFile(std::string("patch/") + l_pName + ".erf", l_erf.Build()));
+    }
+    ASSERT_TRUE(m_install.WriteFile("qdvpatch.ini", "[Patch]\nPatchFile000=first\nPatchFile001=second\n"
+                                                    "PatchFile003=third\n"));
+    WritePlayerIni("[Server Options]\n2DA Cache Size=0\n2DA Engine Cache Size=300\n");
+    m_pManager->m_nProgramKind = PROGRAM_KIND_DEDICATED_SERVER;
+    CreateServer(false);
+    ASSERT_NE(g_pTavResMan, nullptr);
+    EXPECT_TRUE(g_pTavResMan->Exists(CResRef("firstres"), 2017, nullptr));
+    EXPECT_TRUE(g_pTavResMan->Exists(CResRef("secondres"), 2017, nullptr));
+    EXPECT_FALSE(g_pTavResMan->Exists(CResRef("thirdres"), 2017, nullptr));
+    ASSERT_NE(g_pRules, nullptr);
+    EXPECT_EQ(g_pRules->GetTwoDimArrays()->m_nCached2DACapacity, 1);
+    EXPECT_EQ(g_pRules->GetTwoDimArrays()->m_nCached2DASecondCapacity, 44);  // 300 as a byte
 }
 
 }  // namespace

@@ -70,6 +70,9 @@ public:
     void Initialize();
     int MainLoop();
     void Uninitialize();
+    // The resource manager's budget in bytes for "Max Memory Usage" (megabytes); 0, no limit, for
+    // less than 16.
+    static int64_t MemoryLimitFromSetting(int32_t a_nMegabytes);
 
     // ---- Settings and ban lists ----
     void OpenGamePort();
