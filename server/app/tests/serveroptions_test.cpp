@@ -1,6 +1,7 @@
 // Server settings from the player settings file, the options report and the ban lists.
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <set>
 
 #include "gamerules/qdplayoptions.h"
@@ -45,6 +46,11 @@ struct ClampCase {
     std::function<int64_t(const CServerTavAppInternal&)> read;
     int64_t expected;
 };
+
+void PrintTo(const ClampCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
 
 int64_t MaxPlayers(const CServerTavAppInternal& a_server) { return a_server.m_pServerOptions->m_nMaxPlayers; }
 int64_t DownSeconds(const CServerTavAppInternal& a_server)
@@ -189,6 +195,11 @@ struct BanCase {
     const char* tested;
     bool banned;
 };
+
+void PrintTo(const BanCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
 
 class BanMatchTest : public ServerOptionsTest, public ::testing::WithParamInterface<BanCase> {};
 
