@@ -484,6 +484,9 @@ void CServerTavAppInternal::Uninitialize()
         g_pTavResMan->DeleteDirectoryContents(CTavString("CURRENTGAME:"), 1, 1, 1, 1);
     }
 
+    // A talk table the server had to open itself is its own in either program.
+    delete m_pOwnTalkTable;
+    m_pOwnTalkTable = nullptr;
     if (IsDedicatedServer()) {
         if (m_pOwnRules != nullptr) {
             if (g_pRules == m_pOwnRules) {
@@ -497,8 +500,6 @@ void CServerTavAppInternal::Uninitialize()
             g_pTavResMan->RemoveResourceDirectory(CTavString("OVERRIDE:"));
             g_pTavResMan->RemoveResourceDirectory(CTavString("SERVERVAULT:"));
         }
-        delete m_pOwnTalkTable;
-        m_pOwnTalkTable = nullptr;
         if (m_pOwnResMan != nullptr) {
             if (g_pTavResMan == m_pOwnResMan) {
                 g_pTavResMan = nullptr;

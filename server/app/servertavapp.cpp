@@ -219,3 +219,20 @@ void CServerTavApp::AddModuleInfoWaiter(int32_t a_nPlayerId)
         m_pInternal->m_lstModuleInfoWaiters.Add(a_nPlayerId);
     }
 }
+
+void CServerTavApp::LoadModule(const CTavString& a_sName, int a_bSavedGame, CQDSPlayer* a_pPlayer)
+{
+    GetServerAppServices().LoadModule(m_pInternal, a_sName, a_bSavedGame, a_pPlayer);
+}
+
+void CServerTavApp::SaveGame(uint32_t a_nSlot, const CTavString& a_sName, const CTavString& a_sModuleName,
+                             CQDSPlayer* a_pPlayer, int a_bAutomatic, const CTavString& a_sPreviousFolder)
+{
+    GetServerAppServices().SaveGame(m_pInternal, a_nSlot, a_sName, a_sModuleName, a_pPlayer, a_bAutomatic,
+                                    a_sPreviousFolder);
+}
+
+void CServerTavApp::ShutDownServer(int a_bWarn, int a_bKeepPlayers)
+{
+    GetServerAppServices().ShutDownServer(m_pInternal, a_bWarn, a_bKeepPlayers);
+}

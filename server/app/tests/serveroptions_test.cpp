@@ -92,7 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ServerOptionsTest, SinglePlayerReadsAndWritesOnlyItsOwnKeys)
 {
+    ASSERT_TRUE(m_install.WriteFile("ServerDesc.txt", "Welcome to the keep.\nNo griefing."));
     CServerTavAppInternal& r_server = ReadOptions(false);
+    EXPECT_EQ(r_server.m_pServerOptions->m_sServerDescription, "Welcome to the keep.\nNo griefing.");
     EXPECT_EQ(Keys("Server Options"),
               (std::set<std::string>{"Max Players", "Server Name", "Online Service Enabled", "Game Type",
                                      "Disable AutoSave", "Suppress Base Servervault", "Disallow Shouting",

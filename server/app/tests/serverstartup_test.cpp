@@ -121,8 +121,9 @@ TEST_F(ServerStartupTest, GameClientServerUsesTheClientsServicesAndReportsItsOpt
     EXPECT_FALSE(r_app.IsMultiplayer());
     EXPECT_FLOAT_EQ(r_app.GetFrameRate(), 100.0f);
     m_pManager->DestroyServerApp();
-    // The client's resource manager stays.
+    // The client's resource manager stays; the talk table the server had to open goes.
     EXPECT_EQ(g_pTavResMan, m_pResMan.get());
+    EXPECT_EQ(g_pTlkTable, nullptr);
 }
 
 TEST_F(ServerStartupTest, ASecondServerReplacesTheFirst)

@@ -326,6 +326,12 @@ public:
     void RemovePlayerNameBan(const CTavString& a_sName);
     int32_t GetDifficultyValue(int32_t a_nIndex) const;
 
+    // ---- Modules, saves and the end of the server (carried out by their subsystems) ----
+    void LoadModule(const CTavString& a_sName, int a_bSavedGame, CQDSPlayer* a_pPlayer);
+    void SaveGame(uint32_t a_nSlot, const CTavString& a_sName, const CTavString& a_sModuleName, CQDSPlayer* a_pPlayer,
+                  int a_bAutomatic, const CTavString& a_sPreviousFolder);
+    void ShutDownServer(int a_bWarn, int a_bKeepPlayers);
+
     // Adds the id to the module-information wait list unless it is there.
     void AddModuleInfoWaiter(int32_t a_nPlayerId);
 
