@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "scriptvm/scriptsituation.h"
 #include "scriptvm/virtualmachine.h"
 #include "serverobject/qdsactionnode.h"
+#include "serverobject/qdscreature.h"
 #include "serverobject/qdsobject.h"
 #include "testobjects.h"
 
@@ -58,6 +60,11 @@ struct AfterCurrentCase {
     Q before;
     Q after;
 };
+
+void PrintTo(const AfterCurrentCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
 
 class AddActionAfterCurrent : public ::testing::TestWithParam<AfterCurrentCase> {};
 
@@ -170,6 +177,24 @@ TEST(ActionClearing, AsksClearActionWithTheCurrentHead)
     l_object.ClearAllActions();
     EXPECT_EQ(l_object.m_asked, (Q{{5, 1}, {6, 1}}));
     EXPECT_TRUE(Queue(l_object).empty());
+}
+
+TEST(ActionClearing, CreatureKeepsUnclearableNodesAndForgetsItsPath)
+{
+    CQDSCreature l_creature(QD_OBJECT_INVALID, 0);
+    l_creature.m_bHasPath = 1;
+    l_creature.AddAction(1, 1);
+    l_creature.AddAction(2, 2);
+    l_creature.AddAction(3, 1);
+    l_creature.SetGroupClearable(2, 0);
+    l_creature.ClearAllActions();
+    EXPECT_EQ(Queue(l_creature), (Q{{2, 2}}));
+    EXPECT_EQ(l_creature.m_bHasPath, 0);
+    l_creature.RemoveHeadAction();
+    EXPECT_EQ(Queue(l_creature), (Q{{2, 2}}));
+    l_creature.SetGroupClearable(2, 1);
+    l_creature.RemoveGroup(2);
+    EXPECT_TRUE(Queue(l_creature).empty());
 }
 
 TEST(ActionClearing, NotCommandableBlocksClearingAndShorthands)
@@ -326,6 +351,11 @@ struct HostileCase {
     int stored;  // -1: no "Paramaters" list
     uint16_t expectedCount;
 };
+
+void PrintTo(const HostileCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name << " (NumParams " << a_case.numParams << ", stored " << a_case.stored << ")";
+}
 
 class HostileActionList : public ::testing::TestWithParam<HostileCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,11 @@ struct HealthCase {
     bool dead;
     bool dying;
 };
+
+void PrintTo(const HealthCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
 
 class DeadAndDying : public ::testing::TestWithParam<HealthCase> {};
 

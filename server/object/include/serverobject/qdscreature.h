@@ -15,6 +15,8 @@ public:
     CQDSCreature(uint32_t a_nId, int a_bRegister, int a_nCounter = 1);
 
     CQDSCreature* AsServerCreature() override { return this; }
+    // A node that was marked not clearable stays.
+    int ClearAction(CQDSActionNode* a_pNode, int /*a_bIsHead*/) override { return a_pNode->m_bClearable != 0 ? 1 : 0; }
     void AIUpdate() override {}
     void EventHandler(uint32_t /*a_nEventId*/, uint32_t /*a_oidCaller*/, void* /*a_pEventData*/, uint32_t /*a_nDay*/,
                       uint32_t /*a_nTimeOfDay*/) override
