@@ -19,6 +19,28 @@ public:
     int HandleMessage(int32_t, const uint8_t*, uint32_t, int) override { return 1; }
 };
 
+// The game client of a local game: its frames go straight to the in-process server.
+class LocalClientApp : public CTavApp {
+public:
+    bool IsMultiplayer() override { return false; }
+    void HandFrameToPeer(int32_t, const uint8_t* a_pBytes, uint32_t a_nLength) override
+    {
+        CServerTavApp* l_pServer = GetServerTavApp();
+        if (l_pServer != nullptr && l_pServer->GetNetworkLayer() != nullptr) {
+            l_pServer->GetNetworkLayer()->QueueInProcessFrame(a_pBytes, a_nLength);
+        }
+    }
+    int HandleMessage(int32_t, const uint8_t*, uint32_t a_nLength, int) override
+    {
+        received += a_nLength;
+        return 1;
+    }
+    CNetworkLayer* GetNetworkLayer() override { return &layer; }
+
+    CNetworkLayer layer;
+    uint32_t received = 0;
+};
+
 class ServerStartupTest : public ServerTest {};
 
 TEST_F(ServerStartupTest, DedicatedServerStartsAdmitsOverLoopbackAndCleansUp)
@@ -124,6 +146,38 @@ TEST_F(ServerStartupTest, GameClientServerUsesTheClientsServicesAndReportsItsOpt
     // The client's resource manager stays; the talk table the server had to open goes.
     EXPECT_EQ(g_pTavResMan, m_pResMan.get());
     EXPECT_EQ(g_pTlkTable, nullptr);
+}
+
+TEST_F(ServerStartupTest, LocalGameJoinsThroughTheInProcessHandOver)
+{
+    LocalClientApp l_clientApp;
+    ASSERT_TRUE(l_clientApp.layer.Initialize(&l_clientApp));
+    m_pManager->SetClientApp(&l_clientApp);
+    CServerTavApp& r_app = CreateServer(false);
+    EXPECT_FALSE(r_app.IsGameLoadPending());
+    ASSERT_TRUE(l_clientApp.layer.ConnectToServerAt(-3, -3, "Solo", 0, r_app.GetBuildNumber(), "", 10,
+                                                    kNetRolePlayer));
+    for (int i = 0; i < 50 && m_services.Calls("AddPlayer").empty(); ++i) {
+        m_pManager->RunServerFrame();
+        l_clientApp.layer.ProcessReceivedPackets(true);
+        l_clientApp.layer.UpdateTimers(kNetSideClient);
+        m_clock.AdvanceMicroseconds(5000);
+    }
+    EXPECT_EQ(m_services.Calls("AddPlayer"), (std::vector<std::string>{"AddPlayer 0 1"}));
+
+    // The server's frames reach the client's layer through the app manager's client application.
+    const uint8_t l_aMessage[] = {'P', 1, 2, 11, 0, 0, 0, 9, 9, 9, 9};
+    ASSERT_TRUE(r_app.GetNetworkLayer()->SendMessageToPlayer(0, l_aMessage, sizeof(l_aMessage), 0));
+    for (int i = 0; i < 50 && l_clientApp.received == 0; ++i) {
+        m_pManager->RunServerFrame();
+        l_clientApp.layer.ProcessReceivedPackets(true);
+        l_clientApp.layer.UpdateTimers(kNetSideClient);
+        m_clock.AdvanceMicroseconds(5000);
+    }
+    EXPECT_EQ(l_clientApp.received, sizeof(l_aMessage));
+    m_pManager->DestroyServerApp();
+    m_pManager->SetClientApp(nullptr);
+    l_clientApp.layer.Shutdown();
 }
 
 TEST_F(ServerStartupTest, ASecondServerReplacesTheFirst)
