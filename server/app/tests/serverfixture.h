@@ -48,6 +48,36 @@ public:
 // Every call is recorded as one line ("SaveGame 1 Auto Save Keep").
 class RecordingServices : public CServerAppServices {
 public:
+    CQDSFactionManager* CreateFactionManager() override { return Made<CQDSFactionManager>("FactionManager"); }
+    void DeleteFactionManager(CQDSFactionManager* a_p) override { Gone("FactionManager", a_p); }
+    CQDOnlineServices* CreateOnlineServices(CServerTavApp*) override { return Made<CQDOnlineServices>("OnlineServices"); }
+    void DeleteOnlineServices(CQDOnlineServices* a_p) override { Gone("OnlineServices", a_p); }
+    CQDSCampaignDatabase* CreateCampaignDatabase() override { return Made<CQDSCampaignDatabase>("CampaignDatabase"); }
+    void DeleteCampaignDatabase(CQDSCampaignDatabase* a_p) override { Gone("CampaignDatabase", a_p); }
+    CQDSMessage* CreateMessage() override { return Made<CQDSMessage>("Message"); }
+    void DeleteMessage(CQDSMessage* a_p) override { Gone("Message", a_p); }
+    CServerAIMaster* CreateAIMaster(CServerTavAppInternal*) override { return Made<CServerAIMaster>("AIMaster"); }
+    void DeleteAIMaster(CServerAIMaster* a_p) override { Gone("AIMaster", a_p); }
+    CQDSScriptCommands* CreateScriptCommands() override { return Made<CQDSScriptCommands>("ScriptCommands"); }
+    void DeleteScriptCommands(CQDSScriptCommands* a_p) override { Gone("ScriptCommands", a_p); }
+    void EndMasterServerConnection(CQDOnlineServices*) override { calls.push_back("EndMasterServerConnection"); }
+
+    // The made objects are tokens: distinct addresses that are never dereferenced.
+    template <class T>
+    T* Made(const char* a_pName)
+    {
+        calls.push_back(std::string("Create") + a_pName);
+        return reinterpret_cast<T*>(&m_aTokens[m_nTokens++ % 16]);
+    }
+    void Gone(const char* a_pName, const void* a_p)
+    {
+        if (a_p != nullptr) {
+            calls.push_back(std::string("Delete") + a_pName);
+        }
+    }
+    char m_aTokens[16] = {};
+    int m_nTokens = 0;
+
     void UpdateAIMaster(CServerTavAppInternal*) override { calls.push_back("UpdateAIMaster"); }
     void UpdatePlayer(CServerTavAppInternal*, CQDSPlayer* a_pPlayer, uint64_t, int) override
     {

@@ -53,6 +53,9 @@ TEST_F(ServerStartupTest, DedicatedServerStartsAdmitsOverLoopbackAndCleansUp)
 
     CServerTavApp& r_app = CreateServer(true);
     CServerTavAppInternal& r_server = Internal();
+    EXPECT_EQ(m_services.Calls("Create"),
+              (std::vector<std::string>{"CreateFactionManager", "CreateOnlineServices", "CreateCampaignDatabase",
+                                        "CreateMessage", "CreateAIMaster", "CreateScriptCommands"}));
     EXPECT_NE(Log().find("]Server Starting Up: 10 Second Heartbeat logging has been disabled\n"), std::string::npos);
     // The game client writes the options report; the dedicated server does not.
     EXPECT_EQ(Log().find("---- Server Options ----"), std::string::npos);
@@ -119,7 +122,12 @@ TEST_F(ServerStartupTest, DedicatedServerStartsAdmitsOverLoopbackAndCleansUp)
     // Shut-down removes the temporary folders and what the dedicated server made.
     ASSERT_TRUE(m_install.WriteFile("temp/pifo.txt", "x"));
     ASSERT_TRUE(m_install.WriteFile("currentgame/area.txt", "x"));
+    m_services.calls.clear();
     m_pManager->DestroyServerApp();
+    EXPECT_EQ(m_services.calls,
+              (std::vector<std::string>{"EndMasterServerConnection", "ShutDownServer 0 0", "DeleteAIMaster",
+                                        "DeleteMessage", "DeleteOnlineServices", "DeleteCampaignDatabase",
+                                        "DeleteScriptCommands", "DeleteFactionManager"}));
     EXPECT_FALSE(m_install.Exists("temp"));
     EXPECT_FALSE(m_install.Exists("currentgame"));
     EXPECT_TRUE(m_install.Exists("database"));

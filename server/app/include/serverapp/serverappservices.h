@@ -47,6 +47,7 @@ public:
     virtual void DeleteScriptCommands(CQDSScriptCommands* /*a_pCommands*/) {}
     // The virtual machine's view of the command object (its command implementer); null when none.
     virtual CScriptCommandInterface* GetCommandImplementer(CQDSScriptCommands* /*a_pCommands*/) { return nullptr; }
+
     // ---- Players ----
     // Per-player update of the server frame.
     virtual void UpdatePlayer(CServerTavAppInternal* /*a_pServer*/, CQDSPlayer* /*a_pPlayer*/, uint64_t /*a_nNow*/,
