@@ -8,7 +8,43 @@
 
 #include <cstdint>
 
+#include "tavbase/tavlocstring.h"
 #include "tavbase/tavstring.h"
+
+class CNetworkLayer;
+class CQDOnlineServices;
+class CQDPlayOptions;
+
+// The details of a listed server; a server fills the first fields for its own game (GetServerInfo).
+class CNetworkServerDetails {
+public:
+    int32_t m_bPasswordRequired = 0;
+    uint8_t m_nMinLevel = 255;
+    uint8_t m_nMaxLevel = 255;
+    uint8_t m_nPlayers = 0;
+    uint8_t m_nMaxPlayers = 0;
+    CTavString m_sModuleName;
+    int32_t m_bLocalCharacters = 1;
+    int32_t m_bPauseAndPlay = 0;
+    int32_t m_bMultiplayer = 0;
+    uint8_t m_nPVPSetting = 1;
+    uint8_t m_nRequiredExpansions = 0;
+    CTavString m_sModuleDescription;
+    CTavString m_sServerDescription;
+    CTavString m_sBuildText;
+    uint16_t m_nGameType = 0;
+    int32_t m_bOnePartyOnly = 0;
+    int32_t m_bEnforceLegalCharacters = 0;
+    int32_t m_bItemLevelRestrictions = 0;
+
+    // Copies the name only when it differs.
+    void SetModuleName(const CTavString& a_sName)
+    {
+        if (!(m_sModuleName == a_sName)) {
+            m_sModuleName = a_sName;
+        }
+    }
+};
 
 class CTavApp {
 public:
@@ -42,6 +78,12 @@ public:
     virtual uint32_t GetBuildNumber() { return 0; }
     // Installed-expansion bits (bit 0 the first expansion), claimed in connection requests.
     virtual uint16_t GetInstalledExpansions() { return 0; }
+    // The application's frame rate.
+    virtual float GetFrameRate() { return 0.0f; }
+    // The application's own network layer; null when it has none.
+    virtual CNetworkLayer* GetNetworkLayer() { return nullptr; }
+    // The application's online services; null when it has none.
+    virtual CQDOnlineServices* GetOnlineServices() { return nullptr; }
 
     // ---- Server ----
     // A player was admitted (a_bJoining 1) or left (0).
@@ -49,6 +91,14 @@ public:
     virtual bool IsAddressBanned(const CTavString& /*a_sAddress*/) { return false; }
     virtual bool IsPlayerNameBanned(const CTavString& /*a_sName*/) { return false; }
     virtual void AddAddressBan(int /*a_nKind*/, const CTavString& /*a_sAddress*/, int /*a_bSave*/) {}
+    // A load or save of the game is under way.
+    virtual bool IsGameLoadPending() { return false; }
+    // Fills the first fields of the details of this server's own game.
+    virtual void GetServerInfo(CNetworkServerDetails& /*r_details*/) {}
+    // The server's settings record; null when it has none.
+    virtual CQDPlayOptions* GetServerOptions() { return nullptr; }
+    // The loaded module's description; empty without a module.
+    virtual CTavLocString GetModuleDescription() { return CTavLocString(); }
     // Whether the datagrams from this address of this machine come from the client application
     // of this very process (a hosted networked game). The server application answers it from
     // what it knows of that client, never from anything the peer sent; only then does the layer

@@ -52,6 +52,8 @@ public:
 
     int32_t m_nLeadingValues[2];
     CTavString m_sTexts[8];
+    // The listed module's name, shown to server browsers.
+    CTavString m_sModuleName;
 
     // JoiningRestrictions, in the order of the option table.
     int32_t m_bAllowLocal;
@@ -108,7 +110,13 @@ public:
     int32_t m_bBackupSavedCharacters;
     int32_t m_bAutoFailSaveOnOne;
     int32_t m_bValidateSpells;
-    int32_t m_nOtherSettings[7];
+    int32_t m_bExamineEffects;
+    int32_t m_bExamineChallengeRating;
+    int32_t m_bMaxHitPoints;
+    int32_t m_bRestoreSpellUses;
+    int32_t m_bResetEncounterSpawns;
+    int32_t m_bHideHitPointsGained;
+    int32_t m_nOtherSetting;
 
     // ResetOption.
     int32_t m_bOnVacant;

@@ -1,0 +1,94 @@
+// CQDAppManager: the host program's application manager as the game server sees it. Each game
+// program (the game client and the dedicated server) creates one, publishes it through
+// g_pAppManager, and through it creates, runs and destroys the single server application.
+//
+// The host calls RunServerFrame once per pass of its loop: the server frame only asks for its own
+// destruction (RequestDestroyServerApp) and the manager carries it out after the frame returned, so
+// a server object never deletes itself in the middle of its own call.
+#pragma once
+
+#include <cstdint>
+
+#include "tavbase/tavstring.h"
+
+class CServerTavApp;
+class CTavApp;
+
+// The load or save of the game in progress (one step per server frame).
+class CQDLoadSaveRequest {
+public:
+    static constexpr int32_t kNone = 0;
+    static constexpr int32_t kLoadModule = 1;
+    static constexpr int32_t kSaveGame = 2;
+    static constexpr int32_t kLoadSavedGame = 3;
+
+    int32_t m_bPending = 0;
+    int32_t m_nKind = kNone;
+    // 0 while the load or save goes well.
+    int32_t m_nFailureReason = 0;
+    int32_t m_nStepsDone = 0;
+    int32_t m_nStepCount = 0;
+    CTavString m_sName;
+    CTavString m_sFolder;
+};
+
+class CQDAppManager {
+public:
+    // The start tick is the tick count now; the program kind comes from ProgramKind.
+    CQDAppManager();
+    ~CQDAppManager();
+    CQDAppManager(const CQDAppManager&) = delete;
+    CQDAppManager& operator=(const CQDAppManager&) = delete;
+
+    // Shuts down and deletes a running server, creates the server application and initializes it.
+    CServerTavApp* CreateServerApp();
+    // Takes a server application that was made without Initialize (tests, tools); a running one
+    // is destroyed first. DestroyServerApp then uninitializes and deletes it as any other.
+    void AdoptServerApp(CServerTavApp* a_pApp);
+    // Uninitializes and deletes the server application, if any.
+    void DestroyServerApp();
+    // The server asks to end; carried out by RunServerFrame after the frame returned.
+    void RequestDestroyServerApp() { m_bDestroyRequested = true; }
+    bool IsDestroyRequested() const { return m_bDestroyRequested; }
+    // One server frame when a server exists; then the destruction the frame asked for.
+    void RunServerFrame();
+
+    CServerTavApp* GetServerApp() const { return m_pServerApp; }
+    // Makes an application that the caller has set up itself the server application, without
+    // Initialize (null forgets it). The manager takes no ownership step here: DestroyServerApp would
+    // uninitialize and delete it, so a caller that keeps ownership sets null before it deletes.
+    void SetServerApp(CServerTavApp* a_pApp) { m_pServerApp = a_pApp; }
+    CQDLoadSaveRequest* GetLoadSaveRequest() { return &m_loadSaveRequest; }
+    // The client application of this process (not owned); null in the dedicated server.
+    CTavApp* GetClientApp() const { return m_pClientApp; }
+    void SetClientApp(CTavApp* a_pApp) { m_pClientApp = a_pApp; }
+
+    // Whether the game is networked.
+    bool m_bMultiplayer = false;
+    // Lets the network ports open in a game that is not networked.
+    bool m_bNetworkUse = false;
+    // Milliseconds tick count when the manager was made.
+    uint32_t m_nStartTick = 0;
+    // 0 the game client, 2 the dedicated server.
+    uint8_t m_nProgramKind = 0;
+    bool m_bModelErrorLogging = false;
+    // Set by "+TestNewModule".
+    bool m_bModuleTestMode = false;
+    // The connection time-out of every connection window, milliseconds.
+    uint32_t m_nConnectionTimeout = 60000;
+
+private:
+    CServerTavApp* m_pServerApp = nullptr;
+    CTavApp* m_pClientApp = nullptr;
+    CQDLoadSaveRequest m_loadSaveRequest;
+    bool m_bDestroyRequested = false;
+};
+
+// The program's manager; null before it is made and after it is gone.
+extern CQDAppManager* g_pAppManager;
+
+// The running server application; null without an app manager or a server.
+inline CServerTavApp* GetServerTavApp()
+{
+    return g_pAppManager != nullptr ? g_pAppManager->GetServerApp() : nullptr;
+}

@@ -1,0 +1,340 @@
+// CServerTavApp: the game server as the rest of the program sees it. It implements the application
+// interface (CTavApp) that the network layer calls, and the plain operations through which server
+// code reaches the server's shared objects: the module, the game objects, the players, the
+// network layer, the AI master, the clocks and the pending requests. The facade holds one pointer
+// to CServerTavAppInternal, which holds all state, and forwards every call unchanged.
+//
+// The app manager (CQDAppManager) owns the one server application; server code finds it as
+// g_pAppManager->GetServerApp(). Everything runs on the host's main thread.
+//
+// Subsystems above this library (AI master, module, players, messages, online services, script
+// commands) are reached through CServerAppServices (serverappservices.h).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "gamerules/qdgameobject.h"
+#include "net/tavapp.h"
+#include "serverapp/qdsplayer.h"
+#include "tavbase/tavarraylist.h"
+#include "tavbase/tavlist.h"
+#include "tavbase/tavlocstring.h"
+#include "tavbase/tavstring.h"
+
+class CNetworkLayer;
+class CQDGameObjectArray;
+class CQDWorldTimer;
+class CQDPlayOptions;
+class CQDPlaceableWalkMeshCache;
+class CServerAIMaster;
+class CQDSFactionManager;
+class CQDSMessage;
+class CQDOnlineServices;
+class CQDSScriptCommands;
+class CQDSCampaignDatabase;
+class CQDSObject;
+class CTavResMan;
+class CTlkTable;
+class CVirtualMachine;
+class CQDRules;
+
+// CQDServerOptions is the play-options record of the game rules.
+using CQDServerOptions = CQDPlayOptions;
+
+// Server states.
+constexpr uint16_t QD_SERVER_STATE_IDLE = 0;
+constexpr uint16_t QD_SERVER_STATE_MODULE_LOADED = 1;
+constexpr uint16_t QD_SERVER_STATE_MODULE_RUNNING = 2;
+
+// Pause flags.
+constexpr uint8_t QD_PAUSE_FIRST = 1;
+constexpr uint8_t QD_PAUSE_SECOND = 2;
+
+// The export target that means every player.
+constexpr uint32_t QD_PLAYER_ID_ALL = 0x7f000000;
+
+class CServerTavAppInternal {
+public:
+    static constexpr uint64_t kHeartbeatInterval = 10000000;
+    static constexpr uint64_t kDefaultShutdownWarning = 180000000;
+    static constexpr uint64_t kMaxShutdownWarning = 300000000;
+
+    // a_bMultiplayer is the app manager's multiplayer flag when the server is made.
+    explicit CServerTavAppInternal(CServerTavApp* a_pApp, bool a_bMultiplayer);
+    ~CServerTavAppInternal();
+    CServerTavAppInternal(const CServerTavAppInternal&) = delete;
+    CServerTavAppInternal& operator=(const CServerTavAppInternal&) = delete;
+
+    // ---- Start-up, frame, shut-down ----
+    void Initialize();
+    int MainLoop();
+    void Uninitialize();
+    // The resource manager's budget in bytes for "Max Memory Usage" (megabytes); 0, no limit, for
+    // less than 16.
+    static int64_t MemoryLimitFromSetting(int32_t a_nMegabytes);
+
+    // ---- Settings and ban lists ----
+    void OpenGamePort();
+    void ReadServerOptions();
+    void WriteServerOptionsReport();
+    void ReloadBanListsIfChanged();
+    void WriteBanLists();
+    // The application-interface form: adds the text unless present; the file is not written.
+    int AddAddressBan(int a_nKind, const CTavString& a_sAddress, int a_nFlag);
+    // The administrator forms: add unless present, reload, write.
+    void AddAddressBan(const CTavString& a_sAddress);
+    void AddPlayerNameBan(const CTavString& a_sName);
+    void RemoveAddressBan(const CTavString& a_sAddress);
+    void RemovePlayerNameBan(const CTavString& a_sName);
+    bool IsAddressBanned(const CTavString& a_sAddress) const;
+    bool IsPlayerNameBanned(const CTavString& a_sName) const;
+    // The rules' difficulty setting a_nIndex (0..6) for the options' difficulty; 0 without rules.
+    int32_t GetDifficultyValue(int32_t a_nIndex) const;
+
+    // ---- Application interface ----
+    int HandleMessage(int32_t a_nSender, const uint8_t* a_pData, uint32_t a_nLength, int a_bRaw);
+    void GetServerInfo(CNetworkServerDetails& r_details);
+    CTavLocString GetModuleDescription();
+
+    // ---- Lookups ----
+    CQDGameObject* GetGameObject(uint32_t a_nId) const;
+    CQDSCreature* GetCreatureById(uint32_t a_nId) const;
+    CQDSItem* GetItemById(uint32_t a_nId) const;
+    CQDSArea* GetAreaById(uint32_t a_nId) const;
+    CQDSModule* GetModuleById(uint32_t a_nId) const;
+    CQDSPlaceable* GetPlaceableById(uint32_t a_nId) const;
+    CQDSDoor* GetDoorById(uint32_t a_nId) const;
+    CQDSTrigger* GetTriggerById(uint32_t a_nId) const;
+    CQDSEncounter* GetEncounterById(uint32_t a_nId) const;
+    CQDSWaypoint* GetWaypointById(uint32_t a_nId) const;
+    CQDSSound* GetSoundObjectById(uint32_t a_nId) const;
+    CQDSStore* GetStoreById(uint32_t a_nId) const;
+    CQDSAreaOfEffectObject* GetAreaOfEffectObjectById(uint32_t a_nId) const;
+    CQDSModule* GetModule() const;
+    CQDSPlayer* GetPlayerByObjectId(uint32_t a_nId) const;
+    // Kind 1 the player list, 2 the administrator list, 0 the players first, then the
+    // administrators.
+    CQDSClient* GetClientObject(int32_t a_nPlayerId, int a_nKind) const;
+    uint32_t GetFirstPlayerObjectId();
+    uint32_t GetNextPlayerObjectId();
+    CQDWorldTimer* GetActiveTimer(uint32_t a_nObjectId) const;
+    CTavString GetListedModuleName() const;
+    // The player list as the server knows it (for admission code and tests).
+    void AddPlayerToList(CQDSPlayer* a_pPlayer) { m_lstPlayers.AddHead(a_pPlayer); }
+    void AddAdminToList(CQDSClient* a_pClient) { m_lstAdmins.AddHead(a_pClient); }
+
+    // Back pointer to the facade (for the online services and the network layer).
+    CServerTavApp* m_pApp;
+
+    // ---- Fields (in the order of the record) ----
+    bool m_bMultiplayer;
+    bool m_bInternetListing;
+    CQDServerOptions* m_pServerOptions;
+    uint16_t m_nServerState;
+    CQDSScriptCommands* m_pScriptCommands;
+    CQDSMessage* m_pMessage;
+    int32_t m_nMasterServerLookup;
+    bool m_bMasterServerLookupDone;
+    CTavArrayList<int32_t> m_lstShutdownWaiters;
+    uint64_t m_nShutdownCountdown;
+    uint64_t m_nShutdownCountdownStart;
+    uint64_t m_nShutdownWarningTime;
+    bool m_bReloadModuleWhenEmpty;
+    CTavString m_sLastModuleName;
+    bool m_bLastModuleWasSavedGame;
+    CNetworkLayer* m_pNetworkLayer;
+    CServerAIMaster* m_pAIMaster;
+    CQDWorldTimer* m_pWorldTimer;
+    CQDWorldTimer* m_pFirstPauseTimer;
+    CQDWorldTimer* m_pSecondPauseTimer;
+    CQDSFactionManager* m_pFactionManager;
+    CQDOnlineServices* m_pOnlineServices;
+    CQDSCampaignDatabase* m_pCampaignDatabase;
+    CQDGameObjectArray* m_pGameObjects;
+    uint32_t m_nModuleId;
+    CTavLinkedList<CQDSPlayer> m_lstPlayers;
+    CTavLinkedList<CQDSClient> m_lstAdmins;
+    CQDPlaceableWalkMeshCache* m_pWalkmeshCache;
+    int32_t m_nDebugMode;
+    CTavLinkedList<CQDSObject> m_lstSecondPauseExempt;
+    CTavLinkedList<CQDSObject> m_lstFirstPauseExempt;
+    uint8_t m_nPauseFlags;
+    bool m_bPlayerListCarried;
+    bool m_bNewModuleRequested;
+    CTavString m_sNewModuleName;
+    bool m_bEndGameRequested;
+    CTavString m_sEndGameMovie;
+    bool m_bModuleStartInProgress;
+    bool m_bAskForCharacterOnLoad;
+    bool m_bSinglePlayerAutoSaveRequested;
+    bool m_bAutoSaveDisabled;
+    bool m_bCharacterExportRequested;
+    uint32_t m_nCharacterExportTarget;
+    bool m_bCharacterPromptRequested;
+    uint32_t m_nSaveSpaceNeeded;
+    uint64_t m_nHeartbeatRemaining;
+    uint64_t m_nHeartbeatLastTime;
+    CTavArrayList<int32_t> m_lstModuleInfoWaiters;
+    CTavArrayList<CTavString> m_lstBannedAddresses;
+    CTavArrayList<CTavString> m_lstBannedPlayerNames;
+    uint16_t m_nBanFileHour;
+    uint16_t m_nBanFileMinute;
+    uint16_t m_nBanFileSecond;
+    TavListPos m_pPlayerCursor;
+    bool m_bPlayerCursorAtEnd;
+    uint64_t m_nAutoSaveRemaining;
+    uint32_t m_nAutoSaveTimer[2];
+    uint64_t m_nBytesSent;
+    uint64_t m_nBytesReceived;
+    uint64_t m_nServerStartTime;
+    bool m_bTrafficProfiling;
+    bool m_bHeartbeatLogging;
+    bool m_bDeathLogging;
+
+    // What the dedicated server creates for itself (the game client's belong to the client).
+    CTavResMan* m_pOwnResMan;
+    CTlkTable* m_pOwnTalkTable;
+    CQDRules* m_pOwnRules;
+    CVirtualMachine* m_pOwnVirtualMachine;
+    // The world timer was updated in this frame; and the time since its previous update is game
+    // time (it also ran in the frame before).
+    bool m_bWorldTimerRan;
+    bool m_bGameTimePassed;
+
+private:
+    // Deletes every owned object that is still there (pointers left null).
+    void ReleaseOwnedObjects();
+    // The program's log: one line, flushed.
+    void Log(const CTavString& a_sLine);
+    CTavString TimeStamp();
+    bool IsDedicatedServer() const;
+    void RunAutoSave();
+    void SaveAutomatically();
+    void ReadBanSection(const char* a_pSection, CTavArrayList<CTavString>& r_list);
+    void StoreBanFileTime();
+    // Reads a key of [a_pSection] of ".\qdvplayer.ini"; false when missing or empty.
+    bool ReadKey(const char* a_pSection, const char* a_pKey, CTavString& r_sValue);
+    void WriteKey(const char* a_pSection, const char* a_pKey, const CTavString& a_sValue);
+};
+
+class CServerTavApp : public CTavApp {
+public:
+    // Takes the app manager's multiplayer flag (false without an app manager).
+    CServerTavApp();
+    ~CServerTavApp() override;
+    CServerTavApp(const CServerTavApp&) = delete;
+    CServerTavApp& operator=(const CServerTavApp&) = delete;
+
+    CServerTavAppInternal* GetInternal() const { return m_pInternal; }
+
+    // ---- Application interface ----
+    bool IsMultiplayer() override;
+    bool SendsBySocket() override;
+    void HandFrameToPeer(int32_t a_nAddressId, const uint8_t* a_pBytes, uint32_t a_nLength) override;
+    int HandleMessage(int32_t a_nSender, const uint8_t* a_pBytes, uint32_t a_nLength, int a_bRaw) override;
+    uint32_t GetProcessStamp() override;
+    uint32_t GetConnectionTimeout() override;
+    uint32_t GetBuildNumber() override;
+    bool IsNetworkUseEnabled() override;
+    bool IsClientProgram() override;
+    void AddPlayer(int32_t a_nPlayerId, int a_bJoining, int a_bSameProcess) override;
+    bool IsAddressBanned(const CTavString& a_sAddress) override;
+    bool IsPlayerNameBanned(const CTavString& a_sName) override;
+    void AddAddressBan(int a_nKind, const CTavString& a_sAddress, int a_nFlag) override;
+    float GetFrameRate() override;
+    bool IsGameLoadPending() override;
+    CNetworkLayer* GetNetworkLayer() override;
+    void GetServerInfo(CNetworkServerDetails& r_details) override;
+    CQDOnlineServices* GetOnlineServices() override;
+    CQDPlayOptions* GetServerOptions() override;
+    CTavLocString GetModuleDescription() override;
+
+    // ---- Start-up, frame, shut-down ----
+    void Initialize();
+    int MainLoop();
+    void Uninitialize();
+
+    // ---- Owned objects ----
+    CQDGameObjectArray* GetObjectArray() const;
+    CServerAIMaster* GetServerAIMaster() const;
+    CTavLinkedList<CQDSPlayer>& GetPlayerList() const;
+    CQDSMessage* GetQDSMessage() const;
+    CTavLinkedList<CQDSClient>& GetAdminList() const;
+    CQDPlaceableWalkMeshCache* GetWalkmeshAppearanceCache() const;
+    CQDSCampaignDatabase* GetCampaignDatabase() const;
+    CQDSFactionManager* GetFactionManager() const;
+    CQDWorldTimer* GetWorldTimer() const;
+    CQDWorldTimer* GetFirstPauseTimer() const;
+    CQDWorldTimer* GetSecondPauseTimer() const;
+    CQDWorldTimer* GetActiveTimer(uint32_t a_nObjectId) const;
+
+    // ---- Game objects (null when absent or of another kind) ----
+    CQDGameObject* GetGameObject(uint32_t a_nId) const;
+    CQDSCreature* GetCreatureById(uint32_t a_nId) const;
+    CQDSItem* GetItemById(uint32_t a_nId) const;
+    CQDSArea* GetAreaById(uint32_t a_nId) const;
+    CQDSModule* GetModuleById(uint32_t a_nId) const;
+    CQDSPlaceable* GetPlaceableById(uint32_t a_nId) const;
+    CQDSDoor* GetDoorById(uint32_t a_nId) const;
+    CQDSTrigger* GetTriggerById(uint32_t a_nId) const;
+    CQDSEncounter* GetEncounterById(uint32_t a_nId) const;
+    CQDSWaypoint* GetWaypointById(uint32_t a_nId) const;
+    CQDSSound* GetSoundObjectById(uint32_t a_nId) const;
+    CQDSStore* GetStoreById(uint32_t a_nId) const;
+    CQDSAreaOfEffectObject* GetAreaOfEffectObjectById(uint32_t a_nId) const;
+    CQDSModule* GetModule() const;
+    uint32_t GetModuleId() const;
+    int32_t GetModuleLanguage() const { return 0; }
+    CTavString GetListedModuleName() const;
+
+    // ---- Players ----
+    CQDSPlayer* GetPlayerByObjectId(uint32_t a_nId) const;
+    bool GetIsControlledByPlayer(uint32_t a_nId) const;
+    CQDSClient* GetClientObject(int32_t a_nPlayerId, int a_nKind) const;
+    uint32_t GetFirstPlayerObjectId();
+    uint32_t GetNextPlayerObjectId();
+
+    // ---- State and flags ----
+    uint16_t GetServerState() const;
+    int32_t GetDebugMode() const;
+    void SetDebugMode(int32_t a_nMode);
+    bool GetInternetListing() const;
+    bool GetDeathLogging() const;
+    bool GetReloadModuleWhenEmpty() const;
+    void SetReloadModuleWhenEmpty(bool a_bReload);
+    uint8_t GetPauseState() const;
+    bool TestPauseFlags(uint8_t a_nMask) const;
+
+    // ---- Requests carried out by the next frame ----
+    void SetNewModuleRequested(bool a_bRequested);
+    void SetNewModuleName(const CTavString& a_sName);
+    void SetEndGameRequested(bool a_bRequested);
+    void SetEndGameMovie(const CTavString& a_sMovie);
+    bool GetCharacterExportRequested() const;
+    void SetCharacterExportRequested(bool a_bRequested);
+    void SetCharacterExportTarget(uint32_t a_nPlayerId);
+    bool GetModuleStartInProgress() const;
+    void SetModuleStartInProgress(bool a_bInProgress);
+    void SetAskForCharacterOnLoad(bool a_bAsk);
+    void SetSinglePlayerAutoSaveRequested(bool a_bRequested);
+
+    // ---- Ban lists ----
+    void AddAddressBan(const CTavString& a_sAddress);
+    void AddPlayerNameBan(const CTavString& a_sName);
+    void RemoveAddressBan(const CTavString& a_sAddress);
+    void RemovePlayerNameBan(const CTavString& a_sName);
+    int32_t GetDifficultyValue(int32_t a_nIndex) const;
+
+    // ---- Modules, saves and the end of the server (carried out by their subsystems) ----
+    void LoadModule(const CTavString& a_sName, int a_bSavedGame, CQDSPlayer* a_pPlayer);
+    void SaveGame(uint32_t a_nSlot, const CTavString& a_sName, const CTavString& a_sModuleName, CQDSPlayer* a_pPlayer,
+                  int a_bAutomatic, const CTavString& a_sPreviousFolder);
+    void ShutDownServer(int a_bWarn, int a_bKeepPlayers);
+
+    // Adds the id to the module-information wait list unless it is there.
+    void AddModuleInfoWaiter(int32_t a_nPlayerId);
+
+private:
+    CServerTavAppInternal* m_pInternal;
+};

@@ -1,0 +1,56 @@
+#include "serverapp/qdappmanager.h"
+
+#include "gamerules/programkind.h"
+#include "serverapp/servertavapp.h"
+#include "tavbase/tavtimers.h"
+
+CQDAppManager* g_pAppManager = nullptr;
+
+CQDAppManager::CQDAppManager() : m_nProgramKind(ProgramKind)
+{
+    CTavTimers l_timers;
+    m_nStartTick = l_timers.GetTickCount();
+}
+
+CQDAppManager::~CQDAppManager()
+{
+    DestroyServerApp();
+}
+
+CServerTavApp* CQDAppManager::CreateServerApp()
+{
+    DestroyServerApp();
+    m_bDestroyRequested = false;
+    m_pServerApp = new CServerTavApp();
+    m_pServerApp->Initialize();
+    return m_pServerApp;
+}
+
+void CQDAppManager::AdoptServerApp(CServerTavApp* a_pApp)
+{
+    if (a_pApp == m_pServerApp) {
+        return;
+    }
+    DestroyServerApp();
+    m_pServerApp = a_pApp;
+}
+
+void CQDAppManager::DestroyServerApp()
+{
+    if (m_pServerApp != nullptr) {
+        m_pServerApp->Uninitialize();
+        delete m_pServerApp;
+        m_pServerApp = nullptr;
+    }
+    m_bDestroyRequested = false;
+}
+
+void CQDAppManager::RunServerFrame()
+{
+    if (m_pServerApp != nullptr) {
+        m_pServerApp->MainLoop();
+    }
+    if (m_bDestroyRequested) {
+        DestroyServerApp();
+    }
+}

@@ -1,0 +1,288 @@
+// CQDSObject: the base of every object the server simulates in an area (creatures, items,
+// placeables, doors, triggers, encounters, waypoints, sounds, areas of effect, stores, departed-
+// player records). It adds to the game-object base what every server kind shares: place in the
+// world, name, tag, template and portrait, hit points with the dead and dying rules, the action
+// queue, the effect list, the local variables, the conversation state, listen patterns, spell
+// bookkeeping and the last-event data that the kinds' event handlers fill in.
+//
+// Its virtual functions are the common interface of every server kind; the AI master, the effect
+// handlers, the message writers and the script commands reach a server object only through them.
+// Each kind overrides what it needs; the bodies here are the base behaviour.
+//
+// Dead and dying: a player-like creature (controlled by a player, or a familiar a player
+// possesses) is dying from 0 to -9 hit points and dead at -10 or below; every other object is
+// dead at 0 or below and never dying. Temporary hit points count for both.
+//
+// Action queue: a list of owned CQDSActionNodes; the head is the action being run or next to run.
+// A group is a request's number shared by its nodes; a "run" is a maximal sequence of consecutive
+// nodes of one group, counted from the head. Group 0xffff asks for a new group number, 0xfffe for
+// the one handed out last; numbers run from 0 to 0xfffe.
+//
+// State in GFF (LoadObjectState / SaveObjectState), in this order: the effect list, the local
+// variables ("VarTable"), the action queue ("ActionList", see qdsactionnode.h).
+//
+// Ownership: the object owns its action nodes, effects, conversation, visual-effect records,
+// listen patterns and heard texts. Registered objects leave the server's object array in the
+// destructor.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "gamerules/qdgameobject.h"
+#include "serverobject/qdsactionnode.h"
+#include "serverobject/qdslocation.h"
+#include "serverobject/qdsvartable.h"
+#include "tavbase/resref.h"
+#include "tavbase/tavarraylist.h"
+#include "tavbase/tavlist.h"
+#include "tavbase/tavlocstring.h"
+#include "tavbase/tavstring.h"
+
+class CResGFF;
+struct CResGFFStructRef;
+class CGameEffect;
+class CQDSDialog;
+class CQDSListenPattern;
+class CQDFeedbackMessage;
+class CQDSArea;
+
+// One active visual effect: its number (the low 16 bits are the key) and the two values the
+// visual effect handler supplies.
+struct CQDSVisualEffect {
+    uint32_t m_nVisualEffect = 0;
+    uint32_t m_nValue = 0;
+    uint8_t m_nByte = 0;
+};
+
+class CQDSObject : public CQDGameObject {
+public:
+    static constexpr int kDamageTypes = 13;
+    static constexpr uint16_t kNewGroup = 0xffff;
+    static constexpr uint16_t kLastGroup = 0xfffe;
+    static constexpr uint16_t kNoPortrait = 0xffff;
+    static constexpr uint16_t kNoPortraitRow = 0xfffe;
+    static constexpr uint16_t kNoAction = 0xffff;
+
+    // Builds the object with every member at its initial value. With a_bRegister set it enters
+    // the server's object array: the invalid id takes a fresh id (a_nCounter 0: the counter that
+    // counts up from 0, otherwise the one that counts down from 0x7fffffff), any other id is
+    // registered as given.
+    CQDSObject(uint8_t a_nObjectType, uint32_t a_nId, int a_nCounter, int a_bRegister);
+    ~CQDSObject() override;
+    CQDSObject(const CQDSObject&) = delete;
+    CQDSObject& operator=(const CQDSObject&) = delete;
+
+    // ---- Interface of every server kind ----
+    // The creature stores the time in its update stamps; the base ignores it.
+    virtual void SetLastUpdateTime(uint32_t a_nDay, uint32_t a_nTimeOfDay);
+    CQDSObject* AsServerObject() override { return this; }
+    virtual void AIUpdate() = 0;
+    // 1 when the node may be removed from the queue; a_bIsHead tells whether it is the head.
+    virtual int ClearAction(CQDSActionNode* a_pNode, int a_bIsHead);
+    // Event 11 asks the object to destroy itself.
+    virtual void EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void* a_pEventData, uint32_t a_nDay,
+                              uint32_t a_nTimeOfDay) = 0;
+    virtual void SetAnimation(int32_t a_nAnimation);
+    virtual CResRef GetDialogResRef();
+    virtual int GetInterruptable();
+    virtual uint8_t GetGender();
+    virtual CTavLocString& GetFirstName();
+    virtual CTavLocString& GetLastName();
+    virtual int16_t GetMaxHitPoints(int a_bFlag);
+    // With a_bExcludeTemporary 1 the hit points without the temporary ones.
+    virtual int16_t GetCurrentHitPoints(int a_bExcludeTemporary);
+    // Lowers the current hit points (without temporary ones) by the amount; answers the value
+    // before the damage.
+    virtual int16_t DoDamage(int32_t a_nAmount);
+    // Damage reduction, resistance and immunity: the base lets all damage through and knows only
+    // its base immunity percentages.
+    virtual int32_t DoDamageReduction(CQDSObject* a_pAttacker, int32_t a_nAmount, uint8_t a_nPower, int a_bSimulate,
+                                      int a_bCombat);
+    virtual int32_t DoDamageResistance(CQDSObject* a_pAttacker, int32_t a_nAmount, uint16_t a_nDamageTypes,
+                                       int a_bSimulate, int a_bCombat, int a_bWeakestPhysical);
+    virtual int32_t GetDamageResistanceEffect(uint16_t a_nDamageTypes, int32_t& r_nEffectIndex);
+    virtual int32_t DoDamageImmunity(CQDSObject* a_pAttacker, int32_t a_nAmount, uint16_t a_nDamageTypes,
+                                     int a_bSimulate, int a_bCombat);
+    virtual int8_t GetBaseDamageImmunity(int32_t a_nDamageTypeIndex);
+    virtual int8_t GetDamageImmunity(uint16_t a_nDamageTypes);
+    virtual int32_t GetSpellId();
+    virtual void SetSpellId(int32_t a_nSpellId);
+    virtual void SetFacingTarget(uint32_t a_oidTarget);
+    virtual uint32_t GetFacingTarget();
+    virtual CResRef GetPortrait();
+    virtual void SetPortrait(const CResRef& a_cPortrait);
+    virtual uint16_t GetPortraitId();
+    // Rows below 0xfffe name "po_" + the "BaseResRef" cell of that row of "Portraits"; 0xfffe
+    // and 0xffff clear the portrait name.
+    virtual void SetPortraitId(uint16_t a_nPortraitId);
+    virtual void BroadcastFeedback(CQDFeedbackMessage* a_pFeedback);
+    // Feedback 93 with object 0 = this object and integer 0 = the value, through BroadcastFeedback.
+    virtual void BroadcastFeedbackValue(int32_t a_nValue);
+    virtual void OnEffectListChanged();
+    virtual void OnEffectChanged(CGameEffect* a_pEffect, int a_bLoading);
+
+    // ---- Place ----
+    // Nothing happens when the position is unchanged; with a_bNoIndex 0 the area is told.
+    void SetPosition(float a_fX, float a_fY, float a_fZ, int a_bNoIndex);
+    void SetOrientation(float a_fX, float a_fY, float a_fZ);
+    CQDSArea* GetArea() const;
+    void SetArea(CQDSArea* a_pArea);
+    void GetLocation(CQDSLocation& r_location) const;
+
+    // ---- Health ----
+    bool IsPlayerLike();
+    bool IsDead();
+    bool IsDying();
+    // 0 (at least 95 %) to 4 (above 0 %), 5 otherwise.
+    int32_t GetHealthStatus();
+    // Entry i of the damage of the last damage received for the single bit 1 << i; 0 otherwise.
+    int32_t GetDamageByType(uint32_t a_nDamageTypeBit) const;
+    static int CheckAnimation(uint16_t a_nAnimation);
+
+    // ---- State ----
+    int LoadObjectState(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+    int SaveObjectState(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+    int LoadLocalVariables(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+    int SaveLocalVariables(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+    void CopyLocalVariables(const CQDSVarTable& a_source);
+    // The effect list's part of the object state.
+    int LoadEffectList(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+    int SaveEffectList(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+
+    // ---- Action queue ----
+    // Parameters are taken in order up to the first of type 0, at most 12.
+    void AddAction(uint32_t a_nActionId, uint16_t a_nGroupId, const CQDSActionParam* a_pParams, int a_nCount);
+    void AddActionToFront(uint32_t a_nActionId, uint16_t a_nGroupId, const CQDSActionParam* a_pParams, int a_nCount);
+    // Behind the run of nodes that share the head's group.
+    void AddActionAfterCurrent(uint32_t a_nActionId, uint16_t a_nGroupId, const CQDSActionParam* a_pParams,
+                               int a_nCount);
+    void AddAction(uint32_t a_nActionId, uint16_t a_nGroupId, std::initializer_list<CQDSActionParam> a_lParams = {})
+    {
+        AddAction(a_nActionId, a_nGroupId, a_lParams.begin(), static_cast<int>(a_lParams.size()));
+    }
+    void AddActionToFront(uint32_t a_nActionId, uint16_t a_nGroupId,
+                          std::initializer_list<CQDSActionParam> a_lParams = {})
+    {
+        AddActionToFront(a_nActionId, a_nGroupId, a_lParams.begin(), static_cast<int>(a_lParams.size()));
+    }
+    void AddActionAfterCurrent(uint32_t a_nActionId, uint16_t a_nGroupId,
+                               std::initializer_list<CQDSActionParam> a_lParams = {})
+    {
+        AddActionAfterCurrent(a_nActionId, a_nGroupId, a_lParams.begin(), static_cast<int>(a_lParams.size()));
+    }
+    // The last main action of the first run of the group, and its id; 0xffff and null when none.
+    uint16_t GetGroupAction(uint16_t a_nGroupId, CQDSActionNode*& r_pNode);
+    // List position of the first node of run n (0 = the head); null when there are fewer runs.
+    TavListPos GetGroupPosition(int32_t a_nRun);
+    int32_t GetGroupCount();
+    void RemoveGroup(uint16_t a_nGroupId);
+    void SetGroupClearable(uint16_t a_nGroupId, int32_t a_bClearable);
+    void RemoveHeadAction();
+    void ClearAllActions();
+    void ClearActionsAgainstPlayers();
+    int AddOpenAction(uint32_t a_oidTarget, int32_t a_nValue);
+    int AddCloseAction(uint32_t a_oidTarget, int32_t a_nValue);
+    int AddAction38(uint32_t a_oidFirst, uint32_t a_oidSecond, int32_t a_nValue);
+    int AddAction39(uint32_t a_oidTarget);
+    int LoadActionList(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+    int SaveActionList(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+    CTavLinkedList<CQDSActionNode>& GetActionQueue() { return *m_pActionQueue; }
+    // The runner's main-action test.
+    static bool IsMainAction(uint32_t a_nActionId);
+
+    // ---- Members ----
+    CTavLocString m_sName;
+    uint16_t m_nNextActionGroup;
+    uint16_t m_nLastActionGroup;
+    CTavString m_sTag;
+    CTavString m_sTemplateResRef;
+    CResRef m_cPortrait;
+    uint16_t m_nPortraitId;
+    CQDSDialog* m_pDialog;
+    uint32_t m_nDialogTimeDay;
+    uint32_t m_nDialogTimeOfDay;
+    int32_t m_bDialogPendingEnd;
+    int32_t m_nDialogPendingReply;
+    int32_t m_bDialogPaused;
+    uint32_t m_oidDialogPartner;
+    int32_t m_nDialogAnimation;
+    int32_t m_nAILevel;
+    int32_t m_bAIListFlag;
+    uint16_t m_nCurrentActionId;
+    uint32_t m_oidActionObject;
+    uint32_t m_oidArea;
+    float m_vPosition[3];
+    float m_vOrientation[3];
+    uint32_t m_nLastUpdateDay;
+    uint32_t m_nLastUpdateTime;
+    uint32_t m_nActionStartDay;
+    uint32_t m_nActionStartTime;
+    uint32_t m_nAnimationDay;
+    uint32_t m_nAnimationTime;
+    uint32_t m_nAnimationState;
+    int32_t m_nAnimation;
+    float m_fAnimationSpeed;
+    int32_t m_nCurrentHitPoints;
+    int32_t m_nBaseMaxHitPoints;
+    int32_t m_nTemporaryHitPoints;
+    int32_t m_bCommandable;
+    int32_t m_bDestroyable;
+    int32_t m_bRaiseable;
+    int32_t m_bDeadSelectable;
+    int32_t m_bPlot;
+    CTavLinkedList<CQDSActionNode>* m_pActionQueue;
+    CQDSVarTable m_cLocalVariables;
+    CTavArrayList<CGameEffect*> m_lstEffects;
+    CTavArrayList<CQDSVisualEffect*> m_lstVisualEffects;
+    CTavArrayList<uint32_t> m_lstEffectTargets;
+    int32_t m_bScriptLinkPending;
+    int32_t m_nLastEventValue1;
+    int32_t m_nLastEventValue2;
+    uint32_t m_oidLastEventObject1;
+    uint32_t m_oidLastHostileActor;
+    uint32_t m_oidLastEventObject2;
+    uint32_t m_oidLastEventObject3;
+    uint32_t m_oidLastEventObject4;
+    int32_t* m_pDamageByType;
+    uint16_t m_nLastEventWord;
+    uint8_t m_nLastEventByte;
+    uint32_t m_oidLastEventObject5;
+    uint32_t m_oidLastEventObject6;
+    int32_t m_nLastEventValue3;
+    uint32_t m_oidLastEventObject7;
+    int32_t m_nLastEventValue4;
+    int32_t m_nLastEventValue5;
+    CTavString m_sLastEventText;
+    CTavArrayList<CQDSListenPattern*> m_lstExpressions;
+    uint32_t m_nLastEventValue6;
+    int32_t m_bListening;
+    CTavArrayList<CTavString*> m_lstHeardTexts;
+    int8_t* m_pBaseDamageImmunity;
+    float m_vSpellTargetPosition[3];
+    uint32_t m_oidSpellTarget;
+    int32_t m_nSpellId;
+    uint8_t m_nSpellFlag;
+    int32_t m_nProjectileTime;
+    int32_t m_bSpellAnnounced;
+    int32_t m_nSpellValue;
+    uint8_t m_nSpellClass;
+    uint8_t m_nSpellMetaMagic;
+    uint32_t m_oidLastEventObject8;
+    int32_t m_nLastEventValue7;
+    int32_t m_nLastEventValue8;
+    int16_t m_nSpellFeedbackWord;
+    CQDSActionNode* m_pCurrentAction;
+    uint16_t m_nReserved;
+    int32_t m_bReapplyingEffects;
+    int32_t m_bOpening;
+
+private:
+    // Creates a node with its group and parameters, not yet in the queue.
+    CQDSActionNode* MakeActionNode(uint32_t a_nActionId, uint16_t a_nGroupId, const CQDSActionParam* a_pParams,
+                                   int a_nCount);
+    // Removes through ClearAction every node the filter picks, walking from the head.
+    template <class Filter>
+    void ClearActionsWhere(Filter a_filter);
+    bool IsInCutsceneMode();
+};
