@@ -338,6 +338,7 @@ public:
     void TraceVariableOut(int32_t a_nVariable, int32_t a_nPosition);
     void RelocateDebugInfo();
     void RelocateFunctionDebugInfo(const CScriptCompilerIdListEntry& a_function);
+    bool RelocateDisjointFunctionDebugInfo(const std::vector<const CScriptCompilerIdListEntry*>& a_functions);
     // "i" "f" "s" "o" "v", "t%04d" (structure index), "e%01d" (engine structure), "?".
     CTavString GetDebugTypeCode(int32_t a_nType, const CTavString& a_sStructureName) const;
     // 0 or -4836; nothing without the debugger output option.
