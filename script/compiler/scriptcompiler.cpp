@@ -77,6 +77,7 @@ CScriptCompiler::CScriptCompiler()
       m_bSwitchLabelDefault(0),
       m_anCallArgumentTypes{},
       m_anLabelBuckets{},
+      m_anLabelTails{},
       m_nFinalBinarySize(0),
       m_nOpenLine(-1),
       m_nOpenLineFile(-1),
@@ -170,9 +171,9 @@ void CScriptCompiler::Initialize()
     if (m_pParseTreeNodeBlockHead == nullptr) {
         m_pParseTreeNodeBlockHead = new CScriptParseTreeNodeBlock();
     }
-    m_pParseTreeNodeBlockHead->ResetNodeBlock();
     m_pCurrentParseTreeNodeBlock = m_pParseTreeNodeBlockHead;
     m_nParseTreeNodeBlockEmptyNodes = CScriptParseTreeNodeBlock::kNodes;
+    m_cNodeTexts.Clear();  // every node of the last compile is gone with the pool's restart
 
     PushStackEntry(RULE_PROGRAM, 0, 0, nullptr);
 

@@ -160,7 +160,7 @@ int32_t HexLiteralValue(const char* a_pText, int32_t a_nLength)
 CScriptParseTreeNode* CScriptCompiler::CreateNamedNode(int32_t a_nKind)
 {
     CScriptParseTreeNode* l_pNode = CreateNode(a_nKind);
-    l_pNode->m_psStringData = new CTavString(TokenText());
+    l_pNode->m_psStringData = m_cNodeTexts.Intern(m_pchToken, m_nTokenCharacters);
     return l_pNode;
 }
 
@@ -442,7 +442,7 @@ int32_t CScriptCompiler::ParseDeclaration(const CScriptParseStackEntry& e)
         }
 
         CScriptParseTreeNode* l_pVariableDeclaration = CreateNode(NODE_VARIABLE_DECLARATION);
-        l_pVariableDeclaration->m_psStringData = new CTavString(l_sName);
+        l_pVariableDeclaration->m_psStringData = m_cNodeTexts.Intern(l_sName);
         CScriptParseTreeNode* l_pItem = CreateNode(NODE_STATEMENT_ITEM, l_pVariableDeclaration, nullptr);
         CScriptParseTreeNode* l_pList = nullptr;
         if (l_pType->m_nKind == NODE_CONST) {
@@ -456,7 +456,7 @@ int32_t CScriptCompiler::ParseDeclaration(const CScriptParseStackEntry& e)
         l_pList->m_nLine = l_pType->m_nLine;
         l_pItem->m_nLine = l_pType->m_nLine;
         CScriptParseTreeNode* l_pVariable = CreateNode(NODE_VARIABLE);
-        l_pVariable->m_psStringData = new CTavString(l_sName);
+        l_pVariable->m_psStringData = m_cNodeTexts.Intern(l_sName);
         l_pVariableDeclaration->m_pRight = CreateNode(NODE_VARIABLE_LIST, l_pVariable, nullptr);
         PushStackEntry(RULE_DECLARATION, 4, 3, l_pList);
         PushStackEntry(RULE_VARIABLE_LIST, 1, 2, l_pItem);
@@ -1144,7 +1144,7 @@ int32_t CScriptCompiler::ParseType(const CScriptParseStackEntry& e)
         if (t != TOKEN_IDENTIFIER) {
             return SCRIPT_ERROR_TYPE_EXPECTED;
         }
-        l_pNode->m_psStringData = new CTavString(TokenText());
+        l_pNode->m_psStringData = m_cNodeTexts.Intern(m_pchToken, m_nTokenCharacters);
         SetStackReturnTree(l_pNode);
         return kParseConsumed;
     }
@@ -1161,7 +1161,7 @@ int32_t CScriptCompiler::ParseType(const CScriptParseStackEntry& e)
     }
     if (t == TOKEN_KEYWORD_VECTOR) {
         CScriptParseTreeNode* l_pType = CreateNode(NODE_TYPE_STRUCT);
-        l_pType->m_psStringData = new CTavString("vector");
+        l_pType->m_psStringData = m_cNodeTexts.Intern("vector", 6);
         SetStackReturnTree(l_pType);
         return kParseConsumed;
     }
@@ -1206,9 +1206,7 @@ int32_t CScriptCompiler::ParseVariableList(const CScriptParseStackEntry& e)
             // The initialiser is an assignment to the variable, in an item after the declaration.
             const CScriptParseTreeNode* l_pNamed = l_pDeclaration->m_pRight->m_pLeft;
             CScriptParseTreeNode* l_pTarget = CreateNode(NODE_VARIABLE);
-            if (l_pNamed->m_psStringData != nullptr) {
-                l_pTarget->m_psStringData = new CTavString(*l_pNamed->m_psStringData);
-            }
+            l_pTarget->m_psStringData = l_pNamed->m_psStringData;
             CScriptParseTreeNode* l_pAssignment = CreateNode(NODE_ASSIGNMENT, nullptr, l_pTarget);
             CScriptParseTreeNode* l_pInitialiser = CreateNode(NODE_STATEMENT_ITEM, l_pAssignment, nullptr);
             l_pInitialiser->m_nLine = l_pDeclaration->m_nLine;
@@ -1243,7 +1241,7 @@ int32_t CScriptCompiler::ParseVariableSeparator(const CScriptParseStackEntry& e)
     const CScriptParseTreeNode* l_pType = l_pItem->m_pLeft->m_pLeft;
     CScriptParseTreeNode* l_pNewType = CreateNode(l_pType != nullptr ? l_pType->m_nKind : NODE_COMPOUND_STATEMENT);
     if (l_pType != nullptr && l_pType->m_nKind == NODE_TYPE_STRUCT && l_pType->m_psStringData != nullptr) {
-        l_pNewType->m_psStringData = new CTavString(*l_pType->m_psStringData);
+        l_pNewType->m_psStringData = l_pType->m_psStringData;
     }
     CScriptParseTreeNode* l_pNewItem =
         CreateNode(NODE_STATEMENT_ITEM, CreateNode(NODE_VARIABLE_DECLARATION, l_pNewType, nullptr), nullptr);

@@ -264,11 +264,40 @@ public:
     // Clears a tree; mode 1 also drops every parse-stack reference to its nodes.
     void DeleteParseTree(int32_t a_nMode, CScriptParseTreeNode* a_pTree);
     void DeleteStackTrees();
+    // Every token passes through several entries: the common case stays inline.
     void PushStackEntry(int32_t a_nRule, int32_t a_nAlternative, int32_t a_nStep,
-                        CScriptParseTreeNode* a_pNode = nullptr);
+                        CScriptParseTreeNode* a_pNode = nullptr)
+    {
+        if (m_pSRStack == nullptr || m_nSRStackTop + 2 >= m_nSRStackEntries) {
+            GrowParseStack();
+        }
+        ++m_nSRStackTop;
+        m_pSRStack[m_nSRStackTop] = {a_nRule, a_nAlternative, a_nStep, a_pNode, nullptr};
+    }
     bool PopStackEntry(int32_t& r_nRule, int32_t& r_nAlternative, int32_t& r_nStep,
-                       CScriptParseTreeNode*& r_pNode, CScriptParseTreeNode*& r_pReturnTree);
-    void SetStackReturnTree(CScriptParseTreeNode* a_pTree);
+                       CScriptParseTreeNode*& r_pNode, CScriptParseTreeNode*& r_pReturnTree)
+    {
+        if (m_nSRStackTop < 0 || m_pSRStack == nullptr) {
+            return false;
+        }
+        const CScriptParseStackEntry& l_entry = m_pSRStack[m_nSRStackTop];
+        r_nRule = l_entry.m_nRule;
+        r_nAlternative = l_entry.m_nAlternative;
+        r_nStep = l_entry.m_nStep;
+        r_pNode = l_entry.m_pNode;
+        r_pReturnTree = l_entry.m_pReturnTree;
+        --m_nSRStackTop;
+        return true;
+    }
+    void SetStackReturnTree(CScriptParseTreeNode* a_pTree)
+    {
+        if (m_nSRStackTop >= 0 && m_pSRStack != nullptr) {
+            m_pSRStack[m_nSRStackTop].m_pReturnTree = a_pTree;
+        }
+    }
+    void GrowParseStack();
+    // The end of a compile: every node of it is dead; the pool starts over at its first block.
+    void DropCompileTrees();
 
     // --- Grammar (scriptcompiler_parser.cpp) ------------------------------------------------
     // One token: 0 when consumed, else a negative error code.
@@ -397,6 +426,7 @@ public:
     CScriptParseTreeNodeBlock* m_pParseTreeNodeBlockHead;
     CScriptParseTreeNodeBlock* m_pCurrentParseTreeNodeBlock;
     int32_t m_nParseTreeNodeBlockEmptyNodes;  // nodes left in the current block, handed out from the top
+    CScriptNodeTextPool m_cNodeTexts;
 
     // Parse stack.
     std::unique_ptr<CScriptParseStackEntry[]> m_pSRStack;
@@ -475,6 +505,7 @@ public:
     // Label and reference tables; labels chained in buckets by identifier modulo 512.
     std::vector<CScriptCompilerLabelEntry> m_aLabels;
     int32_t m_anLabelBuckets[kLabelBuckets];
+    int32_t m_anLabelTails[kLabelBuckets];  // last label of each chain, -1 when empty
     std::vector<CScriptCompilerReferenceEntry> m_aReferences;
     int32_t m_nFinalBinarySize;
     std::vector<uint8_t> m_aCompactScratch;
