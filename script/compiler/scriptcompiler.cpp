@@ -44,6 +44,7 @@ CScriptCompiler::CScriptCompiler()
       m_nSRStackTop(-1),
       m_nNumCompileFileNames(0),
       m_nLastCompileFileName(-1),
+      m_pFileNameIndexSlot(nullptr),
       m_bCompileFileNamesFull(0),
       m_pGlobalVariableParseTree(nullptr),
       m_pGlobalVariableTail(nullptr),
@@ -130,6 +131,7 @@ void CScriptCompiler::ShutDown()
     m_psCompileFileNames.reset();
     m_nNumCompileFileNames = 0;
     m_nLastCompileFileName = -1;
+    m_pFileNameIndexSlot = nullptr;
     m_pGlobalVariableParseTree = nullptr;
 }
 
@@ -162,6 +164,7 @@ void CScriptCompiler::Initialize()
     }
     m_nNumCompileFileNames = 0;
     m_nLastCompileFileName = -1;
+    m_pFileNameIndexSlot = nullptr;
     m_bCompileFileNamesFull = 0;
     if (m_pcVarStackList == nullptr) {
         m_pcVarStackList = std::make_unique<CScriptCompilerVarStackEntry[]>(kMaxVariables);
@@ -252,6 +255,7 @@ int32_t CScriptCompiler::CompileFile(const CTavString& a_sName)
     const int32_t l_nSlot = m_nCompileFileLevel;
     CScriptCompilerIncludeSlot& l_slot = m_aIncludeSlots[l_nSlot];
     l_slot.m_sFileName = a_sName;
+    m_pFileNameIndexSlot = nullptr;
     const char* l_pText = nullptr;
     uint32_t l_nSize = 0;
     int32_t l_nResult = l_slot.m_cSourceFile.LoadScript(GetSourceLoader(), a_sName, l_pText, l_nSize);

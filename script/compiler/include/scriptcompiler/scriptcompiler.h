@@ -437,6 +437,7 @@ public:
     std::unique_ptr<CTavString[]> m_psCompileFileNames;
     int32_t m_nNumCompileFileNames;
     int32_t m_nLastCompileFileName;
+    const CTavString* m_pFileNameIndexSlot;  // the include slot whose name m_nLastCompileFileName is, or null
     int32_t m_bCompileFileNamesFull;  // a file could not be entered: the compile fails
 
     // Global variable declarations and structure definitions of the compile.
