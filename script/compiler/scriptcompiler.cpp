@@ -263,6 +263,7 @@ int32_t CScriptCompiler::CompileFile(const CTavString& a_sName)
         if (l_nSlot > 0) {
             RestoreLexerState(m_aIncludeSlots[l_nSlot - 1]);
         }
+        m_sMissingFile = a_sName;
         return l_nResult;
     }
 
@@ -350,7 +351,8 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
 int32_t CScriptCompiler::ReportParseError(int32_t a_nCode)
 {
     if (a_nCode != SCRIPT_ERROR_ALREADY_REPORTED) {
-        CTavString l_sMessage = m_cErrorReporter.GetErrorText(a_nCode);
+        CTavString l_sMessage =
+            m_cErrorReporter.GetErrorText(a_nCode, a_nCode == SCRIPT_ERROR_FILE_NOT_FOUND ? m_sMissingFile : CTavString());
         if (a_nCode == SCRIPT_ERROR_UNDEFINED_IDENTIFIER) {
             CTavString l_sText;
             l_sText.Format("%s (%s)", l_sMessage.CStr(), m_sUnknownIdentifier.CStr());
@@ -365,7 +367,9 @@ int32_t CScriptCompiler::ReportParseError(int32_t a_nCode)
 int32_t CScriptCompiler::ReportSpecificationError(int32_t a_nCode)
 {
     if (a_nCode != SCRIPT_ERROR_ALREADY_REPORTED) {
-        OutputError(a_nCode, m_sIdentifierSpecification, m_nLines, m_cErrorReporter.GetErrorText(a_nCode));
+        OutputError(a_nCode, m_sIdentifierSpecification, m_nLines,
+                    m_cErrorReporter.GetErrorText(a_nCode, a_nCode == SCRIPT_ERROR_FILE_NOT_FOUND ? m_sIdentifierSpecification
+                                                                                                 : CTavString()));
     }
     m_cSpecificationSourceFile.UnloadScript();
     return SCRIPT_ERROR_ALREADY_REPORTED;
@@ -395,7 +399,10 @@ int32_t CScriptCompiler::OutputWalkTreeError(int32_t a_nCode, const CScriptParse
             l_psFile = &m_psCompileFileNames[a_pNode->m_nFileReference];
         }
     }
-    OutputError(a_nCode, *l_psFile, l_nLine, m_cErrorReporter.GetErrorText(a_nCode));
+    // The node's name, when it has one, is the identifier the error is about.
+    const CTavString l_sDetail =
+        a_pNode != nullptr && a_pNode->m_psStringData != nullptr ? *a_pNode->m_psStringData : CTavString();
+    OutputError(a_nCode, *l_psFile, l_nLine, m_cErrorReporter.GetErrorText(a_nCode, l_sDetail));
     return SCRIPT_ERROR_ALREADY_REPORTED;
 }
 

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "scriptcompiler/scriptcompileridlist.h"
@@ -215,6 +216,10 @@ public:
     void CleanUpAfterCompiles();
     // The last error line written ("<file>.nss(<line>): <message>\n").
     const CTavString& GetLastError() const { return m_cErrorReporter.GetLastError(); }
+    // Error lines written so far, including those of reading the identifier specification.
+    int32_t GetErrorLineCount() const { return m_cErrorReporter.GetErrorLineCount(); }
+    // Short texts of the error codes for when the talk table has none (see CScriptErrorReporter).
+    void SetOwnErrorTexts(std::unordered_map<int32_t, CTavString> a_texts) { m_cErrorReporter.SetOwnTexts(std::move(a_texts)); }
     const CScriptErrorReporter& GetErrorReporter() const { return m_cErrorReporter; }
 
     // --- Lexer (scriptcompiler_lexer.cpp) ------------------------------------------------
@@ -437,6 +442,7 @@ public:
     std::unique_ptr<CTavString[]> m_psCompileFileNames;
     int32_t m_nNumCompileFileNames;
     int32_t m_nLastCompileFileName;
+    CTavString m_sMissingFile;  // the file an include could not find, named by its error
     const CTavString* m_pFileNameIndexSlot;  // the include slot whose name m_nLastCompileFileName is, or null
     int32_t m_bCompileFileNamesFull;  // a file could not be entered: the compile fails
 
