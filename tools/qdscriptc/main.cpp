@@ -278,6 +278,7 @@ int main(int argc, char** argv)
         CScriptCompiler l_compiler;
         l_compiler.SetOwnErrorTexts(ReadErrorTexts(kErrorTextsFile));
         l_compiler.SetCompileConditionalFile(l_options.m_bConditional ? 1 : 0);
+        l_compiler.SetGenerateDebuggerOutput(l_options.m_bDebugInfo ? 1 : 0);
 
         bool l_bSpecificationSet = false;
         for (const std::string& l_sScript : l_options.m_scripts) {
@@ -299,12 +300,11 @@ int main(int argc, char** argv)
             const std::string l_sName = BaseName(l_sScript);
             l_compiler.SetOutputAlias(kOutputAlias);
             l_compiler.SetOutputListing(0);
-            l_compiler.SetGenerateDebuggerOutput(l_options.m_bDebugInfo ? 1 : 0);
             int32_t l_nResult = l_compiler.CompileFile(l_sName.c_str());
             if (l_nResult == 0 && l_options.m_bListing) {
+                // Same options, so the listing shows the line traces of the debug information.
                 l_compiler.SetOutputAlias(kListingAlias);
                 l_compiler.SetOutputListing(1);
-                l_compiler.SetGenerateDebuggerOutput(0);
                 l_nResult = l_compiler.CompileFile(l_sName.c_str());
                 if (l_nResult == 0 && !MoveListing(l_listingFolder, l_sOutput)) {
                     l_nResult = SCRIPT_ERROR_WRITE_FAILED;

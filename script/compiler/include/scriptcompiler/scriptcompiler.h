@@ -547,6 +547,18 @@ private:
     int32_t ParseBlock(const CScriptParseStackEntry& a_entry);
     int32_t ParseStatementList(const CScriptParseStackEntry& a_entry);
     int32_t ParseStatement(const CScriptParseStackEntry& a_entry);
+    int32_t ParseStatementStart();
+    int32_t ParseBlockStatement(const CScriptParseStackEntry& a_entry);
+    int32_t ParseCallStatement(const CScriptParseStackEntry& a_entry);
+    int32_t ParseIfStatement(const CScriptParseStackEntry& a_entry);
+    int32_t ParseSwitchStatement(const CScriptParseStackEntry& a_entry);
+    int32_t ParseReturnStatement(const CScriptParseStackEntry& a_entry);
+    int32_t ParseWhileStatement(const CScriptParseStackEntry& a_entry);
+    int32_t ParseDoStatement(const CScriptParseStackEntry& a_entry);
+    int32_t ParseForStatement(const CScriptParseStackEntry& a_entry);
+    int32_t ParseDeclarationStatement(const CScriptParseStackEntry& a_entry);
+    int32_t ParseExpressionStatement(const CScriptParseStackEntry& a_entry);
+    int32_t ParseLabelOrJumpStatement(const CScriptParseStackEntry& a_entry);
     int32_t ParseReturnType(const CScriptParseStackEntry& a_entry);
     int32_t ParseType(const CScriptParseStackEntry& a_entry);
     int32_t ParseVariableList(const CScriptParseStackEntry& a_entry);
