@@ -258,6 +258,24 @@ public:
     // --- Identifier specification (scriptcompiler_specification.cpp) -------------------------
     int32_t ParseIdentifierSpecification();
     int32_t HandleSpecificationToken();
+    CScriptCompilerIdListEntry* SpecificationEntry();
+    int32_t SpecificationParameter();
+    int32_t SpecificationMove(int32_t a_nFrom, int32_t a_nTo);
+    int32_t SpecificationComma();
+    int32_t SpecificationEndOfDeclaration();
+    int32_t SpecificationType(int32_t a_nToken);
+    int32_t SpecificationName();
+    int32_t SpecificationNewEntry();
+    int32_t SpecificationAssign();
+    int32_t SpecificationMinus();
+    int32_t SpecificationInteger();
+    int32_t SpecificationStructureCount();
+    int32_t SpecificationFloat();
+    int32_t SpecificationString();
+    int32_t SpecificationObject(int32_t a_nValue);
+    int32_t SpecificationVectorStart();
+    int32_t SpecificationVectorEnd();
+    int32_t SpecificationStructureDefinition();
 
     // --- Parse tree and parse stack (scriptcompiler_tree.cpp) ------------------------------
     CScriptParseTreeNode* CreateNode(int32_t a_nKind, CScriptParseTreeNode* a_pLeft = nullptr,
