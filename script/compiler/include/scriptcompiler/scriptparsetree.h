@@ -129,21 +129,23 @@ public:
         m_nStackPointer = 0;
     }
 
+    // Pointers and 32-bit words are grouped so that a node carries no padding: a large script
+    // holds over a hundred thousand of them.
     int32_t m_nKind = 0;                             // node kind
-    const CTavString* m_psStringData = nullptr;      // names, string constants, structure names (text pool)
     int32_t m_nIntegerData = 0;                      // integer constants; 0/1 of object constants
+    const CTavString* m_psStringData = nullptr;      // names, string constants, structure names (text pool)
     int32_t m_nIntegerData2 = 0;                     // three words of the code generator
     int32_t m_nIntegerData3 = 0;
     int32_t m_nIntegerData4 = 0;
     float m_fFloatData = 0.0f;
     float m_fVectorData[3] = {0.0f, 0.0f, 0.0f};
     int32_t m_nFileReference = -1;                   // index into the compile's file-name table, -1 when unset
-    int32_t m_nLine = 0;
-    int32_t m_nChar = 0;
     CScriptParseTreeNode* m_pLeft = nullptr;
     CScriptParseTreeNode* m_pRight = nullptr;
-    int32_t m_nResultType = 0;                       // result type code, filled by the code generator
     const CTavString* m_psResultTypeName = nullptr;  // result structure name (text pool), filled by the code generator
+    int32_t m_nLine = 0;
+    int32_t m_nChar = 0;
+    int32_t m_nResultType = 0;                       // result type code, filled by the code generator
     int32_t m_nStackPointer = 0;                     // saved stack depth, filled by the code generator
 };
 
