@@ -68,6 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     static CScriptCompiler* s_pScripts = [] {
         auto* l_pCompiler = new CScriptCompiler();
         l_pCompiler->SetSourceLoader(s_pSources);
+        // Our own texts, so that error lines also name the identifier or file they are about.
+        l_pCompiler->SetOwnErrorTexts({{-566, "syntax error"}, {-582, "variable not declared"},
+                                       {-603, "file not found"}, {-622, "unknown identifier"}});
         l_pCompiler->SetIdentifierSpecification("spec");
         return l_pCompiler;
     }();

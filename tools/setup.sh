@@ -17,7 +17,7 @@ QDV_PACKAGES=(
   zlib1g-dev libjpeg62-turbo-dev
   libopenal-dev libmpg123-dev libmp3lame-dev
   libenet-dev
-  liblua5.4-dev
+  liblua5.4-dev lua5.4
   locales
 )
 # The fuzz build's compiler: clang 14 and the runtime holding libFuzzer and the sanitizers.

@@ -44,6 +44,7 @@ CScriptCompiler::CScriptCompiler()
       m_nSRStackTop(-1),
       m_nNumCompileFileNames(0),
       m_nLastCompileFileName(-1),
+      m_pFileNameIndexSlot(nullptr),
       m_bCompileFileNamesFull(0),
       m_pGlobalVariableParseTree(nullptr),
       m_pGlobalVariableTail(nullptr),
@@ -77,6 +78,7 @@ CScriptCompiler::CScriptCompiler()
       m_bSwitchLabelDefault(0),
       m_anCallArgumentTypes{},
       m_anLabelBuckets{},
+      m_anLabelTails{},
       m_nFinalBinarySize(0),
       m_nOpenLine(-1),
       m_nOpenLineFile(-1),
@@ -129,6 +131,7 @@ void CScriptCompiler::ShutDown()
     m_psCompileFileNames.reset();
     m_nNumCompileFileNames = 0;
     m_nLastCompileFileName = -1;
+    m_pFileNameIndexSlot = nullptr;
     m_pGlobalVariableParseTree = nullptr;
 }
 
@@ -161,6 +164,7 @@ void CScriptCompiler::Initialize()
     }
     m_nNumCompileFileNames = 0;
     m_nLastCompileFileName = -1;
+    m_pFileNameIndexSlot = nullptr;
     m_bCompileFileNamesFull = 0;
     if (m_pcVarStackList == nullptr) {
         m_pcVarStackList = std::make_unique<CScriptCompilerVarStackEntry[]>(kMaxVariables);
@@ -170,9 +174,9 @@ void CScriptCompiler::Initialize()
     if (m_pParseTreeNodeBlockHead == nullptr) {
         m_pParseTreeNodeBlockHead = new CScriptParseTreeNodeBlock();
     }
-    m_pParseTreeNodeBlockHead->ResetNodeBlock();
     m_pCurrentParseTreeNodeBlock = m_pParseTreeNodeBlockHead;
     m_nParseTreeNodeBlockEmptyNodes = CScriptParseTreeNodeBlock::kNodes;
+    m_cNodeTexts.Clear();  // every node of the last compile is gone with the pool's restart
 
     PushStackEntry(RULE_PROGRAM, 0, 0, nullptr);
 
@@ -251,6 +255,7 @@ int32_t CScriptCompiler::CompileFile(const CTavString& a_sName)
     const int32_t l_nSlot = m_nCompileFileLevel;
     CScriptCompilerIncludeSlot& l_slot = m_aIncludeSlots[l_nSlot];
     l_slot.m_sFileName = a_sName;
+    m_pFileNameIndexSlot = nullptr;
     const char* l_pText = nullptr;
     uint32_t l_nSize = 0;
     int32_t l_nResult = l_slot.m_cSourceFile.LoadScript(GetSourceLoader(), a_sName, l_pText, l_nSize);
@@ -258,6 +263,7 @@ int32_t CScriptCompiler::CompileFile(const CTavString& a_sName)
         if (l_nSlot > 0) {
             RestoreLexerState(m_aIncludeSlots[l_nSlot - 1]);
         }
+        m_sMissingFile = a_sName;
         return l_nResult;
     }
 
@@ -345,7 +351,8 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
 int32_t CScriptCompiler::ReportParseError(int32_t a_nCode)
 {
     if (a_nCode != SCRIPT_ERROR_ALREADY_REPORTED) {
-        CTavString l_sMessage = m_cErrorReporter.GetErrorText(a_nCode);
+        CTavString l_sMessage =
+            m_cErrorReporter.GetErrorText(a_nCode, a_nCode == SCRIPT_ERROR_FILE_NOT_FOUND ? m_sMissingFile : CTavString());
         if (a_nCode == SCRIPT_ERROR_UNDEFINED_IDENTIFIER) {
             CTavString l_sText;
             l_sText.Format("%s (%s)", l_sMessage.CStr(), m_sUnknownIdentifier.CStr());
@@ -360,7 +367,9 @@ int32_t CScriptCompiler::ReportParseError(int32_t a_nCode)
 int32_t CScriptCompiler::ReportSpecificationError(int32_t a_nCode)
 {
     if (a_nCode != SCRIPT_ERROR_ALREADY_REPORTED) {
-        OutputError(a_nCode, m_sIdentifierSpecification, m_nLines, m_cErrorReporter.GetErrorText(a_nCode));
+        OutputError(a_nCode, m_sIdentifierSpecification, m_nLines,
+                    m_cErrorReporter.GetErrorText(a_nCode, a_nCode == SCRIPT_ERROR_FILE_NOT_FOUND ? m_sIdentifierSpecification
+                                                                                                 : CTavString()));
     }
     m_cSpecificationSourceFile.UnloadScript();
     return SCRIPT_ERROR_ALREADY_REPORTED;
@@ -390,7 +399,10 @@ int32_t CScriptCompiler::OutputWalkTreeError(int32_t a_nCode, const CScriptParse
             l_psFile = &m_psCompileFileNames[a_pNode->m_nFileReference];
         }
     }
-    OutputError(a_nCode, *l_psFile, l_nLine, m_cErrorReporter.GetErrorText(a_nCode));
+    // The node's name, when it has one, is the identifier the error is about.
+    const CTavString l_sDetail =
+        a_pNode != nullptr && a_pNode->m_psStringData != nullptr ? *a_pNode->m_psStringData : CTavString();
+    OutputError(a_nCode, *l_psFile, l_nLine, m_cErrorReporter.GetErrorText(a_nCode, l_sDetail));
     return SCRIPT_ERROR_ALREADY_REPORTED;
 }
 

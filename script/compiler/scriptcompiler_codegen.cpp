@@ -56,11 +56,7 @@ int32_t CScriptCompiler::TypeSize(int32_t a_nType, const CTavString& a_sStructur
 void CScriptCompiler::SetNodeType(CScriptParseTreeNode* a_pNode, int32_t a_nType, const CTavString& a_sStructureName)
 {
     a_pNode->m_nResultType = a_nType;
-    delete a_pNode->m_psResultTypeName;
-    a_pNode->m_psResultTypeName = nullptr;
-    if (a_nType == kTypeStruct) {
-        a_pNode->m_psResultTypeName = new CTavString(a_sStructureName);
-    }
+    a_pNode->m_psResultTypeName = a_nType == kTypeStruct ? m_cNodeTexts.Intern(a_sStructureName) : nullptr;
 }
 
 void CScriptCompiler::CopyNodeType(CScriptParseTreeNode* a_pNode, const CScriptParseTreeNode* a_pFrom)

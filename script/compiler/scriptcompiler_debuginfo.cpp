@@ -6,6 +6,10 @@
 // variable trace records where a variable lives (its slot position relative to the end of the
 // globals) and the code over which it is in scope. Line traces are taken only with the debugger
 // output option; variable traces are always taken, since the listing shows them too.
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
 #include "scriptcodegentypes.h"
 #include "scriptcompiler/scriptcompiler.h"
 #include "scriptcompiler/scriptcompilererrors.h"
@@ -143,23 +147,110 @@ void CScriptCompiler::RelocateDebugInfo()
 {
     m_anLineOrder.clear();
     m_anVariableOrder.clear();
+    // The first function of the list that is placed at each address.
+    std::unordered_map<int32_t, int32_t> l_placedAt;
+    for (int32_t i = m_nPredefinedIdentifiers; i < m_nOccupiedIdentifiers; ++i) {
+        const CScriptCompilerIdListEntry& l_entry = m_pcIdentifierList[i];
+        if (l_entry.m_nIdentifierType == SCRIPT_IDENTIFIER_FUNCTION && l_entry.m_nBinaryStartLocation >= 0 &&
+            l_entry.m_nBinaryDestinationFinish > l_entry.m_nBinaryDestinationStart) {
+            l_placedAt.emplace(l_entry.m_nBinaryDestinationStart, i);
+        }
+    }
+    std::vector<const CScriptCompilerIdListEntry*> l_functions;
     int32_t l_nAddress = ncs::kHeaderSize;
     while (l_nAddress < m_nFinalBinarySize) {
-        const CScriptCompilerIdListEntry* l_pFunction = nullptr;
-        for (int32_t i = m_nPredefinedIdentifiers; i < m_nOccupiedIdentifiers; ++i) {
-            const CScriptCompilerIdListEntry& l_entry = m_pcIdentifierList[i];
-            if (l_entry.m_nIdentifierType == SCRIPT_IDENTIFIER_FUNCTION && l_entry.m_nBinaryDestinationStart == l_nAddress &&
-                l_entry.m_nBinaryDestinationFinish > l_nAddress && l_entry.m_nBinaryStartLocation >= 0) {
-                l_pFunction = &l_entry;
-                break;
-            }
-        }
-        if (l_pFunction == nullptr) {
+        const auto l_it = l_placedAt.find(l_nAddress);
+        if (l_it == l_placedAt.end()) {
             break;
         }
-        RelocateFunctionDebugInfo(*l_pFunction);
+        const CScriptCompilerIdListEntry* l_pFunction = &m_pcIdentifierList[l_it->second];
+        l_functions.push_back(l_pFunction);
         l_nAddress = l_pFunction->m_nBinaryDestinationFinish;
     }
+    if (RelocateDisjointFunctionDebugInfo(l_functions)) {
+        return;
+    }
+    for (const CScriptCompilerIdListEntry* l_pFunction : l_functions) {
+        RelocateFunctionDebugInfo(*l_pFunction);
+    }
+}
+
+// Functions are generated one after the other, so their code ranges before placement never
+// overlap and each trace belongs to at most one of them: one pass over the traces sorts them into
+// the functions, which then take them in final address order. The result is that of relocating
+// function by function; false, with nothing changed, when two ranges do overlap.
+bool CScriptCompiler::RelocateDisjointFunctionDebugInfo(const std::vector<const CScriptCompilerIdListEntry*>& a_functions)
+{
+    struct Range {
+        int32_t m_nStart;
+        int32_t m_nEnd;
+        size_t m_nFunction;
+    };
+    std::vector<Range> l_ranges;
+    l_ranges.reserve(a_functions.size());
+    for (size_t j = 0; j < a_functions.size(); ++j) {
+        const CScriptCompilerIdListEntry& l_function = *a_functions[j];
+        if (l_function.m_nBinaryStartLocation < l_function.m_nBinaryEndLocation) {
+            l_ranges.push_back({l_function.m_nBinaryStartLocation, l_function.m_nBinaryEndLocation, j});
+        }
+    }
+    std::sort(l_ranges.begin(), l_ranges.end(), [](const Range& a, const Range& b) { return a.m_nStart < b.m_nStart; });
+    for (size_t k = 1; k < l_ranges.size(); ++k) {
+        if (l_ranges[k].m_nStart < l_ranges[k - 1].m_nEnd) {
+            return false;
+        }
+    }
+    // The function whose range holds the address, or a_functions.size().
+    auto l_owner = [&](int32_t a_nAddress) {
+        auto l_it = std::upper_bound(l_ranges.begin(), l_ranges.end(), a_nAddress,
+                                     [](int32_t a, const Range& r) { return a < r.m_nStart; });
+        if (l_it == l_ranges.begin()) {
+            return a_functions.size();
+        }
+        --l_it;
+        return a_nAddress < l_it->m_nEnd ? l_it->m_nFunction : a_functions.size();
+    };
+
+    std::vector<std::vector<int32_t>> l_lines(a_functions.size());
+    for (size_t i = 0; i < m_aLineTraces.size(); ++i) {
+        const CScriptCompilerLineTrace& l_trace = m_aLineTraces[i];
+        const size_t j = l_trace.m_bRelocated ? a_functions.size() : l_owner(l_trace.m_nStart);
+        if (j < a_functions.size()) {
+            l_lines[j].push_back(static_cast<int32_t>(i));
+        }
+    }
+    std::vector<std::vector<int32_t>> l_variables(a_functions.size());
+    for (size_t i = 0; i < m_aVariableTraces.size(); ++i) {
+        const CScriptCompilerVariableTrace& l_trace = m_aVariableTraces[i];
+        const int32_t l_nKey = l_trace.m_nStart != -1 ? l_trace.m_nStart : l_trace.m_nEnd;
+        const size_t j = l_trace.m_bRelocated ? a_functions.size() : l_owner(l_nKey);
+        if (j < a_functions.size()) {
+            l_variables[j].push_back(static_cast<int32_t>(i));
+        }
+    }
+
+    for (size_t j = 0; j < a_functions.size(); ++j) {
+        const int32_t l_nDelta = a_functions[j]->m_nBinaryDestinationStart - a_functions[j]->m_nBinaryStartLocation;
+        for (const int32_t i : l_lines[j]) {
+            CScriptCompilerLineTrace& l_trace = m_aLineTraces[static_cast<size_t>(i)];
+            l_trace.m_nStart += l_nDelta;
+            l_trace.m_nEnd += l_nDelta;
+            l_trace.m_bRelocated = 1;
+            m_anLineOrder.push_back(i);
+        }
+        for (const int32_t i : l_variables[j]) {
+            CScriptCompilerVariableTrace& l_trace = m_aVariableTraces[static_cast<size_t>(i)];
+            if (l_trace.m_nStart != -1) {
+                l_trace.m_nStart += l_nDelta;
+            }
+            if (l_trace.m_nEnd != -1) {
+                l_trace.m_nEnd += l_nDelta;
+            }
+            l_trace.m_bRelocated = 1;
+            m_anVariableOrder.push_back(i);
+        }
+    }
+    return true;
 }
 
 void CScriptCompiler::RelocateFunctionDebugInfo(const CScriptCompilerIdListEntry& a_function)
@@ -295,8 +386,18 @@ int32_t CScriptCompiler::WriteDebuggerOutputFile(const CTavString& a_sScriptName
         l_info.m_lLines.Add(l_line);
     }
 
-    const CTavString l_sText = l_info.WriteText();
-    if (l_sText.IsEmpty()) {
+    // The estimate is the writer's guide for the buffer; a text that outgrows it is sized exactly.
+    std::vector<char> l_aText(static_cast<size_t>(l_info.EstimateSize()) + 1);
+    int64_t l_nLength = l_info.Write(l_aText.data(), static_cast<int64_t>(l_aText.size()));
+    if (l_nLength < 0) {
+        const int64_t l_nSize = l_info.GetTextSize();
+        if (l_nSize < 0) {
+            return SCRIPT_ERROR_WRITE_FAILED;
+        }
+        l_aText.resize(static_cast<size_t>(l_nSize) + 1);
+        l_nLength = l_info.Write(l_aText.data(), static_cast<int64_t>(l_aText.size()));
+    }
+    if (l_nLength <= 0 || l_nLength >= INT32_MAX) {
         return SCRIPT_ERROR_WRITE_FAILED;
     }
     CTavString l_sFile;
@@ -306,7 +407,8 @@ int32_t CScriptCompiler::WriteDebuggerOutputFile(const CTavString& a_sScriptName
         if (!l_file.IsOpen()) {
             return SCRIPT_ERROR_WRITE_FAILED;
         }
-        if (l_file.Write(l_sText.CStr(), 1, l_sText.GetLength()) != l_sText.GetLength() || !l_file.Flush()) {
+        const int l_nBytes = static_cast<int>(l_nLength);
+        if (l_file.Write(l_aText.data(), 1, l_nBytes) != l_nBytes || !l_file.Flush()) {
             return SCRIPT_ERROR_WRITE_FAILED;
         }
     }

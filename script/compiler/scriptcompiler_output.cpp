@@ -485,11 +485,14 @@ int32_t CScriptCompiler::AddLabel(int32_t a_nPosition, int32_t a_nKind, int32_t 
     const int32_t l_nIndex = static_cast<int32_t>(m_aLabels.size());
     m_aLabels.push_back(l_label);
     // New labels go to the end of their chain, so the first one placed is found first.
-    int32_t* l_pLink = &m_anLabelBuckets[static_cast<uint32_t>(a_nIdentifier) % kLabelBuckets];
-    while (*l_pLink >= 0) {
-        l_pLink = &m_aLabels[static_cast<size_t>(*l_pLink)].m_nNext;
+    const uint32_t l_nBucket = static_cast<uint32_t>(a_nIdentifier) % kLabelBuckets;
+    const int32_t l_nTail = m_anLabelTails[l_nBucket];
+    if (l_nTail < 0) {
+        m_anLabelBuckets[l_nBucket] = l_nIndex;
+    } else {
+        m_aLabels[static_cast<size_t>(l_nTail)].m_nNext = l_nIndex;
     }
-    *l_pLink = l_nIndex;
+    m_anLabelTails[l_nBucket] = l_nIndex;
     return 0;
 }
 
@@ -509,6 +512,9 @@ void CScriptCompiler::ClearLabelTables()
     m_aReferences = std::vector<CScriptCompilerReferenceEntry>();
     for (int32_t& l_nHead : m_anLabelBuckets) {
         l_nHead = -1;
+    }
+    for (int32_t& l_nTail : m_anLabelTails) {
+        l_nTail = -1;
     }
 }
 
@@ -742,11 +748,9 @@ void CScriptCompiler::CompactFinalCode()
     m_nOutputCodeLength = m_nFinalBinarySize;
 }
 
-int32_t CScriptCompiler::FinishGeneration(int32_t a_nResult, CScriptParseTreeNode* a_pTree)
+int32_t CScriptCompiler::FinishGeneration(int32_t a_nResult, CScriptParseTreeNode* /*a_pTree: in the pool*/)
 {
-    DeleteParseTree(0, a_pTree);
-    DeleteParseTree(0, m_pGlobalVariableParseTree);
-    m_pGlobalVariableParseTree = nullptr;
+    DropCompileTrees();
     if (a_nResult < 0) {
         if (m_bAutomaticRefreshOutput) {
             ReleaseOutputBuffer();

@@ -160,7 +160,7 @@ int32_t HexLiteralValue(const char* a_pText, int32_t a_nLength)
 CScriptParseTreeNode* CScriptCompiler::CreateNamedNode(int32_t a_nKind)
 {
     CScriptParseTreeNode* l_pNode = CreateNode(a_nKind);
-    l_pNode->m_psStringData = new CTavString(TokenText());
+    l_pNode->m_psStringData = m_cNodeTexts.Intern(m_pchToken, m_nTokenCharacters);
     return l_pNode;
 }
 
@@ -442,7 +442,7 @@ int32_t CScriptCompiler::ParseDeclaration(const CScriptParseStackEntry& e)
         }
 
         CScriptParseTreeNode* l_pVariableDeclaration = CreateNode(NODE_VARIABLE_DECLARATION);
-        l_pVariableDeclaration->m_psStringData = new CTavString(l_sName);
+        l_pVariableDeclaration->m_psStringData = m_cNodeTexts.Intern(l_sName);
         CScriptParseTreeNode* l_pItem = CreateNode(NODE_STATEMENT_ITEM, l_pVariableDeclaration, nullptr);
         CScriptParseTreeNode* l_pList = nullptr;
         if (l_pType->m_nKind == NODE_CONST) {
@@ -456,7 +456,7 @@ int32_t CScriptCompiler::ParseDeclaration(const CScriptParseStackEntry& e)
         l_pList->m_nLine = l_pType->m_nLine;
         l_pItem->m_nLine = l_pType->m_nLine;
         CScriptParseTreeNode* l_pVariable = CreateNode(NODE_VARIABLE);
-        l_pVariable->m_psStringData = new CTavString(l_sName);
+        l_pVariable->m_psStringData = m_cNodeTexts.Intern(l_sName);
         l_pVariableDeclaration->m_pRight = CreateNode(NODE_VARIABLE_LIST, l_pVariable, nullptr);
         PushStackEntry(RULE_DECLARATION, 4, 3, l_pList);
         PushStackEntry(RULE_VARIABLE_LIST, 1, 2, l_pItem);
@@ -711,112 +711,146 @@ int32_t CScriptCompiler::ParseStatementList(const CScriptParseStackEntry& e)
 //            | "while" "(" condition ")" statement | "do" statement "while" "(" condition ")" ";"
 //            | "for" "(" [ condition ] ";" [ condition ] ";" [ condition ] ")" statement
 //            | type variable-list ";" | expression ";" | ";"
+// The first step chooses the kind by the token; each kind's alternative continues in a function
+// of its own.
 int32_t CScriptCompiler::ParseStatement(const CScriptParseStackEntry& e)
+{
+    if (e.m_nAlternative == 0 && e.m_nStep == 0) {
+        return ParseStatementStart();
+    }
+    switch (e.m_nAlternative) {
+    case 1: return ParseBlockStatement(e);
+    case 2: return ParseCallStatement(e);
+    case 3: return ParseIfStatement(e);
+    case 5: return ParseSwitchStatement(e);
+    case 6: return ParseReturnStatement(e);
+    case 7: return ParseWhileStatement(e);
+    case 8: return ParseDoStatement(e);
+    case 9: return ParseForStatement(e);
+    case 10: return ParseDeclarationStatement(e);
+    case 11: return ParseExpressionStatement(e);
+    case 12: case 13: case 14: case 15: return ParseLabelOrJumpStatement(e);
+    default: return SCRIPT_ERROR_SYNTAX;
+    }
+}
+
+int32_t CScriptCompiler::ParseStatementStart()
+{
+    const int32_t t = m_nTokenStatus;
+    switch (t) {
+    case TOKEN_LEFT_BRACE:
+        PushStackEntry(RULE_STATEMENT, 1, 2);
+        PushStackEntry(RULE_BLOCK, 0, 0);
+        return kParseConsumed;
+    case TOKEN_KEYWORD_RETURN:
+        PushStackEntry(RULE_STATEMENT, 6, 2, CreateNode(NODE_RETURN));
+        return kParseConsumed;
+    case TOKEN_KEYWORD_SWITCH:
+        PushStackEntry(RULE_STATEMENT, 5, 2, CreateNode(NODE_SWITCH));
+        return kParseConsumed;
+    case TOKEN_KEYWORD_DEFAULT:
+        PushStackEntry(RULE_STATEMENT, 12, 2, CreateNode(NODE_DEFAULT));
+        return kParseConsumed;
+    case TOKEN_KEYWORD_CASE:
+        PushStackEntry(RULE_STATEMENT, 13, 3, CreateNode(NODE_CASE));
+        PushStackEntry(RULE_CONDITIONAL, 0, 0);
+        return kParseConsumed;
+    case TOKEN_KEYWORD_BREAK:
+        PushStackEntry(RULE_STATEMENT, 14, 2, CreateNode(NODE_BREAK));
+        return kParseConsumed;
+    case TOKEN_KEYWORD_CONTINUE:
+        PushStackEntry(RULE_STATEMENT, 15, 2, CreateNode(NODE_CONTINUE));
+        return kParseConsumed;
+    case TOKEN_VOID_IDENTIFIER:
+        PushStackEntry(RULE_STATEMENT, 2, 2, CreateNode(NODE_CALL, nullptr, CreateNamedNode(NODE_CALL_NAME)));
+        return kParseConsumed;
+    case TOKEN_KEYWORD_IF:
+        PushStackEntry(RULE_STATEMENT, 3, 2);
+        return kParseConsumed;
+    case TOKEN_KEYWORD_ELSE:
+        return SCRIPT_ERROR_ELSE_WITHOUT_IF;
+    case TOKEN_KEYWORD_WHILE:
+        PushStackEntry(RULE_STATEMENT, 7, 2);
+        return kParseConsumed;
+    case TOKEN_KEYWORD_DO:
+        PushStackEntry(RULE_STATEMENT, 8, 2);
+        PushStackEntry(RULE_STATEMENT, 0, 0);
+        return kParseConsumed;
+    case TOKEN_KEYWORD_FOR:
+        PushStackEntry(RULE_STATEMENT, 9, 2);
+        return kParseConsumed;
+    case TOKEN_SEMICOLON:
+        SetStackReturnTree(nullptr);
+        return kParseConsumed;
+    default:
+        break;
+    }
+    if (t == TOKEN_KEYWORD_CONST || IsTypeKeyword(t)) {
+        PushStackEntry(RULE_STATEMENT, 10, 2);
+        PushStackEntry(RULE_TYPE, 0, 0);
+        return kParsePass;
+    }
+    PushStackEntry(RULE_STATEMENT, 11, 2);
+    PushStackEntry(RULE_EXPRESSION, 0, 0);
+    return kParsePass;
+}
+
+// "{" block "}": the same "}" closes the compound statement at step 3.
+int32_t CScriptCompiler::ParseBlockStatement(const CScriptParseStackEntry& e)
+{
+    if (m_nTokenStatus != TOKEN_RIGHT_BRACE) {
+        return e.m_nStep == 2 || e.m_nStep == 3 ? SCRIPT_ERROR_MISSING_RIGHT_BRACE : SCRIPT_ERROR_SYNTAX;
+    }
+    if (e.m_nStep == 2) {
+        PushStackEntry(RULE_STATEMENT, 1, 3, CreateNode(NODE_COMPOUND_STATEMENT, e.m_pReturnTree, nullptr));
+        return kParsePass;
+    }
+    if (e.m_nStep == 3) {
+        SetStackReturnTree(e.m_pNode);
+        return kParseConsumed;
+    }
+    return SCRIPT_ERROR_SYNTAX;
+}
+
+// void-function "(" argument-list ")" ";"
+int32_t CScriptCompiler::ParseCallStatement(const CScriptParseStackEntry& e)
 {
     const int32_t t = m_nTokenStatus;
     CScriptParseTreeNode* l_pNode = e.m_pNode;
-    CScriptParseTreeNode* l_pReturn = e.m_pReturnTree;
-    const int32_t a = e.m_nAlternative;
-    const int32_t s = e.m_nStep;
-
-    if (a == 0 && s == 0) {
-        switch (t) {
-        case TOKEN_LEFT_BRACE:
-            PushStackEntry(RULE_STATEMENT, 1, 2);
-            PushStackEntry(RULE_BLOCK, 0, 0);
-            return kParseConsumed;
-        case TOKEN_KEYWORD_RETURN:
-            PushStackEntry(RULE_STATEMENT, 6, 2, CreateNode(NODE_RETURN));
-            return kParseConsumed;
-        case TOKEN_KEYWORD_SWITCH:
-            PushStackEntry(RULE_STATEMENT, 5, 2, CreateNode(NODE_SWITCH));
-            return kParseConsumed;
-        case TOKEN_KEYWORD_DEFAULT:
-            PushStackEntry(RULE_STATEMENT, 12, 2, CreateNode(NODE_DEFAULT));
-            return kParseConsumed;
-        case TOKEN_KEYWORD_CASE:
-            PushStackEntry(RULE_STATEMENT, 13, 3, CreateNode(NODE_CASE));
-            PushStackEntry(RULE_CONDITIONAL, 0, 0);
-            return kParseConsumed;
-        case TOKEN_KEYWORD_BREAK:
-            PushStackEntry(RULE_STATEMENT, 14, 2, CreateNode(NODE_BREAK));
-            return kParseConsumed;
-        case TOKEN_KEYWORD_CONTINUE:
-            PushStackEntry(RULE_STATEMENT, 15, 2, CreateNode(NODE_CONTINUE));
-            return kParseConsumed;
-        case TOKEN_VOID_IDENTIFIER:
-            PushStackEntry(RULE_STATEMENT, 2, 2, CreateNode(NODE_CALL, nullptr, CreateNamedNode(NODE_CALL_NAME)));
-            return kParseConsumed;
-        case TOKEN_KEYWORD_IF:
-            PushStackEntry(RULE_STATEMENT, 3, 2);
-            return kParseConsumed;
-        case TOKEN_KEYWORD_ELSE:
-            return SCRIPT_ERROR_ELSE_WITHOUT_IF;
-        case TOKEN_KEYWORD_WHILE:
-            PushStackEntry(RULE_STATEMENT, 7, 2);
-            return kParseConsumed;
-        case TOKEN_KEYWORD_DO:
-            PushStackEntry(RULE_STATEMENT, 8, 2);
-            PushStackEntry(RULE_STATEMENT, 0, 0);
-            return kParseConsumed;
-        case TOKEN_KEYWORD_FOR:
-            PushStackEntry(RULE_STATEMENT, 9, 2);
-            return kParseConsumed;
-        case TOKEN_SEMICOLON:
-            SetStackReturnTree(nullptr);
-            return kParseConsumed;
-        default:
-            break;
-        }
-        if (t == TOKEN_KEYWORD_CONST || IsTypeKeyword(t)) {
-            PushStackEntry(RULE_STATEMENT, 10, 2);
-            PushStackEntry(RULE_TYPE, 0, 0);
-            return kParsePass;
-        }
-        PushStackEntry(RULE_STATEMENT, 11, 2);
-        PushStackEntry(RULE_EXPRESSION, 0, 0);
-        return kParsePass;
-    }
-
-    switch (a * 100 + s) {
-    // Block.
-    case 102:
-        if (t != TOKEN_RIGHT_BRACE) {
-            return SCRIPT_ERROR_MISSING_RIGHT_BRACE;
-        }
-        PushStackEntry(RULE_STATEMENT, 1, 3, CreateNode(NODE_COMPOUND_STATEMENT, l_pReturn, nullptr));
-        return kParsePass;
-    case 103:
-        if (t != TOKEN_RIGHT_BRACE) {
-            return SCRIPT_ERROR_MISSING_RIGHT_BRACE;
-        }
-        SetStackReturnTree(l_pNode);
-        return kParseConsumed;
-
-    // Call of a function without result.
-    case 202:
+    switch (e.m_nStep) {
+    case 2:
         if (t != TOKEN_LEFT_PARENTHESIS) {
             return SCRIPT_ERROR_CALL_MISSING_LEFT_PARENTHESIS;
         }
         PushStackEntry(RULE_STATEMENT, 2, 3, l_pNode);
         PushStackEntry(RULE_ARGUMENT_LIST, 0, 0);
         return kParseConsumed;
-    case 203:
+    case 3:
         if (t != TOKEN_RIGHT_PARENTHESIS) {
             return SCRIPT_ERROR_CALL_MISSING_RIGHT_PARENTHESIS;
         }
-        l_pNode->m_pLeft = l_pReturn;
+        l_pNode->m_pLeft = e.m_pReturnTree;
         PushStackEntry(RULE_STATEMENT, 2, 4, l_pNode);
         return kParseConsumed;
-    case 204:
+    case 4:
         if (t != TOKEN_SEMICOLON) {
             return SCRIPT_ERROR_MISSING_SEMICOLON;
         }
         SetStackReturnTree(l_pNode);
         return kParseConsumed;
+    default:
+        return SCRIPT_ERROR_SYNTAX;
+    }
+}
 
-    // If.
-    case 302: {
+// "if" "(" condition ")" statement [ "else" statement ]
+int32_t CScriptCompiler::ParseIfStatement(const CScriptParseStackEntry& e)
+{
+    const int32_t t = m_nTokenStatus;
+    CScriptParseTreeNode* l_pNode = e.m_pNode;
+    CScriptParseTreeNode* l_pReturn = e.m_pReturnTree;
+    switch (e.m_nStep) {
+    case 2: {
         if (t != TOKEN_LEFT_PARENTHESIS) {
             return SCRIPT_ERROR_MISSING_LEFT_PARENTHESIS;
         }
@@ -826,7 +860,7 @@ int32_t CScriptCompiler::ParseStatement(const CScriptParseStackEntry& e)
         PushStackEntry(RULE_CONDITION, 0, 0);
         return kParseConsumed;
     }
-    case 303:
+    case 3:
         if (t != TOKEN_RIGHT_PARENTHESIS) {
             return SCRIPT_ERROR_MISSING_RIGHT_PARENTHESIS;
         }
@@ -834,7 +868,7 @@ int32_t CScriptCompiler::ParseStatement(const CScriptParseStackEntry& e)
         PushStackEntry(RULE_STATEMENT, 3, 5, l_pNode);
         PushStackEntry(RULE_STATEMENT, 0, 0);
         return kParseConsumed;
-    case 305: {
+    case 5: {
         if (l_pReturn == nullptr) {
             return SCRIPT_ERROR_EMPTY_IF_BODY;
         }
@@ -849,41 +883,59 @@ int32_t CScriptCompiler::ParseStatement(const CScriptParseStackEntry& e)
         SetStackReturnTree(l_pNode);
         return kParsePass;
     }
-    case 307:
+    case 7:
         if (l_pReturn == nullptr) {
             return SCRIPT_ERROR_EMPTY_ELSE_BODY;
         }
         l_pNode->m_pRight->m_pRight = WrapBody(l_pReturn);
         SetStackReturnTree(l_pNode);
         return kParsePass;
+    default:
+        return SCRIPT_ERROR_SYNTAX;
+    }
+}
 
-    // Switch.
-    case 502:
+// "switch" "(" condition ")" statement
+int32_t CScriptCompiler::ParseSwitchStatement(const CScriptParseStackEntry& e)
+{
+    const int32_t t = m_nTokenStatus;
+    CScriptParseTreeNode* l_pNode = e.m_pNode;
+    switch (e.m_nStep) {
+    case 2:
         if (t != TOKEN_LEFT_PARENTHESIS) {
             return SCRIPT_ERROR_MISSING_LEFT_PARENTHESIS;
         }
         PushStackEntry(RULE_STATEMENT, 5, 4, l_pNode);
         PushStackEntry(RULE_CONDITION, 0, 0);
         return kParseConsumed;
-    case 504:
+    case 4:
         if (t != TOKEN_RIGHT_PARENTHESIS) {
             return SCRIPT_ERROR_MISSING_RIGHT_PARENTHESIS;
         }
-        l_pNode->m_pLeft = CreateNode(NODE_SWITCH_CONDITION, l_pReturn, nullptr);
+        l_pNode->m_pLeft = CreateNode(NODE_SWITCH_CONDITION, e.m_pReturnTree, nullptr);
         l_pNode->m_pRight = CreateNode(NODE_CONTROL_ITEM);
         PushStackEntry(RULE_STATEMENT, 5, 5, l_pNode);
         PushStackEntry(RULE_STATEMENT, 0, 0);
         return kParseConsumed;
-    case 505:
-        if (l_pReturn == nullptr) {
+    case 5:
+        if (e.m_pReturnTree == nullptr) {
             return SCRIPT_ERROR_EMPTY_SWITCH_BODY;
         }
-        l_pNode->m_pRight->m_pLeft = l_pReturn;
+        l_pNode->m_pRight->m_pLeft = e.m_pReturnTree;
         SetStackReturnTree(l_pNode);
         return kParsePass;
+    default:
+        return SCRIPT_ERROR_SYNTAX;
+    }
+}
 
-    // Return.
-    case 602:
+// "return" [ value ] ";"
+int32_t CScriptCompiler::ParseReturnStatement(const CScriptParseStackEntry& e)
+{
+    const int32_t t = m_nTokenStatus;
+    CScriptParseTreeNode* l_pNode = e.m_pNode;
+    switch (e.m_nStep) {
+    case 2:
         if (t == TOKEN_SEMICOLON) {
             SetStackReturnTree(l_pNode);
             return kParseConsumed;
@@ -891,23 +943,33 @@ int32_t CScriptCompiler::ParseStatement(const CScriptParseStackEntry& e)
         PushStackEntry(RULE_STATEMENT, 6, 3, l_pNode);
         PushStackEntry(RULE_VALUE, 0, 0);
         return kParsePass;
-    case 603:
+    case 3:
         if (t != TOKEN_SEMICOLON) {
             return SCRIPT_ERROR_RETURN_MISSING_SEMICOLON;
         }
-        l_pNode->m_pRight = l_pReturn;
+        l_pNode->m_pRight = e.m_pReturnTree;
         SetStackReturnTree(l_pNode);
         return kParseConsumed;
+    default:
+        return SCRIPT_ERROR_SYNTAX;
+    }
+}
 
-    // While.
-    case 702:
+// "while" "(" condition ")" statement
+int32_t CScriptCompiler::ParseWhileStatement(const CScriptParseStackEntry& e)
+{
+    const int32_t t = m_nTokenStatus;
+    CScriptParseTreeNode* l_pNode = e.m_pNode;
+    CScriptParseTreeNode* l_pReturn = e.m_pReturnTree;
+    switch (e.m_nStep) {
+    case 2:
         if (t != TOKEN_LEFT_PARENTHESIS) {
             return SCRIPT_ERROR_MISSING_LEFT_PARENTHESIS;
         }
         PushStackEntry(RULE_STATEMENT, 7, 3, CreateNode(NODE_WHILE));
         PushStackEntry(RULE_CONDITION, 0, 0);
         return kParseConsumed;
-    case 703:
+    case 3:
         if (t == TOKEN_RIGHT_PARENTHESIS) {
             l_pNode->m_pLeft = CreateNode(NODE_LOOP_CONDITION, l_pReturn, nullptr);
             l_pNode->m_pRight = CreateNode(NODE_LOOP_BODY);
@@ -919,7 +981,7 @@ int32_t CScriptCompiler::ParseStatement(const CScriptParseStackEntry& e)
             return UnknownIdentifier(PlainVariable(l_pReturn));
         }
         return SCRIPT_ERROR_MISSING_RIGHT_PARENTHESIS;
-    case 705: {
+    case 5: {
         if (l_pReturn == nullptr) {
             return SCRIPT_ERROR_EMPTY_LOOP_BODY;
         }
@@ -929,44 +991,63 @@ int32_t CScriptCompiler::ParseStatement(const CScriptParseStackEntry& e)
         SetStackReturnTree(l_pNode);
         return kParsePass;
     }
+    default:
+        return SCRIPT_ERROR_SYNTAX;
+    }
+}
 
-    // Do-while.
-    case 802:
+// "do" statement "while" "(" condition ")" ";"
+int32_t CScriptCompiler::ParseDoStatement(const CScriptParseStackEntry& e)
+{
+    const int32_t t = m_nTokenStatus;
+    CScriptParseTreeNode* l_pNode = e.m_pNode;
+    switch (e.m_nStep) {
+    case 2:
         if (t != TOKEN_KEYWORD_WHILE) {
             return SCRIPT_ERROR_DO_WITHOUT_WHILE;
         }
-        if (l_pReturn == nullptr) {
+        if (e.m_pReturnTree == nullptr) {
             return SCRIPT_ERROR_EMPTY_LOOP_BODY;  // "do ; while" has no body to run
         }
         PushStackEntry(RULE_STATEMENT, 8, 3,
-                       CreateNode(NODE_DO_WHILE, WrapBody(l_pReturn), CreateNode(NODE_DO_CONDITION)));
+                       CreateNode(NODE_DO_WHILE, WrapBody(e.m_pReturnTree), CreateNode(NODE_DO_CONDITION)));
         return kParseConsumed;
-    case 803:
+    case 3:
         if (t != TOKEN_LEFT_PARENTHESIS) {
             return SCRIPT_ERROR_MISSING_LEFT_PARENTHESIS;
         }
         PushStackEntry(RULE_STATEMENT, 8, 5, l_pNode);
         PushStackEntry(RULE_CONDITION, 0, 0);
         return kParseConsumed;
-    case 805:
+    case 5:
         if (t != TOKEN_RIGHT_PARENTHESIS) {
             return SCRIPT_ERROR_MISSING_RIGHT_PARENTHESIS;
         }
-        l_pNode->m_pRight->m_pLeft = l_pReturn;
+        l_pNode->m_pRight->m_pLeft = e.m_pReturnTree;
         PushStackEntry(RULE_STATEMENT, 8, 6, l_pNode);
         return kParseConsumed;
-    case 806:
+    case 6:
         if (t != TOKEN_SEMICOLON) {
             return SCRIPT_ERROR_MISSING_SEMICOLON;
         }
         SetStackReturnTree(l_pNode);
         return kParseConsumed;
+    default:
+        return SCRIPT_ERROR_SYNTAX;
+    }
+}
 
-    // For: NODE_FOR over the initialiser's item, which is followed by the loop:
-    //   FOR.left = item(init) -> .right = control-item(WHILE)
-    //   WHILE.left = LOOP_CONDITION; WHILE.right = LOOP_BODY
-    //   LOOP_BODY.left = item(body); LOOP_BODY.right = control-item(CONTINUE_POINT) -> .right = item(step)
-    case 902: {
+// "for" "(" [ condition ] ";" [ condition ] ";" [ condition ] ")" statement
+// NODE_FOR over the initialiser's item, which is followed by the loop:
+//   FOR.left = item(init) -> .right = control-item(WHILE)
+//   WHILE.left = LOOP_CONDITION; WHILE.right = LOOP_BODY
+//   LOOP_BODY.left = item(body); LOOP_BODY.right = control-item(CONTINUE_POINT) -> .right = item(step)
+int32_t CScriptCompiler::ParseForStatement(const CScriptParseStackEntry& e)
+{
+    const int32_t t = m_nTokenStatus;
+    CScriptParseTreeNode* l_pNode = e.m_pNode;
+    CScriptParseTreeNode* l_pReturn = e.m_pReturnTree;
+    if (e.m_nStep == 2) {
         if (t != TOKEN_LEFT_PARENTHESIS) {
             return SCRIPT_ERROR_MISSING_LEFT_PARENTHESIS;
         }
@@ -979,125 +1060,138 @@ int32_t CScriptCompiler::ParseStatement(const CScriptParseStackEntry& e)
         PushStackEntry(RULE_STATEMENT, 9, 3, CreateNode(NODE_FOR, l_pInit, nullptr));
         return kParseConsumed;
     }
-    default:
-        break;
-    }
 
-    // The parts of a for loop, found from its node as built above.
-    if (a == 9) {
-        CScriptParseTreeNode* l_pInit = l_pNode->m_pLeft;
-        CScriptParseTreeNode* l_pWhile = l_pInit->m_pRight->m_pLeft;
-        CScriptParseTreeNode* l_pCondition = l_pWhile->m_pLeft;
-        CScriptParseTreeNode* l_pBody = l_pWhile->m_pRight->m_pLeft;
-        CScriptParseTreeNode* l_pStep = l_pWhile->m_pRight->m_pRight->m_pRight;
-        switch (s) {
-        case 3:
-            if (t == TOKEN_SEMICOLON) {
-                PushStackEntry(RULE_STATEMENT, 9, 5, l_pNode);
-                return kParseConsumed;
-            }
-            PushStackEntry(RULE_STATEMENT, 9, 4, l_pNode);
-            PushStackEntry(RULE_CONDITION, 0, 0);
-            return kParsePass;
-        case 4:
-            if (t != TOKEN_SEMICOLON) {
-                return SCRIPT_ERROR_MISSING_SEMICOLON;
-            }
-            l_pInit->m_pLeft = l_pReturn;
+    // The parts of the loop, found from its node as built above.
+    CScriptParseTreeNode* l_pInit = l_pNode->m_pLeft;
+    CScriptParseTreeNode* l_pWhile = l_pInit->m_pRight->m_pLeft;
+    CScriptParseTreeNode* l_pCondition = l_pWhile->m_pLeft;
+    CScriptParseTreeNode* l_pBody = l_pWhile->m_pRight->m_pLeft;
+    CScriptParseTreeNode* l_pStep = l_pWhile->m_pRight->m_pRight->m_pRight;
+    switch (e.m_nStep) {
+    case 3:
+        if (t == TOKEN_SEMICOLON) {
             PushStackEntry(RULE_STATEMENT, 9, 5, l_pNode);
             return kParseConsumed;
-        case 5:
-            if (t == TOKEN_SEMICOLON) {
-                // No condition: the loop runs while the constant 1 holds.
-                CScriptParseTreeNode* l_pOne = CreateNode(NODE_CONSTANT_INT);
-                l_pOne->m_nIntegerData = 1;
-                l_pCondition->m_pLeft =
-                    CreateNode(NODE_INTEGER_EXPRESSION, CreateNode(NODE_VALUE_EXPRESSION, l_pOne, nullptr), nullptr);
-                PushStackEntry(RULE_STATEMENT, 9, 7, l_pNode);
-                return kParseConsumed;
-            }
-            PushStackEntry(RULE_STATEMENT, 9, 6, l_pNode);
-            PushStackEntry(RULE_CONDITION, 0, 0);
-            return kParsePass;
-        case 6:
-            if (t != TOKEN_SEMICOLON) {
-                return SCRIPT_ERROR_MISSING_SEMICOLON;
-            }
-            l_pCondition->m_pLeft = l_pReturn;
+        }
+        PushStackEntry(RULE_STATEMENT, 9, 4, l_pNode);
+        PushStackEntry(RULE_CONDITION, 0, 0);
+        return kParsePass;
+    case 4:
+        if (t != TOKEN_SEMICOLON) {
+            return SCRIPT_ERROR_MISSING_SEMICOLON;
+        }
+        l_pInit->m_pLeft = l_pReturn;
+        PushStackEntry(RULE_STATEMENT, 9, 5, l_pNode);
+        return kParseConsumed;
+    case 5:
+        if (t == TOKEN_SEMICOLON) {
+            // No condition: the loop runs while the constant 1 holds.
+            CScriptParseTreeNode* l_pOne = CreateNode(NODE_CONSTANT_INT);
+            l_pOne->m_nIntegerData = 1;
+            l_pCondition->m_pLeft =
+                CreateNode(NODE_INTEGER_EXPRESSION, CreateNode(NODE_VALUE_EXPRESSION, l_pOne, nullptr), nullptr);
             PushStackEntry(RULE_STATEMENT, 9, 7, l_pNode);
             return kParseConsumed;
-        case 7:
-            if (t == TOKEN_RIGHT_PARENTHESIS) {
-                PushStackEntry(RULE_STATEMENT, 9, 9, l_pNode);
-                return kParseConsumed;
-            }
-            PushStackEntry(RULE_STATEMENT, 9, 8, l_pNode);
-            PushStackEntry(RULE_CONDITION, 0, 0);
-            return kParsePass;
-        case 8:
-            if (t != TOKEN_RIGHT_PARENTHESIS) {
-                return SCRIPT_ERROR_MISSING_SEMICOLON;
-            }
-            l_pStep->m_pLeft = l_pReturn;
+        }
+        PushStackEntry(RULE_STATEMENT, 9, 6, l_pNode);
+        PushStackEntry(RULE_CONDITION, 0, 0);
+        return kParsePass;
+    case 6:
+        if (t != TOKEN_SEMICOLON) {
+            return SCRIPT_ERROR_MISSING_SEMICOLON;
+        }
+        l_pCondition->m_pLeft = l_pReturn;
+        PushStackEntry(RULE_STATEMENT, 9, 7, l_pNode);
+        return kParseConsumed;
+    case 7:
+        if (t == TOKEN_RIGHT_PARENTHESIS) {
             PushStackEntry(RULE_STATEMENT, 9, 9, l_pNode);
             return kParseConsumed;
-        case 9:
-            PushStackEntry(RULE_STATEMENT, 9, 10, l_pNode);
-            PushStackEntry(RULE_STATEMENT, 0, 0);
-            return kParsePass;
-        case 10:
-            if (l_pReturn == nullptr) {
-                return SCRIPT_ERROR_EMPTY_FOR_BODY;
-            }
-            l_pBody->m_pLeft = l_pReturn;
-            switch (l_pReturn->m_nKind) {
-            case NODE_COMPOUND_STATEMENT:
-            case NODE_IF:
-            case NODE_WHILE:
-            case NODE_DO_WHILE:
-            case NODE_SWITCH:
-            case NODE_FOR:
-                l_pBody->m_nKind = NODE_CONTROL_ITEM;
-                break;
-            default:
-                l_pBody->m_nLine = l_pReturn->m_nLine;
-                break;
-            }
-            SetStackReturnTree(l_pNode);
-            return kParsePass;
-        default:
-            return SCRIPT_ERROR_SYNTAX;
         }
+        PushStackEntry(RULE_STATEMENT, 9, 8, l_pNode);
+        PushStackEntry(RULE_CONDITION, 0, 0);
+        return kParsePass;
+    case 8:
+        if (t != TOKEN_RIGHT_PARENTHESIS) {
+            return SCRIPT_ERROR_MISSING_SEMICOLON;
+        }
+        l_pStep->m_pLeft = l_pReturn;
+        PushStackEntry(RULE_STATEMENT, 9, 9, l_pNode);
+        return kParseConsumed;
+    case 9:
+        PushStackEntry(RULE_STATEMENT, 9, 10, l_pNode);
+        PushStackEntry(RULE_STATEMENT, 0, 0);
+        return kParsePass;
+    case 10:
+        if (l_pReturn == nullptr) {
+            return SCRIPT_ERROR_EMPTY_FOR_BODY;
+        }
+        l_pBody->m_pLeft = l_pReturn;
+        switch (l_pReturn->m_nKind) {
+        case NODE_COMPOUND_STATEMENT:
+        case NODE_IF:
+        case NODE_WHILE:
+        case NODE_DO_WHILE:
+        case NODE_SWITCH:
+        case NODE_FOR:
+            l_pBody->m_nKind = NODE_CONTROL_ITEM;
+            break;
+        default:
+            l_pBody->m_nLine = l_pReturn->m_nLine;
+            break;
+        }
+        SetStackReturnTree(l_pNode);
+        return kParsePass;
+    default:
+        return SCRIPT_ERROR_SYNTAX;
     }
+}
 
-    switch (a * 100 + s) {
-    // Local declaration.
-    case 1002: {
+// type variable-list ";"
+int32_t CScriptCompiler::ParseDeclarationStatement(const CScriptParseStackEntry& e)
+{
+    switch (e.m_nStep) {
+    case 2: {
         CScriptParseTreeNode* l_pItem =
-            CreateNode(NODE_STATEMENT_ITEM, CreateNode(NODE_VARIABLE_DECLARATION, l_pReturn, nullptr), nullptr);
+            CreateNode(NODE_STATEMENT_ITEM, CreateNode(NODE_VARIABLE_DECLARATION, e.m_pReturnTree, nullptr), nullptr);
         PushStackEntry(RULE_STATEMENT, 10, 3, CreateNode(NODE_STATEMENT_LIST, l_pItem, nullptr));
         PushStackEntry(RULE_VARIABLE_LIST, 0, 0, l_pItem);
         return kParsePass;
     }
-    case 1003:
-        if (t != TOKEN_SEMICOLON) {
+    case 3:
+        if (m_nTokenStatus != TOKEN_SEMICOLON) {
             return SCRIPT_ERROR_MISSING_SEMICOLON;
         }
-        SetStackReturnTree(l_pNode);
+        SetStackReturnTree(e.m_pNode);
         return kParseConsumed;
+    default:
+        return SCRIPT_ERROR_SYNTAX;
+    }
+}
 
-    // Expression statement.
-    case 1102:
-        if (t == TOKEN_SEMICOLON) {
-            SetStackReturnTree(l_pReturn);
-            return kParseConsumed;
-        }
-        if (t == TOKEN_LEFT_PARENTHESIS && PlainVariable(l_pReturn) != nullptr) {
-            return UnknownIdentifier(PlainVariable(l_pReturn));
-        }
-        return SCRIPT_ERROR_MISSING_SEMICOLON;
+// expression ";"
+int32_t CScriptCompiler::ParseExpressionStatement(const CScriptParseStackEntry& e)
+{
+    if (e.m_nStep != 2) {
+        return SCRIPT_ERROR_SYNTAX;
+    }
+    const int32_t t = m_nTokenStatus;
+    if (t == TOKEN_SEMICOLON) {
+        SetStackReturnTree(e.m_pReturnTree);
+        return kParseConsumed;
+    }
+    if (t == TOKEN_LEFT_PARENTHESIS && PlainVariable(e.m_pReturnTree) != nullptr) {
+        return UnknownIdentifier(PlainVariable(e.m_pReturnTree));
+    }
+    return SCRIPT_ERROR_MISSING_SEMICOLON;
+}
 
-    // Labels and jumps.
+// "default" ":" | "case" conditional ":" | "break" ";" | "continue" ";"
+int32_t CScriptCompiler::ParseLabelOrJumpStatement(const CScriptParseStackEntry& e)
+{
+    const int32_t t = m_nTokenStatus;
+    CScriptParseTreeNode* l_pNode = e.m_pNode;
+    switch (e.m_nAlternative * 100 + e.m_nStep) {
     case 1202:
         if (t != TOKEN_COLON) {
             return SCRIPT_ERROR_DEFAULT_MISSING_COLON;
@@ -1108,7 +1202,7 @@ int32_t CScriptCompiler::ParseStatement(const CScriptParseStackEntry& e)
         if (t != TOKEN_COLON) {
             return SCRIPT_ERROR_CASE_MISSING_COLON;
         }
-        l_pNode->m_pLeft = l_pReturn;
+        l_pNode->m_pLeft = e.m_pReturnTree;
         SetStackReturnTree(l_pNode);
         return kParseConsumed;
     case 1402:
@@ -1144,7 +1238,7 @@ int32_t CScriptCompiler::ParseType(const CScriptParseStackEntry& e)
         if (t != TOKEN_IDENTIFIER) {
             return SCRIPT_ERROR_TYPE_EXPECTED;
         }
-        l_pNode->m_psStringData = new CTavString(TokenText());
+        l_pNode->m_psStringData = m_cNodeTexts.Intern(m_pchToken, m_nTokenCharacters);
         SetStackReturnTree(l_pNode);
         return kParseConsumed;
     }
@@ -1161,7 +1255,7 @@ int32_t CScriptCompiler::ParseType(const CScriptParseStackEntry& e)
     }
     if (t == TOKEN_KEYWORD_VECTOR) {
         CScriptParseTreeNode* l_pType = CreateNode(NODE_TYPE_STRUCT);
-        l_pType->m_psStringData = new CTavString("vector");
+        l_pType->m_psStringData = m_cNodeTexts.Intern("vector", 6);
         SetStackReturnTree(l_pType);
         return kParseConsumed;
     }
@@ -1206,9 +1300,7 @@ int32_t CScriptCompiler::ParseVariableList(const CScriptParseStackEntry& e)
             // The initialiser is an assignment to the variable, in an item after the declaration.
             const CScriptParseTreeNode* l_pNamed = l_pDeclaration->m_pRight->m_pLeft;
             CScriptParseTreeNode* l_pTarget = CreateNode(NODE_VARIABLE);
-            if (l_pNamed->m_psStringData != nullptr) {
-                l_pTarget->m_psStringData = new CTavString(*l_pNamed->m_psStringData);
-            }
+            l_pTarget->m_psStringData = l_pNamed->m_psStringData;
             CScriptParseTreeNode* l_pAssignment = CreateNode(NODE_ASSIGNMENT, nullptr, l_pTarget);
             CScriptParseTreeNode* l_pInitialiser = CreateNode(NODE_STATEMENT_ITEM, l_pAssignment, nullptr);
             l_pInitialiser->m_nLine = l_pDeclaration->m_nLine;
@@ -1243,7 +1335,7 @@ int32_t CScriptCompiler::ParseVariableSeparator(const CScriptParseStackEntry& e)
     const CScriptParseTreeNode* l_pType = l_pItem->m_pLeft->m_pLeft;
     CScriptParseTreeNode* l_pNewType = CreateNode(l_pType != nullptr ? l_pType->m_nKind : NODE_COMPOUND_STATEMENT);
     if (l_pType != nullptr && l_pType->m_nKind == NODE_TYPE_STRUCT && l_pType->m_psStringData != nullptr) {
-        l_pNewType->m_psStringData = new CTavString(*l_pType->m_psStringData);
+        l_pNewType->m_psStringData = l_pType->m_psStringData;
     }
     CScriptParseTreeNode* l_pNewItem =
         CreateNode(NODE_STATEMENT_ITEM, CreateNode(NODE_VARIABLE_DECLARATION, l_pNewType, nullptr), nullptr);

@@ -149,314 +149,379 @@ int32_t CScriptCompiler::ParseIdentifierSpecification()
     return l_nResult;
 }
 
+// The reader's receiver: each kind of token has a step of its own, which either moves the state
+// on or answers -607 for a token out of place.
 int32_t CScriptCompiler::HandleSpecificationToken()
 {
     const int32_t t = m_nTokenStatus;
-    int32_t& l_nState = m_nIdentifierListState;
-    CScriptCompilerIdListEntry* l_pEntry =
-        m_nOccupiedIdentifiers > 0 ? &m_pcIdentifierList[m_nOccupiedIdentifiers - 1] : nullptr;
-    // The parameter that "=" and defaults refer to: the last one of the declaration.
-    const int32_t l_nParameter = l_pEntry != nullptr ? l_pEntry->m_nParameters - 1 : -1;
+    if (IsSpecificationType(t)) {
+        return SpecificationType(t);
+    }
+    switch (t) {
+    case TOKEN_END_OF_FILE:
+    case TOKEN_RIGHT_PARENTHESIS:
+        return 0;
+    case TOKEN_COMMA: return SpecificationComma();
+    case TOKEN_SEMICOLON: return SpecificationEndOfDeclaration();
+    case TOKEN_IDENTIFIER: return SpecificationName();
+    case TOKEN_LEFT_PARENTHESIS: return SpecificationMove(SPEC_NAME, SPEC_PARAMETERS);
+    case TOKEN_ASSIGN: return SpecificationAssign();
+    case TOKEN_MINUS: return SpecificationMinus();
+    case TOKEN_INTEGER_LITERAL: return SpecificationInteger();
+    case TOKEN_FLOAT_LITERAL: return SpecificationFloat();
+    case TOKEN_STRING_LITERAL: return SpecificationString();
+    case TOKEN_KEYWORD_OBJECT_SELF:
+    case TOKEN_KEYWORD_OBJECT_INVALID: return SpecificationObject(t == TOKEN_KEYWORD_OBJECT_SELF ? 0 : 1);
+    case TOKEN_LEFT_SQUARE_BRACKET: return SpecificationVectorStart();
+    case TOKEN_RIGHT_SQUARE_BRACKET: return SpecificationVectorEnd();
+    case TOKEN_KEYWORD_DEFINE: return SpecificationMove(SPEC_START, SPEC_DEFINE);
+    case TOKEN_KEYWORD_ENGINE_NUM_STRUCTURES: return SpecificationMove(SPEC_DEFINE, SPEC_STRUCTURE_COUNT);
+    case TOKEN_KEYWORD_ENGINE_STRUCTURE_DEFINITION: return SpecificationStructureDefinition();
+    default: return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
+    }
+}
 
-    if (t == TOKEN_END_OF_FILE || t == TOKEN_RIGHT_PARENTHESIS) {
-        return 0;
+CScriptCompilerIdListEntry* CScriptCompiler::SpecificationEntry()
+{
+    return m_nOccupiedIdentifiers > 0 ? &m_pcIdentifierList[m_nOccupiedIdentifiers - 1] : nullptr;
+}
+
+// The parameter that "=" and defaults refer to: the last one of the declaration, -1 when none.
+int32_t CScriptCompiler::SpecificationParameter()
+{
+    const CScriptCompilerIdListEntry* l_pEntry = SpecificationEntry();
+    return l_pEntry != nullptr ? l_pEntry->m_nParameters - 1 : -1;
+}
+
+int32_t CScriptCompiler::SpecificationMove(int32_t a_nFrom, int32_t a_nTo)
+{
+    if (m_nIdentifierListState != a_nFrom) {
+        return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
     }
-    if (t == TOKEN_COMMA) {
-        if ((l_nState == SPEC_DEFAULT_VECTOR || l_nState == SPEC_CONSTANT_VECTOR) && m_nIdentifierListVectorComponent < 3) {
-            ++m_nIdentifierListVectorComponent;
-        }
-        return 0;
+    m_nIdentifierListState = a_nTo;
+    return 0;
+}
+
+// "," separates parameters (ignored) and the components of a vector.
+int32_t CScriptCompiler::SpecificationComma()
+{
+    const int32_t l_nState = m_nIdentifierListState;
+    if ((l_nState == SPEC_DEFAULT_VECTOR || l_nState == SPEC_CONSTANT_VECTOR) && m_nIdentifierListVectorComponent < 3) {
+        ++m_nIdentifierListVectorComponent;
     }
-    if (t == TOKEN_SEMICOLON) {
-        if (l_nState == SPEC_PARAMETERS && l_pEntry != nullptr) {
-            l_pEntry->m_nIdIdentifier = m_nMaxPredefinedIdentifierId++;
-            l_pEntry->m_bImplementationInPlace = 1;
-            l_pEntry->m_nNonOptionalParameters = 0;
-            for (int32_t i = l_pEntry->m_nParameters - 1; i >= 0; --i) {
-                if (!l_pEntry->m_pbOptionalParameters[i]) {
-                    l_pEntry->m_nNonOptionalParameters = i + 1;
-                    break;
-                }
+    return 0;
+}
+
+// ";" ends every declaration; after a parameter list it completes an engine command.
+int32_t CScriptCompiler::SpecificationEndOfDeclaration()
+{
+    CScriptCompilerIdListEntry* l_pEntry = SpecificationEntry();
+    if (m_nIdentifierListState == SPEC_PARAMETERS && l_pEntry != nullptr) {
+        l_pEntry->m_nIdIdentifier = m_nMaxPredefinedIdentifierId++;
+        l_pEntry->m_bImplementationInPlace = 1;
+        l_pEntry->m_nNonOptionalParameters = 0;
+        for (int32_t i = l_pEntry->m_nParameters - 1; i >= 0; --i) {
+            if (!l_pEntry->m_pbOptionalParameters[i]) {
+                l_pEntry->m_nNonOptionalParameters = i + 1;
+                break;
             }
         }
-        ++m_nPredefinedIdentifierDeclarations;
-        l_nState = SPEC_START;
+    }
+    ++m_nPredefinedIdentifierDeclarations;
+    m_nIdentifierListState = SPEC_START;
+    m_bIdentifierListMinus = 0;
+    return 0;
+}
+
+// A type starts a declaration, or adds a parameter to the command being declared.
+int32_t CScriptCompiler::SpecificationType(int32_t a_nToken)
+{
+    if (m_nIdentifierListState == SPEC_START) {
+        m_nIdentifierListReturnType = a_nToken;
+        m_nIdentifierListState = SPEC_TYPE;
+        return 0;
+    }
+    CScriptCompilerIdListEntry* l_pEntry = SpecificationEntry();
+    if (m_nIdentifierListState != SPEC_PARAMETERS || l_pEntry == nullptr) {
+        return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
+    }
+    if (l_pEntry->m_nParameters >= l_pEntry->m_nParameterSpace) {
+        const int32_t l_nResult = l_pEntry->ExpandParameterSpace();
+        if (l_nResult < 0) {
+            return l_nResult;
+        }
+    }
+    const int32_t i = l_pEntry->m_nParameters;
+    if (a_nToken == TOKEN_KEYWORD_VECTOR) {
+        l_pEntry->m_pchParameters[i] = TOKEN_KEYWORD_STRUCT;
+        l_pEntry->m_psStructureParameterNames[i] = "vector";
+    } else {
+        l_pEntry->m_pchParameters[i] = static_cast<uint8_t>(a_nToken);
+    }
+    l_pEntry->m_pbOptionalParameters[i] = 0;
+    ++l_pEntry->m_nParameters;
+    return 0;
+}
+
+// A name: a new entry after a type, a parameter's name (ignored), or an engine structure's name.
+int32_t CScriptCompiler::SpecificationName()
+{
+    switch (m_nIdentifierListState) {
+    case SPEC_TYPE: return SpecificationNewEntry();
+    case SPEC_PARAMETERS: return 0;
+    case SPEC_STRUCTURE_NAME: {
+        const int32_t n = m_nIdentifierListEngineStructure;
+        if (m_bEngineDefinedStructureValid[n]) {
+            RemoveNameFromHashTable(SCRIPT_HASH_ENGINE_STRUCTURE, n);
+        }
+        m_sEngineDefinedStructureNames[n] = TokenText();
+        m_bEngineDefinedStructureValid[n] = 1;
+        AddNameToHashTable(SCRIPT_HASH_ENGINE_STRUCTURE, n);
+        m_nIdentifierListState = SPEC_START;
+        return 0;
+    }
+    default: return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
+    }
+}
+
+// The entry of a declared name, typed by the remembered type; a command until "=" makes it a constant.
+int32_t CScriptCompiler::SpecificationNewEntry()
+{
+    int32_t l_nType = 0;
+    switch (m_nIdentifierListReturnType) {
+    case TOKEN_KEYWORD_INT: l_nType = TOKEN_INT_IDENTIFIER; break;
+    case TOKEN_KEYWORD_FLOAT: l_nType = TOKEN_FLOAT_IDENTIFIER; break;
+    case TOKEN_KEYWORD_STRING: l_nType = TOKEN_STRING_IDENTIFIER; break;
+    case TOKEN_KEYWORD_OBJECT: l_nType = TOKEN_OBJECT_IDENTIFIER; break;
+    case TOKEN_KEYWORD_VOID: l_nType = TOKEN_VOID_IDENTIFIER; break;
+    case TOKEN_KEYWORD_VECTOR: l_nType = TOKEN_STRUCT_IDENTIFIER; break;
+    default:
+        if (!IsEngineStructureTypeToken(m_nIdentifierListReturnType)) {
+            return SCRIPT_ERROR_SPECIFICATION_SYNTAX;  // "action" names no value
+        }
+        l_nType = TOKEN_ENGINE_STRUCTURE_IDENTIFIER_0 + (m_nIdentifierListReturnType - TOKEN_ENGINE_STRUCTURE_0);
+        break;
+    }
+    int32_t l_nIndex = 0;
+    const int32_t l_nResult = NewIdentifierEntry(l_nIndex);
+    if (l_nResult < 0) {
+        return l_nResult;
+    }
+    CScriptCompilerIdListEntry& l_entry = m_pcIdentifierList[l_nIndex];
+    l_entry.m_sIdentifier = TokenText();
+    l_entry.m_nIdentifierLength = l_entry.m_sIdentifier.GetLength();
+    l_entry.m_nIdentifierHash = HashName(l_entry.m_sIdentifier);
+    l_entry.m_nIdentifierType = SCRIPT_IDENTIFIER_FUNCTION;
+    l_entry.m_nReturnType = l_nType;
+    if (l_nType == TOKEN_STRUCT_IDENTIFIER) {
+        l_entry.m_sStructureReturnName = "vector";
+    }
+    m_nIdentifierListState = SPEC_NAME;
+    return CommitIdentifierEntry(l_nIndex);
+}
+
+// "=" after a name makes it a constant; after a parameter it starts the default.
+int32_t CScriptCompiler::SpecificationAssign()
+{
+    CScriptCompilerIdListEntry* l_pEntry = SpecificationEntry();
+    if (m_nIdentifierListState == SPEC_NAME && l_pEntry != nullptr) {
+        l_pEntry->m_nIdentifierType = SCRIPT_IDENTIFIER_CONSTANT;
+        m_nIdentifierListState = SPEC_CONSTANT;
+        return 0;
+    }
+    if (m_nIdentifierListState == SPEC_PARAMETERS && SpecificationParameter() >= 0) {
+        m_nIdentifierListState = SPEC_DEFAULT;
+        return 0;
+    }
+    return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
+}
+
+// A minus before a constant's or a default's number.
+int32_t CScriptCompiler::SpecificationMinus()
+{
+    if (m_nIdentifierListState != SPEC_CONSTANT && m_nIdentifierListState != SPEC_DEFAULT) {
+        return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
+    }
+    m_bIdentifierListMinus = 1;
+    return 0;
+}
+
+// An integer: the number of engine structures, an int constant's value or a default.
+int32_t CScriptCompiler::SpecificationInteger()
+{
+    if (m_nIdentifierListState == SPEC_STRUCTURE_COUNT) {
+        return SpecificationStructureCount();
+    }
+    int32_t l_nValue = DecimalValue(m_pchToken, m_nTokenCharacters);
+    if (m_bIdentifierListMinus) {
+        l_nValue = static_cast<int32_t>(0u - static_cast<uint32_t>(l_nValue));
+    }
+    CScriptCompilerIdListEntry* l_pEntry = SpecificationEntry();
+    const int32_t l_nParameter = SpecificationParameter();
+    if (m_nIdentifierListState == SPEC_CONSTANT && l_pEntry != nullptr) {
+        if (l_pEntry->m_nReturnType != TOKEN_INT_IDENTIFIER) {
+            return SCRIPT_ERROR_SPECIFICATION_INTEGER_MISMATCH;
+        }
+        l_pEntry->m_nIntegerData = l_nValue;
+        l_pEntry->m_sStringData = m_bIdentifierListMinus ? CTavString("-") + TokenText() : TokenText();
+        m_bIdentifierListMinus = 0;
+        m_nIdentifierListState = SPEC_CONSTANT_DONE;
+        return 0;
+    }
+    if (m_nIdentifierListState == SPEC_DEFAULT && l_nParameter >= 0) {
+        l_pEntry->m_pnOptionalParameterIntegerData[l_nParameter] = l_nValue;
+        l_pEntry->m_pbOptionalParameters[l_nParameter] = 1;
+        m_bIdentifierListMinus = 0;
+        m_nIdentifierListState = SPEC_PARAMETERS;
+        return 0;
+    }
+    return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
+}
+
+// "#define ENGINE_NUM_STRUCTURES n": only the digits count; more than ten structures are ten.
+int32_t CScriptCompiler::SpecificationStructureCount()
+{
+    int32_t l_nCount = 0;
+    for (int32_t i = 0; i < m_nTokenCharacters && l_nCount <= kMaxEngineStructures; ++i) {
+        if (m_pchToken[i] >= '0' && m_pchToken[i] <= '9') {
+            l_nCount = l_nCount * 10 + (m_pchToken[i] - '0');
+        }
+    }
+    for (int32_t i = 0; i < kMaxEngineStructures; ++i) {
+        if (m_bEngineDefinedStructureValid[i]) {
+            RemoveNameFromHashTable(SCRIPT_HASH_ENGINE_STRUCTURE, i);
+            m_bEngineDefinedStructureValid[i] = 0;
+        }
+        m_sEngineDefinedStructureNames[i] = CTavString();
+    }
+    m_nNumEngineDefinedStructures = l_nCount > 9 ? kMaxEngineStructures : l_nCount;
+    m_nIdentifierListState = SPEC_START;
+    return 0;
+}
+
+// A float: a float constant's value, a vector component or a default.
+int32_t CScriptCompiler::SpecificationFloat()
+{
+    float l_fValue = ParseFloatLiteral();
+    if (m_bIdentifierListMinus) {
+        l_fValue = -l_fValue;
+    }
+    const int32_t l_nState = m_nIdentifierListState;
+    CScriptCompilerIdListEntry* l_pEntry = SpecificationEntry();
+    const int32_t l_nParameter = SpecificationParameter();
+    if (l_nState == SPEC_CONSTANT && l_pEntry != nullptr) {
+        if (l_pEntry->m_nReturnType != TOKEN_FLOAT_IDENTIFIER) {
+            return SCRIPT_ERROR_SPECIFICATION_FLOAT_MISMATCH;
+        }
+        l_pEntry->m_fFloatData = l_fValue;
+        l_pEntry->m_sStringData = m_bIdentifierListMinus ? CTavString("-") + TokenText() : TokenText();
+        m_bIdentifierListMinus = 0;
+        m_nIdentifierListState = SPEC_CONSTANT_DONE;
+        return 0;
+    }
+    if ((l_nState == SPEC_DEFAULT_VECTOR && l_nParameter >= 0) || (l_nState == SPEC_CONSTANT_VECTOR && l_pEntry != nullptr)) {
+        const int32_t k = m_nIdentifierListVectorComponent;
+        if (k >= 3) {
+            return SCRIPT_ERROR_SPECIFICATION_SYNTAX;  // a vector has three components
+        }
+        if (l_nState == SPEC_DEFAULT_VECTOR) {
+            l_pEntry->m_pfOptionalParameterVectorData[l_nParameter * 3 + k] = l_fValue;
+        } else {
+            l_pEntry->m_fVectorData[k] = l_fValue;
+        }
         m_bIdentifierListMinus = 0;
         return 0;
     }
-
-    if (IsSpecificationType(t)) {
-        if (l_nState == SPEC_START) {
-            m_nIdentifierListReturnType = t;
-            l_nState = SPEC_TYPE;
-            return 0;
-        }
-        if (l_nState == SPEC_PARAMETERS && l_pEntry != nullptr) {
-            if (l_pEntry->m_nParameters >= l_pEntry->m_nParameterSpace) {
-                const int32_t l_nResult = l_pEntry->ExpandParameterSpace();
-                if (l_nResult < 0) {
-                    return l_nResult;
-                }
-            }
-            const int32_t i = l_pEntry->m_nParameters;
-            if (t == TOKEN_KEYWORD_VECTOR) {
-                l_pEntry->m_pchParameters[i] = TOKEN_KEYWORD_STRUCT;
-                l_pEntry->m_psStructureParameterNames[i] = "vector";
-            } else {
-                l_pEntry->m_pchParameters[i] = static_cast<uint8_t>(t);
-            }
-            l_pEntry->m_pbOptionalParameters[i] = 0;
-            ++l_pEntry->m_nParameters;
-            return 0;
-        }
-        return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
-    }
-
-    switch (t) {
-    case TOKEN_IDENTIFIER:
-        if (l_nState == SPEC_TYPE) {
-            int32_t l_nType = 0;
-            switch (m_nIdentifierListReturnType) {
-            case TOKEN_KEYWORD_INT: l_nType = TOKEN_INT_IDENTIFIER; break;
-            case TOKEN_KEYWORD_FLOAT: l_nType = TOKEN_FLOAT_IDENTIFIER; break;
-            case TOKEN_KEYWORD_STRING: l_nType = TOKEN_STRING_IDENTIFIER; break;
-            case TOKEN_KEYWORD_OBJECT: l_nType = TOKEN_OBJECT_IDENTIFIER; break;
-            case TOKEN_KEYWORD_VOID: l_nType = TOKEN_VOID_IDENTIFIER; break;
-            case TOKEN_KEYWORD_VECTOR: l_nType = TOKEN_STRUCT_IDENTIFIER; break;
-            default:
-                if (IsEngineStructureTypeToken(m_nIdentifierListReturnType)) {
-                    l_nType = TOKEN_ENGINE_STRUCTURE_IDENTIFIER_0 + (m_nIdentifierListReturnType - TOKEN_ENGINE_STRUCTURE_0);
-                } else {
-                    return SCRIPT_ERROR_SPECIFICATION_SYNTAX;  // "action" names no value
-                }
-            }
-            int32_t l_nIndex = 0;
-            int32_t l_nResult = NewIdentifierEntry(l_nIndex);
-            if (l_nResult < 0) {
-                return l_nResult;
-            }
-            CScriptCompilerIdListEntry& l_entry = m_pcIdentifierList[l_nIndex];
-            l_entry.m_sIdentifier = TokenText();
-            l_entry.m_nIdentifierLength = l_entry.m_sIdentifier.GetLength();
-            l_entry.m_nIdentifierHash = HashName(l_entry.m_sIdentifier);
-            l_entry.m_nIdentifierType = SCRIPT_IDENTIFIER_FUNCTION;
-            l_entry.m_nReturnType = l_nType;
-            if (l_nType == TOKEN_STRUCT_IDENTIFIER) {
-                l_entry.m_sStructureReturnName = "vector";
-            }
-            l_nState = SPEC_NAME;
-            return CommitIdentifierEntry(l_nIndex);
-        }
-        if (l_nState == SPEC_PARAMETERS) {
-            return 0;  // a parameter name
-        }
-        if (l_nState == SPEC_STRUCTURE_NAME) {
-            const int32_t n = m_nIdentifierListEngineStructure;
-            if (m_bEngineDefinedStructureValid[n]) {
-                RemoveNameFromHashTable(SCRIPT_HASH_ENGINE_STRUCTURE, n);
-            }
-            m_sEngineDefinedStructureNames[n] = TokenText();
-            m_bEngineDefinedStructureValid[n] = 1;
-            AddNameToHashTable(SCRIPT_HASH_ENGINE_STRUCTURE, n);
-            l_nState = SPEC_START;
-            return 0;
-        }
-        return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
-
-    case TOKEN_LEFT_PARENTHESIS:
-        if (l_nState == SPEC_NAME) {
-            l_nState = SPEC_PARAMETERS;
-            return 0;
-        }
-        return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
-
-    case TOKEN_ASSIGN:
-        if (l_nState == SPEC_NAME && l_pEntry != nullptr) {
-            l_pEntry->m_nIdentifierType = SCRIPT_IDENTIFIER_CONSTANT;
-            l_nState = SPEC_CONSTANT;
-            return 0;
-        }
-        if (l_nState == SPEC_PARAMETERS && l_nParameter >= 0) {
-            l_nState = SPEC_DEFAULT;
-            return 0;
-        }
-        return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
-
-    case TOKEN_MINUS:
-        if (l_nState == SPEC_CONSTANT || l_nState == SPEC_DEFAULT) {
-            m_bIdentifierListMinus = 1;
-            return 0;
-        }
-        return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
-
-    case TOKEN_INTEGER_LITERAL: {
-        int32_t l_nValue = DecimalValue(m_pchToken, m_nTokenCharacters);
-        if (m_bIdentifierListMinus) {
-            l_nValue = static_cast<int32_t>(0u - static_cast<uint32_t>(l_nValue));
-        }
-        if (l_nState == SPEC_STRUCTURE_COUNT) {
-            // Only the digits count; more than ten structures are ten.
-            int32_t l_nCount = 0;
-            for (int32_t i = 0; i < m_nTokenCharacters && l_nCount <= kMaxEngineStructures; ++i) {
-                if (m_pchToken[i] >= '0' && m_pchToken[i] <= '9') {
-                    l_nCount = l_nCount * 10 + (m_pchToken[i] - '0');
-                }
-            }
-            for (int32_t i = 0; i < kMaxEngineStructures; ++i) {
-                if (m_bEngineDefinedStructureValid[i]) {
-                    RemoveNameFromHashTable(SCRIPT_HASH_ENGINE_STRUCTURE, i);
-                    m_bEngineDefinedStructureValid[i] = 0;
-                }
-                m_sEngineDefinedStructureNames[i] = CTavString();
-            }
-            m_nNumEngineDefinedStructures = l_nCount > 9 ? kMaxEngineStructures : l_nCount;
-            l_nState = SPEC_START;
-            return 0;
-        }
-        if (l_nState == SPEC_CONSTANT && l_pEntry != nullptr) {
-            if (l_pEntry->m_nReturnType != TOKEN_INT_IDENTIFIER) {
-                return SCRIPT_ERROR_SPECIFICATION_INTEGER_MISMATCH;
-            }
-            l_pEntry->m_nIntegerData = l_nValue;
-            l_pEntry->m_sStringData = m_bIdentifierListMinus ? CTavString("-") + TokenText() : TokenText();
-            m_bIdentifierListMinus = 0;
-            l_nState = SPEC_CONSTANT_DONE;
-            return 0;
-        }
-        if (l_nState == SPEC_DEFAULT && l_nParameter >= 0) {
-            l_pEntry->m_pnOptionalParameterIntegerData[l_nParameter] = l_nValue;
-            l_pEntry->m_pbOptionalParameters[l_nParameter] = 1;
-            m_bIdentifierListMinus = 0;
-            l_nState = SPEC_PARAMETERS;
-            return 0;
-        }
-        return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
-    }
-
-    case TOKEN_FLOAT_LITERAL: {
-        float l_fValue = ParseFloatLiteral();
-        if (m_bIdentifierListMinus) {
-            l_fValue = -l_fValue;
-        }
-        if (l_nState == SPEC_CONSTANT && l_pEntry != nullptr) {
-            if (l_pEntry->m_nReturnType != TOKEN_FLOAT_IDENTIFIER) {
-                return SCRIPT_ERROR_SPECIFICATION_FLOAT_MISMATCH;
-            }
-            l_pEntry->m_fFloatData = l_fValue;
-            l_pEntry->m_sStringData = m_bIdentifierListMinus ? CTavString("-") + TokenText() : TokenText();
-            m_bIdentifierListMinus = 0;
-            l_nState = SPEC_CONSTANT_DONE;
-            return 0;
-        }
-        if ((l_nState == SPEC_DEFAULT_VECTOR && l_nParameter >= 0) || (l_nState == SPEC_CONSTANT_VECTOR && l_pEntry != nullptr)) {
-            const int32_t k = m_nIdentifierListVectorComponent;
-            if (k >= 3) {
-                return SCRIPT_ERROR_SPECIFICATION_SYNTAX;  // a vector has three components
-            }
-            if (l_nState == SPEC_DEFAULT_VECTOR) {
-                l_pEntry->m_pfOptionalParameterVectorData[l_nParameter * 3 + k] = l_fValue;
-            } else {
-                l_pEntry->m_fVectorData[k] = l_fValue;
-            }
-            m_bIdentifierListMinus = 0;
-            return 0;
-        }
-        if (l_nState == SPEC_DEFAULT && l_nParameter >= 0) {
-            l_pEntry->m_pfOptionalParameterFloatData[l_nParameter] = l_fValue;
-            l_pEntry->m_pbOptionalParameters[l_nParameter] = 1;
-            m_bIdentifierListMinus = 0;
-            l_nState = SPEC_PARAMETERS;
-            return 0;
-        }
-        return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
-    }
-
-    case TOKEN_STRING_LITERAL:
-        if (l_nState == SPEC_CONSTANT && l_pEntry != nullptr) {
-            if (l_pEntry->m_nReturnType != TOKEN_STRING_IDENTIFIER) {
-                return SCRIPT_ERROR_SPECIFICATION_STRING_MISMATCH;
-            }
-            l_pEntry->m_sStringData = TokenText();
-            l_nState = SPEC_CONSTANT_DONE;
-            return 0;
-        }
-        if (l_nState == SPEC_DEFAULT && l_nParameter >= 0) {
-            l_pEntry->m_psOptionalParameterStringData[l_nParameter] = TokenText();
-            l_pEntry->m_pbOptionalParameters[l_nParameter] = 1;
-            l_nState = SPEC_PARAMETERS;
-            return 0;
-        }
-        return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
-
-    case TOKEN_KEYWORD_OBJECT_SELF:
-    case TOKEN_KEYWORD_OBJECT_INVALID:
-        if (l_nState == SPEC_DEFAULT && l_nParameter >= 0) {
-            l_pEntry->m_poidOptionalParameterObjectData[l_nParameter] = t == TOKEN_KEYWORD_OBJECT_SELF ? 0 : 1;
-            l_pEntry->m_pbOptionalParameters[l_nParameter] = 1;
-            l_nState = SPEC_PARAMETERS;
-            return 0;
-        }
-        return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
-
-    case TOKEN_LEFT_SQUARE_BRACKET:
-        if (l_nState == SPEC_CONSTANT && l_pEntry != nullptr) {
-            l_pEntry->m_fVectorData[0] = l_pEntry->m_fVectorData[1] = l_pEntry->m_fVectorData[2] = 0.0f;
-            m_nIdentifierListVectorComponent = 0;
-            l_nState = SPEC_CONSTANT_VECTOR;
-            return 0;
-        }
-        if (l_nState == SPEC_DEFAULT && l_nParameter >= 0) {
-            l_pEntry->m_pbOptionalParameters[l_nParameter] = 1;
-            for (int32_t k = 0; k < 3; ++k) {
-                l_pEntry->m_pfOptionalParameterVectorData[l_nParameter * 3 + k] = 0.0f;
-            }
-            m_nIdentifierListVectorComponent = 0;
-            l_nState = SPEC_DEFAULT_VECTOR;
-            return 0;
-        }
-        return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
-
-    case TOKEN_RIGHT_SQUARE_BRACKET:
-        if (l_nState == SPEC_DEFAULT_VECTOR) {
-            l_nState = SPEC_PARAMETERS;
-            return 0;
-        }
-        if (l_nState == SPEC_CONSTANT_VECTOR) {
-            l_nState = SPEC_CONSTANT_DONE;
-            return 0;
-        }
-        return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
-
-    case TOKEN_KEYWORD_DEFINE:
-        if (l_nState == SPEC_START) {
-            l_nState = SPEC_DEFINE;
-            return 0;
-        }
-        return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
-
-    case TOKEN_KEYWORD_ENGINE_NUM_STRUCTURES:
-        if (l_nState == SPEC_DEFINE) {
-            l_nState = SPEC_STRUCTURE_COUNT;
-            return 0;
-        }
-        return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
-
-    case TOKEN_KEYWORD_ENGINE_STRUCTURE_DEFINITION: {
-        // "ENGINE_STRUCTURE_n": n is the 18th character. A structure must be declared by
-        // "ENGINE_NUM_STRUCTURES" first, or its name would land outside the table.
-        if (l_nState != SPEC_DEFINE || m_nTokenCharacters < 18) {
-            return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
-        }
-        const char l_cDigit = m_pchToken[17];
-        if (l_cDigit < '0' || l_cDigit > '9' || l_cDigit - '0' >= m_nNumEngineDefinedStructures) {
-            return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
-        }
-        m_nIdentifierListEngineStructure = l_cDigit - '0';
-        l_nState = SPEC_STRUCTURE_NAME;
+    if (l_nState == SPEC_DEFAULT && l_nParameter >= 0) {
+        l_pEntry->m_pfOptionalParameterFloatData[l_nParameter] = l_fValue;
+        l_pEntry->m_pbOptionalParameters[l_nParameter] = 1;
+        m_bIdentifierListMinus = 0;
+        m_nIdentifierListState = SPEC_PARAMETERS;
         return 0;
     }
+    return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
+}
 
-    default:
+// A string: a string constant's value or a default.
+int32_t CScriptCompiler::SpecificationString()
+{
+    CScriptCompilerIdListEntry* l_pEntry = SpecificationEntry();
+    const int32_t l_nParameter = SpecificationParameter();
+    if (m_nIdentifierListState == SPEC_CONSTANT && l_pEntry != nullptr) {
+        if (l_pEntry->m_nReturnType != TOKEN_STRING_IDENTIFIER) {
+            return SCRIPT_ERROR_SPECIFICATION_STRING_MISMATCH;
+        }
+        l_pEntry->m_sStringData = TokenText();
+        m_nIdentifierListState = SPEC_CONSTANT_DONE;
+        return 0;
+    }
+    if (m_nIdentifierListState == SPEC_DEFAULT && l_nParameter >= 0) {
+        l_pEntry->m_psOptionalParameterStringData[l_nParameter] = TokenText();
+        l_pEntry->m_pbOptionalParameters[l_nParameter] = 1;
+        m_nIdentifierListState = SPEC_PARAMETERS;
+        return 0;
+    }
+    return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
+}
+
+// "OBJECT_SELF" (0) or "OBJECT_INVALID" (1), only as a default.
+int32_t CScriptCompiler::SpecificationObject(int32_t a_nValue)
+{
+    const int32_t l_nParameter = SpecificationParameter();
+    if (m_nIdentifierListState != SPEC_DEFAULT || l_nParameter < 0) {
         return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
     }
+    CScriptCompilerIdListEntry* l_pEntry = SpecificationEntry();
+    l_pEntry->m_poidOptionalParameterObjectData[l_nParameter] = static_cast<uint32_t>(a_nValue);
+    l_pEntry->m_pbOptionalParameters[l_nParameter] = 1;
+    m_nIdentifierListState = SPEC_PARAMETERS;
+    return 0;
+}
+
+// "[" starts a vector constant or a vector default, x, y, z zero until given.
+int32_t CScriptCompiler::SpecificationVectorStart()
+{
+    CScriptCompilerIdListEntry* l_pEntry = SpecificationEntry();
+    const int32_t l_nParameter = SpecificationParameter();
+    if (m_nIdentifierListState == SPEC_CONSTANT && l_pEntry != nullptr) {
+        l_pEntry->m_fVectorData[0] = l_pEntry->m_fVectorData[1] = l_pEntry->m_fVectorData[2] = 0.0f;
+        m_nIdentifierListVectorComponent = 0;
+        m_nIdentifierListState = SPEC_CONSTANT_VECTOR;
+        return 0;
+    }
+    if (m_nIdentifierListState == SPEC_DEFAULT && l_nParameter >= 0) {
+        l_pEntry->m_pbOptionalParameters[l_nParameter] = 1;
+        for (int32_t k = 0; k < 3; ++k) {
+            l_pEntry->m_pfOptionalParameterVectorData[l_nParameter * 3 + k] = 0.0f;
+        }
+        m_nIdentifierListVectorComponent = 0;
+        m_nIdentifierListState = SPEC_DEFAULT_VECTOR;
+        return 0;
+    }
+    return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
+}
+
+int32_t CScriptCompiler::SpecificationVectorEnd()
+{
+    switch (m_nIdentifierListState) {
+    case SPEC_DEFAULT_VECTOR: m_nIdentifierListState = SPEC_PARAMETERS; return 0;
+    case SPEC_CONSTANT_VECTOR: m_nIdentifierListState = SPEC_CONSTANT_DONE; return 0;
+    default: return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
+    }
+}
+
+// "#define ENGINE_STRUCTURE_n": n is the 18th character. A structure must be declared by
+// "ENGINE_NUM_STRUCTURES" first, or its name would land outside the table.
+int32_t CScriptCompiler::SpecificationStructureDefinition()
+{
+    if (m_nIdentifierListState != SPEC_DEFINE || m_nTokenCharacters < 18) {
+        return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
+    }
+    const char l_cDigit = m_pchToken[17];
+    if (l_cDigit < '0' || l_cDigit > '9' || l_cDigit - '0' >= m_nNumEngineDefinedStructures) {
+        return SCRIPT_ERROR_SPECIFICATION_SYNTAX;
+    }
+    m_nIdentifierListEngineStructure = l_cDigit - '0';
+    m_nIdentifierListState = SPEC_STRUCTURE_NAME;
+    return 0;
 }

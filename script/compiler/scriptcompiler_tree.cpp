@@ -17,14 +17,12 @@ CScriptParseTreeNode* CScriptCompiler::AllocateNode()
         if (l_pNext == nullptr) {
             l_pNext = new CScriptParseTreeNodeBlock();
             m_pCurrentParseTreeNodeBlock->m_pNextBlock = l_pNext;
-        } else {
-            l_pNext->ResetNodeBlock();
         }
         m_pCurrentParseTreeNodeBlock = l_pNext;
         m_nParseTreeNodeBlockEmptyNodes = CScriptParseTreeNodeBlock::kNodes;
     }
     --m_nParseTreeNodeBlockEmptyNodes;
-    return &m_pCurrentParseTreeNodeBlock->m_pNodes[m_nParseTreeNodeBlockEmptyNodes];
+    return m_pCurrentParseTreeNodeBlock->NewNode(m_nParseTreeNodeBlockEmptyNodes);
 }
 
 int32_t CScriptCompiler::FileNameIndex()
@@ -33,13 +31,19 @@ int32_t CScriptCompiler::FileNameIndex()
         return -1;
     }
     const CTavString& l_sName = m_aIncludeSlots[m_nCompileFileLevel - 1].m_sFileName;
+    // Every node of a file asks; the name of a slot that matched before still matches.
+    if (m_pFileNameIndexSlot == &l_sName && m_nLastCompileFileName >= 0) {
+        return m_nLastCompileFileName;
+    }
     if (m_nLastCompileFileName >= 0 && m_nLastCompileFileName < m_nNumCompileFileNames &&
         m_psCompileFileNames[m_nLastCompileFileName] == l_sName) {
+        m_pFileNameIndexSlot = &l_sName;
         return m_nLastCompileFileName;
     }
     for (int32_t i = 0; i < m_nNumCompileFileNames; ++i) {
         if (m_psCompileFileNames[i].CompareNoCase(l_sName)) {
             m_nLastCompileFileName = i;
+            m_pFileNameIndexSlot = &l_sName;
             return i;
         }
     }
@@ -50,6 +54,7 @@ int32_t CScriptCompiler::FileNameIndex()
     }
     m_psCompileFileNames[m_nNumCompileFileNames] = l_sName;
     m_nLastCompileFileName = m_nNumCompileFileNames;
+    m_pFileNameIndexSlot = &l_sName;
     return m_nNumCompileFileNames++;
 }
 
@@ -57,7 +62,6 @@ CScriptParseTreeNode* CScriptCompiler::CreateNode(int32_t a_nKind, CScriptParseT
                                                   CScriptParseTreeNode* a_pRight)
 {
     CScriptParseTreeNode* l_pNode = AllocateNode();
-    l_pNode->Clear();
     l_pNode->m_nKind = a_nKind;
     l_pNode->m_pLeft = a_pLeft;
     l_pNode->m_pRight = a_pRight;
@@ -100,10 +104,10 @@ CScriptParseTreeNode* CScriptCompiler::DuplicateTree(const CScriptParseTreeNode*
         l_pCopy->m_nResultType = l_pSource->m_nResultType;
         l_pCopy->m_nStackPointer = l_pSource->m_nStackPointer;
         if (l_pSource->m_psStringData != nullptr) {
-            l_pCopy->m_psStringData = new CTavString(*l_pSource->m_psStringData);
+            l_pCopy->m_psStringData = m_cNodeTexts.Copy(*l_pSource->m_psStringData);
         }
         if (l_pSource->m_psResultTypeName != nullptr) {
-            l_pCopy->m_psResultTypeName = new CTavString(*l_pSource->m_psResultTypeName);
+            l_pCopy->m_psResultTypeName = m_cNodeTexts.Copy(*l_pSource->m_psResultTypeName);
         }
         *l_ppTarget = l_pCopy;
         if (l_pSource->m_pLeft != nullptr) {
@@ -197,8 +201,7 @@ void CScriptCompiler::DeleteStackTrees()
     }
 }
 
-void CScriptCompiler::PushStackEntry(int32_t a_nRule, int32_t a_nAlternative, int32_t a_nStep,
-                                     CScriptParseTreeNode* a_pNode)
+void CScriptCompiler::GrowParseStack()
 {
     if (m_pSRStack == nullptr) {
         m_pSRStack = std::make_unique<CScriptParseStackEntry[]>(kInitialParseStackSize);
@@ -214,29 +217,20 @@ void CScriptCompiler::PushStackEntry(int32_t a_nRule, int32_t a_nAlternative, in
         m_pSRStack = std::move(l_pStack);
         m_nSRStackEntries = l_nEntries;
     }
-    ++m_nSRStackTop;
-    m_pSRStack[m_nSRStackTop] = {a_nRule, a_nAlternative, a_nStep, a_pNode, nullptr};
 }
 
-bool CScriptCompiler::PopStackEntry(int32_t& r_nRule, int32_t& r_nAlternative, int32_t& r_nStep,
-                                    CScriptParseTreeNode*& r_pNode, CScriptParseTreeNode*& r_pReturnTree)
+// Clearing the nodes one by one would only touch memory that the next compile builds afresh
+// anyway; no entry of the stack and no list keeps pointing into the pool.
+void CScriptCompiler::DropCompileTrees()
 {
-    if (m_nSRStackTop < 0 || m_pSRStack == nullptr) {
-        return false;
+    for (int32_t i = 0; i <= m_nSRStackTop; ++i) {
+        m_pSRStack[i].m_pNode = nullptr;
+        m_pSRStack[i].m_pReturnTree = nullptr;
     }
-    const CScriptParseStackEntry& l_entry = m_pSRStack[m_nSRStackTop];
-    r_nRule = l_entry.m_nRule;
-    r_nAlternative = l_entry.m_nAlternative;
-    r_nStep = l_entry.m_nStep;
-    r_pNode = l_entry.m_pNode;
-    r_pReturnTree = l_entry.m_pReturnTree;
-    --m_nSRStackTop;
-    return true;
-}
-
-void CScriptCompiler::SetStackReturnTree(CScriptParseTreeNode* a_pTree)
-{
-    if (m_nSRStackTop >= 0 && m_pSRStack != nullptr) {
-        m_pSRStack[m_nSRStackTop].m_pReturnTree = a_pTree;
+    m_pGlobalVariableParseTree = nullptr;
+    m_pGlobalVariableTail = nullptr;
+    if (m_pParseTreeNodeBlockHead != nullptr) {
+        m_pCurrentParseTreeNodeBlock = m_pParseTreeNodeBlockHead;
+        m_nParseTreeNodeBlockEmptyNodes = CScriptParseTreeNodeBlock::kNodes;
     }
 }

@@ -7,7 +7,7 @@
 
 CScriptErrorReporter::CScriptErrorReporter() : m_nErrorLines(0) {}
 
-CTavString CScriptErrorReporter::GetErrorText(int32_t a_nCode) const
+CTavString CScriptErrorReporter::GetErrorText(int32_t a_nCode, const CTavString& a_sDetail) const
 {
     if (g_pTlkTable != nullptr && a_nCode < 0) {
         CTlkFetchResult l_result;
@@ -20,7 +20,14 @@ CTavString CScriptErrorReporter::GetErrorText(int32_t a_nCode) const
         }
     }
     CTavString l_sText;
-    l_sText.Format("Error %d", a_nCode);
+    const auto l_it = m_ownTexts.find(a_nCode);
+    if (l_it == m_ownTexts.end()) {
+        l_sText.Format("Error %d", a_nCode);
+    } else if (a_sDetail.IsEmpty()) {
+        l_sText.Format("Error %d: %s", a_nCode, l_it->second.CStr());
+    } else {
+        l_sText.Format("Error %d: %s (%s)", a_nCode, l_it->second.CStr(), a_sDetail.CStr());
+    }
     return l_sText;
 }
 

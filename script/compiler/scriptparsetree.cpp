@@ -1,58 +1,31 @@
 #include "scriptcompiler/scriptparsetree.h"
 
-CScriptParseTreeNode::CScriptParseTreeNode()
-    : m_nKind(0),
-      m_psStringData(nullptr),
-      m_nIntegerData(0),
-      m_nIntegerData2(0),
-      m_nIntegerData3(0),
-      m_nIntegerData4(0),
-      m_fFloatData(0.0f),
-      m_fVectorData{0.0f, 0.0f, 0.0f},
-      m_nFileReference(-1),
-      m_nLine(0),
-      m_nChar(0),
-      m_pLeft(nullptr),
-      m_pRight(nullptr),
-      m_nResultType(0),
-      m_psResultTypeName(nullptr),
-      m_nStackPointer(0)
-{
-}
+#include <type_traits>
 
-CScriptParseTreeNode::~CScriptParseTreeNode()
-{
-    delete m_psStringData;
-    delete m_psResultTypeName;
-}
+// Blocks are dropped without visiting their nodes.
+static_assert(std::is_trivially_destructible_v<CScriptParseTreeNode>);
 
-void CScriptParseTreeNode::Clear()
+const CTavString* CScriptNodeTextPool::Intern(const char* a_pText, int32_t a_nLength)
 {
-    delete m_psStringData;
-    delete m_psResultTypeName;
-    m_psStringData = nullptr;
-    m_psResultTypeName = nullptr;
-    m_nKind = 0;
-    m_nIntegerData = 0;
-    m_nIntegerData2 = 0;
-    m_nIntegerData3 = 0;
-    m_nIntegerData4 = 0;
-    m_fFloatData = 0.0f;
-    m_fVectorData[0] = m_fVectorData[1] = m_fVectorData[2] = 0.0f;
-    m_nFileReference = -1;
-    m_nLine = 0;
-    m_nChar = 0;
-    m_pLeft = nullptr;
-    m_pRight = nullptr;
-    m_nResultType = 0;
-    m_nStackPointer = 0;
-}
-
-CScriptParseTreeNodeBlock::CScriptParseTreeNodeBlock() : m_pNextBlock(nullptr) {}
-
-void CScriptParseTreeNodeBlock::ResetNodeBlock()
-{
-    for (CScriptParseTreeNode& l_node : m_pNodes) {
-        l_node.Clear();
+    const std::string_view l_key(a_pText, a_nLength > 0 ? static_cast<size_t>(a_nLength) : 0);
+    const auto l_it = m_texts.find(l_key);
+    if (l_it != m_texts.end()) {
+        return l_it->second.get();
     }
+    auto l_pText = std::make_unique<CTavString>(a_pText, static_cast<int>(l_key.size()));
+    const CTavString* l_pResult = l_pText.get();
+    m_texts.emplace(std::string(l_key), std::move(l_pText));
+    return l_pResult;
+}
+
+const CTavString* CScriptNodeTextPool::Copy(const CTavString& a_sText)
+{
+    m_copies.push_back(std::make_unique<CTavString>(a_sText));
+    return m_copies.back().get();
+}
+
+void CScriptNodeTextPool::Clear()
+{
+    m_texts.clear();
+    m_copies.clear();
 }

@@ -1,25 +1,25 @@
 // qdscriptc: the script compiler on the command line. Tests and the demo content use it to turn
-// script sources into byte code.
-//
-//   qdscriptc [-s spec.nss] [-i folder]... [-o folder] [-c] [-l] [-g] [-t talk.tlk] script.nss...
-//
-//   -s  the identifier specification (default: "qdscript" found in the source folders)
-//   -i  a folder searched for included files (several may be given; the first one wins)
-//   -o  the folder that receives <name>.ncs and <name>.ndb (default: the working directory)
-//   -c  compile conditional scripts (StartingConditional instead of main)
-//   -l  write the text listing instead of byte code
-//   -g  write no debug information
-//   -t  a talk table that holds the texts of the error messages
+// script sources into byte code. The options and the identifier specification are explained by
+// "qdscriptc --help" (kHelp below).
 //
 // Sources are found through the resource manager like every other resource: each folder becomes a
 // directory table, a script's own folder before the include folders before the identifier specification's.
 // Error lines go to the standard error stream; the exit code is 0 when every script compiled, 1
-// when one failed, 2 for a wrong command line.
+// when one failed or the identifier specification has an error, 2 for a wrong command line.
+//
+// Without a talk table (or for codes it has no text for) the error texts come from our own table,
+// scripterrors.txt in the rules data folder: "<code> <text>" a line.
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "scriptcompiler/scriptcompiler.h"
@@ -32,6 +32,51 @@
 namespace {
 
 constexpr const char* kOutputAlias = "QDSCRIPTC_OUT";
+constexpr const char* kListingAlias = "QDSCRIPTC_LST";
+
+#ifndef QDV_RULES_DATA_DIR
+#define QDV_RULES_DATA_DIR "data/rules"
+#endif
+constexpr const char* kErrorTextsFile = QDV_RULES_DATA_DIR "/scripterrors.txt";
+
+const char* const kHelp =
+    "usage: qdscriptc [options] script.nss...\n"
+    "\n"
+    "Compiles each script into <name>.ncs (byte code) and <name>.ndb (debug information).\n"
+    "\n"
+    "options:\n"
+    "  -s spec.nss    the identifier specification (default: \"qdscript\", looked for in the\n"
+    "                 include folders and the script's own folder)\n"
+    "  -i folder      a folder searched for included files; may be given several times, the\n"
+    "                 first one given wins; a script's own folder is searched before them all\n"
+    "  -o folder      the folder that receives the output (default: the working directory;\n"
+    "                 made when missing)\n"
+    "  -c             compile conditional scripts: the entry function is\n"
+    "                 \"int StartingConditional()\" instead of \"void main()\"\n"
+    "  -l             also write the text listing of the byte code, as <name>.lst beside it\n"
+    "  -g             write no debug information (.ndb)\n"
+    "  -t talk.tlk    a talk table that holds the texts of the error messages (string reference\n"
+    "                 = minus the error code); codes it has no text for use our own short texts\n"
+    "  -h, --help     this text\n"
+    "\n"
+    "The identifier specification is a script source that declares, in script syntax, what the\n"
+    "game offers every script: the engine commands, numbered in the order they are declared\n"
+    "(their parameters may have defaults), named constants, and up to ten engine structure\n"
+    "types. Scripts are compiled against it and the byte code calls commands by number, so it\n"
+    "must be the same specification the game runs with. For example:\n"
+    "\n"
+    "    #define ENGINE_NUM_STRUCTURES 1\n"
+    "    #define ENGINE_STRUCTURE_0 effect\n"
+    "    int    TRUE = 1;\n"
+    "    float  HALF = 0.5;\n"
+    "    void   PrintString(string sText);             // command 0\n"
+    "    object GetNearest(object o = OBJECT_SELF);    // command 1\n"
+    "    effect EffectHeal(int nAmount = 1);           // command 2\n"
+    "\n"
+    "An error in the specification is reported as such and no script is compiled.\n"
+    "\n"
+    "Error lines read <file>.nss(<line>): <message>. Exit code: 0 when every script compiled,\n"
+    "1 when one failed or the specification has an error, 2 for a wrong command line.\n";
 
 struct Options {
     std::string m_sSpecification;
@@ -42,12 +87,14 @@ struct Options {
     bool m_bDebugInfo = true;
     std::string m_sTalkTable;
     std::vector<std::string> m_scripts;
+    bool m_bHelp = false;
 };
 
 void PrintUsage()
 {
     std::fprintf(stderr,
-                 "usage: qdscriptc [-s spec.nss] [-i folder]... [-o folder] [-c] [-l] [-g] [-t talk.tlk] script.nss...\n");
+                 "usage: qdscriptc [-s spec.nss] [-i folder]... [-o folder] [-c] [-l] [-g] [-t talk.tlk] script.nss...\n"
+                 "       qdscriptc --help\n");
 }
 
 bool ParseArguments(int argc, char** argv, Options& r_options)
@@ -77,6 +124,9 @@ bool ParseArguments(int argc, char** argv, Options& r_options)
             r_options.m_bListing = true;
         } else if (l_sArgument == "-g") {
             r_options.m_bDebugInfo = false;
+        } else if (l_sArgument == "-h" || l_sArgument == "--help") {
+            r_options.m_bHelp = true;
+            return true;
         } else if (!l_sArgument.empty() && l_sArgument[0] == '-') {
             return false;
         } else {
@@ -126,6 +176,48 @@ std::string Folder(const std::string& a_sPath)
     return l_sFolder.empty() ? "." : l_sFolder;
 }
 
+// Our own error texts: "<code> <text>" a line; blank lines and lines starting with "#" are skipped.
+std::unordered_map<int32_t, CTavString> ReadErrorTexts(const char* a_pPath)
+{
+    std::unordered_map<int32_t, CTavString> l_texts;
+    std::ifstream l_file(a_pPath);
+    std::string l_sLine;
+    while (std::getline(l_file, l_sLine)) {
+        if (!l_sLine.empty() && l_sLine.back() == '\r') {
+            l_sLine.pop_back();
+        }
+        if (l_sLine.empty() || l_sLine[0] == '#') {
+            continue;
+        }
+        char* l_pEnd = nullptr;
+        const long l_nCode = std::strtol(l_sLine.c_str(), &l_pEnd, 10);
+        if (l_pEnd == l_sLine.c_str() || *l_pEnd != ' ' || l_nCode >= 0 || l_nCode < INT32_MIN) {
+            continue;
+        }
+        l_texts[static_cast<int32_t>(l_nCode)] = CTavString(l_pEnd + 1);
+    }
+    return l_texts;
+}
+
+// The listing is compiled into a folder of its own, since the compiler names it like the byte
+// code; it then moves beside the byte code as <name>.lst.
+bool MoveListing(const std::filesystem::path& a_listingFolder, const std::string& a_sOutput)
+{
+    std::error_code l_error;
+    bool l_bMoved = false;
+    for (const auto& l_entry : std::filesystem::directory_iterator(a_listingFolder, l_error)) {
+        if (!l_entry.is_regular_file() || l_entry.path().extension() != ".ncs") {
+            continue;
+        }
+        std::filesystem::path l_target = std::filesystem::path(a_sOutput) / l_entry.path().filename();
+        l_target.replace_extension(".lst");
+        std::filesystem::copy_file(l_entry.path(), l_target, std::filesystem::copy_options::overwrite_existing, l_error);
+        l_bMoved = !l_error;
+        std::filesystem::remove(l_entry.path(), l_error);
+    }
+    return l_bMoved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -134,6 +226,10 @@ int main(int argc, char** argv)
     if (!ParseArguments(argc, argv, l_options)) {
         PrintUsage();
         return 2;
+    }
+    if (l_options.m_bHelp) {
+        std::fputs(kHelp, stdout);
+        return 0;
     }
 
     CTavBase l_base;
@@ -171,10 +267,17 @@ int main(int argc, char** argv)
             }
         }
 
+        std::filesystem::path l_listingFolder;
+        if (l_options.m_bListing) {
+            l_listingFolder = std::filesystem::temp_directory_path(l_error) /
+                              ("qdscriptc" + std::to_string(static_cast<long>(getpid())));
+            std::filesystem::create_directories(l_listingFolder, l_error);
+            l_base.m_pAliases->Add(kListingAlias, l_listingFolder.string().c_str());
+        }
+
         CScriptCompiler l_compiler;
-        l_compiler.SetOutputAlias(kOutputAlias);
+        l_compiler.SetOwnErrorTexts(ReadErrorTexts(kErrorTextsFile));
         l_compiler.SetCompileConditionalFile(l_options.m_bConditional ? 1 : 0);
-        l_compiler.SetOutputListing(l_options.m_bListing ? 1 : 0);
         l_compiler.SetGenerateDebuggerOutput(l_options.m_bDebugInfo ? 1 : 0);
 
         bool l_bSpecificationSet = false;
@@ -183,9 +286,30 @@ int main(int argc, char** argv)
             if (!l_bSpecificationSet) {
                 l_compiler.SetIdentifierSpecification(l_sSpecification.c_str());
                 l_bSpecificationSet = true;
+                // Every script would fail against a broken specification, or worse, compile
+                // against half of it: stop here, naming the specification.
+                if (l_compiler.GetErrorLineCount() > 0) {
+                    std::fprintf(stderr, "qdscriptc: error in the identifier specification %s:\n%s",
+                                 l_options.m_sSpecification.empty() ? l_sSpecification.c_str()
+                                                                    : l_options.m_sSpecification.c_str(),
+                                 l_compiler.GetLastError().CStr());
+                    l_nExit = 1;
+                    break;
+                }
             }
             const std::string l_sName = BaseName(l_sScript);
-            const int32_t l_nResult = l_compiler.CompileFile(l_sName.c_str());
+            l_compiler.SetOutputAlias(kOutputAlias);
+            l_compiler.SetOutputListing(0);
+            int32_t l_nResult = l_compiler.CompileFile(l_sName.c_str());
+            if (l_nResult == 0 && l_options.m_bListing) {
+                // Same options, so the listing shows the line traces of the debug information.
+                l_compiler.SetOutputAlias(kListingAlias);
+                l_compiler.SetOutputListing(1);
+                l_nResult = l_compiler.CompileFile(l_sName.c_str());
+                if (l_nResult == 0 && !MoveListing(l_listingFolder, l_sOutput)) {
+                    l_nResult = SCRIPT_ERROR_WRITE_FAILED;
+                }
+            }
             if (l_nResult == 0) {
                 continue;
             }
@@ -197,6 +321,9 @@ int main(int argc, char** argv)
             } else {
                 std::fputs(l_compiler.GetLastError().CStr(), stderr);
             }
+        }
+        if (!l_listingFolder.empty()) {
+            std::filesystem::remove_all(l_listingFolder, l_error);
         }
     }
 

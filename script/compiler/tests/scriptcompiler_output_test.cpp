@@ -142,6 +142,39 @@ TEST(ScriptCompilerOutputTest, EntryStubErrorsAnswerTheirOwnCode)
     }
 }
 
+TEST(ScriptCompilerOutputTest, OwnTextsStandInForTheTalkTableAndNameTheIdentifierOrFile)
+{
+    struct Case {
+        bool m_bTalkTable;
+        const char* m_pSource;
+        const char* m_pLine;
+    };
+    const Case l_aCases[] = {
+        {false, "void main() {\n  b = 3;\n}", "script.nss(2): Error -582: variable not declared (b)\n"},
+        {false, "void main() { int a; int a; }", "script.nss(1): Error -581: declared twice (a)\n"},
+        {false, "#include \"nothere\"\nvoid main() {}", "script.nss(1): Error -603: file not found (nothere)\n"},
+        {false, "void main() { x = (1; }", "script.nss(1): Error -566: syntax error\n"},
+        {false, "void main() { F(); }", "script.nss(1): Error -622: unknown identifier (F)\n"},
+        {false, "void main() { else }", "script.nss(1): Error -6823\n"},  // no text of ours either
+        // The talk table's texts win; ours fill only its gaps.
+        {true, "void main() {\n  b = 3;\n}", "script.nss(2): Variable not declared\n"},
+        {true, "void main() { else }", "script.nss(1): Error -6823: else without if\n"},
+    };
+    for (const Case& c : l_aCases) {
+        CompileRunFixture f;
+        if (c.m_bTalkTable) {
+            f.UseErrorTexts();
+        }
+        f.m_pCompiler->SetOwnErrorTexts({{-566, "syntax error"}, {-581, "declared twice"}, {-582, "variable not declared"},
+                                         {-603, "file not found"}, {-622, "unknown identifier"}});
+        if (c.m_bTalkTable) {
+            f.m_pCompiler->SetOwnErrorTexts({{-582, "variable not declared"}, {-6823, "else without if"}});
+        }
+        EXPECT_LT(f.Compile("script", c.m_pSource), 0) << c.m_pSource;
+        EXPECT_EQ(f.LastError(), c.m_pLine) << c.m_pSource;
+    }
+}
+
 TEST(ScriptCompilerOutputTest, UndefinedIdentifierOfTheParserNamesItInTheLine)
 {
     CompileRunFixture f;

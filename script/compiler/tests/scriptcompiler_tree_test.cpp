@@ -12,9 +12,9 @@ TEST(ParseTreeTest, DuplicateTreeCopiesValuesAndTextsDeeply)
     CompilerFixture f;
     CScriptCompiler& c = f.m_compiler;
     CScriptParseTreeNode* l_pLeft = c.CreateNode(NODE_VARIABLE);
-    l_pLeft->m_psStringData = new CTavString("s");
+    l_pLeft->m_psStringData = c.m_cNodeTexts.Intern("s", 1);
     CScriptParseTreeNode* l_pRight = c.CreateNode(NODE_VARIABLE);
-    l_pRight->m_psStringData = new CTavString("field");
+    l_pRight->m_psStringData = c.m_cNodeTexts.Intern("field", 5);
     CScriptParseTreeNode* l_pPart = c.CreateNode(NODE_STRUCTURE_PART, l_pLeft, l_pRight);
     l_pPart->m_nLine = 7;
     l_pPart->m_nIntegerData2 = 11;

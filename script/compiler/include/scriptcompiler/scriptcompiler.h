@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "scriptcompiler/scriptcompileridlist.h"
@@ -215,6 +216,10 @@ public:
     void CleanUpAfterCompiles();
     // The last error line written ("<file>.nss(<line>): <message>\n").
     const CTavString& GetLastError() const { return m_cErrorReporter.GetLastError(); }
+    // Error lines written so far, including those of reading the identifier specification.
+    int32_t GetErrorLineCount() const { return m_cErrorReporter.GetErrorLineCount(); }
+    // Short texts of the error codes for when the talk table has none (see CScriptErrorReporter).
+    void SetOwnErrorTexts(std::unordered_map<int32_t, CTavString> a_texts) { m_cErrorReporter.SetOwnTexts(std::move(a_texts)); }
     const CScriptErrorReporter& GetErrorReporter() const { return m_cErrorReporter; }
 
     // --- Lexer (scriptcompiler_lexer.cpp) ------------------------------------------------
@@ -253,6 +258,24 @@ public:
     // --- Identifier specification (scriptcompiler_specification.cpp) -------------------------
     int32_t ParseIdentifierSpecification();
     int32_t HandleSpecificationToken();
+    CScriptCompilerIdListEntry* SpecificationEntry();
+    int32_t SpecificationParameter();
+    int32_t SpecificationMove(int32_t a_nFrom, int32_t a_nTo);
+    int32_t SpecificationComma();
+    int32_t SpecificationEndOfDeclaration();
+    int32_t SpecificationType(int32_t a_nToken);
+    int32_t SpecificationName();
+    int32_t SpecificationNewEntry();
+    int32_t SpecificationAssign();
+    int32_t SpecificationMinus();
+    int32_t SpecificationInteger();
+    int32_t SpecificationStructureCount();
+    int32_t SpecificationFloat();
+    int32_t SpecificationString();
+    int32_t SpecificationObject(int32_t a_nValue);
+    int32_t SpecificationVectorStart();
+    int32_t SpecificationVectorEnd();
+    int32_t SpecificationStructureDefinition();
 
     // --- Parse tree and parse stack (scriptcompiler_tree.cpp) ------------------------------
     CScriptParseTreeNode* CreateNode(int32_t a_nKind, CScriptParseTreeNode* a_pLeft = nullptr,
@@ -264,11 +287,40 @@ public:
     // Clears a tree; mode 1 also drops every parse-stack reference to its nodes.
     void DeleteParseTree(int32_t a_nMode, CScriptParseTreeNode* a_pTree);
     void DeleteStackTrees();
+    // Every token passes through several entries: the common case stays inline.
     void PushStackEntry(int32_t a_nRule, int32_t a_nAlternative, int32_t a_nStep,
-                        CScriptParseTreeNode* a_pNode = nullptr);
+                        CScriptParseTreeNode* a_pNode = nullptr)
+    {
+        if (m_pSRStack == nullptr || m_nSRStackTop + 2 >= m_nSRStackEntries) {
+            GrowParseStack();
+        }
+        ++m_nSRStackTop;
+        m_pSRStack[m_nSRStackTop] = {a_nRule, a_nAlternative, a_nStep, a_pNode, nullptr};
+    }
     bool PopStackEntry(int32_t& r_nRule, int32_t& r_nAlternative, int32_t& r_nStep,
-                       CScriptParseTreeNode*& r_pNode, CScriptParseTreeNode*& r_pReturnTree);
-    void SetStackReturnTree(CScriptParseTreeNode* a_pTree);
+                       CScriptParseTreeNode*& r_pNode, CScriptParseTreeNode*& r_pReturnTree)
+    {
+        if (m_nSRStackTop < 0 || m_pSRStack == nullptr) {
+            return false;
+        }
+        const CScriptParseStackEntry& l_entry = m_pSRStack[m_nSRStackTop];
+        r_nRule = l_entry.m_nRule;
+        r_nAlternative = l_entry.m_nAlternative;
+        r_nStep = l_entry.m_nStep;
+        r_pNode = l_entry.m_pNode;
+        r_pReturnTree = l_entry.m_pReturnTree;
+        --m_nSRStackTop;
+        return true;
+    }
+    void SetStackReturnTree(CScriptParseTreeNode* a_pTree)
+    {
+        if (m_nSRStackTop >= 0 && m_pSRStack != nullptr) {
+            m_pSRStack[m_nSRStackTop].m_pReturnTree = a_pTree;
+        }
+    }
+    void GrowParseStack();
+    // The end of a compile: every node of it is dead; the pool starts over at its first block.
+    void DropCompileTrees();
 
     // --- Grammar (scriptcompiler_parser.cpp) ------------------------------------------------
     // One token: 0 when consumed, else a negative error code.
@@ -338,6 +390,7 @@ public:
     void TraceVariableOut(int32_t a_nVariable, int32_t a_nPosition);
     void RelocateDebugInfo();
     void RelocateFunctionDebugInfo(const CScriptCompilerIdListEntry& a_function);
+    bool RelocateDisjointFunctionDebugInfo(const std::vector<const CScriptCompilerIdListEntry*>& a_functions);
     // "i" "f" "s" "o" "v", "t%04d" (structure index), "e%01d" (engine structure), "?".
     CTavString GetDebugTypeCode(int32_t a_nType, const CTavString& a_sStructureName) const;
     // 0 or -4836; nothing without the debugger output option.
@@ -396,6 +449,7 @@ public:
     CScriptParseTreeNodeBlock* m_pParseTreeNodeBlockHead;
     CScriptParseTreeNodeBlock* m_pCurrentParseTreeNodeBlock;
     int32_t m_nParseTreeNodeBlockEmptyNodes;  // nodes left in the current block, handed out from the top
+    CScriptNodeTextPool m_cNodeTexts;
 
     // Parse stack.
     std::unique_ptr<CScriptParseStackEntry[]> m_pSRStack;
@@ -406,6 +460,8 @@ public:
     std::unique_ptr<CTavString[]> m_psCompileFileNames;
     int32_t m_nNumCompileFileNames;
     int32_t m_nLastCompileFileName;
+    CTavString m_sMissingFile;  // the file an include could not find, named by its error
+    const CTavString* m_pFileNameIndexSlot;  // the include slot whose name m_nLastCompileFileName is, or null
     int32_t m_bCompileFileNamesFull;  // a file could not be entered: the compile fails
 
     // Global variable declarations and structure definitions of the compile.
@@ -474,6 +530,7 @@ public:
     // Label and reference tables; labels chained in buckets by identifier modulo 512.
     std::vector<CScriptCompilerLabelEntry> m_aLabels;
     int32_t m_anLabelBuckets[kLabelBuckets];
+    int32_t m_anLabelTails[kLabelBuckets];  // last label of each chain, -1 when empty
     std::vector<CScriptCompilerReferenceEntry> m_aReferences;
     int32_t m_nFinalBinarySize;
     std::vector<uint8_t> m_aCompactScratch;
@@ -508,6 +565,18 @@ private:
     int32_t ParseBlock(const CScriptParseStackEntry& a_entry);
     int32_t ParseStatementList(const CScriptParseStackEntry& a_entry);
     int32_t ParseStatement(const CScriptParseStackEntry& a_entry);
+    int32_t ParseStatementStart();
+    int32_t ParseBlockStatement(const CScriptParseStackEntry& a_entry);
+    int32_t ParseCallStatement(const CScriptParseStackEntry& a_entry);
+    int32_t ParseIfStatement(const CScriptParseStackEntry& a_entry);
+    int32_t ParseSwitchStatement(const CScriptParseStackEntry& a_entry);
+    int32_t ParseReturnStatement(const CScriptParseStackEntry& a_entry);
+    int32_t ParseWhileStatement(const CScriptParseStackEntry& a_entry);
+    int32_t ParseDoStatement(const CScriptParseStackEntry& a_entry);
+    int32_t ParseForStatement(const CScriptParseStackEntry& a_entry);
+    int32_t ParseDeclarationStatement(const CScriptParseStackEntry& a_entry);
+    int32_t ParseExpressionStatement(const CScriptParseStackEntry& a_entry);
+    int32_t ParseLabelOrJumpStatement(const CScriptParseStackEntry& a_entry);
     int32_t ParseReturnType(const CScriptParseStackEntry& a_entry);
     int32_t ParseType(const CScriptParseStackEntry& a_entry);
     int32_t ParseVariableList(const CScriptParseStackEntry& a_entry);

@@ -1,9 +1,11 @@
 // The one way the script compiler reports an error: a line "<file>.nss(<line>): <message>" whose
 // message is the talk-table string at minus the error code. The line goes to the program's debug
-// log and is kept as the last error text for callers that show it.
+// log and is kept as the last error text for callers that show it. For codes the talk table has
+// no text for, the caller may give texts of its own.
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "tavbase/tavstring.h"
 
@@ -14,7 +16,12 @@ public:
     // The message of an error code: the main talk table's string at reference -code (read from the
     // first table of the pair). When the talk table has no text for it the message says only
     // "Error <code>", so a missing text never hides which error it was.
-    CTavString GetErrorText(int32_t a_nCode) const;
+    CTavString GetErrorText(int32_t a_nCode) const { return GetErrorText(a_nCode, CTavString()); }
+    // The same; when the talk table has no text but the caller's own texts have one, the message is
+    // "Error <code>: <text>", followed by " (<detail>)" when a detail (the identifier or file the
+    // error is about) is given.
+    CTavString GetErrorText(int32_t a_nCode, const CTavString& a_sDetail) const;
+    void SetOwnTexts(std::unordered_map<int32_t, CTavString> a_texts) { m_ownTexts = std::move(a_texts); }
 
     // Writes "%s.nss(%d): %s\n" (file, line, message), or "%s.nss: %s\n" for a line below 1; a
     // file name that begins with "!" is written without it and without ".nss". Code -1 (already
@@ -28,5 +35,6 @@ public:
 
 private:
     CTavString m_sLastError;
+    std::unordered_map<int32_t, CTavString> m_ownTexts;
     int32_t m_nErrorLines;
 };

@@ -1,11 +1,23 @@
-// Parse-tree nodes of the script compiler and the blocks they are pooled in.
+// Parse-tree nodes of the script compiler, the blocks they are pooled in and the pool of their
+// texts.
 //
 // One tree per compile (the main script and every file it includes). Nodes are never freed one
-// by one: they live in blocks of 4096 owned by the compiler and are cleared when the pool reuses
-// their block. The node kinds are shared with the code generator (ORDER NODE).
+// by one: they live in blocks of 4096 owned by the compiler and are built afresh each time the
+// pool hands one out, so a block costs nothing until its nodes are used. Their texts (names,
+// string constants, structure names) live in the compile's text pool, one copy per distinct
+// text, and are never changed once made. The node kinds are shared with the code generator
+// (ORDER NODE).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "tavbase/tavstring.h"
 
@@ -97,42 +109,85 @@ enum : int32_t {
 
 class CScriptParseTreeNode {
 public:
-    CScriptParseTreeNode();
-    ~CScriptParseTreeNode();
+    CScriptParseTreeNode() = default;
     CScriptParseTreeNode(const CScriptParseTreeNode&) = delete;
     CScriptParseTreeNode& operator=(const CScriptParseTreeNode&) = delete;
 
-    // Frees both texts and zeroes every field; the file index becomes -1.
-    void Clear();
+    // Zeroes every field and drops both texts; the file index becomes -1.
+    void Clear()
+    {
+        m_nKind = 0;
+        m_psStringData = nullptr;
+        m_nIntegerData = m_nIntegerData2 = m_nIntegerData3 = m_nIntegerData4 = 0;
+        m_fFloatData = 0.0f;
+        m_fVectorData[0] = m_fVectorData[1] = m_fVectorData[2] = 0.0f;
+        m_nFileReference = -1;
+        m_nLine = m_nChar = 0;
+        m_pLeft = m_pRight = nullptr;
+        m_nResultType = 0;
+        m_psResultTypeName = nullptr;
+        m_nStackPointer = 0;
+    }
 
-    int32_t m_nKind;                 // node kind
-    CTavString* m_psStringData;      // owned: names, string constants, structure names
-    int32_t m_nIntegerData;          // integer constants; 0/1 of object constants
-    int32_t m_nIntegerData2;         // three words of the code generator
-    int32_t m_nIntegerData3;
-    int32_t m_nIntegerData4;
-    float m_fFloatData;
-    float m_fVectorData[3];
-    int32_t m_nFileReference;        // index into the compile's file-name table, -1 when unset
-    int32_t m_nLine;
-    int32_t m_nChar;
-    CScriptParseTreeNode* m_pLeft;
-    CScriptParseTreeNode* m_pRight;
-    int32_t m_nResultType;           // result type code, filled by the code generator
-    CTavString* m_psResultTypeName;  // owned: result structure name, filled by the code generator
-    int32_t m_nStackPointer;         // saved stack depth, filled by the code generator
+    // Pointers and 32-bit words are grouped so that a node carries no padding: a large script
+    // holds over a hundred thousand of them.
+    int32_t m_nKind = 0;                             // node kind
+    int32_t m_nIntegerData = 0;                      // integer constants; 0/1 of object constants
+    const CTavString* m_psStringData = nullptr;      // names, string constants, structure names (text pool)
+    int32_t m_nIntegerData2 = 0;                     // three words of the code generator
+    int32_t m_nIntegerData3 = 0;
+    int32_t m_nIntegerData4 = 0;
+    float m_fFloatData = 0.0f;
+    float m_fVectorData[3] = {0.0f, 0.0f, 0.0f};
+    int32_t m_nFileReference = -1;                   // index into the compile's file-name table, -1 when unset
+    CScriptParseTreeNode* m_pLeft = nullptr;
+    CScriptParseTreeNode* m_pRight = nullptr;
+    const CTavString* m_psResultTypeName = nullptr;  // result structure name (text pool), filled by the code generator
+    int32_t m_nLine = 0;
+    int32_t m_nChar = 0;
+    int32_t m_nResultType = 0;                       // result type code, filled by the code generator
+    int32_t m_nStackPointer = 0;                     // saved stack depth, filled by the code generator
 };
 
+// Storage for 4096 nodes; a node exists once the pool has handed out its place (NewNode builds it).
 class CScriptParseTreeNodeBlock {
 public:
     static constexpr int32_t kNodes = 4096;
 
-    CScriptParseTreeNodeBlock();
-    // Clears every node of the block.
-    void ResetNodeBlock();
+    CScriptParseTreeNodeBlock() {}  // the storage stays untouched until its nodes are handed out
+    CScriptParseTreeNodeBlock(const CScriptParseTreeNodeBlock&) = delete;
+    CScriptParseTreeNodeBlock& operator=(const CScriptParseTreeNodeBlock&) = delete;
 
-    CScriptParseTreeNode m_pNodes[kNodes];
-    CScriptParseTreeNodeBlock* m_pNextBlock;
+    // A fresh node in place a_nIndex (0 to 4095); whatever stood there before is forgotten.
+    CScriptParseTreeNode* NewNode(int32_t a_nIndex)
+    {
+        return new (m_aStorage + static_cast<size_t>(a_nIndex) * sizeof(CScriptParseTreeNode)) CScriptParseTreeNode();
+    }
+
+    CScriptParseTreeNodeBlock* m_pNextBlock = nullptr;
+
+private:
+    alignas(CScriptParseTreeNode) unsigned char m_aStorage[kNodes * sizeof(CScriptParseTreeNode)];
+};
+
+// The texts of one compile's nodes: each distinct text is made once and shared by every node
+// that carries it. Texts stay valid until Clear (the start of the next compile).
+class CScriptNodeTextPool {
+public:
+    // The pool's text with these bytes, made on first use.
+    const CTavString* Intern(const char* a_pText, int32_t a_nLength);
+    const CTavString* Intern(const CTavString& a_sText) { return Intern(a_sText.CStr(), a_sText.GetLength()); }
+    // A text of its own with the same characters, shared with no other node.
+    const CTavString* Copy(const CTavString& a_sText);
+    void Clear();
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view a_text) const { return std::hash<std::string_view>{}(a_text); }
+    };
+    std::unordered_map<std::string, std::unique_ptr<CTavString>, Hash, std::equal_to<>> m_texts;
+    std::vector<std::unique_ptr<CTavString>> m_copies;
 };
 
 // One entry of the parse stack: which grammar rule is active and how far it has got, the subtree
