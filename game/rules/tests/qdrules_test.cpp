@@ -257,8 +257,8 @@ TEST_F(RulesObjectTest, EightBitCountsKeepTheirArraysAndLoopsInStep)
     EXPECT_EQ(r_rules.GetDomain(43)->m_nNameStrref, 3043);
     EXPECT_EQ(r_rules.GetDomain(44), nullptr);
     // Class queries bound race and skill ids by the same counts.
-    EXPECT_EQ(r_rules.m_lstClasses[4].IsClassSkill(44), 0);
-    EXPECT_EQ(r_rules.m_lstClasses[4].CanUseSkill(200), 0);
+    EXPECT_EQ(r_rules.m_lstClasses[4].IsClassSkill(44, &r_rules), 0);
+    EXPECT_EQ(r_rules.m_lstClasses[4].CanUseSkill(200, &r_rules), 0);
 }
 
 // ---- Rule functions ----
