@@ -779,6 +779,7 @@ TEST_F(ResGffTest, FilesWithBadSectionsOrATangledTreeAreRefused)
     const Case l_aCases[] = {
         {"struct array past the end", 8, l_nSize - 12 * 4 + 1, "outside"},
         {"struct count times 12 past the end", 12, 0x40000000, "outside"},
+        {"no structs, not even the top-level one", 12, 0, "no structs"},
         {"field count overflowing 32 bits", 20, 0x15555556, "outside"},
         {"label offset past the end", 24, l_nSize + 1, "outside"},
         {"field data size one too many", 36, l_nSize - l_sample.FieldData() + 1, "outside"},
