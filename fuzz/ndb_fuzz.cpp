@@ -9,8 +9,11 @@
 //         debug information lies in a temporary installation; every message the game sends back
 //         must decode and fit the 4096-byte buffer
 //
+// The harness is made on the first input and destroyed at exit, so that its temporary installation
+// goes away and everything it held is freed before the leak check at exit; run it with leak
+// detection on:
 //   mkdir -p build-fuzz/corpus-ndb
-//   build-fuzz/fuzz/ndb_fuzz -max_total_time=300 build-fuzz/corpus-ndb
+//   build-fuzz/fuzz/ndb_fuzz -max_total_time=300 -detect_leaks=1 build-fuzz/corpus-ndb fuzz/corpus/ndb
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -259,14 +262,14 @@ struct Harness {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
-    static Harness* s_pHarness = new Harness();
+    static Harness s_harness;
     if (a_nSize == 0) {
         return 0;
     }
     if ((a_pData[0] & 1) == 0) {
-        s_pHarness->ReadText(a_pData + 1, a_nSize - 1);
+        s_harness.ReadText(a_pData + 1, a_nSize - 1);
     } else {
-        s_pHarness->Serve(a_pData + 1, a_nSize - 1);
+        s_harness.Serve(a_pData + 1, a_nSize - 1);
     }
     return 0;
 }
