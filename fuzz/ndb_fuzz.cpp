@@ -184,6 +184,16 @@ struct Harness {
         m_pVM->m_nInstructionsExecuted = CVirtualMachine::kMaxInstructions - 200;
     }
 
+    // Gives back what the input took, so that every input frees as much as it allocates and the
+    // fuzzer keeps checking each one for leaks: the machine's stack, and the objects the resource
+    // manager keeps after their last release (among them one for every file name the input made
+    // the debugger look for), which the manager itself frees only when memory runs short.
+    void EndInput()
+    {
+        m_pVM->m_cRunTimeStack.Clear();
+        m_pResMan->FreeCachedResources();
+    }
+
     void ReadText(const uint8_t* a_pData, size_t a_nSize)
     {
         const char* l_pText = reinterpret_cast<const char*>(a_pData);
@@ -234,7 +244,6 @@ struct Harness {
             l_debugger.m_lWatches.element[i].m_bExpanded = 1;
         }
         l_debugger.SendVariables(0);
-        m_pVM->m_cRunTimeStack.Clear();
     }
 
     void Serve(const uint8_t* a_pData, size_t a_nSize)
@@ -247,7 +256,6 @@ struct Harness {
         int32_t l_nPointer = 0x3b - 13;
         m_pVM->RunDebugger(l_nPointer, reinterpret_cast<const uint8_t*>(m_sCode.data()),
                            static_cast<int32_t>(m_sCode.size()));
-        m_pVM->m_cRunTimeStack.Clear();
     }
 
     qdv::test::TempInstall m_install;
@@ -271,5 +279,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     } else {
         s_harness.Serve(a_pData + 1, a_nSize - 1);
     }
+    s_harness.EndInput();
     return 0;
 }
