@@ -9,8 +9,11 @@
 //         debug information lies in a temporary installation; every message the game sends back
 //         must decode and fit the 4096-byte buffer
 //
+// The harness is made on the first input and destroyed at exit, so that its temporary installation
+// goes away and everything it held is freed before the leak check at exit; run it with leak
+// detection on:
 //   mkdir -p build-fuzz/corpus-ndb
-//   build-fuzz/fuzz/ndb_fuzz -max_total_time=300 build-fuzz/corpus-ndb
+//   build-fuzz/fuzz/ndb_fuzz -max_total_time=300 -detect_leaks=1 build-fuzz/corpus-ndb fuzz/corpus/ndb
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -181,6 +184,16 @@ struct Harness {
         m_pVM->m_nInstructionsExecuted = CVirtualMachine::kMaxInstructions - 200;
     }
 
+    // Gives back what the input took, so that every input frees as much as it allocates and the
+    // fuzzer keeps checking each one for leaks: the machine's stack, and the objects the resource
+    // manager keeps after their last release (among them one for every file name the input made
+    // the debugger look for), which the manager itself frees only when memory runs short.
+    void EndInput()
+    {
+        m_pVM->m_cRunTimeStack.Clear();
+        m_pResMan->FreeCachedResources();
+    }
+
     void ReadText(const uint8_t* a_pData, size_t a_nSize)
     {
         const char* l_pText = reinterpret_cast<const char*>(a_pData);
@@ -231,7 +244,6 @@ struct Harness {
             l_debugger.m_lWatches.element[i].m_bExpanded = 1;
         }
         l_debugger.SendVariables(0);
-        m_pVM->m_cRunTimeStack.Clear();
     }
 
     void Serve(const uint8_t* a_pData, size_t a_nSize)
@@ -244,7 +256,6 @@ struct Harness {
         int32_t l_nPointer = 0x3b - 13;
         m_pVM->RunDebugger(l_nPointer, reinterpret_cast<const uint8_t*>(m_sCode.data()),
                            static_cast<int32_t>(m_sCode.size()));
-        m_pVM->m_cRunTimeStack.Clear();
     }
 
     qdv::test::TempInstall m_install;
@@ -259,14 +270,15 @@ struct Harness {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
-    static Harness* s_pHarness = new Harness();
+    static Harness s_harness;
     if (a_nSize == 0) {
         return 0;
     }
     if ((a_pData[0] & 1) == 0) {
-        s_pHarness->ReadText(a_pData + 1, a_nSize - 1);
+        s_harness.ReadText(a_pData + 1, a_nSize - 1);
     } else {
-        s_pHarness->Serve(a_pData + 1, a_nSize - 1);
+        s_harness.Serve(a_pData + 1, a_nSize - 1);
     }
+    s_harness.EndInput();
     return 0;
 }

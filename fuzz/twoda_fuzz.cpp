@@ -16,13 +16,25 @@ void Check(bool a_bCondition)
     }
 }
 
+// A lookup by name walks the labels from the first, so looking every column up by its own label
+// would cost the square of the column count. The lookups go to the first and last columns and to
+// evenly spaced ones between: a bounded number, each checked in full.
+constexpr int32_t kLookupsAtEachEnd = 64;
+constexpr int32_t kSpacedLookups = 64;
+
+bool LooksUp(int32_t a_nColumn, int32_t a_nColumns)
+{
+    const int32_t l_nStride = a_nColumns / kSpacedLookups > 1 ? a_nColumns / kSpacedLookups : 1;
+    return a_nColumn < kLookupsAtEachEnd || a_nColumn >= a_nColumns - kLookupsAtEachEnd || a_nColumn % l_nStride == 0;
+}
+
 void ReadEveryCell(const C2DA& a_table)
 {
     Check(a_table.m_nNumRows >= 0 && a_table.m_nNumColumns >= 0);
     const int32_t l_nRows = a_table.m_nNumRows < 64 ? a_table.m_nNumRows : 64;
     for (int32_t l_nColumn = -1; l_nColumn <= a_table.m_nNumColumns; ++l_nColumn) {
         const bool l_bColumnInRange = l_nColumn >= 0 && l_nColumn < a_table.m_nNumColumns;
-        if (l_bColumnInRange) {
+        if (l_bColumnInRange && LooksUp(l_nColumn, a_table.m_nNumColumns)) {
             const int32_t l_nFound = a_table.GetColumnIndex(a_table.m_pColumnLabel[l_nColumn]);
             Check(l_nFound >= 0 && l_nFound <= l_nColumn);
         }

@@ -225,7 +225,7 @@ uint8_t CQDClass::GetSpellGain(uint8_t a_nClassLevel, uint8_t a_nSpellLevel) con
 }
 
 uint8_t CQDClass::GetSpellsKnown(uint8_t a_nClassLevel, uint8_t a_nSpellLevel, uint8_t a_nClassId, uint8_t a_nRace,
-                                 uint8_t a_nAbilityScore) const
+                                 uint8_t a_nAbilityScore, const CQDRules* a_pRules) const
 {
     if (a_nClassLevel == 0 || a_nClassLevel > kSpellClassLevels || m_pSpellsKnown == nullptr) {
         return 0;
@@ -239,8 +239,8 @@ uint8_t CQDClass::GetSpellsKnown(uint8_t a_nClassLevel, uint8_t a_nSpellLevel, u
     // Spell level 0 has no level below it to look at, so the ability rule starts at level 1.
     if (a_nClassId == 1 && a_nSpellLevel > 0 && l_pKnown[a_nSpellLevel - 1] == 0) {
         int l_nAdjust = 0;
-        if (g_pRules != nullptr && a_nRace < g_pRules->m_nNumRaces && g_pRules->m_lstRaces != nullptr) {
-            l_nAdjust = g_pRules->m_lstRaces[a_nRace].m_nCHAAdjust;
+        if (a_pRules != nullptr && a_nRace < a_pRules->m_nNumRaces && a_pRules->m_lstRaces != nullptr) {
+            l_nAdjust = a_pRules->m_lstRaces[a_nRace].m_nCHAAdjust;
         }
         if (l_nAdjust + a_nAbilityScore < a_nSpellLevel + 10) {
             return 0;
@@ -251,9 +251,9 @@ uint8_t CQDClass::GetSpellsKnown(uint8_t a_nClassLevel, uint8_t a_nSpellLevel, u
 
 // ---- Skills and feats ----
 
-int32_t CQDClass::IsClassSkill(uint16_t a_nSkill) const
+int32_t CQDClass::IsClassSkill(uint16_t a_nSkill, const CQDRules* a_pRules) const
 {
-    if (g_pRules == nullptr || a_nSkill >= g_pRules->m_nNumSkills) {
+    if (a_pRules == nullptr || a_nSkill >= a_pRules->m_nNumSkills) {
         return 0;
     }
     for (uint16_t i = 0; i < m_nNumClassSkills; ++i) {
@@ -264,10 +264,10 @@ int32_t CQDClass::IsClassSkill(uint16_t a_nSkill) const
     return 0;
 }
 
-int CQDClass::CanUseSkill(uint16_t a_nSkill) const
+int CQDClass::CanUseSkill(uint16_t a_nSkill, const CQDRules* a_pRules) const
 {
-    if (g_pRules != nullptr && a_nSkill < g_pRules->m_nNumSkills && g_pRules->m_lstSkills != nullptr &&
-        g_pRules->m_lstSkills[a_nSkill].m_bAllClassesCanUse) {
+    if (a_pRules != nullptr && a_nSkill < a_pRules->m_nNumSkills && a_pRules->m_lstSkills != nullptr &&
+        a_pRules->m_lstSkills[a_nSkill].m_bAllClassesCanUse) {
         return 1;
     }
     for (uint16_t i = 0; i < m_nNumClassSkills; ++i) {
@@ -293,12 +293,12 @@ const CQDClassFeat* CQDClass::FindFeat(uint16_t a_nFeat) const
     return nullptr;
 }
 
-int CQDClass::IsNormalFeat(uint16_t a_nFeat) const
+int CQDClass::IsNormalFeat(uint16_t a_nFeat, const CQDRules* a_pRules) const
 {
     if (const CQDClassFeat* l_pEntry = FindFeat(a_nFeat)) {
         return l_pEntry->m_nListKind & 1;
     }
-    const CQDFeat* l_pFeat = g_pRules != nullptr ? g_pRules->GetFeat(a_nFeat) : nullptr;
+    const CQDFeat* l_pFeat = a_pRules != nullptr ? a_pRules->GetFeat(a_nFeat) : nullptr;
     return l_pFeat != nullptr ? l_pFeat->m_bAllClassesCanUse : 0;
 }
 

@@ -9,12 +9,12 @@
 
 namespace placeable_walk_mesh_cache {
 
-const C2DA* PlaceablesTable()
+const C2DA* PlaceablesTable(const CQDRules* a_pRules)
 {
-    if (g_pRules == nullptr || g_pRules->GetTwoDimArrays() == nullptr) {
+    if (a_pRules == nullptr || a_pRules->GetTwoDimArrays() == nullptr) {
         return nullptr;
     }
-    return g_pRules->GetTwoDimArrays()->m_pPlaceables.get();
+    return a_pRules->GetTwoDimArrays()->m_pPlaceables.get();
 }
 
 }  // namespace placeable_walk_mesh_cache
@@ -29,9 +29,9 @@ void CQDPlaceableWalkMeshCache::Clear()
     m_nCount = 0;
 }
 
-CQDPlaceableWalkMesh* CQDPlaceableWalkMeshCache::GetWalkMesh(int32_t a_nAppearance)
+CQDPlaceableWalkMesh* CQDPlaceableWalkMeshCache::GetWalkMesh(int32_t a_nAppearance, const CQDRules* a_pRules)
 {
-    const C2DA* l_pPlaceables = placeable_walk_mesh_cache::PlaceablesTable();
+    const C2DA* l_pPlaceables = placeable_walk_mesh_cache::PlaceablesTable(a_pRules);
     if (!m_pWalkMeshes) {
         const int32_t l_nRows =
             (l_pPlaceables != nullptr && l_pPlaceables->m_nNumRows > 0) ? l_pPlaceables->m_nNumRows : 0;

@@ -1,11 +1,22 @@
 #include "rulestable.h"
 
+#include "tavbase/tavreslog.h"
+#include "tavbase/tavresman.h"
+
 namespace RulesTable {
 
 std::unique_ptr<C2DA> Load(const CTavString& a_sName)
 {
     auto l_pTable = std::make_unique<C2DA>(CResRef(a_sName));
-    l_pTable->Load2DArray();
+    if (!l_pTable->Load2DArray()) {
+        // Every loader goes on with the empty table, so this line is all that tells of the loss.
+        const CTavString l_sName = l_pTable->m_cResRef.GetResRefStr();
+        if (g_pTavResMan != nullptr && g_pTavResMan->Exists(l_pTable->m_cResRef, TAV_RESTYPE_2DA, nullptr)) {
+            TavResLog("Rules table %s cannot be read", l_sName.CStr());
+        } else {
+            TavResLog("Rules table %s is missing", l_sName.CStr());
+        }
+    }
     return l_pTable;
 }
 

@@ -4,7 +4,8 @@
 //                    not exist gives the table's default value
 //   read if present  true and the value only when the cell exists and holds a value; the caller's
 //                    field keeps its default otherwise
-// A table that cannot be loaded is left with 0 rows, so every loader simply builds nothing.
+// A table that cannot be loaded is left with 0 rows, so every loader simply builds nothing; one
+// line naming it goes to the debug log ("Rules table <name> is missing" / "... cannot be read").
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@
 
 namespace RulesTable {
 
-// A table of that name, loaded; a table that does not load has 0 rows.
+// A table of that name, loaded; a table that does not load has 0 rows and is logged.
 std::unique_ptr<C2DA> Load(const CTavString& a_sName);
 
 // The number of rows as a count that can index an array: never negative.

@@ -143,13 +143,6 @@ CLumarinHolderBase* CLumarinHolderBase::FromHandle(uint32_t a_nHandle)
     return l_it != Registry().m_byHandle.end() ? l_it->second : nullptr;
 }
 
-void CLumarinHolderBase::DeleteAll()
-{
-    while (!Registry().m_byHandle.empty()) {
-        delete Registry().m_byHandle.begin()->second;
-    }
-}
-
 int32_t CLumarinHolderBase::CountLive() { return static_cast<int32_t>(Registry().m_byHandle.size()); }
 
 // ---- Models and texture information ----

@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "lumarin/consolefunc.h"
@@ -15,16 +17,17 @@ namespace {
 ConsoleFunc s_maxTexMemVariable("g_nMaxTexMem", &g_nMaxTexMem);
 
 // The shared holders of one kind, sorted by name (byte order of the lower-cased 16-byte names).
+// The list owns them.
 template <class H>
 struct SharedList {
-    std::vector<H*> m_holders;
+    std::vector<std::unique_ptr<H>> m_holders;
 
     static bool Before(const CResRef& a_a, const CResRef& a_b)
     {
         return std::memcmp(a_a.GetResRef(), a_b.GetResRef(), CResRef::kLength) < 0;
     }
     // The position of the name: the first entry that does not sort before it.
-    typename std::vector<H*>::iterator Position(const CResRef& a_cName)
+    typename std::vector<std::unique_ptr<H>>::iterator Position(const CResRef& a_cName)
     {
         auto l_it = m_holders.begin();
         while (l_it != m_holders.end() && Before((*l_it)->GetName(), a_cName)) {
@@ -35,13 +38,19 @@ struct SharedList {
     H* Find(const CResRef& a_cName)
     {
         const auto l_it = Position(a_cName);
-        return l_it != m_holders.end() && (*l_it)->GetName() == a_cName ? *l_it : nullptr;
+        return l_it != m_holders.end() && (*l_it)->GetName() == a_cName ? l_it->get() : nullptr;
     }
-    void Insert(H* a_pHolder) { m_holders.insert(Position(a_pHolder->GetName()), a_pHolder); }
+    H* Insert(std::unique_ptr<H> a_pHolder)
+    {
+        H* l_pHolder = a_pHolder.get();
+        m_holders.insert(Position(l_pHolder->GetName()), std::move(a_pHolder));
+        return l_pHolder;
+    }
+    // Takes the holder off the list and deletes it.
     void Remove(H* a_pHolder)
     {
         const auto l_it = Position(a_pHolder->GetName());
-        if (l_it != m_holders.end() && *l_it == a_pHolder) {
+        if (l_it != m_holders.end() && l_it->get() == a_pHolder) {
             m_holders.erase(l_it);
         }
     }
@@ -59,6 +68,31 @@ SharedList<CLumarinLayeredTexture>& LayeredTextures()
     return s_layered;
 }
 
+// The unshared holders whose pointers the engine holds, kept until the engine frees the pointer
+// (or the interface goes away).
+std::unordered_map<const CLumarinHolderBase*, std::unique_ptr<CLumarinHolderBase>>& EngineHeld()
+{
+    static std::unordered_map<const CLumarinHolderBase*, std::unique_ptr<CLumarinHolderBase>> s_held;
+    return s_held;
+}
+
+// A holder whose demand succeeded, kept for the engine; the holder is still there to read from.
+template <class H>
+H* HandToEngine(std::unique_ptr<H> a_pHolder)
+{
+    H* l_pHolder = a_pHolder.get();
+    EngineHeld().emplace(l_pHolder, std::move(a_pHolder));
+    return l_pHolder;
+}
+
+// Deletes a holder the engine gave back; anything not handed out is left alone.
+void TakeBackFromEngine(const CLumarinHolderBase* a_pHolder)
+{
+    if (a_pHolder != nullptr) {
+        EngineHeld().erase(a_pHolder);
+    }
+}
+
 // The name as the lists and holders keep it: lower-cased, cut to 16 characters.
 CResRef HolderName(const char* a_pName)
 {
@@ -73,21 +107,17 @@ template <class H>
 H* DemandShared(SharedList<H>& r_list, const CResRef& a_cName, int a_nTries)
 {
     for (int l_nTry = 0; l_nTry < a_nTries; ++l_nTry) {
-        H* l_pHolder = r_list.Find(a_cName);
-        const bool l_bListed = l_pHolder != nullptr;
-        if (!l_bListed) {
-            l_pHolder = new H(a_cName);
-        }
-        if (l_pHolder->Demand()) {
-            if (!l_bListed) {
-                r_list.Insert(l_pHolder);
+        if (H* l_pListed = r_list.Find(a_cName)) {
+            if (l_pListed->Demand()) {
+                return l_pListed;
             }
-            return l_pHolder;
+            r_list.Remove(l_pListed);
+            continue;
         }
-        if (l_bListed) {
-            r_list.Remove(l_pHolder);
+        auto l_pHolder = std::make_unique<H>(a_cName);
+        if (l_pHolder->Demand()) {
+            return r_list.Insert(std::move(l_pHolder));
         }
-        delete l_pHolder;
     }
     return nullptr;
 }
@@ -99,7 +129,6 @@ void ReleaseShared(SharedList<H>& r_list, H* a_pHolder)
     a_pHolder->Release();
     if (a_pHolder->GetEngineUsers() == 0) {
         r_list.Remove(a_pHolder);
-        delete a_pHolder;
     }
 }
 
@@ -136,16 +165,10 @@ CLumarinInterface::CLumarinInterface()
 
 CLumarinInterface::~CLumarinInterface()
 {
-    for (CLumarinLayeredTexture* l_pHolder : LayeredTextures().m_holders) {
-        delete l_pHolder;
-    }
     LayeredTextures().m_holders.clear();
-    for (CLumarinModel* l_pHolder : Models().m_holders) {
-        delete l_pHolder;
-    }
     Models().m_holders.clear();
     // Holders the engine never gave back would otherwise keep their resources demanded for good.
-    CLumarinHolderBase::DeleteAll();
+    EngineHeld().clear();
     FreePaletteTable();
     g_engineHooks = EngineHooks();
 }
@@ -229,22 +252,20 @@ void* CLumarinInterface::EngineLoadResource(const char* a_pName, const char* a_p
         return l_pModel->GetData();
     }
     if (std::strcmp(l_aExtension, "TXI") == 0) {
-        CLumarinTXI* l_pText = new CLumarinTXI(l_cName);
+        auto l_pText = std::make_unique<CLumarinTXI>(l_cName);
         if (!l_pText->Demand()) {
-            delete l_pText;
             return nullptr;
         }
         *r_pSize = static_cast<int>(l_pText->GetSize());
-        return const_cast<char*>(l_pText->GetData());
+        return const_cast<char*>(HandToEngine(std::move(l_pText))->GetData());
     }
     if (std::strcmp(l_aExtension, "TGA") == 0) {
-        CLumarinTexture* l_pTexture = new CLumarinTexture(l_cName);
+        auto l_pTexture = std::make_unique<CLumarinTexture>(l_cName);
         if (!l_pTexture->Demand()) {
-            delete l_pTexture;
             return nullptr;
         }
         *r_pSize = static_cast<int>(l_pTexture->GetSize());
-        return l_pTexture->GetPixels();
+        return HandToEngine(std::move(l_pTexture))->GetPixels();
     }
     return nullptr;
 }
@@ -259,7 +280,7 @@ void CLumarinInterface::EngineFreeResource(void* a_pData)
         }
         break;
     case TAV_RESTYPE_TXI:
-        delete CLumarinHolderBase::FindTagged(a_pData, l_nTag, TAV_RESTYPE_TXI);
+        TakeBackFromEngine(CLumarinHolderBase::FindTagged(a_pData, l_nTag, TAV_RESTYPE_TXI));
         break;
     default:
         break;
@@ -271,15 +292,14 @@ void* CLumarinInterface::EngineLoadTexture(const char* a_pName, int* r_pWidth, i
     if (a_pName == nullptr || r_pWidth == nullptr || r_pHeight == nullptr || r_pBytesPerPixel == nullptr) {
         return nullptr;
     }
-    CLumarinTexture* l_pTexture = new CLumarinTexture(HolderName(a_pName));
+    auto l_pTexture = std::make_unique<CLumarinTexture>(HolderName(a_pName));
     if (!l_pTexture->Demand()) {
-        delete l_pTexture;
         return nullptr;
     }
     *r_pWidth = l_pTexture->GetWidth();
     *r_pHeight = l_pTexture->GetHeight();
     *r_pBytesPerPixel = l_pTexture->GetBitsPerPixel() / 8;
-    return l_pTexture->GetPixels();
+    return HandToEngine(std::move(l_pTexture))->GetPixels();
 }
 
 void CLumarinInterface::EngineFreeTexture(void* a_pData, int a_nWidth, int a_nHeight, int a_nBytesPerPixel,
@@ -296,7 +316,7 @@ void CLumarinInterface::EngineFreeTexture(void* a_pData, int a_nWidth, int a_nHe
         l_pHolder = CLumarinHolderBase::FindTagged(a_pData, Address(a_pData, l_nEnd + CLumarinHolderBase::kTailTagOffset),
                                                    TAV_RESTYPE_TGA);
     }
-    delete l_pHolder;
+    TakeBackFromEngine(l_pHolder);
 }
 
 void* CLumarinInterface::EngineLoadLayeredTexture(const char* a_pName, int* r_pWidth, int* r_pHeight, int* r_pValue)
@@ -346,13 +366,12 @@ void* CLumarinInterface::EngineLoadCompressedTexture(const char* a_pName, int* r
         r_pFifth == nullptr || BestTextureType(a_pName, 1, 1, 1) != TAV_RESTYPE_DDS) {
         return nullptr;
     }
-    CLumarinCompressedTexture* l_pTexture = new CLumarinCompressedTexture(HolderName(a_pName));
+    auto l_pTexture = std::make_unique<CLumarinCompressedTexture>(HolderName(a_pName));
     if (!l_pTexture->Demand() ||
         !l_pTexture->GetInfo(*r_pWidth, *r_pHeight, *r_pBytesPerPixel, *r_pFourth, *r_pFifth)) {
-        delete l_pTexture;
         return nullptr;
     }
-    return l_pTexture->GetImage();
+    return HandToEngine(std::move(l_pTexture))->GetImage();
 }
 
 int CLumarinInterface::EngineGetCompressedTextureInfo(const char* a_pName, int* r_pWidth, int* r_pHeight,
@@ -373,12 +392,11 @@ void* CLumarinInterface::EngineLoad16BitTexture(const char* a_pName, int* r_pWid
         BestTextureType(a_pName, 0, 1, 1) != TAV_RESTYPE_4PC) {
         return nullptr;
     }
-    CLumarin16BitTexture* l_pTexture = new CLumarin16BitTexture(HolderName(a_pName));
+    auto l_pTexture = std::make_unique<CLumarin16BitTexture>(HolderName(a_pName));
     if (!l_pTexture->Demand() || !l_pTexture->GetInfo(*r_pWidth, *r_pHeight, *r_pThird, *r_pFourth)) {
-        delete l_pTexture;
         return nullptr;
     }
-    return l_pTexture->GetImage();
+    return HandToEngine(std::move(l_pTexture))->GetImage();
 }
 
 int CLumarinInterface::EngineGet16BitTextureInfo(const char* a_pName, int* r_pWidth, int* r_pHeight, int* r_pThird,

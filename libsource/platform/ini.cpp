@@ -10,6 +10,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/safewrite.h"
+
 namespace qdv::ini {
 
 namespace {
@@ -151,6 +153,7 @@ bool WriteAll(int a_nFd, const std::string& a_sText)
 // permissions; the old file stays whole when anything fails.
 bool ReplaceFile(const std::string& a_sFile, const std::string& a_sText)
 {
+    qdv::safewrite::SweepStaleTemporaryFiles(qdv::safewrite::FolderOfPath(a_sFile));
     static std::atomic<unsigned> s_nCounter{0};
     std::string l_sTemp = a_sFile + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(s_nCounter++);
     int l_nFd = ::open(l_sTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <time.h>
@@ -218,6 +219,14 @@ std::array<uint8_t, 36> SystemInformation()
     PutU16(l_p + 32, l_nLevel);
     PutU16(l_p + 34, l_nRevision);
     return l_aRecord;
+}
+
+bool IgnoreFileSizeSignal()
+{
+    struct sigaction l_action {};
+    l_action.sa_handler = SIG_IGN;
+    ::sigemptyset(&l_action.sa_mask);
+    return ::sigaction(SIGXFSZ, &l_action, nullptr) == 0;
 }
 
 }  // namespace qdv::os

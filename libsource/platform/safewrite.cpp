@@ -1,13 +1,18 @@
 #include "platform/safewrite.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 namespace qdv::safewrite {
@@ -158,20 +163,43 @@ std::string TemporaryName(const std::string& a_sTarget)
     return a_sTarget + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(s_nCounter++);
 }
 
-std::string FolderOf(const std::string& a_sPath)
+// Decimal digits as the writers print a number: no sign, no leading zero.
+bool IsPrintedNumber(std::string_view a_sDigits)
 {
-    const size_t l_nSlash = a_sPath.rfind('/');
-    if (l_nSlash == std::string::npos) {
-        return ".";
+    if (a_sDigits.empty() || a_sDigits.size() > 10 || (a_sDigits[0] == '0' && a_sDigits.size() > 1)) {
+        return false;
     }
-    return l_nSlash == 0 ? "/" : a_sPath.substr(0, l_nSlash);
+    for (char l_c : a_sDigits) {
+        if (l_c < '0' || l_c > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The process id of a name "<name>.tmp<pid>_<n>"; 0 for any other name.
+pid_t TemporaryFileOwner(std::string_view a_sName)
+{
+    const size_t l_nTmp = a_sName.rfind(".tmp");
+    if (l_nTmp == std::string_view::npos || l_nTmp == 0) {
+        return 0;
+    }
+    const std::string_view l_sRest = a_sName.substr(l_nTmp + 4);
+    const size_t l_nUnderscore = l_sRest.find('_');
+    if (l_nUnderscore == std::string_view::npos || !IsPrintedNumber(l_sRest.substr(0, l_nUnderscore)) ||
+        !IsPrintedNumber(l_sRest.substr(l_nUnderscore + 1))) {
+        return 0;
+    }
+    int64_t l_nPid = 0;
+    std::from_chars(l_sRest.data(), l_sRest.data() + l_nUnderscore, l_nPid);
+    return l_nPid > 0 && l_nPid <= INT_MAX ? static_cast<pid_t>(l_nPid) : 0;
 }
 
 // Makes the rename itself durable. Some file systems refuse fsync on a folder; the file's own
 // content is already synced, so this step does not decide success.
 void SyncFolder(const std::string& a_sPath)
 {
-    const int l_nFd = ::open(FolderOf(a_sPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int l_nFd = ::open(FolderOfPath(a_sPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (l_nFd >= 0) {
         ::fsync(l_nFd);
         ::close(l_nFd);
@@ -179,6 +207,39 @@ void SyncFolder(const std::string& a_sPath)
 }
 
 }  // namespace
+
+std::string FolderOfPath(const std::string& a_sNativePath)
+{
+    const size_t l_nSlash = a_sNativePath.rfind('/');
+    if (l_nSlash == std::string::npos) {
+        return ".";
+    }
+    return l_nSlash == 0 ? "/" : a_sNativePath.substr(0, l_nSlash);
+}
+
+int SweepStaleTemporaryFiles(const std::string& a_sNativeFolder)
+{
+    DIR* l_pFolder = ::opendir(a_sNativeFolder.c_str());
+    if (l_pFolder == nullptr) {
+        return 0;
+    }
+    const int l_nFolderFd = ::dirfd(l_pFolder);
+    int l_nRemoved = 0;
+    while (const dirent* l_pEntry = ::readdir(l_pFolder)) {
+        const pid_t l_nOwner = TemporaryFileOwner(l_pEntry->d_name);
+        // Only a process that is gone for certain: EPERM means it lives under another user.
+        if (l_nOwner == 0 || ::kill(l_nOwner, 0) == 0 || errno != ESRCH) {
+            continue;
+        }
+        struct stat l_info;
+        if (::fstatat(l_nFolderFd, l_pEntry->d_name, &l_info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(l_info.st_mode) &&
+            ::unlinkat(l_nFolderFd, l_pEntry->d_name, 0) == 0) {
+            ++l_nRemoved;
+        }
+    }
+    ::closedir(l_pFolder);
+    return l_nRemoved;
+}
 
 bool WriteFile(const std::string& a_sNativePath, const std::function<bool(Sink&)>& a_fill, std::string* r_pError)
 {
@@ -192,6 +253,7 @@ bool WriteFile(const std::string& a_sNativePath, const std::function<bool(Sink&)
     if (a_sNativePath.empty() || !a_fill) {
         return l_fail("no file name");
     }
+    SweepStaleTemporaryFiles(FolderOfPath(a_sNativePath));
     const Injection l_injection = CurrentInjection();
     const std::string l_sTemp = TemporaryName(a_sNativePath);
     const int l_nFd = ::open(l_sTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -213,6 +213,12 @@ bool CResGFF::MapBlock(const uint8_t* a_pData, uint64_t a_nSize, bool a_bCheckFi
             return false;
         }
     }
+    // Every read starts at the top-level struct, struct 0: without it the file holds nothing to
+    // read, and its field count would be answered from a struct that is not there.
+    if (l_header.m_aCount[kStructs] == 0) {
+        *r_pReason = "it has no structs, not even the top-level one";
+        return false;
+    }
     m_header = l_header;
     for (int k = 0; k < kSectionCount; ++k) {
         m_apMapped[k] = l_header.m_aCount[k] != 0 ? a_pData + l_header.m_aOffset[k] : nullptr;

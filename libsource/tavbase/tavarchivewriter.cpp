@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/path.h"
+#include "platform/safewrite.h"
 #include "platform/walltime.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tavalias.h"
@@ -147,6 +148,7 @@ int CTavArchiveWriter::Open(const CTavString& a_sName)
         TavResLog("Archive %s not written: no such folder alias, or the name leaves its folder", a_sName.CStr());
         return 0;
     }
+    qdv::safewrite::SweepStaleTemporaryFiles(qdv::safewrite::FolderOfPath(m_sTargetPath));
     static std::atomic<unsigned> s_nCounter{0};
     CTavString l_sTemp;
     l_sTemp.Format("%s.tmp%d_%u", a_sName.CStr(), static_cast<int>(::getpid()), s_nCounter++);

@@ -8,6 +8,7 @@
 #include "tavbase/tavdebug.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "platform/os.h"
@@ -54,8 +55,6 @@ bool MakeLogsFolder()
 
 CTavDebugInternal::CTavDebugInternal()
     : m_bOpen(0),
-      m_pLogFile(nullptr),
-      m_pErrorFile(nullptr),
       m_nSizeCap(250000),
       m_nBytesWritten(0),
       m_nErrorBytesWritten(0),
@@ -65,23 +64,18 @@ CTavDebugInternal::CTavDebugInternal()
 {
 }
 
-CTavDebugInternal::~CTavDebugInternal()
-{
-    delete m_pLogFile;
-    delete m_pErrorFile;
-}
+CTavDebugInternal::~CTavDebugInternal() = default;
 
-CTavDebug::CTavDebug() : m_pInternal(new CTavDebugInternal()) {}
+CTavDebug::CTavDebug() : m_pInternal(std::make_unique<CTavDebugInternal>()) {}
 
 CTavDebug::~CTavDebug()
 {
     CloseLogFiles();
-    delete m_pInternal;
 }
 
 void CTavDebug::OpenLogFiles(const CTavString& a_sName, int32_t a_nSizeCap)
 {
-    CTavDebugInternal* l_p = m_pInternal;
+    CTavDebugInternal* l_p = m_pInternal.get();
     if (l_p->m_bOpen) {
         return;
     }
@@ -91,27 +85,23 @@ void CTavDebug::OpenLogFiles(const CTavString& a_sName, int32_t a_nSizeCap)
 
     const char* l_pMode = l_p->m_bRotate ? "w" : "a";
     CTavString l_sLogFile = LogFileName(l_p->m_sName, l_p->m_nLogNumber);
-    l_p->m_pLogFile = new CTavFile(l_sLogFile, kLogType, l_pMode);
+    l_p->m_pLogFile = std::make_unique<CTavFile>(l_sLogFile, kLogType, l_pMode);
     if (!l_p->m_pLogFile->IsOpen()) {
-        delete l_p->m_pLogFile;
-        l_p->m_pLogFile = nullptr;
+        l_p->m_pLogFile.reset();
         if (!MakeLogsFolder()) {
             return;
         }
-        l_p->m_pLogFile = new CTavFile(l_sLogFile, kLogType, l_pMode);
+        l_p->m_pLogFile = std::make_unique<CTavFile>(l_sLogFile, kLogType, l_pMode);
         if (!l_p->m_pLogFile->IsOpen()) {
-            delete l_p->m_pLogFile;
-            l_p->m_pLogFile = nullptr;
+            l_p->m_pLogFile.reset();
             return;
         }
     }
 
-    l_p->m_pErrorFile = new CTavFile(ErrorFileName(l_p->m_sName, l_p->m_nLogNumber), kLogType, "w");
+    l_p->m_pErrorFile = std::make_unique<CTavFile>(ErrorFileName(l_p->m_sName, l_p->m_nLogNumber), kLogType, "w");
     if (!l_p->m_pErrorFile->IsOpen()) {
-        delete l_p->m_pLogFile;
-        l_p->m_pLogFile = nullptr;
-        delete l_p->m_pErrorFile;
-        l_p->m_pErrorFile = nullptr;
+        l_p->m_pLogFile.reset();
+        l_p->m_pErrorFile.reset();
         return;
     }
 
@@ -123,7 +113,7 @@ void CTavDebug::OpenLogFiles(const CTavString& a_sName, int32_t a_nSizeCap)
 
 void CTavDebug::WriteToLogFile(const CTavString& a_sText)
 {
-    CTavDebugInternal* l_p = m_pInternal;
+    CTavDebugInternal* l_p = m_pInternal.get();
     int l_nLength = a_sText.GetLength();
     if (!l_p->m_bOpen || l_nLength == 0) {
         return;
@@ -137,18 +127,15 @@ void CTavDebug::WriteToLogFile(const CTavString& a_sText)
         return;
     }
     l_p->m_pLogFile->Flush();
-    delete l_p->m_pLogFile;
-    l_p->m_pLogFile = nullptr;
+    l_p->m_pLogFile.reset();
     l_p->m_nLogNumber = l_p->m_nLogNumber >= kLogFileCount ? 1 : l_p->m_nLogNumber + 1;
-    l_p->m_pLogFile = new CTavFile(LogFileName(l_p->m_sName, l_p->m_nLogNumber), kLogType, "w");
+    l_p->m_pLogFile = std::make_unique<CTavFile>(LogFileName(l_p->m_sName, l_p->m_nLogNumber), kLogType, "w");
     if (l_p->m_pLogFile->IsOpen()) {
         l_p->m_nBytesWritten = 0;
         return;
     }
-    delete l_p->m_pLogFile;
-    l_p->m_pLogFile = nullptr;
-    delete l_p->m_pErrorFile;
-    l_p->m_pErrorFile = nullptr;
+    l_p->m_pLogFile.reset();
+    l_p->m_pErrorFile.reset();
     l_p->m_bOpen = 0;
 }
 
@@ -161,14 +148,12 @@ void CTavDebug::FlushLogFile()
 
 void CTavDebug::CloseLogFiles()
 {
-    CTavDebugInternal* l_p = m_pInternal;
+    CTavDebugInternal* l_p = m_pInternal.get();
     if (!l_p->m_bOpen) {
         return;
     }
-    delete l_p->m_pLogFile;
-    l_p->m_pLogFile = nullptr;
-    delete l_p->m_pErrorFile;
-    l_p->m_pErrorFile = nullptr;
+    l_p->m_pLogFile.reset();
+    l_p->m_pErrorFile.reset();
     l_p->m_bOpen = 0;
 }
 

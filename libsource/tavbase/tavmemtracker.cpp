@@ -4,8 +4,6 @@
 #include <ctime>
 #include <string>
 
-#include "platform/path.h"
-
 CTavMemTracker& CTavMemTracker::Get()
 {
     static CTavMemTracker* s_pTracker = new CTavMemTracker();
@@ -29,8 +27,9 @@ CTavMemTracker::CTavMemTracker()
 
 void CTavMemTracker::WriteTypeReport()
 {
-    const std::string l_sPath = qdv::path::ToNative(".\\MemTypeTracking.txt");
-    std::FILE* l_pFile = std::fopen(l_sPath.c_str(), "a");
+    // The current folder, not the installation folder: whoever asked for the report finds it
+    // where the process runs.
+    std::FILE* l_pFile = std::fopen("MemTypeTracking.txt", "a");
     if (l_pFile == nullptr) {
         return;
     }

@@ -152,7 +152,7 @@ TEST_F(ClassTest, TheListKindDecidesNormalBonusAndGrantedFeats)
         {999, 0, 0, 0, 255, 255},
     };
     for (const Case& l_case : l_aCases) {
-        EXPECT_EQ(r_fighter.IsNormalFeat(l_case.m_nFeat), l_case.m_nNormal) << l_case.m_nFeat;
+        EXPECT_EQ(r_fighter.IsNormalFeat(l_case.m_nFeat, m_pRules.get()), l_case.m_nNormal) << l_case.m_nFeat;
         EXPECT_EQ(r_fighter.IsBonusFeat(l_case.m_nFeat), l_case.m_nBonus) << l_case.m_nFeat;
         uint8_t l_nLevel = 77;
         EXPECT_EQ(r_fighter.IsGrantedFeat(l_case.m_nFeat, l_nLevel), l_case.m_nGranted) << l_case.m_nFeat;
@@ -165,16 +165,18 @@ TEST_F(ClassTest, ClassSkillsAndSkillsEveryClassCanUse)
 {
     const CQDClass& r_fighter = Class(4);
     const CQDClass& r_druid = Class(3);
-    EXPECT_EQ(r_fighter.IsClassSkill(3), 1);
-    EXPECT_EQ(r_fighter.IsClassSkill(4), 0);  // listed as not a class skill
-    EXPECT_EQ(r_fighter.IsClassSkill(5), 0);
-    EXPECT_EQ(r_fighter.IsClassSkill(7), 0);  // past the skill table
-    EXPECT_EQ(r_druid.IsClassSkill(0), 1);
+    // The class asks the rules object it is given, not the process-wide one.
+    g_pRules = nullptr;
+    EXPECT_EQ(r_fighter.IsClassSkill(3, m_pRules.get()), 1);
+    EXPECT_EQ(r_fighter.IsClassSkill(4, m_pRules.get()), 0);  // listed as not a class skill
+    EXPECT_EQ(r_fighter.IsClassSkill(5, m_pRules.get()), 0);
+    EXPECT_EQ(r_fighter.IsClassSkill(7, m_pRules.get()), 0);  // past the skill table
+    EXPECT_EQ(r_druid.IsClassSkill(0, m_pRules.get()), 1);
     // Skill 0 is not for every class: only classes that list it can use it.
-    EXPECT_EQ(r_fighter.CanUseSkill(0), 0);
-    EXPECT_EQ(r_druid.CanUseSkill(0), 1);
-    EXPECT_EQ(r_fighter.CanUseSkill(4), 1);
-    EXPECT_EQ(r_fighter.CanUseSkill(200), 0);
+    EXPECT_EQ(r_fighter.CanUseSkill(0, m_pRules.get()), 0);
+    EXPECT_EQ(r_druid.CanUseSkill(0, m_pRules.get()), 1);
+    EXPECT_EQ(r_fighter.CanUseSkill(4, m_pRules.get()), 1);
+    EXPECT_EQ(r_fighter.CanUseSkill(200, m_pRules.get()), 0);
 }
 
 TEST_F(ClassTest, SpellsPerDayAnswer255OutsideTheTableAndForEmptyCells)
@@ -191,11 +193,11 @@ TEST_F(ClassTest, SpellsPerDayAnswer255OutsideTheTableAndForEmptyCells)
     }
     EXPECT_EQ(Class(4).GetSpellGain(1, 0), 255);
     // A known cell "****" reads 0.
-    EXPECT_EQ(r_bard.GetSpellsKnown(6, 2, 1, 2, 30), 0);
-    EXPECT_EQ(r_bard.GetSpellsKnown(6, 1, 1, 2, 30), 4);
-    EXPECT_EQ(r_bard.GetSpellsKnown(41, 0, 1, 2, 30), 0);
+    EXPECT_EQ(r_bard.GetSpellsKnown(6, 2, 1, 2, 30, m_pRules.get()), 0);
+    EXPECT_EQ(r_bard.GetSpellsKnown(6, 1, 1, 2, 30, m_pRules.get()), 4);
+    EXPECT_EQ(r_bard.GetSpellsKnown(41, 0, 1, 2, 30, m_pRules.get()), 0);
     // A class without a spells-known table knows nothing.
-    EXPECT_EQ(Class(10).GetSpellsKnown(5, 0, 10, 2, 30), 0);
+    EXPECT_EQ(Class(10).GetSpellsKnown(5, 0, 10, 2, 30, m_pRules.get()), 0);
 }
 
 TEST_F(ClassTest, AKnownTableWithoutAGainTableGivesFortyEmptyRows)
@@ -206,7 +208,7 @@ TEST_F(ClassTest, AKnownTableWithoutAGainTableGivesFortyEmptyRows)
     for (int i = 0; i < CQDClass::kSpellClassLevels; ++i) {
         EXPECT_EQ(l_class.m_pSpellsKnown[i], nullptr) << i;
     }
-    EXPECT_EQ(l_class.GetSpellsKnown(1, 0, 1, 0, 18), 0);
+    EXPECT_EQ(l_class.GetSpellsKnown(1, 0, 1, 0, 18, m_pRules.get()), 0);
 }
 
 TEST_F(ClassTest, TheAbilityRuleOfSpellsKnownAppliesToClassOneAboveSpellLevelZero)
@@ -219,16 +221,16 @@ TEST_F(ClassTest, TheAbilityRuleOfSpellsKnownAppliesToClassOneAboveSpellLevelZer
     l_class.LoadSpellGainTable("qd_test_gain");
     l_class.LoadSpellKnownTable("qd_test_known");
     // Spell level 1 after a level with no spells known needs ability + charisma adjustment >= 11.
-    EXPECT_EQ(l_class.GetSpellsKnown(1, 1, 1, 2, 11), 3);  // human: no adjustment
-    EXPECT_EQ(l_class.GetSpellsKnown(1, 1, 1, 2, 10), 0);
-    EXPECT_EQ(l_class.GetSpellsKnown(1, 1, 1, 0, 12), 0);  // dwarf: charisma -2
-    EXPECT_EQ(l_class.GetSpellsKnown(1, 1, 1, 0, 13), 3);
-    EXPECT_EQ(l_class.GetSpellsKnown(1, 1, 1, 200, 11), 3);  // an unknown race adjusts nothing
+    EXPECT_EQ(l_class.GetSpellsKnown(1, 1, 1, 2, 11, m_pRules.get()), 3);  // human: no adjustment
+    EXPECT_EQ(l_class.GetSpellsKnown(1, 1, 1, 2, 10, m_pRules.get()), 0);
+    EXPECT_EQ(l_class.GetSpellsKnown(1, 1, 1, 0, 12, m_pRules.get()), 0);  // dwarf: charisma -2
+    EXPECT_EQ(l_class.GetSpellsKnown(1, 1, 1, 0, 13, m_pRules.get()), 3);
+    EXPECT_EQ(l_class.GetSpellsKnown(1, 1, 1, 200, 11, m_pRules.get()), 3);  // an unknown race adjusts nothing
     // Only class id 1 has the rule.
-    EXPECT_EQ(l_class.GetSpellsKnown(1, 1, 9, 2, 3), 3);
+    EXPECT_EQ(l_class.GetSpellsKnown(1, 1, 9, 2, 3, m_pRules.get()), 3);
     // Spell level 0 has no level below it: the rule does not apply.
-    EXPECT_EQ(l_class.GetSpellsKnown(2, 0, 1, 2, 3), 5);
-    EXPECT_EQ(l_class.GetSpellsKnown(1, 0, 1, 2, 3), 0);
+    EXPECT_EQ(l_class.GetSpellsKnown(2, 0, 1, 2, 3, m_pRules.get()), 5);
+    EXPECT_EQ(l_class.GetSpellsKnown(1, 0, 1, 2, 3, m_pRules.get()), 0);
 }
 
 TEST_F(ClassTest, AGainTableLoadedAgainCannotMakeSpellsKnownReadPastARow)
@@ -237,12 +239,12 @@ TEST_F(ClassTest, AGainTableLoadedAgainCannotMakeSpellsKnownReadPastARow)
     l_class.LoadSpellGainTable("qd_gain_bard");
     l_class.LoadSpellKnownTable("qd_known_bard");
     ASSERT_EQ(l_class.m_lstSpellLevelsPerLevel[19], 7);
-    EXPECT_EQ(l_class.GetSpellsKnown(20, 6, 9, 2, 10), 0);
+    EXPECT_EQ(l_class.GetSpellsKnown(20, 6, 9, 2, 10, m_pRules.get()), 0);
     // Ten spell levels now, but the known rows still hold seven.
     l_class.LoadSpellGainTable("qd_gain_sorc");
     ASSERT_EQ(l_class.m_lstSpellLevelsPerLevel[19], 10);
-    EXPECT_EQ(l_class.GetSpellsKnown(20, 8, 9, 2, 10), 0);
-    EXPECT_EQ(l_class.GetSpellsKnown(20, 0, 9, 2, 10), 10);
+    EXPECT_EQ(l_class.GetSpellsKnown(20, 8, 9, 2, 10, m_pRules.get()), 0);
+    EXPECT_EQ(l_class.GetSpellsKnown(20, 0, 9, 2, 10, m_pRules.get()), 10);
     EXPECT_EQ(l_class.GetSpellGain(20, 0), 8);
     EXPECT_EQ(l_class.GetSpellGain(20, 9), 0);
 }

@@ -35,31 +35,33 @@ protected:
 
 TEST_F(WalkMeshCacheTest, EachAppearanceLoadsItsModelsWalkMeshOnce)
 {
+    // The cache reads the table of the rules object it is given, not of the process-wide one.
+    g_pRules = nullptr;
     CQDPlaceableWalkMeshCache l_cache;
-    CQDPlaceableWalkMesh* l_pChair = l_cache.GetWalkMesh(0);
+    CQDPlaceableWalkMesh* l_pChair = l_cache.GetWalkMesh(0, m_pRules.get());
     ASSERT_NE(l_pChair, nullptr);
     EXPECT_EQ(l_cache.m_nCount, 3);
     EXPECT_EQ(l_pChair->m_bLoaded, 1);
     EXPECT_EQ(std::string(l_pChair->m_data.begin(), l_pChair->m_data.end()), "CHAIRMESH");
-    EXPECT_EQ(l_cache.GetWalkMesh(0), l_pChair);
+    EXPECT_EQ(l_cache.GetWalkMesh(0, m_pRules.get()), l_pChair);
 
     // Meshes that cannot be loaded stay cached empty.
     for (int32_t l_nId : {1, 2}) {
-        CQDPlaceableWalkMesh* l_pEmpty = l_cache.GetWalkMesh(l_nId);
+        CQDPlaceableWalkMesh* l_pEmpty = l_cache.GetWalkMesh(l_nId, m_pRules.get());
         ASSERT_NE(l_pEmpty, nullptr);
         EXPECT_EQ(l_pEmpty->m_bLoaded, 0);
-        EXPECT_EQ(l_cache.GetWalkMesh(l_nId), l_pEmpty);
+        EXPECT_EQ(l_cache.GetWalkMesh(l_nId, m_pRules.get()), l_pEmpty);
     }
 }
 
 TEST_F(WalkMeshCacheTest, IdsOutsideTheTableAreRefusedAndReportedUnderDiagnostics)
 {
     CQDPlaceableWalkMeshCache l_cache;
-    EXPECT_EQ(l_cache.GetWalkMesh(3), nullptr);
-    EXPECT_EQ(l_cache.GetWalkMesh(-1), nullptr);
+    EXPECT_EQ(l_cache.GetWalkMesh(3, m_pRules.get()), nullptr);
+    EXPECT_EQ(l_cache.GetWalkMesh(-1, m_pRules.get()), nullptr);
     EXPECT_EQ(Log().find("Attempting to load invalid walk mesh"), std::string::npos);
     g_bAppManagerDiagnostics = 1;
-    EXPECT_EQ(l_cache.GetWalkMesh(3), nullptr);
+    EXPECT_EQ(l_cache.GetWalkMesh(3, m_pRules.get()), nullptr);
     EXPECT_NE(Log().find("Attempting to load invalid walk mesh appearance type for placeable Id=3!\n"),
               std::string::npos);
 }
@@ -67,16 +69,16 @@ TEST_F(WalkMeshCacheTest, IdsOutsideTheTableAreRefusedAndReportedUnderDiagnostic
 TEST_F(WalkMeshCacheTest, AfterClearTheNextRequestSizesTheCacheFromTheTableAgain)
 {
     CQDPlaceableWalkMeshCache l_cache;
-    ASSERT_NE(l_cache.GetWalkMesh(0), nullptr);
+    ASSERT_NE(l_cache.GetWalkMesh(0, m_pRules.get()), nullptr);
     const std::string l_sBigger = "   Label ModelName\n0 a plc_chair\n1 b ****\n2 c ****\n3 d ****\n4 e plc_chair\n";
     auto l_pTable = std::make_unique<C2DA>();
     ASSERT_EQ(l_pTable->Load2DArrayFromText(l_sBigger.data(), static_cast<uint32_t>(l_sBigger.size())), 1);
-    g_pRules->GetTwoDimArrays()->m_pPlaceables = std::move(l_pTable);
-    EXPECT_EQ(l_cache.GetWalkMesh(4), nullptr);
+    m_pRules->GetTwoDimArrays()->m_pPlaceables = std::move(l_pTable);
+    EXPECT_EQ(l_cache.GetWalkMesh(4, m_pRules.get()), nullptr);
 
     l_cache.Clear();
     EXPECT_EQ(l_cache.m_nCount, 0);
-    CQDPlaceableWalkMesh* l_pFifth = l_cache.GetWalkMesh(4);
+    CQDPlaceableWalkMesh* l_pFifth = l_cache.GetWalkMesh(4, m_pRules.get());
     ASSERT_NE(l_pFifth, nullptr);
     EXPECT_EQ(l_cache.m_nCount, 5);
     EXPECT_EQ(l_pFifth->m_bLoaded, 1);
@@ -85,7 +87,7 @@ TEST_F(WalkMeshCacheTest, AfterClearTheNextRequestSizesTheCacheFromTheTableAgain
 TEST(WalkMeshCacheWithoutRules, HoldsNothingWithoutAPlaceablesTable)
 {
     CQDPlaceableWalkMeshCache l_cache;
-    EXPECT_EQ(l_cache.GetWalkMesh(0), nullptr);
+    EXPECT_EQ(l_cache.GetWalkMesh(0, nullptr), nullptr);
     EXPECT_EQ(l_cache.m_nCount, 0);
 }
 

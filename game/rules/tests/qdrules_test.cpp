@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,38 @@ protected:
         const uint16_t* l_pIndex = a_rules.m_pnFeatIndex.get();
         return std::vector<uint16_t>(l_pIndex, l_pIndex + a_rules.m_nNumFeatIndex);
     }
+
+    // The lines of the debug log that hold the text.
+    std::vector<std::string> LogLinesWith(const std::string& a_sText)
+    {
+        m_base.m_pDebug->FlushLogFile();
+        std::vector<std::string> l_lines;
+        std::istringstream l_log(m_install.ReadFile("logs/testLog1.txt"));
+        for (std::string l_sLine; std::getline(l_log, l_sLine);) {
+            if (l_sLine.find(a_sText) != std::string::npos) {
+                l_lines.push_back(l_sLine);
+            }
+        }
+        return l_lines;
+    }
 };
+
+TEST_F(RulesObjectTest, AMissingOrUnreadableTableWritesOneLineNamingIt)
+{
+    WriteTable("skills", "");  // no column line
+    InstallRules({"baseitems", "skills"});
+    CQDRules& r_rules = MakeRules();
+    EXPECT_EQ(r_rules.m_pBaseItemArray->m_nNumBaseItems, 0);
+    EXPECT_EQ(r_rules.m_nNumSkills, 0);
+    EXPECT_EQ(LogLinesWith("baseitems"), (std::vector<std::string>{"Rules table baseitems is missing"}));
+    EXPECT_EQ(LogLinesWith("skills "), (std::vector<std::string>{"Rules table skills cannot be read"}));
+}
 
 TEST_F(RulesObjectTest, TheDataSetLoadsEveryTable)
 {
     InstallRules();
     CQDRules& r_rules = MakeRules();
+    EXPECT_EQ(LogLinesWith("Rules table"), std::vector<std::string>{});
     EXPECT_EQ(r_rules.m_nNumFeats, 14);
     EXPECT_EQ(r_rules.m_nNumFeatIndex, 13);
     EXPECT_EQ(r_rules.m_nNumMasterFeats, 2);
@@ -257,8 +284,8 @@ TEST_F(RulesObjectTest, EightBitCountsKeepTheirArraysAndLoopsInStep)
     EXPECT_EQ(r_rules.GetDomain(43)->m_nNameStrref, 3043);
     EXPECT_EQ(r_rules.GetDomain(44), nullptr);
     // Class queries bound race and skill ids by the same counts.
-    EXPECT_EQ(r_rules.m_lstClasses[4].IsClassSkill(44), 0);
-    EXPECT_EQ(r_rules.m_lstClasses[4].CanUseSkill(200), 0);
+    EXPECT_EQ(r_rules.m_lstClasses[4].IsClassSkill(44, &r_rules), 0);
+    EXPECT_EQ(r_rules.m_lstClasses[4].CanUseSkill(200, &r_rules), 0);
 }
 
 // ---- Rule functions ----

@@ -30,4 +30,19 @@ TEST(CrtRand, StaysWithinFifteenBits)
     EXPECT_GT(l_nMax, 32000);
 }
 
+TEST(CrtRand, AnInstalledSourceGivesTheDrawsUntilItIsRemoved)
+{
+    struct Scripted : qdv::CrtRandSource {
+        int Next() override { return m_nNext++; }
+        int m_nNext = 5;
+    } l_source;
+    qdv::CrtSrand(1);
+    qdv::SetCrtRandSource(&l_source);
+    EXPECT_EQ(qdv::CrtRand(), 5);
+    EXPECT_EQ(qdv::CrtRand(), 6);
+    EXPECT_EQ(qdv::CrtRandBuiltIn(), 41);  // the built-in sequence goes on underneath
+    qdv::SetCrtRandSource(nullptr);
+    EXPECT_EQ(qdv::CrtRand(), 18467);
+}
+
 }  // namespace

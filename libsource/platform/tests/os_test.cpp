@@ -1,5 +1,6 @@
 #include "platform/os.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,12 +39,16 @@ TEST(OsClock, UsesAnInstalledClockUntilItIsRemoved)
     int64_t l_nFrequency = 0;
     ASSERT_TRUE(qdv::os::GetClock().CounterFrequency(l_nFrequency));
     EXPECT_EQ(l_nFrequency, 1000000000);
-    int64_t l_nFirst = 0;
-    int64_t l_nSecond = 0;
-    ASSERT_TRUE(qdv::os::GetClock().Counter(l_nFirst));
-    ::usleep(2000);
-    ASSERT_TRUE(qdv::os::GetClock().Counter(l_nSecond));
-    EXPECT_GE(l_nSecond - l_nFirst, 2000000);
+    // The system counter is the monotonic clock in nanoseconds: a reading lies between two readings
+    // of that clock taken around it.
+    timespec l_before{};
+    timespec l_after{};
+    int64_t l_nCounter = 0;
+    ASSERT_EQ(::clock_gettime(CLOCK_MONOTONIC, &l_before), 0);
+    ASSERT_TRUE(qdv::os::GetClock().Counter(l_nCounter));
+    ASSERT_EQ(::clock_gettime(CLOCK_MONOTONIC, &l_after), 0);
+    EXPECT_GE(l_nCounter, l_before.tv_sec * int64_t{1000000000} + l_before.tv_nsec);
+    EXPECT_LE(l_nCounter, l_after.tv_sec * int64_t{1000000000} + l_after.tv_nsec);
 }
 
 TEST(OsDirectories, ListAndCreateFolders)

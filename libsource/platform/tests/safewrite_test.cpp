@@ -2,11 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "platform/ini.h"
+#include "platform/os.h"
 #include "testsupport/tempinstall.h"
 
 namespace {
@@ -24,6 +34,114 @@ std::vector<std::string> FolderEntries(const std::string& a_sFolder)
         l_names.push_back(l_entry.path().filename().string());
     }
     return l_names;
+}
+
+// The id of a process that has just ended and been reaped, so that no process has it (until the
+// system hands it out again, which takes a full turn of the id range).
+pid_t EndedProcessId()
+{
+    const pid_t l_nChild = ::fork();
+    if (l_nChild == 0) {
+        ::_exit(0);
+    }
+    int l_nStatus = 0;
+    ::waitpid(l_nChild, &l_nStatus, 0);
+    return l_nChild;
+}
+
+// The file-size limit of the process lowered for the life of the object, with SIGXFSZ ignored as
+// the programs ignore it.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t a_nBytes)
+    {
+        qdv::os::IgnoreFileSizeSignal();
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit l_limit = m_previous;
+        l_limit.rlim_cur = a_nBytes;
+        m_bSet = ::setrlimit(RLIMIT_FSIZE, &l_limit) == 0;
+    }
+    ~ScopedFileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_previous); }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+    bool IsSet() const { return m_bSet; }
+
+private:
+    rlimit m_previous{};
+    bool m_bSet = false;
+};
+
+// The two writers of this library, each replacing "<folder>/target.ini" with a few bytes.
+struct Writer {
+    const char* m_pName;
+    std::function<bool(const std::string&)> m_write;
+};
+const Writer kWriters[] = {
+    {"safe writer", [](const std::string& a_sFile) { return WriteFile(a_sFile, "[S]\nK=2\n", 8); }},
+    {"ini writer", [](const std::string& a_sFile) { return qdv::ini::WriteValue(a_sFile, "S", "K", "2"); }},
+};
+
+TEST(SafeWrite, TheNextWriteInAFolderSweepsTemporaryFilesOfEndedProcessesOnly)
+{
+    for (const Writer& l_writer : kWriters) {
+        SCOPED_TRACE(l_writer.m_pName);
+        qdv::test::TempInstall l_install;
+        const std::string l_sEnded = std::to_string(EndedProcessId());
+        const std::string l_sOwn = std::to_string(::getpid());
+        const std::vector<std::string> l_stale = {"save.sav.tmp" + l_sEnded + "_0", "a.ini.tmp" + l_sEnded + "_17",
+                                                  "x.tmp1_2.tmp" + l_sEnded + "_3"};
+        const std::vector<std::string> l_kept = {
+            "live.sav.tmp1_0",                      // process 1 always runs
+            "own.sav.tmp" + l_sOwn + "_4",          // this process, perhaps still writing it
+            ".tmp" + l_sEnded + "_1",               // no name in front
+            "b.tmp0" + l_sEnded + "_1",             // not as a writer prints the id
+            "b.tmp" + l_sEnded + "_01",
+            "b.tmp" + l_sEnded + "_",
+            "b.tmp" + l_sEnded + "_1.bak",
+            "b.tmp" + l_sEnded,
+            "b.tmp0_1",                             // no process has id 0
+            "b.tmp99999999999_1",
+            "target.ini",
+        };
+        for (const std::string& l_sName : l_stale) {
+            ASSERT_TRUE(l_install.WriteFile(l_sName, "left by a writer that was killed"));
+        }
+        for (const std::string& l_sName : l_kept) {
+            ASSERT_TRUE(l_install.WriteFile(l_sName, "keep"));
+        }
+        ASSERT_TRUE(l_install.MakeDir("dir.tmp" + l_sEnded + "_5"));  // only files go
+
+        ASSERT_TRUE(l_writer.m_write(l_install.Path("target.ini")));
+        std::vector<std::string> l_entries = FolderEntries(l_install.Root());
+        std::sort(l_entries.begin(), l_entries.end());
+        std::vector<std::string> l_expected = l_kept;
+        l_expected.push_back("dir.tmp" + l_sEnded + "_5");
+        std::sort(l_expected.begin(), l_expected.end());
+        EXPECT_EQ(l_entries, l_expected);
+    }
+}
+
+TEST(SafeWrite, UnderAFileSizeLimitAWriteFailsAndKeepsTheOldFile)
+{
+    for (const Writer& l_writer : kWriters) {
+        SCOPED_TRACE(l_writer.m_pName);
+        qdv::test::TempInstall l_install;
+        ASSERT_TRUE(l_install.WriteFile("target.ini", "[S]\nK=1\n"));
+        {
+            ScopedFileSizeLimit l_limit(4);
+            ASSERT_TRUE(l_limit.IsSet());
+            EXPECT_FALSE(l_writer.m_write(l_install.Path("target.ini")));
+        }
+        EXPECT_EQ(l_install.ReadFile("target.ini"), "[S]\nK=1\n");
+        EXPECT_EQ(FolderEntries(l_install.Root()), std::vector<std::string>{"target.ini"});
+    }
+    qdv::test::TempInstall l_install;
+    std::string l_sError;
+    {
+        ScopedFileSizeLimit l_limit(4);
+        EXPECT_FALSE(WriteFile(l_install.Path("x.sav"), "too long", 8, &l_sError));
+    }
+    EXPECT_EQ(l_sError, std::string("write: ") + std::strerror(EFBIG));
 }
 
 TEST(SafeWrite, CreatesAndReplacesAFileWithoutLeavingATemporaryOne)

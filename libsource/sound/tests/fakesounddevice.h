@@ -39,7 +39,7 @@ struct FakeStreamState {
 };
 
 struct FakeWorld {
-    std::vector<std::string> m_providers = {"Miles Fast 2D Positional Audio"};
+    std::vector<std::string> m_providers = {"Fast 2D Positional Audio"};
     // Names whose provider fails to open.
     std::vector<std::string> m_failing;
     int32_t m_n3DLimit = 1000;

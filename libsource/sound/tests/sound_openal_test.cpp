@@ -74,7 +74,7 @@ protected:
         Put("tone.wav", BuildPcmWave(1, 44100, 16, SineSamples(44100, 1, 44100, 440.0, 12000.0)));
         auto l_pDevice = qdv::sound::CreateOpenALLoopbackDevice();
         m_pDevice = l_pDevice.get();
-        m_pSound = std::make_unique<CTavSound>(8, 8, CTavString("Miles Fast 2D Positional Audio"), std::move(l_pDevice));
+        m_pSound = std::make_unique<CTavSound>(8, 8, CTavString("Fast 2D Positional Audio"), std::move(l_pDevice));
         g_pTavSound = m_pSound.get();
         ASSERT_TRUE(Internal().IsRunning()) << "the loopback device did not start";
         m_pSound->SetSoundFXVolume(1.0f);
@@ -200,7 +200,7 @@ TEST_F(OpenALTest, RoomReverbAddsToWhatAPositionalSoundLeaves)
 
 TEST(NullSoundDevice, LeavesTheSoundSystemWithoutProvider)
 {
-    CTavSound l_sound(8, 8, CTavString("Miles Fast 2D Positional Audio"), qdv::sound::CreateNullSoundDevice());
+    CTavSound l_sound(8, 8, CTavString("Fast 2D Positional Audio"), qdv::sound::CreateNullSoundDevice());
     ASSERT_NE(l_sound.m_pInternal, nullptr);
     EXPECT_FALSE(l_sound.m_pInternal->IsRunning());
     EXPECT_EQ(l_sound.GetSpeakerType(), -1);

@@ -78,7 +78,7 @@ protected:
         Put("stereo.wav", BuildPcmWave(2, 22050, 16, SineSamples(2205, 2, 22050, 440.0, 8000.0)));
     }
 
-    void StartSound(int32_t a_n2D = 8, int32_t a_n3D = 8, const char* a_pProvider = "Miles Fast 2D Positional Audio")
+    void StartSound(int32_t a_n2D = 8, int32_t a_n3D = 8, const char* a_pProvider = "Fast 2D Positional Audio")
     {
         m_pSound = std::make_unique<CTavSound>(a_n2D, a_n3D, CTavString(a_pProvider), std::make_unique<FakeDevice>(m_pWorld));
         g_pTavSound = m_pSound.get();

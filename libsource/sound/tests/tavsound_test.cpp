@@ -50,10 +50,10 @@ TEST_F(TavSoundTest, VoiceCountsAreClampedAndTwoPlainVoicesStayForTheStreams)
 
 TEST_F(TavSoundTest, ProviderIsFoundByItsExactNameOrTheFallback)
 {
-    m_pWorld->m_providers = {"Fancy 3D", "Miles Fast 2D Positional Audio"};
+    m_pWorld->m_providers = {"Fancy 3D", "Fast 2D Positional Audio"};
     StartSound(8, 8, "fancy 3d");
-    EXPECT_EQ(m_pWorld->m_sOpenProvider, "Miles Fast 2D Positional Audio");
-    EXPECT_EQ(Internal().m_sProviderName, "Miles Fast 2D Positional Audio");
+    EXPECT_EQ(m_pWorld->m_sOpenProvider, "Fast 2D Positional Audio");
+    EXPECT_EQ(Internal().m_sProviderName, "Fast 2D Positional Audio");
     ASSERT_EQ(Internal().Initialize("Fancy 3D", 8, 8), 1);
     EXPECT_EQ(m_pWorld->m_sOpenProvider, "Fancy 3D");
     EXPECT_EQ(m_pWorld->m_nStartups, 1);
@@ -61,7 +61,7 @@ TEST_F(TavSoundTest, ProviderIsFoundByItsExactNameOrTheFallback)
     // A failing provider falls back as a missing one does.
     m_pWorld->m_failing = {"Fancy 3D"};
     ASSERT_EQ(Internal().Initialize("Fancy 3D", 8, 8), 1);
-    EXPECT_EQ(m_pWorld->m_sOpenProvider, "Miles Fast 2D Positional Audio");
+    EXPECT_EQ(m_pWorld->m_sOpenProvider, "Fast 2D Positional Audio");
 
     // A pool the provider cannot fill shrinks to what it gave.
     m_pWorld->m_n3DLimit = 5;
@@ -443,7 +443,7 @@ TEST_F(TavSoundTest, UpdateRetiresFinishedSoundsAndDeletesOneShots)
 
 TEST_F(TavSoundTest, NewProviderTakesOverPlayingSoundsAtTheirPositions)
 {
-    m_pWorld->m_providers = {"First", "Miles Fast 2D Positional Audio"};
+    m_pWorld->m_providers = {"First", "Fast 2D Positional Audio"};
     StartSound(8, 8, "First");
     CTavSoundSource& l_loop = Source("mono", 0, true, true);
     CTavSoundSource& l_done = Source("mono", 0);
@@ -453,7 +453,7 @@ TEST_F(TavSoundTest, NewProviderTakesOverPlayingSoundsAtTheirPositions)
     VoiceOf(l_done)->m_bPlaying = false;
     const int l_nOld3D = m_pWorld->LiveSamples(true);
 
-    ASSERT_EQ(Internal().Initialize("Miles Fast 2D Positional Audio", 8, 8), 1);
+    ASSERT_EQ(Internal().Initialize("Fast 2D Positional Audio", 8, 8), 1);
     EXPECT_EQ(m_pWorld->m_nStartups, 1);
     EXPECT_EQ(m_pWorld->LiveSamples(true), l_nOld3D);
     EXPECT_EQ(m_pWorld->m_samples3D.size(), 16u);  // the old ones are gone, new ones made

@@ -94,13 +94,13 @@ TEST_F(StreamTest, AmbienceIsLookedForOnlyUnderAmbient)
 
 TEST_F(StreamTest, NewProviderReopensStreamsAtTheirPositions)
 {
-    m_pWorld->m_providers = {"First", "Miles Fast 2D Positional Audio"};
+    m_pWorld->m_providers = {"First", "Fast 2D Positional Audio"};
     StartSound(8, 8, "First");
     ASSERT_TRUE(m_install.WriteFile("music/theme.bmu", m_music));
     CTavStreamingSoundSource& l_stream = Stream();
     ASSERT_EQ(l_stream.Open(CResRef("theme"), TAV_RESTYPE_BMU), 1);
     m_pWorld->m_streams.back()->m_nPosition = 1234;
-    ASSERT_EQ(Internal().Initialize("Miles Fast 2D Positional Audio", 8, 8), 1);
+    ASSERT_EQ(Internal().Initialize("Fast 2D Positional Audio", 8, 8), 1);
     ASSERT_EQ(m_pWorld->m_streams.size(), 2u);
     EXPECT_FALSE(m_pWorld->m_streams[0]->m_bAlive);
     EXPECT_TRUE(m_pWorld->m_streams[1]->m_bPlaying);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <chrono>
 #include <functional>
 #include <set>
 #include <string>
@@ -116,6 +115,29 @@ std::string AnnaLtr()
     return BuildLtr(l_table);
 }
 
+// Counts the draws while keeping the built-in sequence, so that a test bounds the generator's
+// attempts by its draws instead of by a clock.
+class DrawCounter : public qdv::CrtRandSource {
+public:
+    DrawCounter() { qdv::SetCrtRandSource(this); }
+    ~DrawCounter() override { qdv::SetCrtRandSource(nullptr); }
+    DrawCounter(const DrawCounter&) = delete;
+    DrawCounter& operator=(const DrawCounter&) = delete;
+    int Next() override
+    {
+        ++m_nDraws;
+        return qdv::CrtRandBuiltIn();
+    }
+    int64_t m_nDraws = 0;
+};
+
+// The most draws one fresh start may take: three for the first letters, then at most three a
+// step, over at most 60 letters appended, 100 backtracks each allowing one more letter, and the
+// step that gives up.
+constexpr int64_t kDrawsPerStart = 3 + 3 * (60 + 100 + 100 + 1);
+// The most draws a name request may take when every start runs to its end.
+constexpr int64_t kDrawsPerRequest = CQDNameGen::kMaxStarts * kDrawsPerStart + 1;
+
 bool IsNameText(const std::string& a_sName)
 {
     if (a_sName.size() < 3 || a_sName.size() > 63 || a_sName[0] < 'A' || a_sName[0] > 'Z') {
@@ -186,16 +208,18 @@ TEST_F(NameGen, EveryRaceAndKindUsesItsTableAndGivesWellFormedNamesQuickly)
         {6, 0, "humanm"},     {6, 1, "humanf"},     {6, 2, "humanl"},    {-2, 0, "familiar"}, {-2, 7, "familiar"},
         {-1, 0, "animal"},    {-1, 2, "animal"},
     };
-    const auto l_start = std::chrono::steady_clock::now();
     CQDNameGen l_gen;
+    DrawCounter l_counter;
     for (const Request& l_request : l_aRequests) {
         for (int i = 0; i < 20; ++i) {
+            l_counter.m_nDraws = 0;
             const std::string l_sName = l_gen.GetRandomName(l_request.m_nRace, l_request.m_nKind).CStr();
             ASSERT_TRUE(IsNameText(l_sName)) << l_request.m_pTable << ": \"" << l_sName << "\"";
             EXPECT_EQ(l_sName[0], FirstLetterOf(l_request.m_pTable)) << l_request.m_pTable << ": " << l_sName;
+            // An ordinary table ends a name long before one start could run out.
+            EXPECT_LT(l_counter.m_nDraws, kDrawsPerStart) << l_request.m_pTable << ": " << l_sName;
         }
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - l_start, std::chrono::seconds(2));
 
     // Race 4 is elf or human, drawn when the table is loaded.
     std::set<char> l_seen;
@@ -268,9 +292,10 @@ TEST_F(NameGen, FilteredNamesAreNeverReturnedAndAFullFilterEndsInTheEmptyName)
 
     WriteLoose("namefilter.2da", "2DA V2.0\n\n   Name\n0  anne\n1  ANNA\n");
     ASSERT_EQ(ResMan().UpdateResourceDirectory("OVERRIDE:"), 1);
-    const auto l_start = std::chrono::steady_clock::now();
+    DrawCounter l_counter;
     EXPECT_TRUE(l_gen.GetRandomName(6, 1).IsEmpty());
-    EXPECT_LT(std::chrono::steady_clock::now() - l_start, std::chrono::seconds(2));
+    EXPECT_GT(l_counter.m_nDraws, 0);
+    EXPECT_LE(l_counter.m_nDraws, kDrawsPerRequest);
 }
 
 TEST_F(NameGen, ATableThatNeverEndsANameGivesUpInsteadOfLooping)
@@ -284,11 +309,15 @@ TEST_F(NameGen, ATableThatNeverEndsANameGivesUpInsteadOfLooping)
     // Start tables that never give a letter.
     WriteLoose("familiar.ltr", BuildLtr(LetterTable{}));
     Publish();
-    const auto l_start = std::chrono::steady_clock::now();
     CQDNameGen l_gen;
+    DrawCounter l_counter;
     EXPECT_TRUE(l_gen.GetRandomName(-1, 0).IsEmpty());
+    EXPECT_GE(l_counter.m_nDraws, CQDNameGen::kMaxStarts);
+    EXPECT_LE(l_counter.m_nDraws, kDrawsPerRequest);
+    // A start table that never gives a letter costs one draw a start.
+    l_counter.m_nDraws = 0;
     EXPECT_TRUE(l_gen.GetRandomName(-2, 0).IsEmpty());
-    EXPECT_LT(std::chrono::steady_clock::now() - l_start, std::chrono::seconds(2));
+    EXPECT_EQ(l_counter.m_nDraws, CQDNameGen::kMaxStarts);
     EXPECT_NE(Log().find("gives no name"), std::string::npos);
 }
 

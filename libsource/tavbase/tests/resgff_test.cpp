@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/os.h"
 #include "platform/safewrite.h"
 #include "tavbase/tavalias.h"
 #include "tavbase/tavbase.h"
@@ -775,6 +779,7 @@ TEST_F(ResGffTest, FilesWithBadSectionsOrATangledTreeAreRefused)
     const Case l_aCases[] = {
         {"struct array past the end", 8, l_nSize - 12 * 4 + 1, "outside"},
         {"struct count times 12 past the end", 12, 0x40000000, "outside"},
+        {"no structs, not even the top-level one", 12, 0, "no structs"},
         {"field count overflowing 32 bits", 20, 0x15555556, "outside"},
         {"label offset past the end", 24, l_nSize + 1, "outside"},
         {"field data size one too many", 36, l_nSize - l_sample.FieldData() + 1, "outside"},
@@ -840,6 +845,31 @@ TEST_F(ResGffTest, AFailedWriteReportsFailureAndKeepsTheOldFile)
     const std::string l_sFile = m_install.ReadFile("override/hero.utc");
     ASSERT_EQ(l_read.LoadFromMemory(l_sFile.data(), static_cast<uint32_t>(l_sFile.size())), 1);
     CheckEveryType(l_read);
+}
+
+TEST_F(ResGffTest, UnderAFileSizeLimitASaveFailsIsLoggedAndKeepsTheOldFile)
+{
+    CResGFF l_gff;
+    BuildEveryType(l_gff);
+    ASSERT_EQ(l_gff.WriteGFFFile("OVERRIDE:sized", kTypeUTC), 1);
+    const rlim_t l_nSize = m_install.ReadFile("override/sized.utc").size();
+    ASSERT_TRUE(m_install.WriteFile("override/hero.utc", "the old character"));
+    // As the programs do at start-up: the write past the limit then fails instead of killing us.
+    ASSERT_TRUE(qdv::os::IgnoreFileSizeSignal());
+    rlimit l_previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &l_previous), 0);
+    rlimit l_limit = l_previous;
+    // Half the file, which leaves the (nearly empty) log room for its line.
+    l_limit.rlim_cur = l_nSize / 2;
+    ASSERT_GT(l_limit.rlim_cur, 256u);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &l_limit), 0);
+    const int l_nWritten = l_gff.WriteGFFFile("OVERRIDE:hero", kTypeUTC);
+    ::setrlimit(RLIMIT_FSIZE, &l_previous);
+    EXPECT_EQ(l_nWritten, 0);
+    EXPECT_EQ(m_install.ReadFile("override/hero.utc"), "the old character");
+    EXPECT_NE(LogText().find(std::string("GFF .\\override\\hero.utc not written: write: ") + std::strerror(EFBIG)),
+              std::string::npos)
+        << LogText();
 }
 
 TEST_F(ResGffTest, WritesIntoAnOpenFileAtItsPosition)

@@ -1,7 +1,10 @@
 #include "tavbase/tavarchivewriter.h"
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 
@@ -249,6 +252,26 @@ TEST_F(ArchiveWriterTest, AFailedWriteIsReportedAndTheOldSaveStaysInPlace)
     EXPECT_EQ(m_install.ReadFile("saves/game.sav"), "OLD SAVE");
     EXPECT_EQ(SavesFolder(), std::vector<std::string>{"game.sav"});
     EXPECT_NE(Log().find("Archive SAVES:game not written"), std::string::npos);
+}
+
+TEST_F(ArchiveWriterTest, OpeningSweepsTemporaryFilesThatEndedProcessesLeftInItsFolder)
+{
+    // A process that has ended: its id stands for a writer killed mid-save.
+    const pid_t l_nEnded = ::fork();
+    if (l_nEnded == 0) {
+        ::_exit(0);
+    }
+    ASSERT_GT(l_nEnded, 0);
+    ::waitpid(l_nEnded, nullptr, 0);
+    const std::string l_sStale = "game.sav.tmp" + std::to_string(l_nEnded) + "_0";
+    ASSERT_TRUE(m_install.WriteFile("saves/" + l_sStale, "half a save"));
+    ASSERT_TRUE(m_install.WriteFile("saves/other.sav.tmp1_0", "a live writer's"));
+    CTavArchiveWriter l_writer;
+    StartArchive(l_writer, "SAVES:other");
+    EXPECT_EQ(l_writer.Close(), 1);
+    std::vector<std::string> l_names = SavesFolder();
+    std::sort(l_names.begin(), l_names.end());
+    EXPECT_EQ(l_names, (std::vector<std::string>{"other.sav", "other.sav.tmp1_0"}));
 }
 
 TEST_F(ArchiveWriterTest, AWriterLeftUnclosedOrNotOpenWritesNothing)

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -168,20 +169,24 @@ TEST(TavFileThread, DestructionStopsTheWorkerEvenWithARequestPending)
 TEST(TavCriticalSection, IsReentrantForItsHolderAndExcludesOthers)
 {
     CTavCriticalSection l_lock;
-    std::atomic<bool> l_bEntered{false};
+    std::latch l_bWaiting(1);
+    std::atomic<bool> l_bReleased{false};
+    bool l_bReleasedWhenEntered = false;
     l_lock.Enter();
     l_lock.Enter();
     std::thread l_other([&] {
+        l_bWaiting.count_down();
         l_lock.Enter();
-        l_bEntered = true;
+        l_bReleasedWhenEntered = l_bReleased;
         l_lock.Leave();
     });
+    l_bWaiting.wait();
     l_lock.Leave();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(l_bEntered);  // still held once
+    // Still held once: the other thread cannot get in before the last Leave below.
+    l_bReleased = true;
     l_lock.Leave();
     l_other.join();
-    EXPECT_TRUE(l_bEntered);
+    EXPECT_TRUE(l_bReleasedWhenEntered);
 }
 
 }  // namespace

@@ -2,12 +2,34 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <regex>
 #include <string>
 
 #include "testsupport/tempinstall.h"
 
 namespace tavmemtracker_test {
+
+// Runs the test in a folder of its own that is not the installation folder, and goes back to the
+// previous current folder afterwards.
+class TavMemTracker : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char l_aPrevious[4096];
+        ASSERT_NE(::getcwd(l_aPrevious, sizeof(l_aPrevious)), nullptr);
+        m_sPrevious = l_aPrevious;
+        ASSERT_EQ(::chdir(m_current.Root().c_str()), 0);
+    }
+    void TearDown() override { ASSERT_EQ(::chdir(m_sPrevious.c_str()), 0); }
+
+    qdv::test::TempInstall m_current;
+    // Made second, so it is the installation folder.
+    qdv::test::TempInstall m_install;
+    std::string m_sPrevious;
+};
 
 // 69 asterisks, as a pattern.
 const std::string kStars = "\\*{69}";
@@ -16,9 +38,8 @@ const std::string kHeaderPattern = "\n" + kStars + "\nTavmem Type Tracking Log F
                                    "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}\n\n" +
                                    kStars + "\n\nType ID\tSize\n";
 
-TEST(TavMemTracker, StartsClearedAndAppendsOneHeaderOnlyReportPerRequest)
+TEST_F(TavMemTracker, StartsClearedAndAppendsOneHeaderOnlyReportPerRequest)
 {
-    qdv::test::TempInstall l_install;
     CTavMemTracker& l_tracker = CTavMemTracker::Get();
     EXPECT_EQ(&CTavMemTracker::Get(), &l_tracker);
     EXPECT_EQ(l_tracker.m_nFreeSlotTop, 399999);
@@ -30,27 +51,28 @@ TEST(TavMemTracker, StartsClearedAndAppendsOneHeaderOnlyReportPerRequest)
 
     l_tracker.WriteTypeReport();
     l_tracker.WriteTypeReport();
-    const std::string l_sText = l_install.ReadFile("MemTypeTracking.txt");
+    const std::string l_sText = m_current.ReadFile("MemTypeTracking.txt");
     EXPECT_TRUE(std::regex_match(l_sText, std::regex(kHeaderPattern + kHeaderPattern))) << l_sText;
+    EXPECT_FALSE(m_install.Exists("MemTypeTracking.txt"));
 }
 
-TEST(TavMemTracker, ReportListsOnlyTypesInUse)
+TEST_F(TavMemTracker, ReportListsOnlyTypesInUse)
 {
-    qdv::test::TempInstall l_install;
     CTavMemTracker& l_tracker = CTavMemTracker::Get();
     l_tracker.m_aTypeBytes[3] = 4096;
     l_tracker.m_aTypeBytes[255] = -7;
     l_tracker.WriteTypeReport();
     l_tracker.m_aTypeBytes[3] = 0;
     l_tracker.m_aTypeBytes[255] = 0;
-    const std::string l_sText = l_install.ReadFile("MemTypeTracking.txt");
+    const std::string l_sText = m_current.ReadFile("MemTypeTracking.txt");
     EXPECT_TRUE(std::regex_match(l_sText, std::regex(kHeaderPattern + "3\t4096\n255\t-7\n"))) << l_sText;
 
     // A report that cannot be written is skipped quietly.
-    qdv::test::TempInstall l_blocked;
-    ASSERT_TRUE(l_blocked.MakeDir("MemTypeTracking.txt"));
+    ASSERT_EQ(std::remove(m_current.Path("MemTypeTracking.txt").c_str()), 0);
+    ASSERT_TRUE(m_current.MakeDir("MemTypeTracking.txt"));
     l_tracker.WriteTypeReport();
-    EXPECT_TRUE(l_blocked.Exists("MemTypeTracking.txt"));
+    EXPECT_TRUE(m_current.Exists("MemTypeTracking.txt"));
+    EXPECT_FALSE(m_install.Exists("MemTypeTracking.txt"));
 }
 
 }  // namespace tavmemtracker_test

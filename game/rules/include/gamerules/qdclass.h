@@ -64,15 +64,16 @@ public:
     uint8_t GetSpellGain(uint8_t a_nClassLevel, uint8_t a_nSpellLevel) const;
     // Spells known of a spell level at a class level; 0 when out of range. For class id 1 a spell
     // level whose level below has no spells known needs the ability score (plus the race's
-    // charisma adjustment) to reach spell level + 10.
+    // charisma adjustment, from the races of a_pRules; none without rules) to reach spell level + 10.
     uint8_t GetSpellsKnown(uint8_t a_nClassLevel, uint8_t a_nSpellLevel, uint8_t a_nClassId, uint8_t a_nRace,
-                           uint8_t a_nAbilityScore) const;
+                           uint8_t a_nAbilityScore, const CQDRules* a_pRules) const;
 
-    // These look skills and feats up in the rules object of the rules pointer.
-    int32_t IsClassSkill(uint16_t a_nSkill) const;
-    int CanUseSkill(uint16_t a_nSkill) const;
+    // These look skills and feats up in the rules object the class belongs to, which the caller
+    // passes (null answers as if the rules had no skills and no feats).
+    int32_t IsClassSkill(uint16_t a_nSkill, const CQDRules* a_pRules) const;
+    int CanUseSkill(uint16_t a_nSkill, const CQDRules* a_pRules) const;
     const CQDClassFeat* GetFeatTableEntry(uint16_t a_nIndex) const;
-    int IsNormalFeat(uint16_t a_nFeat) const;
+    int IsNormalFeat(uint16_t a_nFeat, const CQDRules* a_pRules) const;
     int IsBonusFeat(uint16_t a_nFeat) const;
     // 1 and the granted-on level when the class grants the feat by itself; else 0 and 255.
     int IsGrantedFeat(uint16_t a_nFeat, uint8_t& r_nLevel) const;

@@ -10,6 +10,8 @@
 
 #include "gamerules/qdplaceablewalkmesh.h"
 
+class CQDRules;
+
 class CQDPlaceableWalkMeshCache {
 public:
     CQDPlaceableWalkMeshCache();
@@ -18,8 +20,9 @@ public:
     CQDPlaceableWalkMeshCache& operator=(const CQDPlaceableWalkMeshCache&) = delete;
 
     // The walk mesh of an appearance; null for an id outside the table (reported in the debug log
-    // under the app manager's diagnostics switch). The cache keeps ownership.
-    CQDPlaceableWalkMesh* GetWalkMesh(int32_t a_nAppearance);
+    // under the app manager's diagnostics switch). The table is the "Placeables" table of the rules
+    // object passed in (none without rules). The cache keeps ownership.
+    CQDPlaceableWalkMesh* GetWalkMesh(int32_t a_nAppearance, const CQDRules* a_pRules);
     // Deletes every cached walk mesh; the next request sizes the cache again.
     void Clear();
 

@@ -62,8 +62,6 @@ public:
     static uint16_t HeaderTagType(const void* a_pEnginePointer, uintptr_t a_nTagAddress);
     // The live holder of a handle; null when none.
     static CLumarinHolderBase* FromHandle(uint32_t a_nHandle);
-    // Every live holder, for the interface's shut-down.
-    static void DeleteAll();
     static int32_t CountLive();
 
 protected:

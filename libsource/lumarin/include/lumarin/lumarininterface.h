@@ -6,7 +6,9 @@
 // Shared holders: one model holder and one layered-texture holder per (lower-cased) name, kept in
 // two process-wide lists sorted by name, so the engine's repeated loads of one model share its
 // data. Every other load makes a holder of its own. Each engine free gives back one load; a
-// holder goes away with the last.
+// holder goes away with the last. Ownership: the lists own the shared holders, and the library
+// keeps every other holder whose pointer the engine holds until the engine frees that pointer;
+// the engine owns nothing but its pointers into the data.
 //
 // Best texture type for a name: the first that exists in this order: compressed, 16-bit, targa
 // in a directory; the same three in an encapsulated file; the same three in a key file. A loose

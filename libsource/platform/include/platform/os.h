@@ -47,6 +47,11 @@ bool IsDirectory(const std::string& a_sNativePath);
 // True when anything (a file or a folder) exists at the path.
 bool FileExists(const std::string& a_sNativePath);
 
+// Makes a write past the file-size limit (RLIMIT_FSIZE) fail with EFBIG instead of killing the
+// process with SIGXFSZ, so that a writer reports the failure and keeps the old file. Every program
+// calls it once at start-up; true when the signal is ignored.
+bool IgnoreFileSizeSignal();
+
 // A 36-byte description of the machine (architecture, page size, address range, processor mask,
 // count and type, allocation granularity, level and revision), used as entropy.
 std::array<uint8_t, 36> SystemInformation();

@@ -9,6 +9,10 @@
 //   4. rename it over the target, then sync the folder (best effort)
 // Any failure removes the temporary file and answers false; the target keeps its old content.
 // A full disk therefore never leaves a truncated character, module or save over the old one.
+//
+// A writer that is killed between steps 1 and 4 leaves its temporary file behind. Every writer of
+// this kind (this one, the ini writer, the archive writer) therefore first sweeps its folder with
+// SweepStaleTemporaryFiles, which removes such leftovers of processes that no longer exist.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +40,13 @@ bool WriteFile(const std::string& a_sNativePath, const std::function<bool(Sink&)
                std::string* r_pError = nullptr);
 // The same for content that is already in one buffer.
 bool WriteFile(const std::string& a_sNativePath, const void* a_pData, size_t a_nSize, std::string* r_pError = nullptr);
+
+// Removes from the folder every regular file named "<name>.tmp<pid>_<n>" (a non-empty name, pid
+// and n in decimal as the writers print them) whose process <pid> no longer exists. Files of live
+// processes, this one included, and every other name are left alone. Answers how many were removed.
+int SweepStaleTemporaryFiles(const std::string& a_sNativeFolder);
+// The folder part of a file path ("." for a bare name), as the sweep of a writer needs it.
+std::string FolderOfPath(const std::string& a_sNativePath);
 
 // Failure injection for tests of the writers that use this file. The failure stays in force,
 // for every file written, until ClearInjectedFailure.

@@ -163,6 +163,6 @@ public:
 
 // The 3D provider the sound system falls back to when the one asked for does not open; the
 // OpenAL device offers it.
-inline constexpr const char* kDefaultProviderName = "Miles Fast 2D Positional Audio";
+inline constexpr const char* kDefaultProviderName = "Fast 2D Positional Audio";
 
 }  // namespace qdv::sound

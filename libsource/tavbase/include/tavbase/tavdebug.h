@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "tavbase/tavstring.h"
 
@@ -17,8 +18,9 @@ public:
     ~CTavDebugInternal();
 
     int32_t m_bOpen;
-    CTavFile* m_pLogFile;
-    CTavFile* m_pErrorFile;
+    // Both open while m_bOpen is set, both null otherwise.
+    std::unique_ptr<CTavFile> m_pLogFile;
+    std::unique_ptr<CTavFile> m_pErrorFile;
     CTavString m_sName;
     int32_t m_nSizeCap;
     int32_t m_nBytesWritten;
@@ -56,5 +58,5 @@ public:
     // Public scratch line that callers Format into.
     CTavString m_sLine;
 
-    CTavDebugInternal* m_pInternal;
+    std::unique_ptr<CTavDebugInternal> m_pInternal;
 };

@@ -3,7 +3,7 @@
 // records allocations into it, so every type counter stays 0 unless a caller sets one; the game
 // server writes the report when a player's debug request asks for it.
 //
-// Report, appended to "MemTypeTracking.txt" in the installation folder:
+// Report, appended to "MemTypeTracking.txt" in the current folder:
 //   "\n" 69 asterisks "\n"
 //   "Tavmem Type Tracking Log File, Started on %s\n"   (asctime text of the local time, with its own "\n")
 //   69 asterisks "\n\n"
