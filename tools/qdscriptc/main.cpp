@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/os.h"
 #include "scriptcompiler/scriptcompiler.h"
 #include "scriptcompiler/scriptcompilererrors.h"
 #include "tavbase/tavalias.h"
@@ -222,6 +223,9 @@ bool MoveListing(const std::filesystem::path& a_listingFolder, const std::string
 
 int main(int argc, char** argv)
 {
+    // Output files are written through the safe writers: past a file-size limit they must fail
+    // and keep the old file instead of the process being killed.
+    qdv::os::IgnoreFileSizeSignal();
     Options l_options;
     if (!ParseArguments(argc, argv, l_options)) {
         PrintUsage();
