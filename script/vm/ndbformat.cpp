@@ -19,21 +19,67 @@ public:
         }
         va_list l_args;
         va_start(l_args, a_pFormat);
-        va_list l_copy;
-        va_copy(l_copy, l_args);
-        const int l_nLength = std::vsnprintf(nullptr, 0, a_pFormat, l_copy);
-        va_end(l_copy);
+        // One formatting pass: straight into the room left, which the result is checked against.
+        const int64_t l_nRoom = m_pBuffer != nullptr ? m_nCapacity - m_nSize : 0;
+        const int l_nLength =
+            std::vsnprintf(m_pBuffer != nullptr ? m_pBuffer + m_nSize : nullptr, static_cast<size_t>(l_nRoom), a_pFormat, l_args);
+        va_end(l_args);
         if (l_nLength < 0) {
             m_bFailed = true;
         } else if (m_pBuffer == nullptr) {
             m_nSize += l_nLength;
-        } else if (m_nSize + l_nLength + 1 > m_nCapacity) {
+        } else if (l_nLength + 1 > l_nRoom) {
+            m_pBuffer[m_nSize] = '\0';  // the cut record is not part of the text
             m_bFailed = true;
         } else {
-            std::vsnprintf(m_pBuffer + m_nSize, static_cast<size_t>(l_nLength) + 1, a_pFormat, l_args);
             m_nSize += l_nLength;
         }
-        va_end(l_args);
+    }
+
+    // A line record "l%02d %07d %08x %08x\n" without the formatter, for the values the fixed widths
+    // hold; anything else goes through Emit.
+    void EmitLine(int32_t a_nFile, int32_t a_nLine, uint32_t a_nStart, uint32_t a_nEnd)
+    {
+        if (a_nFile < 0 || a_nFile > 99 || a_nLine < 0 || a_nLine > 9999999) {
+            Emit("l%02d %07d %08x %08x\n", a_nFile, a_nLine, a_nStart, a_nEnd);
+            return;
+        }
+        constexpr int64_t kLength = 30;
+        if (m_bFailed) {
+            return;
+        }
+        if (m_pBuffer == nullptr) {
+            m_nSize += kLength;
+            return;
+        }
+        if (m_nSize + kLength + 1 > m_nCapacity) {
+            m_bFailed = true;
+            return;
+        }
+        char* p = m_pBuffer + m_nSize;
+        auto l_decimal = [](char* r_pText, int32_t a_nValue, int a_nDigits) {
+            for (int i = a_nDigits - 1; i >= 0; --i) {
+                r_pText[i] = static_cast<char>('0' + a_nValue % 10);
+                a_nValue /= 10;
+            }
+        };
+        auto l_hex = [](char* r_pText, uint32_t a_nValue) {
+            for (int i = 7; i >= 0; --i) {
+                r_pText[i] = "0123456789abcdef"[a_nValue & 0xF];
+                a_nValue >>= 4;
+            }
+        };
+        p[0] = 'l';
+        l_decimal(p + 1, a_nFile, 2);
+        p[3] = ' ';
+        l_decimal(p + 4, a_nLine, 7);
+        p[11] = ' ';
+        l_hex(p + 12, a_nStart);
+        p[20] = ' ';
+        l_hex(p + 21, a_nEnd);
+        p[29] = '\n';
+        p[30] = '\0';
+        m_nSize += kLength;
     }
 
     int64_t Result() const { return m_bFailed ? -1 : m_nSize; }
@@ -83,8 +129,7 @@ void WriteAll(const CScriptDebugInfo& a_info, CNDBSink& a_sink)
     }
     for (int32_t i = 0; i < a_info.m_lLines.num; ++i) {
         const CScriptDebugLine& l_line = a_info.m_lLines.element[i];
-        a_sink.Emit("l%02d %07d %08x %08x\n", l_line.m_nFile, l_line.m_nLine, AsHex(l_line.m_nStart),
-                    AsHex(l_line.m_nEnd));
+        a_sink.EmitLine(l_line.m_nFile, l_line.m_nLine, AsHex(l_line.m_nStart), AsHex(l_line.m_nEnd));
     }
 }
 
