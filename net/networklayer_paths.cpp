@@ -116,6 +116,109 @@ void EndRunningDeflate(CNetworkLayerWindow& a_window)
 
 }  // namespace
 
+// ---- One-shot compression ----------------------------------------------------------------------
+
+CNetworkOneShotCodec::~CNetworkOneShotCodec()
+{
+    if (m_pDeflate != nullptr) {
+        deflateEnd(m_pDeflate);
+        delete m_pDeflate;
+    }
+    if (m_pInflate != nullptr) {
+        inflateEnd(m_pInflate);
+        delete m_pInflate;
+    }
+}
+
+int CNetworkOneShotCodec::Compress(uint8_t* r_pOut, unsigned long& r_nSize, const uint8_t* a_pIn, uint32_t a_nLength,
+                                   int a_nLevel)
+{
+    bool l_bReady = false;
+    if (m_pDeflate != nullptr && m_nDeflateLevel == a_nLevel) {
+        l_bReady = deflateReset(m_pDeflate) == Z_OK;
+    }
+    if (!l_bReady) {
+        if (m_pDeflate != nullptr) {
+            deflateEnd(m_pDeflate);
+        } else {
+            m_pDeflate = new z_stream_s();
+        }
+        *m_pDeflate = z_stream_s();
+        if (deflateInit(m_pDeflate, a_nLevel) != Z_OK) {
+            delete m_pDeflate;
+            m_pDeflate = nullptr;
+            // Without a stream of its own the message is still compressed, only more slowly.
+            uLongf l_nSize = r_nSize;
+            int l_nResult = compress2(r_pOut, &l_nSize, a_pIn, a_nLength, a_nLevel);
+            r_nSize = l_nSize;
+            return l_nResult;
+        }
+        m_nDeflateLevel = a_nLevel;
+    }
+    m_pDeflate->next_in = const_cast<Bytef*>(a_pIn);
+    m_pDeflate->avail_in = a_nLength;
+    m_pDeflate->next_out = r_pOut;
+    m_pDeflate->avail_out = static_cast<uInt>(r_nSize);
+    int l_nResult = deflate(m_pDeflate, Z_FINISH);
+    if (l_nResult == Z_STREAM_END) {
+        r_nSize = m_pDeflate->total_out;
+        return Z_OK;
+    }
+    // A stream left half way is reset by the next message.
+    return l_nResult == Z_OK ? Z_BUF_ERROR : l_nResult;
+}
+
+int CNetworkOneShotCodec::Uncompress(uint8_t* r_pOut, unsigned long& r_nSize, const uint8_t* a_pIn, uint32_t a_nLength)
+{
+    bool l_bReady = m_pInflate != nullptr && inflateReset(m_pInflate) == Z_OK;
+    if (!l_bReady) {
+        if (m_pInflate != nullptr) {
+            inflateEnd(m_pInflate);
+        } else {
+            m_pInflate = new z_stream_s();
+        }
+        *m_pInflate = z_stream_s();
+        if (inflateInit(m_pInflate) != Z_OK) {
+            delete m_pInflate;
+            m_pInflate = nullptr;
+            uLongf l_nSize = r_nSize;
+            int l_nResult = uncompress(r_pOut, &l_nSize, a_pIn, a_nLength);
+            r_nSize = l_nSize;
+            return l_nResult;
+        }
+    }
+    // As uncompress: with no room at all, one byte of scratch tells whether any output was due.
+    uint8_t l_nScratch = 0;
+    const bool l_bNoRoom = r_nSize == 0;
+    m_pInflate->next_in = const_cast<Bytef*>(a_pIn);
+    m_pInflate->avail_in = a_nLength;
+    m_pInflate->next_out = l_bNoRoom ? &l_nScratch : r_pOut;
+    m_pInflate->avail_out = l_bNoRoom ? 1u : static_cast<uInt>(r_nSize);
+    int l_nResult = Z_OK;
+    do {
+        l_nResult = inflate(m_pInflate, Z_NO_FLUSH);
+    } while (l_nResult == Z_OK);
+    if (l_bNoRoom) {
+        if (m_pInflate->total_out > 0) {
+            r_nSize = 0;
+            return Z_BUF_ERROR;
+        }
+    } else {
+        r_nSize = m_pInflate->total_out;
+    }
+    if (l_nResult == Z_STREAM_END) {
+        return Z_OK;
+    }
+    if (l_nResult == Z_NEED_DICT) {
+        return Z_DATA_ERROR;
+    }
+    if (l_nResult == Z_BUF_ERROR && m_pInflate->avail_out != 0) {
+        // The input ended before the stream did.
+        return Z_DATA_ERROR;
+    }
+    return l_nResult;
+}
+
 // ---- Sending ---------------------------------------------------------------------------------
 
 bool CNetworkLayerInternal::WindowMatches(const CNetworkLayerWindow& a_window, int32_t a_nTarget) const
@@ -230,9 +333,12 @@ bool CNetworkLayerInternal::SendMessageToPlayer(int32_t a_nTarget, const uint8_t
     }
     uLongf l_nCapacity = compressBound(a_nLength);
     COutputSpace l_out(m_pCompressBuffer.get(), kBufferSize, 4 + static_cast<size_t>(l_nCapacity));
-    if (compress2(l_out.Bytes() + 4, &l_nCapacity, a_pData, a_nLength, CNetworkLayerWindow::kCompressionLevel) != Z_OK) {
+    unsigned long l_nProducedOneShot = l_nCapacity;
+    if (m_oneShot.Compress(l_out.Bytes() + 4, l_nProducedOneShot, a_pData, a_nLength,
+                           CNetworkLayerWindow::kCompressionLevel) != Z_OK) {
         return false;
     }
+    l_nCapacity = l_nProducedOneShot;
     l_out.Bytes()[0] = static_cast<uint8_t>(a_nLength);
     l_out.Bytes()[1] = static_cast<uint8_t>(a_nLength >> 8);
     l_out.Bytes()[2] = static_cast<uint8_t>(a_nLength >> 16);
@@ -481,13 +587,13 @@ int CNetworkLayerInternal::HandleRecord(int32_t a_nConnectionId, const uint8_t* 
             return 0;
         }
     } else {
-        uLongf l_nSize = l_nPlain;
-        int l_nResult = uncompress(l_out.Bytes(), &l_nSize, l_pData, l_nDataLength);
+        unsigned long l_nSize = l_nPlain;
+        int l_nResult = m_oneShot.Uncompress(l_out.Bytes(), l_nSize, l_pData, l_nDataLength);
         if (l_nResult == Z_BUF_ERROR) {
             // A one-shot stream can simply be tried again with more room.
             l_out.Grow(0, std::max<size_t>(size_t{l_nPlain} * 2, 1));
-            l_nSize = static_cast<uLongf>(l_out.Size());
-            l_nResult = uncompress(l_out.Bytes(), &l_nSize, l_pData, l_nDataLength);
+            l_nSize = static_cast<unsigned long>(l_out.Size());
+            l_nResult = m_oneShot.Uncompress(l_out.Bytes(), l_nSize, l_pData, l_nDataLength);
         }
         if (l_nResult != Z_OK) {
             ++m_nDropped;

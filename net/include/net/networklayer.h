@@ -106,6 +106,30 @@ public:
     uint32_t m_nClientStamp;
 };
 
+// The deflate and inflate streams of the messages compressed on their own. Setting up a level-7
+// deflate stream costs about a quarter of a megabyte of state, so the streams are made once and
+// reset for every message; what they produce is byte for byte zlib's one-shot compress and
+// uncompress.
+class CNetworkOneShotCodec {
+public:
+    CNetworkOneShotCodec() = default;
+    ~CNetworkOneShotCodec();
+    CNetworkOneShotCodec(const CNetworkOneShotCodec&) = delete;
+    CNetworkOneShotCodec& operator=(const CNetworkOneShotCodec&) = delete;
+
+    // As compress2: Z_OK with r_nSize set to the bytes produced, Z_BUF_ERROR when r_nSize bytes
+    // of output do not suffice, another zlib error else.
+    int Compress(uint8_t* r_pOut, unsigned long& r_nSize, const uint8_t* a_pIn, uint32_t a_nLength, int a_nLevel);
+    // As uncompress: Z_OK with r_nSize set, Z_BUF_ERROR when the output is too small,
+    // Z_DATA_ERROR for damaged or incomplete data.
+    int Uncompress(uint8_t* r_pOut, unsigned long& r_nSize, const uint8_t* a_pIn, uint32_t a_nLength);
+
+private:
+    z_stream_s* m_pDeflate = nullptr;
+    int m_nDeflateLevel = 0;
+    z_stream_s* m_pInflate = nullptr;
+};
+
 class CNetworkLayerInternal {
 public:
     static constexpr uint32_t kBufferSize = 131072;
@@ -223,6 +247,7 @@ public:
     std::unique_ptr<CNetworkFramePool> m_pFramePool;
     std::unique_ptr<uint8_t[]> m_pCompressBuffer;
     std::unique_ptr<uint8_t[]> m_pDecompressBuffer;
+    CNetworkOneShotCodec m_oneShot;
     uint32_t m_aCheckTable[256];
     uint8_t m_aPieceBuffer[CNetworkLayerWindow::kFrameSize];
     bool m_bServerMode;
