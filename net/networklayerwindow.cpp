@@ -53,12 +53,16 @@ void BuildNetworkCheckTable(uint32_t* r_pTable)
     }
 }
 
-uint16_t NetworkFrameCheckValue(const uint32_t* a_pTable, const uint8_t* a_pFrame, uint32_t a_nLength)
+uint16_t NetworkFrameCheckValue(const uint32_t* /*a_pTable*/, const uint8_t* a_pFrame, uint32_t a_nLength)
 {
-    uint32_t l_nRegister = 0;
-    for (uint32_t i = 3; i < a_nLength; ++i) {
-        l_nRegister = (l_nRegister >> 8) ^ a_pTable[(l_nRegister ^ a_pFrame[i]) & 0xFF];
+    if (a_nLength <= 3) {
+        return 0;
     }
+    // zlib's CRC-32 is the same reflected polynomial, worked several bytes at a time; it starts
+    // from the inverse of the value it is given and inverts its result, so starting it from all
+    // ones and inverting what it answers gives the register that starts at 0 and is never
+    // inverted, as the table of the byte-wise definition does.
+    uint32_t l_nRegister = ~static_cast<uint32_t>(crc32(0xFFFFFFFFul, a_pFrame + 3, a_nLength - 3));
     return static_cast<uint16_t>(l_nRegister);
 }
 
