@@ -459,6 +459,20 @@ bool CNetworkLayer::HasQueuedFrames() const
     return m_pInternal && m_pInternal->m_bFramesQueued;
 }
 
+void CNetworkLayer::BeginSendPass()
+{
+    if (m_pInternal) {
+        m_pInternal->BeginSendPass();
+    }
+}
+
+void CNetworkLayer::EndSendPass()
+{
+    if (m_pInternal) {
+        m_pInternal->EndSendPass();
+    }
+}
+
 bool CNetworkLayer::QueueInProcessFrame(const uint8_t* a_pData, uint32_t a_nLength)
 {
     if (!IsInitialized()) {

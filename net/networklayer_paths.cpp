@@ -250,6 +250,42 @@ void CNetworkLayerInternal::RestartFlushTimer(CNetworkLayerWindow& a_window)
     a_window.m_nFlushDeadline = Now() + a_window.m_nFlushInterval;
 }
 
+void CNetworkLayerInternal::BeginSendPass()
+{
+    ++m_nSendPassDepth;
+}
+
+void CNetworkLayerInternal::EndSendPass()
+{
+    if (m_nSendPassDepth == 0 || --m_nSendPassDepth > 0) {
+        return;
+    }
+    for (uint32_t i = 0; i <= m_nHighestWindow; ++i) {
+        FlushSendNow(m_aWindows[i]);
+    }
+}
+
+void CNetworkLayerInternal::FlushSendNow(CNetworkLayerWindow& a_window)
+{
+    if (a_window.m_nSendNowPending == 0) {
+        return;
+    }
+    const uint32_t l_nPending = a_window.m_nSendNowPending;
+    a_window.m_nSendNowPending = 0;
+    if (!a_window.IsOpen()) {
+        return;
+    }
+    if ((l_nPending & 2u) != 0 && a_window.m_nRecordFill1 > 0) {
+        PlacePacketInSendQueues(a_window, 1, a_window.m_aRecordBuffer1, a_window.m_nRecordFill1);
+        a_window.m_nRecordFill1 = 0;
+    }
+    if ((l_nPending & 1u) != 0 && a_window.IsOpen() && a_window.m_nRecordFill0 > 0) {
+        PlacePacketInSendQueues(a_window, 0, a_window.m_aRecordBuffer0, a_window.m_nRecordFill0);
+        a_window.m_nRecordFill0 = 0;
+    }
+    RestartFlushTimer(a_window);
+}
+
 bool CNetworkLayerInternal::PlacePacketInSendQueues(CNetworkLayerWindow& a_window, int a_nStream,
                                                     const uint8_t* a_pBytes, uint32_t a_nLength)
 {
@@ -376,6 +412,7 @@ bool CNetworkLayerInternal::SplitMessage(int32_t a_nTarget, const uint8_t* a_pBy
             PlacePacketInSendQueues(l_window, l_nStream, l_pBuffer, r_nFill);
             r_nFill = 0;
         }
+        l_window.m_nSendNowPending &= l_nStream == 1 ? ~2u : ~1u;
         RestartFlushTimer(l_window);
         for (uint32_t k = 0; k < l_nCount && l_window.IsOpen(); ++k) {
             uint32_t l_nOffset = k * l_nPiece;
@@ -414,7 +451,11 @@ bool CNetworkLayerInternal::AppendRecord(int32_t a_nTarget, const uint8_t* a_pBy
         uint8_t* l_pBuffer = l_nStream == 1 ? l_window.m_aRecordBuffer1 : l_window.m_aRecordBuffer0;
         uint32_t l_nFill = l_nStream == 1 ? l_window.m_nRecordFill1 : l_window.m_nRecordFill0;
         bool l_bFlushed = false;
-        if ((a_nFlags & kNetSendNow) != 0 && l_nFill > 0) {
+        // Inside a send pass a "send now" record joins what waits and the buffer leaves once,
+        // at the pass end.
+        const bool l_bNow = (a_nFlags & kNetSendNow) != 0 && m_nSendPassDepth == 0;
+        const uint32_t l_nStreamBit = l_nStream == 1 ? 2u : 1u;
+        if (l_bNow && l_nFill > 0) {
             PlacePacketInSendQueues(l_window, l_nStream, l_pBuffer, l_nFill);
             l_nFill = 0;
             l_bFlushed = true;
@@ -443,12 +484,18 @@ bool CNetworkLayerInternal::AppendRecord(int32_t a_nTarget, const uint8_t* a_pBy
             std::memcpy(l_pRecord + l_nHeader, a_pBytes, a_nLength);
         }
         l_nFill += l_nHeader + a_nLength;
-        if ((a_nFlags & kNetSendNow) != 0 || l_nFill >= kRecordFlushFill) {
+        if (l_bNow || l_nFill >= kRecordFlushFill) {
             PlacePacketInSendQueues(l_window, l_nStream, l_pBuffer, l_nFill);
             l_nFill = 0;
+            l_window.m_nSendNowPending &= ~l_nStreamBit;
             RestartFlushTimer(l_window);
-        } else if (l_bFlushed) {
-            RestartFlushTimer(l_window);
+        } else {
+            if ((a_nFlags & kNetSendNow) != 0) {
+                l_window.m_nSendNowPending |= l_nStreamBit;
+            }
+            if (l_bFlushed) {
+                RestartFlushTimer(l_window);
+            }
         }
         (l_nStream == 1 ? l_window.m_nRecordFill1 : l_window.m_nRecordFill0) = l_nFill;
     }
@@ -511,6 +558,9 @@ int CNetworkLayerInternal::ProcessReceivedPackets(bool a_bDeliver)
     }
     m_pSocketLayer->EndReceived();
 
+    // The answers the application sends while its messages are delivered leave together, in
+    // frames that also carry the acknowledgement.
+    BeginSendPass();
     for (uint32_t i = 0; i <= m_nHighestWindow; ++i) {
         CNetworkLayerWindow& l_window = m_aWindows[i];
         if (!l_window.IsOpen()) {
@@ -523,6 +573,9 @@ int CNetworkLayerInternal::ProcessReceivedPackets(bool a_bDeliver)
             }
             l_window.m_bDelivered = 0;
         }
+        if (m_nSendPassDepth == 1) {
+            FlushSendNow(l_window);
+        }
         if (l_window.IsOpen() && l_window.m_bAcknowledgeNow) {
             l_window.SendFrame(CNetworkLayerWindow::kTypeAck, 0, 0);
             l_window.m_bAcknowledgeNow = 0;
@@ -531,6 +584,8 @@ int CNetworkLayerInternal::ProcessReceivedPackets(bool a_bDeliver)
             EndBrokenWindow(l_window);
         }
     }
+    // Answers to windows whose turn had passed.
+    EndSendPass();
     return l_nTaken;
 }
 

@@ -132,6 +132,7 @@ void CNetworkLayerWindow::Reset(CNetworkLayerInternal* a_pOwner)
     m_bShrinkPending = 0;
     m_bDelivered = 0;
     m_bAcknowledgeNow = 0;
+    m_nSendNowPending = 0;
     m_bBroken = 0;
     ++m_nEpoch;
 }
@@ -232,6 +233,8 @@ void CNetworkLayerWindow::SendFrame(int a_nType, uint32_t a_nSequence, uint16_t 
     if (a_nType == kTypeResendRequest) {
         m_bResendRequestAllowed = 0;
     }
+    // Every frame carries the acknowledgement, so a separate one is no longer due.
+    m_bAcknowledgeNow = 0;
     m_pOwner->SendDatagramTo(m_nSendAddressId, l_pFrame, l_nLength);
     uint32_t l_nNow = Now();
     m_nKeepaliveDeadline = l_nNow + m_nKeepaliveInterval;

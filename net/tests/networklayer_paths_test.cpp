@@ -279,6 +279,74 @@ TEST_F(SendPathTest, MessagesTakenInWithoutDeliveryWaitForALaterPass)
     EXPECT_EQ(l_receiver.app.Framed()[1].bytes, "second");
 }
 
+TEST_F(SendPathTest, SendNowRecordsOfOnePassShareFramesInOrderAndKeepTheWindow)
+{
+    CNetworkLayerWindow& l_window = sender.In().m_aWindows[0];
+    sender.layer.BeginSendPass();
+    sender.layer.BeginSendPass();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(Send(sender.layer, 0, "now" + std::to_string(i), kNetSendNow));
+    }
+    ASSERT_TRUE(Send(sender.layer, 0, "zero", kNetSendNow | kNetSendStream0));
+    ASSERT_TRUE(Send(sender.layer, 1, "other", kNetSendNow));
+    sender.layer.EndSendPass();
+    EXPECT_TRUE(PeekWire().empty());
+    sender.layer.EndSendPass();
+    std::vector<std::string> l_frames = TakeWire();
+    ASSERT_EQ(l_frames.size(), 3u);
+    EXPECT_EQ(l_frames[0].size(), 3u * (12 + 4));
+    EXPECT_EQ(l_frames[0].substr(12, 4), "now0");
+    EXPECT_EQ(l_frames[0].substr(44, 4), "now2");
+    EXPECT_EQ(PathFlags(l_frames[1]) & CNetworkLayerWindow::kFlagStream1, 0);
+    EXPECT_EQ(l_frames[2].substr(12), "other");
+    EXPECT_EQ(l_window.m_nRecordFill1, 0u);
+    EXPECT_EQ(l_window.m_nSendNowPending, 0u);
+
+    // A full window: the pass's frames queue behind it and leave in order as it opens.
+    for (int i = 0; i < 16; ++i) {
+        ASSERT_TRUE(Send(sender.layer, 0, Pattern(600, static_cast<uint32_t>(i)), kNetSendNoCompression));
+    }
+    sender.layer.BeginSendPass();
+    ASSERT_TRUE(Send(sender.layer, 0, "late0", kNetSendNow));
+    ASSERT_TRUE(Send(sender.layer, 0, "late1", kNetSendNow));
+    sender.layer.EndSendPass();
+    EXPECT_GT(l_window.QueuedSendFrames(), 0u);
+    RunAll(20);
+    std::vector<ReceivedMessage> l_got = receivers[0]->app.Framed();
+    ASSERT_EQ(l_got.size(), 4u + 16u + 2u);
+    EXPECT_EQ(l_got[2].bytes, "now2");
+    EXPECT_EQ(l_got[20].bytes, "late0");
+    EXPECT_EQ(l_got[21].bytes, "late1");
+}
+
+TEST_F(SendPathTest, AnswersSentWhileMessagesAreDeliveredLeaveTogetherWithTheAcknowledgement)
+{
+    NetNode& l_receiver = *receivers[0];
+    l_receiver.app.onMessage = [&l_receiver](const ReceivedMessage& a_message) {
+        Send(l_receiver.layer, kNetTargetServer, "re:" + a_message.bytes, kNetSendNow);
+    };
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(Send(sender.layer, 0, "ask" + std::to_string(i), kNetSendNow));
+    }
+    ASSERT_EQ(PeekWire().size(), 4u);
+    wire.Deliver();
+    l_receiver.layer.ProcessReceivedPackets(true);
+    // One data frame with the four answers, acknowledging all four questions: no bare
+    // acknowledgement besides it.
+    std::vector<std::string> l_frames = PeekWire();
+    ASSERT_EQ(l_frames.size(), 1u);
+    EXPECT_EQ((PathFlags(l_frames[0]) >> 4) & 3, CNetworkLayerWindow::kTypeData);
+    EXPECT_EQ(PathBig16(l_frames[0], 5), 3u);
+    EXPECT_EQ(l_frames[0].size(), 4u * (12 + 7));
+    wire.Deliver();
+    sender.layer.ProcessReceivedPackets(true);
+    EXPECT_EQ(sender.In().m_aWindows[0].m_nInFlight, 0u);
+    std::vector<ReceivedMessage> l_got = sender.app.Framed();
+    ASSERT_EQ(l_got.size(), 4u);
+    EXPECT_EQ(l_got[0].bytes, "re:ask0");
+    EXPECT_EQ(l_got[3].bytes, "re:ask3");
+}
+
 TEST_F(SendPathTest, DatagramsThatAreNotFramesGoToTheApplicationOrAreIgnored)
 {
     NetNode& l_receiver = *receivers[0];

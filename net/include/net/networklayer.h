@@ -207,6 +207,10 @@ public:
     void HandleConnectionless(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength);
     bool IsFrame(const uint8_t* a_pBytes, uint32_t a_nLength) const;
     void RestartFlushTimer(CNetworkLayerWindow& a_window);
+    void BeginSendPass();
+    void EndSendPass();
+    // Places the record buffers that hold "send now" records waiting for the end of the pass.
+    void FlushSendNow(CNetworkLayerWindow& a_window);
 
     // ---- Handshake (networklayer_handshake.cpp) ----
     bool ConnectToServerAt(int32_t a_nSendAddressId, int32_t a_nReceiveAddressId, const CTavString& a_sName,
@@ -288,6 +292,8 @@ public:
     bool m_bMasterAuthRequired;
 
     uint32_t m_nLastCompaction;
+    // Open send passes: while above 0, "send now" records wait in their buffers for the pass end.
+    uint32_t m_nSendPassDepth = 0;
     // Datagrams and records dropped as malformed, out of state or unplaceable.
     uint32_t m_nDropped;
 };
@@ -315,6 +321,12 @@ public:
     bool ClosePort(int a_nKind);
     int UpdateTimers(uint32_t a_nSide);
     bool HasQueuedFrames() const;
+    // A send pass: records sent with "send now" between the two calls wait in their connection's
+    // record buffer and leave when the outermost pass ends, so that the records of one pass share
+    // frames; their order, streams and the window are those of sending them one by one. Passes
+    // nest. Messages delivered by ProcessReceivedPackets are handled inside a pass of its own.
+    void BeginSendPass();
+    void EndSendPass();
     bool QueueInProcessFrame(const uint8_t* a_pData, uint32_t a_nLength);
 
     // ---- Server ----

@@ -177,6 +177,9 @@ public:
     int32_t m_bShrinkPending;
     int32_t m_bDelivered;
     int32_t m_bAcknowledgeNow;
+    // Streams (bit 0 stream 0, bit 1 stream 1) whose record buffer holds a "send now" record
+    // that waits for the end of the owner's send pass.
+    uint32_t m_nSendNowPending;
 
     z_stream_s* m_pDeflate;
     z_stream_s* m_pInflate;
