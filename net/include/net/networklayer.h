@@ -219,6 +219,32 @@ public:
     bool CancelConnect();
     void EndConnectAttempt();
     void HandleConnectRequest(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength);
+    // The steps of a connection request, each with one verdict: a refusal reason (0 = go on),
+    // or for the name what became of an earlier record with that name.
+    struct ConnectRequest {
+        uint8_t role = 0;
+        uint32_t build = 0;
+        uint16_t expansions = 0;
+        uint32_t language = 0;
+        uint32_t stamp = 0;
+        CTavString name;
+        int32_t source = -3;  // no address
+        int32_t reply = -3;
+        int kind = 0;
+        bool sameProcess = false;
+    };
+    enum class NameVerdict { Free, InUse, Repeated };
+    bool ReadConnectRequest(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength, ConnectRequest& r_request);
+    bool ResolveRequestPeer(const uint8_t* a_pBytes, uint32_t a_nLength, ConnectRequest& r_request);
+    uint8_t CheckRequestVersion(const ConnectRequest& a_request) const;
+    NameVerdict CheckRequestName(const ConnectRequest& a_request);
+    void EndPlayerAtRequestAddress(const ConnectRequest& a_request);
+    uint8_t CheckRequestRole(const ConnectRequest& a_request) const;
+    uint8_t CheckRequestRoom(const ConnectRequest& a_request) const;
+    uint8_t CheckRequestBans(const ConnectRequest& a_request) const;
+    void RefuseRequest(const ConnectRequest& a_request, uint8_t a_nRefusal);
+    void AdmitRequest(const ConnectRequest& a_request, int32_t a_nWindow);
+    void ChallengeRequest(const ConnectRequest& a_request, int32_t a_nWindow);
     void HandleConnectReply(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength);
     void HandleValidation(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength);
     void HandleValidationReply(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength);
