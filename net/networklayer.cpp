@@ -227,6 +227,7 @@ int CNetworkLayerInternal::UpdateTimers(uint32_t a_nSide)
         return 0;
     }
     uint32_t l_nNow = Now();
+    CNetworkSendBatch l_batch(m_pSocketLayer.get());
     if (a_nSide == kNetSideClient && m_bConnecting) {
         bool l_bRefused = m_bReplyReceived && !m_bReplyAccepted;
         bool l_bTimedOut = !m_bReplyReceived && NetTickReached(l_nNow, m_nConnectDeadline);

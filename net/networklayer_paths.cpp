@@ -116,6 +116,22 @@ void EndRunningDeflate(CNetworkLayerWindow& a_window)
 
 }  // namespace
 
+// ---- Send batches ------------------------------------------------------------------------------
+
+CNetworkSendBatch::CNetworkSendBatch(CNetworkSocketLayer* a_pSockets) : m_pSockets(a_pSockets)
+{
+    if (m_pSockets != nullptr) {
+        m_pSockets->BeginSendBatch();
+    }
+}
+
+CNetworkSendBatch::~CNetworkSendBatch()
+{
+    if (m_pSockets != nullptr) {
+        m_pSockets->EndSendBatch();
+    }
+}
+
 // ---- One-shot compression ----------------------------------------------------------------------
 
 CNetworkOneShotCodec::~CNetworkOneShotCodec()
@@ -260,6 +276,7 @@ void CNetworkLayerInternal::EndSendPass()
     if (m_nSendPassDepth == 0 || --m_nSendPassDepth > 0) {
         return;
     }
+    CNetworkSendBatch l_batch(m_pSocketLayer.get());
     for (uint32_t i = 0; i <= m_nHighestWindow; ++i) {
         FlushSendNow(m_aWindows[i]);
     }
@@ -324,6 +341,8 @@ bool CNetworkLayerInternal::SendMessageToPlayer(int32_t a_nTarget, const uint8_t
         l_nTarget = m_aWindows[m_nCurrentServerWindow].m_nConnectionId;
     }
     a_nFlags &= ~(kNetSendCompressed | kNetSendRunningStream);
+    // A message to many windows, or in many pieces, leaves in one system call.
+    CNetworkSendBatch l_batch(m_pSocketLayer.get());
     if ((a_nFlags & kNetSendNoCompression) != 0 || a_nLength < kCompressMinimum) {
         return SplitMessage(l_nTarget, a_pData, a_nLength, a_nFlags);
     }
@@ -521,6 +540,7 @@ int CNetworkLayerInternal::ProcessReceivedPackets(bool a_bDeliver)
     }
     const bool l_bNetworked = IsMultiplayer();
     m_pSocketLayer->PumpEvents();
+    CNetworkSendBatch l_batch(m_pSocketLayer.get());
 
     int l_nTaken = 0;
     m_pSocketLayer->BeginReceived();

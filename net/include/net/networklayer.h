@@ -110,6 +110,19 @@ public:
 // deflate stream costs about a quarter of a megabyte of state, so the streams are made once and
 // reset for every message; what they produce is byte for byte zlib's one-shot compress and
 // uncompress.
+// Holds the socket layer's datagrams for the length of a scope, so that what one pass sends
+// leaves in one system call.
+class CNetworkSendBatch {
+public:
+    explicit CNetworkSendBatch(CNetworkSocketLayer* a_pSockets);
+    ~CNetworkSendBatch();
+    CNetworkSendBatch(const CNetworkSendBatch&) = delete;
+    CNetworkSendBatch& operator=(const CNetworkSendBatch&) = delete;
+
+private:
+    CNetworkSocketLayer* m_pSockets;
+};
+
 class CNetworkOneShotCodec {
 public:
     CNetworkOneShotCodec() = default;
