@@ -203,33 +203,39 @@ int CNetworkOneShotCodec::Uncompress(uint8_t* r_pOut, unsigned long& r_nSize, co
             return l_nResult;
         }
     }
-    // As uncompress: with no room at all, one byte of scratch tells whether any output was due.
-    uint8_t l_nScratch = 0;
-    const bool l_bNoRoom = r_nSize == 0;
     m_pInflate->next_in = const_cast<Bytef*>(a_pIn);
     m_pInflate->avail_in = a_nLength;
-    m_pInflate->next_out = l_bNoRoom ? &l_nScratch : r_pOut;
-    m_pInflate->avail_out = l_bNoRoom ? 1u : static_cast<uInt>(r_nSize);
     int l_nResult = Z_OK;
-    do {
-        l_nResult = inflate(m_pInflate, Z_NO_FLUSH);
-    } while (l_nResult == Z_OK);
-    if (l_bNoRoom) {
-        if (m_pInflate->total_out > 0) {
-            r_nSize = 0;
-            return Z_BUF_ERROR;
+    if (r_nSize == 0) {
+        // As uncompress, with its answers: no room at all reads into one byte of scratch, and
+        // only what does not fit that byte counts as too much.
+        uint8_t l_nScratch = 0;
+        m_pInflate->next_out = &l_nScratch;
+        m_pInflate->avail_out = 1;
+        do {
+            l_nResult = inflate(m_pInflate, Z_NO_FLUSH);
+        } while (l_nResult == Z_OK);
+        const bool l_bMore = l_nResult == Z_BUF_ERROR && m_pInflate->total_out > 0;
+        if (l_nResult == Z_STREAM_END) {
+            return Z_OK;
         }
-    } else {
-        r_nSize = m_pInflate->total_out;
+        if (l_nResult == Z_NEED_DICT || (l_nResult == Z_BUF_ERROR && (l_bMore || m_pInflate->avail_out != 0))) {
+            return Z_DATA_ERROR;
+        }
+        return l_nResult;
     }
+    // Z_FINISH: the whole output has room, so inflate need not keep a copy of it in its window.
+    m_pInflate->next_out = r_pOut;
+    m_pInflate->avail_out = static_cast<uInt>(r_nSize);
+    do {
+        l_nResult = inflate(m_pInflate, Z_FINISH);
+    } while (l_nResult == Z_OK);
+    r_nSize = m_pInflate->total_out;
     if (l_nResult == Z_STREAM_END) {
         return Z_OK;
     }
-    if (l_nResult == Z_NEED_DICT) {
-        return Z_DATA_ERROR;
-    }
-    if (l_nResult == Z_BUF_ERROR && m_pInflate->avail_out != 0) {
-        // The input ended before the stream did.
+    if (l_nResult == Z_NEED_DICT || (l_nResult == Z_BUF_ERROR && m_pInflate->avail_out != 0)) {
+        // A preset dictionary is never used, and an input that ends before its stream is damaged.
         return Z_DATA_ERROR;
     }
     return l_nResult;
