@@ -13,6 +13,9 @@
 // Run as a plain program, outside Google Benchmark's loop, the same work is done a fixed number of
 // times and the figures are printed:
 //   netlayer_bench --plain [layer|enet|both] [--connections N] [--messages M] [--trips T]
+//                          [--uncompressed]
+// --uncompressed has the layer's clients send every message with "never compress": not what the
+// game's senders do, it shows what compressing less would gain.
 // "both" (the default) runs the two one after the other in this one process and prints the
 // ratios; "layer" or "enet" alone suit a whole-process comparison, for example
 //   farm-bench --vs 'netlayer_bench --plain enet' -- netlayer_bench --plain layer
@@ -71,6 +74,8 @@ constexpr int kBatchOne = 240;
 constexpr int kPerClientMany = 5;
 constexpr int kManyClients = 96;
 constexpr double kGiveUpSeconds = 20.0;
+// Extra send flags of the layer's clients (the plain program's --uncompressed).
+uint32_t g_nExtraLayerFlags = 0;
 
 // ---- Network layer ---------------------------------------------------------------------------
 
@@ -154,7 +159,7 @@ public:
     {
         // As the client's core sender does: at once unless frames already wait.
         CNetworkLayer& l_client = *clients[a_nClient];
-        uint32_t l_nFlags = l_client.HasQueuedFrames() ? 0 : kNetSendNow;
+        uint32_t l_nFlags = (l_client.HasQueuedFrames() ? 0 : kNetSendNow) | g_nExtraLayerFlags;
         l_client.SendMessageToPlayer(kNetTargetServer, reinterpret_cast<const uint8_t*>(a_sMessage.data()),
                                      static_cast<uint32_t>(a_sMessage.size()), l_nFlags);
     }
@@ -502,10 +507,13 @@ int PlainMain(int a_nArgs, char** a_ppArgs)
             l_nMessages = std::atoll(a_ppArgs[++i]);
         } else if (l_sArg == "--trips" && i + 1 < a_nArgs) {
             l_nTrips = std::atoi(a_ppArgs[++i]);
+        } else if (l_sArg == "--uncompressed") {
+            g_nExtraLayerFlags = kNetSendNoCompression;
         } else if (l_sArg == "layer" || l_sArg == "enet" || l_sArg == "both") {
             l_sWhich = l_sArg;
         } else {
-            std::fprintf(stderr, "usage: %s --plain [layer|enet|both] [--connections N] [--messages M] [--trips T]\n",
+            std::fprintf(stderr, "usage: %s --plain [layer|enet|both] [--connections N] [--messages M] [--trips T] "
+                         "[--uncompressed]\n",
                          a_ppArgs[0]);
             return 2;
         }
