@@ -14,8 +14,10 @@
 // times and the figures are printed:
 //   netlayer_bench --plain [layer|enet|both] [--connections N] [--messages M] [--trips T]
 //                          [--uncompressed]
-// --uncompressed has the layer's clients send every message with "never compress": not what the
-// game's senders do, it shows what compressing less would gain.
+// --uncompressed has the layer's clients send every message with "never compress", and
+// --running-stream has them address the server by its connection id, so that their messages go
+// through the connection's running deflate stream instead of being compressed on their own:
+// neither is what the game's client does, they show what a change of the sender's side would gain.
 // "both" (the default) runs the two one after the other in this one process and prints the
 // ratios; "layer" or "enet" alone suit a whole-process comparison, for example
 //   farm-bench --vs 'netlayer_bench --plain enet' -- netlayer_bench --plain layer
@@ -76,6 +78,9 @@ constexpr int kManyClients = 96;
 constexpr double kGiveUpSeconds = 20.0;
 // Extra send flags of the layer's clients (the plain program's --uncompressed).
 uint32_t g_nExtraLayerFlags = 0;
+// The layer's clients address their server by its connection id (the plain program's
+// --running-stream).
+bool g_bServerByConnection = false;
 
 // ---- Network layer ---------------------------------------------------------------------------
 
@@ -160,7 +165,12 @@ public:
         // As the client's core sender does: at once unless frames already wait.
         CNetworkLayer& l_client = *clients[a_nClient];
         uint32_t l_nFlags = (l_client.HasQueuedFrames() ? 0 : kNetSendNow) | g_nExtraLayerFlags;
-        l_client.SendMessageToPlayer(kNetTargetServer, reinterpret_cast<const uint8_t*>(a_sMessage.data()),
+        int32_t l_nTarget = kNetTargetServer;
+        if (g_bServerByConnection) {
+            const CNetworkLayerInternal& l_internal = *l_client.GetInternal();
+            l_nTarget = l_internal.m_aWindows[l_internal.m_nCurrentServerWindow].m_nConnectionId;
+        }
+        l_client.SendMessageToPlayer(l_nTarget, reinterpret_cast<const uint8_t*>(a_sMessage.data()),
                                      static_cast<uint32_t>(a_sMessage.size()), l_nFlags);
     }
     int64_t ServerReceived() const { return serverApp.received; }
@@ -507,13 +517,15 @@ int PlainMain(int a_nArgs, char** a_ppArgs)
             l_nMessages = std::atoll(a_ppArgs[++i]);
         } else if (l_sArg == "--trips" && i + 1 < a_nArgs) {
             l_nTrips = std::atoi(a_ppArgs[++i]);
+        } else if (l_sArg == "--running-stream") {
+            g_bServerByConnection = true;
         } else if (l_sArg == "--uncompressed") {
             g_nExtraLayerFlags = kNetSendNoCompression;
         } else if (l_sArg == "layer" || l_sArg == "enet" || l_sArg == "both") {
             l_sWhich = l_sArg;
         } else {
             std::fprintf(stderr, "usage: %s --plain [layer|enet|both] [--connections N] [--messages M] [--trips T] "
-                         "[--uncompressed]\n",
+                         "[--uncompressed] [--running-stream]\n",
                          a_ppArgs[0]);
             return 2;
         }
