@@ -500,7 +500,7 @@ CNetworkLayerInternal::NameVerdict CNetworkLayerInternal::CheckRequestName(const
     return NameVerdict::Free;
 }
 
-void CNetworkLayerInternal::EndPlayerAtRequestAddress(const ConnectRequest& a_request)
+void CNetworkLayerInternal::EndPlayerAtRequestAddress(const ConnectRequest& a_request, bool a_bTellPlayer)
 {
     // A peer that asks anew while its player is active has started over: that player leaves
     // first, so that the application hears every join matched by a leave, whatever name the new
@@ -510,7 +510,7 @@ void CNetworkLayerInternal::EndPlayerAtRequestAddress(const ConnectRequest& a_re
         bool l_bActive = l_player.m_bIsPlayer || l_player.m_bIsGameMaster || l_player.m_bIsAdministrator;
         if (l_bActive && l_player.m_bInUse && m_aWindows[i].IsOpen() &&
             m_aWindows[i].m_nReceiveAddressId == a_request.source) {
-            DisconnectPlayer(static_cast<int32_t>(i), kNetTextConnectionEnded, true, true);
+            DisconnectPlayer(static_cast<int32_t>(i), kNetTextConnectionEnded, a_bTellPlayer, true);
         }
     }
 }
@@ -614,6 +614,9 @@ void CNetworkLayerInternal::HandleConnectRequest(int32_t a_nSource, const uint8_
             ++m_nDropped;
             return;
         }
+        // The client of this process asking again: its old player leaves first, unannounced to
+        // the client, which is already busy with its new request.
+        EndPlayerAtRequestAddress(l_request, false);
         int32_t l_nWindow = OpenConnectionWindow(kNetAddressInProcess, kNetAddressInProcess);
         if (l_nWindow < 0) {
             return;
@@ -637,7 +640,7 @@ void CNetworkLayerInternal::HandleConnectRequest(int32_t a_nSource, const uint8_
         l_nRefusal = l_name == NameVerdict::InUse ? kRefuseNameInUse : 0;
     }
     if (l_nRefusal == 0) {
-        EndPlayerAtRequestAddress(l_request);
+        EndPlayerAtRequestAddress(l_request, true);
         l_nRefusal = CheckRequestRole(l_request);
     }
     if (l_nRefusal == 0) {

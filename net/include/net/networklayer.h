@@ -251,7 +251,7 @@ public:
     bool ResolveRequestPeer(const uint8_t* a_pBytes, uint32_t a_nLength, ConnectRequest& r_request);
     uint8_t CheckRequestVersion(const ConnectRequest& a_request) const;
     NameVerdict CheckRequestName(const ConnectRequest& a_request);
-    void EndPlayerAtRequestAddress(const ConnectRequest& a_request);
+    void EndPlayerAtRequestAddress(const ConnectRequest& a_request, bool a_bTellPlayer);
     uint8_t CheckRequestRole(const ConnectRequest& a_request) const;
     uint8_t CheckRequestRoom(const ConnectRequest& a_request) const;
     uint8_t CheckRequestBans(const ConnectRequest& a_request) const;
