@@ -1,17 +1,35 @@
-// Reliable message traffic over loopback UDP: two network layers (a server in server mode and a
-// client admitted through the handshake) against two ENet hosts, each side sending the same
-// message mix reliably and in order. Measured: messages per second from client to server, and
-// the round trip of one small message that the server echoes. The last benchmark prints the
-// ratios (network layer / ENet) of both.
+// Reliable message traffic over loopback UDP: the network layer (a server in server mode and its
+// clients, admitted through the handshake) against ENet hosts, each side sending the same message
+// mix reliably and in order. Two set-ups: one client, and 96 clients on one server. Measured:
+// messages per second from the clients to the server, and the round trip of one small message
+// that the server echoes (with 96 clients: all of them ask at once, and the trip ends when the
+// last answer is in). The last benchmark prints the ratios (network layer / ENet).
 //
-// Both run on the real clock and real sockets; every pass of a side services its sockets and
-// timers once, as a game frame would, without sleeping.
+// Both run on the real clock and real sockets; every pass services each side's sockets and timers
+// once, as a game frame would, without sleeping. The senders send a burst between two passes:
+// ENet queues a burst until its hosts are serviced, the network layer holds the burst's "send
+// now" records in a send pass until the pass ends.
+//
+// Run as a plain program, outside Google Benchmark's loop, the same work is done a fixed number of
+// times and the figures are printed:
+//   netlayer_bench --plain [layer|enet|both] [--connections N] [--messages M] [--trips T]
+//                          [--uncompressed]
+// --uncompressed has the layer's clients send every message with "never compress", and
+// --running-stream has them address the server by its connection id, so that their messages go
+// through the connection's running deflate stream instead of being compressed on their own:
+// neither is what the game's client does, they show what a change of the sender's side would gain.
+// "both" (the default) runs the two one after the other in this one process and prints the
+// ratios; "layer" or "enet" alone suit a whole-process comparison, for example
+//   farm-bench --vs 'netlayer_bench --plain enet' -- netlayer_bench --plain layer
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +39,11 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a_start)
+{
+    return std::chrono::duration<double>(Clock::now() - a_start).count();
+}
 
 // The mix of a game's reliable traffic: mostly small updates, some larger ones that the layer
 // compresses, now and then one that spans several frames.
@@ -46,16 +69,18 @@ const std::vector<std::string>& Mix()
     return s_mix;
 }
 
-constexpr int kMessagesPerBatch = 240;
-constexpr double kGiveUpSeconds = 10.0;
-
-// Per-second figures of the last run of each benchmark, for the ratio report.
-struct Figures {
-    double qdvRate = 0;
-    double enetRate = 0;
-    double qdvRoundTrip = 0;
-    double enetRoundTrip = 0;
-} g_figures;
+// Messages between two passes, over all clients.
+constexpr int kBurst = 16;
+// Messages of one batch: 240 from the one client, 5 from each of 96 clients.
+constexpr int kBatchOne = 240;
+constexpr int kPerClientMany = 5;
+constexpr int kManyClients = 96;
+constexpr double kGiveUpSeconds = 20.0;
+// Extra send flags of the layer's clients (the plain program's --uncompressed).
+uint32_t g_nExtraLayerFlags = 0;
+// The layer's clients address their server by its connection id (the plain program's
+// --running-stream).
+bool g_bServerByConnection = false;
 
 // ---- Network layer ---------------------------------------------------------------------------
 
@@ -67,7 +92,6 @@ public:
     {
         if (a_bRaw == 0) {
             ++received;
-            lastSender = a_nSender;
             if (echo != nullptr) {
                 echo->SendMessageToPlayer(a_nSender, a_pBytes, a_nLength, kNetSendNow);
             }
@@ -77,153 +101,153 @@ public:
     void AddPlayer(int32_t, int a_bJoining, int) override { players += a_bJoining != 0 ? 1 : -1; }
 
     int64_t received = 0;
-    int32_t lastSender = -1;
     int players = 0;
     CNetworkLayer* echo = nullptr;
 };
 
-struct QdvPair {
-    QdvPair()
+class CLayerSide {
+public:
+    explicit CLayerSide(int a_nClients)
     {
         server.Initialize(&serverApp);
-        client.Initialize(&clientApp);
         server.OpenPort(kNetKindIp, 0, 0, 1);
-        client.OpenPort(kNetKindIp, 0, 0, 0);
-        server.StartServerMode("Bench", 8);
+        server.StartServerMode("Bench", kNetMaxConnections);
         server.SetPlayerPassword("bench");
         uint16_t l_nPort = static_cast<uint16_t>(server.GetLocalPort());
-        int32_t l_nServer =
-            client.GetInternal()->m_pSocketLayer->FindOrAddAddress(kNetKindIp, 0x7F000001u, nullptr, l_nPort);
-        client.ConnectToServerAt(l_nServer, l_nServer, "Bench", 0, 0, "bench", 10, kNetRolePlayer);
+        for (int i = 0; i < a_nClients; ++i) {
+            clientApps.push_back(std::make_unique<CBenchApp>());
+            clients.push_back(std::make_unique<CNetworkLayer>());
+            CNetworkLayer& l_client = *clients.back();
+            l_client.Initialize(clientApps.back().get());
+            l_client.OpenPort(kNetKindIp, 0, 0, 0);
+            int32_t l_nServer =
+                l_client.GetInternal()->m_pSocketLayer->FindOrAddAddress(kNetKindIp, 0x7F000001u, nullptr, l_nPort);
+            l_client.ConnectToServerAt(l_nServer, l_nServer, ("Bench" + std::to_string(i)).c_str(), 0, 0, "bench",
+                                       10, kNetRolePlayer);
+        }
         Clock::time_point l_start = Clock::now();
-        while (!client.IsConnectedToServer() && Seconds(l_start) < kGiveUpSeconds) {
+        while (!Connected() && Seconds(l_start) < kGiveUpSeconds) {
             Pump();
         }
     }
-    static double Seconds(Clock::time_point a_start) { return std::chrono::duration<double>(Clock::now() - a_start).count(); }
+    bool Connected() const
+    {
+        for (const auto& l_pClient : clients) {
+            if (!l_pClient->IsConnectedToServer()) {
+                return false;
+            }
+        }
+        return true;
+    }
     void Pump()
     {
         server.ProcessReceivedPackets(true);
         server.UpdateTimers(kNetSideServer);
-        client.ProcessReceivedPackets(true);
-        client.UpdateTimers(kNetSideClient);
+        for (auto& l_pClient : clients) {
+            l_pClient->ProcessReceivedPackets(true);
+            l_pClient->UpdateTimers(kNetSideClient);
+        }
     }
-    bool Send(const std::string& a_sMessage)
+    void BeginBurst()
+    {
+        for (auto& l_pClient : clients) {
+            l_pClient->BeginSendPass();
+        }
+    }
+    void EndBurst()
+    {
+        for (auto& l_pClient : clients) {
+            l_pClient->EndSendPass();
+        }
+    }
+    void Send(size_t a_nClient, const std::string& a_sMessage)
     {
         // As the client's core sender does: at once unless frames already wait.
-        uint32_t l_nFlags = client.HasQueuedFrames() ? 0 : kNetSendNow;
-        return client.SendMessageToPlayer(kNetTargetServer, reinterpret_cast<const uint8_t*>(a_sMessage.data()),
-                                          static_cast<uint32_t>(a_sMessage.size()), l_nFlags);
+        CNetworkLayer& l_client = *clients[a_nClient];
+        uint32_t l_nFlags = (l_client.HasQueuedFrames() ? 0 : kNetSendNow) | g_nExtraLayerFlags;
+        int32_t l_nTarget = kNetTargetServer;
+        if (g_bServerByConnection) {
+            const CNetworkLayerInternal& l_internal = *l_client.GetInternal();
+            l_nTarget = l_internal.m_aWindows[l_internal.m_nCurrentServerWindow].m_nConnectionId;
+        }
+        l_client.SendMessageToPlayer(l_nTarget, reinterpret_cast<const uint8_t*>(a_sMessage.data()),
+                                     static_cast<uint32_t>(a_sMessage.size()), l_nFlags);
     }
+    int64_t ServerReceived() const { return serverApp.received; }
+    int64_t ClientReceived(size_t a_nClient) const { return clientApps[a_nClient]->received; }
+    void SetEcho(bool a_bEcho) { serverApp.echo = a_bEcho ? &server : nullptr; }
+    size_t Clients() const { return clients.size(); }
 
+private:
     CBenchApp serverApp;
-    CBenchApp clientApp;
     CNetworkLayer server;
-    CNetworkLayer client;
+    std::vector<std::unique_ptr<CBenchApp>> clientApps;
+    std::vector<std::unique_ptr<CNetworkLayer>> clients;
 };
-
-void BM_NetworkLayerThroughput(benchmark::State& a_state)
-{
-    QdvPair l_pair;
-    if (!l_pair.client.IsConnectedToServer()) {
-        a_state.SkipWithError("handshake did not complete");
-        return;
-    }
-    int64_t l_nMessages = 0;
-    double l_fSeconds = 0;
-    for (auto _ : a_state) {
-        Clock::time_point l_start = Clock::now();
-        int64_t l_nTarget = l_pair.serverApp.received + kMessagesPerBatch;
-        for (int i = 0; i < kMessagesPerBatch; ++i) {
-            l_pair.Send(Mix()[static_cast<size_t>(i) % Mix().size()]);
-            if (i % 16 == 15) {
-                l_pair.Pump();
-            }
-        }
-        while (l_pair.serverApp.received < l_nTarget && QdvPair::Seconds(l_start) < kGiveUpSeconds) {
-            l_pair.Pump();
-        }
-        if (l_pair.serverApp.received < l_nTarget) {
-            a_state.SkipWithError("messages did not arrive");
-            return;
-        }
-        l_fSeconds += QdvPair::Seconds(l_start);
-        l_nMessages += kMessagesPerBatch;
-    }
-    a_state.SetItemsProcessed(l_nMessages);
-    g_figures.qdvRate = l_fSeconds > 0 ? l_nMessages / l_fSeconds : 0;
-}
-BENCHMARK(BM_NetworkLayerThroughput)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_NetworkLayerRoundTrip(benchmark::State& a_state)
-{
-    QdvPair l_pair;
-    if (!l_pair.client.IsConnectedToServer()) {
-        a_state.SkipWithError("handshake did not complete");
-        return;
-    }
-    l_pair.serverApp.echo = &l_pair.server;
-    const std::string& l_sPing = Mix()[2];
-    int64_t l_nTrips = 0;
-    double l_fSeconds = 0;
-    for (auto _ : a_state) {
-        Clock::time_point l_start = Clock::now();
-        int64_t l_nTarget = l_pair.clientApp.received + 1;
-        l_pair.Send(l_sPing);
-        while (l_pair.clientApp.received < l_nTarget && QdvPair::Seconds(l_start) < kGiveUpSeconds) {
-            l_pair.Pump();
-        }
-        l_fSeconds += QdvPair::Seconds(l_start);
-        ++l_nTrips;
-    }
-    g_figures.qdvRoundTrip = l_nTrips > 0 ? l_fSeconds / l_nTrips : 0;
-}
-BENCHMARK(BM_NetworkLayerRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // ---- ENet ------------------------------------------------------------------------------------
 
-struct EnetPair {
-    EnetPair()
+class CEnetSide {
+public:
+    explicit CEnetSide(int a_nClients)
     {
         enet_initialize();
         ENetAddress l_address{};
         l_address.host = ENET_HOST_ANY;
         l_address.port = 0;
-        server = enet_host_create(&l_address, 8, 1, 0, 0);
-        client = enet_host_create(nullptr, 1, 1, 0, 0);
-        if (server == nullptr || client == nullptr) {
+        m_pServer = enet_host_create(&l_address, static_cast<size_t>(a_nClients) + 4, 1, 0, 0);
+        if (m_pServer == nullptr) {
             return;
         }
         ENetAddress l_bound{};
-        enet_socket_get_address(server->socket, &l_bound);
+        enet_socket_get_address(m_pServer->socket, &l_bound);
         ENetAddress l_target{};
         enet_address_set_host(&l_target, "127.0.0.1");
         l_target.port = l_bound.port;
-        peer = enet_host_connect(client, &l_target, 1, 0);
+        for (int i = 0; i < a_nClients; ++i) {
+            ENetHost* l_pClient = enet_host_create(nullptr, 1, 1, 0, 0);
+            if (l_pClient == nullptr) {
+                return;
+            }
+            m_clients.push_back(l_pClient);
+            m_peers.push_back(enet_host_connect(l_pClient, &l_target, 1, 0));
+            m_clientReceived.push_back(0);
+            m_connected.push_back(false);
+        }
         Clock::time_point l_start = Clock::now();
-        while (!connected && QdvPair::Seconds(l_start) < kGiveUpSeconds) {
+        while (!Connected() && Seconds(l_start) < kGiveUpSeconds) {
             Pump();
         }
     }
-    ~EnetPair()
+    ~CEnetSide()
     {
-        if (client != nullptr) {
-            enet_host_destroy(client);
+        for (ENetHost* l_pClient : m_clients) {
+            enet_host_destroy(l_pClient);
         }
-        if (server != nullptr) {
-            enet_host_destroy(server);
+        if (m_pServer != nullptr) {
+            enet_host_destroy(m_pServer);
         }
         enet_deinitialize();
+    }
+    bool Connected() const
+    {
+        if (m_pServer == nullptr || m_clients.empty()) {
+            return false;
+        }
+        for (bool l_bConnected : m_connected) {
+            if (!l_bConnected) {
+                return false;
+            }
+        }
+        return true;
     }
     void Pump()
     {
         ENetEvent l_event;
-        while (enet_host_service(server, &l_event, 0) > 0) {
-            if (l_event.type == ENET_EVENT_TYPE_CONNECT) {
-                serverPeer = l_event.peer;
-            } else if (l_event.type == ENET_EVENT_TYPE_RECEIVE) {
-                ++serverReceived;
-                if (echo) {
+        while (enet_host_service(m_pServer, &l_event, 0) > 0) {
+            if (l_event.type == ENET_EVENT_TYPE_RECEIVE) {
+                ++m_nServerReceived;
+                if (m_bEcho) {
                     ENetPacket* l_pReply =
                         enet_packet_create(l_event.packet->data, l_event.packet->dataLength, ENET_PACKET_FLAG_RELIABLE);
                     enet_peer_send(l_event.peer, 0, l_pReply);
@@ -231,108 +255,320 @@ struct EnetPair {
                 enet_packet_destroy(l_event.packet);
             }
         }
-        enet_host_flush(server);
-        while (enet_host_service(client, &l_event, 0) > 0) {
-            if (l_event.type == ENET_EVENT_TYPE_CONNECT) {
-                connected = true;
-            } else if (l_event.type == ENET_EVENT_TYPE_RECEIVE) {
-                ++clientReceived;
-                enet_packet_destroy(l_event.packet);
+        enet_host_flush(m_pServer);
+        for (size_t i = 0; i < m_clients.size(); ++i) {
+            while (enet_host_service(m_clients[i], &l_event, 0) > 0) {
+                if (l_event.type == ENET_EVENT_TYPE_CONNECT) {
+                    m_connected[i] = true;
+                } else if (l_event.type == ENET_EVENT_TYPE_RECEIVE) {
+                    ++m_clientReceived[i];
+                    enet_packet_destroy(l_event.packet);
+                }
             }
+            enet_host_flush(m_clients[i]);
         }
-        enet_host_flush(client);
     }
-    void Send(const std::string& a_sMessage)
+    void BeginBurst() {}
+    void EndBurst() {}
+    void Send(size_t a_nClient, const std::string& a_sMessage)
     {
-        enet_peer_send(peer, 0, enet_packet_create(a_sMessage.data(), a_sMessage.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_peer_send(m_peers[a_nClient], 0,
+                       enet_packet_create(a_sMessage.data(), a_sMessage.size(), ENET_PACKET_FLAG_RELIABLE));
     }
+    int64_t ServerReceived() const { return m_nServerReceived; }
+    int64_t ClientReceived(size_t a_nClient) const { return m_clientReceived[a_nClient]; }
+    void SetEcho(bool a_bEcho) { m_bEcho = a_bEcho; }
+    size_t Clients() const { return m_clients.size(); }
 
-    ENetHost* server = nullptr;
-    ENetHost* client = nullptr;
-    ENetPeer* peer = nullptr;
-    ENetPeer* serverPeer = nullptr;
-    bool connected = false;
-    bool echo = false;
-    int64_t serverReceived = 0;
-    int64_t clientReceived = 0;
+private:
+    ENetHost* m_pServer = nullptr;
+    std::vector<ENetHost*> m_clients;
+    std::vector<ENetPeer*> m_peers;
+    std::vector<int64_t> m_clientReceived;
+    std::vector<bool> m_connected;
+    bool m_bEcho = false;
+    int64_t m_nServerReceived = 0;
 };
 
-void BM_EnetThroughput(benchmark::State& a_state)
+// ---- The two measurements, shared by both sides ----------------------------------------------
+
+// One batch: every client sends its share of the mix, a pass after every burst, then passes
+// until the server has everything. The seconds taken, or a negative value when it never came.
+template <class Side>
+double SendBatch(Side& r_side, size_t& r_nNext)
 {
-    EnetPair l_pair;
-    if (!l_pair.connected) {
-        a_state.SkipWithError("ENet did not connect");
+    const int l_nPerClient = r_side.Clients() == 1 ? kBatchOne : kPerClientMany;
+    const int64_t l_nTotal = static_cast<int64_t>(l_nPerClient) * static_cast<int64_t>(r_side.Clients());
+    Clock::time_point l_start = Clock::now();
+    int64_t l_nTarget = r_side.ServerReceived() + l_nTotal;
+    int l_nInBurst = 0;
+    r_side.BeginBurst();
+    for (int k = 0; k < l_nPerClient; ++k) {
+        for (size_t c = 0; c < r_side.Clients(); ++c) {
+            r_side.Send(c, Mix()[r_nNext++ % Mix().size()]);
+            if (++l_nInBurst == kBurst) {
+                r_side.EndBurst();
+                r_side.Pump();
+                r_side.BeginBurst();
+                l_nInBurst = 0;
+            }
+        }
+    }
+    r_side.EndBurst();
+    while (r_side.ServerReceived() < l_nTarget && Seconds(l_start) < kGiveUpSeconds) {
+        r_side.Pump();
+    }
+    return r_side.ServerReceived() < l_nTarget ? -1.0 : Seconds(l_start);
+}
+
+// One round trip: every client sends the small message, the server echoes it, until every client
+// has its answer.
+template <class Side>
+double RoundTrip(Side& r_side)
+{
+    const std::string& l_sPing = Mix()[2];
+    std::vector<int64_t> l_targets;
+    Clock::time_point l_start = Clock::now();
+    r_side.BeginBurst();
+    for (size_t c = 0; c < r_side.Clients(); ++c) {
+        l_targets.push_back(r_side.ClientReceived(c) + 1);
+        r_side.Send(c, l_sPing);
+    }
+    r_side.EndBurst();
+    bool l_bAll = false;
+    while (!l_bAll && Seconds(l_start) < kGiveUpSeconds) {
+        r_side.Pump();
+        l_bAll = true;
+        for (size_t c = 0; c < r_side.Clients() && l_bAll; ++c) {
+            l_bAll = r_side.ClientReceived(c) >= l_targets[c];
+        }
+    }
+    return l_bAll ? Seconds(l_start) : -1.0;
+}
+
+// ---- Google Benchmark ------------------------------------------------------------------------
+
+// Per-second figures of the last run of each benchmark, for the ratio report; index 0 one
+// client, 1 the 96 clients.
+struct Figures {
+    double layerRate = 0;
+    double enetRate = 0;
+    double layerTrip = 0;
+    double enetTrip = 0;
+} g_figures[2];
+
+int ClientsOf(const benchmark::State& a_state)
+{
+    return static_cast<int>(a_state.range(0));
+}
+
+template <class Side>
+void RunThroughput(benchmark::State& a_state, double& r_fRate)
+{
+    Side l_side(ClientsOf(a_state));
+    if (!l_side.Connected()) {
+        a_state.SkipWithError("the clients did not connect");
         return;
     }
+    size_t l_nNext = 0;
     int64_t l_nMessages = 0;
     double l_fSeconds = 0;
     for (auto _ : a_state) {
-        Clock::time_point l_start = Clock::now();
-        int64_t l_nTarget = l_pair.serverReceived + kMessagesPerBatch;
-        for (int i = 0; i < kMessagesPerBatch; ++i) {
-            l_pair.Send(Mix()[static_cast<size_t>(i) % Mix().size()]);
-            if (i % 16 == 15) {
-                l_pair.Pump();
-            }
-        }
-        while (l_pair.serverReceived < l_nTarget && QdvPair::Seconds(l_start) < kGiveUpSeconds) {
-            l_pair.Pump();
-        }
-        if (l_pair.serverReceived < l_nTarget) {
+        int64_t l_nBefore = l_side.ServerReceived();
+        double l_fBatch = SendBatch(l_side, l_nNext);
+        if (l_fBatch < 0) {
             a_state.SkipWithError("messages did not arrive");
             return;
         }
-        l_fSeconds += QdvPair::Seconds(l_start);
-        l_nMessages += kMessagesPerBatch;
+        l_fSeconds += l_fBatch;
+        l_nMessages += l_side.ServerReceived() - l_nBefore;
     }
     a_state.SetItemsProcessed(l_nMessages);
-    g_figures.enetRate = l_fSeconds > 0 ? l_nMessages / l_fSeconds : 0;
+    r_fRate = l_fSeconds > 0 ? l_nMessages / l_fSeconds : 0;
 }
-BENCHMARK(BM_EnetThroughput)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_EnetRoundTrip(benchmark::State& a_state)
+template <class Side>
+void RunRoundTrip(benchmark::State& a_state, double& r_fTrip)
 {
-    EnetPair l_pair;
-    if (!l_pair.connected) {
-        a_state.SkipWithError("ENet did not connect");
+    Side l_side(ClientsOf(a_state));
+    if (!l_side.Connected()) {
+        a_state.SkipWithError("the clients did not connect");
         return;
     }
-    l_pair.echo = true;
-    const std::string& l_sPing = Mix()[2];
+    l_side.SetEcho(true);
     int64_t l_nTrips = 0;
     double l_fSeconds = 0;
     for (auto _ : a_state) {
-        Clock::time_point l_start = Clock::now();
-        int64_t l_nTarget = l_pair.clientReceived + 1;
-        l_pair.Send(l_sPing);
-        while (l_pair.clientReceived < l_nTarget && QdvPair::Seconds(l_start) < kGiveUpSeconds) {
-            l_pair.Pump();
+        double l_fTrip = RoundTrip(l_side);
+        if (l_fTrip < 0) {
+            a_state.SkipWithError("answers did not arrive");
+            return;
         }
-        l_fSeconds += QdvPair::Seconds(l_start);
+        l_fSeconds += l_fTrip;
         ++l_nTrips;
     }
-    g_figures.enetRoundTrip = l_nTrips > 0 ? l_fSeconds / l_nTrips : 0;
+    r_fTrip = l_nTrips > 0 ? l_fSeconds / l_nTrips : 0;
 }
-BENCHMARK(BM_EnetRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// ---- Side by side ----------------------------------------------------------------------------
+size_t FigureIndex(const benchmark::State& a_state)
+{
+    return ClientsOf(a_state) == 1 ? 0 : 1;
+}
+
+void BM_NetworkLayerThroughput(benchmark::State& a_state)
+{
+    RunThroughput<CLayerSide>(a_state, g_figures[FigureIndex(a_state)].layerRate);
+}
+void BM_EnetThroughput(benchmark::State& a_state)
+{
+    RunThroughput<CEnetSide>(a_state, g_figures[FigureIndex(a_state)].enetRate);
+}
+void BM_NetworkLayerRoundTrip(benchmark::State& a_state)
+{
+    RunRoundTrip<CLayerSide>(a_state, g_figures[FigureIndex(a_state)].layerTrip);
+}
+void BM_EnetRoundTrip(benchmark::State& a_state)
+{
+    RunRoundTrip<CEnetSide>(a_state, g_figures[FigureIndex(a_state)].enetTrip);
+}
+BENCHMARK(BM_NetworkLayerThroughput)->Arg(1)->Arg(kManyClients)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EnetThroughput)->Arg(1)->Arg(kManyClients)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NetworkLayerRoundTrip)->Arg(1)->Arg(kManyClients)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_EnetRoundTrip)->Arg(1)->Arg(kManyClients)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+std::string RatioLine(const char* a_pSetUp, const Figures& a_figures, double& r_fRate, double& r_fTrip)
+{
+    r_fRate = a_figures.enetRate > 0 ? a_figures.layerRate / a_figures.enetRate : 0;
+    r_fTrip = a_figures.enetTrip > 0 ? a_figures.layerTrip / a_figures.enetTrip : 0;
+    char l_aLine[240];
+    std::snprintf(l_aLine, sizeof(l_aLine),
+                  "%s: layer %.0f msg/s vs ENet %.0f msg/s (x%.2f); round trip layer %.1f us vs ENet %.1f us (x%.2f)",
+                  a_pSetUp, a_figures.layerRate, a_figures.enetRate, r_fRate, a_figures.layerTrip * 1e6,
+                  a_figures.enetTrip * 1e6, r_fTrip);
+    return l_aLine;
+}
 
 void BM_RatioNetworkLayerToEnet(benchmark::State& a_state)
 {
     for (auto _ : a_state) {
         benchmark::DoNotOptimize(g_figures);
     }
-    double l_fRateRatio = g_figures.enetRate > 0 ? g_figures.qdvRate / g_figures.enetRate : 0;
-    double l_fTripRatio = g_figures.enetRoundTrip > 0 ? g_figures.qdvRoundTrip / g_figures.enetRoundTrip : 0;
-    a_state.counters["msgs_per_s_ratio"] = l_fRateRatio;
-    a_state.counters["round_trip_ratio"] = l_fTripRatio;
-    char l_aLabel[200];
-    std::snprintf(l_aLabel, sizeof(l_aLabel),
-                  "layer %.0f msg/s vs ENet %.0f msg/s (x%.2f); round trip layer %.1f us vs ENet %.1f us (x%.2f)",
-                  g_figures.qdvRate, g_figures.enetRate, l_fRateRatio, g_figures.qdvRoundTrip * 1e6,
-                  g_figures.enetRoundTrip * 1e6, l_fTripRatio);
-    a_state.SetLabel(l_aLabel);
+    double l_fRate = 0;
+    double l_fTrip = 0;
+    std::string l_sOne = RatioLine("1 client", g_figures[0], l_fRate, l_fTrip);
+    a_state.counters["msgs_per_s_ratio_1"] = l_fRate;
+    a_state.counters["round_trip_ratio_1"] = l_fTrip;
+    std::string l_sMany = RatioLine("96 clients", g_figures[1], l_fRate, l_fTrip);
+    a_state.counters["msgs_per_s_ratio_96"] = l_fRate;
+    a_state.counters["round_trip_ratio_96"] = l_fTrip;
+    a_state.SetLabel(l_sOne + " | " + l_sMany);
 }
 BENCHMARK(BM_RatioNetworkLayerToEnet)->Iterations(1);
 
+// ---- Plain program ---------------------------------------------------------------------------
+
+template <class Side>
+bool RunPlain(int a_nClients, int64_t a_nMessages, int a_nTrips, double& r_fRate, double& r_fTrip)
+{
+    Side l_side(a_nClients);
+    if (!l_side.Connected()) {
+        std::fprintf(stderr, "the clients did not connect\n");
+        return false;
+    }
+    size_t l_nNext = 0;
+    int64_t l_nMessages = 0;
+    double l_fSeconds = 0;
+    while (l_nMessages < a_nMessages) {
+        int64_t l_nBefore = l_side.ServerReceived();
+        double l_fBatch = SendBatch(l_side, l_nNext);
+        if (l_fBatch < 0) {
+            std::fprintf(stderr, "messages did not arrive\n");
+            return false;
+        }
+        l_fSeconds += l_fBatch;
+        l_nMessages += l_side.ServerReceived() - l_nBefore;
+    }
+    l_side.SetEcho(true);
+    double l_fTrips = 0;
+    for (int i = 0; i < a_nTrips; ++i) {
+        double l_fTrip = RoundTrip(l_side);
+        if (l_fTrip < 0) {
+            std::fprintf(stderr, "answers did not arrive\n");
+            return false;
+        }
+        l_fTrips += l_fTrip;
+    }
+    r_fRate = l_fSeconds > 0 ? l_nMessages / l_fSeconds : 0;
+    r_fTrip = a_nTrips > 0 ? l_fTrips / a_nTrips : 0;
+    return true;
+}
+
+int PlainMain(int a_nArgs, char** a_ppArgs)
+{
+    std::string l_sWhich = "both";
+    int l_nClients = 1;
+    long long l_nMessages = 48000;
+    int l_nTrips = 2000;
+    for (int i = 2; i < a_nArgs; ++i) {
+        std::string l_sArg = a_ppArgs[i];
+        if (l_sArg == "--connections" && i + 1 < a_nArgs) {
+            l_nClients = std::atoi(a_ppArgs[++i]);
+        } else if (l_sArg == "--messages" && i + 1 < a_nArgs) {
+            l_nMessages = std::atoll(a_ppArgs[++i]);
+        } else if (l_sArg == "--trips" && i + 1 < a_nArgs) {
+            l_nTrips = std::atoi(a_ppArgs[++i]);
+        } else if (l_sArg == "--running-stream") {
+            g_bServerByConnection = true;
+        } else if (l_sArg == "--uncompressed") {
+            g_nExtraLayerFlags = kNetSendNoCompression;
+        } else if (l_sArg == "layer" || l_sArg == "enet" || l_sArg == "both") {
+            l_sWhich = l_sArg;
+        } else {
+            std::fprintf(stderr, "usage: %s --plain [layer|enet|both] [--connections N] [--messages M] [--trips T] "
+                         "[--uncompressed] [--running-stream]\n",
+                         a_ppArgs[0]);
+            return 2;
+        }
+    }
+    if (l_nClients < 1 || l_nClients > kNetMaxConnections) {
+        std::fprintf(stderr, "connections: 1 to %d\n", kNetMaxConnections);
+        return 2;
+    }
+    Figures l_figures;
+    if (l_sWhich != "enet" &&
+        !RunPlain<CLayerSide>(l_nClients, l_nMessages, l_nTrips, l_figures.layerRate, l_figures.layerTrip)) {
+        return 1;
+    }
+    if (l_sWhich != "layer" &&
+        !RunPlain<CEnetSide>(l_nClients, l_nMessages, l_nTrips, l_figures.enetRate, l_figures.enetTrip)) {
+        return 1;
+    }
+    if (l_sWhich == "both") {
+        double l_fRate = 0;
+        double l_fTrip = 0;
+        std::string l_sSetUp = std::to_string(l_nClients) + (l_nClients == 1 ? " client" : " clients");
+        std::printf("%s\n", RatioLine(l_sSetUp.c_str(), l_figures, l_fRate, l_fTrip).c_str());
+    } else {
+        bool l_bLayer = l_sWhich == "layer";
+        std::printf("%s: %.0f msg/s, round trip %.1f us\n", l_bLayer ? "layer" : "ENet",
+                    l_bLayer ? l_figures.layerRate : l_figures.enetRate,
+                    (l_bLayer ? l_figures.layerTrip : l_figures.enetTrip) * 1e6);
+    }
+    return 0;
+}
+
 }  // namespace
+
+int main(int a_nArgs, char** a_ppArgs)
+{
+    if (a_nArgs >= 2 && std::strcmp(a_ppArgs[1], "--plain") == 0) {
+        return PlainMain(a_nArgs, a_ppArgs);
+    }
+    benchmark::Initialize(&a_nArgs, a_ppArgs);
+    if (benchmark::ReportUnrecognizedArguments(a_nArgs, a_ppArgs)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -10,8 +10,11 @@
 //      through a real handshake, so that frames reach that connection's window (records,
 //      multi-frame, compressed and running-stream messages). For a fresh layer, bit 1 sets a
 //      player password (so wrong responses are counted towards bans) and bit 2 turns the online
-//      services on (admissions wait for an account verification that never comes). Every message
-//      the layer completes goes through the read mix of step 1 as well.
+//      services on (admissions wait for an account verification that never comes). With bit 3 the
+//      server answers every message at once, from inside its receive pass. Every message the layer
+//      completes goes through the read mix of step 1 as well. Whatever arrives, the application
+//      hears of each player's joining and leaving in turn: never joined twice, never left without
+//      having joined, and the players it was told of are the ones the layer holds as admitted.
 //
 // Datagram layout after byte 0, repeated until the input ends:
 //   1 byte   control  bit 0  from an address the layer has never heard of (clear: the client's)
@@ -28,6 +31,7 @@
 // Run it with a fresh folder first, so new inputs do not land among the seeds:
 //   mkdir -p build-fuzz/corpus-netrecv
 //   build-fuzz/fuzz/netrecv_fuzz -max_total_time=600 build-fuzz/corpus-netrecv fuzz/corpus/netrecv
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -116,6 +120,35 @@ void ReadDelivered(FakeApp& a_app)
     }
     a_app.messages.clear();
 }
+
+// Follows the application's join and leave announcements; aborts on one out of turn, or when the
+// players announced are not the players the layer holds as admitted.
+class PlayerPairing {
+public:
+    void Check(NetNode& a_server)
+    {
+        const auto& l_events = a_server.app.players;
+        for (; m_nSeen < l_events.size(); ++m_nSeen) {
+            const int32_t l_nId = std::get<0>(l_events[m_nSeen]);
+            const bool l_bJoining = std::get<1>(l_events[m_nSeen]) != 0;
+            if (l_nId < 0 || l_nId >= kNetMaxConnections || m_aJoined[static_cast<size_t>(l_nId)] == l_bJoining) {
+                std::abort();
+            }
+            m_aJoined[static_cast<size_t>(l_nId)] = l_bJoining;
+        }
+        for (int32_t i = 0; i < kNetMaxConnections; ++i) {
+            const CNetworkPlayerInfo* l_pPlayer = a_server.layer.GetPlayerInfo(i);
+            const bool l_bActive = l_pPlayer->m_bIsPlayer || l_pPlayer->m_bIsGameMaster || l_pPlayer->m_bIsAdministrator;
+            if (l_bActive != m_aJoined[static_cast<size_t>(i)]) {
+                std::abort();
+            }
+        }
+    }
+
+private:
+    std::array<bool, kNetMaxConnections> m_aJoined{};
+    size_t m_nSeen = 0;
+};
 
 // The request and validation a client named "Fuzzer" sends to join as a player without a
 // password, as recorded from a real client.
@@ -296,6 +329,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     }
 
     Scene l_scene((a_pData[0] & 1) != 0, a_pData[0]);
+    PlayerPairing l_pairing;
+    l_pairing.Check(l_scene.server);
+    if ((a_pData[0] & 8) != 0) {
+        NetNode& l_server = l_scene.server;
+        l_server.app.onMessage = [&l_server](const ReceivedMessage& a_message) {
+            if (a_message.raw == 0) {
+                Send(l_server.layer, a_message.sender, a_message.bytes, kNetSendNow);
+            }
+        };
+    }
     uint32_t l_aCheckTable[256];
     BuildNetworkCheckTable(l_aCheckTable);
     size_t l_nPos = 1;
@@ -316,6 +359,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
         }
         const int32_t l_nSource = (l_nControl & 1) != 0 ? l_scene.strangerAddress : l_scene.clientAddress;
         l_scene.Receive(l_sDatagram, l_nSource);
+        l_pairing.Check(l_scene.server);
         ReadDelivered(l_scene.server.app);
         // What the server answers goes nowhere: the peer is the input.
         l_scene.wire.Queue().clear();

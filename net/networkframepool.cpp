@@ -195,7 +195,10 @@ int CNetworkFramePool::AddReference(uint16_t a_nId, int a_nDelta, bool a_bLocked
                 m_nHint = FindPageWithFreeSlot();
             }
         }
-        m_nLowest = FindFirstUsed(0, 0);
+        // Nothing below the lowest id is in use, so only its release moves it, and only upwards.
+        if (a_nId == m_nLowest) {
+            m_nLowest = FindFirstUsed(l_nPageIndex, l_nSlotIndex + 1);
+        }
     }
     return l_nNew;
 }
@@ -221,6 +224,18 @@ bool CNetworkFramePool::Get(uint16_t a_nId, const uint8_t*& r_pBytes, uint32_t& 
     r_nLength = l_pSlot->length;
     r_nTag = l_pSlot->tag;
     r_nNext = FindFirstUsed(l_nPage, l_nSlot + 1);
+    return true;
+}
+
+bool CNetworkFramePool::GetBlock(uint16_t a_nId, uint8_t*& r_pBytes, uint32_t& r_nLength, bool a_bLocked)
+{
+    CAutoLock l_lock(*this, a_bLocked);
+    Slot* l_pSlot = FindSlot(a_nId);
+    if (l_pSlot == nullptr) {
+        return false;
+    }
+    r_pBytes = m_apPages[a_nId >> 8]->bytes.get() + static_cast<size_t>(a_nId & 0xFF) * kBlockSize;
+    r_nLength = l_pSlot->length;
     return true;
 }
 

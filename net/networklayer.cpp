@@ -227,6 +227,7 @@ int CNetworkLayerInternal::UpdateTimers(uint32_t a_nSide)
         return 0;
     }
     uint32_t l_nNow = Now();
+    CNetworkSendBatch l_batch(m_pSocketLayer.get());
     if (a_nSide == kNetSideClient && m_bConnecting) {
         bool l_bRefused = m_bReplyReceived && !m_bReplyAccepted;
         bool l_bTimedOut = !m_bReplyReceived && NetTickReached(l_nNow, m_nConnectDeadline);
@@ -457,6 +458,20 @@ int CNetworkLayer::UpdateTimers(uint32_t a_nSide)
 bool CNetworkLayer::HasQueuedFrames() const
 {
     return m_pInternal && m_pInternal->m_bFramesQueued;
+}
+
+void CNetworkLayer::BeginSendPass()
+{
+    if (m_pInternal) {
+        m_pInternal->BeginSendPass();
+    }
+}
+
+void CNetworkLayer::EndSendPass()
+{
+    if (m_pInternal) {
+        m_pInternal->EndSendPass();
+    }
 }
 
 bool CNetworkLayer::QueueInProcessFrame(const uint8_t* a_pData, uint32_t a_nLength)

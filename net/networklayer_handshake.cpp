@@ -413,162 +413,182 @@ void CNetworkLayerInternal::HandleServerDisconnect(int32_t a_nSource, const uint
 
 // ---- Server ----------------------------------------------------------------------------------
 
-void CNetworkLayerInternal::HandleConnectRequest(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength)
+bool CNetworkLayerInternal::ReadConnectRequest(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength,
+                                               ConnectRequest& r_request)
 {
     CDatagramReader l_reader(a_pBytes, a_nLength, 4);
     l_reader.Little(2);
-    const uint8_t l_nRole = l_reader.Byte();
-    const uint32_t l_nBuild = l_reader.Little(4);
-    const uint16_t l_nExpansions = static_cast<uint16_t>(l_reader.Little(2));
-    const uint32_t l_nLanguage = l_reader.Byte();
-    const uint32_t l_nStamp = l_reader.Little(4);
-    const CTavString l_sName = l_reader.Text();
-    if (l_reader.Failed()) {
-        ++m_nDropped;
-        return;
+    r_request.role = l_reader.Byte();
+    r_request.build = l_reader.Little(4);
+    r_request.expansions = static_cast<uint16_t>(l_reader.Little(2));
+    r_request.language = l_reader.Byte();
+    r_request.stamp = l_reader.Little(4);
+    r_request.name = l_reader.Text();
+    r_request.source = a_nSource;
+    return !l_reader.Failed();
+}
+
+bool CNetworkLayerInternal::ResolveRequestPeer(const uint8_t* a_pBytes, uint32_t a_nLength, ConnectRequest& r_request)
+{
+    if (!ResolveReplyAddress(r_request.source, a_pBytes, a_nLength, r_request.reply)) {
+        return false;
     }
+    uint32_t l_nAddress = 0;
+    uint8_t l_aNode[6] = {};
+    uint16_t l_nPort = 0;
+    m_pSocketLayer->GetAddress(r_request.source, r_request.kind, l_nAddress, l_aNode, l_nPort);
+    r_request.sameProcess = m_pApp->IsClientProgram() &&
+                            m_pSocketLayer->IsLocalAddress(r_request.kind, l_nAddress, l_aNode) &&
+                            m_pApp->IsInProcessClient(r_request.kind, l_nAddress, l_nPort);
+    return true;
+}
 
-    int32_t l_nWindow = -1;
-    bool l_bSameProcess = false;
-    int32_t l_nReply = 0;
-    if (!IsMultiplayer()) {
-        // The in-process client: it reached this layer through the hand-over, nothing else can.
-        if (a_nSource != kNetAddressInProcess) {
-            ++m_nDropped;
-            return;
-        }
-        l_nWindow = OpenConnectionWindow(kNetAddressInProcess, kNetAddressInProcess);
-        if (l_nWindow < 0) {
-            return;
-        }
-        m_nInProcessWindow = l_nWindow;
-        l_bSameProcess = true;
-    } else {
-        if (!ResolveReplyAddress(a_nSource, a_pBytes, a_nLength, l_nReply)) {
-            ++m_nDropped;
-            return;
-        }
-        int l_nKind = 0;
-        uint32_t l_nAddress = 0;
-        uint8_t l_aNode[6] = {};
-        uint16_t l_nPort = 0;
-        m_pSocketLayer->GetAddress(a_nSource, l_nKind, l_nAddress, l_aNode, l_nPort);
-        if (m_pApp->IsClientProgram() && m_pSocketLayer->IsLocalAddress(l_nKind, l_nAddress, l_aNode) &&
-            m_pApp->IsInProcessClient(l_nKind, l_nAddress, l_nPort)) {
-            l_bSameProcess = true;
-        }
+uint8_t CNetworkLayerInternal::CheckRequestVersion(const ConnectRequest& a_request) const
+{
+    if (a_request.build != m_pApp->GetBuildNumber()) {
+        return kRefuseBuild;
+    }
+    if (!((a_request.language < 128 && static_cast<uint32_t>(m_nLanguage) < 128) ||
+          a_request.language == static_cast<uint32_t>(m_nLanguage))) {
+        return kRefuseLanguage;
+    }
+    if ((m_nRequiredExpansions & a_request.expansions) != m_nRequiredExpansions) {
+        return kRefuseExpansion;
+    }
+    return 0;
+}
 
-        uint8_t l_nRefusal = 0;
-        if (l_nBuild != m_pApp->GetBuildNumber()) {
-            l_nRefusal = kRefuseBuild;
-        } else if (!((l_nLanguage < 128 && static_cast<uint32_t>(m_nLanguage) < 128) ||
-                     l_nLanguage == static_cast<uint32_t>(m_nLanguage))) {
-            l_nRefusal = kRefuseLanguage;
-        } else if ((m_nRequiredExpansions & l_nExpansions) != m_nRequiredExpansions) {
-            l_nRefusal = kRefuseExpansion;
+CNetworkLayerInternal::NameVerdict CNetworkLayerInternal::CheckRequestName(const ConnectRequest& a_request)
+{
+    for (int32_t i = 0; i < kNetMaxConnections; ++i) {
+        CNetworkPlayerInfo& l_other = m_aPlayers[i];
+        if (!l_other.m_bInUse || l_other.m_sName != a_request.name) {
+            continue;
         }
-        if (l_nRefusal == 0) {
-            for (int32_t i = 0; i < kNetMaxConnections; ++i) {
-                CNetworkPlayerInfo& l_other = m_aPlayers[i];
-                if (!l_other.m_bInUse || l_other.m_sName != l_sName) {
-                    continue;
-                }
-                int l_nOtherKind = 0;
-                uint32_t l_nOtherAddress = 0;
-                uint16_t l_nOtherPort = 0;
-                int l_nReplyKind = 0;
-                uint32_t l_nReplyAddress = 0;
-                uint16_t l_nReplyPort = 0;
-                bool l_bSameAddress =
-                    m_aWindows[i].IsOpen() &&
-                    m_pSocketLayer->GetAddress(m_aWindows[i].m_nSendAddressId, l_nOtherKind, l_nOtherAddress,
-                                               nullptr, l_nOtherPort) &&
-                    m_pSocketLayer->GetAddress(l_nReply, l_nReplyKind, l_nReplyAddress, nullptr, l_nReplyPort) &&
-                    l_nOtherAddress == l_nReplyAddress && l_nOtherPort == l_nReplyPort;
-                if (!l_bSameAddress) {
-                    l_nRefusal = kRefuseNameInUse;
-                } else if (l_other.m_bAwaitingValidation && m_aWindows[i].m_nReceiveAddressId == a_nSource) {
-                    // The same request again (a duplicated datagram): the same answer again, so
-                    // that either copy of the client's validation fits the stored challenge.
-                    CDatagramWriter l_writer("VNCR");
-                    l_writer.Little(OwnPortForKind(l_nKind), 2);
-                    bool l_bPassword = !l_other.m_sPasswordChallenge.IsEmpty();
-                    l_writer.Byte(l_bPassword ? 'P' : 'V');
-                    if (l_bPassword) {
-                        l_writer.Text(l_other.m_sPasswordChallenge);
-                    }
-                    l_writer.Text(l_other.m_sAccountChallenge);
-                    SendDatagramTo(l_nReply, l_writer.Data(), l_writer.Size());
-                    return;
-                } else {
-                    DisconnectPlayer(i, kNetTextConnectionEnded, true, true);
-                }
-                break;
-            }
+        int l_nOtherKind = 0;
+        uint32_t l_nOtherAddress = 0;
+        uint16_t l_nOtherPort = 0;
+        int l_nReplyKind = 0;
+        uint32_t l_nReplyAddress = 0;
+        uint16_t l_nReplyPort = 0;
+        bool l_bSameAddress =
+            m_aWindows[i].IsOpen() &&
+            m_pSocketLayer->GetAddress(m_aWindows[i].m_nSendAddressId, l_nOtherKind, l_nOtherAddress, nullptr,
+                                       l_nOtherPort) &&
+            m_pSocketLayer->GetAddress(a_request.reply, l_nReplyKind, l_nReplyAddress, nullptr, l_nReplyPort) &&
+            l_nOtherAddress == l_nReplyAddress && l_nOtherPort == l_nReplyPort;
+        if (!l_bSameAddress) {
+            return NameVerdict::InUse;
         }
-        if (l_nRefusal == 0) {
-            if (l_nRole == kNetRoleAdministrator && m_sAdminPassword.IsEmpty()) {
-                l_nRefusal = kRefuseNoAdministrators;
-            } else if (l_nRole == kNetRoleGameMaster && m_sGameMasterPassword.IsEmpty() && !l_bSameProcess) {
-                l_nRefusal = kRefuseNoGameMasters;
-            } else if (l_nRole != kNetRolePlayer && l_nRole != kNetRoleGameMaster &&
-                       l_nRole != kNetRoleAdministrator) {
-                l_nRefusal = kRefusePassword;
-            }
-        }
-        if (l_nRefusal == 0 && (l_nRole == kNetRolePlayer || l_nRole == kNetRoleGameMaster)) {
-            int32_t l_nPlayers = 0;
-            for (const CNetworkPlayerInfo& l_other : m_aPlayers) {
-                l_nPlayers += l_other.m_bInUse && l_other.m_bIsPlayer ? 1 : 0;
-            }
-            bool l_bRoom = l_nRole == kNetRoleGameMaster ? l_nPlayers <= kNetMaxConnections - 1
-                                                          : l_nPlayers < m_nMaxPlayers;
-            if (!l_bRoom) {
-                l_nRefusal = kRefuseFull;
-            }
-        }
-        if (l_nRefusal == 0 && !l_bSameProcess &&
-            (m_pApp->IsPlayerNameBanned(l_sName) || m_pApp->IsAddressBanned(m_pSocketLayer->GetAddressText(a_nSource)))) {
-            l_nRefusal = kRefuseBanned;
-        }
-        if (l_nRefusal == 0) {
-            l_nWindow = OpenConnectionWindow(l_nReply, a_nSource);
-            if (l_nWindow < 0) {
-                l_nRefusal = kRefuseFull;
-            }
-        }
-        if (l_nRefusal != 0) {
+        if (l_other.m_bAwaitingValidation && m_aWindows[i].m_nReceiveAddressId == a_request.source) {
+            // The same request again (a duplicated datagram): the same answer again, so that
+            // either copy of the client's validation fits the stored challenge.
             CDatagramWriter l_writer("VNCR");
-            l_writer.Little(OwnPortForKind(l_nKind), 2);
-            l_writer.Byte('R');
-            l_writer.Byte(l_nRefusal);
-            SendDatagramTo(l_nReply, l_writer.Data(), l_writer.Size());
-            return;
+            l_writer.Little(OwnPortForKind(a_request.kind), 2);
+            bool l_bPassword = !l_other.m_sPasswordChallenge.IsEmpty();
+            l_writer.Byte(l_bPassword ? 'P' : 'V');
+            if (l_bPassword) {
+                l_writer.Text(l_other.m_sPasswordChallenge);
+            }
+            l_writer.Text(l_other.m_sAccountChallenge);
+            SendDatagramTo(a_request.reply, l_writer.Data(), l_writer.Size());
+            return NameVerdict::Repeated;
         }
-        m_nInProcessWindow = -1;
+        DisconnectPlayer(i, kNetTextConnectionEnded, true, true);
+        return NameVerdict::Free;
     }
+    return NameVerdict::Free;
+}
 
-    CNetworkPlayerInfo& l_player = m_aPlayers[l_nWindow];
-    l_player.Reset();
-    l_player.m_sName = l_sName;
-    l_player.m_nLanguage = l_nLanguage;
-    l_player.m_bInUse = true;
-    l_player.m_nPlayerId = l_nWindow;
-    l_player.m_nRole = l_nRole;
-    l_player.m_bSameProcess = l_bSameProcess;
-    l_player.m_nExpansions = l_nExpansions;
-    l_player.m_nClientStamp = l_nStamp;
-    if (!IsMultiplayer()) {
-        ActivatePlayer(l_nWindow);
-        return;
+void CNetworkLayerInternal::EndPlayerAtRequestAddress(const ConnectRequest& a_request, bool a_bTellPlayer)
+{
+    // A peer that asks anew while its player is active has started over: that player leaves
+    // first, so that the application hears every join matched by a leave, whatever name the new
+    // request carries.
+    for (uint32_t i = 0; i <= m_nHighestWindow; ++i) {
+        const CNetworkPlayerInfo& l_player = m_aPlayers[i];
+        bool l_bActive = l_player.m_bIsPlayer || l_player.m_bIsGameMaster || l_player.m_bIsAdministrator;
+        if (l_bActive && l_player.m_bInUse && m_aWindows[i].IsOpen() &&
+            m_aWindows[i].m_nReceiveAddressId == a_request.source) {
+            DisconnectPlayer(static_cast<int32_t>(i), kNetTextConnectionEnded, a_bTellPlayer, true);
+        }
     }
+}
+
+uint8_t CNetworkLayerInternal::CheckRequestRole(const ConnectRequest& a_request) const
+{
+    if (a_request.role == kNetRoleAdministrator && m_sAdminPassword.IsEmpty()) {
+        return kRefuseNoAdministrators;
+    }
+    if (a_request.role == kNetRoleGameMaster && m_sGameMasterPassword.IsEmpty() && !a_request.sameProcess) {
+        return kRefuseNoGameMasters;
+    }
+    if (a_request.role != kNetRolePlayer && a_request.role != kNetRoleGameMaster &&
+        a_request.role != kNetRoleAdministrator) {
+        return kRefusePassword;
+    }
+    return 0;
+}
+
+uint8_t CNetworkLayerInternal::CheckRequestRoom(const ConnectRequest& a_request) const
+{
+    if (a_request.role != kNetRolePlayer && a_request.role != kNetRoleGameMaster) {
+        return 0;
+    }
+    int32_t l_nPlayers = 0;
+    for (const CNetworkPlayerInfo& l_other : m_aPlayers) {
+        l_nPlayers += l_other.m_bInUse && l_other.m_bIsPlayer ? 1 : 0;
+    }
+    bool l_bRoom = a_request.role == kNetRoleGameMaster ? l_nPlayers <= kNetMaxConnections - 1
+                                                         : l_nPlayers < m_nMaxPlayers;
+    return l_bRoom ? 0 : kRefuseFull;
+}
+
+uint8_t CNetworkLayerInternal::CheckRequestBans(const ConnectRequest& a_request) const
+{
+    if (a_request.sameProcess) {
+        return 0;
+    }
+    if (m_pApp->IsPlayerNameBanned(a_request.name) ||
+        m_pApp->IsAddressBanned(m_pSocketLayer->GetAddressText(a_request.source))) {
+        return kRefuseBanned;
+    }
+    return 0;
+}
+
+void CNetworkLayerInternal::RefuseRequest(const ConnectRequest& a_request, uint8_t a_nRefusal)
+{
+    CDatagramWriter l_writer("VNCR");
+    l_writer.Little(OwnPortForKind(a_request.kind), 2);
+    l_writer.Byte('R');
+    l_writer.Byte(a_nRefusal);
+    SendDatagramTo(a_request.reply, l_writer.Data(), l_writer.Size());
+}
+
+void CNetworkLayerInternal::AdmitRequest(const ConnectRequest& a_request, int32_t a_nWindow)
+{
+    CNetworkPlayerInfo& l_player = m_aPlayers[a_nWindow];
+    l_player.Reset();
+    l_player.m_sName = a_request.name;
+    l_player.m_nLanguage = a_request.language;
+    l_player.m_bInUse = true;
+    l_player.m_nPlayerId = a_nWindow;
+    l_player.m_nRole = a_request.role;
+    l_player.m_bSameProcess = a_request.sameProcess;
+    l_player.m_nExpansions = a_request.expansions;
+    l_player.m_nClientStamp = a_request.stamp;
+}
+
+void CNetworkLayerInternal::ChallengeRequest(const ConnectRequest& a_request, int32_t a_nWindow)
+{
+    CNetworkPlayerInfo& l_player = m_aPlayers[a_nWindow];
     int l_nKind = kNetKindIp;
     uint32_t l_nAddress = 0;
     uint16_t l_nPort = 0;
-    m_pSocketLayer->GetAddress(l_nReply, l_nKind, l_nAddress, nullptr, l_nPort);
+    m_pSocketLayer->GetAddress(a_request.reply, l_nKind, l_nAddress, nullptr, l_nPort);
     CDatagramWriter l_writer("VNCR");
     l_writer.Little(OwnPortForKind(l_nKind), 2);
-    if (!PasswordOfRole(l_nRole).IsEmpty()) {
+    if (!PasswordOfRole(a_request.role).IsEmpty()) {
         l_player.m_sPasswordChallenge = MakeChallenge();
         l_writer.Byte('P');
         l_writer.Text(l_player.m_sPasswordChallenge);
@@ -578,7 +598,69 @@ void CNetworkLayerInternal::HandleConnectRequest(int32_t a_nSource, const uint8_
     l_player.m_sAccountChallenge = MakeChallenge();
     l_writer.Text(l_player.m_sAccountChallenge);
     l_player.m_bAwaitingValidation = true;
-    SendDatagramTo(l_nReply, l_writer.Data(), l_writer.Size());
+    SendDatagramTo(a_request.reply, l_writer.Data(), l_writer.Size());
+}
+
+void CNetworkLayerInternal::HandleConnectRequest(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength)
+{
+    ConnectRequest l_request;
+    if (!ReadConnectRequest(a_nSource, a_pBytes, a_nLength, l_request)) {
+        ++m_nDropped;
+        return;
+    }
+    if (!IsMultiplayer()) {
+        // The in-process client: it reached this layer through the hand-over, nothing else can.
+        if (a_nSource != kNetAddressInProcess) {
+            ++m_nDropped;
+            return;
+        }
+        // The client of this process asking again: its old player leaves first, unannounced to
+        // the client, which is already busy with its new request.
+        EndPlayerAtRequestAddress(l_request, false);
+        int32_t l_nWindow = OpenConnectionWindow(kNetAddressInProcess, kNetAddressInProcess);
+        if (l_nWindow < 0) {
+            return;
+        }
+        m_nInProcessWindow = l_nWindow;
+        l_request.sameProcess = true;
+        AdmitRequest(l_request, l_nWindow);
+        ActivatePlayer(l_nWindow);
+        return;
+    }
+    if (!ResolveRequestPeer(a_pBytes, a_nLength, l_request)) {
+        ++m_nDropped;
+        return;
+    }
+    uint8_t l_nRefusal = CheckRequestVersion(l_request);
+    if (l_nRefusal == 0) {
+        NameVerdict l_name = CheckRequestName(l_request);
+        if (l_name == NameVerdict::Repeated) {
+            return;
+        }
+        l_nRefusal = l_name == NameVerdict::InUse ? kRefuseNameInUse : 0;
+    }
+    if (l_nRefusal == 0) {
+        EndPlayerAtRequestAddress(l_request, true);
+        l_nRefusal = CheckRequestRole(l_request);
+    }
+    if (l_nRefusal == 0) {
+        l_nRefusal = CheckRequestRoom(l_request);
+    }
+    if (l_nRefusal == 0) {
+        l_nRefusal = CheckRequestBans(l_request);
+    }
+    int32_t l_nWindow = -1;
+    if (l_nRefusal == 0) {
+        l_nWindow = OpenConnectionWindow(l_request.reply, a_nSource);
+        l_nRefusal = l_nWindow < 0 ? kRefuseFull : 0;
+    }
+    if (l_nRefusal != 0) {
+        RefuseRequest(l_request, l_nRefusal);
+        return;
+    }
+    m_nInProcessWindow = -1;
+    AdmitRequest(l_request, l_nWindow);
+    ChallengeRequest(l_request, l_nWindow);
 }
 
 void CNetworkLayerInternal::RefuseValidation(int32_t a_nPlayerId, uint8_t a_nReason)

@@ -116,6 +116,131 @@ void EndRunningDeflate(CNetworkLayerWindow& a_window)
 
 }  // namespace
 
+// ---- Send batches ------------------------------------------------------------------------------
+
+CNetworkSendBatch::CNetworkSendBatch(CNetworkSocketLayer* a_pSockets) : m_pSockets(a_pSockets)
+{
+    if (m_pSockets != nullptr) {
+        m_pSockets->BeginSendBatch();
+    }
+}
+
+CNetworkSendBatch::~CNetworkSendBatch()
+{
+    if (m_pSockets != nullptr) {
+        m_pSockets->EndSendBatch();
+    }
+}
+
+// ---- One-shot compression ----------------------------------------------------------------------
+
+CNetworkOneShotCodec::~CNetworkOneShotCodec()
+{
+    if (m_pDeflate != nullptr) {
+        deflateEnd(m_pDeflate);
+        delete m_pDeflate;
+    }
+    if (m_pInflate != nullptr) {
+        inflateEnd(m_pInflate);
+        delete m_pInflate;
+    }
+}
+
+int CNetworkOneShotCodec::Compress(uint8_t* r_pOut, unsigned long& r_nSize, const uint8_t* a_pIn, uint32_t a_nLength,
+                                   int a_nLevel)
+{
+    bool l_bReady = false;
+    if (m_pDeflate != nullptr && m_nDeflateLevel == a_nLevel) {
+        l_bReady = deflateReset(m_pDeflate) == Z_OK;
+    }
+    if (!l_bReady) {
+        if (m_pDeflate != nullptr) {
+            deflateEnd(m_pDeflate);
+        } else {
+            m_pDeflate = new z_stream_s();
+        }
+        *m_pDeflate = z_stream_s();
+        if (deflateInit(m_pDeflate, a_nLevel) != Z_OK) {
+            delete m_pDeflate;
+            m_pDeflate = nullptr;
+            // Without a stream of its own the message is still compressed, only more slowly.
+            uLongf l_nSize = r_nSize;
+            int l_nResult = compress2(r_pOut, &l_nSize, a_pIn, a_nLength, a_nLevel);
+            r_nSize = l_nSize;
+            return l_nResult;
+        }
+        m_nDeflateLevel = a_nLevel;
+    }
+    m_pDeflate->next_in = const_cast<Bytef*>(a_pIn);
+    m_pDeflate->avail_in = a_nLength;
+    m_pDeflate->next_out = r_pOut;
+    m_pDeflate->avail_out = static_cast<uInt>(r_nSize);
+    int l_nResult = deflate(m_pDeflate, Z_FINISH);
+    if (l_nResult == Z_STREAM_END) {
+        r_nSize = m_pDeflate->total_out;
+        return Z_OK;
+    }
+    // A stream left half way is reset by the next message.
+    return l_nResult == Z_OK ? Z_BUF_ERROR : l_nResult;
+}
+
+int CNetworkOneShotCodec::Uncompress(uint8_t* r_pOut, unsigned long& r_nSize, const uint8_t* a_pIn, uint32_t a_nLength)
+{
+    bool l_bReady = m_pInflate != nullptr && inflateReset(m_pInflate) == Z_OK;
+    if (!l_bReady) {
+        if (m_pInflate != nullptr) {
+            inflateEnd(m_pInflate);
+        } else {
+            m_pInflate = new z_stream_s();
+        }
+        *m_pInflate = z_stream_s();
+        if (inflateInit(m_pInflate) != Z_OK) {
+            delete m_pInflate;
+            m_pInflate = nullptr;
+            uLongf l_nSize = r_nSize;
+            int l_nResult = uncompress(r_pOut, &l_nSize, a_pIn, a_nLength);
+            r_nSize = l_nSize;
+            return l_nResult;
+        }
+    }
+    m_pInflate->next_in = const_cast<Bytef*>(a_pIn);
+    m_pInflate->avail_in = a_nLength;
+    int l_nResult = Z_OK;
+    if (r_nSize == 0) {
+        // As uncompress, with its answers: no room at all reads into one byte of scratch, and
+        // only what does not fit that byte counts as too much.
+        uint8_t l_nScratch = 0;
+        m_pInflate->next_out = &l_nScratch;
+        m_pInflate->avail_out = 1;
+        do {
+            l_nResult = inflate(m_pInflate, Z_NO_FLUSH);
+        } while (l_nResult == Z_OK);
+        const bool l_bMore = l_nResult == Z_BUF_ERROR && m_pInflate->total_out > 0;
+        if (l_nResult == Z_STREAM_END) {
+            return Z_OK;
+        }
+        if (l_nResult == Z_NEED_DICT || (l_nResult == Z_BUF_ERROR && (l_bMore || m_pInflate->avail_out != 0))) {
+            return Z_DATA_ERROR;
+        }
+        return l_nResult;
+    }
+    // Z_FINISH: the whole output has room, so inflate need not keep a copy of it in its window.
+    m_pInflate->next_out = r_pOut;
+    m_pInflate->avail_out = static_cast<uInt>(r_nSize);
+    do {
+        l_nResult = inflate(m_pInflate, Z_FINISH);
+    } while (l_nResult == Z_OK);
+    r_nSize = m_pInflate->total_out;
+    if (l_nResult == Z_STREAM_END) {
+        return Z_OK;
+    }
+    if (l_nResult == Z_NEED_DICT || (l_nResult == Z_BUF_ERROR && m_pInflate->avail_out != 0)) {
+        // A preset dictionary is never used, and an input that ends before its stream is damaged.
+        return Z_DATA_ERROR;
+    }
+    return l_nResult;
+}
+
 // ---- Sending ---------------------------------------------------------------------------------
 
 bool CNetworkLayerInternal::WindowMatches(const CNetworkLayerWindow& a_window, int32_t a_nTarget) const
@@ -145,6 +270,43 @@ void CNetworkLayerInternal::RestartFlushTimer(CNetworkLayerWindow& a_window)
 {
     a_window.m_bFlushArmed = 1;
     a_window.m_nFlushDeadline = Now() + a_window.m_nFlushInterval;
+}
+
+void CNetworkLayerInternal::BeginSendPass()
+{
+    ++m_nSendPassDepth;
+}
+
+void CNetworkLayerInternal::EndSendPass()
+{
+    if (m_nSendPassDepth == 0 || --m_nSendPassDepth > 0) {
+        return;
+    }
+    CNetworkSendBatch l_batch(m_pSocketLayer.get());
+    for (uint32_t i = 0; i <= m_nHighestWindow; ++i) {
+        FlushSendNow(m_aWindows[i]);
+    }
+}
+
+void CNetworkLayerInternal::FlushSendNow(CNetworkLayerWindow& a_window)
+{
+    if (a_window.m_nSendNowPending == 0) {
+        return;
+    }
+    const uint32_t l_nPending = a_window.m_nSendNowPending;
+    a_window.m_nSendNowPending = 0;
+    if (!a_window.IsOpen()) {
+        return;
+    }
+    if ((l_nPending & 2u) != 0 && a_window.m_nRecordFill1 > 0) {
+        PlacePacketInSendQueues(a_window, 1, a_window.m_aRecordBuffer1, a_window.m_nRecordFill1);
+        a_window.m_nRecordFill1 = 0;
+    }
+    if ((l_nPending & 1u) != 0 && a_window.IsOpen() && a_window.m_nRecordFill0 > 0) {
+        PlacePacketInSendQueues(a_window, 0, a_window.m_aRecordBuffer0, a_window.m_nRecordFill0);
+        a_window.m_nRecordFill0 = 0;
+    }
+    RestartFlushTimer(a_window);
 }
 
 bool CNetworkLayerInternal::PlacePacketInSendQueues(CNetworkLayerWindow& a_window, int a_nStream,
@@ -185,6 +347,8 @@ bool CNetworkLayerInternal::SendMessageToPlayer(int32_t a_nTarget, const uint8_t
         l_nTarget = m_aWindows[m_nCurrentServerWindow].m_nConnectionId;
     }
     a_nFlags &= ~(kNetSendCompressed | kNetSendRunningStream);
+    // A message to many windows, or in many pieces, leaves in one system call.
+    CNetworkSendBatch l_batch(m_pSocketLayer.get());
     if ((a_nFlags & kNetSendNoCompression) != 0 || a_nLength < kCompressMinimum) {
         return SplitMessage(l_nTarget, a_pData, a_nLength, a_nFlags);
     }
@@ -230,9 +394,12 @@ bool CNetworkLayerInternal::SendMessageToPlayer(int32_t a_nTarget, const uint8_t
     }
     uLongf l_nCapacity = compressBound(a_nLength);
     COutputSpace l_out(m_pCompressBuffer.get(), kBufferSize, 4 + static_cast<size_t>(l_nCapacity));
-    if (compress2(l_out.Bytes() + 4, &l_nCapacity, a_pData, a_nLength, CNetworkLayerWindow::kCompressionLevel) != Z_OK) {
+    unsigned long l_nProducedOneShot = l_nCapacity;
+    if (m_oneShot.Compress(l_out.Bytes() + 4, l_nProducedOneShot, a_pData, a_nLength,
+                           CNetworkLayerWindow::kCompressionLevel) != Z_OK) {
         return false;
     }
+    l_nCapacity = l_nProducedOneShot;
     l_out.Bytes()[0] = static_cast<uint8_t>(a_nLength);
     l_out.Bytes()[1] = static_cast<uint8_t>(a_nLength >> 8);
     l_out.Bytes()[2] = static_cast<uint8_t>(a_nLength >> 16);
@@ -270,6 +437,7 @@ bool CNetworkLayerInternal::SplitMessage(int32_t a_nTarget, const uint8_t* a_pBy
             PlacePacketInSendQueues(l_window, l_nStream, l_pBuffer, r_nFill);
             r_nFill = 0;
         }
+        l_window.m_nSendNowPending &= l_nStream == 1 ? ~2u : ~1u;
         RestartFlushTimer(l_window);
         for (uint32_t k = 0; k < l_nCount && l_window.IsOpen(); ++k) {
             uint32_t l_nOffset = k * l_nPiece;
@@ -308,7 +476,11 @@ bool CNetworkLayerInternal::AppendRecord(int32_t a_nTarget, const uint8_t* a_pBy
         uint8_t* l_pBuffer = l_nStream == 1 ? l_window.m_aRecordBuffer1 : l_window.m_aRecordBuffer0;
         uint32_t l_nFill = l_nStream == 1 ? l_window.m_nRecordFill1 : l_window.m_nRecordFill0;
         bool l_bFlushed = false;
-        if ((a_nFlags & kNetSendNow) != 0 && l_nFill > 0) {
+        // Inside a send pass a "send now" record joins what waits and the buffer leaves once,
+        // at the pass end.
+        const bool l_bNow = (a_nFlags & kNetSendNow) != 0 && m_nSendPassDepth == 0;
+        const uint32_t l_nStreamBit = l_nStream == 1 ? 2u : 1u;
+        if (l_bNow && l_nFill > 0) {
             PlacePacketInSendQueues(l_window, l_nStream, l_pBuffer, l_nFill);
             l_nFill = 0;
             l_bFlushed = true;
@@ -337,12 +509,18 @@ bool CNetworkLayerInternal::AppendRecord(int32_t a_nTarget, const uint8_t* a_pBy
             std::memcpy(l_pRecord + l_nHeader, a_pBytes, a_nLength);
         }
         l_nFill += l_nHeader + a_nLength;
-        if ((a_nFlags & kNetSendNow) != 0 || l_nFill >= kRecordFlushFill) {
+        if (l_bNow || l_nFill >= kRecordFlushFill) {
             PlacePacketInSendQueues(l_window, l_nStream, l_pBuffer, l_nFill);
             l_nFill = 0;
+            l_window.m_nSendNowPending &= ~l_nStreamBit;
             RestartFlushTimer(l_window);
-        } else if (l_bFlushed) {
-            RestartFlushTimer(l_window);
+        } else {
+            if ((a_nFlags & kNetSendNow) != 0) {
+                l_window.m_nSendNowPending |= l_nStreamBit;
+            }
+            if (l_bFlushed) {
+                RestartFlushTimer(l_window);
+            }
         }
         (l_nStream == 1 ? l_window.m_nRecordFill1 : l_window.m_nRecordFill0) = l_nFill;
     }
@@ -368,6 +546,7 @@ int CNetworkLayerInternal::ProcessReceivedPackets(bool a_bDeliver)
     }
     const bool l_bNetworked = IsMultiplayer();
     m_pSocketLayer->PumpEvents();
+    CNetworkSendBatch l_batch(m_pSocketLayer.get());
 
     int l_nTaken = 0;
     m_pSocketLayer->BeginReceived();
@@ -405,6 +584,9 @@ int CNetworkLayerInternal::ProcessReceivedPackets(bool a_bDeliver)
     }
     m_pSocketLayer->EndReceived();
 
+    // The answers the application sends while its messages are delivered leave together, in
+    // frames that also carry the acknowledgement.
+    BeginSendPass();
     for (uint32_t i = 0; i <= m_nHighestWindow; ++i) {
         CNetworkLayerWindow& l_window = m_aWindows[i];
         if (!l_window.IsOpen()) {
@@ -417,6 +599,9 @@ int CNetworkLayerInternal::ProcessReceivedPackets(bool a_bDeliver)
             }
             l_window.m_bDelivered = 0;
         }
+        if (m_nSendPassDepth == 1) {
+            FlushSendNow(l_window);
+        }
         if (l_window.IsOpen() && l_window.m_bAcknowledgeNow) {
             l_window.SendFrame(CNetworkLayerWindow::kTypeAck, 0, 0);
             l_window.m_bAcknowledgeNow = 0;
@@ -425,6 +610,8 @@ int CNetworkLayerInternal::ProcessReceivedPackets(bool a_bDeliver)
             EndBrokenWindow(l_window);
         }
     }
+    // Answers to windows whose turn had passed.
+    EndSendPass();
     return l_nTaken;
 }
 
@@ -481,13 +668,13 @@ int CNetworkLayerInternal::HandleRecord(int32_t a_nConnectionId, const uint8_t* 
             return 0;
         }
     } else {
-        uLongf l_nSize = l_nPlain;
-        int l_nResult = uncompress(l_out.Bytes(), &l_nSize, l_pData, l_nDataLength);
+        unsigned long l_nSize = l_nPlain;
+        int l_nResult = m_oneShot.Uncompress(l_out.Bytes(), l_nSize, l_pData, l_nDataLength);
         if (l_nResult == Z_BUF_ERROR) {
             // A one-shot stream can simply be tried again with more room.
             l_out.Grow(0, std::max<size_t>(size_t{l_nPlain} * 2, 1));
-            l_nSize = static_cast<uLongf>(l_out.Size());
-            l_nResult = uncompress(l_out.Bytes(), &l_nSize, l_pData, l_nDataLength);
+            l_nSize = static_cast<unsigned long>(l_out.Size());
+            l_nResult = m_oneShot.Uncompress(l_out.Bytes(), l_nSize, l_pData, l_nDataLength);
         }
         if (l_nResult != Z_OK) {
             ++m_nDropped;

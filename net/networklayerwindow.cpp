@@ -22,6 +22,17 @@ void WindowWriteBig16(uint8_t* a_pBytes, uint32_t a_nValue)
     a_pBytes[1] = static_cast<uint8_t>(a_nValue);
 }
 
+// A pooled frame's bytes and length (the next id in use is not wanted here).
+bool WindowPoolBlock(CNetworkFramePool& a_pool, uint16_t a_nId, const uint8_t*& r_pBytes, uint32_t& r_nLength)
+{
+    uint8_t* l_pBytes = nullptr;
+    if (!a_pool.GetBlock(a_nId, l_pBytes, r_nLength)) {
+        return false;
+    }
+    r_pBytes = l_pBytes;
+    return true;
+}
+
 void EndDeflate(z_stream_s*& r_pStream)
 {
     if (r_pStream != nullptr) {
@@ -53,12 +64,16 @@ void BuildNetworkCheckTable(uint32_t* r_pTable)
     }
 }
 
-uint16_t NetworkFrameCheckValue(const uint32_t* a_pTable, const uint8_t* a_pFrame, uint32_t a_nLength)
+uint16_t NetworkFrameCheckValue(const uint32_t* /*a_pTable*/, const uint8_t* a_pFrame, uint32_t a_nLength)
 {
-    uint32_t l_nRegister = 0;
-    for (uint32_t i = 3; i < a_nLength; ++i) {
-        l_nRegister = (l_nRegister >> 8) ^ a_pTable[(l_nRegister ^ a_pFrame[i]) & 0xFF];
+    if (a_nLength <= 3) {
+        return 0;
     }
+    // zlib's CRC-32 is the same reflected polynomial, worked several bytes at a time; it starts
+    // from the inverse of the value it is given and inverts its result, so starting it from all
+    // ones and inverting what it answers gives the register that starts at 0 and is never
+    // inverted, as the table of the byte-wise definition does.
+    uint32_t l_nRegister = ~static_cast<uint32_t>(crc32(0xFFFFFFFFul, a_pFrame + 3, a_nLength - 3));
     return static_cast<uint16_t>(l_nRegister);
 }
 
@@ -128,6 +143,7 @@ void CNetworkLayerWindow::Reset(CNetworkLayerInternal* a_pOwner)
     m_bShrinkPending = 0;
     m_bDelivered = 0;
     m_bAcknowledgeNow = 0;
+    m_nSendNowPending = 0;
     m_bBroken = 0;
     ++m_nEpoch;
 }
@@ -206,14 +222,9 @@ void CNetworkLayerWindow::SendFrame(int a_nType, uint32_t a_nSequence, uint16_t 
     uint8_t* l_pFrame = l_aBare;
     uint32_t l_nLength = kHeaderSize;
     if (a_nType == kTypeData) {
-        const uint8_t* l_pStored = nullptr;
-        int32_t l_nTag = 0;
-        uint16_t l_nNext = 0;
-        if (!m_pOwner->m_pFramePool->Get(a_nFrameId, l_pStored, l_nLength, l_nTag, l_nNext) ||
-            l_nLength < kHeaderSize) {
+        if (!m_pOwner->m_pFramePool->GetBlock(a_nFrameId, l_pFrame, l_nLength) || l_nLength < kHeaderSize) {
             return;
         }
-        l_pFrame = m_pOwner->m_pFramePool->GetBytes(a_nFrameId);
     }
     uint8_t l_nFlags = static_cast<uint8_t>(l_pFrame[7] & ~(kFlagMoreWaiting | kFlagTypeMask));
     if (!m_sendQueue1.empty()) {
@@ -228,6 +239,8 @@ void CNetworkLayerWindow::SendFrame(int a_nType, uint32_t a_nSequence, uint16_t 
     if (a_nType == kTypeResendRequest) {
         m_bResendRequestAllowed = 0;
     }
+    // Every frame carries the acknowledgement, so a separate one is no longer due.
+    m_bAcknowledgeNow = 0;
     m_pOwner->SendDatagramTo(m_nSendAddressId, l_pFrame, l_nLength);
     uint32_t l_nNow = Now();
     m_nKeepaliveDeadline = l_nNow + m_nKeepaliveInterval;
@@ -377,13 +390,11 @@ int CNetworkLayerWindow::DeliverMessage(int a_nStream)
     uint16_t l_nFirst = l_list.front();
     const uint8_t* l_pBytes = nullptr;
     uint32_t l_nLength = 0;
-    int32_t l_nTag = 0;
-    uint16_t l_nNext = 0;
     auto l_dropFirst = [&]() {
         l_list.pop_front();
         l_pool.AddReference(l_nFirst, -1);
     };
-    if (!l_pool.Get(l_nFirst, l_pBytes, l_nLength, l_nTag, l_nNext) || l_nLength < kHeaderSize) {
+    if (!WindowPoolBlock(l_pool, l_nFirst, l_pBytes, l_nLength) || l_nLength < kHeaderSize) {
         l_dropFirst();
         return 1;
     }
@@ -436,7 +447,7 @@ int CNetworkLayerWindow::DeliverMessage(int a_nStream)
     for (uint32_t k = 1; k < l_nCount; ++k) {
         const uint8_t* l_pPiece = nullptr;
         uint32_t l_nPieceLength = 0;
-        if (!l_pool.Get(l_list[k], l_pPiece, l_nPieceLength, l_nTag, l_nNext) || l_nPieceLength < kHeaderSize ||
+        if (!WindowPoolBlock(l_pool, l_list[k], l_pPiece, l_nPieceLength) || l_nPieceLength < kHeaderSize ||
             WindowReadBig16(l_pPiece + 8) != 0) {
             ++m_pOwner->m_nDropped;
             l_dropFirst();
@@ -450,7 +461,7 @@ int CNetworkLayerWindow::DeliverMessage(int a_nStream)
         uint16_t l_nId = l_list.front();
         const uint8_t* l_pPiece = nullptr;
         uint32_t l_nPieceLength = 0;
-        l_pool.Get(l_nId, l_pPiece, l_nPieceLength, l_nTag, l_nNext);
+        WindowPoolBlock(l_pool, l_nId, l_pPiece, l_nPieceLength);
         uint32_t l_nSkip = k == 0 ? 0 : kHeaderSize;
         std::memcpy(l_message.data() + l_nFill, l_pPiece + l_nSkip, l_nPieceLength - l_nSkip);
         l_nFill += l_nPieceLength - l_nSkip;

@@ -172,6 +172,7 @@ int CNetworkSocketLayerInternal::GetPort(int a_nKind) const
 void CNetworkSocketLayerInternal::Close(int a_nKind)
 {
     if (a_nKind == kNetKindIp && m_hIpSocket != qdv::sock::kInvalidHandle) {
+        FlushSendBatch();
         qdv::sock::Close(m_hIpSocket);
         m_hIpSocket = qdv::sock::kInvalidHandle;
         m_nIpPort = 0;
@@ -183,12 +184,9 @@ int CNetworkSocketLayerInternal::PumpEvents()
 {
     int l_nEvents = 0;
     if (m_hIpSocket != qdv::sock::kInvalidHandle) {
-        for (int i = 0; i < kMaxDatagramsPerPump; ++i) {
-            ReadResult l_result = ReadDatagram(true);
-            if (l_result == ReadResult::Nothing || l_result == ReadResult::Failed) {
-                break;
-            }
-            ++l_nEvents;
+        bool l_bMore = true;
+        while (l_bMore && l_nEvents + kReceiveBatch <= kMaxDatagramsPerPump) {
+            l_nEvents += ReadDatagramBatch(l_bMore);
         }
     }
     if (DeliverFinishedLookup()) {
@@ -219,6 +217,57 @@ int CNetworkSocketLayerInternal::Receive(int a_nKind, int a_nSocket, int a_nErro
         return 0;
     }
     return ReadDatagram(a_bConsume != 0) == ReadResult::Stored ? 1 : 0;
+}
+
+int CNetworkSocketLayerInternal::ReadDatagramBatch(bool& r_bMore)
+{
+    const uint32_t l_nBlock = CNetworkFramePool::kBlockSize;
+    if (m_receiveScratch.size() < size_t{l_nBlock} * kReceiveBatch) {
+        m_receiveScratch.resize(size_t{l_nBlock} * kReceiveBatch);
+    }
+    qdv::sock::DatagramSlot l_aSlots[kReceiveBatch];
+    for (int i = 0; i < kReceiveBatch; ++i) {
+        l_aSlots[i].buffer = m_receiveScratch.data() + size_t{l_nBlock} * static_cast<size_t>(i);
+        l_aSlots[i].capacity = l_nBlock;
+    }
+    qdv::sock::ReceiveStatus l_end = qdv::sock::ReceiveStatus::Nothing;
+    const int l_nRead = qdv::sock::ReceiveMany(m_hIpSocket, l_aSlots, kReceiveBatch, l_end);
+    r_bMore = l_end == qdv::sock::ReceiveStatus::Datagram;
+    if (l_nRead == 0) {
+        return 0;
+    }
+    m_received.Lock();
+    for (int i = 0; i < l_nRead; ++i) {
+        if (l_aSlots[i].status == qdv::sock::ReceiveStatus::Datagram) {
+            StoreFromSocket(l_aSlots[i].buffer, l_aSlots[i].length, l_aSlots[i].address, l_aSlots[i].port);
+        }
+    }
+    m_received.Unlock();
+    return l_nRead;
+}
+
+CNetworkSocketLayerInternal::ReadResult CNetworkSocketLayerInternal::StoreFromSocket(const uint8_t* a_pBytes,
+                                                                                     uint32_t a_nLength,
+                                                                                     uint32_t a_nAddress,
+                                                                                     uint16_t a_nPort)
+{
+    m_pProfiler->RecordDatagram('R', a_nLength);
+    int32_t l_nAddressId = kNetAddressNone;
+    {
+        CLockScope l_lock(m_bookLock);
+        l_nAddressId = FindOrAddAddressLocked(kNetKindIp, a_nAddress, nullptr, a_nPort);
+        if (l_nAddressId >= 0) {
+            MarkHeard(l_nAddressId, Now());
+        }
+    }
+    // A full pool drops the datagram; the sender's resend brings it again.
+    uint16_t l_nId = m_received.Allocate(true);
+    if (l_nAddressId >= 0 && l_nId != CNetworkFramePool::kNoId &&
+        m_received.Store(l_nId, a_pBytes, a_nLength, l_nAddressId, true)) {
+        m_received.AddReference(l_nId, 1, true);
+        return ReadResult::Stored;
+    }
+    return ReadResult::Dropped;
 }
 
 CNetworkSocketLayerInternal::ReadResult CNetworkSocketLayerInternal::ReadDatagram(bool a_bConsume)
@@ -292,6 +341,10 @@ int CNetworkSocketLayerInternal::SendTo(int32_t a_nAddressId, const uint8_t* a_p
                                         uint16_t a_nPort)
 {
     bool l_bSent = false;
+    if (a_nAddressId == kNetAddressBroadcast || a_nAddressId == kNetAddressFixedPeer) {
+        // What waits in a batch leaves first, so that datagrams keep their order.
+        FlushSendBatch();
+    }
     if (a_nAddressId == kNetAddressBroadcast) {
         if (a_nKind == kNetKindIp) {
             l_bSent = qdv::sock::SendTo(m_hIpSocket, a_pBytes, a_nLength, m_nBroadcastAddress, a_nPort);
@@ -310,12 +363,61 @@ int CNetworkSocketLayerInternal::SendTo(int32_t a_nAddressId, const uint8_t* a_p
             }
             l_entry = m_aIp[a_nAddressId];
         }
+        if (m_nSendBatchDepth > 0 && m_hIpSocket != qdv::sock::kInvalidHandle &&
+            a_nLength <= sizeof(HeldDatagram::bytes)) {
+            if (m_nHeldSends == m_heldSends.size()) {
+                m_heldSends.resize(m_heldSends.size() + 64);
+            }
+            HeldDatagram& r_held = m_heldSends[m_nHeldSends++];
+            std::memcpy(r_held.bytes, a_pBytes, a_nLength);
+            r_held.length = a_nLength;
+            r_held.address = l_entry.address;
+            r_held.port = l_entry.port;
+            m_pProfiler->RecordDatagram('S', a_nLength);
+            return 1;
+        }
+        FlushSendBatch();
         l_bSent = qdv::sock::SendTo(m_hIpSocket, a_pBytes, a_nLength, l_entry.address, l_entry.port);
     }
     if (l_bSent) {
         m_pProfiler->RecordDatagram('S', a_nLength);
     }
     return l_bSent ? 1 : 0;
+}
+
+void CNetworkSocketLayerInternal::BeginSendBatch()
+{
+    ++m_nSendBatchDepth;
+}
+
+void CNetworkSocketLayerInternal::EndSendBatch()
+{
+    if (m_nSendBatchDepth > 0 && --m_nSendBatchDepth == 0) {
+        FlushSendBatch();
+    }
+}
+
+void CNetworkSocketLayerInternal::FlushSendBatch()
+{
+    if (m_nHeldSends == 0) {
+        return;
+    }
+    qdv::sock::OutgoingDatagram l_aOut[64];
+    size_t l_nDone = 0;
+    while (l_nDone < m_nHeldSends) {
+        size_t l_nCount = std::min<size_t>(m_nHeldSends - l_nDone, 64);
+        for (size_t i = 0; i < l_nCount; ++i) {
+            const HeldDatagram& l_held = m_heldSends[l_nDone + i];
+            l_aOut[i].bytes = l_held.bytes;
+            l_aOut[i].length = l_held.length;
+            l_aOut[i].address = l_held.address;
+            l_aOut[i].port = l_held.port;
+        }
+        // A datagram that cannot go is lost as on the wire; the windows resend their frames.
+        qdv::sock::SendMany(m_hIpSocket, l_aOut, static_cast<int>(l_nCount));
+        l_nDone += l_nCount;
+    }
+    m_nHeldSends = 0;
 }
 
 // ---- Received-datagram walk ------------------------------------------------------------------
@@ -805,6 +907,16 @@ int CNetworkSocketLayer::SendTo(int32_t a_nAddressId, const uint8_t* a_pBytes, u
                                 uint16_t a_nPort)
 {
     return m_pInternal->SendTo(a_nAddressId, a_pBytes, a_nLength, a_nKind, a_nPort);
+}
+
+void CNetworkSocketLayer::BeginSendBatch()
+{
+    m_pInternal->BeginSendBatch();
+}
+
+void CNetworkSocketLayer::EndSendBatch()
+{
+    m_pInternal->EndSendBatch();
 }
 
 void CNetworkSocketLayer::BeginReceived()

@@ -102,6 +102,126 @@ ReceiveStatus ReceiveFrom(Handle a_hSocket, uint8_t* r_pBuffer, uint32_t a_nCapa
     return ReceiveStatus::Datagram;
 }
 
+int ReceiveMany(Handle a_hSocket, DatagramSlot* r_pSlots, int a_nCount, ReceiveStatus& r_end)
+{
+    r_end = ReceiveStatus::Nothing;
+    if (a_nCount <= 0) {
+        r_end = ReceiveStatus::Datagram;
+        return 0;
+    }
+#if defined(__linux__)
+    constexpr int kMaxBatch = 64;
+    mmsghdr l_aHeaders[kMaxBatch];
+    iovec l_aVectors[kMaxBatch];
+    sockaddr_in l_aFrom[kMaxBatch];
+    const int l_nBatch = a_nCount < kMaxBatch ? a_nCount : kMaxBatch;
+    for (int i = 0; i < l_nBatch; ++i) {
+        l_aVectors[i].iov_base = r_pSlots[i].buffer;
+        l_aVectors[i].iov_len = r_pSlots[i].capacity;
+        l_aFrom[i] = sockaddr_in{};
+        l_aHeaders[i] = mmsghdr{};
+        l_aHeaders[i].msg_hdr.msg_name = &l_aFrom[i];
+        l_aHeaders[i].msg_hdr.msg_namelen = sizeof(l_aFrom[i]);
+        l_aHeaders[i].msg_hdr.msg_iov = &l_aVectors[i];
+        l_aHeaders[i].msg_hdr.msg_iovlen = 1;
+    }
+    int l_nRead;
+    do {
+        // MSG_TRUNC: each datagram's real length comes back, so one too long for its buffer is
+        // noticed instead of handed on cut short.
+        l_nRead = ::recvmmsg(a_hSocket, l_aHeaders, static_cast<unsigned int>(l_nBatch), MSG_DONTWAIT | MSG_TRUNC,
+                             nullptr);
+    } while (l_nRead < 0 && errno == EINTR);
+    if (l_nRead >= 0 || errno != ENOSYS) {
+        if (l_nRead < 0) {
+            r_end = (errno == EAGAIN || errno == EWOULDBLOCK) ? ReceiveStatus::Nothing : ReceiveStatus::Failed;
+            return 0;
+        }
+        int l_nFilled = 0;
+        for (int i = 0; i < l_nRead; ++i) {
+            DatagramSlot& r_slot = r_pSlots[l_nFilled];
+            if (l_aFrom[i].sin_family != AF_INET) {
+                continue;
+            }
+            const bool l_bCut = l_aHeaders[i].msg_len > r_slot.capacity || (l_aHeaders[i].msg_hdr.msg_flags & MSG_TRUNC) != 0;
+            r_slot.status = l_bCut ? ReceiveStatus::TooLong : ReceiveStatus::Datagram;
+            r_slot.length = l_bCut ? 0 : l_aHeaders[i].msg_len;
+            r_slot.address = ntohl(l_aFrom[i].sin_addr.s_addr);
+            r_slot.port = ntohs(l_aFrom[i].sin_port);
+            if (l_nFilled != i && !l_bCut) {
+                std::memmove(r_slot.buffer, r_pSlots[i].buffer, r_slot.length);
+            }
+            ++l_nFilled;
+        }
+        r_end = l_nRead == l_nBatch ? ReceiveStatus::Datagram : ReceiveStatus::Nothing;
+        return l_nFilled;
+    }
+#endif
+    // One at a time.
+    for (int i = 0; i < a_nCount; ++i) {
+        DatagramSlot& r_slot = r_pSlots[i];
+        ReceiveStatus l_status =
+            ReceiveFrom(a_hSocket, r_slot.buffer, r_slot.capacity, true, r_slot.length, r_slot.address, r_slot.port);
+        if (l_status == ReceiveStatus::Nothing || l_status == ReceiveStatus::Failed) {
+            r_end = l_status;
+            return i;
+        }
+        r_slot.status = l_status;
+    }
+    r_end = ReceiveStatus::Datagram;
+    return a_nCount;
+}
+
+int SendMany(Handle a_hSocket, const OutgoingDatagram* a_pDatagrams, int a_nCount)
+{
+    if (a_hSocket == kInvalidHandle || a_nCount <= 0) {
+        return 0;
+    }
+    int l_nSent = 0;
+    int l_nNext = 0;
+#if defined(__linux__)
+    constexpr int kMaxBatch = 64;
+    mmsghdr l_aHeaders[kMaxBatch];
+    iovec l_aVectors[kMaxBatch];
+    sockaddr_in l_aTo[kMaxBatch];
+    while (l_nNext < a_nCount) {
+        const int l_nBatch = a_nCount - l_nNext < kMaxBatch ? a_nCount - l_nNext : kMaxBatch;
+        for (int i = 0; i < l_nBatch; ++i) {
+            const OutgoingDatagram& l_datagram = a_pDatagrams[l_nNext + i];
+            l_aTo[i] = MakeAddress(l_datagram.address, l_datagram.port);
+            l_aVectors[i].iov_base = const_cast<uint8_t*>(l_datagram.bytes);
+            l_aVectors[i].iov_len = l_datagram.length;
+            l_aHeaders[i] = mmsghdr{};
+            l_aHeaders[i].msg_hdr.msg_name = &l_aTo[i];
+            l_aHeaders[i].msg_hdr.msg_namelen = sizeof(l_aTo[i]);
+            l_aHeaders[i].msg_hdr.msg_iov = &l_aVectors[i];
+            l_aHeaders[i].msg_hdr.msg_iovlen = 1;
+        }
+        int l_nDone;
+        do {
+            l_nDone = ::sendmmsg(a_hSocket, l_aHeaders, static_cast<unsigned int>(l_nBatch), MSG_DONTWAIT | MSG_NOSIGNAL);
+        } while (l_nDone < 0 && errno == EINTR);
+        if (l_nDone < 0 && errno == ENOSYS) {
+            break;
+        }
+        if (l_nDone <= 0) {
+            // The first of the batch could not go: it is skipped, the rest are tried again.
+            ++l_nNext;
+            continue;
+        }
+        for (int i = 0; i < l_nDone; ++i) {
+            l_nSent += l_aHeaders[i].msg_len == a_pDatagrams[l_nNext + i].length ? 1 : 0;
+        }
+        l_nNext += l_nDone;
+    }
+#endif
+    for (; l_nNext < a_nCount; ++l_nNext) {
+        const OutgoingDatagram& l_datagram = a_pDatagrams[l_nNext];
+        l_nSent += SendTo(a_hSocket, l_datagram.bytes, l_datagram.length, l_datagram.address, l_datagram.port) ? 1 : 0;
+    }
+    return l_nSent;
+}
+
 bool SendTo(Handle a_hSocket, const uint8_t* a_pBytes, uint32_t a_nLength, uint32_t a_nAddress, uint16_t a_nPort)
 {
     if (a_hSocket == kInvalidHandle) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -40,6 +41,9 @@ public:
     int HandleMessage(int32_t a_nSender, const uint8_t* a_pBytes, uint32_t a_nLength, int a_bRaw) override
     {
         messages.push_back({a_nSender, std::string(reinterpret_cast<const char*>(a_pBytes), a_nLength), a_bRaw});
+        if (onMessage) {
+            onMessage(messages.back());
+        }
         return 1;
     }
     uint32_t GetProcessStamp() override { return stamp; }
@@ -87,6 +91,8 @@ public:
         return l_framed;
     }
 
+    // Runs for every message as it arrives (an application that answers at once).
+    std::function<void(const ReceivedMessage&)> onMessage;
     NetNode* node = nullptr;
     bool multiplayer = true;
     bool sockets = false;

@@ -244,6 +244,35 @@ TEST_F(HandshakeTest, ANameInUseIsRefusedFromAnotherAddressAndReplacedFromTheSam
     EXPECT_EQ(RecordsInUse(), 1);
 }
 
+TEST_F(HandshakeTest, ARequestUnderAnotherNameFromAnActivePlayersAddressEndsThatPlayerFirst)
+{
+    NetNode& l_first = AddClient(0x0A000005u, 6000);
+    ASSERT_TRUE(Connect(l_first, "Tomi", "opensesame"));
+    RunAll();
+    ASSERT_TRUE(l_first.layer.IsConnectedToServer());
+
+    // Another name from the very same address and port, then its validation.
+    for (const char* l_pName : {"Mallory", "Trent"}) {
+        NetNode& l_again = AddClient(0x0A000005u, 6000);
+        ASSERT_TRUE(Connect(l_again, l_pName, "opensesame"));
+        RunAll();
+        EXPECT_TRUE(l_again.layer.IsConnectedToServer());
+    }
+    // Every join is matched by a leave before the next one.
+    ASSERT_EQ(server.app.players.size(), 5u);
+    int l_nActive = 0;
+    for (const auto& l_event : server.app.players) {
+        l_nActive += std::get<1>(l_event) != 0 ? 1 : -1;
+        EXPECT_GE(l_nActive, 0);
+        EXPECT_LE(l_nActive, 1);
+    }
+    EXPECT_EQ(server.app.players[1], std::make_tuple(0, 0, 0));
+    EXPECT_EQ(server.app.players[3], std::make_tuple(std::get<0>(server.app.players[2]), 0, 0));
+    EXPECT_EQ(l_nActive, 1);
+    EXPECT_EQ(RecordsInUse(), 1);
+    EXPECT_EQ(OpenWindows(), 1);
+}
+
 TEST_F(HandshakeTest, AFullServerRefusesAPlayerButAdmitsAGameMaster)
 {
     server.layer.SetMaxPlayers(4);

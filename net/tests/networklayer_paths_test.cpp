@@ -279,6 +279,74 @@ TEST_F(SendPathTest, MessagesTakenInWithoutDeliveryWaitForALaterPass)
     EXPECT_EQ(l_receiver.app.Framed()[1].bytes, "second");
 }
 
+TEST_F(SendPathTest, SendNowRecordsOfOnePassShareFramesInOrderAndKeepTheWindow)
+{
+    CNetworkLayerWindow& l_window = sender.In().m_aWindows[0];
+    sender.layer.BeginSendPass();
+    sender.layer.BeginSendPass();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(Send(sender.layer, 0, "now" + std::to_string(i), kNetSendNow));
+    }
+    ASSERT_TRUE(Send(sender.layer, 0, "zero", kNetSendNow | kNetSendStream0));
+    ASSERT_TRUE(Send(sender.layer, 1, "other", kNetSendNow));
+    sender.layer.EndSendPass();
+    EXPECT_TRUE(PeekWire().empty());
+    sender.layer.EndSendPass();
+    std::vector<std::string> l_frames = TakeWire();
+    ASSERT_EQ(l_frames.size(), 3u);
+    EXPECT_EQ(l_frames[0].size(), 3u * (12 + 4));
+    EXPECT_EQ(l_frames[0].substr(12, 4), "now0");
+    EXPECT_EQ(l_frames[0].substr(44, 4), "now2");
+    EXPECT_EQ(PathFlags(l_frames[1]) & CNetworkLayerWindow::kFlagStream1, 0);
+    EXPECT_EQ(l_frames[2].substr(12), "other");
+    EXPECT_EQ(l_window.m_nRecordFill1, 0u);
+    EXPECT_EQ(l_window.m_nSendNowPending, 0u);
+
+    // A full window: the pass's frames queue behind it and leave in order as it opens.
+    for (int i = 0; i < 16; ++i) {
+        ASSERT_TRUE(Send(sender.layer, 0, Pattern(600, static_cast<uint32_t>(i)), kNetSendNoCompression));
+    }
+    sender.layer.BeginSendPass();
+    ASSERT_TRUE(Send(sender.layer, 0, "late0", kNetSendNow));
+    ASSERT_TRUE(Send(sender.layer, 0, "late1", kNetSendNow));
+    sender.layer.EndSendPass();
+    EXPECT_GT(l_window.QueuedSendFrames(), 0u);
+    RunAll(20);
+    std::vector<ReceivedMessage> l_got = receivers[0]->app.Framed();
+    ASSERT_EQ(l_got.size(), 4u + 16u + 2u);
+    EXPECT_EQ(l_got[2].bytes, "now2");
+    EXPECT_EQ(l_got[20].bytes, "late0");
+    EXPECT_EQ(l_got[21].bytes, "late1");
+}
+
+TEST_F(SendPathTest, AnswersSentWhileMessagesAreDeliveredLeaveTogetherWithTheAcknowledgement)
+{
+    NetNode& l_receiver = *receivers[0];
+    l_receiver.app.onMessage = [&l_receiver](const ReceivedMessage& a_message) {
+        Send(l_receiver.layer, kNetTargetServer, "re:" + a_message.bytes, kNetSendNow);
+    };
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(Send(sender.layer, 0, "ask" + std::to_string(i), kNetSendNow));
+    }
+    ASSERT_EQ(PeekWire().size(), 4u);
+    wire.Deliver();
+    l_receiver.layer.ProcessReceivedPackets(true);
+    // One data frame with the four answers, acknowledging all four questions: no bare
+    // acknowledgement besides it.
+    std::vector<std::string> l_frames = PeekWire();
+    ASSERT_EQ(l_frames.size(), 1u);
+    EXPECT_EQ((PathFlags(l_frames[0]) >> 4) & 3, CNetworkLayerWindow::kTypeData);
+    EXPECT_EQ(PathBig16(l_frames[0], 5), 3u);
+    EXPECT_EQ(l_frames[0].size(), 4u * (12 + 7));
+    wire.Deliver();
+    sender.layer.ProcessReceivedPackets(true);
+    EXPECT_EQ(sender.In().m_aWindows[0].m_nInFlight, 0u);
+    std::vector<ReceivedMessage> l_got = sender.app.Framed();
+    ASSERT_EQ(l_got.size(), 4u);
+    EXPECT_EQ(l_got[0].bytes, "re:ask0");
+    EXPECT_EQ(l_got[3].bytes, "re:ask3");
+}
+
 TEST_F(SendPathTest, DatagramsThatAreNotFramesGoToTheApplicationOrAreIgnored)
 {
     NetNode& l_receiver = *receivers[0];
@@ -302,3 +370,90 @@ TEST_F(SendPathTest, DatagramsThatAreNotFramesGoToTheApplicationOrAreIgnored)
 }
 
 }  // namespace
+
+namespace {
+
+struct CodecCase {
+    const char* name;
+    std::string plain;
+};
+
+std::string CodecNoise(size_t a_nLength)
+{
+    std::string l_sBytes(a_nLength, '\0');
+    uint32_t l_nState = 5;
+    for (char& l_cByte : l_sBytes) {
+        l_nState = l_nState * 1664525u + 1013904223u;
+        l_cByte = static_cast<char>(l_nState >> 24);
+    }
+    return l_sBytes;
+}
+
+const uint8_t* CodecBytes(const std::string& a_sBytes)
+{
+    return reinterpret_cast<const uint8_t*>(a_sBytes.data());
+}
+
+}  // namespace
+
+// The layer's kept streams answer exactly what zlib's one-shot calls answer, for every outcome,
+// one message after another on the same streams.
+TEST(NetworkOneShotCodec, AnswersAsZlibsOneShotCallsDoForEveryOutcome)
+{
+    const CodecCase l_aCases[] = {{"empty", ""},
+                                  {"one byte", "a"},
+                                  {"text", Pattern(300, 3)},
+                                  {"noise", CodecNoise(700)},
+                                  {"long text", Pattern(9000, 4)}};
+    CNetworkOneShotCodec l_codec;
+    for (int l_nRound = 0; l_nRound < 2; ++l_nRound) {
+        for (const CodecCase& l_case : l_aCases) {
+            SCOPED_TRACE(l_case.name);
+            const uint32_t l_nPlain = static_cast<uint32_t>(l_case.plain.size());
+            uLongf l_nWantSize = compressBound(l_nPlain);
+            std::string l_sWant(l_nWantSize, '\0');
+            ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(l_sWant.data()), &l_nWantSize, CodecBytes(l_case.plain), l_nPlain,
+                                7),
+                      Z_OK);
+            l_sWant.resize(l_nWantSize);
+            unsigned long l_nGotSize = compressBound(l_nPlain);
+            std::string l_sGot(l_nGotSize, '\0');
+            ASSERT_EQ(l_codec.Compress(reinterpret_cast<uint8_t*>(l_sGot.data()), l_nGotSize, CodecBytes(l_case.plain),
+                                       l_nPlain, 7),
+                      Z_OK);
+            l_sGot.resize(l_nGotSize);
+            EXPECT_TRUE(l_sGot == l_sWant);
+            // Too little room for the output.
+            uint8_t l_aSmall[4];
+            unsigned long l_nSmall = sizeof(l_aSmall);
+            uLongf l_nSmallWant = sizeof(l_aSmall);
+            EXPECT_EQ(l_codec.Compress(l_aSmall, l_nSmall, CodecBytes(l_case.plain), l_nPlain, 7),
+                      compress2(l_aSmall, &l_nSmallWant, CodecBytes(l_case.plain), l_nPlain, 7));
+
+            // Inflating: whole, cut short, damaged, followed by more bytes, into too little room.
+            std::string l_sDamaged = l_sWant;
+            l_sDamaged[l_sDamaged.size() / 2] ^= 0x55;
+            const std::pair<std::string, uint32_t> l_aInputs[] = {
+                {l_sWant, l_nPlain},          {l_sWant, l_nPlain + 10},
+                {l_sWant, l_nPlain / 2},      {l_sWant, 0},
+                {l_sWant.substr(0, l_sWant.size() - 1), l_nPlain},
+                {l_sWant.substr(0, l_sWant.size() / 2), l_nPlain},
+                {l_sDamaged, l_nPlain},       {l_sWant + "tail", l_nPlain}};
+            for (const auto& [l_sInput, l_nRoom] : l_aInputs) {
+                std::string l_sOut(l_nRoom + 1, '\0');
+                std::string l_sOutWant(l_nRoom + 1, '\0');
+                unsigned long l_nOut = l_nRoom;
+                uLongf l_nOutWant = l_nRoom;
+                int l_nWant = uncompress(reinterpret_cast<Bytef*>(l_sOutWant.data()), &l_nOutWant,
+                                         CodecBytes(l_sInput), static_cast<uLong>(l_sInput.size()));
+                int l_nGot = l_codec.Uncompress(reinterpret_cast<uint8_t*>(l_sOut.data()), l_nOut, CodecBytes(l_sInput),
+                                                static_cast<uint32_t>(l_sInput.size()));
+                EXPECT_EQ(l_nGot, l_nWant) << "input " << l_sInput.size() << " room " << l_nRoom;
+                if (l_nWant == Z_OK) {
+                    EXPECT_EQ(l_nOut, l_nOutWant);
+                    EXPECT_TRUE(l_sOut.substr(0, l_nOut) == l_sOutWant.substr(0, l_nOutWant));
+                }
+            }
+        }
+    }
+}

@@ -303,6 +303,27 @@ TEST(NetworkLayerTest, TheInProcessHandOverGivesTheSameResultsWithoutSockets)
     EXPECT_EQ(l_server.app.players.back(), std::make_tuple(0, 0, 0));
 }
 
+TEST(NetworkLayerTest, TheInProcessClientAskingAgainLeavesBeforeItJoinsAgain)
+{
+    FakeClock l_clock;
+    FakeWire l_wire;
+    NetNode l_server(l_clock, l_wire, 0, 0, false);
+    NetNode l_client(l_clock, l_wire, 0, 0, false);
+    l_server.localPeer = &l_client;
+    l_client.localPeer = &l_server;
+    l_server.side = kNetSideServer;
+    ASSERT_TRUE(l_server.layer.StartServerMode("Local", 1));
+    ASSERT_TRUE(l_client.layer.ConnectToServerAt(-3, -3, "Solo", 0, 1, "", 10, kNetRolePlayer));
+    RunFrames(l_clock, l_wire, {&l_server, &l_client}, 3);
+    ASSERT_TRUE(l_client.layer.ConnectToServerAt(-3, -3, "Other", 0, 1, "", 10, kNetRolePlayer));
+    RunFrames(l_clock, l_wire, {&l_server, &l_client}, 3);
+    ASSERT_EQ(l_server.app.players.size(), 3u);
+    EXPECT_EQ(l_server.app.players[0], std::make_tuple(0, 1, 1));
+    EXPECT_EQ(l_server.app.players[1], std::make_tuple(0, 0, 0));
+    EXPECT_EQ(l_server.app.players[2], std::make_tuple(0, 1, 1));
+    EXPECT_TRUE(l_client.layer.IsConnectedToServer());
+}
+
 TEST(NetworkLayerTest, InALocalGameOnlyTheHandOverSpeaksForTheInProcessClient)
 {
     FakeClock l_clock;

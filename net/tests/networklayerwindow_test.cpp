@@ -95,6 +95,29 @@ TEST(NetworkFrameCheckTest, TheCheckValueIsTheUnfinishedReflectedCrcOfByteThreeO
     }
 }
 
+TEST(NetworkFrameCheckTest, TheFastCheckValueMatchesTheTableOneByteAtATimeForEveryLengthAndAlignment)
+{
+    uint32_t l_aTable[256];
+    BuildNetworkCheckTable(l_aTable);
+    std::string l_sBytes(960 + 8, '\0');
+    uint32_t l_nState = 1;
+    for (char& l_cByte : l_sBytes) {
+        l_nState = l_nState * 1664525u + 1013904223u;
+        l_cByte = static_cast<char>(l_nState >> 24);
+    }
+    for (uint32_t l_nOffset = 0; l_nOffset < 8; ++l_nOffset) {
+        const uint8_t* l_pFrame = reinterpret_cast<const uint8_t*>(l_sBytes.data()) + l_nOffset;
+        for (uint32_t l_nLength = 0; l_nLength <= 960; ++l_nLength) {
+            uint32_t l_nRegister = 0;
+            for (uint32_t i = 3; i < l_nLength; ++i) {
+                l_nRegister = (l_nRegister >> 8) ^ l_aTable[(l_nRegister ^ l_pFrame[i]) & 0xFF];
+            }
+            ASSERT_EQ(NetworkFrameCheckValue(l_aTable, l_pFrame, l_nLength), l_nRegister & 0xFFFF)
+                << "length " << l_nLength << " offset " << l_nOffset;
+        }
+    }
+}
+
 TEST(NetworkTicksTest, TicksAndSequencesCompareAcrossTheirWrap)
 {
     EXPECT_TRUE(NetTickReached(5, 0xFFFFFFF0u));

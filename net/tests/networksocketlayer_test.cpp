@@ -189,6 +189,30 @@ TEST(NetworkSocketLayer, OversizeDatagramsAreDroppedWhole)
     EXPECT_EQ(l_got[0].bytes, std::string(960, 'y'));
 }
 
+TEST(NetworkSocketLayer, ASendBatchHoldsDatagramsUntilItEndsAndKeepsTheirOrder)
+{
+    OpenLayer l_a;
+    OpenLayer l_b;
+    l_a.layer.SetBroadcastAddress(kLoopback);
+    int32_t l_nToB = l_a.layer.FindOrAddAddress(kNetKindIp, kLoopback, nullptr, l_b.Port());
+    l_a.layer.BeginSendBatch();
+    l_a.layer.BeginSendBatch();
+    ASSERT_EQ(Send(l_a.layer, l_nToB, "one"), 1);
+    ASSERT_EQ(Send(l_a.layer, l_nToB, "two"), 1);
+    l_a.layer.EndSendBatch();
+    // The inner end lets nothing go; a broadcast lets what waits go first.
+    ASSERT_EQ(Send(l_a.layer, kNetAddressBroadcast, "three", kNetKindIp, l_b.Port()), 1);
+    ASSERT_EQ(Send(l_a.layer, l_nToB, "four"), 1);
+    l_a.layer.EndSendBatch();
+    PumpUntil(l_b.layer, 4);
+    std::vector<Received> l_got = Drain(l_b.layer);
+    ASSERT_EQ(l_got.size(), 4u);
+    EXPECT_EQ(l_got[0].bytes, "one");
+    EXPECT_EQ(l_got[1].bytes, "two");
+    EXPECT_EQ(l_got[2].bytes, "three");
+    EXPECT_EQ(l_got[3].bytes, "four");
+}
+
 TEST(NetworkSocketLayer, BroadcastsFixedPeerAndProfiledSends)
 {
     OpenLayer l_a;

@@ -96,6 +96,60 @@ TEST(Sock, UdpSocketsExchangeDatagramsOverLoopback)
     qdv::sock::Close(l_hB);
 }
 
+TEST(Sock, BatchesOfDatagramsGoAndComeInOrderAndTooLongOnesAreDroppedWhole)
+{
+    uint16_t l_nPortA = 0;
+    uint16_t l_nPortB = 0;
+    Handle l_hA = qdv::sock::OpenUdp(0, l_nPortA);
+    Handle l_hB = qdv::sock::OpenUdp(0, l_nPortB);
+    ASSERT_NE(l_hA, qdv::sock::kInvalidHandle);
+    ASSERT_NE(l_hB, qdv::sock::kInvalidHandle);
+
+    // More than one system call's worth, one of them too long for its receive buffer.
+    std::vector<std::vector<uint8_t>> l_sent;
+    std::vector<qdv::sock::OutgoingDatagram> l_out;
+    for (int i = 0; i < 70; ++i) {
+        l_sent.push_back(std::vector<uint8_t>(i == 3 ? 40 : 1 + i % 16, static_cast<uint8_t>(i)));
+    }
+    for (const std::vector<uint8_t>& l_bytes : l_sent) {
+        l_out.push_back({l_bytes.data(), static_cast<uint32_t>(l_bytes.size()), qdv::sock::kLoopbackAddress, l_nPortB});
+    }
+    EXPECT_EQ(qdv::sock::SendMany(l_hA, l_out.data(), static_cast<int>(l_out.size())), 70);
+
+    std::vector<qdv::sock::DatagramSlot> l_got;
+    uint8_t l_aBuffers[8][16];
+    for (int l_nTry = 0; l_nTry < 400 && l_got.size() < l_sent.size(); ++l_nTry) {
+        qdv::sock::DatagramSlot l_aSlots[8];
+        for (int i = 0; i < 8; ++i) {
+            l_aSlots[i].buffer = l_aBuffers[i];
+            l_aSlots[i].capacity = 16;
+        }
+        ReceiveStatus l_end = ReceiveStatus::Nothing;
+        int l_nRead = qdv::sock::ReceiveMany(l_hB, l_aSlots, 8, l_end);
+        ASSERT_NE(l_end, ReceiveStatus::Failed);
+        EXPECT_EQ(l_end == ReceiveStatus::Datagram, l_nRead == 8);
+        for (int i = 0; i < l_nRead; ++i) {
+            size_t l_nIndex = l_got.size();
+            ASSERT_LT(l_nIndex, l_sent.size());
+            if (l_aSlots[i].status == ReceiveStatus::Datagram) {
+                ASSERT_EQ(l_aSlots[i].length, l_sent[l_nIndex].size()) << l_nIndex;
+                EXPECT_EQ(std::memcmp(l_aSlots[i].buffer, l_sent[l_nIndex].data(), l_aSlots[i].length), 0) << l_nIndex;
+                EXPECT_EQ(l_aSlots[i].port, l_nPortA);
+            } else {
+                EXPECT_EQ(l_nIndex, 3u);
+                EXPECT_EQ(l_aSlots[i].status, ReceiveStatus::TooLong);
+            }
+            l_got.push_back(l_aSlots[i]);
+        }
+        if (l_nRead == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    EXPECT_EQ(l_got.size(), l_sent.size());
+    qdv::sock::Close(l_hA);
+    qdv::sock::Close(l_hB);
+}
+
 TEST(Sock, ParsesAndPrintsDottedAddresses)
 {
     struct Case {

@@ -46,6 +46,9 @@ public:
     // for a missing page or a slot above 63; the next id is still searched from the next page.
     bool Get(uint16_t a_nId, const uint8_t*& r_pBytes, uint32_t& r_nLength, int32_t& r_nTag, uint16_t& r_nNext,
              bool a_bLocked = false);
+    // The slot's writable bytes and stored length, without looking for the next id in use. False
+    // for a missing page or a slot above 63.
+    bool GetBlock(uint16_t a_nId, uint8_t*& r_pBytes, uint32_t& r_nLength, bool a_bLocked = false);
     // The slot's bytes (writable, 960 of them), or null for a missing page or a slot above 63.
     uint8_t* GetBytes(uint16_t a_nId, bool a_bLocked = false);
 

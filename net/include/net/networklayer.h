@@ -106,6 +106,43 @@ public:
     uint32_t m_nClientStamp;
 };
 
+// The deflate and inflate streams of the messages compressed on their own. Setting up a level-7
+// deflate stream costs about a quarter of a megabyte of state, so the streams are made once and
+// reset for every message; what they produce is byte for byte zlib's one-shot compress and
+// uncompress.
+// Holds the socket layer's datagrams for the length of a scope, so that what one pass sends
+// leaves in one system call.
+class CNetworkSendBatch {
+public:
+    explicit CNetworkSendBatch(CNetworkSocketLayer* a_pSockets);
+    ~CNetworkSendBatch();
+    CNetworkSendBatch(const CNetworkSendBatch&) = delete;
+    CNetworkSendBatch& operator=(const CNetworkSendBatch&) = delete;
+
+private:
+    CNetworkSocketLayer* m_pSockets;
+};
+
+class CNetworkOneShotCodec {
+public:
+    CNetworkOneShotCodec() = default;
+    ~CNetworkOneShotCodec();
+    CNetworkOneShotCodec(const CNetworkOneShotCodec&) = delete;
+    CNetworkOneShotCodec& operator=(const CNetworkOneShotCodec&) = delete;
+
+    // As compress2: Z_OK with r_nSize set to the bytes produced, Z_BUF_ERROR when r_nSize bytes
+    // of output do not suffice, another zlib error else.
+    int Compress(uint8_t* r_pOut, unsigned long& r_nSize, const uint8_t* a_pIn, uint32_t a_nLength, int a_nLevel);
+    // As uncompress: Z_OK with r_nSize set, Z_BUF_ERROR when the output is too small,
+    // Z_DATA_ERROR for damaged or incomplete data.
+    int Uncompress(uint8_t* r_pOut, unsigned long& r_nSize, const uint8_t* a_pIn, uint32_t a_nLength);
+
+private:
+    z_stream_s* m_pDeflate = nullptr;
+    int m_nDeflateLevel = 0;
+    z_stream_s* m_pInflate = nullptr;
+};
+
 class CNetworkLayerInternal {
 public:
     static constexpr uint32_t kBufferSize = 131072;
@@ -183,6 +220,10 @@ public:
     void HandleConnectionless(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength);
     bool IsFrame(const uint8_t* a_pBytes, uint32_t a_nLength) const;
     void RestartFlushTimer(CNetworkLayerWindow& a_window);
+    void BeginSendPass();
+    void EndSendPass();
+    // Places the record buffers that hold "send now" records waiting for the end of the pass.
+    void FlushSendNow(CNetworkLayerWindow& a_window);
 
     // ---- Handshake (networklayer_handshake.cpp) ----
     bool ConnectToServerAt(int32_t a_nSendAddressId, int32_t a_nReceiveAddressId, const CTavString& a_sName,
@@ -191,6 +232,32 @@ public:
     bool CancelConnect();
     void EndConnectAttempt();
     void HandleConnectRequest(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength);
+    // The steps of a connection request, each with one verdict: a refusal reason (0 = go on),
+    // or for the name what became of an earlier record with that name.
+    struct ConnectRequest {
+        uint8_t role = 0;
+        uint32_t build = 0;
+        uint16_t expansions = 0;
+        uint32_t language = 0;
+        uint32_t stamp = 0;
+        CTavString name;
+        int32_t source = -3;  // no address
+        int32_t reply = -3;
+        int kind = 0;
+        bool sameProcess = false;
+    };
+    enum class NameVerdict { Free, InUse, Repeated };
+    bool ReadConnectRequest(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength, ConnectRequest& r_request);
+    bool ResolveRequestPeer(const uint8_t* a_pBytes, uint32_t a_nLength, ConnectRequest& r_request);
+    uint8_t CheckRequestVersion(const ConnectRequest& a_request) const;
+    NameVerdict CheckRequestName(const ConnectRequest& a_request);
+    void EndPlayerAtRequestAddress(const ConnectRequest& a_request, bool a_bTellPlayer);
+    uint8_t CheckRequestRole(const ConnectRequest& a_request) const;
+    uint8_t CheckRequestRoom(const ConnectRequest& a_request) const;
+    uint8_t CheckRequestBans(const ConnectRequest& a_request) const;
+    void RefuseRequest(const ConnectRequest& a_request, uint8_t a_nRefusal);
+    void AdmitRequest(const ConnectRequest& a_request, int32_t a_nWindow);
+    void ChallengeRequest(const ConnectRequest& a_request, int32_t a_nWindow);
     void HandleConnectReply(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength);
     void HandleValidation(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength);
     void HandleValidationReply(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength);
@@ -223,6 +290,7 @@ public:
     std::unique_ptr<CNetworkFramePool> m_pFramePool;
     std::unique_ptr<uint8_t[]> m_pCompressBuffer;
     std::unique_ptr<uint8_t[]> m_pDecompressBuffer;
+    CNetworkOneShotCodec m_oneShot;
     uint32_t m_aCheckTable[256];
     uint8_t m_aPieceBuffer[CNetworkLayerWindow::kFrameSize];
     bool m_bServerMode;
@@ -263,6 +331,8 @@ public:
     bool m_bMasterAuthRequired;
 
     uint32_t m_nLastCompaction;
+    // Open send passes: while above 0, "send now" records wait in their buffers for the pass end.
+    uint32_t m_nSendPassDepth = 0;
     // Datagrams and records dropped as malformed, out of state or unplaceable.
     uint32_t m_nDropped;
 };
@@ -290,6 +360,12 @@ public:
     bool ClosePort(int a_nKind);
     int UpdateTimers(uint32_t a_nSide);
     bool HasQueuedFrames() const;
+    // A send pass: records sent with "send now" between the two calls wait in their connection's
+    // record buffer and leave when the outermost pass ends, so that the records of one pass share
+    // frames; their order, streams and the window are those of sending them one by one. Passes
+    // nest. Messages delivered by ProcessReceivedPackets are handled inside a pass of its own.
+    void BeginSendPass();
+    void EndSendPass();
     bool QueueInProcessFrame(const uint8_t* a_pData, uint32_t a_nLength);
 
     // ---- Server ----

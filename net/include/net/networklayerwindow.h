@@ -177,6 +177,9 @@ public:
     int32_t m_bShrinkPending;
     int32_t m_bDelivered;
     int32_t m_bAcknowledgeNow;
+    // Streams (bit 0 stream 0, bit 1 stream 1) whose record buffer holds a "send now" record
+    // that waits for the end of the owner's send pass.
+    uint32_t m_nSendNowPending;
 
     z_stream_s* m_pDeflate;
     z_stream_s* m_pInflate;
@@ -189,7 +192,9 @@ public:
     int32_t m_bBroken;
 };
 
-// The frame check value over bytes 3 to the end of a frame (at least 3 bytes long).
+// The frame check value over bytes 3 to the end of a frame (at least 3 bytes long): the low 16 bits
+// of the reflected CRC-32 register started at 0 and never inverted, as the table (from
+// BuildNetworkCheckTable) defines it byte by byte; it is worked out several bytes at a time.
 uint16_t NetworkFrameCheckValue(const uint32_t* a_pTable, const uint8_t* a_pFrame, uint32_t a_nLength);
 // Builds the 256-entry table of the check value.
 void BuildNetworkCheckTable(uint32_t* r_pTable);

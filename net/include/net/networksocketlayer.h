@@ -81,6 +81,10 @@ public:
     int Receive(int a_nKind, int a_nSocket, int a_nError, int a_bConsume);
     int InjectDatagram(const uint8_t* a_pBytes, uint32_t a_nLength, int32_t a_nAddressId);
     int SendTo(int32_t a_nAddressId, const uint8_t* a_pBytes, uint32_t a_nLength, int a_nKind, uint16_t a_nPort);
+    void BeginSendBatch();
+    void EndSendBatch();
+    // Sends what the batch holds, in order.
+    void FlushSendBatch();
 
     void BeginReceived();
     int PeekReceived(int32_t& r_nAddressId, const uint8_t*& r_pBytes, uint32_t& r_nLength);
@@ -108,6 +112,12 @@ public:
     // Reading one datagram from the IP socket.
     enum class ReadResult { Stored, Dropped, Nothing, Failed };
     ReadResult ReadDatagram(bool a_bConsume);
+    // Reads up to a batch of datagrams at once; answers how many were taken off the socket and
+    // sets r_bMore when the socket may hold more.
+    int ReadDatagramBatch(bool& r_bMore);
+    // Stores a datagram read from the socket, under the received pool's lock.
+    ReadResult StoreFromSocket(const uint8_t* a_pBytes, uint32_t a_nLength, uint32_t a_nAddress, uint16_t a_nPort);
+    static constexpr int kReceiveBatch = 32;
     bool StoreReceived(const uint8_t* a_pBytes, uint32_t a_nLength, int32_t a_nAddressId);
     // Under the book lock.
     int32_t FindOrAddAddressLocked(int a_nKind, uint32_t a_nAddress, const uint8_t* a_pNode, uint16_t a_nPort);
@@ -123,6 +133,18 @@ public:
     CNetworkProfiler* m_pProfiler;
 
     qdv::sock::Handle m_hIpSocket;
+    // Scratch blocks of one receive batch.
+    std::vector<uint8_t> m_receiveScratch;
+    // Datagrams held by an open send batch (nesting depth), to leave in one system call.
+    struct HeldDatagram {
+        uint8_t bytes[960];
+        uint32_t length;
+        uint32_t address;
+        uint16_t port;
+    };
+    std::vector<HeldDatagram> m_heldSends;
+    size_t m_nHeldSends = 0;
+    int m_nSendBatchDepth = 0;
     uint16_t m_nIpPort;
     uint16_t m_nIpSendPort;
     int m_bIpServerSide;
@@ -205,6 +227,12 @@ public:
     // 1 when sent. Id -1 broadcasts on the kind's socket to the port; -2 sends to the fixed peer;
     // other ids send to their book entry (the port argument is then unused).
     int SendTo(int32_t a_nAddressId, const uint8_t* a_pBytes, uint32_t a_nLength, int a_nKind, uint16_t a_nPort);
+    // A send batch: datagrams to book entries sent between the two calls are held, in order, and
+    // leave together when the outermost batch ends (in one system call where the system has one);
+    // SendTo then answers 1 for a datagram it holds. Broadcasts and the fixed peer's datagrams
+    // are not held: what waits leaves before them.
+    void BeginSendBatch();
+    void EndSendBatch();
 
     // ---- Received datagrams, walked in pool order ----
     // BeginReceived takes the pool's lock; PeekReceived answers the current datagram (1) and lets

@@ -41,6 +41,37 @@ ReceiveStatus ReceiveFrom(Handle a_hSocket, uint8_t* r_pBuffer, uint32_t a_nCapa
 // True when the whole datagram went out.
 bool SendTo(Handle a_hSocket, const uint8_t* a_pBytes, uint32_t a_nLength, uint32_t a_nAddress, uint16_t a_nPort);
 
+// One datagram of a batch: the caller's buffer and its capacity going in; the outcome, and for a
+// datagram its length, sender address and port, coming out.
+struct DatagramSlot {
+    uint8_t* buffer = nullptr;
+    uint32_t capacity = 0;
+    uint32_t length = 0;
+    uint32_t address = 0;
+    uint16_t port = 0;
+    ReceiveStatus status = ReceiveStatus::Nothing;
+};
+
+// Reads up to a_nCount waiting datagrams without blocking, in one system call where the system
+// has one for it (recvmmsg), else one at a time. Answers how many slots were filled, each with
+// Datagram or TooLong (a datagram too long for its buffer, dropped); r_end tells what ended the
+// batch: Datagram when all a_nCount slots were filled, Nothing when no more waited, Failed when
+// the socket reported an error.
+int ReceiveMany(Handle a_hSocket, DatagramSlot* r_pSlots, int a_nCount, ReceiveStatus& r_end);
+
+// One datagram to send in a batch.
+struct OutgoingDatagram {
+    const uint8_t* bytes = nullptr;
+    uint32_t length = 0;
+    uint32_t address = 0;
+    uint16_t port = 0;
+};
+
+// Sends the datagrams in order, in as few system calls as the system allows (sendmmsg), else one
+// at a time. Answers how many went out whole; one that cannot go is skipped and the rest still
+// go.
+int SendMany(Handle a_hSocket, const OutgoingDatagram* a_pDatagrams, int a_nCount);
+
 void Close(Handle a_hSocket);
 
 // ---- Addresses --------------------------------------------------------------------------------
