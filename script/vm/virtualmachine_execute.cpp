@@ -369,8 +369,8 @@ bool IsCompareType(uint8_t a_nType)
 
 }  // namespace
 
-int32_t CVirtualMachine::ExecuteCode(int32_t& r_nInstructPtr, const uint8_t* a_pCode, int32_t a_nCodeSize,
-                                     CScriptDebuggerStep* a_pStep)
+int32_t CVirtualMachine::ExecuteByteCode(int32_t& r_nInstructPtr, const uint8_t* a_pCode, int32_t a_nCodeSize,
+                                         CScriptDebuggerStep* a_pStep, bool a_bOne)
 {
     Stack& l_stack = m_cRunTimeStack;
     for (;;) {
@@ -790,5 +790,8 @@ int32_t CVirtualMachine::ExecuteCode(int32_t& r_nInstructPtr, const uint8_t* a_p
             return l_nError;
         }
         r_nInstructPtr = static_cast<int32_t>(l_nNext);
+        if (a_bOne) {
+            return 1;
+        }
     }
 }

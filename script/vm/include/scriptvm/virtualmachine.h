@@ -16,6 +16,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "scriptvm/resncs.h"
 #include "scriptvm/scriptsituation.h"
@@ -29,6 +31,7 @@ struct CResGFFStructRef;
 class CScriptCommandInterface;
 class CScriptDebugger;
 struct CScriptDebuggerStep;
+class CScriptProgram;
 
 using CResHelperNCS = CResHelper<CResNCS, CResNCS::kResType>;
 
@@ -173,8 +176,20 @@ public:
     int32_t m_bEnableDebugger;
     // The open session, null when none.
     CScriptDebugger* m_pDebugger;
+    // Scripts run through their decoded form (the default); when off, every instruction is decoded
+    // from the byte code as it runs. The two give the same results; tests compare them.
+    bool m_bDecodedCode = true;
 
 private:
+    // The decoded form of a code buffer: the running level's (decoded once per script and kept
+    // while its code stays the same), or a fresh one for any other buffer.
+    std::shared_ptr<CScriptProgram> ProgramFor(const uint8_t* a_pCode, int32_t a_nCodeSize);
+    int32_t ExecuteDecoded(CScriptProgram& a_program, int32_t& r_nInstructPtr, const uint8_t* a_pCode,
+                           int32_t a_nCodeSize, CScriptDebuggerStep* a_pStep);
+    // The loop that decodes each instruction from the byte code as it runs it. With a_bOne it stops
+    // after one instruction that completed without stopping the run, answering 1.
+    int32_t ExecuteByteCode(int32_t& r_nInstructPtr, const uint8_t* a_pCode, int32_t a_nCodeSize,
+                            CScriptDebuggerStep* a_pStep, bool a_bOne);
     // Raises the nesting level; 0 or -633.
     int32_t EnterLevel();
     // Empties the running level's record and lowers the nesting level.
@@ -196,6 +211,8 @@ private:
     CTavArrayList<CVirtualMachineProfileRecord*> m_lProfiles;
     uint32_t m_nProfileStartTick;
     uint32_t m_nProfileEndTick;
+    // Decoded forms of the scripts that ran, oldest first.
+    std::vector<std::shared_ptr<CScriptProgram>> m_lPrograms;
 };
 
 // The process's machine, published by the program that creates it; null before and after.
