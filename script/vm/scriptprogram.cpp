@@ -84,6 +84,37 @@ Op CompareJumpOp(Op a_eCompare)
     }
 }
 
+// The fused form of an int constant followed by an int operation (and a JZ), or GENERIC.
+Op ConstantOp(Op a_eOperation, bool a_bBranch, int32_t a_nConstant)
+{
+    if (a_bBranch) {
+        switch (a_eOperation) {
+        case Op::GEQ_II: return Op::CONST_GEQ_II_JZ;
+        case Op::GT_II: return Op::CONST_GT_II_JZ;
+        case Op::LT_II: return Op::CONST_LT_II_JZ;
+        case Op::LEQ_II: return Op::CONST_LEQ_II_JZ;
+        case Op::EQUAL_II: return Op::CONST_EQUAL_II_JZ;
+        case Op::NEQUAL_II: return Op::CONST_NEQUAL_II_JZ;
+        default: return Op::GENERIC;
+        }
+    }
+    switch (a_eOperation) {
+    case Op::ADD_II: return Op::CONST_ADD_II;
+    case Op::SUB_II: return Op::CONST_SUB_II;
+    case Op::MUL_II: return Op::CONST_MUL_II;
+    // A division by a constant 0 stays unfused: the byte-code loop gives its error.
+    case Op::DIV_II: return a_nConstant != 0 ? Op::CONST_DIV_II : Op::GENERIC;
+    case Op::MOD_II: return a_nConstant != 0 ? Op::CONST_MOD_II : Op::GENERIC;
+    case Op::GEQ_II: return Op::CONST_GEQ_II;
+    case Op::GT_II: return Op::CONST_GT_II;
+    case Op::LT_II: return Op::CONST_LT_II;
+    case Op::LEQ_II: return Op::CONST_LEQ_II;
+    case Op::EQUAL_II: return Op::CONST_EQUAL_II;
+    case Op::NEQUAL_II: return Op::CONST_NEQUAL_II;
+    default: return Op::GENERIC;
+    }
+}
+
 }  // namespace program_decode
 
 CScriptProgram::~CScriptProgram()
@@ -287,7 +318,21 @@ void CScriptProgram::Decode(const uint8_t* a_pCode, int32_t a_nSize)
     for (size_t i = 0; i + 1 < l_nCount; ++i) {
         CScriptInstruction& l_first = m_lInstructions[i];
         const CScriptInstruction& l_second = m_lInstructions[i + 1];
-        if ((l_first.m_eOp == Op::CPDOWNSP || l_first.m_eOp == Op::CPDOWNBP) && l_second.m_eOp == Op::MOVSP &&
+        if (l_first.m_eOp == Op::CONST_WORD && l_first.m_nType == ncs::TYPE_INT) {
+            const bool l_bBranch = i + 2 < l_nCount && m_lInstructions[i + 2].m_eOp == Op::JZ;
+            Op l_eFused = ConstantOp(l_second.m_eOp, l_bBranch, l_first.m_nB);
+            if (l_eFused == Op::GENERIC && l_bBranch) {
+                l_eFused = ConstantOp(l_second.m_eOp, false, l_first.m_nB);
+            } else if (l_bBranch) {
+                l_first.m_nC = m_lInstructions[i + 2].m_nA;
+            }
+            if (l_eFused != Op::GENERIC) {
+                l_first.m_eOp = l_eFused;
+            }
+        } else if (l_first.m_eOp == Op::MOVSP && l_second.m_eOp == Op::MOVSP) {
+            l_first.m_eOp = Op::MOVSP_MOVSP;
+            l_first.m_nC = l_second.m_nA;
+        } else if ((l_first.m_eOp == Op::CPDOWNSP || l_first.m_eOp == Op::CPDOWNBP) && l_second.m_eOp == Op::MOVSP &&
             l_second.m_nA == 1) {
             l_first.m_eOp = l_first.m_eOp == Op::CPDOWNSP ? Op::CPDOWNSP_POP : Op::CPDOWNBP_POP;
         } else if (l_first.m_eOp == Op::CPTOPSP && (l_second.m_eOp == Op::INCISP || l_second.m_eOp == Op::DECISP) &&

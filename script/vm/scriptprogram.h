@@ -38,7 +38,12 @@
     X(JMP) X(JSR) X(JZ) X(JNZ) X(RETN)                                                                     \
     X(INCISP) X(DECISP) X(INCIBP) X(DECIBP) X(SAVEBP) X(RESTOREBP)                                         \
     X(CPDOWNSP_POP) X(CPDOWNBP_POP) X(CPTOPSP_INCISP_POP) X(CPTOPSP_DECISP_POP)                            \
-    X(GEQ_II_JZ) X(GT_II_JZ) X(LT_II_JZ) X(LEQ_II_JZ) X(EQUAL_II_JZ) X(NEQUAL_II_JZ)
+    X(GEQ_II_JZ) X(GT_II_JZ) X(LT_II_JZ) X(LEQ_II_JZ) X(EQUAL_II_JZ) X(NEQUAL_II_JZ)                       \
+    X(MOVSP_MOVSP)                                                                                         \
+    X(CONST_ADD_II) X(CONST_SUB_II) X(CONST_MUL_II) X(CONST_DIV_II) X(CONST_MOD_II)                        \
+    X(CONST_GEQ_II) X(CONST_GT_II) X(CONST_LT_II) X(CONST_LEQ_II) X(CONST_EQUAL_II) X(CONST_NEQUAL_II)     \
+    X(CONST_GEQ_II_JZ) X(CONST_GT_II_JZ) X(CONST_LT_II_JZ) X(CONST_LEQ_II_JZ) X(CONST_EQUAL_II_JZ)         \
+    X(CONST_NEQUAL_II_JZ)
 
 enum class EScriptOp : uint16_t {
 #define QDV_SCRIPT_PROGRAM_ENUM(name) name,
@@ -53,7 +58,8 @@ enum class EScriptOp : uint16_t {
 //   CONST string                      m_nA index into the program's texts
 //   jumps, JSR                        m_nA target instruction index
 //   STORE_STATE                       m_nA globals bytes, m_nB locals bytes, type byte in m_nType
-//   fused forms                       the first instruction's operands, m_nC the second's
+//   fused forms                       the first instruction's operands, m_nC the second's (or the
+//                                     JZ target of a constant compared and branched on)
 struct CScriptInstruction {
     const void* m_pHandler;  // the loop's label for m_eOp, filled when the loop first runs the program
     EScriptOp m_eOp;

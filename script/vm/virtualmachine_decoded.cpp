@@ -286,7 +286,7 @@ dispatch:
         NEXT();
     }
 
-    HANDLER(CONST_WORD)
+    HANDLER_TARGET(CONST_WORD)
     {
         COUNT(1);
         ROOM();
@@ -515,7 +515,7 @@ dispatch:
         NEXT();
     }
 
-    HANDLER(MOVSP)
+    HANDLER_TARGET(MOVSP)
     {
         COUNT(1);
         const int32_t l_nTo = sp - pc->m_nA;
@@ -699,6 +699,73 @@ dispatch:
     QDV_COMPARE_JZ(EQUAL_II_JZ, EQUAL_II, L == R)
     QDV_COMPARE_JZ(NEQUAL_II_JZ, NEQUAL_II, L != R)
 #undef QDV_COMPARE_JZ
+
+    HANDLER(MOVSP_MOVSP)
+    {
+        // Two pops in a row, as one when both are plain moves down.
+        const int32_t l_nTo = sp - pc->m_nA - pc->m_nC;
+        if (l_nLeft < 2 || pc->m_nA < 0 || pc->m_nC < 0 || l_nTo < 0) {
+            goto L_MOVSP;
+        }
+        l_nLeft -= 2;
+        while (sp > l_nTo) {
+            POP_CELL();
+        }
+        pc += 2;
+        DISPATCH();
+    }
+
+    // An int constant and the int operation that takes it as its right operand: the constant is
+    // never pushed. The push could not have failed, since the top cell's room is checked.
+#define QDV_CONSTANT_II(name, expression)                                                      \
+    HANDLER(name)                                                                              \
+    {                                                                                          \
+        if (l_nLeft < 2 || sp < 1 || T[sp - 1] != kInt || sp >= S.m_nTotalSize) {             \
+            goto L_CONST_WORD;                                                                 \
+        }                                                                                      \
+        l_nLeft -= 2;                                                                          \
+        const int32_t R = pc->m_nB;                                                            \
+        const int32_t L = WordToInt(V[sp - 1].m_nWord);                                        \
+        V[sp - 1].m_nWord = IntToWord(expression);                                             \
+        pc += 2;                                                                               \
+        DISPATCH();                                                                            \
+    }
+    QDV_CONSTANT_II(CONST_ADD_II, static_cast<int32_t>(IntToWord(L) + IntToWord(R)))
+    QDV_CONSTANT_II(CONST_SUB_II, static_cast<int32_t>(IntToWord(L) - IntToWord(R)))
+    QDV_CONSTANT_II(CONST_MUL_II, static_cast<int32_t>(IntToWord(L) * IntToWord(R)))
+    QDV_CONSTANT_II(CONST_DIV_II, R == -1 ? static_cast<int32_t>(0u - IntToWord(L)) : L / R)
+    QDV_CONSTANT_II(CONST_MOD_II, R == -1 ? 0 : L % R)
+    QDV_CONSTANT_II(CONST_GEQ_II, L >= R ? 1 : 0)
+    QDV_CONSTANT_II(CONST_GT_II, L > R ? 1 : 0)
+    QDV_CONSTANT_II(CONST_LT_II, L < R ? 1 : 0)
+    QDV_CONSTANT_II(CONST_LEQ_II, L <= R ? 1 : 0)
+    QDV_CONSTANT_II(CONST_EQUAL_II, L == R ? 1 : 0)
+    QDV_CONSTANT_II(CONST_NEQUAL_II, L != R ? 1 : 0)
+#undef QDV_CONSTANT_II
+
+#define QDV_CONSTANT_II_JZ(name, expression)                                                   \
+    HANDLER(name)                                                                              \
+    {                                                                                          \
+        if (l_nLeft < 3 || sp < 1 || T[sp - 1] != kInt || sp >= S.m_nTotalSize) {             \
+            goto L_CONST_WORD;                                                                 \
+        }                                                                                      \
+        l_nLeft -= 3;                                                                          \
+        const int32_t R = pc->m_nB;                                                            \
+        const int32_t L = WordToInt(V[sp - 1].m_nWord);                                        \
+        --sp;                                                                                  \
+        if (!(expression)) {                                                                   \
+            GO(pc->m_nC);                                                                      \
+        }                                                                                      \
+        pc += 3;                                                                               \
+        DISPATCH();                                                                            \
+    }
+    QDV_CONSTANT_II_JZ(CONST_GEQ_II_JZ, L >= R)
+    QDV_CONSTANT_II_JZ(CONST_GT_II_JZ, L > R)
+    QDV_CONSTANT_II_JZ(CONST_LT_II_JZ, L < R)
+    QDV_CONSTANT_II_JZ(CONST_LEQ_II_JZ, L <= R)
+    QDV_CONSTANT_II_JZ(CONST_EQUAL_II_JZ, L == R)
+    QDV_CONSTANT_II_JZ(CONST_NEQUAL_II_JZ, L != R)
+#undef QDV_CONSTANT_II_JZ
 
 #if !QDV_SCRIPT_THREADED
     case EScriptOp::Count:
