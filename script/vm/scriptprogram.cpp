@@ -115,6 +115,36 @@ Op ConstantOp(Op a_eOperation, bool a_bBranch, int32_t a_nConstant)
     }
 }
 
+// The same for a cell copied from below the stack pointer (CPTOPSP of one cell) as right operand.
+Op LocalOp(Op a_eOperation, bool a_bBranch)
+{
+    if (a_bBranch) {
+        switch (a_eOperation) {
+        case Op::GEQ_II: return Op::LOCAL_GEQ_II_JZ;
+        case Op::GT_II: return Op::LOCAL_GT_II_JZ;
+        case Op::LT_II: return Op::LOCAL_LT_II_JZ;
+        case Op::LEQ_II: return Op::LOCAL_LEQ_II_JZ;
+        case Op::EQUAL_II: return Op::LOCAL_EQUAL_II_JZ;
+        case Op::NEQUAL_II: return Op::LOCAL_NEQUAL_II_JZ;
+        default: return Op::GENERIC;
+        }
+    }
+    switch (a_eOperation) {
+    case Op::ADD_II: return Op::LOCAL_ADD_II;
+    case Op::SUB_II: return Op::LOCAL_SUB_II;
+    case Op::MUL_II: return Op::LOCAL_MUL_II;
+    case Op::DIV_II: return Op::LOCAL_DIV_II;
+    case Op::MOD_II: return Op::LOCAL_MOD_II;
+    case Op::GEQ_II: return Op::LOCAL_GEQ_II;
+    case Op::GT_II: return Op::LOCAL_GT_II;
+    case Op::LT_II: return Op::LOCAL_LT_II;
+    case Op::LEQ_II: return Op::LOCAL_LEQ_II;
+    case Op::EQUAL_II: return Op::LOCAL_EQUAL_II;
+    case Op::NEQUAL_II: return Op::LOCAL_NEQUAL_II;
+    default: return Op::GENERIC;
+    }
+}
+
 }  // namespace program_decode
 
 CScriptProgram::~CScriptProgram()
@@ -328,6 +358,13 @@ void CScriptProgram::Decode(const uint8_t* a_pCode, int32_t a_nSize)
             }
             if (l_eFused != Op::GENERIC) {
                 l_first.m_eOp = l_eFused;
+            }
+        } else if (l_first.m_eOp == Op::CPTOPSP && LocalOp(l_second.m_eOp, false) != Op::GENERIC) {
+            const bool l_bBranch = i + 2 < l_nCount && m_lInstructions[i + 2].m_eOp == Op::JZ &&
+                                   LocalOp(l_second.m_eOp, true) != Op::GENERIC;
+            l_first.m_eOp = LocalOp(l_second.m_eOp, l_bBranch);
+            if (l_bBranch) {
+                l_first.m_nC = m_lInstructions[i + 2].m_nA;
             }
         } else if (l_first.m_eOp == Op::MOVSP && l_second.m_eOp == Op::MOVSP) {
             l_first.m_eOp = Op::MOVSP_MOVSP;

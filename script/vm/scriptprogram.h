@@ -43,7 +43,11 @@
     X(CONST_ADD_II) X(CONST_SUB_II) X(CONST_MUL_II) X(CONST_DIV_II) X(CONST_MOD_II)                        \
     X(CONST_GEQ_II) X(CONST_GT_II) X(CONST_LT_II) X(CONST_LEQ_II) X(CONST_EQUAL_II) X(CONST_NEQUAL_II)     \
     X(CONST_GEQ_II_JZ) X(CONST_GT_II_JZ) X(CONST_LT_II_JZ) X(CONST_LEQ_II_JZ) X(CONST_EQUAL_II_JZ)         \
-    X(CONST_NEQUAL_II_JZ)
+    X(CONST_NEQUAL_II_JZ)                                                                                  \
+    X(LOCAL_ADD_II) X(LOCAL_SUB_II) X(LOCAL_MUL_II) X(LOCAL_DIV_II) X(LOCAL_MOD_II)                        \
+    X(LOCAL_GEQ_II) X(LOCAL_GT_II) X(LOCAL_LT_II) X(LOCAL_LEQ_II) X(LOCAL_EQUAL_II) X(LOCAL_NEQUAL_II)     \
+    X(LOCAL_GEQ_II_JZ) X(LOCAL_GT_II_JZ) X(LOCAL_LT_II_JZ) X(LOCAL_LEQ_II_JZ) X(LOCAL_EQUAL_II_JZ)         \
+    X(LOCAL_NEQUAL_II_JZ)
 
 enum class EScriptOp : uint16_t {
 #define QDV_SCRIPT_PROGRAM_ENUM(name) name,

@@ -767,6 +767,62 @@ dispatch:
     QDV_CONSTANT_II_JZ(CONST_NEQUAL_II_JZ, L != R)
 #undef QDV_CONSTANT_II_JZ
 
+    // A copy of an int cell from below the stack pointer and the int operation that takes it as its
+    // right operand: the copy is never pushed.
+#define QDV_LOCAL_II(name, divides, expression)                                                \
+    HANDLER(name)                                                                              \
+    {                                                                                          \
+        const int32_t l_nSource = sp - pc->m_nA;                                               \
+        if (l_nLeft < 2 || l_nSource < 0 || l_nSource >= sp || T[l_nSource] != kInt ||        \
+            T[sp - 1] != kInt || sp >= S.m_nTotalSize || ((divides) && V[l_nSource].m_nWord == 0)) { \
+            goto L_CPTOPSP;                                                                    \
+        }                                                                                      \
+        l_nLeft -= 2;                                                                          \
+        const int32_t R = WordToInt(V[l_nSource].m_nWord);                                     \
+        const int32_t L = WordToInt(V[sp - 1].m_nWord);                                        \
+        V[sp - 1].m_nWord = IntToWord(expression);                                             \
+        pc += 2;                                                                               \
+        DISPATCH();                                                                            \
+    }
+    QDV_LOCAL_II(LOCAL_ADD_II, false, static_cast<int32_t>(IntToWord(L) + IntToWord(R)))
+    QDV_LOCAL_II(LOCAL_SUB_II, false, static_cast<int32_t>(IntToWord(L) - IntToWord(R)))
+    QDV_LOCAL_II(LOCAL_MUL_II, false, static_cast<int32_t>(IntToWord(L) * IntToWord(R)))
+    QDV_LOCAL_II(LOCAL_DIV_II, true, R == -1 ? static_cast<int32_t>(0u - IntToWord(L)) : L / R)
+    QDV_LOCAL_II(LOCAL_MOD_II, true, R == -1 ? 0 : L % R)
+    QDV_LOCAL_II(LOCAL_GEQ_II, false, L >= R ? 1 : 0)
+    QDV_LOCAL_II(LOCAL_GT_II, false, L > R ? 1 : 0)
+    QDV_LOCAL_II(LOCAL_LT_II, false, L < R ? 1 : 0)
+    QDV_LOCAL_II(LOCAL_LEQ_II, false, L <= R ? 1 : 0)
+    QDV_LOCAL_II(LOCAL_EQUAL_II, false, L == R ? 1 : 0)
+    QDV_LOCAL_II(LOCAL_NEQUAL_II, false, L != R ? 1 : 0)
+#undef QDV_LOCAL_II
+
+#define QDV_LOCAL_II_JZ(name, expression)                                                      \
+    HANDLER(name)                                                                              \
+    {                                                                                          \
+        const int32_t l_nSource = sp - pc->m_nA;                                               \
+        if (l_nLeft < 3 || l_nSource < 0 || l_nSource >= sp || T[l_nSource] != kInt ||        \
+            T[sp - 1] != kInt || sp >= S.m_nTotalSize) {                                       \
+            goto L_CPTOPSP;                                                                    \
+        }                                                                                      \
+        l_nLeft -= 3;                                                                          \
+        const int32_t R = WordToInt(V[l_nSource].m_nWord);                                     \
+        const int32_t L = WordToInt(V[sp - 1].m_nWord);                                        \
+        --sp;                                                                                  \
+        if (!(expression)) {                                                                   \
+            GO(pc->m_nC);                                                                      \
+        }                                                                                      \
+        pc += 3;                                                                               \
+        DISPATCH();                                                                            \
+    }
+    QDV_LOCAL_II_JZ(LOCAL_GEQ_II_JZ, L >= R)
+    QDV_LOCAL_II_JZ(LOCAL_GT_II_JZ, L > R)
+    QDV_LOCAL_II_JZ(LOCAL_LT_II_JZ, L < R)
+    QDV_LOCAL_II_JZ(LOCAL_LEQ_II_JZ, L <= R)
+    QDV_LOCAL_II_JZ(LOCAL_EQUAL_II_JZ, L == R)
+    QDV_LOCAL_II_JZ(LOCAL_NEQUAL_II_JZ, L != R)
+#undef QDV_LOCAL_II_JZ
+
 #if !QDV_SCRIPT_THREADED
     case EScriptOp::Count:
         break;

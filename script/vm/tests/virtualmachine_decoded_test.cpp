@@ -74,6 +74,25 @@ TEST_F(VirtualMachineDecoded, ProgramsRunAlikeDecodedAndFromByteCode)
              a.CONSTI(5).CONSTI(4).Op(ncs::OP_LEQ, ncs::TYPE_INT_INT).JZ(l_end).CONSTI(2).Bind(l_end).RETN();
          },
          0, "i1"},
+        {"a copied local as right operand",
+         [](NcsAssembler& a) {
+             a.CONSTI(6).CONSTI(4).CPTOPSP(-8, 4).Op(ncs::OP_SUB, ncs::TYPE_INT_INT);
+             a.CPTOPSP(-8, 4).Op(ncs::OP_MOD, ncs::TYPE_INT_INT).CPTOPSP(-4, 4).Op(ncs::OP_MUL, ncs::TYPE_INT_INT).RETN();
+         },
+         0, "i6 i4"},
+        {"a copied local of zero divides",
+         [](NcsAssembler& a) { a.CONSTI(0).CONSTI(4).CPTOPSP(-8, 4).Op(ncs::OP_DIV, ncs::TYPE_INT_INT).RETN(); }, -644,
+         ""},
+        {"a copied float local takes the generic path",
+         [](NcsAssembler& a) { a.CONSTF(1.0f).CONSTI(4).CPTOPSP(-8, 4).Op(ncs::OP_ADD, ncs::TYPE_INT_INT).RETN(); },
+         -639, ""},
+        {"a copied local compared and branched on",
+         [](NcsAssembler& a) {
+             const auto l_skip = a.NewLabel();
+             a.CONSTI(3).CONSTI(2).CPTOPSP(-8, 4).Op(ncs::OP_GEQ, ncs::TYPE_INT_INT).JZ(l_skip).CONSTI(7).Bind(l_skip);
+             a.RETN();
+         },
+         0, "i3"},
         {"copy down and pop moves a text onto a text",
          [](NcsAssembler& a) { a.CONSTS("old").CONSTS("abc").CPDOWNSP(-8, 4).MOVSP(-4).RETN(); }, 0, "s'abc'"},
         {"copy down and pop onto itself only pops",
