@@ -852,7 +852,7 @@ copy_down:
 copy_top:
     // A copy of cell l_nFrom pushed.
     {
-        if (l_nFrom < 0 || l_nFrom >= sp) {
+        if (static_cast<uint32_t>(l_nFrom) >= static_cast<uint32_t>(sp)) {
             goto generic;
         }
         ROOM();
@@ -871,7 +871,7 @@ copy_top:
 
 increment:
     {
-        if (l_nFrom < 0 || l_nFrom >= sp) {
+        if (static_cast<uint32_t>(l_nFrom) >= static_cast<uint32_t>(sp)) {
             goto generic;
         }
         if (T[l_nFrom] == kInt) {
@@ -899,32 +899,34 @@ copy_down_pop:
     // changes holder without being held twice.
     {
         const int32_t l_nTop = sp - 1;
-        if (l_nTo < 0 || l_nTo >= sp) {
+        if (static_cast<uint32_t>(l_nTo) >= static_cast<uint32_t>(sp)) {
             goto plain_first;
         }
         const uint8_t l_nType = T[l_nTop];
-        if (l_nTo != l_nTop) {
-            const uint8_t l_nOld = T[l_nTo];
+        const uint8_t l_nOld = T[l_nTo];
+        if (Stack::IsOwningType(l_nType) || Stack::IsOwningType(l_nOld)) {
             if (l_nType >= Stack::kTypeEngineStructure || l_nOld >= Stack::kTypeEngineStructure) {
                 goto plain_first;
             }
-            if (l_nType == kString) {
-                // The copy would have been counted before the pop: it must have fitted.
-                const int32_t l_nLength = CScriptText::LengthOf(V[l_nTop].m_pText);
-                if (S.GetStringBytes() + l_nLength > Stack::kMaxStringBytes) {
-                    goto plain_first;
-                }
+            // The copy would have been counted before the pop: it must have fitted.
+            if (l_nType == kString &&
+                S.GetStringBytes() + CScriptText::LengthOf(V[l_nTop].m_pText) > Stack::kMaxStringBytes) {
+                goto plain_first;
+            }
+            if (l_nTo == l_nTop) {
+                POP_CELL();
+                l_nLeft -= 2;
+                pc += 2;
+                DISPATCH();
             }
             if (l_nOld == kString) {
                 S.DestroyOwned(l_nTo);
             }
-            T[l_nTo] = l_nType;
-            V[l_nTo] = V[l_nTop];
-            V[l_nTop].m_pText = nullptr;
-            --sp;
-        } else {
-            POP_CELL();
         }
+        T[l_nTo] = l_nType;
+        V[l_nTo] = V[l_nTop];
+        V[l_nTop].m_pText = nullptr;
+        --sp;
         l_nLeft -= 2;
         pc += 2;
         DISPATCH();
