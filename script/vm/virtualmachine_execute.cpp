@@ -1,5 +1,7 @@
-// The instruction loop. Byte code comes from modules and saved games, so it is decoded with every
-// read bounded: the opcode and type bytes by the loop, each operand by ReadCodeInt32/ReadCodeUInt16,
+// The instruction loop over byte code, decoding each instruction as it runs it. The decoded form
+// (virtualmachine_decoded.cpp) hands it the instructions that its handlers do not take, one at a
+// time, and the points its decoding cannot reach, so this loop defines what every instruction does.
+// Byte code comes from modules and saved games, so it is decoded with every read bounded: the opcode and type bytes by the loop, each operand by ReadCodeInt32/ReadCodeUInt16,
 // and every stack index against [0, SP) before it is used. A check that fails stops the run with an
 // error code; nothing is read or written outside the code buffer or the stack arrays.
 //

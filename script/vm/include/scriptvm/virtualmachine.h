@@ -7,9 +7,11 @@
 // the resource cache, and the profiling, logging and debugger options of ".\qdvplayer.ini".
 //
 // A level runs its own copy of a script's code (the file without its 13-byte header), so the
-// resource is never kept demanded while a script runs. Byte code from modules and saved games is
-// untrusted: the loop checks every instruction pointer, operand and stack index as it runs and
-// stops with one of the error codes below instead of reading or writing outside its buffers.
+// resource is never kept demanded while a script runs. Its instructions are decoded once, with
+// every operand bounded, into a form kept with the script (scriptprogram.h); what does not decode
+// cleanly still runs through the loop that decodes byte code as it goes. Byte code from modules and
+// saved games is untrusted: both loops check every stack index as they run and stop with one of the
+// error codes below instead of reading or writing outside their buffers.
 //
 // Runs happen on the main thread only; the machine is reentrant only through nested RunScript
 // calls made by commands.
