@@ -37,6 +37,9 @@ constexpr uint8_t kString = Stack::kTypeString;
 
 // Programs kept for scripts that ran; a module's busiest scripts fit many times over.
 constexpr size_t kMaxCachedPrograms = 64;
+// The decoded form takes about twenty times the bytes of its code. No compiled script comes near
+// this size; larger code (only a hostile saved situation carries such) runs from its byte code.
+constexpr int32_t kMaxDecodedCodeSize = 2 << 20;
 
 inline int32_t WordToInt(uint32_t a_nWord) { return static_cast<int32_t>(a_nWord); }
 inline uint32_t IntToWord(int32_t a_nValue) { return static_cast<uint32_t>(a_nValue); }
@@ -105,7 +108,7 @@ std::shared_ptr<CScriptProgram> CVirtualMachine::ProgramFor(const uint8_t* a_pCo
 int32_t CVirtualMachine::ExecuteCode(int32_t& r_nInstructPtr, const uint8_t* a_pCode, int32_t a_nCodeSize,
                                      CScriptDebuggerStep* a_pStep)
 {
-    if (!m_bDecodedCode || a_pCode == nullptr || a_nCodeSize <= 0) {
+    if (!m_bDecodedCode || a_pCode == nullptr || a_nCodeSize <= 0 || a_nCodeSize > decoded_loop::kMaxDecodedCodeSize) {
         return ExecuteByteCode(r_nInstructPtr, a_pCode, a_nCodeSize, a_pStep, false);
     }
     const std::shared_ptr<CScriptProgram> l_pProgram = ProgramFor(a_pCode, a_nCodeSize);
