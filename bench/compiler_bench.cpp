@@ -1,9 +1,10 @@
 // The script compiler and machine end to end, against Lua 5.4 as a yardstick.
 //
-//   BM_ScriptRunOurMachine   a compute-heavy script (an integer loop with function calls, then a
-//                            string built piece by piece) compiled once, run by name per iteration
+//   BM_ScriptRunOurMachine   a compute twin compiled once, run by name per iteration
 //   BM_ScriptRunLua          the same program in Lua 5.4, run per iteration
 //   BM_ScriptRunTimeRatio    both once per iteration; counter "ratio" = our time / Lua's time
+// Each of the three runs on two twins: "compute" (an integer loop with function calls, then a
+// string built piece by piece) and "strings" (texts built, joined, compared and measured).
 //   BM_CompileLargeScript    a generated script of about 20,000 lines compiled to byte code;
 //                            counter "lines_per_second"
 //
@@ -89,8 +90,70 @@ function run()
 end
 )";
 
-// Both programs compute this.
-constexpr int32_t kExpected = 6001 + 200;
+const char* const kStringScript = R"(
+string Label(int n)
+{
+    return "item" + IntToString(n);
+}
+
+void main()
+{
+    int total = 0;
+    int i;
+    string s = "";
+    for (i = 0; i < 400; i++) {
+        string a = Label(i);
+        string b = a + ":" + a;
+        if (b == "item7:item7") {
+            total += 1000;
+        }
+        if (a != "item") {
+            total += GetStringLength(b);
+        }
+        s += IntToString(i % 10);
+    }
+    PrintInteger(total + GetStringLength(s));
+}
+)";
+
+const char* const kStringLua = R"(
+local function label(n)
+    return "item" .. tostring(n)
+end
+
+function run()
+    local total = 0
+    local s = ""
+    for i = 0, 399 do
+        local a = label(i)
+        local b = a .. ":" .. a
+        if b == "item7:item7" then
+            total = total + 1000
+        end
+        if a ~= "item" then
+            total = total + #b
+        end
+        s = s .. tostring(i % 10)
+    end
+    return total + #s
+end
+)";
+
+// A script and its Lua twin, and what both compute.
+struct Twin {
+    const char* m_pName;
+    const char* m_pScript;
+    const char* m_pLua;
+    int32_t m_nExpected;
+};
+
+// "itemN" has 4 + digits(N) characters; "a:a" twice that plus one.
+constexpr int32_t kStringTotal = 1000 + (2 * (5 * 10 + 6 * 90 + 7 * 300) + 400) + 400;
+
+const Twin kTwins[] = {
+    {"compute", kComputeScript, kComputeLua, 6001 + 200},
+    {"strings", kStringScript, kStringLua, kStringTotal},
+};
 
 class MemorySources : public CScriptSourceLoader {
 public:
@@ -197,11 +260,11 @@ public:
     std::unique_ptr<CVirtualMachine> m_pVM;
 };
 
-lua_State* NewLua()
+lua_State* NewLua(const char* a_pProgram)
 {
     lua_State* l_pLua = luaL_newstate();
     luaL_openlibs(l_pLua);
-    if (luaL_dostring(l_pLua, kComputeLua) != LUA_OK) {
+    if (luaL_dostring(l_pLua, a_pProgram) != LUA_OK) {
         lua_close(l_pLua);
         return nullptr;
     }
@@ -222,42 +285,49 @@ int64_t RunLua(lua_State* a_pLua)
 
 void BM_ScriptRunOurMachine(benchmark::State& state)
 {
+    const Twin& l_twin = kTwins[state.range(0)];
+    state.SetLabel(l_twin.m_pName);
     Installation l_installation;
-    if (l_installation.Compile("compute", kComputeScript) != 0) {
+    if (l_installation.Compile(l_twin.m_pName, l_twin.m_pScript) != 0) {
         state.SkipWithError(l_installation.m_pCompiler->GetLastError().CStr());
         return;
     }
     for (auto _ : state) {
-        if (l_installation.m_pVM->RunScript("compute", 0x10, 1) != 1 || l_installation.m_commands.m_nPrinted != kExpected) {
+        if (l_installation.m_pVM->RunScript(l_twin.m_pName, 0x10, 1) != 1 ||
+            l_installation.m_commands.m_nPrinted != l_twin.m_nExpected) {
             state.SkipWithError("the script did not compute the expected value");
             return;
         }
     }
 }
-BENCHMARK(BM_ScriptRunOurMachine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScriptRunOurMachine)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
 void BM_ScriptRunLua(benchmark::State& state)
 {
-    lua_State* l_pLua = NewLua();
+    const Twin& l_twin = kTwins[state.range(0)];
+    state.SetLabel(l_twin.m_pName);
+    lua_State* l_pLua = NewLua(l_twin.m_pLua);
     if (l_pLua == nullptr) {
         state.SkipWithError("the Lua program did not load");
         return;
     }
     for (auto _ : state) {
-        if (RunLua(l_pLua) != kExpected) {
+        if (RunLua(l_pLua) != l_twin.m_nExpected) {
             state.SkipWithError("the Lua program did not compute the expected value");
             break;
         }
     }
     lua_close(l_pLua);
 }
-BENCHMARK(BM_ScriptRunLua)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScriptRunLua)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
 void BM_ScriptRunTimeRatio(benchmark::State& state)
 {
+    const Twin& l_twin = kTwins[state.range(0)];
+    state.SetLabel(l_twin.m_pName);
     Installation l_installation;
-    lua_State* l_pLua = NewLua();
-    if (l_pLua == nullptr || l_installation.Compile("compute", kComputeScript) != 0) {
+    lua_State* l_pLua = NewLua(l_twin.m_pLua);
+    if (l_pLua == nullptr || l_installation.Compile(l_twin.m_pName, l_twin.m_pScript) != 0) {
         state.SkipWithError("set-up failed");
         if (l_pLua != nullptr) {
             lua_close(l_pLua);
@@ -269,10 +339,14 @@ void BM_ScriptRunTimeRatio(benchmark::State& state)
     Clock::duration l_lua{};
     for (auto _ : state) {
         const Clock::time_point l_start = Clock::now();
-        l_installation.m_pVM->RunScript("compute", 0x10, 1);
+        const int32_t l_bRan = l_installation.m_pVM->RunScript(l_twin.m_pName, 0x10, 1);
         const Clock::time_point l_middle = Clock::now();
-        RunLua(l_pLua);
+        const int64_t l_nLua = RunLua(l_pLua);
         const Clock::time_point l_end = Clock::now();
+        if (l_bRan != 1 || l_installation.m_commands.m_nPrinted != l_twin.m_nExpected || l_nLua != l_twin.m_nExpected) {
+            state.SkipWithError("the twins did not compute the expected value");
+            break;
+        }
         l_ours += l_middle - l_start;
         l_lua += l_end - l_middle;
     }
@@ -281,7 +355,7 @@ void BM_ScriptRunTimeRatio(benchmark::State& state)
         state.counters["ratio"] = static_cast<double>(l_ours.count()) / static_cast<double>(l_lua.count());
     }
 }
-BENCHMARK(BM_ScriptRunTimeRatio)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScriptRunTimeRatio)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
 // About 30 lines per function; each calls the one before, so linking keeps them all.
 std::string GenerateLargeScript(int32_t a_nLines, int32_t& r_nLines)

@@ -10,6 +10,10 @@
 // the stack's stored form sees the cells that random code leaves behind. Engine structures of the
 // stand-in command implementer are counted: every one must be gone when an input is done.
 //
+// Byte code is run twice: once through the machine's decoded form and once decoding each
+// instruction as it runs. Both must see the same commands called at the same stack heights and
+// instruction counts, report the same errors and leave the same cells: any difference aborts.
+//
 // Seeds (assembled programs and a stored situation) are in fuzz/corpus/vm; give a fresh folder
 // first so new inputs do not land among them:
 //   mkdir -p build-fuzz/corpus-vm
@@ -17,6 +21,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -40,6 +45,12 @@ public:
 
     int32_t RunCommand(int32_t a_nCommand, int32_t a_nArguments) override
     {
+        Note(a_nCommand);
+        Note(a_nArguments);
+        Note(m_pVM->m_cRunTimeStack.m_nStackPointer);
+        Note(m_pVM->m_cRunTimeStack.m_nBasePointer);
+        Note(m_pVM->m_nInstructionsExecuted);
+        Note(m_pVM->m_nReturnDepth);
         if (a_nCommand < 0) {
             return -642;
         }
@@ -95,7 +106,37 @@ public:
     }
 
     void ScriptStarted(const CTavString&) override {}
-    void ReportScriptError(const CTavString&, int32_t) override {}
+    void ReportScriptError(const CTavString&, int32_t a_nError) override
+    {
+        Note(-1);
+        Note(a_nError);
+        Note(m_pVM->m_nInstructionsExecuted);
+    }
+
+    // What a run shows to the outside, for comparing the two ways of running it.
+    void Note(int64_t a_nValue) { m_trace.push_back(a_nValue); }
+    void NoteStack(const CVirtualMachineStack& a_stack)
+    {
+        Note(a_stack.m_nStackPointer);
+        Note(a_stack.m_nBasePointer);
+        Note(a_stack.GetStringBytes());
+        for (int32_t i = 0; i < a_stack.m_nStackPointer; ++i) {
+            const uint8_t l_nType = a_stack.GetType(i);
+            Note(l_nType);
+            if (l_nType == CVirtualMachineStack::kTypeString) {
+                const CTavString l_sText = a_stack.GetString(i);
+                Note(l_sText.GetLength());
+                for (int32_t j = 0; j < l_sText.GetLength(); ++j) {
+                    Note(l_sText[j]);
+                }
+            } else if (CVirtualMachineStack::IsEngineStructureType(l_nType)) {
+                const void* l_pObject = a_stack.GetEngineStructure(i);
+                Note(l_pObject != nullptr ? static_cast<const FuzzStructure*>(l_pObject)->m_nValue : -1);
+            } else {
+                Note(a_stack.GetWord(i));
+            }
+        }
+    }
 
     void* NewEngineStructure(int32_t a_nKind) override { return CopyEngineStructure(a_nKind, nullptr); }
 
@@ -154,6 +195,7 @@ public:
     CVirtualMachine* m_pVM = nullptr;
     std::vector<CScriptSituation*> m_situations;
     int32_t m_nLive = 0;
+    std::vector<int64_t> m_trace;
 };
 
 struct Harness {
@@ -186,7 +228,8 @@ struct Harness {
             for (CScriptSituation* l_pSituation : l_saved) {
                 CScriptSituation* l_pRead = StoreAndRead(l_pSituation);
                 m_pVM->DeleteScriptSituation(l_pSituation);
-                m_pVM->RunScriptSituation(l_pRead, 0x10, 1);
+                m_commands.Note(m_pVM->RunScriptSituation(l_pRead, 0x10, 1));
+                m_commands.NoteStack(m_pVM->m_cRunTimeStack);
             }
         }
         for (CScriptSituation* l_pSituation : m_commands.m_situations) {
@@ -212,7 +255,46 @@ struct Harness {
         l_stack.PushObject(0x7f000000);
         l_stack.PushEngineStructure(1, m_commands.CopyEngineStructure(1, nullptr));
         l_stack.m_nBasePointer = 2;
-        m_pVM->RunScriptSituation(l_pSituation.release(), 0x10, 1);
+        m_commands.Note(m_pVM->RunScriptSituation(l_pSituation.release(), 0x10, 1));
+        m_commands.Note(m_pVM->m_nInstructionsExecuted);
+        m_commands.Note(m_pVM->m_nReturnDepth);
+        m_commands.Note(m_pVM->m_nResumePoint);
+        m_commands.Note(m_pVM->m_nGlobalsSize);
+        m_commands.Note(m_pVM->m_nLocalsSize);
+        m_commands.NoteStack(m_pVM->m_cRunTimeStack);
+    }
+
+    // The code run both ways; what the two runs show must agree.
+    void RunCodeTwice(const uint8_t* a_pData, size_t a_nSize)
+    {
+        std::vector<int64_t> l_traces[2];
+        for (int l_nWay = 0; l_nWay < 2; ++l_nWay) {
+            m_pVM->m_bDecodedCode = l_nWay == 1;
+            m_commands.m_trace.clear();
+            // What an earlier input recorded must not reach into this one.
+            m_pVM->m_nResumePoint = 0;
+            m_pVM->m_nGlobalsSize = 0;
+            m_pVM->m_nLocalsSize = 0;
+            RunCode(a_pData, a_nSize);
+            Finish();
+            l_traces[l_nWay].swap(m_commands.m_trace);
+        }
+        m_pVM->m_bDecodedCode = true;
+        if (l_traces[0] != l_traces[1]) {
+            // The decoded form and the byte code disagree: show where.
+            size_t l_nAt = 0;
+            while (l_nAt < l_traces[0].size() && l_nAt < l_traces[1].size() && l_traces[0][l_nAt] == l_traces[1][l_nAt]) {
+                ++l_nAt;
+            }
+            for (int l_nWay = 0; l_nWay < 2; ++l_nWay) {
+                std::fprintf(stderr, "%s:", l_nWay == 0 ? "byte code" : "decoded");
+                for (size_t i = 0; i < l_traces[l_nWay].size(); ++i) {
+                    std::fprintf(stderr, "%s%lld", i == l_nAt ? " >" : " ", static_cast<long long>(l_traces[l_nWay][i]));
+                }
+                std::fprintf(stderr, "\n");
+            }
+            std::abort();
+        }
     }
 
     void RunStored(const uint8_t* a_pData, size_t a_nSize)
@@ -257,10 +339,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
         return 0;
     }
     if ((a_pData[0] & 1) == 0) {
-        s_pHarness->RunCode(a_pData + 1, a_nSize - 1);
-    } else {
-        s_pHarness->RunStored(a_pData + 1, a_nSize - 1);
+        s_pHarness->RunCodeTwice(a_pData + 1, a_nSize - 1);
+        return 0;
     }
+    s_pHarness->RunStored(a_pData + 1, a_nSize - 1);
     s_pHarness->Finish();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "scriptvm/scriptsituation.h"
 
+#include "scriptprogram.h"
+
 CScriptSituation::CScriptSituation()
     : m_nStackSize(0), m_nInstructPtr(0), m_nSecondaryInstructPtr(0), m_nCodeSize(0), m_bCodeCarried(0)
 {
@@ -17,4 +19,5 @@ void CScriptSituation::Clear()
     m_nCodeSize = 0;
     m_sScriptName = CTavString();
     m_bCodeCarried = 0;
+    m_pProgram.reset();
 }

@@ -1,5 +1,7 @@
-// The instruction loop. Byte code comes from modules and saved games, so it is decoded with every
-// read bounded: the opcode and type bytes by the loop, each operand by ReadCodeInt32/ReadCodeUInt16,
+// The instruction loop over byte code, decoding each instruction as it runs it. The decoded form
+// (virtualmachine_decoded.cpp) hands it the instructions that its handlers do not take, one at a
+// time, and the points its decoding cannot reach, so this loop defines what every instruction does.
+// Byte code comes from modules and saved games, so it is decoded with every read bounded: the opcode and type bytes by the loop, each operand by ReadCodeInt32/ReadCodeUInt16,
 // and every stack index against [0, SP) before it is used. A check that fails stops the run with an
 // error code; nothing is read or written outside the code buffer or the stack arrays.
 //
@@ -369,8 +371,8 @@ bool IsCompareType(uint8_t a_nType)
 
 }  // namespace
 
-int32_t CVirtualMachine::ExecuteCode(int32_t& r_nInstructPtr, const uint8_t* a_pCode, int32_t a_nCodeSize,
-                                     CScriptDebuggerStep* a_pStep)
+int32_t CVirtualMachine::ExecuteByteCode(int32_t& r_nInstructPtr, const uint8_t* a_pCode, int32_t a_nCodeSize,
+                                         CScriptDebuggerStep* a_pStep, bool a_bOne)
 {
     Stack& l_stack = m_cRunTimeStack;
     for (;;) {
@@ -790,5 +792,8 @@ int32_t CVirtualMachine::ExecuteCode(int32_t& r_nInstructPtr, const uint8_t* a_p
             return l_nError;
         }
         r_nInstructPtr = static_cast<int32_t>(l_nNext);
+        if (a_bOne) {
+            return 1;
+        }
     }
 }

@@ -8,8 +8,10 @@ int32_t CVirtualMachine::RunScript(const CTavString& a_sName, uint32_t a_oidObje
         return 0;
     }
     if (m_nRecursionLevel == -1) {
-        m_cRunTimeStack.Clear();
+        // The cells go; the arrays stay for the next run, so a run does not grow them again.
+        m_cRunTimeStack.Empty();
         m_cRunTimeStack.m_pVMachine = this;
+        m_cRunTimeStack.Reserve(CVirtualMachineStack::kGrowth);
         m_nInstructionsExecuted = 0;
         m_nReturnDepth = 0;
     }
@@ -62,7 +64,7 @@ int32_t CVirtualMachine::RunScript(const CTavString& a_sName, uint32_t a_oidObje
         }
     }
     if (m_nRecursionLevel == -1) {
-        m_cRunTimeStack.Clear();
+        m_cRunTimeStack.Empty();
     }
     return l_nAnswer;
 }

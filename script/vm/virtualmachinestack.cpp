@@ -2,18 +2,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <new>
 
 #include "scriptvm/scriptcommandinterface.h"
 #include "scriptvm/virtualmachine.h"
 
 namespace {
-
-const CTavString& EmptyText()
-{
-    static const CTavString s_sEmpty;
-    return s_sEmpty;
-}
 
 CScriptCommandInterface* ImplementerOf(const CVirtualMachine* a_pMachine)
 {
@@ -69,6 +64,22 @@ int CVirtualMachineStack::Grow()
     return 1;
 }
 
+int CVirtualMachineStack::Reserve(int32_t a_nCells)
+{
+    const int32_t l_nCells = std::min(a_nCells, kMaxCells);
+    while (m_nTotalSize < l_nCells) {
+        const int32_t l_nStackPointer = m_nStackPointer;
+        // Grow works at the stack pointer; pretend the stack is full for it.
+        m_nStackPointer = m_nTotalSize;
+        const int l_bGrown = Grow();
+        m_nStackPointer = l_nStackPointer;
+        if (!l_bGrown) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
 int CVirtualMachineStack::Push(uint8_t a_nType)
 {
     if (!IsValidType(a_nType)) {
@@ -86,7 +97,7 @@ int CVirtualMachineStack::Push(uint8_t a_nType)
     if (a_nType == kTypeObject) {
         l_value.m_nWord = kInvalidObject;
     } else if (a_nType == kTypeString) {
-        l_value.m_pString = nullptr;
+        l_value.m_pText = nullptr;
     } else if (IsEngineStructureType(a_nType)) {
         l_value.m_pEngineStructure = nullptr;
     }
@@ -94,45 +105,38 @@ int CVirtualMachineStack::Push(uint8_t a_nType)
     return 1;
 }
 
-int CVirtualMachineStack::PushInteger(int32_t a_nValue)
-{
-    if (!Push(kTypeInt)) {
-        return 0;
-    }
-    m_pValues[m_nStackPointer - 1].m_nWord = static_cast<uint32_t>(a_nValue);
-    return 1;
-}
-
 int CVirtualMachineStack::PushFloat(float a_fValue)
 {
-    if (!Push(kTypeFloat)) {
-        return 0;
-    }
-    m_pValues[m_nStackPointer - 1].m_nWord = std::bit_cast<uint32_t>(a_fValue);
-    return 1;
-}
-
-int CVirtualMachineStack::PushObject(uint32_t a_oidValue)
-{
-    if (!Push(kTypeObject)) {
-        return 0;
-    }
-    m_pValues[m_nStackPointer - 1].m_nWord = a_oidValue;
-    return 1;
+    return PushWord(kTypeFloat, std::bit_cast<uint32_t>(a_fValue));
 }
 
 int CVirtualMachineStack::PushString(const CTavString& a_sValue)
 {
-    CTavString* l_pString = NewString(a_sValue);
-    if (l_pString == nullptr) {
+    bool l_bOk = false;
+    CScriptText* l_pText = NewText(a_sValue, l_bOk);
+    if (!l_bOk) {
         return 0;
     }
     if (!Push(kTypeString)) {
-        m_nStringBytes -= l_pString->GetLength();
-        delete l_pString;
+        m_nStringBytes -= CScriptText::LengthOf(l_pText);
+        CScriptText::Drop(l_pText);
         return 0;
     }
-    m_pValues[m_nStackPointer - 1].m_pString = l_pString;
+    m_pValues[m_nStackPointer - 1].m_pText = l_pText;
+    return 1;
+}
+
+int CVirtualMachineStack::PushText(CScriptText* a_pText)
+{
+    if (!CountText(CScriptText::LengthOf(a_pText))) {
+        return 0;
+    }
+    if (!Push(kTypeString)) {
+        m_nStringBytes -= CScriptText::LengthOf(a_pText);
+        return 0;
+    }
+    CScriptText::Hold(a_pText);
+    m_pValues[m_nStackPointer - 1].m_pText = a_pText;
     return 1;
 }
 
@@ -153,34 +157,57 @@ float CVirtualMachineStack::GetFloat(int32_t a_nIndex) const
     return std::bit_cast<float>(m_pValues[a_nIndex].m_nWord);
 }
 
-const CTavString& CVirtualMachineStack::GetString(int32_t a_nIndex) const
+CTavString CVirtualMachineStack::GetString(int32_t a_nIndex) const
 {
-    const CTavString* l_pString = m_pValues[a_nIndex].m_pString;
-    return l_pString != nullptr ? *l_pString : EmptyText();
+    const CScriptText* l_pText = m_pValues[a_nIndex].m_pText;
+    return l_pText != nullptr ? CTavString(l_pText->Text(), l_pText->m_nLength) : CTavString();
 }
 
-CTavString* CVirtualMachineStack::NewString(const CTavString& a_sText)
+CScriptText* CScriptText::New(const char* a_pText, int32_t a_nLength, int32_t a_nCapacity)
 {
-    const int64_t l_nLength = a_sText.GetLength();
-    if (m_nStringBytes + l_nLength > kMaxStringBytes) {
+    const int32_t l_nCapacity = std::max(a_nLength, a_nCapacity);
+    auto* l_pText = static_cast<CScriptText*>(std::malloc(sizeof(CScriptText) + static_cast<size_t>(l_nCapacity) + 1));
+    if (l_pText == nullptr) {
         return nullptr;
     }
-    CTavString* l_pString = new (std::nothrow) CTavString(a_sText);
-    if (l_pString == nullptr) {
-        return nullptr;
+    l_pText->m_nHolders = 1;
+    l_pText->m_nLength = a_nLength;
+    l_pText->m_nCapacity = l_nCapacity;
+    if (a_nLength > 0) {
+        std::memcpy(l_pText->Text(), a_pText, static_cast<size_t>(a_nLength));
     }
-    m_nStringBytes += l_nLength;
-    return l_pString;
+    l_pText->Text()[a_nLength] = '\0';
+    return l_pText;
 }
 
-void CVirtualMachineStack::DestroyCell(int32_t a_nIndex)
+CScriptText* CVirtualMachineStack::NewText(const CTavString& a_sText, bool& r_bOk)
+{
+    const int32_t l_nLength = a_sText.GetLength();
+    r_bOk = false;
+    if (l_nLength == 0) {
+        r_bOk = true;
+        return nullptr;
+    }
+    if (!CountText(l_nLength)) {
+        return nullptr;
+    }
+    CScriptText* l_pText = CScriptText::New(a_sText.CStr(), l_nLength, l_nLength);
+    if (l_pText == nullptr) {
+        m_nStringBytes -= l_nLength;
+        return nullptr;
+    }
+    r_bOk = true;
+    return l_pText;
+}
+
+void CVirtualMachineStack::DestroyOwned(int32_t a_nIndex)
 {
     const uint8_t l_nType = m_pTypes[a_nIndex];
     CVirtualMachineValue& l_value = m_pValues[a_nIndex];
     if (l_nType == kTypeString) {
-        if (l_value.m_pString != nullptr) {
-            m_nStringBytes -= l_value.m_pString->GetLength();
-            delete l_value.m_pString;
+        if (l_value.m_pText != nullptr) {
+            m_nStringBytes -= l_value.m_pText->m_nLength;
+            CScriptText::Drop(l_value.m_pText);
         }
     } else if (IsEngineStructureType(l_nType)) {
         CScriptCommandInterface* l_pImplementer = ImplementerOf(m_pVMachine);
@@ -188,21 +215,7 @@ void CVirtualMachineStack::DestroyCell(int32_t a_nIndex)
             l_pImplementer->DeleteEngineStructure(l_nType - kTypeEngineStructure, l_value.m_pEngineStructure);
         }
     }
-    // A destroyed cell keeps nothing that could be mistaken for a live value.
-    m_pTypes[a_nIndex] = 0;
-    l_value = CVirtualMachineValue();
-}
-
-int CVirtualMachineStack::SetStackPointer(int32_t a_nIndex)
-{
-    if (a_nIndex < 0) {
-        return 0;
-    }
-    while (m_nStackPointer > a_nIndex) {
-        DestroyCell(m_nStackPointer - 1);
-        --m_nStackPointer;
-    }
-    return 1;
+    l_value.m_pText = nullptr;
 }
 
 int CVirtualMachineStack::CopyValueInto(int32_t a_nTarget, uint8_t a_nType, const CVirtualMachineValue& a_value)
@@ -211,11 +224,13 @@ int CVirtualMachineStack::CopyValueInto(int32_t a_nTarget, uint8_t a_nType, cons
     CVirtualMachineValue& l_target = m_pValues[a_nTarget];
     l_target = CVirtualMachineValue();
     if (a_nType == kTypeString) {
-        if (a_value.m_pString == nullptr) {
-            return 1;
+        // Texts are shared, not copied: what a copy needs is its share of the budget.
+        if (!CountText(CScriptText::LengthOf(a_value.m_pText))) {
+            return 0;
         }
-        l_target.m_pString = NewString(*a_value.m_pString);
-        return l_target.m_pString != nullptr ? 1 : 0;
+        CScriptText::Hold(a_value.m_pText);
+        l_target.m_pText = a_value.m_pText;
+        return 1;
     }
     if (IsEngineStructureType(a_nType)) {
         CScriptCommandInterface* l_pImplementer = ImplementerOf(m_pVMachine);
@@ -240,6 +255,11 @@ int CVirtualMachineStack::AssignCell(int32_t a_nSource, int32_t a_nTarget)
         return 1;
     }
     const uint8_t l_nType = m_pTypes[a_nSource];
+    if (a_nTarget < m_nStackPointer && !IsOwningType(l_nType) && !IsOwningType(m_pTypes[a_nTarget])) {
+        m_pTypes[a_nTarget] = l_nType;
+        m_pValues[a_nTarget].m_nWord = m_pValues[a_nSource].m_nWord;
+        return 1;
+    }
     const bool l_bPushed = a_nTarget == m_nStackPointer;
     if (l_bPushed && !Push(l_nType)) {
         return 0;
@@ -260,10 +280,19 @@ int CVirtualMachineStack::AssignCell(int32_t a_nSource, int32_t a_nTarget)
     const CVirtualMachineValue l_new = m_pValues[a_nTarget];
     m_pTypes[a_nTarget] = l_nOldType;
     m_pValues[a_nTarget] = l_old;
-    DestroyCell(a_nTarget);
+    if (IsOwningType(l_nOldType)) {
+        DestroyOwned(a_nTarget);
+    }
     m_pTypes[a_nTarget] = l_nNewType;
     m_pValues[a_nTarget] = l_new;
     return 1;
+}
+
+void CVirtualMachineStack::Empty()
+{
+    SetStackPointer(0);
+    m_nBasePointer = 0;
+    m_nStringBytes = 0;
 }
 
 void CVirtualMachineStack::Clear()

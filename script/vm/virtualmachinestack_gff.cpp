@@ -145,13 +145,15 @@ int CVirtualMachineStack::LoadFromGFF(CResGFF* a_pGFF, CResGFFStructRef* a_pStru
         case kTypeFloat:
             m_pValues[i].m_nWord = std::bit_cast<uint32_t>(a_pGFF->ReadFieldFLOAT(&l_element, kFieldValue, &l_bFound, 0.0f));
             break;
-        case kTypeString:
-            m_pValues[i].m_pString = NewString(a_pGFF->ReadFieldCTavString(&l_element, kFieldValue, &l_bFound));
-            if (m_pValues[i].m_pString == nullptr) {
+        case kTypeString: {
+            bool l_bOk = false;
+            m_pValues[i].m_pText = NewText(a_pGFF->ReadFieldCTavString(&l_element, kFieldValue, &l_bFound), l_bOk);
+            if (!l_bOk) {
                 Clear();
                 return 0;
             }
             break;
+        }
         case kTypeObject:
             m_pValues[i].m_nWord = a_pGFF->ReadFieldDWORD(&l_element, kFieldValue, &l_bFound, 0);
             break;

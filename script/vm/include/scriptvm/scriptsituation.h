@@ -11,6 +11,8 @@
 #include "scriptvm/virtualmachinestack.h"
 #include "tavbase/tavstring.h"
 
+class CScriptProgram;
+
 class CScriptSituation {
 public:
     CScriptSituation();
@@ -34,4 +36,6 @@ public:
     CTavString m_sScriptName;
     // 1 when the code travels with the situation instead of being reloaded by name.
     int32_t m_bCodeCarried;
+    // The machine's decoded form of m_pCode, once a run has needed it (running levels only).
+    std::shared_ptr<CScriptProgram> m_pProgram;
 };

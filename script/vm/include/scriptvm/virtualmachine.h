@@ -7,15 +7,19 @@
 // the resource cache, and the profiling, logging and debugger options of ".\qdvplayer.ini".
 //
 // A level runs its own copy of a script's code (the file without its 13-byte header), so the
-// resource is never kept demanded while a script runs. Byte code from modules and saved games is
-// untrusted: the loop checks every instruction pointer, operand and stack index as it runs and
-// stops with one of the error codes below instead of reading or writing outside its buffers.
+// resource is never kept demanded while a script runs. Its instructions are decoded once, with
+// every operand bounded, into a form kept with the script (scriptprogram.h); what does not decode
+// cleanly still runs through the loop that decodes byte code as it goes. Byte code from modules and
+// saved games is untrusted: both loops check every stack index as they run and stop with one of the
+// error codes below instead of reading or writing outside their buffers.
 //
 // Runs happen on the main thread only; the machine is reentrant only through nested RunScript
 // calls made by commands.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "scriptvm/resncs.h"
 #include "scriptvm/scriptsituation.h"
@@ -29,6 +33,7 @@ struct CResGFFStructRef;
 class CScriptCommandInterface;
 class CScriptDebugger;
 struct CScriptDebuggerStep;
+class CScriptProgram;
 
 using CResHelperNCS = CResHelper<CResNCS, CResNCS::kResType>;
 
@@ -173,8 +178,20 @@ public:
     int32_t m_bEnableDebugger;
     // The open session, null when none.
     CScriptDebugger* m_pDebugger;
+    // Scripts run through their decoded form (the default); when off, every instruction is decoded
+    // from the byte code as it runs. The two give the same results; tests compare them.
+    bool m_bDecodedCode = true;
 
 private:
+    // The decoded form of a code buffer: the running level's (decoded once per script and kept
+    // while its code stays the same), or a fresh one for any other buffer.
+    std::shared_ptr<CScriptProgram> ProgramFor(const uint8_t* a_pCode, int32_t a_nCodeSize);
+    int32_t ExecuteDecoded(CScriptProgram& a_program, int32_t& r_nInstructPtr, const uint8_t* a_pCode,
+                           int32_t a_nCodeSize, CScriptDebuggerStep* a_pStep);
+    // The loop that decodes each instruction from the byte code as it runs it. With a_bOne it stops
+    // after one instruction that completed without stopping the run, answering 1.
+    int32_t ExecuteByteCode(int32_t& r_nInstructPtr, const uint8_t* a_pCode, int32_t a_nCodeSize,
+                            CScriptDebuggerStep* a_pStep, bool a_bOne);
     // Raises the nesting level; 0 or -633.
     int32_t EnterLevel();
     // Empties the running level's record and lowers the nesting level.
@@ -196,6 +213,8 @@ private:
     CTavArrayList<CVirtualMachineProfileRecord*> m_lProfiles;
     uint32_t m_nProfileStartTick;
     uint32_t m_nProfileEndTick;
+    // Decoded forms of the scripts that ran, oldest first.
+    std::vector<std::shared_ptr<CScriptProgram>> m_lPrograms;
 };
 
 // The process's machine, published by the program that creates it; null before and after.
