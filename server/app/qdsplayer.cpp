@@ -348,6 +348,13 @@ void CQDSPlayer::RestoreFromTurd(CQDSPlayerTurd* a_pTurd)
     }
     l_services.AddToAIMaster(l_pCreature, l_nAILevel);
 
+    // The player's object is the same creature under its new id: it stays in its area, so the
+    // area's player count must not move (the old id no longer finds the creature).
+    if (m_nGameObjectId == l_nOldId && l_pCreature->m_idSelf != l_nOldId) {
+        m_nGameObjectId = l_pCreature->m_idSelf;
+        m_pJournal->m_bResend = 1;
+        m_pCreatureSnapshot.reset();
+    }
     SetGameObject(l_pCreature);
     m_nCreatureId = l_pCreature->m_idSelf;
     l_services.ChangeFactionMemberId(l_pCreature, l_nOldId, l_pCreature->m_idSelf);
