@@ -385,6 +385,8 @@ void CServerTavAppInternal::CreateLostAndFoundFolder()
     if (g_pTavResMan == nullptr) {
         return;
     }
+    // The game client makes no vault of its own at start-up; the folder needs its parent.
+    g_pTavResMan->CreateDirectory(CTavString("SERVERVAULT:"));
     CTavString l_sFolder;
     l_sFolder.Format("SERVERVAULT:%s", "lost+found");
     g_pTavResMan->CreateDirectory(l_sFolder);

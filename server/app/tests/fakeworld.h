@@ -57,6 +57,7 @@ public:
     std::vector<uint16_t> feats;
     std::vector<uint64_t> appliedEffects;
     std::vector<CQDSPlayerTurd::Effect> effects;
+    std::string name;
     uint32_t lastUpdateDay = 0;
     uint32_t lastUpdateTime = 0;
 };
@@ -110,6 +111,12 @@ public:
     bool IsPossessedFamiliar(CQDGameObject* a_p) override { return C(a_p)->familiar; }
     bool IsPlayerCharacter(CQDGameObject* a_p) override { return C(a_p)->playerCharacter; }
     int32_t GetFactionId(CQDGameObject* a_p) override { return C(a_p)->faction; }
+    bool GetObjectFactionId(CQDGameObject* a_p, int32_t& r_nFaction) override
+    {
+        r_nFaction = C(a_p)->faction;
+        return true;
+    }
+    CTavString GetNameForPlayer(CQDGameObject* a_p, CQDSPlayer*) override { return CTavString(C(a_p)->name.c_str()); }
     uint32_t GetDesiredAreaId(CQDGameObject* a_p) override { return C(a_p)->desiredArea; }
     uint32_t GetLastAreaId(CQDGameObject* a_p) override { return C(a_p)->lastArea; }
     void GetLastPosition(CQDGameObject* a_p, float* r_p) override

@@ -207,5 +207,37 @@ TEST_F(ServerPlayersTest, MoveToAreaPlacesAtTheNearestWalkablePoint)
     EXPECT_EQ(m_world.calls, (std::vector<std::string>{"BringAssociatesAlong 100", "UpdatePerception 100"}));
 }
 
+TEST_F(ServerPlayersTest, LookupsByNameFactionAndLanguage)
+{
+    FakeArea* l_pArea = m_world.MakeArea(*m_pServer, 0x50);
+    FakeCreature* l_pCreature = m_world.MakeCreature(*m_pServer, 0x100, l_pArea);
+    l_pCreature->name = "Sir Ash";
+    l_pCreature->faction = 4;
+    Admit(7, "Ann", true, false, false)->m_nLanguage = 2;
+    m_pServer->AddPlayer(7, 1, 0);
+    PlayerOf(7)->SetGameObject(l_pCreature);
+    EXPECT_EQ(m_pServer->GetPlayerIdByCharacterName(CTavString("Sir Ash")), 7);
+    EXPECT_EQ(m_pServer->GetPlayerIdByCharacterName(CTavString("Sir")), static_cast<int32_t>(QD_OBJECT_INVALID));
+    EXPECT_EQ(m_pServer->GetPlayerLanguage(7), 2u);
+    EXPECT_EQ(m_pServer->GetPlayerLanguage(8), 0u);
+    int32_t l_nFaction = -1;
+    EXPECT_TRUE(m_pServer->GetFactionOfObject(0x100, l_nFaction));
+    EXPECT_EQ(l_nFaction, 4);
+    EXPECT_FALSE(m_pServer->GetFactionOfObject(0x50, l_nFaction));  // an area has none
+    EXPECT_FALSE(m_pServer->GetFactionOfObject(0x999, l_nFaction));
+
+    PlayerOf(7)->StoreCameraFacing();
+    PlayerOf(7)->RestoreCameraFacing();
+    EXPECT_EQ(m_world.Calls("SendCamera"),
+              (std::vector<std::string>{"SendCameraFacing 7 3", "SendCameraFacing 7 4"}));
+}
+
+TEST_F(ServerPlayersTest, LostAndFoundFolderIsMadeInTheServerVault)
+{
+    MakeResMan();
+    m_pServer->CreateLostAndFoundFolder();
+    EXPECT_TRUE(m_install.Exists("servervault/lost+found"));
+}
+
 }  // namespace
 }  // namespace qdv::test
