@@ -23,6 +23,7 @@
 #include "tavbase/tavstring.h"
 
 class CNetworkLayer;
+class CServerTavApp;
 class CQDGameObjectArray;
 class CQDWorldTimer;
 class CQDPlayOptions;
