@@ -54,3 +54,12 @@ void CQDAppManager::RunServerFrame()
         DestroyServerApp();
     }
 }
+
+int CQDAppManager::ReleaseConnectionSlot(int32_t a_nPlayerId)
+{
+    if (a_nPlayerId < 0 || a_nPlayerId >= kConnectionSlots || !m_aConnectionSlots[a_nPlayerId]) {
+        return 0;
+    }
+    m_aConnectionSlots[a_nPlayerId].reset();
+    return 1;
+}

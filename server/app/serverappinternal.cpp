@@ -84,12 +84,8 @@ CServerTavAppInternal::~CServerTavAppInternal()
     while (m_lstAdmins.Count() > 0) {
         delete m_lstAdmins.RemoveHead();
     }
-    // The exempt lists' objects belong to the object array.
-    while (m_lstFirstPauseExempt.Count() > 0) {
-        m_lstFirstPauseExempt.RemoveHead();
-    }
-    while (m_lstSecondPauseExempt.Count() > 0) {
-        m_lstSecondPauseExempt.RemoveHead();
+    for (int32_t i = 0; i < m_lstTrafficRecords.num; ++i) {
+        delete m_lstTrafficRecords[i];
     }
 }
 
@@ -175,7 +171,7 @@ int CServerTavAppInternal::HandleMessage(int32_t a_nSender, const uint8_t* a_pDa
     } else {
         return 1;
     }
-    m_nBytesReceived += a_nLength;
+    AddReceivedBytes(a_nSender, a_nLength);
     return 1;
 }
 
@@ -370,11 +366,4 @@ uint32_t CServerTavAppInternal::GetNextPlayerObjectId()
     }
     m_bPlayerCursorAtEnd = true;
     return QD_OBJECT_INVALID;
-}
-
-CQDWorldTimer* CServerTavAppInternal::GetActiveTimer(uint32_t /*a_nObjectId*/) const
-{
-    // Objects exempt from a pause run on the pause clocks once pausing exists; until then every
-    // object runs on the game clock.
-    return m_pWorldTimer;
 }

@@ -294,7 +294,7 @@ int CServerTavAppInternal::MainLoop()
             while (l_pPos != nullptr) {
                 CQDSPlayer* l_pPlayer = m_lstPlayers.GetAtPos(l_pPos);
                 m_lstPlayers.GetNext(l_pPos);
-                l_services.UpdatePlayer(this, l_pPlayer, l_nNow, 0);
+                UpdatePlayer(l_pPlayer, 0, l_nNow);
             }
         }
         // B4. Another module.
@@ -371,12 +371,12 @@ int CServerTavAppInternal::MainLoop()
 
     // C3. Shut-down countdown. The server is only asked to end here; the app manager destroys it
     // after this frame returned.
-    if (l_services.CheckShutdownCountdown(this, NowMicroseconds())) {
+    if (CheckShutdownCountdown(NowMicroseconds())) {
         CTavString l_sLine;
         l_sLine.Format("[%s] Shutdown timer completed. Shutting down.\n", TimeStamp().CStr());
         Log(l_sLine);
         if (m_lstShutdownWaiters.num > 0) {
-            l_services.ShutDownServer(this, 0, 0);
+            ShutDownServer(0, 0);
         } else if (g_pAppManager != nullptr) {
             g_pAppManager->RequestDestroyServerApp();
             return 0;
@@ -448,7 +448,7 @@ void CServerTavAppInternal::Uninitialize()
     WriteBanLists();
     l_services.EndMasterServerConnection(m_pOnlineServices);
     m_bInternetListing = false;
-    l_services.ShutDownServer(this, 0, 0);
+    ShutDownServer(0, 0);
 
     delete m_pWalkmeshCache;
     m_pWalkmeshCache = nullptr;
@@ -518,4 +518,5 @@ void CServerTavAppInternal::Uninitialize()
     l_services.DeleteFactionManager(m_pFactionManager);
     m_pFactionManager = nullptr;
     m_nMasterServerLookup = 0;
+    WriteTrafficTotals();
 }

@@ -66,7 +66,7 @@ bool CServerTavApp::IsClientProgram()
 
 void CServerTavApp::AddPlayer(int32_t a_nPlayerId, int a_bJoining, int a_bSameProcess)
 {
-    GetServerAppServices().AddPlayer(m_pInternal, a_nPlayerId, a_bJoining, a_bSameProcess);
+    m_pInternal->AddPlayer(a_nPlayerId, a_bJoining, a_bSameProcess);
 }
 
 bool CServerTavApp::IsAddressBanned(const CTavString& a_sAddress)
@@ -91,7 +91,7 @@ float CServerTavApp::GetFrameRate()
 
 bool CServerTavApp::IsGameLoadPending()
 {
-    return g_pAppManager != nullptr && g_pAppManager->GetLoadSaveRequest()->m_bPending != 0;
+    return m_pInternal->IsGameLoadPending();
 }
 
 CNetworkLayer* CServerTavApp::GetNetworkLayer()
@@ -178,6 +178,35 @@ CQDSClient* CServerTavApp::GetClientObject(int32_t a_nPlayerId, int a_nKind) con
 }
 uint32_t CServerTavApp::GetFirstPlayerObjectId() { return m_pInternal->GetFirstPlayerObjectId(); }
 uint32_t CServerTavApp::GetNextPlayerObjectId() { return m_pInternal->GetNextPlayerObjectId(); }
+int32_t CServerTavApp::GetPlayerIdByObjectId(uint32_t a_nId) const { return m_pInternal->GetPlayerIdByObjectId(a_nId); }
+uint32_t CServerTavApp::GetPlayerLanguage(int32_t a_nPlayerId) const { return m_pInternal->GetPlayerLanguage(a_nPlayerId); }
+int32_t CServerTavApp::GetPlayerIdByCharacterName(const CTavString& a_sName) const
+{
+    return m_pInternal->GetPlayerIdByCharacterName(a_sName);
+}
+bool CServerTavApp::GetFactionOfObject(uint32_t a_nId, int32_t& r_nFaction) const
+{
+    return m_pInternal->GetFactionOfObject(a_nId, r_nFaction);
+}
+void CServerTavApp::MovePlayerToArea(CQDSPlayer* a_pPlayer) { m_pInternal->MovePlayerToArea(a_pPlayer); }
+bool CServerTavApp::StripColourTokens(CTavString& r_sText) { return CServerTavAppInternal::StripColourTokens(r_sText); }
+void CServerTavApp::AddSentBytes(int32_t a_nPlayerId, uint64_t a_nCount) { m_pInternal->AddSentBytes(a_nPlayerId, a_nCount); }
+CTavString CServerTavApp::GetPlayerListing() const { return m_pInternal->GetPlayerListing(); }
+CTavString CServerTavApp::GetBanListing() const { return m_pInternal->GetBanListing(); }
+CTavString CServerTavApp::GetPortalListing() const { return m_pInternal->GetPortalListing(); }
+
+void CServerTavApp::TogglePauseState(uint8_t a_nKind) { m_pInternal->TogglePauseState(a_nKind); }
+void CServerTavApp::SetPauseState(uint8_t a_nKind, int a_bOn) { m_pInternal->SetPauseState(a_nKind, a_bOn); }
+void CServerTavApp::AddPauseExemptObject(uint32_t a_nObjectId, uint8_t a_nKind)
+{
+    m_pInternal->AddPauseExemptObject(a_nObjectId, a_nKind);
+}
+void CServerTavApp::RemovePauseExemptObject(uint32_t a_nObjectId, uint8_t a_nKind)
+{
+    m_pInternal->RemovePauseExemptObject(a_nObjectId, a_nKind);
+}
+bool CServerTavApp::IsPauseExemptObject(uint32_t a_nObjectId) const { return m_pInternal->IsPauseExemptObject(a_nObjectId); }
+CTavArrayList<uint32_t>* CServerTavApp::GetPauseExemptList() const { return m_pInternal->GetPauseExemptList(); }
 
 uint16_t CServerTavApp::GetServerState() const { return m_pInternal->m_nServerState; }
 int32_t CServerTavApp::GetDebugMode() const { return m_pInternal->m_nDebugMode; }
@@ -186,8 +215,8 @@ bool CServerTavApp::GetInternetListing() const { return m_pInternal->m_bInternet
 bool CServerTavApp::GetDeathLogging() const { return m_pInternal->m_bDeathLogging; }
 bool CServerTavApp::GetReloadModuleWhenEmpty() const { return m_pInternal->m_bReloadModuleWhenEmpty; }
 void CServerTavApp::SetReloadModuleWhenEmpty(bool a_bReload) { m_pInternal->m_bReloadModuleWhenEmpty = a_bReload; }
-uint8_t CServerTavApp::GetPauseState() const { return m_pInternal->m_nPauseFlags; }
-bool CServerTavApp::TestPauseFlags(uint8_t a_nMask) const { return (m_pInternal->m_nPauseFlags & a_nMask) != 0; }
+uint8_t CServerTavApp::GetPauseState() const { return m_pInternal->GetPauseState(); }
+bool CServerTavApp::TestPauseFlags(uint8_t a_nMask) const { return m_pInternal->TestPauseFlags(a_nMask); }
 
 void CServerTavApp::SetNewModuleRequested(bool a_bRequested) { m_pInternal->m_bNewModuleRequested = a_bRequested; }
 void CServerTavApp::SetNewModuleName(const CTavString& a_sName) { m_pInternal->m_sNewModuleName = a_sName; }
@@ -234,5 +263,5 @@ void CServerTavApp::SaveGame(uint32_t a_nSlot, const CTavString& a_sName, const 
 
 void CServerTavApp::ShutDownServer(int a_bWarn, int a_bKeepPlayers)
 {
-    GetServerAppServices().ShutDownServer(m_pInternal, a_bWarn, a_bKeepPlayers);
+    m_pInternal->ShutDownServer(a_bWarn, a_bKeepPlayers);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -79,13 +80,66 @@ public:
     int m_nTokens = 0;
 
     void UpdateAIMaster(CServerTavAppInternal*) override { calls.push_back("UpdateAIMaster"); }
-    void UpdatePlayer(CServerTavAppInternal*, CQDSPlayer* a_pPlayer, uint64_t, int) override
+    void SendObjectUpdate(CQDSPlayer* a_pPlayer) override
     {
-        calls.push_back("UpdatePlayer " + std::to_string(a_pPlayer->m_nPlayerId));
+        calls.push_back("SendObjectUpdate " + std::to_string(a_pPlayer->m_nPlayerId));
     }
-    void AddPlayer(CServerTavAppInternal*, int32_t a_nPlayerId, int a_bJoining, int) override
+    void SendPlayerArea(int32_t a_nPlayerId, uint32_t a_nObjectId) override
     {
-        calls.push_back("AddPlayer " + std::to_string(a_nPlayerId) + " " + std::to_string(a_bJoining));
+        calls.push_back("SendPlayerArea " + std::to_string(a_nPlayerId) + " " + Hex(a_nObjectId));
+    }
+    void SendQuickBar(CQDSPlayer* a_pPlayer) override
+    {
+        calls.push_back("SendQuickBar " + std::to_string(a_pPlayer->m_nPlayerId));
+    }
+    void SendPartyChange(int32_t a_nTarget, int32_t a_nPlayerId, uint32_t a_nObjectId) override
+    {
+        calls.push_back("SendPartyChange " + std::to_string(a_nTarget) + " " + std::to_string(a_nPlayerId) + " " +
+                        Hex(a_nObjectId));
+    }
+    void SendCameraFacing(int32_t a_nPlayerId, uint8_t a_nMinor) override
+    {
+        calls.push_back("SendCameraFacing " + std::to_string(a_nPlayerId) + " " + std::to_string(a_nMinor));
+    }
+    void SendPauseState(uint8_t a_nKind, bool a_bOn, const CTavArrayList<uint32_t>* a_pExempt) override
+    {
+        std::string l_sCall = "SendPauseState " + std::to_string(a_nKind) + (a_bOn ? " on" : " off");
+        for (int32_t i = 0; a_pExempt != nullptr && i < a_pExempt->num; ++i) {
+            l_sCall += " " + Hex((*a_pExempt)[i]);
+        }
+        calls.push_back(l_sCall);
+    }
+    void SendPlayerLeft(int32_t a_nTarget, bool a_bShow, int32_t a_nPlayerId) override
+    {
+        calls.push_back("SendPlayerLeft " + std::to_string(a_nTarget) + (a_bShow ? " show " : " quiet ") +
+                        std::to_string(a_nPlayerId));
+    }
+    void SendPlayerListRefresh(int32_t a_nTarget) override
+    {
+        calls.push_back("SendPlayerListRefresh " + std::to_string(a_nTarget));
+    }
+    void SendAdminListing(const CTavString& a_sText) override
+    {
+        calls.push_back(std::string("SendAdminListing ") + a_sText.CStr());
+    }
+    void SendShutdownNotice(int32_t a_nPlayerId, uint32_t a_nValue) override
+    {
+        calls.push_back("SendShutdownNotice " + std::to_string(a_nPlayerId) + " " + std::to_string(a_nValue));
+    }
+    void SendCharacterListEntry(int32_t a_nPlayerId, uint32_t a_nCreatureId, int a_bAdd) override
+    {
+        calls.push_back("SendCharacterListEntry " + std::to_string(a_nPlayerId) + " " + Hex(a_nCreatureId) + " " +
+                        std::to_string(a_bAdd));
+    }
+    void SendAreaFlag(int32_t a_nPlayerId, bool a_bFlag) override
+    {
+        calls.push_back("SendAreaFlag " + std::to_string(a_nPlayerId) + (a_bFlag ? " 1" : " 0"));
+    }
+    static std::string Hex(uint32_t a_nValue)
+    {
+        char l_aText[16];
+        std::snprintf(l_aText, sizeof(l_aText), "%x", a_nValue);
+        return l_aText;
     }
     void HandleClientMessage(CServerTavAppInternal*, int32_t a_nPlayerId, const uint8_t*, uint32_t) override
     {
@@ -131,11 +185,6 @@ public:
     {
         calls.push_back("ExportPlayerCharacter " + std::to_string(a_pClient->m_nPlayerId));
     }
-    bool CheckShutdownCountdown(CServerTavAppInternal*, uint64_t) override { return countdownDone; }
-    void ShutDownServer(CServerTavAppInternal*, int a_bWarn, int a_bKeep) override
-    {
-        calls.push_back("ShutDownServer " + std::to_string(a_bWarn) + " " + std::to_string(a_bKeep));
-    }
     void PollMasterServerLookup(CServerTavAppInternal*) override { calls.push_back("PollMasterServerLookup"); }
     void RunMasterServerCycle(CServerTavAppInternal*) override { calls.push_back("RunMasterServerCycle"); }
     bool HandleDatagram(CQDOnlineServices*, const uint8_t*, uint32_t) override
@@ -164,7 +213,6 @@ public:
     std::vector<std::string> calls;
     std::string knownModule = "Keep";
     int carriedPlayers = 1;
-    bool countdownDone = false;
     bool takeDatagram = false;
 };
 

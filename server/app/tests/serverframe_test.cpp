@@ -190,12 +190,16 @@ TEST_F(ServerFrameTest, EndGameExportAndPromptReachThePlayers)
 TEST_F(ServerFrameTest, AIAndPlayersRunOnlyWhileTheModuleRunsAndNotDuringALoad)
 {
     CreateServer(true);
-    Internal().AddPlayerToList(new CQDSPlayer(2));
+    auto* l_pPlayer = new CQDSPlayer(2);
+    l_pPlayer->m_nLoginState = CQDSPlayer::LOGIN_IN_GAME;
+    Internal().AddPlayerToList(l_pPlayer);
     Frame(1);
     EXPECT_TRUE(m_services.Calls("Update").empty());
+    EXPECT_TRUE(m_services.Calls("SendObjectUpdate").empty());
     Internal().m_nServerState = QD_SERVER_STATE_MODULE_RUNNING;
     Frame(1);
-    EXPECT_EQ(m_services.Calls("Update"), (std::vector<std::string>{"UpdateAIMaster", "UpdatePlayer 2"}));
+    EXPECT_EQ(m_services.Calls("Update"), (std::vector<std::string>{"UpdateAIMaster"}));
+    EXPECT_EQ(m_services.Calls("SendObjectUpdate"), (std::vector<std::string>{"SendObjectUpdate 2"}));
 
     // A pending load: one load step a frame, no game, the master-server cycle still runs.
     m_services.calls.clear();
@@ -219,20 +223,19 @@ TEST_F(ServerFrameTest, CountdownEndAsksForDestructionAndTheHostDestroysAfterThe
 {
     CreateServer(true);
     Internal().m_lstShutdownWaiters.Add(3);
-    m_services.countdownDone = true;
+    Internal().m_nShutdownCountdown = 1;
+    Internal().m_nShutdownCountdownStart = m_clock.m_nMicroseconds;
     Frame(1);
-    // Players still awaited: the shut-down runs again and the server stays.
-    EXPECT_EQ(m_services.Calls("ShutDownServer"), (std::vector<std::string>{"ShutDownServer 0 0"}));
+    // Players still awaited: the shut-down runs again (one more second) and the server stays.
     ASSERT_NE(m_pManager->GetServerApp(), nullptr);
     EXPECT_NE(Log().find("] Shutdown timer completed. Shutting down.\n"), std::string::npos);
+    EXPECT_EQ(Internal().m_lstShutdownWaiters.num, 0);
+    EXPECT_EQ(Internal().m_nShutdownCountdown, 1000000u);
+    EXPECT_FALSE(Internal().m_bMultiplayer);
 
-    Internal().m_lstShutdownWaiters.RemoveAt(0);
-    m_services.calls.clear();
-    Frame(1);
+    Frame(2);
     EXPECT_EQ(m_pManager->GetServerApp(), nullptr);
     EXPECT_FALSE(m_pManager->IsDestroyRequested());
-    // Uninitialize ran (it disconnects everybody), after the frame.
-    EXPECT_EQ(m_services.Calls("ShutDownServer"), (std::vector<std::string>{"ShutDownServer 0 0"}));
     EXPECT_NE(Log().find("] Server Shutting Down\n"), std::string::npos);
 }
 

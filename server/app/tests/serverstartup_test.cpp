@@ -96,14 +96,15 @@ TEST_F(ServerStartupTest, DedicatedServerStartsAdmitsOverLoopbackAndCleansUp)
         kNetKindIp, 0x7F000001u, nullptr, static_cast<uint16_t>(l_nServerPort));
     ASSERT_TRUE(l_client.ConnectToServerAt(l_nServer, l_nServer, "Tester", 0, r_app.GetBuildNumber(), "", 10,
                                            kNetRolePlayer));
-    for (int i = 0; i < 400 && !(l_client.IsConnectedToServer() && !m_services.Calls("AddPlayer").empty()); ++i) {
+    for (int i = 0; i < 400 && !(l_client.IsConnectedToServer() && r_server.m_lstPlayers.Count() > 0); ++i) {
         m_pManager->RunServerFrame();
         l_client.ProcessReceivedPackets(true);
         l_client.UpdateTimers(kNetSideClient);
         m_clock.AdvanceMicroseconds(2000);
     }
     EXPECT_TRUE(l_client.IsConnectedToServer());
-    EXPECT_EQ(m_services.Calls("AddPlayer"), (std::vector<std::string>{"AddPlayer 0 1"}));
+    ASSERT_NE(r_app.GetClientObject(0, 1), nullptr);
+    EXPECT_NE(Log().find("] Tester (0) Joined as Player 1\n"), std::string::npos);
 
     // The admitted player's messages reach the player message reader; administrator messages
     // from a player connection do not.
@@ -124,8 +125,10 @@ TEST_F(ServerStartupTest, DedicatedServerStartsAdmitsOverLoopbackAndCleansUp)
     ASSERT_TRUE(m_install.WriteFile("currentgame/area.txt", "x"));
     m_services.calls.clear();
     m_pManager->DestroyServerApp();
-    EXPECT_EQ(m_services.calls,
-              (std::vector<std::string>{"EndMasterServerConnection", "ShutDownServer 0 0", "DeleteAIMaster",
+    // The shut-down disconnects the player, whose departure is written.
+    EXPECT_NE(Log().find("] Tester Left as a Player (0 players left)\n"), std::string::npos);
+    EXPECT_EQ(m_services.Calls("Delete"),
+              (std::vector<std::string>{"DeleteAIMaster",
                                         "DeleteMessage", "DeleteOnlineServices", "DeleteCampaignDatabase",
                                         "DeleteScriptCommands", "DeleteFactionManager"}));
     EXPECT_FALSE(m_install.Exists("temp"));
@@ -165,13 +168,15 @@ TEST_F(ServerStartupTest, LocalGameJoinsThroughTheInProcessHandOver)
     EXPECT_FALSE(r_app.IsGameLoadPending());
     ASSERT_TRUE(l_clientApp.layer.ConnectToServerAt(-3, -3, "Solo", 0, r_app.GetBuildNumber(), "", 10,
                                                     kNetRolePlayer));
-    for (int i = 0; i < 50 && m_services.Calls("AddPlayer").empty(); ++i) {
+    for (int i = 0; i < 50 && r_app.GetPlayerList().Count() == 0; ++i) {
         m_pManager->RunServerFrame();
         l_clientApp.layer.ProcessReceivedPackets(true);
         l_clientApp.layer.UpdateTimers(kNetSideClient);
         m_clock.AdvanceMicroseconds(5000);
     }
-    EXPECT_EQ(m_services.Calls("AddPlayer"), (std::vector<std::string>{"AddPlayer 0 1"}));
+    ASSERT_NE(r_app.GetClientObject(0, 1), nullptr);
+    EXPECT_EQ(r_app.GetClientObject(0, 1)->AsPlayer()->m_bIsPrimaryPlayer, 1);
+    EXPECT_NE(r_app.GetClientObject(0, 2), nullptr);
 
     // The server's frames reach the client's layer through the app manager's client application.
     const uint8_t l_aMessage[] = {'P', 1, 2, 11, 0, 0, 0, 9, 9, 9, 9};

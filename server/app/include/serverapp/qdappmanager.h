@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "tavbase/tavstring.h"
 
@@ -76,6 +78,13 @@ public:
     bool m_bModuleTestMode = false;
     // The connection time-out of every connection window, milliseconds.
     uint32_t m_nConnectionTimeout = 60000;
+
+    // The server side's per-connection slots: a buffer each, made by whoever needs one for a
+    // connection. Releasing frees the slot's buffer: 1, or 0 for an id out of range or an empty
+    // slot.
+    static constexpr int32_t kConnectionSlots = 96;
+    int ReleaseConnectionSlot(int32_t a_nPlayerId);
+    std::unique_ptr<std::vector<uint8_t>> m_aConnectionSlots[kConnectionSlots];
 
 private:
     CServerTavApp* m_pServerApp = nullptr;

@@ -26,6 +26,10 @@ class CQDSCampaignDatabase;
 class CQDSPlayer;
 class CQDSClient;
 class CScriptCommandInterface;
+class CQDGameObject;
+class CQDSPlayerTurd;
+template <class T>
+class CTavArrayList;
 
 class CServerAppServices {
 public:
@@ -48,18 +52,6 @@ public:
     // The virtual machine's view of the command object (its command implementer); null when none.
     virtual CScriptCommandInterface* GetCommandImplementer(CQDSScriptCommands* /*a_pCommands*/) { return nullptr; }
 
-    // ---- Players ----
-    // Per-player update of the server frame.
-    virtual void UpdatePlayer(CServerTavAppInternal* /*a_pServer*/, CQDSPlayer* /*a_pPlayer*/, uint64_t /*a_nNow*/,
-                              int /*a_bForce*/)
-    {
-    }
-    // Admission and removal of a player the network layer reports.
-    virtual void AddPlayer(CServerTavAppInternal* /*a_pServer*/, int32_t /*a_nPlayerId*/, int /*a_bJoining*/,
-                           int /*a_bSameProcess*/)
-    {
-    }
-
     // ---- Server messages ----
     virtual void HandleClientMessage(CServerTavAppInternal* /*a_pServer*/, int32_t /*a_nPlayerId*/,
                                      const uint8_t* /*a_pData*/, uint32_t /*a_nLength*/)
@@ -78,6 +70,152 @@ public:
     }
     // 2.16 to a player.
     virtual void SendCharacterPrompt(CServerTavAppInternal* /*a_pServer*/, int32_t /*a_nPlayerId*/) {}
+    // The object update of one player.
+    virtual void SendObjectUpdate(CQDSPlayer* /*a_pPlayer*/) {}
+    // 5.2: the object the player controls (the invalid id for none).
+    virtual void SendPlayerArea(int32_t /*a_nPlayerId*/, uint32_t /*a_nObjectId*/) {}
+    // 30.1: the quick bar of the player's creature, all 36 slots.
+    virtual void SendQuickBar(CQDSPlayer* /*a_pPlayer*/) {}
+    // 14.14 to a_nTarget: player a_nPlayerId now controls a_nObjectId.
+    virtual void SendPartyChange(int32_t /*a_nTarget*/, int32_t /*a_nPlayerId*/, uint32_t /*a_nObjectId*/) {}
+    // 16.3 (store) or 16.4 (restore) of the camera; nothing when there is no message object.
+    virtual void SendCameraFacing(int32_t /*a_nPlayerId*/, uint8_t /*a_nMinor*/) {}
+    // 3.9 to every player in the game: the pause kind, its new state and the active exempt list.
+    virtual void SendPauseState(uint8_t /*a_nKind*/, bool /*a_bOn*/, const CTavArrayList<uint32_t>* /*a_pExempt*/) {}
+    // 10.3 to a target: a player left.
+    virtual void SendPlayerLeft(int32_t /*a_nTarget*/, bool /*a_bShowDMJoined*/, int32_t /*a_nPlayerId*/) {}
+    // 31.9 to a target: the game masters' player list changed.
+    virtual void SendPlayerListRefresh(int32_t /*a_nTarget*/) {}
+    // The player listing to every administrator (target -11).
+    virtual void SendAdminListing(const CTavString& /*a_sText*/) {}
+    // 47.0: the shut-down notice with its value.
+    virtual void SendShutdownNotice(int32_t /*a_nPlayerId*/, uint32_t /*a_nValue*/) {}
+    // 49.3: adds (flag 1) or removes (0) a creature in the player's character list.
+    virtual void SendCharacterListEntry(int32_t /*a_nPlayerId*/, uint32_t /*a_nCreatureId*/, int /*a_bAdd*/) {}
+    // 4.10 with the flag.
+    virtual void SendAreaFlag(int32_t /*a_nPlayerId*/, bool /*a_bFlag*/) {}
+    // The area change for the player: area, position and orientation.
+    virtual void SendArea(CQDSPlayer* /*a_pPlayer*/, CQDGameObject* /*a_pArea*/, const float* /*a_pPosition*/,
+                          const float* /*a_pOrientation*/)
+    {
+    }
+
+    // ---- World: creatures, areas, the module and departed-player records ----
+    // Creatures and areas are passed as their game-object base; the subsystems that own them
+    // answer for their own kinds. The least bodies know nothing: no area, no master, no record.
+    // The object's last update stamp (a server object's SetLastUpdateTime).
+    virtual void SetLastUpdateTime(CQDGameObject* /*a_pObject*/, uint32_t /*a_nDay*/, uint32_t /*a_nTime*/) {}
+    // The area the object is in; null when none.
+    virtual CQDGameObject* GetAreaOf(CQDGameObject* /*a_pObject*/) { return nullptr; }
+    virtual void GetPosition(CQDGameObject* /*a_pObject*/, float* r_pPosition) { r_pPosition[0] = r_pPosition[1] = r_pPosition[2] = 0.0f; }
+    virtual void GetOrientation(CQDGameObject* /*a_pObject*/, float* r_pOrientation)
+    {
+        r_pOrientation[0] = 1.0f;
+        r_pOrientation[1] = r_pOrientation[2] = 0.0f;
+    }
+    // The creature's master; the invalid id when none.
+    virtual uint32_t GetMasterId(CQDGameObject* /*a_pCreature*/) { return 0x7f000000; }
+    virtual bool IsPossessedFamiliar(CQDGameObject* /*a_pCreature*/) { return false; }
+    virtual bool IsPlayerCharacter(CQDGameObject* /*a_pCreature*/) { return false; }
+    // The faction id of the creature's statistics.
+    virtual int32_t GetFactionId(CQDGameObject* /*a_pCreature*/) { return -1; }
+    // The faction of a creature (its statistics') or of a door, encounter, placeable or trigger
+    // (their own field); false for other kinds.
+    virtual bool GetObjectFactionId(CQDGameObject* /*a_pObject*/, int32_t& /*r_nFaction*/) { return false; }
+    // The creature's name as that player reads it.
+    virtual CTavString GetNameForPlayer(CQDGameObject* /*a_pCreature*/, CQDSPlayer* /*a_pPlayer*/) { return CTavString(); }
+    virtual uint32_t GetDesiredAreaId(CQDGameObject* /*a_pCreature*/) { return 0x7f000000; }
+    virtual void GetDesiredPosition(CQDGameObject* a_pCreature, float* r_pPosition) { GetPosition(a_pCreature, r_pPosition); }
+    // The remembered last area (invalid when none) and position.
+    virtual uint32_t GetLastAreaId(CQDGameObject* /*a_pCreature*/) { return 0x7f000000; }
+    virtual void GetLastPosition(CQDGameObject* a_pCreature, float* r_pPosition) { GetPosition(a_pCreature, r_pPosition); }
+    // Remembered last area and position, area-change flag 0.
+    virtual void SetLastPlace(CQDGameObject* /*a_pCreature*/, uint32_t /*a_nAreaId*/, const float* /*a_pPosition*/) {}
+    // Raising a count from 0 wakes the area, lowering it to 0 puts it to sleep.
+    virtual void AdjustAreaPlayerCount(CQDGameObject* /*a_pArea*/, int /*a_nDelta*/) {}
+    virtual int32_t GetLoadingPicture(CQDGameObject* /*a_pArea*/) { return -1; }
+    // 1 and the nearest walkable point within the distance, else 0.
+    virtual int FindNearestWalkablePoint(CQDGameObject* /*a_pArea*/, const float* /*a_pPosition*/, float /*a_fDistance*/,
+                                         CQDGameObject* /*a_pCreature*/, float* /*r_pPoint*/)
+    {
+        return 0;
+    }
+    virtual float ComputeHeight(CQDGameObject* /*a_pArea*/, const float* a_pPosition) { return a_pPosition[2]; }
+    // The creature takes the position in that area.
+    virtual void SetCreaturePosition(CQDGameObject* /*a_pCreature*/, const float* /*a_pPosition*/, uint32_t /*a_nAreaId*/) {}
+    virtual void AddToArea(CQDGameObject* /*a_pCreature*/, CQDGameObject* /*a_pArea*/, const float* /*a_pPosition*/,
+                           int /*a_nFlag*/)
+    {
+    }
+    virtual void RemoveFromArea(CQDGameObject* /*a_pCreature*/) {}
+    virtual void BringAssociatesAlong(CQDGameObject* /*a_pCreature*/) {}
+    virtual void UpdatePerception(CQDGameObject* /*a_pCreature*/) {}
+    virtual void ExploreSurroundings(CQDGameObject* /*a_pCreature*/) {}
+    // Departure clean-up steps of a creature.
+    virtual void EndConversation(CQDGameObject* /*a_pCreature*/) {}
+    virtual void ReleaseAssociates(CQDGameObject* /*a_pCreature*/) {}
+    virtual void CloseOpenPanels(CQDGameObject* /*a_pCreature*/, int /*a_nFlag*/) {}
+    virtual void WithdrawPendingRequests(CQDGameObject* /*a_pCreature*/, int /*a_nFlag*/) {}
+    virtual void SetCombatMode(CQDGameObject* /*a_pCreature*/, uint8_t /*a_nMode*/, int /*a_nFlag*/) {}
+    virtual void LeaveFaction(CQDGameObject* /*a_pCreature*/) {}
+    virtual void HandleLostItems(CQDGameObject* /*a_pCreature*/) {}
+    // The player's character into the server vault, without backup.
+    virtual void SaveServerCharacter(CQDSPlayer* /*a_pPlayer*/) {}
+    // A script event of that type (object 0 = a_nObjectId, 0x7f000000 for none) queued on the
+    // module, no delay, from the caller.
+    virtual void QueueModuleEvent(uint32_t /*a_nEventType*/, uint32_t /*a_nObjectId*/, uint32_t /*a_nCallerId*/) {}
+    virtual void ClearActions(CQDGameObject* /*a_pCreature*/) {}
+    // The move action (kind 5) to the point in the area.
+    virtual void AddMoveAction(CQDGameObject* /*a_pCreature*/, const float* /*a_pPoint*/, uint32_t /*a_nAreaId*/) {}
+    // Possession: a_pBy takes control of a_pTarget with the kind, or gives its possession up.
+    virtual void Possess(CQDGameObject* /*a_pBy*/, CQDGameObject* /*a_pTarget*/, uint8_t /*a_nKind*/) {}
+    virtual void Unpossess(CQDGameObject* /*a_pBy*/) {}
+    // The module's list of creatures outside every area.
+    virtual void AddOutsideCreature(uint32_t /*a_nCreatureId*/) {}
+    virtual void RemoveOutsideCreature(uint32_t /*a_nCreatureId*/) {}
+    // AI master membership.
+    virtual int32_t GetAILevel(CQDGameObject* /*a_pObject*/) { return 0; }
+    virtual void RemoveFromAIMaster(CQDGameObject* /*a_pObject*/) {}
+    virtual void AddToAIMaster(CQDGameObject* /*a_pObject*/, int32_t /*a_nLevel*/) {}
+    // The creature's faction changes the member's id; the creature's items learn their possessor.
+    virtual void ChangeFactionMemberId(CQDGameObject* /*a_pCreature*/, uint32_t /*a_nOldId*/, uint32_t /*a_nNewId*/) {}
+    virtual void SetItemsPossessor(CQDGameObject* /*a_pCreature*/) {}
+    // Game master creature set-up.
+    virtual void MarkGameMaster(CQDGameObject* /*a_pCreature*/) {}
+    virtual void SetCommandable(CQDGameObject* /*a_pCreature*/) {}
+    virtual int32_t GetMaxHitPoints(CQDGameObject* /*a_pCreature*/) { return 0; }
+    virtual int32_t GetCurrentHitPoints(CQDGameObject* /*a_pCreature*/) { return 0; }
+    virtual void SetCurrentHitPoints(CQDGameObject* /*a_pCreature*/, int32_t /*a_nHitPoints*/) {}
+    virtual void AddFeat(CQDGameObject* /*a_pCreature*/, uint16_t /*a_nFeat*/) {}
+    // A new effect of that type and duration type made by the creature itself, integer 0 set.
+    virtual void ApplyOwnEffect(CQDGameObject* /*a_pCreature*/, uint16_t /*a_nType*/, uint8_t /*a_nDurationType*/,
+                                int32_t /*a_nInteger0*/)
+    {
+    }
+    // Departed-player records. Made filled from the creature (names, id, the world time, personal
+    // reputations, position, orientation, variables, effects, map data); null when none can be.
+    virtual CQDSPlayerTurd* CreateTurd(CQDGameObject* /*a_pCreature*/, const CTavString& /*a_sPlayerName*/,
+                                       uint32_t /*a_nDay*/, uint32_t /*a_nTime*/)
+    {
+        return nullptr;
+    }
+    virtual void DeleteTurd(CQDSPlayerTurd* /*a_pTurd*/) {}
+    // Puts the record into the area at the position and appends it to the module's records.
+    virtual void PlaceTurd(CQDSPlayerTurd* /*a_pTurd*/, CQDGameObject* /*a_pArea*/, const float* /*a_pPosition*/) {}
+    // The first module record whose player and character names match the player's.
+    virtual CQDSPlayerTurd* FindDepartedPlayer(CQDSPlayer* /*a_pPlayer*/) { return nullptr; }
+    // Takes the record out of its area and out of the module's list (not deleted).
+    virtual void UnlinkTurd(CQDSPlayerTurd* /*a_pTurd*/) {}
+    virtual uint32_t GetTurdObjectId(CQDSPlayerTurd* /*a_pTurd*/) { return 0x7f000000; }
+    // The record's personal reputations, place (last area and position, orientation), local
+    // variables and map data go to the creature.
+    virtual void RestoreTurdState(CQDSPlayerTurd* /*a_pTurd*/, CQDGameObject* /*a_pCreature*/) {}
+    virtual int32_t GetTurdEffectCount(CQDSPlayerTurd* /*a_pTurd*/) { return 0; }
+    virtual uint8_t GetTurdEffectDurationType(CQDSPlayerTurd* /*a_pTurd*/, int32_t /*a_nIndex*/) { return 0; }
+    // Effects marked as not to be applied again.
+    virtual bool IsTurdEffectNotReapplied(CQDSPlayerTurd* /*a_pTurd*/, int32_t /*a_nIndex*/) { return false; }
+    // A copy of the record's effect applied to the creature as a loaded effect.
+    virtual void ApplyTurdEffectCopy(CQDSPlayerTurd* /*a_pTurd*/, int32_t /*a_nIndex*/, CQDGameObject* /*a_pCreature*/) {}
 
     // ---- AI master ----
     virtual void UpdateAIMaster(CServerTavAppInternal* /*a_pServer*/) {}
@@ -106,11 +244,6 @@ public:
     // The loaded module's Mod_Description; an empty localized text without a module.
     virtual CTavLocString GetModuleDescription(CServerTavAppInternal* /*a_pServer*/) { return CTavLocString(); }
     virtual void ExportPlayerCharacter(CServerTavAppInternal* /*a_pServer*/, CQDSClient* /*a_pClient*/) {}
-
-    // ---- Shut-down countdown ----
-    // True when the armed countdown has run out at that time.
-    virtual bool CheckShutdownCountdown(CServerTavAppInternal* /*a_pServer*/, uint64_t /*a_nNow*/) { return false; }
-    virtual void ShutDownServer(CServerTavAppInternal* /*a_pServer*/, int /*a_bWarn*/, int /*a_bKeepPlayers*/) {}
 
     // ---- Master server and online services ----
     virtual void PollMasterServerLookup(CServerTavAppInternal* /*a_pServer*/) {}

@@ -23,6 +23,7 @@
 #include "tavbase/tavstring.h"
 
 class CNetworkLayer;
+class CServerTavApp;
 class CQDGameObjectArray;
 class CQDWorldTimer;
 class CQDPlayOptions;
@@ -38,6 +39,15 @@ class CTavResMan;
 class CTlkTable;
 class CVirtualMachine;
 class CQDRules;
+
+// One profiled connection's traffic.
+struct CQDSTrafficRecord {
+    int32_t m_nPlayerId = 0;
+    CTavString m_sName;
+    uint64_t m_nStart = 0;
+    uint64_t m_nSent = 0;
+    uint64_t m_nReceived = 0;
+};
 
 // CQDServerOptions is the play-options record of the game rules.
 using CQDServerOptions = CQDPlayOptions;
@@ -118,8 +128,56 @@ public:
     CQDSClient* GetClientObject(int32_t a_nPlayerId, int a_nKind) const;
     uint32_t GetFirstPlayerObjectId();
     uint32_t GetNextPlayerObjectId();
-    CQDWorldTimer* GetActiveTimer(uint32_t a_nObjectId) const;
     CTavString GetListedModuleName() const;
+    uint32_t GetPlayerLanguage(int32_t a_nPlayerId) const;
+    // -2 when no player controls the object (and for the invalid id).
+    int32_t GetPlayerIdByObjectId(uint32_t a_nId) const;
+    // The first player whose creature's name, as that player reads it, is the name; the invalid
+    // object id when none.
+    int32_t GetPlayerIdByCharacterName(const CTavString& a_sName) const;
+    bool GetFactionOfObject(uint32_t a_nId, int32_t& r_nFaction) const;
+    bool IsGameLoadPending() const;
+
+    // ---- Players: admission, departure, updates ----
+    // The network layer's report of an admitted (joined 1) or ended (0) connection.
+    void AddPlayer(int32_t a_nPlayerId, int a_bJoined, int a_bSameProcess);
+    // The departure clean-up of the player's creature.
+    void RemovePlayerFromGame(CQDSPlayer* a_pPlayer);
+    void MovePlayerToArea(CQDSPlayer* a_pPlayer);
+    // Sends the player its object update when due (with a_bForce at once); a_nNow 0 with force
+    // reads the clock.
+    void UpdatePlayer(CQDSPlayer* a_pPlayer, int a_bForce, uint64_t a_nNow);
+    // Removes "<c...>" and "</c...>" tokens; false and the text unchanged when there are none.
+    static bool StripColourTokens(CTavString& r_sText);
+    void CreateLostAndFoundFolder();
+
+    // ---- Pause ----
+    uint8_t GetPauseState() const;
+    bool TestPauseFlags(uint8_t a_nMask) const { return (m_nPauseFlags & a_nMask) != 0; }
+    void TogglePauseState(uint8_t a_nKind);
+    void SetPauseState(uint8_t a_nKind, int a_bOn);
+    // The clock whose time applies to the object.
+    CQDWorldTimer* GetActiveTimer(uint32_t a_nObjectId) const;
+    bool IsPauseExemptObject(uint32_t a_nObjectId) const;
+    void AddPauseExemptObject(uint32_t a_nObjectId, uint8_t a_nKind);
+    void RemovePauseExemptObject(uint32_t a_nObjectId, uint8_t a_nKind);
+    // The list of the active pause kind; null when not paused.
+    CTavArrayList<uint32_t>* GetPauseExemptList();
+
+    // ---- Shut-down ----
+    void ShutDownServer(int a_bWarn, int a_bKeepPlayers);
+    // True once, when the armed countdown runs out.
+    bool CheckShutdownCountdown(uint64_t a_nNow);
+
+    // ---- Listings and traffic ----
+    CTavString GetPlayerListing();
+    CTavString GetBanListing() const;
+    CTavString GetPortalListing() const;
+    void StartTrafficProfile(int32_t a_nPlayerId, const CTavString& a_sName);
+    void EndTrafficProfile(int32_t a_nPlayerId);
+    void AddSentBytes(int32_t a_nPlayerId, uint64_t a_nCount);
+    void AddReceivedBytes(int32_t a_nPlayerId, uint64_t a_nCount);
+    void WriteTrafficTotals();
     // The player list as the server knows it (for admission code and tests).
     void AddPlayerToList(CQDSPlayer* a_pPlayer) { m_lstPlayers.AddHead(a_pPlayer); }
     void AddAdminToList(CQDSClient* a_pClient) { m_lstAdmins.AddHead(a_pClient); }
@@ -157,8 +215,8 @@ public:
     CTavLinkedList<CQDSClient> m_lstAdmins;
     CQDPlaceableWalkMeshCache* m_pWalkmeshCache;
     int32_t m_nDebugMode;
-    CTavLinkedList<CQDSObject> m_lstSecondPauseExempt;
-    CTavLinkedList<CQDSObject> m_lstFirstPauseExempt;
+    CTavArrayList<uint32_t> m_lstSecondPauseExempt;
+    CTavArrayList<uint32_t> m_lstFirstPauseExempt;
     uint8_t m_nPauseFlags;
     bool m_bPlayerListCarried;
     bool m_bNewModuleRequested;
@@ -185,6 +243,7 @@ public:
     bool m_bPlayerCursorAtEnd;
     uint64_t m_nAutoSaveRemaining;
     uint32_t m_nAutoSaveTimer[2];
+    CTavArrayList<CQDSTrafficRecord*> m_lstTrafficRecords;
     uint64_t m_nBytesSent;
     uint64_t m_nBytesReceived;
     uint64_t m_nServerStartTime;
@@ -201,13 +260,22 @@ public:
     // time (it also ran in the frame before).
     bool m_bWorldTimerRan;
     bool m_bGameTimePassed;
+    // The shut-down procedure is running (a departure inside it does not start it again).
+    bool m_bShutDownRunning = false;
+
+    // The program's log: one line, flushed.
+    void Log(const CTavString& a_sLine);
+    CTavString TimeStamp();
 
 private:
     // Deletes every owned object that is still there (pointers left null).
     void ReleaseOwnedObjects();
-    // The program's log: one line, flushed.
-    void Log(const CTavString& a_sLine);
-    CTavString TimeStamp();
+    // Takes the entry out of the player list (the script walk moves past it first); not deleted.
+    void UnlinkPlayer(TavListPos a_pPos);
+    // Disconnects every client of the list with the text (the departure removes the entry), each
+    // id at most once, skipping the awaited players when a_bSkipAwaited.
+    template <class T>
+    void DisconnectAll(CTavLinkedList<T>& r_list, int32_t a_nTextId, bool a_bSkipAwaited);
     bool IsDedicatedServer() const;
     void RunAutoSave();
     void SaveAutomatically();
@@ -294,6 +362,24 @@ public:
     CQDSClient* GetClientObject(int32_t a_nPlayerId, int a_nKind) const;
     uint32_t GetFirstPlayerObjectId();
     uint32_t GetNextPlayerObjectId();
+    int32_t GetPlayerIdByObjectId(uint32_t a_nId) const;
+    uint32_t GetPlayerLanguage(int32_t a_nPlayerId) const;
+    int32_t GetPlayerIdByCharacterName(const CTavString& a_sName) const;
+    bool GetFactionOfObject(uint32_t a_nId, int32_t& r_nFaction) const;
+    void MovePlayerToArea(CQDSPlayer* a_pPlayer);
+    bool StripColourTokens(CTavString& r_sText);
+    void AddSentBytes(int32_t a_nPlayerId, uint64_t a_nCount);
+    CTavString GetPlayerListing() const;
+    CTavString GetBanListing() const;
+    CTavString GetPortalListing() const;
+
+    // ---- Pause ----
+    void TogglePauseState(uint8_t a_nKind);
+    void SetPauseState(uint8_t a_nKind, int a_bOn);
+    void AddPauseExemptObject(uint32_t a_nObjectId, uint8_t a_nKind);
+    void RemovePauseExemptObject(uint32_t a_nObjectId, uint8_t a_nKind);
+    bool IsPauseExemptObject(uint32_t a_nObjectId) const;
+    CTavArrayList<uint32_t>* GetPauseExemptList() const;
 
     // ---- State and flags ----
     uint16_t GetServerState() const;

@@ -1,0 +1,393 @@
+// Player admission and departure, the per-frame player update, the move into an area and the
+// player lookups of the server's internal object.
+//
+// Admission makes one client object per role of the connection: an administrator object in the
+// administrator list, a game master or player object in the player list. The player of a game
+// hosted by this program is administrator and player at once, so one connection id may stand in
+// both lists, but never twice in one.
+#include <string>
+
+#include "gamerules/qdgameobjectarray.h"
+#include "gamerules/qdplayoptions.h"
+#include "net/networklayer.h"
+#include "serverapp/qdappmanager.h"
+#include "serverapp/serverappservices.h"
+#include "serverapp/servertavapp.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavresman.h"
+#include "tavbase/tavtimers.h"
+
+namespace server_players {
+
+constexpr uint64_t kUpdateInterval = 200000;
+constexpr uint64_t kBusyUpdateInterval = 400000;
+constexpr float kWalkableSearch = 20.0f;
+constexpr uint32_t kEventPlayerLeaving = 15;
+constexpr uint32_t kEventPlayerLeft = 36;
+
+uint64_t NowMicroseconds()
+{
+    if (g_pTavBase != nullptr && g_pTavBase->m_pTimers != nullptr) {
+        return g_pTavBase->m_pTimers->GetMicroseconds();
+    }
+    CTavTimers l_timers;
+    return l_timers.GetMicroseconds();
+}
+
+}  // namespace server_players
+
+void CServerTavAppInternal::UnlinkPlayer(TavListPos a_pPos)
+{
+    if (m_pPlayerCursor == a_pPos) {
+        m_lstPlayers.GetNext(m_pPlayerCursor);
+    }
+    m_lstPlayers.Remove(a_pPos);
+}
+
+void CServerTavAppInternal::AddPlayer(int32_t a_nPlayerId, int a_bJoined, int a_bSameProcess)
+{
+    CServerAppServices& l_services = GetServerAppServices();
+    CNetworkPlayerInfo* l_pInfo = m_pNetworkLayer != nullptr ? m_pNetworkLayer->GetPlayerInfo(a_nPlayerId) : nullptr;
+    const CTavString l_sTime = TimeStamp();
+    const CTavString l_sName = l_pInfo != nullptr ? l_pInfo->m_sName : CTavString();
+    // The connection's identification in the join lines: its player id.
+    CTavString l_sIdent;
+    l_sIdent.Format("%d", a_nPlayerId);
+    CTavString l_sLine;
+
+    if (a_bJoined) {
+        if (l_pInfo == nullptr) {
+            return;
+        }
+        const uint32_t l_nLanguage = l_pInfo->m_nLanguage;
+        if (l_pInfo->m_bIsAdministrator) {
+            // A stale object of the same connection goes first: one object per id and list.
+            if (CQDSClient* l_pStale = GetClientObject(a_nPlayerId, 2)) {
+                TavListPos l_pPos = m_lstAdmins.GetHeadPos();
+                while (l_pPos != nullptr && m_lstAdmins.GetAtPos(l_pPos) != l_pStale) {
+                    m_lstAdmins.GetNext(l_pPos);
+                }
+                m_lstAdmins.Remove(l_pPos);
+                delete l_pStale;
+            }
+            m_lstAdmins.AddHead(new CQDSServerAdmin(a_nPlayerId, l_nLanguage));
+            l_sLine.Format("[%s] %s [%s] (%s) Joined as Server Admin %i\n", l_sTime.CStr(), l_sName.CStr(),
+                           m_pNetworkLayer->GetPlayerAddress(a_nPlayerId).CStr(), l_sIdent.CStr(),
+                           m_lstAdmins.Count());
+            Log(l_sLine);
+        }
+        if (l_pInfo->m_bIsGameMaster || l_pInfo->m_bIsPlayer) {
+            TavListPos l_pPos = m_lstPlayers.GetHeadPos();
+            while (l_pPos != nullptr) {
+                CQDSPlayer* l_pStale = m_lstPlayers.GetAtPos(l_pPos);
+                if (l_pStale != nullptr && l_pStale->m_nPlayerId == a_nPlayerId) {
+                    RemovePlayerFromGame(l_pStale);
+                    UnlinkPlayer(l_pPos);
+                    delete l_pStale;
+                    break;
+                }
+                m_lstPlayers.GetNext(l_pPos);
+            }
+            CQDSPlayer* l_pPlayer = nullptr;
+            if (l_pInfo->m_bIsGameMaster) {
+                l_pPlayer = new CQDSDungeonMaster(a_nPlayerId);
+            } else {
+                l_pPlayer = new CQDSPlayer(a_nPlayerId);
+                l_pPlayer->m_bIsPrimaryPlayer = a_bSameProcess ? 1 : 0;
+            }
+            l_pPlayer->m_nLanguage = l_nLanguage;
+            m_lstPlayers.AddHead(l_pPlayer);
+            if (l_pInfo->m_bIsGameMaster) {
+                l_services.SendAdminListing(GetPlayerListing());
+                l_sLine.Format("[%s] %s (%s) Joined as Game Master %i\n", l_sTime.CStr(), l_sName.CStr(),
+                               l_sIdent.CStr(), m_lstPlayers.Count());
+            } else {
+                l_sLine.Format("[%s] %s (%s) Joined as Player %i\n", l_sTime.CStr(), l_sName.CStr(), l_sIdent.CStr(),
+                               m_lstPlayers.Count());
+            }
+            Log(l_sLine);
+        }
+        l_services.SendAdminListing(GetPlayerListing());
+        StartTrafficProfile(a_nPlayerId, l_sName);
+        return;
+    }
+
+    // Departure.
+    bool l_bRemoved = false;
+    bool l_bPrimary = false;
+    if (l_pInfo != nullptr && l_pInfo->m_bIsAdministrator) {
+        TavListPos l_pPos = m_lstAdmins.GetHeadPos();
+        while (l_pPos != nullptr) {
+            CQDSClient* l_pAdmin = m_lstAdmins.GetAtPos(l_pPos);
+            if (l_pAdmin != nullptr && l_pAdmin->m_nPlayerId == a_nPlayerId) {
+                m_lstAdmins.Remove(l_pPos);
+                delete l_pAdmin;
+                break;
+            }
+            m_lstAdmins.GetNext(l_pPos);
+        }
+        if (g_pAppManager != nullptr) {
+            g_pAppManager->ReleaseConnectionSlot(a_nPlayerId);
+        }
+        l_sLine.Format("[%s] %s Left as a Server Admin (%i SA's left)\n", l_sTime.CStr(), l_sName.CStr(),
+                       m_lstAdmins.Count());
+        Log(l_sLine);
+    }
+    if (l_pInfo != nullptr && (l_pInfo->m_bIsGameMaster || l_pInfo->m_bIsPlayer)) {
+        TavListPos l_pPos = m_lstPlayers.GetHeadPos();
+        while (l_pPos != nullptr) {
+            CQDSPlayer* l_pPlayer = m_lstPlayers.GetAtPos(l_pPos);
+            if (l_pPlayer != nullptr && l_pPlayer->m_nPlayerId == a_nPlayerId) {
+                RemovePlayerFromGame(l_pPlayer);
+                UnlinkPlayer(l_pPos);
+                const bool l_bShowDM = m_pServerOptions != nullptr && m_pServerOptions->m_bShowDMJoinMessage != 0;
+                l_services.SendPlayerLeft(kNetTargetPlayers, l_bShowDM, a_nPlayerId);
+                l_services.SendPlayerLeft(kNetTargetGameMasters, l_bShowDM, a_nPlayerId);
+                l_services.SendPlayerListRefresh(kNetTargetGameMasters);
+                l_bPrimary = l_pPlayer->m_bIsPrimaryPlayer != 0;
+                l_bRemoved = true;
+                delete l_pPlayer;
+                break;
+            }
+            m_lstPlayers.GetNext(l_pPos);
+        }
+        if (g_pAppManager != nullptr) {
+            g_pAppManager->ReleaseConnectionSlot(a_nPlayerId);
+        }
+        l_sLine.Format(l_pInfo->m_bIsGameMaster ? "[%s] %s Left as a Game Master (%i players left)\n"
+                                                : "[%s] %s Left as a Player (%i players left)\n",
+                       l_sTime.CStr(), l_sName.CStr(), m_lstPlayers.Count());
+        Log(l_sLine);
+    }
+    EndTrafficProfile(a_nPlayerId);
+    if (l_bPrimary) {
+        Log(CTavString("Primary player removed. Shutting down\n"));
+        ShutDownServer(1, 0);
+    }
+    for (int32_t i = 0; i < m_lstShutdownWaiters.num; ++i) {
+        if (m_lstShutdownWaiters[i] == a_nPlayerId) {
+            m_lstShutdownWaiters.RemoveAt(i);
+            if (m_lstShutdownWaiters.num == 0) {
+                m_nShutdownCountdown = 1;
+            }
+            break;
+        }
+    }
+    if (IsDedicatedServer() && m_bReloadModuleWhenEmpty && l_bRemoved && m_lstPlayers.Count() == 0 &&
+        !m_sLastModuleName.IsEmpty()) {
+        l_services.LoadModule(this, m_sLastModuleName, m_bLastModuleWasSavedGame ? 1 : 0, nullptr);
+    }
+}
+
+void CServerTavAppInternal::RemovePlayerFromGame(CQDSPlayer* a_pPlayer)
+{
+    CServerAppServices& l_services = GetServerAppServices();
+    CQDGameObject* l_pCreature = a_pPlayer != nullptr ? a_pPlayer->GetCreature() : nullptr;
+    if (l_pCreature == nullptr) {
+        return;
+    }
+    l_services.EndConversation(l_pCreature);
+
+    // The character list names the master of a possessed familiar.
+    CQDGameObject* l_pMaster = nullptr;
+    const uint32_t l_nMasterId = l_services.GetMasterId(l_pCreature);
+    if (l_nMasterId != QD_OBJECT_INVALID) {
+        CQDGameObject* l_pObject = GetGameObject(l_nMasterId);
+        if (l_pObject != nullptr && l_pObject->m_nObjectType == QD_OBJECT_TYPE_CREATURE) {
+            l_pMaster = l_pObject;
+        }
+    }
+    const uint32_t l_nListedId = l_pMaster != nullptr && l_services.IsPossessedFamiliar(l_pCreature)
+                                     ? l_pMaster->m_idSelf
+                                     : l_pCreature->m_idSelf;
+    TavListPos l_pPos = m_lstPlayers.GetHeadPos();
+    while (l_pPos != nullptr) {
+        CQDSPlayer* l_pOther = m_lstPlayers.GetAtPos(l_pPos);
+        m_lstPlayers.GetNext(l_pPos);
+        if (l_pOther != nullptr && l_pOther->m_bWantsCharacterList) {
+            l_services.SendCharacterListEntry(l_pOther->m_nPlayerId, l_nListedId, 0);
+        }
+    }
+
+    if (l_pMaster != nullptr) {
+        l_pCreature = l_pMaster;
+    }
+    l_services.ReleaseAssociates(l_pCreature);
+    l_services.CloseOpenPanels(l_pCreature, 0);
+    l_services.WithdrawPendingRequests(l_pCreature, 1);
+    l_services.SetCombatMode(l_pCreature, 0, 1);
+    l_services.SaveServerCharacter(a_pPlayer);
+    l_services.QueueModuleEvent(server_players::kEventPlayerLeaving, l_pCreature->m_idSelf,
+                                static_cast<uint32_t>(a_pPlayer->m_nPlayerId));
+    if (!a_pPlayer->m_bCutsceneMode) {
+        a_pPlayer->DropTurd();
+    }
+    if (l_services.GetAreaOf(l_pCreature) != nullptr) {
+        l_services.RemoveFromArea(l_pCreature);
+    }
+    l_services.LeaveFaction(l_pCreature);
+    l_services.HandleLostItems(l_pCreature);
+    l_services.QueueModuleEvent(server_players::kEventPlayerLeft, QD_OBJECT_INVALID, l_pCreature->m_idSelf);
+}
+
+void CServerTavAppInternal::MovePlayerToArea(CQDSPlayer* a_pPlayer)
+{
+    CServerAppServices& l_services = GetServerAppServices();
+    CQDGameObject* l_pCreature = a_pPlayer != nullptr ? a_pPlayer->GetCreature() : nullptr;
+    if (l_pCreature == nullptr) {
+        return;
+    }
+    CQDGameObject* l_pArea = GetGameObject(l_services.GetDesiredAreaId(l_pCreature));
+    if (l_pArea != nullptr && l_pArea->m_nObjectType != QD_OBJECT_TYPE_AREA) {
+        l_pArea = nullptr;
+    }
+    if (l_pArea != nullptr) {
+        float l_vDesired[3];
+        float l_vPoint[3];
+        l_services.GetDesiredPosition(l_pCreature, l_vDesired);
+        if (!l_services.FindNearestWalkablePoint(l_pArea, l_vDesired, server_players::kWalkableSearch, l_pCreature,
+                                                 l_vPoint)) {
+            l_vPoint[0] = l_vDesired[0];
+            l_vPoint[1] = l_vDesired[1];
+            l_vPoint[2] = l_vDesired[2];
+        }
+        l_services.SetCreaturePosition(l_pCreature, l_vPoint, l_pArea->m_idSelf);
+        l_services.AddToArea(l_pCreature, l_pArea, l_vPoint, 0);
+    }
+    l_services.BringAssociatesAlong(l_pCreature);
+    l_services.UpdatePerception(l_pCreature);
+    if (l_services.IsPlayerCharacter(l_pCreature) || l_services.IsPossessedFamiliar(l_pCreature)) {
+        l_services.ExploreSurroundings(l_pCreature);
+    }
+}
+
+void CServerTavAppInternal::UpdatePlayer(CQDSPlayer* a_pPlayer, int a_bForce, uint64_t a_nNow)
+{
+    if (a_pPlayer == nullptr) {
+        return;
+    }
+    CServerAppServices& l_services = GetServerAppServices();
+    if (a_bForce && a_nNow == 0) {
+        a_nNow = server_players::NowMicroseconds();
+    }
+    CQDGameObject* l_pObject = a_pPlayer->GetGameObject();
+    bool l_bEligible = a_pPlayer->m_nLoginState == CQDSPlayer::LOGIN_IN_GAME;
+    if (!l_bEligible && a_pPlayer->m_nLoginState == CQDSPlayer::LOGIN_LOADING && a_pPlayer->m_bModuleInfoLoaded) {
+        CQDGameObject* l_pCreature = a_pPlayer->GetCreature();
+        l_bEligible = l_pCreature != nullptr && l_services.GetDesiredAreaId(l_pCreature) != QD_OBJECT_INVALID;
+    }
+    if (!l_bEligible) {
+        return;
+    }
+    const bool l_bBusy = m_pNetworkLayer != nullptr && m_pNetworkLayer->HasQueuedFrames();
+    const uint64_t l_nInterval = l_bBusy ? server_players::kBusyUpdateInterval : server_players::kUpdateInterval;
+    // A clock that went backwards counts as due rather than waiting for the old time to return.
+    const bool l_bDue = a_nNow < a_pPlayer->m_nLastUpdateTime || a_nNow - a_pPlayer->m_nLastUpdateTime >= l_nInterval;
+    CQDGameObject* l_pArea = l_pObject != nullptr ? l_services.GetAreaOf(l_pObject) : nullptr;
+    if (a_bForce || l_bDue) {
+        l_services.SendObjectUpdate(a_pPlayer);
+        if (l_pObject != nullptr && l_pObject->m_idSelf != a_pPlayer->m_nAnnouncedObjectId && l_pArea != nullptr) {
+            l_services.SendPlayerArea(a_pPlayer->m_nPlayerId, l_pObject->m_idSelf);
+            l_services.SendQuickBar(a_pPlayer);
+            a_pPlayer->m_nAnnouncedObjectId = l_pObject->m_idSelf;
+        }
+        a_pPlayer->m_nLastUpdateTime = a_nNow;
+    }
+    if (l_pObject != nullptr && l_pArea == nullptr && a_pPlayer->m_nAnnouncedObjectId != QD_OBJECT_INVALID) {
+        a_pPlayer->m_nAnnouncedObjectId = QD_OBJECT_INVALID;
+        l_services.SendPlayerArea(a_pPlayer->m_nPlayerId, QD_OBJECT_INVALID);
+        l_services.SendQuickBar(a_pPlayer);
+        a_pPlayer->m_nLastUpdateTime = a_nNow;
+    }
+}
+
+uint32_t CServerTavAppInternal::GetPlayerLanguage(int32_t a_nPlayerId) const
+{
+    CQDSClient* l_pClient = GetClientObject(a_nPlayerId, 1);
+    return l_pClient != nullptr ? l_pClient->m_nLanguage : 0;
+}
+
+int32_t CServerTavAppInternal::GetPlayerIdByObjectId(uint32_t a_nId) const
+{
+    if (a_nId == QD_OBJECT_INVALID) {
+        return -2;
+    }
+    const CQDSPlayer* l_pPlayer = GetPlayerByObjectId(a_nId);
+    return l_pPlayer != nullptr ? l_pPlayer->m_nPlayerId : -2;
+}
+
+int32_t CServerTavAppInternal::GetPlayerIdByCharacterName(const CTavString& a_sName) const
+{
+    CServerAppServices& l_services = GetServerAppServices();
+    TavListPos l_pPos = m_lstPlayers.GetHeadPos();
+    while (l_pPos != nullptr) {
+        CQDSPlayer* l_pPlayer = m_lstPlayers.GetAtPos(l_pPos);
+        m_lstPlayers.GetNext(l_pPos);
+        CQDGameObject* l_pCreature = l_pPlayer != nullptr ? l_pPlayer->GetCreature() : nullptr;
+        if (l_pCreature != nullptr && l_services.GetNameForPlayer(l_pCreature, l_pPlayer) == a_sName) {
+            return l_pPlayer->m_nPlayerId;
+        }
+    }
+    return static_cast<int32_t>(QD_OBJECT_INVALID);
+}
+
+bool CServerTavAppInternal::GetFactionOfObject(uint32_t a_nId, int32_t& r_nFaction) const
+{
+    CQDGameObject* l_pObject = GetGameObject(a_nId);
+    if (l_pObject == nullptr) {
+        return false;
+    }
+    switch (l_pObject->m_nObjectType) {
+        case QD_OBJECT_TYPE_CREATURE:
+        case QD_OBJECT_TYPE_DOOR:
+        case QD_OBJECT_TYPE_ENCOUNTER:
+        case QD_OBJECT_TYPE_PLACEABLE:
+        case QD_OBJECT_TYPE_TRIGGER:
+            return GetServerAppServices().GetObjectFactionId(l_pObject, r_nFaction);
+        default:
+            return false;
+    }
+}
+
+bool CServerTavAppInternal::IsGameLoadPending() const
+{
+    return g_pAppManager != nullptr && g_pAppManager->GetLoadSaveRequest()->m_bPending == 1;
+}
+
+bool CServerTavAppInternal::StripColourTokens(CTavString& r_sText)
+{
+    std::string l_sText = r_sText.CStr();
+    if (l_sText.find("<c") == std::string::npos && l_sText.find("</c") == std::string::npos) {
+        return false;
+    }
+    for (;;) {
+        size_t l_nStart = l_sText.find("<c");
+        if (l_nStart == std::string::npos) {
+            l_nStart = l_sText.find("</c");
+        }
+        if (l_nStart == std::string::npos) {
+            break;
+        }
+        // An unterminated token ends two characters after its start, never past the text.
+        const size_t l_nClose = l_sText.find('>', l_nStart);
+        size_t l_nEnd = l_nClose != std::string::npos ? l_nClose : l_nStart + 2;
+        if (l_nEnd >= l_sText.size()) {
+            l_nEnd = l_sText.size() - 1;
+        }
+        l_sText.erase(l_nStart, l_nEnd - l_nStart + 1);
+    }
+    r_sText = l_sText.c_str();
+    return true;
+}
+
+void CServerTavAppInternal::CreateLostAndFoundFolder()
+{
+    if (g_pTavResMan == nullptr) {
+        return;
+    }
+    // The game client makes no vault of its own at start-up; the folder needs its parent.
+    g_pTavResMan->CreateDirectory(CTavString("SERVERVAULT:"));
+    CTavString l_sFolder;
+    l_sFolder.Format("SERVERVAULT:%s", "lost+found");
+    g_pTavResMan->CreateDirectory(l_sFolder);
+}
