@@ -286,6 +286,12 @@ int CServerTavAppInternal::MainLoop()
             m_pNetworkLayer->ProcessReceivedPackets(true);
             m_pNetworkLayer->UpdateTimers(kNetSideServer);
         }
+        // Everything the frame sends from here on (AI, player updates, notices) goes out at the end
+        // of the frame, "send now" records of one connection sharing frames.
+        CNetworkLayer* const l_pPassLayer = m_pNetworkLayer;
+        if (l_pPassLayer != nullptr) {
+            l_pPassLayer->BeginSendPass();
+        }
         // B3. AI and players.
         if ((l_pRequest == nullptr || !l_pRequest->m_bPending) && m_nServerState == QD_SERVER_STATE_MODULE_RUNNING) {
             l_services.UpdateAIMaster(this);
@@ -358,6 +364,9 @@ int CServerTavAppInternal::MainLoop()
                 }
             }
             m_bCharacterPromptRequested = false;
+        }
+        if (l_pPassLayer != nullptr) {
+            l_pPassLayer->EndSendPass();
         }
     }
 
