@@ -122,7 +122,10 @@ void RedirectInstanceFolders(uint16_t a_nIndex)
             continue;
         }
         const CTavString l_sInstance = InstanceFolder(l_sPath, a_nIndex);
-        r_aliases.Remove(l_sName);
+        // Aliases loaded twice stand twice; every copy goes so that none shadows the new folder.
+        while (!r_aliases.GetAliasPath(l_sName).IsEmpty()) {
+            r_aliases.Remove(l_sName);
+        }
         r_aliases.Add(l_sName, l_sInstance);
         if (std::strcmp(l_pName, "TEMP") == 0) {
             qdv::os::MakeDirectory(qdv::path::ToNative(l_sInstance.CStr()));

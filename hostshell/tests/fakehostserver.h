@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,12 @@
 #include "gamerules/qdplayoptions.h"
 #include "hostshell/hostpanel.h"
 #include "hostshell/hostserver.h"
+
+// Texts print as texts in failure messages.
+inline void PrintTo(const CTavString& a_sText, std::ostream* a_pOut)
+{
+    *a_pOut << '"' << a_sText.CStr() << '"';
+}
 
 namespace qdv::test {
 
