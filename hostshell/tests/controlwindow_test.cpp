@@ -18,12 +18,20 @@
 namespace qdv::test {
 namespace {
 
+std::unique_ptr<QApplication> s_pApplication;
+
+// The application goes before the program's statics do: Qt's own are gone by then.
+class QtEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { s_pApplication.reset(); }
+};
+::testing::Environment* const s_pQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
 QApplication& OffscreenApplication()
 {
     static int s_nCount = 1;
     static char s_aName[] = "hostshell_tests";
     static char* s_aArguments[] = {s_aName, nullptr};
-    static std::unique_ptr<QApplication> s_pApplication;
     if (!s_pApplication) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         s_pApplication = std::make_unique<QApplication>(s_nCount, s_aArguments);
