@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <sstream>
 
+#include "tavbase/tavbase.h"
+
 namespace host_console {
 
 // A line longer than this is cut: nothing the console takes needs more.
@@ -130,7 +132,8 @@ bool CHostConsole::AskYesNo(const CTavString& a_sText, const CTavString& a_sCapt
     Write(std::string(a_sCaption.CStr()) + ": " + a_sText.CStr() + " [y/N] ");
     std::string l_sLine;
     while (!TakeLine(l_sLine)) {
-        if (!Fill(-1) && m_bInputEnded && m_sBuffer.empty()) {
+        // A quit asked for meanwhile (Ctrl-C) answers No, as the end of the input does.
+        if (TavIsQuitRequested() || (!Fill(200) && m_bInputEnded && m_sBuffer.empty())) {
             Write("\n");
             return false;
         }
@@ -208,6 +211,10 @@ void CHostConsole::HandleLine(const std::string& a_sLine)
     } else if (l_sCommand == "modules") {
         ShowModules();
     } else if (l_sCommand == "start") {
+        if (l_sRest.empty() || l_sRest.find_first_not_of("0123456789") != std::string::npos) {
+            Write("start takes the number of a module or saved game (see \"modules\")\n");
+            return;
+        }
         if (!r_panel.m_bModuleListEnabled) {
             Write("the module list is not available now\n");
             return;

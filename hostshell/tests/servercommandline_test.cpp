@@ -200,6 +200,14 @@ TEST(ServerCommandLineTest, SecondPassStartsTheFirstModuleOrSavedGame)
         EXPECT_EQ(l_server.maxConnections, 5);
     }
     {
+        // A folder name too short to hold a display name gives an empty one.
+        FakeHostServer l_server;
+        l_server.folders = {"3"};
+        l_server.saveFiles = {{"3", "x.sav"}};
+        EXPECT_EQ(Parse(l_server, {"-load", "3"}).result, 1);
+        EXPECT_EQ(l_server.Calls("Load"), std::vector<std::string>{"LoadSavedGame 3  x"});
+    }
+    {
         FakeHostServer l_server;
         EXPECT_EQ(Parse(l_server, {"-load"}).trace, "-load requires three parameters\n");
     }
