@@ -113,6 +113,7 @@ CControlWindow::CControlWindow(CHostPanel& r_panel)
     setFixedSize(kWidth, kHeight);
     m_pFilter = new EditFilter(*this);
     Build();
+    Sync();
     m_pServerName->setFocus();
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(kTimerMs);

@@ -187,13 +187,14 @@ int HostMain(int a_nCount, char** a_pArguments)
     // 2. The control window first (the console in its place without a display).
     std::unique_ptr<QApplication> l_pApplication;
     std::unique_ptr<CControlWindow> l_pWindow;
+    // The module files are listed as the window is made; everything else waits for its first tick.
+    l_panel.Create();
     if (!l_bHeadless) {
         l_pApplication = std::make_unique<QApplication>(l_nQtCount, l_arguments.data());
         l_pWindow = std::make_unique<CControlWindow>(l_panel);
         l_qtPrompter.SetOwner(l_pWindow.get());
         l_pWindow->show();
     }
-    l_panel.Create();
 
     // 3-5. App manager, base library, the server.
     ProgramKind = PROGRAM_KIND_DEDICATED_SERVER;

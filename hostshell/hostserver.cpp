@@ -119,6 +119,10 @@ void CHostServerFacade::BeginPlay()
     CServerTavApp* l_pApp = App();
     if (l_pApp != nullptr && l_pApp->GetServerState() == QD_SERVER_STATE_MODULE_LOADED) {
         l_pApp->GetInternal()->m_nServerState = QD_SERVER_STATE_MODULE_RUNNING;
+        CTavString l_sLine;
+        l_sLine.Format("[%s] Play begins; the players' start-of-play steps are not available yet\n",
+                       TimeStamp().CStr());
+        Log(l_sLine);
     }
 }
 

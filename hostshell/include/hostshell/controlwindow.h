@@ -38,7 +38,8 @@ public:
     static constexpr int kHeight = 440;
     static constexpr int kTimerMs = 2000;
 
-    // The panel must outlive the window. The timer starts at once; the first tick sets up.
+    // The panel, made (Create) before, must outlive the window; the window shows its module list at
+    // once. The timer starts at once; the first tick sets up the rest.
     explicit CControlWindow(CHostPanel& r_panel);
     ~CControlWindow() override;
 
