@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "hostshell/hostinstance.h"
 #include "testsupport/tempinstall.h"
@@ -101,7 +102,7 @@ TEST_F(HostInstanceTest, TwoCopiesNeverShareAnIndexWithoutTheFileLock)
 
 class HostProcess {
 public:
-    HostProcess(const std::string& a_sFolder, const std::string& a_sOutput)
+    HostProcess(const std::string& a_sFolder, const std::string& a_sOutput, const std::string& a_sExtraEnvironment = "")
     {
         int l_aPipe[2];
         if (::pipe2(l_aPipe, O_CLOEXEC) != 0) {
@@ -115,7 +116,16 @@ public:
         std::string l_sProgram = QDV_QDHOST_PROGRAM;
         std::string l_sHeadless = "-headless";
         char* l_aArguments[] = {l_sProgram.data(), l_sHeadless.data(), nullptr};
-        if (::posix_spawn(&m_nPid, l_sProgram.c_str(), &l_actions, nullptr, l_aArguments, environ) != 0) {
+        std::vector<char*> l_environment;
+        for (char** l_p = environ; *l_p != nullptr; ++l_p) {
+            l_environment.push_back(*l_p);
+        }
+        std::string l_sExtra = a_sExtraEnvironment;
+        if (!l_sExtra.empty()) {
+            l_environment.push_back(l_sExtra.data());
+        }
+        l_environment.push_back(nullptr);
+        if (::posix_spawn(&m_nPid, l_sProgram.c_str(), &l_actions, nullptr, l_aArguments, l_environment.data()) != 0) {
             m_nPid = -1;
         }
         posix_spawn_file_actions_destroy(&l_actions);
@@ -133,7 +143,10 @@ public:
         }
     }
 
-    void Say(const std::string& a_sLine) { ASSERT_EQ(::write(m_hInput, a_sLine.data(), a_sLine.size()), static_cast<ssize_t>(a_sLine.size())); }
+    void Say(const std::string& a_sLine)
+    {
+        ASSERT_EQ(::write(m_hInput, a_sLine.data(), a_sLine.size()), static_cast<ssize_t>(a_sLine.size()));
+    }
     void Kill() { ::kill(m_nPid, SIGKILL); }
     // The exit status; -1 when the process was killed or is not there.
     int Wait()
@@ -175,16 +188,20 @@ TEST_F(HostInstanceTest, TwoProgramCopiesNumberThemselvesAndLogApart)
         };
     };
 
-    HostProcess l_first(m_install.Root(), m_install.Path("first.out"));
+    // The player password comes from the environment, out of the process list and the log.
+    HostProcess l_first(m_install.Root(), m_install.Path("first.out"), "QDHOST_PLAYERPASSWORD=Sesame42");
     ASSERT_GT(l_first.Pid(), 0);
     const std::string l_sFirst = std::to_string(l_first.Pid());
     ASSERT_TRUE(Eventually(l_has(l_sFirst + "\n"))) << Text();
     ASSERT_TRUE(Eventually(l_logged("logs.0/qdhostLog1.txt")));
+    EXPECT_NE(m_install.ReadFile("logs.0/qdhostLog1.txt").find("Player Password: YES\n"), std::string::npos);
+    EXPECT_EQ(m_install.ReadFile("logs.0/qdhostLog1.txt").find("Sesame42"), std::string::npos);
 
     HostProcess l_second(m_install.Root(), m_install.Path("second.out"));
     const std::string l_sSecond = std::to_string(l_second.Pid());
     ASSERT_TRUE(Eventually(l_has(l_sFirst + "\n" + l_sSecond + "\n"))) << Text();
     ASSERT_TRUE(Eventually(l_logged("logs.1/qdhostLog1.txt")));
+    EXPECT_NE(m_install.ReadFile("logs.1/qdhostLog1.txt").find("Player Password: NO\n"), std::string::npos);
     EXPECT_NE(m_install.ReadFile("second.out").find("qdhost: instance 1"), std::string::npos);
 
     // A killed copy leaves its line; the next copy takes its slot.
