@@ -1,25 +1,23 @@
 #!/usr/bin/env bash
-# Runs the main job. The dedicated server and the client come with later steps; until they exist
-# this builds everything and runs the most complete things we have: the script compiler on a
-# sample script (source to byte code and debug information), then every test suite.
+# Runs the main job: installs what is missing, builds, lays out a small installation from the
+# rules data set (data/rules, with the dedicated server's texts from data/host) and starts the
+# dedicated server qdhost in it without a window. It runs until it is stopped: type "shutdown"
+# and Enter (or press Ctrl-C). Arguments go to qdhost (for example -servername "My Server"
+# -port 5121 -maxclients 8).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/tools/setup.sh"
 
 qdv_install_packages
 qdv_build
 
-echo
-echo "No game program exists yet. Compiling a sample script with qdscriptc:"
-l_out="$QDV_BUILD/run-output"
-mkdir -p "$l_out"
-"$QDV_BUILD/tools/qdscriptc/qdscriptc" \
-    -s "$QDV_ROOT/tools/qdscriptc/tests/qdscript.nss" \
-    -i "$QDV_ROOT/tools/qdscriptc/tests/include" \
-    -o "$l_out" \
-    "$QDV_ROOT/tools/qdscriptc/tests/hello.nss"
-ls -l "$l_out"
+l_install="$QDV_BUILD/run-install"
+"$QDV_BUILD/tools/qdmkinstall/qdmkinstall" "$l_install" "$QDV_ROOT/data/rules" "$QDV_ROOT/data/host/dialog.txt"
+if [ ! -f "$l_install/qdvplayer.ini" ]; then
+  printf '[Server Options]\nServer Name=QDV Server\n' >"$l_install/qdvplayer.ini"
+fi
 
 echo
-echo "Running the test suites:"
-cd "$QDV_BUILD"
-ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)"
+echo "Starting the dedicated server qdhost in $l_install (logs in logs.<instance>/ there)."
+echo "It runs until stopped: type \"shutdown\" and press Enter, or press Ctrl-C. \"help\" lists its commands."
+cd "$l_install"
+exec "$QDV_BUILD/programs/qdhost/qdhost" -headless "$@"

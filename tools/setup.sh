@@ -18,6 +18,7 @@ QDV_PACKAGES=(
   libopenal-dev libmpg123-dev libmp3lame-dev
   libenet-dev
   liblua5.4-dev lua5.4
+  qt6-base-dev
   locales
 )
 # The fuzz build's compiler: clang 14 and the runtime holding libFuzzer and the sanitizers.

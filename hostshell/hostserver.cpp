@@ -1,0 +1,507 @@
+// The real server behind the shell: the app manager's server application and the installation.
+#include "hostshell/hostserver.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "gamerules/qdgameroomlist.h"
+#include "gamerules/qdplayoptions.h"
+#include "net/networklayer.h"
+#include "net/networksocketlayer.h"
+#include "platform/os.h"
+#include "platform/path.h"
+#include "platform/sock.h"
+#include "serverapp/qdappmanager.h"
+#include "serverapp/serverappservices.h"
+#include "serverapp/servertavapp.h"
+#include "servermessages/qdsmessage.h"
+#include "tavbase/tavalias.h"
+#include "tavbase/tavarraylist.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavdebug.h"
+#include "tavbase/tavresman.h"
+#include "tavbase/tlktable.h"
+
+namespace host_server {
+
+CServerTavApp* App()
+{
+    return GetServerTavApp();
+}
+
+CNetworkLayer* Layer()
+{
+    CServerTavApp* l_pApp = App();
+    return l_pApp != nullptr ? l_pApp->GetNetworkLayer() : nullptr;
+}
+
+CQDLoadSaveRequest* Request()
+{
+    return g_pAppManager != nullptr ? g_pAppManager->GetLoadSaveRequest() : nullptr;
+}
+
+std::vector<CTavString> ToVector(const CTavArrayList<CTavString>& a_list)
+{
+    std::vector<CTavString> l_out;
+    for (int32_t i = 0; i < a_list.num; ++i) {
+        l_out.push_back(a_list[i]);
+    }
+    return l_out;
+}
+
+// The native path of a folder below "SAVES:"; empty for a name that is not one plain folder name.
+std::string SavesPath(const CTavString& a_sFolder)
+{
+    if (g_pTavBase == nullptr || !qdv::path::IsPlainFileName(a_sFolder.CStr())) {
+        return std::string();
+    }
+    const CTavString l_sRoot = g_pTavBase->m_pAliases->GetAliasPath(CTavString("SAVES"));
+    if (l_sRoot.IsEmpty()) {
+        return std::string();
+    }
+    return qdv::path::ToNative((l_sRoot + a_sFolder).CStr());
+}
+
+// Module files of one folder with that extension (ignoring case), without the extension, sorted.
+void AddModuleFiles(const char* a_pFolder, const char* a_pExtension, std::vector<CTavString>& r_names)
+{
+    std::vector<qdv::os::DirEntry> l_entries;
+    if (!qdv::os::ListDirectory(qdv::path::ToNative(a_pFolder), l_entries)) {
+        return;
+    }
+    std::vector<std::string> l_names;
+    for (const qdv::os::DirEntry& l_entry : l_entries) {
+        const std::string& l_sName = l_entry.name;
+        if (l_entry.isDirectory || l_sName.size() <= 4) {
+            continue;
+        }
+        std::string l_sTail = l_sName.substr(l_sName.size() - 4);
+        std::transform(l_sTail.begin(), l_sTail.end(), l_sTail.begin(),
+                       [](char a_c) { return a_c >= 'A' && a_c <= 'Z' ? static_cast<char>(a_c - 'A' + 'a') : a_c; });
+        if (l_sTail == a_pExtension) {
+            l_names.push_back(l_sName.substr(0, l_sName.size() - 4));
+        }
+    }
+    std::sort(l_names.begin(), l_names.end());
+    for (const std::string& l_sName : l_names) {
+        r_names.emplace_back(l_sName.c_str());
+    }
+}
+
+}  // namespace host_server
+
+using namespace host_server;
+
+bool CHostServerFacade::HasServer()
+{
+    return App() != nullptr;
+}
+
+int CHostServerFacade::RunFrame()
+{
+    if (g_pAppManager == nullptr) {
+        return 1;
+    }
+    // The manager carries out a destruction the frame asked for once the frame has returned.
+    g_pAppManager->RunServerFrame();
+    return 0;
+}
+
+uint16_t CHostServerFacade::GetGameState()
+{
+    CServerTavApp* l_pApp = App();
+    return l_pApp != nullptr ? l_pApp->GetServerState() : QD_SERVER_STATE_IDLE;
+}
+
+void CHostServerFacade::BeginPlay()
+{
+    CServerTavApp* l_pApp = App();
+    if (l_pApp != nullptr && l_pApp->GetServerState() == QD_SERVER_STATE_MODULE_LOADED) {
+        l_pApp->GetInternal()->m_nServerState = QD_SERVER_STATE_MODULE_RUNNING;
+        CTavString l_sLine;
+        l_sLine.Format("[%s] Play begins; the players' start-of-play steps are not available yet\n",
+                       TimeStamp().CStr());
+        Log(l_sLine);
+    }
+}
+
+int32_t CHostServerFacade::GetLoadState()
+{
+    CQDLoadSaveRequest* l_pRequest = Request();
+    return l_pRequest != nullptr && l_pRequest->m_bPending ? l_pRequest->m_nKind : HOST_LOAD_NONE;
+}
+
+int CHostServerFacade::LoadModule(const CTavString& a_sName)
+{
+    CServerTavApp* l_pApp = App();
+    if (l_pApp == nullptr) {
+        return 0;
+    }
+    l_pApp->LoadModule(a_sName, 0, nullptr);
+    if (GetLoadState() != HOST_LOAD_NONE || l_pApp->GetServerState() != QD_SERVER_STATE_IDLE) {
+        return 1;
+    }
+    CTavString l_sLine;
+    l_sLine.Format("[%s] Module loading is not available yet: %s\n", TimeStamp().CStr(), a_sName.CStr());
+    Log(l_sLine);
+    return 0;
+}
+
+int CHostServerFacade::LoadSavedGame(int32_t a_nNumber, const CTavString& a_sDisplayName, const CTavString& a_sFile)
+{
+    CTavString l_sLine;
+    l_sLine.Format("[%s] Saved games cannot be loaded yet: %06d - %s (%s)\n", TimeStamp().CStr(), a_nNumber,
+                   a_sDisplayName.CStr(), a_sFile.CStr());
+    Log(l_sLine);
+    return 0;
+}
+
+int CHostServerFacade::SaveGame(int32_t a_nNumber, const CTavString& a_sName, const CTavString& a_sModuleName)
+{
+    CServerTavApp* l_pApp = App();
+    CQDLoadSaveRequest* l_pRequest = Request();
+    if (l_pApp == nullptr || l_pRequest == nullptr) {
+        return 0;
+    }
+    l_pRequest->m_nFailureReason = 0;
+    l_pApp->SaveGame(static_cast<uint32_t>(a_nNumber), a_sName, a_sModuleName, nullptr, 0, CTavString());
+    if (GetLoadState() == HOST_LOAD_SAVING) {
+        return 1;
+    }
+    CTavString l_sLine;
+    l_sLine.Format("[%s] Games cannot be saved yet: %06d - %s\n", TimeStamp().CStr(), a_nNumber, a_sName.CStr());
+    Log(l_sLine);
+    return 0;
+}
+
+bool CHostServerFacade::LastSaveSucceeded()
+{
+    CQDLoadSaveRequest* l_pRequest = Request();
+    return l_pRequest != nullptr && l_pRequest->m_nFailureReason == 0;
+}
+
+CTavString CHostServerFacade::GetModuleName()
+{
+    CServerTavApp* l_pApp = App();
+    return l_pApp != nullptr ? GetServerAppServices().GetModuleName(l_pApp->GetInternal()) : CTavString();
+}
+
+CQDPlayOptions* CHostServerFacade::GetOptions()
+{
+    CServerTavApp* l_pApp = App();
+    return l_pApp != nullptr ? l_pApp->GetServerOptions() : nullptr;
+}
+
+void CHostServerFacade::LogServerOptions()
+{
+    if (CServerTavApp* l_pApp = App()) {
+        l_pApp->GetInternal()->WriteServerOptionsReport();
+    }
+}
+
+void CHostServerFacade::SetPostGameToInternet(bool a_bPost)
+{
+    if (CServerTavApp* l_pApp = App()) {
+        l_pApp->GetInternal()->m_bInternetListing = a_bPost;
+    }
+}
+
+bool CHostServerFacade::GetPostGameToInternet()
+{
+    CServerTavApp* l_pApp = App();
+    return l_pApp != nullptr && l_pApp->GetInternetListing();
+}
+
+void CHostServerFacade::SetReloadWhenEmpty(bool a_bReload)
+{
+    if (CServerTavApp* l_pApp = App()) {
+        l_pApp->SetReloadModuleWhenEmpty(a_bReload);
+    }
+}
+
+bool CHostServerFacade::GetReloadWhenEmpty()
+{
+    CServerTavApp* l_pApp = App();
+    return l_pApp != nullptr && l_pApp->GetReloadModuleWhenEmpty();
+}
+
+void CHostServerFacade::AddBannedAddress(const CTavString& a_sAddress)
+{
+    if (CServerTavApp* l_pApp = App()) {
+        l_pApp->AddAddressBan(a_sAddress);
+    }
+}
+
+void CHostServerFacade::AddBannedPlayerName(const CTavString& a_sName)
+{
+    if (CServerTavApp* l_pApp = App()) {
+        l_pApp->AddPlayerNameBan(a_sName);
+    }
+}
+
+std::vector<int32_t> CHostServerFacade::GetGameRoomNames()
+{
+    CQDGameRoomList l_rooms;
+    l_rooms.LoadGameRooms();
+    std::vector<int32_t> l_names;
+    for (int32_t i = 0; i < l_rooms.GetCount(); ++i) {
+        l_names.push_back(l_rooms.GetGameRoomNameStrRef(i));
+    }
+    return l_names;
+}
+
+std::vector<CHostConnection> CHostServerFacade::GetConnections()
+{
+    std::vector<CHostConnection> l_out;
+    CServerTavApp* l_pApp = App();
+    if (l_pApp == nullptr) {
+        return l_out;
+    }
+    CTavLinkedList<CQDSPlayer>& r_players = l_pApp->GetPlayerList();
+    for (TavListPos l_pPos = r_players.GetHeadPos(); l_pPos != nullptr; r_players.GetNext(l_pPos)) {
+        if (CQDSPlayer* l_pPlayer = r_players.GetAtPos(l_pPos)) {
+            l_out.push_back(CHostConnection{l_pPlayer->m_nPlayerId, false});
+        }
+    }
+    CTavLinkedList<CQDSClient>& r_admins = l_pApp->GetAdminList();
+    for (TavListPos l_pPos = r_admins.GetHeadPos(); l_pPos != nullptr; r_admins.GetNext(l_pPos)) {
+        if (CQDSClient* l_pAdmin = r_admins.GetAtPos(l_pPos)) {
+            l_out.push_back(CHostConnection{l_pAdmin->m_nPlayerId, true});
+        }
+    }
+    return l_out;
+}
+
+int32_t CHostServerFacade::GetPlayerCount()
+{
+    CServerTavApp* l_pApp = App();
+    return l_pApp != nullptr ? l_pApp->GetPlayerList().Count() : 0;
+}
+
+bool CHostServerFacade::GetPlayerName(int32_t a_nPlayerId, CTavString& r_sName)
+{
+    CNetworkLayer* l_pLayer = Layer();
+    CNetworkPlayerInfo* l_pInfo = l_pLayer != nullptr ? l_pLayer->GetPlayerInfo(a_nPlayerId) : nullptr;
+    if (l_pInfo == nullptr || !l_pInfo->m_bInUse) {
+        return false;
+    }
+    r_sName = l_pInfo->m_sName;
+    return true;
+}
+
+CTavString CHostServerFacade::GetPlayerAddress(int32_t a_nPlayerId)
+{
+    CNetworkLayer* l_pLayer = Layer();
+    return l_pLayer != nullptr ? l_pLayer->GetPlayerAddress(a_nPlayerId) : CTavString();
+}
+
+void CHostServerFacade::DisconnectPlayer(int32_t a_nPlayerId, int32_t a_nReasonStrRef)
+{
+    if (CNetworkLayer* l_pLayer = Layer()) {
+        l_pLayer->DisconnectPlayer(a_nPlayerId, a_nReasonStrRef, true);
+    }
+}
+
+void CHostServerFacade::SendServerMessage(int32_t a_nPlayerId, const CTavString& a_sText)
+{
+    CServerTavApp* l_pApp = App();
+    CQDSMessage* l_pMessage = l_pApp != nullptr ? l_pApp->GetQDSMessage() : nullptr;
+    if (l_pMessage != nullptr && l_pMessage->SendChatMessage(QD_CHAT_MODE_SERVER, QD_INVALID_OBJECT_ID, a_sText,
+                                                             static_cast<uint32_t>(a_nPlayerId), CTavString())) {
+        return;
+    }
+    CTavString l_sLine;
+    l_sLine.Format("[%s] Server message not sent to player %d: messages are not available yet\n",
+                   TimeStamp().CStr(), a_nPlayerId);
+    Log(l_sLine);
+}
+
+int CHostServerFacade::GetGamePort()
+{
+    CNetworkLayer* l_pLayer = Layer();
+    return l_pLayer != nullptr ? l_pLayer->GetLocalPort() : -1;
+}
+
+void CHostServerFacade::CloseGameSocket()
+{
+    if (CNetworkLayer* l_pLayer = Layer()) {
+        l_pLayer->ClosePort(kNetKindIp);
+    }
+}
+
+bool CHostServerFacade::OpenGameSocket(uint16_t a_nPort)
+{
+    CNetworkLayer* l_pLayer = Layer();
+    return l_pLayer != nullptr && l_pLayer->OpenPort(kNetKindIp, a_nPort, a_nPort, 1) && l_pLayer->GetLocalPort() >= 0;
+}
+
+void CHostServerFacade::SetMaxConnections(int32_t a_nCount)
+{
+    if (CNetworkLayer* l_pLayer = Layer()) {
+        l_pLayer->SetMaxPlayers(a_nCount);
+    }
+}
+
+int32_t CHostServerFacade::GetMaxConnections()
+{
+    CNetworkLayer* l_pLayer = Layer();
+    return l_pLayer != nullptr ? l_pLayer->GetMaxPlayers() : 0;
+}
+
+void CHostServerFacade::SetSessionName(const CTavString& a_sName)
+{
+    if (CNetworkLayer* l_pLayer = Layer()) {
+        l_pLayer->SetServerName(a_sName);
+    }
+}
+
+CTavString CHostServerFacade::GetSessionName()
+{
+    CNetworkLayer* l_pLayer = Layer();
+    return l_pLayer != nullptr ? l_pLayer->GetServerName() : CTavString();
+}
+
+void CHostServerFacade::SetPlayerPassword(const CTavString& a_sPassword)
+{
+    if (CNetworkLayer* l_pLayer = Layer()) {
+        l_pLayer->SetPlayerPassword(a_sPassword);
+    }
+}
+
+void CHostServerFacade::SetGameMasterPassword(const CTavString& a_sPassword)
+{
+    if (CNetworkLayer* l_pLayer = Layer()) {
+        l_pLayer->SetGameMasterPassword(a_sPassword);
+    }
+}
+
+void CHostServerFacade::SetServerAdminPassword(const CTavString& a_sPassword)
+{
+    if (CNetworkLayer* l_pLayer = Layer()) {
+        l_pLayer->SetAdminPassword(a_sPassword);
+    }
+}
+
+CTavString CHostServerFacade::GetPlayerPassword()
+{
+    CNetworkLayer* l_pLayer = Layer();
+    return l_pLayer != nullptr && l_pLayer->GetInternal() != nullptr ? l_pLayer->GetInternal()->m_sPlayerPassword
+                                                                     : CTavString();
+}
+
+CTavString CHostServerFacade::GetGameMasterPassword()
+{
+    CNetworkLayer* l_pLayer = Layer();
+    return l_pLayer != nullptr ? l_pLayer->GetGameMasterPassword() : CTavString();
+}
+
+CTavString CHostServerFacade::GetServerAdminPassword()
+{
+    CNetworkLayer* l_pLayer = Layer();
+    return l_pLayer != nullptr ? l_pLayer->GetAdminPassword() : CTavString();
+}
+
+std::vector<CTavString> CHostServerFacade::ListSavedGameFolders()
+{
+    CTavArrayList<CTavString> l_list;
+    if (g_pTavBase != nullptr) {
+        g_pTavBase->GetDirectoryList(l_list, CTavString("SAVES:"), TAV_RESTYPE_INVALID, 1, 0);
+    }
+    return ToVector(l_list);
+}
+
+std::vector<CTavString> CHostServerFacade::ListSaveFiles(const CTavString& a_sFolder)
+{
+    CTavArrayList<CTavString> l_list;
+    if (g_pTavBase != nullptr && qdv::path::IsPlainFileName(a_sFolder.CStr())) {
+        const uint16_t l_nType = g_pTavBase->GetResTypeFromExtension(CTavString("sav"));
+        if (l_nType != TAV_RESTYPE_INVALID) {
+            g_pTavBase->GetDirectoryList(l_list, CTavString("SAVES:") + a_sFolder, l_nType, 0, 0);
+        }
+    }
+    return ToVector(l_list);
+}
+
+bool CHostServerFacade::MoveSavedGameFolder(const CTavString& a_sFrom, const CTavString& a_sTo)
+{
+    const std::string l_sFrom = SavesPath(a_sFrom);
+    const std::string l_sTo = SavesPath(a_sTo);
+    if (l_sFrom.empty() || l_sTo.empty() || qdv::os::FileExists(l_sTo)) {
+        return false;
+    }
+    return std::rename(l_sFrom.c_str(), l_sTo.c_str()) == 0;
+}
+
+bool CHostServerFacade::RemoveSavedGameFolder(const CTavString& a_sFolder)
+{
+    if (g_pTavResMan == nullptr || SavesPath(a_sFolder).empty()) {
+        return false;
+    }
+    return g_pTavResMan->RemoveDirectory(CTavString("SAVES:") + a_sFolder, 1, 1) != 0;
+}
+
+std::vector<CTavString> CHostServerFacade::ListModules()
+{
+    std::vector<CTavString> l_names;
+    AddModuleFiles(".\\qdm", ".qdm", l_names);
+    AddModuleFiles(".\\modules", ".mod", l_names);
+    return l_names;
+}
+
+CTavString CHostServerFacade::FetchText(int32_t a_nStrRef)
+{
+    if (g_pTlkTable == nullptr || a_nStrRef < 0) {
+        return CTavString();
+    }
+    return g_pTlkTable->FetchText(static_cast<uint32_t>(a_nStrRef));
+}
+
+int32_t CHostServerFacade::GetLanguage()
+{
+    return g_pTlkTable != nullptr ? g_pTlkTable->GetLanguage() : 0;
+}
+
+CTavString CHostServerFacade::GetLocalAddress()
+{
+    // The first interface that is not the loopback one stands for the machine's own address.
+    const std::vector<uint32_t> l_addresses = qdv::sock::InterfaceAddresses();
+    for (uint32_t l_nAddress : l_addresses) {
+        if ((l_nAddress >> 24) != 127) {
+            return CTavString(qdv::sock::DottedText(l_nAddress).c_str());
+        }
+    }
+    return l_addresses.empty() ? CTavString() : CTavString(qdv::sock::DottedText(l_addresses.front()).c_str());
+}
+
+CTavString CHostServerFacade::GetInternalName()
+{
+    return g_sInternalName;
+}
+
+CTavString CHostServerFacade::GetInstalledVersion()
+{
+    return g_sInstalledVersion;
+}
+
+CTavString CHostServerFacade::GetBuildText()
+{
+    return g_sBuildNumber;
+}
+
+void CHostServerFacade::Log(const CTavString& a_sLine)
+{
+    if (g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
+        g_pTavBase->m_pDebug->WriteToLogFile(a_sLine);
+        g_pTavBase->m_pDebug->FlushLogFile();
+    }
+}
+
+CTavString CHostServerFacade::TimeStamp()
+{
+    CTavString l_sStamp;
+    if (g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
+        g_pTavBase->m_pDebug->GetTimeStamp(l_sStamp);
+    }
+    return l_sStamp;
+}

@@ -1,0 +1,31 @@
+// The dedicated server's command line: options that set the server's options, passwords, port and
+// processor, and the module or saved game to start, applied before the operator sees anything.
+//
+// Every option is one argument beginning with "-" followed by exactly one parameter. The first
+// pass applies every option but "-module" and "-load"; a stray argument, an unknown option or a
+// missing parameter stops parsing (what was applied stays). Only when the first pass went through
+// does a second pass start the first "-module" or "-load" it meets.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "tavbase/tavstring.h"
+
+class CHostServer;
+
+// Where the parser's diagnostic lines go ("%s %s\n" texts); none of them holds a password.
+using HostTraceFunction = std::function<void(const CTavString&)>;
+
+// 0 when parsing stopped on an error or there is no server, the load's answer when a module or
+// saved game was started, 1 otherwise. "-port" sets *r_pPortGiven to 1 and *r_pPortRequested (when
+// given) to the port asked for.
+int ParseServerCommandLine(int a_nCount, const char* const* a_pArguments, int* r_pPortGiven, CHostServer& r_server,
+                           const HostTraceFunction& a_trace, int32_t* r_pPortRequested = nullptr);
+
+// Moves the game socket to the port; when that fails, the previous port is opened again.
+void UseGamePort(int32_t a_nPort, CHostServer& r_server, const HostTraceFunction& a_trace);
+
+// The C library's unsigned-long reading of a 32-bit system: base 10, a leading minus negates
+// modulo 2^32, overflow gives 4294967295, text without digits 0.
+uint32_t ReadUnsigned32(const char* a_pText);
