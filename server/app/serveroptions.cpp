@@ -392,6 +392,11 @@ void CServerTavAppInternal::WriteBanLists()
 
 int CServerTavAppInternal::AddAddressBan(int /*a_nKind*/, const CTavString& a_sAddress, int /*a_nFlag*/)
 {
+    // An empty entry would match every address, and written back as an empty key it would end the
+    // stored list before the entries after it.
+    if (a_sAddress.GetLength() == 0) {
+        return 0;
+    }
     if (m_lstBannedAddresses.Contains(a_sAddress) == 0) {
         m_lstBannedAddresses.Add(a_sAddress);
     }
@@ -407,6 +412,10 @@ void CServerTavAppInternal::AddAddressBan(const CTavString& a_sAddress)
 
 void CServerTavAppInternal::AddPlayerNameBan(const CTavString& a_sName)
 {
+    // Written back as an empty key, an empty name would end the stored list early.
+    if (a_sName.GetLength() == 0) {
+        return;
+    }
     if (m_lstBannedPlayerNames.Contains(a_sName) == 0) {
         m_lstBannedPlayerNames.Add(a_sName);
     }

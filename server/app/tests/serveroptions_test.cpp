@@ -241,6 +241,12 @@ TEST_F(ServerOptionsTest, BanListsWrittenThenReadKeepBothLists)
     // The network layer's form adds without writing.
     r_first.AddAddressBan(0, CTavString("172.16."), 0);
     EXPECT_EQ(IniValue("Banned Ips", "0"), "<missing>");
+    // Empty entries are refused: one would ban every address and, written as an empty key, hide
+    // the entries after it from the next reader.
+    EXPECT_EQ(r_first.AddAddressBan(0, CTavString(""), 0), 0);
+    r_first.AddAddressBan(CTavString(""));
+    r_first.AddPlayerNameBan(CTavString(""));
+    EXPECT_FALSE(r_first.IsAddressBanned(CTavString("8.8.8.8")));
     r_first.AddAddressBan(CTavString("10.*"));
     r_first.AddPlayerNameBan(CTavString("*bob*"));
     r_first.AddPlayerNameBan(CTavString("Mallory"));
