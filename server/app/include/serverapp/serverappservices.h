@@ -26,6 +26,7 @@ class CQDSCampaignDatabase;
 class CQDSPlayer;
 class CQDSClient;
 class CScriptCommandInterface;
+class CQDFeedbackMessage;
 
 class CServerAppServices {
 public:
@@ -78,6 +79,16 @@ public:
     }
     // 2.16 to a player.
     virtual void SendCharacterPrompt(CServerTavAppInternal* /*a_pServer*/, int32_t /*a_nPlayerId*/) {}
+    // A feedback message (major 18) with that number to a player; the record stays the caller's.
+    virtual void SendFeedbackMessage(CServerTavAppInternal* /*a_pServer*/, CQDSPlayer* /*a_pPlayer*/,
+                                     uint16_t /*a_nNumber*/, CQDFeedbackMessage* /*a_pRecord*/)
+    {
+    }
+    // 5.5 to a player: floating text (a talk-table string reference) over an object.
+    virtual void SendFloatingStrRef(CServerTavAppInternal* /*a_pServer*/, CQDSPlayer* /*a_pPlayer*/,
+                                    uint32_t /*a_oidObject*/, uint32_t /*a_nStrRef*/)
+    {
+    }
 
     // ---- AI master ----
     virtual void UpdateAIMaster(CServerTavAppInternal* /*a_pServer*/) {}
