@@ -264,14 +264,14 @@ int8_t ClampPercent(int32_t a_nValue)
 
 }  // namespace qdsobject_effects
 
-using namespace qdsobject_effects;
+namespace objfx = qdsobject_effects;
 
 // ---- Effect list ----
 
 bool CQDSObject::IsRegisteredEffect(const CGameEffect* a_pEffect)
 {
     return a_pEffect->GetSubTypeKind() == CGameEffect::SUBTYPE_MAGICAL ||
-           (a_pEffect->m_nType == kItemPropertyEffect &&
+           (a_pEffect->m_nType == objfx::kItemPropertyEffect &&
             a_pEffect->GetDurationType() == CGameEffect::DURATION_TEMPORARY);
 }
 
@@ -296,21 +296,21 @@ void CQDSObject::ApplyEffect(CGameEffect* a_pEffect, int a_bLoading, int a_bFrom
     }
     uint32_t l_nDay = 0;
     uint32_t l_nTime = 0;
-    CServerTavApp* l_pApp = App();
+    CServerTavApp* l_pApp = objfx::App();
     CQDWorldTimer* l_pTimer = l_pApp != nullptr ? l_pApp->GetWorldTimer() : nullptr;
     if (l_pTimer != nullptr) {
         l_pTimer->GetWorldTime(&l_nDay, &l_nTime);
     }
     a_pEffect->m_bSkipOnLoad = m_bReapplyingEffects != 0 || a_pEffect->m_bExposed == 0 ? 1 : 0;
 
-    if (HandlerApply(this, a_pEffect, a_bLoading) == 1) {
-        if (a_pEffect->m_nType == kLinkEffect && a_bFromScript == 1 && m_bScriptLinkPending == 1) {
+    if (objfx::HandlerApply(this, a_pEffect, a_bLoading) == 1) {
+        if (a_pEffect->m_nType == objfx::kLinkEffect && a_bFromScript == 1 && m_bScriptLinkPending == 1) {
             RemoveEffectById(a_pEffect->m_nId);
         }
         delete a_pEffect;
         return;
     }
-    if (!ScriptLinkKeepsPending(a_pEffect)) {
+    if (!objfx::ScriptLinkKeepsPending(a_pEffect)) {
         m_bScriptLinkPending = 0;
     }
     if (a_pEffect->GetDurationType() == CGameEffect::DURATION_TEMPORARY && a_bLoading == 0 && l_pTimer != nullptr) {
@@ -331,7 +331,7 @@ void CQDSObject::ApplyEffect(CGameEffect* a_pEffect, int a_bLoading, int a_bFrom
         OnEffectChanged(a_pEffect, a_bLoading);
     }
     if (IsRegisteredEffect(a_pEffect)) {
-        CQDSObject* l_pCreator = ServerObject(a_pEffect->m_oidCreator);
+        CQDSObject* l_pCreator = objfx::ServerObject(a_pEffect->m_oidCreator);
         if (l_pCreator != nullptr && l_pCreator->m_lstEffectTargets.Contains(m_idSelf) == 0) {
             l_pCreator->m_lstEffectTargets.Add(m_idSelf);
         }
@@ -344,7 +344,7 @@ int CQDSObject::RemoveEffectById(uint64_t a_nId)
     int32_t l_nIndex = 0;
     while (l_nIndex < m_lstEffects.num) {
         CGameEffect* l_pEffect = m_lstEffects[l_nIndex];
-        if (l_pEffect->m_nId != a_nId || HandlerRemove(this, l_pEffect) != 1) {
+        if (l_pEffect->m_nId != a_nId || objfx::HandlerRemove(this, l_pEffect) != 1) {
             ++l_nIndex;
             continue;
         }
@@ -363,7 +363,7 @@ int CQDSObject::RemoveEffectById(uint64_t a_nId)
         }
         const uint32_t l_oidCreator = l_pEffect->m_oidCreator;
         delete l_pEffect;
-        if (CQDSObject* l_pCreator = ServerObject(l_oidCreator)) {
+        if (CQDSObject* l_pCreator = objfx::ServerObject(l_oidCreator)) {
             l_pCreator->UnregisterEffectTarget(m_idSelf);
         }
         l_bRemoved = 1;
@@ -376,7 +376,7 @@ int CQDSObject::RemoveEffectById(uint64_t a_nId)
 
 void CQDSObject::RemoveEffect(CGameEffect* a_pEffect)
 {
-    if (a_pEffect == nullptr || HandlerRemove(this, a_pEffect) != 1) {
+    if (a_pEffect == nullptr || objfx::HandlerRemove(this, a_pEffect) != 1) {
         return;
     }
     for (int32_t i = 0; i < m_lstEffects.num; ++i) {
@@ -391,7 +391,7 @@ void CQDSObject::RemoveEffect(CGameEffect* a_pEffect)
         OnEffectChanged(a_pEffect, 0);
     }
     delete a_pEffect;
-    if (CQDSObject* l_pCreator = ServerObject(l_oidCreator)) {
+    if (CQDSObject* l_pCreator = objfx::ServerObject(l_oidCreator)) {
         l_pCreator->UnregisterEffectTarget(m_idSelf);
     }
     if (l_bCreature) {
@@ -448,7 +448,7 @@ void CQDSObject::RemoveEffectsOfDurationType(uint16_t a_nDurationType)
 
 void CQDSObject::UnregisterEffectTarget(uint32_t a_oidTarget)
 {
-    CQDSObject* l_pTarget = ServerObject(a_oidTarget);
+    CQDSObject* l_pTarget = objfx::ServerObject(a_oidTarget);
     if (l_pTarget == nullptr || m_lstEffectTargets.num == 0) {
         return;
     }
@@ -470,14 +470,14 @@ void CQDSObject::RemoveEffectsOnTargets()
     // The targets unregister themselves while their effects go: walk a copy.
     const CTavArrayList<uint32_t> l_lstTargets = m_lstEffectTargets;
     for (int32_t t = l_lstTargets.num - 1; t >= 0; --t) {
-        CQDSObject* l_pTarget = ServerObject(l_lstTargets[t]);
+        CQDSObject* l_pTarget = objfx::ServerObject(l_lstTargets[t]);
         if (l_pTarget == nullptr) {
             continue;
         }
         CQDSAreaOfEffectObject* l_pAreaOfEffect = l_pTarget->AsServerAreaOfEffectObject();
         if (l_pAreaOfEffect != nullptr && l_pAreaOfEffect->m_oidCreator == m_idSelf) {
-            if (CServerAIMaster* l_pMaster = AIMaster()) {
-                l_pMaster->AddEventAfterDelay(0, 0, m_idSelf, l_pTarget->m_idSelf, kEventDestroy, nullptr);
+            if (CServerAIMaster* l_pMaster = objfx::AIMaster()) {
+                l_pMaster->AddEventAfterDelay(0, 0, m_idSelf, l_pTarget->m_idSelf, objfx::kEventDestroy, nullptr);
             }
             continue;
         }
@@ -526,7 +526,7 @@ int CQDSObject::IsFeatActive(uint16_t a_nFeat)
 
 void CQDSObject::UpdateEffectList(uint32_t a_nDay, uint32_t a_nTime)
 {
-    CServerTavApp* l_pApp = App();
+    CServerTavApp* l_pApp = objfx::App();
     CQDWorldTimer* l_pTimer = l_pApp != nullptr ? l_pApp->GetActiveTimer(m_idSelf) : nullptr;
     if (l_pTimer == nullptr) {
         return;
@@ -537,13 +537,13 @@ void CQDSObject::UpdateEffectList(uint32_t a_nDay, uint32_t a_nTime)
         CGameEffect* l_pEffect = m_lstEffects[l_nIndex];
         bool l_bRestart = false;
         switch (l_pEffect->m_nType) {
-        case kRegenerationEffect: {
-            const uint64_t l_nElapsed = ElapsedMs(l_pTimer, a_nDay, a_nTime, static_cast<uint32_t>(l_pEffect->GetInteger(2)),
+        case objfx::kRegenerationEffect: {
+            const uint64_t l_nElapsed = objfx::ElapsedMs(l_pTimer, a_nDay, a_nTime, static_cast<uint32_t>(l_pEffect->GetInteger(2)),
                                                   static_cast<uint32_t>(l_pEffect->GetInteger(3)));
             if (!IsDead() && GetCurrentHitPoints(1) < GetMaxHitPoints(0) &&
                 l_nElapsed > static_cast<uint64_t>(static_cast<uint32_t>(l_pEffect->GetInteger(1)))) {
                 CGameEffect* l_pHeal = new CGameEffect(1);
-                l_pHeal->m_nType = kHealEffect;
+                l_pHeal->m_nType = objfx::kHealEffect;
                 l_pHeal->SetDurationType(CGameEffect::DURATION_INSTANT);
                 l_pHeal->SetInteger(0, l_pEffect->GetInteger(0));
                 l_pHeal->SetCreator(l_pEffect->m_oidCreator);
@@ -554,7 +554,7 @@ void CQDSObject::UpdateEffectList(uint32_t a_nDay, uint32_t a_nTime)
             }
             break;
         }
-        case kPoisonEffect:
+        case objfx::kPoisonEffect:
             if (l_pEffect->GetInteger(6) == 0 && l_pCreature != nullptr &&
                 l_pTimer->CompareWorldTimes(a_nDay, a_nTime, static_cast<uint32_t>(l_pEffect->GetInteger(4)),
                                             static_cast<uint32_t>(l_pEffect->GetInteger(5))) >= 0) {
@@ -564,11 +564,11 @@ void CQDSObject::UpdateEffectList(uint32_t a_nDay, uint32_t a_nTime)
                 if (l_pEffect->GetInteger(6) == 0) {
                     l_pEffect->SetInteger(6, 1);
                 }
-                QueueEffectEvent(this, kEventRemoveEffect, l_pEffect);
+                objfx::QueueEffectEvent(this, objfx::kEventRemoveEffect, l_pEffect);
                 l_bRestart = true;
             }
             break;
-        case kDiseaseEffect:
+        case objfx::kDiseaseEffect:
             if (l_pCreature != nullptr &&
                 l_pTimer->CompareWorldTimes(a_nDay, a_nTime, static_cast<uint32_t>(l_pEffect->GetInteger(3)),
                                             static_cast<uint32_t>(l_pEffect->GetInteger(4))) >= 0) {
@@ -581,19 +581,19 @@ void CQDSObject::UpdateEffectList(uint32_t a_nDay, uint32_t a_nTime)
                              (l_pEffect->GetInteger(3) != l_nDayBefore || l_pEffect->GetInteger(4) != l_nTimeBefore);
             }
             break;
-        case kIconEffect:
+        case objfx::kIconEffect:
             if (l_pCreature != nullptr && l_pEffect->GetDurationType() == CGameEffect::DURATION_TEMPORARY &&
                 l_pEffect->GetInteger(1) == 0) {
                 uint32_t l_nSoonDay = 0;
                 uint32_t l_nSoonTime = 0;
-                l_pTimer->AddWorldTimes(a_nDay, a_nTime, 0, kIconWarningMs, &l_nSoonDay, &l_nSoonTime);
+                l_pTimer->AddWorldTimes(a_nDay, a_nTime, 0, objfx::kIconWarningMs, &l_nSoonDay, &l_nSoonTime);
                 if (l_pTimer->CompareWorldTimes(l_nSoonDay, l_nSoonTime, l_pEffect->m_nExpireDay,
                                                 l_pEffect->m_nExpireTime) >= 0) {
                     l_pEffect->SetInteger(1, 1);
                     int32_t l_bAllExpiring = 1;
                     for (int32_t i = 0; i < m_lstEffects.num; ++i) {
                         CGameEffect* l_pOther = m_lstEffects[i];
-                        if (l_pOther != l_pEffect && l_pOther->m_nType == kIconEffect &&
+                        if (l_pOther != l_pEffect && l_pOther->m_nType == objfx::kIconEffect &&
                             l_pOther->GetInteger(0) == l_pEffect->GetInteger(0)) {
                             l_bAllExpiring &= l_pOther->GetInteger(1) != 0 ? 1 : 0;
                         }
@@ -606,22 +606,22 @@ void CQDSObject::UpdateEffectList(uint32_t a_nDay, uint32_t a_nTime)
                 }
             }
             break;
-        case kPeriodicDamageEffect:
+        case objfx::kPeriodicDamageEffect:
             if (l_pCreature != nullptr && !IsDead()) {
-                const uint64_t l_nElapsed = ElapsedMs(l_pTimer, a_nDay, a_nTime, static_cast<uint32_t>(l_pEffect->GetInteger(1)),
+                const uint64_t l_nElapsed = objfx::ElapsedMs(l_pTimer, a_nDay, a_nTime, static_cast<uint32_t>(l_pEffect->GetInteger(1)),
                                                       static_cast<uint32_t>(l_pEffect->GetInteger(2)));
                 CQDSCreature* l_pCreator = l_pApp->GetCreatureById(l_pEffect->m_oidCreator);
                 if (l_pCreator == nullptr || l_pCreator->m_oidArea != m_oidArea) {
-                    QueueEffectEvent(this, kEventRemoveEffect, l_pEffect);
+                    objfx::QueueEffectEvent(this, objfx::kEventRemoveEffect, l_pEffect);
                 }
-                if (l_nElapsed > kPeriodicDamageMs) {
+                if (l_nElapsed > objfx::kPeriodicDamageMs) {
                     l_pCreature->PeriodicDamage(l_pEffect);
                     l_pEffect->SetInteger(1, static_cast<int32_t>(a_nDay));
                     l_pEffect->SetInteger(2, static_cast<int32_t>(a_nTime));
                 }
             }
             break;
-        case kSummonSeriesEffect:
+        case objfx::kSummonSeriesEffect:
             UpdateSummonSeries(l_pEffect);
             break;
         default:
@@ -636,7 +636,7 @@ void CQDSObject::UpdateEffectList(uint32_t a_nDay, uint32_t a_nTime)
         }
         if (l_pEffect->GetDurationType() == CGameEffect::DURATION_TEMPORARY &&
             l_pTimer->CompareWorldTimes(a_nDay, a_nTime, l_pEffect->m_nExpireDay, l_pEffect->m_nExpireTime) == 1) {
-            if (l_pEffect->m_nType == kHitPointDriftEffect) {
+            if (l_pEffect->m_nType == objfx::kHitPointDriftEffect) {
                 if (g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
                     g_pTavBase->m_pDebug->WriteToLogFile(CTavString("Trickle: Removing in UpdateEffectList\n"));
                 }
@@ -653,7 +653,7 @@ void CQDSObject::UpdateEffectList(uint32_t a_nDay, uint32_t a_nTime)
 
 void CQDSObject::UpdateSummonSeries(CGameEffect* a_pEffect)
 {
-    CServerTavApp* l_pApp = App();
+    CServerTavApp* l_pApp = objfx::App();
     if (l_pApp == nullptr) {
         return;
     }
@@ -714,7 +714,7 @@ void CQDSObject::UpdateSummonSeries(CGameEffect* a_pEffect)
         a_pEffect->SetInteger(1, l_nNext);
         float l_vPoint[3] = {m_vPosition[0], m_vPosition[1], m_vPosition[2]};
         float l_vFound[3] = {0.0f, 0.0f, 0.0f};
-        if (l_pArea->FindNearestWalkablePoint(m_vPosition, kSummonRange, l_vFound) != 0) {
+        if (l_pArea->FindNearestWalkablePoint(m_vPosition, objfx::kSummonRange, l_vFound) != 0) {
             l_vPoint[0] = l_vFound[0];
             l_vPoint[1] = l_vFound[1];
             l_vPoint[2] = l_vFound[2];
@@ -724,7 +724,7 @@ void CQDSObject::UpdateSummonSeries(CGameEffect* a_pEffect)
         l_pCreature->SetPosition(l_vPoint[0], l_vPoint[1], l_vPoint[2], 1);
         l_pArea->AddObject(l_pCreature);
         CGameEffect* l_pVisual = new CGameEffect(1);
-        l_pVisual->m_nType = kVisualEffect;
+        l_pVisual->m_nType = objfx::kVisualEffect;
         l_pVisual->SetDurationType(CGameEffect::DURATION_INSTANT);
         l_pVisual->SetInteger(0, 35);
         l_pArea->ApplyEffectAtLocation(l_pVisual, l_vPoint[0], l_vPoint[1], l_vPoint[2]);
@@ -734,7 +734,7 @@ void CQDSObject::UpdateSummonSeries(CGameEffect* a_pEffect)
         return;
     }
     if (l_bOver) {
-        QueueEffectEvent(this, kEventRemoveEffect, a_pEffect);
+        objfx::QueueEffectEvent(this, objfx::kEventRemoveEffect, a_pEffect);
     }
 }
 
@@ -760,7 +760,7 @@ int CQDSObject::SaveEffectList(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
             continue;
         }
         CResGFFStructRef l_element;
-        if (!a_pGFF->AddListElement(&l_element, &l_list, kEffectStructId)) {
+        if (!a_pGFF->AddListElement(&l_element, &l_list, objfx::kEffectStructId)) {
             l_bOk = 0;
             continue;
         }
@@ -802,8 +802,8 @@ int32_t CQDSObject::DoDamageReduction(CQDSObject* a_pAttacker, int32_t a_nAmount
 {
     CGameEffect* l_pBest = nullptr;
     int32_t l_nBest = 0;
-    for (int32_t i = GetEffectScanStart(kDamageReductionEffect);
-         i < m_lstEffects.num && m_lstEffects[i]->m_nType == kDamageReductionEffect; ++i) {
+    for (int32_t i = GetEffectScanStart(objfx::kDamageReductionEffect);
+         i < m_lstEffects.num && m_lstEffects[i]->m_nType == objfx::kDamageReductionEffect; ++i) {
         CGameEffect* l_pEffect = m_lstEffects[i];
         if (l_pEffect->GetInteger(1) > a_nPower && (l_pBest == nullptr || l_pEffect->GetInteger(0) > l_nBest)) {
             l_pBest = l_pEffect;
@@ -814,12 +814,12 @@ int32_t CQDSObject::DoDamageReduction(CQDSObject* a_pAttacker, int32_t a_nAmount
     bool l_bFeatCounts = false;
     int32_t l_nFeat = 0;
     if (l_pCreature != nullptr && l_pCreature->m_pStats != nullptr) {
-        l_nFeat = FeatReduction(l_pCreature->m_pStats, a_nPower, l_bFeatCounts);
+        l_nFeat = objfx::FeatReduction(l_pCreature->m_pStats, a_nPower, l_bFeatCounts);
     }
     if (l_bFeatCounts && (l_pBest == nullptr || l_nFeat >= l_nBest)) {
         const int32_t l_nAbsorbed = a_nAmount < l_nFeat ? a_nAmount : l_nFeat;
         if (a_bSimulate == 0) {
-            DeliverFeedback(this, a_pAttacker, a_bCombat, 64, l_nAbsorbed);
+            objfx::DeliverFeedback(this, a_pAttacker, a_bCombat, 64, l_nAbsorbed);
         }
         const int32_t l_nRemaining = a_nAmount - l_nFeat;
         return l_nRemaining > 0 ? l_nRemaining : 0;
@@ -827,7 +827,7 @@ int32_t CQDSObject::DoDamageReduction(CQDSObject* a_pAttacker, int32_t a_nAmount
     if (l_pBest == nullptr) {
         return a_nAmount;
     }
-    l_nBest = UseLimitedEffect(this, l_pBest, l_nBest, a_nAmount, 2, a_pAttacker, a_bSimulate, a_bCombat, 67, 64);
+    l_nBest = objfx::UseLimitedEffect(this, l_pBest, l_nBest, a_nAmount, 2, a_pAttacker, a_bSimulate, a_bCombat, 67, 64);
     const int32_t l_nLeft = a_nAmount - l_nBest;
     return l_nLeft > 0 ? l_nLeft : 0;
 }
@@ -837,9 +837,9 @@ int32_t CQDSObject::DoDamageResistance(CQDSObject* a_pAttacker, int32_t a_nAmoun
 {
     CQDSCreature* l_pCreature = AsServerCreature();
     if (l_pCreature != nullptr && l_pCreature->m_pStats != nullptr) {
-        const int32_t l_nFeat = FeatResistance(l_pCreature->m_pStats, a_nDamageTypes);
+        const int32_t l_nFeat = objfx::FeatResistance(l_pCreature->m_pStats, a_nDamageTypes);
         if (l_nFeat > 0) {
-            DeliverFeedback(this, a_pAttacker, a_bCombat, 63, a_nAmount < l_nFeat ? a_nAmount : l_nFeat);
+            objfx::DeliverFeedback(this, a_pAttacker, a_bCombat, 63, a_nAmount < l_nFeat ? a_nAmount : l_nFeat);
             a_nAmount -= l_nFeat;
             if (a_nAmount < 0) {
                 return 0;
@@ -870,8 +870,8 @@ int32_t CQDSObject::DoDamageResistance(CQDSObject* a_pAttacker, int32_t a_nAmoun
             }
         }
     } else {
-        for (int32_t i = GetEffectScanStart(kDamageResistance);
-             i < m_lstEffects.num && m_lstEffects[i]->m_nType == kDamageResistance; ++i) {
+        for (int32_t i = GetEffectScanStart(objfx::kDamageResistance);
+             i < m_lstEffects.num && m_lstEffects[i]->m_nType == objfx::kDamageResistance; ++i) {
             CGameEffect* l_pEffect = m_lstEffects[i];
             if ((l_pEffect->GetInteger(0) & a_nDamageTypes) != 0 &&
                 (l_nBestIndex < 0 || l_pEffect->GetInteger(1) > l_nBest)) {
@@ -883,7 +883,7 @@ int32_t CQDSObject::DoDamageResistance(CQDSObject* a_pAttacker, int32_t a_nAmoun
     if (l_nBest == 0 || l_nBestIndex < 0 || l_nBestIndex >= m_lstEffects.num) {
         return a_nAmount;
     }
-    l_nBest = UseLimitedEffect(this, m_lstEffects[l_nBestIndex], l_nBest, a_nAmount, 2, a_pAttacker, a_bSimulate,
+    l_nBest = objfx::UseLimitedEffect(this, m_lstEffects[l_nBestIndex], l_nBest, a_nAmount, 2, a_pAttacker, a_bSimulate,
                                a_bCombat, 66, 63);
     const int32_t l_nLeft = a_nAmount - l_nBest;
     return l_nLeft > 0 ? l_nLeft : 0;
@@ -892,12 +892,12 @@ int32_t CQDSObject::DoDamageResistance(CQDSObject* a_pAttacker, int32_t a_nAmoun
 int32_t CQDSObject::GetDamageResistanceEffect(uint16_t a_nDamageTypes, int32_t& r_nEffectIndex)
 {
     r_nEffectIndex = -1;
-    const int32_t l_nStart = GetEffectScanStart(kDamageResistance);
+    const int32_t l_nStart = GetEffectScanStart(objfx::kDamageResistance);
     if (m_lstEffects.num == 0 || l_nStart >= m_lstEffects.num) {
         return 0;
     }
     int32_t l_nBest = 0;
-    for (int32_t i = l_nStart; i < m_lstEffects.num && m_lstEffects[i]->m_nType == kDamageResistance; ++i) {
+    for (int32_t i = l_nStart; i < m_lstEffects.num && m_lstEffects[i]->m_nType == objfx::kDamageResistance; ++i) {
         const CGameEffect* l_pEffect = m_lstEffects[i];
         if ((l_pEffect->GetInteger(0) & a_nDamageTypes) != 0 && l_pEffect->GetInteger(1) > l_nBest) {
             l_nBest = l_pEffect->GetInteger(1);
@@ -915,7 +915,7 @@ int32_t CQDSObject::DoDamageImmunity(CQDSObject* a_pAttacker, int32_t a_nAmount,
     const int32_t l_nResult = l_nPercent < 1 ? a_nAmount - l_nTaken : a_nAmount - (l_nTaken > 1 ? l_nTaken : 1);
     if (a_bSimulate == 0 && l_nPercent > 0) {
         const int32_t l_nMask = a_nDamageTypes;
-        DeliverFeedback(this, a_pAttacker, a_bCombat, 62, a_nAmount - l_nResult, &l_nMask);
+        objfx::DeliverFeedback(this, a_pAttacker, a_bCombat, 62, a_nAmount - l_nResult, &l_nMask);
     }
     return l_nResult;
 }
@@ -925,14 +925,14 @@ int8_t CQDSObject::GetBaseDamageImmunity(int32_t a_nDamageTypeIndex)
     if (a_nDamageTypeIndex < 0 || a_nDamageTypeIndex >= kDamageTypes) {
         return 0;
     }
-    return ClampPercent(m_pBaseDamageImmunity[a_nDamageTypeIndex]);
+    return objfx::ClampPercent(m_pBaseDamageImmunity[a_nDamageTypeIndex]);
 }
 
 void CQDSObject::SetBaseDamageImmunity(uint16_t a_nDamageTypes, int32_t a_nPercentage)
 {
     for (int i = 0; i < kDamageTypes; ++i) {
         if ((a_nDamageTypes & (1u << i)) != 0) {
-            m_pBaseDamageImmunity[i] = ClampPercent(a_nPercentage);
+            m_pBaseDamageImmunity[i] = objfx::ClampPercent(a_nPercentage);
             return;
         }
     }
@@ -957,7 +957,7 @@ int8_t CQDSObject::GetDamageImmunity(uint16_t a_nDamageTypes)
             l_bAny = true;
         }
     }
-    return ClampPercent(l_nLowest);
+    return objfx::ClampPercent(l_nLowest);
 }
 
 // ---- Spell checks ----
@@ -969,8 +969,8 @@ int32_t CQDSObject::CheckSpellImmunity(CQDSObject* a_pCaster)
         return -1;
     }
     const int32_t l_nSpell = a_pCaster->GetSpellId();
-    for (int32_t i = GetEffectScanStart(kSpellImmunityEffect);
-         i < m_lstEffects.num && m_lstEffects[i]->m_nType == kSpellImmunityEffect; ++i) {
+    for (int32_t i = GetEffectScanStart(objfx::kSpellImmunityEffect);
+         i < m_lstEffects.num && m_lstEffects[i]->m_nType == objfx::kSpellImmunityEffect; ++i) {
         const int32_t l_nImmune = m_lstEffects[i]->GetInteger(0);
         if (l_nImmune != l_nSpell && l_nImmune != -1) {
             continue;
@@ -1016,8 +1016,8 @@ int32_t CQDSObject::CheckSpellAbsorption(CQDSObject* a_pCaster)
     const int32_t l_nSchool = l_pSpell->m_nSchool;
     CGameEffect* l_pBest = nullptr;
     bool l_bUnlimited = false;
-    for (int32_t i = GetEffectScanStart(kSpellAbsorptionEffect);
-         i < m_lstEffects.num && m_lstEffects[i]->m_nType == kSpellAbsorptionEffect; ++i) {
+    for (int32_t i = GetEffectScanStart(objfx::kSpellAbsorptionEffect);
+         i < m_lstEffects.num && m_lstEffects[i]->m_nType == objfx::kSpellAbsorptionEffect; ++i) {
         CGameEffect* l_pEffect = m_lstEffects[i];
         const int32_t l_nEffectSchool = l_pEffect->GetInteger(2);
         if (l_pEffect->GetInteger(0) < l_nLevel || (l_nEffectSchool != 0 && l_nEffectSchool != l_nSchool)) {
