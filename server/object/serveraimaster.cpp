@@ -163,18 +163,22 @@ void CServerAIMaster::Update()
     for (int l_nLevel = kLevels - 1; l_nLevel >= 0; --l_nLevel) {
         CServerAIList& r_list = m_aLevels[l_nLevel];
         const uint64_t l_nBudget = l_nLevel > 0 ? l_nRemaining * kLevelSharePercent / 100 : l_nRemaining;
-        uint64_t l_nLevelStart = Now();
+        // The clock is read after each piece of work; readings with no work between them would
+        // be equal, so the latest one stands in for them.
+        uint64_t l_nClock = Now();
+        uint64_t l_nLevelStart = l_nClock;
         bool l_bFirst = true;
         bool l_bDone = false;
         uint32_t l_oidFirst = QD_OBJECT_INVALID;
         for (;;) {
-            const uint64_t l_nPassStart = Now();
-            if (l_bHaveTime) {
+            const uint64_t l_nPassStart = l_nClock;
+            if (l_bHaveTime && IsHeadDue(l_nDay, l_nTime)) {
                 DeliverDueEvents(l_nDay, l_nTime, l_nLevelStart, l_nAverage);
+                l_nClock = Now();
             }
-            l_nLevelStart += Now() - l_nPassStart;
+            l_nLevelStart += l_nClock - l_nPassStart;
 
-            if (Now() - l_nLevelStart <= l_nBudget) {
+            if (l_nClock - l_nLevelStart <= l_nBudget) {
                 CQDSObject* l_pObject = NextObject(r_list);
                 if (l_bFirst) {
                     l_oidFirst = l_pObject != nullptr ? l_pObject->m_idSelf : QD_OBJECT_INVALID;
@@ -184,32 +188,29 @@ void CServerAIMaster::Update()
                     r_nMark = 0;
                 }
                 m_nDiagnosticAction = -1;
-                const uint64_t l_nObjectStart = Now();
+                const uint64_t l_nObjectStart = l_nClock;
                 if (l_pObject == nullptr || (!l_bFirst && l_pObject->m_idSelf == l_oidFirst)) {
                     l_bDone = true;
                 } else {
-                    const uint32_t l_oidObject = l_pObject->m_idSelf;
+                    // Objects never delete themselves in their update: destruction is an event
+                    // (kind 11) that the queue delivers.
                     l_pObject->AIUpdate();
-                    // The update may have destroyed the object; only a living one talks on.
-                    CQDGameObject* l_pStill = m_pOwner != nullptr ? m_pOwner->GetGameObject(l_oidObject) : nullptr;
-                    l_pObject = l_pStill != nullptr ? l_pStill->AsServerObject() : nullptr;
-                    if (l_pObject != nullptr) {
-                        l_pObject->UpdateConversation();
-                        const uint64_t l_nTaken = Now() - l_nObjectStart;
-                        if (l_nTaken >= kOverloadMicroseconds) {
-                            l_pObject->SendOverloadWarning(kOverloadFeedback, static_cast<int32_t>(l_nTaken),
-                                                           static_cast<int32_t>(kOverloadMicroseconds));
-                        }
+                    l_pObject->UpdateConversation();
+                    l_nClock = Now();
+                    const uint64_t l_nTaken = l_nClock - l_nObjectStart;
+                    if (l_nTaken >= kOverloadMicroseconds) {
+                        l_pObject->SendOverloadWarning(kOverloadFeedback, static_cast<int32_t>(l_nTaken),
+                                                       static_cast<int32_t>(kOverloadMicroseconds));
                     }
                 }
                 l_bFirst = false;
             }
 
-            if (l_bDone || (l_bHaveTime && IsHeadDue(l_nDay, l_nTime)) || Now() - l_nLevelStart > l_nBudget) {
+            if (l_bDone || (l_bHaveTime && IsHeadDue(l_nDay, l_nTime)) || l_nClock - l_nLevelStart > l_nBudget) {
                 break;
             }
         }
-        const uint64_t l_nUsed = Now() - l_nLevelStart;
+        const uint64_t l_nUsed = l_nClock - l_nLevelStart;
         l_nRemaining -= l_nUsed < l_nBudget ? l_nUsed : l_nBudget;
     }
 

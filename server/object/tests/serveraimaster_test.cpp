@@ -282,6 +282,16 @@ TEST_F(AIMasterTest, ObjectsMoveBetweenLevelsAndTheListFlagHoldsOnlyAgainstSetAI
     EXPECT_EQ(m_pMaster->SetAILevel(nullptr, 1), 0);
 }
 
+TEST_F(AIMasterTest, TheServicesTableRunsTheServersAIMasterInTheFrame)
+{
+    EXPECT_EQ(m_pMaster->m_pOwner, m_pServer);
+    TimedObject* l_pObject = AddObject(0);
+    m_pMaster->AddEventAfterDelay(0, 0, 0, l_pObject->m_idSelf, QD_AI_EVENT_DESTROY, nullptr);
+    GetServerAppServices().UpdateAIMaster(m_pServer);
+    EXPECT_EQ(m_journal.m_updates, (std::vector<uint32_t>{l_pObject->m_idSelf}));
+    EXPECT_EQ(Kinds(), (std::vector<int32_t>{QD_AI_EVENT_DESTROY}));
+}
+
 // ---- The frame budget ----
 
 struct BudgetCase {
