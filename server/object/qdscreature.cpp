@@ -6,10 +6,25 @@
 #include "serverapp/servertavapp.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/qdscreaturestats.h"
+#include "serverobject/serveraimaster.h"
+
+namespace qdscreature_detail {
+
+CServerAIMaster* ServerAIMaster()
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    return l_pApp != nullptr ? l_pApp->GetServerAIMaster() : nullptr;
+}
+
+}  // namespace qdscreature_detail
 
 CQDSCreature::CQDSCreature(uint32_t a_nId, int a_bRegister, int a_nCounter)
     : CQDSObject(QD_OBJECT_TYPE_CREATURE, a_nId, a_nCounter, a_bRegister)
 {
+    // A new creature is updated at the lowest AI level until something raises it.
+    if (CServerAIMaster* l_pMaster = qdscreature_detail::ServerAIMaster()) {
+        l_pMaster->AddObject(this, 0);
+    }
 }
 
 bool CQDSCreature::GetIsPossessedFamiliar() const
@@ -19,6 +34,9 @@ bool CQDSCreature::GetIsPossessedFamiliar() const
 
 CQDSCreature::~CQDSCreature()
 {
+    if (CServerAIMaster* l_pMaster = qdscreature_detail::ServerAIMaster()) {
+        l_pMaster->RemoveObject(this);
+    }
     delete m_pStats;
 }
 

@@ -292,6 +292,20 @@ TEST_F(AIMasterTest, TheServicesTableRunsTheServersAIMasterInTheFrame)
     EXPECT_EQ(Kinds(), (std::vector<int32_t>{QD_AI_EVENT_DESTROY}));
 }
 
+TEST_F(AIMasterTest, CreaturesEnterLevelZeroWhenMadeAndLeaveTheirListWhenDestroyed)
+{
+    uint32_t l_oidCreature = QD_OBJECT_INVALID;
+    {
+        CQDSCreature l_creature(QD_OBJECT_INVALID, 1);
+        l_oidCreature = l_creature.m_idSelf;
+        EXPECT_EQ(l_creature.m_nAILevel, 0);
+        EXPECT_EQ(m_pMaster->SetAILevel(&l_creature, 3), 1);
+        ASSERT_EQ(m_pMaster->m_aLevels[3].m_lstObjects.num, 1);
+    }
+    EXPECT_EQ(m_pMaster->m_aLevels[3].m_lstObjects.num, 0);
+    EXPECT_EQ(m_pMaster->m_aLevels[0].m_lstObjects.Contains(l_oidCreature), 0);
+}
+
 // ---- The frame budget ----
 
 struct BudgetCase {
