@@ -550,7 +550,10 @@ void CQDSObject::UpdateEffectList(uint32_t a_nDay, uint32_t a_nTime)
                 l_pEffect->SetInteger(2, static_cast<int32_t>(a_nDay));
                 l_pEffect->SetInteger(3, static_cast<int32_t>(a_nTime));
                 ApplyEffect(l_pHeal, 0, 0);
-                l_bRestart = true;
+                // An effect loaded with too few integers cannot keep the time of its last heal:
+                // restarting would heal it again and again.
+                l_bRestart = l_pEffect->GetInteger(2) == static_cast<int32_t>(a_nDay) &&
+                             l_pEffect->GetInteger(3) == static_cast<int32_t>(a_nTime);
             }
             break;
         }
@@ -560,12 +563,13 @@ void CQDSObject::UpdateEffectList(uint32_t a_nDay, uint32_t a_nTime)
                                             static_cast<uint32_t>(l_pEffect->GetInteger(5))) >= 0) {
                 l_pCreature->PoisonStage(l_pEffect, a_nDay, a_nTime);
                 // The stage marks the poison done; it is marked here as well, so that a stage that
-                // did not cannot make the walk run it again and again.
+                // did not cannot make the walk run it again and again. An effect too short to hold
+                // the mark does not restart the walk.
                 if (l_pEffect->GetInteger(6) == 0) {
                     l_pEffect->SetInteger(6, 1);
                 }
                 objfx::QueueEffectEvent(this, objfx::kEventRemoveEffect, l_pEffect);
-                l_bRestart = true;
+                l_bRestart = l_pEffect->GetInteger(6) != 0;
             }
             break;
         case objfx::kDiseaseEffect:

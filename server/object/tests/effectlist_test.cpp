@@ -229,6 +229,21 @@ TEST_F(EffectList, PoisonStageRunsOnceAndQueuesItsRemoval)
     EXPECT_EQ(static_cast<CGameEffect*>(l_pEvent->m_pEventData)->m_nId, l_pPoison->m_nId);
 }
 
+TEST_F(EffectList, EffectsTooShortForTheirStampsDoNotHoldTheUpdate)
+{
+    qdv::test::FeedbackCreature l_creature;
+    l_creature.m_nBaseMaxHitPoints = 10;
+    for (uint16_t l_nType : {7, 35}) {
+        CGameEffect* l_pEffect = Make(l_nType);
+        l_pEffect->SetNumIntegers(2);
+        l_creature.ApplyEffect(l_pEffect, 0, 0);
+    }
+    l_creature.UpdateEffectList(3, 1000);
+    // One heal from the regeneration; the poison ran its stage and asked for its removal.
+    EXPECT_EQ(Types(l_creature), (std::vector<uint16_t>{7, 35, 39}));
+    EXPECT_EQ(m_pMaster->GetEventCount(), 1);
+}
+
 TEST_F(EffectList, SummonSeriesWhoseTemplatesAllFailEnds)
 {
     CQDSArea* l_pArea = new CQDSArea(0x300);
