@@ -67,6 +67,46 @@ TEST_F(EffectList, RefusedEffectsAreDroppedAndRefusedRemovalsKeepTheEffect)
     EXPECT_EQ(l_pHidden->m_bSkipOnLoad, 1);
 }
 
+// Applies a link's members to the object and is done with the link itself; keeps the rest.
+class LinkHandler : public qdv::test::RecordingHandler {
+public:
+    int OnApplyEffect(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLoading) override
+    {
+        if (a_pEffect->m_nType != 40) {
+            return RecordingHandler::OnApplyEffect(a_pObject, a_pEffect, a_bLoading);
+        }
+        for (CGameEffect* l_pMember : {a_pEffect->m_pLinkLeft, a_pEffect->m_pLinkRight}) {
+            CGameEffect* l_pCopy = new CGameEffect(0);
+            l_pCopy->CopyEffect(l_pMember, 0);
+            a_pObject->ApplyEffect(l_pCopy, a_bLoading, 0);
+        }
+        return 1;
+    }
+};
+
+TEST_F(EffectList, ScriptLinkOfIconsOnlyIsTakenOffAgain)
+{
+    m_pMaster->SetEffectListHandler(new LinkHandler);
+    m_pHandler = nullptr;
+    struct Case {
+        uint16_t m_nSecondType;
+        int32_t m_nVisual;
+        size_t m_nKept;
+    };
+    // An icon with a visual effect outside the listed numbers goes; any other member keeps both.
+    for (const Case& l_case : {Case{30, 100, 0}, Case{30, 160, 2}, Case{78, 0, 2}}) {
+        SCOPED_TRACE(l_case.m_nSecondType * 1000 + l_case.m_nVisual);
+        PlainObject l_object;
+        CGameEffect* l_pLink = Make(40);
+        CGameEffect* l_pSecond = Make(l_case.m_nSecondType);
+        l_pSecond->SetInteger(0, l_case.m_nVisual);
+        l_pLink->SetLinked(Make(67), l_pSecond);
+        l_object.m_bScriptLinkPending = 1;
+        l_object.ApplyEffect(l_pLink, 0, 1);
+        EXPECT_EQ(static_cast<size_t>(l_object.m_lstEffects.num), l_case.m_nKept);
+    }
+}
+
 TEST_F(EffectList, TemporaryEffectExpiresAtItsTimeAlsoAfterSaveAndLoad)
 {
     GffRoundTrip l_gff;
