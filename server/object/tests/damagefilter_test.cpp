@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "effectfixture.h"
+#include "gamerules/qdrules.h"
+#include "gamerules/qdspell.h"
+#include "serverobject/qdsareaofeffectobject.h"
 
 namespace damagefilter_test {
 
@@ -153,6 +157,98 @@ TEST_F(DamageFeedback, SpellImmunityAndAbsorptionNeedTheirEffects)
     EXPECT_EQ(l_self.m_feedback[0].m_nNumber, 68);
     EXPECT_EQ(l_self.m_feedback[0].m_nFirst, 27);
     EXPECT_EQ(l_caster.m_feedback.size(), 1u);
+}
+
+}  // namespace damagefilter_test
+
+namespace damagefilter_test {
+
+// A spell table of two spells: 1 a wizard's level 3 (innate 4) evocation, 2 a spell of no class
+// whose master spell is 1.
+class SpellChecks : public EffectServerTest {
+protected:
+    void SetUp() override
+    {
+        EffectServerTest::SetUp();
+        m_pRules = std::make_unique<CQDRules>();
+        m_pRules->m_pSpellArray = std::make_unique<CQDSpellArray>();
+        m_pRules->m_pSpellArray->m_nNumSpells = 3;
+        m_pRules->m_pSpellArray->m_pSpells = std::make_unique<CQDSpell[]>(3);
+        CQDSpell& l_spell = m_pRules->m_pSpellArray->m_pSpells[1];
+        l_spell.m_lstSpellLevel[CQDSpell::LEVEL_WIZARD] = 3;
+        l_spell.m_lstSpellLevel[CQDSpell::LEVEL_INNATE] = 4;
+        l_spell.m_nSchool = 5;
+        m_pRules->m_pSpellArray->m_pSpells[2].m_nMasterSpell = 1;
+        m_pRules->m_pSpellArray->m_pSpells[2].m_lstSpellLevel[CQDSpell::LEVEL_INNATE] = 6;
+        g_pRules = m_pRules.get();
+    }
+    void TearDown() override
+    {
+        g_pRules = nullptr;
+        EffectServerTest::TearDown();
+    }
+    static void Wizard(FeedbackCreature& r_caster, int32_t a_nSpell)
+    {
+        r_caster.m_pStats->m_nNumClasses = 1;
+        r_caster.m_pStats->m_aClasses[0].m_nClass = 10;
+        r_caster.m_pStats->m_aClasses[0].m_nLevel = 7;
+        r_caster.m_nSpellClass = 0;
+        r_caster.m_nSpellId = a_nSpell;
+    }
+    std::unique_ptr<CQDRules> m_pRules;
+};
+
+TEST_F(SpellChecks, LimitedAbsorptionSpendsLevelsUntilItIsUsedUp)
+{
+    FeedbackCreature l_self;
+    FeedbackCreature l_caster;
+    Wizard(l_caster, 1);
+    AddEffect(l_self, 65, 5, 4);  // up to level 5, 4 levels, any school
+    AddEffect(l_self, 65, 9, 9);
+    l_self.m_lstEffects[1]->SetInteger(2, 4);  // the wrong school
+    EXPECT_EQ(l_self.CheckSpellAbsorption(&l_caster), 3);
+    EXPECT_EQ(l_self.m_lstEffects[0]->GetInteger(1), 1);
+    EXPECT_EQ(l_self.CheckSpellAbsorption(&l_caster), 3);
+    EXPECT_EQ(l_self.m_lstEffects.num, 1);
+    ASSERT_EQ(l_self.m_feedback.size(), 2u);
+    EXPECT_EQ(l_self.m_feedback[1].m_nNumber, 70);
+    EXPECT_EQ(l_self.m_feedback[1].m_nFirst, 3);
+    EXPECT_EQ(l_self.m_feedback[1].m_nSecond, 0);
+    EXPECT_EQ(l_caster.m_feedback.size(), 2u);
+    EXPECT_EQ(l_self.CheckSpellAbsorption(&l_caster), -1);
+
+    // An unlimited one covers without spending; a special ability counts at its innate level.
+    l_self.m_lstEffects[0]->SetInteger(2, 0);
+    l_self.m_lstEffects[0]->SetInteger(3, 1);
+    EXPECT_EQ(l_self.CheckSpellAbsorption(&l_caster), 2);
+    l_self.m_lstEffects[0]->SetInteger(0, 3);
+    EXPECT_EQ(l_self.CheckSpellAbsorption(&l_caster), 2);
+    l_caster.m_bSpellAsSpecialAbility = 1;
+    EXPECT_EQ(l_self.CheckSpellAbsorption(&l_caster), -1);
+    // A spell the class cannot cast takes its master spell's level.
+    l_caster.m_bSpellAsSpecialAbility = 0;
+    l_caster.m_nSpellId = 2;
+    EXPECT_EQ(l_self.CheckSpellAbsorption(&l_caster), 2);
+}
+
+TEST_F(SpellChecks, EffectsTakeSpellAndCasterLevelFromTheirCreator)
+{
+    FeedbackCreature l_caster;
+    Wizard(l_caster, 1);
+    CGameEffect l_effect(1);
+    l_effect.SetCreator(l_caster.m_idSelf);
+    EXPECT_EQ(l_effect.m_oidCreator, l_caster.m_idSelf);
+    EXPECT_EQ(l_effect.m_nSpellId, 1);
+    EXPECT_EQ(l_effect.m_nCasterLevel, 7);
+    // An area of effect hands its spell and its own creator on.
+    CQDSAreaOfEffectObject l_area(QD_OBJECT_INVALID, 1);
+    l_area.m_oidCreator = l_caster.m_idSelf;
+    l_area.m_nAreaSpellId = 2;
+    CGameEffect l_fromArea(1);
+    l_fromArea.SetCreator(l_area.m_idSelf);
+    EXPECT_EQ(l_fromArea.m_oidCreator, l_caster.m_idSelf);
+    EXPECT_EQ(l_fromArea.m_nSpellId, 2);
+    EXPECT_EQ(l_fromArea.m_nCasterLevel, -1);
 }
 
 }  // namespace damagefilter_test
