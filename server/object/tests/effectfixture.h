@@ -74,8 +74,11 @@ public:
         delete a_pRecord;
     }
 
+    void PeriodicDamage(CGameEffect* /*a_pEffect*/) override { ++m_nPeriodicDamage; }
+
     std::vector<Feedback> m_feedback;
     std::vector<int32_t> m_attackFeedback;
+    int m_nPeriodicDamage = 0;
 };
 
 class RecordingServices : public CServerAppServices {

@@ -4,6 +4,7 @@
 
 #include "effectfixture.h"
 #include "serverobject/qdsarea.h"
+#include "serverobject/qdsareaofeffectobject.h"
 #include "serverobject/qdsobject.h"
 #include "tavbase/resgff.h"
 #include "testobjects.h"
@@ -282,6 +283,61 @@ TEST_F(EffectList, EffectsTooShortForTheirStampsDoNotHoldTheUpdate)
     // One heal from the regeneration; the poison ran its stage and asked for its removal.
     EXPECT_EQ(Types(l_creature), (std::vector<uint16_t>{7, 35, 39}));
     EXPECT_EQ(m_pMaster->GetEventCount(), 1);
+}
+
+TEST_F(EffectList, RegenerationHealsAndPeriodicDamageStrikesAfterTheirIntervals)
+{
+    qdv::test::FeedbackCreature l_creature;
+    qdv::test::FeedbackCreature l_creator;
+    l_creature.m_nBaseMaxHitPoints = 10;
+    l_creature.m_nCurrentHitPoints = 5;
+    CGameEffect* l_pRegeneration = Make(7);
+    l_pRegeneration->SetInteger(0, 2);
+    l_pRegeneration->SetInteger(1, 6000);
+    l_pRegeneration->SetInteger(2, 3);
+    l_creature.ApplyEffect(l_pRegeneration, 0, 0);
+    CGameEffect* l_pDamage = Make(84);
+    l_pDamage->m_oidCreator = l_creator.m_idSelf;
+    l_pDamage->SetInteger(1, 3);
+    l_creature.ApplyEffect(l_pDamage, 0, 0);
+
+    l_creature.UpdateEffectList(3, 6000);
+    EXPECT_EQ(Types(l_creature), (std::vector<uint16_t>{7, 84}));
+    EXPECT_EQ(l_creature.m_nPeriodicDamage, 0);
+    l_creature.UpdateEffectList(3, 6001);
+    ASSERT_EQ(Types(l_creature), (std::vector<uint16_t>{7, 39, 84}));
+    EXPECT_EQ(l_creature.m_lstEffects[1]->GetInteger(0), 2);
+    EXPECT_EQ(l_pRegeneration->GetInteger(3), 6001);
+    EXPECT_EQ(l_creature.m_nPeriodicDamage, 1);
+    EXPECT_EQ(l_pDamage->GetInteger(2), 6001);
+    l_creature.UpdateEffectList(3, 9000);
+    EXPECT_EQ(l_creature.m_lstEffects.num, 3);
+    EXPECT_EQ(l_creature.m_nPeriodicDamage, 1);
+    EXPECT_EQ(m_pMaster->GetEventCount(), 0);
+    // A creator that left the area ends the damage.
+    l_creator.m_oidArea = 0x300;
+    l_creature.UpdateEffectList(3, 9001);
+    EXPECT_EQ(m_pMaster->GetEventCount(), 1);
+}
+
+TEST_F(EffectList, AreasOfEffectOfAnEndingCreatorAreDestroyed)
+{
+    PlainObject l_creator(QD_OBJECT_TYPE_PLACEABLE, QD_OBJECT_INVALID, 1);
+    CQDSAreaOfEffectObject l_area(QD_OBJECT_INVALID, 1);
+    l_area.m_oidCreator = l_creator.m_idSelf;
+    CGameEffect* l_pEffect = Make(78);
+    l_pEffect->m_nSubType |= CGameEffect::SUBTYPE_MAGICAL;
+    l_pEffect->m_oidCreator = l_creator.m_idSelf;
+    l_area.ApplyEffect(l_pEffect, 0, 0);
+    ASSERT_EQ(l_creator.m_lstEffectTargets.num, 1);
+    l_creator.RemoveEffectsOnTargets();
+    EXPECT_EQ(l_creator.m_lstEffectTargets.num, 0);
+    EXPECT_EQ(l_area.m_lstEffects.num, 1);
+    ASSERT_EQ(m_pMaster->GetEventCount(), 1);
+    const CServerAIEvent* l_pEvent = m_pMaster->GetEventQueue().GetAtPos(m_pMaster->GetEventQueue().GetHeadPos());
+    EXPECT_EQ(l_pEvent->m_nEventId, 11);
+    EXPECT_EQ(l_pEvent->m_oidObject, l_area.m_idSelf);
+    EXPECT_EQ(l_pEvent->m_pEventData, nullptr);
 }
 
 TEST_F(EffectList, SummonSeriesWhoseTemplatesAllFailEnds)
