@@ -98,8 +98,9 @@ bool CServerAIMaster::SaveEventData(CResGFF* a_pGFF, CResGFFStructRef* a_pElemen
     using namespace serveraimaster_queue;
     void* l_pData = a_event.m_pEventData;
     const int32_t l_nKind = a_event.m_nEventId;
-    // The situation's struct is written even without a situation; the others only with data.
-    if (l_nKind != QD_AI_EVENT_RUN_SITUATION && l_pData == nullptr) {
+    // Only events with data write it. (An empty struct for a missing situation would read back as
+    // a situation without code, so the event would not come back as it was saved.)
+    if (l_pData == nullptr) {
         return true;
     }
     uint32_t l_nStructId = 0;
@@ -127,7 +128,7 @@ bool CServerAIMaster::SaveEventData(CResGFF* a_pGFF, CResGFFStructRef* a_pElemen
     }
     switch (l_nKind) {
     case QD_AI_EVENT_RUN_SITUATION:
-        return l_pData == nullptr || g_pVirtualMachine == nullptr ||
+        return g_pVirtualMachine == nullptr ||
                g_pVirtualMachine->SaveSituationToGFF(static_cast<CScriptSituation*>(l_pData), a_pGFF, &l_data) != 0;
     case QD_AI_EVENT_REACTION:
         return a_pGFF->WriteFieldBYTE(&l_data, static_cast<uint8_t>(ToValue(l_pData)), "Value") != 0;

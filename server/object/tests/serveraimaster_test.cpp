@@ -822,6 +822,17 @@ TEST_F(EventQueueFile, KindsOutsideTheRangeAndMissingDataLoadWithoutData)
     }
 }
 
+TEST_F(EventQueueFile, ADelayedScriptWithoutItsSituationComesBackWithout)
+{
+    m_pMaster->AddEventAfterDelay(0, 0, 0, 1, QD_AI_EVENT_RUN_SITUATION, nullptr);
+    GffRoundTrip l_file;
+    ASSERT_EQ(m_pMaster->SaveEventQueue(l_file.Writer(), l_file.WriteRoot()), 1);
+    CServerAIMaster l_loaded;
+    ASSERT_EQ(l_loaded.LoadEventQueue(l_file.Read(), l_file.ReadRoot()), 1);
+    ASSERT_EQ(l_loaded.GetEventCount(), 1);
+    EXPECT_EQ(l_loaded.GetEventQueue().GetAtPos(l_loaded.GetEventQueue().GetHeadPos())->m_pEventData, nullptr);
+}
+
 TEST_F(EventQueueFile, AnEmptyQueueWritesAnEmptyListAndAFileWithoutOneLoadsNothing)
 {
     GffRoundTrip l_file;
