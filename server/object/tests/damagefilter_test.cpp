@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ struct DamageCase {
     int32_t m_nFirstEffectValue;
     std::vector<Feedback> m_feedback;
 };
+
+void PrintTo(const DamageCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class DamageFilters : public EffectServerTest, public ::testing::WithParamInterface<DamageCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "tavbase/resgff.h"
@@ -223,6 +224,11 @@ struct ScriptTypeCase {
     int32_t m_nInteger5;
     int32_t m_nExpected;
 };
+
+void PrintTo(const ScriptTypeCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class ScriptEffectType : public ::testing::TestWithParam<ScriptTypeCase> {};
 
