@@ -572,6 +572,42 @@ TEST_F(AIMasterTest, ASlowUpdateWarnsThePlayersWithTheDiagnosticsOfThatUpdate)
     m_pServer->m_pMessage = nullptr;
 }
 
+class PausedServerLog : public AIMasterTest {
+protected:
+    void SetUp() override
+    {
+        AIMasterTest::SetUp();
+        g_pTavBase = &m_base;
+        m_base.LoadAliases("qdv.ini");
+        m_base.m_pDebug->OpenLogFiles("test", 100000000);
+    }
+    void TearDown() override
+    {
+        m_base.m_pDebug->CloseLogFiles();
+        g_pTavBase = nullptr;
+        AIMasterTest::TearDown();
+    }
+    std::string Log()
+    {
+        m_base.m_pDebug->FlushLogFile();
+        return m_install.ReadFile("logs/testLog1.txt");
+    }
+
+    qdv::test::TempInstall m_install;
+    CTavBase m_base;
+};
+
+TEST_F(PausedServerLog, TimedEventsAddedDuringTheSecondPauseAreLogged)
+{
+    m_pServer->m_nPauseFlags = QD_PAUSE_FIRST;
+    m_pMaster->AddEventAfterDelay(0, 500, 0x10, 0x2a, QD_AI_EVENT_VALUE, nullptr);
+    m_pServer->m_nPauseFlags = QD_PAUSE_SECOND;
+    m_pMaster->AddEventAfterDelay(0, 0, 0x10, 0x2a, QD_AI_EVENT_VALUE, nullptr);  // not timed: no line
+    m_pMaster->AddEventAfterDelay(1, 0, 0x1f, 0x7f000000, QD_AI_EVENT_DESTROY, nullptr);
+    EXPECT_EQ(Log(), "Event added while paused:  EventId: 11   CallerId: 1f    ObjectId: 7f000000\n");
+    EXPECT_EQ(m_pMaster->GetEventCount(), 3);
+}
+
 // ---- The saved queue ----
 
 class EventQueueFile : public AIMasterTest {
