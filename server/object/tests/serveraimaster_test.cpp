@@ -965,6 +965,8 @@ protected:
     void TearDown() override
     {
         m_creatures.clear();
+        m_services.DeleteFactionManager(m_pServer->m_pFactionManager);
+        m_pServer->m_pFactionManager = nullptr;
         g_pRules = nullptr;
         m_pRules.reset();
         GameTalkTable = nullptr;
