@@ -1,6 +1,6 @@
 // Fuzz target for the object state of saved games and area files: arbitrary bytes are loaded as a
-// GFF and its root as a server object's state (local variables and "ActionList"), as a location
-// and as a talent.
+// GFF and its root as a server object's state ("EffectList", local variables and "ActionList"), as
+// a location and as a talent.
 //
 // For every input that loads as a GFF:
 //   1. a creature (found by the server's object array, so the player lookups of saving run) loads
@@ -8,13 +8,20 @@
 //   2. the group queries walk the queue; its state is saved into a new GFF and loaded by a second
 //      object, whose queue must match node for node (action, group, parameter types and values);
 //   3. the location and the talent read from the root must read back the same after a save;
-//   4. clearing the queue must leave it empty.
+//   4. clearing the queue must leave it empty;
+//   5. the loaded effects are sorted by type, none is equipped, none holds more integers than the
+//      limit; the second object holds exactly the effects not marked SkipOnLoad, in the same order
+//      and with the same fields; the list update and the bounded removals end;
+//   6. the root's "EventQueue" loads into an AI master, is saved and loaded by a second one, and
+//      both queues must match event by event (time, objects, kind, whether data came with it).
+// The AI master's effect list handler keeps every effect of a known type, so that the list fills.
 // Stored scripts in parameters go through the script machine, which exists here. Any broken
 // promise aborts, so the fuzzer reports it like a crash.
 //
 // Seeds: fuzz/corpus/objectstate (an object with variables of every type and queued actions with
-// parameters of every type, a stored script among them, plus a location and a talent) and the GFF
-// seeds of fuzz/corpus/gff; give a fresh folder first so new inputs do not land among them:
+// parameters of every type, a stored script among them, plus a location and a talent; an effect
+// list; an event queue with an event of every kind 1 to 27 and its data) and the GFF seeds of
+// fuzz/corpus/gff; give a fresh folder first so new inputs do not land among them:
 //   mkdir -p build-fuzz-obj/corpus-objectstate
 //   build-fuzz-obj/fuzz/objectstate_fuzz -max_total_time=300 build-fuzz-obj/corpus-objectstate \
 //       fuzz/corpus/objectstate fuzz/corpus/gff
@@ -28,7 +35,11 @@
 #include "scriptvm/virtualmachine.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
+#include "gamerules/qdworldtimer.h"
+#include "serverobject/gameeffect.h"
 #include "serverobject/qdscreature.h"
+#include "serverobject/qdseffectlisthandler.h"
+#include "serverobject/serveraimaster.h"
 #include "serverobject/qdslocation.h"
 #include "tavbase/resgff.h"
 #include "testsupport/tempinstall.h"
@@ -86,6 +97,48 @@ bool SameNode(const CQDSActionNode& a_left, const CQDSActionNode& a_right, bool 
     return true;
 }
 
+// Keeps what the real table knows as effect types; lets every effect go.
+class KeepingHandler : public CQDSEffectListHandlerInterface {
+public:
+    void InitializeEffects() override {}
+    int OnApplyEffect(CQDSObject* /*a_pObject*/, CGameEffect* a_pEffect, int /*a_bLoading*/) override
+    {
+        return CQDSEffectListHandler::IsEffectType(a_pEffect->m_nType) ? 0 : 1;
+    }
+    int OnRemoveEffect(CQDSObject* /*a_pObject*/, CGameEffect* /*a_pEffect*/) override { return 1; }
+};
+
+bool SameEffect(const CGameEffect& a_left, const CGameEffect& a_right)
+{
+    if (a_left.m_nId != a_right.m_nId || a_left.m_nType != a_right.m_nType ||
+        a_left.m_nSubType != a_right.m_nSubType || !SameBits(a_left.m_fDuration, a_right.m_fDuration) ||
+        a_left.m_nExpireDay != a_right.m_nExpireDay || a_left.m_nExpireTime != a_right.m_nExpireTime ||
+        a_left.m_nSpellId != a_right.m_nSpellId || a_left.GetNumIntegers() != a_right.GetNumIntegers()) {
+        return false;
+    }
+    for (int32_t i = 0; i < a_left.GetNumIntegers(); ++i) {
+        if (a_left.GetInteger(i) != a_right.GetInteger(i)) {
+            return false;
+        }
+    }
+    for (int32_t i = 0; i < CGameEffect::kStrings; ++i) {
+        if (a_left.GetString(i) != a_right.GetString(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CheckEffects(const CQDSObject& a_object)
+{
+    for (int32_t i = 0; i < a_object.m_lstEffects.num; ++i) {
+        const CGameEffect* l_pEffect = a_object.m_lstEffects[i];
+        Check(l_pEffect->GetNumIntegers() >= 0 && l_pEffect->GetNumIntegers() <= CGameEffect::kMaxIntegers);
+        Check(l_pEffect->GetDurationType() != CGameEffect::DURATION_EQUIPPED);
+        Check(i == 0 || a_object.m_lstEffects[i - 1]->m_nType <= l_pEffect->m_nType);
+    }
+}
+
 struct Harness {
     Harness()
     {
@@ -93,10 +146,17 @@ struct Harness {
         g_pVirtualMachine = m_pVM.get();
         g_pAppManager = &m_manager;
         m_app.GetInternal()->m_pGameObjects = new CQDGameObjectArray(1);
+        m_app.GetInternal()->m_pWorldTimer = new CQDWorldTimer;
+        m_pMaster = new CServerAIMaster;
+        m_pMaster->m_pOwner = m_app.GetInternal();
+        m_pMaster->SetEffectListHandler(new KeepingHandler);
+        m_app.GetInternal()->m_pAIMaster = m_pMaster;
         m_manager.SetServerApp(&m_app);
     }
     ~Harness()
     {
+        m_app.GetInternal()->m_pAIMaster = nullptr;
+        delete m_pMaster;
         m_manager.SetServerApp(nullptr);
         g_pAppManager = nullptr;
         g_pVirtualMachine = nullptr;
@@ -113,6 +173,7 @@ struct Harness {
 
         CQDSCreature l_first(QD_OBJECT_INVALID, 1);
         l_first.LoadObjectState(&l_gff, &l_root);
+        CheckEffects(l_first);
         CTavLinkedList<CQDSActionNode>& l_queue = l_first.GetActionQueue();
         bool l_bGroupsComparable = true;
         for (TavListPos l_pos = l_queue.GetHeadPos(); l_pos != nullptr; l_queue.GetNext(l_pos)) {
@@ -146,6 +207,23 @@ struct Harness {
             l_again.GetNext(l_posAgain);
         }
         Check(l_second.m_cLocalVariables.Count() == l_first.m_cLocalVariables.Count());
+        CheckEffects(l_second);
+        int32_t l_nAgain = 0;
+        for (int32_t i = 0; i < l_first.m_lstEffects.num; ++i) {
+            const CGameEffect* l_pEffect = l_first.m_lstEffects[i];
+            if (l_pEffect->m_bSkipOnLoad != 0) {
+                continue;
+            }
+            Check(l_nAgain < l_second.m_lstEffects.num);
+            Check(SameEffect(*l_pEffect, *l_second.m_lstEffects[l_nAgain]));
+            ++l_nAgain;
+        }
+        Check(l_nAgain == l_second.m_lstEffects.num);
+        l_second.UpdateEffectList(l_first.m_lstEffects.num > 0 ? l_first.m_lstEffects[0]->m_nExpireDay : 0, 1000);
+        l_second.RemoveEffectsOfDurationType(CGameEffect::DURATION_TEMPORARY);
+        l_second.RemoveEffectsOfDurationType(CGameEffect::DURATION_PERMANENT);
+        CheckEffects(l_second);
+        m_pMaster->ClearEventQueue();
 
         CQDSLocation l_location;
         l_location.LoadFromGFF(&l_gff, &l_root);
@@ -173,6 +251,32 @@ struct Harness {
 
         l_first.ClearAllActions();
         Check(l_first.GetActionQueue().Count() == 0);
+
+        CServerAIMaster l_events;
+        l_events.m_pOwner = m_app.GetInternal();
+        l_events.LoadEventQueue(&l_gff, &l_root);
+        CResGFF l_eventsSaved;
+        CResGFFStructRef l_eventsRoot;
+        Check(l_eventsSaved.CreateGFFFile(&l_eventsRoot, "GFF ", "V3.2") == 1);
+        l_events.SaveEventQueue(&l_eventsSaved, &l_eventsRoot);
+        CServerAIMaster l_eventsAgain;
+        l_eventsAgain.m_pOwner = m_app.GetInternal();
+        l_eventsAgain.LoadEventQueue(&l_eventsSaved, &l_eventsRoot);
+        Check(l_eventsAgain.GetEventCount() == l_events.GetEventCount());
+        CTavLinkedList<CServerAIEvent>& l_eventList = l_events.GetEventQueue();
+        CTavLinkedList<CServerAIEvent>& l_eventListAgain = l_eventsAgain.GetEventQueue();
+        TavListPos l_eventPosAgain = l_eventListAgain.GetHeadPos();
+        for (TavListPos l_pos = l_eventList.GetHeadPos(); l_pos != nullptr; l_eventList.GetNext(l_pos)) {
+            const CServerAIEvent* l_pEvent = l_eventList.GetAtPos(l_pos);
+            const CServerAIEvent* l_pAgain = l_eventListAgain.GetAtPos(l_eventPosAgain);
+            Check(l_pEvent->m_nDay == l_pAgain->m_nDay && l_pEvent->m_nTimeOfDay == l_pAgain->m_nTimeOfDay &&
+                  l_pEvent->m_oidObject == l_pAgain->m_oidObject && l_pEvent->m_oidCaller == l_pAgain->m_oidCaller &&
+                  l_pEvent->m_nEventId == l_pAgain->m_nEventId &&
+                  (l_pEvent->m_pEventData == nullptr) == (l_pAgain->m_pEventData == nullptr));
+            l_eventListAgain.GetNext(l_eventPosAgain);
+        }
+        l_events.ClearEventQueue();
+        l_eventsAgain.ClearEventQueue();
     }
 
     // The installation folder that ".\" stands for, where the script machine's settings land.
@@ -180,6 +284,7 @@ struct Harness {
     std::unique_ptr<CVirtualMachine> m_pVM;
     CQDAppManager m_manager;
     CServerTavApp m_app;
+    CServerAIMaster* m_pMaster = nullptr;
 };
 
 }  // namespace

@@ -170,48 +170,6 @@ int16_t CQDSObject::DoDamage(int32_t a_nAmount)
     return l_nBefore;
 }
 
-int32_t CQDSObject::DoDamageReduction(CQDSObject* /*a_pAttacker*/, int32_t a_nAmount, uint8_t /*a_nPower*/,
-                                      int /*a_bSimulate*/, int /*a_bCombat*/)
-{
-    return a_nAmount;
-}
-
-int32_t CQDSObject::DoDamageResistance(CQDSObject* /*a_pAttacker*/, int32_t a_nAmount, uint16_t /*a_nDamageTypes*/,
-                                       int /*a_bSimulate*/, int /*a_bCombat*/, int /*a_bWeakestPhysical*/)
-{
-    return a_nAmount;
-}
-
-int32_t CQDSObject::GetDamageResistanceEffect(uint16_t /*a_nDamageTypes*/, int32_t& r_nEffectIndex)
-{
-    r_nEffectIndex = -1;
-    return 0;
-}
-
-int32_t CQDSObject::DoDamageImmunity(CQDSObject* /*a_pAttacker*/, int32_t a_nAmount, uint16_t /*a_nDamageTypes*/,
-                                     int /*a_bSimulate*/, int /*a_bCombat*/)
-{
-    return a_nAmount;
-}
-
-int8_t CQDSObject::GetBaseDamageImmunity(int32_t a_nDamageTypeIndex)
-{
-    if (a_nDamageTypeIndex < 0 || a_nDamageTypeIndex >= kDamageTypes) {
-        return 0;
-    }
-    return m_pBaseDamageImmunity[a_nDamageTypeIndex];
-}
-
-int8_t CQDSObject::GetDamageImmunity(uint16_t a_nDamageTypes)
-{
-    for (int i = 0; i < kDamageTypes; ++i) {
-        if (a_nDamageTypes == (1u << i)) {
-            return m_pBaseDamageImmunity[i];
-        }
-    }
-    return 0;
-}
-
 int32_t CQDSObject::GetSpellId()
 {
     return -1;
@@ -460,15 +418,4 @@ void CQDSObject::CopyLocalVariables(const CQDSVarTable& a_source)
             break;
         }
     }
-}
-
-// The effects are not persisted by the object yet; their saved form belongs to the effect list.
-int CQDSObject::LoadEffectList(CResGFF* /*a_pGFF*/, CResGFFStructRef* /*a_pStruct*/)
-{
-    return 1;
-}
-
-int CQDSObject::SaveEffectList(CResGFF* /*a_pGFF*/, CResGFFStructRef* /*a_pStruct*/)
-{
-    return 1;
 }

@@ -30,6 +30,7 @@ class CQDGameObject;
 class CQDSPlayerTurd;
 template <class T>
 class CTavArrayList;
+class CQDFeedbackMessage;
 
 class CServerAppServices {
 public:
@@ -216,6 +217,16 @@ public:
     virtual bool IsTurdEffectNotReapplied(CQDSPlayerTurd* /*a_pTurd*/, int32_t /*a_nIndex*/) { return false; }
     // A copy of the record's effect applied to the creature as a loaded effect.
     virtual void ApplyTurdEffectCopy(CQDSPlayerTurd* /*a_pTurd*/, int32_t /*a_nIndex*/, CQDGameObject* /*a_pCreature*/) {}
+    // A feedback message (major 18) with that number to a player; the record stays the caller's.
+    virtual void SendFeedbackMessage(CServerTavAppInternal* /*a_pServer*/, CQDSPlayer* /*a_pPlayer*/,
+                                     uint16_t /*a_nNumber*/, CQDFeedbackMessage* /*a_pRecord*/)
+    {
+    }
+    // 5.5 to a player: floating text (a talk-table string reference) over an object.
+    virtual void SendFloatingStrRef(CServerTavAppInternal* /*a_pServer*/, CQDSPlayer* /*a_pPlayer*/,
+                                    uint32_t /*a_oidObject*/, uint32_t /*a_nStrRef*/)
+    {
+    }
 
     // ---- AI master ----
     virtual void UpdateAIMaster(CServerTavAppInternal* /*a_pServer*/) {}

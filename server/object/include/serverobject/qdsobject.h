@@ -95,8 +95,9 @@ public:
     // Lowers the current hit points (without temporary ones) by the amount; answers the value
     // before the damage.
     virtual int16_t DoDamage(int32_t a_nAmount);
-    // Damage reduction, resistance and immunity: the base lets all damage through and knows only
-    // its base immunity percentages.
+    // Damage reduction, resistance and immunity: every amount of damage passes through them, fed
+    // by the damage reduction (12), resistance (2) and immunity effects and, for creatures, feats.
+    // Each answers the damage left; a_bSimulate computes without changing effects or reporting.
     virtual int32_t DoDamageReduction(CQDSObject* a_pAttacker, int32_t a_nAmount, uint8_t a_nPower, int a_bSimulate,
                                       int a_bCombat);
     virtual int32_t DoDamageResistance(CQDSObject* a_pAttacker, int32_t a_nAmount, uint16_t a_nDamageTypes,
@@ -121,6 +122,17 @@ public:
     virtual void BroadcastFeedbackValue(int32_t a_nValue);
     virtual void OnEffectListChanged();
     virtual void OnEffectChanged(CGameEffect* a_pEffect, int a_bLoading);
+    // How this object regards another one, 0 (hostile) to 100 (friendly); the faction subsystem
+    // answers for the kinds, the base is neutral.
+    virtual int32_t GetReputation(uint32_t a_oidOther);
+
+    // ---- AI master ----
+    // The per-update check of a conversation the object takes part in: 0 when it has none or has
+    // left it. The conversation subsystem fills the steps in.
+    int UpdateConversation();
+    // Tells the players, while the server runs in debug mode, that this object overloads the
+    // server (a_nNumber 163: an AI update took a_nValue microseconds, a_nLimit allowed).
+    void SendOverloadWarning(int32_t a_nNumber, int32_t a_nValue, int32_t a_nLimit);
 
     // ---- Place ----
     // Nothing happens when the position is unchanged; with a_bNoIndex 0 the area is told.
@@ -149,6 +161,35 @@ public:
     // The effect list's part of the object state.
     int LoadEffectList(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
     int SaveEffectList(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+
+    // ---- Effect list (sorted by effect type; same types keep their order of arrival) ----
+    // Takes the effect over: the effect list handler applies it, and the list keeps it when the
+    // handler answers 0 (a fresh temporary effect gets its expiry from now), else it is deleted.
+    void ApplyEffect(CGameEffect* a_pEffect, int a_bLoading, int a_bFromScript);
+    // Removes the effect, which must be in the list, when its remove handler agrees.
+    void RemoveEffect(CGameEffect* a_pEffect);
+    // 1 when at least one effect with the id left the list.
+    int RemoveEffectById(uint64_t a_nId);
+    void RemoveEffectsByCreator(uint32_t a_oidCreator);
+    // At most kMaxRemovalsPerCall removals by id per call.
+    void RemoveEffectsOfDurationType(uint16_t a_nDurationType);
+    void UpdateEffectList(uint32_t a_nDay, uint32_t a_nTime);
+    void UnregisterEffectTarget(uint32_t a_oidTarget);
+    void RemoveEffectsOnTargets();
+    int HasSpellEffect(int32_t a_nSpellId);
+    int IsFeatActive(uint16_t a_nFeat);
+    // Magical effects, and temporary item property effects, are listed with their creator.
+    static bool IsRegisteredEffect(const CGameEffect* a_pEffect);
+    // The first index of the scan for effects of a type (a creature keeps one per type).
+    int32_t GetEffectScanStart(uint16_t a_nType);
+    static constexpr int32_t kMaxRemovalsPerCall = 21;
+
+    // ---- Damage filters and spell checks ----
+    void SetBaseDamageImmunity(uint16_t a_nDamageTypes, int32_t a_nPercentage);
+    // 2 when immune to the caster's spell, else -1.
+    int32_t CheckSpellImmunity(CQDSObject* a_pCaster);
+    // 3 when an absorption effect took the spell, 2 when an unlimited one covers it, else -1.
+    int32_t CheckSpellAbsorption(CQDSObject* a_pCaster);
 
     // ---- Action queue ----
     // Parameters are taken in order up to the first of type 0, at most 12.
@@ -285,4 +326,6 @@ private:
     template <class Filter>
     void ClearActionsWhere(Filter a_filter);
     bool IsInCutsceneMode();
+    // One step of a summon series effect of the effect list update.
+    void UpdateSummonSeries(CGameEffect* a_pEffect);
 };

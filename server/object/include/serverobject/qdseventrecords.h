@@ -1,0 +1,78 @@
+// The records that queued AI events carry for their receivers, each with its GFF form (written into
+// the struct the caller gives; the queue names the struct, see serveraimaster.h):
+//
+//   CQDSSpellRecord  (events 8, 19)  "SpellId" INT, "CasterId" DWORD, "TargetId" DWORD, "AreaId" DWORD,
+//                                    "ItemId" DWORD, "FeatId" INT, "Script" CTavString,
+//                                    "TargetPosX", "TargetPosY", "TargetPosZ" FLOAT
+//   CQDSAttackRecord (events 15, 21) "AttackGroup" BYTE, "ToHitRoll" BYTE, "ToHitModifier" INT,
+//                                    "AttackResult" BYTE, "CriticalThreat" BYTE,
+//                                    "DamageList" List of 0x6660 { "Damage" INT }, one per damage type
+//   CQDSActionRecord (event 18)      "ActionId" DWORD, "GroupId" WORD, "Target_Area" DWORD,
+//                                    "Target_Object" DWORD, "Target_LocX", "Target_LocY", "Target_LocZ"
+//                                    FLOAT
+//   CQDSBodyBagRecord (event 17)     "BodyBagId" DWORD, "PositionX", "PositionY", "PositionZ" FLOAT
+//
+// Missing fields load as 0 (ids as the invalid object). The creature, combat and world-object
+// subsystems fill these records in and read them; here they are what the queue keeps and saves.
+#pragma once
+
+#include <cstdint>
+
+#include "tavbase/tavstring.h"
+
+class CResGFF;
+struct CResGFFStructRef;
+
+class CQDSSpellRecord {
+public:
+    // 1 (0 without a GFF or struct, or when a write fails).
+    int SaveData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct) const;
+    int LoadData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+
+    int32_t m_nSpellId = -1;
+    uint32_t m_oidCaster = 0x7f000000;
+    uint32_t m_oidTarget = 0x7f000000;
+    uint32_t m_oidArea = 0x7f000000;
+    uint32_t m_oidItem = 0x7f000000;
+    int32_t m_nFeatId = -1;
+    CTavString m_sScript;
+    float m_vTargetPosition[3] = {};
+};
+
+class CQDSAttackRecord {
+public:
+    static constexpr int kDamageTypes = 13;
+    static constexpr uint32_t kDamageStructId = 0x6660;
+
+    int SaveData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct) const;
+    // A "DamageList" longer than kDamageTypes is read up to kDamageTypes.
+    int LoadData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+
+    uint8_t m_nAttackGroup = 0;
+    uint8_t m_nToHitRoll = 0;
+    int32_t m_nToHitModifier = 0;
+    uint8_t m_nAttackResult = 0;
+    uint8_t m_bCriticalThreat = 0;
+    int32_t m_aDamage[kDamageTypes] = {};
+};
+
+class CQDSActionRecord {
+public:
+    int SaveData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct) const;
+    int LoadData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+
+    uint32_t m_nActionId = 0;
+    uint16_t m_nGroupId = 0;
+    uint32_t m_oidTargetArea = 0x7f000000;
+    uint32_t m_oidTargetObject = 0x7f000000;
+    float m_vTargetLocation[3] = {};
+};
+
+class CQDSBodyBagRecord {
+public:
+    int SaveData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct) const;
+    int LoadData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+
+    uint32_t m_oidBodyBag = 0x7f000000;
+    float m_vPosition[3] = {};
+};

@@ -1,0 +1,70 @@
+// The creature as the AI master's events and the reputation rules see it: the least of its event
+// handler, its perception entries and its personal reputation.
+#include "gamerules/qdworldtimer.h"
+#include "serverapp/qdappmanager.h"
+#include "serverapp/servertavapp.h"
+#include "serverobject/gameeffect.h"
+#include "serverobject/qdscreature.h"
+#include "serverobject/qdscreaturestats.h"
+#include "serverobject/serveraimaster.h"
+
+void CQDSCreature::EventHandler(uint32_t a_nEventId, uint32_t /*a_oidCaller*/, void* a_pEventData, uint32_t /*a_nDay*/,
+                                uint32_t /*a_nTimeOfDay*/)
+{
+    const int32_t l_nKind = static_cast<int32_t>(a_nEventId);
+    if (l_nKind == QD_AI_EVENT_APPLY_EFFECT && a_pEventData != nullptr) {
+        ApplyEffect(static_cast<CGameEffect*>(a_pEventData), 0, 0);
+        return;
+    }
+    if (l_nKind == QD_AI_EVENT_REMOVE_EFFECT && a_pEventData != nullptr) {
+        RemoveEffectById(static_cast<CGameEffect*>(a_pEventData)->m_nId);
+    }
+    CServerAIMaster::ReleaseEventData(l_nKind, a_pEventData);
+}
+
+CQDSPerceptionEntry* CQDSCreature::GetPerceptionEntry(uint32_t a_oidObject)
+{
+    for (int32_t i = 0; i < m_lstPerception.num; ++i) {
+        if (m_lstPerception[i].m_oidObject == a_oidObject) {
+            return &m_lstPerception[i];
+        }
+    }
+    return nullptr;
+}
+
+void CQDSCreature::SetPerceptionEntry(uint32_t a_oidObject, uint8_t a_nFlags)
+{
+    if (CQDSPerceptionEntry* l_pEntry = GetPerceptionEntry(a_oidObject)) {
+        l_pEntry->m_nFlags = a_nFlags;
+        return;
+    }
+    CQDSPerceptionEntry l_entry;
+    l_entry.m_oidObject = a_oidObject;
+    l_entry.m_nFlags = a_nFlags;
+    m_lstPerception.Add(l_entry);
+}
+
+int32_t CQDSCreature::GetFactionId() const
+{
+    return m_pStats != nullptr ? m_pStats->m_nFactionId : 0;
+}
+
+void CQDSCreature::SetPersonalReputation(uint32_t a_oidObject, int32_t a_nAmount, int32_t a_bDecays, float a_fDuration)
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CQDSCreature* l_pOther = l_pApp != nullptr ? l_pApp->GetCreatureById(a_oidObject) : nullptr;
+    if (l_pOther == nullptr || l_pOther->m_bPlayerControlled != 0 ||
+        (l_pOther->m_pStats != nullptr && l_pOther->m_pStats->m_bIsPC != 0) ||
+        l_pOther->m_oidMaster != QD_OBJECT_INVALID || l_pOther->GetFactionId() == GetFactionId()) {
+        return;
+    }
+    CQDSPersonalReputation l_entry;
+    l_entry.m_oidObject = a_oidObject;
+    l_entry.m_nAmount = a_nAmount;
+    l_entry.m_bDecays = a_bDecays;
+    l_entry.m_fDuration = a_fDuration;
+    if (CQDWorldTimer* l_pTimer = l_pApp->GetWorldTimer()) {
+        l_pTimer->GetWorldTime(&l_entry.m_nDay, &l_entry.m_nTimeOfDay);
+    }
+    m_lstPersonalReputation.Add(l_entry);
+}

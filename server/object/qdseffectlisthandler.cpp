@@ -1,0 +1,189 @@
+#include "serverobject/qdseffectlisthandler.h"
+
+#include <cmath>
+
+#include "gamerules/qdfeedbackmessage.h"
+#include "serverapp/qdappmanager.h"
+#include "serverapp/qdsplayer.h"
+#include "serverapp/serverappservices.h"
+#include "serverapp/servertavapp.h"
+#include "serverobject/gameeffect.h"
+#include "serverobject/qdsarea.h"
+#include "serverobject/qdscreature.h"
+#include "serverobject/qdscreaturestats.h"
+
+namespace effectlisthandler_detail {
+
+constexpr int kTypes = CQDSEffectListHandler::kEffectTypes;
+constexpr uint16_t kIconEffect = 67;
+
+// The registered entries, copied into each handler's tables by InitializeEffects.
+struct Registry {
+    CQDSEffectListHandler::ApplyFunction m_apApply[kTypes] = {};
+    CQDSEffectListHandler::RemoveFunction m_apRemove[kTypes] = {};
+};
+
+Registry& TheRegistry()
+{
+    static Registry s_registry;
+    return s_registry;
+}
+
+}  // namespace effectlisthandler_detail
+
+using effectlisthandler_detail::kTypes;
+
+CQDSEffectListHandler::~CQDSEffectListHandler()
+{
+    delete[] m_pApplyTable;
+    delete[] m_pRemoveTable;
+}
+
+void CQDSEffectListHandler::InitializeEffects()
+{
+    delete[] m_pApplyTable;
+    delete[] m_pRemoveTable;
+    m_pApplyTable = new ApplyFunction[kTypes]();
+    m_pRemoveTable = new RemoveFunction[kTypes]();
+    const effectlisthandler_detail::Registry& l_registry = effectlisthandler_detail::TheRegistry();
+    for (int i = 0; i < kTypes; ++i) {
+        if (IsEffectType(static_cast<uint32_t>(i))) {
+            m_pApplyTable[i] = l_registry.m_apApply[i];
+            m_pRemoveTable[i] = l_registry.m_apRemove[i];
+        }
+    }
+}
+
+void CQDSEffectListHandler::RegisterEffectHandlers(uint16_t a_nType, ApplyFunction a_pApply,
+                                                   RemoveFunction a_pRemove)
+{
+    if (!IsEffectType(a_nType)) {
+        return;
+    }
+    effectlisthandler_detail::TheRegistry().m_apApply[a_nType] = a_pApply;
+    effectlisthandler_detail::TheRegistry().m_apRemove[a_nType] = a_pRemove;
+}
+
+bool CQDSEffectListHandler::IsEffectType(uint32_t a_nType)
+{
+    return a_nType > 0 && a_nType < static_cast<uint32_t>(kTypes) && a_nType != 43 && a_nType != 60 &&
+           a_nType != 66;
+}
+
+int CQDSEffectListHandler::OnApplyEffect(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLoading)
+{
+    if (a_pEffect == nullptr || m_pApplyTable == nullptr || a_pEffect->m_nType == 0 ||
+        a_pEffect->m_nType >= kTypes || m_pApplyTable[a_pEffect->m_nType] == nullptr) {
+        return 1;
+    }
+    return m_pApplyTable[a_pEffect->m_nType](a_pObject, a_pEffect, a_bLoading);
+}
+
+int CQDSEffectListHandler::OnRemoveEffect(CQDSObject* a_pObject, CGameEffect* a_pEffect)
+{
+    if (a_pEffect == nullptr || m_pRemoveTable == nullptr || a_pEffect->m_nType >= kTypes ||
+        m_pRemoveTable[a_pEffect->m_nType] == nullptr) {
+        return 1;
+    }
+    return m_pRemoveTable[a_pEffect->m_nType](a_pObject, a_pEffect);
+}
+
+// ---- Conventions ----
+
+bool CQDSEffectListHandler::RefusedWhenDead(CQDSObject* a_pObject, int a_bLoading)
+{
+    return a_bLoading == 0 && a_pObject != nullptr && a_pObject->IsDead();
+}
+
+bool CQDSEffectListHandler::RefusedForPlot(CQDSObject* a_pObject)
+{
+    return a_pObject != nullptr && a_pObject->m_bPlot != 0;
+}
+
+bool CQDSEffectListHandler::RefusedForImmunity(CQDSCreature* a_pTarget, CGameEffect* a_pEffect,
+                                               int32_t a_nImmunityType, int32_t a_nFeedback)
+{
+    if (a_pTarget == nullptr || a_pEffect == nullptr || a_pTarget->m_pStats == nullptr) {
+        return false;
+    }
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CQDSCreature* l_pCreator = l_pApp != nullptr ? l_pApp->GetCreatureById(a_pEffect->m_oidCreator) : nullptr;
+    if (a_pTarget->m_pStats->GetEffectImmunity(static_cast<uint8_t>(a_nImmunityType), l_pCreator) == 0) {
+        return false;
+    }
+    if (a_nFeedback >= 0) {
+        CQDFeedbackMessage* l_pRecord = new CQDFeedbackMessage;
+        l_pRecord->SetObjectID(0, a_pTarget->m_idSelf);
+        if (l_pCreator != nullptr) {
+            CQDFeedbackMessage* l_pCopy = new CQDFeedbackMessage;
+            l_pRecord->CopyTo(l_pCopy);
+            l_pCreator->SendFeedbackMessage(static_cast<uint16_t>(a_nFeedback), l_pCopy, nullptr);
+        }
+        a_pTarget->SendFeedbackMessage(static_cast<uint16_t>(a_nFeedback), l_pRecord, nullptr);
+    }
+    return true;
+}
+
+void CQDSEffectListHandler::ApplyIcon(CQDSObject* a_pObject, CGameEffect* a_pEffect, int32_t a_nIcon,
+                                      int a_bLoading)
+{
+    if (a_pObject == nullptr || a_pEffect == nullptr) {
+        return;
+    }
+    CGameEffect* l_pIcon = new CGameEffect(*a_pEffect, 1);
+    l_pIcon->m_nType = effectlisthandler_detail::kIconEffect;
+    l_pIcon->SetInteger(0, a_nIcon);
+    a_pObject->ApplyEffect(l_pIcon, a_bLoading, 0);
+}
+
+void CQDSEffectListHandler::Notice(CQDSObject* a_pObject, CGameEffect* a_pEffect, uint32_t a_nStrRef)
+{
+    if (a_pObject != nullptr && a_pEffect != nullptr && a_pEffect->m_bExposed != 0) {
+        BroadcastFloatingStrRef(a_nStrRef, a_pObject);
+    }
+}
+
+void CQDSEffectListHandler::BroadcastFloatingStrRef(uint32_t a_nStrRef, CQDSObject* a_pObject)
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CQDSArea* l_pArea = a_pObject != nullptr ? a_pObject->GetArea() : nullptr;
+    if (l_pApp == nullptr || l_pArea == nullptr) {
+        return;
+    }
+    const float* l_vCentre = a_pObject->m_vPosition;
+    int32_t l_nIndex = 0;
+    if (!l_pArea->FindObjectIndex(l_vCentre[0] - kNoticeRange, l_nIndex)) {
+        return;
+    }
+    for (; l_nIndex < l_pArea->m_lstObjects.num; ++l_nIndex) {
+        CQDGameObject* l_pGameObject = l_pApp->GetGameObject(l_pArea->m_lstObjects[l_nIndex]);
+        CQDSObject* l_pObject = l_pGameObject != nullptr ? l_pGameObject->AsServerObject() : nullptr;
+        if (l_pObject == nullptr) {
+            continue;
+        }
+        if (l_pObject->m_vPosition[0] > l_vCentre[0] + kNoticeRange) {
+            break;
+        }
+        if (l_pObject->m_nObjectType <= QD_OBJECT_TYPE_AREA || l_pObject->m_oidArea != a_pObject->m_oidArea) {
+            continue;
+        }
+        CQDSPlayer* l_pPlayer = l_pApp->GetPlayerByObjectId(l_pObject->m_idSelf);
+        if (l_pPlayer == nullptr) {
+            continue;
+        }
+        const float l_fDx = l_pObject->m_vPosition[0] - l_vCentre[0];
+        const float l_fDy = l_pObject->m_vPosition[1] - l_vCentre[1];
+        const float l_fDz = l_pObject->m_vPosition[2] - l_vCentre[2];
+        if (std::sqrt(l_fDx * l_fDx + l_fDy * l_fDy + l_fDz * l_fDz) > kNoticeRange) {
+            continue;
+        }
+        GetServerAppServices().SendFloatingStrRef(l_pApp->GetInternal(), l_pPlayer, a_pObject->m_idSelf, a_nStrRef);
+    }
+}
+
+void CQDSEffectListHandler::StatsChanged(CQDSObject* a_pObject)
+{
+    if (CQDSCreature* l_pCreature = a_pObject != nullptr ? a_pObject->AsServerCreature() : nullptr) {
+        l_pCreature->m_bStatsChanged = 1;
+    }
+}
