@@ -23,6 +23,7 @@
 #include "platform/os.h"
 #include "platform/path.h"
 #include "serverapp/qdappmanager.h"
+#include "serverobject/serverobjectservices.h"
 #include "tavbase/tavalias.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
@@ -196,7 +197,10 @@ int HostMain(int a_nCount, char** a_pArguments)
         l_pWindow->show();
     }
 
-    // 3-5. App manager, base library, the server.
+    // 3-5. App manager, base library, the server, which reaches the object subsystem (AI master,
+    // factions) through its services table.
+    CServerObjectServices l_services;
+    SetServerAppServices(&l_services);
     ProgramKind = PROGRAM_KIND_DEDICATED_SERVER;
     g_pAppManager = new CQDAppManager();
     g_pAppManager->m_nProgramKind = PROGRAM_KIND_DEDICATED_SERVER;
@@ -292,6 +296,7 @@ int HostMain(int a_nCount, char** a_pArguments)
     g_pAppManager->DestroyServerApp();
     delete g_pAppManager;
     g_pAppManager = nullptr;
+    SetServerAppServices(nullptr);
     delete g_pTavBase;
     g_pTavBase = nullptr;
     if (l_bClaimed) {
