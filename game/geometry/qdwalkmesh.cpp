@@ -1,0 +1,4 @@
+#include "gamegeometry/qdwalkmesh.h"
+
+CQDWalkMesh::CQDWalkMesh() = default;
+CQDWalkMesh::~CQDWalkMesh() = default;
