@@ -66,17 +66,17 @@ public:
     const CResRef& GetRequestedResRef() const { return m_cRequested; }
     void SetPathNode(char a_cLetter) { m_cPathNode = a_cLetter; }
     void SetOrientation(int32_t a_nOrientation) { m_nOrientation = a_nOrientation; }
-    void SetVisibilityNode(char a_cLetter, int32_t a_nOrientation)
-    {
-        m_cVisibilityNode = a_cLetter;
-        m_nVisibilityOrientation = a_nOrientation;
-    }
-    void SetDoorVisibilityNode(char a_cLetter, int32_t a_nOrientation)
-    {
-        m_cDoorVisibilityNode = a_cLetter;
-        m_nDoorVisibilityOrientation = a_nOrientation;
-    }
+    void SetVisibilityNode(char a_cLetter) { m_cVisibilityNode = a_cLetter; }
+    void SetVisibilityOrientation(int32_t a_nOrientation) { m_nVisibilityOrientation = a_nOrientation; }
+    void SetDoorVisibilityNode(char a_cLetter) { m_cDoorVisibilityNode = a_cLetter; }
+    void SetDoorVisibilityOrientation(int32_t a_nOrientation) { m_nDoorVisibilityOrientation = a_nOrientation; }
+    char GetVisibilityNode() const { return m_cVisibilityNode; }
+    int32_t GetVisibilityOrientation() const { return m_nVisibilityOrientation; }
+    char GetDoorVisibilityNode() const { return m_cDoorVisibilityNode; }
+    int32_t GetDoorVisibilityOrientation() const { return m_nDoorVisibilityOrientation; }
     char GetPathNodeLetter() const { return m_cPathNode; }
+    char GetPathNode() const { return m_cPathNode; }
+    int32_t GetOrientation() const { return m_nOrientation; }
     int32_t GetPathNodeOrientation() const { return m_nOrientation; }
     // Degrees to quarter turns: 0, 360, -360 -> 0; 90, -270 -> 1; 180, -180 -> 2; 270, -90 -> 3;
     // anything else 4.
