@@ -6,9 +6,9 @@
 #include <limits>
 #include <unordered_map>
 
+#include "gamegeometry/qdtilesetcache.h"
 #include "gamegeometry/walkmeshtext.h"
 #include "gamerules/qdrules.h"
-#include "gamerules/qdtilesetcache.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "tavbase/twoda.h"
 

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "gamegeometry/qdwalkmesh.h"
+#include "gamegeometry/qdtilesetcache.h"
 #include "gamegeometry/walkmeshtext.h"
 #include "gamerules/qdpathnodetemplate.h"
-#include "gamerules/qdtilesetcache.h"
 #include "math3d/intersect.h"
 
 namespace walkmeshquery {
