@@ -8,6 +8,7 @@
 
 #include "gamegeometry/qdwalkmesh.h"
 #include "tavbase/twoda.h"
+#include "testsupport/rulesfixture.h"
 #include "testsupport/walkmeshwriter.h"
 
 using qdv::test::TileWalkMeshSpec;
@@ -57,6 +58,21 @@ protected:
 
     C2DA m_table;
 };
+
+TEST_F(WalkMeshTest, SurfaceMaterialsOfTheRulesDataSet)
+{
+    const std::string l_sText = qdv::test::RulesDataText("surfacemat.2da");
+    ASSERT_GT(l_sText.size(), 8u);
+    C2DA l_table;
+    ASSERT_TRUE(l_table.Load2DArrayFromText(l_sText.data() + 8, static_cast<uint32_t>(l_sText.size() - 8)));
+    CQDWalkMesh::SetSurfaceMaterialTable(&l_table);
+    EXPECT_EQ(CQDWalkMesh::GetLineOfSightMask(), (1u << 2) | (1u << 16));
+    EXPECT_TRUE(CQDWalkMesh::IsMaterialWalkable(3));  // the default mesh's floor
+    EXPECT_FALSE(CQDWalkMesh::IsMaterialWalkable(7));
+    EXPECT_FALSE(CQDWalkMesh::IsMaterialWalkable(400));  // past the rows: the table's default
+    CQDWalkMesh::SetSurfaceMaterialTable(&m_table);
+    EXPECT_EQ(CQDWalkMesh::GetLineOfSightMask(), (1u << 2) | (1u << 5));
+}
 
 TEST_F(WalkMeshTest, NoMeshNodeGivesTheDefaultSquare)
 {
