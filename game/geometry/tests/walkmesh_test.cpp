@@ -324,6 +324,44 @@ TEST_F(WalkMeshTest, LongLinesContinueAsTheNextLine)
     EXPECT_FLOAT_EQ(l_mesh.ComputeHeight(3, 3), 2.0f);
 }
 
+TEST_F(WalkMeshTest, LargeHostileMeshesLoadWithoutQuadraticWorkOrDeepRecursion)
+{
+    // 200000 vertices, each written twice: merging by a scan of all kept vertices would take
+    // billions of comparisons.
+    TileWalkMeshSpec l_spec;
+    l_spec.binaryLists = true;
+    l_spec.withTree = false;
+    for (int l_n = 0; l_n < 100000; ++l_n) {
+        const WalkMeshVertex l_v{static_cast<float>(l_n % 400) / 40.0f - 5.0f, static_cast<float>(l_n / 400) / 25.0f - 5.0f, 0};
+        l_spec.vertices.push_back(l_v);
+        l_spec.vertices.push_back(l_v);
+    }
+    l_spec.faces = {{0, 2, 800, 1}, {2, 803, 801, 1}};
+    CQDWalkMesh l_many;
+    Load(l_many, WriteTileWalkMesh(l_spec));
+    // Without a tree nothing is split, so every kept vertex stays.
+    EXPECT_EQ(l_many.GetWalkable().m_nVertices, 100000);
+    EXPECT_EQ(l_many.GetWalkable().m_faces, (std::vector<int32_t>{0, 1, 400, 1, 401, 400}));
+
+    // A tree that is one chain 100000 inner nodes deep (each inner node: a leaf on the left, the
+    // rest on the right): building, searching and freeing it must not recurse per level.
+    TileWalkMeshSpec l_chain = Raw({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}, {5, 5, 3}},
+                                   {{0, 1, 2, 1}, {0, 1, 4, 2}});
+    for (int l_n = 0; l_n < 100000; ++l_n) {
+        l_chain.tree.push_back({{0, 0, 0}, {10, 10, 3}, -1});
+        l_chain.tree.push_back({{0, 0, 0}, {10, 10, 0}, 0});
+    }
+    l_chain.tree.push_back({{0, 0, 0}, {10, 10, 3}, 1});
+    CQDWalkMesh l_deep;
+    Load(l_deep, WriteTileWalkMesh(l_chain));
+    ASSERT_EQ(l_deep.GetTree().size(), 200001u);
+    EXPECT_EQ(l_deep.GetTreeRoot(), 0);
+    float l_fX = 0, l_fY = 0, l_fZ = 0;
+    // The sloped sight-blocking face rises 0.6 per unit of y: a line at height 1 meets it at y = 5/3.
+    EXPECT_EQ(l_deep.TestLineOfSight(0, 5, 0.5f, 1, 5, 4, 1, l_fX, l_fY, l_fZ), 0);
+    EXPECT_NEAR(l_fY, 5.0f / 3.0f, 1e-4f);
+}
+
 struct BrokenCase {
     const char* name;
     std::string bytes;
