@@ -1,10 +1,14 @@
 // Feeds arbitrary bytes to the walk-mesh readers and asks every query of what loads: no crash, no
 // read outside the input or the mesh's arrays, and meshes whose indices agree with their counts.
-// The first byte picks the reader: 0 tile ("wok"); the rest is the file.
+// The first byte picks the reader: 0 tile ("wok"), 1 door ("dwk"), 2 placeable ("pwk"); the rest
+// is the file. Door and placeable meshes that load are also placed in an area and swept.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "gamegeometry/qdarea.h"
+#include "gamegeometry/qddoorwalkmesh.h"
+#include "gamegeometry/qdplaceablewalkmesh.h"
 #include "gamegeometry/qdtilesetcache.h"
 #include "gamegeometry/qdwalkmesh.h"
 #include "tavbase/twoda.h"
@@ -88,6 +92,64 @@ void QueryTileMesh(const uint8_t* a_pData, size_t a_nSize)
     l_mesh.TestLineOfSightPolygon(0, 5.0f, 0.5f, 1.0f, 5.0f, 9.5f, 0.5f, l_aOut[0], l_aOut[1], l_aOut[2]);
 }
 
+void CheckObjectMesh(const CQDObjectMesh& a_mesh)
+{
+    Check(a_mesh.m_vertices.size() % 3 == 0);
+    Check(a_mesh.m_faces.size() == 3 * a_mesh.m_materials.size());
+    for (const int32_t l_nIndex : a_mesh.m_faces) {
+        Check(l_nIndex >= 0 && l_nIndex < a_mesh.GetVertexCount());
+    }
+}
+
+// An area without doors of its own: every door box blocks.
+class FuzzArea : public CQDArea {
+public:
+    int TestDoorObstacle(uint32_t, float, float, float, float, float, float, float, uint32_t, int) override { return 0; }
+};
+
+void QueryDoorMesh(const uint8_t* a_pData, size_t a_nSize)
+{
+    CQDDoorWalkMesh l_mesh;
+    l_mesh.LoadFromData(a_pData, a_nSize, "fuzz");
+    for (int32_t l_nState = 0; l_nState < CQDDoorWalkMesh::kStates; ++l_nState) {
+        CheckObjectMesh(l_mesh.GetMesh(l_nState));
+        l_mesh.TestSweptBox(l_nState, -2.0f, 0.3f, 2.0f, -0.2f, 0.0f, 2.0f, 0.3f);
+        l_mesh.GetUsePoint(l_nState, 1);
+    }
+    const float l_vPosition[3] = {10.0f, 10.0f, 0.0f};
+    l_mesh.TestSegmentInArea(0, l_vPosition, 0.0f, 1.0f, 8.0f, 10.0f, 12.0f, 10.5f, 0.0f, 2.0f, 0.5f);
+    float l_vMin[3];
+    float l_vMax[3];
+    if (l_mesh.GetBounds(10.0f, 10.0f, 0.0f, 1.0f, 0.0f, l_vMin, l_vMax)) {
+        FuzzArea l_area;
+        l_area.AddDoorBox(1, l_vMin, l_vMax);
+        l_area.TestCorridor(5.0f, 10.0f, 15.0f, 10.0f, -1.0f, 3.0f, 0.3f, 0x7f000000u, nullptr);
+    }
+}
+
+void QueryPlaceableMesh(const uint8_t* a_pData, size_t a_nSize)
+{
+    CQDPlaceableWalkMesh l_mesh;
+    l_mesh.LoadFromData(a_pData, a_nSize, "fuzz");
+    const CQDObjectMesh& l_data = l_mesh.GetMesh();
+    CheckObjectMesh(l_data);
+    FuzzArea l_area;
+    for (int l_nCopy = 0; l_nCopy < 2; ++l_nCopy) {
+        const int32_t l_nEntry =
+            l_area.AddObjectMesh(static_cast<uint32_t>(l_nCopy + 1), 0.0f, 1.0f, 5.0f * static_cast<float>(l_nCopy),
+                                 0.0f, 0.0f, l_data.GetVertexCount(), l_data.m_vertices.data(),
+                                 l_data.GetFaceCount(), l_data.m_faces.data());
+        Check(l_nEntry == l_nCopy);
+    }
+    l_area.TestCorridor(-5.0f, 0.2f, 15.0f, -0.1f, -1.0f, 3.0f, 0.7f, 0x7f000000u, nullptr);
+    l_area.RemoveObjectMesh(0);
+    Check(l_area.GetVertexCount() == l_data.GetVertexCount());
+    for (const int32_t l_nIndex : l_area.m_aIndices) {
+        Check(l_nIndex >= 0 && l_nIndex < l_area.GetVertexCount());
+    }
+    l_area.TestCorridor(0.0f, -3.0f, 6.0f, 3.0f, -1.0f, 3.0f, 0.0f, 0x7f000000u, nullptr);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
@@ -100,7 +162,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     case 0:
         QueryTileMesh(a_pData + 1, a_nSize - 1);
         break;
+    case 1:
+        QueryDoorMesh(a_pData + 1, a_nSize - 1);
+        break;
     default:
+        QueryPlaceableMesh(a_pData + 1, a_nSize - 1);
         break;
     }
     return 0;
