@@ -1,4 +1,5 @@
 // The server's internal object: construction, lookups and the application-interface entries.
+#include "gamegeometry/qdplaceablewalkmeshcache.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdplayoptions.h"
 #include "gamerules/qdworldtimer.h"
@@ -8,7 +9,6 @@
 #include "serverapp/servertavapp.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
-#include "gamerules/qdplaceablewalkmeshcache.h"
 
 CServerTavAppInternal::CServerTavAppInternal(CServerTavApp* a_pApp, bool a_bMultiplayer)
     : m_pApp(a_pApp),

@@ -1,8 +1,8 @@
 // Start-up, the server frame and shut-down of the server's internal object.
 #include <memory>
 
+#include "gamegeometry/qdplaceablewalkmeshcache.h"
 #include "gamerules/qdgameobjectarray.h"
-#include "gamerules/qdplaceablewalkmeshcache.h"
 #include "gamerules/qdplayoptions.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"

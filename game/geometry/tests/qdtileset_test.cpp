@@ -1,4 +1,4 @@
-#include "gamerules/qdtileset.h"
+#include "gamegeometry/qdtileset.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,9 @@
 #include <sstream>
 #include <string>
 
+#include "gamegeometry/qdwalkmesh.h"
 #include "gamerules/appdiagnostics.h"
-#include "gamerules/qdtilesetcache.h"
+#include "gamegeometry/qdtilesetcache.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavresman.h"
@@ -147,7 +148,7 @@ TEST_F(TileSetTest, AFixtureTileSetLoadsEveryValueItNames)
     EXPECT_EQ(l_pSet->m_sGrassTextureName, "grass");
     ASSERT_EQ(l_pSet->GetNumTiles(), 3);
 
-    const CQDTileDescription* l_pTile = l_pSet->GetTileData(0);
+    const CQDTileRecord* l_pTile = l_pSet->GetTileData(0);
     ASSERT_NE(l_pTile, nullptr);
     EXPECT_EQ(l_pTile->GetCorner(3), "Grass+");
     EXPECT_EQ(l_pTile->GetCorner(0), "Water");
@@ -159,18 +160,18 @@ TEST_F(TileSetTest, AFixtureTileSetLoadsEveryValueItNames)
     EXPECT_EQ(l_pTile->GetEdge(3), "Stream");
     EXPECT_STREQ(l_pTile->GetModel().GetTextStatic(), "tt_a01");
     EXPECT_STREQ(l_pTile->GetImageMap().GetTextStatic(), "mide01_a09");
-    EXPECT_EQ(l_pTile->m_nNumDoors, 2);
-    const CQDTileWalkMesh& l_mesh = *l_pTile->GetWalkMesh();
-    EXPECT_STREQ(l_mesh.GetResRef().GetTextStatic(), "tt_a01");
-    EXPECT_EQ(l_mesh.m_nPathNode, 'A');
-    EXPECT_EQ(l_mesh.m_nOrientation, 1);
-    EXPECT_EQ(l_mesh.m_nVisibilityNode, 'B');
-    EXPECT_EQ(l_mesh.m_nVisibilityOrientation, 2);
-    EXPECT_EQ(l_mesh.m_nDoorVisibilityNode, 'C');
-    EXPECT_EQ(l_mesh.m_nDoorVisibilityOrientation, 3);
+    EXPECT_EQ(l_pTile->GetDoorCount(), 2);
+    const CQDWalkMesh& l_mesh = *l_pTile->GetWalkMesh();
+    EXPECT_STREQ(l_mesh.GetRequestedResRef().GetTextStatic(), "tt_a01");
+    EXPECT_EQ(l_mesh.GetPathNode(), 'A');
+    EXPECT_EQ(l_mesh.GetOrientation(), 1);
+    EXPECT_EQ(l_mesh.GetVisibilityNode(), 'B');
+    EXPECT_EQ(l_mesh.GetVisibilityOrientation(), 2);
+    EXPECT_EQ(l_mesh.GetDoorVisibilityNode(), 'C');
+    EXPECT_EQ(l_mesh.GetDoorVisibilityOrientation(), 3);
 
-    const CQDTileDescription* l_pTurned = l_pSet->GetTileData(1);
-    EXPECT_EQ(l_pTurned->GetWalkMesh()->m_nOrientation, 4);
+    const CQDTileRecord* l_pTurned = l_pSet->GetTileData(1);
+    EXPECT_EQ(l_pTurned->GetWalkMesh()->GetOrientation(), 4);
     EXPECT_STREQ(l_pTurned->GetImageMap().GetTextStatic(), "mi_tt_b02");
 
     // The tile's three (letter, orientation) pairs have their templates ready.
@@ -180,10 +181,10 @@ TEST_F(TileSetTest, AFixtureTileSetLoadsEveryValueItNames)
     EXPECT_EQ(m_pCache->m_pTemplates[('D' - 'A') * 4 + 0], nullptr);
 
     // Tile 2 lacks four of its keys; each is reported and stays empty.
-    const CQDTileDescription* l_pBroken = l_pSet->GetTileData(2);
+    const CQDTileRecord* l_pBroken = l_pSet->GetTileData(2);
     EXPECT_TRUE(l_pBroken->GetModel().IsEmpty());
-    EXPECT_EQ(l_pBroken->GetWalkMesh()->m_nPathNode, 0);
-    EXPECT_EQ(l_pBroken->GetWalkMesh()->m_nOrientation, 0);
+    EXPECT_EQ(l_pBroken->GetWalkMesh()->GetPathNode(), 0);
+    EXPECT_EQ(l_pBroken->GetWalkMesh()->GetOrientation(), 0);
     EXPECT_EQ(Occurrences(Log(), "CQDTileSet::LoadTileSet(): Error loading Tile 2"), 4);
     EXPECT_EQ(Occurrences(Log(), "Error loading Tile 0"), 0);
 }
@@ -269,24 +270,37 @@ TEST_F(TileSetTest, AFullCacheRefusesANewName)
     ASSERT_NE(l_pCached, nullptr);
 }
 
-TEST(TileWalkMesh, DegreesBecomeQuarterTurns)
+TEST(TileRecord, DegreesBecomeQuarterTurnsAndCornersAndEdgesKeepTheirIndices)
 {
     struct Case {
         int32_t m_nDegrees;
-        uint8_t m_nOrientation;
+        int32_t m_nOrientation;
     };
     const Case l_cases[] = {{0, 0},   {360, 0}, {-360, 0}, {90, 1},  {-270, 1}, {180, 2},
                             {-180, 2}, {270, 3}, {-90, 3},  {450, 4}, {45, 4},   {720, 4}};
     for (const Case& l_case : l_cases) {
-        EXPECT_EQ(CQDTileWalkMesh::ConvertOrientation(l_case.m_nDegrees), l_case.m_nOrientation) << l_case.m_nDegrees;
+        EXPECT_EQ(CQDWalkMesh::OrientationFromDegrees(l_case.m_nDegrees), l_case.m_nOrientation) << l_case.m_nDegrees;
     }
-    CQDTileDescription l_tile;
+    CQDTileRecord l_tile;
+    ASSERT_NE(l_tile.GetWalkMesh(), nullptr);
+    l_tile.SetCorner(2, "Grass", 1);
+    EXPECT_EQ(l_tile.GetCorner(2), "Grass+");
+    EXPECT_EQ(l_tile.m_sBottomLeft, "Grass+");
+    EXPECT_TRUE(l_tile.GetCorner(5).IsEmpty());
     l_tile.SetCorner(4, "Grass", 0);
+    l_tile.SetCorner(-1, "Grass", 0);
     l_tile.SetEdge(7, "Road");
     EXPECT_TRUE(l_tile.GetCorner(4).IsEmpty());
     EXPECT_TRUE(l_tile.GetEdge(7).IsEmpty());
-    l_tile.SetCorner(1, "Grass", -1);
-    EXPECT_EQ(l_tile.GetCorner(1), "Grass+");
+    l_tile.SetCorner(0, "Sand", 0);
+    EXPECT_EQ(l_tile.m_sTopRight, "Sand");
+    l_tile.SetEdge(1, "Road");
+    EXPECT_EQ(l_tile.m_sRight, "Road");
+    EXPECT_EQ(l_tile.GetEdge(1), "Road");
+    l_tile.SetModel(CResRef("TT_Upper"));
+    EXPECT_STREQ(l_tile.GetModel().GetTextStatic(), "tt_upper");
+    // The owned text lists free what they hold.
+    l_tile.m_lstTexts[8].AddTail(new CTavString("kept until the record goes"));
 }
 
 // ---- Path-node templates ----

@@ -1,7 +1,8 @@
-#include "gamerules/qdtileset.h"
+#include "gamegeometry/qdtileset.h"
 
 #include <new>
 
+#include "gamegeometry/qdwalkmesh.h"
 #include "gamerules/appdiagnostics.h"
 
 CQDTileSet::CQDTileSet(const CResRef& a_cName, int a_bRequest)
@@ -62,7 +63,7 @@ bool CQDTileSet::LoadTiles()
     if (l_nCount <= 0 || static_cast<uint32_t>(l_nCount) > m_pRes->GetSectionCount()) {
         return false;
     }
-    m_pTiles.reset(new (std::nothrow) CQDTileDescription[static_cast<size_t>(l_nCount)]);
+    m_pTiles.reset(new (std::nothrow) CQDTileRecord[static_cast<size_t>(l_nCount)]);
     if (!m_pTiles) {
         return false;
     }
@@ -73,7 +74,7 @@ bool CQDTileSet::LoadTiles()
     return true;
 }
 
-void CQDTileSet::LoadTile(int32_t a_nTile, CQDTileDescription& r_tile)
+void CQDTileSet::LoadTile(int32_t a_nTile, CQDTileRecord& r_tile)
 {
     CTavString l_sSection;
     l_sSection.Format("TILE%i", a_nTile);
@@ -91,11 +92,11 @@ void CQDTileSet::LoadTile(int32_t a_nTile, CQDTileDescription& r_tile)
     r_tile.SetEdge(3, Value(l_pSection, "Left"));
     r_tile.SetEdge(1, Value(l_pSection, "Right"));
 
-    CQDTileWalkMesh& l_walkMesh = *r_tile.GetWalkMesh();
+    CQDWalkMesh& l_walkMesh = *r_tile.GetWalkMesh();
     const CTavString l_sModel = Value(l_pSection, "Model");
     if (!l_sModel.IsEmpty()) {
         r_tile.SetModel(CResRef(l_sModel));
-        l_walkMesh.SetResRef(CResRef(l_sModel));
+        l_walkMesh.SetRequestedResRef(r_tile.GetModel());
     } else {
         l_error();
     }
@@ -104,45 +105,45 @@ void CQDTileSet::LoadTile(int32_t a_nTile, CQDTileDescription& r_tile)
 
     const CTavString l_sPathNode = Value(l_pSection, "PathNode");
     if (!l_sPathNode.IsEmpty()) {
-        l_walkMesh.m_nPathNode = static_cast<uint8_t>(l_sPathNode[0]);
+        l_walkMesh.SetPathNode(l_sPathNode[0]);
     } else {
         l_error();
     }
     const CTavString l_sVisibilityNode = Value(l_pSection, "VisibilityNode");
     if (!l_sVisibilityNode.IsEmpty()) {
-        l_walkMesh.m_nVisibilityNode = static_cast<uint8_t>(l_sVisibilityNode[0]);
+        l_walkMesh.SetVisibilityNode(l_sVisibilityNode[0]);
     }
     const CTavString l_sDoorVisibilityNode = Value(l_pSection, "DoorVisibilityNode");
     if (!l_sDoorVisibilityNode.IsEmpty()) {
-        l_walkMesh.m_nDoorVisibilityNode = static_cast<uint8_t>(l_sDoorVisibilityNode[0]);
+        l_walkMesh.SetDoorVisibilityNode(l_sDoorVisibilityNode[0]);
     }
     const CTavString l_sVisibilityOrientation = Value(l_pSection, "VisibilityOrientation");
     if (!l_sVisibilityOrientation.IsEmpty()) {
-        l_walkMesh.m_nVisibilityOrientation =
-            CQDTileWalkMesh::ConvertOrientation(l_sVisibilityOrientation.UpperCase().AsINT());
+        l_walkMesh.SetVisibilityOrientation(
+            CQDWalkMesh::OrientationFromDegrees(l_sVisibilityOrientation.UpperCase().AsINT()));
     }
     const CTavString l_sDoorVisibilityOrientation = Value(l_pSection, "DoorVisibilityOrientation");
     if (!l_sDoorVisibilityOrientation.IsEmpty()) {
-        l_walkMesh.m_nDoorVisibilityOrientation =
-            CQDTileWalkMesh::ConvertOrientation(l_sDoorVisibilityOrientation.UpperCase().AsINT());
+        l_walkMesh.SetDoorVisibilityOrientation(
+            CQDWalkMesh::OrientationFromDegrees(l_sDoorVisibilityOrientation.UpperCase().AsINT()));
     }
     const CTavString l_sOrientation = Value(l_pSection, "Orientation");
     if (!l_sOrientation.IsEmpty()) {
-        l_walkMesh.m_nOrientation = CQDTileWalkMesh::ConvertOrientation(l_sOrientation.AsINT());
+        l_walkMesh.SetOrientation(CQDWalkMesh::OrientationFromDegrees(l_sOrientation.AsINT()));
     } else {
         l_error();
     }
-    l_walkMesh.PrepareTemplates();
+    l_walkMesh.RegisterPathNodes();
 
     const CTavString l_sDoors = Value(l_pSection, "Doors");
     if (!l_sDoors.IsEmpty()) {
-        r_tile.m_nNumDoors = static_cast<uint8_t>(l_sDoors.AsINT());
+        r_tile.SetDoorCount(static_cast<uint8_t>(l_sDoors.AsINT()));
     } else {
         l_error();
     }
 }
 
-CQDTileDescription* CQDTileSet::GetTileData(int32_t a_nTile) const
+CQDTileRecord* CQDTileSet::GetTileData(int32_t a_nTile) const
 {
     if (a_nTile < 0 || !m_pTiles) {
         return nullptr;
@@ -158,17 +159,21 @@ CQDTileDescription* CQDTileSet::GetTileData(int32_t a_nTile) const
     return &m_pTiles[a_nTile];
 }
 
+// The index a placed tile shows at a_nIndex when turned by the orientation.
+int32_t CQDTileSet::TurnedIndex(int32_t a_nIndex, int32_t a_nOrientation)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a_nIndex + a_nOrientation) & 3u);
+}
+
 void CQDTileSet::GetTileCorner(CTavString& r_sCorner, int32_t a_nTile, int32_t a_nCorner,
                                int32_t a_nOrientation) const
 {
-    const CQDTileDescription* l_pTile = GetTileData(a_nTile);
-    r_sCorner = l_pTile != nullptr ? l_pTile->GetCorner(static_cast<uint32_t>(a_nCorner + a_nOrientation) & 3u)
-                                   : CTavString();
+    const CQDTileRecord* l_pTile = GetTileData(a_nTile);
+    r_sCorner = l_pTile != nullptr ? l_pTile->GetCorner(TurnedIndex(a_nCorner, a_nOrientation)) : CTavString();
 }
 
 void CQDTileSet::GetTileEdge(CTavString& r_sEdge, int32_t a_nTile, int32_t a_nEdge, int32_t a_nOrientation) const
 {
-    const CQDTileDescription* l_pTile = GetTileData(a_nTile);
-    r_sEdge = l_pTile != nullptr ? l_pTile->GetEdge(static_cast<uint32_t>(a_nEdge + a_nOrientation) & 3u)
-                                 : CTavString();
+    const CQDTileRecord* l_pTile = GetTileData(a_nTile);
+    r_sEdge = l_pTile != nullptr ? l_pTile->GetEdge(TurnedIndex(a_nEdge, a_nOrientation)) : CTavString();
 }

@@ -1,4 +1,4 @@
-#include "gamerules/qdplaceablewalkmeshcache.h"
+#include "gamegeometry/qdplaceablewalkmeshcache.h"
 
 #include <new>
 
@@ -52,7 +52,7 @@ CQDPlaceableWalkMesh* CQDPlaceableWalkMeshCache::GetWalkMesh(int32_t a_nAppearan
             l_pPlaceables->GetCTavStringEntry(a_nAppearance, CTavString("ModelName"), l_sModel);
         }
         l_pSlot = std::make_unique<CQDPlaceableWalkMesh>();
-        l_pSlot->Load(CResRef(l_sModel));
+        l_pSlot->LoadWalkMesh(CResRef(l_sModel));
     }
     return l_pSlot.get();
 }

@@ -10,13 +10,13 @@
 //      DoorVisibilityOrientation (degrees), Doors
 //
 // A missing section or key reads as empty text; numbers read as 0 when empty. The text is demanded
-// only while it is loaded and dropped afterwards. Tilesets are shared through CQDTileSetCache.
+// only while it is loaded and dropped afterwards. Tilesets are shared through CQDTileSetCache; each tile becomes a CQDTileRecord.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-#include "gamerules/qdtiledescription.h"
+#include "gamegeometry/qdtilerecord.h"
 #include "tavbase/res.h"
 #include "tavbase/resref.h"
 #include "tavbase/resset.h"
@@ -36,7 +36,7 @@ public:
 
     // The tile of an index; null for an index outside the tiles (reported in the debug log under
     // the app manager's diagnostics switch).
-    CQDTileDescription* GetTileData(int32_t a_nTile) const;
+    CQDTileRecord* GetTileData(int32_t a_nTile) const;
     // The terrain of corner (corner + orientation) & 3 of a tile placed with that orientation;
     // empty for a tile index that GetTileData refuses.
     void GetTileCorner(CTavString& r_sCorner, int32_t a_nTile, int32_t a_nCorner, int32_t a_nOrientation) const;
@@ -51,7 +51,7 @@ public:
     CResRef m_cEnvMap;
     float m_fTransitionHeight;
     int32_t m_nNumTiles;
-    std::unique_ptr<CQDTileDescription[]> m_pTiles;
+    std::unique_ptr<CQDTileRecord[]> m_pTiles;
     bool m_bGrass;
     float m_fGrassDensity;
     float m_fGrassHeight;
@@ -61,6 +61,7 @@ public:
 
 private:
     bool LoadTiles();
-    void LoadTile(int32_t a_nTile, CQDTileDescription& r_tile);
+    void LoadTile(int32_t a_nTile, CQDTileRecord& r_tile);
     CTavString Value(const char* a_pSection, const char* a_pKey) const;
+    static int32_t TurnedIndex(int32_t a_nIndex, int32_t a_nOrientation);
 };

@@ -1,6 +1,7 @@
 // CQDPlaceableWalkMeshCache: one walk mesh per placeable appearance (row of the rules' "Placeables"
 // table), loaded on first request from the appearance's "ModelName", so that every placeable of
-// an appearance shares it. A mesh that does not load stays cached empty and is not tried again.
+// an appearance shares it. A mesh that does not load stays cached as far as it was read and is
+// not tried again.
 // The client and the server application each own one and clear it when a module is unloaded, so
 // that the next module's "Placeables" table sizes it anew.
 #pragma once
@@ -8,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "gamerules/qdplaceablewalkmesh.h"
+#include "gamegeometry/qdplaceablewalkmesh.h"
 
 class CQDRules;
 

@@ -1,21 +1,25 @@
-#include "gamerules/qdplaceablewalkmeshcache.h"
+#include "gamegeometry/qdplaceablewalkmeshcache.h"
 
 #include <gtest/gtest.h>
 
 #include "gamerules/appdiagnostics.h"
 #include "gamerules/qdtwodimarrays.h"
-#include "rulestestfixture.h"
+#include "geometryrulesfixture.h"
 
 namespace qdv::test {
 namespace placeable_walk_mesh_cache_test {
 
-class WalkMeshCacheTest : public RulesTest {
+// One triangle of a chair's seat.
+constexpr const char* kChair = "node trimesh plc_chair_wg\n  verts 3\n    0 0 0\n    1 0 0\n    0 1 0\n"
+                               "  faces 1\n    0 1 2 1 0 0 0 4\nendnode\n";
+
+class WalkMeshCacheTest : public GeometryRulesTest {
 protected:
     void SetUp() override
     {
-        RulesTest::SetUp();
+        GeometryRulesTest::SetUp();
         g_bAppManagerDiagnostics = 0;
-        ASSERT_TRUE(m_install.WriteFile("override/plc_chair.pwk", "CHAIRMESH"));
+        ASSERT_TRUE(m_install.WriteFile("override/plc_chair.pwk", kChair));
         InstallRules();
         WriteTable("placeables", "   Label  ModelName\n0  Chair  PLC_Chair\n1  Lost   plc_lost\n2  None   ****\n");
         MakeRules();
@@ -23,7 +27,7 @@ protected:
     void TearDown() override
     {
         g_bAppManagerDiagnostics = 0;
-        RulesTest::TearDown();
+        GeometryRulesTest::TearDown();
     }
 
     std::string Log()
@@ -41,15 +45,15 @@ TEST_F(WalkMeshCacheTest, EachAppearanceLoadsItsModelsWalkMeshOnce)
     CQDPlaceableWalkMesh* l_pChair = l_cache.GetWalkMesh(0, m_pRules.get());
     ASSERT_NE(l_pChair, nullptr);
     EXPECT_EQ(l_cache.m_nCount, 3);
-    EXPECT_EQ(l_pChair->m_bLoaded, 1);
-    EXPECT_EQ(std::string(l_pChair->m_data.begin(), l_pChair->m_data.end()), "CHAIRMESH");
+    EXPECT_EQ(l_pChair->GetFaceCount(), 1);
+    EXPECT_EQ(l_pChair->GetVertexCount(), 3);
     EXPECT_EQ(l_cache.GetWalkMesh(0, m_pRules.get()), l_pChair);
 
     // Meshes that cannot be loaded stay cached empty.
     for (int32_t l_nId : {1, 2}) {
         CQDPlaceableWalkMesh* l_pEmpty = l_cache.GetWalkMesh(l_nId, m_pRules.get());
         ASSERT_NE(l_pEmpty, nullptr);
-        EXPECT_EQ(l_pEmpty->m_bLoaded, 0);
+        EXPECT_EQ(l_pEmpty->GetFaceCount(), 0);
         EXPECT_EQ(l_cache.GetWalkMesh(l_nId, m_pRules.get()), l_pEmpty);
     }
 }
@@ -81,7 +85,7 @@ TEST_F(WalkMeshCacheTest, AfterClearTheNextRequestSizesTheCacheFromTheTableAgain
     CQDPlaceableWalkMesh* l_pFifth = l_cache.GetWalkMesh(4, m_pRules.get());
     ASSERT_NE(l_pFifth, nullptr);
     EXPECT_EQ(l_cache.m_nCount, 5);
-    EXPECT_EQ(l_pFifth->m_bLoaded, 1);
+    EXPECT_EQ(l_pFifth->GetFaceCount(), 1);
 }
 
 TEST(WalkMeshCacheWithoutRules, HoldsNothingWithoutAPlaceablesTable)

@@ -1,6 +1,6 @@
-#include "gamerules/qdtilesetcache.h"
+#include "gamegeometry/qdtilesetcache.h"
 
-#include "gamerules/qdtileset.h"
+#include "gamegeometry/qdtileset.h"
 
 CQDTileSetCache* g_pTileSetCache = nullptr;
 
