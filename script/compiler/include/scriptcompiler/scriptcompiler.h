@@ -82,6 +82,9 @@ enum : int32_t {
     RULE_POSTFIX = 33,
     RULE_PRIMARY = 34,
     RULE_CONSTANT = 35,
+    // A run of binary levels, all waiting for their left operand: the alternative is the outermost
+    // level, the step the innermost.
+    RULE_OPERATOR_LEVELS = 36,
 };
 
 struct CScriptCompilerHashEntry {
@@ -589,6 +592,7 @@ private:
     int32_t ParseAssignment(const CScriptParseStackEntry& a_entry);
     int32_t ParseConditional(const CScriptParseStackEntry& a_entry);
     int32_t ParseBinaryLevel(const CScriptParseStackEntry& a_entry);
+    int32_t ParseOperatorLevels(const CScriptParseStackEntry& a_entry);
     int32_t ParseUnary(const CScriptParseStackEntry& a_entry);
     int32_t ParsePostfix(const CScriptParseStackEntry& a_entry);
     int32_t ParsePrimary(const CScriptParseStackEntry& a_entry);
