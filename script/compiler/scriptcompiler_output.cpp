@@ -193,7 +193,9 @@ int32_t CScriptCompiler::GenerateEntryStub()
     }
     const bool l_bGlobals = m_pGlobalVariableParseTree != nullptr;
     CTavString l_sLabel;
-    l_sLabel.Format("FE_%s", l_bGlobals ? "#globals" : EntryFunctionName());
+    if (m_bOutputListing) {
+        l_sLabel.Format("FE_%s", l_bGlobals ? "#globals" : EntryFunctionName());
+    }
     const int32_t l_nJump = EmitJump(ncs::OP_JSR, 0, l_sLabel);
     if (!m_bOutputListing) {
         AddReference(l_nJump + 2, SCRIPT_LABEL_FUNCTION_ENTRY, 0, l_bGlobals ? 1 : 2);
@@ -257,7 +259,9 @@ int32_t CScriptCompiler::PostVisitGlobals(CScriptParseTreeNode* a_pNode)
         EmitRsadd(ncs::TYPE_INT);
     }
     CTavString l_sLabel;
-    l_sLabel.Format("FE_%s", EntryFunctionName());
+    if (m_bOutputListing) {
+        l_sLabel.Format("FE_%s", EntryFunctionName());
+    }
     const int32_t l_nJump = EmitJump(ncs::OP_JSR, 0, l_sLabel);
     if (!m_bOutputListing) {
         AddReference(l_nJump + 2, SCRIPT_LABEL_FUNCTION_ENTRY, 0, 2);
@@ -423,7 +427,9 @@ int32_t CScriptCompiler::PostVisitReturn(CScriptParseTreeNode* a_pNode)
         EmitMovsp(-4 * (m_nStackCurrentDepth - m_nFunctionImpAbortStackPointer));
     }
     CTavString l_sLabel;
-    l_sLabel.Format("FX_%s", m_sFunctionImpName.CStr());
+    if (m_bOutputListing) {
+        l_sLabel.Format("FX_%s", m_sFunctionImpName.CStr());
+    }
     const int32_t l_nJump = EmitJump(ncs::OP_JMP, 0, l_sLabel);
     if (!m_bOutputListing) {
         AddReference(l_nJump + 2, SCRIPT_LABEL_FUNCTION_EXIT, m_nFunctionImpIndex, 0);

@@ -636,6 +636,8 @@ private:
     int32_t EmitMovsp(int32_t a_nBytes);
     // A jump whose operand is given (binary) or whose label is named (listing). Answers the
     // output position of the instruction, from which PatchJump finds its operand.
+    // A jump label's text for the listing (printf format, two unsigned values); empty without one.
+    CTavString ListingLabel(const char* a_pFormat, int32_t a_nFirst, int32_t a_nSecond = 0) const;
     int32_t EmitJump(uint8_t a_nOpcode, int32_t a_nOffset, const CTavString& a_sLabel);
     void PatchJump(int32_t a_nJumpPosition, int32_t a_nTargetAddress);
     int32_t EmitIncrement(uint8_t a_nOpcode, int32_t a_nOffset);
