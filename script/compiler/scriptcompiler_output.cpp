@@ -478,6 +478,17 @@ int32_t CScriptCompiler::AllPathsReturn(const CScriptParseTreeNode* a_pTree) con
 
 // ---- Labels and references -------------------------------------------------------------------
 
+// All three parts of a label's key count: case labels share their values (0, 1, ...) across every
+// switch, and the switch tells them apart.
+uint32_t CScriptCompiler::LabelBucket(int32_t a_nKind, int32_t a_nIdentifier, int32_t a_nSecondIdentifier)
+{
+    uint32_t l_nHash = static_cast<uint32_t>(a_nIdentifier) * 0x9E3779B1u;
+    l_nHash ^= static_cast<uint32_t>(a_nSecondIdentifier) * 0x85EBCA77u;
+    l_nHash ^= static_cast<uint32_t>(a_nKind) * 0xC2B2AE3Du;
+    l_nHash ^= l_nHash >> 15;
+    return l_nHash % kLabelBuckets;
+}
+
 int32_t CScriptCompiler::AddLabel(int32_t a_nPosition, int32_t a_nKind, int32_t a_nIdentifier, int32_t a_nSecondIdentifier)
 {
     if (m_aLabels.size() == m_aLabels.capacity()) {
@@ -491,7 +502,7 @@ int32_t CScriptCompiler::AddLabel(int32_t a_nPosition, int32_t a_nKind, int32_t 
     const int32_t l_nIndex = static_cast<int32_t>(m_aLabels.size());
     m_aLabels.push_back(l_label);
     // New labels go to the end of their chain, so the first one placed is found first.
-    const uint32_t l_nBucket = static_cast<uint32_t>(a_nIdentifier) % kLabelBuckets;
+    const uint32_t l_nBucket = LabelBucket(a_nKind, a_nIdentifier, a_nSecondIdentifier);
     const int32_t l_nTail = m_anLabelTails[l_nBucket];
     if (l_nTail < 0) {
         m_anLabelBuckets[l_nBucket] = l_nIndex;
@@ -685,7 +696,8 @@ int32_t CScriptCompiler::ResolveLabels()
         };
 
         const CScriptCompilerLabelEntry* l_pLabel = nullptr;
-        for (int32_t l_nLabel = m_anLabelBuckets[static_cast<uint32_t>(l_reference.m_nIdentifier) % kLabelBuckets];
+        for (int32_t l_nLabel = m_anLabelBuckets[LabelBucket(l_reference.m_nKind, l_reference.m_nIdentifier,
+                                                                      l_reference.m_nSecondIdentifier)];
              l_nLabel >= 0; l_nLabel = m_aLabels[static_cast<size_t>(l_nLabel)].m_nNext) {
             const CScriptCompilerLabelEntry& l_candidate = m_aLabels[static_cast<size_t>(l_nLabel)];
             if (l_candidate.m_nKind == l_reference.m_nKind && l_candidate.m_nIdentifier == l_reference.m_nIdentifier &&

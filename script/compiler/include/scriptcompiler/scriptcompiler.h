@@ -170,7 +170,7 @@ public:
     static constexpr int32_t kMaxVariables = 1024;
     static constexpr int32_t kOutputBufferStep = 524288;  // the output buffer grows by 512 KiB
     static constexpr int32_t kOutputBufferReserve = 200;   // grown after a node with less room left
-    static constexpr int32_t kLabelBuckets = 512;
+    static constexpr int32_t kLabelBuckets = 4096;
     static constexpr int32_t kMaxCallArguments = 32;
     static constexpr int32_t kMaxDebugFileNames = 64;
 
@@ -369,6 +369,7 @@ public:
     void FinalizeFinalCode();
     // 0, or -4836 when the file cannot be opened or written.
     int32_t WriteFinalCodeToFile(const CTavString& a_sScriptName);
+    static uint32_t LabelBucket(int32_t a_nKind, int32_t a_nIdentifier, int32_t a_nSecondIdentifier);
     int32_t AddLabel(int32_t a_nPosition, int32_t a_nKind, int32_t a_nIdentifier, int32_t a_nSecondIdentifier);
     int32_t AddReference(int32_t a_nPosition, int32_t a_nKind, int32_t a_nIdentifier, int32_t a_nSecondIdentifier);
     CTavString GetLabelFunctionName(int32_t a_nIdentifier, int32_t a_nSecondIdentifier) const;
