@@ -8,6 +8,7 @@
 // output option; variable traces are always taken, since the listing shows them too.
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "scriptcodegentypes.h"
@@ -56,7 +57,7 @@ void CScriptCompiler::TraceLineEnd(int32_t a_nFileReference, int32_t a_nLine, in
         return;
     }
     // Recorded against the file's number in the debug file table; the line stays open.
-    const CTavString l_sFile = a_nFileReference >= 0 && a_nFileReference < m_nNumCompileFileNames
+    const CTavString& l_sFile = a_nFileReference >= 0 && a_nFileReference < m_nNumCompileFileNames
                                    ? m_psCompileFileNames[a_nFileReference]
                                    : m_aIncludeSlots[0].m_sFileName;
     int32_t l_nFile = -1;
@@ -104,7 +105,7 @@ void CScriptCompiler::TraceVariableIn(int32_t a_nVariable, int32_t a_nPosition)
     }
     l_trace.m_nLocation = l_nLocation;
     l_trace.m_nStart = m_nOutputCodeAddress;
-    m_aVariableTraces.push_back(l_trace);
+    m_aVariableTraces.push_back(std::move(l_trace));
 }
 
 void CScriptCompiler::TraceVariableOut(int32_t a_nVariable, int32_t a_nPosition)
@@ -138,7 +139,7 @@ void CScriptCompiler::TraceVariableOut(int32_t a_nVariable, int32_t a_nPosition)
     }
     l_trace.m_nLocation = l_nLocation;
     l_trace.m_nEnd = m_nOutputCodeAddress;
-    m_aVariableTraces.push_back(l_trace);
+    m_aVariableTraces.push_back(std::move(l_trace));
 }
 
 // In final address order: the function placed at each address in turn, until no function starts
