@@ -30,6 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "scriptcompiler/scriptcompilererrors.h"
 #include "scriptcompiler/scriptcompileridlist.h"
 #include "scriptcompiler/scripterrorreporter.h"
 #include "scriptcompiler/scriptparsetree.h"
@@ -607,7 +608,14 @@ private:
     void SaveLexerState(CScriptCompilerIncludeSlot& r_slot);
     void RestoreLexerState(const CScriptCompilerIncludeSlot& a_slot);
     const CTavString& CurrentFileName() const;
-    int32_t AppendToken(char a_cCharacter);
+    int32_t AppendToken(char a_cCharacter)
+    {
+        if (m_nTokenCharacters >= kTokenBufferSize - 1) {
+            return SCRIPT_ERROR_TOKEN_TOO_LONG;
+        }
+        m_pchToken[m_nTokenCharacters++] = a_cCharacter;
+        return 0;
+    }
     int32_t ReadOperator(int32_t a_nCharacter, int32_t a_nNext);
     int32_t SetToken(int32_t a_nKind);
     CTavString TokenText() const;
