@@ -78,6 +78,53 @@ public:
         return Bytes(l_aText, sizeof(l_aText));
     }
 
+    // A line record "l%02d %07d %08x %08x\n" in one step, for the values the fixed widths hold
+    // (every line of a real script); false for the others, which go field by field.
+    bool Line(int32_t a_nFile, int32_t a_nLine, uint32_t a_nStart, uint32_t a_nEnd)
+    {
+        constexpr int64_t kLength = 30;
+        if (a_nFile < 0 || a_nFile > 99 || a_nLine < 0 || a_nLine > 9999999) {
+            return false;
+        }
+        if (m_bFailed) {
+            return true;
+        }
+        if (m_pBuffer == nullptr) {
+            m_nSize += kLength;
+            return true;
+        }
+        if (m_nSize + kLength + 1 > m_nCapacity) {
+            m_pBuffer[m_nSize] = '\0';
+            m_bFailed = true;
+            return true;
+        }
+        char* p = m_pBuffer + m_nSize;
+        auto l_decimal = [](char* r_pText, int32_t a_nValue, int a_nDigits) {
+            for (int i = a_nDigits - 1; i >= 0; --i) {
+                r_pText[i] = static_cast<char>('0' + a_nValue % 10);
+                a_nValue /= 10;
+            }
+        };
+        auto l_hex = [](char* r_pText, uint32_t a_nValue) {
+            for (int i = 7; i >= 0; --i) {
+                r_pText[i] = "0123456789abcdef"[a_nValue & 0xF];
+                a_nValue >>= 4;
+            }
+        };
+        p[0] = 'l';
+        l_decimal(p + 1, a_nFile, 2);
+        p[3] = ' ';
+        l_decimal(p + 4, a_nLine, 7);
+        p[11] = ' ';
+        l_hex(p + 12, a_nStart);
+        p[20] = ' ';
+        l_hex(p + 21, a_nEnd);
+        p[29] = '\n';
+        p[30] = '\0';
+        m_nSize += kLength;
+        return true;
+    }
+
     void End()
     {
         if (!m_bFailed && m_pBuffer != nullptr) {
@@ -148,6 +195,9 @@ void WriteAll(const CScriptDebugInfo& a_info, CNDBSink& a_sink)
     }
     for (int32_t i = 0; i < a_info.m_lLines.num; ++i) {
         const CScriptDebugLine& l_line = a_info.m_lLines.element[i];
+        if (a_sink.Line(l_line.m_nFile, l_line.m_nLine, AsHex(l_line.m_nStart), AsHex(l_line.m_nEnd))) {
+            continue;
+        }
         a_sink.Begin()
             .Char('l').Decimal(l_line.m_nFile, 2).Char(' ')
             .Decimal(l_line.m_nLine, 7).Char(' ')
