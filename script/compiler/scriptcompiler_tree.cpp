@@ -25,7 +25,7 @@ CScriptParseTreeNode* CScriptCompiler::AllocateNode()
     return m_pCurrentParseTreeNodeBlock->NewNode(m_nParseTreeNodeBlockEmptyNodes);
 }
 
-int32_t CScriptCompiler::FileNameIndex()
+int32_t CScriptCompiler::LookUpFileNameIndex()
 {
     if (m_nCompileFileLevel <= 0 || m_psCompileFileNames == nullptr) {
         return -1;

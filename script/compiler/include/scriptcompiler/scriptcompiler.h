@@ -620,7 +620,16 @@ private:
     int32_t SetToken(int32_t a_nKind);
     CTavString TokenText() const;
     CScriptParseTreeNode* AllocateNode();
-    int32_t FileNameIndex();
+    // Every node asks: the answer for the file that asked last is kept at hand.
+    int32_t FileNameIndex()
+    {
+        if (m_nCompileFileLevel > 0 && m_nLastCompileFileName >= 0 && m_psCompileFileNames != nullptr &&
+            m_pFileNameIndexSlot == &m_aIncludeSlots[m_nCompileFileLevel - 1].m_sFileName) {
+            return m_nLastCompileFileName;
+        }
+        return LookUpFileNameIndex();
+    }
+    int32_t LookUpFileNameIndex();
     CScriptParseTreeNode* WrapBody(CScriptParseTreeNode* a_pStatement);
     int32_t NewIdentifierEntry(int32_t& r_nIndex);
     int32_t CommitIdentifierEntry(int32_t a_nIndex);
