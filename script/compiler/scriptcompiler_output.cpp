@@ -741,10 +741,13 @@ int32_t CScriptCompiler::ResolveLabels()
 void CScriptCompiler::CompactFinalCode()
 {
     const size_t l_nFinal = static_cast<size_t>(m_nFinalBinarySize);
-    if (m_aCompactScratch.size() < 2 * l_nFinal) {
-        m_aCompactScratch.resize(2 * l_nFinal);
+    // The gaps between the functions stay zero: what the last compile left there is cleared, the
+    // part the buffer grows by comes zeroed.
+    const size_t l_nReused = std::min(m_aCompactScratch.size(), l_nFinal);
+    if (m_aCompactScratch.size() < std::max<size_t>(l_nFinal, ncs::kHeaderSize)) {
+        m_aCompactScratch.resize(std::max<size_t>(l_nFinal, ncs::kHeaderSize));
     }
-    std::fill(m_aCompactScratch.begin(), m_aCompactScratch.begin() + static_cast<std::ptrdiff_t>(l_nFinal), 0);
+    std::fill(m_aCompactScratch.begin(), m_aCompactScratch.begin() + static_cast<std::ptrdiff_t>(l_nReused), 0);
     memcpy(m_aCompactScratch.data(), m_aOutputCode.data(), ncs::kHeaderSize);
     for (int32_t i = m_nPredefinedIdentifiers; i < m_nOccupiedIdentifiers; ++i) {
         const CScriptCompilerIdListEntry& l_entry = m_pcIdentifierList[i];
@@ -759,10 +762,8 @@ void CScriptCompiler::CompactFinalCode()
         memcpy(m_aCompactScratch.data() + l_entry.m_nBinaryDestinationStart,
                m_aOutputCode.data() + l_entry.m_nBinaryStartLocation, static_cast<size_t>(l_nSize));
     }
-    if (m_aOutputCode.size() < l_nFinal) {
-        m_aOutputCode.resize(l_nFinal);
-    }
-    memcpy(m_aOutputCode.data(), m_aCompactScratch.data(), l_nFinal);
+    // The compacted code becomes the output; the old output buffer is the next compile's scratch.
+    m_aOutputCode.swap(m_aCompactScratch);
     m_nOutputCodeLength = m_nFinalBinarySize;
 }
 
