@@ -327,6 +327,31 @@ int32_t CScriptCompiler::FeedCharacters(const char* a_pText, int32_t a_nLength)
 {
     int32_t i = 0;
     while (i < a_nLength) {
+        // White space between tokens and the rest of a name are most of a source: they are taken
+        // here, with the same effect as one character through the lexer.
+        const char l_c = a_pText[i];
+        if (m_nTokenStatus == TOKEN_NONE) {
+            if (l_c == ' ' || l_c == '\t' || l_c == '\r') {
+                ++m_nCharacterOnLine;
+                ++i;
+                continue;
+            }
+            if (l_c == '\n') {
+                ++m_nLines;
+                m_nCharacterOnLine = 1;
+                ++i;
+                continue;
+            }
+        } else if (m_nTokenStatus == TOKEN_NAME && ((l_c >= 'a' && l_c <= 'z') || (l_c >= 'A' && l_c <= 'Z') ||
+                                                    (l_c >= '0' && l_c <= '9') || l_c == '_')) {
+            const int32_t l_nResult = AppendToken(l_c);
+            if (l_nResult < 0) {
+                return l_nResult;
+            }
+            ++m_nCharacterOnLine;
+            ++i;
+            continue;
+        }
         const int32_t l_nCharacter = static_cast<signed char>(a_pText[i]);
         if (l_nCharacter == -1) {
             break;  // byte 0xFF ends the text

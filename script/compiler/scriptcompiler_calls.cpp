@@ -17,13 +17,6 @@ using namespace scriptcodegen;
 
 namespace {
 
-CTavString Label(const char* a_pFormat, int32_t a_nFirst, int32_t a_nSecond = 0)
-{
-    CTavString l_sText;
-    l_sText.Format(a_pFormat, static_cast<uint32_t>(a_nFirst), static_cast<uint32_t>(a_nSecond));
-    return l_sText;
-}
-
 bool IsArgumentType(int32_t a_nType)
 {
     return a_nType == kTypeInt || a_nType == kTypeFloat || a_nType == kTypeString || a_nType == kTypeObject ||
@@ -161,7 +154,9 @@ int32_t CScriptCompiler::PostVisitCall(CScriptParseTreeNode* a_pNode)
         return 0;
     }
     CTavString l_sLabel;
-    l_sLabel.Format("FE_%s", l_function.m_sIdentifier.CStr());
+    if (m_bOutputListing) {
+        l_sLabel.Format("FE_%s", l_function.m_sIdentifier.CStr());
+    }
     const int32_t l_nJump = EmitJump(ncs::OP_JSR, 0, l_sLabel);
     if (!m_bOutputListing) {
         AddReference(l_nJump + 2, SCRIPT_LABEL_FUNCTION_ENTRY, l_nFunction, 0);
@@ -193,7 +188,7 @@ int32_t CScriptCompiler::PreVisitControlFlow(CScriptParseTreeNode* a_pNode)
         // The deferred code runs later from a saved situation: the globals and this frame's locals
         // are recorded, and the code is jumped over now.
         EmitStoreState(m_nGlobalVariableSize, 4 * m_nStackCurrentDepth - m_nGlobalVariableSize);
-        a_pNode->m_nIntegerData = EmitJump(ncs::OP_JMP, 0, Label("_X%08x", m_nOutputCodeLength));
+        a_pNode->m_nIntegerData = EmitJump(ncs::OP_JMP, 0, ListingLabel("_X%08x", m_nOutputCodeLength));
         a_pNode->m_nIntegerData2 = a_pNode->m_nIntegerData;
         return 0;
     }
@@ -208,7 +203,7 @@ int32_t CScriptCompiler::PreVisitControlFlow(CScriptParseTreeNode* a_pNode)
         PopSlots(1);
         const int32_t l_nIdentifier = m_nOutputCodeLength;
         const char* l_pLabel = a_pNode->m_nKind == NODE_IF_CHOICE ? "_I1_%08x" : "_CH1_%08x";
-        a_pNode->m_nIntegerData = EmitJump(ncs::OP_JZ, 0, Label(l_pLabel, l_nIdentifier));
+        a_pNode->m_nIntegerData = EmitJump(ncs::OP_JZ, 0, ListingLabel(l_pLabel, l_nIdentifier));
         a_pNode->m_nIntegerData3 = l_nIdentifier;
         return 0;
     }
@@ -265,7 +260,7 @@ int32_t CScriptCompiler::InVisitControlFlow(CScriptParseTreeNode* a_pNode)
     case NODE_CONDITIONAL_CHOICE: {
         const bool l_bIf = a_pNode->m_nKind == NODE_IF_CHOICE;
         const int32_t l_nIdentifier = a_pNode->m_nIntegerData3;
-        a_pNode->m_nIntegerData2 = EmitJump(ncs::OP_JMP, 0, Label(l_bIf ? "_I2_%08x" : "_CH2_%08x", l_nIdentifier));
+        a_pNode->m_nIntegerData2 = EmitJump(ncs::OP_JMP, 0, ListingLabel(l_bIf ? "_I2_%08x" : "_CH2_%08x", l_nIdentifier));
         PatchJump(a_pNode->m_nIntegerData, m_nOutputCodeAddress);
         if (m_bOutputListing) {
             WriteListingText(l_bIf ? "_I1_%08x:\n" : "_CH1_%08x:\n", static_cast<uint32_t>(l_nIdentifier));
@@ -291,7 +286,7 @@ int32_t CScriptCompiler::InVisitControlFlow(CScriptParseTreeNode* a_pNode)
             return OutputWalkTreeError(SCRIPT_ERROR_CONDITION_NOT_INTEGER, a_pNode);
         }
         PopSlots(1);
-        a_pNode->m_nIntegerData4 = EmitJump(ncs::OP_JZ, 0, Label("_W2_%08x", m_nLoopIdentifier));
+        a_pNode->m_nIntegerData4 = EmitJump(ncs::OP_JZ, 0, ListingLabel("_W2_%08x", m_nLoopIdentifier));
         TraceLineEnd(a_pNode->m_nFileReference, a_pNode->m_nLine, m_nOutputCodeAddress);
         return 0;
     case NODE_DO_WHILE:
@@ -367,10 +362,10 @@ int32_t CScriptCompiler::PostVisitControlFlow(CScriptParseTreeNode* a_pNode)
                 return OutputWalkTreeError(SCRIPT_ERROR_CONDITION_NOT_INTEGER, a_pNode);
             }
             PopSlots(1);
-            EmitJump(ncs::OP_JZ, 12, Label("_DW2_%08x", m_nLoopIdentifier));
+            EmitJump(ncs::OP_JZ, 12, ListingLabel("_DW2_%08x", m_nLoopIdentifier));
         }
         const int32_t l_nStart = a_pNode->m_nIntegerData;
-        EmitJump(ncs::OP_JMP, l_nStart - m_nOutputCodeAddress, Label(l_bWhile ? "_W1_%08x" : "_DW1_%08x", m_nLoopIdentifier));
+        EmitJump(ncs::OP_JMP, l_nStart - m_nOutputCodeAddress, ListingLabel(l_bWhile ? "_W1_%08x" : "_DW1_%08x", m_nLoopIdentifier));
         if (l_bWhile) {
             PatchJump(a_pNode->m_nIntegerData4, m_nOutputCodeAddress);
         }
@@ -452,7 +447,7 @@ int32_t CScriptCompiler::PostVisitControlFlow(CScriptParseTreeNode* a_pNode)
         if (m_nStackCurrentDepth > l_nKeep) {
             EmitMovsp(-4 * (m_nStackCurrentDepth - l_nKeep));
         }
-        const int32_t l_nJump = EmitJump(ncs::OP_JMP, 0, Label("_BR_%08x", l_nTarget));
+        const int32_t l_nJump = EmitJump(ncs::OP_JMP, 0, ListingLabel("_BR_%08x", l_nTarget));
         if (!m_bOutputListing) {
             AddReference(l_nJump + 2, SCRIPT_LABEL_BREAK, l_nTarget, 0);
         }
@@ -466,7 +461,7 @@ int32_t CScriptCompiler::PostVisitControlFlow(CScriptParseTreeNode* a_pNode)
         if (m_nStackCurrentDepth > m_nLoopStackDepth) {
             EmitMovsp(-4 * (m_nStackCurrentDepth - m_nLoopStackDepth));
         }
-        const int32_t l_nJump = EmitJump(ncs::OP_JMP, 0, Label("_CN_%08x", m_nLoopIdentifier));
+        const int32_t l_nJump = EmitJump(ncs::OP_JMP, 0, ListingLabel("_CN_%08x", m_nLoopIdentifier));
         if (!m_bOutputListing) {
             AddReference(l_nJump + 2, SCRIPT_LABEL_CONTINUE, m_nLoopIdentifier, 0);
         }
@@ -524,14 +519,14 @@ int32_t CScriptCompiler::GenerateSwitchJumpTable(CScriptParseTreeNode* a_pSwitch
         EmitCopy(ncs::OP_CPTOPSP, -4, 4);
         EmitConstInteger(l_nValue);
         EmitSimple(ncs::OP_EQUAL, ncs::TYPE_INT_INT);
-        const int32_t l_nJump = EmitJump(ncs::OP_JNZ, 0, Label("_SC_%08x_%08x", l_nValue, m_nSwitchIdentifier));
+        const int32_t l_nJump = EmitJump(ncs::OP_JNZ, 0, ListingLabel("_SC_%08x_%08x", l_nValue, m_nSwitchIdentifier));
         if (!m_bOutputListing) {
             AddReference(l_nJump + 2, SCRIPT_LABEL_CASE, l_nValue, m_nSwitchIdentifier);
         }
     }
     const int32_t l_nKind = m_bSwitchLabelDefault ? SCRIPT_LABEL_DEFAULT : SCRIPT_LABEL_BREAK;
     const int32_t l_nJump = EmitJump(ncs::OP_JMP, 0,
-                                     Label(m_bSwitchLabelDefault ? "_SC_DEFAULT_%08x" : "_BR_%08x", m_nSwitchIdentifier));
+                                     ListingLabel(m_bSwitchLabelDefault ? "_SC_DEFAULT_%08x" : "_BR_%08x", m_nSwitchIdentifier));
     if (!m_bOutputListing) {
         AddReference(l_nJump + 2, l_nKind, m_nSwitchIdentifier, 0);
     }

@@ -376,9 +376,7 @@ int32_t CScriptCompiler::InVisitNode(CScriptParseTreeNode* a_pNode)
         if (TopSlotType() != ncs::TYPE_INT || a_pNode->m_pLeft->m_nResultType != kTypeInt) {
             return OutputWalkTreeError(SCRIPT_ERROR_CONDITION_NOT_INTEGER, a_pNode);
         }
-        CTavString l_sLabel;
-        l_sLabel.Format("_ILA_%08x", static_cast<uint32_t>(m_nOutputCodeLength));
-        a_pNode->m_nIntegerData = EmitJump(ncs::OP_JZ, 0, l_sLabel);
+        a_pNode->m_nIntegerData = EmitJump(ncs::OP_JZ, 0, ListingLabel("_ILA_%08x", m_nOutputCodeLength));
         PopSlots(1);
         return 0;
     }
@@ -393,13 +391,10 @@ int32_t CScriptCompiler::InVisitNode(CScriptParseTreeNode* a_pNode)
         if (TopSlotType() != ncs::TYPE_INT || a_pNode->m_pLeft->m_nResultType != kTypeInt) {
             return OutputWalkTreeError(SCRIPT_ERROR_CONDITION_NOT_INTEGER, a_pNode);
         }
-        CTavString l_sLabel;
-        l_sLabel.Format("_ILO1_%08x", static_cast<uint32_t>(l_nIdentifier));
-        EmitJump(ncs::OP_JZ, 20, l_sLabel);
+        EmitJump(ncs::OP_JZ, 20, ListingLabel("_ILO1_%08x", l_nIdentifier));
         PopSlots(1);
         EmitCopy(ncs::OP_CPTOPSP, -4, 4);  // only on the path that skips the right value
-        l_sLabel.Format("_ILO2_%08x", static_cast<uint32_t>(l_nIdentifier));
-        a_pNode->m_nIntegerData = EmitJump(ncs::OP_JMP, 0, l_sLabel);
+        a_pNode->m_nIntegerData = EmitJump(ncs::OP_JMP, 0, ListingLabel("_ILO2_%08x", l_nIdentifier));
         a_pNode->m_nIntegerData2 = l_nIdentifier;
         if (m_bOutputListing) {
             WriteListingText("_ILO1_%08x:\n", static_cast<uint32_t>(l_nIdentifier));

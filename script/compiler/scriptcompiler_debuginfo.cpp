@@ -8,6 +8,7 @@
 // output option; variable traces are always taken, since the listing shows them too.
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "scriptcodegentypes.h"
@@ -56,7 +57,7 @@ void CScriptCompiler::TraceLineEnd(int32_t a_nFileReference, int32_t a_nLine, in
         return;
     }
     // Recorded against the file's number in the debug file table; the line stays open.
-    const CTavString l_sFile = a_nFileReference >= 0 && a_nFileReference < m_nNumCompileFileNames
+    const CTavString& l_sFile = a_nFileReference >= 0 && a_nFileReference < m_nNumCompileFileNames
                                    ? m_psCompileFileNames[a_nFileReference]
                                    : m_aIncludeSlots[0].m_sFileName;
     int32_t l_nFile = -1;
@@ -104,7 +105,7 @@ void CScriptCompiler::TraceVariableIn(int32_t a_nVariable, int32_t a_nPosition)
     }
     l_trace.m_nLocation = l_nLocation;
     l_trace.m_nStart = m_nOutputCodeAddress;
-    m_aVariableTraces.push_back(l_trace);
+    m_aVariableTraces.push_back(std::move(l_trace));
 }
 
 void CScriptCompiler::TraceVariableOut(int32_t a_nVariable, int32_t a_nPosition)
@@ -138,7 +139,7 @@ void CScriptCompiler::TraceVariableOut(int32_t a_nVariable, int32_t a_nPosition)
     }
     l_trace.m_nLocation = l_nLocation;
     l_trace.m_nEnd = m_nOutputCodeAddress;
-    m_aVariableTraces.push_back(l_trace);
+    m_aVariableTraces.push_back(std::move(l_trace));
 }
 
 // In final address order: the function placed at each address in turn, until no function starts
@@ -353,9 +354,13 @@ int32_t CScriptCompiler::WriteDebuggerOutputFile(const CTavString& a_sScriptName
         l_info.m_lStructures.Add(l_structure);
     }
     // Every identifier of the compile: its functions, "#loader", "#globals" and its constants.
+    l_info.m_lFunctions.Allocate(std::max(1, m_nOccupiedIdentifiers - m_nPredefinedIdentifiers));
+    if (l_info.m_lFunctions.array_size < m_nOccupiedIdentifiers - m_nPredefinedIdentifiers) {
+        return SCRIPT_ERROR_WRITE_FAILED;
+    }
     for (int32_t i = m_nPredefinedIdentifiers; i < m_nOccupiedIdentifiers; ++i) {
         const CScriptCompilerIdListEntry& l_entry = m_pcIdentifierList[i];
-        CScriptDebugFunction l_function;
+        CScriptDebugFunction& l_function = l_info.m_lFunctions.element[l_info.m_lFunctions.num++];
         l_function.m_nStart = l_entry.m_nBinaryDestinationStart;
         l_function.m_nEnd = l_entry.m_nBinaryDestinationStart >= 0 ? l_entry.m_nBinaryDestinationFinish : ndb::kNoAddress;
         l_function.m_sReturnType = GetDebugTypeCode(l_entry.m_nReturnType, l_entry.m_sStructureReturnName);
@@ -364,26 +369,26 @@ int32_t CScriptCompiler::WriteDebuggerOutputFile(const CTavString& a_sScriptName
             l_function.m_lParameterTypes.Add(
                 GetDebugTypeCode(l_entry.m_pchParameters[p], l_entry.m_psStructureParameterNames[p]));
         }
-        l_info.m_lFunctions.Add(l_function);
     }
-    for (int32_t l_nIndex : m_anVariableOrder) {
-        const CScriptCompilerVariableTrace& l_trace = m_aVariableTraces[static_cast<size_t>(l_nIndex)];
-        CScriptDebugVariable l_variable;
+    // Variables and lines are many: their lists are sized once and filled in place.
+    l_info.m_lVariables.SetSize(static_cast<int32_t>(m_anVariableOrder.size()));
+    for (int32_t i = 0; i < l_info.m_lVariables.num; ++i) {
+        const CScriptCompilerVariableTrace& l_trace = m_aVariableTraces[static_cast<size_t>(m_anVariableOrder[static_cast<size_t>(i)])];
+        CScriptDebugVariable& l_variable = l_info.m_lVariables.element[i];
         l_variable.m_nStart = l_trace.m_nStart;
         l_variable.m_nEnd = l_trace.m_nEnd;
         l_variable.m_nLocation = l_trace.m_nLocation;
         l_variable.m_sType = GetDebugTypeCode(l_trace.m_nType, l_trace.m_sStructureName);
         l_variable.m_sName = l_trace.m_sName;
-        l_info.m_lVariables.Add(l_variable);
     }
-    for (int32_t l_nIndex : m_anLineOrder) {
-        const CScriptCompilerLineTrace& l_trace = m_aLineTraces[static_cast<size_t>(l_nIndex)];
-        CScriptDebugLine l_line;
+    l_info.m_lLines.SetSize(static_cast<int32_t>(m_anLineOrder.size()));
+    for (int32_t i = 0; i < l_info.m_lLines.num; ++i) {
+        const CScriptCompilerLineTrace& l_trace = m_aLineTraces[static_cast<size_t>(m_anLineOrder[static_cast<size_t>(i)])];
+        CScriptDebugLine& l_line = l_info.m_lLines.element[i];
         l_line.m_nFile = l_trace.m_nFile;
         l_line.m_nLine = l_trace.m_nLine;
         l_line.m_nStart = l_trace.m_nStart;
         l_line.m_nEnd = l_trace.m_nEnd;
-        l_info.m_lLines.Add(l_line);
     }
 
     // The estimate is the writer's guide for the buffer; a text that outgrows it is sized exactly.

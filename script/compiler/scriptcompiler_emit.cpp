@@ -288,6 +288,16 @@ int32_t CScriptCompiler::EmitMovsp(int32_t a_nBytes)
     return EmitInstruction(l_aBytes, ncs::kSizeInt32Operand, l_sText);
 }
 
+// Only a listing shows a jump's label: the byte code never pays for its text.
+CTavString CScriptCompiler::ListingLabel(const char* a_pFormat, int32_t a_nFirst, int32_t a_nSecond) const
+{
+    CTavString l_sText;
+    if (m_bOutputListing) {
+        l_sText.Format(a_pFormat, static_cast<uint32_t>(a_nFirst), static_cast<uint32_t>(a_nSecond));
+    }
+    return l_sText;
+}
+
 int32_t CScriptCompiler::EmitJump(uint8_t a_nOpcode, int32_t a_nOffset, const CTavString& a_sLabel)
 {
     uint8_t l_aBytes[ncs::kSizeInt32Operand] = {a_nOpcode, ncs::TYPE_NONE};

@@ -31,15 +31,6 @@ CTavString CScriptCompiler::TokenText() const
 }
 
 // Every kind of token shares the limit: the buffer keeps room for a terminator.
-int32_t CScriptCompiler::AppendToken(char a_cCharacter)
-{
-    if (m_nTokenCharacters >= kTokenBufferSize - 1) {
-        return SCRIPT_ERROR_TOKEN_TOO_LONG;
-    }
-    m_pchToken[m_nTokenCharacters++] = a_cCharacter;
-    return 0;
-}
-
 int32_t CScriptCompiler::EmitToken()
 {
     const int32_t l_nResult = m_bCompileIdentifierList ? HandleSpecificationToken() : HandleParserToken();

@@ -193,7 +193,9 @@ int32_t CScriptCompiler::GenerateEntryStub()
     }
     const bool l_bGlobals = m_pGlobalVariableParseTree != nullptr;
     CTavString l_sLabel;
-    l_sLabel.Format("FE_%s", l_bGlobals ? "#globals" : EntryFunctionName());
+    if (m_bOutputListing) {
+        l_sLabel.Format("FE_%s", l_bGlobals ? "#globals" : EntryFunctionName());
+    }
     const int32_t l_nJump = EmitJump(ncs::OP_JSR, 0, l_sLabel);
     if (!m_bOutputListing) {
         AddReference(l_nJump + 2, SCRIPT_LABEL_FUNCTION_ENTRY, 0, l_bGlobals ? 1 : 2);
@@ -257,7 +259,9 @@ int32_t CScriptCompiler::PostVisitGlobals(CScriptParseTreeNode* a_pNode)
         EmitRsadd(ncs::TYPE_INT);
     }
     CTavString l_sLabel;
-    l_sLabel.Format("FE_%s", EntryFunctionName());
+    if (m_bOutputListing) {
+        l_sLabel.Format("FE_%s", EntryFunctionName());
+    }
     const int32_t l_nJump = EmitJump(ncs::OP_JSR, 0, l_sLabel);
     if (!m_bOutputListing) {
         AddReference(l_nJump + 2, SCRIPT_LABEL_FUNCTION_ENTRY, 0, 2);
@@ -423,7 +427,9 @@ int32_t CScriptCompiler::PostVisitReturn(CScriptParseTreeNode* a_pNode)
         EmitMovsp(-4 * (m_nStackCurrentDepth - m_nFunctionImpAbortStackPointer));
     }
     CTavString l_sLabel;
-    l_sLabel.Format("FX_%s", m_sFunctionImpName.CStr());
+    if (m_bOutputListing) {
+        l_sLabel.Format("FX_%s", m_sFunctionImpName.CStr());
+    }
     const int32_t l_nJump = EmitJump(ncs::OP_JMP, 0, l_sLabel);
     if (!m_bOutputListing) {
         AddReference(l_nJump + 2, SCRIPT_LABEL_FUNCTION_EXIT, m_nFunctionImpIndex, 0);
@@ -472,6 +478,17 @@ int32_t CScriptCompiler::AllPathsReturn(const CScriptParseTreeNode* a_pTree) con
 
 // ---- Labels and references -------------------------------------------------------------------
 
+// All three parts of a label's key count: case labels share their values (0, 1, ...) across every
+// switch, and the switch tells them apart.
+uint32_t CScriptCompiler::LabelBucket(int32_t a_nKind, int32_t a_nIdentifier, int32_t a_nSecondIdentifier)
+{
+    uint32_t l_nHash = static_cast<uint32_t>(a_nIdentifier) * 0x9E3779B1u;
+    l_nHash ^= static_cast<uint32_t>(a_nSecondIdentifier) * 0x85EBCA77u;
+    l_nHash ^= static_cast<uint32_t>(a_nKind) * 0xC2B2AE3Du;
+    l_nHash ^= l_nHash >> 15;
+    return l_nHash % kLabelBuckets;
+}
+
 int32_t CScriptCompiler::AddLabel(int32_t a_nPosition, int32_t a_nKind, int32_t a_nIdentifier, int32_t a_nSecondIdentifier)
 {
     if (m_aLabels.size() == m_aLabels.capacity()) {
@@ -485,7 +502,7 @@ int32_t CScriptCompiler::AddLabel(int32_t a_nPosition, int32_t a_nKind, int32_t 
     const int32_t l_nIndex = static_cast<int32_t>(m_aLabels.size());
     m_aLabels.push_back(l_label);
     // New labels go to the end of their chain, so the first one placed is found first.
-    const uint32_t l_nBucket = static_cast<uint32_t>(a_nIdentifier) % kLabelBuckets;
+    const uint32_t l_nBucket = LabelBucket(a_nKind, a_nIdentifier, a_nSecondIdentifier);
     const int32_t l_nTail = m_anLabelTails[l_nBucket];
     if (l_nTail < 0) {
         m_anLabelBuckets[l_nBucket] = l_nIndex;
@@ -679,7 +696,8 @@ int32_t CScriptCompiler::ResolveLabels()
         };
 
         const CScriptCompilerLabelEntry* l_pLabel = nullptr;
-        for (int32_t l_nLabel = m_anLabelBuckets[static_cast<uint32_t>(l_reference.m_nIdentifier) % kLabelBuckets];
+        for (int32_t l_nLabel = m_anLabelBuckets[LabelBucket(l_reference.m_nKind, l_reference.m_nIdentifier,
+                                                                      l_reference.m_nSecondIdentifier)];
              l_nLabel >= 0; l_nLabel = m_aLabels[static_cast<size_t>(l_nLabel)].m_nNext) {
             const CScriptCompilerLabelEntry& l_candidate = m_aLabels[static_cast<size_t>(l_nLabel)];
             if (l_candidate.m_nKind == l_reference.m_nKind && l_candidate.m_nIdentifier == l_reference.m_nIdentifier &&
@@ -723,10 +741,13 @@ int32_t CScriptCompiler::ResolveLabels()
 void CScriptCompiler::CompactFinalCode()
 {
     const size_t l_nFinal = static_cast<size_t>(m_nFinalBinarySize);
-    if (m_aCompactScratch.size() < 2 * l_nFinal) {
-        m_aCompactScratch.resize(2 * l_nFinal);
+    // The gaps between the functions stay zero: what the last compile left there is cleared, the
+    // part the buffer grows by comes zeroed.
+    const size_t l_nReused = std::min(m_aCompactScratch.size(), l_nFinal);
+    if (m_aCompactScratch.size() < std::max<size_t>(l_nFinal, ncs::kHeaderSize)) {
+        m_aCompactScratch.resize(std::max<size_t>(l_nFinal, ncs::kHeaderSize));
     }
-    std::fill(m_aCompactScratch.begin(), m_aCompactScratch.begin() + static_cast<std::ptrdiff_t>(l_nFinal), 0);
+    std::fill(m_aCompactScratch.begin(), m_aCompactScratch.begin() + static_cast<std::ptrdiff_t>(l_nReused), 0);
     memcpy(m_aCompactScratch.data(), m_aOutputCode.data(), ncs::kHeaderSize);
     for (int32_t i = m_nPredefinedIdentifiers; i < m_nOccupiedIdentifiers; ++i) {
         const CScriptCompilerIdListEntry& l_entry = m_pcIdentifierList[i];
@@ -741,10 +762,8 @@ void CScriptCompiler::CompactFinalCode()
         memcpy(m_aCompactScratch.data() + l_entry.m_nBinaryDestinationStart,
                m_aOutputCode.data() + l_entry.m_nBinaryStartLocation, static_cast<size_t>(l_nSize));
     }
-    if (m_aOutputCode.size() < l_nFinal) {
-        m_aOutputCode.resize(l_nFinal);
-    }
-    memcpy(m_aOutputCode.data(), m_aCompactScratch.data(), l_nFinal);
+    // The compacted code becomes the output; the old output buffer is the next compile's scratch.
+    m_aOutputCode.swap(m_aCompactScratch);
     m_nOutputCodeLength = m_nFinalBinarySize;
 }
 

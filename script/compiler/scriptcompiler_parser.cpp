@@ -234,6 +234,7 @@ int32_t CScriptCompiler::ParseToken()
         case RULE_POSTFIX: l_nResult = ParsePostfix(l_entry); break;
         case RULE_PRIMARY: l_nResult = ParsePrimary(l_entry); break;
         case RULE_CONSTANT: l_nResult = ParseConstant(l_entry); break;
+        case RULE_OPERATOR_LEVELS: l_nResult = ParseOperatorLevels(l_entry); break;
         default:
             if (l_entry.m_nRule >= RULE_LOGICAL_OR && l_entry.m_nRule <= RULE_MULTIPLICATIVE) {
                 l_nResult = ParseBinaryLevel(l_entry);
@@ -1447,9 +1448,9 @@ int32_t CScriptCompiler::ParseAssignment(const CScriptParseStackEntry& e)
 {
     const int32_t t = m_nTokenStatus;
     if (e.m_nAlternative == 0 && e.m_nStep == 0) {
-        for (int32_t l_nRule = RULE_ASSIGNMENT; l_nRule <= RULE_MULTIPLICATIVE; ++l_nRule) {
-            PushStackEntry(l_nRule, 1, 1);
-        }
+        PushStackEntry(RULE_ASSIGNMENT, 1, 1);
+        PushStackEntry(RULE_CONDITIONAL, 1, 1);
+        PushStackEntry(RULE_OPERATOR_LEVELS, RULE_LOGICAL_OR, RULE_MULTIPLICATIVE);
         PushStackEntry(RULE_UNARY, 0, 0);
         return kParsePass;
     }
@@ -1536,9 +1537,7 @@ int32_t CScriptCompiler::ParseBinaryLevel(const CScriptParseStackEntry& e)
 {
     const int32_t r = e.m_nRule;
     if (e.m_nAlternative == 0 && e.m_nStep == 0) {
-        for (int32_t l_nRule = r; l_nRule <= RULE_MULTIPLICATIVE; ++l_nRule) {
-            PushStackEntry(l_nRule, 1, 1);
-        }
+        PushStackEntry(RULE_OPERATOR_LEVELS, r, RULE_MULTIPLICATIVE);
         PushStackEntry(RULE_UNARY, 0, 0);
         return kParsePass;
     }
@@ -1563,6 +1562,33 @@ int32_t CScriptCompiler::ParseBinaryLevel(const CScriptParseStackEntry& e)
     PushStackEntry(r, e.m_nAlternative, 3, CreateNode(l_nOperator, l_pLeft, nullptr));
     PushStackEntry(r + 1, 0, 0);
     return kParseConsumed;
+}
+
+// The left operand of the run of levels from the entry's alternative (the outermost) to its step
+// (the innermost): the innermost level whose operator comes next takes it and the levels outside
+// it wait on; with no operator the operand goes on as it is. The same as one entry per level,
+// without the walk through them.
+int32_t CScriptCompiler::ParseOperatorLevels(const CScriptParseStackEntry& e)
+{
+    const int32_t l_nOutermost = e.m_nAlternative;
+    const int32_t l_nInnermost = e.m_nStep;
+    if (l_nOutermost < RULE_LOGICAL_OR || l_nInnermost > RULE_MULTIPLICATIVE || l_nOutermost > l_nInnermost) {
+        return SCRIPT_ERROR_SYNTAX;
+    }
+    for (int32_t r = l_nInnermost; r >= l_nOutermost; --r) {
+        const int32_t l_nOperator = BinaryOperator(r, m_nTokenStatus);
+        if (l_nOperator < 0) {
+            continue;
+        }
+        if (r > l_nOutermost) {
+            PushStackEntry(RULE_OPERATOR_LEVELS, l_nOutermost, r - 1);
+        }
+        PushStackEntry(r, 1, 3, CreateNode(l_nOperator, e.m_pReturnTree, nullptr));
+        PushStackEntry(r + 1, 0, 0);
+        return kParseConsumed;
+    }
+    SetStackReturnTree(e.m_pReturnTree);
+    return kParsePass;
 }
 
 // unary -> ( "-" | "~" | "!" | "++" | "--" ) postfix | postfix

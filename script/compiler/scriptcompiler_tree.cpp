@@ -22,10 +22,11 @@ CScriptParseTreeNode* CScriptCompiler::AllocateNode()
         m_nParseTreeNodeBlockEmptyNodes = CScriptParseTreeNodeBlock::kNodes;
     }
     --m_nParseTreeNodeBlockEmptyNodes;
-    return m_pCurrentParseTreeNodeBlock->NewNode(m_nParseTreeNodeBlockEmptyNodes);
+    // In address order: the nodes made one after the other are read one after the other too.
+    return m_pCurrentParseTreeNodeBlock->NewNode(CScriptParseTreeNodeBlock::kNodes - 1 - m_nParseTreeNodeBlockEmptyNodes);
 }
 
-int32_t CScriptCompiler::FileNameIndex()
+int32_t CScriptCompiler::LookUpFileNameIndex()
 {
     if (m_nCompileFileLevel <= 0 || m_psCompileFileNames == nullptr) {
         return -1;

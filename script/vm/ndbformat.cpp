@@ -1,60 +1,102 @@
 #include "scriptvm/ndbformat.h"
 
-#include <cstdarg>
-#include <cstdio>
+#include <cstring>
 #include <new>
 
 namespace {
 
-// Appends formatted records to a caller's buffer, or only counts them when there is none. Once a
-// record does not fit, the sink stays failed.
+// Appends records to a caller's buffer, or only counts them when there is none, field by field
+// without a formatter (the fields are few and fixed: decimal with zero padding, 8-digit hex,
+// characters and texts, each written exactly as printf's "%0Nd", "%08x", "%c" and "%s" would).
+// A record goes in whole or not at all: once one does not fit, the text ends before it and the
+// sink stays failed.
 class CNDBSink {
 public:
     CNDBSink(char* a_pBuffer, int64_t a_nCapacity) : m_pBuffer(a_pBuffer), m_nCapacity(a_nCapacity) {}
 
-    void Emit(const char* a_pFormat, ...) __attribute__((format(printf, 2, 3)))
+    CNDBSink& Begin()
     {
-        if (m_bFailed) {
-            return;
-        }
-        va_list l_args;
-        va_start(l_args, a_pFormat);
-        // One formatting pass: straight into the room left, which the result is checked against.
-        const int64_t l_nRoom = m_pBuffer != nullptr ? m_nCapacity - m_nSize : 0;
-        const int l_nLength =
-            std::vsnprintf(m_pBuffer != nullptr ? m_pBuffer + m_nSize : nullptr, static_cast<size_t>(l_nRoom), a_pFormat, l_args);
-        va_end(l_args);
-        if (l_nLength < 0) {
-            m_bFailed = true;
-        } else if (m_pBuffer == nullptr) {
-            m_nSize += l_nLength;
-        } else if (l_nLength + 1 > l_nRoom) {
-            m_pBuffer[m_nSize] = '\0';  // the cut record is not part of the text
-            m_bFailed = true;
-        } else {
-            m_nSize += l_nLength;
-        }
+        m_nRecord = m_nSize;
+        return *this;
     }
 
-    // A line record "l%02d %07d %08x %08x\n" without the formatter, for the values the fixed widths
-    // hold; anything else goes through Emit.
-    void EmitLine(int32_t a_nFile, int32_t a_nLine, uint32_t a_nStart, uint32_t a_nEnd)
+    CNDBSink& Bytes(const char* a_pText, size_t a_nLength)
     {
-        if (a_nFile < 0 || a_nFile > 99 || a_nLine < 0 || a_nLine > 9999999) {
-            Emit("l%02d %07d %08x %08x\n", a_nFile, a_nLine, a_nStart, a_nEnd);
-            return;
-        }
-        constexpr int64_t kLength = 30;
         if (m_bFailed) {
-            return;
+            return *this;
+        }
+        if (m_pBuffer == nullptr) {
+            m_nSize += static_cast<int64_t>(a_nLength);
+            return *this;
+        }
+        // Room for the terminator too, as for a formatted record.
+        if (static_cast<int64_t>(a_nLength) + 1 > m_nCapacity - m_nSize) {
+            m_pBuffer[m_nRecord] = '\0';
+            m_bFailed = true;
+            return *this;
+        }
+        std::memcpy(m_pBuffer + m_nSize, a_pText, a_nLength);
+        m_nSize += static_cast<int64_t>(a_nLength);
+        return *this;
+    }
+
+    CNDBSink& Char(char a_c) { return Bytes(&a_c, 1); }
+
+    // The text up to its first zero byte, as "%s" prints it.
+    CNDBSink& Text(const char* a_pText) { return Bytes(a_pText, std::strlen(a_pText)); }
+    CNDBSink& Text(const CTavString& a_sText) { return Text(a_sText.CStr()); }
+
+    // "%0Nd": the sign first, then the digits padded with zeros to N characters in all.
+    CNDBSink& Decimal(int32_t a_nValue, int a_nWidth)
+    {
+        char l_aText[16];
+        int l_nPosition = sizeof(l_aText);
+        const bool l_bNegative = a_nValue < 0;
+        uint32_t l_nMagnitude = l_bNegative ? 0u - static_cast<uint32_t>(a_nValue) : static_cast<uint32_t>(a_nValue);
+        do {
+            l_aText[--l_nPosition] = static_cast<char>('0' + l_nMagnitude % 10);
+            l_nMagnitude /= 10;
+        } while (l_nMagnitude != 0);
+        const int l_nDigitsWidth = a_nWidth - (l_bNegative ? 1 : 0);
+        while (static_cast<int>(sizeof(l_aText)) - l_nPosition < l_nDigitsWidth) {
+            l_aText[--l_nPosition] = '0';
+        }
+        if (l_bNegative) {
+            l_aText[--l_nPosition] = '-';
+        }
+        return Bytes(l_aText + l_nPosition, sizeof(l_aText) - static_cast<size_t>(l_nPosition));
+    }
+
+    // "%08x"
+    CNDBSink& Hex(uint32_t a_nValue)
+    {
+        char l_aText[8];
+        for (int i = 7; i >= 0; --i) {
+            l_aText[i] = "0123456789abcdef"[a_nValue & 0xF];
+            a_nValue >>= 4;
+        }
+        return Bytes(l_aText, sizeof(l_aText));
+    }
+
+    // A line record "l%02d %07d %08x %08x\n" in one step, for the values the fixed widths hold
+    // (every line of a real script); false for the others, which go field by field.
+    bool Line(int32_t a_nFile, int32_t a_nLine, uint32_t a_nStart, uint32_t a_nEnd)
+    {
+        constexpr int64_t kLength = 30;
+        if (a_nFile < 0 || a_nFile > 99 || a_nLine < 0 || a_nLine > 9999999) {
+            return false;
+        }
+        if (m_bFailed) {
+            return true;
         }
         if (m_pBuffer == nullptr) {
             m_nSize += kLength;
-            return;
+            return true;
         }
         if (m_nSize + kLength + 1 > m_nCapacity) {
+            m_pBuffer[m_nSize] = '\0';
             m_bFailed = true;
-            return;
+            return true;
         }
         char* p = m_pBuffer + m_nSize;
         auto l_decimal = [](char* r_pText, int32_t a_nValue, int a_nDigits) {
@@ -80,6 +122,14 @@ public:
         p[29] = '\n';
         p[30] = '\0';
         m_nSize += kLength;
+        return true;
+    }
+
+    void End()
+    {
+        if (!m_bFailed && m_pBuffer != nullptr) {
+            m_pBuffer[m_nSize] = '\0';
+        }
     }
 
     int64_t Result() const { return m_bFailed ? -1 : m_nSize; }
@@ -88,6 +138,7 @@ private:
     char* m_pBuffer;
     int64_t m_nCapacity;
     int64_t m_nSize = 0;
+    int64_t m_nRecord = 0;
     bool m_bFailed = false;
 };
 
@@ -99,37 +150,60 @@ uint32_t AsHex(int32_t a_nValue)
 
 void WriteAll(const CScriptDebugInfo& a_info, CNDBSink& a_sink)
 {
-    a_sink.Emit("%s\n", ndb::kMagic);
-    a_sink.Emit("%07d %07d %07d %07d %07d\n", a_info.m_lFiles.num, a_info.m_lStructures.num, a_info.m_lFunctions.num,
-                a_info.m_lVariables.num, a_info.m_lLines.num);
+    a_sink.Begin().Text(ndb::kMagic).Char('\n').End();
+    a_sink.Begin()
+        .Decimal(a_info.m_lFiles.num, 7).Char(' ')
+        .Decimal(a_info.m_lStructures.num, 7).Char(' ')
+        .Decimal(a_info.m_lFunctions.num, 7).Char(' ')
+        .Decimal(a_info.m_lVariables.num, 7).Char(' ')
+        .Decimal(a_info.m_lLines.num, 7).Char('\n')
+        .End();
     for (int32_t i = 0; i < a_info.m_lFiles.num; ++i) {
         const CScriptDebugFile& l_file = a_info.m_lFiles.element[i];
-        a_sink.Emit("%c%02d %s\n", l_file.m_bCompiledScript ? 'N' : 'n', i, l_file.m_sName.CStr());
+        a_sink.Begin().Char(l_file.m_bCompiledScript ? 'N' : 'n').Decimal(i, 2).Char(' ').Text(l_file.m_sName).Char('\n').End();
     }
     for (int32_t i = 0; i < a_info.m_lStructures.num; ++i) {
         const CScriptDebugStructure& l_struct = a_info.m_lStructures.element[i];
-        a_sink.Emit("s %02d %s\n", l_struct.m_lFields.num, l_struct.m_sName.CStr());
+        a_sink.Begin().Bytes("s ", 2).Decimal(l_struct.m_lFields.num, 2).Char(' ').Text(l_struct.m_sName).Char('\n').End();
         for (int32_t j = 0; j < l_struct.m_lFields.num; ++j) {
             const CScriptDebugField& l_field = l_struct.m_lFields.element[j];
-            a_sink.Emit("sf %s %s\n", l_field.m_sType.CStr(), l_field.m_sName.CStr());
+            a_sink.Begin().Bytes("sf ", 3).Text(l_field.m_sType).Char(' ').Text(l_field.m_sName).Char('\n').End();
         }
     }
     for (int32_t i = 0; i < a_info.m_lFunctions.num; ++i) {
         const CScriptDebugFunction& l_func = a_info.m_lFunctions.element[i];
-        a_sink.Emit("f %08x %08x %03d %s %s\n", AsHex(l_func.m_nStart), AsHex(l_func.m_nEnd),
-                    l_func.m_lParameterTypes.num, l_func.m_sReturnType.CStr(), l_func.m_sName.CStr());
+        a_sink.Begin()
+            .Bytes("f ", 2).Hex(AsHex(l_func.m_nStart)).Char(' ')
+            .Hex(AsHex(l_func.m_nEnd)).Char(' ')
+            .Decimal(l_func.m_lParameterTypes.num, 3).Char(' ')
+            .Text(l_func.m_sReturnType).Char(' ')
+            .Text(l_func.m_sName).Char('\n')
+            .End();
         for (int32_t j = 0; j < l_func.m_lParameterTypes.num; ++j) {
-            a_sink.Emit("fp %s\n", l_func.m_lParameterTypes.element[j].CStr());
+            a_sink.Begin().Bytes("fp ", 3).Text(l_func.m_lParameterTypes.element[j]).Char('\n').End();
         }
     }
     for (int32_t i = 0; i < a_info.m_lVariables.num; ++i) {
         const CScriptDebugVariable& l_var = a_info.m_lVariables.element[i];
-        a_sink.Emit("v %08x %08x %08x %s %s\n", AsHex(l_var.m_nStart), AsHex(l_var.m_nEnd), AsHex(l_var.m_nLocation),
-                    l_var.m_sType.CStr(), l_var.m_sName.CStr());
+        a_sink.Begin()
+            .Bytes("v ", 2).Hex(AsHex(l_var.m_nStart)).Char(' ')
+            .Hex(AsHex(l_var.m_nEnd)).Char(' ')
+            .Hex(AsHex(l_var.m_nLocation)).Char(' ')
+            .Text(l_var.m_sType).Char(' ')
+            .Text(l_var.m_sName).Char('\n')
+            .End();
     }
     for (int32_t i = 0; i < a_info.m_lLines.num; ++i) {
         const CScriptDebugLine& l_line = a_info.m_lLines.element[i];
-        a_sink.EmitLine(l_line.m_nFile, l_line.m_nLine, AsHex(l_line.m_nStart), AsHex(l_line.m_nEnd));
+        if (a_sink.Line(l_line.m_nFile, l_line.m_nLine, AsHex(l_line.m_nStart), AsHex(l_line.m_nEnd))) {
+            continue;
+        }
+        a_sink.Begin()
+            .Char('l').Decimal(l_line.m_nFile, 2).Char(' ')
+            .Decimal(l_line.m_nLine, 7).Char(' ')
+            .Hex(AsHex(l_line.m_nStart)).Char(' ')
+            .Hex(AsHex(l_line.m_nEnd)).Char('\n')
+            .End();
     }
 }
 

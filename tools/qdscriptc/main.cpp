@@ -9,6 +9,8 @@
 //
 // Without a talk table (or for codes it has no text for) the error texts come from our own table,
 // scripterrors.txt in the rules data folder: "<code> <text>" a line.
+#include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -219,6 +221,25 @@ bool MoveListing(const std::filesystem::path& a_listingFolder, const std::string
     return l_bMoved;
 }
 
+// A compile touches tens of megabytes once and then the process ends. The heap is grown in one
+// step, advised for huge pages and never trimmed, so that it is not faulted in page by page; large
+// buffers stay in it instead of getting mappings of their own.
+void PrepareHeap()
+{
+    constexpr size_t kHeapBytes = size_t{32} << 20;
+    constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kHeapBytes / 2));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kHeapBytes * 2));
+    mallopt(M_TOP_PAD, static_cast<int>(kHeapBytes));
+    void* l_pFirst = std::malloc(size_t{1} << 20);  // grows the heap by the pad at once
+    const uintptr_t l_nStart = (reinterpret_cast<uintptr_t>(l_pFirst) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t l_nEnd = reinterpret_cast<uintptr_t>(sbrk(0)) & ~(kHugePage - 1);
+    if (l_pFirst != nullptr && l_nEnd > l_nStart) {
+        madvise(reinterpret_cast<void*>(l_nStart), l_nEnd - l_nStart, MADV_HUGEPAGE);  // advice only
+    }
+    std::free(l_pFirst);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -235,6 +256,7 @@ int main(int argc, char** argv)
         std::fputs(kHelp, stdout);
         return 0;
     }
+    PrepareHeap();
 
     CTavBase l_base;
     g_pTavBase = &l_base;

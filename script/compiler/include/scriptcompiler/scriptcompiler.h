@@ -30,6 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "scriptcompiler/scriptcompilererrors.h"
 #include "scriptcompiler/scriptcompileridlist.h"
 #include "scriptcompiler/scripterrorreporter.h"
 #include "scriptcompiler/scriptparsetree.h"
@@ -82,6 +83,9 @@ enum : int32_t {
     RULE_POSTFIX = 33,
     RULE_PRIMARY = 34,
     RULE_CONSTANT = 35,
+    // A run of binary levels, all waiting for their left operand: the alternative is the outermost
+    // level, the step the innermost.
+    RULE_OPERATOR_LEVELS = 36,
 };
 
 struct CScriptCompilerHashEntry {
@@ -167,7 +171,7 @@ public:
     static constexpr int32_t kMaxVariables = 1024;
     static constexpr int32_t kOutputBufferStep = 524288;  // the output buffer grows by 512 KiB
     static constexpr int32_t kOutputBufferReserve = 200;   // grown after a node with less room left
-    static constexpr int32_t kLabelBuckets = 512;
+    static constexpr int32_t kLabelBuckets = 4096;
     static constexpr int32_t kMaxCallArguments = 32;
     static constexpr int32_t kMaxDebugFileNames = 64;
 
@@ -366,6 +370,7 @@ public:
     void FinalizeFinalCode();
     // 0, or -4836 when the file cannot be opened or written.
     int32_t WriteFinalCodeToFile(const CTavString& a_sScriptName);
+    static uint32_t LabelBucket(int32_t a_nKind, int32_t a_nIdentifier, int32_t a_nSecondIdentifier);
     int32_t AddLabel(int32_t a_nPosition, int32_t a_nKind, int32_t a_nIdentifier, int32_t a_nSecondIdentifier);
     int32_t AddReference(int32_t a_nPosition, int32_t a_nKind, int32_t a_nIdentifier, int32_t a_nSecondIdentifier);
     CTavString GetLabelFunctionName(int32_t a_nIdentifier, int32_t a_nSecondIdentifier) const;
@@ -589,6 +594,7 @@ private:
     int32_t ParseAssignment(const CScriptParseStackEntry& a_entry);
     int32_t ParseConditional(const CScriptParseStackEntry& a_entry);
     int32_t ParseBinaryLevel(const CScriptParseStackEntry& a_entry);
+    int32_t ParseOperatorLevels(const CScriptParseStackEntry& a_entry);
     int32_t ParseUnary(const CScriptParseStackEntry& a_entry);
     int32_t ParsePostfix(const CScriptParseStackEntry& a_entry);
     int32_t ParsePrimary(const CScriptParseStackEntry& a_entry);
@@ -602,12 +608,28 @@ private:
     void SaveLexerState(CScriptCompilerIncludeSlot& r_slot);
     void RestoreLexerState(const CScriptCompilerIncludeSlot& a_slot);
     const CTavString& CurrentFileName() const;
-    int32_t AppendToken(char a_cCharacter);
+    int32_t AppendToken(char a_cCharacter)
+    {
+        if (m_nTokenCharacters >= kTokenBufferSize - 1) {
+            return SCRIPT_ERROR_TOKEN_TOO_LONG;
+        }
+        m_pchToken[m_nTokenCharacters++] = a_cCharacter;
+        return 0;
+    }
     int32_t ReadOperator(int32_t a_nCharacter, int32_t a_nNext);
     int32_t SetToken(int32_t a_nKind);
     CTavString TokenText() const;
     CScriptParseTreeNode* AllocateNode();
-    int32_t FileNameIndex();
+    // Every node asks: the answer for the file that asked last is kept at hand.
+    int32_t FileNameIndex()
+    {
+        if (m_nCompileFileLevel > 0 && m_nLastCompileFileName >= 0 && m_psCompileFileNames != nullptr &&
+            m_pFileNameIndexSlot == &m_aIncludeSlots[m_nCompileFileLevel - 1].m_sFileName) {
+            return m_nLastCompileFileName;
+        }
+        return LookUpFileNameIndex();
+    }
+    int32_t LookUpFileNameIndex();
     CScriptParseTreeNode* WrapBody(CScriptParseTreeNode* a_pStatement);
     int32_t NewIdentifierEntry(int32_t& r_nIndex);
     int32_t CommitIdentifierEntry(int32_t a_nIndex);
@@ -632,6 +654,8 @@ private:
     int32_t EmitMovsp(int32_t a_nBytes);
     // A jump whose operand is given (binary) or whose label is named (listing). Answers the
     // output position of the instruction, from which PatchJump finds its operand.
+    // A jump label's text for the listing (printf format, two unsigned values); empty without one.
+    CTavString ListingLabel(const char* a_pFormat, int32_t a_nFirst, int32_t a_nSecond = 0) const;
     int32_t EmitJump(uint8_t a_nOpcode, int32_t a_nOffset, const CTavString& a_sLabel);
     void PatchJump(int32_t a_nJumpPosition, int32_t a_nTargetAddress);
     int32_t EmitIncrement(uint8_t a_nOpcode, int32_t a_nOffset);

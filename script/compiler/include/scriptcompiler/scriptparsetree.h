@@ -158,6 +158,11 @@ public:
     CScriptParseTreeNodeBlock(const CScriptParseTreeNodeBlock&) = delete;
     CScriptParseTreeNodeBlock& operator=(const CScriptParseTreeNodeBlock&) = delete;
 
+    // Blocks come from large regions that the system may back with huge pages: a large script
+    // fills thousands of small pages otherwise, each first touch a fault.
+    static void* operator new(size_t a_nSize);
+    static void operator delete(void* a_pBlock) noexcept;
+
     // A fresh node in place a_nIndex (0 to 4095); whatever stood there before is forgotten.
     CScriptParseTreeNode* NewNode(int32_t a_nIndex)
     {
