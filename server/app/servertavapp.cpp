@@ -1,5 +1,6 @@
 // The facade: every call goes to the internal object unchanged.
 #include "serverapp/servertavapp.h"
+#include "serverapp/serverappservices.h"
 
 #include "net/networklayer.h"
 #include "serverapp/qdappmanager.h"
