@@ -231,6 +231,17 @@ public:
     // ---- AI master ----
     virtual void UpdateAIMaster(CServerTavAppInternal* /*a_pServer*/) {}
 
+    // ---- The module (passed as its game-object base, object type 3) ----
+    // The module's turn in the AI master's update: its own update or one of its areas.
+    virtual void UpdateModule(CQDGameObject* /*a_pModule*/) {}
+    // A queued event for the module. True when the module took it over with its data; false leaves
+    // the data to the caller, who releases it.
+    virtual bool HandleModuleEvent(CQDGameObject* /*a_pModule*/, uint32_t /*a_nEventId*/, uint32_t /*a_oidCaller*/,
+                                   void* /*a_pEventData*/, uint32_t /*a_nDay*/, uint32_t /*a_nTimeOfDay*/)
+    {
+        return false;
+    }
+
     // ---- Modules, saves, characters ----
     // Whether a module of that name can be loaded.
     virtual bool ModuleExists(CServerTavAppInternal* /*a_pServer*/, const CTavString& /*a_sName*/) { return false; }
