@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "gamerules/qdgameobject.h"
+#include "servermodule/qdstagtable.h"
 #include "servermodule/resifo.h"
 #include "serverobject/qdsvartable.h"
 #include "tavbase/res.h"
@@ -22,6 +23,7 @@
 
 class CQDSArea;
 class CQDSPlayerTurd;
+class CScriptSituation;
 class CTavArchiveWriter;
 struct CResGFFStructRef;
 
@@ -132,12 +134,58 @@ public:
     uint8_t GetCampaignId() const;
     CTavString GetQDMResName() const { return m_sQDMResName; }
 
+    // ---- Objects by tag (the table holds ids only) ----
+    int AddObjectToTagTable(const CTavString& a_sTag, uint32_t a_oidObject)
+    {
+        return m_aTagTable.AddObjectToTagTable(a_sTag, a_oidObject);
+    }
+    int RemoveObjectFromTagTable(const CTavString& a_sTag, uint32_t a_oidObject)
+    {
+        return m_aTagTable.RemoveObjectFromTagTable(a_sTag, a_oidObject);
+    }
+    uint32_t FindObjectByTag(const CTavString& a_sTag, int32_t a_nNth) const
+    {
+        return m_aTagTable.FindObjectByTag(a_sTag, a_nNth);
+    }
+    // Types are those of the running server's object array.
+    uint32_t FindObjectByTagAndType(const CTavString& a_sTag, uint8_t a_nObjectType, int32_t a_nNth) const;
+    uint32_t FindWaypointByTag(const CTavString& a_sTag) const;
+
     // ---- Clock, heartbeat and events ----
-    // The AI master's turn of the module: its own update or one of its areas.
+    // The AI master's turn of the module: with n areas, the module's own update (UpdateClock)
+    // every n + 1 calls and one area at each of the others.
     virtual void AIUpdate();
+    // Runs the heartbeat script when 6000 ms of the world time have passed since the last one
+    // (answering 1); otherwise keeps the calendar in step and may end an effect's pause (0).
+    int32_t UpdateClock();
+    // Brings the calendar and day phase to the world time (day number, time of day), adds the
+    // elapsed milliseconds to a running dawn or dusk, tells every player what changed and answers
+    // the change flags (QD_TIME_CHANGED_* of the time message).
+    uint8_t UpdateCalendar(uint32_t a_nDay, uint32_t a_nTimeOfDay, uint32_t a_nElapsed);
+    void GetCalendar(uint32_t& r_nYear, uint32_t& r_nMonth, uint32_t& r_nDay, uint32_t& r_nHour,
+                     uint8_t& r_nDayPhase, int32_t& r_nTransitionTime) const;
+    // Day phase of an hour: dawn at the dawn hour, dusk at the dusk hour, day always when they are
+    // equal.
+    static uint8_t ComputeDayPhase(uint32_t a_nHour, uint8_t a_nDawnHour, uint8_t a_nDuskHour);
+    // Ends the first pause once no listed creature carries the pausing effect (type 64) any more.
+    void CheckPauseEnd();
     // A queued event for the module; takes over the data.
     virtual void EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void* a_pEventData, uint32_t a_nDay,
                               uint32_t a_nTimeOfDay);
+
+    // How the module runs its scripts: the process's virtual machine unless one is put in place
+    // (m_pScriptRunner, not owned).
+    class CScriptRunner {
+    public:
+        virtual ~CScriptRunner() = default;
+        // An empty name runs nothing.
+        virtual void RunScript(const CTavString& a_sName, uint32_t a_oidObject);
+        // Takes the situation over.
+        virtual void RunScriptSituation(CScriptSituation* a_pSituation, uint32_t a_oidObject);
+    };
+    CScriptRunner* m_pScriptRunner = nullptr;
+    // Runs the script on behalf of the module.
+    void RunModuleScript(const CTavString& a_sName);
 
     // ---- Members ----
     CTavLinkedList<CQDSModuleExpansion> m_lstExpansions;
@@ -159,9 +207,36 @@ public:
     CTavString m_sScripts[QD_MODULE_SCRIPT_COUNT];
     uint32_t m_nLastHeartbeatDay = 0;
     uint32_t m_nLastHeartbeatTime = 0;
-    // (tag table)
+    CQDSTagTable m_aTagTable;
     CTavArrayList<uint32_t> m_aEffectCreatures;
-    // (event context)
+    // Event context: what the running module script may ask about the event that started it;
+    // each stays until the next event of its type.
+    int32_t m_nUserDefinedEventNumber = 0;
+    uint32_t m_oidEnteringObject = QD_OBJECT_INVALID;
+    uint32_t m_oidExitingObject = QD_OBJECT_INVALID;
+    uint32_t m_oidActivatedItem = QD_OBJECT_INVALID;
+    uint32_t m_oidItemActivator = QD_OBJECT_INVALID;
+    uint32_t m_oidActivationTargetArea = QD_OBJECT_INVALID;
+    uint32_t m_oidActivationTarget = QD_OBJECT_INVALID;
+    float m_vActivationTargetPosition[3] = {0.0f, 0.0f, 0.0f};
+    uint32_t m_oidAcquiredItem = QD_OBJECT_INVALID;
+    uint32_t m_oidItemAcquiredBy = QD_OBJECT_INVALID;
+    uint32_t m_oidItemAcquiredFrom = QD_OBJECT_INVALID;
+    int32_t m_nAcquiredStackSize = 0;
+    uint32_t m_oidUnacquiredItem = QD_OBJECT_INVALID;
+    uint32_t m_oidItemLostBy = QD_OBJECT_INVALID;
+    int32_t m_nUnacquiredStackSize = 0;
+    uint32_t m_oidDeadPlayer = QD_OBJECT_INVALID;
+    uint32_t m_oidDyingPlayer = QD_OBJECT_INVALID;
+    uint32_t m_oidRespawningPlayer = QD_OBJECT_INVALID;
+    uint32_t m_oidRestingPlayer = QD_OBJECT_INVALID;
+    uint8_t m_nRestEventType = 0;
+    uint32_t m_oidLevellingUpPlayer = QD_OBJECT_INVALID;
+    uint32_t m_oidCutsceneAborter = QD_OBJECT_INVALID;
+    uint32_t m_oidEquippedItem = QD_OBJECT_INVALID;
+    uint32_t m_oidItemEquippedBy = QD_OBJECT_INVALID;
+    uint32_t m_oidUnequippedItem = QD_OBJECT_INVALID;
+    uint32_t m_oidItemUnequippedBy = QD_OBJECT_INVALID;
     uint8_t m_nMinutesPerHour = 5;
     uint8_t m_nDawnHour = 0;
     uint8_t m_nDuskHour = 0;

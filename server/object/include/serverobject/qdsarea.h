@@ -16,6 +16,8 @@ public:
     explicit CQDSArea(uint32_t a_nId) : CQDGameObject(QD_OBJECT_TYPE_AREA, a_nId) {}
     CQDSArea* AsServerArea() override { return this; }
 
+    // The area's turn in the module's share of the AI master's update.
+    virtual void AIUpdate() {}
     // An object of this area moved to its new position: it takes its place in the sorted list.
     virtual void UpdateObjectPosition(CQDSObject* a_pObject);
     // Adds the object to the list at its place by x (nothing when it is there).
