@@ -38,6 +38,15 @@ bool CQDSMessage::SendTime(uint32_t a_nPlayerId, uint8_t a_nFlags, uint32_t a_nY
     return SendServerToPlayerMessage(a_nPlayerId, QD_MESSAGE_MAJOR_MODULE, QD_MESSAGE_MINOR_MODULE_TIME);
 }
 
+bool CQDSMessage::SendLoadProgress(int32_t a_nDone, int32_t a_nTotal)
+{
+    CreateWriteMessage(16, kNetTargetAll);
+    WriteInt(a_nDone);
+    WriteInt(a_nTotal);
+    return SendServerToPlayerMessage(static_cast<uint32_t>(kNetTargetAll), QD_MESSAGE_MAJOR_LOAD,
+                                     QD_MESSAGE_MINOR_LOAD_PROGRESS);
+}
+
 bool CQDSMessage::SendServerToPlayerMessage(uint32_t a_nPlayerId, uint8_t a_nMajor, uint8_t a_nMinor)
 {
     uint8_t* l_pMessage = nullptr;

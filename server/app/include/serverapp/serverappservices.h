@@ -284,6 +284,12 @@ public:
     // The master server's host name; empty when the services know none.
     virtual CTavString GetMasterServerHost(CQDOnlineServices* /*a_pServices*/) { return CTavString(); }
     virtual void EndMasterServerConnection(CQDOnlineServices* /*a_pServices*/) {}
+    // Announces the loaded module (its required-expansion mask and name) to the master server
+    // while the link is active.
+    virtual void AnnounceModule(CQDOnlineServices* /*a_pServices*/, uint16_t /*a_nRequiredExpansions*/,
+                                const CTavString& /*a_sModuleName*/)
+    {
+    }
     // Loads the services' game rooms (for the options report).
     virtual void LoadGameRooms(CQDOnlineServices* /*a_pServices*/) {}
 };

@@ -11,6 +11,7 @@
 //               for each bit set, in that order: the phase byte (followed by the transition
 //               time, 32 bits signed, when the phase is dawn 3 or dusk 4), the hour byte, the day
 //               byte, the month byte, the year (32 bits unsigned).
+//   44.2 load progress: done (32 bits signed), total (32 bits signed), to every player.
 // The chat line's wire form is not built yet; every writer is virtual so that the full writer
 // replaces these bodies.
 #pragma once
@@ -29,6 +30,8 @@ constexpr uint32_t QD_INVALID_OBJECT_ID = 0x7f000000;
 // Major numbers of the server-to-player messages written here.
 constexpr uint8_t QD_MESSAGE_MAJOR_MODULE = 3;
 constexpr uint8_t QD_MESSAGE_MINOR_MODULE_TIME = 3;
+constexpr uint8_t QD_MESSAGE_MAJOR_LOAD = 44;
+constexpr uint8_t QD_MESSAGE_MINOR_LOAD_PROGRESS = 2;
 
 // Bits of the time message's flags byte.
 constexpr uint8_t QD_TIME_CHANGED_PHASE = 0x01;
@@ -53,6 +56,10 @@ public:
     // phase: 1 day, 2 night, 3 dawn, 4 dusk. True when it was sent.
     virtual bool SendTime(uint32_t a_nPlayerId, uint8_t a_nFlags, uint32_t a_nYear, uint32_t a_nMonth,
                           uint32_t a_nDay, uint32_t a_nHour, uint8_t a_nDayPhase, int32_t a_nTransitionTime);
+
+    // The load progress (44.2) to every player: areas loaded and their total (-1 when only the
+    // first number changes). True when it was sent.
+    virtual bool SendLoadProgress(int32_t a_nDone, int32_t a_nTotal);
 
 protected:
     // Finishes the message begun with CreateWriteMessage and sends it with that major and minor.

@@ -130,7 +130,12 @@ public:
     int32_t IsObjectInLimbo(uint32_t a_oidObject) const;
     void CleanUpLimboList();
 
+    // Index 0 to 17; other indexes are ignored.
     void SetScriptName(int32_t a_nIndex, const CTavString& a_sName);
+    // Levels 0 to 3; other values are ignored.
+    void SetPathSearchLevel(uint8_t a_nLevel);
+    // 1 to 3 for the official campaign's module files (base campaign, first and second
+    // expansion), 0 for every other module.
     uint8_t GetCampaignId() const;
     CTavString GetQDMResName() const { return m_sQDMResName; }
 
@@ -270,4 +275,14 @@ public:
     uint32_t m_oidChatSpeaker = QD_OBJECT_INVALID;
     CTavString m_sChatMessage;
     uint8_t m_nChatChannel = 0;
+
+private:
+    // Gives back the demand LoadModule made on the module info, if it holds one.
+    void ReleaseModuleInfo();
+    int32_t FailLoad(int32_t a_nResult);
+    // A failed area stage: the module info and the module archive are let go, the area deleted.
+    int32_t FailAreaLoad(CQDSArea* a_pArea, int32_t a_nResult);
+
+    // 1 while this module holds a demand on its module info.
+    int32_t m_bInfoDemanded = 0;
 };

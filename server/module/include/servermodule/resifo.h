@@ -9,9 +9,6 @@ constexpr uint16_t TAV_RESTYPE_IFO = 2014;
 
 class CResIFO : public CResGFF {
 public:
-    CResIFO() = default;
+    CResIFO() { SetExpectedFileType("IFO "); }
     ~CResIFO() override = default;
-
-    // Accepts the data only when it is a GFF of file type "IFO ".
-    int OnResourceParse() override;
 };

@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "gamerules/qdgameobject.h"
+#include "tavbase/resref.h"
 #include "tavbase/tavarraylist.h"
+#include "tavbase/tavstring.h"
 
 class CQDSObject;
 class CGameEffect;
@@ -37,6 +39,10 @@ public:
 
     // Object ids sorted by x.
     CTavArrayList<uint32_t> m_lstObjects;
+    // The area's resource name (its ARE and GIT resources carry it) and its tag; the module finds
+    // its areas by either.
+    CResRef m_cResRef;
+    CTavString m_sTag;
 
     // A queued event for the area; takes over the data (the area subsystem gives the kinds their
     // meaning, until then the data is released).
