@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "servermessages/qdsmessage.h"
 #include "servermodule/qdsmodule.h"
 #include "servermodule/qdsmoduleworld.h"
+#include "servermodule/servermoduleservices.h"
 #include "serverobject/qdsarea.h"
 #include "serverobject/serveraimaster.h"
 #include "tavbase/tavbase.h"
@@ -563,6 +565,85 @@ TEST_F(ModuleLoadTest, AHaksRulesTableAppliesAndIsGoneAfterTheModuleIsDeleted)
     m_pModule.reset();
     ASSERT_NE(m_pRules->GetTwoDimArrays()->m_pGENDER, nullptr);
     EXPECT_EQ(m_pRules->GetTwoDimArrays()->m_pGENDER->m_nNumRows, l_nPlainRows);
+}
+
+}  // namespace qdsmodule_load_test
+
+// ---- The server's load driver ----
+
+namespace qdsmodule_load_test {
+
+class ModuleServicesTest : public ModuleLoadTest {
+protected:
+    // A module file "modules/<name>.mod" with one area.
+    void WriteModuleFile(const std::string& a_sName, const char* a_pMinVersion = "1.69")
+    {
+        ModuleArchiveBuilder l_builder;
+        CTavLocString l_sName;
+        l_sName.AddString(0, CTavString(a_sName.c_str()));
+        l_builder.Ifo().WriteFieldCTavLocString(l_builder.Top(), l_sName, "Mod_Name");
+        l_builder.Ifo().WriteFieldCTavString(l_builder.Top(), a_pMinVersion, "Mod_MinGameVer");
+        l_builder.AddArea("start");
+        ASSERT_TRUE(m_install.MakeDir("modules"));
+        ASSERT_TRUE(l_builder.Write("MODULES:" + a_sName));
+        std::filesystem::rename(m_install.Path("modules/" + a_sName + ".sav"),
+                                m_install.Path("modules/" + a_sName + ".mod"));
+    }
+    // Load steps until the request finishes (at most a few more than the stages).
+    void RunSteps()
+    {
+        for (int i = 0; i < 8 && !m_manager.GetLoadSaveRequest()->m_bFinished; ++i) {
+            m_services.LoadStep(m_pServer);
+        }
+    }
+    CServerModuleServices m_services;
+};
+
+TEST_F(ModuleServicesTest, ModulesAreFoundByPlainNamesOnly)
+{
+    WriteModuleFile("found");
+    EXPECT_TRUE(m_services.ModuleExists(m_pServer, "found"));
+    EXPECT_FALSE(m_services.ModuleExists(m_pServer, "missing"));
+    EXPECT_FALSE(m_services.ModuleExists(m_pServer, "../modules/found"));
+}
+
+TEST_F(ModuleServicesTest, ALoadCopiesTheFileAndRunsTheStagesOneStepAtATime)
+{
+    WriteModuleFile("journey");
+    m_services.LoadModule(m_pServer, "journey", 0, nullptr);
+    CQDLoadSaveRequest* l_pRequest = m_manager.GetLoadSaveRequest();
+    ASSERT_EQ(l_pRequest->m_bPending, 1);
+    EXPECT_EQ(l_pRequest->m_nKind, CQDLoadSaveRequest::kLoadModule);
+    EXPECT_EQ(l_pRequest->m_nFileType, 2011);
+    m_services.LoadStep(m_pServer);
+    EXPECT_TRUE(m_install.Exists("currentgame/journey.mod"));
+    EXPECT_EQ(l_pRequest->m_nStepCount, 1);
+    RunSteps();
+    EXPECT_EQ(l_pRequest->m_nFailureReason, 0);
+    EXPECT_EQ(l_pRequest->m_nStepsDone, 1);
+    EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_MODULE_LOADED);
+    EXPECT_EQ(m_services.GetModuleName(m_pServer), "journey");
+    CServerModuleServices::UnloadModule(m_pServer);
+    EXPECT_EQ(m_pServer->m_nModuleId, QD_OBJECT_INVALID);
+}
+
+TEST_F(ModuleServicesTest, AFailingStageEndsTheLoadWithItsReason)
+{
+    WriteModuleFile("future", "2.0");
+    m_services.LoadModule(m_pServer, "future", 0, nullptr);
+    RunSteps();
+    EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_nFailureReason, 6);
+    EXPECT_EQ(m_pServer->m_nModuleId, QD_OBJECT_INVALID);
+    EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_IDLE);
+}
+
+TEST_F(ModuleServicesTest, AHostileOrUnknownNameStartsNothing)
+{
+    WriteModuleFile("journey");
+    for (const char* l_pName : {"../modules/journey", "nothere", "a\\..\\..\\journey"}) {
+        m_services.LoadModule(m_pServer, l_pName, 0, nullptr);
+        EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_bPending, 0) << l_pName;
+    }
 }
 
 }  // namespace qdsmodule_load_test
