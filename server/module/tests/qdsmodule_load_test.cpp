@@ -537,6 +537,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, ModuleVariants, ::testing::ValuesIn(kVariants),
                              return std::string(a_info.param.name);
                          });
 
+TEST_F(ModuleLoadTest, AnOfficialModuleFileGoesBehindTheModuleArchiveAndCountsOnlyItsOwnResources)
+{
+    ASSERT_TRUE(m_install.MakeDir("qdm"));
+    qdv::test::ErfWriter l_official("MOD ", "V1.0");
+    l_official.Add("shared", 2017, "2DA V2.0\n\nLabel\n0 Official\n");
+    ASSERT_TRUE(m_install.WriteFile("qdm/official.qdm", l_official.Build()));
+
+    ModuleArchiveBuilder l_builder;
+    l_builder.Ifo().WriteFieldBYTE(l_builder.Top(), 1, "Mod_IsQDMFile");
+    l_builder.Ifo().WriteFieldCTavString(l_builder.Top(), "official", "Mod_QDMResName");
+    l_builder.Ifo().WriteFieldCTavString(l_builder.Top(), "Reread", "Mod_Tag");
+    CResGFFStructRef l_areaTop;
+    l_builder.AddGFF("room", 2012, "ARE ", &l_areaTop);  // module content: not counted
+    CResGFFStructRef l_factionTop;
+    l_builder.AddGFF("repute", 2038, "FAC ", &l_factionTop);
+    ASSERT_EQ(LoadAll(l_builder), 0);
+    EXPECT_EQ(m_pModule->m_nArchiveResCount, 2) << "module.ifo and repute.fac";
+    EXPECT_EQ(m_pModule->m_sQDMResName, "official");
+    EXPECT_EQ(m_pModule->m_sTag, "Reread");
+    EXPECT_EQ(m_world.defaultFactions, 1) << "a Repute without a FactionList";
+    EXPECT_EQ(m_pResMan->Exists(CResRef("shared"), 2017, nullptr), 1) << "the official file is searched";
+    m_pModule.reset();
+    EXPECT_EQ(m_pResMan->Exists(CResRef("shared"), 2017, nullptr), 0) << "and removed with the module";
+}
+
+TEST_F(ModuleLoadTest, FactionsAreReadFromRepute)
+{
+    ModuleArchiveBuilder l_builder;
+    CResGFFStructRef l_factionTop;
+    CResGFF& r_factions = l_builder.AddGFF("repute", 2038, "FAC ", &l_factionTop);
+    CResGFFListRef l_list;
+    r_factions.AddList(&l_list, &l_factionTop, "FactionList");
+    CResGFFStructRef l_faction;
+    r_factions.AddListElement(&l_faction, &l_list, 0);
+    ASSERT_EQ(Load(l_builder), 0);
+    EXPECT_EQ(m_world.factionsRead, 1);
+    EXPECT_EQ(m_world.defaultFactions, 0);
+}
+
 TEST_F(ModuleLoadTest, AnArchiveWithoutModuleInfoAnswersOne)
 {
     qdv::test::ErfWriter l_erf("MOD ", "V1.0");
