@@ -1,5 +1,6 @@
 // The staged load of a module or saved game: module.ifo, then one area per call, then completion.
 #include <cstring>
+#include <new>
 
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdplayoptions.h"
@@ -345,7 +346,10 @@ int32_t CQDSModule::LoadModule(const CTavString& a_sModuleName)
             if (!l_pIFO->GetListElement(&l_element, &l_list, i)) {
                 continue;
             }
-            CQDSModuleExpansion* l_pExpansion = new CQDSModuleExpansion;
+            CQDSModuleExpansion* l_pExpansion = new (std::nothrow) CQDSModuleExpansion;
+            if (l_pExpansion == nullptr) {
+                return FailLoad(QD_MODULE_LOAD_NO_MEMORY);
+            }
             l_pExpansion->m_sName = l_pIFO->ReadFieldCTavLocString(&l_element, "Expansion_Name", &l_bOk);
             l_pExpansion->m_nId = l_pIFO->ReadFieldINT(&l_element, "Expansion_ID", &l_bOk, 0);
             m_lstExpansions.AddTail(l_pExpansion);
@@ -358,7 +362,10 @@ int32_t CQDSModule::LoadModule(const CTavString& a_sModuleName)
             if (!l_pIFO->GetListElement(&l_element, &l_list, i)) {
                 continue;
             }
-            CQDSModuleCutScene* l_pCutScene = new CQDSModuleCutScene;
+            CQDSModuleCutScene* l_pCutScene = new (std::nothrow) CQDSModuleCutScene;
+            if (l_pCutScene == nullptr) {
+                return FailLoad(QD_MODULE_LOAD_NO_MEMORY);
+            }
             l_pCutScene->m_cName = l_pIFO->ReadFieldCResRef(&l_element, "CutScene_Name", &l_bOk);
             l_pCutScene->m_nId = l_pIFO->ReadFieldDWORD(&l_element, "CutScene_ID", &l_bOk, 0);
             m_lstCutScenes.AddTail(l_pCutScene);
@@ -405,7 +412,12 @@ int32_t CQDSModule::LoadModule(const CTavString& a_sModuleName)
             if (!l_pIFO->GetListElement(&l_element, &l_list, i)) {
                 continue;
             }
-            m_lstAreaNames.AddTail(new CResRef(l_pIFO->ReadFieldCResRef(&l_element, "Area_Name", &l_bOk)));
+            CResRef* l_pAreaName =
+                new (std::nothrow) CResRef(l_pIFO->ReadFieldCResRef(&l_element, "Area_Name", &l_bOk));
+            if (l_pAreaName == nullptr) {
+                return FailLoad(QD_MODULE_LOAD_NO_MEMORY);
+            }
+            m_lstAreaNames.AddTail(l_pAreaName);
             if (m_bIsSaveGame) {
                 m_aAreaIds[static_cast<int32_t>(i)] =
                     l_pIFO->ReadFieldDWORD(&l_element, "ObjectId", &l_bOk, QD_OBJECT_INVALID);
@@ -433,7 +445,10 @@ int32_t CQDSModule::LoadModule(const CTavString& a_sModuleName)
                 if (!l_pIFO->GetListElement(&l_element, &l_list, i)) {
                     continue;
                 }
-                CQDSModuleSavedPlayer* l_pPlayer = new CQDSModuleSavedPlayer;
+                CQDSModuleSavedPlayer* l_pPlayer = new (std::nothrow) CQDSModuleSavedPlayer;
+                if (l_pPlayer == nullptr) {
+                    return FailLoad(QD_MODULE_LOAD_NO_MEMORY);
+                }
                 l_pPlayer->m_sCommunityName = l_pIFO->ReadFieldCTavString(&l_element, "Mod_CommntyName", &l_bOk);
                 l_pPlayer->m_sFirstName = l_pIFO->ReadFieldCTavLocString(&l_element, "Mod_FirstName", &l_bOk);
                 l_pPlayer->m_sLastName = l_pIFO->ReadFieldCTavLocString(&l_element, "Mod_LastName", &l_bOk);
