@@ -170,7 +170,8 @@ void LoadOnce(Server& r_server, const std::string& a_sIfo)
         }
     }
     Check(l_pModule->m_bInfoReleased == 1 || l_nResult == 0);
-    std::vector<uint32_t> l_areas(l_pModule->m_aAreaIds.element, l_pModule->m_aAreaIds.element + l_pModule->m_aAreaIds.num);
+    const CTavArrayList<uint32_t>& r_ids = l_pModule->m_aAreaIds;
+    std::vector<uint32_t> l_areas(r_ids.element, r_ids.element + r_ids.num);
     delete l_pModule;
     for (uint32_t l_oidArea : l_areas) {
         CQDGameObject* l_pLeft = nullptr;

@@ -703,7 +703,8 @@ void CQDSModule::LoadLimboCreatures(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct
             Log(l_sLine);
             continue;
         }
-        CQDGameObject* l_pCreature = GetModuleWorld().LoadLimboCreature(a_pGFF, &l_element, l_oidCreature, a_bSavedGame);
+        CQDGameObject* l_pCreature =
+            GetModuleWorld().LoadLimboCreature(a_pGFF, &l_element, l_oidCreature, a_bSavedGame);
         if (l_pCreature != nullptr) {
             AddObjectToLimbo(l_pCreature->m_idSelf);
         }

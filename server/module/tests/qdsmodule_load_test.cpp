@@ -211,7 +211,8 @@ protected:
     static int CountOf(const std::string& a_sText, const std::string& a_sPart)
     {
         int l_nCount = 0;
-        for (size_t l_nAt = a_sText.find(a_sPart); l_nAt != std::string::npos; l_nAt = a_sText.find(a_sPart, l_nAt + 1)) {
+        for (size_t l_nAt = a_sText.find(a_sPart); l_nAt != std::string::npos;
+             l_nAt = a_sText.find(a_sPart, l_nAt + 1)) {
             ++l_nCount;
         }
         return l_nCount;
