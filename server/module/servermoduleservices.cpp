@@ -6,6 +6,7 @@
 #include "platform/path.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
+#include "servermessages/qdsmessage.h"
 #include "servermodule/qdsmodule.h"
 #include "tavbase/tavalias.h"
 #include "tavbase/tavbase.h"
@@ -51,6 +52,16 @@ std::string NativePath(const CTavString& a_sAliasName, uint16_t a_nType)
 }
 
 }  // namespace servermoduleservices_detail
+
+CQDSMessage* CServerModuleServices::CreateMessage()
+{
+    return new CQDSMessage();
+}
+
+void CServerModuleServices::DeleteMessage(CQDSMessage* a_pMessage)
+{
+    delete a_pMessage;
+}
 
 void CServerModuleServices::UpdateModule(CQDGameObject* a_pModule)
 {

@@ -639,6 +639,13 @@ protected:
     CServerModuleServices m_services;
 };
 
+TEST_F(ModuleServicesTest, TheServerGetsAMessageWriter)
+{
+    CQDSMessage* l_pMessage = m_services.CreateMessage();
+    EXPECT_NE(l_pMessage, nullptr);
+    m_services.DeleteMessage(l_pMessage);
+}
+
 TEST_F(ModuleServicesTest, ModulesAreFoundByPlainNamesOnly)
 {
     WriteModuleFile("found");

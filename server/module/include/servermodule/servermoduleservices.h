@@ -8,6 +8,10 @@
 
 class CServerModuleServices : public CServerObjectServices {
 public:
+    // The server's message writer (the module's load progress and time messages go out through it).
+    CQDSMessage* CreateMessage() override;
+    void DeleteMessage(CQDSMessage* a_pMessage) override;
+
     void UpdateModule(CQDGameObject* a_pModule) override;
     bool HandleModuleEvent(CQDGameObject* a_pModule, uint32_t a_nEventId, uint32_t a_oidCaller, void* a_pEventData,
                            uint32_t a_nDay, uint32_t a_nTimeOfDay) override;
