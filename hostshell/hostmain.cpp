@@ -23,7 +23,7 @@
 #include "platform/os.h"
 #include "platform/path.h"
 #include "serverapp/qdappmanager.h"
-#include "serverobject/serverobjectservices.h"
+#include "servermodule/servermoduleservices.h"
 #include "tavbase/tavalias.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
@@ -197,9 +197,9 @@ int HostMain(int a_nCount, char** a_pArguments)
         l_pWindow->show();
     }
 
-    // 3-5. App manager, base library, the server, which reaches the object subsystem (AI master,
-    // factions) through its services table.
-    CServerObjectServices l_services;
+    // 3-5. App manager, base library, the server, which reaches the object and module subsystems
+    // (AI master, factions, module loading) through its services table.
+    CServerModuleServices l_services;
     SetServerAppServices(&l_services);
     ProgramKind = PROGRAM_KIND_DEDICATED_SERVER;
     g_pAppManager = new CQDAppManager();

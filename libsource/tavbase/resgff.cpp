@@ -63,6 +63,18 @@ CResGFF::CResGFF(int a_nResType, const char* a_pFileType, const CResRef& a_cResR
     }
 }
 
+void CResGFF::SetExpectedFileType(const char* a_pFileType)
+{
+    for (uint8_t& l_nByte : m_aExpectedFileType) {
+        l_nByte = 0;
+    }
+    if (a_pFileType != nullptr) {
+        for (int i = 0; i < 4 && a_pFileType[i] != '\0'; ++i) {
+            m_aExpectedFileType[i] = static_cast<uint8_t>(a_pFileType[i]);
+        }
+    }
+}
+
 CResGFF::~CResGFF()
 {
     if (m_bMapped) {

@@ -4,11 +4,11 @@
 
 #include "gamerules/qdworldtimer.h"
 #include "serverapp/qdappmanager.h"
+#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "serverobject/qdsarea.h"
 #include "serverobject/qdseffectlisthandler.h"
 #include "serverobject/qdsitempropertyapplier.h"
-#include "serverobject/qdsmodule.h"
 #include "serverobject/qdsobject.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
@@ -218,8 +218,9 @@ void CServerAIMaster::Update()
     m_nUpdateDurationNext = (m_nUpdateDurationNext + 1) % 4;
 
     if (m_pOwner != nullptr) {
-        if (CQDSModule* l_pModule = m_pOwner->GetModule()) {
-            l_pModule->UpdateAreaCycle();
+        CQDGameObject* l_pModule = m_pOwner->GetGameObject(m_pOwner->m_nModuleId);
+        if (l_pModule != nullptr && l_pModule->m_nObjectType == QD_OBJECT_TYPE_MODULE) {
+            GetServerAppServices().UpdateModule(l_pModule);
         }
     }
 }
@@ -299,9 +300,9 @@ void CServerAIMaster::DeliverEvent(CServerAIEvent* a_pEvent)
                 return;
             }
         } else if (l_pObject->m_nObjectType == QD_OBJECT_TYPE_MODULE) {
-            if (CQDSModule* l_pModule = l_pObject->AsServerModule()) {
-                l_pModule->EventHandler(l_nKind, l_event.m_oidCaller, l_event.m_pEventData, l_event.m_nDay,
-                                        l_event.m_nTimeOfDay);
+            if (GetServerAppServices().HandleModuleEvent(l_pObject, l_nKind, l_event.m_oidCaller,
+                                                         l_event.m_pEventData, l_event.m_nDay,
+                                                         l_event.m_nTimeOfDay)) {
                 return;
             }
         }

@@ -24,7 +24,6 @@
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/qdseventrecords.h"
 #include "serverobject/qdsfaction.h"
-#include "serverobject/qdsmodule.h"
 #include "serverobject/serveraimaster.h"
 #include "serverobject/serverobjectservices.h"
 #include "tavbase/tavbase.h"
@@ -158,17 +157,26 @@ public:
     Journal& m_journal;
 };
 
-class RecordingModule : public CQDSModule {
+// The module as the AI master sees it: an object of type 3 that the services table serves.
+class ModuleStandIn : public CQDGameObject {
 public:
-    RecordingModule(uint32_t a_nId, Journal& r_journal) : CQDSModule(a_nId), m_journal(r_journal) {}
-    void EventHandler(uint32_t a_nEventId, uint32_t, void* a_pEventData, uint32_t, uint32_t) override
+    explicit ModuleStandIn(uint32_t a_nId) : CQDGameObject(QD_OBJECT_TYPE_MODULE, a_nId) {}
+};
+
+// The object services with the module's entries recorded.
+class RecordingServices : public CServerObjectServices {
+public:
+    explicit RecordingServices(Journal& r_journal) : m_journal(r_journal) {}
+    void UpdateModule(CQDGameObject* /*a_pModule*/) override { ++m_nModuleCycles; }
+    bool HandleModuleEvent(CQDGameObject* a_pModule, uint32_t a_nEventId, uint32_t, void* a_pEventData, uint32_t,
+                           uint32_t) override
     {
-        m_journal.m_deliveries.push_back({m_idSelf, static_cast<int32_t>(a_nEventId), 0});
+        m_journal.m_deliveries.push_back({a_pModule->m_idSelf, static_cast<int32_t>(a_nEventId), 0});
         CServerAIMaster::ReleaseEventData(static_cast<int32_t>(a_nEventId), a_pEventData);
+        return true;
     }
-    void UpdateAreaCycle() override { ++m_nCycles; }
     Journal& m_journal;
-    int m_nCycles = 0;
+    int m_nModuleCycles = 0;
 };
 
 // An effect that tells when it is freed.
@@ -238,11 +246,11 @@ protected:
 
     MicroClock m_clock;
     CQDAppManager m_manager;
-    CServerObjectServices m_services;
+    Journal m_journal;
+    RecordingServices m_services{m_journal};
     std::unique_ptr<CServerTavApp> m_pApp;
     CServerTavAppInternal* m_pServer = nullptr;
     CServerAIMaster* m_pMaster = nullptr;
-    Journal m_journal;
     std::vector<std::unique_ptr<TimedObject>> m_objects;
 };
 
@@ -382,14 +390,14 @@ TEST_F(AIMasterTest, AnIdWithoutObjectEndsTheLevelsPass)
 
 TEST_F(AIMasterTest, TheModuleTakesOneAreaCycleStepPerFrame)
 {
-    auto* l_pModule = new RecordingModule(0x7ffffff0, m_journal);  // the object array deletes it
+    auto* l_pModule = new ModuleStandIn(0x7ffffff0);  // the object array deletes it
     ASSERT_EQ(m_pServer->m_pGameObjects->AddObjectAtPos(l_pModule->m_idSelf, l_pModule), 0);
     m_pMaster->Update();
-    EXPECT_EQ(l_pModule->m_nCycles, 0);
+    EXPECT_EQ(m_services.m_nModuleCycles, 0);
     m_pServer->m_nModuleId = l_pModule->m_idSelf;
     m_pMaster->Update();
     m_pMaster->Update();
-    EXPECT_EQ(l_pModule->m_nCycles, 2);
+    EXPECT_EQ(m_services.m_nModuleCycles, 2);
 }
 
 // ---- Events ----
@@ -450,7 +458,7 @@ TEST_F(AIMasterTest, EventsReachObjectsAreasAndTheModuleAndAreDroppedForAnyoneEl
 {
     TimedObject* l_pObject = AddObject(-1);
     auto* l_pArea = new RecordingArea(0x7fffff00, m_journal);  // the object array deletes these
-    auto* l_pModule = new RecordingModule(0x7fffff01, m_journal);
+    auto* l_pModule = new ModuleStandIn(0x7fffff01);
     ASSERT_EQ(m_pServer->m_pGameObjects->AddObjectAtPos(l_pArea->m_idSelf, l_pArea), 0);
     ASSERT_EQ(m_pServer->m_pGameObjects->AddObjectAtPos(l_pModule->m_idSelf, l_pModule), 0);
     TimedObject* l_pDoomed = AddObject(-1);

@@ -221,6 +221,11 @@ public:
     // callers that edit an existing file in place turn it on.
     int32_t m_bReplaceExisting;
 
+protected:
+    // Resource classes made by a resource holder (default constructor) name the file type their
+    // parse step accepts here (its first four characters).
+    void SetExpectedFileType(const char* a_pFileType);
+
 private:
     enum Section { kStructs = 0, kFields, kLabels, kFieldData, kFieldIndices, kListIndices, kSectionCount };
 

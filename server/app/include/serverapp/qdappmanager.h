@@ -32,6 +32,14 @@ public:
     int32_t m_nStepCount = 0;
     CTavString m_sName;
     CTavString m_sFolder;
+    // Set with every new request; finished once the last step has run.
+    int32_t m_bStarted = 0;
+    int32_t m_bFinished = 0;
+    // A load: the native paths of the file to copy and of its copy under "CURRENTGAME:", and the
+    // file's resource type (2011 module, 2057 saved game, 2062 official module file).
+    CTavString m_sFilePath;
+    CTavString m_sTargetPath;
+    int32_t m_nFileType = 0;
 };
 
 class CQDAppManager {

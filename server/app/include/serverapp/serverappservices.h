@@ -231,6 +231,17 @@ public:
     // ---- AI master ----
     virtual void UpdateAIMaster(CServerTavAppInternal* /*a_pServer*/) {}
 
+    // ---- The module (passed as its game-object base, object type 3) ----
+    // The module's turn in the AI master's update: its own update or one of its areas.
+    virtual void UpdateModule(CQDGameObject* /*a_pModule*/) {}
+    // A queued event for the module. True when the module took it over with its data; false leaves
+    // the data to the caller, who releases it.
+    virtual bool HandleModuleEvent(CQDGameObject* /*a_pModule*/, uint32_t /*a_nEventId*/, uint32_t /*a_oidCaller*/,
+                                   void* /*a_pEventData*/, uint32_t /*a_nDay*/, uint32_t /*a_nTimeOfDay*/)
+    {
+        return false;
+    }
+
     // ---- Modules, saves, characters ----
     // Whether a module of that name can be loaded.
     virtual bool ModuleExists(CServerTavAppInternal* /*a_pServer*/, const CTavString& /*a_sName*/) { return false; }
@@ -273,6 +284,12 @@ public:
     // The master server's host name; empty when the services know none.
     virtual CTavString GetMasterServerHost(CQDOnlineServices* /*a_pServices*/) { return CTavString(); }
     virtual void EndMasterServerConnection(CQDOnlineServices* /*a_pServices*/) {}
+    // Announces the loaded module (its required-expansion mask and name) to the master server
+    // while the link is active.
+    virtual void AnnounceModule(CQDOnlineServices* /*a_pServices*/, uint16_t /*a_nRequiredExpansions*/,
+                                const CTavString& /*a_sModuleName*/)
+    {
+    }
     // Loads the services' game rooms (for the options report).
     virtual void LoadGameRooms(CQDOnlineServices* /*a_pServices*/) {}
 };

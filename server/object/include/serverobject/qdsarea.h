@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "gamerules/qdgameobject.h"
+#include "tavbase/resref.h"
 #include "tavbase/tavarraylist.h"
+#include "tavbase/tavstring.h"
 
 class CQDSObject;
 class CGameEffect;
@@ -16,6 +18,8 @@ public:
     explicit CQDSArea(uint32_t a_nId) : CQDGameObject(QD_OBJECT_TYPE_AREA, a_nId) {}
     CQDSArea* AsServerArea() override { return this; }
 
+    // The area's turn in the module's share of the AI master's update.
+    virtual void AIUpdate() {}
     // An object of this area moved to its new position: it takes its place in the sorted list.
     virtual void UpdateObjectPosition(CQDSObject* a_pObject);
     // Adds the object to the list at its place by x (nothing when it is there).
@@ -35,6 +39,10 @@ public:
 
     // Object ids sorted by x.
     CTavArrayList<uint32_t> m_lstObjects;
+    // The area's resource name (its ARE and GIT resources carry it) and its tag; the module finds
+    // its areas by either.
+    CResRef m_cResRef;
+    CTavString m_sTag;
 
     // A queued event for the area; takes over the data (the area subsystem gives the kinds their
     // meaning, until then the data is released).

@@ -1,0 +1,288 @@
+// CQDSModule: the server's module, the one object that stands for the loaded adventure. It holds
+// the settings of module.ifo, owns its areas (by id), its lists of expansions, cut scenes, saved
+// players and departed-player records, the module scripts and their event context, its local
+// variables, the tag table and the creatures that stand in no area.
+//
+// The module is loaded in three stages, one per server frame: LoadModule reads module.ifo,
+// LoadNextArea creates one area per call, CompleteLoad finishes. Each answers a result code
+// (QD_MODULE_LOAD_*); a non-zero one stops the load.
+#pragma once
+
+#include <cstdint>
+
+#include "gamerules/qdgameobject.h"
+#include "servermodule/qdstagtable.h"
+#include "servermodule/resifo.h"
+#include "serverobject/qdsvartable.h"
+#include "tavbase/res.h"
+#include "tavbase/resref.h"
+#include "tavbase/tavarraylist.h"
+#include "tavbase/tavlist.h"
+#include "tavbase/tavlocstring.h"
+#include "tavbase/tavstring.h"
+
+class CQDSArea;
+class CQDSPlayerTurd;
+class CScriptSituation;
+class CTavArchiveWriter;
+struct CResGFFStructRef;
+
+// Results of the load stages.
+enum : int32_t {
+    QD_MODULE_LOAD_OK = 0,
+    QD_MODULE_LOAD_NO_INFO = 1,
+    QD_MODULE_LOAD_NO_HAK = 2,
+    QD_MODULE_LOAD_NO_MEMORY = 3,
+    QD_MODULE_LOAD_AREA_FAILED = 4,
+    QD_MODULE_LOAD_TOO_NEW = 6,
+    QD_MODULE_LOAD_NO_EXPANSION1 = 7,  // 8 to 12: the expansions of mask bits 2, 4, 8, 16, 32
+    QD_MODULE_LOAD_NO_TALK_TABLE = 13,
+};
+
+// Indexes of the module scripts (m_sScripts).
+enum : int32_t {
+    QD_MODULE_SCRIPT_HEARTBEAT = 0,
+    QD_MODULE_SCRIPT_USER_DEFINED = 1,
+    QD_MODULE_SCRIPT_MODULE_LOAD = 2,
+    QD_MODULE_SCRIPT_MODULE_START = 3,
+    QD_MODULE_SCRIPT_CLIENT_ENTER = 4,
+    QD_MODULE_SCRIPT_CLIENT_LEAVE = 5,
+    QD_MODULE_SCRIPT_ACTIVATE_ITEM = 6,
+    QD_MODULE_SCRIPT_ACQUIRE_ITEM = 7,
+    QD_MODULE_SCRIPT_UNACQUIRE_ITEM = 8,
+    QD_MODULE_SCRIPT_PLAYER_DEATH = 9,
+    QD_MODULE_SCRIPT_PLAYER_DYING = 10,
+    QD_MODULE_SCRIPT_RESPAWN_BUTTON = 11,
+    QD_MODULE_SCRIPT_PLAYER_REST = 12,
+    QD_MODULE_SCRIPT_PLAYER_LEVEL_UP = 13,
+    QD_MODULE_SCRIPT_CUTSCENE_ABORT = 14,
+    QD_MODULE_SCRIPT_PLAYER_EQUIP_ITEM = 15,
+    QD_MODULE_SCRIPT_PLAYER_UNEQUIP_ITEM = 16,
+    QD_MODULE_SCRIPT_PLAYER_CHAT = 17,
+    QD_MODULE_SCRIPT_COUNT = 18,
+};
+
+// Day phases (m_nDayPhase); 0 before the first computation.
+enum : uint8_t {
+    QD_DAY_PHASE_DAY = 1,
+    QD_DAY_PHASE_NIGHT = 2,
+    QD_DAY_PHASE_DAWN = 3,
+    QD_DAY_PHASE_DUSK = 4,
+};
+
+struct CQDSModuleExpansion {
+    CTavLocString m_sName;
+    int32_t m_nId = 0;
+};
+
+struct CQDSModuleCutScene {
+    CResRef m_cName;
+    uint32_t m_nId = 0;
+};
+
+struct CQDSModuleSavedPlayer {
+    CTavString m_sCommunityName;
+    CTavLocString m_sFirstName;
+    CTavLocString m_sLastName;
+    uint8_t m_bIsPrimaryPlayer = 0;
+};
+
+struct CQDSModuleId {
+    uint8_t m_aId[32] = {};
+    int32_t m_nCreatorId = 0;
+    uint32_t m_nVersion = 0;
+};
+
+struct CQDSModuleEntryLocation {
+    CResRef m_cArea;
+    float m_fX = 0.0f;
+    float m_fY = 0.0f;
+    float m_fZ = 0.0f;
+    float m_fDirX = 0.0f;
+    float m_fDirY = 0.0f;
+};
+
+class CQDSModule : public CResHelper<CResIFO, TAV_RESTYPE_IFO>, public CQDGameObject {
+public:
+    // Registers "CURRENTGAME:" plus the name as the module's archive, binds the module info and
+    // adds the module to the server's object array. A non-zero request flag asks for the module
+    // info to be read in the background.
+    CQDSModule(const CTavString& a_sModuleName, int32_t a_bRequest);
+    ~CQDSModule() override;
+
+    CQDSModule* AsServerModule() override { return this; }
+
+    // ---- Loading (module.ifo and the areas) ----
+    int32_t LoadModule(const CTavString& a_sModuleName);
+    int32_t LoadNextArea(int32_t a_nIndex, int32_t a_nTotal);
+    int32_t CompleteLoad();
+    void LoadLimboCreatures(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int32_t a_bSavedGame);
+    void LoadTURDList(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+
+    // ---- Areas ----
+    CQDSArea* GetArea(uint32_t a_oidArea) const;
+    CQDSArea* GetAreaByResRef(const CResRef& a_cResRef) const;
+    CQDSArea* GetAreaByTag(const CTavString& a_sTag) const;
+
+    // ---- Creatures in no area ----
+    int32_t AddObjectToLimbo(uint32_t a_oidObject);
+    void RemoveObjectFromLimbo(uint32_t a_oidObject);
+    int32_t IsObjectInLimbo(uint32_t a_oidObject) const;
+    void CleanUpLimboList();
+
+    // Index 0 to 17; other indexes are ignored.
+    void SetScriptName(int32_t a_nIndex, const CTavString& a_sName);
+    // Levels 0 to 3; other values are ignored.
+    void SetPathSearchLevel(uint8_t a_nLevel);
+    // 1 to 3 for the official campaign's module files (base campaign, first and second
+    // expansion), 0 for every other module.
+    uint8_t GetCampaignId() const;
+    CTavString GetQDMResName() const { return m_sQDMResName; }
+
+    // ---- Objects by tag (the table holds ids only) ----
+    int AddObjectToTagTable(const CTavString& a_sTag, uint32_t a_oidObject)
+    {
+        return m_aTagTable.AddObjectToTagTable(a_sTag, a_oidObject);
+    }
+    int RemoveObjectFromTagTable(const CTavString& a_sTag, uint32_t a_oidObject)
+    {
+        return m_aTagTable.RemoveObjectFromTagTable(a_sTag, a_oidObject);
+    }
+    uint32_t FindObjectByTag(const CTavString& a_sTag, int32_t a_nNth) const
+    {
+        return m_aTagTable.FindObjectByTag(a_sTag, a_nNth);
+    }
+    // Types are those of the running server's object array.
+    uint32_t FindObjectByTagAndType(const CTavString& a_sTag, uint8_t a_nObjectType, int32_t a_nNth) const;
+    uint32_t FindWaypointByTag(const CTavString& a_sTag) const;
+
+    // ---- Clock, heartbeat and events ----
+    // The AI master's turn of the module: with n areas, the module's own update (UpdateClock)
+    // every n + 1 calls and one area at each of the others.
+    virtual void AIUpdate();
+    // Runs the heartbeat script when 6000 ms of the world time have passed since the last one
+    // (answering 1); otherwise keeps the calendar in step and may end an effect's pause (0).
+    int32_t UpdateClock();
+    // Brings the calendar and day phase to the world time (day number, time of day), adds the
+    // elapsed milliseconds to a running dawn or dusk, tells every player what changed and answers
+    // the change flags (QD_TIME_CHANGED_* of the time message).
+    uint8_t UpdateCalendar(uint32_t a_nDay, uint32_t a_nTimeOfDay, uint32_t a_nElapsed);
+    void GetCalendar(uint32_t& r_nYear, uint32_t& r_nMonth, uint32_t& r_nDay, uint32_t& r_nHour,
+                     uint8_t& r_nDayPhase, int32_t& r_nTransitionTime) const;
+    // Day phase of an hour: dawn at the dawn hour, dusk at the dusk hour, day always when they are
+    // equal.
+    static uint8_t ComputeDayPhase(uint32_t a_nHour, uint8_t a_nDawnHour, uint8_t a_nDuskHour);
+    // Ends the first pause once no listed creature carries the pausing effect (type 64) any more.
+    void CheckPauseEnd();
+    // A queued event for the module; takes over the data.
+    virtual void EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void* a_pEventData, uint32_t a_nDay,
+                              uint32_t a_nTimeOfDay);
+
+    // How the module runs its scripts: the process's virtual machine unless one is put in place
+    // (m_pScriptRunner, not owned).
+    class CScriptRunner {
+    public:
+        virtual ~CScriptRunner() = default;
+        // An empty name runs nothing.
+        virtual void RunScript(const CTavString& a_sName, uint32_t a_oidObject);
+        // Takes the situation over.
+        virtual void RunScriptSituation(CScriptSituation* a_pSituation, uint32_t a_oidObject);
+    };
+    CScriptRunner* m_pScriptRunner = nullptr;
+    // Runs the script on behalf of the module.
+    void RunModuleScript(const CTavString& a_sName);
+
+    // ---- Members ----
+    CTavLinkedList<CQDSModuleExpansion> m_lstExpansions;
+    CTavLinkedList<CQDSModuleCutScene> m_lstCutScenes;
+    CTavLinkedList<CResRef> m_lstAreaNames;
+    CTavArrayList<uint32_t> m_aAreaIds;
+    int32_t m_nAIUpdatePos = -1;
+    CTavLinkedList<CQDSModuleSavedPlayer> m_lstPlayers;
+    CTavLinkedList<CQDSPlayerTurd> m_lstTURDs;
+    CTavLocString m_sDescription;
+    CTavString m_sCustomTlk;
+    CQDSModuleId* m_pModuleId = nullptr;
+    CQDSModuleEntryLocation* m_pEntryLocation = nullptr;
+    CTavString m_sArchiveName;
+    CTavLocString m_sName;
+    CTavArrayList<CTavString> m_aHakNames;
+    CResRef m_cStartMovie;
+    CQDSVarTable m_cVarTable;
+    CTavString m_sScripts[QD_MODULE_SCRIPT_COUNT];
+    uint32_t m_nLastHeartbeatDay = 0;
+    uint32_t m_nLastHeartbeatTime = 0;
+    CQDSTagTable m_aTagTable;
+    CTavArrayList<uint32_t> m_aEffectCreatures;
+    // Event context: what the running module script may ask about the event that started it;
+    // each stays until the next event of its type.
+    int32_t m_nUserDefinedEventNumber = 0;
+    uint32_t m_oidEnteringObject = QD_OBJECT_INVALID;
+    uint32_t m_oidExitingObject = QD_OBJECT_INVALID;
+    uint32_t m_oidActivatedItem = QD_OBJECT_INVALID;
+    uint32_t m_oidItemActivator = QD_OBJECT_INVALID;
+    uint32_t m_oidActivationTargetArea = QD_OBJECT_INVALID;
+    uint32_t m_oidActivationTarget = QD_OBJECT_INVALID;
+    float m_vActivationTargetPosition[3] = {0.0f, 0.0f, 0.0f};
+    uint32_t m_oidAcquiredItem = QD_OBJECT_INVALID;
+    uint32_t m_oidItemAcquiredBy = QD_OBJECT_INVALID;
+    uint32_t m_oidItemAcquiredFrom = QD_OBJECT_INVALID;
+    int32_t m_nAcquiredStackSize = 0;
+    uint32_t m_oidUnacquiredItem = QD_OBJECT_INVALID;
+    uint32_t m_oidItemLostBy = QD_OBJECT_INVALID;
+    int32_t m_nUnacquiredStackSize = 0;
+    uint32_t m_oidDeadPlayer = QD_OBJECT_INVALID;
+    uint32_t m_oidDyingPlayer = QD_OBJECT_INVALID;
+    uint32_t m_oidRespawningPlayer = QD_OBJECT_INVALID;
+    uint32_t m_oidRestingPlayer = QD_OBJECT_INVALID;
+    uint8_t m_nRestEventType = 0;
+    uint32_t m_oidLevellingUpPlayer = QD_OBJECT_INVALID;
+    uint32_t m_oidCutsceneAborter = QD_OBJECT_INVALID;
+    uint32_t m_oidEquippedItem = QD_OBJECT_INVALID;
+    uint32_t m_oidItemEquippedBy = QD_OBJECT_INVALID;
+    uint32_t m_oidUnequippedItem = QD_OBJECT_INVALID;
+    uint32_t m_oidItemUnequippedBy = QD_OBJECT_INVALID;
+    uint8_t m_nMinutesPerHour = 5;
+    uint8_t m_nDawnHour = 0;
+    uint8_t m_nDuskHour = 0;
+    uint8_t m_nStartMonth = 1;
+    uint8_t m_nStartDay = 1;
+    uint8_t m_nStartHour = 0;
+    uint8_t m_nXPScale = 10;
+    uint32_t m_nYear = 1340;
+    uint32_t m_nMonth = 1;
+    uint32_t m_nDay = 1;
+    uint32_t m_nHour = 0;
+    int32_t m_nTransitionTime = 0;
+    uint8_t m_nDayPhase = 0;
+    uint32_t m_nLastUpdateDay = 0;
+    uint32_t m_nLastUpdateTime = 0;
+    int32_t m_bIsSaveGame = 0;
+    // (journal notes)
+    int32_t m_bInfoReleased = 1;
+    int32_t m_nMaxHenchmen = 1;
+    CTavArrayList<uint32_t> m_aLimboCreatures;
+    CTavArchiveWriter* m_pSaveWriter = nullptr;
+    CResGFFStructRef* m_pSaveInfoStruct = nullptr;
+    CResGFF* m_pSaveInfoGFF = nullptr;
+    CTavArrayList<uint32_t>* m_pSaveAreaList = nullptr;
+    CTavString m_sTag;
+    int32_t m_bIsQDMFile = 0;
+    CTavString m_sQDMResName;
+    int32_t m_nArchiveResCount = -1;
+    uint8_t m_nPathSearchLevel = 2;
+    uint8_t m_bScriptDebugAllowed = 1;
+    uint32_t m_oidChatSpeaker = QD_OBJECT_INVALID;
+    CTavString m_sChatMessage;
+    uint8_t m_nChatChannel = 0;
+
+private:
+    // Gives back the demand LoadModule made on the module info, if it holds one.
+    void ReleaseModuleInfo();
+    int32_t FailLoad(int32_t a_nResult);
+    // A failed area stage: the module info and the module archive are let go, the area deleted.
+    int32_t FailAreaLoad(CQDSArea* a_pArea, int32_t a_nResult);
+
+    // 1 while this module holds a demand on its module info.
+    int32_t m_bInfoDemanded = 0;
+};

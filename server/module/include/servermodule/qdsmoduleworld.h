@@ -1,0 +1,65 @@
+// CQDSModuleWorld: what the module asks of the subsystems that build its contents: areas, the
+// creatures that stand in no area, departed-player records and the factions. Those subsystems
+// live above this library or are not built yet, so the module reaches them through this table;
+// each installs a table of its own (SetModuleWorld) that overrides its entries. The bodies here
+// are the least a module needs while a subsystem is missing: nothing can be created, factions
+// are not read.
+#pragma once
+
+#include <cstdint>
+
+#include "tavbase/resref.h"
+
+class CQDGameObject;
+class CQDSArea;
+class CQDSPlayerTurd;
+class CResGFF;
+struct CResGFFStructRef;
+
+class CQDSModuleWorld {
+public:
+    virtual ~CQDSModuleWorld() = default;
+
+    // ---- Areas ----
+    // A new area of that resource name, registered in the server's object array under the id
+    // (under a new id for the invalid one); null when it cannot be made.
+    virtual CQDSArea* CreateArea(const CResRef& /*a_cResRef*/, uint32_t /*a_oidArea*/) { return nullptr; }
+    // Loads the area's files; 1 on success.
+    virtual int32_t LoadArea(CQDSArea* /*a_pArea*/, int32_t /*a_bSavedGame*/) { return 0; }
+    // Unregisters the area from the object array and deletes it.
+    virtual void DeleteArea(CQDSArea* a_pArea);
+
+    // ---- Creatures in no area ----
+    // A creature under the id, read from the structure (its object state too in a saved game);
+    // null when it could not be read (nothing is left behind then).
+    virtual CQDGameObject* LoadLimboCreature(CResGFF* /*a_pGFF*/, CResGFFStructRef* /*a_pStruct*/,
+                                             uint32_t /*a_oidCreature*/, int32_t /*a_bSavedGame*/)
+    {
+        return nullptr;
+    }
+
+    // ---- Departed-player records ----
+    // A record read from the structure; null when it could not be read.
+    virtual CQDSPlayerTurd* LoadTurd(CResGFF* /*a_pGFF*/, CResGFFStructRef* /*a_pStruct*/) { return nullptr; }
+    // The record's stored area id (the invalid id for none) and its re-attachment to an area
+    // (null: none).
+    virtual uint32_t GetTurdAreaId(CQDSPlayerTurd* /*a_pTurd*/) { return 0x7f000000; }
+    virtual void SetTurdArea(CQDSPlayerTurd* /*a_pTurd*/, CQDSArea* /*a_pArea*/) {}
+
+    // ---- Factions ----
+    // Reads "FactionList" of the structure into the server's faction manager; true on success.
+    virtual bool LoadFactions(CResGFF* /*a_pGFF*/, CResGFFStructRef* /*a_pStruct*/) { return false; }
+    // Reads "RepList" of the structure.
+    virtual void LoadReputations(CResGFF* /*a_pGFF*/, CResGFFStructRef* /*a_pStruct*/) {}
+    virtual void CreateDefaultFactions() {}
+
+    // ---- Players ----
+    // Explored-map storage for every module area, for each player-controlled creature standing
+    // in a loaded area (the creature subsystem knows its map).
+    virtual void PrepareExploredMaps(const uint32_t* /*a_pAreaIds*/, int32_t /*a_nAreas*/) {}
+};
+
+// The table in use; a table of least bodies until one is installed. Not owned; null restores the
+// least bodies.
+CQDSModuleWorld& GetModuleWorld();
+void SetModuleWorld(CQDSModuleWorld* a_pWorld);

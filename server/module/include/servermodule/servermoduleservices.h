@@ -1,0 +1,36 @@
+// CServerModuleServices: the server application's services table with the module's entries
+// filled in: the module's turn in the AI update and its events, the module-name test, starting a
+// load and its steps (one stage of the module a frame), and the module's name and description.
+// A program installs it (SetServerAppServices) before it creates the server.
+#pragma once
+
+#include "serverobject/serverobjectservices.h"
+
+class CServerModuleServices : public CServerObjectServices {
+public:
+    // The server's message writer (the module's load progress and time messages go out through it).
+    CQDSMessage* CreateMessage() override;
+    void DeleteMessage(CQDSMessage* a_pMessage) override;
+
+    void UpdateModule(CQDGameObject* a_pModule) override;
+    bool HandleModuleEvent(CQDGameObject* a_pModule, uint32_t a_nEventId, uint32_t a_oidCaller, void* a_pEventData,
+                           uint32_t a_nDay, uint32_t a_nTimeOfDay) override;
+
+    // An official module file ("QDMFILES:", qdm) or a module file ("MODULES:", mod) of that name.
+    bool ModuleExists(CServerTavAppInternal* a_pServer, const CTavString& a_sName) override;
+    // Unloads the running module and prepares the request: the source found under "SAVES:" (a
+    // saved game), "QDMFILES:" or "MODULES:", its copy under "CURRENTGAME:". Nothing is started
+    // when the name is not a plain file name or no source exists.
+    void LoadModule(CServerTavAppInternal* a_pServer, const CTavString& a_sName, int a_bSavedGame,
+                    CQDSPlayer* a_pPlayer) override;
+    // The first step copies the file and reads module.ifo, each further step loads one area, the
+    // last completes the load; a failing stage ends the request with its reason.
+    void LoadStep(CServerTavAppInternal* a_pServer) override;
+    CTavString GetModuleName(CServerTavAppInternal* a_pServer) override;
+    CTavLocString GetModuleDescription(CServerTavAppInternal* a_pServer) override;
+
+    // Deletes the module object (its areas go with it) and forgets its id.
+    static void UnloadModule(CServerTavAppInternal* a_pServer);
+    // Ends the request with the reason: the module is unloaded and the server is idle.
+    static void LoadModuleFailed(CServerTavAppInternal* a_pServer, int32_t a_nReason);
+};

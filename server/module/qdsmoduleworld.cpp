@@ -1,0 +1,38 @@
+#include "servermodule/qdsmoduleworld.h"
+
+#include "gamerules/qdgameobjectarray.h"
+#include "serverapp/qdappmanager.h"
+#include "serverapp/servertavapp.h"
+#include "serverobject/qdsarea.h"
+
+namespace {
+CQDSModuleWorld g_leastModuleWorld;
+CQDSModuleWorld* g_pModuleWorld = nullptr;
+}  // namespace
+
+CQDSModuleWorld& GetModuleWorld()
+{
+    return g_pModuleWorld != nullptr ? *g_pModuleWorld : g_leastModuleWorld;
+}
+
+void SetModuleWorld(CQDSModuleWorld* a_pWorld)
+{
+    g_pModuleWorld = a_pWorld;
+}
+
+void CQDSModuleWorld::DeleteArea(CQDSArea* a_pArea)
+{
+    if (a_pArea == nullptr) {
+        return;
+    }
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CServerTavAppInternal* l_pServer = l_pApp != nullptr ? l_pApp->GetInternal() : nullptr;
+    if (l_pServer != nullptr && l_pServer->m_pGameObjects != nullptr) {
+        CQDGameObject* l_pRegistered = nullptr;
+        if (l_pServer->m_pGameObjects->GetGameObject(a_pArea->m_idSelf, l_pRegistered) == 0 &&
+            l_pRegistered == a_pArea) {
+            l_pServer->m_pGameObjects->Delete(a_pArea->m_idSelf, l_pRegistered);
+        }
+    }
+    delete a_pArea;
+}

@@ -1,0 +1,253 @@
+#include "servermodule/servermoduleservices.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/path.h"
+#include "serverapp/qdappmanager.h"
+#include "serverapp/servertavapp.h"
+#include "servermessages/qdsmessage.h"
+#include "servermodule/qdsmodule.h"
+#include "tavbase/tavalias.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavdebug.h"
+#include "tavbase/tavresman.h"
+#include "tavbase/tlktable.h"
+
+namespace servermoduleservices_detail {
+
+constexpr uint16_t kResTypeMod = 2011;
+constexpr uint16_t kResTypeSav = 2057;
+constexpr uint16_t kResTypeQdm = 2062;
+// The copy of the module file could not be made.
+constexpr int32_t kReasonCopyFailed = 5;
+
+void Log(const CTavString& a_sLine)
+{
+    if (g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
+        g_pTavBase->m_pDebug->WriteToLogFile(a_sLine);
+        g_pTavBase->m_pDebug->FlushLogFile();
+    }
+}
+
+// Whether a resource of the name and type lies in the folder of the alias.
+bool ExistsIn(const char* a_pAlias, const CTavString& a_sName, uint16_t a_nType)
+{
+    if (g_pTavResMan == nullptr) {
+        return false;
+    }
+    g_pTavResMan->AddResourceDirectory(a_pAlias);
+    const int l_bFound = g_pTavResMan->Exists(CResRef(a_sName), a_nType, nullptr);
+    g_pTavResMan->RemoveResourceDirectory(a_pAlias);
+    return l_bFound != 0;
+}
+
+std::string NativePath(const CTavString& a_sAliasName, uint16_t a_nType)
+{
+    if (g_pTavBase == nullptr || g_pTavBase->m_pAliases == nullptr) {
+        return std::string();
+    }
+    const CTavString l_sPath = g_pTavBase->m_pAliases->ResolveFileName(a_sAliasName, a_nType);
+    return l_sPath.IsEmpty() ? std::string() : qdv::path::ToNative(l_sPath.CStr());
+}
+
+}  // namespace servermoduleservices_detail
+
+CQDSMessage* CServerModuleServices::CreateMessage()
+{
+    return new CQDSMessage();
+}
+
+void CServerModuleServices::DeleteMessage(CQDSMessage* a_pMessage)
+{
+    delete a_pMessage;
+}
+
+void CServerModuleServices::UpdateModule(CQDGameObject* a_pModule)
+{
+    if (CQDSModule* l_pModule = a_pModule != nullptr ? a_pModule->AsServerModule() : nullptr) {
+        l_pModule->AIUpdate();
+    }
+}
+
+bool CServerModuleServices::HandleModuleEvent(CQDGameObject* a_pModule, uint32_t a_nEventId, uint32_t a_oidCaller,
+                                              void* a_pEventData, uint32_t a_nDay, uint32_t a_nTimeOfDay)
+{
+    CQDSModule* l_pModule = a_pModule != nullptr ? a_pModule->AsServerModule() : nullptr;
+    if (l_pModule == nullptr) {
+        return false;
+    }
+    l_pModule->EventHandler(a_nEventId, a_oidCaller, a_pEventData, a_nDay, a_nTimeOfDay);
+    return true;
+}
+
+bool CServerModuleServices::ModuleExists(CServerTavAppInternal* /*a_pServer*/, const CTavString& a_sName)
+{
+    using namespace servermoduleservices_detail;
+    if (!qdv::path::IsPlainFileName(a_sName.CStr())) {
+        return false;
+    }
+    return ExistsIn("QDMFILES:", a_sName, kResTypeQdm) || ExistsIn("MODULES:", a_sName, kResTypeMod);
+}
+
+void CServerModuleServices::UnloadModule(CServerTavAppInternal* a_pServer)
+{
+    if (a_pServer == nullptr) {
+        return;
+    }
+    CQDGameObject* l_pObject = a_pServer->GetGameObject(a_pServer->m_nModuleId);
+    delete (l_pObject != nullptr ? l_pObject->AsServerModule() : nullptr);
+    a_pServer->m_nModuleId = QD_OBJECT_INVALID;
+    if (g_pTlkTable != nullptr) {
+        g_pTlkTable->ClearCustomTokens();
+    }
+}
+
+void CServerModuleServices::LoadModuleFailed(CServerTavAppInternal* a_pServer, int32_t a_nReason)
+{
+    UnloadModule(a_pServer);
+    if (g_pAppManager != nullptr) {
+        CQDLoadSaveRequest* l_pRequest = g_pAppManager->GetLoadSaveRequest();
+        l_pRequest->m_nFailureReason = a_nReason;
+        l_pRequest->m_bFinished = 1;
+    }
+    if (a_pServer != nullptr) {
+        a_pServer->m_nServerState = QD_SERVER_STATE_IDLE;
+        a_pServer->m_bModuleStartInProgress = false;
+    }
+    CTavString l_sLine;
+    l_sLine.Format("Module load failed: reason %d\n", a_nReason);
+    servermoduleservices_detail::Log(l_sLine);
+}
+
+void CServerModuleServices::LoadModule(CServerTavAppInternal* a_pServer, const CTavString& a_sName, int a_bSavedGame,
+                                       CQDSPlayer* /*a_pPlayer*/)
+{
+    using namespace servermoduleservices_detail;
+    if (a_pServer == nullptr || g_pAppManager == nullptr) {
+        return;
+    }
+    CTavString l_sLine;
+    l_sLine.Format("Loading Module: %s\n", a_sName.CStr());
+    Log(l_sLine);
+    a_pServer->m_sLastModuleName = a_sName;
+    a_pServer->m_bLastModuleWasSavedGame = a_bSavedGame != 0;
+    a_pServer->m_bModuleStartInProgress = true;
+    UnloadModule(a_pServer);
+
+    // A saved game is named "<folder>\<module>"; the module is what follows the first backslash.
+    const int l_nSlash = a_sName.Find('\\');
+    const CTavString l_sModule = l_nSlash < 0 ? a_sName : a_sName.SubString(l_nSlash + 1);
+    if (!qdv::path::IsPlainFileName(l_sModule.CStr()) ||
+        (l_nSlash >= 0 && !qdv::path::IsPlainFileName(a_sName.Left(l_nSlash).CStr()))) {
+        l_sLine.Format("Refused module name: %s\n", a_sName.CStr());
+        Log(l_sLine);
+        a_pServer->m_bModuleStartInProgress = false;
+        return;
+    }
+
+    CTavString l_sSource;
+    uint16_t l_nType = 0;
+    if (a_bSavedGame) {
+        l_sSource = CTavString("SAVES:") + a_sName;
+        l_nType = kResTypeSav;
+    } else if (ExistsIn("QDMFILES:", a_sName, kResTypeQdm)) {
+        l_sSource = CTavString("QDMFILES:") + a_sName;
+        l_nType = kResTypeQdm;
+    } else if (ExistsIn("MODULES:", a_sName, kResTypeMod)) {
+        l_sSource = CTavString("MODULES:") + a_sName;
+        l_nType = kResTypeMod;
+    } else {
+        a_pServer->m_bModuleStartInProgress = false;
+        return;
+    }
+    const std::string l_sSourcePath = NativePath(l_sSource, l_nType);
+    const std::string l_sTargetPath = NativePath(CTavString("CURRENTGAME:") + l_sModule, l_nType);
+    if (l_sSourcePath.empty() || l_sTargetPath.empty()) {
+        a_pServer->m_bModuleStartInProgress = false;
+        return;
+    }
+
+    CQDLoadSaveRequest* l_pRequest = g_pAppManager->GetLoadSaveRequest();
+    l_pRequest->m_sName = l_sModule;
+    l_pRequest->m_sFilePath = l_sSourcePath.c_str();
+    l_pRequest->m_sTargetPath = l_sTargetPath.c_str();
+    l_pRequest->m_nFileType = l_nType;
+    l_pRequest->m_nKind = l_nType == kResTypeSav ? CQDLoadSaveRequest::kLoadSavedGame : CQDLoadSaveRequest::kLoadModule;
+    l_pRequest->m_bPending = 1;
+    l_pRequest->m_bStarted = 1;
+    l_pRequest->m_bFinished = 0;
+    l_pRequest->m_nFailureReason = 0;
+    l_pRequest->m_nStepsDone = 0;
+    l_pRequest->m_nStepCount = 0;
+}
+
+void CServerModuleServices::LoadStep(CServerTavAppInternal* a_pServer)
+{
+    using namespace servermoduleservices_detail;
+    if (a_pServer == nullptr || g_pAppManager == nullptr) {
+        return;
+    }
+    CQDLoadSaveRequest* l_pRequest = g_pAppManager->GetLoadSaveRequest();
+    if (l_pRequest->m_bFinished) {
+        return;
+    }
+    CQDGameObject* l_pObject = a_pServer->GetGameObject(a_pServer->m_nModuleId);
+    CQDSModule* l_pModule = l_pObject != nullptr ? l_pObject->AsServerModule() : nullptr;
+
+    if (l_pModule == nullptr) {
+        std::error_code l_error;
+        const std::filesystem::path l_target(l_pRequest->m_sTargetPath.CStr());
+        std::filesystem::create_directories(l_target.parent_path(), l_error);
+        if (!std::filesystem::copy_file(l_pRequest->m_sFilePath.CStr(), l_target,
+                                        std::filesystem::copy_options::overwrite_existing, l_error)) {
+            LoadModuleFailed(a_pServer, kReasonCopyFailed);
+            return;
+        }
+        l_pModule = new CQDSModule(l_pRequest->m_sName, 0);
+        a_pServer->m_nModuleId = l_pModule->m_idSelf;
+        if (l_pRequest->m_nFileType == kResTypeQdm) {
+            l_pModule->m_bIsQDMFile = 1;
+            l_pModule->m_sQDMResName = l_pRequest->m_sName;
+        }
+        const int32_t l_nResult = l_pModule->LoadModule(l_pRequest->m_sName);
+        if (l_nResult != 0) {
+            LoadModuleFailed(a_pServer, l_nResult);
+        }
+        return;
+    }
+    if (l_pRequest->m_nStepsDone < l_pRequest->m_nStepCount) {
+        const int32_t l_nResult = l_pModule->LoadNextArea(l_pRequest->m_nStepsDone, l_pRequest->m_nStepCount);
+        if (l_nResult != 0) {
+            LoadModuleFailed(a_pServer, l_nResult);
+        }
+        return;
+    }
+    l_pModule->CompleteLoad();
+    l_pRequest->m_bFinished = 1;
+    if (g_pAppManager->m_nProgramKind == 2) {
+        l_pRequest->m_bFinished = 0;
+        l_pRequest->m_bPending = 0;
+        l_pRequest->m_nKind = CQDLoadSaveRequest::kNone;
+    }
+    a_pServer->m_nServerState = QD_SERVER_STATE_MODULE_LOADED;
+    a_pServer->m_bModuleStartInProgress = false;
+}
+
+CTavString CServerModuleServices::GetModuleName(CServerTavAppInternal* a_pServer)
+{
+    CQDGameObject* l_pObject = a_pServer != nullptr ? a_pServer->GetGameObject(a_pServer->m_nModuleId) : nullptr;
+    CQDSModule* l_pModule = l_pObject != nullptr ? l_pObject->AsServerModule() : nullptr;
+    CTavString l_sName;
+    if (l_pModule != nullptr) {
+        l_pModule->m_sName.GetString(0, l_sName);
+    }
+    return l_sName;
+}
+
+CTavLocString CServerModuleServices::GetModuleDescription(CServerTavAppInternal* a_pServer)
+{
+    CQDGameObject* l_pObject = a_pServer != nullptr ? a_pServer->GetGameObject(a_pServer->m_nModuleId) : nullptr;
+    CQDSModule* l_pModule = l_pObject != nullptr ? l_pObject->AsServerModule() : nullptr;
+    return l_pModule != nullptr ? l_pModule->m_sDescription : CTavLocString();
+}

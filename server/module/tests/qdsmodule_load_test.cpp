@@ -1,0 +1,696 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gamerules/qdgameobjectarray.h"
+#include "gamerules/qdrules.h"
+#include "gamerules/qdtwodimarrays.h"
+#include "gamerules/qdworldtimer.h"
+#include "platform/os.h"
+#include "serverapp/qdappmanager.h"
+#include "serverapp/servertavapp.h"
+#include "servermessages/qdsmessage.h"
+#include "servermodule/qdsmodule.h"
+#include "servermodule/qdsmoduleworld.h"
+#include "servermodule/servermoduleservices.h"
+#include "serverobject/qdsarea.h"
+#include "serverobject/serveraimaster.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavdebug.h"
+#include "tavbase/tavresman.h"
+#include "tavbase/tlktable.h"
+#include "tavbase/twoda.h"
+#include "testsupport/erfwriter.h"
+#include "testsupport/modulebuilder.h"
+#include "testsupport/rulesfixture.h"
+#include "testsupport/tempinstall.h"
+#include "testsupport/tlkwriter.h"
+
+namespace qdsmodule_load_test {
+
+using qdv::test::ModuleArchiveBuilder;
+
+class StillClock : public qdv::os::Clock {
+public:
+    bool CounterFrequency(int64_t& r_nFrequency) override
+    {
+        r_nFrequency = 1000000;
+        return true;
+    }
+    bool Counter(int64_t& r_nValue) override
+    {
+        r_nValue = 5000000;
+        return true;
+    }
+    uint32_t TickCount() override { return 5000; }
+};
+
+// The load-progress messages as (done, total).
+class ProgressMessage : public CQDSMessage {
+public:
+    std::vector<std::pair<int32_t, int32_t>> progress;
+
+protected:
+    bool SendBytesToPlayer(uint32_t a_nPlayerId, const uint8_t* a_pBytes, uint32_t a_nLength) override
+    {
+        EXPECT_EQ(a_nPlayerId, 0xFFFFFFFFu) << "load progress goes to every player";
+        EXPECT_EQ(a_pBytes[1], 44);
+        EXPECT_EQ(a_pBytes[2], 2);
+        CQDMessage l_reader;
+        l_reader.SetReadMessage(a_pBytes + 3, a_nLength - 3, 0);
+        const int32_t l_nDone = l_reader.ReadInt();
+        const int32_t l_nTotal = l_reader.ReadInt();
+        EXPECT_FALSE(l_reader.IsReadOverflow());
+        progress.emplace_back(l_nDone, l_nTotal);
+        return true;
+    }
+};
+
+class LimboCreature : public CQDGameObject {
+public:
+    explicit LimboCreature(uint32_t a_nId) : CQDGameObject(QD_OBJECT_TYPE_CREATURE, a_nId) {}
+};
+
+// Areas and limbo creatures made as plain objects of the running server's object array; an area
+// named "broken" fails to load.
+class FakeWorld : public CQDSModuleWorld {
+public:
+    CQDSArea* CreateArea(const CResRef& a_cResRef, uint32_t a_oidArea) override
+    {
+        CServerTavAppInternal* l_pServer = GetServerTavApp()->GetInternal();
+        CQDSArea* l_pArea = new CQDSArea(a_oidArea);
+        l_pArea->m_cResRef = a_cResRef;
+        l_pArea->m_sTag = CTavString("Tag_") + a_cResRef.GetResRefStr();
+        if (a_oidArea == QD_OBJECT_INVALID) {
+            l_pServer->m_pGameObjects->AddGameObject(l_pArea->m_idSelf, l_pArea, 0);
+        } else {
+            l_pServer->m_pGameObjects->AddObjectAtPos(a_oidArea, l_pArea);
+        }
+        return l_pArea;
+    }
+    int32_t LoadArea(CQDSArea* a_pArea, int32_t a_bSavedGame) override
+    {
+        loadedSaved.push_back(a_bSavedGame);
+        return a_pArea->m_cResRef == "broken" ? 0 : 1;
+    }
+    CQDGameObject* LoadLimboCreature(CResGFF*, CResGFFStructRef*, uint32_t a_oidCreature, int32_t) override
+    {
+        CServerTavAppInternal* l_pServer = GetServerTavApp()->GetInternal();
+        auto* l_pCreature = new LimboCreature(a_oidCreature);
+        l_pServer->m_pGameObjects->AddObjectAtPos(a_oidCreature, l_pCreature);
+        creatures.push_back(a_oidCreature);
+        return l_pCreature;
+    }
+    bool LoadFactions(CResGFF*, CResGFFStructRef*) override
+    {
+        ++factionsRead;
+        return true;
+    }
+    void CreateDefaultFactions() override { ++defaultFactions; }
+
+    std::vector<int32_t> loadedSaved;
+    std::vector<uint32_t> creatures;
+    int factionsRead = 0;
+    int defaultFactions = 0;
+};
+
+// A running server found through the app manager: object array, world timer and its two copies,
+// an AI master, the captured load progress, a talk table and the fake world; module archives are
+// written into the temporary installation's currentgame folder.
+class ModuleLoadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qdv::os::SetClock(&m_clock);
+        g_pTavBase = &m_base;
+        m_base.LoadAliases("qdv.ini");
+        m_base.m_pDebug->OpenLogFiles("test", 100000000);
+        m_base.m_nContentFlags = 0;
+        m_pResMan = std::make_unique<CTavResMan>(int64_t{8} << 30);
+        g_pTavResMan = m_pResMan.get();
+        m_pTalkTable = std::make_unique<CTlkTable>();
+        g_pAppManager = &m_manager;
+        m_pApp = std::make_unique<CServerTavApp>();
+        m_pServer = m_pApp->GetInternal();
+        m_pServer->m_pGameObjects = new CQDGameObjectArray(1);
+        m_pServer->m_pWorldTimer = new CQDWorldTimer;
+        m_pServer->m_pWorldTimer->Update();
+        m_pServer->m_pFirstPauseTimer = new CQDWorldTimer;
+        m_pServer->m_pSecondPauseTimer = new CQDWorldTimer;
+        m_pServer->m_pAIMaster = new CServerAIMaster;
+        m_pServer->m_pAIMaster->m_pOwner = m_pServer;
+        m_pServer->m_pMessage = &m_message;
+        m_manager.SetServerApp(m_pApp.get());
+        SetModuleWorld(&m_world);
+        ASSERT_TRUE(m_install.MakeDir("currentgame"));
+        ASSERT_TRUE(m_install.MakeDir("hak"));
+        ASSERT_TRUE(m_install.MakeDir("tlk"));
+    }
+    void TearDown() override
+    {
+        m_pModule.reset();
+        SetModuleWorld(nullptr);
+        m_pServer->m_pMessage = nullptr;
+        m_manager.SetServerApp(nullptr);
+        m_pApp.reset();
+        g_pAppManager = nullptr;
+        g_pRules = nullptr;
+        m_pRules.reset();
+        m_pTalkTable.reset();
+        m_pResMan.reset();
+        g_pTavResMan = nullptr;
+        m_base.m_pDebug->CloseLogFiles();
+        g_pTavBase = nullptr;
+        qdv::os::SetClock(nullptr);
+    }
+
+    // Writes the archive and makes the module of that name (its constructor registers it).
+    CQDSModule& MakeModule(ModuleArchiveBuilder& r_builder, const std::string& a_sName = "fixture")
+    {
+        EXPECT_TRUE(r_builder.Write("CURRENTGAME:" + a_sName));
+        m_pModule = std::make_unique<CQDSModule>(CTavString(a_sName.c_str()), 0);
+        return *m_pModule;
+    }
+    int32_t Load(ModuleArchiveBuilder& r_builder, const std::string& a_sName = "fixture")
+    {
+        return MakeModule(r_builder, a_sName).LoadModule(CTavString(a_sName.c_str()));
+    }
+    // The three stages as the load driver runs them; the first non-zero result.
+    int32_t LoadAll(ModuleArchiveBuilder& r_builder)
+    {
+        int32_t l_nResult = Load(r_builder);
+        const int32_t l_nAreas = m_pModule->m_aAreaIds.num;
+        for (int32_t i = 0; l_nResult == 0 && i < l_nAreas; ++i) {
+            l_nResult = m_pModule->LoadNextArea(i, l_nAreas);
+        }
+        return l_nResult != 0 ? l_nResult : m_pModule->CompleteLoad();
+    }
+    void WriteHak(const std::string& a_sName, const std::vector<std::pair<std::string, std::string>>& a_tables = {})
+    {
+        qdv::test::ErfWriter l_erf("HAK ", "V1.0");
+        for (const auto& [l_sTable, l_sText] : a_tables) {
+            l_erf.Add(l_sTable, 2017, "2DA V2.0\n\n" + l_sText);
+        }
+        ASSERT_TRUE(m_install.WriteFile("hak/" + a_sName + ".hak", l_erf.Build()));
+    }
+    void WriteTalkTable(const std::string& a_sName)
+    {
+        qdv::test::TlkWriter l_tlk;
+        l_tlk.AddText("custom");
+        ASSERT_TRUE(m_install.WriteFile("tlk/" + a_sName + ".tlk", l_tlk.Build()));
+    }
+    std::string Log()
+    {
+        m_base.m_pDebug->FlushLogFile();
+        return m_install.ReadFile("logs/testLog1.txt");
+    }
+    static int CountOf(const std::string& a_sText, const std::string& a_sPart)
+    {
+        int l_nCount = 0;
+        for (size_t l_nAt = a_sText.find(a_sPart); l_nAt != std::string::npos;
+             l_nAt = a_sText.find(a_sPart, l_nAt + 1)) {
+            ++l_nCount;
+        }
+        return l_nCount;
+    }
+
+    qdv::test::TempInstall m_install;
+    StillClock m_clock;
+    CTavBase m_base;
+    std::unique_ptr<CTavResMan> m_pResMan;
+    std::unique_ptr<CTlkTable> m_pTalkTable;
+    std::unique_ptr<CQDRules> m_pRules;
+    CQDAppManager m_manager;
+    std::unique_ptr<CServerTavApp> m_pApp;
+    CServerTavAppInternal* m_pServer = nullptr;
+    ProgressMessage m_message;
+    FakeWorld m_world;
+    std::unique_ptr<CQDSModule> m_pModule;
+};
+
+// ---- The object ----
+
+TEST_F(ModuleLoadTest, ANewModuleHasItsDefaultsAndRegistersItsArchiveAndItself)
+{
+    ModuleArchiveBuilder l_builder;
+    CQDSModule& r_module = MakeModule(l_builder, "");
+    EXPECT_EQ(r_module.m_sArchiveName, "CURRENTGAME:");
+    EXPECT_NE(r_module.m_idSelf, QD_OBJECT_INVALID);
+    EXPECT_EQ(m_pServer->GetGameObject(r_module.m_idSelf), &r_module);
+    EXPECT_EQ(r_module.m_nAIUpdatePos, -1);
+    EXPECT_EQ(r_module.m_nMinutesPerHour, 5);
+    EXPECT_EQ(r_module.m_nXPScale, 10);
+    EXPECT_EQ(r_module.m_nYear, 1340u);
+    EXPECT_EQ(r_module.m_nMaxHenchmen, 1);
+    EXPECT_EQ(r_module.m_nArchiveResCount, -1);
+    EXPECT_EQ(r_module.m_nPathSearchLevel, 2);
+    EXPECT_EQ(r_module.m_bScriptDebugAllowed, 1);
+    EXPECT_EQ(r_module.m_bInfoReleased, 1);
+    EXPECT_EQ(r_module.m_cResRef, "module");
+    const uint32_t l_oidModule = r_module.m_idSelf;
+    m_pModule.reset();
+    EXPECT_EQ(m_pServer->GetGameObject(l_oidModule), nullptr);
+}
+
+TEST_F(ModuleLoadTest, ScriptDebuggingStartsOffOnANetworkedServer)
+{
+    m_manager.m_bMultiplayer = true;
+    ModuleArchiveBuilder l_builder;
+    EXPECT_EQ(MakeModule(l_builder).m_bScriptDebugAllowed, 0);
+}
+
+TEST_F(ModuleLoadTest, LimboListKeepsOneEntryPerIdAndRemovesTheLastOccurrence)
+{
+    ModuleArchiveBuilder l_builder;
+    CQDSModule& r_module = MakeModule(l_builder);
+    EXPECT_EQ(r_module.AddObjectToLimbo(7), 0);
+    EXPECT_EQ(r_module.AddObjectToLimbo(8), 1);
+    EXPECT_EQ(r_module.AddObjectToLimbo(7), 0);
+    EXPECT_EQ(r_module.m_aLimboCreatures.num, 2);
+    EXPECT_EQ(r_module.IsObjectInLimbo(8), 1);
+    r_module.RemoveObjectFromLimbo(7);
+    r_module.RemoveObjectFromLimbo(99);
+    ASSERT_EQ(r_module.m_aLimboCreatures.num, 1);
+    EXPECT_EQ(r_module.m_aLimboCreatures[0], 8u);
+    EXPECT_EQ(r_module.IsObjectInLimbo(7), 0);
+}
+
+TEST_F(ModuleLoadTest, SettersKeepTheirRanges)
+{
+    ModuleArchiveBuilder l_builder;
+    CQDSModule& r_module = MakeModule(l_builder);
+    r_module.SetScriptName(17, "chat");
+    r_module.SetScriptName(18, "beyond");
+    r_module.SetScriptName(-1, "before");
+    EXPECT_EQ(r_module.m_sScripts[17], "chat");
+    r_module.SetPathSearchLevel(3);
+    EXPECT_EQ(r_module.m_nPathSearchLevel, 3);
+    r_module.SetPathSearchLevel(4);
+    r_module.SetPathSearchLevel(255);
+    EXPECT_EQ(r_module.m_nPathSearchLevel, 3);
+}
+
+TEST_F(ModuleLoadTest, CampaignIdComesOnlyFromAnOfficialModuleFileOfExactlyThatName)
+{
+    ModuleArchiveBuilder l_builder;
+    CQDSModule& r_module = MakeModule(l_builder);
+    r_module.m_sQDMResName = "Chapter1";
+    EXPECT_EQ(r_module.GetCampaignId(), 0) << "not an official module file";
+    r_module.m_bIsQDMFile = 1;
+    EXPECT_EQ(r_module.GetCampaignId(), 1);
+    r_module.m_sQDMResName = "chapter1";
+    EXPECT_EQ(r_module.GetCampaignId(), 0);
+    r_module.m_sQDMResName = "XP1-Interlude";
+    EXPECT_EQ(r_module.GetCampaignId(), 2);
+    r_module.m_sQDMResName = "XP2_Chapter3";
+    EXPECT_EQ(r_module.GetCampaignId(), 3);
+    r_module.m_bIsQDMFile = 0;  // nothing to remove at destruction
+}
+
+// ---- Loading ----
+
+TEST_F(ModuleLoadTest, AFixtureModuleLoadsThroughTheThreeStages)
+{
+    ModuleArchiveBuilder l_builder;
+    CResGFF& r_ifo = l_builder.Ifo();
+    CTavLocString l_sName;
+    l_sName.AddString(0, CTavString("Fixture Module"));
+    r_ifo.WriteFieldCTavLocString(l_builder.Top(), l_sName, "Mod_Name");
+    r_ifo.WriteFieldCTavString(l_builder.Top(), "My Tag: 1!", "Mod_Tag");
+    r_ifo.WriteFieldFLOAT(l_builder.Top(), 0.5f, "Mod_Entry_Dir_X");
+    r_ifo.WriteFieldFLOAT(l_builder.Top(), 3.0f, "Mod_Entry_X");
+    r_ifo.WriteFieldCResRef(l_builder.Top(), CResRef("start"), "Mod_Entry_Area");
+    r_ifo.WriteFieldBYTE(l_builder.Top(), 6, "Mod_DawnHour");
+    r_ifo.WriteFieldBYTE(l_builder.Top(), 18, "Mod_DuskHour");
+    r_ifo.WriteFieldINT(l_builder.Top(), 3, "Mod_MaxHenchmen");
+    r_ifo.WriteFieldCResRef(l_builder.Top(), CResRef("on_load"), "Mod_OnModLoad");
+    r_ifo.WriteFieldCResRef(l_builder.Top(), CResRef("on_chat"), "Mod_OnPlrChat");
+    l_builder.AddArea("start");
+    l_builder.AddArea("cellar");
+
+    CQDSModule& r_module = MakeModule(l_builder);
+    ASSERT_EQ(r_module.LoadModule("fixture"), 0);
+    EXPECT_EQ(r_module.m_bInfoReleased, 0);
+    EXPECT_EQ(r_module.m_nHour, 23u);
+    EXPECT_EQ(r_module.m_nMonth, 6u);
+    EXPECT_EQ(r_module.m_nDay, 1u);
+    EXPECT_EQ(r_module.m_nYear, 1340u);
+    EXPECT_EQ(r_module.m_nDayPhase, QD_DAY_PHASE_NIGHT);
+    EXPECT_EQ(r_module.m_pEntryLocation->m_fDirX, 1.0f);
+    EXPECT_EQ(r_module.m_pEntryLocation->m_fDirY, 0.0f);
+    EXPECT_EQ(r_module.m_pEntryLocation->m_fX, 3.0f);
+    EXPECT_EQ(r_module.m_pEntryLocation->m_cArea, "start");
+    EXPECT_EQ(r_module.m_sTag, "MyTag1");
+    CTavString l_sReadName;
+    r_module.m_sName.GetString(0, l_sReadName);
+    EXPECT_EQ(l_sReadName, "Fixture Module");
+    EXPECT_EQ(r_module.m_nMaxHenchmen, 3);
+    EXPECT_EQ(r_module.m_nXPScale, 10);
+    EXPECT_EQ(r_module.m_sScripts[QD_MODULE_SCRIPT_MODULE_LOAD], "on_load");
+    EXPECT_EQ(r_module.m_sScripts[QD_MODULE_SCRIPT_PLAYER_CHAT], "on_chat");
+    EXPECT_EQ(r_module.m_nArchiveResCount, 1);
+    EXPECT_EQ(r_module.m_lstAreaNames.Count(), 2);
+    EXPECT_EQ(m_world.defaultFactions, 1) << "no Repute resource";
+    EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_nStepCount, 2);
+    uint32_t l_nDay = 0;
+    uint32_t l_nTime = 0;
+    m_pServer->m_pWorldTimer->GetWorldTime(&l_nDay, &l_nTime);
+    EXPECT_EQ(m_pServer->m_pWorldTimer->GetTimeHour(), 23u);
+    EXPECT_EQ(m_pServer->m_pFirstPauseTimer->GetTimeHour(), 23u);
+    EXPECT_EQ(r_module.m_nLastUpdateDay, l_nDay);
+
+    ASSERT_EQ(r_module.LoadNextArea(0, 2), 0);
+    ASSERT_EQ(r_module.LoadNextArea(1, 2), 0);
+    ASSERT_EQ(r_module.CompleteLoad(), 0);
+    EXPECT_EQ(r_module.m_bInfoReleased, 1);
+    EXPECT_EQ(r_module.m_lstAreaNames.Count(), 0);
+    EXPECT_EQ(m_message.progress, (std::vector<std::pair<int32_t, int32_t>>{{0, 2}, {1, -1}, {2, -1}, {2, -1}}));
+    EXPECT_EQ(m_world.loadedSaved, (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(m_pServer->m_pAIMaster->GetEventCount(), 1) << "the module-load script event";
+
+    // The areas: new ids, found by id, resource name and tag.
+    ASSERT_EQ(r_module.m_aAreaIds.num, 2);
+    CQDSArea* l_pCellar = r_module.GetArea(r_module.m_aAreaIds[1]);
+    ASSERT_NE(l_pCellar, nullptr);
+    EXPECT_EQ(l_pCellar->m_cResRef, "cellar");
+    EXPECT_EQ(r_module.GetAreaByResRef(CResRef("cellar")), l_pCellar);
+    EXPECT_EQ(r_module.GetAreaByTag("  tag_CELLAR !"), l_pCellar);
+    EXPECT_EQ(r_module.GetAreaByTag("tag_cell"), nullptr);
+    EXPECT_EQ(r_module.GetArea(r_module.m_idSelf), nullptr);
+    EXPECT_EQ(r_module.GetAreaByResRef(CResRef("attic")), nullptr);
+
+    // The module deletes its areas.
+    const uint32_t l_oidCellar = l_pCellar->m_idSelf;
+    m_pModule.reset();
+    EXPECT_EQ(m_pServer->GetGameObject(l_oidCellar), nullptr);
+}
+
+TEST_F(ModuleLoadTest, ASavedGameKeepsItsStoredIdsAndRefusesIdsInUse)
+{
+    ModuleArchiveBuilder l_builder;
+    CResGFF& r_ifo = l_builder.Ifo();
+    r_ifo.WriteFieldBYTE(l_builder.Top(), 1, "Mod_IsSaveGame");
+    r_ifo.WriteFieldBYTE(l_builder.Top(), 12, "Mod_StartHour");
+    l_builder.AddArea("start", 0x00000100);
+    l_builder.AddArea("cellar", 0x00000101);
+    CResGFFStructRef l_creature = l_builder.AddListElement("Creature List", 4);
+    r_ifo.WriteFieldDWORD(&l_creature, 0x00000200, "ObjectId");
+    CResGFFStructRef l_other = l_builder.AddListElement("Creature List", 5);
+    r_ifo.WriteFieldDWORD(&l_other, 0x00000201, "ObjectId");
+    CResGFFStructRef l_taken = l_builder.AddListElement("Creature List", 4);
+    r_ifo.WriteFieldDWORD(&l_taken, 0x00000200, "ObjectId");
+
+    ASSERT_EQ(LoadAll(l_builder), 0);
+    EXPECT_EQ(m_pModule->m_bIsSaveGame, 1);
+    EXPECT_EQ(m_pModule->m_nHour, 12u);
+    ASSERT_EQ(m_pModule->m_aAreaIds.num, 2);
+    EXPECT_EQ(m_pModule->m_aAreaIds[0], 0x100u);
+    EXPECT_EQ(m_pModule->m_aAreaIds[1], 0x101u);
+    ASSERT_NE(m_pModule->GetArea(0x101), nullptr);
+    EXPECT_EQ(m_pModule->GetArea(0x101)->m_cResRef, "cellar");
+    EXPECT_EQ(m_world.loadedSaved, (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(m_world.creatures, (std::vector<uint32_t>{0x200})) << "structure id 5 skipped, the taken id refused";
+    EXPECT_EQ(m_pModule->IsObjectInLimbo(0x200), 1);
+    EXPECT_EQ(CountOf(Log(), "ObjectId already in use"), 1);
+}
+
+TEST_F(ModuleLoadTest, ASavedGameAreaWhoseIdIsTakenFailsItsStage)
+{
+    ModuleArchiveBuilder l_builder;
+    l_builder.Ifo().WriteFieldBYTE(l_builder.Top(), 1, "Mod_IsSaveGame");
+    l_builder.AddArea("start", 0x00000100);
+    l_builder.AddArea("cellar", 0x00000100);
+    ASSERT_EQ(Load(l_builder), 0);
+    EXPECT_EQ(m_pModule->LoadNextArea(0, 2), 0);
+    EXPECT_EQ(m_pModule->LoadNextArea(1, 2), 4);
+    EXPECT_EQ(CountOf(Log(), "ObjectId already in use"), 1);
+    EXPECT_EQ(m_pModule->m_bInfoReleased, 1);
+}
+
+TEST_F(ModuleLoadTest, AnAreaThatFailsToLoadAnswersFourAndIsDeleted)
+{
+    ModuleArchiveBuilder l_builder;
+    l_builder.AddArea("broken");
+    ASSERT_EQ(Load(l_builder), 0);
+    const uint32_t l_nObjectsBefore = m_pServer->m_pGameObjects->m_nNextUpId[0];
+    EXPECT_EQ(m_pModule->LoadNextArea(0, 1), 4);
+    EXPECT_EQ(m_pServer->GetGameObject(l_nObjectsBefore), nullptr);
+    EXPECT_EQ(m_pModule->m_aAreaIds[0], QD_OBJECT_INVALID);
+}
+
+// ---- The module.ifo variants and their results ----
+
+struct VariantCase {
+    const char* name;
+    std::function<void(ModuleArchiveBuilder&)> build;
+    int32_t installedExpansions;
+    int32_t result;
+    // A text the log holds exactly once (empty: nothing asked).
+    const char* logOnce;
+};
+
+void PrintTo(const VariantCase& a_case, std::ostream* r_pStream)
+{
+    *r_pStream << a_case.name;
+}
+
+class ModuleVariants : public ModuleLoadTest, public ::testing::WithParamInterface<VariantCase> {};
+
+TEST_P(ModuleVariants, GiveTheirResult)
+{
+    const VariantCase& l_case = GetParam();
+    WriteHak("present", {{"hakmarker", "Label\n0 Here\n"}});
+    WriteTalkTable("goodtlk");
+    ASSERT_TRUE(m_install.WriteFile("tlk/notatable.tlk", "this is not a talk table"));
+    m_base.m_nContentFlags = l_case.installedExpansions;
+    ModuleArchiveBuilder l_builder;
+    l_case.build(l_builder);
+    EXPECT_EQ(Load(l_builder), l_case.result) << Log();
+    if (l_case.logOnce[0] != '\0') {
+        EXPECT_EQ(CountOf(Log(), l_case.logOnce), 1) << Log();
+    }
+    if (l_case.result != 0) {
+        EXPECT_EQ(m_pModule->m_bInfoReleased, 1);
+    }
+}
+
+void SetString(ModuleArchiveBuilder& r_builder, const char* a_pLabel, const char* a_pValue)
+{
+    r_builder.Ifo().WriteFieldCTavString(r_builder.Top(), a_pValue, a_pLabel);
+}
+void SetExpansions(ModuleArchiveBuilder& r_builder, uint16_t a_nMask)
+{
+    r_builder.Ifo().WriteFieldWORD(r_builder.Top(), a_nMask, "Expansion_Pack");
+}
+
+const VariantCase kVariants[] = {
+    {"Plain", [](ModuleArchiveBuilder&) {}, 0, 0, ""},
+    {"MinVersion169", [](ModuleArchiveBuilder& b) { SetString(b, "Mod_MinGameVer", "1.69"); }, 0, 0, ""},
+    {"MinVersion15", [](ModuleArchiveBuilder& b) { SetString(b, "Mod_MinGameVer", "1.5"); }, 0, 0, ""},
+    {"MinVersionEmpty", [](ModuleArchiveBuilder& b) { SetString(b, "Mod_MinGameVer", ""); }, 0, 0, ""},
+    {"MinVersion17", [](ModuleArchiveBuilder& b) { SetString(b, "Mod_MinGameVer", "1.7"); }, 0, 6, ""},
+    {"MinVersion170", [](ModuleArchiveBuilder& b) { SetString(b, "Mod_MinGameVer", "1.70"); }, 0, 6, ""},
+    {"MinVersion20", [](ModuleArchiveBuilder& b) { SetString(b, "Mod_MinGameVer", "2.0"); }, 0, 6, ""},
+    {"ExpansionsNone", [](ModuleArchiveBuilder& b) { SetExpansions(b, 0); }, 0, 0, ""},
+    {"ExpansionsInstalled", [](ModuleArchiveBuilder& b) { SetExpansions(b, 3); }, 3, 0, ""},
+    {"Expansions3Missing", [](ModuleArchiveBuilder& b) { SetExpansions(b, 3); }, 0, 7, ""},
+    {"Expansion2Missing", [](ModuleArchiveBuilder& b) { SetExpansions(b, 3); }, 1, 8, ""},
+    {"Expansion4Missing", [](ModuleArchiveBuilder& b) { SetExpansions(b, 4); }, 3, 9, ""},
+    {"Expansion32Missing", [](ModuleArchiveBuilder& b) { SetExpansions(b, 32); }, 0, 12, ""},
+    {"Expansions5Missing", [](ModuleArchiveBuilder& b) { SetExpansions(b, 5); }, 2, 6, ""},
+    {"SecondHakMissing",
+     [](ModuleArchiveBuilder& b) {
+         b.AddHak("present");
+         b.AddHak("absent");
+     },
+     0, 2, "Couldn't load the Hak Pak File \"absent.hak\""},
+    {"HaksPresent", [](ModuleArchiveBuilder& b) { b.AddHak("present"); }, 0, 0, ""},
+    {"SingleHakMissing", [](ModuleArchiveBuilder& b) { SetString(b, "Mod_Hak", "Absent"); }, 0, 2,
+     "Couldn't load the Hak Pak File \"absent.hak\""},
+    {"SingleHakPresent", [](ModuleArchiveBuilder& b) { SetString(b, "Mod_Hak", "PRESENT"); }, 0, 0, ""},
+    {"TalkTableGood", [](ModuleArchiveBuilder& b) { SetString(b, "Mod_CustomTlk", "goodtlk"); }, 0, 0, ""},
+    {"TalkTableMissing", [](ModuleArchiveBuilder& b) { SetString(b, "Mod_CustomTlk", "nothere"); }, 0, 13, ""},
+    {"TalkTableBad", [](ModuleArchiveBuilder& b) { SetString(b, "Mod_CustomTlk", "notatable"); }, 0, 13, ""},
+    {"HostileHakParent", [](ModuleArchiveBuilder& b) { b.AddHak("../present"); }, 0, 2, "refused the hak name"},
+    {"HostileHakSeparator", [](ModuleArchiveBuilder& b) { b.AddHak("hak/present"); }, 0, 2, "refused the hak name"},
+    {"HostileHakAlias", [](ModuleArchiveBuilder& b) { b.AddHak("HAK:present"); }, 0, 2, "refused the hak name"},
+    {"HostileHakLong", [](ModuleArchiveBuilder& b) { b.AddHak("presentpresentpre"); }, 0, 2, "refused the hak name"},
+    {"HostileSingleHak", [](ModuleArchiveBuilder& b) { SetString(b, "Mod_Hak", "..\\present"); }, 0, 2,
+     "refused the hak name"},
+    {"HostileTalkTable", [](ModuleArchiveBuilder& b) { SetString(b, "Mod_CustomTlk", "../tlk/goodtlk"); }, 0, 13,
+     "refused the custom talk table name"},
+    {"HostileTalkTableAlias", [](ModuleArchiveBuilder& b) { SetString(b, "Mod_CustomTlk", "TLK:goodtlk"); }, 0, 13,
+     "refused the custom talk table name"},
+    {"HostileOfficialModule",
+     [](ModuleArchiveBuilder& b) {
+         b.Ifo().WriteFieldBYTE(b.Top(), 1, "Mod_IsQDMFile");
+         SetString(b, "Mod_QDMResName", "../../etc/x");
+     },
+     0, 1, "refused the official module name"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ModuleVariants, ::testing::ValuesIn(kVariants),
+                         [](const ::testing::TestParamInfo<VariantCase>& a_info) {
+                             return std::string(a_info.param.name);
+                         });
+
+TEST_F(ModuleLoadTest, AnOfficialModuleFileGoesBehindTheModuleArchiveAndCountsOnlyItsOwnResources)
+{
+    ASSERT_TRUE(m_install.MakeDir("qdm"));
+    qdv::test::ErfWriter l_official("MOD ", "V1.0");
+    l_official.Add("shared", 2017, "2DA V2.0\n\nLabel\n0 Official\n");
+    ASSERT_TRUE(m_install.WriteFile("qdm/official.qdm", l_official.Build()));
+
+    ModuleArchiveBuilder l_builder;
+    l_builder.Ifo().WriteFieldBYTE(l_builder.Top(), 1, "Mod_IsQDMFile");
+    l_builder.Ifo().WriteFieldCTavString(l_builder.Top(), "official", "Mod_QDMResName");
+    l_builder.Ifo().WriteFieldCTavString(l_builder.Top(), "Reread", "Mod_Tag");
+    CResGFFStructRef l_areaTop;
+    l_builder.AddGFF("room", 2012, "ARE ", &l_areaTop);  // module content: not counted
+    CResGFFStructRef l_factionTop;
+    l_builder.AddGFF("repute", 2038, "FAC ", &l_factionTop);
+    ASSERT_EQ(LoadAll(l_builder), 0);
+    EXPECT_EQ(m_pModule->m_nArchiveResCount, 2) << "module.ifo and repute.fac";
+    EXPECT_EQ(m_pModule->m_sQDMResName, "official");
+    EXPECT_EQ(m_pModule->m_sTag, "Reread");
+    EXPECT_EQ(m_world.defaultFactions, 1) << "a Repute without a FactionList";
+    EXPECT_EQ(m_pResMan->Exists(CResRef("shared"), 2017, nullptr), 1) << "the official file is searched";
+    m_pModule.reset();
+    EXPECT_EQ(m_pResMan->Exists(CResRef("shared"), 2017, nullptr), 0) << "and removed with the module";
+}
+
+TEST_F(ModuleLoadTest, FactionsAreReadFromRepute)
+{
+    ModuleArchiveBuilder l_builder;
+    CResGFFStructRef l_factionTop;
+    CResGFF& r_factions = l_builder.AddGFF("repute", 2038, "FAC ", &l_factionTop);
+    CResGFFListRef l_list;
+    r_factions.AddList(&l_list, &l_factionTop, "FactionList");
+    CResGFFStructRef l_faction;
+    r_factions.AddListElement(&l_faction, &l_list, 0);
+    ASSERT_EQ(Load(l_builder), 0);
+    EXPECT_EQ(m_world.factionsRead, 1);
+    EXPECT_EQ(m_world.defaultFactions, 0);
+}
+
+TEST_F(ModuleLoadTest, AnArchiveWithoutModuleInfoAnswersOne)
+{
+    qdv::test::ErfWriter l_erf("MOD ", "V1.0");
+    l_erf.Add("other", 2014, "not a module");
+    ASSERT_TRUE(m_install.WriteFile("currentgame/empty.mod", l_erf.Build()));
+    m_pModule = std::make_unique<CQDSModule>(CTavString("empty"), 0);
+    EXPECT_EQ(m_pModule->LoadModule("empty"), 1);
+}
+
+TEST_F(ModuleLoadTest, AHaksRulesTableAppliesAndIsGoneAfterTheModuleIsDeleted)
+{
+    ASSERT_TRUE(qdv::test::InstallRulesData(m_install));
+    ASSERT_EQ(m_pResMan->AddResourceDirectory("OVERRIDE:"), 1);
+    m_pRules = std::make_unique<CQDRules>();
+    g_pRules = m_pRules.get();
+    const int32_t l_nPlainRows = m_pRules->GetTwoDimArrays()->m_pGENDER->m_nNumRows;
+    WriteHak("rules", {{"gender", "Label\n0 Male\n1 Female\n2 Both\n"}});
+
+    ModuleArchiveBuilder l_builder;
+    l_builder.AddHak("rules");
+    ASSERT_EQ(LoadAll(l_builder), 0);
+    ASSERT_NE(m_pRules->GetTwoDimArrays()->m_pGENDER, nullptr);
+    EXPECT_EQ(m_pRules->GetTwoDimArrays()->m_pGENDER->m_nNumRows, 3);
+    EXPECT_NE(l_nPlainRows, 3);
+
+    m_pModule.reset();
+    ASSERT_NE(m_pRules->GetTwoDimArrays()->m_pGENDER, nullptr);
+    EXPECT_EQ(m_pRules->GetTwoDimArrays()->m_pGENDER->m_nNumRows, l_nPlainRows);
+}
+
+}  // namespace qdsmodule_load_test
+
+// ---- The server's load driver ----
+
+namespace qdsmodule_load_test {
+
+class ModuleServicesTest : public ModuleLoadTest {
+protected:
+    // A module file "modules/<name>.mod" with one area.
+    void WriteModuleFile(const std::string& a_sName, const char* a_pMinVersion = "1.69")
+    {
+        ModuleArchiveBuilder l_builder;
+        CTavLocString l_sName;
+        l_sName.AddString(0, CTavString(a_sName.c_str()));
+        l_builder.Ifo().WriteFieldCTavLocString(l_builder.Top(), l_sName, "Mod_Name");
+        l_builder.Ifo().WriteFieldCTavString(l_builder.Top(), a_pMinVersion, "Mod_MinGameVer");
+        l_builder.AddArea("start");
+        ASSERT_TRUE(m_install.MakeDir("modules"));
+        ASSERT_TRUE(l_builder.Write("MODULES:" + a_sName));
+        std::filesystem::rename(m_install.Path("modules/" + a_sName + ".sav"),
+                                m_install.Path("modules/" + a_sName + ".mod"));
+    }
+    // Load steps until the request finishes (at most a few more than the stages).
+    void RunSteps()
+    {
+        for (int i = 0; i < 8 && !m_manager.GetLoadSaveRequest()->m_bFinished; ++i) {
+            m_services.LoadStep(m_pServer);
+        }
+    }
+    CServerModuleServices m_services;
+};
+
+TEST_F(ModuleServicesTest, TheServerGetsAMessageWriter)
+{
+    CQDSMessage* l_pMessage = m_services.CreateMessage();
+    EXPECT_NE(l_pMessage, nullptr);
+    m_services.DeleteMessage(l_pMessage);
+}
+
+TEST_F(ModuleServicesTest, ModulesAreFoundByPlainNamesOnly)
+{
+    WriteModuleFile("found");
+    EXPECT_TRUE(m_services.ModuleExists(m_pServer, "found"));
+    EXPECT_FALSE(m_services.ModuleExists(m_pServer, "missing"));
+    EXPECT_FALSE(m_services.ModuleExists(m_pServer, "../modules/found"));
+}
+
+TEST_F(ModuleServicesTest, ALoadCopiesTheFileAndRunsTheStagesOneStepAtATime)
+{
+    WriteModuleFile("journey");
+    m_services.LoadModule(m_pServer, "journey", 0, nullptr);
+    CQDLoadSaveRequest* l_pRequest = m_manager.GetLoadSaveRequest();
+    ASSERT_EQ(l_pRequest->m_bPending, 1);
+    EXPECT_EQ(l_pRequest->m_nKind, CQDLoadSaveRequest::kLoadModule);
+    EXPECT_EQ(l_pRequest->m_nFileType, 2011);
+    m_services.LoadStep(m_pServer);
+    EXPECT_TRUE(m_install.Exists("currentgame/journey.mod"));
+    EXPECT_EQ(l_pRequest->m_nStepCount, 1);
+    RunSteps();
+    EXPECT_EQ(l_pRequest->m_nFailureReason, 0);
+    EXPECT_EQ(l_pRequest->m_nStepsDone, 1);
+    EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_MODULE_LOADED);
+    EXPECT_EQ(m_services.GetModuleName(m_pServer), "journey");
+    CServerModuleServices::UnloadModule(m_pServer);
+    EXPECT_EQ(m_pServer->m_nModuleId, QD_OBJECT_INVALID);
+}
+
+TEST_F(ModuleServicesTest, AFailingStageEndsTheLoadWithItsReason)
+{
+    WriteModuleFile("future", "2.0");
+    m_services.LoadModule(m_pServer, "future", 0, nullptr);
+    RunSteps();
+    EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_nFailureReason, 6);
+    EXPECT_EQ(m_pServer->m_nModuleId, QD_OBJECT_INVALID);
+    EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_IDLE);
+}
+
+TEST_F(ModuleServicesTest, AHostileOrUnknownNameStartsNothing)
+{
+    WriteModuleFile("journey");
+    for (const char* l_pName : {"../modules/journey", "nothere", "a\\..\\..\\journey"}) {
+        m_services.LoadModule(m_pServer, l_pName, 0, nullptr);
+        EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_bPending, 0) << l_pName;
+    }
+}
+
+}  // namespace qdsmodule_load_test
