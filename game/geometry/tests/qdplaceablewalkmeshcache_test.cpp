@@ -4,7 +4,7 @@
 
 #include "gamerules/appdiagnostics.h"
 #include "gamerules/qdtwodimarrays.h"
-#include "geometryrulesfixture.h"
+#include "testsupport/rulestest.h"
 
 namespace qdv::test {
 namespace placeable_walk_mesh_cache_test {
@@ -13,11 +13,11 @@ namespace placeable_walk_mesh_cache_test {
 constexpr const char* kChair = "node trimesh plc_chair_wg\n  verts 3\n    0 0 0\n    1 0 0\n    0 1 0\n"
                                "  faces 1\n    0 1 2 1 0 0 0 4\nendnode\n";
 
-class WalkMeshCacheTest : public GeometryRulesTest {
+class WalkMeshCacheTest : public RulesTest {
 protected:
     void SetUp() override
     {
-        GeometryRulesTest::SetUp();
+        RulesTest::SetUp();
         g_bAppManagerDiagnostics = 0;
         ASSERT_TRUE(m_install.WriteFile("override/plc_chair.pwk", kChair));
         InstallRules();
@@ -27,7 +27,7 @@ protected:
     void TearDown() override
     {
         g_bAppManagerDiagnostics = 0;
-        GeometryRulesTest::TearDown();
+        RulesTest::TearDown();
     }
 
     std::string Log()

@@ -6,7 +6,7 @@
 
 #include "gamerules/qditem.h"
 #include "gamerules/qdrules.h"
-#include "rulestestfixture.h"
+#include "testsupport/rulestest.h"
 
 namespace qdbaseitem_test {
 

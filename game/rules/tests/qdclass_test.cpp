@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "gamerules/qdrules.h"
-#include "rulestestfixture.h"
+#include "testsupport/rulestest.h"
 
 namespace qdclass_test {
 

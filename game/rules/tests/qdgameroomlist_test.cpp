@@ -1,6 +1,6 @@
 #include "gamerules/qdgameroomlist.h"
 
-#include "rulestestfixture.h"
+#include "testsupport/rulestest.h"
 
 namespace qdv::test {
 namespace {

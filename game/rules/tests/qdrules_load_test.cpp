@@ -5,7 +5,7 @@
 #include "gamerules/qdrace.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdskill.h"
-#include "rulestestfixture.h"
+#include "testsupport/rulestest.h"
 
 namespace qdrules_load_test {
 

@@ -16,7 +16,7 @@
 #include "gamerules/qdspell.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "platform/crtrand.h"
-#include "rulestestfixture.h"
+#include "testsupport/rulestest.h"
 
 namespace qdrules_test {
 

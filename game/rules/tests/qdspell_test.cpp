@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gamerules/qdrules.h"
-#include "rulestestfixture.h"
+#include "testsupport/rulestest.h"
 
 namespace qdspell_test {
 

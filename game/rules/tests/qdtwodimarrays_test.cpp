@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "rulestestfixture.h"
+#include "testsupport/rulestest.h"
 
 namespace qdtwodimarrays_test {
 

@@ -9,7 +9,7 @@
 #include "gamerules/qdrace.h"
 #include "gamerules/qdskill.h"
 #include "gamerules/qdspell.h"
-#include "rulestestfixture.h"
+#include "testsupport/rulestest.h"
 #include "tavbase/twoda.h"
 
 namespace rulesdata_test {

@@ -1,4 +1,4 @@
-// Set-up of the geometry tests that need the rules object: a temporary installation holding the
+// Shared set-up of the tests that need the rules object: a temporary installation holding the
 // rules data set in its override folder and its talk table, the base library with a resource
 // manager, and the game talk table. Tests that need a table changed write it into the override
 // folder before the folder is added.
@@ -17,12 +17,13 @@
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavresman.h"
 #include "tavbase/tlktable.h"
+#include "testsupport/erfwriter.h"
 #include "testsupport/rulesfixture.h"
 #include "testsupport/tempinstall.h"
 
 namespace qdv::test {
 
-class GeometryRulesTest : public ::testing::Test {
+class RulesTest : public ::testing::Test {
 protected:
     static constexpr int64_t kTotalMemory = int64_t{8} << 30;
 
@@ -70,6 +71,16 @@ protected:
     void WriteTable(const std::string& a_sName, const std::string& a_sText)
     {
         ASSERT_TRUE(m_install.WriteFile("override/" + a_sName + ".2da", "2DA V2.0\n\n" + a_sText));
+    }
+
+    // A hak archive at hak/<name>.hak holding the tables given as (name, text without header).
+    void WriteHak(const std::string& a_sName, const std::vector<std::pair<std::string, std::string>>& a_tables)
+    {
+        ErfWriter l_erf("HAK ", "V1.0");
+        for (const auto& [l_sTable, l_sText] : a_tables) {
+            l_erf.Add(l_sTable, 2017, "2DA V2.0\n\n" + l_sText);
+        }
+        ASSERT_TRUE(m_install.WriteFile("hak/" + a_sName + ".hak", l_erf.Build()));
     }
 
     CQDRules& MakeRules()
