@@ -161,6 +161,9 @@ bool CheckGamePort(CHostServer& r_server, CHostPrompter& r_prompter, bool a_bPor
 
 int HostMain(int a_nCount, char** a_pArguments)
 {
+    // Settings, ban lists, logs and saves are written through the checked writers: past a
+    // file-size limit a write must fail and keep the old file rather than end the server.
+    qdv::os::IgnoreFileSizeSignal();
     // Our own switch is taken out before the command line is parsed.
     std::vector<char*> l_arguments;
     bool l_bHeadless = !HasDisplay();
