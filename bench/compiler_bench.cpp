@@ -226,11 +226,11 @@ public:
         m_pResMan = std::make_unique<CTavResMan>(int64_t{8} << 30);
         g_pTavResMan = m_pResMan.get();
         m_pResMan->AddResourceDirectory("OVERRIDE:");
-        m_sources.m_texts["benchspec"] = kSpecification;
+        m_sources.m_texts["benchdecl"] = kSpecification;
         m_pCompiler = std::make_unique<CScriptCompiler>();
         m_pCompiler->SetSourceLoader(&m_sources);
         m_pCompiler->SetGenerateDebuggerOutput(0);
-        m_pCompiler->SetIdentifierSpecification("benchspec");
+        m_pCompiler->SetIdentifierSpecification("benchdecl");
         m_pVM = std::make_unique<CVirtualMachine>();
         m_commands.m_pVM = m_pVM.get();
         m_pVM->SetCommandImplementer(&m_commands);

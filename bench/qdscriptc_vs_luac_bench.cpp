@@ -13,7 +13,7 @@
 // written there and kept, so the same pair can be timed from outside, for example:
 //
 //   farm-bench --vs 'luac5.4 -o <folder>/luac.out <folder>/large.lua' --
-//       qdscriptc -s <folder>/benchspec.nss -o <folder> <folder>/large.nss
+//       qdscriptc -s <folder>/benchdecl.nss -o <folder> <folder>/large.nss
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -154,7 +154,7 @@ Sources& GetSources()
     l_sLua += Instantiate("function main()\n    print(F$K(3, 2))\nend\nmain()\n", n - 1);
     s_sources.m_nScriptLines = CountLines(l_sScript);
     s_sources.m_nLuaLines = CountLines(l_sLua);
-    s_sources.m_bReady = WriteFile(s_sources.m_folder / "benchspec.nss", kSpecification) &&
+    s_sources.m_bReady = WriteFile(s_sources.m_folder / "benchdecl.nss", kSpecification) &&
                          WriteFile(s_sources.m_folder / "large.nss", l_sScript) &&
                          WriteFile(s_sources.m_folder / "large.lua", l_sLua);
     return s_sources;
@@ -194,7 +194,7 @@ double RunProcess(const std::vector<std::string>& a_arguments)
 std::vector<std::string> OurCommand(const Sources& a_sources)
 {
     const std::string l_sFolder = a_sources.m_folder.string();
-    return {QDV_QDSCRIPTC_PATH, "-s", l_sFolder + "/benchspec.nss", "-o", l_sFolder, l_sFolder + "/large.nss"};
+    return {QDV_QDSCRIPTC_PATH, "-s", l_sFolder + "/benchdecl.nss", "-o", l_sFolder, l_sFolder + "/large.nss"};
 }
 
 std::vector<std::string> LuacCommand(const Sources& a_sources)

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
     static FuzzSources* s_pSources = [] {
         auto* l_pSources = new FuzzSources();
-        l_pSources->m_texts["spec"] = kSpecification;
+        l_pSources->m_texts["decl"] = kSpecification;
         l_pSources->m_texts["lib"] = kLibrary;
         l_pSources->m_texts["user"] = "void main() { PrintString(\"x\"); }\n";
         return l_pSources;
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
         // Our own texts, so that error lines also name the identifier or file they are about.
         l_pCompiler->SetOwnErrorTexts({{-566, "syntax error"}, {-582, "variable not declared"},
                                        {-603, "file not found"}, {-622, "unknown identifier"}});
-        l_pCompiler->SetIdentifierSpecification("spec");
+        l_pCompiler->SetIdentifierSpecification("decl");
         return l_pCompiler;
     }();
     static CScriptCompiler* s_pSpecifications = [] {

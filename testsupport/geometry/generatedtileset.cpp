@@ -46,13 +46,13 @@ const char* KindName(int a_nTile)
 }
 
 // A quad a, b, c, d (counter-clockwise seen from above, or facing outward for walls) as two faces.
-void AddQuad(TileWalkMeshSpec& r_spec, const WalkMeshVertex& a_a, const WalkMeshVertex& a_b, const WalkMeshVertex& a_c,
+void AddQuad(TileWalkMeshLayout& r_layout, const WalkMeshVertex& a_a, const WalkMeshVertex& a_b, const WalkMeshVertex& a_c,
              const WalkMeshVertex& a_d, int a_nMaterial)
 {
-    const int32_t l_nFirst = static_cast<int32_t>(r_spec.vertices.size());
-    r_spec.vertices.insert(r_spec.vertices.end(), {a_a, a_b, a_c, a_d});
-    r_spec.faces.push_back({l_nFirst, l_nFirst + 1, l_nFirst + 2, a_nMaterial});
-    r_spec.faces.push_back({l_nFirst, l_nFirst + 2, l_nFirst + 3, a_nMaterial});
+    const int32_t l_nFirst = static_cast<int32_t>(r_layout.vertices.size());
+    r_layout.vertices.insert(r_layout.vertices.end(), {a_a, a_b, a_c, a_d});
+    r_layout.faces.push_back({l_nFirst, l_nFirst + 1, l_nFirst + 2, a_nMaterial});
+    r_layout.faces.push_back({l_nFirst, l_nFirst + 2, l_nFirst + 3, a_nMaterial});
 }
 
 }  // namespace generatedtileset
@@ -61,8 +61,8 @@ std::string GeneratedTileWalkMesh(int a_nTile)
 {
     using namespace generatedtileset;
     const Layout l_layout = LayoutOf(a_nTile);
-    TileWalkMeshSpec l_spec;
-    l_spec.name = "tgen";
+    TileWalkMeshLayout l_mesh;
+    l_mesh.name = "tgen";
     // Meshes are authored about the tile's centre; the reader moves them into the square.
     const auto l_at = [](float a_fX, float a_fY, float a_fZ) { return WalkMeshVertex{a_fX - 5.0f, a_fY - 5.0f, a_fZ}; };
     const float h = kGeneratedWallHeight;
@@ -73,19 +73,19 @@ std::string GeneratedTileWalkMesh(int a_nTile)
             const float y0 = l_layout.yCuts[r];
             const float y1 = l_layout.yCuts[r + 1];
             if (!Blocked(l_layout, static_cast<int>(c), static_cast<int>(r))) {
-                AddQuad(l_spec, l_at(x0, y0, 0), l_at(x1, y0, 0), l_at(x1, y1, 0), l_at(x0, y1, 0),
+                AddQuad(l_mesh, l_at(x0, y0, 0), l_at(x1, y0, 0), l_at(x1, y1, 0), l_at(x0, y1, 0),
                         kGeneratedFloorMaterial);
                 continue;
             }
             const int m = kGeneratedWallMaterial;
-            AddQuad(l_spec, l_at(x0, y0, 0), l_at(x1, y0, 0), l_at(x1, y0, h), l_at(x0, y0, h), m);
-            AddQuad(l_spec, l_at(x1, y0, 0), l_at(x1, y1, 0), l_at(x1, y1, h), l_at(x1, y0, h), m);
-            AddQuad(l_spec, l_at(x1, y1, 0), l_at(x0, y1, 0), l_at(x0, y1, h), l_at(x1, y1, h), m);
-            AddQuad(l_spec, l_at(x0, y1, 0), l_at(x0, y0, 0), l_at(x0, y0, h), l_at(x0, y1, h), m);
-            AddQuad(l_spec, l_at(x0, y0, h), l_at(x1, y0, h), l_at(x1, y1, h), l_at(x0, y1, h), m);
+            AddQuad(l_mesh, l_at(x0, y0, 0), l_at(x1, y0, 0), l_at(x1, y0, h), l_at(x0, y0, h), m);
+            AddQuad(l_mesh, l_at(x1, y0, 0), l_at(x1, y1, 0), l_at(x1, y1, h), l_at(x1, y0, h), m);
+            AddQuad(l_mesh, l_at(x1, y1, 0), l_at(x0, y1, 0), l_at(x0, y1, h), l_at(x1, y1, h), m);
+            AddQuad(l_mesh, l_at(x0, y1, 0), l_at(x0, y0, 0), l_at(x0, y0, h), l_at(x0, y1, h), m);
+            AddQuad(l_mesh, l_at(x0, y0, h), l_at(x1, y0, h), l_at(x1, y1, h), l_at(x0, y1, h), m);
         }
     }
-    return WriteTileWalkMesh(l_spec);
+    return WriteTileWalkMesh(l_mesh);
 }
 
 std::string GeneratedTileModel(const std::string& a_sTileSet, int a_nTile)

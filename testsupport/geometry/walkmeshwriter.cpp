@@ -92,21 +92,21 @@ std::vector<WalkMeshTreeNode> BuildWalkMeshTree(const std::vector<WalkMeshVertex
     return l_tree;
 }
 
-std::string WriteTileWalkMesh(const TileWalkMeshSpec& a_spec)
+std::string WriteTileWalkMesh(const TileWalkMeshLayout& a_layout)
 {
     using walkmeshwriter::Number;
     std::string l_out = "# walk mesh fixture\n";
-    l_out += a_spec.preamble;
-    l_out += "node aabb " + a_spec.name + "\n";
-    l_out += "  position " + Number(a_spec.position[0]) + " " + Number(a_spec.position[1]) + " " +
-             Number(a_spec.position[2]) + "\n";
-    if (a_spec.hasOrientation) {
-        l_out += "  orientation " + Number(a_spec.orientation[0]) + " " + Number(a_spec.orientation[1]) + " " +
-                 Number(a_spec.orientation[2]) + " " + Number(a_spec.orientation[3]) + "\n";
+    l_out += a_layout.preamble;
+    l_out += "node aabb " + a_layout.name + "\n";
+    l_out += "  position " + Number(a_layout.position[0]) + " " + Number(a_layout.position[1]) + " " +
+             Number(a_layout.position[2]) + "\n";
+    if (a_layout.hasOrientation) {
+        l_out += "  orientation " + Number(a_layout.orientation[0]) + " " + Number(a_layout.orientation[1]) + " " +
+                 Number(a_layout.orientation[2]) + " " + Number(a_layout.orientation[3]) + "\n";
     }
-    l_out += "  verts " + std::to_string(a_spec.vertices.size()) + (a_spec.binaryLists ? " b\n" : "\n");
-    for (const WalkMeshVertex& l_v : a_spec.vertices) {
-        if (a_spec.binaryLists) {
+    l_out += "  verts " + std::to_string(a_layout.vertices.size()) + (a_layout.binaryLists ? " b\n" : "\n");
+    for (const WalkMeshVertex& l_v : a_layout.vertices) {
+        if (a_layout.binaryLists) {
             walkmeshwriter::AppendWord(l_out, 0);
             walkmeshwriter::AppendFloat(l_out, l_v.x);
             walkmeshwriter::AppendFloat(l_out, l_v.y);
@@ -118,9 +118,9 @@ std::string WriteTileWalkMesh(const TileWalkMeshSpec& a_spec)
             l_out += "    " + Number(l_v.x) + " " + Number(l_v.y) + " " + Number(l_v.z) + "\n";
         }
     }
-    l_out += "  faces " + std::to_string(a_spec.faces.size()) + (a_spec.binaryLists ? " b\n" : "\n");
-    for (const WalkMeshFace& l_f : a_spec.faces) {
-        if (a_spec.binaryLists) {
+    l_out += "  faces " + std::to_string(a_layout.faces.size()) + (a_layout.binaryLists ? " b\n" : "\n");
+    for (const WalkMeshFace& l_f : a_layout.faces) {
+        if (a_layout.binaryLists) {
             for (int l_n = 0; l_n < 15; ++l_n) {
                 uint32_t l_nWord = 0x5A5A5A5A;
                 if (l_n >= 3 && l_n <= 5) {
@@ -135,9 +135,9 @@ std::string WriteTileWalkMesh(const TileWalkMeshSpec& a_spec)
                      " 1 0 0 0 " + std::to_string(l_f.material) + "\n";
         }
     }
-    std::vector<WalkMeshTreeNode> l_tree = a_spec.tree;
-    if (l_tree.empty() && a_spec.withTree) {
-        l_tree = BuildWalkMeshTree(a_spec.vertices, a_spec.faces);
+    std::vector<WalkMeshTreeNode> l_tree = a_layout.tree;
+    if (l_tree.empty() && a_layout.withTree) {
+        l_tree = BuildWalkMeshTree(a_layout.vertices, a_layout.faces);
     }
     for (size_t l_n = 0; l_n < l_tree.size(); ++l_n) {
         const WalkMeshTreeNode& l_node = l_tree[l_n];
@@ -154,12 +154,12 @@ std::string WriteTileWalkMesh(const TileWalkMeshSpec& a_spec)
     return l_out;
 }
 
-TileWalkMeshSpec FlatTileWalkMesh(int32_t a_nMaterial, float a_fZ)
+TileWalkMeshLayout FlatTileWalkMesh(int32_t a_nMaterial, float a_fZ)
 {
-    TileWalkMeshSpec l_spec;
-    l_spec.vertices = {{-5.0f, -5.0f, a_fZ}, {5.0f, -5.0f, a_fZ}, {-5.0f, 5.0f, a_fZ}, {5.0f, 5.0f, a_fZ}};
-    l_spec.faces = {{0, 1, 2, a_nMaterial}, {1, 3, 2, a_nMaterial}};
-    return l_spec;
+    TileWalkMeshLayout l_layout;
+    l_layout.vertices = {{-5.0f, -5.0f, a_fZ}, {5.0f, -5.0f, a_fZ}, {-5.0f, 5.0f, a_fZ}, {5.0f, 5.0f, a_fZ}};
+    l_layout.faces = {{0, 1, 2, a_nMaterial}, {1, 3, 2, a_nMaterial}};
+    return l_layout;
 }
 
 }  // namespace qdv::test

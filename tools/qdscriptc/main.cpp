@@ -48,7 +48,7 @@ const char* const kHelp =
     "Compiles each script into <name>.ncs (byte code) and <name>.ndb (debug information).\n"
     "\n"
     "options:\n"
-    "  -s spec.nss    the identifier specification (default: \"qdscript\", looked for in the\n"
+    "  -s names.nss   the identifier specification (default: \"qdscript\", looked for in the\n"
     "                 include folders and the script's own folder)\n"
     "  -i folder      a folder searched for included files; may be given several times, the\n"
     "                 first one given wins; a script's own folder is searched before them all\n"
@@ -66,7 +66,7 @@ const char* const kHelp =
     "game offers every script: the engine commands, numbered in the order they are declared\n"
     "(their parameters may have defaults), named constants, and up to ten engine structure\n"
     "types. Scripts are compiled against it and the byte code calls commands by number, so it\n"
-    "must be the same specification the game runs with. For example:\n"
+    "must be the same declarations the game runs with. For example:\n"
     "\n"
     "    #define ENGINE_NUM_STRUCTURES 1\n"
     "    #define ENGINE_STRUCTURE_0 effect\n"
@@ -76,10 +76,10 @@ const char* const kHelp =
     "    object GetNearest(object o = OBJECT_SELF);    // command 1\n"
     "    effect EffectHeal(int nAmount = 1);           // command 2\n"
     "\n"
-    "An error in the specification is reported as such and no script is compiled.\n"
+    "An error in the identifier specification is reported as such and no script is compiled.\n"
     "\n"
     "Error lines read <file>.nss(<line>): <message>. Exit code: 0 when every script compiled,\n"
-    "1 when one failed or the specification has an error, 2 for a wrong command line.\n";
+    "1 when one failed or the identifier specification has an error, 2 for a wrong command line.\n";
 
 struct Options {
     std::string m_sSpecification;
@@ -96,7 +96,7 @@ struct Options {
 void PrintUsage()
 {
     std::fprintf(stderr,
-                 "usage: qdscriptc [-s spec.nss] [-i folder]... [-o folder] [-c] [-l] [-g] [-t talk.tlk] script.nss...\n"
+                 "usage: qdscriptc [-s names.nss] [-i folder]... [-o folder] [-c] [-l] [-g] [-t talk.tlk] script.nss...\n"
                  "       qdscriptc --help\n");
 }
 
@@ -312,8 +312,8 @@ int main(int argc, char** argv)
             if (!l_bSpecificationSet) {
                 l_compiler.SetIdentifierSpecification(l_sSpecification.c_str());
                 l_bSpecificationSet = true;
-                // Every script would fail against a broken specification, or worse, compile
-                // against half of it: stop here, naming the specification.
+                // Every script would fail against broken declarations, or worse, compile
+                // against half of them: stop here, naming the file that holds them.
                 if (l_compiler.GetErrorLineCount() > 0) {
                     std::fprintf(stderr, "qdscriptc: error in the identifier specification %s:\n%s",
                                  l_options.m_sSpecification.empty() ? l_sSpecification.c_str()

@@ -71,10 +71,10 @@ protected:
     {
         ASSERT_TRUE(m_table.Load2DArrayFromText(kSurfaceMat, sizeof(kSurfaceMat) - 1));
         CQDWalkMesh::SetSurfaceMaterialTable(&m_table);
-        TileWalkMeshSpec l_spec;
-        l_spec.vertices = {{-5, -5, 0}, {5, -5, 1}, {-5, 5, 0}, {5, 5, 1}, {2, -5, 0}, {2, 5, 0}, {2, 5, 3}, {2, -5, 3}};
-        l_spec.faces = {{0, 1, 2, 1}, {1, 3, 2, 1}, {4, 5, 6, 5}, {4, 6, 7, 5}};
-        const std::string l_sBytes = WriteTileWalkMesh(l_spec);
+        TileWalkMeshLayout l_layout;
+        l_layout.vertices = {{-5, -5, 0}, {5, -5, 1}, {-5, 5, 0}, {5, 5, 1}, {2, -5, 0}, {2, 5, 0}, {2, 5, 3}, {2, -5, 3}};
+        l_layout.faces = {{0, 1, 2, 1}, {1, 3, 2, 1}, {4, 5, 6, 5}, {4, 6, 7, 5}};
+        const std::string l_sBytes = WriteTileWalkMesh(l_layout);
         m_record.GetWalkMesh()->LoadFromData(reinterpret_cast<const uint8_t*>(l_sBytes.data()), l_sBytes.size());
         m_record.GetWalkMesh()->SetPathNode('A');
         m_record.GetWalkMesh()->SetOrientation(0);

@@ -11,7 +11,7 @@
 #include "testsupport/rulesfixture.h"
 #include "testsupport/walkmeshwriter.h"
 
-using qdv::test::TileWalkMeshSpec;
+using qdv::test::TileWalkMeshLayout;
 using qdv::test::WalkMeshFace;
 using qdv::test::WalkMeshVertex;
 
@@ -36,16 +36,16 @@ protected:
     {
         r_mesh.LoadFromData(reinterpret_cast<const uint8_t*>(a_sBytes.data()), a_sBytes.size());
     }
-    // A spec whose coordinates are written in tile coordinates (the node's position cancels the
+    // A layout whose coordinates are written in tile coordinates (the node's position cancels the
     // shift to the tile square).
-    static TileWalkMeshSpec Raw(std::vector<WalkMeshVertex> a_vertices, std::vector<WalkMeshFace> a_faces)
+    static TileWalkMeshLayout Raw(std::vector<WalkMeshVertex> a_vertices, std::vector<WalkMeshFace> a_faces)
     {
-        TileWalkMeshSpec l_spec;
-        l_spec.position[0] = -5.0f;
-        l_spec.position[1] = -5.0f;
-        l_spec.vertices = std::move(a_vertices);
-        l_spec.faces = std::move(a_faces);
-        return l_spec;
+        TileWalkMeshLayout l_layout;
+        l_layout.position[0] = -5.0f;
+        l_layout.position[1] = -5.0f;
+        l_layout.vertices = std::move(a_vertices);
+        l_layout.faces = std::move(a_faces);
+        return l_layout;
     }
     static bool IsDefault(const CQDWalkMesh& a_mesh)
     {
@@ -92,10 +92,10 @@ TEST_F(WalkMeshTest, NoMeshNodeGivesTheDefaultSquare)
 TEST_F(WalkMeshTest, PlacementSnapsToTheGridAndMergesDuplicates)
 {
     // 4.9999 is a hair below the grid point 5 and is pulled onto it; 4.99 is not.
-    TileWalkMeshSpec l_spec = Raw({{0, 0, 0}, {4.9999f, 0, 0}, {0, 4.99f, 0}, {0, 0, 0}, {10, 10, 0.25f}},
+    TileWalkMeshLayout l_layout = Raw({{0, 0, 0}, {4.9999f, 0, 0}, {0, 4.99f, 0}, {0, 0, 0}, {10, 10, 0.25f}},
                                   {{1, 4, 2, 1}, {3, 1, 2, 1}});
     CQDWalkMesh l_mesh;
-    Load(l_mesh, WriteTileWalkMesh(l_spec));
+    Load(l_mesh, WriteTileWalkMesh(l_layout));
     const CQDWalkMeshFaces& l_w = l_mesh.GetWalkable();
     ASSERT_EQ(l_w.m_nVertices, 4);  // the second (0, 0, 0) is the first one
     EXPECT_EQ(std::bit_cast<uint32_t>(l_w.m_vertices[3]), std::bit_cast<uint32_t>(5.0f));
@@ -108,24 +108,24 @@ TEST_F(WalkMeshTest, PlacementSnapsToTheGridAndMergesDuplicates)
 
 TEST_F(WalkMeshTest, PositionAndOrientationPlaceTheMesh)
 {
-    TileWalkMeshSpec l_spec = qdv::test::FlatTileWalkMesh(1, 0.5f);
-    l_spec.position[2] = 1.0f;
+    TileWalkMeshLayout l_layout = qdv::test::FlatTileWalkMesh(1, 0.5f);
+    l_layout.position[2] = 1.0f;
     // A zero axis is no rotation whatever the angle.
-    l_spec.hasOrientation = true;
+    l_layout.hasOrientation = true;
     float l_aZeroAxis[4] = {0, 0, 0, 1.5f};
-    std::memcpy(l_spec.orientation, l_aZeroAxis, sizeof(l_aZeroAxis));
+    std::memcpy(l_layout.orientation, l_aZeroAxis, sizeof(l_aZeroAxis));
     CQDWalkMesh l_plain;
-    Load(l_plain, WriteTileWalkMesh(l_spec));
+    Load(l_plain, WriteTileWalkMesh(l_layout));
     EXPECT_EQ(l_plain.GetWalkable().m_vertices,
               (std::vector<float>{0, 0, 1.5f, 10, 0, 1.5f, 0, 10, 1.5f, 10, 10, 1.5f}));
     EXPECT_FLOAT_EQ(l_plain.ComputeHeight(3, 3), 1.5f);
 
     // A quarter turn about z turns (5, -5) into (5, 5) before the shift; the grid snap removes the
     // rounding of the rotation.
-    l_spec.orientation[2] = 1.0f;
-    l_spec.orientation[3] = 1.5707963f;
+    l_layout.orientation[2] = 1.0f;
+    l_layout.orientation[3] = 1.5707963f;
     CQDWalkMesh l_turned;
-    Load(l_turned, WriteTileWalkMesh(l_spec));
+    Load(l_turned, WriteTileWalkMesh(l_layout));
     const std::vector<float>& l_v = l_turned.GetWalkable().m_vertices;
     ASSERT_EQ(l_v.size(), 12u);
     EXPECT_EQ((std::vector<float>{l_v[3], l_v[4], l_v[5]}), (std::vector<float>{10, 10, 1.5f}));
@@ -135,10 +135,10 @@ TEST_F(WalkMeshTest, PositionAndOrientationPlaceTheMesh)
 TEST_F(WalkMeshTest, NonWalkableFacesSplitOffWithTheirTreeLeaves)
 {
     // Face 1 (material 7, "Walk" 0) is a wall; faces 0 and 2 are floor.
-    TileWalkMeshSpec l_spec = Raw({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}, {5, 5, 3}},
+    TileWalkMeshLayout l_layout = Raw({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}, {5, 5, 3}},
                                   {{0, 1, 2, 1}, {0, 1, 4, 7}, {1, 3, 2, 3}});
     CQDWalkMesh l_mesh;
-    Load(l_mesh, WriteTileWalkMesh(l_spec));
+    Load(l_mesh, WriteTileWalkMesh(l_layout));
     const CQDWalkMeshFaces& l_w = l_mesh.GetWalkable();
     const CQDWalkMeshFaces& l_n = l_mesh.GetNonWalkable();
     EXPECT_EQ(l_w.m_nFaces, 2);
@@ -173,12 +173,12 @@ TEST_F(WalkMeshTest, TreeLinksPreOrderAndSplitDirections)
 {
     // Root splits left box (x 0..4) from right box (x 6..10): +x. The right box's inner node splits
     // a higher face from a lower one: -y.
-    TileWalkMeshSpec l_spec = Raw({{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {6, 6, 0}, {10, 6, 0}, {6, 10, 0}, {6, 0, 0}, {10, 0, 0}, {6, 4, 0}},
+    TileWalkMeshLayout l_layout = Raw({{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {6, 6, 0}, {10, 6, 0}, {6, 10, 0}, {6, 0, 0}, {10, 0, 0}, {6, 4, 0}},
                                   {{0, 1, 2, 1}, {3, 4, 5, 1}, {6, 7, 8, 1}});
-    l_spec.tree = {{{0, 0, 0}, {10, 10, 0}, -1}, {{0, 0, 0}, {4, 4, 0}, 0}, {{6, 0, 0}, {10, 10, 0}, -1},
+    l_layout.tree = {{{0, 0, 0}, {10, 10, 0}, -1}, {{0, 0, 0}, {4, 4, 0}, 0}, {{6, 0, 0}, {10, 10, 0}, -1},
                    {{6, 6, 0}, {10, 10, 0}, 1}, {{6, 0, 0}, {10, 4, 0}, 2}};
     CQDWalkMesh l_mesh;
-    Load(l_mesh, WriteTileWalkMesh(l_spec));
+    Load(l_mesh, WriteTileWalkMesh(l_layout));
     const std::vector<CQDWalkMeshAABB>& l_tree = l_mesh.GetTree();
     ASSERT_EQ(l_tree.size(), 5u);
     ASSERT_EQ(l_mesh.GetTreeRoot(), 0);
@@ -194,11 +194,11 @@ TEST_F(WalkMeshTest, NeighboursBorderEdgesAndOpenEdges)
 {
     // Two faces share the edge (10,0)-(10,10) on the square's border: it stays a border edge. The
     // diagonal inside is shared; the edge (5,5)-... of the small third face has no partner.
-    TileWalkMeshSpec l_spec = Raw({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}, {5, 5, 0}, {4, 6, 0}},
+    TileWalkMeshLayout l_layout = Raw({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}, {5, 5, 0}, {4, 6, 0}},
                                   {{0, 1, 2, 1}, {1, 3, 2, 1}, {1, 3, 2, 1}, {2, 4, 5, 1}});
-    l_spec.withTree = false;
+    l_layout.withTree = false;
     CQDWalkMesh l_mesh;
-    Load(l_mesh, WriteTileWalkMesh(l_spec));
+    Load(l_mesh, WriteTileWalkMesh(l_layout));
     const std::vector<int32_t>& l_nb = l_mesh.GetNeighbours(0);
     ASSERT_EQ(l_nb.size(), 12u);
     // Face 0's diagonal (1, 2) is shared by faces 1 and 2: the last one wins, and both point back.
@@ -230,10 +230,10 @@ TEST_F(WalkMeshTest, FindFaceOnASharedEdgeTakesTheFirstFace)
 
 TEST_F(WalkMeshTest, SubdivisionKeepsNeighboursSymmetric)
 {
-    TileWalkMeshSpec l_spec = Raw({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 2}, {5, 5, 1}},
+    TileWalkMeshLayout l_layout = Raw({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 2}, {5, 5, 1}},
                                   {{0, 1, 4, 1}, {1, 3, 4, 1}, {3, 2, 4, 1}, {2, 0, 4, 1}});
     CQDWalkMesh l_mesh;
-    Load(l_mesh, WriteTileWalkMesh(l_spec));
+    Load(l_mesh, WriteTileWalkMesh(l_layout));
     l_mesh.BuildSubdivisions();
     ASSERT_EQ(l_mesh.GetLevelFaceCount(1), 16);
     ASSERT_EQ(l_mesh.GetLevelFaceCount(2), 64);
@@ -282,15 +282,15 @@ TEST_F(WalkMeshTest, SubdivisionKeepsNeighboursSymmetric)
 
 TEST_F(WalkMeshTest, TextAndBinaryListsLoadAlike)
 {
-    TileWalkMeshSpec l_spec = Raw({{0, 0, 0}, {10, 0, 0.5f}, {0, 10, 0}, {10, 10, 1}, {5, 5, 4}, {5, 5, 4}},
+    TileWalkMeshLayout l_layout = Raw({{0, 0, 0}, {10, 0, 0.5f}, {0, 10, 0}, {10, 10, 1}, {5, 5, 4}, {5, 5, 4}},
                                   {{0, 1, 2, 1}, {1, 3, 2, 3}, {0, 1, 5, 2}});
-    l_spec.hasOrientation = true;
+    l_layout.hasOrientation = true;
     const float l_aTurn[4] = {0, 0, 1, 0.25f};
-    std::memcpy(l_spec.orientation, l_aTurn, sizeof(l_aTurn));
+    std::memcpy(l_layout.orientation, l_aTurn, sizeof(l_aTurn));
     CQDWalkMesh l_text, l_binary;
-    Load(l_text, WriteTileWalkMesh(l_spec));
-    l_spec.binaryLists = true;
-    Load(l_binary, WriteTileWalkMesh(l_spec));
+    Load(l_text, WriteTileWalkMesh(l_layout));
+    l_layout.binaryLists = true;
+    Load(l_binary, WriteTileWalkMesh(l_layout));
     ASSERT_FALSE(IsDefault(l_text));
     for (const auto l_pList : {&CQDWalkMesh::GetWalkable, &CQDWalkMesh::GetNonWalkable}) {
         const CQDWalkMeshFaces& l_a = (l_text.*l_pList)();
@@ -313,9 +313,9 @@ TEST_F(WalkMeshTest, LongLinesContinueAsTheNextLine)
     // A comment of 300 characters: its last 45 are read as a line of their own, here a node line.
     std::string l_sLine(255, '#');
     l_sLine += "node aabb hidden";
-    TileWalkMeshSpec l_spec = qdv::test::FlatTileWalkMesh(1, 2.0f);
-    l_spec.name = "x";
-    std::string l_sBytes = WriteTileWalkMesh(l_spec);
+    TileWalkMeshLayout l_layout = qdv::test::FlatTileWalkMesh(1, 2.0f);
+    l_layout.name = "x";
+    std::string l_sBytes = WriteTileWalkMesh(l_layout);
     // Replace the real mesh node line with the long one: the mesh is still found.
     const size_t l_nAt = l_sBytes.find("node aabb x\n");
     l_sBytes.replace(l_nAt, 12, l_sLine + "\n");
@@ -328,24 +328,24 @@ TEST_F(WalkMeshTest, LargeHostileMeshesLoadWithoutQuadraticWorkOrDeepRecursion)
 {
     // 200000 vertices, each written twice: merging by a scan of all kept vertices would take
     // billions of comparisons.
-    TileWalkMeshSpec l_spec;
-    l_spec.binaryLists = true;
-    l_spec.withTree = false;
+    TileWalkMeshLayout l_layout;
+    l_layout.binaryLists = true;
+    l_layout.withTree = false;
     for (int l_n = 0; l_n < 100000; ++l_n) {
         const WalkMeshVertex l_v{static_cast<float>(l_n % 400) / 40.0f - 5.0f, static_cast<float>(l_n / 400) / 25.0f - 5.0f, 0};
-        l_spec.vertices.push_back(l_v);
-        l_spec.vertices.push_back(l_v);
+        l_layout.vertices.push_back(l_v);
+        l_layout.vertices.push_back(l_v);
     }
-    l_spec.faces = {{0, 2, 800, 1}, {2, 803, 801, 1}};
+    l_layout.faces = {{0, 2, 800, 1}, {2, 803, 801, 1}};
     CQDWalkMesh l_many;
-    Load(l_many, WriteTileWalkMesh(l_spec));
+    Load(l_many, WriteTileWalkMesh(l_layout));
     // Without a tree nothing is split, so every kept vertex stays.
     EXPECT_EQ(l_many.GetWalkable().m_nVertices, 100000);
     EXPECT_EQ(l_many.GetWalkable().m_faces, (std::vector<int32_t>{0, 1, 400, 1, 401, 400}));
 
     // A tree that is one chain 100000 inner nodes deep (each inner node: a leaf on the left, the
     // rest on the right): building, searching and freeing it must not recurse per level.
-    TileWalkMeshSpec l_chain = Raw({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}, {5, 5, 3}},
+    TileWalkMeshLayout l_chain = Raw({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}, {5, 5, 3}},
                                    {{0, 1, 2, 1}, {0, 1, 4, 2}});
     for (int l_n = 0; l_n < 100000; ++l_n) {
         l_chain.tree.push_back({{0, 0, 0}, {10, 10, 3}, -1});
@@ -369,9 +369,9 @@ struct BrokenCase {
 
 std::string Flat()
 {
-    TileWalkMeshSpec l_spec = qdv::test::FlatTileWalkMesh(1, 1.0f);
-    l_spec.name = "m";
-    return WriteTileWalkMesh(l_spec);
+    TileWalkMeshLayout l_layout = qdv::test::FlatTileWalkMesh(1, 1.0f);
+    l_layout.name = "m";
+    return WriteTileWalkMesh(l_layout);
 }
 
 std::string Replace(std::string a_s, const std::string& a_sFrom, const std::string& a_sTo)
@@ -385,9 +385,9 @@ std::string Replace(std::string a_s, const std::string& a_sFrom, const std::stri
 
 std::string Binary()
 {
-    TileWalkMeshSpec l_spec = qdv::test::FlatTileWalkMesh(1, 1.0f);
-    l_spec.binaryLists = true;
-    return WriteTileWalkMesh(l_spec);
+    TileWalkMeshLayout l_layout = qdv::test::FlatTileWalkMesh(1, 1.0f);
+    l_layout.binaryLists = true;
+    return WriteTileWalkMesh(l_layout);
 }
 
 class WalkMeshBrokenTest : public WalkMeshTest, public ::testing::WithParamInterface<BrokenCase> {};

@@ -9,7 +9,7 @@
 #include "tavbase/twoda.h"
 #include "testsupport/walkmeshwriter.h"
 
-using qdv::test::TileWalkMeshSpec;
+using qdv::test::TileWalkMeshLayout;
 using qdv::test::WalkMeshFace;
 using qdv::test::WalkMeshVertex;
 
@@ -31,12 +31,12 @@ protected:
 
     static void Load(CQDWalkMesh& r_mesh, std::vector<WalkMeshVertex> a_vertices, std::vector<WalkMeshFace> a_faces)
     {
-        TileWalkMeshSpec l_spec;
-        l_spec.position[0] = -5.0f;
-        l_spec.position[1] = -5.0f;
-        l_spec.vertices = std::move(a_vertices);
-        l_spec.faces = std::move(a_faces);
-        const std::string l_sBytes = WriteTileWalkMesh(l_spec);
+        TileWalkMeshLayout l_layout;
+        l_layout.position[0] = -5.0f;
+        l_layout.position[1] = -5.0f;
+        l_layout.vertices = std::move(a_vertices);
+        l_layout.faces = std::move(a_faces);
+        const std::string l_sBytes = WriteTileWalkMesh(l_layout);
         r_mesh.LoadFromData(reinterpret_cast<const uint8_t*>(l_sBytes.data()), l_sBytes.size());
     }
 

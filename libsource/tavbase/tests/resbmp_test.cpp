@@ -10,7 +10,7 @@
 namespace qdv::test {
 namespace {
 
-struct BmpSpec {
+struct BmpLayout {
     int32_t m_nWidth = 17;
     int32_t m_nHeight = 2;
     uint16_t m_nBits = 8;
@@ -20,31 +20,31 @@ struct BmpSpec {
     uint32_t m_nInfoSize = 40;
 };
 
-int32_t StrideOf(const BmpSpec& a_spec) { return (a_spec.m_nWidth * a_spec.m_nBits + 31) / 32; }
+int32_t StrideOf(const BmpLayout& a_layout) { return (a_layout.m_nWidth * a_layout.m_nBits + 31) / 32; }
 
 // File header, info header, the palette the depth needs, then every row filled with 0x5A.
-std::string Bmp(const BmpSpec& a_spec)
+std::string Bmp(const BmpLayout& a_layout)
 {
-    const uint32_t l_nPalette = a_spec.m_nBits == 24 ? 0 : (a_spec.m_nColorsUsed ? a_spec.m_nColorsUsed : 1u << a_spec.m_nBits);
-    const uint32_t l_nPixelOffset = 14 + a_spec.m_nInfoSize + l_nPalette * 4;
-    const uint32_t l_nRows = static_cast<uint32_t>(a_spec.m_nHeight < 0 ? -a_spec.m_nHeight : a_spec.m_nHeight);
-    const uint32_t l_nPixelBytes = static_cast<uint32_t>(StrideOf(a_spec)) * 4 * l_nRows;
+    const uint32_t l_nPalette = a_layout.m_nBits == 24 ? 0 : (a_layout.m_nColorsUsed ? a_layout.m_nColorsUsed : 1u << a_layout.m_nBits);
+    const uint32_t l_nPixelOffset = 14 + a_layout.m_nInfoSize + l_nPalette * 4;
+    const uint32_t l_nRows = static_cast<uint32_t>(a_layout.m_nHeight < 0 ? -a_layout.m_nHeight : a_layout.m_nHeight);
+    const uint32_t l_nPixelBytes = static_cast<uint32_t>(StrideOf(a_layout)) * 4 * l_nRows;
     std::string l_bytes = "BM";
     AppendU32(l_bytes, l_nPixelOffset + l_nPixelBytes);
     AppendU32(l_bytes, 0);
     AppendU32(l_bytes, l_nPixelOffset);
-    AppendU32(l_bytes, a_spec.m_nInfoSize);
-    AppendU32(l_bytes, static_cast<uint32_t>(a_spec.m_nWidth));
-    AppendU32(l_bytes, static_cast<uint32_t>(a_spec.m_nHeight));
+    AppendU32(l_bytes, a_layout.m_nInfoSize);
+    AppendU32(l_bytes, static_cast<uint32_t>(a_layout.m_nWidth));
+    AppendU32(l_bytes, static_cast<uint32_t>(a_layout.m_nHeight));
     AppendU16(l_bytes, 1);
-    AppendU16(l_bytes, a_spec.m_nBits);
-    AppendU32(l_bytes, a_spec.m_nCompression);
+    AppendU16(l_bytes, a_layout.m_nBits);
+    AppendU32(l_bytes, a_layout.m_nCompression);
     AppendU32(l_bytes, l_nPixelBytes);
     AppendU32(l_bytes, 2835);
     AppendU32(l_bytes, 2835);
-    AppendU32(l_bytes, a_spec.m_nColorsUsed);
+    AppendU32(l_bytes, a_layout.m_nColorsUsed);
     AppendU32(l_bytes, 0);
-    l_bytes.append(a_spec.m_nInfoSize - 40, '\0');
+    l_bytes.append(a_layout.m_nInfoSize - 40, '\0');
     for (uint32_t i = 0; i < l_nPalette; ++i) {
         AppendU32(l_bytes, 0x00010203u * (i + 1));
     }

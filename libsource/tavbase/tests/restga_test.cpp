@@ -10,7 +10,7 @@
 namespace qdv::test {
 namespace {
 
-struct TgaSpec {
+struct TgaLayout {
     uint8_t m_nType = 2;
     uint16_t m_nWidth = 1;
     uint16_t m_nHeight = 1;
@@ -21,24 +21,24 @@ struct TgaSpec {
 };
 
 // Header, image id, a colour map of 0xCC bytes, then the body as given.
-std::string Tga(const TgaSpec& a_spec, const std::string& a_body)
+std::string Tga(const TgaLayout& a_layout, const std::string& a_body)
 {
     std::string l_bytes;
-    const std::string l_sId = a_spec.m_pId;
+    const std::string l_sId = a_layout.m_pId;
     l_bytes.push_back(static_cast<char>(l_sId.size()));
-    l_bytes.push_back(a_spec.m_nMapLength != 0 ? 1 : 0);
-    l_bytes.push_back(static_cast<char>(a_spec.m_nType));
+    l_bytes.push_back(a_layout.m_nMapLength != 0 ? 1 : 0);
+    l_bytes.push_back(static_cast<char>(a_layout.m_nType));
     AppendU16(l_bytes, 0);
-    AppendU16(l_bytes, a_spec.m_nMapLength);
-    l_bytes.push_back(static_cast<char>(a_spec.m_nMapBits));
+    AppendU16(l_bytes, a_layout.m_nMapLength);
+    l_bytes.push_back(static_cast<char>(a_layout.m_nMapBits));
     AppendU16(l_bytes, 0);
     AppendU16(l_bytes, 0);
-    AppendU16(l_bytes, a_spec.m_nWidth);
-    AppendU16(l_bytes, a_spec.m_nHeight);
-    l_bytes.push_back(static_cast<char>(a_spec.m_nBits));
+    AppendU16(l_bytes, a_layout.m_nWidth);
+    AppendU16(l_bytes, a_layout.m_nHeight);
+    l_bytes.push_back(static_cast<char>(a_layout.m_nBits));
     l_bytes.push_back(0);
     l_bytes += l_sId;
-    l_bytes.append(size_t{a_spec.m_nMapLength} * (a_spec.m_nMapBits / 8), '\xCC');
+    l_bytes.append(size_t{a_layout.m_nMapLength} * (a_layout.m_nMapBits / 8), '\xCC');
     return l_bytes + a_body;
 }
 
@@ -99,7 +99,7 @@ TEST_F(TgaTest, PixelsOfFewerThanThreeBytesKeepTheirBytes)
 {
     struct Case {
         const char* m_pWhat;
-        TgaSpec m_spec;
+        TgaLayout m_layout;
         std::string m_body;
         bool m_bColorMapped;
     };
@@ -116,10 +116,10 @@ TEST_F(TgaTest, PixelsOfFewerThanThreeBytesKeepTheirBytes)
          true},
     };
     for (const Case& l_case : l_cases) {
-        CResTGA* l_pTga = LoadTga(Tga(l_case.m_spec, l_case.m_body));
+        CResTGA* l_pTga = LoadTga(Tga(l_case.m_layout, l_case.m_body));
         ASSERT_NE(l_pTga, nullptr) << l_case.m_pWhat;
-        EXPECT_EQ(Pixels(l_pTga).substr(0, l_case.m_spec.m_nWidth * (l_case.m_spec.m_nBits / 8)),
-                  l_case.m_spec.m_nType == 9 ? "\x01\x02\x03" : l_case.m_body)
+        EXPECT_EQ(Pixels(l_pTga).substr(0, l_case.m_layout.m_nWidth * (l_case.m_layout.m_nBits / 8)),
+                  l_case.m_layout.m_nType == 9 ? "\x01\x02\x03" : l_case.m_body)
             << l_case.m_pWhat;
         EXPECT_EQ(l_pTga->m_bColorMapped != 0, l_case.m_bColorMapped) << l_case.m_pWhat;
         // Each case replaces the file, so the next demand reads the new one.

@@ -29,7 +29,7 @@ struct WalkMeshTreeNode {
     int32_t face = -1;
 };
 
-struct TileWalkMeshSpec {
+struct TileWalkMeshLayout {
     std::string name = "tilemesh";
     float position[3] = {0.0f, 0.0f, 0.0f};
     bool hasOrientation = false;
@@ -51,10 +51,10 @@ std::vector<WalkMeshTreeNode> BuildWalkMeshTree(const std::vector<WalkMeshVertex
                                                 const std::vector<WalkMeshFace>& a_faces);
 
 // The "wok" bytes of a tile walk mesh.
-std::string WriteTileWalkMesh(const TileWalkMeshSpec& a_spec);
+std::string WriteTileWalkMesh(const TileWalkMeshLayout& a_layout);
 
 // A tile mesh of the whole square in authored coordinates (-5..5), flat at a_fZ, two faces of the
 // material; the start of most fixtures.
-TileWalkMeshSpec FlatTileWalkMesh(int32_t a_nMaterial, float a_fZ = 0.0f);
+TileWalkMeshLayout FlatTileWalkMesh(int32_t a_nMaterial, float a_fZ = 0.0f);
 
 }  // namespace qdv::test
