@@ -17,7 +17,10 @@ std::string Point(const float* a_p, int a_nCount)
 {
     std::string l_s;
     for (int i = 0; i < a_nCount; ++i) {
-        l_s += (i > 0 ? " " : "") + Number(a_p[i]);
+        if (i > 0) {
+            l_s += ' ';
+        }
+        l_s += Number(a_p[i]);
     }
     return l_s;
 }
