@@ -339,8 +339,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
             }
         };
     }
-    uint32_t l_aCheckTable[256];
-    BuildNetworkCheckTable(l_aCheckTable);
     size_t l_nPos = 1;
     std::string l_sDatagram;
     while (l_nPos + 3 <= a_nSize) {
@@ -353,7 +351,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
         uint8_t* l_pBytes = reinterpret_cast<uint8_t*>(l_sDatagram.data());
         if ((l_nControl & 2) != 0 && l_nLength >= 3 && l_pBytes[0] == 'M') {
             const uint16_t l_nCheck =
-                NetworkFrameCheckValue(l_aCheckTable, l_pBytes, static_cast<uint32_t>(l_nLength));
+                NetworkFrameCheckValue(l_pBytes, static_cast<uint32_t>(l_nLength));
             l_pBytes[1] = static_cast<uint8_t>(l_nCheck >> 8);
             l_pBytes[2] = static_cast<uint8_t>(l_nCheck);
         }

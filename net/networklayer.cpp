@@ -69,7 +69,6 @@ CNetworkLayerInternal::CNetworkLayerInternal(qdv::os::Clock* a_pClock, CNetworkP
       m_nLastCompaction(0),
       m_nDropped(0)
 {
-    BuildNetworkCheckTable(m_aCheckTable);
 }
 
 CNetworkLayerInternal::~CNetworkLayerInternal()

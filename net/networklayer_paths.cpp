@@ -536,7 +536,7 @@ bool CNetworkLayerInternal::IsFrame(const uint8_t* a_pBytes, uint32_t a_nLength)
         return false;
     }
     uint32_t l_nCheck = (uint32_t{a_pBytes[1]} << 8) | a_pBytes[2];
-    return l_nCheck == NetworkFrameCheckValue(m_aCheckTable, a_pBytes, a_nLength);
+    return l_nCheck == NetworkFrameCheckValue(a_pBytes, a_nLength);
 }
 
 int CNetworkLayerInternal::ProcessReceivedPackets(bool a_bDeliver)

@@ -53,18 +53,7 @@ void EndInflate(z_stream_s*& r_pStream)
 
 }  // namespace
 
-void BuildNetworkCheckTable(uint32_t* r_pTable)
-{
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t l_nValue = i;
-        for (int k = 0; k < 8; ++k) {
-            l_nValue = (l_nValue >> 1) ^ ((l_nValue & 1) != 0 ? 0xEDB88320u : 0u);
-        }
-        r_pTable[i] = l_nValue;
-    }
-}
-
-uint16_t NetworkFrameCheckValue(const uint32_t* /*a_pTable*/, const uint8_t* a_pFrame, uint32_t a_nLength)
+uint16_t NetworkFrameCheckValue(const uint8_t* a_pFrame, uint32_t a_nLength)
 {
     if (a_nLength <= 3) {
         return 0;
@@ -234,7 +223,7 @@ void CNetworkLayerWindow::SendFrame(int a_nType, uint32_t a_nSequence, uint16_t 
     l_pFrame[7] = l_nFlags;
     WindowWriteBig16(l_pFrame + 3, a_nSequence & 0xFFFF);
     WindowWriteBig16(l_pFrame + 5, (m_nNextExpected - 1) & 0xFFFF);
-    WindowWriteBig16(l_pFrame + 1, NetworkFrameCheckValue(m_pOwner->m_aCheckTable, l_pFrame, l_nLength));
+    WindowWriteBig16(l_pFrame + 1, NetworkFrameCheckValue(l_pFrame, l_nLength));
     l_pFrame[0] = 'M';
     if (a_nType == kTypeResendRequest) {
         m_bResendRequestAllowed = 0;

@@ -13,6 +13,18 @@ using namespace qdv::test;
 
 namespace {
 
+// The check value's byte-wise definition, the anchor the library's faster form is held to.
+void BuildByteWiseCheckTable(uint32_t* r_pTable)
+{
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t l_nValue = i;
+        for (int k = 0; k < 8; ++k) {
+            l_nValue = (l_nValue >> 1) ^ ((l_nValue & 1) != 0 ? 0xEDB88320u : 0u);
+        }
+        r_pTable[i] = l_nValue;
+    }
+}
+
 uint32_t FrameBig16(const std::string& a_sBytes, size_t a_nAt)
 {
     return (uint32_t{static_cast<uint8_t>(a_sBytes[a_nAt])} << 8) | static_cast<uint8_t>(a_sBytes[a_nAt + 1]);
@@ -79,8 +91,6 @@ protected:
 
 TEST(NetworkFrameCheckTest, TheCheckValueIsTheUnfinishedReflectedCrcOfByteThreeOn)
 {
-    uint32_t l_aTable[256];
-    BuildNetworkCheckTable(l_aTable);
     for (const std::string& l_sFrame : {std::string("M\0\0" "123456789", 12), std::string(960, '\x5A'), std::string("MXY")}) {
         uint32_t l_nRegister = 0;
         for (size_t i = 3; i < l_sFrame.size(); ++i) {
@@ -89,7 +99,7 @@ TEST(NetworkFrameCheckTest, TheCheckValueIsTheUnfinishedReflectedCrcOfByteThreeO
                 l_nRegister = (l_nRegister >> 1) ^ ((l_nRegister & 1) ? 0xEDB88320u : 0u);
             }
         }
-        EXPECT_EQ(NetworkFrameCheckValue(l_aTable, reinterpret_cast<const uint8_t*>(l_sFrame.data()),
+        EXPECT_EQ(NetworkFrameCheckValue(reinterpret_cast<const uint8_t*>(l_sFrame.data()),
                                          static_cast<uint32_t>(l_sFrame.size())),
                   l_nRegister & 0xFFFF);
     }
@@ -98,7 +108,7 @@ TEST(NetworkFrameCheckTest, TheCheckValueIsTheUnfinishedReflectedCrcOfByteThreeO
 TEST(NetworkFrameCheckTest, TheFastCheckValueMatchesTheTableOneByteAtATimeForEveryLengthAndAlignment)
 {
     uint32_t l_aTable[256];
-    BuildNetworkCheckTable(l_aTable);
+    BuildByteWiseCheckTable(l_aTable);
     std::string l_sBytes(960 + 8, '\0');
     uint32_t l_nState = 1;
     for (char& l_cByte : l_sBytes) {
@@ -112,7 +122,7 @@ TEST(NetworkFrameCheckTest, TheFastCheckValueMatchesTheTableOneByteAtATimeForEve
             for (uint32_t i = 3; i < l_nLength; ++i) {
                 l_nRegister = (l_nRegister >> 8) ^ l_aTable[(l_nRegister ^ l_pFrame[i]) & 0xFF];
             }
-            ASSERT_EQ(NetworkFrameCheckValue(l_aTable, l_pFrame, l_nLength), l_nRegister & 0xFFFF)
+            ASSERT_EQ(NetworkFrameCheckValue(l_pFrame, l_nLength), l_nRegister & 0xFFFF)
                 << "length " << l_nLength << " offset " << l_nOffset;
         }
     }

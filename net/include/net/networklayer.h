@@ -291,7 +291,6 @@ public:
     std::unique_ptr<uint8_t[]> m_pCompressBuffer;
     std::unique_ptr<uint8_t[]> m_pDecompressBuffer;
     CNetworkOneShotCodec m_oneShot;
-    uint32_t m_aCheckTable[256];
     uint8_t m_aPieceBuffer[CNetworkLayerWindow::kFrameSize];
     bool m_bServerMode;
     CTavString m_sServerName;

@@ -193,8 +193,5 @@ public:
 };
 
 // The frame check value over bytes 3 to the end of a frame (at least 3 bytes long): the low 16 bits
-// of the reflected CRC-32 register started at 0 and never inverted, as the table (from
-// BuildNetworkCheckTable) defines it byte by byte; it is worked out several bytes at a time.
-uint16_t NetworkFrameCheckValue(const uint32_t* a_pTable, const uint8_t* a_pFrame, uint32_t a_nLength);
-// Builds the 256-entry table of the check value.
-void BuildNetworkCheckTable(uint32_t* r_pTable);
+// of the reflected CRC-32 register (polynomial 0xEDB88320) started at 0 and never inverted.
+uint16_t NetworkFrameCheckValue(const uint8_t* a_pFrame, uint32_t a_nLength);
