@@ -291,20 +291,8 @@ CNetworkSocketLayerInternal::ReadResult CNetworkSocketLayerInternal::ReadDatagra
         // With a peek the datagram stays in the socket; reading on would meet it again.
         l_result = a_bConsume ? ReadResult::Dropped : ReadResult::Failed;
     } else {
-        m_pProfiler->RecordDatagram('R', l_nLength);
-        int32_t l_nAddressId = kNetAddressNone;
-        {
-            CLockScope l_lock(m_bookLock);
-            l_nAddressId = FindOrAddAddressLocked(kNetKindIp, l_nAddress, nullptr, l_nPort);
-            if (l_nAddressId >= 0) {
-                MarkHeard(l_nAddressId, Now());
-            }
-        }
-        if (l_nAddressId >= 0 && l_nId != CNetworkFramePool::kNoId) {
-            m_received.Store(l_nId, l_pBlock, l_nLength, l_nAddressId, true);
-            m_received.AddReference(l_nId, 1, true);
-            l_result = ReadResult::Stored;
-        }
+        // The pool answers the same free slot again, so the datagram is stored where it was read.
+        l_result = StoreFromSocket(l_pBlock, l_nLength, l_nAddress, l_nPort);
     }
     m_received.Unlock();
     return l_result;
