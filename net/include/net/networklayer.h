@@ -106,10 +106,6 @@ public:
     uint32_t m_nClientStamp;
 };
 
-// The deflate and inflate streams of the messages compressed on their own. Setting up a level-7
-// deflate stream costs about a quarter of a megabyte of state, so the streams are made once and
-// reset for every message; what they produce is byte for byte zlib's one-shot compress and
-// uncompress.
 // Holds the socket layer's datagrams for the length of a scope, so that what one pass sends
 // leaves in one system call.
 class CNetworkSendBatch {
@@ -123,6 +119,10 @@ private:
     CNetworkSocketLayer* m_pSockets;
 };
 
+// The deflate and inflate streams of the messages compressed on their own. Setting up a level-7
+// deflate stream costs about a quarter of a megabyte of state, so the streams are made once and
+// reset for every message; what they produce is byte for byte zlib's one-shot compress and
+// uncompress.
 class CNetworkOneShotCodec {
 public:
     CNetworkOneShotCodec() = default;
