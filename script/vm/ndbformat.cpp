@@ -5,6 +5,15 @@
 
 namespace {
 
+// Eight lower-case hex digits, as "%08x" prints them.
+void NDBPutHex8(char* r_pText, uint32_t a_nValue)
+{
+    for (int i = 7; i >= 0; --i) {
+        r_pText[i] = "0123456789abcdef"[a_nValue & 0xF];
+        a_nValue >>= 4;
+    }
+}
+
 // Appends records to a caller's buffer, or only counts them when there is none, field by field
 // without a formatter (the fields are few and fixed: decimal with zero padding, 8-digit hex,
 // characters and texts, each written exactly as printf's "%0Nd", "%08x", "%c" and "%s" would).
@@ -71,10 +80,7 @@ public:
     CNDBSink& Hex(uint32_t a_nValue)
     {
         char l_aText[8];
-        for (int i = 7; i >= 0; --i) {
-            l_aText[i] = "0123456789abcdef"[a_nValue & 0xF];
-            a_nValue >>= 4;
-        }
+        NDBPutHex8(l_aText, a_nValue);
         return Bytes(l_aText, sizeof(l_aText));
     }
 
@@ -105,20 +111,14 @@ public:
                 a_nValue /= 10;
             }
         };
-        auto l_hex = [](char* r_pText, uint32_t a_nValue) {
-            for (int i = 7; i >= 0; --i) {
-                r_pText[i] = "0123456789abcdef"[a_nValue & 0xF];
-                a_nValue >>= 4;
-            }
-        };
         p[0] = 'l';
         l_decimal(p + 1, a_nFile, 2);
         p[3] = ' ';
         l_decimal(p + 4, a_nLine, 7);
         p[11] = ' ';
-        l_hex(p + 12, a_nStart);
+        NDBPutHex8(p + 12, a_nStart);
         p[20] = ' ';
-        l_hex(p + 21, a_nEnd);
+        NDBPutHex8(p + 21, a_nEnd);
         p[29] = '\n';
         p[30] = '\0';
         m_nSize += kLength;

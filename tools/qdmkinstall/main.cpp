@@ -68,8 +68,12 @@ int main(int argc, char** argv)
     }
 
     int l_nTables = 0;
-    for (const fs::directory_entry& l_entry : fs::directory_iterator(l_rules, l_error)) {
-        if (l_entry.is_regular_file() && l_entry.path().extension() == ".2da") {
+    // Walked with error codes throughout: a folder that cannot be read is reported, not thrown.
+    std::error_code l_walkError;
+    for (fs::directory_iterator l_it(l_rules, l_walkError); !l_walkError && l_it != fs::directory_iterator();
+         l_it.increment(l_walkError)) {
+        const fs::directory_entry& l_entry = *l_it;
+        if (l_entry.is_regular_file(l_error) && l_entry.path().extension() == ".2da") {
             fs::copy_file(l_entry.path(), l_target / "override" / l_entry.path().filename(),
                           fs::copy_options::overwrite_existing, l_error);
             if (l_error) {
@@ -78,6 +82,10 @@ int main(int argc, char** argv)
             }
             ++l_nTables;
         }
+    }
+    if (l_walkError) {
+        std::cerr << "qdmkinstall: cannot read " << l_rules << ": " << l_walkError.message() << "\n";
+        return 1;
     }
     if (l_nTables == 0) {
         std::cerr << "qdmkinstall: no 2DA tables in " << l_rules << "\n";

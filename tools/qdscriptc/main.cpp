@@ -207,9 +207,13 @@ std::unordered_map<int32_t, CTavString> ReadErrorTexts(const char* a_pPath)
 bool MoveListing(const std::filesystem::path& a_listingFolder, const std::string& a_sOutput)
 {
     std::error_code l_error;
+    std::error_code l_walkError;
     bool l_bMoved = false;
-    for (const auto& l_entry : std::filesystem::directory_iterator(a_listingFolder, l_error)) {
-        if (!l_entry.is_regular_file() || l_entry.path().extension() != ".ncs") {
+    // Walked with error codes: a folder that fails mid-walk ends the move instead of throwing.
+    for (std::filesystem::directory_iterator l_it(a_listingFolder, l_walkError);
+         !l_walkError && l_it != std::filesystem::directory_iterator(); l_it.increment(l_walkError)) {
+        const std::filesystem::directory_entry& l_entry = *l_it;
+        if (!l_entry.is_regular_file(l_error) || l_entry.path().extension() != ".ncs") {
             continue;
         }
         std::filesystem::path l_target = std::filesystem::path(a_sOutput) / l_entry.path().filename();
