@@ -299,10 +299,18 @@ int main(int argc, char** argv)
 
         std::filesystem::path l_listingFolder;
         if (l_options.m_bListing) {
-            l_listingFolder = std::filesystem::temp_directory_path(l_error) /
-                              ("qdscriptc" + std::to_string(static_cast<long>(getpid())));
-            std::filesystem::create_directories(l_listingFolder, l_error);
-            l_base.m_pAliases->Add(kListingAlias, l_listingFolder.string().c_str());
+            // A fresh folder of our own (mkdtemp): a predictable name in the shared temporary
+            // folder could already exist, belong to someone else or be a link elsewhere.
+            std::string l_sTemplate =
+                (std::filesystem::temp_directory_path(l_error) / "qdscriptcXXXXXX").string();
+            if (l_error || mkdtemp(l_sTemplate.data()) == nullptr) {
+                std::fprintf(stderr, "qdscriptc: cannot make a temporary folder for the listing\n");
+                l_nExit = 1;
+                l_options.m_scripts.clear();
+            } else {
+                l_listingFolder = l_sTemplate;
+                l_base.m_pAliases->Add(kListingAlias, l_listingFolder.string().c_str());
+            }
         }
 
         CScriptCompiler l_compiler;
