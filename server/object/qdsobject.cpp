@@ -43,10 +43,10 @@ CQDSObject::CQDSObject(uint8_t a_nObjectType, uint32_t a_nId, int a_nCounter, in
       m_nLastEventValue1(-1), m_nLastEventValue2(0), m_oidLastEventObject1(QD_OBJECT_INVALID),
       m_oidLastHostileActor(QD_OBJECT_INVALID), m_oidLastEventObject2(QD_OBJECT_INVALID),
       m_oidLastEventObject3(QD_OBJECT_INVALID), m_oidLastEventObject4(QD_OBJECT_INVALID),
-      m_pDamageByType(new int32_t[kDamageTypes]), m_nLastEventWord(0), m_nLastEventByte(0),
+      m_nLastEventWord(0), m_nLastEventByte(0),
       m_oidLastEventObject5(QD_OBJECT_INVALID), m_oidLastEventObject6(QD_OBJECT_INVALID), m_nLastEventValue3(0),
       m_oidLastEventObject7(QD_OBJECT_INVALID), m_nLastEventValue4(0), m_nLastEventValue5(-1),
-      m_nLastEventValue6(0), m_bListening(0), m_pBaseDamageImmunity(new int8_t[kDamageTypes]),
+      m_nLastEventValue6(0), m_bListening(0),
       m_vSpellTargetPosition{0.0f, 0.0f, 0.0f}, m_oidSpellTarget(QD_OBJECT_INVALID), m_nSpellId(-1), m_nSpellFlag(0),
       m_nProjectileTime(0), m_bSpellAnnounced(0), m_nSpellValue(0), m_nSpellClass(0xff), m_nSpellMetaMagic(0xff),
       m_oidLastEventObject8(QD_OBJECT_INVALID), m_nLastEventValue7(-1), m_nLastEventValue8(0),
@@ -54,8 +54,7 @@ CQDSObject::CQDSObject(uint8_t a_nObjectType, uint32_t a_nId, int a_nCounter, in
 {
     m_sName.m_nStringRef = -1;
     for (int i = 0; i < kDamageTypes; ++i) {
-        m_pDamageByType[i] = -1;
-        m_pBaseDamageImmunity[i] = 0;
+        m_aDamageByType[i] = -1;
     }
     if (!a_bRegister) {
         return;
@@ -103,8 +102,6 @@ CQDSObject::~CQDSObject()
         delete m_lstVisualEffects[i];
     }
     m_lstVisualEffects.SetSize(0);
-    delete[] m_pBaseDamageImmunity;
-    delete[] m_pDamageByType;
     while (m_pActionQueue->Count() > 0) {
         delete m_pActionQueue->RemoveHead();
     }
@@ -336,7 +333,7 @@ int32_t CQDSObject::GetDamageByType(uint32_t a_nDamageTypeBit) const
 {
     for (int i = 0; i < kDamageTypes; ++i) {
         if (a_nDamageTypeBit == (1u << i)) {
-            return m_pDamageByType[i];
+            return m_aDamageByType[i];
         }
     }
     return 0;

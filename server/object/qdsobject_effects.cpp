@@ -929,14 +929,14 @@ int8_t CQDSObject::GetBaseDamageImmunity(int32_t a_nDamageTypeIndex)
     if (a_nDamageTypeIndex < 0 || a_nDamageTypeIndex >= kDamageTypes) {
         return 0;
     }
-    return objfx::ClampPercent(m_pBaseDamageImmunity[a_nDamageTypeIndex]);
+    return objfx::ClampPercent(m_aBaseDamageImmunity[a_nDamageTypeIndex]);
 }
 
 void CQDSObject::SetBaseDamageImmunity(uint16_t a_nDamageTypes, int32_t a_nPercentage)
 {
     for (int i = 0; i < kDamageTypes; ++i) {
         if ((a_nDamageTypes & (1u << i)) != 0) {
-            m_pBaseDamageImmunity[i] = objfx::ClampPercent(a_nPercentage);
+            m_aBaseDamageImmunity[i] = objfx::ClampPercent(a_nPercentage);
             return;
         }
     }

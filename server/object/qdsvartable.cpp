@@ -15,10 +15,8 @@ const CQDSVarTable::Variable* CQDSVarTable::Find(const CTavString& a_sName, uint
 
 CQDSVarTable::Variable& CQDSVarTable::FindOrAdd(const CTavString& a_sName, uint32_t a_nType)
 {
-    for (int32_t i = 0; i < m_lstVars.num; ++i) {
-        if (m_lstVars[i].m_nType == a_nType && m_lstVars[i].m_sName == a_sName) {
-            return m_lstVars[i];
-        }
+    if (const Variable* l_pFound = Find(a_sName, a_nType)) {
+        return const_cast<Variable&>(*l_pFound);
     }
     Variable l_variable;
     l_variable.m_sName = a_sName;

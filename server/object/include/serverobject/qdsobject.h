@@ -285,7 +285,7 @@ public:
     uint32_t m_oidLastEventObject2;
     uint32_t m_oidLastEventObject3;
     uint32_t m_oidLastEventObject4;
-    int32_t* m_pDamageByType;
+    int32_t m_aDamageByType[kDamageTypes];
     uint16_t m_nLastEventWord;
     uint8_t m_nLastEventByte;
     uint32_t m_oidLastEventObject5;
@@ -299,7 +299,7 @@ public:
     uint32_t m_nLastEventValue6;
     int32_t m_bListening;
     CTavArrayList<CTavString*> m_lstHeardTexts;
-    int8_t* m_pBaseDamageImmunity;
+    int8_t m_aBaseDamageImmunity[kDamageTypes] = {};
     float m_vSpellTargetPosition[3];
     uint32_t m_oidSpellTarget;
     int32_t m_nSpellId;
