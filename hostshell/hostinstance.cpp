@@ -3,6 +3,14 @@
 #include <cstdlib>
 #include <utility>
 
+namespace host_instance {
+
+// The longest file FormatSlots writes: kMaxSlots lines of "-2147483648\n". Nothing past it can be
+// parsed, so a file grown beyond it is not read into memory.
+constexpr size_t kMaxFileBytes = static_cast<size_t>(CHostInstance::kMaxSlots) * 12;
+
+}  // namespace host_instance
+
 CHostInstance::CHostInstance(std::string a_sFile, LivenessFunction a_isLive)
     : m_sFile(std::move(a_sFile)), m_isLive(std::move(a_isLive))
 {
@@ -49,7 +57,7 @@ bool CHostInstance::Claim(int32_t a_nProcessId, int a_nWaitMs)
     if (l_lock.Open(m_sFile, a_nWaitMs)) {
         m_bLockTimedOut = !l_lock.IsLocked();
         std::string l_sText;
-        if (l_lock.ReadAll(l_sText)) {
+        if (l_lock.ReadAll(l_sText, host_instance::kMaxFileBytes)) {
             l_slots = ParseSlots(l_sText);
         }
     }
@@ -88,7 +96,7 @@ void CHostInstance::Release(int a_nWaitMs)
     qdv::instance::FileLock l_lock;
     if (l_lock.Open(m_sFile, a_nWaitMs)) {
         std::string l_sText;
-        if (l_lock.ReadAll(l_sText)) {
+        if (l_lock.ReadAll(l_sText, host_instance::kMaxFileBytes)) {
             std::vector<int32_t> l_slots = ParseSlots(l_sText);
             for (int32_t& r_nSlot : l_slots) {
                 if (r_nSlot == m_nProcessId) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,7 +151,12 @@ bool CheckGamePort(CHostServer& r_server, CHostPrompter& r_prompter, bool a_bPor
         return true;
     }
     for (int i = 1; i <= kRetryPorts; ++i) {
-        UseGamePort(a_nIniPort + i, r_server, Trace);
+        // The settings file may name any number; past the largest int there is no port to try.
+        const int64_t l_nPort = int64_t{a_nIniPort} + i;
+        if (l_nPort > std::numeric_limits<int32_t>::max()) {
+            break;
+        }
+        UseGamePort(static_cast<int32_t>(l_nPort), r_server, Trace);
         if (r_server.GetGamePort() != -1) {
             return true;
         }

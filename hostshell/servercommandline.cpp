@@ -9,26 +9,14 @@
 
 namespace server_command_line {
 
-enum class ParameterKind { Unsigned, Integer, FirstCharacter, Text, Module, Load };
-
-struct OptionRow {
-    const char* m_pName;
-    ParameterKind m_kind;
-};
-
-// In the order the parser tests them.
-constexpr OptionRow kOptions[] = {
-    {"-maxclients", ParameterKind::Unsigned},      {"-port", ParameterKind::Unsigned},
-    {"-servervault", ParameterKind::FirstCharacter}, {"-publicserver", ParameterKind::Integer},
-    {"-module", ParameterKind::Module},            {"-load", ParameterKind::Load},
-    {"-pvp", ParameterKind::Unsigned},             {"-minlevel", ParameterKind::Unsigned},
-    {"-maxlevel", ParameterKind::Unsigned},        {"-reloadwhenempty", ParameterKind::FirstCharacter},
-    {"-cpu", ParameterKind::Unsigned},             {"-pauseandplay", ParameterKind::FirstCharacter},
-    {"-servername", ParameterKind::Text},          {"-gametype", ParameterKind::Integer},
-    {"-autosaveinterval", ParameterKind::Unsigned}, {"-playerpassword", ParameterKind::Text},
-    {"-dmpassword", ParameterKind::Text},          {"-adminpassword", ParameterKind::Text},
-    {"-elc", ParameterKind::Integer},              {"-ilr", ParameterKind::Integer},
-    {"-oneparty", ParameterKind::Integer},         {"-difficulty", ParameterKind::Unsigned},
+// In the order the parser tests them. Each takes one parameter; "-module" and "-load" are left
+// to the second pass, which starts the first of them.
+constexpr const char* kOptions[] = {
+    "-maxclients",     "-port",           "-servervault",      "-publicserver",   "-module",
+    "-load",           "-pvp",            "-minlevel",         "-maxlevel",       "-reloadwhenempty",
+    "-cpu",            "-pauseandplay",   "-servername",       "-gametype",       "-autosaveinterval",
+    "-playerpassword", "-dmpassword",     "-adminpassword",    "-elc",            "-ilr",
+    "-oneparty",       "-difficulty",
 };
 
 constexpr int32_t kLevelRangeSetByHand = 2;
@@ -36,14 +24,14 @@ constexpr uint32_t kMaxClients = 96;
 constexpr uint32_t kMaxLevel = 40;
 constexpr uint32_t kHighestPort = 65535;
 
-const OptionRow* FindOptionRow(const char* a_pArgument)
+bool IsOption(const char* a_pArgument)
 {
-    for (const OptionRow& l_row : kOptions) {
-        if (std::strcmp(l_row.m_pName, a_pArgument) == 0) {
-            return &l_row;
+    for (const char* l_pName : kOptions) {
+        if (std::strcmp(l_pName, a_pArgument) == 0) {
+            return true;
         }
     }
-    return nullptr;
+    return false;
 }
 
 void Trace(const HostTraceFunction& a_trace, const char* a_pFirst, const char* a_pSecond)
@@ -230,16 +218,11 @@ int ParseServerCommandLine(int a_nCount, const char* const* a_pArguments, int* r
     // First pass.
     for (int i = 1; i < a_nCount; ++i) {
         const char* l_pArgument = a_pArguments[i];
-        if (l_pArgument[0] != '-') {
+        if (!IsOption(l_pArgument)) {
             Trace(a_trace, l_pArgument, "not understood");
             return 0;
         }
-        const OptionRow* l_pRow = FindOptionRow(l_pArgument);
-        if (l_pRow == nullptr) {
-            Trace(a_trace, l_pArgument, "not understood");
-            return 0;
-        }
-        if (l_pRow->m_kind == ParameterKind::Module || l_pRow->m_kind == ParameterKind::Load) {
+        if (std::strcmp(l_pArgument, "-module") == 0 || std::strcmp(l_pArgument, "-load") == 0) {
             ++i;
             continue;
         }

@@ -8,6 +8,7 @@
 
 #include "gamegeometry/qdtilesetcache.h"
 #include "gamegeometry/walkmeshtext.h"
+#include "objectwalkmeshreader.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "tavbase/twoda.h"
@@ -116,20 +117,17 @@ int32_t SplitDirection(const CQDWalkMeshAABB& a_l, const CQDWalkMeshAABB& a_r)
 
 class Reader {
 public:
-    Reader(const uint8_t* a_pData, size_t a_nSize) : m_lines(a_pData, a_nSize) {}
+    Reader(const uint8_t* a_pData, size_t a_nSize) : m_lines(a_pData, a_nSize) { m_placement.m_vOffset = kTileCentre; }
 
     // False when a list is cut short or breaks a count or index; r_bFound tells whether the
     // mesh node was met.
     bool Read(RawMesh& r_mesh, bool& r_bFound);
 
 private:
-    Vector Place(Vector a_v) const
-    {
-        if (m_bRotate) {
-            a_v = RotateVectorByQuaternion(m_qRotation, a_v);
-        }
-        return a_v + m_vOffset;
-    }
+    // A tile's mesh is authored about the tile's centre.
+    static constexpr Vector kTileCentre{5.0f, 5.0f, 0.0f};
+
+    Vector Place(const Vector& a_v) const { return m_placement.Place(a_v); }
     bool ReadVertices(const char* a_pRest, RawMesh& r_mesh);
     bool ReadFaces(const char* a_pRest, RawMesh& r_mesh);
     bool ReadTree(const char* a_pRest, RawMesh& r_mesh);
@@ -138,9 +136,7 @@ private:
     bool AddNode(const RawNode& a_node, RawMesh& r_mesh, std::vector<int32_t>& r_stack, bool& r_bDone);
 
     CQDWalkMeshLineReader m_lines;
-    Vector m_vOffset{5.0f, 5.0f, 0.0f};
-    Quaternion m_qRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    bool m_bRotate = false;
+    objectwalkmesh::Placement m_placement;
     std::unordered_map<VertexKey, int32_t, VertexKeyHash> m_merge;
 };
 
@@ -165,13 +161,10 @@ bool Reader::Read(RawMesh& r_mesh, bool& r_bFound)
         if (WalkMeshKeyword(l_pLine, "position")) {
             float l_fX, l_fY, l_fZ;
             if (std::sscanf(l_pLine + 8, "%f %f %f", &l_fX, &l_fY, &l_fZ) == 3) {
-                m_vOffset = Vector{l_fX + 5.0f, l_fY + 5.0f, l_fZ};
+                m_placement.m_vOffset = kTileCentre + Vector{l_fX, l_fY, l_fZ};
             }
         } else if (WalkMeshKeyword(l_pLine, "orientation")) {
-            float l_fX, l_fY, l_fZ, l_fAngle;
-            if (std::sscanf(l_pLine + 11, "%f %f %f %f", &l_fX, &l_fY, &l_fZ, &l_fAngle) == 4) {
-                m_bRotate = WalkMeshRotation(l_fX, l_fY, l_fZ, l_fAngle, m_qRotation);
-            }
+            m_placement.ReadOrientation(l_pLine + 11);
         } else if (WalkMeshKeyword(l_pLine, "vertices") || WalkMeshKeyword(l_pLine, "verts")) {
             if (!ReadVertices(l_pLine + (WalkMeshKeyword(l_pLine, "vertices") ? 8 : 5), r_mesh)) {
                 return false;

@@ -75,6 +75,18 @@ TEST_F(HostInstanceTest, SlotOfACopyThatIsGoneIsReusedAndGarbageEndsTheList)
     EXPECT_EQ(Text(), "333\n222\n");
 }
 
+TEST_F(HostInstanceTest, OnlyAsMuchOfTheFileIsReadAsItsSlotsCanFill)
+{
+    // Padding past the longest file the slots can make hides what follows it.
+    const std::string l_sPadding(static_cast<size_t>(CHostInstance::kMaxSlots) * 12, ' ');
+    ASSERT_TRUE(m_install.WriteFile("qdvpid", "111\n" + l_sPadding + "222\n"));
+    m_live = {111, 222};
+    CHostInstance l_copy(File(), Live());
+    ASSERT_TRUE(l_copy.Claim(333, 0));
+    EXPECT_EQ(l_copy.GetIndex(), 1);
+    EXPECT_EQ(Text(), "111\n333\n");
+}
+
 TEST_F(HostInstanceTest, TwoCopiesNeverShareAnIndexWithoutTheFileLock)
 {
     qdv::instance::FileLock l_holder;

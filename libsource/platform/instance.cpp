@@ -6,6 +6,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fstream>
@@ -79,7 +80,7 @@ bool FileLock::Open(const std::string& a_sNativePath, int a_nWaitMs)
     }
 }
 
-bool FileLock::ReadAll(std::string& r_sContent)
+bool FileLock::ReadAll(std::string& r_sContent, size_t a_nMaxBytes)
 {
     r_sContent.clear();
     if (m_hFile < 0) {
@@ -87,8 +88,9 @@ bool FileLock::ReadAll(std::string& r_sContent)
     }
     char l_aBuffer[4096];
     off_t l_nOffset = 0;
-    for (;;) {
-        const ssize_t l_nRead = ::pread(m_hFile, l_aBuffer, sizeof(l_aBuffer), l_nOffset);
+    while (r_sContent.size() < a_nMaxBytes) {
+        const size_t l_nWant = std::min(sizeof(l_aBuffer), a_nMaxBytes - r_sContent.size());
+        const ssize_t l_nRead = ::pread(m_hFile, l_aBuffer, l_nWant, l_nOffset);
         if (l_nRead < 0) {
             if (errno == EINTR) {
                 continue;
@@ -101,6 +103,7 @@ bool FileLock::ReadAll(std::string& r_sContent)
         r_sContent.append(l_aBuffer, static_cast<size_t>(l_nRead));
         l_nOffset += l_nRead;
     }
+    return true;
 }
 
 bool FileLock::WriteAll(const std::string& a_sContent)

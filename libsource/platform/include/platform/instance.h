@@ -8,6 +8,7 @@
 // a process may hold both on one file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -33,8 +34,9 @@ public:
     bool Open(const std::string& a_sNativePath, int a_nWaitMs);
     bool IsOpen() const { return m_hFile >= 0; }
     bool IsLocked() const { return m_bLocked; }
-    // The whole file; false when it cannot be read.
-    bool ReadAll(std::string& r_sContent);
+    // The file from its start, at most a_nMaxBytes of it (a shared file is anyone's to grow);
+    // false when it cannot be read.
+    bool ReadAll(std::string& r_sContent, size_t a_nMaxBytes);
     // Replaces the whole content in place; false when any write fails.
     bool WriteAll(const std::string& a_sContent);
     // Releases the lock and closes the file.
