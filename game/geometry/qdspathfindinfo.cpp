@@ -238,6 +238,17 @@ void CQDSPathfindInfo::FreeSearchTable()
     m_nSearchTableCount = 0;
 }
 
+void CQDSPathfindInfo::CutSearchTable(int32_t a_nDepth)
+{
+    if (a_nDepth < 0 || a_nDepth >= m_nSearchTableCount) {
+        return;
+    }
+    for (size_t l_n = static_cast<size_t>(a_nDepth); l_n < m_aSearchLists.size(); ++l_n) {
+        m_aSearchLists[l_n] = CQDTileSuccessorList();
+    }
+    m_nSearchTableCount = a_nDepth;
+}
+
 void CQDSPathfindInfo::SwapStartAndGoal()
 {
     std::swap(m_vGoal, m_vStart);

@@ -88,6 +88,8 @@ public:
     // Frees any old table and makes one of n empty entries.
     void AllocateSearchTable(int32_t a_nCount);
     void FreeSearchTable();
+    // The saved stack no longer reaches below the depth: entries from it on are freed.
+    void CutSearchTable(int32_t a_nDepth);
     int32_t GetSearchTableCount() const { return m_nSearchTableCount; }
 
     void SwapStartAndGoal();
