@@ -90,8 +90,8 @@ void CQDWalkMesh::SetGoalBox(float a_fMinX, float a_fMaxX, float a_fMinY, float 
 
 float CQDWalkMesh::DistanceToGoalBox(float a_fX, float a_fY) const
 {
-    const float l_fX = std::clamp(a_fX, m_fGoalMinX, std::max(m_fGoalMinX, m_fGoalMaxX));
-    const float l_fY = std::clamp(a_fY, m_fGoalMinY, std::max(m_fGoalMinY, m_fGoalMaxY));
+    const float l_fX = a_fX < m_fGoalMinX ? m_fGoalMinX : (a_fX > m_fGoalMaxX ? m_fGoalMaxX : a_fX);
+    const float l_fY = a_fY < m_fGoalMinY ? m_fGoalMinY : (a_fY > m_fGoalMaxY ? m_fGoalMaxY : a_fY);
     return Distance(a_fX, a_fY, l_fX, l_fY);
 }
 
@@ -274,6 +274,9 @@ int CQDWalkMesh::SearchNode(const CQDAreaTile& a_tile, CQDArea* a_pArea, CQDSPat
         if (l_nDepth < a_pState->GetSearchTableCount() && a_pState->m_bTileSearchSaved) {
             a_pState->GetSearchEntry(l_nDepth, l_frame.position, l_frame.length, l_frame.list);
             l_frame.length = std::min(l_frame.length, static_cast<int32_t>(l_frame.list.size()));
+            // Walking back down the saved path is not charged: were it, a path deeper than a
+            // call's budget would be walked down and saved again on every call, forever.
+            m_nNodeCounter -= kNodeCost;
         } else {
             const float l_fDx = l_fX - a_fReferenceX;
             const float l_fDy = l_fY - a_fReferenceY;

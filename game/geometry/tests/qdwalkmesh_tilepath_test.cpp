@@ -268,7 +268,7 @@ TEST_F(TilePathTest, PlaceablesAreOnlyAvoidedNearTheReferencePoint)
 // Two walkable faces shrunk to one point contain every point and lead into each other at no
 // cost; a wall keeps the goal out of reach. Starting on that point, which no other face holds,
 // the search dives between them until the path buffer is full.
-TEST_F(TilePathTest, ABranchDeeperThanThePathBufferIsCutOff)
+TEST_F(TilePathTest, ADeepBranchIsCutAtThePathBufferAndEveryResumedCallGoesOn)
 {
     TileWalkMeshLayout l_layout;
     const int32_t m = kGeneratedFloorMaterial;
@@ -288,6 +288,19 @@ TEST_F(TilePathTest, ABranchDeeperThanThePathBufferIsCutOff)
     EXPECT_EQ(l_nCapacity, 384);
     EXPECT_EQ(m_mesh.GetDeepestSearchNode(), l_nCapacity / 2 - 1);
     EXPECT_LE(m_state.GetSearchTableCount(), l_nCapacity / 2);
+
+    // Walking back down 191 saved nodes would cost more than a whole call of the least budget:
+    // each call must still go on from where the last one stopped.
+    m_clock.m_nStep = 600;
+    std::vector<int32_t> l_previous;
+    for (int l_nCall = 0; l_nCall < 3; ++l_nCall) {
+        l_previous.assign(m_state.m_aSearchPositions.begin(),
+                          m_state.m_aSearchPositions.begin() + m_state.GetSearchTableCount());
+        ASSERT_EQ(Plot(4.5f, 5.0f, 900), 1);
+        const std::vector<int32_t> l_now(m_state.m_aSearchPositions.begin(),
+                                         m_state.m_aSearchPositions.begin() + m_state.GetSearchTableCount());
+        EXPECT_NE(l_now, l_previous) << "call " << l_nCall;
+    }
 }
 
 // A route that leaves a floor tile over its right side (x = 10); one exit there ('A').
