@@ -351,6 +351,32 @@ TEST_F(TileExitTest, TwoExitsOnTheSideHalveTheStretch)
     EXPECT_NEAR(l_fMaxX - l_fMinX, 2.0f * 0.09f * 2.5f, 1e-5f);
 }
 
+TEST_F(TileExitTest, CandidatesThatCannotBeReachedScoreByTheRoomInFrontOfThem)
+{
+    // From left of the wall no point of the top side right of it can be walked to. In front of
+    // x = 5.5 a body does not fit at all; the farther from the wall, the deeper the probe that
+    // still fits: x = 9.5 takes the most room (2.1 deep) and wins.
+    CQDWalkMesh l_wall;
+    Load(l_wall, GeneratedTileWalkMesh(kGeneratedWall));
+    l_wall.SetPathNode('C');
+    m_state.m_aTilePassages = {7.5f, 10.0f};
+    ASSERT_EQ(l_wall.ChooseTileExitPoint(m_tile, &m_area, &m_state, 2.0f, 5.0f), 1);
+    EXPECT_FLOAT_EQ(l_wall.GetGoalX(), 9.5f);
+
+    // A body walking on the right of the wall takes the plainly reachable candidate its own
+    // rank favours (its own: x = 7.5, between 7 and 8).
+    ASSERT_EQ(l_wall.ChooseTileExitPoint(m_tile, &m_area, &m_state, 7.4f, 5.0f), 1);
+    EXPECT_FLOAT_EQ(l_wall.GetGoalX(), 7.5f);
+
+    // A blocked start candidate loses to any clear one.
+    CQDWalkMesh l_pillar;
+    Load(l_pillar, GeneratedTileWalkMesh(kGeneratedPillar));
+    l_pillar.SetPathNode('A');
+    m_state.m_aTilePassages = {10.0f, 5.0f};
+    ASSERT_EQ(l_pillar.ChooseTileExitPoint(m_tile, &m_area, &m_state, 2.0f, 5.0f), 1);
+    EXPECT_FLOAT_EQ(l_pillar.GetGoalY(), 1.0f);
+}
+
 struct RouteTurnCase {
     const char* name;
     int32_t orientation;
