@@ -28,7 +28,7 @@
 #include "tavbase/tavbase.h"
 #include "tavbase/tavtimers.h"
 
-namespace walkmeshtilepath {
+namespace tilepath {
 
 constexpr float kFirstBoundMargin = 10.0f;
 constexpr float kBoundStep = 5.0f;
@@ -68,9 +68,8 @@ struct Frame {
     int32_t length;
 };
 
-}  // namespace walkmeshtilepath
+}  // namespace tilepath
 
-using namespace walkmeshtilepath;
 
 void CQDWalkMesh::GetGoalBox(float& r_fMinX, float& r_fMaxX, float& r_fMinY, float& r_fMaxY) const
 {
@@ -92,7 +91,7 @@ float CQDWalkMesh::DistanceToGoalBox(float a_fX, float a_fY) const
 {
     const float l_fX = a_fX < m_fGoalMinX ? m_fGoalMinX : (a_fX > m_fGoalMaxX ? m_fGoalMaxX : a_fX);
     const float l_fY = a_fY < m_fGoalMinY ? m_fGoalMinY : (a_fY > m_fGoalMaxY ? m_fGoalMaxY : a_fY);
-    return Distance(a_fX, a_fY, l_fX, l_fY);
+    return tilepath::Distance(a_fX, a_fY, l_fX, l_fY);
 }
 
 bool CQDWalkMesh::InGoalBox(float a_fX, float a_fY) const
@@ -114,15 +113,15 @@ int CQDWalkMesh::PlotTilePath(const CQDAreaTile& a_tile, CQDArea* a_pArea, CQDSP
     if (a_pState == nullptr) {
         return kSearchFailed;
     }
-    const uint64_t l_nStarted = NowMicroseconds();
+    const uint64_t l_nStarted = tilepath::NowMicroseconds();
     LoadWalkMesh();
     BuildSubdivisions();
 
     if (a_pState->GetTileRouteCount() <= 1) {
         m_fGoalX = a_pState->m_vGoal[0];
         m_fGoalY = a_pState->m_vGoal[1];
-        SetGoalBox(m_fGoalX - kGoalPointBox, m_fGoalX + kGoalPointBox, m_fGoalY - kGoalPointBox,
-                   m_fGoalY + kGoalPointBox);
+        const float l_fHalf = tilepath::kGoalPointBox;
+        SetGoalBox(m_fGoalX - l_fHalf, m_fGoalX + l_fHalf, m_fGoalY - l_fHalf, m_fGoalY + l_fHalf);
         m_nGoalFace = FindFace(0, 2, m_fGoalX, m_fGoalY, -1);
     } else if (!ChooseTileExitPoint(a_tile, a_pArea, a_pState, a_fStartX, a_fStartY)) {
         DropSearch(a_pState);
@@ -152,12 +151,13 @@ int CQDWalkMesh::PlotTilePath(const CQDAreaTile& a_tile, CQDArea* a_pArea, CQDSP
         a_pState->m_pTileCostTable.reset();
         DropSearch(a_pState);
         m_pCostTable = std::make_unique<CQDTileCostTable>();
-        l_fBound = l_fEstimate + kFirstBoundMargin;
+        l_fBound = l_fEstimate + tilepath::kFirstBoundMargin;
     }
 
-    const uint64_t l_nNow = NowMicroseconds();
-    const int64_t l_nSpent = l_nNow > l_nStarted ? static_cast<int64_t>(std::min<uint64_t>(l_nNow - l_nStarted, INT32_MAX)) : 0;
-    m_nNodeBudget = std::max<int64_t>(static_cast<int64_t>(a_nTimeBudget) - l_nSpent, kLeastBudget);
+    const uint64_t l_nNow = tilepath::NowMicroseconds();
+    const int64_t l_nSpent =
+        l_nNow > l_nStarted ? static_cast<int64_t>(std::min<uint64_t>(l_nNow - l_nStarted, INT32_MAX)) : 0;
+    m_nNodeBudget = std::max<int64_t>(static_cast<int64_t>(a_nTimeBudget) - l_nSpent, tilepath::kLeastBudget);
     m_nNodeCounter = 0;
 
     int l_nAnswer = kSearchFailed;
@@ -167,17 +167,17 @@ int CQDWalkMesh::PlotTilePath(const CQDAreaTile& a_tile, CQDArea* a_pArea, CQDSP
         m_fBound = l_fBound;
         l_nAnswer = SearchNode(a_tile, a_pArea, a_pState, 0, 0.0f, l_nStartFace, a_fStartX, a_fStartY, a_fReferenceX,
                                a_fReferenceY, a_bCoarse);
-        l_fBound += kBoundStep;
+        l_fBound += tilepath::kBoundStep;
         if (l_nAnswer == kSearchInterrupted) {
             a_pState->m_bTileSearchSaved = 1;
         } else {
             a_pState->FreeSearchTable();
             a_pState->m_bTileSearchSaved = 0;
         }
-    } while (l_nAnswer == kSearchFailed && m_nNodeCounter <= m_nNodeBudget && l_fBound <= kLastBound);
+    } while (l_nAnswer == kSearchFailed && m_nNodeCounter <= m_nNodeBudget && l_fBound <= tilepath::kLastBound);
 
     int l_nResult = l_nAnswer;
-    if (l_nAnswer == kSearchInterrupted || (l_nAnswer == kSearchFailed && l_fBound <= kLastBound)) {
+    if (l_nAnswer == kSearchInterrupted || (l_nAnswer == kSearchFailed && l_fBound <= tilepath::kLastBound)) {
         // An interrupted pass resumes under its own bound; a pass that ended without a path is
         // not run again: the next call starts the next one.
         a_pState->m_bTileSearchKept = 1;
@@ -205,7 +205,7 @@ int CQDWalkMesh::PlotTilePath(const CQDAreaTile& a_tile, CQDArea* a_pArea, CQDSP
 int CQDWalkMesh::EnterSearchNode(CQDSPathfindInfo* a_pState, int32_t a_nDepth, float a_fCost, int32_t a_nFace,
                                  float a_fX, float a_fY)
 {
-    m_nNodeCounter += kNodeCost;
+    m_nNodeCounter += tilepath::kNodeCost;
     // Two path points a depth: a branch deeper than the buffers allow is cut off.
     const int64_t l_nPoint = 2 * static_cast<int64_t>(a_nDepth);
     if (l_nPoint + 1 >= static_cast<int64_t>(GetPathCapacity())) {
@@ -216,8 +216,9 @@ int CQDWalkMesh::EnterSearchNode(CQDSPathfindInfo* a_pState, int32_t a_nDepth, f
     m_aPathPoints[2 * static_cast<size_t>(l_nPoint) + 1] = a_fY;
     m_nPathLength = static_cast<int32_t>(l_nPoint);
 
-    if (a_pState->m_fGoalRange > 0.01f && a_nDepth > 0 && m_fGoalMaxX - m_fGoalMinX <= 0.0003f &&
-        m_fGoalMaxY - m_fGoalMinY <= 0.0003f && Distance(a_fX, a_fY, m_fGoalX, m_fGoalY) < a_pState->m_fGoalRange) {
+    const bool l_bGoalIsAPoint = m_fGoalMaxX - m_fGoalMinX <= 0.0003f && m_fGoalMaxY - m_fGoalMinY <= 0.0003f;
+    if (a_pState->m_fGoalRange > 0.01f && a_nDepth > 0 && l_bGoalIsAPoint &&
+        tilepath::Distance(a_fX, a_fY, m_fGoalX, m_fGoalY) < a_pState->m_fGoalRange) {
         return kSearchFound;
     }
     if (InGoalBox(a_fX, a_fY)) {
@@ -243,7 +244,7 @@ int CQDWalkMesh::EnterSearchNode(CQDSPathfindInfo* a_pState, int32_t a_nDepth, f
         return kSearchFailed;
     }
     m_aFaceStack[static_cast<size_t>(a_nDepth)] = a_nFace;
-    const float l_fRemaining = m_fBound - a_fCost - kRemainingMargin;
+    const float l_fRemaining = m_fBound - a_fCost - tilepath::kRemainingMargin;
     const int l_nWay = l_fRemaining >= l_pValues[0] ? 0 : 1;
     l_pKeys[l_nWay] = a_nFace;
     l_pValues[l_nWay] = l_fRemaining;
@@ -256,7 +257,7 @@ int CQDWalkMesh::SearchNode(const CQDAreaTile& a_tile, CQDArea* a_pArea, CQDSPat
 {
     // Depth-first with an explicit stack: a walk mesh of many tiny faces may lead far deeper than
     // the thread's stack would allow.
-    std::vector<Frame> l_frames;
+    std::vector<tilepath::Frame> l_frames;
     int l_nAnswer = EnterSearchNode(a_pState, a_nDepth, a_fCost, a_nFace, a_fX, a_fY);
     if (l_nAnswer != 0) {
         return l_nAnswer;
@@ -268,7 +269,7 @@ int CQDWalkMesh::SearchNode(const CQDAreaTile& a_tile, CQDArea* a_pArea, CQDSPat
     for (;;) {
         // Expand the node just entered at depth a_nDepth + l_frames.size().
         const int32_t l_nDepth = a_nDepth + static_cast<int32_t>(l_frames.size());
-        Frame l_frame;
+        tilepath::Frame l_frame;
         l_frame.cost = l_fCost;
         l_frame.position = 0;
         if (l_nDepth < a_pState->GetSearchTableCount() && a_pState->m_bTileSearchSaved) {
@@ -276,11 +277,12 @@ int CQDWalkMesh::SearchNode(const CQDAreaTile& a_tile, CQDArea* a_pArea, CQDSPat
             l_frame.length = std::min(l_frame.length, static_cast<int32_t>(l_frame.list.size()));
             // Walking back down the saved path is not charged: were it, a path deeper than a
             // call's budget would be walked down and saved again on every call, forever.
-            m_nNodeCounter -= kNodeCost;
+            m_nNodeCounter -= tilepath::kNodeCost;
         } else {
             const float l_fDx = l_fX - a_fReferenceX;
             const float l_fDy = l_fY - a_fReferenceY;
-            const int l_bNodeCoarse = (l_fDx * l_fDx + l_fDy * l_fDy > kFineDistanceSquared || a_bCoarse) ? 1 : 0;
+            const bool l_bFar = l_fDx * l_fDx + l_fDy * l_fDy > tilepath::kFineDistanceSquared;
+            const int l_bNodeCoarse = (l_bFar || a_bCoarse) ? 1 : 0;
             l_frame.length = GetSuccessors(l_bNodeCoarse, a_tile, a_pArea, l_fX, l_fY, l_nFace, a_pState, l_frame.list);
         }
         l_frames.push_back(std::move(l_frame));
@@ -289,7 +291,7 @@ int CQDWalkMesh::SearchNode(const CQDAreaTile& a_tile, CQDArea* a_pArea, CQDSPat
         // Run successors of the top node until one enters a new node to expand.
         bool l_bEntered = false;
         while (!l_bEntered) {
-            Frame& l_top = l_frames.back();
+            tilepath::Frame& l_top = l_frames.back();
             const int32_t l_nTopDepth = a_nDepth + static_cast<int32_t>(l_frames.size()) - 1;
             if (l_nAnswer == kSearchFailed && l_top.position < l_top.length) {
                 if (m_nNodeCounter > m_nNodeBudget) {
@@ -297,7 +299,7 @@ int CQDWalkMesh::SearchNode(const CQDAreaTile& a_tile, CQDArea* a_pArea, CQDSPat
                     // on, so that the next call walks straight back down to here.
                     a_pState->AllocateSearchTable(l_nTopDepth + 1);
                     for (size_t l_n = l_frames.size(); l_n-- > 0;) {
-                        Frame& l_saved = l_frames[l_n];
+                        tilepath::Frame& l_saved = l_frames[l_n];
                         a_pState->SetSearchEntry(a_nDepth + static_cast<int32_t>(l_n), l_saved.position,
                                                  l_saved.length, std::move(l_saved.list));
                     }
@@ -339,7 +341,7 @@ int CQDWalkMesh::SearchNode(const CQDAreaTile& a_tile, CQDArea* a_pArea, CQDSPat
 int32_t CQDWalkMesh::GetSuccessors(int a_bCoarse, const CQDAreaTile& a_tile, CQDArea* a_pArea, float a_fX, float a_fY,
                                    int32_t a_nFace, CQDSPathfindInfo* a_pState, CQDTileSuccessorList& r_list)
 {
-    m_nNodeCounter += kSuccessorCost;
+    m_nNodeCounter += tilepath::kSuccessorCost;
     r_list.clear();
     r_list.reserve(a_bCoarse ? 3 : 9);
     float l_fBottom = 0.0f;
@@ -361,8 +363,10 @@ int32_t CQDWalkMesh::GetSuccessors(int a_bCoarse, const CQDAreaTile& a_tile, CQD
         return l_single(m_fGoalX, m_fGoalY);
     }
     if (m_nGoalFace >= 0) {
-        const float l_aCorners[4][2] = {
-            {m_fGoalMinX, m_fGoalMinY}, {m_fGoalMinX, m_fGoalMaxY}, {m_fGoalMaxX, m_fGoalMinY}, {m_fGoalMaxX, m_fGoalMaxY}};
+        const float l_aCorners[4][2] = {{m_fGoalMinX, m_fGoalMinY},
+                                        {m_fGoalMinX, m_fGoalMaxY},
+                                        {m_fGoalMaxX, m_fGoalMinY},
+                                        {m_fGoalMaxX, m_fGoalMaxY}};
         const bool l_aBeyond[4] = {a_fX < m_fGoalMinX || a_fY < m_fGoalMinY, a_fX < m_fGoalMinX || a_fY > m_fGoalMaxY,
                                    a_fX > m_fGoalMaxX || a_fY < m_fGoalMinY, a_fX > m_fGoalMaxX || a_fY > m_fGoalMaxY};
         for (int l_n = 0; l_n < 4; ++l_n) {
@@ -374,7 +378,7 @@ int32_t CQDWalkMesh::GetSuccessors(int a_bCoarse, const CQDAreaTile& a_tile, CQD
 
     const int32_t l_nLastLevel = a_bCoarse ? 0 : 2;
     for (int32_t l_nLevel = 0; l_nLevel <= l_nLastLevel; ++l_nLevel) {
-        const int32_t l_nAncestor = AncestorAt(a_nFace, l_nLevel);
+        const int32_t l_nAncestor = tilepath::AncestorAt(a_nFace, l_nLevel);
         int32_t* l_pFlags = m_aEdgeUsed[l_nLevel];
         if (l_nLevel == 0) {
             l_pFlags[0] = l_pFlags[1] = l_pFlags[2] = 0;
@@ -387,7 +391,7 @@ int32_t CQDWalkMesh::GetSuccessors(int a_bCoarse, const CQDAreaTile& a_tile, CQD
             l_pFlags[2] = l_pCoarser[0] && l_pCoarser[2];
             l_pFlags[1] = l_pCoarser[1] && l_pCoarser[2];
             l_pFlags[0] = l_pCoarser[1] && l_pCoarser[0];
-            if (l_nLevel == 2 && AncestorAt(a_nFace, 1) % 4 == 2) {
+            if (l_nLevel == 2 && tilepath::AncestorAt(a_nFace, 1) % 4 == 2) {
                 l_pFlags[2] = l_pFlags[2] || m_aEdgeUsed[0][0];
                 l_pFlags[0] = l_pFlags[0] || m_aEdgeUsed[0][1];
                 l_pFlags[1] = l_pFlags[1] || m_aEdgeUsed[0][2];
@@ -402,8 +406,10 @@ int32_t CQDWalkMesh::GetSuccessors(int a_bCoarse, const CQDAreaTile& a_tile, CQD
             if (l_pFlags[l_nEdge] || (l_nNeighbour < 0 && l_nNeighbour != kBorder)) {
                 continue;
             }
-            const float* l_pA = &l_verts[3 * static_cast<size_t>(l_faces[l_nAt + static_cast<size_t>(l_nEdge)])];
-            const float* l_pB = &l_verts[3 * static_cast<size_t>(l_faces[l_nAt + static_cast<size_t>((l_nEdge + 1) % 3)])];
+            const size_t l_nFrom = static_cast<size_t>(l_faces[l_nAt + static_cast<size_t>(l_nEdge)]);
+            const size_t l_nTo = static_cast<size_t>(l_faces[l_nAt + static_cast<size_t>((l_nEdge + 1) % 3)]);
+            const float* l_pA = &l_verts[3 * l_nFrom];
+            const float* l_pB = &l_verts[3 * l_nTo];
             const float l_fMidX = (l_pA[0] + l_pB[0]) * 0.5f;
             const float l_fMidY = (l_pA[1] + l_pB[1]) * 0.5f;
             if (!a_bCoarse && !l_stepFree(a_fX, a_fY, l_fMidX, l_fMidY, 1)) {
@@ -421,9 +427,9 @@ int32_t CQDWalkMesh::GetSuccessors(int a_bCoarse, const CQDAreaTile& a_tile, CQD
                 l_record.m_fTargetY = l_fMidY;
                 l_record.m_nFace = l_nLevel < 2 ? FindFace(l_nLevel + 1, 1 - l_nLevel, l_fMidX, l_fMidY, l_nAncestor)
                                                 : l_nAncestor;
-                l_record.m_fCost = Distance(a_fX, a_fY, l_fMidX, l_fMidY);
+                l_record.m_fCost = tilepath::Distance(a_fX, a_fY, l_fMidX, l_fMidY);
             } else {
-                if (m_nGoalFace >= 0 && AncestorAt(m_nGoalFace, l_nLevel) == l_nNeighbour) {
+                if (m_nGoalFace >= 0 && tilepath::AncestorAt(m_nGoalFace, l_nLevel) == l_nNeighbour) {
                     l_record.m_fTargetX = m_fGoalX;
                     l_record.m_fTargetY = m_fGoalY;
                     l_record.m_nFace = l_nLevel < 2
@@ -441,8 +447,8 @@ int32_t CQDWalkMesh::GetSuccessors(int a_bCoarse, const CQDAreaTile& a_tile, CQD
                 if (!a_bCoarse && !l_stepFree(l_fMidX, l_fMidY, l_record.m_fTargetX, l_record.m_fTargetY, 1)) {
                     continue;
                 }
-                l_record.m_fCost = Distance(a_fX, a_fY, l_fMidX, l_fMidY) +
-                                   Distance(l_fMidX, l_fMidY, l_record.m_fTargetX, l_record.m_fTargetY);
+                l_record.m_fCost = tilepath::Distance(a_fX, a_fY, l_fMidX, l_fMidY) +
+                                   tilepath::Distance(l_fMidX, l_fMidY, l_record.m_fTargetX, l_record.m_fTargetY);
             }
             l_record.m_fEstimate = l_record.m_fCost + DistanceToGoalBox(l_record.m_fTargetX, l_record.m_fTargetY);
             l_pFlags[l_nEdge] = 1;
@@ -456,7 +462,8 @@ void CQDWalkMesh::InsertSuccessor(CQDTileSuccessorList& r_list, const CQDTileSuc
 {
     r_list.push_back(a_record);
     size_t l_n = r_list.size() - 1;
-    while (l_n > 0 && r_list[l_n - 1].m_nLevel >= a_record.m_nLevel && r_list[l_n - 1].m_fEstimate > a_record.m_fEstimate) {
+    while (l_n > 0 && r_list[l_n - 1].m_nLevel >= a_record.m_nLevel &&
+           r_list[l_n - 1].m_fEstimate > a_record.m_fEstimate) {
         r_list[l_n] = r_list[l_n - 1];
         --l_n;
     }
@@ -502,8 +509,8 @@ int CQDWalkMesh::TestObjectStep(float a_fStartX, float a_fStartY, float a_fEndX,
     l_fX2 += a_tile.GetCornerX();
     l_fY2 += a_tile.GetCornerY();
     const float l_fZ = a_tile.GetZ();
-    return a_pArea->TestCorridor(l_fX1, l_fY1, l_fX2, l_fY2, a_fBottom + l_fZ, a_fTop + l_fZ, a_pState->m_fPersonalSpace,
-                                 a_pState->m_oidExcludedDoor, nullptr) &&
+    return a_pArea->TestCorridor(l_fX1, l_fY1, l_fX2, l_fY2, a_fBottom + l_fZ, a_fTop + l_fZ,
+                                 a_pState->m_fPersonalSpace, a_pState->m_oidExcludedDoor, nullptr) &&
            a_pArea->TestStepObjects(l_fX1, l_fY1, l_fX2, l_fY2, a_pState);
 }
 

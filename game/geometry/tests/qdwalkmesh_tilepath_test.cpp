@@ -47,7 +47,10 @@ public:
 // Doors never block; every step query is counted.
 class StepArea : public CQDArea {
 public:
-    int TestDoorObstacle(uint32_t, float, float, float, float, float, float, float, uint32_t, int) override { return 1; }
+    int TestDoorObstacle(uint32_t, float, float, float, float, float, float, float, uint32_t, int) override
+    {
+        return 1;
+    }
     int TestStepObjects(float, float, float, float, CQDSPathfindInfo*) override
     {
         ++m_nStepQueries;
