@@ -1,16 +1,21 @@
 // Feeds arbitrary bytes to the walk-mesh readers and asks every query of what loads: no crash, no
 // read outside the input or the mesh's arrays, and meshes whose indices agree with their counts.
 // The first byte picks the reader: 0 tile ("wok"), 1 door ("dwk"), 2 placeable ("pwk"); the rest
-// is the file. Door and placeable meshes that load are also placed in an area and swept.
+// is the file. Door and placeable meshes that load are also placed in an area and swept; tile meshes
+// are searched for paths, to a goal and to a route's exit, over calls that share a small time
+// budget of a clock that moves a fixed step per reading.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "gamegeometry/qdarea.h"
+#include "gamegeometry/qdareatile.h"
 #include "gamegeometry/qddoorwalkmesh.h"
 #include "gamegeometry/qdplaceablewalkmesh.h"
+#include "gamegeometry/qdspathfindinfo.h"
 #include "gamegeometry/qdtilesetcache.h"
 #include "gamegeometry/qdwalkmesh.h"
+#include "platform/os.h"
 #include "tavbase/twoda.h"
 
 namespace {
@@ -26,14 +31,39 @@ constexpr char kSurfaces[] =
     "\n\n   Label Walk LineOfSight\n0 NotDefined 0 0\n1 Dirt 1 0\n2 Obscuring 0 1\n3 Grass 1 0\n"
     "4 Stone 1 0\n5 Wall 0 1\n6 Glass 0 0\n7 Nonwalk 0 0\n";
 
+class SteppingClock : public qdv::os::Clock {
+public:
+    bool CounterFrequency(int64_t& r_nFrequency) override
+    {
+        r_nFrequency = 1000000;
+        return true;
+    }
+    bool Counter(int64_t& r_nValue) override
+    {
+        m_nNow += 100;
+        r_nValue = m_nNow;
+        return true;
+    }
+    uint32_t TickCount() override { return static_cast<uint32_t>(m_nNow / 1000); }
+    int64_t m_nNow = 0;
+};
+
 struct Setting {
     Setting()
     {
         m_table.Load2DArrayFromText(kSurfaces, sizeof(kSurfaces) - 1);
         CQDWalkMesh::SetSurfaceMaterialTable(&m_table);
+        qdv::os::SetClock(&m_clock);
     }
     C2DA m_table;
     CQDTileSetCache m_cache;
+    SteppingClock m_clock;
+};
+
+// An area without doors of its own: every door box blocks.
+class FuzzArea : public CQDArea {
+public:
+    int TestDoorObstacle(uint32_t, float, float, float, float, float, float, float, uint32_t, int) override { return 0; }
 };
 
 void CheckList(const CQDWalkMeshFaces& a_list)
@@ -44,6 +74,38 @@ void CheckList(const CQDWalkMeshFaces& a_list)
     Check(a_list.m_materials.size() == static_cast<size_t>(a_list.m_nFaces));
     for (const int32_t l_nIndex : a_list.m_faces) {
         Check(l_nIndex >= 0 && l_nIndex < a_list.m_nVertices);
+    }
+}
+
+// A search to a goal in the tile, then one to the exit of a three-tile route, each resumed a few
+// times; a path found lies in the tile and starts at the start.
+void SearchTileMesh(CQDWalkMesh& r_mesh)
+{
+    CQDAreaTile l_tile;
+    l_tile.SetPosition(2, 3, 0, 1.0f);
+    l_tile.SetOrientation(1);
+    FuzzArea l_area;
+    for (int l_nRoute = 0; l_nRoute < 2; ++l_nRoute) {
+        CQDSPathfindInfo l_state;
+        l_state.m_vGoal[0] = 9.0f;
+        l_state.m_vGoal[1] = 8.5f;
+        l_state.m_fGoalRange = 0.5f;
+        if (l_nRoute == 1) {
+            l_state.m_aTileRoute = {2, 3, 3, 3, 3, 4};
+            l_state.m_aTilePassages = {10.0f, 5.0f, 5.0f, 10.0f};
+        }
+        int l_nAnswer = CQDWalkMesh::kSearchInterrupted;
+        for (int l_nCall = 0; l_nCall < 4 && l_nAnswer == CQDWalkMesh::kSearchInterrupted; ++l_nCall) {
+            l_nAnswer = r_mesh.PlotTilePath(l_tile, &l_area, &l_state, 0.5f, 0.5f, 0.5f, 0.5f, 3000, 0);
+        }
+        Check(l_nAnswer >= CQDWalkMesh::kSearchInterrupted && l_nAnswer <= CQDWalkMesh::kSearchFailed);
+        if (l_nAnswer == CQDWalkMesh::kSearchFound) {
+            Check(l_state.m_aRawPath.size() >= 2 && l_state.m_aRawPath.size() % 2 == 0);
+            Check(l_state.m_aRawPath[0] == 20.5f && l_state.m_aRawPath[1] == 30.5f);
+        } else {
+            Check(l_state.m_aRawPath.empty());
+        }
+        Check(l_state.GetSearchTableCount() <= r_mesh.GetPathCapacity() / 2);
     }
 }
 
@@ -90,6 +152,9 @@ void QueryTileMesh(const uint8_t* a_pData, size_t a_nSize)
     l_mesh.TestSweptBox(5.0f, 1.0f, 5.0f, 9.0f, 0.0f, 100.0f, 0.8f);
     l_mesh.TestLineOfSight(0, 0.5f, 5.0f, 1.0f, 9.5f, 5.0f, 1.0f, l_aOut[0], l_aOut[1], l_aOut[2]);
     l_mesh.TestLineOfSightPolygon(0, 5.0f, 0.5f, 1.0f, 5.0f, 9.5f, 0.5f, l_aOut[0], l_aOut[1], l_aOut[2]);
+    if (l_bSubdivide) {
+        SearchTileMesh(l_mesh);
+    }
 }
 
 void CheckObjectMesh(const CQDObjectMesh& a_mesh)
@@ -100,12 +165,6 @@ void CheckObjectMesh(const CQDObjectMesh& a_mesh)
         Check(l_nIndex >= 0 && l_nIndex < a_mesh.GetVertexCount());
     }
 }
-
-// An area without doors of its own: every door box blocks.
-class FuzzArea : public CQDArea {
-public:
-    int TestDoorObstacle(uint32_t, float, float, float, float, float, float, float, uint32_t, int) override { return 0; }
-};
 
 void QueryDoorMesh(const uint8_t* a_pData, size_t a_nSize)
 {

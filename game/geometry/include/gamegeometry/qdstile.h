@@ -5,8 +5,9 @@
 //
 // Argument frames, as the area's callers hold them:
 //   area points        TestLineOfSight, WalkSegment, ClipSegment, TestSweptBox, GetRegionAt
-//   corner offsets     ComputeHeight, GetSurfaceMaterial and the exit and region-point queries
-//                      (the point minus the tile's corner (10 column, 10 row))
+//   corner offsets     ComputeHeight, GetSurfaceMaterial, the exit and region-point queries and
+//                      PlotTilePath's start and reference points and the route's passage
+//                      points (the point minus the tile's corner (10 column, 10 row))
 // A tile without a record, or a record without a walk mesh, answers 0 to everything (-6.0 to
 // ComputeHeight).
 #pragma once
@@ -17,6 +18,8 @@
 
 #include "gamegeometry/qdareatile.h"
 
+class CQDArea;
+class CQDSPathfindInfo;
 class CQDTileRecord;
 class CQDWalkMesh;
 
@@ -61,6 +64,11 @@ public:
     int32_t GetExitRegion(float a_fX, float a_fY);
     int TestSweptBox(float a_fStartX, float a_fStartY, float a_fEndX, float a_fEndY, float a_fBottom, float a_fTop,
                      float a_fWidth);
+    // The walk mesh's tile path search for a state whose goal point is in area coordinates;
+    // the path found is appended to the state's raw waypoints in area coordinates. The state's
+    // goal and passage points are handed back unchanged.
+    int PlotTilePath(CQDArea* a_pArea, CQDSPathfindInfo* a_pState, float a_fStartX, float a_fStartY,
+                     float a_fReferenceX, float a_fReferenceY, uint32_t a_nTimeBudget);
 
     CQDTileRecord* m_pTileRecord;
     std::vector<uint32_t> m_aTriggers;

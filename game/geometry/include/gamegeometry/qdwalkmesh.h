@@ -14,13 +14,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "gamegeometry/qdspathfindinfo.h"
 #include "gamegeometry/reswalkmesh.h"
 #include "tavbase/res.h"
 #include "tavbase/resref.h"
 
 class C2DA;
+class CQDArea;
+class CQDAreaTile;
 class CQDPathNodeTemplate;
 
 struct CQDWalkMeshAABB {
@@ -140,6 +144,45 @@ public:
     int32_t FindExitAt(float a_fX, float a_fY) const;
     int32_t GetExitRegion(float a_fX, float a_fY, char a_cLetter, int32_t a_nOrientation) const;
 
+    // --- tile path search ---
+    // The search runs over the level-2 faces from the start toward the goal (the state's goal point
+    // when its route has one tile, otherwise a point of the side where the route leaves the tile),
+    // in the mesh frame relative to the tile's corner. Answers 1 when the time budget ran out (the
+    // search is kept in the state; call again to go on), 2 with the path appended to the state's
+    // raw waypoint list (plus the tile's corner), 3 when there is no path. Object tests and the
+    // finer levels are used only within 10 units of the reference point, and never in coarse mode.
+    static constexpr int kSearchInterrupted = 1;
+    static constexpr int kSearchFound = 2;
+    static constexpr int kSearchFailed = 3;
+    int PlotTilePath(const CQDAreaTile& a_tile, CQDArea* a_pArea, CQDSPathfindInfo* a_pState, float a_fStartX,
+                     float a_fStartY, float a_fReferenceX, float a_fReferenceY, uint32_t a_nTimeBudget,
+                     int a_bCoarse);
+    // Chooses the point of the side through which the route leaves the tile that the body can best
+    // reach and sets the goal point, box and face to it; 0 when no point of the side will do.
+    int ChooseTileExitPoint(const CQDAreaTile& a_tile, CQDArea* a_pArea, CQDSPathfindInfo* a_pState, float a_fStartX,
+                            float a_fStartY);
+    // The successors of a node at (x, y) in the level-2 face, best first within each level, coarser
+    // levels first.
+    int32_t GetSuccessors(int a_bCoarse, const CQDAreaTile& a_tile, CQDArea* a_pArea, float a_fX, float a_fY,
+                          int32_t a_nFace, CQDSPathfindInfo* a_pState, CQDTileSuccessorList& r_list);
+    // 1 when the body can walk the step on the walk mesh and sweep it clear of walls, with the
+    // height band used; with a_bExact the walk must also end on the step's end.
+    int TestWalkStep(float a_fStartX, float a_fStartY, float a_fEndX, float a_fEndY, float& r_fBottom, float& r_fTop,
+                     const CQDSPathfindInfo* a_pState, const CQDAreaTile& a_tile, int a_bExact);
+    // 1 when the step, in area coordinates, passes the area's placeables, doors and step query.
+    int TestObjectStep(float a_fStartX, float a_fStartY, float a_fEndX, float a_fEndY, float a_fBottom, float a_fTop,
+                       CQDSPathfindInfo* a_pState, const CQDAreaTile& a_tile, CQDArea* a_pArea);
+
+    // The goal of the last search (mesh frame, corner-relative): point, box and level-2 face.
+    float GetGoalX() const { return m_fGoalX; }
+    float GetGoalY() const { return m_fGoalY; }
+    void GetGoalBox(float& r_fMinX, float& r_fMaxX, float& r_fMinY, float& r_fMaxY) const;
+    int32_t GetGoalFace() const { return m_nGoalFace; }
+    // The path points a search may hold: the level-3 face count.
+    int32_t GetPathCapacity() const { return m_nLevelFaces[3]; }
+    // The deepest node the last search reached.
+    int32_t GetDeepestSearchNode() const { return m_nDeepestNode; }
+
     // --- shared surface-material data ---
     // Bit m set when SURFACEMAT row m (0..31) has "LineOfSight" 1; built on first use.
     static uint32_t GetLineOfSightMask();
@@ -177,6 +220,22 @@ private:
     int32_t ChildByMiddle(int32_t a_nLevel, int32_t a_nParent, float a_fX, float a_fY) const;
     const CQDPathNodeTemplate* GetPathNodeRecord(char a_cLetter, int32_t a_nOrientation) const;
 
+    int SearchNode(const CQDAreaTile& a_tile, CQDArea* a_pArea, CQDSPathfindInfo* a_pState, int32_t a_nDepth,
+                   float a_fCost, int32_t a_nFace, float a_fX, float a_fY, float a_fReferenceX, float a_fReferenceY,
+                   int a_bCoarse);
+    // The node checks before its successors are looked at: 0 when the node is to be expanded,
+    // else its answer.
+    int EnterSearchNode(CQDSPathfindInfo* a_pState, int32_t a_nDepth, float a_fCost, int32_t a_nFace, float a_fX,
+                        float a_fY);
+    float DistanceToGoalBox(float a_fX, float a_fY) const;
+    bool InGoalBox(float a_fX, float a_fY) const;
+    // Ends a search that cannot go on: the state keeps no saved lists and no kept search.
+    static void DropSearch(CQDSPathfindInfo* a_pState);
+    void SetGoalBox(float a_fMinX, float a_fMaxX, float a_fMinY, float a_fMaxY);
+    // Adds a successor record, moved forward past the records of its level or finer with a larger
+    // estimate.
+    static void InsertSuccessor(CQDTileSuccessorList& r_list, const CQDTileSuccessor& a_record);
+
     int32_t m_bLoaded = 0;
     CQDWalkMeshFaces m_walkable;
     CQDWalkMeshFaces m_nonWalkable;
@@ -188,4 +247,25 @@ private:
     int32_t m_nLevelFaces[4] = {};
     std::vector<CQDWalkMeshAABB> m_tree;
     int32_t m_nTreeRoot = -1;
+
+    // Work fields of the tile path search (one search at a time; main thread only).
+    float m_fGoalX = 0.0f;
+    float m_fGoalY = 0.0f;
+    float m_fGoalMinX = 0.0f;
+    float m_fGoalMaxX = 0.0f;
+    float m_fGoalMinY = 0.0f;
+    float m_fGoalMaxY = 0.0f;
+    int32_t m_nGoalFace = -1;
+    float m_fBound = 0.0f;
+    int32_t m_nPathLength = 0;
+    // Point 2d is the node at depth d, point 2d + 1 the edge midpoint into depth d + 1; x, y pairs.
+    std::vector<float> m_aPathPoints;
+    std::vector<int32_t> m_aFaceStack;
+    // Counted in microsecond estimates: 12 a node, 300 a successor list.
+    int64_t m_nNodeCounter = 0;
+    int64_t m_nNodeBudget = 0;
+    float m_fSmallestExceeded = 0.0f;
+    int32_t m_nDeepestNode = 0;
+    std::unique_ptr<CQDTileCostTable> m_pCostTable;
+    int32_t m_aEdgeUsed[kLevels][3] = {};
 };
