@@ -3,8 +3,8 @@
 #include "gamerules/qdfeedbackmessage.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
+#include "servercreature/qdscreature.h"
 #include "serverobject/qdsarea.h"
-#include "serverobject/qdscreature.h"
 #include "serverobject/qdsobject.h"
 #include "serverobject/serveraimaster.h"
 

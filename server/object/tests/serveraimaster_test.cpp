@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "gamerules/gametalktable.h"
 #include "gamerules/qdfeedbackmessage.h"
 #include "gamerules/qdgameobjectarray.h"
-#include "gamerules/qdworldtimer.h"
-#include "gamerules/gametalktable.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
+#include "gamerules/qdworldtimer.h"
 #include "platform/os.h"
 #include "scriptvm/scriptsituation.h"
 #include "scriptvm/virtualmachine.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
+#include "servercreature/qdscreature.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/qdsarea.h"
-#include "serverobject/qdscreature.h"
 #include "serverobject/qdscreaturestats.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/qdseventrecords.h"
