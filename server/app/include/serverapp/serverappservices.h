@@ -355,6 +355,13 @@ public:
     // object is no door.
     virtual CQDDoorObstacle* GetDoorObstacle(CQDSObject* /*a_pDoor*/) { return nullptr; }
 
+    // ---- What the area's straight-walk test asks of creatures ----
+    // Whether the walker may push the other creature aside (the other then does not block it).
+    virtual bool GetCanBump(CQDSObject* /*a_pWalker*/, CQDSObject* /*a_pOther*/) { return false; }
+    // A creature that walks through others and lets them walk through it (a game master, or
+    // collisions lifted by an effect or a script command).
+    virtual bool IsExemptFromCreatureCollision(CQDSObject* /*a_pCreature*/) { return false; }
+
     // ---- AI master ----
     virtual void UpdateAIMaster(CServerTavAppInternal* /*a_pServer*/) {}
 

@@ -146,17 +146,85 @@ public:
     uint32_t GetDoorOnSegment(float a_fX1, float a_fY1, float a_fZ1, float a_fX2, float a_fY2, float a_fZ2);
     void MoveCreaturesOutOfBox(const float a_vCentre[3], const float a_vMin[3], const float a_vMax[3],
                                uint32_t a_oidBlocker, int32_t a_bUseObjectPoint);
-    // The walkable point nearest to the given one within the distance; 0 when none.
-    virtual int FindNearestWalkablePoint(const float* /*a_vFrom*/, float /*a_fDistance*/, float* /*r_vPoint*/)
-    {
-        return 0;
-    }
-    virtual float ComputeHeight(float /*a_fX*/, float /*a_fY*/, float a_fZ) { return a_fZ; }
+    // ---- straight walks and creature collision ----
+    // Answers of TestDirectLine.
+    static constexpr int kLineClear = 1;
+    static constexpr int kLineOffGrid = 0;
+    static constexpr int kLineWalkMesh = -1;
+    static constexpr int kLineObject = -2;
+    static constexpr int kLineCreature = -3;
+    // Whether a creature of the radius and height can walk straight from (x1, y1) to (x2, y2):
+    // kLineClear, or which test refused: a tile off the grid or without a record, the walk mesh
+    // (also when the end lies less than a radius from a tile border without ground beyond it),
+    // a placeable or door, or a creature. The creature test needs the current request and a
+    // radius above 0; without them the answer is kLineCreature. With a_bLenient closed doors
+    // other than the request's excluded door do not block, and creatures that the mover may push
+    // aside do not either.
+    int TestDirectLine(float a_fX1, float a_fY1, float a_fX2, float a_fY2, float a_fRadius, float a_fHeight,
+                       int32_t a_bLenient);
+    // 1 when the tiles' walk meshes alone let the segment be walked, else 0.
+    int TestWalkMeshLine(float a_fX1, float a_fY1, float a_fX2, float a_fY2);
+    // 1 when no creature of the area blocks the request's owner on the segment; 0 with the
+    // blocker's id in *r_pBlocker (when given). *r_pBlocker is the invalid id when nothing blocks.
+    // a_bIgnoreStartOverlap: creatures the mover overlaps at the start do not block; a_bBump:
+    // creatures the mover may push aside do not block; a_bIgnoreNearTarget: creatures that touch
+    // the request's target creature do not block.
+    int NoCreatureOnLine(float a_fX1, float a_fY1, float a_fX2, float a_fY2, CQDSPathfindInfo* a_pRequest,
+                         int32_t a_bIgnoreStartOverlap, int32_t a_bBump, uint32_t* r_pBlocker,
+                         int32_t a_bIgnoreNearTarget);
+    // Whether a creature found on the mover's line (at a_vPosition, combined radius a_fRadius with
+    // the mover) may be ignored; when not, its id goes to *r_pBlocker (when given).
+    int CanIgnoreBlockingCreature(CQDSPathfindInfo* a_pRequest, const float a_vPosition[3], uint32_t a_oidCreature,
+                                  float a_fX1, float a_fY1, float a_fRadius, int32_t a_bIgnoreStartOverlap,
+                                  int32_t a_bIgnoreNearTarget, uint32_t* r_pBlocker);
+
+    // ---- path straightening ----
+    // Builds the current request's final waypoints from its raw ones (a plain copy when the
+    // request asks for the raw path): densified, pulled tight where straight walks pass, corners
+    // cut. Always 1.
+    int SmoothPath();
+    // One pass over a list of (x, y) pairs into a new list: with a_bDensify gaps of 1.1 or more
+    // are filled with points one unit apart; with a_bPull each step goes to the farthest later
+    // point that a straight walk reaches.
+    void StraightenPathPass(const std::vector<float>& a_aPoints, std::vector<float>& r_aOut, int32_t a_bDensify,
+                            int32_t a_bPull);
+    // Replaces the corners of a list of (x, y) pairs by short chords where straight walks pass.
+    void CutPathCorners(const std::vector<float>& a_aPoints, std::vector<float>& r_aOut);
+    // 1 with the longest chord p-q found that cuts the corner a-b-c (p on b-a, q on b-c) and passes
+    // the straight-walk test; 0 for a corner too flat or a leg too short, or when no chord passes.
+    int FindCornerShortcut(float a_fAX, float a_fAY, float a_fBX, float a_fBY, float a_fCX, float a_fCY,
+                           float a_fRadius, float a_fHeight, float* r_pPX, float* r_pPY, float* r_pQX, float* r_pQY);
+
+    // ---- standing points ----
+    // Every search takes the creature's size from the request and makes it the current request.
+    // The ground height under the point; -6.0 off the grid or without a walk mesh. The hint is
+    // for walk meshes with several floors.
+    float ComputeHeight(float a_fX, float a_fY, float a_fZ);
     // 1 when a creature of the request's size can stand at the point.
-    virtual int TestStandingPoint(float /*a_fX*/, float /*a_fY*/, float /*a_fZ*/, CQDSPathfindInfo* /*a_pRequest*/)
-    {
-        return 1;
-    }
+    int TestStandingPoint(float a_fX, float a_fY, float a_fZ, CQDSPathfindInfo* a_pRequest);
+    // 1 with the standing point nearest to the given one (square rings out to the distance) in
+    // r_pPoint; with a_bReachable the point must also be reachable by a straight walk. 0 when
+    // none, r_pPoint unchanged.
+    int FindNearestWalkablePoint(float a_fX, float a_fY, float a_fZ, float a_fDistance, CQDSPathfindInfo* a_pRequest,
+                                 int32_t a_bReachable, float* r_pPoint);
+    // The same for a creature of the default size (the area's own request), reachability not
+    // asked.
+    int FindNearestWalkablePoint(const float* a_vFrom, float a_fDistance, float* r_vPoint);
+    // 1 with a standing point at or near the point plus the offset, scanning the half-plane in
+    // the offset's direction; else FindNearestWalkablePoint's answer for the point itself.
+    int FindStandingPointNear(float a_fX, float a_fY, float a_fZ, const float a_vOffset[3], float a_fDistance,
+                              CQDSPathfindInfo* a_pRequest, int32_t a_bReachable, float* r_pPoint);
+    // 1 with a standing point within 20 units that no player's creature can see; 0 otherwise,
+    // with r_pPoint the least seen point found or (-1, -1, -1).
+    int FindHiddenPoint(float a_fX, float a_fY, float a_fZ, CQDSPathfindInfo* a_pRequest, int32_t a_bReachable,
+                        float* r_pPoint);
+    // The number of player-controlled creatures of the area within 30 units that see the point,
+    // counting no further than the limit.
+    int32_t CountPlayersSeeingPoint(float a_fX, float a_fY, float a_fZ, int32_t a_nLimit);
+    // A point about the distance away from B, reachable from A by a straight walk, preferring the
+    // direction straight away from B; A itself when none works or without a request.
+    void FindPointAwayFrom(const float a_vFrom[3], const float a_vAwayFrom[3], float a_fDistance,
+                           CQDSPathfindInfo* a_pRequest, float* r_pPoint);
 
     // ---- line of sight ----
     // 1 clear, 0 blocked. r_pHit is (0, 0, 0) at entry and, on a block, where sight ended;
