@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "gamegeometry/qddoorobstacle.h"
 #include "gamegeometry/qdtilesetcache.h"
 #include "gamerules/gametalktable.h"
 #include "gamerules/qdgameobjectarray.h"
@@ -260,7 +261,13 @@ public:
         r_nGeneric = doorGenericType.count(a_pDoor->m_idSelf) != 0 ? doorGenericType[a_pDoor->m_idSelf] : 0;
     }
 
+    CQDDoorObstacle* GetDoorObstacle(CQDSObject* a_pDoor) override
+    {
+        return doorObstacles.count(a_pDoor->m_idSelf) != 0 ? doorObstacles[a_pDoor->m_idSelf] : nullptr;
+    }
+
     std::vector<InstanceCall> calls;
+    std::map<uint32_t, CQDDoorObstacle*> doorObstacles;
     std::vector<uint32_t> trapped;
     std::vector<std::pair<uint32_t, uint32_t>> attached;
     std::map<uint32_t, int32_t> doorGenericType;
