@@ -9,7 +9,7 @@
 #include "serverarea/qdsarea.h"
 #include "walkgrid.h"
 
-namespace directline {
+namespace qdsarea_directline {
 
 // A segment crosses at most every column and every row of a 32 x 32 grid once; a walk that takes
 // more tile steps than this is not making progress.
@@ -20,8 +20,8 @@ constexpr float kCreatureWindow = 6.0f;
 
 bool Reached(float a_fX, float a_fY, float a_fEndX, float a_fEndY)
 {
-    return std::fabs(a_fX - a_fEndX) <= walkgrid::kBorderTolerance &&
-           std::fabs(a_fY - a_fEndY) <= walkgrid::kBorderTolerance;
+    return std::fabs(a_fX - a_fEndX) <= qdsarea_walkgrid::kBorderTolerance &&
+           std::fabs(a_fY - a_fEndY) <= qdsarea_walkgrid::kBorderTolerance;
 }
 
 // The next tile of a walk that left the tile (column, row) at the exit point, moving in the
@@ -30,13 +30,13 @@ bool StepTile(float a_fExitX, float a_fExitY, int32_t a_nDirX, int32_t a_nDirY, 
 {
     const float l_fInX = a_fExitX - static_cast<float>(r_nColumn) * CQDAreaTile::kTileSize;
     const float l_fInY = a_fExitY - static_cast<float>(r_nRow) * CQDAreaTile::kTileSize;
-    constexpr float kFar = CQDAreaTile::kTileSize - walkgrid::kBorderTolerance;
+    constexpr float kFar = CQDAreaTile::kTileSize - qdsarea_walkgrid::kBorderTolerance;
     bool l_bMoved = false;
-    if (a_nDirX > 0 ? l_fInX >= kFar : l_fInX <= walkgrid::kBorderTolerance) {
+    if (a_nDirX > 0 ? l_fInX >= kFar : l_fInX <= qdsarea_walkgrid::kBorderTolerance) {
         r_nColumn += a_nDirX;
         l_bMoved = true;
     }
-    if (a_nDirY > 0 ? l_fInY >= kFar : l_fInY <= walkgrid::kBorderTolerance) {
+    if (a_nDirY > 0 ? l_fInY >= kFar : l_fInY <= qdsarea_walkgrid::kBorderTolerance) {
         r_nRow += a_nDirY;
         l_bMoved = true;
     }
@@ -56,23 +56,23 @@ float CreaturePersonalSpace(CQDSObject* a_pCreature)
     return l_pInfo != nullptr ? l_pInfo->m_fCreaturePersonalSpace : CQDSPathfindInfo::kDefaultPersonalSpace;
 }
 
-}  // namespace directline
+}  // namespace qdsarea_directline
 
 int CQDSArea::TestDirectLine(float a_fX1, float a_fY1, float a_fX2, float a_fY2, float a_fRadius, float a_fHeight,
                              int32_t a_bLenient)
 {
-    int32_t l_nColumn = walkgrid::GridIndex(a_fX1);
-    int32_t l_nRow = walkgrid::GridIndex(a_fY1);
+    int32_t l_nColumn = qdsarea_walkgrid::GridIndex(a_fX1);
+    int32_t l_nRow = qdsarea_walkgrid::GridIndex(a_fY1);
     const int32_t l_nDirX = a_fX1 > a_fX2 ? -1 : 1;
     const int32_t l_nDirY = a_fY1 > a_fY2 ? -1 : 1;
     const uint32_t l_nExcludedDoor =
         m_pCurrentRequest != nullptr ? m_pCurrentRequest->m_oidExcludedDoor : CQDSPathfindInfo::kInvalidObjectId;
     const int l_bStrict = a_bLenient == 0 ? 1 : 0;
     for (int32_t l_nStep = 0;; ++l_nStep) {
-        if (l_nStep >= directline::kMaxTileSteps) {
+        if (l_nStep >= qdsarea_directline::kMaxTileSteps) {
             return kLineWalkMesh;
         }
-        CQDSTile* l_pTile = directline::RecordedTile(*this, l_nColumn, l_nRow);
+        CQDSTile* l_pTile = qdsarea_directline::RecordedTile(*this, l_nColumn, l_nRow);
         if (l_pTile == nullptr) {
             return kLineOffGrid;
         }
@@ -95,10 +95,10 @@ int CQDSArea::TestDirectLine(float a_fX1, float a_fY1, float a_fX2, float a_fY2,
             !NoCreatureOnLine(l_fEntryX, l_fEntryY, l_fExitX, l_fExitY, m_pCurrentRequest, 1, a_bLenient, nullptr, 0)) {
             return kLineCreature;
         }
-        if (directline::Reached(l_fExitX, l_fExitY, a_fX2, a_fY2)) {
+        if (qdsarea_directline::Reached(l_fExitX, l_fExitY, a_fX2, a_fY2)) {
             break;
         }
-        if (!directline::StepTile(l_fExitX, l_fExitY, l_nDirX, l_nDirY, l_nColumn, l_nRow)) {
+        if (!qdsarea_directline::StepTile(l_fExitX, l_fExitY, l_nDirX, l_nDirY, l_nColumn, l_nRow)) {
             return kLineWalkMesh;
         }
     }
@@ -116,12 +116,12 @@ int CQDSArea::TestDirectLine(float a_fX1, float a_fY1, float a_fX2, float a_fY2,
 
 int CQDSArea::TestWalkMeshLine(float a_fX1, float a_fY1, float a_fX2, float a_fY2)
 {
-    int32_t l_nColumn = walkgrid::GridIndex(a_fX1);
-    int32_t l_nRow = walkgrid::GridIndex(a_fY1);
+    int32_t l_nColumn = qdsarea_walkgrid::GridIndex(a_fX1);
+    int32_t l_nRow = qdsarea_walkgrid::GridIndex(a_fY1);
     const int32_t l_nDirX = a_fX1 > a_fX2 ? -1 : 1;
     const int32_t l_nDirY = a_fY1 > a_fY2 ? -1 : 1;
-    for (int32_t l_nStep = 0; l_nStep < directline::kMaxTileSteps; ++l_nStep) {
-        CQDSTile* l_pTile = directline::RecordedTile(*this, l_nColumn, l_nRow);
+    for (int32_t l_nStep = 0; l_nStep < qdsarea_directline::kMaxTileSteps; ++l_nStep) {
+        CQDSTile* l_pTile = qdsarea_directline::RecordedTile(*this, l_nColumn, l_nRow);
         if (l_pTile == nullptr) {
             return 0;
         }
@@ -131,10 +131,10 @@ int CQDSArea::TestWalkMeshLine(float a_fX1, float a_fY1, float a_fX2, float a_fY
                                   &l_fHighest)) {
             return 0;
         }
-        if (directline::Reached(l_fExitX, l_fExitY, a_fX2, a_fY2)) {
+        if (qdsarea_directline::Reached(l_fExitX, l_fExitY, a_fX2, a_fY2)) {
             return 1;
         }
-        if (!directline::StepTile(l_fExitX, l_fExitY, l_nDirX, l_nDirY, l_nColumn, l_nRow)) {
+        if (!qdsarea_directline::StepTile(l_fExitX, l_fExitY, l_nDirX, l_nDirY, l_nColumn, l_nRow)) {
             return 0;
         }
     }
@@ -155,7 +155,7 @@ int CQDSArea::NoCreatureOnLine(float a_fX1, float a_fY1, float a_fX2, float a_fY
         return 0;
     }
     CServerAppServices& r_services = GetServerAppServices();
-    CQDSObject* l_pMover = walkgrid::Creature(a_pRequest->m_oidOwner);
+    CQDSObject* l_pMover = qdsarea_walkgrid::Creature(a_pRequest->m_oidOwner);
     const float l_fMoverRadius = a_pRequest->m_fCreaturePersonalSpace + 0.01f;
     if (l_pMover != nullptr && r_services.IsExemptFromCreatureCollision(l_pMover)) {
         return 1;
@@ -180,11 +180,11 @@ int CQDSArea::NoCreatureOnLine(float a_fX1, float a_fY1, float a_fX2, float a_fY
     const float l_fLength = std::sqrt((a_fX2 - a_fX1) * (a_fX2 - a_fX1) + (a_fY2 - a_fY1) * (a_fY2 - a_fY1));
 
     int32_t l_nFirst = 0;
-    if (!FindObjectIndex(l_fMinX - directline::kCreatureWindow, l_nFirst)) {
+    if (!FindObjectIndex(l_fMinX - qdsarea_directline::kCreatureWindow, l_nFirst)) {
         l_nFirst = 0;
     }
     int32_t l_nLast = m_lstObjects.num - 1;
-    if (!FindObjectIndex(l_fMaxX + directline::kCreatureWindow, l_nLast)) {
+    if (!FindObjectIndex(l_fMaxX + qdsarea_directline::kCreatureWindow, l_nLast)) {
         l_nLast = m_lstObjects.num - 1;
     }
     for (int32_t i = l_nFirst; i <= l_nLast && i < m_lstObjects.num; ++i) {
@@ -192,7 +192,7 @@ int CQDSArea::NoCreatureOnLine(float a_fX1, float a_fY1, float a_fX2, float a_fY
         if (l_oidCandidate == a_pRequest->m_oidOwner || l_oidCandidate == a_pRequest->m_oidTarget) {
             continue;
         }
-        CQDSObject* l_pCandidate = walkgrid::Creature(l_oidCandidate);
+        CQDSObject* l_pCandidate = qdsarea_walkgrid::Creature(l_oidCandidate);
         if (l_pCandidate == nullptr || l_pCandidate->IsDead()) {
             continue;
         }
@@ -202,7 +202,7 @@ int CQDSArea::NoCreatureOnLine(float a_fX1, float a_fY1, float a_fX2, float a_fY
         if (r_services.IsExemptFromCreatureCollision(l_pCandidate)) {
             continue;
         }
-        const float l_fRadius = directline::CreaturePersonalSpace(l_pCandidate) + l_fMoverRadius;
+        const float l_fRadius = qdsarea_directline::CreaturePersonalSpace(l_pCandidate) + l_fMoverRadius;
         const float l_fX = l_pCandidate->m_vPosition[0];
         const float l_fY = l_pCandidate->m_vPosition[1];
         const float l_fReach = l_fLength + l_fRadius;
@@ -262,12 +262,13 @@ int CQDSArea::CanIgnoreBlockingCreature(CQDSPathfindInfo* a_pRequest, const floa
         *r_pBlocker = a_oidCreature;
     }
     if (a_bIgnoreNearTarget && a_pRequest != nullptr) {
-        CQDSObject* l_pTarget = walkgrid::Creature(a_pRequest->m_oidTarget);
-        CQDSObject* l_pBlocker = walkgrid::Creature(a_oidCreature);
+        CQDSObject* l_pTarget = qdsarea_walkgrid::Creature(a_pRequest->m_oidTarget);
+        CQDSObject* l_pBlocker = qdsarea_walkgrid::Creature(a_oidCreature);
         if (l_pTarget != nullptr && l_pBlocker != nullptr) {
             const float l_fDX = l_pTarget->m_vPosition[0] - l_pBlocker->m_vPosition[0];
             const float l_fDY = l_pTarget->m_vPosition[1] - l_pBlocker->m_vPosition[1];
-            const float l_fTouch = directline::CreaturePersonalSpace(l_pTarget) + directline::CreaturePersonalSpace(l_pBlocker);
+            const float l_fTouch = qdsarea_directline::CreaturePersonalSpace(l_pTarget) +
+                                   qdsarea_directline::CreaturePersonalSpace(l_pBlocker);
             if (l_fDX * l_fDX + l_fDY * l_fDY < l_fTouch * l_fTouch) {
                 return 1;
             }

@@ -7,7 +7,7 @@
 #include "gamegeometry/qdspathfindinfo.h"
 #include "serverarea/qdsarea.h"
 
-namespace smoothpath {
+namespace qdsarea_smoothpath {
 
 // Gaps at least this long are filled with points one unit apart.
 constexpr float kDensifyGap = 1.1f;
@@ -37,9 +37,12 @@ void Append(std::vector<float>& r_aOut, Point a_point)
 
 Point Last(const std::vector<float>& a_aOut) { return {a_aOut[a_aOut.size() - 2], a_aOut[a_aOut.size() - 1]}; }
 
-float Distance(Point a_a, Point a_b) { return std::sqrt((a_b.x - a_a.x) * (a_b.x - a_a.x) + (a_b.y - a_a.y) * (a_b.y - a_a.y)); }
+float Distance(Point a_a, Point a_b)
+{
+    return std::sqrt((a_b.x - a_a.x) * (a_b.x - a_a.x) + (a_b.y - a_a.y) * (a_b.y - a_a.y));
+}
 
-}  // namespace smoothpath
+}  // namespace qdsarea_smoothpath
 
 int CQDSArea::SmoothPath()
 {
@@ -71,7 +74,7 @@ int CQDSArea::SmoothPath()
 void CQDSArea::StraightenPathPass(const std::vector<float>& a_aPoints, std::vector<float>& r_aOut, int32_t a_bDensify,
                                   int32_t a_bPull)
 {
-    using smoothpath::Point;
+    using qdsarea_smoothpath::Point;
     r_aOut.clear();
     const int32_t l_nPoints = static_cast<int32_t>(a_aPoints.size() / 2);
     if (l_nPoints == 0) {
@@ -80,7 +83,8 @@ void CQDSArea::StraightenPathPass(const std::vector<float>& a_aPoints, std::vect
     const int32_t l_nLastIndex = l_nPoints - 1;
     float l_fLength = 0.0f;
     for (int32_t i = 0; i < l_nLastIndex; ++i) {
-        l_fLength += smoothpath::Distance(smoothpath::At(a_aPoints, i), smoothpath::At(a_aPoints, i + 1));
+        l_fLength += qdsarea_smoothpath::Distance(qdsarea_smoothpath::At(a_aPoints, i),
+                                                  qdsarea_smoothpath::At(a_aPoints, i + 1));
     }
     // Room for the points and the fill points; the list still grows if rounding asks for more.
     if (std::isfinite(l_fLength)) {
@@ -89,43 +93,43 @@ void CQDSArea::StraightenPathPass(const std::vector<float>& a_aPoints, std::vect
     const float l_fRadius = m_pCurrentRequest != nullptr ? m_pCurrentRequest->m_fPersonalSpace : 0.0f;
     const float l_fHeight = m_pCurrentRequest != nullptr ? m_pCurrentRequest->m_fHeight : 0.0f;
 
-    smoothpath::Append(r_aOut, smoothpath::At(a_aPoints, 0));
+    qdsarea_smoothpath::Append(r_aOut, qdsarea_smoothpath::At(a_aPoints, 0));
     int32_t l_nCurrent = 0;
     // Fill points still to emit; the next one is at the back.
     std::vector<Point> l_aPending;
     while (l_nCurrent < l_nLastIndex || !l_aPending.empty()) {
         int32_t l_nAdvance = 0;
         if (a_bPull) {
-            const Point l_from = smoothpath::Last(r_aOut);
+            const Point l_from = qdsarea_smoothpath::Last(r_aOut);
             int32_t l_nLook = l_nPoints - l_nCurrent - 1;
             while (l_nLook >= 1) {
-                const Point l_to = smoothpath::At(a_aPoints, l_nCurrent + l_nLook);
+                const Point l_to = qdsarea_smoothpath::At(a_aPoints, l_nCurrent + l_nLook);
                 if (TestDirectLine(l_from.x, l_from.y, l_to.x, l_to.y, l_fRadius, l_fHeight, 1) == kLineClear) {
                     l_nAdvance = l_nLook;
                     break;
                 }
-                l_nLook = l_nLook > smoothpath::kHalvingLookAhead ? l_nLook / 2 : l_nLook - 1;
+                l_nLook = l_nLook > qdsarea_smoothpath::kHalvingLookAhead ? l_nLook / 2 : l_nLook - 1;
             }
         } else {
             l_nAdvance = l_aPending.empty() ? 1 : 0;
         }
         l_nCurrent += l_nAdvance;
-        Point l_next = smoothpath::At(a_aPoints, l_nCurrent);
+        Point l_next = qdsarea_smoothpath::At(a_aPoints, l_nCurrent);
         if (l_nAdvance == 0) {
             if (!l_aPending.empty()) {
                 l_next = l_aPending.back();
                 l_aPending.pop_back();
             } else {
                 ++l_nCurrent;
-                l_next = smoothpath::At(a_aPoints, l_nCurrent);
+                l_next = qdsarea_smoothpath::At(a_aPoints, l_nCurrent);
             }
         } else {
             l_aPending.clear();
         }
         if (a_bDensify) {
-            const Point l_from = smoothpath::Last(r_aOut);
-            const float l_fGap = smoothpath::Distance(l_from, l_next);
-            if (l_fGap >= smoothpath::kDensifyGap && std::isfinite(l_fGap)) {
+            const Point l_from = qdsarea_smoothpath::Last(r_aOut);
+            const float l_fGap = qdsarea_smoothpath::Distance(l_from, l_next);
+            if (l_fGap >= qdsarea_smoothpath::kDensifyGap && std::isfinite(l_fGap)) {
                 // Farthest first, so that the one nearest the last point ends at the back.
                 for (float l_fAt = l_fGap; l_fAt > 0.0f; l_fAt -= 1.0f) {
                     const float l_fShare = l_fAt / l_fGap;
@@ -136,13 +140,13 @@ void CQDSArea::StraightenPathPass(const std::vector<float>& a_aPoints, std::vect
                 l_aPending.pop_back();
             }
         }
-        smoothpath::Append(r_aOut, l_next);
+        qdsarea_smoothpath::Append(r_aOut, l_next);
     }
 }
 
 void CQDSArea::CutPathCorners(const std::vector<float>& a_aPoints, std::vector<float>& r_aOut)
 {
-    using smoothpath::Point;
+    using qdsarea_smoothpath::Point;
     r_aOut.clear();
     const int32_t l_nPoints = static_cast<int32_t>(a_aPoints.size() / 2);
     if (l_nPoints == 0) {
@@ -155,37 +159,37 @@ void CQDSArea::CutPathCorners(const std::vector<float>& a_aPoints, std::vector<f
         return FindCornerShortcut(a_a.x, a_a.y, a_b.x, a_b.y, a_c.x, a_c.y, l_fRadius, l_fHeight, &r_p.x, &r_p.y,
                                   &r_q.x, &r_q.y) != 0;
     };
-    smoothpath::Append(r_aOut, smoothpath::At(a_aPoints, 0));
+    qdsarea_smoothpath::Append(r_aOut, qdsarea_smoothpath::At(a_aPoints, 0));
     for (int32_t i = 1; i + 1 < l_nPoints; ++i) {
-        const Point l_a = smoothpath::Last(r_aOut);
-        const Point l_b = smoothpath::At(a_aPoints, i);
-        const Point l_c = smoothpath::At(a_aPoints, i + 1);
+        const Point l_a = qdsarea_smoothpath::Last(r_aOut);
+        const Point l_b = qdsarea_smoothpath::At(a_aPoints, i);
+        const Point l_c = qdsarea_smoothpath::At(a_aPoints, i + 1);
         Point l_p1{}, l_p2{}, l_p3{}, l_p4{}, l_p5{}, l_p6{};
         if (!l_fnShortcut(l_a, l_b, l_c, l_p1, l_p2)) {
-            smoothpath::Append(r_aOut, l_b);
+            qdsarea_smoothpath::Append(r_aOut, l_b);
             continue;
         }
         // The chord leaves two smaller corners behind; cut them too where possible.
         if (l_fnShortcut(l_a, l_p1, l_p2, l_p3, l_p4)) {
-            smoothpath::Append(r_aOut, l_p3);
-            smoothpath::Append(r_aOut, l_p4);
+            qdsarea_smoothpath::Append(r_aOut, l_p3);
+            qdsarea_smoothpath::Append(r_aOut, l_p4);
             if (l_fnShortcut(l_p4, l_p2, l_c, l_p5, l_p6)) {
-                smoothpath::Append(r_aOut, l_p5);
-                smoothpath::Append(r_aOut, l_p6);
+                qdsarea_smoothpath::Append(r_aOut, l_p5);
+                qdsarea_smoothpath::Append(r_aOut, l_p6);
             } else {
-                smoothpath::Append(r_aOut, l_p2);
+                qdsarea_smoothpath::Append(r_aOut, l_p2);
             }
         } else if (l_fnShortcut(l_p1, l_p2, l_c, l_p5, l_p6)) {
-            smoothpath::Append(r_aOut, l_p1);
-            smoothpath::Append(r_aOut, l_p5);
-            smoothpath::Append(r_aOut, l_p6);
+            qdsarea_smoothpath::Append(r_aOut, l_p1);
+            qdsarea_smoothpath::Append(r_aOut, l_p5);
+            qdsarea_smoothpath::Append(r_aOut, l_p6);
         } else {
-            smoothpath::Append(r_aOut, l_p1);
-            smoothpath::Append(r_aOut, l_p2);
+            qdsarea_smoothpath::Append(r_aOut, l_p1);
+            qdsarea_smoothpath::Append(r_aOut, l_p2);
         }
     }
     if (l_nPoints > 1) {
-        smoothpath::Append(r_aOut, smoothpath::At(a_aPoints, l_nPoints - 1));
+        qdsarea_smoothpath::Append(r_aOut, qdsarea_smoothpath::At(a_aPoints, l_nPoints - 1));
     }
 }
 
@@ -199,10 +203,10 @@ int CQDSArea::FindCornerShortcut(float a_fAX, float a_fAY, float a_fBX, float a_
     const float l_fOutY = a_fCY - a_fBY;
     const float l_fIn = std::sqrt(l_fInX * l_fInX + l_fInY * l_fInY);
     const float l_fOut = std::sqrt(l_fOutX * l_fOutX + l_fOutY * l_fOutY);
-    if (!(l_fIn >= smoothpath::kShortLeg) || !(l_fOut >= smoothpath::kShortLeg)) {
+    if (!(l_fIn >= qdsarea_smoothpath::kShortLeg) || !(l_fOut >= qdsarea_smoothpath::kShortLeg)) {
         return 0;
     }
-    if ((l_fInX * l_fOutX + l_fInY * l_fOutY) / (l_fIn * l_fOut) >= smoothpath::kFlatCorner) {
+    if ((l_fInX * l_fOutX + l_fInY * l_fOutY) / (l_fIn * l_fOut) >= qdsarea_smoothpath::kFlatCorner) {
         return 0;
     }
     const float l_fShorter = std::fmin(l_fIn, l_fOut);
@@ -226,6 +230,6 @@ int CQDSArea::FindCornerShortcut(float a_fAX, float a_fAY, float a_fBX, float a_
             l_fShare -= l_fStep;
         }
         l_fStep *= 0.5f;
-    } while (l_fStep * l_fShorter > smoothpath::kChordPrecision);
+    } while (l_fStep * l_fShorter > qdsarea_smoothpath::kChordPrecision);
     return l_bFound;
 }

@@ -9,7 +9,7 @@
 #include "serverarea/qdsarea.h"
 #include "walkgrid.h"
 
-namespace standing {
+namespace qdsarea_standing {
 
 // A personal space of 0 is allowed; the scans then step by this much instead.
 constexpr float kLeastStep = 0.1f;
@@ -81,14 +81,17 @@ bool ScanRings(const CQDSArea& a_area, float a_fX, float a_fY, float a_fLimit, f
     return false;
 }
 
-bool Finite(float a_fX, float a_fY, float a_fZ) { return std::isfinite(a_fX) && std::isfinite(a_fY) && std::isfinite(a_fZ); }
+bool Finite(float a_fX, float a_fY, float a_fZ)
+{
+    return std::isfinite(a_fX) && std::isfinite(a_fY) && std::isfinite(a_fZ);
+}
 
-}  // namespace standing
+}  // namespace qdsarea_standing
 
 float CQDSArea::ComputeHeight(float a_fX, float a_fY, float /*a_fZ*/)
 {
-    const int32_t l_nColumn = walkgrid::GridIndex(a_fX);
-    const int32_t l_nRow = walkgrid::GridIndex(a_fY);
+    const int32_t l_nColumn = qdsarea_walkgrid::GridIndex(a_fX);
+    const int32_t l_nRow = qdsarea_walkgrid::GridIndex(a_fY);
     CQDSTile* l_pTile = l_nColumn >= 0 && l_nRow >= 0 ? GetTileAt(l_nColumn, l_nRow) : nullptr;
     if (l_pTile == nullptr) {
         return CQDSTile::kNoHeight;
@@ -112,10 +115,10 @@ int CQDSArea::TestStandingPoint(float a_fX, float a_fY, float a_fZ, CQDSPathfind
     // The creature's footprint, tested as the diagonal from its lower left corner to just past
     // the point.
     const float l_vStart[3] = {a_fX - l_fRadius, a_fY - l_fRadius, a_fZ - 0.1f};
-    const float l_vEnd[3] = {a_fX + standing::kReach, a_fY + standing::kReach, a_fZ + l_fHeight + 0.1f};
+    const float l_vEnd[3] = {a_fX + qdsarea_standing::kReach, a_fY + qdsarea_standing::kReach, a_fZ + l_fHeight + 0.1f};
 
-    int32_t l_nColumn = walkgrid::GridIndex(l_vStart[0]);
-    int32_t l_nRow = walkgrid::GridIndex(l_vStart[1]);
+    int32_t l_nColumn = qdsarea_walkgrid::GridIndex(l_vStart[0]);
+    int32_t l_nRow = qdsarea_walkgrid::GridIndex(l_vStart[1]);
     for (int32_t l_nTiles = 0;; ++l_nTiles) {
         CQDSTile* l_pTile = l_nColumn >= 0 && l_nRow >= 0 ? GetTileAt(l_nColumn, l_nRow) : nullptr;
         if (l_pTile == nullptr || l_nTiles > 2 * kMaxTiles + 2) {
@@ -140,21 +143,21 @@ int CQDSArea::TestStandingPoint(float a_fX, float a_fY, float a_fZ, CQDSPathfind
         if (!l_pTile->TestSweptBox(l_fEntryX, l_fEntryY, l_fExitX, l_fExitY, l_fBottom, l_fTop, l_fRadius)) {
             return 0;
         }
-        if (std::fabs(l_vClipOut[0] - l_vEnd[0]) <= walkgrid::kBorderTolerance &&
-            std::fabs(l_vClipOut[1] - l_vEnd[1]) <= walkgrid::kBorderTolerance) {
+        if (std::fabs(l_vClipOut[0] - l_vEnd[0]) <= qdsarea_walkgrid::kBorderTolerance &&
+            std::fabs(l_vClipOut[1] - l_vEnd[1]) <= qdsarea_walkgrid::kBorderTolerance) {
             break;
         }
         float l_fX = l_fExitX;
         float l_fY = l_fExitY;
         int32_t l_nNextColumn = l_nColumn;
         int32_t l_nNextRow = l_nRow;
-        for (int32_t l_nStep = 0; l_nStep < standing::kMaxBorderSteps && l_nNextColumn == l_nColumn &&
+        for (int32_t l_nStep = 0; l_nStep < qdsarea_standing::kMaxBorderSteps && l_nNextColumn == l_nColumn &&
                                   l_nNextRow == l_nRow;
              ++l_nStep) {
-            l_fX += standing::kBorderStep;
-            l_fY += standing::kBorderStep;
-            l_nNextColumn = walkgrid::GridIndex(l_fX);
-            l_nNextRow = walkgrid::GridIndex(l_fY);
+            l_fX += qdsarea_standing::kBorderStep;
+            l_fY += qdsarea_standing::kBorderStep;
+            l_nNextColumn = qdsarea_walkgrid::GridIndex(l_fX);
+            l_nNextRow = qdsarea_walkgrid::GridIndex(l_fY);
         }
         if (l_nNextColumn == l_nColumn && l_nNextRow == l_nRow) {
             return 0;
@@ -185,12 +188,12 @@ int CQDSArea::TestStandingPoint(float a_fX, float a_fY, float a_fZ, CQDSPathfind
 int CQDSArea::FindNearestWalkablePoint(float a_fX, float a_fY, float a_fZ, float a_fDistance,
                                        CQDSPathfindInfo* a_pRequest, int32_t a_bReachable, float* r_pPoint)
 {
-    if (a_pRequest == nullptr || !standing::Finite(a_fX, a_fY, a_fZ)) {
+    if (a_pRequest == nullptr || !qdsarea_standing::Finite(a_fX, a_fY, a_fZ)) {
         return 0;
     }
     const float l_fZ = ComputeHeight(a_fX, a_fY, a_fZ);
     if (TestStandingPoint(a_fX, a_fY, l_fZ, a_pRequest)) {
-        standing::Set(r_pPoint, a_fX, a_fY, l_fZ);
+        qdsarea_standing::Set(r_pPoint, a_fX, a_fY, l_fZ);
         return 1;
     }
     const float l_fRadius = a_pRequest->m_fPersonalSpace;
@@ -201,7 +204,7 @@ int CQDSArea::FindNearestWalkablePoint(float a_fX, float a_fY, float a_fZ, float
                         kInvalidObject, nullptr, 1))) {
         a_bReachable = 0;
     }
-    return standing::ScanRings(*this, a_fX, a_fY, a_fDistance, standing::Step(a_pRequest), [&](float a_fCX, float a_fCY) {
+    const auto l_fnAccept = [&](float a_fCX, float a_fCY) {
         const float l_fCZ = ComputeHeight(a_fCX, a_fCY, a_fZ);
         if (!TestStandingPoint(a_fCX, a_fCY, l_fCZ, a_pRequest)) {
             return false;
@@ -212,9 +215,11 @@ int CQDSArea::FindNearestWalkablePoint(float a_fX, float a_fY, float a_fZ, float
                             std::fmax(l_fCZ, a_fZ) + l_fHeight, l_fRadius, kInvalidObject, nullptr, 1))) {
             return false;
         }
-        standing::Set(r_pPoint, a_fCX, a_fCY, l_fCZ);
+        qdsarea_standing::Set(r_pPoint, a_fCX, a_fCY, l_fCZ);
         return true;
-    }) ? 1 : 0;
+    };
+    const float l_fStep = qdsarea_standing::Step(a_pRequest);
+    return qdsarea_standing::ScanRings(*this, a_fX, a_fY, a_fDistance, l_fStep, l_fnAccept) ? 1 : 0;
 }
 
 int CQDSArea::FindNearestWalkablePoint(const float* a_vFrom, float a_fDistance, float* r_vPoint)
@@ -225,15 +230,15 @@ int CQDSArea::FindNearestWalkablePoint(const float* a_vFrom, float a_fDistance, 
 int CQDSArea::FindStandingPointNear(float a_fX, float a_fY, float a_fZ, const float a_vOffset[3], float a_fDistance,
                                     CQDSPathfindInfo* a_pRequest, int32_t a_bReachable, float* r_pPoint)
 {
-    if (a_pRequest == nullptr || !standing::Finite(a_fX, a_fY, a_fZ) ||
-        !standing::Finite(a_vOffset[0], a_vOffset[1], a_vOffset[2])) {
+    if (a_pRequest == nullptr || !qdsarea_standing::Finite(a_fX, a_fY, a_fZ) ||
+        !qdsarea_standing::Finite(a_vOffset[0], a_vOffset[1], a_vOffset[2])) {
         return 0;
     }
     const float l_fTX = a_fX + a_vOffset[0];
     const float l_fTY = a_fY + a_vOffset[1];
     const float l_fTZ = ComputeHeight(l_fTX, l_fTY, a_fZ + a_vOffset[2]);
     if (TestStandingPoint(l_fTX, l_fTY, l_fTZ, a_pRequest)) {
-        standing::Set(r_pPoint, l_fTX, l_fTY, l_fTZ);
+        qdsarea_standing::Set(r_pPoint, l_fTX, l_fTY, l_fTZ);
         return 1;
     }
     const float l_fRadius = a_pRequest->m_fPersonalSpace;
@@ -251,7 +256,7 @@ int CQDSArea::FindStandingPointNear(float a_fX, float a_fY, float a_fZ, const fl
         const float l_fUY = a_vOffset[1] / l_fLength;
         const float l_fVX = l_fUY;
         const float l_fVY = -l_fUX;
-        const float l_fStep = standing::Step(a_pRequest);
+        const float l_fStep = qdsarea_standing::Step(a_pRequest);
         // Candidates lie whole units apart while the scan runs in steps of the personal space.
         for (float l_fAlong = l_fStep; l_fAlong < a_fDistance; l_fAlong += l_fStep) {
             const int32_t l_nAhead = static_cast<int32_t>((l_fAlong + 0.01f) / l_fStep);
@@ -268,7 +273,7 @@ int CQDSArea::FindStandingPointNear(float a_fX, float a_fY, float a_fZ, const fl
                                                     l_fRadius, kInvalidObject, nullptr, 1))) {
                     continue;
                 }
-                standing::Set(r_pPoint, l_fCX, l_fCY, l_fCZ);
+                qdsarea_standing::Set(r_pPoint, l_fCX, l_fCY, l_fCZ);
                 return 1;
             }
         }
@@ -279,46 +284,48 @@ int CQDSArea::FindStandingPointNear(float a_fX, float a_fY, float a_fZ, const fl
 int CQDSArea::FindHiddenPoint(float a_fX, float a_fY, float a_fZ, CQDSPathfindInfo* a_pRequest, int32_t a_bReachable,
                               float* r_pPoint)
 {
-    standing::Set(r_pPoint, -1.0f, -1.0f, -1.0f);
-    if (a_pRequest == nullptr || !standing::Finite(a_fX, a_fY, a_fZ)) {
+    qdsarea_standing::Set(r_pPoint, -1.0f, -1.0f, -1.0f);
+    if (a_pRequest == nullptr || !qdsarea_standing::Finite(a_fX, a_fY, a_fZ)) {
         return 0;
     }
-    int32_t l_nBest = standing::kHiddenMostSeers;
+    int32_t l_nBest = qdsarea_standing::kHiddenMostSeers;
     const float l_fZ = ComputeHeight(a_fX, a_fY, a_fZ);
     if (TestStandingPoint(a_fX, a_fY, l_fZ, a_pRequest)) {
         const int32_t l_nSeers = CountPlayersSeeingPoint(a_fX, a_fY, a_fZ, l_nBest);
         if (l_nSeers < l_nBest) {
             l_nBest = l_nSeers;
-            standing::Set(r_pPoint, a_fX, a_fY, l_fZ);
+            qdsarea_standing::Set(r_pPoint, a_fX, a_fY, l_fZ);
             if (l_nSeers == 0) {
                 return 1;
             }
         }
     }
     const float l_vFrom[3] = {a_fX, a_fY, a_fZ};
-    return standing::ScanRings(*this, a_fX, a_fY, standing::kHiddenSearchRange, standing::Step(a_pRequest),
-                               [&](float a_fCX, float a_fCY) {
-                                   const float l_fCZ = ComputeHeight(a_fCX, a_fCY, a_fZ);
-                                   const float l_vAt[3] = {a_fCX, a_fCY, l_fCZ};
-                                   if (!TestStandingPoint(a_fCX, a_fCY, l_fCZ, a_pRequest) ||
-                                       (a_bReachable && !TestWalkMeshLine(a_fCX, a_fCY, a_fX, a_fY)) ||
-                                       standing::DistanceSquared(l_vFrom, l_vAt) > standing::kSeeingRangeSquared) {
-                                       return false;
-                                   }
-                                   float l_vHit[3] = {};
-                                   uint32_t l_oidDoor = kInvalidObject;
-                                   if (!TestLineOfSight(a_fX, a_fY, a_fZ, a_fCX, a_fCY, l_fCZ, l_vHit, &l_oidDoor,
-                                                        kInvalidObject, kInvalidObject, 0)) {
-                                       return false;
-                                   }
-                                   const int32_t l_nSeers = CountPlayersSeeingPoint(a_fCX, a_fCY, l_fCZ, l_nBest);
-                                   if (l_nSeers >= l_nBest) {
-                                       return false;
-                                   }
-                                   l_nBest = l_nSeers;
-                                   standing::Set(r_pPoint, a_fCX, a_fCY, l_fCZ);
-                                   return l_nSeers == 0;
-                               })
+    // A candidate that fewer players see becomes the best; one that nobody sees ends the search.
+    const auto l_fnLessSeen = [&](float a_fCX, float a_fCY) {
+        const float l_fCZ = ComputeHeight(a_fCX, a_fCY, a_fZ);
+        const float l_vAt[3] = {a_fCX, a_fCY, l_fCZ};
+        if (!TestStandingPoint(a_fCX, a_fCY, l_fCZ, a_pRequest) ||
+            (a_bReachable && !TestWalkMeshLine(a_fCX, a_fCY, a_fX, a_fY)) ||
+            qdsarea_standing::DistanceSquared(l_vFrom, l_vAt) > qdsarea_standing::kSeeingRangeSquared) {
+            return false;
+        }
+        float l_vHit[3] = {};
+        uint32_t l_oidDoor = kInvalidObject;
+        if (!TestLineOfSight(a_fX, a_fY, a_fZ, a_fCX, a_fCY, l_fCZ, l_vHit, &l_oidDoor, kInvalidObject, kInvalidObject,
+                             0)) {
+            return false;
+        }
+        const int32_t l_nSeers = CountPlayersSeeingPoint(a_fCX, a_fCY, l_fCZ, l_nBest);
+        if (l_nSeers >= l_nBest) {
+            return false;
+        }
+        l_nBest = l_nSeers;
+        qdsarea_standing::Set(r_pPoint, a_fCX, a_fCY, l_fCZ);
+        return l_nSeers == 0;
+    };
+    const float l_fStep = qdsarea_standing::Step(a_pRequest);
+    return qdsarea_standing::ScanRings(*this, a_fX, a_fY, qdsarea_standing::kHiddenSearchRange, l_fStep, l_fnLessSeen)
                ? 1
                : 0;
 }
@@ -332,16 +339,18 @@ int32_t CQDSArea::CountPlayersSeeingPoint(float a_fX, float a_fY, float a_fZ, in
     const float l_vPoint[3] = {a_fX, a_fY, a_fZ};
     int32_t l_nCount = 0;
     for (int32_t i = 0; i < m_lstObjects.num && l_nCount < a_nLimit; ++i) {
-        CQDSObject* l_pCreature = walkgrid::Creature(m_lstObjects[i]);
+        CQDSObject* l_pCreature = qdsarea_walkgrid::Creature(m_lstObjects[i]);
         if (l_pCreature == nullptr || l_pApp->GetPlayerByObjectId(l_pCreature->m_idSelf) == nullptr ||
-            standing::DistanceSquared(l_vPoint, l_pCreature->m_vPosition) > standing::kSeeingRangeSquared) {
+            qdsarea_standing::DistanceSquared(l_vPoint, l_pCreature->m_vPosition) >
+                qdsarea_standing::kSeeingRangeSquared) {
             continue;
         }
         float l_vHit[3] = {};
         uint32_t l_oidDoor = kInvalidObject;
         const float* l_pAt = l_pCreature->m_vPosition;
-        if (TestLineOfSight(a_fX, a_fY, a_fZ + standing::kEyeHeight, l_pAt[0], l_pAt[1], l_pAt[2] + standing::kEyeHeight,
-                            l_vHit, &l_oidDoor, kInvalidObject, kInvalidObject, 0)) {
+        if (TestLineOfSight(a_fX, a_fY, a_fZ + qdsarea_standing::kEyeHeight, l_pAt[0], l_pAt[1],
+                            l_pAt[2] + qdsarea_standing::kEyeHeight, l_vHit, &l_oidDoor, kInvalidObject, kInvalidObject,
+                            0)) {
             ++l_nCount;
         }
     }
@@ -355,7 +364,7 @@ void CQDSArea::FindPointAwayFrom(const float a_vFrom[3], const float a_vAwayFrom
     static constexpr float kWeights[8] = {1.0f, 4.0f, 16.0f, 64.0f, 256.0f, 64.0f, 16.0f, 4.0f};
     // The shortened walks go down to 1/128 of the distance.
     static constexpr int32_t kShortenings = 8;
-    standing::Set(r_pPoint, a_vFrom[0], a_vFrom[1], a_vFrom[2]);
+    qdsarea_standing::Set(r_pPoint, a_vFrom[0], a_vFrom[1], a_vFrom[2]);
     float l_fUX = a_vAwayFrom[0] - a_vFrom[0];
     float l_fUY = a_vAwayFrom[1] - a_vFrom[1];
     const float l_fLength = std::sqrt(l_fUX * l_fUX + l_fUY * l_fUY);
@@ -366,7 +375,7 @@ void CQDSArea::FindPointAwayFrom(const float a_vFrom[3], const float a_vAwayFrom
         l_fUX = 0.0f;
         l_fUY = 0.0f;
     }
-    const float l_fFromDistance = std::sqrt(standing::DistanceSquared(a_vFrom, a_vAwayFrom));
+    const float l_fFromDistance = std::sqrt(qdsarea_standing::DistanceSquared(a_vFrom, a_vAwayFrom));
     float l_fBest = 0.0f;
     for (int32_t k = 0; k < 8; ++k) {
         const double l_dAngle = static_cast<double>(k) * 3.14159265358979323846 / 4.0;
@@ -375,8 +384,8 @@ void CQDSArea::FindPointAwayFrom(const float a_vFrom[3], const float a_vAwayFrom
         const float l_fOffX = (l_fUX * l_fCos + l_fUY * l_fSin) * a_fDistance;
         const float l_fOffY = (l_fUY * l_fCos - l_fUX * l_fSin) * a_fDistance;
         float l_vPoint[3] = {a_vFrom[0] + l_fOffX, a_vFrom[1] + l_fOffY, a_vFrom[2]};
-        if (standing::DistanceSquared(l_vPoint, a_vAwayFrom) < a_fDistance * a_fDistance) {
-            standing::Set(l_vPoint, a_vFrom[0] + 2.0f * l_fOffX, a_vFrom[1] + 2.0f * l_fOffY, a_vFrom[2]);
+        if (qdsarea_standing::DistanceSquared(l_vPoint, a_vAwayFrom) < a_fDistance * a_fDistance) {
+            qdsarea_standing::Set(l_vPoint, a_vFrom[0] + 2.0f * l_fOffX, a_vFrom[1] + 2.0f * l_fOffY, a_vFrom[2]);
         }
         if (a_pRequest == nullptr) {
             continue;
@@ -391,18 +400,18 @@ void CQDSArea::FindPointAwayFrom(const float a_vFrom[3], const float a_vAwayFrom
                 const float l_fX = a_vFrom[0] + l_fShare * l_fOffX;
                 const float l_fY = a_vFrom[1] + l_fShare * l_fOffY;
                 if (TestDirectLine(a_vFrom[0], a_vFrom[1], l_fX, l_fY, l_fRadius, l_fHeight, 1) == kLineClear) {
-                    standing::Set(l_vPoint, l_fX, l_fY, a_vFrom[2]);
+                    qdsarea_standing::Set(l_vPoint, l_fX, l_fY, a_vFrom[2]);
                     l_bFound = true;
                 }
             }
-            if (!l_bFound || std::sqrt(standing::DistanceSquared(l_vPoint, a_vAwayFrom)) < l_fFromDistance) {
+            if (!l_bFound || std::sqrt(qdsarea_standing::DistanceSquared(l_vPoint, a_vAwayFrom)) < l_fFromDistance) {
                 continue;
             }
         }
-        const float l_fScore = std::sqrt(standing::DistanceSquared(l_vPoint, a_vAwayFrom)) * kWeights[k];
+        const float l_fScore = std::sqrt(qdsarea_standing::DistanceSquared(l_vPoint, a_vAwayFrom)) * kWeights[k];
         if (l_fScore >= l_fBest) {
             l_fBest = l_fScore;
-            standing::Set(r_pPoint, l_vPoint[0], l_vPoint[1], l_vPoint[2]);
+            qdsarea_standing::Set(r_pPoint, l_vPoint[0], l_vPoint[1], l_vPoint[2]);
         }
     }
 }

@@ -11,7 +11,7 @@
 #include "serverarea/qdsarea.h"
 #include "serverobject/qdsobject.h"
 
-namespace walkgrid {
+namespace qdsarea_walkgrid {
 
 // A tile walk reaches its end, or a tile border, within this distance.
 constexpr float kBorderTolerance = 0.0001f;
@@ -47,4 +47,4 @@ inline CQDSObject* Creature(uint32_t a_oidObject)
     return l_pObject != nullptr && l_pObject->m_nObjectType == QD_OBJECT_TYPE_CREATURE ? l_pObject : nullptr;
 }
 
-}  // namespace walkgrid
+}  // namespace qdsarea_walkgrid

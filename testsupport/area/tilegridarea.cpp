@@ -23,8 +23,9 @@ GeneratedTileRecords::~GeneratedTileRecords() = default;
 
 CQDTileRecord* GeneratedTileRecords::Get(int32_t a_nTile) const
 {
-    return a_nTile >= 0 && a_nTile < static_cast<int32_t>(m_records.size()) ? m_records[static_cast<size_t>(a_nTile)].get()
-                                                                             : nullptr;
+    return a_nTile >= 0 && a_nTile < static_cast<int32_t>(m_records.size())
+               ? m_records[static_cast<size_t>(a_nTile)].get()
+               : nullptr;
 }
 
 void PlaceGeneratedTiles(CQDSArea& r_area, const GeneratedTileRecords& a_records, int32_t a_nWidth, int32_t a_nHeight,
@@ -36,7 +37,8 @@ void PlaceGeneratedTiles(CQDSArea& r_area, const GeneratedTileRecords& a_records
     r_area.m_pTiles = new CQDSTile[static_cast<size_t>(a_nWidth) * static_cast<size_t>(a_nHeight)];
     for (int32_t l_nRow = 0; l_nRow < a_nHeight; ++l_nRow) {
         for (int32_t l_nColumn = 0; l_nColumn < a_nWidth; ++l_nColumn) {
-            const size_t l_nIndex = static_cast<size_t>(l_nRow) * static_cast<size_t>(a_nWidth) + static_cast<size_t>(l_nColumn);
+            const size_t l_nIndex =
+                static_cast<size_t>(l_nRow) * static_cast<size_t>(a_nWidth) + static_cast<size_t>(l_nColumn);
             const GridTile l_tile = l_nIndex < a_tiles.size() ? a_tiles[l_nIndex] : GridTile();
             CQDSTile& r_tile = r_area.m_pTiles[l_nIndex];
             r_tile.SetTileId(l_tile.m_nTile);

@@ -17,7 +17,8 @@ public:
     void SetUp() override
     {
         WalkAreaTest::SetUp();
-        Tiles(3, 2, {{kGeneratedFloor}, {-1}, {kGeneratedFloor}, {kGeneratedFloor}, {kGeneratedWallGap}, {kGeneratedFloor}});
+        Tiles(3, 2,
+              {{kGeneratedFloor}, {-1}, {kGeneratedFloor}, {kGeneratedFloor}, {kGeneratedWallGap}, {kGeneratedFloor}});
         m_pArea->m_pCurrentRequest = &m_request;
     }
 };
