@@ -97,6 +97,16 @@ TEST_F(DirectLineTest, WalkMeshLineLooksAtNothingButTheWalkMeshes)
     EXPECT_EQ(m_pArea->TestWalkMeshLine(8, 18, 2, 2), 1);
 }
 
+// A quarter turn lays the wall along x (y 4.5 to 5.5): the walk meshes are asked in area terms.
+TEST_F(DirectLineTest, TurnedTilesAreWalkedInAreaCoordinates)
+{
+    Tiles(1, 1, {{kGeneratedWall, 1}});
+    EXPECT_EQ(Line(2, 2, 2, 8), -1);
+    EXPECT_EQ(Line(2, 2, 8, 2), 1);
+    EXPECT_EQ(Line(2, 7, 8, 8), 1);
+    EXPECT_EQ(m_pArea->TestWalkMeshLine(5, 2, 5, 8), 0);
+}
+
 // Creature collision on its own: the blocker written, the creatures that never block, and the
 // slice of the x-sorted list the test looks at.
 TEST_F(DirectLineTest, CreatureOnTheLineIsNamedUnlessItMayBeIgnored)
