@@ -102,6 +102,9 @@ float CQDSArea::ComputeHeight(float a_fX, float a_fY, float /*a_fZ*/)
 int CQDSArea::TestStandingPoint(float a_fX, float a_fY, float a_fZ, CQDSPathfindInfo* a_pRequest)
 {
     if (a_pRequest == nullptr) {
+        a_pRequest = m_pPathState;
+    }
+    if (a_pRequest == nullptr) {
         return 0;
     }
     m_pCurrentRequest = a_pRequest;
@@ -188,6 +191,9 @@ int CQDSArea::TestStandingPoint(float a_fX, float a_fY, float a_fZ, CQDSPathfind
 int CQDSArea::FindNearestWalkablePoint(float a_fX, float a_fY, float a_fZ, float a_fDistance,
                                        CQDSPathfindInfo* a_pRequest, int32_t a_bReachable, float* r_pPoint)
 {
+    if (a_pRequest == nullptr) {
+        a_pRequest = m_pPathState;
+    }
     if (a_pRequest == nullptr || !qdsarea_standing::Finite(a_fX, a_fY, a_fZ)) {
         return 0;
     }
@@ -230,6 +236,9 @@ int CQDSArea::FindNearestWalkablePoint(const float* a_vFrom, float a_fDistance, 
 int CQDSArea::FindStandingPointNear(float a_fX, float a_fY, float a_fZ, const float a_vOffset[3], float a_fDistance,
                                     CQDSPathfindInfo* a_pRequest, int32_t a_bReachable, float* r_pPoint)
 {
+    if (a_pRequest == nullptr) {
+        a_pRequest = m_pPathState;
+    }
     if (a_pRequest == nullptr || !qdsarea_standing::Finite(a_fX, a_fY, a_fZ) ||
         !qdsarea_standing::Finite(a_vOffset[0], a_vOffset[1], a_vOffset[2])) {
         return 0;
@@ -284,6 +293,9 @@ int CQDSArea::FindStandingPointNear(float a_fX, float a_fY, float a_fZ, const fl
 int CQDSArea::FindHiddenPoint(float a_fX, float a_fY, float a_fZ, CQDSPathfindInfo* a_pRequest, int32_t a_bReachable,
                               float* r_pPoint)
 {
+    if (a_pRequest == nullptr) {
+        a_pRequest = m_pPathState;
+    }
     qdsarea_standing::Set(r_pPoint, -1.0f, -1.0f, -1.0f);
     if (a_pRequest == nullptr || !qdsarea_standing::Finite(a_fX, a_fY, a_fZ)) {
         return 0;

@@ -83,8 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
                       StandCase{"PlaceableBlocks", [](StandingTest& t) { t.AddPlaceableBox(5, 5, 0.3f); }, 5, 5, 0, 0}),
     [](const ::testing::TestParamInfo<StandCase>& a_info) { return std::string(a_info.param.name); });
 
-TEST_F(StandingTest, TheTargetIsRestoredAfterTheTest)
+TEST_F(StandingTest, TheTargetIsRestoredAndTheAreasOwnRequestStandsInForNone)
 {
+    // Without a request a creature of the default size is asked about.
+    EXPECT_EQ(m_pArea->TestStandingPoint(5, 5, 0, nullptr), 1);
+    EXPECT_EQ(m_pArea->m_pCurrentRequest, m_pArea->m_pPathState);
+
     CQDSCreature* l_pTarget = AddCreature(5.3f, 5);
     m_request.m_oidTarget = l_pTarget->m_idSelf;
     EXPECT_EQ(Stands(5, 5, 0), 0);

@@ -196,7 +196,8 @@ public:
                            float a_fRadius, float a_fHeight, float* r_pPX, float* r_pPY, float* r_pQX, float* r_pQY);
 
     // ---- standing points ----
-    // Every search takes the creature's size from the request and makes it the current request.
+    // Every search takes the creature's size from the request and makes it the current request;
+    // without a request the area's own (a creature of the default size) stands in.
     // The ground height under the point; -6.0 off the grid or without a walk mesh. The hint is
     // for walk meshes with several floors.
     float ComputeHeight(float a_fX, float a_fY, float a_fZ);
