@@ -18,6 +18,9 @@ constexpr float kFlatCorner = 0.9f;
 constexpr float kShortLeg = 0.0001f;
 // The chord search stops refining when its next step would move the chord less than this.
 constexpr float kChordPrecision = 0.1f;
+// No leg within an area is longer than this; a longer one (from points that are not in the area)
+// is left unfilled rather than filled with that many points.
+constexpr float kLongestLeg = 1000.0f;
 
 struct Point {
     float x;
@@ -129,10 +132,11 @@ void CQDSArea::StraightenPathPass(const std::vector<float>& a_aPoints, std::vect
         if (a_bDensify) {
             const Point l_from = qdsarea_smoothpath::Last(r_aOut);
             const float l_fGap = qdsarea_smoothpath::Distance(l_from, l_next);
-            if (l_fGap >= qdsarea_smoothpath::kDensifyGap && std::isfinite(l_fGap)) {
+            if (l_fGap >= qdsarea_smoothpath::kDensifyGap && l_fGap <= qdsarea_smoothpath::kLongestLeg) {
                 // Farthest first, so that the one nearest the last point ends at the back.
-                for (float l_fAt = l_fGap; l_fAt > 0.0f; l_fAt -= 1.0f) {
-                    const float l_fShare = l_fAt / l_fGap;
+                const int32_t l_nFills = static_cast<int32_t>(std::ceil(l_fGap));
+                for (int32_t i = 0; i < l_nFills && l_fGap - static_cast<float>(i) > 0.0f; ++i) {
+                    const float l_fShare = (l_fGap - static_cast<float>(i)) / l_fGap;
                     l_aPending.push_back(
                         {l_from.x + (l_next.x - l_from.x) * l_fShare, l_from.y + (l_next.y - l_from.y) * l_fShare});
                 }

@@ -1,5 +1,6 @@
 // Where a creature may stand: ground heights, the standing test for a creature's size, and the
 // searches for a free point near a wanted one, hidden from the players, or away from something.
+#include <algorithm>
 #include <cmath>
 
 #include "gamegeometry/qdspathfindinfo.h"
@@ -40,45 +41,113 @@ void Set(float* r_pPoint, float a_fX, float a_fY, float a_fZ)
     r_pPoint[2] = a_fZ;
 }
 
-// Visits the points of the square ring of half-size s around (x, y), a step apart: the bottom and
-// top edges with their corners, then the left and right edges between them. Stops at the first
-// point for which the visitor answers true, and answers true then.
-template <class F>
-bool ScanRing(float a_fX, float a_fY, float a_fHalf, float a_fStep, F&& a_fnVisit)
+// The area's rectangle, in units: x from 0 to width, y from 0 to height (borders included).
+struct Bounds {
+    float width;
+    float height;
+};
+
+Bounds AreaBounds(const CQDSArea& a_area)
 {
-    for (float l_fX = a_fX - a_fHalf; l_fX <= a_fX + a_fHalf; l_fX += a_fStep) {
-        if (a_fnVisit(l_fX, a_fY - a_fHalf) || a_fnVisit(l_fX, a_fY + a_fHalf)) {
+    return {static_cast<float>(a_area.m_nWidth) * CQDAreaTile::kTileSize,
+            static_cast<float>(a_area.m_nHeight) * CQDAreaTile::kTileSize};
+}
+
+// How far the point lies outside the rectangle along the farther axis; 0 inside. Any point nearer
+// to it than this, along both axes, is outside too.
+float Outside(const Bounds& a_bounds, float a_fX, float a_fY)
+{
+    return std::fmax(std::fmax(std::fmax(-a_fX, a_fX - a_bounds.width), std::fmax(-a_fY, a_fY - a_bounds.height)),
+                     0.0f);
+}
+
+// How far the rectangle reaches from the point along the farther axis: any point farther than
+// this along either axis is outside.
+float Reach(const Bounds& a_bounds, float a_fX, float a_fY)
+{
+    return std::fmax(std::fmax(std::fabs(a_fX), std::fabs(a_bounds.width - a_fX)),
+                     std::fmax(std::fabs(a_fY), std::fabs(a_bounds.height - a_fY)));
+}
+
+// A point more than this outside the area has no standing point anywhere near it.
+constexpr float kFarthestSearch = 1000.0f;
+// Slack for the rounding of the index arithmetic of the scans.
+constexpr float kIndexSlack = 1.0e-4f;
+
+// The indices i of a_fFrom + i step, for i from a_nFirst to a_nLast, that lie within [0, a_fSpan].
+void ClipIndices(float a_fFrom, float a_fStep, float a_fSpan, int32_t& r_nFirst, int32_t& r_nLast)
+{
+    const float l_fFirst = std::ceil((0.0f - a_fFrom) / a_fStep - kIndexSlack);
+    const float l_fLast = std::floor((a_fSpan - a_fFrom) / a_fStep + kIndexSlack);
+    if (l_fFirst > static_cast<float>(r_nFirst)) {
+        r_nFirst = l_fFirst > static_cast<float>(r_nLast) ? r_nLast + 1 : static_cast<int32_t>(l_fFirst);
+    }
+    if (l_fLast < static_cast<float>(r_nLast)) {
+        r_nLast = l_fLast < static_cast<float>(r_nFirst) ? r_nFirst - 1 : static_cast<int32_t>(l_fLast);
+    }
+}
+
+bool Within(float a_fValue, float a_fSpan) { return a_fValue >= 0.0f && a_fValue <= a_fSpan; }
+
+// Visits the points of the square ring of half-size s around (x, y), a step apart: the bottom and
+// top edges with their corners, then the left and right edges between them. Points outside the
+// area are passed over (nothing stands there). Stops at the first point for which the visitor
+// answers true, and answers true then.
+template <class F>
+bool ScanRing(const Bounds& a_bounds, float a_fX, float a_fY, float a_fHalf, float a_fStep, F&& a_fnVisit)
+{
+    const int32_t l_nSteps = static_cast<int32_t>(std::floor(2.0f * a_fHalf / a_fStep + kIndexSlack));
+    const float l_fLeft = a_fX - a_fHalf;
+    const float l_fRight = a_fX + a_fHalf;
+    const float l_fBottom = a_fY - a_fHalf;
+    const float l_fTop = a_fY + a_fHalf;
+    const bool l_bBottom = Within(l_fBottom, a_bounds.height);
+    const bool l_bTop = Within(l_fTop, a_bounds.height);
+    int32_t l_nFirst = 0;
+    int32_t l_nLast = l_nSteps;
+    ClipIndices(l_fLeft, a_fStep, a_bounds.width, l_nFirst, l_nLast);
+    for (int32_t i = l_nFirst; (l_bBottom || l_bTop) && i <= l_nLast; ++i) {
+        const float l_fAt = l_fLeft + static_cast<float>(i) * a_fStep;
+        if ((l_bBottom && a_fnVisit(l_fAt, l_fBottom)) || (l_bTop && a_fnVisit(l_fAt, l_fTop))) {
             return true;
         }
     }
-    for (float l_fY = a_fY - a_fHalf + a_fStep; l_fY <= a_fY + a_fHalf - a_fStep; l_fY += a_fStep) {
-        if (a_fnVisit(a_fX - a_fHalf, l_fY) || a_fnVisit(a_fX + a_fHalf, l_fY)) {
+    const bool l_bLeft = Within(l_fLeft, a_bounds.width);
+    const bool l_bRight = Within(l_fRight, a_bounds.width);
+    l_nFirst = 1;
+    l_nLast = l_nSteps - 1;
+    ClipIndices(l_fBottom, a_fStep, a_bounds.height, l_nFirst, l_nLast);
+    for (int32_t j = l_nFirst; (l_bLeft || l_bRight) && j <= l_nLast; ++j) {
+        const float l_fAt = l_fBottom + static_cast<float>(j) * a_fStep;
+        if ((l_bLeft && a_fnVisit(l_fLeft, l_fAt)) || (l_bRight && a_fnVisit(l_fRight, l_fAt))) {
             return true;
         }
     }
     return false;
 }
 
-// Rings of half-size 1, 1 + step, 1 + 2 step, ... below the limit; the limit is cut where every
-// ring point would lie outside the area anyway.
+// Rings of half-size 1, 1 + step, 1 + 2 step, ... below the limit. Rings that lie wholly outside
+// the area, nearer than it or beyond its far side, are not scanned.
 template <class F>
 bool ScanRings(const CQDSArea& a_area, float a_fX, float a_fY, float a_fLimit, float a_fStep, F&& a_fnVisit)
 {
-    const float l_fWidth = static_cast<float>(a_area.m_nWidth) * CQDAreaTile::kTileSize;
-    const float l_fHeight = static_cast<float>(a_area.m_nHeight) * CQDAreaTile::kTileSize;
-    const float l_fOutside = std::fmax(std::fmax(std::fabs(a_fX), std::fabs(l_fWidth - a_fX)),
-                                       std::fmax(std::fabs(a_fY), std::fabs(l_fHeight - a_fY))) +
-                             a_fStep;
-    if (!(a_fLimit > 1.0f)) {
+    const Bounds l_bounds = AreaBounds(a_area);
+    const float l_fOutside = Outside(l_bounds, a_fX, a_fY);
+    if (!(a_fLimit > 1.0f) || !(l_fOutside <= kFarthestSearch)) {
         return false;
     }
-    const float l_fLimit = std::fmin(a_fLimit, l_fOutside);
-    for (float l_fHalf = 1.0f; l_fHalf < l_fLimit; l_fHalf += a_fStep) {
-        if (ScanRing(a_fX, a_fY, l_fHalf, a_fStep, a_fnVisit)) {
+    const float l_fLimit = std::fmin(a_fLimit, Reach(l_bounds, a_fX, a_fY) + a_fStep);
+    const int32_t l_nFirstRing =
+        l_fOutside > 1.0f ? std::max(static_cast<int32_t>(std::floor((l_fOutside - 1.0f) / a_fStep)) - 1, 0) : 0;
+    for (int32_t k = l_nFirstRing;; ++k) {
+        const float l_fHalf = 1.0f + static_cast<float>(k) * a_fStep;
+        if (!(l_fHalf < l_fLimit)) {
+            return false;
+        }
+        if (ScanRing(l_bounds, a_fX, a_fY, l_fHalf, a_fStep, a_fnVisit)) {
             return true;
         }
     }
-    return false;
 }
 
 bool Finite(float a_fX, float a_fY, float a_fZ)
@@ -260,15 +329,22 @@ int CQDSArea::FindStandingPointNear(float a_fX, float a_fY, float a_fZ, const fl
         a_bReachable = 0;
     }
     const float l_fLength = std::sqrt(a_vOffset[0] * a_vOffset[0] + a_vOffset[1] * a_vOffset[1]);
-    if (l_fLength > 0.0f) {
+    const qdsarea_standing::Bounds l_bounds = qdsarea_standing::AreaBounds(*this);
+    // Candidates more than this many units ahead lie outside the area.
+    const float l_fReach = qdsarea_standing::Reach(l_bounds, a_fX, a_fY) + 1.0f;
+    if (l_fLength > 0.0f && qdsarea_standing::Outside(l_bounds, a_fX, a_fY) <= qdsarea_standing::kFarthestSearch) {
         const float l_fUX = a_vOffset[0] / l_fLength;
         const float l_fUY = a_vOffset[1] / l_fLength;
         const float l_fVX = l_fUY;
         const float l_fVY = -l_fUX;
         const float l_fStep = qdsarea_standing::Step(a_pRequest);
         // Candidates lie whole units apart while the scan runs in steps of the personal space.
-        for (float l_fAlong = l_fStep; l_fAlong < a_fDistance; l_fAlong += l_fStep) {
+        for (int32_t l_nScan = 1;; ++l_nScan) {
+            const float l_fAlong = static_cast<float>(l_nScan) * l_fStep;
             const int32_t l_nAhead = static_cast<int32_t>((l_fAlong + 0.01f) / l_fStep);
+            if (!(l_fAlong < a_fDistance) || static_cast<float>(l_nAhead) > l_fReach) {
+                break;
+            }
             for (int32_t i = -l_nAhead; i <= l_nAhead; ++i) {
                 const float l_fCX = a_fX + static_cast<float>(l_nAhead) * l_fUX + static_cast<float>(i) * l_fVX;
                 const float l_fCY = a_fY + static_cast<float>(l_nAhead) * l_fUY + static_cast<float>(i) * l_fVY;
