@@ -1,6 +1,7 @@
 // Straight walks over the area's tiles: the full test (walk meshes, placed objects and doors,
 // creatures) and the walk-mesh-only test, and the creature collision test they share with the
 // standing-point searches.
+#include <climits>
 #include <cmath>
 
 #include "gamegeometry/qdspathfindinfo.h"
@@ -48,6 +49,15 @@ CQDSTile* RecordedTile(CQDSArea& r_area, int32_t a_nColumn, int32_t a_nRow)
 {
     CQDSTile* l_pTile = r_area.GetTileAt(a_nColumn, a_nRow);
     return l_pTile != nullptr && l_pTile->GetTileRecord() != nullptr ? l_pTile : nullptr;
+}
+
+// The tile index of a coordinate by truncation, as the overshoot check counts tiles; a value no
+// tile can have for coordinates that are not numbers or lie far off the grid.
+int32_t TruncatedTile(float a_fValue)
+{
+    constexpr float kFar = 1.0e6f;
+    const float l_fTiles = a_fValue * 0.1f;
+    return l_fTiles > -kFar && l_fTiles < kFar ? static_cast<int32_t>(l_fTiles) : INT32_MIN;
 }
 
 float CreaturePersonalSpace(CQDSObject* a_pCreature)
@@ -106,8 +116,8 @@ int CQDSArea::TestDirectLine(float a_fX1, float a_fY1, float a_fX2, float a_fY2,
     // there must be ground there too.
     const float l_fOverX = a_fX2 + static_cast<float>(l_nDirX) * a_fRadius;
     const float l_fOverY = a_fY2 + static_cast<float>(l_nDirY) * a_fRadius;
-    if ((static_cast<int32_t>(l_fOverX * 0.1f) != static_cast<int32_t>(a_fX2 * 0.1f) ||
-         static_cast<int32_t>(l_fOverY * 0.1f) != static_cast<int32_t>(a_fY2 * 0.1f)) &&
+    if ((qdsarea_directline::TruncatedTile(l_fOverX) != qdsarea_directline::TruncatedTile(a_fX2) ||
+         qdsarea_directline::TruncatedTile(l_fOverY) != qdsarea_directline::TruncatedTile(a_fY2)) &&
         !TestWalkMeshLine(a_fX2, a_fY2, l_fOverX, l_fOverY)) {
         return kLineWalkMesh;
     }

@@ -61,6 +61,20 @@ TEST_P(HostileCoordinates, EveryQueryEndsAndFindsNothingThere)
     m_request.m_aRawPath = {5, 5, v, 5, 8, 8, 8, v};
     EXPECT_EQ(m_pArea->SmoothPath(), 1);
     EXPECT_LE(m_request.m_aFinalPath.size(), 64u);
+
+    // Sizes come from the module's tables: wild ones end the queries too.
+    m_request.m_fPersonalSpace = v;
+    m_request.m_fCreaturePersonalSpace = v;
+    m_request.m_fHeight = v;
+    m_pArea->TestDirectLine(2, 2, 8, 8, v, v, 1);
+    m_pArea->TestDirectLine(2, 2, 8, 8, 0.5f, 2.0f, 0);
+    m_pArea->FindNearestWalkablePoint(15, 15, 0, 5, &m_request, 1, l_v);
+    const float l_vAhead[3] = {1, 0, 0};
+    m_pArea->FindStandingPointNear(15, 15, 0, l_vAhead, 5, &m_request, 1, l_v);
+    m_pArea->FindHiddenPoint(15, 15, 0, &m_request, 1, l_v);
+    m_pArea->FindPointAwayFrom(l_vFrom, l_vOther, 4, &m_request, l_v);
+    m_request.m_aRawPath = {2, 2, 8, 8, 8, 18, 18, 18};
+    EXPECT_EQ(m_pArea->SmoothPath(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
