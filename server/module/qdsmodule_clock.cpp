@@ -7,11 +7,11 @@
 #include "gamerules/qdworldtimer.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
+#include "servercreature/qdscreature.h"
 #include "servermessages/qdsmessage.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
-#include "serverobject/qdsarea.h"
-#include "serverobject/qdscreature.h"
+#include "serverarea/qdsarea.h"
 
 namespace qdsmodule_clock {
 

@@ -4,8 +4,8 @@
 #include "gamerules/qdspell.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
+#include "servercreature/qdscreature.h"
 #include "serverobject/qdsareaofeffectobject.h"
-#include "serverobject/qdscreature.h"
 #include "serverobject/qdscreaturestats.h"
 #include "tavbase/resgff.h"
 

@@ -7,9 +7,9 @@
 #include "serverapp/qdsplayer.h"
 #include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
+#include "servercreature/qdscreature.h"
 #include "serverobject/gameeffect.h"
-#include "serverobject/qdsarea.h"
-#include "serverobject/qdscreature.h"
+#include "serverarea/qdsarea.h"
 #include "serverobject/qdscreaturestats.h"
 
 namespace effectlisthandler_detail {

@@ -7,7 +7,7 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
-#include "serverobject/qdscreature.h"
+#include "servercreature/qdscreature.h"
 #include "serverobject/qdsobject.h"
 #include "tavbase/resgff.h"
 

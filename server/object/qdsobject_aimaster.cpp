@@ -3,8 +3,8 @@
 #include "gamerules/qdfeedbackmessage.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
-#include "serverobject/qdsarea.h"
-#include "serverobject/qdscreature.h"
+#include "servercreature/qdscreature.h"
+#include "serverarea/qdsarea.h"
 #include "serverobject/qdsobject.h"
 #include "serverobject/serveraimaster.h"
 
@@ -47,8 +47,3 @@ void CQDSObject::SendOverloadWarning(int32_t a_nNumber, int32_t a_nValue, int32_
     }
 }
 
-void CQDSArea::EventHandler(uint32_t a_nEventId, uint32_t /*a_oidCaller*/, void* a_pEventData, uint32_t /*a_nDay*/,
-                            uint32_t /*a_nTimeOfDay*/)
-{
-    CServerAIMaster::ReleaseEventData(static_cast<int32_t>(a_nEventId), a_pEventData);
-}

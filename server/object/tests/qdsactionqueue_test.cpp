@@ -6,8 +6,8 @@
 
 #include "scriptvm/scriptsituation.h"
 #include "scriptvm/virtualmachine.h"
+#include "servercreature/qdscreature.h"
 #include "serverobject/qdsactionnode.h"
-#include "serverobject/qdscreature.h"
 #include "serverobject/qdsobject.h"
 #include "testobjects.h"
 

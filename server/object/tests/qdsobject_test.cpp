@@ -14,8 +14,8 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
-#include "serverobject/qdsarea.h"
-#include "serverobject/qdscreature.h"
+#include "servercreature/qdscreature.h"
+#include "serverarea/qdsarea.h"
 #include "tavbase/twoda.h"
 #include "testobjects.h"
 

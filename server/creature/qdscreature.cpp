@@ -1,4 +1,4 @@
-#include "serverobject/qdscreature.h"
+#include "servercreature/qdscreature.h"
 
 #include "gamerules/qdfeedbackmessage.h"
 #include "serverapp/qdappmanager.h"

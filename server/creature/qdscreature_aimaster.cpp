@@ -3,8 +3,8 @@
 #include "gamerules/qdworldtimer.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
+#include "servercreature/qdscreature.h"
 #include "serverobject/gameeffect.h"
-#include "serverobject/qdscreature.h"
 #include "serverobject/qdscreaturestats.h"
 #include "serverobject/serveraimaster.h"
 
