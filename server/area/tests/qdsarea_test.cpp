@@ -234,3 +234,52 @@ TEST_F(AreaObjectsTest, ADoorIsOnASegmentWhoseEndsItsPlaneSeparates)
 
 }  // namespace
 }  // namespace qdv::test::area
+
+namespace qdv::test::area {
+namespace {
+
+// An area in which nothing fits where it stands and every target point is walkable as it is.
+class CrowdedArea : public CQDSArea {
+public:
+    explicit CrowdedArea(uint32_t a_nId) : CQDSArea(a_nId) {}
+    int TestStandingPoint(float, float, float, CQDSPathfindInfo*) override { return 0; }
+    int FindNearestWalkablePoint(const float* a_vFrom, float a_fDistance, float* r_vPoint) override
+    {
+        EXPECT_EQ(a_fDistance, 10.0f);
+        for (int i = 0; i < 3; ++i) {
+            r_vPoint[i] = a_vFrom[i];
+        }
+        return 1;
+    }
+};
+
+TEST_F(AreaTest, ANewlyBlockedBoxPushesTheCreaturesInsideItOneUnitAwayFromItsCentre)
+{
+    CrowdedArea l_area(QD_OBJECT_INVALID);
+    m_pServer->m_pGameObjects->AddGameObject(l_area.m_idSelf, &l_area, 0);
+    auto l_fnPlace = [&l_area](uint8_t a_nType, float a_fX, float a_fY) {
+        auto* l_pObject = new TestObject(a_nType);
+        l_pObject->m_oidArea = l_area.m_idSelf;
+        l_pObject->SetPosition(a_fX, a_fY, 0.0f, 1);
+        l_area.AddObjectToArea(l_pObject->m_idSelf, 0);
+        return l_pObject;
+    };
+    TestObject* l_pInside = l_fnPlace(QD_OBJECT_TYPE_CREATURE, 12.0f, 10.0f);
+    TestObject* l_pNearEdge = l_fnPlace(QD_OBJECT_TYPE_CREATURE, 10.0f, 7.5f);
+    TestObject* l_pFarAway = l_fnPlace(QD_OBJECT_TYPE_CREATURE, 10.0f, 14.0f);
+    TestObject* l_pItem = l_fnPlace(QD_OBJECT_TYPE_ITEM, 10.5f, 10.0f);
+    const float l_vCentre[3] = {10.0f, 10.0f, 0.0f};
+    const float l_vMin[3] = {9.0f, 9.0f, 0.0f};
+    const float l_vMax[3] = {11.0f, 11.0f, 2.0f};
+    l_area.MoveCreaturesOutOfBox(l_vCentre, l_vMin, l_vMax, QD_OBJECT_INVALID, 0);
+    EXPECT_FLOAT_EQ(l_pInside->m_vPosition[0], 13.0f);
+    EXPECT_FLOAT_EQ(l_pInside->m_vPosition[1], 10.0f);
+    EXPECT_FLOAT_EQ(l_pNearEdge->m_vPosition[1], 6.5f) << "the box grown by 3 holds it";
+    EXPECT_FLOAT_EQ(l_pFarAway->m_vPosition[1], 14.0f);
+    EXPECT_FLOAT_EQ(l_pItem->m_vPosition[0], 10.5f);
+    CQDGameObject* l_pRegistered = nullptr;
+    m_pServer->m_pGameObjects->Delete(l_area.m_idSelf, l_pRegistered);
+}
+
+}  // namespace
+}  // namespace qdv::test::area
