@@ -131,7 +131,7 @@ int CQDSPlayer::HasExpansionPack(uint8_t a_nExpansion, int a_bOrLater) const
 
 int CQDSPlayer::IsPrimaryPlayerOrDM()
 {
-    return m_bIsPrimaryPlayer != 0 || AsDM() != nullptr ? 1 : 0;
+    return m_bIsPrimaryPlayer != 0 || AsDungeonMaster() != nullptr ? 1 : 0;
 }
 
 int CQDSPlayer::CanControlCreature(uint32_t a_nCreatureId)
@@ -143,7 +143,7 @@ int CQDSPlayer::CanControlCreature(uint32_t a_nCreatureId)
     if (l_pCreature == nullptr) {
         return 0;
     }
-    if (AsDM() != nullptr) {
+    if (AsDungeonMaster() != nullptr) {
         return 1;
     }
     CQDGameObject* l_pOwn = GetCreature();
@@ -193,7 +193,7 @@ void CQDSPlayer::SetGameObject(CQDGameObject* a_pObject)
                     continue;
                 }
                 CQDGameObject* l_pTheirs = l_pOther->GetCreature();
-                if (l_pOther->AsDM() != nullptr ||
+                if (l_pOther->AsDungeonMaster() != nullptr ||
                     (l_pTheirs != nullptr && l_services.GetFactionId(l_pTheirs) == l_nFaction)) {
                     l_services.SendPartyChange(l_pOther->m_nPlayerId, m_nPlayerId, m_nGameObjectId);
                 }

@@ -1,5 +1,8 @@
 #include "serverapp/serverappservices.h"
 
+#include "serverapp/servertavapp.h"
+#include "servermessages/qdsmessage.h"
+
 namespace {
 CServerAppServices g_leastServices;
 CServerAppServices* g_pServices = nullptr;
@@ -13,4 +16,12 @@ CServerAppServices& GetServerAppServices()
 void SetServerAppServices(CServerAppServices* a_pServices)
 {
     g_pServices = a_pServices;
+}
+
+void CServerAppServices::HandleClientMessage(CServerTavAppInternal* a_pServer, int32_t a_nPlayerId,
+                                             const uint8_t* a_pData, uint32_t a_nLength)
+{
+    if (a_pServer != nullptr && a_pServer->m_pMessage != nullptr) {
+        a_pServer->m_pMessage->HandleClientMessage(a_nPlayerId, a_pData, a_nLength);
+    }
 }

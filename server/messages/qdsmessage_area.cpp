@@ -1,11 +1,13 @@
 #include "servermessages/qdsmessage.h"
 
+#include "servermessages/qdsmessagemajors.h"
+
 bool CQDSMessage::SendWeather(uint32_t a_nPlayerId, uint8_t a_nWeather, int32_t a_bOn)
 {
     CreateWriteMessage(8, static_cast<int32_t>(a_nPlayerId));
     WriteByte(a_nWeather);
     WriteBool(a_bOn);
-    return SendServerToPlayerMessage(a_nPlayerId, QD_MESSAGE_MAJOR_AREA, QD_MESSAGE_MINOR_AREA_WEATHER);
+    return SendWriteMessage(static_cast<int32_t>(a_nPlayerId), QD_MAJOR_AREA, QD_MINOR_AREA_WEATHER) != 0;
 }
 
 bool CQDSMessage::SendVisualEffectAtLocation(uint32_t a_nPlayerId, uint16_t a_nVisualEffect, float a_fX, float a_fY,
@@ -16,7 +18,7 @@ bool CQDSMessage::SendVisualEffectAtLocation(uint32_t a_nPlayerId, uint16_t a_nV
     WriteFloat(a_fX);
     WriteFloat(a_fY);
     WriteFloat(a_fZ);
-    return SendServerToPlayerMessage(a_nPlayerId, QD_MESSAGE_MAJOR_AREA, QD_MESSAGE_MINOR_AREA_VISUAL_EFFECT);
+    return SendWriteMessage(static_cast<int32_t>(a_nPlayerId), QD_MAJOR_AREA, QD_MINOR_AREA_VISUAL_EFFECT) != 0;
 }
 
 bool CQDSMessage::SendAmbientSound(uint32_t a_nPlayerId, uint8_t a_nMinor, int32_t a_bFlag, int32_t a_nValue)
@@ -49,5 +51,5 @@ bool CQDSMessage::SendAmbientSound(uint32_t a_nPlayerId, uint8_t a_nMinor, int32
     if (l_bValue) {
         WriteInt(a_nValue);
     }
-    return SendServerToPlayerMessage(a_nPlayerId, QD_MESSAGE_MAJOR_AMBIENT, a_nMinor);
+    return SendWriteMessage(static_cast<int32_t>(a_nPlayerId), QD_MAJOR_AMBIENT, a_nMinor) != 0;
 }

@@ -19,10 +19,10 @@ TEST_F(ServerPlayersTest, EachRoleGetsItsObjectAndItsLines)
     m_pServer->AddPlayer(2, 1, 0);
     m_pServer->AddPlayer(3, 1, 0);
     ASSERT_NE(PlayerOf(1), nullptr);
-    EXPECT_EQ(PlayerOf(1)->AsDM(), nullptr);
+    EXPECT_EQ(PlayerOf(1)->AsDungeonMaster(), nullptr);
     EXPECT_EQ(PlayerOf(1)->m_bIsPrimaryPlayer, 0);
     ASSERT_NE(PlayerOf(2), nullptr);
-    EXPECT_NE(PlayerOf(2)->AsDM(), nullptr);
+    EXPECT_NE(PlayerOf(2)->AsDungeonMaster(), nullptr);
     EXPECT_EQ(m_pServer->GetClientObject(3, 1), nullptr);
     ASSERT_NE(m_pServer->GetClientObject(3, 2), nullptr);
     EXPECT_EQ(m_pServer->GetClientObject(3, 2)->AsPlayer(), nullptr);
@@ -61,6 +61,36 @@ TEST_F(ServerPlayersTest, OneConnectionNeverHasTwoObjectsInOneList)
     EXPECT_EQ(m_pServer->m_lstAdmins.Count(), 1);
     EXPECT_EQ(PlayerOf(4)->m_bIsPrimaryPlayer, 1);
     EXPECT_EQ(m_pServer->GetPlayerLanguage(4), 0u);
+}
+
+TEST_F(ServerPlayersTest, EachKindAnswersItsQueriesAndKeepsTheLanguageItJoinedWith)
+{
+    struct Kind {
+        int32_t id;
+        bool player;
+        bool gameMaster;
+        bool admin;
+        uint32_t language;
+    };
+    const Kind l_kinds[] = {{1, true, false, false, 2}, {2, false, true, false, 4}, {3, false, false, true, 1}};
+    for (const Kind& l_kind : l_kinds) {
+        Admit(l_kind.id, "K", l_kind.player, l_kind.gameMaster, l_kind.admin)->m_nLanguage = l_kind.language;
+        m_pServer->AddPlayer(l_kind.id, 1, 0);
+    }
+    for (const Kind& l_kind : l_kinds) {
+        // A game master is a player too; an administrator is neither and stands in its own list.
+        CQDSClient* l_pClient = m_pServer->GetClientObject(l_kind.id, l_kind.admin ? 2 : 1);
+        ASSERT_NE(l_pClient, nullptr) << l_kind.id;
+        EXPECT_EQ(l_pClient->AsPlayer() == l_pClient, l_kind.player || l_kind.gameMaster) << l_kind.id;
+        EXPECT_EQ(l_pClient->AsDungeonMaster() == l_pClient, l_kind.gameMaster) << l_kind.id;
+        EXPECT_EQ(l_pClient->AsServerAdmin() == l_pClient, l_kind.admin) << l_kind.id;
+        EXPECT_EQ(l_pClient->AsPlayer() == nullptr, l_kind.admin) << l_kind.id;
+        EXPECT_EQ(l_pClient->AsDungeonMaster() == nullptr, !l_kind.gameMaster) << l_kind.id;
+        EXPECT_EQ(l_pClient->AsServerAdmin() == nullptr, !l_kind.admin) << l_kind.id;
+        // The record may change later; the client keeps what the connection reported.
+        m_pServer->m_pNetworkLayer->GetPlayerInfo(l_kind.id)->m_nLanguage = 9;
+        EXPECT_EQ(l_pClient->m_nLanguage, l_kind.language) << l_kind.id;
+    }
 }
 
 TEST_F(ServerPlayersTest, DepartureCleansTheCreatureOutInOrderAndLeavesARecord)

@@ -145,7 +145,7 @@ TEST_F(ServerShutdownLoopbackTest, ServerCharactersAreDisconnectedAtOnceAndAdmin
     Pump(l_peers, 20);
     ASSERT_EQ(r_server.m_lstPlayers.Count(), 2);
     ASSERT_EQ(r_server.m_lstAdmins.Count(), 1);
-    EXPECT_NE(r_server.GetClientObject(1, 1)->AsDM(), nullptr);
+    EXPECT_NE(r_server.GetClientObject(1, 1)->AsDungeonMaster(), nullptr);
     const std::string l_sJoined = Log();
     EXPECT_NE(l_sJoined.find("] Ann (0) Joined as Player 1\n"), std::string::npos);
     EXPECT_NE(l_sJoined.find("] Dora (1) Joined as Game Master 2\n"), std::string::npos);

@@ -27,6 +27,7 @@
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servermessages/qdsmessage.h"
+#include "servermessages/qdsmessagemajors.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/qdsobject.h"
 #include "serverobject/serveraimaster.h"

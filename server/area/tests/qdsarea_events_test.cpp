@@ -39,7 +39,7 @@ std::vector<std::pair<int, int>> WeatherMessages(const std::vector<SentMessage>&
 {
     std::vector<std::pair<int, int>> l_weather;
     for (const SentMessage& l_message : a_sent) {
-        if (l_message.major == QD_MESSAGE_MAJOR_AREA && l_message.minor == QD_MESSAGE_MINOR_AREA_WEATHER) {
+        if (l_message.major == QD_MAJOR_AREA && l_message.minor == QD_MINOR_AREA_WEATHER) {
             BodyReader l_reader(l_message);
             const int l_nWeather = l_reader->ReadByte();
             const int l_bOn = l_reader->ReadBool();
@@ -312,8 +312,8 @@ TEST_F(AreaEventsTest, AVisualEffectReachesPlayersWithinItsRadiusPlus45)
     EXPECT_EQ(l_fnSentTo(1), 0u) << "RADIUS 4 reaches 49";
     ASSERT_EQ(l_fnSentTo(2), 1u) << "RADIUS 5 reaches 50";
     EXPECT_EQ(m_message.sent[0].player, 3u);
-    EXPECT_EQ(m_message.sent[0].major, QD_MESSAGE_MAJOR_AREA);
-    EXPECT_EQ(m_message.sent[0].minor, QD_MESSAGE_MINOR_AREA_VISUAL_EFFECT);
+    EXPECT_EQ(m_message.sent[0].major, QD_MAJOR_AREA);
+    EXPECT_EQ(m_message.sent[0].minor, QD_MINOR_AREA_VISUAL_EFFECT);
     BodyReader l_reader(m_message.sent[0]);
     EXPECT_EQ(l_reader->ReadWord(), 2);
     EXPECT_EQ(l_reader->ReadFloat(), 5.0f);
@@ -357,7 +357,7 @@ TEST_F(AreaEventsTest, ALinkEffectPlaysItsVisualEffectAndPlacesItsAreaOfEffect)
     SetServerAppServices(&m_services);
 
     ASSERT_EQ(m_message.sent.size(), 1u);
-    EXPECT_EQ(m_message.sent[0].minor, QD_MESSAGE_MINOR_AREA_VISUAL_EFFECT);
+    EXPECT_EQ(m_message.sent[0].minor, QD_MINOR_AREA_VISUAL_EFFECT);
     ASSERT_EQ(l_services.created.size(), 1u);
     EXPECT_EQ(l_services.created[0].second, 7);
     EXPECT_EQ(l_services.enterScript, "on_enter");
@@ -393,7 +393,7 @@ TEST_P(AmbientSetters, SendExactlyTheirMessages)
     std::vector<std::tuple<int, int, int>> l_messages;
     for (const SentMessage& l_message : m_message.sent) {
         EXPECT_EQ(l_message.player, 3u) << "a player controlling no creature hears nothing";
-        EXPECT_EQ(l_message.major, QD_MESSAGE_MAJOR_AMBIENT);
+        EXPECT_EQ(l_message.major, QD_MAJOR_AMBIENT);
         BodyReader l_reader(l_message);
         const int l_nMinor = l_message.minor;
         const bool l_bFlag = l_nMinor == 1 || l_nMinor == 3 || l_nMinor == 4 || l_nMinor == 6 || l_nMinor == 7 ||

@@ -74,10 +74,79 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeCase{"Everything", 0x1f, 4, {4, -1234, 19, 27, 11, 1372}}),
     [](const ::testing::TestParamInfo<TimeCase>& a_info) { return std::string(a_info.param.name); });
 
-TEST(QDSMessage, WithoutARunningServerNothingIsSent)
+TEST(QDSMessage, WithoutARunningServerNothingIsSentOrResolved)
 {
     CQDSMessage l_message;
     EXPECT_FALSE(l_message.SendTime(0, 0x02, 1340, 6, 1, 10, 1, 0));
+
+    // The localized-text writer needs the server for the reader's language.
+    CTavLocString l_sText;
+    l_sText.AddString(0, CTavString("Hello"));
+    l_message.CreateWriteMessage(16, 0);
+    l_message.WriteLocString(l_sText, 0);
+    uint8_t* l_pBytes = nullptr;
+    uint32_t l_nSize = 0;
+    EXPECT_EQ(l_message.GetWriteMessage(&l_pBytes, &l_nSize), 0);
+
+    CTavString l_sJoined("stale");
+    float l_fSound = 3.0f;
+    EXPECT_EQ(CombineLocStringsForPlayer(0, l_sText, l_sText, l_sJoined, l_fSound, 0), 0);
+    EXPECT_TRUE(l_sJoined.IsEmpty());
+    EXPECT_EQ(l_fSound, 0.0f);
+}
+
+TEST(QDSMessage, ObjectIdsTravelWithTheTopBitSetExceptTheInvalidId)
+{
+    struct Case {
+        uint32_t id;
+        std::vector<uint8_t> wire;
+        uint32_t readBack;
+    };
+    const Case l_cases[] = {
+        {5, {0x05, 0x00, 0x00, 0x80}, 5},
+        {0x7f000000, {0x00, 0x00, 0x00, 0x7f}, 0x7f000000},
+        {0x7effffff, {0xff, 0xff, 0xff, 0xfe}, 0x7effffff},
+        // An id that already has the bit set travels unchanged and is read without it.
+        {0x80000009, {0x09, 0x00, 0x00, 0x80}, 9},
+    };
+    for (const Case& l_case : l_cases) {
+        CQDSMessage l_message;
+        l_message.CreateWriteMessage(8, -1);
+        l_message.WriteObjectId(l_case.id);
+        uint8_t* l_pBytes = nullptr;
+        uint32_t l_nSize = 0;
+        ASSERT_EQ(l_message.GetWriteMessage(&l_pBytes, &l_nSize), 1);
+        ASSERT_GE(l_nSize, 11u);
+        EXPECT_EQ(std::vector<uint8_t>(l_pBytes + 7, l_pBytes + 11), l_case.wire) << std::hex << l_case.id;
+
+        const std::vector<uint8_t> l_copy(l_pBytes, l_pBytes + l_nSize);
+        CQDSMessage l_reader;
+        l_reader.SetReadMessage(l_copy.data() + 3, l_nSize - 3, -1);
+        EXPECT_EQ(l_reader.ReadObjectId(), l_case.readBack) << std::hex << l_case.id;
+        EXPECT_FALSE(l_reader.IsReadOverflow());
+        EXPECT_FALSE(l_reader.IsReadUnderflow());
+    }
+}
+
+TEST(QDSMessage, AShortObjectIdReadsAsZeroAndOverflows)
+{
+    // Three bytes in the byte area, then an empty bit area.
+    CQDSMessage l_writer;
+    l_writer.CreateWriteMessage(8, -1);
+    l_writer.WriteByte(0x05);
+    l_writer.WriteByte(0x00);
+    l_writer.WriteByte(0x00);
+    uint8_t* l_pBytes = nullptr;
+    uint32_t l_nSize = 0;
+    ASSERT_EQ(l_writer.GetWriteMessage(&l_pBytes, &l_nSize), 1);
+    const std::vector<uint8_t> l_copy(l_pBytes, l_pBytes + l_nSize);
+
+    CQDSMessage l_reader;
+    l_reader.SetReadMessage(l_copy.data() + 3, l_nSize - 3, -1);
+    EXPECT_EQ(l_reader.ReadObjectId(), 0u);
+    EXPECT_TRUE(l_reader.IsReadOverflow());
+    // The position moved past the three bytes, so nothing counts as left over.
+    EXPECT_FALSE(l_reader.IsReadUnderflow());
 }
 
 }  // namespace

@@ -3,11 +3,16 @@
 // application keeps players and game masters in its player list and administrator connections in
 // its administrator list, and deletes them through their virtual destructors.
 //
-//   CQDSClient            player id, language; AsDM and AsPlayer answer null
-//   +- CQDSServerAdmin    a remote administrator (neither player nor game master)
+//   CQDSClient            player id, language; every kind query answers null
+//   +- CQDSServerAdmin    a remote administrator: AsServerAdmin answers itself, AsPlayer and
+//   |                     AsDungeonMaster null, so every walk over players passes it by
 //   +- CQDSPlayer         AsPlayer answers itself: the controlled object, the client state last
 //      |                  sent, the character's origin, cutscene and login state
-//      +- CQDSDungeonMaster  AsDM answers itself; possession of other creatures
+//      +- CQDSDungeonMaster  AsDungeonMaster and AsPlayer answer itself; possession of other
+//                            creatures
+//
+// The language is the one the connection reported when it joined, copied into the object when
+// it is made; a later change of the network layer's record does not reach it.
 //
 // A player never owns the creature it controls: the world (its area and the object array) does.
 // The player reaches creatures, areas and the module through the server's object array and the
@@ -26,6 +31,7 @@
 
 class CQDSPlayer;
 class CQDSDungeonMaster;
+class CQDSServerAdmin;
 class CQDSPlayerTurd;
 
 class CQDSClient {
@@ -35,8 +41,9 @@ public:
     CQDSClient(const CQDSClient&) = delete;
     CQDSClient& operator=(const CQDSClient&) = delete;
 
-    virtual CQDSDungeonMaster* AsDM() { return nullptr; }
+    virtual CQDSDungeonMaster* AsDungeonMaster() { return nullptr; }
     virtual CQDSPlayer* AsPlayer() { return nullptr; }
+    virtual CQDSServerAdmin* AsServerAdmin() { return nullptr; }
 
     int32_t m_nPlayerId;
     uint32_t m_nLanguage = 0;
@@ -49,6 +56,7 @@ public:
     {
         m_nLanguage = a_nLanguage;
     }
+    CQDSServerAdmin* AsServerAdmin() override { return this; }
 };
 
 class CQDSPlayer : public CQDSClient {
@@ -137,7 +145,7 @@ public:
     enum : uint8_t { POSSESSION_NONE = 0, POSSESSION_FULL = 1, POSSESSION_OTHER = 2 };
 
     explicit CQDSDungeonMaster(int32_t a_nPlayerId) : CQDSPlayer(a_nPlayerId) {}
-    CQDSDungeonMaster* AsDM() override { return this; }
+    CQDSDungeonMaster* AsDungeonMaster() override { return this; }
 
     // Takes control of the creature a_nTargetId with the kind (7 or 8), or gives it back (the
     // invalid id or the game master's own creature).

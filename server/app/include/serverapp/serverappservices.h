@@ -60,10 +60,9 @@ public:
     virtual CScriptCommandInterface* GetCommandImplementer(CQDSScriptCommands* /*a_pCommands*/) { return nullptr; }
 
     // ---- Server messages ----
-    virtual void HandleClientMessage(CServerTavAppInternal* /*a_pServer*/, int32_t /*a_nPlayerId*/,
-                                     const uint8_t* /*a_pData*/, uint32_t /*a_nLength*/)
-    {
-    }
+    // A player's message ('p') to the server's message object, which reads and dispatches it.
+    virtual void HandleClientMessage(CServerTavAppInternal* a_pServer, int32_t a_nPlayerId, const uint8_t* a_pData,
+                                     uint32_t a_nLength);
     virtual void HandleAdminMessage(CServerTavAppInternal* /*a_pServer*/, int32_t /*a_nPlayerId*/,
                                     const uint8_t* /*a_pData*/, uint32_t /*a_nLength*/)
     {

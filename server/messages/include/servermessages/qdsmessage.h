@@ -1,10 +1,20 @@
-// CQDSMessage: the server's writer of the messages it sends to its players. The server
-// application owns one (made through its services table) and hands it out with GetQDSMessage.
+// CQDSMessage: the server's one message object. Every message the server sends a player is
+// written here and leaves through SendServerToPlayerMessage; every message a player sends the
+// server enters through HandleClientMessage. The server application owns the object (made
+// through its services table) and hands it out with GetQDSMessage. Main thread only; at most one
+// message is being written at a time, while the read state of a received message is separate, so
+// that a reader may write and send replies.
 //
-// A sender writes the body with the CQDMessage writers it inherits and hands the finished message
-// to SendServerToPlayerMessage, which puts 'P', major and minor in front and gives the bytes to
-// SendBytesToPlayer. That is the one place where a message leaves the object: the network layer
-// of the running server, or whatever a test puts in its place.
+// A sender follows one pattern: CreateWriteMessage (size hint, the receiving player when the
+// message holds localized text, else -1), the fields with the inherited writers, then
+// SendWriteMessage, which finishes the message and hands it to the send core (nothing is sent
+// when nothing was written). A message without fields goes straight to the send core with a null
+// buffer and size 0 and travels as its 3 header bytes.
+//
+// Object ids travel as 4 bytes with the top bit set, except the invalid id 0x7f000000, which
+// travels as it is; the reader clears the top bit. A localized string travels as a bit (0 text,
+// 1 talk-table reference), then either the text (32-bit length and characters) or the gender bit
+// and the 32-bit string reference.
 //
 // Senders so far:
 //   3.3 time    flags byte: bit 0 phase, bit 1 hour, bit 2 day, bit 3 month, bit 4 year; then,
@@ -12,14 +22,25 @@
 //               time, 32 bits signed, when the phase is dawn 3 or dusk 4), the hour byte, the day
 //               byte, the month byte, the year (32 bits unsigned).
 //   44.2 load progress: done (32 bits signed), total (32 bits signed), to every player.
-// The chat line's wire form is not built yet; every writer is virtual so that the full writer
-// replaces these bodies.
+// The chat line's wire form is not built yet; the senders are virtual so that test doubles can
+// stand in for them.
 #pragma once
 
 #include <cstdint>
 
 #include "net/qdmessage.h"
+#include "servermessages/qdsmessagemajors.h"
+#include "tavbase/tavlocstring.h"
 #include "tavbase/tavstring.h"
+
+class CNetworkProfiler;
+class CQDSPlayer;
+
+// Player ids that stand for a group of connections (a single connection's id is 0 to 96).
+constexpr int32_t QD_PLAYER_GROUP_ALL = -1;
+constexpr int32_t QD_PLAYER_GROUP_PLAYERS = -9;
+constexpr int32_t QD_PLAYER_GROUP_GAME_MASTERS = -10;
+constexpr int32_t QD_PLAYER_GROUP_SERVER_ADMINS = -11;
 
 // Chat modes of SendChatMessage.
 constexpr uint8_t QD_CHAT_MODE_SERVER = 5;
@@ -27,18 +48,12 @@ constexpr uint8_t QD_CHAT_MODE_SERVER = 5;
 // The speaker of a line that no game object speaks.
 constexpr uint32_t QD_INVALID_OBJECT_ID = 0x7f000000;
 
-// Major numbers of the server-to-player messages written here.
-constexpr uint8_t QD_MESSAGE_MAJOR_MODULE = 3;
-constexpr uint8_t QD_MESSAGE_MINOR_MODULE_TIME = 3;
-constexpr uint8_t QD_MESSAGE_MAJOR_LOAD = 44;
-constexpr uint8_t QD_MESSAGE_MINOR_LOAD_PROGRESS = 2;
-
-// The area's messages: weather and visual effects at a location (major 4), music and ambient
-// sound (major 40).
-constexpr uint8_t QD_MESSAGE_MAJOR_AREA = 4;
-constexpr uint8_t QD_MESSAGE_MINOR_AREA_VISUAL_EFFECT = 2;
-constexpr uint8_t QD_MESSAGE_MINOR_AREA_WEATHER = 4;
-constexpr uint8_t QD_MESSAGE_MAJOR_AMBIENT = 40;
+// Minors of the server-to-player messages written here.
+constexpr uint8_t QD_MINOR_MODULE_TIME = 3;
+constexpr uint8_t QD_MINOR_LOAD_BAR_PROGRESS = 2;
+// Minors of the area's messages (major QD_MAJOR_AREA).
+constexpr uint8_t QD_MINOR_AREA_VISUAL_EFFECT = 2;
+constexpr uint8_t QD_MINOR_AREA_WEATHER = 4;
 
 // Bits of the time message's flags byte.
 constexpr uint8_t QD_TIME_CHANGED_PHASE = 0x01;
@@ -47,6 +62,14 @@ constexpr uint8_t QD_TIME_CHANGED_DAY = 0x04;
 constexpr uint8_t QD_TIME_CHANGED_MONTH = 0x08;
 constexpr uint8_t QD_TIME_CHANGED_YEAR = 0x10;
 
+// How much of a received message a reader must have taken before it may act.
+enum class QDReadCheck {
+    // Every field read and nothing left over.
+    Exact,
+    // Only a read past the end refuses; trailing data is tolerated.
+    NoOverflow,
+};
+
 class CQDSMessage : public CQDMessage {
 public:
     CQDSMessage() = default;
@@ -54,6 +77,28 @@ public:
     CQDSMessage(const CQDSMessage&) = delete;
     CQDSMessage& operator=(const CQDSMessage&) = delete;
 
+    // ---- Send core and wire helpers ----
+    // Sends one finished message to a connection or a group: a_pBuffer and a_nSize as
+    // GetWriteMessage handed them out (bytes 0 to 2 are filled here with 'P', major and minor), or
+    // null and 0 for a message of the 3 header bytes alone. Records the message in the traffic
+    // profile and adds the bytes queued to the player's and the server's sent counters (a group id
+    // matches no counter). Answers the network layer's result (non-zero when queued); 0 for a null
+    // buffer with a size, or a buffer too short to hold the header.
+    int SendServerToPlayerMessage(int32_t a_nPlayerId, uint8_t a_nMajor, uint8_t a_nMinor, uint8_t* a_pBuffer,
+                                  uint32_t a_nSize);
+    // Finishes the message begun with CreateWriteMessage and sends it; 0 and nothing sent when
+    // nothing was written.
+    int SendWriteMessage(int32_t a_nPlayerId, uint8_t a_nMajor, uint8_t a_nMinor);
+
+    void WriteObjectId(uint32_t a_nObjectId);
+    // The next 4 bytes with the top bit cleared; 0 when fewer remain, and the message overflows.
+    uint32_t ReadObjectId();
+    // The localized string in the language of the message's target player: its own text when it
+    // has one (that language, then language 0, then the module's language, then its first entry),
+    // else its talk-table reference, else an empty text. Nothing without a running server.
+    void WriteLocString(const CTavLocString& a_sText, uint8_t a_nGender);
+
+    // ---- Senders ----
     // Sends one chat line of the mode, spoken by the object, to one player; a_sExtra is the
     // mode's second text (a tell's sender name), empty otherwise. True when it was sent.
     virtual bool SendChatMessage(uint8_t a_nMode, uint32_t a_nSpeakerId, const CTavString& a_sText,
@@ -68,7 +113,7 @@ public:
     // first number changes). True when it was sent.
     virtual bool SendLoadProgress(int32_t a_nDone, int32_t a_nTotal);
 
-    // ---- area senders, to one player; true when sent ----
+    // ---- Area senders, to one player; true when sent ----
     // 4.4: the weather (0 none, 1 rain, 2 snow, 255 the area's own) and whether it is on.
     virtual bool SendWeather(uint32_t a_nPlayerId, uint8_t a_nWeather, int32_t a_bOn);
     // 4.2: a visual effect at a point of the player's area.
@@ -79,10 +124,50 @@ public:
     // not sent.
     virtual bool SendAmbientSound(uint32_t a_nPlayerId, uint8_t a_nMinor, int32_t a_bFlag, int32_t a_nValue);
 
+    // ---- Reading what players send ----
+    // One complete player-to-server message with its 3-byte prefix ('p', major, minor), from the
+    // connection a_nPlayerId. Answers 0 when the message was refused (bad header, a major without
+    // a reader, a reader that refused it), 1 when no connected player has that id (the message is
+    // dropped unread), otherwise the reader's answer. A reader that went past the end or left data
+    // unread is reported in the log under the major's name and the minor.
+    int HandleClientMessage(int32_t a_nPlayerId, const uint8_t* a_pBuffer, uint32_t a_nLength);
+
+    // The rule of every reader: r_fields.Read takes all fields of the message first; when a read
+    // went past the end (or, with QDReadCheck::Exact, data is left unread) the message is refused
+    // with 0 before anything changes. Only a message read whole reaches a_act, whose answer is the
+    // reader's.
+    template <class TFields, class TAct>
+    int ReadThenAct(TFields& r_fields, TAct&& a_act, QDReadCheck a_check = QDReadCheck::Exact)
+    {
+        r_fields.Read(*this);
+        if (IsReadOverflow() || (a_check == QDReadCheck::Exact && IsReadUnderflow())) {
+            return 0;
+        }
+        return a_act(static_cast<const TFields&>(r_fields));
+    }
+
+    // Readers by major. Each takes the player and the minor and reads the rest of the message.
+    int HandleInputMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    // Major 11: the client's second chat major carries nothing the server uses; accepted unread.
+    int HandleIgnoredChatMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    // A major whose reader this server does not have yet: refused unread.
+    int RefuseMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+
 protected:
-    // Finishes the message begun with CreateWriteMessage and sends it with that major and minor.
-    bool SendServerToPlayerMessage(uint32_t a_nPlayerId, uint8_t a_nMajor, uint8_t a_nMinor);
     // Hands a finished message (letter, major, minor, body) to the running server's network
     // layer; false when there is none or it refuses. The bytes stay the caller's.
     virtual bool SendBytesToPlayer(uint32_t a_nPlayerId, const uint8_t* a_pBytes, uint32_t a_nLength);
+
+private:
+    // The traffic profile of the running server's network layer, or the process's.
+    static CNetworkProfiler& GetTrafficProfile();
+    // An order whose fields are read and checked; the order itself does not act yet.
+    template <class TFields>
+    int ReadOrder(QDReadCheck a_check = QDReadCheck::Exact);
 };
+
+// Resolves two localized strings for one player (its language; a string without its own text
+// takes its talk-table entry, whose sound length is added to r_fSoundLength) and joins them with
+// one space; the first alone when the second is empty. 1, or 0 without a running server.
+int CombineLocStringsForPlayer(int32_t a_nPlayerId, CTavLocString a_sFirst, CTavLocString a_sSecond,
+                               CTavString& r_sText, float& r_fSoundLength, uint8_t a_nGender);
