@@ -185,6 +185,7 @@ public:
     // Plays or places the effect at a point of the area; takes it over.
     virtual void ApplyEffectAtLocation(CGameEffect* a_pEffect, float a_fX, float a_fY, float a_fZ, float a_fFacingX,
                                        float a_fFacingY, float a_fFacingZ);
+    // The same facing east, for callers whose effects have no facing of their own.
     void ApplyEffectAtLocation(CGameEffect* a_pEffect, float a_fX, float a_fY, float a_fZ)
     {
         ApplyEffectAtLocation(a_pEffect, a_fX, a_fY, a_fZ, 1.0f, 0.0f, 0.0f);
