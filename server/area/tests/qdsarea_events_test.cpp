@@ -332,7 +332,12 @@ public:
         enterScript = a_pScripts[0].CStr();
         return new TestObject(QD_OBJECT_TYPE_AREA_OF_EFFECT);
     }
+    void AddCreatedAreaEffect(CQDSObject* a_pCreator, uint32_t a_oidAreaEffect) override
+    {
+        recorded.emplace_back(a_pCreator->m_idSelf, a_oidAreaEffect);
+    }
     std::vector<std::pair<uint32_t, int32_t>> created;
+    std::vector<std::pair<uint32_t, uint32_t>> recorded;
     std::string enterScript;
 };
 
@@ -362,6 +367,38 @@ TEST_F(AreaEventsTest, ALinkEffectPlaysItsVisualEffectAndPlacesItsAreaOfEffect)
     EXPECT_EQ(l_services.created[0].second, 7);
     EXPECT_EQ(l_services.enterScript, "on_enter");
     EXPECT_EQ(m_pArea->m_lstObjects.num, 2) << "the player's creature and the area of effect";
+}
+
+TEST_F(AreaEventsTest, AMagicalAreaOfEffectIsRecordedWithAServerObjectCreatorAndLosesAnyOtherCreator)
+{
+    AreaEffectServices l_services;
+    SetServerAppServices(&l_services);
+    TestObject* l_pCaster = new TestObject(QD_OBJECT_TYPE_CREATURE);
+    struct Case {
+        uint32_t creator;
+        uint16_t subType;
+        uint32_t createdWith;
+        bool recorded;
+    };
+    const Case l_cases[] = {
+        {l_pCaster->m_idSelf, CGameEffect::SUBTYPE_MAGICAL, l_pCaster->m_idSelf, true},
+        {l_pCaster->m_idSelf, CGameEffect::SUBTYPE_SUPERNATURAL, l_pCaster->m_idSelf, false},
+        {m_pArea->m_idSelf, CGameEffect::SUBTYPE_MAGICAL, QD_OBJECT_INVALID, false},
+        {0x7f000999, CGameEffect::SUBTYPE_MAGICAL, 0x7f000999, false},
+    };
+    for (const Case& l_case : l_cases) {
+        l_services.created.clear();
+        l_services.recorded.clear();
+        auto* l_pEffect = new CGameEffect;
+        l_pEffect->m_nType = 31;
+        l_pEffect->m_nSubType = l_case.subType;
+        l_pEffect->m_oidCreator = l_case.creator;
+        m_pArea->ApplyEffectAtLocation(l_pEffect, 3.0f, 3.0f, 0.0f, 0.0f, 1.0f, 0.0f);
+        ASSERT_EQ(l_services.created.size(), 1u);
+        EXPECT_EQ(l_services.created[0].first, l_case.createdWith) << std::hex << l_case.creator;
+        EXPECT_EQ(l_services.recorded.size(), l_case.recorded ? 1u : 0u) << std::hex << l_case.creator;
+    }
+    SetServerAppServices(&m_services);
 }
 
 // ---- Ambient sound and music ----
