@@ -88,7 +88,6 @@ bool ReadPosition(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, const char* a_pX
 
 }  // namespace qdsarea_load
 
-using qdsarea_load::Log;
 
 // ---- the ARE ----
 
@@ -97,7 +96,7 @@ int CQDSArea::LoadArea(int32_t a_bRestoring)
     if (m_pRes == nullptr || m_pRes->Demand() == nullptr) {
         CTavString l_sLine;
         l_sLine.Format("CQDSArea::LoadArea(): area \"%s\" has no readable ARE\n", m_cResRef.GetResRefStr().CStr());
-        Log(l_sLine);
+        qdsarea_load::Log(l_sLine);
         return 0;
     }
     CResARE* l_pARE = m_pRes;
@@ -208,7 +207,7 @@ int CQDSArea::LoadTiles(CResGFF* a_pARE, CResGFFStructRef* a_pTop)
         CTavString l_sLine;
         l_sLine.Format("CQDSArea::LoadTiles(): area \"%s\" has an invalid size %d x %d\n",
                        m_cResRef.GetResRefStr().CStr(), l_nWidth, l_nHeight);
-        Log(l_sLine);
+        qdsarea_load::Log(l_sLine);
         return 0;
     }
     m_nWidth = l_nWidth;
@@ -221,7 +220,7 @@ int CQDSArea::LoadTiles(CResGFF* a_pARE, CResGFFStructRef* a_pTop)
         CTavString l_sLine;
         l_sLine.Format("CQDSArea::LoadTiles(): area \"%s\" lists fewer than %d tiles\n", m_cResRef.GetResRefStr().CStr(),
                        l_nTiles);
-        Log(l_sLine);
+        qdsarea_load::Log(l_sLine);
         return 0;
     }
     CQDTileSet* l_pTileSet = g_pTileSetCache != nullptr ? g_pTileSetCache->GetTileSet(m_cTileset) : nullptr;
@@ -229,7 +228,7 @@ int CQDSArea::LoadTiles(CResGFF* a_pARE, CResGFFStructRef* a_pTop)
         CTavString l_sLine;
         l_sLine.Format("CQDSArea::LoadTiles(): area \"%s\" cannot get its tileset \"%s\"\n",
                        m_cResRef.GetResRefStr().CStr(), m_cTileset.GetResRefStr().CStr());
-        Log(l_sLine);
+        qdsarea_load::Log(l_sLine);
         return 0;
     }
     CQDSTile* l_pTiles = new (std::nothrow) CQDSTile[static_cast<size_t>(l_nTiles)];
@@ -248,7 +247,7 @@ int CQDSArea::LoadTiles(CResGFF* a_pARE, CResGFFStructRef* a_pTop)
             CTavString l_sLine;
             l_sLine.Format("CQDSArea::LoadTiles(): area \"%s\" has an invalid tile %d (id %d, orientation %d)\n",
                            m_cResRef.GetResRefStr().CStr(), i, l_nTileId, l_nOrientation);
-            Log(l_sLine);
+            qdsarea_load::Log(l_sLine);
             delete[] l_pTiles;
             g_pTileSetCache->ReleaseTileSet(l_pTileSet);
             return 0;
@@ -294,7 +293,7 @@ int CQDSArea::LoadGIT(int32_t a_bRestoring)
     if (!l_pGIT->m_bLoaded || !l_pGIT->GetTopLevelStruct(&l_top)) {
         CTavString l_sLine;
         l_sLine.Format("CQDSArea::LoadGIT(): area \"%s\" has an unreadable GIT\n", m_cResRef.GetResRefStr().CStr());
-        Log(l_sLine);
+        qdsarea_load::Log(l_sLine);
         delete l_pGIT;
         return 0;
     }
@@ -344,7 +343,7 @@ void CQDSArea::ForEachInstance(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const 
             CTavString l_sLine;
             l_sLine.Format("CQDSArea::LoadGIT(): area \"%s\": %s element %u has an ObjectId already in use (0x%08x)\n",
                            m_cResRef.GetResRefStr().CStr(), a_pList, i, l_oidObject);
-            Log(l_sLine);
+            qdsarea_load::Log(l_sLine);
             continue;
         }
         a_fnLoad(&l_element, l_oidObject);
