@@ -29,8 +29,8 @@ int32_t CQDSAmbientSound::GetPlayersInArea(CTavArrayList<uint32_t>& r_aPlayers) 
         return 0;
     }
     CTavLinkedList<CQDSPlayer>& r_players = l_pApp->GetPlayerList();
-    for (TavListPos l_pos = r_players.GetHeadPos(); l_pos != nullptr;) {
-        CQDSPlayer* l_pPlayer = r_players.GetNext(l_pos);
+    for (TavListPos l_pos = r_players.GetHeadPos(); l_pos != nullptr; r_players.GetNext(l_pos)) {
+        CQDSPlayer* l_pPlayer = r_players.GetAtPos(l_pos);
         CQDGameObject* l_pObject = l_pPlayer != nullptr ? l_pPlayer->GetGameObject() : nullptr;
         if (l_pObject == nullptr || l_pObject->m_nObjectType != QD_OBJECT_TYPE_CREATURE) {
             continue;

@@ -420,13 +420,12 @@ CQDSTile* CQDSArea::GetTile(float a_fX, float a_fY)
     return GetTileAt(l_nColumn, l_nRow);
 }
 
-int CQDSArea::GetSurfaceWalkable(float a_fX, float a_fY, float a_fZ)
+int CQDSArea::GetSurfaceWalkable(float a_fX, float a_fY, float /*a_fZ*/)
 {
     int32_t l_nMaterial = 0;
     if (CQDSTile* l_pTile = GetTile(a_fX, a_fY)) {
         l_nMaterial = l_pTile->GetSurfaceMaterial(a_fX - l_pTile->GetCornerX(), a_fY - l_pTile->GetCornerY());
     }
-    (void)a_fZ;
     C2DA* l_pTable = g_pRules != nullptr && g_pRules->GetTwoDimArrays() != nullptr
                          ? g_pRules->GetTwoDimArrays()->m_pSURFACEMAT.get()
                          : nullptr;

@@ -170,8 +170,8 @@ void CQDSArea::SetWeather(uint8_t a_nWeather, int32_t a_bOn)
     CQDSMessage* l_pWriter = qdsarea_events::MessageWriter();
     if (l_pApp != nullptr && l_pWriter != nullptr) {
         CTavLinkedList<CQDSPlayer>& r_players = l_pApp->GetPlayerList();
-        for (TavListPos l_pos = r_players.GetHeadPos(); l_pos != nullptr;) {
-            CQDSPlayer* l_pPlayer = r_players.GetNext(l_pos);
+        for (TavListPos l_pos = r_players.GetHeadPos(); l_pos != nullptr; r_players.GetNext(l_pos)) {
+            CQDSPlayer* l_pPlayer = r_players.GetAtPos(l_pos);
             CQDGameObject* l_pObject = l_pPlayer != nullptr ? l_pPlayer->GetGameObject() : nullptr;
             CQDSObject* l_pServerObject = l_pObject != nullptr ? l_pObject->AsServerObject() : nullptr;
             if (l_pServerObject != nullptr && l_pServerObject->m_oidArea == m_idSelf) {

@@ -70,9 +70,24 @@ void ReadVector(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, const char* a_pX, 
     r_vValue[2] = a_pGFF->ReadFieldFLOAT(a_pStruct, a_pZ, &l_bOk, 0.0f);
 }
 
+// The element's position; false (with a log line) when a coordinate is no finite number, which
+// would break the x order of the area's object list.
+bool ReadPosition(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, const char* a_pX, const char* a_pY, const char* a_pZ,
+                  const CResRef& a_cArea, const char* a_pList, float r_vValue[3])
+{
+    ReadVector(a_pGFF, a_pStruct, a_pX, a_pY, a_pZ, r_vValue);
+    if (std::isfinite(r_vValue[0]) && std::isfinite(r_vValue[1]) && std::isfinite(r_vValue[2])) {
+        return true;
+    }
+    CTavString l_sLine;
+    l_sLine.Format("CQDSArea::LoadGIT(): area \"%s\": %s element has no valid position\n", a_cArea.GetResRefStr().CStr(),
+                   a_pList);
+    Log(l_sLine);
+    return false;
+}
+
 }  // namespace qdsarea_load
 
-using qdsarea_load::Log;
 
 // ---- the ARE ----
 
@@ -81,7 +96,7 @@ int CQDSArea::LoadArea(int32_t a_bRestoring)
     if (m_pRes == nullptr || m_pRes->Demand() == nullptr) {
         CTavString l_sLine;
         l_sLine.Format("CQDSArea::LoadArea(): area \"%s\" has no readable ARE\n", m_cResRef.GetResRefStr().CStr());
-        Log(l_sLine);
+        qdsarea_load::Log(l_sLine);
         return 0;
     }
     CResARE* l_pARE = m_pRes;
@@ -192,7 +207,7 @@ int CQDSArea::LoadTiles(CResGFF* a_pARE, CResGFFStructRef* a_pTop)
         CTavString l_sLine;
         l_sLine.Format("CQDSArea::LoadTiles(): area \"%s\" has an invalid size %d x %d\n",
                        m_cResRef.GetResRefStr().CStr(), l_nWidth, l_nHeight);
-        Log(l_sLine);
+        qdsarea_load::Log(l_sLine);
         return 0;
     }
     m_nWidth = l_nWidth;
@@ -205,7 +220,7 @@ int CQDSArea::LoadTiles(CResGFF* a_pARE, CResGFFStructRef* a_pTop)
         CTavString l_sLine;
         l_sLine.Format("CQDSArea::LoadTiles(): area \"%s\" lists fewer than %d tiles\n", m_cResRef.GetResRefStr().CStr(),
                        l_nTiles);
-        Log(l_sLine);
+        qdsarea_load::Log(l_sLine);
         return 0;
     }
     CQDTileSet* l_pTileSet = g_pTileSetCache != nullptr ? g_pTileSetCache->GetTileSet(m_cTileset) : nullptr;
@@ -213,7 +228,7 @@ int CQDSArea::LoadTiles(CResGFF* a_pARE, CResGFFStructRef* a_pTop)
         CTavString l_sLine;
         l_sLine.Format("CQDSArea::LoadTiles(): area \"%s\" cannot get its tileset \"%s\"\n",
                        m_cResRef.GetResRefStr().CStr(), m_cTileset.GetResRefStr().CStr());
-        Log(l_sLine);
+        qdsarea_load::Log(l_sLine);
         return 0;
     }
     CQDSTile* l_pTiles = new (std::nothrow) CQDSTile[static_cast<size_t>(l_nTiles)];
@@ -232,7 +247,7 @@ int CQDSArea::LoadTiles(CResGFF* a_pARE, CResGFFStructRef* a_pTop)
             CTavString l_sLine;
             l_sLine.Format("CQDSArea::LoadTiles(): area \"%s\" has an invalid tile %d (id %d, orientation %d)\n",
                            m_cResRef.GetResRefStr().CStr(), i, l_nTileId, l_nOrientation);
-            Log(l_sLine);
+            qdsarea_load::Log(l_sLine);
             delete[] l_pTiles;
             g_pTileSetCache->ReleaseTileSet(l_pTileSet);
             return 0;
@@ -278,7 +293,7 @@ int CQDSArea::LoadGIT(int32_t a_bRestoring)
     if (!l_pGIT->m_bLoaded || !l_pGIT->GetTopLevelStruct(&l_top)) {
         CTavString l_sLine;
         l_sLine.Format("CQDSArea::LoadGIT(): area \"%s\" has an unreadable GIT\n", m_cResRef.GetResRefStr().CStr());
-        Log(l_sLine);
+        qdsarea_load::Log(l_sLine);
         delete l_pGIT;
         return 0;
     }
@@ -328,7 +343,7 @@ void CQDSArea::ForEachInstance(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const 
             CTavString l_sLine;
             l_sLine.Format("CQDSArea::LoadGIT(): area \"%s\": %s element %u has an ObjectId already in use (0x%08x)\n",
                            m_cResRef.GetResRefStr().CStr(), a_pList, i, l_oidObject);
-            Log(l_sLine);
+            qdsarea_load::Log(l_sLine);
             continue;
         }
         a_fnLoad(&l_element, l_oidObject);
@@ -342,12 +357,14 @@ int CQDSArea::LoadDoors(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t a_bRe
         int32_t l_bOk = 0;
         float l_vFacing[3];
         qdsarea_load::FacingFromBearing(a_pGIT->ReadFieldFLOAT(a_pElement, "Bearing", &l_bOk, 0.0f), l_vFacing);
+        float l_vPosition[3];
+        if (!qdsarea_load::ReadPosition(a_pGIT, a_pElement, "X", "Y", "Z", m_cResRef, "Door List", l_vPosition)) {
+            return;
+        }
         CQDSObject* l_pDoor = r_services.LoadDoorInstance(a_pGIT, a_pElement, a_oidObject, l_vFacing);
         if (l_pDoor == nullptr) {
             return;
         }
-        float l_vPosition[3];
-        qdsarea_load::ReadVector(a_pGIT, a_pElement, "X", "Y", "Z", l_vPosition);
         r_services.AddDoorToArea(l_pDoor, this, l_vPosition[0], l_vPosition[1], l_vPosition[2], !a_bRestoring);
         if (r_services.IsTrapInstance(l_pDoor)) {
             m_aTrapObjects.Add(l_pDoor->m_idSelf);
@@ -364,12 +381,14 @@ int CQDSArea::LoadPlaceables(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t 
         const float l_fBearing = a_pGIT->ReadFieldFLOAT(a_pElement, "Bearing", &l_bOk, 0.0f);
         float l_vFacing[3];
         qdsarea_load::FacingFromBearing(l_fBearing, l_vFacing);
+        float l_vPosition[3];
+        if (!qdsarea_load::ReadPosition(a_pGIT, a_pElement, "X", "Y", "Z", m_cResRef, "Placeable List", l_vPosition)) {
+            return;
+        }
         CQDSObject* l_pPlaceable = r_services.LoadPlaceableInstance(a_pGIT, a_pElement, a_oidObject, l_fBearing, l_vFacing);
         if (l_pPlaceable == nullptr) {
             return;
         }
-        float l_vPosition[3];
-        qdsarea_load::ReadVector(a_pGIT, a_pElement, "X", "Y", "Z", l_vPosition);
         r_services.AddPlaceableToArea(l_pPlaceable, this, l_vPosition[0], l_vPosition[1], l_vPosition[2], !a_bRestoring);
         if (r_services.IsTrapInstance(l_pPlaceable)) {
             m_aTrapObjects.Add(l_pPlaceable->m_idSelf);
@@ -382,13 +401,16 @@ int CQDSArea::LoadCreatures(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t a
 {
     CServerAppServices& r_services = GetServerAppServices();
     ForEachInstance(a_pGIT, a_pTop, "Creature List", 4, [&](CResGFFStructRef* a_pElement, uint32_t a_oidObject) {
+        float l_vPosition[3];
+        if (!qdsarea_load::ReadPosition(a_pGIT, a_pElement, "XPosition", "YPosition", "ZPosition", m_cResRef,
+                                        "Creature List", l_vPosition)) {
+            return;
+        }
         CQDSObject* l_pCreature = r_services.LoadCreatureInstance(a_pGIT, a_pElement, a_oidObject, a_bRestoring);
         if (l_pCreature == nullptr) {
             return;
         }
-        float l_vPosition[3];
         float l_vFacing[3];
-        qdsarea_load::ReadVector(a_pGIT, a_pElement, "XPosition", "YPosition", "ZPosition", l_vPosition);
         qdsarea_load::ReadVector(a_pGIT, a_pElement, "XOrientation", "YOrientation", "ZOrientation", l_vFacing);
         float l_vWalkable[3] = {};
         if (FindNearestWalkablePoint(l_vPosition, 20.0f, l_vWalkable) != 0) {
@@ -406,13 +428,16 @@ int CQDSArea::LoadItems(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t a_bRe
 {
     CServerAppServices& r_services = GetServerAppServices();
     ForEachInstance(a_pGIT, a_pTop, "List", 0, [&](CResGFFStructRef* a_pElement, uint32_t a_oidObject) {
+        float l_vPosition[3];
+        if (!qdsarea_load::ReadPosition(a_pGIT, a_pElement, "XPosition", "YPosition", "ZPosition", m_cResRef, "List",
+                                        l_vPosition)) {
+            return;
+        }
         CQDSObject* l_pItem = r_services.LoadItemInstance(a_pGIT, a_pElement, a_oidObject);
         if (l_pItem == nullptr) {
             return;
         }
-        float l_vPosition[3];
         float l_vFacing[3];
-        qdsarea_load::ReadVector(a_pGIT, a_pElement, "XPosition", "YPosition", "ZPosition", l_vPosition);
         qdsarea_load::ReadVector(a_pGIT, a_pElement, "XOrientation", "YOrientation", "ZOrientation", l_vFacing);
         r_services.AddItemToArea(l_pItem, this, l_vPosition[0], l_vPosition[1], l_vPosition[2], !a_bRestoring);
         l_pItem->SetOrientation(l_vFacing[0], l_vFacing[1], l_vFacing[2]);
@@ -424,12 +449,15 @@ int CQDSArea::LoadTriggers(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t a_
 {
     CServerAppServices& r_services = GetServerAppServices();
     ForEachInstance(a_pGIT, a_pTop, "TriggerList", 1, [&](CResGFFStructRef* a_pElement, uint32_t a_oidObject) {
+        float l_vPosition[3];
+        if (!qdsarea_load::ReadPosition(a_pGIT, a_pElement, "XPosition", "YPosition", "ZPosition", m_cResRef,
+                                        "TriggerList", l_vPosition)) {
+            return;
+        }
         CQDSObject* l_pTrigger = r_services.LoadTriggerInstance(a_pGIT, a_pElement, a_oidObject);
         if (l_pTrigger == nullptr) {
             return;
         }
-        float l_vPosition[3];
-        qdsarea_load::ReadVector(a_pGIT, a_pElement, "XPosition", "YPosition", "ZPosition", l_vPosition);
         r_services.AddTriggerToArea(l_pTrigger, this, l_vPosition[0], l_vPosition[1], l_vPosition[2], !a_bRestoring);
         if (r_services.IsTrapInstance(l_pTrigger)) {
             m_aTrapObjects.Add(l_pTrigger->m_idSelf);
@@ -453,12 +481,15 @@ int CQDSArea::LoadWaypoints(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t a
 {
     CServerAppServices& r_services = GetServerAppServices();
     ForEachInstance(a_pGIT, a_pTop, "WaypointList", 5, [&](CResGFFStructRef* a_pElement, uint32_t a_oidObject) {
+        float l_vPosition[3];
+        if (!qdsarea_load::ReadPosition(a_pGIT, a_pElement, "XPosition", "YPosition", "ZPosition", m_cResRef,
+                                        "WaypointList", l_vPosition)) {
+            return;
+        }
         CQDSObject* l_pWaypoint = r_services.LoadWaypointInstance(a_pGIT, a_pElement, a_oidObject);
         if (l_pWaypoint == nullptr) {
             return;
         }
-        float l_vPosition[3];
-        qdsarea_load::ReadVector(a_pGIT, a_pElement, "XPosition", "YPosition", "ZPosition", l_vPosition);
         r_services.AddWaypointToArea(l_pWaypoint, this, l_vPosition[0], l_vPosition[1], l_vPosition[2], !a_bRestoring);
     });
     return 1;
@@ -483,12 +514,15 @@ int CQDSArea::LoadStores(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t a_bR
         float l_vFacing[3];
         qdsarea_load::ReadVector(a_pGIT, a_pElement, "XOrientation", "YOrientation", "ZOrientation", l_vStored);
         qdsarea_load::NormalisedFacing(l_vStored[0], l_vStored[1], l_vStored[2], l_vFacing);
+        float l_vPosition[3];
+        if (!qdsarea_load::ReadPosition(a_pGIT, a_pElement, "XPosition", "YPosition", "ZPosition", m_cResRef,
+                                        "StoreList", l_vPosition)) {
+            return;
+        }
         CQDSObject* l_pStore = r_services.LoadStoreInstance(a_pGIT, a_pElement, a_oidObject, l_vFacing);
         if (l_pStore == nullptr) {
             return;
         }
-        float l_vPosition[3];
-        qdsarea_load::ReadVector(a_pGIT, a_pElement, "XPosition", "YPosition", "ZPosition", l_vPosition);
         r_services.AddStoreToArea(l_pStore, this, l_vPosition[0], l_vPosition[1], l_vPosition[2], !a_bRestoring);
     });
     return 1;
@@ -503,6 +537,11 @@ int CQDSArea::LoadAreaEffects(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t
         float l_vFacing[3];
         qdsarea_load::ReadVector(a_pGIT, a_pElement, "OrientationX", "OrientationY", "OrientationZ", l_vStored);
         qdsarea_load::NormalisedFacing(l_vStored[0], l_vStored[1], l_vStored[2], l_vFacing);
+        float l_vPosition[3];
+        if (!qdsarea_load::ReadPosition(a_pGIT, a_pElement, "PositionX", "PositionY", "PositionZ", m_cResRef,
+                                        "AreaEffectList", l_vPosition)) {
+            return;
+        }
         CQDSObject* l_pAreaEffect = r_services.LoadAreaEffectInstance(a_pGIT, a_pElement, a_oidObject, l_vFacing);
         if (l_pAreaEffect == nullptr) {
             return;
@@ -518,8 +557,6 @@ int CQDSArea::LoadAreaEffects(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t
             delete l_pAreaEffect;
             return;
         }
-        float l_vPosition[3];
-        qdsarea_load::ReadVector(a_pGIT, a_pElement, "PositionX", "PositionY", "PositionZ", l_vPosition);
         r_services.AddAreaEffectToArea(l_pAreaEffect, this, l_vPosition[0], l_vPosition[1], l_vPosition[2],
                                        !a_bRestoring);
     });

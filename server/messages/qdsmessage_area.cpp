@@ -1,6 +1,8 @@
 #include "servermessages/qdsmessage.h"
 #include "servermessages/qdsmessagemajors.h"
 
+#include "servermessages/qdsmessagemajors.h"
+
 bool CQDSMessage::SendWeather(uint32_t a_nPlayerId, uint8_t a_nWeather, int32_t a_bOn)
 {
     CreateWriteMessage(8, static_cast<int32_t>(a_nPlayerId));

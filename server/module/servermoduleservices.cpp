@@ -6,6 +6,7 @@
 #include "platform/path.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
+#include "serverarea/qdsarea.h"
 #include "servermessages/qdsmessage.h"
 #include "servermodule/qdsmodule.h"
 #include "tavbase/tavalias.h"
@@ -250,4 +251,23 @@ CTavLocString CServerModuleServices::GetModuleDescription(CServerTavAppInternal*
     CQDGameObject* l_pObject = a_pServer != nullptr ? a_pServer->GetGameObject(a_pServer->m_nModuleId) : nullptr;
     CQDSModule* l_pModule = l_pObject != nullptr ? l_pObject->AsServerModule() : nullptr;
     return l_pModule != nullptr ? l_pModule->m_sDescription : CTavLocString();
+}
+
+void CServerModuleServices::AdjustAreaPlayerCount(CQDGameObject* a_pArea, int a_nDelta)
+{
+    CQDSArea* l_pArea = a_pArea != nullptr ? a_pArea->AsServerArea() : nullptr;
+    if (l_pArea == nullptr) {
+        return;
+    }
+    if (a_nDelta > 0) {
+        l_pArea->IncrementPlayersInArea();
+    } else if (a_nDelta < 0) {
+        l_pArea->DecrementPlayersInArea();
+    }
+}
+
+int32_t CServerModuleServices::GetLoadingPicture(CQDGameObject* a_pArea)
+{
+    CQDSArea* l_pArea = a_pArea != nullptr ? a_pArea->AsServerArea() : nullptr;
+    return l_pArea != nullptr ? static_cast<int32_t>(l_pArea->m_nLoadScreenId) : -1;
 }

@@ -17,6 +17,7 @@
 #include "gamegeometry/qdtilesetcache.h"
 #include "gamerules/gametalktable.h"
 #include "gamerules/qdgameobjectarray.h"
+#include "gamerules/qdplayoptions.h"
 #include "gamerules/qdworldtimer.h"
 #include "net/qdmessage.h"
 #include "platform/os.h"
@@ -26,6 +27,7 @@
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servermessages/qdsmessage.h"
+#include "servermessages/qdsmessagemajors.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/qdsobject.h"
 #include "serverobject/serveraimaster.h"
@@ -310,6 +312,8 @@ protected:
         m_pServer->m_pAIMaster = new CServerAIMaster;
         m_pServer->m_pAIMaster->m_pOwner = m_pServer;
         m_pServer->m_pMessage = &m_message;
+        m_pServer->m_pServerOptions = new CQDPlayOptions;
+        m_pServer->m_pServerOptions->m_nPVPSetting = CQDPlayOptions::kPVPParty;
         m_manager.SetServerApp(m_pApp.get());
         SetTime(kDay, 0);
         m_pCache = std::make_unique<CQDTileSetCache>();
@@ -350,6 +354,8 @@ protected:
         for (int32_t i = 0; i < l_nAreas; ++i) {
             l_results.push_back(m_pModule->LoadNextArea(i, l_nAreas));
         }
+        // The load's own progress messages are not the tests' business.
+        m_message.sent.clear();
         return l_results;
     }
     CQDSArea* Area(int32_t a_nIndex)

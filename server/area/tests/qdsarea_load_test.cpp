@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -251,10 +252,13 @@ TEST_F(AreaTest, GitElementsThatClashOrAreRefusedAreSkippedWhileTheOthersLoad)
         r_area.AddInstance("WaypointList", 5, 0x7f000100);
         CResGFFStructRef l_refused = r_area.AddInstance("WaypointList", 5);
         r_area.Git().WriteFieldBYTE(&l_refused, 1, "Refuse");
+        CResGFFStructRef l_nowhere = r_area.AddInstance("WaypointList", 5);
+        r_area.Git().WriteFieldFLOAT(&l_nowhere, std::numeric_limits<float>::quiet_NaN(), "YPosition");
         r_area.AddInstance("WaypointList", 5);
     });
     ASSERT_NE(l_pArea, nullptr);
-    EXPECT_EQ(Loads(m_services.calls).size(), 3u) << "the clashing element is not read at all";
+    EXPECT_EQ(Loads(m_services.calls).size(), 3u) << "neither the clashing nor the unplaceable element is read";
+    EXPECT_NE(Log().find("WaypointList element has no valid position"), std::string::npos);
     ASSERT_EQ(l_pArea->m_lstObjects.num, 2);
     EXPECT_EQ(l_pArea->m_lstObjects.Contains(0x7f000100), 1);
     EXPECT_NE(Log().find("ObjectId already in use (0x7f000100)"), std::string::npos);

@@ -201,8 +201,9 @@ public:
     // The ground height under the point; -6.0 off the grid or without a walk mesh. The hint is
     // for walk meshes with several floors.
     float ComputeHeight(float a_fX, float a_fY, float a_fZ);
-    // 1 when a creature of the request's size can stand at the point.
-    int TestStandingPoint(float a_fX, float a_fY, float a_fZ, CQDSPathfindInfo* a_pRequest);
+    // 1 when a creature of the request's size can stand at the point. Virtual, like the
+    // default-size nearest-point search below, so that a test area can stand in for the walk mesh.
+    virtual int TestStandingPoint(float a_fX, float a_fY, float a_fZ, CQDSPathfindInfo* a_pRequest);
     // 1 with the standing point nearest to the given one (square rings out to the distance) in
     // r_pPoint; with a_bReachable the point must also be reachable by a straight walk. 0 when
     // none, r_pPoint unchanged.
@@ -210,7 +211,7 @@ public:
                                  int32_t a_bReachable, float* r_pPoint);
     // The same for a creature of the default size (the area's own request), reachability not
     // asked.
-    int FindNearestWalkablePoint(const float* a_vFrom, float a_fDistance, float* r_vPoint);
+    virtual int FindNearestWalkablePoint(const float* a_vFrom, float a_fDistance, float* r_vPoint);
     // 1 with a standing point at or near the point plus the offset, scanning the half-plane in
     // the offset's direction; else FindNearestWalkablePoint's answer for the point itself.
     int FindStandingPointNear(float a_fX, float a_fY, float a_fZ, const float a_vOffset[3], float a_fDistance,
@@ -254,6 +255,7 @@ public:
     // Plays or places the effect at a point of the area; takes it over.
     virtual void ApplyEffectAtLocation(CGameEffect* a_pEffect, float a_fX, float a_fY, float a_fZ, float a_fFacingX,
                                        float a_fFacingY, float a_fFacingZ);
+    // The same facing east, for callers whose effects have no facing of their own.
     void ApplyEffectAtLocation(CGameEffect* a_pEffect, float a_fX, float a_fY, float a_fZ)
     {
         ApplyEffectAtLocation(a_pEffect, a_fX, a_fY, a_fZ, 1.0f, 0.0f, 0.0f);

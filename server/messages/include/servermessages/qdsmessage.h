@@ -51,9 +51,7 @@ constexpr uint32_t QD_INVALID_OBJECT_ID = 0x7f000000;
 // Minors of the server-to-player messages written here.
 constexpr uint8_t QD_MINOR_MODULE_TIME = 3;
 constexpr uint8_t QD_MINOR_LOAD_BAR_PROGRESS = 2;
-
-// The area's messages: weather and visual effects at a location (QD_MAJOR_AREA); the music and
-// ambient sound changes (QD_MAJOR_AMBIENT) use their own minors.
+// Minors of the area's messages (major QD_MAJOR_AREA).
 constexpr uint8_t QD_MINOR_AREA_VISUAL_EFFECT = 2;
 constexpr uint8_t QD_MINOR_AREA_WEATHER = 4;
 
@@ -115,6 +113,17 @@ public:
     // first number changes). True when it was sent.
     virtual bool SendLoadProgress(int32_t a_nDone, int32_t a_nTotal);
 
+    // ---- Area senders, to one player; true when sent ----
+    // 4.4: the weather (0 none, 1 rain, 2 snow, 255 the area's own) and whether it is on.
+    virtual bool SendWeather(uint32_t a_nPlayerId, uint8_t a_nWeather, int32_t a_bOn);
+    // 4.2: a visual effect at a point of the player's area.
+    virtual bool SendVisualEffectAtLocation(uint32_t a_nPlayerId, uint16_t a_nVisualEffect, float a_fX, float a_fY,
+                                            float a_fZ);
+    // 40.minor: a change of music or ambient sound. Minors 1, 4 and 6 carry the flag only, 2 and 5
+    // the value only, 3, 7 and 8 the flag (1 day, 0 night) and then the value; other minors are
+    // not sent.
+    virtual bool SendAmbientSound(uint32_t a_nPlayerId, uint8_t a_nMinor, int32_t a_bFlag, int32_t a_nValue);
+
     // ---- Reading what players send ----
     // One complete player-to-server message with its 3-byte prefix ('p', major, minor), from the
     // connection a_nPlayerId. Answers 0 when the message was refused (bad header, a major without
@@ -143,17 +152,6 @@ public:
     int HandleIgnoredChatMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
     // A major whose reader this server does not have yet: refused unread.
     int RefuseMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
-
-    // ---- area senders, to one player; true when sent ----
-    // 4.4: the weather (0 none, 1 rain, 2 snow, 255 the area's own) and whether it is on.
-    virtual bool SendWeather(uint32_t a_nPlayerId, uint8_t a_nWeather, int32_t a_bOn);
-    // 4.2: a visual effect at a point of the player's area.
-    virtual bool SendVisualEffectAtLocation(uint32_t a_nPlayerId, uint16_t a_nVisualEffect, float a_fX, float a_fY,
-                                            float a_fZ);
-    // 40.minor: a change of music or ambient sound. Minors 1, 4 and 6 carry the flag only, 2 and 5
-    // the value only, 3, 7 and 8 the flag (1 day, 0 night) and then the value; other minors are
-    // not sent.
-    virtual bool SendAmbientSound(uint32_t a_nPlayerId, uint8_t a_nMinor, int32_t a_bFlag, int32_t a_nValue);
 
 protected:
     // Hands a finished message (letter, major, minor, body) to the running server's network

@@ -29,6 +29,11 @@ public:
     CTavString GetModuleName(CServerTavAppInternal* a_pServer) override;
     CTavLocString GetModuleDescription(CServerTavAppInternal* a_pServer) override;
 
+    // The module's areas: a player arriving in or leaving an area counts in or out there (waking or
+    // putting its objects to sleep), and a transition shows the target area's loading picture.
+    void AdjustAreaPlayerCount(CQDGameObject* a_pArea, int a_nDelta) override;
+    int32_t GetLoadingPicture(CQDGameObject* a_pArea) override;
+
     // Deletes the module object (its areas go with it) and forgets its id.
     static void UnloadModule(CServerTavAppInternal* a_pServer);
     // Ends the request with the reason: the module is unloaded and the server is idle.

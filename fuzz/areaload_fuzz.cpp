@@ -1,0 +1,321 @@
+// Fuzz target for an area's files: arbitrary bytes become the ARE and the GIT of the one area of a
+// module archive ("CURRENTGAME:fuzz") on the generated tileset, and the module's staged load
+// creates and loads the area with the real area code, once as a new game and once restoring a
+// saved game. Every kind of GIT element is made into a plain object by a small services table and
+// placed with the area's own add operation. A loaded area then answers line-of-sight questions
+// between points taken from the input.
+//
+// Input: a 4-byte little-endian length n, then n bytes of ARE, then the GIT (the rest). A length
+// past the input makes all of it the ARE and leaves the area without a GIT.
+//
+// Promises checked after every run (a broken one aborts, so the fuzzer reports it like a crash):
+//   1. the area stage answers 0 (loaded), 3 or 4 (refused);
+//   2. a loaded area has 0..32 columns and rows (at least 1 with tiles, which come with their
+//      tileset), the explored-map bytes its tile count needs, and lists only objects that exist,
+//      in x order;
+//   3. after the module is deleted no area of it is left in the object array.
+//
+// Seeds: fuzz/corpus/areaload (an area of every list, a saved interior area) and the GFF seeds:
+//   mkdir -p build-fuzz/corpus-areaload
+//   build-fuzz/fuzz/areaload_fuzz -max_total_time=300 build-fuzz/corpus-areaload fuzz/corpus/areaload
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gamegeometry/qdtilesetcache.h"
+#include "gamegeometry/qdwalkmesh.h"
+#include "gamerules/qdgameobjectarray.h"
+#include "gamerules/qdworldtimer.h"
+#include "serverapp/qdappmanager.h"
+#include "serverapp/serverappservices.h"
+#include "serverapp/servertavapp.h"
+#include "serverarea/qdsarea.h"
+#include "servermodule/qdsmodule.h"
+#include "serverobject/qdsobject.h"
+#include "tavbase/resgff.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavresman.h"
+#include "tavbase/twoda.h"
+#include "testsupport/erfwriter.h"
+#include "testsupport/generatedtileset.h"
+#include "testsupport/rulesfixture.h"
+#include "testsupport/tempinstall.h"
+
+namespace {
+
+void CheckAt(bool a_bPromise, int a_nLine)
+{
+    if (!a_bPromise) {
+        std::fprintf(stderr, "areaload_fuzz: promise of line %d broken\n", a_nLine);
+        std::abort();
+    }
+}
+#define Check(promise) CheckAt((promise), __LINE__)
+
+CQDGameObjectArray* Objects()
+{
+    return GetServerTavApp()->GetInternal()->m_pGameObjects;
+}
+
+class FuzzObject : public CQDSObject {
+public:
+    FuzzObject(uint8_t a_nType, uint32_t a_nId) : CQDSObject(a_nType, a_nId, 0, 1) {}
+    void AIUpdate() override {}
+    void EventHandler(uint32_t, uint32_t, void*, uint32_t, uint32_t) override {}
+};
+
+// Makes every kind of element a plain object under its id (nothing when the array refuses the id)
+// and places it with the area's own add operation.
+class FuzzServices : public CServerAppServices {
+public:
+    CQDSObject* Make(uint8_t a_nType, uint32_t a_oidObject, const float* a_pFacing = nullptr)
+    {
+        auto* l_pObject = new FuzzObject(a_nType, a_oidObject);
+        CQDGameObject* l_pRegistered = nullptr;
+        if (Objects()->GetGameObject(l_pObject->m_idSelf, l_pRegistered) != 0 || l_pRegistered != l_pObject) {
+            delete l_pObject;
+            return nullptr;
+        }
+        if (a_pFacing != nullptr) {
+            l_pObject->SetOrientation(a_pFacing[0], a_pFacing[1], a_pFacing[2]);
+        }
+        m_made.push_back(l_pObject->m_idSelf);
+        return l_pObject;
+    }
+    static void Place(CQDSObject* a_pObject, CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ, int a_nFlag)
+    {
+        a_pObject->m_oidArea = a_pArea->m_idSelf;
+        a_pObject->SetPosition(a_fX, a_fY, a_fZ, 1);
+        a_pArea->AddObjectToArea(a_pObject->m_idSelf, a_nFlag);
+    }
+
+    CQDSObject* LoadCreatureInstance(CResGFF*, CResGFFStructRef*, uint32_t o, int) override
+    {
+        return Make(QD_OBJECT_TYPE_CREATURE, o);
+    }
+    void AddCreatureToArea(CQDSObject* c, CQDSArea* a, float x, float y, float z, int r) override { Place(c, a, x, y, z, r); }
+    CQDSObject* LoadDoorInstance(CResGFF*, CResGFFStructRef*, uint32_t o, const float* f) override
+    {
+        return Make(QD_OBJECT_TYPE_DOOR, o, f);
+    }
+    void AddDoorToArea(CQDSObject* d, CQDSArea* a, float x, float y, float z, int n) override { Place(d, a, x, y, z, n); }
+    CQDSObject* LoadPlaceableInstance(CResGFF*, CResGFFStructRef*, uint32_t o, float, const float* f) override
+    {
+        return Make(QD_OBJECT_TYPE_PLACEABLE, o, f);
+    }
+    void AddPlaceableToArea(CQDSObject* p, CQDSArea* a, float x, float y, float z, int n) override { Place(p, a, x, y, z, n); }
+    CQDSObject* LoadItemInstance(CResGFF*, CResGFFStructRef*, uint32_t o) override { return Make(QD_OBJECT_TYPE_ITEM, o); }
+    void AddItemToArea(CQDSObject* i, CQDSArea* a, float x, float y, float z, int n) override { Place(i, a, x, y, z, n); }
+    CQDSObject* LoadTriggerInstance(CResGFF*, CResGFFStructRef*, uint32_t o) override
+    {
+        return Make(QD_OBJECT_TYPE_TRIGGER, o);
+    }
+    void AddTriggerToArea(CQDSObject* t, CQDSArea* a, float x, float y, float z, int n) override { Place(t, a, x, y, z, n); }
+    CQDSObject* LoadEncounterInstance(CResGFF*, CResGFFStructRef*, uint32_t o) override
+    {
+        return Make(QD_OBJECT_TYPE_ENCOUNTER, o);
+    }
+    void AddEncounterToArea(CQDSObject* e, CQDSArea* a, int n) override { Place(e, a, 0, 0, 0, n); }
+    CQDSObject* LoadWaypointInstance(CResGFF*, CResGFFStructRef*, uint32_t o) override
+    {
+        return Make(QD_OBJECT_TYPE_WAYPOINT, o);
+    }
+    void AddWaypointToArea(CQDSObject* w, CQDSArea* a, float x, float y, float z, int n) override { Place(w, a, x, y, z, n); }
+    CQDSObject* LoadSoundInstance(CResGFF*, CResGFFStructRef*, uint32_t o) override { return Make(QD_OBJECT_TYPE_SOUND, o); }
+    void AddSoundToArea(CQDSObject* s, CQDSArea* a, int n) override { Place(s, a, 0, 0, 0, n); }
+    CQDSObject* LoadStoreInstance(CResGFF*, CResGFFStructRef*, uint32_t o, const float* f) override
+    {
+        return Make(QD_OBJECT_TYPE_STORE, o, f);
+    }
+    void AddStoreToArea(CQDSObject* s, CQDSArea* a, float x, float y, float z, int n) override { Place(s, a, x, y, z, n); }
+    CQDSObject* LoadAreaEffectInstance(CResGFF*, CResGFFStructRef*, uint32_t o, const float* f) override
+    {
+        return Make(QD_OBJECT_TYPE_AREA_OF_EFFECT, o, f);
+    }
+    void AddAreaEffectToArea(CQDSObject* e, CQDSArea* a, float x, float y, float z, int n) override { Place(e, a, x, y, z, n); }
+    bool IsTrapInstance(CQDSObject* a_pObject) override { return (a_pObject->m_idSelf & 1) != 0; }
+    bool AttachAreaEffect(CQDSObject*, uint32_t) override { return true; }
+
+    std::vector<uint32_t> m_made;
+};
+
+struct Server {
+    qdv::test::TempInstall m_install;
+    CTavBase m_base;
+    std::unique_ptr<CTavResMan> m_pResMan;
+    C2DA m_surfaces;
+    CQDAppManager m_manager;
+    std::unique_ptr<CServerTavApp> m_pApp;
+    std::unique_ptr<CQDTileSetCache> m_pCache;
+    FuzzServices m_services;
+    std::string m_sIfo;
+    std::string m_sSavedIfo;
+
+    Server()
+    {
+        g_pTavBase = &m_base;
+        m_base.LoadAliases("qdv.ini");
+        m_base.m_nContentFlags = 0;
+        m_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 30);
+        g_pTavResMan = m_pResMan.get();
+        qdv::test::InstallGeneratedTileSet(m_install);
+        m_pResMan->AddResourceDirectory("OVERRIDE:");
+        const std::string l_sSurfaces = qdv::test::RulesDataText("surfacemat.2da");
+        if (l_sSurfaces.size() > 8) {
+            m_surfaces.Load2DArrayFromText(l_sSurfaces.data() + 8, static_cast<uint32_t>(l_sSurfaces.size() - 8));
+            CQDWalkMesh::SetSurfaceMaterialTable(&m_surfaces);
+        }
+        g_pAppManager = &m_manager;
+        m_pApp = std::make_unique<CServerTavApp>();
+        CServerTavAppInternal* l_pServer = m_pApp->GetInternal();
+        l_pServer->m_pWorldTimer = new CQDWorldTimer;
+        l_pServer->m_pWorldTimer->Update();
+        l_pServer->m_pFirstPauseTimer = new CQDWorldTimer;
+        l_pServer->m_pSecondPauseTimer = new CQDWorldTimer;
+        m_manager.SetServerApp(m_pApp.get());
+        m_pCache = std::make_unique<CQDTileSetCache>();
+        SetServerAppServices(&m_services);
+        m_install.MakeDir("currentgame");
+        m_sIfo = ModuleInfo(0);
+        m_sSavedIfo = ModuleInfo(1);
+    }
+
+    // A module.ifo listing the area "fuzz" (with a stored id in a saved game).
+    std::string ModuleInfo(uint8_t a_bSavedGame)
+    {
+        CResGFF l_ifo;
+        CResGFFStructRef l_top;
+        CResGFFListRef l_areas;
+        CResGFFStructRef l_area;
+        l_ifo.CreateGFFFile(&l_top, "IFO ", "V3.2");
+        l_ifo.WriteFieldBYTE(&l_top, a_bSavedGame, "Mod_IsSaveGame");
+        l_ifo.AddList(&l_areas, &l_top, "Mod_Area_list");
+        l_ifo.AddListElement(&l_area, &l_areas, 6);
+        l_ifo.WriteFieldCResRef(&l_area, CResRef("fuzz"), "Area_Name");
+        if (a_bSavedGame) {
+            l_ifo.WriteFieldDWORD(&l_area, 0x00400000, "ObjectId");
+        }
+        const std::string l_sPath = m_install.Path("module.ifo");
+        l_ifo.WriteGFFToPath(CTavString(l_sPath.c_str()));
+        std::ifstream l_file(l_sPath, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(l_file), std::istreambuf_iterator<char>());
+    }
+};
+
+Server& TheServer()
+{
+    static Server* s_pServer = new Server();
+    return *s_pServer;
+}
+
+void CheckLoadedArea(CQDSArea* a_pArea)
+{
+    const int32_t l_nWidth = a_pArea->m_nWidth;
+    const int32_t l_nHeight = a_pArea->m_nHeight;
+    Check(l_nWidth >= 0 && l_nWidth <= 32 && l_nHeight >= 0 && l_nHeight <= 32);
+    Check(a_pArea->m_pTiles == nullptr || (l_nWidth > 0 && l_nHeight > 0 && a_pArea->m_pTileSet != nullptr));
+    Check(a_pArea->m_nExploreBytes == (l_nWidth * l_nHeight + 7) / 8);
+    float l_fPrevious = -INFINITY;
+    for (int32_t i = 0; i < a_pArea->m_lstObjects.num; ++i) {
+        CQDGameObject* l_pObject = GetServerTavApp()->GetGameObject(a_pArea->m_lstObjects[i]);
+        Check(l_pObject != nullptr && l_pObject->AsServerObject() != nullptr);
+        const float l_fX = l_pObject->AsServerObject()->m_vPosition[0];
+        Check(std::isfinite(l_fX) && !(l_fX < l_fPrevious));
+        l_fPrevious = l_fX;
+    }
+}
+
+// Sight lines between points of the input: every answer must come back.
+void AskSight(CQDSArea* a_pArea, const uint8_t* a_pData, size_t a_nSize)
+{
+    float l_vPoints[12] = {};
+    const size_t l_nBytes = a_nSize < sizeof(l_vPoints) ? a_nSize : sizeof(l_vPoints);
+    std::memcpy(l_vPoints, a_pData + (a_nSize - l_nBytes), l_nBytes);
+    const float l_vFixed[6] = {1.0f, 1.0f, 1.0f, static_cast<float>(a_pArea->m_nWidth) * 10.0f - 1.0f,
+                               static_cast<float>(a_pArea->m_nHeight) * 10.0f - 1.0f, 1.0f};
+    float l_vHit[3] = {};
+    uint32_t l_oidDoor = 0;
+    a_pArea->TestLineOfSight(l_vFixed[0], l_vFixed[1], l_vFixed[2], l_vFixed[3], l_vFixed[4], l_vFixed[5], l_vHit,
+                             &l_oidDoor, QD_OBJECT_INVALID, QD_OBJECT_INVALID, 1);
+    a_pArea->TestLineOfSight(l_vPoints[0], l_vPoints[1], l_vPoints[2], l_vPoints[3], l_vPoints[4], l_vPoints[5], l_vHit,
+                             &l_oidDoor, QD_OBJECT_INVALID, QD_OBJECT_INVALID, 1);
+    a_pArea->TestLineOfSight(l_vPoints[6], l_vPoints[7], l_vPoints[8], l_vPoints[9], l_vPoints[10], l_vPoints[11],
+                             l_vHit, &l_oidDoor, QD_OBJECT_INVALID, QD_OBJECT_INVALID, 0);
+    a_pArea->GetTile(l_vPoints[0], l_vPoints[1]);
+    a_pArea->GetSurfaceWalkable(l_vPoints[3], l_vPoints[4], l_vPoints[5]);
+}
+
+void LoadOnce(Server& r_server, const std::string& a_sIfo, const std::string& a_sAre, const std::string* a_pGit,
+              const uint8_t* a_pData, size_t a_nSize)
+{
+    qdv::test::ErfWriter l_archive("MOD ", "V1.0");
+    l_archive.Add("module", 2014, a_sIfo);
+    l_archive.Add("fuzz", TAV_RESTYPE_ARE, a_sAre);
+    if (a_pGit != nullptr) {
+        l_archive.Add("fuzz", TAV_RESTYPE_GIT, *a_pGit);
+    }
+    if (!r_server.m_install.WriteFile("currentgame/fuzz.mod", l_archive.Build())) {
+        return;
+    }
+    CServerTavAppInternal* l_pServer = r_server.m_pApp->GetInternal();
+    l_pServer->m_pGameObjects = new CQDGameObjectArray(1);
+    r_server.m_services.m_made.clear();
+
+    auto* l_pModule = new CQDSModule(CTavString("fuzz"), 0);
+    l_pServer->m_nModuleId = l_pModule->m_idSelf;
+    std::vector<uint32_t> l_areas;
+    if (l_pModule->LoadModule(CTavString("fuzz")) == 0 && l_pModule->m_aAreaIds.num == 1) {
+        const int32_t l_nResult = l_pModule->LoadNextArea(0, 1);
+        Check(l_nResult == 0 || l_nResult == 3 || l_nResult == 4);
+        if (l_nResult == 0) {
+            CQDSArea* l_pArea = GetServerTavApp()->GetAreaById(l_pModule->m_aAreaIds[0]);
+            Check(l_pArea != nullptr);
+            CheckLoadedArea(l_pArea);
+            AskSight(l_pArea, a_pData, a_nSize);
+        }
+        l_areas.assign(l_pModule->m_aAreaIds.element, l_pModule->m_aAreaIds.element + l_pModule->m_aAreaIds.num);
+    }
+    delete l_pModule;
+    l_pServer->m_nModuleId = QD_OBJECT_INVALID;
+    for (uint32_t l_oidArea : l_areas) {
+        CQDGameObject* l_pLeft = nullptr;
+        Check(l_oidArea == QD_OBJECT_INVALID || Objects()->GetGameObject(l_oidArea, l_pLeft) != 0 ||
+              l_pLeft->m_nObjectType != QD_OBJECT_TYPE_AREA);
+    }
+    for (uint32_t l_oidObject : r_server.m_services.m_made) {
+        CQDGameObject* l_pObject = nullptr;
+        if (Objects()->GetGameObject(l_oidObject, l_pObject) == 0) {
+            delete l_pObject;
+        }
+    }
+    delete l_pServer->m_pGameObjects;
+    l_pServer->m_pGameObjects = nullptr;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
+{
+    if (a_nSize < 4 || a_nSize > (1u << 20)) {
+        return 0;
+    }
+    Server& r_server = TheServer();
+    const uint32_t l_nAreLength = static_cast<uint32_t>(a_pData[0]) | (static_cast<uint32_t>(a_pData[1]) << 8) |
+                                  (static_cast<uint32_t>(a_pData[2]) << 16) | (static_cast<uint32_t>(a_pData[3]) << 24);
+    const char* l_pRest = reinterpret_cast<const char*>(a_pData + 4);
+    const size_t l_nRest = a_nSize - 4;
+    const bool l_bSplit = l_nAreLength <= l_nRest;
+    const std::string l_sAre(l_pRest, l_bSplit ? l_nAreLength : l_nRest);
+    const std::string l_sGit = l_bSplit ? std::string(l_pRest + l_nAreLength, l_nRest - l_nAreLength) : std::string();
+    LoadOnce(r_server, r_server.m_sIfo, l_sAre, l_bSplit ? &l_sGit : nullptr, a_pData, a_nSize);
+    LoadOnce(r_server, r_server.m_sSavedIfo, l_sAre, l_bSplit ? &l_sGit : nullptr, a_pData, a_nSize);
+    return 0;
+}
