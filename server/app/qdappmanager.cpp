@@ -1,5 +1,6 @@
 #include "serverapp/qdappmanager.h"
 
+#include "gamegeometry/qdtilesetcache.h"
 #include "gamerules/programkind.h"
 #include "serverapp/servertavapp.h"
 #include "tavbase/tavtimers.h"
@@ -10,11 +11,14 @@ CQDAppManager::CQDAppManager() : m_nProgramKind(ProgramKind)
 {
     CTavTimers l_timers;
     m_nStartTick = l_timers.GetTickCount();
+    m_pTileSetCache = std::make_unique<CQDTileSetCache>();
 }
 
 CQDAppManager::~CQDAppManager()
 {
+    // The server's areas give their tilesets back to the cache as they go.
     DestroyServerApp();
+    m_pTileSetCache.reset();
 }
 
 CServerTavApp* CQDAppManager::CreateServerApp()

@@ -13,6 +13,7 @@
 
 #include "tavbase/tavstring.h"
 
+class CQDTileSetCache;
 class CServerTavApp;
 class CTavApp;
 
@@ -72,6 +73,10 @@ public:
     // The client application of this process (not owned); null in the dedicated server.
     CTavApp* GetClientApp() const { return m_pClientApp; }
     void SetClientApp(CTavApp* a_pApp) { m_pClientApp = a_pApp; }
+    // The process's tileset cache, made with the manager and deleted after the server: the areas
+    // of the client and of the server share their tilesets through it (g_pTileSetCache, unless a
+    // cache existed before the manager).
+    CQDTileSetCache* GetTileSetCache() const { return m_pTileSetCache.get(); }
 
     // Whether the game is networked.
     bool m_bMultiplayer = false;
@@ -96,6 +101,7 @@ public:
 
 private:
     CServerTavApp* m_pServerApp = nullptr;
+    std::unique_ptr<CQDTileSetCache> m_pTileSetCache;
     CTavApp* m_pClientApp = nullptr;
     CQDLoadSaveRequest m_loadSaveRequest;
     bool m_bDestroyRequested = false;
