@@ -33,7 +33,7 @@
 #include "serverapp/servertavapp.h"
 #include "servermodule/qdsmodule.h"
 #include "servermodule/qdsmoduleworld.h"
-#include "serverobject/qdsarea.h"
+#include "serverarea/qdsarea.h"
 #include "serverobject/serveraimaster.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tavbase.h"

@@ -8,7 +8,7 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "servermodule/qdsmoduleworld.h"
-#include "serverobject/qdsarea.h"
+#include "serverarea/qdsarea.h"
 #include "serverobject/qdsobject.h"
 #include "tavbase/tavarchivewriter.h"
 #include "tavbase/tavbase.h"

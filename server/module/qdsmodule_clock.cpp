@@ -11,7 +11,7 @@
 #include "servermessages/qdsmessage.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
-#include "serverobject/qdsarea.h"
+#include "serverarea/qdsarea.h"
 
 namespace qdsmodule_clock {
 

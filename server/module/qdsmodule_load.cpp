@@ -16,7 +16,7 @@
 #include "servermodule/qdsmodule.h"
 #include "servermodule/qdsmoduleworld.h"
 #include "serverobject/gameeffect.h"
-#include "serverobject/qdsarea.h"
+#include "serverarea/qdsarea.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
 #include "tavbase/resgff.h"

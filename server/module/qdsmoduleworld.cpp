@@ -3,7 +3,7 @@
 #include "gamerules/qdgameobjectarray.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
-#include "serverobject/qdsarea.h"
+#include "serverarea/qdsarea.h"
 
 namespace {
 CQDSModuleWorld g_leastModuleWorld;

@@ -9,7 +9,7 @@
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
 #include "serverobject/gameeffect.h"
-#include "serverobject/qdsarea.h"
+#include "serverarea/qdsarea.h"
 #include "serverobject/qdscreaturestats.h"
 
 namespace effectlisthandler_detail {

@@ -8,7 +8,7 @@
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
 #include "serverobject/gameeffect.h"
-#include "serverobject/qdsarea.h"
+#include "serverarea/qdsarea.h"
 #include "serverobject/qdsdialog.h"
 #include "serverobject/qdslistenpattern.h"
 #include "tavbase/resgff.h"

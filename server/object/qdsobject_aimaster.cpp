@@ -4,7 +4,7 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
-#include "serverobject/qdsarea.h"
+#include "serverarea/qdsarea.h"
 #include "serverobject/qdsobject.h"
 #include "serverobject/serveraimaster.h"
 
@@ -47,8 +47,3 @@ void CQDSObject::SendOverloadWarning(int32_t a_nNumber, int32_t a_nValue, int32_
     }
 }
 
-void CQDSArea::EventHandler(uint32_t a_nEventId, uint32_t /*a_oidCaller*/, void* a_pEventData, uint32_t /*a_nDay*/,
-                            uint32_t /*a_nTimeOfDay*/)
-{
-    CServerAIMaster::ReleaseEventData(static_cast<int32_t>(a_nEventId), a_pEventData);
-}

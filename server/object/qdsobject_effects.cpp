@@ -10,7 +10,7 @@
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
 #include "serverobject/gameeffect.h"
-#include "serverobject/qdsarea.h"
+#include "serverarea/qdsarea.h"
 #include "serverobject/qdsareaofeffectobject.h"
 #include "serverobject/qdscreaturestats.h"
 #include "serverobject/qdseffectlisthandler.h"

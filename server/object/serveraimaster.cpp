@@ -6,7 +6,7 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
-#include "serverobject/qdsarea.h"
+#include "serverarea/qdsarea.h"
 #include "serverobject/qdseffectlisthandler.h"
 #include "serverobject/qdsitempropertyapplier.h"
 #include "serverobject/qdsobject.h"

@@ -6,7 +6,7 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
-#include "serverobject/qdsarea.h"
+#include "serverarea/qdsarea.h"
 #include "serverobject/qdscreaturestats.h"
 #include "serverobject/qdsfaction.h"
 #include "serverobject/serveraimaster.h"

@@ -15,7 +15,7 @@
 #include "servermessages/qdsmessage.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
-#include "serverobject/qdsarea.h"
+#include "serverarea/qdsarea.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
 #include "tavbase/tavbase.h"
@@ -116,7 +116,11 @@ public:
 class CountingArea : public CQDSArea {
 public:
     CountingArea(uint32_t a_nId, std::vector<uint32_t>& r_order) : CQDSArea(a_nId), m_order(r_order) {}
-    void AIUpdate() override { m_order.push_back(m_idSelf); }
+    int AIUpdate() override
+    {
+        m_order.push_back(m_idSelf);
+        return 0;
+    }
     std::vector<uint32_t>& m_order;
 };
 

@@ -17,7 +17,7 @@
 #include "servermodule/qdsmodule.h"
 #include "servermodule/qdsmoduleworld.h"
 #include "servermodule/servermoduleservices.h"
-#include "serverobject/qdsarea.h"
+#include "serverarea/qdsarea.h"
 #include "serverobject/serveraimaster.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"

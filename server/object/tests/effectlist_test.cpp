@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "effectfixture.h"
-#include "serverobject/qdsarea.h"
+#include "serverarea/qdsarea.h"
 #include "serverobject/qdsareaofeffectobject.h"
 #include "serverobject/qdsobject.h"
 #include "tavbase/resgff.h"

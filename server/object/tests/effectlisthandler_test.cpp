@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "effectfixture.h"
-#include "serverobject/qdsarea.h"
+#include "serverarea/qdsarea.h"
 #include "testobjects.h"
 
 namespace effectlisthandler_test {

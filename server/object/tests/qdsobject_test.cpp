@@ -15,7 +15,7 @@
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
-#include "serverobject/qdsarea.h"
+#include "serverarea/qdsarea.h"
 #include "tavbase/twoda.h"
 #include "testobjects.h"
 

@@ -31,6 +31,12 @@ class CQDSPlayerTurd;
 template <class T>
 class CTavArrayList;
 class CQDFeedbackMessage;
+class CQDSObject;
+class CQDSArea;
+class CQDSPathfindInfo;
+class CQDDoorObstacle;
+class CResGFF;
+struct CResGFFStructRef;
 
 class CServerAppServices {
 public:
@@ -227,6 +233,127 @@ public:
                                     uint32_t /*a_oidObject*/, uint32_t /*a_nStrRef*/)
     {
     }
+
+    // ---- Area instances: one reader and one placement per kind of the area's instance file ----
+    // Each Load entry creates the object of an instance-list element with the element's id
+    // (0x7f000000: a fresh id), reads it (its instance reader, then its object state) and answers it,
+    // not yet placed; null when it was refused (nothing of it stays registered). The matching Add
+    // entry puts it into the area at the position. Until a kind's subsystem overrides its entries
+    // the area skips the kind's elements.
+    //
+    // Creatures: the instance reader with the restoring flag, then the object state, then, when
+    // restoring, the personal reputation. The restoring flag of the add is the area's own.
+    virtual CQDSObject* LoadCreatureInstance(CResGFF* /*a_pGff*/, CResGFFStructRef* /*a_pElement*/,
+                                             uint32_t /*a_oidObject*/, int /*a_bRestoring*/)
+    {
+        return nullptr;
+    }
+    virtual void AddCreatureToArea(CQDSObject* /*a_pCreature*/, CQDSArea* /*a_pArea*/, float /*a_fX*/, float /*a_fY*/,
+                                   float /*a_fZ*/, int /*a_bRestoring*/)
+    {
+    }
+    // Doors, placeables, stores and areas of effect take the facing that the area worked out of the
+    // element before their object state is read (doors through the object's orientation setter,
+    // placeables through their own, which also keeps the bearing).
+    virtual CQDSObject* LoadDoorInstance(CResGFF* /*a_pGff*/, CResGFFStructRef* /*a_pElement*/, uint32_t /*a_oidObject*/,
+                                         const float* /*a_pFacing*/)
+    {
+        return nullptr;
+    }
+    // The flag of every add below is "run the enter rules": the area passes not-restoring.
+    virtual void AddDoorToArea(CQDSObject* /*a_pDoor*/, CQDSArea* /*a_pArea*/, float /*a_fX*/, float /*a_fY*/,
+                               float /*a_fZ*/, int /*a_bNotRestoring*/)
+    {
+    }
+    virtual CQDSObject* LoadPlaceableInstance(CResGFF* /*a_pGff*/, CResGFFStructRef* /*a_pElement*/,
+                                              uint32_t /*a_oidObject*/, float /*a_fBearing*/, const float* /*a_pFacing*/)
+    {
+        return nullptr;
+    }
+    virtual void AddPlaceableToArea(CQDSObject* /*a_pPlaceable*/, CQDSArea* /*a_pArea*/, float /*a_fX*/, float /*a_fY*/,
+                                    float /*a_fZ*/, int /*a_bNotRestoring*/)
+    {
+    }
+    // Items: the list entry reader, then the object state of the item's server-object part.
+    virtual CQDSObject* LoadItemInstance(CResGFF* /*a_pGff*/, CResGFFStructRef* /*a_pElement*/, uint32_t /*a_oidObject*/)
+    {
+        return nullptr;
+    }
+    virtual void AddItemToArea(CQDSObject* /*a_pItem*/, CQDSArea* /*a_pArea*/, float /*a_fX*/, float /*a_fY*/,
+                               float /*a_fZ*/, int /*a_bNotRestoring*/)
+    {
+    }
+    virtual CQDSObject* LoadTriggerInstance(CResGFF* /*a_pGff*/, CResGFFStructRef* /*a_pElement*/, uint32_t /*a_oidObject*/)
+    {
+        return nullptr;
+    }
+    virtual void AddTriggerToArea(CQDSObject* /*a_pTrigger*/, CQDSArea* /*a_pArea*/, float /*a_fX*/, float /*a_fY*/,
+                                  float /*a_fZ*/, int /*a_bNotRestoring*/)
+    {
+    }
+    // Encounters and sounds read their position themselves and are placed where they read it.
+    virtual CQDSObject* LoadEncounterInstance(CResGFF* /*a_pGff*/, CResGFFStructRef* /*a_pElement*/,
+                                              uint32_t /*a_oidObject*/)
+    {
+        return nullptr;
+    }
+    virtual void AddEncounterToArea(CQDSObject* /*a_pEncounter*/, CQDSArea* /*a_pArea*/, int /*a_bNotRestoring*/) {}
+    virtual CQDSObject* LoadWaypointInstance(CResGFF* /*a_pGff*/, CResGFFStructRef* /*a_pElement*/,
+                                             uint32_t /*a_oidObject*/)
+    {
+        return nullptr;
+    }
+    virtual void AddWaypointToArea(CQDSObject* /*a_pWaypoint*/, CQDSArea* /*a_pArea*/, float /*a_fX*/, float /*a_fY*/,
+                                   float /*a_fZ*/, int /*a_bNotRestoring*/)
+    {
+    }
+    // Sounds: the instance reader only (a sound has no object state in the file).
+    virtual CQDSObject* LoadSoundInstance(CResGFF* /*a_pGff*/, CResGFFStructRef* /*a_pElement*/, uint32_t /*a_oidObject*/)
+    {
+        return nullptr;
+    }
+    virtual void AddSoundToArea(CQDSObject* /*a_pSound*/, CQDSArea* /*a_pArea*/, int /*a_bNotRestoring*/) {}
+    virtual CQDSObject* LoadStoreInstance(CResGFF* /*a_pGff*/, CResGFFStructRef* /*a_pElement*/, uint32_t /*a_oidObject*/,
+                                          const float* /*a_pFacing*/)
+    {
+        return nullptr;
+    }
+    virtual void AddStoreToArea(CQDSObject* /*a_pStore*/, CQDSArea* /*a_pArea*/, float /*a_fX*/, float /*a_fY*/,
+                                float /*a_fZ*/, int /*a_bNotRestoring*/)
+    {
+    }
+    virtual CQDSObject* LoadAreaEffectInstance(CResGFF* /*a_pGff*/, CResGFFStructRef* /*a_pElement*/,
+                                               uint32_t /*a_oidObject*/, const float* /*a_pFacing*/)
+    {
+        return nullptr;
+    }
+    virtual void AddAreaEffectToArea(CQDSObject* /*a_pAreaEffect*/, CQDSArea* /*a_pArea*/, float /*a_fX*/,
+                                     float /*a_fY*/, float /*a_fZ*/, int /*a_bNotRestoring*/)
+    {
+    }
+    // Whether a placed door or placeable is trapped, or a trigger is a trap.
+    virtual bool IsTrapInstance(CQDSObject* /*a_pObject*/) { return false; }
+    // Attaches an area of effect to the creature that carries it (its attached areas of effect);
+    // false when the creature takes none (the area then places the area of effect itself).
+    virtual bool AttachAreaEffect(CQDSObject* /*a_pCreature*/, uint32_t /*a_oidAreaEffect*/) { return false; }
+    // A new area of effect (a fresh id, not yet placed); null until its subsystem lands.
+    virtual CQDSObject* CreateAreaEffectObject() { return nullptr; }
+
+    // ---- What the area asks of the kinds of object that stand in it ----
+    // A creature taken out of its area and added again (a polymorph): no OnExit or OnEnter event.
+    virtual bool IsReaddingToArea(CQDSObject* /*a_pCreature*/) { return false; }
+    // A door with a heartbeat script, a placeable that is static: they decide whether the first
+    // player in the area wakes them.
+    virtual bool HasHeartbeatScript(CQDSObject* /*a_pDoor*/) { return false; }
+    virtual bool IsStaticPlaceable(CQDSObject* /*a_pPlaceable*/) { return false; }
+    // The creature's path-finding state (its size for standing-point tests); null when none.
+    virtual CQDSPathfindInfo* GetPathfindInfo(CQDSObject* /*a_pCreature*/) { return nullptr; }
+    // The walkable approach point of a door, or the use point of a placeable, nearest the
+    // creature; r_pPoint is left alone for any other id.
+    virtual void GetBlockerApproachPoint(uint32_t /*a_oidBlocker*/, CQDSObject* /*a_pCreature*/, float* /*r_pPoint*/) {}
+    // What the area's door tests ask of a door (its open state and walk mesh); null when the
+    // object is no door.
+    virtual CQDDoorObstacle* GetDoorObstacle(CQDSObject* /*a_pDoor*/) { return nullptr; }
 
     // ---- AI master ----
     virtual void UpdateAIMaster(CServerTavAppInternal* /*a_pServer*/) {}

@@ -33,6 +33,13 @@ constexpr uint8_t QD_MESSAGE_MINOR_MODULE_TIME = 3;
 constexpr uint8_t QD_MESSAGE_MAJOR_LOAD = 44;
 constexpr uint8_t QD_MESSAGE_MINOR_LOAD_PROGRESS = 2;
 
+// The area's messages: weather and visual effects at a location (major 4), music and ambient
+// sound (major 40).
+constexpr uint8_t QD_MESSAGE_MAJOR_AREA = 4;
+constexpr uint8_t QD_MESSAGE_MINOR_AREA_VISUAL_EFFECT = 2;
+constexpr uint8_t QD_MESSAGE_MINOR_AREA_WEATHER = 4;
+constexpr uint8_t QD_MESSAGE_MAJOR_AMBIENT = 40;
+
 // Bits of the time message's flags byte.
 constexpr uint8_t QD_TIME_CHANGED_PHASE = 0x01;
 constexpr uint8_t QD_TIME_CHANGED_HOUR = 0x02;
@@ -60,6 +67,17 @@ public:
     // The load progress (44.2) to every player: areas loaded and their total (-1 when only the
     // first number changes). True when it was sent.
     virtual bool SendLoadProgress(int32_t a_nDone, int32_t a_nTotal);
+
+    // ---- area senders, to one player; true when sent ----
+    // 4.4: the weather (0 none, 1 rain, 2 snow, 255 the area's own) and whether it is on.
+    virtual bool SendWeather(uint32_t a_nPlayerId, uint8_t a_nWeather, int32_t a_bOn);
+    // 4.2: a visual effect at a point of the player's area.
+    virtual bool SendVisualEffectAtLocation(uint32_t a_nPlayerId, uint16_t a_nVisualEffect, float a_fX, float a_fY,
+                                            float a_fZ);
+    // 40.minor: a change of music or ambient sound. Minors 1, 4 and 6 carry the flag only, 2 and 5
+    // the value only, 3, 7 and 8 the flag (1 day, 0 night) and then the value; other minors are
+    // not sent.
+    virtual bool SendAmbientSound(uint32_t a_nPlayerId, uint8_t a_nMinor, int32_t a_bFlag, int32_t a_nValue);
 
 protected:
     // Finishes the message begun with CreateWriteMessage and sends it with that major and minor.
