@@ -1,0 +1,399 @@
+// Creature blueprints ("UTC ", resource type 2027), the finishing step of every loaded or created
+// creature, a new character's default quick bar, and the creature entries of the area's instance
+// seam.
+#include <cstdio>
+#include <memory>
+
+#include "gamerules/qdgameobjectarray.h"
+#include "gamerules/qdrace.h"
+#include "gamerules/qdtwodimarrays.h"
+#include "qdscreatureinternal.h"
+#include "serverapp/qdsplayer.h"
+#include "serverarea/qdsarea.h"
+#include "servercreature/qdscreature.h"
+#include "servercreature/qdsequippeditems.h"
+#include "servercreature/servercreatureservices.h"
+#include "servermodule/qdsmodule.h"
+#include "serverobject/gameeffect.h"
+#include "serverobject/qdscreaturestats.h"
+#include "serverobject/serveraimaster.h"
+#include "tavbase/resgff.h"
+#include "tavbase/twoda.h"
+
+namespace qdscreature_template {
+
+using qdscreature_internal::App;
+using qdscreature_internal::Log;
+
+constexpr uint16_t kResTypeCreatureBlueprint = 2027;
+constexpr int32_t kAILevelVeryHigh = 4;
+constexpr uint8_t kGameMasterMovementRate = 8;
+constexpr uint16_t kEffectRace = 68;
+constexpr uint16_t kEffectRacialExtra = 69;
+constexpr uint16_t kFeatRacialExtra = 228;
+constexpr int32_t kCombatRangesRow = 10;
+constexpr int32_t kShortCombatRangesRow = 13;
+
+CGameEffect* NewInnateEffect(uint16_t a_nType, uint32_t a_oidCreator, int32_t a_nInteger0)
+{
+    auto* l_pEffect = new CGameEffect(1);
+    l_pEffect->m_nType = a_nType;
+    l_pEffect->SetDurationType(CGameEffect::DURATION_INNATE);
+    l_pEffect->m_oidCreator = a_oidCreator;
+    l_pEffect->SetNumIntegers(1);
+    l_pEffect->SetInteger(0, a_nInteger0);
+    return l_pEffect;
+}
+
+bool ReadRange(const char* a_pColumn, int32_t a_nRow, float& r_fValue)
+{
+    if (g_pRules == nullptr || g_pRules->GetTwoDimArrays() == nullptr) {
+        return false;
+    }
+    C2DA* l_pRanges = g_pRules->GetTwoDimArrays()->m_pRanges.get();
+    return l_pRanges != nullptr && l_pRanges->GetFLOATEntry(a_nRow, CTavString(a_pColumn), r_fValue) != 0;
+}
+
+bool RaceListsFeat(uint8_t a_nRace, uint16_t a_nFeat)
+{
+    if (g_pRules == nullptr || a_nRace >= g_pRules->m_nNumRaces || g_pRules->m_lstRaces == nullptr) {
+        return false;
+    }
+    return g_pRules->m_lstRaces[a_nRace].IsRacialFeat(a_nFeat) != 0;
+}
+
+}  // namespace qdscreature_template
+
+using namespace qdscreature_template;
+
+int CQDSCreature::LoadFromTemplate(const CResRef& a_cTemplate, const CTavString& a_sNewTag)
+{
+    auto l_pBlueprint = std::make_unique<CResGFF>(kResTypeCreatureBlueprint, "UTC ", a_cTemplate);
+    CResGFFStructRef l_top;
+    if (!l_pBlueprint->m_bLoaded || !l_pBlueprint->GetTopLevelStruct(&l_top)) {
+        char l_aLine[96];
+        std::snprintf(l_aLine, sizeof(l_aLine), "Creature template %s doesn't exist.\n",
+                      a_cTemplate.GetResRefStr().CStr());
+        Log(CTavString(l_aLine));
+        return 0;
+    }
+    if (m_pStats == nullptr ||
+        m_pStats->ReadStatsFromGff(l_pBlueprint.get(), &l_top, &m_cAppearance.m_nAppearanceType, 0, 0, 0) != 0) {
+        return 0;
+    }
+    m_pStats->ComputeDerivedValues();
+    m_sTemplateResRef = a_cTemplate.GetResRefStr();
+    ReadScripts(l_pBlueprint.get(), &l_top);
+    ReadItemLists(l_pBlueprint.get(), &l_top, 1, 1);
+    m_pStats->ReadClassLists(l_pBlueprint.get(), &l_top, 0);
+    LoadLocalVariables(l_pBlueprint.get(), &l_top);
+    if (!a_sNewTag.IsEmpty()) {
+        SetTag(a_sNewTag);
+    }
+    PostProcess();
+    for (uint8_t l_nLevel = 0; l_nLevel < 10; ++l_nLevel) {
+        m_pStats->RefreshSpellLevel(l_nLevel);
+    }
+    return 1;
+}
+
+int CQDSCreature::PostProcess()
+{
+    if (m_pStats == nullptr) {
+        return 0;
+    }
+    CServerTavApp* l_pApp = App();
+    CServerCreatureServices& l_services = GetCreatureServices();
+    CServerAIMaster* l_pMaster = l_pApp != nullptr ? l_pApp->GetServerAIMaster() : nullptr;
+    const auto l_setAILevel = [&](int32_t a_nLevel) {
+        if (l_pMaster != nullptr) {
+            l_pMaster->SetAILevel(this, a_nLevel);
+        } else {
+            m_nAILevel = a_nLevel;
+        }
+    };
+    const auto l_ownFaction = [&]() {
+        const int32_t l_nFaction = l_services.CreateOwnFaction(this);
+        if (l_nFaction >= 0) {
+            m_pStats->m_nFactionId = l_nFaction;
+            m_pStats->m_nOriginalFactionId = l_nFaction;
+        }
+    };
+    if (m_pStats->m_bIsPC != 0) {
+        l_setAILevel(kAILevelVeryHigh);
+        for (uint32_t l_oidItem : m_pEquippedItems->m_aSlots) {
+            if (l_oidItem != QD_OBJECT_INVALID) {
+                l_services.SetItemDropable(l_oidItem, 1);
+            }
+        }
+        for (int32_t i = 0; i < m_pItemRepository->GetItemCount(); ++i) {
+            l_services.SetItemDropable(m_pItemRepository->GetEntry(i).m_oidItem, 1);
+        }
+    }
+    if (m_pStats->m_bIsDM != 0) {
+        l_setAILevel(kAILevelVeryHigh);
+        m_pStats->m_nMovementRate = kGameMasterMovementRate;
+        l_ownFaction();
+    }
+    if (l_pApp != nullptr && !m_sTag.IsEmpty()) {
+        if (CQDSModule* l_pModule = l_pApp->GetModule()) {
+            l_pModule->AddObjectToTagTable(m_sTag, m_idSelf);
+        }
+    }
+    m_bPlayerControlled = m_pStats->m_bIsPC;
+    if (GetIsPlayerControlled()) {
+        if (m_pStats->m_bIsDM == 0) {
+            l_ownFaction();
+        }
+        if (l_services.IsOneParty() && m_pStats->m_bIsDM == 0) {
+            if (l_pApp == nullptr) {
+                Log(CTavString("CQDSCreature::PostProcess() - Unable to obtain player list\n"));
+                return 0;
+            }
+            CTavLinkedList<CQDSPlayer>& l_players = l_pApp->GetPlayerList();
+            TavListPos l_pos = l_players.GetHeadPos();
+            while (l_pos != nullptr) {
+                CQDSPlayer* l_pPlayer = l_players.GetAtPos(l_pos);
+                l_players.GetNext(l_pos);
+                CQDGameObject* l_pObject = l_pPlayer != nullptr ? l_pPlayer->GetCreature() : nullptr;
+                CQDSCreature* l_pOther = l_pObject != nullptr ? l_pObject->AsServerCreature() : nullptr;
+                if (l_pOther != nullptr && l_pOther != this && l_pOther->m_pStats != nullptr &&
+                    l_pOther->m_pStats->m_bIsDM == 0) {
+                    l_services.JoinFaction(l_pOther, m_pStats->m_nFactionId);
+                }
+            }
+        }
+        if (m_pReputation == nullptr) {
+            m_pReputation = std::make_unique<CTavArrayList<int32_t>>();
+            const int32_t l_nFactions = l_services.GetFactionCount();
+            for (int32_t i = 0; i < l_nFactions; ++i) {
+                m_pReputation->Add(l_services.GetDefaultReputation(i + 1));
+            }
+        }
+    } else if (m_pStats->m_bIsDM == 0) {
+        const int32_t l_nFaction = m_pStats->m_nFactionId;
+        m_pStats->m_nFactionId = -1;
+        if (l_services.FactionExists(l_nFaction)) {
+            m_pStats->m_nFactionId = l_nFaction;
+            m_pStats->m_nOriginalFactionId = l_nFaction;
+            l_services.JoinFaction(this, l_nFaction);
+        } else {
+            m_pStats->m_nFactionId = l_services.GetDefaultFactionId();
+            l_services.JoinFaction(this, m_pStats->m_nFactionId);
+        }
+    }
+    LoadAppearanceSpace();
+
+    // The race's own effects are innate: applied silently and never saved as the creature's.
+    ApplyEffect(NewInnateEffect(kEffectRace, m_idSelf, m_pStats->m_nRace), 0, 0);
+    if (m_pStats->HasFeat(kFeatRacialExtra) != 0 && !RaceListsFeat(m_pStats->m_nRace, kFeatRacialExtra)) {
+        ApplyEffect(NewInnateEffect(kEffectRacialExtra, m_idSelf, 2), 0, 0);
+    }
+
+    if (GetIsPlayerControlled() && m_aExploredAreas.num == 0 && l_pApp != nullptr) {
+        if (CQDSModule* l_pModule = l_pApp->GetModule()) {
+            PrepareExploredMaps(l_pModule->m_aAreaIds.element, l_pModule->m_aAreaIds.num);
+        }
+    }
+    float l_fPrimary = 0.0f;
+    float l_fSecondary = 0.0f;
+    if (ReadRange("PrimaryRange", kCombatRangesRow, l_fPrimary) && ReadRange("SecondaryRange", kCombatRangesRow, l_fSecondary)) {
+        const float l_fSight = m_bInCombat != 0 ? m_fSightRangeCombat : m_fSightRange;
+        if (!GetIsPlayerControlled() && l_fSight < l_fPrimary) {
+            ReadRange("PrimaryRange", kShortCombatRangesRow, l_fPrimary);
+            ReadRange("SecondaryRange", kShortCombatRangesRow, l_fSecondary);
+        }
+        m_fSightRangeCombat = l_fPrimary;
+        m_fHearingRangeCombat = l_fSecondary;
+    }
+    float l_fSpecialSight = 0.0f;
+    if (m_pStats->HasFeat(488) != 0) {
+        l_fSpecialSight = 18.288f;
+    } else if (m_pStats->HasFeat(486) != 0) {
+        l_fSpecialSight = 4.0f;
+    } else if (m_pStats->HasFeat(485) != 0) {
+        l_fSpecialSight = 2.0f;
+    }
+    if (l_fSpecialSight > 0.0f) {
+        m_nSenseFlags = static_cast<uint8_t>(m_nSenseFlags | 0x20);
+        m_fSenseRange = l_fSpecialSight < l_fPrimary ? l_fSpecialSight : l_fPrimary;
+    }
+    if (m_nCurrentHitPoints < 1) {
+        SetAnimation(8);
+        m_bCommandable = 0;
+        if (!GetIsPlayerControlled() || m_nCurrentHitPoints < -9) {
+            m_nAbilityMask = 0;
+        }
+    }
+    if (m_pStats->m_bIsPC != 0) {
+        m_bRaiseable = 1;
+    }
+    return 1;
+}
+
+void CQDSCreature::LoadAppearanceSpace()
+{
+    if (g_pRules == nullptr || g_pRules->GetTwoDimArrays() == nullptr) {
+        return;
+    }
+    C2DA* l_pAppearance = g_pRules->GetTwoDimArrays()->m_pAppearance.get();
+    if (l_pAppearance == nullptr) {
+        return;
+    }
+    const int32_t l_nRow = m_cAppearance.m_nAppearanceType;
+    float l_fValue = 0.0f;
+    if (l_pAppearance->GetFLOATEntry(l_nRow, CTavString("PERSPACE"), l_fValue)) {
+        m_pPathfindInfo->m_fPersonalSpace = l_fValue;
+        m_pPathfindInfo->UpdateGoalRadius();
+    }
+    if (l_pAppearance->GetFLOATEntry(l_nRow, CTavString("CREPERSPACE"), l_fValue)) {
+        m_pPathfindInfo->m_fCreaturePersonalSpace = l_fValue;
+    }
+    if (l_pAppearance->GetFLOATEntry(l_nRow, CTavString("HITDIST"), l_fValue)) {
+        m_pPathfindInfo->m_fHitDistance = l_fValue;
+    }
+}
+
+// ---- The default quick bar ----
+
+void CQDSCreature::BuildDefaultQuickBar()
+{
+    AllocateQuickBar();
+    ClearQuickBar();
+    if (m_pStats == nullptr) {
+        return;
+    }
+    if (m_pStats->m_bIsDM != 0) {
+        for (uint8_t i = 0; i < 7; ++i) {
+            m_pQuickBar[i].m_nType = static_cast<uint8_t>(19 + i);
+        }
+        return;
+    }
+    uint8_t l_nUsed = 0;
+    const auto l_add = [&](uint8_t a_nType, int32_t a_nParameter) {
+        if (l_nUsed < kQuickBarButtons) {
+            m_pQuickBar[l_nUsed].m_nType = a_nType;
+            m_pQuickBar[l_nUsed].m_nParameter = a_nParameter;
+            ++l_nUsed;
+        }
+    };
+    const auto l_addItem = [&](uint32_t a_oidItem) {
+        if (a_oidItem != QD_OBJECT_INVALID && l_nUsed < kQuickBarButtons) {
+            m_pQuickBar[l_nUsed].m_nType = 1;
+            m_pQuickBar[l_nUsed].m_oidItem = a_oidItem;
+            m_pQuickBar[l_nUsed].m_nParameter = 255 + 255 * 65536;
+            ++l_nUsed;
+        }
+    };
+    if (m_pStats->CanUseSkill(5) != 0 || m_pStats->CanUseSkill(8) != 0) {
+        l_add(10, 1);
+    }
+    if (m_pStats->m_nRace != 1 &&
+        (m_pStats->CanUseSkill(17) != 0 || m_pStats->CanUseSkill(6) != 0 || m_pStats->CanUseSkill(14) != 0)) {
+        l_add(10, 0);
+    }
+    // The best ranged and the best melee weapon the creature holds or carries; the right hand's
+    // weapon wins when it is worth more.
+    CServerCreatureServices& l_services = GetCreatureServices();
+    uint32_t l_oidMelee = QD_OBJECT_INVALID;
+    uint32_t l_oidRanged = QD_OBJECT_INVALID;
+    int32_t l_nMeleeValue = -1;
+    int32_t l_nRangedValue = -1;
+    const auto l_consider = [&](uint32_t a_oidItem) {
+        CQDBaseItem* l_pBase = qdscreature_internal::BaseItemOf(a_oidItem);
+        if (l_pBase == nullptr || l_pBase->m_nWeaponType == 0 || (l_pBase->m_nEquipableSlots & 0x30) == 0) {
+            return;
+        }
+        const int32_t l_nValue = l_services.GetItemValue(a_oidItem);
+        if (l_pBase->m_nWeaponRanged != 0) {
+            if (l_nValue > l_nRangedValue) {
+                l_oidRanged = a_oidItem;
+                l_nRangedValue = l_nValue;
+            }
+        } else if (l_nValue > l_nMeleeValue) {
+            l_oidMelee = a_oidItem;
+            l_nMeleeValue = l_nValue;
+        }
+    };
+    for (int32_t i = 0; i < m_pItemRepository->GetItemCount(); ++i) {
+        l_consider(m_pItemRepository->GetEntry(i).m_oidItem);
+    }
+    l_consider(m_pEquippedItems->GetItemInSlot(0x20));
+    l_consider(m_pEquippedItems->GetItemInSlot(0x10));
+    l_addItem(l_oidRanged);
+    l_addItem(l_oidMelee);
+    for (uint16_t l_nFeat : {303, 199, 293, 257, 294, 299, 204, 882, 39}) {
+        if (m_pStats->HasFeat(l_nFeat) != 0) {
+            l_add(4, l_nFeat);
+        }
+    }
+    if (m_pStats->HasFeat(5) != 0) {
+        l_add(4, static_cast<int32_t>(0xfde80005u));
+        l_add(4, static_cast<int32_t>(0xfde90005u));
+    }
+    for (uint16_t l_nFeat : {9, 23, 28, 30, 31}) {
+        if (m_pStats->HasFeat(l_nFeat) != 0) {
+            l_add(4, l_nFeat);
+        }
+    }
+}
+
+// ---- The area's creature entries ----
+
+CQDSObject* CServerCreatureServices::LoadCreatureInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement,
+                                                          uint32_t a_oidObject, int a_bRestoring)
+{
+    CServerTavApp* l_pApp = App();
+    if (a_pGff == nullptr || a_pElement == nullptr || l_pApp == nullptr) {
+        return nullptr;
+    }
+    if (a_oidObject != QD_OBJECT_INVALID && l_pApp->GetGameObject(a_oidObject) != nullptr) {
+        char l_aLine[96];
+        std::snprintf(l_aLine, sizeof(l_aLine), "Creature id %x is taken; the creature is not read\n", a_oidObject);
+        Log(CTavString(l_aLine));
+        return nullptr;
+    }
+    auto* l_pCreature = new CQDSCreature(a_oidObject, 1);
+    if (l_pCreature->LoadCreature(a_pGff, a_pElement, a_bRestoring, 0, 1, 0) == 0) {
+        delete l_pCreature;
+        return nullptr;
+    }
+    l_pCreature->LoadObjectState(a_pGff, a_pElement);
+    if (a_bRestoring != 0) {
+        l_pCreature->ReadPersonalReputation(a_pGff, a_pElement);
+    }
+    return l_pCreature;
+}
+
+void CServerCreatureServices::AddCreatureToArea(CQDSObject* a_pCreature, CQDSArea* a_pArea, float a_fX, float a_fY,
+                                                float a_fZ, int /*a_bRestoring*/)
+{
+    CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr;
+    if (l_pCreature != nullptr) {
+        l_pCreature->AddToArea(a_pArea, a_fX, a_fY, a_fZ, 0);
+    }
+}
+
+bool CServerCreatureServices::IsReaddingToArea(CQDSObject* a_pCreature)
+{
+    CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr;
+    return l_pCreature != nullptr && l_pCreature->m_bReaddingToArea != 0;
+}
+
+CQDSPathfindInfo* CServerCreatureServices::GetPathfindInfo(CQDSObject* a_pCreature)
+{
+    CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr;
+    return l_pCreature != nullptr ? l_pCreature->m_pPathfindInfo.get() : nullptr;
+}
+
+bool CServerCreatureServices::AttachAreaEffect(CQDSObject* a_pCreature, uint32_t a_oidAreaEffect)
+{
+    CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr;
+    if (l_pCreature == nullptr) {
+        return false;
+    }
+    if (l_pCreature->m_aAttachedAreaEffects.Contains(a_oidAreaEffect) == 0) {
+        l_pCreature->m_aAttachedAreaEffects.Add(a_oidAreaEffect);
+    }
+    return true;
+}
