@@ -22,6 +22,7 @@
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/qdscreaturestats.h"
+#include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
@@ -44,6 +45,7 @@ constexpr uint16_t kEffectAbilityIncrease = 36;
 constexpr uint16_t kEffectAbilityDecrease = 37;
 constexpr uint16_t kEffectDeath = 19;
 constexpr uint16_t kEffectModeCarrier = 95;
+constexpr uint32_t kScriptEventDying = 32;
 constexpr uint8_t kClassMonk = 5;
 constexpr uint8_t kClassMonkPrestige = 40;
 constexpr uint16_t kFeatMonkSpeed = 207;
@@ -247,7 +249,7 @@ void CQDSCreature::OnAbilityChanged(CGameEffect* a_pEffect, int a_bForced)
             SetAnimation(6);
         }
         m_bCommandable = 0;
-        GetServerAppServices().QueueModuleEvent(32, QD_OBJECT_INVALID, m_idSelf);
+        PostDyingEvent();
     } else if (!l_bWasDead && IsDead()) {
         auto* l_pDeath = new CGameEffect(1);
         l_pDeath->m_nType = kEffectDeath;
@@ -256,6 +258,20 @@ void CQDSCreature::OnAbilityChanged(CGameEffect* a_pEffect, int a_bForced)
         l_pDeath->SetNumIntegers(2);
         l_pDeath->SetInteger(1, 1);
         ApplyEffect(l_pDeath, 0, 0);
+    }
+}
+
+void CQDSCreature::PostDyingEvent()
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CServerAIMaster* l_pMaster = ServerAIMaster();
+    if (l_pApp == nullptr || l_pMaster == nullptr) {
+        return;
+    }
+    auto* l_pEvent = new CQDScriptEvent;
+    l_pEvent->m_nType = kScriptEventDying;
+    if (l_pMaster->AddEventAfterDelay(0, 0, m_idSelf, l_pApp->GetModuleId(), QD_AI_EVENT_SCRIPT_EVENT, l_pEvent) == 0) {
+        delete l_pEvent;
     }
 }
 

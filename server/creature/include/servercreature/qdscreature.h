@@ -481,6 +481,8 @@ public:
     CTavArrayList<CQDSPersonalReputation> m_lstPersonalReputation;
 
 private:
+    // The dying creature's script event (type 32) to the module, without delay.
+    void PostDyingEvent();
     // Kind k of a feedback record to the player, through the services table.
     void SendFeedbackKind(CQDSPlayer* a_pPlayer, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord);
     void SendToSelfAndMaster(CQDFeedbackMessage* a_pRecord, uint8_t a_nKind);
