@@ -184,11 +184,15 @@ int CQDSCreature::PostProcess()
     }
     LoadAppearanceSpace();
 
-    // The race's own effects are innate: applied silently and never saved as the creature's.
+    // The race's own effects are innate: every finishing step makes them again, so they are
+    // marked not to be applied again when a saved state is read.
+    const int32_t l_bWasReapplying = m_bReapplyingEffects;
+    m_bReapplyingEffects = 1;
     ApplyEffect(NewInnateEffect(kEffectRace, m_idSelf, m_pStats->m_nRace), 0, 0);
     if (m_pStats->HasFeat(kFeatRacialExtra) != 0 && !RaceListsFeat(m_pStats->m_nRace, kFeatRacialExtra)) {
         ApplyEffect(NewInnateEffect(kEffectRacialExtra, m_idSelf, 2), 0, 0);
     }
+    m_bReapplyingEffects = l_bWasReapplying;
 
     if (GetIsPlayerControlled() && m_aExploredAreas.num == 0 && l_pApp != nullptr) {
         if (CQDSModule* l_pModule = l_pApp->GetModule()) {

@@ -30,17 +30,23 @@
 
 namespace qdv::test {
 
-// Keeps every effect.
+// Keeps every effect but those of the refused types.
 class KeepingHandler : public CQDSEffectListHandlerInterface {
 public:
     void InitializeEffects() override {}
     int OnApplyEffect(CQDSObject* /*a_pObject*/, CGameEffect* a_pEffect, int /*a_bLoading*/) override
     {
         m_applied.push_back(a_pEffect->m_nType);
+        for (uint16_t l_nType : m_refused) {
+            if (l_nType == a_pEffect->m_nType) {
+                return 1;
+            }
+        }
         return 0;
     }
     int OnRemoveEffect(CQDSObject* /*a_pObject*/, CGameEffect* /*a_pEffect*/) override { return 1; }
     std::vector<uint16_t> m_applied;
+    std::vector<uint16_t> m_refused;
 };
 
 // An item as the tests need it: a registered game object with a base item, a value and a weight.
