@@ -77,16 +77,22 @@ int CQDSCreature::LoadFromTemplate(const CResRef& a_cTemplate, const CTavString&
         Log(CTavString(l_aLine));
         return 0;
     }
+    return ReadBlueprint(l_pBlueprint.get(), &l_top, a_cTemplate, a_sNewTag);
+}
+
+int CQDSCreature::ReadBlueprint(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, const CResRef& a_cTemplate,
+                                const CTavString& a_sNewTag)
+{
     if (m_pStats == nullptr ||
-        m_pStats->ReadStatsFromGff(l_pBlueprint.get(), &l_top, &m_cAppearance.m_nAppearanceType, 0, 0, 0) != 0) {
+        m_pStats->ReadStatsFromGff(a_pGFF, a_pStruct, &m_cAppearance.m_nAppearanceType, 0, 0, 0) != 0) {
         return 0;
     }
     m_pStats->ComputeDerivedValues();
     m_sTemplateResRef = a_cTemplate.GetResRefStr();
-    ReadScripts(l_pBlueprint.get(), &l_top);
-    ReadItemLists(l_pBlueprint.get(), &l_top, 1, 1);
-    m_pStats->ReadClassLists(l_pBlueprint.get(), &l_top, 0);
-    LoadLocalVariables(l_pBlueprint.get(), &l_top);
+    ReadScripts(a_pGFF, a_pStruct);
+    ReadItemLists(a_pGFF, a_pStruct, 1, 1);
+    m_pStats->ReadClassLists(a_pGFF, a_pStruct, 0);
+    LoadLocalVariables(a_pGFF, a_pStruct);
     if (!a_sNewTag.IsEmpty()) {
         SetTag(a_sNewTag);
     }

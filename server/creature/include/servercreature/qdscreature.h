@@ -272,6 +272,9 @@ public:
     // From a creature blueprint ("UTC "); 1 or 0.
     int LoadFromTemplate(const CTavString& a_sTemplate) { return LoadFromTemplate(CResRef(a_sTemplate), CTavString()); }
     int LoadFromTemplate(const CResRef& a_cTemplate, const CTavString& a_sNewTag);
+    // The blueprint's top-level structure, already open; 1, or 0 when the statistics refuse it.
+    int ReadBlueprint(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, const CResRef& a_cTemplate,
+                      const CTavString& a_sNewTag);
     // Finishes a loaded or created creature.
     int PostProcess();
     // The appearance row's personal space, creature personal space and hit distance go to the
