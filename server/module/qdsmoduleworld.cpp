@@ -1,5 +1,7 @@
 #include "servermodule/qdsmoduleworld.h"
 
+#include <new>
+
 #include "gamerules/qdgameobjectarray.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
@@ -18,6 +20,16 @@ CQDSModuleWorld& GetModuleWorld()
 void SetModuleWorld(CQDSModuleWorld* a_pWorld)
 {
     g_pModuleWorld = a_pWorld;
+}
+
+CQDSArea* CQDSModuleWorld::CreateArea(const CResRef& a_cResRef, uint32_t a_oidArea)
+{
+    return new (std::nothrow) CQDSArea(a_cResRef, 0, a_oidArea);
+}
+
+int32_t CQDSModuleWorld::LoadArea(CQDSArea* a_pArea, int32_t a_bSavedGame)
+{
+    return a_pArea != nullptr ? a_pArea->LoadArea(a_bSavedGame) : 0;
 }
 
 void CQDSModuleWorld::DeleteArea(CQDSArea* a_pArea)

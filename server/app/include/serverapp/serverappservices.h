@@ -336,8 +336,18 @@ public:
     // Attaches an area of effect to the creature that carries it (its attached areas of effect);
     // false when the creature takes none (the area then places the area of effect itself).
     virtual bool AttachAreaEffect(CQDSObject* /*a_pCreature*/, uint32_t /*a_oidAreaEffect*/) { return false; }
-    // A new area of effect (a fresh id, not yet placed); null until its subsystem lands.
-    virtual CQDSObject* CreateAreaEffectObject() { return nullptr; }
+    // A new area of effect with a fresh id, not yet placed, made from an area-of-effect effect:
+    // its creator, shape, duration type and duration, facing, spell id, and the scripts OnObjEnter,
+    // OnHeartbeat and OnObjExit (an empty name keeps the object's own). Null until its subsystem
+    // lands (the effect then places nothing).
+    virtual CQDSObject* CreateAreaEffectObject(uint32_t /*a_oidCreator*/, int32_t /*a_nShape*/, uint16_t /*a_nDurationType*/,
+                                               float /*a_fDuration*/, const float* /*a_pFacing*/, int32_t /*a_nSpellId*/,
+                                               const CTavString* /*a_pScripts*/)
+    {
+        return nullptr;
+    }
+    // The creator's list of the areas of effect it made gets the id (once).
+    virtual void AddCreatedAreaEffect(CQDSObject* /*a_pCreator*/, uint32_t /*a_oidAreaEffect*/) {}
 
     // ---- What the area asks of the kinds of object that stand in it ----
     // A creature taken out of its area and added again (a polymorph): no OnExit or OnEnter event.
@@ -354,6 +364,9 @@ public:
     // What the area's door tests ask of a door (its open state and walk mesh); null when the
     // object is no door.
     virtual CQDDoorObstacle* GetDoorObstacle(CQDSObject* /*a_pDoor*/) { return nullptr; }
+    // The door's appearance (its row of "DoorTypes", 0 for a generic door) and its generic type
+    // (its row of "GenericDoors"); both stay as given when the object is no door.
+    virtual void GetDoorTypes(CQDSObject* /*a_pDoor*/, int32_t& /*r_nAppearance*/, int32_t& /*r_nGeneric*/) {}
 
     // ---- AI master ----
     virtual void UpdateAIMaster(CServerTavAppInternal* /*a_pServer*/) {}

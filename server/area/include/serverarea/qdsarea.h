@@ -246,6 +246,8 @@ public:
 
 private:
     void ConstructCommon();
+    // The player-versus-player notice to the player of a creature that entered.
+    void SendPVPNotice(uint32_t a_oidEntered);
 
     // The area entered itself into the server's object array; it demanded its ARE at construction.
     int32_t m_bInObjectArray = 0;

@@ -2,8 +2,8 @@
 // creatures that stand in no area, departed-player records and the factions. Those subsystems
 // live above this library or are not built yet, so the module reaches them through this table;
 // each installs a table of its own (SetModuleWorld) that overrides its entries. The bodies here
-// are the least a module needs while a subsystem is missing: nothing can be created, factions
-// are not read.
+// make real areas; for the other subsystems they are the least a module needs while a subsystem
+// is missing: nothing else can be created, factions are not read.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +23,9 @@ public:
     // ---- Areas ----
     // A new area of that resource name, registered in the server's object array under the id
     // (under a new id for the invalid one); null when it cannot be made.
-    virtual CQDSArea* CreateArea(const CResRef& /*a_cResRef*/, uint32_t /*a_oidArea*/) { return nullptr; }
-    // Loads the area's files; 1 on success.
-    virtual int32_t LoadArea(CQDSArea* /*a_pArea*/, int32_t /*a_bSavedGame*/) { return 0; }
+    virtual CQDSArea* CreateArea(const CResRef& a_cResRef, uint32_t a_oidArea);
+    // Loads the area's files (its ARE, tiles and GIT); 1 on success.
+    virtual int32_t LoadArea(CQDSArea* a_pArea, int32_t a_bSavedGame);
     // Unregisters the area from the object array and deletes it.
     virtual void DeleteArea(CQDSArea* a_pArea);
 

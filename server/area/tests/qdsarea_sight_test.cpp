@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "areafixture.h"
+
+namespace qdv::test::area {
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// A closed door whose walk mesh blocks every segment.
+class ClosedDoor : public CQDDoorObstacle {
+public:
+    int32_t GetOpenState() override { return STATE_CLOSED; }
+    int TestWalkMeshSegment(float, float, float, float, float, float, float) override { return 0; }
+};
+
+struct SightCase {
+    const char* name;
+    float start[3];
+    float end[3];
+    int clear;
+    // On a block inside a wall tile: the hit lies on the wall (x in [14.5, 15.5]).
+    bool hitOnWall;
+};
+
+void PrintTo(const SightCase& a_case, std::ostream* r_pStream)
+{
+    *r_pStream << a_case.name;
+}
+
+// Row 0: floor, wall (x 14.5 to 15.5), floor; row 1: floor only.
+class TileSight : public AreaTest, public ::testing::WithParamInterface<SightCase> {};
+
+TEST_P(TileSight, WalksTheTilesAlongTheLine)
+{
+    AreaLayout l_layout;
+    l_layout.m_nWidth = 3;
+    l_layout.m_nHeight = 2;
+    l_layout.m_aTiles = {kGeneratedFloor, kGeneratedWall, kGeneratedFloor};
+    CQDSArea* l_pArea = LoadOneArea(l_layout);
+    ASSERT_NE(l_pArea, nullptr);
+    const SightCase& l_case = GetParam();
+    float l_vHit[3] = {-1.0f, -1.0f, -1.0f};
+    uint32_t l_oidDoor = 0;
+    EXPECT_EQ(l_pArea->TestLineOfSight(l_case.start[0], l_case.start[1], l_case.start[2], l_case.end[0], l_case.end[1],
+                                       l_case.end[2], l_vHit, &l_oidDoor, QD_OBJECT_INVALID, QD_OBJECT_INVALID, 0),
+              l_case.clear);
+    EXPECT_EQ(l_oidDoor, QD_OBJECT_INVALID);
+    if (l_case.hitOnWall) {
+        EXPECT_GE(l_vHit[0], 14.5f - 1e-3f);
+        EXPECT_LE(l_vHit[0], 15.5f + 1e-3f);
+        EXPECT_NEAR(l_vHit[1], l_case.start[1], 1e-3f);
+    } else {
+        EXPECT_EQ(l_vHit[0], 0.0f) << "set to 0 at entry";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Segments, TileSight,
+    ::testing::Values(SightCase{"SameTile", {2, 5, 1}, {8, 5, 1}, 1, false},
+                      SightCase{"ThroughTheWall", {5, 5, 1}, {25, 5, 1}, 0, true},
+                      SightCase{"BackThroughTheWall", {25, 5, 1}, {5, 5, 1}, 0, true},
+                      SightCase{"AlongTheFloorRow", {25, 15, 1}, {2, 15, 1}, 1, false},
+                      SightCase{"DiagonallyOverTheRows", {2, 18, 1}, {28, 11, 1}, 1, false},
+                      SightCase{"AlongTheColumnBorder", {20, 2, 1}, {20, 18, 1}, 1, false},
+                      SightCase{"StartBelowZeroBeyondTheFirstColumn", {-10.5f, 5, 1}, {5, 5, 1}, 0, false},
+                      SightCase{"StartJustBelowZero", {-0.5f, 5, 1}, {5, 5, 1}, 1, false},
+                      SightCase{"EndOffTheGrid", {25, 15, 1}, {35, 15, 1}, 0, false},
+                      SightCase{"NotANumber", {kNaN, 5, 1}, {5, 5, 1}, 0, false},
+                      SightCase{"EndAtInfinity", {25, 15, 1}, {kInf, 15, 1}, 0, false},
+                      SightCase{"EndNotANumber", {25, 15, 1}, {kNaN, kNaN, 1}, 0, false},
+                      SightCase{"HugeEnd", {25, 15, 1}, {1e30f, 1e30f, 1}, 0, false}),
+    [](const ::testing::TestParamInfo<SightCase>& a_info) { return std::string(a_info.param.name); });
+
+// A 3 x 2 floor with a closed door across x = 15 between y 4 and 6, facing +x, its base at the
+// viewer's height.
+class DoorSight : public AreaTest {
+protected:
+    void SetUp() override
+    {
+        AreaTest::SetUp();
+        AreaLayout l_layout;
+        l_layout.m_nWidth = 3;
+        l_layout.m_nHeight = 2;
+        m_pArea = LoadOneArea(l_layout);
+        ASSERT_NE(m_pArea, nullptr);
+        m_pDoor = new TestObject(QD_OBJECT_TYPE_DOOR);
+        m_pDoor->SetPosition(15.0f, 5.0f, 1.0f, 1);
+        m_pDoor->SetOrientation(1.0f, 0.0f, 0.0f);
+        const float l_vMin[3] = {14.9f, 4.0f, 0.0f};
+        const float l_vMax[3] = {15.1f, 6.0f, 3.0f};
+        m_pArea->AddDoorBox(m_pDoor->m_idSelf, l_vMin, l_vMax);
+        m_services.doorObstacles[m_pDoor->m_idSelf] = &m_closed;
+    }
+    int Sight(int32_t a_bSeeThrough, uint32_t a_oidTarget = QD_OBJECT_INVALID)
+    {
+        return m_pArea->TestLineOfSight(5, 5, 1, 25, 5, 1, m_vHit, &m_oidDoor, QD_OBJECT_INVALID, a_oidTarget,
+                                        a_bSeeThrough);
+    }
+
+    CQDSArea* m_pArea = nullptr;
+    TestObject* m_pDoor = nullptr;
+    ClosedDoor m_closed;
+    float m_vHit[3] = {};
+    uint32_t m_oidDoor = 0;
+};
+
+TEST_F(DoorSight, ADoorThatBlocksSightStopsTheLineJustInFrontOfItOnTheViewersSide)
+{
+    EXPECT_EQ(Sight(1), 0);
+    EXPECT_EQ(m_oidDoor, m_pDoor->m_idSelf);
+    EXPECT_NEAR(m_vHit[0], 14.7f, 1e-4f);
+    EXPECT_NEAR(m_vHit[1], 5.0f, 1e-4f);
+    EXPECT_NEAR(m_vHit[2], 2.0f, 1e-4f) << "1.0 above the door's base";
+}
+
+TEST_F(DoorSight, SeeThroughPassesOnlyDoorsWhoseTypeDoesNotBlockSight)
+{
+    m_services.doorGenericType[m_pDoor->m_idSelf] = 1;
+    EXPECT_EQ(Sight(1), 1);
+    EXPECT_EQ(Sight(0), 0) << "without see-through every closed door blocks";
+    EXPECT_EQ(m_oidDoor, m_pDoor->m_idSelf);
+}
+
+TEST_F(DoorSight, TheTargetDoorDoesNotBlockItsOwnLine)
+{
+    EXPECT_EQ(Sight(0, m_pDoor->m_idSelf), 1);
+    EXPECT_EQ(m_oidDoor, QD_OBJECT_INVALID);
+}
+
+TEST_F(DoorSight, AnExclusionListAnswersByIdAndAMissingOneHoldsNothing)
+{
+    CQDAreaExclusionList l_list;
+    EXPECT_EQ(m_pArea->IsObjectInList(m_pDoor->m_idSelf, nullptr), 0);
+    EXPECT_EQ(m_pArea->IsObjectInList(m_pDoor->m_idSelf, &l_list), 0);
+    l_list.Add(m_pDoor);
+    EXPECT_EQ(m_pArea->IsObjectInList(m_pDoor->m_idSelf, &l_list), 1);
+}
+
+}  // namespace
+}  // namespace qdv::test::area
