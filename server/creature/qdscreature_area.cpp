@@ -8,9 +8,11 @@
 // of sight is tested between the two points raised by 1.0; distance is horizontal only.
 #include "qdscreatureinternal.h"
 #include "serverapp/qdsplayer.h"
+#include "serverapp/serverappservices.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
 #include "servercreature/servercreatureservices.h"
+#include "servermodule/qdsmodule.h"
 
 namespace qdscreature_area {
 
@@ -61,6 +63,48 @@ void CQDSCreature::RemoveFromArea()
         l_pArea->RemoveObjectFromArea(m_idSelf);
     }
     m_oidArea = QD_OBJECT_INVALID;
+}
+
+void CQDSCreature::PlaceAssociates()
+{
+    CServerTavApp* l_pApp = App();
+    CQDSModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
+    for (int32_t i = 0; i < m_lstAssociates.num; ++i) {
+        CQDSCreature* l_pAssociate = qdscreature_internal::CreatureById(m_lstAssociates[i]);
+        if (l_pAssociate == nullptr) {
+            continue;
+        }
+        CQDSArea* l_pArea = l_pModule != nullptr ? l_pModule->GetArea(l_pAssociate->m_oidDesiredArea) : nullptr;
+        const float* l_pFrom = l_pAssociate->m_vDesiredAreaPosition;
+        if (l_pArea == nullptr) {
+            l_pArea = AreaById(m_oidArea);
+            l_pFrom = m_vPosition;
+        }
+        if (l_pArea == nullptr) {
+            l_pArea = AreaById(m_oidDesiredArea);
+            l_pFrom = m_vDesiredAreaPosition;
+        }
+        if (l_pArea == nullptr) {
+            continue;
+        }
+        float l_vPoint[3] = {l_pFrom[0], l_pFrom[1], l_pFrom[2]};
+        float l_vWalkable[3] = {0.0f, 0.0f, 0.0f};
+        if (l_pArea->FindNearestWalkablePoint(l_vPoint, 20.0f, l_vWalkable) != 0) {
+            for (int k = 0; k < 3; ++k) {
+                l_vPoint[k] = l_vWalkable[k];
+            }
+        }
+        l_pAssociate->AddToArea(l_pArea, l_vPoint[0], l_vPoint[1], l_vPoint[2], 1);
+        l_pAssociate->PlaceAssociates();
+        GetServerAppServices().UpdatePerception(l_pAssociate);
+        if (l_pAssociate->GetIsPlayerControlled()) {
+            l_pAssociate->UpdateExploration();
+        }
+        l_pAssociate->m_bAssociatePlacementPending = 0;
+        l_pAssociate->ClearAllActions();
+        l_pAssociate->m_nLastHeartbeatDay = 0;
+        l_pAssociate->m_nLastHeartbeatTime = 0;
+    }
 }
 
 // ---- Explored map ----

@@ -121,24 +121,9 @@ TEST_F(CreatureAreaTest, ExploredTilesAreBitsOfTheAreaBitmap)
     EXPECT_EQ(l_pCreature->m_nExplorations, 1);
 }
 
-TEST_F(CreatureAreaTest, CreaturesAreInUseRangeByTheirBodies)
+TEST_F(CreatureAreaTest, TargetsElsewhereAreNeverInUseRange)
 {
-    CQDSArea* l_pArea = NewArea(kArea, 4, 4);
-    CQDSCreature* l_pActor = PlacedCreature(l_pArea, 0.0f);
-    CQDSCreature* l_pNear = PlacedCreature(l_pArea, 1.39f, 5.0f);  // height does not count
-    CQDSCreature* l_pFar = PlacedCreature(l_pArea, 1.42f);
-    EXPECT_EQ(l_pArea->m_lstObjects.num, 3);
-    EXPECT_EQ(l_pActor->GetIsInUseRange(l_pNear->m_idSelf, 0.0f, 0), 1);
-    EXPECT_EQ(l_pActor->GetIsInUseRange(l_pFar->m_idSelf, 0.0f, 0), 0);
-    EXPECT_EQ(l_pActor->GetIsInUseRange(l_pFar->m_idSelf, 0.1f, 0), 1);
-
-    CQDSCreature* l_pSeatedNear = PlacedCreature(l_pArea, 1.89f);
-    CQDSCreature* l_pSeatedFar = PlacedCreature(l_pArea, 1.92f);
-    l_pSeatedNear->m_oidOpenSitObject = 0x44;
-    l_pSeatedFar->m_oidOpenSitObject = 0x44;
-    EXPECT_EQ(l_pActor->GetIsInUseRange(l_pSeatedNear->m_idSelf, 0.0f, 0), 1);
-    EXPECT_EQ(l_pActor->GetIsInUseRange(l_pSeatedFar->m_idSelf, 0.0f, 0), 0);
-
+    CQDSCreature* l_pActor = PlacedCreature(NewArea(kArea, 4, 4), 0.0f);
     CQDSCreature* l_pElsewhere = PlacedCreature(NewArea(kOtherArea, 4, 4), 0.5f);
     EXPECT_EQ(l_pActor->GetIsInUseRange(l_pElsewhere->m_idSelf, 10.0f, 0), 0);
     EXPECT_EQ(l_pActor->GetIsInUseRange(0x12345, 10.0f, 0), 0);
@@ -161,6 +146,55 @@ TEST_F(CreatureAreaTest, TransitionTriggerCountsFromInsideItsPolygon)
     EXPECT_EQ(l_pInside->GetIsInUseRange(0x600, 0.0f, 0), 1);
     EXPECT_EQ(l_pOutside->GetIsInUseRange(0x600, 0.0f, 0), 0);
     SetServerAppServices(&m_services);
+}
+
+TEST_F(CreatureAreaTest, AreaInstanceEntriesReadAndPlaceTheCreature)
+{
+    CQDSArea* l_pArea = NewArea(kArea, 4, 4);
+    CResGFF l_gff;
+    CResGFFStructRef l_root;
+    ASSERT_EQ(l_gff.CreateGFFFile(&l_root, CTavString("GIT "), CTavString("V3.2")), 1);
+    l_gff.WriteFieldCTavString(&l_root, CTavString("Guard"), "DisplayName");
+    l_gff.WriteFieldFLOAT(&l_root, 2.5f, "XPosition");
+    CResGFFListRef l_rep;
+    l_gff.AddList(&l_rep, &l_root, "PersonalRepList");
+    CResGFFStructRef l_entry;
+    l_gff.AddListElement(&l_entry, &l_rep, 44013);
+    l_gff.WriteFieldINT(&l_entry, -20, "Amount");
+
+    CServerAppServices& r_table = GetServerAppServices();
+    CQDSObject* l_pLoaded = r_table.LoadCreatureInstance(&l_gff, &l_root, 0x400, 1);
+    ASSERT_NE(l_pLoaded, nullptr);
+    CQDSCreature* l_pCreature = l_pLoaded->AsServerCreature();
+    ASSERT_NE(l_pCreature, nullptr);
+    EXPECT_EQ(l_pCreature->m_idSelf, 0x400u);
+    EXPECT_EQ(std::string(l_pCreature->m_sDisplayName.CStr()), "Guard");
+    ASSERT_EQ(l_pCreature->m_lstPersonalReputation.num, 1);
+    EXPECT_EQ(r_table.GetPathfindInfo(l_pCreature), l_pCreature->m_pPathfindInfo.get());
+
+    r_table.AddCreatureToArea(l_pCreature, l_pArea, 2.5f, 1.0f, 0.0f, 1);
+    EXPECT_EQ(l_pCreature->m_oidArea, kArea);
+    EXPECT_EQ(l_pArea->m_lstObjects.num, 1);
+
+    // An id that is taken refuses the element and leaves nothing registered.
+    EXPECT_EQ(r_table.LoadCreatureInstance(&l_gff, &l_root, 0x400, 0), nullptr);
+    EXPECT_EQ(GetServerTavApp()->GetCreatureById(0x400), l_pCreature);
+    EXPECT_NE(LogText().find("Creature id 400 is taken"), std::string::npos);
+}
+
+TEST_F(CreatureAreaTest, AssociatesArePlacedWhereTheyWereOrBesideTheirMaster)
+{
+    CQDSArea* l_pHome = NewArea(kArea, 4, 4);
+    NewArea(kOtherArea, 4, 4);
+    CQDSCreature* l_pMaster = PlacedCreature(l_pHome, 7.0f);
+    CQDSCreature* l_pRemembered = NewCreature();
+    l_pRemembered->m_oidDesiredArea = kOtherArea;  // no module knows it: the master's area counts
+    l_pRemembered->m_bAssociatePlacementPending = 1;
+    l_pMaster->AddAssociate(l_pRemembered->m_idSelf, 1);
+    l_pMaster->PlaceAssociates();
+    EXPECT_EQ(l_pRemembered->m_oidArea, kArea);
+    EXPECT_FLOAT_EQ(l_pRemembered->m_vPosition[0], 7.0f);
+    EXPECT_EQ(l_pRemembered->m_bAssociatePlacementPending, 0);
 }
 
 }  // namespace

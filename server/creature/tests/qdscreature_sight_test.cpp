@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint32_t kFieldId = 0x30;
 
-// A loaded area of three tiles in a row: floor, wall (x 14.5 to 15.5), floor.
+// Use range on a loaded area of three tiles in a row: floor, wall (x 14.5 to 15.5), floor.
 class CreatureSightTest : public CreatureTest {
 protected:
     void SetUp() override
@@ -46,17 +46,34 @@ protected:
         CreatureTest::TearDown();
     }
 
-    CQDSCreature* At(float a_fX)
+    CQDSCreature* At(float a_fX, float a_fZ = 0.0f)
     {
         CQDSCreature* l_pCreature = NewCreature();
         l_pCreature->m_pPathfindInfo->m_fCreaturePersonalSpace = 0.5f;
-        l_pCreature->AddToArea(m_pArea, a_fX, 5.0f, 0.0f, 0);
+        l_pCreature->AddToArea(m_pArea, a_fX, 5.0f, a_fZ, 0);
         return l_pCreature;
     }
 
     std::unique_ptr<CQDTileSetCache> m_pCache;
     CQDSArea* m_pArea = nullptr;
 };
+
+TEST_F(CreatureSightTest, CreaturesAreInUseRangeByTheirBodies)
+{
+    CQDSCreature* l_pActor = At(2.0f);
+    CQDSCreature* l_pNear = At(3.39f, 5.0f);  // height does not count
+    CQDSCreature* l_pFar = At(3.42f);
+    EXPECT_EQ(l_pActor->GetIsInUseRange(l_pNear->m_idSelf, 0.0f, 0), 1);
+    EXPECT_EQ(l_pActor->GetIsInUseRange(l_pFar->m_idSelf, 0.0f, 0), 0);
+    EXPECT_EQ(l_pActor->GetIsInUseRange(l_pFar->m_idSelf, 0.1f, 0), 1);
+
+    CQDSCreature* l_pSeatedNear = At(3.89f);
+    CQDSCreature* l_pSeatedFar = At(3.92f);
+    l_pSeatedNear->m_oidOpenSitObject = 0x44;
+    l_pSeatedFar->m_oidOpenSitObject = 0x44;
+    EXPECT_EQ(l_pActor->GetIsInUseRange(l_pSeatedNear->m_idSelf, 0.0f, 0), 1);
+    EXPECT_EQ(l_pActor->GetIsInUseRange(l_pSeatedFar->m_idSelf, 0.0f, 0), 0);
+}
 
 TEST_F(CreatureSightTest, AWallBetweenTheRaisedPointsBlocksTheUseRange)
 {

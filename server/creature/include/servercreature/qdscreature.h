@@ -238,6 +238,9 @@ public:
     // Puts the creature into the area at the position (out of its old area first).
     void AddToArea(CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ, int a_bRunEnterEvent);
     void RemoveFromArea();
+    // Puts each associate read with the creature into its remembered area and place (else this
+    // creature's), at the nearest walkable point within 20 units, and its own associates after it.
+    void PlaceAssociates();
 
     // ---- Use range ----
     // 1 with the point to walk to and the distance from it that suffices; 0 when the target is
