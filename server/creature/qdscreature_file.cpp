@@ -9,6 +9,7 @@
 //   "AmbientAnimState", "CreatnScrptFird", "PM_IsPolymorphed" BYTE (+ the "PM_" fields),
 //   "Listening" BYTE, "ExpressionList", X/Y/Z position and orientation FLOATs, "AnimationDay",
 //   "AnimationTime" DWORD, "AssociateList" (on request), "EncounterObject" DWORD, "QBList".
+// The position and facing are read by the callers, which decide where the creature goes.
 //
 // Beside it, written by the callers that store creatures: "PersonalRepList" (44013 { "Day",
 // "Time", "ObjectId" DWORD, "Amount" INT, "Decays" BYTE, "Duration" INT }), "ReputationList"
@@ -384,14 +385,6 @@ int CQDSCreature::LoadCreature(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int
     ReadPolymorph(a_pGFF, a_pStruct, a_bSavedState == 0 ? 1 : 0);
     m_bListening = a_pGFF->ReadFieldBYTE(a_pStruct, "Listening", &l_bOk, 0);
     ReadExpressions(this, a_pGFF, a_pStruct);
-    float l_vPosition[3];
-    l_vPosition[0] = a_pGFF->ReadFieldFLOAT(a_pStruct, "XPosition", &l_bOk, m_vPosition[0]);
-    l_vPosition[1] = a_pGFF->ReadFieldFLOAT(a_pStruct, "YPosition", &l_bOk, m_vPosition[1]);
-    l_vPosition[2] = a_pGFF->ReadFieldFLOAT(a_pStruct, "ZPosition", &l_bOk, m_vPosition[2]);
-    SetPosition(l_vPosition[0], l_vPosition[1], l_vPosition[2], 1);
-    m_vOrientation[0] = a_pGFF->ReadFieldFLOAT(a_pStruct, "XOrientation", &l_bOk, m_vOrientation[0]);
-    m_vOrientation[1] = a_pGFF->ReadFieldFLOAT(a_pStruct, "YOrientation", &l_bOk, m_vOrientation[1]);
-    m_vOrientation[2] = a_pGFF->ReadFieldFLOAT(a_pStruct, "ZOrientation", &l_bOk, m_vOrientation[2]);
     ReadAssociates(a_pGFF, a_pStruct);
     PostProcess();
     ReadQuickBar(a_pGFF, a_pStruct);

@@ -112,7 +112,7 @@ int CQDSCreature::PostProcess()
     CServerCreatureServices& l_services = GetCreatureServices();
     CServerAIMaster* l_pMaster = l_pApp != nullptr ? l_pApp->GetServerAIMaster() : nullptr;
     const auto l_setAILevel = [&](int32_t a_nLevel) {
-        if (l_pMaster != nullptr) {
+        if (l_pMaster != nullptr && m_nAILevel >= 0) {
             l_pMaster->SetAILevel(this, a_nLevel);
         } else {
             m_nAILevel = a_nLevel;

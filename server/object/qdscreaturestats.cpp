@@ -1,6 +1,9 @@
 #include "serverobject/qdscreaturestats.h"
 
+#include "serverapp/qdappmanager.h"
+#include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
+#include "serverobject/serveraimaster.h"
 #include "tavbase/resgff.h"
 
 int CQDSCreatureStats::HasFeat(uint16_t a_nFeat) const
@@ -98,7 +101,14 @@ int CQDSCreatureStats::ReadStatsFromGff(CResGFF* a_pGFF, CResGFFStructRef* a_pSt
     l_pOwner->m_nDecayTime = a_pGFF->ReadFieldDWORD(a_pStruct, "DecayTime", &l_bOk, 5000);
     const int32_t l_nAILevel = a_pGFF->ReadFieldINT(a_pStruct, "AILevel", &l_bOk, -1);
     if (l_bOk != 0 && l_nAILevel >= 0 && l_nAILevel <= 4) {
-        l_pOwner->m_nAILevel = l_nAILevel;
+        // A creature the AI master updates moves to the list of its new level.
+        CServerTavApp* l_pApp = GetServerTavApp();
+        CServerAIMaster* l_pMaster = l_pApp != nullptr ? l_pApp->GetServerAIMaster() : nullptr;
+        if (l_pMaster != nullptr && l_pOwner->m_nAILevel >= 0) {
+            l_pMaster->SetAILevel(l_pOwner, l_nAILevel);
+        } else {
+            l_pOwner->m_nAILevel = l_nAILevel;
+        }
         l_pOwner->m_bAILevelSet = 1;
     }
     if (a_pGFF->GetList(&l_list, a_pStruct, "PerceptionList")) {

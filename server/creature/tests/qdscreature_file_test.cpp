@@ -126,6 +126,14 @@ protected:
         r_gff.GetTopLevelStruct(&l_root);
         CQDSCreature* l_pCreature = NewCreature(a_nId);
         EXPECT_EQ(l_pCreature->LoadCreature(&r_gff, &l_root, 1, 0, 1, 0), 1);
+        // The place is the caller's to read, as the area and the player list do.
+        int32_t l_bOk = 0;
+        l_pCreature->SetPosition(r_gff.ReadFieldFLOAT(&l_root, "XPosition", &l_bOk),
+                                 r_gff.ReadFieldFLOAT(&l_root, "YPosition", &l_bOk),
+                                 r_gff.ReadFieldFLOAT(&l_root, "ZPosition", &l_bOk), 1);
+        l_pCreature->SetOrientation(r_gff.ReadFieldFLOAT(&l_root, "XOrientation", &l_bOk),
+                                    r_gff.ReadFieldFLOAT(&l_root, "YOrientation", &l_bOk),
+                                    r_gff.ReadFieldFLOAT(&l_root, "ZOrientation", &l_bOk));
         l_pCreature->ReadPersonalReputation(&r_gff, &l_root);
         l_pCreature->ReadMapData(&r_gff, &l_root);
         return l_pCreature;
