@@ -14,9 +14,12 @@
 // "Value". Each input runs in a fresh object array, so nothing of one input reaches the next. Any
 // broken promise aborts, so the fuzzer reports it like a crash.
 //
-// Seeds: the GFF seeds of fuzz/corpus/gff; give a fresh folder first:
+// Seeds: fuzz/corpus/creature (a player character with equipment, inventory, nested associates,
+// quick-bar buttons of several kinds, explored maps and reputation; the same polymorphed) and the
+// GFF seeds of fuzz/corpus/gff; give a fresh folder first:
 //   mkdir -p build-fuzz/corpus-creature
-//   build-fuzz/fuzz/creature_fuzz -max_total_time=300 build-fuzz/corpus-creature fuzz/corpus/gff
+//   build-fuzz/fuzz/creature_fuzz -max_total_time=300 build-fuzz/corpus-creature fuzz/corpus/creature \
+//       fuzz/corpus/gff
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
