@@ -141,12 +141,11 @@ public:
 
 void CheckLimits(CQDSCreature& a_creature)
 {
-    uint32_t l_nSlotsSeen = 0;
+    // An item is in one slot at most: the first slot that holds it is its own.
     for (int i = 0; i < CQDSEquippedItems::kSlots; ++i) {
         const uint32_t l_oidItem = a_creature.m_pEquippedItems->m_aSlots[i];
         if (l_oidItem != QD_OBJECT_INVALID) {
             Check(a_creature.m_pEquippedItems->GetSlotFromItem(l_oidItem) == (1u << i));
-            l_nSlotsSeen |= 1u << i;
         }
     }
     CQDSItemRepository& r_inventory = *a_creature.m_pItemRepository;

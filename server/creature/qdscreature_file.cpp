@@ -61,6 +61,12 @@ CTavString Format(const char* a_pFormat, uint32_t a_nValue)
     return CTavString(l_aBuffer);
 }
 
+bool IsRegistered(const CQDGameObject* a_pObject)
+{
+    CServerTavApp* l_pApp = App();
+    return l_pApp != nullptr && l_pApp->GetGameObject(a_pObject->m_idSelf) == a_pObject;
+}
+
 bool ObjectExists(uint32_t a_oidObject)
 {
     CServerTavApp* l_pApp = App();
@@ -636,6 +642,16 @@ void CQDSCreature::ReadAssociates(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
             l_oidAssociate = QD_OBJECT_INVALID;
         }
         auto* l_pAssociate = new CQDSCreature(l_oidAssociate, 1);
+        if (!IsRegistered(l_pAssociate)) {
+            // An id the object array refuses: the associate takes a fresh one instead.
+            Log(Format("Associate id %x cannot be registered; the associate gets a new id\n", l_oidAssociate));
+            delete l_pAssociate;
+            l_pAssociate = new CQDSCreature(QD_OBJECT_INVALID, 1);
+            if (!IsRegistered(l_pAssociate)) {
+                delete l_pAssociate;
+                continue;
+            }
+        }
         l_pAssociate->m_nAssociateType = static_cast<uint8_t>(l_nType);
         if (l_nType == 0 && l_oidAssociate != QD_OBJECT_INVALID) {
             l_pAssociate->m_oidMaster = QD_OBJECT_INVALID;

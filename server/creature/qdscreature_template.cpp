@@ -364,7 +364,8 @@ CQDSObject* CServerCreatureServices::LoadCreatureInstance(CResGFF* a_pGff, CResG
         return nullptr;
     }
     auto* l_pCreature = new CQDSCreature(a_oidObject, 1);
-    if (l_pCreature->LoadCreature(a_pGff, a_pElement, a_bRestoring, 0, 1, 0) == 0) {
+    if (l_pApp->GetGameObject(l_pCreature->m_idSelf) != l_pCreature ||
+        l_pCreature->LoadCreature(a_pGff, a_pElement, a_bRestoring, 0, 1, 0) == 0) {
         delete l_pCreature;
         return nullptr;
     }

@@ -393,5 +393,27 @@ TEST_F(CreatureFileTest, AssociateWhoseIdIsTakenGetsANewOne)
     EXPECT_NE(LogText().find("Associate id 300 is taken"), std::string::npos);
 }
 
+TEST_F(CreatureFileTest, AssociateWhoseIdCannotBeRegisteredGetsANewOne)
+{
+    constexpr uint32_t kRefusedId = 0x02000000;  // between the two halves the object array keys
+    CResGFF l_gff;
+    CResGFFStructRef l_root;
+    ASSERT_EQ(l_gff.CreateGFFFile(&l_root, CTavString("BIC "), CTavString("V3.2")), 1);
+    CResGFFListRef l_list;
+    l_gff.AddList(&l_list, &l_root, "AssociateList");
+    CResGFFStructRef l_element;
+    l_gff.AddListElement(&l_element, &l_list, 1);
+    l_gff.WriteFieldDWORD(&l_element, kRefusedId, "ObjectId");
+
+    CQDSCreature* l_pMaster = NewCreature();
+    l_pMaster->ReadAssociates(&l_gff, &l_root);
+    ASSERT_EQ(l_pMaster->m_lstAssociates.num, 1);
+    EXPECT_NE(l_pMaster->m_lstAssociates[0], kRefusedId);
+    CQDSCreature* l_pAssociate = GetServerTavApp()->GetCreatureById(l_pMaster->m_lstAssociates[0]);
+    ASSERT_NE(l_pAssociate, nullptr);
+    EXPECT_EQ(l_pAssociate->m_oidMaster, l_pMaster->m_idSelf);
+    EXPECT_NE(LogText().find("cannot be registered"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qdv::test
