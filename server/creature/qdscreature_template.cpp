@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "gamerules/qddomain.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdrace.h"
 #include "gamerules/qdtwodimarrays.h"
@@ -52,6 +53,48 @@ bool ReadRange(const char* a_pColumn, int32_t a_nRow, float& r_fValue)
     }
     C2DA* l_pRanges = g_pRules->GetTwoDimArrays()->m_pRanges.get();
     return l_pRanges != nullptr && l_pRanges->GetFLOATEntry(a_nRow, CTavString(a_pColumn), r_fValue) != 0;
+}
+
+constexpr int32_t kBaseItemPotion = 49;
+constexpr uint16_t kPropertyCastSpell = 15;
+constexpr int32_t kQuickBarPotionSpell = 32;
+constexpr uint8_t kClassCleric = 2;
+constexpr uint8_t kClassBard = 1;
+constexpr uint8_t kClassSorcerer = 9;
+
+// The spell of an item property's subtype ("SpellIndex" of "IPRP_Spells"); -1 when unknown.
+int32_t PropertySpellIndex(uint16_t a_nSubType)
+{
+    if (g_pRules == nullptr || g_pRules->GetTwoDimArrays() == nullptr) {
+        return -1;
+    }
+    C2DA* l_pTable = g_pRules->GetTwoDimArrays()->m_pIPRP_Spells.get();
+    int32_t l_nSpell = -1;
+    if (l_pTable == nullptr || l_pTable->GetINTEntry(a_nSubType, CTavString("SpellIndex"), l_nSpell) == 0) {
+        return -1;
+    }
+    return l_nSpell;
+}
+
+// A cleric entry has a domain that grants the feat.
+bool IsGrantedDomainFeat(const CQDSCreatureStats& a_stats, uint16_t a_nFeat)
+{
+    if (g_pRules == nullptr) {
+        return false;
+    }
+    for (uint8_t l_nEntry = 0; l_nEntry < a_stats.GetNumClasses() && l_nEntry < CQDSCreatureStats::kClassEntries;
+         ++l_nEntry) {
+        if (a_stats.GetClass(l_nEntry) != kClassCleric) {
+            continue;
+        }
+        for (uint8_t l_nDomainId : {a_stats.GetDomain1(l_nEntry), a_stats.GetDomain2(l_nEntry)}) {
+            const CQDDomain* l_pDomain = l_nDomainId != 0xff ? g_pRules->GetDomain(l_nDomainId) : nullptr;
+            if (l_pDomain != nullptr && l_pDomain->m_bValid != 0 && l_pDomain->m_nGrantedFeat == a_nFeat) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool RaceListsFeat(uint8_t a_nRace, uint16_t a_nFeat)
@@ -332,8 +375,25 @@ void CQDSCreature::BuildDefaultQuickBar()
     l_consider(m_pEquippedItems->GetItemInSlot(0x10));
     l_addItem(l_oidRanged);
     l_addItem(l_oidMelee);
+    // The first potion whose spell is the one the quick bar offers (spell index 32).
+    for (int32_t i = 0; i < m_pItemRepository->GetItemCount(); ++i) {
+        const uint32_t l_oidItem = m_pItemRepository->GetEntry(i).m_oidItem;
+        uint16_t l_nType = 0;
+        uint16_t l_nSubType = 0;
+        if (l_services.GetItemBaseItem(l_oidItem) == kBaseItemPotion &&
+            l_services.GetItemFirstActiveProperty(l_oidItem, l_nType, l_nSubType) && l_nType == kPropertyCastSpell &&
+            PropertySpellIndex(l_nSubType) == kQuickBarPotionSpell) {
+            l_addItem(l_oidItem);
+            break;
+        }
+    }
     for (uint16_t l_nFeat : {303, 199, 293, 257, 294, 299, 204, 882, 39}) {
         if (m_pStats->HasFeat(l_nFeat) != 0) {
+            l_add(4, l_nFeat);
+        }
+    }
+    for (uint16_t l_nFeat : {306, 307, 308, 310, 311, 312, 313, 314, 315, 316, 317, 318, 319, 320, 321, 322, 323, 324, 325}) {
+        if (m_pStats->HasFeat(l_nFeat) != 0 && IsGrantedDomainFeat(*m_pStats, l_nFeat)) {
             l_add(4, l_nFeat);
         }
     }
@@ -344,6 +404,37 @@ void CQDSCreature::BuildDefaultQuickBar()
     for (uint16_t l_nFeat : {9, 23, 28, 30, 31}) {
         if (m_pStats->HasFeat(l_nFeat) != 0) {
             l_add(4, l_nFeat);
+        }
+    }
+    const uint8_t l_nEntries = m_pStats->GetNumClasses();
+    for (uint8_t l_nEntry = 0; l_nEntry < l_nEntries && l_nEntry < CQDSCreatureStats::kClassEntries; ++l_nEntry) {
+        for (int l_nLevel = 9; l_nLevel >= 0; --l_nLevel) {
+            const uint8_t l_nSpellLevel = static_cast<uint8_t>(l_nLevel);
+            const int32_t l_nSlots = m_pStats->GetNumMemorizedSpellSlots(l_nEntry, l_nSpellLevel);
+            for (int32_t l_nSlot = 0; l_nSlot < l_nSlots && l_nUsed < kQuickBarButtons; ++l_nSlot) {
+                int32_t l_nSpell = -1;
+                uint8_t l_nMetaType = 0;
+                uint8_t l_nDomain = 0;
+                if (m_pStats->GetMemorizedSpellInSlot(l_nEntry, l_nSpellLevel, l_nSlot, l_nSpell, l_nMetaType, l_nDomain)) {
+                    SetQuickBarSpell(l_nUsed++, l_nEntry, l_nSpell, l_nMetaType, l_nDomain);
+                }
+            }
+        }
+    }
+    for (uint8_t l_nEntry = 0; l_nEntry < l_nEntries && l_nEntry < CQDSCreatureStats::kClassEntries; ++l_nEntry) {
+        const uint8_t l_nClass = m_pStats->GetClass(l_nEntry);
+        if (l_nClass != kClassBard && l_nClass != kClassSorcerer) {
+            continue;
+        }
+        for (int l_nLevel = 9; l_nLevel >= 0; --l_nLevel) {
+            const uint8_t l_nSpellLevel = static_cast<uint8_t>(l_nLevel);
+            const int32_t l_nKnown = m_pStats->GetNumKnownSpells(l_nEntry, l_nSpellLevel);
+            for (int32_t i = 0; i < l_nKnown && l_nUsed < kQuickBarButtons; ++i) {
+                const int32_t l_nSpell = m_pStats->GetKnownSpell(l_nEntry, l_nSpellLevel, i);
+                if (l_nSpell >= 0) {
+                    SetQuickBarSpell(l_nUsed++, l_nEntry, l_nSpell, 0, 0);
+                }
+            }
         }
     }
 }

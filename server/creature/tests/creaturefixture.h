@@ -57,6 +57,9 @@ public:
     int32_t m_nValue = 0;
     uint32_t m_oidPossessor = QD_OBJECT_INVALID;
     std::unique_ptr<CQDSItemRepository> m_pContents;
+    // The first active property; type 0xffff for none.
+    uint16_t m_nPropertyType = 0xffff;
+    uint16_t m_nPropertySubType = 0;
 };
 
 struct SentFeedback {
@@ -155,6 +158,16 @@ public:
     {
         FakeItem* l_pItem = Item(a_oidItem);
         return l_pItem != nullptr ? l_pItem->m_nValue : 0;
+    }
+    bool GetItemFirstActiveProperty(uint32_t a_oidItem, uint16_t& r_nType, uint16_t& r_nSubType) override
+    {
+        FakeItem* l_pItem = Item(a_oidItem);
+        if (l_pItem == nullptr || l_pItem->m_nPropertyType == 0xffff) {
+            return false;
+        }
+        r_nType = l_pItem->m_nPropertyType;
+        r_nSubType = l_pItem->m_nPropertySubType;
+        return true;
     }
     CQDSItemRepository* GetItemContents(uint32_t a_oidItem) override
     {

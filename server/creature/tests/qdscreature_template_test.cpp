@@ -27,6 +27,7 @@ protected:
             l_sRanges += std::to_string(i) + "  R" + std::to_string(i) + "  " + l_pPrimary + "  " + l_pSecondary + "\n";
         }
         WriteTable("ranges", l_sRanges);
+        WriteTable("iprp_spells", "   Label  SpellIndex\n0  Heal   32\n1  Sleep  5\n");
         WriteBlueprint("guard", 0, 3, 486);
         WriteBlueprint("keeper", 1, 9, 0);
         ASSERT_EQ(m_pResMan->AddResourceDirectory("OVERRIDE:"), 1);
@@ -97,26 +98,92 @@ TEST_F(CreatureTemplateTest, MissingBlueprintIsLogged)
     EXPECT_NE(LogText().find("Creature template nobody doesn't exist."), std::string::npos);
 }
 
+// Statistics with one memorized spell in the first entry and one known spell of a sorcerer in the
+// second.
+class SpellStats : public CQDSCreatureStats {
+public:
+    explicit SpellStats(CQDSCreature* a_pOwner) : CQDSCreatureStats(a_pOwner) {}
+    int32_t GetNumMemorizedSpellSlots(uint8_t a_nEntry, uint8_t a_nLevel) const override
+    {
+        return a_nEntry == 0 && a_nLevel == 1 ? 2 : 0;
+    }
+    int GetMemorizedSpellInSlot(uint8_t /*a_nEntry*/, uint8_t /*a_nLevel*/, int32_t a_nSlot, int32_t& r_nSpell,
+                                uint8_t& r_nMetaType, uint8_t& r_nDomain) const override
+    {
+        if (a_nSlot != 1) {
+            return 0;  // an empty slot
+        }
+        r_nSpell = 100;
+        r_nMetaType = 2;
+        r_nDomain = 1;
+        return 1;
+    }
+    int32_t GetNumKnownSpells(uint8_t a_nEntry, uint8_t a_nLevel) const override
+    {
+        return a_nEntry == 1 && a_nLevel == 0 ? 1 : 0;
+    }
+    int32_t GetKnownSpell(uint8_t /*a_nEntry*/, uint8_t /*a_nLevel*/, int32_t /*a_nIndex*/) const override { return 7; }
+};
+
 TEST_F(CreatureTemplateTest, PlayerCharacterWithoutQuickBarGetsTheDefaultOne)
 {
     CQDSCreature* l_pCreature = NewCreature();
+    delete l_pCreature->m_pStats;
+    l_pCreature->m_pStats = new SpellStats(l_pCreature);
     CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
     r_stats.m_bIsPC = 1;
+    r_stats.m_nNumClasses = 2;
+    r_stats.m_aClasses[0].m_nClass = 3;
+    r_stats.m_aClasses[1].m_nClass = 9;
     for (uint16_t l_nFeat : {39, 303, 5, 28}) {
         r_stats.m_lstFeats.Add(l_nFeat);
     }
+    const auto l_item = [&](uint32_t a_oidItem, int32_t a_nBase, int32_t a_nValue) {
+        m_services.CreateItem(a_oidItem);
+        m_services.Item(a_oidItem)->m_nBaseItem = a_nBase;
+        m_services.Item(a_oidItem)->m_nValue = a_nValue;
+        l_pCreature->m_pItemRepository->AddItem(a_oidItem, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell);
+    };
+    l_item(0x501, 0, 10);   // longsword
+    l_item(0x502, 1, 20);   // dagger, worth more
+    l_item(0x503, 5, 1);    // shortbow
+    l_item(0x504, 49, 1);   // a potion of another spell
+    l_item(0x505, 49, 1);   // the potion the bar offers
+    l_item(0x506, 49, 1);   // another of them
+    for (uint32_t l_oidPotion : {0x504u, 0x505u, 0x506u}) {
+        m_services.Item(l_oidPotion)->m_nPropertyType = 15;
+        m_services.Item(l_oidPotion)->m_nPropertySubType = l_oidPotion == 0x504 ? 1 : 0;
+    }
+    l_pCreature->m_pEquippedItems->SetItemInSlot(0x10, 0x507);
+    m_services.CreateItem(0x507);
+    m_services.Item(0x507)->m_nBaseItem = 0;
+    m_services.Item(0x507)->m_nValue = 15;  // worth less than the dagger
+
     CResGFF l_gff;
     CResGFFStructRef l_root;
     ASSERT_EQ(l_gff.CreateGFFFile(&l_root, CTavString("BIC "), CTavString("V3.2")), 1);
     l_pCreature->ReadQuickBar(&l_gff, &l_root);
     ASSERT_NE(l_pCreature->m_pQuickBar, nullptr);
     const CQDSQuickBarButton* l_pBar = l_pCreature->m_pQuickBar.get();
-    const int32_t l_aExpected[] = {303, 39, static_cast<int32_t>(0xfde80005u), static_cast<int32_t>(0xfde90005u), 28};
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(l_pBar[i].m_nType, 4) << i;
-        EXPECT_EQ(l_pBar[i].m_nParameter, l_aExpected[i]) << i;
+    const uint32_t l_aItems[] = {0x503, 0x502, 0x505};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(l_pBar[i].m_nType, 1) << i;
+        EXPECT_EQ(l_pBar[i].m_oidItem, l_aItems[i]) << i;
+        EXPECT_EQ(l_pBar[i].m_nParameter, 255 + 255 * 65536) << i;
     }
-    EXPECT_EQ(l_pBar[5].m_nType, 0);
+    const int32_t l_aFeats[] = {303, 39, static_cast<int32_t>(0xfde80005u), static_cast<int32_t>(0xfde90005u), 28};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(l_pBar[3 + i].m_nType, 4) << i;
+        EXPECT_EQ(l_pBar[3 + i].m_nParameter, l_aFeats[i]) << i;
+    }
+    EXPECT_EQ(l_pBar[8].m_nType, 2);
+    EXPECT_EQ(l_pBar[8].m_nParameter, 100);
+    EXPECT_EQ(l_pBar[8].m_nMetaType, 2);
+    EXPECT_EQ(l_pBar[8].m_nDomainLevel, 1);
+    EXPECT_EQ(l_pBar[9].m_nType, 2);
+    EXPECT_EQ(l_pBar[9].m_nParameter, 7);
+    EXPECT_EQ(l_pBar[9].m_nClass, 1);
+    EXPECT_EQ(l_pBar[10].m_nType, 0);
 }
 
 }  // namespace

@@ -60,6 +60,11 @@ public:
     virtual int32_t GetItemValue(uint32_t /*a_oidItem*/) { return 0; }
     // The uses left of the item's usable property; 1 when it keeps no count.
     virtual int32_t GetItemUsesLeft(uint32_t /*a_oidItem*/) { return 1; }
+    // The type and subtype of the item's first active property; false when it has none.
+    virtual bool GetItemFirstActiveProperty(uint32_t /*a_oidItem*/, uint16_t& /*r_nType*/, uint16_t& /*r_nSubType*/)
+    {
+        return false;
+    }
     // The inventory of a container item; null for any other item.
     virtual CQDSItemRepository* GetItemContents(uint32_t /*a_oidItem*/) { return nullptr; }
     virtual void SetItemDropable(uint32_t /*a_oidItem*/, int /*a_bDropable*/) {}

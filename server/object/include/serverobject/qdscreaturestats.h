@@ -61,6 +61,20 @@ public:
     virtual int CanUseSkill(uint8_t /*a_nSkill*/) const { return 0; }
     // The number of class entries in use.
     uint8_t GetNumClasses() const { return m_nNumClasses; }
+    // The two domains of a class entry; 0xff for none.
+    virtual uint8_t GetDomain1(uint8_t /*a_nEntry*/) const { return 0xff; }
+    virtual uint8_t GetDomain2(uint8_t /*a_nEntry*/) const { return 0xff; }
+    // Memorized spell slots of a class entry at a spell level; 1 and the slot's spell, metamagic
+    // and domain flag when the slot holds a spell.
+    virtual int32_t GetNumMemorizedSpellSlots(uint8_t /*a_nEntry*/, uint8_t /*a_nLevel*/) const { return 0; }
+    virtual int GetMemorizedSpellInSlot(uint8_t /*a_nEntry*/, uint8_t /*a_nLevel*/, int32_t /*a_nSlot*/,
+                                        int32_t& /*r_nSpell*/, uint8_t& /*r_nMetaType*/, uint8_t& /*r_nDomain*/) const
+    {
+        return 0;
+    }
+    // Known spells of a class entry at a spell level; -1 outside the list.
+    virtual int32_t GetNumKnownSpells(uint8_t /*a_nEntry*/, uint8_t /*a_nLevel*/) const { return 0; }
+    virtual int32_t GetKnownSpell(uint8_t /*a_nEntry*/, uint8_t /*a_nLevel*/, int32_t /*a_nIndex*/) const { return -1; }
 
     // 1 when the feat is in the feat list or the bonus feat list.
     virtual int HasFeat(uint16_t a_nFeat) const;
