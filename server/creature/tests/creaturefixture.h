@@ -79,6 +79,10 @@ public:
         const int32_t l_nNumber = a_pRecord->m_lstIntegers.num > 9 ? a_pRecord->m_lstIntegers[9] : -1;
         m_feedback.push_back({a_pPlayer->m_nPlayerId, a_nKind, l_nNumber});
     }
+    void SendVoice(CQDSPlayer* a_pPlayer, uint32_t /*a_oidCreature*/, int32_t a_nValue) override
+    {
+        m_voices.emplace_back(a_pPlayer->m_nPlayerId, a_nValue);
+    }
     void SendQuickBarButton(CQDSPlayer* a_pPlayer, uint8_t a_nIndex) override
     {
         m_quickBarUpdates.emplace_back(a_pPlayer->m_nPlayerId, a_nIndex);
@@ -190,6 +194,7 @@ public:
     std::map<uint32_t, FakeItem*> m_items;
     std::vector<SentFeedback> m_feedback;
     std::vector<std::pair<int32_t, uint8_t>> m_quickBarUpdates;
+    std::vector<std::pair<int32_t, int32_t>> m_voices;
     int32_t m_nNextFaction = 10;
 };
 

@@ -104,6 +104,18 @@ TEST_F(CreatureFeedbackTest, WitnessesAreTheFactionAndGameMastersNearby)
     EXPECT_EQ(l_targeted.m_lstIntegers[0], 512);
 }
 
+TEST_F(CreatureFeedbackTest, VoiceReachesThePlayersNearby)
+{
+    CQDSCreature* l_pSpeaker = Placed(0.0f);
+    for (const auto& [l_nPlayer, l_fX] : {std::pair<int32_t, float>{1, 29.0f}, {2, 31.0f}}) {
+        CQDSCreature* l_pListener = Placed(l_fX);
+        l_pListener->m_bPlayerControlled = 1;
+        AddPlayer(l_nPlayer, l_pListener);
+    }
+    l_pSpeaker->SendVoiceToNearby(2);
+    EXPECT_EQ(m_services.m_voices, (std::vector<std::pair<int32_t, int32_t>>{{1, 2}}));
+}
+
 TEST_F(CreatureFeedbackTest, IdentityAnswersComeFromTheStatistics)
 {
     CQDSCreature* l_pCreature = NewCreature();
