@@ -441,8 +441,11 @@ void CQDSCreature::ReadItem(CResGFF* a_pGFF, CResGFFStructRef* a_pElement, bool 
         l_oidItem = a_pGFF->ReadFieldDWORD(a_pElement, "ObjectId", &l_bOk, QD_OBJECT_INVALID);
     }
     const int l_nSlot = a_bEquipList ? CQDSEquippedItems::SlotIndex(a_nSlotBit) : -1;
-    const uint8_t l_nX = static_cast<uint8_t>(a_pGFF->ReadFieldWORD(a_pElement, "Repos_PosX", &l_bOk, 0xffff) & 0xff);
-    const uint8_t l_nY = static_cast<uint8_t>(a_pGFF->ReadFieldWORD(a_pElement, "Repos_Posy", &l_bOk, 0xffff) & 0xff);
+    // A cell beyond a byte is no cell of the grid: the item takes the first free one.
+    const uint16_t l_nStoredX = a_pGFF->ReadFieldWORD(a_pElement, "Repos_PosX", &l_bOk, 0xffff);
+    const uint16_t l_nStoredY = a_pGFF->ReadFieldWORD(a_pElement, "Repos_Posy", &l_bOk, 0xffff);
+    const uint8_t l_nX = static_cast<uint8_t>(l_nStoredX > 0xff ? 0xff : l_nStoredX);
+    const uint8_t l_nY = static_cast<uint8_t>(l_nStoredY > 0xff ? 0xff : l_nStoredY);
     if (ObjectExists(l_oidItem)) {
         // A second element naming an item this creature already holds puts it back in place; an id
         // that some other object holds is refused.
