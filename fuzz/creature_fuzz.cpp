@@ -134,8 +134,8 @@ public:
     static FuzzItem* Item(uint32_t a_oidItem)
     {
         CQDGameObject* l_pObject = GetServerTavApp()->GetGameObject(a_oidItem);
-        return l_pObject != nullptr && l_pObject->m_nObjectType == QD_OBJECT_TYPE_ITEM ? static_cast<FuzzItem*>(l_pObject)
-                                                                                        : nullptr;
+        const bool l_bItem = l_pObject != nullptr && l_pObject->m_nObjectType == QD_OBJECT_TYPE_ITEM;
+        return l_bItem ? static_cast<FuzzItem*>(l_pObject) : nullptr;
     }
 };
 

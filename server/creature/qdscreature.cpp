@@ -312,7 +312,8 @@ void CQDSCreature::SetActivity(uint32_t a_nMask, int a_bOn)
     }
     if ((a_nMask & ACTIVITY_SPECIAL) != 0) {
         CServerTavApp* l_pApp = GetServerTavApp();
-        CQDSPlayer* l_pPlayer = l_pApp != nullptr && GetIsPlayerControlled() ? l_pApp->GetPlayerByObjectId(m_idSelf) : nullptr;
+        CQDSPlayer* l_pPlayer =
+            l_pApp != nullptr && GetIsPlayerControlled() ? l_pApp->GetPlayerByObjectId(m_idSelf) : nullptr;
         if (l_pPlayer == nullptr || l_pPlayer->HasExpansionPack(1, 0) != 0) {
             m_nSpecialMode = l_bOn ? 1 : 0;
         }

@@ -32,8 +32,8 @@ CQDSArea* AreaById(uint32_t a_oidArea)
 CQDSObject* ServerObject(uint32_t a_oidObject)
 {
     CServerTavApp* l_pApp = App();
-    CQDGameObject* l_pObject = l_pApp != nullptr && a_oidObject != QD_OBJECT_INVALID ? l_pApp->GetGameObject(a_oidObject)
-                                                                                     : nullptr;
+    CQDGameObject* l_pObject =
+        l_pApp != nullptr && a_oidObject != QD_OBJECT_INVALID ? l_pApp->GetGameObject(a_oidObject) : nullptr;
     return l_pObject != nullptr ? l_pObject->AsServerObject() : nullptr;
 }
 
@@ -238,8 +238,8 @@ int CQDSCreature::GetIsInUseRange(uint32_t a_oidTarget, float a_fExtra, int a_bS
     }
     float l_vHit[3] = {0.0f, 0.0f, 0.0f};
     uint32_t l_oidDoor = QD_OBJECT_INVALID;
-    if (l_pArea->TestLineOfSight(m_vPosition[0], m_vPosition[1], m_vPosition[2] + kSightHeight, l_vPoint[0], l_vPoint[1],
-                                 l_vPoint[2] + kSightHeight, l_vHit, &l_oidDoor, m_idSelf, a_oidTarget,
+    if (l_pArea->TestLineOfSight(m_vPosition[0], m_vPosition[1], m_vPosition[2] + kSightHeight, l_vPoint[0],
+                                 l_vPoint[1], l_vPoint[2] + kSightHeight, l_vHit, &l_oidDoor, m_idSelf, a_oidTarget,
                                  a_bSeeThrough) == 0) {
         return 0;
     }

@@ -30,7 +30,7 @@ constexpr uint8_t kKindSelfAndMaster7 = 7;
 constexpr uint8_t kKindSelfAndMaster = 9;
 constexpr uint8_t kKindPlain = 11;
 
-float HorizontalAndVerticalDistanceSquared(const CQDSObject* a_pA, const CQDSObject* a_pB)
+float DistanceSquared(const CQDSObject* a_pA, const CQDSObject* a_pB)
 {
     float l_fSum = 0.0f;
     for (int i = 0; i < 3; ++i) {
@@ -44,7 +44,7 @@ float HorizontalAndVerticalDistanceSquared(const CQDSObject* a_pA, const CQDSObj
 bool IsNearby(const CQDSObject* a_pFrom, const CQDSObject* a_pOther)
 {
     return a_pFrom != nullptr && a_pOther != nullptr && a_pFrom->m_oidArea != QD_OBJECT_INVALID &&
-           a_pFrom->m_oidArea == a_pOther->m_oidArea && HorizontalAndVerticalDistanceSquared(a_pFrom, a_pOther) <= kNearbySquared;
+           a_pFrom->m_oidArea == a_pOther->m_oidArea && DistanceSquared(a_pFrom, a_pOther) <= kNearbySquared;
 }
 
 CQDSCreature* PlayerCreature(CQDSPlayer* a_pPlayer)
@@ -231,7 +231,10 @@ void CQDSCreature::SendRandomVoiceToNearby()
 void CQDSCreature::SendFeedbackString(const CTavString& a_sText, CQDSPlayer* a_pPlayer)
 {
     CServerTavApp* l_pApp = App();
-    CQDSPlayer* l_pPlayer = a_pPlayer != nullptr ? a_pPlayer : (l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(m_idSelf) : nullptr);
+    CQDSPlayer* l_pPlayer = a_pPlayer;
+    if (l_pPlayer == nullptr && l_pApp != nullptr) {
+        l_pPlayer = l_pApp->GetPlayerByObjectId(m_idSelf);
+    }
     if (l_pPlayer != nullptr) {
         GetCreatureServices().SendFeedbackText(l_pPlayer, a_sText);
     }
@@ -323,8 +326,11 @@ int CQDSCreature::UpdateVisibleEquipmentCache()
     l_now.m_oidChest = m_pEquippedItems->GetItemInSlot(0x2);
     l_now.m_oidHead = m_pEquippedItems->GetItemInSlot(0x1);
     l_now.m_oidCloak = m_pEquippedItems->GetItemInSlot(0x40);
-    l_now.m_nRightHandVisual = l_now.m_oidRightHand != QD_OBJECT_INVALID ? l_services.GetItemVisual(l_now.m_oidRightHand) : 0;
-    l_now.m_nLeftHandVisual = l_now.m_oidLeftHand != QD_OBJECT_INVALID ? l_services.GetItemVisual(l_now.m_oidLeftHand) : 0;
+    const auto l_visual = [&l_services](uint32_t a_oidItem) {
+        return a_oidItem != QD_OBJECT_INVALID ? l_services.GetItemVisual(a_oidItem) : static_cast<uint8_t>(0);
+    };
+    l_now.m_nRightHandVisual = l_visual(l_now.m_oidRightHand);
+    l_now.m_nLeftHandVisual = l_visual(l_now.m_oidLeftHand);
     const CQDSCreatureAppearance& l_was = m_cAppearance;
     if (l_now.m_oidRightHand == l_was.m_oidRightHand && l_now.m_oidLeftHand == l_was.m_oidLeftHand &&
         l_now.m_oidChest == l_was.m_oidChest && l_now.m_oidHead == l_was.m_oidHead &&

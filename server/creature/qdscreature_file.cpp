@@ -457,7 +457,8 @@ void CQDSCreature::ReadItem(CResGFF* a_pGFF, CResGFFStructRef* a_pElement, bool 
                     r_nUsedSlots |= a_nSlotBit;
                     EquipLoadedItem(l_oidItem, a_nSlotBit, a_bEvents);
                 }
-            } else if (m_pEquippedItems->GetSlotFromItem(l_oidItem) == 0 && !m_pItemRepository->ContainsItem(l_oidItem)) {
+            } else if (m_pEquippedItems->GetSlotFromItem(l_oidItem) == 0 &&
+                       !m_pItemRepository->ContainsItem(l_oidItem)) {
                 m_pItemRepository->AddItem(l_oidItem, l_nX, l_nY);
             }
             return;
@@ -514,7 +515,8 @@ void CQDSCreature::ReadItemLists(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, i
         for (uint32_t i = 0; i < l_nCount && i < kMaxEquipped; ++i) {
             CResGFFStructRef l_element;
             if (a_pGFF->GetListElement(&l_element, &l_list, i)) {
-                ReadItem(a_pGFF, &l_element, true, a_bKeepIds, a_bEvents, a_pGFF->GetStructId(&l_element), l_nUsedSlots);
+                ReadItem(a_pGFF, &l_element, true, a_bKeepIds, a_bEvents, a_pGFF->GetStructId(&l_element),
+                         l_nUsedSlots);
             }
         }
     }
@@ -694,7 +696,8 @@ void CQDSCreature::ReadMapData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
     int32_t l_bOk = 0;
     const int32_t l_nClaimed = a_pGFF->ReadFieldINT(a_pStruct, "Mod_MapNumAreas", &l_bOk, 0);
     CResGFFListRef l_list;
-    const uint32_t l_nElements = a_pGFF->GetList(&l_list, a_pStruct, "Mod_MapDataList") ? a_pGFF->GetListCount(&l_list) : 0;
+    const uint32_t l_nElements =
+        a_pGFF->GetList(&l_list, a_pStruct, "Mod_MapDataList") ? a_pGFF->GetListCount(&l_list) : 0;
     uint32_t l_nAreas = l_nClaimed > 0 ? static_cast<uint32_t>(l_nClaimed) : 0;
     l_nAreas = l_nAreas < l_nElements ? l_nAreas : l_nElements;
     std::string l_sIds;
@@ -706,7 +709,8 @@ void CQDSCreature::ReadMapData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
     for (uint32_t i = 0; i < l_nAreas; ++i) {
         uint32_t l_oidArea = 0;
         for (int b = 0; b < 4; ++b) {
-            l_oidArea |= static_cast<uint32_t>(static_cast<uint8_t>(l_sIds[i * 4 + static_cast<uint32_t>(b)])) << (8 * b);
+            const uint8_t l_nByte = static_cast<uint8_t>(l_sIds[i * 4 + static_cast<uint32_t>(b)]);
+            l_oidArea |= static_cast<uint32_t>(l_nByte) << (8 * b);
         }
         auto l_pBlock = std::make_unique<uint8_t[]>(kExploredBlock);
         CResGFFStructRef l_element;

@@ -160,7 +160,8 @@ void CQDSCreature::RemoveItemFromQuickBar(uint32_t a_oidItem)
     CQDSPlayer* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(m_idSelf) : nullptr;
     for (uint8_t i = 0; i < kQuickBarButtons; ++i) {
         CQDSQuickBarButton& r_button = m_pQuickBar[i];
-        if (r_button.m_nType != kItem || (r_button.m_oidItem != a_oidItem && r_button.m_oidSecondaryItem != a_oidItem)) {
+        if (r_button.m_nType != kItem ||
+            (r_button.m_oidItem != a_oidItem && r_button.m_oidSecondaryItem != a_oidItem)) {
             continue;
         }
         r_button.m_nType = kEmpty;
@@ -286,7 +287,8 @@ void CQDSCreature::ReadQuickBar(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
             r_button.m_nType = kItem;
             r_button.m_nParameter = static_cast<int32_t>(l_nProperty + l_nSubProperty * 65536u);
             r_button.m_oidItem = FindQuickBarItem(l_nSlot, l_nX, l_nY, l_nContX, l_nContY);
-            if (r_button.m_oidItem != QD_OBJECT_INVALID && GetCreatureServices().GetItemUsesLeft(r_button.m_oidItem) <= 0) {
+            if (r_button.m_oidItem != QD_OBJECT_INVALID &&
+                GetCreatureServices().GetItemUsesLeft(r_button.m_oidItem) <= 0) {
                 r_button.m_nParameter = kNoCell + kNoCell * 65536;
             }
             const uint32_t l_nSecondSlot = a_pGFF->ReadFieldDWORD(&l_element, "QBSecItemInvSlot", &l_bOk, 0xffffffffu);
@@ -326,7 +328,8 @@ void CQDSCreature::ReadQuickBar(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
     }
 }
 
-void CQDSCreature::SaveQuickBarItemPlace(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, uint32_t a_oidItem, bool a_bSecond)
+void CQDSCreature::SaveQuickBarItemPlace(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, uint32_t a_oidItem,
+                                         bool a_bSecond)
 {
     const uint32_t l_nSlot = m_pEquippedItems->GetSlotFromItem(a_oidItem);
     uint8_t l_nX = kNoCell;

@@ -250,7 +250,8 @@ int CQDSCreature::PostProcess()
     }
     float l_fPrimary = 0.0f;
     float l_fSecondary = 0.0f;
-    if (ReadRange("PrimaryRange", kCombatRangesRow, l_fPrimary) && ReadRange("SecondaryRange", kCombatRangesRow, l_fSecondary)) {
+    if (ReadRange("PrimaryRange", kCombatRangesRow, l_fPrimary) &&
+        ReadRange("SecondaryRange", kCombatRangesRow, l_fSecondary)) {
         const float l_fSight = m_bInCombat != 0 ? m_fSightRangeCombat : m_fSightRange;
         if (!GetIsPlayerControlled() && l_fSight < l_fPrimary) {
             ReadRange("PrimaryRange", kShortCombatRangesRow, l_fPrimary);
@@ -392,7 +393,8 @@ void CQDSCreature::BuildDefaultQuickBar()
             l_add(4, l_nFeat);
         }
     }
-    for (uint16_t l_nFeat : {306, 307, 308, 310, 311, 312, 313, 314, 315, 316, 317, 318, 319, 320, 321, 322, 323, 324, 325}) {
+    for (uint16_t l_nFeat :
+         {306, 307, 308, 310, 311, 312, 313, 314, 315, 316, 317, 318, 319, 320, 321, 322, 323, 324, 325}) {
         if (m_pStats->HasFeat(l_nFeat) != 0 && IsGrantedDomainFeat(*m_pStats, l_nFeat)) {
             l_add(4, l_nFeat);
         }
@@ -415,7 +417,8 @@ void CQDSCreature::BuildDefaultQuickBar()
                 int32_t l_nSpell = -1;
                 uint8_t l_nMetaType = 0;
                 uint8_t l_nDomain = 0;
-                if (m_pStats->GetMemorizedSpellInSlot(l_nEntry, l_nSpellLevel, l_nSlot, l_nSpell, l_nMetaType, l_nDomain)) {
+                if (m_pStats->GetMemorizedSpellInSlot(l_nEntry, l_nSpellLevel, l_nSlot, l_nSpell, l_nMetaType,
+                                                      l_nDomain)) {
                     SetQuickBarSpell(l_nUsed++, l_nEntry, l_nSpell, l_nMetaType, l_nDomain);
                 }
             }

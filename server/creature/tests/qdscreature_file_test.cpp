@@ -331,7 +331,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CreatureMapDataTest,
                          ::testing::Values(MapCase{"Consistent", 3, 3, 12, 3}, MapCase{"CountTooHigh", 5, 2, 8, 2},
                                            MapCase{"IdsTooShort", 3, 3, 6, 1}, MapCase{"ListTooShort", 3, 1, 12, 1},
                                            MapCase{"NegativeCount", -4, 2, 8, 0}, MapCase{"NoIds", 2, 2, 0, 0}),
-                         [](const ::testing::TestParamInfo<MapCase>& a_info) { return std::string(a_info.param.m_pName); });
+                         [](const ::testing::TestParamInfo<MapCase>& a_info) {
+                             return std::string(a_info.param.m_pName);
+                         });
 
 TEST_F(CreatureFileTest, HostileItemListsLoadCleanlyWithLogLines)
 {

@@ -24,8 +24,9 @@ TEST_F(CreatureObjectTest, FreshCreatureHasItsDefaults)
     EXPECT_EQ(l_pCreature->m_nAnimation, 1);
     EXPECT_EQ(l_pCreature->m_nAILevel, 0);
     for (uint32_t l_oid : {l_pCreature->m_oidMaster, l_pCreature->m_oidBodyBag, l_pCreature->m_oidDesiredArea,
-                           l_pCreature->m_oidOpenSitObject, l_pCreature->m_oidEncounter, l_pCreature->m_aPrePolyItems[17],
-                           l_pCreature->m_aCounterspellers[9], l_pCreature->m_oidLockOrientationTarget}) {
+                           l_pCreature->m_oidOpenSitObject, l_pCreature->m_oidEncounter,
+                           l_pCreature->m_aPrePolyItems[17], l_pCreature->m_aCounterspellers[9],
+                           l_pCreature->m_oidLockOrientationTarget}) {
         EXPECT_EQ(l_oid, QD_OBJECT_INVALID);
     }
     for (uint8_t l_nRoll : {l_pCreature->m_nHideRoll, l_pCreature->m_nMoveSilentlyRoll, l_pCreature->m_nSpotRoll,
@@ -61,9 +62,12 @@ TEST_P(MovementRateTest, FactorIsKeptWithinItsBounds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MovementRateTest,
-                         ::testing::Values(RateCase{"TooSlow", 0.05f, 0, 0.125f}, RateCase{"FastWithoutMonk", 2.0f, 0, 1.5f},
+                         ::testing::Values(RateCase{"TooSlow", 0.05f, 0, 0.125f},
+                                           RateCase{"FastWithoutMonk", 2.0f, 0, 1.5f},
                                            RateCase{"FastMonk", 2.0f, 3, 2.0f}, RateCase{"TooFastMonk", 4.0f, 3, 3.0f}),
-                         [](const ::testing::TestParamInfo<RateCase>& a_info) { return std::string(a_info.param.m_pName); });
+                         [](const ::testing::TestParamInfo<RateCase>& a_info) {
+                             return std::string(a_info.param.m_pName);
+                         });
 
 TEST_F(CreatureObjectTest, MovementRateHonoursCutsceneFeatsAndTheDebugFlag)
 {
@@ -173,7 +177,8 @@ TEST_F(CreatureObjectTest, ConstitutionLossBringsAPlayerToDyingOrDead)
             EXPECT_EQ(l_pCreature->m_nAmbientAnimState, 4);
             EXPECT_EQ(l_pCreature->m_bCommandable, 0);
             ASSERT_EQ(m_pMaster->GetEventCount(), 1);
-            const CServerAIEvent* l_pEvent = m_pMaster->GetEventQueue().GetAtPos(m_pMaster->GetEventQueue().GetHeadPos());
+            CTavLinkedList<CServerAIEvent>& r_queue = m_pMaster->GetEventQueue();
+            const CServerAIEvent* l_pEvent = r_queue.GetAtPos(r_queue.GetHeadPos());
             EXPECT_EQ(static_cast<CQDScriptEvent*>(l_pEvent->m_pEventData)->m_nType, 32u);
             const std::string l_sLog = LogText();
             EXPECT_EQ(l_sLog.find("I am Dying"), l_sLog.rfind("I am Dying"));

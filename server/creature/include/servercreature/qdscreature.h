@@ -297,7 +297,8 @@ public:
     void SetQuickBarSpell(uint8_t a_nIndex, uint8_t a_nClass, int32_t a_nSpell, uint8_t a_nMetaType,
                           uint8_t a_nDomainLevel);
     void SetQuickBarType44(uint8_t a_nIndex, int32_t a_nParameter, uint8_t a_nDomainLevel);
-    void SetQuickBarAssociate(uint8_t a_nIndex, int32_t a_nParameter, uint16_t a_nAssociateType, uint32_t a_oidAssociate);
+    void SetQuickBarAssociate(uint8_t a_nIndex, int32_t a_nParameter, uint16_t a_nAssociateType,
+                              uint32_t a_oidAssociate);
     // a_nType 11 to 17.
     void SetQuickBarResRefButton(uint8_t a_nIndex, uint8_t a_nType, const CResRef& a_cResRef, const CTavString& a_sTip);
     void SetQuickBarCommand(uint8_t a_nIndex, const CTavString& a_sLabel, const CTavString& a_sCommandLine);

@@ -51,7 +51,10 @@ public:
     // The item's base item row, -1 when the item or its row does not exist.
     virtual int32_t GetItemBaseItem(uint32_t /*a_oidItem*/) { return -1; }
     // Whether the creature may wear the item in the slot.
-    virtual int CanEquipItem(CQDSCreature* /*a_pCreature*/, uint32_t /*a_oidItem*/, uint32_t /*a_nSlotBit*/) { return 1; }
+    virtual int CanEquipItem(CQDSCreature* /*a_pCreature*/, uint32_t /*a_oidItem*/, uint32_t /*a_nSlotBit*/)
+    {
+        return 1;
+    }
     // The armour class of a piece of armour.
     virtual int32_t GetItemArmorClass(uint32_t /*a_oidItem*/) { return 0; }
     // The item's visual byte (shown in the hand), its weight and its value.
