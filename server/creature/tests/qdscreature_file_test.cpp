@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,11 @@ struct MapCase {
 
 class CreatureMapDataTest : public CreatureTest, public ::testing::WithParamInterface<MapCase> {};
 
+void PrintTo(const MapCase& a_case, std::ostream* r_pStream)
+{
+    *r_pStream << a_case.m_pName;
+}
+
 TEST_P(CreatureMapDataTest, CountIdsAndBlocksStayInStep)
 {
     const MapCase& l_case = GetParam();
@@ -320,6 +326,9 @@ TEST_P(CreatureMapDataTest, CountIdsAndBlocksStayInStep)
     l_pCreature->ReadMapData(&l_gff, &l_root);
     ASSERT_EQ(l_pCreature->m_aExploredAreas.num, l_case.m_nKept);
     ASSERT_EQ(static_cast<int32_t>(l_pCreature->m_lstExploredBlocks.size()), l_case.m_nKept);
+    const bool l_bUneven =
+        l_case.m_nClaimed != l_case.m_nKept || static_cast<int32_t>(l_case.m_nElements) != l_case.m_nKept;
+    EXPECT_EQ(LogText().find("Explored map data is uneven") != std::string::npos, l_bUneven);
     if (l_case.m_nKept > 0) {
         EXPECT_EQ(l_pCreature->m_aExploredAreas[0], 0x20u);
         EXPECT_EQ(l_pCreature->m_lstExploredBlocks[0][39], 0x10);

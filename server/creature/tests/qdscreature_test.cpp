@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "creaturefixture.h"
@@ -46,6 +47,11 @@ struct RateCase {
     uint8_t m_nMonkLevels;
     float m_fStored;
 };
+
+void PrintTo(const RateCase& a_case, std::ostream* r_pStream)
+{
+    *r_pStream << a_case.m_pName;
+}
 
 class MovementRateTest : public CreatureTest, public ::testing::WithParamInterface<RateCase> {};
 
@@ -185,6 +191,19 @@ TEST_F(CreatureObjectTest, ConstitutionLossBringsAPlayerToDyingOrDead)
             EXPECT_NE(l_sLog.find("I am Dying"), std::string::npos);
         }
     }
+}
+
+TEST_F(CreatureObjectTest, NewIdTakesTheSelfPerceptionAlong)
+{
+    CQDSCreature l_creature(0x70, 0);
+    l_creature.SetPerceptionEntry(0x99, CQDSPerceptionEntry::kSeen);
+    l_creature.SetObjectId(0x71);
+    EXPECT_EQ(l_creature.m_idSelf, 0x71u);
+    EXPECT_EQ(l_creature.GetPerceptionEntry(0x70), nullptr);
+    ASSERT_NE(l_creature.GetPerceptionEntry(0x71), nullptr);
+    EXPECT_EQ(l_creature.GetPerceptionEntry(0x71)->m_nFlags, 0x03);
+    EXPECT_NE(l_creature.GetPerceptionEntry(0x99), nullptr);
+    EXPECT_EQ(l_creature.m_pPathfindInfo->m_oidOwner, 0x71u);
 }
 
 TEST_F(CreatureObjectTest, SpellRangeAddsBothBodies)

@@ -130,6 +130,9 @@ public:
                       uint32_t a_nTimeOfDay) override;
 
     // ---- World-object answers ----
+    // The creature takes another id: its perception entry about itself moves along, and its
+    // path-finding state carries the new id.
+    void SetObjectId(uint32_t a_nId);
     // The heartbeat, perception and base update stamps all take the time.
     void SetLastUpdateTime(uint32_t a_nDay, uint32_t a_nTimeOfDay) override;
     // 0 and 1 take the ambient animation, 6 the dying pose of the model, -1 none; a creature that
@@ -327,6 +330,7 @@ public:
     CQDSPerceptionEntry* GetPerceptionEntry(uint32_t a_oidObject);
     // Adds (or replaces) the entry about the object.
     void SetPerceptionEntry(uint32_t a_oidObject, uint8_t a_nFlags);
+    void RemovePerceptionEntry(uint32_t a_oidObject);
     // A time-stamped personal reputation entry about the object; recorded only for a creature that
     // is no player character, has no master and is not in this creature's faction.
     void SetPersonalReputation(uint32_t a_oidObject, int32_t a_nAmount, int32_t a_bDecays, float a_fDuration);
