@@ -4,6 +4,7 @@
 
 #include "creaturefixture.h"
 #include "serverarea/qdsarea.h"
+#include "servercreature/qdscreaturemoduleworld.h"
 
 namespace qdv::test {
 namespace {
@@ -195,6 +196,33 @@ TEST_F(CreatureAreaTest, AssociatesArePlacedWhereTheyWereOrBesideTheirMaster)
     EXPECT_EQ(l_pRemembered->m_oidArea, kArea);
     EXPECT_FLOAT_EQ(l_pRemembered->m_vPosition[0], 7.0f);
     EXPECT_EQ(l_pRemembered->m_bAssociatePlacementPending, 0);
+}
+
+TEST_F(CreatureAreaTest, ModuleWorldReadsLimboCreaturesAndPreparesPlayerMaps)
+{
+    CQDSCreatureModuleWorld l_world;
+    CResGFF l_gff;
+    CResGFFStructRef l_root;
+    ASSERT_EQ(l_gff.CreateGFFFile(&l_root, CTavString("IFO "), CTavString("V3.2")), 1);
+    l_gff.WriteFieldFLOAT(&l_root, 1.0f, "YOrientation");
+    l_gff.WriteFieldFLOAT(&l_root, 0.0f, "XOrientation");
+    CQDGameObject* l_pLoaded = l_world.LoadLimboCreature(&l_gff, &l_root, 0x450, 1);
+    ASSERT_NE(l_pLoaded, nullptr);
+    CQDSCreature* l_pLimbo = l_pLoaded->AsServerCreature();
+    EXPECT_EQ(l_pLimbo->m_idSelf, 0x450u);
+    EXPECT_FLOAT_EQ(l_pLimbo->m_vOrientation[1], 1.0f);
+    EXPECT_EQ(l_world.LoadLimboCreature(&l_gff, &l_root, 0x02000000, 1), nullptr);  // an id nobody may hold
+
+    CQDSArea* l_pArea = NewArea(kArea, 4, 4);
+    CQDSCreature* l_pPlayer = PlacedCreature(l_pArea, 1.0f);
+    l_pPlayer->m_bPlayerControlled = 1;
+    CQDSCreature* l_pMonster = PlacedCreature(l_pArea, 2.0f);
+    const uint32_t l_aAreas[] = {kArea, 0x77};  // the second area does not exist
+    l_world.PrepareExploredMaps(l_aAreas, 2);
+    ASSERT_EQ(l_pPlayer->m_aExploredAreas.num, 1);
+    EXPECT_EQ(l_pPlayer->m_aExploredAreas[0], kArea);
+    EXPECT_EQ(l_pPlayer->m_lstExploredBlocks.size(), 1u);
+    EXPECT_EQ(l_pMonster->m_aExploredAreas.num, 0);
 }
 
 }  // namespace
