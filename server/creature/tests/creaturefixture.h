@@ -55,6 +55,7 @@ public:
     explicit FakeItem(uint32_t a_nId) : CQDGameObject(QD_OBJECT_TYPE_ITEM, a_nId) {}
     int32_t m_nBaseItem = 0;
     int32_t m_nValue = 0;
+    int32_t m_nArmorClass = 0;
     uint32_t m_oidPossessor = QD_OBJECT_INVALID;
     std::unique_ptr<CQDSItemRepository> m_pContents;
     // The first active property; type 0xffff for none.
@@ -157,6 +158,11 @@ public:
     {
         FakeItem* l_pItem = Item(a_oidItem);
         return l_pItem != nullptr ? l_pItem->m_nBaseItem : -1;
+    }
+    int32_t GetItemArmorClass(uint32_t a_oidItem) override
+    {
+        FakeItem* l_pItem = Item(a_oidItem);
+        return l_pItem != nullptr ? l_pItem->m_nArmorClass : 0;
     }
     int32_t GetItemValue(uint32_t a_oidItem) override
     {

@@ -91,6 +91,50 @@ TEST_F(CreatureTemplateTest, BlueprintGivesTheDefaultsAndTheFinishingStep)
     EXPECT_EQ(l_pKeeper->m_pStats->m_nFactionId, 10);  // a faction of its own
 }
 
+TEST_F(CreatureTemplateTest, ReachComesFromTheWeaponScaledForTheModel)
+{
+    CQDSCreature* l_pFighter = NewCreature();
+    CQDSCreature* l_pTarget = NewCreature();
+    l_pTarget->m_pPathfindInfo->m_fHitDistance = 0.3f;
+    l_pFighter->m_fPreferredAttackDistance = 1.0f;
+    l_pFighter->m_fWeaponScale = 2.0f;
+    EXPECT_FLOAT_EQ(l_pFighter->GetMeleeReach(l_pTarget->m_idSelf, 0), 1.3f);  // unarmed: its own reach
+
+    m_services.CreateItem(0x600);
+    m_services.Item(0x600)->m_nBaseItem = 0;  // longsword, preferred distance 0.5
+    l_pFighter->m_pEquippedItems->SetItemInSlot(0x10, 0x600);
+    l_pFighter->m_cAppearance.m_nAppearanceType = 0;  // model type P: the weapon scales
+    EXPECT_FLOAT_EQ(l_pFighter->GetMeleeReach(QD_OBJECT_INVALID, 0), 1.0f);
+    EXPECT_FLOAT_EQ(l_pFighter->GetMeleeReach(QD_OBJECT_INVALID, 1), 1.0f);
+    l_pFighter->m_cAppearance.m_nAppearanceType = 1;  // model type S: it does not
+    EXPECT_FLOAT_EQ(l_pFighter->GetMeleeReach(QD_OBJECT_INVALID, 0), 0.5f);
+    EXPECT_FLOAT_EQ(l_pFighter->GetMaxAttackRange(l_pTarget->m_idSelf, 0, 0), 0.8f + 1.5f);
+
+    m_services.Item(0x600)->m_nBaseItem = 5;  // shortbow
+    EXPECT_EQ(l_pFighter->HasRangedWeapon(), 1);
+    EXPECT_FLOAT_EQ(l_pFighter->GetMaxAttackRange(l_pTarget->m_idSelf, 0, 0), 40.0f);
+    EXPECT_FLOAT_EQ(l_pFighter->GetMaxAttackRange(l_pTarget->m_idSelf, 0, 1), 20.0f);
+}
+
+TEST_F(CreatureTemplateTest, MonkSpeedNeedsNoArmourAndFreeHands)
+{
+    CQDSCreature* l_pMonk = NewCreature();
+    CQDSCreatureStats& r_stats = *l_pMonk->m_pStats;
+    r_stats.m_nNumClasses = 1;
+    r_stats.m_aClasses[0].m_nClass = 5;
+    r_stats.m_aClasses[0].m_nLevel = 7;
+    r_stats.m_lstFeats.Add(207);
+    l_pMonk->m_fMovementRateFactor = 1.45f;
+    EXPECT_FLOAT_EQ(l_pMonk->GetMovementRateFactor(), 1.65f);  // 0.1 per 3 levels, past 1.5
+
+    m_services.CreateItem(0x610);
+    m_services.Item(0x610)->m_nBaseItem = 2;
+    m_services.Item(0x610)->m_nArmorClass = 1;
+    l_pMonk->m_pEquippedItems->SetItemInSlot(0x2, 0x610);
+    EXPECT_EQ(l_pMonk->HasMonkSpeed(), 0);
+    EXPECT_FLOAT_EQ(l_pMonk->GetMovementRateFactor(), 1.45f);
+}
+
 TEST_F(CreatureTemplateTest, MissingBlueprintIsLogged)
 {
     CQDSCreature* l_pCreature = NewCreature();
