@@ -141,17 +141,6 @@ void CQDSCreature::SetLastUpdateTime(uint32_t a_nDay, uint32_t a_nTimeOfDay)
     m_nLastUpdateTime = a_nTimeOfDay;
 }
 
-CTavString CQDSCreature::GetModelType()
-{
-    CTavString l_sModelType;
-    if (g_pRules != nullptr && g_pRules->GetTwoDimArrays() != nullptr) {
-        if (C2DA* l_pAppearance = g_pRules->GetTwoDimArrays()->m_pAppearance.get()) {
-            l_pAppearance->GetCTavStringEntry(m_cAppearance.m_nAppearanceType, CTavString("MODELTYPE"), l_sModelType);
-        }
-    }
-    return l_sModelType;
-}
-
 void CQDSCreature::SetAnimation(int32_t a_nAnimation)
 {
     int32_t l_nRequest = a_nAnimation;

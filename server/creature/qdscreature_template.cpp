@@ -282,30 +282,69 @@ int CQDSCreature::PostProcess()
     if (m_pStats->m_bIsPC != 0) {
         m_bRaiseable = 1;
     }
-    return 1;
+    return LoadAppearanceBody();
 }
+
+namespace qdscreature_template {
+
+C2DA* AppearanceTable()
+{
+    if (g_pRules == nullptr || g_pRules->GetTwoDimArrays() == nullptr) {
+        return nullptr;
+    }
+    return g_pRules->GetTwoDimArrays()->m_pAppearance.get();
+}
+
+float AppearanceFloat(C2DA* a_pTable, int32_t a_nRow, const char* a_pColumn, float a_fMissing)
+{
+    float l_fValue = a_fMissing;
+    if (a_pTable == nullptr || a_pTable->GetFLOATEntry(a_nRow, CTavString(a_pColumn), l_fValue) == 0) {
+        return a_fMissing;
+    }
+    return l_fValue;
+}
+
+}  // namespace qdscreature_template
 
 void CQDSCreature::LoadAppearanceSpace()
 {
-    if (g_pRules == nullptr || g_pRules->GetTwoDimArrays() == nullptr) {
-        return;
-    }
-    C2DA* l_pAppearance = g_pRules->GetTwoDimArrays()->m_pAppearance.get();
-    if (l_pAppearance == nullptr) {
+    C2DA* l_pTable = AppearanceTable();
+    if (l_pTable == nullptr) {
         return;
     }
     const int32_t l_nRow = m_cAppearance.m_nAppearanceType;
-    float l_fValue = 0.0f;
-    if (l_pAppearance->GetFLOATEntry(l_nRow, CTavString("PERSPACE"), l_fValue)) {
-        m_pPathfindInfo->m_fPersonalSpace = l_fValue;
-        m_pPathfindInfo->UpdateGoalRadius();
+    const float l_fPersonal = AppearanceFloat(l_pTable, l_nRow, "PERSPACE", 0.6f);
+    m_pPathfindInfo->m_fPersonalSpace = l_fPersonal;
+    m_pPathfindInfo->m_fCreaturePersonalSpace = AppearanceFloat(l_pTable, l_nRow, "CREPERSPACE", l_fPersonal);
+    m_pPathfindInfo->m_fHitDistance = AppearanceFloat(l_pTable, l_nRow, "HITDIST", 0.5f);
+    m_pPathfindInfo->m_fHeight = AppearanceFloat(l_pTable, l_nRow, "HEIGHT", 1.0f);
+    m_pPathfindInfo->UpdateGoalRadius();
+}
+
+int CQDSCreature::LoadAppearanceBody()
+{
+    C2DA* l_pTable = AppearanceTable();
+    if (l_pTable == nullptr) {
+        return 1;
     }
-    if (l_pAppearance->GetFLOATEntry(l_nRow, CTavString("CREPERSPACE"), l_fValue)) {
-        m_pPathfindInfo->m_fCreaturePersonalSpace = l_fValue;
+    const int32_t l_nRow = m_cAppearance.m_nAppearanceType;
+    int32_t l_nValue = 0;
+    if (l_pTable->GetINTEntry(l_nRow, CTavString("HASLEGS"), l_nValue)) {
+        m_bHasLegs = l_nValue;
     }
-    if (l_pAppearance->GetFLOATEntry(l_nRow, CTavString("HITDIST"), l_fValue)) {
-        m_pPathfindInfo->m_fHitDistance = l_fValue;
+    if (l_pTable->GetINTEntry(l_nRow, CTavString("HASARMS"), l_nValue)) {
+        m_bHasArms = l_nValue;
     }
+    if (l_pTable->GetINTEntry(l_nRow, CTavString("SIZECATEGORY"), l_nValue)) {
+        m_nCreatureSize = l_nValue;
+    }
+    CTavString l_sModelType;
+    l_pTable->GetCTavStringEntry(l_nRow, CTavString("MODELTYPE"), l_sModelType);
+    SetModelType(l_sModelType);
+    m_fWeaponScale = AppearanceFloat(l_pTable, l_nRow, "WEAPONSCALE", 1.0f);
+    m_fPreferredAttackDistance = AppearanceFloat(l_pTable, l_nRow, "PREFATCKDIST", m_fPreferredAttackDistance);
+    m_bUpdateStats = 1;
+    return 1;
 }
 
 // ---- The default quick bar ----

@@ -72,6 +72,11 @@ TEST_F(CreatureTemplateTest, BlueprintGivesTheDefaultsAndTheFinishingStep)
     EXPECT_EQ(l_pGuard->m_nAILevel, 0);
     EXPECT_FLOAT_EQ(l_pGuard->GetPersonalSpace(), 0.9f);
     EXPECT_FLOAT_EQ(l_pGuard->GetCreaturePersonalSpace(), 1.1f);
+    EXPECT_FLOAT_EQ(l_pGuard->GetHitDistance(), 0.8f);
+    EXPECT_FLOAT_EQ(l_pGuard->m_pPathfindInfo->m_fHeight, 1.0f);  // no HEIGHT column
+    EXPECT_EQ(std::string(l_pGuard->GetModelType().CStr()), "S");
+    EXPECT_FLOAT_EQ(l_pGuard->m_fWeaponScale, 1.0f);
+    EXPECT_EQ(l_pGuard->m_bUpdateStats, 1);
     // Innate race effect, kept from being applied again out of a saved state.
     ASSERT_EQ(l_pGuard->m_lstEffects.num, 1);
     EXPECT_EQ(l_pGuard->m_lstEffects[0]->m_nType, 68);
@@ -103,10 +108,10 @@ TEST_F(CreatureTemplateTest, ReachComesFromTheWeaponScaledForTheModel)
     m_services.CreateItem(0x600);
     m_services.Item(0x600)->m_nBaseItem = 0;  // longsword, preferred distance 0.5
     l_pFighter->m_pEquippedItems->SetItemInSlot(0x10, 0x600);
-    l_pFighter->m_cAppearance.m_nAppearanceType = 0;  // model type P: the weapon scales
+    l_pFighter->SetModelType(CTavString("P"));  // the weapon scales
     EXPECT_FLOAT_EQ(l_pFighter->GetMeleeReach(QD_OBJECT_INVALID, 0), 1.0f);
     EXPECT_FLOAT_EQ(l_pFighter->GetMeleeReach(QD_OBJECT_INVALID, 1), 1.0f);
-    l_pFighter->m_cAppearance.m_nAppearanceType = 1;  // model type S: it does not
+    l_pFighter->SetModelType(CTavString("S"));  // it does not
     EXPECT_FLOAT_EQ(l_pFighter->GetMeleeReach(QD_OBJECT_INVALID, 0), 0.5f);
     EXPECT_FLOAT_EQ(l_pFighter->GetMaxAttackRange(l_pTarget->m_idSelf, 0, 0), 0.8f + 1.5f);
 

@@ -234,8 +234,9 @@ public:
     int HasRangedWeapon();
     int IsRightHandEmpty();
     int32_t GetTotalWeight();
-    // The model type of the creature's appearance row ("modeltype").
-    CTavString GetModelType();
+    // The model type of the creature's appearance row ("modeltype"), as the appearance body set it.
+    CTavString GetModelType() const { return m_sModelType; }
+    void SetModelType(const CTavString& a_sModelType) { m_sModelType = a_sModelType; }
 
     // ---- Area ----
     // Puts the creature into the area at the position (out of its old area first).
@@ -283,9 +284,11 @@ public:
                       const CTavString& a_sNewTag);
     // Finishes a loaded or created creature.
     int PostProcess();
-    // The appearance row's personal space, creature personal space and hit distance go to the
-    // path-finding state.
+    // The appearance row's personal space, creature personal space, hit distance and height go
+    // to the path-finding state.
     void LoadAppearanceSpace();
+    // Legs, arms, size, model type, weapon scale and own reach from the appearance row; 1.
+    int LoadAppearanceBody();
     void BuildDefaultQuickBar();
     void ConvertOldQuickBarButton(CQDSQuickBarButton& a_button);
     // The player's creature's buttons (its master's for a creature of associate type 7 or 8).
@@ -401,6 +404,7 @@ public:
     int32_t m_nCreatureSize = 0;
     float m_fPreferredAttackDistance = 0.0f;
     float m_fWeaponScale = 0.0f;
+    CTavString m_sModelType;
     uint32_t m_oidAttemptedAttackTarget = QD_OBJECT_INVALID;
     uint32_t m_oidAttemptedSpellTarget = QD_OBJECT_INVALID;
     int32_t m_nPostCombatValue = 100;
