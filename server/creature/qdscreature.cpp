@@ -116,6 +116,10 @@ CQDSCreature::~CQDSCreature()
             l_pMaster->RemoveAssociate(m_idSelf);
         }
     }
+    if (m_oidOpenSitObject != QD_OBJECT_INVALID) {
+        GetCreatureServices().ReleaseSeat(m_oidOpenSitObject);
+        m_oidOpenSitObject = QD_OBJECT_INVALID;
+    }
     if (m_oidArea != QD_OBJECT_INVALID) {
         RemoveFromArea();
     }

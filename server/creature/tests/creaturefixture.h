@@ -185,6 +185,7 @@ public:
         return l_pItem != nullptr ? l_pItem->m_pContents.get() : nullptr;
     }
 
+    void ReleaseSeat(uint32_t a_oidPlaceable) override { m_released.push_back(a_oidPlaceable); }
     bool FactionExists(int32_t a_nFactionId) override { return a_nFactionId >= 1 && a_nFactionId <= 4; }
     int32_t CreateOwnFaction(CQDSCreature* /*a_pCreature*/) override { return m_nNextFaction++; }
     int32_t GetDefaultFactionId() override { return 2; }
@@ -201,6 +202,7 @@ public:
     std::vector<SentFeedback> m_feedback;
     std::vector<std::pair<int32_t, uint8_t>> m_quickBarUpdates;
     std::vector<std::pair<int32_t, int32_t>> m_voices;
+    std::vector<uint32_t> m_released;
     int32_t m_nNextFaction = 10;
 };
 

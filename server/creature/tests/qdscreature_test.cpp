@@ -206,6 +206,17 @@ TEST_F(CreatureObjectTest, NewIdTakesTheSelfPerceptionAlong)
     EXPECT_EQ(l_creature.m_pPathfindInfo->m_oidOwner, 0x71u);
 }
 
+TEST_F(CreatureObjectTest, DestroyedCreatureLeavesItsMasterAndItsSeat)
+{
+    CQDSCreature* l_pMaster = NewCreature();
+    CQDSCreature* l_pAssociate = NewCreature();
+    l_pMaster->AddAssociate(l_pAssociate->m_idSelf, 1);
+    l_pAssociate->m_oidOpenSitObject = 0x44;
+    delete l_pAssociate;
+    EXPECT_EQ(l_pMaster->m_lstAssociates.num, 0);
+    EXPECT_EQ(m_services.m_released, std::vector<uint32_t>{0x44});
+}
+
 TEST_F(CreatureObjectTest, SpellRangeAddsBothBodies)
 {
     MakeRules().m_lstRanges[2] = 8.0f;

@@ -86,6 +86,10 @@ public:
     // The one-party setting of the server.
     virtual bool IsOneParty() { return false; }
 
+    // ---- Placeables ----
+    // The placeable's seat is free again: its sitter becomes the invalid id.
+    virtual void ReleaseSeat(uint32_t /*a_oidPlaceable*/) {}
+
     // ---- Triggers ----
     // A trigger that leads to another area.
     virtual bool IsTransitionTrigger(uint32_t /*a_oidTrigger*/) { return false; }
