@@ -149,7 +149,7 @@ void CheckLimits(CQDSCreature& a_creature)
         }
     }
     CQDSItemRepository& r_inventory = *a_creature.m_pItemRepository;
-    Check(r_inventory.GetItemCount() <= CQDSCreature::kMaxPlayerInventory);
+    Check(r_inventory.GetItemCount() <= CQDSCreature::kMaxInventoryItems);
     for (int32_t i = 0; i < r_inventory.GetItemCount(); ++i) {
         const CQDSItemRepository::Entry& l_entry = r_inventory.GetEntry(i);
         Check(l_entry.m_nX < 10 && l_entry.m_nY < 36);

@@ -523,10 +523,10 @@ void CQDSCreature::ReadItemLists(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, i
     if (a_pGFF->GetList(&l_list, a_pStruct, "ItemList")) {
         // The grid holds 360 cells, so no creature carries more than 360 items.
         const uint32_t l_nCount = a_pGFF->GetListCount(&l_list);
-        if (l_nCount > kMaxPlayerInventory) {
+        if (l_nCount > kMaxInventoryItems) {
             Log(Format("Creature inventory list of %u elements is cut to 360\n", l_nCount));
         }
-        for (uint32_t i = 0; i < l_nCount && i < kMaxPlayerInventory; ++i) {
+        for (uint32_t i = 0; i < l_nCount && i < kMaxInventoryItems; ++i) {
             CResGFFStructRef l_element;
             if (a_pGFF->GetListElement(&l_element, &l_list, i)) {
                 ReadItem(a_pGFF, &l_element, false, a_bKeepIds, a_bEvents, 0, l_nUsedSlots);

@@ -102,7 +102,7 @@ public:
     static constexpr int kCounterspellers = 10;
     static constexpr int kExploredBlock = 128;
     static constexpr int kMaxEquipped = 18;
-    static constexpr int kMaxPlayerInventory = 360;
+    static constexpr int kMaxInventoryItems = 360;
     static constexpr float kNearby = 30.0f;
 
     // Activity bits.
