@@ -44,6 +44,26 @@ void CQDSCreature::SetPerceptionEntry(uint32_t a_oidObject, uint8_t a_nFlags)
     m_lstPerception.Add(l_entry);
 }
 
+void CQDSCreature::RemovePerceptionEntry(uint32_t a_oidObject)
+{
+    for (int32_t i = m_lstPerception.num - 1; i >= 0; --i) {
+        if (m_lstPerception[i].m_oidObject == a_oidObject) {
+            m_lstPerception.RemoveAt(i);
+        }
+    }
+}
+
+void CQDSCreature::SetObjectId(uint32_t a_nId)
+{
+    const uint32_t l_nOldId = m_idSelf;
+    SetPerceptionEntry(a_nId, CQDSPerceptionEntry::kSeen | CQDSPerceptionEntry::kHeard);
+    m_idSelf = a_nId;
+    m_pPathfindInfo->m_oidOwner = a_nId;
+    if (l_nOldId != a_nId) {
+        RemovePerceptionEntry(l_nOldId);
+    }
+}
+
 int32_t CQDSCreature::GetFactionId() const
 {
     return m_pStats != nullptr ? m_pStats->m_nFactionId : 0;

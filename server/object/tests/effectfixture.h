@@ -56,10 +56,7 @@ struct Feedback {
 // A creature whose feedback messages are kept instead of sent.
 class FeedbackCreature : public CQDSCreature {
 public:
-    explicit FeedbackCreature(int a_bRegister = 1) : CQDSCreature(QD_OBJECT_INVALID, a_bRegister)
-    {
-        m_pStats = new CQDSCreatureStats;
-    }
+    explicit FeedbackCreature(int a_bRegister = 1) : CQDSCreature(QD_OBJECT_INVALID, a_bRegister) {}
     void SendFeedbackMessage(uint16_t a_nNumber, CQDFeedbackMessage* a_pRecord, CQDSPlayer* /*a_pPlayer*/) override
     {
         const auto l_get = [a_pRecord](int32_t i) {

@@ -911,7 +911,6 @@ class RepCreature : public CQDSCreature {
 public:
     explicit RepCreature(int32_t a_nFaction) : CQDSCreature(QD_OBJECT_INVALID, 1)
     {
-        m_pStats = new CQDSCreatureStats;
         m_pStats->m_nFactionId = a_nFaction;
         m_nCurrentHitPoints = 10;
     }

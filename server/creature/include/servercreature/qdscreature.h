@@ -1,16 +1,39 @@
-// CQDSCreature: a creature on the server, as far as the object base and the action queue need it:
-// whether a player controls it or possesses it as a familiar, its master, and the targets of its
-// attack and its spell. The creature subsystem fills this class in.
+// CQDSCreature: the server's creature. Every player character, henchman, summoned or spawned
+// monster and every creature placed in an area is one: a world object of object type 5 that owns
+// its statistics, its equipment and inventory, its quick bar and explored maps, and the lists of
+// its relations to other objects (associates, personal reputation, perception).
+//
+// The creature answers the world-object interface of CQDSObject with its own behaviour where a
+// creature differs (animation, names, portrait, current spell, feedback to its party, the effect
+// index sweep and ability changes). What belongs to subsystems that are not built yet (items,
+// factions, the combat round, the message writers) it reaches through its services table
+// (servercreatureservices.h).
+//
+// Player-controlled: m_bPlayerControlled (the player-character flag that PostProcess copies from
+// the statistics) or a familiar possessed by its master's player; most creature rules ask both.
+//
+// Ownership: the creature owns its statistics, equipment and inventory containers (item ids only;
+// the items are world objects of their own), quick bar, explored-map blocks, personal-reputation
+// and perception lists. Registered creatures leave the AI master and the object array in the
+// destructor.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "gamegeometry/qdspathfindinfo.h"
 #include "serverobject/qdsobject.h"
+#include "tavbase/resref.h"
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavstring.h"
 
 class CQDSCreatureStats;
+class CQDSEquippedItems;
+class CQDSItemRepository;
 class CQDSPlayer;
+class CResGFF;
+struct CResGFFStructRef;
 
 // What a creature perceives of another object: bit 0 seen, bit 1 heard, 0x04 and 0x08 concealment.
 struct CQDSPerceptionEntry {
@@ -24,8 +47,8 @@ struct CQDSPerceptionEntry {
 struct CQDSPersonalReputation {
     uint32_t m_oidObject = QD_OBJECT_INVALID;
     int32_t m_nAmount = 0;
-    int32_t m_bDecays = 0;
-    float m_fDuration = 0.0f;
+    int32_t m_bDecays = 1;
+    float m_fDuration = 180.0f;
     uint32_t m_nDay = 0;
     uint32_t m_nTimeOfDay = 0;
 };
@@ -36,9 +59,61 @@ struct CQDSEffectIcon {
     int32_t m_bExpiring = 0;
 };
 
+// One of the 36 quick-bar buttons. Which fields a button uses depends on its type: 1 item (the
+// item, its property pair in the parameter, a second item), 2 spell (class entry, spell in the
+// parameter, metamagic, domain level), 11-17 resref buttons (resref, tooltip), 18 command (label,
+// command line), 39 associate, 44 parameter and domain level, others the parameter alone.
+struct CQDSQuickBarButton {
+    uint32_t m_oidItem = QD_OBJECT_INVALID;
+    uint32_t m_oidSecondaryItem = QD_OBJECT_INVALID;
+    uint8_t m_nType = 0;
+    uint8_t m_nClass = 0;
+    CResRef m_cResRef;
+    CTavString m_sCommandLabel;
+    CTavString m_sCommandLine;
+    CTavString m_sToolTip;
+    int32_t m_nParameter = 0;
+    uint8_t m_nMetaType = 0;
+    uint8_t m_nDomainLevel = 0;
+    uint16_t m_nAssociateType = 0;
+    uint32_t m_oidAssociate = QD_OBJECT_INVALID;
+};
+
+// The appearance values kept with the creature. It begins with the visible-equipment cache that
+// the object update compares: the items in the left (0x20) and right (0x10) hands with their
+// visual bytes, the chest (0x2) and head (0x1) items; the cloak (0x40) item ends it.
+struct CQDSCreatureAppearance {
+    uint32_t m_oidLeftHand = QD_OBJECT_INVALID;
+    uint32_t m_oidRightHand = QD_OBJECT_INVALID;
+    uint8_t m_nRightHandVisual = 0;
+    uint8_t m_nLeftHandVisual = 0;
+    uint32_t m_oidChest = QD_OBJECT_INVALID;
+    uint32_t m_oidHead = QD_OBJECT_INVALID;
+    uint16_t m_nAppearanceType = 0;
+    uint32_t m_oidCloak = QD_OBJECT_INVALID;
+};
+
 class CQDSCreature : public CQDSObject {
 public:
     enum : uint8_t { ASSOCIATE_FAMILIAR = 3 };
+    static constexpr int kScripts = 13;
+    static constexpr int kQuickBarButtons = 36;
+    static constexpr int kPolymorphItems = 18;
+    static constexpr int kCounterspellers = 10;
+    static constexpr int kExploredBlock = 128;
+    static constexpr int kMaxEquipped = 18;
+    static constexpr int kMaxInventoryItems = 360;
+    static constexpr float kNearby = 30.0f;
+
+    // Activity bits.
+    static constexpr uint32_t ACTIVITY_STEALTH = 0x1;
+    static constexpr uint32_t ACTIVITY_DETECT = 0x2;
+    static constexpr uint32_t ACTIVITY_CONVERSATION = 0x8;
+    static constexpr uint32_t ACTIVITY_RESTING = 0x10;
+    static constexpr uint32_t ACTIVITY_GROUP_A = 0x3e0;
+    static constexpr uint32_t ACTIVITY_SPECIAL = 0x40000;
+    static constexpr uint32_t ACTIVITY_COMBAT_MODES = 0x1ffc00;
+    static constexpr uint32_t ACTIVITY_EFFECT_MODE = 0x100000;
 
     // With the invalid id and a_bRegister it takes a fresh id in the server's object array.
     CQDSCreature(uint32_t a_nId, int a_bRegister, int a_nCounter = 1);
@@ -54,60 +129,211 @@ public:
     void EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void* a_pEventData, uint32_t a_nDay,
                       uint32_t a_nTimeOfDay) override;
 
+    // ---- World-object answers ----
+    // The creature takes another id: its perception entry about itself moves along, and its
+    // path-finding state carries the new id.
+    void SetObjectId(uint32_t a_nId);
+    // The heartbeat, perception and base update stamps all take the time.
+    void SetLastUpdateTime(uint32_t a_nDay, uint32_t a_nTimeOfDay) override;
+    // 0 and 1 take the ambient animation, 6 the dying pose of the model, -1 none; a creature that
+    // sits keeps its pose except for the sitting animation 36.
+    void SetAnimation(int32_t a_nAnimation) override;
+    // The statistics' answers; the base object's without statistics.
+    CResRef GetDialogResRef() override;
+    int GetInterruptable() override;
+    uint8_t GetGender() override;
+    CTavLocString& GetFirstName() override;
+    CTavLocString& GetLastName() override;
+    // The spell of the creature's cast; -1 when none.
+    int32_t GetSpellId() override { return m_nSpellId; }
+    void SetSpellId(int32_t a_nSpellId) override { m_nSpellId = a_nSpellId; }
+    void SetFacingTarget(uint32_t a_oidTarget) override { m_oidLockOrientationTarget = a_oidTarget; }
+    uint32_t GetFacingTarget() override { return m_oidLockOrientationTarget; }
+    // The statistics keep the portrait; empty and ignored without statistics.
+    CResRef GetPortrait() override;
+    void SetPortrait(const CResRef& a_cPortrait) override;
+    // Kind 11 to every player creature of the creature's faction nearby; the record stays the
+    // caller's.
+    void BroadcastFeedback(CQDFeedbackMessage* a_pFeedback) override;
+
     // A familiar (associate type 3) that its player possesses.
     bool GetIsPossessedFamiliar() const;
+    bool GetIsPlayerControlled() const { return m_bPlayerControlled != 0 || GetIsPossessedFamiliar(); }
     // Forgets the path the creature was following (its actions were cleared).
     void ResetPathfinding() { m_bHasPath = 0; }
 
-    // The spell of the creature's cast; -1 when none.
-    int32_t GetSpellId() override { return m_nSpellId; }
-
     // ---- Effects ----
-    // Keeps the index of the first effect of each type in the sorted effect list.
+    // Keeps the index of the first effect of each type in the sorted effect list; a type that is
+    // absent points past the end, so no scan starts at a stale index.
     void OnEffectListChanged() override;
+    // Ability increases and decreases (36, 37) take effect on the creature.
+    void OnEffectChanged(CGameEffect* a_pEffect, int a_bLoading) override;
+    // After an ability effect was applied or removed: refreshes what depends on the ability;
+    // constitution may bring the creature to dying or dead. Other effects and null are ignored.
+    void OnAbilityChanged(CGameEffect* a_pEffect, int a_bForced);
     // Index of the first effect of the type; the number of effects when there is none.
     int32_t GetFirstEffectIndex(uint16_t a_nType) const;
-    // Writes the number into integer 9 of the record (a new one when null) and sends it to the
-    // given player, else to the player who controls the creature; frees the record. Nothing is
-    // sent without a player.
+
+    // ---- Feedback (the records given to these are handed over unless said otherwise) ----
+    // Writes the number into integer 9 of the record (a new one when null) and sends it as kind
+    // 11 to the given player, else to the player who controls the creature; frees the record.
+    // Nothing is sent without a player.
     virtual void SendFeedbackMessage(uint16_t a_nNumber, CQDFeedbackMessage* a_pRecord, CQDSPlayer* a_pPlayer);
+    // Kind 9 to the master's player when the master is a player's creature nearby, and to the
+    // creature's own player; frees the record.
+    void SendFeedbackToSelfAndMaster(CQDFeedbackMessage* a_pRecord);
+    // The same with kind 7; the record stays the caller's.
+    void SendFeedbackToSelfAndMasterKind7(CQDFeedbackMessage* a_pRecord);
+    // To the players of creatures of either creature's faction (or game masters, or their
+    // associates of type 7 and 8) in the area and within 30 units of either. The record stays the
+    // caller's. Attack: kind 6 for an ordinary attack, 5 for a special one.
+    void SendAttackFeedback(CQDFeedbackMessage* a_pRecord, int32_t a_nAttackType, int a_bCoupDeGrace,
+                            CQDSCreature* a_pOther);
+    void SendEffectFeedback(CQDFeedbackMessage* a_pRecord, CQDSCreature* a_pOther);
+    void SendTargetedFeedback(CQDFeedbackMessage* a_pRecord, CQDSCreature* a_pOther);
+    void SendVoiceToNearby(int32_t a_nValue);
+    void SendRandomVoiceToNearby();
+    // A text line to the player, else the creature's own player.
+    void SendFeedbackString(const CTavString& a_sText, CQDSPlayer* a_pPlayer);
     // Hands a record to the feedback list of the current attack of the creature's combat round,
     // shown with that attack; takes it over.
     virtual void AddFeedbackToCurrentAttack(CQDFeedbackMessage* a_pRecord);
-    // The stages the effect list update drives (the creature subsystem fills them in).
-    virtual void PoisonStage(CGameEffect* /*a_pEffect*/, uint32_t /*a_nDay*/, uint32_t /*a_nTime*/) {}
-    virtual void DiseaseStage(CGameEffect* /*a_pEffect*/, uint32_t /*a_nDay*/, uint32_t /*a_nTime*/) {}
-    virtual void PeriodicDamage(CGameEffect* /*a_pEffect*/) {}
-    // Fills a new creature from a blueprint; 0 when it cannot be loaded.
-    virtual int LoadFromTemplate(const CTavString& /*a_sTemplate*/) { return 0; }
-    virtual void AddAssociate(uint32_t /*a_oidAssociate*/, uint8_t /*a_nKind*/) {}
-    virtual void Destroy() {}
 
-    // The creature's statistics (owned; null until loaded).
-    CQDSCreatureStats* m_pStats = nullptr;
-    // The character sheet and combat information are recomputed on the next AI update.
-    int32_t m_bStatsChanged = 0;
-    // The creature casts its current spell as a special ability.
-    int32_t m_bSpellAsSpecialAbility = 0;
-    CTavArrayList<CQDSEffectIcon> m_lstEffectIcons;
-    int32_t m_aFirstEffectIndex[96] = {};
+    // ---- Identity setters ----
+    // 0-12; other indexes are ignored.
+    void SetScript(int32_t a_nIndex, const CTavString& a_sName);
+    void SetAnimalCompanionName(const CTavString& a_sName);
+    void SetFamiliarName(const CTavString& a_sName);
+    // A change is stored and reported (feedback 74 on, 75 off).
+    void SetPortalState(int32_t a_nState);
+    // Compares the items of the hands, chest, head and cloak with the cache and stores them all
+    // when any differs; 1 when the cache changed.
+    int UpdateVisibleEquipmentCache();
+    void SetDialogResRef(const CTavString& a_sResRef);
+    // Letters, digits and underscores of the text, at most 63 of them.
+    void SetTag(const CTavString& a_sTag);
 
-    // A player controls this creature (its player character, or a creature it possesses).
-    int32_t m_bPlayerControlled = 0;
-    // 0 none, 1 henchman, 2 animal companion, 3 familiar, 4 summoned, 5 dominated, 6 other.
-    uint8_t m_nAssociateType = 0;
-    int32_t m_bPossessedByPlayer = 0;
-    uint32_t m_oidMaster = QD_OBJECT_INVALID;
-    uint32_t m_oidAttackTarget = QD_OBJECT_INVALID;
-    uint32_t m_oidSecondAttackTarget = QD_OBJECT_INVALID;
-    uint32_t m_oidSpellTarget = QD_OBJECT_INVALID;
-    int32_t m_bHasPath = 0;
+    // ---- Activities ----
+    void SetActivity(uint32_t a_nMask, int a_bOn);
+    void ClearActivities(uint32_t a_nMask);
+    void ResetActivitiesForAction(int32_t a_nKind);
+    int GetActivity(uint32_t a_nMask) const { return (m_nActivityFlags & a_nMask) != 0 ? 1 : 0; }
+
+    // ---- Movement and reach ----
+    void SetMovementRateFactor(float a_fFactor);
+    float GetMovementRateFactor();
+    float GetWalkRate();
+    float GetRunRate();
+    int HasMonkSpeed();
+    // The level in the monk class (5).
+    int32_t GetMonkLevel() const;
+    // Range of a spell by its range letter, with both bodies' radii.
+    float GetSpellRange(const CTavString& a_sRangeLetter, uint32_t a_oidTarget);
+    float GetMaxAttackRange(uint32_t a_oidTarget, int a_bOwnReachOnly, int a_bShortRange);
+    float GetMeleeReach(uint32_t a_oidTarget, int a_bOwnReachOnly);
+    int HasRangedWeapon();
+    int IsRightHandEmpty();
+    int32_t GetTotalWeight();
+    // The model type of the creature's appearance row ("modeltype"), as the appearance body set it.
+    CTavString GetModelType() const { return m_sModelType; }
+    void SetModelType(const CTavString& a_sModelType) { m_sModelType = a_sModelType; }
+
+    // ---- Area ----
+    // Puts the creature into the area at the position (out of its old area first).
+    void AddToArea(CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ, int a_bRunEnterEvent);
+    void RemoveFromArea();
+    // Puts each associate read with the creature into its remembered area and place (else this
+    // creature's), at the nearest walkable point within 20 units, and its own associates after it.
+    void PlaceAssociates();
+
+    // ---- Use range ----
+    // 1 with the point to walk to and the distance from it that suffices; 0 when the target is
+    // missing or in no area (the reach is still the creature's own personal space).
+    int GetUseRange(uint32_t a_oidTarget, float* r_vPoint, float& r_fReach);
+    // 1 when the creature may act on the target from where it stands.
+    int GetIsInUseRange(uint32_t a_oidTarget, float a_fExtra, int a_bSeeThrough);
+    // The creature's personal space, creature personal space and hit distance (its path-finding
+    // state's).
+    float GetPersonalSpace() const { return m_pPathfindInfo->m_fPersonalSpace; }
+    float GetCreaturePersonalSpace() const { return m_pPathfindInfo->m_fCreaturePersonalSpace; }
+    float GetHitDistance() const { return m_pPathfindInfo->m_fHitDistance; }
+
+    // ---- File ----
+    // Writes the creature's fields after the statistics' own; 1.
+    int SaveCreature(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int a_bWithAssociates, int a_bDesiredPlacement,
+                     int a_nItemFlag);
+    // 0 when the statistics refuse the structure, else 1.
+    int LoadCreature(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int a_bSavedState, int a_bIgnoreAreaId,
+                     int a_bKeepItemIds, int a_bStatsFlag);
+    void ReadScripts(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+    void ReadItemLists(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int a_bKeepIds, int a_bEvents);
+    void SavePersonalReputation(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+    void ReadPersonalReputation(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+    void SaveAssociates(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int a_nItemFlag);
+    void ReadAssociates(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+    void ReadPolymorph(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int a_bEvents);
+    void ReadMapData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+    void SaveMapData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+    void ReadQuickBar(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+    void SaveQuickBar(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+    // From a creature blueprint ("UTC "); 1 or 0.
+    int LoadFromTemplate(const CTavString& a_sTemplate) { return LoadFromTemplate(CResRef(a_sTemplate), CTavString()); }
+    int LoadFromTemplate(const CResRef& a_cTemplate, const CTavString& a_sNewTag);
+    // The blueprint's top-level structure, already open; 1, or 0 when the statistics refuse it.
+    int ReadBlueprint(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, const CResRef& a_cTemplate,
+                      const CTavString& a_sNewTag);
+    // Finishes a loaded or created creature.
+    int PostProcess();
+    // The appearance row's personal space, creature personal space, hit distance and height go
+    // to the path-finding state.
+    void LoadAppearanceSpace();
+    // Legs, arms, size, model type, weapon scale and own reach from the appearance row; 1.
+    int LoadAppearanceBody();
+    void BuildDefaultQuickBar();
+    void ConvertOldQuickBarButton(CQDSQuickBarButton& a_button);
+    // The player's creature's buttons (its master's for a creature of associate type 7 or 8).
+    void CopyQuickBar(CQDSPlayer* a_pPlayer);
+
+    // ---- Quick bar (nothing for an index above 35 or without a quick bar) ----
+    CQDSQuickBarButton* GetQuickBarButton(uint8_t a_nIndex);
+    // Makes the 36 buttons when missing.
+    void AllocateQuickBar();
+    void ClearQuickBar();
+    void SetQuickBarItem(uint8_t a_nIndex, uint32_t a_oidItem, int32_t a_nPropertyIndex, uint32_t a_oidSecondaryItem);
+    void SetQuickBarSpell(uint8_t a_nIndex, uint8_t a_nClass, int32_t a_nSpell, uint8_t a_nMetaType,
+                          uint8_t a_nDomainLevel);
+    void SetQuickBarType44(uint8_t a_nIndex, int32_t a_nParameter, uint8_t a_nDomainLevel);
+    void SetQuickBarAssociate(uint8_t a_nIndex, int32_t a_nParameter, uint16_t a_nAssociateType,
+                              uint32_t a_oidAssociate);
+    // a_nType 11 to 17.
+    void SetQuickBarResRefButton(uint8_t a_nIndex, uint8_t a_nType, const CResRef& a_cResRef, const CTavString& a_sTip);
+    void SetQuickBarCommand(uint8_t a_nIndex, const CTavString& a_sLabel, const CTavString& a_sCommandLine);
+    void SetQuickBarTypeAndResRef(uint8_t a_nIndex, uint8_t a_nType, const CResRef& a_cResRef);
+    void SetQuickBarType(uint8_t a_nIndex, uint8_t a_nType);
+    void SetQuickBarTypeAndParam(uint8_t a_nIndex, uint8_t a_nType, int32_t a_nParameter);
+    // Every item button naming the item (as item or second item) is emptied, the player told.
+    void RemoveItemFromQuickBar(uint32_t a_oidItem);
+    // Every spell button of the spell is wiped, the player told.
+    void RemoveSpellFromQuickBar(int32_t a_nSpell);
+
+    // ---- Explored map ----
+    // 255 (a_bExplored) or 0 in every byte of the area's bitmap.
+    void SetAreaExplored(uint32_t a_oidArea, int a_bExplored);
+    void SetTileExplored(uint32_t a_oidArea, int32_t a_nX, int32_t a_nY);
+    int GetTileExplored(uint32_t a_oidArea, int32_t a_nX, int32_t a_nY);
+    // The tile of a bit of the bitmap; 0 when the area does not exist.
+    int GetTileOfExploredBit(uint32_t a_oidArea, int32_t a_nByte, int32_t a_nBit, int32_t& r_nX, int32_t& r_nY);
+    // One zeroed bitmap per area of the module, when the creature has none.
+    void PrepareExploredMaps(const uint32_t* a_pAreaIds, int32_t a_nAreas);
+    // Marks the tiles around the creature; the AI update's exploration step fills this in.
+    virtual void UpdateExploration() {}
 
     // ---- Perception and reputation ----
     // The entry about the object, or null (valid until the list changes).
     CQDSPerceptionEntry* GetPerceptionEntry(uint32_t a_oidObject);
     // Adds (or replaces) the entry about the object.
     void SetPerceptionEntry(uint32_t a_oidObject, uint8_t a_nFlags);
+    void RemovePerceptionEntry(uint32_t a_oidObject);
     // A time-stamped personal reputation entry about the object; recorded only for a creature that
     // is no player character, has no master and is not in this creature's faction.
     void SetPersonalReputation(uint32_t a_oidObject, int32_t a_nAmount, int32_t a_bDecays, float a_fDuration);
@@ -117,6 +343,171 @@ public:
     // The faction id of the statistics; 0 without statistics.
     int32_t GetFactionId() const;
 
+    // ---- Associates ----
+    virtual void AddAssociate(uint32_t a_oidAssociate, uint8_t a_nKind);
+    void RemoveAssociate(uint32_t a_oidAssociate);
+    virtual void Destroy() {}
+
+    // ---- Overridable stages the effect list update drives ----
+    virtual void PoisonStage(CGameEffect* /*a_pEffect*/, uint32_t /*a_nDay*/, uint32_t /*a_nTime*/) {}
+    virtual void DiseaseStage(CGameEffect* /*a_pEffect*/, uint32_t /*a_nDay*/, uint32_t /*a_nTime*/) {}
+    virtual void PeriodicDamage(CGameEffect* /*a_pEffect*/) {}
+
+    // ---- Members ----
+    int32_t m_bDebugSpeed = 0;
+    // The AI level was given explicitly (by the creature's file); only then is it saved.
+    int32_t m_bAILevelSet = 0;
+    uint32_t m_aCounterspellers[kCounterspellers];
+    int32_t m_nCounterspellerCount = 0;
+    CTavString m_sScripts[kScripts];
+    CTavString m_sSavedScripts[kScripts];
+    std::unique_ptr<CQDSQuickBarButton[]> m_pQuickBar;
+    int32_t m_bLootable = 0;
+    uint32_t m_nDecayTime = 5000;
+    uint32_t m_oidBodyBag = QD_OBJECT_INVALID;
+    uint32_t m_oidDesiredArea = QD_OBJECT_INVALID;
+    float m_vDesiredAreaPosition[3] = {0.0f, 0.0f, 0.0f};
+    int32_t m_bAreaLoaded = 1;
+    CTavArrayList<uint32_t> m_aAttachedAreaEffects;
+    CTavArrayList<uint32_t> m_aContainingObjects;
+    uint32_t m_oidBlocker = QD_OBJECT_INVALID;
+    // The creature's path-finding state; it carries the creature's id.
+    std::unique_ptr<CQDSPathfindInfo> m_pPathfindInfo;
+    float m_fWalkSpeedFactor = 1.0f;
+    // Equipment changed: the next AI update recomputes the derived statistics.
+    int32_t m_bUpdateStats = 0;
+    int32_t m_nStatsViewerCount = 0;
+    int32_t m_bSpawnScriptFired = 0;
+    uint32_t m_nLastHeartbeatDay = 0;
+    uint32_t m_nLastHeartbeatTime = 0;
+    uint32_t m_nHeartbeatInterval = 6000;
+    uint32_t m_oidTrapSeenByMaster = QD_OBJECT_INVALID;
+    uint32_t m_nLastPerceptionDay = 0;
+    uint32_t m_nLastPerceptionTime = 0;
+    int32_t m_nPerceptionCounter = 0;
+    int32_t m_nHeartbeatCounter = 0;
+    // The creature was read as an associate and still has to be placed.
+    int32_t m_bAssociatePlacementPending = 0;
+    uint8_t m_nAmbientAnimState = 0;
+    // Explored map: parallel lists of area ids and 128-byte bitmaps.
+    CTavArrayList<uint32_t> m_aExploredAreas;
+    std::vector<std::unique_ptr<uint8_t[]>> m_lstExploredBlocks;
+    uint8_t m_nDetectMode = 0;
+    uint8_t m_nStealthMode = 0;
+    uint8_t m_nSpecialMode = 0;
+    uint8_t m_nCombatMode = 0;
+    uint32_t m_oidCounterspellTarget = QD_OBJECT_INVALID;
+    int32_t m_bRollInitiative = 1;
+    int32_t m_bInCombat = 0;
+    int32_t m_bHasArms = 1;
+    int32_t m_bHasLegs = 1;
+    int32_t m_nCreatureSize = 0;
+    float m_fPreferredAttackDistance = 0.0f;
+    float m_fWeaponScale = 0.0f;
+    CTavString m_sModelType;
+    uint32_t m_oidAttemptedAttackTarget = QD_OBJECT_INVALID;
+    uint32_t m_oidAttemptedSpellTarget = QD_OBJECT_INVALID;
+    int32_t m_nPostCombatValue = 100;
+    int32_t m_nEndRoundScriptTimer = 6000;
+    int32_t m_nProvokeCheckTimer = 1000;
+    uint8_t m_nSenseFlags = 0;
+    float m_fSightRange = 0.0f;
+    float m_fSightRangeCombat = 0.0f;
+    float m_fHearingRangeCombat = 0.0f;
+    float m_fSenseRange = 0.0f;
+    int32_t m_bCutsceneMode = 0;
+    float m_fCutsceneMovementRate = 1.0f;
+    int32_t m_bIgnoreCreatureCollision = 0;
+    uint8_t m_nHideRoll = 0;
+    uint8_t m_nMoveSilentlyRoll = 0;
+    uint8_t m_nSpotRoll = 0;
+    uint8_t m_nListenRoll = 0;
+    uint32_t m_oidLockOrientationTarget = QD_OBJECT_INVALID;
+    uint32_t m_oidOpenSitObject = QD_OBJECT_INVALID;
+    // Keep the item of the arrows (0x800), bullets (0x1000) and bolts (0x2000) slots out of the
+    // saved equipment list.
+    int32_t m_bSkipArrows = 0;
+    int32_t m_bSkipBullets = 0;
+    int32_t m_bSkipBolts = 0;
+    std::unique_ptr<int32_t[]> m_pSkillTimers;
+    int32_t m_nPortalState = 0;
+    int32_t m_bImmortal = 0;
+    CTavString m_sDisplayName;
+    uint16_t m_nAbilityMask = 0xffff;
+    uint8_t m_nActionState = 0;
+    uint32_t m_oidActionStateTarget = QD_OBJECT_INVALID;
+    uint32_t m_nActivityFlags = 0;
+    uint32_t m_nForbiddenActivityFlags = 0;
+    float m_fMovementRateFactor = 1.0f;
+    CTavArrayList<uint32_t> m_lstAssociates;
+    int32_t m_nLastAssociateCommand = 0;
+    // Per faction (index faction id - 1) the standing of a player-controlled creature, 0..100;
+    // absent until made.
+    std::unique_ptr<CTavArrayList<int32_t>> m_pReputation;
+    uint32_t m_oidEncounter = QD_OBJECT_INVALID;
+    int32_t m_bEncounterNotified = 0;
+    std::unique_ptr<CQDSEquippedItems> m_pEquippedItems;
+    std::unique_ptr<CQDSItemRepository> m_pItemRepository;
+    int32_t m_nEquippedWeight = 0;
+    // Polymorph store: what a polymorph keeps of the creature's own form.
+    uint32_t m_aPrePolyItems[kPolymorphItems];
+    CResRef m_sPrePolyPortrait;
+    uint16_t m_nPrePolyPortraitId = 0xffff;
+    int32_t m_bPolymorphed = 0;
+    uint16_t m_nPrePolyAppearance = 0;
+    uint8_t m_nPrePolySTR = 0;
+    uint8_t m_nPrePolyCON = 0;
+    uint8_t m_nPrePolyDEX = 0;
+    uint16_t m_nPrePolyRacialType = 0;
+    int16_t m_nPrePolyHP = 0;
+    int32_t m_nPolySpell1 = -1;
+    int32_t m_nPolySpell2 = -1;
+    int32_t m_nPolySpell3 = -1;
+    uint64_t m_nPolyACBonusEffect = 0;
+    uint64_t m_nPolyHPBonusEffect = 0;
+    uint8_t m_bHadPolymorphFeat = 0;
+    // Taken out of the area and put back (a polymorph): no exit or enter event.
+    int32_t m_bReaddingToArea = 0;
+    CQDSCreatureAppearance m_cAppearance;
+
+    // The creature's statistics (owned).
+    CQDSCreatureStats* m_pStats = nullptr;
+    // The character sheet and combat information are recomputed on the next AI update.
+    int32_t m_bStatsChanged = 0;
+    // The creature casts its current spell as a special ability.
+    int32_t m_bSpellAsSpecialAbility = 0;
+    CTavArrayList<CQDSEffectIcon> m_lstEffectIcons;
+    int32_t m_aFirstEffectIndex[96] = {};
+
+    // A player character (copied from the statistics by PostProcess), or a creature a player
+    // controls through it.
+    int32_t m_bPlayerControlled = 0;
+    // 0 none, 1 henchman, 2 animal companion, 3 familiar, 4 summoned, 5 dominated, 6 other;
+    // 7 and 8 are neither saved with their master nor removed by a destroy event.
+    uint8_t m_nAssociateType = 0;
+    int32_t m_bPossessedByPlayer = 0;
+    uint32_t m_oidMaster = QD_OBJECT_INVALID;
+    uint32_t m_oidAttackTarget = QD_OBJECT_INVALID;
+    uint32_t m_oidSecondAttackTarget = QD_OBJECT_INVALID;
+    uint32_t m_oidSpellTarget = QD_OBJECT_INVALID;
+    int32_t m_bHasPath = 0;
+
     CTavArrayList<CQDSPerceptionEntry> m_lstPerception;
     CTavArrayList<CQDSPersonalReputation> m_lstPersonalReputation;
+
+private:
+    // The dying creature's script event (type 32) to the module, without delay.
+    void PostDyingEvent();
+    // Kind k of a feedback record to the player, through the services table.
+    void SendFeedbackKind(CQDSPlayer* a_pPlayer, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord);
+    void SendToSelfAndMaster(CQDFeedbackMessage* a_pRecord, uint8_t a_nKind);
+    // The players for the attack, effect and targeted senders.
+    void SendToWitnesses(CQDFeedbackMessage* a_pRecord, uint8_t a_nKind, CQDSCreature* a_pOther);
+    // The explored bitmap of the area (last occurrence), or null.
+    uint8_t* FindExploredBlock(uint32_t a_oidArea);
+    void ReadItem(CResGFF* a_pGFF, CResGFFStructRef* a_pElement, bool a_bEquipList, int a_bKeepIds, int a_bEvents,
+                  uint32_t a_nSlotBit, uint32_t& r_nUsedSlots);
+    void EquipLoadedItem(uint32_t a_oidItem, uint32_t a_nSlotBit, int a_bEvents);
+    uint32_t FindQuickBarItem(uint32_t a_nSlot, uint8_t a_nX, uint8_t a_nY, uint8_t a_nContX, uint8_t a_nContY);
+    void SaveQuickBarItemPlace(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, uint32_t a_oidItem, bool a_bSecond);
 };

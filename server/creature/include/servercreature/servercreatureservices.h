@@ -1,0 +1,121 @@
+// CServerCreatureServices: the server application's services table with the creature's entries.
+// The creature reaches through it what belongs to subsystems that are not built yet: the item
+// objects (their files, possessor, base item), the faction manager, the combat round's file part,
+// and the message writers of its feedback, voice, text and quick-bar updates. Each entry's body
+// here is the least a server needs while the subsystem is missing; the subsystem's own table,
+// derived from this one, fills it in, and tests install small recording tables.
+//
+// Items are passed by object id: the item subsystem owns them, so the creature never holds a
+// pointer that could outlive its item.
+#pragma once
+
+#include <cstdint>
+
+#include "servermodule/servermoduleservices.h"
+#include "tavbase/tavstring.h"
+
+class CQDSCreature;
+class CQDSItemRepository;
+class CResGFF;
+struct CResGFFStructRef;
+
+class CServerCreatureServices : public CServerModuleServices {
+public:
+    // ---- Messages ----
+    // A feedback message of that kind (minor) to the player; the record stays the caller's. The
+    // least body hands it to the server's feedback entry under the number in its integer 9.
+    virtual void SendCreatureFeedback(CQDSPlayer* a_pPlayer, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord);
+    // The voice message: the creature speaks the value (1-3).
+    virtual void SendVoice(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidCreature*/, int32_t /*a_nValue*/) {}
+    // A plain text line of feedback.
+    virtual void SendFeedbackText(CQDSPlayer* /*a_pPlayer*/, const CTavString& /*a_sText*/) {}
+    // One button of the player's quick bar changed.
+    virtual void SendQuickBarButton(CQDSPlayer* /*a_pPlayer*/, uint8_t /*a_nIndex*/) {}
+
+    // ---- Items ----
+    // A new item object under the id (the invalid id: a fresh one), registered; its id, or the
+    // invalid id when none can be made.
+    virtual uint32_t CreateItem(uint32_t /*a_oidItem*/) { return 0x7f000000; }
+    // The item's own fields from or into the struct; 1 on success.
+    virtual int LoadItem(uint32_t /*a_oidItem*/, CResGFF* /*a_pGFF*/, CResGFFStructRef* /*a_pStruct*/) { return 0; }
+    virtual int SaveItem(uint32_t /*a_oidItem*/, CResGFF* /*a_pGFF*/, CResGFFStructRef* /*a_pStruct*/, int /*a_nFlag*/)
+    {
+        return 0;
+    }
+    // Unregisters and deletes the item.
+    virtual void DeleteItem(uint32_t /*a_oidItem*/) {}
+    // Whether an item object with the id exists.
+    virtual bool ItemExists(uint32_t /*a_oidItem*/) { return false; }
+    virtual uint32_t GetItemPossessor(uint32_t /*a_oidItem*/) { return 0x7f000000; }
+    virtual void SetItemPossessor(uint32_t /*a_oidItem*/, uint32_t /*a_oidPossessor*/, int /*a_bEvents*/) {}
+    // The item's base item row, -1 when the item or its row does not exist.
+    virtual int32_t GetItemBaseItem(uint32_t /*a_oidItem*/) { return -1; }
+    // Whether the creature may wear the item in the slot.
+    virtual int CanEquipItem(CQDSCreature* /*a_pCreature*/, uint32_t /*a_oidItem*/, uint32_t /*a_nSlotBit*/)
+    {
+        return 1;
+    }
+    // The armour class of a piece of armour.
+    virtual int32_t GetItemArmorClass(uint32_t /*a_oidItem*/) { return 0; }
+    // The item's visual byte (shown in the hand), its weight and its value.
+    virtual uint8_t GetItemVisual(uint32_t /*a_oidItem*/) { return 0; }
+    virtual int32_t GetItemWeight(uint32_t /*a_oidItem*/) { return 0; }
+    virtual int32_t GetItemValue(uint32_t /*a_oidItem*/) { return 0; }
+    // The uses left of the item's usable property; 1 when it keeps no count.
+    virtual int32_t GetItemUsesLeft(uint32_t /*a_oidItem*/) { return 1; }
+    // The type and subtype of the item's first active property; false when it has none.
+    virtual bool GetItemFirstActiveProperty(uint32_t /*a_oidItem*/, uint16_t& /*r_nType*/, uint16_t& /*r_nSubType*/)
+    {
+        return false;
+    }
+    // The inventory of a container item; null for any other item.
+    virtual CQDSItemRepository* GetItemContents(uint32_t /*a_oidItem*/) { return nullptr; }
+    virtual void SetItemDropable(uint32_t /*a_oidItem*/, int /*a_bDropable*/) {}
+
+    // ---- Factions ----
+    virtual bool FactionExists(int32_t /*a_nFactionId*/) { return false; }
+    // Moves the creature into the faction.
+    virtual void JoinFaction(CQDSCreature* /*a_pCreature*/, int32_t /*a_nFactionId*/) {}
+    // A new faction with the creature as its only member; its id (-1 when none can be made).
+    virtual int32_t CreateOwnFaction(CQDSCreature* /*a_pCreature*/) { return -1; }
+    virtual int32_t GetDefaultFactionId() { return -1; }
+    // The number of factions (the length of a player character's reputation list) and the
+    // default standing of a player character towards the faction.
+    virtual int32_t GetFactionCount() { return 0; }
+    virtual int32_t GetDefaultReputation(int32_t /*a_nFactionId*/) { return 50; }
+    // The one-party setting of the server.
+    virtual bool IsOneParty() { return false; }
+
+    // ---- Placeables ----
+    // The placeable's seat is free again: its sitter becomes the invalid id.
+    virtual void ReleaseSeat(uint32_t /*a_oidPlaceable*/) {}
+
+    // ---- Triggers ----
+    // A trigger that leads to another area.
+    virtual bool IsTransitionTrigger(uint32_t /*a_oidTrigger*/) { return false; }
+    // The point of the trigger's polygon nearest to the position; r_pPoint is left alone when
+    // there is none.
+    virtual void GetTriggerNearestPoint(uint32_t /*a_oidTrigger*/, const float* /*a_pPosition*/, float* /*r_pPoint*/) {}
+    virtual bool IsPointInsideTrigger(uint32_t /*a_oidTrigger*/, const float* /*a_pPosition*/) { return false; }
+
+    // ---- Combat round ----
+    // Fills "CombatRoundData" while a round is active.
+    virtual void SaveCombatRound(CQDSCreature* /*a_pCreature*/, CResGFF* /*a_pGFF*/, CResGFFStructRef* /*a_pStruct*/) {}
+
+    // ---- The area's creature entries ----
+    // A new registered creature under the element's id (a fresh one for the invalid id) read from
+    // the element (with the restoring flag), its object state and, when restoring, its personal
+    // reputation; null, with nothing left registered, when it cannot be read or its id is taken.
+    CQDSObject* LoadCreatureInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, uint32_t a_oidObject,
+                                     int a_bRestoring) override;
+    // The creature enters the area at the position.
+    void AddCreatureToArea(CQDSObject* a_pCreature, CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ,
+                           int a_bRestoring) override;
+    bool IsReaddingToArea(CQDSObject* a_pCreature) override;
+    CQDSPathfindInfo* GetPathfindInfo(CQDSObject* a_pCreature) override;
+    bool AttachAreaEffect(CQDSObject* a_pCreature, uint32_t a_oidAreaEffect) override;
+};
+
+// The creature's table: the installed services table when it is one (or derives from one), else
+// a table of least bodies.
+CServerCreatureServices& GetCreatureServices();

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "creaturefixture.h"
+
+namespace qdv::test {
+namespace {
+
+class CreatureFeedbackTest : public CreatureTest {
+protected:
+    CQDSCreature* Placed(float a_fX, int32_t a_nFaction = 1)
+    {
+        CQDSCreature* l_pCreature = NewCreature();
+        l_pCreature->m_oidArea = 0x900;
+        l_pCreature->m_vPosition[0] = a_fX;
+        l_pCreature->m_pStats->m_nFactionId = a_nFaction;
+        return l_pCreature;
+    }
+};
+
+TEST_F(CreatureFeedbackTest, MasterHearsItsAssociateWithinThirtyUnitsOnly)
+{
+    for (const float l_fDistance : {30.0f, 31.0f}) {
+        SCOPED_TRACE(l_fDistance);
+        m_services.m_feedback.clear();
+        CQDSCreature* l_pMaster = Placed(0.0f);
+        CQDSCreature* l_pAssociate = Placed(l_fDistance);
+        l_pAssociate->m_oidMaster = l_pMaster->m_idSelf;
+        AddPlayer(l_fDistance == 30.0f ? 1 : 3, l_pMaster);
+        AddPlayer(l_fDistance == 30.0f ? 2 : 4, l_pAssociate);
+
+        auto* l_pRecord = new CQDFeedbackMessage;
+        l_pRecord->SetInteger(9, 123);
+        l_pAssociate->SendFeedbackToSelfAndMaster(l_pRecord);
+
+        if (l_fDistance == 30.0f) {
+            ASSERT_EQ(m_services.m_feedback.size(), 2u);
+            EXPECT_EQ(m_services.m_feedback[0].m_nPlayerId, 1);
+            EXPECT_EQ(m_services.m_feedback[1].m_nPlayerId, 2);
+        } else {
+            ASSERT_EQ(m_services.m_feedback.size(), 1u);
+            EXPECT_EQ(m_services.m_feedback[0].m_nPlayerId, 4);
+        }
+        EXPECT_EQ(m_services.m_feedback.back().m_nKind, 9);
+    }
+}
+
+TEST_F(CreatureFeedbackTest, PlainFeedbackGoesToTheOwnPlayerOnly)
+{
+    CQDSCreature* l_pLonely = Placed(0.0f);
+    l_pLonely->SendFeedbackMessage(10, new CQDFeedbackMessage, nullptr);
+    l_pLonely->SendFeedbackMessage(11, nullptr, nullptr);
+    EXPECT_TRUE(m_services.m_feedback.empty());
+
+    CQDSCreature* l_pPlayer = Placed(0.0f);
+    AddPlayer(7, l_pPlayer);
+    l_pPlayer->SendFeedbackMessage(12, nullptr, nullptr);
+    ASSERT_EQ(m_services.m_feedback.size(), 1u);
+    EXPECT_EQ(m_services.m_feedback[0].m_nKind, 11);
+    EXPECT_EQ(m_services.m_feedback[0].m_nNumber, 12);
+
+    // The portal state reports only a change.
+    l_pPlayer->SetPortalState(0);
+    l_pPlayer->SetPortalState(2);
+    l_pPlayer->SetPortalState(2);
+    l_pPlayer->SetPortalState(0);
+    ASSERT_EQ(m_services.m_feedback.size(), 3u);
+    EXPECT_EQ(m_services.m_feedback[1].m_nNumber, 74);
+    EXPECT_EQ(m_services.m_feedback[2].m_nNumber, 75);
+}
+
+TEST_F(CreatureFeedbackTest, WitnessesAreTheFactionAndGameMastersNearby)
+{
+    CQDSCreature* l_pAttacker = Placed(0.0f, 1);
+    CQDSCreature* l_pVictim = Placed(40.0f, 2);
+    AddPlayer(1, Placed(20.0f, 1));   // attacker's faction, near both
+    AddPlayer(2, Placed(65.0f, 2));   // victim's faction, near the victim only
+    AddPlayer(3, Placed(10.0f, 3));   // another faction
+    AddPlayer(4, Placed(100.0f, 1));  // too far from both
+    CQDSCreature* l_pGameMaster = Placed(5.0f, 9);
+    l_pGameMaster->m_pStats->m_bIsDM = 1;
+    AddPlayer(5, l_pGameMaster);
+
+    CQDFeedbackMessage l_record;
+    l_pAttacker->SendAttackFeedback(&l_record, 3, 0, l_pVictim);
+    l_pAttacker->SendAttackFeedback(&l_record, 0, 0, l_pVictim);
+    ASSERT_EQ(m_services.m_feedback.size(), 6u);
+    std::vector<int32_t> l_players;
+    for (const SentFeedback& l_sent : m_services.m_feedback) {
+        l_players.push_back(l_sent.m_nPlayerId * 10 + l_sent.m_nKind);
+    }
+    std::sort(l_players.begin(), l_players.end());
+    EXPECT_EQ(l_players, (std::vector<int32_t>{15, 16, 25, 26, 55, 56}));
+
+    // An untargeted record names the creature itself.
+    m_services.m_feedback.clear();
+    CQDFeedbackMessage l_targeted;
+    l_pAttacker->SendTargetedFeedback(&l_targeted, nullptr);
+    ASSERT_FALSE(m_services.m_feedback.empty());
+    EXPECT_EQ(m_services.m_feedback[0].m_nKind, 1);
+    EXPECT_EQ(l_targeted.m_lstObjects[0], l_pAttacker->m_idSelf);
+    EXPECT_EQ(l_targeted.m_lstIntegers[0], 512);
+}
+
+TEST_F(CreatureFeedbackTest, VoiceReachesThePlayersNearby)
+{
+    CQDSCreature* l_pSpeaker = Placed(0.0f);
+    for (const auto& [l_nPlayer, l_fX] : {std::pair<int32_t, float>{1, 29.0f}, {2, 31.0f}}) {
+        CQDSCreature* l_pListener = Placed(l_fX);
+        l_pListener->m_bPlayerControlled = 1;
+        AddPlayer(l_nPlayer, l_pListener);
+    }
+    l_pSpeaker->SendVoiceToNearby(2);
+    EXPECT_EQ(m_services.m_voices, (std::vector<std::pair<int32_t, int32_t>>{{1, 2}}));
+}
+
+TEST_F(CreatureFeedbackTest, IdentityAnswersComeFromTheStatistics)
+{
+    CQDSCreature* l_pCreature = NewCreature();
+    l_pCreature->m_pStats->m_nGender = 1;
+    l_pCreature->m_pStats->m_cConversation = CResRef("talk");
+    l_pCreature->SetPortrait(CResRef("po_elf"));
+    EXPECT_EQ(l_pCreature->GetGender(), 1);
+    EXPECT_EQ(std::string(l_pCreature->GetDialogResRef().GetResRefStr().CStr()), "talk");
+    l_pCreature->SetPortraitId(65535);
+    EXPECT_TRUE(l_pCreature->GetPortrait().GetResRefStr().IsEmpty());
+    EXPECT_EQ(l_pCreature->GetPortraitId(), 65535);
+
+    l_pCreature->SetScript(13, CTavString("nope"));
+    l_pCreature->SetScript(12, CTavString("blocked"));
+    EXPECT_EQ(std::string(l_pCreature->m_sScripts[12].CStr()), "blocked");
+
+    l_pCreature->SetTag(CTavString("A tag-with spaces_1!"));
+    EXPECT_EQ(std::string(l_pCreature->m_sTag.CStr()), "Atagwithspaces_1");
+}
+
+TEST_F(CreatureFeedbackTest, VisibleEquipmentCacheChangesOnlyWithTheItems)
+{
+    CQDSCreature* l_pCreature = NewCreature();
+    EXPECT_EQ(l_pCreature->UpdateVisibleEquipmentCache(), 0);
+    ASSERT_EQ(m_services.CreateItem(0x700), 0x700u);
+    l_pCreature->m_pEquippedItems->SetItemInSlot(0x10, 0x700);
+    EXPECT_EQ(l_pCreature->UpdateVisibleEquipmentCache(), 1);
+    EXPECT_EQ(l_pCreature->m_cAppearance.m_oidRightHand, 0x700u);
+    EXPECT_EQ(l_pCreature->UpdateVisibleEquipmentCache(), 0);
+    l_pCreature->m_pEquippedItems->SetItemInSlot(0x40, 0x700);
+    EXPECT_EQ(l_pCreature->UpdateVisibleEquipmentCache(), 1);
+    EXPECT_EQ(l_pCreature->m_cAppearance.m_oidCloak, 0x700u);
+}
+
+}  // namespace
+}  // namespace qdv::test

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "creaturefixture.h"
+
+namespace qdv::test {
+namespace {
+
+// The rules data set with an appearance and a ranges table of the test's own, and creature
+// blueprints in the override folder.
+class CreatureTemplateTest : public CreatureTest {
+protected:
+    void SetUp() override
+    {
+        CreatureTest::SetUp();
+        ASSERT_TRUE(InstallRulesData(m_install));
+        ASSERT_TRUE(InstallRulesTalkTable(m_install));
+        WriteTable("appearance",
+                   "   LABEL  MODELTYPE  PERSPACE  CREPERSPACE  HITDIST  SIZECATEGORY\n"
+                   "0  Human  P          0.4       0.5          0.3      3\n"
+                   "1  Ogre   S          0.9       1.1          0.8      4\n");
+        std::string l_sRanges = "   Label  PrimaryRange  SecondaryRange\n";
+        for (int i = 0; i < 14; ++i) {
+            const char* l_pPrimary = i == 10 ? "20" : (i == 13 ? "3" : "1");
+            const char* l_pSecondary = i == 10 ? "15" : (i == 13 ? "2.5" : "1");
+            l_sRanges += std::to_string(i) + "  R" + std::to_string(i) + "  " + l_pPrimary + "  " + l_pSecondary + "\n";
+        }
+        WriteTable("ranges", l_sRanges);
+        WriteTable("iprp_spells", "   Label  SpellIndex\n0  Heal   32\n1  Sleep  5\n");
+        WriteBlueprint("guard", 0, 3, 486);
+        WriteBlueprint("keeper", 1, 9, 0);
+        ASSERT_EQ(m_pResMan->AddResourceDirectory("OVERRIDE:"), 1);
+        OpenTalkTable();
+        MakeRules();
+    }
+
+    void WriteBlueprint(const char* a_pName, uint8_t a_bGameMaster, uint16_t a_nFaction, uint16_t a_nFeat)
+    {
+        CResGFF l_gff;
+        CResGFFStructRef l_root;
+        ASSERT_EQ(l_gff.CreateGFFFile(&l_root, CTavString("UTC "), CTavString("V3.2")), 1);
+        l_gff.WriteFieldBYTE(&l_root, a_bGameMaster, "IsDM");
+        l_gff.WriteFieldWORD(&l_root, a_nFaction, "FactionID");
+        l_gff.WriteFieldBYTE(&l_root, 5, "Race");
+        l_gff.WriteFieldWORD(&l_root, 1, "Appearance_Type");
+        l_gff.WriteFieldSHORT(&l_root, 12, "CurrentHitPoints");
+        l_gff.WriteFieldCResRef(&l_root, CResRef("guard_death"), "ScriptDeath");
+        CResGFFListRef l_feats;
+        l_gff.AddList(&l_feats, &l_root, "FeatList");
+        if (a_nFeat != 0) {
+            CResGFFStructRef l_feat;
+            l_gff.AddListElement(&l_feat, &l_feats, 1);
+            l_gff.WriteFieldWORD(&l_feat, a_nFeat, "Feat");
+        }
+        ASSERT_EQ(l_gff.WriteGFFToPath(CTavString(m_install.Path(std::string("override/") + a_pName + ".utc").c_str())),
+                  1);
+    }
+};
+
+TEST_F(CreatureTemplateTest, BlueprintGivesTheDefaultsAndTheFinishingStep)
+{
+    CQDSCreature* l_pGuard = NewCreature();
+    ASSERT_EQ(l_pGuard->LoadFromTemplate(CResRef("guard"), CTavString("Gate Guard!")), 1);
+    EXPECT_EQ(std::string(l_pGuard->m_sTemplateResRef.CStr()), "guard");
+    EXPECT_EQ(std::string(l_pGuard->m_sTag.CStr()), "GateGuard");
+    EXPECT_EQ(std::string(l_pGuard->m_sScripts[10].CStr()), "guard_death");
+    EXPECT_EQ(std::string(l_pGuard->m_sScripts[0].CStr()), "default");
+    EXPECT_EQ(l_pGuard->m_nCreatureSize, 4);  // from the appearance row
+    EXPECT_EQ(l_pGuard->m_pStats->m_nFactionId, 3);
+    EXPECT_EQ(l_pGuard->m_pStats->m_nOriginalFactionId, 3);
+    EXPECT_EQ(l_pGuard->m_nAILevel, 0);
+    EXPECT_FLOAT_EQ(l_pGuard->GetPersonalSpace(), 0.9f);
+    EXPECT_FLOAT_EQ(l_pGuard->GetCreaturePersonalSpace(), 1.1f);
+    EXPECT_FLOAT_EQ(l_pGuard->GetHitDistance(), 0.8f);
+    EXPECT_FLOAT_EQ(l_pGuard->m_pPathfindInfo->m_fHeight, 1.0f);  // no HEIGHT column
+    EXPECT_EQ(std::string(l_pGuard->GetModelType().CStr()), "S");
+    EXPECT_FLOAT_EQ(l_pGuard->m_fWeaponScale, 1.0f);
+    EXPECT_EQ(l_pGuard->m_bUpdateStats, 1);
+    // Innate race effect, kept from being applied again out of a saved state.
+    ASSERT_EQ(l_pGuard->m_lstEffects.num, 1);
+    EXPECT_EQ(l_pGuard->m_lstEffects[0]->m_nType, 68);
+    EXPECT_EQ(l_pGuard->m_lstEffects[0]->GetInteger(0), 5);
+    EXPECT_EQ(l_pGuard->m_lstEffects[0]->m_bSkipOnLoad, 1);
+    // A creature of no player that sees less than the combat range takes the short ranges; its
+    // special sight (feat 486, 4 units) is cut to them.
+    EXPECT_FLOAT_EQ(l_pGuard->m_fSightRangeCombat, 3.0f);
+    EXPECT_FLOAT_EQ(l_pGuard->m_fHearingRangeCombat, 2.5f);
+    EXPECT_EQ(l_pGuard->m_nSenseFlags & 0x20, 0x20);
+    EXPECT_FLOAT_EQ(l_pGuard->m_fSenseRange, 3.0f);
+
+    CQDSCreature* l_pKeeper = NewCreature();
+    ASSERT_EQ(l_pKeeper->LoadFromTemplate(CResRef("keeper"), CTavString()), 1);
+    EXPECT_EQ(l_pKeeper->m_nAILevel, 4);
+    EXPECT_EQ(l_pKeeper->m_pStats->m_nMovementRate, 8);
+    EXPECT_EQ(l_pKeeper->m_pStats->m_nFactionId, 10);  // a faction of its own
+}
+
+TEST_F(CreatureTemplateTest, ReachComesFromTheWeaponScaledForTheModel)
+{
+    CQDSCreature* l_pFighter = NewCreature();
+    CQDSCreature* l_pTarget = NewCreature();
+    l_pTarget->m_pPathfindInfo->m_fHitDistance = 0.3f;
+    l_pFighter->m_fPreferredAttackDistance = 1.0f;
+    l_pFighter->m_fWeaponScale = 2.0f;
+    EXPECT_FLOAT_EQ(l_pFighter->GetMeleeReach(l_pTarget->m_idSelf, 0), 1.3f);  // unarmed: its own reach
+
+    m_services.CreateItem(0x600);
+    m_services.Item(0x600)->m_nBaseItem = 0;  // longsword, preferred distance 0.5
+    l_pFighter->m_pEquippedItems->SetItemInSlot(0x10, 0x600);
+    l_pFighter->SetModelType(CTavString("P"));  // the weapon scales
+    EXPECT_FLOAT_EQ(l_pFighter->GetMeleeReach(QD_OBJECT_INVALID, 0), 1.0f);
+    EXPECT_FLOAT_EQ(l_pFighter->GetMeleeReach(QD_OBJECT_INVALID, 1), 1.0f);
+    l_pFighter->SetModelType(CTavString("S"));  // it does not
+    EXPECT_FLOAT_EQ(l_pFighter->GetMeleeReach(QD_OBJECT_INVALID, 0), 0.5f);
+    EXPECT_FLOAT_EQ(l_pFighter->GetMaxAttackRange(l_pTarget->m_idSelf, 0, 0), 0.8f + 1.5f);
+
+    m_services.Item(0x600)->m_nBaseItem = 5;  // shortbow
+    EXPECT_EQ(l_pFighter->HasRangedWeapon(), 1);
+    EXPECT_FLOAT_EQ(l_pFighter->GetMaxAttackRange(l_pTarget->m_idSelf, 0, 0), 40.0f);
+    EXPECT_FLOAT_EQ(l_pFighter->GetMaxAttackRange(l_pTarget->m_idSelf, 0, 1), 20.0f);
+}
+
+TEST_F(CreatureTemplateTest, MonkSpeedNeedsNoArmourAndFreeHands)
+{
+    CQDSCreature* l_pMonk = NewCreature();
+    CQDSCreatureStats& r_stats = *l_pMonk->m_pStats;
+    r_stats.m_nNumClasses = 1;
+    r_stats.m_aClasses[0].m_nClass = 5;
+    r_stats.m_aClasses[0].m_nLevel = 7;
+    r_stats.m_lstFeats.Add(207);
+    l_pMonk->m_fMovementRateFactor = 1.45f;
+    EXPECT_FLOAT_EQ(l_pMonk->GetMovementRateFactor(), 1.65f);  // 0.1 per 3 levels, past 1.5
+
+    m_services.CreateItem(0x610);
+    m_services.Item(0x610)->m_nBaseItem = 2;
+    m_services.Item(0x610)->m_nArmorClass = 1;
+    l_pMonk->m_pEquippedItems->SetItemInSlot(0x2, 0x610);
+    EXPECT_EQ(l_pMonk->HasMonkSpeed(), 0);
+    EXPECT_FLOAT_EQ(l_pMonk->GetMovementRateFactor(), 1.45f);
+}
+
+TEST_F(CreatureTemplateTest, MissingBlueprintIsLogged)
+{
+    CQDSCreature* l_pCreature = NewCreature();
+    EXPECT_EQ(l_pCreature->LoadFromTemplate(CResRef("nobody"), CTavString()), 0);
+    EXPECT_NE(LogText().find("Creature template nobody doesn't exist."), std::string::npos);
+}
+
+// Statistics with one memorized spell in the first entry and one known spell of a sorcerer in the
+// second.
+class SpellStats : public CQDSCreatureStats {
+public:
+    explicit SpellStats(CQDSCreature* a_pOwner) : CQDSCreatureStats(a_pOwner) {}
+    int32_t GetNumMemorizedSpellSlots(uint8_t a_nEntry, uint8_t a_nLevel) const override
+    {
+        return a_nEntry == 0 && a_nLevel == 1 ? 2 : 0;
+    }
+    int GetMemorizedSpellInSlot(uint8_t /*a_nEntry*/, uint8_t /*a_nLevel*/, int32_t a_nSlot, int32_t& r_nSpell,
+                                uint8_t& r_nMetaType, uint8_t& r_nDomain) const override
+    {
+        if (a_nSlot != 1) {
+            return 0;  // an empty slot
+        }
+        r_nSpell = 100;
+        r_nMetaType = 2;
+        r_nDomain = 1;
+        return 1;
+    }
+    int32_t GetNumKnownSpells(uint8_t a_nEntry, uint8_t a_nLevel) const override
+    {
+        return a_nEntry == 1 && a_nLevel == 0 ? 1 : 0;
+    }
+    int32_t GetKnownSpell(uint8_t /*a_nEntry*/, uint8_t /*a_nLevel*/, int32_t /*a_nIndex*/) const override { return 7; }
+};
+
+TEST_F(CreatureTemplateTest, PlayerCharacterWithoutQuickBarGetsTheDefaultOne)
+{
+    CQDSCreature* l_pCreature = NewCreature();
+    delete l_pCreature->m_pStats;
+    l_pCreature->m_pStats = new SpellStats(l_pCreature);
+    CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
+    r_stats.m_bIsPC = 1;
+    r_stats.m_nNumClasses = 2;
+    r_stats.m_aClasses[0].m_nClass = 3;
+    r_stats.m_aClasses[1].m_nClass = 9;
+    for (uint16_t l_nFeat : {39, 303, 5, 28}) {
+        r_stats.m_lstFeats.Add(l_nFeat);
+    }
+    const auto l_item = [&](uint32_t a_oidItem, int32_t a_nBase, int32_t a_nValue) {
+        m_services.CreateItem(a_oidItem);
+        m_services.Item(a_oidItem)->m_nBaseItem = a_nBase;
+        m_services.Item(a_oidItem)->m_nValue = a_nValue;
+        l_pCreature->m_pItemRepository->AddItem(a_oidItem, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell);
+    };
+    l_item(0x501, 0, 10);   // longsword
+    l_item(0x502, 1, 20);   // dagger, worth more
+    l_item(0x503, 5, 1);    // shortbow
+    l_item(0x504, 49, 1);   // a potion of another spell
+    l_item(0x505, 49, 1);   // the potion the bar offers
+    l_item(0x506, 49, 1);   // another of them
+    for (uint32_t l_oidPotion : {0x504u, 0x505u, 0x506u}) {
+        m_services.Item(l_oidPotion)->m_nPropertyType = 15;
+        m_services.Item(l_oidPotion)->m_nPropertySubType = l_oidPotion == 0x504 ? 1 : 0;
+    }
+    l_pCreature->m_pEquippedItems->SetItemInSlot(0x10, 0x507);
+    m_services.CreateItem(0x507);
+    m_services.Item(0x507)->m_nBaseItem = 0;
+    m_services.Item(0x507)->m_nValue = 15;  // worth less than the dagger
+
+    CResGFF l_gff;
+    CResGFFStructRef l_root;
+    ASSERT_EQ(l_gff.CreateGFFFile(&l_root, CTavString("BIC "), CTavString("V3.2")), 1);
+    l_pCreature->ReadQuickBar(&l_gff, &l_root);
+    ASSERT_NE(l_pCreature->m_pQuickBar, nullptr);
+    const CQDSQuickBarButton* l_pBar = l_pCreature->m_pQuickBar.get();
+    const uint32_t l_aItems[] = {0x503, 0x502, 0x505};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(l_pBar[i].m_nType, 1) << i;
+        EXPECT_EQ(l_pBar[i].m_oidItem, l_aItems[i]) << i;
+        EXPECT_EQ(l_pBar[i].m_nParameter, 255 + 255 * 65536) << i;
+    }
+    const int32_t l_aFeats[] = {303, 39, static_cast<int32_t>(0xfde80005u), static_cast<int32_t>(0xfde90005u), 28};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(l_pBar[3 + i].m_nType, 4) << i;
+        EXPECT_EQ(l_pBar[3 + i].m_nParameter, l_aFeats[i]) << i;
+    }
+    EXPECT_EQ(l_pBar[8].m_nType, 2);
+    EXPECT_EQ(l_pBar[8].m_nParameter, 100);
+    EXPECT_EQ(l_pBar[8].m_nMetaType, 2);
+    EXPECT_EQ(l_pBar[8].m_nDomainLevel, 1);
+    EXPECT_EQ(l_pBar[9].m_nType, 2);
+    EXPECT_EQ(l_pBar[9].m_nParameter, 7);
+    EXPECT_EQ(l_pBar[9].m_nClass, 1);
+    EXPECT_EQ(l_pBar[10].m_nType, 0);
+}
+
+}  // namespace
+}  // namespace qdv::test

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "creaturefixture.h"
+#include "serverobject/qdscriptevent.h"
+
+namespace qdv::test {
+namespace {
+
+class CreatureObjectTest : public CreatureTest {};
+
+TEST_F(CreatureObjectTest, FreshCreatureHasItsDefaults)
+{
+    CQDSCreature* l_pCreature = NewCreature();
+    for (const CTavString& l_sScript : l_pCreature->m_sScripts) {
+        EXPECT_EQ(std::string(l_sScript.CStr()), "default");
+    }
+    EXPECT_GE(l_pCreature->m_nHeartbeatInterval, 6000u);
+    EXPECT_LE(l_pCreature->m_nHeartbeatInterval, 7199u);
+    EXPECT_FLOAT_EQ(l_pCreature->m_fMovementRateFactor, 1.0f);
+    EXPECT_EQ(l_pCreature->m_nDecayTime, 5000u);
+    EXPECT_EQ(l_pCreature->m_nAbilityMask, 0xffff);
+    EXPECT_EQ(l_pCreature->m_nAnimation, 1);
+    EXPECT_EQ(l_pCreature->m_nAILevel, 0);
+    for (uint32_t l_oid : {l_pCreature->m_oidMaster, l_pCreature->m_oidBodyBag, l_pCreature->m_oidDesiredArea,
+                           l_pCreature->m_oidOpenSitObject, l_pCreature->m_oidEncounter,
+                           l_pCreature->m_aPrePolyItems[17], l_pCreature->m_aCounterspellers[9],
+                           l_pCreature->m_oidLockOrientationTarget}) {
+        EXPECT_EQ(l_oid, QD_OBJECT_INVALID);
+    }
+    for (uint8_t l_nRoll : {l_pCreature->m_nHideRoll, l_pCreature->m_nMoveSilentlyRoll, l_pCreature->m_nSpotRoll,
+                            l_pCreature->m_nListenRoll}) {
+        EXPECT_GE(l_nRoll, 1);
+        EXPECT_LE(l_nRoll, 10);
+    }
+    ASSERT_NE(l_pCreature->GetPerceptionEntry(l_pCreature->m_idSelf), nullptr);
+    EXPECT_EQ(l_pCreature->m_pPathfindInfo->m_oidOwner, l_pCreature->m_idSelf);
+    EXPECT_EQ(l_pCreature->m_pQuickBar, nullptr);
+    EXPECT_EQ(l_pCreature->GetSpellId(), -1);
+}
+
+struct RateCase {
+    const char* m_pName;
+    float m_fAsked;
+    uint8_t m_nMonkLevels;
+    float m_fStored;
+};
+
+void PrintTo(const RateCase& a_case, std::ostream* r_pStream)
+{
+    *r_pStream << a_case.m_pName;
+}
+
+class MovementRateTest : public CreatureTest, public ::testing::WithParamInterface<RateCase> {};
+
+TEST_P(MovementRateTest, FactorIsKeptWithinItsBounds)
+{
+    CQDSCreature* l_pCreature = NewCreature();
+    if (GetParam().m_nMonkLevels > 0) {
+        l_pCreature->m_pStats->m_nNumClasses = 1;
+        l_pCreature->m_pStats->m_aClasses[0].m_nClass = 5;
+        l_pCreature->m_pStats->m_aClasses[0].m_nLevel = GetParam().m_nMonkLevels;
+    }
+    l_pCreature->SetMovementRateFactor(GetParam().m_fAsked);
+    EXPECT_FLOAT_EQ(l_pCreature->m_fMovementRateFactor, GetParam().m_fStored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MovementRateTest,
+                         ::testing::Values(RateCase{"TooSlow", 0.05f, 0, 0.125f},
+                                           RateCase{"FastWithoutMonk", 2.0f, 0, 1.5f},
+                                           RateCase{"FastMonk", 2.0f, 3, 2.0f}, RateCase{"TooFastMonk", 4.0f, 3, 3.0f}),
+                         [](const ::testing::TestParamInfo<RateCase>& a_info) {
+                             return std::string(a_info.param.m_pName);
+                         });
+
+TEST_F(CreatureObjectTest, MovementRateHonoursCutsceneFeatsAndTheDebugFlag)
+{
+    CQDSCreature* l_pCreature = NewCreature();
+    l_pCreature->m_fMovementRateFactor = 1.45f;
+    l_pCreature->m_pStats->m_lstFeats.Add(194);
+    EXPECT_FLOAT_EQ(l_pCreature->GetMovementRateFactor(), 1.5f);  // 1.55 capped
+    l_pCreature->m_bDebugSpeed = 1;
+    EXPECT_FLOAT_EQ(l_pCreature->GetMovementRateFactor(), 1.55f);
+    l_pCreature->m_bCutsceneMode = 1;
+    l_pCreature->m_fCutsceneMovementRate = 0.3f;
+    EXPECT_FLOAT_EQ(l_pCreature->GetMovementRateFactor(), 0.3f);
+}
+
+TEST_F(CreatureObjectTest, ActivityFlagsKeepTheirRules)
+{
+    CQDSCreature* l_pCreature = NewCreature();
+    // Stealth is refused during a conversation.
+    l_pCreature->m_nActivityFlags = CQDSCreature::ACTIVITY_CONVERSATION;
+    l_pCreature->SetActivity(CQDSCreature::ACTIVITY_STEALTH, 1);
+    EXPECT_EQ(l_pCreature->GetActivity(CQDSCreature::ACTIVITY_STEALTH), 0);
+    EXPECT_EQ(l_pCreature->m_nStealthMode, 0);
+
+    // A wholly forbidden mask changes nothing; one allowed bit goes through.
+    l_pCreature->m_nActivityFlags = 0;
+    l_pCreature->m_nForbiddenActivityFlags = 0x2;
+    l_pCreature->SetActivity(0x2, 1);
+    EXPECT_EQ(l_pCreature->m_nActivityFlags, 0u);
+    l_pCreature->SetActivity(0x3, 1);
+    EXPECT_EQ(l_pCreature->m_nActivityFlags, 0x3u);
+    EXPECT_EQ(l_pCreature->m_nStealthMode, 1);
+
+    // One combat mode replaces another.
+    l_pCreature->m_nForbiddenActivityFlags = 0;
+    l_pCreature->m_nActivityFlags = 0;
+    l_pCreature->SetActivity(0x400, 1);
+    l_pCreature->SetActivity(0x800, 1);
+    EXPECT_EQ(l_pCreature->m_nActivityFlags, 0x800u);
+    l_pCreature->ResetActivitiesForAction(2);
+    EXPECT_EQ(l_pCreature->m_nActivityFlags, 0u);
+}
+
+TEST_F(CreatureObjectTest, ModeCarrierBitAppliesAndRemovesItsEffect)
+{
+    CQDSCreature* l_pCreature = NewCreature();
+    l_pCreature->SetActivity(CQDSCreature::ACTIVITY_EFFECT_MODE, 1);
+    ASSERT_EQ(l_pCreature->m_lstEffects.num, 1);
+    EXPECT_EQ(l_pCreature->m_lstEffects[0]->m_nType, 95);
+    l_pCreature->SetActivity(CQDSCreature::ACTIVITY_EFFECT_MODE, 0);
+    EXPECT_EQ(l_pCreature->m_lstEffects.num, 0);
+}
+
+TEST_F(CreatureObjectTest, AnimationFollowsTheAmbientStateAndTheSeat)
+{
+    CQDSCreature* l_pCreature = NewCreature();
+    l_pCreature->m_nAmbientAnimState = 2;
+    l_pCreature->SetAnimation(1);
+    EXPECT_EQ(l_pCreature->m_nAnimation, 58);
+    l_pCreature->SetAnimation(-1);
+    EXPECT_EQ(l_pCreature->m_nAnimation, 0);
+    l_pCreature->m_oidOpenSitObject = 0x44;
+    l_pCreature->SetAnimation(17);
+    EXPECT_EQ(l_pCreature->m_nAnimation, 0);
+    l_pCreature->m_nAmbientAnimState = 1;
+    l_pCreature->SetAnimation(0);
+    EXPECT_EQ(l_pCreature->m_nAnimation, 36);
+}
+
+// Statistics whose constitution refresh lowers the maximum hit points by a set amount.
+class ConstitutionStats : public CQDSCreatureStats {
+public:
+    ConstitutionStats(CQDSCreature* a_pOwner, int32_t a_nLoss) : CQDSCreatureStats(a_pOwner), m_nLoss(a_nLoss) {}
+    void RefreshAbilityModifier(uint8_t a_nAbility) override
+    {
+        if (a_nAbility == 2) {
+            m_pOwner->m_nBaseMaxHitPoints -= m_nLoss;
+        }
+    }
+    int32_t m_nLoss;
+};
+
+TEST_F(CreatureObjectTest, ConstitutionLossBringsAPlayerToDyingOrDead)
+{
+    for (const bool l_bToDead : {false, true}) {
+        SCOPED_TRACE(l_bToDead ? "dead" : "dying");
+        CQDSCreature* l_pCreature = NewCreature();
+        delete l_pCreature->m_pStats;
+        l_pCreature->m_pStats = new ConstitutionStats(l_pCreature, l_bToDead ? 15 : 5);
+        l_pCreature->m_bPlayerControlled = 1;
+        l_pCreature->m_nBaseMaxHitPoints = 20;
+        l_pCreature->m_nCurrentHitPoints = 3;
+        m_pHandler->m_applied.clear();
+        m_pMaster->ClearEventQueue();
+
+        auto* l_pDecrease = new CGameEffect(1);
+        l_pDecrease->m_nType = 37;
+        l_pDecrease->SetNumIntegers(2);
+        l_pDecrease->SetInteger(0, 2);
+        l_pCreature->ApplyEffect(l_pDecrease, 0, 0);
+
+        if (l_bToDead) {
+            EXPECT_EQ(l_pCreature->m_nCurrentHitPoints, -12);
+            EXPECT_EQ(m_pHandler->m_applied, (std::vector<uint16_t>{37, 19}));
+            EXPECT_EQ(m_pMaster->GetEventCount(), 0);
+        } else {
+            EXPECT_EQ(l_pCreature->m_nCurrentHitPoints, -2);
+            EXPECT_EQ(l_pCreature->m_nAmbientAnimState, 4);
+            EXPECT_EQ(l_pCreature->m_bCommandable, 0);
+            ASSERT_EQ(m_pMaster->GetEventCount(), 1);
+            CTavLinkedList<CServerAIEvent>& r_queue = m_pMaster->GetEventQueue();
+            const CServerAIEvent* l_pEvent = r_queue.GetAtPos(r_queue.GetHeadPos());
+            EXPECT_EQ(static_cast<CQDScriptEvent*>(l_pEvent->m_pEventData)->m_nType, 32u);
+            const std::string l_sLog = LogText();
+            EXPECT_EQ(l_sLog.find("I am Dying"), l_sLog.rfind("I am Dying"));
+            EXPECT_NE(l_sLog.find("I am Dying"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(CreatureObjectTest, NewIdTakesTheSelfPerceptionAlong)
+{
+    CQDSCreature l_creature(0x70, 0);
+    l_creature.SetPerceptionEntry(0x99, CQDSPerceptionEntry::kSeen);
+    l_creature.SetObjectId(0x71);
+    EXPECT_EQ(l_creature.m_idSelf, 0x71u);
+    EXPECT_EQ(l_creature.GetPerceptionEntry(0x70), nullptr);
+    ASSERT_NE(l_creature.GetPerceptionEntry(0x71), nullptr);
+    EXPECT_EQ(l_creature.GetPerceptionEntry(0x71)->m_nFlags, 0x03);
+    EXPECT_NE(l_creature.GetPerceptionEntry(0x99), nullptr);
+    EXPECT_EQ(l_creature.m_pPathfindInfo->m_oidOwner, 0x71u);
+}
+
+TEST_F(CreatureObjectTest, DestroyedCreatureLeavesItsMasterAndItsSeat)
+{
+    CQDSCreature* l_pMaster = NewCreature();
+    CQDSCreature* l_pAssociate = NewCreature();
+    l_pMaster->AddAssociate(l_pAssociate->m_idSelf, 1);
+    l_pAssociate->m_oidOpenSitObject = 0x44;
+    delete l_pAssociate;
+    EXPECT_EQ(l_pMaster->m_lstAssociates.num, 0);
+    EXPECT_EQ(m_services.m_released, std::vector<uint32_t>{0x44});
+}
+
+TEST_F(CreatureObjectTest, SpellRangeAddsBothBodies)
+{
+    MakeRules().m_lstRanges[2] = 8.0f;
+    CQDSCreature* l_pCaster = NewCreature();
+    CQDSCreature* l_pTarget = NewCreature();
+    l_pCaster->m_pPathfindInfo->m_fPersonalSpace = 0.5f;
+    l_pTarget->m_pPathfindInfo->m_fPersonalSpace = 0.3f;
+    EXPECT_FLOAT_EQ(l_pCaster->GetSpellRange(CTavString("S"), l_pTarget->m_idSelf), 8.0f + 0.4f + 0.2f);
+    EXPECT_FLOAT_EQ(l_pCaster->GetSpellRange(CTavString("S"), QD_OBJECT_INVALID), 8.4f);
+    EXPECT_FLOAT_EQ(l_pCaster->GetSpellRange(CTavString("X"), QD_OBJECT_INVALID), 0.4f);
+}
+
+}  // namespace
+}  // namespace qdv::test
