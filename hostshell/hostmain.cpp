@@ -24,7 +24,8 @@
 #include "platform/os.h"
 #include "platform/path.h"
 #include "serverapp/qdappmanager.h"
-#include "servermodule/servermoduleservices.h"
+#include "servercreature/qdscreaturemoduleworld.h"
+#include "servercreature/servercreatureservices.h"
 #include "tavbase/tavalias.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
@@ -206,10 +207,13 @@ int HostMain(int a_nCount, char** a_pArguments)
         l_pWindow->show();
     }
 
-    // 3-5. App manager, base library, the server, which reaches the object and module subsystems
-    // (AI master, factions, module loading) through its services table.
-    CServerModuleServices l_services;
+    // 3-5. App manager, base library, the server, which reaches the object, module, area and
+    // creature subsystems (AI master, factions, module loading, the areas' creatures) through its
+    // services table and the module's world table.
+    CServerCreatureServices l_services;
     SetServerAppServices(&l_services);
+    CQDSCreatureModuleWorld l_moduleWorld;
+    SetModuleWorld(&l_moduleWorld);
     ProgramKind = PROGRAM_KIND_DEDICATED_SERVER;
     g_pAppManager = new CQDAppManager();
     g_pAppManager->m_nProgramKind = PROGRAM_KIND_DEDICATED_SERVER;
@@ -305,6 +309,7 @@ int HostMain(int a_nCount, char** a_pArguments)
     g_pAppManager->DestroyServerApp();
     delete g_pAppManager;
     g_pAppManager = nullptr;
+    SetModuleWorld(nullptr);
     SetServerAppServices(nullptr);
     delete g_pTavBase;
     g_pTavBase = nullptr;

@@ -162,7 +162,7 @@ void CQDSCreature::SendToWitnesses(CQDFeedbackMessage* a_pRecord, uint8_t a_nKin
     const int32_t l_nOtherFaction = a_pOther != nullptr ? a_pOther->GetFactionId() : l_nOwnFaction;
     ForEachPlayerCreature([&](CQDSPlayer* a_pPlayer, CQDSCreature* a_pWitness) {
         const int32_t l_nFaction = a_pWitness->GetFactionId();
-        const bool l_bGameMaster = a_pPlayer->AsDM() != nullptr ||
+        const bool l_bGameMaster = a_pPlayer->AsDungeonMaster() != nullptr ||
                                    (a_pWitness->m_pStats != nullptr && a_pWitness->m_pStats->m_bIsDM != 0);
         const bool l_bConcerned = l_nFaction == l_nOwnFaction || l_nFaction == l_nOtherFaction || l_bGameMaster ||
                                   a_pWitness->m_nAssociateType == 7 || a_pWitness->m_nAssociateType == 8;
