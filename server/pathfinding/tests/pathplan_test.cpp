@@ -242,6 +242,41 @@ TEST_F(PathPlanTest, FailedLegIsExcludedAndTheTripPlannedAgain)
     EXPECT_FLOAT_EQ(m_request.m_aFinalPath[2], 25.0f);
 }
 
+// Points no area holds end every search at once, whichever way it is asked.
+struct HostileCase {
+    const char* name;
+    float startX, startY, goalX, goalY;
+};
+
+void PrintTo(const HostileCase& a_case, std::ostream* r_pOut) { *r_pOut << a_case.name; }
+
+class HostileCases : public PathPlanTest, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileCases, EverySearchFails)
+{
+    const HostileCase& c = GetParam();
+    AddCreature(15.0f, 15.0f);
+    NewRequest(c.startX, c.startY, c.goalX, c.goalY);
+    EXPECT_EQ(PlanUntilDone(200), CQDSArea::kSearchFailed);
+    EXPECT_TRUE(m_request.m_aFinalPath.empty());
+    for (int l_bGrid = 0; l_bGrid < 2; ++l_bGrid) {
+        NewRequest(c.startX, c.startY, c.goalX, c.goalY);
+        m_request.m_bFinished = 0;
+        const int l_nResult = l_bGrid ? m_pArea->PlotGridPath(&m_request, 1000)
+                                      : m_pArea->PlotTileRoutePath(&m_request, 1000);
+        EXPECT_EQ(l_nResult, CQDSArea::kSearchFailed) << (l_bGrid ? "grid" : "tile route");
+        EXPECT_TRUE(m_request.m_aRawPath.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostileCases,
+    ::testing::Values(HostileCase{"StartNotANumber", std::nanf(""), 15.0f, 25.0f, 15.0f},
+                      HostileCase{"GoalNotANumber", 5.0f, 15.0f, 25.0f, std::nanf("")},
+                      HostileCase{"GoalFarBeyondTheGrid", 5.0f, 15.0f, 1.0e30f, 15.0f},
+                      HostileCase{"StartInfinite", -INFINITY, 15.0f, 25.0f, 15.0f}),
+    [](const ::testing::TestParamInfo<HostileCase>& a_info) { return std::string(a_info.param.name); });
+
 TEST_F(PathPlanTest, StartAreaOutsideTheModuleFails)
 {
     NewRequest(5.0f, 5.0f, 25.0f, 5.0f);

@@ -60,22 +60,45 @@ public:
     }
 };
 
-TEST_F(TileRouteTest, WalksAroundAUOfPlaceables)
+// A U of placeable boxes open to the left around the start (15, 15); the goal lies beyond its
+// base.
+class UTest : public TileRouteTest {
+public:
+    void SetUp() override
+    {
+        TileRouteTest::SetUp();
+        Tiles(3, 3);
+        for (float l_fX = 12.0f; l_fX <= 18.0f; l_fX += 1.0f) {
+            AddPlaceableBox(l_fX, 12.0f, 0.5f);
+            AddPlaceableBox(l_fX, 18.0f, 0.5f);
+        }
+        for (float l_fY = 13.0f; l_fY <= 17.0f; l_fY += 1.0f) {
+            AddPlaceableBox(18.0f, l_fY, 0.5f);
+        }
+        Request(15.0f, 15.0f, 25.0f, 15.0f);
+    }
+};
+
+TEST_F(UTest, WalksAroundTheU)
 {
-    Tiles(3, 3);
-    // A U open to the left around the start.
-    for (float l_fX = 12.0f; l_fX <= 18.0f; l_fX += 1.0f) {
-        AddPlaceableBox(l_fX, 12.0f, 0.5f);
-        AddPlaceableBox(l_fX, 18.0f, 0.5f);
-    }
-    for (float l_fY = 13.0f; l_fY <= 17.0f; l_fY += 1.0f) {
-        AddPlaceableBox(18.0f, l_fY, 0.5f);
-    }
-    Request(15.0f, 15.0f, 25.0f, 15.0f);
     ASSERT_EQ(Search(), CQDSArea::kSearchFound);
     ExpectWalkable(m_request.m_aFinalPath);
     ExpectEndsAt(25.0f, 15.0f);
     EXPECT_EQ(m_request.GetTileRouteCount(), 0);
+}
+
+TEST_F(UTest, ResumedSearchEndsAsAnUninterruptedOne)
+{
+    ASSERT_EQ(m_pArea->PlotTileRoutePath(&m_request, 1000000000), CQDSArea::kSearchFound);
+    const std::vector<float> l_uninterrupted = m_request.m_aFinalPath;
+
+    m_request.ClearSearch();
+    m_request.m_bFinished = 0;
+    // Each call's budget is spent by its tile searches.
+    ASSERT_EQ(m_pArea->PlotTileRoutePath(&m_request, kBudget), CQDSArea::kSearchGoingOn);
+    EXPECT_GT(m_request.GetTileRouteCount(), 0);
+    ASSERT_EQ(Search(), CQDSArea::kSearchFound);
+    EXPECT_EQ(m_request.m_aFinalPath, l_uninterrupted);
 }
 
 TEST_F(TileRouteTest, BlockedTileIsRecordedAndRoutedAround)
