@@ -63,7 +63,10 @@ public:
     explicit PathServices(WalkServices& r_walk) : m_walk(r_walk) {}
 
     CQDSPathfindInfo* GetPathfindInfo(CQDSObject* a_pCreature) override { return m_walk.GetPathfindInfo(a_pCreature); }
-    bool GetCanBump(CQDSObject* a_pWalker, CQDSObject* a_pOther) override { return m_walk.GetCanBump(a_pWalker, a_pOther); }
+    bool GetCanBump(CQDSObject* a_pWalker, CQDSObject* a_pOther) override
+    {
+        return m_walk.GetCanBump(a_pWalker, a_pOther);
+    }
     bool IsExemptFromCreatureCollision(CQDSObject* a_pCreature) override
     {
         return m_walk.IsExemptFromCreatureCollision(a_pCreature);
@@ -166,7 +169,10 @@ public:
         qdv::os::SetClock(nullptr);
     }
 
-    void SetPathNode(int32_t a_nTile, char a_cLetter) { m_pRecords->Get(a_nTile)->GetWalkMesh()->SetPathNode(a_cLetter); }
+    void SetPathNode(int32_t a_nTile, char a_cLetter)
+    {
+        m_pRecords->Get(a_nTile)->GetWalkMesh()->SetPathNode(a_cLetter);
+    }
 
     // Another area of the module (no tiles unless a test gives it some).
     CQDSArea* AddArea()
@@ -215,7 +221,10 @@ public:
         m_services.m_doors[l_pDoor->m_idSelf] = std::make_unique<BlockingDoor>();
         return l_pDoor;
     }
-    void SetDoorState(CQDSObject* a_pDoor, int32_t a_nState) { m_services.m_doors.at(a_pDoor->m_idSelf)->m_nState = a_nState; }
+    void SetDoorState(CQDSObject* a_pDoor, int32_t a_nState)
+    {
+        m_services.m_doors.at(a_pDoor->m_idSelf)->m_nState = a_nState;
+    }
 
     // The request walks from start to goal in the test's area.
     void Request(float a_fStartX, float a_fStartY, float a_fGoalX, float a_fGoalY, float a_fRange = 0.0f)
