@@ -144,7 +144,12 @@ public:
         qdv::os::SetClock(&m_clock);
         WalkAreaTest::SetUp();
         SetServerAppServices(&m_paths);
-        m_pCache = std::make_unique<CQDTileSetCache>();
+        // The app manager of the fixture made the process's cache; a test installs its templates
+        // there, where the tiles look.
+        if (g_pTileSetCache == nullptr) {
+            m_pOwnCache = std::make_unique<CQDTileSetCache>();
+        }
+        m_pCache = g_pTileSetCache;
         SetPathNode(kGeneratedFloor, 'A');
         SetPathNode(kGeneratedPillar, 'A');
         SetPathNode(kGeneratedWall, 'C');
@@ -165,7 +170,8 @@ public:
         m_pModule.reset();
         m_extraAreas.clear();
         WalkAreaTest::TearDown();
-        m_pCache.reset();
+        m_pCache = nullptr;
+        m_pOwnCache.reset();
         qdv::os::SetClock(nullptr);
     }
 
@@ -267,7 +273,8 @@ public:
 
     SteppingClock m_clock;
     PathServices m_paths{m_services};
-    std::unique_ptr<CQDTileSetCache> m_pCache;
+    std::unique_ptr<CQDTileSetCache> m_pOwnCache;
+    CQDTileSetCache* m_pCache = nullptr;
     std::unique_ptr<CQDSModule> m_pModule;
     std::vector<std::unique_ptr<CQDSArea>> m_extraAreas;
 };
