@@ -58,6 +58,33 @@ TEST_F(StatsRecordTest, ClassQueriesStayWithinTheEntriesInUse)
     EXPECT_EQ(l_stats.GetClassLevel(1, 1), 1);
 }
 
+TEST_F(StatsRecordTest, FullNameJoinsTheNamesWithOneBlank)
+{
+    CQDSCreatureStats l_stats(nullptr);
+    l_stats.m_sFirstName.AddString(0, CTavString("Brakk"));
+    EXPECT_EQ(std::string(l_stats.GetFullName().CStr()), "Brakk");
+    l_stats.m_sLastName.AddString(0, CTavString("Stonefist"));
+    EXPECT_EQ(std::string(l_stats.GetFullName().CStr()), "Brakk Stonefist");
+}
+
+TEST_F(StatsRecordTest, PlayerIsToldOfGainLossAndAnAvailableLevel)
+{
+    StatsCreature* l_pCreature = NewCreature();
+    CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
+    r_stats.m_bIsPC = 1;
+    auto* l_pPlayer = new CQDSPlayer(3);
+    l_pPlayer->m_nGameObjectId = l_pCreature->m_idSelf;
+    m_app.GetInternal()->AddPlayerToList(l_pPlayer);
+    l_pCreature->m_bPlayerControlled = 1;
+
+    r_stats.SetExperience(1500, 1);
+    r_stats.SetExperience(1700, 1);  // the level was available already
+    r_stats.SetExperience(200, 1);
+    r_stats.SetExperience(200, 1);  // unchanged: nothing to tell
+    using Sent = std::pair<uint16_t, int32_t>;
+    EXPECT_EQ(l_pCreature->m_feedback, (std::vector<Sent>{{182, 1500}, {11, 0}, {182, 200}, {183, 1500}}));
+}
+
 struct LossCase {
     const char* m_pName;
     int32_t m_nFloor;

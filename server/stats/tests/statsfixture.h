@@ -11,7 +11,10 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
+#include "gamerules/qdfeedbackmessage.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdplayoptions.h"
 #include "gamerules/qdworldtimer.h"
@@ -43,6 +46,14 @@ public:
         return l_it != m_bonuses.end() ? l_it->second : 0;
     }
     int GetBlind() override { return m_bBlind; }
+    // Feedback numbers with the record's integer 0.
+    void SendFeedbackMessage(uint16_t a_nNumber, CQDFeedbackMessage* a_pRecord, CQDSPlayer* /*a_pPlayer*/) override
+    {
+        m_feedback.emplace_back(a_nNumber, a_pRecord != nullptr && a_pRecord->m_lstIntegers.num > 0
+                                               ? a_pRecord->m_lstIntegers[0]
+                                               : 0);
+        delete a_pRecord;
+    }
     void UpdateEncumbranceState(int /*a_bFeedback*/) override { ++m_nEncumbranceUpdates; }
 
     void SetAbilityBonus(uint8_t a_nAbility, int32_t a_nAmount) { m_bonuses[{4, 0, 255, a_nAbility}] = a_nAmount; }
@@ -54,6 +65,7 @@ public:
     CQDSObject* m_pLastVersus = nullptr;
     int m_bBlind = 0;
     int m_nEncumbranceUpdates = 0;
+    std::vector<std::pair<uint16_t, int32_t>> m_feedback;
 };
 
 // Items are only their armour class.
