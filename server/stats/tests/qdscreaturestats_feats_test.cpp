@@ -170,6 +170,8 @@ TEST_F(StatsFeatTest, ChainEndsAtTheLastFeatTheTableHas)
     EXPECT_EQ(r_stats.GetHighestFeatInChain(257), 355);
     r_stats.m_lstFeats.Add(5);
     EXPECT_EQ(r_stats.GetHighestFeatInChain(257), 65000);  // feat 5 under its successor name
+    r_stats.m_lstFeats.Add(1091);
+    EXPECT_EQ(r_stats.GetHighestFeatInChain(1090), 1091);  // a looping chain still ends
     // A record of a feat without daily uses still answers none.
     r_stats.m_lstFeats.Add(600);
     r_stats.m_lstFeatUses.Add(new CQDSFeatUses{600, 0});

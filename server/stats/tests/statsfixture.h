@@ -79,13 +79,14 @@ public:
     std::map<uint32_t, int32_t> m_armour;
 };
 
-// Feats with daily uses in the generated table, and the chain 257 -> 355 -> 356 -> 65000 (feat 5).
+// Feats with daily uses in the generated table, the chain 257 -> 355 -> 356 -> 65000 (feat 5) and
+// a chain that loops (1090 -> 1091 -> 1090).
 inline std::string StatsFeatTable()
 {
     static const std::map<int, std::pair<int, std::string>> kSpecial = {
         {5, {2, "****"}},  {39, {1, "****"}},  {257, {3, "355"}}, {294, {1, "****"}}, {304, {3, "****"}},
         {331, {3, "****"}}, {355, {3, "356"}}, {356, {3, "65000"}}, {441, {1, "****"}}, {871, {1, "****"}},
-        {893, {2, "****"}}, {947, {1, "****"}}, {600, {0, "****"}}};
+        {893, {2, "****"}}, {947, {1, "****"}}, {600, {0, "****"}}, {1090, {0, "1091"}}, {1091, {0, "1090"}}};
     std::string l_sText = "   LABEL  FEAT  USESPERDAY  SUCCESSOR  ALLCLASSESCANUSE\n";
     for (int i = 0; i < 1100; ++i) {
         int l_nUses = 0;
