@@ -198,6 +198,18 @@ TEST_F(StatsAbilityTest, FavouredEnemyComesFromTheRaceFeat)
     EXPECT_EQ(r_stats.GetFavoredEnemyBonus(l_pTarget), 5 / 4 + 1);
 }
 
+TEST_F(StatsAbilityTest, WeaponOfChoiceFollowsTheBaseItemTable)
+{
+    StatsCreature* l_pCreature = NewCreature();
+    CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
+    r_stats.m_lstFeats.Add(925);
+    r_stats.m_lstFeats.Add(1000);
+    EXPECT_EQ(r_stats.GetWeaponOfChoice(0), 1);
+    EXPECT_EQ(r_stats.GetWeaponOfChoice(111), 1);
+    EXPECT_EQ(r_stats.GetWeaponOfChoice(1), 0);  // its feat (928) is not held
+    EXPECT_EQ(r_stats.GetWeaponOfChoice(6), 0);  // no feat for this type
+}
+
 struct StatCase {
     const char* m_pName;
     int32_t m_nNumber;
