@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "serverarea/qdsarea.h"
 #include "statsfixture.h"
 
 namespace qdv::test {
@@ -233,6 +234,24 @@ TEST_F(StatsFeatTest, SkillRankAddsEffectsAbilityArmourFeatsAndDrain)
     EXPECT_EQ(r_stats.GetSkillRank(9, nullptr, 0), 0);
     r_stats.m_bIsDM = 1;
     EXPECT_EQ(r_stats.GetSkillRank(1, nullptr, 0), 127);
+}
+
+TEST_F(StatsFeatTest, TerrainFeatCountsOnlyInNaturalSurroundings)
+{
+    auto* l_pArea = new CQDSArea(0x300);  // the object array deletes it
+    ASSERT_EQ(m_app.GetInternal()->m_pGameObjects->AddObjectAtPos(0x300, l_pArea), 0);
+    StatsCreature* l_pCreature = NewCreature();
+    CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
+    r_stats.SetBaseSkillRank(5, 2);
+    r_stats.m_lstFeats.Add(201);
+    const std::pair<uint32_t, int8_t> l_cases[] = {{0x4, 2 + 4}, {0x5, 2}, {0x6, 2}, {0x0, 2}};
+    EXPECT_EQ(r_stats.GetSkillRank(5, nullptr, 0), 2);  // in no area
+    l_pCreature->m_oidArea = 0x300;
+    for (const auto& [l_nFlags, l_nRank] : l_cases) {
+        l_pArea->m_nFlags = l_nFlags;
+        EXPECT_EQ(r_stats.GetSkillRank(5, nullptr, 0), l_nRank) << l_nFlags;
+    }
+    l_pCreature->m_oidArea = QD_OBJECT_INVALID;
 }
 
 // A creature of three classes answers its rule questions without asking for effect bonuses, but
