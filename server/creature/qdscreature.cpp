@@ -21,6 +21,7 @@
 #include "servercreature/servercreatureservices.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
+#include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
@@ -83,6 +84,7 @@ CQDSCreature::CQDSCreature(uint32_t a_nId, int a_bRegister, int a_nCounter)
     }
     m_nHeartbeatInterval = 6000 + static_cast<uint32_t>(RandomBelow(1200));
     m_pEquippedItems = std::make_unique<CQDSEquippedItems>();
+    m_pCombatRound = std::make_unique<CQDSCombatRound>(this);
     m_pItemRepository = std::make_unique<CQDSItemRepository>(m_idSelf, 10, 36, 60);
     SetMovementRateFactor(1.0f);
     if (CServerTavApp* l_pApp = GetServerTavApp()) {

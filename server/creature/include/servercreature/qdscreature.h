@@ -28,6 +28,7 @@
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavstring.h"
 
+class CQDSCombatRound;
 class CQDSCreatureStats;
 class CQDSEquippedItems;
 class CQDSItemRepository;
@@ -373,6 +374,23 @@ public:
     uint32_t m_nMovementState = 0;
     // Experience given to the creature is dropped.
     int32_t m_bNoExperience = 0;
+
+    // ---- What the combat rules ask of the creature ----
+    // The creature's combat round (owned).
+    std::unique_ptr<CQDSCombatRound> m_pCombatRound;
+    // 1 when an invisibility or sanctuary effect hides the creature from the viewer; such effects
+    // are not counted yet.
+    virtual int GetIsInvisibleTo(CQDSCreature* /*a_pViewer*/) { return 0; }
+    // Caught off guard (no dexterity to armour class), and flanked against the attacker.
+    virtual int GetFlatFooted() { return 0; }
+    virtual int GetFlanked(CQDSCreature* /*a_pAttacker*/) { return 0; }
+    // The damage flags of the current attack's weapon and its power against damage reduction.
+    virtual uint16_t GetWeaponDamageFlags() { return 0; }
+    virtual uint8_t GetDamagePower(CQDSObject* /*a_pTarget*/, int /*a_bOffHand*/) { return 0; }
+    // Bits set by effects that restrict spell casting (0 none).
+    uint16_t m_nCastingRestriction = 0;
+    // The condition state effects set (6 stunned).
+    uint8_t m_nConditionCode = 0;
 
     // ---- Members ----
     int32_t m_bDebugSpeed = 0;

@@ -265,6 +265,88 @@ public:
     int GetEffectImmunity(uint8_t a_nImmunityType, CQDSCreature* a_pVersus) const;
     void SetMovementRate(int32_t a_nRate);
 
+    // ---- Attack bonus, armour class, damage and weapon feats ----
+    // The attacks use the creature's combat round: its current attack record decides the weapon
+    // (by weapon attack type), the special attack and whether the attack is ranged. Weapons are
+    // item ids of the creature's equipment; the invalid id means unarmed. While combat debugging
+    // is on, every component that is not 0 is appended to the current attack's debug texts.
+    int32_t GetBaseAttackBonus(int a_bPreEpicOnly) const;
+    // 1..6.
+    uint8_t GetAttacksPerRound() const;
+    int GetUseUnarmedAttackTable(int a_bIgnoreWeapon) const;
+    // The modifier of the current attack; advances the round's off-hand and extra counters, so
+    // it is asked exactly once for each such attack.
+    int32_t GetAttackModifierVersus(CQDSCreature* a_pTarget);
+    int32_t GetSpecialAttackModifier(CQDSCreature* a_pTarget);
+    int32_t GetMeleeAttackBonus(int a_bOffHand, int a_bIncludeBase, int a_bCreatureWeapon);
+    int32_t GetRangedAttackBonus(int a_bIncludeBase, int a_bBaseOnly);
+    // The armour class shown to the attacker (null: the general figure).
+    int32_t GetArmorClassVersus(CQDSCreature* a_pAttacker, int a_bTouch);
+    // At least 0; without a target the total before the target's immunity, resistance and
+    // reduction. The estimate flag takes every die at its maximum.
+    uint16_t GetDamageRoll(CQDSObject* a_pTarget, int a_bOffHand, int a_bCritical, int a_bSneakAttack,
+                           int a_bDeathAttack, int a_bEstimate);
+    int32_t GetDamageModifierVersus(CQDSCreature* a_pTarget, int a_bOffHand);
+    int32_t GetSpecialAttackDamage(CQDSCreature* a_pTarget);
+    // The lowest d20 roll that threatens a critical hit.
+    uint8_t GetCriticalThreatRoll(int a_bOffHand);
+    uint8_t GetCriticalMultiplier(int a_bOffHand);
+    uint8_t GetUnarmedDamageDice();
+    uint8_t GetUnarmedDamageDie();
+    // Creature weapon slot 0..2; 0 without a creature weapon damage property.
+    uint8_t GetCreatureDamageDice(uint8_t a_nSlot);
+    uint8_t GetCreatureDamageDie(uint8_t a_nSlot);
+    int32_t GetUnarmedDamageRoll(CQDSObject* a_pTarget);
+    // a_nSlot: 255 the right hand, 0..2 a creature weapon, anything else no weapon.
+    int32_t GetMeleeDamageBonus(int a_bOffHand, uint8_t a_nSlot);
+    int32_t GetRangedDamageBonus();
+    // The weapon feat families: 1 when the creature has the family's feat for the weapon.
+    int GetWeaponFocus(uint32_t a_oidWeapon) const;
+    int GetEpicWeaponFocus(uint32_t a_oidWeapon) const;
+    int GetWeaponSpecialization(uint32_t a_oidWeapon) const;
+    int GetEpicWeaponSpecialization(uint32_t a_oidWeapon) const;
+    int GetWeaponImprovedCritical(uint32_t a_oidWeapon) const;
+    int GetWeaponCriticalDamageFeat(uint32_t a_oidWeapon) const;
+    int GetWeaponDevastatingCritical(uint32_t a_oidWeapon) const;
+    // Whether dexterity may replace strength for attacks with the weapon.
+    int GetWeaponFinesse(uint32_t a_oidWeapon) const;
+
+    // ---- Talents ----
+    // A talent as the talent queries answer it: kind (0 spell, 1 feat, 2 skill; -1 none) and id,
+    // the class entry, item and item property that give it, caster level and metamagic.
+    struct Talent {
+        int32_t m_nKind = -1;
+        int32_t m_nId = -1;
+        uint8_t m_nClassEntry = 255;
+        uint32_t m_oidItem = 0x7f000000;
+        int32_t m_nPropertyIndex = -1;
+        uint8_t m_nCasterLevel = 255;
+        uint8_t m_nMetaType = 0;
+    };
+    // a_nType 0 spell, 1 feat, 2 skill.
+    int HasTalent(int32_t a_nType, int32_t a_nId, uint8_t a_nMetaType) const;
+    // 1 when a talent of the category (with a challenge rating up to the maximum, -1 any) was
+    // found; r_talent starts as none and holds the talent found.
+    int GetRandomTalent(int32_t a_nCategory, int32_t a_nMaxChallengeRating, Talent& r_talent) const;
+    // A memorized silent (metamagic 16) or still (32) slot at the spell's level in any class entry.
+    int HasSilentSpellAtLevel(int32_t a_nSpell) const;
+    int HasStillSpellAtLevel(int32_t a_nSpell) const;
+    // The spell uses and talent sources of the spell book; none until it exists.
+    virtual int32_t GetSpellUsesLeft(uint8_t /*a_nEntry*/, int32_t /*a_nSpell*/, uint8_t /*a_nMetaType*/) const
+    {
+        return 0;
+    }
+    // The special ability list holds the spell ready (flags 1).
+    virtual int HasReadySpecialAbility(int32_t /*a_nSpell*/) const { return 0; }
+    virtual int GetTalentSpellLikeAbility(int32_t /*a_nCategory*/, int32_t /*a_nMaxCR*/, Talent& /*r_talent*/) const
+    {
+        return 0;
+    }
+    virtual int GetTalentSpell(int32_t /*a_nCategory*/, int32_t /*a_nMaxCR*/, Talent& /*r_talent*/) const { return 0; }
+    virtual int GetTalentItem(int32_t /*a_nCategory*/, int32_t /*a_nMaxCR*/, Talent& /*r_talent*/) const { return 0; }
+    virtual int GetTalentFeat(int32_t /*a_nCategory*/, int32_t /*a_nMaxCR*/, Talent& /*r_talent*/) const { return 0; }
+    virtual int GetTalentSkill(int32_t /*a_nCategory*/, int32_t /*a_nMaxCR*/, Talent& /*r_talent*/) const { return 0; }
+
     // ---- Members ----
     CTavArrayList<uint16_t> m_lstFeats;
     CTavArrayList<CQDSFeatUses*> m_lstFeatUses;

@@ -1,0 +1,196 @@
+// Shared set-up of the attack, armour class and damage tests: the statistics fixture with a base
+// item table of 112 rows (each a one-handed 1d6 melee weapon of size 2 unless a test changes it),
+// small fake items (base item and properties by item id) and a scripted dice source.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "gamerules/qdbaseitem.h"
+#include "platform/crtrand.h"
+#include "serverstats/qdscombatitems.h"
+#include "serverstats/qdscombatround.h"
+#include "statsfixture.h"
+
+namespace qdv::test {
+
+// Items by id: the base item row and the properties (type -> cost value) each carries.
+class FakeItems : public ArmourServices, public CQDSCombatItems {
+public:
+    int32_t GetItemBaseItem(uint32_t a_oidItem) override { return BaseOf(a_oidItem); }
+    int32_t GetBaseItem(uint32_t a_oidItem) override { return BaseOf(a_oidItem); }
+    int GetProperty(uint32_t a_oidItem, uint16_t a_nType, uint16_t& r_nCostValue) override
+    {
+        auto l_it = m_properties.find({a_oidItem, a_nType});
+        if (l_it == m_properties.end()) {
+            return 0;
+        }
+        r_nCostValue = l_it->second;
+        return 1;
+    }
+    int32_t BaseOf(uint32_t a_oidItem) const
+    {
+        auto l_it = m_baseItems.find(a_oidItem);
+        return l_it != m_baseItems.end() ? l_it->second : -1;
+    }
+    std::map<uint32_t, int32_t> m_baseItems;
+    std::map<std::pair<uint32_t, uint16_t>, uint16_t> m_properties;
+};
+
+// Draws from a script; past its end every draw is 0 (each die then shows 1).
+class ScriptedDice : public qdv::CrtRandSource {
+public:
+    int Next() override
+    {
+        ++m_nDraws;
+        if (m_draws.empty()) {
+            return 0;
+        }
+        const int l_nDraw = m_draws.front();
+        m_draws.pop_front();
+        return l_nDraw;
+    }
+    std::deque<int> m_draws;
+    int m_nDraws = 0;
+};
+
+// The combat answers that belong to other rules (awareness, flanking, the weapon's damage flags
+// and power) as plain values; damage immunity, resistance and reduction record their calls and
+// take off fixed amounts.
+class CombatCreature : public StatsCreature {
+public:
+    int GetIsInvisibleTo(CQDSCreature* /*a_pViewer*/) override { return m_bInvisible; }
+    int GetFlatFooted() override { return m_bFlatFooted; }
+    int GetFlanked(CQDSCreature* /*a_pAttacker*/) override { return m_bFlanked; }
+    uint16_t GetWeaponDamageFlags() override { return m_nDamageFlags; }
+    uint8_t GetDamagePower(CQDSObject* /*a_pTarget*/, int /*a_bOffHand*/) override { return m_nPower; }
+    int32_t DoDamageImmunity(CQDSObject* /*a_pAttacker*/, int32_t a_nAmount, uint16_t a_nTypes, int /*a_bSimulate*/,
+                             int /*a_bCombat*/) override
+    {
+        m_calls += "immunity(" + std::to_string(a_nAmount) + "," + std::to_string(a_nTypes) + ") ";
+        return a_nAmount - m_nImmunity;
+    }
+    int32_t DoDamageResistance(CQDSObject* /*a_pAttacker*/, int32_t a_nAmount, uint16_t /*a_nTypes*/, int /*a_bSimulate*/,
+                               int /*a_bCombat*/, int /*a_bWeakest*/) override
+    {
+        m_calls += "resistance(" + std::to_string(a_nAmount) + ") ";
+        return a_nAmount - m_nResistance;
+    }
+    int32_t DoDamageReduction(CQDSObject* /*a_pAttacker*/, int32_t a_nAmount, uint8_t a_nPower, int /*a_bSimulate*/,
+                              int /*a_bCombat*/) override
+    {
+        m_calls += "reduction(" + std::to_string(a_nAmount) + "," + std::to_string(a_nPower) + ")";
+        return a_nAmount - m_nReduction;
+    }
+
+    int m_bInvisible = 0;
+    int m_bFlatFooted = 0;
+    int m_bFlanked = 0;
+    uint16_t m_nDamageFlags = 0;
+    uint8_t m_nPower = 0;
+    int32_t m_nImmunity = 0;
+    int32_t m_nResistance = 0;
+    int32_t m_nReduction = 0;
+    std::string m_calls;
+};
+
+class CombatTest : public StatsTest {
+protected:
+    static constexpr int32_t kBaseItems = 112;
+
+    void SetUp() override
+    {
+        StatsTest::SetUp();
+        SetServerAppServices(&m_items);
+        SetCombatItems(&m_items);
+        qdv::SetCrtRandSource(&m_dice);
+        CQDBaseItemArray& r_array = *g_pRules->m_pBaseItemArray;
+        r_array.m_pBaseItems = std::make_unique<CQDBaseItem[]>(kBaseItems);
+        r_array.m_nNumBaseItems = kBaseItems;
+        for (int32_t i = 0; i < kBaseItems; ++i) {
+            CQDBaseItem& r_base = r_array.m_pBaseItems[i];
+            r_base.m_nWeaponType = 1;
+            r_base.m_nWeaponWield = 0;
+            r_base.m_nWeaponSize = 2;
+            r_base.m_nWeaponRanged = 0;
+            r_base.m_nNumDice = 1;
+            r_base.m_nDieToRoll = 6;
+            r_base.m_nCritThreat = 1;
+            r_base.m_nCritMult = 2;
+        }
+    }
+    void TearDown() override
+    {
+        qdv::SetCrtRandSource(nullptr);
+        SetCombatItems(nullptr);
+        StatsTest::TearDown();
+    }
+
+    static CQDBaseItem& Base(int32_t a_nId) { return g_pRules->m_pBaseItemArray->m_pBaseItems[a_nId]; }
+
+    // A creature of medium size with every ability 10 and one class entry of level 0 (no attack
+    // bonus).
+    CombatCreature* NewFighter()
+    {
+        auto* l_pCreature = new CombatCreature;
+        l_pCreature->m_pStats->m_bIsPC = 0;
+        l_pCreature->m_nCreatureSize = 3;
+        CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
+        for (uint8_t a = 0; a < CQDSCreatureStats::kAbilities; ++a) {
+            r_stats.m_aAbilityScores[a] = 10;
+        }
+        r_stats.ComputeDerivedValues();
+        SetClasses(r_stats, {{4, 0}});
+        return l_pCreature;
+    }
+
+    // A fresh item id of the base item in the slot.
+    uint32_t Equip(CQDSCreature* a_pCreature, uint32_t a_nSlot, int32_t a_nBaseItem)
+    {
+        const uint32_t l_oidItem = m_nNextItem++;
+        m_items.m_baseItems[l_oidItem] = a_nBaseItem;
+        a_pCreature->m_pEquippedItems->SetItemInSlot(a_nSlot, l_oidItem);
+        return l_oidItem;
+    }
+
+    static CQDSAttackData& Attack(CQDSCreature* a_pCreature)
+    {
+        return *a_pCreature->m_pCombatRound->GetCurrentAttack();
+    }
+
+    // An armour class effect (48 increase, 49 decrease) of the kind and amount, limited to the race,
+    // alignment bands and damage flags; the list stays sorted by type.
+    static void AddACEffect(CQDSCreature* a_pCreature, uint16_t a_nType, int32_t a_nKind, int32_t a_nAmount,
+                            int32_t a_nRace = 28, int32_t a_nLawChaos = 0, int32_t a_nGoodEvil = 0,
+                            int32_t a_nFlags = 0x1007)
+    {
+        auto* l_pEffect = new CGameEffect;
+        l_pEffect->m_nType = a_nType;
+        l_pEffect->SetNumIntegers(8);
+        const int32_t l_aValues[] = {a_nKind, a_nAmount, a_nRace, a_nLawChaos, a_nGoodEvil, a_nFlags};
+        for (int32_t i = 0; i < 6; ++i) {
+            l_pEffect->SetInteger(i, l_aValues[i]);
+        }
+        CTavArrayList<CGameEffect*>& r_list = a_pCreature->m_lstEffects;
+        int32_t l_nAt = 0;
+        while (l_nAt < r_list.num && r_list[l_nAt]->m_nType <= a_nType) {
+            ++l_nAt;
+        }
+        r_list.Add(l_pEffect);
+        for (int32_t i = r_list.num - 1; i > l_nAt; --i) {
+            r_list[i] = r_list[i - 1];
+        }
+        r_list[l_nAt] = l_pEffect;
+        a_pCreature->OnEffectListChanged();
+    }
+
+    void SetDebugging(bool a_bOn) { m_app.SetDebugMode(a_bOn ? 1 : 0); }
+
+    FakeItems m_items;
+    ScriptedDice m_dice;
+    uint32_t m_nNextItem = 0x700;
+};
+
+}  // namespace qdv::test
