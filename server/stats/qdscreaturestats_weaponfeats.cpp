@@ -106,6 +106,7 @@ constexpr uint8_t kMetaSilent = 16;
 constexpr uint8_t kMetaStill = 32;
 constexpr uint16_t kRestrictionBothFree = 0x6;
 constexpr uint16_t kRestrictionVerbalFree = 0x8;
+constexpr int kMaxFutileTalentDraws = 64;
 
 }  // namespace qdscreaturestats_weaponfeats
 
@@ -257,10 +258,16 @@ int CQDSCreatureStats::GetRandomTalent(int32_t a_nCategory, int32_t a_nMaxChalle
         return GetTalentItem(a_nCategory, a_nMaxChallengeRating, r_talent);
     }
     bool l_aTried[3] = {false, false, false};
+    int l_nFutileDraws = 0;
     for (int l_nTries = 0; l_nTries < 3;) {
-        const int l_nSource = qdv::CrtRand() % 3;
+        int l_nSource = qdv::CrtRand() % 3;
         if (l_aTried[l_nSource]) {
-            continue;
+            // A generator stuck on sources already tried must not hold the server: after enough
+            // futile draws the first untried source goes next.
+            if (++l_nFutileDraws < kMaxFutileTalentDraws) {
+                continue;
+            }
+            l_nSource = !l_aTried[0] ? 0 : (!l_aTried[1] ? 1 : 2);
         }
         l_aTried[l_nSource] = true;
         ++l_nTries;

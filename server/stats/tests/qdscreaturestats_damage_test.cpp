@@ -264,6 +264,23 @@ TEST_F(DamageTest, ThreatRangeAndMultiplier)
     EXPECT_EQ(r_stats.GetCriticalThreatRoll(1), 15);
 }
 
+TEST_F(DamageTest, AnItemOfAnUnknownBaseItemRowCountsAsNoWeapon)
+{
+    CombatCreature* l_pCreature = NewFighter();
+    CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
+    const uint32_t l_oidOdd = Equip(l_pCreature, 0x10, 500);
+    m_items.m_properties[{l_oidOdd, 43}] = 0;
+    m_items.m_properties[{l_oidOdd, 47}] = 0;
+    r_stats.AddFeat(62);  // unarmed improved critical
+    EXPECT_EQ(r_stats.GetCriticalThreatRoll(0), 19);
+    EXPECT_EQ(r_stats.GetCriticalMultiplier(0), 2);
+    EXPECT_EQ(r_stats.GetWeaponFocus(l_oidOdd), 0);
+    EXPECT_EQ(r_stats.GetWeaponFinesse(l_oidOdd), 0);
+    // The unarmed die of 3, not the property that would zero a weapon's dice.
+    EXPECT_EQ(r_stats.GetDamageRoll(nullptr, 0, 0, 0, 0, 1), 3);
+    EXPECT_EQ(r_stats.GetMeleeDamageBonus(0, 255), 0);
+}
+
 struct UnarmedCase {
     const char* m_pName;
     int32_t m_nSize;

@@ -240,6 +240,14 @@ TEST_F(TalentTest, RandomTalentTriesEachSourceOnceInDrawnOrder)
     EXPECT_EQ(r_book.m_sTried, "ability spell item ");
     EXPECT_EQ(l_talent.m_nId, 7);
 
+    // A generator that keeps naming a tried source does not hold the search: the others follow.
+    r_book.m_sTried.clear();
+    r_book.m_sFinder = "";
+    m_dice.m_draws = {2};
+    EXPECT_EQ(r_book.GetRandomTalent(3, -1, l_talent), 0);
+    EXPECT_EQ(r_book.m_sTried, "skill ability spell item feat ");
+    r_book.m_sFinder = "item";
+
     // The item categories ask only the items, without a draw.
     r_book.m_sTried.clear();
     m_dice.m_nDraws = 0;
