@@ -32,7 +32,7 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/qdsequippeditems.h"
+#include "serverworld/qdsequippeditems.h"
 #include "servercreature/servercreatureservices.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/qdseffectlisthandler.h"
@@ -145,7 +145,7 @@ void CheckLimits(CQDSCreature& a_creature)
     for (int i = 0; i < CQDSEquippedItems::kSlots; ++i) {
         const uint32_t l_oidItem = a_creature.m_pEquippedItems->m_aSlots[i];
         if (l_oidItem != QD_OBJECT_INVALID) {
-            Check(a_creature.m_pEquippedItems->GetSlotFromItem(l_oidItem) == (1u << i));
+            Check(a_creature.m_pEquippedItems->GetSlotFromItemId(l_oidItem) == (1u << i));
         }
     }
     CQDSItemRepository& r_inventory = *a_creature.m_pItemRepository;
@@ -154,7 +154,7 @@ void CheckLimits(CQDSCreature& a_creature)
         const CQDSItemRepository::Entry& l_entry = r_inventory.GetEntry(i);
         Check(l_entry.m_nX < 10 && l_entry.m_nY < 36);
         Check(r_inventory.GetItemIdAt(l_entry.m_nX, l_entry.m_nY) == l_entry.m_oidItem);
-        Check(a_creature.m_pEquippedItems->GetSlotFromItem(l_entry.m_oidItem) == 0);
+        Check(a_creature.m_pEquippedItems->GetSlotFromItemId(l_entry.m_oidItem) == 0);
     }
     Check(static_cast<size_t>(a_creature.m_aExploredAreas.num) == a_creature.m_lstExploredBlocks.size());
 }
