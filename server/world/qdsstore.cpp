@@ -429,13 +429,21 @@ int CQDSStore::AcquireItem(CQDSItem* a_pItem)
             return 1;
         }
     }
-    a_pItem->SetPossessor(m_idSelf, 1, 1, a_pItem->m_nStackSize);
     if (AddItemToInventory(l_nPage, a_pItem, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell) == 0) {
-        // A store that cannot place the good leaves it with nobody: it goes nowhere rather than
-        // dangling with the store as its holder.
-        a_pItem->SetPossessor(QD_OBJECT_INVALID, 0, 0, a_pItem->m_nStackSize);
+        // A page that cannot take the good gives it back, so it is never held by nobody: to the
+        // creature that held it, else to the ground where that creature stands.
+        CQDSItem* l_pBack = a_pItem;
+        if (l_pHolder != nullptr &&
+            CreatureAcquireItem(l_pHolder, l_pBack, m_idSelf, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell,
+                                0) == 0) {
+            if (CQDSArea* l_pArea = l_pHolder->GetArea()) {
+                a_pItem->AddToArea(l_pArea, l_pHolder->m_vPosition[0], l_pHolder->m_vPosition[1],
+                                   l_pHolder->m_vPosition[2], 1);
+            }
+        }
         return 0;
     }
+    a_pItem->SetPossessor(m_idSelf, 1, 1, a_pItem->m_nStackSize);
     return 1;
 }
 
