@@ -20,6 +20,7 @@
 //   build-fuzz/fuzz/item_fuzz -max_total_time=300 build-fuzz/corpus-item fuzz/corpus/item fuzz/corpus/gff
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -44,9 +45,11 @@
 
 namespace {
 
-void Check(bool a_bPromise)
+#define Check(a_bPromise) CheckAt(a_bPromise, __LINE__)
+void CheckAt(bool a_bPromise, int a_nLine)
 {
     if (!a_bPromise) {
+        std::fprintf(stderr, "promise of line %d broken\n", a_nLine);
         std::abort();
     }
 }

@@ -476,7 +476,7 @@ void CQDSCreature::ReadItem(CResGFF* a_pGFF, CResGFFStructRef* a_pElement, bool 
         Log(Format("Creature item id %x is taken by another object; the item gets a new id\n", l_oidItem));
         l_oidItem = QD_OBJECT_INVALID;
     }
-    auto* l_pItem = new CQDSItem(l_oidItem);
+    auto* l_pItem = NewItemForStoredId(l_oidItem);
     if (l_pItem->LoadFromListEntry(a_pGFF, a_pElement, 0) == 0) {
         delete l_pItem;
         return;
@@ -563,7 +563,7 @@ void CQDSCreature::ReadPolymorph(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, i
             Log(Format("Polymorph item id %x is taken; the item gets a new id\n", l_oidItem));
             l_oidItem = QD_OBJECT_INVALID;
         }
-        auto* l_pItem = new CQDSItem(l_oidItem);
+        auto* l_pItem = NewItemForStoredId(l_oidItem);
         if (l_pItem->LoadFromListEntry(a_pGFF, &l_element, 0) == 1) {
             m_aPrePolyItems[i] = l_pItem->m_idSelf;
             l_pItem->SetPossessor(m_idSelf, a_bEvents, 0, l_pItem->m_nStackSize);

@@ -1,5 +1,6 @@
 #include "serverworld/qdsitem.h"
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -196,6 +197,27 @@ CQDSItem* GetServerItem(uint32_t a_oidItem)
     }
     CQDGameObject* l_pObject = l_pApp->GetGameObject(a_oidItem);
     return l_pObject != nullptr ? l_pObject->AsServerItem() : nullptr;
+}
+
+CQDSItem* NewItemForStoredId(uint32_t a_oidStored)
+{
+    CServerTavApp* l_pApp = App();
+    const bool l_bTaken = l_pApp != nullptr && a_oidStored != QD_OBJECT_INVALID && l_pApp->GetGameObject(a_oidStored) != nullptr;
+    auto* l_pItem = new CQDSItem(l_bTaken ? QD_OBJECT_INVALID : a_oidStored);
+    if (l_pApp == nullptr || l_pApp->GetObjectArray() == nullptr || l_pApp->GetGameObject(l_pItem->m_idSelf) == l_pItem) {
+        if (l_bTaken) {
+            char l_aLine[96];
+            std::snprintf(l_aLine, sizeof(l_aLine), "Item id %x is taken; the item gets a new id\n", a_oidStored);
+            Log(CTavString(l_aLine));
+        }
+        return l_pItem;
+    }
+    // The array refused the stored id: a fresh one.
+    delete l_pItem;
+    char l_aLine[96];
+    std::snprintf(l_aLine, sizeof(l_aLine), "Item id %x is no valid id; the item gets a new id\n", a_oidStored);
+    Log(CTavString(l_aLine));
+    return new CQDSItem(QD_OBJECT_INVALID);
 }
 
 bool IsPlainResourceName(const CTavString& a_sName)

@@ -30,12 +30,6 @@ const char* const kUnderArmorLabels[CQDSItem::kArmorParts] = {
     "UArmorPart_RThigh", "UArmorPart_RShin", "UArmorPart_RFoot", "UArmorPart_Robe"};
 const char* const kModelLabels[CQDSItem::kModelParts] = {"ModelPart1", "ModelPart2", "ModelPart3"};
 
-bool ObjectIdTaken(uint32_t a_oid)
-{
-    CServerTavApp* l_pApp = App();
-    return l_pApp != nullptr && a_oid != QD_OBJECT_INVALID && l_pApp->GetGameObject(a_oid) != nullptr;
-}
-
 // A blueprint reference of a list entry: 1 with the name when present and plain, -1 when present
 // but no plain resource name, 0 when absent.
 int ReadBlueprintName(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, const char* a_pLabel, CTavString& r_sName)
@@ -265,14 +259,8 @@ void CQDSItem::LoadRepository(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
             continue;
         }
         int32_t l_bOk = 0;
-        uint32_t l_oidItem = a_pGFF->ReadFieldDWORD(&l_entry, "ObjectId", &l_bOk, QD_OBJECT_INVALID);
-        if (ObjectIdTaken(l_oidItem)) {
-            char l_aLine[96];
-            std::snprintf(l_aLine, sizeof(l_aLine), "Contained item id %x is taken; the item gets a new id\n", l_oidItem);
-            Log(CTavString(l_aLine));
-            l_oidItem = QD_OBJECT_INVALID;
-        }
-        auto* l_pItem = new CQDSItem(l_oidItem);
+        auto* l_pItem =
+            NewItemForStoredId(a_pGFF->ReadFieldDWORD(&l_entry, "ObjectId", &l_bOk, QD_OBJECT_INVALID));
         if (l_pItem->LoadFromListEntry(a_pGFF, &l_entry, 1) == 0) {
             delete l_pItem;
             continue;

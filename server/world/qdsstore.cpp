@@ -196,16 +196,8 @@ int CQDSStore::LoadStore(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, const CTa
                 if (!a_pGFF->GetListElement(&l_entry, &l_items, i)) {
                     continue;
                 }
-                uint32_t l_oidItem = a_pGFF->ReadFieldDWORD(&l_entry, "ObjectId", &l_bOk, QD_OBJECT_INVALID);
-                CServerTavApp* l_pApp = App();
-                if (l_oidItem != QD_OBJECT_INVALID && l_pApp != nullptr && l_pApp->GetGameObject(l_oidItem) != nullptr) {
-                    char l_aLine[96];
-                    std::snprintf(l_aLine, sizeof(l_aLine), "Store item id %x is taken; the item gets a new id\n",
-                                  l_oidItem);
-                    Log(CTavString(l_aLine));
-                    l_oidItem = QD_OBJECT_INVALID;
-                }
-                auto* l_pItem = new CQDSItem(l_oidItem);
+                auto* l_pItem =
+                    NewItemForStoredId(a_pGFF->ReadFieldDWORD(&l_entry, "ObjectId", &l_bOk, QD_OBJECT_INVALID));
                 if (l_pItem->LoadFromListEntry(a_pGFF, &l_entry, 0) == 0) {
                     delete l_pItem;
                     continue;

@@ -157,14 +157,7 @@ CQDSObject* CServerWorldServices::LoadItemInstance(CResGFF* a_pGff, CResGFFStruc
     if (a_pGff == nullptr || a_pElement == nullptr || l_pApp == nullptr) {
         return nullptr;
     }
-    uint32_t l_oidItem = a_oidObject;
-    if (l_oidItem != QD_OBJECT_INVALID && l_pApp->GetGameObject(l_oidItem) != nullptr) {
-        char l_aLine[96];
-        std::snprintf(l_aLine, sizeof(l_aLine), "Item id %x is taken; the item gets a new id\n", l_oidItem);
-        Log(CTavString(l_aLine));
-        l_oidItem = QD_OBJECT_INVALID;
-    }
-    auto* l_pItem = new CQDSItem(l_oidItem);
+    auto* l_pItem = NewItemForStoredId(a_oidObject);
     if (l_pApp->GetGameObject(l_pItem->m_idSelf) != l_pItem || l_pItem->LoadFromListEntry(a_pGff, a_pElement, 0) == 0) {
         delete l_pItem;
         return nullptr;

@@ -206,6 +206,13 @@ TEST_F(ItemFileTest, FieldsOutsideTheirRangeLoadSoundly)
                   16 * l_pBag->m_pItemRepository->GetItemAtPos(1)->m_nRepositoryPosY);
     EXPECT_NE(LogText().find("is taken; the item gets a new id"), std::string::npos);
 
+    // The area's item entry under an id another object holds comes in under a new one.
+    ItemStruct l_ground(kTrinket);
+    CQDSObject* l_pGround = m_services.LoadItemInstance(&l_ground.m_gff, &l_ground.m_root, 0x950);
+    ASSERT_NE(l_pGround, nullptr);
+    EXPECT_NE(l_pGround->m_idSelf, 0x950u);
+    EXPECT_EQ(GetServerItem(l_pGround->m_idSelf), l_pGround->AsServerItem());
+
     // A list entry that names a blueprint by no plain resource name reads nothing.
     ItemStruct l_reference(kTrinket);
     l_reference.m_gff.WriteFieldCResRef(&l_reference.m_root, CResRef("a/b"), "InventoryRes");

@@ -68,6 +68,7 @@ TEST_F(StoreTest, InfiniteGoodsAreSoldAsCopiesAndBoughtGoodsGoOnTheirPage)
     EXPECT_NE(l_pCopy, l_pPotion);
     EXPECT_EQ(l_pCopy->m_bInfinite, 0);
     EXPECT_EQ(m_services.m_gold[m_pBuyer->m_idSelf], 999);
+    EXPECT_EQ(m_pStore->m_nStoreGold, -1);  // an unlimited purse stays unlimited
 
     // Selling one like the endless supply destroys it and pays as usual.
     m_pStore->m_nMarkDown = 100;

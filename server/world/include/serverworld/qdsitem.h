@@ -193,5 +193,8 @@ private:
 
 // The item of that id on the running server; null.
 CQDSItem* GetServerItem(uint32_t a_oidItem);
+// A new item registered under the stored id, or under a fresh one (with a log line) when another
+// object holds the id or the object array takes no object under it.
+CQDSItem* NewItemForStoredId(uint32_t a_oidStored);
 // A plain resource name: 1 to 16 characters of [a-z0-9_] (letters of either case).
 bool IsPlainResourceName(const CTavString& a_sName);
