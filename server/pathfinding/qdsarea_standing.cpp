@@ -341,10 +341,11 @@ int CQDSArea::FindStandingPointNear(float a_fX, float a_fY, float a_fZ, const fl
         // Candidates lie whole units apart while the scan runs in steps of the personal space.
         for (int32_t l_nScan = 1;; ++l_nScan) {
             const float l_fAlong = static_cast<float>(l_nScan) * l_fStep;
-            const int32_t l_nAhead = static_cast<int32_t>((l_fAlong + 0.01f) / l_fStep);
-            if (!(l_fAlong < a_fDistance) || static_cast<float>(l_nAhead) > l_fReach) {
+            const float l_fAhead = std::trunc((l_fAlong + 0.01f) / l_fStep);
+            if (!(l_fAlong < a_fDistance) || !(l_fAhead <= l_fReach)) {
                 break;
             }
+            const int32_t l_nAhead = static_cast<int32_t>(l_fAhead);
             for (int32_t i = -l_nAhead; i <= l_nAhead; ++i) {
                 const float l_fCX = a_fX + static_cast<float>(l_nAhead) * l_fUX + static_cast<float>(i) * l_fVX;
                 const float l_fCY = a_fY + static_cast<float>(l_nAhead) * l_fUY + static_cast<float>(i) * l_fVY;

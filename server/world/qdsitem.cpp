@@ -13,7 +13,7 @@
 #include "servercreature/qdscreature.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
-#include "serverobject/qdscreaturestats.h"
+#include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
 #include "serverworld/qdsequippeditems.h"

@@ -25,7 +25,7 @@
 #include "serverworld/qdsitemrepository.h"
 #include "serverworld/serverworldservices.h"
 #include "serverobject/gameeffect.h"
-#include "serverobject/qdscreaturestats.h"
+#include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdseffectlisthandler.h"
 #include "serverobject/serveraimaster.h"
 #include "tavbase/resgff.h"

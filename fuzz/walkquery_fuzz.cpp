@@ -1,0 +1,248 @@
+// Fuzz target for the area's walk queries on the coordinates and sizes that players' orders and
+// module tables carry. The bytes lay out a 4 x 4 area of the generated tiles (a kind and a quarter
+// turn per tile, some without a record), place up to 8 creatures, a placeable box and a closed
+// door, and then give the floats of every query, bit pattern by bit pattern (so every number,
+// infinity and not-a-number occurs):
+//   straight walks (full and walk-mesh only), the creature test, standing tests, the nearest,
+//   near-offset, hidden and away-from searches, and the straightening of a raw path.
+// Every query must end (run with -timeout to report one that does not) and answer one of its
+// documented values; a point a search answers must pass the standing test it passed there. Any
+// broken promise aborts, so the fuzzer reports it like a crash.
+//
+// No seeds are needed; run e.g.
+//   build-fuzz/fuzz/walkquery_fuzz -max_total_time=300 -timeout=10
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "gamegeometry/qddoorobstacle.h"
+#include "gamegeometry/qdspathfindinfo.h"
+#include "gamegeometry/qdwalkmesh.h"
+#include "gamerules/qdgameobjectarray.h"
+#include "serverapp/qdappmanager.h"
+#include "serverapp/serverappservices.h"
+#include "serverapp/servertavapp.h"
+#include "serverarea/qdsarea.h"
+#include "servercreature/qdscreature.h"
+#include "serverobject/qdsobject.h"
+#include "tavbase/twoda.h"
+#include "testsupport/tilegridarea.h"
+
+namespace {
+
+constexpr char kSurfaceMat[] = "\n\n   Label Walk LineOfSight\n0 NotDefined 0 0\n1 Dirt 1 0\n2 Obscuring 0 1\n"
+                               "3 Grass 1 0\n";
+constexpr int32_t kSide = 4;
+
+void Require(bool a_bPromise)
+{
+    if (!a_bPromise) {
+        std::abort();
+    }
+}
+
+// The input read front to back; past its end every read answers 0.
+class Bytes {
+public:
+    Bytes(const uint8_t* a_pData, size_t a_nSize) : m_pData(a_pData), m_nSize(a_nSize) {}
+    uint8_t Byte() { return m_nAt < m_nSize ? m_pData[m_nAt++] : 0; }
+    float Float()
+    {
+        uint32_t l_nBits = 0;
+        for (int i = 0; i < 4; ++i) {
+            l_nBits |= static_cast<uint32_t>(Byte()) << (8 * i);
+        }
+        return std::bit_cast<float>(l_nBits);
+    }
+
+private:
+    const uint8_t* m_pData;
+    size_t m_nSize;
+    size_t m_nAt = 0;
+};
+
+class ClosedDoor : public CQDDoorObstacle {
+public:
+    int32_t GetOpenState() override { return STATE_CLOSED; }
+    int TestWalkMeshSegment(float, float, float, float, float, float, float) override { return 0; }
+};
+
+class FuzzDoor : public CQDSObject {
+public:
+    FuzzDoor() : CQDSObject(QD_OBJECT_TYPE_DOOR, QD_OBJECT_INVALID, 1, 1) {}
+    void AIUpdate() override {}
+    void EventHandler(uint32_t, uint32_t, void*, uint32_t, uint32_t) override {}
+};
+
+class FuzzServices : public CServerAppServices {
+public:
+    CQDSPathfindInfo* GetPathfindInfo(CQDSObject* a_pCreature) override
+    {
+        auto l_it = m_infos.find(a_pCreature->m_idSelf);
+        return l_it != m_infos.end() ? l_it->second.get() : nullptr;
+    }
+    CQDDoorObstacle* GetDoorObstacle(CQDSObject* a_pDoor) override
+    {
+        return a_pDoor->m_idSelf == m_oidDoor ? &m_door : nullptr;
+    }
+    bool GetCanBump(CQDSObject* /*a_pWalker*/, CQDSObject* a_pOther) override { return (a_pOther->m_idSelf & 1) != 0; }
+    bool IsExemptFromCreatureCollision(CQDSObject* a_pCreature) override { return (a_pCreature->m_idSelf & 6) == 6; }
+
+    std::map<uint32_t, std::unique_ptr<CQDSPathfindInfo>> m_infos;
+    uint32_t m_oidDoor = QD_OBJECT_INVALID;
+    ClosedDoor m_door;
+};
+
+// The server with its object array and the generated tile records, made once.
+struct Server {
+    Server()
+    {
+        g_pAppManager = &m_manager;
+        SetServerAppServices(&m_services);
+        m_app.GetInternal()->m_pGameObjects = new CQDGameObjectArray(1);
+        m_manager.SetServerApp(&m_app);
+        m_table.Load2DArrayFromText(kSurfaceMat, sizeof(kSurfaceMat) - 1);
+        CQDWalkMesh::SetSurfaceMaterialTable(&m_table);
+        m_pRecords = std::make_unique<qdv::test::GeneratedTileRecords>();
+    }
+
+    CQDAppManager m_manager;
+    CServerTavApp m_app;
+    FuzzServices m_services;
+    C2DA m_table;
+    std::unique_ptr<qdv::test::GeneratedTileRecords> m_pRecords;
+};
+
+Server& TheServer()
+{
+    static Server* s_pServer = new Server;
+    return *s_pServer;
+}
+
+bool IsDirectLineAnswer(int a_nAnswer) { return a_nAnswer >= -3 && a_nAnswer <= 1; }
+bool IsFlag(int a_nAnswer) { return a_nAnswer == 0 || a_nAnswer == 1; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
+{
+    Server& r_server = TheServer();
+    Bytes l_in(a_pData, a_nSize);
+
+    CQDSArea l_area(0x10);
+    std::vector<qdv::test::GridTile> l_tiles(kSide * kSide);
+    for (qdv::test::GridTile& r_tile : l_tiles) {
+        const uint8_t l_nByte = l_in.Byte();
+        // Kinds 4 and 5 have no record.
+        r_tile.m_nTile = (l_nByte & 7) < 4 ? (l_nByte & 7) : ((l_nByte & 7) < 6 ? -1 : 0);
+        r_tile.m_nOrientation = (l_nByte >> 3) & 3;
+        r_tile.m_nHeightLevel = (l_nByte >> 5) & 1;
+    }
+    qdv::test::PlaceGeneratedTiles(l_area, *r_server.m_pRecords, kSide, kSide, l_tiles);
+
+    std::vector<std::unique_ptr<CQDSObject>> l_objects;
+    const int l_nCreatures = l_in.Byte() % 9;
+    for (int i = 0; i < l_nCreatures; ++i) {
+        auto l_pCreature = std::make_unique<CQDSCreature>(QD_OBJECT_INVALID, 1);
+        for (float& r_f : l_pCreature->m_vPosition) {
+            r_f = l_in.Float();
+        }
+        if ((l_in.Byte() & 1) != 0) {
+            l_pCreature->m_nCurrentHitPoints = -20;
+        }
+        auto l_pInfo = std::make_unique<CQDSPathfindInfo>();
+        l_pInfo->m_fCreaturePersonalSpace = l_in.Float();
+        l_pInfo->m_oidOwner = l_pCreature->m_idSelf;
+        r_server.m_services.m_infos[l_pCreature->m_idSelf] = std::move(l_pInfo);
+        l_area.AddObject(l_pCreature.get());
+        l_objects.push_back(std::move(l_pCreature));
+    }
+    {
+        const float h = l_in.Float();
+        const float l_vVertices[] = {-h, -h, 0, h, -h, 0, h, h, 0, -h, h, 0, -h, -h, 2, h, -h, 2, h, h, 2, -h, h, 2};
+        const int32_t l_aIndices[] = {0, 1, 5, 0, 5, 4, 1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7, 4, 5, 6, 4, 6, 7};
+        const float l_fX = l_in.Float();
+        const float l_fY = l_in.Float();
+        l_area.AddObjectMesh(0x900, 0.0f, 1.0f, l_fX, l_fY, 0.0f, 8, l_vVertices, 10, l_aIndices);
+        auto l_pDoor = std::make_unique<FuzzDoor>();
+        const float l_vMin[3] = {l_in.Float(), l_in.Float(), -1.0f};
+        const float l_vMax[3] = {l_in.Float(), l_in.Float(), 4.0f};
+        l_area.AddDoorBox(l_pDoor->m_idSelf, l_vMin, l_vMax);
+        r_server.m_services.m_oidDoor = l_pDoor->m_idSelf;
+        l_objects.push_back(std::move(l_pDoor));
+    }
+
+    CQDSPathfindInfo l_request;
+    // Small personal spaces make the searches step finely over the whole area: a slow input that
+    // finds nothing new (the tests cover a personal space of 0).
+    const float l_fSpace = l_in.Float();
+    l_request.m_fPersonalSpace = std::isfinite(l_fSpace) && std::fabs(l_fSpace) < 0.3f ? 0.3f : l_fSpace;
+    l_request.m_fCreaturePersonalSpace = l_in.Float();
+    l_request.m_fHeight = l_in.Float();
+    if (!l_objects.empty() && (l_in.Byte() & 1) != 0) {
+        l_request.m_oidOwner = l_objects.front()->m_idSelf;
+    }
+    if (l_objects.size() > 1 && (l_in.Byte() & 1) != 0) {
+        l_request.m_oidTarget = l_objects[1]->m_idSelf;
+    }
+    l_area.m_pCurrentRequest = (l_in.Byte() & 1) != 0 ? &l_request : nullptr;
+
+    float f[8];
+    for (float& r_f : f) {
+        r_f = l_in.Float();
+    }
+    // Search distances beyond 20 only make a slow input slower; numbers that are not finite stay.
+    for (float* l_pDistance : {&f[6], &f[7]}) {
+        if (std::isfinite(*l_pDistance)) {
+            *l_pDistance = std::fmin(*l_pDistance, 20.0f);
+        }
+    }
+    const int32_t l_bFlags = l_in.Byte();
+    Require(IsDirectLineAnswer(l_area.TestDirectLine(f[0], f[1], f[2], f[3], f[4], f[5], l_bFlags & 1)));
+    Require(IsFlag(l_area.TestWalkMeshLine(f[0], f[1], f[2], f[3])));
+    uint32_t l_oidBlocker = 0;
+    const int l_bFree = l_area.NoCreatureOnLine(f[0], f[1], f[2], f[3], &l_request, l_bFlags & 2, l_bFlags & 4,
+                                                &l_oidBlocker, l_bFlags & 8);
+    Require(IsFlag(l_bFree));
+    Require(l_bFree == 0 || l_oidBlocker == CQDSArea::kInvalidObject);
+
+    Require(IsFlag(l_area.TestStandingPoint(f[0], f[1], f[2], &l_request)));
+    float l_vPoint[3] = {};
+    if (l_area.FindNearestWalkablePoint(f[0], f[1], f[2], f[6], &l_request, l_bFlags & 16, l_vPoint)) {
+        Require(l_area.TestStandingPoint(l_vPoint[0], l_vPoint[1], l_vPoint[2], &l_request) == 1);
+    }
+    const float l_vOffset[3] = {f[3], f[4], f[5]};
+    if (l_area.FindStandingPointNear(f[0], f[1], f[2], l_vOffset, f[7], &l_request, l_bFlags & 32, l_vPoint)) {
+        Require(l_area.TestStandingPoint(l_vPoint[0], l_vPoint[1], l_vPoint[2], &l_request) == 1);
+    }
+    // The hidden-point search looks along every point of its rings: the slowest query, so only
+    // one input in four runs it.
+    if ((l_in.Byte() & 3) == 0) {
+        l_area.FindHiddenPoint(f[0], f[1], f[2], &l_request, l_bFlags & 64, l_vPoint);
+    }
+    const float l_vFrom[3] = {f[0], f[1], f[2]};
+    const float l_vAway[3] = {f[3], f[4], f[5]};
+    l_area.FindPointAwayFrom(l_vFrom, l_vAway, f[6], &l_request, l_vPoint);
+
+    const int l_nRaw = l_in.Byte() % 17;
+    for (int i = 0; i < 2 * l_nRaw; ++i) {
+        l_request.m_aRawPath.push_back(l_in.Float());
+    }
+    l_request.m_bRawPath = l_bFlags & 128;
+    l_area.m_pCurrentRequest = &l_request;
+    Require(l_area.SmoothPath() == 1);
+    Require(l_request.m_aFinalPath.size() % 2 == 0);
+    Require(l_request.m_aRawPath.empty() == l_request.m_aFinalPath.empty());
+
+    l_area.m_pCurrentRequest = nullptr;
+    for (const auto& r_pObject : l_objects) {
+        r_server.m_services.m_infos.erase(r_pObject->m_idSelf);
+    }
+    l_objects.clear();
+    return 0;
+}
