@@ -201,3 +201,42 @@ TEST_F(RepositoryTest, EquipmentSlotsAnswerOnlyToSingleFlags)
 
 }  // namespace
 }  // namespace qdv::test
+
+namespace qdv::test {
+namespace {
+
+using ContainerTest = WorldTest;
+
+TEST_F(ContainerTest, FilledBagsStayOutOfBagsAndCopiesAndOpenAndCloseOnce)
+{
+    CQDSItem* l_pBag = NewItem(kBag);
+    CQDSItem* l_pOther = NewItem(kBag);
+    CQDSItem* l_pTrinket = NewItem(kTrinket);
+    ASSERT_EQ(l_pBag->AcquireItem(l_pTrinket, QD_OBJECT_INVALID, 255, 255, 0), 1);
+    EXPECT_EQ(l_pTrinket->m_oidPossessor, l_pBag->m_idSelf);
+    CQDSItem* l_pMoved = l_pBag;
+    EXPECT_EQ(l_pOther->AcquireItem(l_pMoved, QD_OBJECT_INVALID, 255, 255, 0), 0);
+    CQDSItem* l_pCopy = NewItem(kTrinket);
+    EXPECT_EQ(l_pCopy->CopyItem(l_pBag, 0), 0);
+    EXPECT_EQ(l_pCopy->CopyItem(l_pOther, 0), 1);  // an empty bag copies, with an empty grid
+    ASSERT_NE(l_pCopy->m_pItemRepository, nullptr);
+    EXPECT_EQ(l_pCopy->m_pItemRepository->GetItemCount(), 0);
+    // An item that its old holder does not hold is refused.
+    CQDSItem* l_pElsewhere = l_pTrinket;
+    EXPECT_EQ(l_pOther->AcquireItem(l_pElsewhere, 0x1234, 255, 255, 0), 0);
+
+    CQDSCreature* l_pCreature = NewCreature();
+    AddPlayer(1, l_pCreature);
+    l_pBag->OpenInventory(l_pCreature->m_idSelf);
+    l_pBag->OpenInventory(l_pCreature->m_idSelf);
+    EXPECT_EQ(l_pBag->m_nOpenCount, 1);  // the panel already shows it
+    EXPECT_EQ(QueuedScriptEvents(), std::vector<uint32_t>{22});
+    l_pBag->CloseItemForAllPlayers();
+    EXPECT_EQ(l_pBag->m_nOpenCount, 0);
+    EXPECT_EQ(QueuedScriptEvents(), (std::vector<uint32_t>{22, 23}));
+    l_pBag->CloseInventory(l_pCreature->m_idSelf, 1);  // nothing left to close
+    EXPECT_EQ(QueuedScriptEvents().size(), 2u);
+}
+
+}  // namespace
+}  // namespace qdv::test
