@@ -109,7 +109,7 @@ void SendFeedback(CQDSCreature* a_pCreature, uint16_t a_nNumber, uint32_t a_oidI
     a_pCreature->SendFeedbackMessage(a_nNumber, l_pRecord, nullptr);
 }
 
-int CreatureRemoveItem(CQDSCreature* a_pCreature, CQDSItem* a_pItem, int /*a_bFeedback*/, int a_bClearPossessor)
+int CreatureRemoveItem(CQDSCreature* a_pCreature, CQDSItem* a_pItem, int a_bFeedback, int a_bClearPossessor)
 {
     if (a_pCreature == nullptr || a_pItem == nullptr) {
         return 0;
@@ -127,6 +127,7 @@ int CreatureRemoveItem(CQDSCreature* a_pCreature, CQDSItem* a_pItem, int /*a_bFe
     if (a_pCreature->m_pItemRepository->RemoveItem(a_pItem) != 0) {
         l_bRemoved = 1;
     }
+    a_pCreature->UpdateEncumbranceState(a_bFeedback);
     if (a_bClearPossessor != 0) {
         a_pItem->SetPossessor(QD_OBJECT_INVALID, 1, 0, a_pItem->m_nStackSize);
     }
@@ -315,7 +316,7 @@ void CQDSItem::EventHandler(uint32_t a_nEventId, uint32_t /*a_oidCaller*/, void*
                     l_pCreature->m_nEquippedWeight -= l_pBase->m_nWeight;
                 }
             }
-            GetWorldServices().UpdateEncumbrance(l_pCreature);
+            l_pCreature->UpdateEncumbranceState(1);
         }
         break;
     }

@@ -284,7 +284,7 @@ int CQDSItemRepository::AddItem(CQDSItem*& r_pItem, uint8_t a_nX, uint8_t a_nY, 
         return 1;
     }
     if (l_pBagCreature != nullptr && l_pContainer->HasItemProperty(qdsrepository::kContainerWeightReduction, 0) != 0) {
-        GetWorldServices().UpdateEncumbrance(l_pBagCreature);
+        l_pBagCreature->UpdateEncumbranceState(1);
     }
     if (a_bAllowStacking != 0) {
         const std::vector<uint32_t> l_items = m_lstItems;
@@ -350,7 +350,7 @@ int CQDSItemRepository::RemoveItem(CQDSItem* a_pItem)
     CQDSItem* l_pContainer = nullptr;
     CQDSCreature* l_pCreature = qdsrepository::CreatureOfContainer(m_oidOwner, &l_pContainer);
     if (l_pCreature != nullptr && l_pContainer->HasItemProperty(qdsrepository::kContainerWeightReduction, 0) != 0) {
-        GetWorldServices().UpdateEncumbrance(l_pCreature);
+        l_pCreature->UpdateEncumbranceState(1);
     }
     return 1;
 }

@@ -27,8 +27,6 @@ public:
     virtual void RemoveCreatureGold(CQDSCreature* /*a_pCreature*/, int32_t /*a_nAmount*/, int /*a_bFeedback*/) {}
 
     // ---- What the creature's later parts fill in ----
-    // The creature's carried weight changed.
-    virtual void UpdateEncumbrance(CQDSCreature* /*a_pCreature*/) {}
     // The trade of that creature gives up the item it offered.
     virtual void PullItemFromBarter(uint32_t /*a_oidBarterOwner*/, CQDSItem* /*a_pItem*/) {}
 
