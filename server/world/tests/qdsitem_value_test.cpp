@@ -102,3 +102,38 @@ TEST_F(ItemValueTest, DerivedFigures)
 
 }  // namespace
 }  // namespace qdv::test
+
+namespace qdv::test {
+namespace {
+
+using ItemUsesTest = WorldTest;
+
+// One cast-spell property per kind on an item of 20 charges and 3 units: the uses each kind counts,
+// and which of them the usable mask shows.
+TEST_F(ItemUsesTest, UsesLeftFollowTheKindOfTheSpellProperty)
+{
+    CQDSItem* l_pItem = NewItem(kPotion);
+    l_pItem->m_nCharges = 20;
+    l_pItem->m_nStackSize = 3;
+    const std::pair<uint16_t, int32_t> l_aKinds[] = {{1, 3}, {2, 4}, {3, 5}, {4, 6}, {5, 10}, {6, 20},
+                                                     {7, 0}, {8, 1}, {12, 5}, {13, 0}};
+    for (const auto& [l_nKind, l_nUses] : l_aKinds) {
+        GiveProperty(l_pItem, 15, 0, 3, l_nKind);
+    }
+    ASSERT_EQ(l_pItem->GetActivePropertyCount(), 10);
+    for (int32_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(l_pItem->GetUsesAvailable(i), l_aKinds[i].second) << "kind " << l_aKinds[i].first;
+    }
+    EXPECT_EQ(l_pItem->GetUsesAvailable(10), 0);
+    EXPECT_EQ(l_pItem->m_nUsableMask, 0xff);  // only the first eight have bits
+    EXPECT_EQ(l_pItem->m_aUses[5], 20);
+
+    l_pItem->m_nCharges = 0;
+    l_pItem->GetActiveProperty(7)->m_nUsesPerDay = 0;
+    l_pItem->UpdateUsableItemProperties(0);
+    EXPECT_EQ(l_pItem->m_nUsableMask, 0x01 | 0x40);  // the single use and the unlimited one
+    EXPECT_EQ(l_pItem->GetUsesAvailable(1), 0);
+}
+
+}  // namespace
+}  // namespace qdv::test
