@@ -77,6 +77,10 @@ public:
         nameAuths.emplace_back(a_sName.CStr());
     }
     void SetServerInSameProcess(bool a_bSame) override { serverInSameProcess = a_bSame; }
+    float GetFrameRate() override { return frameRate; }
+    CQDPlayOptions* GetServerOptions() override { return options; }
+    CTavLocString GetModuleDescription() override { return moduleDescription; }
+    CNetworkServerDetails* GetJoiningServerDetails() override { return joining; }
     void OnServerConnectionLost() override { ++connectionLost; }
     void OnDisconnectMessage() override { ++disconnectMessages; }
 
@@ -103,6 +107,10 @@ public:
     uint32_t build = 8109;
     uint16_t expansions = 0;
     std::pair<uint32_t, uint16_t> inProcessClient{0, 0};
+    float frameRate = 0.0f;
+    CQDPlayOptions* options = nullptr;
+    CTavLocString moduleDescription;
+    CNetworkServerDetails* joining = nullptr;
     std::vector<ReceivedMessage> messages;
     std::vector<std::tuple<int32_t, int, int>> players;
     std::vector<std::string> bannedAddresses;

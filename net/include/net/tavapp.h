@@ -114,6 +114,9 @@ public:
     }
 
     // ---- Client ----
+    // The record of the server being joined; ConnectToServer copies the listing entry's details
+    // into it. Null when the application keeps none.
+    virtual CNetworkServerDetails* GetJoiningServerDetails() { return nullptr; }
     virtual void SetServerInSameProcess(bool /*a_bSame*/) {}
     // The account proof for a challenge, made by the client's online services; false when the
     // client has none (the layer then sends "BLAH").
