@@ -784,6 +784,20 @@ void CNetworkLayer::SetMasterServerAddress(uint32_t a_nAddress, uint16_t a_nPort
     }
 }
 
+bool CNetworkLayer::IsMasterServerAddress(int32_t a_nAddressId)
+{
+    if (!IsInitialized() || !m_pInternal->IsMultiplayer()) {
+        return false;
+    }
+    int l_nKind = 0;
+    uint32_t l_nAddress = 0;
+    uint16_t l_nPort = 0;
+    const CNetworkSocketLayerInternal& l_sockets = *m_pInternal->m_pSocketLayer->GetInternal();
+    return l_sockets.m_bFixedPeerSet &&
+           m_pInternal->m_pSocketLayer->GetAddress(a_nAddressId, l_nKind, l_nAddress, nullptr, l_nPort) == 1 &&
+           l_nKind == kNetKindIp && l_nAddress == l_sockets.m_nFixedPeerAddress && l_nPort == l_sockets.m_nFixedPeerPort;
+}
+
 int CNetworkLayer::GetSocketHandle() const
 {
     return IsInitialized() ? m_pInternal->m_pSocketLayer->GetSocket() : -1;

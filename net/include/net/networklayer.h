@@ -521,6 +521,8 @@ public:
                       uint16_t& r_nPort);
     int GetLocalPort() const;
     void SetMasterServerAddress(uint32_t a_nAddress, uint16_t a_nPort);
+    // Whether the address id names the master server's address and port.
+    bool IsMasterServerAddress(int32_t a_nAddressId);
     int GetSocketHandle() const;
     bool StartHostLookup(const CTavString& a_sHost, uint32_t a_nSeconds, int a_bServerSide);
     // 0 not active or failed, 2 still running, 1 resolved (the address written).
