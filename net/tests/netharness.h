@@ -81,6 +81,7 @@ public:
     CQDPlayOptions* GetServerOptions() override { return options; }
     CTavLocString GetModuleDescription() override { return moduleDescription; }
     CNetworkServerDetails* GetJoiningServerDetails() override { return joining; }
+    CNetworkLayer* GetNetworkLayer() override { return getLayer; }
     void OnServerConnectionLost() override { ++connectionLost; }
     void OnDisconnectMessage() override { ++disconnectMessages; }
 
@@ -111,6 +112,7 @@ public:
     CQDPlayOptions* options = nullptr;
     CTavLocString moduleDescription;
     CNetworkServerDetails* joining = nullptr;
+    CNetworkLayer* getLayer = nullptr;
     std::vector<ReceivedMessage> messages;
     std::vector<std::tuple<int32_t, int, int>> players;
     std::vector<std::string> bannedAddresses;
