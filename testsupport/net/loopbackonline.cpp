@@ -369,7 +369,9 @@ public:
             return;
         }
         const auto& l_taken = m_script.takenNicks;
-        if (std::find(l_taken.begin(), l_taken.end(), a_sNick) != l_taken.end() && m_nickError) {
+        const bool l_bTaken =
+            m_script.everyNickTaken || std::find(l_taken.begin(), l_taken.end(), a_sNick) != l_taken.end();
+        if (l_bTaken && m_nickError) {
             m_nickError(a_sNick);
         }
     }

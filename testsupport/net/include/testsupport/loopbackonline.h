@@ -122,6 +122,7 @@ public:
     bool titleAccepted = true;
     // Nicknames the service refuses; every connect or retry with one of them gets a nick error.
     std::vector<std::string> takenNicks;
+    bool everyNickTaken = false;
 
     // Record.
     std::vector<std::string> calls;
