@@ -158,13 +158,17 @@ void LoadOnlineSettings()
         {"Service Address", &r_settings.m_sServiceAddress},
         {"Service Key", &r_settings.m_sServiceKey},
     };
+    bool l_bServiceRead = false;
     for (const auto& l_key : l_keys) {
         CTavString l_sValue;
         if (l_pIni->ReadIniEntry(l_sValue, l_sFile, l_sSection, CTavString(l_key.key)) != 0) {
             *l_key.value = l_sValue;
+            l_bServiceRead = l_bServiceRead || l_key.value == &r_settings.m_sServiceAddress;
         }
     }
-    master_server::ApplyServiceAddress(r_settings.m_sServiceAddress);
+    if (l_bServiceRead) {
+        master_server::ApplyServiceAddress(r_settings.m_sServiceAddress);
+    }
 }
 
 int CMasterServerTimer::Check(uint64_t a_nNow)

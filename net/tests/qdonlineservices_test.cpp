@@ -82,6 +82,25 @@ TEST_F(OnlineServicesTest, GameRoomsAreLoadedOnceAndBadRowsSkipped)
     EXPECT_EQ(services.GetGameRoomNameStrRefByGroup(300), 502);
 }
 
+TEST_F(OnlineServicesTest, SettingsComeFromTheIniAndMissingKeysKeepTheirValues)
+{
+    CQDOnlineSettings l_settings;
+    l_settings.m_sServiceKey = "kept";
+    SetOnlineSettings(l_settings);
+    ASSERT_TRUE(m_install.WriteFile("qdv.ini", "[Online Services]\nMaster Server Host=master.example\n"
+                                               "Fallback Address 2=10.0.0.2:5121\nService Address=127.0.0.1:6500\n"));
+    LoadOnlineSettings();
+    EXPECT_STREQ(GetOnlineSettings().m_sMasterServerHost.CStr(), "master.example");
+    EXPECT_STREQ(GetOnlineSettings().m_aFallbackAddresses[1].CStr(), "10.0.0.2:5121");
+    EXPECT_STREQ(GetOnlineSettings().m_sServiceKey.CStr(), "kept");
+    EXPECT_STREQ(OnlineServiceKey().CStr(), "kept");
+    EXPECT_EQ(qdv::online::GetServiceAddress().address, 0x7F000001u);
+    EXPECT_EQ(qdv::online::GetServiceAddress().port, 6500);
+    SetOnlineSettings(CQDOnlineSettings());
+    EXPECT_EQ(qdv::online::GetServiceAddress().address, 0u);
+    EXPECT_EQ(OnlineServiceKey().GetLength(), 6);
+}
+
 TEST_F(OnlineServicesTest, ReportingDeclaresItsKeysAndPassesQueriesOn)
 {
     const std::string l_sQuery("\xFE\xFD" "Q1234", 7);
