@@ -351,3 +351,46 @@ TEST_F(ListingTest, DetailsComeInTheLanguageOfAConnectedRequester)
 }
 
 }  // namespace listing_test
+
+namespace listing_test {
+
+// The same listing over real sockets on 127.0.0.1: the typed address is the server's port.
+TEST(ListingLoopbackTest, AClientListsAServerOverLoopbackSockets)
+{
+    FakeClock l_clock(1000);
+    FakeWire l_wire;
+    NetNode l_server(l_clock, l_wire, 0x7F000001u, 0);
+    NetNode l_client(l_clock, l_wire, 0x7F000001u, 0);
+    l_server.app.sockets = true;
+    l_client.app.sockets = true;
+    l_client.app.frameRate = 50.0f;
+    l_server.side = kNetSideServer;
+    ASSERT_TRUE(l_server.layer.OpenPort(kNetKindIp, 0, 0, 1));
+    ASSERT_TRUE(l_client.layer.OpenPort(kNetKindIp, 0, 0, 0));
+    l_server.layer.StartServerMode("Loop Server", 4);
+    const uint16_t l_nServerPort = static_cast<uint16_t>(l_server.layer.GetLocalPort());
+    const uint8_t l_aAddress[4] = {127, 0, 0, 1};
+    ASSERT_TRUE(
+        l_client.layer.StartServerListing(2, true, l_aAddress, l_nServerPort, 0, nullptr, 0, nullptr, 0, nullptr));
+    l_clock.Set(3000);
+    const CNetworkServerEntry* l_pEntry = nullptr;
+    for (int i = 0; i < 200; ++i) {
+        l_server.layer.ProcessReceivedPackets(true);
+        l_server.layer.UpdateTimers(kNetSideServer);
+        l_client.layer.ProcessReceivedPackets(true);
+        l_client.layer.UpdateTimers(kNetSideClient);
+        l_clock.Advance(10);
+        l_pEntry = l_client.layer.GetServerEntry(0);
+        if (l_pEntry != nullptr && l_pEntry->m_nPingSamples == 4) {
+            break;
+        }
+    }
+    ASSERT_NE(l_pEntry, nullptr);
+    EXPECT_STREQ(l_pEntry->m_sServerName.CStr(), "Loop Server");
+    EXPECT_EQ(l_pEntry->m_nPort, l_nServerPort);
+    EXPECT_STREQ(l_pEntry->m_pDetails->m_sModuleName.CStr(), "No Module");
+    EXPECT_EQ(l_pEntry->m_nPingSamples, 4u);
+    EXPECT_STREQ(l_pEntry->m_sAddressText.CStr(), "127.0.0.1");
+}
+
+}  // namespace listing_test

@@ -131,6 +131,8 @@ TEST_F(OnlineServicesTest, ReportingDeclaresItsKeysAndPassesQueriesOn)
     script.reporting.keyList(qdv::online::KeyType::Team, l_keys);
     EXPECT_TRUE(l_keys.empty());
     EXPECT_EQ(script.reporting.count(qdv::online::KeyType::Player), 0);
+    script.reporting.error(3, "socket closed");
+    EXPECT_NE(m_install.ReadFile("logs/testLog1.txt").find("\nOnline Service Error: socket closed\n"), std::string::npos);
 
     node.app.keys[5] = Text("Keep");
     qdv::online::KeyBuffer l_buffer;
