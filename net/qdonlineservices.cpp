@@ -1,5 +1,7 @@
 #include "net/qdonlineservices.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <string>
 

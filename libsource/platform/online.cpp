@@ -1,7 +1,9 @@
 #include "platform/online.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/onlineprotocol.h"
@@ -153,7 +155,7 @@ std::map<int, KeyValue> Reader::Keys()
 
 }  // namespace protocol
 
-namespace {
+namespace online_udp {
 
 uint32_t NowMs()
 {
@@ -632,28 +634,28 @@ public:
 UdpProvider g_udpProvider;
 Provider* g_pProvider = nullptr;
 
-}  // namespace
+}  // namespace online_udp
 
 void SetServiceAddress(const ServiceAddress& a_address)
 {
-    std::lock_guard<std::mutex> l_lock(g_serviceLock);
-    g_service = a_address;
+    std::lock_guard<std::mutex> l_lock(online_udp::g_serviceLock);
+    online_udp::g_service = a_address;
 }
 
 ServiceAddress GetServiceAddress()
 {
-    std::lock_guard<std::mutex> l_lock(g_serviceLock);
-    return g_service;
+    std::lock_guard<std::mutex> l_lock(online_udp::g_serviceLock);
+    return online_udp::g_service;
 }
 
 Provider& GetProvider()
 {
-    return g_pProvider != nullptr ? *g_pProvider : g_udpProvider;
+    return online_udp::g_pProvider != nullptr ? *online_udp::g_pProvider : online_udp::g_udpProvider;
 }
 
 void SetProvider(Provider* a_pProvider)
 {
-    g_pProvider = a_pProvider;
+    online_udp::g_pProvider = a_pProvider;
 }
 
 }  // namespace qdv::online
