@@ -362,7 +362,11 @@ int CMasterServerClient::HandleDatagram(const uint8_t* a_pData, uint32_t a_nSize
     } else if (l_is("VMPR") || l_is("VMCB")) {
         const bool l_bAccount = l_is("VMCB");
         auto l_result = std::make_unique<CMasterServerNameResult>();
-        if (l_reader.Text(l_result->m_sName, kMaxNameBytes) && l_reader.Has(2)) {
+        // A reply cut before its status is no verdict: status 0 would read as success.
+        if (!l_reader.Text(l_result->m_sName, kMaxNameBytes) || !l_reader.Has(2)) {
+            return 1;
+        }
+        {
             l_result->m_nStatus = static_cast<int16_t>(l_reader.Word());
             if (l_bAccount && l_result->m_nStatus == 0 && l_reader.Has(2)) {
                 const uint16_t l_nKey = l_reader.Word();

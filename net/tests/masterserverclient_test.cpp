@@ -173,9 +173,10 @@ TEST(MasterServerClientTest, RepliesAreStoredAsTheyArrive)
     l_client.SendNameAuth("Al", "nonce", "proof", 0, 0);
     l_client.SendCreateAcct1(std::string(60, 'x').c_str());
     l_feed("VMPR" + Text("Al") + Le16(3));
-    l_feed("VMPR" + Text("Al") + Le16(0));
+    l_feed("VMPR" + Text("Al") + "\x00");  // cut before its status: no verdict
+    l_feed("VMPR" + Text("Al") + Le16(5));
     EXPECT_EQ(l_client.TakeNameResult("Al", nullptr), 3);
-    EXPECT_EQ(l_client.TakeNameResult("Al", nullptr), 0);
+    EXPECT_EQ(l_client.TakeNameResult("Al", nullptr), 5);
     // Account names keep 43 bytes and at most 68 key bytes.
     l_feed("VMCB" + Text(std::string(60, 'x')) + Le16(0) + Le16(100) + std::string(100, 'k'));
     std::unique_ptr<uint8_t[]> l_pKey;
