@@ -53,14 +53,6 @@ public:
     // The placeable's seat is free again: its sitter becomes the invalid id.
     virtual void ReleaseSeat(uint32_t /*a_oidPlaceable*/) {}
 
-    // ---- Triggers ----
-    // A trigger that leads to another area.
-    virtual bool IsTransitionTrigger(uint32_t /*a_oidTrigger*/) { return false; }
-    // The point of the trigger's polygon nearest to the position; r_pPoint is left alone when
-    // there is none.
-    virtual void GetTriggerNearestPoint(uint32_t /*a_oidTrigger*/, const float* /*a_pPosition*/, float* /*r_pPoint*/) {}
-    virtual bool IsPointInsideTrigger(uint32_t /*a_oidTrigger*/, const float* /*a_pPosition*/) { return false; }
-
     // ---- Combat round ----
     // Fills "CombatRoundData" while a round is active.
     virtual void SaveCombatRound(CQDSCreature* /*a_pCreature*/, CResGFF* /*a_pGFF*/, CResGFFStructRef* /*a_pStruct*/) {}
