@@ -10,8 +10,8 @@
 //   3. the first creature is saved with its associates, personal reputation and map, and a third
 //      creature reads that save back (its ids are taken now, so it gets new ones) and keeps the
 //      same limits.
-// Items are small registered objects of the harness's services table, which reads "BaseItem" and
-// "Value". Each input runs in a fresh object array, so nothing of one input reaches the next. Any
+// Items are the world's items; without rules loaded no base item row exists, so every item
+// element is read and refused. Each input runs in a fresh object array, so nothing of one input reaches the next. Any
 // broken promise aborts, so the fuzzer reports it like a crash.
 //
 // Seeds: fuzz/corpus/creature (a player character with equipment, inventory, nested associates,
@@ -23,7 +23,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <memory>
 
 #include "gamerules/qdgameobject.h"
@@ -32,8 +31,10 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/qdsequippeditems.h"
-#include "servercreature/servercreatureservices.h"
+#include "serverworld/qdsequippeditems.h"
+#include "serverworld/qdsitem.h"
+#include "serverworld/qdsitemrepository.h"
+#include "serverworld/serverworldservices.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/qdseffectlisthandler.h"
 #include "serverobject/serveraimaster.h"
@@ -58,85 +59,10 @@ public:
     int OnRemoveEffect(CQDSObject* /*a_pObject*/, CGameEffect* /*a_pEffect*/) override { return 1; }
 };
 
-class FuzzItem : public CQDGameObject {
+// The world's table, with the factions the files name.
+class FuzzServices : public CServerWorldServices {
 public:
-    explicit FuzzItem(uint32_t a_nId) : CQDGameObject(QD_OBJECT_TYPE_ITEM, a_nId) {}
-    int32_t m_nBaseItem = 0;
-    int32_t m_nValue = 0;
-    uint32_t m_oidPossessor = QD_OBJECT_INVALID;
-};
-
-// Items as registered objects; the object array owns them, this table only finds them.
-class FuzzServices : public CServerCreatureServices {
-public:
-    uint32_t CreateItem(uint32_t a_oidItem) override
-    {
-        CQDGameObjectArray* l_pArray = GetServerTavApp()->GetObjectArray();
-        auto* l_pItem = new FuzzItem(a_oidItem);
-        uint32_t l_nId = a_oidItem;
-        const uint8_t l_nResult = a_oidItem == QD_OBJECT_INVALID ? l_pArray->AddGameObject(l_nId, l_pItem, 0)
-                                                                   : l_pArray->AddObjectAtPos(a_oidItem, l_pItem);
-        if (l_nResult != CQDGameObjectArray::RESULT_OK) {
-            delete l_pItem;
-            return QD_OBJECT_INVALID;
-        }
-        l_pItem->m_idSelf = l_nId;
-        return l_nId;
-    }
-    int LoadItem(uint32_t a_oidItem, CResGFF* a_pGFF, CResGFFStructRef* a_pStruct) override
-    {
-        FuzzItem* l_pItem = Item(a_oidItem);
-        int32_t l_bOk = 0;
-        const int32_t l_nBase = a_pGFF->ReadFieldINT(a_pStruct, "BaseItem", &l_bOk, -1);
-        if (l_pItem == nullptr || l_bOk == 0) {
-            return 0;
-        }
-        l_pItem->m_nBaseItem = l_nBase;
-        l_pItem->m_nValue = a_pGFF->ReadFieldINT(a_pStruct, "Value", &l_bOk, 0);
-        return 1;
-    }
-    int SaveItem(uint32_t a_oidItem, CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int /*a_nFlag*/) override
-    {
-        FuzzItem* l_pItem = Item(a_oidItem);
-        if (l_pItem == nullptr) {
-            return 0;
-        }
-        a_pGFF->WriteFieldINT(a_pStruct, l_pItem->m_nBaseItem, "BaseItem");
-        a_pGFF->WriteFieldINT(a_pStruct, l_pItem->m_nValue, "Value");
-        return 1;
-    }
-    void DeleteItem(uint32_t a_oidItem) override
-    {
-        if (FuzzItem* l_pItem = Item(a_oidItem)) {
-            GetServerTavApp()->GetObjectArray()->DeleteId(a_oidItem);
-            delete l_pItem;
-        }
-    }
-    bool ItemExists(uint32_t a_oidItem) override { return Item(a_oidItem) != nullptr; }
-    uint32_t GetItemPossessor(uint32_t a_oidItem) override
-    {
-        FuzzItem* l_pItem = Item(a_oidItem);
-        return l_pItem != nullptr ? l_pItem->m_oidPossessor : QD_OBJECT_INVALID;
-    }
-    void SetItemPossessor(uint32_t a_oidItem, uint32_t a_oidPossessor, int /*a_bEvents*/) override
-    {
-        if (FuzzItem* l_pItem = Item(a_oidItem)) {
-            l_pItem->m_oidPossessor = a_oidPossessor;
-        }
-    }
-    int32_t GetItemBaseItem(uint32_t a_oidItem) override
-    {
-        FuzzItem* l_pItem = Item(a_oidItem);
-        return l_pItem != nullptr ? l_pItem->m_nBaseItem : -1;
-    }
     bool FactionExists(int32_t a_nFactionId) override { return a_nFactionId >= 1 && a_nFactionId <= 4; }
-
-    static FuzzItem* Item(uint32_t a_oidItem)
-    {
-        CQDGameObject* l_pObject = GetServerTavApp()->GetGameObject(a_oidItem);
-        const bool l_bItem = l_pObject != nullptr && l_pObject->m_nObjectType == QD_OBJECT_TYPE_ITEM;
-        return l_bItem ? static_cast<FuzzItem*>(l_pObject) : nullptr;
-    }
 };
 
 void CheckLimits(CQDSCreature& a_creature)
@@ -145,16 +71,15 @@ void CheckLimits(CQDSCreature& a_creature)
     for (int i = 0; i < CQDSEquippedItems::kSlots; ++i) {
         const uint32_t l_oidItem = a_creature.m_pEquippedItems->m_aSlots[i];
         if (l_oidItem != QD_OBJECT_INVALID) {
-            Check(a_creature.m_pEquippedItems->GetSlotFromItem(l_oidItem) == (1u << i));
+            Check(a_creature.m_pEquippedItems->GetSlotFromItemId(l_oidItem) == (1u << i));
         }
     }
     CQDSItemRepository& r_inventory = *a_creature.m_pItemRepository;
     Check(r_inventory.GetItemCount() <= CQDSCreature::kMaxInventoryItems);
     for (int32_t i = 0; i < r_inventory.GetItemCount(); ++i) {
-        const CQDSItemRepository::Entry& l_entry = r_inventory.GetEntry(i);
-        Check(l_entry.m_nX < 10 && l_entry.m_nY < 36);
-        Check(r_inventory.GetItemIdAt(l_entry.m_nX, l_entry.m_nY) == l_entry.m_oidItem);
-        Check(a_creature.m_pEquippedItems->GetSlotFromItem(l_entry.m_oidItem) == 0);
+        CQDSItem* l_pItem = r_inventory.GetItemAtPos(i);
+        Check(l_pItem != nullptr && l_pItem->m_nRepositoryPosX < 10 && l_pItem->m_nRepositoryPosY < 36);
+        Check(a_creature.m_pEquippedItems->GetSlotFromItemId(l_pItem->m_idSelf) == 0);
     }
     Check(static_cast<size_t>(a_creature.m_aExploredAreas.num) == a_creature.m_lstExploredBlocks.size());
 }

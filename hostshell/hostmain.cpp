@@ -25,7 +25,7 @@
 #include "platform/path.h"
 #include "serverapp/qdappmanager.h"
 #include "servercreature/qdscreaturemoduleworld.h"
-#include "servercreature/servercreatureservices.h"
+#include "serverworld/serverworldservices.h"
 #include "tavbase/tavalias.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
@@ -208,9 +208,9 @@ int HostMain(int a_nCount, char** a_pArguments)
     }
 
     // 3-5. App manager, base library, the server, which reaches the object, module, area and
-    // creature subsystems (AI master, factions, module loading, the areas' creatures) through its
+    // creature and world subsystems (AI master, factions, module loading, the areas' creatures and items) through its
     // services table and the module's world table.
-    CServerCreatureServices l_services;
+    CServerWorldServices l_services;
     SetServerAppServices(&l_services);
     CQDSCreatureModuleWorld l_moduleWorld;
     SetModuleWorld(&l_moduleWorld);

@@ -3,12 +3,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 
-#include "gamerules/qdgameroomlist.h"
 #include "gamerules/qdplayoptions.h"
 #include "net/networklayer.h"
 #include "net/networksocketlayer.h"
+#include "net/qdonlineservices.h"
 #include "platform/os.h"
 #include "platform/path.h"
 #include "platform/sock.h"
@@ -242,11 +243,19 @@ void CHostServerFacade::AddBannedPlayerName(const CTavString& a_sName)
 
 std::vector<int32_t> CHostServerFacade::GetGameRoomNames()
 {
-    CQDGameRoomList l_rooms;
-    l_rooms.LoadGameRooms();
+    // The rooms are the online services': the running server's, or, before a server runs, those
+    // of a facade of the shell's own.
+    CServerTavApp* l_pApp = App();
+    CQDOnlineServices* l_pServices = l_pApp != nullptr ? l_pApp->GetInternal()->m_pOnlineServices : nullptr;
+    std::unique_ptr<CQDOnlineServices> l_pOwn;
+    if (l_pServices == nullptr) {
+        l_pOwn = std::make_unique<CQDOnlineServices>(nullptr);
+        l_pServices = l_pOwn.get();
+    }
+    l_pServices->LoadGameRooms();
     std::vector<int32_t> l_names;
-    for (int32_t i = 0; i < l_rooms.GetCount(); ++i) {
-        l_names.push_back(l_rooms.GetGameRoomNameStrRef(i));
+    for (int32_t i = 0; i < l_pServices->GetGameRoomCount(); ++i) {
+        l_names.push_back(l_pServices->GetGameRoomNameStrRef(i));
     }
     return l_names;
 }

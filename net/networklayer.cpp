@@ -120,6 +120,22 @@ void CNetworkLayerInternal::ResetListingAndAttempt()
     m_bLookupDone = false;
     m_nLookupResult = 0;
     m_nLookupDeadline = 0;
+    m_bListingActive = false;
+    m_bDirectMode = false;
+    m_nLastBroadcast = 0;
+    m_nLastListQuery = 0;
+    m_aServerEntries.reset();
+    m_nTotalEntries = 0;
+    m_nEntriesPerList = 0;
+    for (int i = 0; i < kListCount; ++i) {
+        m_aListExtent[i] = 0;
+        m_aListChanged[i] = false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        m_aAddressListCount[i] = 0;
+        m_aAddressLists[i] = nullptr;
+    }
+    m_listingBudgets.clear();
 }
 
 bool CNetworkLayerInternal::Initialize(CTavApp* a_pApp)
@@ -166,6 +182,9 @@ bool CNetworkLayerInternal::Shutdown()
         l_window.Clear();
     }
     m_pFramePool.reset();
+    m_bListingActive = false;
+    m_aServerEntries.reset();
+    m_nTotalEntries = 0;
     m_pSocketLayer.reset();
     m_bInitialized = false;
     // Nothing calls the application after its layer is shut down.
@@ -227,6 +246,9 @@ int CNetworkLayerInternal::UpdateTimers(uint32_t a_nSide)
     }
     uint32_t l_nNow = Now();
     CNetworkSendBatch l_batch(m_pSocketLayer.get());
+    if (a_nSide == kNetSideClient && m_bListingActive) {
+        SendListingQueries(l_nNow);
+    }
     if (a_nSide == kNetSideClient && m_bConnecting) {
         bool l_bRefused = m_bReplyReceived && !m_bReplyAccepted;
         bool l_bTimedOut = !m_bReplyReceived && NetTickReached(l_nNow, m_nConnectDeadline);
@@ -760,6 +782,20 @@ void CNetworkLayer::SetMasterServerAddress(uint32_t a_nAddress, uint16_t a_nPort
     if (IsInitialized()) {
         m_pInternal->m_pSocketLayer->SetFixedPeer(a_nAddress, a_nPort);
     }
+}
+
+bool CNetworkLayer::IsMasterServerAddress(int32_t a_nAddressId)
+{
+    if (!IsInitialized() || !m_pInternal->IsMultiplayer()) {
+        return false;
+    }
+    int l_nKind = 0;
+    uint32_t l_nAddress = 0;
+    uint16_t l_nPort = 0;
+    const CNetworkSocketLayerInternal& l_sockets = *m_pInternal->m_pSocketLayer->GetInternal();
+    return l_sockets.m_bFixedPeerSet &&
+           m_pInternal->m_pSocketLayer->GetAddress(a_nAddressId, l_nKind, l_nAddress, nullptr, l_nPort) == 1 &&
+           l_nKind == kNetKindIp && l_nAddress == l_sockets.m_nFixedPeerAddress && l_nPort == l_sockets.m_nFixedPeerPort;
 }
 
 int CNetworkLayer::GetSocketHandle() const

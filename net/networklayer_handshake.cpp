@@ -376,6 +376,7 @@ void CNetworkLayerInternal::HandleValidationReply(int32_t a_nSource, const uint8
     int32_t l_nWindow = OpenConnectionWindow(m_nServerSendAddressId, m_nServerReceiveAddressId);
     if (l_nWindow >= 0) {
         m_nCurrentServerWindow = l_nWindow;
+        StopServerListing();
     }
     EndConnectAttempt();
     // The server echoes this client's own stamp only when it found the client to be of its own

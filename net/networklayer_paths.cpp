@@ -700,7 +700,11 @@ void CNetworkLayerInternal::HandleConnectionless(int32_t a_nSource, const uint8_
     const char l_c2 = static_cast<char>(a_pBytes[2]);
     const char l_c3 = static_cast<char>(a_pBytes[3]);
     if (m_bServerMode) {
-        if (l_c2 == 'C' && l_c3 == 'S') {
+        const bool l_bListingQuery = (l_c3 == 'S' && (l_c2 == 'E' || l_c2 == 'D')) || (l_c2 == 'X' && l_c3 == 'I') ||
+                                     (l_c2 == 'L' && l_c3 == 'M');
+        if (l_bListingQuery) {
+            HandleListingQuery(a_nSource, a_pBytes, a_nLength);
+        } else if (l_c2 == 'C' && l_c3 == 'S') {
             HandleConnectRequest(a_nSource, a_pBytes, a_nLength);
         } else if (l_c2 == 'V' && l_c3 == 'S') {
             HandleValidation(a_nSource, a_pBytes, a_nLength);
@@ -709,7 +713,15 @@ void CNetworkLayerInternal::HandleConnectionless(int32_t a_nSource, const uint8_
         }
         return;
     }
-    if (l_c2 == 'C' && l_c3 == 'R' && m_bConnecting) {
+    if (l_c2 == 'E' && l_c3 == 'R') {
+        HandleEnumerationAnswer(a_nSource, a_pBytes, a_nLength);
+    } else if (l_c2 == 'X' && l_c3 == 'R') {
+        HandleInfoAnswer(a_nSource, a_pBytes, a_nLength);
+    } else if (l_c2 == 'L' && l_c3 == 'R') {
+        HandlePingAnswer(a_nSource, a_pBytes, a_nLength);
+    } else if (l_c2 == 'D' && l_c3 == 'R') {
+        HandleDetailsAnswer(a_nSource, a_pBytes, a_nLength);
+    } else if (l_c2 == 'C' && l_c3 == 'R' && m_bConnecting) {
         HandleConnectReply(a_nSource, a_pBytes, a_nLength);
     } else if (l_c2 == 'V' && l_c3 == 'R' && m_bConnecting) {
         HandleValidationReply(a_nSource, a_pBytes, a_nLength);

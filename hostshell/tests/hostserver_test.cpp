@@ -10,6 +10,7 @@
 #include "hostshell/hostmain.h"
 #include "hostshell/hostpanel.h"
 #include "hostshell/servercommandline.h"
+#include "net/qdonlineservices.h"
 #include "platform/sock.h"
 #include "tavbase/tavalias.h"
 
@@ -81,6 +82,17 @@ TEST_F(HostServerTest, InstanceFoldersAndTheOptionsBlock)
     EXPECT_NE(l_sLog.find("Player Password: YES\n"), std::string::npos);
     EXPECT_NE(l_sLog.find("Post Game To Internet: NO\n"), std::string::npos);
     EXPECT_EQ(l_sLog.find("Sesame"), std::string::npos);
+}
+
+TEST_F(HostServerTest, TheGameTypesAreTheRoomsOfTheServersOnlineServices)
+{
+    ASSERT_TRUE(m_install.WriteFile("override/onlinerooms.2da",
+                                    "2DA V2.0\n\nLabel Name GroupId\n0 Casual 500 100\n1 Broken 501 ****\n"
+                                    "2 Roleplay 502 300\n"));
+    StartServer("[Server Options]\nGame Port=0\n");
+    EXPECT_EQ(m_facade.GetGameRoomNames(), (std::vector<int32_t>{500, 502}));
+    ASSERT_NE(m_pManager->GetServerApp()->GetInternal()->m_pOnlineServices, nullptr);
+    EXPECT_EQ(m_pManager->GetServerApp()->GetInternal()->m_pOnlineServices->GetGameRoomCount(), 2);
 }
 
 TEST_F(HostServerTest, LoopbackPlayerIsListedRemovedAndBannedFromTheConsole)

@@ -22,6 +22,8 @@
 #include "net/networklayer.h"
 #include "net/networkprofiler.h"
 #include "net/networksocketlayer.h"
+#include "net/qdonlineservices.h"
+#include "platform/online.h"
 
 namespace qdv::test {
 
@@ -77,6 +79,37 @@ public:
         nameAuths.emplace_back(a_sName.CStr());
     }
     void SetServerInSameProcess(bool a_bSame) override { serverInSameProcess = a_bSame; }
+    float GetFrameRate() override { return frameRate; }
+    CQDPlayOptions* GetServerOptions() override { return options; }
+    CTavLocString GetModuleDescription() override { return moduleDescription; }
+    CNetworkServerDetails* GetJoiningServerDetails() override { return joining; }
+    CNetworkLayer* GetNetworkLayer() override { return getLayer; }
+    void AnswerListingQuery(int a_nKey, qdv::online::KeyBuffer& r_buffer, int a_nIndex) override
+    {
+        auto l_it = keys.find(a_nKey);
+        if (a_nIndex < 0 && l_it != keys.end()) {
+            if (l_it->second.isText) {
+                r_buffer.AddText(l_it->second.text);
+            } else {
+                r_buffer.AddInt(l_it->second.number);
+            }
+        }
+    }
+    void OnGameRoomAvailable(int32_t a_nGroupId, int32_t a_nNameStrRef) override
+    {
+        lobby.push_back("room " + std::to_string(a_nGroupId) + " " + std::to_string(a_nNameStrRef));
+    }
+    void OnLobbyChat(int a_nKind, const CTavString& a_sFirst, const CTavString& a_sSecond) override
+    {
+        lobby.push_back("chat " + std::to_string(a_nKind) + " " + a_sFirst.CStr() + " " + a_sSecond.CStr());
+    }
+    void OnServerListEntry(const CQDOnlineServerEntry& a_entry) override { entries.push_back(a_entry); }
+    void OnServerListRemoval(uint32_t a_nServer) override { lobby.push_back("removed " + std::to_string(a_nServer)); }
+    void OnServerListClear() override { lobby.push_back("clear"); }
+    void OnLobbyState(int a_nState, const CTavString& a_sText) override
+    {
+        lobby.push_back("state " + std::to_string(a_nState) + " " + a_sText.CStr());
+    }
     void OnServerConnectionLost() override { ++connectionLost; }
     void OnDisconnectMessage() override { ++disconnectMessages; }
 
@@ -103,6 +136,16 @@ public:
     uint32_t build = 8109;
     uint16_t expansions = 0;
     std::pair<uint32_t, uint16_t> inProcessClient{0, 0};
+    float frameRate = 0.0f;
+    CQDPlayOptions* options = nullptr;
+    CTavLocString moduleDescription;
+    CNetworkServerDetails* joining = nullptr;
+    CNetworkLayer* getLayer = nullptr;
+    // Reporting key values this application answers (server keys).
+    std::map<int, qdv::online::KeyValue> keys;
+    // What the lobby told the application, one line per call, and the server-list entries.
+    std::vector<std::string> lobby;
+    std::vector<CQDOnlineServerEntry> entries;
     std::vector<ReceivedMessage> messages;
     std::vector<std::tuple<int32_t, int, int>> players;
     std::vector<std::string> bannedAddresses;

@@ -155,6 +155,11 @@ int CServerTavAppInternal::HandleMessage(int32_t a_nSender, const uint8_t* a_pDa
     }
     CServerAppServices& l_services = GetServerAppServices();
     if (a_bRaw) {
+        // A master-server message counts only from the master server's own address and port.
+        const bool l_bMasterMessage = a_nLength >= 2 && a_pData[0] == 'V' && a_pData[1] == 'M';
+        if (l_bMasterMessage && (m_pNetworkLayer == nullptr || !m_pNetworkLayer->IsMasterServerAddress(a_nSender))) {
+            return 1;
+        }
         if (l_services.HandleDatagram(m_pOnlineServices, a_pData, a_nLength)) {
             return 1;
         }

@@ -7,6 +7,7 @@
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "gamerules/qdworldtimer.h"
+#include "net/masterserverclient.h"
 #include "net/networklayer.h"
 #include "scriptvm/virtualmachine.h"
 #include "serverapp/qdappmanager.h"
@@ -171,6 +172,7 @@ void CServerTavAppInternal::Initialize()
 
     // 21. The master server's address.
     if (m_bMultiplayer) {
+        LoadOnlineSettings();
         l_services.SetRegion(m_pOnlineServices, g_pTlkTable != nullptr ? g_pTlkTable->GetLanguage() : -1);
         const CTavString l_sHost = l_services.GetMasterServerHost(m_pOnlineServices);
         m_nMasterServerLookup =

@@ -17,7 +17,7 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
-#include "servercreature/qdsequippeditems.h"
+#include "serverworld/qdsequippeditems.h"
 #include "servercreature/servercreatureservices.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
@@ -85,7 +85,7 @@ CQDSCreature::CQDSCreature(uint32_t a_nId, int a_bRegister, int a_nCounter)
     m_nHeartbeatInterval = 6000 + static_cast<uint32_t>(RandomBelow(1200));
     m_pEquippedItems = std::make_unique<CQDSEquippedItems>();
     m_pCombatRound = std::make_unique<CQDSCombatRound>(this);
-    m_pItemRepository = std::make_unique<CQDSItemRepository>(m_idSelf, 10, 36, 60);
+    m_pItemRepository = std::make_unique<CQDSItemRepository>(m_idSelf, 10, 36, 60, 0);
     SetMovementRateFactor(1.0f);
     if (CServerTavApp* l_pApp = GetServerTavApp()) {
         if (CQDWorldTimer* l_pTimer = l_pApp->GetWorldTimer()) {
@@ -435,12 +435,12 @@ int CQDSCreature::HasMonkSpeed()
     }
     // The armour allowance: none for a plain monk, light armour with the prestige class.
     const int32_t l_nArmourLimit = l_bPrestige ? 3 : 0;
-    const uint32_t l_oidArmour = m_pEquippedItems->GetItemInSlot(kSlotChest);
-    if (l_oidArmour != QD_OBJECT_INVALID && GetCreatureServices().GetItemArmorClass(l_oidArmour) > l_nArmourLimit) {
+    const uint32_t l_oidArmour = m_pEquippedItems->GetItemIdInSlot(kSlotChest);
+    if (l_oidArmour != QD_OBJECT_INVALID && qdscreature_internal::ItemArmorClass(l_oidArmour) > l_nArmourLimit) {
         return 0;
     }
-    const uint32_t l_oidLeft = m_pEquippedItems->GetItemInSlot(kSlotLeftHand);
-    const int32_t l_nLeftBase = l_oidLeft != QD_OBJECT_INVALID ? GetCreatureServices().GetItemBaseItem(l_oidLeft) : -1;
+    const uint32_t l_oidLeft = m_pEquippedItems->GetItemIdInSlot(kSlotLeftHand);
+    const int32_t l_nLeftBase = l_oidLeft != QD_OBJECT_INVALID ? qdscreature_internal::ItemBaseItem(l_oidLeft) : -1;
     return l_nLeftBase == 14 || l_nLeftBase == 56 || l_nLeftBase == 57 ? 0 : 1;
 }
 
@@ -486,13 +486,13 @@ float CQDSCreature::GetSpellRange(const CTavString& a_sRangeLetter, uint32_t a_o
 
 int CQDSCreature::HasRangedWeapon()
 {
-    CQDBaseItem* l_pBase = BaseItemOf(m_pEquippedItems->GetItemInSlot(kSlotRightHand));
+    CQDBaseItem* l_pBase = BaseItemOf(m_pEquippedItems->GetItemIdInSlot(kSlotRightHand));
     return l_pBase != nullptr && l_pBase->m_nWeaponRanged != 0 ? 1 : 0;
 }
 
 int CQDSCreature::IsRightHandEmpty()
 {
-    return m_pEquippedItems->GetItemInSlot(kSlotRightHand) == QD_OBJECT_INVALID ? 1 : 0;
+    return m_pEquippedItems->GetItemIdInSlot(kSlotRightHand) == QD_OBJECT_INVALID ? 1 : 0;
 }
 
 float CQDSCreature::GetMaxAttackRange(uint32_t a_oidTarget, int a_bOwnReachOnly, int a_bShortRange)
@@ -505,8 +505,8 @@ float CQDSCreature::GetMaxAttackRange(uint32_t a_oidTarget, int a_bOwnReachOnly,
 
 float CQDSCreature::GetMeleeReach(uint32_t a_oidTarget, int a_bOwnReachOnly)
 {
-    const uint32_t l_oidWeapon = m_pEquippedItems->GetItemInSlot(kSlotRightHand);
-    const int32_t l_nBase = l_oidWeapon != QD_OBJECT_INVALID ? GetCreatureServices().GetItemBaseItem(l_oidWeapon) : -1;
+    const uint32_t l_oidWeapon = m_pEquippedItems->GetItemIdInSlot(kSlotRightHand);
+    const int32_t l_nBase = l_oidWeapon != QD_OBJECT_INVALID ? qdscreature_internal::ItemBaseItem(l_oidWeapon) : -1;
     CQDBaseItem* l_pBase = BaseItemOf(l_oidWeapon);
     float l_fReach = m_fPreferredAttackDistance;
     if (l_pBase != nullptr && a_bOwnReachOnly == 0 && (l_nBase < 69 || l_nBase > 72)) {
@@ -527,7 +527,7 @@ int32_t CQDSCreature::GetTotalWeight()
 {
     int32_t l_nWeight = m_nEquippedWeight;
     for (int32_t i = 0; i < m_pItemRepository->GetItemCount(); ++i) {
-        l_nWeight += GetCreatureServices().GetItemWeight(m_pItemRepository->GetEntry(i).m_oidItem);
+        l_nWeight += qdscreature_internal::ItemWeight(m_pItemRepository->GetItemIdAt(i));
     }
     return l_nWeight;
 }

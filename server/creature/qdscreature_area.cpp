@@ -199,8 +199,8 @@ int CQDSCreature::GetUseRange(uint32_t a_oidTarget, float* r_vPoint, float& r_fR
     }
     switch (l_pTarget->m_nObjectType) {
     case kTypeTrigger:
-        if (!l_services.IsTransitionTrigger(a_oidTarget)) {
-            l_services.GetTriggerNearestPoint(a_oidTarget, m_vPosition, r_vPoint);
+        if (!l_services.IsAreaTransitionTrigger(l_pTarget)) {
+            l_services.GetTriggerNearestPoint(l_pTarget, m_vPosition, r_vPoint);
             r_fReach = GetPersonalSpace() + 0.5f;
         }
         break;
@@ -228,8 +228,8 @@ int CQDSCreature::GetIsInUseRange(uint32_t a_oidTarget, float a_fExtra, int a_bS
         return 0;
     }
     CServerCreatureServices& l_services = GetCreatureServices();
-    if (l_pTarget->m_nObjectType == kTypeTrigger && l_services.IsTransitionTrigger(a_oidTarget)) {
-        return l_services.IsPointInsideTrigger(a_oidTarget, m_vPosition) ? 1 : 0;
+    if (l_pTarget->m_nObjectType == kTypeTrigger && l_services.IsAreaTransitionTrigger(l_pTarget)) {
+        return l_services.FootprintContainsPoint(l_pTarget, m_vPosition) ? 1 : 0;
     }
     float l_vPoint[3] = {0.0f, 0.0f, 0.0f};
     float l_fReach = 0.0f;

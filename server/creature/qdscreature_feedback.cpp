@@ -11,7 +11,7 @@
 #include "serverapp/qdsplayer.h"
 #include "serverapp/serverappservices.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/qdsequippeditems.h"
+#include "serverworld/qdsequippeditems.h"
 #include "servercreature/servercreatureservices.h"
 #include "serverstats/qdscreaturestats.h"
 #include "tavbase/tavlist.h"
@@ -319,15 +319,14 @@ void CQDSCreature::SetPortalState(int32_t a_nState)
 
 int CQDSCreature::UpdateVisibleEquipmentCache()
 {
-    CServerCreatureServices& l_services = GetCreatureServices();
     CQDSCreatureAppearance l_now = m_cAppearance;
-    l_now.m_oidRightHand = m_pEquippedItems->GetItemInSlot(0x10);
-    l_now.m_oidLeftHand = m_pEquippedItems->GetItemInSlot(0x20);
-    l_now.m_oidChest = m_pEquippedItems->GetItemInSlot(0x2);
-    l_now.m_oidHead = m_pEquippedItems->GetItemInSlot(0x1);
-    l_now.m_oidCloak = m_pEquippedItems->GetItemInSlot(0x40);
-    const auto l_visual = [&l_services](uint32_t a_oidItem) {
-        return a_oidItem != QD_OBJECT_INVALID ? l_services.GetItemVisual(a_oidItem) : static_cast<uint8_t>(0);
+    l_now.m_oidRightHand = m_pEquippedItems->GetItemIdInSlot(0x10);
+    l_now.m_oidLeftHand = m_pEquippedItems->GetItemIdInSlot(0x20);
+    l_now.m_oidChest = m_pEquippedItems->GetItemIdInSlot(0x2);
+    l_now.m_oidHead = m_pEquippedItems->GetItemIdInSlot(0x1);
+    l_now.m_oidCloak = m_pEquippedItems->GetItemIdInSlot(0x40);
+    const auto l_visual = [](uint32_t a_oidItem) {
+        return a_oidItem != QD_OBJECT_INVALID ? qdscreature_internal::ItemVisual(a_oidItem) : static_cast<uint8_t>(0);
     };
     l_now.m_nRightHandVisual = l_visual(l_now.m_oidRightHand);
     l_now.m_nLeftHandVisual = l_visual(l_now.m_oidLeftHand);

@@ -27,7 +27,7 @@
 #include "gamerules/qdtwodimarrays.h"
 #include "qdscreatureinternal.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/qdsequippeditems.h"
+#include "serverworld/qdsequippeditems.h"
 #include "servercreature/servercreatureservices.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdslistenpattern.h"
@@ -187,19 +187,22 @@ int CQDSCreature::SaveCreature(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int
             CResGFFStructRef l_element;
             if (a_pGFF->AddListElement(&l_element, &l_list, l_nSlot)) {
                 a_pGFF->WriteFieldDWORD(&l_element, l_oidItem, "ObjectId");
-                l_services.SaveItem(l_oidItem, a_pGFF, &l_element, a_nItemFlag);
+                if (CQDSItem* l_pItem = GetServerItem(l_oidItem)) {
+                    l_pItem->SaveItem(a_pGFF, &l_element, a_nItemFlag);
+                }
             }
         }
     }
     a_pGFF->AddList(&l_list, a_pStruct, "ItemList");
-    for (int32_t i = 0; i < m_pItemRepository->GetItemCount(); ++i) {
-        const CQDSItemRepository::Entry& l_entry = m_pItemRepository->GetEntry(i);
+    // Oldest first: reading adds each item at the head, so the list comes back in its order.
+    for (int32_t i = m_pItemRepository->GetItemCount() - 1; i >= 0; --i) {
+        CQDSItem* l_pItem = m_pItemRepository->GetItemAtPos(i);
         CResGFFStructRef l_element;
-        if (a_pGFF->AddListElement(&l_element, &l_list, 0)) {
-            a_pGFF->WriteFieldDWORD(&l_element, l_entry.m_oidItem, "ObjectId");
-            l_services.SaveItem(l_entry.m_oidItem, a_pGFF, &l_element, a_nItemFlag);
-            a_pGFF->WriteFieldWORD(&l_element, l_entry.m_nX, "Repos_PosX");
-            a_pGFF->WriteFieldWORD(&l_element, l_entry.m_nY, "Repos_Posy");
+        if (l_pItem != nullptr && a_pGFF->AddListElement(&l_element, &l_list, 0)) {
+            a_pGFF->WriteFieldDWORD(&l_element, l_pItem->m_idSelf, "ObjectId");
+            l_pItem->SaveItem(a_pGFF, &l_element, a_nItemFlag);
+            a_pGFF->WriteFieldWORD(&l_element, l_pItem->m_nRepositoryPosX, "Repos_PosX");
+            a_pGFF->WriteFieldWORD(&l_element, l_pItem->m_nRepositoryPosY, "Repos_Posy");
         }
     }
     a_pGFF->AddList(&l_list, a_pStruct, "PerceptionList");
@@ -227,8 +230,8 @@ int CQDSCreature::SaveCreature(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int
             CResGFFStructRef l_element;
             if (a_pGFF->AddListElement(&l_element, &l_list, 0)) {
                 a_pGFF->WriteFieldDWORD(&l_element, l_oidItem, "ObjectId");
-                if (l_services.ItemExists(l_oidItem)) {
-                    l_services.SaveItem(l_oidItem, a_pGFF, &l_element, a_nItemFlag);
+                if (CQDSItem* l_pItem = GetServerItem(l_oidItem)) {
+                    l_pItem->SaveItem(a_pGFF, &l_element, a_nItemFlag);
                 }
             }
         }
@@ -415,26 +418,32 @@ void CQDSCreature::ReadScripts(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
 void CQDSCreature::EquipLoadedItem(uint32_t a_oidItem, uint32_t a_nSlotBit, int a_bEvents)
 {
     CServerCreatureServices& l_services = GetCreatureServices();
-    l_services.SetItemPossessor(a_oidItem, m_idSelf, a_bEvents);
+    CQDSItem* l_pItem = GetServerItem(a_oidItem);
+    if (l_pItem == nullptr) {
+        return;
+    }
     const int l_nSlot = CQDSEquippedItems::SlotIndex(a_nSlotBit);
     if (l_nSlot >= 0 && m_pEquippedItems->m_aSlots[l_nSlot] == QD_OBJECT_INVALID &&
         l_services.CanEquipItem(this, a_oidItem, a_nSlotBit) == 1) {
-        m_pEquippedItems->m_aSlots[l_nSlot] = a_oidItem;
+        m_pEquippedItems->EquipItem(a_nSlotBit, l_pItem);
+        l_pItem->SetPossessor(m_idSelf, a_bEvents, 0, l_pItem->m_nStackSize);
         if (l_nSlot < kOrdinarySlots) {
-            m_nEquippedWeight += l_services.GetItemWeight(a_oidItem);
+            m_nEquippedWeight += l_pItem->GetWeight();
         }
         return;
     }
-    if (m_pItemRepository->AddItem(a_oidItem, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell) == 0) {
+    CQDSItem* l_pPlaced = l_pItem;
+    if (m_pItemRepository->AddItem(l_pPlaced, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell, 0) == 0) {
         Log(Format("Creature item %x has no place left and is dropped\n", a_oidItem));
-        l_services.DeleteItem(a_oidItem);
+        delete l_pItem;
+        return;
     }
+    l_pItem->SetPossessor(m_idSelf, a_bEvents, 0, l_pItem->m_nStackSize);
 }
 
 void CQDSCreature::ReadItem(CResGFF* a_pGFF, CResGFFStructRef* a_pElement, bool a_bEquipList, int a_bKeepIds,
                             int a_bEvents, uint32_t a_nSlotBit, uint32_t& r_nUsedSlots)
 {
-    CServerCreatureServices& l_services = GetCreatureServices();
     int32_t l_bOk = 0;
     uint32_t l_oidItem = QD_OBJECT_INVALID;
     if (a_bKeepIds != 0) {
@@ -449,50 +458,46 @@ void CQDSCreature::ReadItem(CResGFF* a_pGFF, CResGFFStructRef* a_pElement, bool 
     if (ObjectExists(l_oidItem)) {
         // A second element naming an item this creature already holds puts it back in place; an id
         // that some other object holds is refused.
-        if (l_services.ItemExists(l_oidItem) && l_services.GetItemPossessor(l_oidItem) == m_idSelf) {
+        CQDSItem* l_pHeld = GetServerItem(l_oidItem);
+        if (l_pHeld != nullptr && l_pHeld->m_oidPossessor == m_idSelf) {
             if (a_bEquipList) {
                 if (l_nSlot >= 0 && (r_nUsedSlots & a_nSlotBit) == 0 &&
-                    m_pEquippedItems->GetSlotFromItem(l_oidItem) == 0) {
-                    m_pItemRepository->RemoveItem(l_oidItem);
+                    m_pEquippedItems->GetSlotFromItemId(l_oidItem) == 0) {
+                    m_pItemRepository->RemoveItem(l_pHeld);
                     r_nUsedSlots |= a_nSlotBit;
                     EquipLoadedItem(l_oidItem, a_nSlotBit, a_bEvents);
                 }
-            } else if (m_pEquippedItems->GetSlotFromItem(l_oidItem) == 0 &&
-                       !m_pItemRepository->ContainsItem(l_oidItem)) {
-                m_pItemRepository->AddItem(l_oidItem, l_nX, l_nY);
+            } else if (m_pEquippedItems->GetSlotFromItemId(l_oidItem) == 0 &&
+                       !m_pItemRepository->ContainsItemId(l_oidItem)) {
+                m_pItemRepository->AddItem(l_pHeld, l_nX, l_nY, 0);
             }
             return;
         }
-        Log(Format("Creature item id %x is taken by another object; the item is not read\n", l_oidItem));
-        return;
+        Log(Format("Creature item id %x is taken by another object; the item gets a new id\n", l_oidItem));
+        l_oidItem = QD_OBJECT_INVALID;
     }
-    const uint32_t l_oidNew = l_services.CreateItem(l_oidItem);
-    if (l_oidNew == QD_OBJECT_INVALID) {
-        return;
-    }
-    const bool l_bRead = l_services.LoadItem(l_oidNew, a_pGFF, a_pElement) == 1 && l_services.ItemExists(l_oidNew) &&
-                         l_services.GetItemBaseItem(l_oidNew) >= 0;
-    if (!l_bRead) {
-        l_services.DeleteItem(l_oidNew);
+    auto* l_pItem = NewItemForStoredId(l_oidItem);
+    if (l_pItem->LoadFromListEntry(a_pGFF, a_pElement, 0) == 0) {
+        delete l_pItem;
         return;
     }
     if (a_bEquipList) {
         if (l_nSlot < 0 || (r_nUsedSlots & a_nSlotBit) != 0) {
             Log(Format("Creature equipment slot %x is not a free slot; its item is dropped\n", a_nSlotBit));
-            l_services.DeleteItem(l_oidNew);
+            delete l_pItem;
             return;
         }
         r_nUsedSlots |= a_nSlotBit;
-        EquipLoadedItem(l_oidNew, a_nSlotBit, a_bEvents);
+        EquipLoadedItem(l_pItem->m_idSelf, a_nSlotBit, a_bEvents);
         return;
     }
-    if (m_pItemRepository->AddItem(l_oidNew, l_nX, l_nY) == 0 &&
-        m_pItemRepository->AddItem(l_oidNew, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell) == 0) {
-        Log(Format("Creature inventory is full; item %x is dropped\n", l_oidNew));
-        l_services.DeleteItem(l_oidNew);
+    CQDSItem* l_pPlaced = l_pItem;
+    if (m_pItemRepository->AddItem(l_pPlaced, l_nX, l_nY, 0) == 0) {
+        Log(Format("Creature inventory is full; item %x is dropped\n", l_pItem->m_idSelf));
+        delete l_pItem;
         return;
     }
-    l_services.SetItemPossessor(l_oidNew, m_idSelf, a_bEvents);
+    l_pItem->SetPossessor(m_idSelf, a_bEvents, 0, l_pItem->m_nStackSize);
 }
 
 void CQDSCreature::ReadItemLists(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int a_bKeepIds, int a_bEvents)
@@ -543,7 +548,6 @@ void CQDSCreature::ReadPolymorph(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, i
     if (m_bPolymorphed != 1 || !a_pGFF->GetList(&l_list, a_pStruct, "PM_ItemList")) {
         return;
     }
-    CServerCreatureServices& l_services = GetCreatureServices();
     const uint32_t l_nCount = a_pGFF->GetListCount(&l_list);
     for (uint32_t i = 0; i < l_nCount && i < kPolymorphItems; ++i) {
         CResGFFStructRef l_element;
@@ -559,15 +563,13 @@ void CQDSCreature::ReadPolymorph(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, i
             Log(Format("Polymorph item id %x is taken; the item gets a new id\n", l_oidItem));
             l_oidItem = QD_OBJECT_INVALID;
         }
-        const uint32_t l_oidNew = l_services.CreateItem(l_oidItem);
-        if (l_oidNew != QD_OBJECT_INVALID && l_services.LoadItem(l_oidNew, a_pGFF, &l_element) == 1) {
-            m_aPrePolyItems[i] = l_oidNew;
-            l_services.SetItemPossessor(l_oidNew, m_idSelf, a_bEvents);
+        auto* l_pItem = NewItemForStoredId(l_oidItem);
+        if (l_pItem->LoadFromListEntry(a_pGFF, &l_element, 0) == 1) {
+            m_aPrePolyItems[i] = l_pItem->m_idSelf;
+            l_pItem->SetPossessor(m_idSelf, a_bEvents, 0, l_pItem->m_nStackSize);
         } else {
             m_aPrePolyItems[i] = QD_OBJECT_INVALID;
-            if (l_oidNew != QD_OBJECT_INVALID) {
-                l_services.DeleteItem(l_oidNew);
-            }
+            delete l_pItem;
         }
     }
     m_sPrePolyPortrait = a_pGFF->ReadFieldCResRef(a_pStruct, "PM_Portrait", &l_bOk);

@@ -8,7 +8,7 @@
 #include "qdscreatureinternal.h"
 #include "serverapp/qdsplayer.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/qdsequippeditems.h"
+#include "serverworld/qdsequippeditems.h"
 #include "servercreature/servercreatureservices.h"
 #include "serverstats/qdscreaturestats.h"
 #include "tavbase/resgff.h"
@@ -237,18 +237,18 @@ uint32_t CQDSCreature::FindQuickBarItem(uint32_t a_nSlot, uint8_t a_nX, uint8_t 
                                         uint8_t a_nContY)
 {
     if (a_nSlot != 0xffffffffu) {
-        return m_pEquippedItems->GetItemInSlot(a_nSlot);
+        return m_pEquippedItems->GetItemIdInSlot(a_nSlot);
     }
     if (a_nContX != kNoCell && a_nContY != kNoCell) {
-        const uint32_t l_oidBag = m_pItemRepository->GetItemIdAt(a_nContX, a_nContY);
+        const uint32_t l_oidBag = m_pItemRepository->GetItemIdAtCell(a_nContX, a_nContY);
         CQDBaseItem* l_pBase = qdscreature_internal::BaseItemOf(l_oidBag);
-        CQDSItemRepository* l_pContents = GetCreatureServices().GetItemContents(l_oidBag);
+        CQDSItemRepository* l_pContents = qdscreature_internal::ItemContents(l_oidBag);
         if (l_pBase == nullptr || l_pBase->m_bContainer == 0 || l_pContents == nullptr) {
             return QD_OBJECT_INVALID;
         }
-        return l_pContents->GetItemIdAt(a_nX, a_nY);
+        return l_pContents->GetItemIdAtCell(a_nX, a_nY);
     }
-    return m_pItemRepository->GetItemIdAt(a_nX, a_nY);
+    return m_pItemRepository->GetItemIdAtCell(a_nX, a_nY);
 }
 
 void CQDSCreature::ReadQuickBar(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
@@ -288,7 +288,7 @@ void CQDSCreature::ReadQuickBar(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
             r_button.m_nParameter = static_cast<int32_t>(l_nProperty + l_nSubProperty * 65536u);
             r_button.m_oidItem = FindQuickBarItem(l_nSlot, l_nX, l_nY, l_nContX, l_nContY);
             if (r_button.m_oidItem != QD_OBJECT_INVALID &&
-                GetCreatureServices().GetItemUsesLeft(r_button.m_oidItem) <= 0) {
+                qdscreature_internal::ItemUsesLeft(r_button.m_oidItem, r_button.m_nParameter) <= 0) {
                 r_button.m_nParameter = kNoCell + kNoCell * 65536;
             }
             const uint32_t l_nSecondSlot = a_pGFF->ReadFieldDWORD(&l_element, "QBSecItemInvSlot", &l_bOk, 0xffffffffu);
@@ -331,23 +331,30 @@ void CQDSCreature::ReadQuickBar(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
 void CQDSCreature::SaveQuickBarItemPlace(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, uint32_t a_oidItem,
                                          bool a_bSecond)
 {
-    const uint32_t l_nSlot = m_pEquippedItems->GetSlotFromItem(a_oidItem);
+    const uint32_t l_nSlot = m_pEquippedItems->GetSlotFromItemId(a_oidItem);
     uint8_t l_nX = kNoCell;
     uint8_t l_nY = kNoCell;
     uint8_t l_nContX = kNoCell;
     uint8_t l_nContY = kNoCell;
     bool l_bInNonContainer = false;
-    if (l_nSlot == 0 && m_pItemRepository->GetItemCell(a_oidItem, l_nX, l_nY) == 0) {
-        // Inside a bag of the inventory: the bag's cell goes with it.
-        for (int32_t i = 0; i < m_pItemRepository->GetItemCount(); ++i) {
-            const CQDSItemRepository::Entry& l_bag = m_pItemRepository->GetEntry(i);
-            CQDSItemRepository* l_pContents = GetCreatureServices().GetItemContents(l_bag.m_oidItem);
-            if (l_pContents != nullptr && l_pContents->GetItemCell(a_oidItem, l_nX, l_nY) != 0) {
-                CQDBaseItem* l_pBase = qdscreature_internal::BaseItemOf(l_bag.m_oidItem);
-                l_bInNonContainer = l_pBase == nullptr || l_pBase->m_bContainer == 0;
-                l_nContX = l_bag.m_nX;
-                l_nContY = l_bag.m_nY;
-                break;
+    CQDSItem* l_pItem = GetServerItem(a_oidItem);
+    if (l_nSlot == 0 && l_pItem != nullptr) {
+        if (m_pItemRepository->ContainsItemId(a_oidItem) != 0) {
+            l_nX = l_pItem->m_nRepositoryPosX;
+            l_nY = l_pItem->m_nRepositoryPosY;
+        } else {
+            // Inside a bag of the inventory: the bag's cell goes with it.
+            for (int32_t i = 0; i < m_pItemRepository->GetItemCount(); ++i) {
+                CQDSItem* l_pBag = m_pItemRepository->GetItemAtPos(i);
+                CQDSItemRepository* l_pContents = l_pBag != nullptr ? l_pBag->m_pItemRepository.get() : nullptr;
+                if (l_pContents != nullptr && l_pContents->ContainsItemId(a_oidItem) != 0) {
+                    l_nX = l_pItem->m_nRepositoryPosX;
+                    l_nY = l_pItem->m_nRepositoryPosY;
+                    l_bInNonContainer = !l_pBag->IsContainer();
+                    l_nContX = l_pBag->m_nRepositoryPosX;
+                    l_nContY = l_pBag->m_nRepositoryPosY;
+                    break;
+                }
             }
         }
     }

@@ -12,7 +12,7 @@
 #include "serverapp/qdsplayer.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/qdsequippeditems.h"
+#include "serverworld/qdsequippeditems.h"
 #include "servercreature/servercreatureservices.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
@@ -172,11 +172,15 @@ int CQDSCreature::PostProcess()
         l_setAILevel(kAILevelVeryHigh);
         for (uint32_t l_oidItem : m_pEquippedItems->m_aSlots) {
             if (l_oidItem != QD_OBJECT_INVALID) {
-                l_services.SetItemDropable(l_oidItem, 1);
+                if (CQDSItem* l_pItem = GetServerItem(l_oidItem)) {
+                    l_pItem->m_bDropable = 1;
+                }
             }
         }
         for (int32_t i = 0; i < m_pItemRepository->GetItemCount(); ++i) {
-            l_services.SetItemDropable(m_pItemRepository->GetEntry(i).m_oidItem, 1);
+            if (CQDSItem* l_pItem = m_pItemRepository->GetItemAtPos(i)) {
+                l_pItem->m_bDropable = 1;
+            }
         }
     }
     if (m_pStats->m_bIsDM != 0) {
@@ -387,7 +391,6 @@ void CQDSCreature::BuildDefaultQuickBar()
     }
     // The best ranged and the best melee weapon the creature holds or carries; the right hand's
     // weapon wins when it is worth more.
-    CServerCreatureServices& l_services = GetCreatureServices();
     uint32_t l_oidMelee = QD_OBJECT_INVALID;
     uint32_t l_oidRanged = QD_OBJECT_INVALID;
     int32_t l_nMeleeValue = -1;
@@ -397,7 +400,7 @@ void CQDSCreature::BuildDefaultQuickBar()
         if (l_pBase == nullptr || l_pBase->m_nWeaponType == 0 || (l_pBase->m_nEquipableSlots & 0x30) == 0) {
             return;
         }
-        const int32_t l_nValue = l_services.GetItemValue(a_oidItem);
+        const int32_t l_nValue = qdscreature_internal::ItemValue(a_oidItem);
         if (l_pBase->m_nWeaponRanged != 0) {
             if (l_nValue > l_nRangedValue) {
                 l_oidRanged = a_oidItem;
@@ -409,19 +412,19 @@ void CQDSCreature::BuildDefaultQuickBar()
         }
     };
     for (int32_t i = 0; i < m_pItemRepository->GetItemCount(); ++i) {
-        l_consider(m_pItemRepository->GetEntry(i).m_oidItem);
+        l_consider(m_pItemRepository->GetItemIdAt(i));
     }
-    l_consider(m_pEquippedItems->GetItemInSlot(0x20));
-    l_consider(m_pEquippedItems->GetItemInSlot(0x10));
+    l_consider(m_pEquippedItems->GetItemIdInSlot(0x20));
+    l_consider(m_pEquippedItems->GetItemIdInSlot(0x10));
     l_addItem(l_oidRanged);
     l_addItem(l_oidMelee);
     // The first potion whose spell is the one the quick bar offers (spell index 32).
     for (int32_t i = 0; i < m_pItemRepository->GetItemCount(); ++i) {
-        const uint32_t l_oidItem = m_pItemRepository->GetEntry(i).m_oidItem;
+        const uint32_t l_oidItem = m_pItemRepository->GetItemIdAt(i);
         uint16_t l_nType = 0;
         uint16_t l_nSubType = 0;
-        if (l_services.GetItemBaseItem(l_oidItem) == kBaseItemPotion &&
-            l_services.GetItemFirstActiveProperty(l_oidItem, l_nType, l_nSubType) && l_nType == kPropertyCastSpell &&
+        if (qdscreature_internal::ItemBaseItem(l_oidItem) == kBaseItemPotion &&
+            qdscreature_internal::FirstActiveProperty(l_oidItem, l_nType, l_nSubType) && l_nType == kPropertyCastSpell &&
             PropertySpellIndex(l_nSubType) == kQuickBarPotionSpell) {
             l_addItem(l_oidItem);
             break;

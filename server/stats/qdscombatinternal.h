@@ -5,7 +5,7 @@
 
 #include "gamerules/qdbaseitem.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/qdsequippeditems.h"
+#include "serverworld/qdsequippeditems.h"
 #include "serverstats/qdscombatitems.h"
 #include "serverstats/qdscombatround.h"
 #include "tavbase/tavstring.h"
@@ -33,7 +33,7 @@ inline CQDSAttackData* CurrentAttack(CQDSCreature* a_pCreature)
 inline uint32_t EquippedItem(const CQDSCreature* a_pCreature, uint32_t a_nSlot)
 {
     return a_pCreature != nullptr && a_pCreature->m_pEquippedItems != nullptr
-               ? a_pCreature->m_pEquippedItems->GetItemInSlot(a_nSlot)
+               ? a_pCreature->m_pEquippedItems->GetItemIdInSlot(a_nSlot)
                : QD_OBJECT_INVALID;
 }
 

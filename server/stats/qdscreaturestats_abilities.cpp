@@ -10,7 +10,8 @@
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/qdsequippeditems.h"
+#include "serverworld/qdsequippeditems.h"
+#include "serverworld/qdsitem.h"
 #include "servercreature/servercreatureservices.h"
 #include "serverobject/gameeffect.h"
 #include "tavbase/twoda.h"
@@ -215,11 +216,8 @@ int32_t CQDSCreatureStats::GetBodyArmorClass() const
     if (m_pOwner == nullptr || m_pOwner->m_pEquippedItems == nullptr) {
         return -1;
     }
-    const uint32_t l_oidArmor = m_pOwner->m_pEquippedItems->GetItemInSlot(kSlotChest);
-    if (l_oidArmor == QD_OBJECT_INVALID) {
-        return -1;
-    }
-    return GetCreatureServices().GetItemArmorClass(l_oidArmor);
+    const CQDSItem* l_pArmor = m_pOwner->m_pEquippedItems->GetItemInSlot(kSlotChest);
+    return l_pArmor != nullptr ? l_pArmor->m_nArmorValue : -1;
 }
 
 int8_t CQDSCreatureStats::GetDEXMod(int a_bArmorCap) const

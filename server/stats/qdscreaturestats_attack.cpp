@@ -61,7 +61,7 @@ int32_t WeaponOfChoiceBonus(const CQDSCreatureStats& a_stats, uint32_t a_oidWeap
     if (a_oidWeapon == QD_OBJECT_INVALID) {
         return 0;
     }
-    const int32_t l_nBaseItem = GetCombatItems().GetBaseItem(a_oidWeapon);
+    const int32_t l_nBaseItem = GetCombatItemBaseItem(a_oidWeapon);
     if (l_nBaseItem < 0 || a_stats.GetWeaponOfChoice(static_cast<uint32_t>(l_nBaseItem)) == 0) {
         return 0;
     }
@@ -127,14 +127,14 @@ int CQDSCreatureStats::GetUseUnarmedAttackTable(int a_bIgnoreWeapon) const
     }
     const uint32_t l_oidRight = EquippedItem(m_pOwner, kSlotRightHand);
     if (a_bIgnoreWeapon != 0 || l_oidRight == QD_OBJECT_INVALID ||
-        GetCombatItems().GetBaseItem(l_oidRight) != kBaseItemKama) {
+        GetCombatItemBaseItem(l_oidRight) != kBaseItemKama) {
         return l_oidRight == QD_OBJECT_INVALID ? 1 : 0;
     }
     const uint32_t l_oidLeft = EquippedItem(m_pOwner, kSlotLeftHand);
     if (l_oidLeft == QD_OBJECT_INVALID) {
         return 1;
     }
-    const int32_t l_nLeft = GetCombatItems().GetBaseItem(l_oidLeft);
+    const int32_t l_nLeft = GetCombatItemBaseItem(l_oidLeft);
     return l_nLeft == kBaseItemKama || l_nLeft == 15 ? 1 : 0;
 }
 
@@ -236,7 +236,7 @@ int32_t CQDSCreatureStats::GetAttackModifierVersus(CQDSCreature* a_pTarget)
     const uint32_t l_oidWeapon =
         l_pRound != nullptr ? l_pRound->GetCurrentAttackWeapon(l_nWeaponType) : QD_OBJECT_INVALID;
     const CQDBaseItem* l_pWeaponBase = GetCombatBaseItem(l_oidWeapon);
-    const int32_t l_nWeaponBaseItem = GetCombatItems().GetBaseItem(l_oidWeapon);
+    const int32_t l_nWeaponBaseItem = GetCombatItemBaseItem(l_oidWeapon);
     l_add(WeaponOfChoiceBonus(*this, l_oidWeapon), " + %d (Superior Weapon Focus)");
     l_add(a_pTarget != nullptr && HasFeat(855) != 0 && GetFavoredEnemyBonus(a_pTarget) >= 1 ? 2 : 0,
           " + %d (Bane Of Enemies Feat)");
@@ -244,7 +244,7 @@ int32_t CQDSCreatureStats::GetAttackModifierVersus(CQDSCreature* a_pTarget)
               ? 1
               : 0,
           " + %d (Good Aim Feat)");
-    l_add(l_bRanged && m_nRace == 3 && GetCombatItems().GetBaseItem(EquippedItem(m_pOwner, kSlotRightHand)) == 61 ? 1
+    l_add(l_bRanged && m_nRace == 3 && GetCombatItemBaseItem(EquippedItem(m_pOwner, kSlotRightHand)) == 61 ? 1
                                                                                                                 : 0,
           " + %d (Halfling Sling Bonus)");
     l_add(l_bRanged && (l_nWeaponBaseItem == 8 || l_nWeaponBaseItem == 11) ? ArrowEnchantment(*this) : 0,
@@ -374,7 +374,7 @@ int32_t CQDSCreatureStats::GetRangedAttackBonus(int a_bIncludeBase, int a_bBaseO
     if (a_bBaseOnly != 0) {
         return l_nTotal;
     }
-    const int32_t l_nBaseItem = GetCombatItems().GetBaseItem(l_oidWeapon);
+    const int32_t l_nBaseItem = GetCombatItemBaseItem(l_oidWeapon);
     l_nTotal += ArrowEnchantment(*this) + (GetWeaponFocus(l_oidWeapon) != 0 ? 1 : 0) +
                 (GetEpicWeaponFocus(l_oidWeapon) != 0 ? 2 : 0);
     l_nTotal += HasFeat(250) != 0 && l_pBase != nullptr && l_pBase->m_nWeaponWield == kWieldThrown ? 1 : 0;

@@ -52,7 +52,7 @@ bool HasProperty(uint32_t a_oidItem, uint16_t a_nType, uint16_t* r_pCost = nullp
         return false;
     }
     uint16_t l_nCost = 0;
-    const bool l_bHas = GetCombatItems().GetProperty(a_oidItem, a_nType, l_nCost) != 0;
+    const bool l_bHas = GetCombatItemProperty(a_oidItem, a_nType, l_nCost) != 0;
     if (r_pCost != nullptr) {
         *r_pCost = l_bHas ? l_nCost : 0;
     }
@@ -169,7 +169,7 @@ int32_t Adjust(const Difficulty& a_difficulty, int32_t a_nRoll, int32_t a_nMaxim
 // The strength part of the damage of a ranged attack with the weapon.
 int32_t RangedStrength(int32_t a_nStrength, uint32_t a_oidWeapon, const CQDBaseItem* a_pBase)
 {
-    const int32_t l_nBaseItem = GetCombatItems().GetBaseItem(a_oidWeapon);
+    const int32_t l_nBaseItem = GetCombatItemBaseItem(a_oidWeapon);
     if (a_pBase == nullptr || (a_pBase->m_nWeaponWield == kWieldThrown && l_nBaseItem != 59)) {
         return a_nStrength;
     }
@@ -351,7 +351,7 @@ bool CurrentWeaponOfChoice(const CQDSCreatureStats& a_stats, CQDSCreature* a_pOw
         return false;
     }
     const int32_t l_nBaseItem =
-        GetCombatItems().GetBaseItem(a_pOwner->m_pCombatRound->GetCurrentAttackWeapon(l_pAttack->m_nWeaponAttackType));
+        GetCombatItemBaseItem(a_pOwner->m_pCombatRound->GetCurrentAttackWeapon(l_pAttack->m_nWeaponAttackType));
     return l_nBaseItem >= 0 && a_stats.GetWeaponOfChoice(static_cast<uint32_t>(l_nBaseItem)) != 0;
 }
 
@@ -536,7 +536,7 @@ int32_t CQDSCreatureStats::GetDamageModifierVersus(CQDSCreature* a_pTarget, int 
     }
     l_oidWeapon = KnownWeapon(l_oidWeapon);
     const CQDBaseItem* l_pBase = GetCombatBaseItem(l_oidWeapon);
-    const int32_t l_nBaseItem = GetCombatItems().GetBaseItem(l_oidWeapon);
+    const int32_t l_nBaseItem = GetCombatItemBaseItem(l_oidWeapon);
     const int32_t l_nStrength = GetAbilityMod(kAbilitySTR);
     const int32_t l_nSize = m_pOwner != nullptr ? m_pOwner->m_nCreatureSize : 3;
 
@@ -606,7 +606,7 @@ uint16_t CQDSCreatureStats::GetDamageRoll(CQDSObject* a_pTarget, int a_bOffHand,
     }
     l_oidWeapon = KnownWeapon(l_oidWeapon);
     const CQDBaseItem* l_pBase = GetCombatBaseItem(l_oidWeapon);
-    const int32_t l_nBaseItem = GetCombatItems().GetBaseItem(l_oidWeapon);
+    const int32_t l_nBaseItem = GetCombatItemBaseItem(l_oidWeapon);
     CQDSCreature* l_pTarget = a_pTarget != nullptr ? a_pTarget->AsServerCreature() : nullptr;
     const Difficulty l_difficulty = DifficultyFor(*this, a_pTarget);
 
@@ -768,7 +768,7 @@ int32_t CQDSCreatureStats::GetRangedDamageBonus()
     if (l_pBase == nullptr || l_pBase->m_nWeaponRanged == 0) {
         return 0;
     }
-    const int32_t l_nBaseItem = GetCombatItems().GetBaseItem(l_oidWeapon);
+    const int32_t l_nBaseItem = GetCombatItemBaseItem(l_oidWeapon);
     int32_t l_nTotal = RangedStrength(GetAbilityMod(kAbilitySTR), l_oidWeapon, l_pBase);
     if (l_nBaseItem == 8 || l_nBaseItem == 11) {
         l_nTotal += ArrowEnchantment(*this);

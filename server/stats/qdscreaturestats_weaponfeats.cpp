@@ -57,7 +57,7 @@ bool IsUnarmedBaseItem(int32_t a_nBaseItem)
 
 int HasWeaponFeat(const CQDSCreatureStats& a_stats, uint32_t a_oidWeapon, Family a_eFamily)
 {
-    const int32_t l_nBaseItem = a_oidWeapon == QD_OBJECT_INVALID ? -1 : GetCombatItems().GetBaseItem(a_oidWeapon);
+    const int32_t l_nBaseItem = a_oidWeapon == QD_OBJECT_INVALID ? -1 : GetCombatItemBaseItem(a_oidWeapon);
     if (a_oidWeapon == QD_OBJECT_INVALID || IsUnarmedBaseItem(l_nBaseItem)) {
         return a_stats.HasFeat(kUnarmedFeats[a_eFamily]);
     }
@@ -157,7 +157,7 @@ int CQDSCreatureStats::GetWeaponFinesse(uint32_t a_oidWeapon) const
     if (a_oidWeapon == QD_OBJECT_INVALID) {
         return 1;
     }
-    const int32_t l_nBaseItem = GetCombatItems().GetBaseItem(a_oidWeapon);
+    const int32_t l_nBaseItem = GetCombatItemBaseItem(a_oidWeapon);
     if (IsUnarmedBaseItem(l_nBaseItem) || (l_nBaseItem >= 69 && l_nBaseItem <= 72)) {
         return 1;
     }

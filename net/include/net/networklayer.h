@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <unordered_map>
 
 #include "net/networkframepool.h"
 #include "net/networklayerwindow.h"
@@ -104,6 +105,33 @@ public:
     // The process stamp the client sent; echoed back in the verdict only to a client of this
     // process, so the stamp never tells a peer anything it did not know.
     uint32_t m_nClientStamp;
+};
+
+// A server of the client's listing. Entries are made when the listing starts and filled by the
+// first enumeration answer of a server; -3 in both address ids marks a free entry.
+class CNetworkServerEntry {
+public:
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+    CNetworkServerEntry();
+    bool IsFree() const { return m_nReceiveAddressId == -3 || m_nSendAddressId == -3; }
+
+    int32_t m_nReceiveAddressId;
+    int32_t m_nSendAddressId;
+    CTavString m_sServerName;
+    int32_t m_nProtocol;
+    int32_t m_nPort;
+    uint32_t m_aPingSent[4];
+    uint32_t m_aPingResult[4];
+    uint32_t m_nPingSum;
+    uint32_t m_nPingSamples;
+    bool m_bPinging;
+    uint32_t m_nPingDeadline;
+    std::unique_ptr<CNetworkServerDetails> m_pDetails;
+    bool m_bChanged;
+    bool m_bDetailsReceived;
+    uint32_t m_nLastSeen;
+    CTavString m_sAddressText;
 };
 
 // Holds the socket layer's datagrams for the length of a scope, so that what one pass sends
@@ -225,6 +253,44 @@ public:
     // Places the record buffers that hold "send now" records waiting for the end of the pass.
     void FlushSendNow(CNetworkLayerWindow& a_window);
 
+    // ---- Server listing (networklayer_listing.cpp) ----
+    static constexpr int kListCount = 4;
+    static constexpr uint32_t kBroadcastInterval = 3000;
+    static constexpr uint32_t kListQueryInterval = 10000;
+    static constexpr uint32_t kPingWait = 10000;
+    static constexpr uint16_t kListingPortIp = 5121;
+    static constexpr uint16_t kListingPortIpx = 5120;
+    // Answers to listing queries that one source address gets per window; the rest are dropped so
+    // that a forged source cannot turn the server into an amplifier against it.
+    static constexpr uint32_t kListingAnswerWindow = 1000;
+    static constexpr uint32_t kListingAnswersPerWindow = 24;
+    static constexpr size_t kListingBudgetLimit = 4096;
+    bool StartServerListing(uint32_t a_nPerList, bool a_bDirect, const uint8_t* a_pDirectAddress, uint16_t a_nDirectPort,
+                            uint16_t a_nFavourites, const CTavString* a_pFavourites, uint16_t a_nHistory,
+                            const CTavString* a_pHistory, uint16_t a_nBuddies, const CTavString* a_pBuddies);
+    bool StopServerListing();
+    bool RequestServerInfo(uint32_t a_nIndex, bool a_bSendQuery, bool a_bPing);
+    bool RequestServerDetails(uint32_t a_nIndex);
+    CNetworkServerEntry* GetServerEntry(uint32_t a_nIndex);
+    void SendListingQueries(uint32_t a_nNow);
+    // Sends on the socket of the kind (broadcasts to the port), or hands over in a local game.
+    bool SendListingDatagram(int32_t a_nAddressId, const uint8_t* a_pBytes, uint32_t a_nLength, int a_nKind,
+                             uint16_t a_nPort);
+    void SendPing(uint32_t a_nIndex, uint8_t a_nPing);
+    void FinishPingSeries(uint32_t a_nIndex);
+    void MarkEntryChanged(uint32_t a_nIndex);
+    // The last index of the list's searched entries (first + extent, kept inside the list).
+    uint32_t ListSearchEnd(int a_nList) const;
+    bool AllowListingAnswer(int32_t a_nSource);
+    void HandleListingQuery(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength);
+    void HandleEnumerationAnswer(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength);
+    void HandleInfoAnswer(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength);
+    void HandlePingAnswer(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength);
+    void HandleDetailsAnswer(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength);
+    // The reply address with the port read at a_nPortOffset for an IPX peer.
+    bool ResolveReplyAddressAt(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength, uint32_t a_nPortOffset,
+                               int32_t& r_nReply);
+
     // ---- Handshake (networklayer_handshake.cpp) ----
     bool ConnectToServerAt(int32_t a_nSendAddressId, int32_t a_nReceiveAddressId, const CTavString& a_sName,
                            uint32_t a_nLanguage, uint32_t a_nBuild, const CTavString& a_sPassword,
@@ -329,6 +395,25 @@ public:
     bool m_bFramesQueued;
     bool m_bMasterAuthRequired;
 
+    // Client listing.
+    bool m_bListingActive = false;
+    bool m_bDirectMode = false;
+    uint32_t m_nLastBroadcast = 0;
+    uint32_t m_nLastListQuery = 0;
+    std::unique_ptr<CNetworkServerEntry[]> m_aServerEntries;
+    uint32_t m_aListExtent[4] = {};
+    uint32_t m_nTotalEntries = 0;
+    uint32_t m_nEntriesPerList = 0;
+    bool m_aListChanged[4] = {};
+    uint16_t m_aAddressListCount[3] = {};
+    const CTavString* m_aAddressLists[3] = {};
+    // Server side: answers per source address in the current window.
+    struct ListingBudget {
+        uint32_t windowStart;
+        uint32_t answers;
+    };
+    std::unordered_map<int32_t, ListingBudget> m_listingBudgets;
+
     uint32_t m_nLastCompaction;
     // Open send passes: while above 0, "send now" records wait in their buffers for the pass end.
     uint32_t m_nSendPassDepth = 0;
@@ -396,8 +481,29 @@ public:
     bool ConnectToServerAt(int32_t a_nSendAddressId, int32_t a_nReceiveAddressId, const CTavString& a_sName,
                            uint32_t a_nLanguage, uint32_t a_nBuild, const CTavString& a_sPassword,
                            uint32_t a_nTimeoutSeconds, uint8_t a_nRole);
+    // Starts the handshake with entry a_nIndex of the listing (its send and receive addresses), and
+    // copies the entry's details into the application's record of the server being joined.
+    bool ConnectToServer(uint32_t a_nIndex, const CTavString& a_sName, uint32_t a_nLanguage, uint32_t a_nBuild,
+                         const CTavString& a_sPassword, uint32_t a_nTimeoutSeconds, uint8_t a_nRole);
     bool CancelConnect();
     int32_t GetConnectResult() const;
+
+    // ---- Server listing (client) ----
+    // Four lists of a_nPerList entries each: the local network (or the one direct address, four
+    // address bytes a.b.c.d and a port), the history, the favourites and the buddies. The address
+    // lists stay the caller's and must outlive the listing.
+    bool StartServerListing(uint32_t a_nPerList, bool a_bDirect, const uint8_t* a_pDirectAddress, uint16_t a_nDirectPort,
+                            uint16_t a_nFavourites, const CTavString* a_pFavourites, uint16_t a_nHistory,
+                            const CTavString* a_pHistory, uint16_t a_nBuddies, const CTavString* a_pBuddies);
+    bool StopServerListing();
+    bool RequestServerInfo(uint32_t a_nIndex, bool a_bSendQuery, bool a_bPing);
+    bool RequestServerDetails(uint32_t a_nIndex);
+    // Null for an index not below the total or a free entry.
+    CNetworkServerEntry* GetServerEntry(uint32_t a_nIndex);
+    bool HasServerEntries() const;
+    int32_t GetServerEntryPort(uint32_t a_nIndex);
+    bool IsServerListChanged(int a_nList) const;
+    void ClearServerListChanged(int a_nList);
     bool IsConnectedToServer() const;
     bool DisconnectFromServer();
     bool IsServerLocal();
@@ -415,6 +521,8 @@ public:
                       uint16_t& r_nPort);
     int GetLocalPort() const;
     void SetMasterServerAddress(uint32_t a_nAddress, uint16_t a_nPort);
+    // Whether the address id names the master server's address and port.
+    bool IsMasterServerAddress(int32_t a_nAddressId);
     int GetSocketHandle() const;
     bool StartHostLookup(const CTavString& a_sHost, uint32_t a_nSeconds, int a_bServerSide);
     // 0 not active or failed, 2 still running, 1 resolved (the address written).

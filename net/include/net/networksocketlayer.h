@@ -296,6 +296,7 @@ public:
     void SetBroadcastAddress(uint32_t a_nAddress);
     uint32_t GetBroadcastAddress() const;
     int GetAddressBookSize() const;
+    const CNetworkSocketLayerInternal* GetInternal() const { return m_pInternal.get(); }
 
 private:
     std::unique_ptr<CNetworkSocketLayerInternal> m_pInternal;

@@ -13,6 +13,10 @@
 
 class CNetworkLayer;
 class CQDOnlineServices;
+struct CQDOnlineServerEntry;
+namespace qdv::online {
+class KeyBuffer;
+}
 class CQDPlayOptions;
 
 // The details of a listed server; a server fills the first fields for its own game (GetServerInfo).
@@ -113,7 +117,23 @@ public:
     {
     }
 
+    // The value of one online-service reporting key: a server key with a_nIndex -1, a player key
+    // with the connection index. Nothing added when the key has no value.
+    virtual void AnswerListingQuery(int /*a_nKey*/, qdv::online::KeyBuffer& /*r_buffer*/, int /*a_nIndex*/) {}
+
+    // ---- Client: what the online service lobby learns ----
+    virtual void OnGameRoomAvailable(int32_t /*a_nGroupId*/, int32_t /*a_nNameStrRef*/) {}
+    // Kinds: 0 a player is in the room, 1 left, 2 changed nickname, 3 room message, 4 private message.
+    virtual void OnLobbyChat(int /*a_nKind*/, const CTavString& /*a_sFirst*/, const CTavString& /*a_sSecond*/) {}
+    virtual void OnServerListEntry(const CQDOnlineServerEntry& /*a_entry*/) {}
+    virtual void OnServerListRemoval(uint32_t /*a_nServer*/) {}
+    virtual void OnServerListClear() {}
+    virtual void OnLobbyState(int /*a_nState*/, const CTavString& /*a_sText*/) {}
+
     // ---- Client ----
+    // The record of the server being joined; ConnectToServer copies the listing entry's details
+    // into it. Null when the application keeps none.
+    virtual CNetworkServerDetails* GetJoiningServerDetails() { return nullptr; }
     virtual void SetServerInSameProcess(bool /*a_bSame*/) {}
     // The account proof for a challenge, made by the client's online services; false when the
     // client has none (the layer then sends "BLAH").

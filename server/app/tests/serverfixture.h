@@ -51,8 +51,17 @@ class RecordingServices : public CServerAppServices {
 public:
     CQDSFactionManager* CreateFactionManager() override { return Made<CQDSFactionManager>("FactionManager"); }
     void DeleteFactionManager(CQDSFactionManager* a_p) override { Gone("FactionManager", a_p); }
-    CQDOnlineServices* CreateOnlineServices(CServerTavApp*) override { return Made<CQDOnlineServices>("OnlineServices"); }
-    void DeleteOnlineServices(CQDOnlineServices* a_p) override { Gone("OnlineServices", a_p); }
+    // A real facade: the server application reaches it directly as well as through this table.
+    CQDOnlineServices* CreateOnlineServices(CServerTavApp* a_pApp) override
+    {
+        calls.push_back("CreateOnlineServices");
+        return CServerAppServices::CreateOnlineServices(a_pApp);
+    }
+    void DeleteOnlineServices(CQDOnlineServices* a_p) override
+    {
+        Gone("OnlineServices", a_p);
+        CServerAppServices::DeleteOnlineServices(a_p);
+    }
     CQDSCampaignDatabase* CreateCampaignDatabase() override { return Made<CQDSCampaignDatabase>("CampaignDatabase"); }
     void DeleteCampaignDatabase(CQDSCampaignDatabase* a_p) override { Gone("CampaignDatabase", a_p); }
     CQDSMessage* CreateMessage() override { return Made<CQDSMessage>("Message"); }

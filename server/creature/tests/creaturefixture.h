@@ -1,7 +1,7 @@
 // Shared set-up of the creature tests: a server found through the app manager with an object
 // array, a world timer standing still and an AI master whose effect handler keeps every effect;
 // the base library with a log (RulesTest, the rules themselves only when a test loads them); and a
-// services table that keeps item objects of its own and records what the creature sends.
+// services table that records what the creature sends.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,8 +19,11 @@
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/qdsequippeditems.h"
+#include "serverworld/qdsequippeditems.h"
 #include "servercreature/servercreatureservices.h"
+#include "serverworld/qdsitem.h"
+#include "serverworld/qdsitemrepository.h"
+#include "serverworld/serverworldservices.h"
 #include "serverobject/gameeffect.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdseffectlisthandler.h"
@@ -49,31 +52,15 @@ public:
     std::vector<uint16_t> m_refused;
 };
 
-// An item as the tests need it: a registered game object with a base item, a value and a weight.
-class FakeItem : public CQDGameObject {
-public:
-    explicit FakeItem(uint32_t a_nId) : CQDGameObject(QD_OBJECT_TYPE_ITEM, a_nId) {}
-    int32_t m_nBaseItem = 0;
-    int32_t m_nValue = 0;
-    int32_t m_nArmorClass = 0;
-    uint32_t m_oidPossessor = QD_OBJECT_INVALID;
-    std::unique_ptr<CQDSItemRepository> m_pContents;
-    // The first active property; type 0xffff for none.
-    uint16_t m_nPropertyType = 0xffff;
-    uint16_t m_nPropertySubType = 0;
-};
-
 struct SentFeedback {
     int32_t m_nPlayerId;
     uint8_t m_nKind;
     int32_t m_nNumber;
 };
 
-// Items live here (their file part: "BaseItem" INT, "Value" INT; an element without "BaseItem"
-// does not read); what the creature sends is recorded.
-class CreatureServices : public CServerCreatureServices {
+// The world's table with real items; what the creature sends is recorded.
+class CreatureServices : public CServerWorldServices {
 public:
-    ~CreatureServices() override { DeleteAllItems(); }
 
     void SendCreatureFeedback(CQDSPlayer* a_pPlayer, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord) override
     {
@@ -89,102 +76,6 @@ public:
         m_quickBarUpdates.emplace_back(a_pPlayer->m_nPlayerId, a_nIndex);
     }
 
-    uint32_t CreateItem(uint32_t a_oidItem) override
-    {
-        CQDGameObjectArray* l_pArray = GetServerTavApp()->GetObjectArray();
-        auto* l_pItem = new FakeItem(a_oidItem);
-        uint32_t l_nId = a_oidItem;
-        const uint8_t l_nResult = a_oidItem == QD_OBJECT_INVALID ? l_pArray->AddGameObject(l_nId, l_pItem, 0)
-                                                                   : l_pArray->AddObjectAtPos(a_oidItem, l_pItem);
-        if (l_nResult != CQDGameObjectArray::RESULT_OK) {
-            delete l_pItem;
-            return QD_OBJECT_INVALID;
-        }
-        l_pItem->m_idSelf = l_nId;
-        m_items[l_nId] = l_pItem;
-        return l_nId;
-    }
-    int LoadItem(uint32_t a_oidItem, CResGFF* a_pGFF, CResGFFStructRef* a_pStruct) override
-    {
-        FakeItem* l_pItem = Item(a_oidItem);
-        int32_t l_bOk = 0;
-        const int32_t l_nBase = a_pGFF->ReadFieldINT(a_pStruct, "BaseItem", &l_bOk, -1);
-        if (l_pItem == nullptr || l_bOk == 0) {
-            return 0;
-        }
-        l_pItem->m_nBaseItem = l_nBase;
-        l_pItem->m_nValue = a_pGFF->ReadFieldINT(a_pStruct, "Value", &l_bOk, 0);
-        return 1;
-    }
-    int SaveItem(uint32_t a_oidItem, CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int /*a_nFlag*/) override
-    {
-        FakeItem* l_pItem = Item(a_oidItem);
-        if (l_pItem == nullptr) {
-            return 0;
-        }
-        a_pGFF->WriteFieldINT(a_pStruct, l_pItem->m_nBaseItem, "BaseItem");
-        a_pGFF->WriteFieldINT(a_pStruct, l_pItem->m_nValue, "Value");
-        return 1;
-    }
-    void DeleteItem(uint32_t a_oidItem) override
-    {
-        auto l_it = m_items.find(a_oidItem);
-        if (l_it == m_items.end()) {
-            return;
-        }
-        GetServerTavApp()->GetObjectArray()->DeleteId(a_oidItem);
-        delete l_it->second;
-        m_items.erase(l_it);
-    }
-    void DeleteAllItems()
-    {
-        while (!m_items.empty()) {
-            DeleteItem(m_items.begin()->first);
-        }
-    }
-    bool ItemExists(uint32_t a_oidItem) override { return Item(a_oidItem) != nullptr; }
-    uint32_t GetItemPossessor(uint32_t a_oidItem) override
-    {
-        FakeItem* l_pItem = Item(a_oidItem);
-        return l_pItem != nullptr ? l_pItem->m_oidPossessor : QD_OBJECT_INVALID;
-    }
-    void SetItemPossessor(uint32_t a_oidItem, uint32_t a_oidPossessor, int /*a_bEvents*/) override
-    {
-        if (FakeItem* l_pItem = Item(a_oidItem)) {
-            l_pItem->m_oidPossessor = a_oidPossessor;
-        }
-    }
-    int32_t GetItemBaseItem(uint32_t a_oidItem) override
-    {
-        FakeItem* l_pItem = Item(a_oidItem);
-        return l_pItem != nullptr ? l_pItem->m_nBaseItem : -1;
-    }
-    int32_t GetItemArmorClass(uint32_t a_oidItem) override
-    {
-        FakeItem* l_pItem = Item(a_oidItem);
-        return l_pItem != nullptr ? l_pItem->m_nArmorClass : 0;
-    }
-    int32_t GetItemValue(uint32_t a_oidItem) override
-    {
-        FakeItem* l_pItem = Item(a_oidItem);
-        return l_pItem != nullptr ? l_pItem->m_nValue : 0;
-    }
-    bool GetItemFirstActiveProperty(uint32_t a_oidItem, uint16_t& r_nType, uint16_t& r_nSubType) override
-    {
-        FakeItem* l_pItem = Item(a_oidItem);
-        if (l_pItem == nullptr || l_pItem->m_nPropertyType == 0xffff) {
-            return false;
-        }
-        r_nType = l_pItem->m_nPropertyType;
-        r_nSubType = l_pItem->m_nPropertySubType;
-        return true;
-    }
-    CQDSItemRepository* GetItemContents(uint32_t a_oidItem) override
-    {
-        FakeItem* l_pItem = Item(a_oidItem);
-        return l_pItem != nullptr ? l_pItem->m_pContents.get() : nullptr;
-    }
-
     void ReleaseSeat(uint32_t a_oidPlaceable) override { m_released.push_back(a_oidPlaceable); }
     bool FactionExists(int32_t a_nFactionId) override { return a_nFactionId >= 1 && a_nFactionId <= 4; }
     int32_t CreateOwnFaction(CQDSCreature* /*a_pCreature*/) override { return m_nNextFaction++; }
@@ -192,13 +83,6 @@ public:
     int32_t GetFactionCount() override { return 4; }
     int32_t GetDefaultReputation(int32_t a_nFactionId) override { return a_nFactionId == 1 ? 100 : 50; }
 
-    FakeItem* Item(uint32_t a_oidItem)
-    {
-        auto l_it = m_items.find(a_oidItem);
-        return l_it != m_items.end() ? l_it->second : nullptr;
-    }
-
-    std::map<uint32_t, FakeItem*> m_items;
     std::vector<SentFeedback> m_feedback;
     std::vector<std::pair<int32_t, uint8_t>> m_quickBarUpdates;
     std::vector<std::pair<int32_t, int32_t>> m_voices;
@@ -226,7 +110,6 @@ protected:
     }
     void TearDown() override
     {
-        m_services.DeleteAllItems();
         SetServerAppServices(nullptr);
         m_pMaster->ClearEventQueue();
         m_manager.SetServerApp(nullptr);
@@ -237,6 +120,14 @@ protected:
     // A registered creature the server's object array deletes at the end.
     CQDSCreature* NewCreature(uint32_t a_nId = QD_OBJECT_INVALID) { return new CQDSCreature(a_nId, 1); }
 
+    // A registered item of that base item (a row of the rules' data set, which the test loads).
+    CQDSItem* NewItem(uint32_t a_oidItem, int32_t a_nBaseItem)
+    {
+        auto* l_pItem = new CQDSItem(a_oidItem);
+        l_pItem->m_nBaseItem = a_nBaseItem;
+        l_pItem->m_bIdentified = 1;
+        return l_pItem;
+    }
     // A connected player controlling the creature.
     CQDSPlayer* AddPlayer(int32_t a_nPlayerId, CQDSCreature* a_pCreature)
     {

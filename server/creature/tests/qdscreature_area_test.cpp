@@ -30,8 +30,8 @@ public:
 
 class TriggerServices : public CreatureServices {
 public:
-    bool IsTransitionTrigger(uint32_t /*a_oidTrigger*/) override { return true; }
-    bool IsPointInsideTrigger(uint32_t /*a_oidTrigger*/, const float* a_pPosition) override
+    bool IsAreaTransitionTrigger(CQDSObject* /*a_pTrigger*/) override { return true; }
+    bool FootprintContainsPoint(CQDSObject* /*a_pTrigger*/, const float* a_pPosition) override
     {
         return a_pPosition[0] >= 10.0f && a_pPosition[0] <= 12.0f;
     }

@@ -140,12 +140,12 @@ TEST_F(CreatureFeedbackTest, VisibleEquipmentCacheChangesOnlyWithTheItems)
 {
     CQDSCreature* l_pCreature = NewCreature();
     EXPECT_EQ(l_pCreature->UpdateVisibleEquipmentCache(), 0);
-    ASSERT_EQ(m_services.CreateItem(0x700), 0x700u);
-    l_pCreature->m_pEquippedItems->SetItemInSlot(0x10, 0x700);
+    ASSERT_EQ(NewItem(0x700, 0)->m_idSelf, 0x700u);
+    l_pCreature->m_pEquippedItems->SetItemIdInSlot(0x10, 0x700);
     EXPECT_EQ(l_pCreature->UpdateVisibleEquipmentCache(), 1);
     EXPECT_EQ(l_pCreature->m_cAppearance.m_oidRightHand, 0x700u);
     EXPECT_EQ(l_pCreature->UpdateVisibleEquipmentCache(), 0);
-    l_pCreature->m_pEquippedItems->SetItemInSlot(0x40, 0x700);
+    l_pCreature->m_pEquippedItems->SetItemIdInSlot(0x40, 0x700);
     EXPECT_EQ(l_pCreature->UpdateVisibleEquipmentCache(), 1);
     EXPECT_EQ(l_pCreature->m_cAppearance.m_oidCloak, 0x700u);
 }

@@ -18,15 +18,23 @@ constexpr uint32_t kHenchman = 0x300;
 constexpr uint32_t kSummon = 0x301;
 constexpr uint32_t kDominatedForm = 0x302;
 
+// Items are real ones of the rules' data set: 0 longsword, 2 armour, 4 trinket (one cell).
 class CreatureFileTest : public CreatureTest {
 protected:
-    uint32_t Item(uint32_t a_oidItem, int32_t a_nBase, int32_t a_nValue, uint32_t a_oidPossessor)
+    void SetUp() override
     {
-        EXPECT_EQ(m_services.CreateItem(a_oidItem), a_oidItem);
-        m_services.Item(a_oidItem)->m_nBaseItem = a_nBase;
-        m_services.Item(a_oidItem)->m_nValue = a_nValue;
-        m_services.Item(a_oidItem)->m_oidPossessor = a_oidPossessor;
-        return a_oidItem;
+        CreatureTest::SetUp();
+        InstallRules();
+        MakeRules();
+    }
+
+    // An item worth its base value plus a_nAddCost, held by the possessor.
+    CQDSItem* Item(uint32_t a_oidItem, int32_t a_nBase, int32_t a_nAddCost, uint32_t a_oidPossessor)
+    {
+        CQDSItem* l_pItem = NewItem(a_oidItem, a_nBase);
+        l_pItem->m_nAddCost = a_nAddCost;
+        l_pItem->m_oidPossessor = a_oidPossessor;
+        return l_pItem;
     }
 
     // A creature with a value in every field of its file.
@@ -66,10 +74,12 @@ protected:
         l_pCreature->m_oidEncounter = 0x66;
         l_pCreature->SetPerceptionEntry(0x55, 0x10);
 
-        l_pCreature->m_pEquippedItems->SetItemInSlot(0x10, Item(kSword, 10, 50, kCreatureId));
-        l_pCreature->m_pEquippedItems->SetItemInSlot(0x2, Item(kArmour, 16, 80, kCreatureId));
-        l_pCreature->m_pItemRepository->AddItem(Item(kPotion, 49, 5, kCreatureId), 1, 2);
-        l_pCreature->m_pItemRepository->AddItem(Item(kGem, 77, 9, kCreatureId), 0, 0);
+        l_pCreature->m_pEquippedItems->EquipItem(0x10, Item(kSword, 0, 50, kCreatureId));
+        l_pCreature->m_pEquippedItems->EquipItem(0x2, Item(kArmour, 2, 80, kCreatureId));
+        CQDSItem* l_pPotion = Item(kPotion, 4, 5, kCreatureId);
+        EXPECT_EQ(l_pCreature->m_pItemRepository->AddItem(l_pPotion, 1, 2, 0), 1);
+        CQDSItem* l_pGem = Item(kGem, 4, 9, kCreatureId);
+        EXPECT_EQ(l_pCreature->m_pItemRepository->AddItem(l_pGem, 0, 0, 0), 1);
 
         CQDSCreature* l_pHenchman = NewCreature(kHenchman);
         l_pHenchman->m_pStats->m_bIsPC = 0;
@@ -149,7 +159,9 @@ protected:
         for (uint32_t l_oid : a_ids) {
             delete GetServerTavApp()->GetCreatureById(l_oid);
         }
-        m_services.DeleteAllItems();
+        for (uint32_t l_oid : {kSword, kArmour, kPotion, kGem}) {
+            delete GetServerItem(l_oid);
+        }
     }
 };
 
@@ -183,12 +195,13 @@ TEST_F(CreatureFileTest, SavedCreatureReadsBackFieldByFieldAndSavesTheSameBytes)
     EXPECT_EQ(l_pLoaded->GetPerceptionEntry(0x55)->m_nFlags, 0x02);  // 0x10 is written as 0x02
 
     // Equipment and inventory.
-    EXPECT_EQ(l_pLoaded->m_pEquippedItems->GetItemInSlot(0x10), kSword);
-    EXPECT_EQ(l_pLoaded->m_pEquippedItems->GetItemInSlot(0x2), kArmour);
-    EXPECT_EQ(l_pLoaded->m_pItemRepository->GetItemIdAt(1, 2), kPotion);
-    EXPECT_EQ(l_pLoaded->m_pItemRepository->GetItemIdAt(0, 0), kGem);
-    EXPECT_EQ(m_services.GetItemPossessor(kGem), kCreatureId);
-    EXPECT_EQ(m_services.Item(kSword)->m_nValue, 50);
+    EXPECT_EQ(l_pLoaded->m_pEquippedItems->GetItemIdInSlot(0x10), kSword);
+    EXPECT_EQ(l_pLoaded->m_pEquippedItems->GetItemIdInSlot(0x2), kArmour);
+    EXPECT_EQ(l_pLoaded->m_pItemRepository->GetItemIdAtCell(1, 2), kPotion);
+    EXPECT_EQ(l_pLoaded->m_pItemRepository->GetItemIdAtCell(0, 0), kGem);
+    ASSERT_NE(GetServerItem(kGem), nullptr);
+    EXPECT_EQ(GetServerItem(kGem)->m_oidPossessor, kCreatureId);
+    EXPECT_EQ(GetServerItem(kSword)->m_nAddCost, 50);
 
     // Associates, nested, and the one of kind 7 left out.
     ASSERT_EQ(l_pLoaded->m_lstAssociates.num, 1);
@@ -234,9 +247,9 @@ TEST_F(CreatureFileTest, SavedCreatureReadsBackFieldByFieldAndSavesTheSameBytes)
 TEST_F(CreatureFileTest, PolymorphedCreatureKeepsItsOwnFormInEighteenEntries)
 {
     CQDSCreature* l_pCreature = NewCreature(kCreatureId);
-    l_pCreature->m_pEquippedItems->SetItemInSlot(0x10, Item(kSword, 10, 50, kCreatureId));
+    l_pCreature->m_pEquippedItems->EquipItem(0x10, Item(kSword, 0, 50, kCreatureId));
     l_pCreature->m_bPolymorphed = 1;
-    l_pCreature->m_aPrePolyItems[4] = Item(kArmour, 16, 80, kCreatureId);
+    l_pCreature->m_aPrePolyItems[4] = Item(kArmour, 2, 80, kCreatureId)->m_idSelf;
     l_pCreature->m_nPrePolyPortraitId = 12;
     l_pCreature->m_nPrePolyHP = -3;
     l_pCreature->m_nPolyHPBonusEffect = 0x123456789ull;
@@ -360,14 +373,14 @@ TEST_F(CreatureFileTest, HostileItemListsLoadCleanlyWithLogLines)
         CResGFFStructRef l_element;
         l_gff.AddListElement(&l_element, &l_list, l_nSlot);
         l_gff.WriteFieldDWORD(&l_element, l_oidItem, "ObjectId");
-        l_gff.WriteFieldINT(&l_element, 10, "BaseItem");
+        l_gff.WriteFieldINT(&l_element, 0, "BaseItem");
     }
     l_gff.AddList(&l_list, &l_root, "ItemList");
     for (uint32_t i = 0; i < 361; ++i) {
         CResGFFStructRef l_element;
         l_gff.AddListElement(&l_element, &l_list, 0);
         l_gff.WriteFieldDWORD(&l_element, 0x1000 + i, "ObjectId");
-        l_gff.WriteFieldINT(&l_element, 3, "BaseItem");
+        l_gff.WriteFieldINT(&l_element, 4, "BaseItem");
         l_gff.WriteFieldWORD(&l_element, static_cast<uint16_t>(i % 10), "Repos_PosX");
         l_gff.WriteFieldWORD(&l_element, static_cast<uint16_t>(i / 10), "Repos_Posy");
     }
@@ -375,14 +388,17 @@ TEST_F(CreatureFileTest, HostileItemListsLoadCleanlyWithLogLines)
     CQDSCreature* l_pCreature = NewCreature();
     l_pCreature->ReadItemLists(&l_gff, &l_root, 1, 0);
 
-    EXPECT_EQ(l_pCreature->m_pEquippedItems->GetItemInSlot(0x10), 0x500u);
-    EXPECT_FALSE(m_services.ItemExists(0x501));
-    EXPECT_FALSE(m_services.ItemExists(0x502));
-    EXPECT_EQ(l_pCreature->m_pEquippedItems->GetItemInSlot(0x20), QD_OBJECT_INVALID);
+    EXPECT_EQ(l_pCreature->m_pEquippedItems->GetItemIdInSlot(0x10), 0x500u);
+    EXPECT_EQ(GetServerItem(0x501), nullptr);
+    EXPECT_EQ(GetServerItem(0x502), nullptr);
+    // The item whose id was taken comes in under a new one.
+    CQDSItem* l_pLeft = l_pCreature->m_pEquippedItems->GetItemInSlot(0x20);
+    ASSERT_NE(l_pLeft, nullptr);
+    EXPECT_NE(l_pLeft->m_idSelf, kHenchman);
     EXPECT_EQ(GetServerTavApp()->GetCreatureById(kHenchman), l_pOther);
     EXPECT_EQ(l_pCreature->m_pItemRepository->GetItemCount(), 360);
-    EXPECT_FALSE(m_services.ItemExists(0x1000 + 360));
-    EXPECT_EQ(m_services.m_items.size(), 361u);
+    EXPECT_EQ(GetServerItem(0x1000 + 360), nullptr);
+    EXPECT_NE(GetServerItem(0x1000 + 359), nullptr);
     const std::string l_sLog = LogText();
     EXPECT_NE(l_sLog.find("cut to 360"), std::string::npos);
     EXPECT_NE(l_sLog.find("is taken by another object"), std::string::npos);

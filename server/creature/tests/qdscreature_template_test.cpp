@@ -28,6 +28,15 @@ protected:
         }
         WriteTable("ranges", l_sRanges);
         WriteTable("iprp_spells", "   Label  SpellIndex\n0  Heal   32\n1  Sleep  5\n");
+        // Rows up to 49 (potions), each a copy of the one-cell trinket.
+        std::string l_sItems = m_install.ReadFile("override/baseitems.2da");
+        const size_t l_nTrinket = l_sItems.find("\n4  Trinket");
+        ASSERT_NE(l_nTrinket, std::string::npos);
+        const std::string l_sRest = l_sItems.substr(l_nTrinket + 11, l_sItems.find('\n', l_nTrinket + 1) - l_nTrinket - 11);
+        for (int i = 7; i <= 49; ++i) {
+            l_sItems += std::to_string(i) + "  Potion" + l_sRest + "\n";
+        }
+        ASSERT_TRUE(m_install.WriteFile("override/baseitems.2da", l_sItems));
         WriteBlueprint("guard", 0, 3, 486);
         WriteBlueprint("keeper", 1, 9, 0);
         ASSERT_EQ(m_pResMan->AddResourceDirectory("OVERRIDE:"), 1);
@@ -105,9 +114,8 @@ TEST_F(CreatureTemplateTest, ReachComesFromTheWeaponScaledForTheModel)
     l_pFighter->m_fWeaponScale = 2.0f;
     EXPECT_FLOAT_EQ(l_pFighter->GetMeleeReach(l_pTarget->m_idSelf, 0), 1.3f);  // unarmed: its own reach
 
-    m_services.CreateItem(0x600);
-    m_services.Item(0x600)->m_nBaseItem = 0;  // longsword, preferred distance 0.5
-    l_pFighter->m_pEquippedItems->SetItemInSlot(0x10, 0x600);
+    CQDSItem* l_pWeapon = NewItem(0x600, 0);  // longsword, preferred distance 0.5
+    l_pFighter->m_pEquippedItems->SetItemIdInSlot(0x10, 0x600);
     l_pFighter->SetModelType(CTavString("P"));  // the weapon scales
     EXPECT_FLOAT_EQ(l_pFighter->GetMeleeReach(QD_OBJECT_INVALID, 0), 1.0f);
     EXPECT_FLOAT_EQ(l_pFighter->GetMeleeReach(QD_OBJECT_INVALID, 1), 1.0f);
@@ -115,7 +123,7 @@ TEST_F(CreatureTemplateTest, ReachComesFromTheWeaponScaledForTheModel)
     EXPECT_FLOAT_EQ(l_pFighter->GetMeleeReach(QD_OBJECT_INVALID, 0), 0.5f);
     EXPECT_FLOAT_EQ(l_pFighter->GetMaxAttackRange(l_pTarget->m_idSelf, 0, 0), 0.8f + 1.5f);
 
-    m_services.Item(0x600)->m_nBaseItem = 5;  // shortbow
+    l_pWeapon->m_nBaseItem = 5;  // shortbow
     EXPECT_EQ(l_pFighter->HasRangedWeapon(), 1);
     EXPECT_FLOAT_EQ(l_pFighter->GetMaxAttackRange(l_pTarget->m_idSelf, 0, 0), 40.0f);
     EXPECT_FLOAT_EQ(l_pFighter->GetMaxAttackRange(l_pTarget->m_idSelf, 0, 1), 20.0f);
@@ -132,10 +140,8 @@ TEST_F(CreatureTemplateTest, MonkSpeedNeedsNoArmourAndFreeHands)
     l_pMonk->m_fMovementRateFactor = 1.45f;
     EXPECT_FLOAT_EQ(l_pMonk->GetMovementRateFactor(), 1.65f);  // 0.1 per 3 levels, past 1.5
 
-    m_services.CreateItem(0x610);
-    m_services.Item(0x610)->m_nBaseItem = 2;
-    m_services.Item(0x610)->m_nArmorClass = 1;
-    l_pMonk->m_pEquippedItems->SetItemInSlot(0x2, 0x610);
+    NewItem(0x610, 2)->m_nArmorValue = 1;
+    l_pMonk->m_pEquippedItems->SetItemIdInSlot(0x2, 0x610);
     EXPECT_EQ(l_pMonk->HasMonkSpeed(), 0);
     EXPECT_FLOAT_EQ(l_pMonk->GetMovementRateFactor(), 1.45f);
 }
@@ -187,26 +193,30 @@ TEST_F(CreatureTemplateTest, PlayerCharacterWithoutQuickBarGetsTheDefaultOne)
     for (uint16_t l_nFeat : {39, 303, 5, 28}) {
         r_stats.m_lstFeats.Add(l_nFeat);
     }
-    const auto l_item = [&](uint32_t a_oidItem, int32_t a_nBase, int32_t a_nValue) {
-        m_services.CreateItem(a_oidItem);
-        m_services.Item(a_oidItem)->m_nBaseItem = a_nBase;
-        m_services.Item(a_oidItem)->m_nValue = a_nValue;
-        l_pCreature->m_pItemRepository->AddItem(a_oidItem, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell);
+    // Values are set through the added cost, over a longsword's 30 and a dagger's 4.
+    const auto l_item = [&](uint32_t a_oidItem, int32_t a_nBase, int32_t a_nAddCost) {
+        CQDSItem* l_pItem = NewItem(a_oidItem, a_nBase);
+        l_pItem->m_nAddCost = a_nAddCost;
+        l_pItem->m_oidPossessor = l_pCreature->m_idSelf;
+        EXPECT_EQ(l_pCreature->m_pItemRepository->AddItem(l_pItem, CQDSItemRepository::kAnyCell,
+                                                          CQDSItemRepository::kAnyCell, 0),
+                  1);
+        return l_pItem;
     };
     l_item(0x501, 0, 10);   // longsword
-    l_item(0x502, 1, 20);   // dagger, worth more
+    l_item(0x502, 1, 100);  // dagger, worth more
     l_item(0x503, 5, 1);    // shortbow
     l_item(0x504, 49, 1);   // a potion of another spell
-    l_item(0x505, 49, 1);   // the potion the bar offers
-    l_item(0x506, 49, 1);   // another of them
+    l_item(0x505, 49, 1);   // one of the spell the bar offers
+    l_item(0x506, 49, 1);   // another of them, newer: the inventory lists it first
     for (uint32_t l_oidPotion : {0x504u, 0x505u, 0x506u}) {
-        m_services.Item(l_oidPotion)->m_nPropertyType = 15;
-        m_services.Item(l_oidPotion)->m_nPropertySubType = l_oidPotion == 0x504 ? 1 : 0;
+        CQDItemProperty l_spell;
+        l_spell.m_nPropertyName = 15;
+        l_spell.m_nSubType = l_oidPotion == 0x504 ? 1 : 0;
+        GetServerItem(l_oidPotion)->AddActiveProperty(l_spell);
     }
-    l_pCreature->m_pEquippedItems->SetItemInSlot(0x10, 0x507);
-    m_services.CreateItem(0x507);
-    m_services.Item(0x507)->m_nBaseItem = 0;
-    m_services.Item(0x507)->m_nValue = 15;  // worth less than the dagger
+    NewItem(0x507, 0)->m_nAddCost = 15;  // worth less than the dagger
+    l_pCreature->m_pEquippedItems->SetItemIdInSlot(0x10, 0x507);
 
     CResGFF l_gff;
     CResGFFStructRef l_root;
@@ -220,7 +230,7 @@ TEST_F(CreatureTemplateTest, PlayerCharacterWithoutQuickBarGetsTheDefaultOne)
     EXPECT_EQ(l_pBar[1].m_nType, 10);
     EXPECT_EQ(l_pBar[1].m_nParameter, 0);
     l_pBar += 2;
-    const uint32_t l_aItems[] = {0x503, 0x502, 0x505};
+    const uint32_t l_aItems[] = {0x503, 0x502, 0x506};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(l_pBar[i].m_nType, 1) << i;
         EXPECT_EQ(l_pBar[i].m_oidItem, l_aItems[i]) << i;

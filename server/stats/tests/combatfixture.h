@@ -1,6 +1,6 @@
 // Shared set-up of the attack, armour class and damage tests: the statistics fixture with a base
 // item table of 112 rows (each a one-handed 1d6 melee weapon of size 2 unless a test changes it),
-// small fake items (base item and properties by item id) and a scripted dice source.
+// real items made on the spot with the properties a test gives them, and a scripted dice source.
 #pragma once
 
 #include <deque>
@@ -12,32 +12,10 @@
 #include "platform/crtrand.h"
 #include "serverstats/qdscombatitems.h"
 #include "serverstats/qdscombatround.h"
+#include "serverworld/qdsitem.h"
 #include "statsfixture.h"
 
 namespace qdv::test {
-
-// Items by id: the base item row and the properties (type -> cost value) each carries.
-class FakeItems : public ArmourServices, public CQDSCombatItems {
-public:
-    int32_t GetItemBaseItem(uint32_t a_oidItem) override { return BaseOf(a_oidItem); }
-    int32_t GetBaseItem(uint32_t a_oidItem) override { return BaseOf(a_oidItem); }
-    int GetProperty(uint32_t a_oidItem, uint16_t a_nType, uint16_t& r_nCostValue) override
-    {
-        auto l_it = m_properties.find({a_oidItem, a_nType});
-        if (l_it == m_properties.end()) {
-            return 0;
-        }
-        r_nCostValue = l_it->second;
-        return 1;
-    }
-    int32_t BaseOf(uint32_t a_oidItem) const
-    {
-        auto l_it = m_baseItems.find(a_oidItem);
-        return l_it != m_baseItems.end() ? l_it->second : -1;
-    }
-    std::map<uint32_t, int32_t> m_baseItems;
-    std::map<std::pair<uint32_t, uint16_t>, uint16_t> m_properties;
-};
 
 // Draws from a script; past its end every draw is 0 (each die then shows 1).
 class ScriptedDice : public qdv::CrtRandSource {
@@ -103,8 +81,6 @@ protected:
     void SetUp() override
     {
         StatsTest::SetUp();
-        SetServerAppServices(&m_items);
-        SetCombatItems(&m_items);
         qdv::SetCrtRandSource(&m_dice);
         CQDBaseItemArray& r_array = *g_pRules->m_pBaseItemArray;
         r_array.m_pBaseItems = std::make_unique<CQDBaseItem[]>(kBaseItems);
@@ -124,7 +100,6 @@ protected:
     void TearDown() override
     {
         qdv::SetCrtRandSource(nullptr);
-        SetCombatItems(nullptr);
         StatsTest::TearDown();
     }
 
@@ -146,13 +121,30 @@ protected:
         return l_pCreature;
     }
 
-    // A fresh item id of the base item in the slot.
+    // A fresh item of the base item in the slot; its id.
     uint32_t Equip(CQDSCreature* a_pCreature, uint32_t a_nSlot, int32_t a_nBaseItem)
     {
-        const uint32_t l_oidItem = m_nNextItem++;
-        m_items.m_baseItems[l_oidItem] = a_nBaseItem;
-        a_pCreature->m_pEquippedItems->SetItemInSlot(a_nSlot, l_oidItem);
-        return l_oidItem;
+        auto* l_pItem = new CQDSItem(m_nNextItem++);
+        l_pItem->m_nBaseItem = a_nBaseItem;
+        a_pCreature->m_pEquippedItems->SetItemIdInSlot(a_nSlot, l_pItem->m_idSelf);
+        return l_pItem->m_idSelf;
+    }
+
+    // Gives the item a passive property of the type with that cost value.
+    static void AddProperty(uint32_t a_oidItem, uint16_t a_nType, uint16_t a_nCostValue)
+    {
+        CQDItemProperty l_property;
+        l_property.m_nPropertyName = a_nType;
+        l_property.m_nCostValue = a_nCostValue;
+        GetServerItem(a_oidItem)->AddPassiveProperty(l_property);
+    }
+
+    static void ClearProperties(uint32_t a_oidItem)
+    {
+        CQDSItem* l_pItem = GetServerItem(a_oidItem);
+        while (l_pItem->GetPassivePropertyCount() > 0) {
+            l_pItem->RemovePassiveProperty(0);
+        }
     }
 
     static CQDSAttackData& Attack(CQDSCreature* a_pCreature)
@@ -188,7 +180,6 @@ protected:
 
     void SetDebugging(bool a_bOn) { m_app.SetDebugMode(a_bOn ? 1 : 0); }
 
-    FakeItems m_items;
     ScriptedDice m_dice;
     uint32_t m_nNextItem = 0x700;
 };

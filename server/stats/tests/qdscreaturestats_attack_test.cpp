@@ -228,7 +228,7 @@ TEST_F(AttackTest, DebugTextsListTheComponentsOnlyWhileDebugging)
     Attack(l_pAttacker).m_sAttackDebugText = CTavString();
     Attack(l_pAttacker).m_bRangedAttack = 1;
     l_pAttacker->m_nCombatMode = 0;
-    l_pAttacker->m_pEquippedItems->SetItemInSlot(0x20, QD_OBJECT_INVALID);
+    l_pAttacker->m_pEquippedItems->SetItemIdInSlot(0x20, QD_OBJECT_INVALID);
     r_stats.GetAttackModifierVersus(l_pTarget);
     EXPECT_EQ(std::string(Attack(l_pAttacker).m_sAttackDebugText.CStr()),
               " + 6 (Base Attack Bonus) + 1 (Effect Attack Bonus) -4 (Ranged Attack Within Melee Distance Penalty)");

@@ -186,7 +186,7 @@ TEST_F(DamageTest, NoDamagePropertyLeavesModifiersAndSneakDice)
     CombatCreature* l_pCreature = NewFighter();
     CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
     const uint32_t l_oidWeapon = Equip(l_pCreature, 0x10, 2);
-    m_items.m_properties[{l_oidWeapon, 47}] = 0;
+    AddProperty(l_oidWeapon, 47, 0);
     r_stats.m_aAbilityScores[CQDSCreatureStats::kAbilitySTR] = 14;
     r_stats.ComputeDerivedValues();
     r_stats.AddFeat(221);   // one sneak die
@@ -220,16 +220,17 @@ TEST_F(DamageTest, MassiveCriticalRollsItsCostRowAndAnUnknownRowIsNone)
     CombatCreature* l_pCreature = NewFighter();
     CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
     const uint32_t l_oidWeapon = Equip(l_pCreature, 0x10, 2);
-    m_items.m_properties[{l_oidWeapon, 74}] = 1;  // 1d4
+    AddProperty(l_oidWeapon, 74, 1);  // 1d4
     m_dice.m_draws = {0, 0, 3};
     EXPECT_EQ(r_stats.GetDamageRoll(nullptr, 0, 1, 0, 0, 0), 1 + 1 + 4);
-    m_items.m_properties[{l_oidWeapon, 74}] = 900;
+    ClearProperties(l_oidWeapon);
+    AddProperty(l_oidWeapon, 74, 900);
     m_dice.m_draws = {0, 0, 3};
     EXPECT_EQ(r_stats.GetDamageRoll(nullptr, 0, 1, 0, 0, 0), 2);
     // Creature weapon dice come only from a cost row that exists.
     const uint32_t l_oidClaw = Equip(l_pCreature, 0x4000, 2);
     EXPECT_EQ(r_stats.GetCreatureDamageDice(0), 0);
-    m_items.m_properties[{l_oidClaw, 77}] = 900;
+    AddProperty(l_oidClaw, 77, 900);
     EXPECT_EQ(r_stats.GetCreatureDamageDice(0), 0);
     EXPECT_EQ(r_stats.GetCreatureDamageDie(3), 0);
 }
@@ -241,14 +242,14 @@ TEST_F(DamageTest, ThreatRangeAndMultiplier)
     EXPECT_EQ(r_stats.GetCriticalThreatRoll(0), 20);
     EXPECT_EQ(r_stats.GetCriticalMultiplier(0), 2);
     const uint32_t l_oidGloves = Equip(l_pCreature, 0x8, 36);
-    m_items.m_properties[{l_oidGloves, 43}] = 0;
+    AddProperty(l_oidGloves, 43, 0);
     EXPECT_EQ(r_stats.GetCriticalThreatRoll(0), 19);
 
     Base(2).m_nCritThreat = 2;
     Base(2).m_nCritMult = 3;
     const uint32_t l_oidWeapon = Equip(l_pCreature, 0x10, 2);
     EXPECT_EQ(r_stats.GetCriticalThreatRoll(0), 19);
-    m_items.m_properties[{l_oidWeapon, 43}] = 0;
+    AddProperty(l_oidWeapon, 43, 0);
     EXPECT_EQ(r_stats.GetCriticalThreatRoll(0), 17);
     r_stats.AddFeat(72);  // improved critical with base item 2
     EXPECT_EQ(r_stats.GetCriticalThreatRoll(0), 15);
@@ -269,8 +270,8 @@ TEST_F(DamageTest, AnItemOfAnUnknownBaseItemRowCountsAsNoWeapon)
     CombatCreature* l_pCreature = NewFighter();
     CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
     const uint32_t l_oidOdd = Equip(l_pCreature, 0x10, 500);
-    m_items.m_properties[{l_oidOdd, 43}] = 0;
-    m_items.m_properties[{l_oidOdd, 47}] = 0;
+    AddProperty(l_oidOdd, 43, 0);
+    AddProperty(l_oidOdd, 47, 0);
     r_stats.AddFeat(62);  // unarmed improved critical
     EXPECT_EQ(r_stats.GetCriticalThreatRoll(0), 19);
     EXPECT_EQ(r_stats.GetCriticalMultiplier(0), 2);
@@ -356,10 +357,10 @@ TEST_F(DamageTest, StrengthByHandWeaponAndRange)
     Attack(l_pCreature).m_bRangedAttack = 1;
     EXPECT_EQ(r_stats.GetDamageModifierVersus(nullptr, 0), 0);
     EXPECT_EQ(r_stats.GetMeleeDamageBonus(0, 255), 0);
-    m_items.m_properties[{l_oidBow, 45}] = 1;
+    AddProperty(l_oidBow, 45, 1);
     EXPECT_EQ(r_stats.GetDamageModifierVersus(nullptr, 0), 1);
     EXPECT_EQ(r_stats.GetRangedDamageBonus(), 1);
-    m_items.m_properties.erase({l_oidBow, 45});
+    ClearProperties(l_oidBow);
     l_setStrength(6);
     EXPECT_EQ(r_stats.GetDamageModifierVersus(nullptr, 0), -2);
     Base(5).m_nWeaponWield = 11;

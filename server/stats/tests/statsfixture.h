@@ -22,7 +22,9 @@
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/qdsequippeditems.h"
+#include "serverworld/qdsequippeditems.h"
+#include "serverworld/qdsitem.h"
+#include "serverworld/serverworldservices.h"
 #include "servercreature/servercreatureservices.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/serveraimaster.h"
@@ -68,16 +70,8 @@ public:
     std::vector<std::pair<uint16_t, int32_t>> m_feedback;
 };
 
-// Items are only their armour class.
-class ArmourServices : public CServerCreatureServices {
-public:
-    int32_t GetItemArmorClass(uint32_t a_oidItem) override
-    {
-        auto l_it = m_armour.find(a_oidItem);
-        return l_it != m_armour.end() ? l_it->second : 0;
-    }
-    std::map<uint32_t, int32_t> m_armour;
-};
+// The world's table: the armour worn is a real item.
+class ArmourServices : public CServerWorldServices {};
 
 // Feats with daily uses in the generated table, the chain 257 -> 355 -> 356 -> 65000 (feat 5) and
 // a chain that loops (1090 -> 1091 -> 1090).
@@ -175,8 +169,12 @@ protected:
 
     void WearArmour(CQDSCreature* a_pCreature, int32_t a_nArmourClass)
     {
-        m_services.m_armour[kArmour] = a_nArmourClass;
-        a_pCreature->m_pEquippedItems->SetItemInSlot(0x2, kArmour);
+        CQDSItem* l_pArmour = GetServerItem(kArmour);
+        if (l_pArmour == nullptr) {
+            l_pArmour = new CQDSItem(kArmour);
+        }
+        l_pArmour->m_nArmorValue = a_nArmourClass;
+        a_pCreature->m_pEquippedItems->SetItemIdInSlot(0x2, kArmour);
     }
 
     CQDAppManager m_manager;

@@ -45,8 +45,9 @@ public:
     // ---- Owned objects of the internal object (created by start-up, deleted by shut-down) ----
     virtual CQDSFactionManager* CreateFactionManager() { return nullptr; }
     virtual void DeleteFactionManager(CQDSFactionManager* /*a_pManager*/) {}
-    virtual CQDOnlineServices* CreateOnlineServices(CServerTavApp* /*a_pApp*/) { return nullptr; }
-    virtual void DeleteOnlineServices(CQDOnlineServices* /*a_pServices*/) {}
+    // The server's own online services (the network library's facade), made and deleted here.
+    virtual CQDOnlineServices* CreateOnlineServices(CServerTavApp* a_pApp);
+    virtual void DeleteOnlineServices(CQDOnlineServices* a_pServices);
     virtual CQDSCampaignDatabase* CreateCampaignDatabase() { return nullptr; }
     virtual void DeleteCampaignDatabase(CQDSCampaignDatabase* /*a_pDatabase*/) {}
     virtual CQDSMessage* CreateMessage() { return nullptr; }
@@ -441,30 +442,27 @@ public:
     virtual void ExportPlayerCharacter(CServerTavAppInternal* /*a_pServer*/, CQDSClient* /*a_pClient*/) {}
 
     // ---- Master server and online services ----
-    virtual void PollMasterServerLookup(CServerTavAppInternal* /*a_pServer*/) {}
-    virtual void RunMasterServerCycle(CServerTavAppInternal* /*a_pServer*/) {}
-    virtual bool HandleDatagram(CQDOnlineServices* /*a_pServices*/, const uint8_t* /*a_pData*/,
-                                uint32_t /*a_nLength*/)
-    {
-        return false;
-    }
-    virtual bool HandleReportingQuery(CQDOnlineServices* /*a_pServices*/, int32_t /*a_nAddressId*/,
-                                      const uint8_t* /*a_pData*/, uint32_t /*a_nLength*/)
-    {
-        return false;
-    }
-    virtual void SetRegion(CQDOnlineServices* /*a_pServices*/, int32_t /*a_nLanguage*/) {}
+    // These forward to the server and to its facade (null does nothing).
+    virtual void PollMasterServerLookup(CServerTavAppInternal* a_pServer);
+    virtual void RunMasterServerCycle(CServerTavAppInternal* a_pServer);
+    virtual bool HandleDatagram(CQDOnlineServices* a_pServices, const uint8_t* a_pData, uint32_t a_nLength);
+    virtual bool HandleReportingQuery(CQDOnlineServices* a_pServices, int32_t a_nAddressId, const uint8_t* a_pData,
+                                      uint32_t a_nLength);
+    virtual void SetRegion(CQDOnlineServices* a_pServices, int32_t a_nLanguage);
     // The master server's host name; empty when the services know none.
-    virtual CTavString GetMasterServerHost(CQDOnlineServices* /*a_pServices*/) { return CTavString(); }
-    virtual void EndMasterServerConnection(CQDOnlineServices* /*a_pServices*/) {}
+    virtual CTavString GetMasterServerHost(CQDOnlineServices* a_pServices);
+    // The shut-down announcement, and the end of the online service reporting.
+    virtual void EndMasterServerConnection(CQDOnlineServices* a_pServices);
     // Announces the loaded module (its required-expansion mask and name) to the master server
     // while the link is active.
-    virtual void AnnounceModule(CQDOnlineServices* /*a_pServices*/, uint16_t /*a_nRequiredExpansions*/,
-                                const CTavString& /*a_sModuleName*/)
-    {
-    }
+    virtual void AnnounceModule(CQDOnlineServices* a_pServices, uint16_t a_nRequiredExpansions,
+                                const CTavString& a_sModuleName);
     // Loads the services' game rooms (for the options report).
-    virtual void LoadGameRooms(CQDOnlineServices* /*a_pServices*/) {}
+    virtual void LoadGameRooms(CQDOnlineServices* a_pServices);
+    // The full name and the total level of a creature's statistics, for the online service's
+    // player keys; nothing known without the creature subsystem.
+    virtual CTavString GetCharacterFullName(CQDGameObject* /*a_pCreature*/) { return CTavString(); }
+    virtual int32_t GetCharacterTotalLevel(CQDGameObject* /*a_pCreature*/) { return 0; }
 };
 
 // The table in use; a table of least bodies until one is installed. Not owned; null restores the

@@ -169,6 +169,14 @@ public:
     // True once, when the armed countdown runs out.
     bool CheckShutdownCountdown(uint64_t a_nNow);
 
+    // ---- Online services and the master server ----
+    void AnswerListingQuery(int a_nKey, qdv::online::KeyBuffer& r_buffer, int a_nIndex);
+    void PollMasterServerLookup();
+    void RunMasterServerCycle();
+    // Points the master server at built-in address a_nAttempt (0 or 1; the language-128 one for a
+    // talk table of that language) and asks for its status; false when the address is unusable.
+    bool UseFallbackMasterServer(int32_t a_nAttempt);
+
     // ---- Listings and traffic ----
     CTavString GetPlayerListing();
     CTavString GetBanListing() const;
@@ -194,6 +202,8 @@ public:
     CQDSMessage* m_pMessage;
     int32_t m_nMasterServerLookup;
     bool m_bMasterServerLookupDone;
+    // Which built-in master-server address is tried next: 0, 1 or 2.
+    int32_t m_nMasterServerFallback = 0;
     CTavArrayList<int32_t> m_lstShutdownWaiters;
     uint64_t m_nShutdownCountdown;
     uint64_t m_nShutdownCountdownStart;
@@ -317,6 +327,10 @@ public:
     CQDOnlineServices* GetOnlineServices() override;
     CQDPlayOptions* GetServerOptions() override;
     CTavLocString GetModuleDescription() override;
+    void AnswerListingQuery(int a_nKey, qdv::online::KeyBuffer& r_buffer, int a_nIndex) override;
+    bool IsOnlineServicesActive() override;
+    void SendNameAuth(const CTavString& a_sName, const CTavString& a_sNonce, const CTavString& a_sProof,
+                      uint32_t a_nLanguage, int a_nFlags) override;
 
     // ---- Start-up, frame, shut-down ----
     void Initialize();

@@ -1,12 +1,9 @@
 // CServerCreatureServices: the server application's services table with the creature's entries.
-// The creature reaches through it what belongs to subsystems that are not built yet: the item
-// objects (their files, possessor, base item), the faction manager, the combat round's file part,
+// The creature reaches through it what belongs to subsystems that are not built yet: the equip
+// rules, the faction manager, the combat round's file part,
 // and the message writers of its feedback, voice, text and quick-bar updates. Each entry's body
 // here is the least a server needs while the subsystem is missing; the subsystem's own table,
 // derived from this one, fills it in, and tests install small recording tables.
-//
-// Items are passed by object id: the item subsystem owns them, so the creature never holds a
-// pointer that could outlive its item.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +12,6 @@
 #include "tavbase/tavstring.h"
 
 class CQDSCreature;
-class CQDSItemRepository;
 class CResGFF;
 struct CResGFFStructRef;
 
@@ -33,44 +29,11 @@ public:
     virtual void SendQuickBarButton(CQDSPlayer* /*a_pPlayer*/, uint8_t /*a_nIndex*/) {}
 
     // ---- Items ----
-    // A new item object under the id (the invalid id: a fresh one), registered; its id, or the
-    // invalid id when none can be made.
-    virtual uint32_t CreateItem(uint32_t /*a_oidItem*/) { return 0x7f000000; }
-    // The item's own fields from or into the struct; 1 on success.
-    virtual int LoadItem(uint32_t /*a_oidItem*/, CResGFF* /*a_pGFF*/, CResGFFStructRef* /*a_pStruct*/) { return 0; }
-    virtual int SaveItem(uint32_t /*a_oidItem*/, CResGFF* /*a_pGFF*/, CResGFFStructRef* /*a_pStruct*/, int /*a_nFlag*/)
-    {
-        return 0;
-    }
-    // Unregisters and deletes the item.
-    virtual void DeleteItem(uint32_t /*a_oidItem*/) {}
-    // Whether an item object with the id exists.
-    virtual bool ItemExists(uint32_t /*a_oidItem*/) { return false; }
-    virtual uint32_t GetItemPossessor(uint32_t /*a_oidItem*/) { return 0x7f000000; }
-    virtual void SetItemPossessor(uint32_t /*a_oidItem*/, uint32_t /*a_oidPossessor*/, int /*a_bEvents*/) {}
-    // The item's base item row, -1 when the item or its row does not exist.
-    virtual int32_t GetItemBaseItem(uint32_t /*a_oidItem*/) { return -1; }
     // Whether the creature may wear the item in the slot.
     virtual int CanEquipItem(CQDSCreature* /*a_pCreature*/, uint32_t /*a_oidItem*/, uint32_t /*a_nSlotBit*/)
     {
         return 1;
     }
-    // The armour class of a piece of armour.
-    virtual int32_t GetItemArmorClass(uint32_t /*a_oidItem*/) { return 0; }
-    // The item's visual byte (shown in the hand), its weight and its value.
-    virtual uint8_t GetItemVisual(uint32_t /*a_oidItem*/) { return 0; }
-    virtual int32_t GetItemWeight(uint32_t /*a_oidItem*/) { return 0; }
-    virtual int32_t GetItemValue(uint32_t /*a_oidItem*/) { return 0; }
-    // The uses left of the item's usable property; 1 when it keeps no count.
-    virtual int32_t GetItemUsesLeft(uint32_t /*a_oidItem*/) { return 1; }
-    // The type and subtype of the item's first active property; false when it has none.
-    virtual bool GetItemFirstActiveProperty(uint32_t /*a_oidItem*/, uint16_t& /*r_nType*/, uint16_t& /*r_nSubType*/)
-    {
-        return false;
-    }
-    // The inventory of a container item; null for any other item.
-    virtual CQDSItemRepository* GetItemContents(uint32_t /*a_oidItem*/) { return nullptr; }
-    virtual void SetItemDropable(uint32_t /*a_oidItem*/, int /*a_bDropable*/) {}
 
     // ---- Factions ----
     virtual bool FactionExists(int32_t /*a_nFactionId*/) { return false; }
@@ -89,14 +52,6 @@ public:
     // ---- Placeables ----
     // The placeable's seat is free again: its sitter becomes the invalid id.
     virtual void ReleaseSeat(uint32_t /*a_oidPlaceable*/) {}
-
-    // ---- Triggers ----
-    // A trigger that leads to another area.
-    virtual bool IsTransitionTrigger(uint32_t /*a_oidTrigger*/) { return false; }
-    // The point of the trigger's polygon nearest to the position; r_pPoint is left alone when
-    // there is none.
-    virtual void GetTriggerNearestPoint(uint32_t /*a_oidTrigger*/, const float* /*a_pPosition*/, float* /*r_pPoint*/) {}
-    virtual bool IsPointInsideTrigger(uint32_t /*a_oidTrigger*/, const float* /*a_pPosition*/) { return false; }
 
     // ---- Combat round ----
     // Fills "CombatRoundData" while a round is active.

@@ -1,7 +1,6 @@
 // What the attack, armour class and damage rules need to know of an item: its base item row and
 // whether it carries a property of a type (with that property's cost value). Items are named by
-// object id, as the creature's equipment slots hold them; the installed reader answers for the
-// items of the running server, and tests install small fake item sets.
+// object id, as the creature's equipment slots hold them, so an id that names no item is no item.
 //
 // The combat debugging switch is read here as well: one server-wide flag that only the server's
 // cheat handler changes; the combat code reads it and never sets it.
@@ -11,20 +10,10 @@
 
 class CQDBaseItem;
 
-class CQDSCombatItems {
-public:
-    virtual ~CQDSCombatItems() = default;
-    // The item's base item row; -1 for no item or an item without one.
-    virtual int32_t GetBaseItem(uint32_t a_oidItem);
-    // 1 with the cost value of the item's first property of the type; 0 when it has none.
-    virtual int GetProperty(uint32_t a_oidItem, uint16_t a_nType, uint16_t& r_nCostValue);
-};
-
-// The installed reader, else one that asks the creature's services table for base items and
-// knows no properties.
-CQDSCombatItems& GetCombatItems();
-// Installs a reader (not owned); null puts the default back.
-void SetCombatItems(CQDSCombatItems* a_pItems);
+// The item's base item row; -1 for no item and an id that names no item.
+int32_t GetCombatItemBaseItem(uint32_t a_oidItem);
+// 1 with the cost value of the item's first property of the type; 0 when it has none.
+int GetCombatItemProperty(uint32_t a_oidItem, uint16_t a_nType, uint16_t& r_nCostValue);
 
 // The rules' base item row of an item; null for no item and for a row outside the table.
 CQDBaseItem* GetCombatBaseItem(uint32_t a_oidItem);

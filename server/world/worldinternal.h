@@ -1,0 +1,42 @@
+// Helpers that the world objects' source files share: the running server, the log, queued events
+// and what items ask of the creature that holds them.
+#pragma once
+
+#include <cstdint>
+
+#include "gamerules/qdbaseitem.h"
+#include "gamerules/qdrules.h"
+#include "serverapp/qdappmanager.h"
+#include "serverapp/servertavapp.h"
+#include "tavbase/tavstring.h"
+
+class CQDSCreature;
+class CQDSItem;
+class CQDSStore;
+class CQDScriptEvent;
+class CServerAIMaster;
+
+namespace qdsworld_internal {
+
+CServerTavApp* App();
+CServerAIMaster* AIMaster();
+void Log(const CTavString& a_sLine);
+CQDBaseItem* BaseItem(int32_t a_nId);
+C2DA* Table(std::unique_ptr<C2DA> CQDTwoDimArrays::*a_pMember);
+CQDSCreature* CreatureById(uint32_t a_oid);
+CQDSStore* StoreById(uint32_t a_oid);
+uint32_t ModuleId();
+// Queues AI event 10 with the script event to the target, no delay; the queue owns the event.
+void QueueScriptEvent(uint32_t a_oidCaller, uint32_t a_oidTarget, CQDScriptEvent* a_pEvent);
+void QueueEvent(uint32_t a_oidCaller, uint32_t a_oidTarget, uint32_t a_nEventId, void* a_pData);
+void SendFeedback(CQDSCreature* a_pCreature, uint16_t a_nNumber, uint32_t a_oidItem, int32_t a_nInteger);
+
+// The creature gives the item up: out of its slot (with its equipped weight) or its inventory, off
+// its quick bar; with a_bClearPossessor the item gets the invalid possessor with events.
+int CreatureRemoveItem(CQDSCreature* a_pCreature, CQDSItem* a_pItem, int a_bFeedback, int a_bClearPossessor);
+// The item into the creature's inventory at the cell (255, 255: anywhere) from its old holder; 1
+// when it went in.
+int CreatureAcquireItem(CQDSCreature* a_pCreature, CQDSItem*& r_pItem, uint32_t a_oidOldHolder, uint8_t a_nX,
+                        uint8_t a_nY, int a_bFeedback);
+
+}  // namespace qdsworld_internal
