@@ -490,6 +490,13 @@ int CQDSCreature::HasRangedWeapon()
     return l_pBase != nullptr && l_pBase->m_nWeaponRanged != 0 ? 1 : 0;
 }
 
+uint16_t CQDSCreature::GetWeaponDamageFlags()
+{
+    const CQDSAttackData* l_pAttack = m_pCombatRound->GetCurrentAttack();
+    CQDSItem* l_pWeapon = GetServerItem(m_pCombatRound->GetCurrentAttackWeapon(l_pAttack->m_nWeaponAttackType));
+    return l_pWeapon != nullptr ? l_pWeapon->GetDamageFlags() : 4;
+}
+
 int CQDSCreature::IsRightHandEmpty()
 {
     return m_pEquippedItems->GetItemIdInSlot(kSlotRightHand) == QD_OBJECT_INVALID ? 1 : 0;

@@ -108,6 +108,20 @@ TEST_F(ArmourClassTest, DodgeCapAndConditionalEffects)
     EXPECT_EQ(r_stats.GetArmorClassVersus(nullptr, 0), 26);
 }
 
+TEST_F(ArmourClassTest, DamageLimitedEffectsFollowTheAttackersWeapon)
+{
+    CombatCreature* l_pDefender = NewDefender();
+    StatsCreature* l_pAttacker = NewCreature();
+    l_pDefender->SetPerceptionEntry(l_pAttacker->m_idSelf, CQDSPerceptionEntry::kSeen);
+    AddACEffect(l_pDefender, 48, 4, 9, 28, 0, 0, 0x2);
+    AddACEffect(l_pDefender, 48, 2, 5, 28, 0, 0, 0x4);
+    // Unarmed strikes bludgeon (4); a weapon of type 1 pierces (2).
+    EXPECT_EQ(l_pDefender->m_pStats->GetArmorClassVersus(l_pAttacker, 0), 33 + 3);
+    Base(1).m_nWeaponType = 1;
+    Equip(l_pAttacker, 0x10, 1);
+    EXPECT_EQ(l_pDefender->m_pStats->GetArmorClassVersus(l_pAttacker, 0), 33 + 6);
+}
+
 TEST_F(ArmourClassTest, FeatDodgeStaysWithTheFirstAttacker)
 {
     CombatCreature* l_pDefender = NewDefender();

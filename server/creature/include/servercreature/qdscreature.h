@@ -384,8 +384,9 @@ public:
     // Caught off guard (no dexterity to armour class), and flanked against the attacker.
     virtual int GetFlatFooted() { return 0; }
     virtual int GetFlanked(CQDSCreature* /*a_pAttacker*/) { return 0; }
-    // The damage flags of the current attack's weapon and its power against damage reduction.
-    virtual uint16_t GetWeaponDamageFlags() { return 0; }
+    // The damage flags of the current attack's weapon (bludgeoning, 4, without one) and its power
+    // against damage reduction (none counted yet).
+    virtual uint16_t GetWeaponDamageFlags();
     virtual uint8_t GetDamagePower(CQDSObject* /*a_pTarget*/, int /*a_bOffHand*/) { return 0; }
     // Bits set by effects that restrict spell casting (0 none).
     uint16_t m_nCastingRestriction = 0;
