@@ -35,6 +35,7 @@ public:
     void Reset();
 
     uint8_t m_nAttackGroup = 255;
+    // A record that no round filled in stands for a plain right-hand attack.
     uint8_t m_nWeaponAttackType = kOnHand;
     // The attacker's combat mode when the attack was made.
     uint8_t m_nAttackMode = 0;

@@ -2,7 +2,8 @@
 // every rule question the server asks about it: names, the three class entries with their levels,
 // experience and the per-level history that makes levels removable, abilities and their cached
 // modifiers, saving throws, feats with their daily uses, skill ranks, spell resistance, effect
-// immunity and movement rate.
+// immunity and movement rate, the attack bonus and armour class of one attack, its damage, the
+// weapon feats and the talents the creature can use.
 //
 // The creature makes its record with a pointer back to itself and deletes it with itself. Several
 // answers reach the owner through that pointer: its equipment (body armour), its effect list
