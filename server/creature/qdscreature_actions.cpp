@@ -172,6 +172,13 @@ bool IsHiddenTarget(CQDSCreature* a_pCaster, uint32_t a_oidTarget)
     return (l_pEntry->m_nFlags & 0x10) != 0 && (l_pEntry->m_nFlags & 0x01) == 0;
 }
 
+// An item the creature holds itself (not in a container item).
+bool IsCarriedBy(uint32_t a_oidItem, uint32_t a_oidCreature)
+{
+    const CQDSItem* l_pItem = GetServerItem(a_oidItem);
+    return l_pItem != nullptr && l_pItem->m_oidPossessor == a_oidCreature;
+}
+
 }  // namespace qdscreature_actions
 
 using namespace qdscreature_actions;
@@ -281,7 +288,7 @@ int CQDSCreature::AddCastSpellActions(int32_t a_nSpell, uint8_t a_nClassEntry, u
             return 0;
         }
         if (l_pTarget->m_oidArea != m_oidArea) {
-            if (l_pTarget->m_nObjectType != QD_OBJECT_TYPE_ITEM || l_services.GetItemPossessor(a_oidTarget) != m_idSelf) {
+            if (!IsCarriedBy(a_oidTarget, m_idSelf)) {
                 return 0;
             }
             for (int i = 0; i < 3; ++i) {
@@ -650,12 +657,13 @@ int CQDSCreature::AddUseItemActions(uint32_t a_oidItem, int32_t a_nPropertyIndex
                                     const float* a_vTarget, uint32_t a_oidTarget, int a_bAreaTarget)
 {
     CServerCreatureServices& l_services = GetCreatureServices();
-    if (!l_services.ItemExists(a_oidItem)) {
+    CQDSItem* l_pItem = GetServerItem(a_oidItem);
+    if (l_pItem == nullptr) {
         return 0;
     }
     m_oidAttemptedSpellTarget = QD_OBJECT_INVALID;
     m_oidItemSpellTarget = QD_OBJECT_INVALID;
-    const int32_t l_nBaseItem = l_services.GetItemBaseItem(a_oidItem);
+    const int32_t l_nBaseItem = l_pItem->m_nBaseItem;
     const bool l_bDrink = l_nBaseItem == 49 || l_nBaseItem == 104;
     if (m_bPolymorphed != 0 && GetIsPlayerControlled() && !l_bDrink) {
         return 0;
@@ -667,7 +675,7 @@ int CQDSCreature::AddUseItemActions(uint32_t a_oidItem, int32_t a_nPropertyIndex
             return 0;
         }
         if (l_pTarget->m_oidArea != m_oidArea) {
-            if (l_pTarget->m_nObjectType != QD_OBJECT_TYPE_ITEM || l_services.GetItemPossessor(a_oidTarget) != m_idSelf) {
+            if (!IsCarriedBy(a_oidTarget, m_idSelf)) {
                 return 0;
             }
             for (int i = 0; i < 3; ++i) {

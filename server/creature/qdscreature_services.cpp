@@ -27,6 +27,8 @@ constexpr int32_t kFeedbackSkillUnusable = 0;
 constexpr int32_t kFeedbackNoArmourChange = 193;
 constexpr int32_t kFeedbackNoArmourRemoval = 194;
 constexpr int32_t kChestSlot = 2;
+// The first slot of the creature weapons and hide, which weigh nothing.
+constexpr int kFirstWeightlessSlot = 14;
 
 // The icon of an action in the queue summary; -1 for actions it does not show.
 int16_t ActionIcon(uint32_t a_nActionId)
@@ -297,7 +299,7 @@ int CQDSCreature::AddDropItemActions(uint32_t a_oidItem, float a_fX, float a_fY,
         return 0;
     }
     if (m_bInCombat != 0 && m_pEquippedItems != nullptr &&
-        m_pEquippedItems->GetItemInSlot(kChestSlot) == a_oidItem) {
+        m_pEquippedItems->GetItemIdInSlot(kChestSlot) == a_oidItem) {
         SendFeedbackMessage(kFeedbackNoArmourRemoval, nullptr, nullptr);
         Log("Drop Item assigning actions failed.\n");
         return 0;
@@ -382,7 +384,7 @@ int CQDSCreature::AddUnequipActions(uint32_t a_oidItem, uint32_t a_oidDestinatio
         return 0;
     }
     CQDSPlayer* l_pPlayer = PlayerOf(a_oidRequester != QD_OBJECT_INVALID ? a_oidRequester : m_idSelf);
-    if (m_bInCombat != 0 && m_pEquippedItems != nullptr && m_pEquippedItems->GetItemInSlot(kChestSlot) == a_oidItem) {
+    if (m_bInCombat != 0 && m_pEquippedItems != nullptr && m_pEquippedItems->GetItemIdInSlot(kChestSlot) == a_oidItem) {
         Log("Unequip Failed.\n");
         if (l_pPlayer != nullptr) {
             l_services.SendInventoryReply(l_pPlayer, 8, a_oidItem, a_oidRequester != QD_OBJECT_INVALID ? 1 : 0);
@@ -512,38 +514,41 @@ int CQDSCreature::AddTrapActions(uint32_t a_oidTarget, uint32_t a_nActionId, uin
 int CQDSCreature::TakeItemForEquip(uint32_t a_oidItem, CQDSPlayer* a_pPlayer)
 {
     using namespace qdscreature_services;
-    CServerCreatureServices& l_services = GetCreatureServices();
-    if (m_pItemRepository == nullptr || !l_services.ItemExists(a_oidItem)) {
+    CQDSItem* l_pItem = GetServerItem(a_oidItem);
+    if (m_pItemRepository == nullptr || l_pItem == nullptr) {
         return 0;
     }
-    if (m_pItemRepository->ContainsItem(a_oidItem) != 0) {
+    if (m_pItemRepository->ContainsItem(l_pItem) != 0) {
         return 1;
     }
-    const uint32_t l_oidHolder = l_services.GetItemPossessor(a_oidItem);
+    const uint32_t l_oidHolder = l_pItem->m_oidPossessor;
     // A bag carried by this creature or by the player's own creature.
-    if (CQDSItemRepository* l_pBag = l_services.GetItemContents(l_oidHolder)) {
-        const uint32_t l_oidBagOwner = l_services.GetItemPossessor(l_oidHolder);
+    if (CQDSItem* l_pBagItem = GetServerItem(l_oidHolder)) {
+        CQDSItemRepository* l_pBag = l_pBagItem->m_pItemRepository.get();
+        const uint32_t l_oidBagOwner = l_pBagItem->m_oidPossessor;
         const bool l_bOwnBag = l_oidBagOwner == m_idSelf ||
                                (a_pPlayer != nullptr && l_oidBagOwner == a_pPlayer->GetGameObjectId());
-        return l_bOwnBag && l_pBag->ContainsItem(a_oidItem) != 0 ? 1 : 0;
+        return l_bOwnBag && l_pBag != nullptr && l_pBag->ContainsItem(l_pItem) != 0 ? 1 : 0;
     }
     // Another creature's inventory: only when the requesting player commands that creature, or is
     // a game master, and the holder stands within reach; the item then moves over first.
     CQDSObject* l_pObject = FindObject(l_oidHolder);
     CQDSCreature* l_pHolder = l_pObject != nullptr ? l_pObject->AsServerCreature() : nullptr;
     if (l_pHolder == nullptr || l_pHolder == this || a_pPlayer == nullptr || l_pHolder->m_pItemRepository == nullptr ||
-        l_pHolder->m_pItemRepository->ContainsItem(a_oidItem) == 0) {
+        l_pHolder->m_pItemRepository->ContainsItem(l_pItem) == 0) {
         return 0;
     }
     const bool l_bCommands = a_pPlayer->GetGameObjectId() == l_pHolder->m_idSelf || a_pPlayer->AsDungeonMaster() != nullptr;
     if (!l_bCommands || l_pHolder->m_oidArea != m_oidArea || GetIsInUseRange(l_pHolder->m_idSelf, 0.0f, 0) == 0) {
         return 0;
     }
-    if (m_pItemRepository->AddItem(a_oidItem, 255, 255) == 0) {
+    // No stacking: the item itself must arrive, not merge into a stack here.
+    CQDSItem* l_pPlaced = l_pItem;
+    if (m_pItemRepository->AddItem(l_pPlaced, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell, 0) == 0) {
         return 0;
     }
-    l_pHolder->m_pItemRepository->RemoveItem(a_oidItem);
-    l_services.SetItemPossessor(a_oidItem, m_idSelf, 1);
+    l_pHolder->m_pItemRepository->RemoveItem(l_pItem);
+    l_pItem->SetPossessor(m_idSelf, 1, 0, l_pItem->m_nStackSize);
     return 1;
 }
 
@@ -560,29 +565,39 @@ int CQDSCreature::ExecuteEquip(uint32_t a_oidItem, uint32_t a_nSlot, uint32_t a_
         }
         return 0;
     };
-    if (m_pEquippedItems == nullptr || CQDSEquippedItems::SlotIndex(a_nSlot) < 0 ||
-        TakeItemForEquip(a_oidItem, l_pPlayer) == 0 || l_services.CanEquipItem(this, a_oidItem, a_nSlot) == 0) {
+    const int l_nSlotIndex = CQDSEquippedItems::SlotIndex(a_nSlot);
+    if (m_pEquippedItems == nullptr || l_nSlotIndex < 0 || TakeItemForEquip(a_oidItem, l_pPlayer) == 0 ||
+        l_services.CanEquipItem(this, a_oidItem, a_nSlot) == 0) {
         return l_fail();
     }
-    const uint32_t l_oidWorn = m_pEquippedItems->GetItemInSlot(a_nSlot);
-    if (l_oidWorn != QD_OBJECT_INVALID) {
+    CQDSItem* l_pItem = GetServerItem(a_oidItem);
+    // Creature weapons and hide weigh nothing, as when the creature is read or an item leaves it.
+    const bool l_bWeighs = l_nSlotIndex < kFirstWeightlessSlot;
+    if (CQDSItem* l_pWorn = m_pEquippedItems->GetItemInSlot(a_nSlot)) {
         // The worn item goes back into the inventory; without room the equip is refused.
-        if (m_pItemRepository->AddItem(l_oidWorn, 255, 255) == 0) {
+        CQDSItem* l_pPlaced = l_pWorn;
+        if (m_pItemRepository->AddItem(l_pPlaced, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell, 0) == 0) {
             return l_fail();
         }
-        m_pEquippedItems->ClearSlotOfItem(l_oidWorn);
-        m_nEquippedWeight -= l_services.GetItemWeight(l_oidWorn);
+        m_pEquippedItems->UnequipItem(l_pWorn);
+        if (l_bWeighs) {
+            m_nEquippedWeight -= l_pWorn->GetWeight();
+        }
         if (l_pPlayer != nullptr) {
-            l_services.SendInventoryReply(l_pPlayer, 7, l_oidWorn, l_bFromAnother);
+            l_services.SendInventoryReply(l_pPlayer, 7, l_pWorn->m_idSelf, l_bFromAnother);
         }
     }
-    m_pItemRepository->RemoveItem(a_oidItem);
-    if (CQDSItemRepository* l_pBag = l_services.GetItemContents(l_services.GetItemPossessor(a_oidItem))) {
-        l_pBag->RemoveItem(a_oidItem);
+    m_pItemRepository->RemoveItem(l_pItem);
+    if (CQDSItem* l_pBagItem = GetServerItem(l_pItem->m_oidPossessor)) {
+        if (l_pBagItem->m_pItemRepository != nullptr) {
+            l_pBagItem->m_pItemRepository->RemoveItem(l_pItem);
+        }
     }
-    l_services.SetItemPossessor(a_oidItem, m_idSelf, 1);
-    m_pEquippedItems->SetItemInSlot(a_nSlot, a_oidItem);
-    m_nEquippedWeight += l_services.GetItemWeight(a_oidItem);
+    l_pItem->SetPossessor(m_idSelf, 1, 0, l_pItem->m_nStackSize);
+    m_pEquippedItems->EquipItem(a_nSlot, l_pItem);
+    if (l_bWeighs) {
+        m_nEquippedWeight += l_pItem->GetWeight();
+    }
     m_bUpdateStats = 1;
     if (l_pPlayer != nullptr) {
         l_services.SendInventoryReply(l_pPlayer, 1, a_oidItem, l_bFromAnother);

@@ -31,6 +31,8 @@
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
 #include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsitem.h"
+#include "serverworld/qdsitemrepository.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/qdseffectlisthandler.h"
 #include "serverobject/serveraimaster.h"
@@ -141,17 +143,9 @@ public:
     {
         m_finders.insert({a_pObject->m_idSelf, a_oidCreature});
     }
-    bool ItemExists(uint32_t a_oidItem) override { return m_possessors.count(a_oidItem) != 0; }
-    int32_t GetItemBaseItem(uint32_t a_oidItem) override { return m_baseItems.count(a_oidItem) ? m_baseItems[a_oidItem] : -1; }
-    int32_t GetItemPropertySpell(uint32_t a_oidItem, int32_t) override { return ItemExists(a_oidItem) ? 0 : -1; }
-    uint32_t GetItemPossessor(uint32_t a_oidItem) override
+    int32_t GetItemPropertySpell(uint32_t a_oidItem, int32_t) override
     {
-        auto l_it = m_possessors.find(a_oidItem);
-        return l_it != m_possessors.end() ? l_it->second : QD_OBJECT_INVALID;
-    }
-    void SetItemPossessor(uint32_t a_oidItem, uint32_t a_oidPossessor, int) override
-    {
-        m_possessors[a_oidItem] = a_oidPossessor;
+        return GetServerItem(a_oidItem) != nullptr ? 0 : -1;
     }
     void GiveExperience(CQDSCreature* a_pCreature, int32_t a_nAmount) override
     {
@@ -187,9 +181,6 @@ public:
     std::map<uint32_t, std::pair<float, float>> m_strips;
     std::vector<std::pair<std::string, uint32_t>> m_scripts;
     std::vector<uint32_t> m_members;
-    // Items by id, with their possessor.
-    std::map<uint32_t, uint32_t> m_possessors;
-    std::map<uint32_t, int32_t> m_baseItems;
     std::map<uint32_t, CQDSTrapState> m_traps;
     std::set<std::pair<uint32_t, uint32_t>> m_finders;
     std::vector<std::pair<uint32_t, int32_t>> m_experience;
@@ -291,6 +282,17 @@ public:
         m_pMaster->AddObject(l_pRaw, 2);
         m_creatures.push_back(std::move(l_pCreature));
         return l_pRaw;
+    }
+    // A registered item of that base item (a row of the rules' data set for anything that goes
+    // into an inventory) held by the possessor; the object array deletes it at the end unless a
+    // creature's equipment or inventory takes it over.
+    CQDSItem* NewItem(uint32_t a_oidItem, int32_t a_nBaseItem, uint32_t a_oidPossessor)
+    {
+        auto* l_pItem = new CQDSItem(a_oidItem);
+        l_pItem->m_nBaseItem = a_nBaseItem;
+        l_pItem->m_bIdentified = 1;
+        l_pItem->m_oidPossessor = a_oidPossessor;
+        return l_pItem;
     }
     CQDSObject* AddObject(uint8_t a_nType, float a_fX, float a_fY)
     {

@@ -378,16 +378,21 @@ TEST_P(TakeCases, ItemOfAnotherCreatureOnlyFromOneThePlayerCommandsWithinReach)
     CQDSCreature* l_pHolder = c.holderIsPlayers ? l_pRequester : AddCreature(c.holderX, 5.0f);
     l_pHolder->SetPosition(c.holderX, 5.0f, 0.0f, 0);
     const uint32_t l_oidItem = 0x5001;
-    m_services.m_possessors[l_oidItem] = l_pHolder->m_idSelf;
-    ASSERT_EQ(l_pHolder->m_pItemRepository->AddItem(l_oidItem, 255, 255), 1);
+    // A longsword in the holder's pack.
+    CQDSItem* l_pItem = NewItem(l_oidItem, 0, l_pHolder->m_idSelf);
+    CQDSItem* l_pPlaced = l_pItem;
+    ASSERT_EQ(l_pHolder->m_pItemRepository->AddItem(l_pPlaced, CQDSItemRepository::kAnyCell,
+                                                     CQDSItemRepository::kAnyCell, 0),
+              1);
 
     EXPECT_EQ(m_pCaster->ExecuteEquip(l_oidItem, 0x10, l_pRequester->m_idSelf), c.equipped ? 1 : 0);
     ASSERT_FALSE(m_services.m_replies.empty());
     EXPECT_EQ(m_services.m_replies.back().m_nMinor, c.equipped ? 1 : 2);
     EXPECT_EQ(m_services.m_replies.back().m_nPlayer, l_pPlayer->m_nPlayerId);
-    EXPECT_EQ(m_pCaster->m_pEquippedItems->GetItemInSlot(0x10), c.equipped ? l_oidItem : QD_OBJECT_INVALID);
-    EXPECT_EQ(l_pHolder->m_pItemRepository->ContainsItem(l_oidItem) != 0, !c.equipped);
-    EXPECT_EQ(m_services.m_possessors[l_oidItem], c.equipped ? m_pCaster->m_idSelf : l_pHolder->m_idSelf);
+    EXPECT_EQ(m_pCaster->m_pEquippedItems->GetItemIdInSlot(0x10), c.equipped ? l_oidItem : QD_OBJECT_INVALID);
+    EXPECT_EQ(l_pHolder->m_pItemRepository->ContainsItem(l_pItem) != 0, !c.equipped);
+    EXPECT_EQ(m_pCaster->m_pItemRepository->ContainsItem(l_pItem), 0);
+    EXPECT_EQ(l_pItem->m_oidPossessor, c.equipped ? m_pCaster->m_idSelf : l_pHolder->m_idSelf);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TakeCases,
@@ -406,10 +411,8 @@ TEST_F(OrderTest, UsingAPotionWaitsASecondAndAWandTheRound)
 {
     CQDSCreature* l_pTarget = AddCreature(6.0f, 5.0f);
     m_pCaster->SetPerceptionEntry(l_pTarget->m_idSelf, CQDSPerceptionEntry::kSeen);
-    m_services.m_possessors[0x61] = m_pCaster->m_idSelf;
-    m_services.m_possessors[0x62] = m_pCaster->m_idSelf;
-    m_services.m_baseItems[0x61] = 49;
-    m_services.m_baseItems[0x62] = 44;
+    NewItem(0x61, 49, m_pCaster->m_idSelf);  // potion
+    NewItem(0x62, 44, m_pCaster->m_idSelf);  // wand
     const float l_vPoint[3] = {0.0f, 0.0f, 0.0f};
     ASSERT_EQ(m_pCaster->AddUseItemActions(0x61, 0, 0, l_vPoint, l_pTarget->m_idSelf, 0), 1);
     EXPECT_EQ(QueuedIds(m_pCaster), (Ids{17, 19, 30, 46}));
@@ -426,6 +429,43 @@ TEST_F(OrderTest, UsingAPotionWaitsASecondAndAWandTheRound)
     m_pCaster->ClearAllActions();
     EXPECT_EQ(m_pCaster->AddUseItemActions(0x63, 0, 0, l_vPoint, l_pTarget->m_idSelf, 0), 0);
     EXPECT_EQ(QueuedIds(m_pCaster), Ids{});
+}
+
+// The worn item goes back into the pack; creature weapons weigh nothing.
+TEST_F(OrderTest, EquipSwapsTheWornItemIntoThePackAndCountsTheWeightOfOrdinarySlots)
+{
+    m_pCaster->m_bPlayerControlled = 1;
+    CQDSPlayer* l_pPlayer = AddPlayer(m_pCaster);
+    auto l_carried = [&](uint32_t a_oidItem, int32_t a_nWeight) {
+        CQDSItem* l_pItem = NewItem(a_oidItem, 0, m_pCaster->m_idSelf);
+        l_pItem->m_nWeight = a_nWeight;
+        CQDSItem* l_pPlaced = l_pItem;
+        EXPECT_EQ(m_pCaster->m_pItemRepository->AddItem(l_pPlaced, CQDSItemRepository::kAnyCell,
+                                                         CQDSItemRepository::kAnyCell, 0),
+                  1);
+        return l_pItem;
+    };
+    CQDSItem* l_pFirst = l_carried(0x71, 40);
+    CQDSItem* l_pSecond = l_carried(0x72, 55);
+    CQDSItem* l_pClaw = l_carried(0x73, 30);
+
+    ASSERT_EQ(m_pCaster->ExecuteEquip(0x71, 0x10, QD_OBJECT_INVALID), 1);
+    EXPECT_EQ(m_pCaster->m_nEquippedWeight, 40);
+    ASSERT_EQ(m_pCaster->ExecuteEquip(0x72, 0x10, QD_OBJECT_INVALID), 1);
+    EXPECT_EQ(m_pCaster->m_pEquippedItems->GetItemIdInSlot(0x10), 0x72u);
+    EXPECT_EQ(m_pCaster->m_pItemRepository->ContainsItem(l_pFirst), 1);
+    EXPECT_EQ(m_pCaster->m_pItemRepository->ContainsItem(l_pSecond), 0);
+    EXPECT_EQ(m_pCaster->m_nEquippedWeight, 55);
+    ASSERT_EQ(m_pCaster->ExecuteEquip(0x73, 0x4000, QD_OBJECT_INVALID), 1);
+    EXPECT_EQ(m_pCaster->m_pEquippedItems->GetItemIdInSlot(0x4000), l_pClaw->m_idSelf);
+    EXPECT_EQ(m_pCaster->m_nEquippedWeight, 55);
+
+    std::vector<std::pair<int, uint32_t>> l_replies;
+    for (const InventoryReply& r_reply : m_services.m_replies) {
+        EXPECT_EQ(r_reply.m_nPlayer, l_pPlayer->m_nPlayerId);
+        l_replies.emplace_back(r_reply.m_nMinor, r_reply.m_oidItem);
+    }
+    EXPECT_EQ(l_replies, (std::vector<std::pair<int, uint32_t>>{{1, 0x71}, {7, 0x71}, {1, 0x72}, {1, 0x73}}));
 }
 
 }  // namespace qdscreature_actions_test
