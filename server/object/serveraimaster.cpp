@@ -145,6 +145,8 @@ CQDSObject* CServerAIMaster::NextObject(CServerAIList& r_list)
 
 void CServerAIMaster::Update()
 {
+    m_bTileRouteSearchRan = 0;
+    m_bGridSearchRan = 0;
     uint64_t l_nAverage = 0;
     for (uint32_t l_nDuration : m_aUpdateDurations) {
         l_nAverage += l_nDuration;

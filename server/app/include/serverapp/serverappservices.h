@@ -374,6 +374,33 @@ public:
     // collisions lifted by an effect or a script command).
     virtual bool IsExemptFromCreatureCollision(CQDSObject* /*a_pCreature*/) { return false; }
 
+    // ---- What movement and route planning ask of triggers, areas of effect, encounters and doors ----
+    // Until the world objects land nothing is met, nothing leads anywhere and no point is found.
+    // Whether the segment meets the shape of a trigger, area of effect or encounter.
+    virtual bool FootprintMeetsSegment(CQDSObject* /*a_pObject*/, const float* /*a_vStart*/, const float* /*a_vEnd*/)
+    {
+        return false;
+    }
+    // Whether a trigger, area of effect or encounter contains the point.
+    virtual bool FootprintContainsPoint(CQDSObject* /*a_pObject*/, const float* /*a_vPoint*/) { return false; }
+    // Whether a trigger is of the area-transition type.
+    virtual bool IsAreaTransitionTrigger(CQDSObject* /*a_pTrigger*/) { return false; }
+    // The area a transition trigger leads to (the area of the waypoint its destination tag
+    // names); the invalid id when none.
+    virtual uint32_t GetTriggerTransitionArea(CQDSObject* /*a_pTrigger*/) { return 0x7f000000; }
+    // True with the point of the trigger nearest to the position.
+    virtual bool GetTriggerNearestPoint(CQDSObject* /*a_pTrigger*/, const float* /*a_vPosition*/, float* /*r_vPoint*/)
+    {
+        return false;
+    }
+    // Whether a door carries a transition link (open or not).
+    virtual bool HasDoorTransitionLink(CQDSObject* /*a_pDoor*/) { return false; }
+    // The object a door's transition leads to; the invalid id when none.
+    virtual uint32_t GetDoorTransitionTarget(CQDSObject* /*a_pDoor*/) { return 0x7f000000; }
+    // The walkable point in front of the door on the side of the position; r_vPoint is left
+    // alone when the door has none.
+    virtual void GetDoorApproachPoint(CQDSObject* /*a_pDoor*/, const float* /*a_vPosition*/, float* /*r_vPoint*/) {}
+
     // ---- AI master ----
     virtual void UpdateAIMaster(CServerTavAppInternal* /*a_pServer*/) {}
 

@@ -228,6 +228,88 @@ public:
     void FindPointAwayFrom(const float a_vFrom[3], const float a_vAwayFrom[3], float a_fDistance,
                            CQDSPathfindInfo* a_pRequest, float* r_pPoint);
 
+    // ---- path searches and object queries (server/pathfinding) ----
+    // Answers of the path searches: still searching (call again on a later frame), found, failed.
+    static constexpr int kSearchGoingOn = 1;
+    static constexpr int kSearchFound = 2;
+    static constexpr int kSearchFailed = 3;
+    // The goal instead of an exit in the tile route's exit pairs.
+    static constexpr int32_t kRouteGoal = 12;
+
+    // One successor of a grid node: step cost, then the node (side, forward, vertical).
+    struct CGridSuccessor {
+        int32_t m_nCost = 0;
+        int32_t m_nSide = 0;
+        int32_t m_nForward = 0;
+        int32_t m_nVertical = 0;
+    };
+    // One successor of a tile-route node: the next tile and the region entered there, the exit
+    // point (tile coordinates) through which the route leaves this tile, and how well it heads for
+    // the goal.
+    struct CTileRouteSuccessor {
+        int32_t m_nColumn = 0;
+        int32_t m_nRow = 0;
+        int32_t m_nRegion = 0;
+        float m_fExitX = 0.0f;
+        float m_fExitY = 0.0f;
+        float m_fScore = 0.0f;
+    };
+
+    // The grid search, run or resumed for the request within the budget (microseconds): 1, 2 (the
+    // request's raw and final waypoints hold the path) or 3.
+    int PlotGridPath(CQDSPathfindInfo* a_pRequest, uint64_t a_nBudget);
+    // One node of the depth-first pass; 1 when the goal was reached below it.
+    int GridSearchNode(int32_t a_nDepth, int32_t a_nCost, int32_t a_nBound, int32_t a_nSide, int32_t a_nForward,
+                       int32_t a_nVertical);
+    // The node's successors, best first; their number.
+    int32_t GridSuccessors(int32_t a_nCost, int32_t a_nBound, int32_t a_nSide, int32_t a_nForward, int32_t a_nVertical,
+                           std::vector<CGridSuccessor>& r_list);
+    // 1 with the stored cost and remaining bound of the node; 0 (both 0) when it is not stored.
+    int FindGridNode(int32_t a_nSide, int32_t a_nForward, int32_t* r_pCost, int32_t* r_pRemaining);
+    void StoreGridNode(int32_t a_nSide, int32_t a_nForward, int32_t a_nCost, int32_t a_nRemaining);
+
+    // The tile-route search, run or resumed for the request within the budget: 1, 2 (the final
+    // waypoints are built) or 3 (the route is cleared).
+    int PlotTileRoutePath(CQDSPathfindInfo* a_pRequest, uint64_t a_nBudget);
+    // 1 when a route over tiles from the start tile and region to the goal was found (the
+    // request's route lists hold it); the bound keeps the last value tried.
+    int PlanTileRoute(int32_t& r_nBound, int32_t a_nColumn, int32_t a_nRow, int32_t a_nRegion);
+    int SearchTileRoute(int32_t a_nDepth, int32_t a_nBound, int32_t a_nColumn, int32_t a_nRow, int32_t a_nRegion);
+    // The successors at the depth, best first; their number.
+    int32_t TileRouteSuccessors(int32_t a_nDepth, int32_t a_nColumn, int32_t a_nRow, int32_t a_nRegion);
+    // 1 when ending the route in this tile is blocked for the exit the route entered it by.
+    int IsPassageBlocked(int32_t a_nDepth, int32_t a_nColumn, int32_t a_nRow);
+    // Appends one blocked passage to the current request; 1.
+    int AddBlockedPassage(int32_t a_nColumn, int32_t a_nRow, int32_t a_nEntryExit, int32_t a_nLeavingExit);
+
+    // Triggers, areas of effect and encounters whose shape the segment meets (or that contain the
+    // point), appended to the list unless listed already; 1 when at least one was added.
+    int CollectObjectsOnSegment(const float a_vStart[3], const float a_vEnd[3], CTavArrayList<uint32_t>* r_pList);
+    int CollectObjectsAtPoint(const float a_vPoint[3], CTavArrayList<uint32_t>* r_pList);
+    // The area's transition triggers and linked doors that lead to areas not marked visited and
+    // are not excluded; their number. With a list, their ids are appended and their target areas
+    // marked visited; without one nothing is marked.
+    int32_t GetTransitionsToUnvisitedAreas(std::vector<uint32_t>* r_pIds, int32_t a_nExcludeCount,
+                                           const uint32_t* a_pExcludeIds);
+
+    // Grid search state while a call runs: the node table (512 entries of side, forward, cost,
+    // remaining bound; two ways of 256 buckets), this pass's expansions and its stop flag.
+    std::vector<int32_t> m_aNodeTable;
+    int32_t m_nGridExpansions = 0;
+    int32_t m_bGridStop = 0;
+    // Tile-route search data, valid during a call.
+    int32_t m_nRouteGoalColumn = 0;
+    int32_t m_nRouteGoalRow = 0;
+    int32_t m_nRouteGoalRegion = 0;
+    float m_fRouteGoalX = 0.0f;
+    float m_fRouteGoalY = 0.0f;
+    std::vector<int32_t> m_aRouteRegions;
+    std::vector<uint8_t> m_aRouteVisited;
+    // Room for every exit of a tile at each depth, so that building one depth's list never
+    // touches another's.
+    std::vector<CTileRouteSuccessor> m_aRouteSuccessors;
+    std::vector<uint8_t> m_aRouteExitMask;
+
     // ---- line of sight ----
     // 1 clear, 0 blocked. r_pHit is (0, 0, 0) at entry and, on a block, where sight ended;
     // *r_pDoor is the door that blocked, else the invalid id. The source and target (doors or

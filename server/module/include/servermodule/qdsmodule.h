@@ -22,6 +22,7 @@
 #include "tavbase/tavstring.h"
 
 class CQDSArea;
+class CQDSPathfindInfo;
 class CQDSPlayerTurd;
 class CScriptSituation;
 class CTavArchiveWriter;
@@ -123,6 +124,19 @@ public:
     CQDSArea* GetArea(uint32_t a_oidArea) const;
     CQDSArea* GetAreaByResRef(const CResRef& a_cResRef) const;
     CQDSArea* GetAreaByTag(const CTavString& a_sTag) const;
+
+    // ---- Path planning (a creature's walk within an area and over several areas) ----
+    // Answers: 1 still searching (ask again on a later frame), 2 the request's final waypoints
+    // hold the path, 3 failed.
+    int PlotPath(CQDSPathfindInfo* a_pRequest, uint64_t a_nBudget);
+    int PlotPathThroughAreas(CQDSPathfindInfo* a_pRequest, uint64_t a_nBudget);
+    // 1 when a chain of transitions (at most 10 areas) leads from the start area to the goal
+    // area; the request then holds the route and its first leg.
+    int PlotAreaRoute(CQDSPathfindInfo* a_pRequest);
+    int SearchAreaRoute(int32_t a_nDepth, int32_t a_nLimit, CQDSPathfindInfo* a_pRequest);
+    // Makes the request's leg the walk to the route's first transition.
+    void SetUpFirstLeg(CQDSPathfindInfo* a_pRequest);
+    int PlotPathInArea(CQDSPathfindInfo* a_pRequest, uint64_t a_nBudget);
 
     // ---- Creatures in no area ----
     int32_t AddObjectToLimbo(uint32_t a_oidObject);

@@ -142,6 +142,11 @@ public:
     // ---- The frame ----
     void Update();
 
+    // Set by the path searches (and the module's path planner) when they run; cleared at the
+    // start of every update.
+    int32_t m_bTileRouteSearchRan = 0;
+    int32_t m_bGridSearchRan = 0;
+
     // ---- Events ----
     // Queues the event the given delay after the current world time: 1, or 0 when the time cannot
     // be formed (the caller keeps the data then).
