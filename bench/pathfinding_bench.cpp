@@ -146,7 +146,8 @@ public:
             const float l_fY = l_anywhere(l_random);
             const float l_fAngle = l_angle(l_random);
             const float l_fLength = l_length(l_random);
-            const Case l_case = {l_fX, l_fY, l_fX + l_fLength * std::cos(l_fAngle), l_fY + l_fLength * std::sin(l_fAngle)};
+            const Case l_case = {l_fX, l_fY, l_fX + l_fLength * std::cos(l_fAngle),
+                                 l_fY + l_fLength * std::sin(l_fAngle)};
             const int l_nLine = Standable(l_case) ? Line(l_case) : CQDSArea::kLineClear;
             if (l_nLine == CQDSArea::kLineWalkMesh || l_nLine == CQDSArea::kLineObject) {
                 m_tile.push_back(l_case);

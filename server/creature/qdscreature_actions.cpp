@@ -13,7 +13,7 @@
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
 #include "servercreature/servercreatureservices.h"
-#include "serverobject/qdscreaturestats.h"
+#include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
 #include "tavbase/tavrand.h"

@@ -18,7 +18,7 @@
 #include "servercreature/qdscreature.h"
 #include "servercreature/servercreatureservices.h"
 #include "servermodule/qdsmodule.h"
-#include "serverobject/qdscreaturestats.h"
+#include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdseventrecords.h"
 #include "serverobject/serveraimaster.h"
 

@@ -16,7 +16,7 @@
 #include "servercreature/servercreatureservices.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
-#include "serverobject/qdscreaturestats.h"
+#include "serverstats/qdscreaturestats.h"
 #include "serverobject/serveraimaster.h"
 #include "tavbase/resgff.h"
 #include "tavbase/twoda.h"

@@ -210,7 +210,8 @@ int CQDSModule::SearchAreaRoute(int32_t a_nDepth, int32_t a_nLimit, CQDSPathfind
     const int32_t l_nExcluded = static_cast<int32_t>(r_request.m_aExcludedTransitions.size());
     const uint32_t* l_pExcluded = r_request.m_aExcludedTransitions.data();
     std::vector<uint32_t> l_aTransitions;
-    l_aTransitions.reserve(static_cast<size_t>(l_pArea->GetTransitionsToUnvisitedAreas(nullptr, l_nExcluded, l_pExcluded)));
+    const int32_t l_nCount = l_pArea->GetTransitionsToUnvisitedAreas(nullptr, l_nExcluded, l_pExcluded);
+    l_aTransitions.reserve(static_cast<size_t>(std::max(l_nCount, 0)));
     l_pArea->GetTransitionsToUnvisitedAreas(&l_aTransitions, l_nExcluded, l_pExcluded);
 
     CServerAppServices& r_services = GetServerAppServices();
@@ -354,7 +355,8 @@ int CQDSModule::PlotPathInArea(CQDSPathfindInfo* a_pRequest, uint64_t a_nBudget)
             CServerTavApp* l_pApp = GetServerTavApp();
             if (l_pApp != nullptr && l_pApp->GetIsControlledByPlayer(r_request.m_oidOwner)) {
                 // Only the module's own level, kept within the table, sets a player's effort.
-                const size_t l_nLevel = std::min<size_t>(m_nPathSearchLevel, std::size(qdsmodule_pathplan::kEffortByLevel) - 1);
+                constexpr size_t kLastLevel = std::size(qdsmodule_pathplan::kEffortByLevel) - 1;
+                const size_t l_nLevel = std::min<size_t>(m_nPathSearchLevel, kLastLevel);
                 l_nBudget = qdsmodule_pathplan::kEffortByLevel[l_nLevel].budget;
                 l_nAttempts = qdsmodule_pathplan::kEffortByLevel[l_nLevel].attempts;
             }
@@ -374,7 +376,9 @@ int CQDSModule::PlotPathInArea(CQDSPathfindInfo* a_pRequest, uint64_t a_nBudget)
         r_request.m_bReversed = 0;
         float l_fX = 0.0f;
         float l_fY = 0.0f;
-        if (qdsmodule_pathplan::Bisect(*l_pArea, r_request, r_request.m_vGoal[0], r_request.m_vGoal[1], 0, l_fX, l_fY)) {
+        const float l_fGoalX = r_request.m_vGoal[0];
+        const float l_fGoalY = r_request.m_vGoal[1];
+        if (qdsmodule_pathplan::Bisect(*l_pArea, r_request, l_fGoalX, l_fGoalY, 0, l_fX, l_fY)) {
             r_request.m_aFinalPath = {l_fStartX, l_fStartY, l_fX, l_fY};
             l_nResult = CQDSArea::kSearchFound;
         }

@@ -57,6 +57,9 @@ float SquaredDistance(const float a_vA[3], const float a_vB[3])
     return l_fX * l_fX + l_fY * l_fY + l_fZ * l_fZ;
 }
 
+// The trace lines print times as 32-bit values, as their readers expect.
+long TraceValue(uint64_t a_nValue) { return static_cast<long>(static_cast<int32_t>(static_cast<uint32_t>(a_nValue))); }
+
 }  // namespace qdsarea_gridpath
 
 int CQDSArea::PlotGridPath(CQDSPathfindInfo* a_pRequest, uint64_t a_nBudget)
@@ -77,8 +80,8 @@ int CQDSArea::PlotGridPath(CQDSPathfindInfo* a_pRequest, uint64_t a_nBudget)
                     static_cast<double>(l_fStartY), static_cast<double>(l_fGoalX), static_cast<double>(l_fGoalY));
 
     // The frame: origin at the goal, forward axis one step toward the start.
-    const float l_fStep =
-        r_request.m_fPersonalSpace > qdsarea_gridpath::kLeastStep ? r_request.m_fPersonalSpace : qdsarea_gridpath::kLeastStep;
+    const float l_fStep = r_request.m_fPersonalSpace > qdsarea_gridpath::kLeastStep ? r_request.m_fPersonalSpace
+                                                                                   : qdsarea_gridpath::kLeastStep;
     const float l_fDX = l_fStartX - l_fGoalX;
     const float l_fDY = l_fStartY - l_fGoalY;
     const float l_fDistance = std::sqrt(l_fDX * l_fDX + l_fDY * l_fDY);
@@ -121,18 +124,18 @@ int CQDSArea::PlotGridPath(CQDSPathfindInfo* a_pRequest, uint64_t a_nBudget)
 
     const float l_vStart[3] = {l_fStartX, l_fStartY, 0.0f};
     const float l_vGoal[3] = {l_fGoalX, l_fGoalY, 0.0f};
-    int32_t l_nBoundBase = 0;
-    if (r_request.m_aGridNodeTable.size() == static_cast<size_t>(qdsarea_gridpath::kTableInts) &&
+    // The same search goes on with the table it saved; any other starts on a zeroed one.
+    const bool l_bResume =
+        r_request.m_aGridNodeTable.size() == static_cast<size_t>(qdsarea_gridpath::kTableInts) &&
         qdsarea_gridpath::SquaredDistance(r_request.m_vGridSavedStart, l_vStart) <= qdsarea_gridpath::kSamePoint &&
-        qdsarea_gridpath::SquaredDistance(r_request.m_vGridSavedGoal, l_vGoal) <= qdsarea_gridpath::kSamePoint) {
-        m_aNodeTable = std::move(r_request.m_aGridNodeTable);
-        r_request.m_aGridNodeTable = std::vector<int32_t>();
+        qdsarea_gridpath::SquaredDistance(r_request.m_vGridSavedGoal, l_vGoal) <= qdsarea_gridpath::kSamePoint;
+    m_aNodeTable = std::move(r_request.m_aGridNodeTable);
+    r_request.m_aGridNodeTable = std::vector<int32_t>();
+    int32_t l_nBoundBase = l_nN + 2;
+    if (l_bResume) {
         l_nBoundBase = r_request.m_nGridSavedBound + 2;
     } else {
-        m_aNodeTable = std::move(r_request.m_aGridNodeTable);
-        r_request.m_aGridNodeTable = std::vector<int32_t>();
         m_aNodeTable.assign(static_cast<size_t>(qdsarea_gridpath::kTableInts), 0);
-        l_nBoundBase = l_nN + 2;
     }
 
     uint64_t l_nNow = qdsarea_search::NowMicroseconds();
@@ -157,7 +160,8 @@ int CQDSArea::PlotGridPath(CQDSPathfindInfo* a_pRequest, uint64_t a_nBudget)
         QDWriteDebugLog("%x Exact(%f,%f)-(%f,%f) Grid:(%d,%d)-(%d,%d) MaxD:%d TD:%ld TN:%ld TS:%ld\n",
                         r_request.m_oidOwner, static_cast<double>(l_fStartX), static_cast<double>(l_fStartY),
                         static_cast<double>(l_fGoalX), static_cast<double>(l_fGoalY), 0, l_nN, 0, 0, l_nBound,
-                        static_cast<long>(l_nElapsed), static_cast<long>(l_nNow), static_cast<long>(l_nStart));
+                        qdsarea_gridpath::TraceValue(l_nElapsed), qdsarea_gridpath::TraceValue(l_nNow),
+                        qdsarea_gridpath::TraceValue(l_nStart));
         m_nGridExpansions = 0;
         m_bGridStop = 0;
         if (GridSearchNode(0, 0, l_nBound, 0, l_nN, 0)) {
@@ -172,13 +176,13 @@ int CQDSArea::PlotGridPath(CQDSPathfindInfo* a_pRequest, uint64_t a_nBudget)
                             static_cast<int32_t>(r_request.m_fGridBestDistance), r_request.m_nGridBestPathLength,
                             static_cast<int32_t>(l_fBestAtEntry), static_cast<int32_t>(r_request.m_fGridBestDistance));
             const size_t l_nInts = 2 * static_cast<size_t>(r_request.m_nGridBestPathLength);
-            std::copy(r_request.m_aGridBestPath.begin(), r_request.m_aGridBestPath.begin() + static_cast<ptrdiff_t>(l_nInts),
-                      r_request.m_aGridPath.begin());
+            std::copy_n(r_request.m_aGridBestPath.begin(), l_nInts, r_request.m_aGridPath.begin());
             r_request.m_nGridPathLength = r_request.m_nGridBestPathLength;
             l_nResult = kSearchFound;
         }
         QDWriteDebugLog("%x Finished N: %d TD:%ld TN:%ld TS:%ld\n", r_request.m_oidOwner, m_nGridExpansions,
-                        static_cast<long>(l_nElapsed), static_cast<long>(l_nNow), static_cast<long>(l_nStart));
+                        qdsarea_gridpath::TraceValue(l_nElapsed), qdsarea_gridpath::TraceValue(l_nNow),
+                        qdsarea_gridpath::TraceValue(l_nStart));
     }
 
     if (l_nResult != kSearchFound) {
@@ -245,7 +249,8 @@ int CQDSArea::GridSearchNode(int32_t a_nDepth, int32_t a_nCost, int32_t a_nBound
 {
     CQDSPathfindInfo& r_request = *m_pCurrentRequest;
     const size_t l_nSlot = 2 * static_cast<size_t>(a_nDepth);
-    if (a_nDepth < 0 || l_nSlot + 1 >= r_request.m_aGridPath.size() || l_nSlot + 1 >= r_request.m_aGridBestPath.size()) {
+    if (a_nDepth < 0 || l_nSlot + 1 >= r_request.m_aGridPath.size() ||
+        l_nSlot + 1 >= r_request.m_aGridBestPath.size()) {
         return 0;
     }
     r_request.m_aGridPath[l_nSlot] = a_nSide;
@@ -269,7 +274,8 @@ int CQDSArea::GridSearchNode(int32_t a_nDepth, int32_t a_nCost, int32_t a_nBound
     const int64_t l_nRadius = r_request.m_nGoalRadius;
     const int64_t l_nSquare = static_cast<int64_t>(a_nSide) * a_nSide + static_cast<int64_t>(a_nForward) * a_nForward +
                               static_cast<int64_t>(a_nVertical) * a_nVertical;
-    if (a_nDepth > 0 && static_cast<double>(l_nSquare) <= static_cast<double>(l_nRadius) * static_cast<double>(l_nRadius)) {
+    const double l_fRadius = static_cast<double>(l_nRadius);
+    if (a_nDepth > 0 && static_cast<double>(l_nSquare) <= l_fRadius * l_fRadius) {
         return 1;
     }
 
@@ -418,8 +424,8 @@ int CQDSArea::FindGridNode(int32_t a_nSide, int32_t a_nForward, int32_t* r_pCost
     }
     const int32_t l_nBucket = qdsarea_gridpath::Bucket(a_nSide, a_nForward);
     for (int32_t l_nWay = 0; l_nWay < 2; ++l_nWay) {
-        const int32_t* l_pEntry =
-            &m_aNodeTable[static_cast<size_t>((l_nBucket + l_nWay * qdsarea_gridpath::kBuckets) * qdsarea_gridpath::kEntryInts)];
+        const int32_t l_nEntry = (l_nBucket + l_nWay * qdsarea_gridpath::kBuckets) * qdsarea_gridpath::kEntryInts;
+        const int32_t* l_pEntry = &m_aNodeTable[static_cast<size_t>(l_nEntry)];
         if (l_pEntry[0] == a_nSide && l_pEntry[1] == a_nForward) {
             *r_pCost = l_pEntry[2];
             *r_pRemaining = l_pEntry[3];

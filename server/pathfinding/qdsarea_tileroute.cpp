@@ -167,8 +167,8 @@ int CQDSArea::PlotTileRoutePath(CQDSPathfindInfo* a_pRequest, uint64_t a_nBudget
                 }
                 r_request.m_aTileRoute.erase(r_request.m_aTileRoute.begin(), r_request.m_aTileRoute.begin() + 2);
                 const size_t l_nPassageDrop = std::min<size_t>(2, r_request.m_aTilePassages.size());
-                r_request.m_aTilePassages.erase(r_request.m_aTilePassages.begin(),
-                                                r_request.m_aTilePassages.begin() + static_cast<ptrdiff_t>(l_nPassageDrop));
+                std::vector<float>& r_passages = r_request.m_aTilePassages;
+                r_passages.erase(r_passages.begin(), r_passages.begin() + static_cast<ptrdiff_t>(l_nPassageDrop));
             }
         } else {
             l_bTileFinished = true;
@@ -183,11 +183,12 @@ int CQDSArea::PlotTileRoutePath(CQDSPathfindInfo* a_pRequest, uint64_t a_nBudget
             // A passage blocked before that fails again means the planner chose it through a
             // point it cannot tell from the blocked one: replanning would go round for ever.
             bool l_bKnown = false;
+            const std::vector<int32_t>& r_tiles = r_request.m_aBlockedTiles;
+            const std::vector<int32_t>& r_exits = r_request.m_aBlockedExits;
             for (int32_t i = 0; i < r_request.GetBlockedPassageCount(); ++i) {
                 const size_t l_n = 2 * static_cast<size_t>(i);
-                l_bKnown = l_bKnown ||
-                           (r_request.m_aBlockedTiles[l_n] == l_nColumn && r_request.m_aBlockedTiles[l_n + 1] == l_nRow &&
-                            r_request.m_aBlockedExits[l_n] == l_nEntry && r_request.m_aBlockedExits[l_n + 1] == l_nLeaving);
+                l_bKnown = l_bKnown || (r_tiles[l_n] == l_nColumn && r_tiles[l_n + 1] == l_nRow &&
+                                        r_exits[l_n] == l_nEntry && r_exits[l_n + 1] == l_nLeaving);
             }
             if (l_bKnown || r_request.GetBlockedPassageCount() >= qdsarea_tileroute::kMaxBlockedPassages) {
                 r_request.ResetTileRoute();
@@ -278,8 +279,8 @@ int CQDSArea::SearchTileRoute(int32_t a_nDepth, int32_t a_nBound, int32_t a_nCol
         a_nRegion >= qdsarea_tileroute::kRegions) {
         return 0;
     }
-    uint8_t& r_nMark =
-        m_aRouteVisited[static_cast<size_t>((a_nColumn * kMaxTiles + a_nRow) * qdsarea_tileroute::kRegions + a_nRegion)];
+    const int32_t l_nMark = (a_nColumn * kMaxTiles + a_nRow) * qdsarea_tileroute::kRegions + a_nRegion;
+    uint8_t& r_nMark = m_aRouteVisited[static_cast<size_t>(l_nMark)];
     if (r_nMark >= a_nBound) {
         return 0;
     }
@@ -326,10 +327,10 @@ int32_t CQDSArea::TileRouteSuccessors(int32_t a_nDepth, int32_t a_nColumn, int32
     float l_fEntryY = 0.0f;
     if (a_nDepth > 0) {
         const size_t l_nPrevious = 2 * static_cast<size_t>(a_nDepth - 1);
-        l_fEntryX = static_cast<float>(l_pRequest->m_aTileRoute[l_nPrevious] - a_nColumn) * qdsarea_tileroute::kTileSize +
-                    l_pRequest->m_aTilePassages[l_nPrevious];
-        l_fEntryY = static_cast<float>(l_pRequest->m_aTileRoute[l_nPrevious + 1] - a_nRow) * qdsarea_tileroute::kTileSize +
-                    l_pRequest->m_aTilePassages[l_nPrevious + 1];
+        const float l_fColumns = static_cast<float>(l_pRequest->m_aTileRoute[l_nPrevious] - a_nColumn);
+        const float l_fRows = static_cast<float>(l_pRequest->m_aTileRoute[l_nPrevious + 1] - a_nRow);
+        l_fEntryX = l_fColumns * qdsarea_tileroute::kTileSize + l_pRequest->m_aTilePassages[l_nPrevious];
+        l_fEntryY = l_fRows * qdsarea_tileroute::kTileSize + l_pRequest->m_aTilePassages[l_nPrevious + 1];
     }
     const auto l_fnMark = [this](int32_t a_nExit) {
         if (a_nExit >= 0 && a_nExit <= kRouteGoal) {

@@ -27,7 +27,7 @@
 #include "servercreature/servercreatureservices.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
-#include "serverobject/qdscreaturestats.h"
+#include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/qdseffectlisthandler.h"
 #include "serverobject/serveraimaster.h"

@@ -20,7 +20,7 @@
 #include "servercreature/qdscreature.h"
 #include "serverobject/gameeffect.h"
 #include "serverarea/qdsarea.h"
-#include "serverobject/qdscreaturestats.h"
+#include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/qdseventrecords.h"
 #include "serverobject/qdsfaction.h"
@@ -911,6 +911,7 @@ class RepCreature : public CQDSCreature {
 public:
     explicit RepCreature(int32_t a_nFaction) : CQDSCreature(QD_OBJECT_INVALID, 1)
     {
+        m_pStats->m_bIsPC = 0;
         m_pStats->m_nFactionId = a_nFaction;
         m_nCurrentHitPoints = 10;
     }

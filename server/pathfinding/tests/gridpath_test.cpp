@@ -146,7 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
                                   CQDSArea::kSearchGoingOn,
                                   {0, 2 * kBudget},
                                   CQDSArea::kSearchFound},
-                      OverrunCase{"BudgetSpentBeforeThePass", {kBudget, 0}, CQDSArea::kSearchGoingOn, {}, CQDSArea::kSearchFailed}),
+                      OverrunCase{"BudgetSpentBeforeThePass",
+                                  {kBudget, 0},
+                                  CQDSArea::kSearchGoingOn,
+                                  {},
+                                  CQDSArea::kSearchFailed}),
     [](const ::testing::TestParamInfo<OverrunCase>& a_info) { return std::string(a_info.param.name); });
 
 TEST_F(GridPathTest, NodeTableTakesNodesOfNegativeBuckets)

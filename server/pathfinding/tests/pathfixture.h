@@ -63,7 +63,10 @@ public:
     explicit PathServices(WalkServices& r_walk) : m_walk(r_walk) {}
 
     CQDSPathfindInfo* GetPathfindInfo(CQDSObject* a_pCreature) override { return m_walk.GetPathfindInfo(a_pCreature); }
-    bool GetCanBump(CQDSObject* a_pWalker, CQDSObject* a_pOther) override { return m_walk.GetCanBump(a_pWalker, a_pOther); }
+    bool GetCanBump(CQDSObject* a_pWalker, CQDSObject* a_pOther) override
+    {
+        return m_walk.GetCanBump(a_pWalker, a_pOther);
+    }
     bool IsExemptFromCreatureCollision(CQDSObject* a_pCreature) override
     {
         return m_walk.IsExemptFromCreatureCollision(a_pCreature);
@@ -141,7 +144,12 @@ public:
         qdv::os::SetClock(&m_clock);
         WalkAreaTest::SetUp();
         SetServerAppServices(&m_paths);
-        m_pCache = std::make_unique<CQDTileSetCache>();
+        // The app manager of the fixture made the process's cache; a test installs its templates
+        // there, where the tiles look.
+        if (g_pTileSetCache == nullptr) {
+            m_pOwnCache = std::make_unique<CQDTileSetCache>();
+        }
+        m_pCache = g_pTileSetCache;
         SetPathNode(kGeneratedFloor, 'A');
         SetPathNode(kGeneratedPillar, 'A');
         SetPathNode(kGeneratedWall, 'C');
@@ -162,11 +170,15 @@ public:
         m_pModule.reset();
         m_extraAreas.clear();
         WalkAreaTest::TearDown();
-        m_pCache.reset();
+        m_pCache = nullptr;
+        m_pOwnCache.reset();
         qdv::os::SetClock(nullptr);
     }
 
-    void SetPathNode(int32_t a_nTile, char a_cLetter) { m_pRecords->Get(a_nTile)->GetWalkMesh()->SetPathNode(a_cLetter); }
+    void SetPathNode(int32_t a_nTile, char a_cLetter)
+    {
+        m_pRecords->Get(a_nTile)->GetWalkMesh()->SetPathNode(a_cLetter);
+    }
 
     // Another area of the module (no tiles unless a test gives it some).
     CQDSArea* AddArea()
@@ -215,7 +227,10 @@ public:
         m_services.m_doors[l_pDoor->m_idSelf] = std::make_unique<BlockingDoor>();
         return l_pDoor;
     }
-    void SetDoorState(CQDSObject* a_pDoor, int32_t a_nState) { m_services.m_doors.at(a_pDoor->m_idSelf)->m_nState = a_nState; }
+    void SetDoorState(CQDSObject* a_pDoor, int32_t a_nState)
+    {
+        m_services.m_doors.at(a_pDoor->m_idSelf)->m_nState = a_nState;
+    }
 
     // The request walks from start to goal in the test's area.
     void Request(float a_fStartX, float a_fStartY, float a_fGoalX, float a_fGoalY, float a_fRange = 0.0f)
@@ -258,7 +273,8 @@ public:
 
     SteppingClock m_clock;
     PathServices m_paths{m_services};
-    std::unique_ptr<CQDTileSetCache> m_pCache;
+    std::unique_ptr<CQDTileSetCache> m_pOwnCache;
+    CQDTileSetCache* m_pCache = nullptr;
     std::unique_ptr<CQDSModule> m_pModule;
     std::vector<std::unique_ptr<CQDSArea>> m_extraAreas;
 };

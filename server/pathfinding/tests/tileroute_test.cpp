@@ -115,6 +115,17 @@ TEST_F(TileRouteTest, BlockedTileIsRecordedAndRoutedAround)
     ExpectEndsAt(25.0f, 15.0f);
 }
 
+TEST_F(TileRouteTest, HopelessBlockedTileEndsTheSearch)
+{
+    // The only way leads through the lying wall tile.
+    SetPathNode(kGeneratedWall, 'A');
+    Tiles(3, 1, {{}, {kGeneratedWall}});
+    Request(5.0f, 5.0f, 25.0f, 5.0f);
+    EXPECT_EQ(Search(), CQDSArea::kSearchFailed);
+    EXPECT_EQ(m_request.GetTileRouteCount(), 0);
+    EXPECT_TRUE(m_request.m_aFinalPath.empty());
+}
+
 TEST_F(TileRouteTest, OneTileRouteWalksAroundAPillar)
 {
     Tiles(3, 3, {{}, {}, {}, {}, {kGeneratedPillar}});

@@ -451,6 +451,27 @@ public:
     int32_t m_nPassiveAttack = 0;
     uint32_t m_oidLastAttacker = QD_OBJECT_INVALID;
 
+    // ---- What the statistics ask of the creature ----
+    // The summed bonus of the creature's effects of a kind (1 attack, 2 damage, 3 saving throw of
+    // a_nSaveType, 4 ability a_nAbility, 5 skill a_nSkill, 6 attack without weapon bonuses)
+    // against the versus object, bonuses minus penalties. No effect counts here: the effect bonus
+    // totals override it, and so do the tests' fakes.
+    virtual int32_t GetTotalEffectBonus(uint8_t a_nKind, CQDSObject* a_pVersus, int a_nDamageClass, int a_nDamageMode,
+                                        uint8_t a_nSaveType, uint8_t a_nSaveVersus, uint8_t a_nSkill,
+                                        uint8_t a_nAbility, int a_bOffHand);
+    // 1 when the creature cannot see; sight effects are not counted yet.
+    virtual int GetBlind() { return 0; }
+    // Recomputes the carried-weight state after a strength or weight change.
+    virtual void UpdateEncumbranceState(int /*a_bFeedback*/) {}
+    // A level of class 5 or 40, no body armour above armour class 3 (above 0 without class 40)
+    // and no shield: the same test as the monk's speed.
+    int GetCanUseUnarmouredBonus() { return HasMonkSpeed(); }
+    // Movement state: non-zero without either of the bits 0x2 and 0x4 holds the creature in place
+    // (dexterity 3 unless its combat mode is 11). Speed row 1 clears 0x2.
+    uint32_t m_nMovementState = 0;
+    // Experience given to the creature is dropped.
+    int32_t m_bNoExperience = 0;
+
     // ---- Members ----
     int32_t m_bDebugSpeed = 0;
     // The AI level was given explicitly (by the creature's file); only then is it saved.
