@@ -120,9 +120,6 @@ public:
     ~CQDSCreature() override;
 
     CQDSCreature* AsServerCreature() override { return this; }
-    // A node that was marked not clearable stays.
-    int ClearAction(CQDSActionNode* a_pNode, int /*a_bIsHead*/) override { return a_pNode->m_bClearable != 0 ? 1 : 0; }
-    void AIUpdate() override {}
     // Event 5 applies the effect it carries, event 14 removes the effects with its effect's id;
     // the creature subsystem gives the other kinds their meaning (until then their data is
     // released). Takes over the data.
@@ -352,6 +349,107 @@ public:
     virtual void PoisonStage(CGameEffect* /*a_pEffect*/, uint32_t /*a_nDay*/, uint32_t /*a_nTime*/) {}
     virtual void DiseaseStage(CGameEffect* /*a_pEffect*/, uint32_t /*a_nDay*/, uint32_t /*a_nTime*/) {}
     virtual void PeriodicDamage(CGameEffect* /*a_pEffect*/) {}
+
+    // ---- Actions: orders, handlers, moving to a point, the AI update, exploration ----
+    // Bits of the move-to-point node's flags (parameter 5).
+    static constexpr int32_t MOVE_RUN = 0x1;
+    static constexpr int32_t MOVE_PLAYER_PATH = 0x2;
+    static constexpr int32_t MOVE_TIMEOUT = 0x4;
+    static constexpr int32_t MOVE_APPROACH = 0x8;
+    static constexpr int32_t MOVE_FOLLOW_SHIFT = 4;
+    static constexpr int32_t MOVE_FOLLOW_MASK = 0x70;
+    static constexpr int32_t MOVE_CARRIED_MASK = 0x180;
+    static constexpr int32_t MOVE_NO_USE_POINT = 0x200;
+    // The ability-mask bit that lets the creature walk.
+    static constexpr uint16_t ABILITY_WALK = 0x2;
+
+    // A node that was marked not clearable stays; otherwise the cancelled action's state is undone
+    // and a player hears about a cancelled inventory order.
+    int ClearAction(CQDSActionNode* a_pNode, int a_bIsHead) override;
+    // The creature's own action ids; the shared ones go to the base.
+    int HandleAction(CQDSActionNode* a_pNode) override;
+    // A sequence of per-update steps: timers, script events, effects, the action queue, height,
+    // combat time-outs, trap search and the AI level.
+    void AIUpdate() override;
+
+    // Orders. Each answers 1 when queued (the move and wait orders always), else 0; every check
+    // runs before the first node is queued.
+    int AddMoveToPointAction(uint16_t a_nGroup, float a_fX, float a_fY, float a_fZ, uint32_t a_oidArea,
+                             uint32_t a_oidTarget, int a_bRun, float a_fRange, float a_fTimeout, int a_bPlayerPath = 0,
+                             int32_t a_nClientPath = 0, int32_t a_nFollow = 0, int32_t a_nCarried = 0,
+                             int a_bApproach = 0, int a_bNoUsePoint = 0);
+    int AddMoveToPointActionToFront(uint16_t a_nGroup, float a_fX, float a_fY, float a_fZ, uint32_t a_oidArea,
+                                    uint32_t a_oidTarget, int a_bRun, float a_fRange, float a_fTimeout,
+                                    int a_bPlayerPath = 0, int32_t a_nClientPath = 0, int32_t a_nFollow = 0,
+                                    int32_t a_nCarried = 0, int a_bApproach = 0, int a_bNoUsePoint = 0);
+    int AddDriveAction(uint16_t a_nGroup, float a_fX, float a_fY, int32_t a_nFacing, int32_t a_nClientPath,
+                       int32_t a_nKeys, int32_t a_nRepeat);
+    int AddWaitActionToFront(uint16_t a_nGroup);
+    int AddCastSpellActions(int32_t a_nSpell, uint8_t a_nClassEntry, uint8_t a_nDomainLevel, uint8_t a_nMetamagic,
+                            int a_bCheat, const float* a_vTarget, uint32_t a_oidTarget, int a_bAreaTarget,
+                            int a_bToFront, int a_bFake, int32_t a_nProjectilePath, int a_bInstant,
+                            int32_t a_nUnused, int32_t a_nExtra1, int32_t a_nExtra2);
+    int AddAttackActions(uint32_t a_oidTarget, int32_t a_nPassive, int a_bClearFirst, int a_bToFront);
+    // The state a client shows for the creature (idle, moving, attacking, a busy action).
+    void UpdateActionState(uint32_t a_nActionId, uint32_t a_oidTarget);
+    void RecomputeActionState();
+    void ClearActionsForPlayerInput(int32_t a_nKind);
+    // The orientation lock is the facing target of the world-object interface.
+    void SetLockOrientationTarget(uint32_t a_oidTarget) { SetFacingTarget(a_oidTarget); }
+    uint32_t GetLockOrientationTarget() { return GetFacingTarget(); }
+
+    // Moving to a point.
+    int HandleMoveToPointAction(CQDSActionNode* a_pNode);
+    int HandleWalkStepAction();
+    float GetRemainingPathLength();
+    // 1 when the path's end was reached or the creature is blocked, else 0.
+    int StepAlongPath(float a_fDistance, float* r_vPosition, float* r_vFacing, CTavArrayList<uint32_t>* r_pPassed);
+    // 1 when the step is free (a blocking friend may have been pushed aside).
+    int TestStepForBlockers(const float* a_vFrom, float a_fFromZ, const float* a_vTo, float a_fToZ);
+    void UpdateContainingObjects(const float* a_vOld, const float* a_vNew, int a_bHavePassed,
+                                 CTavArrayList<uint32_t>* a_pPassed, int a_bTransition);
+    void SendEnterExitEvents(CTavArrayList<uint32_t>& a_lstNow, CTavArrayList<uint32_t>* a_pPassed, int a_bTransition);
+    void UpdateContainingObjectsAfterJump(const float* a_vPosition, uint32_t a_oidArea);
+    // Whether the creature may push the other aside, and doing it along the step.
+    int GetCanBump(CQDSCreature* a_pOther);
+    int Bump(CQDSCreature* a_pOther, const float* a_vStart, const float* a_vEnd);
+    // The walk test's answer for a creature that others do not collide with.
+    int IsExemptFromCreatureCollision();
+    // Posts a script event of the type to the object (AI event 10, no delay, this creature as
+    // caller).
+    void PostScriptEvent(uint32_t a_oidObject, uint32_t a_nType, uint32_t a_oidCaller);
+    // The move node queued again with another point, area, target or time-out.
+    void RequeueMove(CQDSActionNode* a_pNode, const float* a_vPoint, uint32_t a_oidArea, uint32_t a_oidTarget,
+                     int32_t a_nFlags, float a_fRange);
+
+    // The AI update's parts.
+    void UpdateScriptEvents(int a_bFromAIUpdate);
+    void UpdateRoundPause();
+    // Moves the creature to the AI level through the AI master; the master's answer.
+    int SetCreatureAILevel(int32_t a_nLevel);
+    void RunScriptSlot(int32_t a_nSlot);
+
+    int32_t m_nExcitedDuration = 0;
+    int32_t m_nCombatTimeout = 0;
+    int32_t m_bMadeAttackOfOpportunity = 0;
+    int32_t m_nAttackOfOpportunityTimer = 0;
+    uint64_t m_nLastPlayerTick = 0;
+    int32_t m_nHeartbeatTally = 0;
+    uint32_t m_nLastTrapSearchDay = 0;
+    uint32_t m_nLastTrapSearchTime = 0;
+    int32_t m_nLastExploredColumn = -1;
+    int32_t m_nLastExploredRow = -1;
+    uint32_t m_oidLastExploredArea = QD_OBJECT_INVALID;
+    uint32_t m_oidItemSpellTarget = QD_OBJECT_INVALID;
+    // Effects of type 8 hold the state (1-9) that takes the creature out of its own control.
+    uint8_t m_nEffectState = 0;
+    // A force-walk effect is on the creature.
+    int32_t m_bForceWalk = 0;
+    int32_t m_bDriving = 0;
+    // The two-phase actions' flag between their two calls.
+    int32_t m_bActionPhase = 0;
+    int32_t m_nPassiveAttack = 0;
+    uint32_t m_oidLastAttacker = QD_OBJECT_INVALID;
 
     // ---- What the statistics ask of the creature ----
     // The summed bonus of the creature's effects of a kind (1 attack, 2 damage, 3 saving throw of

@@ -1,0 +1,275 @@
+// The action runner and the creature's orders: which node runs in which update, and what each
+// order queues in which order.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "actionfixture.h"
+#include "gamerules/qdrules.h"
+#include "gamerules/qdspell.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavtimers.h"
+
+namespace qdv::test {
+namespace qdscreature_actions_test {
+
+using Ids = std::vector<uint32_t>;
+
+void QueueWait(CQDSObject* a_pObject, float a_fSeconds, uint32_t a_nActionId = 30)
+{
+    a_pObject->AddAction(a_nActionId, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_FLOAT, &a_fSeconds}});
+}
+
+class RunnerTest : public ActionTest {};
+
+TEST_F(RunnerTest, UnknownIdsFailAndTheNextNodeRunsInTheSameUpdate)
+{
+    CQDSCreature* l_pCreature = AddCreature(5.0f, 5.0f);
+    QueueWait(l_pCreature, 0.0f, 0);
+    QueueWait(l_pCreature, 0.0f, 62);
+    QueueWait(l_pCreature, 0.0f);
+    QueueWait(l_pCreature, 0.0f);
+    QueueWait(l_pCreature, 0.0f);
+    l_pCreature->SetLockOrientationTarget(0x1234);
+    Update(l_pCreature);
+    EXPECT_EQ(QueuedIds(l_pCreature), Ids{});
+    // Whatever finished released the orientation lock.
+    EXPECT_EQ(l_pCreature->GetLockOrientationTarget(), QD_OBJECT_INVALID);
+    EXPECT_EQ(l_pCreature->m_nActionStartDay, 0u);
+}
+
+TEST_F(RunnerTest, CreatureOnlyIdOnADoorFailsAndTheNextNodeRuns)
+{
+    CQDSObject* l_pDoor = AddObject(QD_OBJECT_TYPE_DOOR, 5.0f, 5.0f);
+    QueueWait(l_pDoor, 0.0f, 2);
+    QueueWait(l_pDoor, 0.0f, 19);
+    QueueWait(l_pDoor, 0.0f);
+    l_pDoor->RunActions(m_nDay, m_nTime, g_pTavBase->m_pTimers->GetMicroseconds());
+    EXPECT_EQ(QueuedIds(l_pDoor), Ids{});
+}
+
+TEST_F(RunnerTest, InProgressKeepsItsNodeAndWaitsOutItsSeconds)
+{
+    CQDSCreature* l_pCreature = AddCreature(5.0f, 5.0f);
+    QueueWait(l_pCreature, 1.0f);
+    QueueWait(l_pCreature, 0.0f);
+    Update(l_pCreature, 100);
+    EXPECT_EQ(QueuedIds(l_pCreature), (Ids{30, 30}));
+    // The stamp was taken in the first update; 1.0 s of world time later the wait is over and the
+    // second node runs in the same update.
+    Update(l_pCreature, 600);
+    EXPECT_EQ(QueuedIds(l_pCreature), (Ids{30, 30}));
+    Update(l_pCreature, 400);
+    EXPECT_EQ(QueuedIds(l_pCreature), Ids{});
+}
+
+TEST_F(RunnerTest, AMoveThatCompletesAtOnceEndsTheUpdate)
+{
+    CQDSCreature* l_pCreature = AddCreature(5.0f, 5.0f);
+    l_pCreature->AddMoveToPointAction(CQDSObject::kNewGroup, 5.0f, 5.05f, 0.0f, m_pArea->m_idSelf, QD_OBJECT_INVALID,
+                                      0, 0.0f, 0.0f);
+    QueueWait(l_pCreature, 0.0f);
+    Update(l_pCreature);
+    EXPECT_EQ(QueuedIds(l_pCreature), Ids{30});
+    // Standing there: snapped onto the point.
+    EXPECT_FLOAT_EQ(l_pCreature->m_vPosition[1], 5.05f);
+}
+
+TEST_F(RunnerTest, OvergrownQueueIsClearedFromTheHeadUpToANodeThatStays)
+{
+    CQDSCreature* l_pCreature = AddCreature(5.0f, 5.0f);
+    for (int i = 0; i < 600; ++i) {
+        QueueWait(l_pCreature, 100.0f);
+    }
+    CTavLinkedList<CQDSActionNode>& r_queue = l_pCreature->GetActionQueue();
+    TavListPos l_pos = r_queue.GetHeadPos();
+    for (int i = 0; i < 3; ++i) {
+        r_queue.GetNext(l_pos);
+    }
+    r_queue.GetAtPos(l_pos)->m_bClearable = 0;
+    Update(l_pCreature);
+    EXPECT_EQ(r_queue.Count(), 597);
+
+    CQDSCreature* l_pOther = AddCreature(15.0f, 5.0f);
+    for (int i = 0; i < 1200; ++i) {
+        QueueWait(l_pOther, 100.0f);
+    }
+    l_pOther->GetActionQueue().GetAtPos(l_pOther->GetActionQueue().GetHeadPos())->m_bClearable = 0;
+    Update(l_pOther);
+    EXPECT_EQ(l_pOther->GetActionQueue().Count(), 0);
+}
+
+class OrderTest : public ActionTest {
+public:
+    void SetUp() override
+    {
+        ActionTest::SetUp();
+        // One spell of short range.
+        g_pRules->m_pSpellArray->m_nNumSpells = 1;
+        g_pRules->m_pSpellArray->m_pSpells = std::make_unique<CQDSpell[]>(1);
+        g_pRules->m_pSpellArray->m_pSpells[0].SetRange(CTavString("S"));
+        m_pCaster = AddCreature(5.0f, 5.0f);
+    }
+    int Cast(CQDSCreature* a_pTarget, int a_bToFront = 0, int a_bInstant = 0)
+    {
+        a_pTarget->m_pStats->m_bIsPC = 0;
+        m_pCaster->SetPerceptionEntry(a_pTarget->m_idSelf, CQDSPerceptionEntry::kSeen);
+        const float l_vPoint[3] = {0.0f, 0.0f, 0.0f};
+        return m_pCaster->AddCastSpellActions(0, 0, 0, 0, 0, l_vPoint, a_pTarget->m_idSelf, 0, a_bToFront, 0, 0,
+                                              a_bInstant, 0, -1, 255);
+    }
+    std::vector<int16_t> Groups(CQDSObject* a_pObject)
+    {
+        std::vector<int16_t> l_groups;
+        CTavLinkedList<CQDSActionNode>& r_queue = a_pObject->GetActionQueue();
+        for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+            l_groups.push_back(r_queue.GetAtPos(l_pos)->m_nGroupId);
+        }
+        return l_groups;
+    }
+    CQDSCreature* m_pCaster = nullptr;
+};
+
+struct CastCase {
+    const char* name;
+    float targetX;
+    int toFront;
+    int instant;
+    std::vector<uint32_t> queue;
+};
+
+void PrintTo(const CastCase& a_case, std::ostream* r_pOut) { *r_pOut << a_case.name; }
+
+class CastOrders : public OrderTest, public ::testing::WithParamInterface<CastCase> {};
+
+TEST_P(CastOrders, QueueReadsInRunningOrderAsOneGroup)
+{
+    const CastCase& c = GetParam();
+    CQDSCreature* l_pTarget = AddCreature(c.targetX, 5.0f);
+    // Something already queued shows where the order goes.
+    QueueWait(m_pCaster, 5.0f);
+    ASSERT_EQ(Cast(l_pTarget, c.toFront, c.instant), 1);
+    std::vector<uint32_t> l_expected = c.queue;
+    std::vector<uint32_t> l_queue = QueuedIds(m_pCaster);
+    EXPECT_EQ(l_queue, l_expected);
+    // The order's nodes share one group, apart from the wait that was there.
+    std::vector<int16_t> l_groups = Groups(m_pCaster);
+    const size_t l_nWait = c.toFront != 0 ? l_groups.size() - 1 : 0;
+    for (size_t i = 0; i < l_groups.size(); ++i) {
+        if (i != l_nWait) {
+            EXPECT_EQ(l_groups[i], l_groups[c.toFront != 0 ? 0 : 1]) << i;
+        }
+    }
+    EXPECT_NE(l_groups[l_nWait], l_groups[c.toFront != 0 ? 0 : 1]);
+    EXPECT_EQ(m_pCaster->m_oidAttemptedSpellTarget, c.instant != 0 ? QD_OBJECT_INVALID : l_pTarget->m_idSelf);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CastOrders,
+    ::testing::Values(CastCase{"OutOfRange", 28.0f, 0, 0, {30, 1, 17, 19, 16, 15}},
+                      CastCase{"InRange", 6.0f, 0, 0, {30, 19, 16, 15}},
+                      CastCase{"OutOfRangeToFront", 28.0f, 1, 0, {1, 17, 19, 16, 15, 30}},
+                      CastCase{"Instant", 28.0f, 0, 1, {30, 15}}),
+    [](const ::testing::TestParamInfo<CastCase>& a_info) { return std::string(a_info.param.name); });
+
+TEST_F(OrderTest, CastIsRefusedWithoutAReadySpellOrASeenTarget)
+{
+    CQDSCreature* l_pTarget = AddCreature(6.0f, 5.0f);
+    m_services.m_bSpellReady = 0;
+    EXPECT_EQ(Cast(l_pTarget), 0);
+    m_services.m_bSpellReady = 1;
+    m_pCaster->RemovePerceptionEntry(l_pTarget->m_idSelf);
+    const float l_vPoint[3] = {0.0f, 0.0f, 0.0f};
+    EXPECT_EQ(m_pCaster->AddCastSpellActions(0, 0, 0, 0, 0, l_vPoint, l_pTarget->m_idSelf, 0, 0, 0, 0, 0, 0, -1, 255), 0);
+    m_pCaster->m_nEffectState = 5;
+    EXPECT_EQ(Cast(l_pTarget), 0);
+    EXPECT_EQ(QueuedIds(m_pCaster), Ids{});
+}
+
+TEST_F(OrderTest, AttackOnTheCurrentTargetQueuesNothingMore)
+{
+    CQDSCreature* l_pTarget = AddCreature(7.0f, 5.0f);
+    EXPECT_EQ(m_pCaster->AddAttackActions(l_pTarget->m_idSelf, 0, 0, 0), 1);
+    EXPECT_EQ(QueuedIds(m_pCaster), Ids{12});
+    EXPECT_EQ(m_pCaster->AddAttackActions(l_pTarget->m_idSelf, 0, 0, 0), 1);
+    EXPECT_EQ(QueuedIds(m_pCaster), Ids{12});
+    // An invalid target answers 1 and queues nothing.
+    EXPECT_EQ(m_pCaster->AddAttackActions(0x7654, 0, 0, 0), 1);
+    EXPECT_EQ(QueuedIds(m_pCaster), Ids{12});
+    // A dead target is refused.
+    l_pTarget->m_nCurrentHitPoints = -20;
+    m_pCaster->ClearAllActions();
+    EXPECT_EQ(m_pCaster->AddAttackActions(l_pTarget->m_idSelf, 0, 0, 0), 0);
+}
+
+TEST_F(OrderTest, WaitLastsLessForAPlayersCreatureAndDriveEndsWithOne)
+{
+    m_pCaster->AddWaitActionToFront(CQDSObject::kNewGroup);
+    CQDSCreature* l_pPlayer = AddCreature(9.0f, 5.0f);
+    l_pPlayer->m_bPlayerControlled = 1;
+    l_pPlayer->AddWaitActionToFront(CQDSObject::kNewGroup);
+    CTavLinkedList<CQDSActionNode>& r_own = m_pCaster->GetActionQueue();
+    CTavLinkedList<CQDSActionNode>& r_player = l_pPlayer->GetActionQueue();
+    EXPECT_FLOAT_EQ(r_own.GetAtPos(r_own.GetHeadPos())->GetFloat(0), 0.3f);
+    EXPECT_FLOAT_EQ(r_player.GetAtPos(r_player.GetHeadPos())->GetFloat(0), 0.1f);
+
+    m_pCaster->ClearAllActions();
+    m_pCaster->m_bForceWalk = 1;
+    ASSERT_EQ(m_pCaster->AddDriveAction(CQDSObject::kNewGroup, 8.0f, 8.0f, 90, 3, 0x3, 1), 1);
+    CQDSActionNode* l_pDrive = r_own.GetAtPos(r_own.GetHeadPos());
+    EXPECT_EQ(l_pDrive->m_nParamCount, 7);
+    EXPECT_EQ(l_pDrive->GetInteger(4), 0x1);
+    EXPECT_EQ(l_pDrive->GetInteger(6), 1);
+}
+
+TEST_F(OrderTest, MoveFlagsArePackedAndTheLockIsReleased)
+{
+    m_pCaster->SetLockOrientationTarget(0x55);
+    m_pCaster->AddMoveToPointAction(CQDSObject::kNewGroup, 9.0f, 9.0f, 0.0f, m_pArea->m_idSelf, QD_OBJECT_INVALID, 1,
+                                    2.0f, 4.0f, 1, 17, 2, 3, 1, 1);
+    CTavLinkedList<CQDSActionNode>& r_queue = m_pCaster->GetActionQueue();
+    CQDSActionNode* l_pNode = r_queue.GetAtPos(r_queue.GetHeadPos());
+    EXPECT_EQ(l_pNode->GetInteger(5), 0x1 | 0x2 | 0x4 | 0x8 | (2 << 4) | (3 << 7) | 0x200);
+    EXPECT_EQ(l_pNode->GetInteger(7), 17);
+    EXPECT_FLOAT_EQ(l_pNode->GetFloat(8), 4.0f);
+    EXPECT_EQ(m_pCaster->GetLockOrientationTarget(), QD_OBJECT_INVALID);
+}
+
+TEST_F(OrderTest, ClearingInventoryOrdersRepliesToThePlayerById)
+{
+    m_pCaster->m_bPlayerControlled = 1;
+    CQDSPlayer* l_pPlayer = AddPlayer(m_pCaster);
+    for (uint32_t l_nId : {7u, 8u, 9u, 11u, 13u, 30u}) {
+        uint32_t l_oidItem = 0x100 + l_nId;
+        m_pCaster->AddAction(l_nId, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidItem}});
+    }
+    m_pCaster->ClearAllActions();
+    ASSERT_EQ(m_services.m_replies.size(), 5u);
+    const uint8_t l_aMinors[] = {6, 2, 4, 8, 10};
+    const uint32_t l_aItems[] = {0x107, 0x108, 0x109, 0x10b, 0x10d};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(m_services.m_replies[i].m_nMinor, l_aMinors[i]) << i;
+        EXPECT_EQ(m_services.m_replies[i].m_oidItem, l_aItems[i]) << i;
+        EXPECT_EQ(m_services.m_replies[i].m_nPlayer, l_pPlayer->m_nPlayerId) << i;
+    }
+}
+
+TEST_F(OrderTest, ActionStateKeepsABusyActionAndCountsTheAttackTarget)
+{
+    uint32_t l_oidTarget = 0x321;
+    m_pCaster->AddAction(1, CQDSObject::kNewGroup);
+    m_pCaster->AddAction(12, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidTarget}});
+    m_pCaster->RecomputeActionState();
+    EXPECT_EQ(m_pCaster->m_nActionState, 2);
+    EXPECT_EQ(m_pCaster->m_oidActionStateTarget, l_oidTarget);
+    m_pCaster->AddAction(56, CQDSObject::kNewGroup);
+    m_pCaster->AddAction(7, CQDSObject::kNewGroup);
+    m_pCaster->RecomputeActionState();
+    EXPECT_EQ(m_pCaster->m_nActionState, 30);
+    EXPECT_EQ(m_pCaster->m_oidActionStateTarget, QD_OBJECT_INVALID);
+}
+
+}  // namespace qdscreature_actions_test
+}  // namespace qdv::test
