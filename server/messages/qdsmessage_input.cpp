@@ -7,7 +7,8 @@
 //
 // Every object id a client sends is resolved through the server's object array and its kind is
 // checked before anything is done with it; an id that names nothing, or an object of the wrong
-// kind, counts as absent. Points that are not finite numbers refuse the order: nothing downstream
+// kind, counts as absent, and the wrong kind (or a walk into something that is no area) is
+// reported in the log. Points that are not finite numbers refuse the order: nothing downstream
 // expects them.
 #include <cmath>
 
@@ -18,6 +19,8 @@
 #include "servermessages/qdsinputfields.h"
 #include "servermessages/qdsmessage.h"
 #include "serverobject/qdsobject.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavdebug.h"
 
 void CQDSInputTarget::Read(CQDSMessage& r_message)
 {
@@ -122,22 +125,59 @@ CQDSObject* FindObject(uint32_t a_oidObject)
     return l_pObject != nullptr ? l_pObject->AsServerObject() : nullptr;
 }
 
-// A door or placeable named by an order; null for any other object.
-CQDSObject* FindDoorOrPlaceable(uint32_t a_oidObject)
+// A client that names an object of the wrong kind sent something no honest client sends: the
+// order treats the object as absent and the log tells which message did it.
+void ReportForeignId(uint8_t a_nMinor, uint32_t a_oidObject, const char* a_pKind)
+{
+    if (g_pTavBase == nullptr || g_pTavBase->m_pDebug == nullptr) {
+        return;
+    }
+    CTavString l_sLine;
+    l_sLine.Format("Server message Input (0x%.2X) names 0x%X, which is no %s\n", a_nMinor, a_oidObject, a_pKind);
+    g_pTavBase->m_pDebug->WriteToLogFile(l_sLine);
+    g_pTavBase->m_pDebug->FlushLogFile();
+}
+
+bool IsDoorOrPlaceable(const CQDSObject* a_pObject)
+{
+    return a_pObject->m_nObjectType == QD_OBJECT_TYPE_DOOR || a_pObject->m_nObjectType == QD_OBJECT_TYPE_PLACEABLE;
+}
+
+bool IsPlaceable(const CQDSObject* a_pObject)
+{
+    return a_pObject->m_nObjectType == QD_OBJECT_TYPE_PLACEABLE;
+}
+
+// Anything in an area that a creature may act on: every kind but the module and the areas.
+bool IsWorldObject(const CQDSObject* a_pObject)
+{
+    return a_pObject->m_nObjectType >= QD_OBJECT_TYPE_CREATURE;
+}
+
+// The object an order names when it is of the kind the order accepts; null when it is missing
+// or of another kind (reported).
+CQDSObject* FindOfKind(uint8_t a_nMinor, uint32_t a_oidObject, bool (*a_accept)(const CQDSObject*),
+                       const char* a_pKind)
 {
     CQDSObject* l_pObject = FindObject(a_oidObject);
-    if (l_pObject == nullptr || (l_pObject->m_nObjectType != QD_OBJECT_TYPE_DOOR &&
-                                 l_pObject->m_nObjectType != QD_OBJECT_TYPE_PLACEABLE)) {
+    if (l_pObject == nullptr) {
+        return nullptr;
+    }
+    if (!a_accept(l_pObject)) {
+        ReportForeignId(a_nMinor, a_oidObject, a_pKind);
         return nullptr;
     }
     return l_pObject;
 }
 
-// An object a creature may act on in the world: anything in an area below the module and the area.
-CQDSObject* FindWorldObject(uint32_t a_oidObject)
+CQDSObject* FindDoorOrPlaceable(uint8_t a_nMinor, uint32_t a_oidObject)
 {
-    CQDSObject* l_pObject = FindObject(a_oidObject);
-    return l_pObject != nullptr && l_pObject->m_nObjectType >= QD_OBJECT_TYPE_CREATURE ? l_pObject : nullptr;
+    return FindOfKind(a_nMinor, a_oidObject, IsDoorOrPlaceable, "door or placeable");
+}
+
+CQDSObject* FindWorldObject(uint8_t a_nMinor, uint32_t a_oidObject)
+{
+    return FindOfKind(a_nMinor, a_oidObject, IsWorldObject, "object in an area");
 }
 
 // The player's game object as a server object.
@@ -210,7 +250,7 @@ int Attack(CQDSPlayer* a_pPlayer, const CQDSInputTarget& a_order)
     if (l_pCreature == nullptr) {
         return 0;
     }
-    if (FindWorldObject(a_order.m_oidTarget) == nullptr) {
+    if (FindWorldObject(QD_INPUT_ATTACK, a_order.m_oidTarget) == nullptr) {
         return 1;
     }
     l_pCreature->AddAttackActions(a_order.m_oidTarget, 0, 0, 1);
@@ -224,7 +264,7 @@ int OpenOrClose(CQDSPlayer* a_pPlayer, const CQDSInputOpenClose& a_order)
     if (l_pCreature == nullptr) {
         return 0;
     }
-    if (FindDoorOrPlaceable(a_order.m_oidTarget) == nullptr) {
+    if (FindDoorOrPlaceable(QD_INPUT_OPEN_CLOSE, a_order.m_oidTarget) == nullptr) {
         return 1;
     }
     l_pCreature->ClearActionsForPlayerInput(kClearForObjectUse);
@@ -244,7 +284,7 @@ int PlayAnimation(CQDSPlayer* a_pPlayer, const CQDSInputAnimation& a_order)
         return 0;
     }
     const bool l_bFaceTarget = a_order.m_oidTarget != QD_OBJECT_INVALID && a_order.m_oidTarget != l_pCreature->m_idSelf;
-    if (l_bFaceTarget && FindWorldObject(a_order.m_oidTarget) == nullptr) {
+    if (l_bFaceTarget && FindWorldObject(QD_INPUT_ANIMATION, a_order.m_oidTarget) == nullptr) {
         return 1;
     }
     if (l_pCreature->GetActivity(CQDSCreature::ACTIVITY_RESTING) != 0) {
@@ -283,7 +323,7 @@ int Talk(CQDSPlayer* a_pPlayer, const CQDSInputTarget& a_order)
     if (l_pCreature == nullptr) {
         return 0;
     }
-    CQDSObject* l_pTarget = FindWorldObject(a_order.m_oidTarget);
+    CQDSObject* l_pTarget = FindWorldObject(QD_INPUT_TALK, a_order.m_oidTarget);
     if (l_pTarget == nullptr) {
         return 1;
     }
@@ -315,8 +355,7 @@ int UsePlaceable(CQDSPlayer* a_pPlayer, const CQDSInputUsePlaceable& a_order)
     if (l_pCreature == nullptr) {
         return 0;
     }
-    CQDSObject* l_pPlaceable = FindObject(a_order.m_oidPlaceable);
-    if (l_pPlaceable == nullptr || l_pPlaceable->m_nObjectType != QD_OBJECT_TYPE_PLACEABLE) {
+    if (FindOfKind(QD_INPUT_USE_PLACEABLE, a_order.m_oidPlaceable, IsPlaceable, "placeable") == nullptr) {
         return 1;
     }
     if (a_order.m_bSendUsedEvent) {
@@ -344,7 +383,7 @@ int Unlock(CQDSPlayer* a_pPlayer, const CQDSInputTarget& a_order)
         return 0;
     }
     l_pCreature->ClearActionsForPlayerInput(kClearForObjectUse);
-    CQDSObject* l_pTarget = FindDoorOrPlaceable(a_order.m_oidTarget);
+    CQDSObject* l_pTarget = FindDoorOrPlaceable(QD_INPUT_UNLOCK, a_order.m_oidTarget);
     if (l_pTarget != nullptr && GetServerAppServices().GetObjectLocked(l_pTarget)) {
         l_pCreature->AddAction38(a_order.m_oidTarget, QD_OBJECT_INVALID, 0);
     }
@@ -357,7 +396,7 @@ int Lock(CQDSPlayer* a_pPlayer, const CQDSInputTarget& a_order)
     if (l_pCreature == nullptr) {
         return 0;
     }
-    CQDSObject* l_pTarget = FindDoorOrPlaceable(a_order.m_oidTarget);
+    CQDSObject* l_pTarget = FindDoorOrPlaceable(QD_INPUT_LOCK, a_order.m_oidTarget);
     if (l_pTarget != nullptr && !GetServerAppServices().GetObjectLocked(l_pTarget)) {
         l_pCreature->AddAction39(a_order.m_oidTarget);
     }
@@ -420,7 +459,11 @@ int CQDSMessage::HandleInputWalkMessage(CQDSPlayer* a_pPlayer, const CQDSInputWa
     CQDSObject* l_pObject = PlayerObject(a_pPlayer);
     CServerTavApp* l_pApp = GetServerTavApp();
     if (l_pObject == nullptr || l_pObject->GetArea() == nullptr || l_pApp == nullptr ||
-        l_pApp->GetAreaById(a_order.m_oidArea) == nullptr || !IsFinitePoint(a_order.m_fX, a_order.m_fY, a_order.m_fZ)) {
+        !IsFinitePoint(a_order.m_fX, a_order.m_fY, a_order.m_fZ)) {
+        return 0;
+    }
+    if (l_pApp->GetAreaById(a_order.m_oidArea) == nullptr) {
+        ReportForeignId(QD_INPUT_WALK, a_order.m_oidArea, "area");
         return 0;
     }
     CQDSCreature* l_pCreature = l_pObject->AsServerCreature();
@@ -448,7 +491,7 @@ int CQDSMessage::HandleInputWalkMessage(CQDSPlayer* a_pPlayer, const CQDSInputWa
     if (l_pCreature->m_bInCombat != 0 && l_fToX * l_fToX + l_fToY * l_fToY + l_fToZ * l_fToZ < kCombatStepSquared) {
         CServerAppServices& r_services = GetServerAppServices();
         r_services.PauseCombatRound(l_pCreature, l_pCreature->m_idSelf, kCombatStepPauseMilliseconds);
-        if (CQDSObject* l_pOpponent = FindWorldObject(l_pCreature->m_oidAttackTarget)) {
+        if (CQDSObject* l_pOpponent = FindObject(l_pCreature->m_oidAttackTarget)) {
             r_services.PerformCombatStep(
                 l_pCreature, CombatStepToward(l_vPosition, l_pOpponent->m_vPosition, a_order.m_fX, a_order.m_fY),
                 l_pOpponent->m_idSelf);
@@ -463,7 +506,7 @@ int CQDSMessage::HandleInputWalkMessage(CQDSPlayer* a_pPlayer, const CQDSInputWa
     l_pCreature->m_oidAttackTarget = QD_OBJECT_INVALID;
     LeaveCombatForOrder(l_pCreature);
     l_pCreature->ClearActionsForPlayerInput(kClearForMove);
-    const uint32_t l_oidTarget = FindWorldObject(a_order.m_oidObject) != nullptr ? a_order.m_oidObject
+    const uint32_t l_oidTarget = FindWorldObject(QD_INPUT_WALK, a_order.m_oidObject) != nullptr ? a_order.m_oidObject
                                                                                   : QD_OBJECT_INVALID;
     l_pCreature->AddMoveToPointAction(CQDSObject::kNewGroup, a_order.m_fX, a_order.m_fY, a_order.m_fZ,
                                       a_order.m_oidArea, l_oidTarget, a_order.m_bFirstFlag ? 1 : 0, 0.0f, 0.0f,

@@ -10,7 +10,7 @@
 
 namespace qdv::test {
 
-MessageServer::MessageServer(CQDSMessage* a_pMessage, MessageServerServices* a_pServices)
+MessageServer::MessageServer(CQDSMessage* a_pMessage, MessageServerServices* a_pServices, bool a_bMultiplayer)
 {
     if (a_pServices != nullptr) {
         m_pServices = a_pServices;
@@ -30,7 +30,7 @@ MessageServer::MessageServer(CQDSMessage* a_pMessage, MessageServerServices* a_p
     ProgramKind = PROGRAM_KIND_CLIENT;
     m_pManager = std::make_unique<CQDAppManager>();
     g_pAppManager = m_pManager.get();
-    m_pManager->m_bMultiplayer = false;
+    m_pManager->m_bMultiplayer = a_bMultiplayer;
     m_pManager->CreateServerApp();
 }
 

@@ -82,7 +82,7 @@ class InputTest : public ::testing::Test {
 public:
     static constexpr int32_t kPlayer = 1;
 
-    InputTest() : m_server(nullptr, &m_services)
+    explicit InputTest(bool a_bMultiplayer = false) : m_server(nullptr, &m_services, a_bMultiplayer)
     {
         m_server.Admit(kPlayer, "Ann", true, false, false);
         m_pArea = std::make_unique<CQDSArea>(CResRef("inputa"), 0, QD_OBJECT_INVALID);

@@ -36,8 +36,10 @@ public:
     // a_pMessage: the message object the server uses, kept by the caller and outliving the
     // fixture; null for a plain one of the fixture's own. a_pServices: the services table the
     // server uses (a test's table that answers for subsystems the test plays), kept by the caller
-    // and outliving the fixture; null for a plain one of the fixture's own.
-    explicit MessageServer(CQDSMessage* a_pMessage = nullptr, MessageServerServices* a_pServices = nullptr);
+    // and outliving the fixture; null for a plain one of the fixture's own. a_bMultiplayer: a
+    // networked game, whose server takes connections on its UDP game port (on loopback too).
+    explicit MessageServer(CQDSMessage* a_pMessage = nullptr, MessageServerServices* a_pServices = nullptr,
+                           bool a_bMultiplayer = false);
     ~MessageServer();
     MessageServer(const MessageServer&) = delete;
     MessageServer& operator=(const MessageServer&) = delete;
