@@ -94,6 +94,7 @@ void CQDSInputMoveTo::Read(CQDSMessage& r_message)
 
 namespace qdsmessage_input {
 
+constexpr uint32_t kActionMoveToPoint = 1;
 constexpr uint32_t kActionPlayAnimation = 6;
 constexpr uint32_t kActionFaceObject = 19;
 constexpr uint32_t kActionStartConversation = 24;
@@ -471,12 +472,16 @@ int CQDSMessage::HandleInputWalkMessage(CQDSPlayer* a_pPlayer, const CQDSInputWa
         return 0;
     }
 
-    // A repeated click on the same spot only renumbers the walk under way.
+    // A repeated click on the same spot only renumbers the walk under way. The walk data keep
+    // their goal after the walk was cleared, so only a move at the head of the queue counts.
     CQDSPathfindInfo& r_walk = *l_pCreature->m_pPathfindInfo;
+    CTavLinkedList<CQDSActionNode>& r_queue = l_pCreature->GetActionQueue();
+    const TavListPos l_headPos = r_queue.GetHeadPos();
+    const bool l_bWalking = l_headPos != nullptr && r_queue.GetAtPos(l_headPos)->m_nActionId == kActionMoveToPoint;
     const float l_fGoalX = r_walk.m_vFinalGoal[0] - a_order.m_fX;
     const float l_fGoalY = r_walk.m_vFinalGoal[1] - a_order.m_fY;
     const float l_fGoalZ = r_walk.m_vFinalGoal[2] - a_order.m_fZ;
-    if (r_walk.m_oidFinalGoalArea == a_order.m_oidArea &&
+    if (l_bWalking && r_walk.m_oidFinalGoalArea == a_order.m_oidArea &&
         l_fGoalX * l_fGoalX + l_fGoalY * l_fGoalY + l_fGoalZ * l_fGoalZ < kSameWalkTargetSquared) {
         r_walk.m_nClientPathNumber = a_order.m_nWalkByte;
         return 1;

@@ -96,18 +96,33 @@ TEST_F(InputWalkTest, AWalkLeavesCombatAndQueuesAMoveToThePoint)
 
 TEST_F(InputWalkTest, AClickCloseToTheWalkUnderWayOnlyRenumbersIt)
 {
+    // The walk under way: its move at the head of the queue, its goal in the walk data.
+    Creature().AddMoveToPointAction(CQDSObject::kNewGroup, 20.0f, 14.0f, 0.0f, Area().m_idSelf, QD_OBJECT_INVALID, 0,
+                                    0.0f, 0.0f);
     CQDSPathfindInfo& r_walk = *Creature().m_pPathfindInfo;
     r_walk.m_vFinalGoal[0] = 20.0f;
     r_walk.m_vFinalGoal[1] = 14.0f;
     r_walk.m_vFinalGoal[2] = 0.0f;
     r_walk.m_oidFinalGoalArea = Area().m_idSelf;
+    const CQDSActionNode* l_pWalk = Queued(0);
     EXPECT_EQ(Send(Order(QD_INPUT_WALK, WalkFields(Area().m_idSelf, 20.05f, 14.0f, 9, false))), 1);
-    EXPECT_TRUE(QueuedIds().empty());
+    EXPECT_EQ(Queued(0), l_pWalk);
+    EXPECT_EQ(QueuedIds(), std::vector<uint32_t>{1});
     EXPECT_EQ(r_walk.m_nClientPathNumber, 9u);
     EXPECT_TRUE(m_services.calls.empty());
 
+    // 0.2 away is a new walk.
     EXPECT_EQ(Send(Order(QD_INPUT_WALK, WalkFields(Area().m_idSelf, 20.2f, 14.0f, 10, false))), 1);
     EXPECT_EQ(QueuedIds(), std::vector<uint32_t>{1});
+    EXPECT_EQ(Queued(0)->GetInteger(7), 10);
+
+    // Once the walk was cleared, its goal left in the walk data does not swallow a new click.
+    Creature().ClearAllActions();
+    r_walk.m_vFinalGoal[0] = 20.0f;
+    r_walk.m_oidFinalGoalArea = Area().m_idSelf;
+    EXPECT_EQ(Send(Order(QD_INPUT_WALK, WalkFields(Area().m_idSelf, 20.0f, 14.0f, 11, false))), 1);
+    ASSERT_EQ(QueuedIds(), std::vector<uint32_t>{1});
+    EXPECT_EQ(Queued(0)->GetInteger(7), 11);
 }
 
 TEST_F(InputWalkTest, AClickCloseByInCombatIsAStepAroundTheOpponent)
