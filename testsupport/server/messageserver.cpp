@@ -10,8 +10,11 @@
 
 namespace qdv::test {
 
-MessageServer::MessageServer(CQDSMessage* a_pMessage)
+MessageServer::MessageServer(CQDSMessage* a_pMessage, MessageServerServices* a_pServices, bool a_bMultiplayer)
 {
+    if (a_pServices != nullptr) {
+        m_pServices = a_pServices;
+    }
     // The system picks the game port, so that servers of tests running side by side never meet.
     m_install.WriteFile("qdvplayer.ini", "[Server Options]\nGame Port=0\n");
     m_pBase = std::make_unique<CTavBase>();
@@ -22,12 +25,12 @@ MessageServer::MessageServer(CQDSMessage* a_pMessage)
         m_pOwnMessage = std::make_unique<CQDSMessage>();
         a_pMessage = m_pOwnMessage.get();
     }
-    m_services.message = a_pMessage;
-    SetServerAppServices(&m_services);
+    m_pServices->message = a_pMessage;
+    SetServerAppServices(m_pServices);
     ProgramKind = PROGRAM_KIND_CLIENT;
     m_pManager = std::make_unique<CQDAppManager>();
     g_pAppManager = m_pManager.get();
-    m_pManager->m_bMultiplayer = false;
+    m_pManager->m_bMultiplayer = a_bMultiplayer;
     m_pManager->CreateServerApp();
 }
 

@@ -42,6 +42,8 @@ struct CQDSInventoryState {
     virtual ~CQDSInventoryState() = default;
     uint32_t m_nObjectId = QD_OBJECT_INVALID;
     uint32_t m_nContainerId = QD_OBJECT_INVALID;
+    // The value given with the open container (1 when a used placeable opened it).
+    int32_t m_nContainerValue = 0;
     int32_t m_nContainerPages = 1;
 };
 

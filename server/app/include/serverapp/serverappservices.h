@@ -402,6 +402,18 @@ public:
     // alone when the door has none.
     virtual void GetDoorApproachPoint(CQDSObject* /*a_pDoor*/, const float* /*a_vPosition*/, float* /*r_vPoint*/) {}
 
+    // ---- What a player's orders ask of the combat round, doors and placeables ----
+    // The combat round's queued attack entries are dropped (the player ordered something else).
+    virtual void DropQueuedAttacks(CQDSObject* /*a_pCreature*/) {}
+    // The creature's combat round pauses for the milliseconds on behalf of the object.
+    virtual void PauseCombatRound(CQDSObject* /*a_pCreature*/, uint32_t /*a_oidOnBehalf*/, uint32_t /*a_nMilliseconds*/)
+    {
+    }
+    // One combat step relative to the opponent: 2 forward, 3 back, 4 and 5 to either side.
+    virtual void PerformCombatStep(CQDSObject* /*a_pCreature*/, int32_t /*a_nStep*/, uint32_t /*a_oidOpponent*/) {}
+    // Whether the door or placeable is locked.
+    virtual bool GetObjectLocked(CQDSObject* /*a_pObject*/) { return false; }
+
     // ---- AI master ----
     virtual void UpdateAIMaster(CServerTavAppInternal* /*a_pServer*/) {}
 

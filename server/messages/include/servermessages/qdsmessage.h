@@ -35,6 +35,8 @@
 
 class CNetworkProfiler;
 class CQDSPlayer;
+struct CQDSInputWalk;
+struct CQDSInputMoveTo;
 
 // Player ids that stand for a group of connections (a single connection's id is 0 to 96).
 constexpr int32_t QD_PLAYER_GROUP_ALL = -1;
@@ -148,6 +150,12 @@ public:
 
     // Readers by major. Each takes the player and the minor and reads the rest of the message.
     int HandleInputMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    // The Input orders that move the player's creature, on fields read whole: walk to a point
+    // (1 when renumbered, stepped or queued), drive toward a point (0 in the portal state) and
+    // end the hold of the drive under way (always 1).
+    int HandleInputWalkMessage(CQDSPlayer* a_pPlayer, const CQDSInputWalk& a_order);
+    int HandleInputMoveToMessage(CQDSPlayer* a_pPlayer, const CQDSInputMoveTo& a_order);
+    int HandleInputStopMoveMessage(CQDSPlayer* a_pPlayer);
     // Major 11: the client's second chat major carries nothing the server uses; accepted unread.
     int HandleIgnoredChatMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
     // A major whose reader this server does not have yet: refused unread.
@@ -161,9 +169,6 @@ protected:
 private:
     // The traffic profile of the running server's network layer, or the process's.
     static CNetworkProfiler& GetTrafficProfile();
-    // An order whose fields are read and checked; the order itself does not act yet.
-    template <class TFields>
-    int ReadOrder(QDReadCheck a_check = QDReadCheck::Exact);
 };
 
 // Resolves two localized strings for one player (its language; a string without its own text

@@ -34,15 +34,19 @@ public:
 class MessageServer {
 public:
     // a_pMessage: the message object the server uses, kept by the caller and outliving the
-    // fixture; null for a plain one of the fixture's own.
-    explicit MessageServer(CQDSMessage* a_pMessage = nullptr);
+    // fixture; null for a plain one of the fixture's own. a_pServices: the services table the
+    // server uses (a test's table that answers for subsystems the test plays), kept by the caller
+    // and outliving the fixture; null for a plain one of the fixture's own. a_bMultiplayer: a
+    // networked game, whose server takes connections on its UDP game port (on loopback too).
+    explicit MessageServer(CQDSMessage* a_pMessage = nullptr, MessageServerServices* a_pServices = nullptr,
+                           bool a_bMultiplayer = false);
     ~MessageServer();
     MessageServer(const MessageServer&) = delete;
     MessageServer& operator=(const MessageServer&) = delete;
 
     CServerTavApp& App();
     CServerTavAppInternal& Internal();
-    CQDSMessage& Message() { return *m_services.message; }
+    CQDSMessage& Message() { return *m_pServices->message; }
 
     // Admits a connection: its network record gets the name, roles and language, then the server
     // is told that it joined.
@@ -57,7 +61,8 @@ private:
     TempInstall m_install;
     std::unique_ptr<CTavBase> m_pBase;
     std::unique_ptr<CQDSMessage> m_pOwnMessage;
-    MessageServerServices m_services;
+    MessageServerServices m_ownServices;
+    MessageServerServices* m_pServices = &m_ownServices;
     std::unique_ptr<CQDAppManager> m_pManager;
 };
 

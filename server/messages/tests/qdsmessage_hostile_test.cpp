@@ -1,0 +1,155 @@
+// A hostile client over real sockets: a network layer of the test joins the server on loopback
+// UDP as a player and sends messages no honest client sends. Each is refused with its log line
+// and changes nothing; the same client's next honest order is obeyed.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "inputfixture.h"
+#include "net/networklayer.h"
+#include "net/networksocketlayer.h"
+#include "net/tavapp.h"
+#include "serverapp/qdappmanager.h"
+#include "servermessages/qdsinputfields.h"
+
+namespace qdv::test {
+namespace {
+
+// The hostile client's application: it only needs to exist for its network layer.
+class HostileClientApp : public CTavApp {
+public:
+    bool IsMultiplayer() override { return true; }
+    void HandFrameToPeer(int32_t, const uint8_t*, uint32_t) override {}
+    int HandleMessage(int32_t, const uint8_t*, uint32_t, int) override { return 1; }
+};
+
+std::string RefusalLine(const char* a_pKind, const char* a_pName, const char* a_pMinor)
+{
+    return std::string("Server message ") + a_pKind + " in " + a_pName + " (" + a_pMinor +
+           ")\nFIX this or FLOG the person responsible!\n";
+}
+
+class HostileClientTest : public InputTest {
+protected:
+    HostileClientTest() : InputTest(true) {}
+    void SetUp() override
+    {
+        m_pPlaceable = AddObject(QD_OBJECT_TYPE_PLACEABLE, 11.0f, 12.0f);
+        ASSERT_TRUE(m_client.Initialize(&m_clientApp));
+        ASSERT_TRUE(m_client.OpenPort(kNetKindIp, 0, 0, 0));
+        const int l_nServerPort = m_server.Internal().m_pNetworkLayer->GetLocalPort();
+        ASSERT_GT(l_nServerPort, 0);
+        const int32_t l_nServer = m_client.GetInternal()->m_pSocketLayer->FindOrAddAddress(
+            kNetKindIp, 0x7F000001u, nullptr, static_cast<uint16_t>(l_nServerPort));
+        ASSERT_TRUE(m_client.ConnectToServerAt(l_nServer, l_nServer, "Mallory", 0, m_server.App().GetBuildNumber(),
+                                               "", 10, kNetRolePlayer));
+        for (int i = 0; i < 2000 && !(m_client.IsConnectedToServer() && FindMallory() != nullptr); ++i) {
+            Pump();
+        }
+        CQDSPlayer* l_pMallory = FindMallory();
+        ASSERT_NE(l_pMallory, nullptr);
+        ASSERT_TRUE(m_client.IsConnectedToServer());
+        // Mallory's character is the fixture's creature; the fixture's own player gives it up.
+        Player()->m_nGameObjectId = QD_OBJECT_INVALID;
+        l_pMallory->m_nGameObjectId = Creature().m_idSelf;
+    }
+    void TearDown() override { m_client.Shutdown(); }
+
+    void Pump()
+    {
+        m_client.ProcessReceivedPackets(true);
+        m_client.UpdateTimers(kNetSideClient);
+        g_pAppManager->RunServerFrame();
+    }
+    // The player the real connection became.
+    CQDSPlayer* FindMallory()
+    {
+        for (int32_t l_nId = 0; l_nId < 96; ++l_nId) {
+            CQDSClient* l_pClient = l_nId != kPlayer ? m_server.App().GetClientObject(l_nId, 1) : nullptr;
+            if (l_pClient != nullptr && l_pClient->AsPlayer() != nullptr) {
+                return l_pClient->AsPlayer();
+            }
+        }
+        return nullptr;
+    }
+    // Sends the message and runs the server until the log grows or the creature's queue changes.
+    std::string SendOverTheNetwork(std::vector<uint8_t> a_message)
+    {
+        const size_t l_nLogStart = m_server.Log().size();
+        EXPECT_TRUE(m_client.SendMessageToPlayer(kNetTargetServer, a_message.data(),
+                                                 static_cast<uint32_t>(a_message.size()), 0));
+        for (int i = 0; i < 2000 && m_server.Log().size() == l_nLogStart && QueuedIds().empty(); ++i) {
+            Pump();
+        }
+        return m_server.Log().substr(l_nLogStart);
+    }
+
+    HostileClientApp m_clientApp;
+    CNetworkLayer m_client;
+    CQDSObject* m_pPlaceable = nullptr;
+};
+
+TEST_F(HostileClientTest, RefusedMessagesChangeNothingAndTheNextHonestWalkIsObeyed)
+{
+    const std::vector<uint8_t> l_walk = Order(QD_INPUT_WALK, WalkFields(Area().m_idSelf, 20.0f, 14.0f, 3, false));
+    // A walk that ends after its point: the reader runs out of fields.
+    const std::vector<uint8_t> l_truncated = Order(QD_INPUT_WALK, [this](CQDSMessage& r_message) {
+        r_message.WriteObjectId(Area().m_idSelf);
+        r_message.WriteFloat(20.0f);
+        r_message.WriteFloat(14.0f);
+        r_message.WriteFloat(0.0f);
+    });
+    // An attack with four bytes more than its target.
+    const std::vector<uint8_t> l_padded = Order(QD_INPUT_ATTACK, [this](CQDSMessage& r_message) {
+        r_message.WriteObjectId(m_pPlaceable->m_idSelf);
+        r_message.WriteDword(0xdeadbeef);
+    });
+    std::vector<uint8_t> l_unknownMajor = Order(QD_INPUT_WALK, WalkFields(Area().m_idSelf, 20.0f, 14.0f, 3, false));
+    l_unknownMajor[1] = 0x63;
+    // A walk "into" the client's own creature, and an open order on it.
+    const std::vector<uint8_t> l_foreignArea =
+        Order(QD_INPUT_WALK, WalkFields(Creature().m_idSelf, 20.0f, 14.0f, 3, false));
+    const std::vector<uint8_t> l_foreignDoor = Order(QD_INPUT_OPEN_CLOSE, [this](CQDSMessage& r_message) {
+        r_message.WriteObjectId(Creature().m_idSelf);
+        r_message.WriteWord(21);
+    });
+
+    char l_aCreature[16];
+    std::snprintf(l_aCreature, sizeof(l_aCreature), "0x%X", Creature().m_idSelf);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> message;
+        std::string logged;
+    };
+    const Case l_cases[] = {
+        {"Truncated", l_truncated, RefusalLine("OVERFLOW", "Input", "0x01")},
+        {"Padded", l_padded, RefusalLine("UNDERFLOW", "Input", "0x02")},
+        {"UnknownMajor", l_unknownMajor, RefusalLine("UNDERFLOW", "unknown Major (0x63)", "0x01")},
+        {"ForeignArea", l_foreignArea,
+         std::string("Server message Input (0x01) names ") + l_aCreature + ", which is no area\n"},
+        {"ForeignDoor", l_foreignDoor,
+         std::string("Server message Input (0x03) names ") + l_aCreature + ", which is no door or placeable\n"},
+    };
+    const float l_vStart[3] = {Creature().m_vPosition[0], Creature().m_vPosition[1], Creature().m_vPosition[2]};
+    for (const Case& l_case : l_cases) {
+        SCOPED_TRACE(l_case.name);
+        EXPECT_EQ(SendOverTheNetwork(l_case.message), l_case.logged);
+        EXPECT_TRUE(QueuedIds().empty());
+        EXPECT_TRUE(m_pPlaceable->GetActionQueue().Count() == 0);
+        EXPECT_EQ(Creature().m_vPosition[0], l_vStart[0]);
+        EXPECT_EQ(Creature().m_vPosition[1], l_vStart[1]);
+        EXPECT_EQ(Creature().m_oidAttackTarget, QD_OBJECT_INVALID);
+        EXPECT_TRUE(m_services.calls.empty());
+    }
+    ASSERT_NE(FindMallory(), nullptr);
+
+    // The creature may start on its walk in the same server frame; nothing is refused.
+    EXPECT_EQ(SendOverTheNetwork(l_walk).find("Server message"), std::string::npos);
+    ASSERT_EQ(QueuedIds(), std::vector<uint32_t>{1});
+    EXPECT_EQ(Queued(0)->GetFloat(0), 20.0f);
+    EXPECT_EQ(Queued(0)->GetObjectId(3), Area().m_idSelf);
+    EXPECT_EQ(Queued(0)->GetInteger(7), 3);
+}
+
+}  // namespace
+}  // namespace qdv::test
