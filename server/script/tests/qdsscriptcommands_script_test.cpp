@@ -153,6 +153,7 @@ std::string FixtureSpecification()
 {
     const std::map<int32_t, std::string> l_used = {
         {7, "void DelayCommand(float fSeconds, action aCode);"},
+        {8, "void ExecuteScript(string sScript, object oTarget);"},
         {10, "void SetFacing(float fDegrees);"},
         {196, "void ActionJumpToObject(object oTarget, int nWalk = 1);"},
     };
@@ -207,6 +208,22 @@ TEST_F(CompiledScriptTest, ADelayedMoveResumesFromASavedSituation)
     EXPECT_EQ(l_actions[0]->m_nActionId, 48u);
     EXPECT_EQ(l_actions[0]->GetObjectId(0), l_pCreature->m_idSelf);
     EXPECT_EQ(l_actions[0]->GetInteger(1), 0);
+}
+
+TEST_F(CompiledScriptTest, ExecuteScriptRunsOnTheTargetOnlyFromAScriptWithAnObject)
+{
+    m_sources.Add("fixturespec", FixtureSpecification());
+    ASSERT_EQ(Compile("fixturespec", "turn", "void main()\n{\n    SetFacing(90.0);\n}\n"), 0);
+    ASSERT_EQ(Compile("fixturespec", "caller", "void main()\n{\n    ExecuteScript(\"turn\", OBJECT_SELF);\n}\n"), 0)
+        << m_compiler.GetLastError().CStr();
+    for (const int32_t l_bValid : {1, 0}) {
+        SCOPED_TRACE(l_bValid);
+        CQDSCreature* l_pCreature = NewCreature();
+        ASSERT_EQ(m_vm.RunScript("caller", l_pCreature->m_idSelf, l_bValid), 1);
+        EXPECT_NEAR(l_pCreature->m_vOrientation[1], l_bValid != 0 ? 1.0f : 0.0f, 1e-6);
+        // The outer run reads its own object again afterwards.
+        EXPECT_EQ(m_commands.m_bValidObjectRunScript, l_bValid);
+    }
 }
 
 }  // namespace
