@@ -86,9 +86,7 @@ CTavString StateScript(int32_t a_nRow)
 
 void RunNamedScript(const CTavString& a_sName, uint32_t a_oidCaller)
 {
-    if (g_pVirtualMachine != nullptr && !a_sName.IsEmpty()) {
-        g_pVirtualMachine->RunScript(a_sName, a_oidCaller, 1);
-    }
+    GetCreatureServices().RunScript(a_sName, a_oidCaller);
 }
 
 bool IsPlayerOrGameMaster(const CQDSCreature* a_pCreature)

@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "gamegeometry/qddoorobstacle.h"
 #include "gamegeometry/qdtilerecord.h"
 #include "gamegeometry/qdtilesetcache.h"
 #include "gamegeometry/qdwalkmesh.h"
@@ -102,9 +104,63 @@ public:
         m_movementResets.emplace_back(a_oidCreature, a_nLastPath);
     }
     int CanCastSpell(CQDSCreature*, int32_t, uint8_t, uint8_t, uint8_t) override { return m_bSpellReady; }
+    void RunScript(const CTavString& a_sName, uint32_t a_oidCaller) override
+    {
+        m_scripts.emplace_back(a_sName.CStr(), a_oidCaller);
+    }
+    int RunCount(const char* a_pName) const
+    {
+        int l_nCount = 0;
+        for (const auto& r_run : m_scripts) {
+            l_nCount += r_run.first == a_pName ? 1 : 0;
+        }
+        return l_nCount;
+    }
+    void GetFactionMembers(CQDSCreature*, CTavArrayList<uint32_t>& r_lstMembers) override
+    {
+        for (uint32_t l_oid : m_members) {
+            r_lstMembers.Add(l_oid);
+        }
+    }
+    int32_t GetExperienceLevel(CQDSCreature*) override { return 5; }
+    void GiveExperience(CQDSCreature* a_pCreature, int32_t a_nAmount) override
+    {
+        m_experience.emplace_back(a_pCreature->m_idSelf, a_nAmount);
+    }
+    CQDDoorObstacle* GetDoorObstacle(CQDSObject* a_pDoor) override
+    {
+        auto l_it = m_doorStates.find(a_pDoor->m_idSelf);
+        if (l_it == m_doorStates.end()) {
+            return nullptr;
+        }
+        m_door.m_nState = l_it->second;
+        return &m_door;
+    }
+    void GetDoorTypes(CQDSObject* a_pDoor, int32_t& r_nAppearance, int32_t& r_nGeneric) override
+    {
+        auto l_it = m_doorTypes.find(a_pDoor->m_idSelf);
+        if (l_it != m_doorTypes.end()) {
+            r_nAppearance = l_it->second.first;
+            r_nGeneric = l_it->second.second;
+        }
+    }
     bool IsCombatRoundStarted(CQDSCreature*) override { return m_bRoundStarted; }
 
+    // A door whose state the flood asks.
+    class StateDoor : public CQDDoorObstacle {
+    public:
+        int32_t GetOpenState() override { return m_nState; }
+        int TestWalkMeshSegment(float, float, float, float, float, float, float) override { return 1; }
+        int32_t m_nState = STATE_CLOSED;
+    };
+
     std::map<uint32_t, std::pair<float, float>> m_strips;
+    std::vector<std::pair<std::string, uint32_t>> m_scripts;
+    std::vector<uint32_t> m_members;
+    std::vector<std::pair<uint32_t, int32_t>> m_experience;
+    std::map<uint32_t, int32_t> m_doorStates;
+    std::map<uint32_t, std::pair<int32_t, int32_t>> m_doorTypes;
+    StateDoor m_door;
     std::vector<InventoryReply> m_replies;
     std::vector<std::pair<uint32_t, int32_t>> m_movementResets;
     int m_bSpellReady = 1;

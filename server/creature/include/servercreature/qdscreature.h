@@ -322,8 +322,9 @@ public:
     int GetTileOfExploredBit(uint32_t a_oidArea, int32_t a_nByte, int32_t a_nBit, int32_t& r_nX, int32_t& r_nY);
     // One zeroed bitmap per area of the module, when the creature has none.
     void PrepareExploredMaps(const uint32_t* a_pAreaIds, int32_t a_nAreas);
-    // Marks the tiles around the creature; the AI update's exploration step fills this in.
-    virtual void UpdateExploration() {}
+    // Marks the tiles around the creature in its map of its area: the 3 x 3 block, or in an area
+    // whose flags ask for it the tile regions in sight.
+    virtual void UpdateExploration();
 
     // ---- Perception and reputation ----
     // The entry about the object, or null (valid until the list changes).
@@ -428,6 +429,10 @@ public:
     // Moves the creature to the AI level through the AI master; the master's answer.
     int SetCreatureAILevel(int32_t a_nLevel);
     void RunScriptSlot(int32_t a_nSlot);
+
+    // Events, the experience award and placing the creature.
+    void AwardExperience(uint32_t a_oidKiller);
+    float ComputeExperienceValue(int32_t a_nAverage, int32_t a_nSecondAverage);
 
     int32_t m_nExcitedDuration = 0;
     int32_t m_nCombatTimeout = 0;

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "servermodule/servermoduleservices.h"
+#include "tavbase/tavarraylist.h"
 #include "tavbase/tavstring.h"
 
 class CQDSCreature;
@@ -125,6 +126,16 @@ public:
     // The player's record of the last movement sent for the creature is reset so that the client
     // drops its pending path (position 0, path field 0xffff, last client path number given).
     virtual void ResetMovementRecord(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidCreature*/, int32_t /*a_nLastPath*/) {}
+
+    // Runs the script with the object as caller (an empty name runs nothing).
+    virtual void RunScript(const CTavString& a_sName, uint32_t a_oidCaller);
+    // The experience award: the ids of the members of the creature's faction, the two level
+    // measures of a member, and giving it experience.
+    virtual void GetFactionMembers(CQDSCreature* /*a_pCreature*/, CTavArrayList<uint32_t>& /*r_lstMembers*/) {}
+    virtual int32_t GetExperienceLevel(CQDSCreature* a_pCreature);
+    virtual int32_t GetSecondLevelMeasure(CQDSCreature* a_pCreature) { return GetExperienceLevel(a_pCreature); }
+    virtual void GiveExperience(CQDSCreature* /*a_pCreature*/, int32_t /*a_nAmount*/) {}
+    virtual int32_t GetMaxCharacterLevel() { return 40; }
 
     // ---- The area's creature entries ----
     // A new registered creature under the element's id (a fresh one for the invalid id) read from

@@ -1,0 +1,247 @@
+// The creature's AI update (AI levels, heartbeat and end-of-round timing), the experience award and
+// the exploration of tiles around a player's creature.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "actionfixture.h"
+#include "gamerules/qdrules.h"
+#include "gamerules/qdtwodimarrays.h"
+#include "tavbase/twoda.h"
+
+namespace qdv::test {
+namespace qdscreature_aiupdate_test {
+
+class AIUpdateTest : public ActionTest {};
+
+TEST_F(AIUpdateTest, HeartbeatAtLevelZeroRunsOnEverySixtyFourthCheck)
+{
+    CQDSCreature* l_pCreature = AddCreature(5.0f, 5.0f);
+    m_pArea->m_nPlayersInArea = 0;
+    m_pMaster->SetAILevel(l_pCreature, 0);
+    l_pCreature->m_sScripts[0] = "beat";
+    l_pCreature->m_nHeartbeatInterval = 6400;
+    l_pCreature->m_nHeartbeatCounter = 0;
+    l_pCreature->m_nLastHeartbeatDay = m_nDay;
+    l_pCreature->m_nLastHeartbeatTime = m_nTime;
+    for (int i = 0; i < 99; ++i) {
+        Update(l_pCreature, 6400);
+    }
+    EXPECT_EQ(m_services.RunCount("beat"), 0);
+    Update(l_pCreature, 6400);
+    EXPECT_EQ(m_services.RunCount("beat"), 1);
+    EXPECT_EQ(l_pCreature->m_nAILevel, 0);
+
+    // Awake, every check past the interval runs it.
+    m_pMaster->SetAILevel(l_pCreature, 1);
+    Update(l_pCreature, 7200);
+    EXPECT_EQ(m_services.RunCount("beat"), 2);
+}
+
+TEST_F(AIUpdateTest, PlayerCharacterIsBackAtVeryHighAndItsAssociateHigh)
+{
+    CQDSCreature* l_pPlayer = AddCreature(5.0f, 5.0f);
+    l_pPlayer->m_pStats->m_bIsPC = 1;
+    CQDSCreature* l_pAssociate = AddCreature(7.0f, 5.0f);
+    l_pAssociate->m_oidMaster = l_pPlayer->m_idSelf;
+    Update(l_pPlayer);
+    Update(l_pAssociate);
+    EXPECT_EQ(l_pPlayer->m_nAILevel, 4);
+    EXPECT_EQ(l_pAssociate->m_nAILevel, 3);
+    m_base.m_pDebug->FlushLogFile();
+    EXPECT_NE(m_install.ReadFile("logs/testLog1.txt").find("AI Level was not Very High! Reset to Very High."),
+              std::string::npos);
+}
+
+TEST_F(AIUpdateTest, EndOfRoundScriptRunsAtMostOncePerSixSeconds)
+{
+    CQDSCreature* l_pCreature = AddCreature(5.0f, 5.0f);
+    l_pCreature->m_sScripts[6] = "round";
+    l_pCreature->m_bInCombat = 1;
+    l_pCreature->m_nCombatTimeout = 100000;
+    std::vector<int> l_runs;
+    for (int i = 1; i <= 18; ++i) {
+        const int l_nBefore = m_services.RunCount("round");
+        Update(l_pCreature, 1000);
+        if (m_services.RunCount("round") != l_nBefore) {
+            l_runs.push_back(i);
+        }
+    }
+    EXPECT_EQ(l_runs, (std::vector<int>{7, 13}));
+    // In combat a sleeping creature wakes to normal.
+    EXPECT_EQ(l_pCreature->m_nAILevel, 2);
+
+    // The combat time-out ends combat.
+    l_pCreature->m_nCombatTimeout = 500;
+    Update(l_pCreature, 1000);
+    Update(l_pCreature, 1000);
+    EXPECT_EQ(l_pCreature->m_bInCombat, 0);
+    EXPECT_EQ(l_pCreature->m_nPostCombatValue, 100);
+}
+
+TEST_F(AIUpdateTest, ExperienceIsSharedWithPlayersWithinFortyUnits)
+{
+    CQDSCreature* l_pVictim = AddCreature(15.0f, 15.0f);
+    l_pVictim->m_pStats->m_bIsPC = 0;
+    l_pVictim->m_pStats->m_nFactionId = 2;
+    l_pVictim->m_pStats->m_fChallengeRating = 5.0f;
+    CQDSCreature* l_pKiller = AddCreature(16.0f, 15.0f);
+    CQDSCreature* l_pNear = AddCreature(15.0f, 15.0f);
+    CQDSCreature* l_pFar = AddCreature(15.0f, 15.0f);
+    CQDSCreature* l_pHenchman = AddCreature(14.0f, 15.0f);
+    for (CQDSCreature* l_pMember : {l_pKiller, l_pNear, l_pFar, l_pHenchman}) {
+        l_pMember->m_pStats->m_nFactionId = 1;
+        m_services.m_members.push_back(l_pMember->m_idSelf);
+    }
+    for (CQDSCreature* l_pPlayer : {l_pKiller, l_pNear, l_pFar}) {
+        l_pPlayer->m_bPlayerControlled = 1;
+    }
+    // Positions by hand: the area is only 30 units wide.
+    l_pNear->m_vPosition[0] = 15.0f + 39.0f;
+    l_pFar->m_vPosition[0] = 15.0f + 41.0f;
+    l_pVictim->AwardExperience(l_pKiller->m_idSelf);
+    const float l_fValue = l_pVictim->ComputeExperienceValue(5, 5);
+    ASSERT_EQ(m_services.m_experience.size(), 2u);
+    EXPECT_EQ(m_services.m_experience[0].first, l_pKiller->m_idSelf);
+    EXPECT_EQ(m_services.m_experience[1].first, l_pNear->m_idSelf);
+    // Two players and a henchman share: weight 2.25.
+    EXPECT_EQ(m_services.m_experience[0].second, static_cast<int32_t>(l_fValue / 2.25f));
+    EXPECT_EQ(m_services.m_experience[1].second, m_services.m_experience[0].second);
+
+    // A killer of the victim's own faction earns nothing.
+    m_services.m_experience.clear();
+    l_pVictim->m_pStats->m_nFactionId = 1;
+    l_pVictim->AwardExperience(l_pKiller->m_idSelf);
+    EXPECT_TRUE(m_services.m_experience.empty());
+}
+
+class ExplorationTest : public ActionTest {
+public:
+    void SetUp() override
+    {
+        ActionTest::SetUp();
+        Tiles(5, 5);
+        m_marks.assign(25, 0);
+    }
+    int Marked() const
+    {
+        int l_nCount = 0;
+        for (uint8_t l_nMark : m_marks) {
+            l_nCount += l_nMark != 0 ? 1 : 0;
+        }
+        return l_nCount;
+    }
+    // A closed door on the border between (2, 2) and (3, 2), facing along x (over it) or y.
+    CQDSObject* BorderDoor(float a_fFacingX, float a_fFacingY, int32_t a_nType, int32_t a_nGeneric)
+    {
+        CQDSObject* l_pDoor = AddObject(QD_OBJECT_TYPE_DOOR, 30.0f, 25.0f);
+        l_pDoor->m_vOrientation[0] = a_fFacingX;
+        l_pDoor->m_vOrientation[1] = a_fFacingY;
+        m_services.m_doorStates[l_pDoor->m_idSelf] = CQDDoorObstacle::STATE_CLOSED;
+        m_services.m_doorTypes[l_pDoor->m_idSelf] = {a_nType, a_nGeneric};
+        return l_pDoor;
+    }
+    std::vector<uint8_t> m_marks;
+};
+
+TEST_F(ExplorationTest, DepthOneMarksOneTileAndDepthThreeTheDiamond)
+{
+    m_pArea->ExploreFromTile(m_marks, 1, 2, 2, 5.0f, 5.0f);
+    EXPECT_EQ(Marked(), 1);
+    EXPECT_EQ(m_marks[12], 1);
+    m_marks.assign(25, 0);
+    m_pArea->ExploreFromTile(m_marks, 3, 2, 2, 5.0f, 5.0f);
+    // The tile, its four neighbours and theirs: 13 tiles within two steps.
+    EXPECT_EQ(Marked(), 13);
+}
+
+struct DoorCase {
+    const char* name;
+    float facingX, facingY;
+    int32_t type, generic, state;
+    bool stops;
+};
+
+void PrintTo(const DoorCase& a_case, std::ostream* r_pOut) { *r_pOut << a_case.name; }
+
+class DoorCases : public ExplorationTest, public ::testing::WithParamInterface<DoorCase> {};
+
+TEST_P(DoorCases, ClosedDoorFacingOverTheBorderStopsTheFlood)
+{
+    const DoorCase& c = GetParam();
+    // Generic row 0 does not block sight, row 1 does.
+    auto l_pTable = std::make_unique<C2DA>();
+    const char l_aText[] = "\nLabel BlockSight\n0 Light 0\n1 Heavy 1\n";
+    ASSERT_NE(l_pTable->Load2DArrayFromText(l_aText, sizeof(l_aText) - 1), 0);
+    g_pRules->GetTwoDimArrays()->m_pGenericDoors = std::move(l_pTable);
+    CQDSObject* l_pDoor = BorderDoor(c.facingX, c.facingY, c.type, c.generic);
+    m_services.m_doorStates[l_pDoor->m_idSelf] = c.state;
+    m_pArea->ExploreFromTile(m_marks, 2, 2, 2, 5.0f, 5.0f);
+    EXPECT_EQ(m_marks[13] != 0, !c.stops);
+    EXPECT_NE(m_marks[11], 0);
+
+    CQDSPathfindInfo l_request;
+    l_request.m_vStart[0] = 25.0f;
+    l_request.m_vStart[1] = 25.0f;
+    l_request.m_vGoal[0] = 35.0f;
+    l_request.m_vGoal[1] = 25.0f;
+    // Around the door is a longer way, still within the depth.
+    EXPECT_EQ(m_pArea->IsGoalReachableByRegions(&l_request), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DoorCases,
+    ::testing::Values(DoorCase{"TypedDoorFacingOver", 1.0f, 0.0f, 3, 0, CQDDoorObstacle::STATE_CLOSED, true},
+                      DoorCase{"GenericBlockingSight", 0.8f, 0.6f, 0, 1, CQDDoorObstacle::STATE_CLOSED, true},
+                      DoorCase{"GenericNotBlockingSight", 1.0f, 0.0f, 0, 0, CQDDoorObstacle::STATE_CLOSED, false},
+                      DoorCase{"FacingAlongTheBorder", 0.6f, 0.8f, 3, 0, CQDDoorObstacle::STATE_CLOSED, false},
+                      DoorCase{"Open", 1.0f, 0.0f, 3, 0, CQDDoorObstacle::STATE_OPEN1, false}),
+    [](const ::testing::TestParamInfo<DoorCase>& a_info) { return std::string(a_info.param.name); });
+
+TEST_F(ExplorationTest, ReachabilityAnswersForTheSameRegionAndAcrossAWall)
+{
+    CQDSPathfindInfo l_request;
+    l_request.m_vStart[0] = 21.0f;
+    l_request.m_vStart[1] = 21.0f;
+    l_request.m_vGoal[0] = 28.0f;
+    l_request.m_vGoal[1] = 28.0f;
+    EXPECT_EQ(m_pArea->IsGoalReachableByRegions(&l_request), 1);
+    // Farther than the search reaches.
+    l_request.m_vStart[0] = 1.0f;
+    l_request.m_vStart[1] = 1.0f;
+    l_request.m_vGoal[0] = 48.0f;
+    l_request.m_vGoal[1] = 48.0f;
+    EXPECT_EQ(m_pArea->IsGoalReachableByRegions(&l_request), 0);
+    // The two sides of a wall tile with nothing around it.
+    Tiles(1, 1, {{kGeneratedWall}});
+    l_request.m_vStart[0] = 2.0f;
+    l_request.m_vStart[1] = 5.0f;
+    l_request.m_vGoal[0] = 8.0f;
+    l_request.m_vGoal[1] = 5.0f;
+    EXPECT_EQ(m_pArea->IsGoalReachableByRegions(&l_request), 0);
+}
+
+TEST_F(ExplorationTest, ClearingThePlayersMapLeavesTheTilesAroundItExplored)
+{
+    CQDSCreature* l_pPlayer = AddCreature(5.0f, 5.0f);
+    l_pPlayer->m_bPlayerControlled = 1;
+    AddPlayer(l_pPlayer);
+    const uint32_t l_oidArea = m_pArea->m_idSelf;
+    l_pPlayer->PrepareExploredMaps(&l_oidArea, 1);
+    l_pPlayer->SetAreaExplored(l_oidArea, 1);
+    l_pPlayer->SetAreaExplored(l_oidArea, 0);
+    for (int32_t l_nRow = 0; l_nRow < 5; ++l_nRow) {
+        for (int32_t l_nColumn = 0; l_nColumn < 5; ++l_nColumn) {
+            EXPECT_EQ(l_pPlayer->GetTileExplored(l_oidArea, l_nColumn, l_nRow), l_nColumn <= 1 && l_nRow <= 1 ? 1 : 0)
+                << l_nColumn << ", " << l_nRow;
+        }
+    }
+    // With region exploration the flood of depth 8 reaches the whole small area.
+    m_pArea->m_nFlags = 0x1;
+    l_pPlayer->UpdateExploration();
+    EXPECT_EQ(l_pPlayer->GetTileExplored(l_oidArea, 4, 4), 1);
+}
+
+}  // namespace qdscreature_aiupdate_test
+}  // namespace qdv::test
