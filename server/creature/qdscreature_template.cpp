@@ -514,7 +514,8 @@ void CServerCreatureServices::AddCreatureToArea(CQDSObject* a_pCreature, CQDSAre
 {
     CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr;
     if (l_pCreature != nullptr) {
-        l_pCreature->AddToArea(a_pArea, a_fX, a_fY, a_fZ, 0);
+        // Placed by the area's instance file: no enter event.
+        l_pCreature->AddToArea(a_pArea, a_fX, a_fY, a_fZ, 1);
     }
 }
 

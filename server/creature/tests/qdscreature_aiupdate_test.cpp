@@ -245,3 +245,55 @@ TEST_F(ExplorationTest, ClearingThePlayersMapLeavesTheTilesAroundItExplored)
 
 }  // namespace qdscreature_aiupdate_test
 }  // namespace qdv::test
+
+namespace qdv::test {
+namespace qdscreature_aiupdate_test {
+
+TEST_F(AIUpdateTest, LeavingTheAreaTellsThoseWhoPerceivedIt)
+{
+    CQDSCreature* l_pLeaving = AddCreature(5.0f, 5.0f);
+    CQDSCreature* l_pWatcher = AddCreature(7.0f, 5.0f);
+    CQDSCreature* l_pListener = AddCreature(9.0f, 5.0f);
+    l_pWatcher->SetPerceptionEntry(l_pLeaving->m_idSelf, CQDSPerceptionEntry::kSeen | CQDSPerceptionEntry::kHeard);
+    l_pListener->SetPerceptionEntry(l_pLeaving->m_idSelf, CQDSPerceptionEntry::kHeard);
+    m_pMaster->ClearEventQueue();
+    l_pLeaving->RemoveFromArea();
+    EXPECT_EQ(l_pLeaving->m_oidArea, QD_OBJECT_INVALID);
+    EXPECT_EQ(l_pWatcher->GetPerceptionEntry(l_pLeaving->m_idSelf), nullptr);
+    EXPECT_EQ(l_pListener->GetPerceptionEntry(l_pLeaving->m_idSelf), nullptr);
+    std::vector<std::pair<uint32_t, int32_t>> l_losses;
+    for (CServerAIEvent* l_pEvent : [&] {
+             std::vector<CServerAIEvent*> l_all;
+             CTavLinkedList<CServerAIEvent>& r_queue = m_pMaster->GetEventQueue();
+             for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+                 l_all.push_back(r_queue.GetAtPos(l_pos));
+             }
+             return l_all;
+         }()) {
+        auto* l_pEvent10 = static_cast<CQDScriptEvent*>(l_pEvent->m_pEventData);
+        // The area's own exit event goes elsewhere.
+        if (l_pEvent->m_nEventId != QD_AI_EVENT_SCRIPT_EVENT || l_pEvent10->m_nType != 1) {
+            continue;
+        }
+        EXPECT_EQ(l_pEvent->m_oidCaller, l_pLeaving->m_idSelf);
+        l_losses.emplace_back(l_pEvent->m_oidObject, l_pEvent10->GetInteger(0));
+    }
+    EXPECT_EQ(l_losses, (std::vector<std::pair<uint32_t, int32_t>>{
+                            {l_pWatcher->m_idSelf, 1}, {l_pWatcher->m_idSelf, 3}, {l_pListener->m_idSelf, 1}}));
+
+    // A player's creature that goes to another area only hears of the change.
+    l_pWatcher->m_bPlayerControlled = 1;
+    AddPlayer(l_pWatcher);
+    CQDSArea l_other(CResRef("actb"), 0, QD_OBJECT_INVALID);
+    l_pWatcher->AddToArea(&l_other, 3.0f, 4.0f, 0.0f, 0);
+    EXPECT_EQ(l_pWatcher->m_oidDesiredArea, l_other.m_idSelf);
+    EXPECT_EQ(l_pWatcher->m_bAreaLoaded, 0);
+    EXPECT_EQ(l_pWatcher->m_oidArea, QD_OBJECT_INVALID);
+    // Reported loaded, it is placed.
+    l_pWatcher->AddToArea(&l_other, 3.0f, 4.0f, 0.0f, 0);
+    EXPECT_EQ(l_pWatcher->m_oidArea, l_other.m_idSelf);
+    l_pWatcher->RemoveFromArea();
+}
+
+}  // namespace qdscreature_aiupdate_test
+}  // namespace qdv::test

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <ostream>
+#include <string>
 #include <cmath>
 #include <vector>
 
@@ -175,6 +177,79 @@ TEST_F(MoveTest, UnreachableGoalFailsAfterAShortWait)
     }
     EXPECT_EQ(QueuedIds(l_pWalker), Ids{30});
     EXPECT_FLOAT_EQ(l_pWalker->m_vPosition[0], 5.0f);
+}
+
+}  // namespace qdscreature_move_test
+}  // namespace qdv::test
+
+namespace qdv::test {
+namespace qdscreature_move_test {
+
+struct BumpCase {
+    const char* name;
+    bool friendAssociate;
+    bool walkerPlayer;
+    bool otherPlayer;
+    int32_t otherAnimation;
+    uint32_t otherFirstAction;  // 0: nothing queued
+    bool otherInCombat;
+    int expected;
+};
+
+void PrintTo(const BumpCase& a_case, std::ostream* r_pOut) { *r_pOut << a_case.name; }
+
+class BumpCases : public MoveTest, public ::testing::WithParamInterface<BumpCase> {};
+
+TEST_P(BumpCases, BumpRule)
+{
+    const BumpCase& c = GetParam();
+    CQDSCreature* l_pWalker = AddCreature(5.0f, 5.0f);
+    CQDSCreature* l_pOther = AddCreature(7.0f, 5.0f);
+    if (c.friendAssociate) {
+        l_pWalker->m_lstAssociates.Add(l_pOther->m_idSelf);
+    }
+    l_pWalker->m_bPlayerControlled = c.walkerPlayer ? 1 : 0;
+    l_pOther->m_bPlayerControlled = c.otherPlayer ? 1 : 0;
+    l_pOther->m_nAnimation = c.otherAnimation;
+    l_pOther->m_bInCombat = c.otherInCombat ? 1 : 0;
+    if (c.otherFirstAction != 0) {
+        l_pOther->AddAction(c.otherFirstAction, CQDSObject::kNewGroup);
+    }
+    EXPECT_EQ(l_pWalker->GetCanBump(l_pOther), c.expected);
+    EXPECT_EQ(m_services.GetCanBump(l_pWalker, l_pOther), c.expected == 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BumpCases,
+    ::testing::Values(BumpCase{"IdleHenchman", true, false, false, 0, 0, false, 1},
+                      BumpCase{"NeutralStranger", false, false, false, 0, 0, false, 0},
+                      BumpCase{"HenchmanLyingDown", true, false, false, 6, 0, false, 0},
+                      BumpCase{"HenchmanInCombat", true, false, false, 0, 0, true, 0},
+                      BumpCase{"BusyHenchman", true, false, false, 0, 30, false, 0},
+                      BumpCase{"PlayersIdleFriend", true, true, true, 0, 0, false, 1},
+                      BumpCase{"PlayersBusyFriend", true, true, true, 0, 30, false, 0},
+                      BumpCase{"PlayerBumpsWaitingHenchman", true, true, false, 0, 30, false, 1},
+                      BumpCase{"PlayerSparesAttackingHenchman", true, true, false, 0, 12, false, 0},
+                      BumpCase{"PlayerSparesCastingHenchman", true, true, false, 0, 15, false, 0},
+                      BumpCase{"NonPlayerNeverBumpsPlayer", true, false, true, 0, 0, false, 0}),
+    [](const ::testing::TestParamInfo<BumpCase>& a_info) { return std::string(a_info.param.name); });
+
+TEST_F(MoveTest, BlockedStraightPushMovesTheFriendBehindTheWalker)
+{
+    CQDSCreature* l_pWalker = AddCreature(5.0f, 15.0f);
+    CQDSCreature* l_pFriend = AddCreature(7.0f, 15.0f);
+    l_pWalker->m_lstAssociates.Add(l_pFriend->m_idSelf);
+    l_pWalker->SetOrientation(1.0f, 0.0f, 0.0f);
+    // The straight push would end inside the pillar at (15, 15): the friend at (14, 15) goes
+    // behind the walker's back instead.
+    Tiles(3, 3, {{}, {}, {}, {}, {kGeneratedPillar}});
+    l_pFriend->SetPosition(13.9f, 15.0f, 0.0f, 0);
+    l_pWalker->SetPosition(12.0f, 15.0f, 0.0f, 0);
+    const float l_vStart[3] = {12.0f, 15.0f, 0.0f};
+    const float l_vEnd[3] = {14.0f, 15.0f, 0.0f};
+    ASSERT_EQ(l_pWalker->Bump(l_pFriend, l_vStart, l_vEnd), 1);
+    EXPECT_LT(l_pFriend->m_vPosition[0], 13.9f);
+    EXPECT_FLOAT_EQ(l_pWalker->m_vPosition[0], 12.0f);
 }
 
 }  // namespace qdscreature_move_test

@@ -236,9 +236,14 @@ public:
     void SetModelType(const CTavString& a_sModelType) { m_sModelType = a_sModelType; }
 
     // ---- Area ----
-    // Puts the creature into the area at the position (out of its old area first).
-    void AddToArea(CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ, int a_bRunEnterEvent);
-    void RemoveFromArea();
+    // Puts the creature into the area at the position (out of its old area first). A player's
+    // creature that changes areas is only sent the area change and waits for its player to load
+    // it. With a_bForce the creature is taken out and put back even in the same area, and the
+    // area's enter event is not run.
+    void AddToArea(CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ, int a_bForce);
+    // Out of the area (its own when none is given); without an area argument the creatures that
+    // perceived it are told they no longer do.
+    void RemoveFromArea(CQDSArea* a_pArea = nullptr);
     // Puts each associate read with the creature into its remembered area and place (else this
     // creature's), at the nearest walkable point within 20 units, and its own associates after it.
     void PlaceAssociates();
@@ -429,6 +434,8 @@ public:
     // Moves the creature to the AI level through the AI master; the master's answer.
     int SetCreatureAILevel(int32_t a_nLevel);
     void RunScriptSlot(int32_t a_nSlot);
+    // A perception event (heard 1, seen 3) telling the perceiver it lost this creature.
+    void PostPerceptionLoss(uint32_t a_oidPerceiver, int32_t a_nHow);
 
     // Events, the experience award and placing the creature.
     void AwardExperience(uint32_t a_oidKiller);
