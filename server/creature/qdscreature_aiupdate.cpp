@@ -198,6 +198,7 @@ void CQDSCreature::AIUpdate()
     if (GetIsPlayerControlled() && l_pApp != nullptr && l_pApp->GetWorldTimer() != nullptr) {
         const uint64_t l_nTick = l_pApp->GetWorldTimer()->GetCurrentMicroseconds();
         if (l_nTick - m_nLastPlayerTick >= kPlayerTickMicroseconds) {
+            UpdateActionQueueDisplay();
             m_nLastPlayerTick = l_nTick;
         }
     }

@@ -273,3 +273,83 @@ TEST_F(OrderTest, ActionStateKeepsABusyActionAndCountsTheAttackTarget)
 
 }  // namespace qdscreature_actions_test
 }  // namespace qdv::test
+
+namespace qdv::test {
+namespace qdscreature_actions_test {
+
+TEST_F(OrderTest, QueueDisplayShowsTheFirstTenGroupsByTheirLastShownAction)
+{
+    uint32_t l_oidTarget = 0x4321;
+    // A group of a face (not shown) and an attack, then a group of nothing shown, then moves.
+    m_pCaster->AddAction(19, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidTarget}});
+    m_pCaster->AddAction(12, CQDSObject::kLastGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidTarget}});
+    m_pCaster->AddAction(16, CQDSObject::kNewGroup);
+    for (int i = 0; i < 12; ++i) {
+        m_pCaster->AddMoveToPointAction(CQDSObject::kNewGroup, static_cast<float>(i), 2.0f, 0.0f, m_pArea->m_idSelf,
+                                        QD_OBJECT_INVALID, 0, 0.0f, 0.0f);
+    }
+    m_pCaster->UpdateActionQueueDisplay();
+    const auto& r_display = m_pCaster->m_aQueueDisplay;
+    EXPECT_EQ(r_display[0].m_nActionIcon, 3);
+    EXPECT_EQ(r_display[0].m_oidTarget, l_oidTarget);
+    EXPECT_EQ(r_display[0].m_nGroupId, 0);
+    for (int i = 1; i < CQDSCreature::kQueueDisplayEntries; ++i) {
+        EXPECT_EQ(r_display[i].m_nActionIcon, 0) << i;
+        EXPECT_FLOAT_EQ(r_display[i].m_vTarget[0], static_cast<float>(i - 1)) << i;
+    }
+    EXPECT_EQ(m_pCaster->GetIsCastingOrUsing(), 0);
+    // A use-item group whose item is gone leaves a cleared entry.
+    m_pCaster->ClearAllActions();
+    uint32_t l_oidGone = 0x7777;
+    m_pCaster->AddAction(46, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidGone}});
+    m_pCaster->AddWaitActionToFront(CQDSObject::kNewGroup);
+    m_pCaster->UpdateActionQueueDisplay();
+    EXPECT_EQ(r_display[0].m_nActionIcon, 36);
+    EXPECT_EQ(r_display[1].m_nGroupId, -1);
+    EXPECT_EQ(r_display[1].m_nActionIcon, -1);
+    EXPECT_EQ(m_pCaster->GetIsCastingOrUsing(), 1);
+}
+
+TEST_F(OrderTest, EquipWaitsForTheRoundOrGoesInFrontAndArmourStaysOnInCombat)
+{
+    uint32_t l_oidItem = 0x901;
+    QueueWait(m_pCaster, 5.0f);
+    m_services.m_bRoundStarted = true;
+    EXPECT_EQ(m_pCaster->AddEquipItemActions(l_oidItem, 16, 1, 0, QD_OBJECT_INVALID), 1);
+    EXPECT_EQ(QueuedIds(m_pCaster), Ids{30});
+    EXPECT_EQ(m_pCaster->AddEquipItemActions(l_oidItem, 16, 1, 1, QD_OBJECT_INVALID), 1);
+    EXPECT_EQ(QueuedIds(m_pCaster), (Ids{8, 30}));
+    m_pCaster->m_bPlayerControlled = 1;
+    AddPlayer(m_pCaster);
+    m_pCaster->m_bInCombat = 1;
+    EXPECT_EQ(m_pCaster->AddEquipItemActions(l_oidItem, 2, 0, 1, QD_OBJECT_INVALID), 0);
+    ASSERT_EQ(m_services.m_replies.size(), 1u);
+    EXPECT_EQ(m_services.m_replies[0].m_nMinor, 2);
+    EXPECT_EQ(QueuedIds(m_pCaster), (Ids{8, 30}));
+}
+
+TEST_F(OrderTest, CutscenePlotFlagAndSightAndBodyBag)
+{
+    m_pCaster->m_bPlot = 1;
+    m_pCaster->SaveCutscenePlot();
+    m_pCaster->m_bPlot = 0;
+    m_pCaster->m_fCutsceneMovementRate = 0.5f;
+    m_pCaster->RestoreCutscenePlot();
+    EXPECT_EQ(m_pCaster->m_bPlot, 1);
+    EXPECT_FLOAT_EQ(m_pCaster->m_fCutsceneMovementRate, 1.0f);
+
+    struct {
+        uint8_t flags;
+        int blind;
+    } l_sight[] = {{0x10, 1}, {0x08, 1}, {0x0a, 0}, {0x14, 0}, {0x30, 0}, {0x00, 0}};
+    for (const auto& r_case : l_sight) {
+        m_pCaster->m_nSenseFlags = r_case.flags;
+        EXPECT_EQ(m_pCaster->GetCannotSee(), r_case.blind) << static_cast<int>(r_case.flags);
+    }
+
+    m_pCaster->m_bLootable = 1;
+    EXPECT_EQ(m_pCaster->GetBodyBagAppearance(), 157);
+}
+
+}  // namespace qdscreature_actions_test
+}  // namespace qdv::test

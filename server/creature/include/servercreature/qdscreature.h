@@ -428,6 +428,45 @@ public:
     void RequeueMove(CQDSActionNode* a_pNode, const float* a_vPoint, uint32_t a_oidArea, uint32_t a_oidTarget,
                      int32_t a_nFlags, float a_fRange);
 
+    // Further orders; each answers 1 when queued, else 0 (pick pocket 3 for a target that
+    // cannot be robbed).
+    int AddPickUpItemActions(uint32_t a_oidItem, uint32_t a_oidDestination, int32_t a_nX, int32_t a_nY);
+    int AddDropItemActions(uint32_t a_oidItem, float a_fX, float a_fY, float a_fZ, int32_t a_nValue);
+    int AddMoveItemInRepositoryActions(uint32_t a_oidItem, uint32_t a_oidDestination, int32_t a_nX, int32_t a_nY);
+    int AddEquipItemActions(uint32_t a_oidItem, int32_t a_nSlot, int a_bToFront, int a_bBypassRound,
+                            uint32_t a_oidRequester);
+    int AddUnequipActions(uint32_t a_oidItem, uint32_t a_oidDestination, int32_t a_nX, int32_t a_nY, int a_bToFront,
+                          int a_bBypassRound, uint32_t a_oidRequester);
+    int AddPickPocketActions(uint32_t a_oidTarget);
+    int AddHealKitActions(uint32_t a_oidTarget, uint32_t a_oidKit, int32_t a_nValue);
+    int AddSitActions(uint32_t a_oidPlaceable);
+    int AddTrapActions(uint32_t a_oidTarget, uint32_t a_nActionId, uint32_t a_oidSecond, const float* a_vPoint);
+    // An equip or unequip node in a new group: at the end, or with a_bToFront behind the current
+    // group during a spell-cast round and at the head otherwise.
+    void QueueInventoryOrder(uint32_t a_nActionId, const CQDSActionParam* a_pParams, int a_nCount, int a_bToFront);
+
+    // Small services.
+    int GetCannotSee();
+    int32_t GetBodyBagAppearance();
+    void DumpToLog();
+    void SaveCutscenePlot();
+    void RestoreCutscenePlot();
+    // The summary of the action queue a player's client shows: one entry per group, at most 10.
+    struct CQDSQueueDisplayEntry {
+        int16_t m_nGroupId = -1;
+        int16_t m_nActionIcon = -1;
+        int16_t m_nCombatIcon = -1;
+        int32_t m_nSpell = -1;
+        float m_vTarget[3] = {0.0f, 0.0f, 0.0f};
+        uint32_t m_oidTarget = QD_OBJECT_INVALID;
+    };
+    static constexpr int32_t kQueueDisplayEntries = 10;
+    void UpdateActionQueueDisplay();
+    // 1 when a queued group shows a cast, an item use or a healing kit.
+    int GetIsCastingOrUsing();
+    CQDSQueueDisplayEntry m_aQueueDisplay[kQueueDisplayEntries];
+    int32_t m_bSavedPlot = 0;
+
     // The AI update's parts.
     void UpdateScriptEvents(int a_bFromAIUpdate);
     void UpdateRoundPause();
