@@ -7,6 +7,7 @@
 #include "serverapp/qdsplayer.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
+#include "servercreature/qdsequippeditems.h"
 #include "servercreature/servercreatureservices.h"
 #include "serverstats/qdscreaturestats.h"
 #include "tavbase/twoda.h"
@@ -502,6 +503,89 @@ int CQDSCreature::AddTrapActions(uint32_t a_oidTarget, uint32_t a_nActionId, uin
                    {CQDSActionNode::PARAM_FLOAT, &l_vPoint[2]}});
     } else {
         AddAction(a_nActionId, kNewGroup, {{CQDSActionNode::PARAM_OBJECT, &a_oidTarget}});
+    }
+    return 1;
+}
+
+// ---- Equipping ----
+
+int CQDSCreature::TakeItemForEquip(uint32_t a_oidItem, CQDSPlayer* a_pPlayer)
+{
+    using namespace qdscreature_services;
+    CServerCreatureServices& l_services = GetCreatureServices();
+    if (m_pItemRepository == nullptr || !l_services.ItemExists(a_oidItem)) {
+        return 0;
+    }
+    if (m_pItemRepository->ContainsItem(a_oidItem) != 0) {
+        return 1;
+    }
+    const uint32_t l_oidHolder = l_services.GetItemPossessor(a_oidItem);
+    // A bag carried by this creature or by the player's own creature.
+    if (CQDSItemRepository* l_pBag = l_services.GetItemContents(l_oidHolder)) {
+        const uint32_t l_oidBagOwner = l_services.GetItemPossessor(l_oidHolder);
+        const bool l_bOwnBag = l_oidBagOwner == m_idSelf ||
+                               (a_pPlayer != nullptr && l_oidBagOwner == a_pPlayer->GetGameObjectId());
+        return l_bOwnBag && l_pBag->ContainsItem(a_oidItem) != 0 ? 1 : 0;
+    }
+    // Another creature's inventory: only when the requesting player commands that creature, or is
+    // a game master, and the holder stands within reach; the item then moves over first.
+    CQDSObject* l_pObject = FindObject(l_oidHolder);
+    CQDSCreature* l_pHolder = l_pObject != nullptr ? l_pObject->AsServerCreature() : nullptr;
+    if (l_pHolder == nullptr || l_pHolder == this || a_pPlayer == nullptr || l_pHolder->m_pItemRepository == nullptr ||
+        l_pHolder->m_pItemRepository->ContainsItem(a_oidItem) == 0) {
+        return 0;
+    }
+    const bool l_bCommands = a_pPlayer->GetGameObjectId() == l_pHolder->m_idSelf || a_pPlayer->AsDungeonMaster() != nullptr;
+    if (!l_bCommands || l_pHolder->m_oidArea != m_oidArea || GetIsInUseRange(l_pHolder->m_idSelf, 0.0f, 0) == 0) {
+        return 0;
+    }
+    if (m_pItemRepository->AddItem(a_oidItem, 255, 255) == 0) {
+        return 0;
+    }
+    l_pHolder->m_pItemRepository->RemoveItem(a_oidItem);
+    l_services.SetItemPossessor(a_oidItem, m_idSelf, 1);
+    return 1;
+}
+
+int CQDSCreature::ExecuteEquip(uint32_t a_oidItem, uint32_t a_nSlot, uint32_t a_oidRequester)
+{
+    using namespace qdscreature_services;
+    CServerCreatureServices& l_services = GetCreatureServices();
+    CQDSPlayer* l_pPlayer = PlayerOf(a_oidRequester != QD_OBJECT_INVALID ? a_oidRequester : m_idSelf);
+    const int l_bFromAnother = a_oidRequester != QD_OBJECT_INVALID ? 1 : 0;
+    auto l_fail = [&]() {
+        Log("Equip Failed.\n");
+        if (l_pPlayer != nullptr) {
+            l_services.SendInventoryReply(l_pPlayer, 2, a_oidItem, l_bFromAnother);
+        }
+        return 0;
+    };
+    if (m_pEquippedItems == nullptr || CQDSEquippedItems::SlotIndex(a_nSlot) < 0 ||
+        TakeItemForEquip(a_oidItem, l_pPlayer) == 0 || l_services.CanEquipItem(this, a_oidItem, a_nSlot) == 0) {
+        return l_fail();
+    }
+    const uint32_t l_oidWorn = m_pEquippedItems->GetItemInSlot(a_nSlot);
+    if (l_oidWorn != QD_OBJECT_INVALID) {
+        // The worn item goes back into the inventory; without room the equip is refused.
+        if (m_pItemRepository->AddItem(l_oidWorn, 255, 255) == 0) {
+            return l_fail();
+        }
+        m_pEquippedItems->ClearSlotOfItem(l_oidWorn);
+        m_nEquippedWeight -= l_services.GetItemWeight(l_oidWorn);
+        if (l_pPlayer != nullptr) {
+            l_services.SendInventoryReply(l_pPlayer, 7, l_oidWorn, l_bFromAnother);
+        }
+    }
+    m_pItemRepository->RemoveItem(a_oidItem);
+    if (CQDSItemRepository* l_pBag = l_services.GetItemContents(l_services.GetItemPossessor(a_oidItem))) {
+        l_pBag->RemoveItem(a_oidItem);
+    }
+    l_services.SetItemPossessor(a_oidItem, m_idSelf, 1);
+    m_pEquippedItems->SetItemInSlot(a_nSlot, a_oidItem);
+    m_nEquippedWeight += l_services.GetItemWeight(a_oidItem);
+    m_bUpdateStats = 1;
+    if (l_pPlayer != nullptr) {
+        l_services.SendInventoryReply(l_pPlayer, 1, a_oidItem, l_bFromAnother);
     }
     return 1;
 }

@@ -123,6 +123,16 @@ public:
         }
     }
     int32_t GetExperienceLevel(CQDSCreature*) override { return 5; }
+    bool ItemExists(uint32_t a_oidItem) override { return m_possessors.count(a_oidItem) != 0; }
+    uint32_t GetItemPossessor(uint32_t a_oidItem) override
+    {
+        auto l_it = m_possessors.find(a_oidItem);
+        return l_it != m_possessors.end() ? l_it->second : QD_OBJECT_INVALID;
+    }
+    void SetItemPossessor(uint32_t a_oidItem, uint32_t a_oidPossessor, int) override
+    {
+        m_possessors[a_oidItem] = a_oidPossessor;
+    }
     void GiveExperience(CQDSCreature* a_pCreature, int32_t a_nAmount) override
     {
         m_experience.emplace_back(a_pCreature->m_idSelf, a_nAmount);
@@ -157,6 +167,8 @@ public:
     std::map<uint32_t, std::pair<float, float>> m_strips;
     std::vector<std::pair<std::string, uint32_t>> m_scripts;
     std::vector<uint32_t> m_members;
+    // Items by id, with their possessor.
+    std::map<uint32_t, uint32_t> m_possessors;
     std::vector<std::pair<uint32_t, int32_t>> m_experience;
     std::map<uint32_t, int32_t> m_doorStates;
     std::map<uint32_t, std::pair<int32_t, int32_t>> m_doorTypes;

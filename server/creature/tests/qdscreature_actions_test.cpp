@@ -9,6 +9,7 @@
 #include "actionfixture.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdspell.h"
+#include "servercreature/qdsequippeditems.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavtimers.h"
 
@@ -350,6 +351,50 @@ TEST_F(OrderTest, CutscenePlotFlagAndSightAndBodyBag)
     m_pCaster->m_bLootable = 1;
     EXPECT_EQ(m_pCaster->GetBodyBagAppearance(), 157);
 }
+
+}  // namespace qdscreature_actions_test
+}  // namespace qdv::test
+
+namespace qdv::test {
+namespace qdscreature_actions_test {
+
+// Equipping a henchman with an item from another creature's pack, asked by a player's creature.
+struct TakeCase {
+    const char* name;
+    bool holderIsPlayers;
+    float holderX;
+    bool equipped;
+};
+
+void PrintTo(const TakeCase& a_case, std::ostream* r_pOut) { *r_pOut << a_case.name; }
+
+class TakeCases : public OrderTest, public ::testing::WithParamInterface<TakeCase> {};
+
+TEST_P(TakeCases, ItemOfAnotherCreatureOnlyFromOneThePlayerCommandsWithinReach)
+{
+    const TakeCase& c = GetParam();
+    CQDSCreature* l_pRequester = AddCreature(20.0f, 20.0f);
+    CQDSPlayer* l_pPlayer = AddPlayer(l_pRequester);
+    CQDSCreature* l_pHolder = c.holderIsPlayers ? l_pRequester : AddCreature(c.holderX, 5.0f);
+    l_pHolder->SetPosition(c.holderX, 5.0f, 0.0f, 0);
+    const uint32_t l_oidItem = 0x5001;
+    m_services.m_possessors[l_oidItem] = l_pHolder->m_idSelf;
+    ASSERT_EQ(l_pHolder->m_pItemRepository->AddItem(l_oidItem, 255, 255), 1);
+
+    EXPECT_EQ(m_pCaster->ExecuteEquip(l_oidItem, 0x10, l_pRequester->m_idSelf), c.equipped ? 1 : 0);
+    ASSERT_FALSE(m_services.m_replies.empty());
+    EXPECT_EQ(m_services.m_replies.back().m_nMinor, c.equipped ? 1 : 2);
+    EXPECT_EQ(m_services.m_replies.back().m_nPlayer, l_pPlayer->m_nPlayerId);
+    EXPECT_EQ(m_pCaster->m_pEquippedItems->GetItemInSlot(0x10), c.equipped ? l_oidItem : QD_OBJECT_INVALID);
+    EXPECT_EQ(l_pHolder->m_pItemRepository->ContainsItem(l_oidItem) != 0, !c.equipped);
+    EXPECT_EQ(m_services.m_possessors[l_oidItem], c.equipped ? m_pCaster->m_idSelf : l_pHolder->m_idSelf);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TakeCases,
+                         ::testing::Values(TakeCase{"PlayersCreatureAtHand", true, 6.0f, true},
+                                           TakeCase{"PlayersCreatureFarAway", true, 25.0f, false},
+                                           TakeCase{"SomeoneElseAtHand", false, 6.0f, false}),
+                         [](const ::testing::TestParamInfo<TakeCase>& a_info) { return std::string(a_info.param.name); });
 
 }  // namespace qdscreature_actions_test
 }  // namespace qdv::test

@@ -445,6 +445,13 @@ public:
     // group during a spell-cast round and at the head otherwise.
     void QueueInventoryOrder(uint32_t a_nActionId, const CQDSActionParam* a_pParams, int a_nCount, int a_bToFront);
 
+    // Equips the item into the slot (a slot bit) for the requesting creature's player (this
+    // creature's when invalid); 1, or 0 with the equip-failed reply.
+    int ExecuteEquip(uint32_t a_oidItem, uint32_t a_nSlot, uint32_t a_oidRequester);
+    // 1 when the item is where this creature may take it from (moving it over from another
+    // creature the player commands and that stands within reach).
+    int TakeItemForEquip(uint32_t a_oidItem, CQDSPlayer* a_pPlayer);
+
     // Small services.
     int GetCannotSee();
     int32_t GetBodyBagAppearance();
