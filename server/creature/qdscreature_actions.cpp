@@ -643,3 +643,106 @@ void CQDSCreature::ClearActionsForPlayerInput(int32_t a_nKind)
         ClearAllActions();
     }
 }
+
+// ---- Using an item ----
+
+int CQDSCreature::AddUseItemActions(uint32_t a_oidItem, int32_t a_nPropertyIndex, int32_t a_nSubIndex,
+                                    const float* a_vTarget, uint32_t a_oidTarget, int a_bAreaTarget)
+{
+    CServerCreatureServices& l_services = GetCreatureServices();
+    if (!l_services.ItemExists(a_oidItem)) {
+        return 0;
+    }
+    m_oidAttemptedSpellTarget = QD_OBJECT_INVALID;
+    m_oidItemSpellTarget = QD_OBJECT_INVALID;
+    const int32_t l_nBaseItem = l_services.GetItemBaseItem(a_oidItem);
+    const bool l_bDrink = l_nBaseItem == 49 || l_nBaseItem == 104;
+    if (m_bPolymorphed != 0 && GetIsPlayerControlled() && !l_bDrink) {
+        return 0;
+    }
+    float l_vPoint[3] = {a_vTarget[0], a_vTarget[1], a_vTarget[2]};
+    if (!IsGameMaster(this) && a_oidTarget != QD_OBJECT_INVALID) {
+        CQDSObject* l_pTarget = ActionObject(a_oidTarget);
+        if (l_pTarget == nullptr) {
+            return 0;
+        }
+        if (l_pTarget->m_oidArea != m_oidArea) {
+            if (l_pTarget->m_nObjectType != QD_OBJECT_TYPE_ITEM || l_services.GetItemPossessor(a_oidTarget) != m_idSelf) {
+                return 0;
+            }
+            for (int i = 0; i < 3; ++i) {
+                l_vPoint[i] = m_vPosition[i];
+            }
+        } else {
+            for (int i = 0; i < 3; ++i) {
+                l_vPoint[i] = l_pTarget->m_vPosition[i];
+            }
+        }
+        if (IsHiddenTarget(this, a_oidTarget)) {
+            return 0;
+        }
+    }
+    const int32_t l_nSpell = l_services.GetItemPropertySpell(a_oidItem, a_nPropertyIndex);
+    CQDSpell* l_pSpell = g_pRules != nullptr && g_pRules->m_pSpellArray != nullptr
+                             ? g_pRules->m_pSpellArray->GetSpell(l_nSpell)
+                             : nullptr;
+    if (l_pSpell == nullptr || GetArea() == nullptr || m_bCommandable == 0) {
+        return 0;
+    }
+    float l_fRange = GetSpellRange(l_pSpell->m_sRange, a_oidTarget);
+    const float l_fDX = l_vPoint[0] - m_vPosition[0];
+    const float l_fDY = l_vPoint[1] - m_vPosition[1];
+    const float l_fDZ = l_vPoint[2] - m_vPosition[2];
+    uint16_t l_nGroup = kNewGroup;
+    if (l_fDX * l_fDX + l_fDY * l_fDY + l_fDZ * l_fDZ > l_fRange * l_fRange) {
+        AddMoveToPointAction(kNewGroup, l_vPoint[0], l_vPoint[1], l_vPoint[2], m_oidArea, a_oidTarget, 1, l_fRange,
+                             0.0f);
+        l_nGroup = kLastGroup;
+    }
+    uint32_t l_oidArea = m_oidArea;
+    uint32_t l_oidNone = QD_OBJECT_INVALID;
+    uint32_t l_oidTarget = a_oidTarget;
+    uint32_t l_oidItem = a_oidItem;
+    int32_t l_nOne = 1;
+    if (a_oidTarget == QD_OBJECT_INVALID) {
+        AddAction(kMoveToPointInRange, l_nGroup,
+                  {{CQDSActionNode::PARAM_FLOAT, &l_vPoint[0]},
+                   {CQDSActionNode::PARAM_FLOAT, &l_vPoint[1]},
+                   {CQDSActionNode::PARAM_FLOAT, &l_vPoint[2]},
+                   {CQDSActionNode::PARAM_OBJECT, &l_oidArea},
+                   {CQDSActionNode::PARAM_OBJECT, &l_oidNone},
+                   {CQDSActionNode::PARAM_INTEGER, &l_nOne},
+                   {CQDSActionNode::PARAM_FLOAT, &l_fRange}});
+        AddAction(kFacePoint, kLastGroup,
+                  {{CQDSActionNode::PARAM_FLOAT, &l_vPoint[0]},
+                   {CQDSActionNode::PARAM_FLOAT, &l_vPoint[1]},
+                   {CQDSActionNode::PARAM_FLOAT, &l_vPoint[2]}});
+    } else {
+        AddAction(kMoveToObjectInRange, l_nGroup,
+                  {{CQDSActionNode::PARAM_OBJECT, &l_oidTarget},
+                   {CQDSActionNode::PARAM_INTEGER, &l_nOne},
+                   {CQDSActionNode::PARAM_FLOAT, &l_fRange},
+                   {CQDSActionNode::PARAM_FLOAT, &l_fRange},
+                   {CQDSActionNode::PARAM_INTEGER, &l_nOne}});
+        AddAction(kFaceObject, kLastGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidTarget}});
+    }
+    if (l_bDrink) {
+        float l_fSecond = 1.0f;
+        AddAction(kWait, kLastGroup, {{CQDSActionNode::PARAM_FLOAT, &l_fSecond}});
+    } else {
+        AddAction(kWaitForRound, kLastGroup);
+    }
+    int32_t l_nProperty = a_nPropertyIndex;
+    int32_t l_nSub = a_nSubIndex;
+    AddAction(kUseItem, kLastGroup,
+              {{CQDSActionNode::PARAM_OBJECT, &l_oidItem},
+               {CQDSActionNode::PARAM_INTEGER, &l_nProperty},
+               {CQDSActionNode::PARAM_INTEGER, &l_nSub},
+               {CQDSActionNode::PARAM_OBJECT, &l_oidTarget},
+               {CQDSActionNode::PARAM_FLOAT, &l_vPoint[0]},
+               {CQDSActionNode::PARAM_FLOAT, &l_vPoint[1]},
+               {CQDSActionNode::PARAM_FLOAT, &l_vPoint[2]}});
+    m_oidAttemptedSpellTarget = a_bAreaTarget != 0 ? m_oidArea : a_oidTarget;
+    LogFormat("Attempted Spell Target Set To: %x\n", m_oidAttemptedSpellTarget);
+    return 1;
+}

@@ -124,6 +124,8 @@ public:
     }
     int32_t GetExperienceLevel(CQDSCreature*) override { return 5; }
     bool ItemExists(uint32_t a_oidItem) override { return m_possessors.count(a_oidItem) != 0; }
+    int32_t GetItemBaseItem(uint32_t a_oidItem) override { return m_baseItems.count(a_oidItem) ? m_baseItems[a_oidItem] : -1; }
+    int32_t GetItemPropertySpell(uint32_t a_oidItem, int32_t) override { return ItemExists(a_oidItem) ? 0 : -1; }
     uint32_t GetItemPossessor(uint32_t a_oidItem) override
     {
         auto l_it = m_possessors.find(a_oidItem);
@@ -169,6 +171,7 @@ public:
     std::vector<uint32_t> m_members;
     // Items by id, with their possessor.
     std::map<uint32_t, uint32_t> m_possessors;
+    std::map<uint32_t, int32_t> m_baseItems;
     std::vector<std::pair<uint32_t, int32_t>> m_experience;
     std::map<uint32_t, int32_t> m_doorStates;
     std::map<uint32_t, std::pair<int32_t, int32_t>> m_doorTypes;

@@ -398,3 +398,35 @@ INSTANTIATE_TEST_SUITE_P(Table, TakeCases,
 
 }  // namespace qdscreature_actions_test
 }  // namespace qdv::test
+
+namespace qdv::test {
+namespace qdscreature_actions_test {
+
+TEST_F(OrderTest, UsingAPotionWaitsASecondAndAWandTheRound)
+{
+    CQDSCreature* l_pTarget = AddCreature(6.0f, 5.0f);
+    m_pCaster->SetPerceptionEntry(l_pTarget->m_idSelf, CQDSPerceptionEntry::kSeen);
+    m_services.m_possessors[0x61] = m_pCaster->m_idSelf;
+    m_services.m_possessors[0x62] = m_pCaster->m_idSelf;
+    m_services.m_baseItems[0x61] = 49;
+    m_services.m_baseItems[0x62] = 44;
+    const float l_vPoint[3] = {0.0f, 0.0f, 0.0f};
+    ASSERT_EQ(m_pCaster->AddUseItemActions(0x61, 0, 0, l_vPoint, l_pTarget->m_idSelf, 0), 1);
+    EXPECT_EQ(QueuedIds(m_pCaster), (Ids{17, 19, 30, 46}));
+    CTavLinkedList<CQDSActionNode>& r_queue = m_pCaster->GetActionQueue();
+    TavListPos l_pos = r_queue.GetHeadPos();
+    r_queue.GetNext(l_pos);
+    r_queue.GetNext(l_pos);
+    EXPECT_FLOAT_EQ(r_queue.GetAtPos(l_pos)->GetFloat(0), 1.0f);
+    m_pCaster->ClearAllActions();
+    l_pTarget->SetPosition(28.0f, 5.0f, 0.0f, 0);
+    ASSERT_EQ(m_pCaster->AddUseItemActions(0x62, 0, 0, l_vPoint, l_pTarget->m_idSelf, 0), 1);
+    EXPECT_EQ(QueuedIds(m_pCaster), (Ids{1, 17, 19, 16, 46}));
+    // A missing item queues nothing.
+    m_pCaster->ClearAllActions();
+    EXPECT_EQ(m_pCaster->AddUseItemActions(0x63, 0, 0, l_vPoint, l_pTarget->m_idSelf, 0), 0);
+    EXPECT_EQ(QueuedIds(m_pCaster), Ids{});
+}
+
+}  // namespace qdscreature_actions_test
+}  // namespace qdv::test

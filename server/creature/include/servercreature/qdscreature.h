@@ -396,6 +396,8 @@ public:
                             int a_bToFront, int a_bFake, int32_t a_nProjectilePath, int a_bInstant,
                             int32_t a_nUnused, int32_t a_nExtra1, int32_t a_nExtra2);
     int AddAttackActions(uint32_t a_oidTarget, int32_t a_nPassive, int a_bClearFirst, int a_bToFront);
+    int AddUseItemActions(uint32_t a_oidItem, int32_t a_nPropertyIndex, int32_t a_nSubIndex, const float* a_vTarget,
+                          uint32_t a_oidTarget, int a_bAreaTarget);
     // The state a client shows for the creature (idle, moving, attacking, a busy action).
     void UpdateActionState(uint32_t a_nActionId, uint32_t a_oidTarget);
     void RecomputeActionState();

@@ -127,6 +127,9 @@ public:
     // drops its pending path (position 0, path field 0xffff, last client path number given).
     virtual void ResetMovementRecord(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidCreature*/, int32_t /*a_nLastPath*/) {}
 
+    // The spell an item's property (by its index on the item) casts: the "SpellIndex" of
+    // "IPRP_Spells" at the property's subtype; -1 when the item or property is missing.
+    virtual int32_t GetItemPropertySpell(uint32_t /*a_oidItem*/, int32_t /*a_nPropertyIndex*/) { return -1; }
     // Runs the script with the object as caller (an empty name runs nothing).
     virtual void RunScript(const CTavString& a_sName, uint32_t a_oidCaller);
     // The experience award: the ids of the members of the creature's faction, the two level
