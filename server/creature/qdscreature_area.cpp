@@ -176,8 +176,9 @@ void CQDSCreature::PlaceAssociates()
         }
         l_pAssociate->m_bAssociatePlacementPending = 0;
         l_pAssociate->ClearAllActions();
+        // Time of day 1: not held, so the associate's next heartbeat check runs.
         l_pAssociate->m_nLastHeartbeatDay = 0;
-        l_pAssociate->m_nLastHeartbeatTime = 0;
+        l_pAssociate->m_nLastHeartbeatTime = 1;
     }
 }
 

@@ -23,7 +23,9 @@ using qdscreature_internal::App;
 using qdscreature_internal::CreatureById;
 
 constexpr uint32_t kScriptEventPerception = 1;
+constexpr uint32_t kScriptEventConversation = 7;
 constexpr uint32_t kScriptEventUserDefined = 11;
+constexpr int32_t kScriptConversation = 7;
 constexpr uint32_t kScriptEventDisturbed = 27;
 constexpr uint32_t kScriptEventBlocked = 31;
 constexpr int32_t kScriptPerception = 1;
@@ -96,6 +98,19 @@ void CQDSCreature::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void*
                 RunScriptSlot(kScriptPerception);
             }
             break;
+        case kScriptEventConversation: {
+            CTavString& r_sScript = m_sScripts[kScriptConversation];
+            if (r_sScript.IsEmpty() || r_sScript == CTavString("default")) {
+                r_sScript = "QD_G0_Conversat";
+            }
+            if (!GetIsPossessedFamiliar()) {
+                CTavString l_sLine;
+                l_sLine.Format("%x: Dialog Event Received, running script %s\n", m_idSelf, r_sScript.CStr());
+                qdscreature_internal::Log(l_sLine);
+                RunScriptSlot(kScriptConversation);
+            }
+            break;
+        }
         case kScriptEventUserDefined: RunScriptSlot(kScriptUserDefined); break;
         case kScriptEventDisturbed:
             m_oidLastHostileActor = a_oidCaller;

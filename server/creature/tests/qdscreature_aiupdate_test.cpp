@@ -2,6 +2,7 @@
 // the exploration of tiles around a player's creature.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -239,7 +240,7 @@ TEST_F(ExplorationTest, ClearingThePlayersMapLeavesTheTilesAroundItExplored)
     }
     // With region exploration the flood of depth 8 reaches the whole small area.
     m_pArea->m_nFlags = 0x1;
-    l_pPlayer->UpdateExploration();
+    m_pArea->RefreshExplorationForPlayers();
     EXPECT_EQ(l_pPlayer->GetTileExplored(l_oidArea, 4, 4), 1);
 }
 
@@ -294,6 +295,44 @@ TEST_F(AIUpdateTest, LeavingTheAreaTellsThoseWhoPerceivedIt)
     EXPECT_EQ(l_pWatcher->m_oidArea, l_other.m_idSelf);
     l_pWatcher->RemoveFromArea();
 }
+
+}  // namespace qdscreature_aiupdate_test
+}  // namespace qdv::test
+
+namespace qdv::test {
+namespace qdscreature_aiupdate_test {
+
+struct ScriptEventCase {
+    const char* name;
+    uint32_t type;
+    const char* script;  // in the slot before the event
+    int32_t slot;
+    const char* ran;
+};
+
+void PrintTo(const ScriptEventCase& a_case, std::ostream* r_pOut) { *r_pOut << a_case.name; }
+
+class ScriptEventCases : public AIUpdateTest, public ::testing::WithParamInterface<ScriptEventCase> {};
+
+TEST_P(ScriptEventCases, EventRunsItsScript)
+{
+    const ScriptEventCase& c = GetParam();
+    CQDSCreature* l_pCreature = AddCreature(5.0f, 5.0f);
+    l_pCreature->m_sScripts[c.slot] = c.script;
+    auto* l_pEvent = new CQDScriptEvent;
+    l_pEvent->m_nType = c.type;
+    l_pCreature->EventHandler(QD_AI_EVENT_SCRIPT_EVENT, 0x99, l_pEvent, m_nDay, m_nTime);
+    EXPECT_EQ(m_services.RunCount(c.ran), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScriptEventCases,
+    ::testing::Values(ScriptEventCase{"DefaultDialogue", 7, "default", 7, "QD_G0_Conversat"},
+                      ScriptEventCase{"OwnDialogue", 7, "talk", 7, "talk"},
+                      ScriptEventCase{"Perception", 1, "seen", 1, "seen"},
+                      ScriptEventCase{"UserDefined", 11, "mine", 11, "mine"},
+                      ScriptEventCase{"Blocked", 31, "blocked", 12, "blocked"}),
+    [](const ::testing::TestParamInfo<ScriptEventCase>& a_info) { return std::string(a_info.param.name); });
 
 }  // namespace qdscreature_aiupdate_test
 }  // namespace qdv::test
