@@ -87,6 +87,30 @@ void CQDSCreature::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void*
             RemoveGroup(static_cast<CQDSActionRecord*>(a_pEventData)->m_nGroupId);
         }
         break;
+    case QD_AI_EVENT_DESTROY: {
+        CTavString l_sLine;
+        if (GetIsPlayerControlled()) {
+            l_sLine.Format("Creature: %x Tag: %s Received Destroy Event but cannot be destroyed, 'cuz it's a PC!",
+                           m_idSelf, m_sTag.CStr());
+            qdscreature_internal::Log(l_sLine);
+            break;
+        }
+        if (m_bDestroyable == 0) {
+            l_sLine.Format(
+                "Creature: %x Tag: %s Received Destroy Event but cannot be destroyed, 'cuz it's not destroyable!",
+                m_idSelf, m_sTag.CStr());
+            qdscreature_internal::Log(l_sLine);
+            break;
+        }
+        if (m_nAssociateType == 7 || m_nAssociateType == 8) {
+            break;
+        }
+        RemoveFromArea();
+        // The creature is gone once this returns: nothing may touch it after the delete.
+        CServerAIMaster::ReleaseEventData(l_nKind, a_pEventData);
+        delete this;
+        return;
+    }
     case QD_AI_EVENT_SCRIPT_EVENT: {
         auto* l_pEvent = static_cast<CQDScriptEvent*>(a_pEventData);
         if (l_pEvent == nullptr) {

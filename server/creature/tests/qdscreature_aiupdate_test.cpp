@@ -336,3 +336,33 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace qdscreature_aiupdate_test
 }  // namespace qdv::test
+
+namespace qdv::test {
+namespace qdscreature_aiupdate_test {
+
+TEST_F(AIUpdateTest, DestroyEventDeletesOnlyADestroyableNonPlayerCreature)
+{
+    CQDSCreature* l_pPlayer = AddCreature(5.0f, 5.0f);
+    l_pPlayer->m_bPlayerControlled = 1;
+    CQDSCreature* l_pStatue = AddCreature(7.0f, 5.0f);
+    l_pStatue->m_bDestroyable = 0;
+    l_pPlayer->EventHandler(QD_AI_EVENT_DESTROY, QD_OBJECT_INVALID, nullptr, m_nDay, m_nTime);
+    l_pStatue->EventHandler(QD_AI_EVENT_DESTROY, QD_OBJECT_INVALID, nullptr, m_nDay, m_nTime);
+    EXPECT_EQ(m_app.GetCreatureById(l_pPlayer->m_idSelf), l_pPlayer);
+    EXPECT_EQ(m_app.GetCreatureById(l_pStatue->m_idSelf), l_pStatue);
+    m_base.m_pDebug->FlushLogFile();
+    const std::string l_sLog = m_install.ReadFile("logs/testLog1.txt");
+    EXPECT_NE(l_sLog.find("cannot be destroyed, 'cuz it's a PC!"), std::string::npos);
+    EXPECT_NE(l_sLog.find("cannot be destroyed, 'cuz it's not destroyable!"), std::string::npos);
+
+    // Not owned by the fixture: the creature deletes itself.
+    auto* l_pMonster = new CQDSCreature(QD_OBJECT_INVALID, 1);
+    l_pMonster->AddToArea(m_pArea.get(), 9.0f, 5.0f, 0.0f, 1);
+    const uint32_t l_oidMonster = l_pMonster->m_idSelf;
+    l_pMonster->EventHandler(QD_AI_EVENT_DESTROY, QD_OBJECT_INVALID, nullptr, m_nDay, m_nTime);
+    EXPECT_EQ(m_app.GetCreatureById(l_oidMonster), nullptr);
+    EXPECT_EQ(m_pArea->m_lstObjects.Contains(l_oidMonster), 0);
+}
+
+}  // namespace qdscreature_aiupdate_test
+}  // namespace qdv::test
