@@ -4,6 +4,7 @@
 //
 // Nothing here waits: every periodic step is a countdown compared with the elapsed world time.
 #include <algorithm>
+#include <vector>
 
 #include "gamerules/qdtwodimarrays.h"
 #include "gamerules/qdworldtimer.h"
@@ -161,6 +162,9 @@ void CQDSCreature::AIUpdate()
         m_vPosition[2] = l_pArea->ComputeHeight(m_vPosition[0], m_vPosition[1], m_vPosition[2]);
     }
     RecomputeActionState();
+    if (l_pArea != nullptr) {
+        DoTrapDetection();
+    }
 
     if (m_bInCombat != 0) {
         if (m_nCombatTimeout > 0) {
@@ -315,4 +319,83 @@ void CQDSCreature::UpdateScriptEvents(int a_bFromAIUpdate)
         }
     }
     m_bSpawnScriptFired = 1;
+}
+
+void CQDSCreature::DoTrapDetection()
+{
+    constexpr uint16_t kFeatKeenSearch = 240;
+    constexpr uint16_t kSkillSearch = 14;
+    constexpr uint8_t kClassRogue = 8;
+    CServerTavApp* l_pApp = App();
+    CQDSArea* l_pArea = GetArea();
+    if (l_pApp == nullptr || l_pArea == nullptr || m_pStats == nullptr || m_pStats->m_bIsDM != 0) {
+        return;
+    }
+    const bool l_bActive = m_pStats->HasFeat(kFeatKeenSearch) != 0 || m_nAnimation == 0 || m_nDetectMode != 0;
+    const uint32_t l_nInterval = l_bActive ? 3000 : 6000;
+    const float l_fRadius = l_bActive ? 6.66f : 3.33f;
+    CQDWorldTimer* l_pTimer = l_pApp->GetActiveTimer(m_idSelf);
+    uint32_t l_nDay = 0;
+    uint32_t l_nTime = 0;
+    if (l_pTimer != nullptr) {
+        l_pTimer->GetWorldTime(&l_nDay, &l_nTime);
+    }
+    if (Since(l_pTimer, l_nDay, l_nTime, m_nLastTrapSearchDay, m_nLastTrapSearchTime) < l_nInterval) {
+        return;
+    }
+    bool l_bRogue = false;
+    for (uint8_t i = 0; i < m_pStats->GetNumClasses(); ++i) {
+        l_bRogue = l_bRogue || m_pStats->GetClass(i) == kClassRogue;
+    }
+    CQDSCreature* l_pMaster = CreatureById(m_oidMaster);
+    std::vector<const float*> l_points;
+    if (l_pMaster != nullptr) {
+        const float l_fDX = l_pMaster->m_vPosition[0] - m_vPosition[0];
+        const float l_fDY = l_pMaster->m_vPosition[1] - m_vPosition[1];
+        const float l_fDZ = l_pMaster->m_vPosition[2] - m_vPosition[2];
+        if (l_fDX * l_fDX + l_fDY * l_fDY + l_fDZ * l_fDZ <= 100.0f) {
+            l_points.push_back(l_pMaster->m_vPosition);
+        }
+    }
+    l_points.push_back(m_vPosition);
+    CServerCreatureServices& l_services = GetCreatureServices();
+    for (const float* l_vFrom : l_points) {
+        for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
+            CQDGameObject* l_pGame = l_pApp->GetGameObject(l_pArea->m_lstObjects[i]);
+            CQDSObject* l_pTrap = l_pGame != nullptr ? l_pGame->AsServerObject() : nullptr;
+            if (l_pTrap == nullptr || (l_pTrap->m_nObjectType != QD_OBJECT_TYPE_TRIGGER &&
+                                       l_pTrap->m_nObjectType != QD_OBJECT_TYPE_DOOR &&
+                                       l_pTrap->m_nObjectType != QD_OBJECT_TYPE_PLACEABLE)) {
+                continue;
+            }
+            CServerCreatureServices::CQDSTrapState l_trap;
+            if (!l_services.GetTrapState(l_pTrap, l_trap) || !l_trap.m_bDetectable ||
+                l_services.HasFoundTrap(l_pTrap, m_idSelf)) {
+                continue;
+            }
+            const float l_fDX = l_pTrap->m_vPosition[0] - l_vFrom[0];
+            const float l_fDY = l_pTrap->m_vPosition[1] - l_vFrom[1];
+            const float l_fDZ = l_pTrap->m_vPosition[2] - l_vFrom[2];
+            if (l_fDX * l_fDX + l_fDY * l_fDY + l_fDZ * l_fDZ > l_fRadius * l_fRadius ||
+                l_pTrap->GetReputation(m_idSelf) >= 90 || l_trap.m_nFaction == GetFactionId()) {
+                continue;
+            }
+            bool l_bFound = l_trap.m_bFlagged;
+            if (l_trap.m_nDetectDC <= 35 || l_bRogue) {
+                const int32_t l_nDie = l_bActive ? 20 : 10;
+                const int32_t l_nRoll = m_pStats->GetSkillRank(kSkillSearch, nullptr, 0) +
+                                        1 + static_cast<int32_t>(static_cast<uint32_t>(qdv::CrtRand()) % l_nDie);
+                l_bFound = l_bFound || l_nRoll >= l_trap.m_nDetectDC;
+            }
+            if (!l_bFound) {
+                continue;
+            }
+            l_services.AddTrapFinder(l_pTrap, m_idSelf);
+            if (l_pMaster != nullptr) {
+                l_services.AddTrapFinder(l_pTrap, l_pMaster->m_idSelf);
+            }
+        }
+    }
+    m_nLastTrapSearchDay = l_nDay;
+    m_nLastTrapSearchTime = l_nTime;
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <memory>
 #include <utility>
@@ -123,6 +124,23 @@ public:
         }
     }
     int32_t GetExperienceLevel(CQDSCreature*) override { return 5; }
+    bool GetTrapState(CQDSObject* a_pObject, CQDSTrapState& r_state) override
+    {
+        auto l_it = m_traps.find(a_pObject->m_idSelf);
+        if (l_it == m_traps.end()) {
+            return false;
+        }
+        r_state = l_it->second;
+        return true;
+    }
+    bool HasFoundTrap(CQDSObject* a_pObject, uint32_t a_oidCreature) override
+    {
+        return m_finders.count({a_pObject->m_idSelf, a_oidCreature}) != 0;
+    }
+    void AddTrapFinder(CQDSObject* a_pObject, uint32_t a_oidCreature) override
+    {
+        m_finders.insert({a_pObject->m_idSelf, a_oidCreature});
+    }
     bool ItemExists(uint32_t a_oidItem) override { return m_possessors.count(a_oidItem) != 0; }
     int32_t GetItemBaseItem(uint32_t a_oidItem) override { return m_baseItems.count(a_oidItem) ? m_baseItems[a_oidItem] : -1; }
     int32_t GetItemPropertySpell(uint32_t a_oidItem, int32_t) override { return ItemExists(a_oidItem) ? 0 : -1; }
@@ -172,6 +190,8 @@ public:
     // Items by id, with their possessor.
     std::map<uint32_t, uint32_t> m_possessors;
     std::map<uint32_t, int32_t> m_baseItems;
+    std::map<uint32_t, CQDSTrapState> m_traps;
+    std::set<std::pair<uint32_t, uint32_t>> m_finders;
     std::vector<std::pair<uint32_t, int32_t>> m_experience;
     std::map<uint32_t, int32_t> m_doorStates;
     std::map<uint32_t, std::pair<int32_t, int32_t>> m_doorTypes;

@@ -366,3 +366,46 @@ TEST_F(AIUpdateTest, DestroyEventDeletesOnlyADestroyableNonPlayerCreature)
 
 }  // namespace qdscreature_aiupdate_test
 }  // namespace qdv::test
+
+namespace qdv::test {
+namespace qdscreature_aiupdate_test {
+
+TEST_F(AIUpdateTest, TrapSearchFindsNearTrapsItCanBeatEveryThreeSecondsWhenIdle)
+{
+    CQDSCreature* l_pSearcher = AddCreature(5.0f, 5.0f);
+    l_pSearcher->m_pStats->m_nFactionId = 2;
+    // Standing idle: the wide search every three seconds.
+    l_pSearcher->m_nAnimation = 0;
+    auto l_trap = [&](float a_fX, int32_t a_nDC, bool a_bFlagged) {
+        CQDSObject* l_pTrap = AddObject(QD_OBJECT_TYPE_TRIGGER, a_fX, 5.0f);
+        CServerCreatureServices::CQDSTrapState l_state;
+        l_state.m_bDetectable = true;
+        l_state.m_nDetectDC = a_nDC;
+        l_state.m_bFlagged = a_bFlagged;
+        m_services.m_traps[l_pTrap->m_idSelf] = l_state;
+        return l_pTrap->m_idSelf;
+    };
+    // A detect DC far below any roll: found whenever searched for.
+    const uint32_t l_oidNear = l_trap(10.0f, -30, false);
+    const uint32_t l_oidFar = l_trap(13.0f, -30, false);
+    const uint32_t l_oidHard = l_trap(6.0f, 40, false);
+    const uint32_t l_oidFlagged = l_trap(6.5f, 40, true);
+    const uint32_t l_oid = l_pSearcher->m_idSelf;
+    l_pSearcher->DoTrapDetection();
+    EXPECT_EQ(m_services.m_finders.count({l_oidNear, l_oid}), 1u);
+    EXPECT_EQ(m_services.m_finders.count({l_oidFar, l_oid}), 0u);
+    EXPECT_EQ(m_services.m_finders.count({l_oidHard, l_oid}), 0u);
+    EXPECT_EQ(m_services.m_finders.count({l_oidFlagged, l_oid}), 1u);
+
+    // Not again before three seconds have passed.
+    const uint32_t l_oidNew = l_trap(4.0f, -30, false);
+    Advance(2900);
+    l_pSearcher->DoTrapDetection();
+    EXPECT_EQ(m_services.m_finders.count({l_oidNew, l_oid}), 0u);
+    Advance(200);
+    l_pSearcher->DoTrapDetection();
+    EXPECT_EQ(m_services.m_finders.count({l_oidNew, l_oid}), 1u);
+}
+
+}  // namespace qdscreature_aiupdate_test
+}  // namespace qdv::test

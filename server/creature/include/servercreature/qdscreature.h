@@ -479,6 +479,8 @@ public:
     // The AI update's parts.
     void UpdateScriptEvents(int a_bFromAIUpdate);
     void UpdateRoundPause();
+    // The periodic search for traps around the creature (and its master).
+    void DoTrapDetection();
     // Moves the creature to the AI level through the AI master; the master's answer.
     int SetCreatureAILevel(int32_t a_nLevel);
     void RunScriptSlot(int32_t a_nSlot);

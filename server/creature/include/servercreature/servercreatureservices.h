@@ -130,6 +130,17 @@ public:
     // The spell an item's property (by its index on the item) casts: the "SpellIndex" of
     // "IPRP_Spells" at the property's subtype; -1 when the item or property is missing.
     virtual int32_t GetItemPropertySpell(uint32_t /*a_oidItem*/, int32_t /*a_nPropertyIndex*/) { return -1; }
+    // The trap of a trigger, door or placeable as the creature's trap search sees it; false when
+    // the object carries none.
+    struct CQDSTrapState {
+        bool m_bDetectable = false;
+        int32_t m_nDetectDC = 0;
+        bool m_bFlagged = false;
+        int32_t m_nFaction = -1;
+    };
+    virtual bool GetTrapState(CQDSObject* /*a_pObject*/, CQDSTrapState& /*r_state*/) { return false; }
+    virtual bool HasFoundTrap(CQDSObject* /*a_pObject*/, uint32_t /*a_oidCreature*/) { return false; }
+    virtual void AddTrapFinder(CQDSObject* /*a_pObject*/, uint32_t /*a_oidCreature*/) {}
     // Runs the script with the object as caller (an empty name runs nothing).
     virtual void RunScript(const CTavString& a_sName, uint32_t a_oidCaller);
     // The experience award: the ids of the members of the creature's faction, the two level
