@@ -21,7 +21,7 @@
 #include "servercreature/servercreatureservices.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
-#include "serverobject/qdscreaturestats.h"
+#include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
 #include "tavbase/tavbase.h"
@@ -266,6 +266,13 @@ void CQDSCreature::PostDyingEvent()
     if (l_pMaster->AddEventAfterDelay(0, 0, m_idSelf, l_pApp->GetModuleId(), QD_AI_EVENT_SCRIPT_EVENT, l_pEvent) == 0) {
         delete l_pEvent;
     }
+}
+
+int32_t CQDSCreature::GetTotalEffectBonus(uint8_t /*a_nKind*/, CQDSObject* /*a_pVersus*/, int /*a_nDamageClass*/,
+                                          int /*a_nDamageMode*/, uint8_t /*a_nSaveType*/, uint8_t /*a_nSaveVersus*/,
+                                          uint8_t /*a_nSkill*/, uint8_t /*a_nAbility*/, int /*a_bOffHand*/)
+{
+    return 0;
 }
 
 // ---- Activities ----

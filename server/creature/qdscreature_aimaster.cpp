@@ -1,26 +1,12 @@
-// The creature as the AI master's events and the reputation rules see it: the least of its event
-// handler, its perception entries and its personal reputation.
+// The creature as the reputation rules see it: its perception entries and its personal
+// reputation.
 #include "gamerules/qdworldtimer.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
 #include "serverobject/gameeffect.h"
-#include "serverobject/qdscreaturestats.h"
+#include "serverstats/qdscreaturestats.h"
 #include "serverobject/serveraimaster.h"
-
-void CQDSCreature::EventHandler(uint32_t a_nEventId, uint32_t /*a_oidCaller*/, void* a_pEventData, uint32_t /*a_nDay*/,
-                                uint32_t /*a_nTimeOfDay*/)
-{
-    const int32_t l_nKind = static_cast<int32_t>(a_nEventId);
-    if (l_nKind == QD_AI_EVENT_APPLY_EFFECT && a_pEventData != nullptr) {
-        ApplyEffect(static_cast<CGameEffect*>(a_pEventData), 0, 0);
-        return;
-    }
-    if (l_nKind == QD_AI_EVENT_REMOVE_EFFECT && a_pEventData != nullptr) {
-        RemoveEffectById(static_cast<CGameEffect*>(a_pEventData)->m_nId);
-    }
-    CServerAIMaster::ReleaseEventData(l_nKind, a_pEventData);
-}
 
 CQDSPerceptionEntry* CQDSCreature::GetPerceptionEntry(uint32_t a_oidObject)
 {

@@ -13,6 +13,9 @@
 #include "servercreature/qdscreature.h"
 #include "servercreature/servercreatureservices.h"
 #include "servermodule/qdsmodule.h"
+#include "serverobject/qdscriptevent.h"
+#include "serverobject/serveraimaster.h"
+#include "serverstats/qdscreaturestats.h"
 
 namespace qdscreature_area {
 
@@ -43,26 +46,97 @@ using namespace qdscreature_area;
 
 // ---- Area membership ----
 
-void CQDSCreature::AddToArea(CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ, int a_bRunEnterEvent)
+void CQDSCreature::AddToArea(CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ, int a_bForce)
 {
     if (a_pArea == nullptr) {
         return;
     }
-    if (m_oidArea != QD_OBJECT_INVALID && m_oidArea != a_pArea->m_idSelf) {
+    const bool l_bOtherArea = m_oidArea != a_pArea->m_idSelf;
+    if ((l_bOtherArea || a_bForce != 0) && m_oidArea != QD_OBJECT_INVALID) {
         RemoveFromArea();
     }
+    CServerTavApp* l_pApp = App();
+    if (l_bOtherArea && m_pStats != nullptr && m_pStats->m_bIsDM != 0) {
+        SetAreaExplored(a_pArea->m_idSelf, 1);
+    }
+    CQDSPlayer* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(m_idSelf) : nullptr;
+    if (l_pPlayer != nullptr && l_bOtherArea && a_pArea->m_idSelf != m_oidDesiredArea) {
+        // The player loads the new area first; the placement ends when it reports it loaded.
+        m_oidDesiredArea = a_pArea->m_idSelf;
+        m_vDesiredAreaPosition[0] = a_fX;
+        m_vDesiredAreaPosition[1] = a_fY;
+        m_vDesiredAreaPosition[2] = a_fZ;
+        m_bAreaLoaded = 0;
+        const float l_vPoint[3] = {a_fX, a_fY, a_fZ};
+        GetServerAppServices().SendArea(l_pPlayer, a_pArea, l_vPoint, m_vOrientation);
+        m_oidArea = QD_OBJECT_INVALID;
+        SetPosition(a_fX, a_fY, a_fZ, 1);
+        return;
+    }
     SetPosition(a_fX, a_fY, a_fZ, 1);
+    if (l_bOtherArea || a_bForce != 0) {
+        m_oidArea = a_pArea->m_idSelf;
+        a_pArea->AddObjectToArea(m_idSelf, a_bForce != 0 ? 0 : 1);
+    }
     m_oidArea = a_pArea->m_idSelf;
-    m_oidDesiredArea = QD_OBJECT_INVALID;
-    a_pArea->AddObjectToArea(m_idSelf, a_bRunEnterEvent);
+    if (m_oidDesiredArea == a_pArea->m_idSelf) {
+        m_oidDesiredArea = QD_OBJECT_INVALID;
+    }
+    if (m_nAILevel == 0 && a_pArea->m_nPlayersInArea > 0) {
+        SetCreatureAILevel(1);
+    } else if (m_nAILevel == 1 && a_pArea->m_nPlayersInArea <= 0) {
+        SetCreatureAILevel(0);
+    }
+    if (l_pPlayer != nullptr) {
+        UpdateExploration();
+    }
 }
 
-void CQDSCreature::RemoveFromArea()
+void CQDSCreature::RemoveFromArea(CQDSArea* a_pArea)
 {
-    if (CQDSArea* l_pArea = AreaById(m_oidArea)) {
+    CQDSArea* l_pArea = a_pArea != nullptr ? a_pArea : AreaById(m_oidArea);
+    if (l_pArea != nullptr) {
         l_pArea->RemoveObjectFromArea(m_idSelf);
+        if (a_pArea == nullptr) {
+            m_lstPerception.SetSize(0);
+            for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
+                CQDSCreature* l_pOther = qdscreature_internal::CreatureById(l_pArea->m_lstObjects[i]);
+                CQDSPerceptionEntry* l_pEntry = l_pOther != nullptr ? l_pOther->GetPerceptionEntry(m_idSelf) : nullptr;
+                if (l_pEntry == nullptr) {
+                    continue;
+                }
+                // Heard and seen are lost as two perception events.
+                const uint8_t l_nFlags = l_pEntry->m_nFlags;
+                l_pOther->RemovePerceptionEntry(m_idSelf);
+                if ((l_nFlags & CQDSPerceptionEntry::kHeard) != 0) {
+                    PostPerceptionLoss(l_pOther->m_idSelf, 1);
+                }
+                if ((l_nFlags & CQDSPerceptionEntry::kSeen) != 0) {
+                    PostPerceptionLoss(l_pOther->m_idSelf, 3);
+                }
+            }
+        }
     }
     m_oidArea = QD_OBJECT_INVALID;
+    m_vPosition[0] = 0.0f;
+    m_vPosition[1] = 0.0f;
+    m_vPosition[2] = 0.0f;
+}
+
+void CQDSCreature::PostPerceptionLoss(uint32_t a_oidPerceiver, int32_t a_nHow)
+{
+    CServerTavApp* l_pApp = App();
+    CServerAIMaster* l_pMaster = l_pApp != nullptr ? l_pApp->GetServerAIMaster() : nullptr;
+    if (l_pMaster == nullptr) {
+        return;
+    }
+    auto* l_pEvent = new CQDScriptEvent;
+    l_pEvent->m_nType = 1;
+    l_pEvent->SetObject(0, m_idSelf);
+    l_pEvent->SetInteger(0, a_nHow);
+    if (l_pMaster->AddEventAfterDelay(0, 0, m_idSelf, a_oidPerceiver, QD_AI_EVENT_SCRIPT_EVENT, l_pEvent) == 0) {
+        delete l_pEvent;
+    }
 }
 
 void CQDSCreature::PlaceAssociates()
@@ -94,7 +168,7 @@ void CQDSCreature::PlaceAssociates()
                 l_vPoint[k] = l_vWalkable[k];
             }
         }
-        l_pAssociate->AddToArea(l_pArea, l_vPoint[0], l_vPoint[1], l_vPoint[2], 1);
+        l_pAssociate->AddToArea(l_pArea, l_vPoint[0], l_vPoint[1], l_vPoint[2], 0);
         l_pAssociate->PlaceAssociates();
         GetServerAppServices().UpdatePerception(l_pAssociate);
         if (l_pAssociate->GetIsPlayerControlled()) {
@@ -102,8 +176,9 @@ void CQDSCreature::PlaceAssociates()
         }
         l_pAssociate->m_bAssociatePlacementPending = 0;
         l_pAssociate->ClearAllActions();
+        // Time of day 1: not held, so the associate's next heartbeat check runs.
         l_pAssociate->m_nLastHeartbeatDay = 0;
-        l_pAssociate->m_nLastHeartbeatTime = 0;
+        l_pAssociate->m_nLastHeartbeatTime = 1;
     }
 }
 

@@ -13,7 +13,7 @@
 #include "servercreature/qdscreature.h"
 #include "servercreature/qdsequippeditems.h"
 #include "servercreature/servercreatureservices.h"
-#include "serverobject/qdscreaturestats.h"
+#include "serverstats/qdscreaturestats.h"
 #include "tavbase/tavlist.h"
 
 namespace qdscreature_feedback {

@@ -29,7 +29,7 @@
 #include "servercreature/qdscreature.h"
 #include "servercreature/qdsequippeditems.h"
 #include "servercreature/servercreatureservices.h"
-#include "serverobject/qdscreaturestats.h"
+#include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdslistenpattern.h"
 #include "tavbase/resgff.h"
 #include "tavbase/twoda.h"

@@ -10,7 +10,7 @@
 #include "servercreature/qdscreature.h"
 #include "servercreature/qdsequippeditems.h"
 #include "servercreature/servercreatureservices.h"
-#include "serverobject/qdscreaturestats.h"
+#include "serverstats/qdscreaturestats.h"
 #include "tavbase/resgff.h"
 
 namespace qdscreature_quickbar {

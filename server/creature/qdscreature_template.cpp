@@ -16,7 +16,7 @@
 #include "servercreature/servercreatureservices.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
-#include "serverobject/qdscreaturestats.h"
+#include "serverstats/qdscreaturestats.h"
 #include "serverobject/serveraimaster.h"
 #include "tavbase/resgff.h"
 #include "tavbase/twoda.h"
@@ -514,7 +514,8 @@ void CServerCreatureServices::AddCreatureToArea(CQDSObject* a_pCreature, CQDSAre
 {
     CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr;
     if (l_pCreature != nullptr) {
-        l_pCreature->AddToArea(a_pArea, a_fX, a_fY, a_fZ, 0);
+        // Placed by the area's instance file: no enter event.
+        l_pCreature->AddToArea(a_pArea, a_fX, a_fY, a_fZ, 1);
     }
 }
 

@@ -6,7 +6,7 @@
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
 #include "serverobject/qdsareaofeffectobject.h"
-#include "serverobject/qdscreaturestats.h"
+#include "serverstats/qdscreaturestats.h"
 #include "tavbase/resgff.h"
 
 namespace gameeffect_detail {

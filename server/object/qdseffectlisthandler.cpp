@@ -10,7 +10,7 @@
 #include "servercreature/qdscreature.h"
 #include "serverobject/gameeffect.h"
 #include "serverarea/qdsarea.h"
-#include "serverobject/qdscreaturestats.h"
+#include "serverstats/qdscreaturestats.h"
 
 namespace effectlisthandler_detail {
 

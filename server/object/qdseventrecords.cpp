@@ -61,7 +61,7 @@ private:
 
 // ---- Spell record ----
 
-int CQDSSpellRecord::SaveData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct) const
+int CQDSSpellScriptData::SaveData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct) const
 {
     if (a_pGFF == nullptr || a_pStruct == nullptr) {
         return 0;
@@ -72,7 +72,7 @@ int CQDSSpellRecord::SaveData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct) cons
     l_out.Dword("TargetId", m_oidTarget);
     l_out.Dword("AreaId", m_oidArea);
     l_out.Dword("ItemId", m_oidItem);
-    l_out.Int("FeatId", m_nFeatId);
+    l_out.Word("FeatId", m_nFeatId);
     l_out.Text("Script", m_sScript);
     l_out.Float("TargetPosX", m_vTargetPosition[0]);
     l_out.Float("TargetPosY", m_vTargetPosition[1]);
@@ -80,7 +80,7 @@ int CQDSSpellRecord::SaveData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct) cons
     return l_out.Result();
 }
 
-int CQDSSpellRecord::LoadData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
+int CQDSSpellScriptData::LoadData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
 {
     if (a_pGFF == nullptr || a_pStruct == nullptr) {
         return 0;
@@ -91,7 +91,7 @@ int CQDSSpellRecord::LoadData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
     m_oidTarget = l_in.Object("TargetId");
     m_oidArea = l_in.Object("AreaId");
     m_oidItem = l_in.Object("ItemId");
-    m_nFeatId = l_in.Int("FeatId", -1);
+    m_nFeatId = l_in.Word("FeatId");
     m_sScript = l_in.Text("Script");
     m_vTargetPosition[0] = l_in.Float("TargetPosX");
     m_vTargetPosition[1] = l_in.Float("TargetPosY");

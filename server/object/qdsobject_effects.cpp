@@ -12,7 +12,7 @@
 #include "serverobject/gameeffect.h"
 #include "serverarea/qdsarea.h"
 #include "serverobject/qdsareaofeffectobject.h"
-#include "serverobject/qdscreaturestats.h"
+#include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdseffectlisthandler.h"
 #include "serverobject/qdsobject.h"
 #include "serverobject/serveraimaster.h"

@@ -68,7 +68,7 @@ void CServerAIMaster::ReleaseEventData(int32_t a_nEventId, void* a_pEventData)
         break;
     case QD_AI_EVENT_SPELL:
     case QD_AI_EVENT_SPELL_2:
-        delete static_cast<CQDSSpellRecord*>(a_pEventData);
+        delete static_cast<CQDSSpellScriptData*>(a_pEventData);
         break;
     case QD_AI_EVENT_SCRIPT_EVENT:
     case QD_AI_EVENT_SUMMON_ARRIVES:
@@ -137,7 +137,7 @@ bool CServerAIMaster::SaveEventData(CResGFF* a_pGFF, CResGFFStructRef* a_pElemen
         return static_cast<CGameEffect*>(l_pData)->SaveData(a_pGFF, &l_data) != 0;
     case QD_AI_EVENT_SPELL:
     case QD_AI_EVENT_SPELL_2:
-        return static_cast<CQDSSpellRecord*>(l_pData)->SaveData(a_pGFF, &l_data) != 0;
+        return static_cast<CQDSSpellScriptData*>(l_pData)->SaveData(a_pGFF, &l_data) != 0;
     case QD_AI_EVENT_VALUE:
         return a_pGFF->WriteFieldINT(&l_data, static_cast<int32_t>(ToValue(l_pData)), "Value") != 0;
     case QD_AI_EVENT_DWORD_VALUE:
@@ -205,7 +205,7 @@ void* CServerAIMaster::LoadEventData(CResGFF* a_pGFF, CResGFFStructRef* a_pEleme
     case QD_AI_EVENT_APPLY_EFFECT:
     case QD_AI_EVENT_REMOVE_EFFECT: return LoadRecord<CGameEffect>(a_pGFF, &l_data, l_bHaveData);
     case QD_AI_EVENT_SPELL:
-    case QD_AI_EVENT_SPELL_2: return LoadRecord<CQDSSpellRecord>(a_pGFF, &l_data, l_bHaveData);
+    case QD_AI_EVENT_SPELL_2: return LoadRecord<CQDSSpellScriptData>(a_pGFF, &l_data, l_bHaveData);
     case QD_AI_EVENT_SCRIPT_EVENT:
     case QD_AI_EVENT_SUMMON_ARRIVES: return LoadRecord<CQDScriptEvent>(a_pGFF, &l_data, l_bHaveData);
     case QD_AI_EVENT_ATTACK:

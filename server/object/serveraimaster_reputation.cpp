@@ -7,7 +7,7 @@
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
 #include "serverarea/qdsarea.h"
-#include "serverobject/qdscreaturestats.h"
+#include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdsfaction.h"
 #include "serverobject/serveraimaster.h"
 #include "tavbase/twoda.h"

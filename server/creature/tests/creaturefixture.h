@@ -22,7 +22,7 @@
 #include "servercreature/qdsequippeditems.h"
 #include "servercreature/servercreatureservices.h"
 #include "serverobject/gameeffect.h"
-#include "serverobject/qdscreaturestats.h"
+#include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdseffectlisthandler.h"
 #include "serverobject/serveraimaster.h"
 #include "tavbase/resgff.h"

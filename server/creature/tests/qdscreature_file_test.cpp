@@ -34,6 +34,7 @@ protected:
     {
         CQDSCreature* l_pCreature = NewCreature(kCreatureId);
         CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
+        r_stats.m_bIsPC = 0;
         r_stats.m_nFactionId = 3;
         r_stats.m_nGender = 1;
         r_stats.m_cConversation = CResRef("chat");
@@ -71,10 +72,12 @@ protected:
         l_pCreature->m_pItemRepository->AddItem(Item(kGem, 77, 9, kCreatureId), 0, 0);
 
         CQDSCreature* l_pHenchman = NewCreature(kHenchman);
+        l_pHenchman->m_pStats->m_bIsPC = 0;
         l_pHenchman->m_pStats->m_nFactionId = 1;
         l_pHenchman->m_pStats->m_nOriginalFactionId = 1;
         l_pHenchman->m_nLastAssociateCommand = 5;
         CQDSCreature* l_pSummon = NewCreature(kSummon);
+        l_pSummon->m_pStats->m_bIsPC = 0;
         l_pSummon->m_pStats->m_nFactionId = 1;
         l_pSummon->m_pStats->m_nOriginalFactionId = 1;
         l_pCreature->AddAssociate(kHenchman, 1);

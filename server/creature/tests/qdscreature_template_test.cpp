@@ -214,6 +214,12 @@ TEST_F(CreatureTemplateTest, PlayerCharacterWithoutQuickBarGetsTheDefaultOne)
     l_pCreature->ReadQuickBar(&l_gff, &l_root);
     ASSERT_NE(l_pCreature->m_pQuickBar, nullptr);
     const CQDSQuickBarButton* l_pBar = l_pCreature->m_pQuickBar.get();
+    // Hide (5) and taunt (6) are usable untrained by every class: the two skill buttons lead.
+    EXPECT_EQ(l_pBar[0].m_nType, 10);
+    EXPECT_EQ(l_pBar[0].m_nParameter, 1);
+    EXPECT_EQ(l_pBar[1].m_nType, 10);
+    EXPECT_EQ(l_pBar[1].m_nParameter, 0);
+    l_pBar += 2;
     const uint32_t l_aItems[] = {0x503, 0x502, 0x505};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(l_pBar[i].m_nType, 1) << i;

@@ -142,26 +142,36 @@ TEST_F(CreatureObjectTest, AnimationFollowsTheAmbientStateAndTheSeat)
     EXPECT_EQ(l_pCreature->m_nAnimation, 36);
 }
 
-// Statistics whose constitution refresh lowers the maximum hit points by a set amount.
-class ConstitutionStats : public CQDSCreatureStats {
+// A creature whose maximum hit points follow its constitution modifier (5 per point), and whose
+// ability effects count as their amounts.
+class HardyCreature : public CQDSCreature {
 public:
-    ConstitutionStats(CQDSCreature* a_pOwner, int32_t a_nLoss) : CQDSCreatureStats(a_pOwner), m_nLoss(a_nLoss) {}
-    void RefreshAbilityModifier(uint8_t a_nAbility) override
+    HardyCreature() : CQDSCreature(QD_OBJECT_INVALID, 1) {}
+    int16_t GetMaxHitPoints(int /*a_bFlag*/) override
     {
-        if (a_nAbility == 2) {
-            m_pOwner->m_nBaseMaxHitPoints -= m_nLoss;
-        }
+        return static_cast<int16_t>(m_nBaseMaxHitPoints + 5 * m_pStats->GetAbilityMod(2));
     }
-    int32_t m_nLoss;
+    int32_t GetTotalEffectBonus(uint8_t a_nKind, CQDSObject* /*a_pVersus*/, int /*a_nDamageClass*/, int /*a_nDamageMode*/,
+                                uint8_t /*a_nSaveType*/, uint8_t /*a_nSaveVersus*/, uint8_t /*a_nSkill*/,
+                                uint8_t a_nAbility, int /*a_bOffHand*/) override
+    {
+        int32_t l_nTotal = 0;
+        for (int32_t i = 0; a_nKind == 4 && i < m_lstEffects.num; ++i) {
+            const CGameEffect* l_pEffect = m_lstEffects[i];
+            if ((l_pEffect->m_nType == 36 || l_pEffect->m_nType == 37) && l_pEffect->GetInteger(0) == a_nAbility) {
+                l_nTotal += l_pEffect->m_nType == 36 ? l_pEffect->GetInteger(1) : -l_pEffect->GetInteger(1);
+            }
+        }
+        return l_nTotal;
+    }
 };
 
 TEST_F(CreatureObjectTest, ConstitutionLossBringsAPlayerToDyingOrDead)
 {
     for (const bool l_bToDead : {false, true}) {
         SCOPED_TRACE(l_bToDead ? "dead" : "dying");
-        CQDSCreature* l_pCreature = NewCreature();
-        delete l_pCreature->m_pStats;
-        l_pCreature->m_pStats = new ConstitutionStats(l_pCreature, l_bToDead ? 15 : 5);
+        CQDSCreature* l_pCreature = new HardyCreature;
+        l_pCreature->m_pStats->SetCONBase(10, 0);
         l_pCreature->m_bPlayerControlled = 1;
         l_pCreature->m_nBaseMaxHitPoints = 20;
         l_pCreature->m_nCurrentHitPoints = 3;
@@ -172,6 +182,7 @@ TEST_F(CreatureObjectTest, ConstitutionLossBringsAPlayerToDyingOrDead)
         l_pDecrease->m_nType = 37;
         l_pDecrease->SetNumIntegers(2);
         l_pDecrease->SetInteger(0, 2);
+        l_pDecrease->SetInteger(1, l_bToDead ? 6 : 2);  // constitution 4 (-3) or 8 (-1)
         l_pCreature->ApplyEffect(l_pDecrease, 0, 0);
 
         if (l_bToDead) {

@@ -18,7 +18,7 @@
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
 #include "serverobject/gameeffect.h"
-#include "serverobject/qdscreaturestats.h"
+#include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdseffectlisthandler.h"
 #include "serverobject/serveraimaster.h"
 

@@ -116,33 +116,30 @@ TEST_F(EffectConventions, NoticeReachesPlayersWithinFortyFiveUnitsOfTheSameArea)
     delete l_pOtherArea;
 }
 
-class ImmuneStats : public CQDSCreatureStats {
-public:
-    int GetEffectImmunity(uint8_t a_nImmunityType, CQDSCreature* a_pVersus) override
-    {
-        m_pVersus = a_pVersus;
-        return a_nImmunityType == 9 ? 1 : 0;
-    }
-    CQDSCreature* m_pVersus = nullptr;
-};
-
 TEST_F(EffectConventions, ImmunityRefusesWithFeedbackToTargetAndCreator)
 {
     FeedbackCreature l_target;
     FeedbackCreature l_creator;
-    ImmuneStats* l_pStats = new ImmuneStats;
-    delete l_target.m_pStats;
-    l_target.m_pStats = l_pStats;
+    // Immune to kind 9 from creatures of the creator's race only: the creator is the one asked about.
+    l_creator.m_pStats->m_nRace = 4;
+    auto* l_pImmunity = new CGameEffect(1);
+    l_pImmunity->m_nType = 22;
+    l_pImmunity->SetNumIntegers(4);
+    l_pImmunity->SetInteger(0, 9);
+    l_pImmunity->SetInteger(1, 4);
+    l_target.m_lstEffects.Add(l_pImmunity);
+    l_target.OnEffectListChanged();
     CGameEffect l_effect(1);
     l_effect.m_oidCreator = l_creator.m_idSelf;
     EXPECT_FALSE(CQDSEffectListHandler::RefusedForImmunity(&l_target, &l_effect, 20, 146));
     EXPECT_TRUE(CQDSEffectListHandler::RefusedForImmunity(&l_target, &l_effect, 9, 146));
-    EXPECT_EQ(l_pStats->m_pVersus, &l_creator);
     ASSERT_EQ(l_target.m_feedback.size(), 1u);
     EXPECT_EQ(l_target.m_feedback[0].m_nNumber, 146);
     ASSERT_EQ(l_creator.m_feedback.size(), 1u);
     EXPECT_TRUE(CQDSEffectListHandler::RefusedForImmunity(&l_target, &l_effect, 9, -1));
     EXPECT_EQ(l_target.m_feedback.size(), 1u);
+    l_creator.m_pStats->m_nRace = 5;
+    EXPECT_FALSE(CQDSEffectListHandler::RefusedForImmunity(&l_target, &l_effect, 9, -1));
 
     // Dead targets refuse fresh effects only; plot targets always.
     l_target.m_nCurrentHitPoints = 0;

@@ -20,7 +20,7 @@
 #include "servercreature/qdscreature.h"
 #include "serverobject/gameeffect.h"
 #include "serverarea/qdsarea.h"
-#include "serverobject/qdscreaturestats.h"
+#include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/qdseventrecords.h"
 #include "serverobject/qdsfaction.h"
@@ -489,7 +489,7 @@ TEST_F(AIMasterTest, ClearingTheQueueReleasesEveryEventsData)
     m_pMaster->AddEventAfterDelay(1, 0, 0, 1, QD_AI_EVENT_FEEDBACK, new CQDFeedbackMessage);
     m_pMaster->AddEventAfterDelay(0, 5, 0, 1, QD_AI_EVENT_ATTACK, new CQDSAttackRecord);
     m_pMaster->AddEventAfterDelay(0, 5, 0, 1, QD_AI_EVENT_ACTION, new CQDSActionRecord);
-    m_pMaster->AddEventAfterDelay(0, 5, 0, 1, QD_AI_EVENT_SPELL, new CQDSSpellRecord);
+    m_pMaster->AddEventAfterDelay(0, 5, 0, 1, QD_AI_EVENT_SPELL, new CQDSSpellScriptData);
     m_pMaster->AddEventAfterDelay(0, 5, 0, 1, QD_AI_EVENT_VALUE, AsData(12345));
     EXPECT_EQ(m_pMaster->GetEventCount(), 7);
     m_pMaster->ClearEventQueue();
@@ -667,11 +667,12 @@ TEST_F(EventQueueFile, EveryKindOfDataRoundTrips)
         }
         case QD_AI_EVENT_SPELL:
         case QD_AI_EVENT_SPELL_2: {
-            auto* l_pSpell = new CQDSSpellRecord;
+            auto* l_pSpell = new CQDSSpellScriptData;
             l_pSpell->m_nSpellId = l_nKind;
             l_pSpell->m_oidCaster = 0x44;
             l_pSpell->m_sScript = "nw_s0_sleep";
             l_pSpell->m_vTargetPosition[2] = 1.5f;
+            l_pSpell->m_nFeatId = 412;
             l_pData = l_pSpell;
             break;
         }
@@ -761,13 +762,14 @@ TEST_F(EventQueueFile, EveryKindOfDataRoundTrips)
         }
         case QD_AI_EVENT_SPELL:
         case QD_AI_EVENT_SPELL_2: {
-            auto* l_pSpell = static_cast<CQDSSpellRecord*>(l_pData);
+            auto* l_pSpell = static_cast<CQDSSpellScriptData*>(l_pData);
             ASSERT_NE(l_pSpell, nullptr);
             EXPECT_EQ(l_pSpell->m_nSpellId, l_nKind);
             EXPECT_EQ(l_pSpell->m_oidCaster, 0x44u);
             EXPECT_EQ(l_pSpell->m_oidTarget, QD_OBJECT_INVALID);
             EXPECT_EQ(l_pSpell->m_sScript, "nw_s0_sleep");
             EXPECT_EQ(l_pSpell->m_vTargetPosition[2], 1.5f);
+            EXPECT_EQ(l_pSpell->m_nFeatId, 412);
             break;
         }
         case QD_AI_EVENT_SCRIPT_EVENT:
@@ -911,6 +913,7 @@ class RepCreature : public CQDSCreature {
 public:
     explicit RepCreature(int32_t a_nFaction) : CQDSCreature(QD_OBJECT_INVALID, 1)
     {
+        m_pStats->m_bIsPC = 0;
         m_pStats->m_nFactionId = a_nFaction;
         m_nCurrentHitPoints = 10;
     }

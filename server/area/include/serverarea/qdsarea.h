@@ -34,6 +34,7 @@ class CQDSTile;
 class CQDTileSet;
 class CQDSAmbientSound;
 class CQDSPathfindInfo;
+class CQDSCreature;
 
 constexpr uint16_t TAV_RESTYPE_ARE = 2012;
 constexpr uint16_t TAV_RESTYPE_GIT = 2023;
@@ -291,6 +292,24 @@ public:
     // marked visited; without one nothing is marked.
     int32_t GetTransitionsToUnvisitedAreas(std::vector<uint32_t>* r_pIds, int32_t a_nExcludeCount,
                                            const uint32_t* a_pExcludeIds);
+
+    // ---- tile-region flood (server/pathfinding) ----
+    // Floods from the tile, entered at the point (tile coordinates), marking each tile reached with
+    // the depth left; a mark at least as deep stops the flood.
+    void ExploreFromTile(std::vector<uint8_t>& r_marks, int32_t a_nDepth, int32_t a_nColumn, int32_t a_nRow,
+                         float a_fEntryX, float a_fEntryY);
+    // 1 when the area is in the creature's explored-area list (its bits were updated), else 0.
+    int ExploreAreaForCreature(CQDSCreature* a_pCreature, int32_t a_nColumn, int32_t a_nRow, int32_t a_nDepth);
+    // In an area whose flags ask for region exploration, each player-controlled creature in it
+    // explores again (a door was opened or destroyed).
+    void RefreshExplorationForPlayers();
+    // 1 when the request's goal can be reached from its start within 5 tiles of joined regions.
+    int IsGoalReachableByRegions(CQDSPathfindInfo* a_pRequest);
+    int SearchRegionReach(std::vector<uint8_t>& r_marks, int32_t a_nDepth, int32_t a_nColumn, int32_t a_nRow,
+                          int32_t a_nRegion);
+    // 1 when a closed door of the tile stands within 0.5 of the border the step crosses at the
+    // exit (tile coordinates) and faces over it.
+    int IsFloodStoppedByDoor(int32_t a_nColumn, int32_t a_nRow, float a_fExitX, float a_fExitY, bool a_bBetweenRows);
 
     // Grid search state while a call runs: the node table (512 entries of side, forward, cost,
     // remaining bound; two ways of 256 buckets), this pass's expansions and its stop flag.

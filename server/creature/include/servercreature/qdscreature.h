@@ -120,9 +120,6 @@ public:
     ~CQDSCreature() override;
 
     CQDSCreature* AsServerCreature() override { return this; }
-    // A node that was marked not clearable stays.
-    int ClearAction(CQDSActionNode* a_pNode, int /*a_bIsHead*/) override { return a_pNode->m_bClearable != 0 ? 1 : 0; }
-    void AIUpdate() override {}
     // Event 5 applies the effect it carries, event 14 removes the effects with its effect's id;
     // the creature subsystem gives the other kinds their meaning (until then their data is
     // released). Takes over the data.
@@ -247,9 +244,14 @@ public:
     void SetModelType(const CTavString& a_sModelType) { m_sModelType = a_sModelType; }
 
     // ---- Area ----
-    // Puts the creature into the area at the position (out of its old area first).
-    void AddToArea(CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ, int a_bRunEnterEvent);
-    void RemoveFromArea();
+    // Puts the creature into the area at the position (out of its old area first). A player's
+    // creature that changes areas is only sent the area change and waits for its player to load
+    // it. With a_bForce the creature is taken out and put back even in the same area, and the
+    // area's enter event is not run.
+    void AddToArea(CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ, int a_bForce);
+    // Out of the area (its own when none is given); without an area argument the creatures that
+    // perceived it are told they no longer do.
+    void RemoveFromArea(CQDSArea* a_pArea = nullptr);
     // Puts each associate read with the creature into its remembered area and place (else this
     // creature's), at the nearest walkable point within 20 units, and its own associates after it.
     void PlaceAssociates();
@@ -333,8 +335,9 @@ public:
     int GetTileOfExploredBit(uint32_t a_oidArea, int32_t a_nByte, int32_t a_nBit, int32_t& r_nX, int32_t& r_nY);
     // One zeroed bitmap per area of the module, when the creature has none.
     void PrepareExploredMaps(const uint32_t* a_pAreaIds, int32_t a_nAreas);
-    // Marks the tiles around the creature; the AI update's exploration step fills this in.
-    virtual void UpdateExploration() {}
+    // Marks the tiles around the creature in its map of its area: the 3 x 3 block, or in an area
+    // whose flags ask for it the tile regions in sight.
+    virtual void UpdateExploration();
 
     // ---- Perception and reputation ----
     // The entry about the object, or null (valid until the list changes).
@@ -360,6 +363,184 @@ public:
     virtual void PoisonStage(CGameEffect* /*a_pEffect*/, uint32_t /*a_nDay*/, uint32_t /*a_nTime*/) {}
     virtual void DiseaseStage(CGameEffect* /*a_pEffect*/, uint32_t /*a_nDay*/, uint32_t /*a_nTime*/) {}
     virtual void PeriodicDamage(CGameEffect* /*a_pEffect*/) {}
+
+    // ---- Actions: orders, handlers, moving to a point, the AI update, exploration ----
+    // Bits of the move-to-point node's flags (parameter 5).
+    static constexpr int32_t MOVE_RUN = 0x1;
+    static constexpr int32_t MOVE_PLAYER_PATH = 0x2;
+    static constexpr int32_t MOVE_TIMEOUT = 0x4;
+    static constexpr int32_t MOVE_APPROACH = 0x8;
+    static constexpr int32_t MOVE_FOLLOW_SHIFT = 4;
+    static constexpr int32_t MOVE_FOLLOW_MASK = 0x70;
+    static constexpr int32_t MOVE_CARRIED_MASK = 0x180;
+    static constexpr int32_t MOVE_NO_USE_POINT = 0x200;
+    // The ability-mask bit that lets the creature walk.
+    static constexpr uint16_t ABILITY_WALK = 0x2;
+
+    // A node that was marked not clearable stays; otherwise the cancelled action's state is undone
+    // and a player hears about a cancelled inventory order.
+    int ClearAction(CQDSActionNode* a_pNode, int a_bIsHead) override;
+    // The creature's own action ids; the shared ones go to the base.
+    int HandleAction(CQDSActionNode* a_pNode) override;
+    // A sequence of per-update steps: timers, script events, effects, the action queue, height,
+    // combat time-outs, trap search and the AI level.
+    void AIUpdate() override;
+
+    // Orders. Each answers 1 when queued (the move and wait orders always), else 0; every check
+    // runs before the first node is queued.
+    int AddMoveToPointAction(uint16_t a_nGroup, float a_fX, float a_fY, float a_fZ, uint32_t a_oidArea,
+                             uint32_t a_oidTarget, int a_bRun, float a_fRange, float a_fTimeout, int a_bPlayerPath = 0,
+                             int32_t a_nClientPath = 0, int32_t a_nFollow = 0, int32_t a_nCarried = 0,
+                             int a_bApproach = 0, int a_bNoUsePoint = 0);
+    int AddMoveToPointActionToFront(uint16_t a_nGroup, float a_fX, float a_fY, float a_fZ, uint32_t a_oidArea,
+                                    uint32_t a_oidTarget, int a_bRun, float a_fRange, float a_fTimeout,
+                                    int a_bPlayerPath = 0, int32_t a_nClientPath = 0, int32_t a_nFollow = 0,
+                                    int32_t a_nCarried = 0, int a_bApproach = 0, int a_bNoUsePoint = 0);
+    int AddDriveAction(uint16_t a_nGroup, float a_fX, float a_fY, int32_t a_nFacing, int32_t a_nClientPath,
+                       int32_t a_nKeys, int32_t a_nRepeat);
+    int AddWaitActionToFront(uint16_t a_nGroup);
+    int AddCastSpellActions(int32_t a_nSpell, uint8_t a_nClassEntry, uint8_t a_nDomainLevel, uint8_t a_nMetamagic,
+                            int a_bCheat, const float* a_vTarget, uint32_t a_oidTarget, int a_bAreaTarget,
+                            int a_bToFront, int a_bFake, int32_t a_nProjectilePath, int a_bInstant,
+                            int32_t a_nUnused, int32_t a_nExtra1, int32_t a_nExtra2);
+    int AddAttackActions(uint32_t a_oidTarget, int32_t a_nPassive, int a_bClearFirst, int a_bToFront);
+    int AddUseItemActions(uint32_t a_oidItem, int32_t a_nPropertyIndex, int32_t a_nSubIndex, const float* a_vTarget,
+                          uint32_t a_oidTarget, int a_bAreaTarget);
+    // The state a client shows for the creature (idle, moving, attacking, a busy action).
+    void UpdateActionState(uint32_t a_nActionId, uint32_t a_oidTarget);
+    void RecomputeActionState();
+    void ClearActionsForPlayerInput(int32_t a_nKind);
+    // The orientation lock is the facing target of the world-object interface.
+    void SetLockOrientationTarget(uint32_t a_oidTarget) { SetFacingTarget(a_oidTarget); }
+    uint32_t GetLockOrientationTarget() { return GetFacingTarget(); }
+
+    // Moving to a point.
+    int HandleMoveToPointAction(CQDSActionNode* a_pNode);
+    int HandleWalkStepAction();
+    float GetRemainingPathLength();
+    // 1 when the path's end was reached or the creature is blocked, else 0.
+    int StepAlongPath(float a_fDistance, float* r_vPosition, float* r_vFacing, CTavArrayList<uint32_t>* r_pPassed);
+    // 1 when the step is free (a blocking friend may have been pushed aside).
+    int TestStepForBlockers(const float* a_vFrom, float a_fFromZ, const float* a_vTo, float a_fToZ);
+    void UpdateContainingObjects(const float* a_vOld, const float* a_vNew, int a_bHavePassed,
+                                 CTavArrayList<uint32_t>* a_pPassed, int a_bTransition);
+    void SendEnterExitEvents(CTavArrayList<uint32_t>& a_lstNow, CTavArrayList<uint32_t>* a_pPassed, int a_bTransition);
+    void UpdateContainingObjectsAfterJump(const float* a_vPosition, uint32_t a_oidArea);
+    // Whether the creature may push the other aside, and doing it along the step.
+    int GetCanBump(CQDSCreature* a_pOther);
+    int Bump(CQDSCreature* a_pOther, const float* a_vStart, const float* a_vEnd);
+    // The walk test's answer for a creature that others do not collide with.
+    int IsExemptFromCreatureCollision();
+    // Posts a script event of the type to the object (AI event 10, no delay, this creature as
+    // caller).
+    void PostScriptEvent(uint32_t a_oidObject, uint32_t a_nType, uint32_t a_oidCaller);
+    // The move node queued again with another point, area, target or time-out.
+    void RequeueMove(CQDSActionNode* a_pNode, const float* a_vPoint, uint32_t a_oidArea, uint32_t a_oidTarget,
+                     int32_t a_nFlags, float a_fRange);
+
+    // Further orders; each answers 1 when queued, else 0 (pick pocket 3 for a target that
+    // cannot be robbed).
+    int AddPickUpItemActions(uint32_t a_oidItem, uint32_t a_oidDestination, int32_t a_nX, int32_t a_nY);
+    int AddDropItemActions(uint32_t a_oidItem, float a_fX, float a_fY, float a_fZ, int32_t a_nValue);
+    int AddMoveItemInRepositoryActions(uint32_t a_oidItem, uint32_t a_oidDestination, int32_t a_nX, int32_t a_nY);
+    int AddEquipItemActions(uint32_t a_oidItem, int32_t a_nSlot, int a_bToFront, int a_bBypassRound,
+                            uint32_t a_oidRequester);
+    int AddUnequipActions(uint32_t a_oidItem, uint32_t a_oidDestination, int32_t a_nX, int32_t a_nY, int a_bToFront,
+                          int a_bBypassRound, uint32_t a_oidRequester);
+    int AddPickPocketActions(uint32_t a_oidTarget);
+    int AddHealKitActions(uint32_t a_oidTarget, uint32_t a_oidKit, int32_t a_nValue);
+    int AddSitActions(uint32_t a_oidPlaceable);
+    int AddTrapActions(uint32_t a_oidTarget, uint32_t a_nActionId, uint32_t a_oidSecond, const float* a_vPoint);
+    // An equip or unequip node in a new group: at the end, or with a_bToFront behind the current
+    // group during a spell-cast round and at the head otherwise.
+    void QueueInventoryOrder(uint32_t a_nActionId, const CQDSActionParam* a_pParams, int a_nCount, int a_bToFront);
+
+    // Equips the item into the slot (a slot bit) for the requesting creature's player (this
+    // creature's when invalid); 1, or 0 with the equip-failed reply.
+    int ExecuteEquip(uint32_t a_oidItem, uint32_t a_nSlot, uint32_t a_oidRequester);
+    // 1 when the item is where this creature may take it from (moving it over from another
+    // creature the player commands and that stands within reach).
+    int TakeItemForEquip(uint32_t a_oidItem, CQDSPlayer* a_pPlayer);
+
+    // Small services.
+    int GetCannotSee();
+    int32_t GetBodyBagAppearance();
+    void DumpToLog();
+    void SaveCutscenePlot();
+    void RestoreCutscenePlot();
+    // The summary of the action queue a player's client shows: one entry per group, at most 10.
+    struct CQDSQueueDisplayEntry {
+        int16_t m_nGroupId = -1;
+        int16_t m_nActionIcon = -1;
+        int16_t m_nCombatIcon = -1;
+        int32_t m_nSpell = -1;
+        float m_vTarget[3] = {0.0f, 0.0f, 0.0f};
+        uint32_t m_oidTarget = QD_OBJECT_INVALID;
+    };
+    static constexpr int32_t kQueueDisplayEntries = 10;
+    void UpdateActionQueueDisplay();
+    // 1 when a queued group shows a cast, an item use or a healing kit.
+    int GetIsCastingOrUsing();
+    CQDSQueueDisplayEntry m_aQueueDisplay[kQueueDisplayEntries];
+    int32_t m_bSavedPlot = 0;
+
+    // The AI update's parts.
+    void UpdateScriptEvents(int a_bFromAIUpdate);
+    void UpdateRoundPause();
+    // The periodic search for traps around the creature (and its master).
+    void DoTrapDetection();
+    // Moves the creature to the AI level through the AI master; the master's answer.
+    int SetCreatureAILevel(int32_t a_nLevel);
+    void RunScriptSlot(int32_t a_nSlot);
+    // A perception event (heard 1, seen 3) telling the perceiver it lost this creature.
+    void PostPerceptionLoss(uint32_t a_oidPerceiver, int32_t a_nHow);
+
+    // Events, the experience award and placing the creature.
+    void AwardExperience(uint32_t a_oidKiller);
+    float ComputeExperienceValue(int32_t a_nAverage, int32_t a_nSecondAverage);
+
+    int32_t m_nExcitedDuration = 0;
+    int32_t m_nCombatTimeout = 0;
+    int32_t m_bMadeAttackOfOpportunity = 0;
+    int32_t m_nAttackOfOpportunityTimer = 0;
+    uint64_t m_nLastPlayerTick = 0;
+    int32_t m_nHeartbeatTally = 0;
+    uint32_t m_nLastTrapSearchDay = 0;
+    uint32_t m_nLastTrapSearchTime = 0;
+    int32_t m_nLastExploredColumn = -1;
+    int32_t m_nLastExploredRow = -1;
+    uint32_t m_oidLastExploredArea = QD_OBJECT_INVALID;
+    uint32_t m_oidItemSpellTarget = QD_OBJECT_INVALID;
+    // Effects of type 8 hold the state (1-9) that takes the creature out of its own control.
+    uint8_t m_nEffectState = 0;
+    // A force-walk effect is on the creature.
+    int32_t m_bForceWalk = 0;
+    int32_t m_bDriving = 0;
+    // The two-phase actions' flag between their two calls.
+    int32_t m_bActionPhase = 0;
+    int32_t m_nPassiveAttack = 0;
+    uint32_t m_oidLastAttacker = QD_OBJECT_INVALID;
+
+    // ---- What the statistics ask of the creature ----
+    // The summed bonus of the creature's effects of a kind (1 attack, 2 damage, 3 saving throw of
+    // a_nSaveType, 4 ability a_nAbility, 5 skill a_nSkill, 6 attack without weapon bonuses)
+    // against the versus object, bonuses minus penalties. No effect counts here: the effect bonus
+    // totals override it, and so do the tests' fakes.
+    virtual int32_t GetTotalEffectBonus(uint8_t a_nKind, CQDSObject* a_pVersus, int a_nDamageClass, int a_nDamageMode,
+                                        uint8_t a_nSaveType, uint8_t a_nSaveVersus, uint8_t a_nSkill,
+                                        uint8_t a_nAbility, int a_bOffHand);
+    // 1 when the creature cannot see; sight effects are not counted yet.
+    virtual int GetBlind() { return 0; }
+    // Recomputes the carried-weight state after a strength or weight change.
+    virtual void UpdateEncumbranceState(int /*a_bFeedback*/) {}
+    // A level of class 5 or 40, no body armour above armour class 3 (above 0 without class 40)
+    // and no shield: the same test as the monk's speed.
+    int GetCanUseUnarmouredBonus() { return HasMonkSpeed(); }
+    // Movement state: non-zero without either of the bits 0x2 and 0x4 holds the creature in place
+    // (dexterity 3 unless its combat mode is 11). Speed row 1 clears 0x2.
+    uint32_t m_nMovementState = 0;
+    // Experience given to the creature is dropped.
+    int32_t m_bNoExperience = 0;
 
     // ---- Members ----
     int32_t m_bDebugSpeed = 0;

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "servermodule/servermoduleservices.h"
+#include "tavbase/tavarraylist.h"
 #include "tavbase/tavstring.h"
 
 class CQDSCreature;
@@ -102,6 +103,54 @@ public:
     // Fills "CombatRoundData" while a round is active.
     virtual void SaveCombatRound(CQDSCreature* /*a_pCreature*/, CResGFF* /*a_pGFF*/, CResGFFStructRef* /*a_pStruct*/) {}
 
+    // ---- What the creature's orders and handlers ask of statistics, combat and messages ----
+    // Whether the statistics still let the creature cast the spell (a ready slot for the class
+    // entry, domain level and metamagic), or use the spell-like ability.
+    virtual int CanCastSpell(CQDSCreature* /*a_pCreature*/, int32_t /*a_nSpell*/, uint8_t /*a_nClassEntry*/,
+                             uint8_t /*a_nDomainLevel*/, uint8_t /*a_nMetamagic*/)
+    {
+        return 1;
+    }
+    virtual int HasSpellLikeAbility(CQDSCreature* /*a_pCreature*/, int32_t /*a_nSpell*/) { return 1; }
+    // The combat round's state: started, a spell-cast round.
+    virtual bool IsCombatRoundStarted(CQDSCreature* /*a_pCreature*/) { return false; }
+    virtual bool IsSpellCastRound(CQDSCreature* /*a_pCreature*/) { return false; }
+    virtual bool IsCombatRoundPaused(CQDSCreature* /*a_pCreature*/) { return false; }
+    // An inventory reply (major 12, minor) about the item to the player.
+    virtual void SendInventoryReply(CQDSPlayer* /*a_pPlayer*/, uint8_t /*a_nMinor*/, uint32_t /*a_oidItem*/,
+                                    int /*a_bFromAnother*/)
+    {
+    }
+    // Switches the player's timing bar off.
+    virtual void StopTimingBar(CQDSPlayer* /*a_pPlayer*/) {}
+    // The player's record of the last movement sent for the creature is reset so that the client
+    // drops its pending path (position 0, path field 0xffff, last client path number given).
+    virtual void ResetMovementRecord(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidCreature*/, int32_t /*a_nLastPath*/) {}
+
+    // The spell an item's property (by its index on the item) casts: the "SpellIndex" of
+    // "IPRP_Spells" at the property's subtype; -1 when the item or property is missing.
+    virtual int32_t GetItemPropertySpell(uint32_t /*a_oidItem*/, int32_t /*a_nPropertyIndex*/) { return -1; }
+    // The trap of a trigger, door or placeable as the creature's trap search sees it; false when
+    // the object carries none.
+    struct CQDSTrapState {
+        bool m_bDetectable = false;
+        int32_t m_nDetectDC = 0;
+        bool m_bFlagged = false;
+        int32_t m_nFaction = -1;
+    };
+    virtual bool GetTrapState(CQDSObject* /*a_pObject*/, CQDSTrapState& /*r_state*/) { return false; }
+    virtual bool HasFoundTrap(CQDSObject* /*a_pObject*/, uint32_t /*a_oidCreature*/) { return false; }
+    virtual void AddTrapFinder(CQDSObject* /*a_pObject*/, uint32_t /*a_oidCreature*/) {}
+    // Runs the script with the object as caller (an empty name runs nothing).
+    virtual void RunScript(const CTavString& a_sName, uint32_t a_oidCaller);
+    // The experience award: the ids of the members of the creature's faction, the two level
+    // measures of a member, and giving it experience.
+    virtual void GetFactionMembers(CQDSCreature* /*a_pCreature*/, CTavArrayList<uint32_t>& /*r_lstMembers*/) {}
+    virtual int32_t GetExperienceLevel(CQDSCreature* a_pCreature);
+    virtual int32_t GetSecondLevelMeasure(CQDSCreature* a_pCreature) { return GetExperienceLevel(a_pCreature); }
+    virtual void GiveExperience(CQDSCreature* /*a_pCreature*/, int32_t /*a_nAmount*/) {}
+    virtual int32_t GetMaxCharacterLevel() { return 40; }
+
     // ---- The area's creature entries ----
     // A new registered creature under the element's id (a fresh one for the invalid id) read from
     // the element (with the restoring flag), its object state and, when restoring, its personal
@@ -113,6 +162,9 @@ public:
                            int a_bRestoring) override;
     bool IsReaddingToArea(CQDSObject* a_pCreature) override;
     CQDSPathfindInfo* GetPathfindInfo(CQDSObject* a_pCreature) override;
+    // The creature's bump rule and its exemption from creature collision.
+    bool GetCanBump(CQDSObject* a_pWalker, CQDSObject* a_pOther) override;
+    bool IsExemptFromCreatureCollision(CQDSObject* a_pCreature) override;
     bool AttachAreaEffect(CQDSObject* a_pCreature, uint32_t a_oidAreaEffect) override;
 };
 

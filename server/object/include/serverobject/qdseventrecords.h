@@ -1,8 +1,8 @@
 // The records that queued AI events carry for their receivers, each with its GFF form (written into
 // the struct the caller gives; the queue names the struct, see serveraimaster.h):
 //
-//   CQDSSpellRecord  (events 8, 19)  "SpellId" INT, "CasterId" DWORD, "TargetId" DWORD, "AreaId" DWORD,
-//                                    "ItemId" DWORD, "FeatId" INT, "Script" CTavString,
+//   CQDSSpellScriptData  (events 8, 19)  "SpellId" INT, "CasterId" DWORD, "TargetId" DWORD, "AreaId" DWORD,
+//                                    "ItemId" DWORD, "FeatId" WORD, "Script" CTavString,
 //                                    "TargetPosX", "TargetPosY", "TargetPosZ" FLOAT
 //   CQDSAttackRecord (events 15, 21) "AttackGroup" BYTE, "ToHitRoll" BYTE, "ToHitModifier" INT,
 //                                    "AttackResult" BYTE, "CriticalThreat" BYTE,
@@ -23,7 +23,7 @@
 class CResGFF;
 struct CResGFFStructRef;
 
-class CQDSSpellRecord {
+class CQDSSpellScriptData {
 public:
     // 1 (0 without a GFF or struct, or when a write fails).
     int SaveData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct) const;
@@ -34,7 +34,8 @@ public:
     uint32_t m_oidTarget = 0x7f000000;
     uint32_t m_oidArea = 0x7f000000;
     uint32_t m_oidItem = 0x7f000000;
-    int32_t m_nFeatId = -1;
+    // 65535: no feat.
+    uint16_t m_nFeatId = 0xffff;
     CTavString m_sScript;
     float m_vTargetPosition[3] = {};
 };

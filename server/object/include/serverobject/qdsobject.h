@@ -232,6 +232,35 @@ public:
     // The runner's main-action test.
     static bool IsMainAction(uint32_t a_nActionId);
 
+    // ---- Action runner (the head of the queue, one step per AI update) ----
+    // What a handler answers: the node stays at the head (in progress) or is destroyed.
+    enum ActionStatus : int { ACTION_IN_PROGRESS = 1, ACTION_COMPLETE = 2, ACTION_FAILED = 3 };
+    static constexpr uint32_t kHighestActionId = 61;
+    // Real time a runner may spend from the start of the object's AI update.
+    static constexpr uint64_t kActionBudgetMicroseconds = 1000;
+    static constexpr int32_t kQueueWarning = 75;
+    static constexpr int32_t kQueueCut = 500;
+    static constexpr int32_t kQueueDrop = 1000;
+    // Runs nodes from the head at the world time (day, time of day): each node's handler once,
+    // taking the next one in the same update unless the status was in progress, the finished id
+    // moves the object (1, 5, 48, 51) or the budget from a_nUpdateStart (microseconds of the
+    // server timer) is used up. An overgrown queue is cut back afterwards.
+    void RunActions(uint32_t a_nDay, uint32_t a_nTimeOfDay, uint64_t a_nUpdateStart);
+    // The handler for the node's id. The base knows the ids every kind shares; a kind overrides it
+    // for its own ids and hands the rest down. Any other id fails.
+    virtual int HandleAction(CQDSActionNode* a_pNode);
+    // Action 30: done once the node's seconds of world time have passed since the start stamp.
+    int HandleWaitAction(CQDSActionNode* a_pNode);
+    // Milliseconds of world time from (day, time) to the update's time; 0 when it lies ahead.
+    uint32_t GetMillisecondsSince(uint32_t a_nDay, uint32_t a_nTimeOfDay) const;
+    // The world time of the update the runner is in, and of its last finished step.
+    uint32_t m_nActionRunDay = 0;
+    uint32_t m_nActionRunTime = 0;
+    uint32_t m_nLastActionDay = 0;
+    uint32_t m_nLastActionTime = 0;
+    // Milliseconds of world time since the previous AI update; moving handlers scale by it.
+    uint32_t m_nElapsedMilliseconds = 0;
+
     // ---- Members ----
     CTavLocString m_sName;
     uint16_t m_nNextActionGroup;

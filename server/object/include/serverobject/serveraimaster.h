@@ -19,7 +19,7 @@
 //
 // Event kinds and their data ("EventData" struct id in the saved queue):
 //    1 script situation (0x7777)         4 8-bit value in the slot (0x9999, BYTE "Value")
-//    5 CGameEffect to apply (0x1111)     8, 19 CQDSSpellRecord (0x6666)
+//    5 CGameEffect to apply (0x1111)     8, 19 CQDSSpellScriptData (0x6666)
 //    9 32-bit value in the slot (0x3333, INT "Value")   10 CQDScriptEvent (0x4444)
 //   14 CGameEffect to remove by id (0x1111)             15, 21 CQDSAttackRecord (0x2222)
 //   17 CQDSBodyBagRecord (0x5555)        18 CQDSActionRecord (0x8888)

@@ -1,0 +1,432 @@
+// The action runner and the creature's orders: which node runs in which update, and what each
+// order queues in which order.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "actionfixture.h"
+#include "gamerules/qdrules.h"
+#include "gamerules/qdspell.h"
+#include "servercreature/qdsequippeditems.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavtimers.h"
+
+namespace qdv::test {
+namespace qdscreature_actions_test {
+
+using Ids = std::vector<uint32_t>;
+
+void QueueWait(CQDSObject* a_pObject, float a_fSeconds, uint32_t a_nActionId = 30)
+{
+    a_pObject->AddAction(a_nActionId, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_FLOAT, &a_fSeconds}});
+}
+
+class RunnerTest : public ActionTest {};
+
+TEST_F(RunnerTest, UnknownIdsFailAndTheNextNodeRunsInTheSameUpdate)
+{
+    CQDSCreature* l_pCreature = AddCreature(5.0f, 5.0f);
+    QueueWait(l_pCreature, 0.0f, 0);
+    QueueWait(l_pCreature, 0.0f, 62);
+    QueueWait(l_pCreature, 0.0f);
+    QueueWait(l_pCreature, 0.0f);
+    QueueWait(l_pCreature, 0.0f);
+    l_pCreature->SetLockOrientationTarget(0x1234);
+    Update(l_pCreature);
+    EXPECT_EQ(QueuedIds(l_pCreature), Ids{});
+    // Whatever finished released the orientation lock.
+    EXPECT_EQ(l_pCreature->GetLockOrientationTarget(), QD_OBJECT_INVALID);
+    EXPECT_EQ(l_pCreature->m_nActionStartDay, 0u);
+}
+
+TEST_F(RunnerTest, CreatureOnlyIdOnADoorFailsAndTheNextNodeRuns)
+{
+    CQDSObject* l_pDoor = AddObject(QD_OBJECT_TYPE_DOOR, 5.0f, 5.0f);
+    QueueWait(l_pDoor, 0.0f, 2);
+    QueueWait(l_pDoor, 0.0f, 19);
+    QueueWait(l_pDoor, 0.0f);
+    l_pDoor->RunActions(m_nDay, m_nTime, g_pTavBase->m_pTimers->GetMicroseconds());
+    EXPECT_EQ(QueuedIds(l_pDoor), Ids{});
+}
+
+TEST_F(RunnerTest, InProgressKeepsItsNodeAndWaitsOutItsSeconds)
+{
+    CQDSCreature* l_pCreature = AddCreature(5.0f, 5.0f);
+    QueueWait(l_pCreature, 1.0f);
+    QueueWait(l_pCreature, 0.0f);
+    Update(l_pCreature, 100);
+    EXPECT_EQ(QueuedIds(l_pCreature), (Ids{30, 30}));
+    // The stamp was taken in the first update; 1.0 s of world time later the wait is over and the
+    // second node runs in the same update.
+    Update(l_pCreature, 600);
+    EXPECT_EQ(QueuedIds(l_pCreature), (Ids{30, 30}));
+    Update(l_pCreature, 400);
+    EXPECT_EQ(QueuedIds(l_pCreature), Ids{});
+}
+
+TEST_F(RunnerTest, AMoveThatCompletesAtOnceEndsTheUpdate)
+{
+    CQDSCreature* l_pCreature = AddCreature(5.0f, 5.0f);
+    l_pCreature->AddMoveToPointAction(CQDSObject::kNewGroup, 5.0f, 5.05f, 0.0f, m_pArea->m_idSelf, QD_OBJECT_INVALID,
+                                      0, 0.0f, 0.0f);
+    QueueWait(l_pCreature, 0.0f);
+    Update(l_pCreature);
+    EXPECT_EQ(QueuedIds(l_pCreature), Ids{30});
+    // Standing there: snapped onto the point.
+    EXPECT_FLOAT_EQ(l_pCreature->m_vPosition[1], 5.05f);
+}
+
+TEST_F(RunnerTest, OvergrownQueueIsClearedFromTheHeadUpToANodeThatStays)
+{
+    CQDSCreature* l_pCreature = AddCreature(5.0f, 5.0f);
+    for (int i = 0; i < 600; ++i) {
+        QueueWait(l_pCreature, 100.0f);
+    }
+    CTavLinkedList<CQDSActionNode>& r_queue = l_pCreature->GetActionQueue();
+    TavListPos l_pos = r_queue.GetHeadPos();
+    for (int i = 0; i < 3; ++i) {
+        r_queue.GetNext(l_pos);
+    }
+    r_queue.GetAtPos(l_pos)->m_bClearable = 0;
+    Update(l_pCreature);
+    EXPECT_EQ(r_queue.Count(), 597);
+
+    CQDSCreature* l_pOther = AddCreature(15.0f, 5.0f);
+    for (int i = 0; i < 1200; ++i) {
+        QueueWait(l_pOther, 100.0f);
+    }
+    l_pOther->GetActionQueue().GetAtPos(l_pOther->GetActionQueue().GetHeadPos())->m_bClearable = 0;
+    Update(l_pOther);
+    EXPECT_EQ(l_pOther->GetActionQueue().Count(), 0);
+}
+
+class OrderTest : public ActionTest {
+public:
+    void SetUp() override
+    {
+        ActionTest::SetUp();
+        // One spell of short range.
+        g_pRules->m_pSpellArray->m_nNumSpells = 1;
+        g_pRules->m_pSpellArray->m_pSpells = std::make_unique<CQDSpell[]>(1);
+        g_pRules->m_pSpellArray->m_pSpells[0].SetRange(CTavString("S"));
+        m_pCaster = AddCreature(5.0f, 5.0f);
+    }
+    int Cast(CQDSCreature* a_pTarget, int a_bToFront = 0, int a_bInstant = 0)
+    {
+        a_pTarget->m_pStats->m_bIsPC = 0;
+        m_pCaster->SetPerceptionEntry(a_pTarget->m_idSelf, CQDSPerceptionEntry::kSeen);
+        const float l_vPoint[3] = {0.0f, 0.0f, 0.0f};
+        return m_pCaster->AddCastSpellActions(0, 0, 0, 0, 0, l_vPoint, a_pTarget->m_idSelf, 0, a_bToFront, 0, 0,
+                                              a_bInstant, 0, -1, 255);
+    }
+    std::vector<int16_t> Groups(CQDSObject* a_pObject)
+    {
+        std::vector<int16_t> l_groups;
+        CTavLinkedList<CQDSActionNode>& r_queue = a_pObject->GetActionQueue();
+        for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+            l_groups.push_back(r_queue.GetAtPos(l_pos)->m_nGroupId);
+        }
+        return l_groups;
+    }
+    CQDSCreature* m_pCaster = nullptr;
+};
+
+struct CastCase {
+    const char* name;
+    float targetX;
+    int toFront;
+    int instant;
+    std::vector<uint32_t> queue;
+};
+
+void PrintTo(const CastCase& a_case, std::ostream* r_pOut) { *r_pOut << a_case.name; }
+
+class CastOrders : public OrderTest, public ::testing::WithParamInterface<CastCase> {};
+
+TEST_P(CastOrders, QueueReadsInRunningOrderAsOneGroup)
+{
+    const CastCase& c = GetParam();
+    CQDSCreature* l_pTarget = AddCreature(c.targetX, 5.0f);
+    // Something already queued shows where the order goes.
+    QueueWait(m_pCaster, 5.0f);
+    ASSERT_EQ(Cast(l_pTarget, c.toFront, c.instant), 1);
+    std::vector<uint32_t> l_expected = c.queue;
+    std::vector<uint32_t> l_queue = QueuedIds(m_pCaster);
+    EXPECT_EQ(l_queue, l_expected);
+    // The order's nodes share one group, apart from the wait that was there.
+    std::vector<int16_t> l_groups = Groups(m_pCaster);
+    const size_t l_nWait = c.toFront != 0 ? l_groups.size() - 1 : 0;
+    for (size_t i = 0; i < l_groups.size(); ++i) {
+        if (i != l_nWait) {
+            EXPECT_EQ(l_groups[i], l_groups[c.toFront != 0 ? 0 : 1]) << i;
+        }
+    }
+    EXPECT_NE(l_groups[l_nWait], l_groups[c.toFront != 0 ? 0 : 1]);
+    EXPECT_EQ(m_pCaster->m_oidAttemptedSpellTarget, c.instant != 0 ? QD_OBJECT_INVALID : l_pTarget->m_idSelf);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CastOrders,
+    ::testing::Values(CastCase{"OutOfRange", 28.0f, 0, 0, {30, 1, 17, 19, 16, 15}},
+                      CastCase{"InRange", 6.0f, 0, 0, {30, 19, 16, 15}},
+                      CastCase{"OutOfRangeToFront", 28.0f, 1, 0, {1, 17, 19, 16, 15, 30}},
+                      CastCase{"Instant", 28.0f, 0, 1, {30, 15}}),
+    [](const ::testing::TestParamInfo<CastCase>& a_info) { return std::string(a_info.param.name); });
+
+TEST_F(OrderTest, CastIsRefusedWithoutAReadySpellOrASeenTarget)
+{
+    CQDSCreature* l_pTarget = AddCreature(6.0f, 5.0f);
+    m_services.m_bSpellReady = 0;
+    EXPECT_EQ(Cast(l_pTarget), 0);
+    m_services.m_bSpellReady = 1;
+    m_pCaster->RemovePerceptionEntry(l_pTarget->m_idSelf);
+    const float l_vPoint[3] = {0.0f, 0.0f, 0.0f};
+    EXPECT_EQ(m_pCaster->AddCastSpellActions(0, 0, 0, 0, 0, l_vPoint, l_pTarget->m_idSelf, 0, 0, 0, 0, 0, 0, -1, 255), 0);
+    m_pCaster->m_nEffectState = 5;
+    EXPECT_EQ(Cast(l_pTarget), 0);
+    EXPECT_EQ(QueuedIds(m_pCaster), Ids{});
+}
+
+TEST_F(OrderTest, AttackOnTheCurrentTargetQueuesNothingMore)
+{
+    CQDSCreature* l_pTarget = AddCreature(7.0f, 5.0f);
+    EXPECT_EQ(m_pCaster->AddAttackActions(l_pTarget->m_idSelf, 0, 0, 0), 1);
+    EXPECT_EQ(QueuedIds(m_pCaster), Ids{12});
+    EXPECT_EQ(m_pCaster->AddAttackActions(l_pTarget->m_idSelf, 0, 0, 0), 1);
+    EXPECT_EQ(QueuedIds(m_pCaster), Ids{12});
+    // An invalid target answers 1 and queues nothing.
+    EXPECT_EQ(m_pCaster->AddAttackActions(0x7654, 0, 0, 0), 1);
+    EXPECT_EQ(QueuedIds(m_pCaster), Ids{12});
+    // A dead target is refused.
+    l_pTarget->m_nCurrentHitPoints = -20;
+    m_pCaster->ClearAllActions();
+    EXPECT_EQ(m_pCaster->AddAttackActions(l_pTarget->m_idSelf, 0, 0, 0), 0);
+}
+
+TEST_F(OrderTest, WaitLastsLessForAPlayersCreatureAndDriveEndsWithOne)
+{
+    m_pCaster->AddWaitActionToFront(CQDSObject::kNewGroup);
+    CQDSCreature* l_pPlayer = AddCreature(9.0f, 5.0f);
+    l_pPlayer->m_bPlayerControlled = 1;
+    l_pPlayer->AddWaitActionToFront(CQDSObject::kNewGroup);
+    CTavLinkedList<CQDSActionNode>& r_own = m_pCaster->GetActionQueue();
+    CTavLinkedList<CQDSActionNode>& r_player = l_pPlayer->GetActionQueue();
+    EXPECT_FLOAT_EQ(r_own.GetAtPos(r_own.GetHeadPos())->GetFloat(0), 0.3f);
+    EXPECT_FLOAT_EQ(r_player.GetAtPos(r_player.GetHeadPos())->GetFloat(0), 0.1f);
+
+    m_pCaster->ClearAllActions();
+    m_pCaster->m_bForceWalk = 1;
+    ASSERT_EQ(m_pCaster->AddDriveAction(CQDSObject::kNewGroup, 8.0f, 8.0f, 90, 3, 0x3, 1), 1);
+    CQDSActionNode* l_pDrive = r_own.GetAtPos(r_own.GetHeadPos());
+    EXPECT_EQ(l_pDrive->m_nParamCount, 7);
+    EXPECT_EQ(l_pDrive->GetInteger(4), 0x1);
+    EXPECT_EQ(l_pDrive->GetInteger(6), 1);
+}
+
+TEST_F(OrderTest, MoveFlagsArePackedAndTheLockIsReleased)
+{
+    m_pCaster->SetLockOrientationTarget(0x55);
+    m_pCaster->AddMoveToPointAction(CQDSObject::kNewGroup, 9.0f, 9.0f, 0.0f, m_pArea->m_idSelf, QD_OBJECT_INVALID, 1,
+                                    2.0f, 4.0f, 1, 17, 2, 3, 1, 1);
+    CTavLinkedList<CQDSActionNode>& r_queue = m_pCaster->GetActionQueue();
+    CQDSActionNode* l_pNode = r_queue.GetAtPos(r_queue.GetHeadPos());
+    EXPECT_EQ(l_pNode->GetInteger(5), 0x1 | 0x2 | 0x4 | 0x8 | (2 << 4) | (3 << 7) | 0x200);
+    EXPECT_EQ(l_pNode->GetInteger(7), 17);
+    EXPECT_FLOAT_EQ(l_pNode->GetFloat(8), 4.0f);
+    EXPECT_EQ(m_pCaster->GetLockOrientationTarget(), QD_OBJECT_INVALID);
+}
+
+TEST_F(OrderTest, ClearingInventoryOrdersRepliesToThePlayerById)
+{
+    m_pCaster->m_bPlayerControlled = 1;
+    CQDSPlayer* l_pPlayer = AddPlayer(m_pCaster);
+    for (uint32_t l_nId : {7u, 8u, 9u, 11u, 13u, 30u}) {
+        uint32_t l_oidItem = 0x100 + l_nId;
+        m_pCaster->AddAction(l_nId, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidItem}});
+    }
+    m_pCaster->ClearAllActions();
+    ASSERT_EQ(m_services.m_replies.size(), 5u);
+    const uint8_t l_aMinors[] = {6, 2, 4, 8, 10};
+    const uint32_t l_aItems[] = {0x107, 0x108, 0x109, 0x10b, 0x10d};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(m_services.m_replies[i].m_nMinor, l_aMinors[i]) << i;
+        EXPECT_EQ(m_services.m_replies[i].m_oidItem, l_aItems[i]) << i;
+        EXPECT_EQ(m_services.m_replies[i].m_nPlayer, l_pPlayer->m_nPlayerId) << i;
+    }
+}
+
+TEST_F(OrderTest, ActionStateKeepsABusyActionAndCountsTheAttackTarget)
+{
+    uint32_t l_oidTarget = 0x321;
+    m_pCaster->AddAction(1, CQDSObject::kNewGroup);
+    m_pCaster->AddAction(12, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidTarget}});
+    m_pCaster->RecomputeActionState();
+    EXPECT_EQ(m_pCaster->m_nActionState, 2);
+    EXPECT_EQ(m_pCaster->m_oidActionStateTarget, l_oidTarget);
+    m_pCaster->AddAction(56, CQDSObject::kNewGroup);
+    m_pCaster->AddAction(7, CQDSObject::kNewGroup);
+    m_pCaster->RecomputeActionState();
+    EXPECT_EQ(m_pCaster->m_nActionState, 30);
+    EXPECT_EQ(m_pCaster->m_oidActionStateTarget, QD_OBJECT_INVALID);
+}
+
+}  // namespace qdscreature_actions_test
+}  // namespace qdv::test
+
+namespace qdv::test {
+namespace qdscreature_actions_test {
+
+TEST_F(OrderTest, QueueDisplayShowsTheFirstTenGroupsByTheirLastShownAction)
+{
+    uint32_t l_oidTarget = 0x4321;
+    // A group of a face (not shown) and an attack, then a group of nothing shown, then moves.
+    m_pCaster->AddAction(19, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidTarget}});
+    m_pCaster->AddAction(12, CQDSObject::kLastGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidTarget}});
+    m_pCaster->AddAction(16, CQDSObject::kNewGroup);
+    for (int i = 0; i < 12; ++i) {
+        m_pCaster->AddMoveToPointAction(CQDSObject::kNewGroup, static_cast<float>(i), 2.0f, 0.0f, m_pArea->m_idSelf,
+                                        QD_OBJECT_INVALID, 0, 0.0f, 0.0f);
+    }
+    m_pCaster->UpdateActionQueueDisplay();
+    const auto& r_display = m_pCaster->m_aQueueDisplay;
+    EXPECT_EQ(r_display[0].m_nActionIcon, 3);
+    EXPECT_EQ(r_display[0].m_oidTarget, l_oidTarget);
+    EXPECT_EQ(r_display[0].m_nGroupId, 0);
+    for (int i = 1; i < CQDSCreature::kQueueDisplayEntries; ++i) {
+        EXPECT_EQ(r_display[i].m_nActionIcon, 0) << i;
+        EXPECT_FLOAT_EQ(r_display[i].m_vTarget[0], static_cast<float>(i - 1)) << i;
+    }
+    EXPECT_EQ(m_pCaster->GetIsCastingOrUsing(), 0);
+    // A use-item group whose item is gone leaves a cleared entry.
+    m_pCaster->ClearAllActions();
+    uint32_t l_oidGone = 0x7777;
+    m_pCaster->AddAction(46, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidGone}});
+    m_pCaster->AddWaitActionToFront(CQDSObject::kNewGroup);
+    m_pCaster->UpdateActionQueueDisplay();
+    EXPECT_EQ(r_display[0].m_nActionIcon, 36);
+    EXPECT_EQ(r_display[1].m_nGroupId, -1);
+    EXPECT_EQ(r_display[1].m_nActionIcon, -1);
+    EXPECT_EQ(m_pCaster->GetIsCastingOrUsing(), 1);
+}
+
+TEST_F(OrderTest, EquipWaitsForTheRoundOrGoesInFrontAndArmourStaysOnInCombat)
+{
+    uint32_t l_oidItem = 0x901;
+    QueueWait(m_pCaster, 5.0f);
+    m_services.m_bRoundStarted = true;
+    EXPECT_EQ(m_pCaster->AddEquipItemActions(l_oidItem, 16, 1, 0, QD_OBJECT_INVALID), 1);
+    EXPECT_EQ(QueuedIds(m_pCaster), Ids{30});
+    EXPECT_EQ(m_pCaster->AddEquipItemActions(l_oidItem, 16, 1, 1, QD_OBJECT_INVALID), 1);
+    EXPECT_EQ(QueuedIds(m_pCaster), (Ids{8, 30}));
+    m_pCaster->m_bPlayerControlled = 1;
+    AddPlayer(m_pCaster);
+    m_pCaster->m_bInCombat = 1;
+    EXPECT_EQ(m_pCaster->AddEquipItemActions(l_oidItem, 2, 0, 1, QD_OBJECT_INVALID), 0);
+    ASSERT_EQ(m_services.m_replies.size(), 1u);
+    EXPECT_EQ(m_services.m_replies[0].m_nMinor, 2);
+    EXPECT_EQ(QueuedIds(m_pCaster), (Ids{8, 30}));
+}
+
+TEST_F(OrderTest, CutscenePlotFlagAndSightAndBodyBag)
+{
+    m_pCaster->m_bPlot = 1;
+    m_pCaster->SaveCutscenePlot();
+    m_pCaster->m_bPlot = 0;
+    m_pCaster->m_fCutsceneMovementRate = 0.5f;
+    m_pCaster->RestoreCutscenePlot();
+    EXPECT_EQ(m_pCaster->m_bPlot, 1);
+    EXPECT_FLOAT_EQ(m_pCaster->m_fCutsceneMovementRate, 1.0f);
+
+    struct {
+        uint8_t flags;
+        int blind;
+    } l_sight[] = {{0x10, 1}, {0x08, 1}, {0x0a, 0}, {0x14, 0}, {0x30, 0}, {0x00, 0}};
+    for (const auto& r_case : l_sight) {
+        m_pCaster->m_nSenseFlags = r_case.flags;
+        EXPECT_EQ(m_pCaster->GetCannotSee(), r_case.blind) << static_cast<int>(r_case.flags);
+    }
+
+    m_pCaster->m_bLootable = 1;
+    EXPECT_EQ(m_pCaster->GetBodyBagAppearance(), 157);
+}
+
+}  // namespace qdscreature_actions_test
+}  // namespace qdv::test
+
+namespace qdv::test {
+namespace qdscreature_actions_test {
+
+// Equipping a henchman with an item from another creature's pack, asked by a player's creature.
+struct TakeCase {
+    const char* name;
+    bool holderIsPlayers;
+    float holderX;
+    bool equipped;
+};
+
+void PrintTo(const TakeCase& a_case, std::ostream* r_pOut) { *r_pOut << a_case.name; }
+
+class TakeCases : public OrderTest, public ::testing::WithParamInterface<TakeCase> {};
+
+TEST_P(TakeCases, ItemOfAnotherCreatureOnlyFromOneThePlayerCommandsWithinReach)
+{
+    const TakeCase& c = GetParam();
+    CQDSCreature* l_pRequester = AddCreature(20.0f, 20.0f);
+    CQDSPlayer* l_pPlayer = AddPlayer(l_pRequester);
+    CQDSCreature* l_pHolder = c.holderIsPlayers ? l_pRequester : AddCreature(c.holderX, 5.0f);
+    l_pHolder->SetPosition(c.holderX, 5.0f, 0.0f, 0);
+    const uint32_t l_oidItem = 0x5001;
+    m_services.m_possessors[l_oidItem] = l_pHolder->m_idSelf;
+    ASSERT_EQ(l_pHolder->m_pItemRepository->AddItem(l_oidItem, 255, 255), 1);
+
+    EXPECT_EQ(m_pCaster->ExecuteEquip(l_oidItem, 0x10, l_pRequester->m_idSelf), c.equipped ? 1 : 0);
+    ASSERT_FALSE(m_services.m_replies.empty());
+    EXPECT_EQ(m_services.m_replies.back().m_nMinor, c.equipped ? 1 : 2);
+    EXPECT_EQ(m_services.m_replies.back().m_nPlayer, l_pPlayer->m_nPlayerId);
+    EXPECT_EQ(m_pCaster->m_pEquippedItems->GetItemInSlot(0x10), c.equipped ? l_oidItem : QD_OBJECT_INVALID);
+    EXPECT_EQ(l_pHolder->m_pItemRepository->ContainsItem(l_oidItem) != 0, !c.equipped);
+    EXPECT_EQ(m_services.m_possessors[l_oidItem], c.equipped ? m_pCaster->m_idSelf : l_pHolder->m_idSelf);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TakeCases,
+                         ::testing::Values(TakeCase{"PlayersCreatureAtHand", true, 6.0f, true},
+                                           TakeCase{"PlayersCreatureFarAway", true, 25.0f, false},
+                                           TakeCase{"SomeoneElseAtHand", false, 6.0f, false}),
+                         [](const ::testing::TestParamInfo<TakeCase>& a_info) { return std::string(a_info.param.name); });
+
+}  // namespace qdscreature_actions_test
+}  // namespace qdv::test
+
+namespace qdv::test {
+namespace qdscreature_actions_test {
+
+TEST_F(OrderTest, UsingAPotionWaitsASecondAndAWandTheRound)
+{
+    CQDSCreature* l_pTarget = AddCreature(6.0f, 5.0f);
+    m_pCaster->SetPerceptionEntry(l_pTarget->m_idSelf, CQDSPerceptionEntry::kSeen);
+    m_services.m_possessors[0x61] = m_pCaster->m_idSelf;
+    m_services.m_possessors[0x62] = m_pCaster->m_idSelf;
+    m_services.m_baseItems[0x61] = 49;
+    m_services.m_baseItems[0x62] = 44;
+    const float l_vPoint[3] = {0.0f, 0.0f, 0.0f};
+    ASSERT_EQ(m_pCaster->AddUseItemActions(0x61, 0, 0, l_vPoint, l_pTarget->m_idSelf, 0), 1);
+    EXPECT_EQ(QueuedIds(m_pCaster), (Ids{17, 19, 30, 46}));
+    CTavLinkedList<CQDSActionNode>& r_queue = m_pCaster->GetActionQueue();
+    TavListPos l_pos = r_queue.GetHeadPos();
+    r_queue.GetNext(l_pos);
+    r_queue.GetNext(l_pos);
+    EXPECT_FLOAT_EQ(r_queue.GetAtPos(l_pos)->GetFloat(0), 1.0f);
+    m_pCaster->ClearAllActions();
+    l_pTarget->SetPosition(28.0f, 5.0f, 0.0f, 0);
+    ASSERT_EQ(m_pCaster->AddUseItemActions(0x62, 0, 0, l_vPoint, l_pTarget->m_idSelf, 0), 1);
+    EXPECT_EQ(QueuedIds(m_pCaster), (Ids{1, 17, 19, 16, 46}));
+    // A missing item queues nothing.
+    m_pCaster->ClearAllActions();
+    EXPECT_EQ(m_pCaster->AddUseItemActions(0x63, 0, 0, l_vPoint, l_pTarget->m_idSelf, 0), 0);
+    EXPECT_EQ(QueuedIds(m_pCaster), Ids{});
+}
+
+}  // namespace qdscreature_actions_test
+}  // namespace qdv::test

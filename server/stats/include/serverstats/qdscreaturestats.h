@@ -1,0 +1,387 @@
+// CQDSCreatureStats: what the rules know about one creature as a character, and the answers to
+// every rule question the server asks about it: names, the three class entries with their levels,
+// experience and the per-level history that makes levels removable, abilities and their cached
+// modifiers, saving throws, feats with their daily uses, skill ranks, spell resistance, effect
+// immunity and movement rate.
+//
+// The creature makes its record with a pointer back to itself and deletes it with itself. Several
+// answers reach the owner through that pointer: its equipment (body armour), its effect list
+// (immunities), the effect bonuses it totals (CQDSCreature::GetTotalEffectBonus), its player (the
+// expansion gates and feedback) and its hit points. Without an owner those parts count as absent.
+//
+// The statistics' part of a creature structure, as far as it is read and written here (the
+// creature's own fields follow it, see the creature's file code):
+//   "IsPC", "IsDM" BYTE; "FactionID" WORD; "Race", "Gender" BYTE; "FirstName", "LastName"
+//   CTavLocString; "Conversation", "Portrait" ResRef; "PortraitId" WORD; "Interruptable" BYTE;
+//   "Appearance_Type" WORD; "MaxHitPoints", "CurrentHitPoints" SHORT; "MovementRate" BYTE;
+//   "BodyBag" BYTE; "CompanionName", "FamiliarName" CTavString; "FeatList" List of 1
+//   { "Feat" WORD }; "ClassList" List of 2 { "Class" INT, "ClassLevel" SHORT } (at most three
+//   entries are read).
+// The reader also takes back these creature fields that the creature writes: "IsDestroyable",
+// "IsRaiseable", "DeadSelectable", "IsImmortal", "Lootable", "DecayTime", "AILevel" and
+// "PerceptionList"; "CombatRoundData" belongs to the combat round, which is not built yet.
+//
+// Ownership: the record owns its feat use records, level records (the history) and skill arrays.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "tavbase/resref.h"
+#include "tavbase/tavarraylist.h"
+#include "tavbase/tavlocstring.h"
+#include "tavbase/tavstring.h"
+
+class CQDRules;
+class CQDSCreature;
+class CQDSPlayer;
+class CResGFF;
+struct CResGFFStructRef;
+
+// One class entry of a creature. An entry at or beyond the record's class count is not in use.
+// Its spell lists belong to the spell book, which answers through the record's spell queries.
+class CQDSCreatureClass {
+public:
+    static constexpr uint8_t kNone = 0xff;
+
+    // Row of the classes table; 255 none.
+    uint8_t m_nClass = 0;
+    uint8_t m_nLevel = 0;
+    // Levels lost to level drain, charged to this entry.
+    uint8_t m_nNegativeLevels = 0;
+    // Specialist school and the two domains.
+    uint8_t m_nSchool = 0;
+    uint8_t m_nDomain1 = 0;
+    uint8_t m_nDomain2 = 1;
+    // 1 while the creature's alignment bars further levels in this class.
+    int32_t m_bAlignmentBarred = 0;
+};
+
+// A feat with limited uses and the uses spent today.
+struct CQDSFeatUses {
+    uint16_t m_nFeat = 0;
+    uint8_t m_nUsed = 0;
+};
+
+// The record of one gained level; a level-up request is one such record.
+class CQDSLevelStats {
+public:
+    static constexpr int kSpellLevels = 10;
+    static constexpr uint8_t kNoAbility = 6;
+
+    // The skill array has the rules' skill count of bytes (none without rules).
+    CQDSLevelStats();
+    CQDSLevelStats(const CQDSLevelStats&) = delete;
+    CQDSLevelStats& operator=(const CQDSLevelStats&) = delete;
+
+    // 0 for a skill id at or above the skill count; the setter ignores such ids.
+    uint8_t GetSkillRank(uint16_t a_nSkill) const;
+    void SetSkillRank(uint16_t a_nSkill, uint8_t a_nRank);
+    // Appends the feat unless the list holds it.
+    void AddFeat(uint16_t a_nFeat);
+
+    CTavArrayList<uint32_t> m_lstKnownList[kSpellLevels];
+    CTavArrayList<uint32_t> m_lstKnownRemoveList[kSpellLevels];
+    CTavArrayList<uint16_t> m_lstFeats;
+    std::unique_ptr<uint8_t[]> m_pSkillRanks;
+    uint16_t m_nNumSkills = 0;
+    uint16_t m_nSkillPoints = 0;
+    // 0-5, or 6 for none.
+    uint8_t m_nAbilityGain = kNoAbility;
+    uint8_t m_nHitDie = 0;
+    uint8_t m_nClass = 0;
+    int32_t m_bEpic = 0;
+};
+
+class CQDSCreatureStats {
+public:
+    static constexpr int kClassEntries = 3;
+    static constexpr int kAbilities = 6;
+    static constexpr int kSpellSchools = 9;
+    static constexpr uint8_t kAbilitySTR = 0;
+    static constexpr uint8_t kAbilityDEX = 1;
+    static constexpr uint8_t kAbilityCON = 2;
+    static constexpr uint8_t kAbilityINT = 3;
+    static constexpr uint8_t kAbilityWIS = 4;
+    static constexpr uint8_t kAbilityCHA = 5;
+    // Daily uses that mean "not limited".
+    static constexpr uint8_t kUnlimitedUses = 100;
+    static constexpr uint16_t kNoFeat = 0xffff;
+
+    explicit CQDSCreatureStats(CQDSCreature* a_pOwner = nullptr);
+    virtual ~CQDSCreatureStats();
+    CQDSCreatureStats(const CQDSCreatureStats&) = delete;
+    CQDSCreatureStats& operator=(const CQDSCreatureStats&) = delete;
+
+    // ---- The statistics' part of the creature's file ----
+    // 0 on success. a_pAppearanceType receives "Appearance_Type" (the creature keeps it in its
+    // appearance record); a_bSavedState: the structure is a saved creature, not a blueprint.
+    int ReadStatsFromGff(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, uint16_t* a_pAppearanceType, int a_bSavedState,
+                         int a_nUnused, int a_bFlag);
+    // 1 on success.
+    int SaveStatsToGff(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, uint16_t a_nAppearanceType);
+    // "ClassList"; 1 on success.
+    int ReadClassLists(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int a_nUnused);
+    // The cached ability modifiers from the scores just read.
+    void ComputeDerivedValues();
+    // Restores the spell slots of a spell level; the spell book fills this in.
+    virtual void RefreshSpellLevel(uint8_t /*a_nLevel*/) {}
+    // Refreshes the cached modifier of the ability (0 STR .. 5 CHA) from its effective score.
+    void RefreshAbilityModifier(uint8_t a_nAbility);
+    // Recomputes the spell slots that depend on an ability (3 INT, 4 WIS, 5 CHA): the spontaneous
+    // casts and the memorized slot counts, which the spell book fills in.
+    virtual void RecomputeSpellSlots(uint8_t /*a_nAbility*/) {}
+
+    // ---- Spell book queries (the class entries' spell lists answer them once they exist) ----
+    // The two domains of a class entry; 0xff for none.
+    virtual uint8_t GetDomain1(uint8_t /*a_nEntry*/) const { return 0xff; }
+    virtual uint8_t GetDomain2(uint8_t /*a_nEntry*/) const { return 0xff; }
+    // Memorized spell slots of a class entry at a spell level; 1 and the slot's spell, metamagic
+    // and domain flag when the slot holds a spell.
+    virtual int32_t GetNumMemorizedSpellSlots(uint8_t /*a_nEntry*/, uint8_t /*a_nLevel*/) const { return 0; }
+    virtual int GetMemorizedSpellInSlot(uint8_t /*a_nEntry*/, uint8_t /*a_nLevel*/, int32_t /*a_nSlot*/,
+                                        int32_t& /*r_nSpell*/, uint8_t& /*r_nMetaType*/, uint8_t& /*r_nDomain*/) const
+    {
+        return 0;
+    }
+    // Known spells of a class entry at a spell level; -1 outside the list.
+    virtual int32_t GetNumKnownSpells(uint8_t /*a_nEntry*/, uint8_t /*a_nLevel*/) const { return 0; }
+    virtual int32_t GetKnownSpell(uint8_t /*a_nEntry*/, uint8_t /*a_nLevel*/, int32_t /*a_nIndex*/) const { return -1; }
+
+    // ---- Names ----
+    // The first and last names as text, joined by one blank; the first alone when the last is empty.
+    CTavString GetFullName() const;
+
+    // ---- Class entries (an index at or beyond the class count answers 255, 0 or null) ----
+    uint8_t GetNumClasses() const { return m_nNumClasses; }
+    uint8_t GetClass(uint8_t a_nEntry) const;
+    // With a_bSubtractDrain the entry's negative levels are taken off, not below 0.
+    uint8_t GetClassLevel(uint8_t a_nEntry, int a_bSubtractDrain) const;
+    uint8_t GetClassNegativeLevels(uint8_t a_nEntry) const;
+    void SetClassNegativeLevels(uint8_t a_nEntry, uint8_t a_nCount);
+    CQDSCreatureClass* GetClassInfo(uint8_t a_nEntry);
+    // Index of the first entry holding the class; 255 when none.
+    uint8_t GetClassIndexById(uint8_t a_nClassId) const;
+    // Level of the last entry holding the class; 0 when none.
+    uint8_t GetClassLevelById(uint8_t a_nClassId) const;
+    // Sum of the levels of the entries of that class id (drain not taken off).
+    int32_t GetLevelInClass(uint8_t a_nClassId) const;
+    // The total level, 8-bit.
+    uint8_t GetLevel(int a_bSubtractDrain) const;
+    // Null beyond the history.
+    CQDSLevelStats* GetLevelStats(uint8_t a_nIndex);
+
+    // ---- Experience and levels ----
+    void SetExperience(uint32_t a_nValue, int a_bNotify);
+    void AddExperience(uint32_t a_nAmount);
+    uint32_t GetExperienceForNextLevel() const;
+    uint8_t GetLevelFromExperience() const;
+    uint8_t GetEffectiveCRLevel() const;
+    // Whether the creature may take another level now.
+    int CanLevelUp() const;
+    // Applies a level record: its class gains a level, its hit die, ability, skills and feats are
+    // added; with a_bKeep it is appended to the history (the history then owns it).
+    void LevelUp(CQDSLevelStats* a_pRecord, uint8_t a_nDomain1, uint8_t a_nDomain2, uint8_t a_nSchool, int a_bKeep);
+    // Takes the level of the last record of the history off again and frees the record.
+    void LevelDown(CQDSLevelStats* a_pRecord);
+    // The ability feats of the list (and class 37's gains) raise the abilities, or lower them with
+    // a_bUndo.
+    void ApplyFeatAbilityIncreases(const CTavArrayList<uint16_t>& a_lstFeats, int a_bUndo, int a_bRemoval);
+
+    // ---- Abilities and base saves ----
+    uint8_t GetSTRStat() const { return GetAbilityStat(kAbilitySTR); }
+    uint8_t GetDEXStat() const { return GetAbilityStat(kAbilityDEX); }
+    uint8_t GetCONStat() const { return GetAbilityStat(kAbilityCON); }
+    uint8_t GetINTStat() const { return GetAbilityStat(kAbilityINT); }
+    uint8_t GetWISStat() const { return GetAbilityStat(kAbilityWIS); }
+    uint8_t GetCHAStat() const { return GetAbilityStat(kAbilityCHA); }
+    // Effective score (at least 3) of ability 0-5; 0 for other indexes.
+    uint8_t GetAbilityStat(uint8_t a_nAbility) const;
+    static int8_t CalcStatModifier(uint8_t a_nScore);
+    int8_t GetAbilityMod(uint8_t a_nAbility) const { return a_nAbility < kAbilities ? m_aAbilityMods[a_nAbility] : 0; }
+    int8_t GetDEXMod(int a_bArmorCap) const;
+    // Each stores the base score and its modifier and answers the modifier.
+    int8_t SetSTRBase(uint8_t a_nScore);
+    int8_t SetDEXBase(uint8_t a_nScore);
+    int8_t SetCONBase(uint8_t a_nScore, int a_bAdjustHitPoints);
+    int8_t SetINTBase(uint8_t a_nScore);
+    int8_t SetWISBase(uint8_t a_nScore);
+    int8_t SetCHABase(uint8_t a_nScore);
+    int8_t GetBaseFortSavingThrow() const;
+    int8_t GetBaseWillSavingThrow() const;
+    int8_t GetBaseReflexSavingThrow() const;
+
+    // ---- Feats and skills ----
+    int HasFeat(uint16_t a_nFeat) const;
+    void AddFeat(uint16_t a_nFeat);
+    // Removes the first occurrence from the feat list and the last uses record of the feat.
+    void RemoveFeat(uint16_t a_nFeat);
+    uint16_t GetFeatByIndex(int32_t a_nIndex) const;
+    uint16_t GetSecondFeatByIndex(int32_t a_nIndex) const;
+    // 0..100; 100 means unlimited.
+    uint8_t GetFeatMaxUses(uint16_t a_nFeat) const;
+    uint8_t GetFeatRemainingUses(uint16_t a_nFeat) const;
+    void SetFeatRemainingUses(uint16_t a_nFeat, uint8_t a_nRemaining);
+    void DecrementFeatRemainingUses(uint16_t a_nFeat);
+    void RestoreFeatUse(uint16_t a_nFeat);
+    void ResetFeatUses();
+    // The last feat along the feat's successor chain that the creature has; 65535 when none.
+    uint16_t GetHighestFeatInChain(uint16_t a_nFeat) const;
+    int CanUseSkill(uint16_t a_nSkill) const;
+    // -127..127. a_pVersus is the object the check is made against, or null.
+    int8_t GetSkillRank(uint16_t a_nSkill, CQDSCreature* a_pVersus, int a_bBaseOnly) const;
+    // The stored rank; the setter ignores ids at or above the skill count.
+    int8_t GetBaseSkillRank(uint16_t a_nSkill) const;
+    void SetBaseSkillRank(uint16_t a_nSkill, int8_t a_nRank);
+
+    // ---- Derived values ----
+    int32_t GetFortSavingThrow(int a_bNoEffects) const;
+    int32_t GetWillSavingThrow(int a_bNoEffects) const;
+    int32_t GetReflexSavingThrow(int a_bNoEffects) const;
+    int32_t GetEffectSTRBonus() const { return GetEffectAbilityBonus(kAbilitySTR); }
+    int32_t GetEffectDEXBonus() const { return GetEffectAbilityBonus(kAbilityDEX); }
+    int32_t GetEffectCONBonus() const { return GetEffectAbilityBonus(kAbilityCON); }
+    int32_t GetEffectINTBonus() const { return GetEffectAbilityBonus(kAbilityINT); }
+    int32_t GetEffectWISBonus() const { return GetEffectAbilityBonus(kAbilityWIS); }
+    int32_t GetEffectCHABonus() const { return GetEffectAbilityBonus(kAbilityCHA); }
+    int32_t GetSpellResistance() const;
+    void SetArcaneSpellFailure(int8_t a_nValue);
+    void SetSpellResistanceBonus(uint8_t a_nValue);
+    void SetSpellResistancePenalty(uint8_t a_nValue);
+    // Schools 0 (every school) to 8; from 9 on 0 and nothing changes.
+    uint8_t GetSpellFailure(uint8_t a_nSchool) const;
+    void SetSpellFailure(uint8_t a_nSchool, uint8_t a_nValue);
+    int32_t GetNaturalAC(int a_bTouch) const;
+    int32_t GetSkillArmorClassBonus() const;
+    int32_t GetFavoredEnemyBonus(CQDSCreature* a_pTarget) const;
+    int GetWeaponOfChoice(uint32_t a_nBaseItem) const;
+    uint8_t GetPreEpicLevels(uint8_t a_nClassId, int a_bEpic) const;
+    // Statistics by number: 0 age, 1 challenge rating, 2-4 fortitude, reflex and will bonus, 5-10
+    // base abilities, 11 base attack bonus override, 12 spell resistance; others read 0.
+    float GetStatValue(int32_t a_nNumber) const;
+    void SetStatValue(int32_t a_nNumber, float a_fValue);
+
+    // ---- Immunity and movement ----
+    int GetEffectImmunity(uint8_t a_nImmunityType, CQDSCreature* a_pVersus) const;
+    void SetMovementRate(int32_t a_nRate);
+
+    // ---- Members ----
+    CTavArrayList<uint16_t> m_lstFeats;
+    CTavArrayList<CQDSFeatUses*> m_lstFeatUses;
+    // The second feat list: searched after the feat list.
+    CTavArrayList<uint16_t> m_lstBonusFeats;
+    CQDSCreature* m_pOwner;
+    // One record per level gained, in order.
+    CTavArrayList<CQDSLevelStats*> m_lstLevelStats;
+    CTavLocString m_sFirstName;
+    CTavLocString m_sLastName;
+    CResRef m_cConversation;
+    int32_t m_bInterruptable = 1;
+    CTavLocString m_sDescription;
+    CTavString m_sDescriptionOverride;
+    int32_t m_nAge = 0;
+    uint8_t m_nGender = 0;
+    uint32_t m_nExperience = 0;
+    // "IsPC": a player character; "IsDM": a game master's creature (skills answer 127, every
+    // skill is usable, feat uses are unlimited, experience does not change).
+    int32_t m_bIsPC = 1;
+    int32_t m_bIsDM = 0;
+    int32_t m_bFileIsDM = 0;
+    int32_t m_nSpareWords[3] = {0, 0, 0};
+    // "MClassLevUpIn": the entry that took the last level.
+    uint8_t m_nLevelUpClassEntry = 0;
+    // "FactionID"; the second faction id that counts when the creature's master offends it.
+    int32_t m_nFactionId = -1;
+    int32_t m_nSpareWord = 0;
+    int32_t m_nSecondFactionId = -1;
+    float m_fChallengeRating = 0.0f;
+    uint8_t m_nStartingPackage = 0;
+    uint8_t m_nNumClasses = 1;
+    CQDSCreatureClass m_aClasses[kClassEntries];
+    uint16_t m_nRace = 6;
+    CTavString m_sSubRace;
+    // Per ability: the base score and the cached modifier of the effective score.
+    uint8_t m_aAbilityScores[kAbilities] = {0, 0, 0, 0, 0, 0};
+    int8_t m_aAbilityMods[kAbilities] = {0, 0, 0, 0, 0, 0};
+    uint8_t m_nNaturalAC = 0;
+    int8_t m_nArmorAC = 0;
+    int8_t m_nShieldAC = 0;
+    int8_t m_aEffectACTotals[10] = {};
+    uint8_t m_nBaseAttackBonusOverride = 0;
+    uint8_t m_nAttackCountOverride = 0;
+    int8_t m_nEnemyAttackBonus = 0;
+    int32_t m_nSpareWords2[3] = {0, 20, 0};
+    uint8_t m_nSpareByte = 0;
+    // Arcane spell failure: the effects', the armour's and the shield's parts.
+    int8_t m_nArcaneSpellFailureEffects = 0;
+    int8_t m_nArcaneSpellFailureArmor = 0;
+    int8_t m_nArcaneSpellFailureShield = 0;
+    uint8_t m_aSpellFailure[kSpellSchools] = {};
+    uint8_t m_nSpellResistanceBonus = 0;
+    uint8_t m_nSpellResistancePenalty = 0;
+    uint16_t m_aEffectGroupStarts[25] = {};
+    uint16_t m_nSkillPoints = 0;
+    // One signed rank per skill of the rules.
+    std::unique_ptr<int8_t[]> m_pSkillRanks;
+    uint16_t m_nNumSkills = 0;
+    // Body armour's and shield's skill penalties, never positive.
+    int8_t m_nArmorCheckPenalty = 0;
+    int8_t m_nShieldCheckPenalty = 0;
+    CResRef m_cPortrait;
+    uint16_t m_nGoodEvil = 0;
+    uint16_t m_nLawChaos = 0;
+    uint8_t m_aColors[4] = {};
+    uint16_t m_nAppearanceType = 0;
+    uint8_t m_nPhenotype = 0;
+    uint8_t m_nHead = 0;
+    uint8_t m_aBodyParts[18] = {};
+    int32_t m_nTail = 0;
+    int32_t m_nWings = 0;
+    // The row of the creature speed table, and the walk and run rates it gives.
+    int32_t m_nMovementRate = 0;
+    float m_fWalkRate = 2.0f;
+    float m_fRunRate = 4.0f;
+    // "fortbonus", "willbonus", "refbonus".
+    int8_t m_nFortSavingThrowBonus = 0;
+    int8_t m_nWillSavingThrowBonus = 0;
+    int8_t m_nReflexSavingThrowBonus = 0;
+    int32_t m_nCompanionType = 0;
+    int32_t m_nFamiliarType = 0;
+    CTavString m_sFamiliarName;
+    CTavString m_sAnimalCompanionName;
+    CTavString m_sDeity;
+
+    // The faction the creature came from, and the one it had before a domination.
+    int32_t m_nOriginalFactionId = 0;
+    int32_t m_nPreDominationFactionId = 0;
+    uint8_t m_nBodyBag = 0;
+
+private:
+    // The rules object in use; null while there is none.
+    static const CQDRules* Rules();
+    // The owner's effect bonus for the ability; 0 without an owner.
+    int32_t GetEffectAbilityBonus(uint8_t a_nAbility) const;
+    // The effective score from the base score, race and effects; 3 at least.
+    uint8_t ComputeAbilityScore(uint8_t a_nAbility) const;
+    // Stores the base score and the modifier with the setter's side effects; constitution keeps
+    // the current hit points in step with the maximum when a_bAdjustHitPoints is set.
+    int8_t SetAbilityBase(uint8_t a_nAbility, uint8_t a_nScore, int a_bAdjustHitPoints);
+    // Held (or paralysed) creatures have dexterity 3.
+    bool IsHeld() const;
+    // The armour class of the worn body armour; -1 without any.
+    int32_t GetBodyArmorClass() const;
+    // The player who controls the owner, or null.
+    CQDSPlayer* ControllingPlayer() const;
+    // False only when a player controls the owner and lacks the expansion.
+    bool HasExpansion(uint8_t a_nExpansion) const;
+    // Feedback a_nNumber with the value as its integer to the player.
+    void SendFeedback(uint16_t a_nNumber, int32_t a_nValue, CQDSPlayer* a_pPlayer) const;
+    // 1 fortitude, 2 reflex, 3 will.
+    int8_t BaseSave(int a_nSave) const;
+    // The last uses record of the feat, null when none.
+    CQDSFeatUses* FindFeatUses(uint16_t a_nFeat) const;
+    // The server's maximum character level and level-loss floor (the options' defaults without
+    // options).
+    static int32_t MaxCharacterLevel();
+    static int32_t LevelLossFloor();
+};
