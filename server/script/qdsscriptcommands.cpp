@@ -38,6 +38,7 @@ void CQDSScriptCommands::InitializeCommands()
     m_pSignatures = new const char*[kCommandCount]();
     InitializeFlowCommands();
     InitializeMovementCommands();
+    InitializeMoveToCommands();
 }
 
 void CQDSScriptCommands::SetCommand(int32_t a_nCommand, Command a_pCommand, const char* a_pSignature)

@@ -262,5 +262,54 @@ TEST_F(MovementTest, RandomWalkAndMoveAwayNeedWhatTheyActOn)
     EXPECT_EQ(l_actions[1]->GetInteger(3), 10);
 }
 
+TEST_F(MovementTest, MovesToALocationOrAnObjectQueueTheWalk)
+{
+    CQDSArea* l_pArea = NewArea(0x900);
+    CQDSCreature* l_pCreature = NewCreature();
+    l_pCreature->m_oidArea = l_pArea->m_idSelf;
+    RunAs(l_pCreature->m_idSelf);
+
+    // An invalid area walks within the creature's own; the forced walk carries its time-out.
+    CQDSLocation l_location;
+    l_location.m_vPosition[0] = 7.0f;
+    PushLocation(l_location);
+    ASSERT_EQ(Run(21, 1), 0);
+    m_vm.PushFloat(12.0f);
+    m_vm.PushInteger(1);
+    PushLocation(l_location);
+    ASSERT_EQ(Run(382, 3), 0);
+    auto l_actions = Actions(l_pCreature);
+    ASSERT_EQ(l_actions.size(), 2u);
+    EXPECT_EQ(l_actions[0]->GetFloat(0), 7.0f);
+    EXPECT_EQ(l_actions[0]->GetObjectId(3), 0x900u);
+    EXPECT_EQ(l_actions[0]->GetObjectId(4), kInvalid);
+    EXPECT_EQ(l_actions[0]->GetFloat(8), 0.0f);
+    EXPECT_EQ(l_actions[1]->GetFloat(8), 12.0f);
+
+    // A range below the target's reach is raised to it; the follow-up joins the walk's group.
+    l_pCreature->ClearAllActions();
+    CQDSCreature* l_pTarget = NewCreature();
+    l_pTarget->SetArea(l_pArea);
+    l_pTarget->m_vPosition[0] = 4.0f;
+    m_vm.PushFloat(0.1f);
+    m_vm.PushInteger(0);
+    m_vm.PushObject(l_pTarget->m_idSelf);
+    ASSERT_EQ(Run(22, 3), 0);
+    l_actions = Actions(l_pCreature);
+    ASSERT_EQ(l_actions.size(), 2u);
+    EXPECT_EQ(l_actions[0]->GetObjectId(4), l_pTarget->m_idSelf);
+    EXPECT_EQ(l_actions[0]->GetFloat(0), 4.0f);
+    EXPECT_GE(l_actions[0]->GetFloat(6), 0.5f);
+    EXPECT_EQ(l_actions[1]->m_nActionId, 17u);
+    EXPECT_EQ(l_actions[1]->m_nGroupId, l_actions[0]->m_nGroupId);
+    EXPECT_EQ(l_actions[1]->GetFloat(2), l_actions[0]->GetFloat(6));
+
+    // A target in no area gives no walk.
+    l_pCreature->ClearAllActions();
+    m_vm.PushObject(NewCreature()->m_idSelf);
+    ASSERT_EQ(Run(383, 1), 0);
+    EXPECT_TRUE(Actions(l_pCreature).empty());
+}
+
 }  // namespace
 }  // namespace qdv::test

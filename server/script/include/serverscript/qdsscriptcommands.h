@@ -106,6 +106,7 @@ private:
     void SetCommand(int32_t a_nCommand, Command a_pCommand, const char* a_pSignature);
     void InitializeFlowCommands();
     void InitializeMovementCommands();
+    void InitializeMoveToCommands();
 
     Command* m_pCommands = nullptr;
     const char** m_pSignatures = nullptr;
