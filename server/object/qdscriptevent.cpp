@@ -1,5 +1,7 @@
 #include "serverobject/qdscriptevent.h"
 
+#include <algorithm>
+
 #include "gamerules/qdgameobject.h"
 #include "tavbase/resgff.h"
 
@@ -29,6 +31,9 @@ constexpr const char* kParameter = "Parameter";
 template <class Write>
 bool SaveList(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, const char* a_pLabel, int32_t a_nCount, Write a_write)
 {
+    if (a_nCount <= 0) {
+        return true;
+    }
     CResGFFListRef l_list;
     if (!a_pGFF->AddList(&l_list, a_pStruct, a_pLabel)) {
         return false;
@@ -43,22 +48,22 @@ bool SaveList(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, const char* a_pLabel
     return true;
 }
 
-// Calls a_read (element struct, index) for each element of the list, when it exists.
+// Calls a_read (element struct, index) for each element of the list, when it exists, going on at
+// index a_nFirst; nothing is read beyond the cap.
 template <class Read>
-void LoadList(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, const char* a_pLabel, Read a_read)
+void LoadList(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, const char* a_pLabel, int32_t a_nFirst, Read a_read)
 {
     CResGFFListRef l_list;
     if (!a_pGFF->GetList(&l_list, a_pStruct, a_pLabel)) {
         return;
     }
-    uint32_t l_nCount = a_pGFF->GetListCount(&l_list);
-    if (l_nCount > static_cast<uint32_t>(CQDScriptEvent::kMaxParameters)) {
-        l_nCount = CQDScriptEvent::kMaxParameters;
-    }
+    const uint32_t l_nRoom = static_cast<uint32_t>(CQDScriptEvent::kMaxParameters - std::min(a_nFirst, CQDScriptEvent::kMaxParameters));
+    const uint32_t l_nCount = std::min(a_pGFF->GetListCount(&l_list), l_nRoom);
+    int32_t l_nIndex = a_nFirst;
     for (uint32_t i = 0; i < l_nCount; ++i) {
         CResGFFStructRef l_element;
         if (a_pGFF->GetListElement(&l_element, &l_list, i)) {
-            a_read(&l_element, static_cast<int32_t>(i));
+            a_read(&l_element, l_nIndex++);
         }
     }
 }
@@ -112,7 +117,7 @@ int CQDScriptEvent::SaveData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct) const
     if (a_pGFF == nullptr || a_pStruct == nullptr) {
         return 0;
     }
-    bool l_bOk = a_pGFF->WriteFieldDWORD(a_pStruct, m_nType, "EventType") != 0;
+    bool l_bOk = a_pGFF->WriteFieldWORD(a_pStruct, static_cast<uint16_t>(m_nType), "EventType") != 0;
     l_bOk = l_bOk && SaveList(a_pGFF, a_pStruct, "IntList", m_lstIntegers.num, [&](CResGFFStructRef* e, int32_t i) {
                 return a_pGFF->WriteFieldINT(e, m_lstIntegers[i], kParameter) != 0;
             });
@@ -136,18 +141,55 @@ int CQDScriptEvent::LoadData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
         return 0;
     }
     int32_t l_bFound = 0;
-    m_nType = a_pGFF->ReadFieldDWORD(a_pStruct, "EventType", &l_bFound, 0);
-    LoadList(a_pGFF, a_pStruct, "IntList", [&](CResGFFStructRef* e, int32_t i) {
+    m_nType = a_pGFF->ReadFieldWORD(a_pStruct, "EventType", &l_bFound, 0);
+    LoadList(a_pGFF, a_pStruct, "IntList", m_lstIntegers.num, [&](CResGFFStructRef* e, int32_t i) {
         SetInteger(i, a_pGFF->ReadFieldINT(e, kParameter, &l_bFound, 0));
     });
-    LoadList(a_pGFF, a_pStruct, "FloatList", [&](CResGFFStructRef* e, int32_t i) {
+    LoadList(a_pGFF, a_pStruct, "FloatList", m_lstFloats.num, [&](CResGFFStructRef* e, int32_t i) {
         SetFloat(i, a_pGFF->ReadFieldFLOAT(e, kParameter, &l_bFound, 0.0f));
     });
-    LoadList(a_pGFF, a_pStruct, "StringList", [&](CResGFFStructRef* e, int32_t i) {
+    LoadList(a_pGFF, a_pStruct, "StringList", m_lstStrings.num, [&](CResGFFStructRef* e, int32_t i) {
         SetString(i, a_pGFF->ReadFieldCTavString(e, kParameter, &l_bFound, CTavString()));
     });
-    LoadList(a_pGFF, a_pStruct, "ObjectList", [&](CResGFFStructRef* e, int32_t i) {
+    LoadList(a_pGFF, a_pStruct, "ObjectList", m_lstObjects.num, [&](CResGFFStructRef* e, int32_t i) {
         SetObject(i, a_pGFF->ReadFieldDWORD(e, kParameter, &l_bFound, QD_OBJECT_INVALID));
     });
     return 1;
+}
+
+void CQDScriptEvent::CopyFrom(const CQDScriptEvent* a_pOther)
+{
+    if (a_pOther == nullptr || a_pOther == this) {
+        return;
+    }
+    m_nType = a_pOther->m_nType;
+    m_lstIntegers = a_pOther->m_lstIntegers;
+    m_lstFloats = a_pOther->m_lstFloats;
+    m_lstStrings = a_pOther->m_lstStrings;
+    m_lstObjects = a_pOther->m_lstObjects;
+}
+
+namespace qdscriptevent_detail {
+
+template <class T>
+bool SameList(const CTavArrayList<T>& a_left, const CTavArrayList<T>& a_right)
+{
+    if (a_left.num != a_right.num) {
+        return false;
+    }
+    for (int32_t i = 0; i < a_left.num; ++i) {
+        if (!(a_left[i] == a_right[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace qdscriptevent_detail
+
+bool CQDScriptEvent::IsEqual(const CQDScriptEvent& a_other) const
+{
+    using qdscriptevent_detail::SameList;
+    return SameList(m_lstIntegers, a_other.m_lstIntegers) && SameList(m_lstFloats, a_other.m_lstFloats) &&
+           SameList(m_lstObjects, a_other.m_lstObjects) && SameList(m_lstStrings, a_other.m_lstStrings);
 }

@@ -49,7 +49,7 @@ const char* const kHelp =
     "\n"
     "options:\n"
     "  -s names.nss   the identifier specification (default: \"qdscript\", looked for in the\n"
-    "                 include folders and the script's own folder)\n"
+    "                 script's own folder, the include folders and then the game's rules data)\n"
     "  -i folder      a folder searched for included files; may be given several times, the\n"
     "                 first one given wins; a script's own folder is searched before them all\n"
     "  -o folder      the folder that receives the output (default: the working directory;\n"
@@ -290,6 +290,9 @@ int main(int argc, char** argv)
         if (!l_options.m_sSpecification.empty()) {
             l_sSpecification = BaseName(l_options.m_sSpecification);
             l_folders.Add(Folder(l_options.m_sSpecification));
+        } else {
+            // The game's own declarations, unless an include folder or the script's folder has one.
+            l_folders.Add(QDV_RULES_DATA_DIR);
         }
         for (auto l_it = l_options.m_includes.rbegin(); l_it != l_options.m_includes.rend(); ++l_it) {
             if (!l_folders.Add(*l_it)) {

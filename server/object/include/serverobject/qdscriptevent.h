@@ -4,12 +4,14 @@
 // fills the types in.
 //
 // GFF form, written into the struct the caller gives:
-//   "EventType" DWORD
-//   "IntList"    List of 0x5555 { "Parameter" INT }
-//   "FloatList"  List of 0x5555 { "Parameter" FLOAT }
-//   "StringList" List of 0x5555 { "Parameter" CTavString }
-//   "ObjectList" List of 0x5555 { "Parameter" DWORD }
-// Every list is written, empty ones too. Loading reads at most kMaxParameters of each list.
+//   "EventType" WORD
+//   "IntList"    List of 105 { "Parameter" INT }
+//   "FloatList"  List of 105 { "Parameter" FLOAT }
+//   "StringList" List of 105 { "Parameter" CTavString }
+//   "ObjectList" List of 105 { "Parameter" DWORD }
+// An empty list is not written. Loading appends to the lists the record already holds, each up to
+// kMaxParameters entries: scripts and saved games choose indices and counts, so neither may make a
+// list grow without bound.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +24,7 @@ struct CResGFFStructRef;
 
 class CQDScriptEvent {
 public:
-    static constexpr uint32_t kElementStructId = 0x5555;
+    static constexpr uint32_t kElementStructId = 105;
     // No event type uses more parameters of one kind; a saved list beyond it is cut.
     static constexpr int32_t kMaxParameters = 64;
 
@@ -36,7 +38,7 @@ public:
     void SetFloat(int32_t a_nIndex, float a_fValue);
     void SetString(int32_t a_nIndex, const CTavString& a_sValue);
     void SetObject(int32_t a_nIndex, uint32_t a_oidValue);
-    // Outside the list: 0, 0.0, empty, the invalid object.
+    // Outside the list (a negative index too): 0, 0.0, empty, the invalid object.
     int32_t GetInteger(int32_t a_nIndex) const;
     float GetFloat(int32_t a_nIndex) const;
     CTavString GetString(int32_t a_nIndex) const;
@@ -44,8 +46,13 @@ public:
 
     // 1 (0 without a GFF or struct, or when a write fails).
     int SaveData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct) const;
-    // Element i of each list present goes to index i. 1 (0 without a GFF or struct).
+    // Appends the elements of each list present. 1 (0 without a GFF or struct).
     int LoadData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+
+    // Takes the type and copies of the four lists of the other record; null changes nothing.
+    void CopyFrom(const CQDScriptEvent* a_pOther);
+    // Equal when the four lists hold the same entries in the same places; the type is not compared.
+    bool IsEqual(const CQDScriptEvent& a_other) const;
 
     uint32_t m_nType = 0;
     CTavArrayList<int32_t> m_lstIntegers;
