@@ -25,7 +25,7 @@
 #include "platform/path.h"
 #include "serverapp/qdappmanager.h"
 #include "servercreature/qdscreaturemoduleworld.h"
-#include "serverworld/serverworldservices.h"
+#include "serverscript/serverscriptservices.h"
 #include "tavbase/tavalias.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
@@ -207,10 +207,11 @@ int HostMain(int a_nCount, char** a_pArguments)
         l_pWindow->show();
     }
 
-    // 3-5. App manager, base library, the server, which reaches the object, module, area and
-    // creature and world subsystems (AI master, factions, module loading, the areas' creatures and items) through its
-    // services table and the module's world table.
-    CServerWorldServices l_services;
+    // 3-5. App manager, base library, the server, which reaches the object, module, area,
+    // creature, world and script subsystems (AI master, factions, module loading, the areas'
+    // creatures and items, the script commands) through its services table and the module's
+    // world table.
+    CServerScriptServices l_services;
     SetServerAppServices(&l_services);
     CQDSCreatureModuleWorld l_moduleWorld;
     SetModuleWorld(&l_moduleWorld);
