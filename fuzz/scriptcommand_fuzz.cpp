@@ -32,6 +32,7 @@
 #include "servercreature/servercreatureservices.h"
 #include "serverobject/serveraimaster.h"
 #include "serverscript/qdsscriptcommands.h"
+#include "testsupport/tempinstall.h"
 
 namespace {
 
@@ -70,6 +71,10 @@ private:
 };
 
 struct Harness {
+    // The machine reads and writes back the player settings file of its installation: a temporary
+    // one, so that a run leaves nothing in the folder it was started from.
+    qdv::test::TempInstall m_install;
+
     Harness()
     {
         g_pAppManager = &m_manager;
