@@ -1,7 +1,8 @@
 // qdmkinstall <installation folder> <rules folder> [talk-table texts...]
 //
 // Makes a small installation that the game programs can start in: every 2DA table of the rules
-// folder copied into "override", and "dialog.tlk" built from the rules folder's "dialog.txt" and
+// folder and the game's identifier specification ("qdscript.nss", when the folder has it) copied
+// into "override", and "dialog.tlk" built from the rules folder's "dialog.txt" and
 // any further text sources ("<strref> <text>" a line, "#" starts a comment line; a later source
 // wins for a reference both hold). Files of the installation that are already there and not named
 // above stay as they are.
@@ -73,14 +74,18 @@ int main(int argc, char** argv)
     for (fs::directory_iterator l_it(l_rules, l_walkError); !l_walkError && l_it != fs::directory_iterator();
          l_it.increment(l_walkError)) {
         const fs::directory_entry& l_entry = *l_it;
-        if (l_entry.is_regular_file(l_error) && l_entry.path().extension() == ".2da") {
+        const bool l_bTable = l_entry.path().extension() == ".2da";
+        const bool l_bSpecification = l_entry.path().filename() == "qdscript.nss";
+        if (l_entry.is_regular_file(l_error) && (l_bTable || l_bSpecification)) {
             fs::copy_file(l_entry.path(), l_target / "override" / l_entry.path().filename(),
                           fs::copy_options::overwrite_existing, l_error);
             if (l_error) {
                 std::cerr << "qdmkinstall: cannot copy " << l_entry.path() << ": " << l_error.message() << "\n";
                 return 1;
             }
-            ++l_nTables;
+            if (l_bTable) {
+                ++l_nTables;
+            }
         }
     }
     if (l_walkError) {
