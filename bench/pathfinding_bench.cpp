@@ -230,7 +230,6 @@ public:
         m_manager.SetServerApp(&m_app);
         m_table.Load2DArrayFromText(kSurfaceMat, sizeof(kSurfaceMat) - 1);
         CQDWalkMesh::SetSurfaceMaterialTable(&m_table);
-        m_pCache = std::make_unique<CQDTileSetCache>();
         m_pRecords = std::make_unique<qdv::test::GeneratedTileRecords>();
         m_pRecords->Get(qdv::test::kGeneratedFloor)->GetWalkMesh()->SetPathNode('A');
         m_pRecords->Get(qdv::test::kGeneratedPillar)->GetWalkMesh()->SetPathNode('A');
@@ -249,7 +248,6 @@ public:
         m_pModule->m_aAreaIds.SetSize(0);
         m_pModule.reset();
         m_pRecords.reset();
-        m_pCache.reset();
         CQDWalkMesh::SetSurfaceMaterialTable(nullptr);
         m_manager.SetServerApp(nullptr);
         SetServerAppServices(nullptr);
@@ -270,7 +268,6 @@ private:
     CServerTavApp m_app;
     BenchServices m_services;
     C2DA m_table;
-    std::unique_ptr<CQDTileSetCache> m_pCache;
     std::unique_ptr<qdv::test::GeneratedTileRecords> m_pRecords;
     std::unique_ptr<CQDSModule> m_pModule;
     std::map<int, std::unique_ptr<World>> m_worlds;

@@ -154,7 +154,6 @@ struct Server {
     C2DA m_surfaces;
     CQDAppManager m_manager;
     std::unique_ptr<CServerTavApp> m_pApp;
-    std::unique_ptr<CQDTileSetCache> m_pCache;
     FuzzServices m_services;
     std::string m_sIfo;
     std::string m_sSavedIfo;
@@ -181,7 +180,6 @@ struct Server {
         l_pServer->m_pFirstPauseTimer = new CQDWorldTimer;
         l_pServer->m_pSecondPauseTimer = new CQDWorldTimer;
         m_manager.SetServerApp(m_pApp.get());
-        m_pCache = std::make_unique<CQDTileSetCache>();
         SetServerAppServices(&m_services);
         m_install.MakeDir("currentgame");
         m_sIfo = ModuleInfo(0);

@@ -1,6 +1,7 @@
 #include "testsupport/loopbackonline.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/onlineprotocol.h"
 
@@ -52,7 +53,10 @@ int LoopbackOnlineService::Pump()
 void LoopbackOnlineService::Query(Server& r_server)
 {
     r_server.queryId = m_nNextQuery++;
-    r_server.challenge = "c" + std::to_string(r_server.queryId * 7919u);
+    // Formatted into a buffer: GCC 12 at -O3 reports a false overlap for the string concatenation.
+    char l_aChallenge[16];
+    std::snprintf(l_aChallenge, sizeof(l_aChallenge), "c%u", static_cast<unsigned>(r_server.queryId * 7919u));
+    r_server.challenge = l_aChallenge;
     proto::Writer l_query;
     l_query.Byte(proto::kReportMagic0).Byte(proto::kReportMagic1).Byte('Q').U32(r_server.queryId).Text(r_server.challenge);
     Send(l_query.bytes, r_server.address, r_server.port);

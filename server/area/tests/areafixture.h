@@ -316,7 +316,6 @@ protected:
         m_pServer->m_pServerOptions->m_nPVPSetting = CQDPlayOptions::kPVPParty;
         m_manager.SetServerApp(m_pApp.get());
         SetTime(kDay, 0);
-        m_pCache = std::make_unique<CQDTileSetCache>();
         SetServerAppServices(&m_services);
     }
     void TearDown() override
@@ -329,7 +328,6 @@ protected:
         m_pServer->m_pMessage = nullptr;
         m_manager.SetServerApp(nullptr);
         m_pApp.reset();
-        m_pCache.reset();
         g_pAppManager = nullptr;
         RulesTest::TearDown();
         qdv::os::SetClock(nullptr);
@@ -398,7 +396,6 @@ protected:
     RecordingMessage m_message;
     RecordingServices m_services;
     RecordingRunner m_runner;
-    std::unique_ptr<CQDTileSetCache> m_pCache;
     std::unique_ptr<CQDSModule> m_pModule;
 };
 

@@ -213,7 +213,6 @@ public:
         InstallRules();
         MakeRules();
         m_pRecords = std::make_unique<GeneratedTileRecords>();
-        m_pCache = std::make_unique<CQDTileSetCache>();
         for (int32_t l_nTile : {kGeneratedFloor, kGeneratedPillar}) {
             m_pRecords->Get(l_nTile)->GetWalkMesh()->SetPathNode('A');
         }
@@ -251,7 +250,6 @@ public:
         m_manager.SetServerApp(nullptr);
         g_pAppManager = nullptr;
         m_pRecords.reset();
-        m_pCache.reset();
         RulesTest::TearDown();
         qdv::os::SetClock(nullptr);
     }
@@ -368,7 +366,6 @@ public:
     CServerAIMaster* m_pMaster = nullptr;
     ActionServices m_services;
     std::unique_ptr<GeneratedTileRecords> m_pRecords;
-    std::unique_ptr<CQDTileSetCache> m_pCache;
     std::unique_ptr<CQDSModule> m_pModule;
     std::unique_ptr<CQDSArea> m_pArea;
     std::vector<std::unique_ptr<CQDSCreature>> m_creatures;

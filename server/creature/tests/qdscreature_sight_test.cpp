@@ -35,14 +35,12 @@ protected:
         ASSERT_EQ(m_pResMan->AddResourceDirectory("OVERRIDE:"), 1);
         OpenTalkTable();
         MakeRules();
-        m_pCache = std::make_unique<CQDTileSetCache>();
         m_pArea = new CQDSArea(CResRef("field"), 1, kFieldId);
         ASSERT_EQ(m_pArea->LoadArea(0), 1);
     }
     void TearDown() override
     {
         delete m_pArea;
-        m_pCache.reset();
         CreatureTest::TearDown();
     }
 
@@ -54,7 +52,6 @@ protected:
         return l_pCreature;
     }
 
-    std::unique_ptr<CQDTileSetCache> m_pCache;
     CQDSArea* m_pArea = nullptr;
 };
 

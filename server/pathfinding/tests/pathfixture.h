@@ -144,12 +144,9 @@ public:
         qdv::os::SetClock(&m_clock);
         WalkAreaTest::SetUp();
         SetServerAppServices(&m_paths);
-        // The app manager of the fixture made the process's cache; a test installs its templates
+        // The fixture's app manager owns the process's cache; a test installs its templates
         // there, where the tiles look.
-        if (g_pTileSetCache == nullptr) {
-            m_pOwnCache = std::make_unique<CQDTileSetCache>();
-        }
-        m_pCache = g_pTileSetCache;
+        m_pCache = m_manager.GetTileSetCache();
         SetPathNode(kGeneratedFloor, 'A');
         SetPathNode(kGeneratedPillar, 'A');
         SetPathNode(kGeneratedWall, 'C');
@@ -171,7 +168,6 @@ public:
         m_extraAreas.clear();
         WalkAreaTest::TearDown();
         m_pCache = nullptr;
-        m_pOwnCache.reset();
         qdv::os::SetClock(nullptr);
     }
 
@@ -273,7 +269,6 @@ public:
 
     SteppingClock m_clock;
     PathServices m_paths{m_services};
-    std::unique_ptr<CQDTileSetCache> m_pOwnCache;
     CQDTileSetCache* m_pCache = nullptr;
     std::unique_ptr<CQDSModule> m_pModule;
     std::vector<std::unique_ptr<CQDSArea>> m_extraAreas;
