@@ -286,6 +286,25 @@ int SightSearch(const std::vector<CQDWalkMeshAABB>& a_tree, int32_t a_nRoot, con
     return l_nHits;
 }
 
+// The answer of both sight tests: 1 clear; 0 blocked, with the nearest hit in r_vHit when a face
+// stopped the line (a mesh without a tree answers blocked and leaves it).
+template <class HitTest>
+int SightAnswer(const std::vector<CQDWalkMeshAABB>& a_tree, int32_t a_nRoot, const CQDWalkMeshFaces* const* a_pLists,
+                uint32_t a_nMask, const Vector& a_vStart, Vector a_vEnd, HitTest a_hit, float& r_fHitX,
+                float& r_fHitY, float& r_fHitZ)
+{
+    const int l_nHits = SightSearch(a_tree, a_nRoot, a_pLists, a_nMask, a_vStart, a_vEnd, a_hit);
+    if (l_nHits == 0) {
+        return 1;
+    }
+    if (l_nHits > 0) {
+        r_fHitX = a_vEnd.x;
+        r_fHitY = a_vEnd.y;
+        r_fHitZ = a_vEnd.z;
+    }
+    return 0;
+}
+
 }  // namespace walkmeshquery
 
 int CQDWalkMesh::TestLineOfSight(uint32_t, float a_fStartX, float a_fStartY, float a_fStartZ, float a_fEndX,
@@ -293,18 +312,9 @@ int CQDWalkMesh::TestLineOfSight(uint32_t, float a_fStartX, float a_fStartY, flo
 {
     LoadWalkMesh();
     const CQDWalkMeshFaces* const l_lists[2] = {&m_walkable, &m_nonWalkable};
-    Vector l_vEnd{a_fEndX, a_fEndY, a_fEndZ};
-    const int l_nHits = SightSearch(m_tree, m_nTreeRoot, l_lists, GetLineOfSightMask(),
-                                    Vector{a_fStartX, a_fStartY, a_fStartZ}, l_vEnd, HitFace);
-    if (l_nHits == 0) {
-        return 1;
-    }
-    if (l_nHits > 0) {
-        r_fHitX = l_vEnd.x;
-        r_fHitY = l_vEnd.y;
-        r_fHitZ = l_vEnd.z;
-    }
-    return 0;
+    return walkmeshquery::SightAnswer(m_tree, m_nTreeRoot, l_lists, GetLineOfSightMask(),
+                                      Vector{a_fStartX, a_fStartY, a_fStartZ}, Vector{a_fEndX, a_fEndY, a_fEndZ},
+                                      walkmeshquery::HitFace, r_fHitX, r_fHitY, r_fHitZ);
 }
 
 int CQDWalkMesh::TestLineOfSightPolygon(uint32_t, float a_fStartX, float a_fStartY, float a_fStartZ, float a_fEndX,
@@ -312,18 +322,9 @@ int CQDWalkMesh::TestLineOfSightPolygon(uint32_t, float a_fStartX, float a_fStar
 {
     LoadWalkMesh();
     const CQDWalkMeshFaces* const l_lists[2] = {&m_walkable, &m_nonWalkable};
-    Vector l_vEnd{a_fEndX, a_fEndY, a_fEndZ};
-    const int l_nHits = SightSearch(m_tree, m_nTreeRoot, l_lists, GetLineOfSightMask(),
-                                    Vector{a_fStartX, a_fStartY, a_fStartZ}, l_vEnd, HitFacePolygon);
-    if (l_nHits == 0) {
-        return 1;
-    }
-    if (l_nHits > 0) {
-        r_fHitX = l_vEnd.x;
-        r_fHitY = l_vEnd.y;
-        r_fHitZ = l_vEnd.z;
-    }
-    return 0;
+    return walkmeshquery::SightAnswer(m_tree, m_nTreeRoot, l_lists, GetLineOfSightMask(),
+                                      Vector{a_fStartX, a_fStartY, a_fStartZ}, Vector{a_fEndX, a_fEndY, a_fEndZ},
+                                      walkmeshquery::HitFacePolygon, r_fHitX, r_fHitY, r_fHitZ);
 }
 
 const CQDPathNodeTemplate* CQDWalkMesh::GetPathNodeRecord(char a_cLetter, int32_t a_nOrientation) const
