@@ -27,6 +27,9 @@ void EndStep(CQDSCreature& r_creature)
 {
     r_creature.m_pCombatRound->SetRoundPaused(0, QD_OBJECT_INVALID);
     r_creature.m_pCombatRound->SetPauseTimer(0, 0);
+    // Adding nothing to a pause keeps what is left of it; the step's pause is over, so none stays
+    // to lengthen the next one.
+    r_creature.m_pCombatRound->m_nPauseTimer = 0;
     r_creature.SetAnimation(1);
 }
 
