@@ -69,10 +69,11 @@ bool IsRangedItem(uint32_t a_oidItem)
     return l_pBase != nullptr && l_pBase->m_nWeaponRanged != 0;
 }
 
-// trunc(value / length * (length - amount)), computed without overflow.
+// trunc(value / length * (length - amount)), computed without overflow. A cut longer than the
+// round leaves nothing of it: times fall to 0 instead of turning negative.
 int32_t Rescale(int32_t a_nValue, int32_t a_nLength, int32_t a_nAmount)
 {
-    if (a_nLength <= 0) {
+    if (a_nLength <= 0 || a_nAmount >= a_nLength) {
         return 0;
     }
     const double l_fScaled = static_cast<double>(a_nValue) / a_nLength * (static_cast<double>(a_nLength) - a_nAmount);
