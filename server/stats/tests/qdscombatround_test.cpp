@@ -150,6 +150,14 @@ TEST_F(CombatRoundTest, DecrementsRescaleTheTimersAndKeepTheRoundAlive)
     // Nothing to shorten in an idle round.
     m_pRound->DecrementRoundLength(100, 1);
     EXPECT_EQ(m_pRound->m_nRoundLength, 0);
+    // A cut far beyond the round leaves nothing of it, and no time before its start.
+    m_pRound->StartSpellCastRound(1000);
+    m_pRound->AddReaction(500, 10);
+    m_pRound->IncrementTimer(200);
+    m_pRound->DecrementRoundLength(3000, 0);
+    EXPECT_EQ(m_pRound->m_nRoundLength, 0);
+    EXPECT_EQ(m_pRound->m_nTimer, 0);
+    EXPECT_EQ(Actions(*m_pRound), (std::vector<ActionView>{{2, 0, 0, 0}, {3, 0, 0, 10}}));
 }
 
 TEST_F(CombatRoundTest, APauseHoldsTheTimerUntilItRunsOut)
