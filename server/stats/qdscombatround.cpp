@@ -430,15 +430,7 @@ void CQDSCombatRound::StartCombatRound(uint32_t a_oidTarget)
     m_bRoundStarted = 1;
     m_bSpellCastRound = 0;
     m_nTimer = 0;
-    if (m_nOverlapAmount == 0 && m_nBleedTimer == 0) {
-        m_nRoundLength = kRoundLength;
-    } else if (m_nOverlapAmount > 0) {
-        m_nRoundLength = std::max(1, kRoundLength - std::min(m_nOverlapAmount, kRoundLength - 1));
-    } else {
-        const int32_t l_nTaken = std::clamp(m_nBleedTimer, 0, 1000);
-        m_nRoundLength = kRoundLength - l_nTaken;
-        m_nBleedTimer -= l_nTaken;
-    }
+    SetStartLength(kRoundLength);
     m_bRoundPaused = 0;
     m_oidRoundPausedBy = QD_OBJECT_INVALID;
     m_nPauseTimer = 0;
@@ -462,12 +454,28 @@ void CQDSCombatRound::StartCombatRound(uint32_t a_oidTarget)
     }
 }
 
+void CQDSCombatRound::SetStartLength(int32_t a_nLength)
+{
+    // The overlap and the bleed timer come only from saved rounds; whatever they hold, a new
+    // round keeps at least a millisecond.
+    const int32_t l_nLength = std::max(1, a_nLength);
+    if (m_nOverlapAmount == 0 && m_nBleedTimer == 0) {
+        m_nRoundLength = l_nLength;
+    } else if (m_nOverlapAmount > 0) {
+        m_nRoundLength = std::max(1, l_nLength - m_nOverlapAmount);
+    } else {
+        const int32_t l_nTaken = std::clamp(m_nBleedTimer, 0, 1000);
+        m_nRoundLength = std::max(1, l_nLength - l_nTaken);
+        m_nBleedTimer -= l_nTaken;
+    }
+}
+
 void CQDSCombatRound::StartSpellCastRound(int32_t a_nLength)
 {
     m_bRoundStarted = 1;
     m_bSpellCastRound = 1;
     m_nTimer = 0;
-    m_nRoundLength = a_nLength;
+    SetStartLength(a_nLength);
     m_bRoundPaused = 0;
     m_oidRoundPausedBy = QD_OBJECT_INVALID;
     m_nPauseTimer = 0;

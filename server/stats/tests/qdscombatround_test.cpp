@@ -160,6 +160,23 @@ TEST_F(CombatRoundTest, DecrementsRescaleTheTimersAndKeepTheRoundAlive)
     EXPECT_EQ(Actions(*m_pRound), (std::vector<ActionView>{{2, 0, 0, 0}, {3, 0, 0, 10}}));
 }
 
+TEST_F(CombatRoundTest, OverlapShortensEveryRoundAndTheBleedTimerAtMost1000AtATime)
+{
+    m_pRound->m_nOverlapAmount = 250;
+    m_pRound->StartSpellCastRound(6000);
+    EXPECT_EQ(m_pRound->m_nRoundLength, 5750);
+    m_pRound->m_nOverlapAmount = 0;
+    m_pRound->m_nBleedTimer = 1500;
+    m_pRound->StartSpellCastRound(6000);
+    EXPECT_EQ(m_pRound->m_nRoundLength, 5000);
+    EXPECT_EQ(m_pRound->m_nBleedTimer, 500);
+    m_pRound->StartSpellCastRound(6000);
+    EXPECT_EQ(m_pRound->m_nRoundLength, 5500);
+    EXPECT_EQ(m_pRound->m_nBleedTimer, 0);
+    m_pRound->StartSpellCastRound(6000);
+    EXPECT_EQ(m_pRound->m_nRoundLength, 6000);
+}
+
 TEST_F(CombatRoundTest, APauseHoldsTheTimerUntilItRunsOut)
 {
     m_pRound->StartSpellCastRound(6000);

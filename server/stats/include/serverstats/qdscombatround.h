@@ -272,6 +272,8 @@ private:
     // Keeps the list sorted by timer: after every action whose timer is not greater.
     void InsertAction(std::unique_ptr<CQDSCombatRoundAction> a_pAction);
     void InsertActionAtHead(std::unique_ptr<CQDSCombatRoundAction> a_pAction);
+    // The length of a new round: the base less the overlap, or less up to 1000 of the bleed timer.
+    void SetStartLength(int32_t a_nLength);
     void ScheduleAttacks(uint32_t a_oidTarget);
     bool IsAtWrongDistance(uint32_t a_oidTarget) const;
     // The animation time of one attack for the current total.
