@@ -6,6 +6,7 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
+#include "serverworld/qdsfaction.h"
 
 namespace {
 CQDSModuleWorld g_leastModuleWorld;
@@ -47,4 +48,34 @@ void CQDSModuleWorld::DeleteArea(CQDSArea* a_pArea)
         }
     }
     delete a_pArea;
+}
+
+namespace qdsmoduleworld_factions {
+
+CQDSFactionManager* Manager()
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    return l_pApp != nullptr ? l_pApp->GetFactionManager() : nullptr;
+}
+
+}  // namespace qdsmoduleworld_factions
+
+bool CQDSModuleWorld::LoadFactions(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
+{
+    CQDSFactionManager* l_pManager = qdsmoduleworld_factions::Manager();
+    return l_pManager != nullptr && l_pManager->ReadFactions(a_pGFF, a_pStruct) != 0;
+}
+
+void CQDSModuleWorld::LoadReputations(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
+{
+    if (CQDSFactionManager* l_pManager = qdsmoduleworld_factions::Manager()) {
+        l_pManager->ReadReputations(a_pGFF, a_pStruct);
+    }
+}
+
+void CQDSModuleWorld::CreateDefaultFactions()
+{
+    if (CQDSFactionManager* l_pManager = qdsmoduleworld_factions::Manager()) {
+        l_pManager->CreateDefaultFactions();
+    }
 }
