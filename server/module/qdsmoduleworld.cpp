@@ -7,6 +7,7 @@
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "serverworld/qdsfaction.h"
+#include "serverworld/qdsplayerturd.h"
 
 namespace {
 CQDSModuleWorld g_leastModuleWorld;
@@ -77,5 +78,27 @@ void CQDSModuleWorld::CreateDefaultFactions()
 {
     if (CQDSFactionManager* l_pManager = qdsmoduleworld_factions::Manager()) {
         l_pManager->CreateDefaultFactions();
+    }
+}
+
+CQDSPlayerTurd* CQDSModuleWorld::LoadTurd(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
+{
+    auto* l_pTurd = new CQDSPlayerTurd(QD_OBJECT_INVALID);
+    if (l_pTurd->LoadTurd(a_pGFF, a_pStruct) == 0) {
+        delete l_pTurd;
+        return nullptr;
+    }
+    return l_pTurd;
+}
+
+uint32_t CQDSModuleWorld::GetTurdAreaId(CQDSPlayerTurd* a_pTurd)
+{
+    return a_pTurd != nullptr ? a_pTurd->m_oidArea : QD_OBJECT_INVALID;
+}
+
+void CQDSModuleWorld::SetTurdArea(CQDSPlayerTurd* a_pTurd, CQDSArea* a_pArea)
+{
+    if (a_pTurd != nullptr) {
+        a_pTurd->AddToArea(a_pArea, 0);
     }
 }

@@ -39,12 +39,12 @@ public:
     }
 
     // ---- Departed-player records ----
-    // A record read from the structure; null when it could not be read.
-    virtual CQDSPlayerTurd* LoadTurd(CResGFF* /*a_pGFF*/, CResGFFStructRef* /*a_pStruct*/) { return nullptr; }
+    // A record read from the structure; null (nothing left behind) when it could not be read.
+    virtual CQDSPlayerTurd* LoadTurd(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
     // The record's stored area id (the invalid id for none) and its re-attachment to an area
     // (null: none).
-    virtual uint32_t GetTurdAreaId(CQDSPlayerTurd* /*a_pTurd*/) { return 0x7f000000; }
-    virtual void SetTurdArea(CQDSPlayerTurd* /*a_pTurd*/, CQDSArea* /*a_pArea*/) {}
+    virtual uint32_t GetTurdAreaId(CQDSPlayerTurd* a_pTurd);
+    virtual void SetTurdArea(CQDSPlayerTurd* a_pTurd, CQDSArea* a_pArea);
 
     // ---- Factions (the server's faction manager; nothing happens without one) ----
     // Reads "FactionList" of the structure into the server's faction manager; true on success.

@@ -29,7 +29,7 @@ public:
 
     // ---- What the creature's later parts fill in ----
     // The trade of that creature gives up the item it offered.
-    virtual void PullItemFromBarter(uint32_t /*a_oidBarterOwner*/, CQDSItem* /*a_pItem*/) {}
+    virtual void PullItemFromBarter(uint32_t a_oidBarterOwner, CQDSItem* a_pItem);
 
     // ---- Messages ----
     // The item's use state: with a_bFull the whole item update, else the usable mask, the mask of
@@ -84,6 +84,20 @@ public:
     void GetFactionMembers(CQDSCreature* a_pCreature, CTavArrayList<uint32_t>& r_lstMembers) override;
     void LeaveFaction(CQDGameObject* a_pCreature) override;
     void ChangeFactionMemberId(CQDGameObject* a_pCreature, uint32_t a_nOldId, uint32_t a_nNewId) override;
+    // Departed-player records: made from the character, kept by the module, handed back.
+    CQDSPlayerTurd* CreateTurd(CQDGameObject* a_pCreature, const CTavString& a_sPlayerName, uint32_t a_nDay,
+                               uint32_t a_nTime) override;
+    void DeleteTurd(CQDSPlayerTurd* a_pTurd) override;
+    void PlaceTurd(CQDSPlayerTurd* a_pTurd, CQDGameObject* a_pArea, const float* a_pPosition) override;
+    CQDSPlayerTurd* FindDepartedPlayer(CQDSPlayer* a_pPlayer) override;
+    void UnlinkTurd(CQDSPlayerTurd* a_pTurd) override;
+    uint32_t GetTurdObjectId(CQDSPlayerTurd* a_pTurd) override;
+    // The character takes the lists over (the record no longer owns them), its place, variables
+    // and map data.
+    void RestoreTurdState(CQDSPlayerTurd* a_pTurd, CQDGameObject* a_pCreature) override;
+    int32_t GetTurdEffectCount(CQDSPlayerTurd* a_pTurd) override;
+    uint8_t GetTurdEffectDurationType(CQDSPlayerTurd* a_pTurd, int32_t a_nIndex) override;
+    void ApplyTurdEffectCopy(CQDSPlayerTurd* a_pTurd, int32_t a_nIndex, CQDGameObject* a_pCreature) override;
     // The trade messages to one player.
     virtual void SendBarterOfferChanged(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidItem*/, int /*a_bFlag*/) {}
     virtual void SendBarterEnded(CQDSPlayer* /*a_pOwn*/, CQDSPlayer* /*a_pOther*/, int /*a_bCompleted*/) {}
