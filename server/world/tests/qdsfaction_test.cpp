@@ -7,6 +7,7 @@
 
 #include "gamerules/qdplayoptions.h"
 #include "serverarea/qdsarea.h"
+#include "servermodule/qdsmoduleworld.h"
 #include "serverobject/qdsareaofeffectobject.h"
 #include "serverworld/qdsfaction.h"
 #include "worldfixture.h"
@@ -147,6 +148,20 @@ TEST_F(FactionTest, ReputeWrittenAndReadBackGivesTheSameMatrix)
     EXPECT_EQ(l_read.GetFaction(2)->m_nParentId, 3u);
     EXPECT_EQ(l_read.GetFaction(3)->m_bGlobal, 0);
     EXPECT_EQ(l_read.GetFaction(4)->m_bGlobal, 1);
+}
+
+TEST_F(FactionTest, TheModuleSavesItsReputeAndReadsItBackThroughTheManager)
+{
+    m_pManager->SetReputation(1, 4, 25);
+    CResGFF l_gff;
+    CResGFFStructRef l_root;
+    ASSERT_EQ(l_gff.CreateGFFFile(&l_root, CTavString("FAC "), CTavString("V2.0")), 1);
+    ASSERT_EQ(m_pModule->SaveRepute(&l_gff, &l_root), 1);
+    const std::vector<int32_t> l_saved = Matrix(*m_pManager);
+    m_pManager->CreateDefaultFactions();
+    ASSERT_TRUE(GetModuleWorld().LoadFactions(&l_gff, &l_root));
+    GetModuleWorld().LoadReputations(&l_gff, &l_root);
+    EXPECT_EQ(Matrix(*m_pManager), l_saved);
 }
 
 TEST_F(FactionTest, ReputeReaderKeepsToTheMatrixAndItsDefaults)
