@@ -135,7 +135,9 @@ int32_t CQDSFactionManager::RegisterFaction(CQDSFaction* a_pFaction, bool a_bSta
 {
     m_lstFactions.Add(a_pFaction);
     const int32_t l_nId = m_lstFactions.num - 1;
-    if (a_bStanding && l_nId >= 1) {
+    // Standing ids run 1..N without gaps: once parties hold the ids after N, a faction made later
+    // stays a run-time faction rather than turning a party into a standing one.
+    if (a_bStanding && l_nId >= 1 && l_nId == m_nNumStanding + 1) {
         ResizeMatrix(m_nNumStanding + 1);
         if (m_pFirstStanding == nullptr && l_nId == 1) {
             m_pFirstStanding = a_pFaction;

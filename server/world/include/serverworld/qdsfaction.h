@@ -144,7 +144,8 @@ public:
     // kNoFaction when nothing matches.
     int32_t GetFactionIdByName(const CTavString& a_sName) const;
 
-    // The id of a newly listed faction (list count - 1); raises N for a standing one.
+    // The id of a newly listed faction (list count - 1); raises N for a standing one that comes
+    // right after the standing ids (after a party it stays a run-time faction).
     int32_t RegisterFaction(CQDSFaction* a_pFaction, bool a_bStanding);
     int32_t GetNumStanding() const { return m_nNumStanding; }
     const CTavArrayList<int32_t>& GetMatrix() const { return m_aReputations; }
