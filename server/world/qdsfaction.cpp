@@ -125,6 +125,7 @@ CQDSFaction* CQDSFactionManager::AddFaction(int32_t a_nFactionId, int32_t a_bGlo
     if (r_pFaction == nullptr) {
         // Placed directly: the constructor would append it at the end of the list.
         r_pFaction = new CQDSFaction(nullptr);
+        r_pFaction->m_pManager = this;
         r_pFaction->m_nFactionId = a_nFactionId;
     }
     r_pFaction->m_bGlobal = static_cast<uint16_t>(a_bGlobal);

@@ -99,6 +99,7 @@ public:
     uint16_t m_bGlobal = 1;
 
 private:
+    friend class CQDSFactionManager;
     // The member with the best value by the comparison; see the queries above.
     template <class Value, class Beats>
     uint32_t PickMember(uint32_t a_oidTarget, int a_bLineOfSight, bool a_bSkipDead, int32_t a_nStart, Value a_value,
