@@ -32,6 +32,7 @@ class CQDSCombatRound;
 class CQDSCreatureStats;
 class CQDSEquippedItems;
 class CQDSItemRepository;
+class CQDSBarter;
 class CQDSPlayer;
 class CResGFF;
 struct CResGFFStructRef;
@@ -702,6 +703,10 @@ public:
 
     CTavArrayList<CQDSPerceptionEntry> m_lstPerception;
     CTavArrayList<CQDSPersonalReputation> m_lstPersonalReputation;
+
+    // ---- Trade with another player (the barter object is made on first request) ----
+    CQDSBarter* GetBarter(int a_bCreate);
+    std::unique_ptr<CQDSBarter> m_pBarter;
 
     // ---- Combat round, attack rolls, saving throws and combat steps ----
     int32_t m_bHasted = 0;
