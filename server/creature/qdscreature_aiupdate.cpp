@@ -36,6 +36,7 @@ constexpr int32_t kReputationPasses = 30;
 constexpr int32_t kEndOfRoundInterval = 6000;
 constexpr int32_t kProvokeInterval = 1500;
 constexpr uint64_t kPlayerTickMicroseconds = 300000;
+constexpr int32_t kRunningChatInterval = 8000;
 
 uint64_t NowMicroseconds()
 {
@@ -149,6 +150,10 @@ void CQDSCreature::AIUpdate()
         m_nExcitedDuration -= l_nSigned;
         if (m_nExcitedDuration <= 0) {
             m_nExcitedDuration = 0;
+            CQDSArea* l_pExcitedArea = GetArea();
+            if (l_pExcitedArea != nullptr && l_pApp != nullptr && l_pApp->GetPlayerByObjectId(m_idSelf) != nullptr) {
+                GetCreatureServices().LeaveBattleMode(l_pExcitedArea);
+            }
         }
     }
 
@@ -212,6 +217,17 @@ void CQDSCreature::AIUpdate()
             if (m_pSkillTimers[i] != 0) {
                 m_pSkillTimers[i] = std::max(m_pSkillTimers[i] - l_nSigned, 0);
             }
+        }
+    }
+    if (GetCreatureServices().IsRunningSpeedDebugOn()) {
+        m_nRunningDebugTimer -= l_nSigned;
+        if (m_nRunningDebugTimer <= 0) {
+            m_nRunningDebugTimer = kRunningChatInterval;
+            CTavString l_sLine;
+            l_sLine.Format("Wooohoo! I'm running! Look at me run! I'm movin' at about: %f",
+                           static_cast<double>(GetMovementRateFactor()));
+            GetCreatureServices().SendServerChat(l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(m_idSelf) : nullptr,
+                                                 l_sLine);
         }
     }
     if (m_bUpdateStats == 1 && m_nStatsViewerCount > 0) {
@@ -278,12 +294,15 @@ void CQDSCreature::UpdateScriptEvents(int a_bFromAIUpdate)
                     RunNamedScript(StateScript(7), m_idSelf);
                     m_bCommandable = 0;
                 }
+                GetCreatureServices().UpdateInvitations(this);
             }
+            GetCreatureServices().CheckMasterPresence(this, l_nDay, l_nTime);
             m_nLastHeartbeatDay = l_nDay;
             m_nLastHeartbeatTime = l_nTime;
             m_nHeartbeatInterval = 6000 + static_cast<uint32_t>(qdv::CrtRand()) % 1200;
         }
         if (++m_nHeartbeatTally >= kReputationPasses) {
+            GetCreatureServices().UpdatePersonalReputation(this);
             m_nHeartbeatTally = 0;
         }
     }
@@ -342,6 +361,9 @@ void CQDSCreature::DoTrapDetection()
     }
     if (Since(l_pTimer, l_nDay, l_nTime, m_nLastTrapSearchDay, m_nLastTrapSearchTime) < l_nInterval) {
         return;
+    }
+    if (CServerAIMaster* l_pAIMaster = l_pApp->GetServerAIMaster()) {
+        l_pAIMaster->m_bTrapSearched = 1;
     }
     bool l_bRogue = false;
     for (uint8_t i = 0; i < m_pStats->GetNumClasses(); ++i) {
