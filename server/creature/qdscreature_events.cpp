@@ -16,6 +16,7 @@
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/qdseventrecords.h"
 #include "serverobject/serveraimaster.h"
+#include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
@@ -187,8 +188,7 @@ void CQDSCreature::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void*
         break;
     case QD_AI_EVENT_SUMMON_ARRIVES: HandleSummonEvent(static_cast<CQDScriptEvent*>(a_pEventData)); break;
     case kAttackListEvent:
-        GetCreatureServices().BroadcastAttackList(this,
-                                                  static_cast<int32_t>(reinterpret_cast<intptr_t>(a_pEventData)));
+        BroadcastAttackList(static_cast<int>(reinterpret_cast<intptr_t>(a_pEventData)));
         return;
     case QD_AI_EVENT_DISCONNECT:
         if (App() != nullptr) {
@@ -360,7 +360,7 @@ void CQDSCreature::HandleAttackedEvent(uint32_t a_oidCaller, CQDSAttackRecord* a
     }
     const bool l_bIdle = (m_oidAttackTarget == QD_OBJECT_INVALID && m_oidAttemptedAttackTarget == QD_OBJECT_INVALID &&
                           m_oidAttemptedSpellTarget == QD_OBJECT_INVALID) ||
-                         !r_services.IsCombatRoundStarted(this);
+                         (m_pCombatRound == nullptr || m_pCombatRound->m_bRoundStarted == 0);
     if (l_bIdle && m_nAnimation == 0) {
         AddAttackActions(a_oidCaller, 1, 1, 0);
     }

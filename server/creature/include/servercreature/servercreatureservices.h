@@ -1,9 +1,9 @@
 // CServerCreatureServices: the server application's services table with the creature's entries.
 // The creature reaches through it what belongs to subsystems that are not built yet: the equip
-// rules, the faction manager, the combat round's file part,
-// and the message writers of its feedback, voice, text and quick-bar updates. Each entry's body
-// here is the least a server needs while the subsystem is missing; the subsystem's own table,
-// derived from this one, fills it in, and tests install small recording tables.
+// rules, the faction manager and the message writers of its feedback, voice, text, quick-bar
+// updates and attack lists. Each entry's body here is the least a server needs while the
+// subsystem is missing; the subsystem's own table, derived from this one, fills it in, and tests
+// install small recording tables.
 #pragma once
 
 #include <cstdint>
@@ -58,8 +58,12 @@ public:
     virtual void ReleaseSeat(uint32_t /*a_oidPlaceable*/) {}
 
     // ---- Combat round ----
-    // Fills "CombatRoundData" while a round is active.
-    virtual void SaveCombatRound(CQDSCreature* /*a_pCreature*/, CResGFF* /*a_pGFF*/, CResGFFStructRef* /*a_pStruct*/) {}
+    // The creature's round attack list to the player: form 1 (major 34, minor 2) or form 2
+    // (minor 3).
+    virtual void SendAttackList(CQDSPlayer* /*a_pPlayer*/, CQDSCreature* /*a_pCreature*/, int /*a_bFirstForm*/) {}
+    // A player's combat step: the creature's round pauses, and the creature steps.
+    void PauseCombatRound(CQDSObject* a_pCreature, uint32_t a_oidOnBehalf, uint32_t a_nMilliseconds) override;
+    void PerformCombatStep(CQDSObject* a_pCreature, int32_t a_nStep, uint32_t a_oidOpponent) override;
 
     // ---- What the creature's orders and handlers ask of statistics, combat and messages ----
     // Whether the statistics still let the creature cast the spell (a ready slot for the class
@@ -70,10 +74,6 @@ public:
         return 1;
     }
     virtual int HasSpellLikeAbility(CQDSCreature* /*a_pCreature*/, int32_t /*a_nSpell*/) { return 1; }
-    // The combat round's state: started, a spell-cast round.
-    virtual bool IsCombatRoundStarted(CQDSCreature* /*a_pCreature*/) { return false; }
-    virtual bool IsSpellCastRound(CQDSCreature* /*a_pCreature*/) { return false; }
-    virtual bool IsCombatRoundPaused(CQDSCreature* /*a_pCreature*/) { return false; }
     // An inventory reply (major 12, minor) about the item to the player.
     virtual void SendInventoryReply(CQDSPlayer* /*a_pPlayer*/, uint8_t /*a_nMinor*/, uint32_t /*a_oidItem*/,
                                     int /*a_bFromAnother*/)
@@ -116,8 +116,6 @@ public:
                                              int /*a_bTumbling*/)
     {
     }
-    // The creature's combat round attack list to the players nearby (first form with flag 1).
-    virtual void BroadcastAttackList(CQDSCreature* /*a_pCreature*/, int32_t /*a_nFlag*/) {}
     // Heartbeat companions: pending party invitations, an associate whose master is gone, and the
     // personal reputation entries that ran out.
     virtual void UpdateInvitations(CQDSCreature* /*a_pCreature*/) {}
