@@ -23,7 +23,7 @@
 #include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/qdseventrecords.h"
-#include "serverobject/qdsfaction.h"
+#include "serverworld/qdsfaction.h"
 #include "serverobject/serveraimaster.h"
 #include "serverobject/serverobjectservices.h"
 #include "tavbase/tavbase.h"

@@ -36,6 +36,7 @@ class CQDSCreatureStats;
 class CQDSEquippedItems;
 class CQDSItem;
 class CQDSItemRepository;
+class CQDSBarter;
 class CQDSPlayer;
 class CResGFF;
 struct CResGFFStructRef;
@@ -774,6 +775,10 @@ public:
     void RequeueRoundEquips();
     // The round's attack list to the players nearby (form 1 or 2 by the flag).
     void BroadcastAttackList(int a_bFirstForm);
+
+    // ---- Trade with another player (the barter object is made on first request) ----
+    CQDSBarter* GetBarter(int a_bCreate);
+    std::unique_ptr<CQDSBarter> m_pBarter;
 
 private:
     // The dying creature's script event (type 32) to the module, without delay.
