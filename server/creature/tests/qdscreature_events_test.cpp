@@ -529,5 +529,32 @@ TEST_F(EventTest, HeartbeatCompanionsAndTheRunningChatKeepTheirPace)
     EXPECT_EQ(m_pMaster->m_bTrapSearched, 1);
 }
 
+TEST_F(EventTest, PersonalReputationForgetsTheGoneAndTheRunOut)
+{
+    CQDSCreature* l_pStranger = AddCreature(8.0f, 5.0f);
+    auto l_entry = [&](uint32_t a_oidObject, int32_t a_bDecays, float a_fSeconds, uint32_t a_nDay) {
+        CQDSPersonalReputation l_reputation;
+        l_reputation.m_oidObject = a_oidObject;
+        l_reputation.m_nAmount = -20;
+        l_reputation.m_bDecays = a_bDecays;
+        l_reputation.m_fDuration = a_fSeconds;
+        l_reputation.m_nDay = a_nDay;
+        l_reputation.m_nTimeOfDay = m_nTime;
+        m_pCreature->m_lstPersonalReputation.Add(l_reputation);
+    };
+    l_entry(0x7654, 1, 180.0f, m_nDay);                   // its object is gone
+    l_entry(l_pStranger->m_idSelf, 1, 180.0f, m_nDay);    // still running
+    l_entry(l_pStranger->m_idSelf, 1, 60.0f, m_nDay);     // ran out
+    l_entry(l_pStranger->m_idSelf, 1, 180.0f, m_nDay - 1);  // a day old, same time of day
+    l_entry(l_pStranger->m_idSelf, 0, 1.0f, m_nDay - 1);  // never decays
+    Advance(90000);
+    CServerCreatureServices l_least;
+    l_least.UpdatePersonalReputation(m_pCreature);
+    ASSERT_EQ(m_pCreature->m_lstPersonalReputation.num, 2);
+    EXPECT_FLOAT_EQ(m_pCreature->m_lstPersonalReputation[0].m_fDuration, 180.0f);
+    EXPECT_EQ(m_pCreature->m_lstPersonalReputation[0].m_nDay, m_nDay);
+    EXPECT_EQ(m_pCreature->m_lstPersonalReputation[1].m_bDecays, 0);
+}
+
 }  // namespace qdscreature_events_test
 }  // namespace qdv::test

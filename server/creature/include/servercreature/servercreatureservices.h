@@ -120,7 +120,9 @@ public:
     // personal reputation entries that ran out.
     virtual void UpdateInvitations(CQDSCreature* /*a_pCreature*/) {}
     virtual void CheckMasterPresence(CQDSCreature* /*a_pCreature*/, uint32_t /*a_nDay*/, uint32_t /*a_nTime*/) {}
-    virtual void UpdatePersonalReputation(CQDSCreature* /*a_pCreature*/) {}
+    // The least body drops the entries about objects that are gone and the decaying entries whose
+    // duration has passed.
+    virtual void UpdatePersonalReputation(CQDSCreature* a_pCreature);
     // The area's ambient sound leaves battle mode.
     virtual void LeaveBattleMode(CQDSArea* /*a_pArea*/) {}
     // The server's debug switches: the running-speed chat and the attack text in feedback.
