@@ -204,6 +204,9 @@ void CQDSCreature::AIUpdate()
             m_nCombatTimeout = 0;
             m_nPostCombatValue = 100;
             m_bRollInitiative = 1;
+            if (m_pCombatRound != nullptr) {
+                m_pCombatRound->EndCombatRound();
+            }
             m_oidAttackTarget = QD_OBJECT_INVALID;
             m_bInCombat = 0;
         }

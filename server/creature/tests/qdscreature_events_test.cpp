@@ -14,6 +14,7 @@
 #include "gamerules/qdrules.h"
 #include "serverobject/qdsareaofeffectobject.h"
 #include "serverobject/qdseventrecords.h"
+#include "serverstats/qdscombatround.h"
 #include "serverworld/qdsequippeditems.h"
 
 namespace qdv::test {
@@ -527,6 +528,44 @@ TEST_F(EventTest, HeartbeatCompanionsAndTheRunningChatKeepTheirPace)
     EXPECT_EQ(m_events.m_chat[0].rfind("Wooohoo! I'm running! Look at me run! I'm movin' at about: 1.0", 0), 0u);
     EXPECT_EQ(m_events.Count("battle"), 1);
     EXPECT_EQ(m_pMaster->m_bTrapSearched, 1);
+}
+
+// Cancelling a cast drops the round's spell entries; cancelling an attack, or the end of combat,
+// ends the round.
+TEST_F(EventTest, CancelledCastsAndAttacksAndTheCombatTimeOutLeaveTheRound)
+{
+    ASSERT_NE(m_pCreature->m_pCombatRound, nullptr);
+    CQDSCombatRound& r_round = *m_pCreature->m_pCombatRound;
+    uint32_t l_oidTarget = AddCreature(7.0f, 5.0f)->m_idSelf;
+    auto l_clear = [&](uint32_t a_nActionId) {
+        m_pCreature->AddAction(a_nActionId, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidTarget}});
+        m_pCreature->ClearAllActions();
+    };
+    r_round.StartCombatRound(l_oidTarget);
+    r_round.AddSpellAction();
+    r_round.AddParryAction();
+    auto l_count = [&](uint8_t a_nType) {
+        int l_nCount = 0;
+        for (const auto& r_pAction : r_round.GetActions()) {
+            l_nCount += r_pAction->m_nActionType == a_nType ? 1 : 0;
+        }
+        return l_nCount;
+    };
+    ASSERT_EQ(l_count(CQDSCombatRoundAction::kSpell), 1);
+    l_clear(15);
+    EXPECT_EQ(l_count(CQDSCombatRoundAction::kSpell), 0);
+    EXPECT_EQ(l_count(CQDSCombatRoundAction::kParry), 1);
+    EXPECT_EQ(r_round.m_bRoundStarted, 1);
+    l_clear(12);
+    EXPECT_EQ(r_round.m_bRoundStarted, 0);
+    EXPECT_TRUE(r_round.GetActions().empty());
+
+    r_round.StartCombatRound(l_oidTarget);
+    m_pCreature->m_bInCombat = 1;
+    m_pCreature->m_nCombatTimeout = 0;
+    Update(m_pCreature);
+    EXPECT_EQ(m_pCreature->m_bInCombat, 0);
+    EXPECT_EQ(r_round.m_bRoundStarted, 0);
 }
 
 TEST_F(EventTest, PersonalReputationForgetsTheGoneAndTheRunOut)

@@ -154,6 +154,8 @@ public:
                                        const float* /*a_vTarget*/, int32_t /*a_nLook*/, int32_t /*a_nSecond*/)
     {
     }
+    // Resting stops, with feedback 20 to the creature's player.
+    virtual void InterruptRest(CQDSCreature* /*a_pCreature*/) {}
     // The lock of a door or placeable as a key sees it; false for an object without one.
     struct CQDSLockState {
         CTavString m_sKeyTag;
