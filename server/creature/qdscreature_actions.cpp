@@ -13,6 +13,7 @@
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
 #include "servercreature/servercreatureservices.h"
+#include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
@@ -544,13 +545,21 @@ int CQDSCreature::ClearAction(CQDSActionNode* a_pNode, int a_bIsHead)
         m_oidAttackTarget = QD_OBJECT_INVALID;
         m_oidAttemptedAttackTarget = QD_OBJECT_INVALID;
         SetAnimation(0);
+        RequeueRoundEquips();
+        if (m_pCombatRound != nullptr) {
+            m_pCombatRound->EndCombatRound();
+        }
         break;
     case kCastSpell:
     case kUseItem:
         m_oidAttemptedSpellTarget = QD_OBJECT_INVALID;
         m_oidItemSpellTarget = QD_OBJECT_INVALID;
+        if (m_pCombatRound != nullptr) {
+            m_pCombatRound->RemoveSpellActions();
+        }
         SetAnimation(0);
         m_bActionPhase = 0;
+        RequeueRoundEquips();
         Log(l_nId == kCastSpell ? "Attempted Spell Target Cleared because action cancelled\n"
                                 : "Attempted Item Spell Target Cleared because action cancelled\n");
         break;
@@ -582,6 +591,8 @@ int CQDSCreature::ClearAction(CQDSActionNode* a_pNode, int a_bIsHead)
         m_oidOpenSitObject = QD_OBJECT_INVALID;
         break;
     }
+    case 42: l_services.InterruptRest(this); break;
+    case 59: l_services.ReturnOfferedGold(this, a_pNode->GetObjectId(2)); break;
     default: break;
     }
     if (l_nId == kMoveToPoint && a_bIsHead != 0 && l_pPlayer != nullptr) {
