@@ -30,11 +30,17 @@ public:
     virtual void SendQuickBarButton(CQDSPlayer* /*a_pPlayer*/, uint8_t /*a_nIndex*/) {}
 
     // ---- Items ----
-    // Whether the creature may wear the item in the slot.
-    virtual int CanEquipItem(CQDSCreature* /*a_pCreature*/, uint32_t /*a_oidItem*/, uint32_t /*a_nSlotBit*/)
-    {
-        return 1;
-    }
+    // Whether the creature may wear the item in the slot: the creature's equipment rules (0 refused,
+    // 1 free, 2 the slot's item goes, 3 both hands are emptied); r_pFinalSlot receives the slot the
+    // rules chose (a hand may become the other one). Without it the question is asked while the
+    // creature is read; feedback goes to the creature's player only when asked for.
+    virtual int CanEquipItem(CQDSCreature* a_pCreature, uint32_t a_oidItem, uint32_t a_nSlotBit,
+                             uint32_t* r_pFinalSlot = nullptr, int a_bFeedback = 0);
+
+    // ---- Effect bonuses and equipment ----
+    // The current attack's damage list of the creature's combat round (13 entries, one per damage
+    // type), which elemental damage bonuses add to; null while the round keeps none.
+    virtual int32_t* GetAttackDamageList(CQDSCreature* /*a_pCreature*/) { return nullptr; }
 
     // ---- Factions ----
     virtual bool FactionExists(int32_t /*a_nFactionId*/) { return false; }
