@@ -268,6 +268,17 @@ void AddToDamageEntry(int32_t& r_nEntry, int32_t a_nAmount)
     }
 }
 
+// Where a family's scan starts: its first effect, whichever of its types comes first (a type
+// without effects points past the end).
+int32_t FamilyStart(const CQDSCreature& a_creature, uint16_t a_nFirst, uint16_t a_nLast)
+{
+    int32_t l_nStart = a_creature.m_lstEffects.num;
+    for (uint16_t l_nType = a_nFirst; l_nType <= a_nLast; ++l_nType) {
+        l_nStart = std::min(l_nStart, a_creature.GetFirstEffectIndex(l_nType));
+    }
+    return l_nStart;
+}
+
 }  // namespace qdscreature_effectbonus
 
 int32_t CQDSCreature::GetTotalEffectBonus(uint8_t a_nKind, CQDSObject* a_pVersus, int a_nDamageClass, int a_nDamageMode,
@@ -285,7 +296,7 @@ int32_t CQDSCreature::GetTotalEffectBonus(uint8_t a_nKind, CQDSObject* a_pVersus
     }
     const Opponent l_opponent = OpponentOf(a_pVersus);
     auto l_scan = [this](uint16_t a_nFirst, uint16_t a_nLast, auto a_visit) {
-        for (int32_t i = GetFirstEffectIndex(a_nFirst); i < m_lstEffects.num; ++i) {
+        for (int32_t i = FamilyStart(*this, a_nFirst, a_nLast); i < m_lstEffects.num; ++i) {
             CGameEffect* l_pEffect = m_lstEffects[i];
             if (l_pEffect->m_nType > a_nLast) {
                 break;
@@ -516,7 +527,7 @@ void CQDSCreature::GetBonusEffectList(CTavArrayList<CGameEffect*>& r_lstEffects,
     auto l_strength = [&](const CGameEffect* a_pEffect) {
         return a_nWhich == 1 ? a_pEffect->GetInteger(0) : ReadDamageRow(l_pTable, a_pEffect->GetInteger(0)).m_nRank;
     };
-    for (int32_t i = GetFirstEffectIndex(l_nFirst); i < m_lstEffects.num; ++i) {
+    for (int32_t i = FamilyStart(*this, l_nFirst, l_nLast); i < m_lstEffects.num; ++i) {
         CGameEffect* l_pEffect = m_lstEffects[i];
         if (l_pEffect->m_nType > l_nLast) {
             break;
