@@ -929,8 +929,10 @@ int CQDSCreature::HandleDropItemAction(CQDSActionNode* a_pNode)
         SendFeedbackMessage(245, nullptr, nullptr);
         return kIaFailed;
     }
+    // An equipped item counts as carried: taking it off the creature unequips it first.
     const bool l_bHeld = m_pItemRepository != nullptr &&
-                         (m_pItemRepository->ContainsItem(l_pItem) != 0 || OwnBagOf(*this, l_pItem) != nullptr);
+                         (m_pItemRepository->ContainsItem(l_pItem) != 0 || OwnBagOf(*this, l_pItem) != nullptr ||
+                          (m_pEquippedItems != nullptr && m_pEquippedItems->GetSlotFromItem(l_pItem) != 0));
     if (l_bGold != 1 && !l_bHeld) {
         return l_failWithReply();
     }

@@ -1,7 +1,6 @@
 // Set-up of the tests of effect bonuses, hit points, weapon choice and the equipment rules: the
 // creature test server with the rules data set, a damage cost table of known ranks, a base item
-// table of 112 rows (each a medium one-handed 1d6 melee weapon for both hands and the creature
-// weapon slots unless a test changes it), play options for the difficulty, a scripted dice source
+// table of qdscreature_itemactions_baseitems.h, play options for the difficulty, a scripted dice source
 // and creatures that record the feedback they are sent.
 #pragma once
 
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "creaturefixture.h"
+#include "qdscreature_itemactions_baseitems.h"
 #include "gamerules/qdbaseitem.h"
 #include "gamerules/qdplayoptions.h"
 #include "platform/crtrand.h"
@@ -69,8 +69,6 @@ public:
 
 class EquipTest : public CreatureTest {
 protected:
-    static constexpr int32_t kBaseItems = 112;
-
     void SetUp() override
     {
         CreatureTest::SetUp();
@@ -86,24 +84,7 @@ protected:
         MakeRules();
         m_app.GetInternal()->m_pServerOptions = new CQDPlayOptions;
         qdv::SetCrtRandSource(&m_dice);
-        CQDBaseItemArray& r_array = *g_pRules->m_pBaseItemArray;
-        r_array.m_pBaseItems = std::make_unique<CQDBaseItem[]>(kBaseItems);
-        r_array.m_nNumBaseItems = kBaseItems;
-        for (int32_t i = 0; i < kBaseItems; ++i) {
-            CQDBaseItem& r_base = r_array.m_pBaseItems[i];
-            r_base.m_nEquipableSlots = 0x1C030;
-            r_base.m_nWeaponType = 1;
-            r_base.m_nWeaponWield = 0;
-            r_base.m_nWeaponSize = 3;
-            r_base.m_nWeaponRanged = 0;
-            r_base.m_nNumDice = 1;
-            r_base.m_nDieToRoll = 6;
-            r_base.m_nCritThreat = 1;
-            r_base.m_nCritMult = 2;
-            r_base.m_nInvSlotWidth = 1;
-            r_base.m_nInvSlotHeight = 1;
-            r_base.m_nStackSize = 1;
-        }
+        FillTestBaseItems();
     }
     void TearDown() override
     {
@@ -114,7 +95,7 @@ protected:
     // Tables a test writes over the data set's before the rules load.
     virtual void WriteExtraTables() {}
 
-    static CQDBaseItem& Base(int32_t a_nId) { return g_pRules->m_pBaseItemArray->m_pBaseItems[a_nId]; }
+    static CQDBaseItem& Base(int32_t a_nId) { return TestBaseItem(a_nId); }
 
     // A medium creature (size 3) that is no player character, abilities 10, one level.
     HearingCreature* NewHearing()
