@@ -257,17 +257,6 @@ int32_t RowAmount(const DamageRow& a_row, int a_nDamageMode, int32_t a_nMultipli
     return l_nSum;
 }
 
-// Adding to a damage list entry: an entry at or below 0 becomes the amount (not below 0), else
-// the sum (not below 1).
-void AddToDamageEntry(int32_t& r_nEntry, int32_t a_nAmount)
-{
-    if (r_nEntry <= 0) {
-        r_nEntry = std::max(a_nAmount, 0);
-    } else {
-        r_nEntry = std::max(r_nEntry + a_nAmount, 1);
-    }
-}
-
 // Where a family's scan starts: its first effect, whichever of its types comes first (a type
 // without effects points past the end).
 int32_t FamilyStart(const CQDSCreature& a_creature, uint16_t a_nFirst, uint16_t a_nLast)
@@ -470,7 +459,7 @@ int32_t CQDSCreature::GetTotalEffectBonus(uint8_t a_nKind, CQDSObject* a_pVersus
         m_pStats != nullptr) {
         l_nMultiplier = std::max<int32_t>(m_pStats->GetCriticalMultiplier(a_bOffHand), 1);
     }
-    int32_t* l_pDamageList = a_nDamageClass == 1 ? GetCreatureServices().GetAttackDamageList(this) : nullptr;
+    CServerCreatureServices& r_services = GetCreatureServices();
     int32_t l_nBonus = 0;
     int32_t l_nPenalty = 0;
     auto l_bonusAmount = [&](int32_t a_nRow, int32_t a_nIndex) {
@@ -481,16 +470,16 @@ int32_t CQDSCreature::GetTotalEffectBonus(uint8_t a_nKind, CQDSObject* a_pVersus
                 l_nAmount = a_pVersus->DoDamageImmunity(this, l_nAmount, l_nFlags, 0, 1);
                 l_nAmount = a_pVersus->DoDamageResistance(this, l_nAmount, l_nFlags, 0, 1, 0);
             }
-            if (a_nDamageMode == 0 && l_pDamageList != nullptr) {
-                AddToDamageEntry(l_pDamageList[a_nIndex], l_nAmount);
+            if (a_nDamageMode == 0) {
+                r_services.AddAttackDamage(this, a_nIndex, l_nAmount);
             }
         }
         l_nBonus += l_nAmount;
     };
     auto l_penaltyAmount = [&](int32_t a_nRow, int32_t a_nIndex, bool a_bGrouped) {
         const int32_t l_nAmount = RowAmount(ReadDamageRow(l_pTable, a_nRow), a_nDamageMode, l_nMultiplier);
-        if (a_nDamageClass == 1 && a_nIndex >= 0 && a_nIndex < kDamageTypes && l_pDamageList != nullptr) {
-            AddToDamageEntry(l_pDamageList[a_nIndex], -l_nAmount);
+        if (a_nDamageClass == 1 && a_nIndex >= 0 && a_nIndex < kDamageTypes) {
+            r_services.AddAttackDamage(this, a_nIndex, -l_nAmount);
         }
         if (!(a_nDamageClass == 1 && a_bGrouped)) {
             l_nPenalty += l_nAmount;

@@ -3,6 +3,7 @@
 // multiplied on a critical hit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -176,7 +177,11 @@ INSTANTIATE_TEST_SUITE_P(
 // The round's damage list: elemental bonuses are added per type, penalties taken off it.
 class DamageListServices : public CreatureServices {
 public:
-    int32_t* GetAttackDamageList(CQDSCreature* /*a_pCreature*/) override { return m_list; }
+    void AddAttackDamage(CQDSCreature* /*a_pCreature*/, int32_t a_nTypeIndex, int32_t a_nAmount) override
+    {
+        int32_t& r_nEntry = m_list[a_nTypeIndex];
+        r_nEntry = r_nEntry <= 0 ? std::max(a_nAmount, 0) : std::max(r_nEntry + a_nAmount, 1);
+    }
     int32_t m_list[13] = {};
 };
 

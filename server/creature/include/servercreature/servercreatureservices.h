@@ -38,9 +38,10 @@ public:
                              uint32_t* r_pFinalSlot = nullptr, int a_bFeedback = 0);
 
     // ---- Effect bonuses and equipment ----
-    // The current attack's damage list of the creature's combat round (13 entries, one per damage
-    // type), which elemental damage bonuses add to; null while the round keeps none.
-    virtual int32_t* GetAttackDamageList(CQDSCreature* /*a_pCreature*/) { return nullptr; }
+    // Adds an amount (a penalty as a negative one) to the entry of the damage type (index 0-12)
+    // in the damage list of the creature's current attack: an entry at or below 0 takes the amount
+    // (not below 0), a positive one the sum (not below 1). The combat round keeps the list.
+    virtual void AddAttackDamage(CQDSCreature* /*a_pCreature*/, int32_t /*a_nTypeIndex*/, int32_t /*a_nAmount*/) {}
 
     // ---- Factions ----
     virtual bool FactionExists(int32_t /*a_nFactionId*/) { return false; }
