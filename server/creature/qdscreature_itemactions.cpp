@@ -146,6 +146,14 @@ int CServerCreatureServices::CanEquipItem(CQDSCreature* a_pCreature, uint32_t a_
     return l_nAnswer;
 }
 
+void CServerCreatureServices::HandleLostItems(CQDGameObject* a_pCreature)
+{
+    CQDSObject* l_pObject = a_pCreature != nullptr ? a_pCreature->AsServerObject() : nullptr;
+    if (CQDSCreature* l_pCreature = l_pObject != nullptr ? l_pObject->AsServerCreature() : nullptr) {
+        l_pCreature->SaveLostItems();
+    }
+}
+
 // ---- Equipment rules ----
 
 int CQDSCreature::IsProficientWithItem(CQDSItem* a_pItem, uint32_t a_nSlot)

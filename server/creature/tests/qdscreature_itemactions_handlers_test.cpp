@@ -10,6 +10,8 @@
 
 #include "actionfixture.h"
 #include "qdscreature_itemactions_baseitems.h"
+#include "servermodule/qdsmodule.h"
+#include "serverworld/qdsstore.h"
 #include "serverworld/serverworldservices.h"
 
 namespace qdv::test {
@@ -153,6 +155,46 @@ TEST_F(ItemHandlerTest, DroppedGoldIsTakenFromThePurse)
     EXPECT_EQ(m_items.m_gold[m_pHero->m_idSelf], 0);
     EXPECT_EQ(l_pGold->m_nStackSize, 25);
     EXPECT_EQ(l_pGold->GetArea(), m_pArea.get());
+}
+
+TEST_F(ItemHandlerTest, PlotItemsLeaveOneCopyEachWithTheLostItemsStore)
+{
+    CQDSStore* l_pLost = new CQDSStore;
+    m_pModule->AddObjectToTagTable(CTavString("LostItems"), l_pLost->m_idSelf);
+    auto l_storeCount = [l_pLost]() {
+        int32_t l_nCount = 0;
+        for (auto& r_pPage : l_pLost->m_aPages) {
+            l_nCount += r_pPage->GetItemCount();
+        }
+        return l_nCount;
+    };
+    auto l_plot = [](CQDSItem* a_pItem, const char* a_pTag) {
+        a_pItem->m_bPlot = 1;
+        a_pItem->SetItemTag(CTavString(a_pTag));
+        return a_pItem;
+    };
+    CQDSItem* l_pWorn = l_plot(NewItem(0x950, 33, m_pHero->m_idSelf), "crown");
+    m_pHero->m_pEquippedItems->EquipItem(0x1, l_pWorn);
+    l_plot(Carried(m_pHero, 0x951, 33), "crown");
+    CQDSItem* l_pLetter = l_plot(Carried(m_pHero, 0x952, 34), "letter");
+    Carried(m_pHero, 0x953, 35);
+    m_items.HandleLostItems(m_pHero);
+    EXPECT_EQ(l_storeCount(), 2);
+    EXPECT_EQ(l_pWorn->m_bPlot, 1);
+    EXPECT_EQ(l_pLetter->m_bPlot, 1);
+    m_pHero->SaveLostItems();
+    EXPECT_EQ(l_storeCount(), 2);
+
+    // A dropped plot item is copied too, unless the store holds one of its tag.
+    CQDSItem* l_pSeal = l_plot(Carried(m_pHero, 0x954, 36), "seal");
+    ASSERT_EQ(m_pHero->AddDropItemActions(0x954, 5.5f, 5.0f, 0.0f, 0), 1);
+    RunUntilIdle(m_pHero);
+    EXPECT_EQ(l_pSeal->GetArea(), m_pArea.get());
+    EXPECT_EQ(l_pSeal->m_bPlot, 1);
+    EXPECT_EQ(l_storeCount(), 3);
+    ASSERT_EQ(m_pHero->AddDropItemActions(0x952, 5.5f, 5.0f, 0.0f, 0), 1);
+    RunUntilIdle(m_pHero);
+    EXPECT_EQ(l_storeCount(), 3);
 }
 
 struct ChargeCase {

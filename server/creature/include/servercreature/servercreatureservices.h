@@ -42,6 +42,8 @@ public:
     // in the damage list of the creature's current attack: an entry at or below 0 takes the amount
     // (not below 0), a positive one the sum (not below 1). The combat round keeps the list.
     virtual void AddAttackDamage(CQDSCreature* /*a_pCreature*/, int32_t /*a_nTypeIndex*/, int32_t /*a_nAmount*/) {}
+    // A departing player's creature leaves copies of its plot items with the "LostItems" store.
+    void HandleLostItems(CQDGameObject* a_pCreature) override;
 
     // ---- Factions ----
     virtual bool FactionExists(int32_t /*a_nFactionId*/) { return false; }
