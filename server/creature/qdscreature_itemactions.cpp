@@ -986,6 +986,7 @@ int CQDSCreature::HandleDropItemAction(CQDSActionNode* a_pNode)
         SendReply(l_pPlayer, kMinorDropped, l_oidItem);
         return kIaComplete;
     }
+    l_pItem->CloseInventory(m_idSelf, 1);
     if (l_pArea == nullptr || RemoveItem(l_pItem, 0, 0, 0, 1) == 0) {
         return l_failWithReply();
     }
@@ -1062,6 +1063,7 @@ int CQDSCreature::HandleRepositoryMoveAction(CQDSActionNode* a_pNode)
         SendReply(l_pPlayer, kMinorMoveFailed, l_oidItem);
         return kIaFailed;
     }
+    l_pItem->CloseInventory(m_idSelf, 1);
     const uint8_t l_nOldX = l_pItem->m_nRepositoryPosX;
     const uint8_t l_nOldY = l_pItem->m_nRepositoryPosY;
     const uint32_t l_oidOldHolder = l_pItem->m_oidPossessor;
