@@ -1258,6 +1258,8 @@ int CQDSCreature::HandleUseItemAction(CQDSActionNode* a_pNode)
     if (m_bItemUseFired == 0) {
         m_bItemUseFired = 1;
         SetSpellId(l_nSpell);
+        const float l_vLocation[3] = {a_pNode->GetFloat(4), a_pNode->GetFloat(5), a_pNode->GetFloat(6)};
+        GetCreatureServices().CastItemSpell(this, l_nSpell, l_oidTarget, l_vLocation, l_oidItem);
         if (ChargeItem(l_pItem, l_nPropertyIndex)) {
             if (CServerAIMaster* l_pMaster = l_pApp->GetServerAIMaster()) {
                 l_pMaster->AddEventAfterDelay(0, static_cast<uint32_t>(l_nCastTime + 500), m_idSelf, l_oidItem,

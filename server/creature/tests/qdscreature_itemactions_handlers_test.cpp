@@ -41,10 +41,15 @@ public:
     {
         return GetServerItem(a_oidItem) != nullptr ? 0 : -1;
     }
+    void CastItemSpell(CQDSCreature*, int32_t a_nSpell, uint32_t, const float*, uint32_t a_oidItem) override
+    {
+        m_casts.emplace_back(a_nSpell, a_oidItem);
+    }
 
     std::vector<std::pair<int, uint32_t>> m_replies;
     std::vector<int32_t> m_feedback;
     std::map<uint32_t, int32_t> m_gold;
+    std::vector<std::pair<int32_t, uint32_t>> m_casts;
 };
 
 class ItemHandlerTest : public ActionTest {
@@ -253,8 +258,10 @@ TEST_P(ChargeCases, UsingAnItemChargesItByItsUsesType)
     }
     EXPECT_EQ(l_nFirst, 1);
     EXPECT_EQ(static_cast<uint32_t>(l_pNode->GetInteger(8)), m_nTime);
+    EXPECT_TRUE(m_items.m_casts.empty());
     Advance(20000);
     EXPECT_EQ(m_pHero->HandleUseItemAction(l_pNode), c.status);
+    EXPECT_EQ(m_items.m_casts, (std::vector<std::pair<int32_t, uint32_t>>{{0, 0x940}}));
     EXPECT_EQ(l_pItem->m_nStackSize, c.stackAfter);
     EXPECT_EQ(l_pItem->m_nCharges, c.chargesAfter);
     EXPECT_EQ(l_pItem->GetActivePropertyCount(), c.propertiesAfter);

@@ -42,6 +42,12 @@ public:
     // in the damage list of the creature's current attack: an entry at or below 0 takes the amount
     // (not below 0), a positive one the sum (not below 1). The combat round keeps the list.
     virtual void AddAttackDamage(CQDSCreature* /*a_pCreature*/, int32_t /*a_nTypeIndex*/, int32_t /*a_nAmount*/) {}
+    // The object's cast operation for an item's spell going off (class slot 255, the item as the
+    // source) at the target, or at the location when the target is the invalid object.
+    virtual void CastItemSpell(CQDSCreature* /*a_pCreature*/, int32_t /*a_nSpell*/, uint32_t /*a_oidTarget*/,
+                               const float* /*a_vLocation*/, uint32_t /*a_oidItem*/)
+    {
+    }
     // A departing player's creature leaves copies of its plot items with the "LostItems" store.
     void HandleLostItems(CQDGameObject* a_pCreature) override;
 
