@@ -509,6 +509,12 @@ int CQDSCreature::HandleAction(CQDSActionNode* a_pNode)
 {
     switch (a_pNode->m_nActionId) {
     case kMoveToPoint: return HandleMoveToPointAction(a_pNode);
+    case 7: return HandlePickUpItemAction(a_pNode);
+    case kEquip: return HandleEquipItemAction(a_pNode);
+    case 9: return HandleDropItemAction(a_pNode);
+    case 11: return HandleUnequipItemAction(a_pNode);
+    case 13: return HandleRepositoryMoveAction(a_pNode);
+    case kUseItem: return HandleUseItemAction(a_pNode);
     default: return CQDSObject::HandleAction(a_pNode);
     }
 }
@@ -540,6 +546,7 @@ int CQDSCreature::ClearAction(CQDSActionNode* a_pNode, int a_bIsHead)
     case 9:
         SetAnimation(0);
         m_bActionPhase = 0;
+        (l_nId == 7 ? m_bPickUpInProgress : m_bDropInProgress) = 0;
         break;
     case kAttack:
         m_oidAttackTarget = QD_OBJECT_INVALID;
@@ -560,6 +567,7 @@ int CQDSCreature::ClearAction(CQDSActionNode* a_pNode, int a_bIsHead)
         SetAnimation(0);
         m_bActionPhase = 0;
         RequeueRoundEquips();
+        m_bItemUseStarted = 0;
         Log(l_nId == kCastSpell ? "Attempted Spell Target Cleared because action cancelled\n"
                                 : "Attempted Item Spell Target Cleared because action cancelled\n");
         break;

@@ -29,6 +29,8 @@
 #include "tavbase/tavstring.h"
 
 class CQDSAttackRecord;
+class CGameEffect;
+class CQDSActionNode;
 class CQDSCombatRound;
 class CQDScriptEvent;
 class CQDSSpellScriptData;
@@ -530,8 +532,7 @@ public:
     // ---- What the statistics ask of the creature ----
     // The summed bonus of the creature's effects of a kind (1 attack, 2 damage, 3 saving throw of
     // a_nSaveType, 4 ability a_nAbility, 5 skill a_nSkill, 6 attack without weapon bonuses)
-    // against the versus object, bonuses minus penalties. No effect counts here: the effect bonus
-    // totals override it, and so do the tests' fakes.
+    // against the versus object, bonuses minus penalties; tests may override it with fakes.
     virtual int32_t GetTotalEffectBonus(uint8_t a_nKind, CQDSObject* a_pVersus, int a_nDamageClass, int a_nDamageMode,
                                         uint8_t a_nSaveType, uint8_t a_nSaveVersus, uint8_t a_nSkill,
                                         uint8_t a_nAbility, int a_bOffHand);
@@ -779,6 +780,55 @@ public:
     // ---- Trade with another player (the barter object is made on first request) ----
     CQDSBarter* GetBarter(int a_bCreate);
     std::unique_ptr<CQDSBarter> m_pBarter;
+    // ---- Effect bonuses, hit points, armour class, weapon choice and item actions ----
+    // The attack (which 1) or damage (2) effects, those alike merged, the stronger one kept.
+    void GetBonusEffectList(CTavArrayList<CGameEffect*>& r_lstEffects, int32_t a_nWhich);
+    // With a_bFlag the epic toughness and class bonuses count.
+    int16_t GetMaxHitPoints(int a_bFlag) override;
+    // Temporary hit points absorb first; the answer is the hit points before.
+    int16_t ApplyDamage(int32_t a_nDamage);
+    int16_t GetArmorClass();
+    void UpdateArmorStats(CQDSItem* a_pItem, int a_bUpdate, int a_bSilent);
+    int RemoveStateEffectsByFaction(int32_t a_nFactionId, int32_t a_nAmount);
+    void ClearStateNineEffects();
+    void RemoveTemporaryEffects();
+    void RemoveEffectsOfType84();
+    int EquipMostDamagingMelee(uint32_t a_oidTarget, int a_bOffHand, int a_bRetry);
+    int EquipMostDamagingRanged(uint32_t a_oidTarget);
+    int EquipMostDamagingAmmunition(uint32_t a_oidTarget, CQDSItem* a_pLauncher);
+    int EquipMostEffectiveArmor();
+    int CanDamageWithWeapon(uint32_t a_oidTarget, int a_bOffHand);
+    int32_t GetWeaponSizeDifference(CQDSItem* a_pItem);
+    int32_t GetWeaponEnhancementEffect(CQDSObject* a_pTarget, int a_bOffHand);
+    int32_t GetAttackEnhancement(CQDSObject* a_pTarget, int a_bOffHand);
+    uint16_t GetCurrentWeaponDamageType();
+    // The equipment rules: 0 refused, 1 into the slot, 2 after the slot's item is removed, 3 after
+    // both hands are emptied; the slot may move between the hands.
+    int IsProficientWithItem(CQDSItem* a_pItem, uint32_t a_nSlot);
+    int CanEquipItem(CQDSItem* a_pItem, uint32_t* r_pSlot, int a_bFeedback, int a_bLoading, int a_bFeedback2,
+                     CQDSPlayer* a_pPlayer);
+    int CanEquipWeapon(CQDSItem* a_pItem, uint32_t* r_pHand, int a_bFeedback, int a_bFeedback2, CQDSPlayer* a_pPlayer);
+    int CanEquipLeftHandItem(CQDSItem* a_pItem, int a_bFeedback, int a_bFeedback2);
+    int CanEquipOtherSlot(CQDSItem* a_pItem, uint32_t a_nSlot, int a_bFeedback, int a_bFeedback2);
+    int CanUnequipItem(CQDSItem* a_pItem);
+    int MoveItemToRepository(CQDSItem* a_pItem, uint32_t a_oidHolder, uint32_t a_oidDestination, uint8_t a_nX,
+                             uint8_t a_nY, int32_t a_nFlags);
+    int RemoveItem(CQDSItem* a_pItem, int a_bTellUnequip, int a_bStack, int a_bKeepInInventory, int a_bClearPossessor);
+    int ExecuteUnequip(uint32_t a_oidItem, uint32_t a_oidDestination, uint8_t a_nX, uint8_t a_nY, int32_t a_nFlag,
+                       uint32_t a_oidRequester);
+    void DestroyDroppableEquippedItems();
+    void SaveLostItems();
+    int HandlePickUpItemAction(CQDSActionNode* a_pNode);
+    int HandleEquipItemAction(CQDSActionNode* a_pNode);
+    int HandleDropItemAction(CQDSActionNode* a_pNode);
+    int HandleUnequipItemAction(CQDSActionNode* a_pNode);
+    int HandleRepositoryMoveAction(CQDSActionNode* a_pNode);
+    int HandleUseItemAction(CQDSActionNode* a_pNode);
+    // Between the two calls of the pick-up, drop and use-item handlers.
+    int32_t m_bPickUpInProgress = 0;
+    int32_t m_bDropInProgress = 0;
+    int32_t m_bItemUseStarted = 0;
+    int32_t m_bItemUseFired = 0;
 
 private:
     // The dying creature's script event (type 32) to the module, without delay.

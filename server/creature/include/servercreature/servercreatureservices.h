@@ -33,11 +33,26 @@ public:
     virtual void SendQuickBarButton(CQDSPlayer* /*a_pPlayer*/, uint8_t /*a_nIndex*/) {}
 
     // ---- Items ----
-    // Whether the creature may wear the item in the slot.
-    virtual int CanEquipItem(CQDSCreature* /*a_pCreature*/, uint32_t /*a_oidItem*/, uint32_t /*a_nSlotBit*/)
+    // Whether the creature may wear the item in the slot: the creature's equipment rules (0 refused,
+    // 1 free, 2 the slot's item goes, 3 both hands are emptied); r_pFinalSlot receives the slot the
+    // rules chose (a hand may become the other one). Without it the question is asked while the
+    // creature is read; feedback goes to the creature's player only when asked for.
+    virtual int CanEquipItem(CQDSCreature* a_pCreature, uint32_t a_oidItem, uint32_t a_nSlotBit,
+                             uint32_t* r_pFinalSlot = nullptr, int a_bFeedback = 0);
+
+    // ---- Effect bonuses and equipment ----
+    // Adds an amount (a penalty as a negative one) to the entry of the damage type (index 0-12)
+    // in the damage list of the creature's current attack: an entry at or below 0 takes the amount
+    // (not below 0), a positive one the sum (not below 1). The combat round keeps the list.
+    virtual void AddAttackDamage(CQDSCreature* /*a_pCreature*/, int32_t /*a_nTypeIndex*/, int32_t /*a_nAmount*/) {}
+    // The object's cast operation for an item's spell going off (class slot 255, the item as the
+    // source) at the target, or at the location when the target is the invalid object.
+    virtual void CastItemSpell(CQDSCreature* /*a_pCreature*/, int32_t /*a_nSpell*/, uint32_t /*a_oidTarget*/,
+                               const float* /*a_vLocation*/, uint32_t /*a_oidItem*/)
     {
-        return 1;
     }
+    // A departing player's creature leaves copies of its plot items with the "LostItems" store.
+    void HandleLostItems(CQDGameObject* a_pCreature) override;
 
     // ---- Factions ----
     virtual bool FactionExists(int32_t /*a_nFactionId*/) { return false; }
