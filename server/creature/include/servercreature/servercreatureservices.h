@@ -57,6 +57,8 @@ public:
     // ---- Combat round ----
     // Fills "CombatRoundData" while a round is active.
     virtual void SaveCombatRound(CQDSCreature* /*a_pCreature*/, CResGFF* /*a_pGFF*/, CResGFFStructRef* /*a_pStruct*/) {}
+    // Restores a saved game's "CombatRoundData" into the creature's combat round.
+    virtual void LoadCombatRound(CQDSCreature* /*a_pCreature*/, CResGFF* /*a_pGFF*/, CResGFFStructRef* /*a_pStruct*/) {}
 
     // ---- What the creature's orders and handlers ask of statistics, combat and messages ----
     // Whether the statistics still let the creature cast the spell (a ready slot for the class
