@@ -149,6 +149,8 @@ protected:
                 }
             };
             l_set("Label", l_spell.m_pLabel);
+            // Somatic only: a verbal spell is usable as a talent only under a silence-free rule.
+            l_set("VS", "s");
             l_set("Bard", l_spell.m_pBard);
             l_set("Cleric", l_spell.m_pCleric);
             l_set("Druid", "****");
