@@ -106,6 +106,30 @@ public:
     virtual void GiveExperience(CQDSCreature* /*a_pCreature*/, int32_t /*a_nAmount*/) {}
     virtual int32_t GetMaxCharacterLevel() { return 40; }
 
+    // The creature's perception sweep.
+    void UpdatePerception(CQDGameObject* a_pCreature) override;
+    // ---- Reactions, the combat round and saving throws as perception and attacks of opportunity
+    // ask them ----
+    // 1 friendly, 2 hostile, 0 neutral: how the viewer regards the other (its reputation of it at
+    // least 90 or at most 10).
+    virtual int32_t GetReactionType(CQDSCreature* a_pViewer, uint32_t a_oidOther);
+    // "NumAOOs" of the creature's round: the attacks of opportunity it has left; none without a
+    // combat round.
+    virtual int32_t GetAttacksOfOpportunityLeft(CQDSCreature* /*a_pCreature*/) { return 0; }
+    virtual bool IsRoundInfinitePause(CQDSCreature* /*a_pCreature*/) { return false; }
+    // The round adds an attack of opportunity against the target and uses one of "NumAOOs".
+    virtual void AddAttackOfOpportunity(CQDSCreature* /*a_pCreature*/, uint32_t /*a_oidTarget*/) {}
+    // Ends the round's attack list and resets the round.
+    virtual void EndCombatRound(CQDSCreature* /*a_pCreature*/) {}
+    // A round with a due entry of action type 2 loses all its entries of that type.
+    virtual void CancelRoundSpells(CQDSCreature* /*a_pCreature*/) {}
+    // The saving throw of the kind (1 fortitude, 2 reflex, 3 will) against the DC; 1 when saved.
+    virtual int SavingThrow(CQDSCreature* /*a_pCreature*/, uint8_t /*a_nKind*/, uint16_t /*a_nDC*/,
+                            uint8_t /*a_nSaveType*/, uint32_t /*a_oidVersus*/, int /*a_bFeedback*/)
+    {
+        return 0;
+    }
+
     // ---- The area's creature entries ----
     // A new registered creature under the element's id (a fresh one for the invalid id) read from
     // the element (with the restoring flag), its object state and, when restoring, its personal
