@@ -13,6 +13,7 @@
 #include "serverapp/qdsplayer.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
+#include "serverstats/qdscombatround.h"
 #include "servercreature/servercreatureservices.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverobject/serveraimaster.h"
@@ -232,8 +233,7 @@ void CQDSCreature::AIUpdate()
 
 void CQDSCreature::UpdateRoundPause()
 {
-    // The combat round keeps its own timers; the creature has no round to advance until the
-    // combat subsystem gives it one.
+    m_pCombatRound->UpdateRound(static_cast<int32_t>(std::min<uint32_t>(m_nElapsedMilliseconds, 0x7fffffff)));
 }
 
 void CQDSCreature::UpdateScriptEvents(int a_bFromAIUpdate)

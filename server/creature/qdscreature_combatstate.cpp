@@ -2,9 +2,6 @@
 // battle music, the nearest enemy, the attacks of opportunity a careless mover draws, and the
 // object a creature keeps facing.
 //
-// The combat round itself belongs to the combat rules; what this file needs of it (the attacks of
-// opportunity left, its pause and spell-cast states, adding an attack of opportunity, ending it)
-// goes through the creature's services table.
 #include <cmath>
 
 #include "gamerules/qdfeedbackmessage.h"
@@ -106,7 +103,7 @@ void CQDSCreature::SetCombatState(int a_bInCombat)
     m_nPostCombatValue = 100;
     m_bRollInitiative = 1;
     if (m_pCombatRound != nullptr) {
-        GetCreatureServices().EndCombatRound(this);
+        m_pCombatRound->EndCombatRound();
         m_oidAttemptedAttackTarget = QD_OBJECT_INVALID;
     }
     m_bInCombat = 0;
@@ -304,12 +301,11 @@ void CQDSCreature::ProvokeAttacksOfOpportunity(uint32_t a_oidAttacker, int a_bAl
             continue;
         }
         const CQDSPerceptionEntry* l_pEntry = l_pCandidate->GetPerceptionEntry(m_idSelf);
-        if (l_pEntry == nullptr || (l_pEntry->m_nFlags & CQDSPerceptionEntry::kSeen) == 0 ||
-            r_services.GetAttacksOfOpportunityLeft(l_pCandidate) < 1 || l_pCandidate->m_nStealthMode == 1 ||
-            l_pCandidate->m_oidArea != m_oidArea || l_pCandidate->m_bInCombat == 0 ||
-            r_services.IsRoundInfinitePause(l_pCandidate) || l_pCandidate->m_bCombatExempt != 0 ||
-            l_pCandidate->m_nCombatMode == 1 || r_services.IsSpellCastRound(l_pCandidate) ||
-            (l_bAll && l_pCandidate->IsDead())) {
+        CQDSCombatRound* l_pRound = l_pCandidate->m_pCombatRound.get();
+        if (l_pEntry == nullptr || (l_pEntry->m_nFlags & CQDSPerceptionEntry::kSeen) == 0 || l_pRound == nullptr ||
+            l_pRound->m_nNumAOOs < 1 || l_pCandidate->m_nStealthMode == 1 || l_pCandidate->m_oidArea != m_oidArea ||
+            l_pCandidate->m_bInCombat == 0 || l_pRound->m_bInfinitePause != 0 || l_pCandidate->m_bCombatExempt != 0 ||
+            l_pCandidate->m_nCombatMode == 1 || l_pRound->m_bSpellCastRound != 0 || (l_bAll && l_pCandidate->IsDead())) {
             continue;
         }
         const bool l_bRanged = l_pCandidate->HasRangedWeapon() != 0;
@@ -339,7 +335,8 @@ void CQDSCreature::ProvokeAttacksOfOpportunity(uint32_t a_oidAttacker, int a_bAl
         if (l_pCandidate->m_oidAttackTarget == QD_OBJECT_INVALID) {
             l_pCandidate->AddAttackActions(m_idSelf, 0, 0, 0);
         }
-        r_services.AddAttackOfOpportunity(l_pCandidate, m_idSelf);
+        l_pRound->AddAttackOfOpportunity(m_idSelf);
+        --l_pRound->m_nNumAOOs;
         l_pCandidate->m_bMadeAttackOfOpportunity = 1;
         l_pCandidate->m_nAttackOfOpportunityTimer = kCsAttackOfOpportunityTimer;
     }

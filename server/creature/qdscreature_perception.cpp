@@ -31,6 +31,7 @@ constexpr uint16_t kPcFeatAlwaysDetect = 240;
 constexpr uint16_t kPcFeatHideInPlainSight = 433;
 constexpr uint16_t kPcEffectInvisibility = 47;
 constexpr uint16_t kPcEffectSanctuary = 63;
+constexpr uint8_t kPcSaveWill = 3;
 constexpr uint8_t kPcSeen = CQDSPerceptionEntry::kSeen;
 constexpr uint8_t kPcHeard = CQDSPerceptionEntry::kHeard;
 constexpr uint8_t kPcInvisible = CQDSCreature::kPerceptionInvisible;
@@ -163,7 +164,7 @@ void PcCalmDown(CQDSCreature* a_pAttacker, uint32_t a_oidTarget)
     a_pAttacker->m_nPostCombatValue = 100;
     a_pAttacker->m_bRollInitiative = 1;
     if (a_pAttacker->m_pCombatRound != nullptr) {
-        GetCreatureServices().EndCombatRound(a_pAttacker);
+        a_pAttacker->m_pCombatRound->EndCombatRound();
         a_pAttacker->m_oidAttemptedAttackTarget = QD_OBJECT_INVALID;
     }
     a_pAttacker->m_bInCombat = 0;
@@ -652,8 +653,8 @@ int CQDSCreature::GetIsInvisibleTo(CQDSCreature* a_pViewer, int a_bSaveFeedback)
             continue;
         }
         const bool l_bNoSave = l_pEntry == nullptr && l_pEffect->GetInteger(5) == 0;
-        if (l_bNoSave || GetCreatureServices().SavingThrow(a_pViewer, 3, static_cast<uint16_t>(l_pEffect->GetInteger(4)),
-                                                            0, m_idSelf, a_bSaveFeedback) == 0) {
+        if (l_bNoSave || a_pViewer->SavingThrowRoll(kPcSaveWill, static_cast<uint16_t>(l_pEffect->GetInteger(4)), 0,
+                                                    m_idSelf, a_bSaveFeedback, 0, 0) == 0) {
             Pacify(a_pViewer->m_idSelf);
             const int32_t l_nIndex = a_pViewer->AddPerceptionEntry(m_idSelf, 0, 0, 1, 0);
             PcSetProtection(&a_pViewer->m_lstPerception[l_nIndex], 1);
@@ -751,12 +752,7 @@ void CQDSCreature::RemoveActionsAgainst(uint32_t a_oidTarget)
                 SetAnimation(1);
                 SetLockOrientationTarget(QD_OBJECT_INVALID);
                 m_bSpellAnnounced = 0;
-                for (int32_t i = 0; i < m_nCounterspellerCount && i < kCounterspellers; ++i) {
-                    if (CQDSCreature* l_pCoCaster = CreatureById(m_aCounterspellers[i])) {
-                        GetCreatureServices().CancelRoundSpells(l_pCoCaster);
-                    }
-                }
-                GetCreatureServices().CancelRoundSpells(this);
+                CancelRoundSpells();
             }
             l_bRestart = true;
             break;

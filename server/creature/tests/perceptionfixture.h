@@ -1,7 +1,7 @@
 // Set-up of the perception, movement-action and combat-state tests: the action fixture (world
 // timer moved by hand, AI master, module and a tile-grid area) with a services table whose
-// reactions, saving throws and combat round answers a test sets, a draw source that the test
-// scripts or seeds, and rules with a skill table so that creatures carry skill ranks.
+// reactions a test sets, a draw source that the test scripts or seeds, and rules with a skill
+// table so that creatures carry skill ranks.
 #pragma once
 
 #include <deque>
@@ -46,22 +46,6 @@ public:
                    ? 2
                    : 0;
     }
-    int32_t GetAttacksOfOpportunityLeft(CQDSCreature* a_pCreature) override
-    {
-        auto l_it = m_attacksLeft.find(a_pCreature->m_idSelf);
-        return l_it != m_attacksLeft.end() ? l_it->second : 1;
-    }
-    void AddAttackOfOpportunity(CQDSCreature* a_pCreature, uint32_t a_oidTarget) override
-    {
-        m_attacks.emplace_back(a_pCreature->m_idSelf, a_oidTarget);
-        m_attacksLeft[a_pCreature->m_idSelf] = GetAttacksOfOpportunityLeft(a_pCreature) - 1;
-    }
-    void EndCombatRound(CQDSCreature* a_pCreature) override { m_endedRounds.push_back(a_pCreature->m_idSelf); }
-    int SavingThrow(CQDSCreature* a_pCreature, uint8_t a_nKind, uint16_t a_nDC, uint8_t, uint32_t, int) override
-    {
-        m_saves.push_back({a_pCreature->m_idSelf, a_nKind, a_nDC});
-        return m_bSaves;
-    }
     void SendCreatureFeedback(CQDSPlayer*, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord) override
     {
         m_feedback.emplace_back(a_nKind, a_pRecord->m_lstIntegers.num > 0 ? a_pRecord->m_lstIntegers[0] : -1);
@@ -71,18 +55,8 @@ public:
         m_hostile.insert({std::min(a_pFirst->m_idSelf, a_pSecond->m_idSelf), std::max(a_pFirst->m_idSelf, a_pSecond->m_idSelf)});
     }
 
-    struct Save {
-        uint32_t m_oidCreature;
-        uint8_t m_nKind;
-        uint16_t m_nDC;
-    };
     std::set<std::pair<uint32_t, uint32_t>> m_hostile;
-    std::map<uint32_t, int32_t> m_attacksLeft;
-    std::vector<std::pair<uint32_t, uint32_t>> m_attacks;
-    std::vector<uint32_t> m_endedRounds;
-    std::vector<Save> m_saves;
     std::vector<std::pair<uint8_t, int32_t>> m_feedback;
-    int m_bSaves = 0;
 };
 
 class PerceptionTest : public ActionTest {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -27,15 +28,20 @@ protected:
         m_pMover->SetCombatState(1);
         // Already fighting it: no attack order (and its draws) on top of the round's attack.
         m_pGuard->m_oidAttackTarget = m_pMover->m_idSelf;
+        GiveAttacks(m_pGuard, 1);
     }
-    size_t AttacksBy(CQDSCreature* a_pCreature) const
+    // Attacks of opportunity the round may make; AttacksBy counts those used since.
+    void GiveAttacks(CQDSCreature* a_pCreature, int32_t a_nCount)
     {
-        size_t l_nCount = 0;
-        for (const auto& r_attack : m_percep.m_attacks) {
-            l_nCount += r_attack.first == a_pCreature->m_idSelf ? 1 : 0;
-        }
-        return l_nCount;
+        a_pCreature->m_pCombatRound->m_nNumAOOs = a_nCount;
+        m_given[a_pCreature->m_idSelf] = a_nCount;
     }
+    size_t AttacksBy(CQDSCreature* a_pCreature)
+    {
+        return static_cast<size_t>(m_given[a_pCreature->m_idSelf] - a_pCreature->m_pCombatRound->m_nNumAOOs);
+    }
+
+    std::map<uint32_t, int32_t> m_given;
 
     CQDSCreature* m_pMover = nullptr;
     CQDSCreature* m_pGuard = nullptr;
@@ -84,7 +90,7 @@ TEST_P(OpportunityTest, GuardAttacksTheMoverOnlyWhenEverythingHolds)
 {
     const OpportunityCase& r_case = GetParam();
     Pair();
-    m_percep.m_attacksLeft[m_pGuard->m_idSelf] = r_case.m_nAttacksLeft;
+    GiveAttacks(m_pGuard, r_case.m_nAttacksLeft);
     if (r_case.m_bRanged) {
         // The rules' data set has few base items; the last one becomes a launcher.
         const int32_t kBow = g_pRules->m_pBaseItemArray->m_nNumBaseItems - 1;
@@ -134,9 +140,9 @@ TEST_F(CombatStateTest, OneNamedAttackerNeverTumblesAndFriendsOrHiddenGuardsDoNo
     EXPECT_TRUE(QueuedIds(m_pGuard).empty());
     // A guard not yet attacking the mover orders the attack as well.
     m_pGuard->m_oidAttackTarget = QD_OBJECT_INVALID;
-    m_percep.m_attacksLeft[m_pGuard->m_idSelf] = 1;
+    GiveAttacks(m_pGuard, 1);
     m_pMover->ProvokeAttacksOfOpportunity(m_pGuard->m_idSelf, 0);
-    EXPECT_EQ(AttacksBy(m_pGuard), 2u);
+    EXPECT_EQ(AttacksBy(m_pGuard), 1u);
     EXPECT_EQ(QueuedIds(m_pGuard), (std::vector<uint32_t>{12}));
 
     CQDSCreature* l_pFriend = Watcher(9.0f, 10.0f);
@@ -149,6 +155,8 @@ TEST_F(CombatStateTest, OneNamedAttackerNeverTumblesAndFriendsOrHiddenGuardsDoNo
     l_pInvisible->SetCombatState(1);
     m_percep.Hostile(m_pMover, l_pInvisible);
     AddEffect(l_pInvisible, 47, {4, 28, 0, 0});
+    GiveAttacks(l_pFriend, 1);
+    GiveAttacks(l_pInvisible, 1);
     m_pMover->ProvokeAttacksOfOpportunity(QD_OBJECT_INVALID, 0);
     EXPECT_EQ(AttacksBy(l_pFriend), 0u);
     EXPECT_EQ(AttacksBy(l_pInvisible), 0u);
@@ -159,7 +167,7 @@ TEST_F(CombatStateTest, EndingCombatClearsTheAttemptAndTheNextFightRollsInitiati
     CQDSCreature* l_pHero = Watcher(5.0f, 5.0f);
     l_pHero->m_bPlayerControlled = 1;
     AddPlayer(l_pHero);
-    l_pHero->m_pCombatRound = std::make_unique<CQDSCombatRound>(l_pHero);
+    l_pHero->m_pCombatRound->m_bRoundStarted = 1;
     const int32_t l_nDexterity = l_pHero->m_pStats->GetDEXMod(0);
     m_draws.Face(12, 20);
     EXPECT_EQ(l_pHero->RollInitiative(), 1);
@@ -174,7 +182,7 @@ TEST_F(CombatStateTest, EndingCombatClearsTheAttemptAndTheNextFightRollsInitiati
     EXPECT_EQ(l_pHero->m_bInCombat, 0);
     EXPECT_EQ(l_pHero->m_oidAttemptedAttackTarget, QD_OBJECT_INVALID);
     EXPECT_EQ(l_pHero->m_nPostCombatValue, 100);
-    EXPECT_EQ(m_percep.m_endedRounds, (std::vector<uint32_t>{l_pHero->m_idSelf}));
+    EXPECT_EQ(l_pHero->m_pCombatRound->m_bRoundStarted, 0);
     m_draws.Face(3, 20);
     EXPECT_EQ(l_pHero->RollInitiative(), 1);
     EXPECT_EQ(l_pHero->m_nInitiative, 3 + l_nDexterity);
@@ -229,11 +237,14 @@ TEST_F(CombatStateTest, KnightRunningPastAnOrcIsSeenAndDrawsOneAttackOfOpportuni
     ASSERT_EQ(l_pKnight->AddMoveToPointAction(CQDSObject::kNewGroup, 4.0f, 16.5f, 0.0f, m_pArea->m_idSelf,
                                              QD_OBJECT_INVALID, 1, 0.0f, 0.0f),
               1);
+    int l_nAttacksOfOpportunity = 0;
     bool l_bOrcSaw = false;
     bool l_bKnightSaw = false;
     for (int i = 0; i < 100 && l_pKnight->GetActionQueue().GetHeadPos() != nullptr; ++i) {
         Advance(100);
+        const int32_t l_bBefore = l_pOrc->m_bMadeAttackOfOpportunity;
         l_pKnight->AIUpdate();
+        l_nAttacksOfOpportunity += l_bBefore == 0 && l_pOrc->m_bMadeAttackOfOpportunity != 0 ? 1 : 0;
         l_pOrc->AIUpdate();
         l_pOrc->UpdatePerceptionList();
         l_pKnight->UpdatePerceptionList();
@@ -250,7 +261,7 @@ TEST_F(CombatStateTest, KnightRunningPastAnOrcIsSeenAndDrawsOneAttackOfOpportuni
     EXPECT_TRUE(l_bOrcSaw);
     EXPECT_TRUE(l_bKnightSaw);
     EXPECT_LT(l_pKnight->m_vPosition[0], 5.0f);
-    EXPECT_EQ(m_percep.m_attacks, (std::vector<std::pair<uint32_t, uint32_t>>{{l_pOrc->m_idSelf, l_pKnight->m_idSelf}}));
+    EXPECT_EQ(l_nAttacksOfOpportunity, 1);
     std::vector<int32_t> l_values;
     for (const auto& r_event : PerceptionEvents(l_pOrc->m_idSelf)) {
         l_values.push_back(r_event.first);

@@ -185,16 +185,17 @@ TEST_F(PerceptionListTest, FailedSanctuarySavePacifiesTheAttackerAndKeepsItOff)
     l_pOrc->m_oidAttackTarget = l_pPriest->m_idSelf;
     l_pOrc->SetCombatState(1);
 
+    m_draws.Face(2, 20);
+    m_draws.m_nDraws = 0;
     EXPECT_EQ(l_pPriest->GetIsInvisibleTo(l_pOrc, 1), 1);
-    ASSERT_EQ(m_percep.m_saves.size(), 1u);
-    EXPECT_EQ(m_percep.m_saves[0].m_nKind, 3);
-    EXPECT_EQ(m_percep.m_saves[0].m_nDC, 14);
+    const int l_nDraws = m_draws.m_nDraws;
+    EXPECT_GE(l_nDraws, 1);
     EXPECT_EQ(l_pOrc->m_bInCombat, 0);
     EXPECT_TRUE(QueuedIds(l_pOrc).empty());
     EXPECT_EQ(Flags(l_pOrc, l_pPriest) & CQDSCreature::kSanctuaryMask, 0x04);
     // It stays off without another save, and cannot order a new attack.
     EXPECT_EQ(l_pPriest->GetIsInvisibleTo(l_pOrc, 1), 1);
-    EXPECT_EQ(m_percep.m_saves.size(), 1u);
+    EXPECT_EQ(m_draws.m_nDraws, l_nDraws);
     EXPECT_EQ(l_pOrc->AddAttackActions(l_pPriest->m_idSelf, 0, 0, 0), 0);
 }
 
@@ -206,18 +207,24 @@ TEST_F(PerceptionListTest, SavedSanctuaryNoLongerHidesAndNeutralViewersAreNotAsk
     m_percep.Hostile(l_pPriest, l_pOrc);
     AddEffect(l_pPriest, 63, {0, 28, 0, 0, 14, 1});
     l_pOrc->SetPerceptionEntry(l_pPriest->m_idSelf, CQDSPerceptionEntry::kSeen);
-    m_percep.m_bSaves = 1;
+    // A natural 20 saves.
+    m_draws.Face(20, 20);
+    m_draws.m_nDraws = 0;
     EXPECT_EQ(l_pPriest->GetIsInvisibleTo(l_pOrc, 1), 0);
+    const int l_nDraws = m_draws.m_nDraws;
+    EXPECT_GE(l_nDraws, 1);
     EXPECT_EQ(l_pPriest->GetIsInvisibleTo(l_pPeasant, 1), 0);
-    EXPECT_EQ(m_percep.m_saves.size(), 1u);
-    // An existing entry keeps its state when the viewer saves; a new one records the save.
+    EXPECT_EQ(m_draws.m_nDraws, l_nDraws);
+    // An existing entry keeps its state when the viewer saves; a new one records the save, after
+    // which no save is asked.
     EXPECT_EQ(Flags(l_pOrc, l_pPriest) & CQDSCreature::kSanctuaryMask, 0);
     l_pOrc->RemovePerceptionEntry(l_pPriest->m_idSelf);
+    m_draws.Face(20, 20);
     EXPECT_EQ(l_pPriest->GetIsInvisibleTo(l_pOrc, 1), 0);
     EXPECT_EQ(Flags(l_pOrc, l_pPriest) & CQDSCreature::kSanctuaryMask, 0x08);
-    m_percep.m_bSaves = 0;
+    const int l_nAfter = m_draws.m_nDraws;
     EXPECT_EQ(l_pPriest->GetIsInvisibleTo(l_pOrc, 1), 0);
-    EXPECT_EQ(m_percep.m_saves.size(), 2u);
+    EXPECT_EQ(m_draws.m_nDraws, l_nAfter);
 }
 
 TEST_F(PerceptionListTest, AttackingBreaksNormalInvisibilityAndSanctuaryButNotImprovedOrDarkness)

@@ -766,6 +766,44 @@ public:
     float m_fDriveSpeedFactor = 1.0f;
     int32_t m_bJumped = 0;
 
+    // ---- Combat round, attack rolls, saving throws and combat steps ----
+    int32_t m_bHasted = 0;
+    int32_t m_bSlowed = 0;
+    // Attack speed: each point brings the round's first attack 37.5 ms (hasted 12.5 ms) earlier.
+    uint8_t m_nAttackSpeed = 0;
+    // Switched on when the next round starts.
+    uint8_t m_nPendingCombatMode = 0;
+    // State flags: 0x2 the creature keeps its desired distance in melee.
+    uint8_t m_nStateFlags = 0;
+    // Vision flags: 0x1, 0x2 and 0x4 name what hidden things the creature sees.
+    uint8_t m_nVisionFlags = 0;
+    // The creature stands ready to fight; only then does it step around its opponent.
+    int32_t m_bCombatReady = 0;
+    // The distance the creature wants to keep to the target: its melee reach toward it.
+    virtual float GetDesiredAttackRange(uint32_t a_oidTarget) { return GetMeleeReach(a_oidTarget, 0); }
+    // Enters the timed combat state for that long (a parry round).
+    virtual void SetTimedCombatState(int32_t /*a_nMilliseconds*/) { m_bInCombat = 1; }
+    // The item's "WeaponSize" minus the creature's size; -10 outside -2..1 or without a row.
+    int32_t GetWeaponSizeRelation(uint32_t a_oidItem);
+    // Resolves the current attack of the round against the target.
+    void ResolveAttackRoll(CQDSObject* a_pTarget);
+    // 1 when the attack ended through a miss chance, concealment or a deflected missile.
+    int ResolveMissChance(CQDSObject* a_pTarget, int a_bWouldHit);
+    void ResolveSneakAttack(CQDSCreature* a_pTarget);
+    void ResolveDeathAttack(CQDSCreature* a_pTarget);
+    void ResolveCoupDeGrace(CQDSObject* a_pTarget);
+    // 0 failed, 1 saved, 2 immune.
+    uint8_t SavingThrowRoll(uint8_t a_nSaveType, uint16_t a_nDC, uint8_t a_nSaveKind, uint32_t a_oidVersus,
+                            int a_bFeedback, uint16_t a_nFeat, int a_bFromCombat);
+    // Step types: 0 automatic (may stand), 1 automatic, 2 toward, 3 away, 4 and 5 circling.
+    void PerformCombatStep(uint8_t a_nStepType, int32_t a_nUnused, uint32_t a_oidOpponent);
+    // Drops the due spell actions of the co-casters' rounds and the creature's own.
+    void CancelRoundSpells();
+    // Hands the round's equip and unequip actions back to the action queue once the round is due.
+    void RequeueRoundEquips();
+    // The round's attack list to the players nearby (form 1 or 2 by the flag).
+    void BroadcastAttackList(int a_bFirstForm);
+
 private:
     // The dying creature's script event (type 32) to the module, without delay.
     void PostDyingEvent();

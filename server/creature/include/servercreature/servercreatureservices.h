@@ -1,9 +1,9 @@
 // CServerCreatureServices: the server application's services table with the creature's entries.
 // The creature reaches through it what belongs to subsystems that are not built yet: the equip
-// rules, the faction manager, the combat round's file part,
-// and the message writers of its feedback, voice, text and quick-bar updates. Each entry's body
-// here is the least a server needs while the subsystem is missing; the subsystem's own table,
-// derived from this one, fills it in, and tests install small recording tables.
+// rules, the faction manager and the message writers of its feedback, voice, text, quick-bar
+// updates and attack lists. Each entry's body here is the least a server needs while the
+// subsystem is missing; the subsystem's own table, derived from this one, fills it in, and tests
+// install small recording tables.
 #pragma once
 
 #include <cstdint>
@@ -55,8 +55,12 @@ public:
     virtual void ReleaseSeat(uint32_t /*a_oidPlaceable*/) {}
 
     // ---- Combat round ----
-    // Fills "CombatRoundData" while a round is active.
-    virtual void SaveCombatRound(CQDSCreature* /*a_pCreature*/, CResGFF* /*a_pGFF*/, CResGFFStructRef* /*a_pStruct*/) {}
+    // The creature's round attack list to the player: form 1 (major 34, minor 2) or form 2
+    // (minor 3).
+    virtual void SendAttackList(CQDSPlayer* /*a_pPlayer*/, CQDSCreature* /*a_pCreature*/, int /*a_bFirstForm*/) {}
+    // A player's combat step: the creature's round pauses, and the creature steps.
+    void PauseCombatRound(CQDSObject* a_pCreature, uint32_t a_oidOnBehalf, uint32_t a_nMilliseconds) override;
+    void PerformCombatStep(CQDSObject* a_pCreature, int32_t a_nStep, uint32_t a_oidOpponent) override;
 
     // ---- What the creature's orders and handlers ask of statistics, combat and messages ----
     // Whether the statistics still let the creature cast the spell (a ready slot for the class
@@ -67,10 +71,6 @@ public:
         return 1;
     }
     virtual int HasSpellLikeAbility(CQDSCreature* /*a_pCreature*/, int32_t /*a_nSpell*/) { return 1; }
-    // The combat round's state: started, a spell-cast round.
-    virtual bool IsCombatRoundStarted(CQDSCreature* /*a_pCreature*/) { return false; }
-    virtual bool IsSpellCastRound(CQDSCreature* /*a_pCreature*/) { return false; }
-    virtual bool IsCombatRoundPaused(CQDSCreature* /*a_pCreature*/) { return false; }
     // An inventory reply (major 12, minor) about the item to the player.
     virtual void SendInventoryReply(CQDSPlayer* /*a_pPlayer*/, uint8_t /*a_nMinor*/, uint32_t /*a_oidItem*/,
                                     int /*a_bFromAnother*/)
@@ -108,27 +108,10 @@ public:
 
     // The creature's perception sweep.
     void UpdatePerception(CQDGameObject* a_pCreature) override;
-    // ---- Reactions, the combat round and saving throws as perception and attacks of opportunity
-    // ask them ----
+    // ---- Reactions as perception and attacks of opportunity ask them ----
     // 1 friendly, 2 hostile, 0 neutral: how the viewer regards the other (its reputation of it at
     // least 90 or at most 10).
     virtual int32_t GetReactionType(CQDSCreature* a_pViewer, uint32_t a_oidOther);
-    // "NumAOOs" of the creature's round: the attacks of opportunity it has left; none without a
-    // combat round.
-    virtual int32_t GetAttacksOfOpportunityLeft(CQDSCreature* /*a_pCreature*/) { return 0; }
-    virtual bool IsRoundInfinitePause(CQDSCreature* /*a_pCreature*/) { return false; }
-    // The round adds an attack of opportunity against the target and uses one of "NumAOOs".
-    virtual void AddAttackOfOpportunity(CQDSCreature* /*a_pCreature*/, uint32_t /*a_oidTarget*/) {}
-    // Ends the round's attack list and resets the round.
-    virtual void EndCombatRound(CQDSCreature* /*a_pCreature*/) {}
-    // A round with a due entry of action type 2 loses all its entries of that type.
-    virtual void CancelRoundSpells(CQDSCreature* /*a_pCreature*/) {}
-    // The saving throw of the kind (1 fortitude, 2 reflex, 3 will) against the DC; 1 when saved.
-    virtual int SavingThrow(CQDSCreature* /*a_pCreature*/, uint8_t /*a_nKind*/, uint16_t /*a_nDC*/,
-                            uint8_t /*a_nSaveType*/, uint32_t /*a_oidVersus*/, int /*a_bFeedback*/)
-    {
-        return 0;
-    }
 
     // ---- The area's creature entries ----
     // A new registered creature under the element's id (a fresh one for the invalid id) read from
