@@ -88,6 +88,33 @@ int32_t CServerCreatureServices::GetReactionType(CQDSCreature* a_pViewer, uint32
     return l_nReputation <= 10 ? 2 : 0;
 }
 
+// The services entries through which events and the AI update reach these operations.
+void CServerCreatureServices::ProvokeAttacksOfOpportunity(CQDSCreature* a_pCreature, uint32_t a_oidAttacker,
+                                                          int a_bTumbling)
+{
+    a_pCreature->ProvokeAttacksOfOpportunity(a_oidAttacker, a_bTumbling);
+}
+
+void CServerCreatureServices::AlertPartyToCombat(CQDSCreature* a_pCreature)
+{
+    a_pCreature->AlertPartyToCombat();
+}
+
+void CServerCreatureServices::RollInitiative(CQDSCreature* a_pCreature)
+{
+    a_pCreature->RollInitiative();
+}
+
+void CServerCreatureServices::BreakInvisibility(CQDSCreature* a_pCreature)
+{
+    a_pCreature->BreakInvisibility();
+}
+
+void CServerCreatureServices::SetExcitedState(CQDSCreature* a_pCreature, int32_t a_nState)
+{
+    a_pCreature->SetExcitedState(a_nState);
+}
+
 void CQDSCreature::SetCombatState(int a_bInCombat)
 {
     if (a_bInCombat == 1) {

@@ -578,6 +578,26 @@ int CQDSCreature::ExecuteEquip(uint32_t a_oidItem, uint32_t a_nSlot, uint32_t a_
     // Creature weapons and hide weigh nothing, as when the creature is read or an item leaves it.
     const bool l_bWeighs = l_nSlotIndex < kFirstWeightlessSlot;
     if (CQDSItem* l_pWorn = m_pEquippedItems->GetItemInSlot(a_nSlot)) {
+        // Ammunition onto the same ammunition joins the worn stack; the item itself is gone then,
+        // so the player hears that it was not equipped.
+        CQDBaseItem* l_pWornBase = l_pWorn->GetBaseItem();
+        const int32_t l_nAddedWeight = l_pItem->GetWeight();
+        // A merge that would only top the worn stack up is not made: the weights would drift.
+        if (l_pWornBase != nullptr && l_pWornBase->m_nStackSize >= 2 &&
+            l_pWorn->m_nStackSize + l_pItem->m_nStackSize <= l_pWornBase->m_nStackSize && l_pWorn->MergeItem(l_pItem) != 0) {
+            m_pItemRepository->RemoveItem(l_pItem);
+            if (CQDSItem* l_pBagItem = GetServerItem(l_pItem->m_oidPossessor)) {
+                if (l_pBagItem->m_pItemRepository != nullptr) {
+                    l_pBagItem->m_pItemRepository->RemoveItem(l_pItem);
+                }
+            }
+            if (l_bWeighs) {
+                m_nEquippedWeight += l_nAddedWeight;
+            }
+            l_pItem->m_oidPossessor = QD_OBJECT_INVALID;
+            delete l_pItem;
+            return l_fail();
+        }
         // The worn item goes back into the inventory; without room the equip is refused.
         CQDSItem* l_pPlaced = l_pWorn;
         if (m_pItemRepository->AddItem(l_pPlaced, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell, 0) == 0) {

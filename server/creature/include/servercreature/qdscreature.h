@@ -28,10 +28,15 @@
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavstring.h"
 
+class CQDSAttackRecord;
 class CQDSCombatRound;
+class CQDScriptEvent;
+class CQDSSpellScriptData;
 class CQDSCreatureStats;
 class CQDSEquippedItems;
+class CQDSItem;
 class CQDSItemRepository;
+class CQDSBarter;
 class CQDSPlayer;
 class CResGFF;
 struct CResGFFStructRef;
@@ -766,6 +771,36 @@ public:
     float m_fDriveSpeedFactor = 1.0f;
     int32_t m_bJumped = 0;
 
+    // ---- Event records, stacks and keys ----
+    // Merges the item into the stack when they stack (the item is deleted), else equips it beside
+    // an equipped stack; then the carried weight is checked again.
+    void MergeItemIntoStack(CQDSItem* a_pStack, CQDSItem* a_pItem);
+    // Splits the count off the item into the first free cell of its repository (on the ground at
+    // the creature when it does not fit).
+    void SplitItemStack(CQDSItem* a_pItem, int32_t a_nCount);
+    // Locks (1) or unlocks (0) the door or placeable with the key the creature carries; 1 when
+    // the object is then in that state.
+    int UseKey(uint32_t a_oidObject, int a_bLock);
+    // The event kinds with records; none of them takes the record over except the feedback one.
+    void HandleSpellImpactEvent(uint32_t a_oidCaller, CQDSSpellScriptData* a_pRecord, bool a_bFromItem);
+    void HandleAttackedEvent(uint32_t a_oidCaller, CQDSAttackRecord* a_pRecord);
+    void HandleRangedAttackEvent(uint32_t a_oidCaller, CQDSAttackRecord* a_pRecord);
+    void HandleFeedbackEvent(uint32_t a_oidCaller, CQDFeedbackMessage* a_pRecord);
+    void HandleSummonEvent(CQDScriptEvent* a_pEvent);
+    void HandleSpellCastAtEvent(CQDScriptEvent* a_pEvent);
+    // The spell an impact event runs for the creature (-1 none), from an item when the flag is set.
+    int32_t m_nLastSpellId = -1;
+    int32_t m_bSpellFromItem = 0;
+    uint32_t m_oidSpellCastItem = QD_OBJECT_INVALID;
+    uint16_t m_nLastSpellFeat = 0xffff;
+    // What the last spell-cast-at event told the creature.
+    int32_t m_nSpellCastAtId = -1;
+    int32_t m_bSpellCastAtHarmful = 0;
+    // The weapon of the creature's last attack, noted when its target heard of it.
+    uint32_t m_oidLastWeaponUsed = QD_OBJECT_INVALID;
+    // Milliseconds to the next running-speed chat line while that debug switch is on.
+    int32_t m_nRunningDebugTimer = 0;
+
     // ---- Combat round, attack rolls, saving throws and combat steps ----
     int32_t m_bHasted = 0;
     int32_t m_bSlowed = 0;
@@ -803,6 +838,10 @@ public:
     void RequeueRoundEquips();
     // The round's attack list to the players nearby (form 1 or 2 by the flag).
     void BroadcastAttackList(int a_bFirstForm);
+
+    // ---- Trade with another player (the barter object is made on first request) ----
+    CQDSBarter* GetBarter(int a_bCreate);
+    std::unique_ptr<CQDSBarter> m_pBarter;
 
 private:
     // The dying creature's script event (type 32) to the module, without delay.

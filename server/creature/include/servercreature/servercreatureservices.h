@@ -12,7 +12,10 @@
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavstring.h"
 
+class CQDSArea;
 class CQDSCreature;
+class CQDSObject;
+class CQDSPlayer;
 class CResGFF;
 struct CResGFFStructRef;
 
@@ -112,6 +115,60 @@ public:
     // 1 friendly, 2 hostile, 0 neutral: how the viewer regards the other (its reputation of it at
     // least 90 or at most 10).
     virtual int32_t GetReactionType(CQDSCreature* a_pViewer, uint32_t a_oidOther);
+
+    // ---- Events, the AI update's periodic parts and the queue's leftovers ----
+    // Each is the least body a server needs until the subsystem that owns the rule lands.
+    // Attacks of opportunity against the creature by that attacker, or by everyone (invalid id).
+    virtual void ProvokeAttacksOfOpportunity(CQDSCreature* a_pCreature, uint32_t a_oidAttacker, int a_bTumbling);
+    // Heartbeat companions: pending party invitations, an associate whose master is gone, and the
+    // personal reputation entries that ran out.
+    virtual void UpdateInvitations(CQDSCreature* /*a_pCreature*/) {}
+    virtual void CheckMasterPresence(CQDSCreature* /*a_pCreature*/, uint32_t /*a_nDay*/, uint32_t /*a_nTime*/) {}
+    // The least body drops the entries about objects that are gone and the decaying entries whose
+    // duration has passed.
+    virtual void UpdatePersonalReputation(CQDSCreature* a_pCreature);
+    // The area's ambient sound leaves battle mode.
+    virtual void LeaveBattleMode(CQDSArea* /*a_pArea*/) {}
+    // The server's debug switches: the running-speed chat and the attack text in feedback.
+    virtual bool IsRunningSpeedDebugOn() { return false; }
+    virtual bool IsDebugTextOn() { return false; }
+    // A server chat line to the player.
+    virtual void SendServerChat(CQDSPlayer* a_pPlayer, const CTavString& a_sText);
+    // Disconnects the player with the talk-table text.
+    virtual void DisconnectPlayer(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_nStrRef*/) {}
+    // What a dead creature that is not lootable leaves behind before it is deleted.
+    virtual void ProcessRemains(CQDSCreature* /*a_pCreature*/) {}
+    virtual void RemoveTrapFinder(CQDSObject* /*a_pObject*/, uint32_t /*a_oidCreature*/) {}
+    // The encounter lost one of its creatures, worth the challenge rating.
+    virtual void EncounterCreatureDestroyed(uint32_t /*a_oidEncounter*/, float /*a_fRating*/) {}
+    // Combat reactions of an attacked creature and its attacker.
+    virtual void AlertPartyToCombat(CQDSCreature* a_pCreature);
+    virtual void RollInitiative(CQDSCreature* a_pCreature);
+    virtual void BreakInvisibility(CQDSCreature* a_pCreature);
+    virtual void ReceiveAssociateCommand(CQDSCreature* /*a_pAssociate*/, int32_t /*a_nCommand*/) {}
+    virtual void SetExcitedState(CQDSCreature* a_pCreature, int32_t a_nState);
+    virtual void RemoveStateEffectsByFaction(CQDSCreature* /*a_pCreature*/, int32_t /*a_nFaction*/,
+                                             int32_t /*a_nReputationChange*/)
+    {
+    }
+    // Conjuring of an item's spell ends (cast flags 0).
+    virtual void PrepareSpellCast(CQDSCreature* /*a_pCreature*/) {}
+    // The projectile of a ranged attack to the players near the attacker or the target.
+    virtual void BroadcastRangedAttack(CQDSCreature* /*a_pAttacker*/, uint32_t /*a_oidTarget*/,
+                                       const float* /*a_vTarget*/, int32_t /*a_nLook*/, int32_t /*a_nSecond*/)
+    {
+    }
+    // The lock of a door or placeable as a key sees it; false for an object without one.
+    struct CQDSLockState {
+        CTavString m_sKeyTag;
+        bool m_bLocked = false;
+        bool m_bAutoRemoveKey = false;
+    };
+    virtual bool GetLockState(CQDSObject* /*a_pObject*/, CQDSLockState& /*r_state*/) { return false; }
+    virtual void SetLocked(CQDSObject* /*a_pObject*/, int /*a_bLocked*/) {}
+    // A cancelled or failed barter hands the creature back the gold it offered (only a gold item,
+    // base item 76, goes back into its inventory).
+    virtual void ReturnOfferedGold(CQDSCreature* a_pCreature, uint32_t a_oidItem);
 
     // ---- The area's creature entries ----
     // A new registered creature under the element's id (a fresh one for the invalid id) read from
