@@ -56,6 +56,49 @@ protected:
     std::unique_ptr<CQDSArea> m_pOtherArea;
 };
 
+TEST_F(MoveActionTest, GoingToObjectsAndPointsIsDoneInRangeAndWalksOtherwise)
+{
+    CQDSCreature* l_pWalker = Watcher(5.0f, 5.0f);
+    CQDSCreature* l_pNear = Watcher(6.0f, 5.0f);
+    CQDSCreature* l_pFar = Watcher(20.0f, 5.0f);
+    uint32_t l_oidNear = l_pNear->m_idSelf;
+    uint32_t l_oidFar = l_pFar->m_idSelf;
+    uint32_t l_oidArea = m_pArea->m_idSelf;
+    uint32_t l_oidNone = QD_OBJECT_INVALID;
+    int32_t l_nRun = 0;
+    float l_vPoint[3] = {20.0f, 5.0f, 0.0f};
+    float l_fRange = 2.0f;
+    float l_fTiny = 0.2f;
+    const auto l_after = [&](int a_nStatus, std::vector<uint32_t> a_ids) {
+        EXPECT_EQ(a_nStatus, CQDSObject::ACTION_COMPLETE);
+        EXPECT_EQ(QueuedIds(l_pWalker), a_ids);
+        l_pWalker->ClearAllActions();
+    };
+    l_after(Run(l_pWalker, 2, {{CQDSActionNode::PARAM_OBJECT, &l_oidNear}, {CQDSActionNode::PARAM_INTEGER, &l_nRun}}), {});
+    l_after(Run(l_pWalker, 2, {{CQDSActionNode::PARAM_OBJECT, &l_oidFar}, {CQDSActionNode::PARAM_INTEGER, &l_nRun}}),
+            {30, 1, 2});
+    const std::initializer_list<CQDSActionParam> l_pointInRange = {
+        {CQDSActionNode::PARAM_FLOAT, &l_vPoint[0]}, {CQDSActionNode::PARAM_FLOAT, &l_vPoint[1]},
+        {CQDSActionNode::PARAM_FLOAT, &l_vPoint[2]}, {CQDSActionNode::PARAM_OBJECT, &l_oidArea},
+        {CQDSActionNode::PARAM_OBJECT, &l_oidNone},  {CQDSActionNode::PARAM_INTEGER, &l_nRun},
+        {CQDSActionNode::PARAM_FLOAT, &l_fRange}};
+    l_after(Run(l_pWalker, 18, l_pointInRange), {30, 1, 18});
+    l_after(Run(l_pWalker, 10, l_pointInRange), {30, 1, 10});
+    l_vPoint[0] = 6.5f;
+    l_after(Run(l_pWalker, 18, l_pointInRange), {});
+    // A creature that may not walk cannot repeat a walk; a creature target needs ranges of 0.5.
+    l_pWalker->m_nAbilityMask = static_cast<uint16_t>(l_pWalker->m_nAbilityMask & ~CQDSCreature::ABILITY_WALK);
+    EXPECT_EQ(Run(l_pWalker, 10, l_pointInRange), CQDSObject::ACTION_FAILED);
+    EXPECT_EQ(Run(l_pWalker, 17,
+                  {{CQDSActionNode::PARAM_OBJECT, &l_oidFar},
+                   {CQDSActionNode::PARAM_INTEGER, &l_nRun},
+                   {CQDSActionNode::PARAM_FLOAT, &l_fTiny},
+                   {CQDSActionNode::PARAM_FLOAT, &l_fRange}}),
+              CQDSObject::ACTION_FAILED);
+    // Without a route the next-leg node only waits.
+    l_after(Run(l_pWalker, 4, {}), {30});
+}
+
 TEST_F(MoveActionTest, MoveAwayFleesWhileTriesLastAndNotWithNone)
 {
     CQDSCreature* l_pCoward = Watcher(15.0f, 15.0f);
