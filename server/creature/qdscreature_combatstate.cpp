@@ -13,6 +13,7 @@
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
 #include "servercreature/servercreatureservices.h"
+#include "serverobject/serveraimaster.h"
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
 #include "tavbase/twoda.h"
@@ -306,6 +307,9 @@ uint32_t CQDSCreature::GetNearestEnemy(float a_fMaxDistance, uint32_t a_oidExclu
 
 void CQDSCreature::ProvokeAttacksOfOpportunity(uint32_t a_oidAttacker, int a_bAllowTumble)
 {
+    if (CServerAIMaster* l_pMaster = App() != nullptr ? App()->GetServerAIMaster() : nullptr) {
+        l_pMaster->m_bAttackOfOpportunityMade = 1;
+    }
     CQDSArea* l_pArea = GetArea();
     if (l_pArea == nullptr) {
         return;

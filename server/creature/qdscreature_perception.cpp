@@ -14,6 +14,7 @@
 #include "servercreature/servercreatureservices.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
+#include "serverobject/serveraimaster.h"
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
 
@@ -241,6 +242,9 @@ void CQDSCreature::UpdatePerceptionList()
     CQDSArea* l_pArea = GetArea();
     if (l_pArea == nullptr) {
         return;
+    }
+    if (CServerAIMaster* l_pMaster = App() != nullptr ? App()->GetServerAIMaster() : nullptr) {
+        l_pMaster->m_bPerceptionPassRan = 1;
     }
     if (IsDead() && !GetIsPlayerControlled()) {
         return;

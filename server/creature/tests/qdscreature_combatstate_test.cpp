@@ -108,6 +108,7 @@ TEST_P(OpportunityTest, GuardAttacksTheMoverOnlyWhenEverythingHolds)
     }
     m_draws.m_nDraws = 0;
     m_pMover->ProvokeAttacksOfOpportunity(QD_OBJECT_INVALID, 1);
+    EXPECT_EQ(m_pMaster->m_bAttackOfOpportunityMade, 1);
     EXPECT_EQ(AttacksBy(m_pGuard), r_case.m_nAttacks);
     EXPECT_EQ(m_draws.m_nDraws, r_case.m_nDraws);
     if (r_case.m_nAttacks != 0) {

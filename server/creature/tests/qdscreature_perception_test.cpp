@@ -20,6 +20,7 @@ TEST_F(PerceptionListTest, OpenFieldGivesHeardThenSeenAndASecondSweepChangesNoth
     CQDSCreature* l_pGuard = Watcher(5.0f, 5.0f);
     CQDSCreature* l_pVisitor = Watcher(15.0f, 5.0f);
     l_pGuard->UpdatePerceptionList();
+    EXPECT_EQ(m_pMaster->m_bPerceptionPassRan, 1);
     EXPECT_EQ(Flags(l_pGuard, l_pVisitor), CQDSPerceptionEntry::kSeen | CQDSPerceptionEntry::kHeard);
     EXPECT_EQ(PerceptionEvents(l_pGuard->m_idSelf),
               (PerceptionList{{0, l_pVisitor->m_idSelf}, {2, l_pVisitor->m_idSelf}}));
