@@ -217,6 +217,29 @@ TEST_F(CombatStateTest, ReleasingTheOrientationLockTurnsTowardTheLockedObject)
     EXPECT_NEAR(l_pCreature->m_vOrientation[1], 1.0f, 1e-6f);
 }
 
+TEST_F(CombatStateTest, AmbientAnimationStateFollowsDyingSittingAndEffectStates)
+{
+    CQDSCreature* l_pCreature = Watcher(5.0f, 5.0f);
+    const auto l_state = [&](uint8_t a_nBefore) {
+        l_pCreature->m_nAmbientAnimState = a_nBefore;
+        l_pCreature->UpdateAmbientAnimState();
+        return static_cast<int>(l_pCreature->m_nAmbientAnimState);
+    };
+    EXPECT_EQ(l_state(2), 0);
+    l_pCreature->m_nEffectState = 6;
+    EXPECT_EQ(l_state(0), 2);
+    l_pCreature->m_nEffectState = 9;
+    EXPECT_EQ(l_state(0), 4);
+    l_pCreature->m_nEffectState = 0;
+    l_pCreature->m_oidOpenSitObject = 0x55;
+    EXPECT_EQ(l_state(0), 1);
+    l_pCreature->m_oidOpenSitObject = QD_OBJECT_INVALID;
+    l_pCreature->m_bPlayerControlled = 1;
+    l_pCreature->m_nCurrentHitPoints = -5;
+    EXPECT_EQ(l_state(0), 4);
+    EXPECT_EQ(l_state(3), 3);
+}
+
 // Two hostile creatures: a knight runs past a standing orc. Both see each other once in range,
 // the orc alerts its side, and the knight's run draws one attack of opportunity from it. World time
 // comes from the test's timer and every roll from a seeded sequence.
