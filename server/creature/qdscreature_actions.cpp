@@ -515,6 +515,22 @@ int CQDSCreature::HandleAction(CQDSActionNode* a_pNode)
     case 11: return HandleUnequipItemAction(a_pNode);
     case 13: return HandleRepositoryMoveAction(a_pNode);
     case kUseItem: return HandleUseItemAction(a_pNode);
+    case 2: return HandleMoveToObjectAction(a_pNode);
+    case 3: return HandleMoveAwayFromObjectAction(a_pNode);
+    case 4: return HandleNextRouteLegAction(a_pNode);
+    case 5: return HandleJumpToPointAction(a_pNode);
+    case 10: return HandleRepeatedMoveToPointAction(a_pNode);
+    case kMoveToObjectInRange: return HandleMoveToObjectInRangeAction(a_pNode);
+    case kMoveToPointInRange: return HandleMoveToPointInRangeAction(a_pNode);
+    case kFaceObject: return HandleFaceObjectAction(a_pNode);
+    case 44: return HandleMoveAwayFromLocationAction(a_pNode);
+    case 45: return HandleRandomWalkAction(a_pNode);
+    case 48: return HandleJumpToObjectAction(a_pNode);
+    case kFacePoint: return HandleFacePointAction(a_pNode);
+    case kDrive: return HandleDriveAction(a_pNode);
+    case 55: return HandleFollowAction(a_pNode);
+    case 58: return HandleRestartFollowAction(a_pNode);
+    case 60: return HandleWaitUntilPlacedAction(a_pNode);
     default: return CQDSObject::HandleAction(a_pNode);
     }
 }

@@ -419,7 +419,7 @@ public:
     void RecomputeActionState();
     void ClearActionsForPlayerInput(int32_t a_nKind);
     // The orientation lock is the facing target of the world-object interface.
-    void SetLockOrientationTarget(uint32_t a_oidTarget) { SetFacingTarget(a_oidTarget); }
+    void SetLockOrientationTarget(uint32_t a_oidTarget);
     uint32_t GetLockOrientationTarget() { return GetFacingTarget(); }
 
     // Moving to a point.
@@ -554,7 +554,7 @@ public:
     std::unique_ptr<CQDSCombatRound> m_pCombatRound;
     // 1 when an invisibility or sanctuary effect hides the creature from the viewer; such effects
     // are not counted yet.
-    virtual int GetIsInvisibleTo(CQDSCreature* /*a_pViewer*/) { return 0; }
+    virtual int GetIsInvisibleTo(CQDSCreature* a_pViewer);
     // Caught off guard (no dexterity to armour class), and flanked against the attacker.
     virtual int GetFlatFooted() { return 0; }
     virtual int GetFlanked(CQDSCreature* /*a_pAttacker*/) { return 0; }
@@ -708,6 +708,69 @@ public:
 
     CTavArrayList<CQDSPerceptionEntry> m_lstPerception;
     CTavArrayList<CQDSPersonalReputation> m_lstPersonalReputation;
+
+    // ---- Perception, invisibility, movement actions and combat state ----
+    static constexpr uint8_t kPerceptionInvisible = 0x10;
+    static constexpr uint8_t kSanctuaryMask = 0x0c;
+    static constexpr int kSanctuaryShift = 2;
+    float GetSightRange() const { return m_bInCombat != 0 ? m_fSightRangeCombat : m_fSightRange; }
+    float GetHearingRange() const { return m_bInCombat != 0 ? m_fHearingRangeCombat : m_fHearingRange; }
+    // 1 with the always-active detect feat, 2 while standing still out of active detection, else
+    // the detect mode.
+    uint8_t GetDetectMode();
+    // The index of the entry about the object; an existing entry is left as it is.
+    int32_t AddPerceptionEntry(uint32_t a_oidObject, int a_bSeen, int a_bHeard, uint8_t a_nSanctuary, int a_bInvisible);
+    // Every entry but the one about the creature itself goes.
+    void ClearPerceptionList();
+    // Re-evaluates what this creature perceives of the other and posts the gain and loss events.
+    void UpdatePerception(CQDSCreature* a_pPerceived, int a_bHideInPlainSight);
+    // Fills seen and heard; 1 when either is set.
+    int CheckPerception(CQDSCreature* a_pPerceived, int a_bLineOfSight, int& r_bSeen, int& r_bHeard, int a_bInvisible);
+    int CanHear(CQDSCreature* a_pPerceived, int a_bInvisible);
+    int CanSee(CQDSCreature* a_pPerceived, int a_bInvisible);
+    // The periodic sweep over the perception list and the creatures within range.
+    void UpdatePerceptionList();
+    // The invisibility and sanctuary test of this creature against the viewer; a_bSaveFeedback is
+    // handed to the sanctuary saving throw.
+    int GetIsInvisibleTo(CQDSCreature* a_pViewer, int a_bSaveFeedback);
+    void BreakInvisibility();
+    void Pacify(uint32_t a_oidAttacker);
+    void PacifyAttackers();
+    void RemoveActionsAgainst(uint32_t a_oidTarget);
+    int RollInitiative();
+    void AlertPartyToCombat();
+    void SetExcitedState(int32_t a_nRow);
+    void UpdateAmbientAnimState();
+    uint32_t GetNearestEnemy(float a_fMaxDistance, uint32_t a_oidExcluded, int a_bMustSee, int a_bMustReach);
+    void ProvokeAttacksOfOpportunity(uint32_t a_oidAttacker, int a_bAllowTumble);
+    // A follow node in a new group at the end of the queue; 1.
+    int AddFollowActions(uint32_t a_oidTarget, int a_bRun, float a_fDistance, int32_t a_nPosition);
+    int HandleMoveToObjectAction(CQDSActionNode* a_pNode);
+    int HandleMoveAwayFromObjectAction(CQDSActionNode* a_pNode);
+    int HandleNextRouteLegAction(CQDSActionNode* a_pNode);
+    int HandleJumpToPointAction(CQDSActionNode* a_pNode);
+    int HandleRepeatedMoveToPointAction(CQDSActionNode* a_pNode);
+    int HandleMoveToObjectInRangeAction(CQDSActionNode* a_pNode);
+    int HandleMoveToPointInRangeAction(CQDSActionNode* a_pNode);
+    int HandleFaceObjectAction(CQDSActionNode* a_pNode);
+    int HandleMoveAwayFromLocationAction(CQDSActionNode* a_pNode);
+    int HandleRandomWalkAction(CQDSActionNode* a_pNode);
+    int HandleJumpToObjectAction(CQDSActionNode* a_pNode);
+    int HandleFacePointAction(CQDSActionNode* a_pNode);
+    int HandleDriveAction(CQDSActionNode* a_pNode);
+    int HandleFollowAction(CQDSActionNode* a_pNode);
+    int HandleRestartFollowAction(CQDSActionNode* a_pNode);
+    int HandleWaitUntilPlacedAction(CQDSActionNode* a_pNode);
+    // The jump itself, shared by the jump to a point and to an object.
+    int JumpTo(const float* a_vPoint, uint32_t a_oidArea, int a_bReachable, float a_fSearch, const float* a_vFacing);
+    float m_fHearingRange = 0.0f;
+    uint32_t m_nSenseRollDay = 0;
+    uint32_t m_nSenseRollTime = 0;
+    int32_t m_bInaudible = 0;
+    int32_t m_nInitiative = 0;
+    int32_t m_bCombatExempt = 0;
+    float m_fDriveSpeedFactor = 1.0f;
+    int32_t m_bJumped = 0;
 
     // ---- Event records, stacks and keys ----
     // Merges the item into the stack when they stack (the item is deleted), else equips it beside

@@ -124,13 +124,17 @@ public:
     virtual void GiveExperience(CQDSCreature* /*a_pCreature*/, int32_t /*a_nAmount*/) {}
     virtual int32_t GetMaxCharacterLevel() { return 40; }
 
+    // The creature's perception sweep.
+    void UpdatePerception(CQDGameObject* a_pCreature) override;
+    // ---- Reactions as perception and attacks of opportunity ask them ----
+    // 1 friendly, 2 hostile, 0 neutral: how the viewer regards the other (its reputation of it at
+    // least 90 or at most 10).
+    virtual int32_t GetReactionType(CQDSCreature* a_pViewer, uint32_t a_oidOther);
+
     // ---- Events, the AI update's periodic parts and the queue's leftovers ----
     // Each is the least body a server needs until the subsystem that owns the rule lands.
     // Attacks of opportunity against the creature by that attacker, or by everyone (invalid id).
-    virtual void ProvokeAttacksOfOpportunity(CQDSCreature* /*a_pCreature*/, uint32_t /*a_oidAttacker*/,
-                                             int /*a_bTumbling*/)
-    {
-    }
+    virtual void ProvokeAttacksOfOpportunity(CQDSCreature* a_pCreature, uint32_t a_oidAttacker, int a_bTumbling);
     // Heartbeat companions: pending party invitations, an associate whose master is gone, and the
     // personal reputation entries that ran out.
     virtual void UpdateInvitations(CQDSCreature* /*a_pCreature*/) {}
@@ -153,11 +157,11 @@ public:
     // The encounter lost one of its creatures, worth the challenge rating.
     virtual void EncounterCreatureDestroyed(uint32_t /*a_oidEncounter*/, float /*a_fRating*/) {}
     // Combat reactions of an attacked creature and its attacker.
-    virtual void AlertPartyToCombat(CQDSCreature* /*a_pCreature*/) {}
-    virtual void RollInitiative(CQDSCreature* /*a_pCreature*/) {}
-    virtual void BreakInvisibility(CQDSCreature* /*a_pCreature*/) {}
+    virtual void AlertPartyToCombat(CQDSCreature* a_pCreature);
+    virtual void RollInitiative(CQDSCreature* a_pCreature);
+    virtual void BreakInvisibility(CQDSCreature* a_pCreature);
     virtual void ReceiveAssociateCommand(CQDSCreature* /*a_pAssociate*/, int32_t /*a_nCommand*/) {}
-    virtual void SetExcitedState(CQDSCreature* /*a_pCreature*/, int32_t /*a_nState*/) {}
+    virtual void SetExcitedState(CQDSCreature* a_pCreature, int32_t a_nState);
     virtual void RemoveStateEffectsByFaction(CQDSCreature* /*a_pCreature*/, int32_t /*a_nFaction*/,
                                              int32_t /*a_nReputationChange*/)
     {
