@@ -508,6 +508,14 @@ int CQDSCreature::HandleAction(CQDSActionNode* a_pNode)
 {
     switch (a_pNode->m_nActionId) {
     case kMoveToPoint: return HandleMoveToPointAction(a_pNode);
+    case 41: return HandleAnimalEmpathyAction(a_pNode);
+    case 42: return HandleRestAction(a_pNode);
+    case 43: return HandleTauntAction(a_pNode);
+    case 50: return HandleCounterspellAction(a_pNode);
+    case 52: case 53: return HandleTimedAnimationAction(a_pNode);
+    case 54: return HandlePickPocketAction(a_pNode);
+    case 56: return HandleHealKitAction(a_pNode);
+    case 57: return HandleSitAction(a_pNode);
     default: return CQDSObject::HandleAction(a_pNode);
     }
 }
