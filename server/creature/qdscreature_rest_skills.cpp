@@ -110,10 +110,16 @@ CGameEffect* NewEffect(uint16_t a_nType, uint16_t a_nDurationType, uint32_t a_oi
     return l_pEffect;
 }
 
+// The creature's timers hold one entry per skill of the rules.
+bool HasTimer(const CQDSCreature* a_pCreature, uint16_t a_nSkill)
+{
+    return a_pCreature->m_pSkillTimers != nullptr && g_pRules != nullptr && a_nSkill < g_pRules->m_nNumSkills;
+}
+
 // Feedback 1 with the seconds left and true while the skill cools down.
 bool OnCooldown(CQDSCreature* a_pCreature, uint16_t a_nSkill)
 {
-    const int32_t l_nLeft = a_pCreature->m_pSkillTimers != nullptr ? a_pCreature->m_pSkillTimers[a_nSkill] : 0;
+    const int32_t l_nLeft = HasTimer(a_pCreature, a_nSkill) ? a_pCreature->m_pSkillTimers[a_nSkill] : 0;
     if (l_nLeft <= 0) {
         return false;
     }
@@ -125,7 +131,7 @@ bool OnCooldown(CQDSCreature* a_pCreature, uint16_t a_nSkill)
 
 void StartCooldown(CQDSCreature* a_pCreature, uint16_t a_nSkill)
 {
-    if (a_pCreature->m_pSkillTimers != nullptr) {
+    if (HasTimer(a_pCreature, a_nSkill)) {
         a_pCreature->m_pSkillTimers[a_nSkill] = kSkillCooldown;
     }
 }

@@ -27,23 +27,29 @@ constexpr uint32_t kDisappearDelay = 2000;
 // A henchman is freed once its master has been missing this long.
 constexpr uint32_t kHenchmanGrace = 300000;
 
-// The repository that holds the item: a creature's inventory or a container item's, searched
-// through container items of a creature.
+// The repository of the creature's inventory, or of a container item in it, that holds the item.
+CQDSItemRepository* RepositoryIn(CQDSCreature* a_pCreature, CQDSItem* a_pItem)
+{
+    CQDSItemRepository* l_pOwn = a_pCreature->m_pItemRepository.get();
+    if (l_pOwn->ContainsItem(a_pItem, 0) != 0) {
+        return l_pOwn;
+    }
+    for (int32_t i = 0; i < l_pOwn->GetItemCount(); ++i) {
+        CQDSItem* l_pBag = GetServerItem(l_pOwn->GetItemIdAt(i));
+        if (l_pBag != nullptr && l_pBag->m_pItemRepository != nullptr &&
+            l_pBag->m_pItemRepository->ContainsItem(a_pItem, 0) != 0) {
+            return l_pBag->m_pItemRepository.get();
+        }
+    }
+    return nullptr;
+}
+
+// The repository that holds the item: a creature's inventory (or a container item in it), or a
+// container item's own.
 CQDSItemRepository* HoldingRepository(CQDSItem* a_pItem)
 {
     if (CQDSCreature* l_pCreature = CreatureById(a_pItem->m_oidPossessor)) {
-        CQDSItemRepository* l_pOwn = l_pCreature->m_pItemRepository.get();
-        if (l_pOwn->ContainsItem(a_pItem, 0) != 0) {
-            return l_pOwn;
-        }
-        for (int32_t i = 0; i < l_pOwn->GetItemCount(); ++i) {
-            CQDSItem* l_pBag = GetServerItem(l_pOwn->GetItemIdAt(i));
-            if (l_pBag != nullptr && l_pBag->m_pItemRepository != nullptr &&
-                l_pBag->m_pItemRepository->ContainsItem(a_pItem, 0) != 0) {
-                return l_pBag->m_pItemRepository.get();
-            }
-        }
-        return nullptr;
+        return RepositoryIn(l_pCreature, a_pItem);
     }
     CQDSItem* l_pBag = GetServerItem(a_pItem->m_oidPossessor);
     return l_pBag != nullptr ? l_pBag->m_pItemRepository.get() : nullptr;
@@ -125,7 +131,7 @@ int CServerCreatureServices::RemoveItem(CQDSCreature* a_pCreature, CQDSItem* a_p
     if (a_pCreature->m_pEquippedItems != nullptr && a_pCreature->m_pEquippedItems->IsItemEquipped(a_pItem) != 0) {
         return UnequipItem(a_pCreature, a_pItem);
     }
-    CQDSItemRepository* l_pFrom = qdscreature_services2::HoldingRepository(a_pItem);
+    CQDSItemRepository* l_pFrom = qdscreature_services2::RepositoryIn(a_pCreature, a_pItem);
     if (l_pFrom == nullptr || l_pFrom->RemoveItem(a_pItem) == 0) {
         return 0;
     }
