@@ -165,6 +165,9 @@ public:
     void SetUp() override
     {
         WriteItemBlueprint("qd_it_gold001", 76);
+        for (const char* l_pName : {"qd_claw", "qd_bite", "qd_hide", "qd_sword"}) {
+            WriteItemBlueprint(l_pName, 4);
+        }
         ActionTest::SetUp();
         SetServerAppServices(&m_rest);
         m_pEffects = new RecordingEffects;
@@ -212,7 +215,7 @@ public:
     // An item of the trinket row in the creature's inventory.
     CQDSItem* GiveItem(CQDSCreature* a_pCreature, int32_t a_nStack = 1)
     {
-        CQDSItem* l_pItem = NewItem(QD_OBJECT_INVALID, 4, QD_OBJECT_INVALID);
+        CQDSItem* l_pItem = NewItem(QD_OBJECT_INVALID, 4, a_pCreature->m_idSelf);
         l_pItem->m_nStackSize = a_nStack;
         CQDSItem* l_pGiven = l_pItem;
         EXPECT_EQ(a_pCreature->m_pItemRepository->AddItem(l_pGiven, CQDSItemRepository::kAnyCell,
