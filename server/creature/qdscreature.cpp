@@ -17,6 +17,7 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
+#include "serverworld/qdsbarter.h"
 #include "serverworld/qdsequippeditems.h"
 #include "servercreature/servercreatureservices.h"
 #include "servermodule/qdsmodule.h"

@@ -590,6 +590,7 @@ int CQDSCreature::ClearAction(CQDSActionNode* a_pNode, int a_bIsHead)
         m_oidOpenSitObject = QD_OBJECT_INVALID;
         break;
     }
+    case 59: l_services.ReturnOfferedGold(this, a_pNode->GetObjectId(2)); break;
     default: break;
     }
     if (l_nId == kMoveToPoint && a_bIsHead != 0 && l_pPlayer != nullptr) {

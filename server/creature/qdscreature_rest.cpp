@@ -244,7 +244,7 @@ int CQDSCreature::HandleRestAction(CQDSActionNode* a_pNode)
             if (l_pAssociate->m_nAssociateType >= 1 && l_pAssociate->m_nAssociateType <= 3) {
                 l_pAssociate->Rest(1, 0);
             } else if (l_pAssociate->m_nAssociateType == 5 || l_pAssociate->m_nAssociateType == 6) {
-                r_services.SendAssociateCommand(l_pAssociate, kAssociateReleased);
+                r_services.ReceiveAssociateCommand(l_pAssociate, kAssociateReleased);
             }
         }
     }

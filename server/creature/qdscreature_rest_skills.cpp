@@ -608,7 +608,8 @@ int CQDSCreature::HandleCounterspellAction(CQDSActionNode* a_pNode)
     const float l_fY = l_pTarget->m_vPosition[1] - m_vPosition[1];
     const float l_fZ = l_pTarget->m_vPosition[2] - m_vPosition[2];
     if (l_pTarget->m_oidArea == m_oidArea && l_fX * l_fX + l_fY * l_fY + l_fZ * l_fZ <= l_fRange * l_fRange) {
-        GetCreatureServices().AlertPartyToCombat(this, l_pTarget->m_idSelf);
+        GetCreatureServices().AlertPartyToCombat(this);
+        GetCreatureServices().RollInitiative(this);
         if (m_nCombatMode != 4) {
             GetServerAppServices().SetCombatMode(this, 4, 1);
         }

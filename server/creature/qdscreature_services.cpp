@@ -9,6 +9,7 @@
 #include "servercreature/qdscreature.h"
 #include "serverworld/qdsequippeditems.h"
 #include "servercreature/servercreatureservices.h"
+#include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
 #include "tavbase/twoda.h"
 
@@ -336,10 +337,9 @@ int CQDSCreature::AddMoveItemInRepositoryActions(uint32_t a_oidItem, uint32_t a_
 void CQDSCreature::QueueInventoryOrder(uint32_t a_nActionId, const CQDSActionParam* a_pParams, int a_nCount,
                                        int a_bToFront)
 {
-    CServerCreatureServices& l_services = GetCreatureServices();
     if (a_bToFront == 0) {
         AddAction(a_nActionId, kNewGroup, a_pParams, a_nCount);
-    } else if (l_services.IsSpellCastRound(this)) {
+    } else if (m_pCombatRound->m_bSpellCastRound != 0) {
         AddActionAfterCurrent(a_nActionId, kNewGroup, a_pParams, a_nCount);
     } else {
         AddActionToFront(a_nActionId, kNewGroup, a_pParams, a_nCount);
@@ -364,8 +364,9 @@ int CQDSCreature::AddEquipItemActions(uint32_t a_oidItem, int32_t a_nSlot, int a
         }
         return 0;
     }
-    if (l_services.IsCombatRoundStarted(this) && !l_services.IsSpellCastRound(this) && a_bBypassRound == 0) {
+    if (m_pCombatRound->m_bRoundStarted != 0 && m_pCombatRound->m_bSpellCastRound == 0 && a_bBypassRound == 0) {
         // The combat round takes the change between its attacks.
+        m_pCombatRound->AddEquipAction(a_oidItem, static_cast<uint32_t>(a_nSlot));
         return 1;
     }
     const CQDSActionParam l_params[3] = {{CQDSActionNode::PARAM_OBJECT, &a_oidItem},
@@ -392,7 +393,10 @@ int CQDSCreature::AddUnequipActions(uint32_t a_oidItem, uint32_t a_oidDestinatio
         SendFeedbackMessage(kFeedbackNoArmourRemoval, nullptr, nullptr);
         return 0;
     }
-    if (!(l_services.IsCombatRoundStarted(this) && !l_services.IsSpellCastRound(this) && a_bBypassRound == 0)) {
+    if (m_pCombatRound->m_bRoundStarted != 0 && m_pCombatRound->m_bSpellCastRound == 0 && a_bBypassRound == 0) {
+        m_pCombatRound->AddUnequipAction(a_oidItem, a_oidDestination, static_cast<uint8_t>(a_nX),
+                                         static_cast<uint8_t>(a_nY));
+    } else {
         const CQDSActionParam l_params[5] = {{CQDSActionNode::PARAM_OBJECT, &a_oidItem},
                                              {CQDSActionNode::PARAM_OBJECT, &a_oidDestination},
                                              {CQDSActionNode::PARAM_INTEGER, &a_nX},
@@ -574,6 +578,26 @@ int CQDSCreature::ExecuteEquip(uint32_t a_oidItem, uint32_t a_nSlot, uint32_t a_
     // Creature weapons and hide weigh nothing, as when the creature is read or an item leaves it.
     const bool l_bWeighs = l_nSlotIndex < kFirstWeightlessSlot;
     if (CQDSItem* l_pWorn = m_pEquippedItems->GetItemInSlot(a_nSlot)) {
+        // Ammunition onto the same ammunition joins the worn stack; the item itself is gone then,
+        // so the player hears that it was not equipped.
+        CQDBaseItem* l_pWornBase = l_pWorn->GetBaseItem();
+        const int32_t l_nAddedWeight = l_pItem->GetWeight();
+        // A merge that would only top the worn stack up is not made: the weights would drift.
+        if (l_pWornBase != nullptr && l_pWornBase->m_nStackSize >= 2 &&
+            l_pWorn->m_nStackSize + l_pItem->m_nStackSize <= l_pWornBase->m_nStackSize && l_pWorn->MergeItem(l_pItem) != 0) {
+            m_pItemRepository->RemoveItem(l_pItem);
+            if (CQDSItem* l_pBagItem = GetServerItem(l_pItem->m_oidPossessor)) {
+                if (l_pBagItem->m_pItemRepository != nullptr) {
+                    l_pBagItem->m_pItemRepository->RemoveItem(l_pItem);
+                }
+            }
+            if (l_bWeighs) {
+                m_nEquippedWeight += l_nAddedWeight;
+            }
+            l_pItem->m_oidPossessor = QD_OBJECT_INVALID;
+            delete l_pItem;
+            return l_fail();
+        }
         // The worn item goes back into the inventory; without room the equip is refused.
         CQDSItem* l_pPlaced = l_pWorn;
         if (m_pItemRepository->AddItem(l_pPlaced, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell, 0) == 0) {

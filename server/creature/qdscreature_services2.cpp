@@ -160,6 +160,13 @@ int CServerCreatureServices::UnequipItem(CQDSCreature* a_pCreature, CQDSItem* a_
     return a_pCreature->m_pEquippedItems->UnequipItem(a_pItem);
 }
 
+void CServerCreatureServices::CheckMasterPresence(CQDSCreature* a_pCreature, uint32_t a_nDay, uint32_t a_nTime)
+{
+    if (a_pCreature != nullptr) {
+        a_pCreature->CheckMasterPresence(a_nDay, a_nTime);
+    }
+}
+
 // ---- The small services ----
 
 void CQDSCreature::CheckMasterPresence(uint32_t a_nDay, uint32_t a_nTime)

@@ -6,6 +6,8 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
+#include "serverworld/qdsfaction.h"
+#include "serverworld/qdsplayerturd.h"
 
 namespace {
 CQDSModuleWorld g_leastModuleWorld;
@@ -47,4 +49,56 @@ void CQDSModuleWorld::DeleteArea(CQDSArea* a_pArea)
         }
     }
     delete a_pArea;
+}
+
+namespace qdsmoduleworld_factions {
+
+CQDSFactionManager* Manager()
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    return l_pApp != nullptr ? l_pApp->GetFactionManager() : nullptr;
+}
+
+}  // namespace qdsmoduleworld_factions
+
+bool CQDSModuleWorld::LoadFactions(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
+{
+    CQDSFactionManager* l_pManager = qdsmoduleworld_factions::Manager();
+    return l_pManager != nullptr && l_pManager->ReadFactions(a_pGFF, a_pStruct) != 0;
+}
+
+void CQDSModuleWorld::LoadReputations(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
+{
+    if (CQDSFactionManager* l_pManager = qdsmoduleworld_factions::Manager()) {
+        l_pManager->ReadReputations(a_pGFF, a_pStruct);
+    }
+}
+
+void CQDSModuleWorld::CreateDefaultFactions()
+{
+    if (CQDSFactionManager* l_pManager = qdsmoduleworld_factions::Manager()) {
+        l_pManager->CreateDefaultFactions();
+    }
+}
+
+CQDSPlayerTurd* CQDSModuleWorld::LoadTurd(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
+{
+    auto* l_pTurd = new CQDSPlayerTurd(QD_OBJECT_INVALID);
+    if (l_pTurd->LoadTurd(a_pGFF, a_pStruct) == 0) {
+        delete l_pTurd;
+        return nullptr;
+    }
+    return l_pTurd;
+}
+
+uint32_t CQDSModuleWorld::GetTurdAreaId(CQDSPlayerTurd* a_pTurd)
+{
+    return a_pTurd != nullptr ? a_pTurd->m_oidArea : QD_OBJECT_INVALID;
+}
+
+void CQDSModuleWorld::SetTurdArea(CQDSPlayerTurd* a_pTurd, CQDSArea* a_pArea)
+{
+    if (a_pTurd != nullptr) {
+        a_pTurd->AddToArea(a_pArea, 0);
+    }
 }

@@ -8,9 +8,10 @@
 #include "serverobject/qdsobject.h"
 #include "serverobject/serveraimaster.h"
 
-int32_t CQDSObject::GetReputation(uint32_t /*a_oidOther*/)
+int32_t CQDSObject::GetReputation(uint32_t a_oidOther)
 {
-    return 50;
+    int32_t l_bSameFaction = 0;
+    return GetReputation(a_oidOther, l_bSameFaction, 0);
 }
 
 int CQDSObject::UpdateConversation()

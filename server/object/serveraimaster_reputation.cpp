@@ -8,7 +8,7 @@
 #include "servercreature/qdscreature.h"
 #include "serverarea/qdsarea.h"
 #include "serverstats/qdscreaturestats.h"
-#include "serverobject/qdsfaction.h"
+#include "serverworld/qdsfaction.h"
 #include "serverobject/serveraimaster.h"
 #include "tavbase/twoda.h"
 

@@ -2,7 +2,7 @@
 
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
-#include "serverobject/qdsfaction.h"
+#include "serverworld/qdsfaction.h"
 #include "serverobject/serveraimaster.h"
 
 CQDSFactionManager* CServerObjectServices::CreateFactionManager()

@@ -8,6 +8,7 @@
 #include "serverobject/qdseffectlisthandler.h"
 #include "serverobject/serveraimaster.h"
 #include "serverworld/qdsequippeditems.h"
+#include "serverworld/qdsfaction.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsstore.h"
 #include "worldinternal.h"
@@ -207,5 +208,122 @@ void CServerWorldServices::AddStoreToArea(CQDSObject* a_pStore, CQDSArea* a_pAre
 {
     if (CQDSStore* l_pStore = a_pStore != nullptr ? a_pStore->AsServerStore() : nullptr) {
         l_pStore->AddToArea(a_pArea, a_fX, a_fY, a_fZ, a_bNotRestoring);
+    }
+}
+
+void CServerWorldServices::RemovePersonalReputation(CQDSCreature* a_pCreature, uint32_t a_oidOther)
+{
+    if (a_pCreature == nullptr) {
+        return;
+    }
+    CTavArrayList<CQDSPersonalReputation>& r_list = a_pCreature->m_lstPersonalReputation;
+    for (int32_t i = r_list.num - 1; i >= 0; --i) {
+        if (r_list[i].m_oidObject == a_oidOther) {
+            r_list.RemoveAt(i);
+        }
+    }
+}
+
+int32_t CServerWorldServices::GetPVPReputation(CQDSCreature* a_pCreature, uint32_t /*a_oidOther*/,
+                                               int32_t a_nOtherFaction, int32_t /*a_nPassed*/)
+{
+    CServerTavApp* l_pApp = qdsworld_internal::App();
+    CQDSFactionManager* l_pManager = l_pApp != nullptr ? l_pApp->GetFactionManager() : nullptr;
+    if (l_pManager == nullptr || a_pCreature == nullptr) {
+        return 50;
+    }
+    return l_pManager->GetReputation(a_nOtherFaction, a_pCreature->GetFactionId());
+}
+
+bool CServerWorldServices::GetObjectFactionId(CQDGameObject* a_pObject, int32_t& r_nFaction)
+{
+    CQDSCreature* l_pCreature = a_pObject != nullptr ? a_pObject->AsServerCreature() : nullptr;
+    if (l_pCreature == nullptr) {
+        return CServerCreatureServices::GetObjectFactionId(a_pObject, r_nFaction);
+    }
+    r_nFaction = l_pCreature->GetFactionId();
+    return true;
+}
+
+namespace qdsworld_services {
+
+CQDSFactionManager* FactionManager()
+{
+    CServerTavApp* l_pApp = App();
+    return l_pApp != nullptr ? l_pApp->GetFactionManager() : nullptr;
+}
+
+CQDSFaction* FactionOfCreature(CQDGameObject* a_pObject)
+{
+    CQDSCreature* l_pCreature = a_pObject != nullptr ? a_pObject->AsServerCreature() : nullptr;
+    CQDSFactionManager* l_pManager = FactionManager();
+    return l_pCreature != nullptr && l_pManager != nullptr ? l_pManager->GetFaction(l_pCreature->GetFactionId())
+                                                           : nullptr;
+}
+
+}  // namespace qdsworld_services
+
+bool CServerWorldServices::FactionExists(int32_t a_nFactionId)
+{
+    CQDSFactionManager* l_pManager = qdsworld_services::FactionManager();
+    return l_pManager != nullptr && l_pManager->GetFaction(a_nFactionId) != nullptr;
+}
+
+void CServerWorldServices::JoinFaction(CQDSCreature* a_pCreature, int32_t a_nFactionId)
+{
+    CQDSFactionManager* l_pManager = qdsworld_services::FactionManager();
+    CQDSFaction* l_pFaction = l_pManager != nullptr ? l_pManager->GetFaction(a_nFactionId) : nullptr;
+    if (l_pFaction != nullptr && a_pCreature != nullptr) {
+        l_pFaction->AddMember(a_pCreature->m_idSelf, 1);
+    }
+}
+
+int32_t CServerWorldServices::CreateOwnFaction(CQDSCreature* a_pCreature)
+{
+    CQDSFactionManager* l_pManager = qdsworld_services::FactionManager();
+    if (l_pManager == nullptr || a_pCreature == nullptr) {
+        return -1;
+    }
+    // The manager owns the new faction from here on.
+    return (new CQDSFaction(l_pManager, a_pCreature->m_idSelf))->m_nFactionId;
+}
+
+int32_t CServerWorldServices::GetDefaultFactionId()
+{
+    CQDSFactionManager* l_pManager = qdsworld_services::FactionManager();
+    return l_pManager != nullptr && l_pManager->m_pFirstStanding != nullptr ? l_pManager->m_pFirstStanding->m_nFactionId
+                                                                            : -1;
+}
+
+int32_t CServerWorldServices::GetFactionCount()
+{
+    CQDSFactionManager* l_pManager = qdsworld_services::FactionManager();
+    return l_pManager != nullptr ? l_pManager->GetNumStanding() : 0;
+}
+
+int32_t CServerWorldServices::GetDefaultReputation(int32_t a_nFactionId)
+{
+    CQDSFactionManager* l_pManager = qdsworld_services::FactionManager();
+    return l_pManager != nullptr ? l_pManager->GetReputation(a_nFactionId, 0) : 50;
+}
+
+void CServerWorldServices::GetFactionMembers(CQDSCreature* a_pCreature, CTavArrayList<uint32_t>& r_lstMembers)
+{
+    if (CQDSFaction* l_pFaction = qdsworld_services::FactionOfCreature(a_pCreature)) {
+        r_lstMembers = l_pFaction->GetMembers();
+    }
+}
+
+void CServerWorldServices::LeaveFaction(CQDGameObject* a_pCreature)
+{
+    if (CQDSFaction* l_pFaction = qdsworld_services::FactionOfCreature(a_pCreature)) {
+        l_pFaction->Leave(a_pCreature->m_idSelf, false);
+    }
+}
+
+void CServerWorldServices::ChangeFactionMemberId(CQDGameObject* a_pCreature, uint32_t a_nOldId, uint32_t a_nNewId)
+{
+    if (CQDSFaction* l_pFaction = qdsworld_services::FactionOfCreature(a_pCreature)) {
+        l_pFaction->ReplaceMember(a_nOldId, a_nNewId);
     }
 }

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 
+#include <memory>
+
 #include "gamerules/qdbaseitem.h"
 #include "gamerules/qdrules.h"
+#include "gamerules/qdtwodimarrays.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "tavbase/tavstring.h"

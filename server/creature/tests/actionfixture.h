@@ -168,7 +168,6 @@ public:
             r_nGeneric = l_it->second.second;
         }
     }
-    bool IsCombatRoundStarted(CQDSCreature*) override { return m_bRoundStarted; }
 
     // A door whose state the flood asks.
     class StateDoor : public CQDDoorObstacle {
@@ -190,7 +189,6 @@ public:
     std::vector<InventoryReply> m_replies;
     std::vector<std::pair<uint32_t, int32_t>> m_movementResets;
     int m_bSpellReady = 1;
-    bool m_bRoundStarted = false;
 };
 
 // A posted event as the tests look at it.

@@ -29,10 +29,15 @@
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavstring.h"
 
+class CQDSAttackRecord;
 class CQDSCombatRound;
+class CQDScriptEvent;
+class CQDSSpellScriptData;
 class CQDSCreatureStats;
 class CQDSEquippedItems;
+class CQDSItem;
 class CQDSItemRepository;
+class CQDSBarter;
 class CQDSPlayer;
 class CResGFF;
 struct CResGFFStructRef;
@@ -795,6 +800,77 @@ public:
     std::unique_ptr<CQDSCreatureJournal> m_pJournal;
     // Where a disappearing creature reappears; the delayed event 4 names this record.
     CQDSLocation m_cDisappearLocation;
+    // ---- Event records, stacks and keys ----
+    // Merges the item into the stack when they stack (the item is deleted), else equips it beside
+    // an equipped stack; then the carried weight is checked again.
+    void MergeItemIntoStack(CQDSItem* a_pStack, CQDSItem* a_pItem);
+    // Splits the count off the item into the first free cell of its repository (on the ground at
+    // the creature when it does not fit).
+    void SplitItemStack(CQDSItem* a_pItem, int32_t a_nCount);
+    // Locks (1) or unlocks (0) the door or placeable with the key the creature carries; 1 when
+    // the object is then in that state.
+    int UseKey(uint32_t a_oidObject, int a_bLock);
+    // The event kinds with records; none of them takes the record over except the feedback one.
+    void HandleSpellImpactEvent(uint32_t a_oidCaller, CQDSSpellScriptData* a_pRecord, bool a_bFromItem);
+    void HandleAttackedEvent(uint32_t a_oidCaller, CQDSAttackRecord* a_pRecord);
+    void HandleRangedAttackEvent(uint32_t a_oidCaller, CQDSAttackRecord* a_pRecord);
+    void HandleFeedbackEvent(uint32_t a_oidCaller, CQDFeedbackMessage* a_pRecord);
+    void HandleSummonEvent(CQDScriptEvent* a_pEvent);
+    void HandleSpellCastAtEvent(CQDScriptEvent* a_pEvent);
+    // The spell an impact event runs for the creature (-1 none), from an item when the flag is set.
+    int32_t m_nLastSpellId = -1;
+    int32_t m_bSpellFromItem = 0;
+    uint32_t m_oidSpellCastItem = QD_OBJECT_INVALID;
+    uint16_t m_nLastSpellFeat = 0xffff;
+    // What the last spell-cast-at event told the creature.
+    int32_t m_nSpellCastAtId = -1;
+    int32_t m_bSpellCastAtHarmful = 0;
+    // The weapon of the creature's last attack, noted when its target heard of it.
+    uint32_t m_oidLastWeaponUsed = QD_OBJECT_INVALID;
+    // Milliseconds to the next running-speed chat line while that debug switch is on.
+    int32_t m_nRunningDebugTimer = 0;
+
+    // ---- Combat round, attack rolls, saving throws and combat steps ----
+    int32_t m_bHasted = 0;
+    int32_t m_bSlowed = 0;
+    // Attack speed: each point brings the round's first attack 37.5 ms (hasted 12.5 ms) earlier.
+    uint8_t m_nAttackSpeed = 0;
+    // Switched on when the next round starts.
+    uint8_t m_nPendingCombatMode = 0;
+    // State flags: 0x2 the creature keeps its desired distance in melee.
+    uint8_t m_nStateFlags = 0;
+    // Vision flags: 0x1, 0x2 and 0x4 name what hidden things the creature sees.
+    uint8_t m_nVisionFlags = 0;
+    // The creature stands ready to fight; only then does it step around its opponent.
+    int32_t m_bCombatReady = 0;
+    // The distance the creature wants to keep to the target: its melee reach toward it.
+    virtual float GetDesiredAttackRange(uint32_t a_oidTarget) { return GetMeleeReach(a_oidTarget, 0); }
+    // Enters the timed combat state for that long (a parry round).
+    virtual void SetTimedCombatState(int32_t /*a_nMilliseconds*/) { m_bInCombat = 1; }
+    // The item's "WeaponSize" minus the creature's size; -10 outside -2..1 or without a row.
+    int32_t GetWeaponSizeRelation(uint32_t a_oidItem);
+    // Resolves the current attack of the round against the target.
+    void ResolveAttackRoll(CQDSObject* a_pTarget);
+    // 1 when the attack ended through a miss chance, concealment or a deflected missile.
+    int ResolveMissChance(CQDSObject* a_pTarget, int a_bWouldHit);
+    void ResolveSneakAttack(CQDSCreature* a_pTarget);
+    void ResolveDeathAttack(CQDSCreature* a_pTarget);
+    void ResolveCoupDeGrace(CQDSObject* a_pTarget);
+    // 0 failed, 1 saved, 2 immune.
+    uint8_t SavingThrowRoll(uint8_t a_nSaveType, uint16_t a_nDC, uint8_t a_nSaveKind, uint32_t a_oidVersus,
+                            int a_bFeedback, uint16_t a_nFeat, int a_bFromCombat);
+    // Step types: 0 automatic (may stand), 1 automatic, 2 toward, 3 away, 4 and 5 circling.
+    void PerformCombatStep(uint8_t a_nStepType, int32_t a_nUnused, uint32_t a_oidOpponent);
+    // Drops the due spell actions of the co-casters' rounds and the creature's own.
+    void CancelRoundSpells();
+    // Hands the round's equip and unequip actions back to the action queue once the round is due.
+    void RequeueRoundEquips();
+    // The round's attack list to the players nearby (form 1 or 2 by the flag).
+    void BroadcastAttackList(int a_bFirstForm);
+
+    // ---- Trade with another player (the barter object is made on first request) ----
+    CQDSBarter* GetBarter(int a_bCreate);
+    std::unique_ptr<CQDSBarter> m_pBarter;
 
 private:
     // The dying creature's script event (type 32) to the module, without delay.

@@ -24,6 +24,7 @@
 class CQDSArea;
 class CQDSPathfindInfo;
 class CQDSPlayerTurd;
+class CQDSPlayer;
 class CScriptSituation;
 class CTavArchiveWriter;
 struct CResGFFStructRef;
@@ -119,6 +120,20 @@ public:
     int32_t CompleteLoad();
     void LoadLimboCreatures(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int32_t a_bSavedGame);
     void LoadTURDList(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+
+    // ---- Factions and departed players in a save ----
+    // "FactionList" and "RepList" of the server's faction manager into the structure; 0 without one.
+    int32_t SaveRepute(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+    // "Mod_TURDList": every record, newest first.
+    void SaveTURDList(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+    // A record replaces the one of the same account and character and stands at the head.
+    void AddTURD(CQDSPlayerTurd* a_pTurd);
+    // The record of the player's account and character. The account must be one the server
+    // verified (or the player runs in the server's own process): a name a client merely
+    // claims never finds anyone's record.
+    CQDSPlayerTurd* FindTURDForPlayer(CQDSPlayer* a_pPlayer);
+    // Takes that record out of the list and deletes it.
+    void RemoveTURDForPlayer(CQDSPlayer* a_pPlayer);
 
     // ---- Areas ----
     CQDSArea* GetArea(uint32_t a_oidArea) const;

@@ -3,7 +3,7 @@
 // live above this library or are not built yet, so the module reaches them through this table;
 // each installs a table of its own (SetModuleWorld) that overrides its entries. The bodies here
 // make real areas; for the other subsystems they are the least a module needs while a subsystem
-// is missing: nothing else can be created, factions are not read.
+// is missing: nothing else can be created. Factions go to the server's faction manager.
 #pragma once
 
 #include <cstdint>
@@ -39,19 +39,19 @@ public:
     }
 
     // ---- Departed-player records ----
-    // A record read from the structure; null when it could not be read.
-    virtual CQDSPlayerTurd* LoadTurd(CResGFF* /*a_pGFF*/, CResGFFStructRef* /*a_pStruct*/) { return nullptr; }
+    // A record read from the structure; null (nothing left behind) when it could not be read.
+    virtual CQDSPlayerTurd* LoadTurd(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
     // The record's stored area id (the invalid id for none) and its re-attachment to an area
     // (null: none).
-    virtual uint32_t GetTurdAreaId(CQDSPlayerTurd* /*a_pTurd*/) { return 0x7f000000; }
-    virtual void SetTurdArea(CQDSPlayerTurd* /*a_pTurd*/, CQDSArea* /*a_pArea*/) {}
+    virtual uint32_t GetTurdAreaId(CQDSPlayerTurd* a_pTurd);
+    virtual void SetTurdArea(CQDSPlayerTurd* a_pTurd, CQDSArea* a_pArea);
 
-    // ---- Factions ----
+    // ---- Factions (the server's faction manager; nothing happens without one) ----
     // Reads "FactionList" of the structure into the server's faction manager; true on success.
-    virtual bool LoadFactions(CResGFF* /*a_pGFF*/, CResGFFStructRef* /*a_pStruct*/) { return false; }
+    virtual bool LoadFactions(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
     // Reads "RepList" of the structure.
-    virtual void LoadReputations(CResGFF* /*a_pGFF*/, CResGFFStructRef* /*a_pStruct*/) {}
-    virtual void CreateDefaultFactions() {}
+    virtual void LoadReputations(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+    virtual void CreateDefaultFactions();
 
     // ---- Players ----
     // Explored-map storage for every module area, for each player-controlled creature standing

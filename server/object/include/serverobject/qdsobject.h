@@ -125,6 +125,11 @@ public:
     // How this object regards another one, 0 (hostile) to 100 (friendly); the faction subsystem
     // answers for the kinds, the base is neutral.
     virtual int32_t GetReputation(uint32_t a_oidOther);
+    // This object's reputation toward the other through the factions (-1 when it cannot be
+    // told); r_bSameFaction tells whether both share a faction, a_nPassed goes on to the
+    // creature's own reputation query. The reaction is 0 neutral, 1 friendly, 2 hostile.
+    int32_t GetReputation(uint32_t a_oidOther, int32_t& r_bSameFaction, int32_t a_nPassed);
+    uint8_t GetReactionType(uint32_t a_oidOther);
 
     // ---- AI master ----
     // The per-update check of a conversation the object takes part in: 0 when it has none or has

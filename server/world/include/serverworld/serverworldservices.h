@@ -14,6 +14,7 @@
 
 class CQDSItem;
 class CQDSPlayer;
+class CQDSObject;
 
 class CServerWorldServices : public CServerCreatureServices {
 public:
@@ -28,7 +29,7 @@ public:
 
     // ---- What the creature's later parts fill in ----
     // The trade of that creature gives up the item it offered.
-    virtual void PullItemFromBarter(uint32_t /*a_oidBarterOwner*/, CQDSItem* /*a_pItem*/) {}
+    virtual void PullItemFromBarter(uint32_t a_oidBarterOwner, CQDSItem* a_pItem);
 
     // ---- Messages ----
     // The item's use state: with a_bFull the whole item update, else the usable mask, the mask of
@@ -44,6 +45,72 @@ public:
     // The answer to a purchase or sale: result, item and the store's gold.
     virtual void SendStoreReply(CQDSPlayer* /*a_pPlayer*/, int /*a_nResult*/, uint32_t /*a_oidItem*/,
                                 int32_t /*a_nStoreGold*/)
+    {
+    }
+
+    // ---- Factions, reactions, trades and departed players ----
+    // Party messages: the member list (every id but the receiver's), a member joined, a member left.
+    enum : uint8_t { kPartyList = 0, kPartyJoined = 1, kPartyLeft = 2 };
+    virtual void SendPartyMessage(CQDSPlayer* /*a_pPlayer*/, uint8_t /*a_nKind*/, const uint32_t* /*a_pIds*/,
+                                  int32_t /*a_nCount*/)
+    {
+    }
+    // The player-versus-player relation of the pair, as a_pTo sees a_pAbout.
+    virtual void SendPVPRelation(CQDSPlayer* /*a_pTo*/, CQDSPlayer* /*a_pAbout*/, int32_t /*a_nValue*/) {}
+    virtual void SendPartyChat(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidSpeaker*/, const CTavString& /*a_sText*/) {}
+    // What the creature keeps of its player-versus-player relations and invitations.
+    virtual void SetPVPRelation(CQDSCreature* /*a_pCreature*/, uint32_t /*a_oidOther*/, int32_t /*a_nValue*/,
+                                int /*a_bBothWays*/)
+    {
+    }
+    virtual void MoveAssociatesToFaction(CQDSCreature* /*a_pCreature*/, int32_t /*a_nFactionId*/) {}
+    virtual void NoteInvitation(CQDSCreature* /*a_pInvitee*/, CQDSCreature* /*a_pInviter*/) {}
+    // Drops the creature's personal reputation entries about the other object.
+    virtual void RemovePersonalReputation(CQDSCreature* a_pCreature, uint32_t a_oidOther);
+    // The creature's own reputation towards another object; the least body reads the matrix.
+    virtual int32_t GetPVPReputation(CQDSCreature* a_pCreature, uint32_t a_oidOther, int32_t a_nOtherFaction,
+                                     int32_t a_nPassed);
+    // A creature whose mode word holds 7 or 8 reacts to nobody.
+    virtual bool IsReactionSuspended(CQDSCreature* /*a_pCreature*/) { return false; }
+    // A creature's faction is its statistics'; other kinds are answered by their own libraries.
+    bool GetObjectFactionId(CQDGameObject* a_pObject, int32_t& r_nFaction) override;
+    // The creature's side of the faction manager.
+    bool FactionExists(int32_t a_nFactionId) override;
+    void JoinFaction(CQDSCreature* a_pCreature, int32_t a_nFactionId) override;
+    int32_t CreateOwnFaction(CQDSCreature* a_pCreature) override;
+    int32_t GetDefaultFactionId() override;
+    int32_t GetFactionCount() override;
+    int32_t GetDefaultReputation(int32_t a_nFactionId) override;
+    void GetFactionMembers(CQDSCreature* a_pCreature, CTavArrayList<uint32_t>& r_lstMembers) override;
+    void LeaveFaction(CQDGameObject* a_pCreature) override;
+    void ChangeFactionMemberId(CQDGameObject* a_pCreature, uint32_t a_nOldId, uint32_t a_nNewId) override;
+    // Departed-player records: made from the character, kept by the module, handed back.
+    CQDSPlayerTurd* CreateTurd(CQDGameObject* a_pCreature, const CTavString& a_sPlayerName, uint32_t a_nDay,
+                               uint32_t a_nTime) override;
+    void DeleteTurd(CQDSPlayerTurd* a_pTurd) override;
+    void PlaceTurd(CQDSPlayerTurd* a_pTurd, CQDGameObject* a_pArea, const float* a_pPosition) override;
+    CQDSPlayerTurd* FindDepartedPlayer(CQDSPlayer* a_pPlayer) override;
+    void UnlinkTurd(CQDSPlayerTurd* a_pTurd) override;
+    uint32_t GetTurdObjectId(CQDSPlayerTurd* a_pTurd) override;
+    // The character takes the lists over (the record no longer owns them), its place, variables
+    // and map data.
+    void RestoreTurdState(CQDSPlayerTurd* a_pTurd, CQDGameObject* a_pCreature) override;
+    int32_t GetTurdEffectCount(CQDSPlayerTurd* a_pTurd) override;
+    uint8_t GetTurdEffectDurationType(CQDSPlayerTurd* a_pTurd, int32_t a_nIndex) override;
+    void ApplyTurdEffectCopy(CQDSPlayerTurd* a_pTurd, int32_t a_nIndex, CQDGameObject* a_pCreature) override;
+    // The trade messages to one player.
+    virtual void SendBarterOfferChanged(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidItem*/, int /*a_bFlag*/) {}
+    virtual void SendBarterEnded(CQDSPlayer* /*a_pOwn*/, CQDSPlayer* /*a_pOther*/, int /*a_bCompleted*/) {}
+    virtual void SendBarterLock(CQDSPlayer* /*a_pOwn*/, CQDSPlayer* /*a_pOther*/, int /*a_bInitiator*/,
+                                int /*a_bValue*/)
+    {
+    }
+    virtual void SendBarterAccept(CQDSPlayer* /*a_pOwn*/, CQDSPlayer* /*a_pOther*/, int /*a_bInitiator*/,
+                                  int /*a_bValue*/)
+    {
+    }
+    virtual void SendBarterStatus(CQDSPlayer* /*a_pPlayer*/, int32_t /*a_nCode*/, uint8_t /*a_nState*/,
+                                  uint32_t /*a_oidItem*/)
     {
     }
 

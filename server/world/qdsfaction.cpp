@@ -1,0 +1,562 @@
+#include "serverworld/qdsfaction.h"
+
+#include <algorithm>
+
+#include "serverapp/qdsplayer.h"
+#include "servercreature/qdscreature.h"
+#include "serverstats/qdscreaturestats.h"
+#include "serverworld/serverworldservices.h"
+#include "tavbase/resgff.h"
+#include "tavbase/tlktable.h"
+#include "worldinternal.h"
+
+using namespace qdsworld_internal;
+
+namespace qdsfaction_detail {
+
+constexpr int32_t kDefaultFactions = 5;
+constexpr int32_t kFullReputation = 100;
+constexpr int32_t kIndifferent = 50;
+// The talk-table names of the four default standing factions, in the order they are tested, and
+// the ids they name.
+constexpr uint32_t kDefaultNameRefs[] = {67141, 25217, 67144, 2291};
+constexpr int32_t kDefaultNameIds[] = {1, 3, 4, 2};
+
+int32_t Clamp(int32_t a_nValue)
+{
+    return std::clamp(a_nValue, 0, kFullReputation);
+}
+
+CQDSPlayer* PlayerOf(uint32_t a_oid)
+{
+    CServerTavApp* l_pApp = App();
+    return l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(a_oid) : nullptr;
+}
+
+bool IsPlayersCreature(CQDSCreature* a_pCreature)
+{
+    return a_pCreature->m_bPlayerControlled != 0 || a_pCreature->GetIsPossessedFamiliar();
+}
+
+bool StatsSayPlayerCharacter(CQDSCreature* a_pCreature)
+{
+    return a_pCreature->m_pStats != nullptr && a_pCreature->m_pStats->m_bIsPC != 0;
+}
+
+// Old faction of a creature, by its statistics' faction id.
+CQDSFaction* FactionOf(CQDSCreature* a_pCreature)
+{
+    CServerTavApp* l_pApp = App();
+    CQDSFactionManager* l_pManager = l_pApp != nullptr ? l_pApp->GetFactionManager() : nullptr;
+    if (l_pManager == nullptr || a_pCreature->m_pStats == nullptr) {
+        return nullptr;
+    }
+    return l_pManager->GetFaction(a_pCreature->m_pStats->m_nFactionId);
+}
+
+void SetCreatureFaction(CQDSCreature* a_pCreature, int32_t a_nFactionId)
+{
+    if (a_pCreature->m_pStats != nullptr) {
+        a_pCreature->m_pStats->m_nFactionId = a_nFactionId;
+    }
+    GetWorldServices().MoveAssociatesToFaction(a_pCreature, a_nFactionId);
+}
+
+// Both players hear about the pair, each from its own side.
+void ExchangeRelation(uint32_t a_oidA, uint32_t a_oidB)
+{
+    CQDSPlayer* l_pA = PlayerOf(a_oidA);
+    CQDSPlayer* l_pB = PlayerOf(a_oidB);
+    if (l_pA == nullptr || l_pB == nullptr) {
+        return;
+    }
+    GetWorldServices().SendPVPRelation(l_pA, l_pB, 1);
+    GetWorldServices().SendPVPRelation(l_pB, l_pA, 1);
+}
+
+void TellMember(uint32_t a_oidMember, uint8_t a_nKind, uint32_t a_oidAbout)
+{
+    if (CQDSPlayer* l_pPlayer = PlayerOf(a_oidMember)) {
+        GetWorldServices().SendPartyMessage(l_pPlayer, a_nKind, &a_oidAbout, 1);
+    }
+}
+
+}  // namespace qdsfaction_detail
+
+using namespace qdsfaction_detail;
+
+// ---- Manager ----
+
+CQDSFactionManager::CQDSFactionManager() = default;
+
+CQDSFactionManager::~CQDSFactionManager()
+{
+    Clear();
+}
+
+void CQDSFactionManager::Clear()
+{
+    for (int32_t i = 0; i < m_lstFactions.num; ++i) {
+        delete m_lstFactions[i];
+    }
+    m_lstFactions.SetSize(0);
+    m_pFirstStanding = nullptr;
+    m_nNumStanding = 0;
+    m_aReputations.SetSize(0);
+}
+
+CQDSFaction* CQDSFactionManager::GetFaction(int32_t a_nFactionId) const
+{
+    if (a_nFactionId < 0 || a_nFactionId >= m_lstFactions.num) {
+        return nullptr;
+    }
+    return m_lstFactions[a_nFactionId];
+}
+
+CQDSFaction* CQDSFactionManager::AddFaction(int32_t a_nFactionId, int32_t a_bGlobal)
+{
+    if (a_nFactionId < 0) {
+        return nullptr;
+    }
+    while (m_lstFactions.num <= a_nFactionId) {
+        m_lstFactions.Add(nullptr);
+    }
+    CQDSFaction*& r_pFaction = m_lstFactions.element[a_nFactionId];
+    if (r_pFaction == nullptr) {
+        // Placed directly: the constructor would append it at the end of the list.
+        r_pFaction = new CQDSFaction(nullptr);
+        r_pFaction->m_nFactionId = a_nFactionId;
+    }
+    r_pFaction->m_bGlobal = static_cast<uint16_t>(a_bGlobal);
+    return r_pFaction;
+}
+
+int32_t CQDSFactionManager::RegisterFaction(CQDSFaction* a_pFaction, bool a_bStanding)
+{
+    m_lstFactions.Add(a_pFaction);
+    const int32_t l_nId = m_lstFactions.num - 1;
+    if (a_bStanding && l_nId >= 1) {
+        ResizeMatrix(m_nNumStanding + 1);
+        if (m_pFirstStanding == nullptr && l_nId == 1) {
+            m_pFirstStanding = a_pFaction;
+        }
+    }
+    return l_nId;
+}
+
+void CQDSFactionManager::ResizeMatrix(int32_t a_nNumStanding)
+{
+    const int32_t l_nOld = m_nNumStanding;
+    CTavArrayList<int32_t> l_aNew;
+    const int32_t l_nCells = a_nNumStanding * (a_nNumStanding + 1);
+    if (l_nCells > 0) {
+        l_aNew.Allocate(l_nCells);
+    }
+    for (int32_t l_nRow = 1; l_nRow <= a_nNumStanding; ++l_nRow) {
+        for (int32_t l_nColumn = 0; l_nColumn <= a_nNumStanding; ++l_nColumn) {
+            const bool l_bKept = l_nRow <= l_nOld && l_nColumn <= l_nOld;
+            const int32_t l_nIndex = l_nColumn + (l_nRow - 1) * (l_nOld + 1);
+            l_aNew.Add(l_bKept && l_nIndex < m_aReputations.num ? m_aReputations[l_nIndex] : kFullReputation);
+        }
+    }
+    m_aReputations = l_aNew;
+    m_nNumStanding = a_nNumStanding;
+}
+
+void CQDSFactionManager::SetReputation(int32_t a_nColumn, int32_t a_nRow, int32_t a_nValue)
+{
+    if (a_nRow < 1 || a_nRow > m_nNumStanding || a_nColumn < 0 || a_nColumn > m_nNumStanding) {
+        return;
+    }
+    const int64_t l_nIndex = a_nColumn + static_cast<int64_t>(a_nRow - 1) * (m_nNumStanding + 1);
+    if (l_nIndex < m_aReputations.num) {
+        m_aReputations[static_cast<int32_t>(l_nIndex)] = Clamp(a_nValue);
+    }
+}
+
+int32_t CQDSFactionManager::GetReputation(int32_t a_nRow, int32_t a_nColumn) const
+{
+    if (!IsStandingFaction(a_nRow)) {
+        if (!IsStandingFaction(a_nColumn)) {
+            return kIndifferent;
+        }
+        std::swap(a_nRow, a_nColumn);
+    }
+    if (a_nColumn < 0 || a_nColumn > m_nNumStanding) {
+        return kIndifferent;
+    }
+    const int64_t l_nIndex = a_nColumn + static_cast<int64_t>(a_nRow - 1) * (m_nNumStanding + 1);
+    if (l_nIndex < 0 || l_nIndex >= m_aReputations.num) {
+        return kIndifferent;
+    }
+    return m_aReputations[static_cast<int32_t>(l_nIndex)];
+}
+
+CTavArrayList<int32_t>* CQDSFactionManager::GetStandingsTowardPlayers() const
+{
+    if (m_aReputations.num == 0) {
+        return nullptr;
+    }
+    auto* l_pStandings = new CTavArrayList<int32_t>();
+    for (int32_t l_nRow = 1; l_nRow <= m_nNumStanding; ++l_nRow) {
+        l_pStandings->Add(GetReputation(l_nRow, 0));
+    }
+    return l_pStandings;
+}
+
+void CQDSFactionManager::CreateDefaultFactions()
+{
+    Clear();
+    for (int32_t i = 0; i < kDefaultFactions; ++i) {
+        new CQDSFaction(this);
+    }
+    // Every standing faction starts out hostile to the players' faction only in its first row.
+    SetReputation(0, 1, 0);
+}
+
+int CQDSFactionManager::ReadFactions(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
+{
+    Clear();
+    CResGFFListRef l_list;
+    if (a_pGFF == nullptr || !a_pGFF->GetList(&l_list, a_pStruct, "FactionList")) {
+        return 0;
+    }
+    uint32_t l_nCount = a_pGFF->GetListCount(&l_list);
+    if (l_nCount > static_cast<uint32_t>(kMaxStandingFactions) + 1) {
+        CTavString l_sLine;
+        l_sLine.Format("CQDSFactionManager::ReadFactions: %u factions, only the first %d are kept\n", l_nCount,
+                       kMaxStandingFactions + 1);
+        Log(l_sLine);
+        l_nCount = static_cast<uint32_t>(kMaxStandingFactions) + 1;
+    }
+    if (l_nCount < 2) {
+        return 0;
+    }
+    for (uint32_t i = 0; i < l_nCount; ++i) {
+        CResGFFStructRef l_element;
+        int32_t l_bOk = 0;
+        CTavString l_sName;
+        uint32_t l_nParent = 0;
+        uint16_t l_nGlobal = 1;
+        if (a_pGFF->GetListElement(&l_element, &l_list, i)) {
+            l_sName = a_pGFF->ReadFieldCTavString(&l_element, "FactionName", &l_bOk);
+            l_nParent = a_pGFF->ReadFieldDWORD(&l_element, "FactionParentID", &l_bOk, 0);
+            l_nGlobal = a_pGFF->ReadFieldWORD(&l_element, "FactionGlobal", &l_bOk, 1);
+        }
+        auto* l_pFaction = new CQDSFaction(this);
+        l_pFaction->m_sName = l_sName;
+        l_pFaction->m_nParentId = l_nParent;
+        l_pFaction->m_bGlobal = l_nGlobal;
+    }
+    return 1;
+}
+
+void CQDSFactionManager::ReadReputations(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
+{
+    m_aReputations.SetSize(0);
+    ResizeMatrix(m_nNumStanding);
+    CResGFFListRef l_list;
+    if (a_pGFF == nullptr || !a_pGFF->GetList(&l_list, a_pStruct, "RepList")) {
+        return;
+    }
+    const uint32_t l_nCount = a_pGFF->GetListCount(&l_list);
+    for (uint32_t i = 0; i < l_nCount; ++i) {
+        CResGFFStructRef l_element;
+        if (!a_pGFF->GetListElement(&l_element, &l_list, i)) {
+            continue;
+        }
+        int32_t l_bOk = 0;
+        const uint32_t l_nColumn = a_pGFF->ReadFieldDWORD(&l_element, "FactionID1", &l_bOk, 0);
+        const uint32_t l_nRow = a_pGFF->ReadFieldDWORD(&l_element, "FactionID2", &l_bOk, 0);
+        const uint32_t l_nValue = a_pGFF->ReadFieldDWORD(&l_element, "FactionRep", &l_bOk, 0);
+        const auto l_nLast = static_cast<uint32_t>(m_nNumStanding);
+        if (l_nRow < 1 || l_nRow > l_nLast || l_nColumn > l_nLast) {
+            continue;
+        }
+        SetReputation(static_cast<int32_t>(l_nColumn), static_cast<int32_t>(l_nRow),
+                      l_nValue > static_cast<uint32_t>(kFullReputation) ? kFullReputation
+                                                                        : static_cast<int32_t>(l_nValue));
+    }
+}
+
+int CQDSFactionManager::SaveFactions(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
+{
+    CResGFFListRef l_list;
+    if (a_pGFF == nullptr || !a_pGFF->AddList(&l_list, a_pStruct, "FactionList")) {
+        return 0;
+    }
+    for (int32_t l_nId = 0; l_nId <= m_nNumStanding; ++l_nId) {
+        const CQDSFaction* l_pFaction = GetFaction(l_nId);
+        CResGFFStructRef l_element;
+        if (l_pFaction == nullptr || !a_pGFF->AddListElement(&l_element, &l_list, static_cast<uint32_t>(l_nId))) {
+            continue;
+        }
+        a_pGFF->WriteFieldCTavString(&l_element, l_pFaction->m_sName, "FactionName");
+        a_pGFF->WriteFieldDWORD(&l_element, l_pFaction->m_nParentId, "FactionParentID");
+        a_pGFF->WriteFieldWORD(&l_element, l_pFaction->m_bGlobal, "FactionGlobal");
+    }
+    return 1;
+}
+
+int CQDSFactionManager::SaveReputations(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
+{
+    CResGFFListRef l_list;
+    if (a_pGFF == nullptr || !a_pGFF->AddList(&l_list, a_pStruct, "RepList")) {
+        return 0;
+    }
+    uint32_t l_nElement = 0;
+    for (int32_t l_nColumn = 0; l_nColumn <= m_nNumStanding; ++l_nColumn) {
+        for (int32_t l_nRow = 1; l_nRow <= m_nNumStanding; ++l_nRow) {
+            const int32_t l_nValue = GetReputation(l_nRow, l_nColumn);
+            CResGFFStructRef l_element;
+            if (l_nValue == kFullReputation || !a_pGFF->AddListElement(&l_element, &l_list, l_nElement++)) {
+                continue;
+            }
+            a_pGFF->WriteFieldDWORD(&l_element, static_cast<uint32_t>(l_nColumn), "FactionID1");
+            a_pGFF->WriteFieldDWORD(&l_element, static_cast<uint32_t>(l_nRow), "FactionID2");
+            a_pGFF->WriteFieldDWORD(&l_element, static_cast<uint32_t>(l_nValue), "FactionRep");
+        }
+    }
+    return 1;
+}
+
+void CQDSFactionManager::DeleteFaction(int32_t a_nFactionId)
+{
+    if (a_nFactionId <= m_nNumStanding || a_nFactionId >= m_lstFactions.num) {
+        return;
+    }
+    delete m_lstFactions[a_nFactionId];
+    m_lstFactions[a_nFactionId] = nullptr;
+}
+
+int32_t CQDSFactionManager::GetFactionIdByName(const CTavString& a_sName) const
+{
+    const CTavString l_sName = a_sName.LowerCase();
+    if (g_pTlkTable != nullptr) {
+        for (size_t i = 0; i < std::size(kDefaultNameRefs); ++i) {
+            const CTavString l_sDefault = g_pTlkTable->FetchText(kDefaultNameRefs[i]).LowerCase();
+            if (!l_sDefault.IsEmpty() && l_sDefault == l_sName) {
+                return kDefaultNameIds[i];
+            }
+        }
+    }
+    for (int32_t i = 0; i < m_lstFactions.num; ++i) {
+        if (m_lstFactions[i] != nullptr && m_lstFactions[i]->m_sName.LowerCase() == l_sName) {
+            return i;
+        }
+    }
+    return kNoFaction;
+}
+
+// ---- Faction membership ----
+
+CQDSFaction::CQDSFaction(CQDSFactionManager* a_pManager)
+{
+    if (a_pManager != nullptr) {
+        m_pManager = a_pManager;
+        m_nFactionId = a_pManager->RegisterFaction(this, true);
+    }
+}
+
+CQDSFaction::CQDSFaction(CQDSFactionManager* a_pManager, uint32_t a_oidCreature)
+{
+    m_pManager = a_pManager;
+    CQDSCreature* l_pCreature = CreatureById(a_oidCreature);
+    if (l_pCreature != nullptr) {
+        if (CQDSFaction* l_pOld = FactionOf(l_pCreature)) {
+            l_pOld->Leave(a_oidCreature, false);
+        }
+    }
+    m_lstMembers.Add(a_oidCreature);
+    if (a_pManager != nullptr) {
+        const bool l_bStanding = l_pCreature != nullptr && !IsPlayersCreature(l_pCreature);
+        m_nFactionId = a_pManager->RegisterFaction(this, l_bStanding);
+    }
+    if (l_pCreature != nullptr) {
+        SetCreatureFaction(l_pCreature, m_nFactionId);
+    }
+}
+
+void CQDSFaction::SendPartyList(uint32_t a_oidTo)
+{
+    CQDSPlayer* l_pPlayer = PlayerOf(a_oidTo);
+    if (l_pPlayer == nullptr) {
+        return;
+    }
+    CTavArrayList<uint32_t> l_lstOthers;
+    for (int32_t i = 0; i < m_lstMembers.num; ++i) {
+        if (m_lstMembers[i] != a_oidTo) {
+            l_lstOthers.Add(m_lstMembers[i]);
+        }
+    }
+    GetWorldServices().SendPartyMessage(l_pPlayer, CServerWorldServices::kPartyList, l_lstOthers.element,
+                                        l_lstOthers.num);
+}
+
+void CQDSFaction::AddMember(uint32_t a_oidCreature, int a_bQuiet)
+{
+    CQDSCreature* l_pJoiner = CreatureById(a_oidCreature);
+    if (l_pJoiner == nullptr || IsMember(a_oidCreature)) {
+        return;
+    }
+    if (CQDSFaction* l_pOld = FactionOf(l_pJoiner); l_pOld != nullptr && l_pOld != this) {
+        l_pOld->Leave(a_oidCreature, false);
+    }
+    CServerWorldServices& r_services = GetWorldServices();
+    const bool l_bJoinerHasPlayer = PlayerOf(a_oidCreature) != nullptr;
+    if (l_bJoinerHasPlayer) {
+        for (int32_t i = 0; i < m_lstMembers.num; ++i) {
+            CQDSCreature* l_pMember = CreatureById(m_lstMembers[i]);
+            if (l_pMember == nullptr || m_lstMembers[i] == a_oidCreature) {
+                continue;
+            }
+            if (IsPlayersCreature(l_pMember)) {
+                r_services.SetPVPRelation(l_pJoiner, m_lstMembers[i], 1, 1);
+                r_services.SetPVPRelation(l_pMember, a_oidCreature, 1, 1);
+            }
+            ExchangeRelation(a_oidCreature, m_lstMembers[i]);
+        }
+    }
+    if (a_bQuiet == 0) {
+        for (int32_t i = 0; i < m_lstMembers.num; ++i) {
+            TellMember(m_lstMembers[i], CServerWorldServices::kPartyJoined, a_oidCreature);
+        }
+    }
+    if (!IsMember(a_oidCreature)) {
+        m_lstMembers.Add(a_oidCreature);
+    }
+    SetCreatureFaction(l_pJoiner, m_nFactionId);
+    if (l_bJoinerHasPlayer) {
+        SendPartyList(a_oidCreature);
+    }
+}
+
+void CQDSFaction::RemoveMember(uint32_t a_oidCreature)
+{
+    Leave(a_oidCreature, true);
+}
+
+void CQDSFaction::Leave(uint32_t a_oidCreature, bool a_bOwnParty)
+{
+    CQDSCreature* l_pLeaver = CreatureById(a_oidCreature);
+    if (l_pLeaver == nullptr || !IsMember(a_oidCreature)) {
+        return;
+    }
+    CServerWorldServices& r_services = GetWorldServices();
+    if (PlayerOf(a_oidCreature) != nullptr && m_lstMembers.num > 1) {
+        for (int32_t i = 0; i < m_lstMembers.num; ++i) {
+            CQDSCreature* l_pMember = CreatureById(m_lstMembers[i]);
+            if (l_pMember == nullptr || m_lstMembers[i] == a_oidCreature) {
+                continue;
+            }
+            if (IsPlayersCreature(l_pMember) && l_pMember->m_oidMaster != a_oidCreature) {
+                r_services.SetPVPRelation(l_pLeaver, m_lstMembers[i], 1, 1);
+                r_services.SetPVPRelation(l_pMember, a_oidCreature, 1, 1);
+            }
+            ExchangeRelation(a_oidCreature, m_lstMembers[i]);
+        }
+    }
+    for (int32_t i = 0; i < m_lstMembers.num; ++i) {
+        if (m_lstMembers[i] == a_oidCreature) {
+            m_lstMembers.RemoveAt(i);
+            break;
+        }
+    }
+    CQDSFactionManager* l_pManager = m_pManager;
+    const int32_t l_nId = m_nFactionId;
+    const bool l_bPlayerCharacter = StatsSayPlayerCharacter(l_pLeaver);
+    if (a_bOwnParty && IsPlayersCreature(l_pLeaver)) {
+        auto* l_pOwn = new CQDSFaction(l_pManager, a_oidCreature);
+        for (int32_t i = 0; i < l_pOwn->m_lstMembers.num; ++i) {
+            l_pOwn->SendPartyList(l_pOwn->m_lstMembers[i]);
+        }
+    }
+    if (m_lstMembers.num == 0) {
+        // DeleteFaction keeps the players' faction and the standing ones: their ids stay listed.
+        if (l_pManager != nullptr && !l_pManager->IsStandingFaction(l_nId) && l_bPlayerCharacter) {
+            l_pManager->DeleteFaction(l_nId);  // may delete this faction
+        }
+        return;
+    }
+    for (int32_t i = 0; i < m_lstMembers.num; ++i) {
+        TellMember(m_lstMembers[i], CServerWorldServices::kPartyLeft, a_oidCreature);
+    }
+}
+
+int CQDSFaction::RemoveMemberOnRequest(uint32_t a_oidMember, uint32_t a_oidRequester)
+{
+    if (m_lstMembers.num < 2 || (a_oidRequester != a_oidMember && a_oidRequester != GetLeader())) {
+        return 0;
+    }
+    if (!IsMember(a_oidMember) || CreatureById(a_oidMember) == nullptr) {
+        return 0;
+    }
+    RemoveMember(a_oidMember);
+    return 1;
+}
+
+int CQDSFaction::SetLeader(uint32_t a_oidNewLeader, uint32_t a_oidRequester)
+{
+    if (a_oidRequester != GetLeader()) {
+        return 0;
+    }
+    for (int32_t i = 0; i < m_lstMembers.num; ++i) {
+        if (m_lstMembers[i] == a_oidNewLeader) {
+            m_lstMembers.RemoveAt(i);
+            m_lstMembers.Insert(a_oidNewLeader, 0);
+            break;
+        }
+    }
+    return 1;
+}
+
+int CQDSFaction::SendInvitation(uint32_t a_oidInvitee, uint32_t a_oidInviter)
+{
+    CQDSCreature* l_pInviter = CreatureById(a_oidInviter);
+    if (l_pInviter == nullptr) {
+        return 0;
+    }
+    GetWorldServices().NoteInvitation(CreatureById(a_oidInvitee), l_pInviter);
+    return 1;
+}
+
+void CQDSFaction::ReplaceMember(uint32_t a_oidOld, uint32_t a_oidNew)
+{
+    for (int32_t i = 0; i < m_lstMembers.num; ++i) {
+        if (m_lstMembers[i] == a_oidOld) {
+            m_lstMembers[i] = a_oidNew;
+            return;
+        }
+    }
+}
+
+void CQDSFaction::SendChatToMembers(uint32_t a_oidSpeaker, const CTavString& a_sText)
+{
+    for (int32_t i = 0; i < m_lstMembers.num; ++i) {
+        if (CQDSPlayer* l_pPlayer = PlayerOf(m_lstMembers[i])) {
+            GetWorldServices().SendPartyChat(l_pPlayer, a_oidSpeaker, a_sText);
+        }
+    }
+}
+
+void CQDSFaction::SendToMembers(uint32_t a_oidObject)
+{
+    for (int32_t i = 0; i < m_lstMembers.num; ++i) {
+        TellMember(m_lstMembers[i], CServerWorldServices::kPartyJoined, a_oidObject);
+    }
+}
+
+void CQDSFaction::ClearMemberReputations(uint32_t a_oidCreature)
+{
+    CQDSCreature* l_pCreature = CreatureById(a_oidCreature);
+    for (int32_t i = 0; i < m_lstMembers.num; ++i) {
+        CQDSCreature* l_pMember = CreatureById(m_lstMembers[i]);
+        if (l_pMember == nullptr || m_lstMembers[i] == a_oidCreature) {
+            continue;
+        }
+        GetWorldServices().RemovePersonalReputation(l_pMember, a_oidCreature);
+        if (l_pCreature != nullptr) {
+            GetWorldServices().RemovePersonalReputation(l_pCreature, m_lstMembers[i]);
+        }
+    }
+}

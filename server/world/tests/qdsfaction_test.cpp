@@ -1,0 +1,416 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gamerules/qdplayoptions.h"
+#include "serverarea/qdsarea.h"
+#include "serverobject/qdsareaofeffectobject.h"
+#include "serverworld/qdsfaction.h"
+#include "worldfixture.h"
+
+namespace qdv::test {
+namespace {
+
+// Records the party and player-versus-player traffic; the creature's own reputation towards
+// another comes from a table (the matrix when the pair is not listed).
+class FactionServices : public WorldServices {
+public:
+    void SendPartyMessage(CQDSPlayer* a_pPlayer, uint8_t a_nKind, const uint32_t* a_pIds, int32_t a_nCount) override
+    {
+        std::string l_sLine = "party " + std::to_string(a_pPlayer->m_nPlayerId) + " " + std::to_string(a_nKind);
+        for (int32_t i = 0; i < a_nCount; ++i) {
+            l_sLine += " " + std::to_string(a_pIds[i]);
+        }
+        m_lines.push_back(l_sLine);
+    }
+    void SendPVPRelation(CQDSPlayer* a_pTo, CQDSPlayer* a_pAbout, int32_t a_nValue) override
+    {
+        m_lines.push_back("pvp " + std::to_string(a_pTo->m_nPlayerId) + " " + std::to_string(a_pAbout->m_nPlayerId) +
+                          " " + std::to_string(a_nValue));
+    }
+    int32_t GetPVPReputation(CQDSCreature* a_pCreature, uint32_t a_oidOther, int32_t a_nOtherFaction,
+                             int32_t a_nPassed) override
+    {
+        auto l_it = m_reputation.find({a_pCreature->m_idSelf, a_oidOther});
+        return l_it != m_reputation.end()
+                   ? l_it->second
+                   : WorldServices::GetPVPReputation(a_pCreature, a_oidOther, a_nOtherFaction, a_nPassed);
+    }
+    std::vector<std::string> Take() { return std::exchange(m_lines, {}); }
+
+    std::vector<std::string> m_lines;
+    std::map<std::pair<uint32_t, uint32_t>, int32_t> m_reputation;
+};
+
+class FactionTest : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        SetServerAppServices(&m_factionServices);
+        m_pManager = new CQDSFactionManager;
+        m_app.GetInternal()->m_pFactionManager = m_pManager;
+        m_pManager->CreateDefaultFactions();
+    }
+    void TearDown() override
+    {
+        m_app.GetInternal()->m_pFactionManager = nullptr;
+        delete m_pManager;
+        WorldTest::TearDown();
+    }
+
+    // A creature in the faction; a player's creature when a_nPlayer is not 0.
+    CQDSCreature* Member(int32_t a_nFaction, int32_t a_nPlayer = 0)
+    {
+        CQDSCreature* l_pCreature = NewCreature();
+        l_pCreature->m_pStats->m_bIsPC = a_nPlayer != 0 ? 1 : 0;
+        l_pCreature->m_bPlayerControlled = a_nPlayer != 0 ? 1 : 0;
+        if (a_nPlayer != 0) {
+            AddPlayer(a_nPlayer, l_pCreature);
+        }
+        m_pManager->GetFaction(a_nFaction)->AddMember(l_pCreature->m_idSelf, 1);
+        return l_pCreature;
+    }
+
+    std::vector<int32_t> Matrix(const CQDSFactionManager& a_manager)
+    {
+        const CTavArrayList<int32_t>& r_cells = a_manager.GetMatrix();
+        return std::vector<int32_t>(r_cells.element, r_cells.element + r_cells.num);
+    }
+
+    FactionServices m_factionServices;
+    CQDSFactionManager* m_pManager = nullptr;
+};
+
+TEST_F(FactionTest, DefaultMatrixAnswersByTheSwapRuleAndFiftyOutsideIt)
+{
+    ASSERT_EQ(m_pManager->m_lstFactions.num, 5);
+    EXPECT_EQ(m_pManager->GetNumStanding(), 4);
+    EXPECT_EQ(m_pManager->m_pFirstStanding, m_pManager->GetFaction(1));
+    struct Cell {
+        int32_t m_nRow;
+        int32_t m_nColumn;
+        int32_t m_nAnswer;
+    };
+    const Cell l_aCells[] = {{1, 0, 0}, {0, 1, 0}, {2, 3, 100}, {0, 0, 50}, {9, 9, 50}, {2, 7, 50}, {7, 2, 50},
+                             {-1, 2, 50}, {2, -1, 50}};
+    for (const Cell& l_cell : l_aCells) {
+        EXPECT_EQ(m_pManager->GetReputation(l_cell.m_nRow, l_cell.m_nColumn), l_cell.m_nAnswer)
+            << l_cell.m_nRow << "," << l_cell.m_nColumn;
+    }
+    m_pManager->SetReputation(2, 3, 150);
+    EXPECT_EQ(m_pManager->GetReputation(3, 2), 100);
+    m_pManager->SetReputation(2, 3, -4);
+    EXPECT_EQ(m_pManager->GetReputation(3, 2), 0);
+    const std::vector<int32_t> l_before = Matrix(*m_pManager);
+    m_pManager->SetReputation(2, 0, 7);  // faction 0 has no row
+    m_pManager->SetReputation(5, 1, 7);
+    EXPECT_EQ(Matrix(*m_pManager), l_before);
+
+    std::unique_ptr<CTavArrayList<int32_t>> l_pStandings(m_pManager->GetStandingsTowardPlayers());
+    ASSERT_NE(l_pStandings, nullptr);
+    EXPECT_EQ(std::vector<int32_t>(l_pStandings->element, l_pStandings->element + l_pStandings->num),
+              (std::vector<int32_t>{0, 100, 100, 100}));
+}
+
+TEST_F(FactionTest, ReputeWrittenAndReadBackGivesTheSameMatrix)
+{
+    m_pManager->GetFaction(2)->m_sName = CTavString("Merchants");
+    m_pManager->GetFaction(2)->m_nParentId = 3;
+    m_pManager->GetFaction(3)->m_bGlobal = 0;
+    m_pManager->SetReputation(4, 2, 35);
+    m_pManager->SetReputation(0, 3, 5);
+    // A party beyond the standing factions is not saved; once deleted it leaves a null slot.
+    CQDSCreature* l_pPlayer = Member(0, 1);
+    const int32_t l_nParty = (new CQDSFaction(m_pManager, l_pPlayer->m_idSelf))->m_nFactionId;
+    ASSERT_EQ(l_nParty, 5);
+    m_pManager->GetFaction(l_nParty)->RemoveMember(l_pPlayer->m_idSelf);
+
+    CResGFF l_gff;
+    CResGFFStructRef l_root;
+    ASSERT_EQ(l_gff.CreateGFFFile(&l_root, CTavString("FAC "), CTavString("V2.0")), 1);
+    ASSERT_EQ(m_pManager->SaveFactions(&l_gff, &l_root), 1);
+    ASSERT_EQ(m_pManager->SaveReputations(&l_gff, &l_root), 1);
+    CResGFFListRef l_reps;
+    ASSERT_EQ(l_gff.GetList(&l_reps, &l_root, "RepList"), 1);
+    EXPECT_EQ(l_gff.GetListCount(&l_reps), 3u);  // (1,0), (2,4) and (3,0): only cells below 100
+
+    CQDSFactionManager l_read;
+    ASSERT_EQ(l_read.ReadFactions(&l_gff, &l_root), 1);
+    l_read.ReadReputations(&l_gff, &l_root);
+    EXPECT_EQ(l_read.m_lstFactions.num, 5);
+    EXPECT_EQ(Matrix(l_read), Matrix(*m_pManager));
+    EXPECT_EQ(l_read.GetFaction(2)->m_sName, CTavString("Merchants"));
+    EXPECT_EQ(l_read.GetFaction(2)->m_nParentId, 3u);
+    EXPECT_EQ(l_read.GetFaction(3)->m_bGlobal, 0);
+    EXPECT_EQ(l_read.GetFaction(4)->m_bGlobal, 1);
+}
+
+TEST_F(FactionTest, ReputeReaderKeepsToTheMatrixAndItsDefaults)
+{
+    CResGFF l_gff;
+    CResGFFStructRef l_root;
+    ASSERT_EQ(l_gff.CreateGFFFile(&l_root, CTavString("FAC "), CTavString("V2.0")), 1);
+    CResGFFListRef l_factions;
+    ASSERT_EQ(l_gff.AddList(&l_factions, &l_root, "FactionList"), 1);
+    for (uint32_t i = 0; i < 3; ++i) {
+        CResGFFStructRef l_element;
+        ASSERT_EQ(l_gff.AddListElement(&l_element, &l_factions, i), 1);
+        l_gff.WriteFieldCTavString(&l_element, CTavString("F"), "FactionName");  // no "FactionGlobal"
+    }
+    CResGFFListRef l_reps;
+    ASSERT_EQ(l_gff.AddList(&l_reps, &l_root, "RepList"), 1);
+    // column, row, value: a row of 0 and cells beyond N are ignored, 255 is read as 100.
+    const uint32_t l_aCells[][3] = {{1, 0, 3}, {0, 1, 20}, {1, 2, 255}, {2, 1, 40}, {3, 1, 9}, {0, 3, 9}};
+    for (uint32_t i = 0; i < std::size(l_aCells); ++i) {
+        CResGFFStructRef l_element;
+        ASSERT_EQ(l_gff.AddListElement(&l_element, &l_reps, i), 1);
+        l_gff.WriteFieldDWORD(&l_element, l_aCells[i][0], "FactionID1");
+        l_gff.WriteFieldDWORD(&l_element, l_aCells[i][1], "FactionID2");
+        l_gff.WriteFieldDWORD(&l_element, l_aCells[i][2], "FactionRep");
+    }
+    CQDSFactionManager l_read;
+    ASSERT_EQ(l_read.ReadFactions(&l_gff, &l_root), 1);
+    EXPECT_EQ(l_read.GetNumStanding(), 2);
+    EXPECT_EQ(l_read.GetFaction(1)->m_bGlobal, 1);
+    l_read.ReadReputations(&l_gff, &l_root);
+    EXPECT_EQ(Matrix(l_read), (std::vector<int32_t>{20, 100, 40, 100, 100, 100}));
+
+    // A list with only the players' faction cannot be used: the defaults are asked for.
+    CResGFF l_short;
+    ASSERT_EQ(l_short.CreateGFFFile(&l_root, CTavString("FAC "), CTavString("V2.0")), 1);
+    ASSERT_EQ(l_short.AddList(&l_factions, &l_root, "FactionList"), 1);
+    CResGFFStructRef l_only;
+    ASSERT_EQ(l_short.AddListElement(&l_only, &l_factions, 0), 1);
+    EXPECT_EQ(l_read.ReadFactions(&l_short, &l_root), 0);
+}
+
+TEST_F(FactionTest, PartiesFormAndDissolveWithTheirMessages)
+{
+    CQDSCreature* l_pFirst = Member(0, 1);
+    CQDSCreature* l_pSecond = Member(0, 2);
+    const uint32_t l_oidFirst = l_pFirst->m_idSelf;
+    const uint32_t l_oidSecond = l_pSecond->m_idSelf;
+    auto* l_pParty = new CQDSFaction(m_pManager, l_oidFirst);
+    const int32_t l_nParty = l_pParty->m_nFactionId;
+    EXPECT_EQ(m_pManager->GetNumStanding(), 4) << "a player's party is no standing faction";
+    EXPECT_EQ(l_pFirst->GetFactionId(), l_nParty);
+    m_factionServices.Take();
+
+    l_pParty->AddMember(l_oidSecond, 0);
+    EXPECT_EQ(l_pSecond->GetFactionId(), l_nParty);
+    const std::string l_sFirst = std::to_string(l_oidFirst);
+    const std::string l_sSecond = std::to_string(l_oidSecond);
+    EXPECT_EQ(m_factionServices.Take(),
+              (std::vector<std::string>{"pvp 2 1 1", "pvp 1 2 1", "party 1 1 " + l_sSecond, "party 2 0 " + l_sFirst}));
+    EXPECT_EQ(l_pParty->GetLeader(), l_oidFirst);
+    EXPECT_FALSE(l_pParty->IsSinglePlayerParty());
+    EXPECT_EQ(l_pParty->SetLeader(l_oidSecond, l_oidSecond), 0);
+    EXPECT_EQ(l_pParty->RemoveMemberOnRequest(l_oidFirst, l_oidSecond), 0) << "only the member or the leader";
+
+    // The second player leaves: it gets a party of its own, the first is told.
+    ASSERT_EQ(l_pParty->RemoveMemberOnRequest(l_oidSecond, l_oidSecond), 1);
+    EXPECT_EQ(l_pSecond->GetFactionId(), l_nParty + 1);
+    EXPECT_EQ(l_pFirst->GetFactionId(), l_nParty);
+    EXPECT_EQ(m_factionServices.Take(),
+              (std::vector<std::string>{"pvp 2 1 1", "pvp 1 2 1", "party 2 0", "party 1 2 " + l_sSecond}));
+
+    // The last player leaving deletes the party; its id stays unused.
+    l_pParty->RemoveMember(l_oidFirst);
+    EXPECT_EQ(m_pManager->GetFaction(l_nParty), nullptr);
+    EXPECT_EQ(l_pFirst->GetFactionId(), l_nParty + 2);
+    EXPECT_EQ(m_pManager->m_lstFactions.num, l_nParty + 3);
+
+    // The players' faction and the standing ones are never deleted, even when emptied.
+    CQDSCreature* l_pLone = Member(0, 3);
+    m_pManager->GetFaction(0)->RemoveMember(l_pLone->m_idSelf);
+    EXPECT_NE(m_pManager->GetFaction(0), nullptr);
+    m_pManager->DeleteFaction(2);
+    EXPECT_NE(m_pManager->GetFaction(2), nullptr);
+}
+
+TEST_F(FactionTest, AStandingFactionMadeAtRunTimeGrowsTheMatrix)
+{
+    m_pManager->SetReputation(3, 2, 30);
+    CQDSCreature* l_pBeast = Member(1);
+    auto* l_pOwn = new CQDSFaction(m_pManager, l_pBeast->m_idSelf);
+    EXPECT_EQ(l_pOwn->m_nFactionId, 5);
+    EXPECT_EQ(m_pManager->GetNumStanding(), 5);
+    EXPECT_EQ(m_pManager->GetMatrix().num, 5 * 6);
+    EXPECT_EQ(m_pManager->GetReputation(2, 3), 30);
+    EXPECT_EQ(m_pManager->GetReputation(1, 0), 0);
+    EXPECT_EQ(m_pManager->GetReputation(5, 2), 100);
+    m_pManager->SetReputation(2, 5, 12);
+    EXPECT_EQ(m_pManager->GetReputation(5, 2), 12);
+    EXPECT_FALSE(m_pManager->GetFaction(1)->IsMember(l_pBeast->m_idSelf));
+}
+
+TEST_F(FactionTest, FactionNamesMatchIgnoringCaseAndAnUnknownNameIsNoFaction)
+{
+    m_pManager->GetFaction(3)->SetName(CTavString("Town Guard"));
+    EXPECT_EQ(m_pManager->GetFactionIdByName(CTavString("town GUARD")), 3);
+    EXPECT_EQ(m_pManager->GetFactionIdByName(CTavString("nobody")), CQDSFactionManager::kNoFaction);
+}
+
+// ---- Reputation and reaction ----
+
+class ReactionTest : public FactionTest {
+protected:
+    void SetUp() override
+    {
+        FactionTest::SetUp();
+        m_app.GetInternal()->m_pServerOptions = new CQDPlayOptions;
+        // The server's object array owns the area.
+        m_pArea = new CQDSArea(CResRef("reacta"), 0, QD_OBJECT_INVALID);
+        m_pArea->m_nPVPSetting = 3;  // the server's setting
+        m_pSelf = Member(2);
+        m_pOther = Member(3);
+        m_pSelf->m_oidArea = m_pArea->m_idSelf;
+    }
+    void SetPVP(int32_t a_nSetting) { m_app.GetInternal()->m_pServerOptions->m_nPVPSetting = a_nSetting; }
+
+    CQDSArea* m_pArea = nullptr;
+    CQDSCreature* m_pSelf = nullptr;
+    CQDSCreature* m_pOther = nullptr;
+};
+
+TEST_F(ReactionTest, ThresholdsUnderEachPlayerVersusPlayerSetting)
+{
+    struct Case {
+        int32_t m_nSetting;
+        int32_t m_nReputation;
+        bool m_bSameFaction;
+        uint8_t m_nReaction;
+    };
+    const Case l_aCases[] = {
+        {0, 10, false, 2}, {0, 11, false, 0}, {0, 89, false, 0}, {0, 90, false, 1}, {0, 0, false, 2},
+        {1, 10, false, 2}, {1, 11, false, 0}, {1, 95, false, 0}, {1, 95, true, 1},  {2, 10, false, 2},
+        {2, 95, false, 0}, {2, 95, true, 0},  {2, 50, true, 0},
+    };
+    for (const Case& l_case : l_aCases) {
+        SetPVP(l_case.m_nSetting);
+        m_pManager->GetFaction(l_case.m_bSameFaction ? 2 : 3)->AddMember(m_pOther->m_idSelf, 1);
+        m_factionServices.m_reputation[{m_pOther->m_idSelf, m_pSelf->m_idSelf}] = l_case.m_nReputation;
+        EXPECT_EQ(m_pSelf->GetReactionType(m_pOther->m_idSelf), l_case.m_nReaction)
+            << "setting " << l_case.m_nSetting << " reputation " << l_case.m_nReputation << " same "
+            << l_case.m_bSameFaction;
+    }
+}
+
+TEST_F(ReactionTest, FailuresGameMastersAndAreasOfEffect)
+{
+    SetPVP(0);
+    int32_t l_bSame = 0;
+    // A missing object: -1 as a reputation, neutral as a reaction.
+    EXPECT_EQ(m_pSelf->GetReputation(0x7e00ffff, l_bSame, 0), -1);
+    EXPECT_EQ(m_pSelf->GetReactionType(0x7e00ffff), 0);
+    // A failed question reads as hostile.
+    CQDSAreaOfEffectObject l_orphan(QD_OBJECT_INVALID, 1);  // its creator is gone
+    EXPECT_EQ(l_orphan.GetReputation(m_pSelf->m_idSelf, l_bSame, 0), -1);
+    EXPECT_EQ(m_pSelf->GetReactionType(l_orphan.m_idSelf), 2);
+
+    // The matrix answers for creatures until their own reputation query lands; row 3, column 2.
+    m_pManager->SetReputation(2, 3, 40);
+    EXPECT_EQ(m_pSelf->GetReputation(m_pOther->m_idSelf), 40);
+    EXPECT_EQ(m_pSelf->GetReputation(m_pSelf->m_idSelf, l_bSame, 0), 100);
+    EXPECT_EQ(l_bSame, 1);
+
+    // An area of effect is regarded, and regards others, as its creator.
+    CQDSAreaOfEffectObject l_cloud(QD_OBJECT_INVALID, 1);
+    l_cloud.m_oidCreator = m_pOther->m_idSelf;
+    m_factionServices.m_reputation[{m_pSelf->m_idSelf, m_pOther->m_idSelf}] = 7;
+    m_factionServices.m_reputation[{m_pOther->m_idSelf, m_pSelf->m_idSelf}] = 93;
+    EXPECT_EQ(m_pSelf->GetReputation(l_cloud.m_idSelf), 7);
+    EXPECT_EQ(l_cloud.GetReputation(m_pSelf->m_idSelf), 93);
+
+    // A game master is indifferent and everyone to it; it reacts to no one.
+    m_pOther->m_pStats->m_bIsDM = 1;
+    EXPECT_EQ(m_pSelf->GetReputation(m_pOther->m_idSelf), 50);
+    EXPECT_EQ(m_pOther->GetReactionType(m_pSelf->m_idSelf), 0);
+    EXPECT_EQ(m_pSelf->GetReactionType(m_pOther->m_idSelf), 0);
+}
+
+// ---- Member queries ----
+
+TEST_F(FactionTest, SelectionQueriesKeepTheEarlierMemberOnTies)
+{
+    CQDSFaction* l_pFaction = m_pManager->GetFaction(2);
+    const uint8_t l_aLevels[] = {3, 1, 1};
+    std::vector<uint32_t> l_ids;
+    for (uint8_t l_nLevel : l_aLevels) {
+        CQDSCreature* l_pMember = Member(2);
+        l_pMember->m_pStats->m_aClasses[0].m_nLevel = l_nLevel;
+        l_ids.push_back(l_pMember->m_idSelf);
+    }
+    EXPECT_EQ(l_pFaction->GetWeakestMember(QD_OBJECT_INVALID, 0), l_ids[1]);
+    EXPECT_EQ(l_pFaction->GetStrongestMember(QD_OBJECT_INVALID, 0), l_ids[0]);
+    EXPECT_EQ(l_pFaction->GetAverageLevel(), 1);
+    // Line of sight to a target that is not a creature: nobody qualifies.
+    EXPECT_EQ(l_pFaction->GetWeakestMember(m_pModule->m_idSelf, 1), CQDSFaction::kInvalidId);
+    EXPECT_EQ(m_pManager->GetFaction(4)->GetStrongestMember(QD_OBJECT_INVALID, 0), CQDSFaction::kInvalidId);
+    EXPECT_EQ(l_pFaction->GetGold(), 0);
+}
+
+TEST_F(FactionTest, AveragesAndTheMostFrequentClass)
+{
+    struct AlignmentCase {
+        std::vector<uint16_t> m_values;
+        bool m_bGoodEvil;
+        int32_t m_nAnswer;
+    };
+    const AlignmentCase l_aCases[] = {
+        {{80, 10}, true, 1},          {{10, 10, 10, 80}, true, 5}, {{80, 80, 10}, true, 4}, {{80, 10}, false, 1},
+        {{10, 10, 10, 80}, false, 3}, {{50}, true, 1},             {{10}, false, 3},        {{}, true, 1},
+    };
+    for (const AlignmentCase& l_case : l_aCases) {
+        auto* l_pFaction = new CQDSFaction(m_pManager);
+        for (uint16_t l_nValue : l_case.m_values) {
+            CQDSCreature* l_pMember = Member(l_pFaction->m_nFactionId);
+            (l_case.m_bGoodEvil ? l_pMember->m_pStats->m_nGoodEvil : l_pMember->m_pStats->m_nLawChaos) = l_nValue;
+        }
+        EXPECT_EQ(l_case.m_bGoodEvil ? l_pFaction->GetAverageGoodEvilAlignment()
+                                     : l_pFaction->GetAverageLawChaosAlignment(),
+                  l_case.m_nAnswer)
+            << l_case.m_values.size() << " members, good-evil " << l_case.m_bGoodEvil;
+    }
+    // One id that names no creature counts in n but adds nothing.
+    CQDSFaction* l_pGhosts = m_pManager->GetFaction(4);
+    l_pGhosts->m_lstMembers.Add(0x7e00fff0);
+    EXPECT_EQ(l_pGhosts->GetAverageGoodEvilAlignment(), 0);
+    EXPECT_EQ(m_pManager->GetFaction(3)->GetAverageReputation(m_pModule->m_idSelf), 50) << "an empty faction";
+
+    CQDSFaction* l_pClasses = m_pManager->GetFaction(1);
+    const std::vector<std::vector<uint8_t>> l_classes = {{4, 9}, {4}, {9, 4}};
+    for (const std::vector<uint8_t>& l_entries : l_classes) {
+        CQDSCreature* l_pMember = Member(1);
+        l_pMember->m_pStats->m_nNumClasses = static_cast<uint8_t>(l_entries.size());
+        for (size_t c = 0; c < l_entries.size(); ++c) {
+            l_pMember->m_pStats->m_aClasses[c].m_nClass = l_entries[c];
+        }
+        l_pMember->m_pStats->m_nExperience = 1000 * static_cast<uint32_t>(l_entries.size());
+    }
+    EXPECT_EQ(l_pClasses->GetMostFrequentClass(), 4);
+    EXPECT_EQ(l_pClasses->GetAverageXP(), 1666);
+}
+
+TEST_F(FactionTest, TheMemberCursorWalksPlayersOrEveryone)
+{
+    CQDSFaction* l_pFaction = m_pManager->GetFaction(2);
+    CQDSCreature* l_pBeast = Member(2);
+    CQDSCreature* l_pHero = Member(2, 1);
+    CQDSCreature* l_pDog = Member(2);
+    EXPECT_EQ(l_pFaction->GetNextMember(0, 1), l_pHero->m_idSelf);
+    EXPECT_EQ(l_pFaction->m_nMemberCursor, 2);
+    EXPECT_EQ(l_pFaction->GetNextMember(l_pFaction->m_nMemberCursor, 1), CQDSFaction::kInvalidId);
+    EXPECT_EQ(l_pFaction->m_nMemberCursor, 2) << "a miss leaves the cursor alone";
+    EXPECT_EQ(l_pFaction->GetNextMember(0, 0), l_pBeast->m_idSelf);
+    EXPECT_EQ(l_pFaction->GetNextMember(l_pFaction->m_nMemberCursor, 0), l_pHero->m_idSelf);
+    EXPECT_EQ(l_pFaction->GetNextMember(l_pFaction->m_nMemberCursor, 0), l_pDog->m_idSelf);
+    EXPECT_EQ(l_pFaction->GetNextMember(9, 0), CQDSFaction::kInvalidId);
+}
+
+}  // namespace
+}  // namespace qdv::test
