@@ -337,9 +337,16 @@ int CQDSCreature::StartBarter(uint32_t a_oidTarget, uint32_t a_oidItem, int a_bQ
     }
     if (GetIsInUseRange(a_oidTarget, 0.0f, 0) != 0) {
         r_services.OpenBarter(this, l_pTarget);
+        // Only what the creature holds may be offered: the id may come from a client.
         CQDSItem* l_pItem = GetServerItem(a_oidItem);
-        if (l_pItem != nullptr && r_services.AddToBarterOffer(this, l_pItem, CQDSItemRepository::kAnyCell,
-                                                              CQDSItemRepository::kAnyCell) == 0) {
+        const bool l_bHeld = l_pItem != nullptr && RepositoryHolds(m_pItemRepository.get(), l_pItem);
+        if (l_pItem != nullptr && !l_bHeld && l_pItem->m_oidPossessor != m_idSelf) {
+            l_pItem = nullptr;
+        }
+        if (l_pItem != nullptr &&
+            r_services.AddToBarterOffer(this, l_pItem, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell) ==
+                0 &&
+            !RepositoryHolds(m_pItemRepository.get(), l_pItem)) {
             l_pItem->m_oidPossessor = QD_OBJECT_INVALID;
             CQDSItem* l_pBack = l_pItem;
             if (m_pItemRepository->AddItem(l_pBack, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell, 1) ==

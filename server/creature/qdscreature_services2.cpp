@@ -10,6 +10,7 @@
 #include "serverobject/gameeffect.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsbarter.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
@@ -75,11 +76,46 @@ int CServerCreatureServices::SavingThrow(CQDSCreature* a_pCreature, uint8_t a_nK
 
 int32_t CServerCreatureServices::GetReactionType(CQDSCreature* a_pCreature, CQDSObject* a_pOther)
 {
-    if (a_pCreature == nullptr || a_pOther == nullptr) {
+    return a_pCreature != nullptr && a_pOther != nullptr ? a_pCreature->GetReactionType(a_pOther->m_idSelf) : 0;
+}
+
+bool CServerCreatureServices::IsTrading(CQDSCreature* a_pCreature)
+{
+    CQDSBarter* l_pBarter = a_pCreature != nullptr ? a_pCreature->GetBarter(0) : nullptr;
+    return l_pBarter != nullptr && l_pBarter->m_oidOther != QD_OBJECT_INVALID;
+}
+
+uint32_t CServerCreatureServices::GetBarterPartner(CQDSCreature* a_pCreature)
+{
+    CQDSBarter* l_pBarter = a_pCreature != nullptr ? a_pCreature->GetBarter(0) : nullptr;
+    return l_pBarter != nullptr ? l_pBarter->m_oidOther : QD_OBJECT_INVALID;
+}
+
+void CServerCreatureServices::OpenBarter(CQDSCreature* a_pInitiator, CQDSCreature* a_pPartner)
+{
+    if (a_pInitiator == nullptr || a_pPartner == nullptr) {
+        return;
+    }
+    a_pInitiator->GetBarter(1)->StartBarter(a_pPartner->m_idSelf, 1);
+    a_pPartner->GetBarter(1)->StartBarter(a_pInitiator->m_idSelf, 0);
+}
+
+int CServerCreatureServices::AddToBarterOffer(CQDSCreature* a_pCreature, CQDSItem* a_pItem, uint8_t a_nX, uint8_t a_nY)
+{
+    CQDSBarter* l_pBarter = a_pCreature != nullptr ? a_pCreature->GetBarter(0) : nullptr;
+    if (l_pBarter == nullptr || a_pItem == nullptr) {
         return 0;
     }
-    const int32_t l_nStanding = a_pCreature->GetReputation(a_pOther->m_idSelf);
-    return l_nStanding >= 90 ? 1 : (l_nStanding <= 10 ? 2 : 0);
+    uint8_t l_nX = a_nX;
+    uint8_t l_nY = a_nY;
+    return l_pBarter->AddItem(a_pItem->m_idSelf, l_nX, l_nY);
+}
+
+void CServerCreatureServices::CloseBarter(CQDSCreature* a_pCreature)
+{
+    if (CQDSBarter* l_pBarter = a_pCreature != nullptr ? a_pCreature->GetBarter(0) : nullptr) {
+        l_pBarter->CloseBarter();
+    }
 }
 
 void CServerCreatureServices::RemoveTemporaryEffects(CQDSCreature* a_pCreature)

@@ -197,6 +197,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, Barters,
                                            BarterCase{"Near", BarterSetUp::Near, 1, {}}),
                          [](const ::testing::TestParamInfo<BarterCase>& a_info) { return a_info.param.m_pName; });
 
+TEST_F(GoldTest, AnOfferedItemThatIsNotTheTradersStaysWhereItIs)
+{
+    CQDSCreature* l_pTrader = AddPlayerCreature(5.0f, 5.0f);
+    CQDSCreature* l_pPartner = AddPlayerCreature(5.5f, 5.0f);
+    CQDSItem* l_pForeign = GiveItem(l_pPartner);
+    CQDSItem* l_pOwn = GiveItem(l_pTrader);
+    // The fake trade takes no offers, so an own item is kept in the pack.
+    EXPECT_EQ(l_pTrader->StartBarter(l_pPartner->m_idSelf, l_pForeign->m_idSelf, 0), 1);
+    EXPECT_EQ(l_pPartner->m_pItemRepository->ContainsItem(l_pForeign, 1), 1);
+    EXPECT_EQ(l_pTrader->m_pItemRepository->ContainsItem(l_pForeign, 1), 0);
+    EXPECT_EQ(l_pTrader->StartBarter(l_pPartner->m_idSelf, l_pOwn->m_idSelf, 0), 1);
+    EXPECT_EQ(l_pTrader->m_pItemRepository->ContainsItem(l_pOwn, 1), 1);
+}
+
 TEST_F(GoldTest, ATraderOutOfReachWalksOverToTrade)
 {
     CQDSCreature* l_pTrader = AddPlayerCreature(5.0f, 5.0f);

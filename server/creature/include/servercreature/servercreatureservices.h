@@ -121,7 +121,7 @@ public:
     {
         return 0x7f000000;
     }
-    // 1 friendly, 2 hostile, 0 neutral. The least body reads the creature's reputation of it.
+    // 1 friendly, 2 hostile, 0 neutral. The least body asks the creature's faction standing.
     virtual int32_t GetReactionType(CQDSCreature* a_pCreature, CQDSObject* a_pOther);
     // The highest spell level the creature has slots in (0 none).
     virtual int32_t GetHighestSpellLevel(CQDSCreature* /*a_pCreature*/) { return 0; }
@@ -151,17 +151,13 @@ public:
     virtual int RemoveItem(CQDSCreature* a_pCreature, CQDSItem* a_pItem);
     virtual int EquipItem(CQDSCreature* a_pCreature, CQDSItem* a_pItem, uint32_t a_nSlotFlag);
     virtual int UnequipItem(CQDSCreature* a_pCreature, CQDSItem* a_pItem);
-    // The creature's trade: whether one is open, its partner,
-    // opening one with the creature as initiator, offering an item, closing it.
-    virtual bool IsTrading(CQDSCreature* /*a_pCreature*/) { return false; }
-    virtual uint32_t GetBarterPartner(CQDSCreature* /*a_pCreature*/) { return 0x7f000000; }
-    virtual void OpenBarter(CQDSCreature* /*a_pInitiator*/, CQDSCreature* /*a_pPartner*/) {}
-    virtual int AddToBarterOffer(CQDSCreature* /*a_pCreature*/, CQDSItem* /*a_pItem*/, uint8_t /*a_nX*/,
-                                 uint8_t /*a_nY*/)
-    {
-        return 0;
-    }
-    virtual void CloseBarter(CQDSCreature* /*a_pCreature*/) {}
+    // The creature's trade: whether one is open, its partner, opening one with the creature as
+    // initiator, offering an item, closing it. The least bodies use the creatures' barter objects.
+    virtual bool IsTrading(CQDSCreature* a_pCreature);
+    virtual uint32_t GetBarterPartner(CQDSCreature* a_pCreature);
+    virtual void OpenBarter(CQDSCreature* a_pInitiator, CQDSCreature* a_pPartner);
+    virtual int AddToBarterOffer(CQDSCreature* a_pCreature, CQDSItem* a_pItem, uint8_t a_nX, uint8_t a_nY);
+    virtual void CloseBarter(CQDSCreature* a_pCreature);
     // Messages: the progress bar, barter refusal (reason 1-6), the store closing, the rest state,
     // an item gone from the inventory.
     virtual void SendTimingBar(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_nDuration*/, uint8_t /*a_nKind*/) {}
