@@ -2,8 +2,9 @@
 // disappearing and reappearing, an immediate jump, the record of a cut path, the journal and the
 // familiar test) and the least bodies of the services entries that the skill uses, rest and
 // conditions reach other subsystems through.
+#include <algorithm>
+
 #include "gamerules/qdworldtimer.h"
-#include "platform/crtrand.h"
 #include "qdscreatureinternal.h"
 #include "servercreature/qdscreature.h"
 #include "servercreature/servercreatureservices.h"
@@ -60,18 +61,15 @@ CQDSItemRepository* HoldingRepository(CQDSItem* a_pItem)
 
 // ---- Least bodies of the services entries ----
 
-int CServerCreatureServices::SavingThrow(CQDSCreature* a_pCreature, uint8_t a_nKind, int32_t a_nDC,
-                                         uint8_t /*a_nSaveType*/, uint32_t /*a_oidVersus*/, int /*a_bFeedback*/)
+int CServerCreatureServices::SavingThrow(CQDSCreature* a_pCreature, uint8_t a_nKind, int32_t a_nDC, uint8_t a_nSaveType,
+                                         uint32_t a_oidVersus, int a_bFeedback)
 {
-    if (a_pCreature == nullptr || a_pCreature->m_pStats == nullptr) {
+    if (a_pCreature == nullptr) {
         return 0;
     }
-    const CQDSCreatureStats& r_stats = *a_pCreature->m_pStats;
-    const int32_t l_nBonus = a_nKind == 1   ? r_stats.GetFortSavingThrow(0)
-                             : a_nKind == 2 ? r_stats.GetReflexSavingThrow(0)
-                                            : r_stats.GetWillSavingThrow(0);
-    const int32_t l_nRoll = qdv::CrtRand() % 20 + 1;
-    return l_nRoll + l_nBonus >= a_nDC ? 1 : 0;
+    const uint16_t l_nDC = static_cast<uint16_t>(std::clamp<int32_t>(a_nDC, 0, 0xffff));
+    // Immunity (2) counts as saved.
+    return a_pCreature->SavingThrowRoll(a_nKind, l_nDC, a_nSaveType, a_oidVersus, a_bFeedback, 0, 0) != 0 ? 1 : 0;
 }
 
 int32_t CServerCreatureServices::GetReactionType(CQDSCreature* a_pCreature, CQDSObject* a_pOther)

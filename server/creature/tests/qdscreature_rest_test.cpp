@@ -311,5 +311,31 @@ TEST_F(SkillActionTest, CancellingAGroupRemovesItsNodesAndAnEmptyGroupAnswersZer
     EXPECT_EQ(l_pCreature->CancelAction(53, 999), 0);
 }
 
+TEST_F(SkillActionTest, ACutPathKeepsWhereItWasCutAndHalfOfWhatWasLeft)
+{
+    CQDSCreature* l_pCreature = AddCreature(5.0f, 5.0f);
+    CQDSPathfindInfo& r_info = *l_pCreature->m_pPathfindInfo;
+    // Ten points planned, four walked.
+    r_info.m_aFinalPath.assign(20, 1.0f);
+    r_info.m_nWalkProgress = 8;
+    r_info.m_nWalkCutValue = 7;
+    l_pCreature->MarkPathCut();
+    l_pCreature->MarkPathCut();
+    EXPECT_EQ(r_info.m_bWalkCut, 1);
+    EXPECT_EQ(r_info.m_nWalkCutCounter, 2);
+    EXPECT_EQ(r_info.m_nWalkCutValue, 0);
+    EXPECT_EQ(r_info.m_nWalkCutPointsLeft, 3);
+    EXPECT_FLOAT_EQ(r_info.m_vWalkCutPosition[0], 5.0f);
+
+    EXPECT_FALSE(l_pCreature->HasFamiliar());
+    CQDSCreature* l_pFamiliar = AddCreature(6.0f, 5.0f);
+    l_pFamiliar->m_nAssociateType = CQDSCreature::ASSOCIATE_FAMILIAR;
+    l_pCreature->AddAssociate(l_pFamiliar->m_idSelf, CQDSCreature::ASSOCIATE_FAMILIAR);
+    EXPECT_TRUE(l_pCreature->HasFamiliar());
+    CQDSCreatureJournal* l_pJournal = l_pCreature->GetJournal();
+    EXPECT_EQ(l_pJournal->m_oidOwner, l_pCreature->m_idSelf);
+    EXPECT_EQ(l_pCreature->GetJournal(), l_pJournal);
+}
+
 }  // namespace
 }  // namespace qdv::test

@@ -112,7 +112,7 @@ public:
 
     // ---- Skill uses, rest, conditions, gold and barter: what other subsystems answer ----
     // The saving throw of the kind (1 fortitude, 2 reflex, 3 will) and save type against the DC:
-    // 1 when saved. The least body rolls d20 + the statistics' base save of the kind.
+    // 1 when saved (or immune). The least body is the creature's own saving throw roll.
     virtual int SavingThrow(CQDSCreature* a_pCreature, uint8_t a_nKind, int32_t a_nDC, uint8_t a_nSaveType,
                             uint32_t a_oidVersus, int a_bFeedback);
     // The nearest enemy of the creature within the range (perceived when a_bMustSee); invalid when
