@@ -405,7 +405,12 @@ int CQDSCreature::HandlePickPocketAction(CQDSActionNode* a_pNode)
     const int32_t l_nWatch = Rank(l_pTarget, kSkillSpot, this) + (l_bHostile ? 10 : 0);
     const bool l_bAware = l_pTarget->m_nActionPermissions != 0;
     if (m_bPickPocketRolled == 0) {
-        const bool l_bNoticed = l_bAware && D20() + l_nTheft < D20() + l_nWatch;
+        bool l_bNoticed = false;
+        if (l_bAware) {
+            const int32_t l_nTheftRoll = D20();
+            const int32_t l_nWatchRoll = D20();
+            l_bNoticed = l_nTheftRoll + l_nTheft < l_nWatchRoll + l_nWatch;
+        }
         m_bPickPocketRolled = 1;
         if (l_bNoticed) {
             m_bPickPocketDetected = 1;

@@ -311,6 +311,37 @@ TEST_F(SkillActionTest, CancellingAGroupRemovesItsNodesAndAnEmptyGroupAnswersZer
     EXPECT_EQ(l_pCreature->CancelAction(53, 999), 0);
 }
 
+TEST_F(SkillActionTest, ANoticedTheftStillStealsOnItsSecondCallAndTellsTheVictimsScript)
+{
+    CQDSCreature* l_pThief = AddPlayerCreature(5.0f, 5.0f);
+    CQDSCreature* l_pVictim = AddPlayerCreature(5.5f, 5.0f);
+    AverageAbilities(l_pThief);
+    AverageAbilities(l_pVictim);
+    CQDSItem* l_pPurse = GiveItem(l_pVictim);
+    auto l_pNode = Node(54, {l_pVictim->m_idSelf}, {0});
+    m_dice.D20(1);
+    m_dice.D20(20);
+    ASSERT_EQ(l_pThief->HandlePickPocketAction(l_pNode.get()), CQDSObject::ACTION_COMPLETE);
+    EXPECT_EQ(QueuedIds(l_pThief), (Ids{6, 54}));
+    EXPECT_EQ(m_rest.NumbersTo(l_pThief->m_idSelf), (std::vector<int32_t>{150}));
+    EXPECT_EQ(m_rest.NumbersTo(l_pVictim->m_idSelf), (std::vector<int32_t>{46}));
+
+    EXPECT_TRUE(m_dice.m_draws.empty());
+    m_dice.D20(20);
+    m_dice.Raw(99);
+    ASSERT_EQ(l_pThief->HandlePickPocketAction(l_pNode.get()), CQDSObject::ACTION_COMPLETE);
+    EXPECT_TRUE(m_dice.m_draws.empty());
+    // The skill check (unnumbered), then feedback 4 with what was taken.
+    EXPECT_EQ(m_rest.NumbersTo(l_pThief->m_idSelf), (std::vector<int32_t>{150, -1, 4}));
+    EXPECT_EQ(l_pThief->m_pItemRepository->ContainsItem(l_pPurse, 1), 1);
+    EXPECT_EQ(l_pVictim->m_pItemRepository->ContainsItem(l_pPurse, 1), 0);
+    EXPECT_EQ(l_pPurse->m_bStolen, 1);
+    EXPECT_EQ(m_rest.NumbersTo(l_pVictim->m_idSelf), (std::vector<int32_t>{46, 47}));
+    EXPECT_EQ(ScriptEventsTo(l_pVictim->m_idSelf), (std::vector<uint32_t>{27}));
+    EXPECT_EQ(l_pThief->m_bPickPocketRolled, 0);
+    EXPECT_EQ(l_pThief->m_bPickPocketDetected, 0);
+}
+
 TEST_F(SkillActionTest, ACutPathKeepsWhereItWasCutAndHalfOfWhatWasLeft)
 {
     CQDSCreature* l_pCreature = AddCreature(5.0f, 5.0f);

@@ -106,6 +106,8 @@ public:
         }
         return QD_OBJECT_INVALID;
     }
+    // Everyone is neutral to everyone unless the test says otherwise.
+    int32_t GetReactionType(CQDSCreature*, CQDSObject*) override { return m_nReaction; }
     uint32_t GetSeatSitter(uint32_t a_oidPlaceable) override
     {
         auto l_it = m_sitters.find(a_oidPlaceable);
@@ -150,6 +152,7 @@ public:
     std::vector<SentRecord> m_sent;
     std::vector<int32_t> m_saveDCs;
     bool m_bSaves = true;
+    int32_t m_nReaction = 0;
     std::vector<uint32_t> m_enemies;
     std::map<uint32_t, uint32_t> m_sitters;
     std::set<uint32_t> m_trading;
