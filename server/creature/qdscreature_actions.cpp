@@ -531,6 +531,14 @@ int CQDSCreature::HandleAction(CQDSActionNode* a_pNode)
     case 55: return HandleFollowAction(a_pNode);
     case 58: return HandleRestartFollowAction(a_pNode);
     case 60: return HandleWaitUntilPlacedAction(a_pNode);
+    case 41: return HandleAnimalEmpathyAction(a_pNode);
+    case 42: return HandleRestAction(a_pNode);
+    case 43: return HandleTauntAction(a_pNode);
+    case 50: return HandleCounterspellAction(a_pNode);
+    case 52: case 53: return HandleTimedAnimationAction(a_pNode);
+    case 54: return HandlePickPocketAction(a_pNode);
+    case 56: return HandleHealKitAction(a_pNode);
+    case 57: return HandleSitAction(a_pNode);
     default: return CQDSObject::HandleAction(a_pNode);
     }
 }

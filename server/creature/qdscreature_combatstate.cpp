@@ -82,11 +82,7 @@ using namespace qdscreature_combatstate;
 
 int32_t CServerCreatureServices::GetReactionType(CQDSCreature* a_pViewer, uint32_t a_oidOther)
 {
-    const int32_t l_nReputation = a_pViewer->GetReputation(a_oidOther);
-    if (l_nReputation >= 90) {
-        return 1;
-    }
-    return l_nReputation <= 10 ? 2 : 0;
+    return a_pViewer != nullptr ? a_pViewer->GetReactionType(a_oidOther) : 0;
 }
 
 // The services entries through which events and the AI update reach these operations.

@@ -188,7 +188,9 @@ int CQDSCreatureStats::ReadStatsFromGff(CResGFF* a_pGFF, CResGFFStructRef* a_pSt
     if (l_pOwner != nullptr) {
         l_pOwner->m_nSoundSetFile = a_pGFF->ReadFieldWORD(a_pStruct, "SoundSetFile", &l_bOk, l_pOwner->m_nSoundSetFile);
         l_pOwner->m_nFootstepType = a_pGFF->ReadFieldINT(a_pStruct, "FootstepType", &l_bOk, l_pOwner->m_nFootstepType);
-        l_pOwner->m_nGold = a_pGFF->ReadFieldDWORD(a_pStruct, "Gold", &l_bOk, l_pOwner->m_nGold);
+        // The purse never holds more than the game's gold cap, whatever the file says.
+        l_pOwner->m_nGold = static_cast<int32_t>(std::min<uint32_t>(
+            a_pGFF->ReadFieldDWORD(a_pStruct, "Gold", &l_bOk, static_cast<uint32_t>(l_pOwner->m_nGold)), 999999999u));
         const auto l_nPlot = static_cast<uint8_t>(l_pOwner->m_bPlot);
         uint8_t l_nValue = a_pGFF->ReadFieldBYTE(a_pStruct, "Invulnerable", &l_bOk, l_nPlot);
         if (l_bOk == 0) {
@@ -707,7 +709,7 @@ void CQDSCreatureStats::SaveStats(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
     a_pGFF->WriteFieldSHORT(a_pStruct, m_nFortSavingThrowBonus, "fortbonus");
     a_pGFF->WriteFieldSHORT(a_pStruct, m_nReflexSavingThrowBonus, "refbonus");
     if (l_pOwner != nullptr) {
-        a_pGFF->WriteFieldDWORD(a_pStruct, l_pOwner->m_nGold, "Gold");
+        a_pGFF->WriteFieldDWORD(a_pStruct, static_cast<uint32_t>(l_pOwner->m_nGold), "Gold");
     }
 
     // Derived values for the file's readers; reading never takes them back.

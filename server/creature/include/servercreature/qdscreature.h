@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "gamegeometry/qdspathfindinfo.h"
+#include "servercreature/qdscreaturejournal.h"
 #include "serverobject/qdsobject.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavarraylist.h"
@@ -539,7 +540,7 @@ public:
     // 1 when the creature cannot see; sight effects are not counted yet.
     virtual int GetBlind() { return 0; }
     // Recomputes the carried-weight state after a strength or weight change.
-    virtual void UpdateEncumbranceState(int /*a_bFeedback*/) {}
+    virtual void UpdateEncumbranceState(int a_bFeedback);
     // A level of class 5 or 40, no body armour above armour class 3 (above 0 without class 40)
     // and no shield: the same test as the monk's speed.
     int GetCanUseUnarmouredBonus() { return HasMonkSpeed(); }
@@ -772,6 +773,97 @@ public:
     float m_fDriveSpeedFactor = 1.0f;
     int32_t m_bJumped = 0;
 
+    // ---- Skill uses, rest and sit, conditions, polymorph, gold and stores, rest services ----
+    // Action handlers (41 animal empathy, 42 rest, 43 taunt, 50 counterspell stance, 52 and 53
+    // timed animation, 54 pick pocket, 56 healer's kit, 57 sit); each answers the action status.
+    int HandleAnimalEmpathyAction(CQDSActionNode* a_pNode);
+    int HandleRestAction(CQDSActionNode* a_pNode);
+    int HandleTauntAction(CQDSActionNode* a_pNode);
+    int HandleCounterspellAction(CQDSActionNode* a_pNode);
+    int HandleTimedAnimationAction(CQDSActionNode* a_pNode);
+    int HandlePickPocketAction(CQDSActionNode* a_pNode);
+    int HandleHealKitAction(CQDSActionNode* a_pNode);
+    int HandleSitAction(CQDSActionNode* a_pNode);
+    // The player's progress bar (only for a player character or a possessed familiar).
+    void StartProgressBar(uint32_t a_nDuration, uint8_t a_nKind);
+    void StopProgressBar();
+    // The skill check shown to the actor's and its master's players.
+    void SendSkillCheckFeedback(int32_t a_nNameStrRef, int32_t a_nRoll, int32_t a_nTotal, int32_t a_nDC,
+                                int a_bTookTwenty, int32_t a_nResult, int a_bTaunt);
+    // d20, or 20 taken out of combat; r_bTookTwenty tells which.
+    int32_t RollSkillD20(int& r_bTookTwenty);
+    // Daily disease check: 0 saved (or not a disease), 1 failed. Poison check: 1 took hold.
+    int DoDiseaseCheck(CGameEffect* a_pEffect, uint32_t a_nDay, uint32_t a_nTime);
+    int DoPoisonCheck(CGameEffect* a_pEffect);
+    // Feedback 93 carrying the talk-table string to the creature's (or its master's) player.
+    void SendFeedbackStrRef(int32_t a_nStrRef);
+    // Force walk and the speed decrease of searching, sneaking and carrying too much.
+    void UpdateMovementPenalties();
+    // Back to the creature's own form; a_pEffect is the polymorph effect being removed, or null.
+    void EndPolymorph(CGameEffect* a_pEffect);
+    // The damage and the blood-coloured splash of a damage request.
+    void ApplyBloodDamage(CGameEffect* a_pRequest);
+    // Into the form of the polymorph row; false when refused.
+    bool ApplyPolymorph(int32_t a_nRow, CGameEffect* a_pEffect, int a_bLoading);
+    // Gold: never above kMaxGold; the feedback reports the amount that actually changed.
+    static constexpr int32_t kMaxGold = 999999999;
+    void SetGold(int32_t a_nAmount);
+    void AddGold(int32_t a_nAmount, int a_bFeedback);
+    void RemoveGold(int32_t a_nAmount, int a_bFeedback);
+    int GiveGold(uint32_t a_oidDestination, const CQDSLocation* a_pLocation, int32_t a_nAmount, int a_bBarter,
+                 uint8_t a_nBarterX, uint8_t a_nBarterY);
+    int CanBuyFromStore(uint32_t a_oidItem, uint32_t a_oidStore, uint32_t a_oidInventory);
+    int CanSellToStore(uint32_t a_oidItem, uint32_t a_oidStore);
+    void PayForIdentify(uint32_t a_oidItem, uint32_t a_oidStore);
+    int StartBarter(uint32_t a_oidTarget, uint32_t a_oidItem, int a_bQueued);
+    void CloseDistantInteractions(int a_bMoved);
+    int32_t CountItems(int a_bDroppableOnly);
+    void RestoreItemUses();
+    void TakeItemOfBaseItem76(uint32_t a_oidItem);
+    // Resting and the other small services.
+    void Rest(int a_bFollowMaster, int a_bMustSee);
+    void InterruptRest(uint16_t a_nFeedback);
+    void CheckMasterPresence(uint32_t a_nDay, uint32_t a_nTime);
+    int CancelAction(uint32_t a_nKind, uint16_t a_nGroup);
+    int AddDisappearActions(const CQDSLocation* a_pLocation, int32_t a_nAnimation);
+    int AddAppearActions(int32_t a_nAnimation);
+    // A location jump (a_oidTarget invalid) or a jump to the object, run at once.
+    void JumpImmediately(const CQDSLocation& a_location, uint32_t a_oidTarget, uint16_t a_nGroup);
+    void MarkPathCut();
+    CQDSCreatureJournal* GetJournal();
+    bool HasFamiliar();
+    // Clears the four rest progress counters.
+    void ClearRestCounters();
+
+    int32_t m_nGold = 0;
+    uint32_t m_oidOpenStore = QD_OBJECT_INVALID;
+    float m_vStoreOpenPoint[3] = {0.0f, 0.0f, 0.0f};
+    int32_t m_bTauntPhase = 0;
+    int32_t m_bPickPocketRolled = 0;
+    int32_t m_bPickPocketDetected = 0;
+    int32_t m_bHealPhase = 0;
+    uint32_t m_nRestDay = 0;
+    uint32_t m_nRestTime = 0;
+    uint32_t m_nRestCheckDay = 0;
+    uint32_t m_nRestCheckTime = 0;
+    int32_t m_nRestMsPerHitPoint = 0;
+    int32_t m_nRestHitPointsToGain = 0;
+    int32_t m_nRestMsPerSpellLevel = 0;
+    int32_t m_nRestSpellLevelsDone = 0;
+    // Set by whatever breaks a rest (damage, an attack); the rest handler ends the rest.
+    int32_t m_bRestInterrupted = 0;
+    // Bit 1: the creature may walk up to a target; bit 4: a broken rest ends quietly.
+    uint8_t m_nActionPermissions = 0xff;
+    int32_t m_nEncumbranceState = 0;
+    int32_t m_nCarriedWeight = 0;
+    int32_t m_bTrackWeight = 0;
+    int32_t m_bMasterMissing = 0;
+    uint32_t m_nMasterMissingDay = 0;
+    uint32_t m_nMasterMissingTime = 0;
+    int32_t m_bNoMasterCheck = 0;
+    std::unique_ptr<CQDSCreatureJournal> m_pJournal;
+    // Where a disappearing creature reappears; the delayed event 4 names this record.
+    CQDSLocation m_cDisappearLocation;
     // ---- Event records, stacks and keys ----
     // Merges the item into the stack when they stack (the item is deleted), else equips it beside
     // an equipped stack; then the carried weight is checked again.
@@ -893,7 +985,6 @@ public:
     int32_t m_bItemUseStarted = 0;
     int32_t m_bItemUseFired = 0;
     // ---- Creature fields of the statistics block of the creature's file ----
-    uint32_t m_nGold = 0;
     uint16_t m_nSoundSetFile = 0;
     int32_t m_nFootstepType = 0;
     int32_t m_bNoPermDeath = 0;
