@@ -177,6 +177,26 @@ void CQDSCreature::RestoreCutscenePlot()
 
 // ---- The queue summary ----
 
+int CQDSCreature::CancelCombatAction(uint16_t a_nActionIcon, uint16_t a_nGroupId)
+{
+    using namespace qdscreature_services;
+    const int16_t l_nGroup = static_cast<int16_t>(a_nGroupId);
+    const int16_t l_nIcon = static_cast<int16_t>(a_nActionIcon);
+    CTavLinkedList<CQDSActionNode>& r_queue = GetActionQueue();
+    bool l_bShown = false;
+    for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr && !l_bShown; r_queue.GetNext(l_pos)) {
+        const CQDSActionNode* l_pNode = r_queue.GetAtPos(l_pos);
+        l_bShown = l_pNode->m_nGroupId == l_nGroup && ActionIcon(l_pNode->m_nActionId) == l_nIcon;
+    }
+    // A stale click (the group already finished, or the numbers are made up) changes nothing.
+    if (!l_bShown) {
+        return 0;
+    }
+    RemoveGroup(a_nGroupId);
+    UpdateActionQueueDisplay();
+    return 1;
+}
+
 void CQDSCreature::UpdateActionQueueDisplay()
 {
     using namespace qdscreature_services;

@@ -488,6 +488,9 @@ public:
     };
     static constexpr int32_t kQueueDisplayEntries = 10;
     void UpdateActionQueueDisplay();
+    // The player clicked a shown entry (its action icon and group): the group leaves the queue
+    // when it is still there and shows that icon. 1 when something was cancelled.
+    int CancelCombatAction(uint16_t a_nActionIcon, uint16_t a_nGroupId);
     // 1 when a queued group shows a cast, an item use or a healing kit.
     int GetIsCastingOrUsing();
     CQDSQueueDisplayEntry m_aQueueDisplay[kQueueDisplayEntries];
