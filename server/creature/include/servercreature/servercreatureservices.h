@@ -13,6 +13,9 @@
 #include "tavbase/tavstring.h"
 
 class CQDSCreature;
+class CQDSObject;
+class CQDSPlayer;
+class CQDGameObject;
 class CResGFF;
 struct CResGFFStructRef;
 
@@ -105,6 +108,24 @@ public:
     virtual int32_t GetSecondLevelMeasure(CQDSCreature* a_pCreature) { return GetExperienceLevel(a_pCreature); }
     virtual void GiveExperience(CQDSCreature* /*a_pCreature*/, int32_t /*a_nAmount*/) {}
     virtual int32_t GetMaxCharacterLevel() { return 40; }
+
+    // ---- Associates, invitations and possession ----
+    // The client-state message (major 4, minor 10) with the flag.
+    virtual void SendClientState(CQDSPlayer* /*a_pPlayer*/, int /*a_bFlag*/) {}
+    // The player's last-sent object state is forgotten, so the next update sends objects in full.
+    virtual void ResetObjectUpdates(CQDSPlayer* /*a_pPlayer*/) {}
+    // The player's possession of the creature ends and the client is told to drop it.
+    virtual void EndPossession(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidCreature*/) {}
+    // The player's open inventory view of the creature closes.
+    virtual void CloseInventoryView(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidCreature*/) {}
+    // The player's open interaction records (container, store, trade) are reset.
+    virtual void ResetInteractions(CQDSPlayer* /*a_pPlayer*/) {}
+    // The object's queued hostile actions go.
+    virtual void ClearHostileActions(CQDSObject* /*a_pObject*/) {}
+    // A game master's creature takes control of the target with the kind (7 or 8), and gives it up.
+    void Possess(CQDGameObject* a_pBy, CQDGameObject* a_pTarget, uint8_t a_nKind) override;
+    void Unpossess(CQDGameObject* a_pBy) override;
+    bool IsPossessedFamiliar(CQDGameObject* a_pCreature) override;
 
     // ---- The area's creature entries ----
     // A new registered creature under the element's id (a fresh one for the invalid id) read from

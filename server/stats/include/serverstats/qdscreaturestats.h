@@ -439,6 +439,10 @@ public:
     int32_t m_nPreDominationFactionId = 0;
     uint8_t m_nBodyBag = 0;
 
+    // ---- Game-master control: possessed by a game master, scripts switched off by one ----
+    int32_t m_bPossessedByGameMaster = 0;
+    int32_t m_bScriptsOffByGameMaster = 0;
+
 private:
     // The rules object in use; null while there is none.
     static const CQDRules* Rules();
