@@ -97,6 +97,28 @@ protected:
         CreatureTest::TearDown();
     }
 
+    // The rules data set with the test's own tables, read through the override folder (written
+    // before the folder is added, as are blueprints the test writes first).
+    void LoadRules(const std::vector<std::pair<std::string, std::string>>& a_tables)
+    {
+        ASSERT_TRUE(InstallRulesData(m_install));
+        ASSERT_TRUE(InstallRulesTalkTable(m_install));
+        for (const auto& [l_sName, l_sText] : a_tables) {
+            WriteTable(l_sName, l_sText);
+        }
+        ASSERT_EQ(m_pResMan->AddResourceDirectory("OVERRIDE:"), 1);
+        OpenTalkTable();
+        MakeRules();
+    }
+    static std::string StateScriptsTable()
+    {
+        std::string l_sTable = "   SCRIPTNAME\n";
+        for (int i = 0; i < 36; ++i) {
+            l_sTable += std::to_string(i) + "  st" + std::to_string(i) + "\n";
+        }
+        return l_sTable;
+    }
+
     // Milliseconds after the start of the test.
     void SetClock(uint32_t a_nMilliseconds)
     {
