@@ -12,9 +12,11 @@
 // Each input runs in a fresh object array. Any broken promise aborts, so the fuzzer reports it
 // like a crash.
 //
-// Seeds: the GFF seeds of fuzz/corpus/gff; give a fresh folder first:
+// Seeds: fuzz/corpus/repute (four factions with reputations, and a record with both lists and
+// one explored map that names the harness's area, id 0) and the GFF seeds of fuzz/corpus/gff;
+// give a fresh folder first:
 //   mkdir -p /tmp/corpus-repute
-//   build-fuzz/fuzz/repute_fuzz -max_total_time=300 /tmp/corpus-repute fuzz/corpus/gff
+//   build-fuzz/fuzz/repute_fuzz -max_total_time=300 /tmp/corpus-repute fuzz/corpus/repute fuzz/corpus/gff
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

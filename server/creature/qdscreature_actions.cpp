@@ -13,6 +13,7 @@
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
 #include "servercreature/servercreatureservices.h"
+#include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
@@ -508,6 +509,12 @@ int CQDSCreature::HandleAction(CQDSActionNode* a_pNode)
 {
     switch (a_pNode->m_nActionId) {
     case kMoveToPoint: return HandleMoveToPointAction(a_pNode);
+    case 7: return HandlePickUpItemAction(a_pNode);
+    case kEquip: return HandleEquipItemAction(a_pNode);
+    case 9: return HandleDropItemAction(a_pNode);
+    case 11: return HandleUnequipItemAction(a_pNode);
+    case 13: return HandleRepositoryMoveAction(a_pNode);
+    case kUseItem: return HandleUseItemAction(a_pNode);
     default: return CQDSObject::HandleAction(a_pNode);
     }
 }
@@ -539,18 +546,28 @@ int CQDSCreature::ClearAction(CQDSActionNode* a_pNode, int a_bIsHead)
     case 9:
         SetAnimation(0);
         m_bActionPhase = 0;
+        (l_nId == 7 ? m_bPickUpInProgress : m_bDropInProgress) = 0;
         break;
     case kAttack:
         m_oidAttackTarget = QD_OBJECT_INVALID;
         m_oidAttemptedAttackTarget = QD_OBJECT_INVALID;
         SetAnimation(0);
+        RequeueRoundEquips();
+        if (m_pCombatRound != nullptr) {
+            m_pCombatRound->EndCombatRound();
+        }
         break;
     case kCastSpell:
     case kUseItem:
         m_oidAttemptedSpellTarget = QD_OBJECT_INVALID;
         m_oidItemSpellTarget = QD_OBJECT_INVALID;
+        if (m_pCombatRound != nullptr) {
+            m_pCombatRound->RemoveSpellActions();
+        }
         SetAnimation(0);
         m_bActionPhase = 0;
+        RequeueRoundEquips();
+        m_bItemUseStarted = 0;
         Log(l_nId == kCastSpell ? "Attempted Spell Target Cleared because action cancelled\n"
                                 : "Attempted Item Spell Target Cleared because action cancelled\n");
         break;
@@ -582,6 +599,8 @@ int CQDSCreature::ClearAction(CQDSActionNode* a_pNode, int a_bIsHead)
         m_oidOpenSitObject = QD_OBJECT_INVALID;
         break;
     }
+    case 42: l_services.InterruptRest(this); break;
+    case 59: l_services.ReturnOfferedGold(this, a_pNode->GetObjectId(2)); break;
     default: break;
     }
     if (l_nId == kMoveToPoint && a_bIsHead != 0 && l_pPlayer != nullptr) {

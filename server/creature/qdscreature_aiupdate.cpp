@@ -13,6 +13,7 @@
 #include "serverapp/qdsplayer.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
+#include "serverstats/qdscombatround.h"
 #include "servercreature/servercreatureservices.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverobject/serveraimaster.h"
@@ -36,6 +37,7 @@ constexpr int32_t kReputationPasses = 30;
 constexpr int32_t kEndOfRoundInterval = 6000;
 constexpr int32_t kProvokeInterval = 1500;
 constexpr uint64_t kPlayerTickMicroseconds = 300000;
+constexpr int32_t kRunningChatInterval = 8000;
 
 uint64_t NowMicroseconds()
 {
@@ -99,6 +101,13 @@ bool IsPlayerOrGameMaster(const CQDSCreature* a_pCreature)
 
 using namespace qdscreature_aiupdate;
 
+void CServerCreatureServices::UpdatePersonalReputation(CQDSCreature* a_pCreature)
+{
+    if (a_pCreature != nullptr) {
+        a_pCreature->UpdatePersonalReputation();
+    }
+}
+
 int CQDSCreature::SetCreatureAILevel(int32_t a_nLevel)
 {
     CServerTavApp* l_pApp = App();
@@ -149,6 +158,10 @@ void CQDSCreature::AIUpdate()
         m_nExcitedDuration -= l_nSigned;
         if (m_nExcitedDuration <= 0) {
             m_nExcitedDuration = 0;
+            CQDSArea* l_pExcitedArea = GetArea();
+            if (l_pExcitedArea != nullptr && l_pApp != nullptr && l_pApp->GetPlayerByObjectId(m_idSelf) != nullptr) {
+                GetCreatureServices().LeaveBattleMode(l_pExcitedArea);
+            }
         }
     }
 
@@ -173,6 +186,9 @@ void CQDSCreature::AIUpdate()
             m_nCombatTimeout = 0;
             m_nPostCombatValue = 100;
             m_bRollInitiative = 1;
+            if (m_pCombatRound != nullptr) {
+                m_pCombatRound->EndCombatRound();
+            }
             m_oidAttackTarget = QD_OBJECT_INVALID;
             m_bInCombat = 0;
         }
@@ -214,6 +230,17 @@ void CQDSCreature::AIUpdate()
             }
         }
     }
+    if (GetCreatureServices().IsRunningSpeedDebugOn()) {
+        m_nRunningDebugTimer -= l_nSigned;
+        if (m_nRunningDebugTimer <= 0) {
+            m_nRunningDebugTimer = kRunningChatInterval;
+            CTavString l_sLine;
+            l_sLine.Format("Wooohoo! I'm running! Look at me run! I'm movin' at about: %f",
+                           static_cast<double>(GetMovementRateFactor()));
+            GetCreatureServices().SendServerChat(l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(m_idSelf) : nullptr,
+                                                 l_sLine);
+        }
+    }
     if (m_bUpdateStats == 1 && m_nStatsViewerCount > 0) {
         if (m_pStats != nullptr) {
             m_pStats->ComputeDerivedValues();
@@ -229,8 +256,7 @@ void CQDSCreature::AIUpdate()
 
 void CQDSCreature::UpdateRoundPause()
 {
-    // The combat round keeps its own timers; the creature has no round to advance until the
-    // combat subsystem gives it one.
+    m_pCombatRound->UpdateRound(static_cast<int32_t>(std::min<uint32_t>(m_nElapsedMilliseconds, 0x7fffffff)));
 }
 
 void CQDSCreature::UpdateScriptEvents(int a_bFromAIUpdate)
@@ -278,12 +304,15 @@ void CQDSCreature::UpdateScriptEvents(int a_bFromAIUpdate)
                     RunNamedScript(StateScript(7), m_idSelf);
                     m_bCommandable = 0;
                 }
+                GetCreatureServices().UpdateInvitations(this);
             }
+            GetCreatureServices().CheckMasterPresence(this, l_nDay, l_nTime);
             m_nLastHeartbeatDay = l_nDay;
             m_nLastHeartbeatTime = l_nTime;
             m_nHeartbeatInterval = 6000 + static_cast<uint32_t>(qdv::CrtRand()) % 1200;
         }
         if (++m_nHeartbeatTally >= kReputationPasses) {
+            GetCreatureServices().UpdatePersonalReputation(this);
             m_nHeartbeatTally = 0;
         }
     }
@@ -342,6 +371,9 @@ void CQDSCreature::DoTrapDetection()
     }
     if (Since(l_pTimer, l_nDay, l_nTime, m_nLastTrapSearchDay, m_nLastTrapSearchTime) < l_nInterval) {
         return;
+    }
+    if (CServerAIMaster* l_pAIMaster = l_pApp->GetServerAIMaster()) {
+        l_pAIMaster->m_bTrapSearched = 1;
     }
     bool l_bRogue = false;
     for (uint8_t i = 0; i < m_pStats->GetNumClasses(); ++i) {

@@ -115,6 +115,9 @@ void CQDSCreature::RemoveFromArea(CQDSArea* a_pArea)
                     PostPerceptionLoss(l_pOther->m_idSelf, 3);
                 }
             }
+            if (m_pStats != nullptr && m_pStats->m_bIsPC != 0) {
+                GetCreatureServices().LeaveBattleMode(l_pArea);
+            }
         }
     }
     m_oidArea = QD_OBJECT_INVALID;

@@ -27,27 +27,27 @@ namespace qdscreature_associates {
 using qdscreature_internal::App;
 using qdscreature_internal::CreatureById;
 
-constexpr uint16_t kEffectState = 8;
-constexpr int32_t kStateDominated = 7;
-constexpr uint16_t kEffectVisual = 30;
-constexpr int32_t kVisualUnsummon = 99;
-constexpr uint16_t kFeedbackHenchmanLimit = 49;
-constexpr uint16_t kFeedbackUnsummoned = 155;
-constexpr uint16_t kFeedbackReleased = 157;
-constexpr uint16_t kFeedbackDominationEnded = 159;
-constexpr uint32_t kScriptEventHeard = 7;
-constexpr uint32_t kScriptEventSignal = 11;
-constexpr int32_t kSignalBase = 20000;
+constexpr uint16_t kAssocEffectState = 8;
+constexpr int32_t kAssocStateDominated = 7;
+constexpr uint16_t kAssocEffectVisual = 30;
+constexpr int32_t kAssocVisualUnsummon = 99;
+constexpr uint16_t kAssocFeedbackHenchmanLimit = 49;
+constexpr uint16_t kAssocFeedbackUnsummoned = 155;
+constexpr uint16_t kAssocFeedbackReleased = 157;
+constexpr uint16_t kAssocFeedbackDominationEnded = 159;
+constexpr uint32_t kAssocScriptEventHeard = 7;
+constexpr uint32_t kAssocScriptEventSignal = 11;
+constexpr int32_t kAssocSignalBase = 20000;
 // Home faction of summoned creatures, companions and familiars once they leave their master.
-constexpr int32_t kUnboundFaction = 5;
-constexpr int32_t kDominatedScriptRow = 10;
+constexpr int32_t kAssocUnboundFaction = 5;
+constexpr int32_t kAssocDominatedScriptRow = 10;
 
 struct CommandPattern {
     const char* m_pText;
     int32_t m_nNumber;
 };
 
-constexpr CommandPattern kCommandPatterns[] = {
+constexpr CommandPattern kAssocCommandPatterns[] = {
     {"ASSOCIATE_COMMAND_GUARDMASTER", -7},
     {"ASSOCIATE_COMMAND_STANDGROUND", -2},
     {"ASSOCIATE_COMMAND_ATTACKNEAREST", -3},
@@ -102,7 +102,7 @@ void RemoveDomination(CQDSCreature* a_pCreature, uint32_t a_oidCreator)
         l_bFound = false;
         for (int32_t i = 0; i < a_pCreature->m_lstEffects.num; ++i) {
             CGameEffect* l_pEffect = a_pCreature->m_lstEffects[i];
-            if (l_pEffect->m_nType == kEffectState && l_pEffect->GetInteger(0) == kStateDominated &&
+            if (l_pEffect->m_nType == kAssocEffectState && l_pEffect->GetInteger(0) == kAssocStateDominated &&
                 l_pEffect->m_oidCreator == a_oidCreator) {
                 const int32_t l_nBefore = a_pCreature->m_lstEffects.num;
                 a_pCreature->RemoveEffect(l_pEffect);
@@ -226,7 +226,7 @@ void CQDSCreature::AddAssociate(uint32_t a_oidAssociate, uint8_t a_nKind)
             if (l_nHenchmen >= l_pModule->m_nMaxHenchmen) {
                 auto* l_pRecord = new CQDFeedbackMessage;
                 l_pRecord->SetInteger(0, l_pModule->m_nMaxHenchmen);
-                SendFeedbackMessage(kFeedbackHenchmanLimit, l_pRecord, nullptr);
+                SendFeedbackMessage(kAssocFeedbackHenchmanLimit, l_pRecord, nullptr);
                 return;
             }
         }
@@ -283,7 +283,7 @@ void CQDSCreature::RemoveAssociate(uint32_t a_oidAssociate)
     CQDSFactionManager* l_pManager = AssociateFactions();
     const bool l_bMasterFaction = l_pManager != nullptr && l_pManager->GetFaction(GetFactionId()) != nullptr;
     if (l_nType == ASSOCIATE_ANIMAL_COMPANION || l_nType == ASSOCIATE_FAMILIAR || l_nType == ASSOCIATE_SUMMONED) {
-        if (l_bMasterFaction && !JoinFactionIfAny(l_pAssociate, kUnboundFaction) && l_pStats != nullptr) {
+        if (l_bMasterFaction && !JoinFactionIfAny(l_pAssociate, kAssocUnboundFaction) && l_pStats != nullptr) {
             JoinFactionIfAny(l_pAssociate, l_pStats->m_nOriginalFactionId);
         }
         if (l_nType == ASSOCIATE_FAMILIAR) {
@@ -294,7 +294,7 @@ void CQDSCreature::RemoveAssociate(uint32_t a_oidAssociate)
             JoinFactionIfAny(l_pAssociate, l_pStats->m_nPreDominationFactionId);
             l_pStats->m_nPreDominationFactionId = -1;
         }
-        SendNumberedFeedback(this, kFeedbackDominationEnded, a_oidAssociate);
+        SendNumberedFeedback(this, kAssocFeedbackDominationEnded, a_oidAssociate);
     } else if (l_nType != ASSOCIATE_DOMINATED && l_pStats != nullptr) {
         JoinFactionIfAny(l_pAssociate, l_pStats->m_nOriginalFactionId);
     }
@@ -341,7 +341,7 @@ void CQDSCreature::RejoinAssociates()
 
 void CQDSCreature::AddAssociateListenPatterns()
 {
-    for (const CommandPattern& l_pattern : kCommandPatterns) {
+    for (const CommandPattern& l_pattern : kAssocCommandPatterns) {
         AddListenPattern(this, CTavString(l_pattern.m_pText), l_pattern.m_nNumber);
     }
 }
@@ -381,7 +381,7 @@ void CQDSCreature::ReceiveAssociateCommand(int32_t a_nCommand)
         break;
     }
     auto* l_pEvent = new CQDScriptEvent;
-    l_pEvent->m_nType = kScriptEventHeard;
+    l_pEvent->m_nType = kAssocScriptEventHeard;
     CQDSListenPattern* l_pPattern = FindPattern(this, a_nCommand);
     const int32_t l_nStrings = l_pPattern != nullptr ? l_pPattern->m_lstCaptured.num : 0;
     l_pEvent->SetInteger(0, l_nStrings);
@@ -397,10 +397,10 @@ void CQDSCreature::Unsummon()
     ClearAllActions();
     if (CQDSArea* l_pArea = GetArea()) {
         auto* l_pVisual = new CGameEffect(1);
-        l_pVisual->m_nType = kEffectVisual;
+        l_pVisual->m_nType = kAssocEffectVisual;
         l_pVisual->SetDurationType(CGameEffect::DURATION_INSTANT);
         l_pVisual->SetNumIntegers(1);
-        l_pVisual->SetInteger(0, kVisualUnsummon);
+        l_pVisual->SetInteger(0, kAssocVisualUnsummon);
         l_pArea->ApplyEffectAtLocation(l_pVisual, m_vPosition[0], m_vPosition[1], m_vPosition[2], m_vOrientation[0],
                                        m_vOrientation[1], m_vOrientation[2]);
     }
@@ -412,7 +412,7 @@ void CQDSCreature::Unsummon()
         m_bPossessedByPlayer = 0;
     }
     if (l_pMaster != nullptr) {
-        SendNumberedFeedback(l_pMaster, kFeedbackUnsummoned, m_idSelf);
+        SendNumberedFeedback(l_pMaster, kAssocFeedbackUnsummoned, m_idSelf);
     }
     PostToObject(m_idSelf, m_idSelf, QD_AI_EVENT_DESTROY, nullptr);
 }
@@ -424,8 +424,8 @@ void CQDSCreature::SignalAssociates(int32_t a_nSignal)
             continue;
         }
         auto* l_pEvent = new CQDScriptEvent;
-        l_pEvent->m_nType = kScriptEventSignal;
-        l_pEvent->SetInteger(0, a_nSignal + kSignalBase);
+        l_pEvent->m_nType = kAssocScriptEventSignal;
+        l_pEvent->SetInteger(0, a_nSignal + kAssocSignalBase);
         PostToObject(m_idSelf, m_lstAssociates[i], QD_AI_EVENT_SCRIPT_EVENT, l_pEvent);
     }
 }
@@ -522,7 +522,7 @@ void CQDSCreature::ReleaseDependentAssociates()
         RemoveAssociate(l_pAssociate->m_idSelf);
         l_pAssociate->ClearAllActions();
         PostToObject(m_idSelf, l_pAssociate->m_idSelf, QD_AI_EVENT_DESTROY, nullptr);
-        SendNumberedFeedback(this, kFeedbackReleased, l_pAssociate->m_idSelf);
+        SendNumberedFeedback(this, kAssocFeedbackReleased, l_pAssociate->m_idSelf);
     }
     if (CQDSCreature* l_pDominated = CreatureById(GetDominatedCreatureId())) {
         RemoveAssociate(l_pDominated->m_idSelf);
@@ -551,7 +551,7 @@ void CQDSCreature::SetDominatedScripts()
         return;
     }
     for (int i = 0; i < kScripts; ++i) {
-        m_sScripts[i] = StateScriptName(kDominatedScriptRow + i);
+        m_sScripts[i] = StateScriptName(kAssocDominatedScriptRow + i);
     }
 }
 
@@ -574,4 +574,18 @@ void CQDSCreature::EndDomination()
     l_pMaster->RemoveAssociate(m_idSelf);
     m_bCommandable = 1;
     ClearAllActions();
+}
+
+void CServerCreatureServices::ReceiveAssociateCommand(CQDSCreature* a_pAssociate, int32_t a_nCommand)
+{
+    if (a_pAssociate != nullptr) {
+        a_pAssociate->ReceiveAssociateCommand(a_nCommand);
+    }
+}
+
+void CServerCreatureServices::UpdateInvitations(CQDSCreature* a_pCreature)
+{
+    if (a_pCreature != nullptr) {
+        a_pCreature->UpdateInvitations(0);
+    }
 }

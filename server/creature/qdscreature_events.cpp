@@ -10,11 +10,16 @@
 #include "servercreature/qdscreature.h"
 #include "servercreature/servercreatureservices.h"
 #include "servermodule/qdsmodule.h"
+#include "serverapp/qdsplayer.h"
 #include "serverobject/gameeffect.h"
+#include "serverobject/qdsareaofeffectobject.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/qdseventrecords.h"
 #include "serverobject/serveraimaster.h"
+#include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsequippeditems.h"
+#include "serverworld/qdsitem.h"
 #include "tavbase/twoda.h"
 
 namespace qdscreature_events {
@@ -34,6 +39,77 @@ constexpr int32_t kScriptUserDefined = 11;
 constexpr int32_t kScriptBlocked = 12;
 constexpr float kPartyReach = 1600.0f;
 constexpr int32_t kExplorationDepth = 8;
+constexpr uint32_t kScriptEventSpellCastAt = 2;
+constexpr int32_t kScriptSpellCastAt = 2;
+constexpr int32_t kScriptAttacked = 3;
+constexpr int32_t kScriptSpawn = 8;
+constexpr int32_t kAttackListEvent = 26;
+constexpr uint32_t kDisconnectText = 63227;
+constexpr int32_t kCommandMasterAttacked = -15;
+constexpr uint16_t kEffectSummonLink = 81;
+
+CQDSObject* EventObject(uint32_t a_oidObject)
+{
+    CServerTavApp* l_pApp = App();
+    CQDGameObject* l_pGame = l_pApp != nullptr && a_oidObject != QD_OBJECT_INVALID ? l_pApp->GetGameObject(a_oidObject)
+                                                                                   : nullptr;
+    return l_pGame != nullptr ? l_pGame->AsServerObject() : nullptr;
+}
+
+// The equipment slot of the weapon an attack of that weapon attack type used; 0 for none.
+uint32_t WeaponSlotOfAttack(uint8_t a_nWeaponAttackType)
+{
+    switch (a_nWeaponAttackType) {
+    case 1:
+    case 6: return 0x10;
+    case 2: return 0x20;
+    case 3: return 0x4000;
+    case 4: return 0x8000;
+    case 5: return 0x10000;
+    case 7:
+    case 8: return 0x8;
+    default: return 0;
+    }
+}
+
+// The projectile look of a ranged attack's weapon: its first damage property (types 16 to 19, in
+// that order) names a damage kind, which picks one of five looks; 0 for any other.
+int32_t ProjectileLook(CQDSItem* a_pWeapon)
+{
+    for (uint16_t l_nType = 16; l_nType <= 19; ++l_nType) {
+        CQDItemProperty l_property;
+        if (a_pWeapon->GetItemProperty(l_property, l_nType, 0) == 0) {
+            continue;
+        }
+        int32_t l_nKind = l_nType == 16 ? l_property.m_nSubType : l_property.m_nParam1Value;
+        if (l_nKind >= 3) {
+            l_nKind -= 2;
+        }
+        switch (l_nKind) {
+        case 4: return 1;
+        case 5: return 2;
+        case 7: return 3;
+        case 8: return 4;
+        case 11: return 5;
+        default: return 0;
+        }
+    }
+    return 0;
+}
+
+// Every associate of a player-controlled creature hears that its master is in a fight.
+void TellAssociatesOfAttack(CQDSCreature* a_pMaster)
+{
+    if (a_pMaster == nullptr || !a_pMaster->GetIsPlayerControlled()) {
+        return;
+    }
+    CServerCreatureServices& r_services = GetCreatureServices();
+    for (int32_t i = 0; i < a_pMaster->m_lstAssociates.num; ++i) {
+        if (CQDSCreature* l_pAssociate = CreatureById(a_pMaster->m_lstAssociates[i])) {
+            r_services.ReceiveAssociateCommand(l_pAssociate, kCommandMasterAttacked);
+        }
+    }
+}
 
 }  // namespace qdscreature_events
 
@@ -87,6 +163,40 @@ void CQDSCreature::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void*
             RemoveGroup(static_cast<CQDSActionRecord*>(a_pEventData)->m_nGroupId);
         }
         break;
+    case QD_AI_EVENT_SPELL:
+    case QD_AI_EVENT_SPELL_2:
+        HandleSpellImpactEvent(a_oidCaller, static_cast<CQDSSpellScriptData*>(a_pEventData),
+                               l_nKind == QD_AI_EVENT_SPELL_2);
+        break;
+    case QD_AI_EVENT_ATTACK: HandleAttackedEvent(a_oidCaller, static_cast<CQDSAttackRecord*>(a_pEventData)); break;
+    case QD_AI_EVENT_DWORD_VALUE:
+        // The slot holds the attacker's id, or nothing for everyone.
+        GetCreatureServices().ProvokeAttacksOfOpportunity(
+            this, a_pEventData != nullptr ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(a_pEventData))
+                                          : QD_OBJECT_INVALID,
+            0);
+        return;
+    case QD_AI_EVENT_ATTACK_2:
+        HandleRangedAttackEvent(a_oidCaller, static_cast<CQDSAttackRecord*>(a_pEventData));
+        break;
+    case QD_AI_EVENT_FEEDBACK:
+        if (a_pEventData != nullptr) {
+            // The senders take the record over.
+            HandleFeedbackEvent(a_oidCaller, static_cast<CQDFeedbackMessage*>(a_pEventData));
+            return;
+        }
+        break;
+    case QD_AI_EVENT_SUMMON_ARRIVES: HandleSummonEvent(static_cast<CQDScriptEvent*>(a_pEventData)); break;
+    case kAttackListEvent:
+        BroadcastAttackList(static_cast<int>(reinterpret_cast<intptr_t>(a_pEventData)));
+        return;
+    case QD_AI_EVENT_DISCONNECT:
+        if (App() != nullptr) {
+            if (CQDSPlayer* l_pPlayer = App()->GetPlayerByObjectId(m_idSelf)) {
+                GetCreatureServices().DisconnectPlayer(l_pPlayer, kDisconnectText);
+            }
+        }
+        break;
     case QD_AI_EVENT_DESTROY: {
         CTavString l_sLine;
         if (GetIsPlayerControlled()) {
@@ -105,7 +215,26 @@ void CQDSCreature::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void*
         if (m_nAssociateType == 7 || m_nAssociateType == 8) {
             break;
         }
+        CServerCreatureServices& r_services = GetCreatureServices();
+        if (IsDead() && m_bLootable == 0) {
+            r_services.ProcessRemains(this);
+        }
+        if (CQDSArea* l_pArea = GetArea()) {
+            for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
+                CQDSObject* l_pObject = EventObject(l_pArea->m_lstObjects[i]);
+                if (l_pObject != nullptr && (l_pObject->m_nObjectType == QD_OBJECT_TYPE_TRIGGER ||
+                                             l_pObject->m_nObjectType == QD_OBJECT_TYPE_DOOR ||
+                                             l_pObject->m_nObjectType == QD_OBJECT_TYPE_PLACEABLE)) {
+                    r_services.RemoveTrapFinder(l_pObject, m_idSelf);
+                }
+            }
+        }
         RemoveFromArea();
+        if (m_bEncounterNotified == 0 && m_oidEncounter != QD_OBJECT_INVALID) {
+            r_services.EncounterCreatureDestroyed(m_oidEncounter,
+                                                  m_pStats != nullptr ? m_pStats->m_fChallengeRating : 0.0f);
+            m_bEncounterNotified = 1;
+        }
         // The creature is gone once this returns: nothing may touch it after the delete.
         CServerAIMaster::ReleaseEventData(l_nKind, a_pEventData);
         delete this;
@@ -135,6 +264,7 @@ void CQDSCreature::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void*
             }
             break;
         }
+        case kScriptEventSpellCastAt: HandleSpellCastAtEvent(l_pEvent); break;
         case kScriptEventUserDefined: RunScriptSlot(kScriptUserDefined); break;
         case kScriptEventDisturbed:
             m_oidLastHostileActor = a_oidCaller;
@@ -155,6 +285,191 @@ void CQDSCreature::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void*
     default: break;
     }
     CServerAIMaster::ReleaseEventData(l_nKind, a_pEventData);
+}
+
+void CQDSCreature::HandleSpellImpactEvent(uint32_t a_oidCaller, CQDSSpellScriptData* a_pRecord, bool a_bFromItem)
+{
+    if (a_pRecord == nullptr || a_pRecord->m_oidCaster != a_oidCaller) {
+        return;
+    }
+    m_nLastSpellId = a_pRecord->m_nSpellId;
+    m_nLastSpellFeat = a_pRecord->m_nFeatId;
+    m_oidSpellTarget = a_pRecord->m_oidTarget;
+    for (int i = 0; i < 3; ++i) {
+        m_vSpellTargetPosition[i] = a_pRecord->m_vTargetPosition[i];
+    }
+    // A creature (or a later kind of object) in the caster's area is aimed at where it stands now.
+    CQDSObject* l_pTarget = qdscreature_events::EventObject(a_pRecord->m_oidTarget);
+    if (l_pTarget != nullptr && l_pTarget->m_nObjectType >= QD_OBJECT_TYPE_CREATURE && l_pTarget->m_oidArea == m_oidArea) {
+        for (int i = 0; i < 3; ++i) {
+            m_vSpellTargetPosition[i] = l_pTarget->m_vPosition[i];
+        }
+    }
+    SetSpellId(a_pRecord->m_nSpellId);
+    if (a_bFromItem) {
+        m_bSpellFromItem = 1;
+        m_oidSpellCastItem = a_pRecord->m_oidItem;
+        GetCreatureServices().PrepareSpellCast(this);
+    }
+    GetCreatureServices().RunScript(a_pRecord->m_sScript, m_idSelf);
+    SetSpellId(-1);
+    m_nLastSpellId = -1;
+    m_oidSpellCastItem = QD_OBJECT_INVALID;
+    m_bSpellFromItem = 0;
+}
+
+void CQDSCreature::HandleAttackedEvent(uint32_t a_oidCaller, CQDSAttackRecord* a_pRecord)
+{
+    using namespace qdscreature_events;
+    if (a_pRecord == nullptr) {
+        return;
+    }
+    CServerCreatureServices& r_services = GetCreatureServices();
+    CQDSCreature* l_pAttacker = CreatureById(a_oidCaller);
+    if (l_pAttacker != nullptr) {
+        CQDFeedbackMessage l_feedback;
+        l_feedback.SetObjectID(0, a_oidCaller);
+        l_feedback.SetObjectID(1, m_idSelf);
+        if (r_services.IsDebugTextOn()) {
+            l_feedback.SetString(0, a_pRecord->m_sAttackDebugText);
+        }
+        l_pAttacker->SendAttackFeedback(&l_feedback, a_pRecord->m_nAttackType, 0, this);
+    }
+    m_nLastEventWord = a_pRecord->m_nAttackType;
+    m_nLastEventByte = a_pRecord->m_nAttackResult;
+    if (l_pAttacker != nullptr) {
+        const uint32_t l_nSlot = WeaponSlotOfAttack(a_pRecord->m_nWeaponAttackType);
+        CQDSItem* l_pWeapon = l_nSlot != 0 && l_pAttacker->m_pEquippedItems != nullptr
+                                  ? l_pAttacker->m_pEquippedItems->GetItemInSlot(l_nSlot)
+                                  : nullptr;
+        l_pAttacker->m_oidLastWeaponUsed = l_pWeapon != nullptr ? l_pWeapon->m_idSelf : QD_OBJECT_INVALID;
+    }
+    m_oidLastAttacker = a_oidCaller;
+    m_oidLastHostileActor = a_oidCaller;
+    if (l_pAttacker != nullptr) {
+        r_services.AlertPartyToCombat(l_pAttacker);
+        r_services.BreakInvisibility(l_pAttacker);
+        TellAssociatesOfAttack(l_pAttacker);
+    }
+    r_services.AlertPartyToCombat(this);
+    r_services.RollInitiative(this);
+    const bool l_bAnswersItself = GetIsPossessedFamiliar() || (GetIsPlayerControlled() && m_nAssociateType != 5) || IsDead();
+    if (!l_bAnswersItself) {
+        RunScriptSlot(kScriptAttacked);
+        return;
+    }
+    const bool l_bIdle = (m_oidAttackTarget == QD_OBJECT_INVALID && m_oidAttemptedAttackTarget == QD_OBJECT_INVALID &&
+                          m_oidAttemptedSpellTarget == QD_OBJECT_INVALID) ||
+                         (m_pCombatRound == nullptr || m_pCombatRound->m_bRoundStarted == 0);
+    if (l_bIdle && m_nAnimation == 0) {
+        AddAttackActions(a_oidCaller, 1, 1, 0);
+    }
+}
+
+void CQDSCreature::HandleRangedAttackEvent(uint32_t a_oidCaller, CQDSAttackRecord* a_pRecord)
+{
+    CQDSCreature* l_pAttacker = qdscreature_internal::CreatureById(a_oidCaller);
+    CQDSItem* l_pWeapon = a_pRecord != nullptr ? GetServerItem(a_pRecord->m_oidAmmoItem) : nullptr;
+    if (l_pAttacker == nullptr || l_pWeapon == nullptr) {
+        return;
+    }
+    GetCreatureServices().BroadcastRangedAttack(l_pAttacker, m_idSelf, a_pRecord->m_vRangedTarget,
+                                                qdscreature_events::ProjectileLook(l_pWeapon),
+                                                a_pRecord->m_bRangedAttack == 1 ? 13 : 0);
+}
+
+void CQDSCreature::HandleFeedbackEvent(uint32_t a_oidCaller, CQDFeedbackMessage* a_pRecord)
+{
+    CQDSCreature* l_pCaller = qdscreature_internal::CreatureById(a_oidCaller);
+    const uint16_t l_nNumber =
+        static_cast<uint16_t>(a_pRecord->m_lstIntegers.num > 0 ? a_pRecord->m_lstIntegers[0] : 0);
+    switch (a_pRecord->m_nType) {
+    case 1:
+        SendFeedbackToSelfAndMasterKind7(a_pRecord);
+        if (l_pCaller != nullptr) {
+            l_pCaller->SendFeedbackToSelfAndMasterKind7(a_pRecord);
+        }
+        delete a_pRecord;
+        return;
+    case 3:
+        if (l_pCaller != nullptr) {
+            l_pCaller->SendFeedbackMessage(l_nNumber, a_pRecord, nullptr);
+        } else {
+            delete a_pRecord;
+        }
+        return;
+    case 4: SendFeedbackMessage(l_nNumber, a_pRecord, nullptr); return;
+    default:
+        if (l_pCaller != nullptr) {
+            l_pCaller->SendFeedbackMessage(l_nNumber, a_pRecord->CopyTo(new CQDFeedbackMessage), nullptr);
+        }
+        SendFeedbackMessage(l_nNumber, a_pRecord, nullptr);
+        return;
+    }
+}
+
+void CQDSCreature::HandleSummonEvent(CQDScriptEvent* a_pEvent)
+{
+    CQDSCreature* l_pSummoned = a_pEvent != nullptr ? qdscreature_internal::CreatureById(a_pEvent->GetObjectID(0)) : nullptr;
+    CQDSArea* l_pArea = GetArea();
+    if (l_pSummoned == nullptr || l_pArea == nullptr) {
+        return;
+    }
+    l_pSummoned->AddToArea(l_pArea, a_pEvent->GetFloat(0), a_pEvent->GetFloat(1), a_pEvent->GetFloat(2), 0);
+    l_pSummoned->m_bSpawnScriptFired = 1;
+    l_pSummoned->RunScriptSlot(qdscreature_events::kScriptSpawn);
+    AddAssociate(l_pSummoned->m_idSelf, 4);
+    if (const int32_t l_nValue = a_pEvent->GetInteger(0); l_nValue != 0) {
+        auto* l_pEffect = new CGameEffect(1);
+        l_pEffect->m_nType = qdscreature_events::kEffectSummonLink;
+        l_pEffect->SetCreator(m_idSelf);
+        l_pEffect->SetNumIntegers(1);
+        l_pEffect->SetInteger(0, l_nValue);
+        l_pSummoned->ApplyEffect(l_pEffect, 0, 0);
+    }
+}
+
+void CQDSCreature::HandleSpellCastAtEvent(CQDScriptEvent* a_pEvent)
+{
+    using namespace qdscreature_events;
+    CQDSObject* l_pSource = EventObject(a_pEvent->GetObjectID(0));
+    uint32_t l_oidCaster = QD_OBJECT_INVALID;
+    if (l_pSource != nullptr && l_pSource->AsServerCreature() != nullptr) {
+        l_oidCaster = l_pSource->m_idSelf;
+    } else if (CQDSAreaOfEffectObject* l_pAreaEffect =
+                   l_pSource != nullptr ? l_pSource->AsServerAreaOfEffectObject() : nullptr) {
+        l_oidCaster = l_pAreaEffect->m_oidCreator;
+    }
+    m_nSpellCastAtId = a_pEvent->GetInteger(0);
+    m_bSpellCastAtHarmful = a_pEvent->GetInteger(1) != 0 ? 1 : 0;
+    if (m_bSpellCastAtHarmful != 0) {
+        m_oidLastHostileActor = l_oidCaster;
+    }
+    if (!GetIsPlayerControlled() && !IsDead()) {
+        RunScriptSlot(kScriptSpellCastAt);
+    }
+    CServerCreatureServices& r_services = GetCreatureServices();
+    CServerAIMaster* l_pMaster = App() != nullptr ? App()->GetServerAIMaster() : nullptr;
+    if (m_bSpellCastAtHarmful == 0) {
+        if (l_pMaster != nullptr) {
+            l_pMaster->AdjustReputationWithWitnesses(m_idSelf, l_oidCaster, 3);
+        }
+        return;
+    }
+    if (CQDSCreature* l_pCaster = CreatureById(l_oidCaster)) {
+        r_services.AlertPartyToCombat(l_pCaster);
+        r_services.RollInitiative(l_pCaster);
+        r_services.SetExcitedState(l_pCaster, 2);
+        r_services.BreakInvisibility(l_pCaster);
+        r_services.RemoveStateEffectsByFaction(this, l_pCaster->GetFactionId(), -100);
+        TellAssociatesOfAttack(l_pCaster);
+    }
+    r_services.AlertPartyToCombat(this);
+    r_services.RollInitiative(this);
+    r_services.SetExcitedState(this, 1);
+    if (l_pMaster != nullptr) {
+        l_pMaster->AdjustReputationWithWitnesses(m_idSelf, l_oidCaster, 0);
+    }
 }
 
 // ---- Experience ----

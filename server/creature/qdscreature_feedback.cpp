@@ -11,6 +11,7 @@
 #include "serverapp/qdsplayer.h"
 #include "serverapp/serverappservices.h"
 #include "servercreature/qdscreature.h"
+#include "serverstats/qdscombatround.h"
 #include "serverworld/qdsequippeditems.h"
 #include "servercreature/servercreatureservices.h"
 #include "serverstats/qdscreaturestats.h"
@@ -242,8 +243,9 @@ void CQDSCreature::SendFeedbackString(const CTavString& a_sText, CQDSPlayer* a_p
 
 void CQDSCreature::AddFeedbackToCurrentAttack(CQDFeedbackMessage* a_pRecord)
 {
-    // No combat round holds attacks yet: the record has no attack to go with.
-    delete a_pRecord;
+    if (a_pRecord != nullptr) {
+        m_pCombatRound->GetCurrentAttack()->m_lstFeedback.Add(a_pRecord);
+    }
 }
 
 // ---- Identity answers ----

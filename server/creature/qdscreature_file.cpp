@@ -29,6 +29,7 @@
 #include "servercreature/qdscreature.h"
 #include "serverworld/qdsequippeditems.h"
 #include "servercreature/servercreatureservices.h"
+#include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdslistenpattern.h"
 #include "tavbase/resgff.h"
@@ -147,7 +148,6 @@ int CQDSCreature::SaveCreature(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int
     if (a_pGFF == nullptr || a_pStruct == nullptr) {
         return 0;
     }
-    CServerCreatureServices& l_services = GetCreatureServices();
     if (m_pStats != nullptr) {
         m_pStats->SaveStatsToGff(a_pGFF, a_pStruct, m_cAppearance.m_nAppearanceType);
     }
@@ -217,7 +217,7 @@ int CQDSCreature::SaveCreature(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int
     }
     CResGFFStructRef l_round;
     if (a_pGFF->AddStruct(&l_round, a_pStruct, "CombatRoundData", kCombatRoundStruct)) {
-        l_services.SaveCombatRound(this, a_pGFF, &l_round);
+        m_pCombatRound->SaveCombatRound(a_pGFF, &l_round);
     }
     a_pGFF->WriteFieldDWORD(a_pStruct, a_bDesiredPlacement != 0 ? m_oidDesiredArea : m_oidArea, "AreaId");
     a_pGFF->WriteFieldDWORD(a_pStruct, m_oidOpenSitObject, "SitObject");
@@ -403,6 +403,10 @@ int CQDSCreature::LoadCreature(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int
         }
     }
     m_oidEncounter = a_pGFF->ReadFieldDWORD(a_pStruct, "EncounterObject", &l_bOk, QD_OBJECT_INVALID);
+    CResGFFStructRef l_round;
+    if (a_bSavedState != 0 && a_pGFF->GetStructFromStruct(&l_round, a_pStruct, "CombatRoundData")) {
+        m_pCombatRound->LoadCombatRound(a_pGFF, &l_round);
+    }
     return 1;
 }
 

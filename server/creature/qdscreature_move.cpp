@@ -18,6 +18,7 @@
 #include "servercreature/qdscreature.h"
 #include "servercreature/servercreatureservices.h"
 #include "servermodule/qdsmodule.h"
+#include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdseventrecords.h"
 #include "serverobject/serveraimaster.h"
@@ -646,7 +647,7 @@ int CQDSCreature::GetCanBump(CQDSCreature* a_pOther)
     if (l_bOtherPlayer) {
         return 0;
     }
-    return l_bIdle && a_pOther->m_bInCombat == 0 && !GetCreatureServices().IsCombatRoundPaused(a_pOther) ? 1 : 0;
+    return l_bIdle && a_pOther->m_bInCombat == 0 && a_pOther->m_pCombatRound->m_bRoundPaused == 0 ? 1 : 0;
 }
 
 int CQDSCreature::Bump(CQDSCreature* a_pOther, const float* a_vStart, const float* a_vEnd)

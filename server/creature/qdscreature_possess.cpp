@@ -27,17 +27,17 @@ using qdscreature_internal::App;
 using qdscreature_internal::CreatureById;
 using qdscreature_internal::Log;
 
-constexpr uint16_t kEffectMarker = 22;
-constexpr float kMarkerDuration = 4.0f;
-constexpr int32_t kMarkerKind = 1;
-constexpr int32_t kMarkerLook = 28;
-constexpr uint16_t kEffectHighestStateKind = 73;
-constexpr uint16_t kEffectState = 8;
-constexpr int32_t kStateWatched = 8;
-constexpr uint32_t kActivityModes = 31;
-constexpr int32_t kPossessedScriptRow = 23;
-constexpr uint16_t kResTypeGff = 2037;
-constexpr int kMaxVaultName = 16;
+constexpr uint16_t kPossessEffectMarker = 22;
+constexpr float kPossessMarkerDuration = 4.0f;
+constexpr int32_t kPossessMarkerKind = 1;
+constexpr int32_t kPossessMarkerLook = 28;
+constexpr uint16_t kPossessEffectHighestStateKind = 73;
+constexpr uint16_t kPossessEffectState = 8;
+constexpr int32_t kPossessStateWatched = 8;
+constexpr uint32_t kPossessActivityModes = 31;
+constexpr int32_t kPossessPossessedScriptRow = 23;
+constexpr uint16_t kPossessResTypeGff = 2037;
+constexpr int kPossessMaxVaultName = 16;
 
 CQDSPlayer* PossessingPlayerOf(uint32_t a_oidCreature)
 {
@@ -49,12 +49,12 @@ CQDSPlayer* PossessingPlayerOf(uint32_t a_oidCreature)
 // state effects on.
 bool HasWatchedState(CQDSCreature* a_pCreature)
 {
-    for (int32_t i = a_pCreature->GetFirstEffectIndex(kEffectState); i < a_pCreature->m_lstEffects.num; ++i) {
+    for (int32_t i = a_pCreature->GetFirstEffectIndex(kPossessEffectState); i < a_pCreature->m_lstEffects.num; ++i) {
         const CGameEffect* l_pEffect = a_pCreature->m_lstEffects[i];
-        if (l_pEffect->m_nType > kEffectHighestStateKind) {
+        if (l_pEffect->m_nType > kPossessEffectHighestStateKind) {
             break;
         }
-        if (l_pEffect->GetInteger(0) == kStateWatched) {
+        if (l_pEffect->GetInteger(0) == kPossessStateWatched) {
             return true;
         }
     }
@@ -63,8 +63,8 @@ bool HasWatchedState(CQDSCreature* a_pCreature)
 
 bool IsMarker(const CGameEffect* a_pEffect, uint32_t a_oidMaster)
 {
-    return a_pEffect->m_nType == kEffectMarker && a_pEffect->GetInteger(0) == kMarkerKind &&
-           a_pEffect->m_fDuration == kMarkerDuration && a_pEffect->m_oidCreator == a_oidMaster &&
+    return a_pEffect->m_nType == kPossessEffectMarker && a_pEffect->GetInteger(0) == kPossessMarkerKind &&
+           a_pEffect->m_fDuration == kPossessMarkerDuration && a_pEffect->m_oidCreator == a_oidMaster &&
            a_pEffect->m_nSpellId == -1;
 }
 
@@ -94,17 +94,17 @@ void CQDSCreature::PossessFamiliar()
         l_bWatched = HasWatchedState(this) && !HasWatchedState(l_pFamiliar);
     }
     auto* l_pMarker = new CGameEffect(1);
-    l_pMarker->m_nType = kEffectMarker;
+    l_pMarker->m_nType = kPossessEffectMarker;
     l_pMarker->m_nSubType = 1;
-    l_pMarker->m_fDuration = kMarkerDuration;
+    l_pMarker->m_fDuration = kPossessMarkerDuration;
     l_pMarker->m_oidCreator = m_idSelf;
     l_pMarker->m_nSpellId = -1;
     l_pMarker->SetNumIntegers(2);
-    l_pMarker->SetInteger(0, kMarkerKind);
-    l_pMarker->SetInteger(1, kMarkerLook);
+    l_pMarker->SetInteger(0, kPossessMarkerKind);
+    l_pMarker->SetInteger(1, kPossessMarkerLook);
     ApplyEffect(l_pMarker, 0, 0);
     UpdateActionQueueDisplay();
-    ClearActivities(kActivityModes);
+    ClearActivities(kPossessActivityModes);
     ClearAllActions();
     if (l_bWatched) {
         GetCreatureServices().SendClientState(l_pPlayer, 0);
@@ -237,7 +237,7 @@ void CQDSCreature::SetPossessedScripts(int32_t a_nKind)
     }
     for (int i = 0; i < kScripts; ++i) {
         CTavString l_sName;
-        l_pTable->GetCTavStringEntry(kPossessedScriptRow + i, CTavString("SCRIPTNAME"), l_sName);
+        l_pTable->GetCTavStringEntry(kPossessPossessedScriptRow + i, CTavString("SCRIPTNAME"), l_sName);
         m_sScripts[i] = l_sName;
     }
 }
@@ -302,7 +302,7 @@ void CQDSCreature::InitQuickBar()
 bool CQDSCreature::IsPlainVaultName(const CTavString& a_sName)
 {
     const int l_nLength = a_sName.GetLength();
-    if (l_nLength < 1 || l_nLength > kMaxVaultName) {
+    if (l_nLength < 1 || l_nLength > kPossessMaxVaultName) {
         return false;
     }
     const char* l_pText = a_sName.CStr();
@@ -329,7 +329,7 @@ int CQDSCreature::SaveQuickBarToVault(const CTavString& a_sName)
         return 0;
     }
     SaveQuickBar(&l_gff, &l_top);
-    if (l_gff.WriteGFFFile(CTavString("LOCALVAULT:") + a_sName, kResTypeGff) == 0) {
+    if (l_gff.WriteGFFFile(CTavString("LOCALVAULT:") + a_sName, kPossessResTypeGff) == 0) {
         CTavString l_sLine;
         l_sLine.Format("Quick bar not saved: the vault file %s could not be written\n", a_sName.CStr());
         Log(l_sLine);
@@ -349,7 +349,7 @@ int CQDSCreature::LoadQuickBarFromVault(const CTavString& a_sName)
         Log(l_sLine);
         return 0;
     }
-    CResGFF l_gff(kResTypeGff, "GFF ", CResRef(a_sName));
+    CResGFF l_gff(kPossessResTypeGff, "GFF ", CResRef(a_sName));
     CResGFFStructRef l_top;
     if (!l_gff.m_bLoaded || !l_gff.GetTopLevelStruct(&l_top)) {
         return 0;

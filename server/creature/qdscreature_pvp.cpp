@@ -14,7 +14,7 @@ using qdscreature_internal::App;
 using qdscreature_internal::CreatureById;
 using qdscreature_internal::Log;
 
-constexpr uint16_t kFeedbackInvitationExpired = 43;
+constexpr uint16_t kPvpFeedbackInvitationExpired = 43;
 
 bool ControlledByPlayer(const CQDSCreature* a_pCreature)
 {
@@ -254,7 +254,7 @@ void CQDSCreature::UpdateInvitations(int a_bAll)
                 l_pInvited->SetInvitationPending(0);
                 auto* l_pRecord = new CQDFeedbackMessage;
                 l_pRecord->SetObjectID(0, m_idSelf);
-                l_pInvited->SendFeedbackMessage(kFeedbackInvitationExpired, l_pRecord, nullptr);
+                l_pInvited->SendFeedbackMessage(kPvpFeedbackInvitationExpired, l_pRecord, nullptr);
             }
         }
     }

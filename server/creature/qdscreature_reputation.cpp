@@ -21,7 +21,7 @@ using qdscreature_internal::Log;
 
 // A decaying adjustment loses its weight linearly over this many milliseconds, whatever its own
 // duration.
-constexpr int32_t kDecayMilliseconds = 180000;
+constexpr int32_t kRepDecayMilliseconds = 180000;
 
 CQDSFactionManager* ReputationFactions()
 {
@@ -291,8 +291,8 @@ int32_t CQDSCreature::GetPersonalReputationAdjustment(uint32_t a_oidObject)
         }
         // Past the three minutes an entry weighs nothing rather than turning into its opposite.
         const double l_fWeight =
-            static_cast<double>(std::max<int64_t>(kDecayMilliseconds - static_cast<int64_t>(l_nElapsed), 0)) /
-            kDecayMilliseconds;
+            static_cast<double>(std::max<int64_t>(kRepDecayMilliseconds - static_cast<int64_t>(l_nElapsed), 0)) /
+            kRepDecayMilliseconds;
         l_nSum += static_cast<int32_t>(l_fWeight * l_entry.m_nAmount);
     }
     return l_nSum;

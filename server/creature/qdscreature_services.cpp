@@ -9,6 +9,7 @@
 #include "servercreature/qdscreature.h"
 #include "serverworld/qdsequippeditems.h"
 #include "servercreature/servercreatureservices.h"
+#include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
 #include "tavbase/twoda.h"
 
@@ -336,10 +337,9 @@ int CQDSCreature::AddMoveItemInRepositoryActions(uint32_t a_oidItem, uint32_t a_
 void CQDSCreature::QueueInventoryOrder(uint32_t a_nActionId, const CQDSActionParam* a_pParams, int a_nCount,
                                        int a_bToFront)
 {
-    CServerCreatureServices& l_services = GetCreatureServices();
     if (a_bToFront == 0) {
         AddAction(a_nActionId, kNewGroup, a_pParams, a_nCount);
-    } else if (l_services.IsSpellCastRound(this)) {
+    } else if (m_pCombatRound->m_bSpellCastRound != 0) {
         AddActionAfterCurrent(a_nActionId, kNewGroup, a_pParams, a_nCount);
     } else {
         AddActionToFront(a_nActionId, kNewGroup, a_pParams, a_nCount);
@@ -364,8 +364,9 @@ int CQDSCreature::AddEquipItemActions(uint32_t a_oidItem, int32_t a_nSlot, int a
         }
         return 0;
     }
-    if (l_services.IsCombatRoundStarted(this) && !l_services.IsSpellCastRound(this) && a_bBypassRound == 0) {
+    if (m_pCombatRound->m_bRoundStarted != 0 && m_pCombatRound->m_bSpellCastRound == 0 && a_bBypassRound == 0) {
         // The combat round takes the change between its attacks.
+        m_pCombatRound->AddEquipAction(a_oidItem, static_cast<uint32_t>(a_nSlot));
         return 1;
     }
     const CQDSActionParam l_params[3] = {{CQDSActionNode::PARAM_OBJECT, &a_oidItem},
@@ -392,7 +393,10 @@ int CQDSCreature::AddUnequipActions(uint32_t a_oidItem, uint32_t a_oidDestinatio
         SendFeedbackMessage(kFeedbackNoArmourRemoval, nullptr, nullptr);
         return 0;
     }
-    if (!(l_services.IsCombatRoundStarted(this) && !l_services.IsSpellCastRound(this) && a_bBypassRound == 0)) {
+    if (m_pCombatRound->m_bRoundStarted != 0 && m_pCombatRound->m_bSpellCastRound == 0 && a_bBypassRound == 0) {
+        m_pCombatRound->AddUnequipAction(a_oidItem, a_oidDestination, static_cast<uint8_t>(a_nX),
+                                         static_cast<uint8_t>(a_nY));
+    } else {
         const CQDSActionParam l_params[5] = {{CQDSActionNode::PARAM_OBJECT, &a_oidItem},
                                              {CQDSActionNode::PARAM_OBJECT, &a_oidDestination},
                                              {CQDSActionNode::PARAM_INTEGER, &a_nX},
@@ -565,26 +569,67 @@ int CQDSCreature::ExecuteEquip(uint32_t a_oidItem, uint32_t a_nSlot, uint32_t a_
         }
         return 0;
     };
-    const int l_nSlotIndex = CQDSEquippedItems::SlotIndex(a_nSlot);
-    if (m_pEquippedItems == nullptr || l_nSlotIndex < 0 || TakeItemForEquip(a_oidItem, l_pPlayer) == 0 ||
-        l_services.CanEquipItem(this, a_oidItem, a_nSlot) == 0) {
+    if (m_pEquippedItems == nullptr || CQDSEquippedItems::SlotIndex(a_nSlot) < 0 ||
+        TakeItemForEquip(a_oidItem, l_pPlayer) == 0) {
+        return l_fail();
+    }
+    uint32_t l_nSlot = a_nSlot;
+    const int l_nAnswer = l_services.CanEquipItem(this, a_oidItem, a_nSlot, &l_nSlot, 1);
+    if (l_nAnswer < 1 || l_nAnswer > 3 || CQDSEquippedItems::SlotIndex(l_nSlot) < 0) {
         return l_fail();
     }
     CQDSItem* l_pItem = GetServerItem(a_oidItem);
-    // Creature weapons and hide weigh nothing, as when the creature is read or an item leaves it.
-    const bool l_bWeighs = l_nSlotIndex < kFirstWeightlessSlot;
-    if (CQDSItem* l_pWorn = m_pEquippedItems->GetItemInSlot(a_nSlot)) {
-        // The worn item goes back into the inventory; without room the equip is refused.
-        CQDSItem* l_pPlaced = l_pWorn;
-        if (m_pItemRepository->AddItem(l_pPlaced, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell, 0) == 0) {
-            return l_fail();
+    // A worn item that must make room goes back into the inventory, or to the ground without room.
+    auto l_makeRoom = [&](CQDSItem* a_pWorn) {
+        const uint32_t l_nWornSlot = m_pEquippedItems->GetSlotFromItem(a_pWorn);
+        a_pWorn->RemoveItemProperties(this, l_nWornSlot);
+        m_pEquippedItems->UnequipItem(a_pWorn);
+        UpdateArmorStats(a_pWorn, 1, 0);
+        if (CQDSEquippedItems::SlotIndex(l_nWornSlot) < kFirstWeightlessSlot) {
+            m_nEquippedWeight -= a_pWorn->GetWeight();
         }
-        m_pEquippedItems->UnequipItem(l_pWorn);
-        if (l_bWeighs) {
-            m_nEquippedWeight -= l_pWorn->GetWeight();
+        CQDSItem* l_pPlaced = a_pWorn;
+        if (m_pItemRepository->AddItem(l_pPlaced, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell, 0) == 0) {
+            a_pWorn->SetPossessor(QD_OBJECT_INVALID, 1, 0, a_pWorn->m_nStackSize);
+            if (CQDSArea* l_pArea = GetArea()) {
+                a_pWorn->AddToArea(l_pArea, m_vPosition[0], m_vPosition[1], m_vPosition[2] + 0.2f, 1);
+            }
         }
         if (l_pPlayer != nullptr) {
-            l_services.SendInventoryReply(l_pPlayer, 7, l_pWorn->m_idSelf, l_bFromAnother);
+            l_services.SendInventoryReply(l_pPlayer, 7, a_pWorn->m_idSelf, l_bFromAnother);
+        }
+    };
+    // An occupied slot always makes room first: an item is never overwritten in its slot.
+    if (l_nAnswer == 2 || (l_nAnswer == 1 && m_pEquippedItems->GetItemInSlot(l_nSlot) != nullptr)) {
+        CQDSItem* l_pWorn = m_pEquippedItems->GetItemInSlot(l_nSlot);
+        if (l_pWorn == nullptr) {
+            return l_fail();
+        }
+        // Arrows onto arrows of the same kind join the worn stack; the equip itself then fails. A
+        // merge that would only top the worn stack up is not made: the weights would drift.
+        CQDBaseItem* l_pBase = l_pItem->GetBaseItem();
+        const int32_t l_nAddedWeight = l_pItem->GetWeight();
+        if (l_pBase != nullptr && l_pBase->m_nStackSize >= 2 &&
+            l_pWorn->m_nStackSize + l_pItem->m_nStackSize <= l_pBase->m_nStackSize && l_pWorn->MergeItem(l_pItem) != 0) {
+            m_pItemRepository->RemoveItem(l_pItem);
+            if (CQDSItem* l_pBagItem = GetServerItem(l_pItem->m_oidPossessor)) {
+                if (l_pBagItem->m_pItemRepository != nullptr) {
+                    l_pBagItem->m_pItemRepository->RemoveItem(l_pItem);
+                }
+            }
+            if (CQDSEquippedItems::SlotIndex(l_nSlot) < kFirstWeightlessSlot) {
+                m_nEquippedWeight += l_nAddedWeight;
+            }
+            l_pItem->m_oidPossessor = QD_OBJECT_INVALID;
+            delete l_pItem;
+            return l_fail();
+        }
+        l_makeRoom(l_pWorn);
+    } else if (l_nAnswer == 3) {
+        for (uint32_t l_nHand : {0x10u, 0x20u}) {
+            if (CQDSItem* l_pWorn = m_pEquippedItems->GetItemInSlot(l_nHand)) {
+                l_makeRoom(l_pWorn);
+            }
         }
     }
     m_pItemRepository->RemoveItem(l_pItem);
@@ -594,8 +639,10 @@ int CQDSCreature::ExecuteEquip(uint32_t a_oidItem, uint32_t a_nSlot, uint32_t a_
         }
     }
     l_pItem->SetPossessor(m_idSelf, 1, 0, l_pItem->m_nStackSize);
-    m_pEquippedItems->EquipItem(a_nSlot, l_pItem);
-    if (l_bWeighs) {
+    m_pEquippedItems->EquipItem(l_nSlot, l_pItem);
+    l_pItem->ApplyItemProperties(this, l_nSlot, 0);
+    UpdateArmorStats(l_pItem, 1, 0);
+    if (CQDSEquippedItems::SlotIndex(l_nSlot) < kFirstWeightlessSlot) {
         m_nEquippedWeight += l_pItem->GetWeight();
     }
     m_bUpdateStats = 1;

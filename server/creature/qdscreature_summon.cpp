@@ -23,11 +23,11 @@ using qdscreature_internal::App;
 using qdscreature_internal::CreatureById;
 using qdscreature_internal::Log;
 
-constexpr uint16_t kEffectVisual = 30;
-constexpr int32_t kVisualSummon = 36;
-constexpr uint16_t kFeedbackSummoned = 154;
-constexpr int32_t kScriptSpawn = 8;
-constexpr int32_t kMaxNameLength = 250;
+constexpr uint16_t kSummonEffectVisual = 30;
+constexpr int32_t kSummonVisualSummon = 36;
+constexpr uint16_t kSummonFeedbackSummoned = 154;
+constexpr int32_t kSummonScriptSpawn = 8;
+constexpr int32_t kSummonMaxNameLength = 250;
 
 // What tells the two kinds apart.
 struct AssociateKind {
@@ -36,9 +36,9 @@ struct AssociateKind {
     int32_t m_nUnsummonCommand;
     const char* m_pLogFormat;
 };
-constexpr AssociateKind kCompanion = {true, CQDSCreature::ASSOCIATE_ANIMAL_COMPANION, -9,
+constexpr AssociateKind kSummonCompanion = {true, CQDSCreature::ASSOCIATE_ANIMAL_COMPANION, -9,
                                       "Summoning Animal Companion %s\n"};
-constexpr AssociateKind kFamiliar = {false, CQDSCreature::ASSOCIATE_FAMILIAR, -8, "Summoning Familiar %s\n"};
+constexpr AssociateKind kSummonFamiliar = {false, CQDSCreature::ASSOCIATE_FAMILIAR, -8, "Summoning Familiar %s\n"};
 
 bool ClassCounts(const AssociateKind& a_kind, uint8_t a_nClass)
 {
@@ -101,8 +101,8 @@ void Summon(CQDSCreature* a_pMaster, const AssociateKind& a_kind)
     l_sLine.Format(a_kind.m_pLogFormat, l_sTemplate.CStr());
     Log(l_sLine);
     CTavString l_sName = a_kind.m_bCompanion ? a_pMaster->GetAnimalCompanionName() : a_pMaster->GetFamiliarName();
-    if (a_pMaster->m_bPlayerControlled != 0 && l_sName.GetLength() > kMaxNameLength) {
-        l_sName = l_sName.Left(kMaxNameLength);
+    if (a_pMaster->m_bPlayerControlled != 0 && l_sName.GetLength() > kSummonMaxNameLength) {
+        l_sName = l_sName.Left(kSummonMaxNameLength);
         if (a_kind.m_bCompanion) {
             a_pMaster->SetAnimalCompanionName(l_sName);
         } else {
@@ -133,12 +133,12 @@ CTavString CQDSCreature::GetFamiliarName() const
 
 void CQDSCreature::SummonAnimalCompanion()
 {
-    Summon(this, kCompanion);
+    Summon(this, kSummonCompanion);
 }
 
 void CQDSCreature::SummonFamiliar()
 {
-    Summon(this, kFamiliar);
+    Summon(this, kSummonFamiliar);
 }
 
 void CQDSCreature::SummonAssociate(const CResRef& a_cTemplate, const CTavString& a_sName, uint16_t a_nType)
@@ -168,17 +168,17 @@ void CQDSCreature::SummonAssociate(const CResRef& a_cTemplate, const CTavString&
     }
     AddAssociate(l_pCreature->m_idSelf, static_cast<uint8_t>(a_nType));
     auto* l_pVisual = new CGameEffect(1);
-    l_pVisual->m_nType = kEffectVisual;
+    l_pVisual->m_nType = kSummonEffectVisual;
     l_pVisual->SetDurationType(CGameEffect::DURATION_INSTANT);
     l_pVisual->SetNumIntegers(1);
-    l_pVisual->SetInteger(0, kVisualSummon);
+    l_pVisual->SetInteger(0, kSummonVisualSummon);
     l_pArea->ApplyEffectAtLocation(l_pVisual, l_vSpot[0], l_vSpot[1], l_vSpot[2], m_vOrientation[0], m_vOrientation[1],
                                    m_vOrientation[2]);
     l_pCreature->SetPosition(l_vSpot[0], l_vSpot[1], l_vSpot[2], 1);
     const float l_fHeight = l_pArea->ComputeHeight(l_vSpot[0], l_vSpot[1], l_vSpot[2]);
     l_pCreature->AddToArea(l_pArea, l_vSpot[0], l_vSpot[1], l_fHeight, 0);
-    l_pCreature->RunScriptSlot(kScriptSpawn);
+    l_pCreature->RunScriptSlot(kSummonScriptSpawn);
     auto* l_pRecord = new CQDFeedbackMessage;
     l_pRecord->SetObjectID(0, l_pCreature->m_idSelf);
-    SendFeedbackMessage(kFeedbackSummoned, l_pRecord, nullptr);
+    SendFeedbackMessage(kSummonFeedbackSummoned, l_pRecord, nullptr);
 }

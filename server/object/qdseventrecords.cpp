@@ -123,6 +123,14 @@ int CQDSAttackRecord::SaveData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct) con
             l_out.Fail();
         }
     }
+    l_out.Byte("WeaponAttackType", m_nWeaponAttackType);
+    l_out.Word("AttackType", m_nAttackType);
+    l_out.Byte("RangedAttack", m_bRangedAttack);
+    l_out.Float("RangedTargetX", m_vRangedTarget[0]);
+    l_out.Float("RangedTargetY", m_vRangedTarget[1]);
+    l_out.Float("RangedTargetZ", m_vRangedTarget[2]);
+    l_out.Dword("AmmoItem", m_oidAmmoItem);
+    l_out.Text("AttackDebugText", m_sAttackDebugText);
     return l_out.Result();
 }
 
@@ -147,6 +155,14 @@ int CQDSAttackRecord::LoadData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
             }
         }
     }
+    m_nWeaponAttackType = l_in.Byte("WeaponAttackType");
+    m_nAttackType = l_in.Word("AttackType");
+    m_bRangedAttack = l_in.Byte("RangedAttack");
+    m_vRangedTarget[0] = l_in.Float("RangedTargetX");
+    m_vRangedTarget[1] = l_in.Float("RangedTargetY");
+    m_vRangedTarget[2] = l_in.Float("RangedTargetZ");
+    m_oidAmmoItem = l_in.Object("AmmoItem");
+    m_sAttackDebugText = l_in.Text("AttackDebugText");
     return 1;
 }
 

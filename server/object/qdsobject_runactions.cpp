@@ -8,6 +8,7 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
+#include "servercreature/servercreatureservices.h"
 #include "serverobject/qdsobject.h"
 #include "serverobject/serveraimaster.h"
 #include "tavbase/tavbase.h"
@@ -25,6 +26,9 @@ constexpr uint32_t kActionWait = 30;
 constexpr uint32_t kActionUseItem = 46;
 constexpr uint32_t kActionJumpToObject = 48;
 constexpr uint32_t kActionDrive = 51;
+constexpr uint32_t kActionBarter = 59;
+constexpr uint16_t kDurationTemporary = 1;
+constexpr uint16_t kDurationPermanent = 2;
 constexpr int32_t kFeedbackQueueLong = 161;
 constexpr int32_t kFeedbackEffectsMany = 162;
 constexpr int32_t kFeedbackQueueCut = 164;
@@ -136,6 +140,8 @@ void CQDSObject::RunActions(uint32_t a_nDay, uint32_t a_nTimeOfDay, uint64_t a_n
             } else if (l_nActionId == kActionAttack) {
                 l_pCreature->m_oidAttackTarget = QD_OBJECT_INVALID;
                 l_pCreature->m_oidAttemptedAttackTarget = QD_OBJECT_INVALID;
+            } else if (l_nActionId == kActionBarter && l_nStatus == ACTION_FAILED) {
+                GetCreatureServices().ReturnOfferedGold(l_pCreature, l_pNode->GetObjectId(2));
             }
         }
         delete l_pNode;
@@ -172,5 +178,7 @@ void CQDSObject::RunActions(uint32_t a_nDay, uint32_t a_nTimeOfDay, uint64_t a_n
     }
     if (l_nEffects > kEffectLimit) {
         SendOverloadWarning(kFeedbackEffectsTooMany, l_nEffects, kEffectLimit);
+        RemoveEffectsOfDurationType(kDurationTemporary);
+        RemoveEffectsOfDurationType(kDurationPermanent);
     }
 }

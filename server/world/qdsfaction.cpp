@@ -125,6 +125,7 @@ CQDSFaction* CQDSFactionManager::AddFaction(int32_t a_nFactionId, int32_t a_bGlo
     if (r_pFaction == nullptr) {
         // Placed directly: the constructor would append it at the end of the list.
         r_pFaction = new CQDSFaction(nullptr);
+        r_pFaction->m_pManager = this;
         r_pFaction->m_nFactionId = a_nFactionId;
     }
     r_pFaction->m_bGlobal = static_cast<uint16_t>(a_bGlobal);
@@ -135,7 +136,9 @@ int32_t CQDSFactionManager::RegisterFaction(CQDSFaction* a_pFaction, bool a_bSta
 {
     m_lstFactions.Add(a_pFaction);
     const int32_t l_nId = m_lstFactions.num - 1;
-    if (a_bStanding && l_nId >= 1) {
+    // Standing ids run 1..N without gaps: once parties hold the ids after N, a faction made later
+    // stays a run-time faction rather than turning a party into a standing one.
+    if (a_bStanding && l_nId >= 1 && l_nId == m_nNumStanding + 1) {
         ResizeMatrix(m_nNumStanding + 1);
         if (m_pFirstStanding == nullptr && l_nId == 1) {
             m_pFirstStanding = a_pFaction;

@@ -6,6 +6,7 @@
 #include "serverarea/qdsarea.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
+#include "serverobject/serveraimaster.h"
 #include "tavbase/resgff.h"
 #include "worldinternal.h"
 
@@ -62,9 +63,13 @@ CQDSPlayerTurd::~CQDSPlayerTurd()
     RemoveFromArea();
 }
 
-void CQDSPlayerTurd::EventHandler(uint32_t /*a_nEventId*/, uint32_t /*a_oidCaller*/, void* /*a_pEventData*/,
+void CQDSPlayerTurd::EventHandler(uint32_t a_nEventId, uint32_t /*a_oidCaller*/, void* a_pEventData,
                                   uint32_t /*a_nDay*/, uint32_t /*a_nTimeOfDay*/)
 {
+    // A record does nothing with events, but what travels with one is the receiver's to free.
+    if (CServerAIMaster* l_pMaster = AIMaster(); l_pMaster != nullptr && a_pEventData != nullptr) {
+        l_pMaster->ClearEventData(static_cast<int32_t>(a_nEventId), a_pEventData);
+    }
 }
 
 void CQDSPlayerTurd::AddToArea(CQDSArea* a_pArea, int a_bRunScripts)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "actionfixture.h"
+#include "serverstats/qdscombatround.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdspell.h"
 #include "serverworld/qdsequippeditems.h"
@@ -315,7 +316,7 @@ TEST_F(OrderTest, EquipWaitsForTheRoundOrGoesInFrontAndArmourStaysOnInCombat)
 {
     uint32_t l_oidItem = 0x901;
     QueueWait(m_pCaster, 5.0f);
-    m_services.m_bRoundStarted = true;
+    m_pCaster->m_pCombatRound->m_bRoundStarted = 1;
     EXPECT_EQ(m_pCaster->AddEquipItemActions(l_oidItem, 16, 1, 0, QD_OBJECT_INVALID), 1);
     EXPECT_EQ(QueuedIds(m_pCaster), Ids{30});
     EXPECT_EQ(m_pCaster->AddEquipItemActions(l_oidItem, 16, 1, 1, QD_OBJECT_INVALID), 1);

@@ -693,6 +693,11 @@ TEST_F(EventQueueFile, EveryKindOfDataRoundTrips)
             l_pAttack->m_nAttackGroup = static_cast<uint8_t>(l_nKind);
             l_pAttack->m_nToHitRoll = 19;
             l_pAttack->m_aDamage[12] = 33;
+            l_pAttack->m_nWeaponAttackType = 2;
+            l_pAttack->m_nAttackType = 472;
+            l_pAttack->m_vRangedTarget[1] = 4.5f;
+            l_pAttack->m_oidAmmoItem = 0x123;
+            l_pAttack->m_sAttackDebugText = "roll";
             l_pData = l_pAttack;
             break;
         }
@@ -791,6 +796,11 @@ TEST_F(EventQueueFile, EveryKindOfDataRoundTrips)
             EXPECT_EQ(l_pAttack->m_nAttackGroup, l_nKind);
             EXPECT_EQ(l_pAttack->m_nToHitRoll, 19);
             EXPECT_EQ(l_pAttack->m_aDamage[12], 33);
+            EXPECT_EQ(l_pAttack->m_nWeaponAttackType, 2);
+            EXPECT_EQ(l_pAttack->m_nAttackType, 472);
+            EXPECT_FLOAT_EQ(l_pAttack->m_vRangedTarget[1], 4.5f);
+            EXPECT_EQ(l_pAttack->m_oidAmmoItem, 0x123u);
+            EXPECT_EQ(CTavString("roll"), l_pAttack->m_sAttackDebugText);
             break;
         }
         case QD_AI_EVENT_BODY_BAG: {

@@ -174,5 +174,18 @@ TEST_F(BarterTest, OnlyTheOwnersItemsAreOfferedAndClosingGivesThemBack)
     EXPECT_EQ(m_pBuyer->GetBarter(0)->m_oidOther, QD_OBJECT_INVALID);
 }
 
+TEST_F(BarterTest, ATraderThatGoesEndsTheTradeForTheOther)
+{
+    CQDSItem* l_pTrinket = Carried(m_pSeller, kTrinket);
+    ASSERT_EQ(Offer(m_pSeller, l_pTrinket), 1);
+    CQDSItem* l_pCloak = Carried(m_pBuyer, kCloak);
+    ASSERT_EQ(Offer(m_pBuyer, l_pCloak), 1);
+    m_barterServices.Take();
+    delete m_pSeller;
+    EXPECT_EQ(m_barterServices.Take(), (std::vector<std::string>{"ended 1 0", "ended 2 0"}));
+    EXPECT_EQ(m_pBuyer->GetBarter(0)->m_oidOther, QD_OBJECT_INVALID);
+    EXPECT_EQ(m_pBuyer->m_pItemRepository->ContainsItem(l_pCloak), 1);
+}
+
 }  // namespace
 }  // namespace qdv::test

@@ -7,6 +7,7 @@
 
 #include "gamerules/qdplayoptions.h"
 #include "serverarea/qdsarea.h"
+#include "servermodule/qdsmoduleworld.h"
 #include "serverobject/qdsareaofeffectobject.h"
 #include "serverworld/qdsfaction.h"
 #include "worldfixture.h"
@@ -149,6 +150,20 @@ TEST_F(FactionTest, ReputeWrittenAndReadBackGivesTheSameMatrix)
     EXPECT_EQ(l_read.GetFaction(4)->m_bGlobal, 1);
 }
 
+TEST_F(FactionTest, TheModuleSavesItsReputeAndReadsItBackThroughTheManager)
+{
+    m_pManager->SetReputation(1, 4, 25);
+    CResGFF l_gff;
+    CResGFFStructRef l_root;
+    ASSERT_EQ(l_gff.CreateGFFFile(&l_root, CTavString("FAC "), CTavString("V2.0")), 1);
+    ASSERT_EQ(m_pModule->SaveRepute(&l_gff, &l_root), 1);
+    const std::vector<int32_t> l_saved = Matrix(*m_pManager);
+    m_pManager->CreateDefaultFactions();
+    ASSERT_TRUE(GetModuleWorld().LoadFactions(&l_gff, &l_root));
+    GetModuleWorld().LoadReputations(&l_gff, &l_root);
+    EXPECT_EQ(Matrix(*m_pManager), l_saved);
+}
+
 TEST_F(FactionTest, ReputeReaderKeepsToTheMatrixAndItsDefaults)
 {
     CResGFF l_gff;
@@ -175,6 +190,7 @@ TEST_F(FactionTest, ReputeReaderKeepsToTheMatrixAndItsDefaults)
     CQDSFactionManager l_read;
     ASSERT_EQ(l_read.ReadFactions(&l_gff, &l_root), 1);
     EXPECT_EQ(l_read.GetNumStanding(), 2);
+    EXPECT_EQ(Matrix(l_read), std::vector<int32_t>(6, 100)) << "a matrix even before any reputation is read";
     EXPECT_EQ(l_read.GetFaction(1)->m_bGlobal, 1);
     l_read.ReadReputations(&l_gff, &l_root);
     EXPECT_EQ(Matrix(l_read), (std::vector<int32_t>{20, 100, 40, 100, 100, 100}));
@@ -246,6 +262,14 @@ TEST_F(FactionTest, AStandingFactionMadeAtRunTimeGrowsTheMatrix)
     m_pManager->SetReputation(2, 5, 12);
     EXPECT_EQ(m_pManager->GetReputation(5, 2), 12);
     EXPECT_FALSE(m_pManager->GetFaction(1)->IsMember(l_pBeast->m_idSelf));
+
+    // Behind a party the standing ids would get a gap: such a faction stays a run-time one.
+    CQDSCreature* l_pHero = Member(0, 1);
+    const int32_t l_nParty = (new CQDSFaction(m_pManager, l_pHero->m_idSelf))->m_nFactionId;
+    auto* l_pLate = new CQDSFaction(m_pManager, Member(1)->m_idSelf);
+    EXPECT_EQ(l_pLate->m_nFactionId, l_nParty + 1);
+    EXPECT_EQ(m_pManager->GetNumStanding(), 5);
+    EXPECT_FALSE(m_pManager->IsStandingFaction(l_nParty));
 }
 
 TEST_F(FactionTest, FactionNamesMatchIgnoringCaseAndAnUnknownNameIsNoFaction)

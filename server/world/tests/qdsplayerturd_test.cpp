@@ -122,6 +122,37 @@ TEST_F(PlayerTurdTest, RecordsRoundTripWithAndWithoutTheirLists)
     EXPECT_TRUE(l_reloaded.m_aMapAreas.empty());
 }
 
+TEST_F(PlayerTurdTest, TheModuleListSavesNewestFirstAndDropsRecordsOfVanishedAreas)
+{
+    CQDSPlayerTurd* l_pOlder = FullRecord();
+    CQDSPlayerTurd* l_pNewer = FullRecord();
+    l_pNewer->m_sCommunityName = CTavString("latecomer");
+    CQDSPlayerTurd* l_pLost = FullRecord();
+    l_pLost->m_sCommunityName = CTavString("lost");
+    m_pModule->AddTURD(l_pLost);
+    m_pModule->AddTURD(l_pOlder);
+    m_pModule->AddTURD(l_pNewer);
+    CResGFFStructRef l_root;
+    ASSERT_EQ(m_gff.CreateGFFFile(&l_root, CTavString("IFO "), CTavString("V3.2")), 1);
+    m_pModule->SaveTURDList(&m_gff, &l_root);
+    CResGFFListRef l_list;
+    ASSERT_EQ(m_gff.GetList(&l_list, &l_root, "Mod_TURDList"), 1);
+    ASSERT_EQ(m_gff.GetListCount(&l_list), 3u);
+    CResGFFStructRef l_last;
+    ASSERT_EQ(m_gff.GetListElement(&l_last, &l_list, 2), 1);
+    EXPECT_EQ(m_gff.GetStructId(&l_last), 0xD00D00u);
+    m_gff.m_bReplaceExisting = 1;
+    m_gff.WriteFieldDWORD(&l_last, 0x7e00abcd, "TURD_AreaId");  // the lost one's area is gone
+
+    while (m_pModule->m_lstTURDs.Count() > 0) {
+        delete m_pModule->m_lstTURDs.RemoveHead();
+    }
+    m_pModule->LoadTURDList(&m_gff, &l_root);
+    ASSERT_EQ(m_pModule->m_lstTURDs.Count(), 2);
+    EXPECT_EQ(m_pModule->m_lstTURDs.GetAtPos(m_pModule->m_lstTURDs.GetHeadPos())->m_sCommunityName,
+              CTavString("latecomer"));
+}
+
 TEST_F(PlayerTurdTest, RecordsOfAVanishedAreaOrUnevenMapDataAreRefused)
 {
     struct Case {

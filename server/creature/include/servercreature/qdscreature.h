@@ -28,9 +28,15 @@
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavstring.h"
 
+class CQDSAttackRecord;
+class CGameEffect;
+class CQDSActionNode;
 class CQDSCombatRound;
+class CQDScriptEvent;
+class CQDSSpellScriptData;
 class CQDSCreatureStats;
 class CQDSEquippedItems;
+class CQDSItem;
 class CQDSItemRepository;
 class CQDSBarter;
 class CQDSPlayer;
@@ -525,8 +531,7 @@ public:
     // ---- What the statistics ask of the creature ----
     // The summed bonus of the creature's effects of a kind (1 attack, 2 damage, 3 saving throw of
     // a_nSaveType, 4 ability a_nAbility, 5 skill a_nSkill, 6 attack without weapon bonuses)
-    // against the versus object, bonuses minus penalties. No effect counts here: the effect bonus
-    // totals override it, and so do the tests' fakes.
+    // against the versus object, bonuses minus penalties; tests may override it with fakes.
     virtual int32_t GetTotalEffectBonus(uint8_t a_nKind, CQDSObject* a_pVersus, int a_nDamageClass, int a_nDamageMode,
                                         uint8_t a_nSaveType, uint8_t a_nSaveVersus, uint8_t a_nSkill,
                                         uint8_t a_nAbility, int a_bOffHand);
@@ -703,9 +708,126 @@ public:
     CTavArrayList<CQDSPerceptionEntry> m_lstPerception;
     CTavArrayList<CQDSPersonalReputation> m_lstPersonalReputation;
 
+    // ---- Event records, stacks and keys ----
+    // Merges the item into the stack when they stack (the item is deleted), else equips it beside
+    // an equipped stack; then the carried weight is checked again.
+    void MergeItemIntoStack(CQDSItem* a_pStack, CQDSItem* a_pItem);
+    // Splits the count off the item into the first free cell of its repository (on the ground at
+    // the creature when it does not fit).
+    void SplitItemStack(CQDSItem* a_pItem, int32_t a_nCount);
+    // Locks (1) or unlocks (0) the door or placeable with the key the creature carries; 1 when
+    // the object is then in that state.
+    int UseKey(uint32_t a_oidObject, int a_bLock);
+    // The event kinds with records; none of them takes the record over except the feedback one.
+    void HandleSpellImpactEvent(uint32_t a_oidCaller, CQDSSpellScriptData* a_pRecord, bool a_bFromItem);
+    void HandleAttackedEvent(uint32_t a_oidCaller, CQDSAttackRecord* a_pRecord);
+    void HandleRangedAttackEvent(uint32_t a_oidCaller, CQDSAttackRecord* a_pRecord);
+    void HandleFeedbackEvent(uint32_t a_oidCaller, CQDFeedbackMessage* a_pRecord);
+    void HandleSummonEvent(CQDScriptEvent* a_pEvent);
+    void HandleSpellCastAtEvent(CQDScriptEvent* a_pEvent);
+    // The spell an impact event runs for the creature (-1 none), from an item when the flag is set.
+    int32_t m_nLastSpellId = -1;
+    int32_t m_bSpellFromItem = 0;
+    uint32_t m_oidSpellCastItem = QD_OBJECT_INVALID;
+    uint16_t m_nLastSpellFeat = 0xffff;
+    // What the last spell-cast-at event told the creature.
+    int32_t m_nSpellCastAtId = -1;
+    int32_t m_bSpellCastAtHarmful = 0;
+    // The weapon of the creature's last attack, noted when its target heard of it.
+    uint32_t m_oidLastWeaponUsed = QD_OBJECT_INVALID;
+    // Milliseconds to the next running-speed chat line while that debug switch is on.
+    int32_t m_nRunningDebugTimer = 0;
+
+    // ---- Combat round, attack rolls, saving throws and combat steps ----
+    int32_t m_bHasted = 0;
+    int32_t m_bSlowed = 0;
+    // Attack speed: each point brings the round's first attack 37.5 ms (hasted 12.5 ms) earlier.
+    uint8_t m_nAttackSpeed = 0;
+    // Switched on when the next round starts.
+    uint8_t m_nPendingCombatMode = 0;
+    // State flags: 0x2 the creature keeps its desired distance in melee.
+    uint8_t m_nStateFlags = 0;
+    // Vision flags: 0x1, 0x2 and 0x4 name what hidden things the creature sees.
+    uint8_t m_nVisionFlags = 0;
+    // The creature stands ready to fight; only then does it step around its opponent.
+    int32_t m_bCombatReady = 0;
+    // The distance the creature wants to keep to the target: its melee reach toward it.
+    virtual float GetDesiredAttackRange(uint32_t a_oidTarget) { return GetMeleeReach(a_oidTarget, 0); }
+    // Enters the timed combat state for that long (a parry round).
+    virtual void SetTimedCombatState(int32_t /*a_nMilliseconds*/) { m_bInCombat = 1; }
+    // The item's "WeaponSize" minus the creature's size; -10 outside -2..1 or without a row.
+    int32_t GetWeaponSizeRelation(uint32_t a_oidItem);
+    // Resolves the current attack of the round against the target.
+    void ResolveAttackRoll(CQDSObject* a_pTarget);
+    // 1 when the attack ended through a miss chance, concealment or a deflected missile.
+    int ResolveMissChance(CQDSObject* a_pTarget, int a_bWouldHit);
+    void ResolveSneakAttack(CQDSCreature* a_pTarget);
+    void ResolveDeathAttack(CQDSCreature* a_pTarget);
+    void ResolveCoupDeGrace(CQDSObject* a_pTarget);
+    // 0 failed, 1 saved, 2 immune.
+    uint8_t SavingThrowRoll(uint8_t a_nSaveType, uint16_t a_nDC, uint8_t a_nSaveKind, uint32_t a_oidVersus,
+                            int a_bFeedback, uint16_t a_nFeat, int a_bFromCombat);
+    // Step types: 0 automatic (may stand), 1 automatic, 2 toward, 3 away, 4 and 5 circling.
+    void PerformCombatStep(uint8_t a_nStepType, int32_t a_nUnused, uint32_t a_oidOpponent);
+    // Drops the due spell actions of the co-casters' rounds and the creature's own.
+    void CancelRoundSpells();
+    // Hands the round's equip and unequip actions back to the action queue once the round is due.
+    void RequeueRoundEquips();
+    // The round's attack list to the players nearby (form 1 or 2 by the flag).
+    void BroadcastAttackList(int a_bFirstForm);
+
     // ---- Trade with another player (the barter object is made on first request) ----
     CQDSBarter* GetBarter(int a_bCreate);
     std::unique_ptr<CQDSBarter> m_pBarter;
+    // ---- Effect bonuses, hit points, armour class, weapon choice and item actions ----
+    // The attack (which 1) or damage (2) effects, those alike merged, the stronger one kept.
+    void GetBonusEffectList(CTavArrayList<CGameEffect*>& r_lstEffects, int32_t a_nWhich);
+    // With a_bFlag the epic toughness and class bonuses count.
+    int16_t GetMaxHitPoints(int a_bFlag) override;
+    // Temporary hit points absorb first; the answer is the hit points before.
+    int16_t ApplyDamage(int32_t a_nDamage);
+    int16_t GetArmorClass();
+    void UpdateArmorStats(CQDSItem* a_pItem, int a_bUpdate, int a_bSilent);
+    int RemoveStateEffectsByFaction(int32_t a_nFactionId, int32_t a_nAmount);
+    void ClearStateNineEffects();
+    void RemoveTemporaryEffects();
+    void RemoveEffectsOfType84();
+    int EquipMostDamagingMelee(uint32_t a_oidTarget, int a_bOffHand, int a_bRetry);
+    int EquipMostDamagingRanged(uint32_t a_oidTarget);
+    int EquipMostDamagingAmmunition(uint32_t a_oidTarget, CQDSItem* a_pLauncher);
+    int EquipMostEffectiveArmor();
+    int CanDamageWithWeapon(uint32_t a_oidTarget, int a_bOffHand);
+    int32_t GetWeaponSizeDifference(CQDSItem* a_pItem);
+    int32_t GetWeaponEnhancementEffect(CQDSObject* a_pTarget, int a_bOffHand);
+    int32_t GetAttackEnhancement(CQDSObject* a_pTarget, int a_bOffHand);
+    uint16_t GetCurrentWeaponDamageType();
+    // The equipment rules: 0 refused, 1 into the slot, 2 after the slot's item is removed, 3 after
+    // both hands are emptied; the slot may move between the hands.
+    int IsProficientWithItem(CQDSItem* a_pItem, uint32_t a_nSlot);
+    int CanEquipItem(CQDSItem* a_pItem, uint32_t* r_pSlot, int a_bFeedback, int a_bLoading, int a_bFeedback2,
+                     CQDSPlayer* a_pPlayer);
+    int CanEquipWeapon(CQDSItem* a_pItem, uint32_t* r_pHand, int a_bFeedback, int a_bFeedback2, CQDSPlayer* a_pPlayer);
+    int CanEquipLeftHandItem(CQDSItem* a_pItem, int a_bFeedback, int a_bFeedback2);
+    int CanEquipOtherSlot(CQDSItem* a_pItem, uint32_t a_nSlot, int a_bFeedback, int a_bFeedback2);
+    int CanUnequipItem(CQDSItem* a_pItem);
+    int MoveItemToRepository(CQDSItem* a_pItem, uint32_t a_oidHolder, uint32_t a_oidDestination, uint8_t a_nX,
+                             uint8_t a_nY, int32_t a_nFlags);
+    int RemoveItem(CQDSItem* a_pItem, int a_bTellUnequip, int a_bStack, int a_bKeepInInventory, int a_bClearPossessor);
+    int ExecuteUnequip(uint32_t a_oidItem, uint32_t a_oidDestination, uint8_t a_nX, uint8_t a_nY, int32_t a_nFlag,
+                       uint32_t a_oidRequester);
+    void DestroyDroppableEquippedItems();
+    void SaveLostItems();
+    int HandlePickUpItemAction(CQDSActionNode* a_pNode);
+    int HandleEquipItemAction(CQDSActionNode* a_pNode);
+    int HandleDropItemAction(CQDSActionNode* a_pNode);
+    int HandleUnequipItemAction(CQDSActionNode* a_pNode);
+    int HandleRepositoryMoveAction(CQDSActionNode* a_pNode);
+    int HandleUseItemAction(CQDSActionNode* a_pNode);
+    // Between the two calls of the pick-up, drop and use-item handlers.
+    int32_t m_bPickUpInProgress = 0;
+    int32_t m_bDropInProgress = 0;
+    int32_t m_bItemUseStarted = 0;
+    int32_t m_bItemUseFired = 0;
 
     // ---- Reputation, player-versus-player standing, associates, summoning and possession ----
     // How this creature regards the object (of faction a_nFactionId) before clamping to 0..100;

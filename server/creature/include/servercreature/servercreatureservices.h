@@ -1,9 +1,9 @@
 // CServerCreatureServices: the server application's services table with the creature's entries.
 // The creature reaches through it what belongs to subsystems that are not built yet: the equip
-// rules, the faction manager, the combat round's file part,
-// and the message writers of its feedback, voice, text and quick-bar updates. Each entry's body
-// here is the least a server needs while the subsystem is missing; the subsystem's own table,
-// derived from this one, fills it in, and tests install small recording tables.
+// rules, the faction manager and the message writers of its feedback, voice, text, quick-bar
+// updates and attack lists. Each entry's body here is the least a server needs while the
+// subsystem is missing; the subsystem's own table, derived from this one, fills it in, and tests
+// install small recording tables.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavstring.h"
 
+class CQDSArea;
 class CQDSCreature;
 class CQDSObject;
 class CQDSPlayer;
@@ -33,11 +34,26 @@ public:
     virtual void SendQuickBarButton(CQDSPlayer* /*a_pPlayer*/, uint8_t /*a_nIndex*/) {}
 
     // ---- Items ----
-    // Whether the creature may wear the item in the slot.
-    virtual int CanEquipItem(CQDSCreature* /*a_pCreature*/, uint32_t /*a_oidItem*/, uint32_t /*a_nSlotBit*/)
+    // Whether the creature may wear the item in the slot: the creature's equipment rules (0 refused,
+    // 1 free, 2 the slot's item goes, 3 both hands are emptied); r_pFinalSlot receives the slot the
+    // rules chose (a hand may become the other one). Without it the question is asked while the
+    // creature is read; feedback goes to the creature's player only when asked for.
+    virtual int CanEquipItem(CQDSCreature* a_pCreature, uint32_t a_oidItem, uint32_t a_nSlotBit,
+                             uint32_t* r_pFinalSlot = nullptr, int a_bFeedback = 0);
+
+    // ---- Effect bonuses and equipment ----
+    // Adds an amount (a penalty as a negative one) to the entry of the damage type (index 0-12)
+    // in the damage list of the creature's current attack: an entry at or below 0 takes the amount
+    // (not below 0), a positive one the sum (not below 1). The combat round keeps the list.
+    virtual void AddAttackDamage(CQDSCreature* /*a_pCreature*/, int32_t /*a_nTypeIndex*/, int32_t /*a_nAmount*/) {}
+    // The object's cast operation for an item's spell going off (class slot 255, the item as the
+    // source) at the target, or at the location when the target is the invalid object.
+    virtual void CastItemSpell(CQDSCreature* /*a_pCreature*/, int32_t /*a_nSpell*/, uint32_t /*a_oidTarget*/,
+                               const float* /*a_vLocation*/, uint32_t /*a_oidItem*/)
     {
-        return 1;
     }
+    // A departing player's creature leaves copies of its plot items with the "LostItems" store.
+    void HandleLostItems(CQDGameObject* a_pCreature) override;
 
     // ---- Factions ----
     virtual bool FactionExists(int32_t /*a_nFactionId*/) { return false; }
@@ -58,8 +74,12 @@ public:
     virtual void ReleaseSeat(uint32_t /*a_oidPlaceable*/) {}
 
     // ---- Combat round ----
-    // Fills "CombatRoundData" while a round is active.
-    virtual void SaveCombatRound(CQDSCreature* /*a_pCreature*/, CResGFF* /*a_pGFF*/, CResGFFStructRef* /*a_pStruct*/) {}
+    // The creature's round attack list to the player: form 1 (major 34, minor 2) or form 2
+    // (minor 3).
+    virtual void SendAttackList(CQDSPlayer* /*a_pPlayer*/, CQDSCreature* /*a_pCreature*/, int /*a_bFirstForm*/) {}
+    // A player's combat step: the creature's round pauses, and the creature steps.
+    void PauseCombatRound(CQDSObject* a_pCreature, uint32_t a_oidOnBehalf, uint32_t a_nMilliseconds) override;
+    void PerformCombatStep(CQDSObject* a_pCreature, int32_t a_nStep, uint32_t a_oidOpponent) override;
 
     // ---- What the creature's orders and handlers ask of statistics, combat and messages ----
     // Whether the statistics still let the creature cast the spell (a ready slot for the class
@@ -70,10 +90,6 @@ public:
         return 1;
     }
     virtual int HasSpellLikeAbility(CQDSCreature* /*a_pCreature*/, int32_t /*a_nSpell*/) { return 1; }
-    // The combat round's state: started, a spell-cast round.
-    virtual bool IsCombatRoundStarted(CQDSCreature* /*a_pCreature*/) { return false; }
-    virtual bool IsSpellCastRound(CQDSCreature* /*a_pCreature*/) { return false; }
-    virtual bool IsCombatRoundPaused(CQDSCreature* /*a_pCreature*/) { return false; }
     // An inventory reply (major 12, minor) about the item to the player.
     virtual void SendInventoryReply(CQDSPlayer* /*a_pPlayer*/, uint8_t /*a_nMinor*/, uint32_t /*a_oidItem*/,
                                     int /*a_bFromAnother*/)
@@ -108,6 +124,65 @@ public:
     virtual int32_t GetSecondLevelMeasure(CQDSCreature* a_pCreature) { return GetExperienceLevel(a_pCreature); }
     virtual void GiveExperience(CQDSCreature* /*a_pCreature*/, int32_t /*a_nAmount*/) {}
     virtual int32_t GetMaxCharacterLevel() { return 40; }
+
+    // ---- Events, the AI update's periodic parts and the queue's leftovers ----
+    // Each is the least body a server needs until the subsystem that owns the rule lands.
+    // Attacks of opportunity against the creature by that attacker, or by everyone (invalid id).
+    virtual void ProvokeAttacksOfOpportunity(CQDSCreature* /*a_pCreature*/, uint32_t /*a_oidAttacker*/,
+                                             int /*a_bTumbling*/)
+    {
+    }
+    // Heartbeat companions: pending party invitations, an associate whose master is gone, and the
+    // personal reputation entries that ran out.
+    virtual void UpdateInvitations(CQDSCreature* a_pCreature);
+    virtual void CheckMasterPresence(CQDSCreature* /*a_pCreature*/, uint32_t /*a_nDay*/, uint32_t /*a_nTime*/) {}
+    // The entries about objects that are gone and the decaying entries whose duration has passed
+    // go.
+    virtual void UpdatePersonalReputation(CQDSCreature* a_pCreature);
+    // The area's ambient sound leaves battle mode.
+    virtual void LeaveBattleMode(CQDSArea* /*a_pArea*/) {}
+    // The server's debug switches: the running-speed chat and the attack text in feedback.
+    virtual bool IsRunningSpeedDebugOn() { return false; }
+    virtual bool IsDebugTextOn() { return false; }
+    // A server chat line to the player.
+    virtual void SendServerChat(CQDSPlayer* a_pPlayer, const CTavString& a_sText);
+    // Disconnects the player with the talk-table text.
+    virtual void DisconnectPlayer(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_nStrRef*/) {}
+    // What a dead creature that is not lootable leaves behind before it is deleted.
+    virtual void ProcessRemains(CQDSCreature* /*a_pCreature*/) {}
+    virtual void RemoveTrapFinder(CQDSObject* /*a_pObject*/, uint32_t /*a_oidCreature*/) {}
+    // The encounter lost one of its creatures, worth the challenge rating.
+    virtual void EncounterCreatureDestroyed(uint32_t /*a_oidEncounter*/, float /*a_fRating*/) {}
+    // Combat reactions of an attacked creature and its attacker.
+    virtual void AlertPartyToCombat(CQDSCreature* /*a_pCreature*/) {}
+    virtual void RollInitiative(CQDSCreature* /*a_pCreature*/) {}
+    virtual void BreakInvisibility(CQDSCreature* /*a_pCreature*/) {}
+    virtual void ReceiveAssociateCommand(CQDSCreature* a_pAssociate, int32_t a_nCommand);
+    virtual void SetExcitedState(CQDSCreature* /*a_pCreature*/, int32_t /*a_nState*/) {}
+    virtual void RemoveStateEffectsByFaction(CQDSCreature* /*a_pCreature*/, int32_t /*a_nFaction*/,
+                                             int32_t /*a_nReputationChange*/)
+    {
+    }
+    // Conjuring of an item's spell ends (cast flags 0).
+    virtual void PrepareSpellCast(CQDSCreature* /*a_pCreature*/) {}
+    // The projectile of a ranged attack to the players near the attacker or the target.
+    virtual void BroadcastRangedAttack(CQDSCreature* /*a_pAttacker*/, uint32_t /*a_oidTarget*/,
+                                       const float* /*a_vTarget*/, int32_t /*a_nLook*/, int32_t /*a_nSecond*/)
+    {
+    }
+    // Resting stops, with feedback 20 to the creature's player.
+    virtual void InterruptRest(CQDSCreature* /*a_pCreature*/) {}
+    // The lock of a door or placeable as a key sees it; false for an object without one.
+    struct CQDSLockState {
+        CTavString m_sKeyTag;
+        bool m_bLocked = false;
+        bool m_bAutoRemoveKey = false;
+    };
+    virtual bool GetLockState(CQDSObject* /*a_pObject*/, CQDSLockState& /*r_state*/) { return false; }
+    virtual void SetLocked(CQDSObject* /*a_pObject*/, int /*a_bLocked*/) {}
+    // A cancelled or failed barter hands the creature back the gold it offered (only a gold item,
+    // base item 76, goes back into its inventory).
+    virtual void ReturnOfferedGold(CQDSCreature* a_pCreature, uint32_t a_oidItem);
 
     // ---- Associates, invitations and possession ----
     // The client-state message (major 4, minor 10) with the flag.

@@ -6,7 +6,10 @@
 //                                    "TargetPosX", "TargetPosY", "TargetPosZ" FLOAT
 //   CQDSAttackRecord (events 15, 21) "AttackGroup" BYTE, "ToHitRoll" BYTE, "ToHitModifier" INT,
 //                                    "AttackResult" BYTE, "CriticalThreat" BYTE,
-//                                    "DamageList" List of 0x6660 { "Damage" INT }, one per damage type
+//                                    "DamageList" List of 0x6660 { "Damage" INT }, one per damage type,
+//                                    "WeaponAttackType" BYTE, "AttackType" WORD, "RangedAttack" BYTE,
+//                                    "RangedTargetX", "RangedTargetY", "RangedTargetZ" FLOAT,
+//                                    "AmmoItem" DWORD, "AttackDebugText" CTavString
 //   CQDSActionRecord (event 18)      "ActionId" DWORD, "GroupId" WORD, "Target_Area" DWORD,
 //                                    "Target_Object" DWORD, "Target_LocX", "Target_LocY", "Target_LocZ"
 //                                    FLOAT
@@ -55,6 +58,15 @@ public:
     uint8_t m_nAttackResult = 0;
     uint8_t m_bCriticalThreat = 0;
     int32_t m_aDamage[kDamageTypes] = {};
+    // What the attacked creature and the projectile broadcast read: the weapon attack type (1 and
+    // 6 right hand, 2 left hand, 3-5 creature weapons, 7 and 8 arms), the special attack code, a
+    // ranged attack's flag, target point and ammunition (or thrown weapon), and the debug text.
+    uint8_t m_nWeaponAttackType = 0;
+    uint16_t m_nAttackType = 0;
+    uint8_t m_bRangedAttack = 0;
+    float m_vRangedTarget[3] = {};
+    uint32_t m_oidAmmoItem = 0x7f000000;
+    CTavString m_sAttackDebugText;
 };
 
 class CQDSActionRecord {

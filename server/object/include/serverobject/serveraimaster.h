@@ -209,6 +209,8 @@ public:
     int32_t m_nDiagnosticAction;
     // Owned rows; null until the table is loaded.
     CTavArrayList<int32_t>* m_apRepAdjust[kOffenceKinds];
+    // A creature searched for traps (its periodic search came due); set by the creatures.
+    int32_t m_bTrapSearched = 0;
 
 private:
     uint64_t Now();

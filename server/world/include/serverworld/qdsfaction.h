@@ -99,6 +99,7 @@ public:
     uint16_t m_bGlobal = 1;
 
 private:
+    friend class CQDSFactionManager;
     // The member with the best value by the comparison; see the queries above.
     template <class Value, class Beats>
     uint32_t PickMember(uint32_t a_oidTarget, int a_bLineOfSight, bool a_bSkipDead, int32_t a_nStart, Value a_value,
@@ -144,7 +145,8 @@ public:
     // kNoFaction when nothing matches.
     int32_t GetFactionIdByName(const CTavString& a_sName) const;
 
-    // The id of a newly listed faction (list count - 1); raises N for a standing one.
+    // The id of a newly listed faction (list count - 1); raises N for a standing one that comes
+    // right after the standing ids (after a party it stays a run-time faction).
     int32_t RegisterFaction(CQDSFaction* a_pFaction, bool a_bStanding);
     int32_t GetNumStanding() const { return m_nNumStanding; }
     const CTavArrayList<int32_t>& GetMatrix() const { return m_aReputations; }
