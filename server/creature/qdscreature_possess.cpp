@@ -378,3 +378,17 @@ bool CServerCreatureServices::IsPossessedFamiliar(CQDGameObject* a_pCreature)
     CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr;
     return l_pCreature != nullptr && l_pCreature->GetIsPossessedFamiliar();
 }
+
+void CServerCreatureServices::ReleaseAssociates(CQDGameObject* a_pCreature)
+{
+    if (CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr) {
+        l_pCreature->DismissAssociates();
+    }
+}
+
+void CServerCreatureServices::WithdrawPendingRequests(CQDGameObject* a_pCreature, int a_nFlag)
+{
+    if (CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr) {
+        l_pCreature->UpdateInvitations(a_nFlag);
+    }
+}

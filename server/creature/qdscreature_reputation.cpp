@@ -119,7 +119,8 @@ bool DecayedAway(const CQDSPersonalReputation& a_entry, uint32_t& r_nElapsed)
 int32_t CQDSCreature::GetPVPReputation(uint32_t a_oidObject, int32_t a_nFactionId, int32_t a_bOwnFaction)
 {
     CQDSCreature* l_pOther = CreatureById(a_oidObject);
-    if (a_oidObject == m_oidMaster || (l_pOther != nullptr && l_pOther->m_oidMaster == m_idSelf)) {
+    if ((m_oidMaster != QD_OBJECT_INVALID && a_oidObject == m_oidMaster) ||
+        (l_pOther != nullptr && l_pOther->m_oidMaster == m_idSelf)) {
         return 100;
     }
     const int32_t l_nAdjustment = GetPersonalReputationAdjustment(a_oidObject);

@@ -126,6 +126,20 @@ TEST_F(AssociatesTest, StandGroundSetsTheFlagAndIsStillHeard)
     EXPECT_EQ(l_pHenchman->m_nLastAssociateCommand, -2);
 }
 
+TEST_F(AssociatesTest, LeavingPlayerDismissesItsAssociates)
+{
+    CQDSCreature* l_pMaster = Pc(1, m_pArea);
+    CQDSCreature* l_pHenchman = Npc(3);
+    CQDSCreature* l_pSummon = Npc(3, m_pArea);
+    l_pMaster->AddAssociate(l_pHenchman->m_idSelf, 1);
+    l_pMaster->AddAssociate(l_pSummon->m_idSelf, 4);
+    GetServerAppServices().ReleaseAssociates(l_pMaster);
+    EXPECT_EQ(l_pHenchman->m_nLastAssociateCommand, -17);
+    EXPECT_EQ(l_pSummon->m_nLastAssociateCommand, -8);
+    EXPECT_EQ(EventsOf(l_pSummon->m_idSelf, QD_AI_EVENT_DESTROY), 1);
+    EXPECT_EQ(EventsOf(l_pHenchman->m_idSelf, QD_AI_EVENT_DESTROY), 0);
+}
+
 TEST_F(AssociatesTest, DominatedScriptsComeFromTheTableAndGoBack)
 {
     LoadRules({{"statescripts", StateScriptsTable()}});

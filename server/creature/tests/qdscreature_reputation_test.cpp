@@ -209,7 +209,7 @@ TEST_F(ReputationTest, LeavingInviterEndsEveryInvitationAndTellsTheInvited)
     CQDSFaction::SendInvitation(l_pSecond->m_idSelf, l_pInviter->m_idSelf);
     l_pInviter->UpdateInvitations(0);
     EXPECT_EQ(l_pInviter->GetSentInvitationCount(), 2);
-    l_pInviter->UpdateInvitations(1);
+    GetServerAppServices().WithdrawPendingRequests(l_pInviter, 1);  // its player leaves
     EXPECT_EQ(l_pInviter->GetSentInvitationCount(), 0);
     EXPECT_EQ(l_pFirst->m_bInvitationPending, 0);
     EXPECT_EQ(l_pSecond->m_bInvitationPending, 0);

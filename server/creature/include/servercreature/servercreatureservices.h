@@ -201,6 +201,9 @@ public:
     void Possess(CQDGameObject* a_pBy, CQDGameObject* a_pTarget, uint8_t a_nKind) override;
     void Unpossess(CQDGameObject* a_pBy) override;
     bool IsPossessedFamiliar(CQDGameObject* a_pCreature) override;
+    // A leaving player's creature dismisses its associates and ends every invitation it sent.
+    void ReleaseAssociates(CQDGameObject* a_pCreature) override;
+    void WithdrawPendingRequests(CQDGameObject* a_pCreature, int a_nFlag) override;
 
     // ---- The area's creature entries ----
     // A new registered creature under the element's id (a fresh one for the invalid id) read from
