@@ -425,6 +425,9 @@ void CQDSCreature::DoTrapDetection()
             l_services.AddTrapFinder(l_pTrap, m_idSelf);
             if (l_pMaster != nullptr) {
                 l_services.AddTrapFinder(l_pTrap, l_pMaster->m_idSelf);
+                l_pMaster->TellAssociatesTrapSeen(l_pTrap->m_idSelf);
+            } else if (GetIsPlayerControlled()) {
+                TellAssociatesTrapSeen(l_pTrap->m_idSelf);
             }
         }
     }
