@@ -42,12 +42,12 @@ constexpr int32_t kAssocSignalBase = 20000;
 constexpr int32_t kAssocUnboundFaction = 5;
 constexpr int32_t kAssocDominatedScriptRow = 10;
 
-struct CommandPattern {
+struct AssocCommandPattern {
     const char* m_pText;
     int32_t m_nNumber;
 };
 
-constexpr CommandPattern kAssocCommandPatterns[] = {
+constexpr AssocCommandPattern kAssocCommandPatterns[] = {
     {"ASSOCIATE_COMMAND_GUARDMASTER", -7},
     {"ASSOCIATE_COMMAND_STANDGROUND", -2},
     {"ASSOCIATE_COMMAND_ATTACKNEAREST", -3},
@@ -75,7 +75,7 @@ CQDSFactionManager* AssociateFactions()
 }
 
 // Makes the creature a member of the faction when it exists; false otherwise.
-bool JoinFactionIfAny(CQDSCreature* a_pCreature, int32_t a_nFactionId)
+bool AssocJoinFactionIfAny(CQDSCreature* a_pCreature, int32_t a_nFactionId)
 {
     CQDSFactionManager* l_pManager = AssociateFactions();
     CQDSFaction* l_pFaction = l_pManager != nullptr ? l_pManager->GetFaction(a_nFactionId) : nullptr;
@@ -86,7 +86,7 @@ bool JoinFactionIfAny(CQDSCreature* a_pCreature, int32_t a_nFactionId)
     return true;
 }
 
-void SendNumberedFeedback(CQDSCreature* a_pTo, uint16_t a_nNumber, uint32_t a_oidObject)
+void AssocSendNumberedFeedback(CQDSCreature* a_pTo, uint16_t a_nNumber, uint32_t a_oidObject)
 {
     auto* l_pRecord = new CQDFeedbackMessage;
     l_pRecord->SetObjectID(0, a_oidObject);
@@ -95,7 +95,7 @@ void SendNumberedFeedback(CQDSCreature* a_pTo, uint16_t a_nNumber, uint32_t a_oi
 
 // Removes, one at a time (the list changes under each removal), every domination state effect
 // that the creator put on the creature.
-void RemoveDomination(CQDSCreature* a_pCreature, uint32_t a_oidCreator)
+void AssocRemoveDomination(CQDSCreature* a_pCreature, uint32_t a_oidCreator)
 {
     bool l_bFound = true;
     while (l_bFound) {
@@ -113,7 +113,7 @@ void RemoveDomination(CQDSCreature* a_pCreature, uint32_t a_oidCreator)
     }
 }
 
-void PostToObject(uint32_t a_oidCaller, uint32_t a_oidTarget, int32_t a_nEvent, void* a_pData)
+void AssocPostToObject(uint32_t a_oidCaller, uint32_t a_oidTarget, int32_t a_nEvent, void* a_pData)
 {
     CServerTavApp* l_pApp = App();
     CServerAIMaster* l_pMaster = l_pApp != nullptr ? l_pApp->GetServerAIMaster() : nullptr;
@@ -124,7 +124,7 @@ void PostToObject(uint32_t a_oidCaller, uint32_t a_oidTarget, int32_t a_nEvent, 
     }
 }
 
-CQDSListenPattern* FindPattern(CQDSObject* a_pObject, int32_t a_nNumber)
+CQDSListenPattern* AssocFindPattern(CQDSObject* a_pObject, int32_t a_nNumber)
 {
     for (int32_t i = 0; i < a_pObject->m_lstExpressions.num; ++i) {
         if (a_pObject->m_lstExpressions[i] != nullptr && a_pObject->m_lstExpressions[i]->m_nNumber == a_nNumber) {
@@ -135,9 +135,9 @@ CQDSListenPattern* FindPattern(CQDSObject* a_pObject, int32_t a_nNumber)
 }
 
 // The phrase replaces one of the same number, so registering twice keeps one record.
-void AddListenPattern(CQDSObject* a_pObject, const CTavString& a_sText, int32_t a_nNumber)
+void AssocAddListenPattern(CQDSObject* a_pObject, const CTavString& a_sText, int32_t a_nNumber)
 {
-    if (CQDSListenPattern* l_pOld = FindPattern(a_pObject, a_nNumber)) {
+    if (CQDSListenPattern* l_pOld = AssocFindPattern(a_pObject, a_nNumber)) {
         l_pOld->m_sPattern = a_sText;
         return;
     }
@@ -147,7 +147,7 @@ void AddListenPattern(CQDSObject* a_pObject, const CTavString& a_sText, int32_t 
     a_pObject->m_lstExpressions.Add(l_pPattern);
 }
 
-CTavString StateScriptName(int32_t a_nRow)
+CTavString AssocStateScriptName(int32_t a_nRow)
 {
     CTavString l_sName;
     if (g_pRules != nullptr && g_pRules->GetTwoDimArrays() != nullptr) {
@@ -158,14 +158,14 @@ CTavString StateScriptName(int32_t a_nRow)
     return l_sName;
 }
 
-bool StateScriptsLoaded()
+bool AssocStateScriptsLoaded()
 {
     return g_pRules != nullptr && g_pRules->GetTwoDimArrays() != nullptr &&
            g_pRules->GetTwoDimArrays()->m_pStateScripts != nullptr;
 }
 
 // The player whose game object the creature is while it is possessed through its master's player.
-CQDSPlayer* PossessingPlayer(const CQDSCreature* a_pCreature)
+CQDSPlayer* AssocPossessingPlayer(const CQDSCreature* a_pCreature)
 {
     CServerTavApp* l_pApp = App();
     return l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(a_pCreature->m_idSelf) : nullptr;
@@ -248,7 +248,7 @@ void CQDSCreature::AddAssociate(uint32_t a_oidAssociate, uint8_t a_nKind)
     }
     if (a_nKind == ASSOCIATE_DOMINATED_BY_PLAYER || a_nKind == ASSOCIATE_DOMINATED) {
         if (CQDSCreature* l_pOld = CreatureById(GetDominatedCreatureId())) {
-            RemoveDomination(l_pOld, l_pOld->m_oidMaster);
+            AssocRemoveDomination(l_pOld, l_pOld->m_oidMaster);
         }
         if (l_pAssociate->m_pStats != nullptr && l_pAssociate->m_pStats->m_nPreDominationFactionId == -1) {
             l_pAssociate->m_pStats->m_nPreDominationFactionId = l_pAssociate->GetFactionId();
@@ -258,7 +258,7 @@ void CQDSCreature::AddAssociate(uint32_t a_oidAssociate, uint8_t a_nKind)
     l_pAssociate->SetAssociateType(a_nKind);
     l_pAssociate->m_oidMaster = m_idSelf;
     AddAssociateId(a_oidAssociate);
-    JoinFactionIfAny(l_pAssociate, GetFactionId());
+    AssocJoinFactionIfAny(l_pAssociate, GetFactionId());
 }
 
 void CQDSCreature::RemoveAssociate(uint32_t a_oidAssociate)
@@ -283,20 +283,20 @@ void CQDSCreature::RemoveAssociate(uint32_t a_oidAssociate)
     CQDSFactionManager* l_pManager = AssociateFactions();
     const bool l_bMasterFaction = l_pManager != nullptr && l_pManager->GetFaction(GetFactionId()) != nullptr;
     if (l_nType == ASSOCIATE_ANIMAL_COMPANION || l_nType == ASSOCIATE_FAMILIAR || l_nType == ASSOCIATE_SUMMONED) {
-        if (l_bMasterFaction && !JoinFactionIfAny(l_pAssociate, kAssocUnboundFaction) && l_pStats != nullptr) {
-            JoinFactionIfAny(l_pAssociate, l_pStats->m_nOriginalFactionId);
+        if (l_bMasterFaction && !AssocJoinFactionIfAny(l_pAssociate, kAssocUnboundFaction) && l_pStats != nullptr) {
+            AssocJoinFactionIfAny(l_pAssociate, l_pStats->m_nOriginalFactionId);
         }
         if (l_nType == ASSOCIATE_FAMILIAR) {
             m_bFamiliarSummoned = 0;
         }
     } else if (l_nType == ASSOCIATE_DOMINATED_BY_PLAYER) {
         if (l_pStats != nullptr) {
-            JoinFactionIfAny(l_pAssociate, l_pStats->m_nPreDominationFactionId);
+            AssocJoinFactionIfAny(l_pAssociate, l_pStats->m_nPreDominationFactionId);
             l_pStats->m_nPreDominationFactionId = -1;
         }
-        SendNumberedFeedback(this, kAssocFeedbackDominationEnded, a_oidAssociate);
+        AssocSendNumberedFeedback(this, kAssocFeedbackDominationEnded, a_oidAssociate);
     } else if (l_nType != ASSOCIATE_DOMINATED && l_pStats != nullptr) {
-        JoinFactionIfAny(l_pAssociate, l_pStats->m_nOriginalFactionId);
+        AssocJoinFactionIfAny(l_pAssociate, l_pStats->m_nOriginalFactionId);
     }
     for (int32_t i = m_lstAssociates.num - 1; i >= 0; --i) {
         if (m_lstAssociates[i] == a_oidAssociate) {
@@ -341,8 +341,8 @@ void CQDSCreature::RejoinAssociates()
 
 void CQDSCreature::AddAssociateListenPatterns()
 {
-    for (const CommandPattern& l_pattern : kAssocCommandPatterns) {
-        AddListenPattern(this, CTavString(l_pattern.m_pText), l_pattern.m_nNumber);
+    for (const AssocCommandPattern& l_pattern : kAssocCommandPatterns) {
+        AssocAddListenPattern(this, CTavString(l_pattern.m_pText), l_pattern.m_nNumber);
     }
 }
 
@@ -361,7 +361,7 @@ void CQDSCreature::ReceiveAssociateCommand(int32_t a_nCommand)
         l_pMaster->UnpossessFamiliar();
         return;
     case -12:
-        RemoveDomination(this, m_oidMaster);
+        AssocRemoveDomination(this, m_oidMaster);
         return;
     case -9:
         l_pMaster->m_bAnimalCompanionSummoned = 0;
@@ -382,14 +382,14 @@ void CQDSCreature::ReceiveAssociateCommand(int32_t a_nCommand)
     }
     auto* l_pEvent = new CQDScriptEvent;
     l_pEvent->m_nType = kAssocScriptEventHeard;
-    CQDSListenPattern* l_pPattern = FindPattern(this, a_nCommand);
+    CQDSListenPattern* l_pPattern = AssocFindPattern(this, a_nCommand);
     const int32_t l_nStrings = l_pPattern != nullptr ? l_pPattern->m_lstCaptured.num : 0;
     l_pEvent->SetInteger(0, l_nStrings);
     l_pEvent->SetInteger(1, a_nCommand);
     for (int32_t i = 1; i < l_nStrings; ++i) {
         l_pEvent->SetString(i, l_pPattern->m_lstCaptured[i]);
     }
-    PostToObject(m_oidMaster, m_idSelf, QD_AI_EVENT_SCRIPT_EVENT, l_pEvent);
+    AssocPostToObject(m_oidMaster, m_idSelf, QD_AI_EVENT_SCRIPT_EVENT, l_pEvent);
 }
 
 void CQDSCreature::Unsummon()
@@ -406,15 +406,15 @@ void CQDSCreature::Unsummon()
     }
     CQDSCreature* l_pMaster = CreatureById(m_oidMaster);
     if (GetIsPossessedFamiliar()) {
-        if (CQDSPlayer* l_pPlayer = PossessingPlayer(this)) {
+        if (CQDSPlayer* l_pPlayer = AssocPossessingPlayer(this)) {
             GetCreatureServices().EndPossession(l_pPlayer, m_idSelf);
         }
         m_bPossessedByPlayer = 0;
     }
     if (l_pMaster != nullptr) {
-        SendNumberedFeedback(l_pMaster, kAssocFeedbackUnsummoned, m_idSelf);
+        AssocSendNumberedFeedback(l_pMaster, kAssocFeedbackUnsummoned, m_idSelf);
     }
-    PostToObject(m_idSelf, m_idSelf, QD_AI_EVENT_DESTROY, nullptr);
+    AssocPostToObject(m_idSelf, m_idSelf, QD_AI_EVENT_DESTROY, nullptr);
 }
 
 void CQDSCreature::SignalAssociates(int32_t a_nSignal)
@@ -426,7 +426,7 @@ void CQDSCreature::SignalAssociates(int32_t a_nSignal)
         auto* l_pEvent = new CQDScriptEvent;
         l_pEvent->m_nType = kAssocScriptEventSignal;
         l_pEvent->SetInteger(0, a_nSignal + kAssocSignalBase);
-        PostToObject(m_idSelf, m_lstAssociates[i], QD_AI_EVENT_SCRIPT_EVENT, l_pEvent);
+        AssocPostToObject(m_idSelf, m_lstAssociates[i], QD_AI_EVENT_SCRIPT_EVENT, l_pEvent);
     }
 }
 
@@ -434,7 +434,7 @@ namespace qdscreature_associates {
 
 // The command goes to every associate that still exists; the list is copied first because a
 // command may change it.
-void CommandAll(CQDSCreature* a_pMaster, int32_t a_nCommand)
+void AssocCommandAll(CQDSCreature* a_pMaster, int32_t a_nCommand)
 {
     const CTavArrayList<uint32_t> l_lstAssociates = a_pMaster->m_lstAssociates;
     for (int32_t i = 0; i < l_lstAssociates.num; ++i) {
@@ -457,7 +457,7 @@ void CQDSCreature::RelayVoiceCommand(int32_t a_nVoice)
     case 22: l_nCommand = -5; break;
     default: return;
     }
-    CommandAll(this, l_nCommand);
+    AssocCommandAll(this, l_nCommand);
 }
 
 void CQDSCreature::TellAssociatesTrapSeen(uint32_t a_oidTrap)
@@ -487,7 +487,7 @@ void CQDSCreature::TellAssociatesTrapSeen(uint32_t a_oidTrap)
 
 void CQDSCreature::TellAssociatesLockpickFailed()
 {
-    CommandAll(this, -6);
+    AssocCommandAll(this, -6);
 }
 
 void CQDSCreature::DismissAssociates()
@@ -521,12 +521,12 @@ void CQDSCreature::ReleaseDependentAssociates()
         }
         RemoveAssociate(l_pAssociate->m_idSelf);
         l_pAssociate->ClearAllActions();
-        PostToObject(m_idSelf, l_pAssociate->m_idSelf, QD_AI_EVENT_DESTROY, nullptr);
-        SendNumberedFeedback(this, kAssocFeedbackReleased, l_pAssociate->m_idSelf);
+        AssocPostToObject(m_idSelf, l_pAssociate->m_idSelf, QD_AI_EVENT_DESTROY, nullptr);
+        AssocSendNumberedFeedback(this, kAssocFeedbackReleased, l_pAssociate->m_idSelf);
     }
     if (CQDSCreature* l_pDominated = CreatureById(GetDominatedCreatureId())) {
         RemoveAssociate(l_pDominated->m_idSelf);
-        RemoveDomination(l_pDominated, m_idSelf);
+        AssocRemoveDomination(l_pDominated, m_idSelf);
     }
 }
 
@@ -535,7 +535,7 @@ void CQDSCreature::MoveAssociatesToFaction(int32_t a_nFactionId)
     const CTavArrayList<uint32_t> l_lstAssociates = m_lstAssociates;
     for (int32_t i = 0; i < l_lstAssociates.num; ++i) {
         if (CQDSCreature* l_pAssociate = CreatureById(l_lstAssociates[i])) {
-            JoinFactionIfAny(l_pAssociate, a_nFactionId);
+            AssocJoinFactionIfAny(l_pAssociate, a_nFactionId);
         }
     }
 }
@@ -547,11 +547,11 @@ void CQDSCreature::SetDominatedScripts()
             m_sSavedScripts[i] = m_sScripts[i];
         }
     }
-    if (!StateScriptsLoaded()) {
+    if (!AssocStateScriptsLoaded()) {
         return;
     }
     for (int i = 0; i < kScripts; ++i) {
-        m_sScripts[i] = StateScriptName(kAssocDominatedScriptRow + i);
+        m_sScripts[i] = AssocStateScriptName(kAssocDominatedScriptRow + i);
     }
 }
 

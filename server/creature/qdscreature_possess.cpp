@@ -35,7 +35,7 @@ constexpr uint16_t kPossessEffectHighestStateKind = 73;
 constexpr uint16_t kPossessEffectState = 8;
 constexpr int32_t kPossessStateWatched = 8;
 constexpr uint32_t kPossessActivityModes = 31;
-constexpr int32_t kPossessPossessedScriptRow = 23;
+constexpr int32_t kPossessScriptRow = 23;
 constexpr uint16_t kPossessResTypeGff = 2037;
 constexpr int kPossessMaxVaultName = 16;
 
@@ -47,7 +47,7 @@ CQDSPlayer* PossessingPlayerOf(uint32_t a_oidCreature)
 
 // An effect of the state kinds whose integer 0 is the watched state, from the creature's index of
 // state effects on.
-bool HasWatchedState(CQDSCreature* a_pCreature)
+bool PossessHasWatchedState(CQDSCreature* a_pCreature)
 {
     for (int32_t i = a_pCreature->GetFirstEffectIndex(kPossessEffectState); i < a_pCreature->m_lstEffects.num; ++i) {
         const CGameEffect* l_pEffect = a_pCreature->m_lstEffects[i];
@@ -61,14 +61,14 @@ bool HasWatchedState(CQDSCreature* a_pCreature)
     return false;
 }
 
-bool IsMarker(const CGameEffect* a_pEffect, uint32_t a_oidMaster)
+bool PossessIsMarker(const CGameEffect* a_pEffect, uint32_t a_oidMaster)
 {
     return a_pEffect->m_nType == kPossessEffectMarker && a_pEffect->GetInteger(0) == kPossessMarkerKind &&
            a_pEffect->m_fDuration == kPossessMarkerDuration && a_pEffect->m_oidCreator == a_oidMaster &&
            a_pEffect->m_nSpellId == -1;
 }
 
-int32_t& ScriptFlag(CQDSCreatureStats* a_pStats, int32_t a_nKind)
+int32_t& PossessScriptFlag(CQDSCreatureStats* a_pStats, int32_t a_nKind)
 {
     return a_nKind == 0 ? a_pStats->m_bPossessedByGameMaster : a_pStats->m_bScriptsOffByGameMaster;
 }
@@ -91,7 +91,7 @@ void CQDSCreature::PossessFamiliar()
     bool l_bWatched = false;
     if (l_pPlayer != nullptr && GetArea() != nullptr) {
         GetCreatureServices().ResetInteractions(l_pPlayer);
-        l_bWatched = HasWatchedState(this) && !HasWatchedState(l_pFamiliar);
+        l_bWatched = PossessHasWatchedState(this) && !PossessHasWatchedState(l_pFamiliar);
     }
     auto* l_pMarker = new CGameEffect(1);
     l_pMarker->m_nType = kPossessEffectMarker;
@@ -143,7 +143,7 @@ void CQDSCreature::UnpossessFamiliar()
     CServerCreatureServices& r_services = GetCreatureServices();
     bool l_bWatched = false;
     if (CQDSPlayer* l_pPlayer = PossessingPlayerOf(l_pFamiliar->m_idSelf)) {
-        l_bWatched = HasWatchedState(l_pFamiliar) && !HasWatchedState(this);
+        l_bWatched = PossessHasWatchedState(l_pFamiliar) && !PossessHasWatchedState(this);
         l_pPlayer->SetGameObject(this);
         if (l_pFamiliar->m_oidArea == m_oidArea) {
             l_pFamiliar->m_oidDesiredArea = QD_OBJECT_INVALID;
@@ -157,7 +157,7 @@ void CQDSCreature::UnpossessFamiliar()
             r_app.SendArea(l_pPlayer, GetArea(), m_vPosition, m_vOrientation);
         }
         for (int32_t i = 0; i < m_lstEffects.num; ++i) {
-            if (IsMarker(m_lstEffects[i], m_idSelf)) {
+            if (PossessIsMarker(m_lstEffects[i], m_idSelf)) {
                 RemoveEffect(m_lstEffects[i]);
                 break;
             }
@@ -221,8 +221,8 @@ void CQDSCreature::SetPossessedScripts(int32_t a_nKind)
     if (m_pStats == nullptr) {
         return;
     }
-    ScriptFlag(m_pStats, a_nKind) = 1;
-    if (ScriptFlag(m_pStats, a_nKind == 0 ? 1 : 0) != 0) {
+    PossessScriptFlag(m_pStats, a_nKind) = 1;
+    if (PossessScriptFlag(m_pStats, a_nKind == 0 ? 1 : 0) != 0) {
         return;
     }
     if (m_bPlayerControlled == 0) {
@@ -237,7 +237,7 @@ void CQDSCreature::SetPossessedScripts(int32_t a_nKind)
     }
     for (int i = 0; i < kScripts; ++i) {
         CTavString l_sName;
-        l_pTable->GetCTavStringEntry(kPossessPossessedScriptRow + i, CTavString("SCRIPTNAME"), l_sName);
+        l_pTable->GetCTavStringEntry(kPossessScriptRow + i, CTavString("SCRIPTNAME"), l_sName);
         m_sScripts[i] = l_sName;
     }
 }
@@ -247,8 +247,8 @@ void CQDSCreature::RestorePossessedScripts(int32_t a_nKind)
     if (m_pStats == nullptr) {
         return;
     }
-    ScriptFlag(m_pStats, a_nKind) = 0;
-    if (ScriptFlag(m_pStats, a_nKind == 0 ? 1 : 0) != 0) {
+    PossessScriptFlag(m_pStats, a_nKind) = 0;
+    if (PossessScriptFlag(m_pStats, a_nKind == 0 ? 1 : 0) != 0) {
         return;
     }
     for (int i = 0; i < kScripts; ++i) {

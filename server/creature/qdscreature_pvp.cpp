@@ -16,12 +16,12 @@ using qdscreature_internal::Log;
 
 constexpr uint16_t kPvpFeedbackInvitationExpired = 43;
 
-bool ControlledByPlayer(const CQDSCreature* a_pCreature)
+bool PvpControlledByPlayer(const CQDSCreature* a_pCreature)
 {
     return a_pCreature->m_bPlayerControlled != 0 || a_pCreature->GetIsPossessedFamiliar();
 }
 
-CQDSCreature::CQDSTimedEntry StampedEntry(uint32_t a_oidObject)
+CQDSCreature::CQDSTimedEntry PvpStampedEntry(uint32_t a_oidObject)
 {
     CQDSCreature::CQDSTimedEntry l_entry;
     l_entry.m_oidObject = a_oidObject;
@@ -29,13 +29,13 @@ CQDSCreature::CQDSTimedEntry StampedEntry(uint32_t a_oidObject)
     return l_entry;
 }
 
-bool Expired(const CQDSCreature::CQDSTimedEntry& a_entry, uint32_t a_nLifetime)
+bool PvpExpired(const CQDSCreature::CQDSTimedEntry& a_entry, uint32_t a_nLifetime)
 {
     return qdscreature_relations::WorldMillisecondsSince(a_entry.m_nDay, a_entry.m_nTime) > a_nLifetime;
 }
 
 // 1 when a live entry for the object is left; expired ones for it are dropped on the way.
-int FindLive(CTavArrayList<CQDSCreature::CQDSTimedEntry>* a_pList, uint32_t a_oidObject, uint32_t a_nLifetime)
+int PvpFindLive(CTavArrayList<CQDSCreature::CQDSTimedEntry>* a_pList, uint32_t a_oidObject, uint32_t a_nLifetime)
 {
     if (a_pList == nullptr) {
         return 0;
@@ -44,7 +44,7 @@ int FindLive(CTavArrayList<CQDSCreature::CQDSTimedEntry>* a_pList, uint32_t a_oi
         if ((*a_pList)[i].m_oidObject != a_oidObject) {
             continue;
         }
-        if (!Expired((*a_pList)[i], a_nLifetime)) {
+        if (!PvpExpired((*a_pList)[i], a_nLifetime)) {
             return 1;
         }
         a_pList->RemoveAt(i);
@@ -138,12 +138,12 @@ void CQDSCreature::SetPVPListFlag(uint32_t a_oidObject, int32_t a_bFlag, int32_t
 
 void CQDSCreature::ClearPartyHostilities(uint32_t a_oidOther)
 {
-    if (!ControlledByPlayer(this)) {
+    if (!PvpControlledByPlayer(this)) {
         Log(CTavString("This creature is an NPC; returning\n"));
         return;
     }
     CQDSCreature* l_pOther = CreatureById(a_oidOther);
-    if (l_pOther == nullptr || !ControlledByPlayer(l_pOther)) {
+    if (l_pOther == nullptr || !PvpControlledByPlayer(l_pOther)) {
         Log(CTavString("Target is an NPC; returning\n"));
         return;
     }
@@ -183,12 +183,12 @@ void CQDSCreature::AddSentInvitation(uint32_t a_oidInvited)
     if (m_pSentInvitations == nullptr) {
         m_pSentInvitations = std::make_unique<CTavArrayList<CQDSTimedEntry>>();
     }
-    m_pSentInvitations->Add(StampedEntry(a_oidInvited));
+    m_pSentInvitations->Add(PvpStampedEntry(a_oidInvited));
 }
 
 int CQDSCreature::IsInvitationValid(uint32_t a_oidInvited)
 {
-    return FindLive(m_pSentInvitations.get(), a_oidInvited, kInvitationLifetime);
+    return PvpFindLive(m_pSentInvitations.get(), a_oidInvited, kInvitationLifetime);
 }
 
 void CQDSCreature::AddIgnoredInviter(uint32_t a_oidInviter)
@@ -196,12 +196,12 @@ void CQDSCreature::AddIgnoredInviter(uint32_t a_oidInviter)
     if (m_pIgnoredInviters == nullptr) {
         m_pIgnoredInviters = std::make_unique<CTavArrayList<CQDSTimedEntry>>();
     }
-    m_pIgnoredInviters->Add(StampedEntry(a_oidInviter));
+    m_pIgnoredInviters->Add(PvpStampedEntry(a_oidInviter));
 }
 
 int CQDSCreature::IsIgnoringInviter(uint32_t a_oidInviter)
 {
-    return FindLive(m_pIgnoredInviters.get(), a_oidInviter, kIgnoreLifetime);
+    return PvpFindLive(m_pIgnoredInviters.get(), a_oidInviter, kIgnoreLifetime);
 }
 
 int CQDSCreature::AnswerInvitation(int32_t a_nAnswer, uint32_t a_oidInviter)
@@ -245,7 +245,7 @@ void CQDSCreature::UpdateInvitations(int a_bAll)
 {
     if (CTavArrayList<CQDSTimedEntry>* l_pSent = m_pSentInvitations.get()) {
         for (int32_t i = l_pSent->num - 1; i >= 0; --i) {
-            if (a_bAll == 0 && !Expired((*l_pSent)[i], kInvitationLifetime)) {
+            if (a_bAll == 0 && !PvpExpired((*l_pSent)[i], kInvitationLifetime)) {
                 continue;
             }
             const uint32_t l_oidInvited = (*l_pSent)[i].m_oidObject;
@@ -260,7 +260,7 @@ void CQDSCreature::UpdateInvitations(int a_bAll)
     }
     if (CTavArrayList<CQDSTimedEntry>* l_pIgnored = m_pIgnoredInviters.get()) {
         for (int32_t i = l_pIgnored->num - 1; i >= 0; --i) {
-            if (Expired((*l_pIgnored)[i], kIgnoreLifetime)) {
+            if (PvpExpired((*l_pIgnored)[i], kIgnoreLifetime)) {
                 l_pIgnored->RemoveAt(i);
             }
         }

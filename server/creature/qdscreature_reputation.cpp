@@ -29,12 +29,12 @@ CQDSFactionManager* ReputationFactions()
     return l_pApp != nullptr ? l_pApp->GetFactionManager() : nullptr;
 }
 
-bool StatsSayPlayerCharacter(const CQDSCreature* a_pCreature)
+bool RepStatsSayPlayerCharacter(const CQDSCreature* a_pCreature)
 {
     return a_pCreature->m_pStats != nullptr && a_pCreature->m_pStats->m_bIsPC != 0;
 }
 
-bool AnswersForItself(const CQDSCreature* a_pCreature)
+bool RepAnswersForItself(const CQDSCreature* a_pCreature)
 {
     return a_pCreature->m_oidMaster == QD_OBJECT_INVALID ||
            a_pCreature->m_nAssociateType == CQDSCreature::ASSOCIATE_GAME_MASTER ||
@@ -43,7 +43,7 @@ bool AnswersForItself(const CQDSCreature* a_pCreature)
 
 // The standing list's entry for the faction; false when there is no list or the faction lies
 // outside it.
-bool ListEntry(const CQDSCreature* a_pCreature, int32_t a_nFactionId, int32_t& r_nValue)
+bool RepListEntry(const CQDSCreature* a_pCreature, int32_t a_nFactionId, int32_t& r_nValue)
 {
     const CTavArrayList<int32_t>* l_pList = a_pCreature->m_pReputation.get();
     if (l_pList == nullptr || a_nFactionId < 1 || a_nFactionId > l_pList->num) {
@@ -53,19 +53,19 @@ bool ListEntry(const CQDSCreature* a_pCreature, int32_t a_nFactionId, int32_t& r
     return true;
 }
 
-int32_t ListEntryOr(const CQDSCreature* a_pCreature, int32_t a_nFactionId, int32_t a_nDefault)
+int32_t RepListEntryOr(const CQDSCreature* a_pCreature, int32_t a_nFactionId, int32_t a_nDefault)
 {
     int32_t l_nValue = a_nDefault;
-    return ListEntry(a_pCreature, a_nFactionId, l_nValue) ? l_nValue : a_nDefault;
+    return RepListEntry(a_pCreature, a_nFactionId, l_nValue) ? l_nValue : a_nDefault;
 }
 
-int32_t TableReputation(int32_t a_nOfFaction, int32_t a_nByFaction)
+int32_t RepTableReputation(int32_t a_nOfFaction, int32_t a_nByFaction)
 {
     CQDSFactionManager* l_pManager = ReputationFactions();
     return l_pManager != nullptr ? l_pManager->GetReputation(a_nOfFaction, a_nByFaction) : 50;
 }
 
-bool IsFactionObjectType(uint8_t a_nType)
+bool RepIsFactionObjectType(uint8_t a_nType)
 {
     return a_nType == QD_OBJECT_TYPE_TRIGGER || a_nType == QD_OBJECT_TYPE_PLACEABLE || a_nType == QD_OBJECT_TYPE_DOOR ||
            a_nType == QD_OBJECT_TYPE_ENCOUNTER;
@@ -107,7 +107,7 @@ void qdscreature_relations::WorldNow(uint32_t& r_nDay, uint32_t& r_nTime)
 
 namespace qdscreature_reputation {
 
-bool DecayedAway(const CQDSPersonalReputation& a_entry, uint32_t& r_nElapsed)
+bool RepDecayedAway(const CQDSPersonalReputation& a_entry, uint32_t& r_nElapsed)
 {
     r_nElapsed = qdscreature_relations::WorldMillisecondsSince(a_entry.m_nDay, a_entry.m_nTimeOfDay);
     const double l_fLimit = static_cast<double>(static_cast<int32_t>(a_entry.m_fDuration)) * 1000.0;
@@ -124,11 +124,11 @@ int32_t CQDSCreature::GetPVPReputation(uint32_t a_oidObject, int32_t a_nFactionI
         return 100;
     }
     const int32_t l_nAdjustment = GetPersonalReputationAdjustment(a_oidObject);
-    if (AnswersForItself(this)) {
-        if (!StatsSayPlayerCharacter(this)) {
-            return TableReputation(a_nFactionId, GetFactionId()) + l_nAdjustment;
+    if (RepAnswersForItself(this)) {
+        if (!RepStatsSayPlayerCharacter(this)) {
+            return RepTableReputation(a_nFactionId, GetFactionId()) + l_nAdjustment;
         }
-        if (l_pOther != nullptr && StatsSayPlayerCharacter(l_pOther)) {
+        if (l_pOther != nullptr && RepStatsSayPlayerCharacter(l_pOther)) {
             CQDSArea* l_pArea = GetArea();
             if (l_pArea == nullptr) {
                 Log(CTavString("CQDSCreature::GetPVPReputation - Cannot get creature's area\n"));
@@ -140,29 +140,29 @@ int32_t CQDSCreature::GetPVPReputation(uint32_t a_oidObject, int32_t a_nFactionI
             return (GetPVPListFlag(a_oidObject) != 0 ? 50 : 0) + l_nAdjustment;
         }
         if (l_pOther != nullptr) {
-            if (!AnswersForItself(l_pOther)) {
+            if (!RepAnswersForItself(l_pOther)) {
                 return GetPVPReputation(l_pOther->m_oidMaster, a_nFactionId, 0) + l_nAdjustment;
             }
-            return ListEntryOr(this, a_nFactionId, 100) + l_nAdjustment;
+            return RepListEntryOr(this, a_nFactionId, 100) + l_nAdjustment;
         }
         CServerTavApp* l_pApp = App();
         CQDGameObject* l_pObject = l_pApp != nullptr ? l_pApp->GetGameObject(a_oidObject) : nullptr;
-        if (l_pObject != nullptr && IsFactionObjectType(l_pObject->m_nObjectType)) {
-            return ListEntryOr(this, a_nFactionId, 50) + l_nAdjustment;
+        if (l_pObject != nullptr && RepIsFactionObjectType(l_pObject->m_nObjectType)) {
+            return RepListEntryOr(this, a_nFactionId, 50) + l_nAdjustment;
         }
         return 50 + l_nAdjustment;
     }
     const int32_t l_nHome = m_pStats != nullptr ? m_pStats->m_nOriginalFactionId : 0;
     if (a_bOwnFaction != 0) {
-        if (StatsSayPlayerCharacter(this)) {
-            return ListEntryOr(this, a_nFactionId, 50) + l_nAdjustment;
+        if (RepStatsSayPlayerCharacter(this)) {
+            return RepListEntryOr(this, a_nFactionId, 50) + l_nAdjustment;
         }
-        return TableReputation(a_nFactionId, l_nHome) + l_nAdjustment;
+        return RepTableReputation(a_nFactionId, l_nHome) + l_nAdjustment;
     }
     if (CQDSCreature* l_pMaster = CreatureById(m_oidMaster)) {
         return l_pMaster->GetPVPReputation(a_oidObject, a_nFactionId, 0) + l_nAdjustment;
     }
-    return TableReputation(a_nFactionId, l_nHome) + l_nAdjustment;
+    return RepTableReputation(a_nFactionId, l_nHome) + l_nAdjustment;
 }
 
 void CQDSCreature::AdjustReputation(int32_t a_nFactionId, int32_t a_nAmount)
@@ -196,7 +196,7 @@ int32_t CQDSCreature::GetFactionReputation(int32_t a_nFactionId)
         CQDSCreature* l_pMaster = CreatureById(m_oidMaster);
         l_nValue = l_pMaster != nullptr ? l_pMaster->GetFactionReputation(a_nFactionId) : -1;
     } else if (m_bPlayerControlled != 0) {
-        l_nValue = ListEntryOr(this, a_nFactionId, -1);
+        l_nValue = RepListEntryOr(this, a_nFactionId, -1);
     } else if (CQDSFactionManager* l_pManager = ReputationFactions()) {
         l_nValue = l_pManager->GetReputation(a_nFactionId, GetFactionId());
     }
@@ -233,7 +233,7 @@ void CQDSCreature::SetFactionReputation(int32_t a_nFactionId, int32_t a_nValue)
 void CQDSCreature::AddPersonalReputation(uint32_t a_oidObject, int32_t a_nAmount, int32_t a_bDecays, float a_fDuration)
 {
     CQDSCreature* l_pOther = CreatureById(a_oidObject);
-    if (l_pOther == nullptr || l_pOther->m_bPlayerControlled != 0 || StatsSayPlayerCharacter(l_pOther) ||
+    if (l_pOther == nullptr || l_pOther->m_bPlayerControlled != 0 || RepStatsSayPlayerCharacter(l_pOther) ||
         l_pOther->m_oidMaster != QD_OBJECT_INVALID || l_pOther->GetFactionId() == GetFactionId()) {
         return;
     }
@@ -286,7 +286,7 @@ int32_t CQDSCreature::GetPersonalReputationAdjustment(uint32_t a_oidObject)
             continue;
         }
         uint32_t l_nElapsed = 0;
-        if (DecayedAway(l_entry, l_nElapsed)) {
+        if (RepDecayedAway(l_entry, l_nElapsed)) {
             m_lstPersonalReputation.RemoveAt(i);
             continue;
         }
@@ -306,7 +306,7 @@ void CQDSCreature::UpdatePersonalReputation()
         uint32_t l_nElapsed = 0;
         CServerTavApp* l_pApp = App();
         const bool l_bGone = l_pApp == nullptr || l_pApp->GetGameObject(l_entry.m_oidObject) == nullptr;
-        if (l_bGone || (l_entry.m_bDecays != 0 && DecayedAway(l_entry, l_nElapsed))) {
+        if (l_bGone || (l_entry.m_bDecays != 0 && RepDecayedAway(l_entry, l_nElapsed))) {
             m_lstPersonalReputation.RemoveAt(i);
         }
     }

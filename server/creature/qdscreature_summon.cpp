@@ -30,27 +30,27 @@ constexpr int32_t kSummonScriptSpawn = 8;
 constexpr int32_t kSummonMaxNameLength = 250;
 
 // What tells the two kinds apart.
-struct AssociateKind {
+struct SummonAssociateKind {
     bool m_bCompanion;
     uint16_t m_nType;
     int32_t m_nUnsummonCommand;
     const char* m_pLogFormat;
 };
-constexpr AssociateKind kSummonCompanion = {true, CQDSCreature::ASSOCIATE_ANIMAL_COMPANION, -9,
+constexpr SummonAssociateKind kSummonCompanion = {true, CQDSCreature::ASSOCIATE_ANIMAL_COMPANION, -9,
                                       "Summoning Animal Companion %s\n"};
-constexpr AssociateKind kSummonFamiliar = {false, CQDSCreature::ASSOCIATE_FAMILIAR, -8, "Summoning Familiar %s\n"};
+constexpr SummonAssociateKind kSummonFamiliar = {false, CQDSCreature::ASSOCIATE_FAMILIAR, -8, "Summoning Familiar %s\n"};
 
-bool ClassCounts(const AssociateKind& a_kind, uint8_t a_nClass)
+bool SummonClassCounts(const SummonAssociateKind& a_kind, uint8_t a_nClass)
 {
     return a_kind.m_bCompanion ? (a_nClass == 3 || a_nClass == 7) : (a_nClass == 9 || a_nClass == 10);
 }
 
 // The companion takes the best of its two classes, the familiar the two together.
-int32_t GrantingLevel(const AssociateKind& a_kind, const CQDSCreatureStats* a_pStats)
+int32_t SummonGrantingLevel(const SummonAssociateKind& a_kind, const CQDSCreatureStats* a_pStats)
 {
     int32_t l_nLevel = 0;
     for (uint8_t i = 0; i < a_pStats->GetNumClasses(); ++i) {
-        if (!ClassCounts(a_kind, a_pStats->GetClass(i))) {
+        if (!SummonClassCounts(a_kind, a_pStats->GetClass(i))) {
             continue;
         }
         const int32_t l_nClassLevel = a_pStats->GetClassLevel(i, 0);
@@ -59,7 +59,7 @@ int32_t GrantingLevel(const AssociateKind& a_kind, const CQDSCreatureStats* a_pS
     return l_nLevel;
 }
 
-CTavString BaseName(const AssociateKind& a_kind, int32_t a_nRow)
+CTavString SummonBaseName(const SummonAssociateKind& a_kind, int32_t a_nRow)
 {
     CTavString l_sBase;
     const CQDTwoDimArrays* l_pArrays = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
@@ -72,7 +72,7 @@ CTavString BaseName(const AssociateKind& a_kind, int32_t a_nRow)
     return l_sBase;
 }
 
-void Summon(CQDSCreature* a_pMaster, const AssociateKind& a_kind)
+void SummonKind(CQDSCreature* a_pMaster, const SummonAssociateKind& a_kind)
 {
     CQDSCreatureStats* l_pStats = a_pMaster->m_pStats;
     if (l_pStats == nullptr) {
@@ -90,8 +90,8 @@ void Summon(CQDSCreature* a_pMaster, const AssociateKind& a_kind)
     if (CQDSCreature* l_pOld = CreatureById(a_pMaster->GetAssociateId(a_kind.m_nType, 1))) {
         l_pOld->ReceiveAssociateCommand(a_kind.m_nUnsummonCommand);
     }
-    const CTavString l_sBase = BaseName(a_kind, l_nRow);
-    const int32_t l_nLevel = GrantingLevel(a_kind, l_pStats);
+    const CTavString l_sBase = SummonBaseName(a_kind, l_nRow);
+    const int32_t l_nLevel = SummonGrantingLevel(a_kind, l_pStats);
     if (l_nLevel == 0) {
         return;
     }
@@ -133,12 +133,12 @@ CTavString CQDSCreature::GetFamiliarName() const
 
 void CQDSCreature::SummonAnimalCompanion()
 {
-    Summon(this, kSummonCompanion);
+    SummonKind(this, kSummonCompanion);
 }
 
 void CQDSCreature::SummonFamiliar()
 {
-    Summon(this, kSummonFamiliar);
+    SummonKind(this, kSummonFamiliar);
 }
 
 void CQDSCreature::SummonAssociate(const CResRef& a_cTemplate, const CTavString& a_sName, uint16_t a_nType)
