@@ -140,6 +140,35 @@ TEST_F(AssociatesTest, LeavingPlayerDismissesItsAssociates)
     EXPECT_EQ(EventsOf(l_pHenchman->m_idSelf, QD_AI_EVENT_DESTROY), 0);
 }
 
+TEST_F(AssociatesTest, DependentAssociatesGoWithTheirMasterButHenchmenStay)
+{
+    CQDSCreature* l_pMaster = Pc(1, m_pArea);
+    CQDSCreature* l_pHenchman = Npc(3);
+    CQDSCreature* l_pCompanion = Npc(3);
+    CQDSCreature* l_pFamiliar = Npc(3);
+    CQDSCreature* l_pThrall = Npc(4);
+    l_pMaster->AddAssociate(l_pHenchman->m_idSelf, 1);
+    l_pMaster->AddAssociate(l_pCompanion->m_idSelf, 2);
+    l_pMaster->AddAssociate(l_pFamiliar->m_idSelf, 3);
+    l_pMaster->AddAssociate(l_pThrall->m_idSelf, 5);
+    Dominate(l_pThrall, l_pMaster->m_idSelf);
+    l_pMaster->ReleaseDependentAssociates();
+    EXPECT_EQ(l_pMaster->m_lstAssociates.num, 1);
+    EXPECT_EQ(l_pHenchman->m_oidMaster, l_pMaster->m_idSelf);
+    EXPECT_EQ(EventsOf(l_pCompanion->m_idSelf, QD_AI_EVENT_DESTROY), 1);
+    EXPECT_EQ(EventsOf(l_pFamiliar->m_idSelf, QD_AI_EVENT_DESTROY), 1);
+    EXPECT_EQ(EventsOf(l_pThrall->m_idSelf, QD_AI_EVENT_DESTROY), 0);
+    EXPECT_EQ(l_pThrall->m_lstEffects.num, 0);
+    EXPECT_EQ(l_pThrall->GetFactionId(), 4);
+    EXPECT_EQ(m_relations.FeedbackNumbers(), (std::vector<int32_t>{157, 157, 159}));
+    // Domination ended by the thrall itself: commandable again, out of the list.
+    l_pMaster->AddAssociate(l_pThrall->m_idSelf, 5);
+    l_pThrall->m_bCommandable = 0;
+    l_pThrall->EndDomination();
+    EXPECT_EQ(l_pThrall->m_bCommandable, 1);
+    EXPECT_EQ(l_pThrall->m_oidMaster, QD_OBJECT_INVALID);
+}
+
 TEST_F(AssociatesTest, DominatedScriptsComeFromTheTableAndGoBack)
 {
     LoadRules({{"statescripts", StateScriptsTable()}});

@@ -181,6 +181,26 @@ TEST_F(PossessTest, ReleaseInAnotherAreaTakesThePlayerBackWithALoadingScreen)
     }
 }
 
+TEST_F(PossessTest, APlayerHeldInAStateIsToldWhenItLeavesItsBody)
+{
+    MakePair(m_pArea);
+    auto* l_pState = new CGameEffect(1);
+    l_pState->m_nType = 8;
+    l_pState->SetDurationType(CGameEffect::DURATION_INNATE);
+    l_pState->SetNumIntegers(1);
+    l_pState->SetInteger(0, 8);
+    m_pOwner->ApplyEffect(l_pState, 0, 0);
+    m_pOwner->PossessFamiliar();
+    EXPECT_EQ(m_relations.m_lines, (std::vector<std::string>{"state 1 0"}));
+    m_relations.m_lines.clear();
+    m_pOwner->UnpossessFamiliar();  // the state is on the master, not on the familiar
+    EXPECT_TRUE(m_relations.m_lines.empty());
+    // Without a familiar there is nothing to possess.
+    CQDSCreature* l_pLoner = Pc(2, m_pArea);
+    l_pLoner->PossessFamiliar();
+    EXPECT_EQ(m_app.GetPlayerByObjectId(l_pLoner->m_idSelf)->GetGameObjectId(), l_pLoner->m_idSelf);
+}
+
 TEST_F(PossessTest, ExploredMapsOfDifferentLengthsAndOrderCopyByArea)
 {
     MakePair(m_pArea);
