@@ -1,5 +1,6 @@
 // Player characters and their parties: whom a creature likes in player-versus-player areas, and
 // the party invitations it sent, received and ignores, each with its lifetime in world time.
+#include "gamerules/qdfeedbackmessage.h"
 #include "qdscreature_relations.h"
 #include "qdscreatureinternal.h"
 #include "serverapp/qdsplayer.h"
