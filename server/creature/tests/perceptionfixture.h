@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "actionfixture.h"
+#include "gamerules/qdfeedbackmessage.h"
 #include "gamerules/qdskill.h"
 #include "platform/crtrand.h"
 #include "serverobject/gameeffect.h"
