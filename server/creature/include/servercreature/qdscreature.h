@@ -1122,6 +1122,15 @@ public:
     int LoadQuickBarFromVault(const CTavString& a_sName);
     static bool IsPlainVaultName(const CTavString& a_sName);
 
+    // ---- What the last perception event told, for the perception script ----
+    // The flags stand in the order of the event's values 0 (heard), 2 (seen), 1 (no longer heard)
+    // and 3 (no longer seen); exactly one of them is set.
+    uint32_t m_oidLastPerceived = QD_OBJECT_INVALID;
+    int32_t m_bLastPerceptionHeard = 0;
+    int32_t m_bLastPerceptionSeen = 0;
+    int32_t m_bLastPerceptionInaudible = 0;
+    int32_t m_bLastPerceptionVanished = 0;
+
 private:
     // The dying creature's script event (type 32) to the module, without delay.
     void PostDyingEvent();
