@@ -543,6 +543,21 @@ TEST_F(LevelUpTest, AnNpcLevelsUpFromItsPackage)
     EXPECT_EQ(r_stats.HasFeat(10), 1);
 }
 
+TEST_F(LevelUpTest, APreferenceTableNameMustBeAPlainResourceName)
+{
+    const std::string l_sPackages =
+        "   Label  ClassID  Attribute  SkillPref2DA  FeatPref2DA  SpellPref2DA  School  Domain1  Domain2\n"
+        "0  Fighter  4  STR  ../qd_pkskill_fig  ****  ****  ****  ****  ****\n";
+    ASSERT_EQ(g_pRules->m_p2DArrays->m_pPackages->Load2DArrayFromText(l_sPackages.data(),
+                                                                      static_cast<uint32_t>(l_sPackages.size())),
+              1);
+    StatsCreature* l_pCreature = Creature({{kFighter, 1}});
+    ASSERT_TRUE(l_pCreature->m_pStats->AutoLevelUp(255, 1, 0));
+    // No table was read: the four points stay unspent.
+    EXPECT_EQ(l_pCreature->m_pStats->GetBaseSkillRank(3), 0);
+    EXPECT_EQ(l_pCreature->m_pStats->m_nSkillPoints, 4);
+}
+
 TEST_F(LevelUpTest, AnotherClassesPackageFallsBackToTheFirstPackageOfTheClass)
 {
     StatsCreature* l_pCreature = Creature({{kFighter, 1}});
