@@ -35,6 +35,7 @@
 #include "tavbase/tavlocstring.h"
 #include "tavbase/tavstring.h"
 
+class CQDClass;
 class CQDRules;
 class CQDSCreature;
 struct CQDSCreatureAppearance;
@@ -526,9 +527,9 @@ public:
     void DecrementSpellsRemaining(uint8_t a_nEntry, uint8_t a_nLevel);
     int MeetsSpellAbility(uint8_t a_nEntry, uint8_t a_nLevel) const;
     uint8_t GetSchool(uint8_t a_nEntry) const;
-    // Spells the entry may still learn at the level; level-up validation answers it. Without it
-    // there is no limit.
-    virtual uint8_t GetSpellsToLearn(uint8_t /*a_nEntry*/, uint8_t /*a_nLevel*/) const { return 1; }
+    // Spells a bard or sorcerer entry may still learn at the spell level (255 none): the spells
+    // known at its class level less those it knows; 0 for other classes.
+    virtual uint8_t GetSpellsToLearn(uint8_t a_nEntry, uint8_t a_nLevel) const;
     int SpellLikeAbilityReady(uint32_t a_nSpell, int a_bReady, uint8_t a_nCasterLevel);
     void ReadyAllSpellLikeAbilities();
     int HasSpellLikeAbilityReady(uint32_t a_nSpell) const;
@@ -560,6 +561,62 @@ public:
     // ---- Game-master control: possessed by a game master, scripts switched off by one ----
     int32_t m_bPossessedByGameMaster = 0;
     int32_t m_bScriptsOffByGameMaster = 0;
+
+    // ---- Alignment, level-up validation, applying levels and automatic level-up ----
+    // The answers of a refused level-up (talk table string references); 0 is accepted.
+    static constexpr uint32_t kLevelUpNotAllowed = 57924;
+    static constexpr uint32_t kLevelUpBadSkill = 63815;
+    static constexpr uint32_t kLevelUpSkillTooHigh = 66165;
+    static constexpr uint32_t kLevelUpTooManySkillPoints = 66155;
+    static constexpr uint32_t kLevelUpFeatRequirements = 66182;
+    static constexpr uint32_t kLevelUpTooManyFeats = 66222;
+    static constexpr uint32_t kLevelUpHitDieTooHigh = 3109;
+    static constexpr uint32_t kLevelUpBadAbility = 63761;
+    // Law-chaos band 2 lawful, 1 neutral, 3 chaotic; good-evil 4 good, 1 neutral, 5 evil.
+    int32_t GetLawChaosBand() const;
+    int32_t GetGoodEvilBand() const;
+    // Both values on their band's anchor (100, 50 or 0).
+    int GetIsAlignmentExact() const;
+    // Clamps to 0..100; a value entering another band lands on its middle. 1 when a band changed.
+    int ChangeAlignment(int32_t a_nGoodEvil, int32_t a_nLawChaos);
+    // a_nMode 0 both, 1 toward neutral, 2 lawful, 3 chaotic, 4 good, 5 evil; a_oidCauser the
+    // invalid object for a shift the creature caused itself. Tells the player and bars or frees
+    // class entries.
+    void AdjustAlignment(uint8_t a_nMode, int32_t a_nAmount, uint32_t a_oidCauser);
+    void SendAlignmentFeedback(uint16_t a_nNumber, uint32_t a_oidCauser, int32_t a_nFirst, int32_t a_nSecond) const;
+    int CanTakeClass(uint8_t a_nClass) const;
+    // The class's prerequisite table; a table name that is no plain resource name fails.
+    int MeetsClassPrerequisites(const CQDClass* a_pClass) const;
+    // The record comes from a client: every field is checked. 0 when accepted, and then the level
+    // is applied and the history owns the record; otherwise a string reference above and nothing
+    // changed (the record stays the caller's).
+    uint32_t ValidateLevelUp(CQDSLevelStats* a_pRecord, uint8_t a_nDomain1, uint8_t a_nDomain2, uint8_t a_nSchool);
+    int CanTakeFeatAtLevelUp(uint16_t a_nFeat, const CQDSLevelStats* a_pRecord, uint8_t a_nSchool) const;
+    int CanUseSkillAtLevelUp(uint16_t a_nSkill, const CQDSLevelStats* a_pRecord) const;
+    // a_bRecordClass: ask about the record's class (a new class counts at class level 0).
+    uint8_t GetSpellSlotsAtLevelUp(uint8_t a_nEntry, uint8_t a_nLevel, const CQDSLevelStats* a_pRecord,
+                                   uint8_t a_nSchool, int a_bRecordClass) const;
+    // The largest hit die a level of the class may gain; 0 for a class the rules lack.
+    uint8_t GetHitDie(uint8_t a_nEntry, uint8_t a_nClass) const;
+    // r_pAmounts: six ability increases (Strength..Charisma) of the feats and of one class-37 level.
+    static void GetFeatAbilityBonuses(const CTavArrayList<uint16_t>& a_lstFeats, int32_t* r_pAmounts,
+                                      int32_t a_nClass37Level);
+    // One level chosen from a package (255: the starting package) for class a_nClass (255: the
+    // first entry's). True when a level was gained; every failure is logged.
+    bool AutoLevelUp(uint8_t a_nClass, int a_bReadyAllSpells, uint8_t a_nPackage);
+    int CanTakeFeatWithSlots(uint16_t a_nFeat, int32_t a_nGeneralSlots, int32_t a_nBonusSlots,
+                             const CTavArrayList<uint16_t>& a_lstChosen) const;
+    int MeetsFeatRequirements(uint16_t a_nFeat, const CTavArrayList<uint16_t>* a_pPending) const;
+    // Fills the preparing entries' empty and duplicate slots from their packages; always 1.
+    int MemorizePackageSpells(int a_bReady);
+    // The movement bonus of feats 485, 486 and 488.
+    int32_t m_bMovementBonus = 0;
+    float m_fMovementBonus = 0.0f;
+    // Takes a spell out of the entry's known list, its prepared slots of that level and the quick bar.
+    void ForgetSpell(uint8_t a_nEntry, uint8_t a_nLevel, uint32_t a_nSpell);
+    void UpdateMovementBonus();
+    // Queues the unequipping of what the creature may no longer wear after losing a level.
+    void UnequipItemsAfterLevelLoss();
 
 private:
     // The rules object in use; null while there is none.
