@@ -1,4 +1,3 @@
 #include "gameeffect_handlers.h"
-void CQDSEffectListHandler::RegisterConditionEffectHandlers() {}
 void CQDSEffectListHandler::RegisterVisualEffectHandlers() {}
 void CQDSEffectListHandler::RegisterAfflictionEffectHandlers() {}
