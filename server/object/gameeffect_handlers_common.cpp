@@ -2,6 +2,7 @@
 
 #include "gameeffect_handlers.h"
 #include "gamerules/qdfeedbackmessage.h"
+#include "gamerules/qdrace.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "gamerules/qdworldtimer.h"
@@ -441,6 +442,17 @@ int CQDSEffectHandlerSeams::InDarknessArea(CQDSCreature* /*a_pCreature*/)
     return 0;
 }
 void CQDSEffectHandlerSeams::SetConcealed(CQDSCreature* /*a_pCreature*/, int /*a_bConcealed*/) {}
+void CQDSEffectHandlerSeams::StopTargeting(CQDSCreature* a_pObserver, CQDSCreature* a_pTarget)
+{
+    a_pObserver->RemoveActionsAgainst(a_pTarget->m_idSelf);
+}
+int CQDSEffectHandlerSeams::RaceHasFeat(int32_t a_nRace, uint16_t a_nFeat)
+{
+    if (g_pRules == nullptr || a_nRace < 0 || a_nRace >= g_pRules->m_nNumRaces || g_pRules->m_lstRaces == nullptr) {
+        return 0;
+    }
+    return g_pRules->m_lstRaces[a_nRace].IsRacialFeat(a_nFeat) != 0 ? 1 : 0;
+}
 void CQDSEffectHandlerSeams::PlaceableDies(CQDSObject* /*a_pPlaceable*/) {}
 CQDSObject* CQDSEffectHandlerSeams::DoorBreaks(CQDSObject* /*a_pDoor*/)
 {

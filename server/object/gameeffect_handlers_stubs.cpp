@@ -1,3 +1,2 @@
 #include "gameeffect_handlers.h"
-void CQDSEffectListHandler::RegisterVisualEffectHandlers() {}
 void CQDSEffectListHandler::RegisterAfflictionEffectHandlers() {}

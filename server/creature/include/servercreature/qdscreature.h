@@ -1010,6 +1010,8 @@ public:
     int32_t m_bDiseasedIcon = 0;
     // Cleared by death, set again by resurrection.
     int32_t m_bActive = 1;
+    // The polymorph may not be replaced by another one.
+    int32_t m_bPolymorphLocked = 0;
 
 private:
     // The dying creature's script event (type 32) to the module, without delay.

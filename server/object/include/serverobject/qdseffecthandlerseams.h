@@ -86,7 +86,11 @@ public:
     virtual uint32_t CreateAreaOfEffect(CQDSCreature* a_pCreature, CGameEffect* a_pEffect);
     // Whether the creature stands in an area of effect of spell 36 or 345.
     virtual int InDarknessArea(CQDSCreature* a_pCreature);
+    // The module's concealed-creature list (an id listed at most once).
     virtual void SetConcealed(CQDSCreature* a_pCreature, int a_bConcealed);
+    virtual void StopTargeting(CQDSCreature* a_pObserver, CQDSCreature* a_pTarget);
+    // Whether the race has the feat (the racial sight of the racial type table).
+    virtual int RaceHasFeat(int32_t a_nRace, uint16_t a_nFeat);
 
     // ---- Placeables and doors ----
     virtual void PlaceableDies(CQDSObject* a_pPlaceable);
@@ -109,6 +113,21 @@ public:
     virtual int GetTableInt(const char* a_pTable, int32_t a_nRow, const char* a_pColumn, int32_t& r_nValue);
     virtual int GetTableString(const char* a_pTable, int32_t a_nRow, const char* a_pColumn, CTavString& r_sValue);
     virtual void RunScript(const CTavString& a_sScript, CQDSObject* a_pObject);
+
+    // ---- Spell casts ----
+    // The spell's projectile data: whether it has a projectile model, its path type, whether the
+    // cast sends a projectile announcement, and its impact script. 0 when there is no such spell.
+    virtual int GetSpellProjectile(int32_t a_nSpell, int& r_bModel, int32_t& r_nPathType, int& r_bAnnounce,
+                                   CTavString& r_sImpactScript);
+    // The players' side of an announcement: identification by the observers, the notice of the
+    // cast, the projectile message.
+    virtual void IdentifySpell(CQDSObject* a_pCaster, int32_t a_nSpell);
+    virtual void NotifySpellObservers(CQDSObject* a_pCaster, int32_t a_nSpell, uint32_t a_oidTarget,
+                                      uint32_t a_oidSecond);
+    virtual void SendSpellProjectile(CQDSObject* a_pCaster, uint32_t a_oidTarget, const float* a_vStart,
+                                     const float* a_vEnd, int32_t a_nTime, uint8_t a_nKind, int32_t a_nSpell);
+    // Whether the item lies in the creature's inventory or is equipped.
+    virtual int IsCarriedBy(CQDSCreature* a_pCreature, uint32_t a_oidItem);
 };
 
 // The installed table (the least one when none is installed); null restores the least one.
