@@ -466,6 +466,19 @@ int CQDSEffectHandlerSeams::RemoveItemProperty(CQDSObject* /*a_pItem*/, CGameEff
 {
     return 0;
 }
+void CQDSEffectHandlerSeams::ItemChanged(CQDSObject* /*a_pItem*/, int /*a_bChanged*/) {}
+int CQDSEffectHandlerSeams::ItemPropertyAllowed(int32_t a_nPropertyType, uint8_t a_nColumn)
+{
+    C2DA* l_pTable = gameeffect_seams::TableNamed("itemprops");
+    int32_t l_nValue = 0;
+    return l_pTable != nullptr && l_pTable->GetINTEntry(a_nPropertyType, a_nColumn, l_nValue) != 0 && l_nValue != 0
+               ? 1
+               : 0;
+}
+void CQDSEffectHandlerSeams::RefreshCombatInformation(CQDSCreature* a_pCreature)
+{
+    a_pCreature->m_bStatsChanged = 1;
+}
 void CQDSEffectHandlerSeams::SendVisualEffect(CQDSObject* /*a_pTarget*/, CGameEffect* /*a_pEffect*/,
                                               uint32_t /*a_oidSource*/, uint8_t /*a_nImpactKind*/,
                                               const float* /*a_vImpact*/)

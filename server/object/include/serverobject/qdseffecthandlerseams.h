@@ -101,6 +101,11 @@ public:
     // Puts the property of an item property effect on the item (1 added), or takes it off.
     virtual int AddItemProperty(CQDSObject* a_pItem, CGameEffect* a_pEffect, int a_bLoading);
     virtual int RemoveItemProperty(CQDSObject* a_pItem, CGameEffect* a_pEffect);
+    // The item's state goes to the players; a_bChanged marks it as changed for saving.
+    virtual void ItemChanged(CQDSObject* a_pItem, int a_bChanged);
+    // The "ITEMPROPS" row of the property type, in the column the base item names, is not 0.
+    virtual int ItemPropertyAllowed(int32_t a_nPropertyType, uint8_t a_nColumn);
+    virtual void RefreshCombatInformation(CQDSCreature* a_pCreature);
 
     // ---- Clients ----
     virtual void SendVisualEffect(CQDSObject* a_pTarget, CGameEffect* a_pEffect, uint32_t a_oidSource,

@@ -1,2 +1,0 @@
-#include "gameeffect_handlers.h"
-void CQDSEffectListHandler::RegisterAfflictionEffectHandlers() {}
