@@ -1,4 +1,5 @@
 // Spell announcements, projectile times, miss points and the object's list of visual effects.
+#include <algorithm>
 #include <cmath>
 
 #include "gamerules/qdrules.h"
@@ -148,7 +149,9 @@ void CQDSObject::ComputeProjectileTime(uint8_t a_nKindOverride)
         m_nProjectileTime = 1;
         return;
     }
-    m_nProjectileTime = static_cast<int32_t>(l_fDistance / l_fSpeed * 1000.0f) + (l_nPath == 6 ? 2500 : 0);
+    // A speed just above 0 would give a time beyond any 32-bit count: it is held at a minute.
+    const float l_fTime = std::min(l_fDistance / l_fSpeed * 1000.0f, 60000.0f);
+    m_nProjectileTime = static_cast<int32_t>(l_fTime) + (l_nPath == 6 ? 2500 : 0);
 }
 
 void CQDSObject::GetMissLocation(uint32_t a_oidAttacker, uint32_t a_oidTarget, float* r_vPoint)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -76,6 +77,7 @@ public:
     {
         m_nConcentrationPassed = a_pRecord->m_lstIntegers.num > 5 ? a_pRecord->m_lstIntegers[5] : -1;
         m_nConcentrationDC = a_pRecord->m_lstIntegers.num > 3 ? a_pRecord->m_lstIntegers[3] : -1;
+        m_nConcentrationRoll = a_pRecord->m_lstIntegers.num > 1 ? a_pRecord->m_lstIntegers[1] : -1;
         delete a_pRecord;
     }
     void CreatureDies(CQDSCreature*, uint32_t) override { Note("dies"); }
@@ -187,6 +189,7 @@ public:
     int32_t m_nConcentrationLevel = -1;
     int32_t m_nConcentrationDC = -1;
     int32_t m_nConcentrationPassed = -1;
+    int32_t m_nConcentrationRoll = -1;
     int m_nSaveResult = 0;
     int m_nSaves = 0;
     int32_t m_nAbility = 10;
@@ -441,5 +444,495 @@ INSTANTIATE_TEST_SUITE_P(EffectHandlers, EveryType, ::testing::ValuesIn(kTypeCas
                          [](const ::testing::TestParamInfo<TypeCase>& a_info) {
                              return std::string(a_info.param.m_pName);
                          });
+
+// ---- Damage, healing, death ----
+
+TEST_F(EffectHandlers, PlotDamageDealsNothingButRecordsTheDamager)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    FeedbackCreature l_damager;
+    MakeNpc(l_damager);
+    l_creature.m_bPlot = 1;
+    m_seams.m_nConcentrationLevel = 3;
+    l_creature.m_nAnimation = 15;
+    CGameEffect* l_pDamage = With(38, {5, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1});
+    l_pDamage->m_oidCreator = l_damager.m_idSelf;
+    l_creature.ApplyEffect(l_pDamage, 0, 0);
+    EXPECT_EQ(l_creature.m_nCurrentHitPoints, 50);
+    EXPECT_EQ(l_creature.m_oidLastEventObject3, l_damager.m_idSelf);
+    EXPECT_EQ(m_seams.m_nConcentrationDC, -1);
+    EXPECT_FALSE(m_seams.Called("restore spell"));
+}
+
+TEST_F(EffectHandlers, ConcentrationAsksForSpellLevelPlusDamagePlusTen)
+{
+    struct Case {
+        int32_t m_nLevel;
+        int32_t m_nDamage;
+        int32_t m_nSkill;
+        int m_nRand;  // d20 = rand % 20 + 1
+        int32_t m_nDC;
+        bool m_bKept;
+    };
+    for (const Case& l_case : {Case{3, 10, 5, 17, 23, true}, Case{3, 10, 5, 16, 23, false},
+                               Case{0, 1, 0, 10, 11, true}, Case{0, 1, 0, 9, 11, false}}) {
+        FeedbackCreature l_caster;
+        MakeNpc(l_caster);
+        l_caster.m_nAnimation = 15;
+        m_seams = RecordingSeams();
+        m_seams.m_nConcentrationLevel = l_case.m_nLevel;
+        m_seams.m_nSkill = l_case.m_nSkill;
+        m_rand.m_script = {l_case.m_nRand};
+        CGameEffect* l_pDamage = With(38, {l_case.m_nDamage, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1});
+        l_caster.ApplyEffect(l_pDamage, 0, 0);
+        EXPECT_EQ(m_seams.m_nConcentrationDC, l_case.m_nDC);
+        EXPECT_EQ(m_seams.m_nConcentrationPassed, l_case.m_bKept ? 1 : 0);
+        EXPECT_EQ(m_seams.m_nConcentrationRoll, l_case.m_nRand + 1);
+        EXPECT_EQ(m_seams.Called("restore spell"), !l_case.m_bKept);
+    }
+}
+
+TEST_F(EffectHandlers, HeavyDamageBelowMinusTenIsSpectacularLighterDeathBleeds)
+{
+    struct Case {
+        int32_t m_nHitPoints;
+        int32_t m_nDamage;
+        bool m_bSpectacular;
+    };
+    for (const Case& l_case : {Case{15, 30, true}, Case{25, 30, false}}) {
+        FeedbackCreature l_creature;
+        MakeNpc(l_creature, l_case.m_nHitPoints);
+        m_seams = RecordingSeams();
+        m_seams.m_visualTypes[115] = 'F';
+        m_seams.m_visualTypes[119] = 'F';
+        l_creature.ApplyEffect(With(38, {l_case.m_nDamage, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}), 0, 0);
+        // Whatever lies below -10 stays; -10 and above become -11.
+        EXPECT_EQ(l_creature.m_nCurrentHitPoints, std::min(l_case.m_nHitPoints - l_case.m_nDamage, -11));
+        EXPECT_EQ(l_creature.m_nAbilityMask, 0);
+        const bool l_bBlood = std::find(m_seams.m_played.begin(), m_seams.m_played.end(), 115) != m_seams.m_played.end();
+        const bool l_bGore = std::find(m_seams.m_played.begin(), m_seams.m_played.end(), 119) != m_seams.m_played.end();
+        EXPECT_EQ(l_bBlood, !l_case.m_bSpectacular);
+        EXPECT_EQ(l_bGore, l_case.m_bSpectacular);
+        m_pMaster->ClearEventQueue();
+    }
+}
+
+TEST_F(EffectHandlers, DyingPlayerDriftsBackToOneHitPointInSixTicks)
+{
+    FeedbackCreature l_player;
+    l_player.m_bPlayerControlled = 1;
+    l_player.m_nCurrentHitPoints = -5;
+    CGameEffect* l_pDrift = Make(57, CGameEffect::DURATION_INSTANT);
+    l_pDrift->SetFloat(0, 1.0f);
+    l_player.ApplyEffect(l_pDrift, 0, 0);
+    int l_nTicks = 0;
+    for (CGameEffect* l_pTimed = nullptr; l_nTicks < 10; ++l_nTicks) {
+        l_pTimed = nullptr;
+        for (int32_t i = 0; i < l_player.m_lstEffects.num; ++i) {
+            CGameEffect* l_pEffect = l_player.m_lstEffects[i];
+            if (l_pEffect->m_nType == 57 && l_pEffect->GetDurationType() == CGameEffect::DURATION_TEMPORARY) {
+                l_pTimed = l_pEffect;
+            }
+        }
+        if (l_pTimed == nullptr) {
+            break;
+        }
+        EXPECT_FLOAT_EQ(l_pTimed->m_fDuration, 6.0f);
+        l_player.RemoveEffectById(l_pTimed->m_nId);
+    }
+    EXPECT_EQ(l_nTicks, 6);
+    EXPECT_EQ(l_player.m_nCurrentHitPoints, 1);
+}
+
+TEST_F(EffectHandlers, HealingStopsAtTheMaximumAndReportsWhatItHealed)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature, 48);
+    l_creature.ApplyEffect(With(39, {5}), 0, 0);
+    EXPECT_EQ(l_creature.m_nCurrentHitPoints, 50);
+    ASSERT_FALSE(l_creature.m_feedback.empty());
+    EXPECT_EQ(l_creature.m_feedback.back().m_nNumber, 151);
+}
+
+TEST_F(EffectHandlers, ImmortalsKeepOneHitPointAndTheDeadDieOnce)
+{
+    FeedbackCreature l_immortal;
+    MakeNpc(l_immortal, 0);
+    l_immortal.m_bImmortal = 1;
+    l_immortal.ApplyEffect(With(19, {}), 0, 0);
+    EXPECT_EQ(l_immortal.m_nCurrentHitPoints, 1);
+
+    FeedbackCreature l_dead;
+    MakeNpc(l_dead, -20);
+    l_dead.m_nAbilityMask = 0;
+    l_dead.ApplyEffect(With(19, {}), 0, 0);
+    EXPECT_FALSE(m_seams.Called("dies"));
+    EXPECT_EQ(l_dead.m_nCurrentHitPoints, -20);
+}
+
+TEST_F(EffectHandlers, PlaceablesAndDoorsBreakAndAreDestroyedLater)
+{
+    PlainObject l_placeable(QD_OBJECT_TYPE_PLACEABLE, QD_OBJECT_INVALID, 1);
+    l_placeable.m_nCurrentHitPoints = 3;
+    PlainObject l_door(QD_OBJECT_TYPE_DOOR, QD_OBJECT_INVALID, 1);
+    l_door.m_nCurrentHitPoints = 3;
+    for (CQDSObject* l_pObject : {static_cast<CQDSObject*>(&l_placeable), static_cast<CQDSObject*>(&l_door)}) {
+        l_pObject->ApplyEffect(With(38, {5, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}), 0, 0);
+        EXPECT_EQ(l_pObject->m_nCurrentHitPoints, -2);
+    }
+    EXPECT_TRUE(m_seams.Called("placeable dies"));
+    EXPECT_TRUE(m_seams.Called("door breaks"));
+    // Each: the damaged script event, then the death script event and the destruction.
+    const std::vector<int32_t> l_events = Events();
+    EXPECT_EQ(std::count(l_events.begin(), l_events.end(), QD_AI_EVENT_DESTROY), 2);
+    EXPECT_EQ(std::count(l_events.begin(), l_events.end(), QD_AI_EVENT_SCRIPT_EVENT), 4);
+}
+
+// ---- Conditions, haste, speed ----
+
+TEST_F(EffectHandlers, TheHighestConditionRulesAndALowerOneTakesOverWhenItEnds)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    CGameEffect* l_pSleep = With(8, {9});
+    l_creature.ApplyEffect(l_pSleep, 0, 0);
+    EXPECT_EQ(l_creature.m_nConditionCode, 9);
+    l_creature.ApplyEffect(With(8, {2}), 0, 0);
+    EXPECT_EQ(l_creature.m_nConditionCode, 9);
+    EXPECT_EQ(Count(l_creature, 8), 2);
+    l_creature.RemoveEffectById(l_pSleep->m_nId);
+    EXPECT_EQ(l_creature.m_nConditionCode, 2);
+    ASSERT_NE(First(l_creature, 9), nullptr);
+    EXPECT_EQ(First(l_creature, 9)->GetInteger(0), 2);
+    // Mind immunity refuses with its feedback.
+    m_seams.m_feats.insert(216);
+    l_creature.ApplyEffect(With(8, {3}), 0, 0);
+    EXPECT_EQ(l_creature.m_feedback.back().m_nNumber, 132);
+}
+
+TEST_F(EffectHandlers, HasteAndSlowSourcesBalance)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    CGameEffect* l_pFirst = With(1, {});
+    CGameEffect* l_pSecond = With(1, {});
+    l_creature.ApplyEffect(l_pFirst, 0, 0);
+    l_creature.ApplyEffect(l_pSecond, 0, 0);
+    EXPECT_EQ(l_creature.m_bHasted, 1);
+    CGameEffect* l_pSlow = With(3, {});
+    l_creature.ApplyEffect(l_pSlow, 0, 0);
+    EXPECT_EQ(Count(l_creature, 41), 1);
+    EXPECT_EQ(Count(l_creature, 42), 0);
+    l_creature.RemoveEffectById(l_pFirst->m_nId);
+    EXPECT_EQ(Count(l_creature, 41), 0);
+    EXPECT_EQ(l_creature.m_bHasted, 0);
+    EXPECT_EQ(Count(l_creature, 42), 0);
+    l_creature.RemoveEffectById(l_pSecond->m_nId);
+    EXPECT_EQ(Count(l_creature, 42), 1);
+    EXPECT_EQ(l_creature.m_bSlowed, 1);
+}
+
+TEST_F(EffectHandlers, SpeedFactorsMultiplyAndAreRecomputedOnRemoval)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    l_creature.ApplyEffect(With(28, {50}), 0, 0);
+    CGameEffect* l_pDecrease = With(29, {50});
+    l_creature.ApplyEffect(l_pDecrease, 0, 0);
+    EXPECT_FLOAT_EQ(l_creature.GetMovementRateFactor(), 0.75f);
+    l_creature.RemoveEffectById(l_pDecrease->m_nId);
+    EXPECT_FLOAT_EQ(l_creature.GetMovementRateFactor(), 1.5f);
+}
+
+TEST_F(EffectHandlers, KnockdownLastsThreeSecondsAndForbidsActingForFourAndAHalf)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    CGameEffect* l_pKnockdown = With(20, {}, CGameEffect::DURATION_INSTANT);
+    l_creature.ApplyEffect(l_pKnockdown, 0, 0);
+    ASSERT_NE(First(l_creature, 20), nullptr);
+    EXPECT_FLOAT_EQ(First(l_creature, 20)->m_fDuration, 3.0f);
+    ASSERT_NE(First(l_creature, 23), nullptr);
+    EXPECT_FLOAT_EQ(First(l_creature, 23)->m_fDuration, 4.5f);
+    EXPECT_EQ(l_creature.m_nAbilityMask & 0x100, 0);
+    EXPECT_EQ(l_creature.m_pCombatRound->m_bRoundPaused, 1);
+    EXPECT_EQ(l_creature.m_bCommandable, 0);
+}
+
+TEST_F(EffectHandlers, ExtraAttacksStopAtFive)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    l_creature.ApplyEffect(With(44, {3}), 0, 0);
+    CGameEffect* l_pFour = With(44, {4});
+    l_creature.ApplyEffect(l_pFour, 0, 0);
+    EXPECT_EQ(l_creature.m_pCombatRound->m_nEffectAttacks, 5);
+    l_creature.RemoveEffectById(l_pFour->m_nId);
+    EXPECT_EQ(l_creature.m_pCombatRound->m_nEffectAttacks, 3);
+}
+
+// ---- Statistics ----
+
+TEST_F(EffectHandlers, DodgeBonusesAddWhileOtherArmourKindsTakeTheLargest)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    l_creature.ApplyEffect(With(48, {0, 2, 28, 0, 0, 4103}), 0, 0);
+    l_creature.ApplyEffect(With(48, {0, 3, 28, 0, 0, 4103}), 0, 0);
+    EXPECT_EQ(l_creature.m_pStats->m_aEffectACTotals[0], 5);
+    l_creature.ApplyEffect(With(48, {2, 2, 28, 0, 0, 4103}), 0, 0);
+    CGameEffect* l_pThree = With(48, {2, 3, 28, 0, 0, 4103});
+    l_creature.ApplyEffect(l_pThree, 0, 0);
+    EXPECT_EQ(l_creature.m_pStats->m_aEffectACTotals[4], 3);
+    EXPECT_EQ(l_creature.m_feedback.back().m_nNumber, 190);
+    l_creature.RemoveEffectById(l_pThree->m_nId);
+    EXPECT_EQ(l_creature.m_pStats->m_aEffectACTotals[4], 2);
+    // Against one race only: left to the readers.
+    l_creature.ApplyEffect(With(48, {0, 4, 6, 0, 0, 4103}), 0, 0);
+    EXPECT_EQ(l_creature.m_pStats->m_aEffectACTotals[0], 5);
+}
+
+TEST_F(EffectHandlers, RunningValuesOfImmunitySpellFailureAndAbilityDecrease)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    l_creature.ApplyEffect(With(16, {8, 50}), 0, 0);
+    CGameEffect* l_pLess = With(17, {8, 20});
+    l_creature.ApplyEffect(l_pLess, 0, 0);
+    EXPECT_EQ(l_creature.GetDamageImmunity(8), 30);
+    l_creature.RemoveEffectById(l_pLess->m_nId);
+    EXPECT_EQ(l_creature.GetDamageImmunity(8), 50);
+
+    l_creature.ApplyEffect(With(25, {80}), 0, 0);
+    CGameEffect* l_pForty = With(25, {40});
+    l_creature.ApplyEffect(l_pForty, 0, 0);
+    EXPECT_EQ(l_creature.m_pStats->m_nArcaneSpellFailureEffects, 100);
+    l_creature.RemoveEffectById(l_pForty->m_nId);
+    EXPECT_EQ(l_creature.m_pStats->m_nArcaneSpellFailureEffects, 80);
+
+    m_seams.m_nAbility = 8;
+    CGameEffect* l_pDecrease = With(37, {0, 10});
+    l_creature.ApplyEffect(l_pDecrease, 0, 0);
+    ASSERT_NE(First(l_creature, 37), nullptr);
+    EXPECT_EQ(First(l_creature, 37)->GetInteger(1), 5);
+
+    l_creature.ApplyEffect(With(22, {40}), 0, 0);
+    EXPECT_TRUE(HasIcon(l_creature, 9));
+}
+
+// ---- Visuals, icons, links, polymorph, sight ----
+
+TEST_F(EffectHandlers, LinkedMembersShareTheLinksId)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    CGameEffect* l_pLink = Make(40);
+    l_pLink->SetLinked(With(10, {1}), With(76, {20}));
+    const uint64_t l_nId = l_pLink->m_nId;
+    l_creature.ApplyEffect(l_pLink, 0, 0);
+    EXPECT_EQ(Count(l_creature, 40), 0);
+    ASSERT_NE(First(l_creature, 10), nullptr);
+    ASSERT_NE(First(l_creature, 76), nullptr);
+    EXPECT_EQ(First(l_creature, 10)->m_nId, l_nId);
+    EXPECT_EQ(First(l_creature, 76)->m_nId, l_nId);
+    l_creature.RemoveEffectById(l_nId);
+    EXPECT_EQ(l_creature.m_lstEffects.num, 0);
+    EXPECT_EQ(l_creature.m_lstEffectIcons.num, 0);
+}
+
+TEST_F(EffectHandlers, TwoIconsOfOneNumberMakeOneEntry)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    CGameEffect* l_pFirst = With(10, {1});
+    l_creature.ApplyEffect(l_pFirst, 0, 0);
+    l_creature.ApplyEffect(With(10, {2}), 0, 0);
+    EXPECT_EQ(l_creature.m_lstEffectIcons.num, 1);
+    l_creature.RemoveEffectById(l_pFirst->m_nId);
+    EXPECT_TRUE(HasIcon(l_creature, 29));
+}
+
+TEST_F(EffectHandlers, APolymorphThatEndsNormallyLingersHalfASecond)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    m_seams.m_visualTypes[85] = 'F';
+    CGameEffect* l_pPolymorph = With(62, {3, 0, 0});
+    l_creature.ApplyEffect(l_pPolymorph, 0, 0);
+    EXPECT_EQ(l_creature.m_bPolymorphed, 1);
+    l_creature.RemoveEffect(l_pPolymorph);
+    ASSERT_EQ(First(l_creature, 62), l_pPolymorph);
+    EXPECT_FLOAT_EQ(l_pPolymorph->m_fDuration, 0.5f);
+    EXPECT_EQ(l_pPolymorph->GetInteger(1), 1);
+    EXPECT_EQ(l_creature.m_bPolymorphed, 1);
+    EXPECT_EQ(m_seams.m_played, std::vector<int32_t>{85});
+    l_creature.RemoveEffect(l_pPolymorph);
+    EXPECT_EQ(First(l_creature, 62), nullptr);
+    EXPECT_EQ(l_creature.m_bPolymorphed, 0);
+}
+
+TEST_F(EffectHandlers, DarknessOverDarkSightHidesWithoutBlinding)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    CGameEffect* l_pSight = With(71, {});
+    l_creature.ApplyEffect(l_pSight, 0, 0);
+    l_creature.ApplyEffect(With(74, {}), 0, 0);
+    EXPECT_EQ(Count(l_creature, 47), 1);
+    EXPECT_EQ(Count(l_creature, 73), 0);
+    EXPECT_EQ(Count(l_creature, 89), 1);
+    EXPECT_EQ(l_creature.m_nVisionFlags & 0x08, 0);
+
+    // Blindness from darkness, then dark sight: suspended; losing the sight outside a darkness
+    // area lets the suspended blindness go.
+    FeedbackCreature l_other;
+    MakeNpc(l_other);
+    l_other.ApplyEffect(With(74, {}), 0, 0);
+    EXPECT_EQ(Count(l_other, 73), 1);
+    CGameEffect* l_pLate = With(71, {});
+    l_other.ApplyEffect(l_pLate, 0, 0);
+    EXPECT_EQ(Count(l_other, 73), 0);
+    EXPECT_EQ(Count(l_other, 89), 1);
+}
+
+// ---- Afflictions and dispelling ----
+
+TEST_F(EffectHandlers, ASecondPoisonIsRefusedWithoutASave)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    l_creature.ApplyEffect(With(35, {0, 1, 1, 4, 10}), 0, 0);
+    EXPECT_EQ(m_seams.m_nSaves, 1);
+    EXPECT_EQ(Count(l_creature, 37), 1);
+    l_creature.ApplyEffect(With(35, {0, 1, 1, 4, 10}), 0, 0);
+    EXPECT_EQ(m_seams.m_nSaves, 1);
+    EXPECT_EQ(Count(l_creature, 35), 1);
+
+    // A disease saved against leaves nothing behind.
+    m_seams.m_nSaveResult = 1;
+    l_creature.ApplyEffect(With(5, {1}), 0, 0);
+    EXPECT_EQ(Count(l_creature, 5), 0);
+    EXPECT_FALSE(HasIcon(l_creature, 21));
+}
+
+TEST_F(EffectHandlers, DispelAllBeatsEqualLevelsFromTwelveOn)
+{
+    for (int l_nRoll = 1; l_nRoll <= 20; ++l_nRoll) {
+        FeedbackCreature l_caster;
+        MakeNpc(l_caster);
+        FeedbackCreature l_target;
+        MakeNpc(l_target);
+        CGameEffect* l_pSpell = With(10, {1});
+        l_pSpell->m_nSubType = CGameEffect::DURATION_TEMPORARY | CGameEffect::SUBTYPE_MAGICAL;
+        l_pSpell->m_oidCreator = l_caster.m_idSelf;
+        l_pSpell->m_nCasterLevel = 10;
+        l_pSpell->m_fDuration = 60.0f;
+        l_target.ApplyEffect(l_pSpell, 0, 0);
+        m_rand.m_script = {l_nRoll - 1};
+        l_target.ApplyEffect(With(51, {10}), 0, 0);
+        const std::vector<int32_t> l_events = Events();
+        EXPECT_EQ(std::count(l_events.begin(), l_events.end(), QD_AI_EVENT_REMOVE_EFFECT), l_nRoll >= 12 ? 1 : 0)
+            << l_nRoll;
+        m_pMaster->ClearEventQueue();
+    }
+}
+
+TEST_F(EffectHandlers, DrainingTheLastLevelQueuesASpectacularDeath)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    m_seams.m_nLevel = 1;
+    CGameEffect* l_pDrain = With(82, {1});
+    l_creature.ApplyEffect(l_pDrain, 0, 0);
+    EXPECT_EQ(m_seams.m_nDrained, 1);
+    CTavLinkedList<CServerAIEvent>& l_queue = m_pMaster->GetEventQueue();
+    ASSERT_EQ(l_queue.Count(), 1);
+    const CServerAIEvent* l_pEvent = l_queue.GetAtPos(l_queue.GetHeadPos());
+    EXPECT_EQ(l_pEvent->m_nEventId, QD_AI_EVENT_APPLY_EFFECT);
+    const auto* l_pDeath = static_cast<const CGameEffect*>(l_pEvent->m_pEventData);
+    EXPECT_EQ(l_pDeath->m_nType, 19);
+    EXPECT_EQ(l_pDeath->GetInteger(0), 1);
+    l_creature.RemoveEffectById(l_pDrain->m_nId);
+    EXPECT_EQ(m_seams.m_nDrained, 0);
+}
+
+// ---- Projectiles and announcements ----
+
+TEST_F(EffectHandlers, ProjectileTimesFollowDistanceAndPathKind)
+{
+    struct Case {
+        uint8_t m_nKind;
+        float m_fDistance;
+        int32_t m_nTime;
+    };
+    // Just at or below the distance where the speed reaches 0.
+    const float l_fTiny = std::exp(-2.0f / 3.0f) * 0.999f;
+    for (const Case& l_case : {Case{0, 1.0f, 500}, Case{1, 1.0f, 250}, Case{5, 1.0f, 333}, Case{8, 1.0f, 625},
+                               Case{3, 50.0f, 2000}, Case{7, 30.0f, 2000}, Case{7, 0.0f, 1}, Case{0, l_fTiny, 1},
+                               Case{0, 0.0f, 1}, Case{0, 0.5f, 1}}) {
+        PlainObject l_caster(QD_OBJECT_TYPE_PLACEABLE, QD_OBJECT_INVALID, 1);
+        l_caster.m_nSpellId = 4;
+        l_caster.m_oidSpellTarget = QD_OBJECT_INVALID;
+        l_caster.m_vSpellTargetPosition[0] = l_case.m_fDistance;
+        l_caster.ComputeProjectileTime(l_case.m_nKind);
+        EXPECT_EQ(l_caster.m_nProjectileTime, l_case.m_nTime)
+            << static_cast<int>(l_case.m_nKind) << " over " << l_case.m_fDistance;
+    }
+}
+
+TEST_F(EffectHandlers, MissesLandNearTheTargetOrFlyPastIt)
+{
+    for (float l_fDistance : {5.0f, 30.0f}) {
+        for (int l_nRand : {0, 1, 999, 1998, 32767}) {
+            PlainObject l_attacker(QD_OBJECT_TYPE_PLACEABLE, QD_OBJECT_INVALID, 1);
+            PlainObject l_target(QD_OBJECT_TYPE_PLACEABLE, QD_OBJECT_INVALID, 1);
+            l_target.m_vPosition[0] = l_fDistance;
+            l_target.m_vPosition[1] = 3.0f;
+            m_rand.m_nDefault = l_nRand;
+            float l_vPoint[3];
+            CQDSObject::GetMissLocation(l_attacker.m_idSelf, l_target.m_idSelf, l_vPoint);
+            const float l_fOff = std::hypot(l_vPoint[0] - l_target.m_vPosition[0], l_vPoint[1] - 3.0f);
+            EXPECT_FLOAT_EQ(l_vPoint[2], 1.0f);
+            if (l_fDistance > 10.0f) {
+                EXPECT_LE(l_fOff, 2.0f) << l_nRand;
+            } else {
+                EXPECT_GE(l_fOff, 10.0f) << l_nRand;
+                EXPECT_LT(l_fOff, 20.0f) << l_nRand;
+            }
+        }
+    }
+    float l_vNone[3] = {7.0f, 7.0f, 7.0f};
+    CQDSObject::GetMissLocation(QD_OBJECT_INVALID, QD_OBJECT_INVALID, l_vNone);
+    EXPECT_EQ(l_vNone[0], 0.0f);
+}
+
+TEST_F(EffectHandlers, ASecondAnnouncementOfOneCastSendsNothing)
+{
+    FeedbackCreature l_caster;
+    MakeNpc(l_caster);
+    l_caster.m_nProjectileTime = 300;
+    l_caster.AnnounceSpellCast(4, 1.0f, 2.0f, 0.0f, QD_OBJECT_INVALID, QD_OBJECT_INVALID, QD_OBJECT_INVALID, 0, 0, 0,
+                               0);
+    EXPECT_EQ(Events(), std::vector<int32_t>{QD_AI_EVENT_SPELL});
+    EXPECT_TRUE(m_seams.Called("projectile"));
+    m_seams.m_calls.clear();
+    l_caster.AnnounceSpellCast(4, 1.0f, 2.0f, 0.0f, QD_OBJECT_INVALID, QD_OBJECT_INVALID, QD_OBJECT_INVALID, 0, 0, 0,
+                               0);
+    EXPECT_EQ(Events(), std::vector<int32_t>{QD_AI_EVENT_SPELL});
+    EXPECT_TRUE(m_seams.m_calls.empty());
+}
+
+TEST_F(EffectHandlers, RemovingAVisualListedTwiceTakesTheLaterRecord)
+{
+    PlainObject l_object;
+    l_object.AddVisualEffect(0x10005, 1, 0);
+    l_object.AddVisualEffect(0x20005, 2, 0);
+    l_object.RemoveVisualEffect(5);
+    ASSERT_EQ(l_object.m_lstVisualEffects.num, 1);
+    EXPECT_EQ(l_object.m_lstVisualEffects[0]->m_nValue, 1u);
+    l_object.RemoveVisualEffect(6);
+    EXPECT_EQ(l_object.m_lstVisualEffects.num, 1);
+}
 
 }  // namespace effecthandlers_test
