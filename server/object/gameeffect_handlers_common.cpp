@@ -10,6 +10,7 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
+#include "serverarea/qdsarea.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscombatround.h"
@@ -425,9 +426,24 @@ void CQDSEffectHandlerSeams::SendPolymorphMessage(CQDSCreature* /*a_pCreature*/,
                                                   int32_t /*a_nSecond*/)
 {
 }
-uint32_t CQDSEffectHandlerSeams::SummonCreature(CQDSCreature* /*a_pSummoner*/, CGameEffect* /*a_pEffect*/)
+uint32_t CQDSEffectHandlerSeams::SummonCreature(CQDSCreature* /*a_pSummoner*/, const CTavString& a_sTemplate,
+                                               CQDSArea* a_pArea, const float* a_vAt, float* r_vPlaced)
 {
-    return QD_OBJECT_INVALID;
+    auto* l_pCreature = new CQDSCreature(QD_OBJECT_INVALID, 1);
+    if (l_pCreature->LoadFromTemplate(a_sTemplate) == 0) {
+        delete l_pCreature;
+        return QD_OBJECT_INVALID;
+    }
+    for (int i = 0; i < 3; ++i) {
+        r_vPlaced[i] = a_vAt[i];
+    }
+    float l_vFound[3] = {0.0f, 0.0f, 0.0f};
+    if (a_pArea->FindNearestWalkablePoint(a_vAt, 20.0f, l_vFound) != 0) {
+        r_vPlaced[0] = l_vFound[0];
+        r_vPlaced[1] = l_vFound[1];
+        r_vPlaced[2] = a_pArea->ComputeHeight(l_vFound[0], l_vFound[1], l_vFound[2]);
+    }
+    return l_pCreature->m_idSelf;
 }
 void CQDSEffectHandlerSeams::Unsummon(CQDSCreature* a_pCreature)
 {

@@ -1,10 +1,13 @@
 // Visuals, icons, links, areas of effect, summons, polymorph, concealment, sight and the two
 // client-visible creature states.
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "gameeffect_handlers.h"
+#include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
+#include "serverobject/qdscriptevent.h"
 #include "servercreature/qdscreature.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscreaturestats.h"
@@ -227,10 +230,41 @@ int ApplySummon(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLoading)
     if (l_pSummoner == nullptr) {
         return 0;
     }
-    const uint32_t l_oidSummon = Seams().SummonCreature(l_pSummoner, a_pEffect);
+    if (a_pEffect->GetObjectID(0) == kInvalid) {
+        a_pEffect->SetObjectID(0, l_pSummoner->m_oidArea);
+        for (int32_t i = 0; i < 3; ++i) {
+            a_pEffect->SetFloat(i, l_pSummoner->m_vPosition[i]);
+        }
+    }
+    CServerTavApp* l_pApp = App();
+    CQDSArea* l_pArea = l_pApp != nullptr ? l_pApp->GetAreaById(a_pEffect->GetObjectID(0)) : nullptr;
+    if (l_pArea == nullptr) {
+        return 0;
+    }
+    const float l_vAt[3] = {a_pEffect->GetFloat(0), a_pEffect->GetFloat(1), a_pEffect->GetFloat(2)};
+    float l_vPlaced[3] = {l_vAt[0], l_vAt[1], l_vAt[2]};
+    const uint32_t l_oidSummon =
+        Seams().SummonCreature(l_pSummoner, a_pEffect->GetString(0), l_pArea, l_vAt, l_vPlaced);
     if (l_oidSummon == kInvalid) {
         return 0;
     }
+    if (a_pEffect->GetInteger(0) != -1) {
+        CGameEffect* l_pVisual = Fresh(kVisual, CGameEffect::DURATION_INSTANT, l_pSummoner->m_idSelf);
+        l_pVisual->SetInteger(0, a_pEffect->GetInteger(0));
+        l_pArea->ApplyEffectAtLocation(l_pVisual, l_vPlaced[0], l_vPlaced[1], l_vPlaced[2],
+                                       l_pSummoner->m_vOrientation[0], l_pSummoner->m_vOrientation[1],
+                                       l_pSummoner->m_vOrientation[2]);
+    }
+    auto* l_pArrival = new CQDScriptEvent;
+    for (int32_t i = 0; i < 3; ++i) {
+        l_pArrival->SetFloat(i, l_vPlaced[i]);
+    }
+    l_pArrival->SetObject(0, l_oidSummon);
+    l_pArrival->SetInteger(0, a_pEffect->GetInteger(1));
+    // A delay from a saved effect is held to a day.
+    const float l_fDelay = a_pEffect->GetFloat(3) > 0.0f ? std::min(a_pEffect->GetFloat(3), 86400.0f) : 0.0f;
+    Post(l_pSummoner->m_idSelf, l_pSummoner->m_idSelf, QD_AI_EVENT_SUMMON_ARRIVES, l_pArrival,
+         static_cast<uint32_t>(l_fDelay * 1000.0f));
     a_pEffect->SetObjectID(1, l_oidSummon);
     SendFeedback(l_pSummoner, 154, l_oidSummon);
     return 0;

@@ -11,6 +11,8 @@
 #include "effectfixture.h"
 #include "platform/crtrand.h"
 #include "serverobject/qdseffecthandlerseams.h"
+#include "serverarea/qdsarea.h"
+#include "serverobject/qdscriptevent.h"
 #include "serverobject/qdseventrecords.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscombatround.h"
@@ -135,7 +137,13 @@ public:
         a_pCreature->m_bPolymorphed = 0;
         Note("unpolymorph");
     }
-    uint32_t SummonCreature(CQDSCreature*, CGameEffect*) override { return m_oidSummon; }
+    uint32_t SummonCreature(CQDSCreature*, const CTavString&, CQDSArea*, const float* a_vAt, float* r_vPlaced) override
+    {
+        for (int i = 0; i < 3; ++i) {
+            r_vPlaced[i] = a_vAt[i] + 1.0f;
+        }
+        return m_oidSummon;
+    }
     void Unsummon(CQDSCreature*) override { Note("unsummon"); }
     uint32_t CreateAreaOfEffect(CQDSCreature*, CGameEffect*) override { return 0x7f000123; }
     void SetConcealed(CQDSCreature*, int a_bConcealed) override
@@ -794,6 +802,67 @@ TEST_F(EffectHandlers, DarknessOverDarkSightHidesWithoutBlinding)
     l_other.ApplyEffect(l_pLate, 0, 0);
     EXPECT_EQ(Count(l_other, 73), 0);
     EXPECT_EQ(Count(l_other, 89), 1);
+}
+
+TEST_F(EffectHandlers, ASummonArrivesLaterAndLeavesWithItsEffect)
+{
+    CQDSArea* l_pArea = new CQDSArea(0x300);
+    m_app.GetInternal()->m_pGameObjects->AddObjectAtPos(0x300, l_pArea);
+    FeedbackCreature l_summoner;
+    MakeNpc(l_summoner);
+    l_summoner.m_oidArea = 0x300;
+    FeedbackCreature l_summon;
+    m_seams.m_oidSummon = l_summon.m_idSelf;
+    CGameEffect* l_pSummon = With(6, {-1, 0}, CGameEffect::DURATION_TEMPORARY);
+    l_pSummon->SetFloat(3, 1.5f);
+    l_summoner.ApplyEffect(l_pSummon, 0, 0);
+    ASSERT_EQ(First(l_summoner, 6), l_pSummon);
+    EXPECT_EQ(l_pSummon->GetObjectID(1), l_summon.m_idSelf);
+    EXPECT_EQ(l_summoner.m_feedback.back().m_nNumber, 154);
+    CTavLinkedList<CServerAIEvent>& l_queue = m_pMaster->GetEventQueue();
+    ASSERT_EQ(l_queue.Count(), 1);
+    const CServerAIEvent* l_pEvent = l_queue.GetAtPos(l_queue.GetHeadPos());
+    EXPECT_EQ(l_pEvent->m_nEventId, QD_AI_EVENT_SUMMON_ARRIVES);
+    const auto* l_pArrival = static_cast<const CQDScriptEvent*>(l_pEvent->m_pEventData);
+    EXPECT_EQ(l_pArrival->GetObjectID(0), l_summon.m_idSelf);
+    EXPECT_FLOAT_EQ(l_pArrival->GetFloat(0), 1.0f);
+    l_summoner.RemoveEffectById(l_pSummon->m_nId);
+    EXPECT_TRUE(m_seams.Called("unsummon"));
+    m_pMaster->ClearEventQueue();
+    l_summoner.m_oidArea = QD_OBJECT_INVALID;
+}
+
+TEST_F(EffectHandlers, SanctuaryWithoutASaveHidesFromEveryObserver)
+{
+    CQDSArea* l_pArea = new CQDSArea(0x300);
+    m_app.GetInternal()->m_pGameObjects->AddObjectAtPos(0x300, l_pArea);
+    FeedbackCreature l_target;
+    MakeNpc(l_target);
+    FeedbackCreature l_first;
+    FeedbackCreature l_second;
+    l_target.SetArea(l_pArea);
+    for (FeedbackCreature* l_pObserver : {&l_first, &l_second}) {
+        l_pObserver->SetArea(l_pArea);
+        l_pObserver->AddPerceptionEntry(l_target.m_idSelf, 1, 0, 0, 0);
+    }
+    l_pArea->m_lstObjects.Add(l_target.m_idSelf);
+    l_pArea->m_lstObjects.Add(l_first.m_idSelf);
+    l_pArea->m_lstObjects.Add(l_second.m_idSelf);
+    CGameEffect* l_pSanctuary = With(63, {0, 0, 0, 0, 15, 0});
+    l_target.ApplyEffect(l_pSanctuary, 0, 0);
+    EXPECT_TRUE(m_seams.Called("concealed"));
+    EXPECT_EQ(m_seams.m_nSaves, 0);
+    for (FeedbackCreature* l_pObserver : {&l_first, &l_second}) {
+        ASSERT_NE(l_pObserver->GetPerceptionEntry(l_target.m_idSelf), nullptr);
+        EXPECT_EQ(l_pObserver->GetPerceptionEntry(l_target.m_idSelf)->m_nFlags & 0x0c, 0x04);
+    }
+    l_target.RemoveEffectById(l_pSanctuary->m_nId);
+    EXPECT_TRUE(m_seams.Called("revealed"));
+    EXPECT_EQ(l_first.GetPerceptionEntry(l_target.m_idSelf), nullptr);
+    l_pArea->m_lstObjects.SetSize(0);
+    for (FeedbackCreature* l_pCreature : {&l_target, &l_first, &l_second}) {
+        l_pCreature->m_oidArea = QD_OBJECT_INVALID;
+    }
 }
 
 // ---- Afflictions and dispelling ----

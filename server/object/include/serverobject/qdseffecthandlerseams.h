@@ -13,6 +13,7 @@ class CQDSCreature;
 class CGameEffect;
 class CQDFeedbackMessage;
 class CQDSPlayer;
+class CQDSArea;
 
 class CQDSEffectHandlerSeams {
 public:
@@ -80,8 +81,11 @@ public:
     virtual int Polymorph(CQDSCreature* a_pCreature, int32_t a_nRow, CGameEffect* a_pEffect, int a_bLoading);
     virtual void Unpolymorph(CQDSCreature* a_pCreature, CGameEffect* a_pEffect);
     virtual void SendPolymorphMessage(CQDSCreature* a_pCreature, int32_t a_nFirst, int32_t a_nSecond);
-    // A summoned creature built and placed; its id, or the invalid id.
-    virtual uint32_t SummonCreature(CQDSCreature* a_pSummoner, CGameEffect* a_pEffect);
+    // A creature built from the blueprint for a summoner, with the point where it will stand (the
+    // nearest walkable point within 20 units of a_vAt at the ground height there, else a_vAt); its
+    // id, or the invalid id when the blueprint does not load (the creature is then deleted).
+    virtual uint32_t SummonCreature(CQDSCreature* a_pSummoner, const CTavString& a_sTemplate, CQDSArea* a_pArea,
+                                    const float* a_vAt, float* r_vPlaced);
     virtual void Unsummon(CQDSCreature* a_pCreature);
     virtual uint32_t CreateAreaOfEffect(CQDSCreature* a_pCreature, CGameEffect* a_pEffect);
     // Whether the creature stands in an area of effect of spell 36 or 345.
