@@ -375,6 +375,7 @@ int CQDSEffectHandlerSeams::IsLootable(CQDSCreature* /*a_pCreature*/)
 {
     return 0;
 }
+void CQDSEffectHandlerSeams::CreateBodyBag(CQDSCreature* /*a_pCreature*/) {}
 uint32_t CQDSEffectHandlerSeams::GetDecayTime(CQDSCreature* /*a_pCreature*/)
 {
     return 5000;

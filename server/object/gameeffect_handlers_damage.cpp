@@ -337,8 +337,14 @@ void CreatureDies(CQDSCreature* a_pCreature, CGameEffect* a_pEffect, uint32_t a_
     if (a_pCreature->m_bDestroyable == 0) {
         l_bSpectacular = 0;
     }
+    // The invisibility that came with an activity ends with it.
+    for (int32_t i = a_pCreature->m_lstEffects.num - 1; i >= 0; --i) {
+        if (i < a_pCreature->m_lstEffects.num && a_pCreature->m_lstEffects[i]->m_nType == kInvisibility &&
+            a_pCreature->m_lstEffects[i]->GetInteger(0) == 1) {
+            a_pCreature->RemoveEffectById(a_pCreature->m_lstEffects[i]->m_nId);
+        }
+    }
     a_pCreature->m_oidLastEventObject1 = a_oidKiller;
-    a_pCreature->m_bActive = 0;
     Seams().CreatureDies(a_pCreature, a_oidKiller);
     Fall(a_pCreature, ObjectById(a_oidKiller), 3, 8, 4, 6);
     if (a_pEffect->GetInteger(1) == 1) {
@@ -347,6 +353,7 @@ void CreatureDies(CQDSCreature* a_pCreature, CGameEffect* a_pEffect, uint32_t a_
         l_pRecord->SetObjectID(1, a_pCreature->m_idSelf);
         Seams().SendDeathFeedback(a_pCreature, l_pRecord, CreatureById(a_oidKiller));
     }
+    a_pCreature->m_bActive = 0;
     SetPermissionMask(a_pCreature, 0);
     if (a_pCreature->m_nCurrentHitPoints >= -10) {
         a_pCreature->m_nCurrentHitPoints = -11;
@@ -360,7 +367,9 @@ void CreatureDies(CQDSCreature* a_pCreature, CGameEffect* a_pEffect, uint32_t a_
         l_pVisual->SetInteger(0, 119);
         ApplyTo(a_pCreature, l_pVisual, 0);
         Post(a_pCreature->m_idSelf, a_pCreature->m_idSelf, QD_AI_EVENT_DESTROY, nullptr, 3000);
-    } else if (Seams().IsLootable(a_pCreature) == 0) {
+    } else if (Seams().IsLootable(a_pCreature) != 0) {
+        Seams().CreateBodyBag(a_pCreature);
+    } else {
         Post(a_pCreature->m_idSelf, a_pCreature->m_idSelf, QD_AI_EVENT_DESTROY, nullptr,
              Seams().GetDecayTime(a_pCreature));
     }

@@ -597,6 +597,37 @@ TEST_F(EffectHandlers, PlaceablesAndDoorsBreakAndAreDestroyedLater)
     EXPECT_EQ(std::count(l_events.begin(), l_events.end(), QD_AI_EVENT_SCRIPT_EVENT), 4);
 }
 
+TEST_F(EffectHandlers, TimeStopPausesTheWorldButItsTarget)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    CGameEffect* l_pStop = With(64, {}, CGameEffect::DURATION_TEMPORARY);
+    l_pStop->m_fDuration = 9.0f;
+    l_creature.ApplyEffect(l_pStop, 0, 0);
+    EXPECT_EQ(m_app.GetPauseState() & 1, 1);
+    EXPECT_TRUE(m_app.IsPauseExemptObject(l_creature.m_idSelf));
+    // A second one while the first runs only moves the first one's end.
+    l_creature.ApplyEffect(With(64, {}, CGameEffect::DURATION_TEMPORARY), 0, 0);
+    EXPECT_EQ(Count(l_creature, 64), 1);
+    l_creature.RemoveEffectById(l_pStop->m_nId);
+    EXPECT_EQ(m_app.GetPauseState() & 1, 0);
+    EXPECT_EQ(m_app.GetInternal()->m_lstFirstPauseExempt.Contains(l_creature.m_idSelf), 0);
+}
+
+TEST_F(EffectHandlers, VanishingCreaturesLeaveAndAreDestroyedUnlessTheyTakeNoCommands)
+{
+    for (int l_bCommandable : {1, 0}) {
+        FeedbackCreature l_creature;
+        MakeNpc(l_creature);
+        l_creature.m_bCommandable = l_bCommandable;
+        m_seams.m_calls.clear();
+        l_creature.ApplyEffect(With(80, {2}), 0, 0);
+        EXPECT_EQ(m_seams.Called("leave 94"), l_bCommandable != 0);
+        EXPECT_EQ(Events().size(), l_bCommandable != 0 ? 1u : 0u);
+        m_pMaster->ClearEventQueue();
+    }
+}
+
 // ---- Conditions, haste, speed ----
 
 TEST_F(EffectHandlers, TheHighestConditionRulesAndALowerOneTakesOverWhenItEnds)

@@ -60,6 +60,8 @@ public:
     virtual char GetBloodColour(CQDSCreature* a_pCreature);
     virtual int GetModelHasPF(CQDSCreature* a_pCreature);
     virtual int IsLootable(CQDSCreature* a_pCreature);
+    // A lootable creature leaves its body bag (its own destruction goes with it).
+    virtual void CreateBodyBag(CQDSCreature* a_pCreature);
     virtual uint32_t GetDecayTime(CQDSCreature* a_pCreature);
 
     // ---- Conditions and control ----
