@@ -4,7 +4,9 @@
 
 #include "gamerules/qdrules.h"
 #include "gamerules/qdspell.h"
+#include "gamerules/qdfeedbackmessage.h"
 #include "platform/crtrand.h"
+#include "serverapp/serverappservices.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
@@ -12,6 +14,7 @@
 #include "serverobject/qdseffecthandlerseams.h"
 #include "serverobject/qdseventrecords.h"
 #include "serverobject/qdsobject.h"
+#include "serverstats/qdscreaturestats.h"
 #include "serverobject/serveraimaster.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
@@ -283,11 +286,136 @@ int CQDSEffectHandlerSeams::GetSpellProjectile(int32_t a_nSpell, int& r_bModel, 
     return 1;
 }
 
-void CQDSEffectHandlerSeams::IdentifySpell(CQDSObject* /*a_pCaster*/, int32_t /*a_nSpell*/) {}
-void CQDSEffectHandlerSeams::NotifySpellObservers(CQDSObject* /*a_pCaster*/, int32_t /*a_nSpell*/,
-                                                  uint32_t /*a_oidTarget*/, uint32_t /*a_oidSecond*/)
+namespace qdsobject_spellcast {
+
+constexpr float kObserverRangeSquared = 900.0f;
+constexpr uint16_t kSkillSpellcraft = 16;
+constexpr uint8_t kClassWizard = 10;
+
+// Every player-owned creature of the caster's area within 30 units, with its player.
+template <class Visit>
+void ForObservingPlayers(CQDSObject* a_pCaster, Visit a_visit)
 {
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CQDSArea* l_pArea = a_pCaster->GetArea();
+    if (l_pApp == nullptr || l_pArea == nullptr) {
+        return;
+    }
+    for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
+        CQDSCreature* l_pObserver = l_pApp->GetCreatureById(l_pArea->m_lstObjects[i]);
+        CQDSPlayer* l_pPlayer = l_pObserver != nullptr ? l_pApp->GetPlayerByObjectId(l_pObserver->m_idSelf) : nullptr;
+        if (l_pPlayer == nullptr) {
+            continue;
+        }
+        float l_fSquared = 0.0f;
+        for (int j = 0; j < 3; ++j) {
+            const float l_fD = l_pObserver->m_vPosition[j] - a_pCaster->m_vPosition[j];
+            l_fSquared += l_fD * l_fD;
+        }
+        if (l_fSquared <= kObserverRangeSquared) {
+            a_visit(l_pObserver, l_pPlayer);
+        }
+    }
 }
+
+void SendToPlayer(CQDSPlayer* a_pPlayer, uint16_t a_nNumber, CQDFeedbackMessage* a_pRecord)
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    GetServerAppServices().SendFeedbackMessage(l_pApp->GetInternal(), a_pPlayer, a_nNumber, a_pRecord);
+}
+
+}  // namespace qdsobject_spellcast
+
+void CQDSEffectHandlerSeams::IdentifySpell(CQDSObject* a_pCaster, int32_t a_nSpell)
+{
+    using namespace qdsobject_spellcast;
+    CQDSCreature* l_pCaster = a_pCaster->AsServerCreature();
+    const CQDSpell* l_pSpell =
+        g_pRules != nullptr && g_pRules->m_pSpellArray != nullptr ? g_pRules->m_pSpellArray->GetSpell(a_nSpell) : nullptr;
+    CServerTavApp* l_pApp = GetServerTavApp();
+    if (l_pCaster == nullptr || l_pSpell == nullptr || l_pApp == nullptr) {
+        return;
+    }
+    int32_t l_nInnate = 0;
+    GetTableInt("spells", a_nSpell, "Innate", l_nInnate);
+    int32_t l_nOpposite = -1;
+    GetTableInt("spellschools", l_pSpell->m_nSchool, "Opposition", l_nOpposite);
+    const int32_t l_nCount = std::min<int32_t>(l_pCaster->m_nCounterspellerCount, CQDSCreature::kCounterspellers);
+    for (int32_t l_nSlot = 0; l_nSlot < l_nCount; ++l_nSlot) {
+        CQDSCreature* l_pWatcher = l_pApp->GetCreatureById(l_pCaster->m_aCounterspellers[l_nSlot]);
+        if (l_pWatcher == nullptr) {
+            continue;
+        }
+        ForObservingPlayers(a_pCaster, [&](CQDSCreature* l_pObserver, CQDSPlayer* l_pPlayer) {
+            int32_t l_nScore = GetSkillRank(l_pObserver, kSkillSpellcraft, nullptr);
+            CQDSCreatureStats* l_pStats = l_pObserver->m_pStats;
+            for (uint8_t i = 0; l_pStats != nullptr && i < l_pStats->GetNumClasses(); ++i) {
+                const CQDSCreatureClass* l_pClass = l_pStats->GetClassInfo(i);
+                if (l_pClass != nullptr && l_pClass->m_nClass == kClassWizard) {
+                    l_nScore += l_pClass->m_nSchool == l_pSpell->m_nSchool ? 2
+                                : l_pClass->m_nSchool == l_nOpposite     ? -5
+                                                                         : 0;
+                    break;
+                }
+            }
+            const bool l_bIdentified = (qdv::CrtRand() % 20 + 1) + l_nScore >= l_nInnate + 15 ||
+                                       l_pObserver == l_pCaster || l_pObserver == l_pWatcher;
+            CQDFeedbackMessage l_record;
+            l_record.SetObjectID(0, l_pCaster->m_idSelf);
+            l_record.SetInteger(0, a_nSpell);
+            l_record.SetObjectID(1, l_pWatcher->m_idSelf);
+            l_record.SetInteger(1, l_pWatcher->m_nSpellId);
+            l_record.SetInteger(2, l_bIdentified ? 1 : 0);
+            SendToPlayer(l_pPlayer, 12, &l_record);
+        });
+    }
+}
+
+void CQDSEffectHandlerSeams::NotifySpellObservers(CQDSObject* a_pCaster, int32_t a_nSpell, uint32_t a_oidTarget,
+                                                  uint32_t a_oidSecond)
+{
+    using namespace qdsobject_spellcast;
+    CQDSCreature* l_pCaster = a_pCaster->AsServerCreature();
+    CServerTavApp* l_pApp = GetServerTavApp();
+    if (l_pCaster == nullptr || l_pApp == nullptr || (l_pCaster->m_pStats != nullptr && l_pCaster->m_pStats->m_bIsDM != 0)) {
+        return;
+    }
+    uint32_t l_oidFirst = l_pCaster->m_idSelf;
+    CQDSCreature* l_pTarget = l_pApp->GetCreatureById(a_oidTarget);
+    CQDSItem* l_pItem = l_pApp->GetItemById(a_oidSecond);
+    if (l_pTarget != nullptr && l_pTarget->m_oidMaster == l_pCaster->m_idSelf && l_pItem != nullptr &&
+        (l_pItem->m_nBaseItem == 49 || l_pItem->m_nBaseItem == 104)) {
+        l_oidFirst = l_pTarget->m_idSelf;
+    }
+    ForObservingPlayers(a_pCaster, [&](CQDSCreature* l_pObserver, CQDSPlayer* l_pPlayer) {
+        const CQDSPerceptionEntry* l_pEntry = l_pObserver->GetPerceptionEntry(l_pCaster->m_idSelf);
+        if (l_pEntry == nullptr || (l_pEntry->m_nFlags & CQDSPerceptionEntry::kSeen) == 0) {
+            return;
+        }
+        CQDFeedbackMessage l_record;
+        l_record.SetObjectID(0, l_oidFirst);
+        l_record.SetObjectID(1, a_oidSecond);
+        l_record.SetInteger(0, a_nSpell);
+        l_record.SetInteger(1, 0);
+        l_record.SetInteger(2, 0);
+        l_record.SetInteger(3, 0);
+        if (a_oidSecond == QD_OBJECT_INVALID) {
+            int32_t l_nTimes = 0;
+            for (int32_t i = 0; i < l_pCaster->m_lstAssociates.num; ++i) {
+                l_nTimes += l_pCaster->m_lstAssociates[i] == l_pObserver->m_idSelf ? 1 : 0;
+            }
+            l_record.SetInteger(1, l_nTimes == 1 ? 1 : 0);
+        } else if (l_pItem != nullptr) {
+            CQDSCreature* l_pOwner = l_pApp->GetCreatureById(l_pItem->m_oidPossessor);
+            l_record.SetInteger(1, l_pOwner != nullptr && (l_pOwner == l_pCaster || l_pOwner->m_oidMaster == l_pCaster->m_idSelf)
+                                       ? 1
+                                       : 0);
+            l_record.SetInteger(3, l_pItem->m_nBaseItem);
+        }
+        SendToPlayer(l_pPlayer, 8, &l_record);
+    });
+}
+
 void CQDSEffectHandlerSeams::SendSpellProjectile(CQDSObject* /*a_pCaster*/, uint32_t /*a_oidTarget*/,
                                                  const float* /*a_vStart*/, const float* /*a_vEnd*/,
                                                  int32_t /*a_nTime*/, uint8_t /*a_nKind*/, int32_t /*a_nSpell*/)
