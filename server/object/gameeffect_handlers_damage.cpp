@@ -17,7 +17,6 @@ using namespace gameeffect_handlers;
 constexpr int kAmounts = CQDSObject::kDamageTypes;
 constexpr int32_t kPhysicalMask = 0x1007;
 constexpr int32_t kScriptDamaged = 4;
-constexpr int32_t kScriptDeath = 10;
 constexpr uint32_t kEventPlayerDying = 32;
 constexpr uint32_t kEventDamaged = 4;
 constexpr uint32_t kEventDeath = 10;
