@@ -29,6 +29,18 @@ Registry& TheRegistry()
     return s_registry;
 }
 
+// The built-in handlers enter the registry before anything else does, so that an entry registered
+// later (a test's, another library's) replaces the built-in one. A plain flag and not a guarded
+// static: filling the registry registers through RegisterEffectHandlers again.
+void EnsureBuiltInHandlers()
+{
+    static bool s_bFilled = false;
+    if (!s_bFilled) {
+        s_bFilled = true;
+        CQDSEffectListHandler::RegisterBuiltInHandlers();
+    }
+}
+
 }  // namespace effectlisthandler_detail
 
 using effectlisthandler_detail::kTypes;
@@ -45,6 +57,7 @@ void CQDSEffectListHandler::InitializeEffects()
     delete[] m_pRemoveTable;
     m_pApplyTable = new ApplyFunction[kTypes]();
     m_pRemoveTable = new RemoveFunction[kTypes]();
+    effectlisthandler_detail::EnsureBuiltInHandlers();
     const effectlisthandler_detail::Registry& l_registry = effectlisthandler_detail::TheRegistry();
     for (int i = 0; i < kTypes; ++i) {
         if (IsEffectType(static_cast<uint32_t>(i))) {
@@ -60,8 +73,18 @@ void CQDSEffectListHandler::RegisterEffectHandlers(uint16_t a_nType, ApplyFuncti
     if (!IsEffectType(a_nType)) {
         return;
     }
+    effectlisthandler_detail::EnsureBuiltInHandlers();
     effectlisthandler_detail::TheRegistry().m_apApply[a_nType] = a_pApply;
     effectlisthandler_detail::TheRegistry().m_apRemove[a_nType] = a_pRemove;
+}
+
+void CQDSEffectListHandler::RegisterBuiltInHandlers()
+{
+    RegisterDamageEffectHandlers();
+    RegisterConditionEffectHandlers();
+    RegisterStatisticEffectHandlers();
+    RegisterVisualEffectHandlers();
+    RegisterAfflictionEffectHandlers();
 }
 
 bool CQDSEffectListHandler::IsEffectType(uint32_t a_nType)

@@ -36,7 +36,7 @@ TEST(EffectListHandler, TypesWithoutHandlersAnswerOneAndRegisteredOnesDispatch)
     l_handler.InitializeEffects();
     PlainObject l_object;
     CGameEffect l_effect(1);
-    for (uint16_t l_nType : {0, 43, 60, 66, 96, 1000, 12}) {
+    for (uint16_t l_nType : {0, 43, 60, 66, 96, 1000}) {
         l_effect.m_nType = l_nType;
         EXPECT_EQ(l_handler.OnApplyEffect(&l_object, &l_effect, 0), 1) << l_nType;
         EXPECT_EQ(l_handler.OnRemoveEffect(&l_object, &l_effect), 1) << l_nType;
@@ -52,6 +52,8 @@ TEST(EffectListHandler, TypesWithoutHandlersAnswerOneAndRegisteredOnesDispatch)
     CQDSEffectListHandler l_fresh;
     l_fresh.InitializeEffects();
     EXPECT_EQ(l_fresh.OnApplyEffect(&l_object, &l_effect, 1), 1);
+    // The built-in entries come back for the tests that follow.
+    CQDSEffectListHandler::RegisterBuiltInHandlers();
 }
 
 using EffectConventions = EffectServerTest;

@@ -66,6 +66,8 @@ struct CQDSPersonalReputation {
 struct CQDSEffectIcon {
     uint16_t m_nIcon = 0;
     int32_t m_bExpiring = 0;
+    // At least one of the icon's effects runs out by itself.
+    int32_t m_bTimed = 0;
 };
 
 // One of the 36 quick-bar buttons. Which fields a button uses depends on its type: 1 item (the
@@ -1130,6 +1132,21 @@ public:
     int32_t m_bLastPerceptionSeen = 0;
     int32_t m_bLastPerceptionInaudible = 0;
     int32_t m_bLastPerceptionVanished = 0;
+    // ---- State the effect handlers keep ----
+    // A hindrance is on the creature (a second one is refused while it is set).
+    int32_t m_bHindered = 0;
+    // Read by the area's movement test; one effect sets it at a time.
+    int32_t m_bMovementTestFlag = 0;
+    int32_t m_bCannotHear = 0;
+    // Client-visible state value and state flag.
+    int32_t m_nStateValue = 0;
+    int32_t m_bStateFlag = 0;
+    int32_t m_bPoisonedIcon = 0;
+    int32_t m_bDiseasedIcon = 0;
+    // Cleared by death, set again by resurrection.
+    int32_t m_bActive = 1;
+    // The polymorph may not be replaced by another one.
+    int32_t m_bPolymorphLocked = 0;
 
 private:
     // The dying creature's script event (type 32) to the module, without delay.

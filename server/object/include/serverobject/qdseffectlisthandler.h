@@ -50,6 +50,13 @@ public:
     // The entries every handler built from now on gets (types 0, 43, 60, 66 and 96 and above are
     // refused). A null function empties the entry.
     static void RegisterEffectHandlers(uint16_t a_nType, ApplyFunction a_pApply, RemoveFunction a_pRemove);
+    // Enters (again) the handlers this library gives every effect type, by family.
+    static void RegisterBuiltInHandlers();
+    static void RegisterDamageEffectHandlers();
+    static void RegisterConditionEffectHandlers();
+    static void RegisterStatisticEffectHandlers();
+    static void RegisterVisualEffectHandlers();
+    static void RegisterAfflictionEffectHandlers();
 
     // ---- Conventions of the handlers ----
     static bool IsEffectType(uint32_t a_nType);

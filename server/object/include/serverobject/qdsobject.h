@@ -197,6 +197,24 @@ public:
     // 3 when an absorption effect took the spell, 2 when an unlimited one covers it, else -1.
     int32_t CheckSpellAbsorption(CQDSObject* a_pCaster);
 
+    // ---- Spell announcements, projectiles and visual effects ----
+    // Tells the players around of the cast (once per cast), sends the projectile and queues the
+    // spell's impact (event 8) for when the projectile arrives.
+    void AnnounceSpellCast(int32_t a_nSpellId, float a_fX, float a_fY, float a_fZ, uint32_t a_oidTarget,
+                           uint32_t a_oidSource, uint32_t a_oidSecond, int a_bIdentifyOnly, int a_nUnused,
+                           int a_bProjectileKind, int a_bSilent);
+    // Sets m_nProjectileTime from the distance to the spell's target; kind 0 takes the spell's
+    // own path type.
+    void ComputeProjectileTime(uint8_t a_nKindOverride);
+    // Where a projectile from the attacker that misses the target lands; (0, 0, 0) unless both are
+    // server objects.
+    static void GetMissLocation(uint32_t a_oidAttacker, uint32_t a_oidTarget, float* r_vPoint);
+    void AddVisualEffect(uint32_t a_nVisualEffect, uint32_t a_nValue, uint8_t a_nByte);
+    // The last record whose low 16 bits match; nothing when none does.
+    void RemoveVisualEffect(uint32_t a_nVisualEffect);
+    // 1 when the visual's "Type_FD" is "B" or "P".
+    static int IsBeamOrProjectile(const CQDSVisualEffect* a_pRecord);
+
     // ---- Action queue ----
     // Parameters are taken in order up to the first of type 0, at most 12.
     void AddAction(uint32_t a_nActionId, uint16_t a_nGroupId, const CQDSActionParam* a_pParams, int a_nCount);

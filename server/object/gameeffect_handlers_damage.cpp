@@ -1,0 +1,549 @@
+// Damage, healing, death, resurrection, temporary hit points, the hit point drift of a dying
+// player and the creator heal.
+#include <cstdlib>
+
+#include "gameeffect_handlers.h"
+#include "gamerules/qdfeedbackmessage.h"
+#include "serverapp/servertavapp.h"
+#include "servercreature/qdscreature.h"
+#include "serverobject/serveraimaster.h"
+#include "serverstats/qdscombatround.h"
+#include "serverstats/qdscreaturestats.h"
+
+namespace gameeffect_damage {
+
+using namespace gameeffect_handlers;
+
+constexpr int kAmounts = CQDSObject::kDamageTypes;
+constexpr int32_t kPhysicalMask = 0x1007;
+constexpr int32_t kScriptDamaged = 4;
+constexpr uint32_t kEventPlayerDying = 32;
+constexpr uint32_t kEventDamaged = 4;
+constexpr uint32_t kEventDeath = 10;
+
+// The creature enters the dying state: its fall (unless it already lies), no commands, the
+// module's player-dying event and its panels closed.
+void StartDying(CQDSCreature* a_pCreature, CQDSCreature* a_pDamager)
+{
+    if (a_pCreature->m_nAnimationState != 3 && a_pCreature->m_nAnimationState != 4) {
+        Fall(a_pCreature, a_pDamager, 3, 8, 4, 6);
+    }
+    a_pCreature->m_bCommandable = 0;
+    PostScriptEvent(a_pCreature->m_idSelf, a_pCreature->m_idSelf, kEventPlayerDying);
+    Seams().CloseOpenPanels(a_pCreature);
+}
+
+CGameEffect* DeathEffect(uint32_t a_oidCreator, int32_t a_bSpectacular)
+{
+    CGameEffect* l_pDeath = Fresh(kDeath, CGameEffect::DURATION_INSTANT, a_oidCreator);
+    l_pDeath->SetInteger(0, a_bSpectacular);
+    l_pDeath->SetInteger(1, 1);
+    return l_pDeath;
+}
+
+void ConcentrationCheck(CQDSCreature* a_pTarget, CQDSCreature* a_pDamager, int32_t a_nTotal, bool& r_bSkipReaction)
+{
+    int32_t l_nSpell = -1;
+    uint8_t l_nClass = 255;
+    int l_bHead = 0;
+    const int32_t l_nLevel = Seams().GetConcentrationSpellLevel(a_pTarget, l_nSpell, l_nClass, l_bHead);
+    if (l_nSpell < 0) {
+        return;
+    }
+    r_bSkipReaction = true;
+    if (l_nLevel < 0) {
+        return;
+    }
+    int32_t l_nDC = l_nLevel + a_nTotal + 10;
+    l_nDC = l_nDC < 1 ? 1 : l_nDC;
+    const int32_t l_nRoll = D20();
+    const int32_t l_nRank = Seams().GetSkillRank(a_pTarget, 1, a_pDamager);
+    const bool l_bPassed = l_nRoll + l_nRank >= l_nDC;
+    if (!l_bPassed) {
+        r_bSkipReaction = false;
+        TavListPos l_pos = a_pTarget->GetActionQueue().GetHeadPos();
+        CQDSActionNode* l_pHead = l_pos != nullptr ? a_pTarget->GetActionQueue().GetAtPos(l_pos) : nullptr;
+        if (l_pHead != nullptr && a_pTarget->ClearAction(l_pHead, 1) != 0) {
+            a_pTarget->RemoveHeadAction();
+        }
+        a_pTarget->SetAnimation(14);
+        Seams().RestoreSpell(a_pTarget, l_nSpell, l_nClass);
+        SendFeedback(a_pTarget, 72, a_pTarget->m_idSelf);
+        CGameEffect* l_pVisual = Fresh(kVisual, CGameEffect::DURATION_INSTANT, a_pTarget->m_idSelf);
+        l_pVisual->SetInteger(0, l_bHead != 0 ? 292 : 293);
+        ApplyTo(a_pTarget, l_pVisual, 0);
+    }
+    auto* l_pRecord = new CQDFeedbackMessage;
+    l_pRecord->SetObjectID(0, a_pTarget->m_idSelf);
+    const int32_t l_aValues[6] = {270, l_nRoll, l_nRank, l_nDC, 0, l_bPassed ? 1 : 0};
+    for (int i = 0; i < 6; ++i) {
+        l_pRecord->SetInteger(i, l_aValues[i]);
+    }
+    Seams().SendCombatFeedback(a_pTarget, l_pRecord);
+}
+
+void HitReaction(CQDSCreature* a_pTarget, CQDSCreature* a_pDamager, CGameEffect* a_pEffect, bool a_bCombat)
+{
+    if (a_pEffect->GetInteger(13) != 0 || (a_pTarget->m_nAnimation != 0 && a_pTarget->m_nAnimation != 1)) {
+        return;
+    }
+    const int32_t l_nPause = a_pEffect->GetInteger(14);
+    CQDSCombatRound* l_pRound = a_pTarget->m_pCombatRound.get();
+    if (l_pRound != nullptr && Seams().CanPauseForReaction(a_pTarget, a_pDamager, l_nPause) != 0) {
+        l_pRound->SetRoundPaused(1, a_pDamager != nullptr ? a_pDamager->m_idSelf : kInvalid);
+        l_pRound->SetPauseTimer(l_nPause, 0);
+        l_pRound->m_nRoundLength += l_nPause;
+    }
+    if (a_bCombat) {
+        a_pTarget->SetAnimation(14);
+    } else if (Random(2) == 0 && Seams().GetModelHasPF(a_pTarget) != 0) {
+        a_pTarget->SetAnimation(23);
+    } else if (Random(3) != 0) {
+        a_pTarget->SetAnimation(Random(2) == 0 ? 100 : 99);
+    } else {
+        a_pTarget->SetAnimation(77);
+    }
+}
+
+CQDFeedbackMessage* DamageRecord(uint32_t a_oidDamager, uint32_t a_oidTarget, const int32_t* a_aAmounts)
+{
+    auto* l_pRecord = new CQDFeedbackMessage;
+    l_pRecord->SetObjectID(0, a_oidDamager);
+    l_pRecord->SetObjectID(1, a_oidTarget);
+    for (int i = 0; i < kAmounts; ++i) {
+        l_pRecord->SetInteger(i, a_aAmounts[i]);
+    }
+    return l_pRecord;
+}
+
+int32_t Filter(CQDSObject* a_pTarget, CQDSObject* a_pDamager, int32_t a_nTotal, int32_t a_nMask)
+{
+    a_nTotal = a_pTarget->DoDamageImmunity(a_pDamager, a_nTotal, static_cast<uint16_t>(a_nMask), 0, 0);
+    a_nTotal = a_pTarget->DoDamageResistance(a_pDamager, a_nTotal, static_cast<uint16_t>(a_nMask), 0, 0, 0);
+    if ((a_nMask & kPhysicalMask) != 0) {
+        a_nTotal = a_pTarget->DoDamageReduction(a_pDamager, a_nTotal, 0, 0, 0);
+    }
+    return a_nTotal;
+}
+
+void DamageCreature(CQDSCreature* a_pTarget, CGameEffect* a_pEffect, int32_t* a_aAmounts, int32_t a_nTotal,
+                    int a_bLoading)
+{
+    CQDSCreature* l_pDamager = CreatureById(a_pEffect->m_oidCreator);
+    const bool l_bCombat = a_pEffect->GetInteger(17) != 0;
+    const bool l_bWasDying = a_pTarget->IsDying();
+    if (!l_bCombat) {
+        a_nTotal = Filter(a_pTarget, l_pDamager, a_nTotal, a_pEffect->GetInteger(15));
+        for (int i = 0; i < kAmounts; ++i) {
+            if (a_aAmounts[i] >= 0) {
+                a_aAmounts[i] = a_nTotal;
+            }
+        }
+    }
+    bool l_bSkipReaction = false;
+    if (a_nTotal > 0) {
+        a_pTarget->DoDamage(a_nTotal);
+        if (a_pTarget->m_nAnimation == 15 || a_pTarget->m_nAnimation == 16) {
+            ConcentrationCheck(a_pTarget, l_pDamager, a_nTotal, l_bSkipReaction);
+        }
+    }
+    if (!l_bSkipReaction) {
+        HitReaction(a_pTarget, l_pDamager, a_pEffect, l_bCombat);
+    }
+    if (l_pDamager != nullptr) {
+        Seams().EnterCombat(a_pTarget);
+        Seams().RollInitiative(a_pTarget);
+        Seams().EnterCombat(l_pDamager);
+        Seams().RollInitiative(l_pDamager);
+        const int32_t l_nFaction = l_pDamager->m_pStats != nullptr ? l_pDamager->m_pStats->m_nFactionId : -1;
+        Seams().BreakConditionsOfFaction(a_pTarget, l_nFaction, -100);
+    }
+    // Sleep breaks, whoever dealt the damage.
+    for (int32_t i = a_pTarget->m_lstEffects.num - 1; i >= 0; --i) {
+        if (i >= a_pTarget->m_lstEffects.num) {
+            continue;
+        }
+        CGameEffect* l_pSleep = a_pTarget->m_lstEffects[i];
+        if (l_pSleep->m_nType != kCondition || l_pSleep->GetInteger(0) != 9) {
+            continue;
+        }
+        if (l_pSleep->GetInteger(1) == 1) {
+            l_pSleep->SetInteger(1, 0);
+        } else {
+            a_pTarget->RemoveEffectById(l_pSleep->m_nId);
+        }
+    }
+    const uint32_t l_oidDamager = l_pDamager != nullptr ? l_pDamager->m_idSelf : kInvalid;
+    a_pTarget->m_oidLastEventObject3 = l_oidDamager;
+    a_pTarget->m_oidLastHostileActor = l_oidDamager;
+    for (int i = 0; i < kAmounts; ++i) {
+        a_pTarget->m_aDamageByType[i] = a_aAmounts[i];
+    }
+    if (a_pEffect->GetInteger(18) == 0 && l_bCombat) {
+        Seams().OnDamaged(a_pTarget, l_pDamager);
+    }
+    if (!a_pTarget->IsDead() && !a_pTarget->GetIsPossessedFamiliar() &&
+        (!a_pTarget->GetIsPlayerControlled() || a_pTarget->m_nAssociateType == 5)) {
+        Seams().RunCreatureScript(a_pTarget, kScriptDamaged, l_oidDamager);
+    }
+    Seams().SendDamageFeedback(a_pTarget, DamageRecord(l_oidDamager, a_pTarget->m_idSelf, a_aAmounts), l_pDamager);
+    if (a_nTotal <= 0 && a_pTarget->m_bPlot == 0) {
+        return;
+    }
+    const bool l_bDyingNow = a_pTarget->IsDying();
+    if (l_bWasDying || !l_bDyingNow) {
+        if (a_pTarget->IsDead()) {
+            CGameEffect* l_pDeath = DeathEffect(l_oidDamager, 0);
+            if (a_nTotal >= a_pTarget->GetMaxHitPoints(1) / 2 && a_pTarget->GetCurrentHitPoints(0) < -10) {
+                l_pDeath->SetInteger(0, 1);
+            } else {
+                ApplyBlood(a_pTarget, nullptr, a_bLoading);
+            }
+            ApplyTo(a_pTarget, l_pDeath, a_bLoading);
+        }
+    } else {
+        StartDying(a_pTarget, l_pDamager);
+    }
+}
+
+void DamageObject(CQDSObject* a_pTarget, CGameEffect* a_pEffect, int32_t* a_aAmounts, int32_t a_nTotal,
+                  int a_bLoading)
+{
+    CQDSCreature* l_pDamager = CreatureById(a_pEffect->m_oidCreator);
+    if (a_pEffect->GetInteger(17) == 0) {
+        a_nTotal = Filter(a_pTarget, l_pDamager, a_nTotal, a_pEffect->GetInteger(15));
+        if (a_pTarget->m_nAnimation == 22 || a_pTarget->m_nAnimation == 76) {
+            Post(a_pEffect->m_oidCreator, a_pTarget->m_idSelf, QD_AI_EVENT_VALUE,
+                 reinterpret_cast<void*>(static_cast<intptr_t>(a_pTarget->m_nAnimation)), 0);
+            a_pTarget->SetAnimation(14);
+        }
+    }
+    a_pTarget->DoDamage(a_nTotal);
+    PostScriptEvent(a_pEffect->m_oidCreator, a_pTarget->m_idSelf, kEventDamaged, a_nTotal, true);
+    if (a_pTarget->m_bPlot == 0) {
+        for (int i = 0; i < kAmounts; ++i) {
+            a_pTarget->m_aDamageByType[i] = a_aAmounts[i];
+        }
+        if (l_pDamager != nullptr) {
+            Seams().EnterCombat(l_pDamager);
+            Seams().SendDamageFeedback(l_pDamager,
+                                       DamageRecord(l_pDamager->m_idSelf, a_pTarget->m_idSelf, a_aAmounts), nullptr);
+        }
+    }
+    if (a_pTarget->IsDead()) {
+        ApplyTo(a_pTarget, DeathEffect(l_pDamager != nullptr ? l_pDamager->m_idSelf : kInvalid, 0), a_bLoading);
+    }
+}
+
+int ApplyDamage(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLoading)
+{
+    if (a_pObject->IsDead()) {
+        return 1;
+    }
+    int32_t l_aAmounts[kAmounts];
+    int32_t l_nTotal = 0;
+    for (int i = 0; i < kAmounts; ++i) {
+        l_aAmounts[i] = a_pEffect->GetInteger(i);
+        if (a_pObject->m_bPlot != 0 && l_aAmounts[i] >= 0) {
+            l_aAmounts[i] = 0;
+        }
+        l_nTotal += l_aAmounts[i] >= 0 ? l_aAmounts[i] : 0;
+    }
+    CQDSCreature* l_pCreature = AsCreature(a_pObject);
+    if (l_nTotal == 0 && a_pObject->m_bPlot == 0) {
+        if (a_pEffect->GetInteger(18) == 0 && a_pEffect->GetInteger(17) != 0 && l_pCreature != nullptr) {
+            Seams().OnDamaged(l_pCreature, CreatureById(a_pEffect->m_oidCreator));
+        }
+        return 1;
+    }
+    if (l_pCreature != nullptr) {
+        DamageCreature(l_pCreature, a_pEffect, l_aAmounts, l_nTotal, a_bLoading);
+    } else if (a_pObject->m_nObjectType == QD_OBJECT_TYPE_PLACEABLE || a_pObject->m_nObjectType == QD_OBJECT_TYPE_DOOR) {
+        DamageObject(a_pObject, a_pEffect, l_aAmounts, l_nTotal, a_bLoading);
+    }
+    return 1;
+}
+
+int ApplyHeal(CQDSObject* a_pObject, CGameEffect* a_pEffect, int /*a_bLoading*/)
+{
+    const int32_t l_nMax = a_pObject->GetMaxHitPoints(1);
+    CQDSCreature* l_pCreature = AsCreature(a_pObject);
+    if (l_pCreature == nullptr) {
+        if (a_pObject->m_nObjectType == QD_OBJECT_TYPE_PLACEABLE || a_pObject->m_nObjectType == QD_OBJECT_TYPE_DOOR) {
+            int32_t l_nAmount = a_pEffect->GetInteger(0);
+            if (a_pObject->m_nCurrentHitPoints + l_nAmount > l_nMax) {
+                l_nAmount = l_nMax - a_pObject->m_nCurrentHitPoints;
+            }
+            a_pObject->m_nCurrentHitPoints += l_nAmount;
+        }
+        return 1;
+    }
+    if (l_pCreature->IsDead()) {
+        return 1;
+    }
+    const bool l_bWasDying = l_pCreature->IsDying();
+    int32_t l_nAmount = a_pEffect->GetInteger(0);
+    if (l_pCreature->m_nCurrentHitPoints + l_nAmount > l_nMax) {
+        l_nAmount = l_nMax - l_pCreature->m_nCurrentHitPoints;
+    }
+    l_pCreature->m_nCurrentHitPoints += l_nAmount;
+    SendFeedback(l_pCreature, 151, l_pCreature->m_idSelf, 1, &l_nAmount);
+    CQDSCreature* l_pCreator = CreatureById(a_pEffect->m_oidCreator);
+    if (l_pCreator != nullptr && l_pCreator != l_pCreature) {
+        SendFeedback(l_pCreator, 151, l_pCreature->m_idSelf, 1, &l_nAmount);
+    }
+    for (int32_t i = l_pCreature->m_lstEffects.num - 1; i >= 0; --i) {
+        if (i < l_pCreature->m_lstEffects.num && l_pCreature->m_lstEffects[i]->m_nType == kPeriodicDamage) {
+            l_pCreature->RemoveEffectById(l_pCreature->m_lstEffects[i]->m_nId);
+        }
+    }
+    if (l_bWasDying && !l_pCreature->IsDying()) {
+        ApplyTo(l_pCreature, Fresh(kResurrection, CGameEffect::DURATION_INSTANT, kInvalid), 0);
+    }
+    l_pCreature->UpdateEncumbranceState(0);
+    return 1;
+}
+
+void RemoveAllButLasting(CQDSObject* a_pObject)
+{
+    for (int32_t i = a_pObject->m_lstEffects.num - 1; i >= 0; --i) {
+        if (i >= a_pObject->m_lstEffects.num) {
+            continue;
+        }
+        const uint16_t l_nDuration = a_pObject->m_lstEffects[i]->GetDurationType();
+        if (l_nDuration != CGameEffect::DURATION_EQUIPPED && l_nDuration != CGameEffect::DURATION_INNATE) {
+            a_pObject->RemoveEffectById(a_pObject->m_lstEffects[i]->m_nId);
+        }
+    }
+}
+
+void CreatureDies(CQDSCreature* a_pCreature, CGameEffect* a_pEffect, uint32_t a_oidKiller)
+{
+    if (GetPermissionMask(a_pCreature) == 0) {
+        return;
+    }
+    if (a_pEffect->GetSubTypeKind() == CGameEffect::SUBTYPE_MAGICAL && a_pEffect->m_nSpellId != -1 &&
+        Immune(a_pCreature, a_pEffect, 32, 127)) {
+        return;
+    }
+    if (CServerAIMaster* l_pMaster = Master()) {
+        l_pMaster->AdjustReputationWithWitnesses(a_pCreature->m_idSelf, a_oidKiller, 2);
+    }
+    int32_t l_bSpectacular = a_pEffect->GetInteger(0);
+    if (a_pCreature->m_nConditionCode == 15) {
+        l_bSpectacular = 1;
+    }
+    if (a_pCreature->m_bDestroyable == 0) {
+        l_bSpectacular = 0;
+    }
+    // The invisibility that came with an activity ends with it.
+    for (int32_t i = a_pCreature->m_lstEffects.num - 1; i >= 0; --i) {
+        if (i < a_pCreature->m_lstEffects.num && a_pCreature->m_lstEffects[i]->m_nType == kInvisibility &&
+            a_pCreature->m_lstEffects[i]->GetInteger(0) == 1) {
+            a_pCreature->RemoveEffectById(a_pCreature->m_lstEffects[i]->m_nId);
+        }
+    }
+    a_pCreature->m_oidLastEventObject1 = a_oidKiller;
+    Seams().CreatureDies(a_pCreature, a_oidKiller);
+    Fall(a_pCreature, ObjectById(a_oidKiller), 3, 8, 4, 6);
+    if (a_pEffect->GetInteger(1) == 1) {
+        auto* l_pRecord = new CQDFeedbackMessage;
+        l_pRecord->SetObjectID(0, a_oidKiller);
+        l_pRecord->SetObjectID(1, a_pCreature->m_idSelf);
+        Seams().SendDeathFeedback(a_pCreature, l_pRecord, CreatureById(a_oidKiller));
+    }
+    a_pCreature->m_bActive = 0;
+    SetPermissionMask(a_pCreature, 0);
+    if (a_pCreature->m_nCurrentHitPoints >= -10) {
+        a_pCreature->m_nCurrentHitPoints = -11;
+    }
+    Seams().CloseOpenPanels(a_pCreature);
+    RemoveAllButLasting(a_pCreature);
+    if (a_pCreature->GetIsPlayerControlled()) {
+        PostScriptEvent(a_pCreature->m_idSelf, a_pCreature->m_idSelf, kEventDeath);
+    } else if (l_bSpectacular != 0 && Seams().IsLootable(a_pCreature) == 0) {
+        CGameEffect* l_pVisual = Fresh(kVisual, CGameEffect::DURATION_INSTANT, a_pCreature->m_idSelf);
+        l_pVisual->SetInteger(0, 119);
+        ApplyTo(a_pCreature, l_pVisual, 0);
+        Post(a_pCreature->m_idSelf, a_pCreature->m_idSelf, QD_AI_EVENT_DESTROY, nullptr, 3000);
+    } else if (Seams().IsLootable(a_pCreature) != 0) {
+        Seams().CreateBodyBag(a_pCreature);
+    } else {
+        Post(a_pCreature->m_idSelf, a_pCreature->m_idSelf, QD_AI_EVENT_DESTROY, nullptr,
+             Seams().GetDecayTime(a_pCreature));
+    }
+    CServerTavApp* l_pApp = App();
+    if (l_pApp != nullptr && l_pApp->GetInternal() != nullptr && l_pApp->GetInternal()->m_bDeathLogging) {
+        Seams().WriteDeathLog(a_pCreature);
+    }
+}
+
+int ApplyDeath(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLoading)
+{
+    if (Plot(a_pObject)) {
+        return 1;
+    }
+    CQDSCreature* l_pCreature = AsCreature(a_pObject);
+    if (l_pCreature != nullptr && l_pCreature->m_bImmortal != 0) {
+        if (l_pCreature->m_nCurrentHitPoints < 1) {
+            l_pCreature->m_nCurrentHitPoints = 1;
+        }
+        return 1;
+    }
+    a_pObject->ClearAllActions();
+    uint32_t l_oidKiller = a_pEffect->m_oidCreator;
+    if (l_oidKiller == a_pObject->m_idSelf) {
+        l_oidKiller = a_pObject->m_oidLastEventObject3;
+    }
+    if (l_pCreature != nullptr) {
+        CreatureDies(l_pCreature, a_pEffect, l_oidKiller);
+        return 1;
+    }
+    if (a_pObject->m_nObjectType == QD_OBJECT_TYPE_PLACEABLE) {
+        Seams().PlaceableDies(a_pObject);
+        a_pObject->SetAnimation(72);
+    } else if (a_pObject->m_nObjectType == QD_OBJECT_TYPE_DOOR) {
+        CQDSObject* l_pLinked = Seams().DoorBreaks(a_pObject);
+        if (l_pLinked != nullptr && l_pLinked->m_nAnimation != 72) {
+            ApplyTo(l_pLinked, DeathEffect(a_pEffect->m_oidCreator, 0), a_bLoading);
+        }
+    } else {
+        return 1;
+    }
+    PostScriptEvent(a_pEffect->m_oidCreator, a_pObject->m_idSelf, kEventDeath);
+    Post(a_pEffect->m_oidCreator, a_pObject->m_idSelf, QD_AI_EVENT_DESTROY, nullptr, 2000);
+    return 1;
+}
+
+int ApplyResurrection(CQDSObject* a_pObject, CGameEffect* /*a_pEffect*/, int /*a_bLoading*/)
+{
+    CQDSCreature* l_pCreature = AsCreature(a_pObject);
+    if (l_pCreature == nullptr || l_pCreature->m_bRaiseable == 0) {
+        return 1;
+    }
+    if (l_pCreature->m_nCurrentHitPoints <= 0) {
+        l_pCreature->m_nCurrentHitPoints = 1;
+    }
+    l_pCreature->ClearAllActions();
+    l_pCreature->m_bActive = 1;
+    SetPermissionMask(l_pCreature, 0xffff);
+    l_pCreature->m_bCommandable = 1;
+    Seams().CreatureRaised(l_pCreature);
+    Seams().RefreshIdleAnimation(l_pCreature);
+    Seams().SendNotice(l_pCreature, 903);
+    for (int32_t i = l_pCreature->m_lstEffects.num - 1; i >= 0; --i) {
+        if (i < l_pCreature->m_lstEffects.num && l_pCreature->m_lstEffects[i]->m_nType == kDrift &&
+            l_pCreature->m_lstEffects[i]->GetDurationType() == CGameEffect::DURATION_TEMPORARY) {
+            l_pCreature->RemoveEffectById(l_pCreature->m_lstEffects[i]->m_nId);
+        }
+    }
+    return 1;
+}
+
+int ApplyTemporaryHitPoints(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLoading)
+{
+    CQDSCreature* l_pCreature = AsCreature(a_pObject);
+    if (l_pCreature == nullptr || Dead(a_pObject, a_bLoading)) {
+        return 1;
+    }
+    l_pCreature->m_nTemporaryHitPoints += a_pEffect->GetInteger(0);
+    Icon(a_pObject, a_pEffect, 4, a_bLoading);
+    Handler::Notice(a_pObject, a_pEffect, 2245);
+    return 0;
+}
+
+int RemoveTemporaryHitPoints(CQDSObject* a_pObject, CGameEffect* a_pEffect)
+{
+    CQDSCreature* l_pCreature = AsCreature(a_pObject);
+    if (l_pCreature == nullptr) {
+        return 1;
+    }
+    const bool l_bWasDying = l_pCreature->IsDying();
+    const bool l_bWasDead = l_pCreature->IsDead();
+    l_pCreature->m_nTemporaryHitPoints -= a_pEffect->GetInteger(0);
+    if (l_pCreature->m_nTemporaryHitPoints < 0) {
+        l_pCreature->m_nTemporaryHitPoints = 0;
+    }
+    if (!l_bWasDying && l_pCreature->IsDying()) {
+        Seams().RefreshIdleAnimation(l_pCreature);
+        l_pCreature->m_bCommandable = 0;
+        PostScriptEvent(l_pCreature->m_idSelf, l_pCreature->m_idSelf, kEventPlayerDying);
+        Seams().CloseOpenPanels(l_pCreature);
+    } else if (!l_bWasDead && l_pCreature->IsDead()) {
+        ApplyBlood(l_pCreature, nullptr, 0);
+        Post(kInvalid, l_pCreature->m_idSelf, QD_AI_EVENT_APPLY_EFFECT, DeathEffect(kInvalid, 0), 0);
+    }
+    return 1;
+}
+
+CGameEffect* NextDrift(const CGameEffect* a_pSource, float a_fRate)
+{
+    CGameEffect* l_pDrift = Fresh(kDrift, CGameEffect::DURATION_TEMPORARY, a_pSource->m_oidCreator);
+    l_pDrift->SetFloat(0, a_fRate);
+    l_pDrift->m_fDuration = std::abs(6.0f / a_fRate);
+    return l_pDrift;
+}
+
+int ApplyDrift(CQDSObject* a_pObject, CGameEffect* a_pEffect, int /*a_bLoading*/)
+{
+    CQDSCreature* l_pCreature = AsCreature(a_pObject);
+    if (l_pCreature == nullptr || l_pCreature->m_bPlayerControlled == 0) {
+        return 1;
+    }
+    const float l_fRate = a_pEffect->GetFloat(0);
+    if (a_pEffect->GetDurationType() != CGameEffect::DURATION_INSTANT || l_fRate == 0.0f) {
+        return 0;
+    }
+    ApplyTo(l_pCreature, NextDrift(a_pEffect, l_fRate), 0);
+    return 0;
+}
+
+int RemoveDrift(CQDSObject* a_pObject, CGameEffect* a_pEffect)
+{
+    CQDSCreature* l_pCreature = AsCreature(a_pObject);
+    const float l_fRate = a_pEffect->GetFloat(0);
+    if (l_pCreature == nullptr || l_fRate == 0.0f) {
+        return 1;
+    }
+    if (l_fRate > 0.0f) {
+        l_pCreature->m_nCurrentHitPoints += 1;
+    } else {
+        l_pCreature->m_nCurrentHitPoints -= 1;
+        ApplyBlood(l_pCreature, nullptr, 0);
+    }
+    if (l_pCreature->IsDying()) {
+        CGameEffect* l_pNext = NextDrift(a_pEffect, l_fRate);
+        l_pNext->m_fDuration = a_pEffect->m_fDuration;
+        ApplyTo(l_pCreature, l_pNext, 0);
+    } else if (l_pCreature->IsDead()) {
+        Post(a_pEffect->m_oidCreator, l_pCreature->m_idSelf, QD_AI_EVENT_APPLY_EFFECT,
+             DeathEffect(a_pEffect->m_oidCreator, 0), 0);
+    }
+    return 1;
+}
+
+int ApplyCreatorHeal(CQDSObject* /*a_pObject*/, CGameEffect* a_pEffect, int a_bLoading)
+{
+    if (CQDSCreature* l_pCreator = CreatureById(a_pEffect->m_oidCreator)) {
+        CGameEffect* l_pHeal = Fresh(kHeal, CGameEffect::DURATION_INSTANT, l_pCreator->m_idSelf);
+        const int32_t l_nFirst = a_pEffect->GetInteger(0);
+        const int32_t l_nSecond = a_pEffect->GetInteger(1);
+        l_pHeal->SetInteger(0, l_nFirst < l_nSecond ? l_nFirst : l_nSecond);
+        ApplyTo(l_pCreator, l_pHeal, a_bLoading);
+    }
+    return 1;
+}
+
+}  // namespace gameeffect_damage
+
+void CQDSEffectListHandler::RegisterDamageEffectHandlers()
+{
+    using namespace gameeffect_damage;
+    RegisterEffectHandlers(kDamage, &ApplyDamage, nullptr);
+    RegisterEffectHandlers(kHeal, &ApplyHeal, nullptr);
+    RegisterEffectHandlers(kDeath, &ApplyDeath, nullptr);
+    RegisterEffectHandlers(kResurrection, &ApplyResurrection, nullptr);
+    RegisterEffectHandlers(kTemporaryHitPoints, &ApplyTemporaryHitPoints, &RemoveTemporaryHitPoints);
+    RegisterEffectHandlers(kDrift, &ApplyDrift, &RemoveDrift);
+    RegisterEffectHandlers(86, &ApplyCreatorHeal, nullptr);
+}

@@ -1,0 +1,1038 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "effectfixture.h"
+#include "platform/crtrand.h"
+#include "serverobject/qdseffecthandlerseams.h"
+#include "serverarea/qdsarea.h"
+#include "serverobject/qdscriptevent.h"
+#include "serverobject/qdseventrecords.h"
+#include "serverobject/serveraimaster.h"
+#include "serverstats/qdscombatround.h"
+#include "testobjects.h"
+
+namespace effecthandlers_test {
+
+using qdv::test::EffectServerTest;
+using qdv::test::FeedbackCreature;
+using qdv::test::PlainObject;
+
+// Draws from a script, then a fixed value; counts them.
+class ScriptedRand : public qdv::CrtRandSource {
+public:
+    int Next() override
+    {
+        ++m_nDraws;
+        if (!m_script.empty()) {
+            const int l_nValue = m_script.front();
+            m_script.pop_front();
+            return l_nValue;
+        }
+        return m_nDefault;
+    }
+    std::deque<int> m_script;
+    int m_nDefault = 0;
+    int m_nDraws = 0;
+};
+
+// Records what the handlers ask of the world outside the effect code; answers are settable.
+class RecordingSeams : public CQDSEffectHandlerSeams {
+public:
+    void Note(const std::string& a_sWhat) { m_calls.push_back(a_sWhat); }
+    bool Called(const std::string& a_sWhat) const
+    {
+        for (const std::string& l_sCall : m_calls) {
+            if (l_sCall == a_sWhat) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void RefreshIdleAnimation(CQDSCreature*) override { Note("idle"); }
+    void CloseOpenPanels(CQDSCreature*) override { Note("panels"); }
+    void EnterCombat(CQDSCreature*) override { Note("combat"); }
+    void RollInitiative(CQDSCreature*) override {}
+    void BreakConditionsOfFaction(CQDSCreature*, int32_t, int32_t) override { Note("break"); }
+    void RunCreatureScript(CQDSCreature*, int32_t a_nSlot, uint32_t) override
+    {
+        Note("script " + std::to_string(a_nSlot));
+    }
+    void SendDamageFeedback(CQDSCreature*, CQDFeedbackMessage* a_pRecord, CQDSCreature*) override
+    {
+        Note("damage feedback");
+        delete a_pRecord;
+    }
+    void SendDeathFeedback(CQDSCreature*, CQDFeedbackMessage* a_pRecord, CQDSCreature*) override
+    {
+        Note("death feedback");
+        delete a_pRecord;
+    }
+    void SendCombatFeedback(CQDSCreature*, CQDFeedbackMessage* a_pRecord) override
+    {
+        m_nConcentrationPassed = a_pRecord->m_lstIntegers.num > 5 ? a_pRecord->m_lstIntegers[5] : -1;
+        m_nConcentrationDC = a_pRecord->m_lstIntegers.num > 3 ? a_pRecord->m_lstIntegers[3] : -1;
+        m_nConcentrationRoll = a_pRecord->m_lstIntegers.num > 1 ? a_pRecord->m_lstIntegers[1] : -1;
+        delete a_pRecord;
+    }
+    void CreatureDies(CQDSCreature*, uint32_t) override { Note("dies"); }
+    void CreatureRaised(CQDSCreature*) override { Note("raised"); }
+    void RestoreSpell(CQDSCreature*, int32_t, uint8_t) override { Note("restore spell"); }
+    int32_t GetConcentrationSpellLevel(CQDSCreature*, int32_t& r_nSpell, uint8_t& r_nClass, int& r_bHead) override
+    {
+        r_nSpell = m_nConcentrationLevel >= 0 ? 7 : -1;
+        r_nClass = 255;
+        r_bHead = 0;
+        return m_nConcentrationLevel;
+    }
+    int CanPauseForReaction(CQDSCreature*, CQDSCreature*, int32_t) override { return 0; }
+    void OnDamaged(CQDSCreature*, CQDSCreature*) override { Note("on damaged"); }
+    int SavingThrow(CQDSCreature*, uint8_t, uint16_t, uint8_t, uint32_t) override
+    {
+        ++m_nSaves;
+        return m_nSaveResult;
+    }
+    int HasFeat(CQDSCreature*, uint16_t a_nFeat) override { return m_feats.count(a_nFeat) != 0 ? 1 : 0; }
+    int32_t GetAbilityScore(CQDSCreature*, int32_t) override { return m_nAbility; }
+    int32_t GetSkillRank(CQDSCreature*, uint16_t, CQDSCreature*) override { return m_nSkill; }
+    int32_t GetTotalLevel(CQDSCreature*, int a_bSubtractDrain) override
+    {
+        return a_bSubtractDrain != 0 ? m_nLevel - m_nDrained : m_nLevel;
+    }
+    int32_t GetHighestDrainedEntry(CQDSCreature*, int32_t& r_nLevel) override
+    {
+        r_nLevel = m_nLevel - m_nDrained;
+        return 0;
+    }
+    void AddDrainedLevels(CQDSCreature*, int32_t, int32_t a_nLevels) override { m_nDrained += a_nLevels; }
+    char GetBloodColour(CQDSCreature*) override { return 'R'; }
+    int GetModelHasPF(CQDSCreature*) override { return 0; }
+    void ReleaseFromMaster(CQDSCreature*) override { Note("release"); }
+    void RefreshPerceptionOf(CQDSCreature*) override {}
+    void RefreshOwnPerception(CQDSCreature*) override {}
+    void PlayLeaveAnimation(CQDSCreature*, int32_t a_nAnimation) override
+    {
+        Note("leave " + std::to_string(a_nAnimation));
+    }
+    void PlayArriveAnimation(CQDSCreature*, int32_t a_nAnimation) override
+    {
+        Note("arrive " + std::to_string(a_nAnimation));
+    }
+    void Disarm(CQDSCreature*, CQDSCreature*, int a_bTake) override { Note("disarm " + std::to_string(a_bTake)); }
+    int Polymorph(CQDSCreature* a_pCreature, int32_t, CGameEffect*, int) override
+    {
+        a_pCreature->m_bPolymorphed = 1;
+        Note("polymorph");
+        return 1;
+    }
+    void Unpolymorph(CQDSCreature* a_pCreature, CGameEffect*) override
+    {
+        a_pCreature->m_bPolymorphed = 0;
+        Note("unpolymorph");
+    }
+    uint32_t SummonCreature(CQDSCreature*, const CTavString&, CQDSArea*, const float* a_vAt, float* r_vPlaced) override
+    {
+        for (int i = 0; i < 3; ++i) {
+            r_vPlaced[i] = a_vAt[i] + 1.0f;
+        }
+        return m_oidSummon;
+    }
+    void Unsummon(CQDSCreature*) override { Note("unsummon"); }
+    uint32_t CreateAreaOfEffect(CQDSCreature*, CGameEffect*) override { return 0x7f000123; }
+    void SetConcealed(CQDSCreature*, int a_bConcealed) override
+    {
+        Note(a_bConcealed != 0 ? "concealed" : "revealed");
+    }
+    void PlaceableDies(CQDSObject*) override { Note("placeable dies"); }
+    CQDSObject* DoorBreaks(CQDSObject*) override
+    {
+        Note("door breaks");
+        return nullptr;
+    }
+    void SendVisualEffect(CQDSObject*, CGameEffect* a_pEffect, uint32_t, uint8_t, const float*) override
+    {
+        m_played.push_back(a_pEffect->GetInteger(0));
+    }
+    void SendNotice(CQDSObject*, uint32_t a_nStrRef) override { m_notices.push_back(a_nStrRef); }
+    char GetVisualType(int32_t a_nVisual) override
+    {
+        auto l_it = m_visualTypes.find(a_nVisual);
+        return l_it != m_visualTypes.end() ? l_it->second : 'D';
+    }
+    int GetTableInt(const char* a_pTable, int32_t, const char* a_pColumn, int32_t& r_nValue) override
+    {
+        auto l_it = m_table.find(std::string(a_pTable) + "." + a_pColumn);
+        r_nValue = l_it != m_table.end() ? l_it->second : 0;
+        return l_it != m_table.end() ? 1 : 0;
+    }
+    int GetTableString(const char*, int32_t, const char*, CTavString&) override { return 0; }
+    int GetSpellProjectile(int32_t a_nSpell, int& r_bModel, int32_t& r_nPathType, int& r_bAnnounce,
+                           CTavString&) override
+    {
+        r_bModel = 1;
+        r_nPathType = m_nPathType;
+        r_bAnnounce = 0;
+        return a_nSpell >= 0 ? 1 : 0;
+    }
+    void SendSpellProjectile(CQDSObject*, uint32_t, const float*, const float*, int32_t, uint8_t, int32_t) override
+    {
+        Note("projectile");
+    }
+    void NotifySpellObservers(CQDSObject*, int32_t, uint32_t, uint32_t) override { Note("observers"); }
+    int ItemPropertyAllowed(int32_t, uint8_t) override { return m_bPropertyAllowed; }
+
+    std::vector<std::string> m_calls;
+    std::vector<int32_t> m_played;
+    std::vector<uint32_t> m_notices;
+    std::map<int32_t, char> m_visualTypes;
+    std::map<std::string, int32_t> m_table;
+    std::set<uint16_t> m_feats;
+    int32_t m_nConcentrationLevel = -1;
+    int32_t m_nConcentrationDC = -1;
+    int32_t m_nConcentrationPassed = -1;
+    int32_t m_nConcentrationRoll = -1;
+    int m_nSaveResult = 0;
+    int m_nSaves = 0;
+    int32_t m_nAbility = 10;
+    int32_t m_nSkill = 0;
+    int32_t m_nLevel = 1;
+    int32_t m_nDrained = 0;
+    int32_t m_nPathType = 0;
+    int m_bPropertyAllowed = 1;
+    uint32_t m_oidSummon = 0x7f000000;
+};
+
+class EffectHandlers : public EffectServerTest {
+protected:
+    void SetUp() override
+    {
+        EffectServerTest::SetUp();
+        auto* l_pHandler = new CQDSEffectListHandler;
+        l_pHandler->InitializeEffects();
+        m_pMaster->SetEffectListHandler(l_pHandler);
+        m_pHandler = nullptr;
+        SetEffectHandlerSeams(&m_seams);
+        qdv::SetCrtRandSource(&m_rand);
+    }
+    void TearDown() override
+    {
+        qdv::SetCrtRandSource(nullptr);
+        SetEffectHandlerSeams(nullptr);
+        EffectServerTest::TearDown();
+    }
+
+    // A creature that is no player character, at full health of 50.
+    static void MakeNpc(FeedbackCreature& r_creature, int32_t a_nHitPoints = 50)
+    {
+        r_creature.m_pStats->m_bIsPC = 0;
+        r_creature.m_nBaseMaxHitPoints = 50;
+        r_creature.m_nCurrentHitPoints = a_nHitPoints;
+    }
+    static CGameEffect* With(uint16_t a_nType, std::initializer_list<int32_t> a_lIntegers,
+                             uint16_t a_nDuration = CGameEffect::DURATION_PERMANENT)
+    {
+        CGameEffect* l_pEffect = Make(a_nType, a_nDuration);
+        l_pEffect->SetNumIntegers(20);
+        int32_t i = 0;
+        for (int32_t l_nValue : a_lIntegers) {
+            l_pEffect->SetInteger(i++, l_nValue);
+        }
+        return l_pEffect;
+    }
+    static int Count(const CQDSObject& a_object, uint16_t a_nType)
+    {
+        int l_nCount = 0;
+        for (int32_t i = 0; i < a_object.m_lstEffects.num; ++i) {
+            l_nCount += a_object.m_lstEffects[i]->m_nType == a_nType ? 1 : 0;
+        }
+        return l_nCount;
+    }
+    static CGameEffect* First(const CQDSObject& a_object, uint16_t a_nType)
+    {
+        for (int32_t i = 0; i < a_object.m_lstEffects.num; ++i) {
+            if (a_object.m_lstEffects[i]->m_nType == a_nType) {
+                return a_object.m_lstEffects[i];
+            }
+        }
+        return nullptr;
+    }
+    static bool HasIcon(const CQDSCreature& a_creature, uint16_t a_nIcon)
+    {
+        for (int32_t i = 0; i < a_creature.m_lstEffectIcons.num; ++i) {
+            if (a_creature.m_lstEffectIcons[i].m_nIcon == a_nIcon) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Event ids of the AI master's queue, in order.
+    std::vector<int32_t> Events()
+    {
+        std::vector<int32_t> l_events;
+        CTavLinkedList<CServerAIEvent>& l_queue = m_pMaster->GetEventQueue();
+        for (TavListPos l_pos = l_queue.GetHeadPos(); l_pos != nullptr; l_queue.GetNext(l_pos)) {
+            l_events.push_back(l_queue.GetAtPos(l_pos)->m_nEventId);
+        }
+        return l_events;
+    }
+
+    RecordingSeams m_seams;
+    ScriptedRand m_rand;
+};
+
+// ---- Every type on its usual target ----
+
+enum Target { kCreature, kItem, kPlaceable };
+
+struct TypeCase {
+    const char* m_pName;
+    uint16_t m_nType;
+    Target m_target;
+    std::vector<int32_t> m_integers;
+    bool m_bKept;
+    int32_t m_nIcon;  // -1: none expected
+};
+
+void PrintTo(const TypeCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
+
+class EveryType : public EffectHandlers, public ::testing::WithParamInterface<TypeCase> {};
+
+TEST_P(EveryType, KeepsOrDropsTheEffectAndShowsItsIcon)
+{
+    const TypeCase& l_case = GetParam();
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    l_creature.m_bRaiseable = 1;
+    PlainObject l_placeable(QD_OBJECT_TYPE_PLACEABLE, QD_OBJECT_INVALID, 1);
+    l_placeable.m_nCurrentHitPoints = 20;
+    l_placeable.m_nBaseMaxHitPoints = 20;
+    PlainObject l_item(QD_OBJECT_TYPE_ITEM, QD_OBJECT_INVALID, 1);
+    CQDSObject* l_pTarget = l_case.m_target == kCreature ? static_cast<CQDSObject*>(&l_creature)
+                            : l_case.m_target == kItem   ? static_cast<CQDSObject*>(&l_item)
+                                                         : static_cast<CQDSObject*>(&l_placeable);
+    CGameEffect* l_pEffect = Make(l_case.m_nType);
+    l_pEffect->SetNumIntegers(20);
+    for (size_t i = 0; i < l_case.m_integers.size(); ++i) {
+        l_pEffect->SetInteger(static_cast<int32_t>(i), l_case.m_integers[i]);
+    }
+    const uint64_t l_nId = l_pEffect->m_nId;
+    l_pTarget->ApplyEffect(l_pEffect, 0, 0);
+    bool l_bKept = false;
+    for (int32_t i = 0; i < l_pTarget->m_lstEffects.num; ++i) {
+        l_bKept = l_bKept || (l_pTarget->m_lstEffects[i]->m_nType == l_case.m_nType &&
+                              l_pTarget->m_lstEffects[i]->m_nId == l_nId);
+    }
+    EXPECT_EQ(l_bKept, l_case.m_bKept);
+    if (l_case.m_nIcon >= 0) {
+        EXPECT_TRUE(HasIcon(l_creature, static_cast<uint16_t>(l_case.m_nIcon)));
+    }
+    // Whatever was kept leaves again by id, with everything derived from it.
+    l_pTarget->RemoveEffectById(l_nId);
+    if (l_case.m_nType != 62) {
+        EXPECT_EQ(Count(*l_pTarget, l_case.m_nType), 0);
+    }
+    m_pMaster->ClearEventQueue();
+}
+
+const std::vector<TypeCase> kTypeCases = {
+    {"None", 0, kCreature, {}, false, -1},
+    {"HasteSource", 1, kCreature, {}, true, 25},
+    {"DamageResistance", 2, kCreature, {4, 5}, true, 1},
+    {"SlowSource", 3, kCreature, {}, true, 26},
+    {"Resurrection", 4, kCreature, {}, false, -1},
+    {"Disease", 5, kCreature, {1}, true, 21},
+    {"SummonWithoutSummon", 6, kCreature, {}, true, -1},
+    {"Regeneration", 7, kCreature, {1, 6000}, true, 2},
+    {"Condition", 8, kCreature, {2}, true, 13},
+    {"ConditionState", 9, kCreature, {2}, true, 13},
+    {"AttackIncrease", 10, kCreature, {2}, true, 29},
+    {"AttackDecrease", 11, kCreature, {2}, true, 30},
+    {"DamageReduction", 12, kCreature, {5, 1}, true, 3},
+    {"DamageIncrease", 13, kCreature, {1, 2}, true, 31},
+    {"DamageDecrease", 14, kCreature, {1, 2}, true, 32},
+    {"TemporaryHitPoints", 15, kCreature, {5}, true, 4},
+    {"DamageImmunityIncrease", 16, kCreature, {256, 50}, true, 116},
+    {"DamageImmunityDecrease", 17, kCreature, {256, 20}, true, 125},
+    {"Entangle", 18, kCreature, {}, true, 5},
+    {"Death", 19, kCreature, {}, false, -1},
+    {"Knockdown", 20, kCreature, {}, true, -1},
+    {"Impairment", 21, kCreature, {}, true, 7},
+    {"Immunity", 22, kCreature, {3}, true, 72},
+    {"PermissionMask", 23, kCreature, {0xfffd}, true, -1},
+    {"EnemyAttackBonus", 24, kCreature, {2}, true, 11},
+    {"SpellFailure", 25, kCreature, {20}, true, -1},
+    {"SaveIncrease", 26, kCreature, {2, 1}, true, 103},
+    {"SaveDecrease", 27, kCreature, {2}, true, 40},
+    {"SpeedIncrease", 28, kCreature, {50}, true, 37},
+    {"SpeedDecrease", 29, kCreature, {50}, true, 38},
+    {"VisualAttached", 30, kCreature, {20}, true, -1},
+    {"AreaOfEffect", 31, kCreature, {3}, true, -1},
+    {"Beam", 32, kCreature, {20}, true, -1},
+    {"SpellResistanceIncrease", 33, kCreature, {20}, true, 41},
+    {"SpellResistanceDecrease", 34, kCreature, {5}, true, 42},
+    {"Poison", 35, kCreature, {1, 1, 1, 4, 10}, true, 20},
+    {"AbilityIncrease", 36, kCreature, {1, 2}, true, 59},
+    {"AbilityDecrease", 37, kCreature, {1, 2}, true, 60},
+    {"Damage", 38, kCreature, {5, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, false, -1},
+    {"Heal", 39, kCreature, {5}, false, -1},
+    {"LinkWithoutMembers", 40, kCreature, {}, false, -1},
+    {"Haste", 41, kCreature, {}, true, 25},
+    {"Slow", 42, kCreature, {}, true, 26},
+    {"NotAType", 43, kCreature, {}, false, -1},
+    {"ExtraAttacks", 44, kCreature, {1}, true, -1},
+    {"Curse", 45, kCreature, {1, 1, 1, 1, 1, 1}, true, 22},
+    {"Deafness", 46, kCreature, {}, true, 23},
+    {"Invisibility", 47, kCreature, {1}, true, 45},
+    {"ACIncrease", 48, kCreature, {0, 2, 28, 0, 0, 4103}, true, 35},
+    {"ACDecrease", 49, kCreature, {0, 2, 28, 0, 0, 4103}, true, 36},
+    {"SpellImmunity", 50, kCreature, {-1}, true, 106},
+    {"DispelAll", 51, kCreature, {5}, false, -1},
+    {"DispelBest", 52, kCreature, {5}, false, -1},
+    {"Hindered", 53, kCreature, {2}, true, 105},
+    {"CreatureVisual", 54, kCreature, {20}, true, -1},
+    {"SkillIncrease", 55, kCreature, {3, 2}, true, 43},
+    {"SkillDecrease", 56, kCreature, {3, 2}, true, 44},
+    {"DriftOnNonPlayer", 57, kCreature, {}, false, -1},
+    {"StateValue", 58, kCreature, {3}, true, -1},
+    {"StateFlag", 59, kCreature, {}, true, 38},
+    {"NotAType60", 60, kCreature, {}, false, -1},
+    {"IconMarker", 61, kCreature, {}, true, 49},
+    {"Polymorph", 62, kCreature, {2, 0, 1}, true, 51},
+    {"Sanctuary", 63, kCreature, {0, 0, 0, 0, 10, 1}, true, -1},
+    {"TimeStop", 64, kCreature, {}, true, -1},
+    {"SpellAbsorption", 65, kCreature, {3, 5, 0, 1}, true, 106},
+    {"NotAType66", 66, kCreature, {}, false, -1},
+    {"EffectIcon", 67, kCreature, {12}, true, 12},
+    {"RacialSight", 68, kCreature, {6}, true, -1},
+    {"PresetVisual", 69, kCreature, {2}, true, -1},
+    {"KeenSight", 70, kCreature, {}, true, 54},
+    {"DarkSight", 71, kCreature, {}, true, -1},
+    {"ClearSight", 72, kCreature, {}, true, 53},
+    {"Blindness", 73, kCreature, {16}, true, 10},
+    {"Darkness", 74, kCreature, {}, true, 47},
+    {"MissChance", 75, kCreature, {50}, true, -1},
+    {"Concealment", 76, kCreature, {20}, true, 108},
+    {"NonPlayerMarker", 77, kCreature, {}, true, -1},
+    {"PlainMarker", 78, kPlaceable, {}, true, -1},
+    {"VanishAndReappearWithoutArea", 79, kCreature, {}, false, -1},
+    {"Vanish", 80, kCreature, {}, false, -1},
+    {"Appear", 81, kCreature, {}, false, -1},
+    {"NegativeLevels", 82, kCreature, {1}, true, 50},
+    {"BonusFeat", 83, kCreature, {5}, true, -1},
+    {"PeriodicDamage", 84, kCreature, {1}, true, 129},
+    {"SummonSeriesOutsideArea", 85, kCreature, {}, false, -1},
+    {"CreatorHeal", 86, kCreature, {2, 3}, false, -1},
+    {"DisarmNotDisarmable", 87, kCreature, {}, false, -1},
+    {"NonPlayerMarkerSecond", 88, kCreature, {}, true, -1},
+    {"SuspendedBlindness", 89, kCreature, {8}, true, 10},
+    {"FixedCondition", 90, kCreature, {}, true, 109},
+    {"ItemPropertyOnCreature", 91, kCreature, {1}, false, -1},
+    {"SchoolSpellFailure", 92, kCreature, {30, 2}, true, 110},
+    {"SingleFlag", 93, kCreature, {}, true, -1},
+    {"Immobilise", 94, kCreature, {}, true, -1},
+    {"RootedDefence", 95, kCreature, {}, true, -1},
+    {"OutOfRange", 96, kCreature, {}, false, -1},
+    {"DamageOnPlaceable", 38, kPlaceable, {5, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, false, -1},
+    {"HasteSourceOnPlaceable", 1, kPlaceable, {}, true, -1},
+    {"ConditionOnPlaceable", 8, kPlaceable, {2}, false, -1},
+    {"DiseaseOnItem", 5, kItem, {1}, false, -1},
+};
+
+INSTANTIATE_TEST_SUITE_P(EffectHandlers, EveryType, ::testing::ValuesIn(kTypeCases),
+                         [](const ::testing::TestParamInfo<TypeCase>& a_info) {
+                             return std::string(a_info.param.m_pName);
+                         });
+
+// ---- Damage, healing, death ----
+
+TEST_F(EffectHandlers, PlotDamageDealsNothingButRecordsTheDamager)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    FeedbackCreature l_damager;
+    MakeNpc(l_damager);
+    l_creature.m_bPlot = 1;
+    m_seams.m_nConcentrationLevel = 3;
+    l_creature.m_nAnimation = 15;
+    CGameEffect* l_pDamage = With(38, {5, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1});
+    l_pDamage->m_oidCreator = l_damager.m_idSelf;
+    l_creature.ApplyEffect(l_pDamage, 0, 0);
+    EXPECT_EQ(l_creature.m_nCurrentHitPoints, 50);
+    EXPECT_EQ(l_creature.m_oidLastEventObject3, l_damager.m_idSelf);
+    EXPECT_EQ(m_seams.m_nConcentrationDC, -1);
+    EXPECT_FALSE(m_seams.Called("restore spell"));
+}
+
+TEST_F(EffectHandlers, ConcentrationAsksForSpellLevelPlusDamagePlusTen)
+{
+    struct Case {
+        int32_t m_nLevel;
+        int32_t m_nDamage;
+        int32_t m_nSkill;
+        int m_nRand;  // d20 = rand % 20 + 1
+        int32_t m_nDC;
+        bool m_bKept;
+    };
+    for (const Case& l_case : {Case{3, 10, 5, 17, 23, true}, Case{3, 10, 5, 16, 23, false},
+                               Case{0, 1, 0, 10, 11, true}, Case{0, 1, 0, 9, 11, false}}) {
+        FeedbackCreature l_caster;
+        MakeNpc(l_caster);
+        l_caster.m_nAnimation = 15;
+        m_seams = RecordingSeams();
+        m_seams.m_nConcentrationLevel = l_case.m_nLevel;
+        m_seams.m_nSkill = l_case.m_nSkill;
+        m_rand.m_script = {l_case.m_nRand};
+        CGameEffect* l_pDamage = With(38, {l_case.m_nDamage, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1});
+        l_caster.ApplyEffect(l_pDamage, 0, 0);
+        EXPECT_EQ(m_seams.m_nConcentrationDC, l_case.m_nDC);
+        EXPECT_EQ(m_seams.m_nConcentrationPassed, l_case.m_bKept ? 1 : 0);
+        EXPECT_EQ(m_seams.m_nConcentrationRoll, l_case.m_nRand + 1);
+        EXPECT_EQ(m_seams.Called("restore spell"), !l_case.m_bKept);
+    }
+}
+
+TEST_F(EffectHandlers, HeavyDamageBelowMinusTenIsSpectacularLighterDeathBleeds)
+{
+    struct Case {
+        int32_t m_nHitPoints;
+        int32_t m_nDamage;
+        bool m_bSpectacular;
+    };
+    for (const Case& l_case : {Case{15, 30, true}, Case{25, 30, false}}) {
+        FeedbackCreature l_creature;
+        MakeNpc(l_creature, l_case.m_nHitPoints);
+        m_seams = RecordingSeams();
+        m_seams.m_visualTypes[115] = 'F';
+        m_seams.m_visualTypes[119] = 'F';
+        l_creature.ApplyEffect(With(38, {l_case.m_nDamage, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}), 0, 0);
+        // Whatever lies below -10 stays; -10 and above become -11.
+        EXPECT_EQ(l_creature.m_nCurrentHitPoints, std::min(l_case.m_nHitPoints - l_case.m_nDamage, -11));
+        EXPECT_EQ(l_creature.m_nAbilityMask, 0);
+        const bool l_bBlood = std::find(m_seams.m_played.begin(), m_seams.m_played.end(), 115) != m_seams.m_played.end();
+        const bool l_bGore = std::find(m_seams.m_played.begin(), m_seams.m_played.end(), 119) != m_seams.m_played.end();
+        EXPECT_EQ(l_bBlood, !l_case.m_bSpectacular);
+        EXPECT_EQ(l_bGore, l_case.m_bSpectacular);
+        m_pMaster->ClearEventQueue();
+    }
+}
+
+TEST_F(EffectHandlers, DyingPlayerDriftsBackToOneHitPointInSixTicks)
+{
+    FeedbackCreature l_player;
+    l_player.m_bPlayerControlled = 1;
+    l_player.m_nCurrentHitPoints = -5;
+    CGameEffect* l_pDrift = Make(57, CGameEffect::DURATION_INSTANT);
+    l_pDrift->SetFloat(0, 1.0f);
+    l_player.ApplyEffect(l_pDrift, 0, 0);
+    int l_nTicks = 0;
+    for (CGameEffect* l_pTimed = nullptr; l_nTicks < 10; ++l_nTicks) {
+        l_pTimed = nullptr;
+        for (int32_t i = 0; i < l_player.m_lstEffects.num; ++i) {
+            CGameEffect* l_pEffect = l_player.m_lstEffects[i];
+            if (l_pEffect->m_nType == 57 && l_pEffect->GetDurationType() == CGameEffect::DURATION_TEMPORARY) {
+                l_pTimed = l_pEffect;
+            }
+        }
+        if (l_pTimed == nullptr) {
+            break;
+        }
+        EXPECT_FLOAT_EQ(l_pTimed->m_fDuration, 6.0f);
+        l_player.RemoveEffectById(l_pTimed->m_nId);
+    }
+    EXPECT_EQ(l_nTicks, 6);
+    EXPECT_EQ(l_player.m_nCurrentHitPoints, 1);
+}
+
+TEST_F(EffectHandlers, HealingStopsAtTheMaximumAndReportsWhatItHealed)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature, 48);
+    l_creature.ApplyEffect(With(39, {5}), 0, 0);
+    EXPECT_EQ(l_creature.m_nCurrentHitPoints, 50);
+    ASSERT_FALSE(l_creature.m_feedback.empty());
+    EXPECT_EQ(l_creature.m_feedback.back().m_nNumber, 151);
+}
+
+TEST_F(EffectHandlers, ImmortalsKeepOneHitPointAndTheDeadDieOnce)
+{
+    FeedbackCreature l_immortal;
+    MakeNpc(l_immortal, 0);
+    l_immortal.m_bImmortal = 1;
+    l_immortal.ApplyEffect(With(19, {}), 0, 0);
+    EXPECT_EQ(l_immortal.m_nCurrentHitPoints, 1);
+
+    FeedbackCreature l_dead;
+    MakeNpc(l_dead, -20);
+    l_dead.m_nAbilityMask = 0;
+    l_dead.ApplyEffect(With(19, {}), 0, 0);
+    EXPECT_FALSE(m_seams.Called("dies"));
+    EXPECT_EQ(l_dead.m_nCurrentHitPoints, -20);
+}
+
+TEST_F(EffectHandlers, PlaceablesAndDoorsBreakAndAreDestroyedLater)
+{
+    PlainObject l_placeable(QD_OBJECT_TYPE_PLACEABLE, QD_OBJECT_INVALID, 1);
+    l_placeable.m_nCurrentHitPoints = 3;
+    PlainObject l_door(QD_OBJECT_TYPE_DOOR, QD_OBJECT_INVALID, 1);
+    l_door.m_nCurrentHitPoints = 3;
+    for (CQDSObject* l_pObject : {static_cast<CQDSObject*>(&l_placeable), static_cast<CQDSObject*>(&l_door)}) {
+        l_pObject->ApplyEffect(With(38, {5, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}), 0, 0);
+        EXPECT_EQ(l_pObject->m_nCurrentHitPoints, -2);
+    }
+    EXPECT_TRUE(m_seams.Called("placeable dies"));
+    EXPECT_TRUE(m_seams.Called("door breaks"));
+    // Each: the damaged script event, then the death script event and the destruction.
+    const std::vector<int32_t> l_events = Events();
+    EXPECT_EQ(std::count(l_events.begin(), l_events.end(), QD_AI_EVENT_DESTROY), 2);
+    EXPECT_EQ(std::count(l_events.begin(), l_events.end(), QD_AI_EVENT_SCRIPT_EVENT), 4);
+}
+
+TEST_F(EffectHandlers, TimeStopPausesTheWorldButItsTarget)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    CGameEffect* l_pStop = With(64, {}, CGameEffect::DURATION_TEMPORARY);
+    l_pStop->m_fDuration = 9.0f;
+    l_creature.ApplyEffect(l_pStop, 0, 0);
+    EXPECT_EQ(m_app.GetPauseState() & 1, 1);
+    EXPECT_TRUE(m_app.IsPauseExemptObject(l_creature.m_idSelf));
+    // A second one while the first runs only moves the first one's end.
+    l_creature.ApplyEffect(With(64, {}, CGameEffect::DURATION_TEMPORARY), 0, 0);
+    EXPECT_EQ(Count(l_creature, 64), 1);
+    l_creature.RemoveEffectById(l_pStop->m_nId);
+    EXPECT_EQ(m_app.GetPauseState() & 1, 0);
+    EXPECT_EQ(m_app.GetInternal()->m_lstFirstPauseExempt.Contains(l_creature.m_idSelf), 0);
+}
+
+TEST_F(EffectHandlers, VanishingCreaturesLeaveAndAreDestroyedUnlessTheyTakeNoCommands)
+{
+    for (int l_bCommandable : {1, 0}) {
+        FeedbackCreature l_creature;
+        MakeNpc(l_creature);
+        l_creature.m_bCommandable = l_bCommandable;
+        m_seams.m_calls.clear();
+        l_creature.ApplyEffect(With(80, {2}), 0, 0);
+        EXPECT_EQ(m_seams.Called("leave 94"), l_bCommandable != 0);
+        EXPECT_EQ(Events().size(), l_bCommandable != 0 ? 1u : 0u);
+        m_pMaster->ClearEventQueue();
+    }
+}
+
+// ---- Conditions, haste, speed ----
+
+TEST_F(EffectHandlers, TheHighestConditionRulesAndALowerOneTakesOverWhenItEnds)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    CGameEffect* l_pSleep = With(8, {9});
+    l_creature.ApplyEffect(l_pSleep, 0, 0);
+    EXPECT_EQ(l_creature.m_nConditionCode, 9);
+    l_creature.ApplyEffect(With(8, {2}), 0, 0);
+    EXPECT_EQ(l_creature.m_nConditionCode, 9);
+    EXPECT_EQ(Count(l_creature, 8), 2);
+    l_creature.RemoveEffectById(l_pSleep->m_nId);
+    EXPECT_EQ(l_creature.m_nConditionCode, 2);
+    ASSERT_NE(First(l_creature, 9), nullptr);
+    EXPECT_EQ(First(l_creature, 9)->GetInteger(0), 2);
+    // Mind immunity refuses with its feedback.
+    m_seams.m_feats.insert(216);
+    l_creature.ApplyEffect(With(8, {3}), 0, 0);
+    EXPECT_EQ(l_creature.m_feedback.back().m_nNumber, 132);
+}
+
+TEST_F(EffectHandlers, HasteAndSlowSourcesBalance)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    CGameEffect* l_pFirst = With(1, {});
+    CGameEffect* l_pSecond = With(1, {});
+    l_creature.ApplyEffect(l_pFirst, 0, 0);
+    l_creature.ApplyEffect(l_pSecond, 0, 0);
+    EXPECT_EQ(l_creature.m_bHasted, 1);
+    CGameEffect* l_pSlow = With(3, {});
+    l_creature.ApplyEffect(l_pSlow, 0, 0);
+    EXPECT_EQ(Count(l_creature, 41), 1);
+    EXPECT_EQ(Count(l_creature, 42), 0);
+    l_creature.RemoveEffectById(l_pFirst->m_nId);
+    EXPECT_EQ(Count(l_creature, 41), 0);
+    EXPECT_EQ(l_creature.m_bHasted, 0);
+    EXPECT_EQ(Count(l_creature, 42), 0);
+    l_creature.RemoveEffectById(l_pSecond->m_nId);
+    EXPECT_EQ(Count(l_creature, 42), 1);
+    EXPECT_EQ(l_creature.m_bSlowed, 1);
+}
+
+TEST_F(EffectHandlers, SpeedFactorsMultiplyAndAreRecomputedOnRemoval)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    l_creature.ApplyEffect(With(28, {50}), 0, 0);
+    CGameEffect* l_pDecrease = With(29, {50});
+    l_creature.ApplyEffect(l_pDecrease, 0, 0);
+    EXPECT_FLOAT_EQ(l_creature.GetMovementRateFactor(), 0.75f);
+    l_creature.RemoveEffectById(l_pDecrease->m_nId);
+    EXPECT_FLOAT_EQ(l_creature.GetMovementRateFactor(), 1.5f);
+}
+
+TEST_F(EffectHandlers, KnockdownLastsThreeSecondsAndForbidsActingForFourAndAHalf)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    CGameEffect* l_pKnockdown = With(20, {}, CGameEffect::DURATION_INSTANT);
+    l_creature.ApplyEffect(l_pKnockdown, 0, 0);
+    ASSERT_NE(First(l_creature, 20), nullptr);
+    EXPECT_FLOAT_EQ(First(l_creature, 20)->m_fDuration, 3.0f);
+    ASSERT_NE(First(l_creature, 23), nullptr);
+    EXPECT_FLOAT_EQ(First(l_creature, 23)->m_fDuration, 4.5f);
+    EXPECT_EQ(l_creature.m_nAbilityMask & 0x100, 0);
+    EXPECT_EQ(l_creature.m_pCombatRound->m_bRoundPaused, 1);
+    EXPECT_EQ(l_creature.m_bCommandable, 0);
+}
+
+TEST_F(EffectHandlers, ExtraAttacksStopAtFive)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    l_creature.ApplyEffect(With(44, {3}), 0, 0);
+    CGameEffect* l_pFour = With(44, {4});
+    l_creature.ApplyEffect(l_pFour, 0, 0);
+    EXPECT_EQ(l_creature.m_pCombatRound->m_nEffectAttacks, 5);
+    l_creature.RemoveEffectById(l_pFour->m_nId);
+    EXPECT_EQ(l_creature.m_pCombatRound->m_nEffectAttacks, 3);
+}
+
+// ---- Statistics ----
+
+TEST_F(EffectHandlers, DodgeBonusesAddWhileOtherArmourKindsTakeTheLargest)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    l_creature.ApplyEffect(With(48, {0, 2, 28, 0, 0, 4103}), 0, 0);
+    l_creature.ApplyEffect(With(48, {0, 3, 28, 0, 0, 4103}), 0, 0);
+    EXPECT_EQ(l_creature.m_pStats->m_aEffectACTotals[0], 5);
+    l_creature.ApplyEffect(With(48, {2, 2, 28, 0, 0, 4103}), 0, 0);
+    CGameEffect* l_pThree = With(48, {2, 3, 28, 0, 0, 4103});
+    l_creature.ApplyEffect(l_pThree, 0, 0);
+    EXPECT_EQ(l_creature.m_pStats->m_aEffectACTotals[4], 3);
+    EXPECT_EQ(l_creature.m_feedback.back().m_nNumber, 190);
+    l_creature.RemoveEffectById(l_pThree->m_nId);
+    EXPECT_EQ(l_creature.m_pStats->m_aEffectACTotals[4], 2);
+    // Against one race only: left to the readers.
+    l_creature.ApplyEffect(With(48, {0, 4, 6, 0, 0, 4103}), 0, 0);
+    EXPECT_EQ(l_creature.m_pStats->m_aEffectACTotals[0], 5);
+}
+
+TEST_F(EffectHandlers, RunningValuesOfImmunitySpellFailureAndAbilityDecrease)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    l_creature.ApplyEffect(With(16, {8, 50}), 0, 0);
+    CGameEffect* l_pLess = With(17, {8, 20});
+    l_creature.ApplyEffect(l_pLess, 0, 0);
+    EXPECT_EQ(l_creature.GetDamageImmunity(8), 30);
+    l_creature.RemoveEffectById(l_pLess->m_nId);
+    EXPECT_EQ(l_creature.GetDamageImmunity(8), 50);
+
+    l_creature.ApplyEffect(With(25, {80}), 0, 0);
+    CGameEffect* l_pForty = With(25, {40});
+    l_creature.ApplyEffect(l_pForty, 0, 0);
+    EXPECT_EQ(l_creature.m_pStats->m_nArcaneSpellFailureEffects, 100);
+    l_creature.RemoveEffectById(l_pForty->m_nId);
+    EXPECT_EQ(l_creature.m_pStats->m_nArcaneSpellFailureEffects, 80);
+
+    m_seams.m_nAbility = 8;
+    CGameEffect* l_pDecrease = With(37, {0, 10});
+    l_creature.ApplyEffect(l_pDecrease, 0, 0);
+    ASSERT_NE(First(l_creature, 37), nullptr);
+    EXPECT_EQ(First(l_creature, 37)->GetInteger(1), 5);
+
+    l_creature.ApplyEffect(With(22, {40}), 0, 0);
+    EXPECT_TRUE(HasIcon(l_creature, 9));
+}
+
+// ---- Visuals, icons, links, polymorph, sight ----
+
+TEST_F(EffectHandlers, LinkedMembersShareTheLinksId)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    CGameEffect* l_pLink = Make(40);
+    l_pLink->SetLinked(With(10, {1}), With(76, {20}));
+    const uint64_t l_nId = l_pLink->m_nId;
+    l_creature.ApplyEffect(l_pLink, 0, 0);
+    EXPECT_EQ(Count(l_creature, 40), 0);
+    ASSERT_NE(First(l_creature, 10), nullptr);
+    ASSERT_NE(First(l_creature, 76), nullptr);
+    EXPECT_EQ(First(l_creature, 10)->m_nId, l_nId);
+    EXPECT_EQ(First(l_creature, 76)->m_nId, l_nId);
+    l_creature.RemoveEffectById(l_nId);
+    EXPECT_EQ(l_creature.m_lstEffects.num, 0);
+    EXPECT_EQ(l_creature.m_lstEffectIcons.num, 0);
+}
+
+TEST_F(EffectHandlers, TwoIconsOfOneNumberMakeOneEntry)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    CGameEffect* l_pFirst = With(10, {1});
+    l_creature.ApplyEffect(l_pFirst, 0, 0);
+    l_creature.ApplyEffect(With(10, {2}), 0, 0);
+    EXPECT_EQ(l_creature.m_lstEffectIcons.num, 1);
+    l_creature.RemoveEffectById(l_pFirst->m_nId);
+    EXPECT_TRUE(HasIcon(l_creature, 29));
+}
+
+TEST_F(EffectHandlers, APolymorphThatEndsNormallyLingersHalfASecond)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    m_seams.m_visualTypes[85] = 'F';
+    CGameEffect* l_pPolymorph = With(62, {3, 0, 0});
+    l_creature.ApplyEffect(l_pPolymorph, 0, 0);
+    EXPECT_EQ(l_creature.m_bPolymorphed, 1);
+    l_creature.RemoveEffect(l_pPolymorph);
+    ASSERT_EQ(First(l_creature, 62), l_pPolymorph);
+    EXPECT_FLOAT_EQ(l_pPolymorph->m_fDuration, 0.5f);
+    EXPECT_EQ(l_pPolymorph->GetInteger(1), 1);
+    EXPECT_EQ(l_creature.m_bPolymorphed, 1);
+    EXPECT_EQ(m_seams.m_played, std::vector<int32_t>{85});
+    l_creature.RemoveEffect(l_pPolymorph);
+    EXPECT_EQ(First(l_creature, 62), nullptr);
+    EXPECT_EQ(l_creature.m_bPolymorphed, 0);
+}
+
+TEST_F(EffectHandlers, DarknessOverDarkSightHidesWithoutBlinding)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    CGameEffect* l_pSight = With(71, {});
+    l_creature.ApplyEffect(l_pSight, 0, 0);
+    l_creature.ApplyEffect(With(74, {}), 0, 0);
+    EXPECT_EQ(Count(l_creature, 47), 1);
+    EXPECT_EQ(Count(l_creature, 73), 0);
+    EXPECT_EQ(Count(l_creature, 89), 1);
+    EXPECT_EQ(l_creature.m_nVisionFlags & 0x08, 0);
+
+    // Blindness from darkness, then dark sight: suspended; losing the sight outside a darkness
+    // area lets the suspended blindness go.
+    FeedbackCreature l_other;
+    MakeNpc(l_other);
+    l_other.ApplyEffect(With(74, {}), 0, 0);
+    EXPECT_EQ(Count(l_other, 73), 1);
+    CGameEffect* l_pLate = With(71, {});
+    l_other.ApplyEffect(l_pLate, 0, 0);
+    EXPECT_EQ(Count(l_other, 73), 0);
+    EXPECT_EQ(Count(l_other, 89), 1);
+}
+
+TEST_F(EffectHandlers, ASummonArrivesLaterAndLeavesWithItsEffect)
+{
+    CQDSArea* l_pArea = new CQDSArea(0x300);
+    m_app.GetInternal()->m_pGameObjects->AddObjectAtPos(0x300, l_pArea);
+    FeedbackCreature l_summoner;
+    MakeNpc(l_summoner);
+    l_summoner.m_oidArea = 0x300;
+    FeedbackCreature l_summon;
+    m_seams.m_oidSummon = l_summon.m_idSelf;
+    CGameEffect* l_pSummon = With(6, {-1, 0}, CGameEffect::DURATION_TEMPORARY);
+    l_pSummon->SetFloat(3, 1.5f);
+    l_summoner.ApplyEffect(l_pSummon, 0, 0);
+    ASSERT_EQ(First(l_summoner, 6), l_pSummon);
+    EXPECT_EQ(l_pSummon->GetObjectID(1), l_summon.m_idSelf);
+    EXPECT_EQ(l_summoner.m_feedback.back().m_nNumber, 154);
+    CTavLinkedList<CServerAIEvent>& l_queue = m_pMaster->GetEventQueue();
+    ASSERT_EQ(l_queue.Count(), 1);
+    const CServerAIEvent* l_pEvent = l_queue.GetAtPos(l_queue.GetHeadPos());
+    EXPECT_EQ(l_pEvent->m_nEventId, QD_AI_EVENT_SUMMON_ARRIVES);
+    const auto* l_pArrival = static_cast<const CQDScriptEvent*>(l_pEvent->m_pEventData);
+    EXPECT_EQ(l_pArrival->GetObjectID(0), l_summon.m_idSelf);
+    EXPECT_FLOAT_EQ(l_pArrival->GetFloat(0), 1.0f);
+    l_summoner.RemoveEffectById(l_pSummon->m_nId);
+    EXPECT_TRUE(m_seams.Called("unsummon"));
+    m_pMaster->ClearEventQueue();
+    l_summoner.m_oidArea = QD_OBJECT_INVALID;
+}
+
+TEST_F(EffectHandlers, SanctuaryWithoutASaveHidesFromEveryObserver)
+{
+    CQDSArea* l_pArea = new CQDSArea(0x300);
+    m_app.GetInternal()->m_pGameObjects->AddObjectAtPos(0x300, l_pArea);
+    FeedbackCreature l_target;
+    MakeNpc(l_target);
+    FeedbackCreature l_first;
+    FeedbackCreature l_second;
+    l_target.SetArea(l_pArea);
+    for (FeedbackCreature* l_pObserver : {&l_first, &l_second}) {
+        l_pObserver->SetArea(l_pArea);
+        l_pObserver->AddPerceptionEntry(l_target.m_idSelf, 1, 0, 0, 0);
+    }
+    l_pArea->m_lstObjects.Add(l_target.m_idSelf);
+    l_pArea->m_lstObjects.Add(l_first.m_idSelf);
+    l_pArea->m_lstObjects.Add(l_second.m_idSelf);
+    CGameEffect* l_pSanctuary = With(63, {0, 0, 0, 0, 15, 0});
+    l_target.ApplyEffect(l_pSanctuary, 0, 0);
+    EXPECT_TRUE(m_seams.Called("concealed"));
+    EXPECT_EQ(m_seams.m_nSaves, 0);
+    for (FeedbackCreature* l_pObserver : {&l_first, &l_second}) {
+        ASSERT_NE(l_pObserver->GetPerceptionEntry(l_target.m_idSelf), nullptr);
+        EXPECT_EQ(l_pObserver->GetPerceptionEntry(l_target.m_idSelf)->m_nFlags & 0x0c, 0x04);
+    }
+    l_target.RemoveEffectById(l_pSanctuary->m_nId);
+    EXPECT_TRUE(m_seams.Called("revealed"));
+    EXPECT_EQ(l_first.GetPerceptionEntry(l_target.m_idSelf), nullptr);
+    l_pArea->m_lstObjects.SetSize(0);
+    for (FeedbackCreature* l_pCreature : {&l_target, &l_first, &l_second}) {
+        l_pCreature->m_oidArea = QD_OBJECT_INVALID;
+    }
+}
+
+// ---- Afflictions and dispelling ----
+
+TEST_F(EffectHandlers, ASecondPoisonIsRefusedWithoutASave)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    l_creature.ApplyEffect(With(35, {0, 1, 1, 4, 10}), 0, 0);
+    EXPECT_EQ(m_seams.m_nSaves, 1);
+    EXPECT_EQ(Count(l_creature, 37), 1);
+    l_creature.ApplyEffect(With(35, {0, 1, 1, 4, 10}), 0, 0);
+    EXPECT_EQ(m_seams.m_nSaves, 1);
+    EXPECT_EQ(Count(l_creature, 35), 1);
+
+    // A disease saved against leaves nothing behind.
+    m_seams.m_nSaveResult = 1;
+    l_creature.ApplyEffect(With(5, {1}), 0, 0);
+    EXPECT_EQ(Count(l_creature, 5), 0);
+    EXPECT_FALSE(HasIcon(l_creature, 21));
+}
+
+TEST_F(EffectHandlers, DispelAllBeatsEqualLevelsFromTwelveOn)
+{
+    for (int l_nRoll = 1; l_nRoll <= 20; ++l_nRoll) {
+        FeedbackCreature l_caster;
+        MakeNpc(l_caster);
+        FeedbackCreature l_target;
+        MakeNpc(l_target);
+        CGameEffect* l_pSpell = With(10, {1});
+        l_pSpell->m_nSubType = CGameEffect::DURATION_TEMPORARY | CGameEffect::SUBTYPE_MAGICAL;
+        l_pSpell->m_oidCreator = l_caster.m_idSelf;
+        l_pSpell->m_nCasterLevel = 10;
+        l_pSpell->m_fDuration = 60.0f;
+        l_target.ApplyEffect(l_pSpell, 0, 0);
+        m_rand.m_script = {l_nRoll - 1};
+        l_target.ApplyEffect(With(51, {10}), 0, 0);
+        const std::vector<int32_t> l_events = Events();
+        EXPECT_EQ(std::count(l_events.begin(), l_events.end(), QD_AI_EVENT_REMOVE_EFFECT), l_nRoll >= 12 ? 1 : 0)
+            << l_nRoll;
+        m_pMaster->ClearEventQueue();
+    }
+}
+
+TEST_F(EffectHandlers, DrainingTheLastLevelQueuesASpectacularDeath)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    m_seams.m_nLevel = 1;
+    CGameEffect* l_pDrain = With(82, {1});
+    l_creature.ApplyEffect(l_pDrain, 0, 0);
+    EXPECT_EQ(m_seams.m_nDrained, 1);
+    CTavLinkedList<CServerAIEvent>& l_queue = m_pMaster->GetEventQueue();
+    ASSERT_EQ(l_queue.Count(), 1);
+    const CServerAIEvent* l_pEvent = l_queue.GetAtPos(l_queue.GetHeadPos());
+    EXPECT_EQ(l_pEvent->m_nEventId, QD_AI_EVENT_APPLY_EFFECT);
+    const auto* l_pDeath = static_cast<const CGameEffect*>(l_pEvent->m_pEventData);
+    EXPECT_EQ(l_pDeath->m_nType, 19);
+    EXPECT_EQ(l_pDeath->GetInteger(0), 1);
+    l_creature.RemoveEffectById(l_pDrain->m_nId);
+    EXPECT_EQ(m_seams.m_nDrained, 0);
+}
+
+// ---- Projectiles and announcements ----
+
+TEST_F(EffectHandlers, ProjectileTimesFollowDistanceAndPathKind)
+{
+    struct Case {
+        uint8_t m_nKind;
+        float m_fDistance;
+        int32_t m_nTime;
+    };
+    // Just at or below the distance where the speed reaches 0.
+    const float l_fTiny = std::exp(-2.0f / 3.0f) * 0.999f;
+    for (const Case& l_case : {Case{0, 1.0f, 500}, Case{1, 1.0f, 250}, Case{5, 1.0f, 333}, Case{8, 1.0f, 625},
+                               Case{3, 50.0f, 2000}, Case{7, 30.0f, 2000}, Case{7, 0.0f, 1}, Case{0, l_fTiny, 1},
+                               Case{0, 0.0f, 1}, Case{0, 0.5f, 1}}) {
+        PlainObject l_caster(QD_OBJECT_TYPE_PLACEABLE, QD_OBJECT_INVALID, 1);
+        l_caster.m_nSpellId = 4;
+        l_caster.m_oidSpellTarget = QD_OBJECT_INVALID;
+        l_caster.m_vSpellTargetPosition[0] = l_case.m_fDistance;
+        l_caster.ComputeProjectileTime(l_case.m_nKind);
+        EXPECT_EQ(l_caster.m_nProjectileTime, l_case.m_nTime)
+            << static_cast<int>(l_case.m_nKind) << " over " << l_case.m_fDistance;
+    }
+}
+
+TEST_F(EffectHandlers, MissesLandNearTheTargetOrFlyPastIt)
+{
+    for (float l_fDistance : {5.0f, 30.0f}) {
+        for (int l_nRand : {0, 1, 999, 1998, 32767}) {
+            PlainObject l_attacker(QD_OBJECT_TYPE_PLACEABLE, QD_OBJECT_INVALID, 1);
+            PlainObject l_target(QD_OBJECT_TYPE_PLACEABLE, QD_OBJECT_INVALID, 1);
+            l_target.m_vPosition[0] = l_fDistance;
+            l_target.m_vPosition[1] = 3.0f;
+            m_rand.m_nDefault = l_nRand;
+            float l_vPoint[3];
+            CQDSObject::GetMissLocation(l_attacker.m_idSelf, l_target.m_idSelf, l_vPoint);
+            const float l_fOff = std::hypot(l_vPoint[0] - l_target.m_vPosition[0], l_vPoint[1] - 3.0f);
+            EXPECT_FLOAT_EQ(l_vPoint[2], 1.0f);
+            if (l_fDistance > 10.0f) {
+                EXPECT_LE(l_fOff, 2.0f) << l_nRand;
+            } else {
+                EXPECT_GE(l_fOff, 10.0f) << l_nRand;
+                EXPECT_LT(l_fOff, 20.0f) << l_nRand;
+            }
+        }
+    }
+    float l_vNone[3] = {7.0f, 7.0f, 7.0f};
+    CQDSObject::GetMissLocation(QD_OBJECT_INVALID, QD_OBJECT_INVALID, l_vNone);
+    EXPECT_EQ(l_vNone[0], 0.0f);
+}
+
+TEST_F(EffectHandlers, ASecondAnnouncementOfOneCastSendsNothing)
+{
+    FeedbackCreature l_caster;
+    MakeNpc(l_caster);
+    l_caster.m_nProjectileTime = 300;
+    l_caster.AnnounceSpellCast(4, 1.0f, 2.0f, 0.0f, QD_OBJECT_INVALID, QD_OBJECT_INVALID, QD_OBJECT_INVALID, 0, 0, 0,
+                               0);
+    EXPECT_EQ(Events(), std::vector<int32_t>{QD_AI_EVENT_SPELL});
+    EXPECT_TRUE(m_seams.Called("projectile"));
+    m_seams.m_calls.clear();
+    l_caster.AnnounceSpellCast(4, 1.0f, 2.0f, 0.0f, QD_OBJECT_INVALID, QD_OBJECT_INVALID, QD_OBJECT_INVALID, 0, 0, 0,
+                               0);
+    EXPECT_EQ(Events(), std::vector<int32_t>{QD_AI_EVENT_SPELL});
+    EXPECT_TRUE(m_seams.m_calls.empty());
+}
+
+TEST_F(EffectHandlers, RemovingAVisualListedTwiceTakesTheLaterRecord)
+{
+    PlainObject l_object;
+    l_object.AddVisualEffect(0x10005, 1, 0);
+    l_object.AddVisualEffect(0x20005, 2, 0);
+    l_object.RemoveVisualEffect(5);
+    ASSERT_EQ(l_object.m_lstVisualEffects.num, 1);
+    EXPECT_EQ(l_object.m_lstVisualEffects[0]->m_nValue, 1u);
+    l_object.RemoveVisualEffect(6);
+    EXPECT_EQ(l_object.m_lstVisualEffects.num, 1);
+}
+
+}  // namespace effecthandlers_test
