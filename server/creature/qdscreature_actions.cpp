@@ -509,6 +509,7 @@ int CQDSCreature::HandleAction(CQDSActionNode* a_pNode)
 {
     switch (a_pNode->m_nActionId) {
     case kMoveToPoint: return HandleMoveToPointAction(a_pNode);
+    case kAttack: return AIActionAttackObject(a_pNode);
     default: return CQDSObject::HandleAction(a_pNode);
     }
 }

@@ -1,0 +1,42 @@
+#include "serverstats/qdscombatseams.h"
+
+#include "servercreature/qdscreature.h"
+
+namespace qdscombatseams_impl {
+
+CQDSCombatSeams g_leastSeams;
+CQDSCombatSeams* g_pSeams = nullptr;
+
+}  // namespace qdscombatseams_impl
+
+uint32_t CQDSCombatSeams::GetNearestEnemy(CQDSCreature* /*a_pCreature*/, float /*a_fRange*/,
+                                          uint32_t /*a_oidExcluded*/, int /*a_bMustReach*/)
+{
+    return QD_OBJECT_INVALID;
+}
+
+int CQDSCombatSeams::DoEquipItem(CQDSCreature* a_pCreature, uint32_t a_oidItem, uint32_t a_nSlot)
+{
+    return a_pCreature != nullptr ? a_pCreature->ExecuteEquip(a_oidItem, a_nSlot, QD_OBJECT_INVALID) : 0;
+}
+
+int CQDSCombatSeams::GetHasLegs(CQDSCreature* a_pCreature)
+{
+    return a_pCreature != nullptr ? a_pCreature->m_bHasLegs : 0;
+}
+
+int CQDSCombatSeams::GetHasArms(CQDSCreature* a_pCreature)
+{
+    return a_pCreature != nullptr ? a_pCreature->m_bHasArms : 0;
+}
+
+CQDSCombatSeams& GetCombatSeams()
+{
+    using namespace qdscombatseams_impl;
+    return g_pSeams != nullptr ? *g_pSeams : g_leastSeams;
+}
+
+void SetCombatSeams(CQDSCombatSeams* a_pSeams)
+{
+    qdscombatseams_impl::g_pSeams = a_pSeams;
+}
