@@ -654,7 +654,6 @@ int32_t CQDSCreature::GetAmmunitionAvailable(int32_t a_nAttacks)
         auto* l_pRecord = new CQDFeedbackMessage;
         l_pRecord->SetInteger(0, l_nLeft);
         SendFeedbackMessage(kAtkWarningAmmunition, l_pRecord, nullptr);
-        delete l_pRecord;
     }
     if (l_nLeft > 0) {
         return std::min(a_nAttacks, l_nLeft);
@@ -667,7 +666,6 @@ int32_t CQDSCreature::GetAmmunitionAvailable(int32_t a_nAttacks)
         auto* l_pRecord = new CQDFeedbackMessage;
         l_pRecord->SetObjectID(0, m_idSelf);
         l_pMaster->SendFeedbackMessage(kAtkAssociateOutOfAmmunition, l_pRecord, nullptr);
-        delete l_pRecord;
     }
     return 0;
 }
