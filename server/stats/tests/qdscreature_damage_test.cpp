@@ -2,7 +2,9 @@
 // called attack codes, follow-ups such as cleave, and the flat-footed, flanked and hit questions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -264,6 +266,150 @@ TEST(AttackResultIsHit, ResultsOneThreeFiveSixSevenAndTen)
     }
     EXPECT_EQ(l_hits, (std::vector<uint8_t>{1, 3, 5, 6, 7, 10}));
     EXPECT_EQ(CQDSCreature::GetAttackResultIsHit(nullptr), 0);
+}
+
+}  // namespace qdscreature_damage_test
+}  // namespace qdv::test
+
+namespace qdv::test {
+namespace qdscreature_damage_test {
+
+TEST_F(HitFollowUpTest, DefensiveRollHalvesSevenToThreeAndSpendsAUse)
+{
+    Base(40).m_nNumDice = 1;
+    Base(40).m_nDieToRoll = 7;
+    Equip(m_pAttacker.get(), 0x10, 40);
+    m_pTarget->m_pStats->AddFeat(223);
+    m_pTarget->m_nCurrentHitPoints = 5;
+    // The damage die shows 7, the reflex save a natural 20.
+    m_dice.m_draws = {6, 19};
+    Hit(0);
+    m_pAttacker->ResolveDamage(m_pTarget.get());
+    EXPECT_EQ(Current().m_aDamage[12], 3);
+}
+
+TEST_F(HitFollowUpTest, StunningAttackAgainstCriticalImmunityIsWithoutEffect)
+{
+    // Its daily uses come from class levels; a game master has them without end.
+    m_pAttacker->m_pStats->AddFeat(39);
+    m_pAttacker->m_pStats->m_bIsDM = 1;
+    m_pTarget->m_pStats->AddFeat(896);
+    m_pTarget->m_nCurrentHitPoints = 100;
+    Current().Reset();
+    Current().m_nAttackType = 39;
+    m_dice.m_draws = {19, 0, 5, 5};
+    m_pAttacker->ResolveMeleeSpecialAttack(0, 1, m_pTarget.get(), 1000);
+    EXPECT_EQ(Current().m_nAttackResult, CQDSAttackData::kResultNoEffect);
+    EXPECT_EQ(FeedbackNumbers(Current()), std::vector<int32_t>{126});
+    // Without uses left the code falls back to a normal attack.
+    m_pAttacker->m_pStats->m_bIsDM = 0;
+    Current().Reset();
+    Current().m_nAttackType = 39;
+    m_dice.m_draws = {19, 0, 5, 5};
+    m_pAttacker->ResolveMeleeSpecialAttack(0, 1, m_pTarget.get(), 1000);
+    EXPECT_EQ(Current().m_nAttackType, 0);
+    EXPECT_EQ(Current().m_nAttackResult, CQDSAttackData::kResultHit);
+}
+
+class RangedTest : public HitFollowUpTest {
+protected:
+    void SetUp() override
+    {
+        HitFollowUpTest::SetUp();
+        Base(8).m_nWeaponRanged = 1;
+        Base(14).m_nWeaponWield = 7;
+        m_oidBow = Equip(m_pAttacker.get(), 0x10, 8);
+    }
+    uint32_t Arrows(int32_t a_nCount)
+    {
+        const uint32_t l_oidArrows = Equip(m_pAttacker.get(), 0x800, 20);
+        GetServerItem(l_oidArrows)->m_nStackSize = a_nCount;
+        return l_oidArrows;
+    }
+    std::vector<std::pair<uint16_t, int32_t>>& Feedback() { return m_pAttacker->m_feedback; }
+    uint32_t m_oidBow = QD_OBJECT_INVALID;
+};
+
+TEST_F(RangedTest, ThreeArrowsForFiveAttacksThenARefillFromThePack)
+{
+    Arrows(3);
+    EXPECT_EQ(m_pAttacker->GetAmmunitionAvailable(5), 3);
+    EXPECT_EQ(Feedback(), (std::vector<std::pair<uint16_t, int32_t>>{{24, 3}}));
+    EXPECT_EQ(m_pAttacker->m_nAmmunitionWarning, 3);
+
+    m_pAttacker->m_pEquippedItems->SetItemIdInSlot(0x800, QD_OBJECT_INVALID);
+    for (int32_t l_nBase : {20, 21}) {
+        Base(l_nBase).m_nInvSlotWidth = 1;
+        Base(l_nBase).m_nInvSlotHeight = 1;
+    }
+    CQDSItem* l_pOther = GetServerItem(Equip(m_pAttacker.get(), 0x4, 21));
+    CQDSItem* l_pPack = GetServerItem(Equip(m_pAttacker.get(), 0x4, 20));
+    m_pAttacker->m_pEquippedItems->SetItemIdInSlot(0x4, QD_OBJECT_INVALID);
+    l_pPack->m_nStackSize = 30;
+    ASSERT_EQ(m_pAttacker->m_pItemRepository->AddItem(l_pOther, 0, 0, 0), 1);
+    ASSERT_EQ(m_pAttacker->m_pItemRepository->AddItem(l_pPack, 2, 0, 0), 1);
+    EXPECT_EQ(m_pAttacker->GetAmmunitionAvailable(5), 5);
+    EXPECT_EQ(m_pAttacker->m_pEquippedItems->GetItemIdInSlot(0x800), l_pPack->m_idSelf);
+    EXPECT_EQ(l_pPack->m_oidPossessor, m_pAttacker->m_idSelf);
+}
+
+TEST_F(RangedTest, EmptyQuiverTellsThePlayerAndUnlimitedAmmunitionNeedsNone)
+{
+    m_pAttacker->m_bPlayerControlled = 1;
+    EXPECT_EQ(m_pAttacker->GetAmmunitionAvailable(5), 0);
+    EXPECT_EQ(Feedback(), (std::vector<std::pair<uint16_t, int32_t>>{{25, 0}}));
+    AddProperty(m_oidBow, 61, 0);
+    EXPECT_EQ(m_pAttacker->GetAmmunitionAvailable(5), 5);
+}
+
+struct WarningCase {
+    int32_t m_nLastWarning;
+    int32_t m_nLeft;
+    bool m_bWarned;
+    int32_t m_nWarningAfter;
+};
+
+class AmmunitionWarning : public RangedTest, public ::testing::WithParamInterface<WarningCase> {};
+
+TEST_P(AmmunitionWarning, OnlyFiveBelowTheLastWarningAndBelowTwenty)
+{
+    const WarningCase& r_case = GetParam();
+    Arrows(r_case.m_nLeft);
+    m_pAttacker->m_nAmmunitionWarning = r_case.m_nLastWarning;
+    m_pAttacker->GetAmmunitionAvailable(1);
+    EXPECT_EQ(!Feedback().empty(), r_case.m_bWarned);
+    EXPECT_EQ(m_pAttacker->m_nAmmunitionWarning, r_case.m_nWarningAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AmmunitionWarning,
+                         ::testing::Values(WarningCase{19, 14, true, 14}, WarningCase{18, 14, false, 18},
+                                           WarningCase{100, 20, false, 100}, WarningCase{100, 19, true, 19}),
+                         [](const ::testing::TestParamInfo<WarningCase>& a_info) {
+                             return "Last" + std::to_string(a_info.param.m_nLastWarning) + "Left" +
+                                    std::to_string(a_info.param.m_nLeft);
+                         });
+
+TEST_F(RangedTest, AMissAgainstAShieldIsBlockedOnAThirdOfDraws)
+{
+    Equip(m_pTarget.get(), 0x20, 14);
+    m_pTarget->m_vPosition[0] = 20.0f;
+    for (const auto& [l_nDraw, l_nResult, l_nReaction] :
+         {std::tuple{3, CQDSAttackData::kResultParried, 12}, std::tuple{4, CQDSAttackData::kResultMiss, 0}}) {
+        Current().Reset();
+        Current().m_nAttackResult = CQDSAttackData::kResultMiss;
+        m_dice.m_draws = {l_nDraw};
+        m_pAttacker->ResolveRangedAnimations(m_pTarget.get(), 1000);
+        EXPECT_EQ(Current().m_nAttackResult, l_nResult) << l_nDraw;
+        EXPECT_EQ(Current().m_nReactionAnimation, l_nReaction) << l_nDraw;
+    }
+    // Without a shield a miss shows the plain ready animation; the flight takes 18 ms a unit.
+    m_pTarget->m_pEquippedItems->SetItemIdInSlot(0x20, QD_OBJECT_INVALID);
+    Current().Reset();
+    Current().m_nAttackResult = CQDSAttackData::kResultMiss;
+    std::copy(m_pTarget->m_vPosition, m_pTarget->m_vPosition + 3, Current().m_vRangedTarget);
+    m_pAttacker->ResolveRangedAnimations(m_pTarget.get(), 1000);
+    EXPECT_EQ(Current().m_nReactionAnimation, 1);
+    EXPECT_EQ(Current().m_nReactionDelay, 363);
 }
 
 }  // namespace qdscreature_damage_test
