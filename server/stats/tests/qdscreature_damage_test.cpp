@@ -10,7 +10,9 @@
 
 #include "combatfixture.h"
 #include "gamerules/qdfeedbackmessage.h"
+#include "gamerules/qdworldtimer.h"
 #include "serverobject/gameeffect.h"
+#include "serverobject/serveraimaster.h"
 #include "serverstats/qdscombatseams.h"
 
 namespace qdv::test {
@@ -410,6 +412,65 @@ TEST_F(RangedTest, AMissAgainstAShieldIsBlockedOnAThirdOfDraws)
     m_pAttacker->ResolveRangedAnimations(m_pTarget.get(), 1000);
     EXPECT_EQ(Current().m_nReactionAnimation, 1);
     EXPECT_EQ(Current().m_nReactionDelay, 363);
+}
+
+}  // namespace qdscreature_damage_test
+}  // namespace qdv::test
+
+namespace qdv::test {
+namespace qdscreature_damage_test {
+
+class RangedEventsTest : public RangedTest {
+protected:
+    void SetUp() override
+    {
+        RangedTest::SetUp();
+        m_pMaster = new CServerAIMaster;
+        m_pMaster->m_pOwner = m_app.GetInternal();
+        m_app.GetInternal()->m_pAIMaster = m_pMaster;
+    }
+    void TearDown() override
+    {
+        m_pMaster->ClearEventQueue();
+        m_app.GetInternal()->m_pAIMaster = nullptr;
+        delete m_pMaster;
+        RangedTest::TearDown();
+    }
+    // (event, receiver, delay) in queue order.
+    std::vector<std::tuple<int32_t, uint32_t, uint32_t>> Events()
+    {
+        uint32_t l_nDay = 0;
+        uint32_t l_nNow = 0;
+        m_app.GetInternal()->m_pWorldTimer->GetWorldTime(&l_nDay, &l_nNow);
+        std::vector<std::tuple<int32_t, uint32_t, uint32_t>> l_events;
+        CTavLinkedList<CServerAIEvent>& r_queue = m_pMaster->GetEventQueue();
+        for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+            const CServerAIEvent* l_pEvent = r_queue.GetAtPos(l_pos);
+            l_events.emplace_back(l_pEvent->m_nEventId, l_pEvent->m_oidObject, l_pEvent->m_nTimeOfDay - l_nNow);
+        }
+        std::sort(l_events.begin(), l_events.end(),
+                  [](const auto& a, const auto& b) { return std::tie(std::get<2>(a), std::get<0>(a)) <
+                                                            std::tie(std::get<2>(b), std::get<0>(b)); });
+        return l_events;
+    }
+    CServerAIMaster* m_pMaster = nullptr;
+};
+
+TEST_F(RangedEventsTest, ThreeArrowsForFiveAttacksShootThreeWithTheirProjectilesAndSpentArrows)
+{
+    const uint32_t l_oidArrows = Arrows(3);
+    m_pTarget->m_vPosition[0] = 20.0f;
+    m_pAttacker->ResolveAttack(m_pTarget->m_idSelf, 5, 1000);
+    const uint32_t A = m_pAttacker->m_idSelf;
+    const uint32_t T = m_pTarget->m_idSelf;
+    // Each shot: the attack shown (15) and provoked (20) at its start, the projectile (21) half an
+    // animation later and the spent arrow (16) a millisecond after that; the next shot follows
+    // another half animation on.
+    using E = std::tuple<int32_t, uint32_t, uint32_t>;
+    EXPECT_EQ(Events(), (std::vector<E>{E{15, T, 0}, E{20, A, 0}, E{21, A, 500}, E{16, l_oidArrows, 501},
+                                        E{15, T, 1001}, E{20, A, 1001}, E{21, A, 1501}, E{16, l_oidArrows, 1502},
+                                        E{15, T, 2002}, E{20, A, 2002}, E{21, A, 2502}, E{16, l_oidArrows, 2503}}));
+    EXPECT_EQ(m_pAttacker->m_pCombatRound->m_nCurrentAttack, 3);
 }
 
 }  // namespace qdscreature_damage_test
