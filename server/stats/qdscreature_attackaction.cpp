@@ -142,6 +142,20 @@ float AtkDistanceSquared2(const CQDSObject& a_one, const CQDSObject& a_two)
     return l_fSum;
 }
 
+// Removes the first temporary state effect (type 8) of the state whose creator passes the test.
+template <class Test>
+void AtkRemoveFirstStateEffect(CQDSCreature& r_creature, int32_t a_nState, Test a_test)
+{
+    for (int32_t i = 0; i < r_creature.m_lstEffects.num; ++i) {
+        CGameEffect* l_pEffect = r_creature.m_lstEffects[i];
+        if (l_pEffect->m_nType == 8 && l_pEffect->GetDurationType() == 1 && l_pEffect->GetInteger(0) == a_nState &&
+            a_test(l_pEffect->m_oidCreator)) {
+            r_creature.RemoveEffect(l_pEffect);
+            return;
+        }
+    }
+}
+
 void AtkPauseRound(CQDSCombatRound& r_round, uint32_t a_oidBy, int32_t a_nMilliseconds)
 {
     r_round.SetRoundPaused(1, a_oidBy);
@@ -369,8 +383,25 @@ void CQDSCreature::ResolveAttack(uint32_t a_oidTarget, int32_t a_nAttacks, int32
         return;
     }
     m_oidAttackTarget = a_oidTarget;
-    if (l_pTarget->AsServerCreature() != nullptr) {
+    if (CQDSCreature* l_pCreature = l_pTarget->AsServerCreature()) {
         GetCombatSeams().AdjustReputationForAttack(a_oidTarget, m_idSelf, 0);
+        for (int32_t i = 0; i < l_pCreature->m_lstAssociates.num; ++i) {
+            if (CQDSCreature* l_pAssociate = GetServerTavApp()->GetCreatureById(l_pCreature->m_lstAssociates[i])) {
+                GetCreatureServices().ReceiveAssociateCommand(l_pAssociate, -11);
+            }
+        }
+        // Attacking a charmed or dominated creature's side, or a creature held still, ends the
+        // spell that kept the attacker from doing so.
+        if ((l_pCreature->m_nAssociateType == 5 || l_pCreature->m_nAssociateType == 6) &&
+            l_pCreature->m_oidMaster != QD_OBJECT_INVALID && GetFactionId() == l_pCreature->GetFactionId()) {
+            AtkRemoveFirstStateEffect(*this, 7, [&](uint32_t a_oidCreator) { return a_oidCreator == l_pCreature->m_oidMaster; });
+        }
+        if (l_pCreature->m_nConditionCode == 1) {
+            AtkRemoveFirstStateEffect(*this, 1, [&](uint32_t a_oidCreator) {
+                CQDSCreature* l_pCreator = GetServerTavApp()->GetCreatureById(a_oidCreator);
+                return l_pCreator != nullptr && l_pCreator->GetFactionId() == GetFactionId();
+            });
+        }
     }
     ResetActivitiesForAction(4);
     if (HasRangedWeapon() != 0) {
