@@ -271,13 +271,6 @@ void CQDSCreature::PostDyingEvent()
     }
 }
 
-int32_t CQDSCreature::GetTotalEffectBonus(uint8_t /*a_nKind*/, CQDSObject* /*a_pVersus*/, int /*a_nDamageClass*/,
-                                          int /*a_nDamageMode*/, uint8_t /*a_nSaveType*/, uint8_t /*a_nSaveVersus*/,
-                                          uint8_t /*a_nSkill*/, uint8_t /*a_nAbility*/, int /*a_bOffHand*/)
-{
-    return 0;
-}
-
 // ---- Activities ----
 
 void CQDSCreature::SetActivity(uint32_t a_nMask, int a_bOn)

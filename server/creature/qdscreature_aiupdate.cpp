@@ -230,6 +230,9 @@ void CQDSCreature::AIUpdate()
     if (m_nAnimation == 4 || m_nAnimation == 86 || m_nAnimation == 87) {
         m_nProvokeCheckTimer -= l_nSigned;
         if (m_nProvokeCheckTimer <= 0) {
+            if (m_bMadeAttackOfOpportunity == 0 && (m_pStats == nullptr || m_pStats->HasFeat(392) == 0 || m_bInCombat == 0)) {
+                ProvokeAttacksOfOpportunity(QD_OBJECT_INVALID, 1);
+            }
             m_nProvokeCheckTimer = kProvokeInterval;
         }
     }

@@ -9,15 +9,24 @@ CQDSCombatSeams* g_pSeams = nullptr;
 
 }  // namespace qdscombatseams_impl
 
-uint32_t CQDSCombatSeams::GetNearestEnemy(CQDSCreature* /*a_pCreature*/, float /*a_fRange*/,
-                                          uint32_t /*a_oidExcluded*/, int /*a_bMustReach*/)
+uint32_t CQDSCombatSeams::GetNearestEnemy(CQDSCreature* a_pCreature, float a_fRange, uint32_t a_oidExcluded,
+                                          int a_bMustReach)
 {
-    return QD_OBJECT_INVALID;
+    return a_pCreature != nullptr ? a_pCreature->GetNearestEnemy(a_fRange, a_oidExcluded, 1, a_bMustReach)
+                                  : QD_OBJECT_INVALID;
 }
 
 int CQDSCombatSeams::DoEquipItem(CQDSCreature* a_pCreature, uint32_t a_oidItem, uint32_t a_nSlot)
 {
     return a_pCreature != nullptr ? a_pCreature->ExecuteEquip(a_oidItem, a_nSlot, QD_OBJECT_INVALID) : 0;
+}
+
+int CQDSCombatSeams::DoUnequipItem(CQDSCreature* a_pCreature, uint32_t a_oidItem, uint32_t a_oidRepository,
+                                   uint8_t a_nX, uint8_t a_nY)
+{
+    return a_pCreature != nullptr
+               ? a_pCreature->ExecuteUnequip(a_oidItem, a_oidRepository, a_nX, a_nY, 0, QD_OBJECT_INVALID)
+               : 0;
 }
 
 int CQDSCombatSeams::GetHasLegs(CQDSCreature* a_pCreature)

@@ -668,7 +668,9 @@ int32_t CQDSCreature::GetAmmunitionAvailable(int32_t a_nAttacks)
             if (l_pStack == nullptr) {
                 break;
             }
-            if (GetCreatureServices().CanEquipItem(this, l_oidStack, l_rule.m_nSlot) == 0) {
+            uint32_t l_nFinalSlot = l_rule.m_nSlot;
+            if (GetCreatureServices().CanEquipItem(this, l_oidStack, l_rule.m_nSlot, &l_nFinalSlot, 0) == 0 ||
+                l_nFinalSlot != l_rule.m_nSlot) {
                 continue;
             }
             m_pItemRepository->RemoveItem(l_pStack);
@@ -676,6 +678,7 @@ int32_t CQDSCreature::GetAmmunitionAvailable(int32_t a_nAttacks)
                 l_pStack->m_oidPossessor = m_idSelf;
             }
             m_pEquippedItems->EquipItem(l_rule.m_nSlot, l_pStack);
+            l_pStack->ApplyItemProperties(this, l_rule.m_nSlot, 0);
             l_nLeft = l_pStack->m_nStackSize;
             break;
         }

@@ -24,7 +24,6 @@ CServerWorldServices& LeastTable()
 }
 
 constexpr uint16_t kItemPropertyEffect = 91;
-constexpr int32_t kMaxGold = 999999999;
 
 CQDItemProperty PropertyOf(const CGameEffect* a_pEffect)
 {
@@ -143,12 +142,22 @@ CServerWorldServices& GetWorldServices()
     return l_pTable != nullptr ? *l_pTable : qdsworld_services::LeastTable();
 }
 
+int32_t CServerWorldServices::GetCreatureGold(CQDSCreature* a_pCreature)
+{
+    return a_pCreature != nullptr ? a_pCreature->m_nGold : 0;
+}
+
 void CServerWorldServices::AddCreatureGold(CQDSCreature* a_pCreature, int32_t a_nAmount, int a_bFeedback)
 {
-    if (a_pCreature != nullptr && a_bFeedback != 0) {
-        SendFeedback(a_pCreature, 148, QD_OBJECT_INVALID, a_nAmount > qdsworld_services::kMaxGold
-                                                              ? qdsworld_services::kMaxGold
-                                                              : a_nAmount);
+    if (a_pCreature != nullptr) {
+        a_pCreature->AddGold(a_nAmount, a_bFeedback);
+    }
+}
+
+void CServerWorldServices::RemoveCreatureGold(CQDSCreature* a_pCreature, int32_t a_nAmount, int a_bFeedback)
+{
+    if (a_pCreature != nullptr) {
+        a_pCreature->RemoveGold(a_nAmount, a_bFeedback);
     }
 }
 

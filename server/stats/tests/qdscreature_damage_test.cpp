@@ -344,6 +344,9 @@ TEST_F(RangedTest, ThreeArrowsForFiveAttacksThenARefillFromThePack)
         Base(l_nBase).m_nInvSlotWidth = 1;
         Base(l_nBase).m_nInvSlotHeight = 1;
     }
+    // Arrows go to the arrow slot; the other stack (bolts) does not.
+    Base(20).m_nEquipableSlots = 0x800;
+    Base(21).m_nEquipableSlots = 0x2000;
     CQDSItem* l_pOther = GetServerItem(Equip(m_pAttacker.get(), 0x4, 21));
     CQDSItem* l_pPack = GetServerItem(Equip(m_pAttacker.get(), 0x4, 20));
     m_pAttacker->m_pEquippedItems->SetItemIdInSlot(0x4, QD_OBJECT_INVALID);

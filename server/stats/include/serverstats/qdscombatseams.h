@@ -34,11 +34,8 @@ public:
     }
     // The round's equip and unequip moments; 1 on success.
     virtual int DoEquipItem(CQDSCreature* a_pCreature, uint32_t a_oidItem, uint32_t a_nSlot);
-    virtual int DoUnequipItem(CQDSCreature* /*a_pCreature*/, uint32_t /*a_oidItem*/, uint32_t /*a_oidRepository*/,
-                              uint8_t /*a_nX*/, uint8_t /*a_nY*/)
-    {
-        return 0;
-    }
+    virtual int DoUnequipItem(CQDSCreature* a_pCreature, uint32_t a_oidItem, uint32_t a_oidRepository, uint8_t a_nX,
+                              uint8_t a_nY);
     // The spell that an on-hit cast property names ("SpellIndex" of its subtype row); -1 for none.
     virtual int32_t GetOnHitSpell(const CQDItemProperty& /*a_property*/) { return -1; }
     virtual CTavString GetSpellImpactScript(int32_t /*a_nSpell*/) { return CTavString(); }

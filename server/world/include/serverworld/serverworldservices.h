@@ -21,11 +21,11 @@ public:
     CServerWorldServices();
 
     // ---- The creature's gold ----
-    // The creature's gold; the least body knows none.
-    virtual int32_t GetCreatureGold(CQDSCreature* /*a_pCreature*/) { return 0; }
-    // Gold for the creature (capped at 999999999), with feedback 148 and the amount when asked.
+    // The creature's own purse (capped at 999999999, feedback 148 and 149 with the amount that
+    // actually changed when asked).
+    virtual int32_t GetCreatureGold(CQDSCreature* a_pCreature);
     virtual void AddCreatureGold(CQDSCreature* a_pCreature, int32_t a_nAmount, int a_bFeedback);
-    virtual void RemoveCreatureGold(CQDSCreature* /*a_pCreature*/, int32_t /*a_nAmount*/, int /*a_bFeedback*/) {}
+    virtual void RemoveCreatureGold(CQDSCreature* a_pCreature, int32_t a_nAmount, int a_bFeedback);
 
     // ---- What the creature's later parts fill in ----
     // The trade of that creature gives up the item it offered.
