@@ -1,5 +1,7 @@
 #include "serverstats/qdscombatseams.h"
 
+#include "serverapp/qdappmanager.h"
+#include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
 
 namespace qdscombatseams_impl {
@@ -27,6 +29,12 @@ int CQDSCombatSeams::DoUnequipItem(CQDSCreature* a_pCreature, uint32_t a_oidItem
     return a_pCreature != nullptr
                ? a_pCreature->ExecuteUnequip(a_oidItem, a_oidRepository, a_nX, a_nY, 0, QD_OBJECT_INVALID)
                : 0;
+}
+
+int CQDSCombatSeams::GetDifficultyRule(int32_t a_nRule)
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    return l_pApp != nullptr ? l_pApp->GetDifficultyValue(a_nRule) : 0;
 }
 
 int CQDSCombatSeams::GetHasLegs(CQDSCreature* a_pCreature)

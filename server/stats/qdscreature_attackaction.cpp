@@ -173,6 +173,7 @@ void CQDSCreature::StandDownFromAttack(int a_bNotice)
         m_oidAttackTarget = QD_OBJECT_INVALID;
     }
     m_nCombatMode = 0;
+    m_bRetargeting = 0;
     if (m_pCombatRound != nullptr) {
         m_pCombatRound->ClearSpecialAttacks();
         m_pCombatRound->ClearScheduledActions();
@@ -272,6 +273,10 @@ int CQDSCreature::AIActionAttackObject(CQDSActionNode* a_pNode)
             AddMoveToPointActionToFront(l_nGroup, l_vTarget[0], l_vTarget[1], l_vTarget[2], l_pTarget->m_oidArea,
                                         l_oidTarget, 1, l_fDesired, 0.0f);
             return ACTION_COMPLETE;
+        }
+        if (l_bValid) {
+            // Within reach of the new target: the retarget is done.
+            m_bRetargeting = 0;
         }
     }
     if (m_pCombatRound == nullptr) {

@@ -132,6 +132,12 @@ TEST_F(AttackActionTest, ActionFailsForTheUnreadyTheDeadAndSelfAndWalksIntoReach
     l_pAttacker->m_nStateFlags = 0x86;
     EXPECT_EQ(l_pAttacker->AIActionAttackObject(&l_far), CQDSObject::ACTION_COMPLETE);
     EXPECT_EQ(QueuedIds(l_pAttacker), (std::vector<uint32_t>{1, 19, 17, 12}));
+    // A creature turned onto a new target out of its reach gives up instead of walking.
+    l_pAttacker->ClearAllActions();
+    l_pAttacker->m_bRetargeting = 1;
+    EXPECT_EQ(l_pAttacker->AIActionAttackObject(&l_far), CQDSObject::ACTION_FAILED);
+    EXPECT_EQ(QueuedIds(l_pAttacker), std::vector<uint32_t>{});
+    EXPECT_EQ(l_pAttacker->m_bRetargeting, 0);
     l_pAttacker->m_nCurrentHitPoints = 0;
     EXPECT_EQ(l_pAttacker->AIActionAttackObject(&l_far), CQDSObject::ACTION_FAILED);
 }

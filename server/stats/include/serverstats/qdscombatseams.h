@@ -40,7 +40,7 @@ public:
     virtual int32_t GetOnHitSpell(const CQDItemProperty& /*a_property*/) { return -1; }
     virtual CTavString GetSpellImpactScript(int32_t /*a_nSpell*/) { return CTavString(); }
     // A rule of the current difficulty setting.
-    virtual int GetDifficultyRule(int32_t /*a_nRule*/) { return 0; }
+    virtual int GetDifficultyRule(int32_t a_nRule);
     // The appearance's "haslegs" and "hasarms".
     virtual int GetHasLegs(CQDSCreature* a_pCreature);
     virtual int GetHasArms(CQDSCreature* a_pCreature);
