@@ -142,30 +142,69 @@ TEST_F(AttackActionTest, ActionFailsForTheUnreadyTheDeadAndSelfAndWalksIntoReach
     EXPECT_EQ(l_pAttacker->AIActionAttackObject(&l_far), CQDSObject::ACTION_FAILED);
 }
 
-TEST_F(AttackActionTest, FightThroughTheRunnerEndsInAKillAndACleaveOnTheNextEnemy)
+// Damage effects take their amounts off the hit points; every other effect is kept.
+class DamageApplier : public EffectKeeper {
+public:
+    int OnApplyEffect(CQDSObject* a_pObject, CGameEffect* a_pEffect, int) override
+    {
+        if (a_pEffect->m_nType != 38) {
+            return 0;
+        }
+        int32_t l_nTotal = 0;
+        for (int32_t i = 0; i < 13; ++i) {
+            l_nTotal += std::max(0, a_pEffect->GetInteger(i));
+        }
+        a_pObject->DoDamage(l_nTotal);
+        return 1;
+    }
+};
+
+// A clock that moves on a little with every reading, so that the AI master's frame budget runs out.
+class TickingClock : public StillClock {
+public:
+    bool Counter(int64_t& r_nValue) override
+    {
+        m_nValue += m_nStep;
+        r_nValue = m_nValue;
+        return true;
+    }
+    int64_t m_nStep = 0;
+};
+
+TEST_F(AttackActionTest, TwoHostileCreaturesFightUntilOneDiesAndCleaveFiresOnTheNextEnemy)
 {
+    TickingClock l_clock;
+    l_clock.m_nValue = m_clock.m_nValue;
+    const uint64_t l_nBefore = g_pTavBase->m_pTimers->GetMicroseconds();
+    m_clock.m_nValue += 1000000000;
+    l_clock.m_nStep = 1000000000 / static_cast<int64_t>(g_pTavBase->m_pTimers->GetMicroseconds() - l_nBefore) * 300;
+    qdv::os::SetClock(&l_clock);
+    m_pMaster->SetEffectListHandler(new DamageApplier);
     CQDSCreature* l_pAttacker = Fighter(5.0f, 5.0f);
     CQDSCreature* l_pVictim = Fighter(6.0f, 5.0f);
     CQDSCreature* l_pNext = Fighter(5.0f, 6.0f);
     l_pAttacker->m_pStats->AddFeat(6);
-    l_pVictim->m_nCurrentHitPoints = 1;
+    l_pVictim->m_nCurrentHitPoints = 3;
+    l_pNext->m_nCurrentHitPoints = 500;
     m_seams.m_oidNext = l_pNext->m_idSelf;
     uint32_t l_oidVictim = l_pVictim->m_idSelf;
+    uint32_t l_oidAttacker = l_pAttacker->m_idSelf;
     l_pAttacker->AddAction(12, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidVictim}});
+    l_pVictim->AddAction(12, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidAttacker}});
     bool l_bHitNext = false;
-    for (int i = 0; i < 200 && !l_bHitNext; ++i) {
-        Update(l_pAttacker, 100);
+    for (int i = 0; i < 600 && !l_bHitNext; ++i) {
+        Advance(25);
+        m_pMaster->Update();
         for (const TimedEvent& r_event : TimedEvents({15})) {
             l_bHitNext = l_bHitNext || r_event.m_oidObject == l_pNext->m_idSelf;
         }
     }
+    EXPECT_TRUE(l_pVictim->IsDead());
+    EXPECT_FALSE(l_pAttacker->IsDead());
     EXPECT_TRUE(l_bHitNext);
     EXPECT_EQ(l_pAttacker->m_oidAttackTarget, l_pNext->m_idSelf);
-    bool l_bKilled = false;
-    for (int32_t i = 0; i < CQDSCombatRound::kAttacks; ++i) {
-        l_bKilled = l_bKilled || l_pAttacker->m_pCombatRound->m_aAttacks[i].m_bKillingBlow != 0;
-    }
-    EXPECT_TRUE(l_bKilled);
+    EXPECT_EQ(l_pAttacker->m_pCombatRound->m_nNumCleaves, 0);
+    qdv::os::SetClock(&m_clock);
 }
 
 }  // namespace qdscreature_attackaction_test
