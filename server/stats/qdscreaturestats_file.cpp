@@ -730,7 +730,10 @@ void CQDSCreatureStats::SaveStats(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
     a_pGFF->WriteFieldCHAR(
         a_pStruct, l_save(GetBaseFortSavingThrow(), m_aAbilityMods[kAbilityCON], m_nFortSavingThrowBonus, 1),
         "FortSaveThrow");
-    a_pGFF->WriteFieldSHORT(a_pStruct, static_cast<int16_t>(GetArmorClassVersus(nullptr, 0)), "ArmorClass");
+    // The creature's own armour class; a record without a creature has only the plain sum.
+    const int16_t l_nArmorClass =
+        l_pOwner != nullptr ? l_pOwner->GetArmorClass() : static_cast<int16_t>(GetArmorClassVersus(nullptr, 0));
+    a_pGFF->WriteFieldSHORT(a_pStruct, l_nArmorClass, "ArmorClass");
 
     a_pGFF->WriteFieldBYTE(a_pStruct, m_nAttackCountOverride, "OverrideBAB");
     a_pGFF->WriteFieldBYTE(a_pStruct, m_aAbilityScores[kAbilitySTR], "Str");

@@ -213,26 +213,40 @@ void CServerWorldServices::AddStoreToArea(CQDSObject* a_pStore, CQDSArea* a_pAre
 
 void CServerWorldServices::RemovePersonalReputation(CQDSCreature* a_pCreature, uint32_t a_oidOther)
 {
-    if (a_pCreature == nullptr) {
-        return;
-    }
-    CTavArrayList<CQDSPersonalReputation>& r_list = a_pCreature->m_lstPersonalReputation;
-    for (int32_t i = r_list.num - 1; i >= 0; --i) {
-        if (r_list[i].m_oidObject == a_oidOther) {
-            r_list.RemoveAt(i);
-        }
+    if (a_pCreature != nullptr) {
+        a_pCreature->RemovePersonalReputation(a_oidOther);
     }
 }
 
-int32_t CServerWorldServices::GetPVPReputation(CQDSCreature* a_pCreature, uint32_t /*a_oidOther*/,
-                                               int32_t a_nOtherFaction, int32_t /*a_nPassed*/)
+int32_t CServerWorldServices::GetPVPReputation(CQDSCreature* a_pCreature, uint32_t a_oidOther, int32_t a_nOtherFaction,
+                                               int32_t a_nPassed)
 {
-    CServerTavApp* l_pApp = qdsworld_internal::App();
-    CQDSFactionManager* l_pManager = l_pApp != nullptr ? l_pApp->GetFactionManager() : nullptr;
-    if (l_pManager == nullptr || a_pCreature == nullptr) {
-        return 50;
+    return a_pCreature != nullptr ? a_pCreature->GetPVPReputation(a_oidOther, a_nOtherFaction, a_nPassed) : 50;
+}
+
+void CServerWorldServices::SetPVPRelation(CQDSCreature* a_pCreature, uint32_t a_oidOther, int32_t a_nValue,
+                                          int a_bBothWays)
+{
+    if (a_pCreature != nullptr) {
+        a_pCreature->SetPVPListFlag(a_oidOther, a_nValue, a_bBothWays);
     }
-    return l_pManager->GetReputation(a_nOtherFaction, a_pCreature->GetFactionId());
+}
+
+void CServerWorldServices::MoveAssociatesToFaction(CQDSCreature* a_pCreature, int32_t a_nFactionId)
+{
+    if (a_pCreature != nullptr) {
+        a_pCreature->MoveAssociatesToFaction(a_nFactionId);
+    }
+}
+
+void CServerWorldServices::NoteInvitation(CQDSCreature* a_pInvitee, CQDSCreature* a_pInviter)
+{
+    if (a_pInvitee == nullptr || a_pInviter == nullptr) {
+        return;
+    }
+    a_pInvitee->SetInvitationPending(1);
+    a_pInvitee->m_oidInvitedBy = a_pInviter->m_idSelf;
+    a_pInviter->AddSentInvitation(a_pInvitee->m_idSelf);
 }
 
 bool CServerWorldServices::GetObjectFactionId(CQDGameObject* a_pObject, int32_t& r_nFaction)

@@ -356,16 +356,15 @@ public:
     // Adds (or replaces) the entry about the object.
     void SetPerceptionEntry(uint32_t a_oidObject, uint8_t a_nFlags);
     void RemovePerceptionEntry(uint32_t a_oidObject);
-    // A time-stamped personal reputation entry about the object; recorded only for a creature that
-    // is no player character, has no master and is not in this creature's faction.
+    // AddPersonalReputation under the name the reputation witnesses use.
     void SetPersonalReputation(uint32_t a_oidObject, int32_t a_nAmount, int32_t a_bDecays, float a_fDuration);
-    // Changes how that faction regards this creature's faction (the faction subsystem keeps the
-    // standings).
-    virtual void AdjustReputation(int32_t /*a_nFactionId*/, int32_t /*a_nAmount*/) {}
+    // Changes how this creature regards the faction (a player-controlled creature its own list,
+    // any other its faction's standing); an unknown faction is logged and ignored.
+    virtual void AdjustReputation(int32_t a_nFactionId, int32_t a_nAmount);
     // The faction id of the statistics; 0 without statistics.
     int32_t GetFactionId() const;
 
-    // ---- Associates ----
+    // ---- Associates (see the block on reputation and associates below) ----
     virtual void AddAssociate(uint32_t a_oidAssociate, uint8_t a_nKind);
     void RemoveAssociate(uint32_t a_oidAssociate);
     virtual void Destroy() {}
@@ -1044,6 +1043,140 @@ public:
     int32_t m_bRetargeting = 0;
     // The condition bits that state effects set beside the condition code.
     uint8_t m_nConditionBits = 0;
+
+    // ---- Reputation, player-versus-player standing, associates, summoning and possession ----
+    // How this creature regards the object (of faction a_nFactionId) before clamping to 0..100;
+    // with a_bOwnFaction an associate answers from its own faction instead of asking its master.
+    int32_t GetPVPReputation(uint32_t a_oidObject, int32_t a_nFactionId, int32_t a_bOwnFaction);
+    // -1 when no value exists.
+    int32_t GetFactionReputation(int32_t a_nFactionId);
+    void SetFactionReputation(int32_t a_nFactionId, int32_t a_nValue);
+    // Recorded only about a creature that is no player character, has no master and is not of
+    // this creature's faction; the duration keeps whole seconds.
+    void AddPersonalReputation(uint32_t a_oidObject, int32_t a_nAmount, int32_t a_bDecays, float a_fDuration);
+    void RemovePersonalReputation(uint32_t a_oidObject);
+    // The sum of the entries about the object and its master; a decaying entry weighs less as its
+    // three minutes pass, and one past its duration is dropped.
+    int32_t GetPersonalReputationAdjustment(uint32_t a_oidObject);
+    // Drops entries about objects that are gone and decaying entries past their duration.
+    void UpdatePersonalReputation();
+
+    // One player character as this creature likes it (or not) in player-versus-player areas.
+    struct CQDSPVPEntry {
+        uint32_t m_oidObject = QD_OBJECT_INVALID;
+        int32_t m_bSecond = 1;
+        int32_t m_bLike = 1;
+    };
+    // A sent invitation or an ignored inviter, with the world time it was made.
+    struct CQDSTimedEntry {
+        uint32_t m_oidObject = QD_OBJECT_INVALID;
+        uint32_t m_nDay = 0;
+        uint32_t m_nTime = 0;
+    };
+    static constexpr uint32_t kInvitationLifetime = 30000;
+    static constexpr uint32_t kIgnoreLifetime = 60000;
+    void InitialisePVPList();
+    void AddPVPListEntry(uint32_t a_oidObject);
+    void RemovePVPListEntry(uint32_t a_oidObject);
+    // 1 when there is no list or no entry.
+    int32_t GetPVPListFlag(uint32_t a_oidObject);
+    // With a_bMirror the other creature's entry about this one changes too; liking ends the
+    // party hostilities between the two.
+    void SetPVPListFlag(uint32_t a_oidObject, int32_t a_bFlag, int32_t a_bMirror);
+    void ClearPartyHostilities(uint32_t a_oidOther);
+    void SetInvitationPending(int32_t a_bValue);
+    void AddSentInvitation(uint32_t a_oidInvited);
+    int IsInvitationValid(uint32_t a_oidInvited);
+    // 0 accept, 1 decline, 2 ignore; 1 when answered, 0 for a stale or unknown invitation.
+    int AnswerInvitation(int32_t a_nAnswer, uint32_t a_oidInviter);
+    void AddIgnoredInviter(uint32_t a_oidInviter);
+    int IsIgnoringInviter(uint32_t a_oidInviter);
+    // With a_bAll every sent invitation ends, whatever its age (the inviter leaves).
+    void UpdateInvitations(int a_bAll);
+    int32_t GetSentInvitationCount() const { return m_pSentInvitations != nullptr ? m_pSentInvitations->num : 0; }
+    std::unique_ptr<CTavArrayList<CQDSPVPEntry>> m_pPVPList;
+    uint32_t m_oidInvitedBy = QD_OBJECT_INVALID;
+    int32_t m_bInvitationPending = 0;
+    uint32_t m_nInvitationDay = 0;
+    uint32_t m_nInvitationTime = 0;
+    std::unique_ptr<CTavArrayList<CQDSTimedEntry>> m_pSentInvitations;
+    std::unique_ptr<CTavArrayList<CQDSTimedEntry>> m_pIgnoredInviters;
+
+    // Associate types and the commands associates hear.
+    enum : uint16_t {
+        ASSOCIATE_NONE = 0,
+        ASSOCIATE_HENCHMAN = 1,
+        ASSOCIATE_ANIMAL_COMPANION = 2,
+        ASSOCIATE_SUMMONED = 4,
+        ASSOCIATE_DOMINATED_BY_PLAYER = 5,
+        ASSOCIATE_DOMINATED = 6,
+        ASSOCIATE_GAME_MASTER = 7,
+        ASSOCIATE_GAME_MASTER_OTHER = 8,
+    };
+    // Type 0 also forgets the master.
+    void SetAssociateType(uint16_t a_nType);
+    // Lists the id once (associates read back from a file).
+    void AddAssociateId(uint32_t a_oidAssociate);
+    // The n-th (from 1) listed associate of the type that still exists; invalid when none.
+    uint32_t GetAssociateId(uint16_t a_nType, int32_t a_nNth);
+    uint32_t GetDominatedCreatureId();
+    // After loading: every associate but the dominated ones joins again, with its listen patterns.
+    void RejoinAssociates();
+    void AddAssociateListenPatterns();
+    void ReceiveAssociateCommand(int32_t a_nCommand);
+    void Unsummon();
+    void SignalAssociates(int32_t a_nSignal);
+    void RelayVoiceCommand(int32_t a_nVoice);
+    void TellAssociatesTrapSeen(uint32_t a_oidTrap);
+    void TellAssociatesLockpickFailed();
+    void DismissAssociates();
+    void ReleaseDependentAssociates();
+    void MoveAssociatesToFaction(int32_t a_nFactionId);
+    void SetDominatedScripts();
+    void RestoreScripts();
+    void EndDomination();
+    int32_t m_bAnimalCompanionSummoned = 0;
+    int32_t m_bFamiliarSummoned = 0;
+    int32_t m_bStandGround = 0;
+
+    void SummonAnimalCompanion();
+    void SummonFamiliar();
+    // The blueprint made an associate of the type at the spot near this creature that the fewest
+    // players see; nothing is left behind when it cannot be placed.
+    void SummonAssociate(const CResRef& a_cTemplate, const CTavString& a_sName, uint16_t a_nType);
+    CTavString GetAnimalCompanionName() const;
+    CTavString GetFamiliarName() const;
+
+    void PossessFamiliar();
+    void UnpossessFamiliar();
+    void PossessCreature(uint32_t a_oidTarget);
+    void GameMasterPossess(uint32_t a_oidTarget, uint16_t a_nType);
+    void GameMasterUnpossess();
+    void ReturnPlayerToAvatar();
+    // Kind 0 possession by a game master, 1 scripts switched off; the creature's own scripts come
+    // back only when neither holds.
+    void SetPossessedScripts(int32_t a_nKind);
+    void RestorePossessedScripts(int32_t a_nKind);
+    // Replaces the explored maps by a_nCount areas; a null block list gives zeroed blocks.
+    void SetExploredMap(int32_t a_nCount, const uint32_t* a_pAreaIds, const uint8_t* const* a_pBlocks);
+    // Copies the blocks of the other creature into this one's for every area both list.
+    void CopyExploredBlocksFrom(const CQDSCreature& a_source);
+    // The 36 buttons, made when missing, all cleared.
+    void InitQuickBar();
+    // The quick bar as a GFF file of the local vault, and back. Only a plain name (a-z, 0-9 and
+    // "_", 1 to 16 characters) is accepted; 1 on success.
+    int SaveQuickBarToVault(const CTavString& a_sName);
+    int LoadQuickBarFromVault(const CTavString& a_sName);
+    static bool IsPlainVaultName(const CTavString& a_sName);
+
+    // ---- What the last perception event told, for the perception script ----
+    // The flags stand in the order of the event's values 0 (heard), 2 (seen), 1 (no longer heard)
+    // and 3 (no longer seen); exactly one of them is set.
+    uint32_t m_oidLastPerceived = QD_OBJECT_INVALID;
+    int32_t m_bLastPerceptionHeard = 0;
+    int32_t m_bLastPerceptionSeen = 0;
+    int32_t m_bLastPerceptionInaudible = 0;
+    int32_t m_bLastPerceptionVanished = 0;
 
 private:
     // The dying creature's script event (type 32) to the module, without delay.

@@ -17,6 +17,7 @@ class CQDSCreature;
 class CQDSItem;
 class CQDSObject;
 class CQDSPlayer;
+class CQDGameObject;
 class CResGFF;
 struct CResGFFStructRef;
 
@@ -188,11 +189,11 @@ public:
     virtual void ProvokeAttacksOfOpportunity(CQDSCreature* a_pCreature, uint32_t a_oidAttacker, int a_bTumbling);
     // Heartbeat companions: pending party invitations, an associate whose master is gone, and the
     // personal reputation entries that ran out.
-    virtual void UpdateInvitations(CQDSCreature* /*a_pCreature*/) {}
+    virtual void UpdateInvitations(CQDSCreature* a_pCreature);
     // The least body runs the creature's own check.
     virtual void CheckMasterPresence(CQDSCreature* a_pCreature, uint32_t a_nDay, uint32_t a_nTime);
-    // The least body drops the entries about objects that are gone and the decaying entries whose
-    // duration has passed.
+    // The entries about objects that are gone and the decaying entries whose duration has passed
+    // go.
     virtual void UpdatePersonalReputation(CQDSCreature* a_pCreature);
     // The area's ambient sound leaves battle mode.
     virtual void LeaveBattleMode(CQDSArea* /*a_pArea*/) {}
@@ -212,7 +213,7 @@ public:
     virtual void AlertPartyToCombat(CQDSCreature* a_pCreature);
     virtual void RollInitiative(CQDSCreature* a_pCreature);
     virtual void BreakInvisibility(CQDSCreature* a_pCreature);
-    virtual void ReceiveAssociateCommand(CQDSCreature* /*a_pAssociate*/, int32_t /*a_nCommand*/) {}
+    virtual void ReceiveAssociateCommand(CQDSCreature* a_pAssociate, int32_t a_nCommand);
     virtual void SetExcitedState(CQDSCreature* a_pCreature, int32_t a_nState);
     virtual void RemoveStateEffectsByFaction(CQDSCreature* /*a_pCreature*/, int32_t /*a_nFaction*/,
                                              int32_t /*a_nReputationChange*/)
@@ -238,6 +239,27 @@ public:
     // A cancelled or failed barter hands the creature back the gold it offered (only a gold item,
     // base item 76, goes back into its inventory).
     virtual void ReturnOfferedGold(CQDSCreature* a_pCreature, uint32_t a_oidItem);
+
+    // ---- Associates, invitations and possession ----
+    // The client-state message (major 4, minor 10) with the flag.
+    virtual void SendClientState(CQDSPlayer* /*a_pPlayer*/, int /*a_bFlag*/) {}
+    // The player's last-sent object state is forgotten, so the next update sends objects in full.
+    virtual void ResetObjectUpdates(CQDSPlayer* /*a_pPlayer*/) {}
+    // The player's possession of the creature ends and the client is told to drop it.
+    virtual void EndPossession(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidCreature*/) {}
+    // The player's open inventory view of the creature closes.
+    virtual void CloseInventoryView(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidCreature*/) {}
+    // The player's open interaction records (container, store, trade) are reset.
+    virtual void ResetInteractions(CQDSPlayer* /*a_pPlayer*/) {}
+    // The object's queued hostile actions go.
+    virtual void ClearHostileActions(CQDSObject* /*a_pObject*/) {}
+    // A game master's creature takes control of the target with the kind (7 or 8), and gives it up.
+    void Possess(CQDGameObject* a_pBy, CQDGameObject* a_pTarget, uint8_t a_nKind) override;
+    void Unpossess(CQDGameObject* a_pBy) override;
+    bool IsPossessedFamiliar(CQDGameObject* a_pCreature) override;
+    // A leaving player's creature dismisses its associates and ends every invitation it sent.
+    void ReleaseAssociates(CQDGameObject* a_pCreature) override;
+    void WithdrawPendingRequests(CQDGameObject* a_pCreature, int a_nFlag) override;
 
     // ---- The area's creature entries ----
     // A new registered creature under the element's id (a fresh one for the invalid id) read from
