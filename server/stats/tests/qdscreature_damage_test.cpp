@@ -152,6 +152,26 @@ TEST_F(HitFollowUpTest, DodgeFeatTurnsTheFirstDamagingHitOfTheRoundIntoAMiss)
     EXPECT_GT(Current().m_aDamage[12], 0);
 }
 
+TEST_F(HitFollowUpTest, AWeaponThatCannotHurtTheTargetIsReportedOncePerRound)
+{
+    m_pTarget->m_nImmunity = 100;
+    Hit(0);
+    m_pAttacker->ResolvePostMeleeDamage(m_pTarget.get());
+    EXPECT_EQ(FeedbackNumbers(Current()), std::vector<int32_t>{117});
+    EXPECT_EQ(m_pAttacker->m_pCombatRound->m_bWeaponSucks, 1);
+    Hit(0);
+    m_pAttacker->ResolvePostMeleeDamage(m_pTarget.get());
+    EXPECT_TRUE(FeedbackNumbers(Current()).empty());
+    // An on-hit spell on the weapon can still hurt, and a plot target is never reported.
+    m_pAttacker->m_pCombatRound->m_bWeaponSucks = 0;
+    AddProperty(Equip(m_pAttacker.get(), 0x10, 40), 82, 0);
+    EXPECT_EQ(m_pAttacker->GetCanDamage(m_pTarget->m_idSelf, 0), 1);
+    m_pAttacker->m_pEquippedItems->SetItemIdInSlot(0x10, QD_OBJECT_INVALID);
+    EXPECT_EQ(m_pAttacker->GetCanDamage(m_pTarget->m_idSelf, 0), 0);
+    m_pTarget->m_bPlot = 1;
+    EXPECT_EQ(m_pAttacker->GetCanDamage(m_pTarget->m_idSelf, 0), 1);
+}
+
 TEST_F(HitFollowUpTest, PlotTargetTakesNothing)
 {
     m_pTarget->m_bPlot = 1;
