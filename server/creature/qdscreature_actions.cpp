@@ -509,6 +509,7 @@ int CQDSCreature::HandleAction(CQDSActionNode* a_pNode)
 {
     switch (a_pNode->m_nActionId) {
     case kMoveToPoint: return HandleMoveToPointAction(a_pNode);
+    case kAttack: return AIActionAttackObject(a_pNode);
     case 7: return HandlePickUpItemAction(a_pNode);
     case kEquip: return HandleEquipItemAction(a_pNode);
     case 9: return HandleDropItemAction(a_pNode);

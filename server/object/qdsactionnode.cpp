@@ -115,3 +115,13 @@ CScriptSituation* CQDSActionNode::GetScript(int a_nIndex) const
     }
     return m_lstParamValues[a_nIndex].m_pScript;
 }
+
+CScriptSituation* CQDSActionNode::TakeScript(int a_nIndex)
+{
+    if (a_nIndex < 0 || a_nIndex >= m_nParamCount || m_lstParamTypes[a_nIndex] != PARAM_SCRIPT) {
+        return nullptr;
+    }
+    CScriptSituation* l_pScript = m_lstParamValues[a_nIndex].m_pScript;
+    m_lstParamValues[a_nIndex].m_pScript = nullptr;
+    return l_pScript;
+}

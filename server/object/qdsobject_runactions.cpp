@@ -81,20 +81,36 @@ uint32_t CQDSObject::GetMillisecondsSince(uint32_t a_nDay, uint32_t a_nTimeOfDay
 
 int CQDSObject::HandleWaitAction(CQDSActionNode* a_pNode)
 {
+    if (IsDead() || IsDying()) {
+        return ACTION_FAILED;
+    }
     const float l_fSeconds = a_pNode->GetFloat(0);
     const uint32_t l_nWaited = GetMillisecondsSince(m_nActionStartDay, m_nActionStartTime);
-    return static_cast<float>(l_nWaited) >= l_fSeconds * 1000.0f ? ACTION_COMPLETE : ACTION_IN_PROGRESS;
+    return l_nWaited < static_cast<uint32_t>(l_fSeconds * 1000.0f) ? ACTION_IN_PROGRESS : ACTION_COMPLETE;
 }
 
 int CQDSObject::HandleAction(CQDSActionNode* a_pNode)
 {
-    if (a_pNode->m_nActionId == qdsobject_runactions::kActionWait) {
-        return HandleWaitAction(a_pNode);
+    const uint32_t l_nActionId = a_pNode->m_nActionId;
+    if (IsCreatureOnlyAction(l_nActionId)) {
+        // A creature hands down only the ids it has no handler for yet.
+        return ACTION_FAILED;
     }
-    // The other shared ids (animation, open and close, speak, give and take, delayed scripts,
-    // object values) belong to the world objects; until they are built those nodes fail, as
-    // creature-only and unknown ids do.
-    return ACTION_FAILED;
+    switch (l_nActionId) {
+    case 6: return RunPlayAnimationAction(a_pNode);
+    case 14: return RunSpeakAction(a_pNode);
+    case 23: return RunNearbyMessageAction(a_pNode);
+    case qdsobject_runactions::kActionWait: return HandleWaitAction(a_pNode);
+    case 31: return RunPauseConversationAction(a_pNode);
+    case 32: return RunResumeConversationAction(a_pNode);
+    case 33: return RunSpeakStrRefAction(a_pNode);
+    case 37: return RunStoredScriptAction(a_pNode);
+    case 47: return RunSetCommandableAction(a_pNode);
+    // Casting (15) is the placeable's and the creature's own; opening, closing, locking and
+    // unlocking (20, 21, 38, 39), conversations (24), giving and taking (34, 35) and the inventory
+    // (40) fail until the kinds that run them take them over.
+    default: return ACTION_FAILED;
+    }
 }
 
 void CQDSObject::RunActions(uint32_t a_nDay, uint32_t a_nTimeOfDay, uint64_t a_nUpdateStart)
@@ -114,8 +130,12 @@ void CQDSObject::RunActions(uint32_t a_nDay, uint32_t a_nTimeOfDay, uint64_t a_n
         const uint32_t l_nActionId = l_pNode->m_nActionId;
         m_pCurrentAction = l_pNode;
         m_nCurrentActionId = static_cast<uint16_t>(l_nActionId);
+        if (l_nActionId == kActionAttack) {
+            m_oidActionObject = l_pNode->GetObjectId(0);
+        }
         const int l_nStatus =
             l_nActionId == 0 || l_nActionId > kHighestActionId ? ACTION_FAILED : HandleAction(l_pNode);
+        m_oidActionObject = QD_OBJECT_INVALID;
         m_pCurrentAction = nullptr;
         if (l_pMaster != nullptr) {
             l_pMaster->m_nDiagnosticAction = static_cast<int32_t>(l_nActionId);

@@ -34,14 +34,12 @@ public:
     int m_nDraws = 0;
 };
 
-// The combat answers that belong to other rules (awareness, flanking, the weapon's damage flags
-// and power) as plain values; damage immunity, resistance and reduction record their calls and
+// The combat answers that belong to other rules (awareness, the weapon's damage flags and power)
+// as plain values; damage immunity, resistance and reduction record their calls and
 // take off fixed amounts.
 class CombatCreature : public StatsCreature {
 public:
     int GetIsInvisibleTo(CQDSCreature* /*a_pViewer*/) override { return m_bInvisible; }
-    int GetFlatFooted() override { return m_bFlatFooted; }
-    int GetFlanked(CQDSCreature* /*a_pAttacker*/) override { return m_bFlanked; }
     uint16_t GetWeaponDamageFlags() override { return m_nDamageFlags; }
     uint8_t GetDamagePower(CQDSObject* /*a_pTarget*/, int /*a_bOffHand*/) override { return m_nPower; }
     int32_t DoDamageImmunity(CQDSObject* /*a_pAttacker*/, int32_t a_nAmount, uint16_t a_nTypes, int /*a_bSimulate*/,
@@ -64,8 +62,6 @@ public:
     }
 
     int m_bInvisible = 0;
-    int m_bFlatFooted = 0;
-    int m_bFlanked = 0;
     uint16_t m_nDamageFlags = 0;
     uint8_t m_nPower = 0;
     int32_t m_nImmunity = 0;
@@ -112,6 +108,9 @@ protected:
         auto* l_pCreature = new CombatCreature;
         l_pCreature->m_pStats->m_bIsPC = 0;
         l_pCreature->m_nCreatureSize = 3;
+        // Ready for combat (not flat-footed) and standing in an area.
+        l_pCreature->m_nStateFlags = 0x6;
+        l_pCreature->m_oidArea = 0x7e000001;
         CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
         for (uint8_t a = 0; a < CQDSCreatureStats::kAbilities; ++a) {
             r_stats.m_aAbilityScores[a] = 10;

@@ -250,7 +250,8 @@ TEST_F(AttackRollTest, SneakAttacksAndCoupDeGraceMarkTheRecord)
     Dice({15});
     Resolve();
     EXPECT_EQ(Record().m_bSneakAttack, 0);
-    m_pTarget->m_bFlanked = 1;
+    // Busy with someone else: flanked.
+    m_pTarget->m_oidAttackTarget = 0x7e000002;
     m_pTarget->m_pStats->AddFeat(896);
     Dice({15});
     Resolve();

@@ -71,7 +71,7 @@ TEST_F(ArmourClassTest, AwarenessDecidesDexterityAndDodge)
     EXPECT_EQ(r_stats.GetArmorClassVersus(l_pUnseen, 0), 26);
 
     // Flat-footed: a negative dexterity modifier still counts, a positive one only with 195 or 949.
-    l_pDefender->m_bFlatFooted = 1;
+    l_pDefender->m_nConditionCode = 6;
     EXPECT_EQ(r_stats.GetArmorClassVersus(l_pInvisible, 0), 26);
     r_stats.AddFeat(195);
     EXPECT_EQ(r_stats.GetArmorClassVersus(l_pInvisible, 0), 28);

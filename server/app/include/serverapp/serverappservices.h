@@ -233,6 +233,22 @@ public:
                                     uint32_t /*a_oidObject*/, uint32_t /*a_nStrRef*/)
     {
     }
+    // ---- Chat spoken by objects' actions ----
+    // Chat (major 9, minor = volume) from the speaker: volume 8 to the players whose creatures
+    // stand in its area within 20 units, 10 within 3, 9 to every player, other volumes to nobody.
+    virtual void SendChatFromObject(CServerTavAppInternal* /*a_pServer*/, uint8_t /*a_nVolume*/,
+                                    uint32_t /*a_oidSpeaker*/, const CTavString& /*a_sText*/)
+    {
+    }
+    virtual void SendChatStrRefFromObject(CServerTavAppInternal* /*a_pServer*/, uint8_t /*a_nVolume*/,
+                                          uint32_t /*a_oidSpeaker*/, uint32_t /*a_nStrRef*/)
+    {
+    }
+    // Chat (major 9, minor 7) from the speaker to one player.
+    virtual void SendChatToPlayer(CServerTavAppInternal* /*a_pServer*/, CQDSPlayer* /*a_pPlayer*/,
+                                  uint32_t /*a_oidSpeaker*/, const CTavString& /*a_sText*/)
+    {
+    }
 
     // ---- Area instances: one reader and one placement per kind of the area's instance file ----
     // Each Load entry creates the object of an instance-list element with the element's id

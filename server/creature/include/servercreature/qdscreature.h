@@ -29,6 +29,8 @@
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavstring.h"
 
+class CQDSAttackData;
+class CQDItemProperty;
 class CQDSAttackRecord;
 class CGameEffect;
 class CQDSActionNode;
@@ -561,8 +563,9 @@ public:
     // are not counted yet.
     virtual int GetIsInvisibleTo(CQDSCreature* a_pViewer);
     // Caught off guard (no dexterity to armour class), and flanked against the attacker.
-    virtual int GetFlatFooted() { return 0; }
-    virtual int GetFlanked(CQDSCreature* /*a_pAttacker*/) { return 0; }
+    virtual int GetFlatFooted();
+    // Asked of the target with the attacker: 1 when the target is busy with someone else.
+    virtual int GetFlanked(CQDSCreature* a_pAttacker);
     // The damage flags of the current attack's weapon (bludgeoning, 4, without one) and its power
     // against damage reduction (none counted yet).
     virtual uint16_t GetWeaponDamageFlags();
@@ -998,6 +1001,50 @@ public:
     // The two perception ranges (sight, then hearing), in metres.
     float m_fPerceptionRange = 0.0f;
     float m_fSecondaryPerceptionRange = 0.0f;
+
+    // ---- Attack execution, damage and special attacks ----
+    // The attack action (12): 1 while the attack goes on, 2 finished, 3 failed.
+    int AIActionAttackObject(CQDSActionNode* a_pNode);
+    // One attack group against the target (a_nAnimationTime per attack), melee or ranged by the
+    // right hand's weapon.
+    void ResolveAttack(uint32_t a_oidTarget, int32_t a_nAttacks, int32_t a_nAnimationTime);
+    void ResolveMeleeAttacks(CQDSObject* a_pTarget, int32_t a_nAttacks, int32_t a_nAnimationTime);
+    void ResolveRangedAttack(CQDSObject* a_pTarget, int32_t a_nAttacks, int32_t a_nAnimationTime);
+    // The shots possible out of a_nAttacks; refills an empty ammunition slot from the inventory.
+    int32_t GetAmmunitionAvailable(int32_t a_nAttacks);
+    void ResolveMeleeAnimations(int32_t a_nAttack, int32_t a_nAttacks, CQDSObject* a_pTarget, int32_t a_nAnimationTime);
+    void ResolveRangedAnimations(CQDSObject* a_pTarget, int32_t a_nAnimationTime);
+    // Where a missed missile lands, stored as the current attack's ranged target.
+    void ResolveRangedMissTarget(CQDSObject* a_pTarget);
+    void SignalMeleeDamage(CQDSObject* a_pTarget, int32_t a_nAttacks);
+    void SignalRangedDamage(CQDSObject* a_pTarget, int32_t a_nAttacks);
+    void SignalProjectile(CQDSObject* a_pTarget, int32_t a_nDelay, int32_t a_nAttack);
+    void SignalAmmunitionUse(int32_t a_nDelay);
+    // The rolled damage of the current attack, also stored as its slot 12.
+    int32_t ResolveDamage(CQDSObject* a_pTarget);
+    void ResolvePostMeleeDamage(CQDSObject* a_pTarget);
+    void ResolvePostRangedDamage(CQDSObject* a_pTarget);
+    void ResolveMeleeSpecialAttack(int32_t a_nAttack, int32_t a_nAttacks, CQDSObject* a_pTarget,
+                                   int32_t a_nAnimationTime);
+    void ResolveRangedSpecialAttack(CQDSObject* a_pTarget, int32_t a_nAnimationTime);
+    void ResolveOnHitCastSpells(CQDSObject* a_pTarget);
+    void AddOnHitSpell(CQDSObject* a_pTarget, const CQDItemProperty& a_property, CQDSItem* a_pItem);
+    int32_t GetDamageBonusVersus(CQDSObject* a_pTarget);
+    // Whether this hand can hurt the target at all.
+    int GetCanDamage(uint32_t a_oidTarget, int a_bOffHand);
+    static int GetAttackResultIsHit(const CQDSAttackData* a_pAttack);
+    void ResolveSingleAttack(uint32_t a_oidTarget, int32_t a_nDelay);
+    // Plays the ready animation, drops the round's queued and scheduled attacks and, with the
+    // notice, tells that there is no attack target.
+    void StandDownFromAttack(int a_bNotice);
+    // Last ammunition count the creature was warned about.
+    int32_t m_nAmmunitionWarning = 100;
+    // Where the creature stood when it last lost sight of its attack target.
+    int32_t m_bHasStuckPosition = 0;
+    float m_vStuckPosition[3] = {0.0f, 0.0f, 0.0f};
+    int32_t m_bRetargeting = 0;
+    // The condition bits that state effects set beside the condition code.
+    uint8_t m_nConditionBits = 0;
 
     // ---- Reputation, player-versus-player standing, associates, summoning and possession ----
     // How this creature regards the object (of faction a_nFactionId) before clamping to 0..100;

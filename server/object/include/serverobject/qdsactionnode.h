@@ -54,6 +54,9 @@ public:
     uint32_t GetObjectId(int a_nIndex) const;
     const CTavString* GetString(int a_nIndex) const;
     CScriptSituation* GetScript(int a_nIndex) const;
+    // Hands the stored script of a type 5 slot to the caller and leaves the slot empty, so that
+    // the node never frees it; null for another type.
+    CScriptSituation* TakeScript(int a_nIndex);
 
     uint32_t m_nActionId;
     int32_t m_lstParamTypes[kMaxParams];

@@ -47,6 +47,7 @@ class CQDSListenPattern;
 class CQDScriptEvent;
 class CQDFeedbackMessage;
 class CQDSArea;
+class CScriptSituation;
 
 // One active visual effect: its number (the low 16 bits are the key) and the two values the
 // visual effect handler supplies.
@@ -385,6 +386,32 @@ public:
     uint16_t m_nReserved;
     int32_t m_bReapplyingEffects;
     int32_t m_bOpening;
+
+    // ---- Handlers every object kind runs, script action constants and item orders ----
+    // Ids only a creature runs; every other kind fails them.
+    static bool IsCreatureOnlyAction(uint32_t a_nActionId);
+    int RunPlayAnimationAction(CQDSActionNode* a_pNode);
+    int RunSpeakAction(CQDSActionNode* a_pNode);
+    int RunSpeakStrRefAction(CQDSActionNode* a_pNode);
+    int RunNearbyMessageAction(CQDSActionNode* a_pNode);
+    int RunPauseConversationAction(CQDSActionNode* a_pNode);
+    int RunResumeConversationAction(CQDSActionNode* a_pNode);
+    // The stored situation passes to the script machine; the node no longer holds it.
+    int RunStoredScriptAction(CQDSActionNode* a_pNode);
+    int RunSetCommandableAction(CQDSActionNode* a_pNode);
+    // The animation's length in milliseconds at the speed, with a_fDuration seconds replacing it
+    // for animations that may be stretched.
+    static uint32_t GetAnimationLength(int32_t a_nAnimation, float a_fSpeed, float a_fDuration);
+    static int HasScriptActionConstant(uint32_t a_nActionId);
+    // a_nKind 0: an action id, 1: a combat round action kind; 65535 when it has no constant.
+    static uint16_t GetScriptActionConstant(uint32_t a_nValue, int32_t a_nKind);
+    static uint16_t GetActionFromScriptConstant(uint16_t a_nConstant);
+    // Each answers 1 when the node was queued (new group, commandable objects only).
+    int AddOpenInventoryAction(uint32_t a_oidTarget);
+    int AddGiveItemAction(uint32_t a_oidItem, uint32_t a_oidRecipient, int a_bSkipWalk);
+    int AddTakeItemAction(uint32_t a_oidItem, uint32_t a_oidHolder, int a_bSkipWalk);
+    // Takes the situation over in every case: queued, or freed when refused.
+    int AddRunScriptAction(CScriptSituation* a_pSituation);
 
 private:
     // Creates a node with its group and parameters, not yet in the queue.
