@@ -11,6 +11,7 @@
 #include "gamerules/qdrules.h"
 #include "gamerules/qdspell.h"
 #include "gamerules/qdtwodimarrays.h"
+#include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
 #include "servercreature/servercreatureservices.h"

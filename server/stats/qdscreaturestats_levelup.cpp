@@ -11,6 +11,7 @@
 #include "gamerules/qdspell.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "qdslevelupinternal.h"
+#include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"

@@ -5,6 +5,7 @@
 
 #include "gamerules/qdplayoptions.h"
 #include "qdslevelupinternal.h"
+#include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/servercreatureservices.h"
 #include "serverworld/qdsequippeditems.h"
