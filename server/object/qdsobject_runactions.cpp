@@ -91,6 +91,14 @@ int CQDSObject::HandleAction(CQDSActionNode* a_pNode)
     if (a_pNode->m_nActionId == qdsobject_runactions::kActionWait) {
         return HandleWaitAction(a_pNode);
     }
+    switch (a_pNode->m_nActionId) {
+    case 20: return RunOpenObjectAction(a_pNode);
+    case 21: return RunCloseObjectAction(a_pNode);
+    case 38: return RunUnlockObjectAction(a_pNode);
+    case 39: return RunLockObjectAction(a_pNode);
+    case 40: return RunOpenInventoryAction(a_pNode);
+    default: break;
+    }
     // The other shared ids (animation, open and close, speak, give and take, delayed scripts,
     // object values) belong to the world objects; until they are built those nodes fail, as
     // creature-only and unknown ids do.
