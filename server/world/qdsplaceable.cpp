@@ -1,5 +1,6 @@
 #include "serverworld/qdsplaceable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -40,9 +41,10 @@ constexpr int32_t kAnimationDead = 72;
 constexpr int32_t kHardnessDamageMask = 4103;
 constexpr int32_t kEffectDamageResistance = 2;
 constexpr int kScriptReadOrder[CQDSPlaceable::kScripts] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 10, 15};
+// File label of each script slot; the file lists them in kScriptReadOrder.
 const char* const kScriptLabels[CQDSPlaceable::kScripts] = {
-    "OnClosed", "OnDamaged", "OnDeath",  "OnDisarm",  "OnHeartbeat",   "OnInvDisturbed",  "OnLock", "OnMeleeAttacked",
-    "OnOpen",   "OnSpellCastAt", "OnUnlock", "OnUsed", "OnUserDefined", "OnDialog", "OnTrapTriggered", "OnClick"};
+    "OnClosed",      "OnDamaged",       "OnDeath",  "OnDisarm", "OnHeartbeat",   "OnInvDisturbed", "OnLock",  "OnMeleeAttacked",
+    "OnOpen",        "OnSpellCastAt",   "OnTrapTriggered", "OnUnlock", "OnUsed", "OnUserDefined", "OnDialog", "OnClick"};
 
 CQDSModule::CScriptRunner* Runner(CQDSModule::CScriptRunner& r_default)
 {
@@ -964,8 +966,8 @@ int CQDSPlaceable::LoadPlaceable(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, c
     m_sDescription = a_pGFF->ReadFieldCTavLocString(a_pStruct, "Description", &l_bOk, CTavLocString());
     m_sDescriptionOverride = a_pGFF->ReadFieldCTavString(a_pStruct, "DescriptionOverride", &l_bOk, CTavString());
     m_sPortal = a_pGFF->ReadFieldCTavString(a_pStruct, "Portal", &l_bOk, CTavString());
-    for (int i = 0; i < kScripts; ++i) {
-        m_sScripts[i] = a_pGFF->ReadFieldCResRef(a_pStruct, kScriptLabels[i], &l_bOk, CResRef()).GetResRefStr();
+    for (int l_nSlot : kScriptReadOrder) {
+        m_sScripts[l_nSlot] = a_pGFF->ReadFieldCResRef(a_pStruct, kScriptLabels[l_nSlot], &l_bOk, CResRef()).GetResRefStr();
     }
     if (IsDefaultOrEmpty(m_sScripts[SCRIPT_TRAP_TRIGGERED])) {
         m_sScripts[SCRIPT_TRAP_TRIGGERED] = TrapScript(m_nTrapType);
@@ -982,8 +984,10 @@ int CQDSPlaceable::LoadPlaceable(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, c
     }
     CResGFFListRef l_items;
     if (m_pItemRepository != nullptr && a_pGFF->GetList(&l_items, a_pStruct, "ItemList")) {
-        const uint32_t l_nCount = a_pGFF->GetListCount(&l_items);
-        for (uint32_t i = 0; i < l_nCount && i < kMaxListedItems; ++i) {
+        const uint32_t l_nCount = std::min(a_pGFF->GetListCount(&l_items), kMaxListedItems);
+        // The inventory puts each new item before the others: read from the last to keep the order.
+        for (uint32_t l_nLeft = l_nCount; l_nLeft > 0; --l_nLeft) {
+            const uint32_t i = l_nLeft - 1;
             CResGFFStructRef l_entry;
             if (!a_pGFF->GetListElement(&l_entry, &l_items, i)) {
                 continue;
@@ -1072,8 +1076,8 @@ int CQDSPlaceable::SavePlaceable(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
     a_pGFF->WriteFieldCTavLocString(a_pStruct, m_sDescription, "Description");
     a_pGFF->WriteFieldCTavString(a_pStruct, m_sDescriptionOverride, "DescriptionOverride");
     a_pGFF->WriteFieldCTavString(a_pStruct, m_sPortal, "Portal");
-    for (int i = 0; i < kScripts; ++i) {
-        a_pGFF->WriteFieldCResRef(a_pStruct, CResRef(m_sScripts[i]), kScriptLabels[i]);
+    for (int l_nSlot : kScriptReadOrder) {
+        a_pGFF->WriteFieldCResRef(a_pStruct, CResRef(m_sScripts[l_nSlot]), kScriptLabels[l_nSlot]);
     }
     a_pGFF->WriteFieldINT(a_pStruct, m_nAnimation, "Animation");
     if (m_pItemRepository != nullptr && m_pItemRepository->GetItemCount() > 0) {
