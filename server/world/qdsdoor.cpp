@@ -16,12 +16,24 @@
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/serverworldservices.h"
 #include "tavbase/resgff.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavtimers.h"
 #include "tavbase/twoda.h"
 #include "worldinternal.h"
 
 using namespace qdsworld_internal;
 
 namespace qdsdoor_detail {
+
+// The server timer at the start of the update: the action runner's budget counts from it.
+uint64_t UpdateStartMicroseconds()
+{
+    if (g_pTavBase != nullptr && g_pTavBase->m_pTimers != nullptr) {
+        return g_pTavBase->m_pTimers->GetMicroseconds();
+    }
+    CTavTimers l_timers;
+    return l_timers.GetMicroseconds();
+}
 
 constexpr uint32_t kFeedbackTrap = 82;
 constexpr int32_t kHardnessDamageMask = 4103;
@@ -324,10 +336,8 @@ void CQDSDoor::AIUpdate()
     }
     m_nActionRunDay = l_nDay;
     m_nActionRunTime = l_nTime;
-    if (m_nHeartbeatDay == 0 && m_nHeartbeatTime == 0) {
-        m_nHeartbeatDay = l_nDay;
-        m_nHeartbeatTime = l_nTime;
-    } else if (GetMillisecondsSince(m_nHeartbeatDay, m_nHeartbeatTime) >= 6000) {
+    if (GetMillisecondsSince(m_nHeartbeatDay, m_nHeartbeatTime) >= 6000) {
+        // A heartbeat time of 0 is the first update: nothing has beaten yet.
         if (m_nHeartbeatTime != 0 && !IsDead()) {
             RunScript(SCRIPT_HEARTBEAT);
         }
@@ -335,7 +345,7 @@ void CQDSDoor::AIUpdate()
         m_nHeartbeatTime = l_nTime;
     }
     UpdateEffectList(l_nDay, l_nTime);
-    RunActions(l_nDay, l_nTime, 0);
+    RunActions(l_nDay, l_nTime, qdsdoor_detail::UpdateStartMicroseconds());
 }
 
 void CQDSDoor::HandleDestroy()

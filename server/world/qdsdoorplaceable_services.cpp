@@ -195,3 +195,75 @@ void CServerWorldServices::SetLocked(CQDSObject* a_pObject, int a_bLocked)
         l_pPlaceable->m_bLocked = a_bLocked != 0 ? 1 : 0;
     }
 }
+
+namespace qdsdoorplaceable_services {
+
+// The trap finders of a door or placeable; null for any other object.
+CTavArrayList<uint32_t>* TrapFinders(CQDSObject* a_pObject)
+{
+    if (CQDSDoor* l_pDoor = AsDoor(a_pObject)) {
+        return &l_pDoor->m_lstTrapFinders;
+    }
+    CQDSPlaceable* l_pPlaceable = AsPlaceable(a_pObject);
+    return l_pPlaceable != nullptr ? &l_pPlaceable->m_lstTrapFinders : nullptr;
+}
+
+}  // namespace qdsdoorplaceable_services
+
+bool CServerWorldServices::GetTrapState(CQDSObject* a_pObject, CQDSTrapState& r_state)
+{
+    if (CQDSDoor* l_pDoor = AsDoor(a_pObject)) {
+        r_state.m_bDetectable = l_pDoor->m_bTrapDetectable != 0;
+        r_state.m_nDetectDC = l_pDoor->m_nTrapDetectDC;
+        r_state.m_bFlagged = l_pDoor->m_bTrapped != 0;
+        r_state.m_nFaction = l_pDoor->m_nTrapFaction;
+        return true;
+    }
+    if (CQDSPlaceable* l_pPlaceable = AsPlaceable(a_pObject)) {
+        r_state.m_bDetectable = l_pPlaceable->m_bTrapDetectable != 0;
+        r_state.m_nDetectDC = l_pPlaceable->m_nTrapDetectDC;
+        r_state.m_bFlagged = l_pPlaceable->m_bTrapped != 0;
+        r_state.m_nFaction = l_pPlaceable->m_nTrapFaction;
+        return true;
+    }
+    return CServerCreatureServices::GetTrapState(a_pObject, r_state);
+}
+
+bool CServerWorldServices::HasFoundTrap(CQDSObject* a_pObject, uint32_t a_oidCreature)
+{
+    if (CTavArrayList<uint32_t>* l_pFinders = TrapFinders(a_pObject)) {
+        return l_pFinders->Contains(a_oidCreature) != 0;
+    }
+    return CServerCreatureServices::HasFoundTrap(a_pObject, a_oidCreature);
+}
+
+void CServerWorldServices::AddTrapFinder(CQDSObject* a_pObject, uint32_t a_oidCreature)
+{
+    if (CTavArrayList<uint32_t>* l_pFinders = TrapFinders(a_pObject)) {
+        if (l_pFinders->Contains(a_oidCreature) == 0) {
+            l_pFinders->Add(a_oidCreature);
+        }
+        return;
+    }
+    CServerCreatureServices::AddTrapFinder(a_pObject, a_oidCreature);
+}
+
+void CServerWorldServices::ReleaseSeat(uint32_t a_oidPlaceable)
+{
+    if (CQDSPlaceable* l_pPlaceable = GetServerPlaceable(a_oidPlaceable)) {
+        l_pPlaceable->m_oidOccupant = QD_OBJECT_INVALID;
+    }
+}
+
+uint32_t CServerWorldServices::GetSeatSitter(uint32_t a_oidPlaceable)
+{
+    CQDSPlaceable* l_pPlaceable = GetServerPlaceable(a_oidPlaceable);
+    return l_pPlaceable != nullptr ? l_pPlaceable->m_oidOccupant : QD_OBJECT_INVALID;
+}
+
+void CServerWorldServices::TakeSeat(uint32_t a_oidPlaceable, uint32_t a_oidCreature)
+{
+    if (CQDSPlaceable* l_pPlaceable = GetServerPlaceable(a_oidPlaceable)) {
+        l_pPlaceable->m_oidOccupant = a_oidCreature;
+    }
+}

@@ -25,12 +25,24 @@
 #include "serverworld/qdsitemrepository.h"
 #include "serverworld/serverworldservices.h"
 #include "tavbase/resgff.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavtimers.h"
 #include "tavbase/twoda.h"
 #include "worldinternal.h"
 
 using namespace qdsworld_internal;
 
 namespace qdsplaceable_detail {
+
+// The server timer at the start of the update: the action runner's budget counts from it.
+uint64_t UpdateStartMicroseconds()
+{
+    if (g_pTavBase != nullptr && g_pTavBase->m_pTimers != nullptr) {
+        return g_pTavBase->m_pTimers->GetMicroseconds();
+    }
+    CTavTimers l_timers;
+    return l_timers.GetMicroseconds();
+}
 
 constexpr int kResTypePlaceableBlueprint = 2044;
 constexpr float kUsePointSteepest = 1.0472f;
@@ -596,21 +608,18 @@ void CQDSPlaceable::AIUpdate()
     uint32_t l_nDay = 0;
     uint32_t l_nTime = 0;
     qdsplaceable_detail::WorldTime(l_nDay, l_nTime);
-    m_nLastUpdateDay = l_nDay;
-    m_nLastUpdateTime = l_nTime;
-    if (GetMillisecondsSince(m_nHeartbeatDay, m_nHeartbeatTime) >= 6000 || m_nHeartbeatDay == 0) {
-        m_nActionRunDay = l_nDay;
-        m_nActionRunTime = l_nTime;
-        if (GetMillisecondsSince(m_nHeartbeatDay, m_nHeartbeatTime) >= 6000) {
-            if (m_nHeartbeatTime != 0 && !IsDead()) {
-                RunScript(SCRIPT_HEARTBEAT);
-            }
-            m_nHeartbeatDay = l_nDay;
-            m_nHeartbeatTime = l_nTime;
+    m_nActionRunDay = l_nDay;
+    m_nActionRunTime = l_nTime;
+    if (GetMillisecondsSince(m_nHeartbeatDay, m_nHeartbeatTime) >= 6000) {
+        // A heartbeat time of 0 is the first update: nothing has beaten yet.
+        if (m_nHeartbeatTime != 0 && !IsDead()) {
+            RunScript(SCRIPT_HEARTBEAT);
         }
+        m_nHeartbeatDay = l_nDay;
+        m_nHeartbeatTime = l_nTime;
     }
     UpdateEffectList(l_nDay, l_nTime);
-    RunActions(l_nDay, l_nTime, 0);
+    RunActions(l_nDay, l_nTime, qdsplaceable_detail::UpdateStartMicroseconds());
     if (IsDead()) {
         return;
     }

@@ -546,6 +546,71 @@ TEST_F(DoorPlaceableTest, BodyBagsTakeTheWidestItemsFirstEquippedBeforeCarried)
     EXPECT_EQ(l_pDead->m_pItemRepository->GetItemCount(), 0);
 }
 
+TEST_F(DoorPlaceableTest, EmptyBagsVanishAndALootableCorpseGoesWithItsBagAfterTheDecay)
+{
+    struct BagCase {
+        const char* m_pName;
+        bool m_bCorpse;
+    };
+    for (const BagCase& l_case : {BagCase{"bag alone", false}, BagCase{"bag of a lootable corpse", true}}) {
+        SCOPED_TRACE(l_case.m_pName);
+        auto* l_pBag = new CQDSPlaceable;
+        l_pBag->MakeBodyBag(0);
+        l_pBag->m_bDieWhenEmpty = 1;
+        l_pBag->m_sScripts[CQDSPlaceable::SCRIPT_HEARTBEAT] = "bag_beat";
+        CQDSCreature* l_pCorpse = nullptr;
+        if (l_case.m_bCorpse) {
+            l_pCorpse = NewCreature();
+            l_pCorpse->m_bLootable = 1;
+            l_pCorpse->m_nDecayTime = 7000;
+            l_pBag->m_oidLootCreature = l_pCorpse->m_idSelf;
+        }
+        l_pBag->AIUpdate();
+        EXPECT_EQ(l_pBag->m_bUseable, 0);
+        EXPECT_EQ(m_runner.Count("bag_beat"), 0);  // the first update only starts the heartbeat
+        std::vector<std::pair<uint32_t, uint32_t>> l_destroys;
+        CTavLinkedList<CServerAIEvent>& r_queue = m_pMaster->GetEventQueue();
+        for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+            CServerAIEvent* l_pEvent = r_queue.GetAtPos(l_pos);
+            if (l_pEvent->m_nEventId == QD_AI_EVENT_DESTROY) {
+                l_destroys.emplace_back(l_pEvent->m_oidObject, l_pEvent->m_nTimeOfDay);
+            }
+        }
+        if (l_case.m_bCorpse) {
+            ASSERT_EQ(l_destroys.size(), 2u);
+            EXPECT_EQ(l_destroys[0].second, 1000u + 7000u);
+            EXPECT_EQ(l_pCorpse->m_bLootable, 0);
+            EXPECT_EQ(l_pCorpse->m_bDeadSelectable, 0);
+            m_pMaster->ClearEventQueue();
+            delete l_pBag;
+        } else {
+            ASSERT_EQ(l_destroys.size(), 1u);
+            const uint32_t l_oidBag = l_pBag->m_idSelf;
+            Deliver();
+            EXPECT_EQ(GetServerPlaceable(l_oidBag), nullptr);
+        }
+    }
+}
+
+TEST_F(DoorPlaceableTest, SeatsAndTrapFindersAreThePlaceablesOwn)
+{
+    CQDSPlaceable l_bench;
+    CQDSCreature* l_pSitter = NewCreature();
+    CServerWorldServices& r_services = m_services;
+    r_services.TakeSeat(l_bench.m_idSelf, l_pSitter->m_idSelf);
+    EXPECT_EQ(r_services.GetSeatSitter(l_bench.m_idSelf), l_pSitter->m_idSelf);
+    r_services.ReleaseSeat(l_bench.m_idSelf);
+    EXPECT_EQ(r_services.GetSeatSitter(l_bench.m_idSelf), QD_OBJECT_INVALID);
+    r_services.AddTrapFinder(&l_bench, l_pSitter->m_idSelf);
+    r_services.AddTrapFinder(&l_bench, l_pSitter->m_idSelf);
+    EXPECT_EQ(l_bench.m_lstTrapFinders.num, 1);
+    EXPECT_TRUE(r_services.HasFoundTrap(&l_bench, l_pSitter->m_idSelf));
+    auto* l_pDisarm = new CQDScriptEvent;
+    l_pDisarm->m_nType = 24;
+    l_bench.EventHandler(QD_AI_EVENT_SCRIPT_EVENT, l_pSitter->m_idSelf, l_pDisarm, 3, 1000);
+    EXPECT_EQ(l_bench.m_lstTrapFinders.num, 0);
+}
+
 // ---- Actions ----
 
 // A creature beside a locked door at (25, 25) facing +y, standing in front of it.

@@ -141,6 +141,12 @@ public:
     bool GetObjectLocked(CQDSObject* a_pObject) override;
     bool GetLockState(CQDSObject* a_pObject, CQDSLockState& r_state) override;
     void SetLocked(CQDSObject* a_pObject, int a_bLocked) override;
+    bool GetTrapState(CQDSObject* a_pObject, CQDSTrapState& r_state) override;
+    bool HasFoundTrap(CQDSObject* a_pObject, uint32_t a_oidCreature) override;
+    void AddTrapFinder(CQDSObject* a_pObject, uint32_t a_oidCreature) override;
+    void ReleaseSeat(uint32_t a_oidPlaceable) override;
+    uint32_t GetSeatSitter(uint32_t a_oidPlaceable) override;
+    void TakeSeat(uint32_t a_oidPlaceable, uint32_t a_oidCreature) override;
 
     // ---- The area's item and store entries ----
     CQDSObject* LoadItemInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, uint32_t a_oidObject) override;
