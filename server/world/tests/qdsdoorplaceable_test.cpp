@@ -10,6 +10,7 @@
 #include "gamerules/qdskill.h"
 #include "platform/crtrand.h"
 #include "platform/os.h"
+#include "tavbase/tavtimers.h"
 #include "serverarea/qdsarea.h"
 #include "serverworld/qdsdoor.h"
 #include "serverworld/qdsplaceable.h"
@@ -748,6 +749,32 @@ TEST_F(DoorActionTest, AKeyInTheEquipmentOpensTheDoorAndALockedOneRefuses)
     EXPECT_EQ(m_pDoor->m_bLocked, 0);
     Deliver();
     EXPECT_EQ(m_pDoor->GetOpenState(), 1);
+}
+
+TEST_F(DoorActionTest, QueuedUnlockAndOpenRunThroughTheCreaturesQueue)
+{
+    CQDSItem* l_pKey = NewItem(kTrinket);
+    l_pKey->SetItemTag(CTavString("Gate_Key"));
+    CQDSItem* l_pPlaced = l_pKey;
+    ASSERT_EQ(m_pActor->m_pItemRepository->AddItem(l_pPlaced, 255, 255, 0), 1);
+    l_pKey->m_oidPossessor = m_pActor->m_idSelf;
+    const uint32_t l_oidKey = l_pKey->m_idSelf;
+    m_pDoor->m_bAutoRemoveKey = 1;
+    m_pDoor->m_sScripts[CQDSDoor::SCRIPT_UNLOCK] = "gate_unlocked";
+    m_pDoor->m_sScripts[CQDSDoor::SCRIPT_OPEN] = "gate_opened";
+    ASSERT_EQ(m_pActor->AddAction38(m_pDoor->m_idSelf, QD_OBJECT_INVALID, 0), 1);
+    ASSERT_EQ(m_pActor->AddOpenAction(m_pDoor->m_idSelf, 0), 1);
+    CTavTimers l_timers;
+    for (uint32_t l_nTime = 2000; l_nTime < 6000 && m_pActor->GetActionQueue().GetHeadPos() != nullptr; l_nTime += 100) {
+        m_pActor->RunActions(3, l_nTime, l_timers.GetMicroseconds());
+        Deliver();
+    }
+    EXPECT_EQ(m_pActor->GetActionQueue().GetHeadPos(), nullptr);
+    EXPECT_EQ(m_pDoor->m_bLocked, 0);
+    EXPECT_EQ(m_pDoor->GetOpenState(), 1);  // opened away from the creature in front of it
+    EXPECT_EQ(GetServerItem(l_oidKey), nullptr);
+    EXPECT_EQ(m_runner.Count("gate_unlocked"), 1);
+    EXPECT_EQ(m_runner.Count("gate_opened"), 1);
 }
 
 TEST_F(DoorActionTest, OpeningAContainerLingersHalfASecondOnTheTickClock)
