@@ -515,8 +515,8 @@ void CQDSDoor::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void* a_p
     case QD_AI_EVENT_ATTACK:
         m_oidLastAttacker = a_oidCaller;
         m_oidLastHostileActor = a_oidCaller;
+        NoteAttackerWeapon(a_oidCaller, a_pEventData);
         if (CQDSCreature* l_pAttacker = CreatureById(a_oidCaller)) {
-            l_pAttacker->m_bInCombat = 1;
             RunScript(SCRIPT_MELEE_ATTACKED);
             const float l_fX = l_pAttacker->m_vPosition[0] - m_vPosition[0];
             const float l_fY = l_pAttacker->m_vPosition[1] - m_vPosition[1];

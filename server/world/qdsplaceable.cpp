@@ -128,6 +128,30 @@ float Distance2D(const float* a_vA, const float* a_vB)
 
 }  // namespace qdsplaceable_detail
 
+void qdsworld_internal::NoteAttackerWeapon(uint32_t a_oidAttacker, const void* a_pAttackRecord)
+{
+    CQDSCreature* l_pAttacker = CreatureById(a_oidAttacker);
+    if (l_pAttacker == nullptr) {
+        return;
+    }
+    l_pAttacker->m_bInCombat = 1;
+    const auto* l_pRecord = static_cast<const CQDSAttackRecord*>(a_pAttackRecord);
+    uint32_t l_nSlot = 0;
+    switch (l_pRecord != nullptr ? l_pRecord->m_nWeaponAttackType : 0) {
+    case 1: case 6: l_nSlot = 0x10; break;
+    case 2: l_nSlot = 0x20; break;
+    case 3: l_nSlot = 0x4000; break;
+    case 4: l_nSlot = 0x8000; break;
+    case 5: l_nSlot = 0x10000; break;
+    case 7: case 8: l_nSlot = 0x8; break;
+    default: break;
+    }
+    CQDSItem* l_pWeapon = l_nSlot != 0 && l_pAttacker->m_pEquippedItems != nullptr
+                              ? l_pAttacker->m_pEquippedItems->GetItemInSlot(l_nSlot)
+                              : nullptr;
+    l_pAttacker->m_oidLastWeaponUsed = l_pWeapon != nullptr ? l_pWeapon->m_idSelf : QD_OBJECT_INVALID;
+}
+
 CQDSPlaceable* GetServerPlaceable(uint32_t a_oidPlaceable)
 {
     CQDSObject* l_pObject = qdsplaceable_detail::PlaceableSideObject(a_oidPlaceable);
@@ -668,11 +692,12 @@ void CQDSPlaceable::HandleAttack(uint32_t a_oidCaller, void* a_pEventData)
 {
     m_oidLastAttacker = a_oidCaller;
     m_oidLastHostileActor = a_oidCaller;
-    CQDSCreature* l_pAttacker = CreatureById(a_oidCaller);
-    if (l_pAttacker != nullptr) {
-        l_pAttacker->m_bInCombat = 1;
+    if (const auto* l_pRecord = static_cast<const CQDSAttackRecord*>(a_pEventData)) {
+        m_nLastAttackType = l_pRecord->m_nAttackType;
+        m_nLastAttackResult = l_pRecord->m_nAttackResult;
     }
-    (void)a_pEventData;
+    NoteAttackerWeapon(a_oidCaller, a_pEventData);
+    CQDSCreature* l_pAttacker = CreatureById(a_oidCaller);
     RunScript(SCRIPT_MELEE_ATTACKED);
     if (l_pAttacker != nullptr && m_bTrapped != 0 && m_bTrapActive != 0) {
         const float l_fX = l_pAttacker->m_vPosition[0] - m_vPosition[0];

@@ -12,6 +12,7 @@
 #include "platform/os.h"
 #include "tavbase/tavtimers.h"
 #include "serverarea/qdsarea.h"
+#include "serverobject/qdseventrecords.h"
 #include "serverworld/qdsdoor.h"
 #include "serverworld/qdsplaceable.h"
 #include "testsupport/objectwalkmeshwriter.h"
@@ -514,6 +515,28 @@ TEST_F(DoorPlaceableTest, OneShotTrapSparesAnAllyAndFiresOnce)
     EXPECT_EQ(m_runner.Count("trap_fire"), 1);
     EXPECT_EQ(l_chest.m_oidLastTrapVictim, l_pStranger->m_idSelf);
     EXPECT_EQ(l_chest.m_bTrapped, 0);
+}
+
+TEST_F(DoorPlaceableTest, AnAttackNotesTheWeaponAndSetsOffATrapWithinFourUnits)
+{
+    CQDSPlaceable l_chest;
+    l_chest.m_bTrapped = 1;
+    l_chest.m_sScripts[CQDSPlaceable::SCRIPT_MELEE_ATTACKED] = "chest_hit";
+    CQDSCreature* l_pAttacker = NewCreature();
+    CQDSItem* l_pSword = NewItem(kSword);
+    l_pAttacker->m_pEquippedItems->EquipItem(0x10, l_pSword);
+    for (float l_fDistance : {3.9f, 4.1f}) {
+        l_pAttacker->m_vPosition[0] = l_chest.m_vPosition[0] + l_fDistance;
+        auto* l_pRecord = new CQDSAttackRecord;
+        l_pRecord->m_nWeaponAttackType = 1;
+        l_pRecord->m_nAttackResult = 4;
+        l_chest.EventHandler(QD_AI_EVENT_ATTACK, l_pAttacker->m_idSelf, l_pRecord, 3, 1000);
+    }
+    EXPECT_EQ(l_pAttacker->m_oidLastWeaponUsed, l_pSword->m_idSelf);
+    EXPECT_EQ(l_pAttacker->m_bInCombat, 1);
+    EXPECT_EQ(l_chest.m_nLastAttackResult, 4);
+    EXPECT_EQ(m_runner.Count("chest_hit"), 2);
+    EXPECT_EQ(QueuedScriptEvents(), (std::vector<uint32_t>{26}));
 }
 
 TEST_F(DoorPlaceableTest, BodyBagsTakeTheWidestItemsFirstEquippedBeforeCarried)

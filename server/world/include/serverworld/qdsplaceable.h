@@ -165,6 +165,9 @@ public:
     uint32_t m_oidLastDamager = QD_OBJECT_INVALID;
     uint32_t m_oidLastAttacker = QD_OBJECT_INVALID;
     uint32_t m_oidKiller = QD_OBJECT_INVALID;
+    // Type and result codes of the last attack on it.
+    uint16_t m_nLastAttackType = 0;
+    uint8_t m_nLastAttackResult = 0;
     int32_t m_nUserEvent = 0;
     CTavString m_sConversationOverride;
     uint32_t m_nHeartbeatDay = 0;
