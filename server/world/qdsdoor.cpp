@@ -664,8 +664,7 @@ int CQDSDoor::LoadDoor(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
     m_nOpenLockDC = a_pGFF->ReadFieldBYTE(a_pStruct, "OpenLockDC", &l_bOk, m_nOpenLockDC);
     m_nCloseLockDC = a_pGFF->ReadFieldBYTE(a_pStruct, "CloseLockDC", &l_bOk, m_nCloseLockDC);
     m_nSecretDoorDC = a_pGFF->ReadFieldBYTE(a_pStruct, "SecretDoorDC", &l_bOk, m_nSecretDoorDC);
-    const CTavString l_sTag = a_pGFF->ReadFieldCTavString(a_pStruct, "Tag", &l_bOk, m_sTag);
-    m_sTag = l_sTag.FilterIdentifier();
+    m_sTag = a_pGFF->ReadFieldCTavString(a_pStruct, "Tag", &l_bOk, m_sTag);
     m_sConversation = a_pGFF->ReadFieldCResRef(a_pStruct, "Conversation", &l_bOk, CResRef()).GetResRefStr();
     const uint16_t l_nPortraitId = a_pGFF->ReadFieldWORD(a_pStruct, "PortraitId", &l_bOk, kNoPortrait);
     if (l_nPortraitId < kNoPortraitRow) {
