@@ -106,9 +106,13 @@ int CQDSObject::HandleAction(CQDSActionNode* a_pNode)
     case 33: return RunSpeakStrRefAction(a_pNode);
     case 37: return RunStoredScriptAction(a_pNode);
     case 47: return RunSetCommandableAction(a_pNode);
-    // Casting (15) is the placeable's and the creature's own; opening, closing, locking and
-    // unlocking (20, 21, 38, 39), conversations (24), giving and taking (34, 35) and the inventory
-    // (40) fail until the kinds that run them take them over.
+    case 20: return RunOpenObjectAction(a_pNode);
+    case 21: return RunCloseObjectAction(a_pNode);
+    case 38: return RunUnlockObjectAction(a_pNode);
+    case 39: return RunLockObjectAction(a_pNode);
+    case 40: return RunOpenInventoryAction(a_pNode);
+    // Casting (15) is the placeable's and the creature's own; conversations (24) and giving and
+    // taking (34, 35) fail until the kinds that run them take them over.
     default: return ACTION_FAILED;
     }
 }

@@ -7,9 +7,11 @@
 #include "serverobject/gameeffect.h"
 #include "serverobject/qdseffectlisthandler.h"
 #include "serverobject/serveraimaster.h"
+#include "serverworld/qdsdoor.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsfaction.h"
 #include "serverworld/qdsitem.h"
+#include "serverworld/qdsplaceable.h"
 #include "serverworld/qdsstore.h"
 #include "worldinternal.h"
 
@@ -252,6 +254,14 @@ void CServerWorldServices::NoteInvitation(CQDSCreature* a_pInvitee, CQDSCreature
 bool CServerWorldServices::GetObjectFactionId(CQDGameObject* a_pObject, int32_t& r_nFaction)
 {
     CQDSCreature* l_pCreature = a_pObject != nullptr ? a_pObject->AsServerCreature() : nullptr;
+    if (CQDSDoor* l_pDoor = a_pObject != nullptr ? a_pObject->AsServerDoor() : nullptr) {
+        r_nFaction = l_pDoor->m_nFactionId;
+        return true;
+    }
+    if (CQDSPlaceable* l_pPlaceable = a_pObject != nullptr ? a_pObject->AsServerPlaceable() : nullptr) {
+        r_nFaction = l_pPlaceable->m_nFactionId;
+        return true;
+    }
     if (l_pCreature == nullptr) {
         return CServerCreatureServices::GetObjectFactionId(a_pObject, r_nFaction);
     }

@@ -72,6 +72,10 @@ public:
 
     CQDTileRecord* m_pTileRecord;
     std::vector<uint32_t> m_aTriggers;
+    // The doors standing within half a unit of the tile, and whether a placeable's walk mesh lies
+    // on it.
+    std::vector<uint32_t> m_aDoors;
+    int32_t m_bPlaceableMesh = 0;
     // Kept for the tile's other users; cleared here and freed with the tile.
     std::unique_ptr<uint8_t[]> m_pExtraBuffer;
     int32_t m_nExtra1;

@@ -286,6 +286,15 @@ public:
     // Milliseconds of world time since the previous AI update; moving handlers scale by it.
     uint32_t m_nElapsedMilliseconds = 0;
 
+    // ---- Open, close, unlock, lock and open-inventory actions on doors and placeables ----
+    int RunOpenObjectAction(CQDSActionNode* a_pNode);
+    int RunCloseObjectAction(CQDSActionNode* a_pNode);
+    int RunUnlockObjectAction(CQDSActionNode* a_pNode);
+    int RunLockObjectAction(CQDSActionNode* a_pNode);
+    int RunOpenInventoryAction(CQDSActionNode* a_pNode);
+    // Set while the lock or unlock animation of a creature runs before its skill check.
+    int32_t m_bLockAnimation = 0;
+
     // ---- Members ----
     CTavLocString m_sName;
     uint16_t m_nNextActionGroup;

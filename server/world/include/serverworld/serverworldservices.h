@@ -111,6 +111,40 @@ public:
     {
     }
 
+    // ---- Doors and placeables: the area's entries, what movement, sight and keys ask of them ----
+    // A creature that starts to open, close, lock or unlock something stops what it was busy with.
+    virtual void CancelCreatureActivities(CQDSCreature* /*a_pCreature*/) {}
+    // The creature's watchers learn that it failed at a lock.
+    virtual void NotifyFailedLockAttempt(CQDSCreature* /*a_pCreature*/, uint32_t /*a_oidTarget*/) {}
+    // The players see anew whether the dead creature's weapons can be taken.
+    virtual void RefreshCorpseWeapons(CQDSCreature* /*a_pCorpse*/) {}
+    CQDSObject* LoadDoorInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, uint32_t a_oidObject,
+                                 const float* a_pFacing) override;
+    void AddDoorToArea(CQDSObject* a_pDoor, CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ,
+                       int a_bNotRestoring) override;
+    CQDSObject* LoadPlaceableInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, uint32_t a_oidObject,
+                                      float a_fBearing, const float* a_pFacing) override;
+    void AddPlaceableToArea(CQDSObject* a_pPlaceable, CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ,
+                            int a_bNotRestoring) override;
+    bool IsTrapInstance(CQDSObject* a_pObject) override;
+    bool HasHeartbeatScript(CQDSObject* a_pDoor) override;
+    bool IsStaticPlaceable(CQDSObject* a_pPlaceable) override;
+    void GetBlockerApproachPoint(uint32_t a_oidBlocker, CQDSObject* a_pCreature, float* r_pPoint) override;
+    CQDDoorObstacle* GetDoorObstacle(CQDSObject* a_pDoor) override;
+    void GetDoorTypes(CQDSObject* a_pDoor, int32_t& r_nAppearance, int32_t& r_nGeneric) override;
+    bool HasDoorTransitionLink(CQDSObject* a_pDoor) override;
+    uint32_t GetDoorTransitionTarget(CQDSObject* a_pDoor) override;
+    void GetDoorApproachPoint(CQDSObject* a_pDoor, const float* a_vPosition, float* r_vPoint) override;
+    bool GetObjectLocked(CQDSObject* a_pObject) override;
+    bool GetLockState(CQDSObject* a_pObject, CQDSLockState& r_state) override;
+    void SetLocked(CQDSObject* a_pObject, int a_bLocked) override;
+    bool GetTrapState(CQDSObject* a_pObject, CQDSTrapState& r_state) override;
+    bool HasFoundTrap(CQDSObject* a_pObject, uint32_t a_oidCreature) override;
+    void AddTrapFinder(CQDSObject* a_pObject, uint32_t a_oidCreature) override;
+    void ReleaseSeat(uint32_t a_oidPlaceable) override;
+    uint32_t GetSeatSitter(uint32_t a_oidPlaceable) override;
+    void TakeSeat(uint32_t a_oidPlaceable, uint32_t a_oidCreature) override;
+
     // ---- The area's item and store entries ----
     CQDSObject* LoadItemInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, uint32_t a_oidObject) override;
     void AddItemToArea(CQDSObject* a_pItem, CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ,

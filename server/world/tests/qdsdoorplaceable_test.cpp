@@ -1,0 +1,828 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gamegeometry/qdplaceablewalkmeshcache.h"
+#include "gamegeometry/qdstile.h"
+#include "gamerules/qdskill.h"
+#include "platform/crtrand.h"
+#include "platform/os.h"
+#include "tavbase/tavtimers.h"
+#include "serverarea/qdsarea.h"
+#include "serverobject/qdseventrecords.h"
+#include "serverworld/qdsdoor.h"
+#include "serverworld/qdsplaceable.h"
+#include "testsupport/objectwalkmeshwriter.h"
+#include "testsupport/tilegridarea.h"
+#include "worldfixture.h"
+
+namespace qdv::test {
+namespace {
+
+constexpr float kLevelStep = 10.0f;
+
+// Records the scripts run, by object and name.
+class RecordingRunner : public CQDSModule::CScriptRunner {
+public:
+    void RunScript(const CTavString& a_sName, uint32_t a_oidObject) override
+    {
+        if (!a_sName.IsEmpty()) {
+            m_runs.emplace_back(a_oidObject, a_sName.CStr());
+        }
+    }
+    int Count(const std::string& a_sName) const
+    {
+        return static_cast<int>(std::count_if(m_runs.begin(), m_runs.end(),
+                                               [&](const auto& r_run) { return r_run.second == a_sName; }));
+    }
+    std::vector<std::pair<uint32_t, std::string>> m_runs;
+};
+
+class FixedClock : public qdv::os::Clock {
+public:
+    bool CounterFrequency(int64_t& r_nFrequency) override
+    {
+        r_nFrequency = 1000;
+        return true;
+    }
+    bool Counter(int64_t& r_nValue) override
+    {
+        r_nValue = m_nTick;
+        return true;
+    }
+    uint32_t TickCount() override { return m_nTick; }
+    uint32_t m_nTick = 1000;
+};
+
+class SeededDraws : public qdv::CrtRandSource {
+public:
+    int Next() override { return m_nNext; }
+    int m_nNext = 0;
+};
+
+// A 4 x 4 grid of floor tiles in an area of the module; tile (1, 0) lies one level (10 units)
+// below the others. Placeable appearance 1 has a 1 x 1 box mesh with use points one unit either
+// side along x; door types row 1 is a simple door, row 2 one without a visible model.
+class DoorPlaceableTest : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        const float l_vUse1[3] = {1.5f, 0.0f, 0.0f};
+        const float l_vUse2[3] = {-1.5f, 0.0f, 0.0f};
+        ASSERT_TRUE(m_install.WriteFile("override/plbx.pwk", BoxPlaceableWalkMesh("PLBX", 0.5f, 0.5f, 1.0f, l_vUse1, l_vUse2)));
+        ASSERT_TRUE(m_install.WriteFile("override/dr_simple.dwk", SimpleDoorWalkMesh("DR")));
+        WriteTable("placeables", "   Label  ModelName  LightColor  BodyBag\n0  None  ****  ****  ****\n"
+                                 "1  Box  plbx  ****  0\n2  Lamp  plbx  1  0\n");
+        WriteTable("doortypes", "   Label  Model  VisibleModel\n0  None  ****  ****\n1  Simple  dr_simple  1\n"
+                                "2  Arch  dr_simple  0\n");
+        WriteTable("genericdoors", "   Label  ModelName\n0  Plain  dr_simple\n5  Other  dr_simple\n");
+        WriteTable("traps", "   Label  TrapScript\n0  Spike  qd_t1_spike\n1  Fire  qd_t1_fire\n");
+        WriteTable("bodybag", "   Label  Appearance\n0  Pouch  1\n");
+        // The folder is listed when it is added: list it again with the new files.
+        ASSERT_EQ(m_pResMan->RemoveResourceDirectory("OVERRIDE:"), 1);
+        ASSERT_EQ(m_pResMan->AddResourceDirectory("OVERRIDE:"), 1);
+        MakeRules();
+        m_app.GetInternal()->m_pWalkmeshCache = new CQDPlaceableWalkMeshCache();
+        m_pModule->m_pScriptRunner = &m_runner;
+        m_pRecords = std::make_unique<GeneratedTileRecords>();
+        m_pAreaOwner = std::make_unique<CQDSArea>(CResRef("dooa"), 0, QD_OBJECT_INVALID);
+        m_pArea = m_pAreaOwner.get();
+        PlaceGeneratedTiles(*m_pArea, *m_pRecords, 4, 4, MakeTiles(), kLevelStep);
+        qdv::os::SetClock(&m_clock);
+        qdv::SetCrtRandSource(&m_draws);
+    }
+    void TearDown() override
+    {
+        qdv::SetCrtRandSource(nullptr);
+        qdv::os::SetClock(nullptr);
+        m_pModule->m_pScriptRunner = nullptr;
+        m_pMaster->ClearEventQueue();
+        m_pAreaOwner.reset();
+        WorldTest::TearDown();
+    }
+
+    static std::vector<GridTile> MakeTiles()
+    {
+        std::vector<GridTile> l_tiles(16);
+        for (GridTile& r_tile : l_tiles) {
+            r_tile.m_nHeightLevel = 1;
+        }
+        l_tiles[1].m_nHeightLevel = 0;
+        return l_tiles;
+    }
+
+    CQDSDoor* NewDoor(uint32_t a_nAppearance, float a_fX, float a_fY, float a_fFacingX, float a_fFacingY)
+    {
+        auto* l_pDoor = new CQDSDoor;
+        l_pDoor->m_nAppearance = a_nAppearance;
+        l_pDoor->LoadWalkMesh();
+        l_pDoor->SetOrientation(a_fFacingX, a_fFacingY, 0.0f);
+        l_pDoor->AddToArea(m_pArea, a_fX, a_fY, kLevelStep, 0);
+        return l_pDoor;
+    }
+
+    // Delivers every queued event for the object, in order.
+    void Deliver()
+    {
+        CTavLinkedList<CServerAIEvent>& r_queue = m_pMaster->GetEventQueue();
+        while (r_queue.GetHeadPos() != nullptr) {
+            std::unique_ptr<CServerAIEvent> l_pEvent(r_queue.RemoveHead());
+            CQDGameObject* l_pTarget = m_app.GetGameObject(l_pEvent->m_oidObject);
+            if (CQDSObject* l_pObject = l_pTarget != nullptr ? l_pTarget->AsServerObject() : nullptr) {
+                l_pObject->EventHandler(static_cast<uint32_t>(l_pEvent->m_nEventId), l_pEvent->m_oidCaller,
+                                        l_pEvent->m_pEventData, 3, 1000);
+            } else {
+                CServerAIMaster::ReleaseEventData(l_pEvent->m_nEventId, l_pEvent->m_pEventData);
+            }
+        }
+    }
+
+    RecordingRunner m_runner;
+    FixedClock m_clock;
+    SeededDraws m_draws;
+    std::unique_ptr<GeneratedTileRecords> m_pRecords;
+    std::unique_ptr<CQDSArea> m_pAreaOwner;
+    CQDSArea* m_pArea = nullptr;
+};
+
+// ---- Files ----
+
+using FieldWriter = std::function<void(CResGFF&, CResGFFStructRef&)>;
+
+struct ReadCase {
+    const char* m_pName;
+    FieldWriter m_write;
+    std::function<void(CQDSPlaceable&)> m_check;
+};
+
+TEST_F(DoorPlaceableTest, PlaceableStructReadsWithItsDefaults)
+{
+    const ReadCase l_aCases[] = {
+        {"plot when only Plot is given",
+         [](CResGFF& g, CResGFFStructRef& s) {
+             g.WriteFieldBYTE(&s, 1, "Plot");
+             g.WriteFieldBYTE(&s, 0, "Static");
+         },
+         [](CQDSPlaceable& p) { EXPECT_EQ(p.m_bPlot, 1); }},
+        {"static and plot when not useable and Static is absent",
+         [](CResGFF& g, CResGFFStructRef& s) { g.WriteFieldBYTE(&s, 0, "Useable"); },
+         [](CQDSPlaceable& p) {
+             EXPECT_EQ(p.m_bStatic, 1);
+             EXPECT_EQ(p.m_bPlot, 1);
+         }},
+        {"not static when useable and Static is absent",
+         [](CResGFF& g, CResGFFStructRef& s) { g.WriteFieldBYTE(&s, 1, "Useable"); },
+         [](CQDSPlaceable& p) { EXPECT_EQ(p.m_bStatic, 0); }},
+        {"AnimationState 2 is animation 76",
+         [](CResGFF& g, CResGFFStructRef& s) { g.WriteFieldBYTE(&s, 2, "AnimationState"); },
+         [](CQDSPlaceable& p) { EXPECT_EQ(p.m_nAnimation, 76); }},
+        {"an empty trap script takes the traps table's",
+         [](CResGFF& g, CResGFFStructRef& s) {
+             g.WriteFieldBYTE(&s, 1, "TrapType");
+             g.WriteFieldCResRef(&s, CResRef("default"), "OnTrapTriggered");
+         },
+         [](CQDSPlaceable& p) {
+             EXPECT_STREQ(p.m_sScripts[CQDSPlaceable::SCRIPT_TRAP_TRIGGERED].CStr(), "qd_t1_fire");
+         }},
+        {"a named trap script stays",
+         [](CResGFF& g, CResGFFStructRef& s) { g.WriteFieldCResRef(&s, CResRef("my_trap"), "OnTrapTriggered"); },
+         [](CQDSPlaceable& p) { EXPECT_STREQ(p.m_sScripts[CQDSPlaceable::SCRIPT_TRAP_TRIGGERED].CStr(), "my_trap"); }},
+    };
+    for (const ReadCase& l_case : l_aCases) {
+        SCOPED_TRACE(l_case.m_pName);
+        CResGFF l_gff;
+        CResGFFStructRef l_root;
+        ASSERT_EQ(l_gff.CreateGFFFile(&l_root, CTavString("UTP "), CTavString("V3.2")), 1);
+        l_case.m_write(l_gff, l_root);
+        CQDSPlaceable l_placeable(0x100);
+        ASSERT_EQ(l_placeable.LoadPlaceable(&l_gff, &l_root, CTavString()), 1);
+        l_case.m_check(l_placeable);
+    }
+    CQDSPlaceable l_runTime;
+    CResGFF l_gff;
+    CResGFFStructRef l_root;
+    l_gff.CreateGFFFile(&l_root, CTavString("UTP "), CTavString("V3.2"));
+    l_runTime.LoadPlaceable(&l_gff, &l_root, CTavString());
+    EXPECT_EQ(l_runTime.m_bStatic, 0);
+}
+
+std::string SavedPlaceable(CQDSPlaceable& r_placeable, const TempInstall& a_install, const char* a_pName)
+{
+    CResGFF l_gff;
+    CResGFFStructRef l_root;
+    EXPECT_EQ(l_gff.CreateGFFFile(&l_root, CTavString("UTP "), CTavString("V3.2")), 1);
+    EXPECT_EQ(r_placeable.SavePlaceable(&l_gff, &l_root), 1);
+    EXPECT_EQ(l_gff.WriteGFFToPath(CTavString(a_install.Path(a_pName).c_str())), 1);
+    return a_install.ReadFile(a_pName);
+}
+
+std::string SavedDoor(CQDSDoor& r_door, const TempInstall& a_install, const char* a_pName)
+{
+    CResGFF l_gff;
+    CResGFFStructRef l_root;
+    EXPECT_EQ(l_gff.CreateGFFFile(&l_root, CTavString("GIT "), CTavString("V3.2")), 1);
+    EXPECT_EQ(r_door.SaveDoor(&l_gff, &l_root), 1);
+    EXPECT_EQ(l_gff.WriteGFFToPath(CTavString(a_install.Path(a_pName).c_str())), 1);
+    return a_install.ReadFile(a_pName);
+}
+
+TEST_F(DoorPlaceableTest, PlaceableRoundTripsFieldForFieldWithItsItems)
+{
+    CQDSPlaceable l_first(0x200);
+    l_first.m_sTag = "Chest_1";
+    l_first.m_sTemplateResRef = "chest";
+    l_first.m_sLocName.m_nStringRef = 77;
+    l_first.m_sDisplayName = "Old chest";
+    l_first.m_bUseable = 1;
+    l_first.m_bHasInventory = 1;
+    l_first.m_bLocked = 1;
+    l_first.m_sKeyName = "Chest_Key";
+    l_first.m_nOpenLockDC = 25;
+    l_first.m_bTrapped = 1;
+    l_first.m_nTrapType = 1;
+    l_first.m_oidTrapCreator = 0x55;
+    l_first.m_nAppearance = 1;
+    l_first.m_nBaseMaxHitPoints = 30;
+    l_first.m_nCurrentHitPoints = 20;
+    l_first.m_sScripts[CQDSPlaceable::SCRIPT_USED] = "on_used";
+    l_first.SetPortraitId(9);
+    l_first.SetOrientation(0.0f, 1.0f, 0.0f);
+    CQDSItem* l_pSword = NewItem(kSword);
+    ASSERT_EQ(l_first.AcquireItem(l_pSword, QD_OBJECT_INVALID, 2, 1, 0), 1);
+    ASSERT_EQ(l_first.AcquireItem(NewItem(kTrinket), QD_OBJECT_INVALID, 255, 255, 0), 1);
+    const std::string l_sFirst = SavedPlaceable(l_first, m_install, "first.gff");
+
+    auto l_fnLoad = [](const std::string& a_sBytes, uint32_t a_oid) {
+        CResGFF l_gff;
+        EXPECT_EQ(l_gff.LoadFromMemory(a_sBytes.data(), static_cast<uint32_t>(a_sBytes.size())), 1);
+        CResGFFStructRef l_root;
+        l_gff.GetTopLevelStruct(&l_root);
+        auto* l_pPlaceable = new CQDSPlaceable(a_oid);
+        l_pPlaceable->SetOrientation(0.0f, 1.0f, 0.0f);
+        EXPECT_EQ(l_pPlaceable->LoadPlaceable(&l_gff, &l_root, CTavString()), 1);
+        return l_pPlaceable;
+    };
+    CQDSPlaceable* l_pSecond = l_fnLoad(l_sFirst, 0x201);
+    EXPECT_STREQ(l_pSecond->m_sTag.CStr(), "Chest_1");
+    EXPECT_STREQ(l_pSecond->m_sTemplateResRef.CStr(), "chest");
+    EXPECT_EQ(l_pSecond->m_nOpenLockDC, 25);
+    EXPECT_EQ(l_pSecond->m_oidTrapCreator, 0x55u);
+    EXPECT_EQ(l_pSecond->m_nPortraitId, 9);
+    EXPECT_STREQ(l_pSecond->m_sScripts[CQDSPlaceable::SCRIPT_USED].CStr(), "on_used");
+    // The first chest still holds its items: the read ones come back under new ids.
+    ASSERT_EQ(l_pSecond->m_pItemRepository->GetItemCount(), 2);
+    EXPECT_EQ(l_pSecond->m_pItemRepository->ContainsItemId(l_pSword->m_idSelf), 0);
+    EXPECT_NE(LogText().find("is taken; the item gets a new id"), std::string::npos);
+    const std::string l_sSecond = SavedPlaceable(*l_pSecond, m_install, "second.gff");
+    delete l_pSecond;
+    CQDSPlaceable* l_pThird = l_fnLoad(l_sSecond, 0x202);
+    EXPECT_TRUE(SavedPlaceable(*l_pThird, m_install, "third.gff") == l_sSecond);
+    delete l_pThird;
+}
+
+TEST_F(DoorPlaceableTest, DoorReadsItsFallbacksAndRoundTrips)
+{
+    struct DoorCase {
+        const char* m_pName;
+        FieldWriter m_write;
+        std::function<void(CQDSDoor&)> m_check;
+    };
+    const DoorCase l_aCases[] = {
+        {"PortraitId 0 is portrait 558", [](CResGFF& g, CResGFFStructRef& s) { g.WriteFieldWORD(&s, 0, "PortraitId"); },
+         [](CQDSDoor& d) { EXPECT_EQ(d.m_nPortraitId, 558); }},
+        {"no portrait at all is 558", [](CResGFF&, CResGFFStructRef&) {},
+         [](CQDSDoor& d) { EXPECT_EQ(d.m_nPortraitId, 558); }},
+        {"GenericType without GenericType_New",
+         [](CResGFF& g, CResGFFStructRef& s) { g.WriteFieldBYTE(&s, 5, "GenericType"); },
+         [](CQDSDoor& d) { EXPECT_EQ(d.m_nGenericType, 5u); }},
+        {"a missing script keeps the door's",
+         [](CResGFF& g, CResGFFStructRef& s) { g.WriteFieldCResRef(&s, CResRef("on_open"), "OnOpen"); },
+         [](CQDSDoor& d) {
+             EXPECT_STREQ(d.m_sScripts[CQDSDoor::SCRIPT_OPEN].CStr(), "on_open");
+             EXPECT_STREQ(d.m_sScripts[CQDSDoor::SCRIPT_DAMAGED].CStr(), "kept");
+         }},
+        {"no visible model: state 3 and plot", [](CResGFF& g, CResGFFStructRef& s) { g.WriteFieldDWORD(&s, 2, "Appearance"); },
+         [](CQDSDoor& d) {
+             EXPECT_EQ(d.GetOpenState(), 3);
+             EXPECT_EQ(d.m_bPlot, 1);
+         }},
+    };
+    for (const DoorCase& l_case : l_aCases) {
+        SCOPED_TRACE(l_case.m_pName);
+        CResGFF l_gff;
+        CResGFFStructRef l_root;
+        ASSERT_EQ(l_gff.CreateGFFFile(&l_root, CTavString("GIT "), CTavString("V3.2")), 1);
+        l_case.m_write(l_gff, l_root);
+        CQDSDoor l_door;
+        l_door.m_sScripts[CQDSDoor::SCRIPT_DAMAGED] = "kept";
+        ASSERT_EQ(l_door.LoadDoor(&l_gff, &l_root), 1);
+        l_case.m_check(l_door);
+    }
+
+    CQDSDoor* l_pFirst = NewDoor(1, 5.0f, 5.0f, 0.0f, 1.0f);
+    l_pFirst->m_sTag = "Gate";
+    l_pFirst->m_bLocked = 1;
+    l_pFirst->m_sKeyName = "gate_key";
+    l_pFirst->m_nLinkedToFlags = 2;
+    l_pFirst->m_sLinkedTo = "Far_Gate";
+    l_pFirst->m_nLoadScreenId = 12;
+    l_pFirst->SetPortraitId(558);
+    l_pFirst->SetOpenState(2);
+    const std::string l_sFirst = SavedDoor(*l_pFirst, m_install, "door1.gff");
+    auto l_fnLoad = [this](const std::string& a_sBytes) {
+        CResGFF l_gff;
+        EXPECT_EQ(l_gff.LoadFromMemory(a_sBytes.data(), static_cast<uint32_t>(a_sBytes.size())), 1);
+        CResGFFStructRef l_root;
+        l_gff.GetTopLevelStruct(&l_root);
+        auto* l_pDoor = new CQDSDoor;
+        l_pDoor->SetOrientation(0.0f, 1.0f, 0.0f);
+        EXPECT_EQ(l_pDoor->LoadDoor(&l_gff, &l_root), 1);
+        l_pDoor->AddToArea(m_pArea, 5.0f, 5.0f, kLevelStep, 0);
+        return l_pDoor;
+    };
+    CQDSDoor* l_pSecond = l_fnLoad(l_sFirst);
+    EXPECT_EQ(l_pSecond->GetOpenState(), 2);
+    EXPECT_EQ(l_pSecond->IsAreaTransition(), 1);
+    EXPECT_STREQ(l_pSecond->m_sLinkedTo.CStr(), "Far_Gate");
+    EXPECT_EQ(l_pSecond->m_nLoadScreenId, 12);
+    EXPECT_EQ(l_pSecond->m_bLocked, 1);
+    const std::string l_sSecond = SavedDoor(*l_pSecond, m_install, "door2.gff");
+    delete l_pSecond;
+    CQDSDoor* l_pThird = l_fnLoad(l_sSecond);
+    EXPECT_TRUE(SavedDoor(*l_pThird, m_install, "door3.gff") == l_sSecond);
+    delete l_pThird;
+    delete l_pFirst;
+}
+
+// ---- Placement ----
+
+TEST_F(DoorPlaceableTest, PlaceableMeshAndUsePointsFollowTheGround)
+{
+    auto* l_pBox = new CQDSPlaceable;
+    l_pBox->m_nAppearance = 1;
+    l_pBox->SetOrientation(0.0f, 1.0f, 0.0f);
+    // One unit before the drop to the lower tile: the use point beyond it hangs over a 10-unit fall.
+    l_pBox->AddToArea(m_pArea, 9.0f, 5.0f, kLevelStep, 0);
+    ASSERT_GE(l_pBox->m_nWalkMeshEntry, 0);
+    EXPECT_GT(m_pArea->GetTriangleCount(), 0);
+    EXPECT_EQ(m_pArea->GetTileAt(0, 0)->m_bPlaceableMesh, 1);
+    const float l_vZero[3] = {0.0f, 0.0f, 0.0f};
+    EXPECT_TRUE(std::equal(l_pBox->m_vUsePoints[0], l_pBox->m_vUsePoints[0] + 3, l_vZero));
+    EXPECT_NEAR(l_pBox->m_vUsePoints[1][0], 7.5f, 1e-4f);
+    float l_vNear[3];
+    const float l_vFrom[3] = {12.0f, 5.0f, 0.0f};
+    l_pBox->GetNearestUsePoint(l_vFrom, l_vNear);
+    EXPECT_NEAR(l_vNear[0], 7.5f, 1e-4f);
+
+    // A small turn keeps the mesh where it was; a half turn moves it.
+    const int32_t l_nTriangles = m_pArea->GetTriangleCount();
+    l_pBox->SetOrientation(0.1f, 0.995f, 0.0f);
+    EXPECT_NEAR(l_pBox->m_vUsePoints[1][0], 7.5f, 1e-4f);
+    l_pBox->SetOrientation(0.0f, -1.0f, 0.0f);
+    EXPECT_EQ(m_pArea->GetTriangleCount(), l_nTriangles);
+    EXPECT_NEAR(l_pBox->m_vUsePoints[0][0], 7.5f, 1e-4f);
+    EXPECT_TRUE(std::equal(l_pBox->m_vUsePoints[1], l_pBox->m_vUsePoints[1] + 3, l_vZero));
+    l_pBox->RemoveFromArea();
+    EXPECT_EQ(m_pArea->GetTriangleCount(), 0);
+    delete l_pBox;
+}
+
+TEST_F(DoorPlaceableTest, DoorsJoinTheTileListsAndDoorBoxes)
+{
+    struct TileCase {
+        float m_fX;
+        float m_fY;
+        std::vector<std::pair<int32_t, int32_t>> m_tiles;
+    };
+    const TileCase l_aCases[] = {{20.3f, 9.3f, {{1, 0}, {2, 0}}}, {20.2f, 29.8f, {{1, 2}, {2, 2}, {1, 3}, {2, 3}}}};
+    for (const TileCase& l_case : l_aCases) {
+        CQDSDoor* l_pDoor = NewDoor(1, l_case.m_fX, l_case.m_fY, 0.0f, 1.0f);
+        EXPECT_EQ(m_pArea->GetDoorBoxCount(), 1);
+        int32_t l_nListed = 0;
+        for (int32_t l_nRow = 0; l_nRow < 4; ++l_nRow) {
+            for (int32_t l_nColumn = 0; l_nColumn < 4; ++l_nColumn) {
+                const auto& r_doors = m_pArea->GetTileAt(l_nColumn, l_nRow)->m_aDoors;
+                const bool l_bWanted = std::find(l_case.m_tiles.begin(), l_case.m_tiles.end(),
+                                                 std::make_pair(l_nColumn, l_nRow)) != l_case.m_tiles.end();
+                EXPECT_EQ(r_doors.size(), l_bWanted ? 1u : 0u) << l_nColumn << "," << l_nRow;
+                l_nListed += static_cast<int32_t>(r_doors.size());
+            }
+        }
+        EXPECT_EQ(l_nListed, static_cast<int32_t>(l_case.m_tiles.size()));
+        l_pDoor->RemoveFromArea();
+        EXPECT_EQ(m_pArea->GetDoorBoxCount(), 0);
+        for (int32_t i = 0; i < 16; ++i) {
+            EXPECT_TRUE(m_pArea->GetTileAt(i % 4, i / 4)->m_aDoors.empty());
+        }
+        delete l_pDoor;
+    }
+}
+
+TEST_F(DoorPlaceableTest, DoorsOpenAwayFromTheOpenerAndTransitionsFollowAndSurviveDestruction)
+{
+    CQDSDoor* l_pDoor = NewDoor(1, 25.0f, 25.0f, 0.0f, 1.0f);
+    CQDSDoor* l_pFar = NewDoor(1, 35.0f, 35.0f, 1.0f, 0.0f);
+    l_pFar->m_sTag = "Far_Gate";
+    m_pModule->AddObjectToTagTable(l_pFar->m_sTag, l_pFar->m_idSelf);
+    l_pDoor->m_nLinkedToFlags = 1;
+    l_pDoor->m_sLinkedTo = "Far_Gate";
+    CQDSCreature* l_pOpener = NewCreature();
+    const struct {
+        float m_fY;
+        int32_t m_nState;
+    } l_aSides[] = {{27.0f, 1}, {23.0f, 2}};
+    for (const auto& l_side : l_aSides) {
+        l_pOpener->m_vPosition[0] = 25.0f;
+        l_pOpener->m_vPosition[1] = l_side.m_fY;
+        l_pDoor->EventHandler(7, l_pOpener->m_idSelf, nullptr, 3, 1000);
+        EXPECT_EQ(l_pDoor->GetOpenState(), l_side.m_nState);
+        EXPECT_EQ(l_pFar->GetOpenState(), l_side.m_nState);
+        // An open door lets the line through its closed shape; a closed one does not.
+        EXPECT_EQ(l_pDoor->IntersectsSegment(25.0f, 24.0f, 25.0f, 26.0f, 10.0f, 12.0f, 0), 0);
+        l_pDoor->EventHandler(6, l_pOpener->m_idSelf, nullptr, 3, 1000);
+        EXPECT_EQ(l_pFar->GetOpenState(), 0);
+        EXPECT_EQ(l_pDoor->IntersectsSegment(25.0f, 24.0f, 25.0f, 26.0f, 10.0f, 12.0f, 0), 1);
+    }
+    EXPECT_EQ(m_runner.Count("default"), 4);  // the door's own OnOpen and OnClosed, twice
+
+    // The click on a transition runs the transition script and keeps it.
+    auto* l_pClick = new CQDScriptEvent;
+    l_pClick->m_nType = 30;
+    l_pClick->SetObject(0, l_pOpener->m_idSelf);
+    l_pDoor->EventHandler(QD_AI_EVENT_SCRIPT_EVENT, l_pOpener->m_idSelf, l_pClick, 3, 1000);
+    EXPECT_STREQ(l_pDoor->m_sScripts[CQDSDoor::SCRIPT_CLICK].CStr(), "QD_G0_Transition");
+    EXPECT_EQ(m_runner.Count("QD_G0_Transition"), 1);
+    l_pFar->m_sScripts[CQDSDoor::SCRIPT_CLICK] = CTavString();
+    auto* l_pFarClick = new CQDScriptEvent;
+    l_pFarClick->m_nType = 30;
+    l_pFar->EventHandler(QD_AI_EVENT_SCRIPT_EVENT, l_pOpener->m_idSelf, l_pFarClick, 3, 1000);
+    EXPECT_TRUE(l_pFar->m_sScripts[CQDSDoor::SCRIPT_CLICK].IsEmpty());
+
+    // Destroyed, the transition stands in state 3 without its box; the other door is gone.
+    const uint32_t l_oidFar = l_pFar->m_idSelf;
+    l_pDoor->EventHandler(QD_AI_EVENT_DESTROY, QD_OBJECT_INVALID, nullptr, 3, 1000);
+    EXPECT_EQ(l_pDoor->GetOpenState(), 3);
+    EXPECT_EQ(l_pDoor->IntersectsSegment(25.0f, 24.0f, 25.0f, 26.0f, 10.0f, 12.0f, 0), 1);
+    EXPECT_EQ(m_pArea->GetDoorBoxCount(), 1);
+    l_pFar->EventHandler(QD_AI_EVENT_DESTROY, QD_OBJECT_INVALID, nullptr, 3, 1000);
+    EXPECT_EQ(GetServerDoor(l_oidFar), nullptr);
+    EXPECT_EQ(m_pArea->GetDoorBoxCount(), 0);
+    delete l_pDoor;
+}
+
+// ---- Inventories, traps and body bags ----
+
+TEST_F(DoorPlaceableTest, TwoOpenersFireOneOpenAndTheLastCloserOneClose)
+{
+    CQDSPlaceable l_chest;
+    l_chest.m_bHasInventory = 1;
+    CQDSCreature* l_pFirst = NewCreature();
+    CQDSCreature* l_pSecond = NewCreature();
+    CQDSPlayer* l_pPlayer = AddPlayer(1, l_pFirst);
+    AddPlayer(2, l_pSecond);
+    l_chest.OpenInventory(l_pFirst->m_idSelf);
+    l_chest.OpenInventory(l_pFirst->m_idSelf);  // already open for that player: nothing
+    l_chest.OpenInventory(l_pSecond->m_idSelf);
+    EXPECT_EQ(l_chest.m_nOpenCount, 2);
+    EXPECT_EQ(QueuedScriptEvents(), (std::vector<uint32_t>{22}));
+    l_chest.CloseInventory(l_pFirst->m_idSelf, 1);
+    EXPECT_EQ(QueuedScriptEvents(), (std::vector<uint32_t>{22}));
+    EXPECT_EQ(l_pPlayer->m_pInventoryState->m_nContainerId, QD_OBJECT_INVALID);
+    l_chest.CloseInventory(l_pSecond->m_idSelf, 1);
+    EXPECT_EQ(QueuedScriptEvents(), (std::vector<uint32_t>{22, 23}));
+    EXPECT_EQ(l_chest.m_nAnimation, 76);
+}
+
+TEST_F(DoorPlaceableTest, OneShotTrapSparesAnAllyAndFiresOnce)
+{
+    CQDSPlaceable l_chest;
+    l_chest.m_bTrapped = 1;
+    l_chest.m_nTrapFaction = 7;
+    l_chest.m_sScripts[CQDSPlaceable::SCRIPT_TRAP_TRIGGERED] = "trap_fire";
+    CQDSCreature* l_pAlly = NewCreature();
+    CQDSCreature* l_pStranger = NewCreature();
+    l_pAlly->m_pStats->m_nFactionId = 7;
+    l_pStranger->m_pStats->m_nFactionId = 3;
+    for (CQDSCreature* l_pCaller : {l_pAlly, l_pStranger, l_pStranger}) {
+        auto* l_pEvent = new CQDScriptEvent;
+        l_pEvent->m_nType = 26;
+        l_chest.EventHandler(QD_AI_EVENT_SCRIPT_EVENT, l_pCaller->m_idSelf, l_pEvent, 3, 1000);
+    }
+    EXPECT_EQ(m_runner.Count("trap_fire"), 1);
+    EXPECT_EQ(l_chest.m_oidLastTrapVictim, l_pStranger->m_idSelf);
+    EXPECT_EQ(l_chest.m_bTrapped, 0);
+}
+
+TEST_F(DoorPlaceableTest, AnAttackNotesTheWeaponAndSetsOffATrapWithinFourUnits)
+{
+    CQDSPlaceable l_chest;
+    l_chest.m_bTrapped = 1;
+    l_chest.m_sScripts[CQDSPlaceable::SCRIPT_MELEE_ATTACKED] = "chest_hit";
+    CQDSCreature* l_pAttacker = NewCreature();
+    CQDSItem* l_pSword = NewItem(kSword);
+    l_pAttacker->m_pEquippedItems->EquipItem(0x10, l_pSword);
+    for (float l_fDistance : {3.9f, 4.1f}) {
+        l_pAttacker->m_vPosition[0] = l_chest.m_vPosition[0] + l_fDistance;
+        auto* l_pRecord = new CQDSAttackRecord;
+        l_pRecord->m_nWeaponAttackType = 1;
+        l_pRecord->m_nAttackResult = 4;
+        l_chest.EventHandler(QD_AI_EVENT_ATTACK, l_pAttacker->m_idSelf, l_pRecord, 3, 1000);
+    }
+    EXPECT_EQ(l_pAttacker->m_oidLastWeaponUsed, l_pSword->m_idSelf);
+    EXPECT_EQ(l_pAttacker->m_bInCombat, 1);
+    EXPECT_EQ(l_chest.m_nLastAttackResult, 4);
+    EXPECT_EQ(m_runner.Count("chest_hit"), 2);
+    EXPECT_EQ(QueuedScriptEvents(), (std::vector<uint32_t>{26}));
+}
+
+TEST_F(DoorPlaceableTest, BodyBagsTakeTheWidestItemsFirstEquippedBeforeCarried)
+{
+    CQDSCreature* l_pDead = NewCreature();
+    CQDSItem* l_pBoulder = NewItem(kBoulder);
+    CQDSItem* l_pRing = NewItem(kTrinket);
+    CQDSItem* l_pArmour = NewItem(kArmour);
+    for (CQDSItem* l_pItem : {l_pRing, l_pBoulder}) {
+        CQDSItem* l_pPlaced = l_pItem;
+        ASSERT_EQ(l_pDead->m_pItemRepository->AddItem(l_pPlaced, 255, 255, 0), 1);
+        l_pItem->m_oidPossessor = l_pDead->m_idSelf;
+    }
+    l_pDead->m_pEquippedItems->EquipItem(2, l_pArmour);
+    l_pArmour->m_oidPossessor = l_pDead->m_idSelf;
+    CQDSPlaceable l_bag;
+    l_bag.MakeBodyBag(0);
+    EXPECT_STREQ(l_bag.m_sTag.CStr(), "Body Bag");
+    EXPECT_EQ(l_bag.m_nHardness, 5);
+    EXPECT_EQ(l_bag.TakeItemsFromObject(l_pDead->m_idSelf, 1), 3);
+    ASSERT_EQ(l_bag.m_pItemRepository->GetItemCount(), 3);
+    // Each takes the first free cell in turn: the chest armour (copied, the dead keep it), then
+    // the carried boulder of the same size, then the ring.
+    CQDSItem* l_pCopy = GetServerItem(l_bag.m_pItemRepository->GetItemIdAtCell(0, 0));
+    ASSERT_NE(l_pCopy, nullptr);
+    EXPECT_EQ(l_pCopy->m_nBaseItem, kArmour);
+    EXPECT_NE(l_pCopy, l_pArmour);
+    EXPECT_EQ(l_pDead->m_pEquippedItems->GetItemInSlot(2), l_pArmour);
+    EXPECT_EQ(l_pBoulder->m_nRepositoryPosX, 2);
+    EXPECT_EQ(l_pRing->m_nRepositoryPosX, 4);
+    EXPECT_EQ(l_pDead->m_pItemRepository->GetItemCount(), 0);
+}
+
+TEST_F(DoorPlaceableTest, EmptyBagsVanishAndALootableCorpseGoesWithItsBagAfterTheDecay)
+{
+    struct BagCase {
+        const char* m_pName;
+        bool m_bCorpse;
+    };
+    for (const BagCase& l_case : {BagCase{"bag alone", false}, BagCase{"bag of a lootable corpse", true}}) {
+        SCOPED_TRACE(l_case.m_pName);
+        auto* l_pBag = new CQDSPlaceable;
+        l_pBag->MakeBodyBag(0);
+        l_pBag->m_bDieWhenEmpty = 1;
+        l_pBag->m_sScripts[CQDSPlaceable::SCRIPT_HEARTBEAT] = "bag_beat";
+        CQDSCreature* l_pCorpse = nullptr;
+        if (l_case.m_bCorpse) {
+            l_pCorpse = NewCreature();
+            l_pCorpse->m_bLootable = 1;
+            l_pCorpse->m_nDecayTime = 7000;
+            l_pBag->m_oidLootCreature = l_pCorpse->m_idSelf;
+        }
+        l_pBag->AIUpdate();
+        EXPECT_EQ(l_pBag->m_bUseable, 0);
+        EXPECT_EQ(m_runner.Count("bag_beat"), 0);  // the first update only starts the heartbeat
+        std::vector<std::pair<uint32_t, uint32_t>> l_destroys;
+        CTavLinkedList<CServerAIEvent>& r_queue = m_pMaster->GetEventQueue();
+        for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+            CServerAIEvent* l_pEvent = r_queue.GetAtPos(l_pos);
+            if (l_pEvent->m_nEventId == QD_AI_EVENT_DESTROY) {
+                l_destroys.emplace_back(l_pEvent->m_oidObject, l_pEvent->m_nTimeOfDay);
+            }
+        }
+        if (l_case.m_bCorpse) {
+            ASSERT_EQ(l_destroys.size(), 2u);
+            EXPECT_EQ(l_destroys[0].second, 1000u + 7000u);
+            EXPECT_EQ(l_pCorpse->m_bLootable, 0);
+            EXPECT_EQ(l_pCorpse->m_bDeadSelectable, 0);
+            m_pMaster->ClearEventQueue();
+            delete l_pBag;
+        } else {
+            ASSERT_EQ(l_destroys.size(), 1u);
+            const uint32_t l_oidBag = l_pBag->m_idSelf;
+            Deliver();
+            EXPECT_EQ(GetServerPlaceable(l_oidBag), nullptr);
+        }
+    }
+}
+
+TEST_F(DoorPlaceableTest, SeatsAndTrapFindersAreThePlaceablesOwn)
+{
+    CQDSPlaceable l_bench;
+    CQDSCreature* l_pSitter = NewCreature();
+    CServerWorldServices& r_services = m_services;
+    r_services.TakeSeat(l_bench.m_idSelf, l_pSitter->m_idSelf);
+    EXPECT_EQ(r_services.GetSeatSitter(l_bench.m_idSelf), l_pSitter->m_idSelf);
+    r_services.ReleaseSeat(l_bench.m_idSelf);
+    EXPECT_EQ(r_services.GetSeatSitter(l_bench.m_idSelf), QD_OBJECT_INVALID);
+    r_services.AddTrapFinder(&l_bench, l_pSitter->m_idSelf);
+    r_services.AddTrapFinder(&l_bench, l_pSitter->m_idSelf);
+    EXPECT_EQ(l_bench.m_lstTrapFinders.num, 1);
+    EXPECT_TRUE(r_services.HasFoundTrap(&l_bench, l_pSitter->m_idSelf));
+    auto* l_pDisarm = new CQDScriptEvent;
+    l_pDisarm->m_nType = 24;
+    l_bench.EventHandler(QD_AI_EVENT_SCRIPT_EVENT, l_pSitter->m_idSelf, l_pDisarm, 3, 1000);
+    EXPECT_EQ(l_bench.m_lstTrapFinders.num, 0);
+}
+
+// ---- Actions ----
+
+// A creature beside a locked door at (25, 25) facing +y, standing in front of it.
+class DoorActionTest : public DoorPlaceableTest {
+protected:
+    void SetUp() override
+    {
+        DoorPlaceableTest::SetUp();
+        m_pDoor = NewDoor(1, 25.0f, 25.0f, 0.0f, 1.0f);
+        m_pDoor->m_bLocked = 1;
+        m_pDoor->m_nOpenLockDC = 20;
+        m_pDoor->m_sKeyName = "Gate_Key";
+        m_pActor = NewCreature();
+        m_pActor->AddToArea(m_pArea, 25.0f, 26.0f, kLevelStep, 1);
+        g_pRules->m_nNumSkills = 28;
+        g_pRules->m_lstSkills = std::make_unique<CQDSkill[]>(28);
+        for (int i = 0; i < 28; ++i) {
+            g_pRules->m_lstSkills[i].m_nKeyAbility = -1;
+            g_pRules->m_lstSkills[i].m_bUntrained = 1;
+        }
+    }
+    int Run(uint32_t a_nAction, std::initializer_list<CQDSActionParam> a_params)
+    {
+        CQDSActionNode l_node(a_nAction);
+        int i = 0;
+        for (const CQDSActionParam& r_param : a_params) {
+            l_node.SetParameter(i++, r_param.m_nType, r_param.m_pValue);
+        }
+        return a_nAction == 38 ? m_pActor->RunUnlockObjectAction(&l_node)
+                               : (a_nAction == 20 ? m_pActor->RunOpenObjectAction(&l_node)
+                                                  : m_pActor->RunOpenInventoryAction(&l_node));
+    }
+    int Unlock(uint32_t a_oidTool = QD_OBJECT_INVALID, int32_t a_nProperty = 0)
+    {
+        uint32_t l_oidDoor = m_pDoor->m_idSelf;
+        m_pActor->m_bLockAnimation = 1;  // the animation has played
+        return Run(38, {{CQDSActionNode::PARAM_OBJECT, &l_oidDoor},
+                        {CQDSActionNode::PARAM_OBJECT, &a_oidTool},
+                        {CQDSActionNode::PARAM_INTEGER, &a_nProperty}});
+    }
+    void SetOpenLockRank(int8_t a_nRank)
+    {
+        CQDSCreatureStats* l_pStats = m_pActor->m_pStats;
+        if (l_pStats->m_nNumSkills <= 9) {
+            l_pStats->m_pSkillRanks = std::make_unique<int8_t[]>(28);
+            l_pStats->m_nNumSkills = 28;
+        }
+        l_pStats->m_pSkillRanks[9] = a_nRank;
+    }
+    CQDSDoor* m_pDoor = nullptr;
+    CQDSCreature* m_pActor = nullptr;
+};
+
+TEST_F(DoorActionTest, OpenLockTakesTwentyOutOfCombatAndRollsInIt)
+{
+    SetOpenLockRank(1);
+    ASSERT_EQ(m_pActor->m_pStats->CanUseSkill(9), 1);
+    EXPECT_EQ(Unlock(), CQDSObject::ACTION_COMPLETE);
+    EXPECT_EQ(m_pDoor->m_bLocked, 0) << "20 + 1 meets DC 20";
+
+    m_pDoor->m_bLocked = 1;
+    m_pActor->m_bInCombat = 1;
+    m_draws.m_nNext = 5;  // a roll of 6
+    Unlock();
+    EXPECT_EQ(m_pDoor->m_bLocked, 1);
+
+    m_pDoor->m_nOpenLockDC = 0;  // read as 1
+        SetOpenLockRank(1);
+    m_draws.m_nNext = 0;
+    Unlock();
+    EXPECT_EQ(m_pDoor->m_bLocked, 0);
+}
+
+TEST_F(DoorActionTest, ThievesToolsAddTheirBonusAndAreUsedUp)
+{
+    SetOpenLockRank(1);
+    m_pDoor->m_nOpenLockDC = 26;
+    struct ToolCase {
+        uint16_t m_nPropertyType;
+        int32_t m_nStack;
+        bool m_bCarried;
+        int32_t m_bUnlocked;
+        int32_t m_nStackAfter;
+    };
+    const ToolCase l_aCases[] = {
+        {15, 3, true, 0, 2},  // 20 + 1 + 4 is one short of DC 26
+        {15, 1, true, 1, 0},  // bonus 5: opens, and the last tool is destroyed
+        {7, 1, true, 0, 0},   // no tools property: no bonus
+        {15, 1, false, 0, 1}, // somebody else's tools give nothing and stay
+    };
+    uint16_t l_nBonus = 4;
+    for (const ToolCase& l_case : l_aCases) {
+        m_pDoor->m_bLocked = 1;
+        CQDSItem* l_pTool = NewItem(kTrinket);
+        l_pTool->m_nStackSize = l_case.m_nStack;
+        CQDItemProperty l_property;
+        l_property.m_nPropertyName = l_case.m_nPropertyType;
+        l_property.m_nCostValue = l_nBonus;
+        l_pTool->m_lstActiveProperties.Add(l_property);
+        l_nBonus = 5;
+        const uint32_t l_oidTool = l_pTool->m_idSelf;
+        if (l_case.m_bCarried) {
+            CQDSItem* l_pPlaced = l_pTool;
+            ASSERT_EQ(m_pActor->m_pItemRepository->AddItem(l_pPlaced, 255, 255, 0), 1);
+            l_pTool->m_oidPossessor = m_pActor->m_idSelf;
+        }
+        Unlock(l_oidTool, l_pTool->m_lstActiveProperties.num - 1);
+        EXPECT_EQ(m_pDoor->m_bLocked, 1 - l_case.m_bUnlocked) << l_case.m_nPropertyType << "/" << l_case.m_nStack;
+        if (l_case.m_nStackAfter == 0) {
+            EXPECT_EQ(m_pActor->m_pItemRepository->ContainsItemId(l_oidTool), 0);
+        } else {
+            EXPECT_EQ(l_pTool->m_nStackSize, l_case.m_nStackAfter);
+        }
+        Deliver();
+    }
+}
+
+TEST_F(DoorActionTest, AKeyInTheEquipmentOpensTheDoorAndALockedOneRefuses)
+{
+    uint32_t l_oidDoor = m_pDoor->m_idSelf;
+    int32_t l_bRun = 0;
+    m_pActor->m_bOpening = 1;
+    EXPECT_EQ(Run(20, {{CQDSActionNode::PARAM_OBJECT, &l_oidDoor}, {CQDSActionNode::PARAM_INTEGER, &l_bRun}}),
+              CQDSObject::ACTION_FAILED);
+    EXPECT_EQ(QueuedScriptEvents(), (std::vector<uint32_t>{34}));
+    Deliver();
+    EXPECT_EQ(m_runner.Count("default"), 1);  // OnFailToOpen
+
+    CQDSItem* l_pKey = NewItem(kTrinket);
+    l_pKey->SetItemTag(CTavString("Gate_Key"));
+    m_pActor->m_pEquippedItems->EquipItem(0x200, l_pKey);
+    m_pActor->m_bOpening = 1;
+    EXPECT_EQ(Run(20, {{CQDSActionNode::PARAM_OBJECT, &l_oidDoor}, {CQDSActionNode::PARAM_INTEGER, &l_bRun}}),
+              CQDSObject::ACTION_COMPLETE);
+    EXPECT_EQ(m_pDoor->m_bLocked, 0);
+    Deliver();
+    EXPECT_EQ(m_pDoor->GetOpenState(), 1);
+}
+
+TEST_F(DoorActionTest, QueuedUnlockAndOpenRunThroughTheCreaturesQueue)
+{
+    CQDSItem* l_pKey = NewItem(kTrinket);
+    l_pKey->SetItemTag(CTavString("Gate_Key"));
+    CQDSItem* l_pPlaced = l_pKey;
+    ASSERT_EQ(m_pActor->m_pItemRepository->AddItem(l_pPlaced, 255, 255, 0), 1);
+    l_pKey->m_oidPossessor = m_pActor->m_idSelf;
+    const uint32_t l_oidKey = l_pKey->m_idSelf;
+    m_pDoor->m_bAutoRemoveKey = 1;
+    m_pDoor->m_sScripts[CQDSDoor::SCRIPT_UNLOCK] = "gate_unlocked";
+    m_pDoor->m_sScripts[CQDSDoor::SCRIPT_OPEN] = "gate_opened";
+    ASSERT_EQ(m_pActor->AddAction38(m_pDoor->m_idSelf, QD_OBJECT_INVALID, 0), 1);
+    ASSERT_EQ(m_pActor->AddOpenAction(m_pDoor->m_idSelf, 0), 1);
+    CTavTimers l_timers;
+    for (uint32_t l_nTime = 2000; l_nTime < 6000 && m_pActor->GetActionQueue().GetHeadPos() != nullptr; l_nTime += 100) {
+        m_pActor->RunActions(3, l_nTime, l_timers.GetMicroseconds());
+        Deliver();
+    }
+    EXPECT_EQ(m_pActor->GetActionQueue().GetHeadPos(), nullptr);
+    EXPECT_EQ(m_pDoor->m_bLocked, 0);
+    EXPECT_EQ(m_pDoor->GetOpenState(), 1);  // opened away from the creature in front of it
+    EXPECT_EQ(GetServerItem(l_oidKey), nullptr);
+    EXPECT_EQ(m_runner.Count("gate_unlocked"), 1);
+    EXPECT_EQ(m_runner.Count("gate_opened"), 1);
+}
+
+TEST_F(DoorActionTest, OpeningAContainerLingersHalfASecondOnTheTickClock)
+{
+    CQDSPlaceable* l_pChest = new CQDSPlaceable;
+    l_pChest->m_bUseable = 1;
+    l_pChest->m_bHasInventory = 1;
+    l_pChest->m_nAppearance = 1;
+    l_pChest->AddToArea(m_pArea, 27.0f, 26.0f, kLevelStep, 0);
+    AddPlayer(1, m_pActor);
+    uint32_t l_oidChest = l_pChest->m_idSelf;
+    int32_t l_nZero = 0;
+    CQDSActionNode l_node(40);
+    l_node.SetParameter(0, CQDSActionNode::PARAM_OBJECT, &l_oidChest);
+    l_node.SetParameter(1, CQDSActionNode::PARAM_INTEGER, &l_nZero);
+    l_node.SetParameter(2, CQDSActionNode::PARAM_INTEGER, &l_nZero);
+    m_pActor->SetPosition(l_pChest->m_vUsePoints[1][0], l_pChest->m_vUsePoints[1][1], l_pChest->m_vUsePoints[1][2], 0);
+    ASSERT_EQ(m_pActor->RunOpenInventoryAction(&l_node), CQDSObject::ACTION_IN_PROGRESS);
+    EXPECT_EQ(l_pChest->m_nOpenCount, 1);
+    m_clock.m_nTick += 499;
+    EXPECT_EQ(m_pActor->RunOpenInventoryAction(&l_node), CQDSObject::ACTION_IN_PROGRESS);
+    m_clock.m_nTick += 1;
+    EXPECT_EQ(m_pActor->RunOpenInventoryAction(&l_node), CQDSObject::ACTION_COMPLETE);
+    EXPECT_EQ(QueuedScriptEvents(), (std::vector<uint32_t>{22, 25}));
+}
+
+}  // namespace
+}  // namespace qdv::test
