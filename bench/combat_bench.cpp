@@ -104,7 +104,7 @@ public:
             l_pCreature->m_vPosition[1] = static_cast<float>(i % 2);
             l_pCreature->m_nCurrentHitPoints = 30000;
             l_pCreature->m_nBaseMaxHitPoints = 30000;
-            l_pCreature->m_nStateFlags = 0x86;
+            l_pCreature->m_nAbilityMask = 0x86;
             m_creatures.push_back(std::move(l_pCreature));
         }
     }

@@ -106,7 +106,6 @@ constexpr int32_t kDriveRepeatParameter = 5;
 constexpr int32_t kDriveHeld = 2;
 constexpr uint32_t kScriptEventPlaceableUsed = 42;
 constexpr uint16_t kFeedbackCannotRest = 213;
-constexpr uint8_t kStateNoRest = 0x10;
 constexpr int32_t kClearForObjectUse = 2;
 constexpr int32_t kClearForMove = 8;
 constexpr int32_t kReactionHostileAtMost = 10;
@@ -415,7 +414,8 @@ int Rest(CQDSPlayer* a_pPlayer)
         l_pCreature->SendFeedbackMessage(kFeedbackCannotRest, nullptr, a_pPlayer);
         return 0;
     }
-    if ((l_pCreature->m_nStateFlags & kStateNoRest) != 0) {
+    // A creature that rests already goes on resting.
+    if (l_pCreature->GetActivity(CQDSCreature::ACTIVITY_RESTING) != 0) {
         return 0;
     }
     // The player rests its own creature: only enemies it perceives keep it from resting.

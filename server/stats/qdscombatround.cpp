@@ -497,7 +497,7 @@ bool CQDSCombatRound::IsAtWrongDistance(uint32_t a_oidTarget) const
     CQDGameObject* l_pGame = l_pApp != nullptr ? l_pApp->GetGameObject(a_oidTarget) : nullptr;
     CQDSObject* l_pTarget = l_pGame != nullptr ? l_pGame->AsServerObject() : nullptr;
     if (l_pTarget == nullptr || m_pOwner == nullptr || l_pTarget->IsDead() || l_pTarget->IsDying() ||
-        (m_pOwner->m_nStateFlags & 0x2) == 0 || m_pOwner->HasRangedWeapon() != 0) {
+        (m_pOwner->m_nAbilityMask & 0x2) == 0 || m_pOwner->HasRangedWeapon() != 0) {
         return false;
     }
     const float l_fDx = l_pTarget->m_vPosition[0] - m_pOwner->m_vPosition[0];

@@ -188,7 +188,7 @@ int CQDSCreature::AIActionAttackObject(CQDSActionNode* a_pNode)
         StandDownFromAttack(1);
         return ACTION_FAILED;
     }
-    if ((m_nStateFlags & 0x80) == 0 || (m_nStateFlags & 0x4) == 0) {
+    if ((m_nAbilityMask & 0x80) == 0 || (m_nAbilityMask & 0x4) == 0) {
         StandDownFromAttack(0);
         return ACTION_FAILED;
     }

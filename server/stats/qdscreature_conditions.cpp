@@ -18,7 +18,7 @@ int CQDSCreature::GetFlatFooted()
     if (m_nConditionCode == kConditionHelpless) {
         return 1;
     }
-    if ((m_nStateFlags & 0x6) != 0x6 && m_nCombatMode != 11) {
+    if ((m_nAbilityMask & 0x6) != 0x6 && m_nCombatMode != 11) {
         return 1;
     }
     if (m_pStats != nullptr && m_pStats->HasFeat(kFeatUncannyDodge) != 0) {

@@ -63,7 +63,7 @@ public:
     CQDSCreature* Fighter(float a_fX, float a_fY)
     {
         CQDSCreature* l_pCreature = AddCreature(a_fX, a_fY);
-        l_pCreature->m_nStateFlags = 0x86;
+        l_pCreature->m_nAbilityMask = 0x86;
         l_pCreature->m_nCurrentHitPoints = 20;
         l_pCreature->m_nBaseMaxHitPoints = 20;
         return l_pCreature;
@@ -125,11 +125,11 @@ TEST_F(AttackActionTest, ActionFailsForTheUnreadyTheDeadAndSelfAndWalksIntoReach
     CQDSActionNode l_self(12);
     l_self.SetParameter(0, CQDSActionNode::PARAM_OBJECT, &l_oidSelf);
     EXPECT_EQ(l_pAttacker->AIActionAttackObject(&l_self), CQDSObject::ACTION_FAILED);
-    l_pAttacker->m_nStateFlags = 0x06;
+    l_pAttacker->m_nAbilityMask = 0x06;
     CQDSActionNode l_far(12);
     l_far.SetParameter(0, CQDSActionNode::PARAM_OBJECT, &l_oidFar);
     EXPECT_EQ(l_pAttacker->AIActionAttackObject(&l_far), CQDSObject::ACTION_FAILED);
-    l_pAttacker->m_nStateFlags = 0x86;
+    l_pAttacker->m_nAbilityMask = 0x86;
     EXPECT_EQ(l_pAttacker->AIActionAttackObject(&l_far), CQDSObject::ACTION_COMPLETE);
     EXPECT_EQ(QueuedIds(l_pAttacker), (std::vector<uint32_t>{1, 19, 17, 12}));
     // A creature turned onto a new target out of its reach gives up instead of walking.

@@ -338,12 +338,12 @@ TEST_F(InputOrderTest, ACreatureThatIsNotCommandableIsToldItCannotRest)
     EXPECT_TRUE(QueuedIds().empty());
 }
 
-TEST_F(InputOrderTest, RestingIsHeldBackByTheNoRestStateAndAClickCancelsAShownEntry)
+TEST_F(InputOrderTest, ARestingCreatureGoesOnRestingAndAClickCancelsAShownEntry)
 {
-    Creature().m_nStateFlags = 0x10;
+    Creature().SetActivity(CQDSCreature::ACTIVITY_RESTING, 1);
     EXPECT_EQ(Send(Order(QD_INPUT_REST, kNoFields)), 0);
     EXPECT_TRUE(QueuedIds().empty());
-    Creature().m_nStateFlags = 0;
+    Creature().SetActivity(CQDSCreature::ACTIVITY_RESTING, 0);
 
     ASSERT_EQ(Send(Order(QD_INPUT_ATTACK, TargetFields(m_pPlaceable->m_idSelf))), 1);
     Creature().UpdateActionQueueDisplay();

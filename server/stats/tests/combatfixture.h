@@ -109,7 +109,7 @@ protected:
         l_pCreature->m_pStats->m_bIsPC = 0;
         l_pCreature->m_nCreatureSize = 3;
         // Ready for combat (not flat-footed) and standing in an area.
-        l_pCreature->m_nStateFlags = 0x6;
+        l_pCreature->m_nAbilityMask = 0x6;
         l_pCreature->m_oidArea = 0x7e000001;
         CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
         for (uint8_t a = 0; a < CQDSCreatureStats::kAbilities; ++a) {

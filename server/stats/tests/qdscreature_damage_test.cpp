@@ -232,7 +232,7 @@ TEST_F(HitFollowUpTest, FlatFootedInOrderWithUncannyDodge)
     CQDSCreature l_creature(QD_OBJECT_INVALID, 0);
     auto FlatFooted = [&](uint8_t a_nCondition, uint8_t a_nState, uint8_t a_nBits, int32_t a_nAnimation) {
         l_creature.m_nConditionCode = a_nCondition;
-        l_creature.m_nStateFlags = a_nState;
+        l_creature.m_nAbilityMask = a_nState;
         l_creature.m_nConditionBits = a_nBits;
         l_creature.m_nAnimation = a_nAnimation;
         return l_creature.GetFlatFooted();

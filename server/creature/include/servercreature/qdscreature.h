@@ -655,6 +655,8 @@ public:
     int32_t m_nPortalState = 0;
     int32_t m_bImmortal = 0;
     CTavString m_sDisplayName;
+    // What the creature may do, all ones normally and 0 when dead (effects take bits away): 0x2
+    // walk (and keep its distance in melee), 0x4 and 0x80 attack, 0x2 with 0x4 keep its defences.
     uint16_t m_nAbilityMask = 0xffff;
     uint8_t m_nActionState = 0;
     uint32_t m_oidActionStateTarget = QD_OBJECT_INVALID;
@@ -908,8 +910,6 @@ public:
     uint8_t m_nAttackSpeed = 0;
     // Switched on when the next round starts.
     uint8_t m_nPendingCombatMode = 0;
-    // State flags: 0x2 the creature keeps its desired distance in melee.
-    uint8_t m_nStateFlags = 0;
     // Vision flags: 0x1, 0x2 and 0x4 name what hidden things the creature sees.
     uint8_t m_nVisionFlags = 0;
     // The creature stands ready to fight; only then does it step around its opponent.
