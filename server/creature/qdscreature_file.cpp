@@ -149,7 +149,7 @@ int CQDSCreature::SaveCreature(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int
         return 0;
     }
     if (m_pStats != nullptr) {
-        m_pStats->SaveStatsToGff(a_pGFF, a_pStruct, m_cAppearance.m_nAppearanceType);
+        m_pStats->SaveStats(a_pGFF, a_pStruct);
     }
     if (!m_sDisplayName.IsEmpty()) {
         a_pGFF->WriteFieldCTavString(a_pStruct, m_sDisplayName, "DisplayName");
@@ -360,8 +360,7 @@ int CQDSCreature::LoadCreature(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int
         m_oidArea = QD_OBJECT_INVALID;
     }
     m_sTemplateResRef = a_pGFF->ReadFieldCResRef(a_pStruct, "TemplateResRef", &l_bOk).GetResRefStr();
-    if (m_pStats->ReadStatsFromGff(a_pGFF, a_pStruct, &m_cAppearance.m_nAppearanceType, a_bSavedState, 0,
-                                   a_bStatsFlag) != 0) {
+    if (m_pStats->ReadStatsFromGff(a_pGFF, a_pStruct, &m_cAppearance, a_bSavedState, a_bStatsFlag) != 0) {
         return 0;
     }
     if (a_bSavedState == 0) {
@@ -390,7 +389,7 @@ int CQDSCreature::LoadCreature(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int
     }
     ReadScripts(a_pGFF, a_pStruct);
     ReadItemLists(a_pGFF, a_pStruct, a_bKeepItemIds, a_bSavedState == 0 ? 1 : 0);
-    m_pStats->ReadClassLists(a_pGFF, a_pStruct, 0);
+    m_pStats->ReadSpellsFromGff(a_pGFF, a_pStruct, 0);
     ReadPolymorph(a_pGFF, a_pStruct, a_bSavedState == 0 ? 1 : 0);
     m_bListening = a_pGFF->ReadFieldBYTE(a_pStruct, "Listening", &l_bOk, 0);
     ReadExpressions(this, a_pGFF, a_pStruct);

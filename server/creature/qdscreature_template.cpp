@@ -127,14 +127,14 @@ int CQDSCreature::ReadBlueprint(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, co
                                 const CTavString& a_sNewTag)
 {
     if (m_pStats == nullptr ||
-        m_pStats->ReadStatsFromGff(a_pGFF, a_pStruct, &m_cAppearance.m_nAppearanceType, 0, 0, 0) != 0) {
+        m_pStats->ReadStatsFromGff(a_pGFF, a_pStruct, &m_cAppearance, 0, 0) != 0) {
         return 0;
     }
     m_pStats->ComputeDerivedValues();
     m_sTemplateResRef = a_cTemplate.GetResRefStr();
     ReadScripts(a_pGFF, a_pStruct);
     ReadItemLists(a_pGFF, a_pStruct, 1, 1);
-    m_pStats->ReadClassLists(a_pGFF, a_pStruct, 0);
+    m_pStats->ReadSpellsFromGff(a_pGFF, a_pStruct, 0);
     LoadLocalVariables(a_pGFF, a_pStruct);
     if (!a_sNewTag.IsEmpty()) {
         SetTag(a_sNewTag);

@@ -117,8 +117,14 @@ protected:
         RulesTest::TearDown();
     }
 
-    // A registered creature the server's object array deletes at the end.
-    CQDSCreature* NewCreature(uint32_t a_nId = QD_OBJECT_INVALID) { return new CQDSCreature(a_nId, 1); }
+    // A registered creature the server's object array deletes at the end; its race is one of the
+    // data set's (human), so that its file reads back.
+    CQDSCreature* NewCreature(uint32_t a_nId = QD_OBJECT_INVALID)
+    {
+        auto* l_pCreature = new CQDSCreature(a_nId, 1);
+        l_pCreature->m_pStats->m_nRace = 2;
+        return l_pCreature;
+    }
 
     // A registered item of that base item (a row of the rules' data set, which the test loads).
     CQDSItem* NewItem(uint32_t a_oidItem, int32_t a_nBaseItem)

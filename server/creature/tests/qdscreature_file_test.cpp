@@ -37,6 +37,16 @@ protected:
         return l_pItem;
     }
 
+    static void SetAbilitiesToTen(CQDSCreatureStats& r_stats)
+    {
+        r_stats.SetSTRBase(10);
+        r_stats.SetDEXBase(10);
+        r_stats.SetCONBase(10, 0);
+        r_stats.SetINTBase(10);
+        r_stats.SetWISBase(10);
+        r_stats.SetCHABase(10);
+    }
+
     // A creature with a value in every field of its file.
     CQDSCreature* Rich()
     {
@@ -46,10 +56,14 @@ protected:
         r_stats.m_nFactionId = 3;
         r_stats.m_nGender = 1;
         r_stats.m_cConversation = CResRef("chat");
-        r_stats.m_lstFeats.Add(28);
+        r_stats.m_lstFeats.Add(13);
         r_stats.m_nNumClasses = 1;
         r_stats.m_aClasses[0].m_nClass = 4;
         r_stats.m_aClasses[0].m_nLevel = 6;
+        // Abilities of 10 add nothing, so hit points and saves read back as written.
+        SetAbilitiesToTen(r_stats);
+        l_pCreature->m_nBaseMaxHitPoints = 40;
+        l_pCreature->m_nCurrentHitPoints = 30;
         l_pCreature->m_cAppearance.m_nAppearanceType = 6;
         l_pCreature->m_sDisplayName = "Brakk";
         l_pCreature->SetActivity(CQDSCreature::ACTIVITY_DETECT, 1);
@@ -57,8 +71,11 @@ protected:
         l_pCreature->m_bDestroyable = 0;
         l_pCreature->m_bImmortal = 1;
         l_pCreature->m_bLootable = 1;
+        // A lootable creature reads back dead-selectable and not raiseable.
+        l_pCreature->m_bDeadSelectable = 1;
+        l_pCreature->m_bRaiseable = 0;
         l_pCreature->m_oidBodyBag = 0x77;
-        l_pCreature->m_nDecayTime = 777;
+        l_pCreature->m_nDecayTime = 7777;
         l_pCreature->m_sTemplateResRef = "orc_chief";
         l_pCreature->m_nAILevel = 2;
         l_pCreature->m_bAILevelSet = 1;
@@ -86,10 +103,12 @@ protected:
         l_pHenchman->m_pStats->m_nFactionId = 1;
         l_pHenchman->m_pStats->m_nOriginalFactionId = 1;
         l_pHenchman->m_nLastAssociateCommand = 5;
+        SetAbilitiesToTen(*l_pHenchman->m_pStats);
         CQDSCreature* l_pSummon = NewCreature(kSummon);
         l_pSummon->m_pStats->m_bIsPC = 0;
         l_pSummon->m_pStats->m_nFactionId = 1;
         l_pSummon->m_pStats->m_nOriginalFactionId = 1;
+        SetAbilitiesToTen(*l_pSummon->m_pStats);
         l_pCreature->AddAssociate(kHenchman, 1);
         l_pHenchman->AddAssociate(kSummon, 4);
         CQDSCreature* l_pForm = NewCreature(kDominatedForm);
@@ -179,7 +198,7 @@ TEST_F(CreatureFileTest, SavedCreatureReadsBackFieldByFieldAndSavesTheSameBytes)
     EXPECT_EQ(l_pLoaded->m_nCreatureSize, 4);
     EXPECT_EQ(l_pLoaded->m_bDestroyable, 0);
     EXPECT_EQ(l_pLoaded->m_bImmortal, 1);
-    EXPECT_EQ(l_pLoaded->m_nDecayTime, 777u);
+    EXPECT_EQ(l_pLoaded->m_nDecayTime, 7777u);
     EXPECT_EQ(l_pLoaded->m_nAILevel, 2);
     EXPECT_EQ(std::string(l_pLoaded->m_sTemplateResRef.CStr()), "orc_chief");
     EXPECT_EQ(std::string(l_pLoaded->m_sScripts[3].CStr()), "on_hit");
@@ -434,6 +453,7 @@ TEST_F(CreatureFileTest, AssociateWhoseIdCannotBeRegisteredGetsANewOne)
     CResGFFStructRef l_element;
     l_gff.AddListElement(&l_element, &l_list, 1);
     l_gff.WriteFieldDWORD(&l_element, kRefusedId, "ObjectId");
+    l_gff.WriteFieldBYTE(&l_element, 2, "Race");
 
     CQDSCreature* l_pMaster = NewCreature();
     l_pMaster->ReadAssociates(&l_gff, &l_root);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "creaturefixture.h"
@@ -17,9 +18,9 @@ protected:
         ASSERT_TRUE(InstallRulesData(m_install));
         ASSERT_TRUE(InstallRulesTalkTable(m_install));
         WriteTable("appearance",
-                   "   LABEL  MODELTYPE  PERSPACE  CREPERSPACE  HITDIST  SIZECATEGORY\n"
-                   "0  Human  P          0.4       0.5          0.3      3\n"
-                   "1  Ogre   S          0.9       1.1          0.8      4\n");
+                   "   LABEL  MODELTYPE  PERSPACE  CREPERSPACE  HITDIST  SIZECATEGORY  PERCEPTIONDIST\n"
+                   "0  Human  P          0.4       0.5          0.3      3             10\n"
+                   "1  Ogre   S          0.9       1.1          0.8      4             10\n");
         std::string l_sRanges = "   Label  PrimaryRange  SecondaryRange\n";
         for (int i = 0; i < 14; ++i) {
             const char* l_pPrimary = i == 10 ? "20" : (i == 13 ? "3" : "1");
@@ -37,6 +38,27 @@ protected:
             l_sItems += std::to_string(i) + "  Potion" + l_sRest + "\n";
         }
         ASSERT_TRUE(m_install.WriteFile("override/baseitems.2da", l_sItems));
+        // Feat rows up to 486 (the guard's special sight), each named but otherwise empty.
+        std::string l_sFeats = m_install.ReadFile("override/feat.2da");
+        const size_t l_nHeader = l_sFeats.find("LABEL");
+        ASSERT_NE(l_nHeader, std::string::npos);
+        std::istringstream l_columns(l_sFeats.substr(l_nHeader, l_sFeats.find('\n', l_nHeader) - l_nHeader));
+        int l_nColumns = 0;
+        for (std::string l_sColumn; l_columns >> l_sColumn;) {
+            ++l_nColumns;
+        }
+        while (!l_sFeats.empty() && l_sFeats.back() == '\n') {
+            l_sFeats.pop_back();
+        }
+        l_sFeats += "\n";
+        for (int i = 14; i <= 486; ++i) {
+            l_sFeats += std::to_string(i) + "  Feat" + std::to_string(i) + "  100";
+            for (int c = 2; c < l_nColumns; ++c) {
+                l_sFeats += "  ****";
+            }
+            l_sFeats += "\n";
+        }
+        ASSERT_TRUE(m_install.WriteFile("override/feat.2da", l_sFeats));
         WriteBlueprint("guard", 0, 3, 486);
         WriteBlueprint("keeper", 1, 9, 0);
         ASSERT_EQ(m_pResMan->AddResourceDirectory("OVERRIDE:"), 1);
@@ -49,9 +71,10 @@ protected:
         CResGFF l_gff;
         CResGFFStructRef l_root;
         ASSERT_EQ(l_gff.CreateGFFFile(&l_root, CTavString("UTC "), CTavString("V3.2")), 1);
+        l_gff.WriteFieldBYTE(&l_root, 0, "IsPC");
         l_gff.WriteFieldBYTE(&l_root, a_bGameMaster, "IsDM");
         l_gff.WriteFieldWORD(&l_root, a_nFaction, "FactionID");
-        l_gff.WriteFieldBYTE(&l_root, 5, "Race");
+        l_gff.WriteFieldBYTE(&l_root, 3, "Race");
         l_gff.WriteFieldWORD(&l_root, 1, "Appearance_Type");
         l_gff.WriteFieldSHORT(&l_root, 12, "CurrentHitPoints");
         l_gff.WriteFieldCResRef(&l_root, CResRef("guard_death"), "ScriptDeath");
@@ -89,7 +112,7 @@ TEST_F(CreatureTemplateTest, BlueprintGivesTheDefaultsAndTheFinishingStep)
     // Innate race effect, kept from being applied again out of a saved state.
     ASSERT_EQ(l_pGuard->m_lstEffects.num, 1);
     EXPECT_EQ(l_pGuard->m_lstEffects[0]->m_nType, 68);
-    EXPECT_EQ(l_pGuard->m_lstEffects[0]->GetInteger(0), 5);
+    EXPECT_EQ(l_pGuard->m_lstEffects[0]->GetInteger(0), 3);
     EXPECT_EQ(l_pGuard->m_lstEffects[0]->m_bSkipOnLoad, 1);
     // A creature of no player that sees less than the combat range takes the short ranges; its
     // special sight (feat 486, 4 units) is cut to them.
@@ -98,8 +121,11 @@ TEST_F(CreatureTemplateTest, BlueprintGivesTheDefaultsAndTheFinishingStep)
     EXPECT_EQ(l_pGuard->m_nSenseFlags & 0x20, 0x20);
     EXPECT_FLOAT_EQ(l_pGuard->m_fSenseRange, 3.0f);
 
+    // The file's game-master mark leaves the live flag alone: the keeper is a game master's.
     CQDSCreature* l_pKeeper = NewCreature();
+    l_pKeeper->m_pStats->m_bIsDM = 1;
     ASSERT_EQ(l_pKeeper->LoadFromTemplate(CResRef("keeper"), CTavString()), 1);
+    EXPECT_EQ(l_pKeeper->m_pStats->m_bFileIsDM, 1);
     EXPECT_EQ(l_pKeeper->m_nAILevel, 4);
     EXPECT_EQ(l_pKeeper->m_pStats->m_nMovementRate, 8);
     EXPECT_EQ(l_pKeeper->m_pStats->m_nFactionId, 10);  // a faction of its own

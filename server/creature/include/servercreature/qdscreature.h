@@ -780,6 +780,18 @@ public:
     CQDSBarter* GetBarter(int a_bCreate);
     std::unique_ptr<CQDSBarter> m_pBarter;
 
+    // ---- Creature fields of the statistics block of the creature's file ----
+    uint32_t m_nGold = 0;
+    uint16_t m_nSoundSetFile = 0;
+    int32_t m_nFootstepType = 0;
+    int32_t m_bNoPermDeath = 0;
+    int32_t m_bDisarmable = 0;
+    // Every spell is available and casting spends nothing.
+    int32_t m_bUnlimitedSpells = 0;
+    // The two perception ranges (sight, then hearing), in metres.
+    float m_fPerceptionRange = 0.0f;
+    float m_fSecondaryPerceptionRange = 0.0f;
+
 private:
     // The dying creature's script event (type 32) to the module, without delay.
     void PostDyingEvent();

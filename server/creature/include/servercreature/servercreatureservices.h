@@ -64,6 +64,10 @@ public:
     // A player's combat step: the creature's round pauses, and the creature steps.
     void PauseCombatRound(CQDSObject* a_pCreature, uint32_t a_oidOnBehalf, uint32_t a_nMilliseconds) override;
     void PerformCombatStep(CQDSObject* a_pCreature, int32_t a_nStep, uint32_t a_oidOpponent) override;
+    // Fills "CombatRoundData" while a round is active.
+    virtual void SaveCombatRound(CQDSCreature* /*a_pCreature*/, CResGFF* /*a_pGFF*/, CResGFFStructRef* /*a_pStruct*/) {}
+    // Restores a saved game's "CombatRoundData" into the creature's combat round.
+    virtual void LoadCombatRound(CQDSCreature* /*a_pCreature*/, CResGFF* /*a_pGFF*/, CResGFFStructRef* /*a_pStruct*/) {}
 
     // ---- What the creature's orders and handlers ask of statistics, combat and messages ----
     // Whether the statistics still let the creature cast the spell (a ready slot for the class

@@ -27,7 +27,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "gamerules/qdcombatinformation.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavlocstring.h"
@@ -35,12 +37,32 @@
 
 class CQDRules;
 class CQDSCreature;
+struct CQDSCreatureAppearance;
+class CQDSItem;
 class CQDSPlayer;
+class CQDSpell;
 class CResGFF;
 struct CResGFFStructRef;
 
+// One prepared spell slot's contents; a slot without a record is empty.
+struct CQDSMemorizedSpell {
+    int32_t m_nSpellId = -1;
+    int32_t m_bReady = 1;
+    uint8_t m_nMetaType = 0;
+    int32_t m_bDomainSpell = 0;
+};
+
+// A spell-like ability of the creature: its spell, whether it is ready (flags, bit 0) and the
+// caster level it is cast at.
+struct CQDSSpecialAbility {
+    uint32_t m_nSpellId = 0;
+    uint32_t m_nFlags = 1;
+    uint32_t m_nCasterLevel = 0;
+};
+
 // One class entry of a creature. An entry at or beyond the record's class count is not in use.
-// Its spell lists belong to the spell book, which answers through the record's spell queries.
+// Its spell book (known spells and prepared slots by spell level 0-9) answers every level of 10
+// or more, and every index beyond a list, with its neutral value: -1 spell, 255 metamagic, 0.
 class CQDSCreatureClass {
 public:
     static constexpr uint8_t kNone = 0xff;
@@ -56,6 +78,45 @@ public:
     uint8_t m_nDomain2 = 1;
     // 1 while the creature's alignment bars further levels in this class.
     int32_t m_bAlignmentBarred = 0;
+
+    // ---- Spell book ----
+    static constexpr int kSpellLevels = 10;
+    // The most known spells one level holds (the count is 16-bit) and the most slots (8-bit).
+    static constexpr size_t kMaxKnownSpells = 0xffff;
+    static constexpr size_t kMaxSlots = 0xff;
+    static constexpr uint8_t kAnyMetaMagic = 255;
+    int32_t GetKnownSpell(uint8_t a_nLevel, int32_t a_nIndex) const;
+    uint16_t GetNumKnownSpells(uint8_t a_nLevel) const;
+    // Appends (duplicates allowed); 0 when the level is bad or the list is full.
+    int AddKnownSpell(uint8_t a_nLevel, uint32_t a_nSpell);
+    void RemoveKnownSpell(uint8_t a_nLevel, uint32_t a_nSpell);
+    uint8_t GetNumberMemorizedSpellSlots(uint8_t a_nLevel) const;
+    // Grows with empty slots or drops (and frees) slots from the end.
+    void SetNumberMemorizedSpellSlots(uint8_t a_nLevel, uint8_t a_nCount);
+    // Fills the slot (a fresh record where it was empty) and leaves it not ready.
+    void SetMemorizedSpellSlot(uint8_t a_nLevel, uint8_t a_nSlot, uint32_t a_nSpell, int a_bDomainSpell,
+                               uint8_t a_nMetaType);
+    void ClearMemorizedSpellSlot(uint8_t a_nLevel, uint8_t a_nSlot);
+    CQDSMemorizedSpell* GetMemorizedSpellSlot(uint8_t a_nLevel, uint8_t a_nSlot) const;
+    int32_t GetMemorizedSpellInSlot(uint8_t a_nLevel, uint8_t a_nSlot) const;
+    int GetMemorizedSpellReadyState(uint8_t a_nLevel, uint8_t a_nSlot) const;
+    void SetMemorizedSpellReadyState(uint8_t a_nLevel, uint8_t a_nSlot, int a_bReady);
+    uint8_t GetMemorizedSpellInSlotMetaType(uint8_t a_nLevel, uint8_t a_nSlot) const;
+    int GetMemorizedSpellInSlotDomain(uint8_t a_nLevel, uint8_t a_nSlot) const;
+    // Class 2 only: one of the two domains grants the spell at that level.
+    int IsDomainSpell(uint8_t a_nLevel, uint32_t a_nSpell) const;
+    // Ready prepared copies of the spell with the metamagic (255 any); the lowest-level one's
+    // level and slot go out (255, 255 when there is none).
+    uint8_t GetReadyMemorizedSpellCount(uint32_t a_nSpell, uint8_t* r_pLevel, uint8_t* r_pSlot,
+                                        uint8_t a_nMetaType) const;
+    // Empties every prepared slot that holds the spell (an unlearned spell).
+    void ClearMemorizedSpell(uint32_t a_nSpell);
+    std::vector<uint32_t> m_lstKnownSpells[kSpellLevels];
+    std::vector<std::unique_ptr<CQDSMemorizedSpell>> m_lstMemorizedSpells[kSpellLevels];
+    uint8_t m_aBonusSpells[kSpellLevels] = {};
+    // Spontaneous casters: casts left today and casts per day.
+    uint8_t m_aSpellsPerDayLeft[kSpellLevels] = {};
+    uint8_t m_aSpellsPerDay[kSpellLevels] = {};
 };
 
 // A feat with limited uses and the uses spent today.
@@ -115,39 +176,38 @@ public:
     CQDSCreatureStats& operator=(const CQDSCreatureStats&) = delete;
 
     // ---- The statistics' part of the creature's file ----
-    // 0 on success. a_pAppearanceType receives "Appearance_Type" (the creature keeps it in its
-    // appearance record); a_bSavedState: the structure is a saved creature, not a blueprint.
-    int ReadStatsFromGff(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, uint16_t* a_pAppearanceType, int a_bSavedState,
-                         int a_nUnused, int a_bFlag);
-    // 1 on success.
-    int SaveStatsToGff(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, uint16_t a_nAppearanceType);
-    // "ClassList"; 1 on success.
-    int ReadClassLists(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int a_nUnused);
+    // 0 on success or one of the read failures below; what was read before a failure stays.
+    // a_pAppearance receives the appearance type; a_bSavedGame: a saved game's creature (only
+    // then is "CombatRoundData" read); a_bSkipSpecialAbilities: a player's vault character.
+    int ReadStatsFromGff(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, CQDSCreatureAppearance* a_pAppearance,
+                         int a_bSavedGame, int a_bSkipSpecialAbilities);
+    // The known and prepared spells of "ClassList", after the creature's own fields; a_bAllReady
+    // makes prepared spells without "Ready" ready.
+    void ReadSpellsFromGff(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int a_bAllReady);
+    void SaveStats(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+    void SaveClassInfo(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
     // The cached ability modifiers from the scores just read.
     void ComputeDerivedValues();
-    // Restores the spell slots of a spell level; the spell book fills this in.
-    virtual void RefreshSpellLevel(uint8_t /*a_nLevel*/) {}
+    // Restores the spell slots of a spell level (ReadySpellLevel).
+    virtual void RefreshSpellLevel(uint8_t a_nLevel);
     // Refreshes the cached modifier of the ability (0 STR .. 5 CHA) from its effective score.
     void RefreshAbilityModifier(uint8_t a_nAbility);
     // Recomputes the spell slots that depend on an ability (3 INT, 4 WIS, 5 CHA): the spontaneous
-    // casts and the memorized slot counts, which the spell book fills in.
-    virtual void RecomputeSpellSlots(uint8_t /*a_nAbility*/) {}
+    // casts and the memorized slot counts.
+    virtual void RecomputeSpellSlots(uint8_t a_nAbility);
 
-    // ---- Spell book queries (the class entries' spell lists answer them once they exist) ----
-    // The two domains of a class entry; 0xff for none.
-    virtual uint8_t GetDomain1(uint8_t /*a_nEntry*/) const { return 0xff; }
-    virtual uint8_t GetDomain2(uint8_t /*a_nEntry*/) const { return 0xff; }
+    // ---- Spell book queries (the class entries' spell lists answer them) ----
+    // The two domains of a class entry; 0 for an entry index of 3 or more.
+    virtual uint8_t GetDomain1(uint8_t a_nEntry) const;
+    virtual uint8_t GetDomain2(uint8_t a_nEntry) const;
     // Memorized spell slots of a class entry at a spell level; 1 and the slot's spell, metamagic
     // and domain flag when the slot holds a spell.
-    virtual int32_t GetNumMemorizedSpellSlots(uint8_t /*a_nEntry*/, uint8_t /*a_nLevel*/) const { return 0; }
-    virtual int GetMemorizedSpellInSlot(uint8_t /*a_nEntry*/, uint8_t /*a_nLevel*/, int32_t /*a_nSlot*/,
-                                        int32_t& /*r_nSpell*/, uint8_t& /*r_nMetaType*/, uint8_t& /*r_nDomain*/) const
-    {
-        return 0;
-    }
+    virtual int32_t GetNumMemorizedSpellSlots(uint8_t a_nEntry, uint8_t a_nLevel) const;
+    virtual int GetMemorizedSpellInSlot(uint8_t a_nEntry, uint8_t a_nLevel, int32_t a_nSlot, int32_t& r_nSpell,
+                                        uint8_t& r_nMetaType, uint8_t& r_nDomain) const;
     // Known spells of a class entry at a spell level; -1 outside the list.
-    virtual int32_t GetNumKnownSpells(uint8_t /*a_nEntry*/, uint8_t /*a_nLevel*/) const { return 0; }
-    virtual int32_t GetKnownSpell(uint8_t /*a_nEntry*/, uint8_t /*a_nLevel*/, int32_t /*a_nIndex*/) const { return -1; }
+    virtual int32_t GetNumKnownSpells(uint8_t a_nEntry, uint8_t a_nLevel) const;
+    virtual int32_t GetKnownSpell(uint8_t a_nEntry, uint8_t a_nLevel, int32_t a_nIndex) const;
 
     // ---- Names ----
     // The first and last names as text, joined by one blank; the first alone when the last is empty.
@@ -332,21 +392,15 @@ public:
     // A memorized silent (metamagic 16) or still (32) slot at the spell's level in any class entry.
     int HasSilentSpellAtLevel(int32_t a_nSpell) const;
     int HasStillSpellAtLevel(int32_t a_nSpell) const;
-    // The spell uses and talent sources of the spell book; none until it exists.
-    virtual int32_t GetSpellUsesLeft(uint8_t /*a_nEntry*/, int32_t /*a_nSpell*/, uint8_t /*a_nMetaType*/) const
-    {
-        return 0;
-    }
+    // The spell uses (domain level 0) and talent sources of the spell book.
+    virtual int32_t GetSpellUsesLeft(uint8_t a_nEntry, int32_t a_nSpell, uint8_t a_nMetaType) const;
     // The special ability list holds the spell ready (flags 1).
-    virtual int HasReadySpecialAbility(int32_t /*a_nSpell*/) const { return 0; }
-    virtual int GetTalentSpellLikeAbility(int32_t /*a_nCategory*/, int32_t /*a_nMaxCR*/, Talent& /*r_talent*/) const
-    {
-        return 0;
-    }
-    virtual int GetTalentSpell(int32_t /*a_nCategory*/, int32_t /*a_nMaxCR*/, Talent& /*r_talent*/) const { return 0; }
-    virtual int GetTalentItem(int32_t /*a_nCategory*/, int32_t /*a_nMaxCR*/, Talent& /*r_talent*/) const { return 0; }
-    virtual int GetTalentFeat(int32_t /*a_nCategory*/, int32_t /*a_nMaxCR*/, Talent& /*r_talent*/) const { return 0; }
-    virtual int GetTalentSkill(int32_t /*a_nCategory*/, int32_t /*a_nMaxCR*/, Talent& /*r_talent*/) const { return 0; }
+    virtual int HasReadySpecialAbility(int32_t a_nSpell) const;
+    virtual int GetTalentSpellLikeAbility(int32_t a_nCategory, int32_t a_nMaxCR, Talent& r_talent) const;
+    virtual int GetTalentSpell(int32_t a_nCategory, int32_t a_nMaxCR, Talent& r_talent) const;
+    virtual int GetTalentItem(int32_t a_nCategory, int32_t a_nMaxCR, Talent& r_talent) const;
+    virtual int GetTalentFeat(int32_t a_nCategory, int32_t a_nMaxCR, Talent& r_talent) const;
+    virtual int GetTalentSkill(int32_t a_nCategory, int32_t a_nMaxCR, Talent& r_talent) const;
 
     // ---- Members ----
     CTavArrayList<uint16_t> m_lstFeats;
@@ -438,6 +492,71 @@ public:
     int32_t m_nOriginalFactionId = 0;
     int32_t m_nPreDominationFactionId = 0;
     uint8_t m_nBodyBag = 0;
+
+    // ---- Spell book, spell-like abilities, talents and the file's statistics block ----
+    static constexpr uint8_t kSpellLikeEntry = 254;
+    static constexpr int kReadBadRace = 63762;
+    static constexpr int kReadBadPerception = 63763;
+    static constexpr int kReadNoClasses = 63764;
+    static constexpr int kReadBadClass = 63765;
+    static constexpr int kReadNoLevel = 63766;
+    // The most special abilities the file's list holds (its count is read as a byte).
+    static constexpr int32_t kMaxSpecialAbilities = 255;
+    // Slots per day of a class entry at a spell level, with the ability bonus.
+    uint8_t GetSpellSlotsPerDay(uint8_t a_nEntry, uint8_t a_nLevel) const;
+    // Prepared slot counts of every preparing class entry.
+    void RecomputeSpellSlots();
+    // Casts per day of the spontaneous entries; casts left only drop.
+    void RecomputeSpontaneousSlots();
+    void AddKnownSpell(uint8_t a_nEntry, uint32_t a_nSpell);
+    // a_nDomainLevel 0: not a domain spell. 1 when placed.
+    int SetMemorizedSpell(uint8_t a_nEntry, uint8_t a_nSlot, uint32_t a_nSpell, uint8_t a_nDomainLevel,
+                          uint8_t a_nMetaType, int a_bAbilityCheck);
+    uint8_t GetHighestKnownSpellLevel() const;
+    uint8_t GetNumMemorizedSlots(uint8_t a_nEntry, uint8_t a_nLevel) const;
+    int32_t GetMemorizedSpellId(uint8_t a_nEntry, uint8_t a_nLevel, uint8_t a_nSlot) const;
+    int GetMemorizedSpellReady(uint8_t a_nEntry, uint8_t a_nLevel, uint8_t a_nSlot) const;
+    uint8_t GetMemorizedSpellMetaMagic(uint8_t a_nEntry, uint8_t a_nLevel, uint8_t a_nSlot) const;
+    int GetMemorizedSpellIsDomain(uint8_t a_nEntry, uint8_t a_nLevel, uint8_t a_nSlot) const;
+    void ClearMemorizedSlot(uint8_t a_nEntry, uint8_t a_nLevel, uint8_t a_nSlot);
+    uint8_t GetSpellUsesLeft(uint32_t a_nSpell, uint8_t a_nEntry, uint8_t a_nDomainLevel, uint8_t a_nMetaType) const;
+    int UseSpell(uint32_t a_nSpell, uint8_t a_nEntry, uint8_t a_nDomainLevel, uint8_t a_nMetaType);
+    void ReadySpellLevel(uint8_t a_nLevel);
+    uint8_t GetSpellsRemaining(uint8_t a_nEntry, uint8_t a_nLevel) const;
+    void DecrementSpellsRemaining(uint8_t a_nEntry, uint8_t a_nLevel);
+    int MeetsSpellAbility(uint8_t a_nEntry, uint8_t a_nLevel) const;
+    uint8_t GetSchool(uint8_t a_nEntry) const;
+    // Spells the entry may still learn at the level; level-up validation answers it. Without it
+    // there is no limit.
+    virtual uint8_t GetSpellsToLearn(uint8_t /*a_nEntry*/, uint8_t /*a_nLevel*/) const { return 1; }
+    int SpellLikeAbilityReady(uint32_t a_nSpell, int a_bReady, uint8_t a_nCasterLevel);
+    void ReadyAllSpellLikeAbilities();
+    int HasSpellLikeAbilityReady(uint32_t a_nSpell) const;
+    uint8_t GetSpellLikeAbilityCasterLevel(uint32_t a_nSpell) const;
+    // Appends a special ability; 0 when the list is full.
+    int AddSpecialAbility(uint32_t a_nSpell, uint32_t a_nFlags, uint32_t a_nCasterLevel);
+    int8_t GetCastingAbilityModifier(uint8_t a_nEntry) const;
+    void ModifyBonusSpellSlots(uint8_t a_nEntry, uint8_t a_nLevel, int32_t a_nAmount);
+    uint8_t GetReadySpellCount(uint8_t a_nEntry, uint8_t a_nLevel) const;
+    uint8_t FindReadySpell(uint8_t a_nEntry, uint32_t a_nSpell, uint8_t* r_pLevel, uint8_t* r_pSlot) const;
+    uint8_t FindReadySpellWithMetaMagic(uint8_t a_nEntry, uint32_t a_nSpell, uint8_t* r_pLevel, uint8_t* r_pSlot,
+                                        uint8_t a_nMetaType) const;
+    uint8_t GetFeatSourceClass(uint16_t a_nFeat) const;
+    // r_nMetaType receives the metamagic the spell is used with.
+    int CanUseTalentSpell(int32_t a_nSpell, const CQDSpell* a_pSpell, int32_t a_nCategory, int32_t a_nMaxCR,
+                          uint8_t a_nLevel, uint8_t a_nSlot, uint8_t a_nEntry, int a_bMemorized,
+                          uint8_t& r_nMetaType, int32_t a_nAlternative) const;
+    int GetTalentSpellSpontaneous(uint8_t a_nEntry, int32_t a_nCategory, int32_t a_nMaxCR, Talent& r_talent) const;
+    int GetTalentSpellMemorized(uint8_t a_nEntry, int32_t a_nCategory, int32_t a_nMaxCR, Talent& r_talent) const;
+    // The PvP setting of the owner's area; -1 outside an area. Areas answer it through the owner.
+    virtual int32_t GetAreaPvPSetting() const;
+    // Whether the creature may use the item now.
+    virtual int CanUseItemAsTalent(CQDSItem* a_pItem) const;
+    // The level history of "LvlStatList" (records appended after the first).
+    void ReadLevelHistory(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+    CTavArrayList<CQDSSpecialAbility> m_lstSpecialAbilities;
+    // The combat information the character sheet shows (owned; made on first save or read).
+    std::unique_ptr<CQDCombatInformation> m_pCombatInformation;
 
 private:
     // The rules object in use; null while there is none.
