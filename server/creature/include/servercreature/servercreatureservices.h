@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "gamerules/qdgameobject.h"
 #include "servermodule/servermoduleservices.h"
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavstring.h"
