@@ -9,6 +9,7 @@
 
 #include "actionfixture.h"
 #include "gamerules/qdfeedbackmessage.h"
+#include "gamerules/qdskill.h"
 #include "gamerules/qdspell.h"
 #include "platform/crtrand.h"
 #include "serverstats/qdscreaturestats.h"
@@ -109,6 +110,15 @@ public:
         ActionTest::SetUp();
         SetServerAppServices(&m_cast);
         qdv::SetCrtRandSource(&m_dice);
+        // Every skill id these rules use (up to 23), usable untrained, none hostile but pick
+        // pocket (13) and taunt (18).
+        g_pRules->m_nNumSkills = kSkills;
+        g_pRules->m_lstSkills = std::make_unique<CQDSkill[]>(kSkills);
+        for (int32_t i = 0; i < kSkills; ++i) {
+            g_pRules->m_lstSkills[i].m_bUntrained = 1;
+            g_pRules->m_lstSkills[i].m_bAllClassesCanUse = 1;
+            g_pRules->m_lstSkills[i].m_bHostileSkill = i == 13 || i == 18 ? 1 : 0;
+        }
         // Rows 0-9 are made to measure by each test; by default a wizard's first-level true spell
         // with both components, 1500 ms of conjuring and 1000 ms of casting.
         g_pRules->m_pSpellArray = std::make_unique<CQDSpellArray>();
@@ -147,6 +157,7 @@ public:
     }
 
     static constexpr int32_t kSpells = 10;
+    static constexpr int32_t kSkills = 24;
     CastServices m_cast;
     CastDice m_dice;
 };
