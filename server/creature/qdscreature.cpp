@@ -104,19 +104,30 @@ CQDSCreature::CQDSCreature(uint32_t a_nId, int a_bRegister, int a_nCounter)
     m_pSkillTimers = std::make_unique<int32_t[]>(static_cast<size_t>(l_nSkills > 0 ? l_nSkills : 1));
     m_nPerceptionCounter = RandomBelow(100);
     m_nHeartbeatCounter = RandomBelow(100);
+    m_pStats->m_nPreDominationFactionId = -1;
+    InitialisePVPList();
 }
 
 bool CQDSCreature::GetIsPossessedFamiliar() const
 {
-    return m_nAssociateType == ASSOCIATE_FAMILIAR && m_bPossessedByPlayer != 0;
+    if (m_nAssociateType != ASSOCIATE_FAMILIAR) {
+        return false;
+    }
+    CServerTavApp* l_pApp = GetServerTavApp();
+    return m_bPossessedByPlayer != 0 || (l_pApp != nullptr && l_pApp->GetIsControlledByPlayer(m_idSelf));
 }
 
 CQDSCreature::~CQDSCreature()
 {
     CServerTavApp* l_pApp = GetServerTavApp();
     if (m_oidMaster != QD_OBJECT_INVALID && l_pApp != nullptr) {
+        // Only the master's list lets go: a creature being destroyed changes no faction.
         if (CQDSCreature* l_pMaster = l_pApp->GetCreatureById(m_oidMaster)) {
-            l_pMaster->RemoveAssociate(m_idSelf);
+            for (int32_t i = l_pMaster->m_lstAssociates.num - 1; i >= 0; --i) {
+                if (l_pMaster->m_lstAssociates[i] == m_idSelf) {
+                    l_pMaster->m_lstAssociates.RemoveAt(i);
+                }
+            }
         }
     }
     if (m_oidOpenSitObject != QD_OBJECT_INVALID) {
@@ -269,13 +280,6 @@ void CQDSCreature::PostDyingEvent()
     if (l_pMaster->AddEventAfterDelay(0, 0, m_idSelf, l_pApp->GetModuleId(), QD_AI_EVENT_SCRIPT_EVENT, l_pEvent) == 0) {
         delete l_pEvent;
     }
-}
-
-int32_t CQDSCreature::GetTotalEffectBonus(uint8_t /*a_nKind*/, CQDSObject* /*a_pVersus*/, int /*a_nDamageClass*/,
-                                          int /*a_nDamageMode*/, uint8_t /*a_nSaveType*/, uint8_t /*a_nSaveVersus*/,
-                                          uint8_t /*a_nSkill*/, uint8_t /*a_nAbility*/, int /*a_bOffHand*/)
-{
-    return 0;
 }
 
 // ---- Activities ----
@@ -538,28 +542,4 @@ int32_t CQDSCreature::GetTotalWeight()
         l_nWeight += qdscreature_internal::ItemWeight(m_pItemRepository->GetItemIdAt(i));
     }
     return l_nWeight;
-}
-
-// ---- Associates ----
-
-void CQDSCreature::AddAssociate(uint32_t a_oidAssociate, uint8_t a_nKind)
-{
-    if (a_oidAssociate == QD_OBJECT_INVALID || m_lstAssociates.Contains(a_oidAssociate) > 0) {
-        return;
-    }
-    m_lstAssociates.Add(a_oidAssociate);
-    CServerTavApp* l_pApp = GetServerTavApp();
-    if (CQDSCreature* l_pAssociate = l_pApp != nullptr ? l_pApp->GetCreatureById(a_oidAssociate) : nullptr) {
-        l_pAssociate->m_oidMaster = m_idSelf;
-        l_pAssociate->m_nAssociateType = a_nKind;
-    }
-}
-
-void CQDSCreature::RemoveAssociate(uint32_t a_oidAssociate)
-{
-    for (int32_t i = m_lstAssociates.num - 1; i >= 0; --i) {
-        if (m_lstAssociates[i] == a_oidAssociate) {
-            m_lstAssociates.RemoveAt(i);
-        }
-    }
 }

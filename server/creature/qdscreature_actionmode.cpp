@@ -25,8 +25,3 @@ void CQDSCreature::SetActionMode(int32_t a_nMode, int a_bOn)
         }
     }
 }
-
-void CQDSCreature::SetCombatState(int a_bInCombat)
-{
-    m_bInCombat = a_bInCombat != 0 ? 1 : 0;
-}

@@ -509,6 +509,36 @@ int CQDSCreature::HandleAction(CQDSActionNode* a_pNode)
 {
     switch (a_pNode->m_nActionId) {
     case kMoveToPoint: return HandleMoveToPointAction(a_pNode);
+    case 7: return HandlePickUpItemAction(a_pNode);
+    case kEquip: return HandleEquipItemAction(a_pNode);
+    case 9: return HandleDropItemAction(a_pNode);
+    case 11: return HandleUnequipItemAction(a_pNode);
+    case 13: return HandleRepositoryMoveAction(a_pNode);
+    case kUseItem: return HandleUseItemAction(a_pNode);
+    case 2: return HandleMoveToObjectAction(a_pNode);
+    case 3: return HandleMoveAwayFromObjectAction(a_pNode);
+    case 4: return HandleNextRouteLegAction(a_pNode);
+    case 5: return HandleJumpToPointAction(a_pNode);
+    case 10: return HandleRepeatedMoveToPointAction(a_pNode);
+    case kMoveToObjectInRange: return HandleMoveToObjectInRangeAction(a_pNode);
+    case kMoveToPointInRange: return HandleMoveToPointInRangeAction(a_pNode);
+    case kFaceObject: return HandleFaceObjectAction(a_pNode);
+    case 44: return HandleMoveAwayFromLocationAction(a_pNode);
+    case 45: return HandleRandomWalkAction(a_pNode);
+    case 48: return HandleJumpToObjectAction(a_pNode);
+    case kFacePoint: return HandleFacePointAction(a_pNode);
+    case kDrive: return HandleDriveAction(a_pNode);
+    case 55: return HandleFollowAction(a_pNode);
+    case 58: return HandleRestartFollowAction(a_pNode);
+    case 60: return HandleWaitUntilPlacedAction(a_pNode);
+    case 41: return HandleAnimalEmpathyAction(a_pNode);
+    case 42: return HandleRestAction(a_pNode);
+    case 43: return HandleTauntAction(a_pNode);
+    case 50: return HandleCounterspellAction(a_pNode);
+    case 52: case 53: return HandleTimedAnimationAction(a_pNode);
+    case 54: return HandlePickPocketAction(a_pNode);
+    case 56: return HandleHealKitAction(a_pNode);
+    case 57: return HandleSitAction(a_pNode);
     case kCastSpell: return HandleCastSpellAction(a_pNode);
     case kWaitForRound: return HandleWaitForRoundAction(a_pNode);
     case 22: return HandleCameraAction(a_pNode);
@@ -548,6 +578,7 @@ int CQDSCreature::ClearAction(CQDSActionNode* a_pNode, int a_bIsHead)
     case 9:
         SetAnimation(0);
         m_bActionPhase = 0;
+        (l_nId == 7 ? m_bPickUpInProgress : m_bDropInProgress) = 0;
         break;
     case kAttack:
         m_oidAttackTarget = QD_OBJECT_INVALID;
@@ -568,6 +599,7 @@ int CQDSCreature::ClearAction(CQDSActionNode* a_pNode, int a_bIsHead)
         SetAnimation(0);
         m_bActionPhase = 0;
         RequeueRoundEquips();
+        m_bItemUseStarted = 0;
         Log(l_nId == kCastSpell ? "Attempted Spell Target Cleared because action cancelled\n"
                                 : "Attempted Item Spell Target Cleared because action cancelled\n");
         break;

@@ -57,20 +57,5 @@ int32_t CQDSCreature::GetFactionId() const
 
 void CQDSCreature::SetPersonalReputation(uint32_t a_oidObject, int32_t a_nAmount, int32_t a_bDecays, float a_fDuration)
 {
-    CServerTavApp* l_pApp = GetServerTavApp();
-    CQDSCreature* l_pOther = l_pApp != nullptr ? l_pApp->GetCreatureById(a_oidObject) : nullptr;
-    if (l_pOther == nullptr || l_pOther->m_bPlayerControlled != 0 ||
-        (l_pOther->m_pStats != nullptr && l_pOther->m_pStats->m_bIsPC != 0) ||
-        l_pOther->m_oidMaster != QD_OBJECT_INVALID || l_pOther->GetFactionId() == GetFactionId()) {
-        return;
-    }
-    CQDSPersonalReputation l_entry;
-    l_entry.m_oidObject = a_oidObject;
-    l_entry.m_nAmount = a_nAmount;
-    l_entry.m_bDecays = a_bDecays;
-    l_entry.m_fDuration = a_fDuration;
-    if (CQDWorldTimer* l_pTimer = l_pApp->GetWorldTimer()) {
-        l_pTimer->GetWorldTime(&l_entry.m_nDay, &l_entry.m_nTimeOfDay);
-    }
-    m_lstPersonalReputation.Add(l_entry);
+    AddPersonalReputation(a_oidObject, a_nAmount, a_bDecays, a_fDuration);
 }

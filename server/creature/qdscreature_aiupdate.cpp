@@ -103,26 +103,8 @@ using namespace qdscreature_aiupdate;
 
 void CServerCreatureServices::UpdatePersonalReputation(CQDSCreature* a_pCreature)
 {
-    CServerTavApp* l_pApp = App();
-    CQDWorldTimer* l_pTimer = l_pApp != nullptr && a_pCreature != nullptr ? l_pApp->GetActiveTimer(a_pCreature->m_idSelf)
-                                                                           : nullptr;
-    if (l_pTimer == nullptr) {
-        return;
-    }
-    uint32_t l_nDay = 0;
-    uint32_t l_nTime = 0;
-    l_pTimer->GetWorldTime(&l_nDay, &l_nTime);
-    CTavArrayList<CQDSPersonalReputation>& r_entries = a_pCreature->m_lstPersonalReputation;
-    for (int32_t i = r_entries.num - 1; i >= 0; --i) {
-        const CQDSPersonalReputation& r_entry = r_entries[i];
-        // The whole time since the entry counts: a jump of the clock by days must not keep it.
-        const uint64_t l_nElapsed = Since(l_pTimer, l_nDay, l_nTime, r_entry.m_nDay, r_entry.m_nTimeOfDay);
-        const bool l_bGone = l_pApp->GetGameObject(r_entry.m_oidObject) == nullptr;
-        const bool l_bRunOut = r_entry.m_bDecays != 0 &&
-                               static_cast<double>(l_nElapsed) > static_cast<double>(r_entry.m_fDuration) * 1000.0;
-        if (l_bGone || l_bRunOut) {
-            r_entries.RemoveAt(i);
-        }
+    if (a_pCreature != nullptr) {
+        a_pCreature->UpdatePersonalReputation();
     }
 }
 
@@ -230,6 +212,9 @@ void CQDSCreature::AIUpdate()
     if (m_nAnimation == 4 || m_nAnimation == 86 || m_nAnimation == 87) {
         m_nProvokeCheckTimer -= l_nSigned;
         if (m_nProvokeCheckTimer <= 0) {
+            if (m_bMadeAttackOfOpportunity == 0 && (m_pStats == nullptr || m_pStats->HasFeat(392) == 0 || m_bInCombat == 0)) {
+                ProvokeAttacksOfOpportunity(QD_OBJECT_INVALID, 1);
+            }
             m_nProvokeCheckTimer = kProvokeInterval;
         }
     }
@@ -443,6 +428,9 @@ void CQDSCreature::DoTrapDetection()
             l_services.AddTrapFinder(l_pTrap, m_idSelf);
             if (l_pMaster != nullptr) {
                 l_services.AddTrapFinder(l_pTrap, l_pMaster->m_idSelf);
+                l_pMaster->TellAssociatesTrapSeen(l_pTrap->m_idSelf);
+            } else if (GetIsPlayerControlled()) {
+                TellAssociatesTrapSeen(l_pTrap->m_idSelf);
             }
         }
     }

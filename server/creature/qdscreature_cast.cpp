@@ -419,7 +419,7 @@ int CQDSCreature::HandleCastSpellAction(CQDSActionNode* a_pNode)
             }
             if ((l_nParamNow & 0xff00) != 0) {
                 int32_t l_nDC = 15 + l_nAdjusted;
-                const uint32_t l_oidEnemy = GetCreatureServices().FindNearestEnemyWithin(this, 4.0f);
+                const uint32_t l_oidEnemy = GetCreatureServices().GetNearestEnemy(this, 4.0f, 0);
                 if (l_oidEnemy != QD_OBJECT_INVALID && m_pStats->HasFeat(7) == 0) {
                     l_nDC += 4;
                 }

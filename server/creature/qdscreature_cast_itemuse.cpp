@@ -265,7 +265,7 @@ int CQDSCreature::CanUseItem(CQDSItem* a_pItem, int a_bIgnoreIdentified)
         } else {
             const uint32_t l_nSlots = l_pBase->m_nEquipableSlots;
             const uint32_t l_nFirstSlot = l_nSlots & (~l_nSlots + 1);
-            if (GetCreatureServices().IsProficientWithItem(this, a_pItem, l_nFirstSlot) == 0) {
+            if (IsProficientWithItem(a_pItem, l_nFirstSlot) == 0) {
                 l_bUsable = 0;
             }
         }

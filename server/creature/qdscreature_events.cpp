@@ -48,6 +48,20 @@ constexpr uint32_t kDisconnectText = 63227;
 constexpr int32_t kCommandMasterAttacked = -15;
 constexpr uint16_t kEffectSummonLink = 81;
 
+// The perceived object and the one flag its value names; a value outside 0 .. 3 keeps the flags.
+void StorePerceptionEvent(CQDSCreature* a_pCreature, const CQDScriptEvent& a_event)
+{
+    a_pCreature->m_oidLastPerceived = a_event.GetObjectID(0);
+    const int32_t l_nValue = a_event.GetInteger(0);
+    if (l_nValue < 0 || l_nValue > 3) {
+        return;
+    }
+    a_pCreature->m_bLastPerceptionHeard = l_nValue == 0 ? 1 : 0;
+    a_pCreature->m_bLastPerceptionSeen = l_nValue == 2 ? 1 : 0;
+    a_pCreature->m_bLastPerceptionInaudible = l_nValue == 1 ? 1 : 0;
+    a_pCreature->m_bLastPerceptionVanished = l_nValue == 3 ? 1 : 0;
+}
+
 CQDSObject* EventObject(uint32_t a_oidObject)
 {
     CServerTavApp* l_pApp = App();
@@ -247,11 +261,17 @@ void CQDSCreature::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void*
         }
         switch (l_pEvent->m_nType) {
         case kScriptEventPerception:
+            StorePerceptionEvent(this, *l_pEvent);
             if (!GetIsPlayerControlled()) {
                 RunScriptSlot(kScriptPerception);
             }
             break;
         case kScriptEventConversation: {
+            CQDSCreature* l_pFamiliar = CreatureById(GetAssociateId(ASSOCIATE_FAMILIAR, 1));
+            if (l_pFamiliar != nullptr && l_pFamiliar->GetIsPossessedFamiliar()) {
+                UnpossessFamiliar();
+            }
+            StoreConversationEvent(a_oidCaller, *l_pEvent);
             CTavString& r_sScript = m_sScripts[kScriptConversation];
             if (r_sScript.IsEmpty() || r_sScript == CTavString("default")) {
                 r_sScript = "QD_G0_Conversat";
@@ -265,9 +285,15 @@ void CQDSCreature::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void*
             break;
         }
         case kScriptEventSpellCastAt: HandleSpellCastAtEvent(l_pEvent); break;
-        case kScriptEventUserDefined: RunScriptSlot(kScriptUserDefined); break;
+        case kScriptEventUserDefined:
+            m_nUserDefinedEventNumber = l_pEvent->GetInteger(0);
+            RunScriptSlot(kScriptUserDefined);
+            break;
         case kScriptEventDisturbed:
+            m_oidLastDisturber = a_oidCaller;
             m_oidLastHostileActor = a_oidCaller;
+            m_nLastDisturbType = l_pEvent->GetInteger(0);
+            m_oidLastDisturbItem = l_pEvent->GetObjectID(0);
             RunScriptSlot(kScriptDisturbed);
             break;
         case kScriptEventBlocked:

@@ -343,11 +343,10 @@ int CQDSCreature::UpdateVisibleEquipmentCache()
     return 1;
 }
 
+// The override a conversation event brings; the creature's own "Conversation" stays as it was.
 void CQDSCreature::SetDialogResRef(const CTavString& a_sResRef)
 {
-    if (m_pStats != nullptr) {
-        m_pStats->m_cConversation = CResRef(a_sResRef);
-    }
+    m_sConversationResRef = a_sResRef;
 }
 
 void CQDSCreature::SetTag(const CTavString& a_sTag)

@@ -689,7 +689,9 @@ void CQDSCreature::ReadAssociates(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
                                      a_pGFF->ReadFieldFLOAT(&l_element, "ZOrientation", &l_bOk, 0.0f));
         l_pAssociate->m_bAssociatePlacementPending = 1;
         l_pAssociate->m_bAreaLoaded = 0;
-        AddAssociate(l_pAssociate->m_idSelf, static_cast<uint8_t>(l_nType));
+        // Listed only: the finishing step makes it join again with its faction and commands.
+        l_pAssociate->m_oidMaster = m_idSelf;
+        AddAssociateId(l_pAssociate->m_idSelf);
     }
     --g_nAssociateDepth;
 }

@@ -209,7 +209,7 @@ int CQDSCreature::ToggleActionMode(int32_t a_nMode)
     } else {
         return 0;
     }
-    GetCreatureServices().SignalAssociates(this, a_nMode);
+    SignalAssociates(a_nMode);
     return 1;
 }
 
@@ -233,8 +233,7 @@ int CQDSCreature::HandleStartBarterAction(CQDSActionNode* a_pNode)
     }
     const int32_t l_bApproach = a_pNode->GetInteger(1);
     if (l_bApproach == 0 || GetIsInUseRange(l_oidPartner, 0.0f, 1) != 0) {
-        return GetCreatureServices().StartBarter(this, l_pPartner, a_pNode->GetObjectId(2)) != 0 ? ACTION_COMPLETE
-                                                                                                  : ACTION_FAILED;
+        return StartBarter(l_oidPartner, a_pNode->GetObjectId(2), 1) != 0 ? ACTION_COMPLETE : ACTION_FAILED;
     }
     // Walk up, close in with sight of the partner, face it and ask again without approaching.
     const uint16_t l_nGroup = static_cast<uint16_t>(a_pNode->m_nGroupId);

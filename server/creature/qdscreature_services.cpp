@@ -177,6 +177,26 @@ void CQDSCreature::RestoreCutscenePlot()
 
 // ---- The queue summary ----
 
+int CQDSCreature::CancelCombatAction(uint16_t a_nActionIcon, uint16_t a_nGroupId)
+{
+    using namespace qdscreature_services;
+    const int16_t l_nGroup = static_cast<int16_t>(a_nGroupId);
+    const int16_t l_nIcon = static_cast<int16_t>(a_nActionIcon);
+    CTavLinkedList<CQDSActionNode>& r_queue = GetActionQueue();
+    bool l_bShown = false;
+    for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr && !l_bShown; r_queue.GetNext(l_pos)) {
+        const CQDSActionNode* l_pNode = r_queue.GetAtPos(l_pos);
+        l_bShown = l_pNode->m_nGroupId == l_nGroup && ActionIcon(l_pNode->m_nActionId) == l_nIcon;
+    }
+    // A stale click (the group already finished, or the numbers are made up) changes nothing.
+    if (!l_bShown) {
+        return 0;
+    }
+    RemoveGroup(a_nGroupId);
+    UpdateActionQueueDisplay();
+    return 1;
+}
+
 void CQDSCreature::UpdateActionQueueDisplay()
 {
     using namespace qdscreature_services;
@@ -569,46 +589,67 @@ int CQDSCreature::ExecuteEquip(uint32_t a_oidItem, uint32_t a_nSlot, uint32_t a_
         }
         return 0;
     };
-    const int l_nSlotIndex = CQDSEquippedItems::SlotIndex(a_nSlot);
-    if (m_pEquippedItems == nullptr || l_nSlotIndex < 0 || TakeItemForEquip(a_oidItem, l_pPlayer) == 0 ||
-        l_services.CanEquipItem(this, a_oidItem, a_nSlot) == 0) {
+    if (m_pEquippedItems == nullptr || CQDSEquippedItems::SlotIndex(a_nSlot) < 0 ||
+        TakeItemForEquip(a_oidItem, l_pPlayer) == 0) {
+        return l_fail();
+    }
+    uint32_t l_nSlot = a_nSlot;
+    const int l_nAnswer = l_services.CanEquipItem(this, a_oidItem, a_nSlot, &l_nSlot, 1);
+    if (l_nAnswer < 1 || l_nAnswer > 3 || CQDSEquippedItems::SlotIndex(l_nSlot) < 0) {
         return l_fail();
     }
     CQDSItem* l_pItem = GetServerItem(a_oidItem);
-    // Creature weapons and hide weigh nothing, as when the creature is read or an item leaves it.
-    const bool l_bWeighs = l_nSlotIndex < kFirstWeightlessSlot;
-    if (CQDSItem* l_pWorn = m_pEquippedItems->GetItemInSlot(a_nSlot)) {
-        // Ammunition onto the same ammunition joins the worn stack; the item itself is gone then,
-        // so the player hears that it was not equipped.
-        CQDBaseItem* l_pWornBase = l_pWorn->GetBaseItem();
+    // A worn item that must make room goes back into the inventory, or to the ground without room.
+    auto l_makeRoom = [&](CQDSItem* a_pWorn) {
+        const uint32_t l_nWornSlot = m_pEquippedItems->GetSlotFromItem(a_pWorn);
+        a_pWorn->RemoveItemProperties(this, l_nWornSlot);
+        m_pEquippedItems->UnequipItem(a_pWorn);
+        UpdateArmorStats(a_pWorn, 1, 0);
+        if (CQDSEquippedItems::SlotIndex(l_nWornSlot) < kFirstWeightlessSlot) {
+            m_nEquippedWeight -= a_pWorn->GetWeight();
+        }
+        CQDSItem* l_pPlaced = a_pWorn;
+        if (m_pItemRepository->AddItem(l_pPlaced, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell, 0) == 0) {
+            a_pWorn->SetPossessor(QD_OBJECT_INVALID, 1, 0, a_pWorn->m_nStackSize);
+            if (CQDSArea* l_pArea = GetArea()) {
+                a_pWorn->AddToArea(l_pArea, m_vPosition[0], m_vPosition[1], m_vPosition[2] + 0.2f, 1);
+            }
+        }
+        if (l_pPlayer != nullptr) {
+            l_services.SendInventoryReply(l_pPlayer, 7, a_pWorn->m_idSelf, l_bFromAnother);
+        }
+    };
+    // An occupied slot always makes room first: an item is never overwritten in its slot.
+    if (l_nAnswer == 2 || (l_nAnswer == 1 && m_pEquippedItems->GetItemInSlot(l_nSlot) != nullptr)) {
+        CQDSItem* l_pWorn = m_pEquippedItems->GetItemInSlot(l_nSlot);
+        if (l_pWorn == nullptr) {
+            return l_fail();
+        }
+        // Arrows onto arrows of the same kind join the worn stack; the equip itself then fails. A
+        // merge that would only top the worn stack up is not made: the weights would drift.
+        CQDBaseItem* l_pBase = l_pItem->GetBaseItem();
         const int32_t l_nAddedWeight = l_pItem->GetWeight();
-        // A merge that would only top the worn stack up is not made: the weights would drift.
-        if (l_pWornBase != nullptr && l_pWornBase->m_nStackSize >= 2 &&
-            l_pWorn->m_nStackSize + l_pItem->m_nStackSize <= l_pWornBase->m_nStackSize && l_pWorn->MergeItem(l_pItem) != 0) {
+        if (l_pBase != nullptr && l_pBase->m_nStackSize >= 2 &&
+            l_pWorn->m_nStackSize + l_pItem->m_nStackSize <= l_pBase->m_nStackSize && l_pWorn->MergeItem(l_pItem) != 0) {
             m_pItemRepository->RemoveItem(l_pItem);
             if (CQDSItem* l_pBagItem = GetServerItem(l_pItem->m_oidPossessor)) {
                 if (l_pBagItem->m_pItemRepository != nullptr) {
                     l_pBagItem->m_pItemRepository->RemoveItem(l_pItem);
                 }
             }
-            if (l_bWeighs) {
+            if (CQDSEquippedItems::SlotIndex(l_nSlot) < kFirstWeightlessSlot) {
                 m_nEquippedWeight += l_nAddedWeight;
             }
             l_pItem->m_oidPossessor = QD_OBJECT_INVALID;
             delete l_pItem;
             return l_fail();
         }
-        // The worn item goes back into the inventory; without room the equip is refused.
-        CQDSItem* l_pPlaced = l_pWorn;
-        if (m_pItemRepository->AddItem(l_pPlaced, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell, 0) == 0) {
-            return l_fail();
-        }
-        m_pEquippedItems->UnequipItem(l_pWorn);
-        if (l_bWeighs) {
-            m_nEquippedWeight -= l_pWorn->GetWeight();
-        }
-        if (l_pPlayer != nullptr) {
-            l_services.SendInventoryReply(l_pPlayer, 7, l_pWorn->m_idSelf, l_bFromAnother);
+        l_makeRoom(l_pWorn);
+    } else if (l_nAnswer == 3) {
+        for (uint32_t l_nHand : {0x10u, 0x20u}) {
+            if (CQDSItem* l_pWorn = m_pEquippedItems->GetItemInSlot(l_nHand)) {
+                l_makeRoom(l_pWorn);
+            }
         }
     }
     m_pItemRepository->RemoveItem(l_pItem);
@@ -618,8 +659,10 @@ int CQDSCreature::ExecuteEquip(uint32_t a_oidItem, uint32_t a_nSlot, uint32_t a_
         }
     }
     l_pItem->SetPossessor(m_idSelf, 1, 0, l_pItem->m_nStackSize);
-    m_pEquippedItems->EquipItem(a_nSlot, l_pItem);
-    if (l_bWeighs) {
+    m_pEquippedItems->EquipItem(l_nSlot, l_pItem);
+    l_pItem->ApplyItemProperties(this, l_nSlot, 0);
+    UpdateArmorStats(l_pItem, 1, 0);
+    if (CQDSEquippedItems::SlotIndex(l_nSlot) < kFirstWeightlessSlot) {
         m_nEquippedWeight += l_pItem->GetWeight();
     }
     m_bUpdateStats = 1;

@@ -41,7 +41,8 @@ CQDSObject* TalentObject(uint32_t a_oidObject)
 bool IsFriendlyTarget(CQDSCreature* a_pUser, uint32_t a_oidTarget)
 {
     CQDSCreature* l_pTarget = CreatureById(a_oidTarget);
-    return l_pTarget != nullptr && l_pTarget != a_pUser && l_pTarget->GetReactionType(a_pUser->m_idSelf) == kReactionFriendly;
+    return l_pTarget != nullptr && l_pTarget != a_pUser &&
+           GetCreatureServices().GetReactionType(l_pTarget, a_pUser->m_idSelf) == kReactionFriendly;
 }
 
 bool IsSkillHostile(uint8_t a_nSkill)

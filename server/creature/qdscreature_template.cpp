@@ -235,6 +235,7 @@ int CQDSCreature::PostProcess()
             l_services.JoinFaction(this, m_pStats->m_nFactionId);
         }
     }
+    RejoinAssociates();
     LoadAppearanceSpace();
 
     // The race's own effects are innate: every finishing step makes them again, so they are

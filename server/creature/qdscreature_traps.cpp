@@ -186,7 +186,7 @@ void StartPhase(CQDSCreature* a_pCreature, CQDSActionNode* a_pNode, int32_t a_nA
                                    {CQDSActionNode::PARAM_FLOAT, &l_fDuration},
                                    {CQDSActionNode::PARAM_INTEGER, &l_nFirstRun}});
     if (CQDSPlayer* l_pPlayer = TrapPlayer(a_pCreature); l_pPlayer != nullptr) {
-        GetCreatureServices().StartTimingBar(l_pPlayer, kProgressMilliseconds, a_nBarKind);
+        GetCreatureServices().SendTimingBar(l_pPlayer, kProgressMilliseconds, a_nBarKind);
     }
 }
 
@@ -451,7 +451,7 @@ int CQDSCreature::HandleSetTrapAction(CQDSActionNode* a_pNode)
         l_bSuccess ? kSucceeded : (l_bSetOff ? kSetOff : (l_nTotal + 20 < l_nDC ? kOutOfReach : kFailed));
     SendTrapFeedback(this, 285, l_nRoll, l_nTotal, l_nDC, l_bTookTwenty, l_nResult);
     ClearActivities(0x1f);
-    GetCreatureServices().BreakInvisibility(this);
+    BreakInvisibility();
     EndPhase(this);
     return ACTION_COMPLETE;
 }

@@ -1,8 +1,8 @@
 // The Input orders (major 6): what a player tells its creature to do. Each order's fields are
 // read whole before it may act (CQDSMessage::ReadThenAct); the order then checks the acting
 // creature's state and the objects it names and turns into actions in the creature's queue. The
-// orders whose creature operation does not exist yet (mode, rest itself, cancelling a combat
-// action) are read, checked and answered 0 without acting. Minors without a reader here are
+// mode order's switch itself is the creature's own operation, which it does not have yet: it is
+// read, checked and answered 0 after the follow it may ask for. Minors without a reader here are
 // refused unread.
 //
 // Every object id a client sends is resolved through the server's object array and its kind is
@@ -106,6 +106,7 @@ constexpr int32_t kDriveRepeatParameter = 5;
 constexpr int32_t kDriveHeld = 2;
 constexpr uint32_t kScriptEventPlaceableUsed = 42;
 constexpr uint16_t kFeedbackCannotRest = 213;
+constexpr uint8_t kStateNoRest = 0x10;
 constexpr int32_t kClearForObjectUse = 2;
 constexpr int32_t kClearForMove = 8;
 constexpr int32_t kReactionHostileAtMost = 10;
@@ -412,8 +413,40 @@ int Rest(CQDSPlayer* a_pPlayer)
     }
     if (l_pCreature->m_bCommandable == 0) {
         l_pCreature->SendFeedbackMessage(kFeedbackCannotRest, nullptr, a_pPlayer);
+        return 0;
     }
-    // A creature that may rest rests through its own rest operation, which it does not have yet.
+    if ((l_pCreature->m_nStateFlags & kStateNoRest) != 0) {
+        return 0;
+    }
+    // The player rests its own creature: only enemies it perceives keep it from resting.
+    l_pCreature->Rest(0, 1);
+    return 0;
+}
+
+// The follow distance of a player's follow mode: one unit behind, at a run, so the follower keeps up.
+constexpr float kFollowModeDistance = 1.0f;
+
+int Mode(CQDSPlayer* a_pPlayer, const CQDSInputMode& a_order)
+{
+    CQDSCreature* l_pCreature = CommandableCreature(a_pPlayer);
+    if (l_pCreature == nullptr) {
+        return 0;
+    }
+    if (a_order.m_nMode == CQDSInputMode::kFollowMode) {
+        CQDSObject* l_pTarget = FindWorldObject(QD_INPUT_MODE, a_order.m_oidFollow);
+        if (l_pTarget != nullptr && l_pTarget != l_pCreature) {
+            l_pCreature->AddFollowActions(l_pTarget->m_idSelf, 1, kFollowModeDistance, 0);
+        }
+    }
+    // The switch of the mode itself is the creature's own operation, which it does not have yet.
+    return 0;
+}
+
+int CancelCombatAction(CQDSPlayer* a_pPlayer, const CQDSInputCancelCombatAction& a_order)
+{
+    if (CQDSCreature* l_pCreature = ActingCreature(a_pPlayer)) {
+        l_pCreature->CancelCombatAction(a_order.m_nKind, a_order.m_nValue);
+    }
     return 0;
 }
 
@@ -586,9 +619,8 @@ int CQDSMessage::HandleInputMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
             return ReadThenAct(l_fields, [&](const CQDSInputTarget& a_order) { return Talk(a_pPlayer, a_order); });
         }
         case QD_INPUT_MODE: {
-            // Switching a mode is the creature's own operation, which it does not have yet.
             CQDSInputMode l_fields;
-            return ReadThenAct(l_fields, [](const CQDSInputMode&) { return 0; });
+            return ReadThenAct(l_fields, [&](const CQDSInputMode& a_order) { return Mode(a_pPlayer, a_order); });
         }
         case QD_INPUT_USE_PLACEABLE: {
             CQDSInputUsePlaceable l_fields;
@@ -608,10 +640,11 @@ int CQDSMessage::HandleInputMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
             return ReadThenAct(l_fields, [&](const CQDSInputNone&) { return Rest(a_pPlayer); });
         }
         case QD_INPUT_CANCEL_COMBAT_ACTION: {
-            // The cancel names a queued entry; what follows its two numbers does not matter. The
-            // combat round that keeps the entries does not exist yet.
+            // The cancel names a shown queue entry; what follows its two numbers does not matter.
             CQDSInputCancelCombatAction l_fields;
-            return ReadThenAct(l_fields, [](const CQDSInputCancelCombatAction&) { return 0; }, QDReadCheck::NoOverflow);
+            return ReadThenAct(
+                l_fields, [&](const CQDSInputCancelCombatAction& a_order) { return CancelCombatAction(a_pPlayer, a_order); },
+                QDReadCheck::NoOverflow);
         }
         case QD_INPUT_FACE: {
             CQDSInputFace l_fields;

@@ -9,6 +9,7 @@
 #include "servercreature/qdscreature.h"
 #include "serverobject/gameeffect.h"
 #include "serverarea/qdsarea.h"
+#include "serverobject/qdscriptevent.h"
 #include "serverobject/qdsdialog.h"
 #include "serverobject/qdslistenpattern.h"
 #include "tavbase/resgff.h"
@@ -81,10 +82,7 @@ CQDSObject::~CQDSObject()
         delete m_lstExpressions[i];
     }
     m_lstExpressions.SetSize(0);
-    for (int32_t i = 0; i < m_lstHeardTexts.num; ++i) {
-        delete m_lstHeardTexts[i];
-    }
-    m_lstHeardTexts.SetSize(0);
+    ClearHeardTexts();
     // Only this object's own entry leaves the array: an unregistered object that happens to carry
     // the id of a registered one must not take that one's entry with it.
     if (CQDGameObjectArray* l_pArray = ServerObjectArray()) {
@@ -106,6 +104,35 @@ CQDSObject::~CQDSObject()
         delete m_pActionQueue->RemoveHead();
     }
     delete m_pActionQueue;
+}
+
+void CQDSObject::AddHeardText(const CTavString& a_sText)
+{
+    m_lstHeardTexts.Add(new CTavString(a_sText));
+}
+
+void CQDSObject::ClearHeardTexts()
+{
+    for (int32_t i = 0; i < m_lstHeardTexts.num; ++i) {
+        delete m_lstHeardTexts[i];
+    }
+    m_lstHeardTexts.SetSize(0);
+}
+
+void CQDSObject::StoreConversationEvent(uint32_t a_oidSpeaker, const CQDScriptEvent& a_event)
+{
+    m_oidLastSpeaker = a_oidSpeaker;
+    m_nListenPatternNumber = a_event.GetInteger(1);
+    m_nConversationFlag1 = a_event.GetInteger(2);
+    m_nConversationFlag2 = a_event.GetInteger(3);
+    m_sConversationResRef = a_event.GetString(0);
+    // The count comes from whoever signalled the event: only texts the event really carries are read.
+    const int32_t l_nAsked = a_event.GetInteger(0);
+    const int32_t l_nCount = l_nAsked < a_event.m_lstStrings.num ? l_nAsked : a_event.m_lstStrings.num;
+    ClearHeardTexts();
+    for (int32_t i = 1; i < l_nCount; ++i) {
+        AddHeardText(a_event.m_lstStrings[i]);
+    }
 }
 
 // ---- Base bodies of the common interface ----

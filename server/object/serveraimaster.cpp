@@ -190,6 +190,8 @@ void CServerAIMaster::Update()
                     r_nMark = 0;
                 }
                 m_nDiagnosticAction = -1;
+                m_bPerceptionPassRan = 0;
+                m_bAttackOfOpportunityMade = 0;
                 const uint64_t l_nObjectStart = l_nClock;
                 if (l_pObject == nullptr || (!l_bFirst && l_pObject->m_idSelf == l_oidFirst)) {
                     l_bDone = true;

@@ -144,7 +144,7 @@ using namespace qdscreaturestats_file;
 // ---- Reading ----
 
 int CQDSCreatureStats::ReadStatsFromGff(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct,
-                                        CQDSCreatureAppearance* a_pAppearance, int a_bSavedGame,
+                                        CQDSCreatureAppearance* a_pAppearance, int /*a_bSavedGame*/,
                                         int a_bSkipSpecialAbilities)
 {
     if (a_pGFF == nullptr || a_pStruct == nullptr) {
@@ -188,7 +188,9 @@ int CQDSCreatureStats::ReadStatsFromGff(CResGFF* a_pGFF, CResGFFStructRef* a_pSt
     if (l_pOwner != nullptr) {
         l_pOwner->m_nSoundSetFile = a_pGFF->ReadFieldWORD(a_pStruct, "SoundSetFile", &l_bOk, l_pOwner->m_nSoundSetFile);
         l_pOwner->m_nFootstepType = a_pGFF->ReadFieldINT(a_pStruct, "FootstepType", &l_bOk, l_pOwner->m_nFootstepType);
-        l_pOwner->m_nGold = a_pGFF->ReadFieldDWORD(a_pStruct, "Gold", &l_bOk, l_pOwner->m_nGold);
+        // The purse never holds more than the game's gold cap, whatever the file says.
+        l_pOwner->m_nGold = static_cast<int32_t>(std::min<uint32_t>(
+            a_pGFF->ReadFieldDWORD(a_pStruct, "Gold", &l_bOk, static_cast<uint32_t>(l_pOwner->m_nGold)), 999999999u));
         const auto l_nPlot = static_cast<uint8_t>(l_pOwner->m_bPlot);
         uint8_t l_nValue = a_pGFF->ReadFieldBYTE(a_pStruct, "Invulnerable", &l_bOk, l_nPlot);
         if (l_bOk == 0) {
@@ -449,12 +451,7 @@ int CQDSCreatureStats::ReadStatsFromGff(CResGFF* a_pGFF, CResGFFStructRef* a_pSt
             }
         }
     }
-    if (a_bSavedGame != 0 && l_pOwner != nullptr) {
-        CResGFFStructRef l_round;
-        if (a_pGFF->GetStructFromStruct(&l_round, a_pStruct, "CombatRoundData")) {
-            GetCreatureServices().LoadCombatRound(l_pOwner, a_pGFF, &l_round);
-        }
-    }
+    // A saved game's "CombatRoundData" is read by the creature's own loader, which owns the round.
     m_nAttackCountOverride = a_pGFF->ReadFieldBYTE(a_pStruct, "OverrideBAB", &l_bOk, 0);
     if (GetClassIndexById(9) != kFileNone || GetClassIndexById(10) != kFileNone) {
         m_nFamiliarType = a_pGFF->ReadFieldINT(a_pStruct, "FamiliarType", &l_bOk, m_nFamiliarType);
@@ -712,7 +709,7 @@ void CQDSCreatureStats::SaveStats(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
     a_pGFF->WriteFieldSHORT(a_pStruct, m_nFortSavingThrowBonus, "fortbonus");
     a_pGFF->WriteFieldSHORT(a_pStruct, m_nReflexSavingThrowBonus, "refbonus");
     if (l_pOwner != nullptr) {
-        a_pGFF->WriteFieldDWORD(a_pStruct, l_pOwner->m_nGold, "Gold");
+        a_pGFF->WriteFieldDWORD(a_pStruct, static_cast<uint32_t>(l_pOwner->m_nGold), "Gold");
     }
 
     // Derived values for the file's readers; reading never takes them back.
@@ -733,7 +730,10 @@ void CQDSCreatureStats::SaveStats(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
     a_pGFF->WriteFieldCHAR(
         a_pStruct, l_save(GetBaseFortSavingThrow(), m_aAbilityMods[kAbilityCON], m_nFortSavingThrowBonus, 1),
         "FortSaveThrow");
-    a_pGFF->WriteFieldSHORT(a_pStruct, static_cast<int16_t>(GetArmorClassVersus(nullptr, 0)), "ArmorClass");
+    // The creature's own armour class; a record without a creature has only the plain sum.
+    const int16_t l_nArmorClass =
+        l_pOwner != nullptr ? l_pOwner->GetArmorClass() : static_cast<int16_t>(GetArmorClassVersus(nullptr, 0));
+    a_pGFF->WriteFieldSHORT(a_pStruct, l_nArmorClass, "ArmorClass");
 
     a_pGFF->WriteFieldBYTE(a_pStruct, m_nAttackCountOverride, "OverrideBAB");
     a_pGFF->WriteFieldBYTE(a_pStruct, m_aAbilityScores[kAbilitySTR], "Str");

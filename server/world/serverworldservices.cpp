@@ -24,7 +24,6 @@ CServerWorldServices& LeastTable()
 }
 
 constexpr uint16_t kItemPropertyEffect = 91;
-constexpr int32_t kMaxGold = 999999999;
 
 CQDItemProperty PropertyOf(const CGameEffect* a_pEffect)
 {
@@ -143,12 +142,22 @@ CServerWorldServices& GetWorldServices()
     return l_pTable != nullptr ? *l_pTable : qdsworld_services::LeastTable();
 }
 
+int32_t CServerWorldServices::GetCreatureGold(CQDSCreature* a_pCreature)
+{
+    return a_pCreature != nullptr ? a_pCreature->m_nGold : 0;
+}
+
 void CServerWorldServices::AddCreatureGold(CQDSCreature* a_pCreature, int32_t a_nAmount, int a_bFeedback)
 {
-    if (a_pCreature != nullptr && a_bFeedback != 0) {
-        SendFeedback(a_pCreature, 148, QD_OBJECT_INVALID, a_nAmount > qdsworld_services::kMaxGold
-                                                              ? qdsworld_services::kMaxGold
-                                                              : a_nAmount);
+    if (a_pCreature != nullptr) {
+        a_pCreature->AddGold(a_nAmount, a_bFeedback);
+    }
+}
+
+void CServerWorldServices::RemoveCreatureGold(CQDSCreature* a_pCreature, int32_t a_nAmount, int a_bFeedback)
+{
+    if (a_pCreature != nullptr) {
+        a_pCreature->RemoveGold(a_nAmount, a_bFeedback);
     }
 }
 
@@ -204,26 +213,40 @@ void CServerWorldServices::AddStoreToArea(CQDSObject* a_pStore, CQDSArea* a_pAre
 
 void CServerWorldServices::RemovePersonalReputation(CQDSCreature* a_pCreature, uint32_t a_oidOther)
 {
-    if (a_pCreature == nullptr) {
-        return;
-    }
-    CTavArrayList<CQDSPersonalReputation>& r_list = a_pCreature->m_lstPersonalReputation;
-    for (int32_t i = r_list.num - 1; i >= 0; --i) {
-        if (r_list[i].m_oidObject == a_oidOther) {
-            r_list.RemoveAt(i);
-        }
+    if (a_pCreature != nullptr) {
+        a_pCreature->RemovePersonalReputation(a_oidOther);
     }
 }
 
-int32_t CServerWorldServices::GetPVPReputation(CQDSCreature* a_pCreature, uint32_t /*a_oidOther*/,
-                                               int32_t a_nOtherFaction, int32_t /*a_nPassed*/)
+int32_t CServerWorldServices::GetPVPReputation(CQDSCreature* a_pCreature, uint32_t a_oidOther, int32_t a_nOtherFaction,
+                                               int32_t a_nPassed)
 {
-    CServerTavApp* l_pApp = qdsworld_internal::App();
-    CQDSFactionManager* l_pManager = l_pApp != nullptr ? l_pApp->GetFactionManager() : nullptr;
-    if (l_pManager == nullptr || a_pCreature == nullptr) {
-        return 50;
+    return a_pCreature != nullptr ? a_pCreature->GetPVPReputation(a_oidOther, a_nOtherFaction, a_nPassed) : 50;
+}
+
+void CServerWorldServices::SetPVPRelation(CQDSCreature* a_pCreature, uint32_t a_oidOther, int32_t a_nValue,
+                                          int a_bBothWays)
+{
+    if (a_pCreature != nullptr) {
+        a_pCreature->SetPVPListFlag(a_oidOther, a_nValue, a_bBothWays);
     }
-    return l_pManager->GetReputation(a_nOtherFaction, a_pCreature->GetFactionId());
+}
+
+void CServerWorldServices::MoveAssociatesToFaction(CQDSCreature* a_pCreature, int32_t a_nFactionId)
+{
+    if (a_pCreature != nullptr) {
+        a_pCreature->MoveAssociatesToFaction(a_nFactionId);
+    }
+}
+
+void CServerWorldServices::NoteInvitation(CQDSCreature* a_pInvitee, CQDSCreature* a_pInviter)
+{
+    if (a_pInvitee == nullptr || a_pInviter == nullptr) {
+        return;
+    }
+    a_pInvitee->SetInvitationPending(1);
+    a_pInvitee->m_oidInvitedBy = a_pInviter->m_idSelf;
+    a_pInviter->AddSentInvitation(a_pInvitee->m_idSelf);
 }
 
 bool CServerWorldServices::GetObjectFactionId(CQDGameObject* a_pObject, int32_t& r_nFaction)

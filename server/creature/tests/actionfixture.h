@@ -168,6 +168,18 @@ public:
             r_nGeneric = l_it->second.second;
         }
     }
+    // Every item fits every slot unless a test asks for the creature's own equipment rules.
+    int CanEquipItem(CQDSCreature* a_pCreature, uint32_t a_oidItem, uint32_t a_nSlot, uint32_t* r_pFinalSlot,
+                     int a_bFeedback) override
+    {
+        if (m_bEquipRules) {
+            return CServerCreatureServices::CanEquipItem(a_pCreature, a_oidItem, a_nSlot, r_pFinalSlot, a_bFeedback);
+        }
+        if (r_pFinalSlot != nullptr) {
+            *r_pFinalSlot = a_nSlot;
+        }
+        return 1;
+    }
 
     // A door whose state the flood asks.
     class StateDoor : public CQDDoorObstacle {
@@ -189,6 +201,7 @@ public:
     std::vector<InventoryReply> m_replies;
     std::vector<std::pair<uint32_t, int32_t>> m_movementResets;
     int m_bSpellReady = 1;
+    bool m_bEquipRules = false;
 };
 
 // A posted event as the tests look at it.

@@ -58,7 +58,7 @@ public:
     {
         m_fires.emplace_back(a_pCaster->m_idSelf, a_fire);
     }
-    uint32_t FindNearestEnemyWithin(CQDSCreature*, float a_fRange) override
+    uint32_t GetNearestEnemy(CQDSCreature*, float a_fRange, int) override
     {
         return m_fEnemyDistance <= a_fRange ? m_oidEnemy : QD_OBJECT_INVALID;
     }
@@ -77,8 +77,6 @@ public:
     {
         m_provoked.push_back(a_pCreature->m_idSelf);
     }
-    int IsProficientWithItem(CQDSCreature*, CQDSItem*, uint32_t) override { return m_bProficient; }
-    void SignalAssociates(CQDSCreature*, int32_t a_nMode) override { m_signals.push_back(a_nMode); }
 
     // The feedback numbers the creature's player was sent, in order.
     std::vector<int32_t> Numbers(uint32_t a_oidCreature) const
@@ -97,10 +95,8 @@ public:
     std::vector<std::pair<uint32_t, CQDSSpellFire>> m_fires;
     std::map<uint32_t, CQDSTrapData> m_trapData;
     std::vector<uint32_t> m_provoked;
-    std::vector<int32_t> m_signals;
     uint32_t m_oidEnemy = QD_OBJECT_INVALID;
     float m_fEnemyDistance = 100.0f;
-    int m_bProficient = 1;
 };
 
 class CastTest : public ActionTest {

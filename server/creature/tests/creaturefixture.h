@@ -77,6 +77,15 @@ public:
     }
 
     void ReleaseSeat(uint32_t a_oidPlaceable) override { m_released.push_back(a_oidPlaceable); }
+    // The file tests read equipment lists, not the equipment rules: every item fits its slot.
+    int CanEquipItem(CQDSCreature* /*a_pCreature*/, uint32_t /*a_oidItem*/, uint32_t a_nSlot, uint32_t* r_pFinalSlot,
+                     int /*a_bFeedback*/) override
+    {
+        if (r_pFinalSlot != nullptr) {
+            *r_pFinalSlot = a_nSlot;
+        }
+        return 1;
+    }
     bool FactionExists(int32_t a_nFactionId) override { return a_nFactionId >= 1 && a_nFactionId <= 4; }
     int32_t CreateOwnFaction(CQDSCreature* /*a_pCreature*/) override { return m_nNextFaction++; }
     int32_t GetDefaultFactionId() override { return 2; }

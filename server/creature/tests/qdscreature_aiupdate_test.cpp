@@ -409,3 +409,28 @@ TEST_F(AIUpdateTest, TrapSearchFindsNearTrapsItCanBeatEveryThreeSecondsWhenIdle)
 
 }  // namespace qdscreature_aiupdate_test
 }  // namespace qdv::test
+
+namespace qdv::test {
+namespace qdscreature_aiupdate_test {
+
+TEST_F(AIUpdateTest, TrapFoundByAPlayerOrItsAssociateIsToldToTheAssociates)
+{
+    CQDSCreature* l_pPlayer = AddCreature(5.0f, 5.0f);
+    l_pPlayer->m_bPlayerControlled = 1;
+    l_pPlayer->m_pStats->m_nFactionId = 2;
+    l_pPlayer->m_nAnimation = 0;
+    CQDSCreature* l_pSummon = AddCreature(30.0f, 5.0f);
+    l_pPlayer->AddAssociate(l_pSummon->m_idSelf, 4);
+    CQDSObject* l_pTrap = AddObject(QD_OBJECT_TYPE_TRIGGER, 6.0f, 5.0f);
+    CServerCreatureServices::CQDSTrapState l_state;
+    l_state.m_bDetectable = true;
+    l_state.m_nDetectDC = -30;
+    m_services.m_traps[l_pTrap->m_idSelf] = l_state;
+    l_pPlayer->DoTrapDetection();
+    EXPECT_EQ(m_services.m_finders.count({l_pTrap->m_idSelf, l_pSummon->m_idSelf}), 1u);
+    EXPECT_EQ(l_pSummon->m_oidTrapSeenByMaster, l_pTrap->m_idSelf);
+    EXPECT_EQ(l_pSummon->m_nLastAssociateCommand, -14);
+}
+
+}  // namespace qdscreature_aiupdate_test
+}  // namespace qdv::test

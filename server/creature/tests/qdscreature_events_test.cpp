@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -594,6 +596,123 @@ TEST_F(EventTest, PersonalReputationForgetsTheGoneAndTheRunOut)
     EXPECT_EQ(m_pCreature->m_lstPersonalReputation[0].m_nDay, m_nDay);
     EXPECT_EQ(m_pCreature->m_lstPersonalReputation[1].m_bDecays, 0);
 }
+
+// What the script events leave on the creature for its scripts. Each case starts from a creature
+// that last saw object 0x41, still holds a text heard before and talks through "talk".
+struct StoredCase {
+    const char* name;
+    uint32_t type;
+    std::vector<int32_t> integers;
+    std::vector<const char*> texts;
+    std::vector<uint32_t> objects;
+    // Only what the event changes; every other field keeps its starting value.
+    std::vector<std::pair<const char*, const char*>> changed;
+};
+
+void PrintTo(const StoredCase& a_case, std::ostream* r_pOut) { *r_pOut << a_case.name; }
+
+std::string Hex(uint32_t a_nValue)
+{
+    char l_buffer[16];
+    std::snprintf(l_buffer, sizeof(l_buffer), "%x", a_nValue);
+    return l_buffer;
+}
+
+std::map<std::string, std::string> StoredFields(CQDSCreature* a_pCreature)
+{
+    std::string l_sTexts;
+    for (int32_t i = 0; i < a_pCreature->m_lstHeardTexts.num; ++i) {
+        l_sTexts += std::string(i == 0 ? "" : ",") + a_pCreature->m_lstHeardTexts[i]->CStr();
+    }
+    const CQDSCreature& c = *a_pCreature;
+    return {{"perceived", Hex(c.m_oidLastPerceived)},
+            {"flags", std::to_string(c.m_bLastPerceptionHeard) + std::to_string(c.m_bLastPerceptionSeen) +
+                          std::to_string(c.m_bLastPerceptionInaudible) + std::to_string(c.m_bLastPerceptionVanished)},
+            {"speaker", Hex(c.m_oidLastSpeaker)},
+            {"pattern", std::to_string(c.m_nListenPatternNumber)},
+            {"talkflags", std::to_string(c.m_nConversationFlag1) + "," + std::to_string(c.m_nConversationFlag2)},
+            {"override", c.m_sConversationResRef.CStr()},
+            {"texts", l_sTexts},
+            {"dialog", c.m_pStats->m_cConversation.GetResRef()},
+            {"user", std::to_string(c.m_nUserDefinedEventNumber)},
+            {"disturber", Hex(c.m_oidLastDisturber)},
+            {"hostile", Hex(c.m_oidLastHostileActor)},
+            {"disturbtype", std::to_string(c.m_nLastDisturbType)},
+            {"disturbitem", Hex(c.m_oidLastDisturbItem)}};
+}
+
+class StoredEvents : public EventTest, public ::testing::WithParamInterface<StoredCase> {
+public:
+    void Signal(uint32_t a_nType, const std::vector<int32_t>& a_integers, const std::vector<const char*>& a_texts,
+                const std::vector<uint32_t>& a_objects)
+    {
+        auto* l_pEvent = new CQDScriptEvent;
+        l_pEvent->m_nType = a_nType;
+        for (size_t i = 0; i < a_integers.size(); ++i) {
+            l_pEvent->SetInteger(static_cast<int32_t>(i), a_integers[i]);
+        }
+        for (size_t i = 0; i < a_texts.size(); ++i) {
+            l_pEvent->SetString(static_cast<int32_t>(i), CTavString(a_texts[i]));
+        }
+        for (size_t i = 0; i < a_objects.size(); ++i) {
+            l_pEvent->SetObject(static_cast<int32_t>(i), a_objects[i]);
+        }
+        Deliver(m_pCreature, kCaller, QD_AI_EVENT_SCRIPT_EVENT, l_pEvent);
+    }
+    static constexpr uint32_t kCaller = 0x99;
+};
+
+TEST_P(StoredEvents, EventLeavesWhatItCarries)
+{
+    const StoredCase& c = GetParam();
+    m_pCreature->m_pStats->m_cConversation = CResRef("talk");
+    m_pCreature->AddHeardText(CTavString("old"));
+    Signal(1, {2}, {}, {0x41});
+    std::map<std::string, std::string> l_expected = StoredFields(m_pCreature);
+    ASSERT_EQ(l_expected["flags"], "0100");
+    for (const auto& [r_key, r_value] : c.changed) {
+        ASSERT_EQ(l_expected.count(r_key), 1u) << r_key;
+        l_expected[r_key] = r_value;
+    }
+    Signal(c.type, c.integers, c.texts, c.objects);
+    EXPECT_EQ(StoredFields(m_pCreature), l_expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StoredEvents,
+    ::testing::Values(
+        StoredCase{"PerceptionHeard", 1, {0}, {}, {0x42}, {{"perceived", "42"}, {"flags", "1000"}}},
+        StoredCase{"PerceptionNoLongerHeard", 1, {1}, {}, {0x42}, {{"perceived", "42"}, {"flags", "0010"}}},
+        StoredCase{"PerceptionVanished", 1, {3}, {}, {0x42}, {{"perceived", "42"}, {"flags", "0001"}}},
+        StoredCase{"PerceptionOddValueKeepsFlags", 1, {4}, {}, {0x42}, {{"perceived", "42"}}},
+        StoredCase{"PerceptionNegativeValueKeepsFlags", 1, {-1}, {}, {0x42}, {{"perceived", "42"}}},
+        StoredCase{"Conversation",
+                   7,
+                   {3, 5, 6, 8},
+                   {"chat2", "first", "second", "third"},
+                   {},
+                   {{"speaker", "99"}, {"pattern", "5"}, {"talkflags", "6,8"}, {"override", "chat2"},
+                    {"texts", "first,second"}}},
+        StoredCase{"ConversationCountBeyondItsTexts",
+                   7,
+                   {40, 2},
+                   {"", "only"},
+                   {},
+                   {{"speaker", "99"}, {"pattern", "2"}, {"talkflags", "0,0"}, {"texts", "only"}}},
+        StoredCase{"ConversationNegativeCount",
+                   7,
+                   {-3},
+                   {"x", "y"},
+                   {},
+                   {{"speaker", "99"}, {"pattern", "0"}, {"talkflags", "0,0"}, {"override", "x"}, {"texts", ""}}},
+        StoredCase{"UserDefined", 11, {1234}, {}, {}, {{"user", "1234"}}},
+        StoredCase{"Disturbed",
+                   27,
+                   {2},
+                   {},
+                   {0x55},
+                   {{"disturber", "99"}, {"hostile", "99"}, {"disturbtype", "2"}, {"disturbitem", "55"}}}),
+    [](const ::testing::TestParamInfo<StoredCase>& a_info) { return std::string(a_info.param.name); });
 
 }  // namespace qdscreature_events_test
 }  // namespace qdv::test

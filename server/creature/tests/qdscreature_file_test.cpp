@@ -100,14 +100,15 @@ protected:
 
         CQDSCreature* l_pHenchman = NewCreature(kHenchman);
         l_pHenchman->m_pStats->m_bIsPC = 0;
-        l_pHenchman->m_pStats->m_nFactionId = 1;
-        l_pHenchman->m_pStats->m_nOriginalFactionId = 1;
+        // Associates stand in their master's faction: reading them back makes them join it again.
+        l_pHenchman->m_pStats->m_nFactionId = 3;
+        l_pHenchman->m_pStats->m_nOriginalFactionId = 3;
         l_pHenchman->m_nLastAssociateCommand = 5;
         SetAbilitiesToTen(*l_pHenchman->m_pStats);
         CQDSCreature* l_pSummon = NewCreature(kSummon);
         l_pSummon->m_pStats->m_bIsPC = 0;
-        l_pSummon->m_pStats->m_nFactionId = 1;
-        l_pSummon->m_pStats->m_nOriginalFactionId = 1;
+        l_pSummon->m_pStats->m_nFactionId = 3;
+        l_pSummon->m_pStats->m_nOriginalFactionId = 3;
         SetAbilitiesToTen(*l_pSummon->m_pStats);
         l_pCreature->AddAssociate(kHenchman, 1);
         l_pHenchman->AddAssociate(kSummon, 4);

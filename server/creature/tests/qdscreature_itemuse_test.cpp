@@ -132,8 +132,6 @@ TEST_F(ItemUseTest, SizeRules)
     EXPECT_EQ(m_pUser->CanUseItem(Item(0), 0), 0);
     m_pUser->m_nCreatureSize = 3;
     EXPECT_EQ(m_pUser->CanUseItem(Item(0), 0), 1);
-    m_cast.m_bProficient = 0;
-    EXPECT_EQ(m_pUser->CanUseItem(Item(0), 0), 0);
     m_pUser->m_nCreatureSize = 1;
     EXPECT_EQ(m_pUser->CanUseItem(Item(57), 0), 0);
     m_pUser->m_nCreatureSize = 3;

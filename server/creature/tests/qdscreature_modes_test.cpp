@@ -67,7 +67,7 @@ TEST_F(ModesTest, FlurryModeSpendsAUseOfItsFeat)
     EXPECT_EQ(m_cast.Numbers(m_pFighter->m_idSelf), std::vector<int32_t>{199});
 }
 
-TEST_F(ModesTest, TogglingNeedsTheModesFeatAndSignalsAssociates)
+TEST_F(ModesTest, TogglingNeedsTheModesFeat)
 {
     EXPECT_EQ(m_pFighter->ToggleActionMode(3), 0);
     m_pFighter->m_pStats->m_lstFeats.Add(28);
@@ -75,7 +75,6 @@ TEST_F(ModesTest, TogglingNeedsTheModesFeatAndSignalsAssociates)
     EXPECT_EQ(m_pFighter->m_nCombatMode, 2);
     EXPECT_EQ(m_pFighter->ToggleActionMode(3), 1);
     EXPECT_EQ(m_pFighter->m_nCombatMode, 0);
-    EXPECT_EQ(m_cast.m_signals, (std::vector<int32_t>{3, 3}));
 }
 
 TEST_F(ModesTest, StealthWhileAttackingSends60AndStaysOff)

@@ -3,7 +3,6 @@
 // attack list to the players nearby, and the round's clock run by the AI update.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -155,12 +154,8 @@ TEST_F(CreatureRoundTest, ARunningRoundTravelsWithTheSavedCreature)
     m_pRound->SetRoundPaused(0, QD_OBJECT_INVALID);
     m_pRound->StartSpellCastRound(4000);
     m_pRound->IncrementTimer(700);
-    // A creature file holds a race of the rules and at least one class of at least one level.
-    g_pRules->m_nNumRaces = std::max<uint8_t>(g_pRules->m_nNumRaces, 1);
-    m_pFighter->m_pStats->m_nRace = 0;
-    m_pFighter->m_pStats->m_nNumClasses = 1;
-    m_pFighter->m_pStats->m_aClasses[0].m_nClass = 0;
-    m_pFighter->m_pStats->m_aClasses[0].m_nLevel = 1;
+    // A race of the data set, so that the statistics read back.
+    m_pFighter->m_pStats->m_nRace = 2;
     CResGFF l_gff;
     CResGFFStructRef l_root;
     l_gff.CreateGFFFile(&l_root, CTavString("BIC "), CTavString("V3.2"));

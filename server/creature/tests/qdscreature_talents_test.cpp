@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "castfixture.h"
+#include "gamerules/qdbaseitem.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "serverworld/qdsitem.h"
 #include "tavbase/twoda.h"
@@ -80,6 +81,11 @@ TEST_F(TalentTest, AnUnequippedEquippableItemTalentSends244)
 {
     // Base item 0 of the rules data goes into the hands.
     CQDSItem* l_pWand = NewItem(QD_OBJECT_INVALID, 0, m_pUser->m_idSelf);
+    CQDBaseItem* l_pBase = l_pWand->GetBaseItem();
+    ASSERT_NE(l_pBase, nullptr);
+    for (uint8_t i = 0; i < l_pBase->m_nRequiredFeatCount; ++i) {
+        m_pUser->m_pStats->m_lstFeats.Add(l_pBase->m_pRequiredFeats[i]);
+    }
     CQDItemProperty l_property;
     l_property.m_nPropertyName = 15;
     l_property.m_bUseable = 1;

@@ -246,8 +246,20 @@ TEST_F(InputOrderTest, EachOrderQueuesItsActions)
         {"LockAnUnlockedPlaceable", QD_INPUT_LOCK, TargetFields(m_pPlaceable->m_idSelf), 1, {39}, {}},
         {"LockALockedDoor", QD_INPUT_LOCK, TargetFields(m_pLockedDoor->m_idSelf), 1, {}, {}},
         {"LockTheCreature", QD_INPUT_LOCK, TargetFields(l_oidSelf), 1, {}, {}},
-        {"Rest", QD_INPUT_REST, kNoFields, 0, {}, {}},
+        {"Rest", QD_INPUT_REST, kNoFields, 0, {42}, {"Feedback 18"}},
         {"Mode", QD_INPUT_MODE, [](CQDSMessage& r) { r.WriteByte(1); }, 0, {}, {}},
+        {"FollowMode", QD_INPUT_MODE,
+         [this](CQDSMessage& r) {
+             r.WriteByte(5);
+             r.WriteObjectId(m_pPlaceable->m_idSelf);
+         },
+         0, {55}, {}},
+        {"FollowModeWithoutATarget", QD_INPUT_MODE,
+         [](CQDSMessage& r) {
+             r.WriteByte(5);
+             r.WriteObjectId(0x4242);
+         },
+         0, {}, {}},
         {"CancelACombatActionWithMore", QD_INPUT_CANCEL_COMBAT_ACTION,
          [](CQDSMessage& r) {
              r.WriteWord(1);
@@ -324,6 +336,32 @@ TEST_F(InputOrderTest, ACreatureThatIsNotCommandableIsToldItCannotRest)
     EXPECT_EQ(Send(Order(QD_INPUT_UNLOCK, TargetFields(m_pLockedDoor->m_idSelf))), 0);
     EXPECT_EQ(Send(Order(QD_INPUT_MOVE_TO, MoveToFields(14.0f, 10.0f))), 1);
     EXPECT_TRUE(QueuedIds().empty());
+}
+
+TEST_F(InputOrderTest, RestingIsHeldBackByTheNoRestStateAndAClickCancelsAShownEntry)
+{
+    Creature().m_nStateFlags = 0x10;
+    EXPECT_EQ(Send(Order(QD_INPUT_REST, kNoFields)), 0);
+    EXPECT_TRUE(QueuedIds().empty());
+    Creature().m_nStateFlags = 0;
+
+    ASSERT_EQ(Send(Order(QD_INPUT_ATTACK, TargetFields(m_pPlaceable->m_idSelf))), 1);
+    Creature().UpdateActionQueueDisplay();
+    const CQDSCreature::CQDSQueueDisplayEntry l_shown = Creature().m_aQueueDisplay[0];
+    ASSERT_EQ(l_shown.m_nGroupId, Queued(0)->m_nGroupId);
+    auto l_cancel = [](int16_t a_nIcon, int16_t a_nGroup) {
+        return [=](CQDSMessage& r) {
+            r.WriteWord(static_cast<uint16_t>(a_nIcon));
+            r.WriteWord(static_cast<uint16_t>(a_nGroup));
+        };
+    };
+    // A click naming another icon or another group is stale and changes nothing.
+    EXPECT_EQ(Send(Order(QD_INPUT_CANCEL_COMBAT_ACTION, l_cancel(l_shown.m_nActionIcon + 1, l_shown.m_nGroupId))), 0);
+    EXPECT_EQ(Send(Order(QD_INPUT_CANCEL_COMBAT_ACTION, l_cancel(l_shown.m_nActionIcon, l_shown.m_nGroupId + 1))), 0);
+    EXPECT_EQ(QueuedIds(), std::vector<uint32_t>{12});
+    EXPECT_EQ(Send(Order(QD_INPUT_CANCEL_COMBAT_ACTION, l_cancel(l_shown.m_nActionIcon, l_shown.m_nGroupId))), 0);
+    EXPECT_TRUE(QueuedIds().empty());
+    EXPECT_EQ(Creature().m_aQueueDisplay[0].m_nGroupId, -1);
 }
 
 TEST_F(InputOrderTest, FacingADirection)

@@ -273,6 +273,8 @@ TEST_F(EffectList, PoisonStageRunsOnceAndQueuesItsRemoval)
 TEST_F(EffectList, EffectsTooShortForTheirStampsDoNotHoldTheUpdate)
 {
     qdv::test::FeedbackCreature l_creature;
+    // No player character: its maximum is its base hit points.
+    l_creature.m_pStats->m_bIsPC = 0;
     l_creature.m_nBaseMaxHitPoints = 10;
     for (uint16_t l_nType : {7, 35}) {
         CGameEffect* l_pEffect = Make(l_nType);
@@ -289,6 +291,8 @@ TEST_F(EffectList, RegenerationHealsAndPeriodicDamageStrikesAfterTheirIntervals)
 {
     qdv::test::FeedbackCreature l_creature;
     qdv::test::FeedbackCreature l_creator;
+    // No player character: its maximum is its base hit points.
+    l_creature.m_pStats->m_bIsPC = 0;
     l_creature.m_nBaseMaxHitPoints = 10;
     l_creature.m_nCurrentHitPoints = 5;
     CGameEffect* l_pRegeneration = Make(7);

@@ -244,14 +244,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StatsAbilityTest, ConstitutionByNumberKeepsHitPointsInStep)
 {
-    // The maximum follows the constitution modifier only once hit points are built on it; here it
-    // stays, so the current hit points stay too, and the modifier is refreshed.
+    // A creature of one level with base hit points 10: its maximum gains the new constitution
+    // modifier once per level (10 to 12), and the current hit points move by as much.
     StatsCreature* l_pCreature = NewCreature();
     l_pCreature->m_nBaseMaxHitPoints = 10;
     l_pCreature->m_nCurrentHitPoints = 7;
+    ASSERT_EQ(l_pCreature->m_pStats->GetLevel(0), 1);
     l_pCreature->m_pStats->SetStatValue(7, 14.0f);
     EXPECT_EQ(l_pCreature->m_pStats->GetAbilityMod(CQDSCreatureStats::kAbilityCON), 2);
-    EXPECT_EQ(l_pCreature->m_nCurrentHitPoints, 7);
+    EXPECT_EQ(l_pCreature->GetMaxHitPoints(1), 12);
+    EXPECT_EQ(l_pCreature->m_nCurrentHitPoints, 9);
 }
 
 TEST_F(StatsAbilityTest, ImmunityFollowsPlotRaceAndAlignmentFilters)

@@ -8,12 +8,6 @@
 namespace qdv::test {
 namespace {
 
-constexpr uint8_t kCleric = 2;
-constexpr uint8_t kDruid = 3;
-constexpr uint8_t kSorcerer = 9;
-constexpr uint8_t kWizard = 10;
-constexpr uint8_t kFighter = 4;
-constexpr uint8_t kAny = 255;
 
 struct SlotCase {
     const char* m_pName;
@@ -44,16 +38,16 @@ TEST_P(SpellSlotsTest, SlotsPerDayAddTheAbilityBonusFromLevelOne)
 // Cleric 5 has table slots 3, 2, 2, 2 at levels 0-3; wisdom 14 (+2) adds 1 to levels 1 and 2.
 INSTANTIATE_TEST_SUITE_P(
     Slots, SpellSlotsTest,
-    ::testing::Values(SlotCase{"Wis14Level0NoBonus", kCleric, 5, CQDSCreatureStats::kAbilityWIS, 14, 0, 0, 3},
-                      SlotCase{"Wis14Level1", kCleric, 5, CQDSCreatureStats::kAbilityWIS, 14, 0, 1, 3},
-                      SlotCase{"Wis14Level2", kCleric, 5, CQDSCreatureStats::kAbilityWIS, 14, 0, 2, 3},
-                      SlotCase{"Wis14Level3NoBonus", kCleric, 5, CQDSCreatureStats::kAbilityWIS, 14, 0, 3, 2},
-                      SlotCase{"Wis12TooLowForLevel3", kCleric, 5, CQDSCreatureStats::kAbilityWIS, 12, 0, 3, 0},
-                      SlotCase{"Wis20Level1TwoBonus", kCleric, 5, CQDSCreatureStats::kAbilityWIS, 20, 0, 1, 4},
-                      SlotCase{"SchoolAddsFromLevel1", kWizard, 3, CQDSCreatureStats::kAbilityINT, 11, 4, 1, 3},
-                      SlotCase{"SchoolNotAtLevel0", kWizard, 3, CQDSCreatureStats::kAbilityINT, 10, 4, 0, 3},
-                      SlotCase{"NoTableEntryNoSlots", kCleric, 5, CQDSCreatureStats::kAbilityWIS, 18, 0, 4, 0},
-                      SlotCase{"FighterCastsNothing", kFighter, 5, CQDSCreatureStats::kAbilityWIS, 18, 0, 0, 0}),
+    ::testing::Values(SlotCase{"Wis14Level0NoBonus", SpellBookTest::kCleric, 5, CQDSCreatureStats::kAbilityWIS, 14, 0, 0, 3},
+                      SlotCase{"Wis14Level1", SpellBookTest::kCleric, 5, CQDSCreatureStats::kAbilityWIS, 14, 0, 1, 3},
+                      SlotCase{"Wis14Level2", SpellBookTest::kCleric, 5, CQDSCreatureStats::kAbilityWIS, 14, 0, 2, 3},
+                      SlotCase{"Wis14Level3NoBonus", SpellBookTest::kCleric, 5, CQDSCreatureStats::kAbilityWIS, 14, 0, 3, 2},
+                      SlotCase{"Wis12TooLowForLevel3", SpellBookTest::kCleric, 5, CQDSCreatureStats::kAbilityWIS, 12, 0, 3, 0},
+                      SlotCase{"Wis20Level1TwoBonus", SpellBookTest::kCleric, 5, CQDSCreatureStats::kAbilityWIS, 20, 0, 1, 4},
+                      SlotCase{"SchoolAddsFromLevel1", SpellBookTest::kWizard, 3, CQDSCreatureStats::kAbilityINT, 11, 4, 1, 3},
+                      SlotCase{"SchoolNotAtLevel0", SpellBookTest::kWizard, 3, CQDSCreatureStats::kAbilityINT, 10, 4, 0, 3},
+                      SlotCase{"NoTableEntryNoSlots", SpellBookTest::kCleric, 5, CQDSCreatureStats::kAbilityWIS, 18, 0, 4, 0},
+                      SlotCase{"FighterCastsNothing", SpellBookTest::kFighter, 5, CQDSCreatureStats::kAbilityWIS, 18, 0, 0, 0}),
     [](const ::testing::TestParamInfo<SlotCase>& a_info) { return std::string(a_info.param.m_pName); });
 
 TEST_F(SpellBookTest, SlotListsGrowAndShrinkFromTheEndAndAnswerNeutralOutside)

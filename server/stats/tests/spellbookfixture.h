@@ -44,7 +44,13 @@ struct SpellRow {
 };
 
 class SpellBookTest : public StatsTest {
-protected:
+public:
+    static constexpr uint8_t kCleric = 2;
+    static constexpr uint8_t kDruid = 3;
+    static constexpr uint8_t kFighter = 4;
+    static constexpr uint8_t kSorcerer = 9;
+    static constexpr uint8_t kWizard = 10;
+    static constexpr uint8_t kAny = 255;
     static constexpr uint32_t kAcid = 0;
     static constexpr uint32_t kBless = 1;
     static constexpr uint32_t kHold = 2;
@@ -56,6 +62,7 @@ protected:
     static constexpr uint32_t kPlain = 8;
     static constexpr uint32_t kGift = 9;
 
+protected:
     void SetUp() override
     {
         StatsTest::SetUp();
@@ -142,6 +149,8 @@ protected:
                 }
             };
             l_set("Label", l_spell.m_pLabel);
+            // Somatic only: a verbal spell is usable as a talent only under a silence-free rule.
+            l_set("VS", "s");
             l_set("Bard", l_spell.m_pBard);
             l_set("Cleric", l_spell.m_pCleric);
             l_set("Druid", "****");

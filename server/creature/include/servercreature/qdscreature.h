@@ -23,12 +23,15 @@
 #include <vector>
 
 #include "gamegeometry/qdspathfindinfo.h"
+#include "servercreature/qdscreaturejournal.h"
 #include "serverobject/qdsobject.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavstring.h"
 
 class CQDSAttackRecord;
+class CGameEffect;
+class CQDSActionNode;
 class CQDSCombatRound;
 class CQDScriptEvent;
 class CQDSSpellScriptData;
@@ -351,16 +354,15 @@ public:
     // Adds (or replaces) the entry about the object.
     void SetPerceptionEntry(uint32_t a_oidObject, uint8_t a_nFlags);
     void RemovePerceptionEntry(uint32_t a_oidObject);
-    // A time-stamped personal reputation entry about the object; recorded only for a creature that
-    // is no player character, has no master and is not in this creature's faction.
+    // AddPersonalReputation under the name the reputation witnesses use.
     void SetPersonalReputation(uint32_t a_oidObject, int32_t a_nAmount, int32_t a_bDecays, float a_fDuration);
-    // Changes how that faction regards this creature's faction (the faction subsystem keeps the
-    // standings).
-    virtual void AdjustReputation(int32_t /*a_nFactionId*/, int32_t /*a_nAmount*/) {}
+    // Changes how this creature regards the faction (a player-controlled creature its own list,
+    // any other its faction's standing); an unknown faction is logged and ignored.
+    virtual void AdjustReputation(int32_t a_nFactionId, int32_t a_nAmount);
     // The faction id of the statistics; 0 without statistics.
     int32_t GetFactionId() const;
 
-    // ---- Associates ----
+    // ---- Associates (see the block on reputation and associates below) ----
     virtual void AddAssociate(uint32_t a_oidAssociate, uint8_t a_nKind);
     void RemoveAssociate(uint32_t a_oidAssociate);
     virtual void Destroy() {}
@@ -417,7 +419,7 @@ public:
     void RecomputeActionState();
     void ClearActionsForPlayerInput(int32_t a_nKind);
     // The orientation lock is the facing target of the world-object interface.
-    void SetLockOrientationTarget(uint32_t a_oidTarget) { SetFacingTarget(a_oidTarget); }
+    void SetLockOrientationTarget(uint32_t a_oidTarget);
     uint32_t GetLockOrientationTarget() { return GetFacingTarget(); }
 
     // Moving to a point.
@@ -485,6 +487,9 @@ public:
     };
     static constexpr int32_t kQueueDisplayEntries = 10;
     void UpdateActionQueueDisplay();
+    // The player clicked a shown entry (its action icon and group): the group leaves the queue
+    // when it is still there and shows that icon. 1 when something was cancelled.
+    int CancelCombatAction(uint16_t a_nActionIcon, uint16_t a_nGroupId);
     // 1 when a queued group shows a cast, an item use or a healing kit.
     int GetIsCastingOrUsing();
     CQDSQueueDisplayEntry m_aQueueDisplay[kQueueDisplayEntries];
@@ -530,15 +535,14 @@ public:
     // ---- What the statistics ask of the creature ----
     // The summed bonus of the creature's effects of a kind (1 attack, 2 damage, 3 saving throw of
     // a_nSaveType, 4 ability a_nAbility, 5 skill a_nSkill, 6 attack without weapon bonuses)
-    // against the versus object, bonuses minus penalties. No effect counts here: the effect bonus
-    // totals override it, and so do the tests' fakes.
+    // against the versus object, bonuses minus penalties; tests may override it with fakes.
     virtual int32_t GetTotalEffectBonus(uint8_t a_nKind, CQDSObject* a_pVersus, int a_nDamageClass, int a_nDamageMode,
                                         uint8_t a_nSaveType, uint8_t a_nSaveVersus, uint8_t a_nSkill,
                                         uint8_t a_nAbility, int a_bOffHand);
     // 1 when the creature cannot see; sight effects are not counted yet.
     virtual int GetBlind() { return 0; }
     // Recomputes the carried-weight state after a strength or weight change.
-    virtual void UpdateEncumbranceState(int /*a_bFeedback*/) {}
+    virtual void UpdateEncumbranceState(int a_bFeedback);
     // A level of class 5 or 40, no body armour above armour class 3 (above 0 without class 40)
     // and no shield: the same test as the monk's speed.
     int GetCanUseUnarmouredBonus() { return HasMonkSpeed(); }
@@ -553,7 +557,7 @@ public:
     std::unique_ptr<CQDSCombatRound> m_pCombatRound;
     // 1 when an invisibility or sanctuary effect hides the creature from the viewer; such effects
     // are not counted yet.
-    virtual int GetIsInvisibleTo(CQDSCreature* /*a_pViewer*/) { return 0; }
+    virtual int GetIsInvisibleTo(CQDSCreature* a_pViewer);
     // Caught off guard (no dexterity to armour class), and flanked against the attacker.
     virtual int GetFlatFooted() { return 0; }
     virtual int GetFlanked(CQDSCreature* /*a_pAttacker*/) { return 0; }
@@ -708,6 +712,160 @@ public:
     CTavArrayList<CQDSPerceptionEntry> m_lstPerception;
     CTavArrayList<CQDSPersonalReputation> m_lstPersonalReputation;
 
+    // ---- Perception, invisibility, movement actions and combat state ----
+    static constexpr uint8_t kPerceptionInvisible = 0x10;
+    static constexpr uint8_t kSanctuaryMask = 0x0c;
+    static constexpr int kSanctuaryShift = 2;
+    float GetSightRange() const { return m_bInCombat != 0 ? m_fSightRangeCombat : m_fSightRange; }
+    float GetHearingRange() const { return m_bInCombat != 0 ? m_fHearingRangeCombat : m_fHearingRange; }
+    // 1 with the always-active detect feat, 2 while standing still out of active detection, else
+    // the detect mode.
+    uint8_t GetDetectMode();
+    // The index of the entry about the object; an existing entry is left as it is.
+    int32_t AddPerceptionEntry(uint32_t a_oidObject, int a_bSeen, int a_bHeard, uint8_t a_nSanctuary, int a_bInvisible);
+    // Every entry but the one about the creature itself goes.
+    void ClearPerceptionList();
+    // Re-evaluates what this creature perceives of the other and posts the gain and loss events.
+    void UpdatePerception(CQDSCreature* a_pPerceived, int a_bHideInPlainSight);
+    // Fills seen and heard; 1 when either is set.
+    int CheckPerception(CQDSCreature* a_pPerceived, int a_bLineOfSight, int& r_bSeen, int& r_bHeard, int a_bInvisible);
+    int CanHear(CQDSCreature* a_pPerceived, int a_bInvisible);
+    int CanSee(CQDSCreature* a_pPerceived, int a_bInvisible);
+    // The periodic sweep over the perception list and the creatures within range.
+    void UpdatePerceptionList();
+    // The invisibility and sanctuary test of this creature against the viewer; a_bSaveFeedback is
+    // handed to the sanctuary saving throw.
+    int GetIsInvisibleTo(CQDSCreature* a_pViewer, int a_bSaveFeedback);
+    void BreakInvisibility();
+    void Pacify(uint32_t a_oidAttacker);
+    void PacifyAttackers();
+    void RemoveActionsAgainst(uint32_t a_oidTarget);
+    int RollInitiative();
+    void AlertPartyToCombat();
+    void SetExcitedState(int32_t a_nRow);
+    void UpdateAmbientAnimState();
+    uint32_t GetNearestEnemy(float a_fMaxDistance, uint32_t a_oidExcluded, int a_bMustSee, int a_bMustReach);
+    void ProvokeAttacksOfOpportunity(uint32_t a_oidAttacker, int a_bAllowTumble);
+    // A follow node in a new group at the end of the queue; 1.
+    int AddFollowActions(uint32_t a_oidTarget, int a_bRun, float a_fDistance, int32_t a_nPosition);
+    int HandleMoveToObjectAction(CQDSActionNode* a_pNode);
+    int HandleMoveAwayFromObjectAction(CQDSActionNode* a_pNode);
+    int HandleNextRouteLegAction(CQDSActionNode* a_pNode);
+    int HandleJumpToPointAction(CQDSActionNode* a_pNode);
+    int HandleRepeatedMoveToPointAction(CQDSActionNode* a_pNode);
+    int HandleMoveToObjectInRangeAction(CQDSActionNode* a_pNode);
+    int HandleMoveToPointInRangeAction(CQDSActionNode* a_pNode);
+    int HandleFaceObjectAction(CQDSActionNode* a_pNode);
+    int HandleMoveAwayFromLocationAction(CQDSActionNode* a_pNode);
+    int HandleRandomWalkAction(CQDSActionNode* a_pNode);
+    int HandleJumpToObjectAction(CQDSActionNode* a_pNode);
+    int HandleFacePointAction(CQDSActionNode* a_pNode);
+    int HandleDriveAction(CQDSActionNode* a_pNode);
+    int HandleFollowAction(CQDSActionNode* a_pNode);
+    int HandleRestartFollowAction(CQDSActionNode* a_pNode);
+    int HandleWaitUntilPlacedAction(CQDSActionNode* a_pNode);
+    // The jump itself, shared by the jump to a point and to an object.
+    int JumpTo(const float* a_vPoint, uint32_t a_oidArea, int a_bReachable, float a_fSearch, const float* a_vFacing);
+    float m_fHearingRange = 0.0f;
+    uint32_t m_nSenseRollDay = 0;
+    uint32_t m_nSenseRollTime = 0;
+    int32_t m_bInaudible = 0;
+    int32_t m_nInitiative = 0;
+    int32_t m_bCombatExempt = 0;
+    float m_fDriveSpeedFactor = 1.0f;
+    int32_t m_bJumped = 0;
+
+    // ---- Skill uses, rest and sit, conditions, polymorph, gold and stores, rest services ----
+    // Action handlers (41 animal empathy, 42 rest, 43 taunt, 50 counterspell stance, 52 and 53
+    // timed animation, 54 pick pocket, 56 healer's kit, 57 sit); each answers the action status.
+    int HandleAnimalEmpathyAction(CQDSActionNode* a_pNode);
+    int HandleRestAction(CQDSActionNode* a_pNode);
+    int HandleTauntAction(CQDSActionNode* a_pNode);
+    int HandleCounterspellAction(CQDSActionNode* a_pNode);
+    int HandleTimedAnimationAction(CQDSActionNode* a_pNode);
+    int HandlePickPocketAction(CQDSActionNode* a_pNode);
+    int HandleHealKitAction(CQDSActionNode* a_pNode);
+    int HandleSitAction(CQDSActionNode* a_pNode);
+    // The player's progress bar (only for a player character or a possessed familiar).
+    void StartProgressBar(uint32_t a_nDuration, uint8_t a_nKind);
+    void StopProgressBar();
+    // The skill check shown to the actor's and its master's players.
+    void SendSkillCheckFeedback(int32_t a_nNameStrRef, int32_t a_nRoll, int32_t a_nTotal, int32_t a_nDC,
+                                int a_bTookTwenty, int32_t a_nResult, int a_bTaunt);
+    // d20, or 20 taken out of combat; r_bTookTwenty tells which.
+    int32_t RollSkillD20(int& r_bTookTwenty);
+    // Daily disease check: 0 saved (or not a disease), 1 failed. Poison check: 1 took hold.
+    int DoDiseaseCheck(CGameEffect* a_pEffect, uint32_t a_nDay, uint32_t a_nTime);
+    int DoPoisonCheck(CGameEffect* a_pEffect);
+    // Feedback 93 carrying the talk-table string to the creature's (or its master's) player.
+    void SendFeedbackStrRef(int32_t a_nStrRef);
+    // Force walk and the speed decrease of searching, sneaking and carrying too much.
+    void UpdateMovementPenalties();
+    // Back to the creature's own form; a_pEffect is the polymorph effect being removed, or null.
+    void EndPolymorph(CGameEffect* a_pEffect);
+    // The damage and the blood-coloured splash of a damage request.
+    void ApplyBloodDamage(CGameEffect* a_pRequest);
+    // Into the form of the polymorph row; false when refused.
+    bool ApplyPolymorph(int32_t a_nRow, CGameEffect* a_pEffect, int a_bLoading);
+    // Gold: never above kMaxGold; the feedback reports the amount that actually changed.
+    static constexpr int32_t kMaxGold = 999999999;
+    void SetGold(int32_t a_nAmount);
+    void AddGold(int32_t a_nAmount, int a_bFeedback);
+    void RemoveGold(int32_t a_nAmount, int a_bFeedback);
+    int GiveGold(uint32_t a_oidDestination, const CQDSLocation* a_pLocation, int32_t a_nAmount, int a_bBarter,
+                 uint8_t a_nBarterX, uint8_t a_nBarterY);
+    int CanBuyFromStore(uint32_t a_oidItem, uint32_t a_oidStore, uint32_t a_oidInventory);
+    int CanSellToStore(uint32_t a_oidItem, uint32_t a_oidStore);
+    void PayForIdentify(uint32_t a_oidItem, uint32_t a_oidStore);
+    int StartBarter(uint32_t a_oidTarget, uint32_t a_oidItem, int a_bQueued);
+    void CloseDistantInteractions(int a_bMoved);
+    int32_t CountItems(int a_bDroppableOnly);
+    void RestoreItemUses();
+    void TakeItemOfBaseItem76(uint32_t a_oidItem);
+    // Resting and the other small services.
+    void Rest(int a_bFollowMaster, int a_bMustSee);
+    void InterruptRest(uint16_t a_nFeedback);
+    void CheckMasterPresence(uint32_t a_nDay, uint32_t a_nTime);
+    int CancelAction(uint32_t a_nKind, uint16_t a_nGroup);
+    int AddDisappearActions(const CQDSLocation* a_pLocation, int32_t a_nAnimation);
+    int AddAppearActions(int32_t a_nAnimation);
+    // A location jump (a_oidTarget invalid) or a jump to the object, run at once.
+    void JumpImmediately(const CQDSLocation& a_location, uint32_t a_oidTarget, uint16_t a_nGroup);
+    void MarkPathCut();
+    CQDSCreatureJournal* GetJournal();
+    bool HasFamiliar();
+    // Clears the four rest progress counters.
+    void ClearRestCounters();
+
+    int32_t m_nGold = 0;
+    uint32_t m_oidOpenStore = QD_OBJECT_INVALID;
+    float m_vStoreOpenPoint[3] = {0.0f, 0.0f, 0.0f};
+    int32_t m_bTauntPhase = 0;
+    int32_t m_bPickPocketRolled = 0;
+    int32_t m_bPickPocketDetected = 0;
+    int32_t m_bHealPhase = 0;
+    uint32_t m_nRestDay = 0;
+    uint32_t m_nRestTime = 0;
+    uint32_t m_nRestCheckDay = 0;
+    uint32_t m_nRestCheckTime = 0;
+    int32_t m_nRestMsPerHitPoint = 0;
+    int32_t m_nRestHitPointsToGain = 0;
+    int32_t m_nRestMsPerSpellLevel = 0;
+    int32_t m_nRestSpellLevelsDone = 0;
+    // Set by whatever breaks a rest (damage, an attack); the rest handler ends the rest.
+    int32_t m_bRestInterrupted = 0;
+    // Bit 1: the creature may walk up to a target; bit 4: a broken rest ends quietly.
+    uint8_t m_nActionPermissions = 0xff;
+    int32_t m_nEncumbranceState = 0;
+    int32_t m_nCarriedWeight = 0;
+    int32_t m_bTrackWeight = 0;
+    int32_t m_bMasterMissing = 0;
+    uint32_t m_nMasterMissingDay = 0;
+    uint32_t m_nMasterMissingTime = 0;
+    int32_t m_bNoMasterCheck = 0;
+    std::unique_ptr<CQDSCreatureJournal> m_pJournal;
+    // Where a disappearing creature reappears; the delayed event 4 names this record.
+    CQDSLocation m_cDisappearLocation;
     // ---- Event records, stacks and keys ----
     // Merges the item into the stack when they stack (the item is deleted), else equips it beside
     // an equipped stack; then the carried weight is checked again.
@@ -779,9 +937,56 @@ public:
     // ---- Trade with another player (the barter object is made on first request) ----
     CQDSBarter* GetBarter(int a_bCreate);
     std::unique_ptr<CQDSBarter> m_pBarter;
-
+    // ---- Effect bonuses, hit points, armour class, weapon choice and item actions ----
+    // The attack (which 1) or damage (2) effects, those alike merged, the stronger one kept.
+    void GetBonusEffectList(CTavArrayList<CGameEffect*>& r_lstEffects, int32_t a_nWhich);
+    // With a_bFlag the epic toughness and class bonuses count.
+    int16_t GetMaxHitPoints(int a_bFlag) override;
+    // Temporary hit points absorb first; the answer is the hit points before.
+    int16_t ApplyDamage(int32_t a_nDamage);
+    int16_t GetArmorClass();
+    void UpdateArmorStats(CQDSItem* a_pItem, int a_bUpdate, int a_bSilent);
+    int RemoveStateEffectsByFaction(int32_t a_nFactionId, int32_t a_nAmount);
+    void ClearStateNineEffects();
+    void RemoveTemporaryEffects();
+    void RemoveEffectsOfType84();
+    int EquipMostDamagingMelee(uint32_t a_oidTarget, int a_bOffHand, int a_bRetry);
+    int EquipMostDamagingRanged(uint32_t a_oidTarget);
+    int EquipMostDamagingAmmunition(uint32_t a_oidTarget, CQDSItem* a_pLauncher);
+    int EquipMostEffectiveArmor();
+    int CanDamageWithWeapon(uint32_t a_oidTarget, int a_bOffHand);
+    int32_t GetWeaponSizeDifference(CQDSItem* a_pItem);
+    int32_t GetWeaponEnhancementEffect(CQDSObject* a_pTarget, int a_bOffHand);
+    int32_t GetAttackEnhancement(CQDSObject* a_pTarget, int a_bOffHand);
+    uint16_t GetCurrentWeaponDamageType();
+    // The equipment rules: 0 refused, 1 into the slot, 2 after the slot's item is removed, 3 after
+    // both hands are emptied; the slot may move between the hands.
+    int IsProficientWithItem(CQDSItem* a_pItem, uint32_t a_nSlot);
+    int CanEquipItem(CQDSItem* a_pItem, uint32_t* r_pSlot, int a_bFeedback, int a_bLoading, int a_bFeedback2,
+                     CQDSPlayer* a_pPlayer);
+    int CanEquipWeapon(CQDSItem* a_pItem, uint32_t* r_pHand, int a_bFeedback, int a_bFeedback2, CQDSPlayer* a_pPlayer);
+    int CanEquipLeftHandItem(CQDSItem* a_pItem, int a_bFeedback, int a_bFeedback2);
+    int CanEquipOtherSlot(CQDSItem* a_pItem, uint32_t a_nSlot, int a_bFeedback, int a_bFeedback2);
+    int CanUnequipItem(CQDSItem* a_pItem);
+    int MoveItemToRepository(CQDSItem* a_pItem, uint32_t a_oidHolder, uint32_t a_oidDestination, uint8_t a_nX,
+                             uint8_t a_nY, int32_t a_nFlags);
+    int RemoveItem(CQDSItem* a_pItem, int a_bTellUnequip, int a_bStack, int a_bKeepInInventory, int a_bClearPossessor);
+    int ExecuteUnequip(uint32_t a_oidItem, uint32_t a_oidDestination, uint8_t a_nX, uint8_t a_nY, int32_t a_nFlag,
+                       uint32_t a_oidRequester);
+    void DestroyDroppableEquippedItems();
+    void SaveLostItems();
+    int HandlePickUpItemAction(CQDSActionNode* a_pNode);
+    int HandleEquipItemAction(CQDSActionNode* a_pNode);
+    int HandleDropItemAction(CQDSActionNode* a_pNode);
+    int HandleUnequipItemAction(CQDSActionNode* a_pNode);
+    int HandleRepositoryMoveAction(CQDSActionNode* a_pNode);
+    int HandleUseItemAction(CQDSActionNode* a_pNode);
+    // Between the two calls of the pick-up, drop and use-item handlers.
+    int32_t m_bPickUpInProgress = 0;
+    int32_t m_bDropInProgress = 0;
+    int32_t m_bItemUseStarted = 0;
+    int32_t m_bItemUseFired = 0;
     // ---- Creature fields of the statistics block of the creature's file ----
-    uint32_t m_nGold = 0;
     uint16_t m_nSoundSetFile = 0;
     int32_t m_nFootstepType = 0;
     int32_t m_bNoPermDeath = 0;
@@ -791,6 +996,140 @@ public:
     // The two perception ranges (sight, then hearing), in metres.
     float m_fPerceptionRange = 0.0f;
     float m_fSecondaryPerceptionRange = 0.0f;
+
+    // ---- Reputation, player-versus-player standing, associates, summoning and possession ----
+    // How this creature regards the object (of faction a_nFactionId) before clamping to 0..100;
+    // with a_bOwnFaction an associate answers from its own faction instead of asking its master.
+    int32_t GetPVPReputation(uint32_t a_oidObject, int32_t a_nFactionId, int32_t a_bOwnFaction);
+    // -1 when no value exists.
+    int32_t GetFactionReputation(int32_t a_nFactionId);
+    void SetFactionReputation(int32_t a_nFactionId, int32_t a_nValue);
+    // Recorded only about a creature that is no player character, has no master and is not of
+    // this creature's faction; the duration keeps whole seconds.
+    void AddPersonalReputation(uint32_t a_oidObject, int32_t a_nAmount, int32_t a_bDecays, float a_fDuration);
+    void RemovePersonalReputation(uint32_t a_oidObject);
+    // The sum of the entries about the object and its master; a decaying entry weighs less as its
+    // three minutes pass, and one past its duration is dropped.
+    int32_t GetPersonalReputationAdjustment(uint32_t a_oidObject);
+    // Drops entries about objects that are gone and decaying entries past their duration.
+    void UpdatePersonalReputation();
+
+    // One player character as this creature likes it (or not) in player-versus-player areas.
+    struct CQDSPVPEntry {
+        uint32_t m_oidObject = QD_OBJECT_INVALID;
+        int32_t m_bSecond = 1;
+        int32_t m_bLike = 1;
+    };
+    // A sent invitation or an ignored inviter, with the world time it was made.
+    struct CQDSTimedEntry {
+        uint32_t m_oidObject = QD_OBJECT_INVALID;
+        uint32_t m_nDay = 0;
+        uint32_t m_nTime = 0;
+    };
+    static constexpr uint32_t kInvitationLifetime = 30000;
+    static constexpr uint32_t kIgnoreLifetime = 60000;
+    void InitialisePVPList();
+    void AddPVPListEntry(uint32_t a_oidObject);
+    void RemovePVPListEntry(uint32_t a_oidObject);
+    // 1 when there is no list or no entry.
+    int32_t GetPVPListFlag(uint32_t a_oidObject);
+    // With a_bMirror the other creature's entry about this one changes too; liking ends the
+    // party hostilities between the two.
+    void SetPVPListFlag(uint32_t a_oidObject, int32_t a_bFlag, int32_t a_bMirror);
+    void ClearPartyHostilities(uint32_t a_oidOther);
+    void SetInvitationPending(int32_t a_bValue);
+    void AddSentInvitation(uint32_t a_oidInvited);
+    int IsInvitationValid(uint32_t a_oidInvited);
+    // 0 accept, 1 decline, 2 ignore; 1 when answered, 0 for a stale or unknown invitation.
+    int AnswerInvitation(int32_t a_nAnswer, uint32_t a_oidInviter);
+    void AddIgnoredInviter(uint32_t a_oidInviter);
+    int IsIgnoringInviter(uint32_t a_oidInviter);
+    // With a_bAll every sent invitation ends, whatever its age (the inviter leaves).
+    void UpdateInvitations(int a_bAll);
+    int32_t GetSentInvitationCount() const { return m_pSentInvitations != nullptr ? m_pSentInvitations->num : 0; }
+    std::unique_ptr<CTavArrayList<CQDSPVPEntry>> m_pPVPList;
+    uint32_t m_oidInvitedBy = QD_OBJECT_INVALID;
+    int32_t m_bInvitationPending = 0;
+    uint32_t m_nInvitationDay = 0;
+    uint32_t m_nInvitationTime = 0;
+    std::unique_ptr<CTavArrayList<CQDSTimedEntry>> m_pSentInvitations;
+    std::unique_ptr<CTavArrayList<CQDSTimedEntry>> m_pIgnoredInviters;
+
+    // Associate types and the commands associates hear.
+    enum : uint16_t {
+        ASSOCIATE_NONE = 0,
+        ASSOCIATE_HENCHMAN = 1,
+        ASSOCIATE_ANIMAL_COMPANION = 2,
+        ASSOCIATE_SUMMONED = 4,
+        ASSOCIATE_DOMINATED_BY_PLAYER = 5,
+        ASSOCIATE_DOMINATED = 6,
+        ASSOCIATE_GAME_MASTER = 7,
+        ASSOCIATE_GAME_MASTER_OTHER = 8,
+    };
+    // Type 0 also forgets the master.
+    void SetAssociateType(uint16_t a_nType);
+    // Lists the id once (associates read back from a file).
+    void AddAssociateId(uint32_t a_oidAssociate);
+    // The n-th (from 1) listed associate of the type that still exists; invalid when none.
+    uint32_t GetAssociateId(uint16_t a_nType, int32_t a_nNth);
+    uint32_t GetDominatedCreatureId();
+    // After loading: every associate but the dominated ones joins again, with its listen patterns.
+    void RejoinAssociates();
+    void AddAssociateListenPatterns();
+    void ReceiveAssociateCommand(int32_t a_nCommand);
+    void Unsummon();
+    void SignalAssociates(int32_t a_nSignal);
+    void RelayVoiceCommand(int32_t a_nVoice);
+    void TellAssociatesTrapSeen(uint32_t a_oidTrap);
+    void TellAssociatesLockpickFailed();
+    void DismissAssociates();
+    void ReleaseDependentAssociates();
+    void MoveAssociatesToFaction(int32_t a_nFactionId);
+    void SetDominatedScripts();
+    void RestoreScripts();
+    void EndDomination();
+    int32_t m_bAnimalCompanionSummoned = 0;
+    int32_t m_bFamiliarSummoned = 0;
+    int32_t m_bStandGround = 0;
+
+    void SummonAnimalCompanion();
+    void SummonFamiliar();
+    // The blueprint made an associate of the type at the spot near this creature that the fewest
+    // players see; nothing is left behind when it cannot be placed.
+    void SummonAssociate(const CResRef& a_cTemplate, const CTavString& a_sName, uint16_t a_nType);
+    CTavString GetAnimalCompanionName() const;
+    CTavString GetFamiliarName() const;
+
+    void PossessFamiliar();
+    void UnpossessFamiliar();
+    void PossessCreature(uint32_t a_oidTarget);
+    void GameMasterPossess(uint32_t a_oidTarget, uint16_t a_nType);
+    void GameMasterUnpossess();
+    void ReturnPlayerToAvatar();
+    // Kind 0 possession by a game master, 1 scripts switched off; the creature's own scripts come
+    // back only when neither holds.
+    void SetPossessedScripts(int32_t a_nKind);
+    void RestorePossessedScripts(int32_t a_nKind);
+    // Replaces the explored maps by a_nCount areas; a null block list gives zeroed blocks.
+    void SetExploredMap(int32_t a_nCount, const uint32_t* a_pAreaIds, const uint8_t* const* a_pBlocks);
+    // Copies the blocks of the other creature into this one's for every area both list.
+    void CopyExploredBlocksFrom(const CQDSCreature& a_source);
+    // The 36 buttons, made when missing, all cleared.
+    void InitQuickBar();
+    // The quick bar as a GFF file of the local vault, and back. Only a plain name (a-z, 0-9 and
+    // "_", 1 to 16 characters) is accepted; 1 on success.
+    int SaveQuickBarToVault(const CTavString& a_sName);
+    int LoadQuickBarFromVault(const CTavString& a_sName);
+    static bool IsPlainVaultName(const CTavString& a_sName);
+
+    // ---- What the last perception event told, for the perception script ----
+    // The flags stand in the order of the event's values 0 (heard), 2 (seen), 1 (no longer heard)
+    // and 3 (no longer seen); exactly one of them is set.
+    uint32_t m_oidLastPerceived = QD_OBJECT_INVALID;
+    int32_t m_bLastPerceptionHeard = 0;
+    int32_t m_bLastPerceptionSeen = 0;
+    int32_t m_bLastPerceptionInaudible = 0;
+    int32_t m_bLastPerceptionVanished = 0;
 
     // ---- Casting, item use rules, counterspell, talents, traps and combat modes ----
     // Item use: DM and associate type 8 free; use limitations (with Use Magic Device), opposed

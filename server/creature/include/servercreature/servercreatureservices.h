@@ -18,6 +18,7 @@ class CQDSCreature;
 class CQDSItem;
 class CQDSObject;
 class CQDSPlayer;
+class CQDGameObject;
 class CResGFF;
 struct CResGFFStructRef;
 
@@ -35,11 +36,26 @@ public:
     virtual void SendQuickBarButton(CQDSPlayer* /*a_pPlayer*/, uint8_t /*a_nIndex*/) {}
 
     // ---- Items ----
-    // Whether the creature may wear the item in the slot.
-    virtual int CanEquipItem(CQDSCreature* /*a_pCreature*/, uint32_t /*a_oidItem*/, uint32_t /*a_nSlotBit*/)
+    // Whether the creature may wear the item in the slot: the creature's equipment rules (0 refused,
+    // 1 free, 2 the slot's item goes, 3 both hands are emptied); r_pFinalSlot receives the slot the
+    // rules chose (a hand may become the other one). Without it the question is asked while the
+    // creature is read; feedback goes to the creature's player only when asked for.
+    virtual int CanEquipItem(CQDSCreature* a_pCreature, uint32_t a_oidItem, uint32_t a_nSlotBit,
+                             uint32_t* r_pFinalSlot = nullptr, int a_bFeedback = 0);
+
+    // ---- Effect bonuses and equipment ----
+    // Adds an amount (a penalty as a negative one) to the entry of the damage type (index 0-12)
+    // in the damage list of the creature's current attack: an entry at or below 0 takes the amount
+    // (not below 0), a positive one the sum (not below 1). The combat round keeps the list.
+    virtual void AddAttackDamage(CQDSCreature* /*a_pCreature*/, int32_t /*a_nTypeIndex*/, int32_t /*a_nAmount*/) {}
+    // The object's cast operation for an item's spell going off (class slot 255, the item as the
+    // source) at the target, or at the location when the target is the invalid object.
+    virtual void CastItemSpell(CQDSCreature* /*a_pCreature*/, int32_t /*a_nSpell*/, uint32_t /*a_oidTarget*/,
+                               const float* /*a_vLocation*/, uint32_t /*a_oidItem*/)
     {
-        return 1;
     }
+    // A departing player's creature leaves copies of its plot items with the "LostItems" store.
+    void HandleLostItems(CQDGameObject* a_pCreature) override;
 
     // ---- Factions ----
     virtual bool FactionExists(int32_t /*a_nFactionId*/) { return false; }
@@ -66,10 +82,6 @@ public:
     // A player's combat step: the creature's round pauses, and the creature steps.
     void PauseCombatRound(CQDSObject* a_pCreature, uint32_t a_oidOnBehalf, uint32_t a_nMilliseconds) override;
     void PerformCombatStep(CQDSObject* a_pCreature, int32_t a_nStep, uint32_t a_oidOpponent) override;
-    // Fills "CombatRoundData" while a round is active.
-    virtual void SaveCombatRound(CQDSCreature* /*a_pCreature*/, CResGFF* /*a_pGFF*/, CResGFFStructRef* /*a_pStruct*/) {}
-    // Restores a saved game's "CombatRoundData" into the creature's combat round.
-    virtual void LoadCombatRound(CQDSCreature* /*a_pCreature*/, CResGFF* /*a_pGFF*/, CResGFFStructRef* /*a_pStruct*/) {}
 
     // ---- What the creature's orders and handlers ask of statistics, combat and messages ----
     // Whether the statistics still let the creature cast the spell (a ready slot for the class
@@ -115,19 +127,74 @@ public:
     virtual void GiveExperience(CQDSCreature* /*a_pCreature*/, int32_t /*a_nAmount*/) {}
     virtual int32_t GetMaxCharacterLevel() { return 40; }
 
+    // The creature's perception sweep.
+    void UpdatePerception(CQDGameObject* a_pCreature) override;
+    // ---- Reactions as perception and attacks of opportunity ask them ----
+    // 1 friendly, 2 hostile, 0 neutral: how the viewer regards the other (the faction standing
+    // under the server's player-versus-player setting).
+    virtual int32_t GetReactionType(CQDSCreature* a_pViewer, uint32_t a_oidOther);
+
+    // ---- Skill uses, rest, conditions, gold and barter: what other subsystems answer ----
+    // The saving throw of the kind (1 fortitude, 2 reflex, 3 will) and save type against the DC:
+    // 1 when saved (or immune). The least body is the creature's own saving throw roll.
+    virtual int SavingThrow(CQDSCreature* a_pCreature, uint8_t a_nKind, int32_t a_nDC, uint8_t a_nSaveType,
+                            uint32_t a_oidVersus, int a_bFeedback);
+    // The nearest enemy of the creature within the range (perceived when a_bMustSee); invalid when
+    // none. The least body knows no enemies.
+    virtual uint32_t GetNearestEnemy(CQDSCreature* a_pCreature, float a_fRange, int a_bMustSee);
+    // The highest spell level the creature has slots in (0 none).
+    virtual int32_t GetHighestSpellLevel(CQDSCreature* /*a_pCreature*/) { return 0; }
+    // The creature's temporary effects all end. The least body removes them by duration type.
+    virtual void RemoveTemporaryEffects(CQDSCreature* a_pCreature);
+    // Combat and relations the skill uses touch.
+    virtual void PacifyAttackers(CQDSCreature* /*a_pCreature*/) {}
+    virtual void AdjustWitnessReputation(CQDSCreature* /*a_pActor*/, uint32_t /*a_oidVictim*/, int32_t /*a_nKind*/) {}
+    virtual void UnpossessFamiliar(CQDSCreature* /*a_pMaster*/) {}
+    virtual void EndDomination(CQDSCreature* /*a_pCreature*/) {}
+    // Removes the first queued round action of the kind (mapped through the round's action table)
+    // and group from the creature's combat round; 1 when one was removed.
+    virtual int RemoveRoundAction(CQDSCreature* /*a_pCreature*/, uint32_t /*a_nKind*/, uint16_t /*a_nGroup*/)
+    {
+        return 0;
+    }
+    // The placeable's sitter (invalid when the seat is free), and the creature taking the seat.
+    virtual uint32_t GetSeatSitter(uint32_t /*a_oidPlaceable*/) { return 0x7f000000; }
+    virtual void TakeSeat(uint32_t /*a_oidPlaceable*/, uint32_t /*a_oidCreature*/) {}
+    // The creature's immunity to taunts.
+    virtual bool IsTauntImmune(CQDSCreature* /*a_pCreature*/) { return false; }
+    // Whether the target's player ignores the creature's player.
+    virtual bool IsIgnoring(CQDSCreature* /*a_pTarget*/, CQDSCreature* /*a_pCreature*/) { return false; }
+    // Items moving for the creature: into its inventory from wherever the item is (1 moved),
+    // out of it (1 removed), into or out of an equipment slot (a slot flag).
+    virtual int MoveItemToRepository(CQDSCreature* a_pCreature, CQDSItem* a_pItem);
+    virtual int RemoveItem(CQDSCreature* a_pCreature, CQDSItem* a_pItem);
+    virtual int EquipItem(CQDSCreature* a_pCreature, CQDSItem* a_pItem, uint32_t a_nSlotFlag);
+    virtual int UnequipItem(CQDSCreature* a_pCreature, CQDSItem* a_pItem);
+    // The creature's trade: whether one is open, its partner, opening one with the creature as
+    // initiator, offering an item, closing it. The least bodies use the creatures' barter objects.
+    virtual bool IsTrading(CQDSCreature* a_pCreature);
+    virtual uint32_t GetBarterPartner(CQDSCreature* a_pCreature);
+    virtual void OpenBarter(CQDSCreature* a_pInitiator, CQDSCreature* a_pPartner);
+    virtual int AddToBarterOffer(CQDSCreature* a_pCreature, CQDSItem* a_pItem, uint8_t a_nX, uint8_t a_nY);
+    virtual void CloseBarter(CQDSCreature* a_pCreature);
+    // Messages: the progress bar, barter refusal (reason 1-6), the store closing, the rest state,
+    // an item gone from the inventory.
+    virtual void SendTimingBar(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_nDuration*/, uint8_t /*a_nKind*/) {}
+    virtual void SendBarterRefusal(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidTarget*/, uint8_t /*a_nReason*/) {}
+    virtual void SendStoreClose(CQDSPlayer* /*a_pPlayer*/) {}
+    virtual void SendRestState(CQDSPlayer* /*a_pPlayer*/) {}
+    virtual void SendItemGone(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidItem*/) {}
     // ---- Events, the AI update's periodic parts and the queue's leftovers ----
     // Each is the least body a server needs until the subsystem that owns the rule lands.
     // Attacks of opportunity against the creature by that attacker, or by everyone (invalid id).
-    virtual void ProvokeAttacksOfOpportunity(CQDSCreature* /*a_pCreature*/, uint32_t /*a_oidAttacker*/,
-                                             int /*a_bTumbling*/)
-    {
-    }
+    virtual void ProvokeAttacksOfOpportunity(CQDSCreature* a_pCreature, uint32_t a_oidAttacker, int a_bTumbling);
     // Heartbeat companions: pending party invitations, an associate whose master is gone, and the
     // personal reputation entries that ran out.
-    virtual void UpdateInvitations(CQDSCreature* /*a_pCreature*/) {}
-    virtual void CheckMasterPresence(CQDSCreature* /*a_pCreature*/, uint32_t /*a_nDay*/, uint32_t /*a_nTime*/) {}
-    // The least body drops the entries about objects that are gone and the decaying entries whose
-    // duration has passed.
+    virtual void UpdateInvitations(CQDSCreature* a_pCreature);
+    // The least body runs the creature's own check.
+    virtual void CheckMasterPresence(CQDSCreature* a_pCreature, uint32_t a_nDay, uint32_t a_nTime);
+    // The entries about objects that are gone and the decaying entries whose duration has passed
+    // go.
     virtual void UpdatePersonalReputation(CQDSCreature* a_pCreature);
     // The area's ambient sound leaves battle mode.
     virtual void LeaveBattleMode(CQDSArea* /*a_pArea*/) {}
@@ -144,11 +211,11 @@ public:
     // The encounter lost one of its creatures, worth the challenge rating.
     virtual void EncounterCreatureDestroyed(uint32_t /*a_oidEncounter*/, float /*a_fRating*/) {}
     // Combat reactions of an attacked creature and its attacker.
-    virtual void AlertPartyToCombat(CQDSCreature* /*a_pCreature*/) {}
-    virtual void RollInitiative(CQDSCreature* /*a_pCreature*/) {}
-    virtual void BreakInvisibility(CQDSCreature* /*a_pCreature*/) {}
-    virtual void ReceiveAssociateCommand(CQDSCreature* /*a_pAssociate*/, int32_t /*a_nCommand*/) {}
-    virtual void SetExcitedState(CQDSCreature* /*a_pCreature*/, int32_t /*a_nState*/) {}
+    virtual void AlertPartyToCombat(CQDSCreature* a_pCreature);
+    virtual void RollInitiative(CQDSCreature* a_pCreature);
+    virtual void BreakInvisibility(CQDSCreature* a_pCreature);
+    virtual void ReceiveAssociateCommand(CQDSCreature* a_pAssociate, int32_t a_nCommand);
+    virtual void SetExcitedState(CQDSCreature* a_pCreature, int32_t a_nState);
     virtual void RemoveStateEffectsByFaction(CQDSCreature* /*a_pCreature*/, int32_t /*a_nFaction*/,
                                              int32_t /*a_nReputationChange*/)
     {
@@ -174,6 +241,27 @@ public:
     // base item 76, goes back into its inventory).
     virtual void ReturnOfferedGold(CQDSCreature* a_pCreature, uint32_t a_oidItem);
 
+    // ---- Associates, invitations and possession ----
+    // The client-state message (major 4, minor 10) with the flag.
+    virtual void SendClientState(CQDSPlayer* /*a_pPlayer*/, int /*a_bFlag*/) {}
+    // The player's last-sent object state is forgotten, so the next update sends objects in full.
+    virtual void ResetObjectUpdates(CQDSPlayer* /*a_pPlayer*/) {}
+    // The player's possession of the creature ends and the client is told to drop it.
+    virtual void EndPossession(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidCreature*/) {}
+    // The player's open inventory view of the creature closes.
+    virtual void CloseInventoryView(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidCreature*/) {}
+    // The player's open interaction records (container, store, trade) are reset.
+    virtual void ResetInteractions(CQDSPlayer* /*a_pPlayer*/) {}
+    // The object's queued hostile actions go.
+    virtual void ClearHostileActions(CQDSObject* /*a_pObject*/) {}
+    // A game master's creature takes control of the target with the kind (7 or 8), and gives it up.
+    void Possess(CQDGameObject* a_pBy, CQDGameObject* a_pTarget, uint8_t a_nKind) override;
+    void Unpossess(CQDGameObject* a_pBy) override;
+    bool IsPossessedFamiliar(CQDGameObject* a_pCreature) override;
+    // A leaving player's creature dismisses its associates and ends every invitation it sent.
+    void ReleaseAssociates(CQDGameObject* a_pCreature) override;
+    void WithdrawPendingRequests(CQDGameObject* a_pCreature, int a_nFlag) override;
+
     // ---- Casting, item use, talents, traps and combat modes ----
     // What the cast-spell action hands over when its spell fires: through the object's direct
     // cast (a_bDirect) at the point, or as the spell-cast event.
@@ -189,21 +277,8 @@ public:
         int32_t m_bDirect = 0;
     };
     virtual void FireSpell(CQDSCreature* /*a_pCaster*/, const CQDSSpellFire& /*a_fire*/) {}
-    // The weapon proficiency of the equipment rules for the item in the slot.
-    virtual int IsProficientWithItem(CQDSCreature* /*a_pCreature*/, CQDSItem* /*a_pItem*/, uint32_t /*a_nSlot*/)
-    {
-        return 1;
-    }
-    // The nearest creature hostile to the creature within the range; invalid when none.
-    virtual uint32_t FindNearestEnemyWithin(CQDSCreature* /*a_pCreature*/, float /*a_fRange*/)
-    {
-        return QD_OBJECT_INVALID;
-    }
     // The server option that enforces item level restrictions.
     virtual bool IsItemLevelRestricted() { return false; }
-    virtual void StartTimingBar(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_nMilliseconds*/, uint8_t /*a_nKind*/) {}
-    // The creature's associates hear the action mode it switched to.
-    virtual void SignalAssociates(CQDSCreature* /*a_pCreature*/, int32_t /*a_nMode*/) {}
     // The trap of a trigger ("Type" 2), door or placeable, read and written as a whole; false for
     // an object that carries no trap fields.
     struct CQDSTrapData {
@@ -245,11 +320,6 @@ public:
     virtual void SendCamera(CQDSPlayer* /*a_pPlayer*/, uint8_t /*a_nFlags*/, float /*a_fFacing*/, float /*a_fDistance*/,
                             float /*a_fPitch*/, int32_t /*a_nTransition*/)
     {
-    }
-    // Starts the trade with the partner, the item offered; 1 when it started.
-    virtual int StartBarter(CQDSCreature* /*a_pCreature*/, CQDSCreature* /*a_pPartner*/, uint32_t /*a_oidItem*/)
-    {
-        return 0;
     }
 
     // ---- The area's creature entries ----

@@ -44,6 +44,7 @@ struct CResGFFStructRef;
 class CGameEffect;
 class CQDSDialog;
 class CQDSListenPattern;
+class CQDScriptEvent;
 class CQDFeedbackMessage;
 class CQDSArea;
 
@@ -328,11 +329,26 @@ public:
     uint32_t m_oidLastEventObject7;
     int32_t m_nLastEventValue4;
     int32_t m_nLastEventValue5;
-    CTavString m_sLastEventText;
+    CTavString m_sConversationResRef;
     CTavArrayList<CQDSListenPattern*> m_lstExpressions;
     uint32_t m_nLastEventValue6;
     int32_t m_bListening;
     CTavArrayList<CTavString*> m_lstHeardTexts;
+    // ---- What the last disturbance, conversation and user-defined event left for the scripts ----
+    void AddHeardText(const CTavString& a_sText);
+    void ClearHeardTexts();
+    // A conversation event: the speaker, the listen pattern number (integer 1), the two
+    // conversation flags (integers 2 and 3), the resref override (text 0) and the matched texts
+    // 1 .. integer 0 - 1, as far as the event holds them.
+    void StoreConversationEvent(uint32_t a_oidSpeaker, const CQDScriptEvent& a_event);
+    uint32_t m_oidLastDisturber = QD_OBJECT_INVALID;
+    int32_t m_nLastDisturbType = 0;
+    uint32_t m_oidLastDisturbItem = QD_OBJECT_INVALID;
+    uint32_t m_oidLastSpeaker = QD_OBJECT_INVALID;
+    int32_t m_nListenPatternNumber = 0;
+    int32_t m_nConversationFlag1 = 0;
+    int32_t m_nConversationFlag2 = 0;
+    int32_t m_nUserDefinedEventNumber = 0;
     int8_t m_aBaseDamageImmunity[kDamageTypes] = {};
     float m_vSpellTargetPosition[3];
     uint32_t m_oidSpellTarget;

@@ -211,6 +211,10 @@ public:
     CTavArrayList<int32_t>* m_apRepAdjust[kOffenceKinds];
     // A creature searched for traps (its periodic search came due); set by the creatures.
     int32_t m_bTrapSearched = 0;
+    // Set by a creature's perception sweep and by a mover drawing attacks of opportunity; cleared
+    // before each object's update.
+    int32_t m_bPerceptionPassRan = 0;
+    int32_t m_bAttackOfOpportunityMade = 0;
 
 private:
     uint64_t Now();

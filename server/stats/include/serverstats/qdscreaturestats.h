@@ -557,6 +557,9 @@ public:
     CTavArrayList<CQDSSpecialAbility> m_lstSpecialAbilities;
     // The combat information the character sheet shows (owned; made on first save or read).
     std::unique_ptr<CQDCombatInformation> m_pCombatInformation;
+    // ---- Game-master control: possessed by a game master, scripts switched off by one ----
+    int32_t m_bPossessedByGameMaster = 0;
+    int32_t m_bScriptsOffByGameMaster = 0;
 
 private:
     // The rules object in use; null while there is none.

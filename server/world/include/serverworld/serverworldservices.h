@@ -21,11 +21,11 @@ public:
     CServerWorldServices();
 
     // ---- The creature's gold ----
-    // The creature's gold; the least body knows none.
-    virtual int32_t GetCreatureGold(CQDSCreature* /*a_pCreature*/) { return 0; }
-    // Gold for the creature (capped at 999999999), with feedback 148 and the amount when asked.
+    // The creature's own purse (capped at 999999999, feedback 148 and 149 with the amount that
+    // actually changed when asked).
+    virtual int32_t GetCreatureGold(CQDSCreature* a_pCreature);
     virtual void AddCreatureGold(CQDSCreature* a_pCreature, int32_t a_nAmount, int a_bFeedback);
-    virtual void RemoveCreatureGold(CQDSCreature* /*a_pCreature*/, int32_t /*a_nAmount*/, int /*a_bFeedback*/) {}
+    virtual void RemoveCreatureGold(CQDSCreature* a_pCreature, int32_t a_nAmount, int a_bFeedback);
 
     // ---- What the creature's later parts fill in ----
     // The trade of that creature gives up the item it offered.
@@ -59,15 +59,12 @@ public:
     virtual void SendPVPRelation(CQDSPlayer* /*a_pTo*/, CQDSPlayer* /*a_pAbout*/, int32_t /*a_nValue*/) {}
     virtual void SendPartyChat(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidSpeaker*/, const CTavString& /*a_sText*/) {}
     // What the creature keeps of its player-versus-player relations and invitations.
-    virtual void SetPVPRelation(CQDSCreature* /*a_pCreature*/, uint32_t /*a_oidOther*/, int32_t /*a_nValue*/,
-                                int /*a_bBothWays*/)
-    {
-    }
-    virtual void MoveAssociatesToFaction(CQDSCreature* /*a_pCreature*/, int32_t /*a_nFactionId*/) {}
-    virtual void NoteInvitation(CQDSCreature* /*a_pInvitee*/, CQDSCreature* /*a_pInviter*/) {}
+    virtual void SetPVPRelation(CQDSCreature* a_pCreature, uint32_t a_oidOther, int32_t a_nValue, int a_bBothWays);
+    virtual void MoveAssociatesToFaction(CQDSCreature* a_pCreature, int32_t a_nFactionId);
+    virtual void NoteInvitation(CQDSCreature* a_pInvitee, CQDSCreature* a_pInviter);
     // Drops the creature's personal reputation entries about the other object.
     virtual void RemovePersonalReputation(CQDSCreature* a_pCreature, uint32_t a_oidOther);
-    // The creature's own reputation towards another object; the least body reads the matrix.
+    // The creature's own reputation towards another object.
     virtual int32_t GetPVPReputation(CQDSCreature* a_pCreature, uint32_t a_oidOther, int32_t a_nOtherFaction,
                                      int32_t a_nPassed);
     // A creature whose mode word holds 7 or 8 reacts to nobody.

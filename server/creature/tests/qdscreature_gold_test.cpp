@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "restfixture.h"
+#include "serverapp/qdsplayerrecords.h"
+#include "serverworld/qdsstore.h"
+
+namespace qdv::test {
+namespace {
+
+using Ids = std::vector<uint32_t>;
+
+class GoldTest : public RestTest {
+protected:
+    int32_t AmountOf(int32_t a_nNumber)
+    {
+        const SentRecord* l_pRecord = m_rest.Last(a_nNumber);
+        return l_pRecord != nullptr ? l_pRecord->m_integers[0] : -1;
+    }
+};
+
+TEST_F(GoldTest, ThePurseStopsAtTheCapAndReportsOnlyWhatChanged)
+{
+    CQDSCreature* l_pCreature = AddPlayerCreature(5.0f, 5.0f);
+    l_pCreature->SetGold(999999990);
+    l_pCreature->AddGold(100, 1);
+    EXPECT_EQ(l_pCreature->m_nGold, CQDSCreature::kMaxGold);
+    EXPECT_EQ(AmountOf(148), 9);
+    // Nothing fits any more: nothing is reported.
+    m_rest.m_sent.clear();
+    l_pCreature->AddGold(2147483647, 1);
+    EXPECT_EQ(l_pCreature->m_nGold, CQDSCreature::kMaxGold);
+    EXPECT_TRUE(m_rest.m_sent.empty());
+
+    l_pCreature->SetGold(30);
+    l_pCreature->RemoveGold(100, 1);
+    EXPECT_EQ(l_pCreature->m_nGold, 0);
+    EXPECT_EQ(AmountOf(149), 30);
+    l_pCreature->SetGold(2000000000);
+    EXPECT_EQ(l_pCreature->m_nGold, CQDSCreature::kMaxGold);
+    l_pCreature->SetGold(-5);
+    EXPECT_EQ(l_pCreature->m_nGold, 0);
+}
+
+TEST_F(GoldTest, GivingMoreGoldThanHeldDropsAPileOfWhatIsHeld)
+{
+    CQDSCreature* l_pCreature = AddPlayerCreature(5.0f, 5.0f);
+    l_pCreature->SetGold(200);
+    CQDSLocation l_there;
+    l_there.m_oidArea = m_pArea->m_idSelf;
+    l_there.m_vPosition[0] = 6.0f;
+    l_there.m_vPosition[1] = 5.0f;
+    ASSERT_EQ(l_pCreature->GiveGold(QD_OBJECT_INVALID, &l_there, 500, 0, 0, 0), 1);
+    ASSERT_FALSE(QueuedIds(l_pCreature).empty());
+    CTavLinkedList<CQDSActionNode>& r_queue = l_pCreature->GetActionQueue();
+    CQDSItem* l_pPile = nullptr;
+    for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr && l_pPile == nullptr; r_queue.GetNext(l_pos)) {
+        CQDSActionNode* l_pNode = r_queue.GetAtPos(l_pos);
+        for (int i = 0; i < l_pNode->m_nParamCount && l_pPile == nullptr; ++i) {
+            l_pPile = GetServerItem(l_pNode->GetObjectId(i));
+        }
+    }
+    ASSERT_NE(l_pPile, nullptr);
+    EXPECT_EQ(l_pPile->m_nBaseItem, 76);
+    EXPECT_EQ(l_pPile->m_nStackSize, 200);
+    EXPECT_EQ(l_pCreature->GiveGold(QD_OBJECT_INVALID, &l_there, 0, 0, 0, 0), 0);
+}
+
+struct SaleCase {
+    const char* m_pName;
+    bool m_bStolen;
+    bool m_bBlackMarket;
+    bool m_bPlot;
+    bool m_bCursed;
+    int m_nAnswer;
+    std::vector<int32_t> m_feedback;
+};
+
+void PrintTo(const SaleCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
+
+class Sales : public GoldTest, public ::testing::WithParamInterface<SaleCase> {};
+
+TEST_P(Sales, StolenGoodsSellOnlyOnTheBlackMarketAndPlotItemsNever)
+{
+    const SaleCase& r_case = GetParam();
+    CQDSCreature* l_pSeller = AddPlayerCreature(5.0f, 5.0f);
+    auto* l_pStore = new CQDSStore(QD_OBJECT_INVALID);
+    l_pStore->m_bBlackMarket = r_case.m_bBlackMarket ? 1 : 0;
+    CQDSItem* l_pItem = GiveItem(l_pSeller);
+    l_pItem->m_bStolen = r_case.m_bStolen ? 1 : 0;
+    l_pItem->m_bPlot = r_case.m_bPlot ? 1 : 0;
+    l_pItem->m_bCursed = r_case.m_bCursed ? 1 : 0;
+    EXPECT_EQ(l_pSeller->CanSellToStore(l_pItem->m_idSelf, l_pStore->m_idSelf), r_case.m_nAnswer);
+    EXPECT_EQ(m_rest.NumbersTo(l_pSeller->m_idSelf), r_case.m_feedback);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Sales,
+                         ::testing::Values(SaleCase{"Plain", false, false, false, false, 1, {}},
+                                           SaleCase{"StolenAtAnHonestStore", true, false, false, false, 0, {250}},
+                                           SaleCase{"StolenAtTheBlackMarket", true, true, false, false, 1, {}},
+                                           SaleCase{"PlotAtTheBlackMarket", false, true, true, false, 0, {99}},
+                                           SaleCase{"Cursed", false, false, false, true, 0, {101}}),
+                         [](const ::testing::TestParamInfo<SaleCase>& a_info) { return a_info.param.m_pName; });
+
+TEST_F(GoldTest, AnItemSomeoneElseHoldsIsNotTheSellersToSell)
+{
+    CQDSCreature* l_pSeller = AddPlayerCreature(5.0f, 5.0f);
+    CQDSCreature* l_pStranger = AddCreature(6.0f, 5.0f);
+    auto* l_pStore = new CQDSStore(QD_OBJECT_INVALID);
+    CQDSItem* l_pItem = GiveItem(l_pStranger);
+    EXPECT_EQ(l_pSeller->CanSellToStore(l_pItem->m_idSelf, l_pStore->m_idSelf), 0);
+    EXPECT_EQ(l_pSeller->CanSellToStore(0x7654, l_pStore->m_idSelf), 0);
+}
+
+TEST_F(GoldTest, AStoreClosesWhenTheBuyerWalksThreeUnitsAwayButNotOne)
+{
+    CQDSCreature* l_pBuyer = AddPlayerCreature(5.0f, 5.0f);
+    auto* l_pStore = new CQDSStore(QD_OBJECT_INVALID);
+    CQDSPlayer* l_pPlayer = GetServerTavApp()->GetPlayerByObjectId(l_pBuyer->m_idSelf);
+    l_pPlayer->m_pStoreState = std::make_unique<CQDSStoreState>();
+    l_pPlayer->m_pStoreState->m_nStoreId = l_pStore->m_idSelf;
+    l_pBuyer->m_vStoreOpenPoint[0] = 5.0f;
+    l_pBuyer->m_vStoreOpenPoint[1] = 5.0f;
+
+    l_pBuyer->SetPosition(6.0f, 5.0f, 0.0f, 0);
+    l_pBuyer->CloseDistantInteractions(1);
+    EXPECT_EQ(m_rest.m_nStoreCloses, 0);
+    EXPECT_EQ(l_pPlayer->m_pStoreState->m_nStoreId, l_pStore->m_idSelf);
+
+    l_pBuyer->SetPosition(8.0f, 5.0f, 0.0f, 0);
+    l_pBuyer->CloseDistantInteractions(1);
+    EXPECT_EQ(m_rest.m_nStoreCloses, 1);
+    EXPECT_EQ(l_pPlayer->m_pStoreState->m_nStoreId, QD_OBJECT_INVALID);
+    EXPECT_EQ(ScriptEventsTo(l_pStore->m_idSelf), (std::vector<uint32_t>{23}));
+}
+
+// ---- Barter ----
+
+enum class BarterSetUp { Missing, Self, Monster, Henchman, DeadTarget, Ignoring, Trading, SelfTrading, Far, Near };
+
+struct BarterCase {
+    const char* m_pName;
+    BarterSetUp m_setUp;
+    int m_nAnswer;
+    std::vector<uint8_t> m_refusals;
+};
+
+void PrintTo(const BarterCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
+
+class Barters : public GoldTest, public ::testing::WithParamInterface<BarterCase> {};
+
+TEST_P(Barters, TheRefusalNamesTheReason)
+{
+    const BarterSetUp l_setUp = GetParam().m_setUp;
+    CQDSCreature* l_pTrader = AddPlayerCreature(5.0f, 5.0f);
+    CQDSCreature* l_pPartner = AddPlayerCreature(l_setUp == BarterSetUp::Far ? 25.0f : 5.5f, 5.0f);
+    uint32_t l_oidTarget = l_pPartner->m_idSelf;
+    switch (l_setUp) {
+    case BarterSetUp::Missing: l_oidTarget = 0x7654; break;
+    case BarterSetUp::Self: l_oidTarget = l_pTrader->m_idSelf; break;
+    case BarterSetUp::Monster: l_pPartner->m_bPlayerControlled = 0; break;
+    case BarterSetUp::Henchman:
+        l_pPartner->m_bPlayerControlled = 0;
+        l_pPartner->m_oidMaster = l_pTrader->m_idSelf;
+        break;
+    case BarterSetUp::DeadTarget: l_pPartner->m_nCurrentHitPoints = -20; break;
+    case BarterSetUp::Ignoring: m_rest.m_ignoring.insert(l_pPartner->m_idSelf); break;
+    case BarterSetUp::Trading: m_rest.m_trading.insert(l_pPartner->m_idSelf); break;
+    case BarterSetUp::SelfTrading: m_rest.m_trading.insert(l_pTrader->m_idSelf); break;
+    case BarterSetUp::Far: l_pTrader->m_bCommandable = 0; break;
+    case BarterSetUp::Near: break;
+    }
+    EXPECT_EQ(l_pTrader->StartBarter(l_oidTarget, QD_OBJECT_INVALID, 0), GetParam().m_nAnswer);
+    EXPECT_EQ(m_rest.m_refusals, GetParam().m_refusals);
+    EXPECT_EQ(m_rest.m_barters.size(), l_setUp == BarterSetUp::Near ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Barters,
+                         ::testing::Values(BarterCase{"Missing", BarterSetUp::Missing, 0, {1}},
+                                           BarterCase{"Self", BarterSetUp::Self, 0, {1}},
+                                           BarterCase{"Monster", BarterSetUp::Monster, 0, {1}},
+                                           BarterCase{"Henchman", BarterSetUp::Henchman, 0, {6}},
+                                           BarterCase{"DeadTarget", BarterSetUp::DeadTarget, 0, {1}},
+                                           BarterCase{"Ignoring", BarterSetUp::Ignoring, 0, {4}},
+                                           BarterCase{"Trading", BarterSetUp::Trading, 0, {2}},
+                                           BarterCase{"SelfTrading", BarterSetUp::SelfTrading, 0, {3}},
+                                           BarterCase{"FarAndHeld", BarterSetUp::Far, 0, {5}},
+                                           BarterCase{"Near", BarterSetUp::Near, 1, {}}),
+                         [](const ::testing::TestParamInfo<BarterCase>& a_info) { return a_info.param.m_pName; });
+
+TEST_F(GoldTest, AnOfferedItemThatIsNotTheTradersStaysWhereItIs)
+{
+    CQDSCreature* l_pTrader = AddPlayerCreature(5.0f, 5.0f);
+    CQDSCreature* l_pPartner = AddPlayerCreature(5.5f, 5.0f);
+    CQDSItem* l_pForeign = GiveItem(l_pPartner);
+    CQDSItem* l_pOwn = GiveItem(l_pTrader);
+    // The fake trade takes no offers, so an own item is kept in the pack.
+    EXPECT_EQ(l_pTrader->StartBarter(l_pPartner->m_idSelf, l_pForeign->m_idSelf, 0), 1);
+    EXPECT_EQ(l_pPartner->m_pItemRepository->ContainsItem(l_pForeign, 1), 1);
+    EXPECT_EQ(l_pTrader->m_pItemRepository->ContainsItem(l_pForeign, 1), 0);
+    EXPECT_EQ(l_pTrader->StartBarter(l_pPartner->m_idSelf, l_pOwn->m_idSelf, 0), 1);
+    EXPECT_EQ(l_pTrader->m_pItemRepository->ContainsItem(l_pOwn, 1), 1);
+}
+
+TEST_F(GoldTest, ATraderOutOfReachWalksOverToTrade)
+{
+    CQDSCreature* l_pTrader = AddPlayerCreature(5.0f, 5.0f);
+    CQDSCreature* l_pPartner = AddPlayerCreature(25.0f, 5.0f);
+    EXPECT_EQ(l_pTrader->StartBarter(l_pPartner->m_idSelf, QD_OBJECT_INVALID, 0), 1);
+    EXPECT_EQ(QueuedIds(l_pTrader), (Ids{59}));
+    // Already on its way: the second try is refused as out of reach.
+    EXPECT_EQ(l_pTrader->StartBarter(l_pPartner->m_idSelf, QD_OBJECT_INVALID, 1), 0);
+    EXPECT_EQ(m_rest.m_refusals, std::vector<uint8_t>{5});
+}
+
+}  // namespace
+}  // namespace qdv::test

@@ -1,0 +1,290 @@
+// The item handlers on a tile area: a creature walks to an item, picks it up, equips it and drops
+// it again with the player's inventory replies; cursed items stay; gold goes to the picker; using
+// an item charges it by its property's uses.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "actionfixture.h"
+#include "qdscreature_itemactions_baseitems.h"
+#include "servermodule/qdsmodule.h"
+#include "serverworld/qdsstore.h"
+#include "serverworld/serverworldservices.h"
+
+namespace qdv::test {
+namespace qdscreature_itemactions_handlers_test {
+
+// The world's table with what the handlers tell players and the creatures' gold recorded.
+class ItemServices : public CServerWorldServices {
+public:
+    void SendInventoryReply(CQDSPlayer* /*a_pPlayer*/, uint8_t a_nMinor, uint32_t a_oidItem, int) override
+    {
+        m_replies.emplace_back(a_nMinor, a_oidItem);
+    }
+    void SendCreatureFeedback(CQDSPlayer* /*a_pPlayer*/, uint8_t /*a_nKind*/, CQDFeedbackMessage* a_pRecord) override
+    {
+        m_feedback.push_back(a_pRecord->m_lstIntegers.num > 9 ? a_pRecord->m_lstIntegers[9] : -1);
+    }
+    int32_t GetCreatureGold(CQDSCreature* a_pCreature) override { return m_gold[a_pCreature->m_idSelf]; }
+    void AddCreatureGold(CQDSCreature* a_pCreature, int32_t a_nAmount, int) override
+    {
+        m_gold[a_pCreature->m_idSelf] += a_nAmount;
+    }
+    void RemoveCreatureGold(CQDSCreature* a_pCreature, int32_t a_nAmount, int) override
+    {
+        m_gold[a_pCreature->m_idSelf] -= a_nAmount;
+    }
+    int32_t GetItemPropertySpell(uint32_t a_oidItem, int32_t) override
+    {
+        return GetServerItem(a_oidItem) != nullptr ? 0 : -1;
+    }
+    void CastItemSpell(CQDSCreature*, int32_t a_nSpell, uint32_t, const float*, uint32_t a_oidItem) override
+    {
+        m_casts.emplace_back(a_nSpell, a_oidItem);
+    }
+
+    std::vector<std::pair<int, uint32_t>> m_replies;
+    std::vector<int32_t> m_feedback;
+    std::map<uint32_t, int32_t> m_gold;
+    std::vector<std::pair<int32_t, uint32_t>> m_casts;
+};
+
+class ItemHandlerTest : public ActionTest {
+protected:
+    void SetUp() override
+    {
+        ActionTest::SetUp();
+        FillTestBaseItems();
+        SetServerAppServices(&m_items);
+        m_pHero = AddCreature(5.0f, 5.0f);
+        m_pHero->m_nCreatureSize = 3;
+        m_pHero->m_bPlayerControlled = 1;
+        AddPlayer(m_pHero);
+    }
+
+    // Runs the creature's updates until its queue is empty (at most a minute of world time).
+    void RunUntilIdle(CQDSCreature* a_pCreature)
+    {
+        for (int i = 0; i < 600 && a_pCreature->GetActionQueue().GetHeadPos() != nullptr; ++i) {
+            Update(a_pCreature, 100);
+        }
+        EXPECT_TRUE(a_pCreature->GetActionQueue().GetHeadPos() == nullptr);
+    }
+
+    CQDSItem* OnGround(uint32_t a_oidItem, int32_t a_nBaseItem, float a_fX, float a_fY)
+    {
+        CQDSItem* l_pItem = NewItem(a_oidItem, a_nBaseItem, QD_OBJECT_INVALID);
+        EXPECT_EQ(l_pItem->AddToArea(m_pArea.get(), a_fX, a_fY, 0.0f, 0), 1);
+        return l_pItem;
+    }
+
+    CQDSItem* Carried(CQDSCreature* a_pCreature, uint32_t a_oidItem, int32_t a_nBaseItem)
+    {
+        CQDSItem* l_pItem = NewItem(a_oidItem, a_nBaseItem, a_pCreature->m_idSelf);
+        CQDSItem* l_pPlaced = l_pItem;
+        EXPECT_EQ(a_pCreature->m_pItemRepository->AddItem(l_pPlaced, CQDSItemRepository::kAnyCell,
+                                                           CQDSItemRepository::kAnyCell, 0),
+                  1);
+        return l_pItem;
+    }
+
+    ItemServices m_items;
+    CQDSCreature* m_pHero = nullptr;
+};
+
+TEST_F(ItemHandlerTest, CreatureWalksToAnItemPicksItUpEquipsItAndDropsItAgain)
+{
+    CQDSItem* l_pSword = OnGround(0x900, 30, 12.0f, 5.0f);
+    ASSERT_EQ(m_pHero->AddPickUpItemActions(0x900, QD_OBJECT_INVALID, 255, 255), 1);
+    RunUntilIdle(m_pHero);
+    EXPECT_EQ(l_pSword->m_oidPossessor, m_pHero->m_idSelf);
+    EXPECT_EQ(l_pSword->GetArea(), nullptr);
+    EXPECT_EQ(m_pHero->m_pItemRepository->ContainsItem(l_pSword), 1);
+    EXPECT_LT(std::abs(m_pHero->m_vPosition[0] - 12.0f), 1.2f);
+
+    ASSERT_EQ(m_pHero->AddEquipItemActions(0x900, 0x10, 0, 0, QD_OBJECT_INVALID), 1);
+    RunUntilIdle(m_pHero);
+    EXPECT_EQ(m_pHero->m_pEquippedItems->GetItemIdInSlot(0x10), 0x900u);
+    EXPECT_EQ(m_pHero->m_pItemRepository->ContainsItem(l_pSword), 0);
+
+    ASSERT_EQ(m_pHero->AddDropItemActions(0x900, 8.0f, 9.0f, 0.0f, 0), 1);
+    RunUntilIdle(m_pHero);
+    EXPECT_EQ(m_pHero->m_pEquippedItems->GetItemIdInSlot(0x10), QD_OBJECT_INVALID);
+    EXPECT_EQ(l_pSword->m_oidPossessor, QD_OBJECT_INVALID);
+    EXPECT_EQ(l_pSword->GetArea(), m_pArea.get());
+    EXPECT_FLOAT_EQ(l_pSword->m_vPosition[0], 8.0f);
+    EXPECT_FLOAT_EQ(l_pSword->m_vPosition[1], 9.0f);
+    EXPECT_EQ(m_items.m_replies, (std::vector<std::pair<int, uint32_t>>{{5, 0x900}, {1, 0x900}, {3, 0x900}}));
+}
+
+TEST_F(ItemHandlerTest, PlayersCannotDropCursedItems)
+{
+    CQDSItem* l_pRing = Carried(m_pHero, 0x910, 31);
+    l_pRing->m_bCursed = 1;
+    ASSERT_EQ(m_pHero->AddDropItemActions(0x910, 5.5f, 5.0f, 0.0f, 0), 1);
+    RunUntilIdle(m_pHero);
+    EXPECT_EQ(m_pHero->m_pItemRepository->ContainsItem(l_pRing), 1);
+    EXPECT_EQ(m_items.m_replies, (std::vector<std::pair<int, uint32_t>>{{4, 0x910}}));
+    EXPECT_EQ(m_items.m_feedback, (std::vector<int32_t>{245}));
+}
+
+TEST_F(ItemHandlerTest, PickedUpGoldGoesToThePickerWhateverTheDestination)
+{
+    CQDSCreature* l_pFriend = AddCreature(6.0f, 6.0f);
+    OnGround(0x920, CQDSItem::kBaseItemGold, 5.5f, 5.0f)->m_nStackSize = 40;
+    ASSERT_EQ(m_pHero->AddPickUpItemActions(0x920, l_pFriend->m_idSelf, 255, 255), 1);
+    RunUntilIdle(m_pHero);
+    EXPECT_EQ(m_items.m_gold[m_pHero->m_idSelf], 40);
+    EXPECT_EQ(m_items.m_gold[l_pFriend->m_idSelf], 0);
+    EXPECT_EQ(GetServerItem(0x920), nullptr);
+    EXPECT_EQ(m_items.m_replies, (std::vector<std::pair<int, uint32_t>>{{5, 0x920}}));
+
+    // Another item does go where it is sent.
+    CQDSItem* l_pGem = OnGround(0x921, 32, 5.5f, 5.0f);
+    ASSERT_EQ(m_pHero->AddPickUpItemActions(0x921, l_pFriend->m_idSelf, 255, 255), 1);
+    RunUntilIdle(m_pHero);
+    EXPECT_EQ(l_pFriend->m_pItemRepository->ContainsItem(l_pGem), 1);
+    EXPECT_EQ(l_pGem->m_oidPossessor, l_pFriend->m_idSelf);
+}
+
+TEST_F(ItemHandlerTest, DroppedGoldIsTakenFromThePurse)
+{
+    m_items.m_gold[m_pHero->m_idSelf] = 25;
+    CQDSItem* l_pGold = NewItem(0x930, CQDSItem::kBaseItemGold, QD_OBJECT_INVALID);
+    l_pGold->m_nStackSize = 100;
+    ASSERT_EQ(m_pHero->AddDropItemActions(0x930, 5.5f, 5.0f, 0.0f, 1), 1);
+    RunUntilIdle(m_pHero);
+    EXPECT_EQ(m_items.m_gold[m_pHero->m_idSelf], 0);
+    EXPECT_EQ(l_pGold->m_nStackSize, 25);
+    EXPECT_EQ(l_pGold->GetArea(), m_pArea.get());
+}
+
+TEST_F(ItemHandlerTest, PlotItemsLeaveOneCopyEachWithTheLostItemsStore)
+{
+    CQDSStore* l_pLost = new CQDSStore;
+    m_pModule->AddObjectToTagTable(CTavString("LostItems"), l_pLost->m_idSelf);
+    auto l_storeCount = [l_pLost]() {
+        int32_t l_nCount = 0;
+        for (auto& r_pPage : l_pLost->m_aPages) {
+            l_nCount += r_pPage->GetItemCount();
+        }
+        return l_nCount;
+    };
+    auto l_plot = [](CQDSItem* a_pItem, const char* a_pTag) {
+        a_pItem->m_bPlot = 1;
+        a_pItem->SetItemTag(CTavString(a_pTag));
+        return a_pItem;
+    };
+    CQDSItem* l_pWorn = l_plot(NewItem(0x950, 33, m_pHero->m_idSelf), "crown");
+    m_pHero->m_pEquippedItems->EquipItem(0x1, l_pWorn);
+    l_plot(Carried(m_pHero, 0x951, 33), "crown");
+    CQDSItem* l_pLetter = l_plot(Carried(m_pHero, 0x952, 34), "letter");
+    Carried(m_pHero, 0x953, 35);
+    m_items.HandleLostItems(m_pHero);
+    EXPECT_EQ(l_storeCount(), 2);
+    EXPECT_EQ(l_pWorn->m_bPlot, 1);
+    EXPECT_EQ(l_pLetter->m_bPlot, 1);
+    m_pHero->SaveLostItems();
+    EXPECT_EQ(l_storeCount(), 2);
+
+    // A dropped plot item is copied too, unless the store holds one of its tag.
+    CQDSItem* l_pSeal = l_plot(Carried(m_pHero, 0x954, 36), "seal");
+    ASSERT_EQ(m_pHero->AddDropItemActions(0x954, 5.5f, 5.0f, 0.0f, 0), 1);
+    RunUntilIdle(m_pHero);
+    EXPECT_EQ(l_pSeal->GetArea(), m_pArea.get());
+    EXPECT_EQ(l_pSeal->m_bPlot, 1);
+    EXPECT_EQ(l_storeCount(), 3);
+    ASSERT_EQ(m_pHero->AddDropItemActions(0x952, 5.5f, 5.0f, 0.0f, 0), 1);
+    RunUntilIdle(m_pHero);
+    EXPECT_EQ(l_storeCount(), 3);
+}
+
+struct ChargeCase {
+    const char* name;
+    int32_t baseItem;
+    uint16_t usesType;
+    int32_t stack;
+    int32_t charges;
+    uint8_t usesPerDay;
+    int status;
+    int32_t stackAfter;
+    int32_t chargesAfter;
+    int32_t propertiesAfter;
+    bool destroyed;
+};
+
+void PrintTo(const ChargeCase& a_case, std::ostream* r_pOut) { *r_pOut << a_case.name; }
+
+class ChargeCases : public ItemHandlerTest, public ::testing::WithParamInterface<ChargeCase> {};
+
+TEST_P(ChargeCases, UsingAnItemChargesItByItsUsesType)
+{
+    const ChargeCase& c = GetParam();
+    CQDSItem* l_pItem = Carried(m_pHero, 0x940, c.baseItem);
+    l_pItem->m_nStackSize = c.stack;
+    l_pItem->m_nCharges = c.charges;
+    CQDItemProperty l_property;
+    l_property.m_nPropertyName = CQDSItem::kPropertyCastSpell;
+    l_property.m_nCostValue = c.usesType;
+    l_property.m_nUsesPerDay = c.usesPerDay;
+    l_property.m_bUseable = 1;
+    l_pItem->AddActiveProperty(l_property);
+
+    uint32_t l_oidItem = 0x940;
+    uint32_t l_oidTarget = QD_OBJECT_INVALID;
+    int32_t l_nZero = 0;
+    float l_fZero = 0.0f;
+    m_pHero->AddAction(46, 0xFFFF,
+                       {{CQDSActionNode::PARAM_OBJECT, &l_oidItem},
+                        {CQDSActionNode::PARAM_INTEGER, &l_nZero},
+                        {CQDSActionNode::PARAM_INTEGER, &l_nZero},
+                        {CQDSActionNode::PARAM_OBJECT, &l_oidTarget},
+                        {CQDSActionNode::PARAM_FLOAT, &l_fZero},
+                        {CQDSActionNode::PARAM_FLOAT, &l_fZero},
+                        {CQDSActionNode::PARAM_FLOAT, &l_fZero},
+                        {CQDSActionNode::PARAM_INTEGER, &l_nZero},
+                        {CQDSActionNode::PARAM_INTEGER, &l_nZero}});
+    CTavLinkedList<CQDSActionNode>& r_queue = m_pHero->GetActionQueue();
+    CQDSActionNode* l_pNode = r_queue.GetAtPos(r_queue.GetHeadPos());
+    // The first call starts the use at the present world time.
+    const int l_nFirst = m_pHero->HandleUseItemAction(l_pNode);
+    if (c.status == 3) {
+        EXPECT_EQ(l_nFirst, 3);
+        EXPECT_EQ(m_items.m_feedback, (std::vector<int32_t>{23}));
+        return;
+    }
+    EXPECT_EQ(l_nFirst, 1);
+    EXPECT_EQ(static_cast<uint32_t>(l_pNode->GetInteger(8)), m_nTime);
+    EXPECT_TRUE(m_items.m_casts.empty());
+    Advance(20000);
+    EXPECT_EQ(m_pHero->HandleUseItemAction(l_pNode), c.status);
+    EXPECT_EQ(m_items.m_casts, (std::vector<std::pair<int32_t, uint32_t>>{{0, 0x940}}));
+    EXPECT_EQ(l_pItem->m_nStackSize, c.stackAfter);
+    EXPECT_EQ(l_pItem->m_nCharges, c.chargesAfter);
+    EXPECT_EQ(l_pItem->GetActivePropertyCount(), c.propertiesAfter);
+    bool l_bDestroyEvent = false;
+    for (const PostedEvent& r_event : Events()) {
+        l_bDestroyEvent = l_bDestroyEvent || (r_event.m_oidObject == 0x940 && r_event.m_nEventId == QD_AI_EVENT_DESTROY);
+    }
+    EXPECT_EQ(l_bDestroyEvent, c.destroyed);
+}
+
+// Base item 44 is a wand, 49 a potion.
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChargeCases,
+    ::testing::Values(ChargeCase{"SingleUseTakesOneOffTheStack", 44, 1, 3, 0, 255, 2, 2, 0, 1, false},
+                      ChargeCase{"SingleUseOfTheLastOneDestroysIt", 44, 1, 1, 0, 255, 2, 1, 0, 0, true},
+                      ChargeCase{"FiveChargesAUse", 44, 2, 1, 12, 255, 2, 1, 7, 1, false},
+                      ChargeCase{"TwoChargesAUseUntilTooFewAreLeft", 44, 5, 1, 3, 255, 2, 1, 1, 0, true},
+                      ChargeCase{"UsesPerDayCountDown", 44, 9, 1, 0, 2, 2, 1, 0, 1, false},
+                      ChargeCase{"LastUseOfTheDayEndsThePropertyOnly", 44, 8, 1, 0, 1, 2, 1, 0, 0, false},
+                      ChargeCase{"APotionWhosePropertyEndsIsDestroyed", 49, 8, 1, 0, 1, 2, 1, 0, 0, true},
+                      ChargeCase{"UnlimitedUsesChargeNothing", 44, 13, 1, 0, 255, 2, 1, 0, 1, false},
+                      ChargeCase{"WithoutUsesLeftTheUseFails", 44, 2, 1, 3, 255, 3, 1, 3, 1, false}),
+    [](const ::testing::TestParamInfo<ChargeCase>& a_info) { return std::string(a_info.param.name); });
+
+}  // namespace qdscreature_itemactions_handlers_test
+}  // namespace qdv::test
