@@ -14,6 +14,8 @@
 #include "serverapp/qdsplayer.h"
 #include "servercreature/qdscreature.h"
 #include "servercreature/servercreatureservices.h"
+#include "serverobject/qdseventrecords.h"
+#include "serverobject/serveraimaster.h"
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsequippeditems.h"
@@ -170,30 +172,106 @@ int CQDSCreature::UseFeat(uint16_t a_nFeat, uint16_t a_nSubValue, uint32_t a_oid
         return 1;
     default: break;
     }
+    // Combat-mode feats switch the mode of a creature no player controls.
+    if (!GetIsPlayerControlled() && !GetIsPossessedFamiliar()) {
+        uint8_t l_nMode = 0;
+        switch (l_nFeat) {
+        case 19: l_nMode = 3; break;
+        case 28: l_nMode = 2; break;
+        case 389: l_nMode = 7; break;
+        case 390: l_nMode = 8; break;
+        case 425: l_nMode = 10; break;
+        case 947:
+            if (l_bRanged) {
+                SendFeedbackMessage(188, nullptr, nullptr);
+                return 1;
+            }
+            l_nMode = 11;
+            break;
+        case 30:
+            if (l_bRanged && l_pRight->m_nBaseItem != 6 && l_pRight->m_nBaseItem != 7) {
+                l_nMode = 6;
+            }
+            break;
+        default: break;
+        }
+        if (l_nMode != 0) {
+            AddAttackActions(a_oidTarget, 0, 0, 0);
+            SetCombatMode(l_nMode, 0);
+            return 1;
+        }
+        if (l_nFeat == 30 || l_nFeat == 947) {
+            return 1;
+        }
+    }
+    if (l_pFeat == nullptr || l_pFeat->m_bReqAction != 0) {
+        if (GetIsPlayerControlled()) {
+            RecomputeActionState();
+            if (m_nActionState < 10) {
+                ClearAllActions();
+            }
+        }
+    }
     if (l_pFeat == nullptr) {
         return 1;
     }
     const uint32_t l_oidTarget = l_pFeat->m_bTargetSelf != 0 ? m_idSelf : a_oidTarget;
     int32_t l_nSpell = l_pFeat->m_nSpellId;
     if (l_nFeat == 304 || (l_nFeat >= 340 && l_nFeat <= 342)) {
-        l_nSpell = a_nSubValue >= 1004 && a_nSubValue <= 1007 ? (a_nSubValue == 1007 ? 400 : 399 - (a_nSubValue - 1004))
+        static const int32_t kTypeSpells[4] = {399, 398, 397, 400};
+        l_nSpell = a_nSubValue >= 1004 && a_nSubValue <= 1007 ? kTypeSpells[a_nSubValue - 1004]
                                                                : 397 + CQDRules::RollDice(1, 4) - 1;
     } else if (l_nFeat == 305 || (l_nFeat >= 335 && l_nFeat <= 339)) {
         l_nSpell = a_nSubValue >= 1008 && a_nSubValue <= 1012 ? 401 + (a_nSubValue - 1008)
                                                                : 401 + CQDRules::RollDice(1, 5) - 1;
+    }
+    if (l_nFeat >= 450 && l_nFeat <= 454 &&
+        (l_pRight == nullptr || (l_pRight->m_nBaseItem != 8 && l_pRight->m_nBaseItem != 11))) {
+        SendFeedbackMessage(188, nullptr, nullptr);
+        return 0;
     }
     CQDSpell* l_pSpell =
         g_pRules->m_pSpellArray != nullptr ? g_pRules->m_pSpellArray->GetSpell(l_nSpell) : nullptr;
     if (l_pSpell == nullptr) {
         return 1;
     }
+    // A sub-spell carrying the sub-value stands for the spell.
+    for (uint8_t i = 0; i < l_pSpell->m_nSubRadialSpellCount; ++i) {
+        CQDSpell* l_pSub = g_pRules->m_pSpellArray->GetSpell(l_pSpell->GetSubSpell(i));
+        if (l_pSub != nullptr && a_nSubValue != 0 && ((l_pSub->m_nFeatId >> 16) & 0xffff) == a_nSubValue) {
+            l_nSpell = l_pSpell->GetSubSpell(i);
+            l_pSpell = l_pSub;
+            break;
+        }
+    }
     const bool l_bNeedsLocation = (l_pSpell->m_nTargetType & 0x4) != 0;
     if ((l_bNeedsLocation && a_vLocation == nullptr) || (!l_bNeedsLocation && TalentObject(l_oidTarget) == nullptr)) {
         return 0;
     }
     const float l_vZero[3] = {0.0f, 0.0f, 0.0f};
-    AddCastSpellActions(l_nSpell, 255, 0, 255, 0, a_vLocation != nullptr ? a_vLocation : l_vZero, l_oidTarget,
-                        l_bNeedsLocation ? 1 : 0, 0, 0, 0, 0, 0, l_nFeat, 0);
+    const float* l_pLocation = a_vLocation != nullptr ? a_vLocation : l_vZero;
+    if (l_pFeat->m_bReqAction != 0) {
+        AddCastSpellActions(l_nSpell, 255, 0, 255, 0, l_pLocation, l_oidTarget, l_bNeedsLocation ? 1 : 0, 0, 0, 0, 0, 0,
+                            l_nFeat, 0);
+        return 1;
+    }
+    // Works at once: the spell's script runs for the target now, and a use is spent.
+    auto* l_pRecord = new CQDSSpellScriptData;
+    l_pRecord->m_nSpellId = l_nSpell;
+    l_pRecord->m_oidCaster = m_idSelf;
+    l_pRecord->m_oidTarget = l_oidTarget;
+    std::copy(l_pLocation, l_pLocation + 3, l_pRecord->m_vTargetPosition);
+    l_pRecord->m_oidItem = QD_OBJECT_INVALID;
+    l_pRecord->m_nFeatId = m_nLastSpellFeat;
+    l_pRecord->m_oidArea = m_oidArea;
+    l_pRecord->m_sScript = l_pSpell->m_sImpactScript;
+    CServerTavApp* l_pApp = App();
+    CServerAIMaster* l_pMaster = l_pApp != nullptr ? l_pApp->GetServerAIMaster() : nullptr;
+    if (l_pMaster == nullptr ||
+        l_pMaster->AddEventAfterDelay(0, 0, m_idSelf, l_oidTarget, QD_AI_EVENT_SPELL, l_pRecord) == 0) {
+        delete l_pRecord;
+    }
+    m_pStats->DecrementFeatRemainingUses(l_nFeat);
     return 1;
 }
 

@@ -73,6 +73,7 @@ public:
     }
     void SetTrapData(CQDSObject* a_pObject, const CQDSTrapData& a_trap) override { m_trapData[a_pObject->m_idSelf] = a_trap; }
     int32_t GetTrapRowOfKit(int32_t a_nKind, int32_t a_nStrength) override { return a_nKind * 4 + a_nStrength; }
+    int32_t GetReactionType(CQDSCreature*, uint32_t) override { return m_nReaction; }
     void ProvokeAttacksOfOpportunity(CQDSCreature* a_pCreature, uint32_t, int) override
     {
         m_provoked.push_back(a_pCreature->m_idSelf);
@@ -97,6 +98,7 @@ public:
     std::vector<uint32_t> m_provoked;
     uint32_t m_oidEnemy = QD_OBJECT_INVALID;
     float m_fEnemyDistance = 100.0f;
+    int32_t m_nReaction = 0;
 };
 
 class CastTest : public ActionTest {

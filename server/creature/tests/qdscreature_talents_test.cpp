@@ -5,6 +5,7 @@
 
 #include "castfixture.h"
 #include "gamerules/qdbaseitem.h"
+#include "gamerules/qdfeat.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "serverworld/qdsitem.h"
 #include "tavbase/twoda.h"
@@ -30,6 +31,41 @@ TEST_F(TalentTest, AFeatTheCreatureLacksIsRefusedSilently)
     EXPECT_EQ(m_pUser->UseFeat(3, 0, m_pTarget->m_idSelf, nullptr), 0);
     EXPECT_TRUE(m_cast.m_feedback.empty());
     EXPECT_TRUE(QueuedIds(m_pUser).empty());
+}
+
+TEST_F(TalentTest, AHostileFeatOrSkillOnAFriendSends187)
+{
+    ASSERT_NE(g_pRules->GetFeat(3), nullptr);
+    g_pRules->GetFeat(3)->m_bHostileFeat = 1;
+    m_pUser->m_pStats->m_lstFeats.Add(3);
+    m_cast.m_nReaction = 1;
+    EXPECT_EQ(m_pUser->UseFeat(3, 0, m_pTarget->m_idSelf, nullptr), 0);
+    EXPECT_EQ(m_pUser->UseSkill(13, 0, m_pTarget->m_idSelf, nullptr, QD_OBJECT_INVALID, -1), 0);
+    EXPECT_EQ(m_cast.Numbers(m_pUser->m_idSelf), (std::vector<int32_t>{187, 187}));
+    EXPECT_TRUE(QueuedIds(m_pUser).empty());
+}
+
+TEST_F(TalentTest, AFeatWithoutAnActionRunsItsSpellAtOnce)
+{
+    CQDFeat* l_pFeat = g_pRules->GetFeat(3);
+    ASSERT_NE(l_pFeat, nullptr);
+    l_pFeat->m_nSpellId = 2;
+    l_pFeat->m_bReqAction = 0;
+    m_pUser->m_pStats->m_lstFeats.Add(3);
+    EXPECT_EQ(m_pUser->UseFeat(3, 0, m_pTarget->m_idSelf, nullptr), 1);
+    EXPECT_TRUE(QueuedIds(m_pUser).empty());
+    int l_nSpellEvents = 0;
+    for (const PostedEvent& r_event : Events()) {
+        l_nSpellEvents += r_event.m_nEventId == QD_AI_EVENT_SPELL && r_event.m_oidObject == m_pTarget->m_idSelf ? 1 : 0;
+    }
+    EXPECT_EQ(l_nSpellEvents, 1);
+
+    // With an action it becomes a queued cast at a target the user sees.
+    l_pFeat->m_bReqAction = 1;
+    m_pUser->SetPerceptionEntry(m_pTarget->m_idSelf, CQDSPerceptionEntry::kSeen);
+    EXPECT_EQ(m_pUser->UseFeat(3, 0, m_pTarget->m_idSelf, nullptr), 1);
+    ASSERT_FALSE(QueuedIds(m_pUser).empty());
+    EXPECT_EQ(QueuedIds(m_pUser).back(), 15u);
 }
 
 TEST_F(TalentTest, HeldCreaturesUseNoFeatOrSkill)
