@@ -173,6 +173,35 @@ void CQDSCreature::SetCombatMode(uint8_t a_nMode, int a_bForce)
     }
 }
 
+void CQDSCreature::SetDetectMode(int a_bOn)
+{
+    const uint8_t l_nValue = a_bOn != 0 ? 1 : 0;
+    if (m_nDetectMode != l_nValue) {
+        m_nDetectMode = l_nValue;
+        UpdateMovementPenalties();
+    }
+}
+
+void CQDSCreature::SetStealthMode(int a_bOn)
+{
+    const uint8_t l_nValue = a_bOn != 0 ? 1 : 0;
+    if (m_nStealthMode != l_nValue) {
+        m_nStealthMode = l_nValue;
+        UpdateMovementPenalties();
+    }
+}
+
+int CQDSCreature::SetSpecialMode(int a_bOn)
+{
+    using namespace qdscreature_modes;
+    CQDSPlayer* l_pPlayer = GetIsPlayerControlled() ? PlayerOf(this) : nullptr;
+    if (l_pPlayer != nullptr && l_pPlayer->HasExpansionPack(1, 0) == 0) {
+        return 0;
+    }
+    m_nSpecialMode = a_bOn != 0 ? 1 : 0;
+    return 1;
+}
+
 int CQDSCreature::ToggleActionMode(int32_t a_nMode)
 {
     using namespace qdscreature_modes;

@@ -1174,6 +1174,12 @@ public:
     int IdentifyWithLore(CQDSItem* a_pItem);
     // Combat modes and the small actions.
     void SetCombatMode(uint8_t a_nMode, int a_bForce);
+    // The mode bytes behind the detect (2), stealth (1) and special (0x40000) activities; a change
+    // of detect or stealth reapplies the movement penalties. The special mode needs the player's
+    // first expansion: 0 and no change without it.
+    void SetDetectMode(int a_bOn);
+    void SetStealthMode(int a_bOn);
+    int SetSpecialMode(int a_bOn);
     int HandleTrapAction(CQDSActionNode* a_pNode);
     int HandleSetTrapAction(CQDSActionNode* a_pNode);
     int HandleStartBarterAction(CQDSActionNode* a_pNode);
