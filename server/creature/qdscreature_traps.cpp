@@ -267,7 +267,9 @@ int CQDSCreature::HandleTrapAction(CQDSActionNode* a_pNode)
     CQDSArea* l_pArea = GetArea();
     if (l_nAction == 27 || l_nAction == 28) {
         const bool l_bSuccess = l_bOwn || l_bMeets;
-        l_nResult = l_bOwn ? kOwnTrap : (l_bMeets ? kSucceeded : (l_nTotal + 20 < l_nDC || l_bTookTwenty ? kOutOfReach : kFailed));
+        // Flagging reports a failed take-20 as out of reach; examining, a DC above skill + 20.
+        const bool l_bOutOfReach = l_nAction == 27 ? l_bTookTwenty : l_nTotal + 20 < l_nDC;
+        l_nResult = l_bOwn ? kOwnTrap : (l_bMeets ? kSucceeded : (l_bOutOfReach ? kOutOfReach : kFailed));
         if (l_nAction == 27 && l_bSuccess) {
             l_trap.m_bFlagged = 1;
             r_services.SetTrapData(l_pTarget, l_trap);

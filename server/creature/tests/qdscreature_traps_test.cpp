@@ -94,7 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
         TrapCase{"RecoverRollingLowSetsItOff", 26, 20, 9, true, 10, false, {10, 9, 30, 0, 2}, true},
         TrapCase{"DisarmPlainFailure", 25, 20, 5, true, 10, false, {10, 5, 20, 0, 0}, false},
         TrapCase{"FlagFiveBelow", 27, 20, 0, false, 1, false, {20, 0, 15, 1, 1}, false},
-        TrapCase{"ExamineSevenBelowTakingTwenty", 28, 30, 0, false, 1, false, {20, 0, 23, 1, 3}, false}),
+        TrapCase{"ExamineSevenBelowTakingTwenty", 28, 30, 0, false, 1, false, {20, 0, 23, 1, 3}, false},
+        TrapCase{"ExamineWithinReachRolledLow", 28, 30, 5, true, 2, false, {2, 5, 23, 0, 0}, false},
+        TrapCase{"FlagFailedTakingTwenty", 27, 40, 5, false, 1, false, {20, 5, 35, 1, 3}, false},
+        TrapCase{"FlagFailedRolling", 27, 40, 5, true, 2, false, {2, 5, 35, 0, 0}, false}),
     [](const ::testing::TestParamInfo<TrapCase>& a_info) { return a_info.param.m_pName; });
 
 TEST_F(TrapTest, OwnTrapsAlwaysGoAndUndisarmableOnesNever)
