@@ -11,6 +11,7 @@ CQDFeat::CQDFeat()
       m_bAllClassesCanUse(0),
       m_bTargetSelf(0),
       m_bHostileFeat(0),
+      m_bReqAction(1),
       m_nMinAttackBonus(0),
       m_nMinSTR(0),
       m_nMinDEX(0),

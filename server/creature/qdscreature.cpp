@@ -311,19 +311,14 @@ void CQDSCreature::SetActivity(uint32_t a_nMask, int a_bOn)
         if (l_bOn && (m_nActivityFlags & (ACTIVITY_CONVERSATION | ACTIVITY_RESTING)) != 0) {
             m_nActivityFlags &= ~ACTIVITY_STEALTH;
         } else {
-            m_nStealthMode = l_bOn ? 1 : 0;
+            SetStealthMode(l_bOn ? 1 : 0);
         }
     }
     if ((a_nMask & ACTIVITY_DETECT) != 0) {
-        m_nDetectMode = l_bOn ? 1 : 0;
+        SetDetectMode(l_bOn ? 1 : 0);
     }
     if ((a_nMask & ACTIVITY_SPECIAL) != 0) {
-        CServerTavApp* l_pApp = GetServerTavApp();
-        CQDSPlayer* l_pPlayer =
-            l_pApp != nullptr && GetIsPlayerControlled() ? l_pApp->GetPlayerByObjectId(m_idSelf) : nullptr;
-        if (l_pPlayer == nullptr || l_pPlayer->HasExpansionPack(1, 0) != 0) {
-            m_nSpecialMode = l_bOn ? 1 : 0;
-        }
+        SetSpecialMode(l_bOn ? 1 : 0);
     }
     if ((a_nMask & ACTIVITY_CONVERSATION) != 0 && !l_bOn) {
         GetServerAppServices().EndConversation(this);

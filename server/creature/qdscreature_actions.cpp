@@ -540,6 +540,14 @@ int CQDSCreature::HandleAction(CQDSActionNode* a_pNode)
     case 54: return HandlePickPocketAction(a_pNode);
     case 56: return HandleHealKitAction(a_pNode);
     case 57: return HandleSitAction(a_pNode);
+    case kCastSpell: return HandleCastSpellAction(a_pNode);
+    case kWaitForRound: return HandleWaitForRoundAction(a_pNode);
+    case 22: return HandleCameraAction(a_pNode);
+    case 25: case 26: case 27: case 28: return HandleTrapAction(a_pNode);
+    case 29: return HandleSetTrapAction(a_pNode);
+    case 36: return HandleLeaveEncounterAction(a_pNode);
+    case 59: return HandleStartBarterAction(a_pNode);
+    case 61: return HandleExamineAction(a_pNode);
     default: return CQDSObject::HandleAction(a_pNode);
     }
 }

@@ -29,6 +29,8 @@ public:
     int32_t m_bAllClassesCanUse;
     int32_t m_bTargetSelf;
     int32_t m_bHostileFeat;
+    // Using the feat takes an action (a queued cast) rather than working at once.
+    int32_t m_bReqAction;
     uint8_t m_nMinAttackBonus;
     uint8_t m_nMinSTR;
     uint8_t m_nMinDEX;

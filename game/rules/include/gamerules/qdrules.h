@@ -85,6 +85,8 @@ public:
     static int IsArcaneClass(uint8_t a_nClass);
 
     float m_lstRanges[kRanges];
+    // How far from a caster creatures may recognise its spell, in distance units.
+    float m_fSpellIdentificationRange = 30.0f;
     std::unique_ptr<CQDBaseItemArray> m_pBaseItemArray;
     int32_t m_lstExperienceTable[kExperienceLevels];
     std::unique_ptr<CQDSpellArray> m_pSpellArray;

@@ -1195,6 +1195,86 @@ public:
     // The polymorph may not be replaced by another one.
     int32_t m_bPolymorphLocked = 0;
 
+    // ---- Casting, item use rules, counterspell, talents, traps and combat modes ----
+    // Item use: DM and associate type 8 free; use limitations (with Use Magic Device), opposed
+    // scrolls, polymorph, level restriction, identification, size and proficiency.
+    int CanUseItem(CQDSItem* a_pItem, int a_bIgnoreIdentified);
+    int CheckUseLimitationClass(CQDSItem* a_pItem);
+    int CheckUseLimitationRace(CQDSItem* a_pItem);
+    int CheckUseLimitationAlignment(CQDSItem* a_pItem);
+    // Kind 0 class, 1 race, 2 alignment.
+    int CheckUseMagicDevice(CQDSItem* a_pItem, int32_t a_nKind);
+    int LearnSpellFromScroll(uint32_t a_oidScroll);
+    int32_t GetSpellSaveDC(int32_t a_nSpell);
+    int RemoveItemFromPossession(CQDSItem* a_pItem, int a_bSearchContainers);
+    void ClaimCarriedItems();
+    // The spell a scroll or other item's first active property casts; -1 without one.
+    static int32_t GetItemFirstSpell(CQDSItem* a_pItem);
+    // Casting and counterspell.
+    int HandleCastSpellAction(CQDSActionNode* a_pNode);
+    void BroadcastSpellCast(int32_t a_nSpell, uint8_t a_nClassValue, int32_t a_nFeatOrItem);
+    int32_t CountCounterspellAllies(int32_t a_nSpell);
+    void SetCounterspellSlot(int32_t a_nSpell, uint8_t a_nClassEntry, uint8_t a_nLevel);
+    int AddCounterspellActions(uint32_t a_oidTarget);
+    int HasSpellReady(int32_t a_nSpell, uint8_t a_nClassValue, uint8_t a_nMetaMagic, uint8_t a_nDomain,
+                      int32_t a_nAbility);
+    // The first ready counterspell for the caster's spell (spell, class entry, level); false when
+    // the creature holds none.
+    bool FindReadyCounterspell(int32_t a_nSpell, int32_t& r_nSpell, uint8_t& r_nEntry, uint8_t& r_nLevel);
+    // Talents (type 0 spell, 1 feat, 2 skill).
+    int AddUseTalentOnObjectActions(int32_t a_nType, int32_t a_nId, uint32_t a_oidTarget, uint32_t a_oidItem,
+                                    int32_t a_nPropertyIndex, int32_t a_nSubValue, uint8_t a_nClass,
+                                    uint8_t a_nMetaMagic, int a_bFeatSubValue);
+    int AddUseTalentAtLocationActions(int32_t a_nType, int32_t a_nSpell, const float* a_vLocation, uint8_t a_nClass,
+                                      uint8_t a_nMetaMagic, uint32_t a_oidItem, int32_t a_nPropertyIndex);
+    int UseFeat(uint16_t a_nFeat, uint16_t a_nSubValue, uint32_t a_oidTarget, const float* a_vLocation);
+    int UseSkill(uint8_t a_nSkill, uint8_t a_nSubAction, uint32_t a_oidTarget, const float* a_vLocation,
+                 uint32_t a_oidItem, int32_t a_nPropertyIndex);
+    int UseItemTalent(uint32_t a_oidItem, int32_t a_nPropertyIndex, int32_t a_nSubValue, uint32_t a_oidTarget,
+                      const float* a_vLocation, uint32_t a_oidArea);
+    int ToggleActionMode(int32_t a_nMode);
+    int UseAnimalEmpathy(uint32_t a_oidTarget);
+    int UseTaunt(uint32_t a_oidTarget);
+    int IdentifyWithLore(CQDSItem* a_pItem);
+    // Combat modes and the small actions.
+    void SetCombatMode(uint8_t a_nMode, int a_bForce);
+    // The mode bytes behind the detect (2), stealth (1) and special (0x40000) activities; a change
+    // of detect or stealth reapplies the movement penalties. The special mode needs the player's
+    // first expansion: 0 and no change without it.
+    void SetDetectMode(int a_bOn);
+    void SetStealthMode(int a_bOn);
+    int SetSpecialMode(int a_bOn);
+    int HandleTrapAction(CQDSActionNode* a_pNode);
+    int HandleSetTrapAction(CQDSActionNode* a_pNode);
+    int HandleStartBarterAction(CQDSActionNode* a_pNode);
+    int HandleExamineAction(CQDSActionNode* a_pNode);
+    int HandleCameraAction(CQDSActionNode* a_pNode);
+    int HandleWaitForRoundAction(CQDSActionNode* a_pNode);
+    int HandleLeaveEncounterAction(CQDSActionNode* a_pNode);
+    // The spell being cast: what the conjuring recorded for the moment it fires.
+    struct CQDSCurrentSpell {
+        int32_t m_nSpell = -1;
+        uint8_t m_nLevelOverride = 0;
+        float m_vTarget[3] = {0.0f, 0.0f, 0.0f};
+        uint32_t m_oidTarget = QD_OBJECT_INVALID;
+        int32_t m_bFired = 0;
+        uint16_t m_nFeat = 0xffff;
+        uint8_t m_nMetaMagic = 0;
+        uint8_t m_nClassSlot = 255;
+        int32_t m_bSpontaneous = 0;
+        uint32_t m_oidSourceItem = QD_OBJECT_INVALID;
+    };
+    CQDSCurrentSpell m_cCurrentSpell;
+    CTavArrayList<uint32_t> m_aSpellWitnesses;
+    int32_t m_nCounterspellSpell = -1;
+    uint8_t m_nCounterspellClass = 255;
+    uint8_t m_nCounterspellLevel = 0;
+    uint8_t m_nCounterspellMetaMagic = 0;
+    // Set and cleared by the effect that halves conjuring.
+    int32_t m_bEffect41State = 0;
+    // The cast has spent its slot; while set every spell counts as ready.
+    int32_t m_bCastWithoutSlot = 0;
+
 private:
     // The dying creature's script event (type 32) to the module, without delay.
     void PostDyingEvent();

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "gamerules/qdgameobject.h"
 #include "servermodule/servermoduleservices.h"
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavstring.h"
@@ -260,6 +261,66 @@ public:
     // A leaving player's creature dismisses its associates and ends every invitation it sent.
     void ReleaseAssociates(CQDGameObject* a_pCreature) override;
     void WithdrawPendingRequests(CQDGameObject* a_pCreature, int a_nFlag) override;
+
+    // ---- Casting, item use, talents, traps and combat modes ----
+    // What the cast-spell action hands over when its spell fires: through the object's direct
+    // cast (a_bDirect) at the point, or as the spell-cast event.
+    struct CQDSSpellFire {
+        int32_t m_nSpell = -1;
+        float m_vTarget[3] = {0.0f, 0.0f, 0.0f};
+        uint32_t m_oidTarget = QD_OBJECT_INVALID;
+        uint8_t m_nClassSlot = 255;
+        int32_t m_nProjectilePath = 6;
+        int32_t m_bCounterspelled = 0;
+        uint32_t m_nCastFlags = 0;
+        int32_t m_bInstant = 0;
+        int32_t m_bDirect = 0;
+    };
+    virtual void FireSpell(CQDSCreature* /*a_pCaster*/, const CQDSSpellFire& /*a_fire*/) {}
+    // The server option that enforces item level restrictions.
+    virtual bool IsItemLevelRestricted() { return false; }
+    // The trap of a trigger ("Type" 2), door or placeable, read and written as a whole; false for
+    // an object that carries no trap fields.
+    struct CQDSTrapData {
+        int32_t m_bTrapped = 0;
+        int32_t m_bDetectable = 0;
+        int32_t m_bDisarmable = 0;
+        int32_t m_bFlagged = 0;
+        int32_t m_bOneShot = 0;
+        int32_t m_bRecoverable = 1;
+        int32_t m_bActive = 1;
+        int32_t m_nTrapType = 0;
+        int32_t m_nDetectDC = 0;
+        int32_t m_nDisarmDC = 0;
+        uint32_t m_oidCreator = QD_OBJECT_INVALID;
+        int32_t m_nFaction = 0;
+        CTavString m_sScript;
+    };
+    virtual bool GetTrapData(CQDSObject* /*a_pObject*/, CQDSTrapData& /*r_trap*/) { return false; }
+    virtual void SetTrapData(CQDSObject* /*a_pObject*/, const CQDSTrapData& /*a_trap*/) {}
+    // A new trap trigger: a square of the side around the point, placed into the area at the
+    // position; its id, invalid when none could be made.
+    virtual uint32_t CreateTrapTrigger(CQDSArea* /*a_pArea*/, const float* /*a_vPoint*/, float /*a_fSide*/,
+                                       const float* /*a_vPosition*/, const CQDSTrapData& /*a_trap*/)
+    {
+        return QD_OBJECT_INVALID;
+    }
+    // The traps-table row of a kit's trap kind and strength (the trap-kind table's columns from
+    // "Minor"); -1 when the kind table has none.
+    virtual int32_t GetTrapRowOfKit(int32_t /*a_nKind*/, int32_t /*a_nStrength*/) { return -1; }
+    // A new item from the blueprint (the trap kit); null when it cannot be made.
+    virtual CQDSItem* CreateItemFromTemplate(const CTavString& /*a_sResRef*/) { return nullptr; }
+    // Messages of these actions to the player.
+    virtual void SendTrapInformation(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidTrap*/, uint32_t /*a_oidCreature*/,
+                                     int /*a_bSuccess*/)
+    {
+    }
+    virtual void SendTrapKitUsed(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidItem*/) {}
+    virtual void SendExamineData(CQDSPlayer* /*a_pPlayer*/, CQDSObject* /*a_pObject*/) {}
+    virtual void SendCamera(CQDSPlayer* /*a_pPlayer*/, uint8_t /*a_nFlags*/, float /*a_fFacing*/, float /*a_fDistance*/,
+                            float /*a_fPitch*/, int32_t /*a_nTransition*/)
+    {
+    }
 
     // ---- The area's creature entries ----
     // A new registered creature under the element's id (a fresh one for the invalid id) read from

@@ -1,0 +1,197 @@
+// The cast-spell action on the fake world timer: its phases and their times, the checks that
+// spoil a spell and their feedback, and the slot spent once.
+#include <gtest/gtest.h>
+
+#include "castfixture.h"
+#include "serverstats/qdscombatround.h"
+
+namespace qdv::test {
+namespace {
+
+constexpr uint32_t kCheat = 0x80000000u;
+constexpr uint32_t kInstant = 0x40000000u;
+
+class CastSpellTest : public CastTest {
+public:
+    void SetUp() override
+    {
+        CastTest::SetUp();
+        m_pCaster = AddCaster(15.0f, 15.0f);
+        m_pCaster->m_bUnlimitedSpells = 1;
+    }
+    // A cast of the spell at the caster itself from class entry 0.
+    void QueueCast(int32_t a_nSpell, int32_t a_nMeta, uint32_t a_nFlags, int32_t a_nClassSlot = 0)
+    {
+        int32_t l_aInts[6] = {a_nSpell, a_nClassSlot, 0, a_nMeta, 0, 0};
+        uint32_t l_oidTarget = m_pCaster->m_idSelf;
+        float l_vPoint[3] = {15.0f, 15.0f, 0.0f};
+        auto l_nFlags = static_cast<int32_t>(a_nFlags);
+        int32_t l_nFeat = -1;
+        int32_t l_nExtra = 0;
+        m_pCaster->AddAction(15, 0xffff,
+                             {{CQDSActionNode::PARAM_INTEGER, &l_aInts[0]},
+                              {CQDSActionNode::PARAM_INTEGER, &l_aInts[1]},
+                              {CQDSActionNode::PARAM_INTEGER, &l_aInts[2]},
+                              {CQDSActionNode::PARAM_INTEGER, &l_aInts[3]},
+                              {CQDSActionNode::PARAM_INTEGER, &l_aInts[4]},
+                              {CQDSActionNode::PARAM_OBJECT, &l_oidTarget},
+                              {CQDSActionNode::PARAM_FLOAT, &l_vPoint[0]},
+                              {CQDSActionNode::PARAM_FLOAT, &l_vPoint[1]},
+                              {CQDSActionNode::PARAM_FLOAT, &l_vPoint[2]},
+                              {CQDSActionNode::PARAM_INTEGER, &l_nFlags},
+                              {CQDSActionNode::PARAM_INTEGER, &l_nFeat},
+                              {CQDSActionNode::PARAM_INTEGER, &l_nExtra}});
+    }
+    // Runs the caster in 100 ms steps (the first at 0) until its queue is empty or 10 s passed;
+    // when the spell fired and when the action ended, in ms after the first call (-1 never).
+    std::pair<int32_t, int32_t> Run()
+    {
+        int32_t l_nFired = -1;
+        for (int32_t l_nTime = 0; l_nTime <= 10000; l_nTime += 100) {
+            Update(m_pCaster, l_nTime == 0 ? 0 : 100);
+            if (l_nFired < 0 && !m_cast.m_fires.empty()) {
+                l_nFired = l_nTime;
+            }
+            if (QueuedIds(m_pCaster).empty()) {
+                return {l_nFired, l_nTime};
+            }
+        }
+        return {l_nFired, -1};
+    }
+    CQDSCreature* m_pCaster = nullptr;
+};
+
+struct TimingCase {
+    const char* m_pName;
+    int32_t m_nMeta;
+    uint32_t m_nFlags;
+    int32_t m_bHalved;
+    int32_t m_nFired;
+    int32_t m_nComplete;
+};
+
+class CastTimingTest : public CastSpellTest, public ::testing::WithParamInterface<TimingCase> {};
+
+TEST_P(CastTimingTest, FiresAndCompletesOnTime)
+{
+    const TimingCase& r_case = GetParam();
+    m_pCaster->m_bEffect41State = r_case.m_bHalved;
+    QueueCast(0, r_case.m_nMeta, r_case.m_nFlags);
+    const auto [l_nFired, l_nComplete] = Run();
+    EXPECT_EQ(l_nFired, r_case.m_nFired);
+    EXPECT_EQ(l_nComplete, r_case.m_nComplete);
+    ASSERT_EQ(m_cast.m_fires.size(), 1u);
+    EXPECT_EQ(m_cast.m_fires[0].second.m_bDirect, (r_case.m_nFlags & kCheat) != 0 ? 1 : 0);
+    EXPECT_EQ(m_pCaster->m_bCastWithoutSlot, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casts, CastTimingTest,
+                         ::testing::Values(TimingCase{"Plain", 0, 0, 0, 2000, 3000},
+                                           TimingCase{"Quickened", 8, 0, 0, 1000, 2000},
+                                           TimingCase{"HalvedConjuring", 0, 0, 1, 1300, 2300},
+                                           TimingCase{"Instant", 0, kInstant, 0, 0, 0},
+                                           TimingCase{"CheatFiresDirectly", 0, kCheat, 0, 2000, 3000}),
+                         [](const ::testing::TestParamInfo<TimingCase>& a_info) { return a_info.param.m_pName; });
+
+TEST_F(CastSpellTest, ArmourFailureSpoilsEverySomaticSpellUnlessStilled)
+{
+    m_pCaster->m_pStats->m_nArcaneSpellFailureArmor = 100;
+    m_dice.D100(100);
+    QueueCast(0, 0, 0);
+    Run();
+    EXPECT_TRUE(m_cast.m_fires.empty());
+    EXPECT_EQ(m_cast.Numbers(m_pCaster->m_idSelf), std::vector<int32_t>{61});
+
+    QueueCast(0, 32, 0);
+    Run();
+    EXPECT_EQ(m_cast.m_fires.size(), 1u);
+}
+
+TEST_F(CastSpellTest, TheSpecialModeCheckNearAnEnemyNeedsFourMore)
+{
+    CQDSCreature* l_pEnemy = AddCreature(18.0f, 15.0f);
+    m_cast.m_oidEnemy = l_pEnemy->m_idSelf;
+    m_cast.m_fEnemyDistance = 3.0f;
+    m_pCaster->m_nCombatMode = 9;
+    // Every d20 of the cast shows 5.
+    for (int i = 0; i < 20; ++i) {
+        m_dice.D20(5);
+    }
+    QueueCast(0, 0, 0);
+    Run();
+    ASSERT_FALSE(m_cast.m_feedback.empty());
+    const CastFeedback& r_check = m_cast.m_feedback.front();
+    EXPECT_EQ(r_check.m_nNumber, 270);
+    EXPECT_EQ(r_check.m_integers[0], 5);
+    EXPECT_EQ(r_check.m_integers[2], 19 + 1);
+    EXPECT_EQ(r_check.m_integers[4], 0);
+    EXPECT_EQ(m_cast.Numbers(m_pCaster->m_idSelf), (std::vector<int32_t>{270, 233}));
+    EXPECT_TRUE(m_cast.m_fires.empty());
+}
+
+struct ComponentCase {
+    const char* m_pName;
+    uint16_t m_nMask;
+    int32_t m_nMeta;
+    int32_t m_nFeedback;
+};
+
+class CastComponentTest : public CastSpellTest, public ::testing::WithParamInterface<ComponentCase> {};
+
+TEST_P(CastComponentTest, MissingGesturesOrSpeechRefuseTheCast)
+{
+    const ComponentCase& r_case = GetParam();
+    m_pCaster->m_nAbilityMask = r_case.m_nMask;
+    QueueCast(0, r_case.m_nMeta, 0);
+    Run();
+    if (r_case.m_nFeedback < 0) {
+        EXPECT_EQ(m_cast.m_fires.size(), 1u);
+        EXPECT_TRUE(m_cast.Numbers(m_pCaster->m_idSelf).empty());
+    } else {
+        EXPECT_TRUE(m_cast.m_fires.empty());
+        EXPECT_EQ(m_cast.Numbers(m_pCaster->m_idSelf), std::vector<int32_t>{r_case.m_nFeedback});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Components, CastComponentTest,
+                         ::testing::Values(ComponentCase{"NoGestures", 0xfffb, 0, 210},
+                                           ComponentCase{"NoGesturesStilled", 0xfffb, 32, -1},
+                                           ComponentCase{"NoSpeech", 0xfff7, 0, 211},
+                                           ComponentCase{"NoSpeechSilenced", 0xfff7, 16, -1}),
+                         [](const ::testing::TestParamInfo<ComponentCase>& a_info) { return a_info.param.m_pName; });
+
+TEST_F(CastSpellTest, TheSlotIsSpentOnceAndAStartedCastSpendsNothing)
+{
+    m_pCaster->m_bUnlimitedSpells = 0;
+    m_pCaster->m_pStats->m_aAbilityScores[CQDSCreatureStats::kAbilityINT] = 16;
+    CQDSCreatureClass& r_wizard = m_pCaster->m_pStats->m_aClasses[0];
+    r_wizard.SetNumberMemorizedSpellSlots(1, 2);
+    for (uint8_t l_nSlot = 0; l_nSlot < 2; ++l_nSlot) {
+        r_wizard.SetMemorizedSpellSlot(1, l_nSlot, 0, 0, 0);
+        r_wizard.SetMemorizedSpellReadyState(1, l_nSlot, 1);
+    }
+    uint8_t l_nLevel = 0;
+    uint8_t l_nSlot = 0;
+    QueueCast(0, 0, 0);
+    Run();
+    ASSERT_EQ(m_cast.m_fires.size(), 1u);
+    EXPECT_EQ(r_wizard.GetReadyMemorizedSpellCount(0, &l_nLevel, &l_nSlot, 255), 1);
+
+    // A cast re-queued after its slot went counts as started.
+    m_pCaster->m_bCastWithoutSlot = 1;
+    QueueCast(0, 0, 0);
+    Run();
+    EXPECT_EQ(m_cast.m_fires.size(), 2u);
+    EXPECT_EQ(r_wizard.GetReadyMemorizedSpellCount(0, &l_nLevel, &l_nSlot, 255), 1);
+}
+
+TEST_F(CastSpellTest, AnUnpreparedSpellFromAClassFails)
+{
+    m_pCaster->m_bUnlimitedSpells = 0;
+    QueueCast(0, 0, 0);
+    Run();
+    EXPECT_TRUE(m_cast.m_fires.empty());
+}
+
+}  // namespace
+}  // namespace qdv::test

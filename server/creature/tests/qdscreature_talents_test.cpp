@@ -1,0 +1,162 @@
+// Talents: refusals and their feedback, skill timers, item talents and lore.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "castfixture.h"
+#include "gamerules/qdbaseitem.h"
+#include "gamerules/qdfeat.h"
+#include "gamerules/qdtwodimarrays.h"
+#include "serverworld/qdsitem.h"
+#include "tavbase/twoda.h"
+
+namespace qdv::test {
+namespace {
+
+class TalentTest : public CastTest {
+public:
+    void SetUp() override
+    {
+        CastTest::SetUp();
+        m_pUser = AddCaster(15.0f, 15.0f, 4, 5);
+        m_pUser->m_nCreatureSize = 3;
+        m_pTarget = AddCaster(16.0f, 15.0f, 4, 5);
+    }
+    CQDSCreature* m_pUser = nullptr;
+    CQDSCreature* m_pTarget = nullptr;
+};
+
+TEST_F(TalentTest, AFeatTheCreatureLacksIsRefusedSilently)
+{
+    EXPECT_EQ(m_pUser->UseFeat(3, 0, m_pTarget->m_idSelf, nullptr), 0);
+    EXPECT_TRUE(m_cast.m_feedback.empty());
+    EXPECT_TRUE(QueuedIds(m_pUser).empty());
+}
+
+TEST_F(TalentTest, AHostileFeatOrSkillOnAFriendSends187)
+{
+    ASSERT_NE(g_pRules->GetFeat(3), nullptr);
+    g_pRules->GetFeat(3)->m_bHostileFeat = 1;
+    m_pUser->m_pStats->m_lstFeats.Add(3);
+    m_cast.m_nReaction = 1;
+    EXPECT_EQ(m_pUser->UseFeat(3, 0, m_pTarget->m_idSelf, nullptr), 0);
+    EXPECT_EQ(m_pUser->UseSkill(13, 0, m_pTarget->m_idSelf, nullptr, QD_OBJECT_INVALID, -1), 0);
+    EXPECT_EQ(m_cast.Numbers(m_pUser->m_idSelf), (std::vector<int32_t>{187, 187}));
+    EXPECT_TRUE(QueuedIds(m_pUser).empty());
+}
+
+TEST_F(TalentTest, AFeatWithoutAnActionRunsItsSpellAtOnce)
+{
+    CQDFeat* l_pFeat = g_pRules->GetFeat(3);
+    ASSERT_NE(l_pFeat, nullptr);
+    l_pFeat->m_nSpellId = 2;
+    l_pFeat->m_bReqAction = 0;
+    m_pUser->m_pStats->m_lstFeats.Add(3);
+    EXPECT_EQ(m_pUser->UseFeat(3, 0, m_pTarget->m_idSelf, nullptr), 1);
+    EXPECT_TRUE(QueuedIds(m_pUser).empty());
+    int l_nSpellEvents = 0;
+    for (const PostedEvent& r_event : Events()) {
+        l_nSpellEvents += r_event.m_nEventId == QD_AI_EVENT_SPELL && r_event.m_oidObject == m_pTarget->m_idSelf ? 1 : 0;
+    }
+    EXPECT_EQ(l_nSpellEvents, 1);
+
+    // With an action it becomes a queued cast at a target the user sees.
+    l_pFeat->m_bReqAction = 1;
+    m_pUser->SetPerceptionEntry(m_pTarget->m_idSelf, CQDSPerceptionEntry::kSeen);
+    EXPECT_EQ(m_pUser->UseFeat(3, 0, m_pTarget->m_idSelf, nullptr), 1);
+    ASSERT_FALSE(QueuedIds(m_pUser).empty());
+    EXPECT_EQ(QueuedIds(m_pUser).back(), 15u);
+}
+
+TEST_F(TalentTest, HeldCreaturesUseNoFeatOrSkill)
+{
+    m_pUser->m_pStats->m_lstFeats.Add(3);
+    m_pUser->m_nEffectState = 5;
+    EXPECT_EQ(m_pUser->UseFeat(3, 0, m_pTarget->m_idSelf, nullptr), 0);
+    EXPECT_EQ(m_pUser->UseSkill(13, 0, m_pTarget->m_idSelf, nullptr, QD_OBJECT_INVALID, -1), 0);
+    EXPECT_EQ(m_cast.Numbers(m_pUser->m_idSelf), (std::vector<int32_t>{7, 7}));
+}
+
+struct TimerCase {
+    const char* m_pName;
+    uint8_t m_nSkill;
+    int32_t m_nTimer;
+    int32_t m_nSeconds;
+};
+
+class SkillTimerTest : public TalentTest, public ::testing::WithParamInterface<TimerCase> {};
+
+TEST_P(SkillTimerTest, AWaitingSkillTellsTheWholeSeconds)
+{
+    const TimerCase& r_case = GetParam();
+    m_pUser->m_pSkillTimers[r_case.m_nSkill] = r_case.m_nTimer;
+    EXPECT_EQ(m_pUser->UseSkill(r_case.m_nSkill, 0, m_pTarget->m_idSelf, nullptr, QD_OBJECT_INVALID, -1), 0);
+    ASSERT_EQ(m_cast.Numbers(m_pUser->m_idSelf), std::vector<int32_t>{1});
+    EXPECT_EQ(m_cast.m_feedback.back().m_integers[0], r_case.m_nSeconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Timers, SkillTimerTest,
+                         ::testing::Values(TimerCase{"PickPocket2500", 13, 2500, 2},
+                                           TimerCase{"PickPocket400", 13, 400, 1},
+                                           TimerCase{"Empathy6000", 0, 6000, 6},
+                                           TimerCase{"Taunt999", 18, 999, 1}),
+                         [](const ::testing::TestParamInfo<TimerCase>& a_info) { return a_info.param.m_pName; });
+
+TEST_F(TalentTest, TauntNeedsTheTargetToNoticeTheUser)
+{
+    EXPECT_EQ(m_pUser->UseTaunt(m_pTarget->m_idSelf), 0);
+    EXPECT_EQ(m_cast.Numbers(m_pUser->m_idSelf), std::vector<int32_t>{6});
+    m_pTarget->SetPerceptionEntry(m_pUser->m_idSelf, CQDSPerceptionEntry::kSeen);
+    EXPECT_EQ(m_pUser->UseTaunt(m_pTarget->m_idSelf), 1);
+    EXPECT_EQ(QueuedIds(m_pUser), std::vector<uint32_t>{43});
+    EXPECT_EQ(m_pUser->UseAnimalEmpathy(m_pUser->m_idSelf), 0);
+    EXPECT_EQ(m_cast.Numbers(m_pUser->m_idSelf), (std::vector<int32_t>{6, 2}));
+}
+
+TEST_F(TalentTest, AnUnequippedEquippableItemTalentSends244)
+{
+    // Base item 0 of the rules data goes into the hands.
+    CQDSItem* l_pWand = NewItem(QD_OBJECT_INVALID, 0, m_pUser->m_idSelf);
+    CQDBaseItem* l_pBase = l_pWand->GetBaseItem();
+    ASSERT_NE(l_pBase, nullptr);
+    for (uint8_t i = 0; i < l_pBase->m_nRequiredFeatCount; ++i) {
+        m_pUser->m_pStats->m_lstFeats.Add(l_pBase->m_pRequiredFeats[i]);
+    }
+    CQDItemProperty l_property;
+    l_property.m_nPropertyName = 15;
+    l_property.m_bUseable = 1;
+    l_pWand->AddActiveProperty(l_property);
+    EXPECT_EQ(m_pUser->UseItemTalent(l_pWand->m_idSelf, 0, 0, m_pTarget->m_idSelf, nullptr, m_pUser->m_oidArea), 0);
+    EXPECT_EQ(m_cast.Numbers(m_pUser->m_idSelf), std::vector<int32_t>{244});
+    // Another creature's item is no talent at all.
+    l_pWand->m_oidPossessor = m_pTarget->m_idSelf;
+    EXPECT_EQ(m_pUser->UseItemTalent(l_pWand->m_idSelf, 0, 0, m_pTarget->m_idSelf, nullptr, m_pUser->m_oidArea), 0);
+    EXPECT_EQ(m_cast.Numbers(m_pUser->m_idSelf).size(), 1u);
+}
+
+TEST_F(TalentTest, LoreIdentifiesItemsWorthNoMoreThanItsRow)
+{
+    const char* l_pText = "\n\n   DeviceCostMax\n0 0\n1 10\n2 100000\n";
+    g_pRules->GetTwoDimArrays()->m_pSkillVsItemCost = std::make_unique<C2DA>();
+    g_pRules->GetTwoDimArrays()->m_pSkillVsItemCost->Load2DArrayFromText(l_pText,
+                                                                         static_cast<uint32_t>(std::strlen(l_pText)));
+    CQDSItem* l_pGem = NewItem(QD_OBJECT_INVALID, 0, m_pUser->m_idSelf);
+    l_pGem->m_bIdentified = 0;
+    EXPECT_EQ(m_pUser->IdentifyWithLore(l_pGem), 0);
+    m_pUser->m_pStats->SetBaseSkillRank(7, 2);
+    EXPECT_EQ(m_pUser->IdentifyWithLore(l_pGem), 1);
+    EXPECT_EQ(l_pGem->m_bIdentified, 1);
+}
+
+TEST_F(TalentTest, TalentOrdersRefuseMissingTargetsAndLocationsForFeats)
+{
+    EXPECT_EQ(m_pUser->AddUseTalentOnObjectActions(1, 3, QD_OBJECT_INVALID, QD_OBJECT_INVALID, -1, 0, 0, 0, 0), 0);
+    const float l_vPoint[3] = {16.0f, 16.0f, 0.0f};
+    EXPECT_EQ(m_pUser->AddUseTalentAtLocationActions(1, 0, l_vPoint, 0, 0, QD_OBJECT_INVALID, -1), 1);
+    EXPECT_TRUE(QueuedIds(m_pUser).empty());
+    m_pUser->m_bCommandable = 0;
+    EXPECT_EQ(m_pUser->AddUseTalentAtLocationActions(0, 0, l_vPoint, 0, 0, QD_OBJECT_INVALID, -1), 0);
+}
+
+}  // namespace
+}  // namespace qdv::test

@@ -1,0 +1,175 @@
+// The trap actions: the two phases, the check of each action with its DC and result code, and
+// what success and a bad failure do to the trap.
+#include <gtest/gtest.h>
+
+#include "castfixture.h"
+#include <cstring>
+
+#include "gamerules/qdtwodimarrays.h"
+#include "serverarea/qdsarea.h"
+#include "serverworld/qdsitem.h"
+#include "tavbase/twoda.h"
+
+namespace qdv::test {
+namespace {
+
+class TrapTest : public CastTest {
+public:
+    void SetUp() override
+    {
+        CastTest::SetUp();
+        m_pRogue = AddCaster(15.0f, 15.0f, 4, 5);
+        m_pDoor = AddObject(QD_OBJECT_TYPE_DOOR, 15.5f, 15.0f);
+        CServerCreatureServices::CQDSTrapData l_trap;
+        l_trap.m_bTrapped = 1;
+        l_trap.m_bDisarmable = 1;
+        l_trap.m_nDisarmDC = 20;
+        m_cast.m_trapData[m_pDoor->m_idSelf] = l_trap;
+        m_pArea->m_aTrapObjects.Add(m_pDoor->m_idSelf);
+    }
+    // The second call of the action on the door: the check.
+    int Resolve(uint32_t a_nAction)
+    {
+        CQDSActionNode l_node(a_nAction);
+        uint32_t l_oidDoor = m_pDoor->m_idSelf;
+        l_node.SetParameter(0, CQDSActionNode::PARAM_OBJECT, &l_oidDoor);
+        m_pRogue->m_bActionPhase = 1;
+        return m_pRogue->HandleTrapAction(&l_node);
+    }
+    // The trap check record: roll, total, DC, taking 20, result.
+    std::vector<int32_t> Check() const
+    {
+        for (const CastFeedback& r_sent : m_cast.m_feedback) {
+            if (r_sent.m_oidCreature == m_pRogue->m_idSelf && r_sent.m_nNumber < 0) {
+                return {r_sent.m_integers[1], r_sent.m_integers[2], r_sent.m_integers[3], r_sent.m_integers[4],
+                        r_sent.m_integers[5]};
+            }
+        }
+        return {};
+    }
+    CServerCreatureServices::CQDSTrapData& Trap() { return m_cast.m_trapData[m_pDoor->m_idSelf]; }
+    CQDSCreature* m_pRogue = nullptr;
+    CQDSObject* m_pDoor = nullptr;
+};
+
+struct TrapCase {
+    const char* m_pName;
+    uint32_t m_nAction;
+    int32_t m_nDisarmDC;
+    int8_t m_nRank;
+    bool m_bInCombat;
+    int m_nRoll;
+    bool m_bClass8;
+    std::vector<int32_t> m_check;
+    bool m_bSetOff;
+};
+
+class TrapCheckTest : public TrapTest, public ::testing::WithParamInterface<TrapCase> {};
+
+TEST_P(TrapCheckTest, ReportsItsResult)
+{
+    const TrapCase& r_case = GetParam();
+    Trap().m_nDisarmDC = r_case.m_nDisarmDC;
+    m_pRogue->m_pStats->SetBaseSkillRank(2, r_case.m_nRank);
+    m_pRogue->m_bInCombat = r_case.m_bInCombat ? 1 : 0;
+    if (r_case.m_bClass8) {
+        m_pRogue->m_pStats->m_nNumClasses = 2;
+        m_pRogue->m_pStats->m_aClasses[1].m_nClass = 8;
+        m_pRogue->m_pStats->m_aClasses[1].m_nLevel = 1;
+    }
+    m_dice.D20(r_case.m_nRoll);
+    EXPECT_EQ(Resolve(r_case.m_nAction), CQDSObject::ACTION_COMPLETE);
+    EXPECT_EQ(Check(), r_case.m_check);
+    const std::vector<uint32_t> l_events = ScriptEventsTo(m_pDoor->m_idSelf);
+    EXPECT_EQ(!l_events.empty() && l_events.back() == 26, r_case.m_bSetOff);
+    EXPECT_EQ(m_pRogue->m_bActionPhase, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, TrapCheckTest,
+    ::testing::Values(
+        TrapCase{"DisarmDC40WithoutClass8", 25, 40, 30, false, 1, false, {20, 30, 40, 1, 0}, false},
+        TrapCase{"DisarmDC40WithClass8", 25, 40, 30, false, 1, true, {20, 30, 40, 1, 1}, false},
+        TrapCase{"RecoverTakingTwentyOutOfReach", 26, 20, 9, false, 1, false, {20, 9, 30, 1, 3}, false},
+        TrapCase{"RecoverRollingLowSetsItOff", 26, 20, 9, true, 10, false, {10, 9, 30, 0, 2}, true},
+        TrapCase{"DisarmPlainFailure", 25, 20, 5, true, 10, false, {10, 5, 20, 0, 0}, false},
+        TrapCase{"FlagFiveBelow", 27, 20, 0, false, 1, false, {20, 0, 15, 1, 1}, false},
+        TrapCase{"ExamineSevenBelowTakingTwenty", 28, 30, 0, false, 1, false, {20, 0, 23, 1, 3}, false},
+        TrapCase{"ExamineWithinReachRolledLow", 28, 30, 5, true, 2, false, {2, 5, 23, 0, 0}, false},
+        TrapCase{"FlagFailedTakingTwenty", 27, 40, 5, false, 1, false, {20, 5, 35, 1, 3}, false},
+        TrapCase{"FlagFailedRolling", 27, 40, 5, true, 2, false, {2, 5, 35, 0, 0}, false}),
+    [](const ::testing::TestParamInfo<TrapCase>& a_info) { return a_info.param.m_pName; });
+
+TEST_F(TrapTest, OwnTrapsAlwaysGoAndUndisarmableOnesNever)
+{
+    Trap().m_oidCreator = m_pRogue->m_idSelf;
+    Trap().m_nDisarmDC = 90;
+    Resolve(25);
+    EXPECT_EQ(Check().back(), 4);
+    EXPECT_EQ(ScriptEventsTo(m_pDoor->m_idSelf), std::vector<uint32_t>{24});
+    EXPECT_EQ(m_pArea->m_aTrapObjects.num, 0);
+
+    m_cast.m_feedback.clear();
+    Trap().m_oidCreator = QD_OBJECT_INVALID;
+    Trap().m_bDisarmable = 0;
+    Resolve(25);
+    EXPECT_EQ(Check().back(), 5);
+}
+
+TEST_F(TrapTest, TheFirstCallInReachStartsTheWork)
+{
+    CQDSActionNode l_node(25);
+    uint32_t l_oidDoor = m_pDoor->m_idSelf;
+    l_node.SetParameter(0, CQDSActionNode::PARAM_OBJECT, &l_oidDoor);
+    EXPECT_EQ(m_pRogue->HandleTrapAction(&l_node), CQDSObject::ACTION_COMPLETE);
+    EXPECT_EQ(m_pRogue->m_bActionPhase, 1);
+    EXPECT_EQ(QueuedIds(m_pRogue), (std::vector<uint32_t>{6, 25}));
+    EXPECT_TRUE(Check().empty());
+
+    // A target that is gone ends the work.
+    m_cast.m_trapData.clear();
+    EXPECT_EQ(m_pRogue->HandleTrapAction(&l_node), CQDSObject::ACTION_FAILED);
+    EXPECT_EQ(m_pRogue->m_bActionPhase, 0);
+}
+
+TEST_F(TrapTest, SettingATrapOnADoorArmsItForTheSetter)
+{
+    CServerCreatureServices::CQDSTrapData l_clear;
+    m_cast.m_trapData[m_pDoor->m_idSelf] = l_clear;
+    m_pArea->m_aTrapObjects.SetSize(0);
+    const char* l_pText = "\n\n   SetDC DetectDCMod DisarmDCMod TrapScript ResRef\n"
+                          "0  10 3 4 qd_trap_spike qd_kit_spike\n"
+                          "1  40 3 4 qd_trap_fire qd_kit_fire\n";
+    g_pRules->GetTwoDimArrays()->m_pTraps = std::make_unique<C2DA>();
+    g_pRules->GetTwoDimArrays()->m_pTraps->Load2DArrayFromText(l_pText, static_cast<uint32_t>(std::strlen(l_pText)));
+    CQDSItem* l_pKit = NewItem(QD_OBJECT_INVALID, 2, m_pRogue->m_idSelf);
+    l_pKit->m_nStackSize = 2;
+    CQDItemProperty l_property;
+    l_property.m_nPropertyName = 70;
+    l_property.m_nSubType = 0;
+    l_property.m_nCostValue = 1;
+    l_pKit->AddActiveProperty(l_property);
+    m_pRogue->m_pStats->SetBaseSkillRank(15, 12);
+    m_pRogue->m_bInCombat = 1;
+    // Row 1 needs 40: a roll of 10 with 12 fails by 18 and sets the new trap off.
+    m_dice.D20(10);
+    CQDSActionNode l_node(29);
+    uint32_t l_oidKit = l_pKit->m_idSelf;
+    uint32_t l_oidDoor = m_pDoor->m_idSelf;
+    l_node.SetParameter(0, CQDSActionNode::PARAM_OBJECT, &l_oidKit);
+    l_node.SetParameter(1, CQDSActionNode::PARAM_OBJECT, &l_oidDoor);
+    m_pRogue->m_bActionPhase = 1;
+    EXPECT_EQ(m_pRogue->HandleSetTrapAction(&l_node), CQDSObject::ACTION_COMPLETE);
+    EXPECT_EQ(Trap().m_bTrapped, 1);
+    EXPECT_EQ(Trap().m_oidCreator, m_pRogue->m_idSelf);
+    EXPECT_EQ(Trap().m_nDisarmDC, 12 + 4);
+    EXPECT_EQ(Trap().m_nDetectDC, 12 + 3);
+    EXPECT_EQ(CTavString("qd_trap_fire") == Trap().m_sScript, true);
+    EXPECT_EQ(m_pArea->m_aTrapObjects.num, 1);
+    EXPECT_EQ(l_pKit->m_nStackSize, 1);
+    EXPECT_EQ(ScriptEventsTo(m_pDoor->m_idSelf), std::vector<uint32_t>{26});
+    EXPECT_EQ(Check(), (std::vector<int32_t>{10, 12, 40, 0, 2}));
+}
+
+}  // namespace
+}  // namespace qdv::test
