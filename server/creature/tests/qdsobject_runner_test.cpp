@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "actionfixture.h"
+#include "gamerules/qdfeedbackmessage.h"
 #include "scriptvm/scriptsituation.h"
 #include "servermessages/qdsmessage.h"
 #include "serverobject/qdsdialog.h"
+#include "tavbase/tavtimers.h"
 
 namespace qdv::test {
 namespace qdsobject_runner_test {
