@@ -1,9 +1,7 @@
 // The Input orders (major 6): what a player tells its creature to do. Each order's fields are
 // read whole before it may act (CQDSMessage::ReadThenAct); the order then checks the acting
-// creature's state and the objects it names and turns into actions in the creature's queue. The
-// mode order's switch itself is the creature's own operation, which it does not have yet: it is
-// read, checked and answered 0 after the follow it may ask for. Minors without a reader here are
-// refused unread.
+// creature's state and the objects it names and turns into actions in the creature's queue.
+// Minors without a reader here are refused unread.
 //
 // Every object id a client sends is resolved through the server's object array and its kind is
 // checked before anything is done with it; an id that names nothing, or an object of the wrong
@@ -438,7 +436,7 @@ int Mode(CQDSPlayer* a_pPlayer, const CQDSInputMode& a_order)
             l_pCreature->AddFollowActions(l_pTarget->m_idSelf, 1, kFollowModeDistance, 0);
         }
     }
-    // The switch of the mode itself is the creature's own operation, which it does not have yet.
+    l_pCreature->ToggleActionMode(a_order.m_nMode);
     return 0;
 }
 

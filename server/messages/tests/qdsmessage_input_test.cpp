@@ -345,6 +345,12 @@ TEST_F(InputOrderTest, ARestingCreatureGoesOnRestingAndAClickCancelsAShownEntry)
     EXPECT_TRUE(QueuedIds().empty());
     Creature().SetActivity(CQDSCreature::ACTIVITY_RESTING, 0);
 
+    // Sneaking is refused while the creature attacks, with its feedback.
+    Creature().m_oidAttackTarget = m_pPlaceable->m_idSelf;
+    EXPECT_EQ(Send(Order(QD_INPUT_MODE, [](CQDSMessage& r) { r.WriteByte(1); })), 0);
+    EXPECT_EQ(m_services.calls, std::vector<std::string>{"Feedback 60"});
+    Creature().m_oidAttackTarget = QD_OBJECT_INVALID;
+
     ASSERT_EQ(Send(Order(QD_INPUT_ATTACK, TargetFields(m_pPlaceable->m_idSelf))), 1);
     Creature().UpdateActionQueueDisplay();
     const CQDSCreature::CQDSQueueDisplayEntry l_shown = Creature().m_aQueueDisplay[0];
