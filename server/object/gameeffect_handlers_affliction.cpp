@@ -459,6 +459,14 @@ void Reweigh(CQDSItem* a_pItem)
     }
 }
 
+// Adding or taking off a property changes what the item is worth, weighs and shows.
+void RefreshItem(CQDSItem* a_pItem)
+{
+    a_pItem->m_bCostDirty = 1;
+    a_pItem->UpdateWeight();
+    a_pItem->UpdateVisualEffect();
+}
+
 int ApplyItemProperty(CQDSObject* a_pObject, CGameEffect* a_pEffect, int /*a_bLoading*/)
 {
     CQDSItem* l_pItem = a_pObject != nullptr ? a_pObject->AsServerItem() : nullptr;
@@ -491,8 +499,7 @@ int ApplyItemProperty(CQDSObject* a_pObject, CGameEffect* a_pEffect, int /*a_bLo
         l_pItem->AddPassiveProperty(l_property);
         l_pStored = l_pItem->GetPassiveProperty(l_pItem->GetPassivePropertyCount() - 1);
     }
-    l_pItem->m_bCostDirty = 1;
-    l_pItem->UpdateVisualEffect();
+    RefreshItem(l_pItem);
     uint32_t l_nSlot = 0;
     if (CQDSCreature* l_pWearer = Wearer(l_pItem, l_nSlot)) {
         if (CServerAIMaster* l_pMaster = Master()) {
@@ -523,8 +530,8 @@ int RemoveItemProperty(CQDSObject* a_pObject, CGameEffect* a_pEffect)
                 break;
             }
         }
+        RefreshItem(l_pItem);
     } else {
-        l_pItem->m_bCostDirty = 1;
         for (int32_t i = 0; i < l_pItem->GetPassivePropertyCount(); ++i) {
             CQDItemProperty* l_pStored = l_pItem->GetPassiveProperty(i);
             if (!SameProperty(*l_pStored, l_property, false)) {
@@ -542,6 +549,8 @@ int RemoveItemProperty(CQDSObject* a_pObject, CGameEffect* a_pEffect)
             }
             break;
         }
+        // After the property is gone, so that the weight no longer counts it.
+        RefreshItem(l_pItem);
         if (IsWeightType(l_property.m_nPropertyName)) {
             Reweigh(l_pItem);
         }

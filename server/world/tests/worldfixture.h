@@ -138,6 +138,12 @@ protected:
         WriteTable("itempropdef", "   Label  Cost  CostTableResRef\n0  Bonus  1.0  1\n1  Curse  -1.0  1\n"
                                   "2  Broken  1.0  9\n");
         WriteTable("itemvalue", "   LABEL  MAXSINGLEITEMVALUE\n0  L1  10\n1  L2  100\n2  L3  1000\n");
+        // Every base item takes every property type in column 0.
+        std::string l_sProps = "   Allowed\n";
+        for (int32_t i = 0; i < 96; ++i) {
+            l_sProps += std::to_string(i) + "  1\n";
+        }
+        WriteTable("itemprops", l_sProps);
     }
 
     // A registered item of the base item.

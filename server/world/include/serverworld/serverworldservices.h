@@ -158,5 +158,3 @@ public:
 // The world's table: the installed services table when it is one (or derives from one), else a
 // table of least bodies.
 CServerWorldServices& GetWorldServices();
-// Files type 91 with the effect list handlers made from now on.
-void RegisterItemPropertyEffect();
