@@ -135,5 +135,67 @@ TEST_F(ItemUsesTest, UsesLeftFollowTheKindOfTheSpellProperty)
     EXPECT_EQ(l_pItem->GetUsesAvailable(1), 0);
 }
 
+using ItemPropertyEffectTest = WorldTest;
+
+CGameEffect* PropertyEffect(uint16_t a_nType, uint16_t a_nDuration, int32_t a_nUses, int32_t a_nChance)
+{
+    auto* l_pEffect = new CGameEffect(1);
+    l_pEffect->m_nType = 91;
+    l_pEffect->SetDurationType(a_nDuration);
+    l_pEffect->SetNumIntegersInitToMinusOne(9);
+    l_pEffect->SetInteger(0, a_nType);
+    l_pEffect->SetInteger(1, 0);
+    l_pEffect->SetInteger(2, 1);
+    l_pEffect->SetInteger(3, 1);
+    l_pEffect->SetInteger(6, a_nUses);
+    l_pEffect->SetInteger(7, a_nChance);
+    l_pEffect->SetInteger(8, 1);
+    return l_pEffect;
+}
+
+// The record keeps 1 for a temporary effect and 2 for any other, and an equipped-duration effect
+// is not mistaken for a temporary one.
+TEST_F(ItemPropertyEffectTest, StoredDurationTypeIsTemporaryOrPermanent)
+{
+    const std::pair<uint16_t, uint8_t> l_aCases[] = {{CGameEffect::DURATION_TEMPORARY, 1},
+                                                     {CGameEffect::DURATION_PERMANENT, 2},
+                                                     {CGameEffect::DURATION_EQUIPPED, 2}};
+    for (const auto& [l_nDuration, l_nStored] : l_aCases) {
+        CQDSItem* l_pItem = NewItem(kTrinket);
+        l_pItem->ApplyEffect(PropertyEffect(0, l_nDuration, 1, 1), 1, 0);
+        ASSERT_EQ(l_pItem->GetPassivePropertyCount(), 1) << "duration " << l_nDuration;
+        EXPECT_EQ(l_pItem->GetPassiveProperty(0)->m_nDurationType, l_nStored) << "duration " << l_nDuration;
+    }
+}
+
+// Removal takes off the first record that matches: passive records by their uses (integer 6),
+// active ones by their chance (integer 7), both only of the same duration kind.
+TEST_F(ItemPropertyEffectTest, RemovalMatchesTheFieldsOfItsList)
+{
+    CQDSItem* l_pItem = NewItem(kTrinket);
+    l_pItem->ApplyEffect(PropertyEffect(0, CGameEffect::DURATION_PERMANENT, 1, 7), 1, 0);
+    CGameEffect* l_pSecond = PropertyEffect(0, CGameEffect::DURATION_PERMANENT, 2, 7);
+    l_pItem->ApplyEffect(l_pSecond, 1, 0);
+    CGameEffect* l_pTemporary = PropertyEffect(0, CGameEffect::DURATION_TEMPORARY, 1, 7);
+    l_pItem->ApplyEffect(l_pTemporary, 1, 0);
+    ASSERT_EQ(l_pItem->GetPassivePropertyCount(), 3);
+    l_pItem->RemoveEffect(l_pSecond);
+    ASSERT_EQ(l_pItem->GetPassivePropertyCount(), 2);
+    EXPECT_EQ(l_pItem->GetPassiveProperty(0)->m_nUsesPerDay, 1);
+    EXPECT_EQ(l_pItem->GetPassiveProperty(1)->m_nDurationType, 1);
+    l_pItem->RemoveEffect(l_pTemporary);
+    ASSERT_EQ(l_pItem->GetPassivePropertyCount(), 1);
+    EXPECT_EQ(l_pItem->GetPassiveProperty(0)->m_nDurationType, 2);
+
+    CQDSItem* l_pWand = NewItem(kPotion);
+    l_pWand->ApplyEffect(PropertyEffect(15, CGameEffect::DURATION_PERMANENT, 1, 10), 1, 0);
+    CGameEffect* l_pActive = PropertyEffect(15, CGameEffect::DURATION_PERMANENT, 1, 20);
+    l_pWand->ApplyEffect(l_pActive, 1, 0);
+    ASSERT_EQ(l_pWand->GetActivePropertyCount(), 2);
+    l_pWand->RemoveEffect(l_pActive);
+    ASSERT_EQ(l_pWand->GetActivePropertyCount(), 1);
+    EXPECT_EQ(l_pWand->GetActiveProperty(0)->m_nChanceAppear, 10);
+}
+
 }  // namespace
 }  // namespace qdv::test
