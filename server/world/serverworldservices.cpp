@@ -4,11 +4,7 @@
 
 #include "serverapp/serverappservices.h"
 #include "servercreature/qdscreature.h"
-#include "serverobject/gameeffect.h"
-#include "serverobject/qdseffectlisthandler.h"
-#include "serverobject/serveraimaster.h"
 #include "serverworld/qdsdoor.h"
-#include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsfaction.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsplaceable.h"
