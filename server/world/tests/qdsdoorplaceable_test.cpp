@@ -12,6 +12,7 @@
 #include "platform/os.h"
 #include "tavbase/tavtimers.h"
 #include "serverarea/qdsarea.h"
+#include "serverobject/qdseffecthandlerseams.h"
 #include "serverobject/qdseventrecords.h"
 #include "serverworld/qdsdoor.h"
 #include "serverworld/qdsplaceable.h"
@@ -613,6 +614,53 @@ TEST_F(DoorPlaceableTest, EmptyBagsVanishAndALootableCorpseGoesWithItsBagAfterTh
             Deliver();
             EXPECT_EQ(GetServerPlaceable(l_oidBag), nullptr);
         }
+    }
+}
+
+TEST_F(DoorPlaceableTest, ALootableDeathLeavesABagOnlyWhenThereIsSomethingToDrop)
+{
+    for (bool l_bCarries : {true, false}) {
+        SCOPED_TRACE(l_bCarries ? "carries a ring" : "carries nothing");
+        CQDSCreature* l_pDead = NewCreature();
+        l_pDead->AddToArea(m_pArea, 20.0f, 20.0f, kLevelStep, 1);
+        l_pDead->m_bLootable = 1;
+        l_pDead->m_nDecayTime = 9000;
+        m_pMaster->ClearEventQueue();  // what entering the area queued
+        if (l_bCarries) {
+            CQDSItem* l_pRing = NewItem(kTrinket);
+            ASSERT_EQ(l_pDead->m_pItemRepository->AddItem(l_pRing, 255, 255, 0), 1);
+            l_pRing->m_oidPossessor = l_pDead->m_idSelf;
+        }
+        CQDSEffectHandlerSeams& r_seams = GetEffectHandlerSeams();
+        ASSERT_EQ(r_seams.IsLootable(l_pDead), 1);
+        r_seams.CreateBodyBag(l_pDead);
+        std::vector<int32_t> l_events;
+        uint32_t l_nDestroyAt = 0;
+        CTavLinkedList<CServerAIEvent>& r_queue = m_pMaster->GetEventQueue();
+        for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+            CServerAIEvent* l_pEvent = r_queue.GetAtPos(l_pos);
+            l_events.push_back(l_pEvent->m_nEventId);
+            if (l_pEvent->m_nEventId == QD_AI_EVENT_DESTROY) {
+                l_nDestroyAt = l_pEvent->m_nTimeOfDay;
+            }
+        }
+        if (l_bCarries) {
+            CQDSPlaceable* l_pBag = GetServerPlaceable(l_pDead->m_oidBodyBag);
+            ASSERT_NE(l_pBag, nullptr);
+            EXPECT_EQ(l_pBag->m_pItemRepository->GetItemCount(), 1);
+            EXPECT_EQ(l_pBag->m_oidLootCreature, l_pDead->m_idSelf);
+            EXPECT_EQ(std::count(l_events.begin(), l_events.end(), QD_AI_EVENT_BODY_BAG), 1);
+            EXPECT_EQ(std::count(l_events.begin(), l_events.end(), QD_AI_EVENT_DESTROY), 0);
+            m_pMaster->ClearEventQueue();
+            delete l_pBag;
+        } else {
+            EXPECT_EQ(l_pDead->m_oidBodyBag, QD_OBJECT_INVALID);
+            EXPECT_EQ(l_events, (std::vector<int32_t>{QD_AI_EVENT_DESTROY}));
+            EXPECT_EQ(l_nDestroyAt, 1000u + 9000u);
+            m_pMaster->ClearEventQueue();
+        }
+        l_pDead->RemoveFromArea();
+        delete l_pDead;
     }
 }
 
