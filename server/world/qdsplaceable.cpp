@@ -152,6 +152,23 @@ void qdsworld_internal::NoteAttackerWeapon(uint32_t a_oidAttacker, const void* a
     l_pAttacker->m_oidLastWeaponUsed = l_pWeapon != nullptr ? l_pWeapon->m_idSelf : QD_OBJECT_INVALID;
 }
 
+void qdsworld_internal::BroadcastAttackFeedback(uint32_t a_oidAttacker, uint32_t a_oidTarget,
+                                                const void* a_pAttackRecord)
+{
+    CQDSCreature* l_pAttacker = CreatureById(a_oidAttacker);
+    const auto* l_pRecord = static_cast<const CQDSAttackRecord*>(a_pAttackRecord);
+    if (l_pAttacker == nullptr || l_pRecord == nullptr) {
+        return;
+    }
+    CQDFeedbackMessage l_feedback;
+    l_feedback.SetObjectID(0, a_oidAttacker);
+    l_feedback.SetObjectID(1, a_oidTarget);
+    if (GetCreatureServices().IsDebugTextOn()) {
+        l_feedback.SetString(0, l_pRecord->m_sAttackDebugText);
+    }
+    l_pAttacker->SendAttackFeedback(&l_feedback, l_pRecord->m_nAttackType, 0, nullptr);
+}
+
 CQDSPlaceable* GetServerPlaceable(uint32_t a_oidPlaceable)
 {
     CQDSObject* l_pObject = qdsplaceable_detail::PlaceableSideObject(a_oidPlaceable);
@@ -690,6 +707,7 @@ void CQDSPlaceable::DisarmTrap()
 
 void CQDSPlaceable::HandleAttack(uint32_t a_oidCaller, void* a_pEventData)
 {
+    BroadcastAttackFeedback(a_oidCaller, m_idSelf, a_pEventData);
     m_oidLastAttacker = a_oidCaller;
     m_oidLastHostileActor = a_oidCaller;
     if (const auto* l_pRecord = static_cast<const CQDSAttackRecord*>(a_pEventData)) {

@@ -540,6 +540,40 @@ TEST_F(DoorPlaceableTest, AnAttackNotesTheWeaponAndSetsOffATrapWithinFourUnits)
     EXPECT_EQ(QueuedScriptEvents(), (std::vector<uint32_t>{26}));
 }
 
+TEST_F(DoorPlaceableTest, AttacksOnDoorsAndPlaceablesReachTheAttackersPlayerWithTextOnlyInDebug)
+{
+    CQDSCreature* l_pAttacker = NewCreature();
+    l_pAttacker->AddToArea(m_pArea, 20.0f, 20.0f, kLevelStep, 1);
+    AddPlayer(1, l_pAttacker);
+    CQDSDoor* l_pDoor = NewDoor(1, 22.0f, 20.0f, 0.0f, 1.0f);
+    CQDSPlaceable l_chest;
+    struct AttackCase {
+        const char* m_pName;
+        CQDSObject* m_pTarget;
+        uint16_t m_nAttackType;
+        bool m_bDebug;
+        uint8_t m_nKind;
+        const char* m_pText;
+    };
+    for (const AttackCase& l_case : {AttackCase{"door, plain", l_pDoor, 1, false, 6, ""},
+                                     AttackCase{"door, debug text", l_pDoor, 1, true, 6, "d20 17"},
+                                     AttackCase{"placeable, special attack", &l_chest, 0, false, 5, ""},
+                                     AttackCase{"placeable, debug text", &l_chest, 1, true, 6, "d20 17"}}) {
+        SCOPED_TRACE(l_case.m_pName);
+        m_services.m_feedbackSent.clear();
+        m_services.m_bDebugText = l_case.m_bDebug;
+        auto* l_pRecord = new CQDSAttackRecord;
+        l_pRecord->m_nAttackType = l_case.m_nAttackType;
+        l_pRecord->m_sAttackDebugText = "d20 17";
+        l_case.m_pTarget->EventHandler(QD_AI_EVENT_ATTACK, l_pAttacker->m_idSelf, l_pRecord, 3, 1000);
+        ASSERT_EQ(m_services.m_feedbackSent.size(), 1u);
+        EXPECT_EQ(m_services.m_feedbackSent[0].m_nKind, l_case.m_nKind);
+        EXPECT_EQ(m_services.m_feedbackSent[0].m_oidTarget, l_case.m_pTarget->m_idSelf);
+        EXPECT_EQ(m_services.m_feedbackSent[0].m_sText, l_case.m_pText);
+    }
+    m_services.m_bDebugText = false;
+}
+
 TEST_F(DoorPlaceableTest, BodyBagsTakeTheWidestItemsFirstEquippedBeforeCarried)
 {
     CQDSCreature* l_pDead = NewCreature();
