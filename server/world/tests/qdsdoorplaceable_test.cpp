@@ -717,6 +717,98 @@ TEST_F(DoorPlaceableTest, SeatsAndTrapFindersAreThePlaceablesOwn)
     EXPECT_EQ(l_bench.m_lstTrapFinders.num, 0);
 }
 
+// Knows spell 7 alone and records the projectiles sent.
+class CastSeams : public CQDSEffectHandlerSeams {
+public:
+    int GetSpellProjectile(int32_t a_nSpell, int& r_bModel, int32_t& r_nPathType, int& r_bAnnounce,
+                           CTavString& /*r_sImpactScript*/) override
+    {
+        r_bModel = 1;
+        r_nPathType = 0;
+        r_bAnnounce = 0;
+        return a_nSpell == 7 ? 1 : 0;
+    }
+    void SendSpellProjectile(CQDSObject* /*a_pCaster*/, uint32_t a_oidTarget, const float* /*a_vStart*/,
+                             const float* a_vEnd, int32_t /*a_nTime*/, uint8_t a_nKind, int32_t a_nSpell) override
+    {
+        m_sent.push_back({a_oidTarget, a_vEnd[0], a_nKind, a_nSpell});
+    }
+    struct Sent {
+        uint32_t m_oidTarget;
+        float m_fEndX;
+        uint8_t m_nKind;
+        int32_t m_nSpell;
+    };
+    std::vector<Sent> m_sent;
+};
+
+TEST_F(DoorPlaceableTest, PlaceablesCastAtTargetsInTheirAreaAndFakeCastsOnlyShowTheSpell)
+{
+    CastSeams l_seams;
+    SetEffectHandlerSeams(&l_seams);
+    auto* l_pCaster = new CQDSPlaceable;
+    l_pCaster->m_nAppearance = 1;
+    l_pCaster->AddToArea(m_pArea, 9.0f, 5.0f, kLevelStep, 0);
+    CQDSCreature* l_pHere = NewCreature();
+    l_pHere->AddToArea(m_pArea, 14.0f, 5.0f, kLevelStep, 1);
+    CQDSCreature* l_pNowhere = NewCreature();
+    EXPECT_EQ(l_pCaster->AddCastSpellAction(7, 0, l_pNowhere->m_idSelf, 0.0f, 0.0f, 0.0f, 0, 0), 0);
+    EXPECT_EQ(l_pCaster->AddCastSpellAction(7, 0, 0x7ffff000u, 0.0f, 0.0f, 0.0f, 0, 0), 0);
+    EXPECT_EQ(l_pCaster->GetActionQueue().GetHeadPos(), nullptr);
+
+    struct CastCase {
+        const char* m_pName;
+        int32_t m_nSpell;
+        bool m_bAtCreature;
+        int m_bFake;
+        uint8_t m_nPath;
+        int m_nStatus;
+        uint8_t m_nKind;     // of the projectile sent, 0 when none
+        float m_fEndX;
+        bool m_bImpact;
+    };
+    const CastCase l_cases[] = {
+        {"cast at the creature", 7, true, 0, 1, 2, 7, 14.0f, true},
+        {"fake cast at a point", 7, false, 1, 0, 2, 6, 11.0f, false},
+        {"unknown spell", 99, false, 0, 0, 3, 0, 0.0f, false},
+    };
+    for (const CastCase& l_case : l_cases) {
+        SCOPED_TRACE(l_case.m_pName);
+        l_seams.m_sent.clear();
+        m_pMaster->ClearEventQueue();
+        ASSERT_EQ(l_pCaster->AddCastSpellAction(l_case.m_nSpell, 0,
+                                                l_case.m_bAtCreature ? l_pHere->m_idSelf : QD_OBJECT_INVALID,
+                                                11.0f, 5.0f, kLevelStep, l_case.m_bFake, l_case.m_nPath),
+                  1);
+        std::unique_ptr<CQDSActionNode> l_pNode(l_pCaster->GetActionQueue().RemoveHead());
+        ASSERT_NE(l_pNode, nullptr);
+        EXPECT_EQ(l_pNode->m_nActionId, 15u);
+        EXPECT_EQ(l_pCaster->RunCastSpellAction(l_pNode.get()), l_case.m_nStatus);
+        if (l_case.m_nKind == 0) {
+            EXPECT_TRUE(l_seams.m_sent.empty());
+        } else {
+            ASSERT_EQ(l_seams.m_sent.size(), 1u);
+            EXPECT_EQ(l_seams.m_sent[0].m_nKind, l_case.m_nKind);
+            EXPECT_FLOAT_EQ(l_seams.m_sent[0].m_fEndX, l_case.m_fEndX);
+            EXPECT_EQ(l_seams.m_sent[0].m_nSpell, 7);
+            EXPECT_EQ(l_pCaster->m_bSpellAnnounced, 1);
+        }
+        bool l_bImpact = false;
+        CTavLinkedList<CServerAIEvent>& r_queue = m_pMaster->GetEventQueue();
+        for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+            l_bImpact = l_bImpact || r_queue.GetAtPos(l_pos)->m_nEventId == QD_AI_EVENT_SPELL;
+        }
+        EXPECT_EQ(l_bImpact, l_case.m_bImpact);
+    }
+    SetEffectHandlerSeams(nullptr);
+    m_pMaster->ClearEventQueue();
+    l_pHere->RemoveFromArea();
+    delete l_pHere;
+    delete l_pNowhere;
+    l_pCaster->RemoveFromArea();
+    delete l_pCaster;
+}
+
 // ---- Actions ----
 
 // A creature beside a locked door at (25, 25) facing +y, standing in front of it.
