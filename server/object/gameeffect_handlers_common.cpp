@@ -16,6 +16,7 @@
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsitem.h"
+#include "serverworld/qdsplaceable.h"
 #include "tavbase/twoda.h"
 
 namespace gameeffect_handlers {
@@ -371,14 +372,22 @@ int CQDSEffectHandlerSeams::GetModelHasPF(CQDSCreature* a_pCreature)
     const CTavString l_sUpper = l_sType.UpperCase();
     return l_sUpper.Find('P') >= 0 && l_sUpper.Find('F') >= 0 ? 1 : 0;
 }
-int CQDSEffectHandlerSeams::IsLootable(CQDSCreature* /*a_pCreature*/)
+int CQDSEffectHandlerSeams::IsLootable(CQDSCreature* a_pCreature)
 {
-    return 0;
+    return a_pCreature->m_bLootable != 0 ? 1 : 0;
 }
-void CQDSEffectHandlerSeams::CreateBodyBag(CQDSCreature* /*a_pCreature*/) {}
-uint32_t CQDSEffectHandlerSeams::GetDecayTime(CQDSCreature* /*a_pCreature*/)
+// A corpse with nothing to drop leaves no bag and goes after its decay time; one with a bag stays
+// until the bag empties or decays.
+void CQDSEffectHandlerSeams::CreateBodyBag(CQDSCreature* a_pCreature)
 {
-    return 5000;
+    if (CreateBodyBagFor(a_pCreature) == QD_OBJECT_INVALID) {
+        gameeffect_handlers::Post(a_pCreature->m_idSelf, a_pCreature->m_idSelf, QD_AI_EVENT_DESTROY, nullptr,
+                                  GetDecayTime(a_pCreature));
+    }
+}
+uint32_t CQDSEffectHandlerSeams::GetDecayTime(CQDSCreature* a_pCreature)
+{
+    return a_pCreature->m_nDecayTime;
 }
 void CQDSEffectHandlerSeams::ReleaseFromMaster(CQDSCreature* a_pCreature)
 {

@@ -513,6 +513,7 @@ void CQDSDoor::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void* a_p
         }
         return;
     case QD_AI_EVENT_ATTACK:
+        BroadcastAttackFeedback(a_oidCaller, m_idSelf, a_pEventData);
         m_oidLastAttacker = a_oidCaller;
         m_oidLastHostileActor = a_oidCaller;
         NoteAttackerWeapon(a_oidCaller, a_pEventData);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "gamegeometry/qdplaceablewalkmesh.h"
@@ -16,6 +17,7 @@
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/qdscriptevent.h"
+#include "serverobject/qdseffecthandlerseams.h"
 #include "serverobject/qdseventrecords.h"
 #include "serverapp/qdsplayerrecords.h"
 #include "serverobject/serveraimaster.h"
@@ -150,6 +152,23 @@ void qdsworld_internal::NoteAttackerWeapon(uint32_t a_oidAttacker, const void* a
                               ? l_pAttacker->m_pEquippedItems->GetItemInSlot(l_nSlot)
                               : nullptr;
     l_pAttacker->m_oidLastWeaponUsed = l_pWeapon != nullptr ? l_pWeapon->m_idSelf : QD_OBJECT_INVALID;
+}
+
+void qdsworld_internal::BroadcastAttackFeedback(uint32_t a_oidAttacker, uint32_t a_oidTarget,
+                                                const void* a_pAttackRecord)
+{
+    CQDSCreature* l_pAttacker = CreatureById(a_oidAttacker);
+    const auto* l_pRecord = static_cast<const CQDSAttackRecord*>(a_pAttackRecord);
+    if (l_pAttacker == nullptr || l_pRecord == nullptr) {
+        return;
+    }
+    CQDFeedbackMessage l_feedback;
+    l_feedback.SetObjectID(0, a_oidAttacker);
+    l_feedback.SetObjectID(1, a_oidTarget);
+    if (GetCreatureServices().IsDebugTextOn()) {
+        l_feedback.SetString(0, l_pRecord->m_sAttackDebugText);
+    }
+    l_pAttacker->SendAttackFeedback(&l_feedback, l_pRecord->m_nAttackType, 0, nullptr);
 }
 
 CQDSPlaceable* GetServerPlaceable(uint32_t a_oidPlaceable)
@@ -690,6 +709,7 @@ void CQDSPlaceable::DisarmTrap()
 
 void CQDSPlaceable::HandleAttack(uint32_t a_oidCaller, void* a_pEventData)
 {
+    BroadcastAttackFeedback(a_oidCaller, m_idSelf, a_pEventData);
     m_oidLastAttacker = a_oidCaller;
     m_oidLastHostileActor = a_oidCaller;
     if (const auto* l_pRecord = static_cast<const CQDSAttackRecord*>(a_pEventData)) {
@@ -1234,4 +1254,91 @@ uint32_t CreateBodyBagFor(CQDSObject* a_pDead)
         l_pMaster->AddEventAfterDelay(0, 1000, a_pDead->m_idSelf, l_pArea->m_idSelf, QD_AI_EVENT_BODY_BAG, l_pRecord);
     }
     return l_pBag->m_idSelf;
+}
+
+// ---- Spells ----
+
+int CQDSPlaceable::AddCastSpellAction(int32_t a_nSpellId, int32_t a_nUnused, uint32_t a_oidTarget, float a_fX,
+                                      float a_fY, float a_fZ, int a_bFake, uint8_t a_nProjectilePath)
+{
+    float l_vTarget[3] = {a_fX, a_fY, a_fZ};
+    if (a_oidTarget != QD_OBJECT_INVALID) {
+        CServerTavApp* l_pApp = App();
+        CQDGameObject* l_pGame = l_pApp != nullptr ? l_pApp->GetGameObject(a_oidTarget) : nullptr;
+        if (l_pGame == nullptr) {
+            return 0;
+        }
+        if (CQDSObject* l_pTarget = l_pGame->AsServerObject()) {
+            if (l_pTarget->m_oidArea != m_oidArea) {
+                return 0;
+            }
+            for (int i = 0; i < 3; ++i) {
+                l_vTarget[i] = l_pTarget->m_vPosition[i];
+            }
+        }
+    }
+    uint32_t l_nFlags = a_nProjectilePath;
+    if (a_bFake != 0) {
+        l_nFlags |= kFakeCastFlag;
+    }
+    int32_t l_nFlagBits = 0;
+    std::memcpy(&l_nFlagBits, &l_nFlags, sizeof l_nFlagBits);
+    int32_t l_nSpellId = a_nSpellId;
+    int32_t l_nUnused = a_nUnused;
+    uint32_t l_oidTarget = a_oidTarget;
+    AddAction(15, kNewGroup,
+              {{CQDSActionNode::PARAM_INTEGER, &l_nSpellId},
+               {CQDSActionNode::PARAM_INTEGER, &l_nUnused},
+               {CQDSActionNode::PARAM_OBJECT, &l_oidTarget},
+               {CQDSActionNode::PARAM_FLOAT, &l_vTarget[0]},
+               {CQDSActionNode::PARAM_FLOAT, &l_vTarget[1]},
+               {CQDSActionNode::PARAM_FLOAT, &l_vTarget[2]},
+               {CQDSActionNode::PARAM_INTEGER, &l_nFlagBits}});
+    return 1;
+}
+
+int CQDSPlaceable::RunCastSpellAction(CQDSActionNode* a_pNode)
+{
+    if (IsDead()) {
+        return ACTION_FAILED;
+    }
+    const int32_t l_nSpellId = a_pNode->GetInteger(0);
+    int l_bModel = 0;
+    int32_t l_nPath = 0;
+    int l_bAnnounce = 0;
+    CTavString l_sImpact;
+    CQDSEffectHandlerSeams& r_seams = GetEffectHandlerSeams();
+    if (r_seams.GetSpellProjectile(l_nSpellId, l_bModel, l_nPath, l_bAnnounce, l_sImpact) == 0) {
+        return ACTION_FAILED;
+    }
+    const uint32_t l_oidTarget = a_pNode->GetObjectId(2);
+    for (int i = 0; i < 3; ++i) {
+        m_vSpellTargetPosition[i] = a_pNode->GetFloat(3 + i);
+    }
+    const auto l_nFlags = static_cast<uint32_t>(a_pNode->GetInteger(6));
+    const auto l_nPathByte = static_cast<uint8_t>(l_nFlags & 0xFFu);
+    SetSpellId(l_nSpellId);
+    m_oidSpellTarget = l_oidTarget;
+    m_bSpellAnnounced = 0;
+    ComputeProjectileTime(l_nPathByte);
+    if ((l_nFlags & kFakeCastFlag) == 0) {
+        AnnounceSpellCast(l_nSpellId, m_vSpellTargetPosition[0], m_vSpellTargetPosition[1], m_vSpellTargetPosition[2],
+                          l_oidTarget, m_idSelf, QD_OBJECT_INVALID, 0, 0, l_nPathByte != 0 ? 1 : 0, 0);
+        return ACTION_COMPLETE;
+    }
+    // Only the look of the spell: nothing lands.
+    const CQDSObject* l_pTarget = qdsplaceable_detail::PlaceableSideObject(l_oidTarget);
+    const float* l_vEnd = l_pTarget != nullptr ? l_pTarget->m_vPosition : m_vSpellTargetPosition;
+    r_seams.SendSpellProjectile(this, l_oidTarget, m_vPosition, l_vEnd, m_nProjectileTime,
+                                static_cast<uint8_t>(l_nPathByte != 0 ? 7 : 6), l_nSpellId);
+    m_bSpellAnnounced = 1;
+    return ACTION_COMPLETE;
+}
+
+int CQDSPlaceable::HandleAction(CQDSActionNode* a_pNode)
+{
+    if (a_pNode->m_nActionId == 15) {
+        return RunCastSpellAction(a_pNode);
+    }
+    return CQDSObject::HandleAction(a_pNode);
 }

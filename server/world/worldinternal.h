@@ -46,4 +46,8 @@ int CreatureAcquireItem(CQDSCreature* a_pCreature, CQDSItem*& r_pItem, uint32_t 
 // attack's type (its item in the slot the type names, else none).
 void NoteAttackerWeapon(uint32_t a_oidAttacker, const void* a_pAttackRecord);
 
+// The attacking creature tells the players who see it of its attack on the door or placeable
+// (the attack's text only while the server's debug text is on).
+void BroadcastAttackFeedback(uint32_t a_oidAttacker, uint32_t a_oidTarget, const void* a_pAttackRecord);
+
 }  // namespace qdsworld_internal

@@ -12,6 +12,7 @@
 #include "platform/os.h"
 #include "tavbase/tavtimers.h"
 #include "serverarea/qdsarea.h"
+#include "serverobject/qdseffecthandlerseams.h"
 #include "serverobject/qdseventrecords.h"
 #include "serverworld/qdsdoor.h"
 #include "serverworld/qdsplaceable.h"
@@ -539,6 +540,40 @@ TEST_F(DoorPlaceableTest, AnAttackNotesTheWeaponAndSetsOffATrapWithinFourUnits)
     EXPECT_EQ(QueuedScriptEvents(), (std::vector<uint32_t>{26}));
 }
 
+TEST_F(DoorPlaceableTest, AttacksOnDoorsAndPlaceablesReachTheAttackersPlayerWithTextOnlyInDebug)
+{
+    CQDSCreature* l_pAttacker = NewCreature();
+    l_pAttacker->AddToArea(m_pArea, 20.0f, 20.0f, kLevelStep, 1);
+    AddPlayer(1, l_pAttacker);
+    CQDSDoor* l_pDoor = NewDoor(1, 22.0f, 20.0f, 0.0f, 1.0f);
+    CQDSPlaceable l_chest;
+    struct AttackCase {
+        const char* m_pName;
+        CQDSObject* m_pTarget;
+        uint16_t m_nAttackType;
+        bool m_bDebug;
+        uint8_t m_nKind;
+        const char* m_pText;
+    };
+    for (const AttackCase& l_case : {AttackCase{"door, plain", l_pDoor, 1, false, 6, ""},
+                                     AttackCase{"door, debug text", l_pDoor, 1, true, 6, "d20 17"},
+                                     AttackCase{"placeable, special attack", &l_chest, 0, false, 5, ""},
+                                     AttackCase{"placeable, debug text", &l_chest, 1, true, 6, "d20 17"}}) {
+        SCOPED_TRACE(l_case.m_pName);
+        m_services.m_feedbackSent.clear();
+        m_services.m_bDebugText = l_case.m_bDebug;
+        auto* l_pRecord = new CQDSAttackRecord;
+        l_pRecord->m_nAttackType = l_case.m_nAttackType;
+        l_pRecord->m_sAttackDebugText = "d20 17";
+        l_case.m_pTarget->EventHandler(QD_AI_EVENT_ATTACK, l_pAttacker->m_idSelf, l_pRecord, 3, 1000);
+        ASSERT_EQ(m_services.m_feedbackSent.size(), 1u);
+        EXPECT_EQ(m_services.m_feedbackSent[0].m_nKind, l_case.m_nKind);
+        EXPECT_EQ(m_services.m_feedbackSent[0].m_oidTarget, l_case.m_pTarget->m_idSelf);
+        EXPECT_EQ(m_services.m_feedbackSent[0].m_sText, l_case.m_pText);
+    }
+    m_services.m_bDebugText = false;
+}
+
 TEST_F(DoorPlaceableTest, BodyBagsTakeTheWidestItemsFirstEquippedBeforeCarried)
 {
     CQDSCreature* l_pDead = NewCreature();
@@ -616,6 +651,53 @@ TEST_F(DoorPlaceableTest, EmptyBagsVanishAndALootableCorpseGoesWithItsBagAfterTh
     }
 }
 
+TEST_F(DoorPlaceableTest, ALootableDeathLeavesABagOnlyWhenThereIsSomethingToDrop)
+{
+    for (bool l_bCarries : {true, false}) {
+        SCOPED_TRACE(l_bCarries ? "carries a ring" : "carries nothing");
+        CQDSCreature* l_pDead = NewCreature();
+        l_pDead->AddToArea(m_pArea, 20.0f, 20.0f, kLevelStep, 1);
+        l_pDead->m_bLootable = 1;
+        l_pDead->m_nDecayTime = 9000;
+        m_pMaster->ClearEventQueue();  // what entering the area queued
+        if (l_bCarries) {
+            CQDSItem* l_pRing = NewItem(kTrinket);
+            ASSERT_EQ(l_pDead->m_pItemRepository->AddItem(l_pRing, 255, 255, 0), 1);
+            l_pRing->m_oidPossessor = l_pDead->m_idSelf;
+        }
+        CQDSEffectHandlerSeams& r_seams = GetEffectHandlerSeams();
+        ASSERT_EQ(r_seams.IsLootable(l_pDead), 1);
+        r_seams.CreateBodyBag(l_pDead);
+        std::vector<int32_t> l_events;
+        uint32_t l_nDestroyAt = 0;
+        CTavLinkedList<CServerAIEvent>& r_queue = m_pMaster->GetEventQueue();
+        for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+            CServerAIEvent* l_pEvent = r_queue.GetAtPos(l_pos);
+            l_events.push_back(l_pEvent->m_nEventId);
+            if (l_pEvent->m_nEventId == QD_AI_EVENT_DESTROY) {
+                l_nDestroyAt = l_pEvent->m_nTimeOfDay;
+            }
+        }
+        if (l_bCarries) {
+            CQDSPlaceable* l_pBag = GetServerPlaceable(l_pDead->m_oidBodyBag);
+            ASSERT_NE(l_pBag, nullptr);
+            EXPECT_EQ(l_pBag->m_pItemRepository->GetItemCount(), 1);
+            EXPECT_EQ(l_pBag->m_oidLootCreature, l_pDead->m_idSelf);
+            EXPECT_EQ(std::count(l_events.begin(), l_events.end(), QD_AI_EVENT_BODY_BAG), 1);
+            EXPECT_EQ(std::count(l_events.begin(), l_events.end(), QD_AI_EVENT_DESTROY), 0);
+            m_pMaster->ClearEventQueue();
+            delete l_pBag;
+        } else {
+            EXPECT_EQ(l_pDead->m_oidBodyBag, QD_OBJECT_INVALID);
+            EXPECT_EQ(l_events, (std::vector<int32_t>{QD_AI_EVENT_DESTROY}));
+            EXPECT_EQ(l_nDestroyAt, 1000u + 9000u);
+            m_pMaster->ClearEventQueue();
+        }
+        l_pDead->RemoveFromArea();
+        delete l_pDead;
+    }
+}
+
 TEST_F(DoorPlaceableTest, SeatsAndTrapFindersAreThePlaceablesOwn)
 {
     CQDSPlaceable l_bench;
@@ -633,6 +715,98 @@ TEST_F(DoorPlaceableTest, SeatsAndTrapFindersAreThePlaceablesOwn)
     l_pDisarm->m_nType = 24;
     l_bench.EventHandler(QD_AI_EVENT_SCRIPT_EVENT, l_pSitter->m_idSelf, l_pDisarm, 3, 1000);
     EXPECT_EQ(l_bench.m_lstTrapFinders.num, 0);
+}
+
+// Knows spell 7 alone and records the projectiles sent.
+class CastSeams : public CQDSEffectHandlerSeams {
+public:
+    int GetSpellProjectile(int32_t a_nSpell, int& r_bModel, int32_t& r_nPathType, int& r_bAnnounce,
+                           CTavString& /*r_sImpactScript*/) override
+    {
+        r_bModel = 1;
+        r_nPathType = 0;
+        r_bAnnounce = 0;
+        return a_nSpell == 7 ? 1 : 0;
+    }
+    void SendSpellProjectile(CQDSObject* /*a_pCaster*/, uint32_t a_oidTarget, const float* /*a_vStart*/,
+                             const float* a_vEnd, int32_t /*a_nTime*/, uint8_t a_nKind, int32_t a_nSpell) override
+    {
+        m_sent.push_back({a_oidTarget, a_vEnd[0], a_nKind, a_nSpell});
+    }
+    struct Sent {
+        uint32_t m_oidTarget;
+        float m_fEndX;
+        uint8_t m_nKind;
+        int32_t m_nSpell;
+    };
+    std::vector<Sent> m_sent;
+};
+
+TEST_F(DoorPlaceableTest, PlaceablesCastAtTargetsInTheirAreaAndFakeCastsOnlyShowTheSpell)
+{
+    CastSeams l_seams;
+    SetEffectHandlerSeams(&l_seams);
+    auto* l_pCaster = new CQDSPlaceable;
+    l_pCaster->m_nAppearance = 1;
+    l_pCaster->AddToArea(m_pArea, 9.0f, 5.0f, kLevelStep, 0);
+    CQDSCreature* l_pHere = NewCreature();
+    l_pHere->AddToArea(m_pArea, 14.0f, 5.0f, kLevelStep, 1);
+    CQDSCreature* l_pNowhere = NewCreature();
+    EXPECT_EQ(l_pCaster->AddCastSpellAction(7, 0, l_pNowhere->m_idSelf, 0.0f, 0.0f, 0.0f, 0, 0), 0);
+    EXPECT_EQ(l_pCaster->AddCastSpellAction(7, 0, 0x7ffff000u, 0.0f, 0.0f, 0.0f, 0, 0), 0);
+    EXPECT_EQ(l_pCaster->GetActionQueue().GetHeadPos(), nullptr);
+
+    struct CastCase {
+        const char* m_pName;
+        int32_t m_nSpell;
+        bool m_bAtCreature;
+        int m_bFake;
+        uint8_t m_nPath;
+        int m_nStatus;
+        uint8_t m_nKind;     // of the projectile sent, 0 when none
+        float m_fEndX;
+        bool m_bImpact;
+    };
+    const CastCase l_cases[] = {
+        {"cast at the creature", 7, true, 0, 1, 2, 7, 14.0f, true},
+        {"fake cast at a point", 7, false, 1, 0, 2, 6, 11.0f, false},
+        {"unknown spell", 99, false, 0, 0, 3, 0, 0.0f, false},
+    };
+    for (const CastCase& l_case : l_cases) {
+        SCOPED_TRACE(l_case.m_pName);
+        l_seams.m_sent.clear();
+        m_pMaster->ClearEventQueue();
+        ASSERT_EQ(l_pCaster->AddCastSpellAction(l_case.m_nSpell, 0,
+                                                l_case.m_bAtCreature ? l_pHere->m_idSelf : QD_OBJECT_INVALID,
+                                                11.0f, 5.0f, kLevelStep, l_case.m_bFake, l_case.m_nPath),
+                  1);
+        std::unique_ptr<CQDSActionNode> l_pNode(l_pCaster->GetActionQueue().RemoveHead());
+        ASSERT_NE(l_pNode, nullptr);
+        EXPECT_EQ(l_pNode->m_nActionId, 15u);
+        EXPECT_EQ(l_pCaster->RunCastSpellAction(l_pNode.get()), l_case.m_nStatus);
+        if (l_case.m_nKind == 0) {
+            EXPECT_TRUE(l_seams.m_sent.empty());
+        } else {
+            ASSERT_EQ(l_seams.m_sent.size(), 1u);
+            EXPECT_EQ(l_seams.m_sent[0].m_nKind, l_case.m_nKind);
+            EXPECT_FLOAT_EQ(l_seams.m_sent[0].m_fEndX, l_case.m_fEndX);
+            EXPECT_EQ(l_seams.m_sent[0].m_nSpell, 7);
+            EXPECT_EQ(l_pCaster->m_bSpellAnnounced, 1);
+        }
+        bool l_bImpact = false;
+        CTavLinkedList<CServerAIEvent>& r_queue = m_pMaster->GetEventQueue();
+        for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+            l_bImpact = l_bImpact || r_queue.GetAtPos(l_pos)->m_nEventId == QD_AI_EVENT_SPELL;
+        }
+        EXPECT_EQ(l_bImpact, l_case.m_bImpact);
+    }
+    SetEffectHandlerSeams(nullptr);
+    m_pMaster->ClearEventQueue();
+    l_pHere->RemoveFromArea();
+    delete l_pHere;
+    delete l_pNowhere;
+    l_pCaster->RemoveFromArea();
+    delete l_pCaster;
 }
 
 // ---- Actions ----

@@ -61,13 +61,23 @@ public:
     {
         m_replies.emplace_back(a_nResult, a_nStoreGold);
     }
-    void SendCreatureFeedback(CQDSPlayer* /*a_pPlayer*/, uint8_t /*a_nKind*/, CQDFeedbackMessage* a_pRecord) override
+    void SendCreatureFeedback(CQDSPlayer* /*a_pPlayer*/, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord) override
     {
         m_feedback.push_back(a_pRecord->m_lstIntegers.num > 9 ? a_pRecord->m_lstIntegers[9] : -1);
+        m_feedbackSent.push_back({a_nKind, a_pRecord->m_lstObjects.num > 1 ? a_pRecord->m_lstObjects[1] : 0u,
+                                  a_pRecord->m_lstStrings.num > 0 ? a_pRecord->m_lstStrings[0].CStr() : ""});
     }
+    bool IsDebugTextOn() override { return m_bDebugText; }
+    struct SentFeedback {
+        uint8_t m_nKind;
+        uint32_t m_oidTarget;
+        std::string m_sText;
+    };
     std::map<uint32_t, int32_t> m_gold;
     std::vector<std::pair<int, int32_t>> m_replies;
     std::vector<int32_t> m_feedback;
+    std::vector<SentFeedback> m_feedbackSent;
+    bool m_bDebugText = false;
 };
 
 class WorldTest : public RulesTest {

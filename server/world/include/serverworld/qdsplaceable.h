@@ -86,6 +86,15 @@ public:
     int32_t GetLightState();
     bool HasLightColor();
 
+    // ---- Spells ----
+    // Queues a cast at the target (its position when it is an object in this area) or at the
+    // point; the flags carry the projectile path type byte (0: the spell's own) and bit 31 for a
+    // cast that only shows the spell. 0 when the target is missing or elsewhere.
+    int AddCastSpellAction(int32_t a_nSpellId, int32_t a_nUnused, uint32_t a_oidTarget, float a_fX, float a_fY,
+                           float a_fZ, int a_bFake, uint8_t a_nProjectilePath);
+    int RunCastSpellAction(CQDSActionNode* a_pNode);
+    static constexpr uint32_t kFakeCastFlag = 0x80000000u;
+
     // ---- Durability ----
     void ApplyHardness();
     int16_t DoDamage(int32_t a_nAmount) override;
@@ -181,6 +190,9 @@ public:
     // The box of the registered walk mesh in area coordinates (0 without a mesh).
     float m_vMeshMin[3] = {};
     float m_vMeshMax[3] = {};
+
+protected:
+    int HandleAction(CQDSActionNode* a_pNode) override;
 
 private:
     void RunScript(int a_nSlot);
