@@ -52,6 +52,31 @@ bool IsSkillHostile(uint8_t a_nSkill)
     return g_pRules != nullptr && a_nSkill < g_pRules->m_nNumSkills && g_pRules->m_lstSkills[a_nSkill].m_bHostileSkill != 0;
 }
 
+// Whether the right-hand weapon (or an empty hand) lets the unarmed-style combat mode start. A
+// quarterstaff is fine for the two classes trained with it; otherwise a ranged weapon never is,
+// and a melee weapon needs the feat for any weapon or, for a light one, the light-weapon feat.
+bool UsesFlurryWeapon(CQDSCreature* a_pUser, CQDSItem* a_pRight, bool a_bRanged)
+{
+    if (a_pRight == nullptr) {
+        return true;
+    }
+    const bool l_bTrainedStaff = a_pRight->m_nBaseItem == 40 && (a_pUser->m_pStats->GetClassIndexById(5) !=
+                                                                       CQDSCreatureClass::kNone ||
+                                                                   a_pUser->m_pStats->GetClassIndexById(40) !=
+                                                                       CQDSCreatureClass::kNone);
+    if (l_bTrainedStaff) {
+        return true;
+    }
+    if (a_bRanged) {
+        return false;
+    }
+    if (a_pUser->m_pStats->HasFeat(899) != 0) {
+        return true;
+    }
+    const int32_t l_nDifference = a_pUser->GetWeaponSizeDifference(a_pRight);
+    return l_nDifference != 0 && l_nDifference != 1 && a_pUser->m_pStats->HasFeat(866) != 0;
+}
+
 }  // namespace qdscreature_talents
 
 int CQDSCreature::AddUseTalentOnObjectActions(int32_t a_nType, int32_t a_nId, uint32_t a_oidTarget, uint32_t a_oidItem,
@@ -170,6 +195,14 @@ int CQDSCreature::UseFeat(uint16_t a_nFeat, uint16_t a_nSubValue, uint32_t a_oid
         AddAttackActions(a_oidTarget, 0, 0, 0);
         m_pCombatRound->AddSpecialAttack(l_nFeat);
         return 1;
+    case 882:
+        if (l_pRight == nullptr || m_pStats->GetWeaponOfChoice(l_pRight->m_nBaseItem) == 0) {
+            SendFeedbackMessage(243, nullptr, nullptr);
+            return 1;
+        }
+        AddAttackActions(a_oidTarget, 0, 0, 0);
+        m_pCombatRound->AddSpecialAttack(l_nFeat);
+        return 1;
     default: break;
     }
     // Combat-mode feats switch the mode of a creature no player controls.
@@ -198,6 +231,14 @@ int CQDSCreature::UseFeat(uint16_t a_nFeat, uint16_t a_nSubValue, uint32_t a_oid
         if (l_nMode != 0) {
             AddAttackActions(a_oidTarget, 0, 0, 0);
             SetCombatMode(l_nMode, 0);
+            return 1;
+        }
+        if (l_nFeat == 204) {
+            if (!UsesFlurryWeapon(this, l_pRight, l_bRanged)) {
+                return 1;
+            }
+            AddAttackActions(a_oidTarget, 0, 0, 0);
+            SetCombatMode(5, 0);
             return 1;
         }
         if (l_nFeat == 30 || l_nFeat == 947) {
