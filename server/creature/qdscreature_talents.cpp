@@ -30,6 +30,15 @@ using qdscreature_internal::Log;
 
 constexpr uint8_t kEffectStateHeld = 5;
 constexpr int32_t kReactionFriendly = 1;
+constexpr uint16_t kEffectTypePolymorph = 62;
+
+// The feats that change the user's shape (wild shapes, elemental and other forms).
+bool IsShapeFeat(uint16_t a_nFeat)
+{
+    return a_nFeat == 304 || a_nFeat == 305 || (a_nFeat >= 335 && a_nFeat <= 342) || a_nFeat == 872 ||
+           a_nFeat == 873 || a_nFeat == 898 || (a_nFeat >= 900 && a_nFeat <= 903) || a_nFeat == 1060 ||
+           a_nFeat == 1061;
+}
 
 CQDSObject* TalentObject(uint32_t a_oidObject)
 {
@@ -257,6 +266,18 @@ int CQDSCreature::UseFeat(uint16_t a_nFeat, uint16_t a_nSubValue, uint32_t a_oid
         return 1;
     }
     const uint32_t l_oidTarget = l_pFeat->m_bTargetSelf != 0 ? m_idSelf : a_oidTarget;
+    // A shape-changing feat first ends the shape the target is in; the marker tells the removal
+    // that a new shape follows at once.
+    CQDSCreature* l_pShifted = CreatureById(l_oidTarget);
+    if (l_pShifted != nullptr && l_pShifted->m_bPolymorphed != 0 && IsShapeFeat(l_nFeat)) {
+        for (int32_t i = 0; i < l_pShifted->m_lstEffects.num; ++i) {
+            if (l_pShifted->m_lstEffects[i]->m_nType == kEffectTypePolymorph) {
+                l_pShifted->m_lstEffects[i]->SetInteger(2, 1);
+                l_pShifted->RemoveEffect(l_pShifted->m_lstEffects[i]);
+                break;
+            }
+        }
+    }
     int32_t l_nSpell = l_pFeat->m_nSpellId;
     if (l_nFeat == 304 || (l_nFeat >= 340 && l_nFeat <= 342)) {
         static const int32_t kTypeSpells[4] = {399, 398, 397, 400};

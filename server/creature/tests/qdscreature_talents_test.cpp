@@ -7,6 +7,7 @@
 #include "gamerules/qdbaseitem.h"
 #include "gamerules/qdfeat.h"
 #include "gamerules/qdtwodimarrays.h"
+#include "serverobject/gameeffect.h"
 #include "serverstats/qdscombatround.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
@@ -112,6 +113,52 @@ TEST_F(TalentTest, WeaponFeatsNeedTheirWeapon)
     g_pRules->m_pBaseItemArray->m_pBaseItems[1].m_nWeaponSize = m_pUser->m_nCreatureSize - 1;
     EXPECT_EQ(m_pUser->UseFeat(204, 0, m_pTarget->m_idSelf, nullptr), 1);
     EXPECT_EQ(m_pUser->m_nCombatMode, 5);
+}
+
+// Keeps every effect and notes the markers of the shapes it sees removed.
+class ShapeWatcher : public EffectKeeper {
+public:
+    explicit ShapeWatcher(std::vector<int32_t>& r_markers) : m_markers(r_markers) {}
+    int OnRemoveEffect(CQDSObject*, CGameEffect* a_pEffect) override
+    {
+        if (a_pEffect->m_nType == 62) {
+            m_markers.push_back(a_pEffect->GetInteger(2));
+        }
+        return 1;
+    }
+    std::vector<int32_t>& m_markers;
+};
+
+TEST_F(TalentTest, AShapeFeatEndsTheFormTheUserIsIn)
+{
+    CoverFeats(1061);
+    std::vector<int32_t> l_markers;
+    m_pMaster->SetEffectListHandler(new ShapeWatcher(l_markers));
+    auto l_form = [&] {
+        auto* l_pShape = new CGameEffect(1);
+        l_pShape->m_nType = 62;
+        m_pUser->ApplyEffect(l_pShape, 0, 0);
+    };
+    for (uint16_t l_nFeat : {304, 900, 3}) {
+        g_pRules->GetFeat(l_nFeat)->m_bTargetSelf = 1;
+        g_pRules->GetFeat(l_nFeat)->m_bReqAction = 0;
+        m_pUser->m_pStats->m_lstFeats.Add(l_nFeat);
+    }
+    l_form();
+    // Not polymorphed: the form stays.
+    EXPECT_EQ(m_pUser->UseFeat(304, 1004, m_pTarget->m_idSelf, nullptr), 1);
+    EXPECT_TRUE(l_markers.empty());
+    m_pUser->m_bPolymorphed = 1;
+    // Another feat leaves the form alone.
+    EXPECT_EQ(m_pUser->UseFeat(3, 0, m_pTarget->m_idSelf, nullptr), 1);
+    EXPECT_TRUE(l_markers.empty());
+    l_form();
+    for (uint16_t l_nFeat : {304, 900}) {
+        EXPECT_EQ(m_pUser->UseFeat(l_nFeat, 0, m_pTarget->m_idSelf, nullptr), 1);
+    }
+    // Each shape feat removes one form, marked as replaced.
+    EXPECT_EQ(l_markers, (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(m_pUser->m_lstEffects.num, 0);
 }
 
 TEST_F(TalentTest, HeldCreaturesUseNoFeatOrSkill)
