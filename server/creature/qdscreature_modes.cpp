@@ -5,6 +5,7 @@
 #include "gamerules/qdrules.h"
 #include "qdscreatureinternal.h"
 #include "serverapp/qdsplayer.h"
+#include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
 #include "servercreature/servercreatureservices.h"
 #include "serverobject/serveraimaster.h"
@@ -188,6 +189,17 @@ void CQDSCreature::SetStealthMode(int a_bOn)
     if (m_nStealthMode != l_nValue) {
         m_nStealthMode = l_nValue;
         UpdateMovementPenalties();
+    }
+    // Hiding in plain sight: whoever is around must find the creature again at once, not at its
+    // next perception pass.
+    CQDSArea* l_pArea = l_nValue != 0 && m_pStats != nullptr && m_pStats->HasFeat(433) != 0 ? GetArea() : nullptr;
+    if (l_pArea != nullptr) {
+        for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
+            CQDSCreature* l_pOther = qdscreature_modes::CreatureById(l_pArea->m_lstObjects[i]);
+            if (l_pOther != nullptr && l_pOther != this) {
+                l_pOther->UpdatePerception(this, 1);
+            }
+        }
     }
 }
 
