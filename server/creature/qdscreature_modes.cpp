@@ -363,5 +363,7 @@ int CQDSCreature::HandleLeaveEncounterAction(CQDSActionNode* /*a_pNode*/)
     if (CServerAIMaster* l_pMaster = l_pApp != nullptr ? l_pApp->GetServerAIMaster() : nullptr; l_pMaster != nullptr) {
         l_pMaster->AddEventAfterDelay(0, 5000, m_idSelf, m_idSelf, kAiEventDestroy, nullptr);
     }
+    // On its way out the creature takes no more orders.
+    m_bCommandable = 0;
     return ACTION_COMPLETE;
 }

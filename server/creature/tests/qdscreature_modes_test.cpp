@@ -102,6 +102,19 @@ TEST_F(ModesTest, HidingInPlainSightMakesTheOthersLookAgainAtOnce)
     EXPECT_NE(l_pEntry->m_nFlags & CQDSPerceptionEntry::kSeen, 0);
 }
 
+TEST_F(ModesTest, LeavingTheEncounterTakesNoMoreOrdersAndGoesAway)
+{
+    CQDSActionNode l_node(36);
+    m_pFighter->m_bCommandable = 1;
+    EXPECT_EQ(m_pFighter->HandleLeaveEncounterAction(&l_node), CQDSObject::ACTION_COMPLETE);
+    EXPECT_EQ(m_pFighter->m_bCommandable, 0);
+    int l_nDestroys = 0;
+    for (const PostedEvent& r_event : Events()) {
+        l_nDestroys += r_event.m_nEventId == 11 && r_event.m_oidObject == m_pFighter->m_idSelf ? 1 : 0;
+    }
+    EXPECT_EQ(l_nDestroys, 1);
+}
+
 TEST_F(ModesTest, WaitingForTheRoundEndsWhenNoRoundRuns)
 {
     CQDSActionNode l_node(16);
