@@ -5,6 +5,7 @@
 #include "gamerules/qdrules.h"
 #include "qdscreatureinternal.h"
 #include "serverapp/qdsplayer.h"
+#include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
 #include "servercreature/servercreatureservices.h"
 #include "serverobject/serveraimaster.h"
@@ -189,6 +190,17 @@ void CQDSCreature::SetStealthMode(int a_bOn)
         m_nStealthMode = l_nValue;
         UpdateMovementPenalties();
     }
+    // Hiding in plain sight: whoever is around must find the creature again at once, not at its
+    // next perception pass.
+    CQDSArea* l_pArea = l_nValue != 0 && m_pStats != nullptr && m_pStats->HasFeat(433) != 0 ? GetArea() : nullptr;
+    if (l_pArea != nullptr) {
+        for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
+            CQDSCreature* l_pOther = qdscreature_modes::CreatureById(l_pArea->m_lstObjects[i]);
+            if (l_pOther != nullptr && l_pOther != this) {
+                l_pOther->UpdatePerception(this, 1);
+            }
+        }
+    }
 }
 
 int CQDSCreature::SetSpecialMode(int a_bOn)
@@ -351,5 +363,7 @@ int CQDSCreature::HandleLeaveEncounterAction(CQDSActionNode* /*a_pNode*/)
     if (CServerAIMaster* l_pMaster = l_pApp != nullptr ? l_pApp->GetServerAIMaster() : nullptr; l_pMaster != nullptr) {
         l_pMaster->AddEventAfterDelay(0, 5000, m_idSelf, m_idSelf, kAiEventDestroy, nullptr);
     }
+    // On its way out the creature takes no more orders.
+    m_bCommandable = 0;
     return ACTION_COMPLETE;
 }

@@ -30,6 +30,15 @@ using qdscreature_internal::Log;
 
 constexpr uint8_t kEffectStateHeld = 5;
 constexpr int32_t kReactionFriendly = 1;
+constexpr uint16_t kEffectTypePolymorph = 62;
+
+// The feats that change the user's shape (wild shapes, elemental and other forms).
+bool IsShapeFeat(uint16_t a_nFeat)
+{
+    return a_nFeat == 304 || a_nFeat == 305 || (a_nFeat >= 335 && a_nFeat <= 342) || a_nFeat == 872 ||
+           a_nFeat == 873 || a_nFeat == 898 || (a_nFeat >= 900 && a_nFeat <= 903) || a_nFeat == 1060 ||
+           a_nFeat == 1061;
+}
 
 CQDSObject* TalentObject(uint32_t a_oidObject)
 {
@@ -50,6 +59,31 @@ bool IsFriendlyTarget(CQDSCreature* a_pUser, uint32_t a_oidTarget)
 bool IsSkillHostile(uint8_t a_nSkill)
 {
     return g_pRules != nullptr && a_nSkill < g_pRules->m_nNumSkills && g_pRules->m_lstSkills[a_nSkill].m_bHostileSkill != 0;
+}
+
+// Whether the right-hand weapon (or an empty hand) lets the unarmed-style combat mode start. A
+// quarterstaff is fine for the two classes trained with it; otherwise a ranged weapon never is,
+// and a melee weapon needs the feat for any weapon or, for a light one, the light-weapon feat.
+bool UsesFlurryWeapon(CQDSCreature* a_pUser, CQDSItem* a_pRight, bool a_bRanged)
+{
+    if (a_pRight == nullptr) {
+        return true;
+    }
+    const bool l_bTrainedStaff = a_pRight->m_nBaseItem == 40 && (a_pUser->m_pStats->GetClassIndexById(5) !=
+                                                                       CQDSCreatureClass::kNone ||
+                                                                   a_pUser->m_pStats->GetClassIndexById(40) !=
+                                                                       CQDSCreatureClass::kNone);
+    if (l_bTrainedStaff) {
+        return true;
+    }
+    if (a_bRanged) {
+        return false;
+    }
+    if (a_pUser->m_pStats->HasFeat(899) != 0) {
+        return true;
+    }
+    const int32_t l_nDifference = a_pUser->GetWeaponSizeDifference(a_pRight);
+    return l_nDifference != 0 && l_nDifference != 1 && a_pUser->m_pStats->HasFeat(866) != 0;
 }
 
 }  // namespace qdscreature_talents
@@ -170,6 +204,14 @@ int CQDSCreature::UseFeat(uint16_t a_nFeat, uint16_t a_nSubValue, uint32_t a_oid
         AddAttackActions(a_oidTarget, 0, 0, 0);
         m_pCombatRound->AddSpecialAttack(l_nFeat);
         return 1;
+    case 882:
+        if (l_pRight == nullptr || m_pStats->GetWeaponOfChoice(l_pRight->m_nBaseItem) == 0) {
+            SendFeedbackMessage(243, nullptr, nullptr);
+            return 1;
+        }
+        AddAttackActions(a_oidTarget, 0, 0, 0);
+        m_pCombatRound->AddSpecialAttack(l_nFeat);
+        return 1;
     default: break;
     }
     // Combat-mode feats switch the mode of a creature no player controls.
@@ -200,6 +242,14 @@ int CQDSCreature::UseFeat(uint16_t a_nFeat, uint16_t a_nSubValue, uint32_t a_oid
             SetCombatMode(l_nMode, 0);
             return 1;
         }
+        if (l_nFeat == 204) {
+            if (!UsesFlurryWeapon(this, l_pRight, l_bRanged)) {
+                return 1;
+            }
+            AddAttackActions(a_oidTarget, 0, 0, 0);
+            SetCombatMode(5, 0);
+            return 1;
+        }
         if (l_nFeat == 30 || l_nFeat == 947) {
             return 1;
         }
@@ -216,6 +266,18 @@ int CQDSCreature::UseFeat(uint16_t a_nFeat, uint16_t a_nSubValue, uint32_t a_oid
         return 1;
     }
     const uint32_t l_oidTarget = l_pFeat->m_bTargetSelf != 0 ? m_idSelf : a_oidTarget;
+    // A shape-changing feat first ends the shape the target is in; the marker tells the removal
+    // that a new shape follows at once.
+    CQDSCreature* l_pShifted = CreatureById(l_oidTarget);
+    if (l_pShifted != nullptr && l_pShifted->m_bPolymorphed != 0 && IsShapeFeat(l_nFeat)) {
+        for (int32_t i = 0; i < l_pShifted->m_lstEffects.num; ++i) {
+            if (l_pShifted->m_lstEffects[i]->m_nType == kEffectTypePolymorph) {
+                l_pShifted->m_lstEffects[i]->SetInteger(2, 1);
+                l_pShifted->RemoveEffect(l_pShifted->m_lstEffects[i]);
+                break;
+            }
+        }
+    }
     int32_t l_nSpell = l_pFeat->m_nSpellId;
     if (l_nFeat == 304 || (l_nFeat >= 340 && l_nFeat <= 342)) {
         static const int32_t kTypeSpells[4] = {399, 398, 397, 400};

@@ -85,6 +85,36 @@ TEST_F(ModesTest, StealthWhileAttackingSends60AndStaysOff)
     EXPECT_EQ(m_cast.Numbers(m_pFighter->m_idSelf), std::vector<int32_t>{60});
 }
 
+TEST_F(ModesTest, HidingInPlainSightMakesTheOthersLookAgainAtOnce)
+{
+    CQDSCreature* l_pGuard = AddCaster(18.0f, 15.0f);
+    l_pGuard->m_fSightRange = l_pGuard->m_fSightRangeCombat = 20.0f;
+    l_pGuard->m_fHearingRange = l_pGuard->m_fHearingRangeCombat = 20.0f;
+    // Without the feat the guard waits for its own perception pass.
+    m_pFighter->SetStealthMode(1);
+    EXPECT_EQ(l_pGuard->GetPerceptionEntry(m_pFighter->m_idSelf), nullptr);
+    m_pFighter->SetStealthMode(0);
+    m_pFighter->m_pStats->m_lstFeats.Add(433);
+    m_pFighter->SetStealthMode(1);
+    const CQDSPerceptionEntry* l_pEntry = l_pGuard->GetPerceptionEntry(m_pFighter->m_idSelf);
+    ASSERT_NE(l_pEntry, nullptr);
+    // An untrained hider stays in plain view.
+    EXPECT_NE(l_pEntry->m_nFlags & CQDSPerceptionEntry::kSeen, 0);
+}
+
+TEST_F(ModesTest, LeavingTheEncounterTakesNoMoreOrdersAndGoesAway)
+{
+    CQDSActionNode l_node(36);
+    m_pFighter->m_bCommandable = 1;
+    EXPECT_EQ(m_pFighter->HandleLeaveEncounterAction(&l_node), CQDSObject::ACTION_COMPLETE);
+    EXPECT_EQ(m_pFighter->m_bCommandable, 0);
+    int l_nDestroys = 0;
+    for (const PostedEvent& r_event : Events()) {
+        l_nDestroys += r_event.m_nEventId == 11 && r_event.m_oidObject == m_pFighter->m_idSelf ? 1 : 0;
+    }
+    EXPECT_EQ(l_nDestroys, 1);
+}
+
 TEST_F(ModesTest, WaitingForTheRoundEndsWhenNoRoundRuns)
 {
     CQDSActionNode l_node(16);

@@ -7,6 +7,9 @@
 #include "gamerules/qdbaseitem.h"
 #include "gamerules/qdfeat.h"
 #include "gamerules/qdtwodimarrays.h"
+#include "serverobject/gameeffect.h"
+#include "serverstats/qdscombatround.h"
+#include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
 #include "tavbase/twoda.h"
 
@@ -66,6 +69,96 @@ TEST_F(TalentTest, AFeatWithoutAnActionRunsItsSpellAtOnce)
     EXPECT_EQ(m_pUser->UseFeat(3, 0, m_pTarget->m_idSelf, nullptr), 1);
     ASSERT_FALSE(QueuedIds(m_pUser).empty());
     EXPECT_EQ(QueuedIds(m_pUser).back(), 15u);
+}
+
+// Feats with many rows: the data set holds few, so the feat list grows to cover them.
+void CoverFeats(uint16_t a_nLast)
+{
+    if (g_pRules->m_nNumFeats > a_nLast) {
+        return;
+    }
+    auto l_lstFeats = std::make_unique<CQDFeat[]>(a_nLast + 1u);
+    for (uint16_t i = 0; i < g_pRules->m_nNumFeats; ++i) {
+        l_lstFeats[i] = g_pRules->m_lstFeats[i];
+    }
+    g_pRules->m_lstFeats = std::move(l_lstFeats);
+    g_pRules->m_nNumFeats = static_cast<uint16_t>(a_nLast + 1u);
+}
+
+TEST_F(TalentTest, WeaponFeatsNeedTheirWeapon)
+{
+    CoverFeats(960);
+    CQDSCombatRound* l_pRound = m_pUser->m_pCombatRound.get();
+    // A weapon master's strike needs the weapon chosen (base item 1 goes with feat 928).
+    m_pUser->m_pStats->m_lstFeats.Add(882);
+    m_pUser->m_pStats->m_aClasses[0].m_nClass = 33;
+    CQDSItem* l_pSword = NewItem(0x71, 1, m_pUser->m_idSelf);
+    m_pUser->m_pEquippedItems->SetItemIdInSlot(0x10, l_pSword->m_idSelf);
+    EXPECT_EQ(m_pUser->UseFeat(882, 0, m_pTarget->m_idSelf, nullptr), 1);
+    EXPECT_EQ(m_cast.Numbers(m_pUser->m_idSelf), std::vector<int32_t>{243});
+    EXPECT_TRUE(l_pRound->m_lstSpecialAttacks.empty());
+    m_pUser->m_pStats->m_lstFeats.Add(928);
+    EXPECT_EQ(m_pUser->UseFeat(882, 0, m_pTarget->m_idSelf, nullptr), 1);
+    EXPECT_EQ(l_pRound->m_lstSpecialAttacks, std::vector<uint16_t>{882});
+
+    // The unarmed-style mode of a creature no player controls: a melee weapon needs the feat for
+    // light weapons and one that is light, or the feat for any weapon.
+    m_pUser->m_bPlayerControlled = 0;
+    m_pUser->m_pStats->m_lstFeats.Add(204);
+    m_pUser->m_pStats->m_lstFeats.Add(866);
+    m_pUser->m_pStats->m_aClasses[0].m_nClass = 5;
+    g_pRules->m_pBaseItemArray->m_pBaseItems[1].m_nWeaponSize = m_pUser->m_nCreatureSize;
+    EXPECT_EQ(m_pUser->UseFeat(204, 0, m_pTarget->m_idSelf, nullptr), 1);
+    EXPECT_EQ(m_pUser->m_nCombatMode, 0);
+    g_pRules->m_pBaseItemArray->m_pBaseItems[1].m_nWeaponSize = m_pUser->m_nCreatureSize - 1;
+    EXPECT_EQ(m_pUser->UseFeat(204, 0, m_pTarget->m_idSelf, nullptr), 1);
+    EXPECT_EQ(m_pUser->m_nCombatMode, 5);
+}
+
+// Keeps every effect and notes the markers of the shapes it sees removed.
+class ShapeWatcher : public EffectKeeper {
+public:
+    explicit ShapeWatcher(std::vector<int32_t>& r_markers) : m_markers(r_markers) {}
+    int OnRemoveEffect(CQDSObject*, CGameEffect* a_pEffect) override
+    {
+        if (a_pEffect->m_nType == 62) {
+            m_markers.push_back(a_pEffect->GetInteger(2));
+        }
+        return 1;
+    }
+    std::vector<int32_t>& m_markers;
+};
+
+TEST_F(TalentTest, AShapeFeatEndsTheFormTheUserIsIn)
+{
+    CoverFeats(1061);
+    std::vector<int32_t> l_markers;
+    m_pMaster->SetEffectListHandler(new ShapeWatcher(l_markers));
+    auto l_form = [&] {
+        auto* l_pShape = new CGameEffect(1);
+        l_pShape->m_nType = 62;
+        m_pUser->ApplyEffect(l_pShape, 0, 0);
+    };
+    for (uint16_t l_nFeat : {304, 900, 3}) {
+        g_pRules->GetFeat(l_nFeat)->m_bTargetSelf = 1;
+        g_pRules->GetFeat(l_nFeat)->m_bReqAction = 0;
+        m_pUser->m_pStats->m_lstFeats.Add(l_nFeat);
+    }
+    l_form();
+    // Not polymorphed: the form stays.
+    EXPECT_EQ(m_pUser->UseFeat(304, 1004, m_pTarget->m_idSelf, nullptr), 1);
+    EXPECT_TRUE(l_markers.empty());
+    m_pUser->m_bPolymorphed = 1;
+    // Another feat leaves the form alone.
+    EXPECT_EQ(m_pUser->UseFeat(3, 0, m_pTarget->m_idSelf, nullptr), 1);
+    EXPECT_TRUE(l_markers.empty());
+    l_form();
+    for (uint16_t l_nFeat : {304, 900}) {
+        EXPECT_EQ(m_pUser->UseFeat(l_nFeat, 0, m_pTarget->m_idSelf, nullptr), 1);
+    }
+    // Each shape feat removes one form, marked as replaced.
+    EXPECT_EQ(l_markers, (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(m_pUser->m_lstEffects.num, 0);
 }
 
 TEST_F(TalentTest, HeldCreaturesUseNoFeatOrSkill)
