@@ -41,6 +41,7 @@
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavresman.h"
 #include "testsupport/rulesfixture.h"
+#include "testsupport/fuzzserverworld.h"
 #include "testsupport/tempinstall.h"
 
 namespace {
@@ -95,35 +96,7 @@ std::string Bytes(CResGFF& a_gff, qdv::test::TempInstall& a_install)
     return a_install.ReadFile("stats.gff");
 }
 
-struct Harness {
-    Harness()
-    {
-        g_pTavBase = &m_base;
-        m_base.LoadAliases("qdv.ini");
-        m_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 30);
-        g_pTavResMan = m_pResMan.get();
-        qdv::test::InstallRulesData(m_install);
-        m_pResMan->AddResourceDirectory("OVERRIDE:");
-        m_pRules = std::make_unique<CQDRules>();
-        g_pRules = m_pRules.get();
-
-        g_pAppManager = &m_manager;
-        m_app.GetInternal()->m_pWorldTimer = new CQDWorldTimer;
-        m_pMaster = new CServerAIMaster;
-        m_pMaster->m_pOwner = m_app.GetInternal();
-        m_app.GetInternal()->m_pAIMaster = m_pMaster;
-        m_manager.SetServerApp(&m_app);
-        SetServerAppServices(&m_services);
-    }
-    ~Harness()
-    {
-        SetServerAppServices(nullptr);
-        m_app.GetInternal()->m_pAIMaster = nullptr;
-        delete m_pMaster;
-        m_manager.SetServerApp(nullptr);
-        g_pAppManager = nullptr;
-        g_pRules = nullptr;
-    }
+struct Harness : qdv::test::FuzzServerWorld {
 
     // Reads the struct into a fresh creature; the result code.
     int Read(CResGFF& a_gff, CResGFFStructRef& a_root, CQDSCreature& r_creature, uint8_t a_nFlags)
@@ -173,19 +146,8 @@ struct Harness {
                 delete l_pCreature;
             }
         }
-        CQDGameObjectArray* l_pArray = m_app.GetInternal()->m_pGameObjects;
-        m_app.GetInternal()->m_pGameObjects = nullptr;
-        delete l_pArray;
+        DropObjects();
     }
-
-    qdv::test::TempInstall m_install;
-    CTavBase m_base;
-    std::unique_ptr<CTavResMan> m_pResMan;
-    std::unique_ptr<CQDRules> m_pRules;
-    CQDAppManager m_manager;
-    CServerTavApp m_app;
-    CServerAIMaster* m_pMaster = nullptr;
-    CServerWorldServices m_services;
 };
 
 }  // namespace

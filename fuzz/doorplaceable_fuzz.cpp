@@ -44,6 +44,7 @@
 #include "tavbase/tavresman.h"
 #include "testsupport/objectwalkmeshwriter.h"
 #include "testsupport/rulesfixture.h"
+#include "testsupport/fuzzserverworld.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/tilegridarea.h"
 
@@ -85,46 +86,24 @@ int32_t CountDoorEntries(CQDSArea& a_area, uint32_t a_oidDoor)
     return l_nCount;
 }
 
-struct Harness {
+struct Harness : qdv::test::FuzzServerWorld {
     Harness()
+        : FuzzServerWorld([](qdv::test::TempInstall& r_install) {
+              const float l_vUse1[3] = {1.0f, 0.0f, 0.0f};
+              const float l_vUse2[3] = {-1.0f, 0.0f, 0.0f};
+              r_install.WriteFile("override/fzbx.pwk",
+                                  qdv::test::BoxPlaceableWalkMesh("FZBX", 0.5f, 0.5f, 1.0f, l_vUse1, l_vUse2));
+              r_install.WriteFile("override/fz_door.dwk", qdv::test::SimpleDoorWalkMesh("FZ"));
+              r_install.WriteFile("override/placeables.2da",
+                                  "2DA V2.0\n\n   Label  ModelName  LightColor\n0  None  ****  ****\n1  Box  fzbx  1\n");
+              r_install.WriteFile("override/doortypes.2da",
+                                  "2DA V2.0\n\n   Label  Model  VisibleModel\n0  None  ****  ****\n1  Door  fz_door  1\n"
+                                  "2  Arch  fz_door  0\n");
+              r_install.WriteFile("override/genericdoors.2da", "2DA V2.0\n\n   Label  ModelName\n0  Plain  fz_door\n");
+          })
     {
-        g_pTavBase = &m_base;
-        m_base.LoadAliases("qdv.ini");
-        m_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 30);
-        g_pTavResMan = m_pResMan.get();
-        qdv::test::InstallRulesData(m_install);
-        const float l_vUse1[3] = {1.0f, 0.0f, 0.0f};
-        const float l_vUse2[3] = {-1.0f, 0.0f, 0.0f};
-        m_install.WriteFile("override/fzbx.pwk", qdv::test::BoxPlaceableWalkMesh("FZBX", 0.5f, 0.5f, 1.0f, l_vUse1, l_vUse2));
-        m_install.WriteFile("override/fz_door.dwk", qdv::test::SimpleDoorWalkMesh("FZ"));
-        m_install.WriteFile("override/placeables.2da",
-                            "2DA V2.0\n\n   Label  ModelName  LightColor\n0  None  ****  ****\n1  Box  fzbx  1\n");
-        m_install.WriteFile("override/doortypes.2da",
-                            "2DA V2.0\n\n   Label  Model  VisibleModel\n0  None  ****  ****\n1  Door  fz_door  1\n"
-                            "2  Arch  fz_door  0\n");
-        m_install.WriteFile("override/genericdoors.2da", "2DA V2.0\n\n   Label  ModelName\n0  Plain  fz_door\n");
-        m_pResMan->AddResourceDirectory("OVERRIDE:");
-        m_pRules = std::make_unique<CQDRules>();
-        g_pRules = m_pRules.get();
         m_pRecords = std::make_unique<qdv::test::GeneratedTileRecords>();
-
-        g_pAppManager = &m_manager;
-        m_app.GetInternal()->m_pWorldTimer = new CQDWorldTimer;
         m_app.GetInternal()->m_pWalkmeshCache = new CQDPlaceableWalkMeshCache();
-        m_pMaster = new CServerAIMaster;
-        m_pMaster->m_pOwner = m_app.GetInternal();
-        m_app.GetInternal()->m_pAIMaster = m_pMaster;
-        m_manager.SetServerApp(&m_app);
-        SetServerAppServices(&m_services);
-    }
-    ~Harness()
-    {
-        SetServerAppServices(nullptr);
-        m_app.GetInternal()->m_pAIMaster = nullptr;
-        delete m_pMaster;
-        m_manager.SetServerApp(nullptr);
-        g_pAppManager = nullptr;
-        g_pRules = nullptr;
     }
 
     static bool Saved(CResGFF& r_gff, CResGFFStructRef& r_root, const char* a_pType)
@@ -195,20 +174,10 @@ struct Harness {
             RunDoor(l_gff, l_root, l_area);
             m_pMaster->ClearEventQueue();
         }
-        CQDGameObjectArray* l_pArray = m_app.GetInternal()->m_pGameObjects;
-        m_app.GetInternal()->m_pGameObjects = nullptr;
-        delete l_pArray;
+        DropObjects();
     }
 
-    qdv::test::TempInstall m_install;
-    CTavBase m_base;
-    std::unique_ptr<CTavResMan> m_pResMan;
-    std::unique_ptr<CQDRules> m_pRules;
     std::unique_ptr<qdv::test::GeneratedTileRecords> m_pRecords;
-    CQDAppManager m_manager;
-    CServerTavApp m_app;
-    CServerAIMaster* m_pMaster = nullptr;
-    CServerWorldServices m_services;
 };
 
 }  // namespace

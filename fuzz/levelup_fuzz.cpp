@@ -38,6 +38,7 @@
 #include "tavbase/tavbase.h"
 #include "tavbase/tavresman.h"
 #include "testsupport/rulesfixture.h"
+#include "testsupport/fuzzserverworld.h"
 #include "testsupport/tempinstall.h"
 
 namespace {
@@ -103,35 +104,7 @@ struct Snapshot {
     int32_t m_nSkillPoints = 0;
 };
 
-struct Harness {
-    Harness()
-    {
-        g_pTavBase = &m_base;
-        m_base.LoadAliases("qdv.ini");
-        m_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 30);
-        g_pTavResMan = m_pResMan.get();
-        qdv::test::InstallRulesData(m_install);
-        m_pResMan->AddResourceDirectory("OVERRIDE:");
-        m_pRules = std::make_unique<CQDRules>();
-        g_pRules = m_pRules.get();
-
-        g_pAppManager = &m_manager;
-        m_app.GetInternal()->m_pWorldTimer = new CQDWorldTimer;
-        m_pMaster = new CServerAIMaster;
-        m_pMaster->m_pOwner = m_app.GetInternal();
-        m_app.GetInternal()->m_pAIMaster = m_pMaster;
-        m_manager.SetServerApp(&m_app);
-        SetServerAppServices(&m_services);
-    }
-    ~Harness()
-    {
-        SetServerAppServices(nullptr);
-        m_app.GetInternal()->m_pAIMaster = nullptr;
-        delete m_pMaster;
-        m_manager.SetServerApp(nullptr);
-        g_pAppManager = nullptr;
-        g_pRules = nullptr;
-    }
+struct Harness : qdv::test::FuzzServerWorld {
 
     static void MakeCreature(Reader& r_in, CQDSCreatureStats& r_stats)
     {
@@ -246,19 +219,8 @@ struct Harness {
         if (m_app.GetGameObject(l_pCreature->m_idSelf) != l_pCreature) {
             delete l_pCreature;
         }
-        CQDGameObjectArray* l_pArray = m_app.GetInternal()->m_pGameObjects;
-        m_app.GetInternal()->m_pGameObjects = nullptr;
-        delete l_pArray;
+        DropObjects();
     }
-
-    qdv::test::TempInstall m_install;
-    CTavBase m_base;
-    std::unique_ptr<CTavResMan> m_pResMan;
-    std::unique_ptr<CQDRules> m_pRules;
-    CQDAppManager m_manager;
-    CServerTavApp m_app;
-    CServerAIMaster* m_pMaster = nullptr;
-    CServerWorldServices m_services;
 };
 
 }  // namespace
