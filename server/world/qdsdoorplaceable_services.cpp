@@ -330,6 +330,14 @@ void CServerWorldServices::AddTrapFinder(CQDSObject* a_pObject, uint32_t a_oidCr
     CServerCreatureServices::AddTrapFinder(a_pObject, a_oidCreature);
 }
 
+void CServerWorldServices::RemoveTrapFinder(CQDSObject* a_pObject, uint32_t a_oidCreature)
+{
+    if (WithTrap(a_pObject, [&](const TrapMembers& r_trap) { r_trap.m_lstFinders.Remove(a_oidCreature); })) {
+        return;
+    }
+    CServerCreatureServices::RemoveTrapFinder(a_pObject, a_oidCreature);
+}
+
 void CServerWorldServices::ReleaseSeat(uint32_t a_oidPlaceable)
 {
     if (CQDSPlaceable* l_pPlaceable = GetServerPlaceable(a_oidPlaceable)) {

@@ -586,6 +586,10 @@ TEST_F(DoorPlaceableTest, SeatsAndTrapFindersAreThePlaceablesOwn)
     r_services.AddTrapFinder(&l_bench, l_pSitter->m_idSelf);
     EXPECT_EQ(l_bench.m_lstTrapFinders.num, 1);
     EXPECT_TRUE(r_services.HasFoundTrap(&l_bench, l_pSitter->m_idSelf));
+    // A finder that goes leaves the list.
+    r_services.RemoveTrapFinder(&l_bench, l_pSitter->m_idSelf);
+    EXPECT_FALSE(r_services.HasFoundTrap(&l_bench, l_pSitter->m_idSelf));
+    r_services.AddTrapFinder(&l_bench, l_pSitter->m_idSelf);
     auto* l_pDisarm = new CQDScriptEvent;
     l_pDisarm->m_nType = 24;
     l_bench.EventHandler(QD_AI_EVENT_SCRIPT_EVENT, l_pSitter->m_idSelf, l_pDisarm, 3, 1000);
