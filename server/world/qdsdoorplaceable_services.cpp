@@ -4,6 +4,7 @@
 #include "servercreature/qdscreature.h"
 #include "serverworld/qdsdoor.h"
 #include "serverworld/qdsplaceable.h"
+#include "serverworld/qdstrigger.h"
 #include "serverworld/serverworldservices.h"
 #include "worldinternal.h"
 
@@ -107,6 +108,9 @@ bool CServerWorldServices::IsTrapInstance(CQDSObject* a_pObject)
     if (CQDSPlaceable* l_pPlaceable = AsPlaceable(a_pObject)) {
         return l_pPlaceable->m_bTrapped != 0;
     }
+    if (CQDSTrigger* l_pTrigger = a_pObject != nullptr ? a_pObject->AsServerTrigger() : nullptr) {
+        return l_pTrigger->IsTrap();
+    }
     return CServerCreatureServices::IsTrapInstance(a_pObject);
 }
 
@@ -205,7 +209,7 @@ CTavArrayList<uint32_t>* TrapFinders(CQDSObject* a_pObject)
         return &l_pDoor->m_lstTrapFinders;
     }
     CQDSPlaceable* l_pPlaceable = AsPlaceable(a_pObject);
-    return l_pPlaceable != nullptr ? &l_pPlaceable->m_lstTrapFinders : nullptr;
+    return l_pPlaceable != nullptr ? &l_pPlaceable->m_lstTrapFinders : GetTriggerTrapFinders(a_pObject);
 }
 
 }  // namespace qdsdoorplaceable_services
@@ -224,6 +228,9 @@ bool CServerWorldServices::GetTrapState(CQDSObject* a_pObject, CQDSTrapState& r_
         r_state.m_nDetectDC = l_pPlaceable->m_nTrapDetectDC;
         r_state.m_bFlagged = l_pPlaceable->m_bTrapped != 0;
         r_state.m_nFaction = l_pPlaceable->m_nTrapFaction;
+        return true;
+    }
+    if (GetTriggerTrapState(a_pObject, r_state)) {
         return true;
     }
     return CServerCreatureServices::GetTrapState(a_pObject, r_state);
