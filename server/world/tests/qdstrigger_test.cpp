@@ -136,6 +136,18 @@ protected:
         }
         return l_kinds;
     }
+    // The area's object list is in order of x.
+    bool Sorted()
+    {
+        for (int32_t i = 1; i < m_pArea->m_lstObjects.num; ++i) {
+            CQDGameObject* l_pA = m_app.GetGameObject(m_pArea->m_lstObjects[i - 1]);
+            CQDGameObject* l_pB = m_app.GetGameObject(m_pArea->m_lstObjects[i]);
+            if (l_pA->AsServerObject()->m_vPosition[0] > l_pB->AsServerObject()->m_vPosition[0]) {
+                return false;
+            }
+        }
+        return true;
+    }
     void SetWorldTime(uint32_t a_nTime) { m_app.GetInternal()->m_pWorldTimer->SetWorldTimeByDay(3, a_nTime, 0); }
 
     ScriptLog m_scripts;
@@ -612,17 +624,45 @@ TEST_F(RegionTest, AuraSweepEntersAndExitsWhatItPassesAndKeepsTheListSorted)
     // aura; the one behind the scan's start sees nothing.
     EXPECT_EQ(KindsFor(l_pZone->m_idSelf), (std::vector<uint32_t>{12, 13, 12}));
     EXPECT_EQ(l_pZone->m_vPosition[0], 3.0f);
-    for (int32_t i = 1; i < m_pArea->m_lstObjects.num; ++i) {
-        CQDGameObject* l_pA = m_app.GetGameObject(m_pArea->m_lstObjects[i - 1]);
-        CQDGameObject* l_pB = m_app.GetGameObject(m_pArea->m_lstObjects[i]);
-        EXPECT_LE(l_pA->AsServerObject()->m_vPosition[0], l_pB->AsServerObject()->m_vPosition[0]);
-    }
+    EXPECT_TRUE(Sorted());
     // The bearer gone, the zone destroys itself.
     m_pMaster->ClearEventQueue();
     m_pArea->RemoveObject(l_pBearer->m_idSelf);
     delete l_pBearer;
     l_pZone->AIUpdate();
     EXPECT_TRUE(DestroyQueued(l_pZone->m_idSelf));
+    delete l_pZone;
+}
+
+TEST_F(RegionTest, AuraJumpsWithItsBearerWithoutAnEnterEventForIt)
+{
+    CQDSCreature* l_pBearer = PlaceCreature(5, 5);
+    CQDSCreature* l_pLeft = PlaceCreature(6, 5);
+    CQDSCreature* l_pMet = PlaceCreature(30, 31);
+    auto* l_pZone = new CQDSAreaOfEffectObject;
+    l_pZone->LoadEffect(0);
+    l_pZone->m_fRadius = 2.0f;
+    l_pZone->SetLinkedObject(l_pBearer->m_idSelf);
+    l_pZone->AddToArea(m_pArea, 5, 5, 0, 0);
+    m_pMaster->ClearEventQueue();
+    l_pBearer->SetPosition(30, 30, 0, 0);
+    l_pZone->JumpWithLinkedCreature(m_pArea, l_pBearer->m_vPosition);
+    EXPECT_EQ(l_pZone->m_vPosition[0], 30.0f);
+    EXPECT_TRUE(Sorted());
+    EXPECT_EQ(l_pBearer->m_aContainingObjects.Contains(l_pZone->m_idSelf), 1);
+    EXPECT_EQ(l_pLeft->m_aContainingObjects.Contains(l_pZone->m_idSelf), 0);
+    EXPECT_EQ(l_pMet->m_aContainingObjects.Contains(l_pZone->m_idSelf), 1);
+    // The creature left behind leaves as the zone empties, the one met enters; the bearer gets no
+    // event of its own.
+    std::vector<uint32_t> l_callers;
+    for (const Queued& r_event : Queue()) {
+        l_callers.push_back(r_event.m_nKind);
+    }
+    EXPECT_EQ(l_callers, (std::vector<uint32_t>{13, 12}));
+    // Another area is not the zone's: nothing happens.
+    CQDSArea l_other(CResRef("othr"), 0, QD_OBJECT_INVALID);
+    l_pZone->JumpWithLinkedCreature(&l_other, l_pLeft->m_vPosition);
+    EXPECT_EQ(l_pZone->m_vPosition[0], 30.0f);
     delete l_pZone;
 }
 
