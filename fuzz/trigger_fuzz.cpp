@@ -18,9 +18,10 @@
 // rectangle). Each input runs in a fresh object array and area. Any broken promise aborts, so the
 // fuzzer reports it like a crash.
 //
-// Seeds: the GFF seeds of fuzz/corpus/gff; give a fresh folder first:
+// Seeds: fuzz/corpus/trigger (a saved trap with its outline, a saved aura, a waypoint with a map
+// note) and the GFF seeds of fuzz/corpus/gff; give a fresh folder first:
 //   mkdir -p /tmp/corpus-trigger
-//   build-fuzz/fuzz/trigger_fuzz -max_total_time=300 /tmp/corpus-trigger fuzz/corpus/gff
+//   build-fuzz/fuzz/trigger_fuzz -max_total_time=300 /tmp/corpus-trigger fuzz/corpus/trigger fuzz/corpus/gff
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
