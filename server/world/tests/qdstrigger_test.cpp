@@ -328,6 +328,7 @@ struct SpareCase {
     int32_t m_bForced;
     int32_t m_bActive;
     int m_nAffects;
+    int32_t m_bImmune = 0;
 };
 
 TEST_F(TrapTest, WhomTheTrapAffects)
@@ -341,15 +342,19 @@ TEST_F(TrapTest, WhomTheTrapAffects)
         {"a forced enter skips regard", 90, 4, 1, 1, 1},
         {"a forced enter skips faction", 10, 3, 1, 1, 1},
         {"an inactive trap affects nobody", 10, 4, 1, 0, 0},
+        {"immunity spares even a forced enter", 10, 4, 1, 1, 0, 1},
     };
     for (const SpareCase& r_case : l_aCases) {
         SCOPED_TRACE(r_case.m_pName);
         l_pSetter->m_nRegard = r_case.m_nRegard;
         m_pVictim->m_pStats->m_nFactionId = r_case.m_nVictimFaction;
         m_pTrap->m_bTrapActive = r_case.m_bActive;
+        // A plot creature is immune to every effect, traps among them.
+        m_pVictim->m_bPlot = r_case.m_bImmune;
         EXPECT_EQ(m_pTrap->GetTrapAffectsCreature(m_pVictim->m_idSelf, r_case.m_bForced), r_case.m_nAffects);
     }
     m_pTrap->m_bTrapActive = 1;
+    m_pVictim->m_bPlot = 0;
     EXPECT_EQ(m_pTrap->GetTrapAffectsCreature(m_pTrap->m_idSelf, 0), 1);  // not a creature
     // Leaving runs the exit script only for those the trap would affect.
     l_pSetter->m_nRegard = 95;
@@ -548,6 +553,53 @@ TEST_F(RegionTest, InstanceTurnsAndMovesABlueprintsOutline)
     l_trigger.GetBoundingBox(l_fMinX, l_fMinY, l_fMaxX, l_fMaxY);
     EXPECT_NEAR(l_fMinY, 21.0f, 1e-4f);
     EXPECT_NEAR(l_fMaxY, 23.0f, 1e-4f);
+}
+
+TEST_F(RegionTest, BlueprintsGiveTheirOutlineKindAndTag)
+{
+    auto l_fnWrite = [&](const char* a_pFile, const char* a_pType,
+                         const std::function<void(CResGFF&, CResGFFStructRef&)>& a_write) {
+        CResGFF l_gff;
+        CResGFFStructRef l_root;
+        ASSERT_EQ(l_gff.CreateGFFFile(&l_root, CTavString(a_pType), CTavString("V3.2")), 1);
+        a_write(l_gff, l_root);
+        ASSERT_EQ(l_gff.WriteGFFToPath(CTavString(m_install.Path(a_pFile).c_str())), 1);
+    };
+    // Only the older blueprint type exists for this one.
+    l_fnWrite("override/oldtrap.btt", "BTT ", [](CResGFF& g, CResGFFStructRef& s) {
+        g.WriteFieldCResRef(&s, CResRef("bp_enter"), "ScriptOnEnter");
+        g.WriteFieldCTavString(&s, CTavString("BP_TRAP"), "Tag");
+        g.WriteFieldINT(&s, 2, "Type");
+        g.WriteFieldBYTE(&s, 0, "TrapType");
+        g.WriteFieldFLOAT(&s, 5.0f, "XPosition");
+        g.WriteFieldFLOAT(&s, 5.0f, "YPosition");
+        WriteOutline(g, s, {{0.0f, 0.0f}, {2.0f, 0.0f}, {0.0f, 2.0f}});
+    });
+    l_fnWrite("override/marker.utw", "UTW ", [](CResGFF& g, CResGFFStructRef& s) {
+        g.WriteFieldCTavString(&s, CTavString("BP_WP"), "Tag");
+        g.WriteFieldFLOAT(&s, 3.0f, "XPosition");
+    });
+    ASSERT_EQ(m_pResMan->RemoveResourceDirectory("OVERRIDE:"), 1);
+    ASSERT_EQ(m_pResMan->AddResourceDirectory("OVERRIDE:"), 1);
+
+    CQDSTrigger l_trap(0x330);
+    ASSERT_EQ(l_trap.LoadFromTemplate(CTavString("oldtrap")), 1);
+    EXPECT_TRUE(l_trap.IsTrap());
+    EXPECT_STREQ(l_trap.m_sTag.CStr(), "BP_TRAP");
+    EXPECT_STREQ(l_trap.GetScript(CQDSTrigger::SCRIPT_ENTER)->CStr(), "bp_enter");
+    EXPECT_STREQ(l_trap.GetScript(CQDSTrigger::SCRIPT_TRAP_TRIGGERED)->CStr(), "qd_t1_spike");
+    ASSERT_EQ(l_trap.m_cOutline.m_aCorners.size(), 3u);
+    EXPECT_EQ(l_trap.m_cOutline.m_aCorners[1][0], 7.0f);
+    EXPECT_EQ(l_trap.m_vPosition[0], 0.0f);  // the blueprint's position places only the outline
+    EXPECT_EQ(l_trap.m_vOrientation[0], 1.0f);
+    CQDSTrigger l_missing(0x331);
+    EXPECT_EQ(l_missing.LoadFromTemplate(CTavString("nothere")), 0);
+
+    CQDSWaypoint l_marker(0x332);
+    ASSERT_EQ(l_marker.LoadFromTemplate(CTavString("marker"), CTavString("ARG_WP")), 1);
+    EXPECT_STREQ(l_marker.m_sTag.CStr(), "ARG_WP");
+    EXPECT_STREQ(l_marker.m_sTemplateResRef.CStr(), "marker");
+    EXPECT_EQ(l_marker.m_vPosition[0], 3.0f);
 }
 
 // ---- Areas of effect ----
