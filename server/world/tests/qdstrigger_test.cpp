@@ -7,6 +7,7 @@
 
 #include "gamegeometry/qdstile.h"
 #include "serverarea/qdsarea.h"
+#include "serverobject/qdseffecthandlerseams.h"
 #include "serverworld/qdsareaofeffectobject.h"
 #include "serverworld/qdstrigger.h"
 #include "serverworld/qdswaypoint.h"
@@ -648,6 +649,46 @@ TEST_F(RegionTest, RectangleCornersFollowTheFacing)
     EXPECT_EQ(l_pZone->IntersectsSegment(0, 0, 0, 0, 5, 0), 1);
     EXPECT_EQ(l_pZone->IntersectsSegment(-1, 0, 0, 1, 0, 0), 0);
     delete l_pZone;
+}
+
+TEST_F(RegionTest, EffectsMakeZonesAtAPointAndAroundACreature)
+{
+    // At a point: the row's shape, the effect's duration, facing and spell, its non-empty scripts.
+    const float l_vNorth[3] = {0, 1, 0};
+    const CTavString l_aScripts[3] = {CTavString(), CTavString("my_beat"), CTavString("my_out")};
+    CQDSObject* l_pObject = m_services.CreateAreaEffectObject(QD_OBJECT_INVALID, 1, CQDSAreaOfEffectObject::DURATION_TEMPORARY,
+                                                              3.0f, l_vNorth, 12, l_aScripts);
+    CQDSAreaOfEffectObject* l_pWall = l_pObject != nullptr ? l_pObject->AsServerAreaOfEffectObject() : nullptr;
+    ASSERT_NE(l_pWall, nullptr);
+    EXPECT_EQ(l_pWall->m_nShape, CQDSAreaOfEffectObject::SHAPE_RECTANGLE);
+    EXPECT_EQ(l_pWall->m_nDuration, 3000u);
+    EXPECT_EQ(l_pWall->GetSpellId(), 12);
+    EXPECT_EQ(l_pWall->m_vOrientation[1], 1.0f);
+    EXPECT_STREQ(l_pWall->m_sScripts[CQDSAreaOfEffectObject::SCRIPT_ENTER].CStr(), "wall_in");
+    EXPECT_STREQ(l_pWall->m_sScripts[CQDSAreaOfEffectObject::SCRIPT_HEARTBEAT].CStr(), "my_beat");
+    EXPECT_STREQ(l_pWall->m_sScripts[CQDSAreaOfEffectObject::SCRIPT_EXIT].CStr(), "my_out");
+    delete l_pWall;
+
+    // Around a creature: an aura that follows it from where it stands.
+    CQDSCreature* l_pBearer = PlaceCreature(12, 14);
+    CGameEffect l_effect(1);
+    l_effect.m_nType = 31;
+    l_effect.SetNumIntegers(1);
+    l_effect.SetInteger(0, 0x100);  // only the low byte names the row
+    l_effect.m_nSpellId = 7;
+    l_effect.SetString(0, CTavString("aura_in"));
+    const uint32_t l_oidAura = GetEffectHandlerSeams().CreateAreaOfEffect(l_pBearer, &l_effect);
+    CQDSAreaOfEffectObject* l_pAura = m_app.GetAreaOfEffectObjectById(l_oidAura);
+    ASSERT_NE(l_pAura, nullptr);
+    EXPECT_EQ(l_pAura->m_nAreaEffectId, 0);
+    EXPECT_EQ(l_pAura->m_oidLinkedTo, l_pBearer->m_idSelf);
+    EXPECT_EQ(l_pBearer->m_aAttachedAreaEffects.Contains(l_oidAura), 1);
+    EXPECT_EQ(l_pAura->GetArea(), m_pArea);
+    EXPECT_EQ(l_pAura->m_vPosition[1], 14.0f);
+    EXPECT_STREQ(l_pAura->m_sScripts[CQDSAreaOfEffectObject::SCRIPT_ENTER].CStr(), "aura_in");
+    EXPECT_EQ(l_pBearer->m_aContainingObjects.Contains(l_oidAura), 1);
+    delete l_pAura;
+    EXPECT_EQ(l_pBearer->m_aAttachedAreaEffects.Contains(l_oidAura), 0);
 }
 
 TEST_F(RegionTest, AuraSweepEntersAndExitsWhatItPassesAndKeepsTheListSorted)
