@@ -121,8 +121,8 @@ struct Harness : qdv::test::FuzzServerWorld {
     {
         float l_vFrom[3] = {1.0f, 1.0f, 0.0f};
         for (int l_nStep = 1; l_nStep <= 12; ++l_nStep) {
-            const float l_vTo[3] = {1.0f + 2.3f * static_cast<float>(l_nStep), 1.0f + 2.1f * static_cast<float>(l_nStep),
-                                    0.0f};
+            const float l_vTo[3] = {1.0f + 2.3f * static_cast<float>(l_nStep),
+                                    1.0f + 2.1f * static_cast<float>(l_nStep), 0.0f};
             r_walker.SetPosition(l_vTo[0], l_vTo[1], l_vTo[2], 0);
             CTavArrayList<uint32_t> l_passed;
             r_area.CollectObjectsOnSegment(l_vFrom, l_vTo, &l_passed);
@@ -137,7 +137,10 @@ struct Harness : qdv::test::FuzzServerWorld {
         }
     }
 
-    static bool Fresh(CResGFF& r_gff, CResGFFStructRef& r_root) { return r_gff.CreateGFFFile(&r_root, "GIT ", "V3.2") == 1; }
+    static bool Fresh(CResGFF& r_gff, CResGFFStructRef& r_root)
+    {
+        return r_gff.CreateGFFFile(&r_root, "GIT ", "V3.2") == 1;
+    }
 
     void RunTrigger(CResGFF& a_gff, CResGFFStructRef& a_root, CQDSArea& r_area, CQDSCreature& r_walker)
     {

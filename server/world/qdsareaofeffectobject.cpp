@@ -120,7 +120,6 @@ int SegmentCutsCircle(float a_fCX, float a_fCY, float a_fRadius, float a_fX1, fl
 
 }  // namespace qdsareaofeffect_detail
 
-
 CQDSAreaOfEffectObject::CQDSAreaOfEffectObject(uint32_t a_nId, int a_bRegister)
     : CQDSObject(QD_OBJECT_TYPE_AREA_OF_EFFECT, a_nId, 0, a_bRegister)
 {
@@ -359,7 +358,8 @@ int CQDSAreaOfEffectObject::IntersectsSegment(float a_fX1, float a_fY1, float /*
         return 0;
     }
     if (m_nShape != SHAPE_RECTANGLE || m_pCorners == nullptr) {
-        return qdsareaofeffect_detail::SegmentCutsCircle(m_vPosition[0], m_vPosition[1], m_fRadius, a_fX1, a_fY1, a_fX2, a_fY2);
+        return qdsareaofeffect_detail::SegmentCutsCircle(m_vPosition[0], m_vPosition[1], m_fRadius, a_fX1, a_fY1, a_fX2,
+                                                         a_fY2);
     }
     const float l_vStart[2] = {a_fX1, a_fY1};
     const float l_vEnd[2] = {a_fX2, a_fY2};
@@ -483,12 +483,12 @@ void CQDSAreaOfEffectObject::RemoveAllCreatures(int a_bDeliverNow)
         return;
     }
     // Delivering at once runs scripts, which may change the area's list: walk a copy.
-    std::vector<uint32_t> l_aIds(l_pArea->m_lstObjects.element, l_pArea->m_lstObjects.element + l_pArea->m_lstObjects.num);
+    std::vector<uint32_t> l_aIds(l_pArea->m_lstObjects.element,
+                                 l_pArea->m_lstObjects.element + l_pArea->m_lstObjects.num);
     for (uint32_t l_oid : l_aIds) {
         CQDSCreature* l_pCreature = CreatureById(l_oid);
         if (l_pCreature == nullptr || l_pCreature->m_aContainingObjects.Contains(m_idSelf) == 0 ||
-            IsPointInside(l_pCreature->m_vPosition[0], l_pCreature->m_vPosition[1], l_pCreature->m_vPosition[2]) ==
-                0) {
+            IsPointInside(l_pCreature->m_vPosition[0], l_pCreature->m_vPosition[1], l_pCreature->m_vPosition[2]) == 0) {
             continue;
         }
         l_pCreature->m_aContainingObjects.Remove(m_idSelf);
@@ -579,7 +579,8 @@ void CQDSAreaOfEffectObject::EventHandler(uint32_t a_nEventId, uint32_t /*a_oidC
     case QD_AI_EVENT_RUN_SITUATION:
         if (a_pEventData != nullptr) {
             CQDSModule::CScriptRunner l_default;
-            qdsareaofeffect_detail::Runner(l_default)->RunScriptSituation(static_cast<CScriptSituation*>(a_pEventData), m_idSelf);
+            qdsareaofeffect_detail::Runner(l_default)->RunScriptSituation(static_cast<CScriptSituation*>(a_pEventData),
+                                                                          m_idSelf);
         }
         return;
     case QD_AI_EVENT_SCRIPT_EVENT: {
@@ -604,9 +605,7 @@ void CQDSAreaOfEffectObject::EventHandler(uint32_t a_nEventId, uint32_t /*a_oidC
             delete this;
         }
         return;
-    default:
-        CServerAIMaster::ReleaseEventData(static_cast<int32_t>(a_nEventId), a_pEventData);
-        return;
+    default: CServerAIMaster::ReleaseEventData(static_cast<int32_t>(a_nEventId), a_pEventData); return;
     }
 }
 

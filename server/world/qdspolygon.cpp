@@ -35,8 +35,7 @@ bool CQDSPolygon::SetOutline(std::vector<Point> a_aCorners, std::vector<uint32_t
     Clear();
     if (a_aCorners.size() > kMaxCorners || a_aOrder.size() > kMaxCorners) {
         qdspolygon_detail::LogLine("%s: %u corners, more than %u; outline dropped\n", l_pWhat,
-                                                   static_cast<unsigned>(a_aCorners.size()),
-                                                   static_cast<unsigned>(kMaxCorners));
+                                   static_cast<unsigned>(a_aCorners.size()), static_cast<unsigned>(kMaxCorners));
         return false;
     }
     for (const Point& r_corner : a_aCorners) {
@@ -56,7 +55,7 @@ bool CQDSPolygon::SetOutline(std::vector<Point> a_aCorners, std::vector<uint32_t
     }
     if (a_aOrder.size() < 3) {
         qdspolygon_detail::LogLine("%s: %u edges, it contains nothing\n", l_pWhat,
-                                                   static_cast<unsigned>(a_aOrder.size()));
+                                   static_cast<unsigned>(a_aOrder.size()));
     }
     m_aCorners = std::move(a_aCorners);
     m_aOrder = std::move(a_aOrder);
@@ -95,8 +94,7 @@ int CQDSPolygon::IsPointInside(float a_fX, float a_fY) const
                     l_bHit = l_fBX > l_fAX ? (l_fAX <= l_fPX && l_fPX < l_fBX) : (l_fBX < l_fPX && l_fPX <= l_fAX);
                 } else {
                     // Steep: the height reached must lie in the y-range, half-open at B's end.
-                    l_bHit = l_fBY > l_fAY ? (l_fAY <= l_fYI && l_fYI < l_fBY)
-                                           : (l_fBY < l_fYI && l_fYI <= l_fAY);
+                    l_bHit = l_fBY > l_fAY ? (l_fAY <= l_fYI && l_fYI < l_fBY) : (l_fBY < l_fYI && l_fYI <= l_fAY);
                 }
                 l_nCount += l_bHit ? 1 : 0;
             }

@@ -30,9 +30,8 @@ constexpr uint16_t kFeedbackTrap = 82;
 constexpr uint8_t kImmunityTraps = 5;
 constexpr uint32_t kEquipmentSlots = 18;
 constexpr uint32_t kOutlineStruct = 3;
-const char* const kScriptLabels[CQDSTrigger::kScripts] = {"ScriptHeartbeat",  "ScriptOnEnter", "ScriptOnExit",
-                                                           "ScriptUserDefine", "OnTrapTriggered", "OnDisarm",
-                                                           "OnClick"};
+const char* const kScriptLabels[CQDSTrigger::kScripts] = {
+    "ScriptHeartbeat", "ScriptOnEnter", "ScriptOnExit", "ScriptUserDefine", "OnTrapTriggered", "OnDisarm", "OnClick"};
 
 uint64_t UpdateStartMicroseconds()
 {
@@ -67,7 +66,10 @@ bool IsDefault(const CTavString& a_sScript)
     return a_sScript.IsEmpty() || a_sScript.LowerCase() == CTavString("default");
 }
 
-float Heading(const float* a_vFacing) { return std::atan2(a_vFacing[1], a_vFacing[0]); }
+float Heading(const float* a_vFacing)
+{
+    return std::atan2(a_vFacing[1], a_vFacing[0]);
+}
 
 bool FactionOf(uint32_t a_oidObject, int32_t& r_nFaction)
 {
@@ -325,9 +327,7 @@ void CQDSTrigger::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void* 
             delete this;
         }
         return;
-    default:
-        CServerAIMaster::ReleaseEventData(static_cast<int32_t>(a_nEventId), a_pEventData);
-        return;
+    default: CServerAIMaster::ReleaseEventData(static_cast<int32_t>(a_nEventId), a_pEventData); return;
     }
 }
 
@@ -415,7 +415,10 @@ void CQDSTrigger::GetBoundingBox(float& r_fMinX, float& r_fMinY, float& r_fMaxX,
     m_cOutline.GetBoundingBox(r_fMinX, r_fMinY, r_fMaxX, r_fMaxY);
 }
 
-void CQDSTrigger::GetCenter(float* r_vPoint) { m_cOutline.GetCenter(GetArea(), r_vPoint); }
+void CQDSTrigger::GetCenter(float* r_vPoint)
+{
+    m_cOutline.GetCenter(GetArea(), r_vPoint);
+}
 
 int CQDSTrigger::FindNearestPointOnEdge(const float* a_vPoint, float* r_vPoint) const
 {
@@ -563,8 +566,8 @@ int CQDSTrigger::LoadTrigger(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
         a_pGFF->ReadFieldCTavString(a_pStruct, "DescriptionOverride", &l_bOk, m_sDescriptionOverride);
     m_oidCreator = a_pGFF->ReadFieldDWORD(a_pStruct, "CreatorId", &l_bOk, QD_OBJECT_INVALID);
     for (int i = 0; i < kScripts; ++i) {
-        const CResRef l_cScript = a_pGFF->ReadFieldCResRef(a_pStruct, qdstrigger_detail::kScriptLabels[i], &l_bOk,
-                                                           CResRef(m_sScripts[i]));
+        const CResRef l_cScript =
+            a_pGFF->ReadFieldCResRef(a_pStruct, qdstrigger_detail::kScriptLabels[i], &l_bOk, CResRef(m_sScripts[i]));
         m_sScripts[i] = l_cScript.GetResRefStr();
     }
     m_nTrapType = a_pGFF->ReadFieldBYTE(a_pStruct, "TrapType", &l_bOk, m_nTrapType);
@@ -603,10 +606,9 @@ int CQDSTrigger::LoadTrigger(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
             m_nCursor = 1;
         } else if (l_nType == 2) {
             m_nCursor = 0;
-            m_bTrapRecoverable = a_pGFF->ReadFieldBYTE(a_pStruct, "TrapRecoverable", &l_bOk,
-                                                       static_cast<uint8_t>(m_bTrapRecoverable));
-            m_bTrapActive =
-                a_pGFF->ReadFieldBYTE(a_pStruct, "TrapActive", &l_bOk, static_cast<uint8_t>(m_bTrapActive));
+            m_bTrapRecoverable =
+                a_pGFF->ReadFieldBYTE(a_pStruct, "TrapRecoverable", &l_bOk, static_cast<uint8_t>(m_bTrapRecoverable));
+            m_bTrapActive = a_pGFF->ReadFieldBYTE(a_pStruct, "TrapActive", &l_bOk, static_cast<uint8_t>(m_bTrapActive));
         }
     }
     const float l_fHighlight = a_pGFF->ReadFieldFLOAT(a_pStruct, "HighlightHeight", &l_bOk, 0.1f);

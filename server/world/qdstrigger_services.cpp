@@ -31,7 +31,10 @@ Kind* NewRegionUnderId(uint32_t a_oidObject)
     return l_pObject;
 }
 
-CQDSTrigger* AsTrigger(CQDGameObject* a_pObject) { return a_pObject != nullptr ? a_pObject->AsServerTrigger() : nullptr; }
+CQDSTrigger* AsTrigger(CQDGameObject* a_pObject)
+{
+    return a_pObject != nullptr ? a_pObject->AsServerTrigger() : nullptr;
+}
 CQDSAreaOfEffectObject* AsZone(CQDGameObject* a_pObject)
 {
     return a_pObject != nullptr ? a_pObject->AsServerAreaOfEffectObject() : nullptr;
@@ -39,13 +42,12 @@ CQDSAreaOfEffectObject* AsZone(CQDGameObject* a_pObject)
 
 }  // namespace qdstrigger_services
 
-using namespace qdstrigger_services;
 
 // ---- Trap entries ----
 
 bool GetTriggerTrapData(CQDSObject* a_pObject, CServerCreatureServices::CQDSTrapData& r_trap)
 {
-    CQDSTrigger* l_pTrigger = AsTrigger(a_pObject);
+    CQDSTrigger* l_pTrigger = qdstrigger_services::AsTrigger(a_pObject);
     if (l_pTrigger == nullptr || !l_pTrigger->IsTrap()) {
         return false;
     }
@@ -67,7 +69,7 @@ bool GetTriggerTrapData(CQDSObject* a_pObject, CServerCreatureServices::CQDSTrap
 
 bool SetTriggerTrapData(CQDSObject* a_pObject, const CServerCreatureServices::CQDSTrapData& a_trap)
 {
-    CQDSTrigger* l_pTrigger = AsTrigger(a_pObject);
+    CQDSTrigger* l_pTrigger = qdstrigger_services::AsTrigger(a_pObject);
     if (l_pTrigger == nullptr) {
         return false;
     }
@@ -96,7 +98,7 @@ bool SetTriggerTrapData(CQDSObject* a_pObject, const CServerCreatureServices::CQ
 
 bool GetTriggerTrapState(CQDSObject* a_pObject, CServerCreatureServices::CQDSTrapState& r_state)
 {
-    CQDSTrigger* l_pTrigger = AsTrigger(a_pObject);
+    CQDSTrigger* l_pTrigger = qdstrigger_services::AsTrigger(a_pObject);
     if (l_pTrigger == nullptr || !l_pTrigger->IsTrap()) {
         return false;
     }
@@ -109,7 +111,7 @@ bool GetTriggerTrapState(CQDSObject* a_pObject, CServerCreatureServices::CQDSTra
 
 CTavArrayList<uint32_t>* GetTriggerTrapFinders(CQDSObject* a_pObject)
 {
-    CQDSTrigger* l_pTrigger = AsTrigger(a_pObject);
+    CQDSTrigger* l_pTrigger = qdstrigger_services::AsTrigger(a_pObject);
     return l_pTrigger != nullptr ? &l_pTrigger->m_lstTrapFinders : nullptr;
 }
 
@@ -119,7 +121,7 @@ uint32_t CreateTrapTriggerAt(CQDSArea* a_pArea, const float* a_vPoint, float a_f
     if (a_pArea == nullptr || a_vPoint == nullptr || a_vPosition == nullptr) {
         return QD_OBJECT_INVALID;
     }
-    CQDSTrigger* l_pTrigger = NewRegionUnderId<CQDSTrigger>(QD_OBJECT_INVALID);
+    CQDSTrigger* l_pTrigger = qdstrigger_services::NewRegionUnderId<CQDSTrigger>(QD_OBJECT_INVALID);
     if (l_pTrigger == nullptr) {
         return QD_OBJECT_INVALID;
     }
@@ -161,7 +163,7 @@ CQDSObject* CServerWorldServices::LoadTriggerInstance(CResGFF* a_pGff, CResGFFSt
     if (a_pGff == nullptr || a_pElement == nullptr) {
         return nullptr;
     }
-    CQDSTrigger* l_pTrigger = NewRegionUnderId<CQDSTrigger>(a_oidObject);
+    CQDSTrigger* l_pTrigger = qdstrigger_services::NewRegionUnderId<CQDSTrigger>(a_oidObject);
     if (l_pTrigger == nullptr) {
         return nullptr;
     }
@@ -173,7 +175,7 @@ CQDSObject* CServerWorldServices::LoadTriggerInstance(CResGFF* a_pGff, CResGFFSt
 void CServerWorldServices::AddTriggerToArea(CQDSObject* a_pTrigger, CQDSArea* a_pArea, float a_fX, float a_fY,
                                             float a_fZ, int a_bNotRestoring)
 {
-    if (CQDSTrigger* l_pTrigger = AsTrigger(a_pTrigger)) {
+    if (CQDSTrigger* l_pTrigger = qdstrigger_services::AsTrigger(a_pTrigger)) {
         l_pTrigger->AddToArea(a_pArea, a_fX, a_fY, a_fZ, a_bNotRestoring);
     }
 }
@@ -184,7 +186,7 @@ CQDSObject* CServerWorldServices::LoadWaypointInstance(CResGFF* a_pGff, CResGFFS
     if (a_pGff == nullptr || a_pElement == nullptr) {
         return nullptr;
     }
-    CQDSWaypoint* l_pWaypoint = NewRegionUnderId<CQDSWaypoint>(a_oidObject);
+    CQDSWaypoint* l_pWaypoint = qdstrigger_services::NewRegionUnderId<CQDSWaypoint>(a_oidObject);
     if (l_pWaypoint != nullptr) {
         l_pWaypoint->LoadWaypoint(a_pGff, a_pElement, CTavString());
     }
@@ -205,7 +207,7 @@ CQDSObject* CServerWorldServices::LoadAreaEffectInstance(CResGFF* a_pGff, CResGF
     if (a_pGff == nullptr || a_pElement == nullptr) {
         return nullptr;
     }
-    CQDSAreaOfEffectObject* l_pZone = NewRegionUnderId<CQDSAreaOfEffectObject>(a_oidObject);
+    CQDSAreaOfEffectObject* l_pZone = qdstrigger_services::NewRegionUnderId<CQDSAreaOfEffectObject>(a_oidObject);
     if (l_pZone == nullptr) {
         return nullptr;
     }
@@ -219,7 +221,7 @@ CQDSObject* CServerWorldServices::LoadAreaEffectInstance(CResGFF* a_pGff, CResGF
 void CServerWorldServices::AddAreaEffectToArea(CQDSObject* a_pAreaEffect, CQDSArea* a_pArea, float a_fX, float a_fY,
                                                float a_fZ, int a_bNotRestoring)
 {
-    if (CQDSAreaOfEffectObject* l_pZone = AsZone(a_pAreaEffect)) {
+    if (CQDSAreaOfEffectObject* l_pZone = qdstrigger_services::AsZone(a_pAreaEffect)) {
         l_pZone->AddToArea(a_pArea, a_fX, a_fY, a_fZ, a_bNotRestoring);
     }
 }
@@ -230,8 +232,7 @@ bool CServerWorldServices::AttachAreaEffect(CQDSObject* a_pCreature, uint32_t a_
     // list of zones that follow it.
     CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr;
     CServerTavApp* l_pApp = App();
-    CQDSAreaOfEffectObject* l_pZone =
-        l_pApp != nullptr ? AsZone(l_pApp->GetGameObject(a_oidAreaEffect)) : nullptr;
+    CQDSAreaOfEffectObject* l_pZone = l_pApp != nullptr ? qdstrigger_services::AsZone(l_pApp->GetGameObject(a_oidAreaEffect)) : nullptr;
     if (l_pCreature != nullptr && l_pZone != nullptr) {
         l_pZone->SetLinkedObject(l_pCreature->m_idSelf);
         return false;
@@ -244,7 +245,7 @@ CQDSObject* CServerWorldServices::CreateAreaEffectObject(uint32_t a_oidCreator, 
                                                          const float* a_pFacing, int32_t a_nSpellId,
                                                          const CTavString* a_pScripts)
 {
-    CQDSAreaOfEffectObject* l_pZone = NewRegionUnderId<CQDSAreaOfEffectObject>(QD_OBJECT_INVALID);
+    CQDSAreaOfEffectObject* l_pZone = qdstrigger_services::NewRegionUnderId<CQDSAreaOfEffectObject>(QD_OBJECT_INVALID);
     if (l_pZone == nullptr) {
         return nullptr;
     }
@@ -256,7 +257,8 @@ CQDSObject* CServerWorldServices::CreateAreaEffectObject(uint32_t a_oidCreator, 
     }
     l_pZone->SetSpellId(a_nSpellId);
     if (a_pScripts != nullptr) {
-        static constexpr int kSlots[3] = {CQDSAreaOfEffectObject::SCRIPT_ENTER, CQDSAreaOfEffectObject::SCRIPT_HEARTBEAT,
+        static constexpr int kSlots[3] = {CQDSAreaOfEffectObject::SCRIPT_ENTER,
+                                          CQDSAreaOfEffectObject::SCRIPT_HEARTBEAT,
                                           CQDSAreaOfEffectObject::SCRIPT_EXIT};
         for (int i = 0; i < 3; ++i) {
             if (!a_pScripts[i].IsEmpty()) {
@@ -271,11 +273,11 @@ CQDSObject* CServerWorldServices::CreateAreaEffectObject(uint32_t a_oidCreator, 
 
 bool CServerWorldServices::FootprintMeetsSegment(CQDSObject* a_pObject, const float* a_vStart, const float* a_vEnd)
 {
-    if (CQDSTrigger* l_pTrigger = AsTrigger(a_pObject)) {
+    if (CQDSTrigger* l_pTrigger = qdstrigger_services::AsTrigger(a_pObject)) {
         return l_pTrigger->IntersectsSegment(a_vStart[0], a_vStart[1], a_vStart[2], a_vEnd[0], a_vEnd[1], a_vEnd[2]) !=
                0;
     }
-    if (CQDSAreaOfEffectObject* l_pZone = AsZone(a_pObject)) {
+    if (CQDSAreaOfEffectObject* l_pZone = qdstrigger_services::AsZone(a_pObject)) {
         return l_pZone->IntersectsSegment(a_vStart[0], a_vStart[1], a_vStart[2], a_vEnd[0], a_vEnd[1], a_vEnd[2]) != 0;
     }
     return CServerCreatureServices::FootprintMeetsSegment(a_pObject, a_vStart, a_vEnd);
@@ -283,10 +285,10 @@ bool CServerWorldServices::FootprintMeetsSegment(CQDSObject* a_pObject, const fl
 
 bool CServerWorldServices::FootprintContainsPoint(CQDSObject* a_pObject, const float* a_vPoint)
 {
-    if (CQDSTrigger* l_pTrigger = AsTrigger(a_pObject)) {
+    if (CQDSTrigger* l_pTrigger = qdstrigger_services::AsTrigger(a_pObject)) {
         return l_pTrigger->IsPointInside(a_vPoint[0], a_vPoint[1], a_vPoint[2]) != 0;
     }
-    if (CQDSAreaOfEffectObject* l_pZone = AsZone(a_pObject)) {
+    if (CQDSAreaOfEffectObject* l_pZone = qdstrigger_services::AsZone(a_pObject)) {
         return l_pZone->IsPointInside(a_vPoint[0], a_vPoint[1], a_vPoint[2]) != 0;
     }
     return CServerCreatureServices::FootprintContainsPoint(a_pObject, a_vPoint);
@@ -294,19 +296,19 @@ bool CServerWorldServices::FootprintContainsPoint(CQDSObject* a_pObject, const f
 
 bool CServerWorldServices::IsAreaTransitionTrigger(CQDSObject* a_pTrigger)
 {
-    CQDSTrigger* l_pTrigger = AsTrigger(a_pTrigger);
+    CQDSTrigger* l_pTrigger = qdstrigger_services::AsTrigger(a_pTrigger);
     return l_pTrigger != nullptr && l_pTrigger->IsAreaTransition();
 }
 
 uint32_t CServerWorldServices::GetTriggerTransitionArea(CQDSObject* a_pTrigger)
 {
-    CQDSTrigger* l_pTrigger = AsTrigger(a_pTrigger);
+    CQDSTrigger* l_pTrigger = qdstrigger_services::AsTrigger(a_pTrigger);
     return l_pTrigger != nullptr ? l_pTrigger->GetTransitionTargetAreaId() : QD_OBJECT_INVALID;
 }
 
 bool CServerWorldServices::GetTriggerNearestPoint(CQDSObject* a_pTrigger, const float* a_vPosition, float* r_vPoint)
 {
-    CQDSTrigger* l_pTrigger = AsTrigger(a_pTrigger);
+    CQDSTrigger* l_pTrigger = qdstrigger_services::AsTrigger(a_pTrigger);
     return l_pTrigger != nullptr && a_vPosition != nullptr && r_vPoint != nullptr &&
            l_pTrigger->FindNearestPointInside(a_vPosition, r_vPoint) != 0;
 }

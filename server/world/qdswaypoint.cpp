@@ -22,7 +22,10 @@ CQDSModule* Module()
 
 }  // namespace qdswaypoint_detail
 
-CQDSWaypoint::CQDSWaypoint(uint32_t a_nId) : CQDSObject(QD_OBJECT_TYPE_WAYPOINT, a_nId, 1, 1) { m_nAnimation = 1; }
+CQDSWaypoint::CQDSWaypoint(uint32_t a_nId) : CQDSObject(QD_OBJECT_TYPE_WAYPOINT, a_nId, 1, 1)
+{
+    m_nAnimation = 1;
+}
 
 CQDSWaypoint::~CQDSWaypoint()
 {

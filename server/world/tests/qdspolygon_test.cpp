@@ -22,7 +22,10 @@ CQDSPolygon Outline(std::vector<CQDSPolygon::Point> a_aCorners)
     return l_polygon;
 }
 
-CQDSPolygon Square() { return Outline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}); }
+CQDSPolygon Square()
+{
+    return Outline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
+}
 
 struct PointCase {
     const char* m_pName;

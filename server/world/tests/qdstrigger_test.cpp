@@ -54,9 +54,10 @@ protected:
     {
         WorldTest::SetUp();
         WriteTable("traps", "   Label  TrapScript\n0  Spike  qd_t1_spike\n1  Fire  qd_t1_fire\n2  Dud  ****\n");
-        WriteTable("vfx_persistent", "   LABEL  SHAPE  RADIUS  WIDTH  LENGTH  ONENTER  ONEXIT  HEARTBEAT\n"
-                                     "0  VFX_CIRCLE  C  5  ****  ****  on_in  on_out  on_beat\n"
-                                     "1  VFX_WALL  R  ****  4  10  wall_in  wall_out  ****\n");
+        WriteTable("vfx_persistent",
+                   "   LABEL  SHAPE  RADIUS  WIDTH  LENGTH  ONENTER  ONEXIT  HEARTBEAT\n"
+                   "0  VFX_CIRCLE  C  5  ****  ****  on_in  on_out  on_beat\n"
+                   "1  VFX_WALL  R  ****  4  10  wall_in  wall_out  ****\n");
         ASSERT_EQ(m_pResMan->RemoveResourceDirectory("OVERRIDE:"), 1);
         ASSERT_EQ(m_pResMan->AddResourceDirectory("OVERRIDE:"), 1);
         MakeRules();
@@ -78,7 +79,8 @@ protected:
     CQDSTrigger* NewTrigger(float a_fX0, float a_fY0, float a_fX1, float a_fY1)
     {
         auto* l_pTrigger = new CQDSTrigger;
-        l_pTrigger->SetOutline({{a_fX0, a_fY0, 0}, {a_fX1, a_fY0, 0}, {a_fX1, a_fY1, 0}, {a_fX0, a_fY1, 0}}, {0, 1, 2, 3});
+        l_pTrigger->SetOutline({{a_fX0, a_fY0, 0}, {a_fX1, a_fY0, 0}, {a_fX1, a_fY1, 0}, {a_fX0, a_fY1, 0}},
+                               {0, 1, 2, 3});
         l_pTrigger->AddToArea(m_pArea, a_fX0, a_fY0, 0.0f, 0);
         return l_pTrigger;
     }
@@ -112,11 +114,12 @@ protected:
         CTavLinkedList<CServerAIEvent>& r_queue = m_pMaster->GetEventQueue();
         for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
             CServerAIEvent* l_pEvent = r_queue.GetAtPos(l_pos);
-            const uint32_t l_nKind = l_pEvent->m_nEventId == QD_AI_EVENT_SCRIPT_EVENT && l_pEvent->m_pEventData != nullptr
-                                         ? static_cast<CQDScriptEvent*>(l_pEvent->m_pEventData)->m_nType
-                                         : 0;
-            l_queued.push_back({static_cast<uint32_t>(l_pEvent->m_nEventId), l_pEvent->m_oidObject, l_nKind,
-                                l_pEvent->m_nTimeOfDay});
+            const uint32_t l_nKind =
+                l_pEvent->m_nEventId == QD_AI_EVENT_SCRIPT_EVENT && l_pEvent->m_pEventData != nullptr
+                    ? static_cast<CQDScriptEvent*>(l_pEvent->m_pEventData)->m_nType
+                    : 0;
+            l_queued.push_back(
+                {static_cast<uint32_t>(l_pEvent->m_nEventId), l_pEvent->m_oidObject, l_nKind, l_pEvent->m_nTimeOfDay});
         }
         return l_queued;
     }
@@ -410,8 +413,8 @@ TEST_F(TrapTest, SetTrapActionMakesARealTrigger)
 // ---- Files ----
 
 template <class Object>
-std::string SavedBytes(Object& r_object, int (Object::*a_pSave)(CResGFF*, CResGFFStructRef*), const TempInstall& a_install,
-                       const char* a_pName)
+std::string SavedBytes(Object& r_object, int (Object::*a_pSave)(CResGFF*, CResGFFStructRef*),
+                       const TempInstall& a_install, const char* a_pName)
 {
     CResGFF l_gff;
     CResGFFStructRef l_root;
@@ -495,8 +498,7 @@ TEST_F(RegionTest, TriggerInstanceReadsItsKindAndFallbacks)
              EXPECT_TRUE(t.IsAreaTransition());
              EXPECT_EQ(t.m_nCursor, 1);
          }},
-        {"without Type the kind stays",
-         [](CResGFF& g, CResGFFStructRef& s) { g.WriteFieldBYTE(&s, 3, "Cursor"); },
+        {"without Type the kind stays", [](CResGFF& g, CResGFFStructRef& s) { g.WriteFieldBYTE(&s, 3, "Cursor"); },
          [](CQDSTrigger& t) {
              EXPECT_TRUE(t.IsTrap());
              EXPECT_EQ(t.m_nCursor, 3);
@@ -526,8 +528,9 @@ TEST_F(RegionTest, TriggerInstanceReadsItsKindAndFallbacks)
         SCOPED_TRACE(r_case.m_pName);
         CQDSTrigger l_trigger(0x310);
         l_trigger.m_bTrapFlag = 1;  // as a blueprint would have left it
-        ReadStruct(r_case.m_write,
-                   [&](CResGFF& r_gff, CResGFFStructRef& r_root) { ASSERT_EQ(l_trigger.LoadTrigger(&r_gff, &r_root), 1); });
+        ReadStruct(r_case.m_write, [&](CResGFF& r_gff, CResGFFStructRef& r_root) {
+            ASSERT_EQ(l_trigger.LoadTrigger(&r_gff, &r_root), 1);
+        });
         r_case.m_check(l_trigger);
     }
 }
@@ -648,6 +651,13 @@ TEST_F(RegionTest, RectangleCornersFollowTheFacing)
     EXPECT_EQ(l_pZone->IsPointInside(0.0f, 2.1f, 0), 0);
     EXPECT_EQ(l_pZone->IntersectsSegment(0, 0, 0, 0, 5, 0), 1);
     EXPECT_EQ(l_pZone->IntersectsSegment(-1, 0, 0, 1, 0, 0), 0);
+    // Placed in another area, it leaves this one first.
+    CQDSArea l_other(CResRef("othr"), 0, QD_OBJECT_INVALID);
+    l_pZone->AddToArea(&l_other, 3, 3, 0, 0);
+    EXPECT_EQ(m_pArea->m_aFootprintObjects.Contains(l_pZone->m_idSelf), 0);
+    EXPECT_EQ(m_pArea->m_lstObjects.Contains(l_pZone->m_idSelf), 0);
+    EXPECT_EQ(l_other.m_aFootprintObjects.Contains(l_pZone->m_idSelf), 1);
+    EXPECT_FLOAT_EQ((*l_pZone->m_pCorners)[0][0], 8.0f);
     delete l_pZone;
 }
 
@@ -656,8 +666,8 @@ TEST_F(RegionTest, EffectsMakeZonesAtAPointAndAroundACreature)
     // At a point: the row's shape, the effect's duration, facing and spell, its non-empty scripts.
     const float l_vNorth[3] = {0, 1, 0};
     const CTavString l_aScripts[3] = {CTavString(), CTavString("my_beat"), CTavString("my_out")};
-    CQDSObject* l_pObject = m_services.CreateAreaEffectObject(QD_OBJECT_INVALID, 1, CQDSAreaOfEffectObject::DURATION_TEMPORARY,
-                                                              3.0f, l_vNorth, 12, l_aScripts);
+    CQDSObject* l_pObject = m_services.CreateAreaEffectObject(
+        QD_OBJECT_INVALID, 1, CQDSAreaOfEffectObject::DURATION_TEMPORARY, 3.0f, l_vNorth, 12, l_aScripts);
     CQDSAreaOfEffectObject* l_pWall = l_pObject != nullptr ? l_pObject->AsServerAreaOfEffectObject() : nullptr;
     ASSERT_NE(l_pWall, nullptr);
     EXPECT_EQ(l_pWall->m_nShape, CQDSAreaOfEffectObject::SHAPE_RECTANGLE);
@@ -798,8 +808,9 @@ TEST_F(RegionTest, ZoneRoundTripsAndALoadedRectangleFollowsNobody)
     const std::string l_sFirst = SavedBytes(l_first, &CQDSAreaOfEffectObject::SaveAreaEffect, m_install, "z1.gff");
 
     CQDSAreaOfEffectObject l_second;
-    ReadStruct([&](CResGFF& r_gff, CResGFFStructRef& r_root) { l_first.SaveAreaEffect(&r_gff, &r_root); },
-               [&](CResGFF& r_gff, CResGFFStructRef& r_root) { ASSERT_EQ(l_second.LoadAreaEffect(&r_gff, &r_root), 1); });
+    ReadStruct(
+        [&](CResGFF& r_gff, CResGFFStructRef& r_root) { l_first.SaveAreaEffect(&r_gff, &r_root); },
+        [&](CResGFF& r_gff, CResGFFStructRef& r_root) { ASSERT_EQ(l_second.LoadAreaEffect(&r_gff, &r_root), 1); });
     l_second.SetOrientation(0, 1, 0);
     EXPECT_EQ(SavedBytes(l_second, &CQDSAreaOfEffectObject::SaveAreaEffect, m_install, "z2.gff"), l_sFirst);
 
@@ -852,7 +863,9 @@ TEST_F(RegionTest, WaypointFacingMapNoteAndTag)
             g.WriteFieldBYTE(&s, 1, "HasMapNote");
             g.WriteFieldBYTE(&s, 1, "MapNoteEnabled");
         },
-        [&](CResGFF& r_gff, CResGFFStructRef& r_root) { l_named.LoadWaypoint(&r_gff, &r_root, CTavString("ARG_TAG")); });
+        [&](CResGFF& r_gff, CResGFFStructRef& r_root) {
+            l_named.LoadWaypoint(&r_gff, &r_root, CTavString("ARG_TAG"));
+        });
     EXPECT_STREQ(l_named.m_sTag.CStr(), "ARG_TAG");
     EXPECT_EQ(l_named.m_bHasMapNote, 0);
     EXPECT_EQ(l_named.m_bMapNoteEnabled, 0);

@@ -48,7 +48,8 @@ public:
     // is left as it was.
     void LoadEffect(int32_t a_nRow);
     void SetScript(int a_nSlot, const CTavString& a_sName);
-    // -1 when the creator is no creature with a last spell (metamagic, DC and level then stay).
+    // -1 when the creator is a creature without a last spell; metamagic, DC and level are taken
+    // only from a creature that has one.
     int32_t SetCreator(uint32_t a_oidCreator);
     void SetDuration(uint8_t a_nDurationType, float a_fSeconds);
     // Follows the creature (attached to its list), or nobody for any other id.
