@@ -13,7 +13,7 @@
 #include "servercreature/qdscreature.h"
 #include "servercreature/servercreatureservices.h"
 #include "serverobject/gameeffect.h"
-#include "serverobject/qdsareaofeffectobject.h"
+#include "serverworld/qdsareaofeffectobject.h"
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsequippeditems.h"

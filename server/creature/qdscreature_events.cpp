@@ -12,7 +12,7 @@
 #include "servermodule/qdsmodule.h"
 #include "serverapp/qdsplayer.h"
 #include "serverobject/gameeffect.h"
-#include "serverobject/qdsareaofeffectobject.h"
+#include "serverworld/qdsareaofeffectobject.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/qdseventrecords.h"
 #include "serverobject/serveraimaster.h"

@@ -18,6 +18,7 @@
 #include "servercreature/servercreatureservices.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/qdsactionnode.h"
+#include "serverworld/qdsareaofeffectobject.h"
 
 namespace qdscreature_moveactions {
 
@@ -574,6 +575,12 @@ int CQDSCreature::JumpTo(const float* a_vPoint, uint32_t a_oidArea, int a_bReach
         }
     } else {
         SetPosition(l_vSafe[0], l_vSafe[1], l_vSafe[2], 0);
+        // The auras that follow the creature jump with it.
+        for (int32_t i = 0; i < m_aAttachedAreaEffects.num; ++i) {
+            if (CQDSAreaOfEffectObject* l_pAura = l_pApp->GetAreaOfEffectObjectById(m_aAttachedAreaEffects[i])) {
+                l_pAura->JumpWithLinkedCreature(l_pArea, m_vPosition);
+            }
+        }
         UpdateContainingObjectsAfterJump(m_vPosition, m_oidArea);
     }
     float l_vFacing[2] = {a_vFacing[0], a_vFacing[1]};

@@ -15,6 +15,7 @@
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsareaofeffectobject.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsplaceable.h"
 #include "tavbase/twoda.h"
@@ -459,9 +460,30 @@ void CQDSEffectHandlerSeams::Unsummon(CQDSCreature* a_pCreature)
 {
     gameeffect_handlers::Post(a_pCreature->m_idSelf, a_pCreature->m_idSelf, QD_AI_EVENT_DESTROY, nullptr, 0);
 }
-uint32_t CQDSEffectHandlerSeams::CreateAreaOfEffect(CQDSCreature* /*a_pCreature*/, CGameEffect* /*a_pEffect*/)
+uint32_t CQDSEffectHandlerSeams::CreateAreaOfEffect(CQDSCreature* a_pCreature, CGameEffect* a_pEffect)
 {
-    return QD_OBJECT_INVALID;
+    // An aura: the zone of the effect's row follows the creature from where it stands.
+    auto* l_pZone = new CQDSAreaOfEffectObject(QD_OBJECT_INVALID, 1);
+    uint32_t l_oidCreator = a_pEffect->m_oidCreator;
+    CServerTavApp* l_pApp = gameeffect_handlers::App();
+    CQDGameObject* l_pCreator = l_pApp != nullptr ? l_pApp->GetGameObject(l_oidCreator) : nullptr;
+    if (l_pCreator != nullptr && l_pCreator->AsServerObject() == nullptr) {
+        l_oidCreator = QD_OBJECT_INVALID;
+    }
+    l_pZone->SetCreator(l_oidCreator);
+    l_pZone->LoadEffect(a_pEffect->GetInteger(0) & 0xff);
+    const int l_aSlots[3] = {CQDSAreaOfEffectObject::SCRIPT_ENTER, CQDSAreaOfEffectObject::SCRIPT_HEARTBEAT,
+                             CQDSAreaOfEffectObject::SCRIPT_EXIT};
+    for (int i = 0; i < 3; ++i) {
+        if (!a_pEffect->GetString(i).IsEmpty()) {
+            l_pZone->SetScript(l_aSlots[i], a_pEffect->GetString(i));
+        }
+    }
+    l_pZone->SetSpellId(a_pEffect->m_nSpellId);
+    l_pZone->SetLinkedObject(a_pCreature->m_idSelf);
+    l_pZone->AddToArea(a_pCreature->GetArea(), a_pCreature->m_vPosition[0], a_pCreature->m_vPosition[1],
+                       a_pCreature->m_vPosition[2], 1);
+    return l_pZone->m_idSelf;
 }
 int CQDSEffectHandlerSeams::InDarknessArea(CQDSCreature* /*a_pCreature*/)
 {

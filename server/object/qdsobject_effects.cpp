@@ -11,7 +11,7 @@
 #include "servercreature/qdscreature.h"
 #include "serverobject/gameeffect.h"
 #include "serverarea/qdsarea.h"
-#include "serverobject/qdsareaofeffectobject.h"
+#include "serverworld/qdsareaofeffectobject.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdseffectlisthandler.h"
 #include "serverobject/qdsobject.h"

@@ -4,6 +4,7 @@
 #include "servercreature/qdscreature.h"
 #include "serverworld/qdsdoor.h"
 #include "serverworld/qdsplaceable.h"
+#include "serverworld/qdstrigger.h"
 #include "serverworld/serverworldservices.h"
 #include "worldinternal.h"
 
@@ -106,6 +107,9 @@ bool CServerWorldServices::IsTrapInstance(CQDSObject* a_pObject)
     }
     if (CQDSPlaceable* l_pPlaceable = AsPlaceable(a_pObject)) {
         return l_pPlaceable->m_bTrapped != 0;
+    }
+    if (CQDSTrigger* l_pTrigger = a_pObject != nullptr ? a_pObject->AsServerTrigger() : nullptr) {
+        return l_pTrigger->IsTrap();
     }
     return CServerCreatureServices::IsTrapInstance(a_pObject);
 }
@@ -261,6 +265,9 @@ bool CServerWorldServices::GetTrapState(CQDSObject* a_pObject, CQDSTrapState& r_
         // Only an armed trap is there to be found.
         return l_bArmed;
     }
+    if (GetTriggerTrapState(a_pObject, r_state)) {
+        return true;
+    }
     return CServerCreatureServices::GetTrapState(a_pObject, r_state);
 }
 
@@ -281,6 +288,9 @@ bool CServerWorldServices::GetTrapData(CQDSObject* a_pObject, CQDSTrapData& r_tr
             r_trap.m_nFaction = r_members.m_nFaction;
             r_trap.m_sScript = r_members.m_sScript;
         })) {
+        return true;
+    }
+    if (GetTriggerTrapData(a_pObject, r_trap)) {
         return true;
     }
     return CServerCreatureServices::GetTrapData(a_pObject, r_trap);
@@ -306,7 +316,9 @@ void CServerWorldServices::SetTrapData(CQDSObject* a_pObject, const CQDSTrapData
         })) {
         return;
     }
-    CServerCreatureServices::SetTrapData(a_pObject, a_trap);
+    if (!SetTriggerTrapData(a_pObject, a_trap)) {
+        CServerCreatureServices::SetTrapData(a_pObject, a_trap);
+    }
 }
 
 bool CServerWorldServices::HasFoundTrap(CQDSObject* a_pObject, uint32_t a_oidCreature)
@@ -314,6 +326,9 @@ bool CServerWorldServices::HasFoundTrap(CQDSObject* a_pObject, uint32_t a_oidCre
     bool l_bFound = false;
     if (WithTrap(a_pObject, [&](const TrapMembers& r_trap) { l_bFound = r_trap.m_lstFinders.Contains(a_oidCreature) != 0; })) {
         return l_bFound;
+    }
+    if (CTavArrayList<uint32_t>* l_pFinders = GetTriggerTrapFinders(a_pObject)) {
+        return l_pFinders->Contains(a_oidCreature) != 0;
     }
     return CServerCreatureServices::HasFoundTrap(a_pObject, a_oidCreature);
 }
@@ -327,12 +342,22 @@ void CServerWorldServices::AddTrapFinder(CQDSObject* a_pObject, uint32_t a_oidCr
         })) {
         return;
     }
+    if (CTavArrayList<uint32_t>* l_pFinders = GetTriggerTrapFinders(a_pObject)) {
+        if (l_pFinders->Contains(a_oidCreature) == 0) {
+            l_pFinders->Add(a_oidCreature);
+        }
+        return;
+    }
     CServerCreatureServices::AddTrapFinder(a_pObject, a_oidCreature);
 }
 
 void CServerWorldServices::RemoveTrapFinder(CQDSObject* a_pObject, uint32_t a_oidCreature)
 {
     if (WithTrap(a_pObject, [&](const TrapMembers& r_trap) { r_trap.m_lstFinders.Remove(a_oidCreature); })) {
+        return;
+    }
+    if (CTavArrayList<uint32_t>* l_pFinders = GetTriggerTrapFinders(a_pObject)) {
+        l_pFinders->Remove(a_oidCreature);
         return;
     }
     CServerCreatureServices::RemoveTrapFinder(a_pObject, a_oidCreature);

@@ -5,7 +5,7 @@
 
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
-#include "serverobject/qdsareaofeffectobject.h"
+#include "serverworld/qdsareaofeffectobject.h"
 #include "serverobject/qdsobject.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsfaction.h"

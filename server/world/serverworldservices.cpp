@@ -9,6 +9,7 @@
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsplaceable.h"
 #include "serverworld/qdsstore.h"
+#include "serverworld/qdstrigger.h"
 #include "worldinternal.h"
 
 using namespace qdsworld_internal;
@@ -147,6 +148,10 @@ bool CServerWorldServices::GetObjectFactionId(CQDGameObject* a_pObject, int32_t&
     }
     if (CQDSPlaceable* l_pPlaceable = a_pObject != nullptr ? a_pObject->AsServerPlaceable() : nullptr) {
         r_nFaction = l_pPlaceable->m_nFactionId;
+        return true;
+    }
+    if (CQDSTrigger* l_pTrigger = a_pObject != nullptr ? a_pObject->AsServerTrigger() : nullptr) {
+        r_nFaction = l_pTrigger->m_nFaction;
         return true;
     }
     if (l_pCreature == nullptr) {

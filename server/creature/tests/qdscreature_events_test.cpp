@@ -14,7 +14,7 @@
 #include "gamerules/qdbaseitem.h"
 #include "gamerules/qdfeedbackmessage.h"
 #include "gamerules/qdrules.h"
-#include "serverobject/qdsareaofeffectobject.h"
+#include "serverworld/qdsareaofeffectobject.h"
 #include "serverobject/qdseventrecords.h"
 #include "serverstats/qdscombatround.h"
 #include "serverworld/qdsequippeditems.h"

@@ -8,7 +8,7 @@
 #include "effectfixture.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdspell.h"
-#include "serverobject/qdsareaofeffectobject.h"
+#include "serverworld/qdsareaofeffectobject.h"
 
 namespace damagefilter_test {
 

@@ -4,7 +4,7 @@
 
 #include "effectfixture.h"
 #include "serverarea/qdsarea.h"
-#include "serverobject/qdsareaofeffectobject.h"
+#include "serverworld/qdsareaofeffectobject.h"
 #include "serverobject/qdsobject.h"
 #include "tavbase/resgff.h"
 #include "testobjects.h"

@@ -8,7 +8,7 @@
 #include "gamerules/qdplayoptions.h"
 #include "serverarea/qdsarea.h"
 #include "servermodule/qdsmoduleworld.h"
-#include "serverobject/qdsareaofeffectobject.h"
+#include "serverworld/qdsareaofeffectobject.h"
 #include "serverworld/qdsfaction.h"
 #include "worldfixture.h"
 

@@ -156,6 +156,29 @@ public:
                                   const float* a_pFacing) override;
     void AddStoreToArea(CQDSObject* a_pStore, CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ,
                         int a_bNotRestoring) override;
+
+    // ---- Triggers, areas of effect and waypoints: the area's entries, region tests, trap data ----
+    CQDSObject* LoadTriggerInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, uint32_t a_oidObject) override;
+    void AddTriggerToArea(CQDSObject* a_pTrigger, CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ,
+                          int a_bNotRestoring) override;
+    CQDSObject* LoadWaypointInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, uint32_t a_oidObject) override;
+    void AddWaypointToArea(CQDSObject* a_pWaypoint, CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ,
+                           int a_bNotRestoring) override;
+    CQDSObject* LoadAreaEffectInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, uint32_t a_oidObject,
+                                       const float* a_pFacing) override;
+    void AddAreaEffectToArea(CQDSObject* a_pAreaEffect, CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ,
+                             int a_bNotRestoring) override;
+    bool AttachAreaEffect(CQDSObject* a_pCreature, uint32_t a_oidAreaEffect) override;
+    CQDSObject* CreateAreaEffectObject(uint32_t a_oidCreator, int32_t a_nShape, uint16_t a_nDurationType,
+                                       float a_fDuration, const float* a_pFacing, int32_t a_nSpellId,
+                                       const CTavString* a_pScripts) override;
+    bool FootprintMeetsSegment(CQDSObject* a_pObject, const float* a_vStart, const float* a_vEnd) override;
+    bool FootprintContainsPoint(CQDSObject* a_pObject, const float* a_vPoint) override;
+    bool IsAreaTransitionTrigger(CQDSObject* a_pTrigger) override;
+    uint32_t GetTriggerTransitionArea(CQDSObject* a_pTrigger) override;
+    bool GetTriggerNearestPoint(CQDSObject* a_pTrigger, const float* a_vPosition, float* r_vPoint) override;
+    uint32_t CreateTrapTrigger(CQDSArea* a_pArea, const float* a_vPoint, float a_fSide, const float* a_vPosition,
+                               const CQDSTrapData& a_trap) override;
 };
 
 // The world's table: the installed services table when it is one (or derives from one), else a
