@@ -22,7 +22,8 @@
 //
 // Seeds: fuzz/corpus/objectstate (an object with variables of every type and queued actions with
 // parameters of every type, a stored script among them, plus a location and a talent; an effect
-// list; an event queue with an event of every kind 1 to 27 and its data) and the GFF seeds of
+// list; an event queue with an event of every kind 1 to 27 and its data; an expression list of two
+// patterns) and the GFF seeds of
 // fuzz/corpus/gff; give a fresh folder first so new inputs do not land among them:
 //   mkdir -p build-fuzz-obj/corpus-objectstate
 //   build-fuzz-obj/fuzz/objectstate_fuzz -max_total_time=300 build-fuzz-obj/corpus-objectstate \
