@@ -12,7 +12,9 @@
 //   5. the loaded effects are sorted by type, none is equipped, none holds more integers than the
 //      limit; the second object holds exactly the effects not marked SkipOnLoad, in the same order
 //      and with the same fields; the list update and the bounded removals end;
-//   6. the root's "EventQueue" loads into an AI master, is saved and loaded by a second one, and
+//   6. the root's "ExpressionList" loads (every record within the caps), reads back the same after
+//      a save, and each record answers a match of its own pattern text without failing;
+//   7. the root's "EventQueue" loads into an AI master, is saved and loaded by a second one, and
 //      both queues must match event by event (time, objects, kind, whether data came with it).
 // The AI master's effect list handler keeps every effect of a known type, so that the list fills.
 // Stored scripts in parameters go through the script machine, which exists here. Any broken
@@ -20,7 +22,8 @@
 //
 // Seeds: fuzz/corpus/objectstate (an object with variables of every type and queued actions with
 // parameters of every type, a stored script among them, plus a location and a talent; an effect
-// list; an event queue with an event of every kind 1 to 27 and its data) and the GFF seeds of
+// list; an event queue with an event of every kind 1 to 27 and its data; an expression list of two
+// patterns) and the GFF seeds of
 // fuzz/corpus/gff; give a fresh folder first so new inputs do not land among them:
 //   mkdir -p build-fuzz-obj/corpus-objectstate
 //   build-fuzz-obj/fuzz/objectstate_fuzz -max_total_time=300 build-fuzz-obj/corpus-objectstate \
@@ -40,6 +43,7 @@
 #include "serverobject/gameeffect.h"
 #include "serverobject/qdseffectlisthandler.h"
 #include "serverobject/serveraimaster.h"
+#include "serverobject/qdslistenpattern.h"
 #include "serverobject/qdslocation.h"
 #include "tavbase/resgff.h"
 #include "testsupport/tempinstall.h"
@@ -136,6 +140,29 @@ void CheckEffects(const CQDSObject& a_object)
         Check(l_pEffect->GetNumIntegers() >= 0 && l_pEffect->GetNumIntegers() <= CGameEffect::kMaxIntegers);
         Check(l_pEffect->GetDurationType() != CGameEffect::DURATION_EQUIPPED);
         Check(i == 0 || a_object.m_lstEffects[i - 1]->m_nType <= l_pEffect->m_nType);
+    }
+}
+
+void CheckExpressions(CResGFF* a_pGFF, CResGFFStructRef* a_pRoot, CQDSObject& r_first, CQDSObject& r_second)
+{
+    r_first.LoadExpressions(a_pGFF, a_pRoot);
+    Check(r_first.m_lstExpressions.num <= CQDSObject::kMaxExpressions);
+    for (int32_t i = 0; i < r_first.m_lstExpressions.num; ++i) {
+        CQDSListenPattern* l_pRecord = r_first.m_lstExpressions[i];
+        Check(l_pRecord->m_sPattern.GetLength() <= CQDSObject::kMaxExpressionLength);
+        const int32_t l_nMatched = l_pRecord->Match(l_pRecord->m_sPattern, 1);
+        Check(l_nMatched == 0 || l_nMatched == 1);
+        Check(l_nMatched == 0 || l_pRecord->m_lstCaptured.num >= 1);
+    }
+    CResGFF l_saved;
+    CResGFFStructRef l_savedRoot;
+    Check(l_saved.CreateGFFFile(&l_savedRoot, "GFF ", "V3.2") == 1);
+    Check(r_first.SaveExpressions(&l_saved, &l_savedRoot) == 1);
+    r_second.LoadExpressions(&l_saved, &l_savedRoot);
+    Check(r_second.m_lstExpressions.num == r_first.m_lstExpressions.num);
+    for (int32_t i = 0; i < r_first.m_lstExpressions.num; ++i) {
+        Check(r_second.m_lstExpressions[i]->m_nNumber == r_first.m_lstExpressions[i]->m_nNumber);
+        Check(r_second.m_lstExpressions[i]->m_sPattern == r_first.m_lstExpressions[i]->m_sPattern);
     }
 }
 
@@ -251,6 +278,8 @@ struct Harness {
 
         l_first.ClearAllActions();
         Check(l_first.GetActionQueue().Count() == 0);
+
+        CheckExpressions(&l_gff, &l_root, l_first, l_second);
 
         CServerAIMaster l_events;
         l_events.m_pOwner = m_app.GetInternal();

@@ -62,7 +62,7 @@ CQDGameObject* AreaOfPlayable(CQDGameObject* a_pObject)
 CQDSPlayer::CQDSPlayer(int32_t a_nPlayerId)
     : CQDSClient(a_nPlayerId),
       m_pLastUpdatePartyMembers(new CTavLinkedList<CQDSLastUpdatePartyMember>()),
-      m_pJournal(std::make_unique<CQDSJournal>()),
+      m_pJournal(std::make_unique<CQDSJournalPanelState>()),
       m_pStoreState(std::make_unique<CQDSStoreState>()),
       m_pCharacterSheetState(std::make_unique<CQDSCharacterSheetState>()),
       m_pInventoryState(std::make_unique<CQDSInventoryState>()),
@@ -260,7 +260,7 @@ void CQDSPlayer::ResetClientState()
     m_pLastUpdatePartyMembers = new CTavLinkedList<CQDSLastUpdatePartyMember>();
     ClearLastUpdateObjects();
     m_pCharacterSheetState = std::make_unique<CQDSCharacterSheetState>();
-    m_pJournal = std::make_unique<CQDSJournal>();
+    m_pJournal = std::make_unique<CQDSJournalPanelState>();
     m_pStoreState = std::make_unique<CQDSStoreState>();
     m_pInventoryState = std::make_unique<CQDSInventoryState>();
     m_pOtherInventoryState = std::make_unique<CQDSInventoryState>();

@@ -19,6 +19,7 @@
 #include "serverapp/servertavapp.h"
 #include "serverworld/qdsbarter.h"
 #include "serverworld/qdsequippeditems.h"
+#include "serverworld/qdsjournal.h"
 #include "servercreature/servercreatureservices.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
@@ -64,6 +65,7 @@ using qdscreature_internal::BaseItemOf;
 CQDSCreature::CQDSCreature(uint32_t a_nId, int a_bRegister, int a_nCounter)
     : CQDSObject(QD_OBJECT_TYPE_CREATURE, a_nId, a_nCounter, a_bRegister)
 {
+    m_cLocalVariables.m_pOwnerCreature = this;
     for (uint32_t& l_oid : m_aCounterspellers) {
         l_oid = QD_OBJECT_INVALID;
     }

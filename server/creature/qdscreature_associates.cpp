@@ -124,29 +124,6 @@ void AssocPostToObject(uint32_t a_oidCaller, uint32_t a_oidTarget, int32_t a_nEv
     }
 }
 
-CQDSListenPattern* AssocFindPattern(CQDSObject* a_pObject, int32_t a_nNumber)
-{
-    for (int32_t i = 0; i < a_pObject->m_lstExpressions.num; ++i) {
-        if (a_pObject->m_lstExpressions[i] != nullptr && a_pObject->m_lstExpressions[i]->m_nNumber == a_nNumber) {
-            return a_pObject->m_lstExpressions[i];
-        }
-    }
-    return nullptr;
-}
-
-// The phrase replaces one of the same number, so registering twice keeps one record.
-void AssocAddListenPattern(CQDSObject* a_pObject, const CTavString& a_sText, int32_t a_nNumber)
-{
-    if (CQDSListenPattern* l_pOld = AssocFindPattern(a_pObject, a_nNumber)) {
-        l_pOld->m_sPattern = a_sText;
-        return;
-    }
-    auto* l_pPattern = new CQDSListenPattern;
-    l_pPattern->m_nNumber = a_nNumber;
-    l_pPattern->m_sPattern = a_sText;
-    a_pObject->m_lstExpressions.Add(l_pPattern);
-}
-
 CTavString AssocStateScriptName(int32_t a_nRow)
 {
     CTavString l_sName;
@@ -342,7 +319,7 @@ void CQDSCreature::RejoinAssociates()
 void CQDSCreature::AddAssociateListenPatterns()
 {
     for (const AssocCommandPattern& l_pattern : kAssocCommandPatterns) {
-        AssocAddListenPattern(this, CTavString(l_pattern.m_pText), l_pattern.m_nNumber);
+        SetExpression(l_pattern.m_nNumber, CTavString(l_pattern.m_pText));
     }
 }
 
@@ -382,7 +359,7 @@ void CQDSCreature::ReceiveAssociateCommand(int32_t a_nCommand)
     }
     auto* l_pEvent = new CQDScriptEvent;
     l_pEvent->m_nType = kAssocScriptEventHeard;
-    CQDSListenPattern* l_pPattern = AssocFindPattern(this, a_nCommand);
+    const CQDSListenPattern* l_pPattern = FindExpression(a_nCommand);
     const int32_t l_nStrings = l_pPattern != nullptr ? l_pPattern->m_lstCaptured.num : 0;
     l_pEvent->SetInteger(0, l_nStrings);
     l_pEvent->SetInteger(1, a_nCommand);

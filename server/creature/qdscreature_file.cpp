@@ -43,7 +43,6 @@ using qdscreature_internal::Log;
 constexpr uint32_t kCombatRoundStruct = 51930;
 constexpr uint32_t kPersonalRepStruct = 44013;
 constexpr uint32_t kReputationStruct = 47837;
-constexpr uint32_t kExpressionStruct = 0;
 constexpr int32_t kOrdinarySlots = 14;
 // Associates nest inside their master's structure; deeper nesting than any party holds is cut so
 // that a hostile file cannot exhaust the stack.
@@ -97,43 +96,6 @@ uint32_t VoidFieldLength(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, const cha
     }
     r_sBytes = l_sZeros.substr(0, l_nLength);
     return l_nLength;
-}
-
-void SaveExpressions(CQDSObject* a_pObject, CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
-{
-    CResGFFListRef l_list;
-    a_pGFF->AddList(&l_list, a_pStruct, "ExpressionList");
-    for (int32_t i = 0; i < a_pObject->m_lstExpressions.num; ++i) {
-        CResGFFStructRef l_element;
-        if (a_pGFF->AddListElement(&l_element, &l_list, kExpressionStruct)) {
-            a_pGFF->WriteFieldINT(&l_element, a_pObject->m_lstExpressions[i]->m_nNumber, "ExpressionId");
-            a_pGFF->WriteFieldCTavString(&l_element, a_pObject->m_lstExpressions[i]->m_sPattern, "ExpressionString");
-        }
-    }
-}
-
-void ReadExpressions(CQDSObject* a_pObject, CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
-{
-    CResGFFListRef l_list;
-    if (!a_pGFF->GetList(&l_list, a_pStruct, "ExpressionList")) {
-        return;
-    }
-    for (int32_t i = 0; i < a_pObject->m_lstExpressions.num; ++i) {
-        delete a_pObject->m_lstExpressions[i];
-    }
-    a_pObject->m_lstExpressions.SetSize(0);
-    const uint32_t l_nCount = a_pGFF->GetListCount(&l_list);
-    for (uint32_t i = 0; i < l_nCount; ++i) {
-        CResGFFStructRef l_element;
-        if (!a_pGFF->GetListElement(&l_element, &l_list, i)) {
-            continue;
-        }
-        int32_t l_bOk = 0;
-        auto* l_pPattern = new CQDSListenPattern;
-        l_pPattern->m_nNumber = a_pGFF->ReadFieldINT(&l_element, "ExpressionId", &l_bOk, 0);
-        l_pPattern->m_sPattern = a_pGFF->ReadFieldCTavString(&l_element, "ExpressionString", &l_bOk);
-        a_pObject->m_lstExpressions.Add(l_pPattern);
-    }
 }
 
 }  // namespace qdscreature_file
@@ -248,7 +210,7 @@ int CQDSCreature::SaveCreature(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int
         a_pGFF->WriteFieldBYTE(a_pStruct, m_bHadPolymorphFeat, "PM_HasPrePolyCP");
     }
     a_pGFF->WriteFieldBYTE(a_pStruct, static_cast<uint8_t>(m_bListening), "Listening");
-    SaveExpressions(this, a_pGFF, a_pStruct);
+    SaveExpressions(a_pGFF, a_pStruct);
     const float* l_pPosition = a_bDesiredPlacement != 0 ? m_vDesiredAreaPosition : m_vPosition;
     a_pGFF->WriteFieldFLOAT(a_pStruct, l_pPosition[0], "XPosition");
     a_pGFF->WriteFieldFLOAT(a_pStruct, l_pPosition[1], "YPosition");
@@ -392,7 +354,7 @@ int CQDSCreature::LoadCreature(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int
     m_pStats->ReadSpellsFromGff(a_pGFF, a_pStruct, 0);
     ReadPolymorph(a_pGFF, a_pStruct, a_bSavedState == 0 ? 1 : 0);
     m_bListening = a_pGFF->ReadFieldBYTE(a_pStruct, "Listening", &l_bOk, 0);
-    ReadExpressions(this, a_pGFF, a_pStruct);
+    LoadExpressions(a_pGFF, a_pStruct);
     ReadAssociates(a_pGFF, a_pStruct);
     PostProcess();
     ReadQuickBar(a_pGFF, a_pStruct);

@@ -15,6 +15,7 @@
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
+#include "serverworld/qdsjournal.h"
 
 namespace qdscreature_services2 {
 
@@ -356,10 +357,10 @@ void CQDSCreature::MarkPathCut()
     }
 }
 
-CQDSCreatureJournal* CQDSCreature::GetJournal()
+CQDSJournal* CQDSCreature::GetJournal()
 {
     if (m_pJournal == nullptr) {
-        m_pJournal = std::make_unique<CQDSCreatureJournal>(m_idSelf);
+        m_pJournal = std::make_unique<CQDSJournal>(m_idSelf);
     }
     return m_pJournal.get();
 }

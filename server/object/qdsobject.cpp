@@ -422,7 +422,7 @@ void CQDSObject::CopyLocalVariables(const CQDSVarTable& a_source)
         const CQDSVarTable::Variable& l_var = a_source.At(i);
         switch (l_var.m_nType) {
         case CQDSVarTable::VAR_INTEGER:
-            m_cLocalVariables.SetInt(l_var.m_sName, l_var.m_nInteger);
+            m_cLocalVariables.SetInt(l_var.m_sName, l_var.m_nInteger, 1);
             break;
         case CQDSVarTable::VAR_FLOAT:
             m_cLocalVariables.SetFloat(l_var.m_sName, l_var.m_fFloat);

@@ -6,6 +6,7 @@
 
 #include "restfixture.h"
 #include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsjournal.h"
 #include "tavbase/tavtimers.h"
 
 namespace qdv::test {
@@ -368,7 +369,7 @@ TEST_F(SkillActionTest, ACutPathKeepsWhereItWasCutAndHalfOfWhatWasLeft)
     l_pFamiliar->m_nAssociateType = CQDSCreature::ASSOCIATE_FAMILIAR;
     l_pCreature->AddAssociate(l_pFamiliar->m_idSelf, CQDSCreature::ASSOCIATE_FAMILIAR);
     EXPECT_TRUE(l_pCreature->HasFamiliar());
-    CQDSCreatureJournal* l_pJournal = l_pCreature->GetJournal();
+    CQDSJournal* l_pJournal = l_pCreature->GetJournal();
     EXPECT_EQ(l_pJournal->m_oidOwner, l_pCreature->m_idSelf);
     EXPECT_EQ(l_pCreature->GetJournal(), l_pJournal);
 }

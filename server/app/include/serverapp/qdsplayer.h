@@ -122,7 +122,7 @@ public:
     int32_t m_bRestoredFromTurd = 0;
     int32_t m_nPlayerListIndex = -1;
     int32_t m_bWantsCharacterList = 0;
-    std::unique_ptr<CQDSJournal> m_pJournal;
+    std::unique_ptr<CQDSJournalPanelState> m_pJournal;
     std::unique_ptr<CQDSStoreState> m_pStoreState;
     std::unique_ptr<CQDSCharacterSheetState> m_pCharacterSheetState;
     std::unique_ptr<CQDSInventoryState> m_pInventoryState;

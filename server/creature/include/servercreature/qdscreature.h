@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "gamegeometry/qdspathfindinfo.h"
-#include "servercreature/qdscreaturejournal.h"
 #include "serverobject/qdsobject.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavarraylist.h"
@@ -43,6 +42,7 @@ class CQDSItem;
 class CQDSItemRepository;
 class CQDSBarter;
 class CQDSPlayer;
+class CQDSJournal;
 class CResGFF;
 struct CResGFFStructRef;
 
@@ -839,7 +839,7 @@ public:
     // A location jump (a_oidTarget invalid) or a jump to the object, run at once.
     void JumpImmediately(const CQDSLocation& a_location, uint32_t a_oidTarget, uint16_t a_nGroup);
     void MarkPathCut();
-    CQDSCreatureJournal* GetJournal();
+    CQDSJournal* GetJournal();
     bool HasFamiliar();
     // Clears the four rest progress counters.
     void ClearRestCounters();
@@ -870,7 +870,7 @@ public:
     uint32_t m_nMasterMissingDay = 0;
     uint32_t m_nMasterMissingTime = 0;
     int32_t m_bNoMasterCheck = 0;
-    std::unique_ptr<CQDSCreatureJournal> m_pJournal;
+    std::unique_ptr<CQDSJournal> m_pJournal;
     // Where a disappearing creature reappears; the delayed event 4 names this record.
     CQDSLocation m_cDisappearLocation;
     // ---- Event records, stacks and keys ----

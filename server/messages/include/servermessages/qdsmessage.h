@@ -37,6 +37,7 @@ class CNetworkProfiler;
 class CQDSPlayer;
 struct CQDSInputWalk;
 struct CQDSInputMoveTo;
+struct CQDSJournalEntry;
 
 // Player ids that stand for a group of connections (a single connection's id is 0 to 96).
 constexpr int32_t QD_PLAYER_GROUP_ALL = -1;
@@ -125,6 +126,16 @@ public:
     // the value only, 3, 7 and 8 the flag (1 day, 0 night) and then the value; other minors are
     // not sent.
     virtual bool SendAmbientSound(uint32_t a_nPlayerId, uint8_t a_nMinor, int32_t a_bFlag, int32_t a_nValue);
+
+    // ---- Journal senders (major 28), to one player; true when sent. Not written yet. ----
+    // 28.6: a quest with all its fields; 28.7: the quest of the tag is gone; 28.12: the journal
+    // changed (the quest's name and whether its entry ends it).
+    virtual bool SendJournalQuest(uint32_t /*a_nPlayerId*/, const CQDSJournalEntry& /*a_quest*/) { return false; }
+    virtual bool SendJournalRemoveQuest(uint32_t /*a_nPlayerId*/, const CTavString& /*a_sTag*/) { return false; }
+    virtual bool SendJournalUpdated(uint32_t /*a_nPlayerId*/, const CTavLocString& /*a_sName*/, int32_t /*a_bEnd*/)
+    {
+        return false;
+    }
 
     // ---- Reading what players send ----
     // One complete player-to-server message with its 3-byte prefix ('p', major, minor), from the

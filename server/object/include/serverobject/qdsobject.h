@@ -381,6 +381,25 @@ public:
     uint32_t m_oidLastSpellCaster = QD_OBJECT_INVALID;
     int32_t m_nLastSpellCastAtId = -1;
     int32_t m_bLastSpellCastAtHarmful = 0;
+    // ---- Expressions and listening ----
+    // The record of the number takes the pattern (a new one is appended first); the record's
+    // answer to setting it (see CQDSListenPattern::SetPattern).
+    int32_t SetExpression(int32_t a_nNumber, const CTavString& a_sPattern);
+    CQDSListenPattern* FindExpression(int32_t a_nNumber);
+    // The number of the first record in list order that matches (it keeps the captures); -1.
+    int32_t MatchExpression(const CTavString& a_sText);
+    static CTavString GetCapturedText(const CQDSListenPattern* a_pRecord, int32_t a_nIndex);
+    // Every object within a_fRange of this speaker that listens, hears it and matches the text
+    // gets script event 7 (integer 0 the capture count, 1 the expression number, strings 1.. the
+    // captures) at once through the AI master.
+    void BroadcastSpokenText(const CTavString& a_sText, float a_fRange);
+    // "ExpressionList" of struct id 5 { "ExpressionId" INT, "ExpressionString" }; nothing is
+    // written for an empty list. Loading sets each element in order; a pattern longer than
+    // kMaxExpressionLength, or a new number beyond kMaxExpressions records, is logged and skipped.
+    int SaveExpressions(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+    int LoadExpressions(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+    static constexpr int32_t kMaxExpressionLength = 1024;
+    static constexpr int32_t kMaxExpressions = 256;
     int8_t m_aBaseDamageImmunity[kDamageTypes] = {};
     float m_vSpellTargetPosition[3];
     uint32_t m_oidSpellTarget;
