@@ -5,6 +5,7 @@
 #include "serverapp/serverappservices.h"
 #include "servercreature/qdscreature.h"
 #include "serverworld/qdsdoor.h"
+#include "serverworld/qdsencounter.h"
 #include "serverworld/qdsfaction.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsplaceable.h"
@@ -147,6 +148,10 @@ bool CServerWorldServices::GetObjectFactionId(CQDGameObject* a_pObject, int32_t&
     }
     if (CQDSPlaceable* l_pPlaceable = a_pObject != nullptr ? a_pObject->AsServerPlaceable() : nullptr) {
         r_nFaction = l_pPlaceable->m_nFactionId;
+        return true;
+    }
+    if (CQDSEncounter* l_pEncounter = a_pObject != nullptr ? a_pObject->AsServerEncounter() : nullptr) {
+        r_nFaction = l_pEncounter->m_nFaction;
         return true;
     }
     if (l_pCreature == nullptr) {

@@ -153,6 +153,14 @@ public:
                                   const float* a_pFacing) override;
     void AddStoreToArea(CQDSObject* a_pStore, CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ,
                         int a_bNotRestoring) override;
+
+    // ---- Encounters and sound objects: the area's entries and a spawned creature's loss ----
+    // Instances whose position is no number are refused (they would break the area's x order).
+    CQDSObject* LoadEncounterInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, uint32_t a_oidObject) override;
+    void AddEncounterToArea(CQDSObject* a_pEncounter, CQDSArea* a_pArea, int a_bNotRestoring) override;
+    CQDSObject* LoadSoundInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, uint32_t a_oidObject) override;
+    void AddSoundToArea(CQDSObject* a_pSound, CQDSArea* a_pArea, int a_bNotRestoring) override;
+    void EncounterCreatureDestroyed(uint32_t a_oidEncounter, float a_fRating, int a_bReturnPoints) override;
 };
 
 // The world's table: the installed services table when it is one (or derives from one), else a
