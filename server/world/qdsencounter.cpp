@@ -50,73 +50,6 @@ CQDSModule::CScriptRunner* Runner(CQDSModule::CScriptRunner& r_default)
     return l_pModule != nullptr && l_pModule->m_pScriptRunner != nullptr ? l_pModule->m_pScriptRunner : &r_default;
 }
 
-// The ray-crossing count along increasing y. A vertex hit exactly from below counts on both of its
-// edges as well as once more, which the rule of the half-open ranges balances.
-int PolygonContains(const std::vector<float>& a_aVertices, const std::vector<int32_t>& a_aOrder, float a_fX,
-                    float a_fY)
-{
-    const auto l_nVertices = static_cast<int32_t>(a_aVertices.size() / 3);
-    const auto l_nEdges = static_cast<int32_t>(a_aOrder.size());
-    int32_t l_nCount = 0;
-    for (int32_t i = 0; i < l_nEdges; ++i) {
-        const int32_t l_nA = a_aOrder[i];
-        const int32_t l_nB = a_aOrder[(i + 1) % l_nEdges];
-        if (l_nA < 0 || l_nA >= l_nVertices || l_nB < 0 || l_nB >= l_nVertices) {
-            continue;
-        }
-        const float l_fAX = a_aVertices[3 * l_nA];
-        const float l_fAY = a_aVertices[3 * l_nA + 1];
-        const float l_fBX = a_aVertices[3 * l_nB];
-        const float l_fBY = a_aVertices[3 * l_nB + 1];
-        if (l_fAX != l_fBX) {
-            const float l_fYi = l_fAY - ((l_fBY - l_fAY) / (l_fBX - l_fAX)) * (l_fAX - a_fX);
-            if (l_fYi > a_fY) {
-                if (std::fabs(l_fBX - l_fAX) >= std::fabs(l_fBY - l_fAY)) {
-                    if ((l_fBX > l_fAX && l_fAX <= a_fX && a_fX < l_fBX) ||
-                        (l_fBX < l_fAX && l_fBX < a_fX && a_fX <= l_fAX)) {
-                        ++l_nCount;
-                    }
-                } else if ((l_fBY > l_fAY && l_fAY <= l_fYi && l_fYi < l_fBY) ||
-                           (l_fBY < l_fAY && l_fBY < l_fYi && l_fYi <= l_fAY)) {
-                    ++l_nCount;
-                }
-            }
-        }
-        if (l_fBX == a_fX && (l_fBY > a_fY || l_fAY >= a_fY)) {
-            ++l_nCount;
-        }
-    }
-    return (l_nCount & 1) != 0 ? 1 : 0;
-}
-
-// Whether two segments of the ground plane meet (touching counts).
-double Cross(double a_fAX, double a_fAY, double a_fBX, double a_fBY, double a_fCX, double a_fCY)
-{
-    return (a_fBX - a_fAX) * (a_fCY - a_fAY) - (a_fBY - a_fAY) * (a_fCX - a_fAX);
-}
-
-bool OnSegment(double a_fAX, double a_fAY, double a_fBX, double a_fBY, double a_fPX, double a_fPY)
-{
-    return std::min(a_fAX, a_fBX) <= a_fPX && a_fPX <= std::max(a_fAX, a_fBX) && std::min(a_fAY, a_fBY) <= a_fPY &&
-           a_fPY <= std::max(a_fAY, a_fBY);
-}
-
-bool SegmentsMeet(double a_fX1, double a_fY1, double a_fX2, double a_fY2, double a_fX3, double a_fY3, double a_fX4,
-                  double a_fY4)
-{
-    const double l_fD1 = Cross(a_fX3, a_fY3, a_fX4, a_fY4, a_fX1, a_fY1);
-    const double l_fD2 = Cross(a_fX3, a_fY3, a_fX4, a_fY4, a_fX2, a_fY2);
-    const double l_fD3 = Cross(a_fX1, a_fY1, a_fX2, a_fY2, a_fX3, a_fY3);
-    const double l_fD4 = Cross(a_fX1, a_fY1, a_fX2, a_fY2, a_fX4, a_fY4);
-    if (((l_fD1 > 0 && l_fD2 < 0) || (l_fD1 < 0 && l_fD2 > 0)) && ((l_fD3 > 0 && l_fD4 < 0) || (l_fD3 < 0 && l_fD4 > 0))) {
-        return true;
-    }
-    return (l_fD1 == 0 && OnSegment(a_fX3, a_fY3, a_fX4, a_fY4, a_fX1, a_fY1)) ||
-           (l_fD2 == 0 && OnSegment(a_fX3, a_fY3, a_fX4, a_fY4, a_fX2, a_fY2)) ||
-           (l_fD3 == 0 && OnSegment(a_fX1, a_fY1, a_fX2, a_fY2, a_fX3, a_fY3)) ||
-           (l_fD4 == 0 && OnSegment(a_fX1, a_fY1, a_fX2, a_fY2, a_fX4, a_fY4));
-}
-
 }  // namespace qdsencounter_detail
 
 
@@ -175,29 +108,13 @@ void CQDSEncounter::AddToArea(CQDSArea* a_pArea, float a_fX, float a_fY, float a
 
 int CQDSEncounter::IsPointInside(float a_fX, float a_fY, float /*a_fZ*/) const
 {
-    return qdsencounter_detail::PolygonContains(m_aVertices, m_aEdgeOrder, a_fX, a_fY);
+    return m_cPolygon.IsPointInside(a_fX, a_fY);
 }
 
 int CQDSEncounter::IntersectsSegment(float a_fStartX, float a_fStartY, float /*a_fStartZ*/, float a_fEndX,
                                      float a_fEndY, float /*a_fEndZ*/) const
 {
-    if (GetArea() == nullptr) {
-        return 0;
-    }
-    const auto l_nVertices = static_cast<int32_t>(m_aVertices.size() / 3);
-    const auto l_nEdges = static_cast<int32_t>(m_aEdgeOrder.size());
-    for (int32_t i = 0; i < l_nEdges; ++i) {
-        const int32_t l_nA = m_aEdgeOrder[i];
-        const int32_t l_nB = m_aEdgeOrder[(i + 1) % l_nEdges];
-        if (l_nA < 0 || l_nA >= l_nVertices || l_nB < 0 || l_nB >= l_nVertices) {
-            continue;
-        }
-        if (qdsencounter_detail::SegmentsMeet(a_fStartX, a_fStartY, a_fEndX, a_fEndY, m_aVertices[3 * l_nA], m_aVertices[3 * l_nA + 1],
-                         m_aVertices[3 * l_nB], m_aVertices[3 * l_nB + 1])) {
-            return 1;
-        }
-    }
-    return 0;
+    return GetArea() != nullptr ? m_cPolygon.IntersectsSegment(a_fStartX, a_fStartY, a_fEndX, a_fEndY) : 0;
 }
 
 void CQDSEncounter::SetDefaultGeometry(const float* a_vPosition)
@@ -206,13 +123,12 @@ void CQDSEncounter::SetDefaultGeometry(const float* a_vPosition)
     const float l_fY = a_vPosition[1];
     const float l_fZ = a_vPosition[2];
     const float l_fS = kDefaultHalfSize;
-    m_aVertices = {l_fX - l_fS, l_fY - l_fS, l_fZ, l_fX + l_fS, l_fY - l_fS, l_fZ,
-                   l_fX + l_fS, l_fY + l_fS, l_fZ, l_fX - l_fS, l_fY + l_fS, l_fZ};
-    m_aEdgeOrder = {0, 1, 2, 3};
-    m_fMinX = l_fX - l_fS;
-    m_fMaxX = l_fX + l_fS;
-    m_fMinY = l_fY - l_fS;
-    m_fMaxY = l_fY + l_fS;
+    m_cPolygon.SetOutline({{l_fX - l_fS, l_fY - l_fS, l_fZ},
+                           {l_fX + l_fS, l_fY - l_fS, l_fZ},
+                           {l_fX + l_fS, l_fY + l_fS, l_fZ},
+                           {l_fX - l_fS, l_fY + l_fS, l_fZ}},
+                          {0, 1, 2, 3}, "encounter");
+    m_cPolygon.RecomputeBoundingBox();
 }
 
 // ---- Scripts, switches, heartbeat and events ----
@@ -399,10 +315,8 @@ int CQDSEncounter::ReadEncounterFields(CResGFF* a_pGFF, CResGFFStructRef* a_pStr
     CResGFFListRef l_list;
     if (a_pGFF->GetList(&l_list, a_pStruct, "Geometry")) {
         const uint32_t l_nCount = a_pGFF->GetListCount(&l_list);
-        m_aVertices.assign(static_cast<size_t>(l_nCount) * 3, 0.0f);
-        m_aEdgeOrder.resize(l_nCount);
         if (l_nCount == 0) {
-            m_aEdgeOrder.clear();
+            m_cPolygon.Clear();
             char l_aLine[160];
             std::snprintf(l_aLine, sizeof(l_aLine),
                           "Problem loading encounter with tag '%s'.  It has geometry, but no vertices.  Skipping.",
@@ -410,27 +324,42 @@ int CQDSEncounter::ReadEncounterFields(CResGFF* a_pGFF, CResGFFStructRef* a_pStr
             Log(CTavString(l_aLine));
             return 0;
         }
+        // A list longer than any outline is refused by the outline itself: one corner beyond the
+        // limit is enough to tell it so, reading the rest is not worth the time.
+        const uint32_t l_nRead = std::min(l_nCount, CQDSPolygon::kMaxCorners + 1);
+        std::vector<CQDSPolygon::Point> l_aCorners(l_nRead, CQDSPolygon::Point{0.0f, 0.0f, 0.0f});
+        std::vector<uint32_t> l_aOrder(l_nRead);
+        // The rectangle spans the corners that could be read.
+        float l_aBox[4] = {};
         bool l_bFirst = true;
-        for (uint32_t i = 0; i < l_nCount; ++i) {
-            m_aEdgeOrder[i] = static_cast<int32_t>(i);
+        for (uint32_t i = 0; i < l_nRead; ++i) {
+            l_aOrder[i] = i;
             CResGFFStructRef l_element;
             if (!a_pGFF->GetListElement(&l_element, &l_list, i)) {
                 continue;
             }
             int32_t l_bRead = 0;
-            float* r_pVertex = &m_aVertices[3 * static_cast<size_t>(i)];
-            r_pVertex[0] = l_float(&l_element, "X", 0.0f, &l_bRead) + l_vPosition[0];
-            r_pVertex[1] = l_float(&l_element, "Y", 0.0f, &l_bRead) + l_vPosition[1];
-            r_pVertex[2] = l_float(&l_element, "Z", 0.0f, &l_bRead) + l_vPosition[2];
+            CQDSPolygon::Point& r_corner = l_aCorners[i];
+            r_corner[0] = l_float(&l_element, "X", 0.0f, &l_bRead) + l_vPosition[0];
+            r_corner[1] = l_float(&l_element, "Y", 0.0f, &l_bRead) + l_vPosition[1];
+            r_corner[2] = l_float(&l_element, "Z", 0.0f, &l_bRead) + l_vPosition[2];
             if (l_bFirst) {
-                m_fMinX = m_fMaxX = r_pVertex[0];
-                m_fMinY = m_fMaxY = r_pVertex[1];
+                l_aBox[0] = l_aBox[1] = r_corner[0];
+                l_aBox[2] = l_aBox[3] = r_corner[1];
                 l_bFirst = false;
             }
-            m_fMinX = std::min(m_fMinX, r_pVertex[0]);
-            m_fMaxX = std::max(m_fMaxX, r_pVertex[0]);
-            m_fMinY = std::min(m_fMinY, r_pVertex[1]);
-            m_fMaxY = std::max(m_fMaxY, r_pVertex[1]);
+            l_aBox[0] = std::min(l_aBox[0], r_corner[0]);
+            l_aBox[1] = std::max(l_aBox[1], r_corner[0]);
+            l_aBox[2] = std::min(l_aBox[2], r_corner[1]);
+            l_aBox[3] = std::max(l_aBox[3], r_corner[1]);
+        }
+        if (m_cPolygon.SetOutline(std::move(l_aCorners), std::move(l_aOrder), "encounter")) {
+            m_cPolygon.m_fMinX = l_aBox[0];
+            m_cPolygon.m_fMaxX = l_aBox[1];
+            m_cPolygon.m_fMinY = l_aBox[2];
+            m_cPolygon.m_fMaxY = l_aBox[3];
+        } else {
+            m_cPolygon.m_fMinX = m_cPolygon.m_fMaxX = m_cPolygon.m_fMinY = m_cPolygon.m_fMaxY = 0.0f;
         }
     } else if (a_bPositionGiven != 0) {
         SetDefaultGeometry(l_vPosition);
@@ -594,13 +523,13 @@ int CQDSEncounter::SaveEncounter(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
     }
     CResGFFListRef l_list;
     l_bOk &= a_pGFF->AddList(&l_list, a_pStruct, "Geometry") != 0;
-    const size_t l_nVertices = m_aVertices.size() / 3;
-    for (size_t i = 0; l_bOk && i < l_nVertices; ++i) {
+    for (size_t i = 0; l_bOk && i < m_cPolygon.m_aCorners.size(); ++i) {
+        const CQDSPolygon::Point& r_corner = m_cPolygon.m_aCorners[i];
         CResGFFStructRef l_element;
         l_bOk &= a_pGFF->AddListElement(&l_element, &l_list, static_cast<uint32_t>(i)) != 0;
-        l_float(&l_element, "X", m_aVertices[3 * i] - m_vPosition[0]);
-        l_float(&l_element, "Y", m_aVertices[3 * i + 1] - m_vPosition[1]);
-        l_float(&l_element, "Z", m_aVertices[3 * i + 2] - m_vPosition[2]);
+        l_float(&l_element, "X", r_corner[0] - m_vPosition[0]);
+        l_float(&l_element, "Y", r_corner[1] - m_vPosition[1]);
+        l_float(&l_element, "Z", r_corner[2] - m_vPosition[2]);
     }
     if (!m_aCreatures.empty()) {
         l_bOk &= a_pGFF->AddList(&l_list, a_pStruct, "CreatureList") != 0;

@@ -169,7 +169,7 @@ void CQDSEncounter::UpdateAreaList(uint32_t a_oidKey)
                                      }),
                       m_aAreaList.end());
     int32_t l_nIndex = 0;
-    if (!l_pArea->FindObjectIndex(m_fMinX, l_nIndex)) {
+    if (!l_pArea->FindObjectIndex(m_cPolygon.m_fMinX, l_nIndex)) {
         return;
     }
     for (int32_t i = l_nIndex; i < l_pArea->m_lstObjects.num; ++i) {
@@ -178,14 +178,14 @@ void CQDSEncounter::UpdateAreaList(uint32_t a_oidKey)
             continue;
         }
         const float* l_vPosition = l_pCreature->m_vPosition;
-        if (l_vPosition[0] > m_fMaxX) {
+        if (l_vPosition[0] > m_cPolygon.m_fMaxX) {
             break;
         }
         if (l_pCreature->GetReactionType(m_idSelf) != qdsencounter_spawn::kHostile || l_pCreature->IsDead() || l_pCreature->IsDying()) {
             continue;
         }
         if (l_pCreature->m_idSelf != a_oidKey &&
-            (l_vPosition[1] < m_fMinY || l_vPosition[1] > m_fMaxY ||
+            (l_vPosition[1] < m_cPolygon.m_fMinY || l_vPosition[1] > m_cPolygon.m_fMaxY ||
              IsPointInside(l_vPosition[0], l_vPosition[1], l_vPosition[2]) == 0)) {
             continue;
         }

@@ -130,6 +130,15 @@ protected:
         r_encounter.m_fMinCreaturePoints = r_encounter.m_aCreatures.empty() ? 0.0f : r_encounter.m_aCreatures.back().m_fPoints;
     }
 
+    static std::vector<float> Corners(const CQDSEncounter& a_encounter)
+    {
+        std::vector<float> l_values;
+        for (const CQDSPolygon::Point& r_corner : a_encounter.m_cPolygon.m_aCorners) {
+            l_values.insert(l_values.end(), r_corner.begin(), r_corner.end());
+        }
+        return l_values;
+    }
+
     static std::vector<std::string> Names(const std::vector<CQDSEncounterCreature>& a_list)
     {
         std::vector<std::string> l_names;
@@ -405,8 +414,8 @@ TEST_F(EncounterTest, FilesKeepTheirFieldsAndTheBlueprintPathItsOrder)
     ASSERT_EQ(l_loaded.LoadEncounter(&l_gff, &l_root), 1);
     EXPECT_EQ(Names(l_loaded.m_aCreatures), (std::vector<std::string>{"high", "mid", "low"}));
     EXPECT_EQ(l_loaded.m_fMinCreaturePoints, 1.5f);
-    EXPECT_EQ(l_loaded.m_aVertices[0], 10.0f);
-    EXPECT_EQ(l_loaded.m_fMaxY, 20.0f);
+    EXPECT_EQ(Corners(l_loaded)[0], 10.0f);
+    EXPECT_EQ(l_loaded.m_cPolygon.m_fMaxY, 20.0f);
     EXPECT_EQ(l_loaded.m_nDifficulty, 3) << "the difficulty table's row replaces the saved value";
     EXPECT_EQ(l_loaded.m_aAreaList, (std::vector<uint32_t>{0x10, 0x11, 0x12}));
     EXPECT_EQ(l_loaded.m_nAreaListMaxSize, 16) << "a negative size is refused";
@@ -422,7 +431,7 @@ TEST_F(EncounterTest, FilesKeepTheirFieldsAndTheBlueprintPathItsOrder)
     CQDSEncounter l_again;
     ASSERT_EQ(l_again.LoadEncounter(&l_saved, &l_savedRoot), 1);
     EXPECT_EQ(l_again.m_aAreaList, l_loaded.m_aAreaList);
-    EXPECT_EQ(l_again.m_aVertices, l_loaded.m_aVertices);
+    EXPECT_EQ(Corners(l_again), Corners(l_loaded));
     EXPECT_EQ(Names(l_again.m_aCreatures), Names(l_loaded.m_aCreatures));
     EXPECT_EQ(l_again.m_aCreatures[0].m_bSingleSpawn, 1);
     EXPECT_EQ(l_again.m_nMaxCreatures, 5);
@@ -461,10 +470,10 @@ TEST_F(EncounterTest, FilesKeepTheirFieldsAndTheBlueprintPathItsOrder)
     ASSERT_EQ(l_placed.LoadFromTemplate(CResRef("pit"), l_vClick), 1);
     EXPECT_EQ(Names(l_placed.m_aCreatures), (std::vector<std::string>{"low", "high", "mid"}));
     EXPECT_EQ(l_placed.m_fMinCreaturePoints, 0.0f);
-    EXPECT_EQ(l_placed.m_aVertices, (std::vector<float>{12.5f, 22.5f, 1.0f, 27.5f, 22.5f, 1.0f, 27.5f, 37.5f, 1.0f,
+    EXPECT_EQ(Corners(l_placed), (std::vector<float>{12.5f, 22.5f, 1.0f, 27.5f, 22.5f, 1.0f, 27.5f, 37.5f, 1.0f,
                                                         12.5f, 37.5f, 1.0f}));
-    EXPECT_EQ(l_placed.m_fMinX, 12.5f);
-    EXPECT_EQ(l_placed.m_fMaxY, 37.5f);
+    EXPECT_EQ(l_placed.m_cPolygon.m_fMinX, 12.5f);
+    EXPECT_EQ(l_placed.m_cPolygon.m_fMaxY, 37.5f);
     EXPECT_EQ(l_placed.LoadFromTemplate(CResRef("nothere"), l_vClick), 0);
     EXPECT_NE(LogText().find("Encounter template nothere doesn't exist.\n"), std::string::npos);
 
@@ -501,24 +510,6 @@ TEST_F(EncounterTest, BeatsOnlyWhileActiveAndOutlivesDestroyEvents)
     EXPECT_EQ(l_pEncounter->m_nCustomScriptId, 42);
     EXPECT_EQ(m_runner.m_runs, std::vector<std::string>{"enc_user"});
     delete l_pEncounter;
-}
-
-TEST_F(EncounterTest, PointTestCountsCrossingsAlongTheRay)
-{
-    CQDSEncounter l_encounter;
-    l_encounter.m_aVertices = {0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0};
-    l_encounter.m_aEdgeOrder = {0, 1, 2, 3};
-    const struct {
-        float m_fX;
-        float m_fY;
-        int m_nInside;
-    } l_aCases[] = {{5, 5, 1}, {5, 0, 1}, {5, 10, 0}, {0, 5, 0}, {10, 5, 0}, {0, -5, 1}, {-1, 5, 0}};
-    for (const auto& l_case : l_aCases) {
-        SCOPED_TRACE(testing::Message() << l_case.m_fX << ", " << l_case.m_fY);
-        EXPECT_EQ(l_encounter.IsPointInside(l_case.m_fX, l_case.m_fY, 0.0f), l_case.m_nInside);
-    }
-    l_encounter.m_aEdgeOrder.clear();
-    EXPECT_EQ(l_encounter.IsPointInside(5, 5, 0), 0);
 }
 
 }  // namespace

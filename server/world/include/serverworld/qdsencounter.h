@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "serverobject/qdsobject.h"
+#include "serverworld/qdspolygon.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavlocstring.h"
 #include "tavbase/tavstring.h"
@@ -153,13 +154,8 @@ public:
     std::vector<uint32_t> m_aAreaList;
     int32_t m_nAreaListMaxSize = kAreaListGrowth;
     int32_t m_bSpawnWanted = 0;
-    // The polygon: (x, y, z) per vertex and the edge order.
-    std::vector<float> m_aVertices;
-    std::vector<int32_t> m_aEdgeOrder;
-    float m_fMinX = 0.0f;
-    float m_fMaxX = 0.0f;
-    float m_fMinY = 0.0f;
-    float m_fMaxY = 0.0f;
+    // The outline in area coordinates; its rectangle is set whenever the outline is read.
+    CQDSPolygon m_cPolygon;
     std::vector<CQDSEncounterCreature> m_aCreatures;
     std::vector<CQDSEncounterSpawnPoint> m_aSpawnPoints;
     int32_t m_nEncounterLevel = 0;
