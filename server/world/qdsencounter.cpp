@@ -281,7 +281,7 @@ int CQDSEncounter::ReadEncounterFields(CResGFF* a_pGFF, CResGFFStructRef* a_pStr
     m_nResetTime = l_int("ResetTime", m_nResetTime);
     m_nRespawns = l_int("Respawns", m_nRespawns);
     m_nSpawnOption = l_int("SpawnOption", m_nSpawnOption);
-    m_nMaxCreatures = std::max(0, l_int("MaxCreatures", m_nMaxCreatures));
+    m_nMaxCreatures = std::clamp(l_int("MaxCreatures", m_nMaxCreatures), 0, kMaxCreaturesLimit);
     m_nRecCreatures = std::min(l_int("RecCreatures", m_nRecCreatures), m_nMaxCreatures);
     m_bPlayerOnly = l_byte("PlayerOnly", m_bPlayerOnly);
     m_nFaction = static_cast<int32_t>(l_dword("Faction", static_cast<uint32_t>(m_nFaction)));
@@ -394,10 +394,15 @@ int CQDSEncounter::ReadEncounterFields(CResGFF* a_pGFF, CResGFFStructRef* a_pStr
             }
             int32_t l_bRead = 0;
             CQDSEncounterSpawnPoint& r_point = m_aSpawnPoints[i];
-            r_point.m_vPosition[0] = l_float(&l_element, "X", 0.0f, &l_bRead);
-            r_point.m_vPosition[1] = l_float(&l_element, "Y", 0.0f, &l_bRead);
-            r_point.m_vPosition[2] = l_float(&l_element, "Z", 0.0f, &l_bRead);
-            r_point.m_fOrientation = l_float(&l_element, "Orientation", 0.0f, &l_bRead);
+            // A value that is no number would send the walkable-point search off the grid.
+            auto l_finite = [&](const char* a_pLabel) {
+                const float l_fValue = l_float(&l_element, a_pLabel, 0.0f, &l_bRead);
+                return std::isfinite(l_fValue) ? l_fValue : 0.0f;
+            };
+            r_point.m_vPosition[0] = l_finite("X");
+            r_point.m_vPosition[1] = l_finite("Y");
+            r_point.m_vPosition[2] = l_finite("Z");
+            r_point.m_fOrientation = l_finite("Orientation");
         }
     }
 

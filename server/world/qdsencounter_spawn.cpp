@@ -272,7 +272,7 @@ void CQDSEncounter::TrySpawn(uint32_t a_oidEntering, float a_fLevel)
 
 int32_t CQDSEncounter::ChosenCapacity() const
 {
-    return m_nMaxCreatures;
+    return std::clamp(m_nMaxCreatures, 0, kMaxCreaturesLimit);
 }
 
 bool CQDSEncounter::AppendChosen(std::vector<CQDSEncounterCreature>& r_chosen, const CQDSEncounterCreature& a_entry) const
@@ -498,7 +498,6 @@ void CQDSEncounter::SpawnCreatures()
         return;
     }
     std::vector<CQDSEncounterCreature> l_chosen;
-    l_chosen.reserve(static_cast<size_t>(ChosenCapacity()));
     ChooseCreatures(l_chosen);
     const int64_t l_nWanted = static_cast<int64_t>(m_nRecCreatures) - m_nNumberSpawned;
     if (static_cast<int64_t>(l_chosen.size()) < l_nWanted && m_fSpawnPool > m_fMinCreaturePoints) {

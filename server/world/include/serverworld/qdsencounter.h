@@ -24,9 +24,10 @@
 //   "LastEntered", "LastLeft" DWORD; "Started", "Exhausted" BYTE; "CurrentSpawns",
 //   "CustomScriptId", "AreaListMaxSize" INT; "SpawnPoolActive", "AreaPoints" FLOAT;
 //   "AreaListSize" INT (written only); "AreaList" List of 3 { "AreaObject" DWORD }.
-// Content is hostile: MaxCreatures is at least 0 and RecCreatures at most MaxCreatures, spawn
-// counts are not negative, a challenge rating that is no number counts as 0, and the area list
-// keeps every saved id (its capacity is at least its length, "AreaListMaxSize" and 16).
+// Content is hostile: MaxCreatures lies within 0..100 and RecCreatures at most MaxCreatures, spawn
+// counts are not negative, a rating or spawn point value that is no number counts as 0, the area list
+// keeps every saved id (its capacity is at least its length, "AreaListMaxSize" and 16), and the
+// outline is checked as every outline is (CQDSPolygon::SetOutline).
 //
 // The encounter owns its polygon, creature list, spawn points and area list.
 #pragma once
@@ -73,6 +74,8 @@ public:
     static constexpr int32_t kAreaListGrowth = 16;
     static constexpr float kDefaultHalfSize = 7.5f;
     static constexpr uint32_t kHeartbeatInterval = 6000;
+    // No spawn makes more creatures than this, whatever a file asks for.
+    static constexpr int32_t kMaxCreaturesLimit = 100;
 
     explicit CQDSEncounter(uint32_t a_nId = QD_OBJECT_INVALID);
     ~CQDSEncounter() override;
