@@ -358,7 +358,22 @@ TEST_F(EncounterTest, SpawnsAtMostTheMaximumCountsDownAndRearms)
     EXPECT_EQ(l_pEncounter->m_aAreaList, std::vector<uint32_t>{l_pHero->m_idSelf});
     EXPECT_EQ(m_runner.m_runs, std::vector<std::string>{"enc_enter"});
 
-    for (int i = 0; i < 3; ++i) {
+    // A spawned creature that dies counts once, though it is destroyed later.
+    CQDSCreature* l_pSpawned = nullptr;
+    for (int32_t i = 0; i < m_pArea->m_lstObjects.num && l_pSpawned == nullptr; ++i) {
+        CQDSCreature* l_pCreature = CreatureById(m_pArea->m_lstObjects[i]);
+        l_pSpawned = l_pCreature != nullptr && l_pCreature->m_oidEncounter == l_pEncounter->m_idSelf ? l_pCreature : nullptr;
+    }
+    ASSERT_NE(l_pSpawned, nullptr);
+    auto* l_pDeath = new CGameEffect(1);
+    l_pDeath->m_nType = 19;
+    l_pDeath->SetDurationType(CGameEffect::DURATION_INSTANT);
+    l_pDeath->SetNumIntegers(2);
+    l_pSpawned->ApplyEffect(l_pDeath, 0, 0);
+    EXPECT_EQ(l_pEncounter->m_nNumberSpawned, 2);
+    l_pSpawned->EventHandler(QD_AI_EVENT_DESTROY, l_pSpawned->m_idSelf, nullptr, 3, 1000);
+    EXPECT_EQ(l_pEncounter->m_nNumberSpawned, 2);
+    for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(Exhaustions(), 0);
         m_services.EncounterCreatureDestroyed(l_pEncounter->m_idSelf, 2.0f, 0);
     }
@@ -377,7 +392,7 @@ TEST_F(EncounterTest, SpawnsAtMostTheMaximumCountsDownAndRearms)
     EXPECT_EQ(l_pEncounter->m_bActive, 1);
     EXPECT_EQ(l_pEncounter->m_nCurrentSpawns, 1);
     EXPECT_EQ(l_pEncounter->m_nNumberSpawned, 3);
-    EXPECT_EQ(CreaturesOf(*l_pEncounter), 6);
+    EXPECT_EQ(CreaturesOf(*l_pEncounter), 5);
 
     // A creature that leaves gives its points back and does not count towards exhaustion.
     m_services.EncounterCreatureDestroyed(l_pEncounter->m_idSelf, 2.0f, 1);
