@@ -88,7 +88,13 @@ void CQDSEncounter::RemoveFromArea()
 {
     if (CQDSArea* l_pArea = GetArea()) {
         l_pArea->RemoveObjectFromArea(m_idSelf);
-        l_pArea->m_aFootprintObjects.Remove(m_idSelf);
+        CTavArrayList<uint32_t>& r_regions = l_pArea->m_aFootprintObjects;
+        for (int32_t i = 0; i < r_regions.num; ++i) {
+            if (r_regions[i] == m_idSelf) {
+                r_regions.RemoveAt(i);
+                break;
+            }
+        }
     }
     SetArea(nullptr);
     m_vPosition[0] = m_vPosition[1] = m_vPosition[2] = 0.0f;
