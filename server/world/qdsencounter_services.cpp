@@ -99,20 +99,3 @@ void CServerWorldServices::EncounterCreatureDestroyed(uint32_t a_oidEncounter, f
         l_pEncounter->RemoveSpawnedCreature(a_fRating, a_bReturnPoints);
     }
 }
-
-bool CServerWorldServices::FootprintMeetsSegment(CQDSObject* a_pObject, const float* a_vStart, const float* a_vEnd)
-{
-    if (CQDSEncounter* l_pEncounter = a_pObject != nullptr ? a_pObject->AsServerEncounter() : nullptr) {
-        return l_pEncounter->IntersectsSegment(a_vStart[0], a_vStart[1], a_vStart[2], a_vEnd[0], a_vEnd[1],
-                                               a_vEnd[2]) != 0;
-    }
-    return CServerCreatureServices::FootprintMeetsSegment(a_pObject, a_vStart, a_vEnd);
-}
-
-bool CServerWorldServices::FootprintContainsPoint(CQDSObject* a_pObject, const float* a_vPoint)
-{
-    if (CQDSEncounter* l_pEncounter = a_pObject != nullptr ? a_pObject->AsServerEncounter() : nullptr) {
-        return l_pEncounter->IsPointInside(a_vPoint[0], a_vPoint[1], a_vPoint[2]) != 0;
-    }
-    return CServerCreatureServices::FootprintContainsPoint(a_pObject, a_vPoint);
-}

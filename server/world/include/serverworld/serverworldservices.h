@@ -161,9 +161,6 @@ public:
     CQDSObject* LoadSoundInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, uint32_t a_oidObject) override;
     void AddSoundToArea(CQDSObject* a_pSound, CQDSArea* a_pArea, int a_bNotRestoring) override;
     void EncounterCreatureDestroyed(uint32_t a_oidEncounter, float a_fRating, int a_bReturnPoints) override;
-    // Encounters answer for their outline; other kinds go to the tables below.
-    bool FootprintMeetsSegment(CQDSObject* a_pObject, const float* a_vStart, const float* a_vEnd) override;
-    bool FootprintContainsPoint(CQDSObject* a_pObject, const float* a_vPoint) override;
 };
 
 // The world's table: the installed services table when it is one (or derives from one), else a
