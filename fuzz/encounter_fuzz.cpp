@@ -18,9 +18,10 @@
 // encounters' faction 1). Each input runs in a fresh object array and area. Any broken promise
 // aborts, so the fuzzer reports it like a crash.
 //
-// Seeds: the GFF seeds of fuzz/corpus/gff; give a fresh folder first:
+// Seeds: fuzz/corpus/encounter (an encounter of four candidates with spawn points, a sound of
+// three) and the GFF seeds of fuzz/corpus/gff; give a fresh folder first:
 //   mkdir -p /tmp/corpus-encounter
-//   build-fuzz/fuzz/encounter_fuzz -max_total_time=300 /tmp/corpus-encounter fuzz/corpus/gff
+//   build-fuzz/fuzz/encounter_fuzz -max_total_time=300 /tmp/corpus-encounter fuzz/corpus/encounter fuzz/corpus/gff
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "servermessages/qdsmessage.h"
+#include "serverworld/qdsencounter.h"
 #include "serverworld/qdsdelayedaction.h"
 #include "serverworld/qdssound.h"
 #include "worldfixture.h"
@@ -224,6 +227,41 @@ TEST_F(SoundTest, FileRoundTripAppendsTheSoundListOnEveryLoad)
     EXPECT_STREQ(l_loaded.m_lstSounds[1].GetResRefStr().CStr(), "water2");
     ASSERT_EQ(l_loaded.LoadSound(&l_gff, &l_root), 1);
     EXPECT_EQ(l_loaded.m_lstSounds.num, 4);
+}
+
+TEST_F(SoundTest, InstanceEntriesRefuseTakenIdsAndPositionsThatAreNoNumber)
+{
+    const uint32_t l_oidTaken = NewItem(kTrinket)->m_idSelf;
+    const struct {
+        const char* m_pName;
+        float m_fX;
+        uint32_t m_oid;
+        bool m_bLoaded;
+    } l_aCases[] = {
+        {"a plain instance", 4.0f, QD_OBJECT_INVALID, true},
+        {"a position that is no number", std::nanf(""), QD_OBJECT_INVALID, false},
+        {"an infinite position", INFINITY, QD_OBJECT_INVALID, false},
+        {"an id another object holds", 4.0f, l_oidTaken, false},
+    };
+    for (const auto& l_case : l_aCases) {
+        SCOPED_TRACE(l_case.m_pName);
+        CResGFF l_gff;
+        CResGFFStructRef l_root;
+        ASSERT_EQ(l_gff.CreateGFFFile(&l_root, CTavString("GIT "), CTavString("V3.2")), 1);
+        l_gff.WriteFieldFLOAT(&l_root, l_case.m_fX, "XPosition");
+        CResGFFListRef l_list;
+        l_gff.AddList(&l_list, &l_root, "Geometry");
+        for (int i = 0; i < 3; ++i) {
+            CResGFFStructRef l_vertex;
+            l_gff.AddListElement(&l_vertex, &l_list, 0);
+            l_gff.WriteFieldFLOAT(&l_vertex, static_cast<float>(i), "X");
+            l_gff.WriteFieldFLOAT(&l_vertex, static_cast<float>(i * i), "Y");
+        }
+        std::unique_ptr<CQDSObject> l_pSound(m_services.LoadSoundInstance(&l_gff, &l_root, l_case.m_oid));
+        std::unique_ptr<CQDSObject> l_pEncounter(m_services.LoadEncounterInstance(&l_gff, &l_root, l_case.m_oid));
+        EXPECT_EQ(l_pSound != nullptr, l_case.m_bLoaded);
+        EXPECT_EQ(l_pEncounter != nullptr, l_case.m_bLoaded);
+    }
 }
 
 TEST_F(SoundTest, DelayedActionKeepsItsFieldsAndReadsAMissingTargetAsNone)
