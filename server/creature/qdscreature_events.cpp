@@ -18,6 +18,7 @@
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsdelayedaction.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
 #include "tavbase/twoda.h"
@@ -174,7 +175,7 @@ void CQDSCreature::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void*
     case QD_AI_EVENT_ACTION:
         // A move's time-out: its group is cancelled.
         if (a_pEventData != nullptr) {
-            RemoveGroup(static_cast<CQDSActionRecord*>(a_pEventData)->m_nGroupId);
+            RemoveGroup(static_cast<CQDSDelayedAction*>(a_pEventData)->m_nGroupId);
         }
         break;
     case QD_AI_EVENT_SPELL:
@@ -246,7 +247,7 @@ void CQDSCreature::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void*
         RemoveFromArea();
         if (m_bEncounterNotified == 0 && m_oidEncounter != QD_OBJECT_INVALID) {
             r_services.EncounterCreatureDestroyed(m_oidEncounter,
-                                                  m_pStats != nullptr ? m_pStats->m_fChallengeRating : 0.0f);
+                                                  m_pStats != nullptr ? m_pStats->m_fChallengeRating : 0.0f, 0);
             m_bEncounterNotified = 1;
         }
         // The creature is gone once this returns: nothing may touch it after the delete.

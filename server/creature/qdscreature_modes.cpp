@@ -356,7 +356,7 @@ int CQDSCreature::HandleLeaveEncounterAction(CQDSActionNode* /*a_pNode*/)
     }
     if (m_oidEncounter != QD_OBJECT_INVALID) {
         const float l_fRating = m_pStats != nullptr ? m_pStats->m_fChallengeRating : 0.0f;
-        GetCreatureServices().EncounterCreatureDestroyed(m_oidEncounter, l_fRating);
+        GetCreatureServices().EncounterCreatureDestroyed(m_oidEncounter, l_fRating, 1);
         m_bEncounterNotified = 1;
     }
     CServerTavApp* l_pApp = App();

@@ -21,6 +21,7 @@
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdseventrecords.h"
+#include "serverworld/qdsdelayedaction.h"
 #include "serverobject/serveraimaster.h"
 
 namespace qdscreature_move {
@@ -127,7 +128,7 @@ int CQDSCreature::HandleMoveToPointAction(CQDSActionNode* a_pNode)
         CServerAIMaster* l_pMaster = l_pApp != nullptr ? l_pApp->GetServerAIMaster() : nullptr;
         CQDWorldTimer* l_pTimer = l_pApp != nullptr ? l_pApp->GetWorldTimer() : nullptr;
         if (l_pMaster != nullptr && l_pTimer != nullptr) {
-            auto* l_pRecord = new CQDSActionRecord;
+            auto* l_pRecord = new CQDSDelayedAction;
             l_pRecord->m_nActionId = 1;
             l_pRecord->m_nGroupId = static_cast<uint16_t>(a_pNode->m_nGroupId);
             l_pRecord->m_oidTargetArea = l_oidArea;

@@ -6,6 +6,7 @@
 #include "gamerules/qdfeedbackmessage.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
+#include "servercreature/servercreatureservices.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
@@ -371,6 +372,13 @@ void CreatureDies(CQDSCreature* a_pCreature, CGameEffect* a_pEffect, uint32_t a_
     } else {
         Post(a_pCreature->m_idSelf, a_pCreature->m_idSelf, QD_AI_EVENT_DESTROY, nullptr,
              Seams().GetDecayTime(a_pCreature));
+    }
+    // A spawned creature counts down its encounter once: here, or when it is destroyed unseen.
+    if (!a_pCreature->GetIsPlayerControlled() && a_pCreature->m_oidEncounter != QD_OBJECT_INVALID &&
+        a_pCreature->m_bEncounterNotified == 0) {
+        const float l_fRating = a_pCreature->m_pStats != nullptr ? a_pCreature->m_pStats->m_fChallengeRating : 0.0f;
+        GetCreatureServices().EncounterCreatureDestroyed(a_pCreature->m_oidEncounter, l_fRating, 0);
+        a_pCreature->m_bEncounterNotified = 1;
     }
     CServerTavApp* l_pApp = App();
     if (l_pApp != nullptr && l_pApp->GetInternal() != nullptr && l_pApp->GetInternal()->m_bDeathLogging) {

@@ -166,40 +166,6 @@ int CQDSAttackRecord::LoadData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
     return 1;
 }
 
-// ---- Action record ----
-
-int CQDSActionRecord::SaveData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct) const
-{
-    if (a_pGFF == nullptr || a_pStruct == nullptr) {
-        return 0;
-    }
-    qdseventrecords_detail::Writer l_out(a_pGFF, a_pStruct);
-    l_out.Dword("ActionId", m_nActionId);
-    l_out.Word("GroupId", m_nGroupId);
-    l_out.Dword("Target_Area", m_oidTargetArea);
-    l_out.Dword("Target_Object", m_oidTargetObject);
-    l_out.Float("Target_LocX", m_vTargetLocation[0]);
-    l_out.Float("Target_LocY", m_vTargetLocation[1]);
-    l_out.Float("Target_LocZ", m_vTargetLocation[2]);
-    return l_out.Result();
-}
-
-int CQDSActionRecord::LoadData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
-{
-    if (a_pGFF == nullptr || a_pStruct == nullptr) {
-        return 0;
-    }
-    qdseventrecords_detail::Reader l_in(a_pGFF, a_pStruct);
-    m_nActionId = l_in.Dword("ActionId");
-    m_nGroupId = l_in.Word("GroupId");
-    m_oidTargetArea = l_in.Object("Target_Area");
-    m_oidTargetObject = l_in.Object("Target_Object");
-    m_vTargetLocation[0] = l_in.Float("Target_LocX");
-    m_vTargetLocation[1] = l_in.Float("Target_LocY");
-    m_vTargetLocation[2] = l_in.Float("Target_LocZ");
-    return 1;
-}
-
 // ---- Body-bag record ----
 
 int CQDSBodyBagRecord::SaveData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct) const

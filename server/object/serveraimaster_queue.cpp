@@ -7,6 +7,7 @@
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/qdseventrecords.h"
 #include "serverobject/serveraimaster.h"
+#include "serverworld/qdsdelayedaction.h"
 #include "tavbase/resgff.h"
 
 namespace serveraimaster_queue {
@@ -82,7 +83,7 @@ void CServerAIMaster::ReleaseEventData(int32_t a_nEventId, void* a_pEventData)
         delete static_cast<CQDSBodyBagRecord*>(a_pEventData);
         break;
     case QD_AI_EVENT_ACTION:
-        delete static_cast<CQDSActionRecord*>(a_pEventData);
+        delete static_cast<CQDSDelayedAction*>(a_pEventData);
         break;
     case QD_AI_EVENT_FEEDBACK:
         delete static_cast<CQDFeedbackMessage*>(a_pEventData);
@@ -151,7 +152,7 @@ bool CServerAIMaster::SaveEventData(CResGFF* a_pGFF, CResGFFStructRef* a_pElemen
     case QD_AI_EVENT_BODY_BAG:
         return static_cast<CQDSBodyBagRecord*>(l_pData)->SaveData(a_pGFF, &l_data) != 0;
     case QD_AI_EVENT_ACTION:
-        return static_cast<CQDSActionRecord*>(l_pData)->SaveData(a_pGFF, &l_data) != 0;
+        return static_cast<CQDSDelayedAction*>(l_pData)->Save(a_pGFF, &l_data) != 0;
     case QD_AI_EVENT_FEEDBACK:
         return static_cast<CQDFeedbackMessage*>(l_pData)->SaveData(a_pGFF, &l_data) != 0;
     default:
@@ -212,7 +213,13 @@ void* CServerAIMaster::LoadEventData(CResGFF* a_pGFF, CResGFFStructRef* a_pEleme
     case QD_AI_EVENT_ATTACK_2:
         return l_bHaveData ? LoadRecord<CQDSAttackRecord>(a_pGFF, &l_data, true) : nullptr;
     case QD_AI_EVENT_BODY_BAG: return LoadRecord<CQDSBodyBagRecord>(a_pGFF, &l_data, l_bHaveData);
-    case QD_AI_EVENT_ACTION: return LoadRecord<CQDSActionRecord>(a_pGFF, &l_data, l_bHaveData);
+    case QD_AI_EVENT_ACTION: {
+        auto* l_pAction = new CQDSDelayedAction();
+        if (l_bHaveData) {
+            l_pAction->Load(a_pGFF, &l_data);
+        }
+        return l_pAction;
+    }
     case QD_AI_EVENT_FEEDBACK:
         return l_bHaveData ? LoadRecord<CQDFeedbackMessage>(a_pGFF, &l_data, true) : nullptr;
     case QD_AI_EVENT_REACTION:

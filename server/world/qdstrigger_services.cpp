@@ -5,6 +5,7 @@
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
 #include "serverworld/qdsareaofeffectobject.h"
+#include "serverworld/qdsencounter.h"
 #include "serverworld/qdstrigger.h"
 #include "serverworld/qdswaypoint.h"
 #include "serverworld/serverworldservices.h"
@@ -265,6 +266,10 @@ bool CServerWorldServices::FootprintMeetsSegment(CQDSObject* a_pObject, const fl
     if (CQDSAreaOfEffectObject* l_pZone = qdstrigger_services::AsZone(a_pObject)) {
         return l_pZone->IntersectsSegment(a_vStart[0], a_vStart[1], a_vStart[2], a_vEnd[0], a_vEnd[1], a_vEnd[2]) != 0;
     }
+    if (CQDSEncounter* l_pEncounter = a_pObject != nullptr ? a_pObject->AsServerEncounter() : nullptr) {
+        return l_pEncounter->IntersectsSegment(a_vStart[0], a_vStart[1], a_vStart[2], a_vEnd[0], a_vEnd[1],
+                                               a_vEnd[2]) != 0;
+    }
     return CServerCreatureServices::FootprintMeetsSegment(a_pObject, a_vStart, a_vEnd);
 }
 
@@ -275,6 +280,9 @@ bool CServerWorldServices::FootprintContainsPoint(CQDSObject* a_pObject, const f
     }
     if (CQDSAreaOfEffectObject* l_pZone = qdstrigger_services::AsZone(a_pObject)) {
         return l_pZone->IsPointInside(a_vPoint[0], a_vPoint[1], a_vPoint[2]) != 0;
+    }
+    if (CQDSEncounter* l_pEncounter = a_pObject != nullptr ? a_pObject->AsServerEncounter() : nullptr) {
+        return l_pEncounter->IsPointInside(a_vPoint[0], a_vPoint[1], a_vPoint[2]) != 0;
     }
     return CServerCreatureServices::FootprintContainsPoint(a_pObject, a_vPoint);
 }

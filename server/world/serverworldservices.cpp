@@ -5,6 +5,7 @@
 #include "serverapp/serverappservices.h"
 #include "servercreature/qdscreature.h"
 #include "serverworld/qdsdoor.h"
+#include "serverworld/qdsencounter.h"
 #include "serverworld/qdsfaction.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsplaceable.h"
@@ -152,6 +153,10 @@ bool CServerWorldServices::GetObjectFactionId(CQDGameObject* a_pObject, int32_t&
     }
     if (CQDSTrigger* l_pTrigger = a_pObject != nullptr ? a_pObject->AsServerTrigger() : nullptr) {
         r_nFaction = l_pTrigger->m_nFaction;
+        return true;
+    }
+    if (CQDSEncounter* l_pEncounter = a_pObject != nullptr ? a_pObject->AsServerEncounter() : nullptr) {
+        r_nFaction = l_pEncounter->m_nFaction;
         return true;
     }
     if (l_pCreature == nullptr) {

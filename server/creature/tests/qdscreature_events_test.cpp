@@ -52,7 +52,7 @@ public:
     void PrepareSpellCast(CQDSCreature*) override { Note("prepare"); }
     void ProcessRemains(CQDSCreature*) override { Note("remains"); }
     void RemoveTrapFinder(CQDSObject*, uint32_t) override { Note("finder"); }
-    void EncounterCreatureDestroyed(uint32_t, float) override { Note("encounter"); }
+    void EncounterCreatureDestroyed(uint32_t, float, int) override { Note("encounter"); }
     void ReceiveAssociateCommand(CQDSCreature*, int32_t a_nCommand) override { Note("command" + std::to_string(a_nCommand)); }
     void SetExcitedState(CQDSCreature* a_pCreature, int32_t a_nState) override
     {

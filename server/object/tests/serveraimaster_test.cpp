@@ -23,6 +23,7 @@
 #include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/qdseventrecords.h"
+#include "serverworld/qdsdelayedaction.h"
 #include "serverworld/qdsfaction.h"
 #include "serverobject/serveraimaster.h"
 #include "serverobject/serverobjectservices.h"
@@ -488,7 +489,7 @@ TEST_F(AIMasterTest, ClearingTheQueueReleasesEveryEventsData)
     m_pMaster->AddEventAfterDelay(0, 0, 0, 1, QD_AI_EVENT_REMOVE_EFFECT, new TrackedEffect(l_nFreed));
     m_pMaster->AddEventAfterDelay(1, 0, 0, 1, QD_AI_EVENT_FEEDBACK, new CQDFeedbackMessage);
     m_pMaster->AddEventAfterDelay(0, 5, 0, 1, QD_AI_EVENT_ATTACK, new CQDSAttackRecord);
-    m_pMaster->AddEventAfterDelay(0, 5, 0, 1, QD_AI_EVENT_ACTION, new CQDSActionRecord);
+    m_pMaster->AddEventAfterDelay(0, 5, 0, 1, QD_AI_EVENT_ACTION, new CQDSDelayedAction);
     m_pMaster->AddEventAfterDelay(0, 5, 0, 1, QD_AI_EVENT_SPELL, new CQDSSpellScriptData);
     m_pMaster->AddEventAfterDelay(0, 5, 0, 1, QD_AI_EVENT_VALUE, AsData(12345));
     EXPECT_EQ(m_pMaster->GetEventCount(), 7);
@@ -709,7 +710,7 @@ TEST_F(EventQueueFile, EveryKindOfDataRoundTrips)
             break;
         }
         case QD_AI_EVENT_ACTION: {
-            auto* l_pAction = new CQDSActionRecord;
+            auto* l_pAction = new CQDSDelayedAction;
             l_pAction->m_nActionId = 6;
             l_pAction->m_nGroupId = 0xfffe;
             l_pAction->m_vTargetLocation[1] = -2.0f;
@@ -811,7 +812,7 @@ TEST_F(EventQueueFile, EveryKindOfDataRoundTrips)
             break;
         }
         case QD_AI_EVENT_ACTION: {
-            auto* l_pAction = static_cast<CQDSActionRecord*>(l_pData);
+            auto* l_pAction = static_cast<CQDSDelayedAction*>(l_pData);
             ASSERT_NE(l_pAction, nullptr);
             EXPECT_EQ(l_pAction->m_nActionId, 6u);
             EXPECT_EQ(l_pAction->m_nGroupId, 0xfffe);

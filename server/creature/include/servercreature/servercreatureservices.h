@@ -208,8 +208,12 @@ public:
     // What a dead creature that is not lootable leaves behind before it is deleted.
     virtual void ProcessRemains(CQDSCreature* /*a_pCreature*/) {}
     virtual void RemoveTrapFinder(CQDSObject* /*a_pObject*/, uint32_t /*a_oidCreature*/) {}
-    // The encounter lost one of its creatures, worth the challenge rating.
-    virtual void EncounterCreatureDestroyed(uint32_t /*a_oidEncounter*/, float /*a_fRating*/) {}
+    // The encounter lost one of its creatures, worth the challenge rating; a creature that leaves
+    // the encounter (rather than dying) gives its points back.
+    virtual void EncounterCreatureDestroyed(uint32_t /*a_oidEncounter*/, float /*a_fRating*/,
+                                            int /*a_bReturnPoints*/)
+    {
+    }
     // Combat reactions of an attacked creature and its attacker.
     virtual void AlertPartyToCombat(CQDSCreature* a_pCreature);
     virtual void RollInitiative(CQDSCreature* a_pCreature);

@@ -137,6 +137,19 @@ public:
         return false;
     }
 
+    // ---- Sound objects (major 23), to one player; their wire form is not built yet ----
+    // 23.2 play, 23.3 stop, 23.4 the volume, 23.5 the position of the sound object.
+    virtual bool SendSoundObjectPlay(uint32_t /*a_nPlayerId*/, uint32_t /*a_oidSound*/) { return false; }
+    virtual bool SendSoundObjectStop(uint32_t /*a_nPlayerId*/, uint32_t /*a_oidSound*/) { return false; }
+    virtual bool SendSoundObjectVolume(uint32_t /*a_nPlayerId*/, uint32_t /*a_oidSound*/, int32_t /*a_nVolume*/)
+    {
+        return false;
+    }
+    virtual bool SendSoundObjectPosition(uint32_t /*a_nPlayerId*/, uint32_t /*a_oidSound*/, const float* /*a_vPosition*/)
+    {
+        return false;
+    }
+
     // ---- Reading what players send ----
     // One complete player-to-server message with its 3-byte prefix ('p', major, minor), from the
     // connection a_nPlayerId. Answers 0 when the message was refused (bad header, a major without

@@ -10,10 +10,9 @@
 //                                    "WeaponAttackType" BYTE, "AttackType" WORD, "RangedAttack" BYTE,
 //                                    "RangedTargetX", "RangedTargetY", "RangedTargetZ" FLOAT,
 //                                    "AmmoItem" DWORD, "AttackDebugText" CTavString
-//   CQDSActionRecord (event 18)      "ActionId" DWORD, "GroupId" WORD, "Target_Area" DWORD,
-//                                    "Target_Object" DWORD, "Target_LocX", "Target_LocY", "Target_LocZ"
-//                                    FLOAT
 //   CQDSBodyBagRecord (event 17)     "BodyBagId" DWORD, "PositionX", "PositionY", "PositionZ" FLOAT
+//
+// Event 18 carries a CQDSDelayedAction (serverworld/qdsdelayedaction.h).
 //
 // Missing fields load as 0 (ids as the invalid object). The creature, combat and world-object
 // subsystems fill these records in and read them; here they are what the queue keeps and saves.
@@ -67,18 +66,6 @@ public:
     float m_vRangedTarget[3] = {};
     uint32_t m_oidAmmoItem = 0x7f000000;
     CTavString m_sAttackDebugText;
-};
-
-class CQDSActionRecord {
-public:
-    int SaveData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct) const;
-    int LoadData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
-
-    uint32_t m_nActionId = 0;
-    uint16_t m_nGroupId = 0;
-    uint32_t m_oidTargetArea = 0x7f000000;
-    uint32_t m_oidTargetObject = 0x7f000000;
-    float m_vTargetLocation[3] = {};
 };
 
 class CQDSBodyBagRecord {

@@ -22,7 +22,7 @@
 //    5 CGameEffect to apply (0x1111)     8, 19 CQDSSpellScriptData (0x6666)
 //    9 32-bit value in the slot (0x3333, INT "Value")   10 CQDScriptEvent (0x4444)
 //   14 CGameEffect to remove by id (0x1111)             15, 21 CQDSAttackRecord (0x2222)
-//   17 CQDSBodyBagRecord (0x5555)        18 CQDSActionRecord (0x8888)
+//   17 CQDSBodyBagRecord (0x5555)        18 CQDSDelayedAction (0x8888)
 //   20 32-bit value in the slot (0x3333, DWORD "Value") 22 CQDFeedbackMessage (0xCCCC)
 //   24 CQDScriptEvent, a summon arrives (0xDDDD)
 //   2, 3, 6, 7, 11 (destroy yourself), 12, 13, 16, 23, 25, 26, 27 (disconnect): no data.

@@ -179,6 +179,13 @@ public:
     bool GetTriggerNearestPoint(CQDSObject* a_pTrigger, const float* a_vPosition, float* r_vPoint) override;
     uint32_t CreateTrapTrigger(CQDSArea* a_pArea, const float* a_vPoint, float a_fSide, const float* a_vPosition,
                                const CQDSTrapData& a_trap) override;
+    // ---- Encounters and sound objects: the area's entries and a spawned creature's loss ----
+    // Instances whose position is no number are refused (they would break the area's x order).
+    CQDSObject* LoadEncounterInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, uint32_t a_oidObject) override;
+    void AddEncounterToArea(CQDSObject* a_pEncounter, CQDSArea* a_pArea, int a_bNotRestoring) override;
+    CQDSObject* LoadSoundInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, uint32_t a_oidObject) override;
+    void AddSoundToArea(CQDSObject* a_pSound, CQDSArea* a_pArea, int a_bNotRestoring) override;
+    void EncounterCreatureDestroyed(uint32_t a_oidEncounter, float a_fRating, int a_bReturnPoints) override;
 };
 
 // The world's table: the installed services table when it is one (or derives from one), else a
