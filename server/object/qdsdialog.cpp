@@ -188,6 +188,27 @@ int CQDSDialog::LoadDialogResource(const CResRef& a_cResRef, int a_bWithLinks)
 
 // ---- Releasing ----
 
+void CQDSDialog::Unhold(CQDSDialog* a_pDialog)
+{
+    if (--a_pDialog->m_nHolds == 0 && a_pDialog->m_bDisposed != 0) {
+        delete a_pDialog;
+    }
+}
+
+void CQDSDialog::Dispose(CQDSDialog* a_pDialog)
+{
+    if (a_pDialog == nullptr || a_pDialog->m_bDisposed != 0) {
+        return;
+    }
+    if (a_pDialog->m_nHolds == 0) {
+        delete a_pDialog;
+        return;
+    }
+    a_pDialog->m_bEnded = 1;
+    a_pDialog->m_bDisposed = 1;
+    a_pDialog->ClearDialog();
+}
+
 void CQDSDialog::Release(uint32_t a_oidObject)
 {
     CQDSObject* l_pObject = DialogObjectById(a_oidObject);
@@ -452,12 +473,17 @@ bool CQDSDialog::EntryUsable(CQDSObject* a_pOwner, const CQDSDialogLink& a_link)
 
 int32_t CQDSDialog::GetStartEntry(CQDSObject* a_pOwner)
 {
-    for (const CQDSDialogLink& r_link : m_lstStarting) {
-        if (EntryUsable(a_pOwner, r_link)) {
-            if (m_lstEntries[r_link.m_nIndex].m_lstLinks.empty()) {
+    for (size_t i = 0; i < m_lstStarting.size(); ++i) {
+        const CQDSDialogLink l_link = m_lstStarting[i];
+        const bool l_bUsable = EntryUsable(a_pOwner, l_link);
+        if (m_bEnded != 0) {
+            return -1;
+        }
+        if (l_bUsable) {
+            if (m_lstEntries[l_link.m_nIndex].m_lstLinks.empty()) {
                 m_lstParticipants.clear();
             }
-            return static_cast<int32_t>(r_link.m_nIndex);
+            return static_cast<int32_t>(l_link.m_nIndex);
         }
     }
     return -1;
@@ -550,7 +576,7 @@ int CQDSDialog::SendDialogEntry(CQDSObject* a_pOwner, int32_t a_nPlayerId, uint3
     SetDialogDelay(a_pOwner, l_entry.m_sText, l_entry.m_nDelay, l_entry.m_lstLinks.empty() ? 0 : 1);
     m_nCurrentEntry = a_nEntry;
     RunScript(a_pOwner, l_entry.m_cScript);
-    if (a_pOwner->m_pDialog == this) {
+    if (m_bEnded == 0 && a_pOwner->m_pDialog == this) {
         a_pOwner->ContinueConversation(kStepSendReplies, 0);
     }
     return l_nResult;
@@ -574,8 +600,11 @@ int CQDSDialog::SendRepliesTo(CQDSObject* a_pOwner, size_t a_nParticipant, int& 
         if (r_link.m_nIndex >= m_lstReplies.size()) {
             continue;
         }
-        const CTavLocString& r_sText = m_lstReplies[r_link.m_nIndex].m_sText;
         const bool l_bPasses = CheckScript(a_pOwner, r_link) != 0;
+        if (m_bEnded != 0) {
+            return 1;
+        }
+        const CTavLocString& r_sText = m_lstReplies[r_link.m_nIndex].m_sText;
         if (l_bPasses && l_bChooses) {
             l_list.m_lstReplies.emplace_back(r_sText, static_cast<int32_t>(k));
             l_nOnlyReply = static_cast<int32_t>(r_link.m_nIndex);
@@ -615,7 +644,11 @@ int CQDSDialog::SendDialogReplies(CQDSObject* a_pOwner, int32_t a_nPlayerId)
         const std::vector<CQDSDialogLink> l_lstLinks = m_lstEntries[m_nCurrentEntry].m_lstLinks;
         uint32_t l_nChoice = 0xffffffffu;
         for (size_t k = 0; k < l_lstLinks.size(); ++k) {
-            if (l_lstLinks[k].m_nIndex < m_lstReplies.size() && CheckScript(a_pOwner, l_lstLinks[k]) != 0) {
+            const bool l_bPasses = l_lstLinks[k].m_nIndex < m_lstReplies.size() && CheckScript(a_pOwner, l_lstLinks[k]) != 0;
+            if (m_bEnded != 0) {
+                return 1;
+            }
+            if (l_bPasses) {
                 l_nChoice = static_cast<uint32_t>(k);
                 break;
             }
@@ -632,6 +665,9 @@ int CQDSDialog::SendDialogReplies(CQDSObject* a_pOwner, int32_t a_nPlayerId)
     if (a_nPlayerId == -1) {
         for (size_t i = 0; i < m_lstParticipants.size(); ++i) {
             l_nResult = SendRepliesTo(a_pOwner, i, l_bAnySelectable);
+            if (m_bEnded != 0) {
+                return 1;
+            }
         }
         m_bRepliesSent = 1;
         m_nChosenReply = -1;
@@ -642,6 +678,9 @@ int CQDSDialog::SendDialogReplies(CQDSObject* a_pOwner, int32_t a_nPlayerId)
             continue;
         }
         l_nResult = SendRepliesTo(a_pOwner, i, l_bAnySelectable);
+        if (m_bEnded != 0) {
+            return 1;
+        }
         const std::vector<CQDSDialogLink>& r_links = m_lstEntries[m_nCurrentEntry].m_lstLinks;
         if (m_nChosenReply >= 0 && static_cast<size_t>(m_nChosenReply) < r_links.size() &&
             r_links[static_cast<size_t>(m_nChosenReply)].m_nIndex < m_lstReplies.size()) {
@@ -730,11 +769,15 @@ int CQDSDialog::HandleReply(int32_t a_nPlayerId, uint32_t a_nLink, uint32_t a_nE
     }
     SetDialogDelay(a_pOwner, l_reply.m_sText, l_reply.m_nDelay, l_reply.m_lstLinks.empty() ? 0 : 1);
     RunScript(a_pOwner, l_reply.m_cScript);
-    if (a_pOwner->m_pDialog != this) {
+    if (m_bEnded != 0 || a_pOwner->m_pDialog != this) {
         return 1;
     }
     for (const CQDSDialogLink& r_link : l_reply.m_lstLinks) {
-        if (EntryUsable(a_pOwner, r_link)) {
+        const bool l_bUsable = EntryUsable(a_pOwner, r_link);
+        if (m_bEnded != 0) {
+            return 1;
+        }
+        if (l_bUsable) {
             a_pOwner->ContinueConversation(static_cast<int32_t>(r_link.m_nIndex), 0);
             return 1;
         }

@@ -127,12 +127,13 @@ int CQDSObject::StartConversation(uint32_t a_oidPartner, const CResRef& a_cResRe
         m_pDialog = l_pDialog;
     }
     CQDSDialog* l_pDialog = m_pDialog;
+    const CQDSDialogHold l_hold(l_pDialog);
     CQDSObject* l_pPartner = TalkerById(a_oidPartner);
     if (l_pPartner == nullptr) {
         if (l_bFirst) {
             // Nobody to talk with: no half-started conversation stays behind.
             m_pDialog = nullptr;
-            delete l_pDialog;
+            CQDSDialog::Dispose(l_pDialog);
             return 0;
         }
         return 1;
@@ -159,10 +160,12 @@ int CQDSObject::StartConversation(uint32_t a_oidPartner, const CResRef& a_cResRe
     l_pDialog->m_oidOwner = m_idSelf;
     const int32_t l_nStart = l_pDialog->GetStartEntry(this);
     int l_nResult = 0;
-    if (l_nStart < 0) {
+    if (l_pDialog->IsEnded() != 0) {
+        // A condition script ended it already, end script and all.
+    } else if (l_nStart < 0) {
         // No opening line applies: the conversation never began, so no end script runs.
         m_pDialog = nullptr;
-        delete l_pDialog;
+        CQDSDialog::Dispose(l_pDialog);
     } else {
         l_nResult = ContinueConversation(l_nStart, a_bReport);
     }
@@ -192,11 +195,12 @@ int CQDSObject::ContinueConversation(int32_t a_nStep, int a_bFlag)
         return 1;
     }
     CQDSDialog* l_pDialog = m_pDialog;
+    const CQDSDialogHold l_hold(l_pDialog);
     // The flag travels with an entry as the value of its spoken line.
     ++g_nRunningConversationSteps;
     const int l_nGoesOn = a_nStep == -1 ? l_pDialog->AbortStep() : l_pDialog->RunStep(this, a_nStep, a_bFlag);
     --g_nRunningConversationSteps;
-    if (l_nGoesOn == 0 && m_pDialog == l_pDialog) {
+    if (l_nGoesOn == 0 && l_pDialog->IsEnded() == 0 && m_pDialog == l_pDialog) {
         FinishConversation(0);
     }
     return 1;
@@ -213,7 +217,9 @@ int CQDSObject::HandleConversationReply(int32_t a_nPlayerId, uint32_t a_nLink, u
         return 0;
     }
     CQDSDialog* l_pDialog = m_pDialog;
-    if (l_pDialog->HandleReply(a_nPlayerId, a_nLink, a_nEntry, this, a_bLeave) == 0 && m_pDialog == l_pDialog) {
+    const CQDSDialogHold l_hold(l_pDialog);
+    if (l_pDialog->HandleReply(a_nPlayerId, a_nLink, a_nEntry, this, a_bLeave) == 0 && l_pDialog->IsEnded() == 0 &&
+        m_pDialog == l_pDialog) {
         FinishConversation(0);
     }
     return 1;
@@ -241,8 +247,10 @@ void CQDSObject::FinishConversation(int a_bClearPause)
     if (l_pDialog == nullptr) {
         return;
     }
-    // Taken off first, so that an end script that ends conversations cannot end this one twice.
+    // Taken off first, so that an end script that ends conversations cannot end this one twice,
+    // and marked, so that a step still running on it stops.
     m_pDialog = nullptr;
+    l_pDialog->MarkEnded();
     const CResRef l_cScript = l_pDialog->GetEndScript();
     CQDSDialog::RunScript(this, l_cScript);
     m_nDialogTimeDay = 0;
@@ -251,7 +259,7 @@ void CQDSObject::FinishConversation(int a_bClearPause)
     if (a_bClearPause != 0) {
         m_bDialogPaused = 0;
     }
-    delete l_pDialog;
+    CQDSDialog::Dispose(l_pDialog);
 }
 
 int CQDSObject::UpdateConversation()

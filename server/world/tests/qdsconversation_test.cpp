@@ -25,6 +25,9 @@ public:
     {
         m_scripts.push_back(a_sName.CStr());
         m_nLastValue = a_sName.ComparePrefixNoCase("no", 2) ? 0 : 1;
+        if (m_pEnder != nullptr && m_scripts.size() == m_nEndAtScript) {
+            m_pEnder->EndConversation();
+        }
         return 1;
     }
     int32_t GetConversationScriptReturn(int32_t& r_nType, int32_t& r_nValue) override
@@ -87,6 +90,9 @@ public:
         return l_sText.CStr();
     }
     int m_bPartyMode = 0;
+    // The script run with this number (counted from 1) ends the ender's conversation.
+    CQDSObject* m_pEnder = nullptr;
+    size_t m_nEndAtScript = 0;
     float m_fSoundSeconds = 0.0f;
     int32_t m_nLastValue = 0;
     std::vector<std::string> m_scripts;
@@ -273,6 +279,42 @@ TEST_F(ConversationTest, OnePlayerWalksFromStartThroughARepliesToTheEndScript)
     EXPECT_EQ(m_pPlayerCreature->m_oidDialogPartner, QD_OBJECT_INVALID);
     EXPECT_EQ(m_pPlayerCreature->GetActivity(CQDSCreature::ACTIVITY_CONVERSATION), 0);
     EXPECT_EQ(m_talk.m_scripts, (std::vector<std::string>{"nope", "e0act", "nope", "nope", "r0act", "endok"}));
+}
+
+TEST_F(ConversationTest, AScriptEndingTheConversationMidStepStopsTheStepAndFreesEveryone)
+{
+    struct EndCase {
+        const char* m_pName;
+        size_t m_nScript;  // counted from 1 along "nope", "e0act", "nope", "nope", "r0act"
+    };
+    const EndCase l_cases[] = {
+        {"an opening condition", 1},
+        {"the entry's own script", 2},
+        {"a reply's condition while the replies go out", 3},
+        {"the chosen reply's script", 5},
+    };
+    for (const EndCase& r_case : l_cases) {
+        SCOPED_TRACE(r_case.m_pName);
+        m_talk.m_scripts.clear();
+        m_talk.m_sent.clear();
+        m_talk.m_pEnder = m_pOwner;
+        m_talk.m_nEndAtScript = r_case.m_nScript;
+        m_pOwner->StartConversation(m_pPlayerCreature->m_idSelf, CResRef("talk"), 0, 0);
+        Wait(2001);
+        if (m_pOwner->m_pDialog != nullptr) {
+            m_pOwner->HandleConversationReply(1, 0, 0, 0);
+        }
+        Wait(5000);
+        EXPECT_EQ(m_pOwner->m_pDialog, nullptr);
+        ASSERT_EQ(m_talk.m_scripts.size(), r_case.m_nScript + 1) << "nothing runs after the end script: " << ::testing::PrintToString(m_talk.m_scripts);
+        EXPECT_EQ(m_talk.m_scripts.back(), "endbad");
+        const std::vector<std::string> l_sent = TakeSent();
+        ASSERT_FALSE(l_sent.empty());
+        EXPECT_EQ(l_sent.back(), "close 1") << "nothing is sent after the close";
+        EXPECT_EQ(m_pPlayerCreature->m_oidDialogPartner, QD_OBJECT_INVALID);
+        EXPECT_EQ(m_pPlayerCreature->GetActivity(CQDSCreature::ACTIVITY_CONVERSATION), 0);
+        EXPECT_EQ(m_pOwner->m_oidDialogPartner, QD_OBJECT_INVALID);
+    }
 }
 
 TEST_F(ConversationTest, PartyModeLetsOnlyTheFirstChooseAndKeepsTheFirst)

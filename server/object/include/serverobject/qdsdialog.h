@@ -155,6 +155,17 @@ public:
     // The end script that fits how the conversation ended.
     const CResRef& GetEndScript() const { return m_bEndedNormally != 0 ? m_cEndConversation : m_cEndConverAbort; }
 
+    // ---- Lifetime while a step runs ----
+    // The scripts a step runs may end the conversation. The owner then lets go of the dialog at
+    // once, but a held dialog is only cleared; the last hold deletes it, so the step that ran the
+    // script returns on live memory and stops at its next check of IsEnded.
+    void MarkEnded() { m_bEnded = 1; }
+    int IsEnded() const { return m_bEnded; }
+    void Hold() { ++m_nHolds; }
+    static void Unhold(CQDSDialog* a_pDialog);
+    // Deletes the dialog, or, while it is held, clears it and leaves the delete to the last hold.
+    static void Dispose(CQDSDialog* a_pDialog);
+
     std::vector<CQDSDialogLine> m_lstEntries;
     std::vector<CQDSDialogLine> m_lstReplies;
     std::vector<CQDSDialogLink> m_lstStarting;
@@ -180,6 +191,10 @@ public:
     uint32_t m_oidLastReplyParticipant = kInvalidId;
 
 private:
+    int32_t m_bEnded = 0;
+    int32_t m_nHolds = 0;
+    int32_t m_bDisposed = 0;
+
     int LoadLine(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, CQDSDialogLine& r_line, uint32_t a_nDefaultDelay,
                  const char* a_pLinksLabel, int a_bEntryLinks, uint32_t a_nTargetCount, int a_bReadLinks);
     int LoadLinks(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, const char* a_pLabel,
@@ -190,4 +205,16 @@ private:
     int SendRepliesTo(CQDSObject* a_pOwner, size_t a_nParticipant, int& r_bAnySelectable);
     // The object's link to this conversation is cleared and a creature stops talking.
     void Release(uint32_t a_oidObject);
+};
+
+// Holds a dialog for the length of a scope (see CQDSDialog::Hold).
+class CQDSDialogHold {
+public:
+    explicit CQDSDialogHold(CQDSDialog* a_pDialog) : m_pDialog(a_pDialog) { m_pDialog->Hold(); }
+    ~CQDSDialogHold() { CQDSDialog::Unhold(m_pDialog); }
+    CQDSDialogHold(const CQDSDialogHold&) = delete;
+    CQDSDialogHold& operator=(const CQDSDialogHold&) = delete;
+
+private:
+    CQDSDialog* m_pDialog;
 };
