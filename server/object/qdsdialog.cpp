@@ -644,7 +644,8 @@ int CQDSDialog::SendDialogReplies(CQDSObject* a_pOwner, int32_t a_nPlayerId)
         const std::vector<CQDSDialogLink> l_lstLinks = m_lstEntries[m_nCurrentEntry].m_lstLinks;
         uint32_t l_nChoice = 0xffffffffu;
         for (size_t k = 0; k < l_lstLinks.size(); ++k) {
-            const bool l_bPasses = l_lstLinks[k].m_nIndex < m_lstReplies.size() && CheckScript(a_pOwner, l_lstLinks[k]) != 0;
+            const bool l_bPasses =
+                l_lstLinks[k].m_nIndex < m_lstReplies.size() && CheckScript(a_pOwner, l_lstLinks[k]) != 0;
             if (m_bEnded != 0) {
                 return 1;
             }

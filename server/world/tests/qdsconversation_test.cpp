@@ -41,9 +41,10 @@ public:
         a_sText.GetString(0, r_sText);
         return m_fSoundSeconds;
     }
-    bool SendDialogEntry(int32_t a_nPlayerId, uint32_t /*a_oidOwner*/, uint32_t /*a_oidSpeaker*/,
+    bool SendDialogEntry(int32_t a_nPlayerId, uint32_t /*a_oidOwner*/, uint32_t a_oidSpeaker,
                          uint32_t /*a_oidPartner*/, const CTavLocString& a_sText, uint8_t /*a_nGender*/) override
     {
+        m_entrySpeakers.push_back(a_oidSpeaker);
         m_sent.push_back("entry " + std::to_string(a_nPlayerId) + " " + Text(a_sText));
         return true;
     }
@@ -97,6 +98,7 @@ public:
     int32_t m_nLastValue = 0;
     std::vector<std::string> m_scripts;
     std::vector<std::string> m_sent;
+    std::vector<uint32_t> m_entrySpeakers;
     std::vector<std::string> m_spoken;
     std::vector<std::pair<int32_t, int32_t>> m_events;
 };
@@ -306,7 +308,8 @@ TEST_F(ConversationTest, AScriptEndingTheConversationMidStepStopsTheStepAndFrees
         }
         Wait(5000);
         EXPECT_EQ(m_pOwner->m_pDialog, nullptr);
-        ASSERT_EQ(m_talk.m_scripts.size(), r_case.m_nScript + 1) << "nothing runs after the end script: " << ::testing::PrintToString(m_talk.m_scripts);
+        ASSERT_EQ(m_talk.m_scripts.size(), r_case.m_nScript + 1)
+            << "nothing runs after the end script: " << ::testing::PrintToString(m_talk.m_scripts);
         EXPECT_EQ(m_talk.m_scripts.back(), "endbad");
         const std::vector<std::string> l_sent = TakeSent();
         ASSERT_FALSE(l_sent.empty());
@@ -491,6 +494,119 @@ TEST_F(ConversationTest, LoadTakesDefaultDelaysAndRefusesLinksPastTheirLists)
     CQDSDialog l_dialog;
     EXPECT_EQ(l_dialog.LoadDialog(&l_gff, 0), 1);
     EXPECT_TRUE(l_dialog.m_lstReplies.empty());
+}
+
+// The owner, the player and a few tagged objects stand in one area.
+class SpeakerTest : public ConversationTest {
+protected:
+    static constexpr uint32_t kAreaId = 0x300;
+    void SetUp() override
+    {
+        ConversationTest::SetUp();
+        m_pArea = new CQDSArea(kAreaId);
+        m_app.GetInternal()->m_pGameObjects->AddObjectAtPos(kAreaId, m_pArea);
+        m_pOwner->m_sTag = "OWNER";
+        Place(m_pOwner, 0.0f);
+        Place(m_pPlayerCreature, 2.0f);
+    }
+    void TearDown() override
+    {
+        m_app.GetInternal()->m_pGameObjects->DeleteId(kAreaId);
+        delete m_pArea;
+        ConversationTest::TearDown();
+    }
+    void Place(CQDSObject* a_pObject, float a_fX)
+    {
+        a_pObject->m_oidArea = kAreaId;
+        a_pObject->m_vPosition[0] = a_fX;
+        m_pArea->AddObjectToArea(a_pObject->m_idSelf, 0);
+    }
+    CQDSCreature* Tagged(const char* a_pTag, float a_fX)
+    {
+        CQDSCreature* l_pCreature = NewCreature();
+        l_pCreature->m_sTag = a_pTag;
+        Place(l_pCreature, a_fX);
+        return l_pCreature;
+    }
+    CQDSArea* m_pArea = nullptr;
+};
+
+TEST_F(SpeakerTest, NearestObjectByTagTakesTheClosestWithinTheRadius)
+{
+    CQDSCreature* l_pNear = Tagged("GUARD", -3.0f);
+    CQDSCreature* l_pTied = Tagged("GUARD", 3.0f);
+    Tagged("GUARD", 12.0f);
+    struct NearestCase {
+        const char* m_pName;
+        const char* m_pTag;
+        float m_fRadius;
+        uint32_t m_oidExpected;
+    };
+    const NearestCase l_cases[] = {
+        {"no radius: nearest, the later of a tie in the walk", "GUARD", 0.0f, l_pTied->m_idSelf},
+        {"exactly on the radius counts", "GUARD", 3.0f, l_pTied->m_idSelf},
+        {"nobody inside the radius", "GUARD", 2.5f, QD_OBJECT_INVALID},
+        {"the object itself", "OWNER", 1.0f, m_pOwner->m_idSelf},
+        {"unknown tag", "THIEF", 0.0f, QD_OBJECT_INVALID},
+        {"empty tag", "", 0.0f, QD_OBJECT_INVALID},
+    };
+    for (const NearestCase& r_case : l_cases) {
+        SCOPED_TRACE(r_case.m_pName);
+        EXPECT_EQ(m_pOwner->GetNearestObjectByTag(CTavString(r_case.m_pTag), r_case.m_fRadius), r_case.m_oidExpected);
+    }
+    l_pTied->m_vPosition[0] = 5.0f;
+    EXPECT_EQ(m_pOwner->GetNearestObjectByTag(CTavString("GUARD"), 0.0f), l_pNear->m_idSelf);
+    m_pOwner->m_oidArea = QD_OBJECT_INVALID;
+    EXPECT_EQ(m_pOwner->GetNearestObjectByTag(CTavString("GUARD"), 0.0f), QD_OBJECT_INVALID) << "no area";
+}
+
+TEST_F(SpeakerTest, EntriesSpokenByTagNeedTheSpeakerNearAndFree)
+{
+    // Entry 0 is the guard's, entry 1 the owner's by a tag that reduces to the owner's; entry 2
+    // is the fallback. Each offers a reply, so that the player hears it.
+    DialogSpec l_spec;
+    l_spec.m_entries = {
+        {"Halt", {{0, ""}}, "", 0, "GUARD"}, {"Me", {{0, ""}}, "", 0, "OW NER!"}, {"Plain", {{0, ""}}, "", 0}};
+    l_spec.m_replies = {{"Ok", {}, "", 0}};
+    l_spec.m_starting = {{0, ""}, {1, ""}, {2, ""}};
+    InstallDialog("guard", l_spec);
+    struct SpeakerCase {
+        const char* m_pName;
+        float m_fGuardX;
+        bool m_bGuardBusy;
+        const char* m_pSpoken;
+        bool m_bGuardSpeaks;
+    };
+    const SpeakerCase l_cases[] = {
+        {"a free guard in range speaks and is linked", 9.0f, false, "Halt", true},
+        {"a guard beyond 10 units: the owner by its own tag", 10.5f, false, "Me", false},
+        {"a guard in another owner's conversation is refused", 4.0f, true, "Me", false},
+    };
+    for (const SpeakerCase& r_case : l_cases) {
+        SCOPED_TRACE(r_case.m_pName);
+        CQDSCreature* l_pGuard = Tagged("GUARD", r_case.m_fGuardX);
+        CQDSCreature* l_pOther = Tagged("OTHER", 20.0f);
+        if (r_case.m_bGuardBusy) {
+            ASSERT_EQ(l_pOther->StartConversation(l_pGuard->m_idSelf, CResRef("talk"), 0, 0), 1);
+        }
+        m_talk.m_entrySpeakers.clear();
+        m_talk.m_spoken.clear();
+        ASSERT_EQ(m_pOwner->StartConversation(m_pPlayerCreature->m_idSelf, CResRef("guard"), 0, 0), 1);
+        ASSERT_FALSE(m_talk.m_spoken.empty());
+        EXPECT_EQ(m_talk.m_spoken.front(), r_case.m_pSpoken);
+        ASSERT_EQ(m_talk.m_entrySpeakers.size(), 1u);
+        EXPECT_EQ(m_talk.m_entrySpeakers[0], r_case.m_bGuardSpeaks ? l_pGuard->m_idSelf : m_pOwner->m_idSelf);
+        EXPECT_EQ(l_pGuard->m_oidDialogPartner, r_case.m_bGuardSpeaks  ? m_pOwner->m_idSelf
+                                                : r_case.m_bGuardBusy ? l_pOther->m_idSelf
+                                                                      : QD_OBJECT_INVALID);
+        EXPECT_EQ(l_pGuard->GetActivity(CQDSCreature::ACTIVITY_CONVERSATION),
+                  r_case.m_bGuardSpeaks || r_case.m_bGuardBusy ? 1 : 0);
+        m_pOwner->EndConversation();
+        l_pOther->EndConversation();
+        EXPECT_EQ(l_pGuard->m_oidDialogPartner, QD_OBJECT_INVALID) << "the cached speaker is released at the end";
+        m_pArea->RemoveObjectFromArea(l_pGuard->m_idSelf);
+        m_pArea->RemoveObjectFromArea(l_pOther->m_idSelf);
+    }
 }
 
 TEST_F(ConversationTest, OneLinerSpeaksTheFirstPlainEntryWithoutReplies)
