@@ -12,9 +12,11 @@
 // The owner is a plain object outside any server, so speakers resolve to nobody and conditions
 // fail; the walk exercises the index paths, not the scripts. Any broken promise aborts.
 //
-// Seeds: the GFF seeds of fuzz/corpus/gff; give a fresh folder first:
+// Seeds: two conversation files written by the conversation tests' file builder (fuzz/corpus/dialog;
+// without them the fuzzer rarely gets past the list labels) and the GFF seeds of fuzz/corpus/gff;
+// give a fresh folder first:
 //   mkdir -p /tmp/corpus-dialog
-//   build-fuzz/fuzz/dialog_fuzz -max_total_time=300 /tmp/corpus-dialog fuzz/corpus/gff
+//   build-fuzz/fuzz/dialog_fuzz -max_total_time=300 /tmp/corpus-dialog fuzz/corpus/dialog fuzz/corpus/gff
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
