@@ -74,7 +74,7 @@ CQDSObject::CQDSObject(uint8_t a_nObjectType, uint32_t a_nId, int a_nCounter, in
 
 CQDSObject::~CQDSObject()
 {
-    delete m_pDialog;
+    CQDSDialog::Dispose(m_pDialog);
     m_pDialog = nullptr;
     for (int32_t i = 0; i < m_lstExpressions.num; ++i) {
         delete m_lstExpressions[i];

@@ -14,11 +14,6 @@ int32_t CQDSObject::GetReputation(uint32_t a_oidOther)
     return GetReputation(a_oidOther, l_bSameFaction, 0);
 }
 
-int CQDSObject::UpdateConversation()
-{
-    return m_oidDialogPartner == QD_OBJECT_INVALID ? 0 : 1;
-}
-
 void CQDSObject::SendOverloadWarning(int32_t a_nNumber, int32_t a_nValue, int32_t a_nLimit)
 {
     CServerTavApp* l_pApp = GetServerTavApp();

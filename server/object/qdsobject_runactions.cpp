@@ -111,8 +111,10 @@ int CQDSObject::HandleAction(CQDSActionNode* a_pNode)
     case 38: return RunUnlockObjectAction(a_pNode);
     case 39: return RunLockObjectAction(a_pNode);
     case 40: return RunOpenInventoryAction(a_pNode);
-    // Casting (15) is the placeable's and the creature's own; conversations (24) and giving and
-    // taking (34, 35) fail until the kinds that run them take them over.
+    case 24: return RunStartConversationAction(a_pNode);
+    case 34: return RunGiveItemAction(a_pNode);
+    case 35: return RunTakeItemAction(a_pNode);
+    // Casting (15) is the placeable's and the creature's own.
     default: return ACTION_FAILED;
     }
 }

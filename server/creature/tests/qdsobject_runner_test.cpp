@@ -60,12 +60,12 @@ public:
     int m_nRuns = 0;
 };
 
-class ConversationWithPartner : public CQDSDialog {
-public:
-    explicit ConversationWithPartner(uint32_t a_oidPartner) : m_oidPartner(a_oidPartner) {}
-    uint32_t GetPartnerId() const override { return m_oidPartner; }
-    uint32_t m_oidPartner;
-};
+CQDSDialog* ConversationWithPartner(uint32_t a_oidPartner)
+{
+    auto* l_pDialog = new CQDSDialog;
+    l_pDialog->SetPartner(a_oidPartner, 0);
+    return l_pDialog;
+}
 
 class RunnerHandlerTest : public ActionTest {
 public:
@@ -278,7 +278,7 @@ TEST_F(RunnerHandlerTest, PauseAndResumeReachThePartnerThatTheOwnConversationNam
     CQDSCreature* l_pOwner = AddCreature(5.0f, 5.0f);
     CQDSCreature* l_pPartner = AddCreature(6.0f, 5.0f);
     l_pOwner->m_oidDialogPartner = l_pOwner->m_idSelf;
-    l_pOwner->m_pDialog = new ConversationWithPartner(l_pPartner->m_idSelf);
+    l_pOwner->m_pDialog = ConversationWithPartner(l_pPartner->m_idSelf);
     Queue(l_pOwner, 31, {});
     Run(l_pOwner);
     EXPECT_EQ(l_pOwner->m_bDialogPaused, 1);

@@ -134,9 +134,30 @@ public:
     uint8_t GetReactionType(uint32_t a_oidOther);
 
     // ---- AI master ----
-    // The per-update check of a conversation the object takes part in: 0 when it has none or has
-    // left it. The conversation subsystem fills the steps in.
+    // The per-update check of a conversation the object takes part in: the owner runs a due
+    // pending step; a participant farther than 10 units from the owner, or in another area,
+    // leaves. 0 when it has none or has left it.
     int UpdateConversation();
+    // ---- Conversations (the owner keeps the dialog, its wait-until time and the pending step) ----
+    // 1 when the conversation started or the partner joined the running one; a failure with the
+    // report flag tells the partner's player (or every player) code 33.
+    int StartConversation(uint32_t a_oidPartner, const CResRef& a_cResRef, int32_t a_nPrivate, int a_bReport);
+    int SpeakOneLiner(const CResRef& a_cResRef, uint32_t a_oidListener);
+    // Runs the step now, or keeps it pending while the conversation waits.
+    int ContinueConversation(int32_t a_nStep, int a_bFlag);
+    int AbortConversation();
+    int HandleConversationReply(int32_t a_nPlayerId, uint32_t a_nLink, uint32_t a_nEntry, int a_bLeave);
+    void SetConversationDelay(float a_fSeconds);
+    int EndConversation();
+    void SetConversationPartner(uint32_t a_oidPartner);
+    void ReportConversationEvent(int32_t a_nPlayerId, int32_t a_nCode);
+    uint32_t GetNearestObjectByTag(const CTavString& a_sTag, float a_fRadius);
+    // Runs the dialog's end script with this object as the caller and destroys the dialog.
+    void FinishConversation(int a_bClearPause);
+    // The conversation and item hand-over actions (24, 34, 35).
+    int RunStartConversationAction(CQDSActionNode* a_pNode);
+    int RunGiveItemAction(CQDSActionNode* a_pNode);
+    int RunTakeItemAction(CQDSActionNode* a_pNode);
     // Tells the players, while the server runs in debug mode, that this object overloads the
     // server (a_nNumber 163: an AI update took a_nValue microseconds, a_nLimit allowed).
     void SendOverloadWarning(int32_t a_nNumber, int32_t a_nValue, int32_t a_nLimit);

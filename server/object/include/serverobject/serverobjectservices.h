@@ -5,6 +5,10 @@
 #pragma once
 
 #include "serverapp/serverappservices.h"
+#include "tavbase/resref.h"
+
+struct CQDSDialogReplyList;
+struct CQDSDialogSpokenLine;
 
 class CServerObjectServices : public CServerAppServices {
 public:
@@ -16,4 +20,40 @@ public:
     void DeleteAIMaster(CServerAIMaster* a_pMaster) override;
     // Runs the server's AI master (nothing without one).
     void UpdateAIMaster(CServerTavAppInternal* a_pServer) override;
+
+    // ---- Conversations: server settings, scripts and the dialog messages (major 20) ----
+    // A creature that stops talking leaves or ends its conversation.
+    void EndConversation(CQDGameObject* a_pCreature) override;
+    // Only the first participant chooses the replies.
+    virtual int IsConversationPartyMode() { return 0; }
+    // A player may join a conversation in progress.
+    virtual int MayJoinConversation() { return 1; }
+    // Runs the script with the caller; 1 when it ran. The return value of the run, when it gave
+    // one: r_nType 3 for an integer.
+    virtual int32_t RunConversationScript(const CTavString& a_sName, uint32_t a_oidCaller);
+    virtual int32_t GetConversationScriptReturn(int32_t& r_nType, int32_t& r_nValue);
+    // The text as any player reads it; answers the length of its talk-table sound in seconds.
+    virtual float GetConversationText(const CTavLocString& a_sText, CTavString& r_sText);
+    // Each answers whether the message left.
+    virtual bool SendDialogEntry(int32_t /*a_nPlayerId*/, uint32_t /*a_oidOwner*/, uint32_t /*a_oidSpeaker*/,
+                                 uint32_t /*a_oidPartner*/, const CTavLocString& /*a_sText*/, uint8_t /*a_nGender*/)
+    {
+        return true;
+    }
+    virtual bool SendDialogReplyList(const CQDSDialogReplyList& /*a_list*/) { return true; }
+    virtual bool SendDialogReplyChosen(int32_t /*a_nPlayerId*/, const CTavLocString& /*a_sText*/) { return true; }
+    virtual bool SendDialogClose(int32_t /*a_nPlayerId*/) { return true; }
+    // The line to the players around the speaker (participants as conversation chat).
+    virtual void SendDialogSpokenText(const CQDSDialogSpokenLine& /*a_line*/) {}
+    // The object's conversation event with the code to the player (-1: every player).
+    virtual void SendConversationEvent(int32_t /*a_nPlayerId*/, uint32_t /*a_oidObject*/, int32_t /*a_nCode*/) {}
+    // A one-liner spoken as talk (to players within 20 units).
+    virtual void SendSpokenTalk(uint32_t /*a_oidSpeaker*/, const CTavLocString& /*a_sText*/, const CResRef& /*a_cSound*/,
+                                uint8_t /*a_nGender*/)
+    {
+    }
 };
+
+// The table in use as the object library's (a table of least bodies when the installed one is
+// not derived from it).
+CServerObjectServices& GetObjectServices();
