@@ -171,6 +171,11 @@ struct ShapeSpellCase {
     int32_t m_nSpell;
 };
 
+void PrintTo(const ShapeSpellCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
+
 class ShapeSpellTest : public TalentTest, public ::testing::WithParamInterface<ShapeSpellCase> {};
 
 TEST_P(ShapeSpellTest, TheSubValueOrTheDieChoosesTheSpell)
