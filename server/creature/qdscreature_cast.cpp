@@ -368,6 +368,8 @@ int CQDSCreature::HandleCastSpellAction(CQDSActionNode* a_pNode)
         m_cCurrentSpell.m_oidTarget = l_oidTarget;
         m_cCurrentSpell.m_nFeat = static_cast<uint16_t>(l_nFeat);
         m_cCurrentSpell.m_nMetaMagic = l_nMeta;
+        // Known from the start, so that damage taken while conjuring tests the class's level.
+        m_cCurrentSpell.m_nClassSlot = l_nClassSlot;
         m_nSpellFeedbackWord = static_cast<int16_t>(l_nFeat);
         SetSpellId(l_nSpell);
     }

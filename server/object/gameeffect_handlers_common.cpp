@@ -4,6 +4,7 @@
 #include "gamerules/qdfeedbackmessage.h"
 #include "gamerules/qdrace.h"
 #include "gamerules/qdrules.h"
+#include "gamerules/qdspell.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "gamerules/qdworldtimer.h"
 #include "platform/crtrand.h"
@@ -299,13 +300,35 @@ void CQDSEffectHandlerSeams::CreatureRaised(CQDSCreature* a_pCreature)
     a_pCreature->UpdateEncumbranceState(0);
 }
 void CQDSEffectHandlerSeams::RestoreSpell(CQDSCreature* /*a_pCreature*/, int32_t /*a_nSpell*/, uint8_t /*a_nClass*/) {}
-int32_t CQDSEffectHandlerSeams::GetConcentrationSpellLevel(CQDSCreature* /*a_pCreature*/, int32_t& r_nSpell,
+int32_t CQDSEffectHandlerSeams::GetConcentrationSpellLevel(CQDSCreature* a_pCreature, int32_t& r_nSpell,
                                                            uint8_t& r_nClass, int& r_bHeadAnim)
 {
     r_nSpell = -1;
     r_nClass = 255;
     r_bHeadAnim = 0;
-    return -1;
+    CQDSpellArray* l_pSpells = g_pRules != nullptr ? g_pRules->m_pSpellArray.get() : nullptr;
+    const int32_t l_nSpell = a_pCreature->m_cCurrentSpell.m_nSpell;
+    const CQDSpell* l_pSpell = l_pSpells != nullptr ? l_pSpells->GetSpell(l_nSpell) : nullptr;
+    if (l_pSpell == nullptr) {
+        return -1;
+    }
+    r_nSpell = l_nSpell;
+    r_nClass = a_pCreature->m_cCurrentSpell.m_nClassSlot;
+    r_bHeadAnim = l_pSpell->m_nConjAnimation == 2 ? 1 : 0;
+    if (l_pSpell->m_bUseConcentration != 1) {
+        return -1;
+    }
+    const int32_t l_nInnate = l_pSpell->m_lstSpellLevel[CQDSpell::LEVEL_INNATE];
+    if (r_nClass == 255 || a_pCreature->m_pStats == nullptr) {
+        return l_nInnate;
+    }
+    const uint8_t l_nClassId = a_pCreature->m_pStats->GetClass(r_nClass);
+    int32_t l_nLevel = l_pSpell->GetSpellLevel(l_nClassId);
+    if (l_nLevel == 255) {
+        const CQDSpell* l_pMaster = l_pSpells->GetSpell(l_pSpell->m_nMasterSpell);
+        l_nLevel = l_pMaster != nullptr ? l_pMaster->GetSpellLevel(l_nClassId) : 255;
+    }
+    return l_nLevel == 255 ? l_nInnate : l_nLevel;
 }
 int CQDSEffectHandlerSeams::CanPauseForReaction(CQDSCreature* a_pCreature, CQDSCreature* a_pDamager,
                                                 int32_t a_nMilliseconds)

@@ -2,9 +2,12 @@
 // spoil a spell and their feedback, and the slot spent once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <set>
 
 #include "castfixture.h"
+#include "serverobject/qdseffectlisthandler.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverstats/qdscombatround.h"
 
@@ -310,6 +313,56 @@ TEST_F(CastSpellTest, ACounteredSpellLandsNowhere)
     m_pMaster->Update();
     EXPECT_EQ(m_cast.RunCount("fin_bolt"), 0);
 }
+
+struct ConcentrationCase {
+    const char* m_pName;
+    int32_t m_nDamage;
+    int m_nRoll;
+    bool m_bKept;
+};
+
+void PrintTo(const ConcentrationCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
+
+class ConcentrationTest : public CastSpellTest, public ::testing::WithParamInterface<ConcentrationCase> {};
+
+TEST_P(ConcentrationTest, DamageWhileConjuringTestsTheClassLevelOfTheSpell)
+{
+    const ConcentrationCase& r_case = GetParam();
+    auto* l_pHandler = new CQDSEffectListHandler;
+    l_pHandler->InitializeEffects();
+    m_pMaster->SetEffectListHandler(l_pHandler);
+    // A wizard's third-level spell, innate level 1: the class's level counts.
+    Spell(4).m_bUseConcentration = 1;
+    Spell(4).m_lstSpellLevel[CQDSpell::LEVEL_WIZARD] = 3;
+    QueueCast(4, 0, 0);
+    Update(m_pCaster, 0);
+    Update(m_pCaster, 500);
+    ASSERT_EQ(m_pCaster->m_nAnimation, 15);
+    for (int i = 0; i < 8; ++i) {
+        m_dice.D20(r_case.m_nRoll);
+    }
+    auto* l_pDamage = new CGameEffect(1);
+    l_pDamage->m_nType = 38;
+    l_pDamage->SetDurationType(CGameEffect::DURATION_INSTANT);
+    l_pDamage->SetNumIntegers(19);
+    for (int32_t i = 0; i < 19; ++i) {
+        l_pDamage->SetInteger(i, i == 0 ? r_case.m_nDamage : i < 13 ? -1 : 0);
+    }
+    m_pCaster->ApplyEffect(l_pDamage, 0, 0);
+    // DC 3 + damage + 10 against the roll.
+    const std::vector<int32_t> l_numbers = m_cast.Numbers(m_pCaster->m_idSelf);
+    EXPECT_EQ(std::count(l_numbers.begin(), l_numbers.end(), 72), r_case.m_bKept ? 0 : 1);
+    EXPECT_EQ(QueuedIds(m_pCaster).empty(), !r_case.m_bKept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hits, ConcentrationTest,
+                         ::testing::Values(ConcentrationCase{"TwoDamageRollFifteen", 2, 15, true},
+                                           ConcentrationCase{"TwoDamageRollFourteen", 2, 14, false},
+                                           ConcentrationCase{"TenDamageRollTwenty", 10, 20, false}),
+                         [](const ::testing::TestParamInfo<ConcentrationCase>& a_info) { return a_info.param.m_pName; });
 
 }  // namespace
 }  // namespace qdv::test
