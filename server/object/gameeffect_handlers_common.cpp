@@ -245,6 +245,23 @@ C2DA* TableNamed(const char* a_pName)
     return l_pArrays != nullptr ? l_pArrays->GetCached2DA(CTavString(a_pName), 0) : nullptr;
 }
 
+// Every creature of the creature's area but itself.
+template <class Visit>
+void ForOtherCreaturesOfArea(CQDSCreature* a_pCreature, Visit a_visit)
+{
+    CServerTavApp* l_pApp = gameeffect_handlers::App();
+    CQDSArea* l_pArea = a_pCreature->GetArea();
+    if (l_pApp == nullptr || l_pArea == nullptr) {
+        return;
+    }
+    for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
+        CQDSCreature* l_pOther = l_pApp->GetCreatureById(l_pArea->m_lstObjects[i]);
+        if (l_pOther != nullptr && l_pOther != a_pCreature) {
+            a_visit(l_pOther);
+        }
+    }
+}
+
 }  // namespace gameeffect_seams
 
 CQDSEffectHandlerSeams& GetEffectHandlerSeams()
@@ -435,11 +452,21 @@ void CQDSEffectHandlerSeams::LikeTarget(CQDSCreature* a_pCreator, CQDSCreature* 
 {
     a_pCreator->SetPersonalReputation(a_pTarget->m_idSelf, 100, 0, 180.0f);
 }
-void CQDSEffectHandlerSeams::ForgetLike(CQDSCreature* /*a_pCreator*/, CQDSCreature* /*a_pTarget*/) {}
-void CQDSEffectHandlerSeams::RefreshPerceptionOf(CQDSCreature* /*a_pCreature*/) {}
+void CQDSEffectHandlerSeams::ForgetLike(CQDSCreature* a_pCreator, CQDSCreature* a_pTarget)
+{
+    a_pCreator->RemovePersonalReputation(a_pTarget->m_idSelf);
+}
+void CQDSEffectHandlerSeams::RefreshPerceptionOf(CQDSCreature* a_pCreature)
+{
+    gameeffect_seams::ForOtherCreaturesOfArea(a_pCreature, [a_pCreature](CQDSCreature* a_pOther) {
+        a_pOther->RemovePerceptionEntry(a_pCreature->m_idSelf);
+        a_pOther->UpdatePerception(a_pCreature, 0);
+    });
+}
 void CQDSEffectHandlerSeams::RefreshOwnPerception(CQDSCreature* a_pCreature)
 {
     a_pCreature->ClearPerceptionList();
+    a_pCreature->UpdatePerceptionList();
 }
 void CQDSEffectHandlerSeams::PlayLeaveAnimation(CQDSCreature* a_pCreature, int32_t a_nAnimation)
 {
@@ -449,7 +476,12 @@ void CQDSEffectHandlerSeams::PlayArriveAnimation(CQDSCreature* a_pCreature, int3
 {
     a_pCreature->SetAnimation(a_nAnimation);
 }
-void CQDSEffectHandlerSeams::StopTargetingByAll(CQDSCreature* /*a_pCreature*/) {}
+void CQDSEffectHandlerSeams::StopTargetingByAll(CQDSCreature* a_pCreature)
+{
+    gameeffect_seams::ForOtherCreaturesOfArea(a_pCreature, [a_pCreature](CQDSCreature* a_pOther) {
+        a_pOther->RemoveActionsAgainst(a_pCreature->m_idSelf);
+    });
+}
 void CQDSEffectHandlerSeams::Reappear(CQDSObject* a_pObject, uint32_t /*a_oidArea*/, const float* a_vPoint)
 {
     a_pObject->SetPosition(a_vPoint[0], a_vPoint[1], a_vPoint[2], 0);

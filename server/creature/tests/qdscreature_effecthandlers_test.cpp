@@ -234,5 +234,36 @@ TEST_F(EffectWorldTest, TheShapeChangeAndItsEndAreToldToTheCreaturesPlayer)
                                                     Sent{l_nPlayer, l_pCreature->m_idSelf, 0, 0}}));
 }
 
+TEST_F(EffectWorldTest, AnEndedCharmForgetsTheLikingAndTheAreaPerceivesTheTargetAnew)
+{
+    CQDSCreature* l_pCharmer = AddCreature(5.0f, 5.0f);
+    CQDSCreature* l_pTarget = AddCreature(7.0f, 5.0f);
+    CQDSCreature* l_pObserver = AddCreature(9.0f, 5.0f);
+    for (CQDSCreature* l_pCreature : {l_pCharmer, l_pTarget, l_pObserver}) {
+        l_pCreature->m_nCurrentHitPoints = 10;
+    }
+    l_pTarget->m_pStats->m_nFactionId = 2;
+    // The observer looks the target's way, awake, with its senses rolled now.
+    l_pObserver->m_fSightRange = l_pObserver->m_fSightRangeCombat = 20.0f;
+    l_pObserver->m_fHearingRange = l_pObserver->m_fHearingRangeCombat = 20.0f;
+    l_pObserver->SetOrientation(-1.0f, 0.0f, 0.0f);
+    l_pObserver->m_nAnimation = 2;
+    l_pObserver->m_nSenseRollDay = m_nDay;
+    l_pObserver->m_nSenseRollTime = m_nTime;
+    // A mark left from a concealment that is over.
+    l_pObserver->SetPerceptionEntry(l_pTarget->m_idSelf, 0x04);
+    CGameEffect* l_pCharm = Effect(8, {1});
+    l_pCharm->m_oidCreator = l_pCharmer->m_idSelf;
+    const uint64_t l_nCharm = l_pCharm->m_nId;
+    l_pTarget->ApplyEffect(l_pCharm, 0, 0);
+    EXPECT_EQ(l_pCharmer->m_lstPersonalReputation.num, 1);
+    l_pTarget->RemoveEffectById(l_nCharm);
+    EXPECT_EQ(l_pCharmer->m_lstPersonalReputation.num, 0);
+    const CQDSPerceptionEntry* l_pEntry = l_pObserver->GetPerceptionEntry(l_pTarget->m_idSelf);
+    ASSERT_NE(l_pEntry, nullptr);
+    EXPECT_EQ(l_pEntry->m_nFlags & 0x04, 0);
+    EXPECT_NE(l_pEntry->m_nFlags & CQDSPerceptionEntry::kSeen, 0);
+}
+
 }  // namespace
 }  // namespace qdv::test
