@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "gamerules/qdbaseitem.h"
+#include "gamerules/qdfeedbackmessage.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdspell.h"
 #include "qdscreatureinternal.h"
