@@ -265,5 +265,25 @@ TEST_F(EffectWorldTest, AnEndedCharmForgetsTheLikingAndTheAreaPerceivesTheTarget
     EXPECT_NE(l_pEntry->m_nFlags & CQDSPerceptionEntry::kSeen, 0);
 }
 
+TEST_F(EffectWorldTest, ACreatureThatVanishesIsNoLongerAttacked)
+{
+    CQDSCreature* l_pVanisher = AddCreature(5.0f, 5.0f);
+    CQDSCreature* l_pAttacker = AddCreature(8.0f, 5.0f);
+    CQDSCreature* l_pOther = AddCreature(8.0f, 8.0f);
+    for (CQDSCreature* l_pCreature : {l_pVanisher, l_pAttacker, l_pOther}) {
+        l_pCreature->m_nCurrentHitPoints = 10;
+    }
+    const auto l_attack = [](CQDSCreature* a_pBy, uint32_t a_oidTarget) {
+        a_pBy->AddAction(12, 0xffff, {{CQDSActionNode::PARAM_OBJECT, &a_oidTarget}});
+    };
+    l_attack(l_pAttacker, l_pVanisher->m_idSelf);
+    l_attack(l_pOther, l_pAttacker->m_idSelf);
+    CGameEffect* l_pVanish = Effect(79, {1});
+    l_pVanish->SetObjectID(0, m_pArea->m_idSelf);
+    l_pVanisher->ApplyEffect(l_pVanish, 0, 0);
+    EXPECT_TRUE(QueuedIds(l_pAttacker).empty());
+    EXPECT_EQ(QueuedIds(l_pOther), std::vector<uint32_t>{12});
+}
+
 }  // namespace
 }  // namespace qdv::test
