@@ -466,9 +466,11 @@ void CQDSCreature::HandleSpellCastAtEvent(CQDScriptEvent* a_pEvent)
                    l_pSource != nullptr ? l_pSource->AsServerAreaOfEffectObject() : nullptr) {
         l_oidCaster = l_pAreaEffect->m_oidCreator;
     }
-    m_nSpellCastAtId = a_pEvent->GetInteger(0);
-    m_bSpellCastAtHarmful = a_pEvent->GetInteger(1) != 0 ? 1 : 0;
-    if (m_bSpellCastAtHarmful != 0) {
+    // The fields every object keeps of the event, where the scripts read them.
+    m_oidLastSpellCaster = l_oidCaster;
+    m_nLastSpellCastAtId = a_pEvent->GetInteger(0);
+    m_bLastSpellCastAtHarmful = a_pEvent->GetInteger(1) != 0 ? 1 : 0;
+    if (m_bLastSpellCastAtHarmful != 0) {
         m_oidLastHostileActor = l_oidCaster;
     }
     if (!GetIsPlayerControlled() && !IsDead()) {
@@ -476,7 +478,7 @@ void CQDSCreature::HandleSpellCastAtEvent(CQDScriptEvent* a_pEvent)
     }
     CServerCreatureServices& r_services = GetCreatureServices();
     CServerAIMaster* l_pMaster = App() != nullptr ? App()->GetServerAIMaster() : nullptr;
-    if (m_bSpellCastAtHarmful == 0) {
+    if (m_bLastSpellCastAtHarmful == 0) {
         if (l_pMaster != nullptr) {
             l_pMaster->AdjustReputationWithWitnesses(m_idSelf, l_oidCaster, 3);
         }

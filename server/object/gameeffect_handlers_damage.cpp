@@ -174,7 +174,7 @@ void DamageCreature(CQDSCreature* a_pTarget, CGameEffect* a_pEffect, int32_t* a_
         }
     }
     const uint32_t l_oidDamager = l_pDamager != nullptr ? l_pDamager->m_idSelf : kInvalid;
-    a_pTarget->m_oidLastEventObject3 = l_oidDamager;
+    a_pTarget->m_oidLastDamager = l_oidDamager;
     a_pTarget->m_oidLastHostileActor = l_oidDamager;
     for (int i = 0; i < kAmounts; ++i) {
         a_pTarget->m_aDamageByType[i] = a_aAmounts[i];
@@ -343,7 +343,7 @@ void CreatureDies(CQDSCreature* a_pCreature, CGameEffect* a_pEffect, uint32_t a_
             a_pCreature->RemoveEffectById(a_pCreature->m_lstEffects[i]->m_nId);
         }
     }
-    a_pCreature->m_oidLastEventObject1 = a_oidKiller;
+    a_pCreature->m_oidKiller = a_oidKiller;
     Seams().CreatureDies(a_pCreature, a_oidKiller);
     Fall(a_pCreature, ObjectById(a_oidKiller), 3, 8, 4, 6);
     if (a_pEffect->GetInteger(1) == 1) {
@@ -393,7 +393,7 @@ int ApplyDeath(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLoading)
     a_pObject->ClearAllActions();
     uint32_t l_oidKiller = a_pEffect->m_oidCreator;
     if (l_oidKiller == a_pObject->m_idSelf) {
-        l_oidKiller = a_pObject->m_oidLastEventObject3;
+        l_oidKiller = a_pObject->m_oidLastDamager;
     }
     if (l_pCreature != nullptr) {
         CreatureDies(l_pCreature, a_pEffect, l_oidKiller);

@@ -39,6 +39,7 @@ void CQDSScriptCommands::InitializeCommands()
     InitializeFlowCommands();
     InitializeMovementCommands();
     InitializeMoveToCommands();
+    InitializeTransitionCommands();
 }
 
 void CQDSScriptCommands::SetCommand(int32_t a_nCommand, Command a_pCommand, const char* a_pSignature)

@@ -131,6 +131,9 @@ void CQDSDoor::SetOpenState(int32_t a_nState)
         SetAnimation(kAnimations[l_nState]);
     }
     CQDSArea* l_pArea = GetArea();
+    if (l_nState >= 1 && l_nState <= 3 && l_pArea != nullptr) {
+        l_pArea->RefreshPlayerViews();
+    }
     if (l_nState != l_nOld && l_nState != 3 && l_pArea != nullptr) {
         l_pArea->MoveCreaturesOutOfBox(m_vPosition, m_vBoxMin, m_vBoxMax, m_idSelf, l_nState == 0 ? 1 : 0);
     }
@@ -354,14 +357,20 @@ void CQDSDoor::HandleDestroy()
         return;
     }
     if (IsAreaTransition() != 0) {
-        // A transition stays where it leads from, open for good.
+        // A transition stays where it leads from, open for good (the new state refreshes the
+        // players' view).
         if (CQDSArea* l_pArea = GetArea()) {
             l_pArea->RemoveDoorBox(m_idSelf);
         }
         SetOpenState(3);
         return;
     }
+    // The view is refreshed once the door is gone, so that it no longer stops it.
+    CQDSArea* l_pArea = GetArea();
     RemoveFromArea();
+    if (l_pArea != nullptr) {
+        l_pArea->RefreshPlayerViews();
+    }
     delete this;
 }
 
@@ -375,42 +384,22 @@ void CQDSDoor::HandleScriptEvent(uint32_t a_oidCaller, void* a_pEventData, uint3
         RunScript(SCRIPT_HEARTBEAT);
         break;
     case 2:
-        m_oidLastEventObject1 = l_pEvent->GetObjectID(0);
-        m_nLastEventValue1 = l_pEvent->GetInteger(0);
-        m_nLastEventValue2 = l_pEvent->GetInteger(1);
-        if (l_pEvent->GetInteger(1) != 0) {
-            m_oidLastHostileActor = l_pEvent->GetObjectID(0);
-            if (CQDSCreature* l_pCaster = CreatureById(l_pEvent->GetObjectID(0))) {
-                l_pCaster->m_bInCombat = 1;
-            }
-        }
-        RunScript(SCRIPT_SPELL_CAST_AT);
-        break;
     case 4:
-        m_oidLastDamager = a_oidCaller;
-        m_oidLastHostileActor = a_oidCaller;
-        RunScript(SCRIPT_DAMAGED);
+    case 10:
+    case 11:
+        RecordScriptEvent(a_oidCaller, *l_pEvent);
+        RunScript(l_pEvent->m_nType == 2    ? SCRIPT_SPELL_CAST_AT
+                  : l_pEvent->m_nType == 4  ? SCRIPT_DAMAGED
+                  : l_pEvent->m_nType == 10 ? SCRIPT_DEATH
+                                            : SCRIPT_USER_DEFINED);
         break;
-    case 7: {
-        m_oidLastSpeaker = a_oidCaller;
-        m_nLastEventValue3 = l_pEvent->GetInteger(1);
-        const CTavString l_sOverride = l_pEvent->GetString(0);
-        m_sConversationOverride = IsPlainResourceName(l_sOverride) ? l_sOverride : CTavString();
-        m_nLastEventValue4 = l_pEvent->GetInteger(2);
-        m_nLastEventValue5 = l_pEvent->GetInteger(3);
+    case 7:
+        RecordScriptEvent(a_oidCaller, *l_pEvent);
+        // Only "default" gives way to the game's conversation script; an empty slot stays empty.
         if (qdsdoor_detail::IsDefault(m_sScripts[SCRIPT_DIALOG])) {
             m_sScripts[SCRIPT_DIALOG] = CTavString("QD_G0_Conversat");
         }
         RunScript(SCRIPT_DIALOG);
-        break;
-    }
-    case 10:
-        m_oidKiller = a_oidCaller;
-        RunScript(SCRIPT_DEATH);
-        break;
-    case 11:
-        m_nUserEvent = l_pEvent->GetInteger(0);
-        RunScript(SCRIPT_USER_DEFINED);
         break;
     case 24:
         if (m_bTrapped != 0) {

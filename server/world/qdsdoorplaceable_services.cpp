@@ -198,54 +198,144 @@ void CServerWorldServices::SetLocked(CQDSObject* a_pObject, int a_bLocked)
 
 namespace qdsdoorplaceable_services {
 
-// The trap finders of a door or placeable; null for any other object.
-CTavArrayList<uint32_t>* TrapFinders(CQDSObject* a_pObject)
+// The trap members that doors and placeables share, by reference into either kind.
+struct TrapMembers {
+    int32_t& m_bTrapped;
+    int32_t& m_bFlagged;
+    int32_t& m_bDetectable;
+    int32_t& m_bDisarmable;
+    int32_t& m_bOneShot;
+    int32_t& m_bRecoverable;
+    int32_t& m_bActive;
+    uint8_t& m_nType;
+    uint8_t& m_nDetectDC;
+    uint8_t& m_nDisarmDC;
+    int32_t& m_nFaction;
+    uint32_t& m_oidCreator;
+    CTavString& m_sScript;
+    CTavArrayList<uint32_t>& m_lstFinders;
+};
+
+template <class Kind>
+TrapMembers MembersOf(Kind& r_object, CTavString& r_sScript)
+{
+    return {r_object.m_bTrapped,       r_object.m_bTrapFlagged,   r_object.m_bTrapDetectable,
+            r_object.m_bTrapDisarmable, r_object.m_bTrapOneShot,   r_object.m_bTrapRecoverable,
+            r_object.m_bTrapActive,    r_object.m_nTrapType,      r_object.m_nTrapDetectDC,
+            r_object.m_nDisarmDC,      r_object.m_nTrapFaction,   r_object.m_oidTrapCreator,
+            r_sScript,                 r_object.m_lstTrapFinders};
+}
+
+// Calls a_fnUse with the trap members of a door or placeable; false for any other object.
+template <class F>
+bool WithTrap(CQDSObject* a_pObject, F&& a_fnUse)
 {
     if (CQDSDoor* l_pDoor = AsDoor(a_pObject)) {
-        return &l_pDoor->m_lstTrapFinders;
+        a_fnUse(MembersOf(*l_pDoor, l_pDoor->m_sScripts[CQDSDoor::SCRIPT_TRAP_TRIGGERED]));
+        return true;
     }
-    CQDSPlaceable* l_pPlaceable = AsPlaceable(a_pObject);
-    return l_pPlaceable != nullptr ? &l_pPlaceable->m_lstTrapFinders : nullptr;
+    if (CQDSPlaceable* l_pPlaceable = AsPlaceable(a_pObject)) {
+        a_fnUse(MembersOf(*l_pPlaceable, l_pPlaceable->m_sScripts[CQDSPlaceable::SCRIPT_TRAP_TRIGGERED]));
+        return true;
+    }
+    return false;
+}
+
+uint8_t ClampToByte(int32_t a_nValue)
+{
+    return static_cast<uint8_t>(a_nValue < 0 ? 0 : (a_nValue > 255 ? 255 : a_nValue));
 }
 
 }  // namespace qdsdoorplaceable_services
 
 bool CServerWorldServices::GetTrapState(CQDSObject* a_pObject, CQDSTrapState& r_state)
 {
-    if (CQDSDoor* l_pDoor = AsDoor(a_pObject)) {
-        r_state.m_bDetectable = l_pDoor->m_bTrapDetectable != 0;
-        r_state.m_nDetectDC = l_pDoor->m_nTrapDetectDC;
-        r_state.m_bFlagged = l_pDoor->m_bTrapped != 0;
-        r_state.m_nFaction = l_pDoor->m_nTrapFaction;
-        return true;
-    }
-    if (CQDSPlaceable* l_pPlaceable = AsPlaceable(a_pObject)) {
-        r_state.m_bDetectable = l_pPlaceable->m_bTrapDetectable != 0;
-        r_state.m_nDetectDC = l_pPlaceable->m_nTrapDetectDC;
-        r_state.m_bFlagged = l_pPlaceable->m_bTrapped != 0;
-        r_state.m_nFaction = l_pPlaceable->m_nTrapFaction;
-        return true;
+    bool l_bArmed = false;
+    if (WithTrap(a_pObject, [&](const TrapMembers& r_trap) {
+            l_bArmed = r_trap.m_bTrapped != 0;
+            r_state.m_bDetectable = r_trap.m_bDetectable != 0;
+            r_state.m_nDetectDC = r_trap.m_nDetectDC;
+            r_state.m_bFlagged = r_trap.m_bFlagged != 0;
+            r_state.m_nFaction = r_trap.m_nFaction;
+        })) {
+        // Only an armed trap is there to be found.
+        return l_bArmed;
     }
     return CServerCreatureServices::GetTrapState(a_pObject, r_state);
 }
 
+bool CServerWorldServices::GetTrapData(CQDSObject* a_pObject, CQDSTrapData& r_trap)
+{
+    if (WithTrap(a_pObject, [&](const TrapMembers& r_members) {
+            r_trap.m_bTrapped = r_members.m_bTrapped;
+            r_trap.m_bDetectable = r_members.m_bDetectable;
+            r_trap.m_bDisarmable = r_members.m_bDisarmable;
+            r_trap.m_bFlagged = r_members.m_bFlagged;
+            r_trap.m_bOneShot = r_members.m_bOneShot;
+            r_trap.m_bRecoverable = r_members.m_bRecoverable;
+            r_trap.m_bActive = r_members.m_bActive;
+            r_trap.m_nTrapType = r_members.m_nType;
+            r_trap.m_nDetectDC = r_members.m_nDetectDC;
+            r_trap.m_nDisarmDC = r_members.m_nDisarmDC;
+            r_trap.m_oidCreator = r_members.m_oidCreator;
+            r_trap.m_nFaction = r_members.m_nFaction;
+            r_trap.m_sScript = r_members.m_sScript;
+        })) {
+        return true;
+    }
+    return CServerCreatureServices::GetTrapData(a_pObject, r_trap);
+}
+
+void CServerWorldServices::SetTrapData(CQDSObject* a_pObject, const CQDSTrapData& a_trap)
+{
+    if (WithTrap(a_pObject, [&](const TrapMembers& r_members) {
+            r_members.m_bTrapped = a_trap.m_bTrapped != 0 ? 1 : 0;
+            r_members.m_bDetectable = a_trap.m_bDetectable != 0 ? 1 : 0;
+            r_members.m_bDisarmable = a_trap.m_bDisarmable != 0 ? 1 : 0;
+            r_members.m_bFlagged = a_trap.m_bFlagged != 0 ? 1 : 0;
+            r_members.m_bOneShot = a_trap.m_bOneShot != 0 ? 1 : 0;
+            r_members.m_bRecoverable = a_trap.m_bRecoverable != 0 ? 1 : 0;
+            r_members.m_bActive = a_trap.m_bActive != 0 ? 1 : 0;
+            // The door and placeable keep the type and the DCs in a byte each.
+            r_members.m_nType = ClampToByte(a_trap.m_nTrapType);
+            r_members.m_nDetectDC = ClampToByte(a_trap.m_nDetectDC);
+            r_members.m_nDisarmDC = ClampToByte(a_trap.m_nDisarmDC);
+            r_members.m_oidCreator = a_trap.m_oidCreator;
+            r_members.m_nFaction = a_trap.m_nFaction;
+            r_members.m_sScript = a_trap.m_sScript;
+        })) {
+        return;
+    }
+    CServerCreatureServices::SetTrapData(a_pObject, a_trap);
+}
+
 bool CServerWorldServices::HasFoundTrap(CQDSObject* a_pObject, uint32_t a_oidCreature)
 {
-    if (CTavArrayList<uint32_t>* l_pFinders = TrapFinders(a_pObject)) {
-        return l_pFinders->Contains(a_oidCreature) != 0;
+    bool l_bFound = false;
+    if (WithTrap(a_pObject, [&](const TrapMembers& r_trap) { l_bFound = r_trap.m_lstFinders.Contains(a_oidCreature) != 0; })) {
+        return l_bFound;
     }
     return CServerCreatureServices::HasFoundTrap(a_pObject, a_oidCreature);
 }
 
 void CServerWorldServices::AddTrapFinder(CQDSObject* a_pObject, uint32_t a_oidCreature)
 {
-    if (CTavArrayList<uint32_t>* l_pFinders = TrapFinders(a_pObject)) {
-        if (l_pFinders->Contains(a_oidCreature) == 0) {
-            l_pFinders->Add(a_oidCreature);
-        }
+    if (WithTrap(a_pObject, [&](const TrapMembers& r_trap) {
+            if (r_trap.m_lstFinders.Contains(a_oidCreature) == 0) {
+                r_trap.m_lstFinders.Add(a_oidCreature);
+            }
+        })) {
         return;
     }
     CServerCreatureServices::AddTrapFinder(a_pObject, a_oidCreature);
+}
+
+void CServerWorldServices::RemoveTrapFinder(CQDSObject* a_pObject, uint32_t a_oidCreature)
+{
+    if (WithTrap(a_pObject, [&](const TrapMembers& r_trap) { r_trap.m_lstFinders.Remove(a_oidCreature); })) {
+        return;
+    }
+    CServerCreatureServices::RemoveTrapFinder(a_pObject, a_oidCreature);
 }
 
 void CServerWorldServices::ReleaseSeat(uint32_t a_oidPlaceable)

@@ -751,47 +751,27 @@ void CQDSPlaceable::HandleScriptEvent(uint32_t a_oidCaller, void* a_pEventData, 
         RunScript(SCRIPT_HEARTBEAT);
         break;
     case 2:
-        m_oidLastEventObject1 = l_pEvent->GetObjectID(0);
-        m_nLastEventValue1 = l_pEvent->GetInteger(0);
-        m_nLastEventValue2 = l_pEvent->GetInteger(1);
-        if (l_pEvent->GetInteger(1) != 0) {
-            m_oidLastHostileActor = l_pEvent->GetObjectID(0);
-            if (CQDSCreature* l_pCaster = CreatureById(l_pEvent->GetObjectID(0))) {
-                l_pCaster->m_bInCombat = 1;
-            }
-        }
-        RunScript(SCRIPT_SPELL_CAST_AT);
-        break;
     case 4:
-        m_oidLastDamager = a_oidCaller;
-        m_oidLastHostileActor = a_oidCaller;
-        RunScript(SCRIPT_DAMAGED);
+    case 11:
+        RecordScriptEvent(a_oidCaller, *l_pEvent);
+        RunScript(l_pEvent->m_nType == 2 ? SCRIPT_SPELL_CAST_AT
+                  : l_pEvent->m_nType == 4 ? SCRIPT_DAMAGED
+                                           : SCRIPT_USER_DEFINED);
         break;
-    case 7: {
-        m_oidLastSpeaker = a_oidCaller;
-        m_nLastEventValue3 = l_pEvent->GetInteger(1);
-        const CTavString l_sOverride = l_pEvent->GetString(0);
-        // A conversation name comes from a script: only a plain resource name is kept.
-        m_sConversationOverride = IsPlainResourceName(l_sOverride) ? l_sOverride : CTavString();
-        m_nLastEventValue4 = l_pEvent->GetInteger(2);
-        m_nLastEventValue5 = l_pEvent->GetInteger(3);
+    case 7:
+        RecordScriptEvent(a_oidCaller, *l_pEvent);
         if (qdsplaceable_detail::IsDefaultOrEmpty(m_sScripts[SCRIPT_DIALOG])) {
             m_sScripts[SCRIPT_DIALOG] = CTavString("QD_G0_Conversat");
         }
         RunScript(SCRIPT_DIALOG);
         break;
-    }
     case 10:
         if (CQDSObject* l_pOccupant = qdsplaceable_detail::PlaceableSideObject(m_oidOccupant)) {
             l_pOccupant->ClearAllActions();
         }
         SetAnimation(qdsplaceable_detail::kAnimationDead);
-        m_oidKiller = a_oidCaller;
+        RecordScriptEvent(a_oidCaller, *l_pEvent);
         RunScript(SCRIPT_DEATH);
-        break;
-    case 11:
-        m_nUserEvent = l_pEvent->GetInteger(0);
-        RunScript(SCRIPT_USER_DEFINED);
         break;
     case 22:
         m_oidLastOpener = a_oidCaller;
@@ -838,9 +818,7 @@ void CQDSPlaceable::HandleScriptEvent(uint32_t a_oidCaller, void* a_pEventData, 
         }
         break;
     case 27:
-        m_oidLastDisturber = a_oidCaller;
-        m_nLastEventValue6 = static_cast<uint32_t>(l_pEvent->GetInteger(0));
-        m_oidLastEventObject2 = l_pEvent->GetObjectID(0);
+        RecordScriptEvent(a_oidCaller, *l_pEvent);
         RunScript(SCRIPT_INV_DISTURBED);
         break;
     case 28:

@@ -326,7 +326,8 @@ TEST_F(EventTest, HarmfulSpellExcitesBothSidesAndAnAreaEffectNamesItsCreator)
 
     l_post(l_cloud.m_idSelf, 1);
     EXPECT_EQ(m_events.RunCount("castat"), 2);
-    EXPECT_EQ(m_pCreature->m_nSpellCastAtId, 9);
+    EXPECT_EQ(m_pCreature->m_nLastSpellCastAtId, 9);
+    EXPECT_EQ(m_pCreature->m_oidLastSpellCaster, l_pCaster->m_idSelf) << "the cloud's creator";
     EXPECT_EQ(m_pCreature->m_oidLastHostileActor, l_pCaster->m_idSelf);
     EXPECT_EQ(m_events.Count("excited2other"), 1);
     EXPECT_EQ(m_events.Count("excited1self"), 1);

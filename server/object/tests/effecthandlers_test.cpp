@@ -483,7 +483,7 @@ TEST_F(EffectHandlers, PlotDamageDealsNothingButRecordsTheDamager)
     l_pDamage->m_oidCreator = l_damager.m_idSelf;
     l_creature.ApplyEffect(l_pDamage, 0, 0);
     EXPECT_EQ(l_creature.m_nCurrentHitPoints, 50);
-    EXPECT_EQ(l_creature.m_oidLastEventObject3, l_damager.m_idSelf);
+    EXPECT_EQ(l_creature.m_oidLastDamager, l_damager.m_idSelf);
     EXPECT_EQ(m_seams.m_nConcentrationDC, -1);
     EXPECT_FALSE(m_seams.Called("restore spell"));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,137 +19,11 @@
 #include "serverworld/qdsplaceable.h"
 #include "testsupport/objectwalkmeshwriter.h"
 #include "testsupport/tilegridarea.h"
+#include "doorplaceablefixture.h"
 #include "worldfixture.h"
 
 namespace qdv::test {
 namespace {
-
-constexpr float kLevelStep = 10.0f;
-
-// Records the scripts run, by object and name.
-class RecordingRunner : public CQDSModule::CScriptRunner {
-public:
-    void RunScript(const CTavString& a_sName, uint32_t a_oidObject) override
-    {
-        if (!a_sName.IsEmpty()) {
-            m_runs.emplace_back(a_oidObject, a_sName.CStr());
-        }
-    }
-    int Count(const std::string& a_sName) const
-    {
-        return static_cast<int>(std::count_if(m_runs.begin(), m_runs.end(),
-                                               [&](const auto& r_run) { return r_run.second == a_sName; }));
-    }
-    std::vector<std::pair<uint32_t, std::string>> m_runs;
-};
-
-class FixedClock : public qdv::os::Clock {
-public:
-    bool CounterFrequency(int64_t& r_nFrequency) override
-    {
-        r_nFrequency = 1000;
-        return true;
-    }
-    bool Counter(int64_t& r_nValue) override
-    {
-        r_nValue = m_nTick;
-        return true;
-    }
-    uint32_t TickCount() override { return m_nTick; }
-    uint32_t m_nTick = 1000;
-};
-
-class SeededDraws : public qdv::CrtRandSource {
-public:
-    int Next() override { return m_nNext; }
-    int m_nNext = 0;
-};
-
-// A 4 x 4 grid of floor tiles in an area of the module; tile (1, 0) lies one level (10 units)
-// below the others. Placeable appearance 1 has a 1 x 1 box mesh with use points one unit either
-// side along x; door types row 1 is a simple door, row 2 one without a visible model.
-class DoorPlaceableTest : public WorldTest {
-protected:
-    void SetUp() override
-    {
-        WorldTest::SetUp();
-        const float l_vUse1[3] = {1.5f, 0.0f, 0.0f};
-        const float l_vUse2[3] = {-1.5f, 0.0f, 0.0f};
-        ASSERT_TRUE(m_install.WriteFile("override/plbx.pwk", BoxPlaceableWalkMesh("PLBX", 0.5f, 0.5f, 1.0f, l_vUse1, l_vUse2)));
-        ASSERT_TRUE(m_install.WriteFile("override/dr_simple.dwk", SimpleDoorWalkMesh("DR")));
-        WriteTable("placeables", "   Label  ModelName  LightColor  BodyBag\n0  None  ****  ****  ****\n"
-                                 "1  Box  plbx  ****  0\n2  Lamp  plbx  1  0\n");
-        WriteTable("doortypes", "   Label  Model  VisibleModel\n0  None  ****  ****\n1  Simple  dr_simple  1\n"
-                                "2  Arch  dr_simple  0\n");
-        WriteTable("genericdoors", "   Label  ModelName\n0  Plain  dr_simple\n5  Other  dr_simple\n");
-        WriteTable("traps", "   Label  TrapScript\n0  Spike  qd_t1_spike\n1  Fire  qd_t1_fire\n");
-        WriteTable("bodybag", "   Label  Appearance\n0  Pouch  1\n");
-        // The folder is listed when it is added: list it again with the new files.
-        ASSERT_EQ(m_pResMan->RemoveResourceDirectory("OVERRIDE:"), 1);
-        ASSERT_EQ(m_pResMan->AddResourceDirectory("OVERRIDE:"), 1);
-        MakeRules();
-        m_app.GetInternal()->m_pWalkmeshCache = new CQDPlaceableWalkMeshCache();
-        m_pModule->m_pScriptRunner = &m_runner;
-        m_pRecords = std::make_unique<GeneratedTileRecords>();
-        m_pAreaOwner = std::make_unique<CQDSArea>(CResRef("dooa"), 0, QD_OBJECT_INVALID);
-        m_pArea = m_pAreaOwner.get();
-        PlaceGeneratedTiles(*m_pArea, *m_pRecords, 4, 4, MakeTiles(), kLevelStep);
-        qdv::os::SetClock(&m_clock);
-        qdv::SetCrtRandSource(&m_draws);
-    }
-    void TearDown() override
-    {
-        qdv::SetCrtRandSource(nullptr);
-        qdv::os::SetClock(nullptr);
-        m_pModule->m_pScriptRunner = nullptr;
-        m_pMaster->ClearEventQueue();
-        m_pAreaOwner.reset();
-        WorldTest::TearDown();
-    }
-
-    static std::vector<GridTile> MakeTiles()
-    {
-        std::vector<GridTile> l_tiles(16);
-        for (GridTile& r_tile : l_tiles) {
-            r_tile.m_nHeightLevel = 1;
-        }
-        l_tiles[1].m_nHeightLevel = 0;
-        return l_tiles;
-    }
-
-    CQDSDoor* NewDoor(uint32_t a_nAppearance, float a_fX, float a_fY, float a_fFacingX, float a_fFacingY)
-    {
-        auto* l_pDoor = new CQDSDoor;
-        l_pDoor->m_nAppearance = a_nAppearance;
-        l_pDoor->LoadWalkMesh();
-        l_pDoor->SetOrientation(a_fFacingX, a_fFacingY, 0.0f);
-        l_pDoor->AddToArea(m_pArea, a_fX, a_fY, kLevelStep, 0);
-        return l_pDoor;
-    }
-
-    // Delivers every queued event for the object, in order.
-    void Deliver()
-    {
-        CTavLinkedList<CServerAIEvent>& r_queue = m_pMaster->GetEventQueue();
-        while (r_queue.GetHeadPos() != nullptr) {
-            std::unique_ptr<CServerAIEvent> l_pEvent(r_queue.RemoveHead());
-            CQDGameObject* l_pTarget = m_app.GetGameObject(l_pEvent->m_oidObject);
-            if (CQDSObject* l_pObject = l_pTarget != nullptr ? l_pTarget->AsServerObject() : nullptr) {
-                l_pObject->EventHandler(static_cast<uint32_t>(l_pEvent->m_nEventId), l_pEvent->m_oidCaller,
-                                        l_pEvent->m_pEventData, 3, 1000);
-            } else {
-                CServerAIMaster::ReleaseEventData(l_pEvent->m_nEventId, l_pEvent->m_pEventData);
-            }
-        }
-    }
-
-    RecordingRunner m_runner;
-    FixedClock m_clock;
-    SeededDraws m_draws;
-    std::unique_ptr<GeneratedTileRecords> m_pRecords;
-    std::unique_ptr<CQDSArea> m_pAreaOwner;
-    CQDSArea* m_pArea = nullptr;
-};
 
 // ---- Files ----
 
@@ -711,10 +586,128 @@ TEST_F(DoorPlaceableTest, SeatsAndTrapFindersAreThePlaceablesOwn)
     r_services.AddTrapFinder(&l_bench, l_pSitter->m_idSelf);
     EXPECT_EQ(l_bench.m_lstTrapFinders.num, 1);
     EXPECT_TRUE(r_services.HasFoundTrap(&l_bench, l_pSitter->m_idSelf));
+    // A finder that goes leaves the list.
+    r_services.RemoveTrapFinder(&l_bench, l_pSitter->m_idSelf);
+    EXPECT_FALSE(r_services.HasFoundTrap(&l_bench, l_pSitter->m_idSelf));
+    r_services.AddTrapFinder(&l_bench, l_pSitter->m_idSelf);
     auto* l_pDisarm = new CQDScriptEvent;
     l_pDisarm->m_nType = 24;
     l_bench.EventHandler(QD_AI_EVENT_SCRIPT_EVENT, l_pSitter->m_idSelf, l_pDisarm, 3, 1000);
     EXPECT_EQ(l_bench.m_lstTrapFinders.num, 0);
+}
+
+// What a script event leaves on a door or placeable for its script to read.
+struct RecordedEventCase {
+    const char* m_pName;
+    uint32_t m_nType;
+    std::function<void(CQDScriptEvent&, uint32_t a_oidOther)> m_fill;
+    // Checked against the object, the caller and the event's other object.
+    std::function<void(const CQDSObject&, uint32_t a_oidCaller, uint32_t a_oidOther)> m_check;
+    int m_nDoorSlot;       // -1: the door has no script for the type
+    int m_nPlaceableSlot;
+};
+
+TEST_F(DoorPlaceableTest, ScriptEventsLeaveTheirActorsOnTheObjectForItsScript)
+{
+    const RecordedEventCase l_aCases[] = {
+        {"harmful spell", 2,
+         [](CQDScriptEvent& r_event, uint32_t a_oidOther) {
+             r_event.SetObject(0, a_oidOther);
+             r_event.SetInteger(0, 77);
+             r_event.SetInteger(1, 1);
+         },
+         [](const CQDSObject& a_object, uint32_t, uint32_t a_oidOther) {
+             EXPECT_EQ(a_object.m_oidLastSpellCaster, a_oidOther);
+             EXPECT_EQ(a_object.m_nLastSpellCastAtId, 77);
+             EXPECT_EQ(a_object.m_bLastSpellCastAtHarmful, 1);
+             EXPECT_EQ(a_object.m_oidLastHostileActor, a_oidOther);
+         },
+         CQDSDoor::SCRIPT_SPELL_CAST_AT, CQDSPlaceable::SCRIPT_SPELL_CAST_AT},
+        {"damaged", 4, [](CQDScriptEvent&, uint32_t) {},
+         [](const CQDSObject& a_object, uint32_t a_oidCaller, uint32_t) {
+             EXPECT_EQ(a_object.m_oidLastDamager, a_oidCaller);
+             EXPECT_EQ(a_object.m_oidLastHostileActor, a_oidCaller);
+         },
+         CQDSDoor::SCRIPT_DAMAGED, CQDSPlaceable::SCRIPT_DAMAGED},
+        {"conversation", 7,
+         [](CQDScriptEvent& r_event, uint32_t) {
+             r_event.SetInteger(0, 3);  // texts 1 and 2 matched
+             r_event.SetInteger(1, 12);
+             r_event.SetInteger(2, 1);
+             r_event.SetInteger(3, 2);
+             r_event.SetString(0, CTavString("inn_talk"));
+             r_event.SetString(1, CTavString("hello"));
+             r_event.SetString(2, CTavString("there"));
+         },
+         [](const CQDSObject& a_object, uint32_t a_oidCaller, uint32_t) {
+             EXPECT_EQ(a_object.m_oidLastSpeaker, a_oidCaller);
+             EXPECT_EQ(a_object.m_nListenPatternNumber, 12);
+             EXPECT_EQ(a_object.m_nConversationFlag1, 1);
+             EXPECT_EQ(a_object.m_nConversationFlag2, 2);
+             EXPECT_STREQ(a_object.m_sConversationResRef.CStr(), "inn_talk");
+             ASSERT_EQ(a_object.m_lstHeardTexts.num, 2);
+             EXPECT_STREQ(a_object.m_lstHeardTexts[1]->CStr(), "there");
+         },
+         CQDSDoor::SCRIPT_DIALOG, CQDSPlaceable::SCRIPT_DIALOG},
+        {"conversation naming a path", 7,
+         [](CQDScriptEvent& r_event, uint32_t) { r_event.SetString(0, CTavString("../save/x")); },
+         [](const CQDSObject& a_object, uint32_t, uint32_t) { EXPECT_TRUE(a_object.m_sConversationResRef.IsEmpty()); },
+         CQDSDoor::SCRIPT_DIALOG, CQDSPlaceable::SCRIPT_DIALOG},
+        {"death", 10, [](CQDScriptEvent&, uint32_t) {},
+         [](const CQDSObject& a_object, uint32_t a_oidCaller, uint32_t) { EXPECT_EQ(a_object.m_oidKiller, a_oidCaller); },
+         CQDSDoor::SCRIPT_DEATH, CQDSPlaceable::SCRIPT_DEATH},
+        {"user defined", 11, [](CQDScriptEvent& r_event, uint32_t) { r_event.SetInteger(0, 4001); },
+         [](const CQDSObject& a_object, uint32_t, uint32_t) { EXPECT_EQ(a_object.m_nUserDefinedEventNumber, 4001); },
+         CQDSDoor::SCRIPT_USER_DEFINED, CQDSPlaceable::SCRIPT_USER_DEFINED},
+        {"inventory disturbed", 27,
+         [](CQDScriptEvent& r_event, uint32_t a_oidOther) {
+             r_event.SetInteger(0, 2);
+             r_event.SetObject(0, a_oidOther);
+         },
+         [](const CQDSObject& a_object, uint32_t a_oidCaller, uint32_t a_oidOther) {
+             if (a_object.m_nObjectType == QD_OBJECT_TYPE_PLACEABLE) {
+                 EXPECT_EQ(a_object.m_oidLastDisturber, a_oidCaller);
+                 EXPECT_EQ(a_object.m_nLastDisturbType, 2);
+                 EXPECT_EQ(a_object.m_oidLastDisturbItem, a_oidOther);
+             } else {
+                 EXPECT_EQ(a_object.m_oidLastDisturber, QD_OBJECT_INVALID);
+             }
+         },
+         -1, CQDSPlaceable::SCRIPT_INV_DISTURBED},
+    };
+    CQDSCreature* l_pCaller = NewCreature();
+    CQDSCreature* l_pCaster = NewCreature();
+    for (const RecordedEventCase& l_case : l_aCases) {
+        for (const bool l_bDoor : {true, false}) {
+            SCOPED_TRACE(std::string(l_case.m_pName) + (l_bDoor ? " on a door" : " on a placeable"));
+            std::unique_ptr<CQDSObject> l_pObject;
+            if (l_bDoor) {
+                auto l_pDoor = std::make_unique<CQDSDoor>();
+                for (CTavString& r_sScript : l_pDoor->m_sScripts) {
+                    r_sScript = "";
+                }
+                if (l_case.m_nDoorSlot >= 0) {
+                    l_pDoor->m_sScripts[l_case.m_nDoorSlot] = "on_event";
+                }
+                l_pObject = std::move(l_pDoor);
+            } else {
+                auto l_pPlaceable = std::make_unique<CQDSPlaceable>();
+                l_pPlaceable->m_sScripts[l_case.m_nPlaceableSlot] = "on_event";
+                l_pObject = std::move(l_pPlaceable);
+            }
+            auto* l_pEvent = new CQDScriptEvent;
+            l_pEvent->m_nType = l_case.m_nType;
+            l_case.m_fill(*l_pEvent, l_pCaster->m_idSelf);
+            m_runner.m_runs.clear();
+            l_pObject->EventHandler(QD_AI_EVENT_SCRIPT_EVENT, l_pCaller->m_idSelf, l_pEvent, 3, 1000);
+            l_case.m_check(*l_pObject, l_pCaller->m_idSelf, l_pCaster->m_idSelf);
+            const bool l_bHasScript = (l_bDoor ? l_case.m_nDoorSlot : l_case.m_nPlaceableSlot) >= 0;
+            EXPECT_EQ(m_runner.Count("on_event"), l_bHasScript ? 1 : 0);
+        }
+    }
+    // The harmful spell put the creature that cast it into combat.
+    EXPECT_EQ(l_pCaster->m_bInCombat, 1);
+    EXPECT_EQ(l_pCaller->m_bInCombat, 0);
 }
 
 // Knows spell 7 alone and records the projectiles sent.
@@ -996,6 +989,110 @@ TEST_F(DoorActionTest, OpeningAContainerLingersHalfASecondOnTheTickClock)
     m_clock.m_nTick += 1;
     EXPECT_EQ(m_pActor->RunOpenInventoryAction(&l_node), CQDSObject::ACTION_COMPLETE);
     EXPECT_EQ(QueuedScriptEvents(), (std::vector<uint32_t>{22, 25}));
+}
+
+struct TrapSearchCase {
+    const char* m_pName;
+    int32_t m_bArmed;
+    int32_t m_bFlagged;
+    uint8_t m_nDetectDC;
+    int m_nDraw;  // the d20 shows draw + 1
+    bool m_bFound;
+};
+
+TEST_F(DoorActionTest, TheTrapSearchRollsForAnArmedTrapAndFindsAFlaggedOneWithout)
+{
+    const TrapSearchCase l_aCases[] = {
+        {"unflagged, roll reaches the DC", 1, 0, 10, 9, true},
+        {"unflagged, roll short", 1, 0, 10, 0, false},
+        {"flagged, roll short", 1, 1, 10, 0, true},
+        {"flagged, DC out of a non-rogue's reach", 1, 1, 40, 19, true},
+        {"unflagged, DC out of a non-rogue's reach", 1, 0, 40, 19, false},
+        {"flagged but no longer armed", 0, 1, 10, 9, false},
+    };
+    m_pDoor->m_bTrapDetectable = 1;
+    m_pDoor->m_nTrapFaction = 99;
+    for (const TrapSearchCase& l_case : l_aCases) {
+        SCOPED_TRACE(l_case.m_pName);
+        m_pDoor->m_bTrapped = l_case.m_bArmed;
+        m_pDoor->m_bTrapFlagged = l_case.m_bFlagged;
+        m_pDoor->m_nTrapDetectDC = l_case.m_nDetectDC;
+        m_pDoor->m_lstTrapFinders.SetSize(0);
+        m_pActor->m_nLastTrapSearchDay = 0;
+        m_pActor->m_nLastTrapSearchTime = 0;
+        m_draws.m_nNext = l_case.m_nDraw;
+        m_pActor->DoTrapDetection();
+        EXPECT_EQ(m_pDoor->m_lstTrapFinders.Contains(m_pActor->m_idSelf) != 0, l_case.m_bFound);
+    }
+}
+
+TEST_F(DoorActionTest, TrapDataOfDoorsAndPlaceablesKeepsArmedAndFlaggedApart)
+{
+    CServerWorldServices& r_services = m_services;
+    m_pDoor->m_bTrapped = 1;
+    m_pDoor->m_nDisarmDC = 18;
+    m_pDoor->m_sScripts[CQDSDoor::SCRIPT_TRAP_TRIGGERED] = "qd_t1_spike";
+    CServerCreatureServices::CQDSTrapData l_trap;
+    ASSERT_TRUE(r_services.GetTrapData(m_pDoor, l_trap));
+    EXPECT_EQ(l_trap.m_bTrapped, 1);
+    EXPECT_EQ(l_trap.m_bFlagged, 0);
+    EXPECT_EQ(l_trap.m_nDisarmDC, 18);
+    EXPECT_STREQ(l_trap.m_sScript.CStr(), "qd_t1_spike");
+    // What a successful flagging writes back: the mark, with the trap still armed.
+    l_trap.m_bFlagged = 1;
+    r_services.SetTrapData(m_pDoor, l_trap);
+    EXPECT_EQ(m_pDoor->m_bTrapFlagged, 1);
+    EXPECT_EQ(m_pDoor->m_bTrapped, 1);
+    CServerCreatureServices::CQDSTrapState l_state;
+    ASSERT_TRUE(r_services.GetTrapState(m_pDoor, l_state));
+    EXPECT_TRUE(l_state.m_bFlagged);
+
+    // A trap set on a placeable: every field lands, the type and DCs within a byte.
+    CQDSPlaceable l_chest;
+    CServerCreatureServices::CQDSTrapData l_set;
+    l_set.m_bTrapped = 1;
+    l_set.m_nTrapType = 3;
+    l_set.m_nDetectDC = 300;
+    l_set.m_nDisarmDC = 21;
+    l_set.m_oidCreator = m_pActor->m_idSelf;
+    l_set.m_nFaction = 4;
+    l_set.m_sScript = "qd_t1_fire";
+    r_services.SetTrapData(&l_chest, l_set);
+    EXPECT_EQ(l_chest.m_bTrapped, 1);
+    EXPECT_EQ(l_chest.m_bTrapFlagged, 0);
+    EXPECT_EQ(l_chest.m_nTrapType, 3);
+    EXPECT_EQ(l_chest.m_nTrapDetectDC, 255);
+    EXPECT_EQ(l_chest.m_nDisarmDC, 21);
+    EXPECT_EQ(l_chest.m_oidTrapCreator, m_pActor->m_idSelf);
+    EXPECT_EQ(l_chest.m_nTrapFaction, 4);
+    EXPECT_STREQ(l_chest.m_sScripts[CQDSPlaceable::SCRIPT_TRAP_TRIGGERED].CStr(), "qd_t1_fire");
+    // No armed trap: nothing for a search to find.
+    l_chest.m_bTrapped = 0;
+    EXPECT_FALSE(r_services.GetTrapState(&l_chest, l_state));
+}
+
+TEST_F(DoorActionTest, OpeningOrBreakingADoorRefreshesThePlayersViewWhereTheAreaAsksForIt)
+{
+    const uint32_t l_oidArea = m_pArea->m_idSelf;
+    // A fresh player creature with an empty map: nothing but a refresh explores its tile here (no
+    // AI update runs).
+    auto Refreshed = [&](uint32_t a_nFlags, int32_t a_nState) {
+        m_pArea->m_nFlags = a_nFlags;
+        CQDSCreature* l_pPlayer = NewCreature();
+        l_pPlayer->m_bPlayerControlled = 1;
+        l_pPlayer->AddToArea(m_pArea, 24.0f, 27.0f, kLevelStep, 1);
+        l_pPlayer->PrepareExploredMaps(&l_oidArea, 1);
+        const bool l_bBefore = l_pPlayer->GetTileExplored(l_oidArea, 2, 2) != 0;
+        m_pDoor->SetOpenState(a_nState);
+        const bool l_bAfter = l_pPlayer->GetTileExplored(l_oidArea, 2, 2) != 0;
+        l_pPlayer->RemoveFromArea();
+        return !l_bBefore && l_bAfter;
+    };
+    EXPECT_FALSE(Refreshed(0x0, 1)) << "an area without region exploration";
+    EXPECT_TRUE(Refreshed(0x1, 1));
+    EXPECT_TRUE(Refreshed(0x2, 2));
+    EXPECT_FALSE(Refreshed(0x1, 0)) << "closing refreshes nothing";
+    EXPECT_TRUE(Refreshed(0x1, 3));
 }
 
 }  // namespace

@@ -895,9 +895,6 @@ public:
     int32_t m_bSpellFromItem = 0;
     uint32_t m_oidSpellCastItem = QD_OBJECT_INVALID;
     uint16_t m_nLastSpellFeat = 0xffff;
-    // What the last spell-cast-at event told the creature.
-    int32_t m_nSpellCastAtId = -1;
-    int32_t m_bSpellCastAtHarmful = 0;
     // The weapon of the creature's last attack, noted when its target heard of it.
     uint32_t m_oidLastWeaponUsed = QD_OBJECT_INVALID;
     // Milliseconds to the next running-speed chat line while that debug switch is on.

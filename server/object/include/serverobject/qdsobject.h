@@ -347,25 +347,19 @@ public:
     CTavArrayList<CQDSVisualEffect*> m_lstVisualEffects;
     CTavArrayList<uint32_t> m_lstEffectTargets;
     int32_t m_bScriptLinkPending;
-    int32_t m_nLastEventValue1;
-    int32_t m_nLastEventValue2;
-    uint32_t m_oidLastEventObject1;
+    // The sender of the death event and of the last damage (scripts ask for both on any object).
+    uint32_t m_oidKiller;
     uint32_t m_oidLastHostileActor;
-    uint32_t m_oidLastEventObject2;
-    uint32_t m_oidLastEventObject3;
+    uint32_t m_oidLastDamager;
     uint32_t m_oidLastEventObject4;
     int32_t m_aDamageByType[kDamageTypes];
     uint16_t m_nLastEventWord;
     uint8_t m_nLastEventByte;
     uint32_t m_oidLastEventObject5;
     uint32_t m_oidLastEventObject6;
-    int32_t m_nLastEventValue3;
     uint32_t m_oidLastEventObject7;
-    int32_t m_nLastEventValue4;
-    int32_t m_nLastEventValue5;
     CTavString m_sConversationResRef;
     CTavArrayList<CQDSListenPattern*> m_lstExpressions;
-    uint32_t m_nLastEventValue6;
     int32_t m_bListening;
     CTavArrayList<CTavString*> m_lstHeardTexts;
     // ---- What the last disturbance, conversation and user-defined event left for the scripts ----
@@ -383,6 +377,16 @@ public:
     int32_t m_nConversationFlag1 = 0;
     int32_t m_nConversationFlag2 = 0;
     int32_t m_nUserDefinedEventNumber = 0;
+    // ---- The script-event step that doors and placeables share ----
+    // Records what a script event leaves for its script: 2 spell cast at (caster, spell, harmful;
+    // a harmful spell makes the caster the last hostile actor and puts a creature caster into
+    // combat), 4 damaged, 7 conversation (a resref override that is no plain resource name is
+    // dropped), 10 death, 11 user defined, 27 inventory disturbed. 1 for those types; any other
+    // type records nothing and answers 0.
+    int RecordScriptEvent(uint32_t a_oidCaller, const CQDScriptEvent& a_event);
+    uint32_t m_oidLastSpellCaster = QD_OBJECT_INVALID;
+    int32_t m_nLastSpellCastAtId = -1;
+    int32_t m_bLastSpellCastAtHarmful = 0;
     int8_t m_aBaseDamageImmunity[kDamageTypes] = {};
     float m_vSpellTargetPosition[3];
     uint32_t m_oidSpellTarget;

@@ -107,6 +107,7 @@ private:
     void InitializeFlowCommands();
     void InitializeMovementCommands();
     void InitializeMoveToCommands();
+    void InitializeTransitionCommands();
 
     Command* m_pCommands = nullptr;
     const char** m_pSignatures = nullptr;

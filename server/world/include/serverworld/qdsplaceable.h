@@ -142,8 +142,10 @@ public:
     int32_t m_bAutoRemoveKey = 0;
     uint8_t m_nOpenLockDC = 0;
     uint8_t m_nCloseLockDC = 0;
-    // Trap.
+    // Trap: m_bTrapped is the armed trap; m_bTrapFlagged marks a trap a creature found and flagged,
+    // which every later search finds without a roll.
     int32_t m_bTrapped = 0;
+    int32_t m_bTrapFlagged = 0;
     uint8_t m_nTrapType = 255;
     int32_t m_bTrapDetectable = 1;
     uint8_t m_nTrapDetectDC = 0;
@@ -169,16 +171,10 @@ public:
     uint32_t m_oidLastTrapVictim = QD_OBJECT_INVALID;
     uint32_t m_oidLastLocker = QD_OBJECT_INVALID;
     uint32_t m_oidLastUnlocker = QD_OBJECT_INVALID;
-    uint32_t m_oidLastDisturber = QD_OBJECT_INVALID;
-    uint32_t m_oidLastSpeaker = QD_OBJECT_INVALID;
-    uint32_t m_oidLastDamager = QD_OBJECT_INVALID;
     uint32_t m_oidLastAttacker = QD_OBJECT_INVALID;
-    uint32_t m_oidKiller = QD_OBJECT_INVALID;
     // Type and result codes of the last attack on it.
     uint16_t m_nLastAttackType = 0;
     uint8_t m_nLastAttackResult = 0;
-    int32_t m_nUserEvent = 0;
-    CTavString m_sConversationOverride;
     uint32_t m_nHeartbeatDay = 0;
     uint32_t m_nHeartbeatTime = 0;
     int32_t m_nCurrentSpellId = -1;

@@ -141,6 +141,9 @@ public:
     bool GetTrapState(CQDSObject* a_pObject, CQDSTrapState& r_state) override;
     bool HasFoundTrap(CQDSObject* a_pObject, uint32_t a_oidCreature) override;
     void AddTrapFinder(CQDSObject* a_pObject, uint32_t a_oidCreature) override;
+    bool GetTrapData(CQDSObject* a_pObject, CQDSTrapData& r_trap) override;
+    void SetTrapData(CQDSObject* a_pObject, const CQDSTrapData& a_trap) override;
+    void RemoveTrapFinder(CQDSObject* a_pObject, uint32_t a_oidCreature) override;
     void ReleaseSeat(uint32_t a_oidPlaceable) override;
     uint32_t GetSeatSitter(uint32_t a_oidPlaceable) override;
     void TakeSeat(uint32_t a_oidPlaceable, uint32_t a_oidCreature) override;
