@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "gamerules/qdbaseitem.h"
+#include "gamerules/qdfeedbackmessage.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdspell.h"
 #include "qdscreatureinternal.h"
@@ -176,6 +177,12 @@ bool HasEffectType(CQDSObject* a_pObject, uint16_t a_nType)
 }
 
 }  // namespace qdscreature_cast
+
+void CServerCreatureServices::FireSpell(CQDSCreature* a_pCaster, const CQDSSpellFire& a_fire)
+{
+    a_pCaster->CastSpellAtTarget(a_fire.m_nSpell, a_fire.m_vTarget, a_fire.m_oidTarget, a_fire.m_nClassSlot,
+                                 a_fire.m_nProjectilePath, a_fire.m_bDirect == 0 ? a_fire.m_bCounterspelled : 0);
+}
 
 int CQDSCreature::HasSpellReady(int32_t a_nSpell, uint8_t a_nClassValue, uint8_t a_nMetaMagic, uint8_t a_nDomain,
                                 int32_t /*a_nAbility*/)
@@ -362,6 +369,9 @@ int CQDSCreature::HandleCastSpellAction(CQDSActionNode* a_pNode)
         m_cCurrentSpell.m_oidTarget = l_oidTarget;
         m_cCurrentSpell.m_nFeat = static_cast<uint16_t>(l_nFeat);
         m_cCurrentSpell.m_nMetaMagic = l_nMeta;
+        // Known from the start, so that damage taken while conjuring tests the class's level.
+        m_cCurrentSpell.m_nClassSlot = l_nClassSlot;
+        m_nSpellFeedbackWord = static_cast<int16_t>(l_nFeat);
         SetSpellId(l_nSpell);
     }
     if (static_cast<int32_t>(l_nElapsed) < l_nConjure) {

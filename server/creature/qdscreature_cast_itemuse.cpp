@@ -2,6 +2,7 @@
 // opposed scrolls, polymorph, level restriction, size and proficiency), learning a spell from a
 // scroll, the save DC of the creature's spells, and the possession of carried items.
 #include "gamerules/qdbaseitem.h"
+#include "gamerules/qdfeedbackmessage.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdspell.h"
 #include "gamerules/qdtwodimarrays.h"

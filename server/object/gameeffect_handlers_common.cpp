@@ -4,6 +4,7 @@
 #include "gamerules/qdfeedbackmessage.h"
 #include "gamerules/qdrace.h"
 #include "gamerules/qdrules.h"
+#include "gamerules/qdspell.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "gamerules/qdworldtimer.h"
 #include "platform/crtrand.h"
@@ -16,7 +17,13 @@
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsareaofeffectobject.h"
+#include "serverapp/qdsplayer.h"
+#include "servermessages/qdsmessage.h"
+#include "servermodule/qdsmodule.h"
+#include "serverworld/qdsdoor.h"
+#include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
+#include "serverworld/qdsitemrepository.h"
 #include "serverworld/qdsplaceable.h"
 #include "tavbase/twoda.h"
 
@@ -29,20 +36,20 @@ CServerTavApp* App()
 
 CServerAIMaster* Master()
 {
-    CServerTavApp* l_pApp = App();
+    CServerTavApp* l_pApp = gameeffect_handlers::App();
     return l_pApp != nullptr ? l_pApp->GetServerAIMaster() : nullptr;
 }
 
 CQDSObject* ObjectById(uint32_t a_oid)
 {
-    CServerTavApp* l_pApp = App();
+    CServerTavApp* l_pApp = gameeffect_handlers::App();
     CQDGameObject* l_pObject = l_pApp != nullptr ? l_pApp->GetGameObject(a_oid) : nullptr;
     return l_pObject != nullptr ? l_pObject->AsServerObject() : nullptr;
 }
 
 CQDSCreature* CreatureById(uint32_t a_oid)
 {
-    CServerTavApp* l_pApp = App();
+    CServerTavApp* l_pApp = gameeffect_handlers::App();
     return l_pApp != nullptr ? l_pApp->GetCreatureById(a_oid) : nullptr;
 }
 
@@ -125,7 +132,7 @@ int32_t Random(int32_t a_nBelow)
 
 bool GetNow(uint32_t& r_nDay, uint32_t& r_nTime)
 {
-    CServerTavApp* l_pApp = App();
+    CServerTavApp* l_pApp = gameeffect_handlers::App();
     CQDWorldTimer* l_pTimer = l_pApp != nullptr ? l_pApp->GetWorldTimer() : nullptr;
     r_nDay = 0;
     r_nTime = 0;
@@ -138,7 +145,7 @@ bool GetNow(uint32_t& r_nDay, uint32_t& r_nTime)
 
 bool NowPlus(uint64_t a_nMilliseconds, uint32_t& r_nDay, uint32_t& r_nTime)
 {
-    CServerTavApp* l_pApp = App();
+    CServerTavApp* l_pApp = gameeffect_handlers::App();
     CQDWorldTimer* l_pTimer = l_pApp != nullptr ? l_pApp->GetWorldTimer() : nullptr;
     uint32_t l_nDay = 0;
     uint32_t l_nTime = 0;
@@ -229,11 +236,31 @@ void ClearActions(CQDSObject* a_pObject, bool a_bForce)
 namespace gameeffect_seams {
 
 CQDSEffectHandlerSeams* g_pInstalled = nullptr;
+constexpr uint32_t kSlotRightHand = 0x10;
+// Players whose creature stands within 47 units of a played visual see it.
+constexpr float kVisualRangeSquared = 47.0f * 47.0f;
 
 C2DA* TableNamed(const char* a_pName)
 {
     CQDTwoDimArrays* l_pArrays = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
     return l_pArrays != nullptr ? l_pArrays->GetCached2DA(CTavString(a_pName), 0) : nullptr;
+}
+
+// Every creature of the creature's area but itself.
+template <class Visit>
+void ForOtherCreaturesOfArea(CQDSCreature* a_pCreature, Visit a_visit)
+{
+    CServerTavApp* l_pApp = gameeffect_handlers::App();
+    CQDSArea* l_pArea = a_pCreature->GetArea();
+    if (l_pApp == nullptr || l_pArea == nullptr) {
+        return;
+    }
+    for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
+        CQDSCreature* l_pOther = l_pApp->GetCreatureById(l_pArea->m_lstObjects[i]);
+        if (l_pOther != nullptr && l_pOther != a_pCreature) {
+            a_visit(l_pOther);
+        }
+    }
 }
 
 }  // namespace gameeffect_seams
@@ -291,13 +318,35 @@ void CQDSEffectHandlerSeams::CreatureRaised(CQDSCreature* a_pCreature)
     a_pCreature->UpdateEncumbranceState(0);
 }
 void CQDSEffectHandlerSeams::RestoreSpell(CQDSCreature* /*a_pCreature*/, int32_t /*a_nSpell*/, uint8_t /*a_nClass*/) {}
-int32_t CQDSEffectHandlerSeams::GetConcentrationSpellLevel(CQDSCreature* /*a_pCreature*/, int32_t& r_nSpell,
+int32_t CQDSEffectHandlerSeams::GetConcentrationSpellLevel(CQDSCreature* a_pCreature, int32_t& r_nSpell,
                                                            uint8_t& r_nClass, int& r_bHeadAnim)
 {
     r_nSpell = -1;
     r_nClass = 255;
     r_bHeadAnim = 0;
-    return -1;
+    CQDSpellArray* l_pSpells = g_pRules != nullptr ? g_pRules->m_pSpellArray.get() : nullptr;
+    const int32_t l_nSpell = a_pCreature->m_cCurrentSpell.m_nSpell;
+    const CQDSpell* l_pSpell = l_pSpells != nullptr ? l_pSpells->GetSpell(l_nSpell) : nullptr;
+    if (l_pSpell == nullptr) {
+        return -1;
+    }
+    r_nSpell = l_nSpell;
+    r_nClass = a_pCreature->m_cCurrentSpell.m_nClassSlot;
+    r_bHeadAnim = l_pSpell->m_nConjAnimation == 2 ? 1 : 0;
+    if (l_pSpell->m_bUseConcentration != 1) {
+        return -1;
+    }
+    const int32_t l_nInnate = l_pSpell->m_lstSpellLevel[CQDSpell::LEVEL_INNATE];
+    if (r_nClass == 255 || a_pCreature->m_pStats == nullptr) {
+        return l_nInnate;
+    }
+    const uint8_t l_nClassId = a_pCreature->m_pStats->GetClass(r_nClass);
+    int32_t l_nLevel = l_pSpell->GetSpellLevel(l_nClassId);
+    if (l_nLevel == 255) {
+        const CQDSpell* l_pMaster = l_pSpells->GetSpell(l_pSpell->m_nMasterSpell);
+        l_nLevel = l_pMaster != nullptr ? l_pMaster->GetSpellLevel(l_nClassId) : 255;
+    }
+    return l_nLevel == 255 ? l_nInnate : l_nLevel;
 }
 int CQDSEffectHandlerSeams::CanPauseForReaction(CQDSCreature* a_pCreature, CQDSCreature* a_pDamager,
                                                 int32_t a_nMilliseconds)
@@ -404,11 +453,21 @@ void CQDSEffectHandlerSeams::LikeTarget(CQDSCreature* a_pCreator, CQDSCreature* 
 {
     a_pCreator->SetPersonalReputation(a_pTarget->m_idSelf, 100, 0, 180.0f);
 }
-void CQDSEffectHandlerSeams::ForgetLike(CQDSCreature* /*a_pCreator*/, CQDSCreature* /*a_pTarget*/) {}
-void CQDSEffectHandlerSeams::RefreshPerceptionOf(CQDSCreature* /*a_pCreature*/) {}
+void CQDSEffectHandlerSeams::ForgetLike(CQDSCreature* a_pCreator, CQDSCreature* a_pTarget)
+{
+    a_pCreator->RemovePersonalReputation(a_pTarget->m_idSelf);
+}
+void CQDSEffectHandlerSeams::RefreshPerceptionOf(CQDSCreature* a_pCreature)
+{
+    gameeffect_seams::ForOtherCreaturesOfArea(a_pCreature, [a_pCreature](CQDSCreature* a_pOther) {
+        a_pOther->RemovePerceptionEntry(a_pCreature->m_idSelf);
+        a_pOther->UpdatePerception(a_pCreature, 0);
+    });
+}
 void CQDSEffectHandlerSeams::RefreshOwnPerception(CQDSCreature* a_pCreature)
 {
     a_pCreature->ClearPerceptionList();
+    a_pCreature->UpdatePerceptionList();
 }
 void CQDSEffectHandlerSeams::PlayLeaveAnimation(CQDSCreature* a_pCreature, int32_t a_nAnimation)
 {
@@ -418,12 +477,63 @@ void CQDSEffectHandlerSeams::PlayArriveAnimation(CQDSCreature* a_pCreature, int3
 {
     a_pCreature->SetAnimation(a_nAnimation);
 }
-void CQDSEffectHandlerSeams::StopTargetingByAll(CQDSCreature* /*a_pCreature*/) {}
+void CQDSEffectHandlerSeams::StopTargetingByAll(CQDSCreature* a_pCreature)
+{
+    gameeffect_seams::ForOtherCreaturesOfArea(a_pCreature, [a_pCreature](CQDSCreature* a_pOther) {
+        a_pOther->RemoveActionsAgainst(a_pCreature->m_idSelf);
+    });
+}
 void CQDSEffectHandlerSeams::Reappear(CQDSObject* a_pObject, uint32_t /*a_oidArea*/, const float* a_vPoint)
 {
     a_pObject->SetPosition(a_vPoint[0], a_vPoint[1], a_vPoint[2], 0);
 }
-void CQDSEffectHandlerSeams::Disarm(CQDSCreature* /*a_pTarget*/, CQDSCreature* /*a_pDisarmer*/, int /*a_bTake*/) {}
+void CQDSEffectHandlerSeams::Disarm(CQDSCreature* a_pTarget, CQDSCreature* a_pDisarmer, int a_bTake)
+{
+    using namespace gameeffect_seams;
+    CQDSItem* l_pItem = a_pTarget->m_pEquippedItems != nullptr ? a_pTarget->m_pEquippedItems->GetItemInSlot(kSlotRightHand)
+                                                               : nullptr;
+    if (l_pItem == nullptr) {
+        return;
+    }
+    // Only a hand that holds nothing takes the weapon.
+    const bool l_bTake = a_bTake != 0 && a_pDisarmer != nullptr &&
+                         (a_pDisarmer->m_pEquippedItems == nullptr ||
+                          a_pDisarmer->m_pEquippedItems->GetItemInSlot(kSlotRightHand) == nullptr);
+    a_pTarget->RemoveItem(l_pItem, 1, 0, 0, 1);
+    const uint32_t l_oidDestroyer = a_pDisarmer != nullptr ? a_pDisarmer->m_idSelf : a_pTarget->m_idSelf;
+    if (l_pItem->m_bDropable == 0 && l_pItem->m_bCursed == 0) {
+        if (l_pItem->m_bDestroyable != 0) {
+            gameeffect_handlers::Post(l_oidDestroyer, l_pItem->m_idSelf, QD_AI_EVENT_DESTROY, nullptr, 0);
+        }
+        return;
+    }
+    if (l_bTake) {
+        const uint32_t l_oidItem = l_pItem->m_idSelf;
+        CQDSItem* l_pPlaced = l_pItem;
+        if (a_pDisarmer->m_pItemRepository == nullptr ||
+            a_pDisarmer->m_pItemRepository->AddItem(l_pPlaced, CQDSItemRepository::kAnyCell,
+                                                     CQDSItemRepository::kAnyCell, 0) == 0) {
+            const float* l_vAt = a_pDisarmer->m_vPosition;
+            l_pItem->AddToArea(a_pDisarmer->GetArea(), l_vAt[0], l_vAt[1], l_vAt[2] + 0.1f, 0);
+        }
+        // The repository may have merged the weapon into a stack: the id tells whether it is left.
+        if (CQDSItem* l_pKept = GetServerItem(l_oidItem)) {
+            l_pKept->SetPossessor(a_pDisarmer->m_idSelf, 0, 0, 0);
+        }
+        return;
+    }
+    CQDSArea* l_pArea = a_pTarget->GetArea();
+    float l_vBeside[3] = {a_pTarget->m_vPosition[0], a_pTarget->m_vPosition[1], a_pTarget->m_vPosition[2]};
+    for (int i = 0; i < 2; ++i) {
+        const float l_fShift = static_cast<float>(qdv::CrtRand() % 25) * 0.1f;
+        l_vBeside[i] += qdv::CrtRand() % 2 == 0 ? l_fShift : -l_fShift;
+    }
+    float l_vLand[3] = {l_vBeside[0], l_vBeside[1], l_vBeside[2]};
+    if (l_pArea != nullptr && l_pArea->FindNearestWalkablePoint(l_vBeside, 20.0f, l_vLand) != 0) {
+        l_vLand[2] = l_pArea->ComputeHeight(l_vLand[0], l_vLand[1], l_vLand[2]);
+    }
+    l_pItem->AddToArea(l_pArea, l_vLand[0], l_vLand[1], l_vLand[2] + 0.2f, 0);
+}
 int CQDSEffectHandlerSeams::Polymorph(CQDSCreature* a_pCreature, int32_t a_nRow, CGameEffect* a_pEffect,
                                       int a_bLoading)
 {
@@ -433,9 +543,15 @@ void CQDSEffectHandlerSeams::Unpolymorph(CQDSCreature* a_pCreature, CGameEffect*
 {
     a_pCreature->EndPolymorph(a_pEffect);
 }
-void CQDSEffectHandlerSeams::SendPolymorphMessage(CQDSCreature* /*a_pCreature*/, int32_t /*a_nFirst*/,
-                                                  int32_t /*a_nSecond*/)
+void CQDSEffectHandlerSeams::SendPolymorphMessage(CQDSCreature* a_pCreature, int32_t a_nFirst, int32_t a_nSecond)
 {
+    CServerTavApp* l_pApp = gameeffect_handlers::App();
+    CQDSPlayer* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(a_pCreature->m_idSelf) : nullptr;
+    CQDSMessage* l_pWriter = l_pApp != nullptr ? l_pApp->GetQDSMessage() : nullptr;
+    if (l_pPlayer != nullptr && l_pWriter != nullptr) {
+        l_pWriter->SendPolymorph(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), a_pCreature->m_idSelf, a_nFirst,
+                                 a_nSecond);
+    }
 }
 uint32_t CQDSEffectHandlerSeams::SummonCreature(CQDSCreature* /*a_pSummoner*/, const CTavString& a_sTemplate,
                                                CQDSArea* a_pArea, const float* a_vAt, float* r_vPlaced)
@@ -489,7 +605,24 @@ int CQDSEffectHandlerSeams::InDarknessArea(CQDSCreature* /*a_pCreature*/)
 {
     return 0;
 }
-void CQDSEffectHandlerSeams::SetConcealed(CQDSCreature* /*a_pCreature*/, int /*a_bConcealed*/) {}
+void CQDSEffectHandlerSeams::SetConcealed(CQDSCreature* a_pCreature, int a_bConcealed)
+{
+    CServerTavApp* l_pApp = gameeffect_handlers::App();
+    CQDSModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
+    if (l_pModule == nullptr) {
+        return;
+    }
+    CTavArrayList<uint32_t>& r_list = l_pModule->m_aEffectCreatures;
+    int32_t l_nAt = -1;
+    for (int32_t i = 0; i < r_list.num && l_nAt < 0; ++i) {
+        l_nAt = r_list[i] == a_pCreature->m_idSelf ? i : -1;
+    }
+    if (a_bConcealed != 0 && l_nAt < 0) {
+        r_list.Add(a_pCreature->m_idSelf);
+    } else if (a_bConcealed == 0 && l_nAt >= 0) {
+        r_list.RemoveAt(l_nAt);
+    }
+}
 void CQDSEffectHandlerSeams::StopTargeting(CQDSCreature* a_pObserver, CQDSCreature* a_pTarget)
 {
     a_pObserver->RemoveActionsAgainst(a_pTarget->m_idSelf);
@@ -502,9 +635,16 @@ int CQDSEffectHandlerSeams::RaceHasFeat(int32_t a_nRace, uint16_t a_nFeat)
     return g_pRules->m_lstRaces[a_nRace].IsRacialFeat(a_nFeat) != 0 ? 1 : 0;
 }
 void CQDSEffectHandlerSeams::PlaceableDies(CQDSObject* /*a_pPlaceable*/) {}
-CQDSObject* CQDSEffectHandlerSeams::DoorBreaks(CQDSObject* /*a_pDoor*/)
+CQDSObject* CQDSEffectHandlerSeams::DoorBreaks(CQDSObject* a_pDoor)
 {
-    return nullptr;
+    CQDSDoor* l_pDoor = a_pDoor->AsServerDoor();
+    if (l_pDoor == nullptr) {
+        return nullptr;
+    }
+    l_pDoor->SetOpenState(3);
+    CQDSObject* l_pOther = l_pDoor->GetTransitionTarget();
+    CQDSDoor* l_pLinked = l_pOther != nullptr ? l_pOther->AsServerDoor() : nullptr;
+    return l_pLinked != l_pDoor ? l_pLinked : nullptr;
 }
 int CQDSEffectHandlerSeams::AddItemProperty(CQDSObject* /*a_pItem*/, CGameEffect* /*a_pEffect*/, int /*a_bLoading*/)
 {
@@ -527,16 +667,55 @@ void CQDSEffectHandlerSeams::RefreshCombatInformation(CQDSCreature* a_pCreature)
 {
     a_pCreature->m_bStatsChanged = 1;
 }
-void CQDSEffectHandlerSeams::SendVisualEffect(CQDSObject* /*a_pTarget*/, CGameEffect* /*a_pEffect*/,
-                                              uint32_t /*a_oidSource*/, uint8_t /*a_nImpactKind*/,
-                                              const float* /*a_vImpact*/)
+void CQDSEffectHandlerSeams::SendVisualEffect(CQDSObject* a_pTarget, CGameEffect* a_pEffect, uint32_t a_oidSource,
+                                              uint8_t a_nImpactKind, const float* a_vImpact)
 {
+    CServerTavApp* l_pApp = gameeffect_handlers::App();
+    CQDSArea* l_pArea = a_pTarget->GetArea();
+    CQDSMessage* l_pWriter = l_pApp != nullptr ? l_pApp->GetQDSMessage() : nullptr;
+    if (l_pArea == nullptr || l_pWriter == nullptr) {
+        return;
+    }
+    // A miss names no target: the impact point says where it went.
+    const uint32_t l_oidTarget = a_pEffect->GetInteger(2) == 1 ? QD_OBJECT_INVALID : a_pTarget->m_idSelf;
+    for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
+        CQDSCreature* l_pWatcher = l_pApp->GetCreatureById(l_pArea->m_lstObjects[i]);
+        CQDSPlayer* l_pPlayer = l_pWatcher != nullptr ? l_pApp->GetPlayerByObjectId(l_pWatcher->m_idSelf) : nullptr;
+        if (l_pPlayer == nullptr) {
+            continue;
+        }
+        float l_fSquared = 0.0f;
+        for (int j = 0; j < 3; ++j) {
+            const float l_fD = l_pWatcher->m_vPosition[j] - a_pTarget->m_vPosition[j];
+            l_fSquared += l_fD * l_fD;
+        }
+        if (l_fSquared <= gameeffect_seams::kVisualRangeSquared) {
+            l_pWriter->SendVisualEffect(static_cast<uint32_t>(l_pPlayer->m_nPlayerId),
+                                        static_cast<uint16_t>(a_pEffect->GetInteger(0)), l_oidTarget, a_oidSource,
+                                        static_cast<uint8_t>(a_pEffect->GetInteger(1)), a_nImpactKind, a_vImpact,
+                                        a_pEffect->m_fDuration);
+        }
+    }
 }
 void CQDSEffectHandlerSeams::SendNotice(CQDSObject* a_pObject, uint32_t a_nStrRef)
 {
     CQDSEffectListHandler::BroadcastFloatingStrRef(a_nStrRef, a_pObject);
 }
-void CQDSEffectHandlerSeams::WriteDeathLog(CQDSCreature* /*a_pCreature*/) {}
+void CQDSEffectHandlerSeams::WriteDeathLog(CQDSCreature* a_pCreature)
+{
+    CServerTavApp* l_pApp = gameeffect_handlers::App();
+    CServerTavAppInternal* l_pServer = l_pApp != nullptr ? l_pApp->GetInternal() : nullptr;
+    if (l_pServer == nullptr) {
+        return;
+    }
+    CTavString l_sName = a_pCreature->m_pStats != nullptr ? a_pCreature->m_pStats->GetFullName() : CTavString();
+    if (a_pCreature->GetIsPlayerControlled()) {
+        l_sName = l_sName + CTavString("(PC)");
+    }
+    CTavString l_sLine;
+    l_sLine.Format("[%s] %s Died\n", l_pServer->TimeStamp().CStr(), l_sName.CStr());
+    l_pServer->Log(l_sLine);
+}
 char CQDSEffectHandlerSeams::GetVisualType(int32_t a_nVisual)
 {
     CTavString l_sType;

@@ -729,7 +729,10 @@ int32_t ArriveAnimation(const CGameEffect* a_pEffect)
 
 int ApplyVanishAndReappear(CQDSObject* a_pObject, CGameEffect* a_pEffect, int /*a_bLoading*/)
 {
-    if (ObjectById(a_pEffect->GetObjectID(0)) == nullptr) {
+    // The landing place is an area, which is a game object but no server object.
+    CServerTavApp* l_pApp = App();
+    CQDGameObject* l_pLanding = l_pApp != nullptr ? l_pApp->GetGameObject(a_pEffect->GetObjectID(0)) : nullptr;
+    if (l_pLanding == nullptr || l_pLanding->AsServerArea() == nullptr) {
         return 1;
     }
     if (CQDSCreature* l_pCreature = AsCreature(a_pObject)) {

@@ -334,7 +334,7 @@ void CreatureDies(CQDSCreature* a_pCreature, CGameEffect* a_pEffect, uint32_t a_
     if (a_pCreature->m_nConditionCode == 15) {
         l_bSpectacular = 1;
     }
-    if (a_pCreature->m_bDestroyable == 0) {
+    if (a_pCreature->m_bDestroyable == 0 || a_pCreature->m_bNoPermDeath != 0) {
         l_bSpectacular = 0;
     }
     // The invisibility that came with an activity ends with it.

@@ -16,6 +16,8 @@
 #include "serverobject/qdsobject.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverobject/serveraimaster.h"
+#include "servermessages/qdsmessage.h"
+#include "serverapp/qdsplayer.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
@@ -23,6 +25,16 @@
 namespace qdsobject_spellcast {
 
 constexpr float kTwoPi = 6.2831853f;
+constexpr float kProjectileRangeSquared = 2025.0f;
+constexpr uint32_t kSlotRightHand = 0x10;
+
+float SquaredDistance(const float* a_vA, const float* a_vB)
+{
+    const float l_fX = a_vA[0] - a_vB[0];
+    const float l_fY = a_vA[1] - a_vB[1];
+    const float l_fZ = a_vA[2] - a_vB[2];
+    return l_fX * l_fX + l_fY * l_fY + l_fZ * l_fZ;
+}
 
 CQDSObject* ServerObject(uint32_t a_oid)
 {
@@ -116,6 +128,22 @@ void CQDSObject::AnnounceSpellCast(int32_t a_nSpellId, float a_fX, float a_fY, f
         }
     }
     m_bSpellAnnounced = 1;
+}
+
+void CQDSObject::CastSpellAtTarget(int32_t a_nSpellId, const float* a_vTarget, uint32_t a_oidTarget,
+                                   uint8_t a_nClassSlot, int32_t a_nProjectilePath, int a_bCountered)
+{
+    SetSpellId(a_nSpellId);
+    m_oidSpellTarget = a_oidTarget;
+    for (int i = 0; i < 3; ++i) {
+        m_vSpellTargetPosition[i] = a_vTarget[i];
+    }
+    m_nSpellClass = a_nClassSlot;
+    m_bSpellAnnounced = 0;
+    const int l_bPathSeven = a_nProjectilePath == 7 ? 1 : 0;
+    ComputeProjectileTime(l_bPathSeven != 0 ? 7 : 0);
+    AnnounceSpellCast(a_nSpellId, a_vTarget[0], a_vTarget[1], a_vTarget[2], a_oidTarget, m_idSelf, QD_OBJECT_INVALID,
+                      a_bCountered != 0 ? 1 : 0, 0, l_bPathSeven, 0);
 }
 
 void CQDSObject::ComputeProjectileTime(uint8_t a_nKindOverride)
@@ -416,10 +444,36 @@ void CQDSEffectHandlerSeams::NotifySpellObservers(CQDSObject* a_pCaster, int32_t
     });
 }
 
-void CQDSEffectHandlerSeams::SendSpellProjectile(CQDSObject* /*a_pCaster*/, uint32_t /*a_oidTarget*/,
-                                                 const float* /*a_vStart*/, const float* /*a_vEnd*/,
-                                                 int32_t /*a_nTime*/, uint8_t /*a_nKind*/, int32_t /*a_nSpell*/)
+void CQDSEffectHandlerSeams::SendSpellProjectile(CQDSObject* a_pCaster, uint32_t a_oidTarget, const float* a_vStart,
+                                                 const float* a_vEnd, int32_t a_nTime, uint8_t a_nKind,
+                                                 int32_t a_nSpell)
 {
+    using namespace qdsobject_spellcast;
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CQDSArea* l_pArea = a_pCaster->GetArea();
+    CQDSMessage* l_pWriter = l_pApp != nullptr ? l_pApp->GetQDSMessage() : nullptr;
+    if (l_pArea == nullptr || l_pWriter == nullptr) {
+        return;
+    }
+    uint8_t l_nBaseItem = 255;
+    CQDSCreature* l_pCaster = a_pCaster->AsServerCreature();
+    if (l_pCaster != nullptr && l_pCaster->m_pEquippedItems != nullptr) {
+        if (CQDSItem* l_pRight = l_pCaster->m_pEquippedItems->GetItemInSlot(kSlotRightHand); l_pRight != nullptr) {
+            l_nBaseItem = static_cast<uint8_t>(l_pRight->m_nBaseItem);
+        }
+    }
+    for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
+        CQDSCreature* l_pWatcher = l_pApp->GetCreatureById(l_pArea->m_lstObjects[i]);
+        CQDSPlayer* l_pPlayer = l_pWatcher != nullptr ? l_pApp->GetPlayerByObjectId(l_pWatcher->m_idSelf) : nullptr;
+        if (l_pPlayer == nullptr) {
+            continue;
+        }
+        if (SquaredDistance(l_pWatcher->m_vPosition, a_vStart) <= kProjectileRangeSquared ||
+            SquaredDistance(l_pWatcher->m_vPosition, a_vEnd) <= kProjectileRangeSquared) {
+            l_pWriter->SendSpellProjectile(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), a_pCaster->m_idSelf,
+                                           a_oidTarget, a_vStart, a_vEnd, a_nTime, a_nKind, a_nSpell, l_nBaseItem);
+        }
+    }
 }
 int CQDSEffectHandlerSeams::IsCarriedBy(CQDSCreature* a_pCreature, uint32_t a_oidItem)
 {

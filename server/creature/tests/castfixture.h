@@ -12,6 +12,7 @@
 #include "gamerules/qdskill.h"
 #include "gamerules/qdspell.h"
 #include "platform/crtrand.h"
+#include "servermessages/qdsmessage.h"
 #include "serverstats/qdscreaturestats.h"
 
 namespace qdv::test {
@@ -54,9 +55,11 @@ public:
         l_sent.m_integers.resize(10, 0);
         (a_nKind == 8 ? m_spellNotes : m_feedback).push_back(l_sent);
     }
+    // Noted, then cast for real.
     void FireSpell(CQDSCreature* a_pCaster, const CQDSSpellFire& a_fire) override
     {
         m_fires.emplace_back(a_pCaster->m_idSelf, a_fire);
+        ActionServices::FireSpell(a_pCaster, a_fire);
     }
     uint32_t GetNearestEnemy(CQDSCreature*, float a_fRange, int) override
     {
@@ -101,6 +104,29 @@ public:
     int32_t m_nReaction = 0;
 };
 
+struct SentProjectile {
+    uint32_t m_nPlayerId;
+    uint32_t m_oidCaster;
+    uint32_t m_oidTarget;
+    int32_t m_nTime;
+    uint8_t m_nKind;
+    int32_t m_nSpell;
+    uint8_t m_nBaseItem;
+};
+
+// Keeps the spell projectiles the players are sent.
+class ProjectileWriter : public CQDSMessage {
+public:
+    bool SendSpellProjectile(uint32_t a_nPlayerId, uint32_t a_oidCaster, uint32_t a_oidTarget, const float*,
+                             const float*, int32_t a_nTime, uint8_t a_nKind, int32_t a_nSpell,
+                             uint8_t a_nBaseItem) override
+    {
+        m_sent.push_back({a_nPlayerId, a_oidCaster, a_oidTarget, a_nTime, a_nKind, a_nSpell, a_nBaseItem});
+        return true;
+    }
+    std::vector<SentProjectile> m_sent;
+};
+
 class CastTest : public ActionTest {
 public:
     void SetUp() override
@@ -108,6 +134,7 @@ public:
         ActionTest::SetUp();
         SetServerAppServices(&m_cast);
         qdv::SetCrtRandSource(&m_dice);
+        m_app.GetInternal()->m_pMessage = &m_writer;
         // Every skill id these rules use (up to 23), usable untrained, none hostile but pick
         // pocket (13) and taunt (18).
         g_pRules->m_nNumSkills = kSkills;
@@ -138,6 +165,7 @@ public:
     void TearDown() override
     {
         qdv::SetCrtRandSource(nullptr);
+        m_app.GetInternal()->m_pMessage = nullptr;
         ActionTest::TearDown();
     }
     static CQDSpell& Spell(int32_t a_nId) { return g_pRules->m_pSpellArray->m_pSpells[a_nId]; }
@@ -158,6 +186,7 @@ public:
     static constexpr int32_t kSkills = 24;
     CastServices m_cast;
     CastDice m_dice;
+    ProjectileWriter m_writer;
 };
 
 }  // namespace qdv::test

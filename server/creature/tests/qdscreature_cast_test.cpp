@@ -2,7 +2,13 @@
 // spoil a spell and their feedback, and the slot spent once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
+#include <set>
+
 #include "castfixture.h"
+#include "serverobject/qdseffectlisthandler.h"
+#include "serverworld/qdsequippeditems.h"
 #include "serverstats/qdscombatround.h"
 
 namespace qdv::test {
@@ -22,9 +28,15 @@ public:
     // A cast of the spell at the caster itself from class entry 0.
     void QueueCast(int32_t a_nSpell, int32_t a_nMeta, uint32_t a_nFlags, int32_t a_nClassSlot = 0)
     {
+        QueueCastAt(a_nSpell, a_nMeta, a_nFlags, m_pCaster->m_idSelf, 15.0f, 15.0f, a_nClassSlot);
+    }
+    // A cast at the object, or at the point when the object is invalid.
+    void QueueCastAt(int32_t a_nSpell, int32_t a_nMeta, uint32_t a_nFlags, uint32_t a_oidTarget, float a_fX,
+                     float a_fY, int32_t a_nClassSlot = 0)
+    {
         int32_t l_aInts[6] = {a_nSpell, a_nClassSlot, 0, a_nMeta, 0, 0};
-        uint32_t l_oidTarget = m_pCaster->m_idSelf;
-        float l_vPoint[3] = {15.0f, 15.0f, 0.0f};
+        uint32_t l_oidTarget = a_oidTarget;
+        float l_vPoint[3] = {a_fX, a_fY, 0.0f};
         auto l_nFlags = static_cast<int32_t>(a_nFlags);
         int32_t l_nFeat = -1;
         int32_t l_nExtra = 0;
@@ -192,6 +204,165 @@ TEST_F(CastSpellTest, AnUnpreparedSpellFromAClassFails)
     Run();
     EXPECT_TRUE(m_cast.m_fires.empty());
 }
+
+TEST_F(CastSpellTest, LosingSightOfThePointWhileConjuringSpoilsTheCastBeforeTheSlotGoes)
+{
+    // Floor everywhere but a wall across x 24.5 to 25.5 in the caster's row.
+    Tiles(4, 2, {{}, {}, {}, {}, {}, {}, {kGeneratedWall}, {}});
+    m_pCaster->m_bUnlimitedSpells = 0;
+    m_pCaster->m_pStats->m_aAbilityScores[CQDSCreatureStats::kAbilityINT] = 16;
+    CQDSCreatureClass& r_wizard = m_pCaster->m_pStats->m_aClasses[0];
+    r_wizard.SetNumberMemorizedSpellSlots(1, 1);
+    r_wizard.SetMemorizedSpellSlot(1, 0, 0, 0, 0);
+    r_wizard.SetMemorizedSpellReadyState(1, 0, 1);
+    CQDSCreature* l_pCounter = AddCaster(14.0f, 15.0f);
+    m_pCaster->m_aCounterspellers[0] = l_pCounter->m_idSelf;
+    m_pCaster->m_nCounterspellerCount = 1;
+
+    QueueCastAt(0, 0, 0, QD_OBJECT_INVALID, 35.0f, 15.0f);
+    const auto [l_nFired, l_nEnd] = Run();
+    EXPECT_EQ(l_nFired, -1);
+    // The checks run when conjuring ends.
+    EXPECT_EQ(l_nEnd, 1500);
+    EXPECT_EQ(m_cast.Numbers(m_pCaster->m_idSelf), std::vector<int32_t>{21});
+    EXPECT_EQ(m_cast.Numbers(l_pCounter->m_idSelf), std::vector<int32_t>{52});
+    EXPECT_EQ(m_pCaster->m_bCastWithoutSlot, 0);
+    uint8_t l_nLevel = 0;
+    uint8_t l_nSlot = 0;
+    EXPECT_EQ(r_wizard.GetReadyMemorizedSpellCount(0, &l_nLevel, &l_nSlot, 255), 1);
+
+    // On the caster's side of the wall the same cast goes through; an instant one that cannot
+    // see says nothing.
+    QueueCastAt(0, 0, 0, QD_OBJECT_INVALID, 20.0f, 15.0f);
+    EXPECT_GE(Run().first, 0);
+    m_cast.m_feedback.clear();
+    QueueCastAt(0, 0, kInstant, QD_OBJECT_INVALID, 35.0f, 15.0f);
+    Run();
+    EXPECT_TRUE(m_cast.Numbers(m_pCaster->m_idSelf).empty());
+    EXPECT_EQ(m_cast.m_fires.size(), 1u);
+}
+
+TEST_F(CastSpellTest, AFiredSpellFliesToItsTargetAndItsImpactScriptRunsOnArrival)
+{
+    // 70 by 20 units: one player's creature within 45 units of the caster, one beyond.
+    Tiles(7, 2);
+    CQDSpell& r_spell = Spell(3);
+    r_spell.SetProjectileModel(CResRef("bolt"));
+    r_spell.m_nProjectileType = 0;
+    r_spell.m_sImpactScript = CTavString("fin_bolt");
+    CQDSCreature* l_pTarget = AddCreature(16.0f, 15.0f);
+    CQDSCreature* l_pNear = AddCaster(40.0f, 15.0f);
+    AddCaster(65.0f, 5.0f);
+    m_pCaster->m_pEquippedItems->SetItemIdInSlot(0x10, NewItem(0x71, 1, m_pCaster->m_idSelf)->m_idSelf);
+
+    QueueCastAt(3, 0, 0, l_pTarget->m_idSelf, 16.0f, 15.0f);
+    const auto [l_nFired, l_nEnd] = Run();
+    EXPECT_EQ(l_nFired, 2000);
+    EXPECT_EQ(l_nEnd, 3000);
+    // A flight of one unit at speed 2 takes 500 ms; the caster's player and the near one see it.
+    ASSERT_EQ(m_writer.m_sent.size(), 2u);
+    for (const SentProjectile& r_sent : m_writer.m_sent) {
+        EXPECT_EQ(r_sent.m_oidCaster, m_pCaster->m_idSelf);
+        EXPECT_EQ(r_sent.m_oidTarget, l_pTarget->m_idSelf);
+        EXPECT_EQ(r_sent.m_nTime, 500);
+        EXPECT_EQ(r_sent.m_nKind, 6);
+        EXPECT_EQ(r_sent.m_nSpell, 3);
+        EXPECT_EQ(r_sent.m_nBaseItem, 1);
+    }
+    std::set<uint32_t> l_players;
+    for (CQDSCreature* l_pSeer : {m_pCaster, l_pNear}) {
+        l_players.insert(static_cast<uint32_t>(m_app.GetPlayerByObjectId(l_pSeer->m_idSelf)->m_nPlayerId));
+    }
+    EXPECT_EQ(l_players, (std::set<uint32_t>{m_writer.m_sent[0].m_nPlayerId, m_writer.m_sent[1].m_nPlayerId}));
+
+    // The impact waits for the projectile: it is due 500 ms after firing and runs the spell's
+    // script on the caster, aimed at the target.
+    const CServerAIEvent* l_pImpact = nullptr;
+    CTavLinkedList<CServerAIEvent>& r_queue = m_pMaster->GetEventQueue();
+    for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+        if (r_queue.GetAtPos(l_pos)->m_nEventId == QD_AI_EVENT_SPELL) {
+            l_pImpact = r_queue.GetAtPos(l_pos);
+        }
+    }
+    ASSERT_NE(l_pImpact, nullptr);
+    EXPECT_EQ(l_pImpact->m_oidObject, m_pCaster->m_idSelf);
+    EXPECT_EQ(l_pImpact->m_nTimeOfDay, kStartTime + static_cast<uint32_t>(l_nFired) + 500u);
+    EXPECT_EQ(m_cast.RunCount("fin_bolt"), 0);
+    m_pMaster->Update();
+    ASSERT_EQ(m_cast.RunCount("fin_bolt"), 1);
+    EXPECT_EQ(m_cast.m_scripts.back().second, m_pCaster->m_idSelf);
+    EXPECT_EQ(m_pCaster->m_oidSpellTarget, l_pTarget->m_idSelf);
+}
+
+TEST_F(CastSpellTest, ACounteredSpellLandsNowhere)
+{
+    CQDSpell& r_spell = Spell(3);
+    r_spell.m_sImpactScript = CTavString("fin_bolt");
+    CQDSCreature* l_pCounter = AddCaster(14.0f, 15.0f);
+    l_pCounter->m_bUnlimitedSpells = 1;
+    l_pCounter->m_nCounterspellSpell = 3;
+    l_pCounter->m_nCounterspellClass = 0;
+    m_pCaster->m_aCounterspellers[0] = l_pCounter->m_idSelf;
+    m_pCaster->m_nCounterspellerCount = 1;
+    QueueCast(3, 0, 0);
+    Run();
+    ASSERT_EQ(m_cast.m_fires.size(), 1u);
+    EXPECT_EQ(m_cast.m_fires[0].second.m_bCounterspelled, 1);
+    EXPECT_TRUE(m_writer.m_sent.empty());
+    Advance(5000);
+    m_pMaster->Update();
+    EXPECT_EQ(m_cast.RunCount("fin_bolt"), 0);
+}
+
+struct ConcentrationCase {
+    const char* m_pName;
+    int32_t m_nDamage;
+    int m_nRoll;
+    bool m_bKept;
+};
+
+void PrintTo(const ConcentrationCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
+
+class ConcentrationTest : public CastSpellTest, public ::testing::WithParamInterface<ConcentrationCase> {};
+
+TEST_P(ConcentrationTest, DamageWhileConjuringTestsTheClassLevelOfTheSpell)
+{
+    const ConcentrationCase& r_case = GetParam();
+    auto* l_pHandler = new CQDSEffectListHandler;
+    l_pHandler->InitializeEffects();
+    m_pMaster->SetEffectListHandler(l_pHandler);
+    // A wizard's third-level spell, innate level 1: the class's level counts.
+    Spell(4).m_bUseConcentration = 1;
+    Spell(4).m_lstSpellLevel[CQDSpell::LEVEL_WIZARD] = 3;
+    QueueCast(4, 0, 0);
+    Update(m_pCaster, 0);
+    Update(m_pCaster, 500);
+    ASSERT_EQ(m_pCaster->m_nAnimation, 15);
+    for (int i = 0; i < 8; ++i) {
+        m_dice.D20(r_case.m_nRoll);
+    }
+    auto* l_pDamage = new CGameEffect(1);
+    l_pDamage->m_nType = 38;
+    l_pDamage->SetDurationType(CGameEffect::DURATION_INSTANT);
+    l_pDamage->SetNumIntegers(19);
+    for (int32_t i = 0; i < 19; ++i) {
+        l_pDamage->SetInteger(i, i == 0 ? r_case.m_nDamage : i < 13 ? -1 : 0);
+    }
+    m_pCaster->ApplyEffect(l_pDamage, 0, 0);
+    // DC 3 + damage + 10 against the roll.
+    const std::vector<int32_t> l_numbers = m_cast.Numbers(m_pCaster->m_idSelf);
+    EXPECT_EQ(std::count(l_numbers.begin(), l_numbers.end(), 72), r_case.m_bKept ? 0 : 1);
+    EXPECT_EQ(QueuedIds(m_pCaster).empty(), !r_case.m_bKept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hits, ConcentrationTest,
+                         ::testing::Values(ConcentrationCase{"TwoDamageRollFifteen", 2, 15, true},
+                                           ConcentrationCase{"TwoDamageRollFourteen", 2, 14, false},
+                                           ConcentrationCase{"TenDamageRollTwenty", 10, 20, false}),
+                         [](const ::testing::TestParamInfo<ConcentrationCase>& a_info) { return a_info.param.m_pName; });
 
 }  // namespace
 }  // namespace qdv::test

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "actionfixture.h"
+#include "gamerules/qdfeedbackmessage.h"
 #include "qdscreature_itemactions_baseitems.h"
 #include "servermodule/qdsmodule.h"
+#include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsstore.h"
 #include "serverworld/serverworldservices.h"
 

@@ -8,6 +8,7 @@
 #include "gamerules/qdfeat.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "serverobject/gameeffect.h"
+#include "serverobject/qdseventrecords.h"
 #include "serverstats/qdscombatround.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
@@ -160,6 +161,63 @@ TEST_F(TalentTest, AShapeFeatEndsTheFormTheUserIsIn)
     EXPECT_EQ(l_markers, (std::vector<int32_t>{1, 1}));
     EXPECT_EQ(m_pUser->m_lstEffects.num, 0);
 }
+
+// The shape feats that cast one of a family of spells: a sub-value picks the spell, none draws one.
+struct ShapeSpellCase {
+    const char* m_pName;
+    uint16_t m_nFeat;
+    int32_t m_nSubValue;
+    int m_nDraw;  // -1: no die
+    int32_t m_nSpell;
+};
+
+void PrintTo(const ShapeSpellCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
+
+class ShapeSpellTest : public TalentTest, public ::testing::WithParamInterface<ShapeSpellCase> {};
+
+TEST_P(ShapeSpellTest, TheSubValueOrTheDieChoosesTheSpell)
+{
+    const ShapeSpellCase& r_case = GetParam();
+    CoverFeats(342);
+    // Plain spell rows up to 405.
+    constexpr int32_t kRows = 406;
+    g_pRules->m_pSpellArray->m_pSpells = std::make_unique<CQDSpell[]>(kRows);
+    g_pRules->m_pSpellArray->m_nNumSpells = kRows;
+    CQDFeat* l_pFeat = g_pRules->GetFeat(r_case.m_nFeat);
+    l_pFeat->m_bReqAction = 0;
+    m_pUser->m_pStats->m_lstFeats.Add(r_case.m_nFeat);
+    if (r_case.m_nDraw >= 0) {
+        m_dice.m_draws.push_back(r_case.m_nDraw);
+    }
+    ASSERT_EQ(m_pUser->UseFeat(r_case.m_nFeat, r_case.m_nSubValue, m_pTarget->m_idSelf, nullptr), 1);
+    std::vector<int32_t> l_spellsCast;
+    CTavLinkedList<CServerAIEvent>& r_queue = m_pMaster->GetEventQueue();
+    for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+        const CServerAIEvent* l_pEvent = r_queue.GetAtPos(l_pos);
+        if (l_pEvent->m_nEventId == QD_AI_EVENT_SPELL) {
+            l_spellsCast.push_back(static_cast<const CQDSSpellScriptData*>(l_pEvent->m_pEventData)->m_nSpellId);
+        }
+    }
+    EXPECT_EQ(l_spellsCast, std::vector<int32_t>{r_case.m_nSpell});
+    EXPECT_TRUE(m_dice.m_draws.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ShapeSpellTest,
+                         ::testing::Values(ShapeSpellCase{"Feat304Sub1004", 304, 1004, -1, 399},
+                                           ShapeSpellCase{"Feat304Sub1006", 304, 1006, -1, 397},
+                                           ShapeSpellCase{"Feat304Sub1007", 304, 1007, -1, 400},
+                                           ShapeSpellCase{"Feat304DrawsFirst", 304, 0, 0, 397},
+                                           ShapeSpellCase{"Feat304DrawsLast", 304, 0, 3, 400},
+                                           ShapeSpellCase{"Feat341Draws", 341, 0, 1, 398},
+                                           ShapeSpellCase{"Feat305Sub1008", 305, 1008, -1, 401},
+                                           ShapeSpellCase{"Feat305Sub1012", 305, 1012, -1, 405},
+                                           ShapeSpellCase{"Feat305DrawsFirst", 305, 0, 0, 401},
+                                           ShapeSpellCase{"Feat305DrawsLast", 305, 0, 4, 405},
+                                           ShapeSpellCase{"Feat336Draws", 336, 0, 2, 403}),
+                         [](const ::testing::TestParamInfo<ShapeSpellCase>& a_info) { return a_info.param.m_pName; });
 
 TEST_F(TalentTest, HeldCreaturesUseNoFeatOrSkill)
 {

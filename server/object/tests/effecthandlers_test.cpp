@@ -16,6 +16,8 @@
 #include "serverobject/qdseventrecords.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscombatround.h"
+#include "serverworld/qdsdoor.h"
+#include "serverworld/qdsplaceable.h"
 #include "testobjects.h"
 
 namespace effecthandlers_test {
@@ -150,11 +152,15 @@ public:
     {
         Note(a_bConcealed != 0 ? "concealed" : "revealed");
     }
-    void PlaceableDies(CQDSObject*) override { Note("placeable dies"); }
-    CQDSObject* DoorBreaks(CQDSObject*) override
+    void PlaceableDies(CQDSObject* a_pPlaceable) override
+    {
+        Note("placeable dies");
+        CQDSEffectHandlerSeams::PlaceableDies(a_pPlaceable);
+    }
+    CQDSObject* DoorBreaks(CQDSObject* a_pDoor) override
     {
         Note("door breaks");
-        return nullptr;
+        return CQDSEffectHandlerSeams::DoorBreaks(a_pDoor);
     }
     void SendVisualEffect(CQDSObject*, CGameEffect* a_pEffect, uint32_t, uint8_t, const float*) override
     {
@@ -289,7 +295,7 @@ protected:
 
 // ---- Every type on its usual target ----
 
-enum Target { kCreature, kItem, kPlaceable };
+enum Target { kCreature, kItem, kPlaceable, kDoor };
 
 struct TypeCase {
     const char* m_pName;
@@ -313,12 +319,16 @@ TEST_P(EveryType, KeepsOrDropsTheEffectAndShowsItsIcon)
     FeedbackCreature l_creature;
     MakeNpc(l_creature);
     l_creature.m_bRaiseable = 1;
-    PlainObject l_placeable(QD_OBJECT_TYPE_PLACEABLE, QD_OBJECT_INVALID, 1);
-    l_placeable.m_nCurrentHitPoints = 20;
-    l_placeable.m_nBaseMaxHitPoints = 20;
+    CQDSPlaceable l_placeable;
+    CQDSDoor l_door;
+    for (CQDSObject* l_pObject : {static_cast<CQDSObject*>(&l_placeable), static_cast<CQDSObject*>(&l_door)}) {
+        l_pObject->m_nCurrentHitPoints = 20;
+        l_pObject->m_nBaseMaxHitPoints = 20;
+    }
     PlainObject l_item(QD_OBJECT_TYPE_ITEM, QD_OBJECT_INVALID, 1);
     CQDSObject* l_pTarget = l_case.m_target == kCreature ? static_cast<CQDSObject*>(&l_creature)
                             : l_case.m_target == kItem   ? static_cast<CQDSObject*>(&l_item)
+                            : l_case.m_target == kDoor   ? static_cast<CQDSObject*>(&l_door)
                                                          : static_cast<CQDSObject*>(&l_placeable);
     CGameEffect* l_pEffect = Make(l_case.m_nType);
     l_pEffect->SetNumIntegers(20);
@@ -445,6 +455,11 @@ const std::vector<TypeCase> kTypeCases = {
     {"DamageOnPlaceable", 38, kPlaceable, {5, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, false, -1},
     {"HasteSourceOnPlaceable", 1, kPlaceable, {}, true, -1},
     {"ConditionOnPlaceable", 8, kPlaceable, {2}, false, -1},
+    {"DamageOnDoor", 38, kDoor, {5, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, false, -1},
+    {"HealOnDoor", 39, kDoor, {5}, false, -1},
+    {"BeamOnDoor", 32, kDoor, {20}, true, -1},
+    {"KnockdownOnDoor", 20, kDoor, {}, true, -1},
+    {"ConditionOnDoor", 8, kDoor, {2}, false, -1},
     {"DiseaseOnItem", 5, kItem, {1}, false, -1},
 };
 
@@ -581,9 +596,9 @@ TEST_F(EffectHandlers, ImmortalsKeepOneHitPointAndTheDeadDieOnce)
 
 TEST_F(EffectHandlers, PlaceablesAndDoorsBreakAndAreDestroyedLater)
 {
-    PlainObject l_placeable(QD_OBJECT_TYPE_PLACEABLE, QD_OBJECT_INVALID, 1);
+    CQDSPlaceable l_placeable;
     l_placeable.m_nCurrentHitPoints = 3;
-    PlainObject l_door(QD_OBJECT_TYPE_DOOR, QD_OBJECT_INVALID, 1);
+    CQDSDoor l_door;
     l_door.m_nCurrentHitPoints = 3;
     for (CQDSObject* l_pObject : {static_cast<CQDSObject*>(&l_placeable), static_cast<CQDSObject*>(&l_door)}) {
         l_pObject->ApplyEffect(With(38, {5, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}), 0, 0);
@@ -591,6 +606,10 @@ TEST_F(EffectHandlers, PlaceablesAndDoorsBreakAndAreDestroyedLater)
     }
     EXPECT_TRUE(m_seams.Called("placeable dies"));
     EXPECT_TRUE(m_seams.Called("door breaks"));
+    EXPECT_EQ(l_placeable.m_nAnimation, 72);
+    // The door is broken open.
+    EXPECT_EQ(l_door.m_nOpenState, 3);
+    EXPECT_EQ(l_door.m_nAnimation, CQDSDoor::ANIMATION_DESTROYED);
     // Each: the damaged script event, then the death script event and the destruction.
     const std::vector<int32_t> l_events = Events();
     EXPECT_EQ(std::count(l_events.begin(), l_events.end(), QD_AI_EVENT_DESTROY), 2);

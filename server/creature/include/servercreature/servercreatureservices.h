@@ -268,7 +268,8 @@ public:
 
     // ---- Casting, item use, talents, traps and combat modes ----
     // What the cast-spell action hands over when its spell fires: through the object's direct
-    // cast (a_bDirect) at the point, or as the spell-cast event.
+    // cast (a_bDirect) at the point, or as the spell-cast event. Both end in the object's own
+    // spell-cast, whose impact lands when the projectile arrives.
     struct CQDSSpellFire {
         int32_t m_nSpell = -1;
         float m_vTarget[3] = {0.0f, 0.0f, 0.0f};
@@ -280,7 +281,7 @@ public:
         int32_t m_bInstant = 0;
         int32_t m_bDirect = 0;
     };
-    virtual void FireSpell(CQDSCreature* /*a_pCaster*/, const CQDSSpellFire& /*a_fire*/) {}
+    virtual void FireSpell(CQDSCreature* a_pCaster, const CQDSSpellFire& a_fire);
     // The server option that enforces item level restrictions.
     virtual bool IsItemLevelRestricted() { return false; }
     // The trap of a trigger ("Type" 2), door or placeable, read and written as a whole; false for

@@ -150,6 +150,30 @@ public:
         return false;
     }
 
+    // ---- Spell and effect senders, to one player; their wire form is not built yet, so these send nothing ----
+    // A spell's projectile from the caster to the target or point, with the flight time, the
+    // message kind (6 or 7), the spell and the base item in the caster's right hand (255 none).
+    virtual bool SendSpellProjectile(uint32_t /*a_nPlayerId*/, uint32_t /*a_oidCaster*/, uint32_t /*a_oidTarget*/,
+                                     const float* /*a_vStart*/, const float* /*a_vEnd*/, int32_t /*a_nTime*/,
+                                     uint8_t /*a_nKind*/, int32_t /*a_nSpell*/, uint8_t /*a_nBaseItem*/)
+    {
+        return false;
+    }
+    // A visual effect played once on the target (invalid for a miss), from the source, with its
+    // extra value, impact kind (1 or 2), impact point and duration in seconds.
+    virtual bool SendVisualEffect(uint32_t /*a_nPlayerId*/, uint16_t /*a_nVisual*/, uint32_t /*a_oidTarget*/,
+                                  uint32_t /*a_oidSource*/, uint8_t /*a_nExtra*/, uint8_t /*a_nImpactKind*/,
+                                  const float* /*a_vImpact*/, float /*a_fDuration*/)
+    {
+        return false;
+    }
+    // 18.17: the creature's shape changed (1) or ended (0), with the locked flag.
+    virtual bool SendPolymorph(uint32_t /*a_nPlayerId*/, uint32_t /*a_oidCreature*/, int32_t /*a_nChanged*/,
+                               int32_t /*a_nLocked*/)
+    {
+        return false;
+    }
+
     // ---- Reading what players send ----
     // One complete player-to-server message with its 3-byte prefix ('p', major, minor), from the
     // connection a_nPlayerId. Answers 0 when the message was refused (bad header, a major without

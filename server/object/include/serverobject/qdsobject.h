@@ -236,6 +236,12 @@ public:
     void RemoveVisualEffect(uint32_t a_nVisualEffect);
     // 1 when the visual's "Type_FD" is "B" or "P".
     static int IsBeamOrProjectile(const CQDSVisualEffect* a_pRecord);
+    // ---- The spell-cast of a cast that fired ----
+    // The object takes the spell and its target, its projectile flies (path 7, or the spell's own)
+    // and the impact lands when it arrives. A cast that creatures countered only tells the players
+    // who countered it, and nothing lands.
+    void CastSpellAtTarget(int32_t a_nSpellId, const float* a_vTarget, uint32_t a_oidTarget, uint8_t a_nClassSlot,
+                           int32_t a_nProjectilePath, int a_bCountered);
 
     // ---- Action queue ----
     // Parameters are taken in order up to the first of type 0, at most 12.
