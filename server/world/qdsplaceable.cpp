@@ -734,9 +734,7 @@ void CQDSPlaceable::HandleAttack(uint32_t a_oidCaller, void* a_pEventData)
 void CQDSPlaceable::HandleDestroy()
 {
     CloseInventoryForAllPlayers();
-    if (GetArea() != nullptr && GetItemCount(1) > 0) {
-        CreateBodyBagFor(this);
-    }
+    CreateBodyBag();
     RemoveFromArea();
     delete this;
 }
@@ -952,7 +950,7 @@ int CQDSPlaceable::LoadPlaceable(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, c
     if (l_bOk != 0) {
         m_sTemplateResRef = l_sTemplate;
     }
-    m_sLocName = a_pGFF->ReadFieldCTavLocString(a_pStruct, "LocName", &l_bOk, CTavLocString());
+    SetName(a_pGFF->ReadFieldCTavLocString(a_pStruct, "LocName", &l_bOk, CTavLocString()));
     m_bAutoRemoveKey = a_pGFF->ReadFieldBYTE(a_pStruct, "AutoRemoveKey", &l_bOk, 0);
     m_nFactionId = static_cast<int32_t>(a_pGFF->ReadFieldDWORD(a_pStruct, "Faction", &l_bOk, 0));
     m_sDisplayName = a_pGFF->ReadFieldCTavString(a_pStruct, "DisplayName", &l_bOk, CTavString());
@@ -1017,7 +1015,7 @@ int CQDSPlaceable::LoadPlaceable(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, c
         m_nLightState = l_nLight;
         m_bLightChanged = 1;
     }
-    m_sDescription = a_pGFF->ReadFieldCTavLocString(a_pStruct, "Description", &l_bOk, CTavLocString());
+    SetDescription(a_pGFF->ReadFieldCTavLocString(a_pStruct, "Description", &l_bOk, CTavLocString()));
     m_sDescriptionOverride = a_pGFF->ReadFieldCTavString(a_pStruct, "DescriptionOverride", &l_bOk, CTavString());
     m_sPortal = a_pGFF->ReadFieldCTavString(a_pStruct, "Portal", &l_bOk, CTavString());
     for (int l_nSlot : kScriptReadOrder) {
@@ -1165,8 +1163,8 @@ int CQDSPlaceable::MakeBodyBag(uint8_t a_nAppearance)
 {
     m_sTemplateResRef = CTavString();
     m_sTag = CTavString("Body Bag");
-    m_sLocName = CTavLocString();
-    m_sDescription = CTavLocString();
+    SetName(CTavLocString());
+    SetDescription(CTavLocString());
     m_bAutoRemoveKey = 0;
     m_nFactionId = 1;
     m_bTrapDisarmable = 1;
@@ -1205,55 +1203,6 @@ int CQDSPlaceable::MakeBodyBag(uint8_t a_nAppearance)
     }
     ApplyHardness();
     return 1;
-}
-
-// The dead object's droppable things go into a new bag beside it; the area places the bag a
-// second later.
-uint32_t CreateBodyBagFor(CQDSObject* a_pDead)
-{
-    CQDSArea* l_pArea = a_pDead != nullptr ? a_pDead->GetArea() : nullptr;
-    if (l_pArea == nullptr) {
-        return QD_OBJECT_INVALID;
-    }
-    uint8_t l_nAppearance = 0;
-    if (CQDSPlaceable* l_pDeadPlaceable = a_pDead->AsServerPlaceable()) {
-        l_nAppearance = static_cast<uint8_t>(l_pDeadPlaceable->GetBodyBagAppearance());
-    } else if (CQDSCreature* l_pCreature = a_pDead->AsServerCreature()) {
-        l_nAppearance = static_cast<uint8_t>(l_pCreature->GetBodyBagAppearance());
-    }
-    auto* l_pBag = new CQDSPlaceable(QD_OBJECT_INVALID);
-    l_pBag->MakeBodyBag(l_nAppearance);
-    if (l_pBag->TakeItemsFromObject(a_pDead->m_idSelf, 1) == 0) {
-        delete l_pBag;
-        return QD_OBJECT_INVALID;
-    }
-    CTavLocString l_sName;
-    l_sName.m_nStringRef = 40108;
-    l_pBag->m_sLocName = l_sName;
-    CTavString l_sDeadName;
-    a_pDead->GetFirstName().GetString(0, l_sDeadName);
-    CTavLocString l_sDescription;
-    l_sDescription.AddString(0, l_sDeadName);
-    l_pBag->m_sDescription = l_sDescription;
-    l_pBag->m_bIsBodyBag = 1;
-    l_pBag->m_bDieWhenEmpty = 1;
-    l_pBag->m_bPlot = 1;
-    l_pBag->m_nCurrentHitPoints = 12;
-    l_pBag->m_nBaseMaxHitPoints = 12;
-    if (CQDSCreature* l_pCreature = a_pDead->AsServerCreature()) {
-        l_pBag->m_oidLootCreature = l_pCreature->m_idSelf;
-        l_pCreature->m_oidBodyBag = l_pBag->m_idSelf;
-    }
-    l_pBag->SetOrientation(a_pDead->m_vOrientation[0], a_pDead->m_vOrientation[1], a_pDead->m_vOrientation[2]);
-    if (CServerAIMaster* l_pMaster = AIMaster()) {
-        auto* l_pRecord = new CQDSBodyBagRecord;
-        l_pRecord->m_oidBodyBag = l_pBag->m_idSelf;
-        for (int k = 0; k < 3; ++k) {
-            l_pRecord->m_vPosition[k] = a_pDead->m_vPosition[k];
-        }
-        l_pMaster->AddEventAfterDelay(0, 1000, a_pDead->m_idSelf, l_pArea->m_idSelf, QD_AI_EVENT_BODY_BAG, l_pRecord);
-    }
-    return l_pBag->m_idSelf;
 }
 
 // ---- Spells ----
