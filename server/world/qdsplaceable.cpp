@@ -405,20 +405,19 @@ void CQDSPlaceable::OpenInventory(uint32_t a_oidCreature)
     }
     CServerTavApp* l_pApp = App();
     if (CQDSPlayer* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(a_oidCreature) : nullptr) {
-        if (l_pPlayer->m_pInventoryState == nullptr) {
-            l_pPlayer->m_pInventoryState = std::make_unique<CQDSInventoryState>();
-        }
-        CQDSInventoryState& r_panel = *l_pPlayer->m_pInventoryState;
-        if (r_panel.m_nContainerId == m_idSelf) {
+        CQDSPlayerInventoryPanel& r_panel = *l_pPlayer->m_pInventoryState;
+        const uint32_t l_oidOpen = r_panel.m_pContainerPanel->m_nContainerId;
+        if (l_oidOpen == m_idSelf) {
             return;
         }
-        if (CQDSPlaceable* l_pOther = GetServerPlaceable(r_panel.m_nContainerId)) {
+        if (CQDSPlaceable* l_pOther = GetServerPlaceable(l_oidOpen)) {
             l_pOther->CloseInventory(a_oidCreature, 0);
-        } else if (CQDSItem* l_pBag = GetServerItem(r_panel.m_nContainerId)) {
+        } else if (CQDSItem* l_pBag = GetServerItem(l_oidOpen)) {
             l_pBag->CloseInventory(a_oidCreature, 0);
         }
-        r_panel.m_nContainerId = m_idSelf;
-        r_panel.m_nContainerValue = 1;
+        // Opening the container opens the panel too; closing it then closes the panel again.
+        r_panel.m_pContainerPanel->SetContainer(l_pPlayer, m_idSelf, r_panel.m_bIsOpen == 0 ? 1 : 0);
+        r_panel.SetOpen(1);
         GetWorldServices().SendOpenContainer(l_pPlayer, m_idSelf);
     }
     if (m_nOpenCount == 0) {
@@ -438,10 +437,14 @@ void CQDSPlaceable::CloseInventory(uint32_t a_oidCreature, int a_bCheckPlayer)
     CServerTavApp* l_pApp = App();
     if (a_bCheckPlayer != 0) {
         if (CQDSPlayer* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(a_oidCreature) : nullptr) {
-            if (l_pPlayer->m_pInventoryState == nullptr || l_pPlayer->m_pInventoryState->m_nContainerId != m_idSelf) {
+            CQDSPlayerInventoryPanel& r_panel = *l_pPlayer->m_pInventoryState;
+            if (r_panel.m_pContainerPanel->m_nContainerId != m_idSelf) {
                 return;
             }
-            l_pPlayer->m_pInventoryState->m_nContainerId = QD_OBJECT_INVALID;
+            if (r_panel.m_pContainerPanel->m_bOpenedPanel != 0) {
+                r_panel.SetOpen(0);
+            }
+            r_panel.m_pContainerPanel->SetContainer(l_pPlayer, QD_OBJECT_INVALID, 0);
             GetWorldServices().SendOpenContainer(l_pPlayer, QD_OBJECT_INVALID);
         }
     }
@@ -464,8 +467,7 @@ void CQDSPlaceable::CloseInventoryForAllPlayers()
     CTavLinkedList<CQDSPlayer>& r_players = l_pApp->GetPlayerList();
     for (TavListPos l_pos = r_players.GetHeadPos(); l_pos != nullptr; r_players.GetNext(l_pos)) {
         CQDSPlayer* l_pPlayer = r_players.GetAtPos(l_pos);
-        if (l_pPlayer != nullptr && l_pPlayer->m_pInventoryState != nullptr &&
-            l_pPlayer->m_pInventoryState->m_nContainerId == m_idSelf) {
+        if (l_pPlayer != nullptr && l_pPlayer->m_pInventoryState->m_pContainerPanel->m_nContainerId == m_idSelf) {
             l_creatures.push_back(l_pPlayer->m_nGameObjectId);
         }
     }

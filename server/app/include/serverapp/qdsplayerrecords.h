@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "gamerules/qdgameobject.h"
+#include "serverapp/qdsplayerpanels.h"
 
 // The state of one game object last sent to the client.
 struct CQDSLastUpdateObject {
@@ -24,27 +25,6 @@ struct CQDSLastUpdatePartyMember {
 struct CQDSJournal {
     virtual ~CQDSJournal() = default;
     int32_t m_bResend = 1;
-};
-
-struct CQDSStoreState {
-    virtual ~CQDSStoreState() = default;
-    uint32_t m_nStoreId = QD_OBJECT_INVALID;
-};
-
-struct CQDSCharacterSheetState {
-    virtual ~CQDSCharacterSheetState() = default;
-    uint32_t m_nObjectId = QD_OBJECT_INVALID;
-};
-
-// An inventory panel: the object shown, and the container open in it with its page count last
-// sent.
-struct CQDSInventoryState {
-    virtual ~CQDSInventoryState() = default;
-    uint32_t m_nObjectId = QD_OBJECT_INVALID;
-    uint32_t m_nContainerId = QD_OBJECT_INVALID;
-    // The value given with the open container (1 when a used placeable opened it).
-    int32_t m_nContainerValue = 0;
-    int32_t m_nContainerPages = 1;
 };
 
 // Last-sent details of the controlled creature; a new one sends everything.

@@ -181,7 +181,6 @@ public:
     // an item gone from the inventory.
     virtual void SendTimingBar(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_nDuration*/, uint8_t /*a_nKind*/) {}
     virtual void SendBarterRefusal(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidTarget*/, uint8_t /*a_nReason*/) {}
-    virtual void SendStoreClose(CQDSPlayer* /*a_pPlayer*/) {}
     virtual void SendRestState(CQDSPlayer* /*a_pPlayer*/) {}
     virtual void SendItemGone(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidItem*/) {}
     // ---- Events, the AI update's periodic parts and the queue's leftovers ----

@@ -16,4 +16,8 @@ public:
     void DeleteAIMaster(CServerAIMaster* a_pMaster) override;
     // Runs the server's AI master (nothing without one).
     void UpdateAIMaster(CServerTavAppInternal* a_pServer) override;
+
+    // ---- Player panels: object places and script events ----
+    void GetPosition(CQDGameObject* a_pObject, float* r_pPosition) override;
+    void QueueObjectScriptEvent(uint32_t a_nEventType, uint32_t a_nCallerId, uint32_t a_nObjectId) override;
 };

@@ -153,6 +153,17 @@ public:
                                   const float* a_pFacing) override;
     void AddStoreToArea(CQDSObject* a_pStore, CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ,
                         int a_bNotRestoring) override;
+
+    // ---- Player panels: stores, viewed inventories, repositories and character sheets ----
+    uint8_t GetFirstStockedStoreTab(CQDGameObject* a_pStore) override;
+    void AddStoreCustomer(CQDGameObject* a_pStore, CQDSPlayer* a_pPlayer, int8_t a_nMarkupAdjust,
+                          int8_t a_nMarkdownAdjust) override;
+    void RemoveStoreCustomer(CQDGameObject* a_pStore, CQDSPlayer* a_pPlayer) override;
+    void SetInventoryViewed(CQDGameObject* a_pCreature, int a_bViewed) override;
+    bool GetItemRepositoryShape(CQDGameObject* a_pObject, uint32_t& r_nWidth, uint32_t& r_nHeight,
+                                uint32_t& r_nPageSize) override;
+    bool ReadSheetValues(CQDGameObject* a_pCreature, CQDSPlayerSheetSnapshot& r_values) override;
+    bool IsPlayerCharacter(CQDGameObject* a_pCreature) override;
 };
 
 // The world's table: the installed services table when it is one (or derives from one), else a
