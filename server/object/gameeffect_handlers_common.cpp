@@ -252,7 +252,10 @@ void CQDSEffectHandlerSeams::RefreshIdleAnimation(CQDSCreature* a_pCreature)
 {
     a_pCreature->SetAnimation(0);
 }
-void CQDSEffectHandlerSeams::CloseOpenPanels(CQDSCreature* /*a_pCreature*/) {}
+void CQDSEffectHandlerSeams::CloseOpenPanels(CQDSCreature* a_pCreature)
+{
+    a_pCreature->CloseDistantInteractions(0);
+}
 void CQDSEffectHandlerSeams::EnterCombat(CQDSCreature* a_pCreature)
 {
     a_pCreature->SetCombatState(1);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "serverapp/qdsplayerpanels.h"
+#include "serverobject/qdseffecthandlerseams.h"
 #include "serverworld/qdsplaceable.h"
 #include "worldfixture.h"
 
@@ -62,6 +64,30 @@ TEST_F(PlayerPanelsWorldTest, AStoreOpensOnItsFirstStockedTabAndClosesForItsCust
     EXPECT_EQ(r_panel.m_nStoreId, QD_OBJECT_INVALID);
     EXPECT_EQ(m_sends.m_sent, (std::vector<std::string>{"open 1 3", "close"}));
     EXPECT_EQ(QueuedScriptEvents(), (std::vector<uint32_t>{22, 23}));
+}
+
+TEST_F(PlayerPanelsWorldTest, DeathAndTakingTheFamiliarCloseTheStoreAtOnce)
+{
+    auto* l_pStore = new CQDSStore(QD_OBJECT_INVALID);
+    CQDSPlayerStorePanel& r_store = *m_pPlayer->m_pStoreState;
+    CQDSPlayerInventoryPanel& r_own = *m_pPlayer->m_pInventoryState;
+    const std::vector<std::function<void()>> l_cleanUps = {
+        [&] { GetCreatureServices().ResetInteractions(m_pPlayer); },
+        [&] { GetEffectHandlerSeams().CloseOpenPanels(m_pHero); },
+        [&] { GetServerAppServices().CloseOpenPanels(m_pHero, 0); },
+    };
+    for (size_t i = 0; i < l_cleanUps.size(); ++i) {
+        SCOPED_TRACE(i);
+        m_sends.m_sent.clear();
+        r_store.OpenStore(m_pPlayer, l_pStore->m_idSelf, 0, 0);
+        r_own.SetOpen(1);
+        l_cleanUps[i]();
+        EXPECT_EQ(r_store.m_nStoreId, QD_OBJECT_INVALID);
+        EXPECT_EQ(l_pStore->IsCustomer(m_pHero->m_idSelf), 0);
+        EXPECT_EQ(m_sends.m_sent.back(), "close");
+        EXPECT_EQ(r_own.m_bIsOpen, i == 0 ? 0 : 1) << "only the familiar closes the inventory";
+    }
+    delete l_pStore;
 }
 
 TEST_F(PlayerPanelsWorldTest, TheSheetComparesTheCreaturesOwnValues)
