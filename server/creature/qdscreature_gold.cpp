@@ -20,6 +20,7 @@
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
+#include "serverworld/qdsplaceable.h"
 #include "serverworld/qdsstore.h"
 
 namespace qdscreature_gold {
@@ -386,6 +387,8 @@ void CQDSCreature::CloseDistantInteractions(int a_bMoved)
     if (r_container.m_nContainerId != QD_OBJECT_INVALID) {
         if (CQDSItem* l_pContainer = GetServerItem(r_container.m_nContainerId)) {
             l_pContainer->CloseInventory(m_idSelf, 1);
+        } else if (CQDSPlaceable* l_pPlaceable = GetServerPlaceable(r_container.m_nContainerId)) {
+            l_pPlaceable->CloseInventory(m_idSelf, 1);
         }
         r_container.SetContainer(l_pPlayer, QD_OBJECT_INVALID, 0);
     }

@@ -155,6 +155,16 @@ TEST_F(PlayerPanelsWorldTest, AContainerThatOpenedTheInventoryClosesItAgain)
         EXPECT_EQ(r_own.m_bIsOpen, l_bPanelOpen ? 1 : 0);
         m_pMaster->ClearEventQueue();
     }
+    // A move of the player's creature closes an open chest at once.
+    CQDSPlaceable l_chest(QD_OBJECT_INVALID);
+    l_chest.m_bHasInventory = 1;
+    CQDSPlayerInventoryPanel& r_own = *m_pPlayer->m_pInventoryState;
+    r_own.SetOpen(0);
+    l_chest.OpenInventory(m_pHero->m_idSelf);
+    GetServerAppServices().CloseOpenPanels(m_pHero, 1);
+    EXPECT_EQ(r_own.m_pContainerPanel->m_nContainerId, QD_OBJECT_INVALID);
+    EXPECT_EQ(r_own.m_bIsOpen, 0);
+    EXPECT_EQ(l_chest.m_nOpenCount, 0);
 }
 
 }  // namespace
