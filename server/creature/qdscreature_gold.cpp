@@ -461,3 +461,21 @@ void CServerCreatureServices::CloseOpenPanels(CQDGameObject* a_pCreature, int a_
         l_pCreature->CloseDistantInteractions(a_nFlag);
     }
 }
+
+void CServerCreatureServices::CloseInventoryView(CQDSPlayer* a_pPlayer, uint32_t a_oidCreature)
+{
+    if (a_pPlayer == nullptr) {
+        return;
+    }
+    CServerAppServices& r_services = GetServerAppServices();
+    CQDSPlayerInventoryPanel& r_other = *a_pPlayer->m_pOtherInventoryState;
+    if (r_other.m_bIsOpen != 0 && r_other.m_nOwnerId == a_oidCreature) {
+        r_services.SendInventoryClose(a_pPlayer, a_oidCreature);
+        r_other.SetOpen(0);
+    }
+    CQDSPlayerSheetPanel& r_sheet = *a_pPlayer->m_pCharacterSheetState;
+    if (r_sheet.m_nSheetCreatureId == a_oidCreature) {
+        r_sheet.SetCreature(QD_OBJECT_INVALID);
+        r_services.SendSheetClosed(a_pPlayer, a_oidCreature);
+    }
+}

@@ -19,6 +19,14 @@ public:
         m_sent.push_back("open " + std::to_string(a_nStore == m_oidWatched) + " " + std::to_string(a_nTab));
     }
     void SendStoreClose(CQDSPlayer*) override { m_sent.push_back("close"); }
+    void SendInventoryClose(CQDSPlayer*, uint32_t a_nOwner) override
+    {
+        m_sent.push_back("inventory close " + std::to_string(a_nOwner == m_oidWatched));
+    }
+    void SendSheetClosed(CQDSPlayer*, uint32_t a_nCreature) override
+    {
+        m_sent.push_back("sheet closed " + std::to_string(a_nCreature == m_oidWatched));
+    }
     uint32_t m_oidWatched = QD_OBJECT_INVALID;
     std::vector<std::string> m_sent;
 };
@@ -88,6 +96,24 @@ TEST_F(PlayerPanelsWorldTest, DeathAndTakingTheFamiliarCloseTheStoreAtOnce)
         EXPECT_EQ(r_own.m_bIsOpen, i == 0 ? 0 : 1) << "only the familiar closes the inventory";
     }
     delete l_pStore;
+}
+
+TEST_F(PlayerPanelsWorldTest, AnAssociateThatLeavesDropsOutOfItsMastersSheetAndInventoryView)
+{
+    CQDSCreature* l_pHenchman = NewCreature();
+    m_sends.m_oidWatched = l_pHenchman->m_idSelf;
+    m_pHero->AddAssociate(l_pHenchman->m_idSelf, CQDSCreature::ASSOCIATE_HENCHMAN);
+    CQDSPlayerInventoryPanel& r_other = *m_pPlayer->m_pOtherInventoryState;
+    r_other.SetOpen(1);
+    r_other.SetOwner(l_pHenchman->m_idSelf);
+    CQDSPlayerSheetPanel& r_sheet = *m_pPlayer->m_pCharacterSheetState;
+    r_sheet.SetCreature(l_pHenchman->m_idSelf);
+    m_sends.m_sent.clear();
+    m_pHero->RemoveAssociate(l_pHenchman->m_idSelf);
+    EXPECT_EQ(m_sends.m_sent, (std::vector<std::string>{"inventory close 1", "sheet closed 1"}));
+    EXPECT_EQ(r_other.m_bIsOpen, 0);
+    EXPECT_EQ(r_sheet.m_nSheetCreatureId, QD_OBJECT_INVALID);
+    delete l_pHenchman;
 }
 
 TEST_F(PlayerPanelsWorldTest, TheSheetComparesTheCreaturesOwnValues)

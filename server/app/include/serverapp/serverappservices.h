@@ -447,6 +447,10 @@ public:
     // The store-open message (store id, tab) and the store-close message.
     virtual void SendStoreOpen(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_nStoreId*/, uint8_t /*a_nTab*/) {}
     virtual void SendStoreClose(CQDSPlayer* /*a_pPlayer*/) {}
+    // The inventory-close message for the creature's inventory, and the character-sheet message
+    // (21.2) naming a creature whose sheet the player no longer sees.
+    virtual void SendInventoryClose(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_nOwnerId*/) {}
+    virtual void SendSheetClosed(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_nCreatureId*/) {}
     // A player views (no longer views) the creature's inventory; a viewed creature keeps its
     // carried weight current.
     virtual void SetInventoryViewed(CQDGameObject* /*a_pCreature*/, int /*a_bViewed*/) {}

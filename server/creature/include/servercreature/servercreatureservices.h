@@ -247,8 +247,8 @@ public:
     virtual void ResetObjectUpdates(CQDSPlayer* /*a_pPlayer*/) {}
     // The player's possession of the creature ends and the client is told to drop it.
     virtual void EndPossession(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidCreature*/) {}
-    // The player's open inventory view of the creature closes.
-    virtual void CloseInventoryView(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidCreature*/) {}
+    // An associate left its master: the master's player no longer sees its inventory or sheet.
+    virtual void CloseInventoryView(CQDSPlayer* a_pPlayer, uint32_t a_oidCreature);
     // Taking control of the familiar: the player's store closes with its message and the own
     // inventory panel closes.
     virtual void ResetInteractions(CQDSPlayer* a_pPlayer);
