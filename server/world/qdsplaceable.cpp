@@ -442,6 +442,7 @@ void CQDSPlaceable::CloseInventory(uint32_t a_oidCreature, int a_bCheckPlayer)
                 return;
             }
             if (r_panel.m_pContainerPanel->m_bOpenedPanel != 0) {
+                GetWorldServices().SendInventoryClose(l_pPlayer, a_oidCreature);
                 r_panel.SetOpen(0);
             }
             r_panel.m_pContainerPanel->SetContainer(l_pPlayer, QD_OBJECT_INVALID, 0);

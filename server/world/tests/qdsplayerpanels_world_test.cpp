@@ -176,9 +176,13 @@ TEST_F(PlayerPanelsWorldTest, AContainerThatOpenedTheInventoryClosesItAgain)
         EXPECT_EQ(r_own.m_pContainerPanel->m_bOpenedPanel, l_bPanelOpen ? 0 : 1);
         r_own.m_pContainerPanel->PreviousPage(m_pPlayer);
         EXPECT_EQ(r_own.m_pContainerPanel->m_nContainerPage, 2) << "three pages of the chest";
+        m_sends.m_oidWatched = m_pHero->m_idSelf;
+        m_sends.m_sent.clear();
         l_chest.CloseInventory(m_pHero->m_idSelf, 1);
         EXPECT_EQ(r_own.m_pContainerPanel->m_nContainerId, QD_OBJECT_INVALID);
         EXPECT_EQ(r_own.m_bIsOpen, l_bPanelOpen ? 1 : 0);
+        EXPECT_EQ(m_sends.m_sent, l_bPanelOpen ? std::vector<std::string>{}
+                                               : std::vector<std::string>{"inventory close 1"});
         m_pMaster->ClearEventQueue();
     }
     // A move of the player's creature closes an open chest at once.
