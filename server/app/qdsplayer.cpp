@@ -63,10 +63,10 @@ CQDSPlayer::CQDSPlayer(int32_t a_nPlayerId)
     : CQDSClient(a_nPlayerId),
       m_pLastUpdatePartyMembers(new CTavLinkedList<CQDSLastUpdatePartyMember>()),
       m_pJournal(std::make_unique<CQDSJournalPanelState>()),
-      m_pStoreState(std::make_unique<CQDSStoreState>()),
-      m_pCharacterSheetState(std::make_unique<CQDSCharacterSheetState>()),
-      m_pInventoryState(std::make_unique<CQDSInventoryState>()),
-      m_pOtherInventoryState(std::make_unique<CQDSInventoryState>())
+      m_pStoreState(std::make_unique<CQDSPlayerStorePanel>()),
+      m_pCharacterSheetState(std::make_unique<CQDSPlayerSheetPanel>()),
+      m_pInventoryState(std::make_unique<CQDSPlayerInventoryPanel>()),
+      m_pOtherInventoryState(std::make_unique<CQDSPlayerInventoryPanel>())
 {
 }
 
@@ -251,19 +251,17 @@ CQDSCreatureSnapshot* CQDSPlayer::NewCreatureSnapshot()
 
 void CQDSPlayer::ResetClientState()
 {
-    m_pInventoryState->m_nContainerId = QD_OBJECT_INVALID;
-    m_pInventoryState->m_nContainerPages = 1;
     while (m_pLastUpdatePartyMembers->Count() > 0) {
         delete m_pLastUpdatePartyMembers->RemoveHead();
     }
     delete m_pLastUpdatePartyMembers;
     m_pLastUpdatePartyMembers = new CTavLinkedList<CQDSLastUpdatePartyMember>();
     ClearLastUpdateObjects();
-    m_pCharacterSheetState = std::make_unique<CQDSCharacterSheetState>();
+    m_pCharacterSheetState = std::make_unique<CQDSPlayerSheetPanel>();
     m_pJournal = std::make_unique<CQDSJournalPanelState>();
-    m_pStoreState = std::make_unique<CQDSStoreState>();
-    m_pInventoryState = std::make_unique<CQDSInventoryState>();
-    m_pOtherInventoryState = std::make_unique<CQDSInventoryState>();
+    m_pStoreState = std::make_unique<CQDSPlayerStorePanel>();
+    m_pInventoryState = std::make_unique<CQDSPlayerInventoryPanel>();
+    m_pOtherInventoryState = std::make_unique<CQDSPlayerInventoryPanel>();
 }
 
 void CQDSPlayer::StoreCameraFacing()

@@ -20,6 +20,7 @@
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
+#include "serverworld/qdsplaceable.h"
 #include "serverworld/qdsstore.h"
 
 namespace qdscreature_gold {
@@ -36,7 +37,6 @@ constexpr uint16_t kFeedbackGoldLost = 149;
 constexpr uint16_t kFeedbackStolenItem = 250;
 constexpr uint16_t kFeedbackStoreWillNotBuy = 251;
 constexpr uint32_t kApproachAndBarter = 59;
-constexpr uint32_t kStoreClosedEvent = 23;
 constexpr float kStoreReach = 2.0f;
 constexpr float kBarterReach = 10.0f;
 constexpr int kOrdinarySlots = 14;
@@ -84,6 +84,14 @@ bool IsContainerItem(const CQDSItem* a_pItem)
 bool RepositoryHolds(CQDSItemRepository* a_pRepository, CQDSItem* a_pItem)
 {
     return a_pRepository != nullptr && a_pRepository->ContainsItem(a_pItem, 1) != 0;
+}
+
+float DistanceSquared(const float* a_vFirst, const float* a_vSecond)
+{
+    const float l_fX = a_vFirst[0] - a_vSecond[0];
+    const float l_fY = a_vFirst[1] - a_vSecond[1];
+    const float l_fZ = a_vFirst[2] - a_vSecond[2];
+    return l_fX * l_fX + l_fY * l_fY + l_fZ * l_fZ;
 }
 
 float Distance(const float* a_vFirst, const float* a_vSecond)
@@ -224,8 +232,7 @@ int CQDSCreature::CanBuyFromStore(uint32_t a_oidItem, uint32_t a_oidStore, uint3
         return 1;
     }
     CQDSPlayer* l_pPlayer = PlayerOf(m_idSelf);
-    return l_pPlayer != nullptr && l_pPlayer->m_pInventoryState != nullptr &&
-                   l_pPlayer->m_pInventoryState->m_nContainerId == a_oidInventory
+    return l_pPlayer != nullptr && l_pPlayer->m_pInventoryState->m_pContainerPanel->m_nContainerId == a_oidInventory
                ? 1
                : 0;
 }
@@ -268,9 +275,8 @@ int CQDSCreature::CanSellToStore(uint32_t a_oidItem, uint32_t a_oidStore)
         return 1;
     }
     CQDSPlayer* l_pPlayer = PlayerOf(m_idSelf);
-    const uint32_t l_oidOpen = l_pPlayer != nullptr && l_pPlayer->m_pInventoryState != nullptr
-                                   ? l_pPlayer->m_pInventoryState->m_nContainerId
-                                   : QD_OBJECT_INVALID;
+    const uint32_t l_oidOpen =
+        l_pPlayer != nullptr ? l_pPlayer->m_pInventoryState->m_pContainerPanel->m_nContainerId : QD_OBJECT_INVALID;
     if (l_oidOpen == QD_OBJECT_INVALID) {
         return 0;
     }
@@ -377,25 +383,19 @@ void CQDSCreature::CloseDistantInteractions(int a_bMoved)
         return;
     }
     CServerCreatureServices& r_services = GetCreatureServices();
-    if (l_pPlayer->m_pInventoryState != nullptr && l_pPlayer->m_pInventoryState->m_nContainerId != QD_OBJECT_INVALID) {
-        if (CQDSItem* l_pContainer = GetServerItem(l_pPlayer->m_pInventoryState->m_nContainerId)) {
+    CQDSPlayerContainerPanel& r_container = *l_pPlayer->m_pInventoryState->m_pContainerPanel;
+    if (r_container.m_nContainerId != QD_OBJECT_INVALID) {
+        if (CQDSItem* l_pContainer = GetServerItem(r_container.m_nContainerId)) {
             l_pContainer->CloseInventory(m_idSelf, 1);
+        } else if (CQDSPlaceable* l_pPlaceable = GetServerPlaceable(r_container.m_nContainerId)) {
+            l_pPlaceable->CloseInventory(m_idSelf, 1);
         }
-        l_pPlayer->m_pInventoryState->m_nContainerId = QD_OBJECT_INVALID;
+        r_container.SetContainer(l_pPlayer, QD_OBJECT_INVALID, 0);
     }
-    const uint32_t l_oidStore = l_pPlayer->m_pStoreState != nullptr ? l_pPlayer->m_pStoreState->m_nStoreId
-                                                                    : m_oidOpenStore;
-    if (l_oidStore != QD_OBJECT_INVALID &&
-        (a_bMoved == 0 || Distance(m_vPosition, m_vStoreOpenPoint) > kStoreReach)) {
-        if (CQDSStore* l_pStore = StoreById(l_oidStore)) {
-            l_pStore->RemoveCustomer(l_pPlayer);
-        }
-        PostScriptEvent(l_oidStore, kStoreClosedEvent, m_idSelf);
-        r_services.SendStoreClose(l_pPlayer);
-        if (l_pPlayer->m_pStoreState != nullptr) {
-            l_pPlayer->m_pStoreState->m_nStoreId = QD_OBJECT_INVALID;
-        }
-        m_oidOpenStore = QD_OBJECT_INVALID;
+    CQDSPlayerStorePanel& r_store = *l_pPlayer->m_pStoreState;
+    if (r_store.m_nStoreId != QD_OBJECT_INVALID &&
+        (a_bMoved == 0 || DistanceSquared(m_vPosition, r_store.m_vOpenPosition) > kStoreReach * kStoreReach)) {
+        r_store.CloseStore(l_pPlayer, true);
     }
     if (r_services.IsTrading(this)) {
         CQDSObject* l_pPartner = ObjectById(r_services.GetBarterPartner(this));
@@ -443,4 +443,39 @@ void CQDSCreature::TakeItemOfBaseItem76(uint32_t a_oidItem)
     }
     CQDSItem* l_pGiven = l_pItem;
     m_pItemRepository->AddItem(l_pGiven, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell, 1);
+}
+
+void CServerCreatureServices::ResetInteractions(CQDSPlayer* a_pPlayer)
+{
+    if (a_pPlayer == nullptr) {
+        return;
+    }
+    a_pPlayer->m_pStoreState->CloseStore(a_pPlayer, true);
+    a_pPlayer->m_pInventoryState->SetOpen(0);
+}
+
+void CServerCreatureServices::CloseOpenPanels(CQDGameObject* a_pCreature, int a_nFlag)
+{
+    CQDSObject* l_pObject = a_pCreature != nullptr ? a_pCreature->AsServerObject() : nullptr;
+    if (CQDSCreature* l_pCreature = l_pObject != nullptr ? l_pObject->AsServerCreature() : nullptr) {
+        l_pCreature->CloseDistantInteractions(a_nFlag);
+    }
+}
+
+void CServerCreatureServices::CloseInventoryView(CQDSPlayer* a_pPlayer, uint32_t a_oidCreature)
+{
+    if (a_pPlayer == nullptr) {
+        return;
+    }
+    CServerAppServices& r_services = GetServerAppServices();
+    CQDSPlayerInventoryPanel& r_other = *a_pPlayer->m_pOtherInventoryState;
+    if (r_other.m_bIsOpen != 0 && r_other.m_nOwnerId == a_oidCreature) {
+        r_services.SendInventoryClose(a_pPlayer, a_oidCreature);
+        r_other.SetOpen(0);
+    }
+    CQDSPlayerSheetPanel& r_sheet = *a_pPlayer->m_pCharacterSheetState;
+    if (r_sheet.m_nSheetCreatureId == a_oidCreature) {
+        r_sheet.SetCreature(QD_OBJECT_INVALID);
+        r_services.SendSheetClosed(a_pPlayer, a_oidCreature);
+    }
 }

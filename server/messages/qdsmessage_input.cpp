@@ -360,8 +360,8 @@ int UsePlaceable(CQDSPlayer* a_pPlayer, const CQDSInputUsePlaceable& a_order)
     if (a_order.m_bSendUsedEvent) {
         l_pCreature->PostScriptEvent(a_order.m_oidPlaceable, kScriptEventPlaceableUsed, l_pCreature->m_idSelf);
     }
-    if (a_order.m_bOpenContainer && a_pPlayer->m_pInventoryState != nullptr) {
-        a_pPlayer->m_pInventoryState->m_nContainerValue = 1;
+    if (a_order.m_bOpenContainer) {
+        a_pPlayer->m_pInventoryState->m_pContainerPanel->m_bOpenedPanel = 1;
     }
     l_pCreature->ClearActionsForPlayerInput(kClearForObjectUse);
     if (l_pCreature->m_bCommandable != 0) {

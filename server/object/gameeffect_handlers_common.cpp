@@ -280,7 +280,10 @@ void CQDSEffectHandlerSeams::RefreshIdleAnimation(CQDSCreature* a_pCreature)
 {
     a_pCreature->SetAnimation(0);
 }
-void CQDSEffectHandlerSeams::CloseOpenPanels(CQDSCreature* /*a_pCreature*/) {}
+void CQDSEffectHandlerSeams::CloseOpenPanels(CQDSCreature* a_pCreature)
+{
+    a_pCreature->CloseDistantInteractions(0);
+}
 void CQDSEffectHandlerSeams::EnterCombat(CQDSCreature* a_pCreature)
 {
     a_pCreature->SetCombatState(1);
@@ -426,14 +429,11 @@ int CQDSEffectHandlerSeams::IsLootable(CQDSCreature* a_pCreature)
 {
     return a_pCreature->m_bLootable != 0 ? 1 : 0;
 }
-// A corpse with nothing to drop leaves no bag and goes after its decay time; one with a bag stays
-// until the bag empties or decays.
+// A lootable corpse with nothing to drop goes after its decay time; one with a bag stays until
+// the bag empties or decays.
 void CQDSEffectHandlerSeams::CreateBodyBag(CQDSCreature* a_pCreature)
 {
-    if (CreateBodyBagFor(a_pCreature) == QD_OBJECT_INVALID) {
-        gameeffect_handlers::Post(a_pCreature->m_idSelf, a_pCreature->m_idSelf, QD_AI_EVENT_DESTROY, nullptr,
-                                  GetDecayTime(a_pCreature));
-    }
+    a_pCreature->CreateBodyBag();
 }
 uint32_t CQDSEffectHandlerSeams::GetDecayTime(CQDSCreature* a_pCreature)
 {

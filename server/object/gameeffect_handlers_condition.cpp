@@ -216,7 +216,7 @@ int ApplyConditionState(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLo
         Seams().LikeTarget(l_pCreator, l_pCreature);
     }
     if (l_nCode == 1 || l_nCode == 7 || l_nCode == 21) {
-        l_pCreature->m_oidLastHostileActor = kInvalid;
+        l_pCreature->SetLastHostileActor(kInvalid, 1);
     }
     if ((l_nCode == 7 || l_nCode == 21) && IsPlayerCharacter(l_pCreator)) {
         Seams().Dominate(l_pCreature, l_pCreator, a_bLoading);

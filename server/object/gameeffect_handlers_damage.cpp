@@ -176,7 +176,7 @@ void DamageCreature(CQDSCreature* a_pTarget, CGameEffect* a_pEffect, int32_t* a_
     }
     const uint32_t l_oidDamager = l_pDamager != nullptr ? l_pDamager->m_idSelf : kInvalid;
     a_pTarget->m_oidLastDamager = l_oidDamager;
-    a_pTarget->m_oidLastHostileActor = l_oidDamager;
+    a_pTarget->SetLastHostileActor(l_oidDamager, 0);
     for (int i = 0; i < kAmounts; ++i) {
         a_pTarget->m_aDamageByType[i] = a_aAmounts[i];
     }

@@ -3,6 +3,8 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "serverworld/qdsfaction.h"
+#include "serverobject/qdscriptevent.h"
+#include "serverobject/qdsobject.h"
 #include "serverobject/serveraimaster.h"
 
 CQDSFactionManager* CServerObjectServices::CreateFactionManager()
@@ -32,4 +34,27 @@ void CServerObjectServices::UpdateAIMaster(CServerTavAppInternal* a_pServer)
     if (a_pServer != nullptr && a_pServer->m_pAIMaster != nullptr) {
         a_pServer->m_pAIMaster->Update();
     }
+}
+
+void CServerObjectServices::GetPosition(CQDGameObject* a_pObject, float* r_pPosition)
+{
+    if (CQDSObject* l_pObject = a_pObject != nullptr ? a_pObject->AsServerObject() : nullptr) {
+        for (int k = 0; k < 3; ++k) {
+            r_pPosition[k] = l_pObject->m_vPosition[k];
+        }
+        return;
+    }
+    CServerAppServices::GetPosition(a_pObject, r_pPosition);
+}
+
+void CServerObjectServices::QueueObjectScriptEvent(uint32_t a_nEventType, uint32_t a_nCallerId, uint32_t a_nObjectId)
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CServerAIMaster* l_pMaster = l_pApp != nullptr ? l_pApp->GetServerAIMaster() : nullptr;
+    if (l_pMaster == nullptr) {
+        return;
+    }
+    auto* l_pEvent = new CQDScriptEvent;
+    l_pEvent->m_nType = a_nEventType;
+    l_pMaster->AddEventAfterDelay(0, 0, a_nCallerId, a_nObjectId, QD_AI_EVENT_SCRIPT_EVENT, l_pEvent);
 }

@@ -36,9 +36,10 @@ void CloseContainerPanel(CQDSPlayer* a_pPlayer, uint32_t a_oidItem)
     if (a_pPlayer == nullptr) {
         return;
     }
-    for (CQDSInventoryState* l_pPanel : {a_pPlayer->m_pInventoryState.get(), a_pPlayer->m_pOtherInventoryState.get()}) {
-        if (l_pPanel != nullptr && l_pPanel->m_nContainerId == a_oidItem) {
-            l_pPanel->m_nContainerId = QD_OBJECT_INVALID;
+    for (CQDSPlayerInventoryPanel* l_pPanel :
+         {a_pPlayer->m_pInventoryState.get(), a_pPlayer->m_pOtherInventoryState.get()}) {
+        if (l_pPanel->m_pContainerPanel->m_nContainerId == a_oidItem) {
+            l_pPanel->m_pContainerPanel->SetContainer(a_pPlayer, QD_OBJECT_INVALID, 0);
             GetWorldServices().SendOpenContainer(a_pPlayer, QD_OBJECT_INVALID);
         }
     }

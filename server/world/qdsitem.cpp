@@ -870,23 +870,19 @@ void CQDSItem::OpenInventory(uint32_t a_oidPlayerCreature)
     CServerTavApp* l_pApp = App();
     CQDSPlayer* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(a_oidPlayerCreature) : nullptr;
     if (l_pPlayer != nullptr) {
-        std::unique_ptr<CQDSInventoryState>* l_pPanel = &l_pPlayer->m_pInventoryState;
+        CQDSPlayerInventoryPanel* l_pPanel = l_pPlayer->m_pInventoryState.get();
         const CQDSCreature* l_pHolder = GetCreatureHolder();
-        if ((l_pHolder == nullptr || l_pHolder->m_idSelf != a_oidPlayerCreature) &&
-            l_pPlayer->m_pOtherInventoryState != nullptr && l_pHolder != nullptr &&
-            l_pPlayer->m_pOtherInventoryState->m_nObjectId == l_pHolder->m_idSelf) {
-            l_pPanel = &l_pPlayer->m_pOtherInventoryState;
+        if ((l_pHolder == nullptr || l_pHolder->m_idSelf != a_oidPlayerCreature) && l_pHolder != nullptr &&
+            l_pPlayer->m_pOtherInventoryState->m_nOwnerId == l_pHolder->m_idSelf) {
+            l_pPanel = l_pPlayer->m_pOtherInventoryState.get();
         }
-        if (*l_pPanel == nullptr) {
-            *l_pPanel = std::make_unique<CQDSInventoryState>();
-        }
-        if ((*l_pPanel)->m_nContainerId == m_idSelf) {
+        if (l_pPanel->m_pContainerPanel->m_nContainerId == m_idSelf) {
             return;
         }
-        if (CQDSItem* l_pOpen = GetServerItem((*l_pPanel)->m_nContainerId)) {
+        if (CQDSItem* l_pOpen = GetServerItem(l_pPanel->m_pContainerPanel->m_nContainerId)) {
             l_pOpen->CloseInventory(a_oidPlayerCreature, 1);
         }
-        (*l_pPanel)->m_nContainerId = m_idSelf;
+        l_pPanel->m_pContainerPanel->SetContainer(l_pPlayer, m_idSelf, 0);
         GetWorldServices().SendOpenContainer(l_pPlayer, m_idSelf);
     }
     if (m_nOpenCount == 0) {
@@ -905,17 +901,16 @@ void CQDSItem::CloseInventory(uint32_t a_oidPlayerCreature, int a_bTell)
     CServerTavApp* l_pApp = App();
     CQDSPlayer* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(a_oidPlayerCreature) : nullptr;
     if (a_bTell != 0 && l_pPlayer != nullptr) {
-        CQDSInventoryState* l_pPanel = nullptr;
-        if (l_pPlayer->m_pInventoryState != nullptr && l_pPlayer->m_pInventoryState->m_nContainerId == m_idSelf) {
+        CQDSPlayerInventoryPanel* l_pPanel = nullptr;
+        if (l_pPlayer->m_pInventoryState->m_pContainerPanel->m_nContainerId == m_idSelf) {
             l_pPanel = l_pPlayer->m_pInventoryState.get();
-        } else if (l_pPlayer->m_pOtherInventoryState != nullptr &&
-                   l_pPlayer->m_pOtherInventoryState->m_nContainerId == m_idSelf) {
+        } else if (l_pPlayer->m_pOtherInventoryState->m_pContainerPanel->m_nContainerId == m_idSelf) {
             l_pPanel = l_pPlayer->m_pOtherInventoryState.get();
         }
         if (l_pPanel == nullptr) {
             return;
         }
-        l_pPanel->m_nContainerId = QD_OBJECT_INVALID;
+        l_pPanel->m_pContainerPanel->SetContainer(l_pPlayer, QD_OBJECT_INVALID, 0);
         GetWorldServices().SendOpenContainer(l_pPlayer, QD_OBJECT_INVALID);
     }
     if (m_nOpenCount == 1) {
@@ -936,8 +931,7 @@ void CQDSItem::CloseItemForAllPlayers()
     CTavLinkedList<CQDSPlayer>& r_players = l_pApp->GetPlayerList();
     for (TavListPos l_pos = r_players.GetHeadPos(); l_pos != nullptr; r_players.GetNext(l_pos)) {
         CQDSPlayer* l_pPlayer = r_players.GetAtPos(l_pos);
-        if (l_pPlayer != nullptr && l_pPlayer->m_pInventoryState != nullptr &&
-            l_pPlayer->m_pInventoryState->m_nContainerId == m_idSelf) {
+        if (l_pPlayer != nullptr && l_pPlayer->m_pInventoryState->m_pContainerPanel->m_nContainerId == m_idSelf) {
             l_viewers.push_back(l_pPlayer->m_nGameObjectId);
         }
     }

@@ -547,8 +547,8 @@ int CQDSObject::RunOpenInventoryAction(CQDSActionNode* a_pNode)
                 l_pCreature->SendFeedbackMessage(kFeedbackFamiliarRefused, nullptr, nullptr);
                 return ACTION_FAILED;
             }
-            const bool l_bHasOpen = l_pPlayer != nullptr && l_pPlayer->m_pInventoryState != nullptr &&
-                                    l_pPlayer->m_pInventoryState->m_nContainerId == l_oidTarget;
+            const bool l_bHasOpen = l_pPlayer != nullptr &&
+                                    l_pPlayer->m_pInventoryState->m_pContainerPanel->m_nContainerId == l_oidTarget;
             if (l_pCreature != nullptr && l_pCreature->GetIsPlayerControlled() &&
                 CreatureById(l_pPlaceable->m_oidLootCreature) != nullptr && l_pPlaceable->GetItemCount(1) == 0 &&
                 !l_bHasOpen) {
@@ -578,7 +578,7 @@ int CQDSObject::RunOpenInventoryAction(CQDSActionNode* a_pNode)
         SendScriptEvent(m_idSelf, l_oidTarget, kScriptUsed);
     } else if (CQDSItem* l_pItem = l_pTarget->AsServerItem(); l_pItem != nullptr && l_pItem->IsContainer() &&
                                                               l_pPlayer != nullptr) {
-        if (l_pPlayer->m_pInventoryState != nullptr && l_pPlayer->m_pInventoryState->m_nContainerId == l_oidTarget) {
+        if (l_pPlayer->m_pInventoryState->m_pContainerPanel->m_nContainerId == l_oidTarget) {
             l_pItem->CloseInventory(m_idSelf, 1);
         } else {
             l_pItem->OpenInventory(m_idSelf);

@@ -405,20 +405,19 @@ void CQDSPlaceable::OpenInventory(uint32_t a_oidCreature)
     }
     CServerTavApp* l_pApp = App();
     if (CQDSPlayer* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(a_oidCreature) : nullptr) {
-        if (l_pPlayer->m_pInventoryState == nullptr) {
-            l_pPlayer->m_pInventoryState = std::make_unique<CQDSInventoryState>();
-        }
-        CQDSInventoryState& r_panel = *l_pPlayer->m_pInventoryState;
-        if (r_panel.m_nContainerId == m_idSelf) {
+        CQDSPlayerInventoryPanel& r_panel = *l_pPlayer->m_pInventoryState;
+        const uint32_t l_oidOpen = r_panel.m_pContainerPanel->m_nContainerId;
+        if (l_oidOpen == m_idSelf) {
             return;
         }
-        if (CQDSPlaceable* l_pOther = GetServerPlaceable(r_panel.m_nContainerId)) {
+        if (CQDSPlaceable* l_pOther = GetServerPlaceable(l_oidOpen)) {
             l_pOther->CloseInventory(a_oidCreature, 0);
-        } else if (CQDSItem* l_pBag = GetServerItem(r_panel.m_nContainerId)) {
+        } else if (CQDSItem* l_pBag = GetServerItem(l_oidOpen)) {
             l_pBag->CloseInventory(a_oidCreature, 0);
         }
-        r_panel.m_nContainerId = m_idSelf;
-        r_panel.m_nContainerValue = 1;
+        // Opening the container opens the panel too; closing it then closes the panel again.
+        r_panel.m_pContainerPanel->SetContainer(l_pPlayer, m_idSelf, r_panel.m_bIsOpen == 0 ? 1 : 0);
+        r_panel.SetOpen(1);
         GetWorldServices().SendOpenContainer(l_pPlayer, m_idSelf);
     }
     if (m_nOpenCount == 0) {
@@ -438,10 +437,15 @@ void CQDSPlaceable::CloseInventory(uint32_t a_oidCreature, int a_bCheckPlayer)
     CServerTavApp* l_pApp = App();
     if (a_bCheckPlayer != 0) {
         if (CQDSPlayer* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(a_oidCreature) : nullptr) {
-            if (l_pPlayer->m_pInventoryState == nullptr || l_pPlayer->m_pInventoryState->m_nContainerId != m_idSelf) {
+            CQDSPlayerInventoryPanel& r_panel = *l_pPlayer->m_pInventoryState;
+            if (r_panel.m_pContainerPanel->m_nContainerId != m_idSelf) {
                 return;
             }
-            l_pPlayer->m_pInventoryState->m_nContainerId = QD_OBJECT_INVALID;
+            if (r_panel.m_pContainerPanel->m_bOpenedPanel != 0) {
+                GetWorldServices().SendInventoryClose(l_pPlayer, a_oidCreature);
+                r_panel.SetOpen(0);
+            }
+            r_panel.m_pContainerPanel->SetContainer(l_pPlayer, QD_OBJECT_INVALID, 0);
             GetWorldServices().SendOpenContainer(l_pPlayer, QD_OBJECT_INVALID);
         }
     }
@@ -464,8 +468,7 @@ void CQDSPlaceable::CloseInventoryForAllPlayers()
     CTavLinkedList<CQDSPlayer>& r_players = l_pApp->GetPlayerList();
     for (TavListPos l_pos = r_players.GetHeadPos(); l_pos != nullptr; r_players.GetNext(l_pos)) {
         CQDSPlayer* l_pPlayer = r_players.GetAtPos(l_pos);
-        if (l_pPlayer != nullptr && l_pPlayer->m_pInventoryState != nullptr &&
-            l_pPlayer->m_pInventoryState->m_nContainerId == m_idSelf) {
+        if (l_pPlayer != nullptr && l_pPlayer->m_pInventoryState->m_pContainerPanel->m_nContainerId == m_idSelf) {
             l_creatures.push_back(l_pPlayer->m_nGameObjectId);
         }
     }
@@ -734,9 +737,7 @@ void CQDSPlaceable::HandleAttack(uint32_t a_oidCaller, void* a_pEventData)
 void CQDSPlaceable::HandleDestroy()
 {
     CloseInventoryForAllPlayers();
-    if (GetArea() != nullptr && GetItemCount(1) > 0) {
-        CreateBodyBagFor(this);
-    }
+    CreateBodyBag();
     RemoveFromArea();
     delete this;
 }
@@ -930,7 +931,7 @@ int CQDSPlaceable::LoadPlaceable(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, c
     if (l_bOk != 0) {
         m_sTemplateResRef = l_sTemplate;
     }
-    m_sLocName = a_pGFF->ReadFieldCTavLocString(a_pStruct, "LocName", &l_bOk, CTavLocString());
+    SetName(a_pGFF->ReadFieldCTavLocString(a_pStruct, "LocName", &l_bOk, CTavLocString()));
     m_bAutoRemoveKey = a_pGFF->ReadFieldBYTE(a_pStruct, "AutoRemoveKey", &l_bOk, 0);
     m_nFactionId = static_cast<int32_t>(a_pGFF->ReadFieldDWORD(a_pStruct, "Faction", &l_bOk, 0));
     m_sDisplayName = a_pGFF->ReadFieldCTavString(a_pStruct, "DisplayName", &l_bOk, CTavString());
@@ -995,7 +996,7 @@ int CQDSPlaceable::LoadPlaceable(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, c
         m_nLightState = l_nLight;
         m_bLightChanged = 1;
     }
-    m_sDescription = a_pGFF->ReadFieldCTavLocString(a_pStruct, "Description", &l_bOk, CTavLocString());
+    SetDescription(a_pGFF->ReadFieldCTavLocString(a_pStruct, "Description", &l_bOk, CTavLocString()));
     m_sDescriptionOverride = a_pGFF->ReadFieldCTavString(a_pStruct, "DescriptionOverride", &l_bOk, CTavString());
     m_sPortal = a_pGFF->ReadFieldCTavString(a_pStruct, "Portal", &l_bOk, CTavString());
     for (int l_nSlot : kScriptReadOrder) {
@@ -1143,8 +1144,8 @@ int CQDSPlaceable::MakeBodyBag(uint8_t a_nAppearance)
 {
     m_sTemplateResRef = CTavString();
     m_sTag = CTavString("Body Bag");
-    m_sLocName = CTavLocString();
-    m_sDescription = CTavLocString();
+    SetName(CTavLocString());
+    SetDescription(CTavLocString());
     m_bAutoRemoveKey = 0;
     m_nFactionId = 1;
     m_bTrapDisarmable = 1;
@@ -1183,55 +1184,6 @@ int CQDSPlaceable::MakeBodyBag(uint8_t a_nAppearance)
     }
     ApplyHardness();
     return 1;
-}
-
-// The dead object's droppable things go into a new bag beside it; the area places the bag a
-// second later.
-uint32_t CreateBodyBagFor(CQDSObject* a_pDead)
-{
-    CQDSArea* l_pArea = a_pDead != nullptr ? a_pDead->GetArea() : nullptr;
-    if (l_pArea == nullptr) {
-        return QD_OBJECT_INVALID;
-    }
-    uint8_t l_nAppearance = 0;
-    if (CQDSPlaceable* l_pDeadPlaceable = a_pDead->AsServerPlaceable()) {
-        l_nAppearance = static_cast<uint8_t>(l_pDeadPlaceable->GetBodyBagAppearance());
-    } else if (CQDSCreature* l_pCreature = a_pDead->AsServerCreature()) {
-        l_nAppearance = static_cast<uint8_t>(l_pCreature->GetBodyBagAppearance());
-    }
-    auto* l_pBag = new CQDSPlaceable(QD_OBJECT_INVALID);
-    l_pBag->MakeBodyBag(l_nAppearance);
-    if (l_pBag->TakeItemsFromObject(a_pDead->m_idSelf, 1) == 0) {
-        delete l_pBag;
-        return QD_OBJECT_INVALID;
-    }
-    CTavLocString l_sName;
-    l_sName.m_nStringRef = 40108;
-    l_pBag->m_sLocName = l_sName;
-    CTavString l_sDeadName;
-    a_pDead->GetFirstName().GetString(0, l_sDeadName);
-    CTavLocString l_sDescription;
-    l_sDescription.AddString(0, l_sDeadName);
-    l_pBag->m_sDescription = l_sDescription;
-    l_pBag->m_bIsBodyBag = 1;
-    l_pBag->m_bDieWhenEmpty = 1;
-    l_pBag->m_bPlot = 1;
-    l_pBag->m_nCurrentHitPoints = 12;
-    l_pBag->m_nBaseMaxHitPoints = 12;
-    if (CQDSCreature* l_pCreature = a_pDead->AsServerCreature()) {
-        l_pBag->m_oidLootCreature = l_pCreature->m_idSelf;
-        l_pCreature->m_oidBodyBag = l_pBag->m_idSelf;
-    }
-    l_pBag->SetOrientation(a_pDead->m_vOrientation[0], a_pDead->m_vOrientation[1], a_pDead->m_vOrientation[2]);
-    if (CServerAIMaster* l_pMaster = AIMaster()) {
-        auto* l_pRecord = new CQDSBodyBagRecord;
-        l_pRecord->m_oidBodyBag = l_pBag->m_idSelf;
-        for (int k = 0; k < 3; ++k) {
-            l_pRecord->m_vPosition[k] = a_pDead->m_vPosition[k];
-        }
-        l_pMaster->AddEventAfterDelay(0, 1000, a_pDead->m_idSelf, l_pArea->m_idSelf, QD_AI_EVENT_BODY_BAG, l_pRecord);
-    }
-    return l_pBag->m_idSelf;
 }
 
 // ---- Spells ----

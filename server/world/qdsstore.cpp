@@ -92,10 +92,15 @@ CQDSStore::~CQDSStore()
     }
     CServerTavApp* l_pApp = App();
     if (l_pApp != nullptr) {
+        // Closing removes the customer: walk a copy of the list.
+        std::vector<uint32_t> l_customers;
         for (int32_t i = 0; i < m_lstCustomers.num; ++i) {
-            CQDSPlayer* l_pPlayer = l_pApp->GetPlayerByObjectId(m_lstCustomers[i].m_oidCustomer);
-            if (l_pPlayer != nullptr && l_pPlayer->m_pStoreState != nullptr) {
-                l_pPlayer->m_pStoreState.reset();
+            l_customers.push_back(m_lstCustomers[i].m_oidCustomer);
+        }
+        for (uint32_t l_oidCustomer : l_customers) {
+            CQDSPlayer* l_pPlayer = l_pApp->GetPlayerByObjectId(l_oidCustomer);
+            if (l_pPlayer != nullptr && l_pPlayer->m_pStoreState->m_nStoreId == m_idSelf) {
+                l_pPlayer->m_pStoreState->CloseStore(l_pPlayer, true);
             }
         }
         if (CQDSModule* l_pModule = l_pApp->GetModule(); l_pModule != nullptr && !m_sTag.IsEmpty()) {
@@ -681,10 +686,14 @@ int CQDSStore::SellItemToStore(CQDSCreature* a_pCreature, CQDSItem* a_pItem)
         m_nStoreGold = m_nStoreGold - l_nPrice < 0 ? 0 : m_nStoreGold - l_nPrice;
     }
     SendFeedback(a_pCreature, 103, QD_OBJECT_INVALID, 0);
-    if (l_pPlayer != nullptr && l_pPlayer->m_pInventoryState != nullptr &&
-        l_pPlayer->m_pInventoryState->m_nContainerId == l_oidItem) {
-        l_pPlayer->m_pInventoryState->m_nContainerId = QD_OBJECT_INVALID;
-        r_services.SendOpenContainer(l_pPlayer, QD_OBJECT_INVALID);
+    // A sold container closes in whichever panel shows it.
+    for (CQDSPlayerInventoryPanel* l_pPanel :
+         {l_pPlayer != nullptr ? l_pPlayer->m_pInventoryState.get() : nullptr,
+          l_pPlayer != nullptr ? l_pPlayer->m_pOtherInventoryState.get() : nullptr}) {
+        if (l_pPanel != nullptr && l_pPanel->m_pContainerPanel->m_nContainerId == l_oidItem) {
+            l_pPanel->m_pContainerPanel->SetContainer(l_pPlayer, QD_OBJECT_INVALID, 0);
+            r_services.SendOpenContainer(l_pPlayer, QD_OBJECT_INVALID);
+        }
     }
     return l_reply(1);
 }

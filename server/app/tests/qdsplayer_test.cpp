@@ -77,7 +77,7 @@ TEST_F(QDSPlayerTest, SmallServices)
     l_player.ResetClientState();
     EXPECT_EQ(l_player.m_lstLastUpdateObjects.Count(), 0);
     EXPECT_EQ(l_player.m_pJournal->m_bResend, 1);
-    EXPECT_EQ(l_player.m_pInventoryState->m_nContainerPages, 1);
+    EXPECT_EQ(l_player.m_pInventoryState->m_pLastSentInventory->m_nContainerPageCount, 1);
 }
 
 TEST_F(QDSPlayerTest, ControlAndTheParty)

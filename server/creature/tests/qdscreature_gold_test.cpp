@@ -118,22 +118,21 @@ TEST_F(GoldTest, AnItemSomeoneElseHoldsIsNotTheSellersToSell)
     EXPECT_EQ(l_pSeller->CanSellToStore(0x7654, l_pStore->m_idSelf), 0);
 }
 
-TEST_F(GoldTest, AStoreClosesWhenTheBuyerWalksThreeUnitsAwayButNotOne)
+TEST_F(GoldTest, AStoreClosesWhenTheBuyerWalksMoreThanTwoUnitsAway)
 {
     CQDSCreature* l_pBuyer = AddPlayerCreature(5.0f, 5.0f);
     auto* l_pStore = new CQDSStore(QD_OBJECT_INVALID);
     CQDSPlayer* l_pPlayer = GetServerTavApp()->GetPlayerByObjectId(l_pBuyer->m_idSelf);
-    l_pPlayer->m_pStoreState = std::make_unique<CQDSStoreState>();
     l_pPlayer->m_pStoreState->m_nStoreId = l_pStore->m_idSelf;
-    l_pBuyer->m_vStoreOpenPoint[0] = 5.0f;
-    l_pBuyer->m_vStoreOpenPoint[1] = 5.0f;
+    l_pPlayer->m_pStoreState->m_vOpenPosition[0] = 5.0f;
+    l_pPlayer->m_pStoreState->m_vOpenPosition[1] = 5.0f;
 
-    l_pBuyer->SetPosition(6.0f, 5.0f, 0.0f, 0);
+    l_pBuyer->SetPosition(7.0f, 5.0f, 0.0f, 0);
     l_pBuyer->CloseDistantInteractions(1);
     EXPECT_EQ(m_rest.m_nStoreCloses, 0);
     EXPECT_EQ(l_pPlayer->m_pStoreState->m_nStoreId, l_pStore->m_idSelf);
 
-    l_pBuyer->SetPosition(8.0f, 5.0f, 0.0f, 0);
+    l_pBuyer->SetPosition(7.01f, 5.0f, 0.0f, 0);
     l_pBuyer->CloseDistantInteractions(1);
     EXPECT_EQ(m_rest.m_nStoreCloses, 1);
     EXPECT_EQ(l_pPlayer->m_pStoreState->m_nStoreId, QD_OBJECT_INVALID);

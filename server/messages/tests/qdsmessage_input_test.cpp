@@ -310,7 +310,7 @@ TEST_F(InputOrderTest, WhatTheQueuedActionsCarry)
     ASSERT_EQ(Send(Order(QD_INPUT_USE_PLACEABLE, UseFields(m_pPlaceable->m_idSelf, true, true))), 1);
     EXPECT_EQ(QueuedIds(), std::vector<uint32_t>{40});
     EXPECT_EQ(ScriptEventsTo(m_pPlaceable->m_idSelf), std::vector<uint32_t>{42});
-    EXPECT_EQ(Player()->m_pInventoryState->m_nContainerValue, 1);
+    EXPECT_EQ(Player()->m_pInventoryState->m_pContainerPanel->m_bOpenedPanel, 1);
 
     // The drive toward a point holds until the player lets go of the key.
     Creature().ClearAllActions();

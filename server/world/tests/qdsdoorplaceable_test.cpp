@@ -367,7 +367,7 @@ TEST_F(DoorPlaceableTest, TwoOpenersFireOneOpenAndTheLastCloserOneClose)
     EXPECT_EQ(QueuedScriptEvents(), (std::vector<uint32_t>{22}));
     l_chest.CloseInventory(l_pFirst->m_idSelf, 1);
     EXPECT_EQ(QueuedScriptEvents(), (std::vector<uint32_t>{22}));
-    EXPECT_EQ(l_pPlayer->m_pInventoryState->m_nContainerId, QD_OBJECT_INVALID);
+    EXPECT_EQ(l_pPlayer->m_pInventoryState->m_pContainerPanel->m_nContainerId, QD_OBJECT_INVALID);
     l_chest.CloseInventory(l_pSecond->m_idSelf, 1);
     EXPECT_EQ(QueuedScriptEvents(), (std::vector<uint32_t>{22, 23}));
     EXPECT_EQ(l_chest.m_nAnimation, 76);

@@ -10,6 +10,7 @@
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavlocstring.h"
 #include "tavbase/tavstring.h"
+#include "serverapp/qdsplayerpanels.h"
 
 // The state of one game object last sent to the client.
 struct CQDSLastUpdateObject {
@@ -70,27 +71,6 @@ struct CQDSJournalPanelState {
     int32_t m_bWholeUpdates = 0;
     int32_t m_bPendingClosed = 0;
     CTavArrayList<CQDSJournalChange> m_lstPending;
-};
-
-struct CQDSStoreState {
-    virtual ~CQDSStoreState() = default;
-    uint32_t m_nStoreId = QD_OBJECT_INVALID;
-};
-
-struct CQDSCharacterSheetState {
-    virtual ~CQDSCharacterSheetState() = default;
-    uint32_t m_nObjectId = QD_OBJECT_INVALID;
-};
-
-// An inventory panel: the object shown, and the container open in it with its page count last
-// sent.
-struct CQDSInventoryState {
-    virtual ~CQDSInventoryState() = default;
-    uint32_t m_nObjectId = QD_OBJECT_INVALID;
-    uint32_t m_nContainerId = QD_OBJECT_INVALID;
-    // The value given with the open container (1 when a used placeable opened it).
-    int32_t m_nContainerValue = 0;
-    int32_t m_nContainerPages = 1;
 };
 
 // Last-sent details of the controlled creature; a new one sends everything.

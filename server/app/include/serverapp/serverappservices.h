@@ -28,6 +28,7 @@ class CQDSClient;
 class CScriptCommandInterface;
 class CQDGameObject;
 class CQDSPlayerTurd;
+class CQDSPlayerSheetSnapshot;
 template <class T>
 class CTavArrayList;
 class CQDFeedbackMessage;
@@ -429,6 +430,38 @@ public:
     virtual void PerformCombatStep(CQDSObject* /*a_pCreature*/, int32_t /*a_nStep*/, uint32_t /*a_oidOpponent*/) {}
     // Whether the door or placeable is locked.
     virtual bool GetObjectLocked(CQDSObject* /*a_pObject*/) { return false; }
+
+    // ---- Player panels: what the store, sheet and inventory records ask of the world ----
+    // The first of the store's five tabs that holds an item; 0 when all are empty.
+    virtual uint8_t GetFirstStockedStoreTab(CQDGameObject* /*a_pStore*/) { return 0; }
+    // The player's game object joins (leaves) the store's customers with its price adjustments.
+    virtual void AddStoreCustomer(CQDGameObject* /*a_pStore*/, CQDSPlayer* /*a_pPlayer*/, int8_t /*a_nMarkupAdjust*/,
+                                  int8_t /*a_nMarkdownAdjust*/)
+    {
+    }
+    virtual void RemoveStoreCustomer(CQDGameObject* /*a_pStore*/, CQDSPlayer* /*a_pPlayer*/) {}
+    // A script event of that type for the object from the caller, queued on the AI master at once.
+    virtual void QueueObjectScriptEvent(uint32_t /*a_nEventType*/, uint32_t /*a_nCallerId*/, uint32_t /*a_nObjectId*/)
+    {
+    }
+    // The store-open message (store id, tab) and the store-close message.
+    virtual void SendStoreOpen(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_nStoreId*/, uint8_t /*a_nTab*/) {}
+    virtual void SendStoreClose(CQDSPlayer* /*a_pPlayer*/) {}
+    // The inventory-close message for the creature's inventory, and the character-sheet message
+    // (21.2) naming a creature whose sheet the player no longer sees.
+    virtual void SendInventoryClose(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_nOwnerId*/) {}
+    virtual void SendSheetClosed(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_nCreatureId*/) {}
+    // A player views (no longer views) the creature's inventory; a viewed creature keeps its
+    // carried weight current.
+    virtual void SetInventoryViewed(CQDGameObject* /*a_pCreature*/, int /*a_bViewed*/) {}
+    // The width, height and page size of the object's item repository; false when it has none.
+    virtual bool GetItemRepositoryShape(CQDGameObject* /*a_pObject*/, uint32_t& /*r_nWidth*/, uint32_t& /*r_nHeight*/,
+                                        uint32_t& /*r_nPageSize*/)
+    {
+        return false;
+    }
+    // The creature's current character-sheet values; false when there is no such creature.
+    virtual bool ReadSheetValues(CQDGameObject* /*a_pCreature*/, CQDSPlayerSheetSnapshot& /*r_values*/) { return false; }
 
     // ---- AI master ----
     virtual void UpdateAIMaster(CServerTavAppInternal* /*a_pServer*/) {}

@@ -845,8 +845,8 @@ public:
     void ClearRestCounters();
 
     int32_t m_nGold = 0;
-    uint32_t m_oidOpenStore = QD_OBJECT_INVALID;
-    float m_vStoreOpenPoint[3] = {0.0f, 0.0f, 0.0f};
+    // Player panels: a player views this creature's inventory (its carried weight stays current).
+    int32_t m_bInventoryViewed = 0;
     int32_t m_bTauntPhase = 0;
     int32_t m_bPickPocketRolled = 0;
     int32_t m_bPickPocketDetected = 0;

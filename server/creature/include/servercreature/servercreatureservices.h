@@ -181,7 +181,6 @@ public:
     // an item gone from the inventory.
     virtual void SendTimingBar(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_nDuration*/, uint8_t /*a_nKind*/) {}
     virtual void SendBarterRefusal(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidTarget*/, uint8_t /*a_nReason*/) {}
-    virtual void SendStoreClose(CQDSPlayer* /*a_pPlayer*/) {}
     virtual void SendRestState(CQDSPlayer* /*a_pPlayer*/) {}
     virtual void SendItemGone(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidItem*/) {}
     // ---- Events, the AI update's periodic parts and the queue's leftovers ----
@@ -252,10 +251,11 @@ public:
     virtual void ResetObjectUpdates(CQDSPlayer* /*a_pPlayer*/) {}
     // The player's possession of the creature ends and the client is told to drop it.
     virtual void EndPossession(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidCreature*/) {}
-    // The player's open inventory view of the creature closes.
-    virtual void CloseInventoryView(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidCreature*/) {}
-    // The player's open interaction records (container, store, trade) are reset.
-    virtual void ResetInteractions(CQDSPlayer* /*a_pPlayer*/) {}
+    // An associate left its master: the master's player no longer sees its inventory or sheet.
+    virtual void CloseInventoryView(CQDSPlayer* a_pPlayer, uint32_t a_oidCreature);
+    // Taking control of the familiar: the player's store closes with its message and the own
+    // inventory panel closes.
+    virtual void ResetInteractions(CQDSPlayer* a_pPlayer);
     // The object's queued hostile actions go.
     virtual void ClearHostileActions(CQDSObject* /*a_pObject*/) {}
     // A game master's creature takes control of the target with the kind (7 or 8), and gives it up.
@@ -342,6 +342,9 @@ public:
     bool GetCanBump(CQDSObject* a_pWalker, CQDSObject* a_pOther) override;
     bool IsExemptFromCreatureCollision(CQDSObject* a_pCreature) override;
     bool AttachAreaEffect(CQDSObject* a_pCreature, uint32_t a_oidAreaEffect) override;
+
+    // ---- Player panels: the creature's clean-up (a_nFlag 1: the store only beyond reach) ----
+    void CloseOpenPanels(CQDGameObject* a_pCreature, int a_nFlag) override;
 };
 
 // The creature's table: the installed services table when it is one (or derives from one), else

@@ -180,6 +180,14 @@ public:
     int32_t GetDamageByType(uint32_t a_nDamageTypeBit) const;
     static int CheckAnimation(uint16_t a_nAnimation);
 
+    // ---- Remains and hostile actor ----
+    // A dead creature or placeable leaves its loot in a new bag that enters the area a second
+    // later; a lootable creature with nothing to leave goes after its decay time instead.
+    void CreateBodyBag();
+    // Keeps the creature that last acted hostilely; a_nForce 1 stores the id as given (the
+    // invalid id forgets).
+    void SetLastHostileActor(uint32_t a_oidAttacker, int32_t a_nForce);
+
     // ---- State ----
     int LoadObjectState(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
     int SaveObjectState(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);

@@ -52,6 +52,9 @@ public:
                                 uint8_t /*a_nGender*/)
     {
     }
+    // ---- Player panels: object places and script events ----
+    void GetPosition(CQDGameObject* a_pObject, float* r_pPosition) override;
+    void QueueObjectScriptEvent(uint32_t a_nEventType, uint32_t a_nCallerId, uint32_t a_nObjectId) override;
 };
 
 // The table in use as the object library's (a table of least bodies when the installed one is

@@ -82,6 +82,8 @@ public:
 
     // ---- Looks ----
     int32_t GetBodyBagAppearance();
+    void SetName(CTavLocString a_sName) { m_sLocName = a_sName; }
+    void SetDescription(CTavLocString a_sDescription) { m_sDescription = a_sDescription; }
     void SetLightState(int32_t a_nState);
     int32_t GetLightState();
     bool HasLightColor();
@@ -197,10 +199,6 @@ private:
     void HandleDestroy();
     void RegisterWalkMesh();
 };
-
-// A body bag for the dead creature or placeable in an area holding what it can drop; the area
-// places it a second later. The invalid id when there was nothing to drop.
-uint32_t CreateBodyBagFor(CQDSObject* a_pDead);
 
 // The placeable of that id on the running server; null.
 CQDSPlaceable* GetServerPlaceable(uint32_t a_oidPlaceable);

@@ -186,6 +186,16 @@ public:
     CQDSObject* LoadSoundInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, uint32_t a_oidObject) override;
     void AddSoundToArea(CQDSObject* a_pSound, CQDSArea* a_pArea, int a_bNotRestoring) override;
     void EncounterCreatureDestroyed(uint32_t a_oidEncounter, float a_fRating, int a_bReturnPoints) override;
+    // ---- Player panels: stores, viewed inventories, repositories and character sheets ----
+    uint8_t GetFirstStockedStoreTab(CQDGameObject* a_pStore) override;
+    void AddStoreCustomer(CQDGameObject* a_pStore, CQDSPlayer* a_pPlayer, int8_t a_nMarkupAdjust,
+                          int8_t a_nMarkdownAdjust) override;
+    void RemoveStoreCustomer(CQDGameObject* a_pStore, CQDSPlayer* a_pPlayer) override;
+    void SetInventoryViewed(CQDGameObject* a_pCreature, int a_bViewed) override;
+    bool GetItemRepositoryShape(CQDGameObject* a_pObject, uint32_t& r_nWidth, uint32_t& r_nHeight,
+                                uint32_t& r_nPageSize) override;
+    bool ReadSheetValues(CQDGameObject* a_pCreature, CQDSPlayerSheetSnapshot& r_values) override;
+    bool IsPlayerCharacter(CQDGameObject* a_pCreature) override;
 };
 
 // The world's table: the installed services table when it is one (or derives from one), else a

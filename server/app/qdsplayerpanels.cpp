@@ -1,0 +1,367 @@
+#include "serverapp/qdsplayerpanels.h"
+
+#include <algorithm>
+
+#include "serverapp/qdsplayer.h"
+#include "serverapp/serverappservices.h"
+#include "serverapp/servertavapp.h"
+
+namespace qdsplayerpanels {
+
+constexpr uint32_t kEventOpenStore = 22;
+constexpr uint32_t kEventStoreClosed = 23;
+// Pages are numbered in 8 bits: a repository never shows more than this many.
+constexpr uint32_t kMaxPages = 256;
+
+CQDGameObject* ObjectOfType(uint32_t a_nId, uint8_t a_nType)
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CQDGameObject* l_pObject = l_pApp != nullptr ? l_pApp->GetGameObject(a_nId) : nullptr;
+    return l_pObject != nullptr && l_pObject->m_nObjectType == a_nType ? l_pObject : nullptr;
+}
+
+uint32_t GameObjectId(CQDSPlayer* a_pPlayer)
+{
+    CQDGameObject* l_pObject = a_pPlayer != nullptr ? a_pPlayer->GetGameObject() : nullptr;
+    return l_pObject != nullptr ? l_pObject->m_idSelf : QD_OBJECT_INVALID;
+}
+
+// The pages of the object's repository that an 8-bit page number reaches; 0 when it has none or
+// a page size of 0 (no page could be shown).
+uint32_t PageCount(CQDGameObject* a_pObject)
+{
+    uint32_t l_nWidth = 0;
+    uint32_t l_nHeight = 0;
+    uint32_t l_nPageSize = 0;
+    if (a_pObject == nullptr ||
+        !GetServerAppServices().GetItemRepositoryShape(a_pObject, l_nWidth, l_nHeight, l_nPageSize) ||
+        l_nPageSize == 0) {
+        return 0;
+    }
+    return std::min(l_nWidth * l_nHeight / l_nPageSize, kMaxPages);
+}
+
+CQDSPlayerLastInventory* OwnLastSent(CQDSPlayer* a_pPlayer)
+{
+    return a_pPlayer != nullptr && a_pPlayer->m_pInventoryState != nullptr
+               ? a_pPlayer->m_pInventoryState->m_pLastSentInventory.get()
+               : nullptr;
+}
+
+template <class T>
+bool Differs(const T* a_pNow, const T* a_pSent, int a_nCount)
+{
+    return !std::equal(a_pNow, a_pNow + a_nCount, a_pSent);
+}
+
+bool Contains(const std::vector<uint16_t>& a_list, uint16_t a_nFeat)
+{
+    return std::find(a_list.begin(), a_list.end(), a_nFeat) != a_list.end();
+}
+
+bool FeatsChanged(const CQDSPlayerSheetSnapshot& a_now, const CQDSPlayerSheetSnapshot& a_sent)
+{
+    if (a_sent.m_oidCreature != a_now.m_oidCreature || a_now.m_lstFeats.size() != a_sent.m_lstFeats.size() ||
+        a_now.m_lstBonusFeats.size() != a_sent.m_lstBonusFeats.size()) {
+        return true;
+    }
+    for (uint16_t l_nFeat : a_now.m_lstFeats) {
+        if (!Contains(a_sent.m_lstFeats, l_nFeat)) {
+            return true;
+        }
+    }
+    for (uint16_t l_nFeat : a_now.m_lstBonusFeats) {
+        if (!Contains(a_sent.m_lstBonusFeats, l_nFeat)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+uint32_t MainPageChanges(const CQDSPlayerSheetSnapshot& a_now, const CQDSPlayerSheetSnapshot& a_sent, bool a_bOther,
+                         bool a_bGameMasterOnNonPlayer)
+{
+    const int l_nAbilities = CQDSPlayerSheetSnapshot::kAbilities;
+    uint32_t l_nMask = 0;
+    if (Differs(a_now.m_aAbilities, a_sent.m_aAbilities, l_nAbilities) ||
+        Differs(a_now.m_aBaseAbilities, a_sent.m_aBaseAbilities, l_nAbilities) ||
+        a_now.m_nArmourDexReduction != a_sent.m_nArmourDexReduction ||
+        Differs(a_now.m_aAbilityBonuses, a_sent.m_aAbilityBonuses, l_nAbilities)) {
+        l_nMask |= CQDSPlayerSheetPanel::kChangedAbilities;
+    }
+    const struct {
+        int64_t m_nNow;
+        int64_t m_nSent;
+        uint32_t m_nBit;
+    } l_aValues[] = {
+        {a_now.m_nFortitude, a_sent.m_nFortitude, CQDSPlayerSheetPanel::kChangedFortitude},
+        {a_now.m_nWill, a_sent.m_nWill, CQDSPlayerSheetPanel::kChangedWill},
+        {a_now.m_nReflex, a_sent.m_nReflex, CQDSPlayerSheetPanel::kChangedReflex},
+        {a_now.m_nExperience, a_sent.m_nExperience, CQDSPlayerSheetPanel::kChangedExperience},
+        {a_now.m_nBaseAttackBonus, a_sent.m_nBaseAttackBonus, CQDSPlayerSheetPanel::kChangedAttackBonus},
+        {a_now.m_nUnarmedProgression, a_sent.m_nUnarmedProgression, CQDSPlayerSheetPanel::kChangedAttackBonus},
+        {a_now.m_nBaseFortitude, a_sent.m_nBaseFortitude, CQDSPlayerSheetPanel::kChangedBaseFortitude},
+        {a_now.m_nBaseWill, a_sent.m_nBaseWill, CQDSPlayerSheetPanel::kChangedBaseWill},
+        {a_now.m_nBaseReflex, a_sent.m_nBaseReflex, CQDSPlayerSheetPanel::kChangedBaseReflex},
+    };
+    for (const auto& r_value : l_aValues) {
+        if (r_value.m_nNow != r_value.m_nSent) {
+            l_nMask |= r_value.m_nBit;
+        }
+    }
+    if (!a_sent.m_bCombatInformationSent || (a_now.m_combatInformation != a_sent.m_combatInformation) != 0) {
+        l_nMask |= CQDSPlayerSheetPanel::kChangedCombatInformation;
+    }
+    if (!a_sent.m_bEffectIconsSent || a_now.m_lstEffectIcons != a_sent.m_lstEffectIcons) {
+        l_nMask |= CQDSPlayerSheetPanel::kChangedEffectIcons;
+    }
+    if (a_bOther && a_now.m_nArmorClass != a_sent.m_nArmorClass) {
+        l_nMask |= CQDSPlayerSheetPanel::kChangedArmorClass;
+    }
+    if (a_bOther && a_bGameMasterOnNonPlayer &&
+        (a_now.m_nMaxHitPoints != a_sent.m_nMaxHitPoints || a_now.m_nCurrentHitPoints != a_sent.m_nCurrentHitPoints)) {
+        l_nMask |= CQDSPlayerSheetPanel::kChangedHitPoints;
+    }
+    return l_nMask;
+}
+
+}  // namespace qdsplayerpanels
+
+// ---- Last sent ----
+
+void CQDSPlayerLastInventory::ResetSlots()
+{
+    for (SlotEntry& r_slot : m_aSlots) {
+        r_slot = SlotEntry();
+    }
+}
+
+void CQDSPlayerLastInventory::ClearContainerItems()
+{
+    m_lstContainerItems.clear();
+    m_nContainerPageCount = 1;
+}
+
+void CQDSPlayerLastInventory::ClearStoreItems()
+{
+    m_lstStoreItems.clear();
+    m_nStorePageCount = 1;
+    m_nStoreTab = kNoStoreTab;
+}
+
+void CQDSPlayerSheetSnapshot::Initialise()
+{
+    m_oidCreature = QD_OBJECT_INVALID;
+    m_lstFeats.clear();
+    m_lstBonusFeats.clear();
+    m_bEffectIconsSent = false;
+    m_lstEffectIcons.clear();
+    for (int i = 0; i < kAbilities; ++i) {
+        m_aAbilities[i] = m_aBaseAbilities[i] = m_aAbilityBonuses[i] = kUnsent;
+    }
+    m_nArmourDexReduction = m_nFortitude = m_nWill = m_nReflex = kUnsent;
+    m_nClassCount = 0;
+    for (int64_t& r_nClass : m_aClasses) {
+        r_nClass = kUnsent;
+    }
+    m_nCurrentHitPoints = m_nMaxHitPoints = m_nExperience = m_nUnarmedProgression = m_nBaseAttackBonus = kUnsent;
+    m_nBaseFortitude = m_nBaseWill = m_nBaseReflex = m_nArmorClass = kUnsent;
+    m_bCombatInformationSent = false;
+    m_combatInformation = CQDCombatInformation();
+    m_lstSkillRanks.clear();
+    m_nChangedSkills = 0;
+}
+
+// ---- Store ----
+
+void CQDSPlayerStorePanel::OpenStore(CQDSPlayer* a_pPlayer, uint32_t a_nStoreId, int8_t a_nMarkupAdjust,
+                                     int8_t a_nMarkdownAdjust)
+{
+    using namespace qdsplayerpanels;
+    if (a_nStoreId == m_nStoreId) {
+        return;
+    }
+    CloseStore(a_pPlayer, true);
+    m_nStoreId = a_nStoreId;
+    CQDGameObject* l_pStore = ObjectOfType(a_nStoreId, QD_OBJECT_TYPE_STORE);
+    if (l_pStore == nullptr) {
+        return;
+    }
+    CServerAppServices& r_services = GetServerAppServices();
+    m_nTab = r_services.GetFirstStockedStoreTab(l_pStore);
+    CQDGameObject* l_pGameObject = a_pPlayer != nullptr ? a_pPlayer->GetGameObject() : nullptr;
+    if (l_pGameObject != nullptr) {
+        r_services.GetPosition(l_pGameObject, m_vOpenPosition);
+    }
+    r_services.AddStoreCustomer(l_pStore, a_pPlayer, a_nMarkupAdjust, a_nMarkdownAdjust);
+    r_services.SendStoreOpen(a_pPlayer, m_nStoreId, m_nTab);
+    r_services.QueueObjectScriptEvent(kEventOpenStore, GameObjectId(a_pPlayer), m_nStoreId);
+}
+
+void CQDSPlayerStorePanel::CloseStore(CQDSPlayer* a_pPlayer, bool a_bSendMessage)
+{
+    using namespace qdsplayerpanels;
+    if (CQDGameObject* l_pStore = ObjectOfType(m_nStoreId, QD_OBJECT_TYPE_STORE)) {
+        CServerAppServices& r_services = GetServerAppServices();
+        r_services.QueueObjectScriptEvent(kEventStoreClosed, GameObjectId(a_pPlayer), m_nStoreId);
+        r_services.RemoveStoreCustomer(l_pStore, a_pPlayer);
+        if (a_bSendMessage) {
+            r_services.SendStoreClose(a_pPlayer);
+        }
+    }
+    // The next store's tab and page count go out again.
+    if (CQDSPlayerLastInventory* l_pSent = OwnLastSent(a_pPlayer)) {
+        l_pSent->ClearStoreItems();
+    }
+    m_nStoreId = QD_OBJECT_INVALID;
+    m_nTab = 0;
+    m_nTabPage = 0;
+}
+
+// ---- Character sheet ----
+
+int32_t CQDSPlayerSheetPanel::SetCreature(uint32_t a_nCreatureId)
+{
+    if (a_nCreatureId != m_nSheetCreatureId && m_pSheetSnapshot != nullptr) {
+        m_pSheetSnapshot = std::make_unique<CQDSPlayerSheetSnapshot>();
+    }
+    m_nSheetCreatureId = a_nCreatureId;
+    return 0;
+}
+
+uint32_t CQDSPlayerSheetPanel::GetChanges(CQDSPlayer* a_pPlayer)
+{
+    using namespace qdsplayerpanels;
+    CQDGameObject* l_pCreature = ObjectOfType(m_nSheetCreatureId, QD_OBJECT_TYPE_CREATURE);
+    if (l_pCreature == nullptr || m_nSheetPage == kNoPage || m_pSheetSnapshot == nullptr) {
+        return 0;
+    }
+    CServerAppServices& r_services = GetServerAppServices();
+    CQDSPlayerSheetSnapshot l_now;
+    if (!r_services.ReadSheetValues(l_pCreature, l_now)) {
+        return 0;
+    }
+    CQDSPlayerSheetSnapshot& r_sent = *m_pSheetSnapshot;
+    const uint32_t l_oidGameObject = GameObjectId(a_pPlayer);
+    const bool l_bOther = l_oidGameObject != QD_OBJECT_INVALID && l_oidGameObject != m_nSheetCreatureId;
+    uint32_t l_nMask = 0;
+    switch (m_nSheetPage) {
+    case kMainPage: {
+        const bool l_bGameMasterOnNonPlayer = a_pPlayer != nullptr && a_pPlayer->AsDungeonMaster() != nullptr &&
+                                              !r_services.IsPlayerCharacter(l_pCreature);
+        l_nMask = MainPageChanges(l_now, r_sent, l_bOther, l_bGameMasterOnNonPlayer);
+        break;
+    }
+    case kSkillsPage:
+        r_sent.m_nChangedSkills = 0;
+        for (size_t i = 0; i < l_now.m_lstSkillRanks.size(); ++i) {
+            if (l_now.m_lstSkillRanks[i] != r_sent.GetSkillRank(i)) {
+                r_sent.m_nChangedSkills |= 1u << (i % 32);
+            }
+        }
+        l_nMask = r_sent.m_nChangedSkills != 0 ? kChangedSkills : 0;
+        break;
+    case kFeatsPage:
+        l_nMask = FeatsChanged(l_now, r_sent) && l_bOther ? kChangedFeats : 0;
+        break;
+    default: break;
+    }
+    const int32_t l_nClasses = std::clamp(l_now.m_nClassCount, 0, CQDSPlayerSheetSnapshot::kClassEntries);
+    if (Differs(l_now.m_aClasses, r_sent.m_aClasses, l_nClasses)) {
+        l_nMask |= kChangedClasses;
+    }
+    return l_nMask;
+}
+
+// ---- Inventories and containers ----
+
+CQDSPlayerInventoryPanel::CQDSPlayerInventoryPanel()
+    : m_pLastSentInventory(std::make_unique<CQDSPlayerLastInventory>()),
+      m_pContainerPanel(std::make_unique<CQDSPlayerContainerPanel>())
+{
+}
+
+CQDSPlayerInventoryPanel::~CQDSPlayerInventoryPanel() = default;
+
+void CQDSPlayerInventoryPanel::SetOpen(int32_t a_bOpen)
+{
+    if (a_bOpen == 0 && m_bIsOpen != 0) {
+        m_pLastSentInventory->ResetSlots();
+        m_pLastSentInventory->ClearCarriedItems();
+        m_pLastSentInventory->ClearBarterItems();
+        *m_pContainerPanel = CQDSPlayerContainerPanel();
+        m_pLastSentInventory->ClearContainerItems();
+    }
+    m_bIsOpen = a_bOpen;
+}
+
+void CQDSPlayerInventoryPanel::SetOwner(uint32_t a_nCreatureId)
+{
+    using namespace qdsplayerpanels;
+    if (a_nCreatureId == m_nOwnerId) {
+        return;
+    }
+    CServerAppServices& r_services = GetServerAppServices();
+    if (CQDGameObject* l_pOld = ObjectOfType(m_nOwnerId, QD_OBJECT_TYPE_CREATURE)) {
+        r_services.SetInventoryViewed(l_pOld, 0);
+    }
+    if (CQDGameObject* l_pNew = ObjectOfType(a_nCreatureId, QD_OBJECT_TYPE_CREATURE)) {
+        r_services.SetInventoryViewed(l_pNew, 1);
+    }
+    m_nOwnerId = a_nCreatureId;
+}
+
+void CQDSPlayerInventoryPanel::SetPage(CQDSPlayer* a_pPlayer, uint8_t a_nPage)
+{
+    using namespace qdsplayerpanels;
+    CQDGameObject* l_pCreature = a_pPlayer != nullptr ? a_pPlayer->GetCreature() : nullptr;
+    const uint32_t l_nPages = PageCount(l_pCreature);
+    if (a_nPage < l_nPages && a_nPage != m_nInventoryPage) {
+        m_pLastSentInventory->ClearCarriedItems();
+        m_nInventoryPage = a_nPage;
+    }
+}
+
+int32_t CQDSPlayerContainerPanel::SetContainer(CQDSPlayer* a_pPlayer, uint32_t a_nContainerId, int32_t a_bOpenedPanel)
+{
+    if (a_nContainerId != m_nContainerId && a_pPlayer != nullptr) {
+        for (CQDSPlayerInventoryPanel* l_pPanel :
+             {a_pPlayer->m_pInventoryState.get(), a_pPlayer->m_pOtherInventoryState.get()}) {
+            if (l_pPanel != nullptr && l_pPanel->m_pContainerPanel->m_nContainerId == m_nContainerId) {
+                l_pPanel->m_pLastSentInventory->ClearContainerItems();
+                break;
+            }
+        }
+    }
+    m_nContainerId = a_nContainerId;
+    m_bOpenedPanel = a_bOpenedPanel;
+    m_nContainerPage = 0;
+    return a_bOpenedPanel;
+}
+
+void CQDSPlayerContainerPanel::NextPage(CQDSPlayer* a_pPlayer)
+{
+    using namespace qdsplayerpanels;
+    const uint32_t l_nPages = PageCount(ObjectOfType(m_nContainerId, QD_OBJECT_TYPE_PLACEABLE));
+    if (l_nPages == 0) {
+        return;
+    }
+    if (CQDSPlayerLastInventory* l_pSent = OwnLastSent(a_pPlayer)) {
+        l_pSent->ClearContainerItems();
+    }
+    m_nContainerPage = m_nContainerPage + 1u >= l_nPages ? 0 : static_cast<uint8_t>(m_nContainerPage + 1);
+}
+
+void CQDSPlayerContainerPanel::PreviousPage(CQDSPlayer* a_pPlayer)
+{
+    using namespace qdsplayerpanels;
+    const uint32_t l_nPages = PageCount(ObjectOfType(m_nContainerId, QD_OBJECT_TYPE_PLACEABLE));
+    if (l_nPages == 0) {
+        return;
+    }
+    if (CQDSPlayerLastInventory* l_pSent = OwnLastSent(a_pPlayer)) {
+        l_pSent->ClearContainerItems();
+    }
+    const uint32_t l_nFrom = m_nContainerPage != 0 ? std::min<uint32_t>(m_nContainerPage, l_nPages) : l_nPages;
+    m_nContainerPage = static_cast<uint8_t>(l_nFrom - 1);
+}

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "serverapp/qdsplayerpanels.h"
+#include "serverobject/qdseffecthandlerseams.h"
+#include "serverworld/qdsplaceable.h"
+#include "worldfixture.h"
+
+namespace qdv::test {
+namespace {
+
+class PanelSends : public WorldServices {
+public:
+    void SendStoreOpen(CQDSPlayer*, uint32_t a_nStore, uint8_t a_nTab) override
+    {
+        m_sent.push_back("open " + std::to_string(a_nStore == m_oidWatched) + " " + std::to_string(a_nTab));
+    }
+    void SendStoreClose(CQDSPlayer*) override { m_sent.push_back("close"); }
+    void SendInventoryClose(CQDSPlayer*, uint32_t a_nOwner) override
+    {
+        m_sent.push_back("inventory close " + std::to_string(a_nOwner == m_oidWatched));
+    }
+    void SendSheetClosed(CQDSPlayer*, uint32_t a_nCreature) override
+    {
+        m_sent.push_back("sheet closed " + std::to_string(a_nCreature == m_oidWatched));
+    }
+    uint32_t m_oidWatched = QD_OBJECT_INVALID;
+    std::vector<std::string> m_sent;
+};
+
+class PlayerPanelsWorldTest : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        SetServerAppServices(&m_sends);
+        m_pHero = NewCreature();
+        m_pHero->m_pStats->m_bIsPC = 1;
+        m_pPlayer = AddPlayer(1, m_pHero);
+    }
+    void TearDown() override
+    {
+        m_pMaster->ClearEventQueue();
+        delete m_pHero;
+        WorldTest::TearDown();
+    }
+
+    PanelSends m_sends;
+    CQDSCreature* m_pHero = nullptr;
+    CQDSPlayer* m_pPlayer = nullptr;
+};
+
+TEST_F(PlayerPanelsWorldTest, AStoreOpensOnItsFirstStockedTabAndClosesForItsCustomersWhenDestroyed)
+{
+    auto* l_pStore = new CQDSStore(QD_OBJECT_INVALID);
+    m_sends.m_oidWatched = l_pStore->m_idSelf;
+    CQDSItem* l_pPotion = NewItem(kPotion);
+    ASSERT_EQ(l_pStore->m_aPages[3]->AddItem(l_pPotion, 255, 255, 0), 1);
+    m_pMaster->ClearEventQueue();
+    CQDSPlayerStorePanel& r_panel = *m_pPlayer->m_pStoreState;
+
+    r_panel.OpenStore(m_pPlayer, l_pStore->m_idSelf, -7, 9);
+    EXPECT_EQ(r_panel.m_nTab, 3);
+    EXPECT_EQ(l_pStore->IsCustomer(m_pHero->m_idSelf), 1);
+    EXPECT_EQ(QueuedScriptEvents(), (std::vector<uint32_t>{22}));
+    EXPECT_EQ(m_sends.m_sent, (std::vector<std::string>{"open 1 3"}));
+
+    delete l_pStore;
+    EXPECT_EQ(r_panel.m_nStoreId, QD_OBJECT_INVALID);
+    EXPECT_EQ(m_sends.m_sent, (std::vector<std::string>{"open 1 3", "close"}));
+    EXPECT_EQ(QueuedScriptEvents(), (std::vector<uint32_t>{22, 23}));
+}
+
+TEST_F(PlayerPanelsWorldTest, DeathAndTakingTheFamiliarCloseTheStoreAtOnce)
+{
+    auto* l_pStore = new CQDSStore(QD_OBJECT_INVALID);
+    CQDSPlayerStorePanel& r_store = *m_pPlayer->m_pStoreState;
+    CQDSPlayerInventoryPanel& r_own = *m_pPlayer->m_pInventoryState;
+    const std::vector<std::function<void()>> l_cleanUps = {
+        [&] { GetCreatureServices().ResetInteractions(m_pPlayer); },
+        [&] { GetEffectHandlerSeams().CloseOpenPanels(m_pHero); },
+        [&] { GetServerAppServices().CloseOpenPanels(m_pHero, 0); },
+    };
+    for (size_t i = 0; i < l_cleanUps.size(); ++i) {
+        SCOPED_TRACE(i);
+        m_sends.m_sent.clear();
+        r_store.OpenStore(m_pPlayer, l_pStore->m_idSelf, 0, 0);
+        r_own.SetOpen(1);
+        l_cleanUps[i]();
+        EXPECT_EQ(r_store.m_nStoreId, QD_OBJECT_INVALID);
+        EXPECT_EQ(l_pStore->IsCustomer(m_pHero->m_idSelf), 0);
+        EXPECT_EQ(m_sends.m_sent.back(), "close");
+        EXPECT_EQ(r_own.m_bIsOpen, i == 0 ? 0 : 1) << "only the familiar closes the inventory";
+    }
+    delete l_pStore;
+}
+
+TEST_F(PlayerPanelsWorldTest, AnAssociateThatLeavesDropsOutOfItsMastersSheetAndInventoryView)
+{
+    CQDSCreature* l_pHenchman = NewCreature();
+    m_sends.m_oidWatched = l_pHenchman->m_idSelf;
+    m_pHero->AddAssociate(l_pHenchman->m_idSelf, CQDSCreature::ASSOCIATE_HENCHMAN);
+    CQDSPlayerInventoryPanel& r_other = *m_pPlayer->m_pOtherInventoryState;
+    r_other.SetOpen(1);
+    r_other.SetOwner(l_pHenchman->m_idSelf);
+    CQDSPlayerSheetPanel& r_sheet = *m_pPlayer->m_pCharacterSheetState;
+    r_sheet.SetCreature(l_pHenchman->m_idSelf);
+    m_sends.m_sent.clear();
+    m_pHero->RemoveAssociate(l_pHenchman->m_idSelf);
+    EXPECT_EQ(m_sends.m_sent, (std::vector<std::string>{"inventory close 1", "sheet closed 1"}));
+    EXPECT_EQ(r_other.m_bIsOpen, 0);
+    EXPECT_EQ(r_sheet.m_nSheetCreatureId, QD_OBJECT_INVALID);
+    delete l_pHenchman;
+}
+
+TEST_F(PlayerPanelsWorldTest, TheSheetComparesTheCreaturesOwnValues)
+{
+    CQDSCreature* l_pOther = NewCreature();
+    l_pOther->m_pStats->m_bIsPC = 0;
+    l_pOther->m_pStats->m_lstFeats.Add(uint16_t{7});
+    l_pOther->m_bPolymorphed = 1;
+    l_pOther->m_nPrePolySTR = 18;
+    CQDSPlayerSheetSnapshot l_values;
+    ASSERT_TRUE(GetServerAppServices().ReadSheetValues(l_pOther, l_values));
+    EXPECT_EQ(l_values.m_oidCreature, l_pOther->m_idSelf);
+    EXPECT_EQ(l_values.m_aBaseAbilities[0], 18) << "strength from before the polymorph";
+    EXPECT_EQ(l_values.m_lstFeats, (std::vector<uint16_t>{7}));
+    EXPECT_EQ(l_values.m_lstSkillRanks.size(), size_t{g_pRules->m_nNumSkills});
+    EXPECT_FALSE(GetServerAppServices().IsPlayerCharacter(l_pOther));
+    EXPECT_TRUE(GetServerAppServices().IsPlayerCharacter(m_pHero));
+
+    CQDSPlayerSheetPanel& r_sheet = *m_pPlayer->m_pCharacterSheetState;
+    r_sheet.SetCreature(l_pOther->m_idSelf);
+    r_sheet.m_nSheetPage = 0;
+    EXPECT_NE(r_sheet.GetChanges(m_pPlayer), 0u);
+    *r_sheet.m_pSheetSnapshot = l_values;  // as the writer leaves it
+    EXPECT_EQ(r_sheet.GetChanges(m_pPlayer), 0u);
+    l_pOther->m_pStats->m_nExperience += 50;
+    EXPECT_EQ(r_sheet.GetChanges(m_pPlayer), 0x10u);
+    delete l_pOther;
+}
+
+TEST_F(PlayerPanelsWorldTest, ViewingAnotherInventoryMarksTheCreatureAndPagesFollowTheOwnInventory)
+{
+    CQDSCreature* l_pOther = NewCreature();
+    CQDSPlayerInventoryPanel& r_other = *m_pPlayer->m_pOtherInventoryState;
+    r_other.SetOwner(l_pOther->m_idSelf);
+    EXPECT_EQ(l_pOther->m_bInventoryViewed, 1);
+    r_other.SetOwner(QD_OBJECT_INVALID);
+    EXPECT_EQ(l_pOther->m_bInventoryViewed, 0);
+
+    // A creature's inventory holds six pages.
+    CQDSPlayerInventoryPanel& r_own = *m_pPlayer->m_pInventoryState;
+    r_own.SetPage(m_pPlayer, 5);
+    EXPECT_EQ(r_own.m_nInventoryPage, 5);
+    r_own.SetPage(m_pPlayer, 6);
+    EXPECT_EQ(r_own.m_nInventoryPage, 5);
+    delete l_pOther;
+}
+
+TEST_F(PlayerPanelsWorldTest, AContainerThatOpenedTheInventoryClosesItAgain)
+{
+    for (bool l_bPanelOpen : {false, true}) {
+        SCOPED_TRACE(l_bPanelOpen ? "inventory already open" : "inventory closed");
+        CQDSPlaceable l_chest(QD_OBJECT_INVALID);
+        l_chest.m_bHasInventory = 1;
+        l_chest.m_pItemRepository = std::make_unique<CQDSItemRepository>(l_chest.m_idSelf, 10, 6, 20, 0);
+        CQDSPlayerInventoryPanel& r_own = *m_pPlayer->m_pInventoryState;
+        r_own.SetOpen(l_bPanelOpen ? 1 : 0);
+        l_chest.OpenInventory(m_pHero->m_idSelf);
+        EXPECT_EQ(r_own.m_bIsOpen, 1);
+        EXPECT_EQ(r_own.m_pContainerPanel->m_nContainerId, l_chest.m_idSelf);
+        EXPECT_EQ(r_own.m_pContainerPanel->m_bOpenedPanel, l_bPanelOpen ? 0 : 1);
+        r_own.m_pContainerPanel->PreviousPage(m_pPlayer);
+        EXPECT_EQ(r_own.m_pContainerPanel->m_nContainerPage, 2) << "three pages of the chest";
+        m_sends.m_oidWatched = m_pHero->m_idSelf;
+        m_sends.m_sent.clear();
+        l_chest.CloseInventory(m_pHero->m_idSelf, 1);
+        EXPECT_EQ(r_own.m_pContainerPanel->m_nContainerId, QD_OBJECT_INVALID);
+        EXPECT_EQ(r_own.m_bIsOpen, l_bPanelOpen ? 1 : 0);
+        EXPECT_EQ(m_sends.m_sent, l_bPanelOpen ? std::vector<std::string>{}
+                                               : std::vector<std::string>{"inventory close 1"});
+        m_pMaster->ClearEventQueue();
+    }
+    // A move of the player's creature closes an open chest at once.
+    CQDSPlaceable l_chest(QD_OBJECT_INVALID);
+    l_chest.m_bHasInventory = 1;
+    CQDSPlayerInventoryPanel& r_own = *m_pPlayer->m_pInventoryState;
+    r_own.SetOpen(0);
+    l_chest.OpenInventory(m_pHero->m_idSelf);
+    GetServerAppServices().CloseOpenPanels(m_pHero, 1);
+    EXPECT_EQ(r_own.m_pContainerPanel->m_nContainerId, QD_OBJECT_INVALID);
+    EXPECT_EQ(r_own.m_bIsOpen, 0);
+    EXPECT_EQ(l_chest.m_nOpenCount, 0);
+}
+
+}  // namespace
+}  // namespace qdv::test
