@@ -213,7 +213,9 @@ int32_t CQDSCreature::ResolveDamage(CQDSObject* a_pTarget)
     if (a_pTarget->m_bPlot != 0) {
         return l_nDamage;
     }
-    GetDamageBonusVersus(a_pTarget);
+    // The elemental bonuses of the effects go into the record's damage kinds; the physical ones
+    // are already in the roll.
+    GetTotalEffectBonus(kEffectBonusDamage, a_pTarget, 1, 0, 0, 0, 0xff, 0xff, l_bOffHand);
     if (l_nDamage > 0) {
         ResolveOnHitEffect(a_pTarget, l_bCritical);
     }
