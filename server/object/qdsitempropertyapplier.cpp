@@ -1346,8 +1346,15 @@ bool CQDSItemPropertyApplier::HasApplyEntry(uint16_t a_nType) const
 int CQDSItemPropertyApplier::OnApplyItemProperty(CQDSItem* a_pItem, CQDItemProperty* a_pProperty,
                                                  CQDSCreature* a_pCreature, uint32_t a_nSlot, int a_bApplyFlag)
 {
-    if (a_pItem == nullptr || a_pProperty == nullptr || a_pCreature == nullptr ||
-        !HasApplyEntry(a_pProperty->m_nPropertyName)) {
+    if (a_pItem == nullptr || a_pProperty == nullptr || a_pCreature == nullptr) {
+        return 0;
+    }
+    if (a_pProperty->m_nPropertyName >= kPropertyTypes) {
+        qdsiprop_apply::Log("Item property: type %d is unknown (last %d); nothing applied.\n",
+                            a_pProperty->m_nPropertyName, kPropertyTypes - 1);
+        return 0;
+    }
+    if (!HasApplyEntry(a_pProperty->m_nPropertyName)) {
         return 0;
     }
     return m_pApplyTable[a_pProperty->m_nPropertyName](a_pItem, a_pProperty, a_pCreature, a_nSlot, a_bApplyFlag);

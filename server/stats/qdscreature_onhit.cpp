@@ -535,10 +535,9 @@ void ResolveProperty(Hit& r_hit, const CQDItemProperty& a_property)
 
 }  // namespace qdsonhit_impl
 
-using namespace qdsonhit_impl;
-
 void CQDSCreature::ResolveOnHitEffect(CQDSObject* a_pTarget, int a_bCritical)
 {
+    using namespace qdsonhit_impl;
     if (a_pTarget == nullptr || m_pCombatRound == nullptr || m_pEquippedItems == nullptr) {
         return;
     }
@@ -564,6 +563,7 @@ void CQDSCreature::ResolveOnHitEffect(CQDSObject* a_pTarget, int a_bCritical)
 
 void CQDSCreature::AddTimedStateEffect(CQDSObject* a_pTarget, int32_t a_nRounds)
 {
+    using namespace qdsonhit_impl;
     if (a_pTarget == nullptr || m_pCombatRound == nullptr) {
         return;
     }
@@ -577,6 +577,7 @@ void CQDSCreature::AddTimedStateEffect(CQDSObject* a_pTarget, int32_t a_nRounds)
 
 void CQDSCreature::ResolveOnHitVisualEffects(CQDSObject* a_pTarget)
 {
+    using namespace qdsonhit_impl;
     if (a_pTarget == nullptr || m_pCombatRound == nullptr) {
         return;
     }
