@@ -232,6 +232,26 @@ TEST_F(CombatInfoTest, ASheetFilledByGroupMaskChangesOnlyThoseGroups)
     SetSheetCopier(nullptr);
 }
 
+TEST_F(CombatInfoTest, APolymorphedCreatureShowsItsOwnBaseStrengthDexterityAndConstitution)
+{
+    CQDSCreatureStats& r_stats = *m_pCreature->m_pStats;
+    r_stats.m_aAbilityScores[CQDSCreatureStats::kAbilitySTR] = 20;
+    r_stats.m_aAbilityScores[CQDSCreatureStats::kAbilityINT] = 13;
+    r_stats.ComputeDerivedValues();
+    m_pCreature->m_bPolymorphed = 1;
+    m_pCreature->m_nPrePolySTR = 9;
+    m_pCreature->m_nPrePolyDEX = 11;
+    m_pCreature->m_nPrePolyCON = 12;
+    CQDSSheetValues l_sheet;
+    r_stats.FillSheetValues(CQDSSheetValues::kAbilities, l_sheet);
+    EXPECT_EQ(l_sheet.m_aAbilities[CQDSCreatureStats::kAbilitySTR], r_stats.GetSTRStat());
+    EXPECT_EQ(l_sheet.m_aBaseAbilities[CQDSCreatureStats::kAbilitySTR], 9);
+    EXPECT_EQ(l_sheet.m_aBaseAbilities[CQDSCreatureStats::kAbilityDEX], 11);
+    EXPECT_EQ(l_sheet.m_aBaseAbilities[CQDSCreatureStats::kAbilityCON], 12);
+    EXPECT_EQ(l_sheet.m_aBaseAbilities[CQDSCreatureStats::kAbilityINT], 13);
+    EXPECT_EQ(l_sheet.m_nExperience, 0u);
+}
+
 // ---- Damage shields ----
 
 // Keeps the effects applied to the damager (answer 0) or lets them go, recording each.
