@@ -91,6 +91,7 @@ CQDCombatInformation::CQDCombatInformation()
       m_nUnarmedDamageDie(3),
       m_nCreatureDamageDice{},
       m_nCreatureDamageDie{},
+      m_nCreatureDamageModifier{},
       m_nOnHandCriticalRange(0),
       m_nOnHandCriticalMultiplier(2),
       m_bOffHandWeaponEquipped(0),
@@ -226,7 +227,8 @@ int CQDCombatInformation::operator!=(const CQDCombatInformation& a_other) const
     }
     for (int i = 0; i < kCreatureWeapons; ++i) {
         if (m_nCreatureDamageDice[i] != a_other.m_nCreatureDamageDice[i] ||
-            m_nCreatureDamageDie[i] != a_other.m_nCreatureDamageDie[i]) {
+            m_nCreatureDamageDie[i] != a_other.m_nCreatureDamageDie[i] ||
+            m_nCreatureDamageModifier[i] != a_other.m_nCreatureDamageModifier[i]) {
             return 1;
         }
     }
@@ -258,6 +260,7 @@ CQDCombatInformation& CQDCombatInformation::operator=(const CQDCombatInformation
     for (int i = 0; i < kCreatureWeapons; ++i) {
         m_nCreatureDamageDice[i] = a_other.m_nCreatureDamageDice[i];
         m_nCreatureDamageDie[i] = a_other.m_nCreatureDamageDie[i];
+        m_nCreatureDamageModifier[i] = a_other.m_nCreatureDamageModifier[i];
     }
     ClearModifiers();
     combat_information::CopyModifiers(a_other.m_lstAttackModifiers, m_lstAttackModifiers);

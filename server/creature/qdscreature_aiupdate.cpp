@@ -247,6 +247,7 @@ void CQDSCreature::AIUpdate()
     if (m_bUpdateStats == 1 && m_nStatsViewerCount > 0) {
         if (m_pStats != nullptr) {
             m_pStats->ComputeDerivedValues();
+            m_pStats->UpdateCombatInformation();
         }
         m_bUpdateStats = 0;
     }

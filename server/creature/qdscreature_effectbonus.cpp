@@ -502,6 +502,16 @@ int32_t CQDSCreature::GetTotalEffectBonus(uint8_t a_nKind, CQDSObject* a_pVersus
     return std::min(l_nBonus, 100) - std::min(l_nPenalty, 100);
 }
 
+void CServerCreatureServices::AddAttackDamage(CQDSCreature* a_pCreature, int32_t a_nTypeIndex, int32_t a_nAmount)
+{
+    CQDSAttackData* l_pAttack = a_pCreature != nullptr && a_pCreature->m_pCombatRound != nullptr
+                                    ? a_pCreature->m_pCombatRound->GetCurrentAttack()
+                                    : nullptr;
+    if (l_pAttack != nullptr && a_nTypeIndex >= 0 && a_nTypeIndex < CQDSAttackData::kDamageSlots) {
+        l_pAttack->AddDamage(a_nTypeIndex, a_nAmount);
+    }
+}
+
 void CQDSCreature::GetBonusEffectList(CTavArrayList<CGameEffect*>& r_lstEffects, int32_t a_nWhich)
 {
     using namespace qdscreature_effectbonus;

@@ -497,6 +497,39 @@ void DropAtFeet(CQDSCreature& r_creature, CQDSItem* a_pItem)
 
 }  // namespace qdscreature_itemactions
 
+int CQDSCreature::EquipItem(uint32_t a_nSlot, CQDSItem* a_pItem, int a_bApplyProperties, int a_bApplyFlag)
+{
+    using namespace qdscreature_itemactions;
+    if (a_pItem == nullptr || m_pEquippedItems == nullptr || CQDSEquippedItems::SlotIndex(a_nSlot) < 0 ||
+        m_pEquippedItems->GetItemInSlot(a_nSlot) != nullptr) {
+        return 0;
+    }
+    a_pItem->SetPossessor(m_idSelf, 1, 0, a_pItem->m_nStackSize);
+    m_pEquippedItems->EquipItem(a_nSlot, a_pItem);
+    if (a_bApplyProperties != 0) {
+        a_pItem->ApplyItemProperties(this, a_nSlot, a_bApplyFlag);
+    }
+    UpdateArmorStats(a_pItem, 1, 0);
+    m_bUpdateStats = 1;
+    if (a_nSlot < kIaFirstNaturalSlot) {
+        m_nEquippedWeight += a_pItem->GetWeight();
+    }
+    return 1;
+}
+
+int CQDSCreature::UnequipItem(CQDSItem* a_pItem, int a_bForced)
+{
+    using namespace qdscreature_itemactions;
+    if (a_pItem == nullptr || m_pEquippedItems == nullptr || m_pEquippedItems->GetSlotFromItem(a_pItem) == 0) {
+        return 0;
+    }
+    if (a_bForced == 0 && CanUnequipItem(a_pItem) == 0) {
+        return 0;
+    }
+    TakeOffSlot(*this, a_pItem);
+    return 1;
+}
+
 int CQDSCreature::RemoveItem(CQDSItem* a_pItem, int a_bTellUnequip, int /*a_bStack*/, int a_bKeepInInventory,
                              int a_bClearPossessor)
 {

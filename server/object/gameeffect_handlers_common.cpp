@@ -666,6 +666,9 @@ int CQDSEffectHandlerSeams::ItemPropertyAllowed(int32_t a_nPropertyType, uint8_t
 void CQDSEffectHandlerSeams::RefreshCombatInformation(CQDSCreature* a_pCreature)
 {
     a_pCreature->m_bStatsChanged = 1;
+    if (a_pCreature->m_pStats != nullptr) {
+        a_pCreature->m_pStats->UpdateCombatInformation();
+    }
 }
 void CQDSEffectHandlerSeams::SendVisualEffect(CQDSObject* a_pTarget, CGameEffect* a_pEffect, uint32_t a_oidSource,
                                               uint8_t a_nImpactKind, const float* a_vImpact)

@@ -151,6 +151,11 @@ void DamageCreature(CQDSCreature* a_pTarget, CGameEffect* a_pEffect, int32_t* a_
     if (!l_bSkipReaction) {
         HitReaction(a_pTarget, l_pDamager, a_pEffect, l_bCombat);
     }
+    // Only a hit strikes a shield: the damage a shield returns is not one, so two shielded
+    // creatures never trade blows without end.
+    if (a_nTotal > 0 && l_bCombat && l_pDamager != nullptr) {
+        a_pTarget->ResolveDamageShields(l_pDamager);
+    }
     if (l_pDamager != nullptr) {
         Seams().EnterCombat(a_pTarget);
         Seams().RollInitiative(a_pTarget);

@@ -47,7 +47,7 @@ CServerAIMaster::CServerAIMaster()
     m_pEffectListHandler = new CQDSEffectListHandler();
     m_pEffectListHandler->InitializeEffects();
     m_pItemPropertyApplier = new CQDSItemPropertyApplier();
-    m_pItemPropertyApplier->Initialize();
+    m_pItemPropertyApplier->InitializeItemProperties();
 }
 
 CServerAIMaster::~CServerAIMaster()
@@ -413,7 +413,7 @@ int CServerAIMaster::ApplyItemProperty(CQDSItem* a_pItem, CQDItemProperty* a_pPr
                                        uint32_t a_nSlot, int a_bLoading)
 {
     return m_pItemPropertyApplier != nullptr
-               ? m_pItemPropertyApplier->ApplyItemProperty(a_pItem, a_pProperty, a_pCreature, a_nSlot, a_bLoading)
+               ? m_pItemPropertyApplier->OnApplyItemProperty(a_pItem, a_pProperty, a_pCreature, a_nSlot, a_bLoading)
                : 0;
 }
 
@@ -421,7 +421,7 @@ int CServerAIMaster::RemoveItemProperty(CQDSItem* a_pItem, CQDItemProperty* a_pP
                                         uint32_t a_nSlot)
 {
     return m_pItemPropertyApplier != nullptr
-               ? m_pItemPropertyApplier->RemoveItemProperty(a_pItem, a_pProperty, a_pCreature, a_nSlot)
+               ? m_pItemPropertyApplier->OnRemoveItemProperty(a_pItem, a_pProperty, a_pCreature, a_nSlot)
                : 0;
 }
 

@@ -192,7 +192,7 @@ int32_t CQDSCreature::ResolveDamage(CQDSObject* a_pTarget)
             if (l_pTarget->SavingThrowRoll(kDmgSaveFortitude, static_cast<uint16_t>(std::max(0, l_nDC)), 20, m_idSelf, 1,
                                            0xffff, 1) == 0 &&
                 l_pTarget->m_nConditionCode != 8) {
-                GetCombatSeams().AddTimedStateEffect(this, l_pTarget, 8, (1 + qdv::CrtRand() % 6) * DmgLevel(*this));
+                AddTimedStateEffect(l_pTarget, (1 + qdv::CrtRand() % 6) * DmgLevel(*this));
             }
         }
         if (l_nDamage > 0 && DmgHasFeat(*l_pTarget, kDmgFeatEpicDodge) && l_pTarget->m_pCombatRound != nullptr &&
@@ -213,13 +213,15 @@ int32_t CQDSCreature::ResolveDamage(CQDSObject* a_pTarget)
     if (a_pTarget->m_bPlot != 0) {
         return l_nDamage;
     }
-    GetDamageBonusVersus(a_pTarget);
+    // The elemental bonuses of the effects go into the record's damage kinds; the physical ones
+    // are already in the roll.
+    GetTotalEffectBonus(kEffectBonusDamage, a_pTarget, 1, 0, 0, 0, 0xff, 0xff, l_bOffHand);
     if (l_nDamage > 0) {
-        GetCombatSeams().ResolveOnHitEffect(this, a_pTarget, l_bOffHand, l_bCritical);
+        ResolveOnHitEffect(a_pTarget, l_bCritical);
     }
     ResolveOnHitCastSpells(a_pTarget);
     if (r_attack.GetTotalDamage(1) >= 0) {
-        GetCombatSeams().ResolveOnHitVisualEffects(this, a_pTarget);
+        ResolveOnHitVisualEffects(a_pTarget);
     }
     return l_nDamage;
 }

@@ -96,6 +96,7 @@ int CQDSCreatureStats::ChangeAlignment(int32_t a_nGoodEvil, int32_t a_nLawChaos)
         }
         *r_nValue = static_cast<uint16_t>(l_nNew);
     }
+    UpdateCombatInformation();
     return l_bChanged ? 1 : 0;
 }
 

@@ -82,6 +82,8 @@ public:
     uint8_t m_nUnarmedDamageDie;
     uint8_t m_nCreatureDamageDice[kCreatureWeapons];
     uint8_t m_nCreatureDamageDie[kCreatureWeapons];
+    // Shown beside the creature weapons' dice; not part of the file form.
+    int8_t m_nCreatureDamageModifier[kCreatureWeapons];
     uint8_t m_nOnHandCriticalRange;
     uint8_t m_nOnHandCriticalMultiplier;
     // Only the low byte is stored.

@@ -473,6 +473,11 @@ public:
     // 1 when the item is where this creature may take it from (moving it over from another
     // creature the player commands and that stands within reach).
     int TakeItemForEquip(uint32_t a_oidItem, CQDSPlayer* a_pPlayer);
+    // Item property equips: straight into the slot (a slot bit) with the item's passive properties
+    // applied when asked, and out of its slot with its properties and its effects removed (refused
+    // when the creature may not let it go, unless forced). 1 on success.
+    int EquipItem(uint32_t a_nSlot, CQDSItem* a_pItem, int a_bApplyProperties, int a_bApplyFlag);
+    int UnequipItem(CQDSItem* a_pItem, int a_bForced);
 
     // Small services.
     int GetCannotSee();
@@ -1030,6 +1035,13 @@ public:
     // Whether this hand can hurt the target at all.
     int GetCanDamage(uint32_t a_oidTarget, int a_bOffHand);
     static int GetAttackResultIsHit(const CQDSAttackData* a_pAttack);
+    // On-hit item properties and damage shields: the weapon's (or its ammunition's) on-hit effects,
+    // spells and the hit visuals go into the current attack record; a shield strikes back at once.
+    void ResolveOnHitEffect(CQDSObject* a_pTarget, int a_bCritical);
+    void ResolveOnHitVisualEffects(CQDSObject* a_pTarget);
+    void AddTimedStateEffect(CQDSObject* a_pTarget, int32_t a_nRounds);
+    int TargetHasSpecificAlignment(CQDSObject* a_pTarget, const CQDItemProperty& a_property);
+    void ResolveDamageShields(CQDSCreature* a_pDamager);
     void ResolveSingleAttack(uint32_t a_oidTarget, int32_t a_nDelay);
     // Plays the ready animation, drops the round's queued and scheduled attacks and, with the
     // notice, tells that there is no attack target.

@@ -47,7 +47,7 @@ public:
     // Adds an amount (a penalty as a negative one) to the entry of the damage type (index 0-12)
     // in the damage list of the creature's current attack: an entry at or below 0 takes the amount
     // (not below 0), a positive one the sum (not below 1). The combat round keeps the list.
-    virtual void AddAttackDamage(CQDSCreature* /*a_pCreature*/, int32_t /*a_nTypeIndex*/, int32_t /*a_nAmount*/) {}
+    virtual void AddAttackDamage(CQDSCreature* a_pCreature, int32_t a_nTypeIndex, int32_t a_nAmount);
     // The object's cast operation for an item's spell going off (class slot 255, the item as the
     // source) at the target, or at the location when the target is the invalid object.
     virtual void CastItemSpell(CQDSCreature* /*a_pCreature*/, int32_t /*a_nSpell*/, uint32_t /*a_oidTarget*/,

@@ -1,7 +1,6 @@
 // What attack execution and damage ask of neighbours whose own parts are still to come: the
-// nearest hostile creature, the reputation consequence of an attack, the on-hit properties and
-// state effects of items, the round's equip moments, the spell that an on-hit property casts and
-// the difficulty rules. The defaults are the least answers; the owning subsystem (or a test)
+// nearest hostile creature, the reputation consequence of an attack, the round's equip moments,
+// the spell that an on-hit property casts and the difficulty rules. The defaults are the least answers; the owning subsystem (or a test)
 // installs a table that overrides them.
 #pragma once
 
@@ -22,16 +21,6 @@ public:
                                      int a_bMustReach);
     // Kind 0: a weapon attack of the attacker on the victim.
     virtual void AdjustReputationForAttack(uint32_t /*a_oidVictim*/, uint32_t /*a_oidAttacker*/, int32_t /*a_nKind*/) {}
-    virtual void ResolveOnHitEffect(CQDSCreature* /*a_pAttacker*/, CQDSObject* /*a_pTarget*/, int /*a_bOffHand*/,
-                                    int /*a_bCritical*/)
-    {
-    }
-    virtual void ResolveOnHitVisualEffects(CQDSCreature* /*a_pAttacker*/, CQDSObject* /*a_pTarget*/) {}
-    // A state effect (condition code) on the target for a number of rounds, made by the attacker.
-    virtual void AddTimedStateEffect(CQDSCreature* /*a_pAttacker*/, CQDSCreature* /*a_pTarget*/, int32_t /*a_nState*/,
-                                     int32_t /*a_nRounds*/)
-    {
-    }
     // The round's equip and unequip moments; 1 on success.
     virtual int DoEquipItem(CQDSCreature* a_pCreature, uint32_t a_oidItem, uint32_t a_nSlot);
     virtual int DoUnequipItem(CQDSCreature* a_pCreature, uint32_t a_oidItem, uint32_t a_oidRepository, uint8_t a_nX,

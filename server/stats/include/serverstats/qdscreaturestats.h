@@ -43,6 +43,7 @@ class CQDSItem;
 class CQDSPlayer;
 class CQDSpell;
 class CResGFF;
+struct CQDSSheetValues;
 struct CResGFFStructRef;
 
 // One prepared spell slot's contents; a slot without a record is empty.
@@ -558,6 +559,11 @@ public:
     CTavArrayList<CQDSSpecialAbility> m_lstSpecialAbilities;
     // The combat information the character sheet shows (owned; made on first save or read).
     std::unique_ptr<CQDCombatInformation> m_pCombatInformation;
+    // ---- Combat summary and character sheet values ----
+    // Rebuilds the combat summary from scratch.
+    void UpdateCombatInformation();
+    // Fills the groups of the mask (CQDSSheetValues bits) into the snapshot; other groups stay.
+    void FillSheetValues(uint32_t a_nMask, CQDSSheetValues& r_sheet);
     // ---- Game-master control: possessed by a game master, scripts switched off by one ----
     int32_t m_bPossessedByGameMaster = 0;
     int32_t m_bScriptsOffByGameMaster = 0;
