@@ -9,6 +9,7 @@
 #include "servercreature/servercreatureservices.h"
 #include "serverobject/qdsobject.h"
 #include "serverobject/serverobjectservices.h"
+#include "serverworld/qdsjournal.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
@@ -367,49 +368,11 @@ void CQDSDialog::SetDialogDelay(CQDSObject* a_pOwner, const CTavLocString& a_sTe
 
 void CQDSDialog::AddJournalEntry(const CTavString& a_sQuest, uint32_t a_nEntry, int32_t a_nPlayerId)
 {
-    if (a_sQuest.IsEmpty()) {
+    // Entries beyond the journal's integer range could only lower a quest once stored.
+    if (a_sQuest.IsEmpty() || a_nEntry > 0x7fffffffu || a_nPlayerId < 0) {
         return;
     }
-    uint32_t l_oidCreature = kInvalidId;
-    for (const CQDSDialogParticipant& r_participant : m_lstParticipants) {
-        if (r_participant.m_nPlayerId == a_nPlayerId) {
-            l_oidCreature = r_participant.m_oidCreature;
-        }
-    }
-    CQDSObject* l_pObject = DialogObjectById(l_oidCreature);
-    CQDSCreature* l_pCreature = l_pObject != nullptr ? l_pObject->AsServerCreature() : nullptr;
-    if (l_pCreature == nullptr) {
-        return;
-    }
-    uint32_t l_nDay = 0;
-    uint32_t l_nTime = 0;
-    CServerTavApp* l_pApp = GetServerTavApp();
-    if (CQDWorldTimer* l_pTimer = l_pApp != nullptr ? l_pApp->GetWorldTimer() : nullptr) {
-        l_pTimer->GetWorldTime(&l_nDay, &l_nTime);
-    }
-    const CTavString l_sEntry = CTavString("QD_JOURNAL_ENTRY") + a_sQuest;
-    const CTavString l_sDate = CTavString("QD_JOURNAL_DATE") + a_sQuest;
-    const CTavString l_sTime = CTavString("QD_JOURNAL_TIME") + a_sQuest;
-    CTavArrayList<uint32_t> l_lstMembers;
-    GetCreatureServices().GetFactionMembers(l_pCreature, l_lstMembers);
-    std::vector<uint32_t> l_lstCreatures{l_pCreature->m_idSelf};
-    for (int32_t i = 0; i < l_lstMembers.num; ++i) {
-        if (l_lstMembers[i] != l_pCreature->m_idSelf) {
-            l_lstCreatures.push_back(l_lstMembers[i]);
-        }
-    }
-    for (uint32_t l_oid : l_lstCreatures) {
-        CQDSObject* l_pMember = DialogObjectById(l_oid);
-        if (l_pMember == nullptr || l_pMember->AsServerCreature() == nullptr) {
-            continue;
-        }
-        CQDSVarTable& r_vars = l_pMember->m_cLocalVariables;
-        if (static_cast<int64_t>(r_vars.GetInt(l_sEntry)) < static_cast<int64_t>(a_nEntry)) {
-            r_vars.SetInt(l_sDate, static_cast<int32_t>(l_nDay));
-            r_vars.SetInt(l_sTime, static_cast<int32_t>(l_nTime));
-            r_vars.SetInt(l_sEntry, static_cast<int32_t>(a_nEntry));
-        }
-    }
+    AddJournalEntryForParticipant(a_sQuest, static_cast<int32_t>(a_nEntry), static_cast<uint32_t>(a_nPlayerId));
 }
 
 // ---- Participants ----

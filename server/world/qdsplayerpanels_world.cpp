@@ -1,5 +1,6 @@
 // What the players' panel records ask of stores, creatures and placeables.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "gamerules/qdrules.h"
@@ -7,6 +8,7 @@
 #include "serverapp/qdsplayerpanels.h"
 #include "servercreature/qdscreature.h"
 #include "serverstats/qdscreaturestats.h"
+#include "serverstats/qdssheetvalues.h"
 #include "serverworld/qdsitemrepository.h"
 #include "serverworld/qdsplaceable.h"
 #include "serverworld/qdsstore.h"
@@ -32,15 +34,6 @@ CQDSStore* AsStore(CQDGameObject* a_pObject)
 {
     CQDSObject* l_pObject = AsObject(a_pObject);
     return l_pObject != nullptr ? l_pObject->AsServerStore() : nullptr;
-}
-
-std::vector<uint16_t> Copy(const CTavArrayList<uint16_t>& a_list)
-{
-    std::vector<uint16_t> l_copy;
-    for (int32_t i = 0; i < a_list.num; ++i) {
-        l_copy.push_back(a_list[i]);
-    }
-    return l_copy;
 }
 
 }  // namespace qdsplayerpanels_world
@@ -116,53 +109,49 @@ bool CServerWorldServices::ReadSheetValues(CQDGameObject* a_pCreature, CQDSPlaye
         return false;
     }
     CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
-    r_values.m_oidCreature = l_pCreature->m_idSelf;
-    r_values.m_lstFeats = Copy(r_stats.m_lstFeats);
-    r_values.m_lstBonusFeats = Copy(r_stats.m_lstBonusFeats);
+    // The statistics fill the sheet's values one way for every reader; the panel keeps its own
+    // wider copy to compare against.
+    using Sheet = CQDSSheetValues;
+    Sheet l_sheet;
+    r_stats.FillSheetValues(Sheet::kAbilities | Sheet::kFortitude | Sheet::kWill | Sheet::kReflex | Sheet::kExperience |
+                                Sheet::kAttackBonus | Sheet::kCombatSummary | Sheet::kSkills | Sheet::kFeats |
+                                Sheet::kArmourClass | Sheet::kHitPoints | Sheet::kBaseFortitude | Sheet::kBaseWill |
+                                Sheet::kBaseReflex,
+                            l_sheet);
+    r_values.m_oidCreature = l_sheet.m_oidCreature;
+    r_values.m_lstFeats = std::move(l_sheet.m_lstFeats);
+    r_values.m_lstBonusFeats = std::move(l_sheet.m_lstBonusFeats);
     r_values.m_lstEffectIcons.clear();
     for (int32_t i = 0; i < l_pCreature->m_lstEffectIcons.num; ++i) {
         const CQDSEffectIcon& r_icon = l_pCreature->m_lstEffectIcons[i];
         r_values.m_lstEffectIcons.push_back({static_cast<uint8_t>(r_icon.m_nIcon), r_icon.m_bExpiring});
     }
     r_values.m_bEffectIconsSent = true;
-    for (uint8_t i = 0; i < CQDSPlayerSheetSnapshot::kAbilities; ++i) {
-        r_values.m_aAbilities[i] = r_stats.GetAbilityStat(i);
-        r_values.m_aBaseAbilities[i] = r_stats.m_aAbilityScores[i];
-        r_values.m_aAbilityBonuses[i] =
-            l_pCreature->GetTotalEffectBonus(kEffectBonusAbility, nullptr, 0, 0, 0, 0, kNoSkill, i, 0);
+    for (int i = 0; i < CQDSPlayerSheetSnapshot::kAbilities; ++i) {
+        r_values.m_aAbilities[i] = l_sheet.m_aAbilities[i];
+        r_values.m_aBaseAbilities[i] = l_sheet.m_aBaseAbilities[i];
+        r_values.m_aAbilityBonuses[i] = l_sheet.m_aAbilityEffectBonus[i];
     }
-    // A polymorphed creature's sheet shows the body it will return to.
-    if (l_pCreature->m_bPolymorphed != 0) {
-        r_values.m_aBaseAbilities[CQDSCreatureStats::kAbilitySTR] = l_pCreature->m_nPrePolySTR;
-        r_values.m_aBaseAbilities[CQDSCreatureStats::kAbilityDEX] = l_pCreature->m_nPrePolyDEX;
-        r_values.m_aBaseAbilities[CQDSCreatureStats::kAbilityCON] = l_pCreature->m_nPrePolyCON;
-    }
-    r_values.m_nArmourDexReduction = r_stats.GetDEXMod(1) - r_stats.GetDEXMod(0);
-    r_values.m_nFortitude = r_stats.GetFortSavingThrow(0);
-    r_values.m_nWill = r_stats.GetWillSavingThrow(0);
-    r_values.m_nReflex = r_stats.GetReflexSavingThrow(0);
+    r_values.m_nArmourDexReduction = l_sheet.m_nArmourDexterityDifference;
+    r_values.m_nFortitude = l_sheet.m_nFortitude;
+    r_values.m_nWill = l_sheet.m_nWill;
+    r_values.m_nReflex = l_sheet.m_nReflex;
     r_values.m_nClassCount = std::min<int32_t>(r_stats.m_nNumClasses, CQDSPlayerSheetSnapshot::kClassEntries);
     for (int32_t i = 0; i < r_values.m_nClassCount; ++i) {
         r_values.m_aClasses[i] = r_stats.m_aClasses[i].m_nClass;
     }
-    r_values.m_nCurrentHitPoints = l_pCreature->GetCurrentHitPoints(0);
-    r_values.m_nMaxHitPoints = l_pCreature->GetMaxHitPoints(1);
-    r_values.m_nExperience = r_stats.m_nExperience;
-    r_values.m_nUnarmedProgression = r_stats.GetUseUnarmedAttackTable(0);
-    r_values.m_nBaseAttackBonus = r_stats.GetBaseAttackBonus(0);
-    r_values.m_nBaseFortitude = r_stats.GetBaseFortSavingThrow();
-    r_values.m_nBaseWill = r_stats.GetBaseWillSavingThrow();
-    r_values.m_nBaseReflex = r_stats.GetBaseReflexSavingThrow();
-    r_values.m_nArmorClass = l_pCreature->GetArmorClass();
-    if (r_stats.m_pCombatInformation != nullptr) {
-        r_values.m_combatInformation = *r_stats.m_pCombatInformation;
-    }
+    r_values.m_nCurrentHitPoints = l_sheet.m_nCurrentHitPoints;
+    r_values.m_nMaxHitPoints = l_sheet.m_nMaxHitPoints;
+    r_values.m_nExperience = l_sheet.m_nExperience;
+    r_values.m_nUnarmedProgression = l_sheet.m_bUnarmedAttackTable;
+    r_values.m_nBaseAttackBonus = l_sheet.m_nBaseAttackBonus;
+    r_values.m_nBaseFortitude = l_sheet.m_nBaseFortitude;
+    r_values.m_nBaseWill = l_sheet.m_nBaseWill;
+    r_values.m_nBaseReflex = l_sheet.m_nBaseReflex;
+    r_values.m_nArmorClass = l_sheet.m_nArmourClass;
+    r_values.m_combatInformation = l_sheet.m_combatInformation;
     r_values.m_bCombatInformationSent = true;
-    r_values.m_lstSkillRanks.clear();
-    const uint16_t l_nSkills = g_pRules != nullptr ? g_pRules->m_nNumSkills : 0;
-    for (uint16_t i = 0; i < l_nSkills; ++i) {
-        r_values.m_lstSkillRanks.push_back(r_stats.GetSkillRank(i, nullptr, 0));
-    }
+    r_values.m_lstSkillRanks.assign(l_sheet.m_aSkillRanks.begin(), l_sheet.m_aSkillRanks.end());
     return true;
 }
 
