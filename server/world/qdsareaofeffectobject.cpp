@@ -26,34 +26,6 @@ namespace qdsareaofeffect_detail {
 // Far larger than any spell's zone; sizes beyond it (or not numbers) come from a damaged file.
 constexpr float kMaxSize = 1000.0f;
 
-uint64_t UpdateStartMicroseconds()
-{
-    if (g_pTavBase != nullptr && g_pTavBase->m_pTimers != nullptr) {
-        return g_pTavBase->m_pTimers->GetMicroseconds();
-    }
-    CTavTimers l_timers;
-    return l_timers.GetMicroseconds();
-}
-
-CQDSModule* Module()
-{
-    CServerTavApp* l_pApp = App();
-    return l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
-}
-
-CQDSModule::CScriptRunner* Runner(CQDSModule::CScriptRunner& r_default)
-{
-    CQDSModule* l_pModule = Module();
-    return l_pModule != nullptr && l_pModule->m_pScriptRunner != nullptr ? l_pModule->m_pScriptRunner : &r_default;
-}
-
-CQDSObject* ObjectById(uint32_t a_oid)
-{
-    CServerTavApp* l_pApp = App();
-    CQDGameObject* l_pGame = l_pApp != nullptr && a_oid != QD_OBJECT_INVALID ? l_pApp->GetGameObject(a_oid) : nullptr;
-    return l_pGame != nullptr ? l_pGame->AsServerObject() : nullptr;
-}
-
 void WorldTime(uint32_t& r_nDay, uint32_t& r_nTime)
 {
     r_nDay = 0;
@@ -138,7 +110,7 @@ CQDSAreaOfEffectObject::~CQDSAreaOfEffectObject()
     if (CServerAIMaster* l_pMaster = AIMaster()) {
         l_pMaster->RemoveObject(this);
     }
-    if (CQDSModule* l_pModule = qdsareaofeffect_detail::Module(); l_pModule != nullptr && !m_sTag.IsEmpty()) {
+    if (CQDSModule* l_pModule = Module(); l_pModule != nullptr && !m_sTag.IsEmpty()) {
         l_pModule->RemoveObjectFromTagTable(m_sTag, m_idSelf);
     }
 }
@@ -194,7 +166,7 @@ void CQDSAreaOfEffectObject::LoadEffect(int32_t a_nRow)
     }
     CTavString l_sLabel;
     l_pTable->GetCTavStringEntry(a_nRow, CTavString("LABEL"), l_sLabel);
-    CQDSModule* l_pModule = qdsareaofeffect_detail::Module();
+    CQDSModule* l_pModule = Module();
     if (l_pModule != nullptr && !m_sTag.IsEmpty()) {
         l_pModule->RemoveObjectFromTagTable(m_sTag, m_idSelf);
     }
@@ -419,7 +391,7 @@ void CQDSAreaOfEffectObject::UpdateCreaturesInside(const float* a_pNewPosition)
     const float l_fRadius2 = m_fRadius * m_fRadius;
     // Nothing here runs a script (enter and exit are queued), so the area's list stays as it is.
     for (int32_t i = std::max(l_nIndex, 0); i < l_pArea->m_lstObjects.num; ++i) {
-        CQDSObject* l_pObject = qdsareaofeffect_detail::ObjectById(l_pArea->m_lstObjects[i]);
+        CQDSObject* l_pObject = ObjectById(l_pArea->m_lstObjects[i]);
         if (l_pObject == nullptr) {
             continue;
         }
@@ -527,12 +499,12 @@ void CQDSAreaOfEffectObject::JumpWithLinkedCreature(CQDSArea* a_pArea, const flo
 void CQDSAreaOfEffectObject::RunScript(int a_nSlot)
 {
     CQDSModule::CScriptRunner l_default;
-    qdsareaofeffect_detail::Runner(l_default)->RunScript(m_sScripts[a_nSlot], m_idSelf);
+    Runner(l_default)->RunScript(m_sScripts[a_nSlot], m_idSelf);
 }
 
 void CQDSAreaOfEffectObject::AIUpdate()
 {
-    const uint64_t l_nStart = qdsareaofeffect_detail::UpdateStartMicroseconds();
+    const uint64_t l_nStart = UpdateStartMicroseconds();
     uint32_t l_nDay = 0;
     uint32_t l_nTime = 0;
     qdsareaofeffect_detail::WorldTime(l_nDay, l_nTime);
@@ -579,7 +551,7 @@ void CQDSAreaOfEffectObject::EventHandler(uint32_t a_nEventId, uint32_t /*a_oidC
     case QD_AI_EVENT_RUN_SITUATION:
         if (a_pEventData != nullptr) {
             CQDSModule::CScriptRunner l_default;
-            qdsareaofeffect_detail::Runner(l_default)->RunScriptSituation(static_cast<CScriptSituation*>(a_pEventData),
+            Runner(l_default)->RunScriptSituation(static_cast<CScriptSituation*>(a_pEventData),
                                                                           m_idSelf);
         }
         return;

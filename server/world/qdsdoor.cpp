@@ -25,16 +25,6 @@ using namespace qdsworld_internal;
 
 namespace qdsdoor_detail {
 
-// The server timer at the start of the update: the action runner's budget counts from it.
-uint64_t UpdateStartMicroseconds()
-{
-    if (g_pTavBase != nullptr && g_pTavBase->m_pTimers != nullptr) {
-        return g_pTavBase->m_pTimers->GetMicroseconds();
-    }
-    CTavTimers l_timers;
-    return l_timers.GetMicroseconds();
-}
-
 constexpr uint32_t kFeedbackTrap = 82;
 constexpr int32_t kHardnessDamageMask = 4103;
 constexpr int32_t kEffectDamageResistance = 2;
@@ -44,19 +34,6 @@ const char* const kScriptLabels[CQDSDoor::kScripts] = {
     "OnSpellCastAt", "OnTrapTriggered", "OnUnlock", "OnUserDefined", "OnClick", "OnDialog",    "OnFailToOpen"};
 // The order the slots are written in.
 constexpr int kSaveOrder[CQDSDoor::kScripts] = {1, 2, 3, 4, 5, 6, 7, 0, 8, 9, 10, 11, 12, 14, 13};
-
-CQDSModule::CScriptRunner* Runner(CQDSModule::CScriptRunner& r_default)
-{
-    CServerTavApp* l_pApp = App();
-    CQDSModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
-    return l_pModule != nullptr && l_pModule->m_pScriptRunner != nullptr ? l_pModule->m_pScriptRunner : &r_default;
-}
-
-CQDSModule* Module()
-{
-    CServerTavApp* l_pApp = App();
-    return l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
-}
 
 CQDSObject* DoorSideObject(uint32_t a_oid)
 {
@@ -105,7 +82,7 @@ CQDSDoor::~CQDSDoor()
     if (CServerAIMaster* l_pMaster = AIMaster()) {
         l_pMaster->RemoveObject(this);
     }
-    if (CQDSModule* l_pModule = qdsdoor_detail::Module(); l_pModule != nullptr && !m_sTag.IsEmpty()) {
+    if (CQDSModule* l_pModule = Module(); l_pModule != nullptr && !m_sTag.IsEmpty()) {
         l_pModule->RemoveObjectFromTagTable(m_sTag, m_idSelf);
     }
 }
@@ -147,7 +124,7 @@ CQDSObject* CQDSDoor::GetTransitionTarget()
     if (CQDSDoor* l_pDoor = GetServerDoor(m_oidLinkedTo)) {
         return l_pDoor;
     }
-    CQDSModule* l_pModule = qdsdoor_detail::Module();
+    CQDSModule* l_pModule = Module();
     if (l_pModule == nullptr || m_sLinkedTo.IsEmpty()) {
         return nullptr;
     }
@@ -326,7 +303,7 @@ void CQDSDoor::RemoveFromArea()
 void CQDSDoor::RunScript(int a_nSlot)
 {
     CQDSModule::CScriptRunner l_default;
-    qdsdoor_detail::Runner(l_default)->RunScript(m_sScripts[a_nSlot], m_idSelf);
+    Runner(l_default)->RunScript(m_sScripts[a_nSlot], m_idSelf);
 }
 
 void CQDSDoor::AIUpdate()
@@ -348,7 +325,7 @@ void CQDSDoor::AIUpdate()
         m_nHeartbeatTime = l_nTime;
     }
     UpdateEffectList(l_nDay, l_nTime);
-    RunActions(l_nDay, l_nTime, qdsdoor_detail::UpdateStartMicroseconds());
+    RunActions(l_nDay, l_nTime, UpdateStartMicroseconds());
 }
 
 void CQDSDoor::HandleDestroy()
@@ -544,7 +521,7 @@ void CQDSDoor::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void* a_p
         return;
     case QD_AI_EVENT_RUN_SITUATION: {
         CQDSModule::CScriptRunner l_default;
-        qdsdoor_detail::Runner(l_default)->RunScriptSituation(static_cast<CScriptSituation*>(a_pEventData), m_idSelf);
+        Runner(l_default)->RunScriptSituation(static_cast<CScriptSituation*>(a_pEventData), m_idSelf);
         return;
     }
     default:

@@ -29,27 +29,6 @@ constexpr int32_t kFractionalRows = 5;
 const char* const kScriptLabels[CQDSEncounter::kScripts] = {"OnEntered", "OnExit", "OnHeartbeat", "OnExhausted",
                                                             "OnUserDefined"};
 
-uint64_t UpdateStartMicroseconds()
-{
-    if (g_pTavBase != nullptr && g_pTavBase->m_pTimers != nullptr) {
-        return g_pTavBase->m_pTimers->GetMicroseconds();
-    }
-    CTavTimers l_timers;
-    return l_timers.GetMicroseconds();
-}
-
-CQDSModule* Module()
-{
-    CServerTavApp* l_pApp = App();
-    return l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
-}
-
-CQDSModule::CScriptRunner* Runner(CQDSModule::CScriptRunner& r_default)
-{
-    CQDSModule* l_pModule = Module();
-    return l_pModule != nullptr && l_pModule->m_pScriptRunner != nullptr ? l_pModule->m_pScriptRunner : &r_default;
-}
-
 }  // namespace qdsencounter_detail
 
 
@@ -77,7 +56,7 @@ CQDSEncounter::~CQDSEncounter()
     if (CServerAIMaster* l_pMaster = AIMaster()) {
         l_pMaster->RemoveObject(this);
     }
-    if (CQDSModule* l_pModule = qdsencounter_detail::Module(); l_pModule != nullptr && !m_sTag.IsEmpty()) {
+    if (CQDSModule* l_pModule = Module(); l_pModule != nullptr && !m_sTag.IsEmpty()) {
         l_pModule->RemoveObjectFromTagTable(m_sTag, m_idSelf);
     }
 }
@@ -149,7 +128,7 @@ void CQDSEncounter::SetScript(int32_t a_nSlot, const CTavString& a_sName)
 void CQDSEncounter::RunScript(int32_t a_nSlot)
 {
     CQDSModule::CScriptRunner l_default;
-    qdsencounter_detail::Runner(l_default)->RunScript(m_sScripts[a_nSlot], m_idSelf);
+    Runner(l_default)->RunScript(m_sScripts[a_nSlot], m_idSelf);
 }
 
 void CQDSEncounter::SetActive(int32_t a_bActive)
@@ -216,7 +195,7 @@ void CQDSEncounter::AIUpdate()
         m_nHeartbeatDay = l_nDay;
         m_nHeartbeatTime = l_nTime;
     }
-    RunActions(l_nDay, l_nTime, qdsencounter_detail::UpdateStartMicroseconds());
+    RunActions(l_nDay, l_nTime, UpdateStartMicroseconds());
 }
 
 void CQDSEncounter::EventHandler(uint32_t a_nEventId, uint32_t /*a_oidCaller*/, void* a_pEventData,
@@ -309,7 +288,7 @@ int CQDSEncounter::ReadEncounterFields(CResGFF* a_pGFF, CResGFFStructRef* a_pStr
     SetPosition(l_vPosition[0], l_vPosition[1], l_vPosition[2], 0);
     m_sLocalizedName = a_pGFF->ReadFieldCTavLocString(a_pStruct, "LocalizedName", &l_bOk, m_sLocalizedName);
     const CTavString l_sTag = a_pGFF->ReadFieldCTavString(a_pStruct, "Tag", &l_bOk, m_sTag).FilterIdentifier();
-    CQDSModule* l_pModule = qdsencounter_detail::Module();
+    CQDSModule* l_pModule = Module();
     if (l_pModule != nullptr && !m_sTag.IsEmpty()) {
         l_pModule->RemoveObjectFromTagTable(m_sTag, m_idSelf);
     }

@@ -22,6 +22,7 @@
 #include "serverworld/serverworldservices.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
+#include "tavbase/tavtimers.h"
 #include "worldinternal.h"
 
 namespace qdsworld_internal {
@@ -29,6 +30,34 @@ namespace qdsworld_internal {
 CServerTavApp* App()
 {
     return GetServerTavApp();
+}
+
+CQDSModule* Module()
+{
+    CServerTavApp* l_pApp = App();
+    return l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
+}
+
+CQDSModule::CScriptRunner* Runner(CQDSModule::CScriptRunner& r_default)
+{
+    CQDSModule* l_pModule = Module();
+    return l_pModule != nullptr && l_pModule->m_pScriptRunner != nullptr ? l_pModule->m_pScriptRunner : &r_default;
+}
+
+CQDSObject* ObjectById(uint32_t a_oid)
+{
+    CServerTavApp* l_pApp = App();
+    CQDGameObject* l_pGame = l_pApp != nullptr && a_oid != QD_OBJECT_INVALID ? l_pApp->GetGameObject(a_oid) : nullptr;
+    return l_pGame != nullptr ? l_pGame->AsServerObject() : nullptr;
+}
+
+uint64_t UpdateStartMicroseconds()
+{
+    if (g_pTavBase != nullptr && g_pTavBase->m_pTimers != nullptr) {
+        return g_pTavBase->m_pTimers->GetMicroseconds();
+    }
+    CTavTimers l_timers;
+    return l_timers.GetMicroseconds();
 }
 
 CServerAIMaster* AIMaster()
@@ -168,13 +197,6 @@ constexpr uint32_t kScriptOpened = 22;
 constexpr uint32_t kScriptClosed = 23;
 constexpr uint32_t kUseUnit = 16;
 
-CQDSModule::CScriptRunner* Runner(CQDSModule::CScriptRunner& r_default)
-{
-    CServerTavApp* l_pApp = App();
-    CQDSModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
-    return l_pModule != nullptr && l_pModule->m_pScriptRunner != nullptr ? l_pModule->m_pScriptRunner : &r_default;
-}
-
 // A creature that may hold items: the possessor itself, or the holder of a container item.
 CQDSCreature* HolderCreature(uint32_t a_oidPossessor)
 {
@@ -290,7 +312,7 @@ void CQDSItem::EventHandler(uint32_t a_nEventId, uint32_t /*a_oidCaller*/, void*
     switch (a_nEventId) {
     case QD_AI_EVENT_RUN_SITUATION: {
         CQDSModule::CScriptRunner l_default;
-        qdsitem_core::Runner(l_default)->RunScriptSituation(static_cast<CScriptSituation*>(a_pEventData), m_idSelf);
+        Runner(l_default)->RunScriptSituation(static_cast<CScriptSituation*>(a_pEventData), m_idSelf);
         return;
     }
     case QD_AI_EVENT_APPLY_EFFECT:

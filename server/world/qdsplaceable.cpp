@@ -36,16 +36,6 @@ using namespace qdsworld_internal;
 
 namespace qdsplaceable_detail {
 
-// The server timer at the start of the update: the action runner's budget counts from it.
-uint64_t UpdateStartMicroseconds()
-{
-    if (g_pTavBase != nullptr && g_pTavBase->m_pTimers != nullptr) {
-        return g_pTavBase->m_pTimers->GetMicroseconds();
-    }
-    CTavTimers l_timers;
-    return l_timers.GetMicroseconds();
-}
-
 constexpr int kResTypePlaceableBlueprint = 2044;
 constexpr float kUsePointSteepest = 1.0472f;
 constexpr uint32_t kFeedbackTrap = 82;
@@ -59,19 +49,6 @@ constexpr int kScriptReadOrder[CQDSPlaceable::kScripts] = {0, 1, 2, 3, 4, 5, 6, 
 const char* const kScriptLabels[CQDSPlaceable::kScripts] = {
     "OnClosed",      "OnDamaged",       "OnDeath",  "OnDisarm", "OnHeartbeat",   "OnInvDisturbed", "OnLock",  "OnMeleeAttacked",
     "OnOpen",        "OnSpellCastAt",   "OnTrapTriggered", "OnUnlock", "OnUsed", "OnUserDefined", "OnDialog", "OnClick"};
-
-CQDSModule::CScriptRunner* Runner(CQDSModule::CScriptRunner& r_default)
-{
-    CServerTavApp* l_pApp = App();
-    CQDSModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
-    return l_pModule != nullptr && l_pModule->m_pScriptRunner != nullptr ? l_pModule->m_pScriptRunner : &r_default;
-}
-
-CQDSModule* Module()
-{
-    CServerTavApp* l_pApp = App();
-    return l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
-}
 
 CQDSObject* PlaceableSideObject(uint32_t a_oid)
 {
@@ -193,7 +170,7 @@ CQDSPlaceable::~CQDSPlaceable()
     if (CServerAIMaster* l_pMaster = AIMaster()) {
         l_pMaster->RemoveObject(this);
     }
-    if (CQDSModule* l_pModule = qdsplaceable_detail::Module(); l_pModule != nullptr && !m_sTag.IsEmpty()) {
+    if (CQDSModule* l_pModule = Module(); l_pModule != nullptr && !m_sTag.IsEmpty()) {
         l_pModule->RemoveObjectFromTagTable(m_sTag, m_idSelf);
     }
 }
@@ -646,7 +623,7 @@ int16_t CQDSPlaceable::DoDamage(int32_t a_nAmount)
 void CQDSPlaceable::RunScript(int a_nSlot)
 {
     CQDSModule::CScriptRunner l_default;
-    qdsplaceable_detail::Runner(l_default)->RunScript(m_sScripts[a_nSlot], m_idSelf);
+    Runner(l_default)->RunScript(m_sScripts[a_nSlot], m_idSelf);
 }
 
 void CQDSPlaceable::AIUpdate()
@@ -665,7 +642,7 @@ void CQDSPlaceable::AIUpdate()
         m_nHeartbeatTime = l_nTime;
     }
     UpdateEffectList(l_nDay, l_nTime);
-    RunActions(l_nDay, l_nTime, qdsplaceable_detail::UpdateStartMicroseconds());
+    RunActions(l_nDay, l_nTime, UpdateStartMicroseconds());
     if (IsDead()) {
         return;
     }
@@ -886,7 +863,7 @@ void CQDSPlaceable::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void
         return;
     case QD_AI_EVENT_RUN_SITUATION: {
         CQDSModule::CScriptRunner l_default;
-        qdsplaceable_detail::Runner(l_default)->RunScriptSituation(static_cast<CScriptSituation*>(a_pEventData),
+        Runner(l_default)->RunScriptSituation(static_cast<CScriptSituation*>(a_pEventData),
                                                                    m_idSelf);
         return;
     }
@@ -1179,7 +1156,7 @@ int CQDSPlaceable::MakeBodyBag(uint8_t a_nAppearance)
     }
     m_bStatic = 0;
     SetAnimation(0);
-    if (CQDSModule* l_pModule = qdsplaceable_detail::Module()) {
+    if (CQDSModule* l_pModule = Module()) {
         l_pModule->AddObjectToTagTable(m_sTag, m_idSelf);
     }
     ApplyHardness();

@@ -13,12 +13,6 @@ using namespace qdsworld_internal;
 
 namespace qdsplayerturd_services {
 
-CQDSModule* Module()
-{
-    CServerTavApp* l_pApp = App();
-    return l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
-}
-
 CQDSCreature* AsCreature(CQDGameObject* a_pObject)
 {
     return a_pObject != nullptr ? a_pObject->AsServerCreature() : nullptr;

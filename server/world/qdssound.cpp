@@ -14,12 +14,6 @@ using namespace qdsworld_internal;
 
 namespace qdssound_detail {
 
-CQDSModule* Module()
-{
-    CServerTavApp* l_pApp = App();
-    return l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
-}
-
 int32_t ClampVolume(int32_t a_nVolume)
 {
     return a_nVolume < 0 ? 0 : (a_nVolume > CQDSSound::kMaxVolume ? CQDSSound::kMaxVolume : a_nVolume);
@@ -32,7 +26,7 @@ CQDSSound::CQDSSound(uint32_t a_nId) : CQDSObject(QD_OBJECT_TYPE_SOUND, a_nId, 1
 CQDSSound::~CQDSSound()
 {
     RemoveFromArea();
-    if (CQDSModule* l_pModule = qdssound_detail::Module(); l_pModule != nullptr && !m_sTag.IsEmpty()) {
+    if (CQDSModule* l_pModule = Module(); l_pModule != nullptr && !m_sTag.IsEmpty()) {
         l_pModule->RemoveObjectFromTagTable(m_sTag, m_idSelf);
     }
 }
@@ -155,7 +149,7 @@ void CQDSSound::AddToArea(CQDSArea* a_pArea, int a_bRunScripts)
     }
     SetArea(a_pArea);
     a_pArea->AddObjectToArea(m_idSelf, a_bRunScripts);
-    if (CQDSModule* l_pModule = qdssound_detail::Module(); l_pModule != nullptr && !m_sTag.IsEmpty()) {
+    if (CQDSModule* l_pModule = Module(); l_pModule != nullptr && !m_sTag.IsEmpty()) {
         l_pModule->AddObjectToTagTable(m_sTag, m_idSelf);
     }
 }

@@ -33,34 +33,6 @@ constexpr uint32_t kOutlineStruct = 3;
 const char* const kScriptLabels[CQDSTrigger::kScripts] = {
     "ScriptHeartbeat", "ScriptOnEnter", "ScriptOnExit", "ScriptUserDefine", "OnTrapTriggered", "OnDisarm", "OnClick"};
 
-uint64_t UpdateStartMicroseconds()
-{
-    if (g_pTavBase != nullptr && g_pTavBase->m_pTimers != nullptr) {
-        return g_pTavBase->m_pTimers->GetMicroseconds();
-    }
-    CTavTimers l_timers;
-    return l_timers.GetMicroseconds();
-}
-
-CQDSModule* Module()
-{
-    CServerTavApp* l_pApp = App();
-    return l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
-}
-
-CQDSModule::CScriptRunner* Runner(CQDSModule::CScriptRunner& r_default)
-{
-    CQDSModule* l_pModule = Module();
-    return l_pModule != nullptr && l_pModule->m_pScriptRunner != nullptr ? l_pModule->m_pScriptRunner : &r_default;
-}
-
-CQDSObject* ObjectById(uint32_t a_oid)
-{
-    CServerTavApp* l_pApp = App();
-    CQDGameObject* l_pGame = l_pApp != nullptr && a_oid != QD_OBJECT_INVALID ? l_pApp->GetGameObject(a_oid) : nullptr;
-    return l_pGame != nullptr ? l_pGame->AsServerObject() : nullptr;
-}
-
 bool IsDefault(const CTavString& a_sScript)
 {
     return a_sScript.IsEmpty() || a_sScript.LowerCase() == CTavString("default");
@@ -114,7 +86,7 @@ void QueueDestroy(uint32_t a_oidSelf, uint32_t a_nMilliseconds)
 
 CQDSTrigger* GetServerTrigger(uint32_t a_oidTrigger)
 {
-    CQDSObject* l_pObject = qdstrigger_detail::ObjectById(a_oidTrigger);
+    CQDSObject* l_pObject = ObjectById(a_oidTrigger);
     return l_pObject != nullptr ? l_pObject->AsServerTrigger() : nullptr;
 }
 
@@ -135,7 +107,7 @@ CQDSTrigger::~CQDSTrigger()
     if (CServerAIMaster* l_pMaster = AIMaster()) {
         l_pMaster->RemoveObject(this);
     }
-    if (CQDSModule* l_pModule = qdstrigger_detail::Module(); l_pModule != nullptr && !m_sTag.IsEmpty()) {
+    if (CQDSModule* l_pModule = Module(); l_pModule != nullptr && !m_sTag.IsEmpty()) {
         l_pModule->RemoveObjectFromTagTable(m_sTag, m_idSelf);
     }
 }
@@ -222,7 +194,7 @@ void CQDSTrigger::SetScript(int a_nSlot, const CTavString& a_sName)
 void CQDSTrigger::RunScript(int a_nSlot)
 {
     CQDSModule::CScriptRunner l_default;
-    qdstrigger_detail::Runner(l_default)->RunScript(m_sScripts[a_nSlot], m_idSelf);
+    Runner(l_default)->RunScript(m_sScripts[a_nSlot], m_idSelf);
 }
 
 void CQDSTrigger::TakeTrapScriptFromTable()
@@ -243,7 +215,7 @@ void CQDSTrigger::AIUpdate()
 {
     uint32_t l_nDay = 0;
     uint32_t l_nTime = 0;
-    const uint64_t l_nStart = qdstrigger_detail::UpdateStartMicroseconds();
+    const uint64_t l_nStart = UpdateStartMicroseconds();
     CServerTavApp* l_pApp = App();
     if (CQDWorldTimer* l_pTimer = l_pApp != nullptr ? l_pApp->GetWorldTimer() : nullptr) {
         l_pTimer->GetWorldTime(&l_nDay, &l_nTime);
@@ -311,7 +283,7 @@ void CQDSTrigger::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void* 
     case QD_AI_EVENT_RUN_SITUATION:
         if (a_pEventData != nullptr) {
             CQDSModule::CScriptRunner l_default;
-            qdstrigger_detail::Runner(l_default)->RunScriptSituation(static_cast<CScriptSituation*>(a_pEventData),
+            Runner(l_default)->RunScriptSituation(static_cast<CScriptSituation*>(a_pEventData),
                                                                      m_idSelf);
         }
         return;
@@ -391,11 +363,11 @@ void CQDSTrigger::OnTrapEntered(int a_bForced)
 
 uint32_t CQDSTrigger::GetTransitionTargetAreaId()
 {
-    CQDSModule* l_pModule = qdstrigger_detail::Module();
+    CQDSModule* l_pModule = Module();
     if (!IsAreaTransition() || l_pModule == nullptr || m_sLinkedTo.IsEmpty()) {
         return QD_OBJECT_INVALID;
     }
-    CQDSObject* l_pTarget = qdstrigger_detail::ObjectById(l_pModule->FindObjectByTag(m_sLinkedTo, 0));
+    CQDSObject* l_pTarget = ObjectById(l_pModule->FindObjectByTag(m_sLinkedTo, 0));
     if (l_pTarget == nullptr || l_pTarget->AsServerWaypoint() == nullptr) {
         return QD_OBJECT_INVALID;
     }
@@ -658,7 +630,7 @@ int CQDSTrigger::LoadTrigger(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
     }
     ReadOutline(a_pGFF, a_pStruct, l_vPosition);
     m_nLoadScreenId = a_pGFF->ReadFieldWORD(a_pStruct, "LoadScreenID", &l_bOk, 0);
-    if (CQDSModule* l_pModule = qdstrigger_detail::Module(); l_pModule != nullptr && !m_sTag.IsEmpty()) {
+    if (CQDSModule* l_pModule = Module(); l_pModule != nullptr && !m_sTag.IsEmpty()) {
         l_pModule->AddObjectToTagTable(m_sTag, m_idSelf);
     }
     return 1;

@@ -14,12 +14,6 @@ using namespace qdsworld_internal;
 
 namespace qdswaypoint_detail {
 
-CQDSModule* Module()
-{
-    CServerTavApp* l_pApp = App();
-    return l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
-}
-
 }  // namespace qdswaypoint_detail
 
 CQDSWaypoint::CQDSWaypoint(uint32_t a_nId) : CQDSObject(QD_OBJECT_TYPE_WAYPOINT, a_nId, 1, 1)
@@ -30,7 +24,7 @@ CQDSWaypoint::CQDSWaypoint(uint32_t a_nId) : CQDSObject(QD_OBJECT_TYPE_WAYPOINT,
 CQDSWaypoint::~CQDSWaypoint()
 {
     AddToArea(nullptr, 0.0f, 0.0f, 0.0f, 0);
-    if (CQDSModule* l_pModule = qdswaypoint_detail::Module(); l_pModule != nullptr && !m_sTag.IsEmpty()) {
+    if (CQDSModule* l_pModule = Module(); l_pModule != nullptr && !m_sTag.IsEmpty()) {
         l_pModule->RemoveObjectFromTagTable(m_sTag, m_idSelf);
     }
 }
@@ -124,7 +118,7 @@ int CQDSWaypoint::LoadWaypoint(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, con
     }
     const CResRef l_cTemplate = a_pGFF->ReadFieldCResRef(a_pStruct, "TemplateResRef", &l_bOk, CResRef());
     m_sTemplateResRef = l_cTemplate.GetResRefStr();
-    if (CQDSModule* l_pModule = qdswaypoint_detail::Module(); l_pModule != nullptr && !m_sTag.IsEmpty()) {
+    if (CQDSModule* l_pModule = Module(); l_pModule != nullptr && !m_sTag.IsEmpty()) {
         l_pModule->AddObjectToTagTable(m_sTag, m_idSelf);
     }
     return 1;

@@ -11,9 +11,11 @@
 #include "gamerules/qdtwodimarrays.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
+#include "servermodule/qdsmodule.h"
 #include "tavbase/tavstring.h"
 
 class CQDSCreature;
+class CQDSObject;
 class CQDSItem;
 class CQDSStore;
 class CQDScriptEvent;
@@ -22,6 +24,13 @@ class CServerAIMaster;
 namespace qdsworld_internal {
 
 CServerTavApp* App();
+CQDSModule* Module();
+// The module's script runner, or the given one while no module runs scripts.
+CQDSModule::CScriptRunner* Runner(CQDSModule::CScriptRunner& r_default);
+// The server object of the id; null for the invalid id or an id of no server object.
+CQDSObject* ObjectById(uint32_t a_oid);
+// The microsecond clock an update's time budget is measured on.
+uint64_t UpdateStartMicroseconds();
 CServerAIMaster* AIMaster();
 void Log(const CTavString& a_sLine);
 CQDBaseItem* BaseItem(int32_t a_nId);
