@@ -107,12 +107,7 @@ CQDSAreaOfEffectObject::~CQDSAreaOfEffectObject()
         l_pFollowed->m_aAttachedAreaEffects.Remove(m_idSelf);
     }
     RemoveFromArea();
-    if (CServerAIMaster* l_pMaster = AIMaster()) {
-        l_pMaster->RemoveObject(this);
-    }
-    if (CQDSModule* l_pModule = Module(); l_pModule != nullptr && !m_sTag.IsEmpty()) {
-        l_pModule->RemoveObjectFromTagTable(m_sTag, m_idSelf);
-    }
+    LeaveAIMasterAndTagTable(this);
 }
 
 CQDSCreature* CQDSAreaOfEffectObject::LinkedCreature() const

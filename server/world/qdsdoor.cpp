@@ -71,20 +71,13 @@ CQDSDoor::CQDSDoor(uint32_t a_nId) : CQDSObject(QD_OBJECT_TYPE_DOOR, a_nId, 1, 1
     for (auto& r_sScript : m_sScripts) {
         r_sScript = CTavString("default");
     }
-    if (CServerAIMaster* l_pMaster = AIMaster()) {
-        l_pMaster->AddObject(this, 0);
-    }
+    JoinAIMaster(this);
 }
 
 CQDSDoor::~CQDSDoor()
 {
     RemoveFromArea();
-    if (CServerAIMaster* l_pMaster = AIMaster()) {
-        l_pMaster->RemoveObject(this);
-    }
-    if (CQDSModule* l_pModule = Module(); l_pModule != nullptr && !m_sTag.IsEmpty()) {
-        l_pModule->RemoveObjectFromTagTable(m_sTag, m_idSelf);
-    }
+    LeaveAIMasterAndTagTable(this);
 }
 
 // ---- State ----

@@ -45,20 +45,13 @@ CQDSEncounter::CQDSEncounter(uint32_t a_nId) : CQDSObject(QD_OBJECT_TYPE_ENCOUNT
     if (CQDWorldTimer* l_pTimer = l_pApp != nullptr ? l_pApp->GetWorldTimer() : nullptr) {
         l_pTimer->GetWorldTime(&m_nLastUpdateDay, &m_nLastUpdateTime);
     }
-    if (CServerAIMaster* l_pMaster = AIMaster()) {
-        l_pMaster->AddObject(this, 0);
-    }
+    JoinAIMaster(this);
 }
 
 CQDSEncounter::~CQDSEncounter()
 {
     RemoveFromArea();
-    if (CServerAIMaster* l_pMaster = AIMaster()) {
-        l_pMaster->RemoveObject(this);
-    }
-    if (CQDSModule* l_pModule = Module(); l_pModule != nullptr && !m_sTag.IsEmpty()) {
-        l_pModule->RemoveObjectFromTagTable(m_sTag, m_idSelf);
-    }
+    LeaveAIMasterAndTagTable(this);
 }
 
 // ---- Area and shape ----

@@ -51,6 +51,23 @@ CQDSObject* ObjectById(uint32_t a_oid)
     return l_pGame != nullptr ? l_pGame->AsServerObject() : nullptr;
 }
 
+void JoinAIMaster(CQDSObject* a_pObject)
+{
+    if (CServerAIMaster* l_pMaster = AIMaster()) {
+        l_pMaster->AddObject(a_pObject, 0);
+    }
+}
+
+void LeaveAIMasterAndTagTable(CQDSObject* a_pObject)
+{
+    if (CServerAIMaster* l_pMaster = AIMaster()) {
+        l_pMaster->RemoveObject(a_pObject);
+    }
+    if (CQDSModule* l_pModule = Module(); l_pModule != nullptr && !a_pObject->m_sTag.IsEmpty()) {
+        l_pModule->RemoveObjectFromTagTable(a_pObject->m_sTag, a_pObject->m_idSelf);
+    }
+}
+
 uint64_t UpdateStartMicroseconds()
 {
     if (g_pTavBase != nullptr && g_pTavBase->m_pTimers != nullptr) {
@@ -261,9 +278,7 @@ bool IsPlainResourceName(const CTavString& a_sName)
 
 CQDSItem::CQDSItem(uint32_t a_nId) : CQDItem(), CQDSObject(QD_OBJECT_TYPE_ITEM, a_nId, 1, 1)
 {
-    if (CServerAIMaster* l_pMaster = AIMaster()) {
-        l_pMaster->AddObject(this, 0);
-    }
+    JoinAIMaster(this);
 }
 
 CQDSItem::~CQDSItem()

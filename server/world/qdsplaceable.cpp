@@ -158,21 +158,14 @@ CQDSPlaceable::CQDSPlaceable(uint32_t a_nId) : CQDSObject(QD_OBJECT_TYPE_PLACEAB
 {
     m_bCreatedAtRunTime = a_nId == QD_OBJECT_INVALID ? 1 : 0;
     m_pItemRepository = std::make_unique<CQDSItemRepository>(m_idSelf, 7, 5, 35, 1);
-    if (CServerAIMaster* l_pMaster = AIMaster()) {
-        l_pMaster->AddObject(this, 0);
-    }
+    JoinAIMaster(this);
 }
 
 CQDSPlaceable::~CQDSPlaceable()
 {
     m_pItemRepository.reset();
     RemoveFromArea();
-    if (CServerAIMaster* l_pMaster = AIMaster()) {
-        l_pMaster->RemoveObject(this);
-    }
-    if (CQDSModule* l_pModule = Module(); l_pModule != nullptr && !m_sTag.IsEmpty()) {
-        l_pModule->RemoveObjectFromTagTable(m_sTag, m_idSelf);
-    }
+    LeaveAIMasterAndTagTable(this);
 }
 
 // ---- Area ----

@@ -80,9 +80,7 @@ CQDSStore::CQDSStore(uint32_t a_nId) : CQDSObject(QD_OBJECT_TYPE_STORE, a_nId, 1
     for (auto& r_pPage : m_aPages) {
         r_pPage = std::make_unique<CQDSItemRepository>(m_idSelf, 10, 10, 100, 1);
     }
-    if (CServerAIMaster* l_pMaster = AIMaster()) {
-        l_pMaster->AddObject(this, 0);
-    }
+    JoinAIMaster(this);
 }
 
 CQDSStore::~CQDSStore()

@@ -29,6 +29,10 @@ CQDSModule* Module();
 CQDSModule::CScriptRunner* Runner(CQDSModule::CScriptRunner& r_default);
 // The server object of the id; null for the invalid id or an id of no server object.
 CQDSObject* ObjectById(uint32_t a_oid);
+// A new world object joins the AI master's update list; a dying one leaves it and the module's
+// tag table.
+void JoinAIMaster(CQDSObject* a_pObject);
+void LeaveAIMasterAndTagTable(CQDSObject* a_pObject);
 // The microsecond clock an update's time budget is measured on.
 uint64_t UpdateStartMicroseconds();
 CServerAIMaster* AIMaster();
