@@ -527,5 +527,26 @@ TEST_F(EncounterTest, BeatsOnlyWhileActiveAndOutlivesDestroyEvents)
     delete l_pEncounter;
 }
 
+TEST_F(EncounterTest, TheWorldAnswersAreaRegionQuestionsWithTheEncountersOutline)
+{
+    CResGFF l_gff;
+    CResGFFStructRef l_root;
+    ASSERT_EQ(l_gff.CreateGFFFile(&l_root, CTavString("GIT "), CTavString("V3.2")), 1);
+    WriteInstance(l_gff, l_root, {{"orc", 2, 0}});
+    CQDSObject* l_pEncounter = m_services.LoadEncounterInstance(&l_gff, &l_root, QD_OBJECT_INVALID);
+    ASSERT_NE(l_pEncounter, nullptr);
+    m_services.AddEncounterToArea(l_pEncounter, m_pArea, 1);
+    // The outline is the square 10..20 on both axes.
+    const float l_vInside[3] = {15.0f, 15.0f, 0.0f};
+    const float l_vOutside[3] = {25.0f, 15.0f, 0.0f};
+    EXPECT_TRUE(m_services.FootprintContainsPoint(l_pEncounter, l_vInside));
+    EXPECT_FALSE(m_services.FootprintContainsPoint(l_pEncounter, l_vOutside));
+    const float l_vWest[3] = {5.0f, 15.0f, 0.0f};
+    const float l_vNorthWest[3] = {5.0f, 25.0f, 0.0f};
+    const float l_vNorthEast[3] = {25.0f, 25.0f, 0.0f};
+    EXPECT_TRUE(m_services.FootprintMeetsSegment(l_pEncounter, l_vWest, l_vOutside));
+    EXPECT_FALSE(m_services.FootprintMeetsSegment(l_pEncounter, l_vNorthWest, l_vNorthEast));
+}
+
 }  // namespace
 }  // namespace qdv::test
