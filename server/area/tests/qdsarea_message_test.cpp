@@ -305,7 +305,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TotalCase{"ZeroExaminesNoPinEvenPinZero", 0, {}},
                       TotalCase{"OneExaminesPinsZeroAndOne", 1, {{0, "Camp", 1.0f, 2.0f, 0.0f}}},
                       TotalCase{"NegativeIsZero", -5, {}},
-                      TotalCase{"HugeIsClampedAndEnds", INT_MAX, {{0, "Camp", 1.0f, 2.0f, 0.0f}, {3, "Well", 7.0f, 8.0f, 0.5f}}}),
+                      TotalCase{"HugeIsClampedAndEnds",
+                                INT_MAX,
+                                {{0, "Camp", 1.0f, 2.0f, 0.0f}, {3, "Well", 7.0f, 8.0f, 0.5f}}}),
     [](const ::testing::TestParamInfo<TotalCase>& a_info) { return std::string(a_info.param.name); });
 
 TEST_F(AreaMessageTest, PinsNeedAControlledCreatureAndNothingIsWrittenWithoutAMessageObject)

@@ -228,7 +228,8 @@ TEST_P(ModuleDescription, IsWrittenInTheClientsOrderWithAreaNamesInThePlayersLan
 INSTANTIATE_TEST_SUITE_P(
     Games, ModuleDescription,
     ::testing::Values(DescriptionCase{"SinglePlayerWithoutHaksOrMovie", false, {}, "", "", 1, 0},
-                      DescriptionCase{"MultiplayerWithHaksMovieAndTalkTable", true, {"castle", "sky"}, "intro", "mytlk", 0, 1}),
+                      DescriptionCase{"MultiplayerWithHaksMovieAndTalkTable", true, {"castle", "sky"}, "intro",
+                                      "mytlk", 0, 1}),
     [](const ::testing::TestParamInfo<DescriptionCase>& a_info) { return std::string(a_info.param.name); });
 
 TEST_F(ModuleClientTest, NoDescriptionWithoutAMessageObject)
