@@ -6,6 +6,7 @@
 
 #include "gamegeometry/qdareatile.h"
 #include "gamegeometry/qdstile.h"
+#include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsambientsound.h"
