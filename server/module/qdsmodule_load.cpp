@@ -241,6 +241,13 @@ int32_t CQDSModule::LoadModule(const CTavString& a_sModuleName)
     CResGFFListRef l_list;
     if (l_pIFO->GetList(&l_list, &l_top, "Mod_HakList")) {
         const uint32_t l_nCount = l_pIFO->GetListCount(&l_list);
+        // A joining client is told the haks with a one-byte count.
+        if (l_nCount > static_cast<uint32_t>(kMaxHakPacks)) {
+            CTavString l_sLine;
+            l_sLine.Format("The module lists %u hak paks; at most %d are allowed\n", l_nCount, kMaxHakPacks);
+            Log(l_sLine);
+            return FailLoad(QD_MODULE_LOAD_NO_HAK);
+        }
         for (uint32_t i = 0; i < l_nCount; ++i) {
             CResGFFStructRef l_element;
             if (l_pIFO->GetListElement(&l_element, &l_list, i)) {

@@ -607,6 +607,17 @@ TEST_F(ModuleLoadTest, AHaksRulesTableAppliesAndIsGoneAfterTheModuleIsDeleted)
     EXPECT_EQ(m_pRules->GetTwoDimArrays()->m_pGENDER->m_nNumRows, l_nPlainRows);
 }
 
+TEST_F(ModuleLoadTest, MoreHaksThanAJoiningClientCanBeToldAreRefused)
+{
+    ModuleArchiveBuilder l_builder;
+    for (int32_t i = 0; i <= CQDSModule::kMaxHakPacks; ++i) {
+        l_builder.AddHak("hak" + std::to_string(i));
+    }
+    EXPECT_EQ(Load(l_builder), QD_MODULE_LOAD_NO_HAK);
+    EXPECT_EQ(CountOf(Log(), "256 hak paks; at most 255"), 1);
+    EXPECT_EQ(CountOf(Log(), "Couldn't load the Hak Pak"), 0) << "refused before any hak is opened";
+}
+
 }  // namespace qdsmodule_load_test
 
 // ---- The server's load driver ----

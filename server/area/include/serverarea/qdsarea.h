@@ -35,6 +35,8 @@ class CQDTileSet;
 class CQDSAmbientSound;
 class CQDSPathfindInfo;
 class CQDSCreature;
+class CQDSPlayer;
+class CQDAreaTile;
 
 constexpr uint16_t TAV_RESTYPE_ARE = 2012;
 constexpr uint16_t TAV_RESTYPE_GIT = 2023;
@@ -366,6 +368,29 @@ public:
     // The visual effect at the point, to every player whose object stands within the effect's
     // radius + 45.
     void BroadcastVisualEffect(uint16_t a_nVisualEffect, float a_fX, float a_fY, float a_fZ);
+
+    // ---- the area message to a client ----
+    // The most map pins read from a creature's variables, whatever its "QD_TOTAL_MAP_PINS" says.
+    static constexpr int32_t kMaxMapPins = 1024;
+    // Bits of a tile record's settings mask: the byte of each setting follows only when its bit is
+    // set; the two source lights are always written.
+    enum : uint16_t {
+        kTileMainLight1 = 0x01,
+        kTileMainLight2 = 0x02,
+        kTileSourceLight1 = 0x04,
+        kTileSourceLight2 = 0x08,
+        kTileReplaceTexture = 0x10,
+        kTileAnimLoop1 = 0x20,
+        kTileAnimLoop2 = 0x40,
+        kTileAnimLoop3 = 0x80,
+    };
+    // Writes into the server's open message everything a client needs to build the area for the
+    // player: identity, lighting, weather, the module's calendar, tiles, map notes, the player's
+    // map pins of this area, sounds, and the light-source and static placeables. The entry point
+    // is the module's, already truncated. 1 written, 0 (nothing written) without a message object.
+    int PackAreaIntoMessage(int32_t a_nEntryX, int32_t a_nEntryY, int32_t a_nEntryZ, CQDSPlayer* a_pPlayer);
+    // The settings mask of one tile record.
+    static uint16_t GetTileSettingsMask(const CQDAreaTile& a_tile);
 
     // ---- the area's own members ----
     int32_t m_nPlayersInArea = 0;

@@ -137,6 +137,16 @@ public:
         return false;
     }
 
+    // ---- Journal notes (major 28), to one player; not written yet, so these send nothing ----
+    // 28.1 a note was added; 28.3 a note of kind 0 was removed; 28.4 a note of the other kind was.
+    virtual bool SendJournalNoteAdded(uint32_t /*a_nPlayerId*/, int32_t /*a_nId*/, const CTavString& /*a_sName*/,
+                                      const CTavString& /*a_sText*/, uint32_t /*a_nDay*/, uint32_t /*a_nTime*/)
+    {
+        return false;
+    }
+    virtual bool SendJournalNoteRemoved(uint32_t /*a_nPlayerId*/, int32_t /*a_nId*/) { return false; }
+    virtual bool SendOtherJournalNoteRemoved(uint32_t /*a_nPlayerId*/, uint32_t /*a_nId*/) { return false; }
+
     // ---- Sound objects (major 23), to one player; their wire form is not built yet ----
     // 23.2 play, 23.3 stop, 23.4 the volume, 23.5 the position of the sound object.
     virtual bool SendSoundObjectPlay(uint32_t /*a_nPlayerId*/, uint32_t /*a_oidSound*/) { return false; }

@@ -95,6 +95,23 @@ struct CQDSModuleId {
     uint32_t m_nVersion = 0;
 };
 
+// One journal note of the list that everybody in the module shares.
+struct CQDSJournalNote {
+    CTavString m_sName;
+    CTavString m_sText;
+    // World calendar day and time of day (milliseconds) when it was added.
+    uint32_t m_nDay = 0;
+    uint32_t m_nTime = 0;
+    uint32_t m_nSpare = 0;
+    // Unique among the notes of the same kind.
+    uint32_t m_nId = 0;
+    // 0 for notes that players add; non-zero for the other kind.
+    uint32_t m_nKind = 0;
+    // The name of the player who added it; empty for a note no player added, which only a game
+    // master may remove.
+    CTavString m_sOwner;
+};
+
 struct CQDSModuleEntryLocation {
     CResRef m_cArea;
     float m_fX = 0.0f;
@@ -184,6 +201,33 @@ public:
     // Types are those of the running server's object array.
     uint32_t FindObjectByTagAndType(const CTavString& a_sTag, uint8_t a_nObjectType, int32_t a_nNth) const;
     uint32_t FindWaypointByTag(const CTavString& a_sTag) const;
+
+    // ---- Module data for players: the module description and the journal notes ----
+    // A joining client's description counts the hak packs in one byte: a module that lists more
+    // is refused at load.
+    static constexpr int32_t kMaxHakPacks = 255;
+    // What one player may keep in the shared journal notes.
+    static constexpr int32_t kMaxJournalNotesPerPlayer = 64;
+    static constexpr int32_t kMaxJournalNoteNameLength = 128;
+    static constexpr int32_t kMaxJournalNoteTextLength = 4096;
+    // Writes the module description for the player into the server's open message. 1, or 0
+    // (nothing written) without a message object.
+    int PackForClient(int32_t a_nPlayerId);
+    // Appends a note of kind 0 and tells every player that has a game object.
+    void AddJournalNote(uint32_t a_nId, const CTavString& a_sName, const CTavString& a_sText, uint32_t a_nDay,
+                        uint32_t a_nTime, const CTavString& a_sOwner = CTavString());
+    // Removes the last note of kind 0 (or of the other kind) with the id, if any, and tells every
+    // player that has a game object in either case.
+    void RemoveJournalNote(uint32_t a_nId);
+    void RemoveOtherJournalNote(uint32_t a_nId);
+    // The least id from 1 up that no note of kind 0 carries.
+    uint32_t GetNextJournalNoteId() const;
+    // What a player's journal request may do: add a note at the current world time (its id, or 0
+    // when the name or text is too long or the player holds the most notes allowed), or remove a
+    // note, which only its owner or a game master may (1 done, 0 refused and nobody told). An id
+    // that no note carries is told to everybody as removed.
+    uint32_t AddJournalNoteForPlayer(CQDSPlayer* a_pPlayer, const CTavString& a_sName, const CTavString& a_sText);
+    int RemoveJournalNoteForPlayer(CQDSPlayer* a_pPlayer, uint32_t a_nId, int32_t a_bOtherKind);
 
     // ---- Clock, heartbeat and events ----
     // The AI master's turn of the module: with n areas, the module's own update (UpdateClock)
@@ -287,7 +331,7 @@ public:
     uint32_t m_nLastUpdateDay = 0;
     uint32_t m_nLastUpdateTime = 0;
     int32_t m_bIsSaveGame = 0;
-    // (journal notes)
+    CTavArrayList<CQDSJournalNote> m_aJournalNotes;
     int32_t m_bInfoReleased = 1;
     int32_t m_nMaxHenchmen = 1;
     CTavArrayList<uint32_t> m_aLimboCreatures;
