@@ -7,6 +7,9 @@
 
 #include "areafixture.h"
 #include "platform/walltime.h"
+#include "servercreature/qdscreature.h"
+#include "serverstats/qdscreaturestats.h"
+#include "tavbase/tlktable.h"
 #include "serverworld/qdsfaction.h"
 #include "tavbase/tavarchivewriter.h"
 
@@ -342,6 +345,15 @@ TEST_F(AreaSaveTest, AGameSavedInStagesReloadsWithItsObjectsVariablesWeatherAndT
     m_pModule->m_nHour = 14;
     m_pServer->m_pWorldTimer->SetWorldTime(1372, 6, 12, 14, 1, 7, 250, 1);
     m_pModule->m_sDescription.AddString(0, CTavString("A test of saving"));
+    // Tokens up to 9 are the game's own.
+    g_pTlkTable->PutCustomToken(9, CTavString("nine"));
+    g_pTlkTable->PutCustomToken(10, CTavString("ten"));
+    // Creatures in no area: a player character is saved with the players.
+    auto l_pResting = std::make_unique<CQDSCreature>(QD_OBJECT_INVALID, 1);
+    l_pResting->m_pStats->m_bIsPC = 0;
+    auto l_pTravelling = std::make_unique<CQDSCreature>(QD_OBJECT_INVALID, 1);
+    m_pModule->AddObjectToLimbo(l_pResting->m_idSelf);
+    m_pModule->AddObjectToLimbo(l_pTravelling->m_idSelf);
 
     ASSERT_TRUE(SaveGame("saved"));
     EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_nStepsDone, 2);
@@ -366,6 +378,20 @@ TEST_F(AreaSaveTest, AGameSavedInStagesReloadsWithItsObjectsVariablesWeatherAndT
     int32_t l_bOk = 0;
     EXPECT_EQ(l_ifo.ReadFieldCTavString(&l_top, "Mod_MinGameVer", &l_bOk), "1.69");
     EXPECT_EQ(ListIds(l_ifo, &l_top, "Mod_Area_list", 6), (std::vector<uint32_t>{l_pField->m_idSelf, l_pGrove->m_idSelf}));
+    EXPECT_EQ(ListIds(l_ifo, &l_top, "Creature List", 4), (std::vector<uint32_t>{l_pResting->m_idSelf}));
+    EXPECT_EQ(l_ifo.ReadFieldBYTE(&l_top, "Mod_IsSaveGame", &l_bOk, 0), 1);
+    CResGFFListRef l_tokens;
+    ASSERT_TRUE(l_ifo.GetList(&l_tokens, &l_top, "Mod_Tokens"));
+    ASSERT_EQ(l_ifo.GetListCount(&l_tokens), 1u);
+    CResGFFStructRef l_token;
+    l_ifo.GetListElement(&l_token, &l_tokens, 0);
+    EXPECT_EQ(l_ifo.GetStructId(&l_token), 7u);
+    EXPECT_EQ(l_ifo.ReadFieldDWORD(&l_token, "Mod_TokensNumber", &l_bOk, 0), 10u);
+    EXPECT_EQ(l_ifo.ReadFieldCTavString(&l_token, "Mod_TokensValue", &l_bOk), "ten");
+    m_pModule->RemoveObjectFromLimbo(l_pResting->m_idSelf);
+    m_pModule->RemoveObjectFromLimbo(l_pTravelling->m_idSelf);
+    l_pResting.reset();
+    l_pTravelling.reset();
 
     // Reloaded from the save alone.
     const uint32_t l_oidField = l_pField->m_idSelf;
@@ -415,8 +441,15 @@ TEST_F(AreaSaveTest, AnOfficialModuleSaveHoldsOnlyTheFactionsTheInstanceFilesAnd
     m_pModule->m_bIsQDMFile = 1;
     m_pModule->m_sQDMResName = CTavString("chapter1");
     ASSERT_TRUE(SaveGame("official"));
-    EXPECT_EQ(NamesAndTypes(ReadArchive(SaveBytes("official"))),
-              (std::vector<std::string>{"Repute.2038", "field.2023", "grove.2023", "Module.2014"}));
+    const std::vector<ArchiveEntry> l_entries = ReadArchive(SaveBytes("official"));
+    EXPECT_EQ(NamesAndTypes(l_entries), (std::vector<std::string>{"Repute.2038", "field.2023", "grove.2023", "Module.2014"}));
+    CResGFF l_ifo;
+    ASSERT_EQ(l_ifo.LoadFromMemory(l_entries.back().bytes.data(), static_cast<uint32_t>(l_entries.back().bytes.size())), 1);
+    CResGFFStructRef l_top;
+    ASSERT_TRUE(l_ifo.GetTopLevelStruct(&l_top));
+    int32_t l_bOk = 0;
+    EXPECT_EQ(l_ifo.ReadFieldBYTE(&l_top, "Mod_IsQDMFile", &l_bOk, 0), 1);
+    EXPECT_EQ(l_ifo.ReadFieldCTavString(&l_top, "Mod_QDMResName", &l_bOk), "chapter1");
 }
 
 TEST_F(AreaSaveTest, AFailedSaveLeavesTheOldSaveAndNoPartialFileAndTellsTheDriver)
