@@ -117,11 +117,23 @@ public:
     std::set<uint32_t> failing;
 };
 
+// Records the save progress the module reports after each area.
+class SaveProgressMessage : public RecordingMessage {
+public:
+    bool SendSaveProgress(int32_t a_nDone, int32_t a_nTotal) override
+    {
+        progress.emplace_back(a_nDone, a_nTotal);
+        return true;
+    }
+    std::vector<std::pair<int32_t, int32_t>> progress;
+};
+
 class AreaSaveTest : public AreaTest {
 protected:
     void SetUp() override
     {
         AreaTest::SetUp();
+        m_pServer->m_pMessage = &m_progress;
         SetServerAppServices(&m_saving);
         qdv::walltime::SetSource(&FixedNow);
         m_pServer->m_pFactionManager = new CQDSFactionManager();
@@ -198,6 +210,7 @@ protected:
     }
 
     SavingServices m_saving;
+    SaveProgressMessage m_progress;
     std::vector<uint32_t> m_objects;
 };
 
@@ -359,6 +372,7 @@ TEST_F(AreaSaveTest, AGameSavedInStagesReloadsWithItsObjectsVariablesWeatherAndT
     EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_nStepsDone, 2);
     EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_nStepCount, 2);
     EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_nFailureReason, 0);
+    EXPECT_EQ(m_progress.progress, (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {2, 2}}));
     ASSERT_TRUE(SaveGame("again"));
     EXPECT_EQ(SaveBytes("saved"), SaveBytes("again"));
     EXPECT_EQ(SaveFolderFiles(), (std::set<std::string>{"fixture.sav", "saved.sav", "again.sav"}));
