@@ -353,6 +353,24 @@ public:
     // Attaches an area of effect to the creature that carries it (its attached areas of effect);
     // false when the creature takes none (the area then places the area of effect itself).
     virtual bool AttachAreaEffect(CQDSObject* /*a_pCreature*/, uint32_t /*a_oidAreaEffect*/) { return false; }
+    // ---- Area instances saved (the instance file of a saved game) ----
+    // Whether the creature is a player character or a game master's (saved with the players).
+    virtual bool IsPlayerOrGameMasterCreature(CQDSObject* /*a_pCreature*/) { return false; }
+    // The creature's master id (0x7f000000 for none) and its associate type; the setter puts a
+    // master link in place.
+    virtual uint32_t GetCreatureMaster(CQDSObject* /*a_pCreature*/, int32_t& r_nAssociateType)
+    {
+        r_nAssociateType = 0;
+        return 0x7f000000;
+    }
+    virtual void SetCreatureMaster(CQDSObject* /*a_pCreature*/, uint32_t /*a_oidMaster*/) {}
+    // Writes the object's own instance fields and its object state into the element (after its
+    // "ObjectId"); 1 written, 0 when a write failed. Until a kind's subsystem overrides it nothing
+    // is written.
+    virtual int SaveAreaInstance(CResGFF* /*a_pGff*/, CResGFFStructRef* /*a_pElement*/, CQDSObject* /*a_pObject*/)
+    {
+        return 1;
+    }
     // A new area of effect with a fresh id, not yet placed, made from an area-of-effect effect:
     // its creator, shape, duration type and duration, facing, spell id, and the scripts OnObjEnter,
     // OnHeartbeat and OnObjExit (an empty name keeps the object's own). Null until its subsystem

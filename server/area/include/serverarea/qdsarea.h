@@ -35,6 +35,7 @@ class CQDTileSet;
 class CQDSAmbientSound;
 class CQDSPathfindInfo;
 class CQDSCreature;
+class CTavArchiveWriter;
 
 constexpr uint16_t TAV_RESTYPE_ARE = 2012;
 constexpr uint16_t TAV_RESTYPE_GIT = 2023;
@@ -103,6 +104,23 @@ public:
     int LoadAreaEffects(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t a_bRestoring);
     // 1 read, 0 when the top-level structure has no "AreaProperties".
     int LoadProperties(CResGFF* a_pGIT, CResGFFStructRef* a_pTop);
+    // ---- saving (the instance file of a saved game) ----
+    // Writes the area's instance file into the archive under its resource name (type 2023) and
+    // appends the ids of the player characters and game masters' creatures standing in it to the
+    // list (they are saved with the players). 1 written; 0 when a write failed or the archive
+    // refused the file.
+    int SaveGIT(CTavArchiveWriter* a_pWriter, CTavArrayList<uint32_t>* r_pPlayers);
+    // One list each, written also when empty; 1, or 0 when a write failed.
+    int SaveCreatures(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const CTavArrayList<uint32_t>& a_aIds);
+    int SaveItems(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const CTavArrayList<uint32_t>& a_aIds);
+    int SaveDoors(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const CTavArrayList<uint32_t>& a_aIds);
+    int SaveTriggers(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const CTavArrayList<uint32_t>& a_aIds);
+    int SaveEncounters(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const CTavArrayList<uint32_t>& a_aIds);
+    int SaveWaypoints(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const CTavArrayList<uint32_t>& a_aIds);
+    int SaveSounds(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const CTavArrayList<uint32_t>& a_aIds);
+    int SavePlaceables(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const CTavArrayList<uint32_t>& a_aIds);
+    int SaveStores(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const CTavArrayList<uint32_t>& a_aIds);
+    int SaveAreaEffects(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const CTavArrayList<uint32_t>& a_aIds);
     // Index 0..3 (SCRIPT_*); other indices are ignored.
     void SetScriptName(int32_t a_nIndex, const CTavString& a_sName);
     // Frees the tiles, the tileset, the expansions and the id record and takes the tag out of the

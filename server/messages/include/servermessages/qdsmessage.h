@@ -115,6 +115,10 @@ public:
     // The load progress (44.2) to every player: areas loaded and their total (-1 when only the
     // first number changes). True when it was sent.
     virtual bool SendLoadProgress(int32_t a_nDone, int32_t a_nTotal);
+    // ---- Saved games ----
+    // The save progress to every player: areas written and their total. True when it was sent;
+    // nothing is sent until the message senders exist.
+    virtual bool SendSaveProgress(int32_t /*a_nDone*/, int32_t /*a_nTotal*/) { return false; }
 
     // ---- Area senders, to one player; true when sent ----
     // 4.4: the weather (0 none, 1 rain, 2 snow, 255 the area's own) and whether it is on.

@@ -157,6 +157,32 @@ public:
     // player's own otherwise), one per first and last name.
     void AddSavedCharacterChoices(CQDSPlayer* a_pPlayer, std::vector<CQDSCharacterChoice>& r_lstChoices);
 
+    // ---- Saving the game (one stage a server frame, run by the save driver) ----
+    // Opens the saved-game archive (written into a temporary file beside it; the save's name
+    // takes its place only when FinishSave succeeds) and writes the header, the module info's
+    // fields and "Repute". The archive reserves exactly the entries the save writes: "Repute",
+    // one instance file per area, the module's copied resources and "Module". 1 started; 0 when
+    // it failed (logged; nothing is left behind and an earlier save of that name is untouched).
+    int32_t BeginSave(const CTavString& a_sSaveFolder, const CTavString& a_sArchive);
+    // The instance file of the area at the save driver's progress index; 1 written, 0 when no save
+    // is open or the area could not be written (the save is then abandoned).
+    int32_t SaveNextArea();
+    // The copied resources, the players and "Module", then the archive takes the save's name;
+    // 1 done, 0 when no save is open or anything failed (the save is then abandoned).
+    int32_t FinishSave(const CTavString& a_sSaveFolder);
+    // The module info's fields but the two player lists; 0 when a write failed.
+    int32_t SaveModuleInfo(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+    // "Repute" (FAC), built in memory; 0 when it could not be written or added.
+    int32_t SaveFactions(CTavArchiveWriter* a_pWriter);
+    // Every resource of the type in the module's own archive; 0 when one could not be had or added.
+    int32_t CopyModuleResources(CTavArchiveWriter* a_pWriter, const char* a_pFileType, uint16_t a_nType,
+                                int32_t a_bGFF);
+    // The number of resources the copy would add (none for an official module file).
+    int32_t CountModuleResources();
+    int32_t SaveLimboCreatures(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+    // Drops everything an open save holds; the archive's temporary file is removed.
+    void AbandonSave(const char* a_pWhat);
+
     // ---- Areas ----
     CQDSArea* GetArea(uint32_t a_oidArea) const;
     CQDSArea* GetAreaByResRef(const CResRef& a_cResRef) const;

@@ -9,9 +9,13 @@
 #include <cstdint>
 
 #include "tavbase/resref.h"
+#include "tavbase/tavarraylist.h"
 
 class CQDGameObject;
 class CQDSArea;
+class CQDSModule;
+class CTavArchiveWriter;
+class CTavString;
 class CQDSPlayerTurd;
 class CResGFF;
 struct CResGFFStructRef;
@@ -52,6 +56,14 @@ public:
     // Reads "RepList" of the structure.
     virtual void LoadReputations(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
     virtual void CreateDefaultFactions();
+
+    // ---- Saved games ----
+    // The player entries and departed-player records of a save into module.ifo, then module.ifo
+    // into the archive as "Module" (CQDSModule::SavePlayersAndTURDs); 1, or 0 when it could not
+    // be added.
+    virtual int32_t SavePlayersAndTURDs(CQDSModule* a_pModule, CResGFF* a_pGFF, CResGFFStructRef* a_pStruct,
+                                        CTavArchiveWriter* a_pWriter, const CTavString& a_sSaveFolder,
+                                        CTavArrayList<uint32_t>* a_pPlayerIds);
 
     // ---- Players ----
     // Explored-map storage for every module area, for each player-controlled creature standing

@@ -196,6 +196,12 @@ public:
                                 uint32_t& r_nPageSize) override;
     bool ReadSheetValues(CQDGameObject* a_pCreature, CQDSPlayerSheetSnapshot& r_values) override;
     bool IsPlayerCharacter(CQDGameObject* a_pCreature) override;
+
+    // ---- Area instances saved: each kind's instance writer, then its object state ----
+    bool IsPlayerOrGameMasterCreature(CQDSObject* a_pCreature) override;
+    uint32_t GetCreatureMaster(CQDSObject* a_pCreature, int32_t& r_nAssociateType) override;
+    void SetCreatureMaster(CQDSObject* a_pCreature, uint32_t a_oidMaster) override;
+    int SaveAreaInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, CQDSObject* a_pObject) override;
 };
 
 // The world's table: the installed services table when it is one (or derives from one), else a

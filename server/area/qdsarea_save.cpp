@@ -1,0 +1,223 @@
+// The area's instance file of a saved game: what changed while the game ran (objects, variables,
+// weather, properties), read back by LoadGIT with the restoring flag.
+#include "gamerules/qdgameobject.h"
+#include "serverapp/serverappservices.h"
+#include "serverapp/servertavapp.h"
+#include "serverarea/qdsambientsound.h"
+#include "serverarea/qdsarea.h"
+#include "serverobject/qdsobject.h"
+#include "tavbase/resgff.h"
+#include "tavbase/tavarchivewriter.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavdebug.h"
+
+namespace qdsarea_save {
+
+// Associate types of a creature possessed by a game master: it stands in the area on its own.
+constexpr int32_t kAssociatePossessedA = 7;
+constexpr int32_t kAssociatePossessedB = 8;
+constexpr uint32_t kPropertiesStructId = 100;
+
+CQDSObject* FindObject(uint32_t a_oidObject)
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CQDGameObject* l_pObject = l_pApp != nullptr ? l_pApp->GetGameObject(a_oidObject) : nullptr;
+    return l_pObject != nullptr ? l_pObject->AsServerObject() : nullptr;
+}
+
+void LogFailure(const CResRef& a_cArea, const char* a_pWhat)
+{
+    if (g_pTavBase == nullptr || g_pTavBase->m_pDebug == nullptr) {
+        return;
+    }
+    CTavString l_sLine;
+    l_sLine.Format("CQDSArea::SaveGIT(): area \"%s\": %s failed\n", a_cArea.GetResRefStr().CStr(), a_pWhat);
+    g_pTavBase->m_pDebug->WriteToLogFile(l_sLine);
+}
+
+// One list of the file: the elements of the ids that still name objects, each with its id and
+// what the kind writes.
+int SaveList(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const char* a_pLabel, uint32_t a_nStructId,
+             const CTavArrayList<uint32_t>& a_aIds)
+{
+    CResGFFListRef l_list;
+    if (!a_pGIT->AddList(&l_list, a_pTop, a_pLabel)) {
+        return 0;
+    }
+    CServerAppServices& r_services = GetServerAppServices();
+    for (int32_t i = 0; i < a_aIds.num; ++i) {
+        CQDSObject* l_pObject = FindObject(a_aIds[i]);
+        if (l_pObject == nullptr) {
+            continue;
+        }
+        CResGFFStructRef l_element;
+        if (!a_pGIT->AddListElement(&l_element, &l_list, a_nStructId) ||
+            !a_pGIT->WriteFieldDWORD(&l_element, l_pObject->m_idSelf, "ObjectId") ||
+            !r_services.SaveAreaInstance(a_pGIT, &l_element, l_pObject)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+}  // namespace qdsarea_save
+
+int CQDSArea::SaveGIT(CTavArchiveWriter* a_pWriter, CTavArrayList<uint32_t>* r_pPlayers)
+{
+    using namespace qdsarea_save;
+    CServerAppServices& r_services = GetServerAppServices();
+
+    // 1. The objects by kind, in the order the area lists them.
+    enum { kCreatures, kItems, kDoors, kTriggers, kEncounters, kWaypoints, kSounds, kPlaceables, kStores, kEffects, kKinds };
+    CTavArrayList<uint32_t> l_groups[kKinds];
+    for (int32_t i = 0; i < m_lstObjects.num; ++i) {
+        CQDSObject* l_pObject = FindObject(m_lstObjects[i]);
+        if (l_pObject == nullptr) {
+            continue;
+        }
+        const uint32_t l_oid = l_pObject->m_idSelf;
+        switch (l_pObject->m_nObjectType) {
+            case QD_OBJECT_TYPE_CREATURE:
+                if (r_services.IsPlayerOrGameMasterCreature(l_pObject)) {
+                    if (r_pPlayers != nullptr) {
+                        r_pPlayers->Add(l_oid);
+                    }
+                } else {
+                    l_groups[kCreatures].Add(l_oid);
+                }
+                break;
+            case QD_OBJECT_TYPE_ITEM: l_groups[kItems].Add(l_oid); break;
+            case QD_OBJECT_TYPE_DOOR: l_groups[kDoors].Add(l_oid); break;
+            case QD_OBJECT_TYPE_TRIGGER: l_groups[kTriggers].Add(l_oid); break;
+            case QD_OBJECT_TYPE_ENCOUNTER: l_groups[kEncounters].Add(l_oid); break;
+            case QD_OBJECT_TYPE_WAYPOINT: l_groups[kWaypoints].Add(l_oid); break;
+            case QD_OBJECT_TYPE_SOUND: l_groups[kSounds].Add(l_oid); break;
+            case QD_OBJECT_TYPE_PLACEABLE: l_groups[kPlaceables].Add(l_oid); break;
+            case QD_OBJECT_TYPE_STORE: l_groups[kStores].Add(l_oid); break;
+            case QD_OBJECT_TYPE_AREA_OF_EFFECT: l_groups[kEffects].Add(l_oid); break;
+            default: break;
+        }
+    }
+
+    // 2-5. The file. The base library's GFF writer puts its own version ("V3.2") on every file it
+    // writes, the instance file of a save included: the reader accepts only that version.
+    CResGFF l_git;
+    CResGFFStructRef l_top;
+    if (!l_git.CreateGFFFile(&l_top, CTavString("GIT "), CTavString("V3.2"))) {
+        LogFailure(m_cResRef, "creating the file");
+        return 0;
+    }
+    bool l_bOk = m_cVarTable.SaveVarTable(&l_git, &l_top) != 0 &&
+                 l_git.WriteFieldBYTE(&l_top, m_nCurrentWeather, "CurrentWeather") != 0 &&
+                 l_git.WriteFieldBYTE(&l_top, static_cast<uint8_t>(m_bWeatherStarted), "WeatherStarted") != 0;
+    l_bOk = l_bOk && SaveCreatures(&l_git, &l_top, l_groups[kCreatures]) && SaveItems(&l_git, &l_top, l_groups[kItems]) &&
+            SaveDoors(&l_git, &l_top, l_groups[kDoors]) && SaveTriggers(&l_git, &l_top, l_groups[kTriggers]) &&
+            SaveEncounters(&l_git, &l_top, l_groups[kEncounters]) &&
+            SaveWaypoints(&l_git, &l_top, l_groups[kWaypoints]) && SaveSounds(&l_git, &l_top, l_groups[kSounds]) &&
+            SavePlaceables(&l_git, &l_top, l_groups[kPlaceables]) && SaveStores(&l_git, &l_top, l_groups[kStores]) &&
+            SaveAreaEffects(&l_git, &l_top, l_groups[kEffects]);
+    CResGFFStructRef l_properties;
+    l_bOk = l_bOk && l_git.AddStruct(&l_properties, &l_top, "AreaProperties", kPropertiesStructId) &&
+            l_git.WriteFieldINT(&l_properties, m_nEnvAudio, "EnvAudio") &&
+            l_git.WriteFieldBYTE(&l_properties, m_nSkyBox, "SkyBox") &&
+            l_git.WriteFieldDWORD(&l_properties, m_nMoonFogColor, "MoonFogColor") &&
+            l_git.WriteFieldDWORD(&l_properties, m_nSunFogColor, "SunFogColor") &&
+            l_git.WriteFieldBYTE(&l_properties, m_nMoonFogAmount, "MoonFogAmount") &&
+            l_git.WriteFieldBYTE(&l_properties, m_nSunFogAmount, "SunFogAmount");
+    if (!l_bOk) {
+        LogFailure(m_cResRef, "writing the file");
+        return 0;
+    }
+    if (m_pAmbientSound != nullptr) {
+        m_pAmbientSound->SaveData(&l_git, &l_properties);
+    }
+
+    // 6. Into the archive. A refusal (the archive is full or failed) is the save's failure.
+    if (a_pWriter == nullptr || !a_pWriter->AddResource(m_cResRef.GetResRefStr(), TAV_RESTYPE_GIT, &l_git, 1)) {
+        LogFailure(m_cResRef, "adding the file to the archive");
+        return 0;
+    }
+    return 1;
+}
+
+int CQDSArea::SaveCreatures(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const CTavArrayList<uint32_t>& a_aIds)
+{
+    using namespace qdsarea_save;
+    CServerAppServices& r_services = GetServerAppServices();
+    // Henchmen and other associates are written inside their master's structure; a creature a game
+    // master possesses is written on its own, without the link, which comes back afterwards.
+    CTavArrayList<uint32_t> l_written;
+    CTavArrayList<uint32_t> l_possessed;
+    CTavArrayList<uint32_t> l_masters;
+    for (int32_t i = 0; i < a_aIds.num; ++i) {
+        CQDSObject* l_pCreature = FindObject(a_aIds[i]);
+        if (l_pCreature == nullptr) {
+            continue;
+        }
+        int32_t l_nType = 0;
+        const uint32_t l_oidMaster = r_services.GetCreatureMaster(l_pCreature, l_nType);
+        const bool l_bPossessed = l_nType == kAssociatePossessedA || l_nType == kAssociatePossessedB;
+        if (l_oidMaster != kInvalidObject && !l_bPossessed) {
+            continue;
+        }
+        l_written.Add(l_pCreature->m_idSelf);
+        if (l_bPossessed && l_pCreature->m_idSelf != kInvalidObject) {
+            l_possessed.Add(l_pCreature->m_idSelf);
+            l_masters.Add(l_oidMaster);
+            r_services.SetCreatureMaster(l_pCreature, kInvalidObject);
+        }
+    }
+    const int l_nResult = SaveList(a_pGIT, a_pTop, "Creature List", 4, l_written);
+    for (int32_t i = 0; i < l_possessed.num; ++i) {
+        CQDSObject* l_pCreature = FindObject(l_possessed[i]);
+        if (l_pCreature != nullptr && l_masters[i] != l_possessed[i]) {
+            r_services.SetCreatureMaster(l_pCreature, l_masters[i]);
+        }
+    }
+    return l_nResult;
+}
+
+int CQDSArea::SaveItems(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const CTavArrayList<uint32_t>& a_aIds)
+{
+    return qdsarea_save::SaveList(a_pGIT, a_pTop, "List", 0, a_aIds);
+}
+
+int CQDSArea::SaveDoors(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const CTavArrayList<uint32_t>& a_aIds)
+{
+    return qdsarea_save::SaveList(a_pGIT, a_pTop, "Door List", 8, a_aIds);
+}
+
+int CQDSArea::SaveTriggers(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const CTavArrayList<uint32_t>& a_aIds)
+{
+    return qdsarea_save::SaveList(a_pGIT, a_pTop, "TriggerList", 1, a_aIds);
+}
+
+int CQDSArea::SaveEncounters(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const CTavArrayList<uint32_t>& a_aIds)
+{
+    return qdsarea_save::SaveList(a_pGIT, a_pTop, "Encounter List", 7, a_aIds);
+}
+
+int CQDSArea::SaveWaypoints(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const CTavArrayList<uint32_t>& a_aIds)
+{
+    return qdsarea_save::SaveList(a_pGIT, a_pTop, "WaypointList", 5, a_aIds);
+}
+
+int CQDSArea::SaveSounds(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const CTavArrayList<uint32_t>& a_aIds)
+{
+    return qdsarea_save::SaveList(a_pGIT, a_pTop, "SoundList", 6, a_aIds);
+}
+
+int CQDSArea::SavePlaceables(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const CTavArrayList<uint32_t>& a_aIds)
+{
+    return qdsarea_save::SaveList(a_pGIT, a_pTop, "Placeable List", 9, a_aIds);
+}
+
+int CQDSArea::SaveStores(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const CTavArrayList<uint32_t>& a_aIds)
+{
+    return qdsarea_save::SaveList(a_pGIT, a_pTop, "StoreList", 11, a_aIds);
+}
+
+int CQDSArea::SaveAreaEffects(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const CTavArrayList<uint32_t>& a_aIds)
+{
+    return qdsarea_save::SaveList(a_pGIT, a_pTop, "AreaEffectList", 13, a_aIds);
+}

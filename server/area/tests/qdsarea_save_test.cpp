@@ -1,0 +1,501 @@
+// Saving the game: the area's instance file, and the whole save in stages (module info, factions,
+// areas, copied resources, module.ifo) read back from the archive and reloaded through the module
+// and area loaders.
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "areafixture.h"
+#include "platform/walltime.h"
+#include "servercreature/qdscreature.h"
+#include "serverstats/qdscreaturestats.h"
+#include "tavbase/tlktable.h"
+#include "serverworld/qdsfaction.h"
+#include "tavbase/tavarchivewriter.h"
+
+namespace qdv::test::area {
+namespace {
+
+int64_t FixedNow() { return 1700000000; }
+
+// One entry of a written archive, as its key and resource lists name it.
+struct ArchiveEntry {
+    std::string name;
+    uint16_t type = 0;
+    std::string bytes;
+};
+
+uint32_t ReadLe32(const std::string& a_sBytes, size_t a_nAt)
+{
+    uint32_t l_nValue = 0;
+    for (int i = 3; i >= 0; --i) {
+        l_nValue = (l_nValue << 8) | static_cast<uint8_t>(a_sBytes.at(a_nAt + static_cast<size_t>(i)));
+    }
+    return l_nValue;
+}
+
+std::vector<ArchiveEntry> ReadArchive(const std::string& a_sBytes)
+{
+    std::vector<ArchiveEntry> l_entries;
+    if (a_sBytes.size() < 160) {
+        ADD_FAILURE() << "no archive header";
+        return l_entries;
+    }
+    const uint32_t l_nCount = ReadLe32(a_sBytes, 16);
+    const uint32_t l_nKeys = ReadLe32(a_sBytes, 24);
+    const uint32_t l_nResources = ReadLe32(a_sBytes, 28);
+    for (uint32_t i = 0; i < l_nCount; ++i) {
+        const size_t l_nKey = l_nKeys + i * 24u;
+        ArchiveEntry l_entry;
+        l_entry.name = a_sBytes.substr(l_nKey, 16).c_str();
+        l_entry.type = static_cast<uint16_t>(ReadLe32(a_sBytes, l_nKey + 20) & 0xffff);
+        const uint32_t l_nOffset = ReadLe32(a_sBytes, l_nResources + i * 8u);
+        const uint32_t l_nSize = ReadLe32(a_sBytes, l_nResources + i * 8u + 4);
+        l_entry.bytes = a_sBytes.substr(l_nOffset, l_nSize);
+        l_entries.push_back(l_entry);
+    }
+    return l_entries;
+}
+
+std::vector<std::string> NamesAndTypes(const std::vector<ArchiveEntry>& a_entries)
+{
+    std::vector<std::string> l_names;
+    for (const ArchiveEntry& l_entry : a_entries) {
+        l_names.push_back(l_entry.name + "." + std::to_string(l_entry.type));
+    }
+    return l_names;
+}
+
+// The ObjectIds of a list's elements, each checked for the list's structure id.
+std::vector<uint32_t> ListIds(CResGFF& r_gff, CResGFFStructRef* a_pTop, const char* a_pList, uint32_t a_nStructId)
+{
+    std::vector<uint32_t> l_ids;
+    CResGFFListRef l_list;
+    EXPECT_TRUE(r_gff.GetList(&l_list, a_pTop, a_pList)) << a_pList;
+    for (uint32_t i = 0; i < r_gff.GetListCount(&l_list); ++i) {
+        CResGFFStructRef l_element;
+        r_gff.GetListElement(&l_element, &l_list, i);
+        EXPECT_EQ(r_gff.GetStructId(&l_element), a_nStructId) << a_pList;
+        int32_t l_bOk = 0;
+        l_ids.push_back(r_gff.ReadFieldDWORD(&l_element, "ObjectId", &l_bOk, 0));
+    }
+    return l_ids;
+}
+
+// Instance entries of the saved file: players, game masters and masters as the test sets them;
+// each object writes its kind and its object state, or fails when the test asks it to.
+class SavingServices : public RecordingServices {
+public:
+    bool IsPlayerOrGameMasterCreature(CQDSObject* a_pCreature) override
+    {
+        return players.count(a_pCreature->m_idSelf) != 0;
+    }
+    uint32_t GetCreatureMaster(CQDSObject* a_pCreature, int32_t& r_nType) override
+    {
+        auto l_it = masters.find(a_pCreature->m_idSelf);
+        r_nType = l_it != masters.end() ? l_it->second.second : 0;
+        return l_it != masters.end() ? l_it->second.first : QD_OBJECT_INVALID;
+    }
+    void SetCreatureMaster(CQDSObject* a_pCreature, uint32_t a_oidMaster) override
+    {
+        masters[a_pCreature->m_idSelf].first = a_oidMaster;
+    }
+    int SaveAreaInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, CQDSObject* a_pObject) override
+    {
+        int32_t l_nType = 0;
+        masterWhileWritten[a_pObject->m_idSelf] = GetCreatureMaster(a_pObject, l_nType);
+        if (failing.count(a_pObject->m_idSelf) != 0) {
+            return 0;
+        }
+        return a_pGff->WriteFieldBYTE(a_pElement, a_pObject->m_nObjectType, "Kind") &&
+               a_pObject->SaveObjectState(a_pGff, a_pElement);
+    }
+
+    std::set<uint32_t> players;
+    std::map<uint32_t, std::pair<uint32_t, int32_t>> masters;
+    std::map<uint32_t, uint32_t> masterWhileWritten;
+    std::set<uint32_t> failing;
+};
+
+class AreaSaveTest : public AreaTest {
+protected:
+    void SetUp() override
+    {
+        AreaTest::SetUp();
+        SetServerAppServices(&m_saving);
+        qdv::walltime::SetSource(&FixedNow);
+        m_pServer->m_pFactionManager = new CQDSFactionManager();
+        m_pServer->m_pFactionManager->CreateDefaultFactions();
+        m_manager.GetLoadSaveRequest()->m_nKind = CQDLoadSaveRequest::kSaveGame;
+    }
+    void TearDown() override
+    {
+        DeleteObjects();
+        delete m_pServer->m_pFactionManager;
+        m_pServer->m_pFactionManager = nullptr;
+        qdv::walltime::SetSource(nullptr);
+        AreaTest::TearDown();
+    }
+
+    TestObject* Put(CQDSArea* a_pArea, uint8_t a_nType, float a_fX)
+    {
+        auto* l_pObject = new TestObject(a_nType);
+        l_pObject->m_oidArea = a_pArea->m_idSelf;
+        l_pObject->SetPosition(a_fX, 5.0f, 0.0f, 1);
+        a_pArea->AddObjectToArea(l_pObject->m_idSelf, 0);
+        m_objects.push_back(l_pObject->m_idSelf);
+        return l_pObject;
+    }
+    void DeleteObjects()
+    {
+        for (uint32_t l_oid : m_objects) {
+            CQDGameObject* l_pObject = m_pServer->GetGameObject(l_oid);
+            CQDSObject* l_pServerObject = l_pObject != nullptr ? l_pObject->AsServerObject() : nullptr;
+            if (l_pServerObject == nullptr) {
+                continue;
+            }
+            if (CQDSArea* l_pArea = m_pServer->GetAreaById(l_pServerObject->m_oidArea)) {
+                l_pArea->RemoveObject(l_oid);
+            }
+            delete l_pServerObject;
+        }
+        m_objects.clear();
+    }
+    // The fixture game: two areas ("field" and "grove"), a calendar that runs 2 minutes an hour.
+    void LoadGame(const std::function<void(ModuleArchiveBuilder&)>& a_extra = {})
+    {
+        ModuleArchiveBuilder l_module;
+        l_module.Ifo().WriteFieldBYTE(l_module.Top(), 2, "Mod_MinPerHour");
+        AreaBuilder l_field(l_module, "field");
+        AreaBuilder l_grove(l_module, "grove");
+        if (a_extra) {
+            a_extra(l_module);
+        }
+        LoadModule(l_module);
+        ASSERT_NE(Area(1), nullptr);
+    }
+    // The save driver's stages; false at the first stage that fails.
+    bool SaveGame(const std::string& a_sName)
+    {
+        if (!m_pModule->BeginSave(CTavString("CURRENTGAME:"), CTavString(("CURRENTGAME:" + a_sName).c_str()))) {
+            return false;
+        }
+        for (int32_t i = 0; i < m_pModule->m_aAreaIds.num; ++i) {
+            if (!m_pModule->SaveNextArea()) {
+                return false;
+            }
+        }
+        return m_pModule->FinishSave(CTavString("CURRENTGAME:")) != 0;
+    }
+    std::string SaveBytes(const std::string& a_sName) { return m_install.ReadFile("currentgame/" + a_sName + ".sav"); }
+    std::set<std::string> SaveFolderFiles()
+    {
+        std::set<std::string> l_names;
+        for (const auto& l_entry : std::filesystem::directory_iterator(m_install.Path("currentgame"))) {
+            l_names.insert(l_entry.path().filename().string());
+        }
+        return l_names;
+    }
+
+    SavingServices m_saving;
+    std::vector<uint32_t> m_objects;
+};
+
+TEST_F(AreaSaveTest, TheInstanceFileGroupsObjectsByKindHandsBackPlayersAndSkipsAssociates)
+{
+    CQDSArea* l_pArea = LoadOneArea(AreaLayout());
+    ASSERT_NE(l_pArea, nullptr);
+    // Positions give the area's order; every kind once, and the creatures of every role.
+    const uint32_t l_oidCreature = Put(l_pArea, QD_OBJECT_TYPE_CREATURE, 1.0f)->m_idSelf;
+    const uint32_t l_oidPC = Put(l_pArea, QD_OBJECT_TYPE_CREATURE, 2.0f)->m_idSelf;
+    const uint32_t l_oidDM = Put(l_pArea, QD_OBJECT_TYPE_CREATURE, 3.0f)->m_idSelf;
+    const uint32_t l_oidHenchman = Put(l_pArea, QD_OBJECT_TYPE_CREATURE, 4.0f)->m_idSelf;
+    const uint32_t l_oidPossessed = Put(l_pArea, QD_OBJECT_TYPE_CREATURE, 5.0f)->m_idSelf;
+    m_saving.players = {l_oidPC, l_oidDM};
+    m_saving.masters[l_oidHenchman] = {l_oidCreature, 1};
+    m_saving.masters[l_oidPossessed] = {l_oidDM, 7};
+    struct Kind {
+        uint8_t type;
+        const char* list;
+        uint32_t structId;
+    };
+    const Kind kKinds[] = {
+        {QD_OBJECT_TYPE_ITEM, "List", 0},           {QD_OBJECT_TYPE_DOOR, "Door List", 8},
+        {QD_OBJECT_TYPE_TRIGGER, "TriggerList", 1}, {QD_OBJECT_TYPE_ENCOUNTER, "Encounter List", 7},
+        {QD_OBJECT_TYPE_WAYPOINT, "WaypointList", 5}, {QD_OBJECT_TYPE_SOUND, "SoundList", 6},
+        {QD_OBJECT_TYPE_PLACEABLE, "Placeable List", 9}, {QD_OBJECT_TYPE_STORE, "StoreList", 11},
+        {QD_OBJECT_TYPE_AREA_OF_EFFECT, "AreaEffectList", 13},
+    };
+    std::vector<uint32_t> l_kindIds;
+    float l_fX = 14.0f;
+    for (const Kind& l_kind : kKinds) {
+        // Two of each, placed right to left: the list keeps the area's order.
+        const uint32_t l_oidSecond = Put(l_pArea, l_kind.type, l_fX)->m_idSelf;
+        const uint32_t l_oidFirst = Put(l_pArea, l_kind.type, l_fX - 0.5f)->m_idSelf;
+        l_kindIds.push_back(l_oidFirst);
+        l_kindIds.push_back(l_oidSecond);
+        l_fX -= 1.0f;
+    }
+    l_pArea->m_cVarTable.SetInt(CTavString("Visits"), 3);
+    l_pArea->m_nCurrentWeather = CQDSArea::kWeatherSnow;
+    l_pArea->m_bWeatherStarted = 0x101;
+    l_pArea->m_nEnvAudio = 12;
+    l_pArea->m_nSkyBox = 3;
+    l_pArea->m_nMoonFogColor = 0x112233;
+    l_pArea->m_nSunFogColor = 0x445566;
+    l_pArea->m_nMoonFogAmount = 7;
+    l_pArea->m_nSunFogAmount = 9;
+
+    CTavArchiveWriter l_writer;
+    ASSERT_EQ(l_writer.Open(CTavString("CURRENTGAME:gitonly")), 1);
+    l_writer.SetFileType("MOD V1.0");
+    ASSERT_TRUE(l_writer.WriteHeader() && l_writer.WriteLocalizedStrings() && l_writer.ReserveEntries(1));
+    CTavArrayList<uint32_t> l_players;
+    ASSERT_EQ(l_pArea->SaveGIT(&l_writer, &l_players), 1);
+    ASSERT_EQ(l_writer.Close(), 1);
+
+    ASSERT_EQ(l_players.num, 2);
+    EXPECT_EQ(l_players[0], l_oidPC);
+    EXPECT_EQ(l_players[1], l_oidDM);
+    // The possessed creature was written without its master and has it back.
+    EXPECT_EQ(m_saving.masterWhileWritten[l_oidPossessed], QD_OBJECT_INVALID);
+    EXPECT_EQ(m_saving.masters[l_oidPossessed].first, l_oidDM);
+    EXPECT_EQ(m_saving.masters[l_oidHenchman].first, l_oidCreature);
+
+    const std::vector<ArchiveEntry> l_entries = ReadArchive(SaveBytes("gitonly"));
+    ASSERT_EQ(NamesAndTypes(l_entries), std::vector<std::string>{"field.2023"});
+    CResGFF l_git;
+    ASSERT_EQ(l_git.LoadFromMemory(l_entries[0].bytes.data(), static_cast<uint32_t>(l_entries[0].bytes.size())), 1);
+    CTavString l_sType;
+    CTavString l_sVersion;
+    l_git.GetFileTypeAndVersion(&l_sType, &l_sVersion);
+    EXPECT_EQ(l_sType, "GIT ");
+    EXPECT_EQ(l_sVersion, "V3.2");
+    CResGFFStructRef l_top;
+    ASSERT_TRUE(l_git.GetTopLevelStruct(&l_top));
+    int32_t l_bOk = 0;
+    EXPECT_EQ(l_git.ReadFieldBYTE(&l_top, "CurrentWeather", &l_bOk, 0), CQDSArea::kWeatherSnow);
+    EXPECT_EQ(l_git.ReadFieldBYTE(&l_top, "WeatherStarted", &l_bOk, 9), 1);
+    EXPECT_EQ(ListIds(l_git, &l_top, "Creature List", 4), (std::vector<uint32_t>{l_oidCreature, l_oidPossessed}));
+    for (size_t i = 0; i < std::size(kKinds); ++i) {
+        EXPECT_EQ(ListIds(l_git, &l_top, kKinds[i].list, kKinds[i].structId),
+                  (std::vector<uint32_t>{l_kindIds[2 * i], l_kindIds[2 * i + 1]}));
+    }
+    CResGFFStructRef l_properties;
+    ASSERT_TRUE(l_git.GetStructFromStruct(&l_properties, &l_top, "AreaProperties"));
+    EXPECT_EQ(l_git.GetStructId(&l_properties), 100u);
+    EXPECT_EQ(l_git.ReadFieldINT(&l_properties, "EnvAudio", &l_bOk, 0), 12);
+    EXPECT_EQ(l_git.ReadFieldBYTE(&l_properties, "SkyBox", &l_bOk, 0), 3);
+    EXPECT_EQ(l_git.ReadFieldDWORD(&l_properties, "MoonFogColor", &l_bOk, 0), 0x112233u);
+    EXPECT_EQ(l_git.ReadFieldDWORD(&l_properties, "SunFogColor", &l_bOk, 0), 0x445566u);
+    EXPECT_EQ(l_git.ReadFieldBYTE(&l_properties, "MoonFogAmount", &l_bOk, 0), 7);
+    EXPECT_EQ(l_git.ReadFieldBYTE(&l_properties, "SunFogAmount", &l_bOk, 0), 9);
+    CQDSVarTable l_vars;
+    l_vars.LoadVarTable(&l_git, &l_top);
+    EXPECT_EQ(l_vars.GetInt(CTavString("Visits")), 3);
+}
+
+TEST_F(AreaSaveTest, AnEmptyAreaWritesEveryListEmpty)
+{
+    CQDSArea* l_pArea = LoadOneArea(AreaLayout());
+    ASSERT_NE(l_pArea, nullptr);
+    CTavArchiveWriter l_writer;
+    ASSERT_EQ(l_writer.Open(CTavString("CURRENTGAME:empty")), 1);
+    l_writer.SetFileType("MOD V1.0");
+    ASSERT_TRUE(l_writer.WriteHeader() && l_writer.WriteLocalizedStrings() && l_writer.ReserveEntries(1));
+    CTavArrayList<uint32_t> l_players;
+    ASSERT_EQ(l_pArea->SaveGIT(&l_writer, &l_players), 1);
+    ASSERT_EQ(l_writer.Close(), 1);
+    EXPECT_EQ(l_players.num, 0);
+    const std::vector<ArchiveEntry> l_entries = ReadArchive(SaveBytes("empty"));
+    ASSERT_EQ(l_entries.size(), 1u);
+    CResGFF l_git;
+    ASSERT_EQ(l_git.LoadFromMemory(l_entries[0].bytes.data(), static_cast<uint32_t>(l_entries[0].bytes.size())), 1);
+    CResGFFStructRef l_top;
+    ASSERT_TRUE(l_git.GetTopLevelStruct(&l_top));
+    for (const char* l_pList : {"Creature List", "List", "Door List", "TriggerList", "Encounter List", "WaypointList",
+                                "SoundList", "Placeable List", "StoreList", "AreaEffectList"}) {
+        CResGFFListRef l_list;
+        EXPECT_TRUE(l_git.GetList(&l_list, &l_top, l_pList)) << l_pList;
+        EXPECT_EQ(l_git.GetListCount(&l_list), 0u) << l_pList;
+    }
+    CResGFFStructRef l_properties;
+    EXPECT_TRUE(l_git.GetStructFromStruct(&l_properties, &l_top, "AreaProperties"));
+}
+
+TEST_F(AreaSaveTest, AGameSavedInStagesReloadsWithItsObjectsVariablesWeatherAndTimeAndSavesAgainIdentically)
+{
+    LoadGame();
+    CQDSArea* l_pField = Area(0);
+    CQDSArea* l_pGrove = Area(1);
+    const uint32_t l_oidOrc = Put(l_pField, QD_OBJECT_TYPE_CREATURE, 2.0f)->m_idSelf;
+    const uint32_t l_oidHenchman = Put(l_pField, QD_OBJECT_TYPE_CREATURE, 3.0f)->m_idSelf;
+    const uint32_t l_oidPC = Put(l_pField, QD_OBJECT_TYPE_CREATURE, 4.0f)->m_idSelf;
+    const uint32_t l_oidDoor = Put(l_pField, QD_OBJECT_TYPE_DOOR, 6.0f)->m_idSelf;
+    const uint32_t l_oidWolf = Put(l_pGrove, QD_OBJECT_TYPE_CREATURE, 7.0f)->m_idSelf;
+    m_saving.players = {l_oidPC};
+    m_saving.masters[l_oidHenchman] = {l_oidPC, 1};
+    l_pGrove->m_nCurrentWeather = CQDSArea::kWeatherRain;
+    l_pGrove->m_bWeatherStarted = 1;
+    l_pGrove->m_cVarTable.SetString(CTavString("Owner"), CTavString("druid"));
+    m_pModule->m_cVarTable.SetInt(CTavString("Quest"), 42);
+    m_pModule->m_nYear = 1372;
+    m_pModule->m_nMonth = 6;
+    m_pModule->m_nDay = 12;
+    m_pModule->m_nHour = 14;
+    m_pServer->m_pWorldTimer->SetWorldTime(1372, 6, 12, 14, 1, 7, 250, 1);
+    m_pModule->m_sDescription.AddString(0, CTavString("A test of saving"));
+    // Tokens up to 9 are the game's own.
+    g_pTlkTable->PutCustomToken(9, CTavString("nine"));
+    g_pTlkTable->PutCustomToken(10, CTavString("ten"));
+    // Creatures in no area: a player character is saved with the players.
+    auto l_pResting = std::make_unique<CQDSCreature>(QD_OBJECT_INVALID, 1);
+    l_pResting->m_pStats->m_bIsPC = 0;
+    auto l_pTravelling = std::make_unique<CQDSCreature>(QD_OBJECT_INVALID, 1);
+    m_pModule->AddObjectToLimbo(l_pResting->m_idSelf);
+    m_pModule->AddObjectToLimbo(l_pTravelling->m_idSelf);
+
+    ASSERT_TRUE(SaveGame("saved"));
+    EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_nStepsDone, 2);
+    EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_nStepCount, 2);
+    EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_nFailureReason, 0);
+    ASSERT_TRUE(SaveGame("again"));
+    EXPECT_EQ(SaveBytes("saved"), SaveBytes("again"));
+    EXPECT_EQ(SaveFolderFiles(), (std::set<std::string>{"fixture.sav", "saved.sav", "again.sav"}));
+
+    // "Repute", one instance file per area, the module's own resources, "Module" last; nothing
+    // reserved is left empty.
+    const std::vector<ArchiveEntry> l_entries = ReadArchive(SaveBytes("saved"));
+    EXPECT_EQ(NamesAndTypes(l_entries), (std::vector<std::string>{"Repute.2038", "field.2023", "grove.2023",
+                                                                  "field.2012", "grove.2012", "Module.2014"}));
+    const std::string l_sSaved = SaveBytes("saved");
+    EXPECT_EQ(l_sSaved.substr(0, 8), "MOD V1.0");
+    EXPECT_EQ(ReadLe32(l_sSaved, 8), 1u);
+    CResGFF l_ifo;
+    ASSERT_EQ(l_ifo.LoadFromMemory(l_entries.back().bytes.data(), static_cast<uint32_t>(l_entries.back().bytes.size())), 1);
+    CResGFFStructRef l_top;
+    ASSERT_TRUE(l_ifo.GetTopLevelStruct(&l_top));
+    int32_t l_bOk = 0;
+    EXPECT_EQ(l_ifo.ReadFieldCTavString(&l_top, "Mod_MinGameVer", &l_bOk), "1.69");
+    EXPECT_EQ(ListIds(l_ifo, &l_top, "Mod_Area_list", 6), (std::vector<uint32_t>{l_pField->m_idSelf, l_pGrove->m_idSelf}));
+    EXPECT_EQ(ListIds(l_ifo, &l_top, "Creature List", 4), (std::vector<uint32_t>{l_pResting->m_idSelf}));
+    EXPECT_EQ(l_ifo.ReadFieldBYTE(&l_top, "Mod_IsSaveGame", &l_bOk, 0), 1);
+    CResGFFListRef l_tokens;
+    ASSERT_TRUE(l_ifo.GetList(&l_tokens, &l_top, "Mod_Tokens"));
+    ASSERT_EQ(l_ifo.GetListCount(&l_tokens), 1u);
+    CResGFFStructRef l_token;
+    l_ifo.GetListElement(&l_token, &l_tokens, 0);
+    EXPECT_EQ(l_ifo.GetStructId(&l_token), 7u);
+    EXPECT_EQ(l_ifo.ReadFieldDWORD(&l_token, "Mod_TokensNumber", &l_bOk, 0), 10u);
+    EXPECT_EQ(l_ifo.ReadFieldCTavString(&l_token, "Mod_TokensValue", &l_bOk), "ten");
+    m_pModule->RemoveObjectFromLimbo(l_pResting->m_idSelf);
+    m_pModule->RemoveObjectFromLimbo(l_pTravelling->m_idSelf);
+    l_pResting.reset();
+    l_pTravelling.reset();
+
+    // Reloaded from the save alone.
+    const uint32_t l_oidField = l_pField->m_idSelf;
+    const uint32_t l_oidGrove = l_pGrove->m_idSelf;
+    DeleteObjects();
+    m_pModule.reset();
+    m_saving.calls.clear();
+    m_pModule = std::make_unique<CQDSModule>(CTavString("saved"), 0);
+    ASSERT_EQ(m_pModule->LoadModule(CTavString("saved")), 0);
+    EXPECT_EQ(m_pModule->m_bIsSaveGame, 1);
+    ASSERT_EQ(m_pModule->LoadNextArea(0, 2), 0);
+    ASSERT_EQ(m_pModule->LoadNextArea(1, 2), 0);
+    ASSERT_NE(Area(1), nullptr);
+    EXPECT_EQ(Area(0)->m_idSelf, l_oidField);
+    EXPECT_EQ(Area(1)->m_idSelf, l_oidGrove);
+    EXPECT_EQ(Area(1)->m_nCurrentWeather, CQDSArea::kWeatherRain);
+    EXPECT_EQ(Area(1)->m_bWeatherStarted, 1);
+    EXPECT_EQ(Area(1)->m_cVarTable.GetString(CTavString("Owner")), "druid");
+    EXPECT_EQ(m_pModule->m_cVarTable.GetInt(CTavString("Quest")), 42);
+    EXPECT_EQ(m_pModule->m_nYear, 1372u);
+    EXPECT_EQ(m_pModule->m_nMonth, 6u);
+    EXPECT_EQ(m_pModule->m_nDay, 12u);
+    EXPECT_EQ(m_pModule->m_nHour, 14u);
+    uint32_t l_nDay = 0;
+    uint32_t l_nTime = 0;
+    m_pServer->m_pWorldTimer->GetWorldTime(&l_nDay, &l_nTime);
+    uint32_t l_nClock[4] = {};
+    m_pServer->m_pWorldTimer->ConvertTimeOfDay(l_nTime, &l_nClock[0], &l_nClock[1], &l_nClock[2], &l_nClock[3]);
+    EXPECT_EQ((std::vector<uint32_t>(l_nClock, l_nClock + 4)), (std::vector<uint32_t>{14, 1, 7, 250}));
+    // Every saved object is back under its id; the player and the henchman were not in the areas'
+    // files.
+    std::vector<uint32_t> l_loaded;
+    for (const InstanceCall& l_call : m_saving.calls) {
+        if (l_call.what.rfind("load ", 0) == 0) {
+            l_loaded.push_back(l_call.object);
+        }
+    }
+    EXPECT_EQ(l_loaded, (std::vector<uint32_t>{l_oidDoor, l_oidOrc, l_oidWolf}));
+    for (uint32_t l_oid : l_loaded) {
+        m_objects.push_back(l_oid);
+    }
+}
+
+TEST_F(AreaSaveTest, AnOfficialModuleSaveHoldsOnlyTheFactionsTheInstanceFilesAndModule)
+{
+    LoadGame();
+    m_pModule->m_bIsQDMFile = 1;
+    m_pModule->m_sQDMResName = CTavString("chapter1");
+    ASSERT_TRUE(SaveGame("official"));
+    const std::vector<ArchiveEntry> l_entries = ReadArchive(SaveBytes("official"));
+    EXPECT_EQ(NamesAndTypes(l_entries), (std::vector<std::string>{"Repute.2038", "field.2023", "grove.2023", "Module.2014"}));
+    CResGFF l_ifo;
+    ASSERT_EQ(l_ifo.LoadFromMemory(l_entries.back().bytes.data(), static_cast<uint32_t>(l_entries.back().bytes.size())), 1);
+    CResGFFStructRef l_top;
+    ASSERT_TRUE(l_ifo.GetTopLevelStruct(&l_top));
+    int32_t l_bOk = 0;
+    EXPECT_EQ(l_ifo.ReadFieldBYTE(&l_top, "Mod_IsQDMFile", &l_bOk, 0), 1);
+    EXPECT_EQ(l_ifo.ReadFieldCTavString(&l_top, "Mod_QDMResName", &l_bOk), "chapter1");
+}
+
+TEST_F(AreaSaveTest, AFailedSaveLeavesTheOldSaveAndNoPartialFileAndTellsTheDriver)
+{
+    struct Case {
+        const char* name;
+        bool unreadableResource;
+        std::function<void()> inject;
+        const char* failedStage;
+    };
+    const Case kCases[] = {
+        // Room for "Repute" and one area only.
+        {"full archive", false, [this] { m_pModule->m_pSaveWriter->m_nReservedEntries = 2; },
+         "writing an area failed"},
+        {"instance write", false,
+         [this] { m_saving.failing.insert(Put(Area(1), QD_OBJECT_TYPE_PLACEABLE, 3.0f)->m_idSelf); },
+         "writing an area failed"},
+        {"unreadable resource", true, [] {}, "copying the module's resources failed"},
+    };
+    for (const Case& l_case : kCases) {
+        SCOPED_TRACE(l_case.name);
+        LoadGame([&](ModuleArchiveBuilder& r_module) {
+            if (l_case.unreadableResource) {
+                // A creature template whose file type is not the one its type demands.
+                CResGFFStructRef l_top;
+                r_module.AddGFF("badtemplate", 2027, "XXX ", &l_top);
+            }
+        });
+        ASSERT_TRUE(m_install.WriteFile("currentgame/saved.sav", "the old save"));
+        m_manager.GetLoadSaveRequest()->m_nFailureReason = 0;
+        ASSERT_EQ(m_pModule->BeginSave(CTavString("CURRENTGAME:"), CTavString("CURRENTGAME:saved")), 1);
+        l_case.inject();
+        bool l_bSaved = m_pModule->SaveNextArea() != 0;
+        l_bSaved = m_pModule->SaveNextArea() != 0 && l_bSaved;
+        l_bSaved = m_pModule->FinishSave(CTavString("CURRENTGAME:")) != 0 && l_bSaved;
+        EXPECT_FALSE(l_bSaved);
+        EXPECT_EQ(m_pModule->m_pSaveWriter, nullptr);
+        EXPECT_EQ(SaveBytes("saved"), "the old save");
+        EXPECT_EQ(SaveFolderFiles(), (std::set<std::string>{"fixture.sav", "saved.sav"}));
+        EXPECT_NE(m_manager.GetLoadSaveRequest()->m_nFailureReason, 0);
+        EXPECT_NE(Log().find(std::string("the game was not saved: ") + l_case.failedStage), std::string::npos);
+        m_saving.failing.clear();
+        DeleteObjects();
+        m_pModule.reset();
+    }
+}
+
+}  // namespace
+}  // namespace qdv::test::area
