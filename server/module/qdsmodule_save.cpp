@@ -27,7 +27,6 @@
 
 namespace qdsmodule_save {
 
-constexpr uint16_t kResTypeIfo = 2014;
 constexpr uint16_t kResTypeFac = 2038;
 constexpr uint32_t kCreatureStructId = 4;
 constexpr uint32_t kHakStructId = 8;
@@ -460,12 +459,11 @@ int32_t CQDSModule::FinishSave(const CTavString& a_sSaveFolder)
 }
 
 int32_t CQDSModuleWorld::SavePlayersAndTURDs(CQDSModule* a_pModule, CResGFF* a_pGFF, CResGFFStructRef* a_pStruct,
-                                             CTavArchiveWriter* a_pWriter, const CTavString& /*a_sSaveFolder*/,
-                                             CTavArrayList<uint32_t>* /*a_pPlayerIds*/)
+                                             CTavArchiveWriter* a_pWriter, const CTavString& a_sSaveFolder,
+                                             CTavArrayList<uint32_t>* a_pPlayerIds)
 {
     if (a_pModule == nullptr || a_pGFF == nullptr || a_pWriter == nullptr) {
         return 0;
     }
-    a_pModule->SaveTURDList(a_pGFF, a_pStruct);
-    return a_pWriter->AddResource(CTavString("Module"), qdsmodule_save::kResTypeIfo, a_pGFF, 1) ? 1 : 0;
+    return a_pModule->SavePlayersAndTURDs(a_pGFF, a_pStruct, a_pWriter, a_sSaveFolder, a_pPlayerIds);
 }

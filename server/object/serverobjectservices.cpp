@@ -2,6 +2,7 @@
 
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
+#include "serverarea/qdsarea.h"
 #include "serverworld/qdsfaction.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/qdsobject.h"
@@ -45,6 +46,12 @@ void CServerObjectServices::GetPosition(CQDGameObject* a_pObject, float* r_pPosi
         return;
     }
     CServerAppServices::GetPosition(a_pObject, r_pPosition);
+}
+
+CQDGameObject* CServerObjectServices::GetAreaOf(CQDGameObject* a_pObject)
+{
+    CQDSObject* l_pObject = a_pObject != nullptr ? a_pObject->AsServerObject() : nullptr;
+    return l_pObject != nullptr ? l_pObject->GetArea() : nullptr;
 }
 
 void CServerObjectServices::QueueObjectScriptEvent(uint32_t a_nEventType, uint32_t a_nCallerId, uint32_t a_nObjectId)

@@ -170,5 +170,40 @@ TEST_F(TgaTest, HeadersThatLieAboutTheDataAreRefused)
     EXPECT_EQ(ResMan().GetAvailableMemory(), ResMan().GetMemoryBudget());
 }
 
+TEST_F(TgaTest, WrittenImagesComeOutUncompressedWithoutIdAndInFileColourOrder)
+{
+    struct Case {
+        const char* m_pWhat;
+        std::string m_in;
+        std::string m_out;
+    };
+    const Case l_cases[] = {
+        {"24 bits with an image id", Tga({.m_nType = 2, .m_nWidth = 2, .m_nHeight = 1, .m_nBits = 24, .m_pId = "id"}, "BGRbgr"),
+         Tga({.m_nType = 2, .m_nWidth = 2, .m_nHeight = 1, .m_nBits = 24}, "BGRbgr")},
+        {"32-bit run-length", Tga({.m_nType = 10, .m_nWidth = 2, .m_nHeight = 1, .m_nBits = 32}, "\x81" "BGRA"),
+         Tga({.m_nType = 2, .m_nWidth = 2, .m_nHeight = 1, .m_nBits = 32}, "BGRABGRA")},
+        {"colour-mapped keeps its map",
+         Tga({.m_nType = 9, .m_nWidth = 3, .m_nHeight = 1, .m_nBits = 8, .m_nMapLength = 2, .m_nMapBits = 24}, "\x82\x01"),
+         Tga({.m_nType = 1, .m_nWidth = 3, .m_nHeight = 1, .m_nBits = 8, .m_nMapLength = 2, .m_nMapBits = 24},
+             "\x01\x01\x01")},
+        {"grey, trailing bytes dropped", Tga({.m_nType = 3, .m_nWidth = 2, .m_nHeight = 1, .m_nBits = 8}, "ab" "footer"),
+         Tga({.m_nType = 3, .m_nWidth = 2, .m_nHeight = 1, .m_nBits = 8}, "ab")},
+    };
+    for (const Case& l_case : l_cases) {
+        CResTGA* l_pTga = LoadTga(l_case.m_in);
+        ASSERT_NE(l_pTga, nullptr) << l_case.m_pWhat;
+        EXPECT_EQ(l_pTga->WriteToFile("OVERRIDE:copy"), 1) << l_case.m_pWhat;
+        EXPECT_EQ(m_install.ReadFile("override/copy.tga"), l_case.m_out) << l_case.m_pWhat;
+        l_pTga->Release();
+        m_demanded.pop_back();
+        l_pTga->Dump();
+    }
+    CResTGA l_empty;
+    EXPECT_EQ(l_empty.WriteToFile("OVERRIDE:empty"), 0);
+    CResTGA* l_pTga = LoadTga(Tga({.m_nType = 3, .m_nWidth = 1, .m_nHeight = 1, .m_nBits = 8}, "a"));
+    ASSERT_NE(l_pTga, nullptr);
+    EXPECT_EQ(l_pTga->WriteToFile("NOSUCHALIAS:copy"), 0);
+}
+
 }  // namespace
 }  // namespace qdv::test

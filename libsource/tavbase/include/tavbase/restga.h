@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "tavbase/res.h"
+#include "tavbase/tavstring.h"
 
 constexpr uint16_t TAV_RESTYPE_TGA = 3;
 
@@ -39,6 +40,11 @@ public:
     // Width, height and bits per pixel from the header; 0 when there is no header.
     int GetImageInfo(uint16_t& r_nWidth, uint16_t& r_nHeight, uint8_t& r_nBitsPerPixel) const;
     const uint8_t* GetPixels() const { return m_pPixels; }
+    // Writes the parsed image to the aliased name with the "tga" extension, uncompressed, without
+    // its image id: an 18-byte header, the colour map of a colour-mapped image, then the pixels
+    // with red and blue back in file order. 1, or 0 when the image has no data, its pixels fall
+    // short of its size or the file cannot be written (an old file then stays as it was).
+    int WriteToFile(const CTavString& a_sName) const;
     const uint8_t* GetHeader() const { return m_pHeader; }
     uint32_t GetPixelDataSize() const { return m_nPixelDataSize; }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "gamerules/qdgameobject.h"
 #include "servermodule/qdstagtable.h"
@@ -27,6 +28,7 @@ class CQDSPlayerTurd;
 class CQDSPlayer;
 class CScriptSituation;
 class CTavArchiveWriter;
+struct CQDSCharacterChoice;
 struct CResGFFStructRef;
 
 // Results of the load stages.
@@ -151,6 +153,26 @@ public:
     CQDSPlayerTurd* FindTURDForPlayer(CQDSPlayer* a_pPlayer);
     // Takes that record out of the list and deletes it.
     void RemoveTURDForPlayer(CQDSPlayer* a_pPlayer);
+
+    // ---- Saved players (a saved game's player list and the player files beside its archive) ----
+    // Writes "Mod_PlayerList" (SavePlayerList) and "Mod_TURDList" into the module info and adds
+    // it to the archive as "Module"; 1, or 0 when the archive refused it. The GFF stays the
+    // caller's. a_pPlayerIds: the player creatures the areas met while they were saved.
+    int32_t SavePlayersAndTURDs(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, CTavArchiveWriter* a_pWriter,
+                                const CTavString& a_sSaveFolder, CTavArrayList<uint32_t>* a_pPlayerIds);
+    // The entries of the players in the game and of those in the loaded save who are gone, or,
+    // in a multiplayer game that keeps no characters in saves, a departed-player record for each
+    // player. 1, or 0 when the earlier list could not be read (the save goes on).
+    int32_t SavePlayerList(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, CTavArchiveWriter* a_pWriter,
+                           const CTavString& a_sSaveFolder, CTavArrayList<uint32_t>* a_pPlayerIds);
+    // The saved-player entry of the player's character; -1 when none. In a multiplayer game a
+    // name the server did not verify finds nothing.
+    int32_t FindPlayerListIndex(CQDSPlayer* a_pPlayer);
+    // The first entry marked primary; -1 when none.
+    int32_t GetPrimaryPlayerIndex() const;
+    // The saved characters the player may take (all of them in a single-player game, the
+    // player's own otherwise), one per first and last name.
+    void AddSavedCharacterChoices(CQDSPlayer* a_pPlayer, std::vector<CQDSCharacterChoice>& r_lstChoices);
 
     // ---- Saving the game (one stage a server frame, run by the save driver) ----
     // Opens the saved-game archive (written into a temporary file beside it; the save's name

@@ -59,8 +59,8 @@ public:
 
     // ---- Saved games ----
     // The player entries and departed-player records of a save into module.ifo, then module.ifo
-    // into the archive as "Module"; 1, or 0 when it could not be added. Until the saved players
-    // are built this writes only the departed-player records.
+    // into the archive as "Module" (CQDSModule::SavePlayersAndTURDs); 1, or 0 when it could not
+    // be added.
     virtual int32_t SavePlayersAndTURDs(CQDSModule* a_pModule, CResGFF* a_pGFF, CResGFFStructRef* a_pStruct,
                                         CTavArchiveWriter* a_pWriter, const CTavString& a_sSaveFolder,
                                         CTavArrayList<uint32_t>* a_pPlayerIds);

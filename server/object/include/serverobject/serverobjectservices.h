@@ -55,6 +55,8 @@ public:
     // ---- Player panels: object places and script events ----
     void GetPosition(CQDGameObject* a_pObject, float* r_pPosition) override;
     void QueueObjectScriptEvent(uint32_t a_nEventType, uint32_t a_nCallerId, uint32_t a_nObjectId) override;
+    // ---- Departed players: where a leaving player's character stands ----
+    CQDGameObject* GetAreaOf(CQDGameObject* a_pObject) override;
 };
 
 // The table in use as the object library's (a table of least bodies when the installed one is
