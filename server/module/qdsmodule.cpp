@@ -14,14 +14,11 @@
 #include "tavbase/tavbase.h"
 #include "tavbase/tavresman.h"
 #include "tavbase/tlktable.h"
+#include "moduleinternal.h"
 
 namespace qdsmodule_core {
 
-CServerTavAppInternal* Server()
-{
-    CServerTavApp* l_pApp = GetServerTavApp();
-    return l_pApp != nullptr ? l_pApp->GetInternal() : nullptr;
-}
+using namespace qdsmodule_internal;
 
 // The official campaign's module files: the base campaign (1), the first expansion (2) and the
 // second expansion (3). Compared exactly, case included.

@@ -25,27 +25,17 @@
 #include "tavbase/tavkeytable.h"
 #include "tavbase/tavresman.h"
 #include "tavbase/tlktable.h"
+#include "moduleinternal.h"
 
 namespace qdsmodule_load {
+
+using namespace qdsmodule_internal;
 
 constexpr uint16_t kResTypeFac = 2038;
 constexpr uint32_t kCreatureStructId = 4;
 constexpr uint32_t kScriptEventModuleLoad = 17;
 constexpr uint32_t kStrRefMissingExpansion = 63814;
 constexpr int kMaxResourceName = 16;
-
-CServerTavAppInternal* Server()
-{
-    CServerTavApp* l_pApp = GetServerTavApp();
-    return l_pApp != nullptr ? l_pApp->GetInternal() : nullptr;
-}
-
-void Log(const CTavString& a_sLine)
-{
-    if (g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
-        g_pTavBase->m_pDebug->WriteToLogFile(a_sLine);
-    }
-}
 
 // Names of haks, custom talk tables and official module files come from module.ifo, which a
 // player may have downloaded: only a plain resource name may be joined to an alias folder.
@@ -380,29 +370,6 @@ int32_t CQDSModule::LoadModule(const CTavString& a_sModuleName)
     }
 
     // 13. The module scripts, in the file's order.
-    static constexpr struct {
-        int32_t m_nIndex;
-        const char* m_pLabel;
-    } kScriptFields[] = {
-        {QD_MODULE_SCRIPT_HEARTBEAT, "Mod_OnHeartbeat"},
-        {QD_MODULE_SCRIPT_USER_DEFINED, "Mod_OnUsrDefined"},
-        {QD_MODULE_SCRIPT_CLIENT_ENTER, "Mod_OnClientEntr"},
-        {QD_MODULE_SCRIPT_CLIENT_LEAVE, "Mod_OnClientLeav"},
-        {QD_MODULE_SCRIPT_ACTIVATE_ITEM, "Mod_OnActvtItem"},
-        {QD_MODULE_SCRIPT_ACQUIRE_ITEM, "Mod_OnAcquirItem"},
-        {QD_MODULE_SCRIPT_UNACQUIRE_ITEM, "Mod_OnUnAqreItem"},
-        {QD_MODULE_SCRIPT_MODULE_LOAD, "Mod_OnModLoad"},
-        {QD_MODULE_SCRIPT_MODULE_START, "Mod_OnModStart"},
-        {QD_MODULE_SCRIPT_PLAYER_DEATH, "Mod_OnPlrDeath"},
-        {QD_MODULE_SCRIPT_PLAYER_DYING, "Mod_OnPlrDying"},
-        {QD_MODULE_SCRIPT_RESPAWN_BUTTON, "Mod_OnSpawnBtnDn"},
-        {QD_MODULE_SCRIPT_PLAYER_REST, "Mod_OnPlrRest"},
-        {QD_MODULE_SCRIPT_PLAYER_LEVEL_UP, "Mod_OnPlrLvlUp"},
-        {QD_MODULE_SCRIPT_CUTSCENE_ABORT, "Mod_OnCutsnAbort"},
-        {QD_MODULE_SCRIPT_PLAYER_EQUIP_ITEM, "Mod_OnPlrEqItm"},
-        {QD_MODULE_SCRIPT_PLAYER_UNEQUIP_ITEM, "Mod_OnPlrUnEqItm"},
-        {QD_MODULE_SCRIPT_PLAYER_CHAT, "Mod_OnPlrChat"},
-    };
     for (const auto& l_field : kScriptFields) {
         m_sScripts[l_field.m_nIndex] = l_pIFO->ReadFieldCResRef(&l_top, l_field.m_pLabel, &l_bOk).GetResRefStr();
     }

@@ -27,26 +27,16 @@
 #include "tavbase/tavarchivewriter.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
+#include "moduleinternal.h"
 
 namespace qdsmodule_players {
+
+using namespace qdsmodule_internal;
 
 constexpr uint32_t kPlayerEntryStruct = 0xBEAD;
 constexpr uint16_t kTypeBic = 2015;
 constexpr uint16_t kTypeTxt = 10;
 constexpr uint8_t kCombatModeSavedOff = 11;
-
-CServerTavAppInternal* Server()
-{
-    CServerTavApp* l_pApp = GetServerTavApp();
-    return l_pApp != nullptr ? l_pApp->GetInternal() : nullptr;
-}
-
-void Log(const CTavString& a_sLine)
-{
-    if (g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
-        g_pTavBase->m_pDebug->WriteToLogFile(a_sLine);
-    }
-}
 
 CNetworkPlayerInfo* PlayerInfo(CQDSPlayer* a_pPlayer)
 {

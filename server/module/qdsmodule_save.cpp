@@ -24,8 +24,11 @@
 #include "tavbase/tavresman.h"
 #include "tavbase/tavstringlist.h"
 #include "tavbase/tlktable.h"
+#include "moduleinternal.h"
 
 namespace qdsmodule_save {
+
+using namespace qdsmodule_internal;
 
 constexpr uint16_t kResTypeFac = 2038;
 constexpr uint32_t kCreatureStructId = 4;
@@ -49,49 +52,12 @@ constexpr CopiedType kCopiedTypes[] = {
     {2030, "ITP "}, {2032, "UTT "}, {2035, "UTS "}, {2065, "PTM "}, {2066, "PTT "},
 };
 
-// The module info's script labels, in the order the loader reads them.
-constexpr struct {
-    int32_t m_nIndex;
-    const char* m_pLabel;
-} kScriptFields[] = {
-    {QD_MODULE_SCRIPT_HEARTBEAT, "Mod_OnHeartbeat"},
-    {QD_MODULE_SCRIPT_USER_DEFINED, "Mod_OnUsrDefined"},
-    {QD_MODULE_SCRIPT_CLIENT_ENTER, "Mod_OnClientEntr"},
-    {QD_MODULE_SCRIPT_CLIENT_LEAVE, "Mod_OnClientLeav"},
-    {QD_MODULE_SCRIPT_ACTIVATE_ITEM, "Mod_OnActvtItem"},
-    {QD_MODULE_SCRIPT_ACQUIRE_ITEM, "Mod_OnAcquirItem"},
-    {QD_MODULE_SCRIPT_UNACQUIRE_ITEM, "Mod_OnUnAqreItem"},
-    {QD_MODULE_SCRIPT_MODULE_LOAD, "Mod_OnModLoad"},
-    {QD_MODULE_SCRIPT_MODULE_START, "Mod_OnModStart"},
-    {QD_MODULE_SCRIPT_PLAYER_DEATH, "Mod_OnPlrDeath"},
-    {QD_MODULE_SCRIPT_PLAYER_DYING, "Mod_OnPlrDying"},
-    {QD_MODULE_SCRIPT_RESPAWN_BUTTON, "Mod_OnSpawnBtnDn"},
-    {QD_MODULE_SCRIPT_PLAYER_REST, "Mod_OnPlrRest"},
-    {QD_MODULE_SCRIPT_PLAYER_LEVEL_UP, "Mod_OnPlrLvlUp"},
-    {QD_MODULE_SCRIPT_CUTSCENE_ABORT, "Mod_OnCutsnAbort"},
-    {QD_MODULE_SCRIPT_PLAYER_EQUIP_ITEM, "Mod_OnPlrEqItm"},
-    {QD_MODULE_SCRIPT_PLAYER_UNEQUIP_ITEM, "Mod_OnPlrUnEqItm"},
-    {QD_MODULE_SCRIPT_PLAYER_CHAT, "Mod_OnPlrChat"},
-};
 
 // A GFF resource object that accepts the file type of the resource it is made for.
 class CopiedGFF : public CResGFF {
 public:
     explicit CopiedGFF(const char* a_pFileType) { SetExpectedFileType(a_pFileType); }
 };
-
-CServerTavAppInternal* Server()
-{
-    CServerTavApp* l_pApp = GetServerTavApp();
-    return l_pApp != nullptr ? l_pApp->GetInternal() : nullptr;
-}
-
-void Log(const CTavString& a_sLine)
-{
-    if (g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
-        g_pTavBase->m_pDebug->WriteToLogFile(a_sLine);
-    }
-}
 
 CQDLoadSaveRequest* Request()
 {
