@@ -75,6 +75,11 @@ int CQDSArea::SaveGIT(CTavArchiveWriter* a_pWriter, CTavArrayList<uint32_t>* r_p
         if (l_pObject == nullptr) {
             continue;
         }
+        // A departed player's record shares the sound objects' type but is saved with the module's
+        // records: written here too, a reload would raise a sound object under its id.
+        if (l_pObject->AsServerPlayerTurd() != nullptr) {
+            continue;
+        }
         const uint32_t l_oid = l_pObject->m_idSelf;
         switch (l_pObject->m_nObjectType) {
             case QD_OBJECT_TYPE_CREATURE:

@@ -6,17 +6,37 @@
 #include <set>
 
 #include "areafixture.h"
+#include "net/networklayer.h"
 #include "platform/walltime.h"
 #include "servercreature/qdscreature.h"
 #include "serverstats/qdscreaturestats.h"
-#include "tavbase/tlktable.h"
 #include "serverworld/qdsfaction.h"
+#include "serverworld/qdsplayerturd.h"
 #include "tavbase/tavarchivewriter.h"
+#include "tavbase/tlktable.h"
 
 namespace qdv::test::area {
 namespace {
 
 int64_t FixedNow() { return 1700000000; }
+
+CTavLocString Text(const char* a_pText)
+{
+    CTavLocString l_sText;
+    l_sText.AddString(0, CTavString(a_pText));
+    return l_sText;
+}
+
+// A 1 x 1 uncompressed 24-bit image.
+std::string OnePixelTga()
+{
+    std::string l_bytes(18, '\0');
+    l_bytes[2] = 2;
+    l_bytes[12] = 1;
+    l_bytes[14] = 1;
+    l_bytes[16] = 24;
+    return l_bytes + "BGR";
+}
 
 // One entry of a written archive, as its key and resource lists name it.
 struct ArchiveEntry {
@@ -336,14 +356,44 @@ TEST_F(AreaSaveTest, AnEmptyAreaWritesEveryListEmpty)
     EXPECT_TRUE(l_git.GetStructFromStruct(&l_properties, &l_top, "AreaProperties"));
 }
 
-TEST_F(AreaSaveTest, AGameSavedInStagesReloadsWithItsObjectsVariablesWeatherAndTimeAndSavesAgainIdentically)
+TEST_F(AreaSaveTest, AGameSavedInStagesReloadsWithItsObjectsVariablesWeatherTimeAndPlayersAndSavesAgainIdentically)
 {
     LoadGame();
     CQDSArea* l_pField = Area(0);
     CQDSArea* l_pGrove = Area(1);
     const uint32_t l_oidOrc = Put(l_pField, QD_OBJECT_TYPE_CREATURE, 2.0f)->m_idSelf;
     const uint32_t l_oidHenchman = Put(l_pField, QD_OBJECT_TYPE_CREATURE, 3.0f)->m_idSelf;
-    const uint32_t l_oidPC = Put(l_pField, QD_OBJECT_TYPE_CREATURE, 4.0f)->m_idSelf;
+    // A single-player game: the local player, with administrator rights, plays Ada in the field.
+    ASSERT_TRUE(m_install.WriteFile("override/po_ada_m.tga", OnePixelTga()));
+    ASSERT_EQ(m_pResMan->UpdateResourceDirectory("OVERRIDE:"), 1);
+    m_pServer->m_pNetworkLayer = new CNetworkLayer();
+    CNetworkPlayerInfo* l_pInfo = m_pServer->m_pNetworkLayer->GetPlayerInfo(0);
+    l_pInfo->m_bInUse = true;
+    l_pInfo->m_sName = CTavString("Local");
+    l_pInfo->m_bIsAdministrator = true;
+    auto* l_pHero = new CQDSCreature(QD_OBJECT_INVALID, 1);
+    l_pHero->m_pStats->m_sFirstName = Text("Ada");
+    l_pHero->m_pStats->m_sLastName = Text("Vale");
+    l_pHero->m_pStats->m_cPortrait = CResRef("po_ada_");
+    l_pHero->m_pStats->m_bIsPC = 1;
+    l_pHero->m_oidArea = l_pField->m_idSelf;
+    l_pHero->SetPosition(4.0f, 5.0f, 0.0f, 1);
+    l_pField->AddObjectToArea(l_pHero->m_idSelf, 0);
+    m_objects.push_back(l_pHero->m_idSelf);
+    const uint32_t l_oidPC = l_pHero->m_idSelf;
+    auto* l_pPlayer = new CQDSPlayer(0);
+    l_pPlayer->m_nGameObjectId = l_oidPC;
+    l_pPlayer->m_nLoginState = CQDSPlayer::LOGIN_IN_GAME;
+    l_pPlayer->m_bIsPrimaryPlayer = 1;
+    m_pServer->AddPlayerToList(l_pPlayer);
+    l_pField->m_lsName = Text("Open Field");
+    // Bo's player left earlier; the record stands in the grove.
+    auto l_pRecord = std::make_unique<CQDSPlayerTurd>(QD_OBJECT_INVALID);
+    l_pRecord->m_sCommunityName = CTavString("bert");
+    l_pRecord->m_sFirstName = Text("Bo");
+    l_pRecord->m_sLastName = Text("Moss");
+    l_pRecord->AddToArea(l_pGrove, 0);
+    m_pModule->AddTURD(l_pRecord.get());
     const uint32_t l_oidDoor = Put(l_pField, QD_OBJECT_TYPE_DOOR, 6.0f)->m_idSelf;
     const uint32_t l_oidWolf = Put(l_pGrove, QD_OBJECT_TYPE_CREATURE, 7.0f)->m_idSelf;
     m_saving.players = {l_oidPC};
@@ -375,7 +425,11 @@ TEST_F(AreaSaveTest, AGameSavedInStagesReloadsWithItsObjectsVariablesWeatherAndT
     EXPECT_EQ(m_progress.progress, (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {2, 2}}));
     ASSERT_TRUE(SaveGame("again"));
     EXPECT_EQ(SaveBytes("saved"), SaveBytes("again"));
-    EXPECT_EQ(SaveFolderFiles(), (std::set<std::string>{"fixture.sav", "saved.sav", "again.sav"}));
+    EXPECT_EQ(SaveFolderFiles(), (std::set<std::string>{"fixture.sav", "saved.sav", "again.sav", "player.bic",
+                                                        "portrait.tga", "savenfo.txt"}));
+    EXPECT_EQ(m_install.ReadFile("currentgame/player.bic").substr(0, 8), "BIC V3.2");
+    EXPECT_EQ(m_install.ReadFile("currentgame/portrait.tga"), OnePixelTga());
+    EXPECT_EQ(m_install.ReadFile("currentgame/savenfo.txt"), "Open Field");
 
     // "Repute", one instance file per area, the module's own resources, "Module" last; nothing
     // reserved is left empty.
@@ -393,6 +447,7 @@ TEST_F(AreaSaveTest, AGameSavedInStagesReloadsWithItsObjectsVariablesWeatherAndT
     EXPECT_EQ(l_ifo.ReadFieldCTavString(&l_top, "Mod_MinGameVer", &l_bOk), "1.69");
     EXPECT_EQ(ListIds(l_ifo, &l_top, "Mod_Area_list", 6), (std::vector<uint32_t>{l_pField->m_idSelf, l_pGrove->m_idSelf}));
     EXPECT_EQ(ListIds(l_ifo, &l_top, "Creature List", 4), (std::vector<uint32_t>{l_pResting->m_idSelf}));
+    EXPECT_EQ(ListIds(l_ifo, &l_top, "Mod_PlayerList", 0xBEAD), (std::vector<uint32_t>{l_oidPC}));
     EXPECT_EQ(l_ifo.ReadFieldBYTE(&l_top, "Mod_IsSaveGame", &l_bOk, 0), 1);
     CResGFFListRef l_tokens;
     ASSERT_TRUE(l_ifo.GetList(&l_tokens, &l_top, "Mod_Tokens"));
@@ -406,6 +461,8 @@ TEST_F(AreaSaveTest, AGameSavedInStagesReloadsWithItsObjectsVariablesWeatherAndT
     m_pModule->RemoveObjectFromLimbo(l_pTravelling->m_idSelf);
     l_pResting.reset();
     l_pTravelling.reset();
+    m_pModule->m_lstTURDs.RemoveHead();
+    l_pRecord.reset();
 
     // Reloaded from the save alone.
     const uint32_t l_oidField = l_pField->m_idSelf;
@@ -418,6 +475,7 @@ TEST_F(AreaSaveTest, AGameSavedInStagesReloadsWithItsObjectsVariablesWeatherAndT
     EXPECT_EQ(m_pModule->m_bIsSaveGame, 1);
     ASSERT_EQ(m_pModule->LoadNextArea(0, 2), 0);
     ASSERT_EQ(m_pModule->LoadNextArea(1, 2), 0);
+    ASSERT_EQ(m_pModule->CompleteLoad(), 0);
     ASSERT_NE(Area(1), nullptr);
     EXPECT_EQ(Area(0)->m_idSelf, l_oidField);
     EXPECT_EQ(Area(1)->m_idSelf, l_oidGrove);
@@ -435,8 +493,19 @@ TEST_F(AreaSaveTest, AGameSavedInStagesReloadsWithItsObjectsVariablesWeatherAndT
     uint32_t l_nClock[4] = {};
     m_pServer->m_pWorldTimer->ConvertTimeOfDay(l_nTime, &l_nClock[0], &l_nClock[1], &l_nClock[2], &l_nClock[3]);
     EXPECT_EQ((std::vector<uint32_t>(l_nClock, l_nClock + 4)), (std::vector<uint32_t>{14, 1, 7, 250}));
+    // Ada's entry waits for her player; Bo's record is back in the grove.
+    ASSERT_EQ(m_pModule->m_lstPlayers.Count(), 1);
+    const CQDSModuleSavedPlayer* l_pEntry = m_pModule->m_lstPlayers.GetAtPos(m_pModule->m_lstPlayers.GetHeadPos());
+    EXPECT_EQ(l_pEntry->m_sCommunityName, "Local");
+    EXPECT_TRUE(l_pEntry->m_sFirstName == Text("Ada") && l_pEntry->m_sLastName == Text("Vale"));
+    EXPECT_EQ(l_pEntry->m_bIsPrimaryPlayer, 1);
+    ASSERT_EQ(m_pModule->m_lstTURDs.Count(), 1);
+    std::unique_ptr<CQDSPlayerTurd> l_pLoadedRecord(m_pModule->m_lstTURDs.RemoveHead());
+    EXPECT_EQ(l_pLoadedRecord->m_sCommunityName, "bert");
+    EXPECT_TRUE(l_pLoadedRecord->m_sFirstName == Text("Bo") && l_pLoadedRecord->m_sLastName == Text("Moss"));
+    EXPECT_EQ(l_pLoadedRecord->m_oidArea, l_oidGrove);
     // Every saved object is back under its id; the player and the henchman were not in the areas'
-    // files.
+    // files, nor was the departed player's record, which shares the sound objects' type.
     std::vector<uint32_t> l_loaded;
     for (const InstanceCall& l_call : m_saving.calls) {
         if (l_call.what.rfind("load ", 0) == 0) {
