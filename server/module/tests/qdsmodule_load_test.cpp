@@ -14,6 +14,7 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "servermessages/qdsmessage.h"
+#include "servermodule/chapterprogress.h"
 #include "servermodule/qdsmodule.h"
 #include "servermodule/qdsmoduleworld.h"
 #include "servermodule/servermoduleservices.h"
@@ -21,6 +22,7 @@
 #include "serverobject/serveraimaster.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
+#include "tavbase/tavini.h"
 #include "tavbase/tavresman.h"
 #include "tavbase/tlktable.h"
 #include "tavbase/twoda.h"
@@ -701,6 +703,49 @@ TEST_F(ModuleServicesTest, AHostileOrUnknownNameStartsNothing)
     for (const char* l_pName : {"../modules/journey", "nothere", "a\\..\\..\\journey"}) {
         m_services.LoadModule(m_pServer, l_pName, 0, nullptr);
         EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_bPending, 0) << l_pName;
+    }
+}
+
+}  // namespace qdsmodule_load_test
+
+namespace qdsmodule_load_test {
+
+// Leaving a module records its campaign chapter: the word is written only for an official module
+// file whose name matches (letters in any case), only into its own campaign's key, and never over
+// a later chapter.
+TEST_F(ModuleLoadTest, LeavingAChapterRecordsItsWordOnlyForwardAndOnlyForOfficialFiles)
+{
+    struct Case {
+        const char* name;
+        const char* module;
+        int32_t official;
+        const char* storedBefore;  // [Game Options] lines before
+        const char* expected;      // the keys afterwards, "CODEWORD|XP1|XP2"
+    };
+    const Case kCases[] = {
+        {"case differs", "cHAPTER2", 1, "CODEWORD=tulipcrane\n", "walrusglide7||"},
+        {"nothing stored", "Chapter2", 1, "", "walrusglide7||"},
+        {"earlier chapter", "Chapter1", 1, "CODEWORD=coppermint\n", "coppermint||"},
+        {"unknown stored word", "Chapter1", 1, "CODEWORD=swordfish\n", "tulipcrane||"},
+        {"expansion", "XP1-Interlude", 1, "CODEWORD=plumdusk\n", "plumdusk|meadowbrambly|"},
+        {"module file", "Chapter2", 0, "", "||"},
+        {"not a chapter", "Chapter9", 1, "", "||"},
+    };
+    for (const Case& l_case : kCases) {
+        SCOPED_TRACE(l_case.name);
+        ASSERT_TRUE(m_install.WriteFile("qdvplayer.ini", std::string("[Game Options]\n") + l_case.storedBefore));
+        CQDSModule l_module(CTavString("fixture"), 0);
+        l_module.m_bIsQDMFile = l_case.official;
+        l_module.m_sQDMResName = CTavString(l_case.module);
+        chapter_progress::WriteChapterProgress(&l_module);
+        std::string l_sKeys;
+        for (const char* l_pKey : {"CODEWORD", "CODEWORD XP1", "CODEWORD XP2"}) {
+            CTavString l_sValue;
+            m_base.m_pIni->ReadIniEntry(l_sValue, CTavString(".\\qdvplayer.ini"), CTavString("Game Options"),
+                                        CTavString(l_pKey));
+            l_sKeys += std::string(l_pKey == std::string("CODEWORD") ? "" : "|") + l_sValue.CStr();
+        }
+        EXPECT_EQ(l_sKeys, l_case.expected);
     }
 }
 

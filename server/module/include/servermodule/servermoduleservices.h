@@ -27,6 +27,8 @@ public:
     // last completes the load; a failing stage ends the request with its reason.
     void LoadStep(CServerTavAppInternal* a_pServer) override;
     CTavString GetModuleName(CServerTavAppInternal* a_pServer) override;
+    // The chapter progress of the module being left (official campaign chapters only).
+    void WriteChapterProgress(CServerTavAppInternal* a_pServer) override;
     CTavLocString GetModuleDescription(CServerTavAppInternal* a_pServer) override;
 
     // The module's areas: a player arriving in or leaving an area counts in or out there (waking or
