@@ -12,6 +12,8 @@
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsfaction.h"
 #include "serverworld/qdsplayerturd.h"
+#include "servermodule/gamesaves.h"
+#include "servermodule/servermoduleservices.h"
 #include "tavbase/tavarchivewriter.h"
 #include "tavbase/tlktable.h"
 
@@ -575,6 +577,145 @@ TEST_F(AreaSaveTest, AFailedSaveLeavesTheOldSaveAndNoPartialFileAndTellsTheDrive
         EXPECT_NE(m_manager.GetLoadSaveRequest()->m_nFailureReason, 0);
         EXPECT_NE(Log().find(std::string("the game was not saved: ") + l_case.failedStage), std::string::npos);
         m_saving.failing.clear();
+        DeleteObjects();
+        m_pModule.reset();
+    }
+}
+
+// The save bar, the saving notice and the refusals, in the order they were sent.
+class SaveBarMessage : public SaveProgressMessage {
+public:
+    bool SendLoadStarted(int32_t a_nKind) override { return Note("started " + std::to_string(a_nKind)); }
+    bool SendLoadEnded(int32_t a_nKind, int32_t a_nReason) override
+    {
+        return Note("ended " + std::to_string(a_nKind) + "," + std::to_string(a_nReason != 0));
+    }
+    bool SendLoadRefused(uint32_t a_nPlayerId, uint8_t a_nFirst, uint8_t a_nSecond) override
+    {
+        return Note("refused " + std::to_string(a_nPlayerId) + ":" + std::to_string(a_nFirst) + "," +
+                    std::to_string(a_nSecond));
+    }
+    bool SendSavingNotice(uint8_t a_bEnded) override { return Note("notice " + std::to_string(a_bEnded)); }
+    bool Note(const std::string& a_sWhat)
+    {
+        sent.push_back(a_sWhat);
+        return true;
+    }
+    std::vector<std::string> sent;
+};
+
+class GameSaveTest : public AreaSaveTest {
+protected:
+    void SetUp() override
+    {
+        AreaSaveTest::SetUp();
+        m_pServer->m_pMessage = &m_bar;
+        m_manager.m_nProgramKind = 2;
+        m_manager.GetLoadSaveRequest()->m_nKind = CQDLoadSaveRequest::kNone;
+    }
+    // The server frames of the save until it is over; false when it never ends.
+    bool RunSave(const std::function<void()>& a_afterFirstStage = {})
+    {
+        CQDLoadSaveRequest* l_pRequest = m_manager.GetLoadSaveRequest();
+        for (int i = 0; i < 20 && l_pRequest->m_bPending; ++i) {
+            game_saves::FinishSaveStep(m_pServer);
+            if (i == 0 && a_afterFirstStage) {
+                a_afterFirstStage();
+            }
+        }
+        return !l_pRequest->m_bPending && l_pRequest->m_nKind == CQDLoadSaveRequest::kNone;
+    }
+    std::set<std::string> SavesFolder()
+    {
+        std::set<std::string> l_names;
+        for (const auto& l_entry : std::filesystem::directory_iterator(m_install.Path("saves"))) {
+            l_names.insert(l_entry.path().filename().string());
+        }
+        return l_names;
+    }
+
+    SaveBarMessage m_bar;
+};
+
+TEST_F(GameSaveTest, ASaveGoesIntoItsNumberedFolderReplacesTheSlotAndLoadsBack)
+{
+    LoadGame();
+    ASSERT_TRUE(m_install.WriteFile("saves/000012 - Old/fixture.sav", "the old name"));
+    ASSERT_TRUE(m_install.WriteFile("saves/000012 - Keep/stale.txt", "an earlier save of the slot"));
+    ASSERT_TRUE(game_saves::SaveGame(m_pServer, 12, CTavString("Keep"), CTavString("Fix!ture Mod-1.x"), nullptr, false,
+                                     CTavString("000012 - Old")));
+    EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_sName, "SAVES:000012 - Keep");
+    ASSERT_TRUE(RunSave());
+    EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_nFailureReason, 0);
+    EXPECT_EQ(m_bar.sent, (std::vector<std::string>{"started 2", "notice 0", "notice 1", "ended 2,0"}));
+    // The slot holds the new save alone, the old name is gone and nothing temporary stays.
+    EXPECT_EQ(SavesFolder(), (std::set<std::string>{"000012 - Keep"}));
+    const std::string l_sSave = m_install.ReadFile("saves/000012 - Keep/Fixture Mod-1.x.sav");
+    std::set<std::string> l_entries;
+    for (const ArchiveEntry& l_entry : ReadArchive(l_sSave)) {
+        l_entries.insert(l_entry.name);
+    }
+    EXPECT_EQ(l_entries, (std::set<std::string>{"Module", "Repute", "field", "grove"}));
+    EXPECT_FALSE(std::filesystem::exists(m_install.Path("saves/000012 - Keep/stale.txt")));
+
+    // Loading it back is a load of that archive as a saved game.
+    m_pModule.release();
+    CServerModuleServices l_real;
+    SetServerAppServices(&l_real);
+    EXPECT_FALSE(game_saves::LoadGame(m_pServer, 13, CTavString("Keep"), CTavString("Fixture Mod-1.x"), nullptr));
+    EXPECT_TRUE(game_saves::LoadGame(m_pServer, 12, CTavString("Keep"), CTavString("Fixture Mod-1.x"), nullptr));
+    SetServerAppServices(&m_saving);
+    const CQDLoadSaveRequest* l_pRequest = m_manager.GetLoadSaveRequest();
+    EXPECT_EQ(l_pRequest->m_nKind, CQDLoadSaveRequest::kLoadSavedGame);
+    EXPECT_EQ(m_install.ReadFile(l_pRequest->m_sFilePath.CStr()), l_sSave);
+    m_manager.GetLoadSaveRequest()->m_bPending = 0;
+}
+
+TEST_F(GameSaveTest, ARefusedOrFailedSaveKeepsTheOldSlotAndEndsAsFailed)
+{
+    struct Case {
+        const char* name;
+        const char* saveName;
+        bool cutscene;
+        bool failWrite;
+        std::vector<std::string> sent;
+        const char* logged;
+    };
+    const Case kCases[] = {
+        {"cutscene", "Keep", true, false, {"refused 7:4,2"}, ""},
+        {"write error", "Keep", false, true, {"started 2", "notice 0", "notice 1", "ended 2,1"}, "Save failed"},
+        {"parent folder", "..\\x", false, false, {}, "Refused save name"},
+        {"absolute", "/etc", false, false, {}, "Refused save name"},
+        {"drive", "a:b", false, false, {}, "Refused save name"},
+        {"hidden", ".x", false, false, {}, "Refused save name"},
+    };
+    for (const Case& l_case : kCases) {
+        SCOPED_TRACE(l_case.name);
+        LoadGame();
+        ASSERT_TRUE(m_install.WriteFile("saves/000012 - Keep/fixture.sav", "the old save"));
+        auto* l_pPlayer = new CQDSPlayer(7);
+        l_pPlayer->m_bCutsceneMode = l_case.cutscene;
+        m_pServer->AddPlayerToList(l_pPlayer);
+        m_bar.sent.clear();
+        const bool l_bStarted = game_saves::SaveGame(m_pServer, 12, CTavString(l_case.saveName), CTavString("fixture"),
+                                                     l_pPlayer, false, CTavString());
+        EXPECT_EQ(l_bStarted, l_case.failWrite);
+        if (l_bStarted) {
+            EXPECT_TRUE(RunSave([this] {
+                if (m_pModule->m_pSaveWriter != nullptr) {
+                    m_pModule->m_pSaveWriter->m_nReservedEntries = 2;
+                }
+            }));
+        }
+        EXPECT_EQ(m_bar.sent, l_case.sent);
+        EXPECT_EQ(m_install.ReadFile("saves/000012 - Keep/fixture.sav"), "the old save");
+        EXPECT_EQ(SavesFolder(), (std::set<std::string>{"000012 - Keep"}));
+        EXPECT_NE(Log().find(l_case.logged), std::string::npos);
+        while (m_pServer->m_lstPlayers.GetHeadPos() != nullptr) {
+            m_pServer->m_lstPlayers.RemoveTail();
+        }
+        delete l_pPlayer;
+        m_manager.GetLoadSaveRequest()->m_nFailureReason = 0;
         DeleteObjects();
         m_pModule.reset();
     }

@@ -119,6 +119,13 @@ public:
     // The save progress to every player: areas written and their total. True when it was sent;
     // nothing is sent until the message senders exist.
     virtual bool SendSaveProgress(int32_t /*a_nDone*/, int32_t /*a_nTotal*/) { return false; }
+    // ---- Load and save bar (44.1 start, 44.3 end with its reason), refusals (45.1) to the
+    // requesting player, and the saving notice (3.13: 0 saving begins, 1 it ended); the bar and the
+    // notice go to every player. True when sent; nothing is sent until the senders exist. ----
+    virtual bool SendLoadStarted(int32_t /*a_nKind*/) { return false; }
+    virtual bool SendLoadEnded(int32_t /*a_nKind*/, int32_t /*a_nReason*/) { return false; }
+    virtual bool SendLoadRefused(uint32_t /*a_nPlayerId*/, uint8_t /*a_nFirst*/, uint8_t /*a_nSecond*/) { return false; }
+    virtual bool SendSavingNotice(uint8_t /*a_bEnded*/) { return false; }
 
     // ---- Area senders, to one player; true when sent ----
     // 4.4: the weather (0 none, 1 rain, 2 snow, 255 the area's own) and whether it is on.

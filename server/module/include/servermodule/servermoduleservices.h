@@ -29,6 +29,11 @@ public:
     CTavString GetModuleName(CServerTavAppInternal* a_pServer) override;
     // The chapter progress of the module being left (official campaign chapters only).
     void WriteChapterProgress(CServerTavAppInternal* a_pServer) override;
+    // Saved games: a save started and its stages (see gamesaves.h).
+    void SaveGame(CServerTavAppInternal* a_pServer, uint32_t a_nSlot, const CTavString& a_sName,
+                  const CTavString& a_sModuleName, CQDSPlayer* a_pPlayer, int a_bAutomatic,
+                  const CTavString& a_sPreviousFolder) override;
+    void SaveStep(CServerTavAppInternal* a_pServer) override;
     CTavLocString GetModuleDescription(CServerTavAppInternal* a_pServer) override;
 
     // The module's areas: a player arriving in or leaving an area counts in or out there (waking or
