@@ -17,6 +17,7 @@
 #include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "servermessages/qdsmessage.h"
+#include "servermodule/gamesaves.h"
 #include "tavbase/tavalias.h"
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavbase.h"
@@ -151,8 +152,12 @@ int CHostServerFacade::LoadModule(const CTavString& a_sName)
 
 int CHostServerFacade::LoadSavedGame(int32_t a_nNumber, const CTavString& a_sDisplayName, const CTavString& a_sFile)
 {
+    CServerTavApp* l_pApp = App();
+    if (l_pApp != nullptr && game_saves::LoadGame(l_pApp->GetInternal(), a_nNumber, a_sDisplayName, a_sFile, nullptr)) {
+        return 1;
+    }
     CTavString l_sLine;
-    l_sLine.Format("[%s] Saved games cannot be loaded yet: %06d - %s (%s)\n", TimeStamp().CStr(), a_nNumber,
+    l_sLine.Format("[%s] Saved game not loaded: %06d - %s (%s)\n", TimeStamp().CStr(), a_nNumber,
                    a_sDisplayName.CStr(), a_sFile.CStr());
     Log(l_sLine);
     return 0;
