@@ -1,8 +1,8 @@
 #include "servermodule/chapterprogress.h"
 
-#include <cctype>
-
+#include "serverapp/servertavapp.h"
 #include "servermodule/qdsmodule.h"
+#include "servermodule/servermoduleservices.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavini.h"
 
@@ -104,9 +104,6 @@ void WriteChapterProgress(const CQDSModule* a_pModule)
 }
 
 }  // namespace chapter_progress
-
-#include "serverapp/servertavapp.h"
-#include "servermodule/servermoduleservices.h"
 
 void CServerModuleServices::WriteChapterProgress(CServerTavAppInternal* a_pServer)
 {
