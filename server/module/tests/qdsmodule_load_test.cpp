@@ -49,10 +49,29 @@ public:
     uint32_t TickCount() override { return 5000; }
 };
 
-// The load-progress messages as (done, total).
+// The load-progress messages as (done, total), and the load's start, end and refusal messages as
+// text ("44.1 1", "44.3 1 0", "45.1 to 7: 1 3").
 class ProgressMessage : public CQDSMessage {
 public:
     std::vector<std::pair<int32_t, int32_t>> progress;
+    std::vector<std::string> loads;
+
+    bool SendLoadStarted(int32_t a_nKind) override
+    {
+        loads.push_back("44.1 " + std::to_string(a_nKind));
+        return true;
+    }
+    bool SendLoadEnded(int32_t a_nKind, int32_t a_nReason) override
+    {
+        loads.push_back("44.3 " + std::to_string(a_nKind) + " " + std::to_string(a_nReason));
+        return true;
+    }
+    bool SendLoadRefused(uint32_t a_nPlayerId, uint8_t a_nFirst, uint8_t a_nSecond) override
+    {
+        loads.push_back("45.1 to " + std::to_string(a_nPlayerId) + ": " + std::to_string(a_nFirst) + " " +
+                        std::to_string(a_nSecond));
+        return true;
+    }
 
 protected:
     bool SendBytesToPlayer(uint32_t a_nPlayerId, const uint8_t* a_pBytes, uint32_t a_nLength) override
@@ -626,20 +645,25 @@ namespace qdsmodule_load_test {
 
 class ModuleServicesTest : public ModuleLoadTest {
 protected:
-    // A module file "modules/<name>.mod" with one area.
-    void WriteModuleFile(const std::string& a_sName, const char* a_pMinVersion = "1.69")
+    // A module file "modules/<name>.mod" with one area; the module's own name is the file's unless
+    // one is given.
+    void WriteModuleFile(const std::string& a_sName, const char* a_pMinVersion = "1.69",
+                         const std::string& a_sModName = "", const std::string& a_sMoveTo = "")
     {
         ModuleArchiveBuilder l_builder;
         CTavLocString l_sName;
-        l_sName.AddString(0, CTavString(a_sName.c_str()));
+        l_sName.AddString(0, CTavString((a_sModName.empty() ? a_sName : a_sModName).c_str()));
         l_builder.Ifo().WriteFieldCTavLocString(l_builder.Top(), l_sName, "Mod_Name");
         l_builder.Ifo().WriteFieldCTavString(l_builder.Top(), a_pMinVersion, "Mod_MinGameVer");
         l_builder.AddArea("start");
         ASSERT_TRUE(m_install.MakeDir("modules"));
         ASSERT_TRUE(l_builder.Write("MODULES:" + a_sName));
+        std::filesystem::create_directories(
+            std::filesystem::path(m_install.Path(a_sMoveTo.empty() ? "modules/x" : a_sMoveTo)).parent_path());
         std::filesystem::rename(m_install.Path("modules/" + a_sName + ".sav"),
-                                m_install.Path("modules/" + a_sName + ".mod"));
+                                m_install.Path(a_sMoveTo.empty() ? "modules/" + a_sName + ".mod" : a_sMoveTo));
     }
+    uint64_t FileSize(const std::string& a_sPath) { return std::filesystem::file_size(m_install.Path(a_sPath)); }
     // Load steps until the request finishes (at most a few more than the stages).
     void RunSteps()
     {
@@ -702,6 +726,106 @@ TEST_F(ModuleServicesTest, AHostileOrUnknownNameStartsNothing)
         m_services.LoadModule(m_pServer, l_pName, 0, nullptr);
         EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_bPending, 0) << l_pName;
     }
+}
+
+TEST_F(ModuleServicesTest, TheOfficialFileWinsIsCopiedAndLoadsStepByStepToModuleLoaded)
+{
+    WriteModuleFile("journey", "1.69", "plain");
+    WriteModuleFile("journey", "1.69", "official", "qdm/journey.qdm");
+    m_pServer->m_lstModuleInfoWaiters.Add(9);
+    ASSERT_TRUE(m_install.WriteFile("currentgame/area001.are", "left from an earlier game"));
+    m_services.LoadModule(m_pServer, "journey", 0, nullptr);
+    EXPECT_FALSE(m_install.Exists("currentgame/area001.are"));
+    CQDLoadSaveRequest* l_pRequest = m_manager.GetLoadSaveRequest();
+    ASSERT_EQ(l_pRequest->m_bPending, 1);
+    EXPECT_EQ(l_pRequest->m_nFileType, 2062);
+    EXPECT_EQ(l_pRequest->m_nKind, CQDLoadSaveRequest::kLoadModule);
+    EXPECT_EQ(m_pServer->m_nSaveSpaceNeeded, FileSize("qdm/journey.qdm") * 2);
+    EXPECT_EQ(m_message.loads, std::vector<std::string>{"44.1 1"});
+
+    m_services.LoadStep(m_pServer);
+    EXPECT_TRUE(m_install.Exists("currentgame/journey.qdm"));
+    EXPECT_FALSE(m_install.Exists("currentgame/journey.mod"));
+    EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_IDLE) << "one stage a frame";
+    EXPECT_EQ(m_message.loads.size(), 1u);
+
+    RunSteps();
+    EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_MODULE_LOADED);
+    EXPECT_FALSE(m_pServer->m_bModuleStartInProgress);
+    EXPECT_EQ(m_services.GetModuleName(m_pServer), "official");
+    CQDSModule* l_pModule = m_pServer->GetGameObject(m_pServer->m_nModuleId)->AsServerModule();
+    ASSERT_NE(l_pModule, nullptr);
+    EXPECT_EQ(l_pModule->m_bIsQDMFile, 1);
+    EXPECT_EQ(l_pModule->m_sQDMResName, "journey");
+    EXPECT_EQ(m_message.loads, (std::vector<std::string>{"44.1 1", "44.3 1 0"}));
+    EXPECT_EQ(m_pServer->m_lstModuleInfoWaiters.num, 0) << "the wait list is served and emptied";
+    CServerModuleServices::UnloadModule(m_pServer);
+}
+
+TEST_F(ModuleServicesTest, ASavedGameIsFoundByItsFolderAndCopiedUnderTheModuleNameAlone)
+{
+    WriteModuleFile("journey", "1.69", "", "saves/000012 - Keep/journey.sav");
+    m_services.LoadModule(m_pServer, "000012 - Keep\\journey", 1, nullptr);
+    CQDLoadSaveRequest* l_pRequest = m_manager.GetLoadSaveRequest();
+    ASSERT_EQ(l_pRequest->m_bPending, 1);
+    EXPECT_EQ(l_pRequest->m_nFileType, 2057);
+    EXPECT_EQ(l_pRequest->m_nKind, CQDLoadSaveRequest::kLoadSavedGame);
+    EXPECT_EQ(l_pRequest->m_sName, "journey");
+    EXPECT_EQ(m_pServer->m_nSaveSpaceNeeded, FileSize("saves/000012 - Keep/journey.sav") * 3 / 2);
+    EXPECT_EQ(m_message.loads, std::vector<std::string>{"44.1 3"});
+    m_services.LoadStep(m_pServer);
+    EXPECT_TRUE(m_install.Exists("currentgame/journey.sav"));
+    CServerModuleServices::UnloadModule(m_pServer);
+}
+
+TEST_F(ModuleServicesTest, AMissingModuleIsRefusedToThePlayerAfterTheLoadedOneIsUnloaded)
+{
+    CQDSPlayer l_player(7);
+    m_services.LoadModule(m_pServer, "nothere", 0, &l_player);
+    EXPECT_EQ(m_message.loads, std::vector<std::string>{"45.1 to 7: 1 3"});
+    EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_bPending, 0);
+    EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_IDLE);
+    EXPECT_FALSE(m_pServer->m_bModuleStartInProgress);
+
+    WriteModuleFile("journey");
+    m_services.LoadModule(m_pServer, "journey", 0, nullptr);
+    RunSteps();
+    ASSERT_NE(m_pServer->m_nModuleId, QD_OBJECT_INVALID);
+    m_message.loads.clear();
+    m_services.LoadModule(m_pServer, "nothere", 0, &l_player);
+    EXPECT_EQ(m_pServer->m_nModuleId, QD_OBJECT_INVALID);
+    EXPECT_EQ(m_message.loads, std::vector<std::string>{"45.1 to 7: 1 3"});
+}
+
+TEST_F(ModuleServicesTest, AFailedCopyEndsTheLoadWithReasonFiveToEveryPlayer)
+{
+    WriteModuleFile("journey");
+    m_services.LoadModule(m_pServer, "journey", 0, nullptr);
+    std::filesystem::remove(m_install.Path("modules/journey.mod"));
+    RunSteps();
+    EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_nFailureReason, 5);
+    EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_IDLE);
+    EXPECT_FALSE(m_pServer->m_bModuleStartInProgress);
+    EXPECT_EQ(m_message.loads, (std::vector<std::string>{"44.1 1", "44.3 1 5"}));
+}
+
+TEST_F(ModuleServicesTest, TheSpaceASaveNeedsFollowsTheSourceAndIsSixtyFourBit)
+{
+    struct Case {
+        uint16_t type;
+        uint64_t expected;
+    };
+    // A sparse file past 4 GiB once doubled: the space needed must not wrap.
+    ASSERT_TRUE(m_install.MakeDir("modules"));
+    ASSERT_TRUE(m_install.WriteFile("modules/big.mod", "x"));
+    std::filesystem::resize_file(m_install.Path("modules/big.mod"), uint64_t{3} << 30);
+    const uint64_t l_nSize = FileSize("modules/big.mod");
+    for (const Case& l_case : {Case{2011, l_nSize * 2}, Case{2062, l_nSize * 2}, Case{2057, l_nSize * 3 / 2}}) {
+        CServerModuleServices::SetRequiredSaveSpace(m_pServer, m_install.Path("modules/big.mod"), l_case.type);
+        EXPECT_EQ(m_pServer->m_nSaveSpaceNeeded, l_case.expected) << l_case.type;
+    }
+    CServerModuleServices::SetRequiredSaveSpace(m_pServer, m_install.Path("modules/none.mod"), 2011);
+    EXPECT_EQ(m_pServer->m_nSaveSpaceNeeded, 50000000u);
 }
 
 }  // namespace qdsmodule_load_test

@@ -119,6 +119,14 @@ public:
     // The save progress to every player: areas written and their total. True when it was sent;
     // nothing is sent until the message senders exist.
     virtual bool SendSaveProgress(int32_t /*a_nDone*/, int32_t /*a_nTotal*/) { return false; }
+    // ---- Module loading (their wire forms come with the load-bar senders; until then nothing is
+    // sent and test doubles record them) ----
+    // 44.1 to every player: a load started; kind 1 a module, 3 a saved game.
+    virtual bool SendLoadStarted(int32_t /*a_nKind*/) { return false; }
+    // 44.3 to every player: a load (1) or save (2) ended; reason 0 for success.
+    virtual bool SendLoadEnded(int32_t /*a_nKind*/, int32_t /*a_nReason*/) { return false; }
+    // 45.1 to one player: the load or save was refused, with its two small numbers.
+    virtual bool SendLoadRefused(uint32_t /*a_nPlayerId*/, uint8_t /*a_nFirst*/, uint8_t /*a_nSecond*/) { return false; }
 
     // ---- Area senders, to one player; true when sent ----
     // 4.4: the weather (0 none, 1 rain, 2 snow, 255 the area's own) and whether it is on.

@@ -4,6 +4,8 @@
 // A program installs it (SetServerAppServices) before it creates the server.
 #pragma once
 
+#include <string>
+
 #include "serverobject/serverobjectservices.h"
 
 class CServerModuleServices : public CServerObjectServices {
@@ -38,4 +40,8 @@ public:
     static void UnloadModule(CServerTavAppInternal* a_pServer);
     // Ends the request with the reason: the module is unloaded and the server is idle.
     static void LoadModuleFailed(CServerTavAppInternal* a_pServer, int32_t a_nReason);
+    // The free space a save will need, from the size of the module's source file (twice a module
+    // file, one and a half times a saved game; 50,000,000 when the file cannot be read).
+    static void SetRequiredSaveSpace(CServerTavAppInternal* a_pServer, const std::string& a_sNativePath,
+                                     uint16_t a_nType);
 };
