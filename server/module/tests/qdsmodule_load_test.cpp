@@ -17,6 +17,8 @@
 #include "servermodule/qdsmodule.h"
 #include "servermodule/qdsmoduleworld.h"
 #include "servermodule/servermoduleservices.h"
+#include "servercreature/qdscreature.h"
+#include "tavbase/resgff.h"
 #include "serverarea/qdsarea.h"
 #include "serverobject/serveraimaster.h"
 #include "tavbase/tavbase.h"
@@ -826,6 +828,58 @@ TEST_F(ModuleServicesTest, TheSpaceASaveNeedsFollowsTheSourceAndIsSixtyFourBit)
     }
     CServerModuleServices::SetRequiredSaveSpace(m_pServer, m_install.Path("modules/none.mod"), 2011);
     EXPECT_EQ(m_pServer->m_nSaveSpaceNeeded, 50000000u);
+}
+
+// ---- The players carried into the next module ----
+
+TEST_F(ModuleServicesTest, TheCarriedPlayersAreWrittenToPifoInListOrderAndReadBack)
+{
+    ASSERT_TRUE(m_install.MakeDir("temp"));
+    EXPECT_EQ(m_services.SaveCarriedPlayerList(m_pServer), 0);
+    EXPECT_FALSE(m_install.Exists("temp/pifo.ifo")) << "nothing is written without players";
+
+    auto* l_pAda = new CQDSCreature(0x60, 1);  // registered: the object array deletes them
+    l_pAda->m_sTag = "Ada";
+    auto* l_pBram = new CQDSCreature(0x61, 1);
+    l_pBram->m_sTag = "Bram";
+    auto* l_pNoBody = new CQDSPlayer(3);
+    auto* l_pFirst = new CQDSPlayer(1);
+    auto* l_pSecond = new CQDSPlayer(2);
+    l_pFirst->SetGameObject(l_pAda);
+    l_pSecond->SetGameObject(l_pBram);
+    l_pNoBody->m_nTempPlayerListIndex = 5;
+    // The list's head comes first: added last.
+    m_pServer->AddPlayerToList(l_pSecond);
+    m_pServer->AddPlayerToList(l_pNoBody);
+    m_pServer->AddPlayerToList(l_pFirst);
+
+    EXPECT_EQ(m_services.SaveCarriedPlayerList(m_pServer), 2);
+    EXPECT_EQ(l_pFirst->m_nTempPlayerListIndex, 0);
+    EXPECT_EQ(l_pSecond->m_nTempPlayerListIndex, 1);
+    EXPECT_EQ(l_pNoBody->m_nTempPlayerListIndex, -1);
+
+    const std::string l_sFile = m_install.ReadFile("temp/pifo.ifo");
+    ASSERT_FALSE(l_sFile.empty());
+    EXPECT_EQ(l_sFile.substr(0, 4), "IFO ");
+    CResGFF l_gff;
+    ASSERT_TRUE(l_gff.LoadFromMemory(l_sFile.data(), static_cast<uint32_t>(l_sFile.size())));
+    CResGFFStructRef l_top;
+    l_gff.GetTopLevelStruct(&l_top);
+    CResGFFListRef l_list;
+    ASSERT_TRUE(l_gff.GetList(&l_list, &l_top, "Mod_PlayerList"));
+    ASSERT_EQ(l_gff.GetListCount(&l_list), 2u);
+    const char* l_pTags[] = {"Ada", "Bram"};
+    for (uint32_t i = 0; i < 2; ++i) {
+        CResGFFStructRef l_entry;
+        ASSERT_TRUE(l_gff.GetListElement(&l_entry, &l_list, i));
+        EXPECT_EQ(l_gff.GetStructId(&l_entry), 0xBEADu);
+        CQDSCreature l_back(0x70 + i, 1);
+        EXPECT_EQ(l_back.LoadCreature(&l_gff, &l_entry, 0, 1, 0, 0), 1);
+        EXPECT_EQ(l_back.m_sTag, l_pTags[i]) << i;
+    }
+    // The server deletes its players; the creatures are the object array's.
+    l_pFirst->SetGameObject(nullptr);
+    l_pSecond->SetGameObject(nullptr);
 }
 
 }  // namespace qdsmodule_load_test

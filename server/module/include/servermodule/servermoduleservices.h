@@ -25,6 +25,9 @@ public:
     // when the name is not a plain file name or no source exists.
     void LoadModule(CServerTavAppInternal* a_pServer, const CTavString& a_sName, int a_bSavedGame,
                     CQDSPlayer* a_pPlayer) override;
+    // Writes every player's character to "TEMP:pifo" for the next module; the number written
+    // (nothing is written when there is none).
+    int SaveCarriedPlayerList(CServerTavAppInternal* a_pServer) override;
     // The first step copies the file and reads module.ifo, each further step loads one area, the
     // last completes the load; a failing stage ends the request with its reason.
     void LoadStep(CServerTavAppInternal* a_pServer) override;
