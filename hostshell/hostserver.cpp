@@ -145,7 +145,7 @@ int CHostServerFacade::LoadModule(const CTavString& a_sName)
         return 1;
     }
     CTavString l_sLine;
-    l_sLine.Format("[%s] Module loading is not available yet: %s\n", TimeStamp().CStr(), a_sName.CStr());
+    l_sLine.Format("[%s] Module not loaded: %s\n", TimeStamp().CStr(), a_sName.CStr());
     Log(l_sLine);
     return 0;
 }

@@ -1,10 +1,13 @@
 #include "servermodule/servermoduleservices.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/folders.h"
 #include "platform/path.h"
 #include "serverapp/qdappmanager.h"
+#include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servermessages/qdsmessage.h"
@@ -22,6 +25,41 @@ constexpr uint16_t kResTypeSav = 2057;
 constexpr uint16_t kResTypeQdm = 2062;
 // The copy of the module file could not be made.
 constexpr int32_t kReasonCopyFailed = 5;
+// The first number of 44.3: a load ended (2 is a save).
+constexpr int32_t kEndedLoad = 1;
+
+// The log texts of the failure reasons 1 to 14, as talk-table references.
+constexpr uint32_t kReasonStrRefs[] = {68800, 68542, 68543, 68541, 68660, 68799, 84551,
+                                       84552, 84554, 68799, 68799, 68799, 110539, 110631};
+
+CQDSMessage* Message(CServerTavAppInternal* a_pServer)
+{
+    return a_pServer != nullptr ? a_pServer->m_pMessage : nullptr;
+}
+
+// 45.1 to the player who asked; false when there is no one to tell.
+bool Refuse(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPlayer, uint8_t a_nFirst, uint8_t a_nSecond)
+{
+    CQDSMessage* l_pMessage = Message(a_pServer);
+    if (a_pPlayer == nullptr || l_pMessage == nullptr) {
+        return false;
+    }
+    return l_pMessage->SendLoadRefused(a_pPlayer->m_nPlayerId, a_nFirst, a_nSecond);
+}
+
+// The size of the file; false when it cannot be opened for reading.
+bool ReadableFileSize(const std::string& a_sPath, uint64_t& r_nBytes)
+{
+    std::FILE* l_pFile = std::fopen(a_sPath.c_str(), "rb");
+    if (l_pFile == nullptr) {
+        return false;
+    }
+    std::fclose(l_pFile);
+    std::error_code l_error;
+    const std::uintmax_t l_nSize = std::filesystem::file_size(a_sPath, l_error);
+    r_nBytes = l_error ? 0 : static_cast<uint64_t>(l_nSize);
+    return !l_error;
+}
 
 void Log(const CTavString& a_sLine)
 {
@@ -111,18 +149,46 @@ void CServerModuleServices::LoadModuleFailed(CServerTavAppInternal* a_pServer, i
         CQDLoadSaveRequest* l_pRequest = g_pAppManager->GetLoadSaveRequest();
         l_pRequest->m_nFailureReason = a_nReason;
         l_pRequest->m_bFinished = 1;
+        if (g_pAppManager->m_nProgramKind == 2) {
+            l_pRequest->m_bFinished = 0;
+            l_pRequest->m_bPending = 0;
+            l_pRequest->m_nKind = CQDLoadSaveRequest::kNone;
+        }
     }
     if (a_pServer != nullptr) {
         a_pServer->m_nServerState = QD_SERVER_STATE_IDLE;
         a_pServer->m_bModuleStartInProgress = false;
     }
-    CTavString l_sLine;
-    l_sLine.Format("Module load failed: reason %d\n", a_nReason);
-    servermoduleservices_detail::Log(l_sLine);
+    using namespace servermoduleservices_detail;
+    if (a_nReason >= 1 && a_nReason <= 14 && g_pTlkTable != nullptr) {
+        CTavString l_sLine;
+        l_sLine.Format("%s\n", g_pTlkTable->FetchText(kReasonStrRefs[a_nReason - 1]).CStr());
+        Log(l_sLine);
+    }
+    if (CQDSMessage* l_pMessage = Message(a_pServer)) {
+        l_pMessage->SendLoadEnded(kEndedLoad, a_nReason);
+    }
+}
+
+void CServerModuleServices::SetRequiredSaveSpace(CServerTavAppInternal* a_pServer, const std::string& a_sNativePath,
+                                                 uint16_t a_nType)
+{
+    using namespace servermoduleservices_detail;
+    if (a_pServer == nullptr) {
+        return;
+    }
+    uint64_t l_nSize = 0;
+    if (!ReadableFileSize(a_sNativePath, l_nSize)) {
+        a_pServer->m_nSaveSpaceNeeded = 50000000;
+    } else if (a_nType == kResTypeSav) {
+        a_pServer->m_nSaveSpaceNeeded = l_nSize * 3 / 2;
+    } else {
+        a_pServer->m_nSaveSpaceNeeded = l_nSize * 2;
+    }
 }
 
 void CServerModuleServices::LoadModule(CServerTavAppInternal* a_pServer, const CTavString& a_sName, int a_bSavedGame,
-                                       CQDSPlayer* /*a_pPlayer*/)
+                                       CQDSPlayer* a_pPlayer)
 {
     using namespace servermoduleservices_detail;
     if (a_pServer == nullptr || g_pAppManager == nullptr) {
@@ -135,6 +201,11 @@ void CServerModuleServices::LoadModule(CServerTavAppInternal* a_pServer, const C
     a_pServer->m_bLastModuleWasSavedGame = a_bSavedGame != 0;
     a_pServer->m_bModuleStartInProgress = true;
     UnloadModule(a_pServer);
+    // The copy goes into an empty "CURRENTGAME:": what an earlier game left there must not be
+    // found as this module's content.
+    if (g_pTavResMan != nullptr && !g_pTavResMan->CreateDirectory(CTavString("CURRENTGAME:"))) {
+        g_pTavResMan->EmptyDirectory(CTavString("CURRENTGAME:"), 1, 0);
+    }
 
     // A saved game is named "<folder>\<module>"; the module is what follows the first backslash.
     const int l_nSlash = a_sName.Find('\\');
@@ -159,14 +230,37 @@ void CServerModuleServices::LoadModule(CServerTavAppInternal* a_pServer, const C
         l_sSource = CTavString("MODULES:") + a_sName;
         l_nType = kResTypeMod;
     } else {
+        Refuse(a_pServer, a_pPlayer, 1, 3);
         a_pServer->m_bModuleStartInProgress = false;
         return;
     }
     const std::string l_sSourcePath = NativePath(l_sSource, l_nType);
     const std::string l_sTargetPath = NativePath(CTavString("CURRENTGAME:") + l_sModule, l_nType);
     if (l_sSourcePath.empty() || l_sTargetPath.empty()) {
+        l_sLine.Format("Refused module name: %s\n", a_sName.CStr());
+        Log(l_sLine);
         a_pServer->m_bModuleStartInProgress = false;
         return;
+    }
+    SetRequiredSaveSpace(a_pServer, l_sSourcePath, l_nType);
+
+    // The copy must fit on the drive of "CURRENTGAME:"; sizes are 64-bit so large files compare
+    // right.
+    uint64_t l_nFree = 0;
+    if (qdv::folders::FreeSpace(std::filesystem::path(l_sTargetPath).parent_path().string(), l_nFree)) {
+        uint64_t l_nSize = 0;
+        if (!ReadableFileSize(l_sSourcePath, l_nSize)) {
+            Refuse(a_pServer, a_pPlayer, 2, 3);
+            a_pServer->m_bModuleStartInProgress = false;
+            return;
+        }
+        if (l_nSize > l_nFree) {
+            if (!Refuse(a_pServer, a_pPlayer, 1, 1)) {
+                Log(CTavString("NOT ENOUGH SPACE TO LOAD GAME.  Message Failed. Terminating\n"));
+            }
+            a_pServer->m_bModuleStartInProgress = false;
+            return;
+        }
     }
 
     CQDLoadSaveRequest* l_pRequest = g_pAppManager->GetLoadSaveRequest();
@@ -179,6 +273,9 @@ void CServerModuleServices::LoadModule(CServerTavAppInternal* a_pServer, const C
     l_pRequest->m_bStarted = 1;
     l_pRequest->m_bFinished = 0;
     l_pRequest->m_nFailureReason = 0;
+    if (CQDSMessage* l_pMessage = Message(a_pServer)) {
+        l_pMessage->SendLoadStarted(l_pRequest->m_nKind);
+    }
     l_pRequest->m_nStepsDone = 0;
     l_pRequest->m_nStepCount = 0;
 }
@@ -205,7 +302,7 @@ void CServerModuleServices::LoadStep(CServerTavAppInternal* a_pServer)
             LoadModuleFailed(a_pServer, kReasonCopyFailed);
             return;
         }
-        l_pModule = new CQDSModule(l_pRequest->m_sName, 0);
+        l_pModule = new CQDSModule(l_pRequest->m_sName, l_pRequest->m_nFileType == kResTypeSav ? 1 : 0);
         a_pServer->m_nModuleId = l_pModule->m_idSelf;
         if (l_pRequest->m_nFileType == kResTypeQdm) {
             l_pModule->m_bIsQDMFile = 1;
@@ -233,6 +330,17 @@ void CServerModuleServices::LoadStep(CServerTavAppInternal* a_pServer)
     }
     a_pServer->m_nServerState = QD_SERVER_STATE_MODULE_LOADED;
     a_pServer->m_bModuleStartInProgress = false;
+    if (CQDSMessage* l_pMessage = Message(a_pServer)) {
+        l_pMessage->SendLoadEnded(kEndedLoad, 0);
+    }
+    // Players who asked for the module information while the load ran get it now.
+    for (int32_t i = 0; i < a_pServer->m_lstModuleInfoWaiters.num; ++i) {
+        const int32_t l_nPlayerId = a_pServer->m_lstModuleInfoWaiters[i];
+        if (a_pServer->GetClientObject(l_nPlayerId, 0) != nullptr) {
+            l_pModule->PackForClient(l_nPlayerId);
+        }
+    }
+    a_pServer->m_lstModuleInfoWaiters.SetSize(0);
 }
 
 CTavString CServerModuleServices::GetModuleName(CServerTavAppInternal* a_pServer)

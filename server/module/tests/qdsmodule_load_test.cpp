@@ -18,6 +18,8 @@
 #include "servermodule/qdsmodule.h"
 #include "servermodule/qdsmoduleworld.h"
 #include "servermodule/servermoduleservices.h"
+#include "servercreature/qdscreature.h"
+#include "tavbase/resgff.h"
 #include "serverarea/qdsarea.h"
 #include "serverobject/serveraimaster.h"
 #include "tavbase/tavbase.h"
@@ -51,10 +53,29 @@ public:
     uint32_t TickCount() override { return 5000; }
 };
 
-// The load-progress messages as (done, total).
+// The load-progress messages as (done, total), and the load's start, end and refusal messages as
+// text ("44.1 1", "44.3 1 0", "45.1 to 7: 1 3").
 class ProgressMessage : public CQDSMessage {
 public:
     std::vector<std::pair<int32_t, int32_t>> progress;
+    std::vector<std::string> loads;
+
+    bool SendLoadStarted(int32_t a_nKind) override
+    {
+        loads.push_back("44.1 " + std::to_string(a_nKind));
+        return true;
+    }
+    bool SendLoadEnded(int32_t a_nKind, int32_t a_nReason) override
+    {
+        loads.push_back("44.3 " + std::to_string(a_nKind) + " " + std::to_string(a_nReason));
+        return true;
+    }
+    bool SendLoadRefused(uint32_t a_nPlayerId, uint8_t a_nFirst, uint8_t a_nSecond) override
+    {
+        loads.push_back("45.1 to " + std::to_string(a_nPlayerId) + ": " + std::to_string(a_nFirst) + " " +
+                        std::to_string(a_nSecond));
+        return true;
+    }
 
 protected:
     bool SendBytesToPlayer(uint32_t a_nPlayerId, const uint8_t* a_pBytes, uint32_t a_nLength) override
@@ -628,20 +649,25 @@ namespace qdsmodule_load_test {
 
 class ModuleServicesTest : public ModuleLoadTest {
 protected:
-    // A module file "modules/<name>.mod" with one area.
-    void WriteModuleFile(const std::string& a_sName, const char* a_pMinVersion = "1.69")
+    // A module file "modules/<name>.mod" with one area; the module's own name is the file's unless
+    // one is given.
+    void WriteModuleFile(const std::string& a_sName, const char* a_pMinVersion = "1.69",
+                         const std::string& a_sModName = "", const std::string& a_sMoveTo = "")
     {
         ModuleArchiveBuilder l_builder;
         CTavLocString l_sName;
-        l_sName.AddString(0, CTavString(a_sName.c_str()));
+        l_sName.AddString(0, CTavString((a_sModName.empty() ? a_sName : a_sModName).c_str()));
         l_builder.Ifo().WriteFieldCTavLocString(l_builder.Top(), l_sName, "Mod_Name");
         l_builder.Ifo().WriteFieldCTavString(l_builder.Top(), a_pMinVersion, "Mod_MinGameVer");
         l_builder.AddArea("start");
         ASSERT_TRUE(m_install.MakeDir("modules"));
         ASSERT_TRUE(l_builder.Write("MODULES:" + a_sName));
+        std::filesystem::create_directories(
+            std::filesystem::path(m_install.Path(a_sMoveTo.empty() ? "modules/x" : a_sMoveTo)).parent_path());
         std::filesystem::rename(m_install.Path("modules/" + a_sName + ".sav"),
-                                m_install.Path("modules/" + a_sName + ".mod"));
+                                m_install.Path(a_sMoveTo.empty() ? "modules/" + a_sName + ".mod" : a_sMoveTo));
     }
+    uint64_t FileSize(const std::string& a_sPath) { return std::filesystem::file_size(m_install.Path(a_sPath)); }
     // Load steps until the request finishes (at most a few more than the stages).
     void RunSteps()
     {
@@ -704,6 +730,158 @@ TEST_F(ModuleServicesTest, AHostileOrUnknownNameStartsNothing)
         m_services.LoadModule(m_pServer, l_pName, 0, nullptr);
         EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_bPending, 0) << l_pName;
     }
+}
+
+TEST_F(ModuleServicesTest, TheOfficialFileWinsIsCopiedAndLoadsStepByStepToModuleLoaded)
+{
+    WriteModuleFile("journey", "1.69", "plain");
+    WriteModuleFile("journey", "1.69", "official", "qdm/journey.qdm");
+    m_pServer->m_lstModuleInfoWaiters.Add(9);
+    ASSERT_TRUE(m_install.WriteFile("currentgame/area001.are", "left from an earlier game"));
+    m_services.LoadModule(m_pServer, "journey", 0, nullptr);
+    EXPECT_FALSE(m_install.Exists("currentgame/area001.are"));
+    CQDLoadSaveRequest* l_pRequest = m_manager.GetLoadSaveRequest();
+    ASSERT_EQ(l_pRequest->m_bPending, 1);
+    EXPECT_EQ(l_pRequest->m_nFileType, 2062);
+    EXPECT_EQ(l_pRequest->m_nKind, CQDLoadSaveRequest::kLoadModule);
+    EXPECT_EQ(m_pServer->m_nSaveSpaceNeeded, FileSize("qdm/journey.qdm") * 2);
+    EXPECT_EQ(m_message.loads, std::vector<std::string>{"44.1 1"});
+
+    m_services.LoadStep(m_pServer);
+    EXPECT_TRUE(m_install.Exists("currentgame/journey.qdm"));
+    EXPECT_FALSE(m_install.Exists("currentgame/journey.mod"));
+    EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_IDLE) << "one stage a frame";
+    EXPECT_EQ(m_message.loads.size(), 1u);
+
+    RunSteps();
+    EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_MODULE_LOADED);
+    EXPECT_FALSE(m_pServer->m_bModuleStartInProgress);
+    EXPECT_EQ(m_services.GetModuleName(m_pServer), "official");
+    CQDSModule* l_pModule = m_pServer->GetGameObject(m_pServer->m_nModuleId)->AsServerModule();
+    ASSERT_NE(l_pModule, nullptr);
+    EXPECT_EQ(l_pModule->m_bIsQDMFile, 1);
+    EXPECT_EQ(l_pModule->m_sQDMResName, "journey");
+    EXPECT_EQ(m_message.loads, (std::vector<std::string>{"44.1 1", "44.3 1 0"}));
+    EXPECT_EQ(m_pServer->m_lstModuleInfoWaiters.num, 0) << "the wait list is served and emptied";
+    CServerModuleServices::UnloadModule(m_pServer);
+}
+
+TEST_F(ModuleServicesTest, ASavedGameIsFoundByItsFolderAndCopiedUnderTheModuleNameAlone)
+{
+    WriteModuleFile("journey", "1.69", "", "saves/000012 - Keep/journey.sav");
+    m_services.LoadModule(m_pServer, "000012 - Keep\\journey", 1, nullptr);
+    CQDLoadSaveRequest* l_pRequest = m_manager.GetLoadSaveRequest();
+    ASSERT_EQ(l_pRequest->m_bPending, 1);
+    EXPECT_EQ(l_pRequest->m_nFileType, 2057);
+    EXPECT_EQ(l_pRequest->m_nKind, CQDLoadSaveRequest::kLoadSavedGame);
+    EXPECT_EQ(l_pRequest->m_sName, "journey");
+    EXPECT_EQ(m_pServer->m_nSaveSpaceNeeded, FileSize("saves/000012 - Keep/journey.sav") * 3 / 2);
+    EXPECT_EQ(m_message.loads, std::vector<std::string>{"44.1 3"});
+    m_services.LoadStep(m_pServer);
+    EXPECT_TRUE(m_install.Exists("currentgame/journey.sav"));
+    CServerModuleServices::UnloadModule(m_pServer);
+}
+
+TEST_F(ModuleServicesTest, AMissingModuleIsRefusedToThePlayerAfterTheLoadedOneIsUnloaded)
+{
+    CQDSPlayer l_player(7);
+    m_services.LoadModule(m_pServer, "nothere", 0, &l_player);
+    EXPECT_EQ(m_message.loads, std::vector<std::string>{"45.1 to 7: 1 3"});
+    EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_bPending, 0);
+    EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_IDLE);
+    EXPECT_FALSE(m_pServer->m_bModuleStartInProgress);
+
+    WriteModuleFile("journey");
+    m_services.LoadModule(m_pServer, "journey", 0, nullptr);
+    RunSteps();
+    ASSERT_NE(m_pServer->m_nModuleId, QD_OBJECT_INVALID);
+    m_message.loads.clear();
+    m_services.LoadModule(m_pServer, "nothere", 0, &l_player);
+    EXPECT_EQ(m_pServer->m_nModuleId, QD_OBJECT_INVALID);
+    EXPECT_EQ(m_message.loads, std::vector<std::string>{"45.1 to 7: 1 3"});
+}
+
+TEST_F(ModuleServicesTest, AFailedCopyEndsTheLoadWithReasonFiveToEveryPlayer)
+{
+    WriteModuleFile("journey");
+    m_services.LoadModule(m_pServer, "journey", 0, nullptr);
+    std::filesystem::remove(m_install.Path("modules/journey.mod"));
+    RunSteps();
+    EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_nFailureReason, 5);
+    EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_IDLE);
+    EXPECT_FALSE(m_pServer->m_bModuleStartInProgress);
+    EXPECT_EQ(m_message.loads, (std::vector<std::string>{"44.1 1", "44.3 1 5"}));
+}
+
+TEST_F(ModuleServicesTest, TheSpaceASaveNeedsFollowsTheSourceAndIsSixtyFourBit)
+{
+    struct Case {
+        uint16_t type;
+        uint64_t expected;
+    };
+    // A sparse file past 4 GiB once doubled: the space needed must not wrap.
+    ASSERT_TRUE(m_install.MakeDir("modules"));
+    ASSERT_TRUE(m_install.WriteFile("modules/big.mod", "x"));
+    std::filesystem::resize_file(m_install.Path("modules/big.mod"), uint64_t{3} << 30);
+    const uint64_t l_nSize = FileSize("modules/big.mod");
+    for (const Case& l_case : {Case{2011, l_nSize * 2}, Case{2062, l_nSize * 2}, Case{2057, l_nSize * 3 / 2}}) {
+        CServerModuleServices::SetRequiredSaveSpace(m_pServer, m_install.Path("modules/big.mod"), l_case.type);
+        EXPECT_EQ(m_pServer->m_nSaveSpaceNeeded, l_case.expected) << l_case.type;
+    }
+    CServerModuleServices::SetRequiredSaveSpace(m_pServer, m_install.Path("modules/none.mod"), 2011);
+    EXPECT_EQ(m_pServer->m_nSaveSpaceNeeded, 50000000u);
+}
+
+// ---- The players carried into the next module ----
+
+TEST_F(ModuleServicesTest, TheCarriedPlayersAreWrittenToPifoInListOrderAndReadBack)
+{
+    ASSERT_TRUE(m_install.MakeDir("temp"));
+    EXPECT_EQ(m_services.SaveCarriedPlayerList(m_pServer), 0);
+    EXPECT_FALSE(m_install.Exists("temp/pifo.ifo")) << "nothing is written without players";
+
+    auto* l_pAda = new CQDSCreature(0x60, 1);  // registered: the object array deletes them
+    l_pAda->m_sTag = "Ada";
+    auto* l_pBram = new CQDSCreature(0x61, 1);
+    l_pBram->m_sTag = "Bram";
+    auto* l_pNoBody = new CQDSPlayer(3);
+    auto* l_pFirst = new CQDSPlayer(1);
+    auto* l_pSecond = new CQDSPlayer(2);
+    l_pFirst->SetGameObject(l_pAda);
+    l_pSecond->SetGameObject(l_pBram);
+    l_pNoBody->m_nTempPlayerListIndex = 5;
+    // The list's head comes first: added last.
+    m_pServer->AddPlayerToList(l_pSecond);
+    m_pServer->AddPlayerToList(l_pNoBody);
+    m_pServer->AddPlayerToList(l_pFirst);
+
+    EXPECT_EQ(m_services.SaveCarriedPlayerList(m_pServer), 2);
+    EXPECT_EQ(l_pFirst->m_nTempPlayerListIndex, 0);
+    EXPECT_EQ(l_pSecond->m_nTempPlayerListIndex, 1);
+    EXPECT_EQ(l_pNoBody->m_nTempPlayerListIndex, -1);
+
+    const std::string l_sFile = m_install.ReadFile("temp/pifo.ifo");
+    ASSERT_FALSE(l_sFile.empty());
+    EXPECT_EQ(l_sFile.substr(0, 4), "IFO ");
+    CResGFF l_gff;
+    ASSERT_TRUE(l_gff.LoadFromMemory(l_sFile.data(), static_cast<uint32_t>(l_sFile.size())));
+    CResGFFStructRef l_top;
+    l_gff.GetTopLevelStruct(&l_top);
+    CResGFFListRef l_list;
+    ASSERT_TRUE(l_gff.GetList(&l_list, &l_top, "Mod_PlayerList"));
+    ASSERT_EQ(l_gff.GetListCount(&l_list), 2u);
+    const char* l_pTags[] = {"Ada", "Bram"};
+    for (uint32_t i = 0; i < 2; ++i) {
+        CResGFFStructRef l_entry;
+        ASSERT_TRUE(l_gff.GetListElement(&l_entry, &l_list, i));
+        EXPECT_EQ(l_gff.GetStructId(&l_entry), 0xBEADu);
+        CQDSCreature l_back(0x70 + i, 1);
+        EXPECT_EQ(l_back.LoadCreature(&l_gff, &l_entry, 0, 1, 0, 0), 1);
+        EXPECT_EQ(l_back.m_sTag, l_pTags[i]) << i;
+    }
+    // The server deletes its players; the creatures are the object array's.
+    l_pFirst->SetGameObject(nullptr);
+    l_pSecond->SetGameObject(nullptr);
 }
 
 }  // namespace qdsmodule_load_test

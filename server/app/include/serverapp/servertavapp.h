@@ -240,7 +240,7 @@ public:
     bool m_bCharacterExportRequested;
     uint32_t m_nCharacterExportTarget;
     bool m_bCharacterPromptRequested;
-    uint32_t m_nSaveSpaceNeeded;
+    uint64_t m_nSaveSpaceNeeded;
     uint64_t m_nHeartbeatRemaining;
     uint64_t m_nHeartbeatLastTime;
     CTavArrayList<int32_t> m_lstModuleInfoWaiters;

@@ -4,6 +4,8 @@
 // A program installs it (SetServerAppServices) before it creates the server.
 #pragma once
 
+#include <string>
+
 #include "serverobject/serverobjectservices.h"
 
 class CServerModuleServices : public CServerObjectServices {
@@ -23,6 +25,9 @@ public:
     // when the name is not a plain file name or no source exists.
     void LoadModule(CServerTavAppInternal* a_pServer, const CTavString& a_sName, int a_bSavedGame,
                     CQDSPlayer* a_pPlayer) override;
+    // Writes every player's character to "TEMP:pifo" for the next module; the number written
+    // (nothing is written when there is none).
+    int SaveCarriedPlayerList(CServerTavAppInternal* a_pServer) override;
     // The first step copies the file and reads module.ifo, each further step loads one area, the
     // last completes the load; a failing stage ends the request with its reason.
     void LoadStep(CServerTavAppInternal* a_pServer) override;
@@ -45,4 +50,8 @@ public:
     static void UnloadModule(CServerTavAppInternal* a_pServer);
     // Ends the request with the reason: the module is unloaded and the server is idle.
     static void LoadModuleFailed(CServerTavAppInternal* a_pServer, int32_t a_nReason);
+    // The free space a save will need, from the size of the module's source file (twice a module
+    // file, one and a half times a saved game; 50,000,000 when the file cannot be read).
+    static void SetRequiredSaveSpace(CServerTavAppInternal* a_pServer, const std::string& a_sNativePath,
+                                     uint16_t a_nType);
 };
