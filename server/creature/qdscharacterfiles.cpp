@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "gamerules/qdplayoptions.h"
+#include "net/networklayer.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
@@ -433,4 +435,98 @@ int CQDSCharacterFiles::LoadCharacterGff(CQDSPlayer* a_pPlayer, CQDSCreature* a_
     a_pCreature->PostProcess();
     a_pCreature->ReadQuickBar(&a_gff, &l_top);
     return 0;
+}
+
+namespace qdscharacterfiles {
+
+const char* const kUploadName = "TEMP_CHAR";
+
+int LoadInto(CQDSPlayer* a_pPlayer, uint8_t a_nSource, const CResRef& a_cResRef, bool a_bDM)
+{
+    auto* l_pCreature = new CQDSCreature(QD_OBJECT_INVALID, 1);
+    a_pPlayer->SetGameObject(l_pCreature);
+    a_pPlayer->m_nCreatureId = l_pCreature->m_idSelf;
+    a_pPlayer->m_nCharacterSource = a_nSource;
+    if (a_bDM && l_pCreature->m_pStats != nullptr) {
+        l_pCreature->m_pStats->m_bIsDM = 1;
+    }
+    const int l_nResult = CQDSCharacterFiles::LoadCharacterFile(a_pPlayer, a_cResRef, l_pCreature);
+    if (l_nResult != 0) {
+        a_pPlayer->SetGameObject(nullptr);
+        a_pPlayer->m_nCreatureId = QD_OBJECT_INVALID;
+        delete l_pCreature;
+        return l_nResult;
+    }
+    if (a_bDM) {
+        // A game master's creature cannot be harmed.
+        l_pCreature->m_bPlot = 1;
+    }
+    return 0;
+}
+
+}  // namespace qdscharacterfiles
+
+int CQDSCharacterFiles::LoadCharacterFile(CQDSPlayer* a_pPlayer, const CResRef& a_cResRef, CQDSCreature* a_pCreature)
+{
+    using namespace qdscharacterfiles;
+    CResGFF l_gff(kTypeBic, "BIC ", a_cResRef);
+    if (!l_gff.m_bLoaded) {
+        return kErrorUnreadable;
+    }
+    CServerTavAppInternal* l_pServer = GetServerTavApp() != nullptr ? GetServerTavApp()->GetInternal() : nullptr;
+    // Without a network record the file's marks stay; with one only a game master keeps them.
+    int l_bDMJoined = 1;
+    if (l_pServer != nullptr && l_pServer->m_pNetworkLayer != nullptr && a_pPlayer != nullptr) {
+        CNetworkPlayerInfo* l_pInfo = l_pServer->m_pNetworkLayer->GetPlayerInfo(a_pPlayer->m_nPlayerId);
+        if (l_pInfo != nullptr) {
+            l_bDMJoined = l_pInfo->m_bIsGameMaster ? 1 : 0;
+        }
+    }
+    int l_bRestore = 0;
+    if (l_pServer != nullptr && l_pServer->m_pServerOptions != nullptr && !l_pServer->m_pServerOptions->m_bAllowLocalChars) {
+        l_bRestore = l_pServer->m_pServerOptions->m_bRestoreSpellUses != 0 ? 1 : 0;
+    }
+    return LoadCharacterGff(a_pPlayer, a_pCreature, l_gff, a_cResRef, l_bDMJoined, l_bRestore);
+}
+
+int CQDSCharacterFiles::LoadUploadedCharacter(CQDSPlayer* a_pPlayer)
+{
+    using namespace qdscharacterfiles;
+    if (a_pPlayer == nullptr) {
+        return kErrorUnreadable;
+    }
+    return LoadInto(a_pPlayer, CQDSPlayer::SOURCE_UPLOADED, CResRef(kUploadName), false);
+}
+
+int CQDSCharacterFiles::LoadDMCharacter(CQDSPlayer* a_pPlayer)
+{
+    using namespace qdscharacterfiles;
+    if (a_pPlayer == nullptr) {
+        return kErrorUnreadable;
+    }
+    if (a_pPlayer->AsDungeonMaster() == nullptr) {
+        CTavString l_sLine;
+        l_sLine.Format("Refused a game master's character from player %d, who is no game master\n",
+                       a_pPlayer->m_nPlayerId);
+        Log(l_sLine);
+        return kErrorUnreadable;
+    }
+    return LoadInto(a_pPlayer, CQDSPlayer::SOURCE_DM_UPLOAD, CResRef(kUploadName), true);
+}
+
+int CQDSCharacterFiles::LoadVaultCharacter(CQDSPlayer* a_pPlayer, const CResRef& a_cResRef, int a_bInPlayerFolder)
+{
+    using namespace qdscharacterfiles;
+    if (a_pPlayer == nullptr || !IsAllowedPathComponent(a_cResRef.GetResRefStr(), "character file name")) {
+        return kErrorUnreadable;
+    }
+    if (!a_bInPlayerFolder) {
+        RefreshVault();
+    }
+    return LoadInto(a_pPlayer, CQDSPlayer::SOURCE_VAULT, a_cResRef, false);
+}
+
+int CQDSCharacterFiles::DeleteUploadedCharacter()
+{
+    return g_pTavResMan != nullptr ? g_pTavResMan->DeleteFile(CTavString("TEMP:temp_char"), kTypeBic) : 0;
 }

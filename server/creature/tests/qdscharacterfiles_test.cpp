@@ -264,4 +264,54 @@ TEST_F(CharacterFilesTest, LoadedCharacterIsCutCleanedAndMadeAPlayerCharacter)
     EXPECT_EQ(CQDSCharacterFiles::LoadCharacterGff(l_pPlayer, l_pLoaded, l_other, CResRef("x"), 0, 1), 63767);
 }
 
+TEST_F(CharacterFilesTest, LoadersMakeTheGameObjectOrLeaveThePlayerWithout)
+{
+    CQDSCreature* l_pSource = NewCreature(kCreatureId);
+    l_pSource->m_pStats->m_sFirstName.AddString(0, CTavString("Ada"));
+    CResGFF l_file;
+    CResGFFStructRef l_top;
+    ASSERT_EQ(l_file.CreateGFFFile(&l_top, CTavString("BIC "), CTavString("V2.0")), 1);
+    ASSERT_EQ(l_pSource->SaveCreature(&l_file, &l_top, 1, 0, 0), 1);
+    const std::string l_sBytes = qdv::test::GffBytes(l_file, m_install);
+    ASSERT_TRUE(m_install.WriteFile("temp/temp_char.bic", l_sBytes));
+    ASSERT_TRUE(m_install.WriteFile("temp/pifo.ifo", "carried players"));
+    ASSERT_EQ(m_pResMan->AddResourceDirectory("TEMP:"), 1);
+
+    auto* l_pPlayer = new CQDSPlayer(2);
+    m_app.GetInternal()->AddPlayerToList(l_pPlayer);
+    ASSERT_EQ(CQDSCharacterFiles::LoadUploadedCharacter(l_pPlayer), 0);
+    EXPECT_EQ(l_pPlayer->m_nCharacterSource, CQDSPlayer::SOURCE_UPLOADED);
+    CQDSCreature* l_pLoaded = m_app.GetCreatureById(l_pPlayer->m_nGameObjectId);
+    ASSERT_NE(l_pLoaded, nullptr);
+    EXPECT_EQ(l_pPlayer->m_nCreatureId, l_pLoaded->m_idSelf);
+    EXPECT_STREQ(l_pLoaded->m_pStats->GetFullName().CStr(), "Ada");
+
+    // A game master's upload from a plain player is refused before anything is made.
+    EXPECT_EQ(CQDSCharacterFiles::LoadDMCharacter(l_pPlayer), 63767);
+    EXPECT_NE(LogText().find("no game master"), std::string::npos);
+    EXPECT_EQ(l_pPlayer->m_nCharacterSource, CQDSPlayer::SOURCE_UPLOADED);
+
+    auto* l_pMaster = new CQDSDungeonMaster(3);
+    m_app.GetInternal()->AddPlayerToList(l_pMaster);
+    ASSERT_EQ(CQDSCharacterFiles::LoadDMCharacter(l_pMaster), 0);
+    CQDSCreature* l_pDMCreature = m_app.GetCreatureById(l_pMaster->m_nGameObjectId);
+    ASSERT_NE(l_pDMCreature, nullptr);
+    EXPECT_EQ(l_pDMCreature->m_bPlot, 1);
+    EXPECT_EQ(l_pMaster->m_nCharacterSource, CQDSPlayer::SOURCE_DM_UPLOAD);
+
+    // A missing or unsafe vault file leaves the player without a game object.
+    auto* l_pThird = new CQDSPlayer(4);
+    m_app.GetInternal()->AddPlayerToList(l_pThird);
+    EXPECT_EQ(CQDSCharacterFiles::LoadVaultCharacter(l_pThird, CResRef("missing"), 0), 63767);
+    EXPECT_EQ(l_pThird->m_nGameObjectId, QD_OBJECT_INVALID);
+    EXPECT_EQ(l_pThird->m_nCreatureId, QD_OBJECT_INVALID);
+    EXPECT_EQ(CQDSCharacterFiles::LoadVaultCharacter(l_pThird, CResRef("..\\x"), 0), 63767);
+    EXPECT_EQ(l_pThird->m_nGameObjectId, QD_OBJECT_INVALID);
+
+    // The clean-up takes the upload only.
+    EXPECT_EQ(CQDSCharacterFiles::DeleteUploadedCharacter(), 1);
+    EXPECT_FALSE(m_install.Exists("temp/temp_char.bic"));
+    EXPECT_TRUE(m_install.Exists("temp/pifo.ifo"));
+}
+
 }  // namespace qdscharacterfiles_test

@@ -58,6 +58,18 @@ public:
     static int LoadCharacterGff(CQDSPlayer* a_pPlayer, CQDSCreature* a_pCreature, CResGFF& a_gff,
                                 const CResRef& a_cResRef, int a_bDMJoined, int a_bRestoreSpellUses);
 
+    // The loaders of the player's character: a fresh registered creature becomes the player's game
+    // object with the source set (1 upload, 2 game master's upload, 3 or 4 vault), the file is read
+    // by LoadCharacterFile, and on an error the creature is destroyed and the player keeps none.
+    // A game master's upload is taken only from a game master (63767 and a log line otherwise).
+    static int LoadUploadedCharacter(CQDSPlayer* a_pPlayer);
+    static int LoadDMCharacter(CQDSPlayer* a_pPlayer);
+    static int LoadVaultCharacter(CQDSPlayer* a_pPlayer, const CResRef& a_cResRef, int a_bInPlayerFolder);
+    // Opens the resource of type 2015 and reads it (LoadCharacterGff); 63767 when it is missing.
+    static int LoadCharacterFile(CQDSPlayer* a_pPlayer, const CResRef& a_cResRef, CQDSCreature* a_pCreature);
+    // The clean-up after an upload: "TEMP:temp_char" only (the carried player list stays).
+    static int DeleteUploadedCharacter();
+
     // The player's character into the server vault (sources 3 and 4 only): the controlled
     // creature, or for a possessed familiar or a game master's possession its master; a
     // polymorphed creature is written in its true form and polymorphed again afterwards.
