@@ -530,3 +530,66 @@ int CQDSCharacterFiles::DeleteUploadedCharacter()
 {
     return g_pTavResMan != nullptr ? g_pTavResMan->DeleteFile(CTavString("TEMP:temp_char"), kTypeBic) : 0;
 }
+
+namespace qdscharacterfiles {
+
+constexpr int32_t kErrorLevel = 57924;
+
+bool HasColourCode(const CTavLocString& a_sText)
+{
+    for (int i = 0; i < a_sText.GetStringCount(); ++i) {
+        int l_nLanguage = 0;
+        CTavString l_sText;
+        uint8_t l_nGender = 0;
+        if (a_sText.GetStringByIndex(i, l_nLanguage, l_sText, l_nGender) && !l_sText.IsEmpty() &&
+            std::strstr(l_sText.CStr(), "<c") != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace qdscharacterfiles
+
+int32_t CQDSCharacterFiles::ValidateCharacterLimits(CQDSPlayer* a_pPlayer, int& r_bLimitOnly)
+{
+    using namespace qdscharacterfiles;
+    r_bLimitOnly = 0;
+    CQDSCreature* l_pCreature = a_pPlayer != nullptr ? CreatureById(a_pPlayer->m_nGameObjectId) : nullptr;
+    if (l_pCreature == nullptr || l_pCreature->m_pStats == nullptr) {
+        return kErrorUnreadable;
+    }
+    const CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
+    CServerTavAppInternal* l_pServer = GetServerTavApp() != nullptr ? GetServerTavApp()->GetInternal() : nullptr;
+    const CQDServerOptions* l_pOptions = l_pServer != nullptr ? l_pServer->m_pServerOptions : nullptr;
+    const int32_t l_nMin = l_pOptions != nullptr ? l_pOptions->m_nMinLevel : 1;
+    const int32_t l_nMax = l_pOptions != nullptr ? l_pOptions->m_nMaxLevel : 40;
+    const int32_t l_nLevel = r_stats.GetLevel(0);
+    if (l_nLevel < l_nMin || l_nLevel > l_nMax) {
+        r_bLimitOnly = 1;
+        return kErrorLevel;
+    }
+    CNetworkPlayerInfo* l_pInfo = l_pServer != nullptr && l_pServer->m_pNetworkLayer != nullptr
+                                      ? l_pServer->m_pNetworkLayer->GetPlayerInfo(a_pPlayer->m_nPlayerId)
+                                      : nullptr;
+    const int32_t l_nCap = l_pInfo != nullptr && l_pInfo->m_nExpansions >= 2 ? 40 : 20;
+    if (l_nLevel > l_nCap) {
+        r_bLimitOnly = 1;
+        return kErrorLevel;
+    }
+    if (HasColourCode(r_stats.m_sFirstName) || HasColourCode(r_stats.m_sLastName)) {
+        r_bLimitOnly = 1;
+        return kErrorUnreadable;
+    }
+    int32_t l_nSum = 0;
+    for (uint8_t l_nEntry = 0; l_nEntry < r_stats.GetNumClasses() && l_nEntry < 3; ++l_nEntry) {
+        l_nSum += r_stats.GetClassLevel(l_nEntry, 0);
+        if (l_nSum > l_nMax) {
+            return kErrorLevel;
+        }
+    }
+    // A player character is neither plot nor immortal.
+    l_pCreature->m_bPlot = 0;
+    l_pCreature->m_bImmortal = 0;
+    return 0;
+}

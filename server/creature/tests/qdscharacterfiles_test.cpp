@@ -5,6 +5,7 @@
 
 #include "servercreature/qdscharacterfiles.h"
 #include "creaturefixture.h"
+#include "gamerules/qdplayoptions.h"
 
 namespace qdscharacterfiles_test {
 
@@ -312,6 +313,71 @@ TEST_F(CharacterFilesTest, LoadersMakeTheGameObjectOrLeaveThePlayerWithout)
     EXPECT_EQ(CQDSCharacterFiles::DeleteUploadedCharacter(), 1);
     EXPECT_FALSE(m_install.Exists("temp/temp_char.bic"));
     EXPECT_TRUE(m_install.Exists("temp/pifo.ifo"));
+}
+
+struct LimitCase {
+    const char* m_pLabel;
+    std::vector<uint8_t> m_levels;
+    const char* m_pFirstName;
+    int32_t m_nExpected;
+    int m_bLimitOnly;
+};
+
+class CharacterLimitTest : public CharacterFilesTest, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(CharacterLimitTest, LevelsAndNamesAgainstTheServersLimits)
+{
+    const LimitCase& l_case = GetParam();
+    auto* l_pOptions = new CQDPlayOptions;
+    l_pOptions->m_nMinLevel = 1;
+    l_pOptions->m_nMaxLevel = 10;
+    m_app.GetInternal()->m_pServerOptions = l_pOptions;  // the server deletes it
+    CQDSCreature* l_pCreature = NewCreature(kCreatureId);
+    CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
+    r_stats.m_nNumClasses = static_cast<uint8_t>(l_case.m_levels.size());
+    for (size_t i = 0; i < l_case.m_levels.size(); ++i) {
+        r_stats.m_aClasses[i].m_nLevel = l_case.m_levels[i];
+    }
+    r_stats.m_sFirstName.AddString(0, CTavString(l_case.m_pFirstName));
+    r_stats.m_sLastName.AddString(2, CTavString("Plain"));
+    l_pCreature->m_bPlot = 1;
+    l_pCreature->m_bImmortal = 1;
+    CQDSPlayer* l_pPlayer = AddPlayer(1, l_pCreature);
+
+    int l_bLimitOnly = 7;
+    EXPECT_EQ(CQDSCharacterFiles::ValidateCharacterLimits(l_pPlayer, l_bLimitOnly), l_case.m_nExpected);
+    EXPECT_EQ(l_bLimitOnly, l_case.m_bLimitOnly);
+    const int l_bPassed = l_case.m_nExpected == 0;
+    EXPECT_EQ(l_pCreature->m_bPlot, l_bPassed ? 0 : 1) << "flags are cleared only once the limits passed";
+    EXPECT_EQ(l_pCreature->m_bImmortal, l_bPassed ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, CharacterLimitTest,
+    ::testing::Values(LimitCase{"WithinRange", {5}, "Ada", 0, 0}, LimitCase{"ThreeClassesAtMaximum", {4, 3, 3}, "Ada", 0, 0},
+                      LimitCase{"AboveServerMaximum", {12}, "Ada", 57924, 1},
+                      LimitCase{"BelowServerMinimum", {0}, "Ada", 57924, 1},
+                      LimitCase{"ColourCodeInName", {5}, "A<cZZZ>da", 63767, 1},
+                      LimitCase{"LevelBeforeColourCode", {12}, "A<c>da", 57924, 1}),
+    [](const ::testing::TestParamInfo<LimitCase>& a_info) { return std::string(a_info.param.m_pLabel); });
+
+TEST_F(CharacterFilesTest, ExpansionCapAndMissingCreature)
+{
+    auto* l_pOptions = new CQDPlayOptions;
+    l_pOptions->m_nMinLevel = 1;
+    l_pOptions->m_nMaxLevel = 40;
+    m_app.GetInternal()->m_pServerOptions = l_pOptions;
+    CQDSCreature* l_pCreature = NewCreature(kCreatureId);
+    l_pCreature->m_pStats->m_aClasses[0].m_nLevel = 25;
+    CQDSPlayer* l_pPlayer = AddPlayer(1, l_pCreature);
+    int l_bLimitOnly = 0;
+    // No network record counts as a player without expansions: the cap is 20.
+    EXPECT_EQ(CQDSCharacterFiles::ValidateCharacterLimits(l_pPlayer, l_bLimitOnly), 57924);
+    EXPECT_EQ(l_bLimitOnly, 1);
+
+    l_pPlayer->m_nGameObjectId = QD_OBJECT_INVALID;
+    EXPECT_EQ(CQDSCharacterFiles::ValidateCharacterLimits(l_pPlayer, l_bLimitOnly), 63767);
+    EXPECT_EQ(l_bLimitOnly, 0) << "a missing creature is no plain limit";
 }
 
 }  // namespace qdscharacterfiles_test

@@ -70,6 +70,14 @@ public:
     // The clean-up after an upload: "TEMP:temp_char" only (the carried player list stays).
     static int DeleteUploadedCharacter();
 
+    // The limits every server applies to an arriving character: the server's level range, the
+    // level cap of the player's expansions (40 with the second, else 20), no colour code in a
+    // name, class levels adding up within the maximum. 0, or the refusal number with r_bLimitOnly
+    // telling whether it was a plain limit; once they pass the plot and immortal flags are cleared.
+    // The items, the expansions of classes, skills and feats and the legality replay are not
+    // part of this layer.
+    static int32_t ValidateCharacterLimits(CQDSPlayer* a_pPlayer, int& r_bLimitOnly);
+
     // The player's character into the server vault (sources 3 and 4 only): the controlled
     // creature, or for a possessed familiar or a game master's possession its master; a
     // polymorphed creature is written in its true form and polymorphed again afterwards.
