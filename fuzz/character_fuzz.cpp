@@ -8,7 +8,9 @@
 //   2. a loaded character keeps its promises: every name text at most 250 characters with no
 //      "<c" left, every description text at most 8192, the override at most 8192, no game-master
 //      mark unless the player joined as one, natural armour and attack override 0;
-//   3. a loaded character is saved into the vault of the installation under a name of at most 16
+//   3. the server's limits answer 0, 57924 or 63767, and an accepted character is neither plot
+//      nor immortal;
+//   4. a loaded character is saved into the vault of the installation under a name of at most 16
 //      characters of the file-name set, below the vault's folder.
 // The player names checked on the way come from the input too (its first bytes up to a zero):
 // a name that the path check takes never holds a separator, a colon or "..".
@@ -98,6 +100,13 @@ struct Harness : qdv::test::FuzzServerWorld {
             Check(r_stats.m_sDescriptionOverride.GetLength() <= 8192);
             Check(l_bDM || (r_stats.m_bIsDM == 0 && r_stats.m_bFileIsDM == 0));
             Check(r_stats.m_nNaturalAC == 0 && r_stats.m_nBaseAttackBonusOverride == 0);
+
+            // The limits answer a known number and mark only the plain limits.
+            int l_bLimitOnly = 0;
+            const int32_t l_nVerdict = CQDSCharacterFiles::ValidateCharacterLimits(&l_player, l_bLimitOnly);
+            Check(l_nVerdict == 0 || l_nVerdict == 57924 || l_nVerdict == 63767);
+            Check(l_nVerdict != 0 || l_bLimitOnly == 0);
+            Check(l_nVerdict != 0 || (l_pCreature->m_bPlot == 0 && l_pCreature->m_bImmortal == 0));
 
             CResGFF l_out;
             CResGFFStructRef l_top;
