@@ -56,6 +56,8 @@ public:
     }
     // A departing player's creature leaves copies of its plot items with the "LostItems" store.
     void HandleLostItems(CQDGameObject* a_pCreature) override;
+    // The player's character into the server vault, without a backup copy (departures and saves).
+    void SaveServerCharacter(CQDSPlayer* a_pPlayer) override;
 
     // ---- Factions ----
     virtual bool FactionExists(int32_t /*a_nFactionId*/) { return false; }

@@ -1,0 +1,141 @@
+// Fuzz target for player character files: arbitrary bytes are loaded as a GFF and read by the
+// character loader into a fresh creature of a player, then written back into the server vault.
+//
+// For every input that loads as a GFF (the last byte choosing the game-master and spell-use
+// flags):
+//   1. the loader answers 0, 63767 or the statistics reader's number, never anything else
+//      negative;
+//   2. a loaded character keeps its promises: every name text at most 250 characters with no
+//      "<c" left, every description text at most 8192, the override at most 8192, no game-master
+//      mark unless the player joined as one, natural armour and attack override 0;
+//   3. the server's limits answer 0, 57924 or 63767, and an accepted character is neither plot
+//      nor immortal;
+//   4. a loaded character is saved into the vault of the installation under a name of at most 16
+//      characters of the file-name set, below the vault's folder.
+// The player names checked on the way come from the input too (its first bytes up to a zero):
+// a name that the path check takes never holds a separator, a colon or "..".
+//
+// Seeds: any character file written by the writers (the GFF seeds of fuzz/corpus/gff and
+// fuzz/corpus/creature serve); give a fresh folder first:
+//   mkdir -p /tmp/corpus-character
+//   build-fuzz/fuzz/character_fuzz -max_total_time=300 /tmp/corpus-character fuzz/corpus/creature
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "gamerules/qdgameobjectarray.h"
+#include "serverapp/qdsplayer.h"
+#include "servercreature/qdscharacterfiles.h"
+#include "servercreature/qdscreature.h"
+#include "serverstats/qdscreaturestats.h"
+#include "tavbase/resgff.h"
+#include "testsupport/fuzzserverworld.h"
+
+namespace {
+
+void Check(bool a_bPromise)
+{
+    if (!a_bPromise) {
+        std::abort();
+    }
+}
+
+void CheckTexts(const CTavLocString& a_sText, int a_nMax)
+{
+    for (int i = 0; i < a_sText.GetStringCount(); ++i) {
+        int l_nLanguage = 0;
+        CTavString l_sText;
+        uint8_t l_nGender = 0;
+        if (a_sText.GetStringByIndex(i, l_nLanguage, l_sText, l_nGender)) {
+            Check(l_sText.GetLength() <= a_nMax);
+        }
+    }
+}
+
+void CheckNameTexts(const CTavLocString& a_sText)
+{
+    CheckTexts(a_sText, 250);
+    for (int i = 0; i < a_sText.GetStringCount(); ++i) {
+        int l_nLanguage = 0;
+        CTavString l_sText;
+        uint8_t l_nGender = 0;
+        if (a_sText.GetStringByIndex(i, l_nLanguage, l_sText, l_nGender) && !l_sText.IsEmpty()) {
+            Check(std::strstr(l_sText.CStr(), "<c") == nullptr);
+        }
+    }
+}
+
+struct Harness : qdv::test::FuzzServerWorld {
+    void Run(const uint8_t* a_pData, size_t a_nSize)
+    {
+        // The player name check on the input's first bytes.
+        const size_t l_nNameLength = strnlen(reinterpret_cast<const char*>(a_pData), a_nSize < 80 ? a_nSize : 80);
+        const std::string l_sName(reinterpret_cast<const char*>(a_pData), l_nNameLength);
+        if (CQDSCharacterFiles::IsAllowedPathComponent(CTavString(l_sName.c_str()), "player name")) {
+            Check(l_sName.find_first_of("\\/:") == std::string::npos && l_sName.find("..") == std::string::npos &&
+                  !l_sName.empty() && l_sName[0] != '.');
+        }
+
+        CResGFF l_gff;
+        if (a_nSize == 0 || !l_gff.LoadFromMemory(a_pData, static_cast<uint32_t>(a_nSize))) {
+            return;
+        }
+        const uint8_t l_nFlags = a_pData[a_nSize - 1];
+        const int l_bDM = l_nFlags & 1;
+        m_app.GetInternal()->m_pGameObjects = new CQDGameObjectArray(1);
+
+        auto* l_pCreature = new CQDSCreature(QD_OBJECT_INVALID, 1);
+        CQDSPlayer l_player(1);
+        l_player.m_nGameObjectId = l_pCreature->m_idSelf;
+        const int l_nResult =
+            CQDSCharacterFiles::LoadCharacterGff(&l_player, l_pCreature, l_gff, CResRef("temp_char"), l_bDM, (l_nFlags >> 1) & 1);
+        Check(l_nResult >= 0);
+        if (l_nResult == 0) {
+            const CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
+            CheckNameTexts(r_stats.m_sFirstName);
+            CheckNameTexts(r_stats.m_sLastName);
+            CheckTexts(r_stats.m_sDescription, 8192);
+            Check(r_stats.m_sDescriptionOverride.GetLength() <= 8192);
+            Check(l_bDM || (r_stats.m_bIsDM == 0 && r_stats.m_bFileIsDM == 0));
+            Check(r_stats.m_nNaturalAC == 0 && r_stats.m_nBaseAttackBonusOverride == 0);
+
+            // The limits answer a known number and mark only the plain limits.
+            int l_bLimitOnly = 0;
+            const int32_t l_nVerdict = CQDSCharacterFiles::ValidateCharacterLimits(&l_player, l_bLimitOnly);
+            Check(l_nVerdict == 0 || l_nVerdict == 57924 || l_nVerdict == 63767);
+            Check(l_nVerdict != 0 || l_bLimitOnly == 0);
+            Check(l_nVerdict != 0 || (l_pCreature->m_bPlot == 0 && l_pCreature->m_bImmortal == 0));
+
+            CResGFF l_out;
+            CResGFFStructRef l_top;
+            Check(l_out.CreateGFFFile(&l_top, CTavString("BIC "), CTavString("V2.0")) == 1);
+            l_pCreature->SaveCreature(&l_out, &l_top, 1, 0, 0);
+            uint8_t l_nSource = CQDSPlayer::SOURCE_OWN_VAULT;
+            CResRef l_cName;
+            if (CQDSCharacterFiles::WriteToVault(l_out, CTavString("fuzzer"), r_stats.GetFullName(), 0, l_nSource,
+                                                 l_cName) == 1) {
+                const CTavString l_sFile = l_cName.GetResRefStr();
+                Check(l_sFile.GetLength() >= 1 && l_sFile.GetLength() <= 16);
+                Check(CQDSCharacterFiles::LiesUnderAlias(CTavString("SERVERVAULT:fuzzer\\") + l_sFile, 2015));
+                m_pResMan->DeleteFile(CTavString("SERVERVAULT:fuzzer\\") + l_sFile, 2015);
+            }
+        }
+        m_pMaster->ClearEventQueue();
+        l_player.m_nGameObjectId = QD_OBJECT_INVALID;
+        if (m_app.GetGameObject(l_pCreature->m_idSelf) != l_pCreature) {
+            delete l_pCreature;
+        }
+        DropObjects();
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
+{
+    static Harness s_harness;
+    s_harness.Run(a_pData, a_nSize);
+    return 0;
+}
