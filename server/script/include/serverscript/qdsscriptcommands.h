@@ -108,6 +108,11 @@ private:
     void InitializeMovementCommands();
     void InitializeMoveToCommands();
     void InitializeTransitionCommands();
+    void InitializeEffectCommands();
+    void InitializeEffectApplyCommands();
+    void InitializeLocalCommands();
+    void InitializeObjectStateCommands();
+    void InitializeQueryCommands();
 
     Command* m_pCommands = nullptr;
     const char** m_pSignatures = nullptr;
