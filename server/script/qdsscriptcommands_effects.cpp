@@ -7,6 +7,7 @@
 #include "gamerules/qdspell.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "scriptvm/virtualmachine.h"
+#include "scriptvm/virtualmachinestack.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/qdslocation.h"
 #include "serverscript/qdsscriptcommands.h"
@@ -394,6 +395,14 @@ int32_t SixValues(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t a_nArgu
     EffectPtr l_pEffect = NewEffect(45);
     int32_t l_aValues[6] = {1, 1, 1, 1, 1, 1};
     if (a_nArguments > 0) {
+        // A call that carries fewer than six must not lose what it did carry: check all six first.
+        const CVirtualMachineStack& l_stack = a_pCommands->GetVM()->m_cRunTimeStack;
+        for (int32_t i = 1; i <= 6; ++i) {
+            const int32_t l_nCell = l_stack.m_nStackPointer - i;
+            if (l_nCell < 0 || l_stack.GetType(l_nCell) != CVirtualMachineStack::kTypeInt) {
+                return Commands::kPopFailed;
+            }
+        }
         for (int32_t& l_nValue : l_aValues) {
             if (!a_pCommands->GetVM()->PopInteger(l_nValue)) {
                 return Commands::kPopFailed;

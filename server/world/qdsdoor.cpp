@@ -502,7 +502,7 @@ void CQDSDoor::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void* a_p
         return;
     case QD_AI_EVENT_REMOVE_EFFECT:
         if (a_pEventData != nullptr) {
-            RemoveEffectById(*static_cast<uint64_t*>(a_pEventData));
+            RemoveEffectById(static_cast<CGameEffect*>(a_pEventData)->m_nId);
         }
         CServerAIMaster::ReleaseEventData(static_cast<int32_t>(a_nEventId), a_pEventData);
         return;

@@ -10,6 +10,8 @@
 #include "scriptcommandsfixture.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/qdslocation.h"
+#include "serverworld/qdsdoor.h"
+#include "serverworld/qdsplaceable.h"
 
 namespace qdv::test {
 namespace {
@@ -213,7 +215,7 @@ TEST_F(EffectCommandsTest, DamageLaysTheAmountIntoTheSlotOfTheFlag)
     }
 }
 
-TEST_F(EffectCommandsTest, ExactlyOneArgumentCommandsRefuseOtherCounts)
+TEST_F(EffectCommandsTest, RefusedArgumentCountsLeaveTheStackAlone)
 {
     for (const int32_t l_nCommand : {78, 165, 451}) {
         m_vm.PushInteger(2);
@@ -222,6 +224,13 @@ TEST_F(EffectCommandsTest, ExactlyOneArgumentCommandsRefuseOtherCounts)
         EXPECT_EQ(StackSize(), 2);
         m_vm.m_cRunTimeStack.SetStackPointer(0);
     }
+    // The six-value constructor reads all six as soon as one is given: with fewer it refuses and
+    // leaves what was given on the stack.
+    for (int32_t i = 0; i < 3; ++i) {
+        m_vm.PushInteger(i);
+    }
+    EXPECT_EQ(Run(138, 3), -639);
+    EXPECT_EQ(StackSize(), 3);
 }
 
 TEST_F(EffectCommandsTest, TextsAndLocationLandInTheirSlots)
@@ -425,6 +434,28 @@ TEST_F(EffectCommandsTest, RemovalHidesEveryEntryOfTheIdAndQueuesOneEvent)
     m_vm.PushObject(l_pCreature->m_idSelf);
     ASSERT_EQ(Run(85, 1), 0);
     EXPECT_EQ(PopEffect()->m_nId, l_pOther->m_nId);
+}
+
+TEST_F(EffectCommandsTest, DeliveredRemovalTakesTheEffectOffDoorsAndPlaceables)
+{
+    auto* l_pDoor = new CQDSDoor();
+    auto* l_pPlaceable = new CQDSPlaceable();
+    for (CQDSObject* l_pObject : {static_cast<CQDSObject*>(l_pDoor), static_cast<CQDSObject*>(l_pPlaceable)}) {
+        CGameEffect* l_pCarried = Carry(l_pObject, 10, CGameEffect::DURATION_PERMANENT, 1);
+        const uint64_t l_nId = l_pCarried->m_nId;
+        PushEffect(l_pCarried);
+        m_vm.PushObject(l_pObject->m_idSelf);
+        ASSERT_EQ(Run(87, 2), 0);
+        // Deliver the event as the AI master would; the receiver releases the data.
+        std::unique_ptr<CServerAIEvent> l_pEvent(m_pMaster->GetEventQueue().RemoveHead());
+        ASSERT_NE(l_pEvent, nullptr);
+        l_pObject->EventHandler(static_cast<uint32_t>(l_pEvent->m_nEventId), l_pEvent->m_oidCaller,
+                                l_pEvent->m_pEventData, l_pEvent->m_nDay, l_pEvent->m_nTimeOfDay);
+        l_pEvent->m_pEventData = nullptr;
+        for (int32_t i = 0; i < l_pObject->m_lstEffects.num; ++i) {
+            EXPECT_NE(l_pObject->m_lstEffects[i]->m_nId, l_nId);
+        }
+    }
 }
 
 // An area that keeps what is applied at its locations.
