@@ -183,7 +183,19 @@ INSTANTIATE_TEST_SUITE_P(
         ConstructorCase{472, {-1, 2, 8}, 65, kMagical, {{0, -1}, {1, 2}, {2, 8}, {3, 0}}, V},
         ConstructorCase{485, {-3}, 44, kMagical, {{0, -3}}, V}, ConstructorCase{485, {6}, 0, kMagical, {}, V},
         ConstructorCase{487, {20000, 2, 4}, 61, kMagical, {{0, 1}, {1, 2}, {2, 4}}, A},
-        ConstructorCase{690, {1, 2}, 92, 0, {{0, 1}, {1, 2}}, A}));
+        ConstructorCase{690, {1, 2}, 92, 0, {{0, 1}, {1, 2}}, A}, ConstructorCase{130, {}, 18, kMagical, {}, F},
+        ConstructorCase{134, {}, 20, kMagical, {}, F}, ConstructorCase{150, {}, 21, kMagical, {}, F},
+        ConstructorCase{154, {}, 8, kMagical, {{0, 9}}, F}, ConstructorCase{156, {}, 8, kMagical, {{0, 1}}, F},
+        ConstructorCase{157, {}, 8, kMagical, {{0, 2}}, F}, ConstructorCase{158, {}, 8, kMagical, {{0, 3}}, F},
+        ConstructorCase{159, {}, 8, kMagical, {{0, 7}}, F}, ConstructorCase{160, {}, 8, kMagical, {{0, 5}}, F},
+        ConstructorCase{583, {}, 8, kMagical, {{0, 15}}, F}, ConstructorCase{585, {}, 8, kMagical, {{0, 20}}, F},
+        ConstructorCase{604, {}, 8, kMagical, {{0, 21}}, F}, ConstructorCase{212, {-4}, 33, kMagical, {{0, -4}}, A},
+        ConstructorCase{250, {6}, 35, kMagical, {{0, 6}}, A}, ConstructorCase{252, {}, 46, kMagical, {}, F},
+        ConstructorCase{270, {}, 1, kMagical, {}, F}, ConstructorCase{271, {}, 3, kMagical, {}, F},
+        ConstructorCase{459, {}, 74, kMagical, {}, A}, ConstructorCase{461, {}, 71, kMagical, {}, A},
+        ConstructorCase{465, {}, 72, kMagical, {}, A}, ConstructorCase{466, {}, 70, kMagical, {}, A},
+        ConstructorCase{467, {}, 64, kMagical, {}, F}, ConstructorCase{552, {2}, 88, kMagical, {{0, 2}}, A},
+        ConstructorCase{553, {3}, 77, kMagical, {{0, 3}}, A}, ConstructorCase{448, {0, 4}, 14, kMagical, {{1, 4}}, F}));
 
 TEST_F(EffectCommandsTest, DamageLaysTheAmountIntoTheSlotOfTheFlag)
 {
