@@ -150,16 +150,17 @@ uint32_t IconValue(const CQDSEffectIcon& a_icon)
 }
 
 // The uses a quick-bar slot shows for its item: the uses left of a limited property, else the
-// stack size.
+// stack size. A count the 16-bit field cannot carry is shown as 0 rather than cut down.
 uint16_t SlotUses(CQDSItem& r_item, uint32_t a_nPropertyValue)
 {
     const int32_t l_nIndex = static_cast<int32_t>(a_nPropertyValue & 0xffff);
     const CQDItemProperty* l_pProperty = r_item.GetActiveProperty(l_nIndex);
+    int32_t l_nUses = r_item.m_nStackSize;
     if (l_pProperty != nullptr && l_pProperty->m_nCostValue != 1 && l_pProperty->m_nPropertyName != 80 &&
         l_pProperty->m_nPropertyName != 55) {
-        return static_cast<uint16_t>(r_item.GetUsesAvailable(l_nIndex));
+        l_nUses = r_item.GetUsesAvailable(l_nIndex);
     }
-    return static_cast<uint16_t>(r_item.m_nStackSize);
+    return l_nUses >= 0 && l_nUses <= 0xffff ? static_cast<uint16_t>(l_nUses) : 0;
 }
 
 bool IsItemSlot(uint8_t a_nType)

@@ -125,6 +125,19 @@ TEST(LastSentObjectTest, TheQuickBarCopyStartsUnsent)
     EXPECT_EQ(l_pCopy[35].m_nUses, 0);
 }
 
+TEST_F(UpdateTest, ThePlayersCharacterCopyIsMadeAfreshAndGoesWithItsCreature)
+{
+    EXPECT_EQ(Player()->GetLastSentCharacter(), nullptr);
+    CQDSLastSentCharacter* l_pFirst = Player()->CreateLastSentCharacter();
+    ASSERT_NE(l_pFirst, nullptr);
+    l_pFirst->SetUses(1, 1, 4);
+    CQDSLastSentCharacter* l_pSecond = Player()->CreateLastSentCharacter();
+    EXPECT_EQ(Player()->GetLastSentCharacter(), l_pSecond);
+    EXPECT_EQ(l_pSecond->GetUses(1, 1), 0);
+    Player()->SetGameObject(NewCreature());
+    EXPECT_EQ(Player()->GetLastSentCharacter(), nullptr);
+}
+
 // ---- Effect icons ----
 
 class EffectIconTest : public UpdateTest {
@@ -303,6 +316,12 @@ TEST_F(QuickbarTest, ChangedUsesAreWrittenAndADestroyedItemIsSkipped)
     EXPECT_TRUE(Write().slots.empty());
     EXPECT_EQ(m_record.m_pQuickbar[2].m_oidItem, l_oidPotions);
     EXPECT_EQ(m_record.m_pQuickbar[2].m_nUses, 5);
+
+    // A stack the 16-bit uses field cannot carry shows 0 uses.
+    CQDSItem* l_pArrows = OnSlot(9, 70000, 0);
+    Block l_arrows = Write();
+    ASSERT_EQ(l_arrows.slots.size(), 1u);
+    EXPECT_EQ(l_arrows.slots[0], std::make_tuple(uint8_t{9}, uint8_t{1}, l_pArrows->m_idSelf, uint8_t{0}, uint16_t{0}));
 }
 
 // ---- Localized text ----

@@ -1296,8 +1296,6 @@ public:
     int32_t m_bTurnWhileMoving = 0;
     int32_t m_bMasterFlag1 = 0;
     int32_t m_bMasterFlag2 = 0;
-    // Sent beside the party flags of the update record.
-    int32_t m_bPartyFlag = 0;
     // The appearance bytes that the visible-appearance block carries beside the type.
     uint8_t m_aAppearanceBytes[3] = {};
     uint16_t m_nAppearanceValue16 = 0;

@@ -244,7 +244,8 @@ struct CQDSSentSpecialAbility {
     uint8_t m_nCasterLevel = 0;
 };
 
-class CQDSLastSentCharacter {
+// Derives from the player's creature snapshot so that the player holds and frees it.
+class CQDSLastSentCharacter : public CQDSCreatureSnapshot {
 public:
     static constexpr int kClassEntries = 3;
     static constexpr int kSpellLevels = 10;
@@ -255,7 +256,7 @@ public:
     static constexpr int kChangeGroups = 4;
 
     CQDSLastSentCharacter();
-    virtual ~CQDSLastSentCharacter();
+    ~CQDSLastSentCharacter() override;
     CQDSLastSentCharacter(const CQDSLastSentCharacter&) = delete;
     CQDSLastSentCharacter& operator=(const CQDSLastSentCharacter&) = delete;
 
