@@ -5,6 +5,7 @@
 
 #include "gamerules/qdbaseitem.h"
 #include "gamerules/qdrules.h"
+#include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"

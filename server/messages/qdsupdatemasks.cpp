@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "gamerules/qdrules.h"
+#include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"

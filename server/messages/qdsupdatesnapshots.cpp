@@ -3,6 +3,7 @@
 // differences, which are compared, written and copied with the same walk.
 #include <algorithm>
 
+#include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"

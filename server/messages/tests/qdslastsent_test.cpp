@@ -3,7 +3,9 @@
 // uses block and the localized-text test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 
 #include "updatefixture.h"
 
@@ -79,6 +81,13 @@ TEST(LastSentCharacterTest, ReadsBeyondTheArraysGiveTheirDefaultsAndWritesAreIgn
     EXPECT_EQ(l_sent.GetMemorisedSpell(0, 1, 3), -1) << "beyond the slots";
     EXPECT_EQ(l_sent.SetMemorisedSpell(0, 1, 5, CQDSSentMemorisedSpell{1, 1, 0, 0}), 0);
     EXPECT_EQ(l_sent.SetMemorisedSpell(0, 1, 1, CQDSSentMemorisedSpell{1, 1, 0, 0}), 0) << "no rules, no spell";
+
+    ASSERT_NE(l_sent.ChangeList(3, 2), nullptr);
+    l_sent.ChangeList(3, 2)->push_back(9);
+    EXPECT_EQ(l_sent.ChangeList(4, 0), nullptr);
+    EXPECT_EQ(l_sent.ChangeList(0, 3), nullptr);
+    l_sent.ClearChangeLists();
+    EXPECT_TRUE(l_sent.ChangeList(3, 2)->empty());
 
     for (const CQDSSentActionEntry& r_entry : l_sent.m_aActionEntries) {
         EXPECT_EQ(r_entry.m_nId, -1);

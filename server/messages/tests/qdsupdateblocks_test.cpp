@@ -3,8 +3,11 @@
 // uses, the placeable's flags and the sheet's sections with their conditional encodings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
+#include "serverobject/qdsobject.h"
 #include "serverstats/qdscreaturestats.h"
 #include "updatefixture.h"
 

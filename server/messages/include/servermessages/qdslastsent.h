@@ -275,7 +275,13 @@ public:
     void ResizeMemorisedSlots(int a_nEntry, int a_nLevel, int32_t a_nSlots);
     int32_t GetMemorisedSlotCount(int a_nEntry, int a_nLevel) const;
 
-    std::vector<uint32_t>& ChangeList(int a_nGroup, int a_nEntry) { return m_aChangeLists[a_nGroup][a_nEntry]; }
+    // Null outside the four groups and three class entries.
+    std::vector<uint32_t>* ChangeList(int a_nGroup, int a_nEntry)
+    {
+        return a_nGroup >= 0 && a_nGroup < kChangeGroups && a_nEntry >= 0 && a_nEntry < kClassEntries
+                   ? &m_aChangeLists[a_nGroup][a_nEntry]
+                   : nullptr;
+    }
     void ClearChangeLists();
 
     void ResetUses();
