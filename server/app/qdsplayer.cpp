@@ -8,6 +8,7 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
+#include "servermessages/qdslastsent.h"
 
 namespace server_player {
 
@@ -244,9 +245,21 @@ int CQDSPlayer::AddToSelection(uint32_t a_nObjectId)
 
 CQDSCreatureSnapshot* CQDSPlayer::NewCreatureSnapshot()
 {
-    m_pCreatureSnapshot = std::make_unique<CQDSCreatureSnapshot>();
-    m_pCreatureSnapshot->Initialise();
-    return m_pCreatureSnapshot.get();
+    return CreateLastSentCharacter();
+}
+
+CQDSLastSentCharacter* CQDSPlayer::CreateLastSentCharacter()
+{
+    auto l_pCharacter = std::make_unique<CQDSLastSentCharacter>();
+    l_pCharacter->Initialise();
+    CQDSLastSentCharacter* l_pRaw = l_pCharacter.get();
+    m_pCreatureSnapshot = std::move(l_pCharacter);
+    return l_pRaw;
+}
+
+CQDSLastSentCharacter* CQDSPlayer::GetLastSentCharacter() const
+{
+    return static_cast<CQDSLastSentCharacter*>(m_pCreatureSnapshot.get());
 }
 
 void CQDSPlayer::ResetClientState()

@@ -7,6 +7,7 @@
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "qdscombatinternal.h"
+#include "servermessages/qdsmessage.h"
 #include "serverobject/gameeffect.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverstats/qdssheetvalues.h"
@@ -20,9 +21,6 @@ constexpr uint16_t kEffectAttackIncrease = 10;
 constexpr uint16_t kEffectDamageIncrease = 13;
 constexpr uint8_t kInvalidWield = 0;
 constexpr uint8_t kModifierTypeOther = 12;
-
-CQDSSheetCopier g_defaultCopier;
-CQDSSheetCopier* g_pCopier = nullptr;
 
 // The summary's weapon-wield code of an effect's condition; 255 for a condition left out.
 uint8_t WieldCode(int32_t a_nCondition, bool a_bDamage)
@@ -150,17 +148,6 @@ void AddAmmunitionEntries(CQDCombatInformation& r_info, CQDSItem& r_weapon, CQDS
 }
 
 }  // namespace qdscombatinfo_impl
-
-CQDSSheetCopier& GetSheetCopier()
-{
-    using namespace qdscombatinfo_impl;
-    return g_pCopier != nullptr ? *g_pCopier : g_defaultCopier;
-}
-
-void SetSheetCopier(CQDSSheetCopier* a_pCopier)
-{
-    qdscombatinfo_impl::g_pCopier = a_pCopier;
-}
 
 void CQDSCreatureStats::UpdateCombatInformation()
 {
@@ -291,7 +278,7 @@ void CQDSCreatureStats::FillSheetValues(uint32_t a_nMask, CQDSSheetValues& r_she
         if (m_pCombatInformation == nullptr) {
             UpdateCombatInformation();
         }
-        GetSheetCopier().CopyCombatInformation(r_sheet.m_combatInformation, *m_pCombatInformation);
+        r_sheet.m_combatInformation = *m_pCombatInformation;
     }
     if ((a_nMask & Sheet::kArmourClass) != 0) {
         r_sheet.m_nArmourClass = m_pOwner != nullptr ? m_pOwner->GetArmorClass() : 0;
@@ -308,7 +295,7 @@ void CQDSCreatureStats::FillSheetValues(uint32_t a_nMask, CQDSSheetValues& r_she
         }
     }
     if ((a_nMask & Sheet::kList) != 0) {
-        GetSheetCopier().CopyList(m_pOwner, r_sheet.m_lstEntries, 1);
+        CQDSMessage::CopyEffectIcons(m_pOwner, r_sheet.m_lstEntries, 1);
     }
     if ((a_nMask & Sheet::kFeats) != 0) {
         r_sheet.m_oidCreature = m_pOwner != nullptr ? m_pOwner->m_idSelf : QD_OBJECT_INVALID;

@@ -179,28 +179,12 @@ TEST_F(CombatInfoTest, ArcaneSpellFailureIsClampedToZeroToAHundred)
     EXPECT_EQ(static_cast<int8_t>(Update().m_nArmorCheckPenalty), -3);
 }
 
-// Records what the sheet asks of the message writers' copiers.
-class RecordingCopier : public CQDSSheetCopier {
-public:
-    void CopyList(CQDSCreature* a_pCreature, CTavArrayList<CQDSSheetListEntry>& r_list, int a_bCopyAll) override
-    {
-        m_calls.emplace_back(a_pCreature, a_bCopyAll);
-        r_list.Add(CQDSSheetListEntry{7, 70});
-    }
-    void CopyCombatInformation(CQDCombatInformation& r_to, const CQDCombatInformation& a_from) override
-    {
-        ++m_nSummaryCopies;
-        CQDSSheetCopier::CopyCombatInformation(r_to, a_from);
-    }
-    std::vector<std::pair<CQDSCreature*, int>> m_calls;
-    int m_nSummaryCopies = 0;
-};
-
 TEST_F(CombatInfoTest, ASheetFilledByGroupMaskChangesOnlyThoseGroups)
 {
-    RecordingCopier l_copier;
-    SetSheetCopier(&l_copier);
     CQDSCreatureStats& r_stats = *m_pCreature->m_pStats;
+    // The list group is the whole effect-icon list, flagged for sending or not.
+    m_pCreature->m_lstEffectIcons.Add(CQDSEffectIcon{7, 1, 0});
+    m_pCreature->m_lstEffectIcons.Add(CQDSEffectIcon{9, 0, 1});
     r_stats.m_nExperience = 1200;
     r_stats.m_nFortSavingThrowBonus = 3;
     CQDSSheetValues l_sheet;
@@ -210,8 +194,8 @@ TEST_F(CombatInfoTest, ASheetFilledByGroupMaskChangesOnlyThoseGroups)
     EXPECT_EQ(l_sheet.m_nExperience, 1200u);
     EXPECT_EQ(l_sheet.m_nFortitude, r_stats.GetFortSavingThrow(0));
     EXPECT_EQ(l_sheet.m_nWill, -99);
-    EXPECT_TRUE(l_copier.m_calls.empty());
-    EXPECT_EQ(l_copier.m_nSummaryCopies, 0);
+    EXPECT_EQ(l_sheet.m_lstEntries.num, 0);
+    EXPECT_EQ(l_sheet.m_combatInformation.m_nNumAttacks, CQDCombatInformation().m_nNumAttacks);
 
     r_stats.m_nExperience = 5000;
     r_stats.UpdateCombatInformation();
@@ -221,15 +205,14 @@ TEST_F(CombatInfoTest, ASheetFilledByGroupMaskChangesOnlyThoseGroups)
                             l_sheet);
     EXPECT_EQ(l_sheet.m_nExperience, 1200u);
     EXPECT_EQ(l_sheet.m_nWill, r_stats.GetWillSavingThrow(0));
-    ASSERT_EQ(l_copier.m_calls.size(), 1u);
-    EXPECT_EQ(l_copier.m_calls[0], std::make_pair(static_cast<CQDSCreature*>(m_pCreature.get()), 1));
-    EXPECT_EQ(l_sheet.m_lstEntries.num, 1);
-    EXPECT_EQ(l_copier.m_nSummaryCopies, 1);
+    ASSERT_EQ(l_sheet.m_lstEntries.num, 2);
+    EXPECT_EQ(l_sheet.m_lstEntries[0].m_nId, 7);
+    EXPECT_EQ(l_sheet.m_lstEntries[0].m_nValue, 1u);
+    EXPECT_EQ(l_sheet.m_lstEntries[1].m_nId, 9);
     EXPECT_EQ(l_sheet.m_combatInformation.m_nNumAttacks, 4);
     EXPECT_EQ(l_sheet.m_oidCreature, m_pCreature->m_idSelf);
     EXPECT_EQ(l_sheet.m_aNegativeLevels.size(), r_stats.GetNumClasses());
     EXPECT_TRUE(l_sheet.m_aSkillRanks.empty());
-    SetSheetCopier(nullptr);
 }
 
 TEST_F(CombatInfoTest, APolymorphedCreatureShowsItsOwnBaseStrengthDexterityAndConstitution)

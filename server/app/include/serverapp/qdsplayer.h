@@ -33,6 +33,7 @@ class CQDSPlayer;
 class CQDSDungeonMaster;
 class CQDSServerAdmin;
 class CQDSPlayerTurd;
+class CQDSLastSentCharacter;
 
 class CQDSClient {
 public:
@@ -97,6 +98,10 @@ public:
     void ResetClientState();
     void StoreCameraFacing();
     void RestoreCameraFacing();
+    // ---- Last-sent state: the controlled creature's lists, made afresh (uses bytes 0) by the
+    // character record; gone when the controlled object changes ----
+    CQDSLastSentCharacter* CreateLastSentCharacter();
+    CQDSLastSentCharacter* GetLastSentCharacter() const;
 
     // ---- Departed-player records ----
     void DropTurd();

@@ -1287,6 +1287,23 @@ public:
     int32_t m_bCasterLevelOverride = 0;
     int32_t m_nCasterLevelOverride = 0;
 
+    // ---- Object update: what the per-player update compares, sends and keeps a copy of ----
+    // The state words and the mode (byte and object) that the update record carries.
+    uint32_t m_nStateWord = 0;
+    uint8_t m_nModeByte = 0;
+    uint32_t m_nSecondStateWord = 0;
+    uint32_t m_oidModeObject = QD_OBJECT_INVALID;
+    // The path the client is told to walk: its state byte and its points (x, y pairs).
+    uint8_t m_nPathState = 0;
+    std::vector<float> m_lstPathPoints;
+    int32_t m_bTurnWhileMoving = 0;
+    int32_t m_bMasterFlag1 = 0;
+    int32_t m_bMasterFlag2 = 0;
+    // The appearance bytes that the visible-appearance block carries beside the type.
+    uint8_t m_aAppearanceBytes[3] = {};
+    uint16_t m_nAppearanceValue16 = 0;
+    int32_t m_nAppearanceValue32 = 0;
+
 private:
     // The dying creature's script event (type 32) to the module, without delay.
     void PostDyingEvent();

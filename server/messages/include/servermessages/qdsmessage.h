@@ -27,9 +27,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "net/qdmessage.h"
 #include "servermessages/qdsmessagemajors.h"
+#include "tavbase/tavarraylist.h"
 #include "tavbase/tavlocstring.h"
 #include "tavbase/tavstring.h"
 
@@ -38,6 +40,17 @@ class CQDSPlayer;
 struct CQDSInputWalk;
 struct CQDSInputMoveTo;
 struct CQDSJournalEntry;
+// Object update.
+class CQDSObject;
+class CQDSCreature;
+class CQDSItem;
+class CQDSPlaceable;
+class CQDSLastSentObject;
+class CQDSLastSentInventory;
+struct CQDSVisualEffect;
+struct CQDSSentVisualEffect;
+struct CQDSSheetListEntry;
+struct CQDSVisibleAppearance;
 
 // Player ids that stand for a group of connections (a single connection's id is 0 to 96).
 constexpr int32_t QD_PLAYER_GROUP_ALL = -1;
@@ -229,6 +242,52 @@ public:
     int HandleIgnoredChatMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
     // A major whose reader this server does not have yet: refused unread.
     int RefuseMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+
+    // ---- Object update: change masks, snapshots, list differences and item/placeable/sheet blocks ----
+    // What changed of the object since the record was taken, as update-record bits; own when the
+    // object is the player's controlled object. 0 without an object or a record.
+    uint32_t GetObjectUpdateMask(CQDSPlayer* a_pPlayer, CQDSObject* a_pObject, CQDSLastSentObject* a_pRecord,
+                                 int a_bOwn);
+    // The appearance-record bits that changed; 0 for anything but a creature.
+    uint16_t GetAppearanceMask(CQDSObject* a_pObject, CQDSLastSentObject* a_pRecord);
+    // 1 when the item in the slot (index 0 to 17) is not the one the inventory copy last sent.
+    int IsEquipmentSlotChanged(CQDSPlayer* a_pPlayer, int a_nSlot, const CQDSLastSentInventory* a_pInventory);
+    // Two effect lists are equal when each entry has a partner in the other (same effect; same
+    // target for beams and projectiles). The copy keeps one entry per distinct partner.
+    static int VisualEffectListsEqual(const std::vector<CQDSSentVisualEffect>& a_lstRecord,
+                                      const CTavArrayList<CQDSVisualEffect*>& a_lstLive);
+    static void CopyVisualEffectList(std::vector<CQDSSentVisualEffect>& r_lstRecord,
+                                     const CTavArrayList<CQDSVisualEffect*>& a_lstLive);
+    // The creature's state flags in the own-creature form and in the update-record form.
+    static uint32_t GetCreatureStateFlags(CQDSCreature* a_pCreature);
+    static uint16_t GetCreatureStateFlags16(CQDSCreature* a_pCreature);
+    // Reads the creature's visible appearance from its equipment and statistics.
+    static void RefreshVisibleAppearance(CQDSCreature* a_pCreature, CQDSVisibleAppearance& r_block);
+    // Copies the live values of the mask's bits into the record.
+    void TakeObjectSnapshot(CQDSPlayer* a_pPlayer, CQDSObject* a_pObject, CQDSLastSentObject* a_pRecord,
+                            uint32_t a_nMask);
+    void TakeAppearanceSnapshot(CQDSObject* a_pObject, CQDSLastSentObject* a_pRecord, uint16_t a_nMask);
+    void TakeEquipmentSlotSnapshot(CQDSPlayer* a_pPlayer, int a_nSlot, CQDSLastSentInventory* a_pInventory);
+    // The creature's effect icons against a copy; without a_bAll icons not flagged for sending are
+    // passed over.
+    static int EffectIconsDiffer(CQDSCreature* a_pCreature, const CTavArrayList<CQDSSheetListEntry>& a_lstCopy,
+                                 int a_bAll);
+    static void CopyEffectIcons(CQDSCreature* a_pCreature, CTavArrayList<CQDSSheetListEntry>& r_lstCopy, int a_bAll);
+    // Writes the removed icon ids and the added icons; the copy is left as it was.
+    static void WriteEffectIconDifference(CQDSMessage& r_message, CQDSCreature* a_pCreature,
+                                          const CTavArrayList<CQDSSheetListEntry>& a_lstCopy, int a_bAll);
+    // 1 when an item slot of the quick bar shows other uses or another item than last sent.
+    static int QuickbarUsesChanged(CQDSCreature* a_pCreature, CQDSLastSentObject* a_pRecord);
+    // The 'G','Q' block of the changed slots; brings the record's quick-bar copy up to date.
+    static void WriteQuickbarUses(CQDSMessage& r_message, CQDSCreature* a_pCreature, CQDSLastSentObject* a_pRecord);
+    // 1 when the string shows text for the message's target player.
+    int HasLocStringText(const CTavLocString& a_sText, uint8_t a_nGender);
+    void WriteItemAppearance(CQDSItem* a_pItem);
+    void WriteItemDescription(CQDSItem* a_pItem, CQDSCreature* a_pViewer);
+    void WritePlaceableBlock(CQDSPlaceable* a_pPlaceable);
+    // The 'G','S' block of the creature on the player's sheet; the sections written are stored as
+    // sent in the player's sheet snapshot.
+    void WriteCharacterSheet(CQDSPlayer* a_pPlayer, uint32_t a_nMask);
 
 protected:
     // Hands a finished message (letter, major, minor, body) to the running server's network

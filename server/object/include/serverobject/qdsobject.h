@@ -482,6 +482,9 @@ public:
     // Takes the situation over in every case: queued, or freed when refused.
     int AddRunScriptAction(CScriptSituation* a_pSituation);
 
+    // ---- Object update: set when the object's name changes, cleared once the name was sent ----
+    int32_t m_bNameChanged = 0;
+
 private:
     // Creates a node with its group and parameters, not yet in the queue.
     CQDSActionNode* MakeActionNode(uint32_t a_nActionId, uint16_t a_nGroupId, const CQDSActionParam* a_pParams,

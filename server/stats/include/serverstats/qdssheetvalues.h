@@ -1,7 +1,7 @@
-// The character sheet values a player's client was last given, by group, and the copier the
-// message writers lend for the two parts they keep in their own form (the creature's id-value list
-// and the combat summary). The statistics fill the groups asked for; the message writers compare a
-// fresh snapshot with the last one and send what changed.
+// The character sheet values a player's client was last given, by group. The statistics fill the
+// groups asked for (the creature's effect-icon list through the message writers' own copy, so
+// that the sheet and the update keep it alike); the message writers compare a fresh snapshot with
+// the last one and send what changed.
 #pragma once
 
 #include <cstdint>
@@ -63,22 +63,3 @@ struct CQDSSheetValues {
     std::vector<uint16_t> m_lstBonusFeats;
     std::vector<uint8_t> m_aNegativeLevels;
 };
-
-// The message writers' copiers; the defaults copy the summary and leave the list as it is.
-class CQDSSheetCopier {
-public:
-    virtual ~CQDSSheetCopier() = default;
-    // Brings the snapshot's list up to date with the creature's (all of it with a_bCopyAll).
-    virtual void CopyList(CQDSCreature* /*a_pCreature*/, CTavArrayList<CQDSSheetListEntry>& /*r_lstSnapshot*/,
-                          int /*a_bCopyAll*/)
-    {
-    }
-    virtual void CopyCombatInformation(CQDCombatInformation& r_to, const CQDCombatInformation& a_from)
-    {
-        r_to = a_from;
-    }
-};
-
-// The copier in use (the default one when none is installed); null restores the default.
-CQDSSheetCopier& GetSheetCopier();
-void SetSheetCopier(CQDSSheetCopier* a_pCopier);
