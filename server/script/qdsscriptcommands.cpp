@@ -40,6 +40,12 @@ void CQDSScriptCommands::InitializeCommands()
     InitializeMovementCommands();
     InitializeMoveToCommands();
     InitializeTransitionCommands();
+    InitializeValueCommands();
+    InitializeSearchCommands();
+    InitializeShapeCommands();
+    InitializeFactionCommands();
+    InitializeItemPropertyCommands();
+    InitializeSaveCommands();
 }
 
 void CQDSScriptCommands::SetCommand(int32_t a_nCommand, Command a_pCommand, const char* a_pSignature)

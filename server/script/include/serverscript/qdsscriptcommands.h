@@ -108,6 +108,13 @@ private:
     void InitializeMovementCommands();
     void InitializeMoveToCommands();
     void InitializeTransitionCommands();
+    // Searches, item properties, values, saves, factions and shapes.
+    void InitializeValueCommands();
+    void InitializeSearchCommands();
+    void InitializeShapeCommands();
+    void InitializeFactionCommands();
+    void InitializeItemPropertyCommands();
+    void InitializeSaveCommands();
 
     Command* m_pCommands = nullptr;
     const char** m_pSignatures = nullptr;
