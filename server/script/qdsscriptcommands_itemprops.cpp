@@ -29,6 +29,8 @@ constexpr uint16_t kItemPropertyType = 91;
 constexpr int32_t kSlots = 9;
 constexpr int32_t kLevelCheckedSpell = 419;
 constexpr int32_t kRemoveEffectEvent = 14;
+// Effects of this type never show in a script's walk of an object's effects.
+constexpr uint16_t kHiddenFromScripts = 67;
 
 enum Slot : int32_t { TYPE = 0, SUBTYPE = 1, COST_TABLE = 2, COST_VALUE = 3, PARAM_TABLE = 4, PARAM_VALUE = 5 };
 
@@ -288,6 +290,9 @@ int32_t ConstructProperty(Commands* a_pCommands, int32_t a_nCommand, int32_t a_n
     l_pProperty->SetNumIntegersInitToMinusOne(kSlots);
     l_pProperty->SetDurationType(CGameEffect::DURATION_PERMANENT);
     l_pProperty->SetCreator(a_pCommands->m_oidObjectRunScript);
+    // As every effect a script makes: visible to the scripts' walks and shown.
+    l_pProperty->m_bExposed = 1;
+    l_pProperty->m_bShowIcon = 1;
     l_pProperty->SetInteger(7, 100);
     l_pProperty->SetInteger(8, 1);
     if (l_pConstructor->m_nType >= 0) {
@@ -335,6 +340,37 @@ int32_t QueryProperty(Commands* a_pCommands, int32_t a_nCommand, int32_t /*a_nAr
     }
     a_pCommands->DeleteEngineStructure(Commands::STRUCTURE_ITEM_PROPERTY, l_pProperty);
     return a_pCommands->GetVM()->PushInteger(l_nAnswer) ? Commands::kOk : Commands::kPushFailed;
+}
+
+// 612 first, 613 next: the item's effect cursor walks what scripts may see of its effects, item
+// properties or not.
+int32_t IterateProperties(Commands* a_pCommands, int32_t a_nCommand, int32_t /*a_nArguments*/)
+{
+    uint32_t l_oidItem = Commands::kInvalidObject;
+    if (!a_pCommands->GetVM()->PopObject(l_oidItem)) {
+        return Commands::kPopFailed;
+    }
+    CQDGameObject* l_pGame = Commands::GetObject(l_oidItem);
+    CQDSObject* l_pObject = l_pGame != nullptr ? l_pGame->AsServerObject() : nullptr;
+    CQDSItem* l_pItem = l_pObject != nullptr ? l_pObject->AsServerItem() : nullptr;
+    if (l_pItem != nullptr) {
+        if (a_nCommand == 612) {
+            l_pItem->m_nEffectCursor = 0;
+        }
+        for (int32_t i = l_pItem->m_nEffectCursor; i < l_pItem->m_lstEffects.num; ++i) {
+            CGameEffect* l_pEffect = l_pItem->m_lstEffects[i];
+            const uint16_t l_nDuration = l_pEffect != nullptr ? l_pEffect->GetDurationType() : 0;
+            if (l_pEffect != nullptr && l_pEffect->m_bExposed != 0 && l_pEffect->m_nType != kHiddenFromScripts &&
+                (l_nDuration == CGameEffect::DURATION_TEMPORARY || l_nDuration == CGameEffect::DURATION_PERMANENT)) {
+                l_pItem->m_nEffectCursor = static_cast<uint16_t>(i + 1);
+                return a_pCommands->GetVM()->PushEngineStructure(Commands::STRUCTURE_ITEM_PROPERTY, l_pEffect)
+                           ? Commands::kOk
+                           : Commands::kPushFailed;
+            }
+        }
+        l_pItem->m_nEffectCursor = 0;
+    }
+    return PushProperty(a_pCommands, new CGameEffect(0));
 }
 
 // ---- Adding and removal ----
@@ -458,6 +494,8 @@ void CQDSScriptCommands::InitializeItemPropertyCommands()
     }
     SetCommand(609, AddProperty, "i4of");
     SetCommand(610, RemoveProperty, "o4");
+    SetCommand(612, IterateProperties, "o");
+    SetCommand(613, IterateProperties, "o");
     for (const int32_t l_nCommand : {611, 614, 615, 734, 769, 770, 771, 772}) {
         SetCommand(l_nCommand, QueryProperty, "4");
     }

@@ -6,6 +6,8 @@
 #include "scriptcallhelpers.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/qdseffectlisthandler.h"
+#include "gamerules/qdplayoptions.h"
+#include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
 
 namespace qdv::test {
@@ -136,6 +138,7 @@ TEST_F(ItemPropsTest, ConstructorsCheckEveryRowAgainstItsTable)
         EXPECT_EQ(l_pProperty->GetDurationType(), CGameEffect::DURATION_PERMANENT);
         EXPECT_EQ(l_pProperty->GetInteger(7), 100);
         EXPECT_EQ(l_pProperty->GetInteger(8), 1);
+        EXPECT_EQ(l_pProperty->m_bExposed, 1);
         for (size_t i = 0; i < l_case.m_slots.size(); ++i) {
             EXPECT_EQ(l_pProperty->GetInteger(static_cast<int32_t>(i)), l_case.m_slots[i]) << "int" << i;
         }
@@ -213,6 +216,80 @@ TEST_F(ItemPropsTest, AddingNeedsATemporaryOrPermanentDurationAndAnItem)
         EXPECT_EQ(l_pItem->m_lstEffects[i]->m_bExposed, 0);
     }
     delete l_pProperty;
+}
+
+TEST_F(ItemPropsTest, LevelCheckedPropertyTakesTheItemOffAnUnderLevelledHolder)
+{
+    auto* l_pOptions = new CQDPlayOptions;
+    m_app.GetInternal()->m_pServerOptions = l_pOptions;
+    CQDSCreature* l_pHolder = NewCreature();
+    l_pHolder->m_pStats->m_aClasses[0].m_nLevel = 0;
+    auto* l_pRing = new CQDSItem;
+    l_pRing->m_oidPossessor = l_pHolder->m_idSelf;
+    struct Case {
+        const char* m_pName;
+        int32_t m_nSpell;
+        int32_t m_bRestrictions;
+        int32_t m_nDurationType;
+        bool m_bStaysOn;
+    };
+    const Case l_cases[] = {
+        {"level-checked spell", 419, 1, 2, false},
+        {"other spell", 418, 1, 2, true},
+        {"restrictions off", 419, 0, 2, true},
+        {"temporary", 419, 1, 1, true},
+    };
+    for (const Case& l_case : l_cases) {
+        SCOPED_TRACE(l_case.m_pName);
+        l_pOptions->m_bItemLevelRestrictions = l_case.m_bRestrictions;
+        if (l_pHolder->m_pEquippedItems->IsItemEquipped(l_pRing) == 0) {
+            l_pHolder->m_pItemRepository->RemoveItem(l_pRing);
+            l_pHolder->m_pEquippedItems->EquipItem(0x80, l_pRing);
+        }
+        CGameEffect* l_pProperty = Construct(617, {1});
+        l_pProperty->m_nSpellId = l_case.m_nSpell;
+        m_vm.PushFloat(10.0f);
+        m_vm.PushObject(l_pRing->m_idSelf);
+        PushProperty(l_pProperty);
+        m_vm.PushInteger(l_case.m_nDurationType);
+        ASSERT_EQ(Run(609, 4), 0);
+        delete l_pProperty;
+        EXPECT_EQ(l_pHolder->m_pEquippedItems->IsItemEquipped(l_pRing) != 0, l_case.m_bStaysOn);
+    }
+}
+
+TEST_F(ItemPropsTest, WalkHandsOutWhatScriptsMaySeeOfAnItem)
+{
+    auto* l_pItem = new CQDSItem;
+    auto l_add = [&](uint16_t a_nType, uint16_t a_nDuration, int32_t a_bExposed) {
+        auto* l_pEffect = new CGameEffect(1);
+        l_pEffect->m_nType = a_nType;
+        l_pEffect->SetDurationType(a_nDuration);
+        l_pEffect->m_bExposed = a_bExposed;
+        l_pItem->m_lstEffects.Add(l_pEffect);
+        return l_pEffect->m_nId;
+    };
+    l_add(kItemProperty, CGameEffect::DURATION_PERMANENT, 0);
+    const uint64_t l_nFirst = l_add(12, CGameEffect::DURATION_TEMPORARY, 1);
+    l_add(67, CGameEffect::DURATION_PERMANENT, 1);
+    l_add(kItemProperty, CGameEffect::DURATION_INSTANT, 1);
+    const uint64_t l_nSecond = l_add(kItemProperty, CGameEffect::DURATION_PERMANENT, 1);
+    auto l_walk = [&](int32_t a_nCommand, uint32_t a_oidObject) {
+        m_vm.PushObject(a_oidObject);
+        EXPECT_EQ(Run(a_nCommand, 1), 0);
+        void* l_pStructure = nullptr;
+        EXPECT_TRUE(m_vm.PopEngineStructure(CQDSScriptCommands::STRUCTURE_ITEM_PROPERTY, l_pStructure));
+        auto* l_pEffect = static_cast<CGameEffect*>(l_pStructure);
+        const std::pair<uint64_t, uint16_t> l_answer{l_pEffect->m_nId, l_pEffect->m_nType};
+        delete l_pEffect;
+        return l_answer;
+    };
+    EXPECT_EQ(l_walk(612, l_pItem->m_idSelf), std::make_pair(l_nFirst, uint16_t{12}));
+    EXPECT_EQ(l_walk(613, l_pItem->m_idSelf), std::make_pair(l_nSecond, kItemProperty));
+    EXPECT_EQ(l_walk(613, l_pItem->m_idSelf).second, 0);
+    EXPECT_EQ(l_walk(612, l_pItem->m_idSelf).first, l_nFirst);
+    EXPECT_EQ(l_walk(612, NewCreature()->m_idSelf).second, 0);
+    EXPECT_EQ(l_walk(613, 0x4444).second, 0);
 }
 
 }  // namespace
