@@ -6,6 +6,7 @@
 
 #include "platform/crtrand.h"
 #include "scriptcallhelpers.h"
+#include "tavbase/tlktable.h"
 
 namespace qdv::test {
 namespace {
@@ -175,6 +176,19 @@ TEST_F(ValuesTest, MistypedArgumentsFailWithoutAResult)
     m_vm.m_cRunTimeStack.SetStackPointer(0);
     // Talk-table text without a talk table is empty, not a failure.
     EXPECT_EQ(TextOf(239, {I(5), I(7)}), "");
+}
+
+TEST_F(ValuesTest, TalkTableTextReadsTheGenderItIsGiven)
+{
+    InstallRules();
+    g_pTlkTable = m_pTalkTable.get();
+    g_pTlkTable->m_nGender = 1;
+    // An unknown gender reads the masculine text and leaves the selector there.
+    EXPECT_EQ(TextOf(239, {I(100), I(5)}), "Alertness");
+    EXPECT_EQ(g_pTlkTable->m_nGender, 0);
+    EXPECT_EQ(TextOf(239, {I(101)}), "Armour Proficiency (Light)");
+    EXPECT_EQ(TextOf(239, {I(99)}), "");
+    g_pTlkTable = nullptr;
 }
 
 }  // namespace
