@@ -113,6 +113,13 @@ private:
     void InitializeLocalCommands();
     void InitializeObjectStateCommands();
     void InitializeQueryCommands();
+    // Searches, item properties, values, saves, factions and shapes.
+    void InitializeValueCommands();
+    void InitializeSearchCommands();
+    void InitializeShapeCommands();
+    void InitializeFactionCommands();
+    void InitializeItemPropertyCommands();
+    void InitializeSaveCommands();
 
     Command* m_pCommands = nullptr;
     const char** m_pSignatures = nullptr;
