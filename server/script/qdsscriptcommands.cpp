@@ -40,6 +40,10 @@ void CQDSScriptCommands::InitializeCommands()
     InitializeMovementCommands();
     InitializeMoveToCommands();
     InitializeTransitionCommands();
+    InitializeCreatureStateCommands();
+    InitializeItemStoreCommands();
+    InitializeDoorTrapCommands();
+    InitializeAreaCameraCommands();
 }
 
 void CQDSScriptCommands::SetCommand(int32_t a_nCommand, Command a_pCommand, const char* a_pSignature)

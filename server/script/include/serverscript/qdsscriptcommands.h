@@ -108,6 +108,10 @@ private:
     void InitializeMovementCommands();
     void InitializeMoveToCommands();
     void InitializeTransitionCommands();
+    void InitializeCreatureStateCommands();
+    void InitializeItemStoreCommands();
+    void InitializeDoorTrapCommands();
+    void InitializeAreaCameraCommands();
 
     Command* m_pCommands = nullptr;
     const char** m_pSignatures = nullptr;
