@@ -258,6 +258,34 @@ TEST_F(CreatureStateTest, RestorationHealsAndClearsTheLivingOnly)
     }
 }
 
+TEST_F(CreatureStateTest, ExamineAreaEffectsAndAssociateType)
+{
+    CQDSCreature* l_pCreature = NewCreature();
+    RunAs(l_pCreature->m_idSelf);
+    m_vm.PushObject(0x1234);
+    ASSERT_EQ(Run(738, 1), 0);
+    const auto l_actions = Actions(l_pCreature);
+    ASSERT_EQ(l_actions.size(), 1u);
+    EXPECT_EQ(l_actions[0]->m_nActionId, 61u);
+    EXPECT_EQ(l_actions[0]->GetObjectId(0), 0x1234u);
+
+    for (const uint32_t l_oidEffect : {0x51u, 0x52u, 0x51u}) {
+        l_pCreature->m_aAttachedAreaEffects.Add(l_oidEffect);
+    }
+    for (const auto& [l_oidEffect, l_nCount] : {std::pair{0x51u, 2}, {0x52u, 1}, {0x53u, 0}}) {
+        m_vm.PushObject(l_oidEffect);
+        m_vm.PushObject(l_pCreature->m_idSelf);
+        ASSERT_EQ(Run(768, 2), 0);
+        EXPECT_EQ(PopInt(), l_nCount);
+    }
+
+    // The associate type counts only while the creature has a master.
+    l_pCreature->m_nAssociateType = 4;
+    EXPECT_EQ(Query(748, l_pCreature->m_idSelf), 0);
+    l_pCreature->m_oidMaster = 0x99;
+    EXPECT_EQ(Query(748, l_pCreature->m_idSelf), 4);
+}
+
 class WhirlwindTest : public CreatureStateTest {
 protected:
     void SetUp() override
