@@ -51,6 +51,10 @@ void CQDSScriptCommands::InitializeCommands()
     InitializeFactionCommands();
     InitializeItemPropertyCommands();
     InitializeSaveCommands();
+    InitializeCreatureStateCommands();
+    InitializeItemStoreCommands();
+    InitializeDoorTrapCommands();
+    InitializeAreaCameraCommands();
 }
 
 void CQDSScriptCommands::SetCommand(int32_t a_nCommand, Command a_pCommand, const char* a_pSignature)

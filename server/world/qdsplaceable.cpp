@@ -596,6 +596,8 @@ void CQDSPlaceable::ApplyHardness()
     l_pEffect->SetInteger(0, qdsplaceable_detail::kHardnessDamageMask);
     l_pEffect->SetInteger(1, m_nHardness);
     l_pEffect->m_oidCreator = QD_OBJECT_INVALID;
+    // Hardness shows no icon; the script that changes it finds the effect by that mark too.
+    l_pEffect->m_bShowIcon = 0;
     const int32_t l_bGuard = m_bReapplyingEffects;
     m_bReapplyingEffects = 1;
     ApplyEffect(l_pEffect, 0, 0);

@@ -87,6 +87,9 @@ public:
     float m_lstRanges[kRanges];
     // How far from a caster creatures may recognise its spell, in distance units.
     float m_fSpellIdentificationRange = 30.0f;
+    // How far beyond a creature's x the scans of the creatures next to it look along the area's
+    // x-sorted list: the widest reach plus two of the largest personal spaces.
+    float m_fCreatureScanDistance = 10.0f;
     std::unique_ptr<CQDBaseItemArray> m_pBaseItemArray;
     int32_t m_lstExperienceTable[kExperienceLevels];
     std::unique_ptr<CQDSpellArray> m_pSpellArray;

@@ -217,6 +217,27 @@ public:
     {
         return 0;
     }
+    // ---- What the script commands send: camera (16.3-16.8) to one player; area fade (4.6) to one
+    // player; sky box, fog colours (as stored, 0xBBGGRR) and fog amounts (4.7-4.9) to every player
+    // whose creature is in the area; a placeable's usable flag (5.8) to every player whose
+    // controlled creature is in its area. True when sent; not written yet, so these send nothing ----
+    virtual bool SendCameraStore(uint32_t /*a_nPlayerId*/) { return false; }
+    virtual bool SendCameraRestore(uint32_t /*a_nPlayerId*/) { return false; }
+    virtual bool SendCameraHeight(uint32_t /*a_nPlayerId*/, float /*a_fHeight*/) { return false; }
+    virtual bool SendCameraLockPitch(uint32_t /*a_nPlayerId*/, int32_t /*a_bLock*/) { return false; }
+    virtual bool SendCameraLockDistance(uint32_t /*a_nPlayerId*/, int32_t /*a_bLock*/) { return false; }
+    virtual bool SendCameraLockFacing(uint32_t /*a_nPlayerId*/, int32_t /*a_bLock*/) { return false; }
+    virtual bool SendAreaFade(uint32_t /*a_nPlayerId*/, int32_t /*a_bFlag*/, float /*a_fValue*/) { return false; }
+    virtual bool SendAreaSkyBox(int32_t /*a_nSkyBox*/, uint32_t /*a_oidArea*/) { return false; }
+    virtual bool SendAreaFogColour(uint32_t /*a_nSunColour*/, uint32_t /*a_nMoonColour*/, uint32_t /*a_oidArea*/)
+    {
+        return false;
+    }
+    virtual bool SendAreaFogAmount(uint8_t /*a_nSunAmount*/, uint8_t /*a_nMoonAmount*/, uint32_t /*a_oidArea*/)
+    {
+        return false;
+    }
+    virtual bool SendPlaceableUsable(uint32_t /*a_oidPlaceable*/, int32_t /*a_bUseable*/) { return false; }
 
     // ---- Reading what players send ----
     // One complete player-to-server message with its 3-byte prefix ('p', major, minor), from the

@@ -219,6 +219,9 @@ public:
     // The first index of the scan for effects of a type (a creature keeps one per type).
     int32_t GetEffectScanStart(uint16_t a_nType);
     static constexpr int32_t kMaxRemovalsPerCall = 21;
+    // ---- Effects other objects sustain on this one ----
+    // Ends every effect on this object whose creator is an area-of-effect object that keeps it.
+    void RemoveSustainedEffects();
 
     // ---- Damage filters and spell checks ----
     void SetBaseDamageImmunity(uint16_t a_nDamageTypes, int32_t a_nPercentage);

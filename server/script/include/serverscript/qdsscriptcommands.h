@@ -120,6 +120,10 @@ private:
     void InitializeFactionCommands();
     void InitializeItemPropertyCommands();
     void InitializeSaveCommands();
+    void InitializeCreatureStateCommands();
+    void InitializeItemStoreCommands();
+    void InitializeDoorTrapCommands();
+    void InitializeAreaCameraCommands();
 
     Command* m_pCommands = nullptr;
     const char** m_pSignatures = nullptr;
