@@ -24,10 +24,9 @@ using namespace qdsmessage_store;
 
 namespace {
 
-// Finishes the message once and sends the same bytes to both players; an invalid id is skipped
-// only where the caller asks.
-int SendToBothSides(CQDSMessage& r_message, uint32_t a_nPlayerA, uint32_t a_nPlayerB, uint8_t a_nMinor,
-                    bool a_bSkipInvalid)
+// Finishes the message once and sends the same bytes to both players; a side whose id is the
+// invalid object id has no player and is skipped.
+int SendToBothSides(CQDSMessage& r_message, uint32_t a_nPlayerA, uint32_t a_nPlayerB, uint8_t a_nMinor)
 {
     uint8_t* l_pBuffer = nullptr;
     uint32_t l_nSize = 0;
@@ -36,7 +35,7 @@ int SendToBothSides(CQDSMessage& r_message, uint32_t a_nPlayerA, uint32_t a_nPla
     }
     int l_nResult = 1;
     for (uint32_t l_nPlayer : {a_nPlayerA, a_nPlayerB}) {
-        if (a_bSkipInvalid && l_nPlayer == QD_INVALID_OBJECT_ID) {
+        if (l_nPlayer == QD_INVALID_OBJECT_ID) {
             continue;
         }
         const int l_nSent = r_message.SendServerToPlayerMessage(static_cast<int32_t>(l_nPlayer), QD_MAJOR_BARTER,
@@ -105,14 +104,14 @@ int CQDSMessage::SendBarterStart(uint32_t a_nPlayerA, uint32_t a_nPlayerB, uint3
     CreateWriteMessage(8, -1);
     WriteObjectId(a_oidRequester);
     WriteObjectId(a_oidTarget);
-    return SendToBothSides(*this, a_nPlayerA, a_nPlayerB, kMinorBarterStart, false);
+    return SendToBothSides(*this, a_nPlayerA, a_nPlayerB, kMinorBarterStart);
 }
 
 int CQDSMessage::SendBarterEnd(uint32_t a_nPlayerA, uint32_t a_nPlayerB, int32_t a_bCompleted)
 {
     CreateWriteMessage(4, -1);
     WriteBool(a_bCompleted != 0 ? 1 : 0);
-    return SendToBothSides(*this, a_nPlayerA, a_nPlayerB, kMinorBarterEnd, true);
+    return SendToBothSides(*this, a_nPlayerA, a_nPlayerB, kMinorBarterEnd);
 }
 
 int CQDSMessage::SendBarterLock(uint32_t a_nPlayerA, uint32_t a_nPlayerB, int32_t a_bInitiatorSide, int32_t a_bLocked)
@@ -120,7 +119,7 @@ int CQDSMessage::SendBarterLock(uint32_t a_nPlayerA, uint32_t a_nPlayerB, int32_
     CreateWriteMessage(8, -1);
     WriteBool(a_bInitiatorSide != 0 ? 1 : 0);
     WriteBool(a_bLocked != 0 ? 1 : 0);
-    return SendToBothSides(*this, a_nPlayerA, a_nPlayerB, kMinorBarterLock, false);
+    return SendToBothSides(*this, a_nPlayerA, a_nPlayerB, kMinorBarterLock);
 }
 
 int CQDSMessage::SendBarterAccept(uint32_t a_nPlayerA, uint32_t a_nPlayerB, int32_t a_bInitiatorSide,
@@ -129,7 +128,7 @@ int CQDSMessage::SendBarterAccept(uint32_t a_nPlayerA, uint32_t a_nPlayerB, int3
     CreateWriteMessage(8, -1);
     WriteBool(a_bInitiatorSide != 0 ? 1 : 0);
     WriteBool(a_bAccepted != 0 ? 1 : 0);
-    return SendToBothSides(*this, a_nPlayerA, a_nPlayerB, kMinorBarterAccept, false);
+    return SendToBothSides(*this, a_nPlayerA, a_nPlayerB, kMinorBarterAccept);
 }
 
 int CQDSMessage::SendBarterResponse(uint32_t a_nPlayerId, uint8_t a_nKind, uint8_t a_nValue, uint32_t a_oidObject)

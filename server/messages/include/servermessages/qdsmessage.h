@@ -227,8 +227,8 @@ public:
     virtual int SendStoreOpen(uint32_t a_nPlayerId, uint32_t a_oidStore, uint8_t a_nFirstPage);
     virtual int SendStoreTransaction(uint32_t a_nPlayerId, int32_t a_nResult, uint32_t a_oidItem, int32_t a_nStoreGold);
     virtual int SendStoreClose(uint32_t a_nPlayerId);
-    // Barter 35.2, 35.4, 35.8, 35.10 to both players of a trade (the AND of both results; 35.4
-    // skips a side whose id is the invalid object id), 35.11 to one.
+    // Barter 35.2, 35.4, 35.8, 35.10 to both players of a trade (the AND of both results; a side
+    // whose id is the invalid object id is skipped), 35.11 to one.
     virtual int SendBarterStart(uint32_t a_nPlayerA, uint32_t a_nPlayerB, uint32_t a_oidRequester, uint32_t a_oidTarget);
     virtual int SendBarterEnd(uint32_t a_nPlayerA, uint32_t a_nPlayerB, int32_t a_bCompleted);
     virtual int SendBarterLock(uint32_t a_nPlayerA, uint32_t a_nPlayerB, int32_t a_bInitiatorSide, int32_t a_bLocked);
