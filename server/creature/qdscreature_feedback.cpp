@@ -14,7 +14,6 @@
 #include "serverstats/qdscombatround.h"
 #include "serverworld/qdsequippeditems.h"
 #include "servercreature/servercreatureservices.h"
-#include "servermessages/qdsmessage.h"
 #include "serverstats/qdscreaturestats.h"
 #include "tavbase/tavlist.h"
 
@@ -31,9 +30,6 @@ constexpr uint8_t kKindAttack = 6;
 constexpr uint8_t kKindSelfAndMaster7 = 7;
 constexpr uint8_t kKindSelfAndMaster = 9;
 constexpr uint8_t kKindPlain = 11;
-constexpr uint8_t kMinorPlainText = 18;
-// The answer to a trade request that started no trade.
-constexpr uint8_t kBarterRequestAnswer = 1;
 
 float DistanceSquared(const CQDSObject* a_pA, const CQDSObject* a_pB)
 {
@@ -93,62 +89,16 @@ CServerCreatureServices& GetCreatureServices()
     return l_pTable != nullptr ? *l_pTable : qdscreature_services::g_leastCreatureServices;
 }
 
-void CServerCreatureServices::SendCreatureFeedback(CQDSPlayer* a_pPlayer, uint8_t a_nKind,
+void CServerCreatureServices::SendCreatureFeedback(CQDSPlayer* a_pPlayer, uint8_t /*a_nKind*/,
                                                    CQDFeedbackMessage* a_pRecord)
 {
     CServerTavApp* l_pApp = App();
     if (l_pApp == nullptr || a_pPlayer == nullptr || a_pRecord == nullptr) {
         return;
     }
-    if (a_nKind == kKindPlain) {
-        const int32_t l_nNumber = a_pRecord->m_lstIntegers.num > 9 ? a_pRecord->m_lstIntegers[9] : 0;
-        GetServerAppServices().SendFeedbackMessage(l_pApp->GetInternal(), a_pPlayer, static_cast<uint16_t>(l_nNumber),
-                                                   a_pRecord);
-        return;
-    }
-    CQDSMessage* l_pMessage = l_pApp->GetQDSMessage();
-    if (l_pMessage == nullptr) {
-        return;
-    }
-    const CQDSAttackData* l_pAttack = nullptr;
-    if (a_nKind == kKindSpecialAttack || a_nKind == kKindAttack) {
-        CQDSCreature* l_pAttacker = a_pRecord->m_lstObjects.num > 0
-                                        ? qdscreature_internal::CreatureById(a_pRecord->m_lstObjects[0])
-                                        : nullptr;
-        l_pAttack = l_pAttacker != nullptr && l_pAttacker->m_pCombatRound != nullptr
-                        ? l_pAttacker->m_pCombatRound->GetCurrentAttack()
-                        : nullptr;
-    }
-    l_pMessage->SendFeedbackMessage(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), a_nKind, a_pRecord, l_pAttack);
-}
-
-void CServerCreatureServices::SendVoice(CQDSPlayer* a_pPlayer, uint32_t a_oidCreature, int32_t a_nValue)
-{
-    CServerTavApp* l_pApp = App();
-    CQDSMessage* l_pMessage = l_pApp != nullptr ? l_pApp->GetQDSMessage() : nullptr;
-    if (l_pMessage != nullptr && a_pPlayer != nullptr) {
-        l_pMessage->SendVoiceChat(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), a_oidCreature,
-                                  static_cast<uint8_t>(a_nValue));
-    }
-}
-
-void CServerCreatureServices::SendFeedbackText(CQDSPlayer* a_pPlayer, const CTavString& a_sText)
-{
-    CServerTavApp* l_pApp = App();
-    CQDSMessage* l_pMessage = l_pApp != nullptr ? l_pApp->GetQDSMessage() : nullptr;
-    if (l_pMessage != nullptr && a_pPlayer != nullptr) {
-        l_pMessage->SendClientSideText(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), kMinorPlainText, a_sText);
-    }
-}
-
-void CServerCreatureServices::SendBarterRefusal(CQDSPlayer* a_pPlayer, uint32_t a_oidTarget, uint8_t a_nReason)
-{
-    CServerTavApp* l_pApp = App();
-    CQDSMessage* l_pMessage = l_pApp != nullptr ? l_pApp->GetQDSMessage() : nullptr;
-    if (l_pMessage != nullptr && a_pPlayer != nullptr) {
-        l_pMessage->SendBarterResponse(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), kBarterRequestAnswer, a_nReason,
-                                       a_oidTarget);
-    }
+    const int32_t l_nNumber = a_pRecord->m_lstIntegers.num > 9 ? a_pRecord->m_lstIntegers[9] : 0;
+    GetServerAppServices().SendFeedbackMessage(l_pApp->GetInternal(), a_pPlayer, static_cast<uint16_t>(l_nNumber),
+                                               a_pRecord);
 }
 
 // ---- Senders ----

@@ -2,12 +2,8 @@
 
 #include <cstdio>
 
-#include "serverapp/qdsplayer.h"
 #include "serverapp/serverappservices.h"
-#include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
-#include "servermessages/qdsmessage.h"
-#include "serverworld/qdsbarter.h"
 #include "serverworld/qdsdoor.h"
 #include "serverworld/qdsencounter.h"
 #include "serverworld/qdsfaction.h"
@@ -251,93 +247,4 @@ void CServerWorldServices::ChangeFactionMemberId(CQDGameObject* a_pCreature, uin
     if (CQDSFaction* l_pFaction = qdsworld_services::FactionOfCreature(a_pCreature)) {
         l_pFaction->ReplaceMember(a_nOldId, a_nNewId);
     }
-}
-
-// ---- Party, attitude, trade and store messages, written by the server's message object ----
-
-namespace qdsworld_messages {
-
-CQDSMessage* Writer()
-{
-    CServerTavApp* l_pApp = GetServerTavApp();
-    return l_pApp != nullptr ? l_pApp->GetQDSMessage() : nullptr;
-}
-
-uint32_t PlayerIdOf(const CQDSPlayer* a_pPlayer)
-{
-    return a_pPlayer != nullptr ? static_cast<uint32_t>(a_pPlayer->m_nPlayerId) : QD_OBJECT_INVALID;
-}
-
-}  // namespace qdsworld_messages
-
-void CServerWorldServices::SendStoreReply(CQDSPlayer* a_pPlayer, int a_nResult, uint32_t a_oidItem,
-                                          int32_t a_nStoreGold)
-{
-    CQDSMessage* l_pMessage = qdsworld_messages::Writer();
-    if (l_pMessage != nullptr && a_pPlayer != nullptr) {
-        l_pMessage->SendStoreTransaction(qdsworld_messages::PlayerIdOf(a_pPlayer), a_nResult, a_oidItem, a_nStoreGold);
-    }
-}
-
-void CServerWorldServices::SendPartyMessage(CQDSPlayer* a_pPlayer, uint8_t a_nKind, const uint32_t* a_pIds,
-                                            int32_t a_nCount)
-{
-    // Party minors: 1 the whole list, 3 a member joined, 4 a member left.
-    static constexpr uint8_t kMinors[] = {1, 3, 4};
-    CQDSMessage* l_pMessage = qdsworld_messages::Writer();
-    if (l_pMessage == nullptr || a_pPlayer == nullptr || a_nKind > kPartyLeft) {
-        return;
-    }
-    // The receiver's own creature is never listed to it.
-    l_pMessage->SendPartyList(qdsworld_messages::PlayerIdOf(a_pPlayer), a_nCount, a_pIds, kMinors[a_nKind],
-                              a_pPlayer->GetGameObjectId());
-}
-
-void CServerWorldServices::SendPVPRelation(CQDSPlayer* a_pTo, CQDSPlayer* a_pAbout, int32_t a_nValue)
-{
-    CQDSMessage* l_pMessage = qdsworld_messages::Writer();
-    if (l_pMessage != nullptr && a_pTo != nullptr && a_pAbout != nullptr) {
-        l_pMessage->SendPVPAttitude(qdsworld_messages::PlayerIdOf(a_pTo), qdsworld_messages::PlayerIdOf(a_pAbout),
-                                    a_nValue);
-    }
-}
-
-void CServerWorldServices::SendBarterEnded(CQDSPlayer* a_pOwn, CQDSPlayer* /*a_pOther*/, int a_bCompleted)
-{
-    CQDSMessage* l_pMessage = qdsworld_messages::Writer();
-    if (l_pMessage != nullptr && a_pOwn != nullptr) {
-        l_pMessage->SendBarterEnd(qdsworld_messages::PlayerIdOf(a_pOwn), QD_OBJECT_INVALID, a_bCompleted);
-    }
-}
-
-void CServerWorldServices::SendBarterLock(CQDSPlayer* a_pOwn, CQDSPlayer* /*a_pOther*/, int a_bInitiator,
-                                          int a_bValue)
-{
-    CQDSMessage* l_pMessage = qdsworld_messages::Writer();
-    if (l_pMessage != nullptr && a_pOwn != nullptr) {
-        l_pMessage->SendBarterLock(qdsworld_messages::PlayerIdOf(a_pOwn), QD_OBJECT_INVALID, a_bInitiator, a_bValue);
-    }
-}
-
-void CServerWorldServices::SendBarterAccept(CQDSPlayer* a_pOwn, CQDSPlayer* /*a_pOther*/, int a_bInitiator,
-                                            int a_bValue)
-{
-    CQDSMessage* l_pMessage = qdsworld_messages::Writer();
-    if (l_pMessage != nullptr && a_pOwn != nullptr) {
-        l_pMessage->SendBarterAccept(qdsworld_messages::PlayerIdOf(a_pOwn), QD_OBJECT_INVALID, a_bInitiator,
-                                     a_bValue);
-    }
-}
-
-void CServerWorldServices::SendBarterStatus(CQDSPlayer* a_pPlayer, int32_t a_nCode, uint8_t a_nState,
-                                            uint32_t a_oidItem)
-{
-    CQDSMessage* l_pMessage = qdsworld_messages::Writer();
-    if (l_pMessage == nullptr || a_pPlayer == nullptr) {
-        return;
-    }
-    // Only the lock and acceptance answers carry the trade state; the item answers carry 0.
-    const bool l_bState = a_nCode == CQDSBarter::kStatusLockRefused || a_nCode == CQDSBarter::kStatusAcceptRefused;
-    l_pMessage->SendBarterResponse(qdsworld_messages::PlayerIdOf(a_pPlayer), static_cast<uint8_t>(a_nCode),
-                                   l_bState ? a_nState : 0, a_oidItem);
 }

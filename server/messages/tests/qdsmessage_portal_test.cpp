@@ -126,10 +126,11 @@ TEST_F(SenderTest, PopUpPanelsGoOnlyToPlayerCharacters)
 namespace qdv::test {
 namespace {
 
-// The services tables' own entries write the real messages.
+// The world's table fills in the message entries of the server, its creatures and its objects.
 TEST_F(SenderTest, TheServicesEntriesReachTheSenders)
 {
-    CServerAppServices& r_app = GetServerAppServices();
+    CServerWorldServices l_table;
+    CServerAppServices& r_app = l_table;
     r_app.SendShutdownNotice(kAnn, 59);
     ExpectOnly(kAnn, QD_MAJOR_SHUT_DOWN_SERVER, 0, ExpectedWire().U32(59));
     r_app.SendPartyChange(QD_PLAYER_GROUP_GAME_MASTERS, kBob, 0x70);
@@ -142,7 +143,7 @@ TEST_F(SenderTest, TheServicesEntriesReachTheSenders)
     ExpectOnly(kAnn, QD_MAJOR_CLIENT_SIDE_MESSAGE, 11, ExpectedWire().U16(24).I32(3));
     EXPECT_EQ(l_record.m_lstIntegers.num, 1);
 
-    CServerCreatureServices& r_creatures = GetCreatureServices();
+    CServerCreatureServices& r_creatures = l_table;
     r_creatures.SendFeedbackText(Player(kBob), CTavString("No key."));
     ExpectOnly(kBob, QD_MAJOR_CLIENT_SIDE_MESSAGE, 18, ExpectedWire().Text("No key."));
     r_creatures.SendBarterRefusal(Player(kBob), QD_INVALID_OBJECT_ID, 3);
@@ -157,7 +158,7 @@ TEST_F(SenderTest, TheServicesEntriesReachTheSenders)
     Packed(l_wire, 20, 5).U8(2);
     ExpectOnly(kBob, QD_MAJOR_CLIENT_SIDE_MESSAGE, 14, l_wire);
 
-    CServerWorldServices& r_world = GetWorldServices();
+    CServerWorldServices& r_world = l_table;
     r_world.SendPVPRelation(Player(kAnn), Player(kBob), 0);
     ASSERT_EQ(m_message.sent.size(), 2u);
     ExpectSent(1, kBob, QD_MAJOR_PVP, 3, ExpectedWire().U32(kBob).U32(kAnn).Bit(false).Bit(true));

@@ -85,21 +85,21 @@ public:
     // 30.1: the quick bar of the player's creature, all 36 slots.
     virtual void SendQuickBar(CQDSPlayer* /*a_pPlayer*/) {}
     // 14.14 to a_nTarget: player a_nPlayerId now controls a_nObjectId.
-    virtual void SendPartyChange(int32_t a_nTarget, int32_t a_nPlayerId, uint32_t a_nObjectId);
+    virtual void SendPartyChange(int32_t /*a_nTarget*/, int32_t /*a_nPlayerId*/, uint32_t /*a_nObjectId*/) {}
     // 16.3 (store) or 16.4 (restore) of the camera; nothing when there is no message object.
     virtual void SendCameraFacing(int32_t /*a_nPlayerId*/, uint8_t /*a_nMinor*/) {}
     // 3.9 to every player in the game: the pause kind, its new state and the active exempt list.
     virtual void SendPauseState(uint8_t /*a_nKind*/, bool /*a_bOn*/, const CTavArrayList<uint32_t>* /*a_pExempt*/) {}
     // 10.3 to a target: a player left.
-    virtual void SendPlayerLeft(int32_t a_nTarget, bool a_bShowDMJoined, int32_t a_nPlayerId);
+    virtual void SendPlayerLeft(int32_t /*a_nTarget*/, bool /*a_bShowDMJoined*/, int32_t /*a_nPlayerId*/) {}
     // 31.9 to a target: the game masters' player list changed.
     virtual void SendPlayerListRefresh(int32_t /*a_nTarget*/) {}
     // The player listing to every administrator (target -11).
     virtual void SendAdminListing(const CTavString& /*a_sText*/) {}
     // 47.0: the shut-down notice with its value.
-    virtual void SendShutdownNotice(int32_t a_nPlayerId, uint32_t a_nValue);
+    virtual void SendShutdownNotice(int32_t /*a_nPlayerId*/, uint32_t /*a_nValue*/) {}
     // 49.3: adds (flag 1) or removes (0) a creature in the player's character list.
-    virtual void SendCharacterListEntry(int32_t a_nPlayerId, uint32_t a_nCreatureId, int a_bAdd);
+    virtual void SendCharacterListEntry(int32_t /*a_nPlayerId*/, uint32_t /*a_nCreatureId*/, int /*a_bAdd*/) {}
     // 4.10 with the flag.
     virtual void SendAreaFlag(int32_t /*a_nPlayerId*/, bool /*a_bFlag*/) {}
     // The area change for the player: area, position and orientation.
@@ -225,8 +225,10 @@ public:
     // A copy of the record's effect applied to the creature as a loaded effect.
     virtual void ApplyTurdEffectCopy(CQDSPlayerTurd* /*a_pTurd*/, int32_t /*a_nIndex*/, CQDGameObject* /*a_pCreature*/) {}
     // A feedback message (major 18) with that number to a player; the record stays the caller's.
-    virtual void SendFeedbackMessage(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPlayer, uint16_t a_nNumber,
-                                     CQDFeedbackMessage* a_pRecord);
+    virtual void SendFeedbackMessage(CServerTavAppInternal* /*a_pServer*/, CQDSPlayer* /*a_pPlayer*/,
+                                     uint16_t /*a_nNumber*/, CQDFeedbackMessage* /*a_pRecord*/)
+    {
+    }
     // 5.5 to a player: floating text (a talk-table string reference) over an object.
     virtual void SendFloatingStrRef(CServerTavAppInternal* /*a_pServer*/, CQDSPlayer* /*a_pPlayer*/,
                                     uint32_t /*a_oidObject*/, uint32_t /*a_nStrRef*/)
@@ -461,8 +463,8 @@ public:
     {
     }
     // The store-open message (store id, tab) and the store-close message.
-    virtual void SendStoreOpen(CQDSPlayer* a_pPlayer, uint32_t a_nStoreId, uint8_t a_nTab);
-    virtual void SendStoreClose(CQDSPlayer* a_pPlayer);
+    virtual void SendStoreOpen(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_nStoreId*/, uint8_t /*a_nTab*/) {}
+    virtual void SendStoreClose(CQDSPlayer* /*a_pPlayer*/) {}
     // The inventory-close message for the creature's inventory, and the character-sheet message
     // (21.2) naming a creature whose sheet the player no longer sees.
     virtual void SendInventoryClose(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_nOwnerId*/) {}

@@ -25,14 +25,13 @@ struct CResGFFStructRef;
 class CServerCreatureServices : public CServerModuleServices {
 public:
     // ---- Messages ----
-    // A feedback message of that kind (minor) to the player; the record stays the caller's. Kind
-    // 11 goes to the server's feedback entry under the number in its integer 9; attack kinds (5, 6)
-    // carry the attacker's (object 0) current attack.
+    // A feedback message of that kind (minor) to the player; the record stays the caller's. The
+    // least body hands it to the server's feedback entry under the number in its integer 9.
     virtual void SendCreatureFeedback(CQDSPlayer* a_pPlayer, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord);
     // The voice message: the creature speaks the value (1-3).
-    virtual void SendVoice(CQDSPlayer* a_pPlayer, uint32_t a_oidCreature, int32_t a_nValue);
+    virtual void SendVoice(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidCreature*/, int32_t /*a_nValue*/) {}
     // A plain text line of feedback.
-    virtual void SendFeedbackText(CQDSPlayer* a_pPlayer, const CTavString& a_sText);
+    virtual void SendFeedbackText(CQDSPlayer* /*a_pPlayer*/, const CTavString& /*a_sText*/) {}
     // One button of the player's quick bar changed.
     virtual void SendQuickBarButton(CQDSPlayer* /*a_pPlayer*/, uint8_t /*a_nIndex*/) {}
 
@@ -183,7 +182,7 @@ public:
     // Messages: the progress bar, barter refusal (reason 1-6), the store closing, the rest state,
     // an item gone from the inventory.
     virtual void SendTimingBar(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_nDuration*/, uint8_t /*a_nKind*/) {}
-    virtual void SendBarterRefusal(CQDSPlayer* a_pPlayer, uint32_t a_oidTarget, uint8_t a_nReason);
+    virtual void SendBarterRefusal(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidTarget*/, uint8_t /*a_nReason*/) {}
     virtual void SendRestState(CQDSPlayer* /*a_pPlayer*/) {}
     virtual void SendItemGone(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidItem*/) {}
     // ---- Events, the AI update's periodic parts and the queue's leftovers ----

@@ -177,6 +177,24 @@ public:
     void AddStoreCustomer(CQDGameObject* a_pStore, CQDSPlayer* a_pPlayer, int8_t a_nMarkupAdjust,
                           int8_t a_nMarkdownAdjust) override;
     void RemoveStoreCustomer(CQDGameObject* a_pStore, CQDSPlayer* a_pPlayer) override;
+
+    // ---- Feedback, player list and party, store, shutdown and character-in-play entries of the
+    // server and its creatures: they reach the server's message object (nothing without one) ----
+    void SendPartyChange(int32_t a_nTarget, int32_t a_nPlayerId, uint32_t a_nObjectId) override;
+    void SendPlayerLeft(int32_t a_nTarget, bool a_bShowDMJoined, int32_t a_nPlayerId) override;
+    void SendShutdownNotice(int32_t a_nPlayerId, uint32_t a_nValue) override;
+    void SendCharacterListEntry(int32_t a_nPlayerId, uint32_t a_nCreatureId, int a_bAdd) override;
+    // A numbered feedback line (minor 11); the number travels as integer 9 of a copy of the record.
+    void SendFeedbackMessage(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPlayer, uint16_t a_nNumber,
+                             CQDFeedbackMessage* a_pRecord) override;
+    void SendStoreOpen(CQDSPlayer* a_pPlayer, uint32_t a_nStoreId, uint8_t a_nTab) override;
+    void SendStoreClose(CQDSPlayer* a_pPlayer) override;
+    // Attack kinds (5, 6) carry the current attack of the attacker (object 0 of the record).
+    void SendCreatureFeedback(CQDSPlayer* a_pPlayer, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord) override;
+    void SendVoice(CQDSPlayer* a_pPlayer, uint32_t a_oidCreature, int32_t a_nValue) override;
+    void SendFeedbackText(CQDSPlayer* a_pPlayer, const CTavString& a_sText) override;
+    void SendBarterRefusal(CQDSPlayer* a_pPlayer, uint32_t a_oidTarget, uint8_t a_nReason) override;
+
     void SetInventoryViewed(CQDGameObject* a_pCreature, int a_bViewed) override;
     bool GetItemRepositoryShape(CQDGameObject* a_pObject, uint32_t& r_nWidth, uint32_t& r_nHeight,
                                 uint32_t& r_nPageSize) override;
