@@ -145,6 +145,14 @@ void CServerWorldServices::SendBarterRefusal(CQDSPlayer* a_pPlayer, uint32_t a_o
 
 // ---- The world objects' own entries ----
 
+void CServerWorldServices::SendOpenContainer(CQDSPlayer* a_pPlayer, uint32_t a_oidContainer, int a_bMainPanel)
+{
+    CQDSMessage* l_pMessage = Writer();
+    if (l_pMessage != nullptr && a_pPlayer != nullptr) {
+        l_pMessage->SendContainerPanel(IdOf(a_pPlayer), a_oidContainer, a_bMainPanel);
+    }
+}
+
 void CServerWorldServices::SendStoreReply(CQDSPlayer* a_pPlayer, int a_nResult, uint32_t a_oidItem,
                                           int32_t a_nStoreGold)
 {

@@ -168,6 +168,8 @@ TEST_F(SenderTest, TheServicesEntriesReachTheSenders)
     ExpectOnly(kAnn, QD_MAJOR_BARTER, 8, ExpectedWire().Bit(true).Bit(true));
     r_world.SendBarterStatus(Player(kAnn), CQDSBarter::kStatusPulledOut, 5, 0x72);
     ExpectOnly(kAnn, QD_MAJOR_BARTER, 11, ExpectedWire().U8(5).U8(0).Object(0x72));
+    r_world.SendOpenContainer(Player(kAnn), 0x74, 0);
+    ExpectOnly(kAnn, QD_MAJOR_GUI_CONTAINER, 1, ExpectedWire().Object(0x74).Bit(false));
     const uint32_t l_aIds[] = {0x73};
     r_world.SendPartyMessage(Player(kAnn), CServerWorldServices::kPartyJoined, l_aIds, 1);
     ExpectOnly(kAnn, QD_MAJOR_PARTY, 3, ExpectedWire().I32(1).Object(0x73));

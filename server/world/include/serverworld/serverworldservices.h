@@ -40,8 +40,9 @@ public:
     }
     // An added item merged into a stack elsewhere in the grid.
     virtual void SendItemStacked(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidItem*/) {}
-    // The container shown in the player's panel (the invalid id: none).
-    virtual void SendOpenContainer(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidContainer*/) {}
+    // The container shown in the player's panel (the invalid id: none): the container panel of the
+    // player's first inventory panel is the client's main one (1), that of the other its second (0).
+    virtual void SendOpenContainer(CQDSPlayer* a_pPlayer, uint32_t a_oidContainer, int a_bMainPanel);
     // The answer to a purchase or sale: result, item and the store's gold.
     virtual void SendStoreReply(CQDSPlayer* a_pPlayer, int a_nResult, uint32_t a_oidItem, int32_t a_nStoreGold);
 
