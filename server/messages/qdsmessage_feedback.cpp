@@ -4,6 +4,7 @@
 
 #include "gamerules/qdfeedbackmessage.h"
 #include "gamerules/qdplayoptions.h"
+#include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "serverstats/qdscombatitems.h"
 #include "serverstats/qdscombatround.h"

@@ -2,6 +2,7 @@
 #include "servermessages/qdsmessage.h"
 
 #include "gamerules/qdplayoptions.h"
+#include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"

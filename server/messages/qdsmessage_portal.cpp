@@ -2,6 +2,7 @@
 // the characters in play, cutscenes and fades, pop-up panels and voice chat.
 #include "servermessages/qdsmessage.h"
 
+#include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"

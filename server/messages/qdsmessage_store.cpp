@@ -1,6 +1,7 @@
 // The store panel, the trade (barter) panel and the container panels.
 #include "servermessages/qdsmessage.h"
 
+#include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "serverworld/qdsitemrepository.h"
