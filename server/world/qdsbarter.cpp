@@ -40,7 +40,8 @@ void CloseContainerPanel(CQDSPlayer* a_pPlayer, uint32_t a_oidItem)
          {a_pPlayer->m_pInventoryState.get(), a_pPlayer->m_pOtherInventoryState.get()}) {
         if (l_pPanel->m_pContainerPanel->m_nContainerId == a_oidItem) {
             l_pPanel->m_pContainerPanel->SetContainer(a_pPlayer, QD_OBJECT_INVALID, 0);
-            GetWorldServices().SendOpenContainer(a_pPlayer, QD_OBJECT_INVALID);
+            GetWorldServices().SendOpenContainer(a_pPlayer, QD_OBJECT_INVALID,
+                                                 l_pPanel == a_pPlayer->m_pInventoryState.get() ? 1 : 0);
         }
     }
 }

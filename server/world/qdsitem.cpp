@@ -920,7 +920,8 @@ void CQDSItem::OpenInventory(uint32_t a_oidPlayerCreature)
             l_pOpen->CloseInventory(a_oidPlayerCreature, 1);
         }
         l_pPanel->m_pContainerPanel->SetContainer(l_pPlayer, m_idSelf, 0);
-        GetWorldServices().SendOpenContainer(l_pPlayer, m_idSelf);
+        GetWorldServices().SendOpenContainer(l_pPlayer, m_idSelf,
+                                             l_pPanel == l_pPlayer->m_pInventoryState.get() ? 1 : 0);
     }
     if (m_nOpenCount == 0) {
         auto* l_pEvent = new CQDScriptEvent;
@@ -948,7 +949,8 @@ void CQDSItem::CloseInventory(uint32_t a_oidPlayerCreature, int a_bTell)
             return;
         }
         l_pPanel->m_pContainerPanel->SetContainer(l_pPlayer, QD_OBJECT_INVALID, 0);
-        GetWorldServices().SendOpenContainer(l_pPlayer, QD_OBJECT_INVALID);
+        GetWorldServices().SendOpenContainer(l_pPlayer, QD_OBJECT_INVALID,
+                                             l_pPanel == l_pPlayer->m_pInventoryState.get() ? 1 : 0);
     }
     if (m_nOpenCount == 1) {
         auto* l_pEvent = new CQDScriptEvent;

@@ -388,7 +388,7 @@ void CQDSPlaceable::OpenInventory(uint32_t a_oidCreature)
         // Opening the container opens the panel too; closing it then closes the panel again.
         r_panel.m_pContainerPanel->SetContainer(l_pPlayer, m_idSelf, r_panel.m_bIsOpen == 0 ? 1 : 0);
         r_panel.SetOpen(1);
-        GetWorldServices().SendOpenContainer(l_pPlayer, m_idSelf);
+        GetWorldServices().SendOpenContainer(l_pPlayer, m_idSelf, 1);
     }
     if (m_nOpenCount == 0) {
         auto* l_pEvent = new CQDScriptEvent;
@@ -416,7 +416,7 @@ void CQDSPlaceable::CloseInventory(uint32_t a_oidCreature, int a_bCheckPlayer)
                 r_panel.SetOpen(0);
             }
             r_panel.m_pContainerPanel->SetContainer(l_pPlayer, QD_OBJECT_INVALID, 0);
-            GetWorldServices().SendOpenContainer(l_pPlayer, QD_OBJECT_INVALID);
+            GetWorldServices().SendOpenContainer(l_pPlayer, QD_OBJECT_INVALID, 1);
         }
     }
     if (m_nOpenCount == 1) {

@@ -690,7 +690,8 @@ int CQDSStore::SellItemToStore(CQDSCreature* a_pCreature, CQDSItem* a_pItem)
           l_pPlayer != nullptr ? l_pPlayer->m_pOtherInventoryState.get() : nullptr}) {
         if (l_pPanel != nullptr && l_pPanel->m_pContainerPanel->m_nContainerId == l_oidItem) {
             l_pPanel->m_pContainerPanel->SetContainer(l_pPlayer, QD_OBJECT_INVALID, 0);
-            r_services.SendOpenContainer(l_pPlayer, QD_OBJECT_INVALID);
+            r_services.SendOpenContainer(l_pPlayer, QD_OBJECT_INVALID,
+                                         l_pPanel == l_pPlayer->m_pInventoryState.get() ? 1 : 0);
         }
     }
     return l_reply(1);

@@ -22,8 +22,8 @@
 //               time, 32 bits signed, when the phase is dawn 3 or dusk 4), the hour byte, the day
 //               byte, the month byte, the year (32 bits unsigned).
 //   44.2 load progress: done (32 bits signed), total (32 bits signed), to every player.
-// The chat line's wire form is not built yet; the senders are virtual so that test doubles can
-// stand in for them.
+// The other senders' layouts are written beside them. The chat line's wire form is not built yet;
+// the senders are virtual so that test doubles can stand in for them.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +35,7 @@
 #include "tavbase/tavlocstring.h"
 #include "tavbase/tavstring.h"
 
+class C2DA;
 class CNetworkProfiler;
 class CQDFeedbackMessage;
 class CQDSAttackData;
@@ -53,6 +54,20 @@ struct CQDSVisualEffect;
 struct CQDSSentVisualEffect;
 struct CQDSSheetListEntry;
 struct CQDSVisibleAppearance;
+struct CQDSDialogReplyList;
+class CQDFeedbackMessage;
+class CQDSAttackData;
+
+// What a pop-up panel shows: kind 0 a panel with up to two buttons, a talk-table reference (0
+// none) and a text; kind 1 the text alone.
+struct CQDSPopUpPanel {
+    uint32_t m_oidTarget = 0x7f000000;
+    uint8_t m_nKind = 0;
+    int32_t m_bFirstButton = 0;
+    int32_t m_bSecondButton = 0;
+    uint32_t m_nStrRef = 0;
+    CTavString m_sText;
+};
 
 // Player ids that stand for a group of connections (a single connection's id is 0 to 96).
 constexpr int32_t QD_PLAYER_GROUP_ALL = -1;
@@ -131,16 +146,15 @@ public:
     // first number changes). True when it was sent.
     virtual bool SendLoadProgress(int32_t a_nDone, int32_t a_nTotal);
     // ---- Saved games ----
-    // The save progress to every player: areas written and their total. True when it was sent;
-    // nothing is sent until the message senders exist.
-    virtual bool SendSaveProgress(int32_t /*a_nDone*/, int32_t /*a_nTotal*/) { return false; }
-    // ---- Load and save bar (44.1 start, 44.3 end with its reason), refusals (45.1) to the
-    // requesting player, and the saving notice (3.13: 0 saving begins, 1 it ended); the bar and the
-    // notice go to every player. True when sent; nothing is sent until the senders exist. ----
-    virtual bool SendLoadStarted(int32_t /*a_nKind*/) { return false; }
-    virtual bool SendLoadEnded(int32_t /*a_nKind*/, int32_t /*a_nReason*/) { return false; }
-    virtual bool SendLoadRefused(uint32_t /*a_nPlayerId*/, uint8_t /*a_nFirst*/, uint8_t /*a_nSecond*/) { return false; }
-    virtual bool SendSavingNotice(uint8_t /*a_bEnded*/) { return false; }
+    // The save progress (44.2) to every player: areas written and their total. True when sent.
+    virtual bool SendSaveProgress(int32_t a_nDone, int32_t a_nTotal);
+    // ---- Load and save bar (44.1 start, 44.3 end with its reason), refusals (45.1: operation and
+    // status) to the requesting player, and the saving notice (3.13: 0 saving begins, 1 it ended);
+    // the bar and the notice go to every player. True when sent. ----
+    virtual bool SendLoadStarted(int32_t a_nKind);
+    virtual bool SendLoadEnded(int32_t a_nKind, int32_t a_nReason);
+    virtual bool SendLoadRefused(uint32_t a_nPlayerId, uint8_t a_nFirst, uint8_t a_nSecond);
+    virtual bool SendSavingNotice(uint8_t a_bEnded);
 
     // ---- Area senders, to one player; true when sent ----
     // 4.4: the weather (0 none, 1 rain, 2 snow, 255 the area's own) and whether it is on.
@@ -153,38 +167,26 @@ public:
     // not sent.
     virtual bool SendAmbientSound(uint32_t a_nPlayerId, uint8_t a_nMinor, int32_t a_bFlag, int32_t a_nValue);
 
-    // ---- Journal senders (major 28), to one player; true when sent. Not written yet. ----
+    // ---- Journal senders (major 28), to one player; true when sent ----
     // 28.6: a quest with all its fields; 28.7: the quest of the tag is gone; 28.12: the journal
     // changed (the quest's name and whether its entry ends it).
-    virtual bool SendJournalQuest(uint32_t /*a_nPlayerId*/, const CQDSJournalEntry& /*a_quest*/) { return false; }
-    virtual bool SendJournalRemoveQuest(uint32_t /*a_nPlayerId*/, const CTavString& /*a_sTag*/) { return false; }
-    virtual bool SendJournalUpdated(uint32_t /*a_nPlayerId*/, const CTavLocString& /*a_sName*/, int32_t /*a_bEnd*/)
-    {
-        return false;
-    }
+    virtual bool SendJournalQuest(uint32_t a_nPlayerId, const CQDSJournalEntry& a_quest);
+    virtual bool SendJournalRemoveQuest(uint32_t a_nPlayerId, const CTavString& a_sTag);
+    virtual bool SendJournalUpdated(uint32_t a_nPlayerId, const CTavLocString& a_sName, int32_t a_bEnd);
 
-    // ---- Journal notes (major 28), to one player; not written yet, so these send nothing ----
+    // ---- Journal notes (major 28), to one player; true when sent ----
     // 28.1 a note was added; 28.3 a note of kind 0 was removed; 28.4 a note of the other kind was.
-    virtual bool SendJournalNoteAdded(uint32_t /*a_nPlayerId*/, int32_t /*a_nId*/, const CTavString& /*a_sName*/,
-                                      const CTavString& /*a_sText*/, uint32_t /*a_nDay*/, uint32_t /*a_nTime*/)
-    {
-        return false;
-    }
-    virtual bool SendJournalNoteRemoved(uint32_t /*a_nPlayerId*/, int32_t /*a_nId*/) { return false; }
-    virtual bool SendOtherJournalNoteRemoved(uint32_t /*a_nPlayerId*/, uint32_t /*a_nId*/) { return false; }
+    virtual bool SendJournalNoteAdded(uint32_t a_nPlayerId, int32_t a_nId, const CTavString& a_sName,
+                                      const CTavString& a_sText, uint32_t a_nDay, uint32_t a_nTime);
+    virtual bool SendJournalNoteRemoved(uint32_t a_nPlayerId, int32_t a_nId);
+    virtual bool SendOtherJournalNoteRemoved(uint32_t a_nPlayerId, uint32_t a_nId);
 
-    // ---- Sound objects (major 23), to one player; their wire form is not built yet ----
+    // ---- Sound objects (major 23), to one player ----
     // 23.2 play, 23.3 stop, 23.4 the volume, 23.5 the position of the sound object.
-    virtual bool SendSoundObjectPlay(uint32_t /*a_nPlayerId*/, uint32_t /*a_oidSound*/) { return false; }
-    virtual bool SendSoundObjectStop(uint32_t /*a_nPlayerId*/, uint32_t /*a_oidSound*/) { return false; }
-    virtual bool SendSoundObjectVolume(uint32_t /*a_nPlayerId*/, uint32_t /*a_oidSound*/, int32_t /*a_nVolume*/)
-    {
-        return false;
-    }
-    virtual bool SendSoundObjectPosition(uint32_t /*a_nPlayerId*/, uint32_t /*a_oidSound*/, const float* /*a_vPosition*/)
-    {
-        return false;
-    }
+    virtual bool SendSoundObjectPlay(uint32_t a_nPlayerId, uint32_t a_oidSound);
+    virtual bool SendSoundObjectStop(uint32_t a_nPlayerId, uint32_t a_oidSound);
+    virtual bool SendSoundObjectVolume(uint32_t a_nPlayerId, uint32_t a_oidSound, int32_t a_nVolume);
+    virtual bool SendSoundObjectPosition(uint32_t a_nPlayerId, uint32_t a_oidSound, const float* a_vPosition);
 
     // ---- Spell and effect senders, to one player; their wire form is not built yet, so these send nothing ----
     // A spell's projectile from the caster to the target or point, with the flight time, the
@@ -204,19 +206,188 @@ public:
         return false;
     }
     // 18.17: the creature's shape changed (1) or ended (0), with the locked flag.
-    virtual bool SendPolymorph(uint32_t /*a_nPlayerId*/, uint32_t /*a_oidCreature*/, int32_t /*a_nChanged*/,
-                               int32_t /*a_nLocked*/)
-    {
-        return false;
-    }
+    virtual bool SendPolymorph(uint32_t a_nPlayerId, uint32_t a_oidCreature, int32_t a_nChanged, int32_t a_nLocked);
 
-    // ---- Feedback (major 18) for the touch-attack and spell-resistance commands; declared here
-    // until the feedback senders are built, so this sends nothing ----
-    virtual int SendFeedbackMessage(uint32_t /*a_nPlayerId*/, uint32_t /*a_nType*/,
-                                    const CQDFeedbackMessage* /*a_pRecord*/, const CQDSAttackData* /*a_pAttack*/)
+    // ---- Feedback, player list and party, store and barter, journal batch and map pins, PVP,
+    // portal, character file, shutdown, cutscene, pop-up panel and voice senders. Each answers the
+    // send core's result: 0 when nothing was sent. ----
+    // 18.1-15: a feedback record in the layout of the type's low byte (its minor); minors 5 and 6
+    // also need the attack. Nothing without a record, for minor 0 or above 15.
+    virtual int SendFeedbackMessage(uint32_t a_nPlayerId, uint32_t a_nType, const CQDFeedbackMessage* a_pRecord,
+                                    const CQDSAttackData* a_pAttack);
+    // 18.minor with one text (18.18: shown as it is).
+    virtual int SendClientSideText(uint32_t a_nPlayerId, uint8_t a_nMinor, const CTavString& a_sText);
+    // 1.2 no module, 1.1 loaded and not started, 1.3 running (an empty text); other states nothing.
+    virtual int SendServerStatus(uint32_t a_nPlayerId);
+    // 10.1 every connected player that has a game object; 10.2 one player, 10.3 a player left, to
+    // a connection or group.
+    virtual int SendPlayerListAll(uint32_t a_nPlayerId);
+    virtual int SendPlayerListAdd(int32_t a_nTarget, CQDSPlayer* a_pPlayer);
+    virtual int SendPlayerListRemove(int32_t a_nTarget, int32_t a_nLeavingPlayerId);
+    // 14.minor: the ids that differ from the excluded one (1 the whole party, 3 a member joined,
+    // 4 one left).
+    virtual int SendPartyList(uint32_t a_nPlayerId, int32_t a_nCount, const uint32_t* a_pIds, uint8_t a_nMinor,
+                              uint32_t a_oidExcluded);
+    // 14.14: the player now controls the object.
+    virtual int SendPartyControl(int32_t a_nTarget, int32_t a_nControllingPlayerId, uint32_t a_oidObject);
+    // 46.1: a party bar button's highlight; 1 whenever sent.
+    virtual int SendPartyBarButton(uint32_t a_nPlayerId, uint8_t a_nButton, int32_t a_bOn);
+    // 7.4 the store opens with its prices for the player's creature; 7.3 a purchase or sale was
+    // answered (the result stays here); 7.6 the store panel closes.
+    virtual int SendStoreOpen(uint32_t a_nPlayerId, uint32_t a_oidStore, uint8_t a_nFirstPage);
+    virtual int SendStoreTransaction(uint32_t a_nPlayerId, int32_t a_nResult, uint32_t a_oidItem, int32_t a_nStoreGold);
+    virtual int SendStoreClose(uint32_t a_nPlayerId);
+    // Barter 35.2, 35.4, 35.8, 35.10 to both players of a trade (the AND of both results; a side
+    // whose id is the invalid object id is skipped), 35.11 to one.
+    virtual int SendBarterStart(uint32_t a_nPlayerA, uint32_t a_nPlayerB, uint32_t a_oidRequester, uint32_t a_oidTarget);
+    virtual int SendBarterEnd(uint32_t a_nPlayerA, uint32_t a_nPlayerB, int32_t a_bCompleted);
+    virtual int SendBarterLock(uint32_t a_nPlayerA, uint32_t a_nPlayerB, int32_t a_bInitiatorSide, int32_t a_bLocked);
+    virtual int SendBarterAccept(uint32_t a_nPlayerA, uint32_t a_nPlayerB, int32_t a_bInitiatorSide,
+                                 int32_t a_bAccepted);
+    virtual int SendBarterResponse(uint32_t a_nPlayerId, uint8_t a_nKind, uint8_t a_nValue, uint32_t a_oidObject);
+    // 25.1: the container shown in the main (1) or nested (0) panel; the invalid id closes it.
+    virtual int SendContainerPanel(uint32_t a_nPlayerId, uint32_t a_oidContainer, int32_t a_bMainPanel);
+    // 28.9: the journal batch when the player's journal panel opens; the change list is emptied
+    // and the full resend done once it was written.
+    virtual int SendJournalSync(CQDSPlayer* a_pPlayer);
+    // 32.1 a waypoint's map note switched; 32.4 a pin the player placed; 32.6 a waypoint's map note.
+    virtual int SendMapPinEnabled(uint32_t a_nPlayerId, uint32_t a_oidWaypoint, int32_t a_bEnabled);
+    virtual int SendMapPinAdded(uint32_t a_nPlayerId, float a_fX, float a_fY, float a_fZ, const CTavString& a_sNote,
+                                uint32_t a_nPinNumber);
+    virtual int SendMapNote(uint32_t a_nPlayerId, uint32_t a_oidWaypoint, float a_fX, float a_fY, float a_fZ,
+                            const CTavLocString& a_sNote, int32_t a_bEnabled);
+    // 41.3 to both players, each message naming its receiver first; the AND of both results.
+    virtual int SendPVPAttitude(uint32_t a_nPlayerA, uint32_t a_nPlayerB, int32_t a_bLikes);
+    // 42.1: the player moves to another server. The password goes to this player only.
+    virtual int SendPortal(uint32_t a_nPlayerId, const CTavString& a_sAddress, const CTavString& a_sPassword,
+                           const CTavString& a_sWaypoint, int32_t a_bSeamless);
+    // 43.2: the player's character file (its bytes as saved) with the character's names.
+    virtual int SendCharacterDownload(uint32_t a_nPlayerId, const CTavLocString& a_sFirstName,
+                                      const CTavLocString& a_sLastName, const uint8_t* a_pFile, uint32_t a_nSize);
+    // 43.3: the character file saved in the server vault, and whether that file is new.
+    virtual int SendCharacterSaved(uint32_t a_nPlayerId, const CTavString& a_sFileName, int32_t a_bNewFile);
+    // 47.0: seconds left until the server shuts down.
+    virtual int SendShutDownNotice(uint32_t a_nPlayerId, uint32_t a_nSeconds);
+    // 49.3: a character that came into play (with its names, portrait and classes) or left it.
+    virtual int SendPlayCharacterEntry(uint32_t a_nPlayerId, uint32_t a_oidCharacter, int32_t a_bPresent);
+    // Cutscene 51.1 mode, 51.3 fade to black, 51.4 fade from black, 51.5 stop the fade, 51.6 black.
+    virtual int SendCutsceneMode(uint32_t a_nPlayerId, int32_t a_nMode, int32_t a_nSecond);
+    virtual int SendFadeToBlack(uint32_t a_nPlayerId, float a_fSpeed);
+    virtual int SendFadeFromBlack(uint32_t a_nPlayerId, float a_fSpeed);
+    virtual int SendStopFade(uint32_t a_nPlayerId);
+    virtual int SendBlackScreen(uint32_t a_nPlayerId);
+    // 36.1 (kind 0) or 36.3 (kind 1) to the player of a player character; 1 when nothing was due.
+    virtual int SendPopUpPanel(const CQDSPopUpPanel& a_panel);
+    // 36.2: closes the pop-up panel; 1.
+    virtual int SendPopUpPanelClose(uint32_t a_nPlayerId);
+    // 26.1: a creature's voice-chat sound.
+    virtual int SendVoiceChat(uint32_t a_nPlayerId, uint32_t a_oidCreature, uint8_t a_nVoice);
+
+    // ---- Login, module, area, camera, sound, examine, conversation and inventory senders ----
+    // Each answers whether the message left. Login (major 2), to one player: 5 the player enters the
+    // game, 12 the enter events are queued, 16 back to the character choice, 18 the choice failed
+    // (a talk-table reference); 10 the saved game's classes, levels and experience of the character.
+    virtual bool SendLoginEntered(uint32_t a_nPlayerId);
+    virtual bool SendLoginSavedCharacter(uint32_t a_nPlayerId, uint8_t a_nClassCount, const int32_t* a_pClasses,
+                                         const uint8_t* a_pLevels, uint32_t a_nExperience);
+    virtual bool SendLoginReady(uint32_t a_nPlayerId);
+    virtual bool SendLoginChooseAgain(uint32_t a_nPlayerId);
+    virtual bool SendLoginFailed(uint32_t a_nPlayerId, uint32_t a_nCode);
+    // 50.1 one custom token (tokens 0 to 9 are never sent); 50.2 every stored token above 9.
+    virtual bool SendCustomToken(int32_t a_nPlayerId, int32_t a_nNumber, const CTavString& a_sValue);
+    virtual bool SendCustomTokenList(uint32_t a_nPlayerId);
+    // Module (major 3): 6 a saved game load was accepted, 8 the module is unloaded, 9 a pause flag
+    // (1 or 2) changed, to every player in the game, with the exempt objects of the flag set; 11
+    // the players' characters go to another module; 12 the game starts; 14 a module name.
+    virtual bool SendModuleLoadGameAccepted(uint32_t a_nPlayerId);
+    virtual bool SendModuleUnloaded(uint32_t a_nPlayerId);
+    virtual bool SendModulePause(uint8_t a_nKind, int32_t a_bPaused);
+    virtual bool SendModuleChanging();
+    virtual bool SendModuleStarted(int32_t a_bValue);
+    virtual bool SendModuleText(uint32_t a_nPlayerId, const CTavString& a_sText);
+    // Area (major 4): 6 the fade of commands 750/751; 7 the sky box, 8 both fog colours (0xBBGGRR),
+    // 9 both fog amounts, each to every player whose creature is in the area; 10 possession ended.
+    virtual bool SendAreaFade(uint32_t a_nPlayerId, int32_t a_bFlag, float a_fValue);
+    virtual bool SendAreaSkyBox(int32_t a_nSkyBox, uint32_t a_oidArea);
+    virtual bool SendAreaFogColour(uint32_t a_nSunColour, uint32_t a_nMoonColour, uint32_t a_oidArea);
+    virtual bool SendAreaFogAmount(uint8_t a_nSunAmount, uint8_t a_nMoonAmount, uint32_t a_oidArea);
+    virtual bool SendAreaPossession(uint32_t a_nPlayerId, int32_t a_bFlag);
+    // The loading picture for an area load: a pending 1 or -1 takes the area's own, one beyond the
+    // table becomes 0, and 0 draws among the rows from 2 on whose tileset is the area's (any row
+    // from 2 on when none is); a table of 2 rows or fewer leaves nothing to draw and gives row 0.
+    // a_pTable is the load-screen table ("Loadscreens").
+    static int32_t ChooseLoadingPicture(const C2DA* a_pTable, int32_t a_nPending, int32_t a_nAreaPicture,
+                                        const CTavString& a_sTileset);
+    // Camera (major 16), to one player: 1 the fields whose mask bit is set (0x1 facing in radians,
+    // 0x2 distance, 0x4 pitch, 0x8 transition); 2 the mode; 3 store and 4 restore the camera (bare
+    // headers); 5 the height; 6, 7, 8 lock or free the pitch, the distance, the facing.
+    virtual bool SendCameraSet(uint32_t a_nPlayerId, uint8_t a_nMask, float a_fFacing, float a_fDistance,
+                               float a_fPitch, int32_t a_nTransition);
+    virtual bool SendCameraMode(uint32_t a_nPlayerId, uint8_t a_nMode);
+    virtual bool SendCameraStore(uint32_t a_nPlayerId);
+    virtual bool SendCameraRestore(uint32_t a_nPlayerId);
+    virtual bool SendCameraHeight(uint32_t a_nPlayerId, float a_fHeight);
+    virtual bool SendCameraLockPitch(uint32_t a_nPlayerId, int32_t a_bLock);
+    virtual bool SendCameraLockDistance(uint32_t a_nPlayerId, int32_t a_bLock);
+    virtual bool SendCameraLockFacing(uint32_t a_nPlayerId, int32_t a_bLock);
+    // Conversation (major 20), to one player: 1 an entry with its owner, partner and speaker; 2 the
+    // replies of the current entry; 4 the reply another participant chose; 5 the conversation ended.
+    virtual bool SendDialogEntry(uint32_t a_nPlayerId, uint32_t a_oidOwner, uint32_t a_oidPartner,
+                                 uint32_t a_oidSpeaker, const CTavLocString& a_sText, uint8_t a_nGender);
+    virtual bool SendDialogReplies(const CQDSDialogReplyList& a_list);
+    virtual bool SendDialogLine(uint32_t a_nPlayerId, uint8_t a_bEnd, uint32_t a_nReply, uint32_t a_nEntry,
+                                uint32_t a_oidSpeaker, const CTavLocString& a_sText, uint8_t a_nGender);
+    virtual bool SendDialogEnd(uint32_t a_nPlayerId);
+    // Inventory (major 12), to one player: the item and whether it concerns another creature's
+    // inventory; 1 and 2 (equipped, refused) also carry the slot flag (1 << slot). Minors 3 to 10
+    // and 15 carry the item and the bool (SendInventoryItem refuses any other minor); the object
+    // message (14 a learnt scroll) the object alone.
+    virtual bool SendInventoryEquipped(uint32_t a_nPlayerId, uint32_t a_oidItem, uint32_t a_nSlotFlag,
+                                       int32_t a_bOther);
+    virtual bool SendInventoryEquipResult(uint32_t a_nPlayerId, uint32_t a_oidItem, uint32_t a_nSlotFlag,
+                                          int32_t a_bOther);
+    virtual bool SendInventoryItem(uint32_t a_nPlayerId, uint8_t a_nMinor, uint32_t a_oidItem, int32_t a_bFlag);
+    bool SendInventoryDropped(uint32_t a_nPlayerId, uint32_t a_oidItem, int32_t a_bFlag)
     {
-        return 0;
+        return SendInventoryItem(a_nPlayerId, 3, a_oidItem, a_bFlag);
     }
+    bool SendInventoryDropResult(uint32_t a_nPlayerId, uint32_t a_oidItem, int32_t a_bFlag)
+    {
+        return SendInventoryItem(a_nPlayerId, 4, a_oidItem, a_bFlag);
+    }
+    bool SendInventoryGiven(uint32_t a_nPlayerId, uint32_t a_oidItem, int32_t a_bFlag)
+    {
+        return SendInventoryItem(a_nPlayerId, 5, a_oidItem, a_bFlag);
+    }
+    bool SendInventoryGiveResult(uint32_t a_nPlayerId, uint32_t a_oidItem, int32_t a_bFlag)
+    {
+        return SendInventoryItem(a_nPlayerId, 6, a_oidItem, a_bFlag);
+    }
+    bool SendInventoryUnequipped(uint32_t a_nPlayerId, uint32_t a_oidItem, int32_t a_bOther)
+    {
+        return SendInventoryItem(a_nPlayerId, 7, a_oidItem, a_bOther);
+    }
+    bool SendInventoryUnequipResult(uint32_t a_nPlayerId, uint32_t a_oidItem, int32_t a_bOther)
+    {
+        return SendInventoryItem(a_nPlayerId, 8, a_oidItem, a_bOther);
+    }
+    bool SendInventoryPickedUp(uint32_t a_nPlayerId, uint32_t a_oidItem, int32_t a_bFlag)
+    {
+        return SendInventoryItem(a_nPlayerId, 9, a_oidItem, a_bFlag);
+    }
+    bool SendInventoryPickUpResult(uint32_t a_nPlayerId, uint32_t a_oidItem, int32_t a_bFlag)
+    {
+        return SendInventoryItem(a_nPlayerId, 10, a_oidItem, a_bFlag);
+    }
+    bool SendInventoryBarterResult(uint32_t a_nPlayerId, uint32_t a_oidItem, int32_t a_bFlag)
+    {
+        return SendInventoryItem(a_nPlayerId, 15, a_oidItem, a_bFlag);
+    }
+    virtual bool SendInventoryObject(uint32_t a_nPlayerId, uint32_t a_oidObject, uint8_t a_nMinor);
+    // GUI inventory (major 13): 1 the panel showing the creature opens or closes; 2 the page shown.
+    virtual bool SendGuiInventoryOpen(uint32_t a_nPlayerId, int32_t a_bOpen, uint32_t a_oidCreature);
+    virtual bool SendGuiInventoryPage(uint32_t a_nPlayerId, uint8_t a_nPage);
+
     // ---- What the script commands send: camera (16.3-16.8) to one player; area fade (4.6) to one
     // player; sky box, fog colours (as stored, 0xBBGGRR) and fog amounts (4.7-4.9) to every player
     // whose creature is in the area; a placeable's usable flag (5.8) to every player whose

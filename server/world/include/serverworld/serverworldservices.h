@@ -40,23 +40,18 @@ public:
     }
     // An added item merged into a stack elsewhere in the grid.
     virtual void SendItemStacked(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidItem*/) {}
-    // The container shown in the player's panel (the invalid id: none).
-    virtual void SendOpenContainer(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidContainer*/) {}
+    // The container shown in the player's panel (the invalid id: none): the container panel of the
+    // player's first inventory panel is the client's main one (1), that of the other its second (0).
+    virtual void SendOpenContainer(CQDSPlayer* a_pPlayer, uint32_t a_oidContainer, int a_bMainPanel);
     // The answer to a purchase or sale: result, item and the store's gold.
-    virtual void SendStoreReply(CQDSPlayer* /*a_pPlayer*/, int /*a_nResult*/, uint32_t /*a_oidItem*/,
-                                int32_t /*a_nStoreGold*/)
-    {
-    }
+    virtual void SendStoreReply(CQDSPlayer* a_pPlayer, int a_nResult, uint32_t a_oidItem, int32_t a_nStoreGold);
 
     // ---- Factions, reactions, trades and departed players ----
     // Party messages: the member list (every id but the receiver's), a member joined, a member left.
     enum : uint8_t { kPartyList = 0, kPartyJoined = 1, kPartyLeft = 2 };
-    virtual void SendPartyMessage(CQDSPlayer* /*a_pPlayer*/, uint8_t /*a_nKind*/, const uint32_t* /*a_pIds*/,
-                                  int32_t /*a_nCount*/)
-    {
-    }
-    // The player-versus-player relation of the pair, as a_pTo sees a_pAbout.
-    virtual void SendPVPRelation(CQDSPlayer* /*a_pTo*/, CQDSPlayer* /*a_pAbout*/, int32_t /*a_nValue*/) {}
+    virtual void SendPartyMessage(CQDSPlayer* a_pPlayer, uint8_t a_nKind, const uint32_t* a_pIds, int32_t a_nCount);
+    // The player-versus-player relation of the pair: each player hears it from its own side.
+    virtual void SendPVPRelation(CQDSPlayer* a_pTo, CQDSPlayer* a_pAbout, int32_t a_nValue);
     virtual void SendPartyChat(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidSpeaker*/, const CTavString& /*a_sText*/) {}
     // What the creature keeps of its player-versus-player relations and invitations.
     virtual void SetPVPRelation(CQDSCreature* a_pCreature, uint32_t a_oidOther, int32_t a_nValue, int a_bBothWays);
@@ -97,19 +92,11 @@ public:
     void ApplyTurdEffectCopy(CQDSPlayerTurd* a_pTurd, int32_t a_nIndex, CQDGameObject* a_pCreature) override;
     // The trade messages to one player.
     virtual void SendBarterOfferChanged(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidItem*/, int /*a_bFlag*/) {}
-    virtual void SendBarterEnded(CQDSPlayer* /*a_pOwn*/, CQDSPlayer* /*a_pOther*/, int /*a_bCompleted*/) {}
-    virtual void SendBarterLock(CQDSPlayer* /*a_pOwn*/, CQDSPlayer* /*a_pOther*/, int /*a_bInitiator*/,
-                                int /*a_bValue*/)
-    {
-    }
-    virtual void SendBarterAccept(CQDSPlayer* /*a_pOwn*/, CQDSPlayer* /*a_pOther*/, int /*a_bInitiator*/,
-                                  int /*a_bValue*/)
-    {
-    }
-    virtual void SendBarterStatus(CQDSPlayer* /*a_pPlayer*/, int32_t /*a_nCode*/, uint8_t /*a_nState*/,
-                                  uint32_t /*a_oidItem*/)
-    {
-    }
+    // The end, lock and acceptance go to a_pOwn only (the trade tells each side in turn).
+    virtual void SendBarterEnded(CQDSPlayer* a_pOwn, CQDSPlayer* a_pOther, int a_bCompleted);
+    virtual void SendBarterLock(CQDSPlayer* a_pOwn, CQDSPlayer* a_pOther, int a_bInitiator, int a_bValue);
+    virtual void SendBarterAccept(CQDSPlayer* a_pOwn, CQDSPlayer* a_pOther, int a_bInitiator, int a_bValue);
+    virtual void SendBarterStatus(CQDSPlayer* a_pPlayer, int32_t a_nCode, uint8_t a_nState, uint32_t a_oidItem);
 
     // ---- Doors and placeables: the area's entries, what movement, sight and keys ask of them ----
     // A creature that starts to open, close, lock or unlock something stops what it was busy with.
@@ -191,6 +178,24 @@ public:
     void AddStoreCustomer(CQDGameObject* a_pStore, CQDSPlayer* a_pPlayer, int8_t a_nMarkupAdjust,
                           int8_t a_nMarkdownAdjust) override;
     void RemoveStoreCustomer(CQDGameObject* a_pStore, CQDSPlayer* a_pPlayer) override;
+
+    // ---- Feedback, player list and party, store, shutdown and character-in-play entries of the
+    // server and its creatures: they reach the server's message object (nothing without one) ----
+    void SendPartyChange(int32_t a_nTarget, int32_t a_nPlayerId, uint32_t a_nObjectId) override;
+    void SendPlayerLeft(int32_t a_nTarget, bool a_bShowDMJoined, int32_t a_nPlayerId) override;
+    void SendShutdownNotice(int32_t a_nPlayerId, uint32_t a_nValue) override;
+    void SendCharacterListEntry(int32_t a_nPlayerId, uint32_t a_nCreatureId, int a_bAdd) override;
+    // A numbered feedback line (minor 11); the number travels as integer 9 of a copy of the record.
+    void SendFeedbackMessage(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPlayer, uint16_t a_nNumber,
+                             CQDFeedbackMessage* a_pRecord) override;
+    void SendStoreOpen(CQDSPlayer* a_pPlayer, uint32_t a_nStoreId, uint8_t a_nTab) override;
+    void SendStoreClose(CQDSPlayer* a_pPlayer) override;
+    // Attack kinds (5, 6) carry the current attack of the attacker (object 0 of the record).
+    void SendCreatureFeedback(CQDSPlayer* a_pPlayer, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord) override;
+    void SendVoice(CQDSPlayer* a_pPlayer, uint32_t a_oidCreature, int32_t a_nValue) override;
+    void SendFeedbackText(CQDSPlayer* a_pPlayer, const CTavString& a_sText) override;
+    void SendBarterRefusal(CQDSPlayer* a_pPlayer, uint32_t a_oidTarget, uint8_t a_nReason) override;
+
     void SetInventoryViewed(CQDGameObject* a_pCreature, int a_bViewed) override;
     bool GetItemRepositoryShape(CQDGameObject* a_pObject, uint32_t& r_nWidth, uint32_t& r_nHeight,
                                 uint32_t& r_nPageSize) override;
@@ -202,6 +207,25 @@ public:
     uint32_t GetCreatureMaster(CQDSObject* a_pCreature, int32_t& r_nAssociateType) override;
     void SetCreatureMaster(CQDSObject* a_pCreature, uint32_t a_oidMaster) override;
     int SaveAreaInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, CQDSObject* a_pObject) override;
+
+    // ---- Players' messages: these entries reach the server's message object (nothing without one) ----
+    void SendModuleChange(CServerTavAppInternal* a_pServer) override;
+    void SendEndGame(CServerTavAppInternal* a_pServer, int32_t a_nPlayerId, const CTavString& a_sMovie) override;
+    void SendCharacterPrompt(CServerTavAppInternal* a_pServer, int32_t a_nPlayerId) override;
+    void SendCameraFacing(int32_t a_nPlayerId, uint8_t a_nMinor) override;
+    void SendPauseState(uint8_t a_nKind, bool a_bOn, const CTavArrayList<uint32_t>* a_pExempt) override;
+    void SendAreaFlag(int32_t a_nPlayerId, bool a_bFlag) override;
+    void SendInventoryClose(CQDSPlayer* a_pPlayer, uint32_t a_nOwnerId) override;
+    bool SendDialogEntry(int32_t a_nPlayerId, uint32_t a_oidOwner, uint32_t a_oidSpeaker, uint32_t a_oidPartner,
+                         const CTavLocString& a_sText, uint8_t a_nGender) override;
+    bool SendDialogReplyList(const CQDSDialogReplyList& a_list) override;
+    bool SendDialogReplyChosen(int32_t a_nPlayerId, const CTavLocString& a_sText, uint8_t a_bEnd, uint32_t a_nReply,
+                               uint32_t a_nEntry, uint32_t a_oidSpeaker, uint8_t a_nGender) override;
+    bool SendDialogClose(int32_t a_nPlayerId) override;
+    void SendInventoryReply(CQDSPlayer* a_pPlayer, uint8_t a_nMinor, uint32_t a_oidItem, int a_bFromAnother,
+                            uint32_t a_nSlotFlag) override;
+    void SendCamera(CQDSPlayer* a_pPlayer, uint8_t a_nFlags, float a_fFacing, float a_fDistance, float a_fPitch,
+                    int32_t a_nTransition) override;
 };
 
 // The world's table: the installed services table when it is one (or derives from one), else a
