@@ -237,6 +237,16 @@ public:
     virtual bool SendCameraLockPitch(uint32_t a_nPlayerId, int32_t a_bLock);
     virtual bool SendCameraLockDistance(uint32_t a_nPlayerId, int32_t a_bLock);
     virtual bool SendCameraLockFacing(uint32_t a_nPlayerId, int32_t a_bLock);
+    // Examine popups (major 27) to one player: 3 a creature, 2 an item (only the invalid id when it
+    // is gone), 4 a placeable, 6 a door, 5 a trap with its difficulty as the viewer's creature sees it.
+    virtual bool SendExamineCreature(uint32_t a_nPlayerId, uint32_t a_oidCreature);
+    virtual bool SendExamineItem(uint32_t a_nPlayerId, uint32_t a_oidItem);
+    virtual bool SendExaminePlaceable(uint32_t a_nPlayerId, uint32_t a_oidPlaceable);
+    virtual bool SendExamineDoor(uint32_t a_nPlayerId, uint32_t a_oidDoor);
+    virtual bool SendExamineTrap(uint32_t a_nPlayerId, uint32_t a_oidTrapped, uint32_t a_oidViewer, int32_t a_bFlag);
+    // The health band of current over maximum hit points: 0 from 95 %, 1 from 75 %, 2 from 50 %,
+    // 3 from 25 %, 4 above 0, else 5 (also for a maximum of 0 or less without hit points).
+    static uint8_t GetHealthState(int32_t a_nCurrent, int32_t a_nMaximum);
     // Conversation (major 20), to one player: 1 an entry with its owner, partner and speaker; 2 the
     // replies of the current entry; 4 the reply another participant chose; 5 the conversation ended.
     virtual bool SendDialogEntry(uint32_t a_nPlayerId, uint32_t a_oidOwner, uint32_t a_oidPartner,

@@ -221,6 +221,10 @@ public:
                             uint32_t a_nSlotFlag) override;
     void SendCamera(CQDSPlayer* a_pPlayer, uint8_t a_nFlags, float a_fFacing, float a_fDistance, float a_fPitch,
                     int32_t a_nTransition) override;
+    // The examine popup by the object's kind (creature, item, placeable, door); nothing for others.
+    void SendExamineData(CQDSPlayer* a_pPlayer, CQDSObject* a_pObject) override;
+    void SendTrapInformation(CQDSPlayer* a_pPlayer, uint32_t a_oidTrap, uint32_t a_oidCreature,
+                             int a_bSuccess) override;
 };
 
 // The world's table: the installed services table when it is one (or derives from one), else a
