@@ -200,6 +200,11 @@ public:
     virtual bool SendLoginReady(uint32_t a_nPlayerId);
     virtual bool SendLoginChooseAgain(uint32_t a_nPlayerId);
     virtual bool SendLoginFailed(uint32_t a_nPlayerId, uint32_t a_nCode);
+    // 17.2: the characters the player may play: its own vault folder first, then the base vault
+    // folder (unless suppressed), then the saved game's characters; a character whose first and
+    // last names are already listed is dropped. Empty for a game master, and in a multiplayer game
+    // that allows local characters. False when nothing was sent.
+    virtual bool SendCharacterList(CQDSPlayer* a_pPlayer);
     // 50.1 one custom token (tokens 0 to 9 are never sent); 50.2 every stored token above 9.
     virtual bool SendCustomToken(int32_t a_nPlayerId, int32_t a_nNumber, const CTavString& a_sValue);
     virtual bool SendCustomTokenList(uint32_t a_nPlayerId);
