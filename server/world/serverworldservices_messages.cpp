@@ -70,6 +70,16 @@ void CServerWorldServices::SendAreaFlag(int32_t a_nPlayerId, bool a_bFlag)
     }
 }
 
+void CServerWorldServices::SendArea(CQDSPlayer* a_pPlayer, CQDGameObject* a_pArea, const float* a_pPosition,
+                                    const float* a_pOrientation)
+{
+    CQDSMessage* l_pMessage = Writer();
+    if (l_pMessage != nullptr && a_pPlayer != nullptr && a_pArea != nullptr && a_pPosition != nullptr) {
+        l_pMessage->SendAreaLoad(a_pPlayer, a_pArea->m_idSelf, a_pPosition[0], a_pPosition[1], a_pPosition[2],
+                                 a_pOrientation, 0);
+    }
+}
+
 void CServerWorldServices::SendInventoryClose(CQDSPlayer* a_pPlayer, uint32_t /*a_nOwnerId*/)
 {
     CQDSMessage* l_pMessage = Writer();

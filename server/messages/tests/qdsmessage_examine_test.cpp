@@ -12,6 +12,7 @@
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
+#include "servermodule/qdsmodule.h"
 #include "servermessages/qdsmessage.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsdoor.h"
@@ -297,6 +298,50 @@ TEST_F(QDSMessageExamine, AreaWideMessagesReachOnlyPlayersWhoseCreatureIsThere)
     m_message.sent.clear();
     EXPECT_TRUE(m_message.SendAreaSkyBox(3, l_elsewhere.m_idSelf));
     EXPECT_TRUE(m_message.sent.empty());
+}
+
+TEST_F(QDSMessageExamine, TheAreaLoadNeedsARunningModuleAndUsesUpThePendingPicture)
+{
+    CQDSPlayer* l_pPlayer = m_server.App().GetClientObject(kPlayer, 1)->AsPlayer();
+    const float l_vFacing[3] = {0.0f, 1.0f, 0.0f};
+    EXPECT_FALSE(m_message.SendAreaLoad(l_pPlayer, m_pArea->m_idSelf, 1.0f, 2.0f, 3.0f, l_vFacing, 1));
+    EXPECT_FALSE(m_message.SendModuleInfo(kPlayer));
+
+    CQDSModule l_module(CTavString("examinem"), 0);
+    m_server.Internal().m_nModuleId = l_module.m_idSelf;
+    m_server.Internal().m_nServerState = 1;
+    EXPECT_FALSE(m_message.SendAreaLoad(l_pPlayer, m_pArea->m_idSelf, 1.0f, 2.0f, 3.0f, l_vFacing, 1))
+        << "a module not yet running";
+    EXPECT_TRUE(m_message.sent.empty());
+
+    m_server.Internal().m_nServerState = 2;
+    l_pPlayer->SetTransitionPicture(5, CTavString());
+    ASSERT_TRUE(m_message.SendAreaLoad(l_pPlayer, m_pArea->m_idSelf, 1.0f, 2.0f, 3.0f, l_vFacing, 1));
+    ASSERT_EQ(m_message.sent.size(), 1u);
+    const std::vector<uint8_t>& r_bytes = m_message.sent[0].bytes;
+    ASSERT_GT(r_bytes.size(), 3u);
+    EXPECT_EQ(r_bytes[1], 4);
+    EXPECT_EQ(r_bytes[2], 1);
+    CQDSMessage l_reader;
+    l_reader.SetReadMessage(r_bytes.data() + 3, static_cast<uint32_t>(r_bytes.size() - 3), -1);
+    // Without a load-screen table no picture can be checked: the client chooses.
+    EXPECT_EQ(l_reader.ReadInt(), 0);
+    EXPECT_EQ(l_reader.ReadFloat(), 1.0f);
+    EXPECT_EQ(l_reader.ReadFloat(), 2.0f);
+    EXPECT_EQ(l_reader.ReadFloat(), 3.0f);
+    EXPECT_FLOAT_EQ(l_reader.ReadFloat(), 1.5707964f);
+    EXPECT_EQ(l_reader.ReadBool(), 1);
+    EXPECT_EQ(l_reader.ReadObjectId(), m_pArea->m_idSelf) << "the area's description follows";
+    EXPECT_FALSE(l_reader.IsReadOverflow());
+    EXPECT_EQ(l_pPlayer->m_nTransitionPictureKind, -1);
+
+    m_message.sent.clear();
+    EXPECT_TRUE(m_message.SendModuleInfo(kPlayer));
+    ASSERT_EQ(m_message.sent.size(), 1u);
+    EXPECT_EQ(m_message.sent[0].bytes[1], 3);
+    EXPECT_EQ(m_message.sent[0].bytes[2], 1);
+    m_server.Internal().m_nServerState = 0;
+    m_server.Internal().m_nModuleId = QD_OBJECT_INVALID;
 }
 
 }  // namespace examine_test

@@ -208,6 +208,8 @@ public:
     // 50.1 one custom token (tokens 0 to 9 are never sent); 50.2 every stored token above 9.
     virtual bool SendCustomToken(int32_t a_nPlayerId, int32_t a_nNumber, const CTavString& a_sValue);
     virtual bool SendCustomTokenList(uint32_t a_nPlayerId);
+    // 3.1 the module's description for the player, written by the module; false without a module.
+    virtual bool SendModuleInfo(uint32_t a_nPlayerId);
     // Module (major 3): 6 a saved game load was accepted, 8 the module is unloaded, 9 a pause flag
     // (1 or 2) changed, to every player in the game, with the exempt objects of the flag set; 11
     // the players' characters go to another module; 12 the game starts; 14 a module name.
@@ -224,6 +226,12 @@ public:
     virtual bool SendAreaFogColour(uint32_t a_nSunColour, uint32_t a_nMoonColour, uint32_t a_oidArea);
     virtual bool SendAreaFogAmount(uint8_t a_nSunAmount, uint8_t a_nMoonAmount, uint32_t a_oidArea);
     virtual bool SendAreaPossession(uint32_t a_nPlayerId, int32_t a_bFlag);
+    // 4.1 the area load: int loading picture (then its name when it is the custom picture 1); float
+    // x, y, z; float facing (radians, from the facing vector); bool the caller's flag; the area's
+    // own description. Only while the module runs and the player has a game object; the player's
+    // pending picture is used up.
+    virtual bool SendAreaLoad(CQDSPlayer* a_pPlayer, uint32_t a_oidArea, float a_fX, float a_fY, float a_fZ,
+                              const float* a_vFacing, int32_t a_bFlag);
     // The loading picture for an area load: a pending 1 or -1 takes the area's own, one beyond the
     // table becomes 0, and 0 draws among the rows from 2 on whose tileset is the area's (any row
     // from 2 on when none is); a table of 2 rows or fewer leaves nothing to draw and gives row 0.

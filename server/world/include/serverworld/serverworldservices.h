@@ -210,6 +210,8 @@ public:
     void SendCameraFacing(int32_t a_nPlayerId, uint8_t a_nMinor) override;
     void SendPauseState(uint8_t a_nKind, bool a_bOn, const CTavArrayList<uint32_t>* a_pExempt) override;
     void SendAreaFlag(int32_t a_nPlayerId, bool a_bFlag) override;
+    void SendArea(CQDSPlayer* a_pPlayer, CQDGameObject* a_pArea, const float* a_pPosition,
+                  const float* a_pOrientation) override;
     void SendInventoryClose(CQDSPlayer* a_pPlayer, uint32_t a_nOwnerId) override;
     bool SendDialogEntry(int32_t a_nPlayerId, uint32_t a_oidOwner, uint32_t a_oidSpeaker, uint32_t a_oidPartner,
                          const CTavLocString& a_sText, uint8_t a_nGender) override;
