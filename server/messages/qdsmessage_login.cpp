@@ -129,6 +129,27 @@ bool ReadCharacterFile(const CTavString& a_sFolder, const CTavString& a_sFileNam
     return true;
 }
 
+// The player's folder below the vault, found without regard to letter case (the vault may come
+// from a system where case did not matter); the name as given when no folder matches.
+CTavString FindPlayerFolder(const CTavString& a_sPlayerName)
+{
+    CTavArrayList<CTavString> l_folders;
+    if (g_pTavBase != nullptr) {
+        g_pTavBase->GetDirectoryList(l_folders, CTavString(kVaultAlias), CQDSCharacterFiles::kTypeBic, 1, 1);
+    }
+    for (int32_t i = 0; i < l_folders.num; ++i) {
+        if (l_folders[i] == a_sPlayerName) {
+            return a_sPlayerName;
+        }
+    }
+    for (int32_t i = 0; i < l_folders.num; ++i) {
+        if (l_folders[i].CompareNoCase(a_sPlayerName)) {
+            return l_folders[i];
+        }
+    }
+    return a_sPlayerName;
+}
+
 void ReadVaultFolder(const CTavString& a_sFolder, uint8_t a_nSource, std::vector<CharacterEntry>& r_list)
 {
     if (g_pTavBase == nullptr) {
@@ -208,7 +229,7 @@ bool CQDSMessage::SendCharacterList(CQDSPlayer* a_pPlayer)
         // its own.
         const CTavString l_sName = l_pInfo != nullptr ? l_pInfo->m_sName : CTavString();
         if (!l_sName.IsEmpty() && CQDSCharacterFiles::IsAllowedPathComponent(l_sName, "player name")) {
-            ReadVaultFolder(CTavString(kVaultAlias) + l_sName, kSourceOwnFolder, l_list);
+            ReadVaultFolder(CTavString(kVaultAlias) + FindPlayerFolder(l_sName), kSourceOwnFolder, l_list);
         }
         if (l_pOptions == nullptr || l_pOptions->m_bSuppressBaseServervault == 0) {
             ReadVaultFolder(CTavString(kVaultAlias), kSourceBaseFolder, l_list);

@@ -44,6 +44,7 @@ protected:
         m_server.Admit(1, "Ann", true, false, false);
         m_server.Admit(2, "Dora", false, true, false);
         m_server.Admit(3, "../Ann", true, false, false);
+        m_server.Admit(4, "ANN", true, false, false);
         EXPECT_TRUE(m_server.Install().MakeDir("servervault"));
         EXPECT_TRUE(m_server.Install().MakeDir("servervault/Ann"));
         Options().m_bAllowLocalChars = 0;
@@ -130,6 +131,9 @@ TEST_F(QDSMessageCharacterList, TheOwnFolderWinsOverTheBaseFolderAndUnreadableFi
     Entry(l_both, l_ada, "ada", 17);
     Entry(l_both, l_bo, "bo", 2);
     EXPECT_EQ(ListFor(1), Message(l_both));
+
+    // The folder is found whatever the case of the player's name.
+    EXPECT_EQ(ListFor(4), Message(l_both));
 
     // A name that is no plain folder name has no folder of its own: the base folder alone.
     ExpectedWire l_base;
