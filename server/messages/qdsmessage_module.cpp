@@ -1,11 +1,14 @@
 // Module (major 3), area (major 4), load bar (major 44) and save/load (major 45) senders.
 //
+//   3.1  module       the module's description (written by the module)
 //   3.6, 3.8, 3.11     no fields
 //   3.9  pause         2 bits the pause flag (1 or 2); bool set; word n; n object ids (the
 //                      objects exempt from the pause in force, none when no flag is set)
 //   3.12 started       bool
 //   3.13 saving        byte: 0 a save begins, 1 it ended
 //   3.14 text          string (a module name)
+//   4.1  area load     int loading picture (and, for the custom picture 1, its name); float x, y,
+//                      z; float facing; bool; the area's description
 //   4.6  fade          bool; float
 //   4.7  sky box       int; area id
 //   4.8  fog colours   dword sun; dword moon (0xBBGGRR); area id
@@ -18,15 +21,21 @@
 #include "servermessages/qdsmessage.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/crtrand.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
+#include "gamerules/qdrules.h"
+#include "gamerules/qdtwodimarrays.h"
+#include "serverarea/qdsarea.h"
+#include "servermodule/qdsmodule.h"
 #include "serverobject/qdsobject.h"
 #include "tavbase/twoda.h"
 
 namespace qdsmessage_module {
 
+constexpr uint8_t kMinorModuleInfo = 1;
 constexpr uint8_t kMinorLoadGameAccepted = 6;
 constexpr uint8_t kMinorUnloaded = 8;
 constexpr uint8_t kMinorPause = 9;
@@ -34,6 +43,7 @@ constexpr uint8_t kMinorChanging = 11;
 constexpr uint8_t kMinorStarted = 12;
 constexpr uint8_t kMinorSaving = 13;
 constexpr uint8_t kMinorText = 14;
+constexpr uint8_t kMinorAreaLoad = 1;
 constexpr uint8_t kMinorFade = 6;
 constexpr uint8_t kMinorSkyBox = 7;
 constexpr uint8_t kMinorFogColour = 8;
@@ -106,6 +116,21 @@ bool CQDSMessage::SendSavingNotice(uint8_t a_bEnded)
     CreateWriteMessage(1, QD_PLAYER_GROUP_ALL);
     WriteByte(a_bEnded);
     return SendWriteMessage(QD_PLAYER_GROUP_ALL, QD_MAJOR_MODULE, qdsmessage_module::kMinorSaving) != 0;
+}
+
+bool CQDSMessage::SendModuleInfo(uint32_t a_nPlayerId)
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CQDSModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
+    if (l_pModule == nullptr) {
+        return false;
+    }
+    const auto l_nPlayer = static_cast<int32_t>(a_nPlayerId);
+    CreateWriteMessage(256, l_nPlayer);
+    if (l_pModule->PackForClient(l_nPlayer) != 1) {
+        return false;
+    }
+    return SendWriteMessage(l_nPlayer, QD_MAJOR_MODULE, qdsmessage_module::kMinorModuleInfo) != 0;
 }
 
 bool CQDSMessage::SendModuleLoadGameAccepted(uint32_t a_nPlayerId)
@@ -258,4 +283,46 @@ int32_t CQDSMessage::ChooseLoadingPicture(const C2DA* a_pTable, int32_t a_nPendi
         }
     }
     return qdv::CrtRand() % (l_nRows - kFirstDrawnRow) + kFirstDrawnRow;
+}
+
+bool CQDSMessage::SendAreaLoad(CQDSPlayer* a_pPlayer, uint32_t a_oidArea, float a_fX, float a_fY, float a_fZ,
+                               const float* a_vFacing, int32_t a_bFlag)
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CQDSModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
+    if (a_pPlayer == nullptr || l_pModule == nullptr || l_pApp->GetServerState() != 2 ||
+        a_pPlayer->GetGameObject() == nullptr) {
+        return false;
+    }
+    CQDSArea* l_pArea = l_pApp->GetAreaById(a_oidArea);
+    if (l_pArea == nullptr) {
+        return false;
+    }
+    const C2DA* l_pTable = g_pRules != nullptr && g_pRules->GetTwoDimArrays() != nullptr
+                               ? g_pRules->GetTwoDimArrays()->m_pLoadscreens.get()
+                               : nullptr;
+    const int32_t l_nPicture = ChooseLoadingPicture(l_pTable, a_pPlayer->m_nTransitionPictureKind,
+                                                    l_pArea->m_nLoadScreenId, l_pArea->m_cTileset.GetResRefStr());
+    const CQDSModuleEntryLocation* l_pEntry = l_pModule->m_pEntryLocation;
+    CreateWriteMessage(65536, a_pPlayer->m_nPlayerId);
+    WriteInt(l_nPicture);
+    // The client reads a name after the custom picture; without one it gets the empty name.
+    if (l_nPicture == 1) {
+        WriteString(a_pPlayer->m_sTransitionPictureName);
+    }
+    WriteFloat(a_fX);
+    WriteFloat(a_fY);
+    WriteFloat(a_fZ);
+    WriteFloat(a_vFacing != nullptr ? std::atan2(a_vFacing[1], a_vFacing[0]) : 0.0f);
+    WriteBool(a_bFlag != 0 ? 1 : 0);
+    a_pPlayer->m_nTransitionPictureKind = -1;
+    a_pPlayer->m_sTransitionPictureName = CTavString();
+    const int l_bWritten =
+        l_pArea->PackAreaIntoMessage(l_pEntry != nullptr ? static_cast<int32_t>(l_pEntry->m_fX) : 0,
+                                     l_pEntry != nullptr ? static_cast<int32_t>(l_pEntry->m_fY) : 0,
+                                     l_pEntry != nullptr ? static_cast<int32_t>(l_pEntry->m_fZ) : 0, a_pPlayer);
+    if (l_bWritten != 1) {
+        return false;
+    }
+    return SendWriteMessage(a_pPlayer->m_nPlayerId, QD_MAJOR_AREA, qdsmessage_module::kMinorAreaLoad) != 0;
 }

@@ -336,8 +336,9 @@ void CServerModuleServices::LoadStep(CServerTavAppInternal* a_pServer)
     // Players who asked for the module information while the load ran get it now.
     for (int32_t i = 0; i < a_pServer->m_lstModuleInfoWaiters.num; ++i) {
         const int32_t l_nPlayerId = a_pServer->m_lstModuleInfoWaiters[i];
-        if (a_pServer->GetClientObject(l_nPlayerId, 0) != nullptr) {
-            l_pModule->PackForClient(l_nPlayerId);
+        CQDSMessage* l_pMessage = Message(a_pServer);
+        if (a_pServer->GetClientObject(l_nPlayerId, 0) != nullptr && l_pMessage != nullptr) {
+            l_pMessage->SendModuleInfo(static_cast<uint32_t>(l_nPlayerId));
         }
     }
     a_pServer->m_lstModuleInfoWaiters.SetSize(0);

@@ -4,6 +4,7 @@
 
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
+#include "serverobject/qdsobject.h"
 #include "servermessages/qdsmessage.h"
 
 namespace serverworldservices_messages {
@@ -69,6 +70,16 @@ void CServerWorldServices::SendAreaFlag(int32_t a_nPlayerId, bool a_bFlag)
     }
 }
 
+void CServerWorldServices::SendArea(CQDSPlayer* a_pPlayer, CQDGameObject* a_pArea, const float* a_pPosition,
+                                    const float* a_pOrientation)
+{
+    CQDSMessage* l_pMessage = Writer();
+    if (l_pMessage != nullptr && a_pPlayer != nullptr && a_pArea != nullptr && a_pPosition != nullptr) {
+        l_pMessage->SendAreaLoad(a_pPlayer, a_pArea->m_idSelf, a_pPosition[0], a_pPosition[1], a_pPosition[2],
+                                 a_pOrientation, 0);
+    }
+}
+
 void CServerWorldServices::SendInventoryClose(CQDSPlayer* a_pPlayer, uint32_t /*a_nOwnerId*/)
 {
     CQDSMessage* l_pMessage = Writer();
@@ -130,5 +141,33 @@ void CServerWorldServices::SendCamera(CQDSPlayer* a_pPlayer, uint8_t a_nFlags, f
     if (l_pMessage != nullptr && a_pPlayer != nullptr) {
         l_pMessage->SendCameraSet(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), a_nFlags, a_fFacing, a_fDistance,
                                   a_fPitch, a_nTransition);
+    }
+}
+
+void CServerWorldServices::SendExamineData(CQDSPlayer* a_pPlayer, CQDSObject* a_pObject)
+{
+    CQDSMessage* l_pMessage = Writer();
+    if (l_pMessage == nullptr || a_pPlayer == nullptr || a_pObject == nullptr) {
+        return;
+    }
+    const auto l_nPlayer = static_cast<uint32_t>(a_pPlayer->m_nPlayerId);
+    if (a_pObject->AsServerCreature() != nullptr) {
+        l_pMessage->SendExamineCreature(l_nPlayer, a_pObject->m_idSelf);
+    } else if (a_pObject->AsServerItem() != nullptr) {
+        l_pMessage->SendExamineItem(l_nPlayer, a_pObject->m_idSelf);
+    } else if (a_pObject->AsServerPlaceable() != nullptr) {
+        l_pMessage->SendExaminePlaceable(l_nPlayer, a_pObject->m_idSelf);
+    } else if (a_pObject->AsServerDoor() != nullptr) {
+        l_pMessage->SendExamineDoor(l_nPlayer, a_pObject->m_idSelf);
+    }
+}
+
+void CServerWorldServices::SendTrapInformation(CQDSPlayer* a_pPlayer, uint32_t a_oidTrap, uint32_t a_oidCreature,
+                                               int a_bSuccess)
+{
+    CQDSMessage* l_pMessage = Writer();
+    if (l_pMessage != nullptr && a_pPlayer != nullptr) {
+        l_pMessage->SendExamineTrap(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), a_oidTrap, a_oidCreature,
+                                    a_bSuccess);
     }
 }

@@ -293,9 +293,16 @@ public:
     virtual bool SendLoginReady(uint32_t a_nPlayerId);
     virtual bool SendLoginChooseAgain(uint32_t a_nPlayerId);
     virtual bool SendLoginFailed(uint32_t a_nPlayerId, uint32_t a_nCode);
+    // 17.2: the characters the player may play: its own vault folder first, then the base vault
+    // folder (unless suppressed), then the saved game's characters; a character whose first and
+    // last names are already listed is dropped. Empty for a game master, and in a multiplayer game
+    // that allows local characters. False when nothing was sent.
+    virtual bool SendCharacterList(CQDSPlayer* a_pPlayer);
     // 50.1 one custom token (tokens 0 to 9 are never sent); 50.2 every stored token above 9.
     virtual bool SendCustomToken(int32_t a_nPlayerId, int32_t a_nNumber, const CTavString& a_sValue);
     virtual bool SendCustomTokenList(uint32_t a_nPlayerId);
+    // 3.1 the module's description for the player, written by the module; false without a module.
+    virtual bool SendModuleInfo(uint32_t a_nPlayerId);
     // Module (major 3): 6 a saved game load was accepted, 8 the module is unloaded, 9 a pause flag
     // (1 or 2) changed, to every player in the game, with the exempt objects of the flag set; 11
     // the players' characters go to another module; 12 the game starts; 14 a module name.
@@ -312,6 +319,12 @@ public:
     virtual bool SendAreaFogColour(uint32_t a_nSunColour, uint32_t a_nMoonColour, uint32_t a_oidArea);
     virtual bool SendAreaFogAmount(uint8_t a_nSunAmount, uint8_t a_nMoonAmount, uint32_t a_oidArea);
     virtual bool SendAreaPossession(uint32_t a_nPlayerId, int32_t a_bFlag);
+    // 4.1 the area load: int loading picture (then its name when it is the custom picture 1); float
+    // x, y, z; float facing (radians, from the facing vector); bool the caller's flag; the area's
+    // own description. Only while the module runs and the player has a game object; the player's
+    // pending picture is used up.
+    virtual bool SendAreaLoad(CQDSPlayer* a_pPlayer, uint32_t a_oidArea, float a_fX, float a_fY, float a_fZ,
+                              const float* a_vFacing, int32_t a_bFlag);
     // The loading picture for an area load: a pending 1 or -1 takes the area's own, one beyond the
     // table becomes 0, and 0 draws among the rows from 2 on whose tileset is the area's (any row
     // from 2 on when none is); a table of 2 rows or fewer leaves nothing to draw and gives row 0.
@@ -330,6 +343,16 @@ public:
     virtual bool SendCameraLockPitch(uint32_t a_nPlayerId, int32_t a_bLock);
     virtual bool SendCameraLockDistance(uint32_t a_nPlayerId, int32_t a_bLock);
     virtual bool SendCameraLockFacing(uint32_t a_nPlayerId, int32_t a_bLock);
+    // Examine popups (major 27) to one player: 3 a creature, 2 an item (only the invalid id when it
+    // is gone), 4 a placeable, 6 a door, 5 a trap with its difficulty as the viewer's creature sees it.
+    virtual bool SendExamineCreature(uint32_t a_nPlayerId, uint32_t a_oidCreature);
+    virtual bool SendExamineItem(uint32_t a_nPlayerId, uint32_t a_oidItem);
+    virtual bool SendExaminePlaceable(uint32_t a_nPlayerId, uint32_t a_oidPlaceable);
+    virtual bool SendExamineDoor(uint32_t a_nPlayerId, uint32_t a_oidDoor);
+    virtual bool SendExamineTrap(uint32_t a_nPlayerId, uint32_t a_oidTrapped, uint32_t a_oidViewer, int32_t a_bFlag);
+    // The health band of current over maximum hit points: 0 from 95 %, 1 from 75 %, 2 from 50 %,
+    // 3 from 25 %, 4 above 0, else 5 (also for a maximum of 0 or less without hit points).
+    static uint8_t GetHealthState(int32_t a_nCurrent, int32_t a_nMaximum);
     // Conversation (major 20), to one player: 1 an entry with its owner, partner and speaker; 2 the
     // replies of the current entry; 4 the reply another participant chose; 5 the conversation ended.
     virtual bool SendDialogEntry(uint32_t a_nPlayerId, uint32_t a_oidOwner, uint32_t a_oidPartner,

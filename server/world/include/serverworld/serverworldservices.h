@@ -215,6 +215,8 @@ public:
     void SendCameraFacing(int32_t a_nPlayerId, uint8_t a_nMinor) override;
     void SendPauseState(uint8_t a_nKind, bool a_bOn, const CTavArrayList<uint32_t>* a_pExempt) override;
     void SendAreaFlag(int32_t a_nPlayerId, bool a_bFlag) override;
+    void SendArea(CQDSPlayer* a_pPlayer, CQDGameObject* a_pArea, const float* a_pPosition,
+                  const float* a_pOrientation) override;
     void SendInventoryClose(CQDSPlayer* a_pPlayer, uint32_t a_nOwnerId) override;
     bool SendDialogEntry(int32_t a_nPlayerId, uint32_t a_oidOwner, uint32_t a_oidSpeaker, uint32_t a_oidPartner,
                          const CTavLocString& a_sText, uint8_t a_nGender) override;
@@ -226,6 +228,10 @@ public:
                             uint32_t a_nSlotFlag) override;
     void SendCamera(CQDSPlayer* a_pPlayer, uint8_t a_nFlags, float a_fFacing, float a_fDistance, float a_fPitch,
                     int32_t a_nTransition) override;
+    // The examine popup by the object's kind (creature, item, placeable, door); nothing for others.
+    void SendExamineData(CQDSPlayer* a_pPlayer, CQDSObject* a_pObject) override;
+    void SendTrapInformation(CQDSPlayer* a_pPlayer, uint32_t a_oidTrap, uint32_t a_oidCreature,
+                             int a_bSuccess) override;
 };
 
 // The world's table: the installed services table when it is one (or derives from one), else a
