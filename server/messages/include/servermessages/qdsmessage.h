@@ -411,26 +411,8 @@ public:
     virtual bool SendGuiInventoryOpen(uint32_t a_nPlayerId, int32_t a_bOpen, uint32_t a_oidCreature);
     virtual bool SendGuiInventoryPage(uint32_t a_nPlayerId, uint8_t a_nPage);
 
-    // ---- What the script commands send: camera (16.3-16.8) to one player; area fade (4.6) to one
-    // player; sky box, fog colours (as stored, 0xBBGGRR) and fog amounts (4.7-4.9) to every player
-    // whose creature is in the area; a placeable's usable flag (5.8) to every player whose
-    // controlled creature is in its area. True when sent; not written yet, so these send nothing ----
-    virtual bool SendCameraStore(uint32_t /*a_nPlayerId*/) { return false; }
-    virtual bool SendCameraRestore(uint32_t /*a_nPlayerId*/) { return false; }
-    virtual bool SendCameraHeight(uint32_t /*a_nPlayerId*/, float /*a_fHeight*/) { return false; }
-    virtual bool SendCameraLockPitch(uint32_t /*a_nPlayerId*/, int32_t /*a_bLock*/) { return false; }
-    virtual bool SendCameraLockDistance(uint32_t /*a_nPlayerId*/, int32_t /*a_bLock*/) { return false; }
-    virtual bool SendCameraLockFacing(uint32_t /*a_nPlayerId*/, int32_t /*a_bLock*/) { return false; }
-    virtual bool SendAreaFade(uint32_t /*a_nPlayerId*/, int32_t /*a_bFlag*/, float /*a_fValue*/) { return false; }
-    virtual bool SendAreaSkyBox(int32_t /*a_nSkyBox*/, uint32_t /*a_oidArea*/) { return false; }
-    virtual bool SendAreaFogColour(uint32_t /*a_nSunColour*/, uint32_t /*a_nMoonColour*/, uint32_t /*a_oidArea*/)
-    {
-        return false;
-    }
-    virtual bool SendAreaFogAmount(uint8_t /*a_nSunAmount*/, uint8_t /*a_nMoonAmount*/, uint32_t /*a_oidArea*/)
-    {
-        return false;
-    }
+    // ---- A placeable's usable flag (5.8) to every player whose controlled creature is in its
+    // area. True when sent; not written yet, so this sends nothing ----
     virtual bool SendPlaceableUsable(uint32_t /*a_oidPlaceable*/, int32_t /*a_bUseable*/) { return false; }
 
     // ---- Reading what players send ----
