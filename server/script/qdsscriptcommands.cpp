@@ -40,6 +40,11 @@ void CQDSScriptCommands::InitializeCommands()
     InitializeMovementCommands();
     InitializeMoveToCommands();
     InitializeTransitionCommands();
+    InitializeCampaignCommands();
+    InitializeCalendarCommands();
+    InitializeCastingCommands();
+    InitializeItemCommands();
+    InitializeSpeechCommands();
 }
 
 void CQDSScriptCommands::SetCommand(int32_t a_nCommand, Command a_pCommand, const char* a_pSignature)

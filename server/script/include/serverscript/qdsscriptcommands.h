@@ -108,6 +108,12 @@ private:
     void InitializeMovementCommands();
     void InitializeMoveToCommands();
     void InitializeTransitionCommands();
+    // Campaign database, calendar, casting, item and speech commands.
+    void InitializeCampaignCommands();
+    void InitializeCalendarCommands();
+    void InitializeCastingCommands();
+    void InitializeItemCommands();
+    void InitializeSpeechCommands();
 
     Command* m_pCommands = nullptr;
     const char** m_pSignatures = nullptr;
