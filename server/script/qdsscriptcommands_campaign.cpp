@@ -302,11 +302,12 @@ int32_t RetrieveObject(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*
     CResGFF l_gff;
     CResGFFStructRef l_top;
     CTavString l_sFileType;
+    CTavString l_sVersion;
     // The stored bytes are only as trustworthy as the file they came from: the GFF reader checks
     // them whole before anything is made of them.
     if (l_pBytes != nullptr && l_nLength > 0 && l_gff.LoadFromMemory(l_pBytes.get(), static_cast<uint32_t>(l_nLength)) &&
         l_gff.GetTopLevelStruct(&l_top)) {
-        l_gff.GetFileTypeAndVersion(&l_sFileType, nullptr);
+        l_gff.GetFileTypeAndVersion(&l_sFileType, &l_sVersion);
     }
     if (l_sFileType == "BIC " || l_sFileType == "GFF ") {
         auto l_pCreature = std::make_unique<CQDSCreature>(Commands::kInvalidObject, 1);
