@@ -7,6 +7,7 @@
 #include "gamerules/qdbaseitem.h"
 #include "gamerules/qdgameobject.h"
 #include "scriptvm/virtualmachine.h"
+#include "scriptvm/virtualmachinestack.h"
 #include "servercreature/qdscreature.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverscript/qdsscriptcommands.h"
@@ -154,9 +155,34 @@ int32_t CreateItemOnObject(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_
     return l_pVM->PushObject(l_oidItem) ? Commands::kOk : Commands::kPushFailed;
 }
 
+// The declaration checked by hand, because a third argument may stand in front: nothing is
+// popped unless every value is there with its type.
+bool EquipArgumentsFit(const CVirtualMachine& a_vm, int32_t a_nArguments)
+{
+    static constexpr uint8_t kTwo[] = {CVirtualMachineStack::kTypeObject, CVirtualMachineStack::kTypeInt};
+    static constexpr uint8_t kThree[] = {CVirtualMachineStack::kTypeObject, CVirtualMachineStack::kTypeObject,
+                                         CVirtualMachineStack::kTypeInt};
+    if (a_nArguments < 2) {
+        return false;
+    }
+    const uint8_t* l_pTypes = a_nArguments == 3 ? kThree : kTwo;
+    const int32_t l_nCount = a_nArguments == 3 ? 3 : 2;
+    const CVirtualMachineStack& l_stack = a_vm.m_cRunTimeStack;
+    for (int32_t i = 0; i < l_nCount; ++i) {
+        const int32_t l_nCell = l_stack.m_nStackPointer - 1 - i;
+        if (l_nCell < 0 || l_stack.GetType(l_nCell) != l_pTypes[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int32_t EquipItem(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t a_nArguments)
 {
     CVirtualMachine* l_pVM = a_pCommands->GetVM();
+    if (!EquipArgumentsFit(*l_pVM, a_nArguments)) {
+        return Commands::kPopFailed;
+    }
     uint32_t l_oidIgnored = Commands::kInvalidObject;
     uint32_t l_oidItem = Commands::kInvalidObject;
     int32_t l_nSlot = 0;
@@ -233,8 +259,8 @@ void CQDSScriptCommands::InitializeItemCommands()
     using namespace qdsscriptcommands_items;
     SetCommand(30, GetItemPossessedBy, "os");
     SetCommand(31, CreateItemOnObject, "so|is");
-    // A third argument (an object in front of the two declared ones) is popped and ignored, so the
-    // declaration cannot be checked ahead; the pops check each value.
+    // A third argument (an object in front of the two declared ones) is popped and ignored, so
+    // the command checks its own arguments.
     SetCommand(32, EquipItem, nullptr);
     SetCommand(33, UnequipItem, "o");
     SetCommand(34, PickUpOrPutDown, "o");

@@ -137,8 +137,13 @@ TEST_F(ItemCommandsTest, EquipChecksTheSlotAndUnequipPickUpAndDropQueue)
     EXPECT_EQ(m_traces.back(), "ActionEquipItem spawned actions successful.");
     EXPECT_FALSE(Actions(l_pCreature).empty());
 
+    // Missing or mistyped arguments leave the stack as it was.
     m_vm.PushObject(l_oidItem);
-    ASSERT_EQ(Run(32, 1), -639);
+    EXPECT_EQ(Run(32, 1), -639);
+    m_vm.PushObject(l_oidItem);
+    m_vm.PushObject(l_oidItem);
+    EXPECT_EQ(Run(32, 3), -639);
+    EXPECT_EQ(StackSize(), 3);
     m_vm.m_cRunTimeStack.SetStackPointer(0);
     for (const int32_t l_nCommand : {33, 34, 35}) {
         m_vm.PushObject(l_oidItem);
