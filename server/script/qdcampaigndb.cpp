@@ -14,7 +14,7 @@
 #include "tavbase/tavbase.h"
 #include "tavbase/tavresman.h"
 
-namespace qdcampaigndb_detail {
+namespace campaigndb {
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS \"variables\" ("
@@ -87,9 +87,8 @@ std::string NativePath(const CTavString& a_sAliased)
     return l_sPath.IsEmpty() ? std::string() : qdv::path::ToNative(l_sPath.CStr());
 }
 
-}  // namespace qdcampaigndb_detail
+}  // namespace campaigndb
 
-using namespace qdcampaigndb_detail;
 
 // One open database.
 class CQDCampaignTable {
@@ -100,7 +99,7 @@ public:
     std::unique_ptr<qdv::db::Statement> m_pReplace;
     std::unique_ptr<qdv::db::Statement> m_pDelete;
 
-    bool Find(const std::string& a_sVariable, const std::string& a_sPlayer, Record& r_record)
+    bool Find(const std::string& a_sVariable, const std::string& a_sPlayer, campaigndb::Record& r_record)
     {
         qdv::db::Statement& l_select = *m_pSelect;
         l_select.Reset();
@@ -120,7 +119,7 @@ public:
         return true;
     }
 
-    int Write(const std::string& a_sVariable, const std::string& a_sPlayer, const Value& a_value)
+    int Write(const std::string& a_sVariable, const std::string& a_sPlayer, const campaigndb::Value& a_value)
     {
         if (!m_pDatabase->Begin()) {
             return 0;
@@ -129,7 +128,7 @@ public:
         l_replace.Reset();
         const char l_aType[2] = {a_value.m_cType, 0};
         bool l_bOk = l_replace.BindText(1, a_sVariable) && l_replace.BindText(2, a_sPlayer) &&
-                     l_replace.BindText(3, TimeStamp()) && l_replace.BindText(4, l_aType) &&
+                     l_replace.BindText(3, campaigndb::TimeStamp()) && l_replace.BindText(4, l_aType) &&
                      l_replace.BindInt(5, a_value.m_nInt);
         for (int i = 0; i < 6 && l_bOk; ++i) {
             l_bOk = l_replace.BindDouble(6 + i, a_value.m_aDouble[i]);
@@ -174,7 +173,8 @@ public:
                 return l_pTable.get();
             }
         }
-        const std::string l_sPath = NativePath(CTavString("DATABASE:") + l_sName + CTavString(kExtension));
+        const std::string l_sPath =
+            campaigndb::NativePath(CTavString("DATABASE:") + l_sName + CTavString(campaigndb::kExtension));
         if (l_sPath.empty()) {
             return nullptr;
         }
@@ -185,12 +185,12 @@ public:
         auto l_pTable = std::make_unique<CQDCampaignTable>();
         l_pTable->m_sName = l_sName;
         l_pTable->m_pDatabase = qdv::db::Database::Open(l_sPath, a_bCreate, m_nBusyTimeoutMs);
-        if (l_pTable->m_pDatabase == nullptr || (a_bCreate && !l_pTable->m_pDatabase->Execute(kSchema))) {
+        if (l_pTable->m_pDatabase == nullptr || (a_bCreate && !l_pTable->m_pDatabase->Execute(campaigndb::kSchema))) {
             return nullptr;
         }
-        l_pTable->m_pSelect = l_pTable->m_pDatabase->Prepare(kSelect);
-        l_pTable->m_pReplace = l_pTable->m_pDatabase->Prepare(kReplace);
-        l_pTable->m_pDelete = l_pTable->m_pDatabase->Prepare(kDelete);
+        l_pTable->m_pSelect = l_pTable->m_pDatabase->Prepare(campaigndb::kSelect);
+        l_pTable->m_pReplace = l_pTable->m_pDatabase->Prepare(campaigndb::kReplace);
+        l_pTable->m_pDelete = l_pTable->m_pDatabase->Prepare(campaigndb::kDelete);
         // A file that is no campaign database (or a damaged one) is left alone.
         if (l_pTable->m_pSelect == nullptr || l_pTable->m_pReplace == nullptr || l_pTable->m_pDelete == nullptr) {
             return nullptr;
@@ -200,17 +200,20 @@ public:
     }
 
     bool Read(const CTavString& a_sDatabase, const CTavString& a_sVariable, const CTavString& a_sPlayer,
-              Record& r_record)
+              campaigndb::Record& r_record)
     {
         CQDCampaignTable* l_pTable = FindTable(a_sDatabase, false);
-        return l_pTable != nullptr && l_pTable->Find(KeyPart(a_sVariable), KeyPart(a_sPlayer), r_record);
+        return l_pTable != nullptr &&
+               l_pTable->Find(campaigndb::KeyPart(a_sVariable), campaigndb::KeyPart(a_sPlayer), r_record);
     }
 
     int Write(const CTavString& a_sDatabase, const CTavString& a_sVariable, const CTavString& a_sPlayer,
-              const Value& a_value)
+              const campaigndb::Value& a_value)
     {
         CQDCampaignTable* l_pTable = FindTable(a_sDatabase, true);
-        return l_pTable != nullptr ? l_pTable->Write(KeyPart(a_sVariable), KeyPart(a_sPlayer), a_value) : 0;
+        return l_pTable != nullptr
+                   ? l_pTable->Write(campaigndb::KeyPart(a_sVariable), campaigndb::KeyPart(a_sPlayer), a_value)
+                   : 0;
     }
 
     int32_t m_nBusyTimeoutMs;
@@ -234,7 +237,7 @@ CTavString CQDCampaignDB::NormalizeName(const CTavString& a_sDatabase)
 float CQDCampaignDB::GetFloat(const CTavString& a_sDatabase, const CTavString& a_sVariable,
                               const CTavString& a_sPlayer)
 {
-    Record l_record;
+    campaigndb::Record l_record;
     if (!m_pInternal->Read(a_sDatabase, a_sVariable, a_sPlayer, l_record) || l_record.m_cType != 'F') {
         return 0.0f;
     }
@@ -244,7 +247,7 @@ float CQDCampaignDB::GetFloat(const CTavString& a_sDatabase, const CTavString& a
 int32_t CQDCampaignDB::GetInt(const CTavString& a_sDatabase, const CTavString& a_sVariable,
                               const CTavString& a_sPlayer)
 {
-    Record l_record;
+    campaigndb::Record l_record;
     if (!m_pInternal->Read(a_sDatabase, a_sVariable, a_sPlayer, l_record) || l_record.m_cType != 'I') {
         return 0;
     }
@@ -254,7 +257,7 @@ int32_t CQDCampaignDB::GetInt(const CTavString& a_sDatabase, const CTavString& a
 std::unique_ptr<CScriptVector> CQDCampaignDB::GetVector(const CTavString& a_sDatabase,
                                                         const CTavString& a_sVariable, const CTavString& a_sPlayer)
 {
-    Record l_record;
+    campaigndb::Record l_record;
     if (!m_pInternal->Read(a_sDatabase, a_sVariable, a_sPlayer, l_record) || l_record.m_cType != 'V') {
         return nullptr;
     }
@@ -268,7 +271,7 @@ std::unique_ptr<CScriptVector> CQDCampaignDB::GetVector(const CTavString& a_sDat
 std::unique_ptr<CQDSLocation> CQDCampaignDB::GetLocation(const CTavString& a_sDatabase,
                                                          const CTavString& a_sVariable, const CTavString& a_sPlayer)
 {
-    Record l_record;
+    campaigndb::Record l_record;
     if (!m_pInternal->Read(a_sDatabase, a_sVariable, a_sPlayer, l_record) || l_record.m_cType != 'L') {
         return nullptr;
     }
@@ -284,7 +287,7 @@ std::unique_ptr<CQDSLocation> CQDCampaignDB::GetLocation(const CTavString& a_sDa
 std::unique_ptr<CTavString> CQDCampaignDB::GetString(const CTavString& a_sDatabase, const CTavString& a_sVariable,
                                                      const CTavString& a_sPlayer)
 {
-    Record l_record;
+    campaigndb::Record l_record;
     if (!m_pInternal->Read(a_sDatabase, a_sVariable, a_sPlayer, l_record) || l_record.m_cType != 'S') {
         return nullptr;
     }
@@ -297,7 +300,7 @@ std::unique_ptr<uint8_t[]> CQDCampaignDB::GetObjectData(const CTavString& a_sDat
 {
     r_cType = 0;
     r_nLength = 0;
-    Record l_record;
+    campaigndb::Record l_record;
     if (!m_pInternal->Read(a_sDatabase, a_sVariable, a_sPlayer, l_record)) {
         return nullptr;
     }
@@ -319,7 +322,7 @@ std::unique_ptr<uint8_t[]> CQDCampaignDB::GetObjectData(const CTavString& a_sDat
 int CQDCampaignDB::SetFloat(const CTavString& a_sDatabase, const CTavString& a_sVariable, const CTavString& a_sPlayer,
                             float a_fValue)
 {
-    Value l_value;
+    campaigndb::Value l_value;
     l_value.m_cType = 'F';
     l_value.m_aDouble[0] = a_fValue;
     return m_pInternal->Write(a_sDatabase, a_sVariable, a_sPlayer, l_value);
@@ -328,7 +331,7 @@ int CQDCampaignDB::SetFloat(const CTavString& a_sDatabase, const CTavString& a_s
 int CQDCampaignDB::SetInt(const CTavString& a_sDatabase, const CTavString& a_sVariable, const CTavString& a_sPlayer,
                           int32_t a_nValue)
 {
-    Value l_value;
+    campaigndb::Value l_value;
     l_value.m_cType = 'I';
     l_value.m_nInt = a_nValue;
     return m_pInternal->Write(a_sDatabase, a_sVariable, a_sPlayer, l_value);
@@ -337,7 +340,7 @@ int CQDCampaignDB::SetInt(const CTavString& a_sDatabase, const CTavString& a_sVa
 int CQDCampaignDB::SetVector(const CTavString& a_sDatabase, const CTavString& a_sVariable,
                              const CTavString& a_sPlayer, const CScriptVector& a_vValue)
 {
-    Value l_value;
+    campaigndb::Value l_value;
     l_value.m_cType = 'V';
     l_value.m_aDouble[0] = a_vValue.x;
     l_value.m_aDouble[1] = a_vValue.y;
@@ -348,7 +351,7 @@ int CQDCampaignDB::SetVector(const CTavString& a_sDatabase, const CTavString& a_
 int CQDCampaignDB::SetLocation(const CTavString& a_sDatabase, const CTavString& a_sVariable,
                                const CTavString& a_sPlayer, const CQDSLocation& a_location)
 {
-    Value l_value;
+    campaigndb::Value l_value;
     l_value.m_cType = 'L';
     l_value.m_nInt = a_location.m_oidArea;
     for (int i = 0; i < 3; ++i) {
@@ -361,7 +364,7 @@ int CQDCampaignDB::SetLocation(const CTavString& a_sDatabase, const CTavString& 
 int CQDCampaignDB::SetString(const CTavString& a_sDatabase, const CTavString& a_sVariable,
                              const CTavString& a_sPlayer, const CTavString& a_sValue)
 {
-    Value l_value;
+    campaigndb::Value l_value;
     l_value.m_cType = 'S';
     l_value.m_pMemo = reinterpret_cast<const uint8_t*>(a_sValue.CStr());
     l_value.m_nMemoLength = static_cast<size_t>(a_sValue.GetLength());
@@ -375,7 +378,7 @@ int CQDCampaignDB::SetObjectData(const CTavString& a_sDatabase, const CTavString
     if (a_nLength < 0 || (a_pData == nullptr && a_nLength != 0)) {
         return 0;
     }
-    Value l_value;
+    campaigndb::Value l_value;
     l_value.m_cType = a_cType;
     l_value.m_pMemo = a_pData;
     l_value.m_nMemoLength = static_cast<size_t>(a_nLength);
@@ -387,12 +390,14 @@ int CQDCampaignDB::DeleteVariable(const CTavString& a_sDatabase, const CTavStrin
                                   const CTavString& a_sPlayer)
 {
     CQDCampaignTable* l_pTable = m_pInternal->FindTable(a_sDatabase, false);
-    Record l_record;
+    campaigndb::Record l_record;
     // Only a record that is there is deleted, so a miss never writes to the file.
-    if (l_pTable == nullptr || !l_pTable->Find(KeyPart(a_sVariable), KeyPart(a_sPlayer), l_record)) {
+    const std::string l_sVariable = campaigndb::KeyPart(a_sVariable);
+    const std::string l_sPlayer = campaigndb::KeyPart(a_sPlayer);
+    if (l_pTable == nullptr || !l_pTable->Find(l_sVariable, l_sPlayer, l_record)) {
         return 0;
     }
-    return l_pTable->Remove(KeyPart(a_sVariable), KeyPart(a_sPlayer));
+    return l_pTable->Remove(l_sVariable, l_sPlayer);
 }
 
 void CQDCampaignDB::DestroyDatabase(const CTavString& a_sDatabase)
@@ -402,8 +407,8 @@ void CQDCampaignDB::DestroyDatabase(const CTavString& a_sDatabase)
     if (l_sName.IsEmpty() || g_pTavResMan == nullptr) {
         return;
     }
-    for (const char* l_pSuffix : kSideFileSuffixes) {
-        g_pTavResMan->DeleteFile(CTavString("DATABASE:") + l_sName + CTavString(kExtension) + CTavString(l_pSuffix),
-                                 TAV_RESTYPE_INVALID);
+    for (const char* l_pSuffix : campaigndb::kSideFileSuffixes) {
+        const CTavString l_sFile = CTavString("DATABASE:") + l_sName + CTavString(campaigndb::kExtension);
+        g_pTavResMan->DeleteFile(l_sFile + CTavString(l_pSuffix), TAV_RESTYPE_INVALID);
     }
 }
