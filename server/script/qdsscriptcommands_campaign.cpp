@@ -360,6 +360,8 @@ uint32_t CopyCreature(CQDSCreature* a_pSource, CQDSArea* a_pArea, const CQDSLoca
     PlaceCreature(l_pCopy.get(), a_pArea, a_location);
     CQDSCreature* l_pMaster = Commands::GetCreature(l_pCopy->m_oidMaster);
     if (l_pMaster != nullptr && a_pSource->m_nAssociateType != 0) {
+        // Released, the copy goes back to the faction the source came from, not the master's.
+        l_pCopy->m_pStats->m_nOriginalFactionId = a_pSource->m_pStats->m_nOriginalFactionId;
         l_pMaster->RemoveAssociate(l_pCopy->m_idSelf);
     }
     return l_pCopy.release()->m_idSelf;

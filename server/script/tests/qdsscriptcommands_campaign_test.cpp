@@ -249,6 +249,39 @@ TEST_F(CampaignCommandsTest, StoredCreaturesComeBackInTheAreaAsNonPlayers)
     EXPECT_EQ(l_pCopy->m_vOrientation[1], 1.0f);
 }
 
+TEST_F(CampaignCommandsTest, CopiedAssociatesAreReleasedFromTheirMaster)
+{
+    CQDSArea* l_pArea = NewArea(0x900);
+    CQDSCreature* l_pMaster = NewCreature();
+    CQDSCreature* l_pSource = NewCreature();
+    l_pSource->m_pStats->m_nRace = 0;
+    l_pSource->m_pStats->m_nNumClasses = 1;
+    l_pSource->m_pStats->m_aClasses[0].m_nClass = 4;
+    l_pSource->m_pStats->m_aClasses[0].m_nLevel = 1;
+    l_pSource->m_pStats->m_nOriginalFactionId = 3;
+    l_pSource->m_bSpawnScriptFired = 1;
+    l_pMaster->AddAssociate(l_pSource->m_idSelf, 3);
+    ASSERT_EQ(l_pSource->m_oidMaster, l_pMaster->m_idSelf);
+
+    CQDSLocation l_location = LocationIn(l_pArea->m_idSelf);
+    m_vm.PushString(CTavString("Twin"));
+    m_vm.PushObject(kInvalid);
+    PushLocation(l_location);
+    m_vm.PushObject(l_pSource->m_idSelf);
+    ASSERT_EQ(Run(600, 4), 0);
+    CQDSCreature* l_pCopy = m_app.GetCreatureById(PoppedObject());
+    ASSERT_NE(l_pCopy, nullptr);
+    EXPECT_NE(l_pCopy, l_pSource);
+    EXPECT_STREQ(l_pCopy->m_sTag.CStr(), "Twin");
+    EXPECT_EQ(l_pCopy->m_oidArea, l_pArea->m_idSelf);
+    EXPECT_EQ(l_pCopy->m_oidMaster, kInvalid);
+    EXPECT_EQ(l_pCopy->m_pStats->m_nOriginalFactionId, 3);
+    EXPECT_EQ(l_pCopy->m_pStats->m_bIsPC, 0);
+    // The source stays as it was, its master's associate.
+    EXPECT_EQ(l_pSource->m_bSpawnScriptFired, 1);
+    EXPECT_EQ(l_pSource->m_oidMaster, l_pMaster->m_idSelf);
+}
+
 TEST_F(CampaignCommandsTest, CopiesTakeANewTagCutTo32Characters)
 {
     CQDSArea* l_pArea = NewArea(0x900);
