@@ -45,6 +45,12 @@ void CQDSScriptCommands::InitializeCommands()
     InitializeCastingCommands();
     InitializeItemCommands();
     InitializeSpeechCommands();
+    InitializeValueCommands();
+    InitializeSearchCommands();
+    InitializeShapeCommands();
+    InitializeFactionCommands();
+    InitializeItemPropertyCommands();
+    InitializeSaveCommands();
 }
 
 void CQDSScriptCommands::SetCommand(int32_t a_nCommand, Command a_pCommand, const char* a_pSignature)

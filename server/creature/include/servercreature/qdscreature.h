@@ -1283,6 +1283,9 @@ public:
     int32_t m_bEffect41State = 0;
     // The cast has spent its slot; while set every spell counts as ready.
     int32_t m_bCastWithoutSlot = 0;
+    // ---- Caster-level override (applied effects and caster-level queries take it when set) ----
+    int32_t m_bCasterLevelOverride = 0;
+    int32_t m_nCasterLevelOverride = 0;
 
 private:
     // The dying creature's script event (type 32) to the module, without delay.

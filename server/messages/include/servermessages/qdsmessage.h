@@ -34,6 +34,8 @@
 #include "tavbase/tavstring.h"
 
 class CNetworkProfiler;
+class CQDFeedbackMessage;
+class CQDSAttackData;
 class CQDSPlayer;
 struct CQDSInputWalk;
 struct CQDSInputMoveTo;
@@ -193,6 +195,14 @@ public:
                                int32_t /*a_nLocked*/)
     {
         return false;
+    }
+
+    // ---- Feedback (major 18) for the touch-attack and spell-resistance commands; declared here
+    // until the feedback senders are built, so this sends nothing ----
+    virtual int SendFeedbackMessage(uint32_t /*a_nPlayerId*/, uint32_t /*a_nType*/,
+                                    const CQDFeedbackMessage* /*a_pRecord*/, const CQDSAttackData* /*a_pAttack*/)
+    {
+        return 0;
     }
 
     // ---- Reading what players send ----

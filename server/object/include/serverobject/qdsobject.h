@@ -453,6 +453,8 @@ public:
     uint16_t m_nReserved;
     int32_t m_bReapplyingEffects;
     int32_t m_bOpening;
+    // ---- Effect iteration of the scripts (shared by every script that walks this object) ----
+    uint16_t m_nEffectCursor = 0;
 
     // ---- Handlers every object kind runs, script action constants and item orders ----
     // Ids only a creature runs; every other kind fails them.

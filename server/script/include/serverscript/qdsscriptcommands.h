@@ -114,6 +114,13 @@ private:
     void InitializeCastingCommands();
     void InitializeItemCommands();
     void InitializeSpeechCommands();
+    // Searches, item properties, values, saves, factions and shapes.
+    void InitializeValueCommands();
+    void InitializeSearchCommands();
+    void InitializeShapeCommands();
+    void InitializeFactionCommands();
+    void InitializeItemPropertyCommands();
+    void InitializeSaveCommands();
 
     Command* m_pCommands = nullptr;
     const char** m_pSignatures = nullptr;

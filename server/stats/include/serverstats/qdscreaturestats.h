@@ -623,6 +623,8 @@ public:
     void UpdateMovementBonus();
     // Queues the unequipping of what the creature may no longer wear after losing a level.
     void UnequipItemsAfterLevelLoss();
+    // Searches: 1 on the creature built for a player from the temporary "TEMP_CHAR" resource.
+    int32_t m_bTemporaryCharacter = 0;
 
 private:
     // The rules object in use; null while there is none.
