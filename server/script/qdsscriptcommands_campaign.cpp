@@ -418,7 +418,13 @@ int32_t CopyObject(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t a_nArg
             l_location.m_oidArea = l_pArea->m_idSelf;
         }
     }
-    if (l_pArea != nullptr && l_pCreature != nullptr && l_pCreature->m_pStats != nullptr) {
+    // The creature built for a player from an uploaded character is never copied.
+    if (l_pCreature != nullptr &&
+        (l_pCreature->m_pStats == nullptr || l_pCreature->m_pStats->m_bTemporaryCharacter != 0)) {
+        l_pCreature = nullptr;
+        l_pItem = nullptr;
+    }
+    if (l_pArea != nullptr && l_pCreature != nullptr) {
         l_oidResult = CopyCreature(l_pCreature, l_pArea, l_location, l_sTag);
     } else if (l_pArea != nullptr && l_pItem != nullptr) {
         l_oidResult = CopyItem(l_pItem, l_pArea, l_location, l_oidOwner, l_sTag);

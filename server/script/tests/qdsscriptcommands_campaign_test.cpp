@@ -280,6 +280,14 @@ TEST_F(CampaignCommandsTest, CopiedAssociatesAreReleasedFromTheirMaster)
     // The source stays as it was, its master's associate.
     EXPECT_EQ(l_pSource->m_bSpawnScriptFired, 1);
     EXPECT_EQ(l_pSource->m_oidMaster, l_pMaster->m_idSelf);
+
+    // The creature a player's uploaded character became is refused.
+    l_pSource->m_pStats->m_bTemporaryCharacter = 1;
+    m_vm.PushObject(kInvalid);
+    PushLocation(l_location);
+    m_vm.PushObject(l_pSource->m_idSelf);
+    ASSERT_EQ(Run(600, 3), 0);
+    EXPECT_EQ(PoppedObject(), kInvalid);
 }
 
 TEST_F(CampaignCommandsTest, CopiesTakeANewTagCutTo32Characters)
