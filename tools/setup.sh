@@ -17,6 +17,7 @@ QDV_PACKAGES=(
   zlib1g-dev libjpeg62-turbo-dev
   libopenal-dev libmpg123-dev libmp3lame-dev
   libenet-dev
+  libsqlite3-dev
   liblua5.4-dev lua5.4
   qt6-base-dev
   locales

@@ -810,6 +810,24 @@ int CResGFF::WriteGFFToFile(CTavFile* a_pFile)
                : 0;
 }
 
+int CResGFF::SaveToBuffer(std::vector<uint8_t>& r_bytes)
+{
+    r_bytes.clear();
+    if (!m_header) {
+        return 0;
+    }
+    const bool l_bWritten = WriteTo([&r_bytes](const void* a_pData, size_t a_nSize) {
+        const uint8_t* l_pBytes = static_cast<const uint8_t*>(a_pData);
+        r_bytes.insert(r_bytes.end(), l_pBytes, l_pBytes + a_nSize);
+        return true;
+    });
+    if (!l_bWritten) {
+        r_bytes.clear();
+        return 0;
+    }
+    return 1;
+}
+
 int CResGFF::WriteSafely(const std::string& a_sNativePath, const char* a_pShownName)
 {
     if (!m_header) {

@@ -45,6 +45,11 @@ void CQDSScriptCommands::InitializeCommands()
     InitializeLocalCommands();
     InitializeObjectStateCommands();
     InitializeQueryCommands();
+    InitializeCampaignCommands();
+    InitializeCalendarCommands();
+    InitializeCastingCommands();
+    InitializeItemCommands();
+    InitializeSpeechCommands();
     InitializeValueCommands();
     InitializeSearchCommands();
     InitializeShapeCommands();

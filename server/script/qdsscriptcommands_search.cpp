@@ -9,6 +9,7 @@
 #include "qdsscriptsearch.h"
 #include "gamerules/qdgameobject.h"
 #include "scriptvm/virtualmachine.h"
+#include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"

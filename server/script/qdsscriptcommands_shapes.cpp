@@ -8,6 +8,7 @@
 #include "gamerules/qdgameobject.h"
 #include "math3d/vector.h"
 #include "scriptvm/virtualmachine.h"
+#include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"

@@ -8,6 +8,7 @@
 #include "gamerules/qdworldtimer.h"
 #include "math3d/vector.h"
 #include "scriptvm/virtualmachine.h"
+#include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "serverscript/qdsscriptcommands.h"
 #include "tavbase/qdnamegen.h"

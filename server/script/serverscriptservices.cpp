@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "serverscript/qdcampaigndb.h"
 #include "serverscript/qdsscriptcommands.h"
 
 CQDSScriptCommands* CServerScriptServices::CreateScriptCommands()
@@ -17,4 +18,14 @@ void CServerScriptServices::DeleteScriptCommands(CQDSScriptCommands* a_pCommands
 CScriptCommandInterface* CServerScriptServices::GetCommandImplementer(CQDSScriptCommands* a_pCommands)
 {
     return a_pCommands;
+}
+
+CQDCampaignDB* CServerScriptServices::CreateCampaignDatabase()
+{
+    return new (std::nothrow) CQDCampaignDB();
+}
+
+void CServerScriptServices::DeleteCampaignDatabase(CQDCampaignDB* a_pDatabase)
+{
+    delete a_pDatabase;
 }

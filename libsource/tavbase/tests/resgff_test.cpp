@@ -888,4 +888,23 @@ TEST_F(ResGffTest, WritesIntoAnOpenFileAtItsPosition)
     EXPECT_EQ(l_sPack.substr(4), Written(l_gff));
 }
 
+TEST_F(ResGffTest, SavesIntoMemoryWhatItWouldWriteToAFile)
+{
+    CResGFF l_empty;
+    std::vector<uint8_t> l_bytes(3, 1);
+    EXPECT_EQ(l_empty.SaveToBuffer(l_bytes), 0);
+    EXPECT_TRUE(l_bytes.empty());
+
+    CResGFF l_gff;
+    BuildEveryType(l_gff);
+    l_gff.CompactIndices(0, 0);
+    ASSERT_EQ(l_gff.SaveToBuffer(l_bytes), 1);
+    EXPECT_EQ(std::string(l_bytes.begin(), l_bytes.end()), Written(l_gff));
+    CResGFF l_again;
+    ASSERT_EQ(l_again.LoadFromMemory(l_bytes.data(), static_cast<uint32_t>(l_bytes.size())), 1);
+    std::vector<uint8_t> l_twice;
+    ASSERT_EQ(l_again.SaveToBuffer(l_twice), 1);
+    EXPECT_EQ(l_twice, l_bytes);
+}
+
 }  // namespace

@@ -62,8 +62,8 @@ public:
         Gone("OnlineServices", a_p);
         CServerAppServices::DeleteOnlineServices(a_p);
     }
-    CQDSCampaignDatabase* CreateCampaignDatabase() override { return Made<CQDSCampaignDatabase>("CampaignDatabase"); }
-    void DeleteCampaignDatabase(CQDSCampaignDatabase* a_p) override { Gone("CampaignDatabase", a_p); }
+    CQDCampaignDB* CreateCampaignDatabase() override { return Made<CQDCampaignDB>("CampaignDatabase"); }
+    void DeleteCampaignDatabase(CQDCampaignDB* a_p) override { Gone("CampaignDatabase", a_p); }
     CQDSMessage* CreateMessage() override { return Made<CQDSMessage>("Message"); }
     void DeleteMessage(CQDSMessage* a_p) override { Gone("Message", a_p); }
     CServerAIMaster* CreateAIMaster(CServerTavAppInternal*) override { return Made<CServerAIMaster>("AIMaster"); }

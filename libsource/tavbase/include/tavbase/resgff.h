@@ -40,6 +40,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "tavbase/res.h"
 #include "tavbase/resref.h"
@@ -208,6 +209,8 @@ public:
     int WriteGFFToFile(CTavFile* a_pFile);
     // A file path as given (no aliases), written safely after compaction.
     int WriteGFFToPath(const CTavString& a_sPath);
+    // The whole file as WriteGFFToFile would write it, into memory (replacing r_bytes).
+    int SaveToBuffer(std::vector<uint8_t>& r_bytes);
 
     // Squeezes out index bytes abandoned by blocks that had to move, when they exceed a_nMinBytes
     // and more than a_nMinPercent percent of the file; 1 when it compacted.

@@ -22,7 +22,7 @@ class CQDSFactionManager;
 class CQDSMessage;
 class CQDOnlineServices;
 class CQDSScriptCommands;
-class CQDSCampaignDatabase;
+class CQDCampaignDB;
 class CQDSPlayer;
 class CQDSClient;
 class CScriptCommandInterface;
@@ -49,8 +49,8 @@ public:
     // The server's own online services (the network library's facade), made and deleted here.
     virtual CQDOnlineServices* CreateOnlineServices(CServerTavApp* a_pApp);
     virtual void DeleteOnlineServices(CQDOnlineServices* a_pServices);
-    virtual CQDSCampaignDatabase* CreateCampaignDatabase() { return nullptr; }
-    virtual void DeleteCampaignDatabase(CQDSCampaignDatabase* /*a_pDatabase*/) {}
+    virtual CQDCampaignDB* CreateCampaignDatabase() { return nullptr; }
+    virtual void DeleteCampaignDatabase(CQDCampaignDB* /*a_pDatabase*/) {}
     virtual CQDSMessage* CreateMessage() { return nullptr; }
     virtual void DeleteMessage(CQDSMessage* /*a_pMessage*/) {}
     virtual CServerAIMaster* CreateAIMaster(CServerTavAppInternal* /*a_pOwner*/) { return nullptr; }

@@ -33,7 +33,7 @@ class CQDSFactionManager;
 class CQDSMessage;
 class CQDOnlineServices;
 class CQDSScriptCommands;
-class CQDSCampaignDatabase;
+class CQDCampaignDB;
 class CQDSObject;
 class CTavResMan;
 class CTlkTable;
@@ -218,7 +218,7 @@ public:
     CQDWorldTimer* m_pSecondPauseTimer;
     CQDSFactionManager* m_pFactionManager;
     CQDOnlineServices* m_pOnlineServices;
-    CQDSCampaignDatabase* m_pCampaignDatabase;
+    CQDCampaignDB* m_pCampaignDatabase;
     CQDGameObjectArray* m_pGameObjects;
     uint32_t m_nModuleId;
     CTavLinkedList<CQDSPlayer> m_lstPlayers;
@@ -344,7 +344,7 @@ public:
     CQDSMessage* GetQDSMessage() const;
     CTavLinkedList<CQDSClient>& GetAdminList() const;
     CQDPlaceableWalkMeshCache* GetWalkmeshAppearanceCache() const;
-    CQDSCampaignDatabase* GetCampaignDatabase() const;
+    CQDCampaignDB* GetCampaignDB() const;
     CQDSFactionManager* GetFactionManager() const;
     CQDWorldTimer* GetWorldTimer() const;
     CQDWorldTimer* GetFirstPauseTimer() const;

@@ -113,6 +113,12 @@ private:
     void InitializeLocalCommands();
     void InitializeObjectStateCommands();
     void InitializeQueryCommands();
+    // Campaign database, calendar, casting, item and speech commands.
+    void InitializeCampaignCommands();
+    void InitializeCalendarCommands();
+    void InitializeCastingCommands();
+    void InitializeItemCommands();
+    void InitializeSpeechCommands();
     // Searches, item properties, values, saves, factions and shapes.
     void InitializeValueCommands();
     void InitializeSearchCommands();

@@ -11,4 +11,7 @@ public:
     CQDSScriptCommands* CreateScriptCommands() override;
     void DeleteScriptCommands(CQDSScriptCommands* a_pCommands) override;
     CScriptCommandInterface* GetCommandImplementer(CQDSScriptCommands* a_pCommands) override;
+    // The campaign database front end the campaign commands use.
+    CQDCampaignDB* CreateCampaignDatabase() override;
+    void DeleteCampaignDatabase(CQDCampaignDB* a_pDatabase) override;
 };
