@@ -588,6 +588,9 @@ int32_t CQDSCharacterFiles::ValidateCharacterLimits(CQDSPlayer* a_pPlayer, int& 
             return kErrorLevel;
         }
     }
+    if (const int32_t l_nResult = ValidateItemsAndExpansions(a_pPlayer, l_pCreature, r_bLimitOnly)) {
+        return l_nResult;
+    }
     // A player character is neither plot nor immortal.
     l_pCreature->m_bPlot = 0;
     l_pCreature->m_bImmortal = 0;
