@@ -17,6 +17,7 @@ class CQDSPlayer;
 class CResGFF;
 class CQDSCreature;
 class CQDSItem;
+class CGameEffect;
 
 class CQDSCharacterFiles {
 public:
@@ -95,6 +96,38 @@ public:
     static void StripItemProperties(CQDSItem* a_pItem);
     // StripItemProperties for every equipped item and every item of the inventory.
     static void StripInvalidItemProperties(CQDSCreature* a_pCreature);
+
+    // ---- Lists of players: a saved game's "Mod_PlayerList" and the carried list "pifo" ----
+    // The player's creature from entry a_nEntryIndex of the saved game's module info, or with -1
+    // from its place in the carried list: registered under the entry's "ObjectId" (a new id when
+    // that one is taken) when a_bRegister, statistics, modes, items, spells, polymorph state and
+    // map data, and from a saved game its reputations, associates and object state; the saved
+    // place is remembered (a saved game), kept for the player (a_bKeepLocation, a saved game
+    // only) and taken at once (a_bPlace). Null when the list, the entry or its statistics fail;
+    // the player then has no game object.
+    static CQDSCreature* LoadCreatureFromPlayerList(CQDSPlayer* a_pPlayer, int32_t a_nEntryIndex, int a_bKeepLocation,
+                                                    int a_bPostProcess, int a_bRegister, int a_bPlace);
+    // The saved game's reputations, associates, object state, map data and place of the entry
+    // onto the player's present creature; nothing without a creature or an entry.
+    static void LoadLocationFromPlayerList(CQDSPlayer* a_pPlayer, int32_t a_nEntryIndex);
+    // The experience and at most three classes with levels of the player's saved-game entry
+    // (its playerListIndex); 0 and the outputs unchanged when the entry is missing.
+    static int GetPlayerListClassInfo(CQDSPlayer* a_pPlayer, uint8_t& r_nClassCount, int32_t* r_pClasses,
+                                      uint8_t* r_pLevels, uint32_t& r_nExperience);
+
+    // A polymorphed creature in its own form for a write: a copy of its first polymorph effect
+    // (and with a_bKeepItems copies of the items of the form's two slots) is kept, the effect's
+    // integer a_nQuickInteger set to 1 and the effect removed. RestorePolymorph applies the copy
+    // again and puts the kept items back in place of the form's fresh ones. Nothing happens for a
+    // creature that is not polymorphed.
+    struct TrueForm {
+        static constexpr int kItems = 2;
+        CGameEffect* m_pEffect = nullptr;
+        CQDSItem* m_aItems[kItems] = {nullptr, nullptr};
+    };
+    static void SuspendPolymorph(CQDSCreature* a_pCreature, int32_t a_nQuickInteger, bool a_bKeepItems,
+                                 TrueForm& r_form);
+    static void RestorePolymorph(CQDSCreature* a_pCreature, TrueForm& r_form);
 
     // The player's character into the server vault (sources 3 and 4 only): the controlled
     // creature, or for a possessed familiar or a game master's possession its master; a

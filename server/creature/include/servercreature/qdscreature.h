@@ -1284,6 +1284,11 @@ public:
     // The cast has spent its slot; while set every spell counts as ready.
     int32_t m_bCastWithoutSlot = 0;
 
+    // ---- A player's creature: its remembered place (saved games, departed players) ----
+    uint32_t m_oidRememberedArea = QD_OBJECT_INVALID;
+    float m_vRememberedPosition[3] = {0.0f, 0.0f, 0.0f};
+    int32_t m_bAreaChangePending = 0;
+
 private:
     // The dying creature's script event (type 32) to the module, without delay.
     void PostDyingEvent();
