@@ -195,6 +195,16 @@ public:
         return false;
     }
 
+    // ---- Server status and character entry (module and character subsystem's senders) ----
+    // 1.x: the server status to every player, and its status text to every administrator.
+    virtual bool SendServerStatus() { return false; }
+    // The administrator status text of the group and key with the code, to one connection.
+    virtual bool SendAdminStatusText(uint32_t /*a_nPlayerId*/, const CTavString& /*a_sGroup*/,
+                                     const CTavString& /*a_sKey*/, int32_t /*a_nCode*/)
+    {
+        return false;
+    }
+
     // ---- Reading what players send ----
     // One complete player-to-server message with its 3-byte prefix ('p', major, minor), from the
     // connection a_nPlayerId. Answers 0 when the message was refused (bad header, a major without
