@@ -352,6 +352,8 @@ public:
     uint32_t GetLastAreaId(CQDGameObject* a_pCreature) override;
     void GetLastPosition(CQDGameObject* a_pCreature, float* r_pPosition) override;
     void SetLastPlace(CQDGameObject* a_pCreature, uint32_t a_nAreaId, const float* a_pPosition) override;
+    // The character export the server frame carries out (CQDSCharacterEntry).
+    void ExportPlayerCharacter(CServerTavAppInternal* a_pServer, CQDSClient* a_pClient) override;
 };
 
 // The creature's table: the installed services table when it is one (or derives from one), else
