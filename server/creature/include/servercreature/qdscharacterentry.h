@@ -5,12 +5,43 @@
 
 #include <cstdint>
 
+#include "tavbase/resref.h"
+
 class CServerTavAppInternal;
 class CQDSPlayer;
 class CQDSClient;
 
+// A player's choice of character, as its login message carries it.
+struct CQDSCharacterChoiceRequest {
+    // 1 or 19 an uploaded file, 2 the vault's top folder, 4 a game master's upload, 14 an entry of
+    // the loaded saved game, 15 the carried list, 17 the player's own vault folder.
+    uint8_t m_nKind = 0;
+    CQDSPlayer* m_pPlayer = nullptr;
+    // Kinds 2 and 17: the file's name; kind 14: the entry number as decimal text.
+    CResRef m_cName;
+    // Kinds 1, 4 and 19: the uploaded character file; the bytes stay the caller's.
+    const uint8_t* m_pData = nullptr;
+    uint32_t m_nLength = 0;
+};
+
 class CQDSCharacterEntry {
 public:
+    // The largest uploaded character file that is taken.
+    static constexpr uint32_t kMaxUploadBytes = 8u << 20;
+
+    // Turns the choice into the player's creature (unless it has one), checks it against the
+    // server's limits and rules (not for game masters or their uploads), and lets the player in,
+    // or first asks whether it plays its saved game's character (2.10). A refusal is sent (2.18)
+    // and answers false; a rule violation is also logged. A game master's upload is taken only
+    // from a game master; an upload's clean-up deletes only "TEMP:temp_char".
+    static bool HandleCharacterChoice(CServerTavAppInternal* a_pServer, const CQDSCharacterChoiceRequest& a_choice);
+    // A new character for the player's vault folder: no experience (9176), not invulnerable
+    // (9177), one class at level 1 (9178), gold and items within its starting package (9175,
+    // 9174), at most one worn item of the new characters' clothes (9174); then it is loaded and
+    // written into the vault (9179 when that fails). 0 when accepted, 57921 when the file cannot
+    // be stored or read.
+    static uint32_t CreateServerVaultCharacter(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPlayer,
+                                               const uint8_t* a_pData, uint32_t a_nLength);
     // The player enters: it is told it is loading (once); with a_bUseSavedCharacter the saved
     // game's character of its entry replaces its own, with a_bUseSavedLocation its own creature
     // takes the entry's place; otherwise a departed-player record of it is restored. The module
