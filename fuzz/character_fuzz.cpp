@@ -12,7 +12,9 @@
 //      item level restrictions and local characters also chosen by the flags) answers 0 or one of
 //      its refusal numbers, marks only the plain limits, and an accepted character is neither
 //      plot nor immortal;
-//   4. a loaded character is saved into the vault of the installation under a name of at most 16
+//   4. the same bytes read as the carried player list give the player a creature or none, never
+//      a saved place;
+//   5. a loaded character is saved into the vault of the installation under a name of at most 16
 //      characters of the file-name set, below the vault's folder.
 // The player names checked on the way come from the input too (its first bytes up to a zero):
 // a name that the path check takes never holds a separator, a colon or "..".
@@ -91,10 +93,29 @@ struct Harness : qdv::test::FuzzServerWorld {
         m_options.m_nMinLevel = 1;
         m_options.m_nMaxLevel = 40;
         m_app.GetInternal()->m_pServerOptions = &m_options;
+        m_install.MakeDir("temp");
     }
     ~Harness() { m_app.GetInternal()->m_pServerOptions = nullptr; }
 
     CQDPlayOptions m_options;
+
+    // The same bytes as the carried player list: the loader takes the entry at the place the
+    // input's last byte names, or none, and leaves the player with a creature or without one.
+    void RunCarriedList(const uint8_t* a_pData, size_t a_nSize)
+    {
+        if (!m_install.WriteFile("temp/pifo.ifo", std::string(reinterpret_cast<const char*>(a_pData), a_nSize))) {
+            return;
+        }
+        CQDSPlayer l_carried(2);
+        l_carried.m_nTempPlayerListIndex = static_cast<int32_t>(a_pData[a_nSize - 1] >> 5) - 1;
+        CQDSCreature* l_pBack = CQDSCharacterFiles::LoadCreatureFromPlayerList(&l_carried, -1, 1, 1, 1, 0);
+        Check(l_pBack == nullptr || l_carried.m_nGameObjectId == l_pBack->m_idSelf);
+        Check(l_pBack != nullptr || l_carried.m_nGameObjectId == QD_OBJECT_INVALID);
+        Check(l_carried.m_bHasSavedLocation == 0);
+        l_carried.m_nGameObjectId = QD_OBJECT_INVALID;
+        // A fresh read next time: the resource manager must not keep this input's list.
+        m_pResMan->DeleteFile(CTavString("TEMP:pifo"), 2014);
+    }
 
     void Run(const uint8_t* a_pData, size_t a_nSize)
     {
@@ -153,6 +174,7 @@ struct Harness : qdv::test::FuzzServerWorld {
                 m_pResMan->DeleteFile(CTavString("SERVERVAULT:fuzzer\\") + l_sFile, 2015);
             }
         }
+        RunCarriedList(a_pData, a_nSize);
         m_pMaster->ClearEventQueue();
         l_player.m_nGameObjectId = QD_OBJECT_INVALID;
         if (m_app.GetGameObject(l_pCreature->m_idSelf) != l_pCreature) {
