@@ -14,6 +14,7 @@
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscharacterentry.h"
 #include "servercreature/qdscreature.h"
+#include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
 #include "servermessages/qdsmessage.h"
 #include "servermodule/qdsmodule.h"
@@ -487,4 +488,18 @@ int32_t CServerModuleServices::GetLoadingPicture(CQDGameObject* a_pArea)
 {
     CQDSArea* l_pArea = a_pArea != nullptr ? a_pArea->AsServerArea() : nullptr;
     return l_pArea != nullptr ? static_cast<int32_t>(l_pArea->m_nLoadScreenId) : -1;
+}
+
+void CServerModuleServices::QueueModuleEvent(uint32_t a_nEventType, uint32_t a_nObjectId, uint32_t a_nCallerId)
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CServerTavAppInternal* l_pServer = l_pApp != nullptr ? l_pApp->GetInternal() : nullptr;
+    if (l_pServer == nullptr || l_pServer->m_pAIMaster == nullptr || l_pServer->GetModule() == nullptr) {
+        return;
+    }
+    auto* l_pEvent = new CQDScriptEvent;
+    l_pEvent->m_nType = a_nEventType;
+    l_pEvent->SetObject(0, a_nObjectId);
+    l_pServer->m_pAIMaster->AddEventAfterDelay(0, 0, a_nCallerId, l_pServer->m_nModuleId, QD_AI_EVENT_SCRIPT_EVENT,
+                                               l_pEvent);
 }

@@ -11,6 +11,7 @@
 #include "servercreature/qdscharacterentry.h"
 #include "servercreature/qdscharacterfiles.h"
 #include "servermessages/qdsmessage.h"
+#include "servermodule/qdsmodule.h"
 
 namespace qdsplayerentry_test {
 
@@ -130,5 +131,68 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"GameMasterUploadFromAGameMaster", true, false, 4, true, 0, true, kEntered},
         ChoiceCase{"UnknownKind", true, false, 9, false, 0, false, {"2.18 5 57921"}}),
     [](const ::testing::TestParamInfo<ChoiceCase>& a_info) { return std::string(a_info.param.m_pName); });
+
+TEST_F(CharacterChoiceTest, ANewVaultCharacterPassesItsChecksAndIsWrittenIntoTheVault)
+{
+    m_app.GetInternal()->m_bMultiplayer = true;
+    m_pOptions->m_bAllowLocalChars = 0;
+    auto* l_pPlayer = new CQDSPlayer(6);
+    m_app.GetInternal()->AddPlayerToList(l_pPlayer);
+    const std::string l_sBytes = Upload(0);
+    CQDSCharacterChoiceRequest l_choice;
+    l_choice.m_nKind = 19;
+    l_choice.m_pPlayer = l_pPlayer;
+    l_choice.m_pData = reinterpret_cast<const uint8_t*>(l_sBytes.data());
+    l_choice.m_nLength = static_cast<uint32_t>(l_sBytes.size());
+    EXPECT_TRUE(CQDSCharacterEntry::HandleCharacterChoice(m_app.GetInternal(), l_choice));
+    EXPECT_EQ(l_pPlayer->m_nCharacterSource, CQDSPlayer::SOURCE_OWN_VAULT);
+    EXPECT_TRUE(l_pPlayer->m_cCharacterResRef == "ada");
+    // No network record: the player has no name and the character goes to lost+found.
+    EXPECT_TRUE(m_install.Exists("servervault/lost+found/ada.bic"));
+    EXPECT_FALSE(m_install.Exists("temp/temp_char.bic"));
+
+    // Too large an upload is not stored at all.
+    auto* l_pOther = new CQDSPlayer(7);
+    m_app.GetInternal()->AddPlayerToList(l_pOther);
+    l_choice.m_pPlayer = l_pOther;
+    l_choice.m_nLength = CQDSCharacterEntry::kMaxUploadBytes + 1;
+    m_messages.sent.clear();
+    EXPECT_FALSE(CQDSCharacterEntry::HandleCharacterChoice(m_app.GetInternal(), l_choice));
+    EXPECT_EQ(m_messages.sent, std::vector<std::string>{"2.18 7 57921"});
+}
+
+class RecordedEvents : public qdv::test::CreatureServices {
+public:
+    void QueueModuleEvent(uint32_t a_nType, uint32_t a_nObjectId, uint32_t a_nCallerId) override
+    {
+        events.push_back({a_nType, a_nObjectId, a_nCallerId});
+    }
+    std::vector<std::vector<uint32_t>> events;
+};
+
+TEST_F(CharacterChoiceTest, ADeadCharacterEntersWithTheEnterAndTheDeathEvents)
+{
+    RecordedEvents l_events;
+    SetServerAppServices(&l_events);
+    auto* l_pModule = new CQDSModule(CTavString("journey"), 0);
+    m_app.GetInternal()->m_nModuleId = l_pModule->m_idSelf;
+    CQDSCreature* l_pCreature = NewCreature(0x95);
+    l_pCreature->m_bPlayerControlled = 1;
+    l_pCreature->m_nCurrentHitPoints = -12;
+    CQDSPlayer* l_pPlayer = AddPlayer(8, l_pCreature);
+    CQDSCharacterEntry::PlayerEnterModule(m_app.GetInternal(), l_pPlayer, false, false);
+    EXPECT_EQ(l_events.events, (std::vector<std::vector<uint32_t>>{{14, 0x95, 8}, {10, 0x95, 0x95}}));
+    EXPECT_EQ(m_messages.sent, (std::vector<std::string>{"2.5", "3.1", "2.12"}));
+    EXPECT_EQ(l_pPlayer->m_nLoginState, CQDSPlayer::LOGIN_LOADING);
+
+    // Entering again (a second choice) is not announced as loading a second time.
+    l_pCreature->m_nCurrentHitPoints = 5;
+    l_events.events.clear();
+    m_messages.sent.clear();
+    CQDSCharacterEntry::PlayerEnterModule(m_app.GetInternal(), l_pPlayer, false, false);
+    EXPECT_EQ(l_events.events, (std::vector<std::vector<uint32_t>>{{14, 0x95, 8}}));
+    EXPECT_EQ(m_messages.sent, std::vector<std::string>{"2.12"});
+    SetServerAppServices(&m_services);
+}
 
 }  // namespace qdsplayerentry_test

@@ -44,6 +44,8 @@ public:
     // The module's areas: a player arriving in or leaving an area counts in or out there (waking or
     // putting its objects to sleep), and a transition shows the target area's loading picture.
     void AdjustAreaPlayerCount(CQDGameObject* a_pArea, int a_nDelta) override;
+    // A script event for the module (object 0 the object) from the caller, without delay.
+    void QueueModuleEvent(uint32_t a_nEventType, uint32_t a_nObjectId, uint32_t a_nCallerId) override;
     int32_t GetLoadingPicture(CQDGameObject* a_pArea) override;
 
     // Ends the module: pauses lifted, the module object (its areas go with it) and the factions
