@@ -29,7 +29,17 @@ public:
         sent.push_back(std::to_string(a_nMajor) + "." + std::to_string(a_nMinor));
         return true;
     }
+    bool SendCharacterFile(uint32_t a_nPlayerId, const CTavLocString& a_sFirstName, const CTavLocString& /*a_sLastName*/,
+                           const uint8_t* a_pBytes, uint32_t a_nLength) override
+    {
+        CTavString l_sName;
+        a_sFirstName.GetString(0, l_sName);
+        sent.push_back("3.10 " + std::to_string(a_nPlayerId) + " " + (l_sName.IsEmpty() ? "" : l_sName.CStr()));
+        file.assign(reinterpret_cast<const char*>(a_pBytes), a_nLength);
+        return true;
+    }
     std::vector<std::string> sent;
+    std::string file;
 };
 
 struct ChoiceCase {
@@ -159,6 +169,27 @@ TEST_F(CharacterChoiceTest, ANewVaultCharacterPassesItsChecksAndIsWrittenIntoThe
     m_messages.sent.clear();
     EXPECT_FALSE(CQDSCharacterEntry::HandleCharacterChoice(m_app.GetInternal(), l_choice));
     EXPECT_EQ(m_messages.sent, std::vector<std::string>{"2.18 7 57921"});
+}
+
+TEST_F(CharacterChoiceTest, AnUploadedCharacterIsExportedToItsPlayerAndAGameMastersFileStays)
+{
+    CQDSCreature* l_pCreature = NewCreature(0x96);
+    l_pCreature->m_pStats->m_sFirstName.AddString(0, CTavString("Ada"));
+    CQDSPlayer* l_pPlayer = AddPlayer(9, l_pCreature);
+    l_pPlayer->m_nCharacterSource = CQDSPlayer::SOURCE_DM_UPLOAD;
+    EXPECT_EQ(CQDSCharacterEntry::ExportPlayerCharacter(m_app.GetInternal(), l_pPlayer), 1);
+    EXPECT_TRUE(m_messages.sent.empty());
+
+    l_pPlayer->m_nCharacterSource = CQDSPlayer::SOURCE_UPLOADED;
+    m_services.ExportPlayerCharacter(m_app.GetInternal(), l_pPlayer);  // the server frame's way
+    EXPECT_EQ(m_messages.sent, std::vector<std::string>{"3.10 9 Ada"});
+    CResGFF l_back;
+    ASSERT_EQ(l_back.LoadFromMemory(m_messages.file.data(), static_cast<uint32_t>(m_messages.file.size())), 1);
+    CTavString l_sType;
+    CTavString l_sVersion;
+    l_back.GetFileTypeAndVersion(&l_sType, &l_sVersion);
+    EXPECT_STREQ(l_sType.CStr(), "BIC ");
+    EXPECT_FALSE(m_install.Exists("temp/temp_charfile.bic")) << "the packed file is deleted";
 }
 
 class RecordedEvents : public qdv::test::CreatureServices {
