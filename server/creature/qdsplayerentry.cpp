@@ -16,6 +16,7 @@
 #include "servermessages/qdsmessage.h"
 #include "servermodule/qdsmodule.h"
 #include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsplayerturd.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tavfile.h"
 #include "tavbase/tavresman.h"
@@ -78,7 +79,7 @@ void CQDSCharacterEntry::PlayerEnterModule(CServerTavAppInternal* a_pServer, CQD
     } else if (!a_bUseSavedCharacter && a_bUseSavedLocation && a_pPlayer->m_nPlayerListIndex != -1) {
         CQDSCharacterFiles::LoadLocationFromPlayerList(a_pPlayer, a_pPlayer->m_nPlayerListIndex);
     } else if (CQDSPlayerTurd* l_pTurd = r_services.FindDepartedPlayer(a_pPlayer)) {
-        const CQDSObject* l_pRecord = reinterpret_cast<const CQDSObject*>(l_pTurd);
+        const CQDSObject* l_pRecord = l_pTurd;
         if (l_pRecord->m_oidArea != QD_OBJECT_INVALID && a_pServer->GetAreaById(l_pRecord->m_oidArea) != nullptr) {
             a_pPlayer->RestoreFromTurd(l_pTurd);
         } else {

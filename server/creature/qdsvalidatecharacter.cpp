@@ -350,8 +350,7 @@ int32_t Replay::Slots(const CQDClass& a_class, int32_t a_nGeneral, int32_t a_nBo
         }
         --*r_pSlots;
     }
-    for (uint16_t l_nFeat : l_waiting) {
-        (void)l_nFeat;
+    for (size_t i = 0; i < l_waiting.size(); ++i) {
         if (a_nBonus > 0) {
             --a_nBonus;
         } else if (a_nGeneral > 0) {
