@@ -1,16 +1,20 @@
 // Fuzz target for player character files: arbitrary bytes are loaded as a GFF and read by the
 // character loader into a fresh creature of a player, then written back into the server vault.
 //
-// For every input that loads as a GFF (the last byte choosing the game-master and spell-use
-// flags):
+// For every input that loads as a GFF (the last byte's bits choosing the game-master and
+// spell-use flags and the server's legality, item-level and local-character options):
 //   1. the loader answers 0, 63767 or the statistics reader's number, never anything else
 //      negative;
 //   2. a loaded character keeps its promises: every name text at most 250 characters with no
 //      "<c" left, every description text at most 8192, the override at most 8192, no game-master
 //      mark unless the player joined as one, natural armour and attack override 0;
-//   3. the server's limits answer 0, 57924 or 63767, and an accepted character is neither plot
-//      nor immortal;
-//   4. a loaded character is saved into the vault of the installation under a name of at most 16
+//   3. the check (its limits, and the legality replay when the input's flags enforce it, with
+//      item level restrictions and local characters also chosen by the flags) answers 0 or one of
+//      its refusal numbers, marks only the plain limits, and an accepted character is neither
+//      plot nor immortal;
+//   4. the same bytes read as the carried player list give the player a creature or none, never
+//      a saved place;
+//   5. a loaded character is saved into the vault of the installation under a name of at most 16
 //      characters of the file-name set, below the vault's folder.
 // The player names checked on the way come from the input too (its first bytes up to a zero):
 // a name that the path check takes never holds a separator, a colon or "..".
@@ -26,6 +30,7 @@
 #include <string>
 
 #include "gamerules/qdgameobjectarray.h"
+#include "gamerules/qdplayoptions.h"
 #include "serverapp/qdsplayer.h"
 #include "servercreature/qdscharacterfiles.h"
 #include "servercreature/qdscreature.h"
@@ -67,7 +72,51 @@ void CheckNameTexts(const CTavLocString& a_sText)
     }
 }
 
+bool IsKnownVerdict(int32_t a_nVerdict)
+{
+    static constexpr int32_t kVerdicts[] = {0,     57924, 63767, 68521, 85581, 85582, 66167, 66165, 76383,
+                                            63760, 67641, 66166, 63761, 3109,  66155, 63815, 66176, 66175,
+                                            66183, 66182, 66222, 68627, 66499, 66498, 68628, 68629, 68630,
+                                            68631, 8066};
+    for (int32_t l_nKnown : kVerdicts) {
+        if (l_nKnown == a_nVerdict) {
+            return true;
+        }
+    }
+    return false;
+}
+
 struct Harness : qdv::test::FuzzServerWorld {
+    Harness()
+    {
+        // The server keeps a pointer to the options; they live as long as the harness.
+        m_options.m_nMinLevel = 1;
+        m_options.m_nMaxLevel = 40;
+        m_app.GetInternal()->m_pServerOptions = &m_options;
+        m_install.MakeDir("temp");
+    }
+    ~Harness() { m_app.GetInternal()->m_pServerOptions = nullptr; }
+
+    CQDPlayOptions m_options;
+
+    // The same bytes as the carried player list: the loader takes the entry at the place the
+    // input's last byte names, or none, and leaves the player with a creature or without one.
+    void RunCarriedList(const uint8_t* a_pData, size_t a_nSize)
+    {
+        if (!m_install.WriteFile("temp/pifo.ifo", std::string(reinterpret_cast<const char*>(a_pData), a_nSize))) {
+            return;
+        }
+        CQDSPlayer l_carried(2);
+        l_carried.m_nTempPlayerListIndex = static_cast<int32_t>(a_pData[a_nSize - 1] >> 5) - 1;
+        CQDSCreature* l_pBack = CQDSCharacterFiles::LoadCreatureFromPlayerList(&l_carried, -1, 1, 1, 1, 0);
+        Check(l_pBack == nullptr || l_carried.m_nGameObjectId == l_pBack->m_idSelf);
+        Check(l_pBack != nullptr || l_carried.m_nGameObjectId == QD_OBJECT_INVALID);
+        Check(l_carried.m_bHasSavedLocation == 0);
+        l_carried.m_nGameObjectId = QD_OBJECT_INVALID;
+        // A fresh read next time: the resource manager must not keep this input's list.
+        m_pResMan->DeleteFile(CTavString("TEMP:pifo"), 2014);
+    }
+
     void Run(const uint8_t* a_pData, size_t a_nSize)
     {
         // The player name check on the input's first bytes.
@@ -101,11 +150,14 @@ struct Harness : qdv::test::FuzzServerWorld {
             Check(l_bDM || (r_stats.m_bIsDM == 0 && r_stats.m_bFileIsDM == 0));
             Check(r_stats.m_nNaturalAC == 0 && r_stats.m_nBaseAttackBonusOverride == 0);
 
-            // The limits answer a known number and mark only the plain limits.
+            // The check answers a known number and marks only the plain limits.
+            m_options.m_bEnforceLegalCharacters = (l_nFlags >> 2) & 1;
+            m_options.m_bItemLevelRestrictions = (l_nFlags >> 3) & 1;
+            m_options.m_bAllowLocalChars = (l_nFlags >> 4) & 1;
             int l_bLimitOnly = 0;
-            const int32_t l_nVerdict = CQDSCharacterFiles::ValidateCharacterLimits(&l_player, l_bLimitOnly);
-            Check(l_nVerdict == 0 || l_nVerdict == 57924 || l_nVerdict == 63767);
-            Check(l_nVerdict != 0 || l_bLimitOnly == 0);
+            const int32_t l_nVerdict = CQDSCharacterFiles::ValidateCharacter(&l_player, l_bLimitOnly);
+            Check(IsKnownVerdict(l_nVerdict));
+            Check(l_bLimitOnly == 0 || l_nVerdict == 57924 || l_nVerdict == 63767 || l_nVerdict == 68521);
             Check(l_nVerdict != 0 || (l_pCreature->m_bPlot == 0 && l_pCreature->m_bImmortal == 0));
 
             CResGFF l_out;
@@ -122,6 +174,7 @@ struct Harness : qdv::test::FuzzServerWorld {
                 m_pResMan->DeleteFile(CTavString("SERVERVAULT:fuzzer\\") + l_sFile, 2015);
             }
         }
+        RunCarriedList(a_pData, a_nSize);
         m_pMaster->ClearEventQueue();
         l_player.m_nGameObjectId = QD_OBJECT_INVALID;
         if (m_app.GetGameObject(l_pCreature->m_idSelf) != l_pCreature) {

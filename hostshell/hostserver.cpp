@@ -18,6 +18,7 @@
 #include "serverapp/servertavapp.h"
 #include "servermessages/qdsmessage.h"
 #include "servermodule/gamesaves.h"
+#include "servermodule/servermoduleservices.h"
 #include "tavbase/tavalias.h"
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavbase.h"
@@ -119,11 +120,9 @@ uint16_t CHostServerFacade::GetGameState()
 void CHostServerFacade::BeginPlay()
 {
     CServerTavApp* l_pApp = App();
-    if (l_pApp != nullptr && l_pApp->GetServerState() == QD_SERVER_STATE_MODULE_LOADED) {
-        l_pApp->GetInternal()->m_nServerState = QD_SERVER_STATE_MODULE_RUNNING;
+    if (l_pApp != nullptr && CServerModuleServices::RunLoadedModule(l_pApp->GetInternal())) {
         CTavString l_sLine;
-        l_sLine.Format("[%s] Play begins; the players' start-of-play steps are not available yet\n",
-                       TimeStamp().CStr());
+        l_sLine.Format("[%s] Play begins\n", TimeStamp().CStr());
         Log(l_sLine);
     }
 }

@@ -316,9 +316,13 @@ int CQDSCharacterFiles::SaveServerCharacter(CQDSPlayer* a_pPlayer, int a_bBackup
         }
     }
 
+    // The vault keeps the character's true form; the polymorph and its items come back after.
+    TrueForm l_form;
+    SuspendPolymorph(l_pCreature, 2, true, l_form);
     CResGFF l_gff;
     CResGFFStructRef l_top;
     if (l_gff.CreateGFFFile(&l_top, CTavString("BIC "), CTavString("V2.0")) == 0) {
+        RestorePolymorph(l_pCreature, l_form);
         return 0;
     }
     // A creature on its way through a portal was made plot for the journey only.
@@ -330,6 +334,7 @@ int CQDSCharacterFiles::SaveServerCharacter(CQDSPlayer* a_pPlayer, int a_bBackup
     if (l_bPortal) {
         l_pCreature->m_bPlot = 1;
     }
+    RestorePolymorph(l_pCreature, l_form);
     if (!l_bWritten) {
         return 0;
     }
@@ -587,6 +592,9 @@ int32_t CQDSCharacterFiles::ValidateCharacterLimits(CQDSPlayer* a_pPlayer, int& 
         if (l_nSum > l_nMax) {
             return kErrorLevel;
         }
+    }
+    if (const int32_t l_nResult = ValidateItemsAndExpansions(a_pPlayer, l_pCreature, r_bLimitOnly)) {
+        return l_nResult;
     }
     // A player character is neither plot nor immortal.
     l_pCreature->m_bPlot = 0;

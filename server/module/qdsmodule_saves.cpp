@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/path.h"
+#include "net/networklayer.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
@@ -176,7 +177,17 @@ bool SaveGame(CServerTavAppInternal* a_pServer, int32_t a_nSlot, const CTavStrin
         a_pServer->m_lstPlayers.GetNext(l_pPos);
         if (l_pOther != nullptr && l_pOther->m_bCutsceneMode) {
             if (a_pPlayer != nullptr && a_pServer->m_pMessage != nullptr) {
-                a_pServer->m_pMessage->SendLoadRefused(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), 4, 2);
+                // An administrator's connection reads a status text rather than a player's refusal.
+                CNetworkPlayerInfo* l_pInfo = a_pServer->m_pNetworkLayer != nullptr
+                                                  ? a_pServer->m_pNetworkLayer->GetPlayerInfo(a_pPlayer->m_nPlayerId)
+                                                  : nullptr;
+                if (l_pInfo != nullptr && !l_pInfo->m_bIsPlayer) {
+                    a_pServer->m_pMessage->SendAdminStatusText(static_cast<uint32_t>(a_pPlayer->m_nPlayerId),
+                                                               CTavString("ServerStatus"),
+                                                               CTavString("SaveGameStatus"), 4);
+                } else {
+                    a_pServer->m_pMessage->SendLoadRefused(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), 4, 2);
+                }
             }
             return false;
         }

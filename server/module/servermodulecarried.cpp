@@ -5,6 +5,7 @@
 
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
+#include "servercreature/qdscharacterfiles.h"
 #include "servercreature/qdscreature.h"
 #include "tavbase/resgff.h"
 
@@ -58,11 +59,23 @@ int CServerModuleServices::SaveCarriedPlayerList(CServerTavAppInternal* a_pServe
         if (l_pCreature == nullptr) {
             continue;
         }
+        // A game master leaves a possessed creature behind and goes on as himself.
+        CQDGameObject* l_pControlled = l_pPlayer->GetGameObject();
+        CQDSCreature* l_pPossessed = l_pControlled != nullptr ? l_pControlled->AsServerCreature() : nullptr;
+        if (l_pPlayer->AsDungeonMaster() != nullptr && l_pPossessed != nullptr &&
+            (l_pPossessed->m_nAssociateType == CQDSCreature::ASSOCIATE_GAME_MASTER ||
+             l_pPossessed->m_nAssociateType == CQDSCreature::ASSOCIATE_GAME_MASTER_OTHER)) {
+            l_pPlayer->AsDungeonMaster()->PossessCreature(QD_OBJECT_INVALID, 0);
+        }
         CResGFFStructRef l_element;
         if (!l_gff.AddListElement(&l_element, &l_list, kCarriedEntryStruct)) {
             continue;
         }
+        // The next module gets the character in its own form; here it stays polymorphed.
+        CQDSCharacterFiles::TrueForm l_form;
+        CQDSCharacterFiles::SuspendPolymorph(l_pCreature, 1, false, l_form);
         l_pCreature->SaveCreature(&l_gff, &l_element, 1, 0, 0);
+        CQDSCharacterFiles::RestorePolymorph(l_pCreature, l_form);
         l_pPlayer->m_nTempPlayerListIndex = l_nCount;
         ++l_nCount;
     }

@@ -4,12 +4,18 @@
 #include <filesystem>
 #include <system_error>
 
+#include "gamegeometry/qdplaceablewalkmeshcache.h"
+#include "gamerules/qdgameobjectarray.h"
 #include "platform/folders.h"
 #include "platform/path.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
+#include "servercreature/qdscharacterentry.h"
+#include "servercreature/qdscreature.h"
+#include "serverobject/qdscriptevent.h"
+#include "serverobject/serveraimaster.h"
 #include "servermessages/qdsmessage.h"
 #include "servermodule/qdsmodule.h"
 #include "tavbase/tavalias.h"
@@ -134,12 +140,116 @@ void CServerModuleServices::UnloadModule(CServerTavAppInternal* a_pServer)
     if (a_pServer == nullptr) {
         return;
     }
+    a_pServer->SetPauseState(QD_PAUSE_SECOND, 0);
+    a_pServer->SetPauseState(QD_PAUSE_FIRST, 0);
+    a_pServer->m_lstSecondPauseExempt.SetSize(0);
+    a_pServer->m_lstFirstPauseExempt.SetSize(0);
+
     CQDGameObject* l_pObject = a_pServer->GetGameObject(a_pServer->m_nModuleId);
     delete (l_pObject != nullptr ? l_pObject->AsServerModule() : nullptr);
     a_pServer->m_nModuleId = QD_OBJECT_INVALID;
+
+    CServerAppServices& r_services = GetServerAppServices();
+    if (a_pServer->m_pFactionManager != nullptr) {
+        r_services.DeleteFactionManager(a_pServer->m_pFactionManager);
+        a_pServer->m_pFactionManager = r_services.CreateFactionManager();
+    }
+
+    // Every player starts the next module without a creature and with nothing sent.
+    CQDSMessage* l_pMessage = servermoduleservices_detail::Message(a_pServer);
+    for (TavListPos l_pos = a_pServer->m_lstPlayers.GetHeadPos(); l_pos != nullptr; a_pServer->m_lstPlayers.GetNext(l_pos)) {
+        CQDSPlayer* l_pPlayer = a_pServer->m_lstPlayers.GetAtPos(l_pos);
+        if (l_pPlayer == nullptr || l_pPlayer->AsPlayer() == nullptr) {
+            continue;
+        }
+        if (g_pAppManager != nullptr) {
+            g_pAppManager->ReleaseConnectionSlot(l_pPlayer->m_nPlayerId);
+        }
+        if (l_pMessage != nullptr) {
+            l_pMessage->SendModuleUnloaded(static_cast<uint32_t>(l_pPlayer->m_nPlayerId));
+        }
+        CQDGameObject* l_pControlled = l_pPlayer->GetGameObject();
+        if (CQDSCreature* l_pCreature = l_pControlled != nullptr ? l_pControlled->AsServerCreature() : nullptr) {
+            if (l_pCreature->m_oidArea != QD_OBJECT_INVALID) {
+                l_pCreature->RemoveFromArea();
+            }
+            l_pPlayer->SetGameObject(nullptr);
+            delete l_pCreature;
+        }
+        l_pPlayer->m_nGameObjectId = QD_OBJECT_INVALID;
+        l_pPlayer->m_nCreatureId = QD_OBJECT_INVALID;
+        l_pPlayer->ResetClientState();
+        l_pPlayer->m_nLoginState = CQDSPlayer::LOGIN_CONNECTED;
+        l_pPlayer->m_bModuleInfoLoaded = 0;
+        l_pPlayer->m_bCutsceneMode = 0;
+        l_pPlayer->m_nLastUpdateAreaId = QD_OBJECT_INVALID;
+        r_services.SendPlayerArea(l_pPlayer->m_nPlayerId, QD_OBJECT_INVALID);
+        r_services.SendObjectUpdate(l_pPlayer);
+    }
     if (g_pTlkTable != nullptr) {
         g_pTlkTable->ClearCustomTokens();
     }
+    if (a_pServer->m_pAIMaster != nullptr) {
+        a_pServer->m_pAIMaster->ClearEventQueue();
+    }
+    // What the module left in the object table goes with it.
+    if (a_pServer->m_pGameObjects != nullptr) {
+        delete a_pServer->m_pGameObjects;
+        a_pServer->m_pGameObjects = new CQDGameObjectArray(1);
+    }
+    if (a_pServer->m_pWalkmeshCache != nullptr) {
+        a_pServer->m_pWalkmeshCache->Clear();
+    }
+    if (g_pTavResMan != nullptr) {
+        g_pTavResMan->RemoveDirectory(CTavString("CURRENTGAME:"), 1, 1);
+    }
+}
+
+bool CServerModuleServices::RunLoadedModule(CServerTavAppInternal* a_pServer)
+{
+    if (a_pServer == nullptr || a_pServer->m_nServerState != QD_SERVER_STATE_MODULE_LOADED) {
+        return false;
+    }
+    a_pServer->m_nServerState = QD_SERVER_STATE_MODULE_RUNNING;
+    CQDSMessage* l_pMessage = servermoduleservices_detail::Message(a_pServer);
+    if (l_pMessage != nullptr) {
+        l_pMessage->SendServerStatus();
+    }
+    for (TavListPos l_pos = a_pServer->m_lstPlayers.GetHeadPos(); l_pos != nullptr; a_pServer->m_lstPlayers.GetNext(l_pos)) {
+        CQDSPlayer* l_pPlayer = a_pServer->m_lstPlayers.GetAtPos(l_pos);
+        if (l_pPlayer != nullptr && l_pPlayer->m_nLoginState != CQDSPlayer::LOGIN_CONNECTED) {
+            a_pServer->MovePlayerToArea(l_pPlayer);
+        }
+    }
+    CQDGameObject* l_pObject = a_pServer->GetGameObject(a_pServer->m_nModuleId);
+    CQDSModule* l_pModule = l_pObject != nullptr ? l_pObject->AsServerModule() : nullptr;
+    CQDSPlayer* l_pFirst =
+        a_pServer->m_lstPlayers.Count() > 0 ? a_pServer->m_lstPlayers.GetAtPos(a_pServer->m_lstPlayers.GetHeadPos()) : nullptr;
+    const bool l_bMultiplayer = g_pAppManager != nullptr && g_pAppManager->m_bMultiplayer;
+    if (!l_bMultiplayer && l_pModule != nullptr && l_pModule->m_bIsSaveGame && !a_pServer->m_bPlayerListCarried &&
+        l_pFirst != nullptr) {
+        if (g_pAppManager != nullptr && g_pAppManager->m_bModuleTestMode) {
+            a_pServer->m_bCharacterPromptRequested = true;
+        } else if (a_pServer->m_bAskForCharacterOnLoad) {
+            a_pServer->m_bAskForCharacterOnLoad = false;
+            a_pServer->m_bCharacterPromptRequested = true;
+        } else {
+            const int32_t l_nPrimary = l_pModule->GetPrimaryPlayerIndex();
+            if (l_nPrimary < 0) {
+                a_pServer->m_bCharacterPromptRequested = true;
+            } else {
+                l_pFirst->m_nPlayerListIndex = l_nPrimary;
+                CQDSCharacterEntry::PlayerEnterModule(a_pServer, l_pFirst, true, false);
+            }
+        }
+    }
+    if (a_pServer->m_bPlayerListCarried) {
+        if (l_pMessage != nullptr) {
+            l_pMessage->SendPlayerListCarried(1);
+        }
+        a_pServer->m_bPlayerListCarried = false;
+    }
+    return true;
 }
 
 void CServerModuleServices::LoadModuleFailed(CServerTavAppInternal* a_pServer, int32_t a_nReason)
@@ -379,4 +489,18 @@ int32_t CServerModuleServices::GetLoadingPicture(CQDGameObject* a_pArea)
 {
     CQDSArea* l_pArea = a_pArea != nullptr ? a_pArea->AsServerArea() : nullptr;
     return l_pArea != nullptr ? static_cast<int32_t>(l_pArea->m_nLoadScreenId) : -1;
+}
+
+void CServerModuleServices::QueueModuleEvent(uint32_t a_nEventType, uint32_t a_nObjectId, uint32_t a_nCallerId)
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CServerTavAppInternal* l_pServer = l_pApp != nullptr ? l_pApp->GetInternal() : nullptr;
+    if (l_pServer == nullptr || l_pServer->m_pAIMaster == nullptr || l_pServer->GetModule() == nullptr) {
+        return;
+    }
+    auto* l_pEvent = new CQDScriptEvent;
+    l_pEvent->m_nType = a_nEventType;
+    l_pEvent->SetObject(0, a_nObjectId);
+    l_pServer->m_pAIMaster->AddEventAfterDelay(0, 0, a_nCallerId, l_pServer->m_nModuleId, QD_AI_EVENT_SCRIPT_EVENT,
+                                               l_pEvent);
 }

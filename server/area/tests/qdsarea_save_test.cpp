@@ -3,6 +3,7 @@
 // and area loaders.
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "areafixture.h"
@@ -596,6 +597,12 @@ public:
                     std::to_string(a_nSecond));
     }
     bool SendSavingNotice(uint8_t a_bEnded) override { return Note("notice " + std::to_string(a_bEnded)); }
+    bool SendAdminStatusText(uint32_t a_nPlayerId, const CTavString& a_sGroup, const CTavString& a_sKey,
+                             int32_t a_nCode) override
+    {
+        return Note("status " + std::to_string(a_nPlayerId) + ":" + a_sGroup.CStr() + "/" + a_sKey.CStr() + " " +
+                    std::to_string(a_nCode));
+    }
     bool Note(const std::string& a_sWhat)
     {
         sent.push_back(a_sWhat);
@@ -678,16 +685,18 @@ TEST_F(GameSaveTest, ARefusedOrFailedSaveKeepsTheOldSlotAndEndsAsFailed)
         const char* saveName;
         bool cutscene;
         bool failWrite;
+        bool administrator;
         std::vector<std::string> sent;
         const char* logged;
     };
     const Case kCases[] = {
-        {"cutscene", "Keep", true, false, {"refused 7:4,2"}, ""},
-        {"write error", "Keep", false, true, {"started 2", "notice 0", "notice 1", "ended 2,1"}, "Save failed"},
-        {"parent folder", "..\\x", false, false, {}, "Refused save name"},
-        {"absolute", "/etc", false, false, {}, "Refused save name"},
-        {"drive", "a:b", false, false, {}, "Refused save name"},
-        {"hidden", ".x", false, false, {}, "Refused save name"},
+        {"cutscene", "Keep", true, false, false, {"refused 7:4,2"}, ""},
+        {"cutscene administrator", "Keep", true, false, true, {"status 7:ServerStatus/SaveGameStatus 4"}, ""},
+        {"write error", "Keep", false, true, false, {"started 2", "notice 0", "notice 1", "ended 2,1"}, "Save failed"},
+        {"parent folder", "..\\x", false, false, false, {}, "Refused save name"},
+        {"absolute", "/etc", false, false, false, {}, "Refused save name"},
+        {"drive", "a:b", false, false, false, {}, "Refused save name"},
+        {"hidden", ".x", false, false, false, {}, "Refused save name"},
     };
     for (const Case& l_case : kCases) {
         SCOPED_TRACE(l_case.name);
@@ -696,6 +705,17 @@ TEST_F(GameSaveTest, ARefusedOrFailedSaveKeepsTheOldSlotAndEndsAsFailed)
         auto* l_pPlayer = new CQDSPlayer(7);
         l_pPlayer->m_bCutsceneMode = l_case.cutscene;
         m_pServer->AddPlayerToList(l_pPlayer);
+        // An administrator's connection: a network record without the player role.
+        std::unique_ptr<CNetworkLayer> l_pLayer;
+        if (l_case.administrator) {
+            l_pLayer = std::make_unique<CNetworkLayer>();
+            CNetworkPlayerInfo& r_info = *l_pLayer->GetPlayerInfo(7);
+            r_info.m_bInUse = true;
+            r_info.m_nPlayerId = 7;
+            r_info.m_bIsPlayer = false;
+            r_info.m_bIsAdministrator = true;
+            m_pServer->m_pNetworkLayer = l_pLayer.get();
+        }
         m_bar.sent.clear();
         const bool l_bStarted = game_saves::SaveGame(m_pServer, 12, CTavString(l_case.saveName), CTavString("fixture"),
                                                      l_pPlayer, false, CTavString());
@@ -707,6 +727,7 @@ TEST_F(GameSaveTest, ARefusedOrFailedSaveKeepsTheOldSlotAndEndsAsFailed)
                 }
             }));
         }
+        m_pServer->m_pNetworkLayer = nullptr;
         EXPECT_EQ(m_bar.sent, l_case.sent);
         EXPECT_EQ(m_install.ReadFile("saves/000012 - Keep/fixture.sav"), "the old save");
         EXPECT_EQ(SavesFolder(), (std::set<std::string>{"000012 - Keep"}));

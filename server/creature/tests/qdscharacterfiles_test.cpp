@@ -338,6 +338,10 @@ TEST_P(CharacterLimitTest, LevelsAndNamesAgainstTheServersLimits)
     for (size_t i = 0; i < l_case.m_levels.size(); ++i) {
         r_stats.m_aClasses[i].m_nLevel = l_case.m_levels[i];
     }
+    // One history record per level: a missing record is a refusal of its own.
+    while (r_stats.m_lstLevelStats.num < r_stats.GetLevel(0)) {
+        r_stats.m_lstLevelStats.Add(new CQDSLevelStats);
+    }
     r_stats.m_sFirstName.AddString(0, CTavString(l_case.m_pFirstName));
     r_stats.m_sLastName.AddString(2, CTavString("Plain"));
     l_pCreature->m_bPlot = 1;

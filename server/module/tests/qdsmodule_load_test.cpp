@@ -76,6 +76,21 @@ public:
                         std::to_string(a_nSecond));
         return true;
     }
+    bool SendServerStatus() override
+    {
+        loads.push_back("status");
+        return true;
+    }
+    bool SendModuleUnloaded(uint32_t a_nPlayerId) override
+    {
+        loads.push_back("3.8 to " + std::to_string(a_nPlayerId));
+        return true;
+    }
+    bool SendPlayerListCarried(int32_t a_bCarried) override
+    {
+        loads.push_back("3.12 " + std::to_string(a_bCarried));
+        return true;
+    }
 
 protected:
     bool SendBytesToPlayer(uint32_t a_nPlayerId, const uint8_t* a_pBytes, uint32_t a_nLength) override
@@ -833,6 +848,43 @@ TEST_F(ModuleServicesTest, TheSpaceASaveNeedsFollowsTheSourceAndIsSixtyFourBit)
 }
 
 // ---- The players carried into the next module ----
+
+TEST_F(ModuleServicesTest, ALoadedModuleRunsOnceAndItsUnloadLeavesThePlayersWithoutCreatures)
+{
+    EXPECT_FALSE(CServerModuleServices::RunLoadedModule(m_pServer)) << "nothing loaded";
+    WriteModuleFile("journey");
+    m_services.LoadModule(m_pServer, "journey", 0, nullptr);
+    RunSteps();
+    ASSERT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_MODULE_LOADED);
+    auto* l_pCreature = new CQDSCreature(0x60, 1);
+    auto* l_pPlayer = new CQDSPlayer(4);
+    l_pPlayer->SetGameObject(l_pCreature);
+    l_pPlayer->m_nCreatureId = l_pCreature->m_idSelf;
+    l_pPlayer->m_nLoginState = CQDSPlayer::LOGIN_IN_GAME;
+    l_pPlayer->m_bCutsceneMode = 1;
+    m_pServer->AddPlayerToList(l_pPlayer);
+    m_pServer->m_bPlayerListCarried = true;
+    m_message.loads.clear();
+
+    EXPECT_TRUE(CServerModuleServices::RunLoadedModule(m_pServer));
+    EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_MODULE_RUNNING);
+    EXPECT_EQ(m_message.loads, (std::vector<std::string>{"status", "3.12 1"}));
+    EXPECT_FALSE(m_pServer->m_bPlayerListCarried);
+    m_message.loads.clear();
+    EXPECT_FALSE(CServerModuleServices::RunLoadedModule(m_pServer)) << "a second start answers false";
+    EXPECT_TRUE(m_message.loads.empty()) << "and sends nothing";
+
+    ASSERT_TRUE(m_install.Exists("currentgame/journey.mod"));
+    CServerModuleServices::UnloadModule(m_pServer);
+    EXPECT_EQ(m_pServer->m_nModuleId, QD_OBJECT_INVALID);
+    EXPECT_EQ(m_message.loads, std::vector<std::string>{"3.8 to 4"});
+    EXPECT_EQ(l_pPlayer->GetGameObjectId(), QD_OBJECT_INVALID);
+    EXPECT_EQ(l_pPlayer->m_nCreatureId, QD_OBJECT_INVALID);
+    EXPECT_EQ(m_pServer->GetGameObject(0x60), nullptr) << "the creature is deleted";
+    EXPECT_EQ(l_pPlayer->m_nLoginState, CQDSPlayer::LOGIN_CONNECTED);
+    EXPECT_EQ(l_pPlayer->m_bCutsceneMode, 0);
+    EXPECT_FALSE(m_install.Exists("currentgame/journey.mod")) << "the current-game folder goes";
+}
 
 TEST_F(ModuleServicesTest, TheCarriedPlayersAreWrittenToPifoInListOrderAndReadBack)
 {

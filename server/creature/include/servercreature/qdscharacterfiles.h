@@ -16,6 +16,8 @@
 class CQDSPlayer;
 class CResGFF;
 class CQDSCreature;
+class CQDSItem;
+class CGameEffect;
 
 class CQDSCharacterFiles {
 public:
@@ -72,11 +74,60 @@ public:
 
     // The limits every server applies to an arriving character: the server's level range, the
     // level cap of the player's expansions (40 with the second, else 20), no colour code in a
-    // name, class levels adding up within the maximum. 0, or the refusal number with r_bLimitOnly
-    // telling whether it was a plain limit; once they pass the plot and immortal flags are cleared.
-    // The items, the expansions of classes, skills and feats and the legality replay are not
-    // part of this layer.
+    // name, class levels adding up within the maximum, then the items and expansions below. 0, or
+    // the refusal number with r_bLimitOnly telling whether it was a plain limit; once they pass
+    // the plot and immortal flags are cleared.
     static int32_t ValidateCharacterLimits(CQDSPlayer* a_pPlayer, int& r_bLimitOnly);
+    // With item level restrictions every worn item (slots 0-13) must be identified and within the
+    // character's level (68521, a plain limit); with those restrictions or legal characters
+    // enforced the creature-only slots 14-17 are emptied and their items destroyed; on servers
+    // that allow local characters invalid item properties are stripped. Then the expansions that
+    // classes (85581, 85582, 66167), skills with ranks (66165) and feats of the level records
+    // (76383; a missing record 57924) need; a missing network record counts as no expansions.
+    static int32_t ValidateItemsAndExpansions(CQDSPlayer* a_pPlayer, CQDSCreature* a_pCreature, int& r_bLimitOnly);
+    // The limits, and when the server enforces legal characters the replay of the character's
+    // levels from level 1 against the rule tables: race and classes, bought abilities (30
+    // points, 18 at most), hit dice, skill points and ranks, feat slots and prerequisites, spells
+    // learned and removed, then the stored skills, feats and known spells against the replay and
+    // no saving-throw bonus. 0 when accepted, else the refusal number (the first rule broken).
+    static int32_t ValidateCharacter(CQDSPlayer* a_pPlayer, int& r_bLimitOnly);
+    // Passive properties naming a cost table that does not exist, or a cost value beyond its
+    // rows, are removed; containers are worked through, items inside containers too.
+    static void StripItemProperties(CQDSItem* a_pItem);
+    // StripItemProperties for every equipped item and every item of the inventory.
+    static void StripInvalidItemProperties(CQDSCreature* a_pCreature);
+
+    // ---- Lists of players: a saved game's "Mod_PlayerList" and the carried list "pifo" ----
+    // The player's creature from entry a_nEntryIndex of the saved game's module info, or with -1
+    // from its place in the carried list: registered under the entry's "ObjectId" (a new id when
+    // that one is taken) when a_bRegister, statistics, modes, items, spells, polymorph state and
+    // map data, and from a saved game its reputations, associates and object state; the saved
+    // place is remembered (a saved game), kept for the player (a_bKeepLocation, a saved game
+    // only) and taken at once (a_bPlace). Null when the list, the entry or its statistics fail;
+    // the player then has no game object.
+    static CQDSCreature* LoadCreatureFromPlayerList(CQDSPlayer* a_pPlayer, int32_t a_nEntryIndex, int a_bKeepLocation,
+                                                    int a_bPostProcess, int a_bRegister, int a_bPlace);
+    // The saved game's reputations, associates, object state, map data and place of the entry
+    // onto the player's present creature; nothing without a creature or an entry.
+    static void LoadLocationFromPlayerList(CQDSPlayer* a_pPlayer, int32_t a_nEntryIndex);
+    // The experience and at most three classes with levels of the player's saved-game entry
+    // (its playerListIndex); 0 and the outputs unchanged when the entry is missing.
+    static int GetPlayerListClassInfo(CQDSPlayer* a_pPlayer, uint8_t& r_nClassCount, int32_t* r_pClasses,
+                                      uint8_t* r_pLevels, uint32_t& r_nExperience);
+
+    // A polymorphed creature in its own form for a write: a copy of its first polymorph effect
+    // (and with a_bKeepItems copies of the items of the form's two slots) is kept, the effect's
+    // integer a_nQuickInteger set to 1 and the effect removed. RestorePolymorph applies the copy
+    // again and puts the kept items back in place of the form's fresh ones. Nothing happens for a
+    // creature that is not polymorphed.
+    struct TrueForm {
+        static constexpr int kItems = 2;
+        CGameEffect* m_pEffect = nullptr;
+        CQDSItem* m_aItems[kItems] = {nullptr, nullptr};
+    };
+    static void SuspendPolymorph(CQDSCreature* a_pCreature, int32_t a_nQuickInteger, bool a_bKeepItems,
+                                 TrueForm& r_form);
+    static void RestorePolymorph(CQDSCreature* a_pCreature, TrueForm& r_form);
 
     // The player's character into the server vault (sources 3 and 4 only): the controlled
     // creature, or for a possessed familiar or a game master's possession its master; a

@@ -1304,6 +1304,11 @@ public:
     uint16_t m_nAppearanceValue16 = 0;
     int32_t m_nAppearanceValue32 = 0;
 
+    // ---- A player's creature: its remembered place (saved games, departed players) ----
+    uint32_t m_oidRememberedArea = QD_OBJECT_INVALID;
+    float m_vRememberedPosition[3] = {0.0f, 0.0f, 0.0f};
+    int32_t m_bAreaChangePending = 0;
+
 private:
     // The dying creature's script event (type 32) to the module, without delay.
     void PostDyingEvent();

@@ -348,6 +348,13 @@ public:
 
     // ---- Player panels: the creature's clean-up (a_nFlag 1: the store only beyond reach) ----
     void CloseOpenPanels(CQDGameObject* a_pCreature, int a_nFlag) override;
+
+    // ---- The remembered place of a player's creature ----
+    uint32_t GetLastAreaId(CQDGameObject* a_pCreature) override;
+    void GetLastPosition(CQDGameObject* a_pCreature, float* r_pPosition) override;
+    void SetLastPlace(CQDGameObject* a_pCreature, uint32_t a_nAreaId, const float* a_pPosition) override;
+    // The character export the server frame carries out (CQDSCharacterEntry).
+    void ExportPlayerCharacter(CServerTavAppInternal* a_pServer, CQDSClient* a_pClient) override;
 };
 
 // The creature's table: the installed services table when it is one (or derives from one), else

@@ -44,10 +44,18 @@ public:
     // The module's areas: a player arriving in or leaving an area counts in or out there (waking or
     // putting its objects to sleep), and a transition shows the target area's loading picture.
     void AdjustAreaPlayerCount(CQDGameObject* a_pArea, int a_nDelta) override;
+    // A script event for the module (object 0 the object) from the caller, without delay.
+    void QueueModuleEvent(uint32_t a_nEventType, uint32_t a_nObjectId, uint32_t a_nCallerId) override;
     int32_t GetLoadingPicture(CQDGameObject* a_pArea) override;
 
-    // Deletes the module object (its areas go with it) and forgets its id.
+    // Ends the module: pauses lifted, the module object (its areas go with it) and the factions
+    // made afresh, every player without a creature and told so (3.8, 5.2 with no object, its
+    // update), custom tokens, queued events and the object table cleared, "CURRENTGAME:" removed.
     static void UnloadModule(CServerTavAppInternal* a_pServer);
+    // Starts the loaded module (false unless it is loaded): the players with an accepted
+    // character are moved into it; a single-player saved game lets its first player enter as the
+    // primary player of the save, or asks for a character; carried players are announced (3.12).
+    static bool RunLoadedModule(CServerTavAppInternal* a_pServer);
     // Ends the request with the reason: the module is unloaded and the server is idle.
     static void LoadModuleFailed(CServerTavAppInternal* a_pServer, int32_t a_nReason);
     // The free space a save will need, from the size of the module's source file (twice a module

@@ -1,0 +1,229 @@
+// A player's choice of character by kind and what the server's kind of game allows; a new vault
+// character's first checks; an accepted character enters the module.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "creaturefixture.h"
+#include "gamerules/qdplayoptions.h"
+#include "servercreature/qdscharacterentry.h"
+#include "servercreature/qdscharacterfiles.h"
+#include "servermessages/qdsmessage.h"
+#include "servermodule/qdsmodule.h"
+
+namespace qdsplayerentry_test {
+
+using qdv::test::CreatureTest;
+
+class EntryMessages : public CQDSMessage {
+public:
+    bool SendCharacterRefused(uint32_t a_nPlayerId, uint32_t a_nReason) override
+    {
+        sent.push_back("2.18 " + std::to_string(a_nPlayerId) + " " + std::to_string(a_nReason));
+        return true;
+    }
+    bool SendEntryStep(uint32_t /*a_nPlayerId*/, uint8_t a_nMajor, uint8_t a_nMinor) override
+    {
+        sent.push_back(std::to_string(a_nMajor) + "." + std::to_string(a_nMinor));
+        return true;
+    }
+    bool SendCharacterFile(uint32_t a_nPlayerId, const CTavLocString& a_sFirstName, const CTavLocString& /*a_sLastName*/,
+                           const uint8_t* a_pBytes, uint32_t a_nLength) override
+    {
+        CTavString l_sName;
+        a_sFirstName.GetString(0, l_sName);
+        sent.push_back("3.10 " + std::to_string(a_nPlayerId) + " " + (l_sName.IsEmpty() ? "" : l_sName.CStr()));
+        file.assign(reinterpret_cast<const char*>(a_pBytes), a_nLength);
+        return true;
+    }
+    std::vector<std::string> sent;
+    std::string file;
+};
+
+struct ChoiceCase {
+    const char* m_pName;
+    bool m_bMultiplayer;
+    bool m_bLocal;
+    uint8_t m_nKind;
+    bool m_bGameMaster;
+    uint32_t m_nExperience;
+    bool m_bAccepted;
+    std::vector<std::string> m_sent;
+};
+
+void PrintTo(const ChoiceCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.m_pName;
+}
+
+class CharacterChoiceTest : public CreatureTest, public ::testing::WithParamInterface<ChoiceCase> {
+protected:
+    void SetUp() override
+    {
+        CreatureTest::SetUp();
+        InstallRules();
+        MakeRules();
+        ASSERT_TRUE(m_install.MakeDir("temp"));
+        ASSERT_TRUE(m_install.MakeDir("servervault"));
+        m_pOptions = new CQDPlayOptions;
+        m_pOptions->m_nMinLevel = 1;
+        m_pOptions->m_nMaxLevel = 40;
+        m_pOptions->m_bEnforceLegalCharacters = 0;
+        m_app.GetInternal()->m_pServerOptions = m_pOptions;  // the server deletes it
+        m_app.GetInternal()->m_pMessage = &m_messages;
+    }
+    void TearDown() override
+    {
+        m_app.GetInternal()->m_pMessage = nullptr;
+        CreatureTest::TearDown();
+    }
+
+    // A one-level character file of our writers.
+    std::string Upload(uint32_t a_nExperience)
+    {
+        CQDSCreature* l_pSource = NewCreature(0x90);
+        l_pSource->m_pStats->m_sFirstName.AddString(0, CTavString("Ada"));
+        l_pSource->m_pStats->m_nExperience = a_nExperience;
+        l_pSource->m_pStats->m_lstLevelStats.Add(new CQDSLevelStats);
+        CResGFF l_file;
+        CResGFFStructRef l_top;
+        EXPECT_EQ(l_file.CreateGFFFile(&l_top, CTavString("BIC "), CTavString("V2.0")), 1);
+        EXPECT_EQ(l_pSource->SaveCreature(&l_file, &l_top, 1, 0, 0), 1);
+        delete l_pSource;
+        return qdv::test::GffBytes(l_file, m_install);
+    }
+
+    CQDPlayOptions* m_pOptions = nullptr;
+    EntryMessages m_messages;
+};
+
+TEST_P(CharacterChoiceTest, KindAndKindOfGameDecide)
+{
+    const ChoiceCase& l_case = GetParam();
+    m_app.GetInternal()->m_bMultiplayer = l_case.m_bMultiplayer;
+    m_pOptions->m_bAllowLocalChars = l_case.m_bLocal ? 1 : 0;
+    ASSERT_TRUE(m_install.WriteFile("temp/pifo.ifo", "carried players"));
+    ASSERT_TRUE(m_install.WriteFile("servervault/ada.bic", Upload(0)));
+    CQDSPlayer* l_pPlayer = l_case.m_bGameMaster ? new CQDSDungeonMaster(5) : new CQDSPlayer(5);
+    m_app.GetInternal()->AddPlayerToList(l_pPlayer);
+    const std::string l_sBytes = Upload(l_case.m_nExperience);
+
+    CQDSCharacterChoiceRequest l_choice;
+    l_choice.m_nKind = l_case.m_nKind;
+    l_choice.m_pPlayer = l_pPlayer;
+    l_choice.m_cName = CResRef("ada");
+    l_choice.m_pData = reinterpret_cast<const uint8_t*>(l_sBytes.data());
+    l_choice.m_nLength = static_cast<uint32_t>(l_sBytes.size());
+    EXPECT_EQ(CQDSCharacterEntry::HandleCharacterChoice(m_app.GetInternal(), l_choice), l_case.m_bAccepted);
+    EXPECT_EQ(m_messages.sent, l_case.m_sent);
+    EXPECT_EQ(l_pPlayer->GetGameObject() != nullptr, l_case.m_bAccepted);
+    EXPECT_EQ(l_pPlayer->m_nLoginState, l_case.m_bAccepted ? CQDSPlayer::LOGIN_LOADING : CQDSPlayer::LOGIN_CONNECTED);
+    EXPECT_FALSE(m_install.Exists("temp/temp_char.bic")) << "the upload is cleaned up";
+    EXPECT_TRUE(m_install.Exists("temp/pifo.ifo")) << "the carried list stays";
+}
+
+const std::vector<std::string> kEntered{"2.5", "3.1", "2.12"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CharacterChoiceTest,
+    ::testing::Values(
+        ChoiceCase{"SinglePlayerUpload", false, false, 1, false, 0, true, kEntered},
+        ChoiceCase{"MultiplayerLocalUpload", true, true, 1, false, 0, true, kEntered},
+        ChoiceCase{"MultiplayerVaultUploadRefused", true, false, 1, false, 0, false, {"2.18 5 57921"}},
+        ChoiceCase{"MultiplayerLocalVaultRefused", true, true, 2, false, 0, false, {"2.18 5 57922"}},
+        ChoiceCase{"MultiplayerLocalSavedGameRefused", true, true, 14, false, 0, false, {"2.18 5 57922"}},
+        ChoiceCase{"MultiplayerLocalOwnVaultRefused", true, true, 17, false, 0, false, {"2.18 5 57922"}},
+        ChoiceCase{"VaultTopFolder", true, false, 2, false, 0, true, kEntered},
+        ChoiceCase{"NewVaultCharacterWithExperience", true, false, 19, false, 1, false, {"2.18 5 9176"}},
+        ChoiceCase{"GameMasterUploadFromAPlayer", true, false, 4, false, 0, false, {"2.18 5 63767"}},
+        ChoiceCase{"GameMasterUploadFromAGameMaster", true, false, 4, true, 0, true, kEntered},
+        ChoiceCase{"UnknownKind", true, false, 9, false, 0, false, {"2.18 5 57921"}}),
+    [](const ::testing::TestParamInfo<ChoiceCase>& a_info) { return std::string(a_info.param.m_pName); });
+
+TEST_F(CharacterChoiceTest, ANewVaultCharacterPassesItsChecksAndIsWrittenIntoTheVault)
+{
+    m_app.GetInternal()->m_bMultiplayer = true;
+    m_pOptions->m_bAllowLocalChars = 0;
+    auto* l_pPlayer = new CQDSPlayer(6);
+    m_app.GetInternal()->AddPlayerToList(l_pPlayer);
+    const std::string l_sBytes = Upload(0);
+    CQDSCharacterChoiceRequest l_choice;
+    l_choice.m_nKind = 19;
+    l_choice.m_pPlayer = l_pPlayer;
+    l_choice.m_pData = reinterpret_cast<const uint8_t*>(l_sBytes.data());
+    l_choice.m_nLength = static_cast<uint32_t>(l_sBytes.size());
+    EXPECT_TRUE(CQDSCharacterEntry::HandleCharacterChoice(m_app.GetInternal(), l_choice));
+    EXPECT_EQ(l_pPlayer->m_nCharacterSource, CQDSPlayer::SOURCE_OWN_VAULT);
+    EXPECT_TRUE(l_pPlayer->m_cCharacterResRef == "ada");
+    // No network record: the player has no name and the character goes to lost+found.
+    EXPECT_TRUE(m_install.Exists("servervault/lost+found/ada.bic"));
+    EXPECT_FALSE(m_install.Exists("temp/temp_char.bic"));
+
+    // Too large an upload is not stored at all.
+    auto* l_pOther = new CQDSPlayer(7);
+    m_app.GetInternal()->AddPlayerToList(l_pOther);
+    l_choice.m_pPlayer = l_pOther;
+    l_choice.m_nLength = CQDSCharacterEntry::kMaxUploadBytes + 1;
+    m_messages.sent.clear();
+    EXPECT_FALSE(CQDSCharacterEntry::HandleCharacterChoice(m_app.GetInternal(), l_choice));
+    EXPECT_EQ(m_messages.sent, std::vector<std::string>{"2.18 7 57921"});
+}
+
+TEST_F(CharacterChoiceTest, AnUploadedCharacterIsExportedToItsPlayerAndAGameMastersFileStays)
+{
+    CQDSCreature* l_pCreature = NewCreature(0x96);
+    l_pCreature->m_pStats->m_sFirstName.AddString(0, CTavString("Ada"));
+    CQDSPlayer* l_pPlayer = AddPlayer(9, l_pCreature);
+    l_pPlayer->m_nCharacterSource = CQDSPlayer::SOURCE_DM_UPLOAD;
+    EXPECT_EQ(CQDSCharacterEntry::ExportPlayerCharacter(m_app.GetInternal(), l_pPlayer), 1);
+    EXPECT_TRUE(m_messages.sent.empty());
+
+    l_pPlayer->m_nCharacterSource = CQDSPlayer::SOURCE_UPLOADED;
+    m_services.ExportPlayerCharacter(m_app.GetInternal(), l_pPlayer);  // the server frame's way
+    EXPECT_EQ(m_messages.sent, std::vector<std::string>{"3.10 9 Ada"});
+    CResGFF l_back;
+    ASSERT_EQ(l_back.LoadFromMemory(m_messages.file.data(), static_cast<uint32_t>(m_messages.file.size())), 1);
+    CTavString l_sType;
+    CTavString l_sVersion;
+    l_back.GetFileTypeAndVersion(&l_sType, &l_sVersion);
+    EXPECT_STREQ(l_sType.CStr(), "BIC ");
+    EXPECT_FALSE(m_install.Exists("temp/temp_charfile.bic")) << "the packed file is deleted";
+}
+
+class RecordedEvents : public qdv::test::CreatureServices {
+public:
+    void QueueModuleEvent(uint32_t a_nType, uint32_t a_nObjectId, uint32_t a_nCallerId) override
+    {
+        events.push_back({a_nType, a_nObjectId, a_nCallerId});
+    }
+    std::vector<std::vector<uint32_t>> events;
+};
+
+TEST_F(CharacterChoiceTest, ADeadCharacterEntersWithTheEnterAndTheDeathEvents)
+{
+    RecordedEvents l_events;
+    SetServerAppServices(&l_events);
+    auto* l_pModule = new CQDSModule(CTavString("journey"), 0);
+    m_app.GetInternal()->m_nModuleId = l_pModule->m_idSelf;
+    CQDSCreature* l_pCreature = NewCreature(0x95);
+    l_pCreature->m_bPlayerControlled = 1;
+    l_pCreature->m_nCurrentHitPoints = -12;
+    CQDSPlayer* l_pPlayer = AddPlayer(8, l_pCreature);
+    CQDSCharacterEntry::PlayerEnterModule(m_app.GetInternal(), l_pPlayer, false, false);
+    EXPECT_EQ(l_events.events, (std::vector<std::vector<uint32_t>>{{14, 0x95, 8}, {10, 0x95, 0x95}}));
+    EXPECT_EQ(m_messages.sent, (std::vector<std::string>{"2.5", "3.1", "2.12"}));
+    EXPECT_EQ(l_pPlayer->m_nLoginState, CQDSPlayer::LOGIN_LOADING);
+
+    // Entering again (a second choice) is not announced as loading a second time.
+    l_pCreature->m_nCurrentHitPoints = 5;
+    l_events.events.clear();
+    m_messages.sent.clear();
+    CQDSCharacterEntry::PlayerEnterModule(m_app.GetInternal(), l_pPlayer, false, false);
+    EXPECT_EQ(l_events.events, (std::vector<std::vector<uint32_t>>{{14, 0x95, 8}}));
+    EXPECT_EQ(m_messages.sent, std::vector<std::string>{"2.12"});
+    SetServerAppServices(&m_services);
+}
+
+}  // namespace qdsplayerentry_test
