@@ -416,30 +416,25 @@ public:
     virtual bool SendPlaceableUsable(uint32_t /*a_oidPlaceable*/, int32_t /*a_bUseable*/) { return false; }
 
     // ---- Server status and character entry (module and character subsystem's senders) ----
-    // 1.x: the server status to every player, and its status text to every administrator.
-    virtual bool SendServerStatus() { return false; }
+    // 1.x: the server status to every player.
+    virtual bool SendServerStatus();
     // The administrator status text of the group and key with the code, to one connection.
     virtual bool SendAdminStatusText(uint32_t /*a_nPlayerId*/, const CTavString& /*a_sGroup*/,
                                      const CTavString& /*a_sKey*/, int32_t /*a_nCode*/)
     {
         return false;
     }
-    // 3.8: the module was unloaded.
-    virtual bool SendModuleUnloaded(uint32_t /*a_nPlayerId*/) { return false; }
     // 3.12 to every player: the players were carried over from the previous module.
     virtual bool SendPlayerListCarried(int32_t /*a_bCarried*/) { return false; }
     // A step of a player's entry that carries no data of its own here (2.5, 3.1, 2.12, 31.6,
-    // 15.21, 50.2), as the sender of that major and minor writes it.
-    virtual bool SendEntryStep(uint32_t /*a_nPlayerId*/, uint8_t /*a_nMajor*/, uint8_t /*a_nMinor*/) { return false; }
+    // 15.21, 50.2), as the sender of that major and minor writes it; false for a step whose
+    // sender does not exist.
+    virtual bool SendEntryStep(uint32_t a_nPlayerId, uint8_t a_nMajor, uint8_t a_nMinor);
     // 2.18: the character choice was refused with the talk-table number (0: nothing loaded).
-    virtual bool SendCharacterRefused(uint32_t /*a_nPlayerId*/, uint32_t /*a_nReason*/) { return false; }
+    virtual bool SendCharacterRefused(uint32_t a_nPlayerId, uint32_t a_nReason);
     // 2.10: the saved game's character of the player (classes, levels, experience) to confirm.
-    virtual bool SendSavedCharacterQuestion(uint32_t /*a_nPlayerId*/, uint8_t /*a_nClassCount*/,
-                                            const int32_t* /*a_pClasses*/, const uint8_t* /*a_pLevels*/,
-                                            uint32_t /*a_nExperience*/)
-    {
-        return false;
-    }
+    virtual bool SendSavedCharacterQuestion(uint32_t a_nPlayerId, uint8_t a_nClassCount, const int32_t* a_pClasses,
+                                            const uint8_t* a_pLevels, uint32_t a_nExperience);
     // 3.10: the player's character file for its own storage, with the character's names.
     virtual bool SendCharacterFile(uint32_t /*a_nPlayerId*/, const CTavLocString& /*a_sFirstName*/,
                                    const CTavLocString& /*a_sLastName*/, const uint8_t* /*a_pBytes*/,
