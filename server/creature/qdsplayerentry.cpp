@@ -242,7 +242,7 @@ int CQDSCharacterEntry::ExportCharacter(CServerTavAppInternal* a_pServer, CQDSPl
     }
     int l_bSent = 0;
     if (a_pServer->m_pMessage != nullptr && l_pCreature->m_pStats != nullptr) {
-        l_bSent = a_pServer->m_pMessage->SendCharacterFile(static_cast<uint32_t>(a_pPlayer->m_nPlayerId),
+        l_bSent = a_pServer->m_pMessage->SendModuleCharacterFile(static_cast<uint32_t>(a_pPlayer->m_nPlayerId),
                                                            l_pCreature->m_pStats->m_sFirstName,
                                                            l_pCreature->m_pStats->m_sLastName, l_bytes.data(),
                                                            static_cast<uint32_t>(l_bytes.size()))

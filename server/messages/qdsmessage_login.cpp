@@ -28,6 +28,8 @@
 #include "tavbase/tavfile.h"
 #include "tavbase/tlktable.h"
 
+#include "qdsmessage_vault.h"
+
 namespace qdsmessage_login {
 
 constexpr uint8_t kMinorEntered = 5;

@@ -29,7 +29,7 @@ public:
         sent.push_back(std::to_string(a_nMajor) + "." + std::to_string(a_nMinor));
         return true;
     }
-    bool SendCharacterFile(uint32_t a_nPlayerId, const CTavLocString& a_sFirstName, const CTavLocString& /*a_sLastName*/,
+    bool SendModuleCharacterFile(uint32_t a_nPlayerId, const CTavLocString& a_sFirstName, const CTavLocString& /*a_sLastName*/,
                            const uint8_t* a_pBytes, uint32_t a_nLength) override
     {
         CTavString l_sName;

@@ -436,12 +436,17 @@ public:
     virtual bool SendSavedCharacterQuestion(uint32_t a_nPlayerId, uint8_t a_nClassCount, const int32_t* a_pClasses,
                                             const uint8_t* a_pLevels, uint32_t a_nExperience);
     // 3.10: the player's character file for its own storage, with the character's names.
-    virtual bool SendCharacterFile(uint32_t /*a_nPlayerId*/, const CTavLocString& /*a_sFirstName*/,
-                                   const CTavLocString& /*a_sLastName*/, const uint8_t* /*a_pBytes*/,
-                                   uint32_t /*a_nLength*/)
-    {
-        return false;
-    }
+    virtual bool SendModuleCharacterFile(uint32_t a_nPlayerId, const CTavLocString& a_sFirstName,
+                                         const CTavLocString& a_sLastName, const uint8_t* a_pBytes,
+                                         uint32_t a_nLength);
+    // 17.4: a character the player asked for (kind 1 a character resource, 4 the saved game's
+    // player list entry of that decimal index, 5 the player's own vault folder), written again by
+    // the server's statistics writer. 0 when nothing was sent.
+    virtual int SendCharacterFile(CQDSPlayer* a_pPlayer, uint8_t a_nKind, const CTavString& a_sName);
+    // 4.5: the tiles and light placeables of the area whose lights changed since the last time
+    // (their change marks are cleared), to every player whose object is in the area or whose
+    // creature is on its way there. False when nothing was sent.
+    virtual bool SendAreaLighting(uint32_t a_oidArea);
 
     // ---- Reading what players send ----
     // One complete player-to-server message with its 3-byte prefix ('p', major, minor), from the
