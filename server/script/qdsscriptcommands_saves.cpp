@@ -11,6 +11,7 @@
 #include "servermessages/qdsmessage.h"
 #include "serverobject/qdsobject.h"
 #include "serverscript/qdsscriptcommands.h"
+#include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsareaofeffectobject.h"
 #include "serverworld/qdsplaceable.h"
@@ -210,6 +211,8 @@ int32_t TouchAttack(Commands* a_pCommands, int32_t a_nCommand, int32_t a_nArgume
     int32_t l_nResult = 0;
     int32_t l_nBonus = 0;
     int32_t l_nRoll = 0;
+    int32_t l_nMissReason = -1;
+    int32_t l_nMissValue = 0;
     // A roll of 20 threatens; a second roll that also reaches the defence makes it critical.
     auto l_resolve = [&](int32_t a_nDefence) {
         l_nRoll = RollD20();
@@ -230,6 +233,30 @@ int32_t TouchAttack(Commands* a_pCommands, int32_t a_nCommand, int32_t a_nArgume
                                        ? l_pTargetCreature->m_pStats->GetArmorClassVersus(l_pAttackerCreature, 1)
                                        : l_pTargetCreature->GetArmorClass();
         l_nResult = l_resolve(l_nDefence);
+        // The attacker's miss chance and the target's concealment still turn the touch aside.
+        // The check works on the attacker's current attack record, which is put back afterwards so
+        // that a touch outside combat leaves the combat round as it was.
+        CQDSAttackData* l_pAttack = l_pAttackerCreature->m_pCombatRound != nullptr
+                                        ? l_pAttackerCreature->m_pCombatRound->GetCurrentAttack()
+                                        : nullptr;
+        if (l_pAttack != nullptr) {
+            const auto l_nRangedBefore = l_pAttack->m_bRangedAttack;
+            const auto l_nResultBefore = l_pAttack->m_nAttackResult;
+            const auto l_nConcealmentBefore = l_pAttack->m_nConcealment;
+            const auto l_nMissedByBefore = l_pAttack->m_nMissedBy;
+            const auto l_nDeflectedBefore = l_pAttack->m_bAttackDeflected;
+            l_pAttack->m_bRangedAttack = l_bRanged ? 1 : 0;
+            if (l_pAttackerCreature->ResolveMissChance(l_pTarget, l_nResult != 0 ? 1 : 0) != 0) {
+                l_nResult = 0;
+                l_nMissReason = l_pAttack->m_nAttackResult;
+                l_nMissValue = l_pAttack->m_nConcealment;
+            }
+            l_pAttack->m_bRangedAttack = l_nRangedBefore;
+            l_pAttack->m_nAttackResult = l_nResultBefore;
+            l_pAttack->m_nConcealment = l_nConcealmentBefore;
+            l_pAttack->m_nMissedBy = l_nMissedByBefore;
+            l_pAttack->m_bAttackDeflected = l_nDeflectedBefore;
+        }
     } else if (l_pAttackerCreature != nullptr) {
         l_nResult = l_pTarget->AsServerDoor() != nullptr || l_pTarget->AsServerPlaceable() != nullptr ? 1 : 0;
     } else if (l_pTargetCreature != nullptr) {
@@ -243,7 +270,10 @@ int32_t TouchAttack(Commands* a_pCommands, int32_t a_nCommand, int32_t a_nArgume
         l_record.SetObjectID(1, l_pTarget->m_idSelf);
         l_record.SetInteger(0, l_nBonus);
         l_record.SetInteger(1, l_nRoll);
-        l_record.SetInteger(2, l_nResult == 2 ? 3 : (l_nResult == 1 ? 1 : 4));
+        l_record.SetInteger(2, l_nResult == 2 ? 3 : (l_nResult == 1 ? 1 : (l_nMissReason >= 0 ? l_nMissReason : 4)));
+        if (l_nMissReason >= 0) {
+            l_record.SetInteger(4, l_nMissValue);
+        }
         if (l_bRanged) {
             l_record.SetInteger(3, 1);
         }

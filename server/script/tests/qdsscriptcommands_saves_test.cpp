@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "serverstats/qdscombatround.h"
+
+#include "serverobject/gameeffect.h"
+
 #include <deque>
 #include <vector>
 
@@ -214,6 +218,26 @@ TEST_F(SavesTest, TouchAttackRollsAndTellsBothPlayers)
     m_writer.m_sent.clear();
     IntOf(146, {O(l_pTarget->m_idSelf), I(0)});
     EXPECT_TRUE(m_writer.m_sent.empty());
+
+    // Total concealment turns a hitting touch aside: the reason and the chance go to the players,
+    // and the attacker's combat round is left as it was.
+    auto* l_pConcealment = new CGameEffect(1);
+    l_pConcealment->m_nType = 76;
+    l_pConcealment->SetInteger(0, 100);
+    l_pConcealment->SetInteger(1, 28);
+    l_pTarget->ApplyEffect(l_pConcealment, 0, 1);
+    const uint8_t l_nResultBefore = l_pAttacker->m_pCombatRound->GetCurrentAttack()->m_nAttackResult;
+    const uint8_t l_nConcealmentBefore = l_pAttacker->m_pCombatRound->GetCurrentAttack()->m_nConcealment;
+    m_writer.m_sent.clear();
+    m_dice.m_draws.clear();
+    m_dice.Faces({19, 50});
+    EXPECT_EQ(IntOf(146, {O(l_pTarget->m_idSelf)}), 0);
+    ASSERT_EQ(m_writer.m_sent.size(), 2u);
+    ASSERT_GE(m_writer.m_sent[0].m_integers.size(), 5u);
+    EXPECT_EQ(m_writer.m_sent[0].m_integers[2], 8);
+    EXPECT_EQ(m_writer.m_sent[0].m_integers[4], 100);
+    EXPECT_EQ(l_pAttacker->m_pCombatRound->GetCurrentAttack()->m_nAttackResult, l_nResultBefore);
+    EXPECT_EQ(l_pAttacker->m_pCombatRound->GetCurrentAttack()->m_nConcealment, l_nConcealmentBefore);
 }
 
 TEST_F(SavesTest, SpellResistanceOnlyForSpellsThatAllowIt)
