@@ -16,6 +16,7 @@
 #include "servermessages/qdsmessage.h"
 #include "servermodule/qdsmodule.h"
 #include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsbarter.h"
 #include "serverworld/qdsplayerturd.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tavfile.h"
@@ -99,8 +100,14 @@ void CQDSCharacterEntry::PlayerEnterModule(CServerTavAppInternal* a_pServer, CQD
         }
         for (TavListPos l_pos = a_pServer->m_lstPlayers.GetHeadPos(); l_pos != nullptr; a_pServer->m_lstPlayers.GetNext(l_pos)) {
             CQDSPlayer* l_pOther = a_pServer->m_lstPlayers.GetAtPos(l_pos);
-            if (l_pOther != nullptr && l_pOther->m_bWantsCharacterList) {
+            if (l_pOther == nullptr) {
+                continue;
+            }
+            if (l_pOther->m_bWantsCharacterList) {
                 r_services.SendCharacterListEntry(l_pOther->m_nPlayerId, l_pShown->m_idSelf, 1);
+            } else if (CQDSCreature* l_pOtherCreature = CreatureOf(a_pServer, l_pOther);
+                       l_pOtherCreature != nullptr && l_pOtherCreature != l_pCreature) {
+                l_pOtherCreature->AddSeenPlayer(l_pCreature->m_idSelf);
             }
         }
     }
@@ -216,6 +223,10 @@ int CQDSCharacterEntry::ExportCharacter(CServerTavAppInternal* a_pServer, CQDSPl
     const int16_t l_nTemporary = l_pCreature->m_nTemporaryHitPoints;
     CQDSCharacterFiles::TrueForm l_form;
     CQDSCharacterFiles::SuspendPolymorph(l_pCreature, 2, false, l_form);
+    // Items on offer in a trade go back to their owner before the character is written.
+    if (CQDSBarter* l_pBarter = l_pCreature->GetBarter(0); l_pBarter != nullptr && l_pBarter->m_oidOther != QD_OBJECT_INVALID) {
+        l_pBarter->CloseBarter();
+    }
     l_pCreature->SaveCreature(&l_gff, &l_top, 1, 0, 0);
     CQDSCharacterFiles::RestorePolymorph(l_pCreature, l_form);
     l_pCreature->m_nCurrentHitPoints = l_nHitPoints;

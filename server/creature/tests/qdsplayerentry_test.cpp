@@ -2,6 +2,8 @@
 // character's first checks; an accepted character enters the module.
 #include <gtest/gtest.h>
 
+#include "serverworld/qdsbarter.h"
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -181,7 +183,10 @@ TEST_F(CharacterChoiceTest, AnUploadedCharacterIsExportedToItsPlayerAndAGameMast
     EXPECT_TRUE(m_messages.sent.empty());
 
     l_pPlayer->m_nCharacterSource = CQDSPlayer::SOURCE_UPLOADED;
+    // A trade under way ends before the character is packed.
+    l_pCreature->GetBarter(1)->StartBarter(0x97, 1);
     m_services.ExportPlayerCharacter(m_app.GetInternal(), l_pPlayer);  // the server frame's way
+    EXPECT_EQ(l_pCreature->GetBarter(0)->m_oidOther, QD_OBJECT_INVALID);
     EXPECT_EQ(m_messages.sent, std::vector<std::string>{"3.10 9 Ada"});
     CResGFF l_back;
     ASSERT_EQ(l_back.LoadFromMemory(m_messages.file.data(), static_cast<uint32_t>(m_messages.file.size())), 1);
@@ -211,8 +216,15 @@ TEST_F(CharacterChoiceTest, ADeadCharacterEntersWithTheEnterAndTheDeathEvents)
     l_pCreature->m_bPlayerControlled = 1;
     l_pCreature->m_nCurrentHitPoints = -12;
     CQDSPlayer* l_pPlayer = AddPlayer(8, l_pCreature);
+    // A player already in the game sees the newcomer enter, once however often it enters.
+    CQDSCreature* l_pWatcher = NewCreature(0x96);
+    l_pWatcher->m_bPlayerControlled = 1;
+    AddPlayer(9, l_pWatcher);
     CQDSCharacterEntry::PlayerEnterModule(m_app.GetInternal(), l_pPlayer, false, false);
     EXPECT_EQ(l_events.events, (std::vector<std::vector<uint32_t>>{{14, 0x95, 8}, {10, 0x95, 0x95}}));
+    ASSERT_EQ(l_pWatcher->m_lstSeenPlayers.num, 1);
+    EXPECT_EQ(l_pWatcher->m_lstSeenPlayers[0], 0x95u);
+    EXPECT_EQ(l_pCreature->m_lstSeenPlayers.num, 0);
     EXPECT_EQ(m_messages.sent, (std::vector<std::string>{"2.5", "3.1", "2.12"}));
     EXPECT_EQ(l_pPlayer->m_nLoginState, CQDSPlayer::LOGIN_LOADING);
 
@@ -223,6 +235,7 @@ TEST_F(CharacterChoiceTest, ADeadCharacterEntersWithTheEnterAndTheDeathEvents)
     CQDSCharacterEntry::PlayerEnterModule(m_app.GetInternal(), l_pPlayer, false, false);
     EXPECT_EQ(l_events.events, (std::vector<std::vector<uint32_t>>{{14, 0x95, 8}}));
     EXPECT_EQ(m_messages.sent, std::vector<std::string>{"2.12"});
+    EXPECT_EQ(l_pWatcher->m_lstSeenPlayers.num, 1);
     SetServerAppServices(&m_services);
 }
 

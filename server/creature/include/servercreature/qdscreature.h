@@ -943,6 +943,14 @@ public:
 
     // ---- Trade with another player (the barter object is made on first request) ----
     CQDSBarter* GetBarter(int a_bCreate);
+    // The players' creatures that saw this creature's player enter the module.
+    void AddSeenPlayer(uint32_t a_oidCreature)
+    {
+        if (m_lstSeenPlayers.Contains(a_oidCreature) == 0) {
+            m_lstSeenPlayers.Add(a_oidCreature);
+        }
+    }
+    CTavArrayList<uint32_t> m_lstSeenPlayers;
     std::unique_ptr<CQDSBarter> m_pBarter;
     // ---- Effect bonuses, hit points, armour class, weapon choice and item actions ----
     // The attack (which 1) or damage (2) effects, those alike merged, the stronger one kept.
