@@ -571,7 +571,9 @@ int CQDSCreature::ClearAction(CQDSActionNode* a_pNode, int a_bIsHead)
         default: break;
         }
         if (l_nMinor != 0) {
-            l_services.SendInventoryReply(l_pPlayer, l_nMinor, a_pNode->GetObjectId(0), 0);
+            // A refused equip names the slot its action asked for.
+            const uint32_t l_nSlotFlag = l_nId == kEquip ? static_cast<uint32_t>(a_pNode->GetInteger(1)) : 0;
+            l_services.SendInventoryReply(l_pPlayer, l_nMinor, a_pNode->GetObjectId(0), 0, l_nSlotFlag);
         }
     }
     switch (l_nId) {

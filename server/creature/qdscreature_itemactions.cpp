@@ -82,10 +82,10 @@ bool IsAmmunitionSlot(uint32_t a_nSlot)
     return a_nSlot == kIaSlotArrows || a_nSlot == kIaSlotBullets || a_nSlot == kIaSlotBolts;
 }
 
-void SendReply(CQDSPlayer* a_pPlayer, uint8_t a_nMinor, uint32_t a_oidItem)
+void SendReply(CQDSPlayer* a_pPlayer, uint8_t a_nMinor, uint32_t a_oidItem, uint32_t a_nSlotFlag = 0)
 {
     if (a_pPlayer != nullptr) {
-        GetCreatureServices().SendInventoryReply(a_pPlayer, a_nMinor, a_oidItem, 0);
+        GetCreatureServices().SendInventoryReply(a_pPlayer, a_nMinor, a_oidItem, 0, a_nSlotFlag);
     }
 }
 
@@ -682,7 +682,7 @@ int CQDSCreature::ExecuteUnequip(uint32_t a_oidItem, uint32_t a_oidDestination, 
     SendReply(l_pPlayer, kMinorUnequipped, a_oidItem);
     if (l_pMoved != nullptr) {
         SendReply(l_pPlayer, kMinorUnequipped, l_pMoved->m_idSelf);
-        SendReply(l_pPlayer, kMinorEquipped, l_pMoved->m_idSelf);
+        SendReply(l_pPlayer, kMinorEquipped, l_pMoved->m_idSelf, kIaSlotRight);
     }
     return 1;
 }
@@ -836,7 +836,7 @@ int CQDSCreature::HandleEquipItemAction(CQDSActionNode* a_pNode)
     }
     Log("Equip Failed.\n");
     SendReply(PlayerOfCreature(l_oidRequester != QD_OBJECT_INVALID ? l_oidRequester : m_idSelf), kMinorEquipFailed,
-              l_oidItem);
+              l_oidItem, static_cast<uint32_t>(a_pNode->GetInteger(1)));
     return kIaFailed;
 }
 

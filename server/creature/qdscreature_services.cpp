@@ -377,7 +377,7 @@ int CQDSCreature::AddEquipItemActions(uint32_t a_oidItem, int32_t a_nSlot, int a
     if (m_bCommandable == 0 || l_bArmourInCombat) {
         Log("Equip Failed.\n");
         if (l_pPlayer != nullptr) {
-            l_services.SendInventoryReply(l_pPlayer, 2, a_oidItem, l_bFromAnother);
+            l_services.SendInventoryReply(l_pPlayer, 2, a_oidItem, l_bFromAnother, static_cast<uint32_t>(a_nSlot));
         }
         if (l_bArmourInCombat && m_bCommandable != 0) {
             SendFeedbackMessage(kFeedbackNoArmourChange, nullptr, nullptr);
@@ -408,7 +408,7 @@ int CQDSCreature::AddUnequipActions(uint32_t a_oidItem, uint32_t a_oidDestinatio
     if (m_bInCombat != 0 && m_pEquippedItems != nullptr && m_pEquippedItems->GetItemIdInSlot(kChestSlot) == a_oidItem) {
         Log("Unequip Failed.\n");
         if (l_pPlayer != nullptr) {
-            l_services.SendInventoryReply(l_pPlayer, 8, a_oidItem, a_oidRequester != QD_OBJECT_INVALID ? 1 : 0);
+            l_services.SendInventoryReply(l_pPlayer, 8, a_oidItem, a_oidRequester != QD_OBJECT_INVALID ? 1 : 0, 0);
         }
         SendFeedbackMessage(kFeedbackNoArmourRemoval, nullptr, nullptr);
         return 0;
@@ -585,7 +585,7 @@ int CQDSCreature::ExecuteEquip(uint32_t a_oidItem, uint32_t a_nSlot, uint32_t a_
     auto l_fail = [&]() {
         Log("Equip Failed.\n");
         if (l_pPlayer != nullptr) {
-            l_services.SendInventoryReply(l_pPlayer, 2, a_oidItem, l_bFromAnother);
+            l_services.SendInventoryReply(l_pPlayer, 2, a_oidItem, l_bFromAnother, a_nSlot);
         }
         return 0;
     };
@@ -616,7 +616,7 @@ int CQDSCreature::ExecuteEquip(uint32_t a_oidItem, uint32_t a_nSlot, uint32_t a_
             }
         }
         if (l_pPlayer != nullptr) {
-            l_services.SendInventoryReply(l_pPlayer, 7, a_pWorn->m_idSelf, l_bFromAnother);
+            l_services.SendInventoryReply(l_pPlayer, 7, a_pWorn->m_idSelf, l_bFromAnother, 0);
         }
     };
     // An occupied slot always makes room first: an item is never overwritten in its slot.
@@ -667,7 +667,7 @@ int CQDSCreature::ExecuteEquip(uint32_t a_oidItem, uint32_t a_nSlot, uint32_t a_
     }
     m_bUpdateStats = 1;
     if (l_pPlayer != nullptr) {
-        l_services.SendInventoryReply(l_pPlayer, 1, a_oidItem, l_bFromAnother);
+        l_services.SendInventoryReply(l_pPlayer, 1, a_oidItem, l_bFromAnother, l_nSlot);
     }
     return 1;
 }

@@ -648,8 +648,16 @@ int CQDSDialog::SendDialogReplies(CQDSObject* a_pOwner, int32_t a_nPlayerId)
         const std::vector<CQDSDialogLink>& r_links = m_lstEntries[m_nCurrentEntry].m_lstLinks;
         if (m_nChosenReply >= 0 && static_cast<size_t>(m_nChosenReply) < r_links.size() &&
             r_links[static_cast<size_t>(m_nChosenReply)].m_nIndex < m_lstReplies.size()) {
+            uint8_t l_nGender = 0;
+            for (const CQDSDialogParticipant& r_participant : m_lstParticipants) {
+                if (r_participant.m_oidCreature == m_oidLastReplyParticipant) {
+                    l_nGender = r_participant.m_nGender;
+                }
+            }
             l_nResult = GetObjectServices().SendDialogReplyChosen(
-                            a_nPlayerId, m_lstReplies[r_links[static_cast<size_t>(m_nChosenReply)].m_nIndex].m_sText)
+                            a_nPlayerId, m_lstReplies[r_links[static_cast<size_t>(m_nChosenReply)].m_nIndex].m_sText,
+                            m_bEndedNormally != 0 ? 1 : 0, static_cast<uint32_t>(m_nChosenReply), m_nCurrentEntry,
+                            m_oidLastReplyParticipant, l_nGender)
                             ? 1
                             : 0;
         }
@@ -705,7 +713,8 @@ int CQDSDialog::HandleReply(int32_t a_nPlayerId, uint32_t a_nLink, uint32_t a_nE
     const std::vector<CQDSDialogParticipant> l_lstParticipants = m_lstParticipants;
     for (const CQDSDialogParticipant& r_participant : l_lstParticipants) {
         if (r_participant.m_nPlayerId != a_nPlayerId) {
-            r_services.SendDialogReplyChosen(r_participant.m_nPlayerId, l_reply.m_sText);
+            r_services.SendDialogReplyChosen(r_participant.m_nPlayerId, l_reply.m_sText, m_bEndedNormally != 0 ? 1 : 0,
+                                             a_nLink, m_nCurrentEntry, m_oidPartner, m_nPartnerGender);
         }
         AddJournalEntry(l_reply.m_sQuest, l_reply.m_nQuestEntry, r_participant.m_nPlayerId);
     }

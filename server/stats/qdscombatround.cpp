@@ -821,7 +821,7 @@ void CQDSCombatRound::AddEquipAction(uint32_t a_oidItem, uint32_t a_nSlot)
             if (m_pOwner != nullptr && m_pOwner->GetIsPlayerControlled()) {
                 GetCreatureServices().SendInventoryReply(
                     GetServerTavApp() != nullptr ? GetServerTavApp()->GetPlayerByObjectId(m_pOwner->m_idSelf) : nullptr,
-                    2, r_pAction->m_oidTarget, 0);
+                    2, r_pAction->m_oidTarget, 0, r_pAction->m_nInventorySlot);
             }
             r_pAction->m_oidTarget = a_oidItem;
             r_pAction->m_nInventorySlot = a_nSlot;

@@ -77,6 +77,7 @@ struct InventoryReply {
     int32_t m_nPlayer;
     uint8_t m_nMinor;
     uint32_t m_oidItem;
+    uint32_t m_nSlotFlag = 0;
 };
 
 class ActionServices : public CServerCreatureServices {
@@ -98,9 +99,10 @@ public:
         auto l_it = m_strips.find(a_pObject->m_idSelf);
         return l_it != m_strips.end() && a_vPoint[0] >= l_it->second.first && a_vPoint[0] <= l_it->second.second;
     }
-    void SendInventoryReply(CQDSPlayer* a_pPlayer, uint8_t a_nMinor, uint32_t a_oidItem, int) override
+    void SendInventoryReply(CQDSPlayer* a_pPlayer, uint8_t a_nMinor, uint32_t a_oidItem, int,
+                            uint32_t a_nSlotFlag) override
     {
-        m_replies.push_back({a_pPlayer->m_nPlayerId, a_nMinor, a_oidItem});
+        m_replies.push_back({a_pPlayer->m_nPlayerId, a_nMinor, a_oidItem, a_nSlotFlag});
     }
     void ResetMovementRecord(CQDSPlayer*, uint32_t a_oidCreature, int32_t a_nLastPath) override
     {

@@ -245,7 +245,9 @@ TEST_F(OrderTest, ClearingInventoryOrdersRepliesToThePlayerById)
     CQDSPlayer* l_pPlayer = AddPlayer(m_pCaster);
     for (uint32_t l_nId : {7u, 8u, 9u, 11u, 13u, 30u}) {
         uint32_t l_oidItem = 0x100 + l_nId;
-        m_pCaster->AddAction(l_nId, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidItem}});
+        int32_t l_nSlot = 0x20;
+        m_pCaster->AddAction(l_nId, CQDSObject::kNewGroup,
+                             {{CQDSActionNode::PARAM_OBJECT, &l_oidItem}, {CQDSActionNode::PARAM_INTEGER, &l_nSlot}});
     }
     m_pCaster->ClearAllActions();
     ASSERT_EQ(m_services.m_replies.size(), 5u);
@@ -255,6 +257,8 @@ TEST_F(OrderTest, ClearingInventoryOrdersRepliesToThePlayerById)
         EXPECT_EQ(m_services.m_replies[i].m_nMinor, l_aMinors[i]) << i;
         EXPECT_EQ(m_services.m_replies[i].m_oidItem, l_aItems[i]) << i;
         EXPECT_EQ(m_services.m_replies[i].m_nPlayer, l_pPlayer->m_nPlayerId) << i;
+        // Only the refused equip names its slot.
+        EXPECT_EQ(m_services.m_replies[i].m_nSlotFlag, l_aMinors[i] == 2 ? 0x20u : 0u) << i;
     }
 }
 
@@ -327,6 +331,7 @@ TEST_F(OrderTest, EquipWaitsForTheRoundOrGoesInFrontAndArmourStaysOnInCombat)
     EXPECT_EQ(m_pCaster->AddEquipItemActions(l_oidItem, 2, 0, 1, QD_OBJECT_INVALID), 0);
     ASSERT_EQ(m_services.m_replies.size(), 1u);
     EXPECT_EQ(m_services.m_replies[0].m_nMinor, 2);
+    EXPECT_EQ(m_services.m_replies[0].m_nSlotFlag, 2u);
     EXPECT_EQ(QueuedIds(m_pCaster), (Ids{8, 30}));
 }
 

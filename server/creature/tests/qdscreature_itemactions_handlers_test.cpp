@@ -22,7 +22,7 @@ namespace qdscreature_itemactions_handlers_test {
 // The world's table with what the handlers tell players and the creatures' gold recorded.
 class ItemServices : public CServerWorldServices {
 public:
-    void SendInventoryReply(CQDSPlayer* /*a_pPlayer*/, uint8_t a_nMinor, uint32_t a_oidItem, int) override
+    void SendInventoryReply(CQDSPlayer* /*a_pPlayer*/, uint8_t a_nMinor, uint32_t a_oidItem, int, uint32_t) override
     {
         m_replies.emplace_back(a_nMinor, a_oidItem);
     }

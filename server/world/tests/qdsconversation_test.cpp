@@ -59,7 +59,9 @@ public:
         m_sent.push_back(l_sLine);
         return true;
     }
-    bool SendDialogReplyChosen(int32_t a_nPlayerId, const CTavLocString& a_sText) override
+    bool SendDialogReplyChosen(int32_t a_nPlayerId, const CTavLocString& a_sText, uint8_t /*a_bEnd*/,
+                               uint32_t /*a_nReply*/, uint32_t /*a_nEntry*/, uint32_t /*a_oidSpeaker*/,
+                               uint8_t /*a_nGender*/) override
     {
         m_sent.push_back("chosen " + std::to_string(a_nPlayerId) + " " + Text(a_sText));
         return true;

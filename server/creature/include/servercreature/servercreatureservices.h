@@ -94,9 +94,10 @@ public:
         return 1;
     }
     virtual int HasSpellLikeAbility(CQDSCreature* /*a_pCreature*/, int32_t /*a_nSpell*/) { return 1; }
-    // An inventory reply (major 12, minor) about the item to the player.
+    // An inventory reply (major 12, minor) about the item to the player; equip replies (minors 1
+    // and 2) carry the slot flag (1 << slot), the others 0.
     virtual void SendInventoryReply(CQDSPlayer* /*a_pPlayer*/, uint8_t /*a_nMinor*/, uint32_t /*a_oidItem*/,
-                                    int /*a_bFromAnother*/)
+                                    int /*a_bFromAnother*/, uint32_t /*a_nSlotFlag*/)
     {
     }
     // Switches the player's timing bar off.

@@ -22,8 +22,8 @@
 //               time, 32 bits signed, when the phase is dawn 3 or dusk 4), the hour byte, the day
 //               byte, the month byte, the year (32 bits unsigned).
 //   44.2 load progress: done (32 bits signed), total (32 bits signed), to every player.
-// The chat line's wire form is not built yet; the senders are virtual so that test doubles can
-// stand in for them.
+// The other senders' layouts are written beside them. The chat line's wire form is not built yet;
+// the senders are virtual so that test doubles can stand in for them.
 #pragma once
 
 #include <cstdint>
@@ -33,11 +33,13 @@
 #include "tavbase/tavlocstring.h"
 #include "tavbase/tavstring.h"
 
+class C2DA;
 class CNetworkProfiler;
 class CQDSPlayer;
 struct CQDSInputWalk;
 struct CQDSInputMoveTo;
 struct CQDSJournalEntry;
+struct CQDSDialogReplyList;
 
 // Player ids that stand for a group of connections (a single connection's id is 0 to 96).
 constexpr int32_t QD_PLAYER_GROUP_ALL = -1;
@@ -116,16 +118,15 @@ public:
     // first number changes). True when it was sent.
     virtual bool SendLoadProgress(int32_t a_nDone, int32_t a_nTotal);
     // ---- Saved games ----
-    // The save progress to every player: areas written and their total. True when it was sent;
-    // nothing is sent until the message senders exist.
-    virtual bool SendSaveProgress(int32_t /*a_nDone*/, int32_t /*a_nTotal*/) { return false; }
-    // ---- Load and save bar (44.1 start, 44.3 end with its reason), refusals (45.1) to the
-    // requesting player, and the saving notice (3.13: 0 saving begins, 1 it ended); the bar and the
-    // notice go to every player. True when sent; nothing is sent until the senders exist. ----
-    virtual bool SendLoadStarted(int32_t /*a_nKind*/) { return false; }
-    virtual bool SendLoadEnded(int32_t /*a_nKind*/, int32_t /*a_nReason*/) { return false; }
-    virtual bool SendLoadRefused(uint32_t /*a_nPlayerId*/, uint8_t /*a_nFirst*/, uint8_t /*a_nSecond*/) { return false; }
-    virtual bool SendSavingNotice(uint8_t /*a_bEnded*/) { return false; }
+    // The save progress (44.2) to every player: areas written and their total. True when sent.
+    virtual bool SendSaveProgress(int32_t a_nDone, int32_t a_nTotal);
+    // ---- Load and save bar (44.1 start, 44.3 end with its reason), refusals (45.1: operation and
+    // status) to the requesting player, and the saving notice (3.13: 0 saving begins, 1 it ended);
+    // the bar and the notice go to every player. True when sent. ----
+    virtual bool SendLoadStarted(int32_t a_nKind);
+    virtual bool SendLoadEnded(int32_t a_nKind, int32_t a_nReason);
+    virtual bool SendLoadRefused(uint32_t a_nPlayerId, uint8_t a_nFirst, uint8_t a_nSecond);
+    virtual bool SendSavingNotice(uint8_t a_bEnded);
 
     // ---- Area senders, to one player; true when sent ----
     // 4.4: the weather (0 none, 1 rain, 2 snow, 255 the area's own) and whether it is on.
@@ -158,18 +159,12 @@ public:
     virtual bool SendJournalNoteRemoved(uint32_t /*a_nPlayerId*/, int32_t /*a_nId*/) { return false; }
     virtual bool SendOtherJournalNoteRemoved(uint32_t /*a_nPlayerId*/, uint32_t /*a_nId*/) { return false; }
 
-    // ---- Sound objects (major 23), to one player; their wire form is not built yet ----
+    // ---- Sound objects (major 23), to one player ----
     // 23.2 play, 23.3 stop, 23.4 the volume, 23.5 the position of the sound object.
-    virtual bool SendSoundObjectPlay(uint32_t /*a_nPlayerId*/, uint32_t /*a_oidSound*/) { return false; }
-    virtual bool SendSoundObjectStop(uint32_t /*a_nPlayerId*/, uint32_t /*a_oidSound*/) { return false; }
-    virtual bool SendSoundObjectVolume(uint32_t /*a_nPlayerId*/, uint32_t /*a_oidSound*/, int32_t /*a_nVolume*/)
-    {
-        return false;
-    }
-    virtual bool SendSoundObjectPosition(uint32_t /*a_nPlayerId*/, uint32_t /*a_oidSound*/, const float* /*a_vPosition*/)
-    {
-        return false;
-    }
+    virtual bool SendSoundObjectPlay(uint32_t a_nPlayerId, uint32_t a_oidSound);
+    virtual bool SendSoundObjectStop(uint32_t a_nPlayerId, uint32_t a_oidSound);
+    virtual bool SendSoundObjectVolume(uint32_t a_nPlayerId, uint32_t a_oidSound, int32_t a_nVolume);
+    virtual bool SendSoundObjectPosition(uint32_t a_nPlayerId, uint32_t a_oidSound, const float* a_vPosition);
 
     // ---- Spell and effect senders, to one player; their wire form is not built yet, so these send nothing ----
     // A spell's projectile from the caster to the target or point, with the flight time, the
@@ -194,6 +189,111 @@ public:
     {
         return false;
     }
+
+    // ---- Login, module, area, camera, sound, examine, conversation and inventory senders ----
+    // Each answers whether the message left. Login (major 2), to one player: 5 the player enters the
+    // game, 12 the enter events are queued, 16 back to the character choice, 18 the choice failed
+    // (a talk-table reference); 10 the saved game's classes, levels and experience of the character.
+    virtual bool SendLoginEntered(uint32_t a_nPlayerId);
+    virtual bool SendLoginSavedCharacter(uint32_t a_nPlayerId, uint8_t a_nClassCount, const int32_t* a_pClasses,
+                                         const uint8_t* a_pLevels, uint32_t a_nExperience);
+    virtual bool SendLoginReady(uint32_t a_nPlayerId);
+    virtual bool SendLoginChooseAgain(uint32_t a_nPlayerId);
+    virtual bool SendLoginFailed(uint32_t a_nPlayerId, uint32_t a_nCode);
+    // 50.1 one custom token (tokens 0 to 9 are never sent); 50.2 every stored token above 9.
+    virtual bool SendCustomToken(int32_t a_nPlayerId, int32_t a_nNumber, const CTavString& a_sValue);
+    virtual bool SendCustomTokenList(uint32_t a_nPlayerId);
+    // Module (major 3): 6 a saved game load was accepted, 8 the module is unloaded, 9 a pause flag
+    // (1 or 2) changed, to every player in the game, with the exempt objects of the flag set; 11
+    // the players' characters go to another module; 12 the game starts; 14 a module name.
+    virtual bool SendModuleLoadGameAccepted(uint32_t a_nPlayerId);
+    virtual bool SendModuleUnloaded(uint32_t a_nPlayerId);
+    virtual bool SendModulePause(uint8_t a_nKind, int32_t a_bPaused);
+    virtual bool SendModuleChanging();
+    virtual bool SendModuleStarted(int32_t a_bValue);
+    virtual bool SendModuleText(uint32_t a_nPlayerId, const CTavString& a_sText);
+    // Area (major 4): 6 the fade of commands 750/751; 7 the sky box, 8 both fog colours (0xBBGGRR),
+    // 9 both fog amounts, each to every player whose creature is in the area; 10 possession ended.
+    virtual bool SendAreaFade(uint32_t a_nPlayerId, int32_t a_bFlag, float a_fValue);
+    virtual bool SendAreaSkyBox(int32_t a_nSkyBox, uint32_t a_oidArea);
+    virtual bool SendAreaFogColour(uint32_t a_nSunColour, uint32_t a_nMoonColour, uint32_t a_oidArea);
+    virtual bool SendAreaFogAmount(uint8_t a_nSunAmount, uint8_t a_nMoonAmount, uint32_t a_oidArea);
+    virtual bool SendAreaPossession(uint32_t a_nPlayerId, int32_t a_bFlag);
+    // The loading picture for an area load: a pending 1 or -1 takes the area's own, one beyond the
+    // table becomes 0, and 0 draws among the rows from 2 on whose tileset is the area's (any row
+    // from 2 on when none is); a table of 2 rows or fewer leaves nothing to draw and gives row 0.
+    // a_pTable is the load-screen table ("Loadscreens").
+    static int32_t ChooseLoadingPicture(const C2DA* a_pTable, int32_t a_nPending, int32_t a_nAreaPicture,
+                                        const CTavString& a_sTileset);
+    // Camera (major 16), to one player: 1 the fields whose mask bit is set (0x1 facing in radians,
+    // 0x2 distance, 0x4 pitch, 0x8 transition); 2 the mode; 3 store and 4 restore the camera (bare
+    // headers); 5 the height; 6, 7, 8 lock or free the pitch, the distance, the facing.
+    virtual bool SendCameraSet(uint32_t a_nPlayerId, uint8_t a_nMask, float a_fFacing, float a_fDistance,
+                               float a_fPitch, int32_t a_nTransition);
+    virtual bool SendCameraMode(uint32_t a_nPlayerId, uint8_t a_nMode);
+    virtual bool SendCameraStore(uint32_t a_nPlayerId);
+    virtual bool SendCameraRestore(uint32_t a_nPlayerId);
+    virtual bool SendCameraHeight(uint32_t a_nPlayerId, float a_fHeight);
+    virtual bool SendCameraLockPitch(uint32_t a_nPlayerId, int32_t a_bLock);
+    virtual bool SendCameraLockDistance(uint32_t a_nPlayerId, int32_t a_bLock);
+    virtual bool SendCameraLockFacing(uint32_t a_nPlayerId, int32_t a_bLock);
+    // Conversation (major 20), to one player: 1 an entry with its owner, partner and speaker; 2 the
+    // replies of the current entry; 4 the reply another participant chose; 5 the conversation ended.
+    virtual bool SendDialogEntry(uint32_t a_nPlayerId, uint32_t a_oidOwner, uint32_t a_oidPartner,
+                                 uint32_t a_oidSpeaker, const CTavLocString& a_sText, uint8_t a_nGender);
+    virtual bool SendDialogReplies(const CQDSDialogReplyList& a_list);
+    virtual bool SendDialogLine(uint32_t a_nPlayerId, uint8_t a_bEnd, uint32_t a_nReply, uint32_t a_nEntry,
+                                uint32_t a_oidSpeaker, const CTavLocString& a_sText, uint8_t a_nGender);
+    virtual bool SendDialogEnd(uint32_t a_nPlayerId);
+    // Inventory (major 12), to one player: the item and whether it concerns another creature's
+    // inventory; 1 and 2 (equipped, refused) also carry the slot flag (1 << slot). Minors 3 to 10
+    // and 15 carry the item and the bool (SendInventoryItem refuses any other minor); the object
+    // message (14 a learnt scroll) the object alone.
+    virtual bool SendInventoryEquipped(uint32_t a_nPlayerId, uint32_t a_oidItem, uint32_t a_nSlotFlag,
+                                       int32_t a_bOther);
+    virtual bool SendInventoryEquipResult(uint32_t a_nPlayerId, uint32_t a_oidItem, uint32_t a_nSlotFlag,
+                                          int32_t a_bOther);
+    virtual bool SendInventoryItem(uint32_t a_nPlayerId, uint8_t a_nMinor, uint32_t a_oidItem, int32_t a_bFlag);
+    bool SendInventoryDropped(uint32_t a_nPlayerId, uint32_t a_oidItem, int32_t a_bFlag)
+    {
+        return SendInventoryItem(a_nPlayerId, 3, a_oidItem, a_bFlag);
+    }
+    bool SendInventoryDropResult(uint32_t a_nPlayerId, uint32_t a_oidItem, int32_t a_bFlag)
+    {
+        return SendInventoryItem(a_nPlayerId, 4, a_oidItem, a_bFlag);
+    }
+    bool SendInventoryGiven(uint32_t a_nPlayerId, uint32_t a_oidItem, int32_t a_bFlag)
+    {
+        return SendInventoryItem(a_nPlayerId, 5, a_oidItem, a_bFlag);
+    }
+    bool SendInventoryGiveResult(uint32_t a_nPlayerId, uint32_t a_oidItem, int32_t a_bFlag)
+    {
+        return SendInventoryItem(a_nPlayerId, 6, a_oidItem, a_bFlag);
+    }
+    bool SendInventoryUnequipped(uint32_t a_nPlayerId, uint32_t a_oidItem, int32_t a_bOther)
+    {
+        return SendInventoryItem(a_nPlayerId, 7, a_oidItem, a_bOther);
+    }
+    bool SendInventoryUnequipResult(uint32_t a_nPlayerId, uint32_t a_oidItem, int32_t a_bOther)
+    {
+        return SendInventoryItem(a_nPlayerId, 8, a_oidItem, a_bOther);
+    }
+    bool SendInventoryPickedUp(uint32_t a_nPlayerId, uint32_t a_oidItem, int32_t a_bFlag)
+    {
+        return SendInventoryItem(a_nPlayerId, 9, a_oidItem, a_bFlag);
+    }
+    bool SendInventoryPickUpResult(uint32_t a_nPlayerId, uint32_t a_oidItem, int32_t a_bFlag)
+    {
+        return SendInventoryItem(a_nPlayerId, 10, a_oidItem, a_bFlag);
+    }
+    bool SendInventoryBarterResult(uint32_t a_nPlayerId, uint32_t a_oidItem, int32_t a_bFlag)
+    {
+        return SendInventoryItem(a_nPlayerId, 15, a_oidItem, a_bFlag);
+    }
+    virtual bool SendInventoryObject(uint32_t a_nPlayerId, uint32_t a_oidObject, uint8_t a_nMinor);
+    // GUI inventory (major 13): 1 the panel showing the creature opens or closes; 2 the page shown.
+    virtual bool SendGuiInventoryOpen(uint32_t a_nPlayerId, int32_t a_bOpen, uint32_t a_oidCreature);
+    virtual bool SendGuiInventoryPage(uint32_t a_nPlayerId, uint8_t a_nPage);
 
     // ---- Reading what players send ----
     // One complete player-to-server message with its 3-byte prefix ('p', major, minor), from the

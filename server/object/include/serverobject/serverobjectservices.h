@@ -41,7 +41,14 @@ public:
         return true;
     }
     virtual bool SendDialogReplyList(const CQDSDialogReplyList& /*a_list*/) { return true; }
-    virtual bool SendDialogReplyChosen(int32_t /*a_nPlayerId*/, const CTavLocString& /*a_sText*/) { return true; }
+    // The reply another participant chose: its text, whether the conversation ends after it, its
+    // link index, the current entry, and the participant's creature with its gender.
+    virtual bool SendDialogReplyChosen(int32_t /*a_nPlayerId*/, const CTavLocString& /*a_sText*/, uint8_t /*a_bEnd*/,
+                                       uint32_t /*a_nReply*/, uint32_t /*a_nEntry*/, uint32_t /*a_oidSpeaker*/,
+                                       uint8_t /*a_nGender*/)
+    {
+        return true;
+    }
     virtual bool SendDialogClose(int32_t /*a_nPlayerId*/) { return true; }
     // The line to the players around the speaker (participants as conversation chat).
     virtual void SendDialogSpokenText(const CQDSDialogSpokenLine& /*a_line*/) {}

@@ -202,6 +202,25 @@ public:
     uint32_t GetCreatureMaster(CQDSObject* a_pCreature, int32_t& r_nAssociateType) override;
     void SetCreatureMaster(CQDSObject* a_pCreature, uint32_t a_oidMaster) override;
     int SaveAreaInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, CQDSObject* a_pObject) override;
+
+    // ---- Players' messages: these entries reach the server's message object (nothing without one) ----
+    void SendModuleChange(CServerTavAppInternal* a_pServer) override;
+    void SendEndGame(CServerTavAppInternal* a_pServer, int32_t a_nPlayerId, const CTavString& a_sMovie) override;
+    void SendCharacterPrompt(CServerTavAppInternal* a_pServer, int32_t a_nPlayerId) override;
+    void SendCameraFacing(int32_t a_nPlayerId, uint8_t a_nMinor) override;
+    void SendPauseState(uint8_t a_nKind, bool a_bOn, const CTavArrayList<uint32_t>* a_pExempt) override;
+    void SendAreaFlag(int32_t a_nPlayerId, bool a_bFlag) override;
+    void SendInventoryClose(CQDSPlayer* a_pPlayer, uint32_t a_nOwnerId) override;
+    bool SendDialogEntry(int32_t a_nPlayerId, uint32_t a_oidOwner, uint32_t a_oidSpeaker, uint32_t a_oidPartner,
+                         const CTavLocString& a_sText, uint8_t a_nGender) override;
+    bool SendDialogReplyList(const CQDSDialogReplyList& a_list) override;
+    bool SendDialogReplyChosen(int32_t a_nPlayerId, const CTavLocString& a_sText, uint8_t a_bEnd, uint32_t a_nReply,
+                               uint32_t a_nEntry, uint32_t a_oidSpeaker, uint8_t a_nGender) override;
+    bool SendDialogClose(int32_t a_nPlayerId) override;
+    void SendInventoryReply(CQDSPlayer* a_pPlayer, uint8_t a_nMinor, uint32_t a_oidItem, int a_bFromAnother,
+                            uint32_t a_nSlotFlag) override;
+    void SendCamera(CQDSPlayer* a_pPlayer, uint8_t a_nFlags, float a_fFacing, float a_fDistance, float a_fPitch,
+                    int32_t a_nTransition) override;
 };
 
 // The world's table: the installed services table when it is one (or derives from one), else a

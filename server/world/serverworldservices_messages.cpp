@@ -1,0 +1,134 @@
+// The services entries through which the server application, objects and creatures reach the
+// senders of the server's message object.
+#include "serverworld/serverworldservices.h"
+
+#include "serverapp/qdsplayer.h"
+#include "serverapp/servertavapp.h"
+#include "servermessages/qdsmessage.h"
+
+namespace serverworldservices_messages {
+
+CQDSMessage* Writer()
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    return l_pApp != nullptr ? l_pApp->GetQDSMessage() : nullptr;
+}
+
+}  // namespace serverworldservices_messages
+
+using serverworldservices_messages::Writer;
+
+void CServerWorldServices::SendModuleChange(CServerTavAppInternal* /*a_pServer*/)
+{
+    if (CQDSMessage* l_pMessage = Writer()) {
+        l_pMessage->SendModuleChanging();
+    }
+}
+
+void CServerWorldServices::SendEndGame(CServerTavAppInternal* /*a_pServer*/, int32_t a_nPlayerId,
+                                       const CTavString& a_sMovie)
+{
+    if (CQDSMessage* l_pMessage = Writer()) {
+        l_pMessage->SendModuleText(static_cast<uint32_t>(a_nPlayerId), a_sMovie);
+    }
+}
+
+void CServerWorldServices::SendCharacterPrompt(CServerTavAppInternal* /*a_pServer*/, int32_t a_nPlayerId)
+{
+    if (CQDSMessage* l_pMessage = Writer()) {
+        l_pMessage->SendLoginChooseAgain(static_cast<uint32_t>(a_nPlayerId));
+    }
+}
+
+void CServerWorldServices::SendCameraFacing(int32_t a_nPlayerId, uint8_t a_nMinor)
+{
+    CQDSMessage* l_pMessage = Writer();
+    if (l_pMessage == nullptr) {
+        return;
+    }
+    // Only store (3) and restore (4) are bare camera messages.
+    if (a_nMinor == 3) {
+        l_pMessage->SendCameraStore(static_cast<uint32_t>(a_nPlayerId));
+    } else if (a_nMinor == 4) {
+        l_pMessage->SendCameraRestore(static_cast<uint32_t>(a_nPlayerId));
+    }
+}
+
+void CServerWorldServices::SendPauseState(uint8_t a_nKind, bool a_bOn, const CTavArrayList<uint32_t>* /*a_pExempt*/)
+{
+    // The message reads the exempt list in force from the server itself.
+    if (CQDSMessage* l_pMessage = Writer()) {
+        l_pMessage->SendModulePause(a_nKind, a_bOn ? 1 : 0);
+    }
+}
+
+void CServerWorldServices::SendAreaFlag(int32_t a_nPlayerId, bool a_bFlag)
+{
+    if (CQDSMessage* l_pMessage = Writer()) {
+        l_pMessage->SendAreaPossession(static_cast<uint32_t>(a_nPlayerId), a_bFlag ? 1 : 0);
+    }
+}
+
+void CServerWorldServices::SendInventoryClose(CQDSPlayer* a_pPlayer, uint32_t /*a_nOwnerId*/)
+{
+    CQDSMessage* l_pMessage = Writer();
+    if (l_pMessage != nullptr && a_pPlayer != nullptr) {
+        l_pMessage->SendGuiInventoryOpen(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), 0, QD_INVALID_OBJECT_ID);
+    }
+}
+
+bool CServerWorldServices::SendDialogEntry(int32_t a_nPlayerId, uint32_t a_oidOwner, uint32_t a_oidSpeaker,
+                                           uint32_t a_oidPartner, const CTavLocString& a_sText, uint8_t a_nGender)
+{
+    CQDSMessage* l_pMessage = Writer();
+    return l_pMessage != nullptr && l_pMessage->SendDialogEntry(static_cast<uint32_t>(a_nPlayerId), a_oidOwner,
+                                                                a_oidPartner, a_oidSpeaker, a_sText, a_nGender);
+}
+
+bool CServerWorldServices::SendDialogReplyList(const CQDSDialogReplyList& a_list)
+{
+    CQDSMessage* l_pMessage = Writer();
+    return l_pMessage != nullptr && l_pMessage->SendDialogReplies(a_list);
+}
+
+bool CServerWorldServices::SendDialogReplyChosen(int32_t a_nPlayerId, const CTavLocString& a_sText, uint8_t a_bEnd,
+                                                 uint32_t a_nReply, uint32_t a_nEntry, uint32_t a_oidSpeaker,
+                                                 uint8_t a_nGender)
+{
+    CQDSMessage* l_pMessage = Writer();
+    return l_pMessage != nullptr && l_pMessage->SendDialogLine(static_cast<uint32_t>(a_nPlayerId), a_bEnd, a_nReply,
+                                                               a_nEntry, a_oidSpeaker, a_sText, a_nGender);
+}
+
+bool CServerWorldServices::SendDialogClose(int32_t a_nPlayerId)
+{
+    CQDSMessage* l_pMessage = Writer();
+    return l_pMessage != nullptr && l_pMessage->SendDialogEnd(static_cast<uint32_t>(a_nPlayerId));
+}
+
+void CServerWorldServices::SendInventoryReply(CQDSPlayer* a_pPlayer, uint8_t a_nMinor, uint32_t a_oidItem,
+                                              int a_bFromAnother, uint32_t a_nSlotFlag)
+{
+    CQDSMessage* l_pMessage = Writer();
+    if (l_pMessage == nullptr || a_pPlayer == nullptr) {
+        return;
+    }
+    const auto l_nPlayer = static_cast<uint32_t>(a_pPlayer->m_nPlayerId);
+    if (a_nMinor == 1) {
+        l_pMessage->SendInventoryEquipped(l_nPlayer, a_oidItem, a_nSlotFlag, a_bFromAnother);
+    } else if (a_nMinor == 2) {
+        l_pMessage->SendInventoryEquipResult(l_nPlayer, a_oidItem, a_nSlotFlag, a_bFromAnother);
+    } else {
+        l_pMessage->SendInventoryItem(l_nPlayer, a_nMinor, a_oidItem, a_bFromAnother);
+    }
+}
+
+void CServerWorldServices::SendCamera(CQDSPlayer* a_pPlayer, uint8_t a_nFlags, float a_fFacing, float a_fDistance,
+                                      float a_fPitch, int32_t a_nTransition)
+{
+    CQDSMessage* l_pMessage = Writer();
+    if (l_pMessage != nullptr && a_pPlayer != nullptr) {
+        l_pMessage->SendCameraSet(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), a_nFlags, a_fFacing, a_fDistance,
+                                  a_fPitch, a_nTransition);
+    }
+}
