@@ -71,7 +71,6 @@ void ExchangeRelation(uint32_t a_oidA, uint32_t a_oidB)
         return;
     }
     GetWorldServices().SendPVPRelation(l_pA, l_pB, 1);
-    GetWorldServices().SendPVPRelation(l_pB, l_pA, 1);
 }
 
 void TellMember(uint32_t a_oidMember, uint8_t a_nKind, uint32_t a_oidAbout)

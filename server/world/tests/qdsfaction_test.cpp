@@ -221,7 +221,7 @@ TEST_F(FactionTest, PartiesFormAndDissolveWithTheirMessages)
     const std::string l_sFirst = std::to_string(l_oidFirst);
     const std::string l_sSecond = std::to_string(l_oidSecond);
     EXPECT_EQ(m_factionServices.Take(),
-              (std::vector<std::string>{"pvp 2 1 1", "pvp 1 2 1", "party 1 1 " + l_sSecond, "party 2 0 " + l_sFirst}));
+              (std::vector<std::string>{"pvp 2 1 1", "party 1 1 " + l_sSecond, "party 2 0 " + l_sFirst}));
     EXPECT_EQ(l_pParty->GetLeader(), l_oidFirst);
     EXPECT_FALSE(l_pParty->IsSinglePlayerParty());
     EXPECT_EQ(l_pParty->SetLeader(l_oidSecond, l_oidSecond), 0);
@@ -232,7 +232,7 @@ TEST_F(FactionTest, PartiesFormAndDissolveWithTheirMessages)
     EXPECT_EQ(l_pSecond->GetFactionId(), l_nParty + 1);
     EXPECT_EQ(l_pFirst->GetFactionId(), l_nParty);
     EXPECT_EQ(m_factionServices.Take(),
-              (std::vector<std::string>{"pvp 2 1 1", "pvp 1 2 1", "party 2 0", "party 1 2 " + l_sSecond}));
+              (std::vector<std::string>{"pvp 2 1 1", "party 2 0", "party 1 2 " + l_sSecond}));
 
     // The last player leaving deletes the party; its id stays unused.
     l_pParty->RemoveMember(l_oidFirst);

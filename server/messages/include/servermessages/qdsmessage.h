@@ -40,6 +40,19 @@ struct CQDSInputWalk;
 struct CQDSInputMoveTo;
 struct CQDSJournalEntry;
 struct CQDSDialogReplyList;
+class CQDFeedbackMessage;
+class CQDSAttackData;
+
+// What a pop-up panel shows: kind 0 a panel with up to two buttons, a talk-table reference (0
+// none) and a text; kind 1 the text alone.
+struct CQDSPopUpPanel {
+    uint32_t m_oidTarget = 0x7f000000;
+    uint8_t m_nKind = 0;
+    int32_t m_bFirstButton = 0;
+    int32_t m_bSecondButton = 0;
+    uint32_t m_nStrRef = 0;
+    CTavString m_sText;
+};
 
 // Player ids that stand for a group of connections (a single connection's id is 0 to 96).
 constexpr int32_t QD_PLAYER_GROUP_ALL = -1;
@@ -139,25 +152,19 @@ public:
     // not sent.
     virtual bool SendAmbientSound(uint32_t a_nPlayerId, uint8_t a_nMinor, int32_t a_bFlag, int32_t a_nValue);
 
-    // ---- Journal senders (major 28), to one player; true when sent. Not written yet. ----
+    // ---- Journal senders (major 28), to one player; true when sent ----
     // 28.6: a quest with all its fields; 28.7: the quest of the tag is gone; 28.12: the journal
     // changed (the quest's name and whether its entry ends it).
-    virtual bool SendJournalQuest(uint32_t /*a_nPlayerId*/, const CQDSJournalEntry& /*a_quest*/) { return false; }
-    virtual bool SendJournalRemoveQuest(uint32_t /*a_nPlayerId*/, const CTavString& /*a_sTag*/) { return false; }
-    virtual bool SendJournalUpdated(uint32_t /*a_nPlayerId*/, const CTavLocString& /*a_sName*/, int32_t /*a_bEnd*/)
-    {
-        return false;
-    }
+    virtual bool SendJournalQuest(uint32_t a_nPlayerId, const CQDSJournalEntry& a_quest);
+    virtual bool SendJournalRemoveQuest(uint32_t a_nPlayerId, const CTavString& a_sTag);
+    virtual bool SendJournalUpdated(uint32_t a_nPlayerId, const CTavLocString& a_sName, int32_t a_bEnd);
 
-    // ---- Journal notes (major 28), to one player; not written yet, so these send nothing ----
+    // ---- Journal notes (major 28), to one player; true when sent ----
     // 28.1 a note was added; 28.3 a note of kind 0 was removed; 28.4 a note of the other kind was.
-    virtual bool SendJournalNoteAdded(uint32_t /*a_nPlayerId*/, int32_t /*a_nId*/, const CTavString& /*a_sName*/,
-                                      const CTavString& /*a_sText*/, uint32_t /*a_nDay*/, uint32_t /*a_nTime*/)
-    {
-        return false;
-    }
-    virtual bool SendJournalNoteRemoved(uint32_t /*a_nPlayerId*/, int32_t /*a_nId*/) { return false; }
-    virtual bool SendOtherJournalNoteRemoved(uint32_t /*a_nPlayerId*/, uint32_t /*a_nId*/) { return false; }
+    virtual bool SendJournalNoteAdded(uint32_t a_nPlayerId, int32_t a_nId, const CTavString& a_sName,
+                                      const CTavString& a_sText, uint32_t a_nDay, uint32_t a_nTime);
+    virtual bool SendJournalNoteRemoved(uint32_t a_nPlayerId, int32_t a_nId);
+    virtual bool SendOtherJournalNoteRemoved(uint32_t a_nPlayerId, uint32_t a_nId);
 
     // ---- Sound objects (major 23), to one player ----
     // 23.2 play, 23.3 stop, 23.4 the volume, 23.5 the position of the sound object.
@@ -184,11 +191,82 @@ public:
         return false;
     }
     // 18.17: the creature's shape changed (1) or ended (0), with the locked flag.
-    virtual bool SendPolymorph(uint32_t /*a_nPlayerId*/, uint32_t /*a_oidCreature*/, int32_t /*a_nChanged*/,
-                               int32_t /*a_nLocked*/)
-    {
-        return false;
-    }
+    virtual bool SendPolymorph(uint32_t a_nPlayerId, uint32_t a_oidCreature, int32_t a_nChanged, int32_t a_nLocked);
+
+    // ---- Feedback, player list and party, store and barter, journal batch and map pins, PVP,
+    // portal, character file, shutdown, cutscene, pop-up panel and voice senders. Each answers the
+    // send core's result: 0 when nothing was sent. ----
+    // 18.1-15: a feedback record in the layout of the type's low byte (its minor); minors 5 and 6
+    // also need the attack. Nothing without a record, for minor 0 or above 15.
+    virtual int SendFeedbackMessage(uint32_t a_nPlayerId, uint32_t a_nType, const CQDFeedbackMessage* a_pRecord,
+                                    const CQDSAttackData* a_pAttack);
+    // 18.minor with one text (18.18: shown as it is).
+    virtual int SendClientSideText(uint32_t a_nPlayerId, uint8_t a_nMinor, const CTavString& a_sText);
+    // 1.2 no module, 1.1 loaded and not started, 1.3 running (an empty text); other states nothing.
+    virtual int SendServerStatus(uint32_t a_nPlayerId);
+    // 10.1 every connected player that has a game object; 10.2 one player, 10.3 a player left, to
+    // a connection or group.
+    virtual int SendPlayerListAll(uint32_t a_nPlayerId);
+    virtual int SendPlayerListAdd(int32_t a_nTarget, CQDSPlayer* a_pPlayer);
+    virtual int SendPlayerListRemove(int32_t a_nTarget, int32_t a_nLeavingPlayerId);
+    // 14.minor: the ids that differ from the excluded one (1 the whole party, 3 a member joined,
+    // 4 one left).
+    virtual int SendPartyList(uint32_t a_nPlayerId, int32_t a_nCount, const uint32_t* a_pIds, uint8_t a_nMinor,
+                              uint32_t a_oidExcluded);
+    // 14.14: the player now controls the object.
+    virtual int SendPartyControl(int32_t a_nTarget, int32_t a_nControllingPlayerId, uint32_t a_oidObject);
+    // 46.1: a party bar button's highlight; 1 whenever sent.
+    virtual int SendPartyBarButton(uint32_t a_nPlayerId, uint8_t a_nButton, int32_t a_bOn);
+    // 7.4 the store opens with its prices for the player's creature; 7.3 a purchase or sale was
+    // answered (the result stays here); 7.6 the store panel closes.
+    virtual int SendStoreOpen(uint32_t a_nPlayerId, uint32_t a_oidStore, uint8_t a_nFirstPage);
+    virtual int SendStoreTransaction(uint32_t a_nPlayerId, int32_t a_nResult, uint32_t a_oidItem, int32_t a_nStoreGold);
+    virtual int SendStoreClose(uint32_t a_nPlayerId);
+    // Barter 35.2, 35.4, 35.8, 35.10 to both players of a trade (the AND of both results; a side
+    // whose id is the invalid object id is skipped), 35.11 to one.
+    virtual int SendBarterStart(uint32_t a_nPlayerA, uint32_t a_nPlayerB, uint32_t a_oidRequester, uint32_t a_oidTarget);
+    virtual int SendBarterEnd(uint32_t a_nPlayerA, uint32_t a_nPlayerB, int32_t a_bCompleted);
+    virtual int SendBarterLock(uint32_t a_nPlayerA, uint32_t a_nPlayerB, int32_t a_bInitiatorSide, int32_t a_bLocked);
+    virtual int SendBarterAccept(uint32_t a_nPlayerA, uint32_t a_nPlayerB, int32_t a_bInitiatorSide,
+                                 int32_t a_bAccepted);
+    virtual int SendBarterResponse(uint32_t a_nPlayerId, uint8_t a_nKind, uint8_t a_nValue, uint32_t a_oidObject);
+    // 25.1: the container shown in the main (1) or nested (0) panel; the invalid id closes it.
+    virtual int SendContainerPanel(uint32_t a_nPlayerId, uint32_t a_oidContainer, int32_t a_bMainPanel);
+    // 28.9: the journal batch when the player's journal panel opens; the change list is emptied
+    // and the full resend done once it was written.
+    virtual int SendJournalSync(CQDSPlayer* a_pPlayer);
+    // 32.1 a waypoint's map note switched; 32.4 a pin the player placed; 32.6 a waypoint's map note.
+    virtual int SendMapPinEnabled(uint32_t a_nPlayerId, uint32_t a_oidWaypoint, int32_t a_bEnabled);
+    virtual int SendMapPinAdded(uint32_t a_nPlayerId, float a_fX, float a_fY, float a_fZ, const CTavString& a_sNote,
+                                uint32_t a_nPinNumber);
+    virtual int SendMapNote(uint32_t a_nPlayerId, uint32_t a_oidWaypoint, float a_fX, float a_fY, float a_fZ,
+                            const CTavLocString& a_sNote, int32_t a_bEnabled);
+    // 41.3 to both players, each message naming its receiver first; the AND of both results.
+    virtual int SendPVPAttitude(uint32_t a_nPlayerA, uint32_t a_nPlayerB, int32_t a_bLikes);
+    // 42.1: the player moves to another server. The password goes to this player only.
+    virtual int SendPortal(uint32_t a_nPlayerId, const CTavString& a_sAddress, const CTavString& a_sPassword,
+                           const CTavString& a_sWaypoint, int32_t a_bSeamless);
+    // 43.2: the player's character file (its bytes as saved) with the character's names.
+    virtual int SendCharacterDownload(uint32_t a_nPlayerId, const CTavLocString& a_sFirstName,
+                                      const CTavLocString& a_sLastName, const uint8_t* a_pFile, uint32_t a_nSize);
+    // 43.3: the character file saved in the server vault, and whether that file is new.
+    virtual int SendCharacterSaved(uint32_t a_nPlayerId, const CTavString& a_sFileName, int32_t a_bNewFile);
+    // 47.0: seconds left until the server shuts down.
+    virtual int SendShutDownNotice(uint32_t a_nPlayerId, uint32_t a_nSeconds);
+    // 49.3: a character that came into play (with its names, portrait and classes) or left it.
+    virtual int SendPlayCharacterEntry(uint32_t a_nPlayerId, uint32_t a_oidCharacter, int32_t a_bPresent);
+    // Cutscene 51.1 mode, 51.3 fade to black, 51.4 fade from black, 51.5 stop the fade, 51.6 black.
+    virtual int SendCutsceneMode(uint32_t a_nPlayerId, int32_t a_nMode, int32_t a_nSecond);
+    virtual int SendFadeToBlack(uint32_t a_nPlayerId, float a_fSpeed);
+    virtual int SendFadeFromBlack(uint32_t a_nPlayerId, float a_fSpeed);
+    virtual int SendStopFade(uint32_t a_nPlayerId);
+    virtual int SendBlackScreen(uint32_t a_nPlayerId);
+    // 36.1 (kind 0) or 36.3 (kind 1) to the player of a player character; 1 when nothing was due.
+    virtual int SendPopUpPanel(const CQDSPopUpPanel& a_panel);
+    // 36.2: closes the pop-up panel; 1.
+    virtual int SendPopUpPanelClose(uint32_t a_nPlayerId);
+    // 26.1: a creature's voice-chat sound.
+    virtual int SendVoiceChat(uint32_t a_nPlayerId, uint32_t a_oidCreature, uint8_t a_nVoice);
 
     // ---- Login, module, area, camera, sound, examine, conversation and inventory senders ----
     // Each answers whether the message left. Login (major 2), to one player: 5 the player enters the

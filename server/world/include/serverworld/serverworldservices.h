@@ -43,20 +43,14 @@ public:
     // The container shown in the player's panel (the invalid id: none).
     virtual void SendOpenContainer(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidContainer*/) {}
     // The answer to a purchase or sale: result, item and the store's gold.
-    virtual void SendStoreReply(CQDSPlayer* /*a_pPlayer*/, int /*a_nResult*/, uint32_t /*a_oidItem*/,
-                                int32_t /*a_nStoreGold*/)
-    {
-    }
+    virtual void SendStoreReply(CQDSPlayer* a_pPlayer, int a_nResult, uint32_t a_oidItem, int32_t a_nStoreGold);
 
     // ---- Factions, reactions, trades and departed players ----
     // Party messages: the member list (every id but the receiver's), a member joined, a member left.
     enum : uint8_t { kPartyList = 0, kPartyJoined = 1, kPartyLeft = 2 };
-    virtual void SendPartyMessage(CQDSPlayer* /*a_pPlayer*/, uint8_t /*a_nKind*/, const uint32_t* /*a_pIds*/,
-                                  int32_t /*a_nCount*/)
-    {
-    }
-    // The player-versus-player relation of the pair, as a_pTo sees a_pAbout.
-    virtual void SendPVPRelation(CQDSPlayer* /*a_pTo*/, CQDSPlayer* /*a_pAbout*/, int32_t /*a_nValue*/) {}
+    virtual void SendPartyMessage(CQDSPlayer* a_pPlayer, uint8_t a_nKind, const uint32_t* a_pIds, int32_t a_nCount);
+    // The player-versus-player relation of the pair: each player hears it from its own side.
+    virtual void SendPVPRelation(CQDSPlayer* a_pTo, CQDSPlayer* a_pAbout, int32_t a_nValue);
     virtual void SendPartyChat(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidSpeaker*/, const CTavString& /*a_sText*/) {}
     // What the creature keeps of its player-versus-player relations and invitations.
     virtual void SetPVPRelation(CQDSCreature* a_pCreature, uint32_t a_oidOther, int32_t a_nValue, int a_bBothWays);
@@ -97,19 +91,11 @@ public:
     void ApplyTurdEffectCopy(CQDSPlayerTurd* a_pTurd, int32_t a_nIndex, CQDGameObject* a_pCreature) override;
     // The trade messages to one player.
     virtual void SendBarterOfferChanged(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidItem*/, int /*a_bFlag*/) {}
-    virtual void SendBarterEnded(CQDSPlayer* /*a_pOwn*/, CQDSPlayer* /*a_pOther*/, int /*a_bCompleted*/) {}
-    virtual void SendBarterLock(CQDSPlayer* /*a_pOwn*/, CQDSPlayer* /*a_pOther*/, int /*a_bInitiator*/,
-                                int /*a_bValue*/)
-    {
-    }
-    virtual void SendBarterAccept(CQDSPlayer* /*a_pOwn*/, CQDSPlayer* /*a_pOther*/, int /*a_bInitiator*/,
-                                  int /*a_bValue*/)
-    {
-    }
-    virtual void SendBarterStatus(CQDSPlayer* /*a_pPlayer*/, int32_t /*a_nCode*/, uint8_t /*a_nState*/,
-                                  uint32_t /*a_oidItem*/)
-    {
-    }
+    // The end, lock and acceptance go to a_pOwn only (the trade tells each side in turn).
+    virtual void SendBarterEnded(CQDSPlayer* a_pOwn, CQDSPlayer* a_pOther, int a_bCompleted);
+    virtual void SendBarterLock(CQDSPlayer* a_pOwn, CQDSPlayer* a_pOther, int a_bInitiator, int a_bValue);
+    virtual void SendBarterAccept(CQDSPlayer* a_pOwn, CQDSPlayer* a_pOther, int a_bInitiator, int a_bValue);
+    virtual void SendBarterStatus(CQDSPlayer* a_pPlayer, int32_t a_nCode, uint8_t a_nState, uint32_t a_oidItem);
 
     // ---- Doors and placeables: the area's entries, what movement, sight and keys ask of them ----
     // A creature that starts to open, close, lock or unlock something stops what it was busy with.
@@ -191,6 +177,24 @@ public:
     void AddStoreCustomer(CQDGameObject* a_pStore, CQDSPlayer* a_pPlayer, int8_t a_nMarkupAdjust,
                           int8_t a_nMarkdownAdjust) override;
     void RemoveStoreCustomer(CQDGameObject* a_pStore, CQDSPlayer* a_pPlayer) override;
+
+    // ---- Feedback, player list and party, store, shutdown and character-in-play entries of the
+    // server and its creatures: they reach the server's message object (nothing without one) ----
+    void SendPartyChange(int32_t a_nTarget, int32_t a_nPlayerId, uint32_t a_nObjectId) override;
+    void SendPlayerLeft(int32_t a_nTarget, bool a_bShowDMJoined, int32_t a_nPlayerId) override;
+    void SendShutdownNotice(int32_t a_nPlayerId, uint32_t a_nValue) override;
+    void SendCharacterListEntry(int32_t a_nPlayerId, uint32_t a_nCreatureId, int a_bAdd) override;
+    // A numbered feedback line (minor 11); the number travels as integer 9 of a copy of the record.
+    void SendFeedbackMessage(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPlayer, uint16_t a_nNumber,
+                             CQDFeedbackMessage* a_pRecord) override;
+    void SendStoreOpen(CQDSPlayer* a_pPlayer, uint32_t a_nStoreId, uint8_t a_nTab) override;
+    void SendStoreClose(CQDSPlayer* a_pPlayer) override;
+    // Attack kinds (5, 6) carry the current attack of the attacker (object 0 of the record).
+    void SendCreatureFeedback(CQDSPlayer* a_pPlayer, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord) override;
+    void SendVoice(CQDSPlayer* a_pPlayer, uint32_t a_oidCreature, int32_t a_nValue) override;
+    void SendFeedbackText(CQDSPlayer* a_pPlayer, const CTavString& a_sText) override;
+    void SendBarterRefusal(CQDSPlayer* a_pPlayer, uint32_t a_oidTarget, uint8_t a_nReason) override;
+
     void SetInventoryViewed(CQDGameObject* a_pCreature, int a_bViewed) override;
     bool GetItemRepositoryShape(CQDGameObject* a_pObject, uint32_t& r_nWidth, uint32_t& r_nHeight,
                                 uint32_t& r_nPageSize) override;
