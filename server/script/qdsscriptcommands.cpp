@@ -45,6 +45,13 @@ void CQDSScriptCommands::InitializeCommands()
     InitializeLocalCommands();
     InitializeObjectStateCommands();
     InitializeQueryCommands();
+    InitializeActionCommands();
+    InitializeGoldCommands();
+    InitializeSpellCommands();
+    InitializeEventQueryCommands();
+    InitializeCreateCommands();
+    InitializeIterateCommands();
+    InitializeStatisticsCommands();
 }
 
 void CQDSScriptCommands::SetCommand(int32_t a_nCommand, Command a_pCommand, const char* a_pSignature)

@@ -4,6 +4,7 @@
 // panel and its answers, shutdown notices and the characters in play. Without a message object
 // nothing is sent.
 #include "gamerules/qdfeedbackmessage.h"
+#include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
