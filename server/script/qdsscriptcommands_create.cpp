@@ -41,6 +41,7 @@ constexpr int32_t kKindStore = 128;
 constexpr uint16_t kEffectAppear = 81;
 // How far from the location a new creature may be moved to stand.
 constexpr float kStandingSearch = 20.0f;
+constexpr int32_t kIdleAnimation = 1;
 
 int32_t PushObject(Commands* a_pCommands, uint32_t a_oidValue)
 {
@@ -201,13 +202,15 @@ int32_t CreateObject(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t a_nA
     return PushObject(a_pCommands, l_oidNew);
 }
 
-// The creature side of a conversation's start: its player's panels close and it faces the other.
+// The creature side of a conversation's start: its player's panels close, it stands idle and
+// faces the other.
 void TurnToConversation(CQDSCreature* a_pCreature, uint32_t a_oidOther, bool a_bClearActions)
 {
     GetServerAppServices().CloseOpenPanels(a_pCreature, 0);
     if (a_bClearActions) {
         a_pCreature->ClearAllActions();
     }
+    a_pCreature->SetAnimation(kIdleAnimation);
     a_pCreature->SetConversationPartner(a_oidOther);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gamerules/qdclass.h"
+#include "gamerules/qdfeat.h"
 #include "gamerules/qdspell.h"
 #include "platform/crtrand.h"
 #include "scriptcommandsfixture.h"
@@ -274,22 +275,37 @@ TEST_F(StatisticsCommandsTest, ImmunityOfPlotCreaturesAndByFeats)
     EXPECT_EQ(l_immune(12), 0);
 }
 
-TEST_F(StatisticsCommandsTest, FeatsWithUsesLeft)
+TEST_F(StatisticsCommandsTest, FeatsWithUsesLeftAlongTheirChain)
 {
+    // Feat 3 leads on to feat 4, which may be used twice a day.
+    g_pRules->GetFeat(3)->m_nSuccessor = 4;
+    g_pRules->GetFeat(4)->m_nUsesPerDay = 2;
+    CQDSCreatureStats* l_pStats = m_pHero->m_pStats;
     const uint32_t l_oid = m_pHero->m_idSelf;
+    auto l_useUp = [&](int32_t a_nFeat) {
+        m_vm.PushInteger(a_nFeat);
+        m_vm.PushObject(l_oid);
+        ASSERT_EQ(Run(580, 2), 0);
+    };
     EXPECT_EQ(IntObject(285, 3, l_oid), 0);
-    m_pHero->m_pStats->AddFeat(3);
-    EXPECT_EQ(IntObject(285, 3, l_oid), m_pHero->m_pStats->GetFeatRemainingUses(3) != 0 ? 1 : 0);
+    l_pStats->m_lstFeats.Add(3);
+    l_pStats->m_lstFeats.Add(4);
+    auto* l_pUses = new CQDSFeatUses;
+    l_pUses->m_nFeat = 4;
+    l_pStats->m_lstFeatUses.Add(l_pUses);
+    EXPECT_EQ(IntObject(285, 3, l_oid), 1);
+    // Only a feat the creature has is used up, and the use is counted on the chain's last feat.
+    l_useUp(5);
+    EXPECT_EQ(l_pUses->m_nUsed, 0);
+    l_useUp(3);
+    EXPECT_EQ(l_pUses->m_nUsed, 1);
+    EXPECT_EQ(IntObject(285, 3, l_oid), 1);
+    l_useUp(3);
+    EXPECT_EQ(IntObject(285, 3, l_oid), 0);
+    EXPECT_EQ(IntObject(285, 4, l_oid), 0);
+    l_useUp(3);
+    EXPECT_EQ(l_pUses->m_nUsed, 2);
     EXPECT_EQ(IntObject(285, 3, 0x4444), 0);
-    // 580 spends a use only of a feat the creature has.
-    const uint8_t l_nBefore = m_pHero->m_pStats->GetFeatRemainingUses(3);
-    m_vm.PushInteger(4);
-    m_vm.PushObject(l_oid);
-    ASSERT_EQ(Run(580, 2), 0);
-    m_vm.PushInteger(3);
-    m_vm.PushObject(l_oid);
-    ASSERT_EQ(Run(580, 2), 0);
-    EXPECT_LE(m_pHero->m_pStats->GetFeatRemainingUses(3), l_nBefore);
 }
 
 TEST_F(StatisticsCommandsTest, SkillCheckReportsAHopelessTry)
