@@ -60,6 +60,13 @@ void CQDSScriptCommands::InitializeCommands()
     InitializeItemStoreCommands();
     InitializeDoorTrapCommands();
     InitializeAreaCameraCommands();
+    InitializeActionCommands();
+    InitializeGoldCommands();
+    InitializeSpellCommands();
+    InitializeEventQueryCommands();
+    InitializeCreateCommands();
+    InitializeIterateCommands();
+    InitializeStatisticsCommands();
 }
 
 void CQDSScriptCommands::SetCommand(int32_t a_nCommand, Command a_pCommand, const char* a_pSignature)

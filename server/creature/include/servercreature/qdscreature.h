@@ -1196,6 +1196,16 @@ public:
     int32_t m_bLastPerceptionSeen = 0;
     int32_t m_bLastPerceptionInaudible = 0;
     int32_t m_bLastPerceptionVanished = 0;
+    // ---- Further event fields that event scripts read back ----
+    // The sender of script event 31 when no player sent it; the object of the last inventory
+    // change; what the master last passed with associate command -14; a flag byte whose value 16
+    // the scripts test; the special attack last received (feat number and attack kind).
+    uint32_t m_oidLastEvent31Sender = QD_OBJECT_INVALID;
+    uint32_t m_oidLastInventoryChange = QD_OBJECT_INVALID;
+    uint32_t m_oidAssociatePassedObject = QD_OBJECT_INVALID;
+    uint8_t m_nEventFlagByte = 0;
+    uint16_t m_nLastSpecialAttackFeat = 0;
+    uint8_t m_nLastSpecialAttackKind = 0;
     // ---- State the effect handlers keep ----
     // A hindrance is on the creature (a second one is refused while it is set).
     int32_t m_bHindered = 0;

@@ -447,6 +447,17 @@ public:
     // (their change marks are cleared), to every player whose object is in the area or whose
     // creature is on its way there. False when nothing was sent.
     virtual bool SendAreaLighting(uint32_t a_oidArea);
+    // ---- Spoken talk-table texts of the script commands (chat major 9); not written yet ----
+    // 9.7 a text spoken aloud by the speaker, to one player; 9.8-9.10 a talk-table reference
+    // spoken at that volume's minor, to the hearers the sender chooses.
+    virtual bool SendChatSpokenText(uint32_t /*a_nPlayerId*/, uint32_t /*a_oidSpeaker*/, const CTavString& /*a_sText*/)
+    {
+        return false;
+    }
+    virtual bool SendChatSpokenStrRef(uint8_t /*a_nMinor*/, uint32_t /*a_oidSpeaker*/, uint32_t /*a_nStrRef*/)
+    {
+        return false;
+    }
 
     // ---- Reading what players send ----
     // One complete player-to-server message with its 3-byte prefix ('p', major, minor), from the

@@ -458,6 +458,9 @@ public:
     int32_t m_bOpening;
     // ---- Effect iteration of the scripts (shared by every script that walks this object) ----
     uint16_t m_nEffectCursor = 0;
+    // ---- Script walk over the objects standing inside (areas of effect, triggers, encounters) ----
+    // The position in the area's x-sorted object list just after the object last answered.
+    uint16_t m_nInsideCursor = 0;
 
     // ---- Handlers every object kind runs, script action constants and item orders ----
     // Ids only a creature runs; every other kind fails them.

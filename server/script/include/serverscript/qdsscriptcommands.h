@@ -130,6 +130,14 @@ private:
     void InitializeItemStoreCommands();
     void InitializeDoorTrapCommands();
     void InitializeAreaCameraCommands();
+    // Actions, creation, iteration, event objects, statistics, spells and gold.
+    void InitializeActionCommands();
+    void InitializeCreateCommands();
+    void InitializeIterateCommands();
+    void InitializeEventQueryCommands();
+    void InitializeStatisticsCommands();
+    void InitializeSpellCommands();
+    void InitializeGoldCommands();
 
     Command* m_pCommands = nullptr;
     const char** m_pSignatures = nullptr;
