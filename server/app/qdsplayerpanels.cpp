@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"

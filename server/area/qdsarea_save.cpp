@@ -1,6 +1,7 @@
 // The area's instance file of a saved game: what changed while the game ran (objects, variables,
 // weather, properties), read back by LoadGIT with the restoring flag.
 #include "gamerules/qdgameobject.h"
+#include "serverapp/qdappmanager.h"
 #include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsambientsound.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "gamerules/qdgameobjectarray.h"
+#include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscharacterfiles.h"

@@ -15,6 +15,7 @@
 #include "gamerules/qdspell.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "net/networklayer.h"
+#include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscharacterfiles.h"

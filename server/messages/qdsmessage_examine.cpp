@@ -21,6 +21,7 @@
 //   27.4, 27.6     object id; description (bool 1 override / bool 0 localized)
 //   27.5 trap      object id; bool; bool, then the trigger's override; byte trap type; byte
 //                  difficulty 0 (easy) to 4 (impossible)
+#include "serverapp/qdappmanager.h"
 #include "servermessages/qdsmessage.h"
 
 #include <algorithm>

@@ -18,6 +18,7 @@
 //   44.2 progress      dword done; dword total (-1 keeps the client's total)
 //   44.3 bar end       dword kind; 4 bits the result code
 //   45.1 save/load     byte operation; 4 bits the status (0 success)
+#include "serverapp/qdappmanager.h"
 #include "servermessages/qdsmessage.h"
 
 #include <algorithm>

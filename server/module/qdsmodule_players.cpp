@@ -12,6 +12,7 @@
 #include "platform/os.h"
 #include "platform/path.h"
 #include "platform/safewrite.h"
+#include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"

@@ -4,6 +4,7 @@
 // world objects' own answers, reached through the services table.
 #include <algorithm>
 
+#include "serverapp/qdappmanager.h"
 #include "serverapp/serverappservices.h"
 #include "serverarea/qdsarea.h"
 #include "walkgrid.h"

@@ -2,6 +2,7 @@
 // reputation, and questions about every member of a creature's faction.
 #include "gamerules/qdgameobject.h"
 #include "scriptvm/virtualmachine.h"
+#include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
 #include "serverobject/qdsobject.h"

@@ -10,6 +10,7 @@
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "scriptvm/virtualmachine.h"
+#include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
 #include "serverobject/gameeffect.h"

@@ -5,6 +5,7 @@
 #include "gamerules/qdrules.h"
 #include "gamerules/qdspell.h"
 #include "scriptvm/virtualmachine.h"
+#include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"

@@ -7,6 +7,7 @@
 #include "gamerules/qdfeedbackmessage.h"
 #include "platform/crtrand.h"
 #include "qdscombatinternal.h"
+#include "serverapp/qdappmanager.h"
 #include "serverarea/qdsarea.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/qdseventrecords.h"

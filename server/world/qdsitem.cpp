@@ -7,6 +7,7 @@
 #include "gamerules/qdfeedbackmessage.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "gamerules/qdworldtimer.h"
+#include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/qdsplayerrecords.h"
 #include "serverarea/qdsarea.h"

@@ -2,6 +2,7 @@
 // senders of the server's message object.
 #include "serverworld/serverworldservices.h"
 
+#include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "serverobject/qdsobject.h"
