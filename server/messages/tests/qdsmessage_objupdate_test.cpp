@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "serverstats/qdscombatround.h"
+#include "serverworld/qdsareaofeffectobject.h"
 #include "servermessages/qdslastsent.h"
 #include "testsupport/objectrecorddecoder.h"
 #include "updatefixture.h"
@@ -265,6 +267,143 @@ TEST_F(RecordTest, VisualEffectDifference)
     ASSERT_EQ(l_update.visuals.size(), 1u);
     EXPECT_EQ(l_update.visuals[0].letter, 'D');
     EXPECT_EQ(l_update.visuals[0].target, 0x102u);
+}
+
+TEST_F(RecordTest, AttackDataCarriesTheLastAttacksOfOneGroup)
+{
+    CQDSCreature* l_pCreature = NewCreature();
+    l_pCreature->m_nAnimation = 9;
+    CQDSCombatRound& r_round = *l_pCreature->m_pCombatRound;
+    r_round.m_nOnHandAttacks = 4;
+    const uint8_t l_aGroups[] = {1, 2, 1, 2};
+    for (int i = 0; i < 4; ++i) {
+        CQDSAttackData& r_attack = *r_round.GetAttack(i);
+        r_attack.m_nAttackGroup = l_aGroups[i];
+        r_attack.m_oidReactObject = 0x200 + static_cast<uint32_t>(i);
+        r_attack.m_nAttackResult = 3;
+        r_attack.m_aDamage[4] = 400;
+        r_attack.m_aDamage[5] = 300;
+        r_attack.m_aDamage[0] = 50;
+    }
+    const DecodedUpdate l_update = UpdateOf(l_pCreature, nullptr, 0x4);
+    // Of the last three attacks (groups 2, 1, 2) two share the last attack's group: the last two go.
+    ASSERT_EQ(l_update.attacks.size(), 2u);
+    EXPECT_EQ(l_update.attacks[0].target, 0x202u);
+    EXPECT_EQ(l_update.attacks[1].target, 0x203u);
+    EXPECT_EQ(l_update.attacks[1].nine, 0x1FF) << "700 damage does not fit 9 bits and is held at the top";
+    EXPECT_EQ(l_update.attacks[1].result, 3);
+}
+
+TEST_F(RecordTest, SpellDataNamesTheTargetObjectOrThePoint)
+{
+    CQDSCreature* l_pCreature = NewCreature();
+    l_pCreature->m_cCurrentSpell.m_nSpell = 12;
+    l_pCreature->m_nSpellCastValue = -3;
+    struct {
+        int32_t animation;
+        uint32_t target;
+        uint8_t kind;
+    } const l_cases[] = {{15, 0x300, 0}, {17, 0x300, 1}, {61, QD_OBJECT_INVALID, 2}};
+    for (const auto& r_case : l_cases) {
+        l_pCreature->m_nAnimation = r_case.animation;
+        l_pCreature->m_cCurrentSpell.m_oidTarget = r_case.target;
+        l_pCreature->m_cCurrentSpell.m_vTarget[0] = 4.5f;
+        const DecodedUpdate l_update = UpdateOf(l_pCreature, nullptr, 0x4);
+        EXPECT_EQ(l_update.spell, 12);
+        EXPECT_EQ(l_update.spellTarget, r_case.target);
+        EXPECT_EQ(l_update.spellTargetKind, r_case.kind) << r_case.animation;
+        if (r_case.kind == 1) {
+            EXPECT_EQ(l_update.spellTargetObject, 0x300u);
+        }
+        if (r_case.kind == 2) {
+            EXPECT_EQ(l_update.spellPoint[0], 4.5f);
+        }
+        EXPECT_EQ(l_update.castValue, r_case.kind != 0 ? -3 : 0);
+    }
+}
+
+TEST_F(RecordTest, PathDataSendsTheNewPoints)
+{
+    Creature().m_nAnimation = 2;
+    Creature().m_lstPathPoints = {1.0f, 2.0f, 3.5f, 4.25f, 6.0f, 7.0f};
+    Creature().m_nPathPointsSent = 1;
+    Creature().m_nPathState = 5;
+    Creature().m_nPathAnnounced = 1;
+    Creature().m_bPathFlag = 1;
+    Creature().m_fPathFloat = 2.5f;
+    DecodedUpdate l_update = UpdateOf(&Creature(), nullptr, 0x4);
+    EXPECT_EQ(l_update.pathByte, 0) << "an announced path byte goes out as 0 once";
+    EXPECT_EQ(Creature().m_nPathAnnounced, 0);
+    EXPECT_EQ(l_update.newPoints, 2);
+    EXPECT_EQ(l_update.pathFloat, 2.5f);
+    EXPECT_EQ(l_update.pathPoints, (std::vector<std::pair<uint32_t, uint32_t>>{{350, 425}, {600, 700}}));
+    l_update = UpdateOf(&Creature(), nullptr, 0x4);
+    EXPECT_EQ(l_update.pathByte, 5);
+
+    // More points sent than the path holds: none are new.
+    Creature().m_nPathPointsSent = 9;
+    EXPECT_EQ(UpdateOf(&Creature(), nullptr, 0x4).newPoints, 0);
+    // Another creature's path byte is always 0; no path animation, no points.
+    CQDSCreature* l_pOther = NewCreature();
+    l_pOther->m_nPathState = 5;
+    l_update = UpdateOf(l_pOther, nullptr, 0x4);
+    EXPECT_EQ(l_update.pathByte, 0);
+    EXPECT_EQ(l_update.newPoints, 0);
+}
+
+TEST_F(RecordTest, AddRecordsOfTheOtherKinds)
+{
+    RecordContext l_context = Context();
+    auto l_add = [&](CQDSObject* a_pObject) {
+        uint32_t l_nMask = 0, l_nAppearance = 0;
+        WireDecoder l_in = Written([&](CQDSMessage& r_message) {
+            r_message.WriteObjectAdd(Player(), a_pObject, l_nMask, l_nAppearance);
+        });
+        DecodedAdd l_out = DecodeAdd(l_in, l_context);
+        EXPECT_TRUE(l_in.Finished()) << int(a_pObject->m_nObjectType);
+        EXPECT_EQ(l_nAppearance, 0u);
+        return std::make_pair(l_out, l_nMask);
+    };
+    CQDSTrigger* l_pTrap = Place<CQDSTrigger>();
+    l_pTrap->m_bTrapFlag = 1;
+    l_pTrap->m_nCursor = 3;
+    l_pTrap->m_cOutline.m_aCorners = {{1.0f, 2.0f, 0.0f}, {3.0f, 2.0f, 0.0f}, {3.0f, 5.0f, 0.0f}};
+    auto [l_trigger, l_nTriggerMask] = l_add(l_pTrap);
+    EXPECT_EQ(l_nTriggerMask, 0xFFFFFFF3u);
+    EXPECT_TRUE(l_trigger.isTrap);
+    EXPECT_EQ(l_trigger.cursor, 10) << "a trap shows the trap cursor";
+    ASSERT_EQ(l_trigger.points.size(), 3u);
+    EXPECT_EQ(l_trigger.points[2][1], 5.0f);
+
+    CQDSDoor* l_pDoor = Place<CQDSDoor>();
+    l_pDoor->m_nGenericType = 4;
+    l_pDoor->m_sDisplayName = CTavString("Gate");
+    l_pDoor->m_bPlot = 1;
+    auto [l_door, l_nDoorMask] = l_add(l_pDoor);
+    EXPECT_EQ(l_nDoorMask, 0xFFFFFFF7u);
+    EXPECT_EQ(l_door.genericType, 4u) << "sent because the appearance is 0";
+    EXPECT_EQ(l_door.name.override, "Gate");
+    EXPECT_TRUE(l_door.plot);
+
+    auto* l_pEffect = Place<CQDSAreaOfEffectObject>();
+    l_pEffect->m_nAreaEffectId = 9;
+    l_pEffect->m_oidLinkedTo = 0x44;
+    auto [l_area, l_nAreaMask] = l_add(l_pEffect);
+    EXPECT_EQ(l_nAreaMask, 0xFFFFFFFFu);
+    EXPECT_EQ(l_area.areaEffect, 9);
+    EXPECT_EQ(l_area.linkedTo, 0x44u);
+
+    CQDSItem* l_pItem = NewItem(kLayered);
+    auto [l_item, l_nItemMask] = l_add(l_pItem);
+    EXPECT_EQ(l_nItemMask, 0xFFFFFFF3u);
+    EXPECT_EQ(l_item.item.appearance.colors.size(), 6u);
+
+    CQDSPlaceable* l_pChest = Place<CQDSPlaceable>();
+    l_pChest->m_nAppearance = 31;
+    auto [l_chest, l_nChestMask] = l_add(l_pChest);
+    EXPECT_EQ(l_nChestMask, 0xFFFFFFF7u);
+    EXPECT_TRUE(l_chest.name.localized);
+    EXPECT_EQ(l_chest.placeable.appearance, 31);
 }
 
 // A door whose standing toward everyone the test sets.
