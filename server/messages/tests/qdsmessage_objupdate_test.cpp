@@ -444,6 +444,22 @@ TEST_F(RecordTest, DoorTrapIsShownOnlyWithItsFlag)
     l_pDoor->m_nReputation = 50;
     l_pDoor->m_nTrapFaction = Creature().GetFactionId();
     EXPECT_FALSE(UpdateOf(l_pDoor, nullptr, 0x10).trapBits[0]);
+
+    // A game master sees every armed trap as hostile and shown, and no trap where there is none.
+    m_server.Admit(2, "Gm", false, true, false);
+    CQDSPlayer* l_pMaster = m_server.App().GetClientObject(2, 1)->AsPlayer();
+    ASSERT_NE(l_pMaster->AsDungeonMaster(), nullptr);
+    l_pDoor->m_nReputation = 95;
+    for (int32_t l_bTrapped : {1, 0}) {
+        l_pDoor->m_bTrapped = l_bTrapped;
+        WireDecoder l_in = Written([&](CQDSMessage& r_message) {
+            r_message.WriteObjectUpdate(l_pMaster, l_pDoor, nullptr, 0x10, 0);
+        });
+        const std::vector<bool> l_bits = DecodeUpdate(l_in, Context()).trapBits;
+        ASSERT_EQ(l_bits.size(), 5u);
+        EXPECT_EQ(l_bits[0], l_bTrapped == 1);
+        EXPECT_EQ(l_bits[1], l_bTrapped == 1);
+    }
 }
 
 TEST_F(RecordTest, CreaturePartsFollowTheirBits)
