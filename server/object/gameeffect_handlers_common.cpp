@@ -1,4 +1,5 @@
 #include <cmath>
+#include <memory>
 
 #include "gameeffect_handlers.h"
 #include "gamerules/qdfeedbackmessage.h"
@@ -301,15 +302,18 @@ void CQDSEffectHandlerSeams::RunCreatureScript(CQDSCreature* a_pCreature, int32_
 {
     a_pCreature->RunScriptSlot(a_nSlot);
 }
+// The feedback seams own the record they are handed; the witnesses' sender only reads it.
 void CQDSEffectHandlerSeams::SendDamageFeedback(CQDSCreature* a_pCreature, CQDFeedbackMessage* a_pRecord,
                                                 CQDSCreature* a_pOther)
 {
-    a_pCreature->SendEffectFeedback(a_pRecord, a_pOther);
+    std::unique_ptr<CQDFeedbackMessage> l_pRecord(a_pRecord);
+    a_pCreature->SendEffectFeedback(l_pRecord.get(), a_pOther);
 }
 void CQDSEffectHandlerSeams::SendDeathFeedback(CQDSCreature* a_pCreature, CQDFeedbackMessage* a_pRecord,
                                                CQDSCreature* a_pKiller)
 {
-    a_pCreature->SendEffectFeedback(a_pRecord, a_pKiller);
+    std::unique_ptr<CQDFeedbackMessage> l_pRecord(a_pRecord);
+    a_pCreature->SendEffectFeedback(l_pRecord.get(), a_pKiller);
 }
 void CQDSEffectHandlerSeams::SendCombatFeedback(CQDSCreature* a_pCreature, CQDFeedbackMessage* a_pRecord)
 {
