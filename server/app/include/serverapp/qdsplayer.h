@@ -140,6 +140,11 @@ public:
     int32_t m_bCutsceneMode = 0;
     // The id last announced to the client as the object it controls (message 5.2).
     uint32_t m_nAnnouncedObjectId = QD_OBJECT_INVALID;
+    // ---- Game-master search areas (held in the selection slots) ----
+    // A new list of n free slots (none for n <= 0).
+    void SetSearchAreaCount(int32_t a_nCount) { AllocateSelection(a_nCount > 0 ? a_nCount : 0); }
+    // Stores the area id in the first free slot; 0 when none is free.
+    int AddSearchArea(uint32_t a_oidArea) { return AddToSelection(a_oidArea); }
 
 private:
     void ClearLastUpdateObjects();

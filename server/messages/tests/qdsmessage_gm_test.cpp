@@ -1,0 +1,548 @@
+// The game master's commands and messages: who is obeyed, the commands on creatures, objects,
+// variables, time and factions, the spawning of traps, and the object lists, searches and
+// palettes the game master's client receives.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gamerules/qdworldtimer.h"
+#include "inputfixture.h"
+#include "serverapp/qdsplayer.h"
+#include "serverapp/servertavapp.h"
+#include "serverarea/qdsarea.h"
+#include "servercreature/qdscreature.h"
+#include "servermessages/qdsmessage.h"
+#include "servermodule/qdsmodule.h"
+#include "serverobject/qdsvartable.h"
+#include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsdoor.h"
+#include "serverworld/qdsfaction.h"
+#include "serverworld/qdstrigger.h"
+#include "testsupport/messageserver.h"
+
+namespace qdv::test {
+namespace gm_test {
+
+// Keeps every message sent, the talk-table refusals and the server chat lines.
+class GMMessage : public CQDSMessage {
+public:
+    struct Sent {
+        int32_t player;
+        std::vector<uint8_t> bytes;
+    };
+    bool SendChatStrRef(uint32_t a_nPlayerId, uint32_t a_oidObject, uint8_t a_nMinor, uint32_t a_nStrRef) override
+    {
+        strRefs.push_back({a_nPlayerId, a_oidObject, a_nMinor, a_nStrRef});
+        return true;
+    }
+    bool SendChatMessage(uint8_t a_nMode, uint32_t, const CTavString& a_sText, uint32_t a_nPlayerId,
+                         const CTavString&) override
+    {
+        lines.push_back(std::to_string(a_nMode) + " " + std::to_string(a_nPlayerId) + " " + a_sText.CStr());
+        return true;
+    }
+    // The messages of one major and minor, without their header.
+    std::vector<std::vector<uint8_t>> Bodies(uint8_t a_nMajor, uint8_t a_nMinor) const
+    {
+        std::vector<std::vector<uint8_t>> l_bodies;
+        for (const Sent& r_sent : sent) {
+            if (r_sent.bytes.size() >= 3 && r_sent.bytes[1] == a_nMajor && r_sent.bytes[2] == a_nMinor) {
+                l_bodies.emplace_back(r_sent.bytes.begin() + 3, r_sent.bytes.end());
+            }
+        }
+        return l_bodies;
+    }
+    struct StrRef {
+        uint32_t player;
+        uint32_t object;
+        uint8_t minor;
+        uint32_t strRef;
+    };
+    std::vector<Sent> sent;
+    std::vector<StrRef> strRefs;
+    std::vector<std::string> lines;
+
+protected:
+    bool SendBytesToPlayer(uint32_t a_nPlayerId, const uint8_t* a_pBytes, uint32_t a_nLength) override
+    {
+        sent.push_back({static_cast<int32_t>(a_nPlayerId), std::vector<uint8_t>(a_pBytes, a_pBytes + a_nLength)});
+        return true;
+    }
+};
+
+// An area whose every point is walkable, or none.
+class OpenArea : public CQDSArea {
+public:
+    explicit OpenArea(const char* a_pName) : CQDSArea(CResRef(a_pName), 0, QD_OBJECT_INVALID) {}
+    int TestStandingPoint(float, float, float, CQDSPathfindInfo*) override { return walkable ? 1 : 0; }
+    bool walkable = true;
+};
+
+using Writer = std::function<void(CQDSMessage&)>;
+
+class QDSMessageGM : public ::testing::Test {
+public:
+    static constexpr int32_t kPlayer = 1;
+    static constexpr int32_t kMaster = 2;
+
+    QDSMessageGM() : m_server(&m_message, &m_services)
+    {
+        m_server.Admit(kPlayer, "Ann", true, false, false);
+        m_server.Admit(kMaster, "Gil", false, true, false);
+        m_pModule = std::make_unique<CQDSModule>(CTavString("gmmodule"), 0);
+        m_server.Internal().m_nModuleId = m_pModule->m_idSelf;
+        m_pPlayerCreature = Spawn(*m_pArea, 10.0f, "Ann");
+        m_pPlayerCreature->m_pStats->m_bIsPC = 1;
+        Client(kPlayer)->m_nGameObjectId = m_pPlayerCreature->m_idSelf;
+        m_pMasterCreature = Spawn(*m_pArea, 12.0f, "Gil");
+        m_pMasterCreature->m_pStats->m_bIsDM = 1;
+        Client(kMaster)->m_nGameObjectId = m_pMasterCreature->m_idSelf;
+    }
+    ~QDSMessageGM() override
+    {
+        if (CServerAIMaster* l_pMaster = m_server.App().GetServerAIMaster()) {
+            l_pMaster->ClearEventQueue();
+        }
+        m_server.Internal().m_nModuleId = QD_OBJECT_INVALID;
+        delete m_server.Internal().m_pFactionManager;
+        m_server.Internal().m_pFactionManager = nullptr;
+        m_creatures.clear();
+        m_pModule.reset();
+    }
+
+    CQDSPlayer* Client(int32_t a_nId) { return m_server.App().GetClientObject(a_nId, 1)->AsPlayer(); }
+
+    // A living non-player creature named a_pName standing in the area at (x, 10).
+    CQDSCreature* Spawn(CQDSArea& r_area, float a_fX, const char* a_pName)
+    {
+        m_creatures.push_back(std::make_unique<CQDSCreature>(QD_OBJECT_INVALID, 1));
+        CQDSCreature* l_pCreature = m_creatures.back().get();
+        l_pCreature->m_pStats->m_bIsPC = 0;
+        l_pCreature->m_pStats->m_sFirstName.AddString(0, CTavString(a_pName));
+        l_pCreature->m_nBaseMaxHitPoints = 20;
+        l_pCreature->m_nCurrentHitPoints = 20;
+        l_pCreature->AddToArea(&r_area, a_fX, 10.0f, 0.0f, 0);
+        return l_pCreature;
+    }
+
+    static std::vector<uint8_t> Build(uint8_t a_nMajor, uint8_t a_nMinor, const Writer& a_write)
+    {
+        CQDSMessage l_writer;
+        l_writer.CreateWriteMessage(64, -1);
+        if (a_write) {
+            a_write(l_writer);
+        }
+        uint8_t* l_pBytes = nullptr;
+        uint32_t l_nSize = 0;
+        std::vector<uint8_t> l_message(3);
+        if (l_writer.GetWriteMessage(&l_pBytes, &l_nSize) != 0) {
+            l_message.assign(l_pBytes, l_pBytes + l_nSize);
+        }
+        l_message[0] = 'p';
+        l_message[1] = a_nMajor;
+        l_message[2] = a_nMinor;
+        return l_message;
+    }
+    int Send(int32_t a_nFrom, uint8_t a_nMinor, const Writer& a_write, bool a_bGroup = false)
+    {
+        const std::vector<uint8_t> l_message =
+            Build(a_bGroup ? QD_MAJOR_DUNGEON_MASTER_GROUP : QD_MAJOR_DUNGEON_MASTER, a_nMinor, a_write);
+        return m_server.Message().HandleClientMessage(a_nFrom, l_message.data(),
+                                                      static_cast<uint32_t>(l_message.size()));
+    }
+    static Writer Ids(std::vector<uint32_t> a_ids)
+    {
+        return [a_ids](CQDSMessage& r_message) {
+            r_message.WriteDword(static_cast<uint32_t>(a_ids.size()));
+            for (uint32_t l_oid : a_ids) {
+                r_message.WriteObjectId(l_oid);
+            }
+        };
+    }
+    static Writer IntAndId(int32_t a_nValue, uint32_t a_oid)
+    {
+        return [=](CQDSMessage& r_message) {
+            r_message.WriteInt(a_nValue);
+            r_message.WriteObjectId(a_oid);
+        };
+    }
+    std::vector<uint32_t> StrRefs() const
+    {
+        std::vector<uint32_t> l_refs;
+        for (const GMMessage::StrRef& r_ref : m_message.strRefs) {
+            EXPECT_EQ(r_ref.minor, 15);
+            EXPECT_EQ(r_ref.object, QD_OBJECT_INVALID);
+            l_refs.push_back(r_ref.strRef);
+        }
+        return l_refs;
+    }
+
+    GMMessage m_message;
+    InputServices m_services;
+    MessageServer m_server;
+    std::unique_ptr<OpenArea> m_pArea = std::make_unique<OpenArea>("gmarea");
+    std::unique_ptr<CQDSModule> m_pModule;
+    std::vector<std::unique_ptr<CQDSCreature>> m_creatures;
+    CQDSCreature* m_pPlayerCreature = nullptr;
+    CQDSCreature* m_pMasterCreature = nullptr;
+};
+
+// ---- Who is obeyed ----
+
+TEST_F(QDSMessageGM, APlayerIsObeyedOnlyWhileCheatsAreEnabled)
+{
+    CQDSCreature* l_pOrc = Spawn(*m_pArea, 20.0f, "Orc");
+    EXPECT_EQ(Send(kPlayer, 36, Ids({l_pOrc->m_idSelf}), true), 1);
+    EXPECT_EQ(l_pOrc->m_bPlot, 0) << "consumed without effect";
+
+    m_server.App().SetCheatsEnabled(1);
+    EXPECT_EQ(Send(kPlayer, 36, Ids({l_pOrc->m_idSelf}), true), 1);
+    EXPECT_EQ(l_pOrc->m_bPlot, 1);
+    // Possession stays the game masters' own, cheats or not.
+    EXPECT_EQ(Send(kPlayer, 35, [&](CQDSMessage& r) { r.WriteObjectId(l_pOrc->m_idSelf); }), 1);
+    EXPECT_EQ(StrRefs(), std::vector<uint32_t>{10386});
+}
+
+TEST_F(QDSMessageGM, TheGroupFormTogglesEveryCreatureButGameMasters)
+{
+    CQDSCreature* l_pA = Spawn(*m_pArea, 20.0f, "A");
+    CQDSCreature* l_pB = Spawn(*m_pArea, 21.0f, "B");
+    l_pB->m_bPlot = 5;
+    EXPECT_EQ(Send(kMaster, 36, Ids({l_pA->m_idSelf, l_pB->m_idSelf, m_pMasterCreature->m_idSelf}), true), 1);
+    EXPECT_EQ(l_pA->m_bPlot, 1);
+    EXPECT_EQ(l_pB->m_bPlot, 0);
+    EXPECT_EQ(m_pMasterCreature->m_bPlot, 0);
+
+    EXPECT_EQ(Send(kMaster, 50, [&](CQDSMessage& r) { r.WriteObjectId(l_pA->m_idSelf); }), 1) << "single form";
+    EXPECT_EQ(l_pA->m_bImmortal, 1);
+    EXPECT_EQ(Send(kMaster, 43, Ids({l_pA->m_idSelf}), true), 1);
+    EXPECT_EQ(l_pA->IsAISuspended(1), 1);
+    EXPECT_EQ(Send(kMaster, 43, Ids({l_pA->m_idSelf}), true), 1);
+    EXPECT_EQ(l_pA->IsAISuspended(1), 0);
+}
+
+TEST_F(QDSMessageGM, AMessageCutShortOrUnknownChangesNothing)
+{
+    CQDSCreature* l_pA = Spawn(*m_pArea, 20.0f, "A");
+    // The count promises three ids; only one arrives.
+    EXPECT_EQ(Send(kMaster, 36,
+                   [&](CQDSMessage& r) {
+                       r.WriteDword(3);
+                       r.WriteObjectId(l_pA->m_idSelf);
+                   },
+                   true),
+              0);
+    EXPECT_EQ(l_pA->m_bPlot, 0);
+    EXPECT_EQ(Send(kMaster, 36,
+                   [&](CQDSMessage& r) {
+                       r.WriteDword(0xffffffffu);
+                       r.WriteObjectId(l_pA->m_idSelf);
+                   },
+                   true),
+              0);
+    EXPECT_EQ(l_pA->m_bPlot, 0);
+    EXPECT_EQ(Send(kMaster, 96, [&](CQDSMessage& r) { r.WriteInt(100); }), 0) << "the id is missing";
+    EXPECT_EQ(l_pA->m_pStats->m_nExperience, 0u);
+    EXPECT_EQ(Send(kMaster, 250, {}), 0);
+    EXPECT_EQ(Send(kMaster, 2, {}), 0) << "a minor only the server sends";
+}
+
+// ---- Creatures ----
+
+TEST_F(QDSMessageGM, PossessionRefusesCreaturesThatAreNotFree)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CQDSCreature*)> make;
+        uint32_t strRef;
+    };
+    const Case l_cases[] = {
+        {"has a master", [](CQDSCreature* c) { c->m_oidMaster = 0x12345; }, 6834},
+        {"player character", [](CQDSCreature* c) { c->m_pStats->m_bIsPC = 1; }, 6832},
+        {"game master", [](CQDSCreature* c) { c->m_pStats->m_bIsDM = 1; }, 6833},
+        {"dead", [](CQDSCreature* c) { c->m_nCurrentHitPoints = -20; }, 10355},
+    };
+    for (const Case& r_case : l_cases) {
+        SCOPED_TRACE(r_case.name);
+        m_message.strRefs.clear();
+        CQDSCreature* l_pTarget = Spawn(*m_pArea, 30.0f, "T");
+        r_case.make(l_pTarget);
+        EXPECT_EQ(Send(kMaster, 41, [&](CQDSMessage& r) { r.WriteObjectId(l_pTarget->m_idSelf); }), 1);
+        EXPECT_EQ(StrRefs(), std::vector<uint32_t>{r_case.strRef});
+        EXPECT_EQ(Client(kMaster)->GetGameObjectId(), m_pMasterCreature->m_idSelf);
+    }
+}
+
+TEST_F(QDSMessageGM, ExperienceAndGoldStayInTheirRanges)
+{
+    CQDSCreature* l_pA = Spawn(*m_pArea, 20.0f, "A");
+    l_pA->m_pStats->m_nExperience = 200;
+    EXPECT_EQ(Send(kMaster, 96, IntAndId(-500, l_pA->m_idSelf)), 1);
+    EXPECT_EQ(l_pA->m_pStats->m_nExperience, 0u);
+    EXPECT_EQ(Send(kMaster, 96, IntAndId(-0x7fffffff - 1, l_pA->m_idSelf)), 1);
+    EXPECT_EQ(l_pA->m_pStats->m_nExperience, 0u);
+
+    l_pA->m_nGold = 999999990;
+    EXPECT_EQ(Send(kMaster, 98, IntAndId(100, l_pA->m_idSelf)), 1);
+    EXPECT_EQ(l_pA->m_nGold, 999999999);
+    EXPECT_EQ(Send(kMaster, 98, IntAndId(-0x7fffffff - 1, l_pA->m_idSelf)), 1);
+    EXPECT_EQ(l_pA->m_nGold, 0);
+}
+
+TEST_F(QDSMessageGM, StatisticsChangeByIndexWithinTheirFields)
+{
+    CQDSCreature* l_pA = Spawn(*m_pArea, 20.0f, "A");
+    l_pA->m_pStats->m_nAge = 30;
+    auto l_stat = [&](int32_t a_nIndex, float a_fValue, bool a_bAbsolute) {
+        return Send(kMaster, 132, [=](CQDSMessage& r) {
+            r.WriteInt(a_nIndex);
+            r.WriteFloat(a_fValue);
+            r.WriteBool(a_bAbsolute ? 1 : 0);
+            r.WriteObjectId(l_pA->m_idSelf);
+        });
+    };
+    EXPECT_EQ(l_stat(0, 5.0f, false), 1);
+    EXPECT_EQ(l_pA->m_pStats->m_nAge, 35);
+    EXPECT_EQ(l_stat(2, 500.0f, true), 1);
+    EXPECT_EQ(l_pA->m_pStats->m_nFortSavingThrowBonus, 127) << "clamped, not wrapped";
+    EXPECT_EQ(l_stat(5, 18.0f, true), 1);
+    EXPECT_EQ(l_pA->m_pStats->m_aAbilityScores[0], 18);
+    EXPECT_EQ(l_stat(99, 3.0f, true), 1) << "an unknown index changes nothing";
+}
+
+TEST_F(QDSMessageGM, SettingACreatureAsideRefusesPlayersAndKeepsTheOthersInTheModule)
+{
+    CQDSCreature* l_pA = Spawn(*m_pArea, 20.0f, "A");
+    EXPECT_EQ(Send(kMaster, 38, Ids({l_pA->m_idSelf, m_pPlayerCreature->m_idSelf, m_pMasterCreature->m_idSelf}), true),
+              1);
+    EXPECT_EQ(StrRefs(), (std::vector<uint32_t>{61631, 8153}));
+    EXPECT_EQ(l_pA->m_oidArea, QD_OBJECT_INVALID);
+    ASSERT_EQ(m_pModule->m_aLimboCreatures.num, 1);
+    EXPECT_EQ(m_pModule->m_aLimboCreatures[0], l_pA->m_idSelf);
+
+}
+
+TEST_F(QDSMessageGM, LockTogglesAndTellsTheDoor)
+{
+    auto l_pDoor = std::make_unique<CQDSDoor>();
+    l_pDoor->m_bLocked = 1;
+    EXPECT_EQ(Send(kMaster, 44, [&](CQDSMessage& r) { r.WriteObjectId(l_pDoor->m_idSelf); }), 1);
+    EXPECT_EQ(l_pDoor->m_bLocked, 0);
+    EXPECT_EQ(Send(kMaster, 44, [&](CQDSMessage& r) { r.WriteObjectId(l_pDoor->m_idSelf); }), 1);
+    EXPECT_EQ(l_pDoor->m_bLocked, 1);
+    l_pDoor->m_bTrapped = 1;
+    EXPECT_EQ(Send(kMaster, 45, [&](CQDSMessage& r) { r.WriteObjectId(l_pDoor->m_idSelf); }), 1);
+    EXPECT_EQ(l_pDoor->m_bTrapped, 0);
+    m_server.App().GetServerAIMaster()->ClearEventQueue();
+}
+
+TEST_F(QDSMessageGM, JumpsFindAWalkablePointOrFail)
+{
+    const Writer l_point = [&](CQDSMessage& r) {
+        r.WriteObjectId(m_pArea->m_idSelf);
+        r.WriteFloat(40.0f);
+        r.WriteFloat(10.0f);
+        r.WriteFloat(0.0f);
+    };
+    EXPECT_EQ(Send(kMaster, 80, l_point), 1);
+    CTavLinkedList<CQDSActionNode>& r_queue = m_pMasterCreature->GetActionQueue();
+    ASSERT_NE(r_queue.GetHeadPos(), nullptr);
+    EXPECT_EQ(r_queue.GetAtPos(r_queue.GetHeadPos())->m_nActionId, 5u);
+
+    m_pArea->walkable = false;
+    EXPECT_EQ(Send(kMaster, 80, l_point), 0);
+    EXPECT_EQ(Send(kMaster, 34, [&](CQDSMessage& r) { r.WriteObjectId(m_pArea->m_idSelf); }), 0);
+    EXPECT_EQ(r_queue.GetHeadPos(), nullptr) << "the area jump clears first";
+}
+
+// ---- Variables, time and factions ----
+
+TEST_F(QDSMessageGM, TheVariableDumpWritesOneLinePerVariable)
+{
+    CQDSCreature* l_pA = Spawn(*m_pArea, 20.0f, "A");
+    l_pA->m_sTag = "ORC1";
+    CQDSVarTable& r_table = l_pA->m_cLocalVariables;
+    r_table.SetInt(CTavString("n"), -4);
+    r_table.SetFloat(CTavString("f"), 1.5f);
+    r_table.SetString(CTavString("s"), CTavString("hi"));
+    r_table.SetObject(CTavString("o"), 42);
+    CQDSLocation l_location;
+    l_location.m_vPosition[0] = 1.0f;
+    l_location.m_vPosition[1] = 2.25f;
+    l_location.m_vPosition[2] = -3.0f;
+    r_table.SetLocation(CTavString("l"), l_location);
+
+    EXPECT_EQ(Send(kMaster, 139, IntAndId(0, l_pA->m_idSelf)), 1);
+    std::vector<std::string> l_lines;
+    for (const std::vector<uint8_t>& r_body : m_message.Bodies(33, 5)) {
+        CQDSMessage l_reader;
+        l_reader.SetReadMessage(r_body.data(), static_cast<uint32_t>(r_body.size()), -1);
+        l_lines.push_back(l_reader.ReadString().CStr());
+        EXPECT_FALSE(l_reader.IsReadUnderflow());
+    }
+    const std::string l_white = "<c\xff\xff\xff>";
+    const std::string l_grey = "<c\xb0\xb0\xb0>";
+    EXPECT_EQ(l_lines, (std::vector<std::string>{
+                           l_white + "*** Variable Dump *** Object Tag: ORC1",
+                           l_grey + "[INT] n = -4 ",
+                           l_grey + "[FLT] f = 1.500000",
+                           l_grey + "[STR] s = \"hi\"",
+                           l_grey + "[OID] o = 42",
+                           l_grey + "[LOC] l = (1.000, 2.250, -3.000)",
+                       }));
+
+    m_message.sent.clear();
+    EXPECT_EQ(Send(kMaster, 139, IntAndId(2, 0)), 1);
+    EXPECT_EQ(m_message.Bodies(33, 5).size(), 2u) << "the header and \"None defined.\"";
+}
+
+TEST_F(QDSMessageGM, VariablesAreReadAndSetWholeOrNotAtAll)
+{
+    CQDSCreature* l_pA = Spawn(*m_pArea, 20.0f, "A");
+    const auto l_head = [&](uint8_t a_nType, const char* a_pName) {
+        return [=](CQDSMessage& r) {
+            r.WriteByte(a_nType);
+            r.WriteObjectId(l_pA->m_idSelf);
+            r.WriteString(CTavString(a_pName));
+        };
+    };
+    EXPECT_EQ(Send(kMaster, 133, l_head(0, "missing")), 1);
+    EXPECT_EQ(m_message.lines, std::vector<std::string>{"5 2 missing: 0"});
+
+    EXPECT_EQ(Send(kMaster, 134,
+                   [&](CQDSMessage& r) {
+                       l_head(0, "n")(r);
+                       r.WriteInt(7);
+                   }),
+              1);
+    EXPECT_EQ(l_pA->m_cLocalVariables.GetInt(CTavString("n")), 7);
+    // A location is taken and dropped.
+    const std::vector<uint8_t> l_location = Build(31, 134, [&](CQDSMessage& r) {
+        l_head(4, "l")(r);
+        r.WriteFloat(1.0f);
+        r.WriteFloat(2.0f);
+        r.WriteFloat(3.0f);
+    });
+    EXPECT_EQ(m_server.Message().HandleClientMessage(kMaster, l_location.data(),
+                                                     static_cast<uint32_t>(l_location.size())),
+              1);
+    EXPECT_EQ(l_pA->m_cLocalVariables.Count(), 1);
+    // The value is missing: nothing is stored.
+    EXPECT_EQ(Send(kMaster, 134, l_head(0, "cut")), 0);
+    EXPECT_EQ(l_pA->m_cLocalVariables.Count(), 1);
+    EXPECT_EQ(Send(kMaster, 133, [](CQDSMessage& r) { r.WriteByte(0); }), 0);
+}
+
+TEST_F(QDSMessageGM, TheTimeOfDayCarriesAndRefusesNegatives)
+{
+    CQDWorldTimer* l_pTimer = m_server.App().GetWorldTimer();
+    ASSERT_NE(l_pTimer, nullptr);
+    l_pTimer->SetMinutesPerHour(60);
+    const auto l_time = [](int32_t h, int32_t m, int32_t s, int32_t ms) {
+        return [=](CQDSMessage& r) {
+            r.WriteInt(h);
+            r.WriteInt(m);
+            r.WriteInt(s);
+            r.WriteInt(ms);
+        };
+    };
+    EXPECT_EQ(Send(kMaster, 135, l_time(5, 90, 0, 0)), 1);
+    EXPECT_EQ(l_pTimer->GetTimeHour(), 6u);
+    EXPECT_EQ(l_pTimer->GetTimeMinute(), 30u);
+    EXPECT_EQ(Send(kMaster, 135, l_time(2, -1, 0, 0)), 1);
+    EXPECT_EQ(l_pTimer->GetTimeHour(), 6u);
+    EXPECT_EQ(l_pTimer->GetTimeMinute(), 30u);
+}
+
+TEST_F(QDSMessageGM, ReputationIsClampedAndUnknownFactionsAreRefused)
+{
+    auto* l_pManager = new CQDSFactionManager;
+    l_pManager->CreateDefaultFactions();
+    m_server.Internal().m_pFactionManager = l_pManager;
+    const char* const l_names[] = {"Players", "Hostile", "Commoner"};
+    for (int32_t i = 0; i < 3; ++i) {
+        l_pManager->GetFaction(i)->m_sName = l_names[i];
+    }
+    const auto l_pair = [](const char* a_pFirst, const char* a_pSecond) {
+        return [=](CQDSMessage& r) {
+            r.WriteString(CTavString(a_pFirst));
+            r.WriteString(CTavString(a_pSecond));
+        };
+    };
+    EXPECT_EQ(Send(kMaster, 137,
+                   [&](CQDSMessage& r) {
+                       l_pair("Players", "Commoner")(r);
+                       r.WriteInt(150);
+                   }),
+              1);
+    EXPECT_EQ(Send(kMaster, 138, l_pair("Players", "Commoner")), 1);
+    EXPECT_EQ(m_message.lines, std::vector<std::string>{"5 2 Players Commoner: 100"});
+
+    CQDSCreature* l_pA = Spawn(*m_pArea, 20.0f, "A");
+    l_pA->m_pStats->m_nFactionId = 2;
+    const auto l_faction = [&](const char* a_pName) {
+        return [=](CQDSMessage& r) {
+            r.WriteObjectId(l_pA->m_idSelf);
+            r.WriteString(CTavString(a_pName));
+        };
+    };
+    EXPECT_EQ(Send(kMaster, 100, l_faction("Nobody")), 1);
+    EXPECT_EQ(l_pA->m_pStats->m_nFactionId, 2);
+    EXPECT_EQ(Send(kMaster, 100, l_faction("commoner")), 1);
+    EXPECT_EQ(l_pA->m_pStats->m_nFactionId, 2) << "Commoner is faction 2 already";
+    EXPECT_EQ(Send(kMaster, 100, l_faction("Hostile")), 1);
+    EXPECT_EQ(l_pA->m_pStats->m_nFactionId, 1);
+
+    m_message.lines.clear();
+    EXPECT_EQ(Send(kMaster, 138, l_pair("Players", "Nobody")), 1);
+    EXPECT_TRUE(m_message.lines.empty());
+}
+
+// ---- Spawning ----
+
+TEST_F(QDSMessageGM, ATrapFromTheTableRowGetsASquareOutline)
+{
+    EXPECT_EQ(Send(kMaster, 12, [&](CQDSMessage& r) {
+        r.WriteObjectId(m_pArea->m_idSelf);
+        r.WriteFloat(20.0f);
+        r.WriteFloat(30.0f);
+        r.WriteFloat(0.0f);
+        r.WriteResRef(CResRef("3"));
+    }),
+              1);
+    ASSERT_EQ(m_pArea->m_aTrapObjects.num, 1);
+    CQDSTrigger* l_pTrap = m_server.App().GetTriggerById(m_pArea->m_aTrapObjects[0]);
+    ASSERT_NE(l_pTrap, nullptr);
+    EXPECT_EQ(l_pTrap->m_nTrapType, 3);
+    EXPECT_EQ(l_pTrap->m_bTrapFlag, 1);
+    EXPECT_EQ(l_pTrap->m_nFaction, 1);
+    ASSERT_EQ(l_pTrap->m_cOutline.m_aCorners.size(), 4u);
+    const float l_corners[4][2] = {{-2.0f, 2.0f}, {-2.0f, -2.0f}, {2.0f, -2.0f}, {2.0f, 2.0f}};
+    for (size_t i = 0; i < 4; ++i) {
+        const std::array<float, 3>& r_corner = l_pTrap->m_cOutline.m_aCorners[i];
+        EXPECT_FLOAT_EQ(r_corner[0], 20.0f + l_corners[i][0]) << i;
+        EXPECT_FLOAT_EQ(r_corner[1], 30.0f + l_corners[i][1]) << i;
+    }
+    l_pTrap->RemoveFromArea();
+    delete l_pTrap;
+
+    // Not a number and no such blueprint; or not a plain name: nothing is made.
+    for (const char* l_pName : {"notrap", "../x", ""}) {
+        EXPECT_EQ(Send(kMaster, 12, [&](CQDSMessage& r) {
+            r.WriteObjectId(m_pArea->m_idSelf);
+            r.WriteFloat(20.0f);
+            r.WriteFloat(30.0f);
+            r.WriteFloat(0.0f);
+            r.WriteResRef(CResRef(l_pName));
+        }),
+                  0)
+            << l_pName;
+    }
+    EXPECT_EQ(m_pArea->m_aTrapObjects.num, 0);
+}
+
+}  // namespace gm_test
+}  // namespace qdv::test
