@@ -23,14 +23,11 @@ bool CQDSMessage::SendEntryStep(uint32_t a_nPlayerId, uint8_t a_nMajor, uint8_t 
         return SendModuleInfo(a_nPlayerId);
     }
     if (a_nMajor == QD_MAJOR_DUNGEON_MASTER && a_nMinor == 6) {
-        // A game master's client gets its palettes, then rebuilds its party bar; others nothing.
+        // Only a game master's client gets the palettes.
         CServerTavApp* l_pApp = GetServerTavApp();
         CQDSClient* l_pClient = l_pApp != nullptr ? l_pApp->GetClientObject(static_cast<int32_t>(a_nPlayerId), 1) : nullptr;
         CQDSPlayer* l_pPlayer = l_pClient != nullptr ? l_pClient->AsPlayer() : nullptr;
-        if (l_pPlayer == nullptr || SendDMPalettes(l_pPlayer) == 0) {
-            return false;
-        }
-        return SendDMPartyBarRefresh(l_pPlayer) != 0;
+        return l_pPlayer != nullptr && SendDMPalettes(l_pPlayer) != 0;
     }
     if (a_nMajor == QD_MAJOR_CUSTOM_TOKEN && a_nMinor == 2) {
         return SendCustomTokenList(a_nPlayerId);

@@ -3,6 +3,9 @@
 // palettes the game master's client receives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +24,8 @@
 #include "serverworld/qdsdoor.h"
 #include "serverworld/qdsfaction.h"
 #include "serverworld/qdstrigger.h"
+#include "tavbase/resgff.h"
+#include "tavbase/tavresman.h"
 #include "testsupport/messageserver.h"
 
 namespace qdv::test {
@@ -110,6 +115,8 @@ public:
         delete m_server.Internal().m_pFactionManager;
         m_server.Internal().m_pFactionManager = nullptr;
         m_creatures.clear();
+        // The areas are the fixture's, not the module's.
+        m_pModule->m_aAreaIds.SetSize(0);
         m_pModule.reset();
     }
 
@@ -124,6 +131,7 @@ public:
         l_pCreature->m_pStats->m_sFirstName.AddString(0, CTavString(a_pName));
         l_pCreature->m_nBaseMaxHitPoints = 20;
         l_pCreature->m_nCurrentHitPoints = 20;
+        l_pCreature->m_bRaiseable = 1;
         l_pCreature->AddToArea(&r_area, a_fX, 10.0f, 0.0f, 0);
         return l_pCreature;
     }
@@ -542,6 +550,279 @@ TEST_F(QDSMessageGM, ATrapFromTheTableRowGetsASquareOutline)
             << l_pName;
     }
     EXPECT_EQ(m_pArea->m_aTrapObjects.num, 0);
+}
+
+}  // namespace gm_test
+}  // namespace qdv::test
+
+namespace qdv::test {
+namespace gm_test {
+
+// ---- Lists, searches and palettes ----
+
+// The ids of a 31/2 body of creatures, with each one's six flags.
+struct ListedCreature {
+    uint32_t id;
+    int flags[6];
+};
+std::vector<ListedCreature> ReadCreatureList(const std::vector<uint8_t>& a_body, uint32_t& r_oidSource)
+{
+    CQDSMessage l_reader;
+    l_reader.SetReadMessage(a_body.data(), static_cast<uint32_t>(a_body.size()), -1);
+    r_oidSource = l_reader.ReadObjectId();
+    EXPECT_EQ(l_reader.ReadInt(), 5);
+    const int32_t l_nCount = l_reader.ReadInt();
+    std::vector<ListedCreature> l_list;
+    for (int32_t i = 0; i < l_nCount && !l_reader.IsReadOverflow(); ++i) {
+        ListedCreature l_entry{};
+        l_entry.id = l_reader.ReadObjectId();
+        // Names as localized strings: a bit, then the text or the reference.
+        for (int l_nName = 0; l_nName < 2; ++l_nName) {
+            if (l_reader.ReadBool() == 0) {
+                l_reader.ReadString();
+            } else {
+                l_reader.ReadBool();
+                l_reader.ReadDword();
+            }
+        }
+        l_reader.ReadShort();
+        l_reader.ReadShort();
+        for (int& r_flag : l_entry.flags) {
+            r_flag = l_reader.ReadBool();
+        }
+        l_list.push_back(l_entry);
+    }
+    EXPECT_FALSE(l_reader.IsReadOverflow());
+    EXPECT_FALSE(l_reader.IsReadUnderflow());
+    return l_list;
+}
+
+TEST_F(QDSMessageGM, TheCreatureListLeavesTheDeadOutAndFlagsTheRest)
+{
+    CQDSCreature* l_pDead = Spawn(*m_pArea, 20.0f, "Dead");
+    l_pDead->m_nCurrentHitPoints = -20;
+    CQDSCreature* l_pOrc = Spawn(*m_pArea, 21.0f, "Orc");
+    l_pOrc->m_bPlot = 1;
+    l_pOrc->SuspendAI(1);
+    EXPECT_EQ(m_message.SendDMObjectList(Client(kPlayer), m_pArea->m_idSelf, 5), 0) << "not a game master";
+    ASSERT_NE(m_message.SendDMObjectList(Client(kMaster), m_pArea->m_idSelf, 5), 0);
+    ASSERT_EQ(m_message.Bodies(31, 2).size(), 1u);
+    uint32_t l_oidSource = 0;
+    const std::vector<ListedCreature> l_list = ReadCreatureList(m_message.Bodies(31, 2)[0], l_oidSource);
+    EXPECT_EQ(l_oidSource, m_pArea->m_idSelf);
+    ASSERT_EQ(l_list.size(), 3u) << "Ann, Gil and the orc";
+    for (const ListedCreature& r_entry : l_list) {
+        EXPECT_NE(r_entry.id, l_pDead->m_idSelf);
+        const int* f = r_entry.flags;
+        if (r_entry.id == l_pOrc->m_idSelf) {
+            EXPECT_EQ(std::vector<int>(f, f + 6), (std::vector<int>{1, 0, 0, 0, 0, 0}));
+        } else if (r_entry.id == m_pMasterCreature->m_idSelf) {
+            EXPECT_EQ(std::vector<int>(f, f + 6), (std::vector<int>{0, 0, 0, 1, 0, 1}));
+        }
+    }
+    EXPECT_EQ(m_message.SendDMObjectList(Client(kMaster), 0x12345, 5), 0) << "no such source";
+}
+
+TEST_F(QDSMessageGM, ThePlayersListFollowsTheChainOfControllers)
+{
+    CQDSCreature* l_pMiddle = Spawn(*m_pArea, 20.0f, "Middle");
+    CQDSCreature* l_pTop = Spawn(*m_pArea, 21.0f, "Top");
+    m_pPlayerCreature->m_oidController = l_pMiddle->m_idSelf;
+    l_pMiddle->m_oidController = l_pTop->m_idSelf;
+    l_pTop->m_oidController = l_pTop->m_idSelf;
+    ASSERT_NE(m_message.SendDMObjectList(Client(kMaster), QD_DM_SOURCE_PLAYERS, 5), 0);
+    uint32_t l_oidSource = 0;
+    const std::vector<ListedCreature> l_list = ReadCreatureList(m_message.Bodies(31, 2).at(0), l_oidSource);
+    EXPECT_EQ(l_oidSource, QD_DM_SOURCE_PLAYERS);
+    std::vector<uint32_t> l_ids;
+    for (const ListedCreature& r_entry : l_list) {
+        l_ids.push_back(r_entry.id);
+    }
+    EXPECT_EQ(std::count(l_ids.begin(), l_ids.end(), l_pTop->m_idSelf), 1);
+    EXPECT_EQ(std::count(l_ids.begin(), l_ids.end(), m_pMasterCreature->m_idSelf), 1);
+    EXPECT_EQ(l_ids.size(), 2u);
+    m_pPlayerCreature->m_oidController = QD_OBJECT_INVALID;
+}
+
+TEST_F(QDSMessageGM, FindNextWalksTheAreasInModuleOrder)
+{
+    auto l_pSecond = std::make_unique<OpenArea>("gmarea2");
+    m_pModule->m_aAreaIds.Add(m_pArea->m_idSelf);
+    m_pModule->m_aAreaIds.Add(l_pSecond->m_idSelf);
+    CQDSCreature* l_pFirst = Spawn(*m_pArea, 20.0f, "Orc");
+    CQDSCreature* l_pSecondOrc = Spawn(*m_pArea, 21.0f, "Orc");
+    CQDSCreature* l_pThird = Spawn(*l_pSecond, 22.0f, "Orc");
+    // Within an area the search goes up the ids.
+    if (l_pSecondOrc->m_idSelf < l_pFirst->m_idSelf) {
+        std::swap(l_pFirst, l_pSecondOrc);
+    }
+
+    struct Step {
+        uint32_t from;
+        uint32_t area;
+        uint32_t found;
+    };
+    const Step l_steps[] = {
+        {l_pFirst->m_idSelf, m_pArea->m_idSelf, l_pSecondOrc->m_idSelf},
+        {l_pSecondOrc->m_idSelf, l_pSecond->m_idSelf, l_pThird->m_idSelf},
+    };
+    for (const Step& r_step : l_steps) {
+        m_message.sent.clear();
+        EXPECT_EQ(Send(kMaster, 39, [&](CQDSMessage& r) { r.WriteObjectId(r_step.from); }), 1);
+        ASSERT_EQ(m_message.sent.size(), 2u);
+        EXPECT_EQ(m_message.sent[0].bytes[2], 2) << "the area's list first";
+        const std::vector<std::vector<uint8_t>> l_jumps = m_message.Bodies(31, 4);
+        ASSERT_EQ(l_jumps.size(), 1u);
+        CQDSMessage l_reader;
+        l_reader.SetReadMessage(l_jumps[0].data(), static_cast<uint32_t>(l_jumps[0].size()), -1);
+        EXPECT_EQ(l_reader.ReadObjectId(), r_step.area);
+        EXPECT_EQ(l_reader.ReadObjectId(), r_step.found);
+        EXPECT_EQ(l_reader.ReadInt(), 5);
+    }
+    m_message.sent.clear();
+    EXPECT_EQ(Send(kMaster, 39, [&](CQDSMessage& r) { r.WriteObjectId(l_pThird->m_idSelf); }), 1);
+    ASSERT_EQ(m_message.sent.size(), 1u);
+    EXPECT_EQ(m_message.sent[0].bytes, (std::vector<uint8_t>{'P', 31, 5}));
+
+    // By name from the first area.
+    m_message.sent.clear();
+    EXPECT_EQ(Send(kMaster, 3,
+                   [](CQDSMessage& r) {
+                       r.WriteString(CTavString("Orc"));
+                       r.WriteInt(5);
+                   }),
+              1);
+    ASSERT_EQ(m_message.Bodies(31, 4).size(), 1u);
+    l_pThird->RemoveFromArea();
+}
+
+TEST_F(QDSMessageGM, PalettesAndThePartyBarGoOnlyToGameMasters)
+{
+    EXPECT_FALSE(m_message.SendEntryStep(kPlayer, 31, 6));
+    EXPECT_TRUE(m_message.sent.empty());
+    EXPECT_TRUE(m_message.SendEntryStep(kMaster, 31, 6));
+    ASSERT_EQ(m_message.sent.size(), 1u);
+    // No palette in the installation: the expansion byte and seven sizes of 0.
+    std::vector<uint8_t> l_body = m_message.Bodies(31, 6).at(0);
+    CQDSMessage l_reader;
+    l_reader.SetReadMessage(l_body.data(), static_cast<uint32_t>(l_body.size()), -1);
+    EXPECT_EQ(l_reader.ReadByte(), 0);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(l_reader.ReadDword(), 0u) << i;
+    }
+    EXPECT_FALSE(l_reader.IsReadOverflow());
+    EXPECT_FALSE(l_reader.IsReadUnderflow());
+    EXPECT_EQ(m_message.SendDMPartyBarRefresh(Client(kPlayer)), 0);
+    EXPECT_NE(m_message.SendDMPartyBarRefresh(Client(kMaster)), 0);
+    EXPECT_EQ(m_message.sent.back().bytes, (std::vector<uint8_t>{'P', 31, 9}));
+}
+
+TEST_F(QDSMessageGM, TheAreaListAndTheDifficulty)
+{
+    EXPECT_NE(m_message.SendDMAreaList(kMaster), 0);
+    EXPECT_EQ(m_message.sent.back().bytes, (std::vector<uint8_t>{'P', 31, 7})) << "no areas: no fields";
+    m_pModule->m_aAreaIds.Add(m_pArea->m_idSelf);
+    m_pArea->m_sTag = "TAG";
+    EXPECT_NE(m_message.SendDMAreaList(kMaster), 0);
+    CQDSMessage l_reader;
+    const std::vector<uint8_t> l_body = m_message.Bodies(31, 7).back();
+    l_reader.SetReadMessage(l_body.data(), static_cast<uint32_t>(l_body.size()), -1);
+    EXPECT_EQ(l_reader.ReadInt(), 1);
+    EXPECT_EQ(l_reader.ReadObjectId(), m_pArea->m_idSelf);
+
+    m_message.sent.clear();
+    EXPECT_EQ(Send(kMaster, 17, [](CQDSMessage& r) { r.WriteInt(9); }), 1);
+    ASSERT_EQ(m_message.sent.size(), 1u) << "only the game master";
+    EXPECT_EQ(m_message.sent[0].player, kMaster);
+    l_reader.SetReadMessage(m_message.sent[0].bytes.data() + 3, static_cast<uint32_t>(m_message.sent[0].bytes.size() - 3),
+                            -1);
+    EXPECT_EQ(l_reader.ReadInt(), 4) << "clamped";
+}
+
+TEST_F(QDSMessageGM, AKilledCreatureDiesAndARevivedOneComesBackWhole)
+{
+    CQDSCreature* l_pOrc = Spawn(*m_pArea, 20.0f, "Orc");
+    EXPECT_EQ(Send(kMaster, 33, Ids({l_pOrc->m_idSelf}), true), 1);
+    EXPECT_TRUE(l_pOrc->IsDead());
+    EXPECT_EQ(Send(kMaster, 32, Ids({l_pOrc->m_idSelf}), true), 1);
+    EXPECT_FALSE(l_pOrc->IsDead());
+    EXPECT_EQ(l_pOrc->GetCurrentHitPoints(0), l_pOrc->GetMaxHitPoints(1));
+    // Data left over refuses the revival before anything happens.
+    EXPECT_EQ(Send(kMaster, 33, Ids({l_pOrc->m_idSelf}), true), 1);
+    EXPECT_EQ(Send(kMaster, 32,
+                   [&](CQDSMessage& r) {
+                       Ids({l_pOrc->m_idSelf})(r);
+                       r.WriteInt(1);
+                   },
+                   true),
+              0);
+    EXPECT_TRUE(l_pOrc->IsDead());
+}
+
+}  // namespace gm_test
+}  // namespace qdv::test
+
+namespace qdv::test {
+namespace gm_test {
+
+// A trigger blueprint named "3" stands beside row 3 of the traps table; another one is no trap.
+class QDSMessageGMBlueprints : public QDSMessageGM {
+public:
+    QDSMessageGMBlueprints()
+    {
+        std::filesystem::create_directories(m_server.Install().Path("override"));
+        WriteTrigger("override/3.utt", 2, 7);
+        WriteTrigger("override/plain.utt", 0, 0);
+        m_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 30);
+        g_pTavResMan = m_pResMan.get();
+        m_pResMan->AddResourceDirectory("OVERRIDE:");
+    }
+    ~QDSMessageGMBlueprints() override { g_pTavResMan = nullptr; }
+
+    void WriteTrigger(const char* a_pPath, int32_t a_nType, uint8_t a_nTrapType)
+    {
+        CResGFF l_gff;
+        CResGFFStructRef l_root;
+        ASSERT_EQ(l_gff.CreateGFFFile(&l_root, CTavString("UTT "), CTavString("V3.2")), 1);
+        l_gff.WriteFieldINT(&l_root, a_nType, "Type");
+        l_gff.WriteFieldBYTE(&l_root, a_nTrapType, "TrapType");
+        ASSERT_EQ(l_gff.WriteGFFToPath(CTavString(m_server.Install().Path(a_pPath).c_str())), 1);
+    }
+    int Trap(const char* a_pName)
+    {
+        return Send(kMaster, 12, [this, a_pName](CQDSMessage& r) {
+            r.WriteObjectId(m_pArea->m_idSelf);
+            r.WriteFloat(20.0f);
+            r.WriteFloat(30.0f);
+            r.WriteFloat(0.0f);
+            r.WriteResRef(CResRef(a_pName));
+        });
+    }
+
+    std::unique_ptr<CTavResMan> m_pResMan;
+};
+
+TEST_F(QDSMessageGMBlueprints, ABlueprintWinsOverTheTableRowAndOnlyTrapsAreListed)
+{
+    ASSERT_TRUE(std::ifstream(m_server.Install().Path("override/3.utt")).good());
+    ASSERT_NE(g_pTavResMan->Exists(CResRef("3"), 2032, nullptr), 0);
+    EXPECT_EQ(Trap("3"), 1);
+    ASSERT_EQ(m_pArea->m_aTrapObjects.num, 1);
+    CQDSTrigger* l_pTrap = m_server.App().GetTriggerById(m_pArea->m_aTrapObjects[0]);
+    ASSERT_NE(l_pTrap, nullptr);
+    EXPECT_EQ(l_pTrap->m_nTrapType, 7) << "the blueprint's";
+    EXPECT_EQ(l_pTrap->m_cOutline.m_aCorners.size(), 4u);
+
+    const int32_t l_nObjects = m_pArea->m_lstObjects.num;
+    EXPECT_EQ(Trap("plain"), 1);
+    EXPECT_EQ(m_pArea->m_aTrapObjects.num, 1) << "made, but not a trap";
+    EXPECT_EQ(m_pArea->m_lstObjects.num, l_nObjects + 1);
+    for (int32_t i = m_pArea->m_lstObjects.num - 1; i >= 0; --i) {
+        if (CQDSTrigger* l_pTrigger = m_server.App().GetTriggerById(m_pArea->m_lstObjects[i])) {
+            l_pTrigger->RemoveFromArea();
+            delete l_pTrigger;
+        }
+    }
 }
 
 }  // namespace gm_test
