@@ -827,3 +827,31 @@ TEST_F(QDSMessageGMBlueprints, ABlueprintWinsOverTheTableRowAndOnlyTrapsAreListe
 
 }  // namespace gm_test
 }  // namespace qdv::test
+
+namespace qdv::test {
+namespace gm_test {
+
+TEST_F(QDSMessageGM, TheSearchAreasAreReplacedWholeOrNotAtAll)
+{
+    const auto l_areas = [](int32_t a_nCount, std::vector<uint32_t> a_ids) {
+        return [=](CQDSMessage& r) {
+            r.WriteInt(a_nCount);
+            for (uint32_t l_oid : a_ids) {
+                r.WriteObjectId(l_oid);
+            }
+        };
+    };
+    CQDSPlayer* l_pMaster = Client(kMaster);
+    EXPECT_EQ(Send(kMaster, 8, l_areas(2, {0x11, 0x22})), 1);
+    ASSERT_EQ(l_pMaster->m_nDMSelectionCount, 2);
+    EXPECT_EQ(l_pMaster->m_pDMSelection[1], 0x22u);
+    EXPECT_EQ(Send(kMaster, 8, l_areas(0x7fffffff, {0x33})), 0) << "the count promises more than came";
+    EXPECT_EQ(l_pMaster->m_nDMSelectionCount, 2);
+    EXPECT_EQ(Send(kMaster, 8, l_areas(0, {})), 1);
+    EXPECT_EQ(l_pMaster->m_nDMSelectionCount, 0);
+    EXPECT_EQ(Send(kMaster, 8, l_areas(-5, {})), 1);
+    EXPECT_EQ(l_pMaster->m_nDMSelectionCount, 0);
+}
+
+}  // namespace gm_test
+}  // namespace qdv::test
