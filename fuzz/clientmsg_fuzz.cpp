@@ -34,6 +34,7 @@
 #include "servercreature/qdscreature.h"
 #include "servermessages/qdsmessage.h"
 #include "serverobject/qdsobject.h"
+#include "serverobject/qdsvartable.h"
 #include "testsupport/messageserver.h"
 
 namespace {
@@ -102,6 +103,41 @@ World& TheWorld()
     return *s_pWorld;
 }
 
+// Game-master commands (majors 31 and 39, obeyed from connection 2) may move, kill or set aside
+// the creatures and give them variables: the world is put back for the next input.
+void RestoreAfterGameMaster(World& r_world)
+{
+    for (std::unique_ptr<CQDSCreature>& r_pCreature : r_world.creatures) {
+        if (r_pCreature->GetArea() != r_world.area.get()) {
+            if (r_pCreature->GetArea() != nullptr) {
+                r_pCreature->RemoveFromArea();
+            }
+            r_pCreature->AddToArea(r_world.area.get(), r_pCreature->m_vPosition[0], 10.0f, 0.0f, 0);
+        }
+        CQDSVarTable& r_table = r_pCreature->m_cLocalVariables;
+        while (r_table.Count() > 0) {
+            const CTavString l_sName = r_table.At(0).m_sName;
+            switch (r_table.At(0).m_nType) {
+            case CQDSVarTable::VAR_INTEGER:
+                r_table.DestroyInt(l_sName);
+                break;
+            case CQDSVarTable::VAR_FLOAT:
+                r_table.DestroyFloat(l_sName);
+                break;
+            case CQDSVarTable::VAR_STRING:
+                r_table.DestroyString(l_sName);
+                break;
+            case CQDSVarTable::VAR_OBJECT:
+                r_table.DestroyObject(l_sName);
+                break;
+            default:
+                r_table.DestroyLocation(l_sName);
+                break;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
@@ -124,6 +160,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
         l_message[0] = 'p';
     }
     r_server.Message().HandleClientMessage(l_nSender, l_message.data(), static_cast<uint32_t>(l_message.size()));
+
+    if (l_message[1] == QD_MAJOR_DUNGEON_MASTER || l_message[1] == QD_MAJOR_DUNGEON_MASTER_GROUP) {
+        RestoreAfterGameMaster(r_world);
+    }
 
     // The reader answers nothing back and changes no connection.
     CServerTavApp& r_app = r_server.App();

@@ -182,6 +182,7 @@ void CQDSCreature::GameMasterPossess(uint32_t a_oidTarget, uint16_t a_nType)
         return;
     }
     l_pTarget->m_oidMaster = m_idSelf;
+    l_pTarget->m_oidController = m_idSelf;
     l_pTarget->SetAssociateType(a_nType);
     l_pTarget->ClearAllActions();
     l_pTarget->SetPossessedScripts(0);
@@ -212,6 +213,7 @@ void CQDSCreature::GameMasterUnpossess()
 {
     ReturnPlayerToAvatar();
     m_oidMaster = QD_OBJECT_INVALID;
+    m_oidController = QD_OBJECT_INVALID;
     SetAssociateType(ASSOCIATE_NONE);
     RestorePossessedScripts(0);
 }

@@ -1,5 +1,8 @@
 // The entry steps the module and character code asks for by major and minor, mapped onto the
 // login, module and custom-token senders that write them.
+#include "serverapp/qdappmanager.h"
+#include "serverapp/qdsplayer.h"
+#include "serverapp/servertavapp.h"
 #include "servermessages/qdsmessage.h"
 #include "servermessages/qdsmessagemajors.h"
 
@@ -18,6 +21,13 @@ bool CQDSMessage::SendEntryStep(uint32_t a_nPlayerId, uint8_t a_nMajor, uint8_t 
     }
     if (a_nMajor == QD_MAJOR_MODULE && a_nMinor == 1) {
         return SendModuleInfo(a_nPlayerId);
+    }
+    if (a_nMajor == QD_MAJOR_DUNGEON_MASTER && a_nMinor == 6) {
+        // Only a game master's client gets the palettes.
+        CServerTavApp* l_pApp = GetServerTavApp();
+        CQDSClient* l_pClient = l_pApp != nullptr ? l_pApp->GetClientObject(static_cast<int32_t>(a_nPlayerId), 1) : nullptr;
+        CQDSPlayer* l_pPlayer = l_pClient != nullptr ? l_pClient->AsPlayer() : nullptr;
+        return l_pPlayer != nullptr && SendDMPalettes(l_pPlayer) != 0;
     }
     if (a_nMajor == QD_MAJOR_CUSTOM_TOKEN && a_nMinor == 2) {
         return SendCustomTokenList(a_nPlayerId);

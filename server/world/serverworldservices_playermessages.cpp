@@ -222,3 +222,22 @@ void CServerWorldServices::SendBarterStatus(CQDSPlayer* a_pPlayer, int32_t a_nCo
     l_pMessage->SendBarterResponse(IdOf(a_pPlayer), static_cast<uint8_t>(a_nCode), l_bState ? a_nState : 0,
                                    a_oidItem);
 }
+
+// ---- Game masters' party bar ----
+
+void CServerWorldServices::SendPlayerListRefresh(int32_t a_nTarget)
+{
+    CQDSMessage* l_pMessage = Writer();
+    if (l_pMessage == nullptr) {
+        return;
+    }
+    if (a_nTarget < 0) {
+        l_pMessage->SendDMPartyBarRefreshTo(a_nTarget);
+        return;
+    }
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CQDSClient* l_pClient = l_pApp != nullptr ? l_pApp->GetClientObject(a_nTarget, 1) : nullptr;
+    if (CQDSPlayer* l_pPlayer = l_pClient != nullptr ? l_pClient->AsPlayer() : nullptr) {
+        l_pMessage->SendDMPartyBarRefresh(l_pPlayer);
+    }
+}

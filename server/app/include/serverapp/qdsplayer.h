@@ -142,6 +142,11 @@ public:
     uint32_t m_nAnnouncedObjectId = QD_OBJECT_INVALID;
     // ---- Object events (5.5): only players who asked for them receive them ----
     int32_t m_bReceivesObjectEvents = 0;
+    // ---- Game-master search areas (held in the selection slots) ----
+    // A new list of n free slots (none for n <= 0).
+    void SetSearchAreaCount(int32_t a_nCount) { AllocateSelection(a_nCount > 0 ? a_nCount : 0); }
+    // Stores the area id in the first free slot; 0 when none is free.
+    int AddSearchArea(uint32_t a_oidArea) { return AddToSelection(a_oidArea); }
 
 private:
     void ClearLastUpdateObjects();

@@ -717,6 +717,15 @@ public:
     int32_t m_bPossessedByPlayer = 0;
     uint32_t m_oidMaster = QD_OBJECT_INVALID;
     uint32_t m_oidAttackTarget = QD_OBJECT_INVALID;
+    // ---- Game-master control ----
+    // The creature that controls this one (a game master's creature while it possesses it).
+    uint32_t m_oidController = QD_OBJECT_INVALID;
+    // The AI-suspended reasons (0 or 1) kept in the statistics.
+    void SuspendAI(int32_t a_nReason);
+    void ResumeAI(int32_t a_nReason);
+    int IsAISuspended(int32_t a_nReason) const;
+    // The creatures of the area that attack this one drop it as their target.
+    void DropAsTarget();
     uint32_t m_oidSecondAttackTarget = QD_OBJECT_INVALID;
     uint32_t m_oidSpellTarget = QD_OBJECT_INVALID;
     int32_t m_bHasPath = 0;

@@ -77,6 +77,8 @@ constexpr int32_t QD_PLAYER_GROUP_SERVER_ADMINS = -11;
 
 // Chat modes of SendChatMessage.
 constexpr uint8_t QD_CHAT_MODE_SERVER = 5;
+// The object-list source that stands for the players' creatures (game-master messages).
+constexpr uint32_t QD_DM_SOURCE_PLAYERS = 0x7f000001;
 
 // The speaker of a line that no game object speaks.
 constexpr uint32_t QD_INVALID_OBJECT_ID = 0x7f000000;
@@ -456,6 +458,49 @@ public:
     {
         return false;
     }
+
+    // ---- Game-master messages (major 31) and the game-master handler (majors 31 and 39) ----
+    // 9/minor: the object id and a talk-table reference (the game-master refusals use minor 15).
+    virtual bool SendChatStrRef(uint32_t /*a_nPlayerId*/, uint32_t /*a_oidObject*/, uint8_t /*a_nMinor*/,
+                                uint32_t /*a_nStrRef*/)
+    {
+        return false;
+    }
+    // 31/2: the living server objects of the type in an area, in the module's out-of-area list
+    // (the invalid id) or the players' creatures (QD_DM_SOURCE_PLAYERS). Only for a game master
+    // or while cheats are enabled; 0 when nothing was sent.
+    virtual int SendDMObjectList(CQDSPlayer* a_pPlayer, uint32_t a_oidSource, int32_t a_nObjectType);
+    // 31/4: where an object is.
+    virtual int SendDMJumpTo(CQDSPlayer* a_pPlayer, uint32_t a_oidArea, uint32_t a_oidObject, int32_t a_nObjectType);
+    // The next object of the same name across the areas: 31/2 and 31/4 when found, else 31/5.
+    virtual int SendDMFindNext(CQDSPlayer* a_pPlayer, const CTavString& a_sName, int32_t a_nObjectType,
+                               uint32_t a_oidStart);
+    // 31/6: the expansion byte and the seven custom palettes (a missing one has size 0).
+    virtual int SendDMPalettes(CQDSPlayer* a_pPlayer);
+    // 31/7: the module's areas (no fields without any).
+    virtual int SendDMAreaList(uint32_t a_nPlayerId);
+    // 31/9: the party bar is to be rebuilt; the first form only to a game master.
+    virtual int SendDMPartyBarRefresh(CQDSPlayer* a_pPlayer);
+    virtual int SendDMPartyBarRefreshTo(int32_t a_nPlayerId);
+    // 31/17 to every game master in the player list, stopping at the first failed send.
+    virtual int SendDMDifficulty(int32_t a_nDifficulty);
+    // The reader of both majors: a_bGroup 1 for the group form, whose object lists carry a count.
+    int HandleDungeonMasterMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor, int a_bGroup);
+    int HandleDungeonMasterSingleMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
+    {
+        return HandleDungeonMasterMessage(a_pPlayer, a_nMinor, 0);
+    }
+    int HandleDungeonMasterGroupMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
+    {
+        return HandleDungeonMasterMessage(a_pPlayer, a_nMinor, 1);
+    }
+    // The game-master minors by topic: -1 when the minor is not the topic's, else the result.
+    int HandleDMObjectMinor(CQDSPlayer* a_pPlayer, uint8_t a_nMinor, int a_bGroup);
+    int HandleDMSpawnMinor(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleDMVariableMinor(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    // The object ids of a game-master minor: one id, or in the group form a count and that many;
+    // false when a read went past the end (r_ids then holds what was read before).
+    bool ReadDMObjectList(int a_bGroup, std::vector<uint32_t>& r_ids);
 
     // ---- Reading what players send ----
     // One complete player-to-server message with its 3-byte prefix ('p', major, minor), from the

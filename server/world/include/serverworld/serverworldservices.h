@@ -195,6 +195,9 @@ public:
     void SendVoice(CQDSPlayer* a_pPlayer, uint32_t a_oidCreature, int32_t a_nValue) override;
     void SendFeedbackText(CQDSPlayer* a_pPlayer, const CTavString& a_sText) override;
     void SendBarterRefusal(CQDSPlayer* a_pPlayer, uint32_t a_oidTarget, uint8_t a_nReason) override;
+    // ---- Game masters' party bar (31/9): one player is told only when it is a game master; a group
+    // id goes to the group ----
+    void SendPlayerListRefresh(int32_t a_nTarget) override;
 
     void SetInventoryViewed(CQDGameObject* a_pCreature, int a_bViewed) override;
     bool GetItemRepositoryShape(CQDGameObject* a_pObject, uint32_t& r_nWidth, uint32_t& r_nHeight,
