@@ -50,6 +50,10 @@ class CQDSItem;
 class CQDSPlaceable;
 class CQDSLastSentObject;
 class CQDSLastSentInventory;
+class CQDSLastSentCharacter;
+class CQDSItemRepository;
+class CQDSStore;
+class CQDSPlayerInventoryPanel;
 struct CQDSVisualEffect;
 struct CQDSSentVisualEffect;
 struct CQDSSheetListEntry;
@@ -523,6 +527,79 @@ public:
     // The 'G','S' block of the creature on the player's sheet; the sections written are stored as
     // sent in the player's sheet snapshot.
     void WriteCharacterSheet(CQDSPlayer* a_pPlayer, uint32_t a_nMask);
+
+    // ---- Own-creature records, sheet, level-up, quick bar and item property messages, item grids
+    // and the per-player object update ----
+    // 21.2: the creature's sheet may not be (or is no longer) viewed.
+    virtual int SendCharacterSheetRefused(uint32_t a_nPlayerId, uint32_t a_oidCreature);
+    // 29.1 the level-up was applied, 29.2 refused.
+    virtual int SendLevelUpResult(uint32_t a_nPlayerId, int32_t a_bAccepted);
+    // 29.4: one bit per class of the rules, whether the creature may take it at its next level;
+    // 29.2 without payload when it is missing or may not level up.
+    virtual int SendLevelUpClasses(uint32_t a_nPlayerId, CQDSCreature* a_pCreature);
+    // 48.1: the timed-action bar shows (duration in milliseconds, action kind) or hides.
+    virtual int SendTimedActionBar(uint32_t a_nPlayerId, int32_t a_bShown, uint8_t a_nKind, uint32_t a_nDuration);
+    // 30.1 all 36 slots (a_bAll) or 30.2 the one slot of the player's creature; 0 without one.
+    virtual int SendQuickbar(CQDSPlayer* a_pPlayer, uint8_t a_nSlot, int32_t a_bAll);
+    // 24.1: the uses left of the properties whose bit is set in the changed mask.
+    virtual int SendItemUsesChanged(uint32_t a_nPlayerId, uint32_t a_oidItem, uint8_t a_nValidMask,
+                                    uint8_t a_nChangedMask, const uint8_t* a_pUses);
+    // 24.2: the item's active properties with the valid mask and the uses it keeps as sent.
+    virtual int SendItemUses(uint32_t a_nPlayerId, CQDSItem* a_pItem);
+    // 24.3: the item's name to the player of the creature holding it (or of that creature's master).
+    virtual int SendItemName(CQDSItem* a_pItem);
+    // Writes the item id with its appearance and description blocks for the viewer.
+    void WriteItemBlock(CQDSItem* a_pItem, CQDSCreature* a_pViewer);
+
+    // Own-creature list comparisons against the character copy: 1 when changed. The collectors
+    // also fill the copy's change lists (groups below) that the character record writes.
+    enum : int { CHANGES_KNOWN_ADDED = 0, CHANGES_KNOWN_REMOVED = 1, CHANGES_SLOTS = 2, CHANGES_SLOTS_CLEARED = 3 };
+    static int PerceptionListChanged(CQDSCreature* a_pCreature, const CQDSLastSentCharacter* a_pCopy);
+    static int FeatListsChanged(CQDSCreature* a_pCreature, const CQDSLastSentCharacter* a_pCopy);
+    static int CollectKnownSpellChanges(CQDSCreature* a_pCreature, CQDSLastSentCharacter* a_pCopy);
+    static int CollectMemorizedSlotChanges(CQDSCreature* a_pCreature, CQDSLastSentCharacter* a_pCopy);
+    static int SpellUsesChanged(CQDSCreature* a_pCreature, const CQDSLastSentCharacter* a_pCopy);
+    static int MemorizedSlotCountsChanged(CQDSCreature* a_pCreature, const CQDSLastSentCharacter* a_pCopy);
+    static int32_t CountSpecialAbilityChanges(CQDSCreature* a_pCreature, const CQDSLastSentCharacter* a_pCopy);
+    static int ActionQueueChanged(CQDSCreature* a_pCreature, const CQDSLastSentCharacter* a_pCopy);
+    // The explored-map copy follows the creature's area (a new area rebinds and clears it).
+    static int ExploredMapChanged(CQDSCreature* a_pCreature, CQDSLastSentCharacter* a_pCopy);
+    static int32_t CountExploredMapBits(CQDSCreature* a_pCreature, CQDSLastSentCharacter* a_pCopy,
+                                        int32_t& r_nCleared);
+    void WriteSpecialAbilityChanges(CQDSCreature* a_pCreature, const CQDSLastSentCharacter* a_pCopy);
+    static void CopyPerceptionList(CQDSCreature* a_pCreature, CQDSLastSentCharacter* a_pCopy);
+    static void CopySpecialAbilities(CQDSCreature* a_pCreature, CQDSLastSentCharacter* a_pCopy);
+    static void CopyActionQueue(CQDSCreature* a_pCreature, CQDSLastSentCharacter* a_pCopy);
+    static void CopyExploredMap(CQDSCreature* a_pCreature, CQDSLastSentCharacter* a_pCopy);
+    // The character record ('I'): its 16-bit mask against the copy, the record, and the copy update.
+    static constexpr uint16_t kFirstCharacterMask = 0xD5FF;
+    uint16_t GetCharacterMask(CQDSCreature* a_pCreature, CQDSLastSentCharacter* a_pCopy,
+                              CQDSLastSentObject* a_pRecord);
+    void WriteCharacterRecord(CQDSCreature* a_pCreature, CQDSLastSentCharacter* a_pCopy,
+                              CQDSLastSentObject* a_pRecord, uint16_t a_nMask);
+    void CopyCharacterValues(CQDSCreature* a_pCreature, CQDSLastSentCharacter* a_pCopy,
+                             CQDSLastSentObject* a_pRecord, uint16_t a_nMask);
+    // The explored-map part (changed tiles, the whole map, or the set tiles by how much changed)
+    // and the action-queue part ('D', 'S', 'A' changes) of the record.
+    void WriteExploredMapPart(CQDSCreature* a_pCreature, CQDSLastSentCharacter* a_pCopy);
+    void WriteActionQueuePart(CQDSCreature* a_pCreature, CQDSLastSentCharacter* a_pCopy);
+    // The character record of the player's creature when its client knows it: the first one with
+    // the full mask (the copy made), then only what changed.
+    void WriteOwnCharacter(CQDSPlayer* a_pPlayer);
+
+    // Item grids ('G' records): the difference of a repository against list k of the copy, for the
+    // page shown (list 0 also sends its page count).
+    void WriteGridDiff(CQDSItemRepository* a_pRepository, CQDSLastSentInventory* a_pCopy, int a_nList,
+                       char a_cPanel, uint8_t a_nPage, CQDSCreature* a_pViewer);
+    void WriteStoreGrid(CQDSPlayer* a_pPlayer, CQDSStore* a_pStore);
+    void WriteInventoryPanel(CQDSPlayer* a_pPlayer, CQDSPlayerInventoryPanel* a_pPanel);
+    void WriteExaminedCreature(CQDSPlayer* a_pPlayer, CQDSCreature* a_pCreature);
+    // The character record, the equipment, inventory and container grids.
+    void WriteOwnPanelsFirstGroup(CQDSPlayer* a_pPlayer);
+    // The store and barter grids, the sheet block and the quick-bar uses.
+    void WriteOwnPanelsSecondGroup(CQDSPlayer* a_pPlayer);
+    // The record of what the player's client knows of the object; null when it knows nothing.
+    static CQDSLastSentObject* FindLastSentObject(CQDSPlayer* a_pPlayer, uint32_t a_oidObject);
 
 protected:
     // Hands a finished message (letter, major, minor, body) to the running server's network
