@@ -1073,7 +1073,7 @@ void CQDSMessage::WriteOwnCharacter(CQDSPlayer* a_pPlayer)
     if (l_pCreature == nullptr || l_pCreature->m_pStats == nullptr) {
         return;
     }
-    CQDSLastSentObject* l_pRecord = FindLastSentObject(a_pPlayer, l_pCreature->m_idSelf);
+    CQDSLastSentObject* l_pRecord = FindLastSentRecord(a_pPlayer, l_pCreature->m_idSelf);
     if (l_pRecord == nullptr) {
         return;
     }

@@ -249,7 +249,7 @@ void CQDSMessage::WriteExaminedCreature(CQDSPlayer* a_pPlayer, CQDSCreature* a_p
     if (a_pCreature == nullptr || l_pCopy == nullptr || a_pCreature->m_pStats == nullptr) {
         return;
     }
-    CQDSLastSentObject* l_pRecord = FindLastSentObject(a_pPlayer, a_pCreature->m_idSelf);
+    CQDSLastSentObject* l_pRecord = FindLastSentRecord(a_pPlayer, a_pCreature->m_idSelf);
     if (l_pRecord == nullptr) {
         return;
     }
@@ -269,7 +269,7 @@ void CQDSMessage::WriteExaminedCreature(CQDSPlayer* a_pPlayer, CQDSCreature* a_p
     l_pRecord->m_aAbilities[0] = l_nStrength;
 }
 
-CQDSLastSentObject* CQDSMessage::FindLastSentObject(CQDSPlayer* a_pPlayer, uint32_t a_oidObject)
+CQDSLastSentObject* CQDSMessage::FindLastSentRecord(CQDSPlayer* a_pPlayer, uint32_t a_oidObject)
 {
     if (a_pPlayer == nullptr) {
         return nullptr;
@@ -331,7 +331,7 @@ void CQDSMessage::WriteOwnPanelsSecondGroup(CQDSPlayer* a_pPlayer)
             WriteCharacterSheet(a_pPlayer, l_nSheetMask);
         }
     }
-    CQDSLastSentObject* l_pRecord = FindLastSentObject(a_pPlayer, l_pCreature->m_idSelf);
+    CQDSLastSentObject* l_pRecord = FindLastSentRecord(a_pPlayer, l_pCreature->m_idSelf);
     if (l_pRecord != nullptr && QuickbarUsesChanged(l_pCreature, l_pRecord) != 0) {
         WriteQuickbarUses(*this, l_pCreature, l_pRecord);
     }

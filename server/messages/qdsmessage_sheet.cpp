@@ -68,19 +68,20 @@ int CQDSMessage::SendCharacterSheetRefused(uint32_t a_nPlayerId, uint32_t a_oidC
     return SendWriteMessage(static_cast<int32_t>(a_nPlayerId), QD_MAJOR_GUI_CHARACTER_SHEET, kMinorSheetRefused);
 }
 
-int CQDSMessage::SendLevelUpResult(uint32_t a_nPlayerId, int32_t a_bAccepted)
+bool CQDSMessage::SendLevelUpResult(uint32_t a_nPlayerId, int32_t a_bAccepted)
 {
-    return SendServerToPlayerMessage(static_cast<int32_t>(a_nPlayerId), QD_MAJOR_LEVEL_UP,
+    return 0 != SendServerToPlayerMessage(static_cast<int32_t>(a_nPlayerId), QD_MAJOR_LEVEL_UP,
                                      a_bAccepted != 0 ? kMinorLevelUpAccepted : kMinorLevelUpRefused, nullptr, 0);
 }
 
-int CQDSMessage::SendLevelUpClasses(uint32_t a_nPlayerId, CQDSCreature* a_pCreature)
+bool CQDSMessage::SendLevelUpOptions(uint32_t a_nPlayerId, uint32_t a_oidCreature)
 {
+    CQDSCreature* l_pCreature = CreatureOf(a_oidCreature);
     const CQDRules* l_pRules = g_pRules;
-    CQDSCreatureStats* l_pStats = a_pCreature != nullptr ? a_pCreature->m_pStats : nullptr;
+    CQDSCreatureStats* l_pStats = l_pCreature != nullptr ? l_pCreature->m_pStats : nullptr;
     if (l_pStats == nullptr || l_pRules == nullptr || l_pStats->CanLevelUp() == 0) {
-        return SendServerToPlayerMessage(static_cast<int32_t>(a_nPlayerId), QD_MAJOR_LEVEL_UP, kMinorLevelUpRefused,
-                                         nullptr, 0);
+        return 0 != SendServerToPlayerMessage(static_cast<int32_t>(a_nPlayerId), QD_MAJOR_LEVEL_UP,
+                                              kMinorLevelUpRefused, nullptr, 0);
     }
     const uint8_t l_nClasses = l_pRules->m_nNumClasses;
     CreateWriteMessage(4u * l_nClasses + 5u, -1);
@@ -88,7 +89,7 @@ int CQDSMessage::SendLevelUpClasses(uint32_t a_nPlayerId, CQDSCreature* a_pCreat
     for (uint8_t i = 0; i < l_nClasses; ++i) {
         WriteBool(l_pStats->CanTakeClass(i) != 0 ? 1 : 0);
     }
-    return SendWriteMessage(static_cast<int32_t>(a_nPlayerId), QD_MAJOR_LEVEL_UP, kMinorLevelUpClasses);
+    return 0 != SendWriteMessage(static_cast<int32_t>(a_nPlayerId), QD_MAJOR_LEVEL_UP, kMinorLevelUpClasses);
 }
 
 int CQDSMessage::SendTimedActionBar(uint32_t a_nPlayerId, int32_t a_bShown, uint8_t a_nKind, uint32_t a_nDuration)

@@ -533,10 +533,10 @@ public:
     // 21.2: the creature's sheet may not be (or is no longer) viewed.
     virtual int SendCharacterSheetRefused(uint32_t a_nPlayerId, uint32_t a_oidCreature);
     // 29.1 the level-up was applied, 29.2 refused.
-    virtual int SendLevelUpResult(uint32_t a_nPlayerId, int32_t a_bAccepted);
+    virtual bool SendLevelUpResult(uint32_t a_nPlayerId, int32_t a_bAccepted);
     // 29.4: one bit per class of the rules, whether the creature may take it at its next level;
     // 29.2 without payload when it is missing or may not level up.
-    virtual int SendLevelUpClasses(uint32_t a_nPlayerId, CQDSCreature* a_pCreature);
+    virtual bool SendLevelUpOptions(uint32_t a_nPlayerId, uint32_t a_oidCreature);
     // 48.1: the timed-action bar shows (duration in milliseconds, action kind) or hides.
     virtual int SendTimedActionBar(uint32_t a_nPlayerId, int32_t a_bShown, uint8_t a_nKind, uint32_t a_nDuration);
     // 30.1 all 36 slots (a_bAll) or 30.2 the one slot of the player's creature; 0 without one.
@@ -599,7 +599,37 @@ public:
     // The store and barter grids, the sheet block and the quick-bar uses.
     void WriteOwnPanelsSecondGroup(CQDSPlayer* a_pPlayer);
     // The record of what the player's client knows of the object; null when it knows nothing.
-    static CQDSLastSentObject* FindLastSentObject(CQDSPlayer* a_pPlayer, uint32_t a_oidObject);
+    static CQDSLastSentObject* FindLastSentRecord(CQDSPlayer* a_pPlayer, uint32_t a_oidObject);
+
+    // The per-player object update (5.1): the vanished objects, the player's object, its panels
+    // and the objects near it by category and distance, until the byte budget (400 in a
+    // multiplayer game, else 2000) is used; 'W' reports the stage reached after an area change. 1
+    // when sent or when nothing was due, 0 without an object array or when the message failed.
+    virtual int SendObjectUpdate(CQDSPlayer* a_pPlayer);
+    // One entry of the update's nearby list, kept sorted by category, then distance.
+    struct CQDSNearbyObject {
+        uint32_t m_oidObject;
+        float m_fDistance;
+        uint8_t m_nCategory;
+    };
+    static constexpr uint8_t kCategoryNone = 255;
+    // 0 the viewer itself, 1 player characters, 4 other creatures, 5 triggers, 6 doors, 7 items,
+    // 8 placeables that are not static, 9 areas of effect, 255 never listed.
+    static uint8_t GetObjectCategory(CQDSObject* a_pObject, CQDSObject* a_pViewer);
+    void BuildNearbyObjectList(CQDSPlayer* a_pPlayer, CQDSObject* a_pViewer, std::vector<CQDSNearbyObject>& r_lstNearby);
+    static int IsObjectVisibleToPlayer(CQDSObject* a_pObject, CQDSObject* a_pViewer);
+    // 'D' records: every known object that left the viewer's area (or every one without a viewer),
+    // and the one object that is no longer visible.
+    void WriteVanishedObjects(CQDSPlayer* a_pPlayer);
+    void WriteObjectDelete(CQDSPlayer* a_pPlayer, uint32_t a_oidObject);
+    void WriteDeleteRecord(const CQDSLastSentObject& a_record, CQDSObject* a_pViewer);
+    void WriteObjectDiff(CQDSPlayer* a_pPlayer, CQDSObject* a_pViewer, uint32_t a_oidObject);
+    // 1 when the budget ran out while writing the category's objects.
+    int WriteCategoryObjects(CQDSPlayer* a_pPlayer, CQDSObject* a_pViewer,
+                             const std::vector<CQDSNearbyObject>& a_lstNearby, uint8_t a_nCategory, uint32_t a_nBudget);
+    // The add, update and appearance records of a visible object, and the party member records.
+    void WriteObjectRecords(CQDSPlayer* a_pPlayer, CQDSObject* a_pObject);
+    void WritePartyRecords(CQDSPlayer* a_pPlayer);
 
 protected:
     // Hands a finished message (letter, major, minor, body) to the running server's network
