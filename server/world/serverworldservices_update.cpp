@@ -26,6 +26,13 @@ void CServerWorldServices::SendObjectUpdate(CQDSPlayer* a_pPlayer)
     }
 }
 
+void CServerWorldServices::SendPlayerArea(int32_t a_nPlayerId, uint32_t a_nObjectId)
+{
+    if (CQDSMessage* l_pMessage = UpdateWriter()) {
+        l_pMessage->SendControlledObject(static_cast<uint32_t>(a_nPlayerId), a_nObjectId);
+    }
+}
+
 void CServerWorldServices::SendQuickBar(CQDSPlayer* a_pPlayer)
 {
     if (CQDSMessage* l_pMessage = UpdateWriter()) {

@@ -117,5 +117,35 @@ TEST_F(ObjectUpdateTest, TheFirstCompleteUpdateOfAnAreaIsRemembered)
     EXPECT_EQ(Creature().m_bCompleteUpdateReached, 0);
 }
 
+TEST_F(ObjectUpdateTest, AnUpdateStopsAtItsBudgetAndTheNextResumes)
+{
+    std::vector<CQDSPlaceable*> l_lstPlaceables;
+    for (int i = 0; i < 120; ++i) {
+        l_lstPlaceables.push_back(PlaceableAt(10.0f + 0.1f * static_cast<float>(i), 12.0f));
+    }
+    auto l_known = [&] {
+        int l_nKnown = 0;
+        for (CQDSPlaceable* l_pPlaceable : l_lstPlaceables) {
+            l_nKnown += CQDSMessage::FindLastSentRecord(Player(), l_pPlaceable->m_idSelf) != nullptr ? 1 : 0;
+        }
+        return l_nKnown;
+    };
+    EXPECT_EQ(m_server.Message().SendObjectUpdate(Player()), 1);
+    const int l_nFirst = l_known();
+    EXPECT_GT(l_nFirst, 0);
+    EXPECT_LT(l_nFirst, 120);
+    // Nearer first: the placeables the first update reached are the first of the row.
+    for (int i = 0; i < l_nFirst; ++i) {
+        EXPECT_NE(CQDSMessage::FindLastSentRecord(Player(), l_lstPlaceables[static_cast<size_t>(i)]->m_idSelf), nullptr);
+    }
+    EXPECT_EQ(Creature().m_bCompleteUpdateReached, 0);
+    for (int l_nRound = 0; l_nRound < 20 && l_known() < 120; ++l_nRound) {
+        m_server.Message().SendObjectUpdate(Player());
+    }
+    EXPECT_EQ(l_known(), 120);
+    m_server.Message().SendObjectUpdate(Player());
+    EXPECT_EQ(Creature().m_bCompleteUpdateReached, 1);
+}
+
 }  // namespace
 }  // namespace qdv::test

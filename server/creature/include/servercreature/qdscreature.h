@@ -1303,6 +1303,18 @@ public:
     uint8_t m_aAppearanceBytes[3] = {};
     uint16_t m_nAppearanceValue16 = 0;
     int32_t m_nAppearanceValue32 = 0;
+    // ---- Object records: path, cast and party values the records carry as stored ----
+    // Path points the client was already told; the announced word clears the own path byte once.
+    int32_t m_nPathPointsSent = 0;
+    int32_t m_nPathAnnounced = 0;
+    int32_t m_bPathFlag = 0;
+    float m_fPathFloat = 0.0f;
+    int32_t m_nSpellCastValue = 0;
+    int32_t m_bSpellCastFlag = 0;
+    // The second of the two flags sent with the party and control part (the first is the pending
+    // invitation).
+    int32_t m_bSecondPartyFlag = 0;
+    int32_t m_bExcludedFromPartyUpdates = 0;
 
     // ---- Per-player object update progress ----
     // 1 once an update of its player reached every stage in the current area; cleared whenever the

@@ -343,3 +343,34 @@ private:
     std::vector<uint32_t> m_aChangeLists[kChangeGroups][kClassEntries];
     uint8_t m_aUses[kClassEntries][kSpellLevels] = {};
 };
+
+// One member of the player's party list as last sent: only what the party display needs. A new
+// record is zero but for the member's id (the base's m_nObjectId) and the seen word.
+struct CQDSPartyRecord : public CQDSLastUpdatePartyMember {
+    CResRef m_cPortrait;
+    uint16_t m_nPortraitId = 0;
+    // Set while the member is visited in the current pass; a record left unset is dropped.
+    int32_t m_bSeen = 1;
+    uint32_t m_nStateWord = 0;
+    uint8_t m_nModeByte = 0;
+    uint32_t m_nSecondStateWord = 0;
+    uint32_t m_oidModeObject = 0;
+    int32_t m_nCurrentHitPoints = 0;
+    int32_t m_nBaseHitPoints = 0;
+    int32_t m_nTemporaryHitPoints = 0;
+    int32_t m_nMaxHitPoints = 0;
+    uint8_t m_nReaction = 0;
+    int32_t m_bPlayerCharacter = 0;
+    uint32_t m_oidArea = 0;
+    float m_vPosition[3] = {0.0f, 0.0f, 0.0f};
+    int32_t m_bControlledByPlayer = 0;
+    int32_t m_bStateBit40 = 0;
+    int32_t m_bFactionLeader = 0;
+    int32_t m_bAtMostOnePlayer = 0;
+    int32_t m_bHasMaster = 0;
+    int32_t m_bMasterFlag2 = 0;
+    uint16_t m_nAssociateType = 0;
+    uint32_t m_oidMaster = 0;
+    int32_t m_bMasterFlag1 = 0;
+    int32_t m_aFlags[2] = {0, 0};
+};

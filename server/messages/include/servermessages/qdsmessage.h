@@ -202,13 +202,11 @@ public:
         return false;
     }
     // A visual effect played once on the target (invalid for a miss), from the source, with its
-    // extra value, impact kind (1 or 2), impact point and duration in seconds.
-    virtual bool SendVisualEffect(uint32_t /*a_nPlayerId*/, uint16_t /*a_nVisual*/, uint32_t /*a_oidTarget*/,
-                                  uint32_t /*a_oidSource*/, uint8_t /*a_nExtra*/, uint8_t /*a_nImpactKind*/,
-                                  const float* /*a_vImpact*/, float /*a_fDuration*/)
-    {
-        return false;
-    }
+    // extra value, impact kind (1 or 2), impact point and duration in seconds: the visual effect
+    // event (5.3).
+    virtual bool SendVisualEffect(uint32_t a_nPlayerId, uint16_t a_nVisual, uint32_t a_oidTarget,
+                                  uint32_t a_oidSource, uint8_t a_nExtra, uint8_t a_nImpactKind,
+                                  const float* a_vImpact, float a_fDuration);
     // 18.17: the creature's shape changed (1) or ended (0), with the locked flag.
     virtual bool SendPolymorph(uint32_t a_nPlayerId, uint32_t a_oidCreature, int32_t a_nChanged, int32_t a_nLocked);
 
@@ -416,8 +414,8 @@ public:
     virtual bool SendGuiInventoryPage(uint32_t a_nPlayerId, uint8_t a_nPage);
 
     // ---- A placeable's usable flag (5.8) to every player whose controlled creature is in its
-    // area. True when sent; not written yet, so this sends nothing ----
-    virtual bool SendPlaceableUsable(uint32_t /*a_oidPlaceable*/, int32_t /*a_bUseable*/) { return false; }
+    // area. True when sent to at least one ----
+    virtual bool SendPlaceableUsable(uint32_t a_oidPlaceable, int32_t a_bUseable);
 
     // ---- Server status and character entry (module and character subsystem's senders) ----
     // 1.x: the server status to every player.
@@ -630,6 +628,49 @@ public:
     // The add, update and appearance records of a visible object, and the party member records.
     void WriteObjectRecords(CQDSPlayer* a_pPlayer, CQDSObject* a_pObject);
     void WritePartyRecords(CQDSPlayer* a_pPlayer);
+
+    // ---- Object add, update and appearance records, small object messages, party records ----
+    // The add record ('A') of an object new to the player's client: the record made for it is
+    // appended to the player's sent-object list and takes the values of the first update mask,
+    // which comes back with the first appearance mask (0xFFFFFFFF for a creature, else 0).
+    CQDSLastSentObject* WriteObjectAdd(CQDSPlayer* a_pPlayer, CQDSObject* a_pObject, uint32_t& r_nUpdateMask,
+                                       uint32_t& r_nAppearanceMask);
+    // The object's record and both masks (1), or, for an object the client does not know, its add
+    // record (0).
+    int FindLastSentObject(CQDSPlayer* a_pPlayer, CQDSObject* a_pObject, CQDSLastSentObject*& r_pRecord,
+                           uint32_t& r_nUpdateMask, uint32_t& r_nAppearanceMask);
+    // The update record ('U', written even for a mask of 0), preceded for a creature with a record
+    // and an appearance mask by its appearance record ('P'). The record is not brought up to date.
+    void WriteObjectUpdate(CQDSPlayer* a_pPlayer, CQDSObject* a_pObject, CQDSLastSentObject* a_pRecord,
+                           uint32_t a_nUpdateMask, uint32_t a_nAppearanceMask);
+    // The appearance record of the creature against the record's appearance copy; a mask whose low
+    // 16 bits are all set is the first one and sends everything.
+    void WriteCreatureAppearance(CQDSPlayer* a_pPlayer, CQDSCreature* a_pCreature, CQDSLastSentObject* a_pRecord,
+                                 uint32_t a_nMask);
+    // 5.2: the object the player controls (the invalid id while it is in no area).
+    void SendControlledObject(uint32_t a_nPlayerId, uint32_t a_oidObject);
+    // 5.3: a visual effect on the target (or at the location when the target is gone), with the
+    // origin's id, the two bytes and the origin's position for a beam or projectile ("B", "P")
+    // and for effect 999; not sent for those without an existing origin. The float goes out only
+    // when the target is the invalid id.
+    bool SendVisualEffectEvent(uint32_t a_nPlayerId, uint16_t a_nVisual, uint32_t a_oidTarget, uint32_t a_oidOrigin,
+                               uint8_t a_nFirst, uint8_t a_nSecond, const float* a_vLocation, float a_fValue);
+    // 5.5: an event value of the object, to one player; the nearby form sends it to every player in
+    // the game who asked for object events and whose object is within 45 units of the object.
+    void SendObjectEvent(uint32_t a_nPlayerId, uint32_t a_oidObject, uint32_t a_nValue);
+    void SendObjectEventNearby(uint32_t a_oidObject, uint32_t a_nValue);
+    // 5.6: whether the dead creature's slots 5 and 4 may be looted, to every player whose client
+    // knows the creature; true when sent to at least one.
+    bool SendLootFlags(uint32_t a_oidCreature, int32_t a_bSlot5Free, int32_t a_bSlot4Free);
+    // The two loot flags of a creature: a slot is free when empty or holding a droppable item.
+    static void GetLootFlags(CQDSCreature* a_pCreature, int32_t& r_bSlot5Free, int32_t& r_bSlot4Free);
+    // 5.7: the item was put into the inventory of the player's creature.
+    bool SendItemAcquired(uint32_t a_nPlayerId, uint32_t a_oidItem);
+    // The party stage of the object update: the update records of the party members (of every
+    // player's creature for a game master) that changed since the player's party list last took
+    // them; members no longer visited leave the list silently.
+    void WritePartyMembers(CQDSPlayer* a_pPlayer);
+    void WritePartyMembersForGameMaster(CQDSPlayer* a_pPlayer);
 
 protected:
     // Hands a finished message (letter, major, minor, body) to the running server's network

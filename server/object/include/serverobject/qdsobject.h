@@ -487,6 +487,8 @@ public:
 
     // ---- Object update: set when the object's name changes, cleared once the name was sent ----
     int32_t m_bNameChanged = 0;
+    // ---- Object records: the portrait was chosen by name, so its id is sent as the custom one ----
+    int32_t m_bCustomPortrait = 0;
 
 private:
     // Creates a node with its group and parameters, not yet in the queue.

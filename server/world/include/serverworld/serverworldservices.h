@@ -231,6 +231,7 @@ public:
                              int a_bSuccess) override;
     // ---- Object update, quick bar, sheet and item uses (bodies in serverworldservices_update.cpp) ----
     void SendObjectUpdate(CQDSPlayer* a_pPlayer) override;
+    void SendPlayerArea(int32_t a_nPlayerId, uint32_t a_nObjectId) override;
     void SendQuickBar(CQDSPlayer* a_pPlayer) override;
     void SendQuickBarButton(CQDSPlayer* a_pPlayer, uint8_t a_nIndex) override;
     void SendSheetClosed(CQDSPlayer* a_pPlayer, uint32_t a_nCreatureId) override;
