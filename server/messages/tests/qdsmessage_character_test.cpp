@@ -269,6 +269,8 @@ public:
 
 TEST_F(ExploredMapTest, FewChangesSendTheTilesManySendTheMap)
 {
+    // Bytes past the area's map length are never read.
+    Block()[20] = 0xff;
     // 10 tiles is 10 %: still the list of tiles.
     Block()[0] = 0xff;
     Block()[1] = 0x03;
