@@ -6,6 +6,7 @@
 #include "serverapp/qdsplayer.h"
 #include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
+#include "servermessages/qdslastsent.h"
 
 namespace qdsplayerpanels {
 
@@ -42,7 +43,7 @@ uint32_t PageCount(CQDGameObject* a_pObject)
     return std::min(l_nWidth * l_nHeight / l_nPageSize, kMaxPages);
 }
 
-CQDSPlayerLastInventory* OwnLastSent(CQDSPlayer* a_pPlayer)
+CQDSLastSentInventory* OwnLastSent(CQDSPlayer* a_pPlayer)
 {
     return a_pPlayer != nullptr && a_pPlayer->m_pInventoryState != nullptr
                ? a_pPlayer->m_pInventoryState->m_pLastSentInventory.get()
@@ -130,26 +131,6 @@ uint32_t MainPageChanges(const CQDSPlayerSheetSnapshot& a_now, const CQDSPlayerS
 
 // ---- Last sent ----
 
-void CQDSPlayerLastInventory::ResetSlots()
-{
-    for (SlotEntry& r_slot : m_aSlots) {
-        r_slot = SlotEntry();
-    }
-}
-
-void CQDSPlayerLastInventory::ClearContainerItems()
-{
-    m_lstContainerItems.clear();
-    m_nContainerPageCount = 1;
-}
-
-void CQDSPlayerLastInventory::ClearStoreItems()
-{
-    m_lstStoreItems.clear();
-    m_nStorePageCount = 1;
-    m_nStoreTab = kNoStoreTab;
-}
-
 void CQDSPlayerSheetSnapshot::Initialise()
 {
     m_oidCreature = QD_OBJECT_INVALID;
@@ -211,8 +192,8 @@ void CQDSPlayerStorePanel::CloseStore(CQDSPlayer* a_pPlayer, bool a_bSendMessage
         }
     }
     // The next store's tab and page count go out again.
-    if (CQDSPlayerLastInventory* l_pSent = OwnLastSent(a_pPlayer)) {
-        l_pSent->ClearStoreItems();
+    if (CQDSLastSentInventory* l_pSent = OwnLastSent(a_pPlayer)) {
+        l_pSent->ClearStoreList();
     }
     m_nStoreId = QD_OBJECT_INVALID;
     m_nTab = 0;
@@ -277,7 +258,7 @@ uint32_t CQDSPlayerSheetPanel::GetChanges(CQDSPlayer* a_pPlayer)
 // ---- Inventories and containers ----
 
 CQDSPlayerInventoryPanel::CQDSPlayerInventoryPanel()
-    : m_pLastSentInventory(std::make_unique<CQDSPlayerLastInventory>()),
+    : m_pLastSentInventory(std::make_unique<CQDSLastSentInventory>()),
       m_pContainerPanel(std::make_unique<CQDSPlayerContainerPanel>())
 {
 }
@@ -287,11 +268,11 @@ CQDSPlayerInventoryPanel::~CQDSPlayerInventoryPanel() = default;
 void CQDSPlayerInventoryPanel::SetOpen(int32_t a_bOpen)
 {
     if (a_bOpen == 0 && m_bIsOpen != 0) {
-        m_pLastSentInventory->ResetSlots();
-        m_pLastSentInventory->ClearCarriedItems();
-        m_pLastSentInventory->ClearBarterItems();
+        m_pLastSentInventory->ResetEquipment();
+        m_pLastSentInventory->ClearInventoryList();
+        m_pLastSentInventory->ClearBarterList();
         *m_pContainerPanel = CQDSPlayerContainerPanel();
-        m_pLastSentInventory->ClearContainerItems();
+        m_pLastSentInventory->ClearContainerList();
     }
     m_bIsOpen = a_bOpen;
 }
@@ -318,7 +299,7 @@ void CQDSPlayerInventoryPanel::SetPage(CQDSPlayer* a_pPlayer, uint8_t a_nPage)
     CQDGameObject* l_pCreature = a_pPlayer != nullptr ? a_pPlayer->GetCreature() : nullptr;
     const uint32_t l_nPages = PageCount(l_pCreature);
     if (a_nPage < l_nPages && a_nPage != m_nInventoryPage) {
-        m_pLastSentInventory->ClearCarriedItems();
+        m_pLastSentInventory->ClearInventoryList();
         m_nInventoryPage = a_nPage;
     }
 }
@@ -329,7 +310,7 @@ int32_t CQDSPlayerContainerPanel::SetContainer(CQDSPlayer* a_pPlayer, uint32_t a
         for (CQDSPlayerInventoryPanel* l_pPanel :
              {a_pPlayer->m_pInventoryState.get(), a_pPlayer->m_pOtherInventoryState.get()}) {
             if (l_pPanel != nullptr && l_pPanel->m_pContainerPanel->m_nContainerId == m_nContainerId) {
-                l_pPanel->m_pLastSentInventory->ClearContainerItems();
+                l_pPanel->m_pLastSentInventory->ClearContainerList();
                 break;
             }
         }
@@ -347,8 +328,8 @@ void CQDSPlayerContainerPanel::NextPage(CQDSPlayer* a_pPlayer)
     if (l_nPages == 0) {
         return;
     }
-    if (CQDSPlayerLastInventory* l_pSent = OwnLastSent(a_pPlayer)) {
-        l_pSent->ClearContainerItems();
+    if (CQDSLastSentInventory* l_pSent = OwnLastSent(a_pPlayer)) {
+        l_pSent->ClearContainerList();
     }
     m_nContainerPage = m_nContainerPage + 1u >= l_nPages ? 0 : static_cast<uint8_t>(m_nContainerPage + 1);
 }
@@ -360,8 +341,8 @@ void CQDSPlayerContainerPanel::PreviousPage(CQDSPlayer* a_pPlayer)
     if (l_nPages == 0) {
         return;
     }
-    if (CQDSPlayerLastInventory* l_pSent = OwnLastSent(a_pPlayer)) {
-        l_pSent->ClearContainerItems();
+    if (CQDSLastSentInventory* l_pSent = OwnLastSent(a_pPlayer)) {
+        l_pSent->ClearContainerList();
     }
     const uint32_t l_nFrom = m_nContainerPage != 0 ? std::min<uint32_t>(m_nContainerPage, l_nPages) : l_nPages;
     m_nContainerPage = static_cast<uint8_t>(l_nFrom - 1);

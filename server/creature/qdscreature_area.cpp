@@ -52,6 +52,7 @@ void CQDSCreature::AddToArea(CQDSArea* a_pArea, float a_fX, float a_fY, float a_
         return;
     }
     const bool l_bOtherArea = m_oidArea != a_pArea->m_idSelf;
+    m_bCompleteUpdateReached = 0;
     if ((l_bOtherArea || a_bForce != 0) && m_oidArea != QD_OBJECT_INVALID) {
         RemoveFromArea();
     }

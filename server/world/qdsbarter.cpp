@@ -4,6 +4,7 @@
 #include "serverapp/qdsplayerrecords.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
+#include "servermessages/qdslastsent.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
@@ -75,8 +76,8 @@ CQDSBarter* CQDSCreature::GetBarter(int a_bCreate)
 CQDSBarter::CQDSBarter(CQDSCreature* a_pOwner)
     : m_pOwner(a_pOwner),
       m_pOffer(std::make_unique<CQDSItemRepository>(QD_OBJECT_INVALID, 3, 10, 30, 0)),
-      m_pOwnState(std::make_unique<CQDSBarterClientState>()),
-      m_pOtherState(std::make_unique<CQDSBarterClientState>())
+      m_pOwnState(std::make_unique<CQDSLastSentInventory>()),
+      m_pOtherState(std::make_unique<CQDSLastSentInventory>())
 {
 }
 
@@ -350,8 +351,10 @@ void CQDSBarter::CloseBarter()
             delete l_pItem;
         }
     }
-    m_pOwnState->Reset();
-    m_pOtherState->Reset();
+    for (CQDSLastSentInventory* l_pCopy : {m_pOwnState.get(), m_pOtherState.get()}) {
+        l_pCopy->ClearBarterList();
+        l_pCopy->ResetEquipment();
+    }
     if (m_oidOther == QD_OBJECT_INVALID) {
         return;
     }

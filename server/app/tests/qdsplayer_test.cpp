@@ -2,6 +2,7 @@
 // the game master's creature and possession.
 #include "fakeworld.h"
 #include "net/networklayer.h"
+#include "servermessages/qdslastsent.h"
 
 namespace qdv::test {
 namespace {

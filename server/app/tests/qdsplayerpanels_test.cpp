@@ -9,6 +9,7 @@
 #include "fakeworld.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/qdsplayerpanels.h"
+#include "servermessages/qdslastsent.h"
 
 namespace qdv::test {
 namespace {
@@ -151,7 +152,7 @@ protected:
         }
         return r_panel;
     }
-    CQDSPlayerLastInventory& OwnSent() { return *m_pPlayer->m_pInventoryState->m_pLastSentInventory; }
+    CQDSLastSentInventory& OwnSent() { return *m_pPlayer->m_pInventoryState->m_pLastSentInventory; }
 
     PanelWorld m_panels;
     FakeCreature* m_pHero = nullptr;
@@ -179,8 +180,8 @@ TEST_F(PlayerPanelsTest, ASecondStoreClosesTheFirstBeforeItOpensAndTheSameStoreD
     EXPECT_TRUE(m_panels.calls.empty());
     EXPECT_EQ(r_store.m_vOpenPosition[0], 3.0f);
 
-    OwnSent().m_lstStoreItems = {0x900};
-    OwnSent().m_nStoreTab = 3;
+    OwnSent().Append(3, 0x900, 0, 0, 1, 0);
+    OwnSent().m_nStoreCategory = 3;
     OwnSent().m_nStorePageCount = 4;
     r_store.m_nTabPage = 2;
     r_store.OpenStore(m_pPlayer.get(), kStoreB, 0, 0);
@@ -190,8 +191,8 @@ TEST_F(PlayerPanelsTest, ASecondStoreClosesTheFirstBeforeItOpensAndTheSameStoreD
                                         "ScriptEvent 22 100 201"}));
     EXPECT_EQ(r_store.m_nTab, 0);
     EXPECT_EQ(r_store.m_nTabPage, 0);
-    EXPECT_TRUE(OwnSent().m_lstStoreItems.empty());
-    EXPECT_EQ(OwnSent().m_nStoreTab, 255);
+    EXPECT_EQ(OwnSent().GetCount(3), 0);
+    EXPECT_EQ(OwnSent().m_nStoreCategory, 255);
     EXPECT_EQ(OwnSent().m_nStorePageCount, 1);
 
     // An id that names no store closes the open one and is kept, with nothing sent for it.
@@ -212,12 +213,12 @@ TEST_F(PlayerPanelsTest, ClosingForgetsTheLastSentStoreItemsEvenWithoutAStore)
     EXPECT_EQ(r_store.m_nStoreId, QD_OBJECT_INVALID);
 
     m_panels.calls.clear();
-    OwnSent().m_lstStoreItems = {0x900};
-    OwnSent().m_nStoreTab = 1;
+    OwnSent().Append(3, 0x900, 0, 0, 1, 0);
+    OwnSent().m_nStoreCategory = 1;
     r_store.CloseStore(m_pPlayer.get(), true);
     EXPECT_TRUE(m_panels.calls.empty());
-    EXPECT_TRUE(OwnSent().m_lstStoreItems.empty());
-    EXPECT_EQ(OwnSent().m_nStoreTab, 255);
+    EXPECT_EQ(OwnSent().GetCount(3), 0);
+    EXPECT_EQ(OwnSent().m_nStoreCategory, 255);
 }
 
 // ---- Character sheet ----
@@ -330,21 +331,22 @@ TEST_F(PlayerPanelsTest, ClosingAnInventoryForgetsWhatWasSentAndItsContainer)
 {
     CQDSPlayerInventoryPanel& r_panel = *m_pPlayer->m_pInventoryState;
     r_panel.SetOpen(1);
-    CQDSPlayerLastInventory& r_sent = *r_panel.m_pLastSentInventory;
-    r_sent.m_aSlots[4] = {0x900, 3};
-    r_sent.m_lstCarriedItems = {0x901};
-    r_sent.m_lstBarterItems = {0x902};
-    r_sent.m_lstContainerItems = {0x903};
+    CQDSLastSentInventory& r_sent = *r_panel.m_pLastSentInventory;
+    r_sent.m_aEquipmentIds[4] = 0x900;
+    r_sent.m_aEquipmentWords[4] = 3;
+    r_sent.Append(1, 0x901, 0, 0, 1, 0);
+    r_sent.Append(2, 0x902, 0, 0, 1, 0);
+    r_sent.Append(0, 0x903, 0, 0, 1, 0);
     r_sent.m_nContainerPageCount = 3;
     r_panel.m_pContainerPanel->SetContainer(m_pPlayer.get(), kChest, 1);
     r_panel.m_pContainerPanel->m_nContainerPage = 2;
     r_panel.SetOpen(0);
     EXPECT_EQ(r_panel.m_bIsOpen, 0);
-    EXPECT_EQ(r_sent.m_aSlots[4].m_oidItem, QD_OBJECT_INVALID);
-    EXPECT_EQ(r_sent.m_aSlots[4].m_nValue, -1);
-    EXPECT_TRUE(r_sent.m_lstCarriedItems.empty());
-    EXPECT_TRUE(r_sent.m_lstBarterItems.empty());
-    EXPECT_TRUE(r_sent.m_lstContainerItems.empty());
+    EXPECT_EQ(r_sent.m_aEquipmentIds[4], QD_OBJECT_INVALID);
+    EXPECT_EQ(r_sent.m_aEquipmentWords[4], -1);
+    EXPECT_EQ(r_sent.GetCount(1), 0);
+    EXPECT_EQ(r_sent.GetCount(2), 0);
+    EXPECT_EQ(r_sent.GetCount(0), 0);
     EXPECT_EQ(r_sent.m_nContainerPageCount, 1);
     EXPECT_EQ(r_panel.m_pContainerPanel->m_nContainerId, QD_OBJECT_INVALID);
     EXPECT_EQ(r_panel.m_pContainerPanel->m_bOpenedPanel, 0);
@@ -389,10 +391,10 @@ TEST_F(PlayerPanelsTest, InventoryPagesStayWithinTheOwnCreaturesPageCount)
              {m_pPlayer->m_pInventoryState.get(), m_pPlayer->m_pOtherInventoryState.get()}) {
             l_pPanel->m_nInventoryPage = 1;
             l_pPanel->m_nOwnerId = kMonster;
-            l_pPanel->m_pLastSentInventory->m_lstCarriedItems = {0x900};
+            l_pPanel->m_pLastSentInventory->Append(1, 0x900, 0, 0, 1, 0);
             l_pPanel->SetPage(m_pPlayer.get(), l_case.m_nPage);
             EXPECT_EQ(l_pPanel->m_nInventoryPage, l_case.m_bTaken ? l_case.m_nPage : 1);
-            EXPECT_EQ(l_pPanel->m_pLastSentInventory->m_lstCarriedItems.empty(), l_case.m_bTaken);
+            EXPECT_EQ(l_pPanel->m_pLastSentInventory->GetCount(1) == 0, l_case.m_bTaken);
         }
     }
 }
@@ -401,27 +403,27 @@ TEST_F(PlayerPanelsTest, SettingTheSameContainerKeepsWhatWasSentButStartsAtItsFi
 {
     CQDSPlayerContainerPanel& r_container = *m_pPlayer->m_pInventoryState->m_pContainerPanel;
     EXPECT_EQ(r_container.SetContainer(m_pPlayer.get(), kChest, 1), 1);
-    OwnSent().m_lstContainerItems = {0x900};
+    OwnSent().Append(0, 0x900, 0, 0, 1, 0);
     OwnSent().m_nContainerPageCount = 4;
     r_container.m_nContainerPage = 3;
     EXPECT_EQ(r_container.SetContainer(m_pPlayer.get(), kChest, 0), 0);
-    EXPECT_EQ(OwnSent().m_lstContainerItems.size(), 1u);
+    EXPECT_EQ(OwnSent().GetCount(0), 1);
     EXPECT_EQ(r_container.m_bOpenedPanel, 0);
     EXPECT_EQ(r_container.m_nContainerPage, 0);
 
     // Another container forgets the one sent; the other panel's list is left alone.
-    CQDSPlayerLastInventory& r_otherSent = *m_pPlayer->m_pOtherInventoryState->m_pLastSentInventory;
-    r_otherSent.m_lstContainerItems = {0x901};
+    CQDSLastSentInventory& r_otherSent = *m_pPlayer->m_pOtherInventoryState->m_pLastSentInventory;
+    r_otherSent.Append(0, 0x901, 0, 0, 1, 0);
     r_container.SetContainer(m_pPlayer.get(), kPouch, 0);
-    EXPECT_TRUE(OwnSent().m_lstContainerItems.empty());
+    EXPECT_EQ(OwnSent().GetCount(0), 0);
     EXPECT_EQ(OwnSent().m_nContainerPageCount, 1);
-    EXPECT_EQ(r_otherSent.m_lstContainerItems.size(), 1u);
+    EXPECT_EQ(r_otherSent.GetCount(0), 1);
 
     // A container of the other panel empties that panel's list.
     CQDSPlayerContainerPanel& r_otherContainer = *m_pPlayer->m_pOtherInventoryState->m_pContainerPanel;
     r_otherContainer.SetContainer(nullptr, kChest, 0);
     r_otherContainer.SetContainer(m_pPlayer.get(), QD_OBJECT_INVALID, 0);
-    EXPECT_TRUE(r_otherSent.m_lstContainerItems.empty());
+    EXPECT_EQ(r_otherSent.GetCount(0), 0);
 }
 
 TEST_F(PlayerPanelsTest, PlaceablePagesWrapBothWays)
@@ -431,9 +433,9 @@ TEST_F(PlayerPanelsTest, PlaceablePagesWrapBothWays)
     r_container.SetContainer(m_pPlayer.get(), kChest, 0);
     std::vector<int> l_pages;
     for (int i = 0; i < 4; ++i) {
-        OwnSent().m_lstContainerItems = {0x900};
+        OwnSent().Append(0, 0x900, 0, 0, 1, 0);
         r_container.NextPage(m_pPlayer.get());
-        EXPECT_TRUE(OwnSent().m_lstContainerItems.empty());
+        EXPECT_EQ(OwnSent().GetCount(0), 0);
         l_pages.push_back(r_container.m_nContainerPage);
     }
     for (int i = 0; i < 4; ++i) {
@@ -465,10 +467,10 @@ TEST_F(PlayerPanelsTest, PlaceablePagesWrapBothWays)
             m_panels.shapes[l_case.m_nContainer] = l_case.m_shape;
         }
         r_container.SetContainer(m_pPlayer.get(), l_case.m_nContainer, 0);
-        OwnSent().m_lstContainerItems = {0x900};
+        OwnSent().Append(0, 0x900, 0, 0, 1, 0);
         r_container.PreviousPage(m_pPlayer.get());
         EXPECT_EQ(r_container.m_nContainerPage, l_case.m_nAfterPrevious);
-        EXPECT_EQ(OwnSent().m_lstContainerItems.empty(), l_case.m_nAfterPrevious != 0);
+        EXPECT_EQ(OwnSent().GetCount(0) == 0, l_case.m_nAfterPrevious != 0);
     }
 }
 

@@ -17,33 +17,9 @@
 
 class CQDSPlayer;
 
-// What an inventory panel last sent: the equipment slots and four item lists, with the page count
-// (and store tab) kept so that a change sends them again.
-class CQDSPlayerLastInventory {
-public:
-    static constexpr int kEquipmentSlots = 18;
-    static constexpr uint8_t kNoStoreTab = 255;
-    struct SlotEntry {
-        uint32_t m_oidItem = QD_OBJECT_INVALID;
-        int32_t m_nValue = -1;
-    };
-
-    virtual ~CQDSPlayerLastInventory() = default;
-    void ResetSlots();
-    void ClearCarriedItems() { m_lstCarriedItems.clear(); }
-    void ClearContainerItems();
-    void ClearBarterItems() { m_lstBarterItems.clear(); }
-    void ClearStoreItems();
-
-    SlotEntry m_aSlots[kEquipmentSlots];
-    std::vector<uint32_t> m_lstCarriedItems;
-    std::vector<uint32_t> m_lstContainerItems;
-    int32_t m_nContainerPageCount = 1;
-    std::vector<uint32_t> m_lstBarterItems;
-    std::vector<uint32_t> m_lstStoreItems;
-    int32_t m_nStorePageCount = 1;
-    uint8_t m_nStoreTab = kNoStoreTab;
-};
+// What an inventory panel last sent (the equipment slots and the four item grids) lives in the
+// message layer's copy, which the grid writers compare against.
+class CQDSLastSentInventory;
 
 struct CQDSSheetEffectIcon {
     uint8_t m_nIcon = 0;
@@ -176,7 +152,7 @@ public:
     // The page count is always that of the player's own creature.
     void SetPage(CQDSPlayer* a_pPlayer, uint8_t a_nPage);
 
-    std::unique_ptr<CQDSPlayerLastInventory> m_pLastSentInventory;
+    std::unique_ptr<CQDSLastSentInventory> m_pLastSentInventory;
     int32_t m_bIsOpen = 0;
     uint8_t m_nInventoryPage = 0;
     // Only the other-inventory panel names its owner; the own panel shows the game object.

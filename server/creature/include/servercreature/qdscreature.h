@@ -1343,6 +1343,13 @@ public:
     int32_t m_bSecondPartyFlag = 0;
     int32_t m_bExcludedFromPartyUpdates = 0;
 
+    // ---- Per-player object update progress ----
+    // 1 once an update of its player reached every stage in the current area; cleared whenever the
+    // creature is put into an area, so that the first updates there carry the progress record.
+    int32_t m_bCompleteUpdateReached = 0;
+    // A game master's creature is seen by players only while this is set.
+    int32_t m_bShownToPlayers = 0;
+
     // ---- A player's creature: its remembered place (saved games, departed players) ----
     uint32_t m_oidRememberedArea = QD_OBJECT_INVALID;
     float m_vRememberedPosition[3] = {0.0f, 0.0f, 0.0f};

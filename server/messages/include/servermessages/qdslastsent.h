@@ -195,6 +195,14 @@ public:
     const CQDSSentGridEntry* GetPrevious(int a_nList, int32_t a_nIndex) const { return GetEntry(a_nList, a_nIndex - 1); }
     void RemoveAt(int a_nList, int32_t a_nIndex);
     void Append(int a_nList, uint32_t a_oidItem, uint8_t a_nX, uint8_t a_nY, uint32_t a_nStackSize, uint32_t a_nValue);
+    // Replaces the entry at a position; nothing outside the list.
+    void SetEntry(int a_nList, int32_t a_nIndex, const CQDSSentGridEntry& a_entry)
+    {
+        std::vector<CQDSSentGridEntry>* l_pList = List(a_nList);
+        if (l_pList != nullptr && a_nIndex >= 0 && static_cast<size_t>(a_nIndex) < l_pList->size()) {
+            (*l_pList)[static_cast<size_t>(a_nIndex)] = a_entry;
+        }
+    }
     // The id at a position; the invalid id at or past the end.
     uint32_t GetId(int a_nList, int32_t a_nIndex) const;
     // The live item of a position; null when it is gone.
@@ -236,6 +244,12 @@ struct CQDSSentActionEntry {
 struct CQDSSentPerception {
     uint32_t m_oidObject = QD_OBJECT_INVALID;
     uint8_t m_nFlags = 0;
+};
+
+// A feat with limited uses and the uses spent, as last sent.
+struct CQDSSentFeatUses {
+    uint16_t m_nFeat = 0;
+    uint16_t m_nUsed = 0;
 };
 
 struct CQDSSentSpecialAbility {
@@ -300,9 +314,10 @@ public:
 
     uint32_t m_nGold = 0;
     int16_t m_nArmorClass = 0;
-    int16_t m_nCarriedWeight = 0;
+    // Kept in 32 bits so that a weight above 32767 is not found changed in every update.
+    int32_t m_nCarriedWeight = 0;
     int16_t m_nExaminedArmorClass = 0;
-    int16_t m_nExaminedCarriedWeight = 0;
+    int32_t m_nExaminedCarriedWeight = 0;
     uint8_t m_nLevel = 0;
     uint8_t m_nLevelUpAnswer = 0;
     uint32_t m_nUsableSkills = 0;
@@ -310,6 +325,7 @@ public:
     int32_t m_aPolymorphSpells[3] = {-1, -1, -1};
     std::vector<uint16_t> m_lstFeats;
     std::vector<uint16_t> m_lstBonusFeats;
+    std::vector<CQDSSentFeatUses> m_lstFeatUses;
     std::vector<CQDSSentPerception> m_lstPerception;
     CQDSSentActionEntry m_aActionEntries[kActionEntries];
     CTavArrayList<CQDSSheetListEntry> m_lstEffectIcons;

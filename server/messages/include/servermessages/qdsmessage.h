@@ -50,6 +50,10 @@ class CQDSItem;
 class CQDSPlaceable;
 class CQDSLastSentObject;
 class CQDSLastSentInventory;
+class CQDSLastSentCharacter;
+class CQDSItemRepository;
+class CQDSStore;
+class CQDSPlayerInventoryPanel;
 struct CQDSVisualEffect;
 struct CQDSSentVisualEffect;
 struct CQDSSheetListEntry;
@@ -582,6 +586,109 @@ public:
     // The 'G','S' block of the creature on the player's sheet; the sections written are stored as
     // sent in the player's sheet snapshot.
     void WriteCharacterSheet(CQDSPlayer* a_pPlayer, uint32_t a_nMask);
+
+    // ---- Own-creature records, sheet, level-up, quick bar and item property messages, item grids
+    // and the per-player object update ----
+    // 21.2: the creature's sheet may not be (or is no longer) viewed.
+    virtual int SendCharacterSheetRefused(uint32_t a_nPlayerId, uint32_t a_oidCreature);
+    // 29.1 the level-up was applied, 29.2 refused.
+    virtual bool SendLevelUpResult(uint32_t a_nPlayerId, int32_t a_bAccepted);
+    // 29.4: one bit per class of the rules, whether the creature may take it at its next level;
+    // 29.2 without payload when it is missing or may not level up.
+    virtual bool SendLevelUpOptions(uint32_t a_nPlayerId, uint32_t a_oidCreature);
+    // 48.1: the timed-action bar shows (duration in milliseconds, action kind) or hides.
+    virtual int SendTimedActionBar(uint32_t a_nPlayerId, int32_t a_bShown, uint8_t a_nKind, uint32_t a_nDuration);
+    // 30.1 all 36 slots (a_bAll) or 30.2 the one slot of the player's creature; 0 without one.
+    virtual int SendQuickbar(CQDSPlayer* a_pPlayer, uint8_t a_nSlot, int32_t a_bAll);
+    // 24.1: the uses left of the properties whose bit is set in the changed mask.
+    virtual int SendItemUsesChanged(uint32_t a_nPlayerId, uint32_t a_oidItem, uint8_t a_nValidMask,
+                                    uint8_t a_nChangedMask, const uint8_t* a_pUses);
+    // 24.2: the item's active properties with the valid mask and the uses it keeps as sent.
+    virtual int SendItemUses(uint32_t a_nPlayerId, CQDSItem* a_pItem);
+    // 24.3: the item's name to the player of the creature holding it (or of that creature's master).
+    virtual int SendItemName(CQDSItem* a_pItem);
+    // Writes the item id with its appearance and description blocks for the viewer.
+    void WriteItemBlock(CQDSItem* a_pItem, CQDSCreature* a_pViewer);
+
+    // Own-creature list comparisons against the character copy: 1 when changed. The collectors
+    // also fill the copy's change lists (groups below) that the character record writes.
+    enum : int { CHANGES_KNOWN_ADDED = 0, CHANGES_KNOWN_REMOVED = 1, CHANGES_SLOTS = 2, CHANGES_SLOTS_CLEARED = 3 };
+    static int PerceptionListChanged(CQDSCreature* a_pCreature, const CQDSLastSentCharacter* a_pCopy);
+    static int FeatListsChanged(CQDSCreature* a_pCreature, const CQDSLastSentCharacter* a_pCopy);
+    static int CollectKnownSpellChanges(CQDSCreature* a_pCreature, CQDSLastSentCharacter* a_pCopy);
+    static int CollectMemorizedSlotChanges(CQDSCreature* a_pCreature, CQDSLastSentCharacter* a_pCopy);
+    static int SpellUsesChanged(CQDSCreature* a_pCreature, const CQDSLastSentCharacter* a_pCopy);
+    static int MemorizedSlotCountsChanged(CQDSCreature* a_pCreature, const CQDSLastSentCharacter* a_pCopy);
+    static int32_t CountSpecialAbilityChanges(CQDSCreature* a_pCreature, const CQDSLastSentCharacter* a_pCopy);
+    static int ActionQueueChanged(CQDSCreature* a_pCreature, const CQDSLastSentCharacter* a_pCopy);
+    // The explored-map copy follows the creature's area (a new area rebinds and clears it).
+    static int ExploredMapChanged(CQDSCreature* a_pCreature, CQDSLastSentCharacter* a_pCopy);
+    static int32_t CountExploredMapBits(CQDSCreature* a_pCreature, CQDSLastSentCharacter* a_pCopy,
+                                        int32_t& r_nCleared);
+    void WriteSpecialAbilityChanges(CQDSCreature* a_pCreature, const CQDSLastSentCharacter* a_pCopy);
+    static void CopyPerceptionList(CQDSCreature* a_pCreature, CQDSLastSentCharacter* a_pCopy);
+    static void CopySpecialAbilities(CQDSCreature* a_pCreature, CQDSLastSentCharacter* a_pCopy);
+    static void CopyActionQueue(CQDSCreature* a_pCreature, CQDSLastSentCharacter* a_pCopy);
+    static void CopyExploredMap(CQDSCreature* a_pCreature, CQDSLastSentCharacter* a_pCopy);
+    // The character record ('I'): its 16-bit mask against the copy, the record, and the copy update.
+    static constexpr uint16_t kFirstCharacterMask = 0xD5FF;
+    uint16_t GetCharacterMask(CQDSCreature* a_pCreature, CQDSLastSentCharacter* a_pCopy,
+                              CQDSLastSentObject* a_pRecord);
+    void WriteCharacterRecord(CQDSCreature* a_pCreature, CQDSLastSentCharacter* a_pCopy,
+                              CQDSLastSentObject* a_pRecord, uint16_t a_nMask);
+    void CopyCharacterValues(CQDSCreature* a_pCreature, CQDSLastSentCharacter* a_pCopy,
+                             CQDSLastSentObject* a_pRecord, uint16_t a_nMask);
+    // The explored-map part (changed tiles, the whole map, or the set tiles by how much changed)
+    // and the action-queue part ('D', 'S', 'A' changes) of the record.
+    void WriteExploredMapPart(CQDSCreature* a_pCreature, CQDSLastSentCharacter* a_pCopy);
+    void WriteActionQueuePart(CQDSCreature* a_pCreature, CQDSLastSentCharacter* a_pCopy);
+    // The character record of the player's creature when its client knows it: the first one with
+    // the full mask (the copy made), then only what changed.
+    void WriteOwnCharacter(CQDSPlayer* a_pPlayer);
+
+    // Item grids ('G' records): the difference of a repository against list k of the copy, for the
+    // page shown (list 0 also sends its page count).
+    void WriteGridDiff(CQDSItemRepository* a_pRepository, CQDSLastSentInventory* a_pCopy, int a_nList,
+                       char a_cPanel, uint8_t a_nPage, CQDSCreature* a_pViewer);
+    void WriteStoreGrid(CQDSPlayer* a_pPlayer, CQDSStore* a_pStore);
+    void WriteInventoryPanel(CQDSPlayer* a_pPlayer, CQDSPlayerInventoryPanel* a_pPanel);
+    void WriteExaminedCreature(CQDSPlayer* a_pPlayer, CQDSCreature* a_pCreature);
+    // The character record, the equipment, inventory and container grids.
+    void WriteOwnPanelsFirstGroup(CQDSPlayer* a_pPlayer);
+    // The store and barter grids, the sheet block and the quick-bar uses.
+    void WriteOwnPanelsSecondGroup(CQDSPlayer* a_pPlayer);
+    // The record of what the player's client knows of the object; null when it knows nothing.
+    static CQDSLastSentObject* FindLastSentRecord(CQDSPlayer* a_pPlayer, uint32_t a_oidObject);
+
+    // The per-player object update (5.1): the vanished objects, the player's object, its panels
+    // and the objects near it by category and distance, until the byte budget (400 in a
+    // multiplayer game, else 2000) is used; 'W' reports the stage reached after an area change. 1
+    // when sent or when nothing was due, 0 without an object array or when the message failed.
+    virtual int SendObjectUpdate(CQDSPlayer* a_pPlayer);
+    // One entry of the update's nearby list, kept sorted by category, then distance.
+    struct CQDSNearbyObject {
+        uint32_t m_oidObject;
+        float m_fDistance;
+        uint8_t m_nCategory;
+    };
+    static constexpr uint8_t kCategoryNone = 255;
+    // 0 the viewer itself, 1 player characters, 4 other creatures, 5 triggers, 6 doors, 7 items,
+    // 8 placeables that are not static, 9 areas of effect, 255 never listed.
+    static uint8_t GetObjectCategory(CQDSObject* a_pObject, CQDSObject* a_pViewer);
+    void BuildNearbyObjectList(CQDSPlayer* a_pPlayer, CQDSObject* a_pViewer, std::vector<CQDSNearbyObject>& r_lstNearby);
+    static int IsObjectVisibleToPlayer(CQDSObject* a_pObject, CQDSObject* a_pViewer);
+    // 'D' records: every known object that left the viewer's area (or every one without a viewer),
+    // and the one object that is no longer visible.
+    void WriteVanishedObjects(CQDSPlayer* a_pPlayer);
+    void WriteObjectDelete(CQDSPlayer* a_pPlayer, uint32_t a_oidObject);
+    void WriteDeleteRecord(const CQDSLastSentObject& a_record, CQDSObject* a_pViewer);
+    void WriteObjectDiff(CQDSPlayer* a_pPlayer, CQDSObject* a_pViewer, uint32_t a_oidObject);
+    // 1 when the budget ran out while writing the category's objects.
+    int WriteCategoryObjects(CQDSPlayer* a_pPlayer, CQDSObject* a_pViewer,
+                             const std::vector<CQDSNearbyObject>& a_lstNearby, uint8_t a_nCategory, uint32_t a_nBudget);
+    // The add, update and appearance records of a visible object, and the party member records.
+    void WriteObjectRecords(CQDSPlayer* a_pPlayer, CQDSObject* a_pObject);
+    void WritePartyRecords(CQDSPlayer* a_pPlayer);
 
     // ---- Object add, update and appearance records, small object messages, party records ----
     // The add record ('A') of an object new to the player's client: the record made for it is

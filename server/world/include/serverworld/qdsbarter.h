@@ -23,12 +23,9 @@ class CQDSCreature;
 class CQDSItem;
 class CQDSItemRepository;
 
-// What one client was last told about one side of a trade; the message layer keeps its own
-// detail in it, the trade resets it when the trade ends.
-struct CQDSBarterClientState {
-    uint32_t m_nRevision = 0;
-    void Reset() { m_nRevision = 0; }
-};
+// What each client was last sent of this side's offer: the trader's own client (own copy) and
+// the partner's client (partner copy); the trade clears both when it ends.
+class CQDSLastSentInventory;
 
 class CQDSBarter {
 public:
@@ -60,6 +57,8 @@ public:
 
     CQDSItemRepository* GetOffer() const { return m_pOffer.get(); }
     bool IsOpenForChanges() const;
+    CQDSLastSentInventory* GetOwnCopy() const { return m_pOwnState.get(); }
+    CQDSLastSentInventory* GetPartnerCopy() const { return m_pOtherState.get(); }
 
     int32_t m_bLocked = 0;
     int32_t m_bAccepted = 0;
@@ -75,6 +74,6 @@ private:
 
     CQDSCreature* m_pOwner;
     std::unique_ptr<CQDSItemRepository> m_pOffer;
-    std::unique_ptr<CQDSBarterClientState> m_pOwnState;
-    std::unique_ptr<CQDSBarterClientState> m_pOtherState;
+    std::unique_ptr<CQDSLastSentInventory> m_pOwnState;
+    std::unique_ptr<CQDSLastSentInventory> m_pOtherState;
 };

@@ -34,10 +34,7 @@ public:
     // ---- Messages ----
     // The item's use state: with a_bFull the whole item update, else the usable mask, the mask of
     // changed uses and the eight uses.
-    virtual void SendItemUseState(CQDSPlayer* /*a_pPlayer*/, CQDSItem* /*a_pItem*/, int /*a_bFull*/,
-                                  uint8_t /*a_nChangedUses*/)
-    {
-    }
+    virtual void SendItemUseState(CQDSPlayer* a_pPlayer, CQDSItem* a_pItem, int a_bFull, uint8_t a_nChangedUses);
     // An added item merged into a stack elsewhere in the grid.
     virtual void SendItemStacked(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidItem*/) {}
     // The container shown in the player's panel (the invalid id: none): the container panel of the
@@ -235,6 +232,12 @@ public:
     void SendExamineData(CQDSPlayer* a_pPlayer, CQDSObject* a_pObject) override;
     void SendTrapInformation(CQDSPlayer* a_pPlayer, uint32_t a_oidTrap, uint32_t a_oidCreature,
                              int a_bSuccess) override;
+    // ---- Object update, quick bar, sheet and item uses (bodies in serverworldservices_update.cpp) ----
+    void SendObjectUpdate(CQDSPlayer* a_pPlayer) override;
+    void SendPlayerArea(int32_t a_nPlayerId, uint32_t a_nObjectId) override;
+    void SendQuickBar(CQDSPlayer* a_pPlayer) override;
+    void SendQuickBarButton(CQDSPlayer* a_pPlayer, uint8_t a_nIndex) override;
+    void SendSheetClosed(CQDSPlayer* a_pPlayer, uint32_t a_nCreatureId) override;
 };
 
 // The world's table: the installed services table when it is one (or derives from one), else a
