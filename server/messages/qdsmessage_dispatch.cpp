@@ -33,6 +33,7 @@ struct ReaderTable {
         }
         readers[QD_MAJOR_INPUT] = &CQDSMessage::HandleInputMessage;
         readers[QD_MAJOR_CHAT_IGNORED] = &CQDSMessage::HandleIgnoredChatMessage;
+        readers[QD_MAJOR_CHEAT] = &CQDSMessage::HandleCheatMessage;
     }
 };
 
