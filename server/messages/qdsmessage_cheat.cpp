@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "gamegeometry/qdspathfindinfo.h"
@@ -28,9 +29,11 @@
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsitem.h"
+#include "serverworld/qdsencounter.h"
 #include "serverworld/qdsitemrepository.h"
 #include "serverworld/qdstrigger.h"
 #include "tavbase/tavmemtracker.h"
+#include "tavbase/tavresman.h"
 
 namespace qdsmessage_cheat {
 
@@ -69,6 +72,8 @@ constexpr uint16_t kEffectDamage = 38;
 constexpr uint16_t kEffectPony = 28;
 constexpr int32_t kPonyValue = 200;
 constexpr uint32_t kActionJump = 5;
+constexpr uint32_t kActionSpeak = 14;
+constexpr uint16_t kTypeItemBlueprint = 2025;
 constexpr uint16_t kNewGroup = 0xFFFF;
 constexpr int32_t kEventDestroy = 11;
 constexpr uint8_t kPossessedByGameMaster = 7;
@@ -594,7 +599,64 @@ int CQDSMessage::HandleCheatMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
         l_pWalk->m_fPersonalSpace = l_fRadius;
         return 0;
     }
-    case kMinorSpawn:
+    case kMinorSpawn: {
+        const uint32_t l_oidArea = ReadObjectId();
+        const uint8_t l_nAppearance = ReadByte();
+        const CResRef l_cItem = ReadResRef();
+        if (l_readFailed(true)) {
+            return 0;
+        }
+        CQDSModule* l_pModule = l_pApp->GetModule();
+        CQDSArea* l_pArea = l_pModule != nullptr ? l_pModule->GetArea(l_oidArea) : nullptr;
+        CQDGameObject* l_pSelfObject = a_pPlayer->GetGameObject();
+        CQDSObject* l_pSelf = l_pSelfObject != nullptr ? l_pSelfObject->AsServerObject() : nullptr;
+        if (l_pArea == nullptr || l_pSelf == nullptr) {
+            return 0;
+        }
+        auto* l_pMonster = new CQDSCreature(QD_INVALID_OBJECT_ID, 1);
+        l_pMonster->m_pStats->m_nAppearanceType = l_nAppearance;
+        l_pMonster->m_pStats->m_sFirstName.AddString(0, CTavString("Hostile"));
+        l_pMonster->m_pStats->m_sLastName.AddString(0, CTavString("Nudist"));
+        auto* l_pEncounter = new CQDSEncounter();
+        l_pEncounter->AddToArea(l_pArea, l_pEncounter->m_vPosition[0], l_pEncounter->m_vPosition[1],
+                                l_pEncounter->m_vPosition[2], 0);
+        float l_vPoint[3] = {0.0f, 0.0f, 0.0f};
+        const int l_bHidden = l_pArea->FindHiddenPoint(l_pSelf->m_vPosition[0], l_pSelf->m_vPosition[1] + 15.0f,
+                                                       l_pSelf->m_vPosition[2], l_pMonster->m_pPathfindInfo.get(), 0,
+                                                       l_vPoint);
+        const auto l_say = [l_pSelf](CTavString a_sText) {
+            int32_t l_nTalk = 1;
+            const CQDSActionParam l_params[] = {{CQDSActionNode::PARAM_STRING, &a_sText},
+                                                {CQDSActionNode::PARAM_INTEGER, &l_nTalk}};
+            l_pSelf->AddAction(kActionSpeak, kNewGroup, l_params, 2);
+        };
+        if (l_bHidden == 0 && l_vPoint[0] == -1.0f && l_vPoint[1] == -1.0f && l_vPoint[2] == -1.0f) {
+            l_say(CTavString("There was no place to spawn the goon."));
+            delete l_pMonster;
+            return 0;
+        }
+        l_vPoint[2] = l_pArea->ComputeHeight(l_vPoint[0], l_vPoint[1], l_vPoint[2]);
+        CTavString l_sText;
+        l_sText.Format(l_bHidden != 0 ? "My instincts tell me the foe is hiding at (%d, %d, %d)."
+                                      : "The goon couldn't find a place to hide, he's at (%d, %d, %d)",
+                       static_cast<int>(l_vPoint[0]), static_cast<int>(l_vPoint[1]), static_cast<int>(l_vPoint[2]));
+        l_say(l_sText);
+        const std::pair<int32_t, const char*> l_scripts[] = {
+            {0, "b_heart"}, {3, "b_attacked"}, {4, "b_damage"}, {10, "b_death"}};
+        for (const auto& [l_nSlot, l_pScript] : l_scripts) {
+            l_pMonster->SetScript(l_nSlot, CTavString(l_pScript));
+        }
+        l_pMonster->AddToArea(l_pArea, l_vPoint[0], l_vPoint[1], l_vPoint[2], 0);
+        if (g_pTavResMan != nullptr && g_pTavResMan->Exists(l_cItem, kTypeItemBlueprint, nullptr) != 0) {
+            auto* l_pItem = new CQDSItem();
+            if (l_pItem->LoadFromTemplate(CTavString(l_cItem.GetResRefStr()), CTavString()) != 0) {
+                l_pItem->AddToArea(l_pArea, l_vPoint[0], l_vPoint[1], l_vPoint[2], 1);
+            } else {
+                delete l_pItem;
+            }
+        }
+        return 1;
+    }
     default: return 0;
     }
 }
