@@ -7,7 +7,8 @@
 //            bit 7 takes the letter from byte 1 (otherwise 's' is used, so that nearly every input
 //            reaches the command matcher)
 //   rest     the message: its first byte is replaced by 's' unless bit 7 is set
-// A line asking the server to shut down is passed by: the server must outlive the run.
+// A line asking the server to shut down is passed by: the server must outlive the run. Bans the
+// input made are lifted after it.
 //
 // Seeds are in fuzz/corpus/adminmsg. Run it with a fresh folder first:
 //   mkdir -p build-fuzz/corpus-adminmsg
@@ -63,6 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     }
     r_server.Message().HandleAdminMessage(kSenders[l_nFlags & 3], l_message.data(),
                                           static_cast<uint32_t>(l_message.size()));
+
+    // Bans are lifted again, so that every input starts from empty ban lists (their file is
+    // rewritten whole on every change, which would slow the run as the lists grow).
+    CServerTavAppInternal& r_internal = r_server.Internal();
+    for (int32_t l_nLeft = r_internal.m_lstBannedPlayerNames.num; l_nLeft > 0; --l_nLeft) {
+        r_server.App().RemovePlayerNameBan(CTavString(r_internal.m_lstBannedPlayerNames[0]));
+    }
+    for (int32_t l_nLeft = r_internal.m_lstBannedAddresses.num; l_nLeft > 0; --l_nLeft) {
+        r_server.App().RemoveAddressBan(CTavString(r_internal.m_lstBannedAddresses[0]));
+    }
 
     // No command drops a connection of this server, whose network layer is not in server mode.
     CServerTavApp& r_app = r_server.App();

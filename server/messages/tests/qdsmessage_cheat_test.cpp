@@ -207,7 +207,12 @@ TEST_F(CheatTest, QuickBarFilesTakeOnlyPlainNames)
     EXPECT_FALSE(r_install.Exists("localvault/seventeen_letters.gff"));
     EXPECT_EQ(Send(kAnn, 24, Text("bar_1")), 0);
     EXPECT_TRUE(r_install.Exists("localvault/bar_1.gff"));
+    // Loading takes the same rule: a path never reaches the creature's loader, a plain name does.
+    const size_t l_nLogStart = m_server.Log().size();
     EXPECT_EQ(Send(kAnn, 23, Text("../up")), 0);
+    EXPECT_EQ(m_server.Log().substr(l_nLogStart).find("Quick bar not loaded"), std::string::npos);
+    EXPECT_EQ(Send(kAnn, 23, Text("Bar_1")), 0);
+    EXPECT_NE(m_server.Log().substr(l_nLogStart).find("Quick bar not loaded: \"Bar_1\""), std::string::npos);
 }
 
 TEST_F(CheatTest, PonyTwiceLeavesNoPonyAndTellsThePlayersInTheAreaEachTime)
