@@ -6,6 +6,8 @@
 
 #include "gamerules/qdworldtimer.h"
 #include "qdscreatureinternal.h"
+#include "serverapp/qdappmanager.h"
+#include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
 #include "servercreature/servercreatureservices.h"
 #include "serverobject/gameeffect.h"
@@ -71,6 +73,12 @@ int CServerCreatureServices::SavingThrow(CQDSCreature* a_pCreature, uint8_t a_nK
     const uint16_t l_nDC = static_cast<uint16_t>(std::clamp<int32_t>(a_nDC, 0, 0xffff));
     // Immunity (2) counts as saved.
     return a_pCreature->SavingThrowRoll(a_nKind, l_nDC, a_nSaveType, a_oidVersus, a_bFeedback, 0, 0) != 0 ? 1 : 0;
+}
+
+bool CServerCreatureServices::IsRunningSpeedDebugOn()
+{
+    const CServerTavApp* l_pApp = GetServerTavApp();
+    return l_pApp != nullptr && l_pApp->GetInternal()->m_bRunningSpeedReport == 1;
 }
 
 uint32_t CServerCreatureServices::GetNearestEnemy(CQDSCreature* a_pCreature, float a_fRange, int a_bMustSee)

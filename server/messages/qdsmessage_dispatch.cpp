@@ -35,6 +35,7 @@ struct ReaderTable {
         readers[QD_MAJOR_CHAT_IGNORED] = &CQDSMessage::HandleIgnoredChatMessage;
         readers[QD_MAJOR_DUNGEON_MASTER] = &CQDSMessage::HandleDungeonMasterSingleMessage;
         readers[QD_MAJOR_DUNGEON_MASTER_GROUP] = &CQDSMessage::HandleDungeonMasterGroupMessage;
+        readers[QD_MAJOR_CHEAT] = &CQDSMessage::HandleCheatMessage;
     }
 };
 

@@ -123,6 +123,8 @@ public:
     uint32_t m_nLastUpdateAreaId = QD_OBJECT_INVALID;
     uint32_t m_nCreatureId = QD_OBJECT_INVALID;
     int32_t m_bIsPrimaryPlayer = 0;
+    // Console switch (cheat message): only such players are sent the object-event message.
+    int32_t m_bReceivesObjectEvents = 0;
     int32_t m_bHasSavedLocation = 0;
     int32_t m_bRestoredFromTurd = 0;
     int32_t m_nPlayerListIndex = -1;

@@ -65,10 +65,9 @@ public:
     // A player's message ('p') to the server's message object, which reads and dispatches it.
     virtual void HandleClientMessage(CServerTavAppInternal* a_pServer, int32_t a_nPlayerId, const uint8_t* a_pData,
                                      uint32_t a_nLength);
-    virtual void HandleAdminMessage(CServerTavAppInternal* /*a_pServer*/, int32_t /*a_nPlayerId*/,
-                                    const uint8_t* /*a_pData*/, uint32_t /*a_nLength*/)
-    {
-    }
+    // An administrator's message ('s') to the server's message object's admin reader.
+    virtual void HandleAdminMessage(CServerTavAppInternal* a_pServer, int32_t a_nPlayerId, const uint8_t* a_pData,
+                                    uint32_t a_nLength);
     // 3.11 to every player: the server switches modules.
     virtual void SendModuleChange(CServerTavAppInternal* /*a_pServer*/) {}
     // 3.14 with the movie name to a player.
@@ -95,7 +94,7 @@ public:
     // 31.9 to a target: the game masters' player list changed.
     virtual void SendPlayerListRefresh(int32_t /*a_nTarget*/) {}
     // The player listing to every administrator (target -11).
-    virtual void SendAdminListing(const CTavString& /*a_sText*/) {}
+    virtual void SendAdminListing(const CTavString& a_sText);
     // 47.0: the shut-down notice with its value.
     virtual void SendShutdownNotice(int32_t /*a_nPlayerId*/, uint32_t /*a_nValue*/) {}
     // 49.3: adds (flag 1) or removes (0) a creature in the player's character list.

@@ -274,6 +274,10 @@ public:
     bool m_bShutDownRunning = false;
     // Cheats: set by the cheat message; lets players send game-master and debug commands.
     int32_t m_bCheatsEnabled = 0;
+    // Debug switches of the cheat message: every saving throw reports its roll; every creature
+    // reports its running speed now and then.
+    int32_t m_bSavingThrowFeedback = 0;
+    int32_t m_bRunningSpeedReport = 0;
 
     // The program's log: one line, flushed.
     void Log(const CTavString& a_sLine);

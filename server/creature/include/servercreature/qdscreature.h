@@ -701,6 +701,10 @@ public:
 
     // The creature's statistics (owned).
     CQDSCreatureStats* m_pStats = nullptr;
+    // Console switches (cheat message): harmful effects pass a creature in god mode by; the pony
+    // mode carries the pony effect.
+    int32_t m_bGodMode = 0;
+    int32_t m_bPonyMode = 0;
     // The character sheet and combat information are recomputed on the next AI update.
     int32_t m_bStatsChanged = 0;
     // The creature casts its current spell as a special ability.

@@ -201,7 +201,7 @@ public:
     // The area's ambient sound leaves battle mode.
     virtual void LeaveBattleMode(CQDSArea* /*a_pArea*/) {}
     // The server's debug switches: the running-speed chat and the attack text in feedback.
-    virtual bool IsRunningSpeedDebugOn() { return false; }
+    virtual bool IsRunningSpeedDebugOn();
     virtual bool IsDebugTextOn() { return false; }
     // A server chat line to the player.
     virtual void SendServerChat(CQDSPlayer* a_pPlayer, const CTavString& a_sText);

@@ -423,11 +423,8 @@ public:
     // 1.x: the server status to every player.
     virtual bool SendServerStatus();
     // The administrator status text of the group and key with the code, to one connection.
-    virtual bool SendAdminStatusText(uint32_t /*a_nPlayerId*/, const CTavString& /*a_sGroup*/,
-                                     const CTavString& /*a_sKey*/, int32_t /*a_nCode*/)
-    {
-        return false;
-    }
+    virtual bool SendAdminStatusText(uint32_t a_nPlayerId, const CTavString& a_sGroup, const CTavString& a_sKey,
+                                     int32_t a_nCode);
     // 3.12 to every player: the players were carried over from the previous module.
     virtual bool SendPlayerListCarried(int32_t /*a_bCarried*/) { return false; }
     // A step of a player's entry that carries no data of its own here (2.5, 3.1, 2.12, 31.6,
@@ -505,6 +502,65 @@ public:
     // The object ids of a game-master minor: one id, or in the group form a count and that many;
     // false when a read went past the end (r_ids then holds what was read before).
     bool ReadDMObjectList(int a_bGroup, std::vector<uint32_t>& r_ids);
+
+    // ---- Administrator replies and reader, cheats, debug information, projectiles and attack lists ----
+    // An administrator reply: 'S' and the text, without major, minor or terminator, to a connection
+    // or group (-11 every administrator), queued to leave at once. The network layer's result.
+    virtual int SendAdminReply(int32_t a_nPlayerId, const CTavString& a_sText);
+    // "ServerStatus." and: "Idle", "ModuleLoaded <name>" or "ModuleRunning <name>" by the server
+    // state (nothing for another state); "ModuleList <count>" and a line per module file;
+    // "SavegameList " and a line per saved game; "PlayerList ", "BannedList ", "PortalList " and
+    // the server's listing; "GetSettings " and 15 lines "<key> <value>"; "SaveGameStatus <status>".
+    int SendAdminStatus(int32_t a_nPlayerId);
+    int SendAdminModuleList(int32_t a_nPlayerId);
+    int SendAdminSavegameList(int32_t a_nPlayerId);
+    int SendAdminPlayerList(int32_t a_nPlayerId);
+    int SendAdminBannedList(int32_t a_nPlayerId);
+    int SendAdminPortalList(int32_t a_nPlayerId);
+    int SendAdminSettings(int32_t a_nPlayerId);
+    int SendAdminSaveGameStatus(int32_t a_nPlayerId, int32_t a_nStatus);
+    // One administrator message ('s' and a line of text) from the connection; acts only for a
+    // connection whose network record marks an administrator. 1 when a command was carried out.
+    int HandleAdminMessage(int32_t a_nPlayerId, const uint8_t* a_pBuffer, uint32_t a_nLength);
+    // Splits "section.key value": 0 malformed (outputs emptied), 1 no full stop (the whole text in
+    // r_sSection; 0 when empty), 2 section and key, 3 section, key and value (the rest of the text
+    // after the space behind the key, further lines included).
+    static int SplitAdminSettingLine(const char* a_pText, uint32_t a_nLength, CTavString& r_sSection,
+                                     CTavString& r_sKey, CTavString& r_sValue);
+    // Major 15 from a player: the game master's and developer's console commands. 1 or 0 by minor.
+    int HandleCheatMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    // 15.21 with the bit to every player; when enabled, then every player's cheat state.
+    virtual int SendCheatsEnabled(int32_t a_bEnabled);
+    // 15.21 with 1 while cheats are enabled, then the game-master area list; nothing for a player
+    // who is no game master while cheats are disabled.
+    virtual int SendCheatState(CQDSPlayer* a_pPlayer);
+    // 15.11: the creature that strikes; 15.12: the creature whose pony toggles.
+    virtual int SendCheatStrike(uint32_t a_nPlayerId, uint32_t a_oidStriker);
+    virtual int SendCheatPony(uint32_t a_nPlayerId, uint32_t a_oidCreature);
+    // When the second wave of the delayed strikes lands (milliseconds), the first landing at
+    // a_nFirst on a target that far away: the flight time d / (3 ln d + 2) seconds later, never
+    // before the first.
+    static int64_t GetCheatStrikeDelay(int64_t a_nFirst, float a_fDistance);
+    // Debug information (major 33) about one object to the asking player: 1 creature, 2 item,
+    // 3 placeable, 4 area, 6 door, 7 trigger. 0 when nothing was sent.
+    virtual int SendDebugCreature(uint32_t a_nPlayerId, uint32_t a_oidCreature);
+    virtual int SendDebugItem(uint32_t a_nPlayerId, uint32_t a_oidItem);
+    virtual int SendDebugPlaceable(uint32_t a_nPlayerId, uint32_t a_oidPlaceable);
+    virtual int SendDebugArea(uint32_t a_nPlayerId, uint32_t a_oidArea);
+    virtual int SendDebugDoor(uint32_t a_nPlayerId, uint32_t a_oidDoor);
+    virtual int SendDebugTrigger(uint32_t a_nPlayerId, uint32_t a_oidTrigger);
+    // 34.1 a projectile from a point to a point: path type 6 carries the path value, 7 the path
+    // value and the launcher value, any other type the launcher value, weapon base item and result.
+    virtual int SendProjectile(uint32_t a_nPlayerId, uint32_t a_oidSource, uint32_t a_oidTarget, const float* a_vStart,
+                               const float* a_vEnd, uint32_t a_nDelay, uint8_t a_nPathType, uint32_t a_nPathValue,
+                               uint8_t a_nBaseItem, uint8_t a_nResult, uint8_t a_nLauncherValue);
+    // 34.2 and 34.3: the creature's current combat round, without and with damage.
+    virtual int SendAttackList(uint32_t a_nPlayerId, CQDSCreature* a_pCreature);
+    virtual int SendAttackListWithDamage(uint32_t a_nPlayerId, CQDSCreature* a_pCreature);
+    // Senders the cheat and admin code call that belong to the game-master messages: 31.7 the
+    // game-master area list, 31.17 the difficulty to every game master.
+    virtual bool SendDMAreaList(uint32_t /*a_nPlayerId*/) { return false; }
+    virtual bool SendDMDifficulty(int32_t /*a_nDifficulty*/) { return false; }
 
     // ---- Reading what players send ----
     // One complete player-to-server message with its 3-byte prefix ('p', major, minor), from the

@@ -1,0 +1,589 @@
+// The remote administrator's protocol: the status replies ('S' and plain text) and the reader of
+// the administrator's text commands ('s' and one line of text).
+#include <cstdio>
+#include <string>
+
+#include "gamerules/qdgameroomlist.h"
+#include "gamerules/qdplayoptions.h"
+#include "net/networklayer.h"
+#include "platform/path.h"
+#include "serverapp/qdappmanager.h"
+#include "serverapp/serverappservices.h"
+#include "serverapp/servertavapp.h"
+#include "servermessages/qdsmessage.h"
+#include "servermodule/gamesaves.h"
+#include "servermodule/servermoduleservices.h"
+#include "tavbase/tavarraylist.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavdebug.h"
+#include "tavbase/tlktable.h"
+
+namespace qdsmessage_admin {
+
+constexpr uint16_t kTypeModule = 2011;
+constexpr uint16_t kTypeOfficialModule = 2062;
+constexpr uint16_t kTypeSavedGame = 2057;
+// Longest command line the reader looks at; an honest administrator's client sends short lines.
+constexpr uint32_t kMaxLineLength = 4096;
+// A value of a command is 1 to 256 characters.
+constexpr int kMaxValueLength = 256;
+// The settings record's flags bit that tells the server its settings were changed by hand.
+constexpr int32_t kSettingsChanged = 2;
+constexpr int32_t kReasonBooted = 63227;
+constexpr int32_t kReasonBanned = 63228;
+constexpr int kFlag = 1;
+
+void LogLine(const CTavString& a_sLine)
+{
+    if (g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
+        g_pTavBase->m_pDebug->WriteToLogFile(a_sLine);
+        g_pTavBase->m_pDebug->FlushLogFile();
+    }
+}
+
+CTavString TimeStamp()
+{
+    CTavString l_sStamp;
+    if (g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
+        g_pTavBase->m_pDebug->GetTimeStamp(l_sStamp);
+    }
+    return l_sStamp;
+}
+
+CNetworkLayer* Layer(CServerTavApp* a_pApp)
+{
+    return a_pApp != nullptr ? a_pApp->GetNetworkLayer() : nullptr;
+}
+
+CTavString ModuleName(CServerTavApp* a_pApp)
+{
+    return a_pApp != nullptr ? GetServerAppServices().GetModuleName(a_pApp->GetInternal()) : CTavString();
+}
+
+CTavString Number(int64_t a_nValue)
+{
+    CTavString l_sText;
+    l_sText.Format("%lld", static_cast<long long>(a_nValue));
+    return l_sText;
+}
+
+// The leading decimal number of a text (optional sign), clamped to 32 bits; 0 when none.
+int32_t LeadingNumber(const CTavString& a_sText)
+{
+    const char* l_p = a_sText.CStr();
+    bool l_bNegative = false;
+    if (*l_p == '-' || *l_p == '+') {
+        l_bNegative = *l_p == '-';
+        ++l_p;
+    }
+    int64_t l_nValue = 0;
+    for (; *l_p >= '0' && *l_p <= '9'; ++l_p) {
+        l_nValue = l_nValue * 10 + (*l_p - '0');
+        if (l_nValue > 0x80000000LL) {
+            l_nValue = 0x80000000LL;
+        }
+    }
+    l_nValue = l_bNegative ? -l_nValue : l_nValue;
+    return static_cast<int32_t>(l_nValue > 0x7fffffffLL ? 0x7fffffffLL : l_nValue);
+}
+
+bool IsAllDigits(const CTavString& a_sText)
+{
+    if (a_sText.IsEmpty()) {
+        return false;
+    }
+    for (const char* l_p = a_sText.CStr(); *l_p != '\0'; ++l_p) {
+        if (*l_p < '0' || *l_p > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A save or module name from the administrator: one plain name, never a path or an alias.
+bool IsPlainName(const CTavString& a_sName)
+{
+    return !a_sName.IsEmpty() && a_sName.Find(':') < 0 && a_sName.Find('/') < 0 && a_sName.Find('\\') < 0 &&
+           a_sName.Find(CTavString("..")) < 0 && a_sName.CStr()[0] != '.' &&
+           qdv::path::IsPlainFileName(a_sName.CStr());
+}
+
+CTavArrayList<CTavString> ListFolder(const CTavString& a_sAlias, uint16_t a_nType, int a_bDirectories)
+{
+    CTavArrayList<CTavString> l_list;
+    if (g_pTavBase != nullptr) {
+        g_pTavBase->GetDirectoryList(l_list, a_sAlias, a_nType, a_bDirectories, 0);
+    }
+    return l_list;
+}
+
+CTavString WithoutExtension(const CTavString& a_sName)
+{
+    return a_sName.GetLength() > 4 ? a_sName.Left(a_sName.GetLength() - 4) : CTavString();
+}
+
+CTavString FetchText(int32_t a_nStrRef)
+{
+    return g_pTlkTable != nullptr && a_nStrRef >= 0 ? g_pTlkTable->FetchText(static_cast<uint32_t>(a_nStrRef))
+                                                    : CTavString();
+}
+
+// The command being read: the text still to match, consumed keyword by keyword.
+struct Cursor {
+    CTavString text;
+
+    // Takes the keyword when the text begins with it followed by the separator (0: the end of the
+    // text).
+    bool Take(const char* a_pKeyword, char a_cSeparator)
+    {
+        const int l_nLength = static_cast<int>(std::char_traits<char>::length(a_pKeyword));
+        if (text.GetLength() < l_nLength || text.Left(l_nLength) != a_pKeyword) {
+            return false;
+        }
+        if (a_cSeparator == 0) {
+            return text.GetLength() == l_nLength;
+        }
+        if (text.GetLength() <= l_nLength || text[l_nLength] != a_cSeparator) {
+            return false;
+        }
+        text = text.SubString(l_nLength + 1);
+        return true;
+    }
+    // The rest as a value of 1 to 256 characters behind the keyword and the separator.
+    bool TakeValue(const char* a_pKeyword, char a_cSeparator, CTavString& r_sValue)
+    {
+        const CTavString l_sSaved = text;
+        if (!Take(a_pKeyword, a_cSeparator) || text.IsEmpty() || text.GetLength() > kMaxValueLength) {
+            text = l_sSaved;
+            return false;
+        }
+        r_sValue = text;
+        return true;
+    }
+};
+
+}  // namespace qdsmessage_admin
+
+// ---- Replies ----
+
+int CQDSMessage::SendAdminReply(int32_t a_nPlayerId, const CTavString& a_sText)
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CNetworkLayer* l_pLayer = qdsmessage_admin::Layer(l_pApp);
+    if (l_pLayer == nullptr) {
+        return 0;
+    }
+    std::string l_sBytes = "S";
+    l_sBytes.append(a_sText.CStr(), static_cast<size_t>(a_sText.GetLength()));
+    const int l_nResult = l_pLayer->SendMessageToPlayer(a_nPlayerId, reinterpret_cast<const uint8_t*>(l_sBytes.data()),
+                                                        static_cast<uint32_t>(l_sBytes.size()), kNetSendNow)
+                              ? 1
+                              : 0;
+    l_pApp->AddSentBytes(a_nPlayerId, a_sText.GetLength());
+    return l_nResult;
+}
+
+int CQDSMessage::SendAdminStatus(int32_t a_nPlayerId)
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    if (l_pApp == nullptr) {
+        return 0;
+    }
+    switch (l_pApp->GetServerState()) {
+    case QD_SERVER_STATE_IDLE: return SendAdminReply(a_nPlayerId, CTavString("ServerStatus.Idle"));
+    case QD_SERVER_STATE_MODULE_LOADED:
+        return SendAdminReply(a_nPlayerId,
+                              CTavString("ServerStatus.ModuleLoaded ") + qdsmessage_admin::ModuleName(l_pApp));
+    case QD_SERVER_STATE_MODULE_RUNNING:
+        return SendAdminReply(a_nPlayerId,
+                              CTavString("ServerStatus.ModuleRunning ") + qdsmessage_admin::ModuleName(l_pApp));
+    default: return 0;
+    }
+}
+
+int CQDSMessage::SendAdminModuleList(int32_t a_nPlayerId)
+{
+    using namespace qdsmessage_admin;
+    std::string l_sEntries;
+    int32_t l_nCount = 0;
+    const std::pair<const char*, uint16_t> l_aFolders[] = {{"MODULES:", kTypeModule},
+                                                           {"QDMFILES:", kTypeOfficialModule}};
+    for (const auto& [l_pAlias, l_nType] : l_aFolders) {
+        const CTavArrayList<CTavString> l_files = ListFolder(CTavString(l_pAlias), l_nType, 0);
+        for (int32_t i = 0; i < l_files.num; ++i) {
+            const CTavString l_sName = WithoutExtension(l_files[i]);
+            l_sEntries += std::string("\n") + l_sName.CStr() + ":" + l_pAlias + l_sName.CStr();
+            ++l_nCount;
+        }
+    }
+    return SendAdminReply(a_nPlayerId, CTavString("ServerStatus.ModuleList ") + Number(l_nCount) +
+                                           CTavString(l_sEntries.c_str()));
+}
+
+int CQDSMessage::SendAdminSavegameList(int32_t a_nPlayerId)
+{
+    using namespace qdsmessage_admin;
+    std::string l_sText = "ServerStatus.SavegameList ";
+    const CTavArrayList<CTavString> l_folders = ListFolder(CTavString("SAVES:"), TAV_RESTYPE_INVALID, 1);
+    for (int32_t i = 0; i < l_folders.num; ++i) {
+        // A folder without a saved game in it is no saved game.
+        const CTavArrayList<CTavString> l_files =
+            IsPlainName(l_folders[i]) ? ListFolder(CTavString("SAVES:") + l_folders[i], kTypeSavedGame, 0)
+                                      : CTavArrayList<CTavString>();
+        if (l_files.num > 0) {
+            l_sText += std::string("\n") + l_folders[i].CStr() + ":SAVES:" + WithoutExtension(l_files[0]).CStr();
+        }
+    }
+    return SendAdminReply(a_nPlayerId, CTavString(l_sText.c_str()));
+}
+
+int CQDSMessage::SendAdminPlayerList(int32_t a_nPlayerId)
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    return l_pApp != nullptr
+               ? SendAdminReply(a_nPlayerId, CTavString("ServerStatus.PlayerList ") + l_pApp->GetPlayerListing())
+               : 0;
+}
+
+int CQDSMessage::SendAdminBannedList(int32_t a_nPlayerId)
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    return l_pApp != nullptr
+               ? SendAdminReply(a_nPlayerId, CTavString("ServerStatus.BannedList ") + l_pApp->GetBanListing())
+               : 0;
+}
+
+int CQDSMessage::SendAdminPortalList(int32_t a_nPlayerId)
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    return l_pApp != nullptr
+               ? SendAdminReply(a_nPlayerId, CTavString("ServerStatus.PortalList ") + l_pApp->GetPortalListing())
+               : 0;
+}
+
+int CQDSMessage::SendAdminSettings(int32_t a_nPlayerId)
+{
+    using namespace qdsmessage_admin;
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CQDPlayOptions* l_pOptions = l_pApp != nullptr ? l_pApp->GetServerOptions() : nullptr;
+    if (l_pOptions == nullptr) {
+        return 0;
+    }
+    CServerTavAppInternal* l_pServer = l_pApp->GetInternal();
+    CNetworkLayer* l_pLayer = Layer(l_pApp);
+    const auto l_option = [l_pOptions](const char* a_pSection, const char* a_pKey) {
+        const int32_t l_nIndex = l_pOptions->FindOption(CTavString(a_pSection), CTavString(a_pKey));
+        return l_nIndex > 0 && l_pOptions->m_lstOptions[l_nIndex].m_pValue != nullptr
+                   ? *l_pOptions->m_lstOptions[l_nIndex].m_pValue
+                   : 0;
+    };
+    CQDGameRoomList l_rooms;
+    l_rooms.LoadGameRooms();
+    const int32_t l_nPVP = l_pOptions->m_nPVPSetting;
+    const struct {
+        const char* key;
+        CTavString value;
+    } l_lines[] = {
+        {"AllowLocal", Number(l_pOptions->m_bAllowLocal)},
+        {"ELC", Number(l_pOptions->m_bEnforceLegalCharacters)},
+        {"ILR", Number(l_pOptions->m_bItemLevelRestrictions)},
+        {"OnePartyOnly", Number(l_pOptions->m_bOnePartyOnly)},
+        {"PauseAndPlay", Number(l_pOptions->m_bPauseAndPlay)},
+        {"ReloadWhenEmpty", Number(l_pServer->m_bReloadModuleWhenEmpty ? 1 : 0)},
+        {"PostGameToInternet", Number(l_pServer->m_bInternetListing ? 1 : 0)},
+        {"Difficulty", Number(l_pOptions->m_nDifficultyLevel)},
+        {"AtIntervals", Number(l_pOptions->m_nInterval)},
+        {"MinLevel", Number(l_option("JoiningRestrictions", "MinLevel"))},
+        {"MaxLevel", Number(l_option("JoiningRestrictions", "MaxLevel"))},
+        {"MaxPlayers", Number(l_pLayer != nullptr ? l_pLayer->GetMaxPlayers() : 0)},
+        {"GameType", FetchText(l_rooms.GetGameRoomNameStrRefByGroup(l_pOptions->m_nGameType))},
+        {"GetPVP", FetchText(l_nPVP <= 0 ? 53185 : (l_nPVP == 1 ? 53184 : 53183))},
+        {"SessionName", l_pLayer != nullptr ? l_pLayer->GetServerName() : CTavString()},
+    };
+    std::string l_sText = "ServerStatus.GetSettings ";
+    for (const auto& l_line : l_lines) {
+        l_sText += std::string(l_line.key) + " " + l_line.value.CStr() + "\n";
+    }
+    return SendAdminReply(a_nPlayerId, CTavString(l_sText.c_str()));
+}
+
+int CQDSMessage::SendAdminSaveGameStatus(int32_t a_nPlayerId, int32_t a_nStatus)
+{
+    return SendAdminReply(a_nPlayerId, CTavString("ServerStatus.SaveGameStatus ") + qdsmessage_admin::Number(a_nStatus));
+}
+
+bool CQDSMessage::SendAdminStatusText(uint32_t a_nPlayerId, const CTavString& a_sGroup, const CTavString& a_sKey,
+                                      int32_t a_nCode)
+{
+    return SendAdminReply(static_cast<int32_t>(a_nPlayerId), a_sGroup + CTavString(".") + a_sKey + CTavString(" ") +
+                                                                 qdsmessage_admin::Number(a_nCode)) != 0;
+}
+
+// ---- Reader ----
+
+int CQDSMessage::SplitAdminSettingLine(const char* a_pText, uint32_t a_nLength, CTavString& r_sSection,
+                                       CTavString& r_sKey, CTavString& r_sValue)
+{
+    r_sSection = CTavString();
+    r_sKey = CTavString();
+    r_sValue = CTavString();
+    const std::string l_sText = a_pText != nullptr ? std::string(a_pText, a_nLength) : std::string();
+    const size_t l_nStop = l_sText.find('.');
+    if (l_nStop == std::string::npos) {
+        r_sSection = CTavString(l_sText.c_str());
+        return l_sText.empty() ? 0 : 1;
+    }
+    const size_t l_nSpace = l_sText.find(' ', l_nStop);
+    if (l_sText.find(' ') < l_nStop) {
+        return 0;
+    }
+    const std::string l_sKey = l_sText.substr(l_nStop + 1, l_nSpace == std::string::npos ? std::string::npos
+                                                                                         : l_nSpace - l_nStop - 1);
+    if (l_sKey.empty() || l_sKey.find('.') != std::string::npos) {
+        return 0;
+    }
+    if (l_nSpace == std::string::npos) {
+        r_sSection = CTavString(l_sText.substr(0, l_nStop).c_str());
+        r_sKey = CTavString(l_sKey.c_str());
+        return 2;
+    }
+    if (l_nSpace + 1 >= l_sText.size()) {
+        return 0;
+    }
+    r_sSection = CTavString(l_sText.substr(0, l_nStop).c_str());
+    r_sKey = CTavString(l_sKey.c_str());
+    r_sValue = CTavString(l_sText.substr(l_nSpace + 1).c_str());
+    return 3;
+}
+
+int CQDSMessage::HandleAdminMessage(int32_t a_nPlayerId, const uint8_t* a_pBuffer, uint32_t a_nLength)
+{
+    using namespace qdsmessage_admin;
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CNetworkLayer* l_pLayer = Layer(l_pApp);
+    if (a_pBuffer == nullptr || a_nLength == 0 || a_pBuffer[0] != 's' || l_pLayer == nullptr) {
+        return 0;
+    }
+    CNetworkPlayerInfo* l_pInfo = l_pLayer->GetPlayerInfo(a_nPlayerId);
+    if (l_pInfo == nullptr || !l_pInfo->m_bIsAdministrator) {
+        return 0;
+    }
+    // The text travels without terminator; a line no honest client writes is refused whole.
+    const uint32_t l_nTextLength = a_nLength - 1;
+    bool l_bHostile = l_nTextLength > kMaxLineLength;
+    for (uint32_t i = 1; !l_bHostile && i < a_nLength; ++i) {
+        l_bHostile = a_pBuffer[i] < 0x20 && a_pBuffer[i] != '\n' && a_pBuffer[i] != '\t';
+    }
+    if (l_bHostile) {
+        CTavString l_sLine;
+        l_sLine.Format("[%s] Admin message of %u bytes from %d refused: not a line of text\n", TimeStamp().CStr(),
+                       l_nTextLength, a_nPlayerId);
+        LogLine(l_sLine);
+        return 0;
+    }
+    Cursor l_cursor{CTavString(reinterpret_cast<const char*>(a_pBuffer + 1), static_cast<int>(l_nTextLength))};
+
+    if (l_cursor.text.GetLength() >= 4 && l_cursor.text.Left(4) == "Echo") {
+        SendAdminReply(a_nPlayerId, l_cursor.text.GetLength() > 5 ? l_cursor.text.SubString(5) : CTavString());
+        l_cursor.text = l_cursor.text.SubString(4);
+    }
+
+    CServerTavAppInternal* l_pServer = l_pApp->GetInternal();
+    CTavString l_sValue;
+    if (l_cursor.Take("ServerStatus", '.')) {
+        using Reply = int (CQDSMessage::*)(int32_t);
+        const std::pair<const char*, Reply> l_replies[] = {
+            {"GetStatus", &CQDSMessage::SendAdminStatus},
+            {"GetModuleList", &CQDSMessage::SendAdminModuleList},
+            {"GetSavegameList", &CQDSMessage::SendAdminSavegameList},
+            {"GetPlayerList", &CQDSMessage::SendAdminPlayerList},
+            {"GetBannedList", &CQDSMessage::SendAdminBannedList},
+            {"GetPortalList", &CQDSMessage::SendAdminPortalList},
+        };
+        for (const auto& [l_pKey, l_pReply] : l_replies) {
+            if (l_cursor.Take(l_pKey, 0)) {
+                (this->*l_pReply)(a_nPlayerId);
+                return 1;
+            }
+        }
+        if (l_cursor.Take("ShutDown", 0)) {
+            CTavString l_sLine;
+            l_sLine.Format("[%s] Received Admin to Server Shutdown message from [%s]. Shutting down\n",
+                           TimeStamp().CStr(), l_pLayer->GetPlayerAddress(a_nPlayerId).CStr());
+            LogLine(l_sLine);
+            l_pApp->ShutDownServer(0, 1);
+            return 1;
+        }
+        if (l_cursor.Take("GetSettings", 0)) {
+            SendAdminSettings(a_nPlayerId);
+            return 1;
+        }
+        return 0;
+    }
+
+    if (l_cursor.Take("Module", '.')) {
+        if (l_cursor.TakeValue("LoadSavegame", ' ', l_sValue)) {
+            if (!IsAllDigits(l_sValue)) {
+                return 0;
+            }
+            const int32_t l_nNumber = LeadingNumber(l_sValue);
+            const CTavArrayList<CTavString> l_folders = ListFolder(CTavString("SAVES:"), TAV_RESTYPE_INVALID, 1);
+            for (int32_t i = 0; i < l_folders.num; ++i) {
+                const CTavString& l_sFolder = l_folders[i];
+                if (!IsAllDigits(l_sFolder.Left(6)) || LeadingNumber(l_sFolder) != l_nNumber || !IsPlainName(l_sFolder)) {
+                    continue;
+                }
+                const CTavArrayList<CTavString> l_files =
+                    ListFolder(CTavString("SAVES:") + l_sFolder, kTypeSavedGame, 0);
+                if (l_files.num == 0 || l_sFolder.GetLength() <= 9) {
+                    return 0;
+                }
+                return game_saves::LoadGame(l_pServer, l_nNumber, l_sFolder.SubString(9), WithoutExtension(l_files[0]),
+                                            nullptr)
+                           ? 1
+                           : 0;
+            }
+            return 0;
+        }
+        if (l_cursor.TakeValue("Load", ' ', l_sValue)) {
+            if (!IsPlainName(l_sValue)) {
+                return 0;
+            }
+            l_pApp->LoadModule(l_sValue, 0, nullptr);
+            return 1;
+        }
+        if (l_cursor.Take("Run", 0)) {
+            return CServerModuleServices::RunLoadedModule(l_pServer) ? 1 : 0;
+        }
+        if (l_cursor.TakeValue("Save", ' ', l_sValue)) {
+            const int l_nSpace = l_sValue.Find(' ');
+            const CTavString l_sNumber = l_nSpace > 0 ? l_sValue.Left(l_nSpace) : CTavString();
+            const CTavString l_sName = l_nSpace > 0 ? l_sValue.SubString(l_nSpace + 1) : CTavString();
+            const CTavString l_sModule = ModuleName(l_pApp);
+            if (!IsAllDigits(l_sNumber) || l_sNumber.GetLength() > 6 || LeadingNumber(l_sNumber) < 2 ||
+                !IsPlainName(l_sName) || l_sModule.IsEmpty()) {
+                return 0;
+            }
+            // A save never takes the place of another: a number already in use refuses the command.
+            const int32_t l_nNumber = LeadingNumber(l_sNumber);
+            const CTavArrayList<CTavString> l_folders = ListFolder(CTavString("SAVES:"), TAV_RESTYPE_INVALID, 1);
+            for (int32_t i = 0; i < l_folders.num; ++i) {
+                if (IsAllDigits(l_folders[i].Left(1)) && LeadingNumber(l_folders[i]) == l_nNumber) {
+                    return 0;
+                }
+            }
+            l_pApp->SaveGame(static_cast<uint32_t>(l_nNumber), l_sName, l_sModule, nullptr, 0, CTavString());
+            return 1;
+        }
+        return 0;
+    }
+
+    if (l_cursor.Take("Control", '.')) {
+        for (const auto& [l_pKey, l_nReason] : {std::pair<const char*, int32_t>{"Boot", kReasonBooted},
+                                                std::pair<const char*, int32_t>{"Ban", kReasonBanned}}) {
+            if (!l_cursor.TakeValue(l_pKey, '.', l_sValue)) {
+                continue;
+            }
+            if (l_sValue.GetLength() != 8 || !IsAllDigits(l_sValue)) {
+                return 0;
+            }
+            const int32_t l_nTarget = LeadingNumber(l_sValue) & 0x7fffffff;
+            CNetworkPlayerInfo* l_pTarget = l_pLayer->GetPlayerInfo(l_nTarget);
+            if (l_pTarget == nullptr || !l_pTarget->m_bInUse) {
+                return 0;
+            }
+            if (l_nReason == kReasonBanned) {
+                l_pApp->AddPlayerNameBan(l_pTarget->m_sName);
+                l_pApp->AddAddressBan(l_pLayer->GetPlayerAddress(l_nTarget));
+            }
+            l_pLayer->DisconnectPlayer(l_nTarget, l_nReason, true);
+            return 1;
+        }
+        using BanList = void (CServerTavApp::*)(const CTavString&);
+        const std::pair<const char*, BanList> l_bans[] = {
+            {"BanName", &CServerTavApp::AddPlayerNameBan},
+            {"BanIP", &CServerTavApp::AddAddressBan},
+            {"UnBanName", &CServerTavApp::RemovePlayerNameBan},
+            {"UnBanIP", &CServerTavApp::RemoveAddressBan},
+        };
+        for (const auto& [l_pKey, l_pChange] : l_bans) {
+            if (l_cursor.TakeValue(l_pKey, '.', l_sValue)) {
+                (l_pApp->*l_pChange)(l_sValue);
+                return 1;
+            }
+        }
+        if (l_cursor.TakeValue("SessionName", '.', l_sValue)) {
+            l_pLayer->SetServerName(l_sValue);
+            return 1;
+        }
+        if (l_cursor.TakeValue("Say", ' ', l_sValue)) {
+            SendChatMessage(QD_CHAT_MODE_SERVER, QD_INVALID_OBJECT_ID, l_sValue,
+                            static_cast<uint32_t>(QD_PLAYER_GROUP_SERVER_ADMINS), CTavString());
+            SendChatMessage(QD_CHAT_MODE_SERVER, QD_INVALID_OBJECT_ID, l_sValue,
+                            static_cast<uint32_t>(QD_PLAYER_GROUP_PLAYERS), CTavString());
+            return 1;
+        }
+        return 0;
+    }
+
+    CQDPlayOptions* l_pOptions = l_pApp->GetServerOptions();
+    if (l_pOptions == nullptr) {
+        return 0;
+    }
+    {
+        Cursor l_autoSave = l_cursor;
+        if (l_autoSave.Take("AutoSave", '.') && l_autoSave.TakeValue("AtIntervals", ' ', l_sValue)) {
+            l_pOptions->m_nInterval = LeadingNumber(l_sValue);
+            l_pOptions->m_bAtIntervals = l_pOptions->m_nInterval != 0 ? 1 : 0;
+            return 1;
+        }
+    }
+    if (l_cursor.TakeValue("Difficulty", ' ', l_sValue)) {
+        const int32_t l_nDifficulty = LeadingNumber(l_sValue);
+        if (!IsAllDigits(l_sValue) || l_nDifficulty < 0 || l_nDifficulty > 4) {
+            return 0;
+        }
+        SendDMDifficulty(l_pOptions->SetDifficultyLevel(l_nDifficulty, 0));
+        return 1;
+    }
+
+    // Setting lines, one after another while each splits into a section, a key and a value.
+    int l_nResult = 0;
+    CTavString l_sRest = l_cursor.text;
+    while (!l_sRest.IsEmpty()) {
+        CTavString l_sSection;
+        CTavString l_sKey;
+        if (SplitAdminSettingLine(l_sRest.CStr(), static_cast<uint32_t>(l_sRest.GetLength()), l_sSection, l_sKey,
+                                  l_sValue) != 3) {
+            break;
+        }
+        const int l_nLineEnd = l_sValue.Find('\n');
+        const CTavString l_sLineValue = l_nLineEnd >= 0 ? l_sValue.Left(l_nLineEnd) : l_sValue;
+        const int32_t l_nNumber = LeadingNumber(l_sLineValue);
+        const int32_t l_nIndex = l_pOptions->FindOption(l_sSection, l_sKey);
+        if (l_nIndex > 0 && l_pOptions->m_lstOptions[l_nIndex].m_pValue != nullptr) {
+            l_pOptions->m_nLeadingValues[0] |= kSettingsChanged;
+            *l_pOptions->m_lstOptions[l_nIndex].m_pValue =
+                l_pOptions->m_lstOptions[l_nIndex].m_nKind == kFlag ? (l_sLineValue[0] == '1' ? 1 : 0) : l_nNumber;
+            if (l_sSection == "JoiningRestrictions" && l_sKey == "MaxPlayers") {
+                l_pLayer->SetMaxPlayers(l_nNumber);
+            } else if (l_sSection == "JoiningRestrictions" && l_sKey == "AllowLocal") {
+                l_pOptions->m_bAllowLocalChars = l_nNumber;
+            }
+        } else if (l_sSection == "PlayOptions" && l_sKey == "ELC") {
+            l_pOptions->m_bEnforceLegalCharacters = l_nNumber;
+        } else if (l_sSection == "PlayOptions" && l_sKey == "ILR") {
+            l_pOptions->m_bItemLevelRestrictions = l_nNumber;
+        } else if (l_sSection == "PlayOptions" && l_sKey == "OnePartyOnly") {
+            l_pOptions->m_bOnePartyOnly = l_nNumber;
+        } else if (l_sSection == "PlayOptions" && l_sKey == "ReloadWhenEmpty") {
+            l_pApp->SetReloadModuleWhenEmpty(l_nNumber != 0);
+        } else {
+            break;
+        }
+        SendAdminReply(QD_PLAYER_GROUP_SERVER_ADMINS, l_sSection + CTavString(".") + l_sKey + CTavString(" ") + l_sLineValue);
+        l_nResult = 1;
+        l_sRest = l_nLineEnd >= 0 ? l_sValue.SubString(l_nLineEnd + 1) : CTavString();
+    }
+    return l_nResult;
+}

@@ -1,0 +1,316 @@
+// The remote administrator's text commands and the replies they get: who may send them, the exact
+// keyword forms, the save and load rules, the setting lines and the hostile lines refused.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gamerules/qdplayoptions.h"
+#include "net/networklayer.h"
+#include "serverapp/servertavapp.h"
+#include "servermessages/qdsmessage.h"
+#include "testsupport/messageserver.h"
+
+namespace qdv::test::admin_reader {
+
+constexpr int32_t kPlayer = 1;
+constexpr int32_t kMaster = 2;
+constexpr int32_t kAdmin = 3;
+
+using Reply = std::pair<int32_t, std::string>;
+
+class RecordingAdminMessage : public CQDSMessage {
+public:
+    int SendAdminReply(int32_t a_nPlayerId, const CTavString& a_sText) override
+    {
+        replies.emplace_back(a_nPlayerId, a_sText.CStr());
+        return 1;
+    }
+    bool SendChatMessage(uint8_t a_nMode, uint32_t a_nSpeakerId, const CTavString& a_sText, uint32_t a_nPlayerId,
+                         const CTavString&) override
+    {
+        calls.push_back("chat " + std::to_string(a_nMode) + " " + std::to_string(a_nSpeakerId) + " " +
+                        std::to_string(static_cast<int32_t>(a_nPlayerId)) + " " + a_sText.CStr());
+        return true;
+    }
+    bool SendDMDifficulty(int32_t a_nDifficulty) override
+    {
+        calls.push_back("difficulty " + std::to_string(a_nDifficulty));
+        return true;
+    }
+    std::vector<Reply> replies;
+    std::vector<std::string> calls;
+};
+
+// The module and save subsystems as the reader reaches them through the server.
+class AdminServices : public MessageServerServices {
+public:
+    CTavString GetModuleName(CServerTavAppInternal*) override { return CTavString(moduleName.c_str()); }
+    void LoadModule(CServerTavAppInternal*, const CTavString& a_sName, int a_bSavedGame, CQDSPlayer*) override
+    {
+        calls.push_back("load " + std::string(a_sName.CStr()) + " " + std::to_string(a_bSavedGame));
+    }
+    void SaveGame(CServerTavAppInternal*, uint32_t a_nSlot, const CTavString& a_sName, const CTavString& a_sModule,
+                  CQDSPlayer* a_pPlayer, int a_bAutomatic, const CTavString& a_sPrevious) override
+    {
+        calls.push_back("save " + std::to_string(a_nSlot) + " " + a_sName.CStr() + " " + a_sModule.CStr() + " " +
+                        (a_pPlayer != nullptr ? "player" : "none") + " " + std::to_string(a_bAutomatic) + " [" +
+                        a_sPrevious.CStr() + "]");
+    }
+    std::string moduleName;
+    std::vector<std::string> calls;
+};
+
+class AdminReaderTest : public ::testing::Test {
+protected:
+    AdminReaderTest() : m_server(&m_message, &m_services)
+    {
+        m_server.Admit(kPlayer, "Ann", true, false, false);
+        m_server.Admit(kMaster, "Gm", false, true, false);
+        m_server.Admit(kAdmin, "Root", false, false, true);
+        m_message.replies.clear();
+    }
+
+    int Send(int32_t a_nFrom, const std::string& a_sText)
+    {
+        const std::string l_sMessage = "s" + a_sText;
+        return m_message.HandleAdminMessage(a_nFrom, reinterpret_cast<const uint8_t*>(l_sMessage.data()),
+                                            static_cast<uint32_t>(l_sMessage.size()));
+    }
+    std::vector<Reply> Replies() { return std::exchange(m_message.replies, {}); }
+    CQDPlayOptions& Options() { return *m_server.App().GetServerOptions(); }
+
+    RecordingAdminMessage m_message;
+    AdminServices m_services;
+    MessageServer m_server;
+};
+
+TEST_F(AdminReaderTest, StatusRequestsAnswerOnlyTheExactFormFromAnAdministrator)
+{
+    struct Case {
+        const char* name;
+        int32_t from;
+        std::string text;
+        std::vector<Reply> replies;
+    };
+    const std::vector<Case> l_cases = {
+        {"Status", kAdmin, "ServerStatus.GetStatus", {{kAdmin, "ServerStatus.Idle"}}},
+        {"FromPlayer", kPlayer, "ServerStatus.GetStatus", {}},
+        {"FromGameMaster", kMaster, "ServerStatus.GetStatus", {}},
+        {"TrailingSpace", kAdmin, "ServerStatus.GetStatus ", {}},
+        {"NoFullStop", kAdmin, "ServerStatusGetStatus", {}},
+        {"WrongCase", kAdmin, "serverstatus.getstatus", {}},
+        {"NoModules", kAdmin, "ServerStatus.GetModuleList", {{kAdmin, "ServerStatus.ModuleList 0"}}},
+        {"NoSaves", kAdmin, "ServerStatus.GetSavegameList", {{kAdmin, "ServerStatus.SavegameList "}}},
+        {"Portals", kAdmin, "ServerStatus.GetPortalList", {{kAdmin, "ServerStatus.PortalList Portals: 0"}}},
+        {"Echo", kAdmin, "Echo hello", {{kAdmin, "hello"}}},
+    };
+    for (const Case& l_case : l_cases) {
+        SCOPED_TRACE(l_case.name);
+        Send(l_case.from, l_case.text);
+        EXPECT_EQ(Replies(), l_case.replies);
+    }
+}
+
+TEST_F(AdminReaderTest, StatusFollowsTheServerStateAndSavedGameStatusCarriesItsNumber)
+{
+    m_services.moduleName = "Keep";
+    const std::pair<uint16_t, std::vector<Reply>> l_states[] = {
+        {QD_SERVER_STATE_MODULE_LOADED, {{kAdmin, "ServerStatus.ModuleLoaded Keep"}}},
+        {QD_SERVER_STATE_MODULE_RUNNING, {{kAdmin, "ServerStatus.ModuleRunning Keep"}}},
+        {7, {}},
+    };
+    for (const auto& [l_nState, l_replies] : l_states) {
+        m_server.Internal().m_nServerState = l_nState;
+        m_message.SendAdminStatus(kAdmin);
+        EXPECT_EQ(Replies(), l_replies) << l_nState;
+    }
+    m_message.SendAdminSaveGameStatus(QD_PLAYER_GROUP_SERVER_ADMINS, 4);
+    m_message.SendAdminStatusText(kAdmin, CTavString("ServerStatus"), CTavString("SaveGameStatus"), 4);
+    EXPECT_EQ(Replies(), (std::vector<Reply>{{-11, "ServerStatus.SaveGameStatus 4"},
+                                             {kAdmin, "ServerStatus.SaveGameStatus 4"}}));
+}
+
+TEST_F(AdminReaderTest, ModuleAndSavedGameListsNameEveryFileUnderItsAlias)
+{
+    TempInstall& r_install = m_server.Install();
+    ASSERT_TRUE(r_install.WriteFile("modules/Keep.mod", "x"));
+    ASSERT_TRUE(r_install.WriteFile("qdm/Chapter1.qdm", "x"));
+    ASSERT_TRUE(r_install.WriteFile("saves/000004 - Quest/Keep.sav", "x"));
+    ASSERT_TRUE(r_install.MakeDir("saves/000009 - Empty"));
+    Send(kAdmin, "ServerStatus.GetModuleList");
+    Send(kAdmin, "ServerStatus.GetSavegameList");
+    EXPECT_EQ(Replies(), (std::vector<Reply>{
+                             {kAdmin, "ServerStatus.ModuleList 2\nKeep:MODULES:Keep\nChapter1:QDMFILES:Chapter1"},
+                             {kAdmin, "ServerStatus.SavegameList \n000004 - Quest:SAVES:Keep"},
+                         }));
+}
+
+TEST_F(AdminReaderTest, SettingsReplyHasFifteenLinesInOrder)
+{
+    CQDPlayOptions& r_options = Options();
+    r_options.m_bAllowLocal = 1;
+    r_options.m_bItemLevelRestrictions = 1;
+    r_options.m_nDifficultyLevel = 3;
+    r_options.m_nInterval = 15;
+    r_options.m_nMinLevel = 2;
+    r_options.m_nMaxLevel = 9;
+    m_server.Internal().m_bInternetListing = true;
+    m_server.Internal().m_pNetworkLayer->SetMaxPlayers(6);
+    m_server.Internal().m_pNetworkLayer->SetServerName(CTavString("Den"));
+    Send(kAdmin, "ServerStatus.GetSettings");
+    // Without a talk table the texts of the game type and the player-versus-player value are empty.
+    EXPECT_EQ(Replies(), (std::vector<Reply>{{kAdmin, "ServerStatus.GetSettings AllowLocal 1\nELC 0\nILR 1\n"
+                                                      "OnePartyOnly 0\nPauseAndPlay 1\nReloadWhenEmpty 0\n"
+                                                      "PostGameToInternet 1\nDifficulty 3\nAtIntervals 15\n"
+                                                      "MinLevel 2\nMaxLevel 9\nMaxPlayers 6\nGameType \nGetPVP \n"
+                                                      "SessionName Den\n"}}));
+}
+
+TEST_F(AdminReaderTest, SavingTakesOnlyAFreeNumberFromTwoOnAndAPlainName)
+{
+    TempInstall& r_install = m_server.Install();
+    ASSERT_TRUE(r_install.WriteFile("saves/000005 - Old/Keep.sav", "x"));
+    const char* l_aRefused[] = {"Module.Save 1 First", "Module.Save 0 Zero",   "Module.Save 5 Again",
+                                "Module.Save 6",       "Module.Save 6 ../up", "Module.Save 6 SAVES:x",
+                                "Module.Save x6 Name", "Module.Save  6 Name"};
+    m_services.moduleName = "Keep";
+    for (const char* l_pText : l_aRefused) {
+        EXPECT_EQ(Send(kAdmin, l_pText), 0) << l_pText;
+    }
+    EXPECT_TRUE(m_services.calls.empty());
+    m_services.moduleName.clear();
+    Send(kAdmin, "Module.Save 6 Mine");
+    EXPECT_TRUE(m_services.calls.empty());
+    m_services.moduleName = "Keep";
+    EXPECT_EQ(Send(kAdmin, "Module.Save 6 Mine"), 1);
+    EXPECT_EQ(m_services.calls, (std::vector<std::string>{"save 6 Mine Keep none 0 []"}));
+}
+
+TEST_F(AdminReaderTest, ModulesAndSavedGamesLoadByPlainNameAndNumber)
+{
+    TempInstall& r_install = m_server.Install();
+    ASSERT_TRUE(r_install.WriteFile("saves/000004 - Quest/Keep.sav", "x"));
+    const char* l_aIgnored[] = {"Module.Load ../Keep", "Module.Load MODULES:Keep", "Module.Load",
+                                "Module.LoadSavegame 3", "Module.LoadSavegame x4", "Module.Run now"};
+    for (const char* l_pText : l_aIgnored) {
+        Send(kAdmin, l_pText);
+    }
+    EXPECT_TRUE(m_services.calls.empty());
+    Send(kAdmin, "Module.Load Keep");
+    Send(kAdmin, "Module.LoadSavegame 4");
+    EXPECT_EQ(m_services.calls, (std::vector<std::string>{"load Keep 0", "load 000004 - Quest\\Keep 1"}));
+}
+
+TEST_F(AdminReaderTest, ControlCommandsChangeBansNameAndSpeak)
+{
+    Send(kAdmin, "Control.BanName.Eve");
+    Send(kAdmin, "Control.BanIP.10.0.0.9");
+    EXPECT_NE(std::string(m_server.App().GetBanListing().CStr()).find("Eve"), std::string::npos);
+    EXPECT_NE(std::string(m_server.App().GetBanListing().CStr()).find("10.0.0.9"), std::string::npos);
+    Send(kAdmin, "Control.UnBanName.Eve");
+    EXPECT_EQ(std::string(m_server.App().GetBanListing().CStr()).find("Eve"), std::string::npos);
+    Send(kAdmin, "Control.SessionName.Night Den");
+    EXPECT_EQ(std::string(m_server.Internal().m_pNetworkLayer->GetServerName().CStr()), "Night Den");
+    Send(kAdmin, "Control.Say all hail");
+    Send(kAdmin, "Control.BanName." + std::string(257, 'a'));
+    EXPECT_EQ(m_message.calls,
+              (std::vector<std::string>{"chat 5 2130706432 -11 all hail", "chat 5 2130706432 -9 all hail"}));
+    EXPECT_EQ(std::string(m_server.App().GetBanListing().CStr()).find("aaaa"), std::string::npos);
+}
+
+TEST_F(AdminReaderTest, DifficultyTakesZeroToFourAndTellsTheGameMasters)
+{
+    EXPECT_EQ(Send(kAdmin, "Difficulty 5"), 0);
+    EXPECT_EQ(Send(kAdmin, "Difficulty -1"), 0);
+    EXPECT_EQ(Options().m_nDifficultyLevel, 2);
+    EXPECT_EQ(Send(kAdmin, "Difficulty 4"), 1);
+    EXPECT_EQ(Options().m_nDifficultyLevel, 4);
+    EXPECT_EQ(m_message.calls, (std::vector<std::string>{"difficulty 4"}));
+}
+
+TEST_F(AdminReaderTest, SettingLinesAreAppliedAndEchoedToEveryAdministrator)
+{
+    EXPECT_EQ(Send(kAdmin, "JoiningRestrictions.MaxPlayers 6"), 1);
+    EXPECT_EQ(Options().m_nMaxPlayers, 6);
+    EXPECT_EQ(m_server.Internal().m_pNetworkLayer->GetMaxPlayers(), 6);
+    EXPECT_EQ(Options().m_nLeadingValues[0] & 2, 2);
+    EXPECT_EQ(Replies(), (std::vector<Reply>{{-11, "JoiningRestrictions.MaxPlayers 6"}}));
+
+    // Several lines in one message; a flag takes 1 only from a leading '1'; the first line that
+    // names no setting ends the message.
+    Send(kAdmin, "PlayOptions.ELC 1\nJoiningRestrictions.AllowLocal 1\nPlayOptions.LoseGold 7\n"
+                 "PlayOptions.ReloadWhenEmpty 1\nNowhere.Key 1\nPlayOptions.OnePartyOnly 1");
+    EXPECT_EQ(Options().m_bEnforceLegalCharacters, 1);
+    EXPECT_EQ(Options().m_bAllowLocal, 1);
+    EXPECT_EQ(Options().m_bAllowLocalChars, 1);
+    EXPECT_EQ(Options().m_bLoseGold, 0);
+    EXPECT_TRUE(m_server.App().GetReloadModuleWhenEmpty());
+    EXPECT_EQ(Options().m_bOnePartyOnly, 0);
+    EXPECT_EQ(Replies(), (std::vector<Reply>{{-11, "PlayOptions.ELC 1"},
+                                             {-11, "JoiningRestrictions.AllowLocal 1"},
+                                             {-11, "PlayOptions.LoseGold 7"},
+                                             {-11, "PlayOptions.ReloadWhenEmpty 1"}}));
+
+    EXPECT_EQ(Send(kAdmin, "AutoSave.AtIntervals 15"), 1);
+    EXPECT_EQ(Options().m_nInterval, 15);
+    EXPECT_EQ(Options().m_bAtIntervals, 1);
+    EXPECT_EQ(Send(kPlayer, "JoiningRestrictions.MaxPlayers 2"), 0);
+    EXPECT_EQ(Options().m_nMaxPlayers, 6);
+}
+
+TEST_F(AdminReaderTest, HostileLinesAreRefusedWithALogLine)
+{
+    const std::string l_aHostile[] = {std::string("ServerStatus.GetStatus\0x", 24),
+                                      "ServerStatus.GetStatus\x01", std::string(5000, 'A')};
+    for (const std::string& l_sText : l_aHostile) {
+        const size_t l_nLogStart = m_server.Log().size();
+        EXPECT_EQ(Send(kAdmin, l_sText), 0);
+        EXPECT_NE(m_server.Log().substr(l_nLogStart).find("Admin message of"), std::string::npos);
+    }
+    EXPECT_TRUE(Replies().empty());
+    const uint8_t l_aNotAdmin[] = {'p', 'x'};
+    EXPECT_EQ(m_message.HandleAdminMessage(kAdmin, l_aNotAdmin, sizeof(l_aNotAdmin)), 0);
+    EXPECT_EQ(m_message.HandleAdminMessage(kAdmin, nullptr, 0), 0);
+}
+
+struct SplitCase {
+    const char* name;
+    std::string text;
+    int result;
+    const char* section;
+    const char* key;
+    const char* value;
+};
+
+class SplitAdminSettingLineTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitAdminSettingLineTest, SplitsIntoSectionKeyAndValue)
+{
+    const SplitCase& l_case = GetParam();
+    CTavString l_sSection("old");
+    CTavString l_sKey("old");
+    CTavString l_sValue("old");
+    EXPECT_EQ(CQDSMessage::SplitAdminSettingLine(l_case.text.data(), static_cast<uint32_t>(l_case.text.size()),
+                                                 l_sSection, l_sKey, l_sValue),
+              l_case.result);
+    EXPECT_STREQ(l_sSection.CStr(), l_case.section);
+    EXPECT_STREQ(l_sKey.CStr(), l_case.key);
+    EXPECT_STREQ(l_sValue.CStr(), l_case.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, SplitAdminSettingLineTest,
+                         ::testing::Values(SplitCase{"Full", "A.B 1", 3, "A", "B", "1"},
+                                           SplitCase{"ValueWithSpacesAndLines", "A.B x y\nC.D 2", 3, "A", "B",
+                                                     "x y\nC.D 2"},
+                                           SplitCase{"NoValue", "A.B", 2, "A", "B", ""},
+                                           SplitCase{"NoFullStop", "Word", 1, "Word", "", ""},
+                                           SplitCase{"Empty", "", 0, "", "", ""},
+                                           SplitCase{"SpaceBeforeFullStop", "A B.C 1", 0, "", "", ""},
+                                           SplitCase{"KeyWithFullStop", "A.B.C 1", 0, "", "", ""},
+                                           SplitCase{"EmptyKey", "A. 1", 0, "", "", ""},
+                                           SplitCase{"NothingAfterSpace", "A.B ", 0, "", "", ""}),
+                         [](const ::testing::TestParamInfo<SplitCase>& a_info) { return a_info.param.name; });
+
+}  // namespace qdv::test::admin_reader
