@@ -34,7 +34,7 @@ public:
                         std::to_string(static_cast<int32_t>(a_nPlayerId)) + " " + a_sText.CStr());
         return true;
     }
-    bool SendDMDifficulty(int32_t a_nDifficulty) override
+    int SendDMDifficulty(int32_t a_nDifficulty) override
     {
         calls.push_back("difficulty " + std::to_string(a_nDifficulty));
         return true;

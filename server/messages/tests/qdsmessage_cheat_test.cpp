@@ -27,7 +27,7 @@ public:
                         std::to_string(a_nSpeakerId) + " " + a_sText.CStr());
         return true;
     }
-    bool SendDMAreaList(uint32_t a_nPlayerId) override
+    int SendDMAreaList(uint32_t a_nPlayerId) override
     {
         areaLists.push_back(static_cast<int32_t>(a_nPlayerId));
         return true;

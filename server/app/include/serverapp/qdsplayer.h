@@ -142,8 +142,6 @@ public:
     int32_t m_bCutsceneMode = 0;
     // The id last announced to the client as the object it controls (message 5.2).
     uint32_t m_nAnnouncedObjectId = QD_OBJECT_INVALID;
-    // ---- Object events (5.5): only players who asked for them receive them ----
-    int32_t m_bReceivesObjectEvents = 0;
     // ---- Game-master search areas (held in the selection slots) ----
     // A new list of n free slots (none for n <= 0).
     void SetSearchAreaCount(int32_t a_nCount) { AllocateSelection(a_nCount > 0 ? a_nCount : 0); }

@@ -557,10 +557,6 @@ public:
     // 34.2 and 34.3: the creature's current combat round, without and with damage.
     virtual int SendAttackList(uint32_t a_nPlayerId, CQDSCreature* a_pCreature);
     virtual int SendAttackListWithDamage(uint32_t a_nPlayerId, CQDSCreature* a_pCreature);
-    // Senders the cheat and admin code call that belong to the game-master messages: 31.7 the
-    // game-master area list, 31.17 the difficulty to every game master.
-    virtual bool SendDMAreaList(uint32_t /*a_nPlayerId*/) { return false; }
-    virtual bool SendDMDifficulty(int32_t /*a_nDifficulty*/) { return false; }
 
     // ---- Reading what players send ----
     // One complete player-to-server message with its 3-byte prefix ('p', major, minor), from the
