@@ -33,6 +33,14 @@ struct ReaderTable {
         }
         readers[QD_MAJOR_INPUT] = &CQDSMessage::HandleInputMessage;
         readers[QD_MAJOR_CHAT_IGNORED] = &CQDSMessage::HandleIgnoredChatMessage;
+        // Login, module and character lists.
+        readers[QD_MAJOR_SERVER_STATUS] = &CQDSMessage::HandleServerStatusMessage;
+        readers[QD_MAJOR_LOGIN] = &CQDSMessage::HandleLoginMessage;
+        readers[QD_MAJOR_MODULE] = &CQDSMessage::HandleModuleMessage;
+        readers[QD_MAJOR_AREA] = &CQDSMessage::HandleAreaMessage;
+        readers[QD_MAJOR_CHAR_LIST] = &CQDSMessage::HandleCharListMessage;
+        readers[QD_MAJOR_CHARACTER_DOWNLOAD] = &CQDSMessage::HandleCharacterDownloadMessage;
+        readers[QD_MAJOR_PLAY_MODULE_CHARACTER_LIST] = &CQDSMessage::HandlePlayModuleCharacterListMessage;
     }
 };
 

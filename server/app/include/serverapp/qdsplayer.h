@@ -140,6 +140,8 @@ public:
     int32_t m_bCutsceneMode = 0;
     // The id last announced to the client as the object it controls (message 5.2).
     uint32_t m_nAnnouncedObjectId = QD_OBJECT_INVALID;
+    // Login: the creature was placed in the running module after the client reported it ready.
+    int32_t m_bPlaced = 0;
 
 private:
     void ClearLastUpdateObjects();

@@ -272,6 +272,8 @@ public:
     bool m_bGameTimePassed;
     // The shut-down procedure is running (a departure inside it does not start it again).
     bool m_bShutDownRunning = false;
+    // Players waiting for the character list: answered once a module is loaded (each id once).
+    CTavArrayList<int32_t> m_lstCharacterListWaiters;
 
     // The program's log: one line, flushed.
     void Log(const CTavString& a_sLine);

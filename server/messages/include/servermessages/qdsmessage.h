@@ -477,6 +477,27 @@ public:
     int HandleIgnoredChatMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
     // A major whose reader this server does not have yet: refused unread.
     int RefuseMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    // ---- Player requests: login, module, store, party, dialog, journal, level-up, quick bar,
+    // map pins, barter, PVP, portal, death, cutscene, shut-down and group orders ----
+    int HandleServerStatusMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleLoginMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleModuleMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleAreaMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleCharListMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleCharacterDownloadMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandlePlayModuleCharacterListMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    // Game-master messages (major 31) this reader sends: 9 the party bar is rebuilt, to one game
+    // master or all of them (-10); 17 the difficulty, to every game master.
+    virtual bool SendDMPartyBarRefreshTo(int32_t /*a_nPlayerId*/) { return false; }
+    virtual bool SendDMDifficulty(int32_t /*a_nDifficulty*/) { return false; }
+    // 17.4: the named character file, read from the source the byte names.
+    virtual bool SendCharListFile(uint32_t /*a_nPlayerId*/, uint8_t /*a_nSource*/, const CResRef& /*a_cName*/)
+    {
+        return false;
+    }
+    // 29.1 accepted or 29.2 refused level-up; 29.4 the creature's level-up options.
+    virtual bool SendLevelUpResult(uint32_t /*a_nPlayerId*/, int32_t /*a_bAccepted*/) { return false; }
+    virtual bool SendLevelUpOptions(uint32_t /*a_nPlayerId*/, uint32_t /*a_oidCreature*/) { return false; }
 
     // ---- Object update: change masks, snapshots, list differences and item/placeable/sheet blocks ----
     // What changed of the object since the record was taken, as update-record bits; own when the
