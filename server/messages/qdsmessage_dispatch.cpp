@@ -41,6 +41,15 @@ struct ReaderTable {
         readers[QD_MAJOR_CHAR_LIST] = &CQDSMessage::HandleCharListMessage;
         readers[QD_MAJOR_CHARACTER_DOWNLOAD] = &CQDSMessage::HandleCharacterDownloadMessage;
         readers[QD_MAJOR_PLAY_MODULE_CHARACTER_LIST] = &CQDSMessage::HandlePlayModuleCharacterListMessage;
+        // Conversation, journal, map pins, PVP, portal, death, cutscene and shut-down.
+        readers[QD_MAJOR_DIALOG] = &CQDSMessage::HandleDialogMessage;
+        readers[QD_MAJOR_JOURNAL] = &CQDSMessage::HandleJournalMessage;
+        readers[QD_MAJOR_MAP_PIN] = &CQDSMessage::HandleMapPinMessage;
+        readers[QD_MAJOR_PVP] = &CQDSMessage::HandlePVPMessage;
+        readers[QD_MAJOR_PORTAL] = &CQDSMessage::HandlePortalMessage;
+        readers[QD_MAJOR_DEATH] = &CQDSMessage::HandleDeathMessage;
+        readers[QD_MAJOR_CUTSCENE] = &CQDSMessage::HandleCutsceneMessage;
+        readers[QD_MAJOR_SHUT_DOWN_SERVER] = &CQDSMessage::HandleShutDownServerMessage;
     }
 };
 

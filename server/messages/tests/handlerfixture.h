@@ -97,6 +97,11 @@ public:
         feedback.push_back({a_pPlayer != nullptr ? a_pPlayer->m_nPlayerId : -1, a_nNumber});
     }
 
+    void QueueModuleEvent(uint32_t a_nEventType, uint32_t, uint32_t a_nCallerId) override
+    {
+        calls.push_back("ModuleEvent " + std::to_string(a_nEventType) + " " + std::to_string(a_nCallerId));
+    }
+
     std::vector<std::string> calls;
     std::vector<std::pair<int32_t, uint16_t>> feedback;
 };

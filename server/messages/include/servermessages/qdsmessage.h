@@ -486,6 +486,15 @@ public:
     int HandleCharListMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
     int HandleCharacterDownloadMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
     int HandlePlayModuleCharacterListMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleDialogMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleJournalMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    // Minors 2 add, 3 delete and 5 change a pin; the others are accepted unread.
+    int HandleMapPinMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandlePVPMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandlePortalMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleDeathMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleCutsceneMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleShutDownServerMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
     // Game-master messages (major 31) this reader sends: 9 the party bar is rebuilt, to one game
     // master or all of them (-10); 17 the difficulty, to every game master.
     virtual bool SendDMPartyBarRefreshTo(int32_t /*a_nPlayerId*/) { return false; }
