@@ -50,6 +50,7 @@ struct ReaderTable {
         readers[QD_MAJOR_DEATH] = &CQDSMessage::HandleDeathMessage;
         readers[QD_MAJOR_CUTSCENE] = &CQDSMessage::HandleCutsceneMessage;
         readers[QD_MAJOR_SHUT_DOWN_SERVER] = &CQDSMessage::HandleShutDownServerMessage;
+        readers[QD_MAJOR_PARTY] = &CQDSMessage::HandlePartyMessage;
     }
 };
 

@@ -7,6 +7,7 @@
 #include "gamerules/qdfeedbackmessage.h"
 #include "gamerules/qdplayoptions.h"
 #include "net/networklayer.h"
+#include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/qdsplayerpanels.h"
 #include "serverapp/serverappservices.h"
