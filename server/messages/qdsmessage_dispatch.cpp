@@ -51,6 +51,8 @@ struct ReaderTable {
         readers[QD_MAJOR_CUTSCENE] = &CQDSMessage::HandleCutsceneMessage;
         readers[QD_MAJOR_SHUT_DOWN_SERVER] = &CQDSMessage::HandleShutDownServerMessage;
         readers[QD_MAJOR_PARTY] = &CQDSMessage::HandlePartyMessage;
+        readers[QD_MAJOR_STORE] = &CQDSMessage::HandleStoreMessage;
+        readers[QD_MAJOR_GOLD] = &CQDSMessage::HandleGoldMessage;
     }
 };
 
