@@ -53,6 +53,7 @@ struct ReaderTable {
         readers[QD_MAJOR_PARTY] = &CQDSMessage::HandlePartyMessage;
         readers[QD_MAJOR_STORE] = &CQDSMessage::HandleStoreMessage;
         readers[QD_MAJOR_GOLD] = &CQDSMessage::HandleGoldMessage;
+        readers[QD_MAJOR_BARTER] = &CQDSMessage::HandleBarterMessage;
     }
 };
 

@@ -1,12 +1,15 @@
 // The store requests of a player (buy, sell, page, close, identify) and the gold request (drop or
 // hand over gold). The store keeps the trade rules; every buy and sell is answered with the
 // store's gold, also when there is no store or no trade.
+#include <cmath>
+
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/qdsplayerpanels.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
 #include "servermessages/qdsmessage.h"
+#include "serverobject/qdslocation.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsstore.h"
 
@@ -162,11 +165,15 @@ int CQDSMessage::HandleGoldMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
     if (IsReadOverflow() || l_nAmount <= 0 || l_pCreature == nullptr) {
         return 0;
     }
-    // The creature's gold drop (a gold item of at most its gold, given to the target or laid at
-    // the point) belongs to the creature, which does not offer it yet: the request is read and
-    // checked whole, and nothing changes.
-    (void)l_vPoint;
-    (void)l_nX;
-    (void)l_nY;
+    // Non-finite points would reach the walk to the drop point.
+    if (!std::isfinite(l_vPoint[0]) || !std::isfinite(l_vPoint[1]) || !std::isfinite(l_vPoint[2])) {
+        return 0;
+    }
+    CQDSLocation l_location;
+    l_location.m_vPosition[0] = l_vPoint[0];
+    l_location.m_vPosition[1] = l_vPoint[1];
+    l_location.m_vPosition[2] = l_vPoint[2];
+    l_pCreature->GiveGold(l_oidTarget, l_oidTarget == QD_OBJECT_INVALID ? &l_location : nullptr, l_nAmount, l_bGrid,
+                          l_nX, l_nY);
     return 0;
 }

@@ -73,7 +73,7 @@ TEST_F(StoreRequests, PagesFollowTheClient)
     EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_STORE, 9)), 0);
 }
 
-TEST_F(StoreRequests, GoldRequestsReadTheirLocationAndChangeNothing)
+TEST_F(StoreRequests, GoldRequestsAreReadWholeAndNonsenseChangesNothing)
 {
     CQDSCreature* l_pAnn = MakeCreature(kAnn);
     l_pAnn->m_nGold = 40;

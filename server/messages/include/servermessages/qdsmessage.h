@@ -498,6 +498,8 @@ public:
     int HandlePartyMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
     int HandleStoreMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
     int HandleGoldMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    // Minors 1, 3, 5, 6, 7, 9, 12 and 13; the others are refused.
+    int HandleBarterMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
     // Game-master messages (major 31) this reader sends: 9 the party bar is rebuilt, to one game
     // master or all of them (-10); 17 the difficulty, to every game master.
     virtual bool SendDMPartyBarRefreshTo(int32_t /*a_nPlayerId*/) { return false; }
