@@ -54,6 +54,8 @@ struct ReaderTable {
         readers[QD_MAJOR_STORE] = &CQDSMessage::HandleStoreMessage;
         readers[QD_MAJOR_GOLD] = &CQDSMessage::HandleGoldMessage;
         readers[QD_MAJOR_BARTER] = &CQDSMessage::HandleBarterMessage;
+        readers[QD_MAJOR_LEVEL_UP] = &CQDSMessage::HandleLevelUpMessage;
+        readers[QD_MAJOR_GUI_QUICKBAR] = &CQDSMessage::HandleGuiQuickbarMessage;
     }
 };
 

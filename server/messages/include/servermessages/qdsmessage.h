@@ -500,6 +500,12 @@ public:
     int HandleGoldMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
     // Minors 1, 3, 5, 6, 7, 9, 12 and 13; the others are refused.
     int HandleBarterMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleLevelUpMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    // Minor 2: the button number and type, then the type's fields.
+    int HandleGuiQuickbarMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    // A game master's orders to several creatures (1 walk, 2 attack) or to its controlled creature
+    // (the Input minors); an ordinary player's are taken unread.
+    int HandleGroupInputMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
     // Game-master messages (major 31) this reader sends: 9 the party bar is rebuilt, to one game
     // master or all of them (-10); 17 the difficulty, to every game master.
     virtual bool SendDMPartyBarRefreshTo(int32_t /*a_nPlayerId*/) { return false; }
