@@ -56,6 +56,7 @@ struct ReaderTable {
         readers[QD_MAJOR_BARTER] = &CQDSMessage::HandleBarterMessage;
         readers[QD_MAJOR_LEVEL_UP] = &CQDSMessage::HandleLevelUpMessage;
         readers[QD_MAJOR_GUI_QUICKBAR] = &CQDSMessage::HandleGuiQuickbarMessage;
+        readers[QD_MAJOR_GROUP_INPUT] = &CQDSMessage::HandleGroupInputMessage;
     }
 };
 
