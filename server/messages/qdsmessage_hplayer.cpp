@@ -269,14 +269,21 @@ int CQDSMessage::HandlePVPMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
                     l_pOwn->SetPVPListFlag(l_oidOther, 0, 0);
                 }
             }
+            // Attitudes are between players: a creature no player controls has nobody to tell.
             const int32_t l_nOtherPlayer = l_pApp->GetPlayerIdByObjectId(l_oidOther);
+            const bool l_bOtherPlayer = l_nOtherPlayer >= 0;
+            const uint32_t l_nOtherId = static_cast<uint32_t>(l_nOtherPlayer);
             const uint32_t l_nOwnId = static_cast<uint32_t>(a_pPlayer->m_nPlayerId);
-            SendPVPAttitude(static_cast<uint32_t>(l_nOtherPlayer), l_nOwnId, l_bLikes);
+            if (l_bOtherPlayer) {
+                SendPVPAttitude(l_nOtherId, l_nOwnId, l_bLikes);
+            }
             if (l_bLikes == 0) {
                 if (CQDSCreature* l_pControlled = PlayerCreature(a_pPlayer)) {
                     SendFeedbackAbout(l_pControlled, kFeedbackAttitudeEnded, l_oidOther);
                 }
-                SendPVPAttitude(l_nOwnId, static_cast<uint32_t>(l_nOtherPlayer), l_bLikes);
+                if (l_bOtherPlayer) {
+                    SendPVPAttitude(l_nOwnId, l_nOtherId, l_bLikes);
+                }
                 if (l_pOther != nullptr) {
                     SendFeedbackAbout(l_pOther, kFeedbackAttitudeEnded, l_oidOwn);
                 }
