@@ -170,28 +170,28 @@ int CQDSMessage::HandleJournalMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
     }
 }
 
-int CQDSMessage::HandleMapPinMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
+namespace qdsmessage_hplayer {
+
+// The three pin requests share their fields: add and change carry the point and the note, delete
+// and change the pin number.
+int MapPinRequest(CQDSMessage& r_message, CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
 {
-    using namespace qdsmessage_hplayer;
-    if (a_nMinor != kMapPinAdd && a_nMinor != kMapPinDelete && a_nMinor != kMapPinChange) {
-        return 1;
-    }
     float l_vPoint[3] = {0.0f, 0.0f, 0.0f};
     CTavString l_sNote;
     int32_t l_nNumber = 0;
     if (a_nMinor == kMapPinDelete) {
-        l_nNumber = ReadInt();
+        l_nNumber = r_message.ReadInt();
     } else {
-        l_vPoint[0] = ReadFloat();
-        l_vPoint[1] = ReadFloat();
-        l_vPoint[2] = ReadFloat();
-        l_sNote = ReadString();
+        l_vPoint[0] = r_message.ReadFloat();
+        l_vPoint[1] = r_message.ReadFloat();
+        l_vPoint[2] = r_message.ReadFloat();
+        l_sNote = r_message.ReadString();
         if (a_nMinor == kMapPinChange) {
-            l_nNumber = ReadInt();
+            l_nNumber = r_message.ReadInt();
         }
     }
     // A short message reads as zeros and an empty note; only one that carries more is refused.
-    if (IsReadUnderflow()) {
+    if (r_message.IsReadUnderflow()) {
         return 0;
     }
     CQDSCreature* l_pOwner = PinOwner(a_pPlayer);
@@ -220,12 +220,44 @@ int CQDSMessage::HandleMapPinMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
         l_nNumber = l_nTotal + 1;
         r_vars.SetInt(l_sTotal, l_nNumber);
         StorePin(l_pOwner, l_nNumber, l_vPoint, l_sNote);
-        SendMapPinAdded(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), l_vPoint[0], l_vPoint[1], l_vPoint[2], l_sNote,
+        r_message.SendMapPinAdded(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), l_vPoint[0], l_vPoint[1], l_vPoint[2], l_sNote,
                         static_cast<uint32_t>(l_nNumber));
         return 1;
     }
     StorePin(l_pOwner, l_nNumber, l_vPoint, l_sNote);
     return 1;
+}
+
+}  // namespace qdsmessage_hplayer
+
+int CQDSMessage::HandleMapPinMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
+{
+    using namespace qdsmessage_hplayer;
+    switch (a_nMinor) {
+        case kMapPinAdd:
+            return HandleMapPinAddMessage(a_pPlayer, a_nMinor);
+        case kMapPinDelete:
+            return HandleMapPinDeleteMessage(a_pPlayer, a_nMinor);
+        case kMapPinChange:
+            return HandleMapPinChangeMessage(a_pPlayer, a_nMinor);
+        default:
+            return 1;
+    }
+}
+
+int CQDSMessage::HandleMapPinAddMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
+{
+    return qdsmessage_hplayer::MapPinRequest(*this, a_pPlayer, a_nMinor);
+}
+
+int CQDSMessage::HandleMapPinDeleteMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
+{
+    return qdsmessage_hplayer::MapPinRequest(*this, a_pPlayer, a_nMinor);
+}
+
+int CQDSMessage::HandleMapPinChangeMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
+{
+    return qdsmessage_hplayer::MapPinRequest(*this, a_pPlayer, a_nMinor);
 }
 
 int CQDSMessage::HandlePVPMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)

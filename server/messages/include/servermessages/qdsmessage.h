@@ -490,6 +490,9 @@ public:
     int HandleJournalMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
     // Minors 2 add, 3 delete and 5 change a pin; the others are accepted unread.
     int HandleMapPinMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleMapPinAddMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleMapPinDeleteMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleMapPinChangeMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
     int HandlePVPMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
     int HandlePortalMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
     int HandleDeathMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
@@ -500,6 +503,10 @@ public:
     int HandleGoldMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
     // Minors 1, 3, 5, 6, 7, 9, 12 and 13; the others are refused.
     int HandleBarterMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleBarterCancelMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleBarterOfferItemMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleBarterWithdrawItemMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleBarterMoveItemMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
     int HandleLevelUpMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
     // Minor 2: the button number and type, then the type's fields.
     int HandleGuiQuickbarMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
