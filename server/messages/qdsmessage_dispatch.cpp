@@ -36,6 +36,30 @@ struct ReaderTable {
         readers[QD_MAJOR_DUNGEON_MASTER] = &CQDSMessage::HandleDungeonMasterSingleMessage;
         readers[QD_MAJOR_DUNGEON_MASTER_GROUP] = &CQDSMessage::HandleDungeonMasterGroupMessage;
         readers[QD_MAJOR_CHEAT] = &CQDSMessage::HandleCheatMessage;
+        // Login, module and character lists.
+        readers[QD_MAJOR_SERVER_STATUS] = &CQDSMessage::HandleServerStatusMessage;
+        readers[QD_MAJOR_LOGIN] = &CQDSMessage::HandleLoginMessage;
+        readers[QD_MAJOR_MODULE] = &CQDSMessage::HandleModuleMessage;
+        readers[QD_MAJOR_AREA] = &CQDSMessage::HandleAreaMessage;
+        readers[QD_MAJOR_CHAR_LIST] = &CQDSMessage::HandleCharListMessage;
+        readers[QD_MAJOR_CHARACTER_DOWNLOAD] = &CQDSMessage::HandleCharacterDownloadMessage;
+        readers[QD_MAJOR_PLAY_MODULE_CHARACTER_LIST] = &CQDSMessage::HandlePlayModuleCharacterListMessage;
+        // Conversation, journal, map pins, PVP, portal, death, cutscene and shut-down.
+        readers[QD_MAJOR_DIALOG] = &CQDSMessage::HandleDialogMessage;
+        readers[QD_MAJOR_JOURNAL] = &CQDSMessage::HandleJournalMessage;
+        readers[QD_MAJOR_MAP_PIN] = &CQDSMessage::HandleMapPinMessage;
+        readers[QD_MAJOR_PVP] = &CQDSMessage::HandlePVPMessage;
+        readers[QD_MAJOR_PORTAL] = &CQDSMessage::HandlePortalMessage;
+        readers[QD_MAJOR_DEATH] = &CQDSMessage::HandleDeathMessage;
+        readers[QD_MAJOR_CUTSCENE] = &CQDSMessage::HandleCutsceneMessage;
+        readers[QD_MAJOR_SHUT_DOWN_SERVER] = &CQDSMessage::HandleShutDownServerMessage;
+        readers[QD_MAJOR_PARTY] = &CQDSMessage::HandlePartyMessage;
+        readers[QD_MAJOR_STORE] = &CQDSMessage::HandleStoreMessage;
+        readers[QD_MAJOR_GOLD] = &CQDSMessage::HandleGoldMessage;
+        readers[QD_MAJOR_BARTER] = &CQDSMessage::HandleBarterMessage;
+        readers[QD_MAJOR_LEVEL_UP] = &CQDSMessage::HandleLevelUpMessage;
+        readers[QD_MAJOR_GUI_QUICKBAR] = &CQDSMessage::HandleGuiQuickbarMessage;
+        readers[QD_MAJOR_GROUP_INPUT] = &CQDSMessage::HandleGroupInputMessage;
     }
 };
 

@@ -452,6 +452,15 @@ void CServerModuleServices::LoadStep(CServerTavAppInternal* a_pServer)
         }
     }
     a_pServer->m_lstModuleInfoWaiters.SetSize(0);
+    // Players who asked for the character list before there was a module get it now.
+    for (int32_t i = 0; i < a_pServer->m_lstCharacterListWaiters.num; ++i) {
+        CQDSClient* l_pClient = a_pServer->GetClientObject(a_pServer->m_lstCharacterListWaiters[i], 1);
+        CQDSMessage* l_pMessage = Message(a_pServer);
+        if (l_pClient != nullptr && l_pClient->AsPlayer() != nullptr && l_pMessage != nullptr) {
+            l_pMessage->SendCharacterList(l_pClient->AsPlayer());
+        }
+    }
+    a_pServer->m_lstCharacterListWaiters.SetSize(0);
 }
 
 CTavString CServerModuleServices::GetModuleName(CServerTavAppInternal* a_pServer)

@@ -2,6 +2,7 @@
 // UDP as a player and sends messages no honest client sends. Each is refused with its log line
 // and changes nothing; the same client's next honest order is obeyed.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,68 @@ TEST_F(HostileClientTest, RefusedMessagesChangeNothingAndTheNextHonestWalkIsObey
     EXPECT_EQ(Queued(0)->GetFloat(0), 20.0f);
     EXPECT_EQ(Queued(0)->GetObjectId(3), Area().m_idSelf);
     EXPECT_EQ(Queued(0)->GetInteger(7), 3);
+}
+
+// One malformed message for each reader of the players' other requests: each is refused or
+// taken without effect, and its log line names the reader.
+TEST_F(HostileClientTest, EveryReaderRefusesItsMalformedMessage)
+{
+    const auto l_message = [](uint8_t a_nMajor, uint8_t a_nMinor, const std::function<void(CQDSMessage&)>& a_write) {
+        std::vector<uint8_t> l_bytes = Order(a_nMinor, a_write);
+        l_bytes[1] = a_nMajor;
+        return l_bytes;
+    };
+    const auto l_padded = [&](uint8_t a_nMajor, uint8_t a_nMinor) {
+        return l_message(a_nMajor, a_nMinor, [](CQDSMessage& r_message) { r_message.WriteByte(0xEE); });
+    };
+    const auto l_dword = [&](uint8_t a_nMajor, uint8_t a_nMinor) {
+        return l_message(a_nMajor, a_nMinor, [](CQDSMessage& r_message) { r_message.WriteDword(64); });
+    };
+    const auto l_byte = [&](uint8_t a_nMajor, uint8_t a_nMinor) {
+        return l_message(a_nMajor, a_nMinor, [](CQDSMessage& r_message) { r_message.WriteByte(5); });
+    };
+    const auto l_empty = [&](uint8_t a_nMajor, uint8_t a_nMinor) {
+        return l_message(a_nMajor, a_nMinor, [](CQDSMessage&) {});
+    };
+    struct Case {
+        std::vector<uint8_t> message;
+        std::string logged;
+    };
+    const Case l_cases[] = {
+        {l_padded(1, 0), RefusalLine("UNDERFLOW", "ServerStatus", "0x00")},
+        {l_dword(2, 1), RefusalLine("OVERFLOW", "Login", "0x01")},
+        {l_dword(3, 4), RefusalLine("OVERFLOW", "Module", "0x04")},
+        {l_padded(4, 3), RefusalLine("UNDERFLOW", "Area", "0x03")},
+        {l_byte(7, 1), RefusalLine("OVERFLOW", "Store", "0x01")},
+        {l_byte(8, 1), RefusalLine("OVERFLOW", "Gold", "0x01")},
+        {l_empty(14, 9), RefusalLine("OVERFLOW", "Party", "0x09")},
+        {l_byte(17, 3), RefusalLine("OVERFLOW", "CharList", "0x03")},
+        {l_byte(20, 3), RefusalLine("OVERFLOW", "Dialog", "0x03")},
+        {l_dword(28, 13), RefusalLine("OVERFLOW", "Journal", "0x0D")},
+        {l_byte(29, 0), RefusalLine("OVERFLOW", "LevelUp", "0x00")},
+        {l_byte(30, 2), RefusalLine("OVERFLOW", "GuiQuickbar", "0x02")},
+        {l_padded(32, 3), RefusalLine("OVERFLOW", "MapPin", "0x03")},
+        {l_byte(35, 5), RefusalLine("OVERFLOW", "Barter", "0x05")},
+        {l_padded(37, 1), RefusalLine("UNDERFLOW", "Death", "0x01")},
+        {l_dword(38, 1), RefusalLine("UNDERFLOW", "GroupInput", "0x01")},
+        {l_byte(41, 3), RefusalLine("OVERFLOW", "PVP", "0x03")},
+        {l_empty(42, 2), RefusalLine("OVERFLOW", "Portal", "0x02")},
+        {l_padded(43, 1), RefusalLine("UNDERFLOW", "Character_Download", "0x01")},
+        {l_empty(47, 0), RefusalLine("OVERFLOW", "ShutDownServer", "0x00")},
+        {l_padded(49, 1), RefusalLine("UNDERFLOW", "PlayModuleCharacterList", "0x01")},
+        {l_padded(51, 0), RefusalLine("UNDERFLOW", "Cutscene", "0x00")},
+    };
+    const float l_vStart[3] = {Creature().m_vPosition[0], Creature().m_vPosition[1], Creature().m_vPosition[2]};
+    for (const Case& l_case : l_cases) {
+        SCOPED_TRACE(static_cast<int>(l_case.message[1]));
+        EXPECT_EQ(SendOverTheNetwork(l_case.message), l_case.logged);
+        EXPECT_TRUE(QueuedIds().empty());
+        EXPECT_EQ(Creature().m_vPosition[0], l_vStart[0]);
+        EXPECT_EQ(Creature().m_vPosition[1], l_vStart[1]);
+        EXPECT_EQ(Creature().GetArea(), &Area());
+        EXPECT_TRUE(m_services.calls.empty());
+        ASSERT_NE(FindMallory(), nullptr);
+    }
 }
 
 }  // namespace

@@ -147,6 +147,8 @@ public:
     void SetSearchAreaCount(int32_t a_nCount) { AllocateSelection(a_nCount > 0 ? a_nCount : 0); }
     // Stores the area id in the first free slot; 0 when none is free.
     int AddSearchArea(uint32_t a_oidArea) { return AddToSelection(a_oidArea); }
+    // Login: the creature was placed in the running module after the client reported it ready.
+    int32_t m_bPlaced = 0;
 
 private:
     void ClearLastUpdateObjects();

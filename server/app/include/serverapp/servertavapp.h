@@ -278,6 +278,8 @@ public:
     // reports its running speed now and then.
     int32_t m_bSavingThrowFeedback = 0;
     int32_t m_bRunningSpeedReport = 0;
+    // Players waiting for the character list: answered once a module is loaded (each id once).
+    CTavArrayList<int32_t> m_lstCharacterListWaiters;
 
     // The program's log: one line, flushed.
     void Log(const CTavString& a_sLine);

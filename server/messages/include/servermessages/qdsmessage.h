@@ -592,6 +592,54 @@ public:
     int HandleIgnoredChatMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
     // A major whose reader this server does not have yet: refused unread.
     int RefuseMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    // ---- Player requests: login, module, store, party, dialog, journal, level-up, quick bar,
+    // map pins, barter, PVP, portal, death, cutscene, shut-down and group orders ----
+    int HandleServerStatusMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleLoginMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleModuleMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleAreaMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleCharListMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleCharacterDownloadMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandlePlayModuleCharacterListMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleDialogMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleJournalMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    // Minors 2 add, 3 delete and 5 change a pin; the others are accepted unread.
+    int HandleMapPinMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleMapPinAddMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleMapPinDeleteMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleMapPinChangeMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandlePVPMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandlePortalMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleDeathMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleCutsceneMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleShutDownServerMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandlePartyMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleStoreMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleGoldMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    // Minors 1, 3, 5, 6, 7, 9, 12 and 13; the others are refused.
+    int HandleBarterMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleBarterCancelMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleBarterOfferItemMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleBarterWithdrawItemMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleBarterMoveItemMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleLevelUpMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    // Minor 2: the button number and type, then the type's fields.
+    int HandleGuiQuickbarMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    // A game master's orders to several creatures (1 walk, 2 attack) or to its controlled creature
+    // (the Input minors); an ordinary player's are taken unread.
+    int HandleGroupInputMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    // Game-master messages (major 31) this reader sends: 9 the party bar is rebuilt, to one game
+    // master or all of them (-10); 17 the difficulty, to every game master.
+    virtual bool SendDMPartyBarRefreshTo(int32_t /*a_nPlayerId*/) { return false; }
+    virtual bool SendDMDifficulty(int32_t /*a_nDifficulty*/) { return false; }
+    // 17.4: the named character file, read from the source the byte names.
+    virtual bool SendCharListFile(uint32_t /*a_nPlayerId*/, uint8_t /*a_nSource*/, const CResRef& /*a_cName*/)
+    {
+        return false;
+    }
+    // 29.1 accepted or 29.2 refused level-up; 29.4 the creature's level-up options.
+    virtual bool SendLevelUpResult(uint32_t /*a_nPlayerId*/, int32_t /*a_bAccepted*/) { return false; }
+    virtual bool SendLevelUpOptions(uint32_t /*a_nPlayerId*/, uint32_t /*a_oidCreature*/) { return false; }
 
     // ---- Object update: change masks, snapshots, list differences and item/placeable/sheet blocks ----
     // What changed of the object since the record was taken, as update-record bits; own when the

@@ -1,0 +1,198 @@
+// The requests of a player on its way into the game: character choice, saves and loads, the
+// character list and the readiness reports.
+#include <string>
+#include <vector>
+
+#include "handlerfixture.h"
+#include "serverapp/qdappmanager.h"
+
+namespace qdv::test {
+namespace {
+
+using LoginRequests = HandlerTest;
+
+TEST_F(LoginRequests, CarriedChoiceWithoutASavedEntryGoesBackToTheChoice)
+{
+    Player(kAnn)->m_nPlayerListIndex = -1;
+    EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_LOGIN, 15)), 1);
+    ASSERT_EQ(m_message.sent.size(), 1u);
+    EXPECT_TRUE(m_message.WasSent(kAnn, QD_MAJOR_LOGIN, 16));
+}
+
+TEST_F(LoginRequests, UploadLengthsAreHeldAgainstTheCapAndTheBytesLeft)
+{
+    struct Case {
+        const char* name;
+        uint32_t claimed;
+        uint32_t present;
+    };
+    for (const Case& l_case : {Case{"BeyondTheBytes", 64, 8}, Case{"BeyondTheCap", 0xFFFFFFF0u, 8}}) {
+        SCOPED_TRACE(l_case.name);
+        const int l_nResult = Send(kAnn, Request(QD_MAJOR_LOGIN, 1, [&](CQDSMessage& r_message) {
+                                       r_message.WriteDword(l_case.claimed);
+                                       for (uint32_t i = 0; i < l_case.present; ++i) {
+                                           r_message.WriteByte(0x41);
+                                       }
+                                   }));
+        EXPECT_EQ(l_nResult, 0);
+        EXPECT_TRUE(m_message.sent.empty());
+        EXPECT_EQ(Player(kAnn)->GetGameObject(), nullptr);
+    }
+}
+
+TEST_F(LoginRequests, ASecondLoadWhileOneIsPendingIsRefusedWithoutAReply)
+{
+    Player(kAnn)->m_bIsPrimaryPlayer = 1;
+    g_pAppManager->GetLoadSaveRequest()->m_bPending = 1;
+    const auto l_load = Request(QD_MAJOR_MODULE, 5, [](CQDSMessage& r_message) {
+        r_message.WriteDword(1);
+        r_message.WriteString(CTavString("first"));
+        r_message.WriteString(CTavString("module"));
+        r_message.WriteBool(0);
+    });
+    EXPECT_EQ(Send(kAnn, l_load), 0);
+    EXPECT_TRUE(m_message.sent.empty());
+    g_pAppManager->GetLoadSaveRequest()->m_bPending = 0;
+
+    // Without the permission nothing is answered either.
+    EXPECT_EQ(Send(kBob, l_load), 0);
+    EXPECT_TRUE(m_message.sent.empty());
+}
+
+struct SaveCase {
+    const char* name;
+    const char* save;
+    const char* module;
+    const char* previous;
+    bool accepted;
+};
+
+class SaveNames : public HandlerTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveNames, OnlyPlainNamesAndSaveFoldersReachTheSave)
+{
+    const SaveCase& r_case = GetParam();
+    Player(kAnn)->m_bIsPrimaryPlayer = 1;
+    const int l_nResult = Send(kAnn, Request(QD_MAJOR_MODULE, 4, [&](CQDSMessage& r_message) {
+                                   r_message.WriteDword(7);
+                                   r_message.WriteString(CTavString(r_case.save));
+                                   r_message.WriteString(CTavString(r_case.module));
+                                   r_message.WriteString(CTavString(r_case.previous));
+                               }));
+    EXPECT_EQ(l_nResult, r_case.accepted ? 1 : 0);
+    if (r_case.accepted) {
+        ASSERT_EQ(m_services.calls.size(), 1u);
+        EXPECT_EQ(m_services.calls[0],
+                  std::string("Save 7 ") + r_case.save + " " + r_case.module + " [" + r_case.previous + "]");
+    } else {
+        EXPECT_TRUE(m_services.calls.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveNames,
+    ::testing::Values(SaveCase{"Plain", "Evening", "chapter1", "", true},
+                      SaveCase{"ReplacesASave", "Evening", "chapter1", "000003 - Morning", true},
+                      SaveCase{"ParentFolder", "../x", "chapter1", "", false},
+                      SaveCase{"Separator", "a/b", "chapter1", "", false},
+                      SaveCase{"BackSlash", "a\\b", "chapter1", "", false},
+                      SaveCase{"Drive", "C:x", "chapter1", "", false},
+                      SaveCase{"Empty", "", "chapter1", "", false},
+                      SaveCase{"ControlCharacter", "a\tb", "chapter1", "", false},
+                      SaveCase{"TooLong", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "chapter1", "",
+                               false},
+                      SaveCase{"ModuleLeavesTheFolder", "Evening", "../../etc", "", false},
+                      SaveCase{"ReplacesSomethingElse", "Evening", "chapter1", "modules", false},
+                      SaveCase{"ReplacesOutsideSaves", "Evening", "chapter1", "000003 - ../../x", false}),
+    [](const ::testing::TestParamInfo<SaveCase>& a_info) { return std::string(a_info.param.name); });
+
+TEST_F(LoginRequests, SavesNeedThePermissionAndAWholeMessage)
+{
+    const auto l_save = [](bool a_bPadded) {
+        return Request(QD_MAJOR_MODULE, 4, [a_bPadded](CQDSMessage& r_message) {
+            r_message.WriteDword(1);
+            r_message.WriteString(CTavString("Evening"));
+            r_message.WriteString(CTavString("chapter1"));
+            r_message.WriteString(CTavString(""));
+            if (a_bPadded) {
+                r_message.WriteByte(9);
+            }
+        });
+    };
+    EXPECT_EQ(Send(kBob, l_save(false)), 0);
+    Player(kBob)->m_bIsPrimaryPlayer = 1;
+    EXPECT_EQ(Send(kBob, l_save(true)), 0);
+    EXPECT_TRUE(m_services.calls.empty());
+    // A game master may save too.
+    EXPECT_EQ(Send(kMaster, l_save(false)), 1);
+    EXPECT_EQ(m_services.calls.size(), 1u);
+}
+
+TEST_F(LoginRequests, CharacterListWithoutAModuleIsRecordedOnce)
+{
+    ASSERT_EQ(m_server.App().GetServerState(), QD_SERVER_STATE_IDLE);
+    EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_CHAR_LIST, 1)), 1);
+    EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_CHAR_LIST, 1)), 1);
+    EXPECT_EQ(Send(kBob, Request(QD_MAJOR_CHAR_LIST, 1)), 1);
+    const CTavArrayList<int32_t>& r_waiters = Server().m_lstCharacterListWaiters;
+    ASSERT_EQ(r_waiters.num, 2);
+    EXPECT_EQ(r_waiters[0], kAnn);
+    EXPECT_EQ(r_waiters[1], kBob);
+    EXPECT_TRUE(m_message.sent.empty());
+}
+
+TEST_F(LoginRequests, AreaLoadedOutsideARunningGameOnlyEntersTheGame)
+{
+    MakeCreature(kAnn);
+    Player(kAnn)->m_nLoginState = CQDSPlayer::LOGIN_LOADING;
+    EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_AREA, 3)), 1);
+    EXPECT_EQ(Player(kAnn)->m_nLoginState, CQDSPlayer::LOGIN_IN_GAME);
+    EXPECT_TRUE(m_message.sent.empty());
+    EXPECT_TRUE(m_message.notes.empty());
+    EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_AREA, 2)), 0);
+}
+
+TEST_F(LoginRequests, AreaLoadedInARunningGameAnnouncesThePlayer)
+{
+    MakeCreature(kAnn);
+    Server().m_nServerState = QD_SERVER_STATE_MODULE_RUNNING;
+    Player(kAnn)->m_nLoginState = CQDSPlayer::LOGIN_LOADING;
+    EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_AREA, 3)), 1);
+    EXPECT_TRUE(m_message.WasSent(-9, QD_MAJOR_PLAYER_LIST, 2));
+    EXPECT_TRUE(m_message.WasSent(-10, QD_MAJOR_PLAYER_LIST, 2));
+    EXPECT_TRUE(m_message.WasSent(kAnn, QD_MAJOR_PLAYER_LIST, 1));
+    EXPECT_EQ(m_message.notes, std::vector<std::string>{"DMPartyBar -10"});
+}
+
+TEST_F(LoginRequests, ModuleReadyOnlyActsForAPlayerLoadingIntoARunningGame)
+{
+    EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_MODULE, 2)), 1);
+    EXPECT_EQ(Player(kAnn)->m_bPlaced, 0);
+    EXPECT_TRUE(m_message.sent.empty());
+
+    Server().m_nServerState = QD_SERVER_STATE_MODULE_RUNNING;
+    Player(kAnn)->m_nLoginState = CQDSPlayer::LOGIN_LOADING;
+    EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_MODULE, 2)), 1);
+    EXPECT_EQ(Player(kAnn)->m_bPlaced, 1);
+    EXPECT_TRUE(m_message.WasSent(-9, QD_MAJOR_PLAYER_LIST, 2));
+    EXPECT_TRUE(m_message.WasSent(kAnn, QD_MAJOR_PLAYER_LIST, 1));
+    EXPECT_EQ(m_message.notes, std::vector<std::string>{"DMPartyBar -10"});
+    EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_MODULE, 9)), 0);
+}
+
+TEST_F(LoginRequests, PlayModuleCharacterListIsFollowedAndLeft)
+{
+    CQDSCreature* l_pBob = MakeCreature(kBob);
+    EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_PLAY_MODULE_CHARACTER_LIST, 1)), 1);
+    EXPECT_EQ(Player(kAnn)->m_bWantsCharacterList, 1);
+    EXPECT_TRUE(m_message.WasSent(kAnn, QD_MAJOR_PLAY_MODULE_CHARACTER_LIST, 3));
+    EXPECT_EQ(m_message.sent.size(), 1u);
+    (void)l_pBob;
+    EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_PLAY_MODULE_CHARACTER_LIST, 2)), 1);
+    EXPECT_EQ(Player(kAnn)->m_bWantsCharacterList, 0);
+    EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_PLAY_MODULE_CHARACTER_LIST, 3)), 0);
+    EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_CHARACTER_DOWNLOAD, 2)), 0);
+}
+
+}  // namespace
+}  // namespace qdv::test

@@ -1,0 +1,68 @@
+// The party requests: which minors are taken, the one-party setting, and the order of the
+// invitation checks.
+#include <vector>
+
+#include "handlerfixture.h"
+
+namespace qdv::test {
+namespace {
+
+class PartyRequests : public HandlerTest {
+protected:
+    static std::vector<uint8_t> Party(uint8_t a_nMinor, uint32_t a_oidNamed)
+    {
+        return Request(QD_MAJOR_PARTY, a_nMinor, [=](CQDSMessage& r_message) { r_message.WriteObjectId(a_oidNamed); });
+    }
+};
+
+TEST_F(PartyRequests, MinorsAnswerByTheirKindAndShortMessagesAreRefused)
+{
+    MakeCreature(kAnn);
+    for (uint8_t l_nMinor : {3, 4, 5, 14}) {
+        EXPECT_EQ(Send(kAnn, Party(l_nMinor, QD_OBJECT_INVALID)), 0) << int(l_nMinor);
+    }
+    for (uint8_t l_nMinor : {6, 7, 8, 9, 10, 11, 12, 13}) {
+        EXPECT_EQ(Send(kAnn, Party(l_nMinor, 0x7000)), 1) << int(l_nMinor);
+        EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_PARTY, l_nMinor)), 0) << int(l_nMinor);
+    }
+    EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_PARTY, 2)), 1);
+}
+
+TEST_F(PartyRequests, InvitationChecksComeInOrderAndRecordNothingWhenRefused)
+{
+    CQDSCreature* l_pAnn = MakeCreature(kAnn);
+    CQDSCreature* l_pBob = MakeCreature(kBob);
+    // The invitee ignores the inviter: refused before the party is looked at.
+    l_pBob->AddIgnoredInviter(l_pAnn->m_idSelf);
+    EXPECT_EQ(Send(kAnn, Party(9, l_pBob->m_idSelf)), 1);
+    EXPECT_EQ(l_pAnn->GetSentInvitationCount(), 0);
+    EXPECT_EQ(l_pBob->m_bInvitationPending, 0);
+    // A pending invitation of the inviter's own is tested first of all.
+    l_pAnn->m_bInvitationPending = 1;
+    EXPECT_EQ(Send(kAnn, Party(9, l_pBob->m_idSelf)), 1);
+    EXPECT_EQ(l_pAnn->GetSentInvitationCount(), 0);
+    EXPECT_EQ(l_pBob->m_oidInvitedBy, QD_OBJECT_INVALID);
+}
+
+TEST_F(PartyRequests, AcceptingWithTheInvalidIdAndNoInviterChangesNothing)
+{
+    CQDSCreature* l_pAnn = MakeCreature(kAnn);
+    ASSERT_EQ(l_pAnn->m_oidInvitedBy, QD_OBJECT_INVALID);
+    EXPECT_EQ(Send(kAnn, Party(11, QD_OBJECT_INVALID)), 1);
+    EXPECT_EQ(l_pAnn->m_bInvitationPending, 0);
+    EXPECT_TRUE(m_message.sent.empty());
+}
+
+TEST_F(PartyRequests, OnePartySettingRefusesLeavingAndRemoving)
+{
+    CQDSCreature* l_pAnn = MakeCreature(kAnn);
+    MakeCreature(kBob);
+    Server().m_pServerOptions->m_bOnePartyOnly = 1;
+    const int32_t l_nFaction = l_pAnn->GetFactionId();
+    EXPECT_EQ(Send(kAnn, Party(6, QD_OBJECT_INVALID)), 1);
+    EXPECT_EQ(Send(kAnn, Party(7, Player(kBob)->m_nCreatureId)), 1);
+    EXPECT_EQ(l_pAnn->GetFactionId(), l_nFaction);
+}
+
+}  // namespace
+}  // namespace qdv::test

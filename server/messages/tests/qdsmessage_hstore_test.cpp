@@ -1,0 +1,108 @@
+// The store and gold requests: every buy and sell is answered with the store's gold, the pages
+// follow the client, and gold requests that make no sense change nothing.
+#include <memory>
+#include <vector>
+
+#include "handlerfixture.h"
+#include "serverapp/qdsplayerpanels.h"
+#include "serverworld/qdsstore.h"
+
+namespace qdv::test {
+namespace {
+
+class StoreRequests : public HandlerTest {
+protected:
+    static std::vector<uint8_t> Buy(uint32_t a_oidItem, uint32_t a_oidReceiver)
+    {
+        return Request(QD_MAJOR_STORE, 1, [=](CQDSMessage& r_message) {
+            r_message.WriteObjectId(a_oidItem);
+            r_message.WriteByte(0);
+            r_message.WriteByte(0);
+            r_message.WriteObjectId(a_oidReceiver);
+        });
+    }
+    // The 7.3 replies: store gold of each.
+    std::vector<int32_t> Replies() const
+    {
+        std::vector<int32_t> l_gold;
+        for (const HandlerMessage::Sent& r_sent : m_message.sent) {
+            if (r_sent.major == QD_MAJOR_STORE && r_sent.minor == 3) {
+                l_gold.push_back(r_sent.player);
+            }
+        }
+        return l_gold;
+    }
+};
+
+TEST_F(StoreRequests, BuyAndSellAreAlwaysAnswered)
+{
+    CQDSCreature* l_pAnn = MakeCreature(kAnn);
+    CQDSCreature* l_pBob = MakeCreature(kBob);
+    // No store open.
+    EXPECT_EQ(Send(kAnn, Buy(l_pBob->m_idSelf, QD_OBJECT_INVALID)), 1);
+    EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_STORE, 2, [](CQDSMessage& r_message) { r_message.WriteObjectId(0x7000); })),
+              1);
+    EXPECT_EQ(Replies(), (std::vector<int32_t>{kAnn, kAnn}));
+
+    // A store is open, but the receiver is a creature the player's panel does not show.
+    auto l_pStore = std::make_unique<CQDSStore>();
+    l_pStore->m_nStoreGold = 30;
+    Player(kAnn)->m_pStoreState->m_nStoreId = l_pStore->m_idSelf;
+    m_message.sent.clear();
+    const int32_t l_nGold = l_pAnn->m_nGold;
+    EXPECT_EQ(Send(kAnn, Buy(0x7000, l_pBob->m_idSelf)), 1);
+    EXPECT_EQ(Replies(), std::vector<int32_t>{kAnn});
+    EXPECT_EQ(l_pAnn->m_nGold, l_nGold);
+    EXPECT_EQ(l_pStore->m_nStoreGold, 30);
+    // A buy cut short is refused unanswered.
+    m_message.sent.clear();
+    EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_STORE, 1, [](CQDSMessage& r_message) { r_message.WriteObjectId(1); })), 0);
+    EXPECT_TRUE(m_message.sent.empty());
+    Player(kAnn)->m_pStoreState->m_nStoreId = QD_OBJECT_INVALID;
+}
+
+TEST_F(StoreRequests, PagesFollowTheClient)
+{
+    CQDSPlayerStorePanel& r_panel = *Player(kAnn)->m_pStoreState;
+    r_panel.m_nTabPage = 3;
+    EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_STORE, 4, [](CQDSMessage& r_message) { r_message.WriteByte(2); })), 0);
+    EXPECT_EQ(r_panel.m_nTab, 2);
+    EXPECT_EQ(r_panel.m_nTabPage, 0);
+    EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_STORE, 5, [](CQDSMessage& r_message) { r_message.WriteByte(1); })), 0);
+    EXPECT_EQ(r_panel.m_nTabPage, 1);
+    EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_STORE, 9)), 0);
+}
+
+TEST_F(StoreRequests, GoldRequestsAreReadWholeAndNonsenseChangesNothing)
+{
+    CQDSCreature* l_pAnn = MakeCreature(kAnn);
+    l_pAnn->m_nGold = 40;
+    struct Case {
+        const char* name;
+        uint32_t target;
+        int32_t amount;
+        bool grid;
+        int floats;
+    };
+    for (const Case& l_case : {Case{"Negative", 0x7000, -5, false, 0}, Case{"OnTheGround", QD_OBJECT_INVALID, 10, true, 3},
+                               Case{"GroundWithoutPoint", QD_OBJECT_INVALID, 10, false, 0}}) {
+        SCOPED_TRACE(l_case.name);
+        const int l_nResult = Send(kAnn, Request(QD_MAJOR_GOLD, 1, [&](CQDSMessage& r_message) {
+                                       r_message.WriteObjectId(l_case.target);
+                                       r_message.WriteInt(l_case.amount);
+                                       r_message.WriteBool(l_case.grid ? 1 : 0);
+                                       for (int i = 0; i < l_case.floats; ++i) {
+                                           r_message.WriteFloat(1.0f);
+                                       }
+                                       if (l_case.grid) {
+                                           r_message.WriteByte(1);
+                                           r_message.WriteByte(2);
+                                       }
+                                   }));
+        EXPECT_EQ(l_nResult, 0);
+        EXPECT_EQ(l_pAnn->m_nGold, 40);
+    }
+}
+
+}  // namespace
+}  // namespace qdv::test
