@@ -331,7 +331,7 @@ int CQDSMessage::HandleCharListMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
         if (IsReadOverflow() || IsReadUnderflow()) {
             return 0;
         }
-        return SendCharListFile(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), l_nSource, l_cName) ? 1 : 0;
+        return SendCharacterFile(a_pPlayer, l_nSource, l_cName.GetResRefStr()) != 0 ? 1 : 0;
     }
     return 0;
 }

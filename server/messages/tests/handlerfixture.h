@@ -34,12 +34,12 @@ public:
     // The senders this server does not write yet, as "name value".
     std::vector<std::string> notes;
 
-    bool SendDMPartyBarRefreshTo(int32_t a_nPlayerId) override
+    int SendDMPartyBarRefreshTo(int32_t a_nPlayerId) override
     {
         notes.push_back("DMPartyBar " + std::to_string(a_nPlayerId));
         return true;
     }
-    bool SendDMDifficulty(int32_t a_nDifficulty) override
+    int SendDMDifficulty(int32_t a_nDifficulty) override
     {
         notes.push_back("DMDifficulty " + std::to_string(a_nDifficulty));
         return true;

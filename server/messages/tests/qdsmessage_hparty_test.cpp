@@ -2,6 +2,7 @@
 // invitation checks.
 #include <vector>
 
+#include "gamerules/qdplayoptions.h"
 #include "handlerfixture.h"
 
 namespace qdv::test {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "gamerules/qdplayoptions.h"
 #include "handlerfixture.h"
 #include "serverapp/qdappmanager.h"
 

@@ -628,18 +628,6 @@ public:
     // A game master's orders to several creatures (1 walk, 2 attack) or to its controlled creature
     // (the Input minors); an ordinary player's are taken unread.
     int HandleGroupInputMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
-    // Game-master messages (major 31) this reader sends: 9 the party bar is rebuilt, to one game
-    // master or all of them (-10); 17 the difficulty, to every game master.
-    virtual bool SendDMPartyBarRefreshTo(int32_t /*a_nPlayerId*/) { return false; }
-    virtual bool SendDMDifficulty(int32_t /*a_nDifficulty*/) { return false; }
-    // 17.4: the named character file, read from the source the byte names.
-    virtual bool SendCharListFile(uint32_t /*a_nPlayerId*/, uint8_t /*a_nSource*/, const CResRef& /*a_cName*/)
-    {
-        return false;
-    }
-    // 29.1 accepted or 29.2 refused level-up; 29.4 the creature's level-up options.
-    virtual bool SendLevelUpResult(uint32_t /*a_nPlayerId*/, int32_t /*a_bAccepted*/) { return false; }
-    virtual bool SendLevelUpOptions(uint32_t /*a_nPlayerId*/, uint32_t /*a_oidCreature*/) { return false; }
 
     // ---- Object update: change masks, snapshots, list differences and item/placeable/sheet blocks ----
     // What changed of the object since the record was taken, as update-record bits; own when the
