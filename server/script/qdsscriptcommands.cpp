@@ -60,6 +60,7 @@ void CQDSScriptCommands::InitializeCommands()
     InitializeItemStoreCommands();
     InitializeDoorTrapCommands();
     InitializeAreaCameraCommands();
+    InitializeJournalCommands();
 }
 
 void CQDSScriptCommands::SetCommand(int32_t a_nCommand, Command a_pCommand, const char* a_pSignature)
