@@ -61,6 +61,7 @@ void CQDSScriptCommands::InitializeCommands()
     InitializeDoorTrapCommands();
     InitializeAreaCameraCommands();
     InitializeJournalCommands();
+    InitializePlayerCommands();
 }
 
 void CQDSScriptCommands::SetCommand(int32_t a_nCommand, Command a_pCommand, const char* a_pSignature)

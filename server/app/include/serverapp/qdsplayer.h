@@ -140,6 +140,8 @@ public:
     int32_t m_bCutsceneMode = 0;
     // The id last announced to the client as the object it controls (message 5.2).
     uint32_t m_nAnnouncedObjectId = QD_OBJECT_INVALID;
+    // Scripts cannot drop a protected player.
+    int32_t m_bProtected = 0;
 
 private:
     void ClearLastUpdateObjects();
