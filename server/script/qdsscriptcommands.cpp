@@ -62,6 +62,7 @@ void CQDSScriptCommands::InitializeCommands()
     InitializeAreaCameraCommands();
     InitializeJournalCommands();
     InitializePlayerCommands();
+    InitializeLockCommands();
 }
 
 void CQDSScriptCommands::SetCommand(int32_t a_nCommand, Command a_pCommand, const char* a_pSignature)
