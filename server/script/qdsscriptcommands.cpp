@@ -63,6 +63,7 @@ void CQDSScriptCommands::InitializeCommands()
     InitializeJournalCommands();
     InitializePlayerCommands();
     InitializeLockCommands();
+    InitializeInventoryCommands();
 }
 
 void CQDSScriptCommands::SetCommand(int32_t a_nCommand, Command a_pCommand, const char* a_pSignature)
