@@ -64,6 +64,7 @@ void CQDSScriptCommands::InitializeCommands()
     InitializePlayerCommands();
     InitializeLockCommands();
     InitializeInventoryCommands();
+    InitializeAssociateCommands();
 }
 
 void CQDSScriptCommands::SetCommand(int32_t a_nCommand, Command a_pCommand, const char* a_pSignature)
