@@ -65,6 +65,7 @@ void CQDSScriptCommands::InitializeCommands()
     InitializeLockCommands();
     InitializeInventoryCommands();
     InitializeAssociateCommands();
+    InitializeObjectActionCommands();
 }
 
 void CQDSScriptCommands::SetCommand(int32_t a_nCommand, Command a_pCommand, const char* a_pSignature)
