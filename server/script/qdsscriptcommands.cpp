@@ -66,6 +66,7 @@ void CQDSScriptCommands::InitializeCommands()
     InitializeInventoryCommands();
     InitializeAssociateCommands();
     InitializeObjectActionCommands();
+    InitializeAreaCommands();
 }
 
 void CQDSScriptCommands::SetCommand(int32_t a_nCommand, Command a_pCommand, const char* a_pSignature)
