@@ -194,6 +194,17 @@ TEST_F(PlayerCommandsTest, CutsceneRestoresThePlotFlagHeldBeforeItsFirstStart)
                                                            "Cutscene 3 1 5", "CameraRestore 3", "Cutscene 3 0 0"}));
 }
 
+TEST_F(PlayerCommandsTest, APlayerLeavingInACutsceneGetsItsPlotFlagBack)
+{
+    CQDSCreature* l_pHero = Hero(3);
+    l_pHero->m_bPlot = 0;
+    Call(692, {O(l_pHero->m_idSelf), I(1)});
+    ASSERT_EQ(l_pHero->m_bPlot, 1);
+    m_app.GetInternal()->RemovePlayerFromGame(m_app.GetInternal()->GetPlayerByObjectId(l_pHero->m_idSelf));
+    EXPECT_EQ(l_pHero->m_bPlot, 0);
+    EXPECT_EQ(l_pHero->m_bCutsceneMode, 0);
+}
+
 TEST_F(PlayerCommandsTest, PortalsOnlyInARunningMultiplayerGameAndThePasswordOnlyToThePlayer)
 {
     CQDSCreature* l_pHero = Hero(6);
