@@ -33,6 +33,7 @@ constexpr uint32_t kActionUnlock = 38;
 constexpr uint32_t kActionLock = 39;
 constexpr uint32_t kActionUsePlaceable = 40;
 constexpr uint32_t kActionMoveAway = 44;
+constexpr uint32_t kActionCreatureSpecial = 57;
 constexpr int32_t kDoorClosedAnimation = 22;
 constexpr int32_t kPlaceableClosedAnimation = 76;
 constexpr uint16_t kSkillOpenLock = 9;
@@ -342,6 +343,31 @@ int32_t AssociateSetup(Commands* a_pCommands, int32_t a_nCommand, int32_t /*a_nA
     return Commands::kOk;
 }
 
+// 194: only creatures whose model type names 'P' or 'F' do it.
+int32_t CreatureSpecial(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_nArguments*/)
+{
+    uint32_t l_oidTarget = Commands::kInvalidObject;
+    if (!a_pCommands->GetVM()->PopObject(l_oidTarget)) {
+        return Commands::kPopFailed;
+    }
+    CQDSObject* l_pCaller = a_pCommands->GetCaller();
+    CQDSCreature* l_pCreature = l_pCaller != nullptr ? l_pCaller->AsServerCreature() : nullptr;
+    if (l_pCreature == nullptr) {
+        return Commands::kOk;
+    }
+    const CTavString l_sModelType = l_pCreature->GetModelType();
+    const char* l_pText = l_sModelType.CStr();
+    bool l_bFits = false;
+    for (; l_pText != nullptr && *l_pText != '\0' && !l_bFits; ++l_pText) {
+        l_bFits = *l_pText == 'P' || *l_pText == 'F';
+    }
+    if (l_bFits) {
+        int32_t l_nOne = 1;
+        l_pCreature->AddAction(kActionCreatureSpecial, CQDSObject::kNewGroup, {Object(l_oidTarget), Integer(l_nOne)});
+    }
+    return Commands::kOk;
+}
+
 }  // namespace qdsscriptcommands_objactions
 
 void CQDSScriptCommands::InitializeObjectActionCommands()
@@ -362,6 +388,7 @@ void CQDSScriptCommands::InitializeObjectActionCommands()
     SetCommand(400, EquipOrRest, "o");
     SetCommand(404, EquipOrRest, "");
     SetCommand(402, EquipOrRest, "|i");
+    SetCommand(194, CreatureSpecial, "o");
     SetCommand(327, AssociateSetup, "o");
     SetCommand(334, AssociateSetup, "o");
     SetCommand(335, AssociateSetup, "o");

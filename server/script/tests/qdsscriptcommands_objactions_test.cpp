@@ -144,5 +144,20 @@ TEST_F(ObjectActionCommandsTest, ANonCommandableCallerIsGivenNothing)
     EXPECT_EQ(ActionIds(m_pCreature), (std::vector<uint32_t>{40, 38, 39}));
 }
 
+TEST_F(ObjectActionCommandsTest, TheSpecialActionNeedsAFittingModelType)
+{
+    struct Case {
+        const char* m_pModelType;
+        size_t m_nQueued;
+    };
+    for (const Case& l_case : {Case{"S", 0}, Case{"", 0}, Case{"P", 1}, Case{"LF", 1}}) {
+        SCOPED_TRACE(l_case.m_pModelType);
+        m_pCreature->SetModelType(CTavString(l_case.m_pModelType));
+        Call(194, {O(0x4444)});
+        EXPECT_EQ(Actions(m_pCreature).size(), l_case.m_nQueued);
+        m_pCreature->ClearAllActions();
+    }
+}
+
 }  // namespace
 }  // namespace qdv::test
