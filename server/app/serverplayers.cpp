@@ -187,6 +187,9 @@ void CServerTavAppInternal::RemovePlayerFromGame(CQDSPlayer* a_pPlayer)
         return;
     }
     l_services.EndConversation(l_pCreature);
+    if (a_pPlayer->m_bCutsceneMode) {
+        l_services.EndCutscene(l_pCreature);
+    }
 
     // The character list names the master of a possessed familiar.
     CQDGameObject* l_pMaster = nullptr;

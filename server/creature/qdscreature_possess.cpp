@@ -388,6 +388,15 @@ void CServerCreatureServices::ReleaseAssociates(CQDGameObject* a_pCreature)
     }
 }
 
+void CServerCreatureServices::EndCutscene(CQDGameObject* a_pCreature)
+{
+    CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr;
+    if (l_pCreature != nullptr && l_pCreature->m_bCutsceneMode != 0) {
+        l_pCreature->RestoreCutscenePlot();
+        l_pCreature->m_bCutsceneMode = 0;
+    }
+}
+
 void CServerCreatureServices::WithdrawPendingRequests(CQDGameObject* a_pCreature, int a_nFlag)
 {
     if (CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr) {

@@ -67,6 +67,13 @@ void CQDSScriptCommands::InitializeCommands()
     InitializeCreateCommands();
     InitializeIterateCommands();
     InitializeStatisticsCommands();
+    InitializeJournalCommands();
+    InitializePlayerCommands();
+    InitializeLockCommands();
+    InitializeInventoryCommands();
+    InitializeAssociateCommands();
+    InitializeObjectActionCommands();
+    InitializeAreaCommands();
 }
 
 void CQDSScriptCommands::SetCommand(int32_t a_nCommand, Command a_pCommand, const char* a_pSignature)

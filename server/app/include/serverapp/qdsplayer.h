@@ -149,6 +149,8 @@ public:
     int AddSearchArea(uint32_t a_oidArea) { return AddToSelection(a_oidArea); }
     // Login: the creature was placed in the running module after the client reported it ready.
     int32_t m_bPlaced = 0;
+    // Scripts cannot drop a protected player.
+    int32_t m_bProtected = 0;
 
 private:
     void ClearLastUpdateObjects();

@@ -166,6 +166,8 @@ public:
     virtual void SetCombatMode(CQDGameObject* /*a_pCreature*/, uint8_t /*a_nMode*/, int /*a_nFlag*/) {}
     virtual void LeaveFaction(CQDGameObject* /*a_pCreature*/) {}
     virtual void HandleLostItems(CQDGameObject* /*a_pCreature*/) {}
+    // A creature whose player leaves in a cutscene gets back what the cutscene changed.
+    virtual void EndCutscene(CQDGameObject* /*a_pCreature*/) {}
     // The player's character into the server vault, without backup.
     virtual void SaveServerCharacter(CQDSPlayer* /*a_pPlayer*/) {}
     // A script event of that type (object 0 = a_nObjectId, 0x7f000000 for none) queued on the

@@ -658,6 +658,8 @@ public:
     int32_t m_bSkipBolts = 0;
     std::unique_ptr<int32_t[]> m_pSkillTimers;
     int32_t m_nPortalState = 0;
+    // A script already sent the creature's player to another server.
+    int32_t m_bPortalRequested = 0;
     int32_t m_bImmortal = 0;
     CTavString m_sDisplayName;
     // What the creature may do, all ones normally and 0 when dead (effects take bits away): 0x2

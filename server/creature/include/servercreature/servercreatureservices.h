@@ -267,6 +267,8 @@ public:
     bool IsPossessedFamiliar(CQDGameObject* a_pCreature) override;
     // A leaving player's creature dismisses its associates and ends every invitation it sent.
     void ReleaseAssociates(CQDGameObject* a_pCreature) override;
+    // The plot flag saved at the cutscene's start comes back.
+    void EndCutscene(CQDGameObject* a_pCreature) override;
     void WithdrawPendingRequests(CQDGameObject* a_pCreature, int a_nFlag) override;
 
     // ---- Casting, item use, talents, traps and combat modes ----

@@ -379,6 +379,12 @@ public:
     CTavArrayList<CQDSVisualEffect*> m_lstVisualEffects;
     CTavArrayList<uint32_t> m_lstEffectTargets;
     int32_t m_bScriptLinkPending;
+    // ---- Inventory walk of the scripts: the top-level position, the container item being walked
+    // (invalid for none) and the position inside it; a store walks its pages with the inner
+    // position as page ----
+    int32_t m_nInventoryCursor = 0;
+    uint32_t m_oidInventoryContainer = 0x7f000000;
+    int32_t m_nInventoryInnerCursor = 0;
     // The sender of the death event and of the last damage (scripts ask for both on any object).
     uint32_t m_oidKiller;
     uint32_t m_oidLastHostileActor;

@@ -138,6 +138,14 @@ private:
     void InitializeStatisticsCommands();
     void InitializeSpellCommands();
     void InitializeGoldCommands();
+    // Object actions, inventories, locks and traps, areas, associates, players and the journal.
+    void InitializeObjectActionCommands();
+    void InitializeInventoryCommands();
+    void InitializeLockCommands();
+    void InitializeAreaCommands();
+    void InitializeAssociateCommands();
+    void InitializePlayerCommands();
+    void InitializeJournalCommands();
 
     Command* m_pCommands = nullptr;
     const char** m_pSignatures = nullptr;
