@@ -422,8 +422,6 @@ public:
     // ---- Senders the script commands call that other subsystems write; empty until then ----
     // 22.0: the creature's quick-chat phrase to the players near it.
     virtual bool SendQuickChat(uint32_t /*a_oidSpeaker*/, uint16_t /*a_nPhrase*/) { return false; }
-    // 4.5: the area's changed tile and placeable lights to the players in it.
-    virtual bool SendAreaLighting(uint32_t /*a_oidArea*/) { return false; }
 
     // ---- Server status and character entry (module and character subsystem's senders) ----
     // 1.x: the server status to every player.
