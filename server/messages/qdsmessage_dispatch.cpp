@@ -33,6 +33,8 @@ struct ReaderTable {
         }
         readers[QD_MAJOR_INPUT] = &CQDSMessage::HandleInputMessage;
         readers[QD_MAJOR_CHAT_IGNORED] = &CQDSMessage::HandleIgnoredChatMessage;
+        readers[QD_MAJOR_CHAT] = &CQDSMessage::HandleChatMessage;
+        readers[QD_MAJOR_QUICK_CHAT] = &CQDSMessage::HandleQuickChatMessage;
     }
 };
 

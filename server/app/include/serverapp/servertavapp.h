@@ -272,6 +272,8 @@ public:
     bool m_bGameTimePassed;
     // The shut-down procedure is running (a departure inside it does not start it again).
     bool m_bShutDownRunning = false;
+    // Cheats: set by the cheat message; lets players send game-master and debug commands.
+    int32_t m_bCheatsEnabled = 0;
 
     // The program's log: one line, flushed.
     void Log(const CTavString& a_sLine);
@@ -434,6 +436,10 @@ public:
 
     // Adds the id to the module-information wait list unless it is there.
     void AddModuleInfoWaiter(int32_t a_nPlayerId);
+
+    // ---- Cheats: while set, any player's game-master and debug commands are obeyed ----
+    int32_t GetCheatsEnabled() const { return m_pInternal->m_bCheatsEnabled; }
+    void SetCheatsEnabled(int32_t a_bEnabled) { m_pInternal->m_bCheatsEnabled = a_bEnabled != 0 ? 1 : 0; }
 
 private:
     CServerTavAppInternal* m_pInternal;
