@@ -465,7 +465,7 @@ public:
         return false;
     }
 
-    // ---- Chat and quick chat (majors 9 and 22) ----
+    // ---- Chat and quick chat (majors 9 and 22); the Input orders of spells and items ----
     // One line to one player (or a group id) by its minor; true when sent. Talk 9/1, whisper 9/3:
     // speaker and text. Tell 9/4, party 9/6, game-master talk 9/17, whisper 9/19 and game master to
     // game masters 9/30 also carry the speaker's position and name, and send nothing for a speaker
@@ -503,6 +503,9 @@ public:
     // Removes every opening colour tag ("<c" and the four characters after it) from the text; a
     // tag cut short by the end of the text takes the rest with it.
     static void RemoveColourTags(CTavString& r_sText);
+    // The Input orders of spells, talents, items, pause, associates and quick save (minors 5 to 36
+    // that move nothing); 0 for a minor without an order.
+    int HandleInputOrderMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
 
     // ---- Reading what players send ----
     // One complete player-to-server message with its 3-byte prefix ('p', major, minor), from the
