@@ -27,6 +27,7 @@
 
 #include "net/networklayer.h"
 #include "gamerules/qdplayoptions.h"
+#include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"

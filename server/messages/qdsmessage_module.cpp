@@ -24,6 +24,7 @@
 #include <cmath>
 
 #include "platform/crtrand.h"
+#include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "gamerules/qdrules.h"

@@ -465,7 +465,8 @@ public:
         return false;
     }
 
-    // ---- Chat and quick chat (majors 9 and 22); the Input orders of spells and items ----
+    // ---- Chat and quick chat (majors 9 and 22); the Input orders of spells and items; item
+    // requests and item panels ----
     // One line to one player (or a group id) by its minor; true when sent. Talk 9/1, whisper 9/3:
     // speaker and text. Tell 9/4, party 9/6, game-master talk 9/17, whisper 9/19 and game master to
     // game masters 9/30 also carry the speaker's position and name, and send nothing for a speaker
@@ -506,6 +507,14 @@ public:
     // The Input orders of spells, talents, items, pause, associates and quick save (minors 5 to 36
     // that move nothing); 0 for a minor without an order.
     int HandleInputOrderMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    // Item requests (major 12) and the item panels a client shows: GuiInventory (13), GuiContainer
+    // (25) and GuiCharacterSheet (21).
+    int HandleInventoryMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleGuiInventoryMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleGuiContainerMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleGuiCharacterSheetMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    // 21.2: the player may not see the sheet of the creature. Not written yet, so this sends nothing.
+    virtual bool SendCharacterSheetRefused(uint32_t /*a_nPlayerId*/, uint32_t /*a_oidCreature*/) { return false; }
 
     // ---- Reading what players send ----
     // One complete player-to-server message with its 3-byte prefix ('p', major, minor), from the
