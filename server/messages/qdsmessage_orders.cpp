@@ -10,6 +10,7 @@
 #include "gamerules/qdspell.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
+#include "serverapp/qdsplayerpanels.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
 #include "servermessages/qdsmessage.h"
@@ -31,6 +32,8 @@ enum : uint8_t {
     kClearSlot = 17,
     kCastSpell = 18,
     kPossessFamiliar = 19,
+    kMergeStacks = 22,
+    kSplitStack = 23,
     kTogglePause = 24,
     kSinglePlayerPause = 25,
     kCommandAssociate = 27,
@@ -217,6 +220,26 @@ struct CommandFields {
     void Read(CQDSMessage& r_message) { m_nCommand = r_message.ReadInt(); }
 };
 
+struct MergeFields {
+    uint32_t m_oidStack = QD_OBJECT_INVALID;
+    uint32_t m_oidItem = QD_OBJECT_INVALID;
+    void Read(CQDSMessage& r_message)
+    {
+        m_oidStack = r_message.ReadObjectId();
+        m_oidItem = r_message.ReadObjectId();
+    }
+};
+
+struct SplitFields {
+    uint32_t m_oidItem = QD_OBJECT_INVALID;
+    uint16_t m_nCount = 0;
+    void Read(CQDSMessage& r_message)
+    {
+        m_oidItem = r_message.ReadObjectId();
+        m_nCount = r_message.ReadWord();
+    }
+};
+
 struct NoFields {
     void Read(CQDSMessage& /*r_message*/) {}
 };
@@ -352,6 +375,51 @@ bool HoldsItem(CQDSCreature* a_pCreature, uint32_t a_oidItem)
         l_pItem = l_pHolder != nullptr ? l_pHolder->AsServerItem() : nullptr;
     }
     return false;
+}
+
+CQDSItem* FindItem(uint32_t a_oidItem)
+{
+    CQDSObject* l_pObject = FindObject(a_oidItem);
+    return l_pObject != nullptr ? l_pObject->AsServerItem() : nullptr;
+}
+
+// The creature whose items a stack order handles: the player's own, or the one its other-creature
+// inventory panel shows when that one holds the item.
+CQDSCreature* StackOwner(CQDSPlayer* a_pPlayer, CQDSCreature* a_pCreature, uint32_t a_oidItem)
+{
+    if (HoldsItem(a_pCreature, a_oidItem)) {
+        return a_pCreature;
+    }
+    CQDSObject* l_pShown = a_pPlayer->m_pOtherInventoryState != nullptr
+                               ? FindObject(a_pPlayer->m_pOtherInventoryState->m_nOwnerId)
+                               : nullptr;
+    CQDSCreature* l_pOther = l_pShown != nullptr ? l_pShown->AsServerCreature() : nullptr;
+    return l_pOther != nullptr && HoldsItem(l_pOther, a_oidItem) ? l_pOther : nullptr;
+}
+
+int MergeStacks(CQDSPlayer* a_pPlayer, const MergeFields& a_order)
+{
+    CQDSCreature* l_pCreature = OrderedCreature(a_pPlayer);
+    if (l_pCreature == nullptr || l_pCreature->m_bCommandable == 0 || a_order.m_oidStack == a_order.m_oidItem) {
+        return 0;
+    }
+    CQDSCreature* l_pOwner = StackOwner(a_pPlayer, l_pCreature, a_order.m_oidStack);
+    if (l_pOwner != nullptr && HoldsItem(l_pOwner, a_order.m_oidItem)) {
+        l_pOwner->MergeItemIntoStack(FindItem(a_order.m_oidStack), FindItem(a_order.m_oidItem));
+    }
+    return 0;
+}
+
+int SplitStack(CQDSPlayer* a_pPlayer, const SplitFields& a_order)
+{
+    CQDSCreature* l_pCreature = OrderedCreature(a_pPlayer);
+    if (l_pCreature == nullptr || l_pCreature->m_bCommandable == 0) {
+        return 0;
+    }
+    if (CQDSCreature* l_pOwner = StackOwner(a_pPlayer, l_pCreature, a_order.m_oidItem)) {
+        l_pOwner->SplitItemStack(FindItem(a_order.m_oidItem), a_order.m_nCount);
+    }
+    return 0;
 }
 
 int UseItem(CQDSPlayer* a_pPlayer, const ItemFields& a_order)
@@ -616,6 +684,17 @@ int CQDSMessage::HandleInputOrderMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor
         case kPossessFamiliar: {
             NoFields l_fields;
             return ReadThenAct(l_fields, [&](const NoFields&) { return PossessFamiliar(a_pPlayer); });
+        }
+        case kMergeStacks: {
+            MergeFields l_fields;
+            return ReadThenAct(l_fields, [&](const MergeFields& a_order) { return MergeStacks(a_pPlayer, a_order); });
+        }
+        case kSplitStack: {
+            // Trailing data does not matter to a split; only a read past the end refuses it.
+            SplitFields l_fields;
+            return ReadThenAct(
+                l_fields, [&](const SplitFields& a_order) { return SplitStack(a_pPlayer, a_order); },
+                QDReadCheck::NoOverflow);
         }
         case kTogglePause: {
             NoFields l_fields;

@@ -7,6 +7,7 @@
 #include "gamerules/qdrules.h"
 #include "gamerules/qdspell.h"
 #include "inputfixture.h"
+#include "serverworld/qdsitem.h"
 
 namespace qdv::test {
 namespace {
@@ -172,6 +173,30 @@ TEST_F(OrderTest, ItemsMustBeTheCreaturesOwn)
         m_services.calls.clear();
     }
     EXPECT_TRUE(QueuedIds().empty());
+}
+
+TEST_F(OrderTest, StacksOfOtherCreaturesAreLeftAlone)
+{
+    auto l_pStranger = std::make_unique<CQDSCreature>(QD_OBJECT_INVALID, 1);
+    auto l_pStack = std::make_unique<CQDSItem>();
+    auto l_pOther = std::make_unique<CQDSItem>();
+    for (CQDSItem* l_pItem : {l_pStack.get(), l_pOther.get()}) {
+        l_pItem->m_oidPossessor = l_pStranger->m_idSelf;
+        l_pItem->m_nStackSize = 5;
+    }
+    EXPECT_EQ(Send(Order(23, [&](CQDSMessage& r_message) {
+                  r_message.WriteObjectId(l_pStack->m_idSelf);
+                  r_message.WriteWord(2);
+              })),
+              0);
+    EXPECT_EQ(Send(Order(22, [&](CQDSMessage& r_message) {
+                  r_message.WriteObjectId(l_pStack->m_idSelf);
+                  r_message.WriteObjectId(l_pOther->m_idSelf);
+              })),
+              0);
+    EXPECT_EQ(l_pStack->m_nStackSize, 5);
+    EXPECT_EQ(l_pOther->m_nStackSize, 5);
+    EXPECT_EQ(l_pOther->m_oidPossessor, l_pStranger->m_idSelf);
 }
 
 TEST_F(OrderTest, AssociatesTakeCommandsOnlyFromTheirMaster)
