@@ -161,13 +161,6 @@ int CombineLocStringsForPlayer(int32_t a_nPlayerId, CTavLocString a_sFirst, CTav
     return 1;
 }
 
-bool CQDSMessage::SendChatMessage(uint8_t /*a_nMode*/, uint32_t /*a_nSpeakerId*/, const CTavString& /*a_sText*/,
-                                  uint32_t /*a_nPlayerId*/, const CTavString& /*a_sExtra*/)
-{
-    // The chat message's wire form belongs to the chat writer, which is not built yet.
-    return false;
-}
-
 bool CQDSMessage::SendTime(uint32_t a_nPlayerId, uint8_t a_nFlags, uint32_t a_nYear, uint32_t a_nMonth,
                            uint32_t a_nDay, uint32_t a_nHour, uint8_t a_nDayPhase, int32_t a_nTransitionTime)
 {

@@ -60,6 +60,12 @@ struct ReaderTable {
         readers[QD_MAJOR_LEVEL_UP] = &CQDSMessage::HandleLevelUpMessage;
         readers[QD_MAJOR_GUI_QUICKBAR] = &CQDSMessage::HandleGuiQuickbarMessage;
         readers[QD_MAJOR_GROUP_INPUT] = &CQDSMessage::HandleGroupInputMessage;
+        readers[QD_MAJOR_CHAT] = &CQDSMessage::HandleChatMessage;
+        readers[QD_MAJOR_QUICK_CHAT] = &CQDSMessage::HandleQuickChatMessage;
+        readers[QD_MAJOR_INVENTORY] = &CQDSMessage::HandleInventoryMessage;
+        readers[QD_MAJOR_GUI_INVENTORY] = &CQDSMessage::HandleGuiInventoryMessage;
+        readers[QD_MAJOR_GUI_CONTAINER] = &CQDSMessage::HandleGuiContainerMessage;
+        readers[QD_MAJOR_GUI_CHARACTER_SHEET] = &CQDSMessage::HandleGuiCharacterSheetMessage;
     }
 };
 

@@ -664,6 +664,6 @@ int CQDSMessage::HandleInputMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
             return ReadThenAct(l_fields, [&](const CQDSInputNone&) { return ClearActions(a_pPlayer); });
         }
         default:
-            return 0;
+            return HandleInputOrderMessage(a_pPlayer, a_nMinor);
     }
 }

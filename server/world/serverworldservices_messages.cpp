@@ -172,3 +172,37 @@ void CServerWorldServices::SendTrapInformation(CQDSPlayer* a_pPlayer, uint32_t a
                                     a_bSuccess);
     }
 }
+
+void CServerWorldServices::SendChatFromObject(CServerTavAppInternal* /*a_pServer*/, uint8_t a_nVolume,
+                                              uint32_t a_oidSpeaker, const CTavString& a_sText)
+{
+    if (CQDSMessage* l_pMessage = Writer()) {
+        l_pMessage->SendChatMessage(a_nVolume, a_oidSpeaker, a_sText, static_cast<uint32_t>(QD_PLAYER_GROUP_ALL),
+                                    CTavString());
+    }
+}
+
+void CServerWorldServices::SendChatStrRefFromObject(CServerTavAppInternal* /*a_pServer*/, uint8_t a_nVolume,
+                                                    uint32_t a_oidSpeaker, uint32_t a_nStrRef)
+{
+    if (CQDSMessage* l_pMessage = Writer()) {
+        l_pMessage->SendChatSpokenStrRef(a_nVolume, a_oidSpeaker, a_nStrRef);
+    }
+}
+
+void CServerWorldServices::SendChatToPlayer(CServerTavAppInternal* /*a_pServer*/, CQDSPlayer* a_pPlayer,
+                                            uint32_t a_oidSpeaker, const CTavString& a_sText)
+{
+    CQDSMessage* l_pMessage = Writer();
+    if (l_pMessage != nullptr && a_pPlayer != nullptr) {
+        l_pMessage->SendChatSpokenText(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), a_oidSpeaker, a_sText);
+    }
+}
+
+void CServerWorldServices::SendPartyChat(CQDSPlayer* a_pPlayer, uint32_t a_oidSpeaker, const CTavString& a_sText)
+{
+    CQDSMessage* l_pMessage = Writer();
+    if (l_pMessage != nullptr && a_pPlayer != nullptr) {
+        l_pMessage->SendChatParty(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), a_oidSpeaker, a_sText);
+    }
+}

@@ -115,6 +115,23 @@ TEST_F(HostileClientTest, RefusedMessagesChangeNothingAndTheNextHonestWalkIsObey
         r_message.WriteWord(21);
     });
 
+    // A chat line whose length claims far more than the message holds, and tells to every
+    // connection at once.
+    std::vector<uint8_t> l_oversizedLine = Order(1, [](CQDSMessage& r_message) {
+        r_message.WriteDword(0x7fffffff);
+        r_message.WriteDword(0x41414141);
+    });
+    l_oversizedLine[1] = QD_MAJOR_CHAT;
+    auto GroupTell = [](int32_t a_nGroup) {
+        std::vector<uint8_t> l_tell = Order(4, [a_nGroup](CQDSMessage& r_message) {
+            r_message.WriteBool(0);
+            r_message.WriteInt(a_nGroup);
+            r_message.WriteString(CTavString("to everyone"));
+        });
+        l_tell[1] = QD_MAJOR_CHAT;
+        return l_tell;
+    };
+
     char l_aCreature[16];
     std::snprintf(l_aCreature, sizeof(l_aCreature), "0x%X", Creature().m_idSelf);
     struct Case {
@@ -128,6 +145,10 @@ TEST_F(HostileClientTest, RefusedMessagesChangeNothingAndTheNextHonestWalkIsObey
         {"UnknownMajor", l_unknownMajor, RefusalLine("UNDERFLOW", "unknown Major (0x63)", "0x01")},
         {"ForeignArea", l_foreignArea,
          std::string("Server message Input (0x01) names ") + l_aCreature + ", which is no area\n"},
+        {"OversizedChatLine", l_oversizedLine, RefusalLine("OVERFLOW", "Chat", "0x01")},
+        {"TellToAll", GroupTell(-1), "Chat: a tell to player id -1, which is no connected player, was refused\n"},
+        {"TellToGameMasters", GroupTell(-10),
+         "Chat: a tell to player id -10, which is no connected player, was refused\n"},
         {"ForeignDoor", l_foreignDoor,
          std::string("Server message Input (0x03) names ") + l_aCreature + ", which is no door or placeable\n"},
     };

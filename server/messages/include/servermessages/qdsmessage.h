@@ -22,8 +22,8 @@
 //               time, 32 bits signed, when the phase is dawn 3 or dusk 4), the hour byte, the day
 //               byte, the month byte, the year (32 bits unsigned).
 //   44.2 load progress: done (32 bits signed), total (32 bits signed), to every player.
-// The other senders' layouts are written beside them. The chat line's wire form is not built yet;
-// the senders are virtual so that test doubles can stand in for them.
+// The other senders' layouts are written beside them; the senders are virtual so that test
+// doubles can stand in for them.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,7 @@
 
 #include "net/qdmessage.h"
 #include "servermessages/qdsmessagemajors.h"
+#include "tavbase/resref.h"
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavlocstring.h"
 #include "tavbase/tavstring.h"
@@ -71,6 +72,23 @@ struct CQDSPopUpPanel {
     int32_t m_bSecondButton = 0;
     uint32_t m_nStrRef = 0;
     CTavString m_sText;
+};
+
+// A conversation line spoken in the world (chat minors 11 and 12): the speaker, the line, the
+// second and third objects, the sound and its flag, the gender of the line's text, and the player
+// ids that take part (a_bOnlyListed: nobody else hears it). The kind must be 8.
+struct CQDSConversationLine {
+    uint8_t m_nKind = 8;
+    uint32_t m_oidSpeaker = 0x7f000000;
+    CTavLocString m_sLine;
+    uint32_t m_oidSecond = 0x7f000000;
+    uint8_t m_nGender = 0;
+    const int32_t* m_pPlayerIds = nullptr;
+    int32_t m_nPlayerCount = 0;
+    int32_t m_bOnlyListed = 0;
+    CResRef m_cSound;
+    int32_t m_bFlag = 0;
+    uint32_t m_oidThird = 0x7f000000;
 };
 
 // Player ids that stand for a group of connections (a single connection's id is 0 to 96).
@@ -138,8 +156,12 @@ public:
     void WriteLocString(const CTavLocString& a_sText, uint8_t a_nGender);
 
     // ---- Senders ----
-    // Sends one chat line of the mode, spoken by the object, to one player; a_sExtra is the
-    // mode's second text (a tell's sender name), empty otherwise. True when it was sent.
+    // One chat line of the mode (1 talk, 2 shout, 3 whisper, 4 tell, 5 server message, 6 party,
+    // 13 and 14 to the game masters; a game master speaking as one adds 16) spoken by the object:
+    // the mode decides who hears it (a_nPlayerId is the receiver of a tell or a server message),
+    // and the listening objects around the speaker hear it too. A tell goes only to a connected
+    // player of the player list. a_sExtra is not sent: a tell names its speaker from the speaking
+    // creature itself. True when every send that was tried succeeded.
     virtual bool SendChatMessage(uint8_t a_nMode, uint32_t a_nSpeakerId, const CTavString& a_sText,
                                  uint32_t a_nPlayerId, const CTavString& a_sExtra);
 
@@ -561,6 +583,57 @@ public:
     // 34.2 and 34.3: the creature's current combat round, without and with damage.
     virtual int SendAttackList(uint32_t a_nPlayerId, CQDSCreature* a_pCreature);
     virtual int SendAttackListWithDamage(uint32_t a_nPlayerId, CQDSCreature* a_pCreature);
+
+    // ---- Chat and quick chat (majors 9 and 22); the Input orders of spells and items; item
+    // requests and item panels ----
+    // One line to one player (or a group id) by its minor; true when sent. Talk 9/1, whisper 9/3:
+    // speaker and text. Tell 9/4, party 9/6, game-master talk 9/17, whisper 9/19 and game master to
+    // game masters 9/30 also carry the speaker's position and name, and send nothing for a speaker
+    // that is no creature. Shout 9/2 and to the game masters 9/14 write a placeholder speaker (the
+    // invalid id, zero position, empty names) for one that is no creature. Server message 9/5: the
+    // text alone.
+    virtual bool SendChatTalk(uint32_t a_nPlayerId, uint32_t a_oidSpeaker, const CTavString& a_sText);
+    virtual bool SendChatShout(uint32_t a_nPlayerId, uint32_t a_oidSpeaker, const CTavString& a_sText);
+    virtual bool SendChatWhisper(uint32_t a_nPlayerId, uint32_t a_oidSpeaker, const CTavString& a_sText);
+    virtual bool SendChatTell(uint32_t a_nPlayerId, uint32_t a_oidSpeaker, const CTavString& a_sText);
+    virtual bool SendChatServerMessage(uint32_t a_nPlayerId, uint32_t a_oidSpeaker, const CTavString& a_sText);
+    virtual bool SendChatParty(uint32_t a_nPlayerId, uint32_t a_oidSpeaker, const CTavString& a_sText);
+    virtual bool SendChatToGameMasters(uint32_t a_nPlayerId, uint32_t a_oidSpeaker, const CTavString& a_sText);
+    virtual bool SendChatGameMasterTalk(uint32_t a_nPlayerId, uint32_t a_oidSpeaker, const CTavString& a_sText);
+    virtual bool SendChatGameMasterWhisper(uint32_t a_nPlayerId, uint32_t a_oidSpeaker, const CTavString& a_sText);
+    virtual bool SendChatGameMasterToGameMasters(uint32_t a_nPlayerId, uint32_t a_oidSpeaker,
+                                                 const CTavString& a_sText);
+    // 9/7: a line spoken aloud, to one player.
+    virtual bool SendChatSpokenText(uint32_t a_nPlayerId, uint32_t a_oidSpeaker, const CTavString& a_sText);
+    // 9/8 talk and 9/10 whisper to the players whose game object is in the speaker's area within
+    // 20 or 3 units, 9/9 shout to every player: a talk-table string reference. The AND of all sends.
+    virtual bool SendChatSpokenStrRef(uint8_t a_nMinor, uint32_t a_oidSpeaker, uint32_t a_nStrRef);
+    // 9/minor with an object id and a talk-table string reference (the game-master refusals: 15).
+    virtual bool SendChatStrRef(uint32_t a_nPlayerId, uint32_t a_oidObject, uint8_t a_nMinor, uint32_t a_nStrRef);
+    // 9/11 and 9/12: a conversation line spoken in the world, to the players whose game object is
+    // in the speaker's area within 20 units; listed players are participants (12), the others
+    // hear it (11) unless the line is restricted to the list. Stops at the first failed send.
+    virtual bool SendConversationLine(const CQDSConversationLine& a_line);
+    // 22/0: a quick-chat entry of a creature to the players whose game object is in its area within
+    // 20 units; stops at the first failed send.
+    virtual bool SendQuickChat(uint32_t a_oidSpeaker, uint16_t a_nQuickChat);
+    // Major 9: a player's chat line (minor = mode 1, 2, 3, 4, 6 or 14); major 22: a quick-chat entry.
+    int HandleChatMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleQuickChatMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    // Removes every opening colour tag ("<c" and the four characters after it) from the text; a
+    // tag cut short by the end of the text takes the rest with it.
+    static void RemoveColourTags(CTavString& r_sText);
+    // The Input orders of spells, talents, items, pause, associates and quick save (minors 5 to 36
+    // that move nothing); 0 for a minor without an order.
+    int HandleInputOrderMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    // Item requests (major 12) and the item panels a client shows: GuiInventory (13), GuiContainer
+    // (25) and GuiCharacterSheet (21).
+    int HandleInventoryMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleGuiInventoryMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleGuiContainerMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    int HandleGuiCharacterSheetMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    // 21.2: the player may not see the sheet of the creature. Not written yet, so this sends nothing.
+    virtual bool SendCharacterSheetRefused(uint32_t /*a_nPlayerId*/, uint32_t /*a_oidCreature*/) { return false; }
 
     // ---- Reading what players send ----
     // One complete player-to-server message with its 3-byte prefix ('p', major, minor), from the

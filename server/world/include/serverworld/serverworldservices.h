@@ -49,7 +49,7 @@ public:
     virtual void SendPartyMessage(CQDSPlayer* a_pPlayer, uint8_t a_nKind, const uint32_t* a_pIds, int32_t a_nCount);
     // The player-versus-player relation of the pair: each player hears it from its own side.
     virtual void SendPVPRelation(CQDSPlayer* a_pTo, CQDSPlayer* a_pAbout, int32_t a_nValue);
-    virtual void SendPartyChat(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidSpeaker*/, const CTavString& /*a_sText*/) {}
+    virtual void SendPartyChat(CQDSPlayer* a_pPlayer, uint32_t a_oidSpeaker, const CTavString& a_sText);
     // What the creature keeps of its player-versus-player relations and invitations.
     virtual void SetPVPRelation(CQDSCreature* a_pCreature, uint32_t a_oidOther, int32_t a_nValue, int a_bBothWays);
     virtual void MoveAssociatesToFaction(CQDSCreature* a_pCreature, int32_t a_nFactionId);
@@ -238,6 +238,14 @@ public:
     void SendQuickBar(CQDSPlayer* a_pPlayer) override;
     void SendQuickBarButton(CQDSPlayer* a_pPlayer, uint8_t a_nIndex) override;
     void SendSheetClosed(CQDSPlayer* a_pPlayer, uint32_t a_nCreatureId) override;
+    // ---- Chat spoken by objects' actions and party lines: the chat senders of the message object ----
+    // A line of the chat mode (1 talk, 2 shout, 3 whisper, ...) heard as that mode is heard.
+    void SendChatFromObject(CServerTavAppInternal* a_pServer, uint8_t a_nVolume, uint32_t a_oidSpeaker,
+                            const CTavString& a_sText) override;
+    void SendChatStrRefFromObject(CServerTavAppInternal* a_pServer, uint8_t a_nVolume, uint32_t a_oidSpeaker,
+                                  uint32_t a_nStrRef) override;
+    void SendChatToPlayer(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPlayer, uint32_t a_oidSpeaker,
+                          const CTavString& a_sText) override;
 };
 
 // The world's table: the installed services table when it is one (or derives from one), else a

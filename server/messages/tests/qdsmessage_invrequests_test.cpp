@@ -1,0 +1,321 @@
+// Item requests and item panels: refusals tell the client to put the item back, the weapon pair
+// key takes weapons off and puts them on again, and panels turn their pages and show only what
+// the player may see.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gamerules/qdbaseitem.h"
+#include "gamerules/qdrules.h"
+#include "inputfixture.h"
+#include "senderfixture.h"
+#include "serverapp/qdsplayerpanels.h"
+#include "serverworld/qdsequippeditems.h"
+#include "serverworld/qdsitem.h"
+
+namespace qdv::test {
+namespace {
+
+// Every object's item grid is 7 x 15 in pages of 35: three pages.
+class PanelServices : public InputServices {
+public:
+    bool GetItemRepositoryShape(CQDGameObject*, uint32_t& r_nWidth, uint32_t& r_nHeight, uint32_t& r_nPageSize) override
+    {
+        r_nWidth = 7;
+        r_nHeight = 15;
+        r_nPageSize = 35;
+        return true;
+    }
+};
+
+class SheetRecordingMessage : public RecordingMessage {
+public:
+    bool SendCharacterSheetRefused(uint32_t a_nPlayerId, uint32_t a_oidCreature) override
+    {
+        refusedSheets.emplace_back(static_cast<int32_t>(a_nPlayerId), a_oidCreature);
+        return true;
+    }
+    std::vector<std::pair<int32_t, uint32_t>> refusedSheets;
+};
+
+class InventoryRequestTest : public ::testing::Test {
+public:
+    static constexpr int32_t kPlayer = 1;
+    static constexpr uint32_t kMainHand = 16;
+    static constexpr uint32_t kOffHand = 32;
+
+    InventoryRequestTest() : m_server(&m_message, &m_services)
+    {
+        m_server.Admit(kPlayer, "Ann", true, false, false);
+        m_pRules = std::make_unique<CQDRules>();
+        m_pRules->m_pBaseItemArray = std::make_unique<CQDBaseItemArray>();
+        m_pRules->m_pBaseItemArray->m_pBaseItems = std::make_unique<CQDBaseItem[]>(3);
+        m_pRules->m_pBaseItemArray->m_nNumBaseItems = 3;
+        // 0 a sword for either hand, 1 a shield (off hand only, no weapon), 2 a ring (slot 0x80).
+        const uint32_t l_aSlots[] = {kMainHand | kOffHand, kOffHand, 0x80};
+        const uint8_t l_aWeaponTypes[] = {1, 0, 0};
+        for (int i = 0; i < 3; ++i) {
+            m_pRules->m_pBaseItemArray->m_pBaseItems[i].m_nEquipableSlots = l_aSlots[i];
+            m_pRules->m_pBaseItemArray->m_pBaseItems[i].m_nWeaponType = l_aWeaponTypes[i];
+        }
+        g_pRules = m_pRules.get();
+        m_pCreature = std::make_unique<CQDSCreature>(QD_OBJECT_INVALID, 1);
+        m_pCreature->m_pStats->m_bIsPC = 1;
+        m_pCreature->m_bPlayerControlled = 1;
+        Player()->m_nGameObjectId = m_pCreature->m_idSelf;
+    }
+    ~InventoryRequestTest() override
+    {
+        m_items.clear();
+        m_others.clear();
+        m_pCreature.reset();
+        g_pRules = nullptr;
+    }
+
+    CQDSPlayer* Player() { return m_server.App().GetClientObject(kPlayer, 1)->AsPlayer(); }
+
+    CQDSItem* Item(int32_t a_nBaseItem, uint32_t a_oidHolder, bool a_bCursed = false)
+    {
+        m_items.push_back(std::make_unique<CQDSItem>());
+        CQDSItem* l_pItem = m_items.back().get();
+        l_pItem->m_nBaseItem = a_nBaseItem;
+        l_pItem->m_oidPossessor = a_oidHolder;
+        l_pItem->m_bCursed = a_bCursed ? 1 : 0;
+        return l_pItem;
+    }
+    CQDSCreature* Other()
+    {
+        m_others.push_back(std::make_unique<CQDSCreature>(QD_OBJECT_INVALID, 1));
+        return m_others.back().get();
+    }
+    void Wear(CQDSItem* a_pItem, uint32_t a_nSlotFlag)
+    {
+        m_pCreature->m_pEquippedItems->SetItemIdInSlot(a_nSlotFlag, a_pItem->m_idSelf);
+    }
+
+    static std::vector<uint8_t> Request(uint8_t a_nMajor, uint8_t a_nMinor,
+                                        const std::function<void(CQDSMessage&)>& a_write)
+    {
+        CQDSMessage l_writer;
+        l_writer.CreateWriteMessage(64, -1);
+        a_write(l_writer);
+        uint8_t* l_pBytes = nullptr;
+        uint32_t l_nSize = 0;
+        std::vector<uint8_t> l_message(3);
+        if (l_writer.GetWriteMessage(&l_pBytes, &l_nSize) != 0) {
+            l_message.assign(l_pBytes, l_pBytes + l_nSize);
+        }
+        l_message[0] = 'p';
+        l_message[1] = a_nMajor;
+        l_message[2] = a_nMinor;
+        return l_message;
+    }
+    int Send(const std::vector<uint8_t>& a_message)
+    {
+        return m_message.HandleClientMessage(kPlayer, a_message.data(), static_cast<uint32_t>(a_message.size()));
+    }
+    int Equip(const CQDSItem* a_pItem, uint32_t a_oidFrom, uint32_t a_nSlotFlag)
+    {
+        return Send(Request(QD_MAJOR_INVENTORY, 1, [&](CQDSMessage& r_message) {
+            r_message.WriteObjectId(a_pItem->m_idSelf);
+            r_message.WriteObjectId(a_oidFrom);
+            r_message.WriteDword(a_nSlotFlag);
+        }));
+    }
+    int Pair(const CQDSItem* a_pFirst, const CQDSItem* a_pSecond)
+    {
+        return Send(Request(QD_MAJOR_INVENTORY, 11, [&](CQDSMessage& r_message) {
+            r_message.WriteObjectId(a_pFirst->m_idSelf);
+            r_message.WriteBool(a_pSecond != nullptr ? 1 : 0);
+            if (a_pSecond != nullptr) {
+                r_message.WriteObjectId(a_pSecond->m_idSelf);
+            }
+        }));
+    }
+    // (action, item) of every queued action; the queue is emptied.
+    std::vector<std::pair<uint32_t, uint32_t>> TakeQueue()
+    {
+        std::vector<std::pair<uint32_t, uint32_t>> l_out;
+        CTavLinkedList<CQDSActionNode>& r_queue = m_pCreature->GetActionQueue();
+        for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+            CQDSActionNode* l_pNode = r_queue.GetAtPos(l_pos);
+            l_out.emplace_back(l_pNode->m_nActionId, l_pNode->GetObjectId(0));
+        }
+        m_pCreature->ClearAllActions();
+        return l_out;
+    }
+    // (receiver, major, minor) of every message sent; the record is emptied.
+    std::vector<std::vector<int>> TakeSent()
+    {
+        std::vector<std::vector<int>> l_out;
+        for (const RecordingMessage::Sent& r_sent : m_message.sent) {
+            l_out.push_back({r_sent.player, r_sent.bytes[1], r_sent.bytes[2]});
+        }
+        m_message.sent.clear();
+        return l_out;
+    }
+
+    PanelServices m_services;
+    SheetRecordingMessage m_message;
+    MessageServer m_server;
+    std::unique_ptr<CQDRules> m_pRules;
+    std::unique_ptr<CQDSCreature> m_pCreature;
+    std::vector<std::unique_ptr<CQDSItem>> m_items;
+    std::vector<std::unique_ptr<CQDSCreature>> m_others;
+};
+
+TEST_F(InventoryRequestTest, EquipRequestsThatCannotStartAreRefused)
+{
+    CQDSCreature* l_pHireling = Other();
+    Player()->m_pOtherInventoryState->m_nOwnerId = l_pHireling->m_idSelf;
+    CQDSItem* l_pCursed = Item(0, m_pCreature->m_idSelf, true);
+    CQDSItem* l_pRing = Item(2, m_pCreature->m_idSelf);
+    CQDSItem* l_pStrangers = Item(0, Other()->m_idSelf);
+
+    EXPECT_EQ(Equip(l_pCursed, l_pHireling->m_idSelf, kMainHand), 0);
+    EXPECT_EQ(m_services.calls, (std::vector<std::string>{"Feedback 246"}));
+    ASSERT_EQ(m_message.sent.size(), 1u);
+    std::vector<uint8_t> l_expected = {'P', QD_MAJOR_INVENTORY, 2};
+    const std::vector<uint8_t> l_body = ExpectedWire().Object(l_pCursed->m_idSelf).Bit(false).U32(kMainHand).Bytes();
+    l_expected.insert(l_expected.end(), l_body.begin(), l_body.end());
+    EXPECT_EQ(m_message.sent[0].bytes, l_expected) << "the item, the bit 0 and the slot flag";
+    m_message.sent.clear();
+    m_services.calls.clear();
+
+    struct Case {
+        const char* name;
+        CQDSItem* item;
+        uint32_t slot;
+    };
+    const Case l_cases[] = {
+        {"a slot the item does not fit", l_pRing, kMainHand},
+        {"two slots at once", l_pRing, 0x80 | 0x40},
+        {"no slot", l_pRing, 0},
+        {"another creature's item", l_pStrangers, kMainHand},
+    };
+    for (const Case& r_case : l_cases) {
+        EXPECT_EQ(Equip(r_case.item, QD_OBJECT_INVALID, r_case.slot), 0) << r_case.name;
+        EXPECT_EQ(TakeSent(), (std::vector<std::vector<int>>{{kPlayer, QD_MAJOR_INVENTORY, 2}})) << r_case.name;
+    }
+    EXPECT_TRUE(m_services.calls.empty());
+    EXPECT_TRUE(TakeQueue().empty());
+
+    // Its own cursed item the creature may put on.
+    EXPECT_EQ(Equip(l_pCursed, QD_OBJECT_INVALID, kMainHand), 1);
+    EXPECT_TRUE(TakeSent().empty());
+    EXPECT_EQ(TakeQueue().size(), 1u);
+}
+
+TEST_F(InventoryRequestTest, TheWeaponPairKeyTakesThePairOffAndPutsItOnAgain)
+{
+    CQDSItem* l_pSword = Item(0, m_pCreature->m_idSelf);
+    CQDSItem* l_pShield = Item(1, m_pCreature->m_idSelf);
+    Wear(l_pSword, kMainHand);
+    Wear(l_pShield, kOffHand);
+
+    EXPECT_EQ(Pair(l_pSword, l_pShield), 1);
+    const std::vector<std::pair<uint32_t, uint32_t>> l_off = TakeQueue();
+    ASSERT_EQ(l_off.size(), 2u);
+    EXPECT_EQ(l_off[0].second, l_pSword->m_idSelf);
+    EXPECT_EQ(l_off[1].second, l_pShield->m_idSelf);
+    EXPECT_EQ(l_off[0].first, l_off[1].first);
+
+    m_pCreature->m_pEquippedItems->SetItemIdInSlot(kMainHand, QD_OBJECT_INVALID);
+    m_pCreature->m_pEquippedItems->SetItemIdInSlot(kOffHand, QD_OBJECT_INVALID);
+    EXPECT_EQ(Pair(l_pSword, l_pShield), 1);
+    const std::vector<std::pair<uint32_t, uint32_t>> l_on = TakeQueue();
+    ASSERT_EQ(l_on.size(), 2u);
+    EXPECT_EQ(l_on[0].second, l_pShield->m_idSelf) << "the second first";
+    EXPECT_EQ(l_on[1].second, l_pSword->m_idSelf);
+    EXPECT_NE(l_on[0].first, l_off[0].first) << "put on, not taken off";
+
+    // Someone else's weapon is no pair.
+    EXPECT_EQ(Pair(Item(0, Other()->m_idSelf), nullptr), 0);
+    EXPECT_TRUE(TakeQueue().empty());
+}
+
+TEST_F(InventoryRequestTest, ContainerAndInventoryPagesWrapAndStayInRange)
+{
+    auto l_pChest = std::make_unique<NamedObject>(QD_OBJECT_TYPE_PLACEABLE, 50);
+    EXPECT_EQ(Send(Request(QD_MAJOR_GUI_CONTAINER, 1,
+                           [&](CQDSMessage& r_message) { r_message.WriteObjectId(l_pChest->m_idSelf); })),
+              1);
+    CQDSPlayerContainerPanel& r_panel = *Player()->m_pInventoryState->m_pContainerPanel;
+    EXPECT_EQ(r_panel.m_nContainerId, l_pChest->m_idSelf);
+    const std::vector<uint8_t> l_next = Request(QD_MAJOR_GUI_CONTAINER, 2, [](CQDSMessage&) {});
+    const std::vector<uint8_t> l_previous = Request(QD_MAJOR_GUI_CONTAINER, 3, [](CQDSMessage&) {});
+    std::vector<int> l_pages;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Send(l_next), 1);
+        l_pages.push_back(r_panel.m_nContainerPage);
+    }
+    EXPECT_EQ(l_pages, (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(Send(l_previous), 1);
+    EXPECT_EQ(r_panel.m_nContainerPage, 2);
+
+    // An item container opens only when the creature holds it; anything else closes the panel.
+    m_items.push_back(std::make_unique<CQDSItem>());
+    CQDSItem* l_pBag = m_items.back().get();
+    l_pBag->m_oidPossessor = Other()->m_idSelf;
+    EXPECT_EQ(Send(Request(QD_MAJOR_GUI_CONTAINER, 1,
+                           [&](CQDSMessage& r_message) { r_message.WriteObjectId(l_pBag->m_idSelf); })),
+              1);
+    EXPECT_EQ(r_panel.m_nContainerId, l_pChest->m_idSelf);
+    EXPECT_EQ(Send(Request(QD_MAJOR_GUI_CONTAINER, 1,
+                           [&](CQDSMessage& r_message) { r_message.WriteObjectId(m_pCreature->m_idSelf); })),
+              1);
+    EXPECT_EQ(r_panel.m_nContainerId, QD_OBJECT_INVALID);
+
+    auto Page = [&](uint8_t a_nPage) {
+        return Send(Request(QD_MAJOR_GUI_INVENTORY, 2, [&](CQDSMessage& r_message) {
+            r_message.WriteByte(a_nPage);
+            r_message.WriteBool(1);
+        }));
+    };
+    EXPECT_EQ(Page(2), 1);
+    EXPECT_EQ(Player()->m_pInventoryState->m_nInventoryPage, 2);
+    EXPECT_EQ(Page(3), 1);
+    EXPECT_EQ(Player()->m_pInventoryState->m_nInventoryPage, 2) << "a page equal to the page count";
+}
+
+TEST_F(InventoryRequestTest, SheetsAndInventoriesShowOnlyWhatThePlayerMayView)
+{
+    CQDSCreature* l_pStranger = Other();
+    CQDSCreature* l_pFamiliar = Other();
+    l_pFamiliar->m_oidMaster = m_pCreature->m_idSelf;
+    auto Sheet = [&](int8_t a_nKind, uint32_t a_oidCreature) {
+        return Send(Request(QD_MAJOR_GUI_CHARACTER_SHEET, 1, [&](CQDSMessage& r_message) {
+            r_message.WriteChar(a_nKind);
+            r_message.WriteObjectId(a_oidCreature);
+        }));
+    };
+    CQDSPlayerSheetPanel& r_sheet = *Player()->m_pCharacterSheetState;
+    EXPECT_EQ(Sheet(1, l_pFamiliar->m_idSelf), 1);
+    EXPECT_EQ(r_sheet.m_nSheetCreatureId, l_pFamiliar->m_idSelf);
+    EXPECT_EQ(r_sheet.m_nSheetPage, 1);
+    EXPECT_EQ(Sheet(2, l_pStranger->m_idSelf), 1);
+    EXPECT_EQ(m_message.refusedSheets,
+              (std::vector<std::pair<int32_t, uint32_t>>{{kPlayer, l_pStranger->m_idSelf}}));
+    EXPECT_EQ(r_sheet.m_nSheetCreatureId, QD_OBJECT_INVALID);
+    EXPECT_EQ(r_sheet.m_nSheetPage, CQDSPlayerSheetPanel::kNoPage);
+    EXPECT_EQ(Sheet(0, m_pCreature->m_idSelf), 1);
+    EXPECT_EQ(r_sheet.m_nSheetCreatureId, m_pCreature->m_idSelf);
+
+    auto Open = [&](uint32_t a_oidCreature) {
+        return Send(Request(QD_MAJOR_GUI_INVENTORY, 1, [&](CQDSMessage& r_message) {
+            r_message.WriteBool(1);
+            r_message.WriteObjectId(a_oidCreature);
+        }));
+    };
+    CQDSPlayerInventoryPanel& r_other = *Player()->m_pOtherInventoryState;
+    EXPECT_EQ(Open(l_pStranger->m_idSelf), 1);
+    EXPECT_EQ(r_other.m_bIsOpen, 0);
+    EXPECT_EQ(Open(l_pFamiliar->m_idSelf), 1);
+    EXPECT_EQ(r_other.m_bIsOpen, 1);
+    EXPECT_EQ(r_other.m_nOwnerId, l_pFamiliar->m_idSelf);
+    EXPECT_EQ(Open(m_pCreature->m_idSelf), 1);
+    EXPECT_EQ(Player()->m_pInventoryState->m_bIsOpen, 1);
+}
+
+}  // namespace
+}  // namespace qdv::test
