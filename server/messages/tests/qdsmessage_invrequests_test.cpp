@@ -30,7 +30,7 @@ public:
 
 class SheetRecordingMessage : public RecordingMessage {
 public:
-    bool SendCharacterSheetRefused(uint32_t a_nPlayerId, uint32_t a_oidCreature) override
+    int SendCharacterSheetRefused(uint32_t a_nPlayerId, uint32_t a_oidCreature) override
     {
         refusedSheets.emplace_back(static_cast<int32_t>(a_nPlayerId), a_oidCreature);
         return true;

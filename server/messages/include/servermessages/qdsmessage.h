@@ -441,10 +441,6 @@ public:
     // area. True when sent to at least one ----
     virtual bool SendPlaceableUsable(uint32_t a_oidPlaceable, int32_t a_bUseable);
 
-    // ---- Senders the script commands call that other subsystems write; empty until then ----
-    // 22.0: the creature's quick-chat phrase to the players near it.
-    virtual bool SendQuickChat(uint32_t /*a_oidSpeaker*/, uint16_t /*a_nPhrase*/) { return false; }
-
     // ---- Server status and character entry (module and character subsystem's senders) ----
     // 1.x: the server status to every player.
     virtual bool SendServerStatus();
@@ -474,25 +470,8 @@ public:
     // (their change marks are cleared), to every player whose object is in the area or whose
     // creature is on its way there. False when nothing was sent.
     virtual bool SendAreaLighting(uint32_t a_oidArea);
-    // ---- Spoken talk-table texts of the script commands (chat major 9); not written yet ----
-    // 9.7 a text spoken aloud by the speaker, to one player; 9.8-9.10 a talk-table reference
-    // spoken at that volume's minor, to the hearers the sender chooses.
-    virtual bool SendChatSpokenText(uint32_t /*a_nPlayerId*/, uint32_t /*a_oidSpeaker*/, const CTavString& /*a_sText*/)
-    {
-        return false;
-    }
-    virtual bool SendChatSpokenStrRef(uint8_t /*a_nMinor*/, uint32_t /*a_oidSpeaker*/, uint32_t /*a_nStrRef*/)
-    {
-        return false;
-    }
 
     // ---- Game-master messages (major 31) and the game-master handler (majors 31 and 39) ----
-    // 9/minor: the object id and a talk-table reference (the game-master refusals use minor 15).
-    virtual bool SendChatStrRef(uint32_t /*a_nPlayerId*/, uint32_t /*a_oidObject*/, uint8_t /*a_nMinor*/,
-                                uint32_t /*a_nStrRef*/)
-    {
-        return false;
-    }
     // 31/2: the living server objects of the type in an area, in the module's out-of-area list
     // (the invalid id) or the players' creatures (QD_DM_SOURCE_PLAYERS). Only for a game master
     // or while cheats are enabled; 0 when nothing was sent.
@@ -632,8 +611,6 @@ public:
     int HandleGuiInventoryMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
     int HandleGuiContainerMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
     int HandleGuiCharacterSheetMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
-    // 21.2: the player may not see the sheet of the creature. Not written yet, so this sends nothing.
-    virtual bool SendCharacterSheetRefused(uint32_t /*a_nPlayerId*/, uint32_t /*a_oidCreature*/) { return false; }
 
     // ---- Reading what players send ----
     // One complete player-to-server message with its 3-byte prefix ('p', major, minor), from the
