@@ -134,7 +134,8 @@ bool CQDSScriptCommands::ArgumentsFit(const char* a_pSignature, int32_t a_nArgum
             }
         }
     }
-    return true;
+    // More arguments than the command declares: no compiler emits that, so the script is damaged.
+    return l_nTaken == a_nArguments;
 }
 
 int32_t CQDSScriptCommands::RunCommand(int32_t a_nCommand, int32_t a_nArguments)

@@ -54,6 +54,12 @@ const MismatchCase kMismatches[] = {
          vm.PushEngineStructure(CQDSScriptCommands::STRUCTURE_TALENT, &l_talent);
      }},
     {"RequiredArgumentLeftOutByTheCount", 7, 0, [](CVirtualMachine& vm) { vm.PushFloat(1.0f); }},
+    // An item property of one int called with five: no compiler emits it, so nothing is popped.
+    {"MoreArgumentsThanDeclared", 845, 5,
+     [](CVirtualMachine& vm) {
+         vm.PushString("below");
+         vm.PushInteger(2);
+     }},
 };
 
 class DispatchMismatchTest : public ScriptCommandsTest, public ::testing::WithParamInterface<MismatchCase> {};
