@@ -5,6 +5,8 @@
 // Module scripts choose every value, so each row is checked against the table it indexes before
 // the property may reach an item: a value outside its table gives an invalid property (type 0),
 // never a failed command.
+#include <cstdint>
+
 #include "gamerules/qdgameobject.h"
 #include "gamerules/qdplayoptions.h"
 #include "gamerules/qdrules.h"
@@ -151,7 +153,8 @@ void WriteSlots(CGameEffect& r_property, Pattern a_ePattern, const int32_t* a_pA
             break;
         }
         if (l_nSubtype == 17) {
-            r_property.SetInteger(COST_VALUE, a_pArgs[1] - 1);
+            // The lowest int has no value below it; it stays as it is (and is refused later as negative).
+        r_property.SetInteger(COST_VALUE, a_pArgs[1] > INT32_MIN ? a_pArgs[1] - 1 : a_pArgs[1]);
         } else if (l_nSubtype == 8 || (l_nSubtype >= 10 && l_nSubtype <= 13) || l_nSubtype == 24 || l_nSubtype == 25) {
             r_property.SetInteger(COST_VALUE, a_pArgs[1]);
         } else {
@@ -175,7 +178,8 @@ void WriteSlots(CGameEffect& r_property, Pattern a_ePattern, const int32_t* a_pA
     case PARAM: r_property.SetInteger(PARAM_VALUE, a_pArgs[0]); break;
     case SUBTYPE_COST_LESS_ONE:
         r_property.SetInteger(SUBTYPE, a_pArgs[0]);
-        r_property.SetInteger(COST_VALUE, a_pArgs[1] - 1);
+        // The lowest int has no value below it; it stays as it is (and is refused later as negative).
+        r_property.SetInteger(COST_VALUE, a_pArgs[1] > INT32_MIN ? a_pArgs[1] - 1 : a_pArgs[1]);
         break;
     case NONE:
     case NEVER_VALID: break;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
@@ -127,6 +129,7 @@ TEST_F(ItemPropsTest, ConstructorsCheckEveryRowAgainstItsTable)
         {"subtype and parameter alike", 680, {5}, true, {72, 5, -1, -1, -1, 5}},
         {"subtype only", 680, {4}, true, {72, 4, -1, -1, -1, -1}},
         {"cost one less skips at 0", 733, {1, 0}, true, {82, 1, 1, -1, -1, -1}},
+        {"cost one less of the lowest int", 733, {1, INT32_MIN}, false, {}},
         {"never valid", 676, {}, false, {}},
         {"no arguments", 640, {}, true, {26, -1, -1, -1, -1, -1}},
     };
