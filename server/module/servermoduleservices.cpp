@@ -245,7 +245,7 @@ bool CServerModuleServices::RunLoadedModule(CServerTavAppInternal* a_pServer)
     }
     if (a_pServer->m_bPlayerListCarried) {
         if (l_pMessage != nullptr) {
-            l_pMessage->SendPlayerListCarried(1);
+            l_pMessage->SendModuleStarted(1);
         }
         a_pServer->m_bPlayerListCarried = false;
     }

@@ -86,7 +86,7 @@ public:
         loads.push_back("3.8 to " + std::to_string(a_nPlayerId));
         return true;
     }
-    bool SendPlayerListCarried(int32_t a_bCarried) override
+    bool SendModuleStarted(int32_t a_bCarried) override
     {
         loads.push_back("3.12 " + std::to_string(a_bCarried));
         return true;

@@ -10,33 +10,14 @@
 
 #include "scriptcommandsfixture.h"
 #include "scriptcompiler/scriptcompiler.h"
-#include "scriptcompiler/scriptsourcefile.h"
 #include "scriptvm/ncsformat.h"
 #include "scriptvm/scriptsituation.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tavresman.h"
+#include "testsupport/textsources.h"
 
 namespace qdv::test {
 namespace {
-
-class TextSources : public CScriptSourceLoader {
-public:
-    void Add(const std::string& a_sName, const std::string& a_sText) { m_texts[a_sName] = a_sText; }
-    bool DemandSource(const CTavString& a_sResName, const char*& r_pText, uint32_t& r_nSize) override
-    {
-        auto l_it = m_texts.find(a_sResName.CStr());
-        if (l_it == m_texts.end()) {
-            return false;
-        }
-        r_pText = l_it->second.data();
-        r_nSize = static_cast<uint32_t>(l_it->second.size());
-        return true;
-    }
-    void ReleaseSource(const CTavString& /*a_sResName*/) override {}
-
-private:
-    std::map<std::string, std::string> m_texts;
-};
 
 std::string ReadText(const std::string& a_sPath)
 {

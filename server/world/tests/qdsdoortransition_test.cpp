@@ -12,31 +12,12 @@
 #include "gamegeometry/qdtilerecord.h"
 #include "gamegeometry/qdwalkmesh.h"
 #include "scriptcompiler/scriptcompiler.h"
-#include "scriptcompiler/scriptsourcefile.h"
 #include "scriptvm/virtualmachine.h"
 #include "serverscript/qdsscriptcommands.h"
+#include "testsupport/textsources.h"
 
 namespace qdv::test {
 namespace {
-
-class TransitionSources : public CScriptSourceLoader {
-public:
-    void Add(const std::string& a_sName, const std::string& a_sText) { m_texts[a_sName] = a_sText; }
-    bool DemandSource(const CTavString& a_sResName, const char*& r_pText, uint32_t& r_nSize) override
-    {
-        auto l_it = m_texts.find(a_sResName.CStr());
-        if (l_it == m_texts.end()) {
-            return false;
-        }
-        r_pText = l_it->second.data();
-        r_nSize = static_cast<uint32_t>(l_it->second.size());
-        return true;
-    }
-    void ReleaseSource(const CTavString& /*a_sResName*/) override {}
-
-private:
-    std::map<std::string, std::string> m_texts;
-};
 
 // Runs every script through the machine and keeps the names, in order.
 class MachineRunner : public CQDSModule::CScriptRunner {
@@ -139,7 +120,7 @@ protected:
         DoorPlaceableTest::TearDown();
     }
 
-    TransitionSources m_sources;
+    TextSources m_sources;
     CScriptCompiler m_compiler;
     CQDSScriptCommands m_commands;
     CVirtualMachine m_vm;

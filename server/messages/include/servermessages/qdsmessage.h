@@ -447,8 +447,6 @@ public:
     // The administrator status text of the group and key with the code, to one connection.
     virtual bool SendAdminStatusText(uint32_t a_nPlayerId, const CTavString& a_sGroup, const CTavString& a_sKey,
                                      int32_t a_nCode);
-    // 3.12 to every player: the players were carried over from the previous module.
-    virtual bool SendPlayerListCarried(int32_t /*a_bCarried*/) { return false; }
     // A step of a player's entry that carries no data of its own here (2.5, 3.1, 2.12, 31.6,
     // 15.21, 50.2), as the sender of that major and minor writes it; false for a step whose
     // sender does not exist.
