@@ -6,6 +6,10 @@
 
 int32_t CQDSScriptCommands::DebuggerConnect()
 {
+    // One session at a time: a second connect must not cut the link a session is using.
+    if (m_cDebuggerLink.IsOpen()) {
+        return 0;
+    }
     return m_cDebuggerLink.Open();
 }
 

@@ -189,6 +189,8 @@ TEST_F(DebuggerLinkTest, BytesTravelBothWaysAndALostPeerEndsTheSession)
     // The address was not set: the loopback default is written back and used.
     EXPECT_NE(Settings().find("Debugger IP Address=127.0.0.1"), std::string::npos);
     const uint8_t l_aHello[] = {'G', '0', 'X', 'e'};
+    // A second connect is refused and leaves the open link alone.
+    EXPECT_EQ(m_commands.DebuggerConnect(), 0);
     EXPECT_EQ(m_commands.DebuggerSend(l_aHello, sizeof(l_aHello)), 1);
     EXPECT_EQ(ReceiveSome(), "D42e");
     // The game closes its end and the fake sees it.
