@@ -10,6 +10,7 @@
 #include "gamerules/qdplayoptions.h"
 #include "gamerules/qdrules.h"
 #include "scriptvm/virtualmachine.h"
+#include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servermodule/qdsmodule.h"
