@@ -40,6 +40,21 @@ public:
         file.assign(reinterpret_cast<const char*>(a_pBytes), a_nLength);
         return true;
     }
+    int SendCharacterDownload(uint32_t a_nPlayerId, const CTavLocString& a_sFirstName, const CTavLocString& /*a_sLastName*/,
+                              const uint8_t* a_pFile, uint32_t a_nSize) override
+    {
+        CTavString l_sName;
+        a_sFirstName.GetString(0, l_sName);
+        sent.push_back("43.2 " + std::to_string(a_nPlayerId) + " " + (l_sName.IsEmpty() ? "" : l_sName.CStr()));
+        file.assign(reinterpret_cast<const char*>(a_pFile), a_nSize);
+        return 1;
+    }
+    int SendCharacterSaved(uint32_t a_nPlayerId, const CTavString& a_sFileName, int32_t a_bNewFile) override
+    {
+        sent.push_back("43.3 " + std::to_string(a_nPlayerId) + " " + a_sFileName.CStr() + " " +
+                       std::to_string(a_bNewFile));
+        return 1;
+    }
     std::vector<std::string> sent;
     std::string file;
 };
@@ -195,6 +210,39 @@ TEST_F(CharacterChoiceTest, AnUploadedCharacterIsExportedToItsPlayerAndAGameMast
     l_back.GetFileTypeAndVersion(&l_sType, &l_sVersion);
     EXPECT_STREQ(l_sType.CStr(), "BIC ");
     EXPECT_FALSE(m_install.Exists("temp/temp_charfile.bic")) << "the packed file is deleted";
+}
+
+TEST_F(CharacterChoiceTest, ADownloadRequestSendsAnUploadBackAndSavesAVaultCharacter)
+{
+    CQDSCreature* l_pCreature = NewCreature(0x96);
+    l_pCreature->m_pStats->m_sFirstName.AddString(0, CTavString("Ada"));
+    CQDSPlayer* l_pPlayer = AddPlayer(9, l_pCreature);
+    // A character the player never chose has nothing to give back or to keep.
+    EXPECT_EQ(CQDSCharacterEntry::DownloadCharacter(m_app.GetInternal(), l_pPlayer), 0);
+    EXPECT_TRUE(m_messages.sent.empty());
+
+    for (uint8_t l_nSource : {CQDSPlayer::SOURCE_UPLOADED, CQDSPlayer::SOURCE_DM_UPLOAD}) {
+        m_messages.sent.clear();
+        m_messages.file.clear();
+        l_pPlayer->m_nCharacterSource = l_nSource;
+        EXPECT_EQ(CQDSCharacterEntry::DownloadCharacter(m_app.GetInternal(), l_pPlayer), 1);
+        EXPECT_EQ(m_messages.sent, std::vector<std::string>{"43.2 9 Ada"}) << int(l_nSource);
+        CResGFF l_back;
+        EXPECT_EQ(l_back.LoadFromMemory(m_messages.file.data(), static_cast<uint32_t>(m_messages.file.size())), 1);
+    }
+    EXPECT_FALSE(m_install.Exists("temp/temp_charfile.bic"));
+
+    // A vault character is written into the vault under its file name, which the client is told,
+    // with whether it is the player's own new file.
+    for (const auto& [l_nSource, l_pExpected] :
+         {std::pair{CQDSPlayer::SOURCE_VAULT, "43.3 9 ada 0"}, std::pair{CQDSPlayer::SOURCE_OWN_VAULT, "43.3 9 ada 1"}}) {
+        m_messages.sent.clear();
+        l_pPlayer->m_nCharacterSource = l_nSource;
+        l_pPlayer->m_cCharacterResRef = CResRef("ada");
+        EXPECT_EQ(CQDSCharacterEntry::DownloadCharacter(m_app.GetInternal(), l_pPlayer), 1);
+        EXPECT_EQ(m_messages.sent, std::vector<std::string>{l_pExpected});
+    }
+    EXPECT_TRUE(m_install.Exists("servervault/lost+found/ada.bic"));
 }
 
 class RecordedEvents : public qdv::test::CreatureServices {

@@ -148,6 +148,15 @@ TEST_F(PlayerRequests, PortalRespawnCutsceneAndShutDown)
     EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_PORTAL, 1)), 0);
     EXPECT_EQ(l_pAnn->m_nPortalState, 0);
     EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_PORTAL, 2, [](CQDSMessage& r_message) { r_message.WriteBool(1); })), 1);
+    // Leaving the first portal state clears the portal mark; a creature sent on twice (state 2)
+    // keeps it.
+    for (const auto& [l_nState, l_bKept] : {std::pair{1, 0}, std::pair{2, 1}}) {
+        l_pAnn->m_nPortalState = l_nState;
+        l_pAnn->m_bPortalRequested = 1;
+        EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_PORTAL, 1)), 0);
+        EXPECT_EQ(l_pAnn->m_nPortalState, 0);
+        EXPECT_EQ(l_pAnn->m_bPortalRequested, l_bKept) << "state " << l_nState;
+    }
 
     const std::string l_sCaller = std::to_string(l_pAnn->m_idSelf);
     EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_DEATH, 2)), 1);
