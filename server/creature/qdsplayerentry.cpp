@@ -79,6 +79,10 @@ void CQDSCharacterEntry::PlayerEnterModule(CServerTavAppInternal* a_pServer, CQD
         CQDSCharacterFiles::LoadCreatureFromPlayerList(a_pPlayer, a_pPlayer->m_nPlayerListIndex, 1, 1, 1, 0);
     } else if (!a_bUseSavedCharacter && a_bUseSavedLocation && a_pPlayer->m_nPlayerListIndex != -1) {
         CQDSCharacterFiles::LoadLocationFromPlayerList(a_pPlayer, a_pPlayer->m_nPlayerListIndex);
+        CQDSCreature* l_pOwn = CreatureOf(a_pServer, a_pPlayer);
+        if (l_pOwn != nullptr && OnePartyOnly(a_pServer) && l_pOwn->m_pStats != nullptr && l_pOwn->m_pStats->m_nFactionId >= 0) {
+            r_services.NotifyFactionMembers(l_pOwn);
+        }
     } else if (CQDSPlayerTurd* l_pTurd = r_services.FindDepartedPlayer(a_pPlayer)) {
         const CQDSObject* l_pRecord = l_pTurd;
         if (l_pRecord->m_oidArea != QD_OBJECT_INVALID && a_pServer->GetAreaById(l_pRecord->m_oidArea) != nullptr) {
