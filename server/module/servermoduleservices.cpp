@@ -297,12 +297,12 @@ void CServerModuleServices::SetRequiredSaveSpace(CServerTavAppInternal* a_pServe
     }
 }
 
-void CServerModuleServices::LoadModule(CServerTavAppInternal* a_pServer, const CTavString& a_sName, int a_bSavedGame,
+bool CServerModuleServices::LoadModule(CServerTavAppInternal* a_pServer, const CTavString& a_sName, int a_bSavedGame,
                                        CQDSPlayer* a_pPlayer)
 {
     using namespace servermoduleservices_detail;
     if (a_pServer == nullptr || g_pAppManager == nullptr) {
-        return;
+        return false;
     }
     CTavString l_sLine;
     l_sLine.Format("Loading Module: %s\n", a_sName.CStr());
@@ -325,7 +325,7 @@ void CServerModuleServices::LoadModule(CServerTavAppInternal* a_pServer, const C
         l_sLine.Format("Refused module name: %s\n", a_sName.CStr());
         Log(l_sLine);
         a_pServer->m_bModuleStartInProgress = false;
-        return;
+        return false;
     }
 
     CTavString l_sSource;
@@ -342,7 +342,7 @@ void CServerModuleServices::LoadModule(CServerTavAppInternal* a_pServer, const C
     } else {
         Refuse(a_pServer, a_pPlayer, 1, 3);
         a_pServer->m_bModuleStartInProgress = false;
-        return;
+        return false;
     }
     const std::string l_sSourcePath = NativePath(l_sSource, l_nType);
     const std::string l_sTargetPath = NativePath(CTavString("CURRENTGAME:") + l_sModule, l_nType);
@@ -350,7 +350,7 @@ void CServerModuleServices::LoadModule(CServerTavAppInternal* a_pServer, const C
         l_sLine.Format("Refused module name: %s\n", a_sName.CStr());
         Log(l_sLine);
         a_pServer->m_bModuleStartInProgress = false;
-        return;
+        return false;
     }
     SetRequiredSaveSpace(a_pServer, l_sSourcePath, l_nType);
 
@@ -362,14 +362,14 @@ void CServerModuleServices::LoadModule(CServerTavAppInternal* a_pServer, const C
         if (!ReadableFileSize(l_sSourcePath, l_nSize)) {
             Refuse(a_pServer, a_pPlayer, 2, 3);
             a_pServer->m_bModuleStartInProgress = false;
-            return;
+            return false;
         }
         if (l_nSize > l_nFree) {
             if (!Refuse(a_pServer, a_pPlayer, 1, 1)) {
                 Log(CTavString("NOT ENOUGH SPACE TO LOAD GAME.  Message Failed. Terminating\n"));
             }
             a_pServer->m_bModuleStartInProgress = false;
-            return;
+            return false;
         }
     }
 
@@ -388,6 +388,7 @@ void CServerModuleServices::LoadModule(CServerTavAppInternal* a_pServer, const C
     }
     l_pRequest->m_nStepsDone = 0;
     l_pRequest->m_nStepCount = 0;
+    return true;
 }
 
 void CServerModuleServices::LoadStep(CServerTavAppInternal* a_pServer)

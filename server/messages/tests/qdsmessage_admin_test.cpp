@@ -47,9 +47,10 @@ public:
 class AdminServices : public MessageServerServices {
 public:
     CTavString GetModuleName(CServerTavAppInternal*) override { return CTavString(moduleName.c_str()); }
-    void LoadModule(CServerTavAppInternal*, const CTavString& a_sName, int a_bSavedGame, CQDSPlayer*) override
+    bool LoadModule(CServerTavAppInternal*, const CTavString& a_sName, int a_bSavedGame, CQDSPlayer*) override
     {
         calls.push_back("load " + std::string(a_sName.CStr()) + " " + std::to_string(a_bSavedGame));
+        return true;
     }
     void SaveGame(CServerTavAppInternal*, uint32_t a_nSlot, const CTavString& a_sName, const CTavString& a_sModule,
                   CQDSPlayer* a_pPlayer, int a_bAutomatic, const CTavString& a_sPrevious) override

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "handlerfixture.h"
+#include "inputfixture.h"
 #include "servermessages/qdsinputfields.h"
 
 namespace qdv::test {
@@ -69,6 +70,103 @@ TEST_F(GroupRequests, GroupAttackSkipsWhatIsNoCreature)
     EXPECT_EQ(Send(kMaster, l_attack), 1);
     EXPECT_GT(l_pFirst->GetActionQueue().Count(), 0);
     EXPECT_EQ(Send(kMaster, Request(QD_MAJOR_GROUP_INPUT, 99)), 0);
+}
+
+// The game master's controlled creature: the Input orders, with the differences of a game
+// master's hand.
+class GroupControlledTest : public InputTest {
+protected:
+    static constexpr int32_t kGameMaster = 3;
+    GroupControlledTest()
+    {
+        m_server.Admit(kGameMaster, "Gm", false, true, false);
+        Master()->m_nGameObjectId = Creature().m_idSelf;
+        Player()->m_nGameObjectId = QD_OBJECT_INVALID;
+        m_pDoor = AddObject(QD_OBJECT_TYPE_DOOR, 12.0f, 10.0f);
+        m_pPlaceable = AddObject(QD_OBJECT_TYPE_PLACEABLE, 11.0f, 12.0f);
+        m_pHostile = AddObject(QD_OBJECT_TYPE_PLACEABLE, 8.0f, 12.0f, 10);
+    }
+    CQDSPlayer* Master() { return m_server.App().GetClientObject(kGameMaster, 1)->AsPlayer(); }
+    int SendGroup(uint8_t a_nMinor, const std::function<void(CQDSMessage&)>& a_write)
+    {
+        std::vector<uint8_t> l_message = Order(a_nMinor, a_write);
+        l_message[1] = QD_MAJOR_GROUP_INPUT;
+        return m_server.Message().HandleClientMessage(kGameMaster, l_message.data(),
+                                                      static_cast<uint32_t>(l_message.size()));
+    }
+    CQDSObject* m_pDoor = nullptr;
+    CQDSObject* m_pPlaceable = nullptr;
+    CQDSObject* m_pHostile = nullptr;
+};
+
+TEST_F(GroupControlledTest, TheControlledCreatureObeysWithAGameMastersDifferences)
+{
+    using Writer = std::function<void(CQDSMessage&)>;
+    const auto l_target = [](uint32_t a_oidTarget, uint16_t a_nKind, bool a_bKind) -> Writer {
+        return [=](CQDSMessage& r_message) {
+            r_message.WriteObjectId(a_oidTarget);
+            if (a_bKind) {
+                r_message.WriteWord(a_nKind);
+            }
+        };
+    };
+    struct Case {
+        const char* name;
+        uint8_t minor;
+        Writer fields;
+        int result;
+        std::vector<uint32_t> queued;
+    };
+    const Case l_cases[] = {
+        {"OpenADoor", QD_INPUT_OPEN_CLOSE, l_target(m_pDoor->m_idSelf, 21, true), 1, {20}},
+        {"CloseAPlaceable", QD_INPUT_OPEN_CLOSE, l_target(m_pPlaceable->m_idSelf, 3, true), 1, {21}},
+        {"TalkEvenToAnEnemy", QD_INPUT_TALK, l_target(m_pHostile->m_idSelf, 0, false), 1, {24}},
+        {"UseAPlaceableWithOneBit", QD_INPUT_USE_PLACEABLE,
+         [this](CQDSMessage& r) {
+             r.WriteObjectId(m_pPlaceable->m_idSelf);
+             r.WriteBool(1);
+         },
+         1, {40}},
+        {"UseAPlaceableWithTheInputBits", QD_INPUT_USE_PLACEABLE,
+         [this](CQDSMessage& r) {
+             r.WriteObjectId(m_pPlaceable->m_idSelf);
+             r.WriteBool(1);
+             r.WriteBool(1);
+             r.WriteByte(1);
+         },
+         0, {}},
+        {"FollowModeIsOnlyTheMode", QD_INPUT_MODE, [](CQDSMessage& r) { r.WriteByte(5); }, 0, {}},
+        {"FollowModeWithAnId", QD_INPUT_MODE,
+         [this](CQDSMessage& r) {
+             r.WriteByte(5);
+             r.WriteObjectId(m_pPlaceable->m_idSelf);
+         },
+         0, {}},
+        {"LockAsInput", QD_INPUT_LOCK, l_target(m_pPlaceable->m_idSelf, 0, false), 1, {39}},
+    };
+    for (const Case& l_case : l_cases) {
+        SCOPED_TRACE(l_case.name);
+        Creature().ClearAllActions();
+        EXPECT_EQ(SendGroup(l_case.minor, l_case.fields), l_case.result);
+        EXPECT_EQ(QueuedIds(), l_case.queued);
+    }
+    // A game master's hand opens and closes with the flag 0, and the use of a placeable posts no
+    // used event but marks the game master's container panel.
+    Creature().ClearAllActions();
+    ASSERT_EQ(SendGroup(QD_INPUT_OPEN_CLOSE, l_target(m_pDoor->m_idSelf, 21, true)), 1);
+    EXPECT_EQ(Queued(0)->GetInteger(1), 0);
+    EXPECT_TRUE(ScriptEventsTo(m_pPlaceable->m_idSelf).empty());
+    EXPECT_EQ(Master()->m_pInventoryState->m_pContainerPanel->m_bOpenedPanel, 1);
+    EXPECT_EQ(Player()->m_pInventoryState->m_pContainerPanel->m_bOpenedPanel, 0);
+
+    // A controlled creature that cannot be commanded is told it cannot rest.
+    m_services.calls.clear();
+    Creature().ClearAllActions();
+    Creature().m_bCommandable = 0;
+    EXPECT_EQ(SendGroup(QD_INPUT_REST, [](CQDSMessage&) {}), 0);
+    EXPECT_EQ(m_services.calls, std::vector<std::string>{"Feedback 213"});
+    EXPECT_EQ(SendGroup(QD_INPUT_TALK, l_target(m_pPlaceable->m_idSelf, 0, false)), 0);
+    EXPECT_TRUE(QueuedIds().empty());
 }
 
 }  // namespace

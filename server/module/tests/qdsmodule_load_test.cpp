@@ -711,7 +711,7 @@ TEST_F(ModuleServicesTest, ModulesAreFoundByPlainNamesOnly)
 TEST_F(ModuleServicesTest, ALoadCopiesTheFileAndRunsTheStagesOneStepAtATime)
 {
     WriteModuleFile("journey");
-    m_services.LoadModule(m_pServer, "journey", 0, nullptr);
+    EXPECT_TRUE(m_services.LoadModule(m_pServer, "journey", 0, nullptr));
     CQDLoadSaveRequest* l_pRequest = m_manager.GetLoadSaveRequest();
     ASSERT_EQ(l_pRequest->m_bPending, 1);
     EXPECT_EQ(l_pRequest->m_nKind, CQDLoadSaveRequest::kLoadModule);
@@ -742,7 +742,7 @@ TEST_F(ModuleServicesTest, AHostileOrUnknownNameStartsNothing)
 {
     WriteModuleFile("journey");
     for (const char* l_pName : {"../modules/journey", "nothere", "a\\..\\..\\journey"}) {
-        m_services.LoadModule(m_pServer, l_pName, 0, nullptr);
+        EXPECT_FALSE(m_services.LoadModule(m_pServer, l_pName, 0, nullptr)) << l_pName;
         EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_bPending, 0) << l_pName;
     }
 }
@@ -800,7 +800,7 @@ TEST_F(ModuleServicesTest, ASavedGameIsFoundByItsFolderAndCopiedUnderTheModuleNa
 TEST_F(ModuleServicesTest, AMissingModuleIsRefusedToThePlayerAfterTheLoadedOneIsUnloaded)
 {
     CQDSPlayer l_player(7);
-    m_services.LoadModule(m_pServer, "nothere", 0, &l_player);
+    EXPECT_FALSE(m_services.LoadModule(m_pServer, "nothere", 0, &l_player));
     EXPECT_EQ(m_message.loads, std::vector<std::string>{"45.1 to 7: 1 3"});
     EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_bPending, 0);
     EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_IDLE);
@@ -911,6 +911,8 @@ TEST_F(ModuleServicesTest, TheCarriedPlayersAreWrittenToPifoInListOrderAndReadBa
     EXPECT_EQ(l_pFirst->m_nTempPlayerListIndex, 0);
     EXPECT_EQ(l_pSecond->m_nTempPlayerListIndex, 1);
     EXPECT_EQ(l_pNoBody->m_nTempPlayerListIndex, -1);
+    EXPECT_EQ(l_pAda->m_bCarriedToNextModule, 1);
+    EXPECT_EQ(l_pBram->m_bCarriedToNextModule, 1);
 
     const std::string l_sFile = m_install.ReadFile("temp/pifo.ifo");
     ASSERT_FALSE(l_sFile.empty());

@@ -1363,6 +1363,10 @@ public:
     float m_vRememberedPosition[3] = {0.0f, 0.0f, 0.0f};
     int32_t m_bAreaChangePending = 0;
 
+    // ---- Module change ----
+    // Set when the creature was written to the list of players carried into the next module.
+    int32_t m_bCarriedToNextModule = 0;
+
 private:
     // The dying creature's script event (type 32) to the module, without delay.
     void PostDyingEvent();

@@ -72,6 +72,7 @@ public:
     int32_t GetDefaultReputation(int32_t a_nFactionId) override;
     void GetFactionMembers(CQDSCreature* a_pCreature, CTavArrayList<uint32_t>& r_lstMembers) override;
     void LeaveFaction(CQDGameObject* a_pCreature) override;
+    void NotifyFactionMembers(CQDGameObject* a_pCreature) override;
     void ChangeFactionMemberId(CQDGameObject* a_pCreature, uint32_t a_nOldId, uint32_t a_nNewId) override;
     // Departed-player records: made from the character, kept by the module, handed back.
     CQDSPlayerTurd* CreateTurd(CQDGameObject* a_pCreature, const CTavString& a_sPlayerName, uint32_t a_nDay,
