@@ -167,6 +167,32 @@ TEST_F(CheatTest, OnlyAnAdministratorEnablesCheatsAndEveryPlayerHearsOfIt)
     EXPECT_EQ(m_message.areaLists, std::vector<int32_t>{kMaster});
 }
 
+// The entering player's cheat state, the step the server takes as it places a creature.
+TEST_F(CheatTest, EnteringPlayersLearnTheCheatStateGameMastersAlways)
+{
+    ExpectedWire l_bit;
+    l_bit.Bit(true);
+    std::vector<uint8_t> l_enabled = {'P', QD_MAJOR_CHEAT, 21};
+    const std::vector<uint8_t> l_body = l_bit.Bytes();
+    l_enabled.insert(l_enabled.end(), l_body.begin(), l_body.end());
+
+    EXPECT_FALSE(m_message.SendEntryStep(kAnn, QD_MAJOR_CHEAT, 21));
+    EXPECT_TRUE(m_message.sent.empty());
+    EXPECT_TRUE(m_message.areaLists.empty());
+    EXPECT_TRUE(m_message.SendEntryStep(kMaster, QD_MAJOR_CHEAT, 21));
+    EXPECT_TRUE(m_message.sent.empty()) << "cheats are off: the area list alone";
+    EXPECT_EQ(m_message.areaLists, std::vector<int32_t>{kMaster});
+
+    m_message.areaLists.clear();
+    m_server.App().SetCheatsEnabled(1);
+    EXPECT_TRUE(m_message.SendEntryStep(kAnn, QD_MAJOR_CHEAT, 21));
+    ASSERT_EQ(m_message.sent.size(), 1u);
+    EXPECT_EQ(m_message.sent[0].player, kAnn);
+    EXPECT_EQ(m_message.sent[0].bytes, l_enabled);
+    EXPECT_EQ(m_message.areaLists, std::vector<int32_t>{kAnn});
+    m_server.App().SetCheatsEnabled(0);
+}
+
 TEST_F(CheatTest, JumpRefusesPointsOutsideTheAreaAndUnknownAreas)
 {
     m_server.App().SetCheatsEnabled(1);
