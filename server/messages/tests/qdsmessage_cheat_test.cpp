@@ -16,6 +16,7 @@
 #include "inputfixture.h"
 #include "platform/crtrand.h"
 #include "senderfixture.h"
+#include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
@@ -518,6 +519,24 @@ TEST_F(CheatTest, MakeSafeAndSpawnNeedAPlaceAndLeaveTheCreatureAsItWas)
     EXPECT_EQ(Send(kAnn, 14, [](CQDSMessage& r_message) { r_message.WriteObjectId(1); }), 0);
     EXPECT_EQ(static_cast<size_t>(m_pArea->m_lstObjects.num), l_nObjects);
     EXPECT_EQ(m_pCreature->GetActionQueue().Count(), 0);
+
+    // With the area in a module but no ground to stand on, the player's creature says so.
+    CQDSModule l_module(CTavString("cheatmod"), 0);
+    l_module.m_aAreaIds.Add(m_pArea->m_idSelf);
+    m_server.Internal().m_nModuleId = l_module.m_idSelf;
+    EXPECT_EQ(Send(kAnn, 14, Spawn(0x12345)), 0) << "an area the module lacks";
+    EXPECT_EQ(m_pCreature->GetActionQueue().Count(), 0);
+    EXPECT_EQ(Send(kAnn, 14, Spawn(m_pArea->m_idSelf)), 0);
+    CTavLinkedList<CQDSActionNode>& r_queue = m_pCreature->GetActionQueue();
+    ASSERT_EQ(r_queue.Count(), 1);
+    const CQDSActionNode* l_pSpeak = r_queue.GetAtPos(r_queue.GetHeadPos());
+    EXPECT_EQ(l_pSpeak->m_nActionId, 14u);
+    ASSERT_NE(l_pSpeak->GetString(0), nullptr);
+    EXPECT_STREQ(l_pSpeak->GetString(0)->CStr(), "There was no place to spawn the goon.");
+    EXPECT_EQ(l_pSpeak->GetInteger(1), 1);
+    m_pCreature->ClearAllActions();
+    m_server.Internal().m_nModuleId = QD_OBJECT_INVALID;
+    l_module.m_aAreaIds.SetSize(0);
     m_server.App().SetCheatsEnabled(0);
 }
 
