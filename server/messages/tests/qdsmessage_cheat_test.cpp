@@ -13,11 +13,13 @@
 #include "gamegeometry/qdspathfindinfo.h"
 #include "gamerules/qdbaseitem.h"
 #include "gamerules/qdrules.h"
+#include "gamerules/qdspell.h"
 #include "inputfixture.h"
 #include "platform/crtrand.h"
 #include "senderfixture.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
+#include "serverobject/qdsactionnode.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
 
@@ -192,6 +194,64 @@ TEST_F(CheatTest, EnteringPlayersLearnTheCheatStateGameMastersAlways)
     EXPECT_EQ(m_message.sent[0].bytes, l_enabled);
     EXPECT_EQ(m_message.areaLists, std::vector<int32_t>{kAnn});
     m_server.App().SetCheatsEnabled(0);
+}
+
+// The cheat cast takes the class, level, metamagic and spontaneous flag only for a creature that
+// a game master fully possesses; anyone else casts as class 255 with none of them.
+TEST_F(CheatTest, CheatCastsUseTheNamedClassOnlyUnderFullPossession)
+{
+    CQDRules l_rules;
+    l_rules.m_pSpellArray = std::make_unique<CQDSpellArray>();
+    l_rules.m_pSpellArray->m_nNumSpells = 3;
+    l_rules.m_pSpellArray->m_pSpells = std::make_unique<CQDSpell[]>(3);
+    g_pRules = &l_rules;
+    const auto Cast = [](uint32_t a_nSpell) {
+        return [=](CQDSMessage& r_message) {
+            r_message.WriteDword(a_nSpell);
+            r_message.WriteByte(3);
+            r_message.WriteByte(2);
+            r_message.WriteByte(1);
+            r_message.WriteByte(4 | 2);
+            r_message.WriteFloat(12.0f);
+            r_message.WriteFloat(10.0f);
+            r_message.WriteFloat(0.0f);
+        };
+    };
+    // (class, level, metamagic, spontaneous) of the queued cast.
+    const auto Queued = [&]() {
+        std::vector<int32_t> l_values;
+        CTavLinkedList<CQDSActionNode>& r_queue = m_pCreature->GetActionQueue();
+        for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+            const CQDSActionNode* l_pNode = r_queue.GetAtPos(l_pos);
+            if (l_pNode->m_nParamCount == 12 && l_pNode->GetInteger(0) == 2) {
+                l_values = {l_pNode->GetInteger(1), l_pNode->GetInteger(2), l_pNode->GetInteger(3),
+                            l_pNode->GetInteger(4)};
+            }
+        }
+        m_pCreature->ClearAllActions();
+        return l_values;
+    };
+    m_server.App().SetCheatsEnabled(1);
+    EXPECT_EQ(Send(kAnn, 3, Cast(7)), 0) << "a spell the table lacks";
+    EXPECT_EQ(m_pCreature->GetActionQueue().Count(), 0);
+    EXPECT_EQ(Send(kAnn, 3, Cast(2)), 1);
+    EXPECT_EQ(Queued(), (std::vector<int32_t>{255, 0, 0, 0}));
+
+    auto* l_pMaster = static_cast<CQDSDungeonMaster*>(Player(kMaster));
+    l_pMaster->m_nGameObjectId = m_pCreature->m_idSelf;
+    m_pCreature->m_bPossessedByPlayer = 1;
+    l_pMaster->m_nPossessionMode = CQDSDungeonMaster::POSSESSION_OTHER;
+    EXPECT_EQ(Send(kMaster, 3, Cast(2)), 1);
+    EXPECT_EQ(Queued(), (std::vector<int32_t>{255, 0, 0, 0})) << "the other kind of possession";
+    l_pMaster->m_nPossessionMode = CQDSDungeonMaster::POSSESSION_FULL;
+    EXPECT_EQ(Send(kMaster, 3, Cast(2)), 1);
+    EXPECT_EQ(Queued(), (std::vector<int32_t>{3, 2, 1, 1}));
+
+    l_pMaster->m_nPossessionMode = CQDSDungeonMaster::POSSESSION_NONE;
+    l_pMaster->m_nGameObjectId = QD_OBJECT_INVALID;
+    m_pCreature->m_bPossessedByPlayer = 0;
+    m_server.App().SetCheatsEnabled(0);
+    g_pRules = nullptr;
 }
 
 TEST_F(CheatTest, JumpRefusesPointsOutsideTheAreaAndUnknownAreas)
