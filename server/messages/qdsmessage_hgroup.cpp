@@ -8,6 +8,7 @@
 #include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
+#include "serverworld/qdsitem.h"
 #include "servermessages/qdsinputfields.h"
 #include "servermessages/qdsmessage.h"
 
@@ -16,11 +17,28 @@ namespace qdsmessage_hgroup {
 constexpr uint8_t kGroupWalk = 1;
 constexpr uint8_t kGroupAttack = 2;
 constexpr uint8_t kGroupDebugDescription = 21;
+constexpr uint8_t kGroupMergeStacks = 22;
+constexpr uint8_t kGroupSplitStack = 23;
 
 CQDSCreature* CreatureById(uint32_t a_oidCreature)
 {
     CServerTavApp* l_pApp = GetServerTavApp();
     return l_pApp != nullptr && a_oidCreature != QD_OBJECT_INVALID ? l_pApp->GetCreatureById(a_oidCreature) : nullptr;
+}
+
+// The item when the creature carries it (also inside a bag it carries) or wears it; null otherwise.
+CQDSItem* CarriedItem(CQDSCreature* a_pCreature, uint32_t a_oidItem)
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CQDSItem* l_pItem = l_pApp != nullptr && a_oidItem != QD_OBJECT_INVALID ? l_pApp->GetItemById(a_oidItem) : nullptr;
+    CQDSItem* l_pHeld = l_pItem;
+    for (int l_nDepth = 0; l_pHeld != nullptr && l_nDepth < 8; ++l_nDepth) {
+        if (l_pHeld->m_oidPossessor == a_pCreature->m_idSelf) {
+            return l_pItem;
+        }
+        l_pHeld = l_pApp->GetItemById(l_pHeld->m_oidPossessor);
+    }
+    return nullptr;
 }
 
 // The Input minors a game master may give its controlled creature.
@@ -105,6 +123,35 @@ int CQDSMessage::HandleGroupInputMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor
                 }
             }
             return IsReadUnderflow() ? 0 : 1;
+        }
+        case kGroupMergeStacks: {
+            // By id only: no container or other-creature panel takes part.
+            const uint32_t l_oidStack = ReadObjectId();
+            const uint32_t l_oidItem = ReadObjectId();
+            if (IsReadOverflow() || IsReadUnderflow()) {
+                return 0;
+            }
+            if (l_pControlled != nullptr && l_pControlled->m_bCommandable != 0 && l_oidStack != l_oidItem) {
+                CQDSItem* l_pStack = CarriedItem(l_pControlled, l_oidStack);
+                CQDSItem* l_pItem = CarriedItem(l_pControlled, l_oidItem);
+                if (l_pStack != nullptr && l_pItem != nullptr) {
+                    l_pControlled->MergeItemIntoStack(l_pStack, l_pItem);
+                }
+            }
+            return 0;
+        }
+        case kGroupSplitStack: {
+            const uint32_t l_oidItem = ReadObjectId();
+            const uint16_t l_nCount = ReadWord();
+            if (IsReadOverflow()) {
+                return 0;
+            }
+            if (l_pControlled != nullptr && l_pControlled->m_bCommandable != 0) {
+                if (CQDSItem* l_pItem = CarriedItem(l_pControlled, l_oidItem)) {
+                    l_pControlled->SplitItemStack(l_pItem, l_nCount);
+                }
+            }
+            return 0;
         }
         case kGroupDebugDescription: {
             // The sender is a game master: no permission to test; areas are not described here.
