@@ -18,6 +18,7 @@ namespace qdsmessage_hgroup {
 
 constexpr uint8_t kGroupWalk = 1;
 constexpr uint8_t kGroupAttack = 2;
+constexpr uint8_t kGroupDebugDescription = 21;
 
 CQDSCreature* CreatureById(uint32_t a_oidCreature)
 {
@@ -294,6 +295,15 @@ int CQDSMessage::HandleGroupInputMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor
                 }
             }
             return IsReadUnderflow() ? 0 : 1;
+        }
+        case kGroupDebugDescription: {
+            // The sender is a game master: no permission to test; areas are not described here.
+            const uint32_t l_oidObject = ReadObjectId();
+            if (IsReadOverflow() || IsReadUnderflow()) {
+                return 0;
+            }
+            SendDebugDescription(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), l_oidObject, 0);
+            return 0;
         }
         default: {
             if (!IsMirroredMinor(a_nMinor)) {

@@ -1,9 +1,16 @@
 // A game master's group orders: whole lists act, short lists change nothing, and an ordinary
 // player's group order is taken unread.
+#include <memory>
 #include <vector>
 
+#include "gamerules/qdbaseitem.h"
+#include "gamerules/qdrules.h"
 #include "handlerfixture.h"
 #include "inputfixture.h"
+#include "serverapp/qdsplayerpanels.h"
+#include "serverworld/qdsitem.h"
+#include "serverworld/qdsitemrepository.h"
+#include "serverworld/qdsplaceable.h"
 #include "servermessages/qdsinputfields.h"
 
 namespace qdv::test {
@@ -167,6 +174,58 @@ TEST_F(GroupControlledTest, TheControlledCreatureObeysWithAGameMastersDifference
     EXPECT_EQ(m_services.calls, std::vector<std::string>{"Feedback 213"});
     EXPECT_EQ(SendGroup(QD_INPUT_TALK, l_target(m_pPlaceable->m_idSelf, 0, false)), 0);
     EXPECT_TRUE(QueuedIds().empty());
+// The controlled creature merges and splits its own stacks by id; the chest its game master's
+// container panel shows takes no part.
+TEST_F(GroupRequests, GroupMergeAndSplitTakeTheControlledCreaturesItemsById)
+{
+    CQDRules l_rules;
+    l_rules.m_pBaseItemArray = std::make_unique<CQDBaseItemArray>();
+    l_rules.m_pBaseItemArray->m_pBaseItems = std::make_unique<CQDBaseItem[]>(1);
+    l_rules.m_pBaseItemArray->m_nNumBaseItems = 1;
+    l_rules.m_pBaseItemArray->m_pBaseItems[0].m_nStackSize = 10;
+    l_rules.m_pBaseItemArray->m_pBaseItems[0].m_nInvSlotWidth = 1;
+    l_rules.m_pBaseItemArray->m_pBaseItems[0].m_nInvSlotHeight = 1;
+    g_pRules = &l_rules;
+    CQDSCreature* l_pControlled = MakeCreature(kMaster);
+    CQDSPlaceable l_chest;
+    if (l_chest.m_pItemRepository == nullptr) {
+        l_chest.m_pItemRepository = std::make_unique<CQDSItemRepository>(l_chest.m_idSelf, 4, 4, 16, 0);
+    }
+    // The repositories own what they hold.
+    const auto Arrows = [](int32_t a_nCount, uint32_t a_oidHolder, CQDSItemRepository& r_into) {
+        CQDSItem* l_pItem = new CQDSItem();
+        l_pItem->m_nBaseItem = 0;
+        l_pItem->m_nStackSize = a_nCount;
+        l_pItem->m_bIdentified = 1;
+        l_pItem->m_oidPossessor = a_oidHolder;
+        CQDSItem* l_pPlaced = l_pItem;
+        EXPECT_EQ(r_into.AddItem(l_pPlaced, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell, 0), 1);
+        return l_pItem;
+    };
+    CQDSItem* l_pStack = Arrows(3, l_pControlled->m_idSelf, *l_pControlled->m_pItemRepository);
+    CQDSItem* l_pOther = Arrows(4, l_pControlled->m_idSelf, *l_pControlled->m_pItemRepository);
+    CQDSItem* l_pInChest = Arrows(2, l_chest.m_idSelf, *l_chest.m_pItemRepository);
+    Player(kMaster)->m_pInventoryState->m_pContainerPanel->m_nContainerId = l_chest.m_idSelf;
+    const auto Merge = [&](uint32_t a_oidItem) {
+        return Send(kMaster, Request(QD_MAJOR_GROUP_INPUT, 22, [&](CQDSMessage& r_message) {
+                        r_message.WriteObjectId(l_pStack->m_idSelf);
+                        r_message.WriteObjectId(a_oidItem);
+                    }));
+    };
+    EXPECT_EQ(Merge(l_pInChest->m_idSelf), 0);
+    EXPECT_EQ(l_pStack->m_nStackSize, 3);
+    EXPECT_EQ(l_pInChest->m_oidPossessor, l_chest.m_idSelf);
+    EXPECT_EQ(Merge(l_pOther->m_idSelf), 0);
+    EXPECT_EQ(l_pStack->m_nStackSize, 7);
+    EXPECT_EQ(Send(kMaster, Request(QD_MAJOR_GROUP_INPUT, 23, [&](CQDSMessage& r_message) {
+                  r_message.WriteObjectId(l_pStack->m_idSelf);
+                  r_message.WriteWord(5);
+              })),
+              0);
+    EXPECT_EQ(l_pStack->m_nStackSize, 2);
+    EXPECT_EQ(l_pControlled->m_pItemRepository->GetItemCount(), 2);
+    Player(kMaster)->m_pInventoryState->m_pContainerPanel->m_nContainerId = QD_OBJECT_INVALID;
+    g_pRules = nullptr;
 }
 
 }  // namespace
