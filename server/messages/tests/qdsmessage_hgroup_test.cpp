@@ -174,6 +174,8 @@ TEST_F(GroupControlledTest, TheControlledCreatureObeysWithAGameMastersDifference
     EXPECT_EQ(m_services.calls, std::vector<std::string>{"Feedback 213"});
     EXPECT_EQ(SendGroup(QD_INPUT_TALK, l_target(m_pPlaceable->m_idSelf, 0, false)), 0);
     EXPECT_TRUE(QueuedIds().empty());
+}
+
 // The controlled creature merges and splits its own stacks by id; the chest its game master's
 // container panel shows takes no part.
 TEST_F(GroupRequests, GroupMergeAndSplitTakeTheControlledCreaturesItemsById)
