@@ -26,6 +26,15 @@ using qdscreature_internal::App;
 using qdscreature_internal::CreatureById;
 
 constexpr uint16_t kEffectDisease = 5;
+
+// A recount that finds another weight is reported to the character record.
+void StoreCarriedWeight(CQDSCreature& r_creature, int32_t a_nWeight)
+{
+    if (a_nWeight != r_creature.m_nCarriedWeight) {
+        r_creature.m_bWeightChanged = 1;
+    }
+    r_creature.m_nCarriedWeight = a_nWeight;
+}
 constexpr uint16_t kEffectSpeedDecrease = 29;
 constexpr uint16_t kEffectVisual = 30;
 constexpr uint16_t kEffectPoison = 35;
@@ -219,7 +228,7 @@ void CQDSCreature::UpdateEncumbranceState(int a_bFeedback)
     const bool l_bHenchman = m_nAssociateType == 1 && m_oidMaster != QD_OBJECT_INVALID;
     if (!l_bPlayerCharacter && !l_bHenchman) {
         if (m_bTrackWeight != 0) {
-            m_nCarriedWeight = GetTotalWeight();
+            StoreCarriedWeight(*this, GetTotalWeight());
         }
         return;
     }
@@ -238,7 +247,7 @@ void CQDSCreature::UpdateEncumbranceState(int a_bFeedback)
     Int(l_pTable, l_nStrength, "Normal", l_nNormal);
     Int(l_pTable, l_nStrength, "Heavy", l_nHeavy);
     const int32_t l_nWeight = GetTotalWeight();
-    m_nCarriedWeight = l_nWeight;
+    StoreCarriedWeight(*this, l_nWeight);
     const int32_t l_nOld = m_nEncumbranceState;
     const int32_t l_nNew = l_nWeight > l_nHeavy ? 2 : (l_nWeight > l_nNormal ? 1 : 0);
     m_nEncumbranceState = l_nNew;
