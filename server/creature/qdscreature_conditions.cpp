@@ -26,15 +26,6 @@ using qdscreature_internal::App;
 using qdscreature_internal::CreatureById;
 
 constexpr uint16_t kEffectDisease = 5;
-
-// A recount that finds another weight is reported to the character record.
-void StoreCarriedWeight(CQDSCreature& r_creature, int32_t a_nWeight)
-{
-    if (a_nWeight != r_creature.m_nCarriedWeight) {
-        r_creature.m_bWeightChanged = 1;
-    }
-    r_creature.m_nCarriedWeight = a_nWeight;
-}
 constexpr uint16_t kEffectSpeedDecrease = 29;
 constexpr uint16_t kEffectVisual = 30;
 constexpr uint16_t kEffectPoison = 35;
@@ -49,6 +40,15 @@ constexpr uint8_t kSaveFortitude = 1;
 constexpr uint8_t kSaveTypeDisease = 3;
 constexpr uint8_t kSaveTypePoison = 2;
 constexpr uint32_t kDamageFlagBlood = 4103;
+
+// A recount that finds another weight is reported to the character record.
+void StoreCarriedWeight(CQDSCreature& r_creature, int32_t a_nWeight)
+{
+    if (a_nWeight != r_creature.m_nCarriedWeight) {
+        r_creature.m_bWeightChanged = 1;
+    }
+    r_creature.m_nCarriedWeight = a_nWeight;
+}
 
 C2DA* Table(std::unique_ptr<C2DA> CQDTwoDimArrays::* a_pMember)
 {
