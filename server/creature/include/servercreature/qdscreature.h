@@ -1357,6 +1357,9 @@ public:
     int32_t m_bCompleteUpdateReached = 0;
     // A game master's creature is seen by players only while this is set.
     int32_t m_bShownToPlayers = 0;
+    // Weight report: set when a recount finds another carried weight; the character record
+    // sends its weight part and clears it.
+    int32_t m_bWeightChanged = 0;
 
     // ---- A player's creature: its remembered place (saved games, departed players) ----
     uint32_t m_oidRememberedArea = QD_OBJECT_INVALID;
