@@ -45,6 +45,30 @@ if grep -q "Module not loaded" "$log"; then
   exit 1
 fi
 
+# A saved game holds every object as the server has it: each thing of the demo is there, and the
+# spawn script that every demo creature runs has left its mark.
+echo "save 2 democheck" >&3
+for _ in $(seq 1 200); do
+  if grep -q "The game was saved" "$work/out.txt"; then
+    break
+  fi
+  sleep 0.1
+done
+# Only after the answer: while it is written the archive has a temporary name.
+save="$(find saves -name '*.sav' 2>/dev/null | head -n 1)"
+if [ -z "$save" ]; then
+  echo "no saved game within 20 s:"; cat "$work/out.txt"
+  exit 1
+fi
+for thing in demo_yard demo_cellar demo_goblin demo_elder demo_merchant demo_chest demo_gem demo_sword \
+             demo_door demo_store demo_charm demo_trigger demo_rats demo_rat demo_wp_gate demo_wp_well \
+             demo_wp_cellar demo_spawned; do
+  if ! grep -aq "$thing" "$save"; then
+    echo "the saved game lacks $thing"
+    exit 1
+  fi
+done
+
 echo shutdown >&3
 status=0
 for _ in $(seq 1 200); do
