@@ -426,6 +426,7 @@ private:
         fs::remove_all(l_building, l_error);
         const bool l_bDone = WriteInto(l_building, r_sSummary);
         if (l_bDone) {
+            CarryOver(l_target, l_building);
             const fs::path l_old =
                 l_target.parent_path() / (l_target.filename().string() + ".old" + std::to_string(::getpid()));
             fs::remove_all(l_old, l_error);
@@ -445,6 +446,26 @@ private:
         }
         fs::remove_all(l_building, l_error);
         return m_errors.empty();
+    }
+
+    // What the programs wrote into an earlier installation (settings, saved games, the vault,
+    // logs) and the build does not make stays: it moves into the new one.
+    static void CarryOver(const fs::path& a_target, const fs::path& a_building)
+    {
+        std::error_code l_error;
+        std::vector<fs::path> l_entries;
+        for (fs::directory_iterator l_it(a_target, l_error); !l_error && l_it != fs::directory_iterator();
+             l_it.increment(l_error)) {
+            l_entries.push_back(l_it->path());
+        }
+        for (const fs::path& l_entry : l_entries) {
+            const fs::path l_into = a_building / l_entry.filename();
+            std::error_code l_exists;
+            if (!fs::exists(fs::symlink_status(l_into, l_exists))) {
+                std::error_code l_move;
+                fs::rename(l_entry, l_into, l_move);
+            }
+        }
     }
 
     bool WriteInto(const fs::path& a_folder, std::string& r_sSummary)

@@ -96,6 +96,11 @@ struct MalformedCase {
     std::string error;
 };
 
+void PrintTo(const MalformedCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.text;
+}
+
 class GffTextMalformed : public ::testing::TestWithParam<MalformedCase> {
 };
 
