@@ -60,11 +60,37 @@ if [ -z "$save" ]; then
   echo "no saved game within 20 s:"; cat "$work/out.txt"
   exit 1
 fi
-for thing in demo_yard demo_cellar demo_goblin demo_elder demo_merchant demo_chest demo_gem demo_sword \
-             demo_door demo_store demo_charm demo_trigger demo_rats demo_rat demo_wp_gate demo_wp_well \
-             demo_wp_cellar demo_spawned; do
-  if ! grep -aq "$thing" "$save"; then
-    echo "the saved game lacks $thing"
+# The instance list of an area as the save holds it: little-endian fields of the archive's header
+# (entry count at 16, key list at 24, resource list at 28), key records of 24 bytes (name 16,
+# id 4, type 2), resource records of 8 (offset, size).
+u32() { od -An -t u4 -j "$2" -N 4 "$1" | tr -d ' '; }
+u16() { od -An -t u2 -j "$2" -N 2 "$1" | tr -d ' '; }
+instances() {
+  local file="$1" area="$2" count keys resources i name
+  count="$(u32 "$file" 16)"; keys="$(u32 "$file" 24)"; resources="$(u32 "$file" 28)"
+  for ((i = 0; i < count; i++)); do
+    name="$(dd if="$file" bs=1 skip=$((keys + 24 * i)) count=16 2>/dev/null | tr -d '\0')"
+    if [ "$name" = "$area" ] && [ "$(u16 "$file" $((keys + 24 * i + 20)))" = 2023 ]; then
+      dd if="$file" bs=1 skip="$(u32 "$file" $((resources + 8 * i)))" \
+         count="$(u32 "$file" $((resources + 8 * i + 4)))" 2>/dev/null
+      return 0
+    fi
+  done
+  return 1
+}
+instances "$save" demo_yard >"$work/yard.git"
+instances "$save" demo_cellar >"$work/cellar.git"
+# The chest's gem, the goblin's sword and the store's charm are in the yard with their holders.
+for thing in demo_goblin demo_sword demo_elder demo_merchant demo_chest demo_gem demo_door demo_store \
+             demo_charm demo_trigger demo_wp_gate demo_wp_well demo_spawned; do
+  if ! grep -aq "$thing" "$work/yard.git"; then
+    echo "the saved yard lacks $thing"
+    exit 1
+  fi
+done
+for thing in demo_wp_cellar demo_rats demo_rat; do
+  if ! grep -aq "$thing" "$work/cellar.git"; then
+    echo "the saved cellar lacks $thing"
     exit 1
   fi
 done
