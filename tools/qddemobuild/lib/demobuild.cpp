@@ -261,12 +261,14 @@ private:
     void CompileScripts()
     {
         const fs::path l_folder = m_options.demo / "module" / "scripts";
-        char l_aTemplate[] = "/tmp/qddemobuild-scripts-XXXXXX";
-        if (::mkdtemp(l_aTemplate) == nullptr) {
+        // A fresh folder of our own (mkdtemp): a predictable name could be someone else's.
+        std::error_code l_tempError;
+        std::string l_sTemplate = (fs::temp_directory_path(l_tempError) / "qddemobuild-scripts-XXXXXX").string();
+        if (l_tempError || ::mkdtemp(l_sTemplate.data()) == nullptr) {
             Error("cannot make a temporary folder for the compiled scripts");
             return;
         }
-        const fs::path l_output(l_aTemplate);
+        const fs::path l_output(l_sTemplate);
         const std::regex l_errorLine(R"(^([^()\s]+)\.nss\((\d+)\): (.*)$)");
         for (const fs::path& l_source : FilesOf(l_folder, "nss")) {
             std::string l_sText;
@@ -374,6 +376,9 @@ private:
         }
         if (l == "ResRef" && a_sList == "CreatureList") {
             return "utc";
+        }
+        if (l == "ResRef" && a_sList == "StoreList") {
+            return "utm";
         }
         if (l == "TemplateResRef") {
             const auto l_it = kInstanceLists.find(a_sList);
