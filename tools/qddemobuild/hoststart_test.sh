@@ -81,7 +81,7 @@ instances() {
 instances "$save" demo_yard >"$work/yard.git"
 instances "$save" demo_cellar >"$work/cellar.git"
 # The chest's gem, the goblin's sword and the store's charm are in the yard with their holders.
-for thing in demo_goblin demo_sword demo_elder demo_merchant demo_chest demo_gem demo_door demo_store \
+for thing in demo_goblin demo_sword demo_guard demo_elder demo_merchant demo_chest demo_gem demo_door demo_store \
              demo_charm demo_trigger demo_wp_gate demo_wp_well demo_spawned; do
   if ! grep -aq "$thing" "$work/yard.git"; then
     echo "the saved yard lacks $thing"
