@@ -74,6 +74,8 @@ void CQDSScriptCommands::InitializeCommands()
     InitializeAssociateCommands();
     InitializeObjectActionCommands();
     InitializeAreaCommands();
+    InitializeOutputCommands();
+    InitializeSmallValueCommands();
 }
 
 void CQDSScriptCommands::SetCommand(int32_t a_nCommand, Command a_pCommand, const char* a_pSignature)
