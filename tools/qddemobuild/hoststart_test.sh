@@ -26,8 +26,9 @@ pid=$!
 exec 3>"$work/console"
 
 log="logs.0/qdhostLog1.txt"
+# Play begins, then the module's load script prints its line.
 for _ in $(seq 1 300); do
-  if grep -q "Play begins" "$log" 2>/dev/null; then
+  if grep -q "demo: the module is loaded" "$log" 2>/dev/null; then
     break
   fi
   if ! kill -0 "$pid" 2>/dev/null; then
@@ -42,6 +43,11 @@ if ! grep -q "Play begins" "$log" 2>/dev/null; then
 fi
 if grep -q "Module not loaded" "$log"; then
   echo "the module did not load:"; cat "$log"
+  exit 1
+fi
+# The module's load script ran and printed into the log.
+if ! grep -q "demo: the module is loaded" "$log"; then
+  echo "the module's load script left no line:"; cat "$log"
   exit 1
 fi
 
