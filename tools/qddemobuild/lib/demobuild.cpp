@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -404,6 +405,9 @@ private:
             });
         }
         for (const ModuleResource& r : m_resources) {
+            if (r.extension == "dlg") {
+                CheckConversationLinks(r);
+            }
             VisitGffFields(r.tree, [&](const GffTextNode& f, const std::string& a_sList) {
                 if (f.type == "RESREF" && !f.value.empty()) {
                     const std::string l_sWanted = Wanted(f, a_sList, r.extension);
@@ -418,6 +422,38 @@ private:
                 }
             });
         }
+    }
+
+    // A conversation's links name its lines by index: the start and the replies' links name
+    // entries, the entries' links name replies.
+    void CheckConversationLinks(const ModuleResource& a_dialog)
+    {
+        size_t l_nEntries = 0;
+        size_t l_nReplies = 0;
+        for (const GffTextNode& l_top : a_dialog.tree.children) {
+            if (l_top.label == "EntryList" && l_top.type == "LIST") {
+                l_nEntries = l_top.children.size();
+            } else if (l_top.label == "ReplyList" && l_top.type == "LIST") {
+                l_nReplies = l_top.children.size();
+            }
+        }
+        VisitGffFields(a_dialog.tree, [&](const GffTextNode& f, const std::string& a_sList) {
+            if (f.label != "Index") {
+                return;
+            }
+            const bool l_bToReply = a_sList == "RepliesList";
+            if (!l_bToReply && a_sList != "EntriesList" && a_sList != "StartingList") {
+                return;
+            }
+            const size_t l_nCount = l_bToReply ? l_nReplies : l_nEntries;
+            uint64_t l_nIndex = 0;
+            const auto l_result = std::from_chars(f.value.data(), f.value.data() + f.value.size(), l_nIndex);
+            if (l_result.ec != std::errc() || l_nIndex >= l_nCount) {
+                Error(fs::path(f.file), f.line,
+                      std::string(l_bToReply ? "reply " : "entry ") + f.value + " is not there (the conversation has " +
+                          std::to_string(l_nCount) + (l_bToReply ? " replies)" : " entries)"));
+            }
+        });
     }
 
     // ---- Output: everything into a fresh folder beside the target, then put in its place.
