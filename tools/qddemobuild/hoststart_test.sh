@@ -86,15 +86,16 @@ instances() {
 }
 instances "$save" demo_yard >"$work/yard.git"
 instances "$save" demo_cellar >"$work/cellar.git"
-# The chest's gem, the goblin's sword and the store's charm are in the yard with their holders.
-for thing in demo_goblin demo_sword demo_guard demo_elder demo_merchant demo_chest demo_gem demo_door demo_store \
-             demo_charm demo_trigger demo_wp_gate demo_wp_well demo_spawned; do
+# The chest's gem and the goblin's sword are in the yard with their holders, the store's charm in
+# the cellar with the store.
+for thing in demo_goblin demo_sword demo_guard demo_elder demo_chest demo_gem demo_door demo_trigger \
+             demo_wp_gate demo_wp_well demo_wp_yard demo_spawned; do
   if ! grep -aq "$thing" "$work/yard.git"; then
     echo "the saved yard lacks $thing"
     exit 1
   fi
 done
-for thing in demo_wp_cellar demo_rats demo_rat; do
+for thing in demo_wp_cellar demo_door_up demo_merchant demo_store demo_charm demo_rats demo_rat; do
   if ! grep -aq "$thing" "$work/cellar.git"; then
     echo "the saved cellar lacks $thing"
     exit 1
