@@ -21,7 +21,12 @@ trap cleanup EXIT
 cp -r "$install" "$work/install"
 mkfifo "$work/console"
 cd "$work/install"
-"$qdhost" -headless -module demo <"$work/console" >"$work/out.txt" 2>&1 &
+# A free UDP port of its own, away from the game's default that other servers on this machine try.
+port=$((20000 + $$ % 20000))
+while ss -Hlun "sport = :$port" 2>/dev/null | grep -q .; do
+  port=$((port + 1))
+done
+"$qdhost" -headless -module demo -port "$port" <"$work/console" >"$work/out.txt" 2>&1 &
 pid=$!
 exec 3>"$work/console"
 
@@ -120,6 +125,7 @@ if [ "$status" -ne 0 ]; then
   echo "qdhost ended with status $status:"; cat "$work/out.txt"
   exit 1
 fi
+grep -q "game port $port\." "$work/out.txt"
 grep -q "Loading Module: demo" "$log"
 grep -q "Server Shutting Down" "$log"
 cat "$work/out.txt"
