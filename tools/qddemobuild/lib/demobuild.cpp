@@ -460,27 +460,41 @@ private:
 
     bool Write(std::string& r_sSummary)
     {
-        const fs::path l_target = fs::absolute(m_options.target);
-        const fs::path l_building =
-            l_target.parent_path() / (l_target.filename().string() + ".building" + std::to_string(::getpid()));
         std::error_code l_error;
+        fs::path l_target = fs::absolute(m_options.target, l_error).lexically_normal();
+        if (!l_target.has_filename()) {
+            l_target = l_target.parent_path();
+        }
+        if (l_error || !l_target.has_filename()) {
+            Error("cannot use " + m_options.target.string() + " as the installation folder");
+            return false;
+        }
+        const std::string l_sStem = l_target.filename().string();
+        const fs::path l_building = l_target.parent_path() / (l_sStem + ".building" + std::to_string(::getpid()));
+        const fs::path l_old = l_target.parent_path() / (l_sStem + ".old" + std::to_string(::getpid()));
         fs::remove_all(l_building, l_error);
-        const bool l_bDone = WriteInto(l_building, r_sSummary);
-        if (l_bDone) {
-            CarryOver(l_target, l_building);
-            const fs::path l_old =
-                l_target.parent_path() / (l_target.filename().string() + ".old" + std::to_string(::getpid()));
+        if (WriteInto(l_building, r_sSummary)) {
+            const std::vector<fs::path> l_carried = CarryOver(l_target, l_building);
             fs::remove_all(l_old, l_error);
-            if (fs::exists(l_target, l_error)) {
+            l_error.clear();
+            const bool l_bHadTarget = fs::exists(l_target, l_error);
+            bool l_bMovedAway = false;
+            if (l_bHadTarget) {
                 fs::rename(l_target, l_old, l_error);
+                l_bMovedAway = !l_error;
             }
             if (!l_error) {
                 fs::rename(l_building, l_target, l_error);
             }
             if (l_error) {
                 Error("cannot put the installation in place at " + l_target.string() + ": " + l_error.message());
-                if (fs::exists(l_old) && !fs::exists(l_target)) {
-                    fs::rename(l_old, l_target, l_error);
+                // Everything back as it was: the earlier installation with what it held.
+                std::error_code l_undo;
+                if (l_bMovedAway) {
+                    fs::rename(l_old, l_target, l_undo);
+                }
+                for (const fs::path& l_name : l_carried) {
+                    fs::rename(l_building / l_name, l_target / l_name, l_undo);
                 }
             }
             fs::remove_all(l_old, l_error);
@@ -490,23 +504,27 @@ private:
     }
 
     // What the programs wrote into an earlier installation (settings, saved games, the vault,
-    // logs) and the build does not make stays: it moves into the new one.
-    static void CarryOver(const fs::path& a_target, const fs::path& a_building)
+    // logs) and the build does not make stays: it moves into the new one. Answers the names moved.
+    static std::vector<fs::path> CarryOver(const fs::path& a_target, const fs::path& a_building)
     {
         std::error_code l_error;
         std::vector<fs::path> l_entries;
         for (fs::directory_iterator l_it(a_target, l_error); !l_error && l_it != fs::directory_iterator();
              l_it.increment(l_error)) {
-            l_entries.push_back(l_it->path());
+            l_entries.push_back(l_it->path().filename());
         }
-        for (const fs::path& l_entry : l_entries) {
-            const fs::path l_into = a_building / l_entry.filename();
+        std::vector<fs::path> l_moved;
+        for (const fs::path& l_name : l_entries) {
             std::error_code l_exists;
-            if (!fs::exists(fs::symlink_status(l_into, l_exists))) {
+            if (!fs::exists(fs::symlink_status(a_building / l_name, l_exists))) {
                 std::error_code l_move;
-                fs::rename(l_entry, l_into, l_move);
+                fs::rename(a_target / l_name, a_building / l_name, l_move);
+                if (!l_move) {
+                    l_moved.push_back(l_name);
+                }
             }
         }
+        return l_moved;
     }
 
     bool WriteInto(const fs::path& a_folder, std::string& r_sSummary)

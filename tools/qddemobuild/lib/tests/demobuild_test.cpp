@@ -94,9 +94,12 @@ TEST_F(DemoBuildTest, BuildsAndKeepsWhatTheProgramsWroteIntoAnEarlierInstallatio
 
     WriteText(m_options.target / "qdvplayer.ini", "[Server Options]\n");
     WriteText(m_options.target / "saves" / "000002 - x" / "x.sav", "saved");
+    // The same folder named with a closing separator.
+    m_options.target = m_root / "install" / "";
     ASSERT_TRUE(Build());
-    EXPECT_EQ(ReadText(m_options.target / "qdvplayer.ini"), "[Server Options]\n");
-    EXPECT_EQ(ReadText(m_options.target / "saves" / "000002 - x" / "x.sav"), "saved");
+    EXPECT_EQ(ReadText(m_root / "install" / "qdvplayer.ini"), "[Server Options]\n");
+    EXPECT_EQ(ReadText(m_root / "install" / "saves" / "000002 - x" / "x.sav"), "saved");
+    EXPECT_TRUE(fs::exists(m_root / "install" / "modules" / "demo.mod"));
     ExpectNoLeftovers();
 }
 
