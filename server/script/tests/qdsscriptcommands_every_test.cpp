@@ -171,6 +171,9 @@ struct Variant {
     int m_nObject;  // 0 the caller, 1 another creature, 2 an item the caller holds, 3 the area, 4 invalid
     bool m_bRunsOnObject;
     bool m_bAllArguments;
+    int32_t m_nInt = 1;
+    float m_fFloat = 1.0f;
+    const char* m_pText = "x";
 };
 
 const Variant kVariants[] = {
@@ -181,6 +184,8 @@ const Variant kVariants[] = {
     {"the area", 3, true, true},
     {"invalid objects", 4, true, true},
     {"no object runs the script", 4, false, false},
+    {"negative numbers, empty texts", 0, true, true, -1, -1.0f, ""},
+    {"large numbers", 1, true, true, 1000000, 1.0e6f, "a text much longer than any tag or resource name"},
 };
 
 constexpr int32_t kSentinel = 0x5eed;
@@ -244,11 +249,11 @@ protected:
             m_vm.PushEngineStructure(l_nKind, l_pValue);
             m_commands.DeleteEngineStructure(l_nKind, l_pValue);
         } else if (a_sType == "int") {
-            m_vm.PushInteger(1);
+            m_vm.PushInteger(a_variant.m_nInt);
         } else if (a_sType == "float") {
-            m_vm.PushFloat(1.0f);
+            m_vm.PushFloat(a_variant.m_fFloat);
         } else if (a_sType == "string") {
-            m_vm.PushString("x");
+            m_vm.PushString(a_variant.m_pText);
         } else if (a_sType == "object") {
             m_vm.PushObject(ObjectFor(a_variant));
         } else if (a_sType == "vector") {
