@@ -264,11 +264,14 @@ protected:
 
     void Call(const Declaration& a_command, const Variant& a_variant)
     {
-        SCOPED_TRACE(a_variant.m_pName);
+        Call(a_command, a_variant, a_variant.m_bAllArguments ? a_command.m_parameters.size() : a_command.Required());
+    }
+    void Call(const Declaration& a_command, const Variant& a_variant, size_t l_nGiven)
+    {
+        SCOPED_TRACE(std::string(a_variant.m_pName) + ", " + std::to_string(l_nGiven) + " arguments");
         m_vm.m_cRunTimeStack.SetStackPointer(0);
         m_vm.PushInteger(kSentinel);
         RunAs(m_pCaller->m_idSelf, a_variant.m_bRunsOnObject ? 1 : 0);
-        const size_t l_nGiven = a_variant.m_bAllArguments ? a_command.m_parameters.size() : a_command.Required();
         for (size_t i = l_nGiven; i-- > 0;) {
             Push(a_command.m_parameters[i].m_sType, a_variant);
         }
@@ -334,6 +337,10 @@ TEST_P(EveryCommandTest, RunsAndKeepsTheStackToItsDeclaration)
             if (HasFatalFailure()) {
                 break;
             }
+        }
+        // Some but not all of the optional arguments: the values below them are the caller's.
+        for (size_t l_nGiven = l_command.Required() + 1; l_nGiven < l_command.m_parameters.size(); ++l_nGiven) {
+            Call(l_command, kVariants[0], l_nGiven);
         }
         m_pMaster->ClearEventQueue();
     }
