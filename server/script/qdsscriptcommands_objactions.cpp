@@ -408,7 +408,7 @@ int32_t UseFeatOrSkill(Commands* a_pCommands, int32_t a_nCommand, int32_t a_nArg
         (a_nCommand == 288 && a_nArguments > 3 && !l_pVM->PopObject(l_oidItem))) {
         return Commands::kPopFailed;
     }
-    CQDSObject* l_pCaller = a_pCommands->GetCaller();
+    CQDSObject* l_pCaller = CommandableCaller(a_pCommands);
     CQDSCreature* l_pCreature = l_pCaller != nullptr ? l_pCaller->AsServerCreature() : nullptr;
     if (l_pCreature == nullptr || l_pCreature->GetArea() == nullptr) {
         return Commands::kOk;
@@ -432,7 +432,7 @@ int32_t Counterspell(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_
     if (!a_pCommands->GetVM()->PopObject(l_oidTarget)) {
         return Commands::kPopFailed;
     }
-    CQDSObject* l_pCaller = a_pCommands->GetCaller();
+    CQDSObject* l_pCaller = CommandableCaller(a_pCommands);
     if (CQDSCreature* l_pCreature = l_pCaller != nullptr ? l_pCaller->AsServerCreature() : nullptr) {
         l_pCreature->AddCounterspellActions(l_oidTarget);
     }

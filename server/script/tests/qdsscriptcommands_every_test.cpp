@@ -1,7 +1,8 @@
 // Every command the game's declarations list, called the way compiled scripts call it: with values
-// of its declared types, once with every argument and once with the defaults left out, against
-// several kinds of objects. Each must exist, take exactly its arguments off the stack, leave the
-// caller's values below them alone and push exactly its declared result.
+// of its declared types, with every argument, with the defaults left out and with every count in
+// between, against several kinds of objects and values. Each must exist, take exactly its
+// arguments off the stack, leave the caller's values below them alone and push exactly its
+// declared result.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -154,6 +154,10 @@ TEST_F(ObjectActionCommandsTest, ANonCommandableCallerIsGivenNothing)
     for (int32_t l_nCommand : {329, 483, 484}) {
         Call(l_nCommand, {O(l_pPlaceable->m_idSelf)});
     }
+    CQDSCreature* l_pOther = NewCreature();
+    l_pOther->m_oidArea = 0x300;
+    m_pCreature->m_nActivityFlags = 0x2;
+    Call(566, {O(l_pOther->m_idSelf)});
     EXPECT_TRUE(Actions(m_pCreature).empty());
     m_pCreature->m_bCommandable = 1;
     for (int32_t l_nCommand : {329, 483, 484}) {
