@@ -241,7 +241,8 @@ protected:
         const int32_t l_nKind = StructureKind(a_sType);
         if (l_nKind == CQDSScriptCommands::STRUCTURE_LOCATION) {
             CQDSLocation l_location;
-            l_location.m_oidArea = m_pArea->m_idSelf;
+            // Where objects are invalid, so is the place.
+            l_location.m_oidArea = a_variant.m_nObject == 4 ? kInvalid : m_pArea->m_idSelf;
             l_location.m_vPosition[0] = 6.0f;
             l_location.m_vPosition[1] = 6.0f;
             PushLocation(l_location);
