@@ -3,12 +3,16 @@
 //
 //   0x00 i32     push an integer            0x04 kind    push an empty engine structure (kind % 5)
 //   0x01 f32     push a float               0x05 byte    set the object that runs the script
-//   0x02 n text  push a string (n % 33)     0x06 u16 n   run command u16 (as given, so numbers
-//   0x03 byte    push an object id                       outside 0..847 come too) with n % 16
-//                                                        arguments
-// Object bytes pick from the fixture module's objects (two creatures, one standing in an area,
-// the area itself), the invalid id, or a raw id. After every command: the answer is 0, -638,
-// -639 or -642, and -639 left the stack exactly as it was. Each input starts from fresh objects.
+//   0x02 n text  push a string (n % 33)     0x06 u16 n   run a command with n % 16 arguments: with
+//   0x03 byte    push an object id                       the top bit clear, command u16 % 848 (so
+//                                                        every command comes often); with it set,
+//                                                        the u16 as a signed number (numbers
+//                                                        outside 0..847 come too)
+// Object bytes pick from the fixture module's objects (two creatures, one standing in an area with
+// an item in its inventory, a door and a placeable in that area, the area itself), the invalid id,
+// or a raw id. The rules data set is loaded, so commands reach their tables. After every command:
+// the answer is 0, -638, -639 or -642, and -639 left the stack exactly as it was. Each input
+// starts from fresh objects.
 //
 // Seeds: fuzz/corpus/scriptcommand; give a fresh folder first:
 //   mkdir -p build-fuzz/corpus-scriptcommand
@@ -16,31 +20,53 @@
 //       fuzz/corpus/scriptcommand
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "gamerules/qdgameobject.h"
 #include "gamerules/qdgameobjectarray.h"
-#include "gamerules/qdworldtimer.h"
 #include "scriptvm/virtualmachine.h"
 #include "scriptvm/virtualmachinestack.h"
-#include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverobject/serveraimaster.h"
 #include "serverscript/qdsscriptcommands.h"
-#include "testsupport/tempinstall.h"
+#include "serverworld/qdsdoor.h"
+#include "serverworld/qdsitem.h"
+#include "serverworld/qdsitemrepository.h"
+#include "serverworld/qdsplaceable.h"
+#include "testsupport/fuzzserverworld.h"
 
 namespace {
 
-void Check(bool a_bPromise)
+void Check(bool a_bPromise, int32_t a_nCommand, const char* a_pWhat)
 {
     if (!a_bPromise) {
+        // The command and the promise it broke, for the crash report.
+        std::fprintf(stderr, "command %d: %s\n", a_nCommand, a_pWhat);
         std::abort();
     }
+}
+
+// The stack cells the first n arguments of a command's table letters take; -1 when the command
+// has no letters (it checks its own arguments).
+int32_t ArgumentCells(const char* a_pSignature, int32_t a_nArguments)
+{
+    if (a_pSignature == nullptr) {
+        return -1;
+    }
+    int32_t l_nCells = 0;
+    for (const char* l_p = a_pSignature; *l_p != '\0' && a_nArguments > 0; ++l_p) {
+        if (*l_p == '|') {
+            continue;
+        }
+        l_nCells += *l_p == 'v' ? 3 : (*l_p == 'a' ? 0 : 1);
+        --a_nArguments;
+    }
+    return l_nCells;
 }
 
 class Reader {
@@ -71,56 +97,63 @@ private:
 };
 
 struct Harness {
-    // The machine reads and writes back the player settings file of its installation: a temporary
-    // one, so that a run leaves nothing in the folder it was started from.
-    qdv::test::TempInstall m_install;
+    // The rules and the server world go first: the machine and the commands need them.
+    qdv::test::FuzzServerWorld m_world;
+    CQDSScriptCommands m_commands;
+    CVirtualMachine m_vm;
+    uint32_t m_aObjects[6] = {};
 
     Harness()
     {
-        g_pAppManager = &m_manager;
-        m_app.GetInternal()->m_pWorldTimer = new CQDWorldTimer;
-        m_app.GetInternal()->m_pWorldTimer->SetWorldTimeByDay(3, 1000, 0);
-        m_pMaster = new CServerAIMaster;
-        m_pMaster->m_pOwner = m_app.GetInternal();
-        m_app.GetInternal()->m_pAIMaster = m_pMaster;
-        m_manager.SetServerApp(&m_app);
-        SetServerAppServices(&m_services);
+        m_world.m_app.GetInternal()->m_pWorldTimer->SetWorldTimeByDay(3, 1000, 0);
         m_commands.SetVM(&m_vm);
         m_vm.SetCommandImplementer(&m_commands);
-    }
-    ~Harness()
-    {
-        SetServerAppServices(nullptr);
-        m_manager.SetServerApp(nullptr);
-        g_pAppManager = nullptr;
     }
 
     uint32_t PickObject(uint8_t a_nByte, Reader& r_input)
     {
-        switch (a_nByte % 6) {
-        case 0: return m_oidFirst;
-        case 1: return m_oidSecond;
-        case 2: return m_oidArea;
-        case 3: return CQDSScriptCommands::kInvalidObject;
-        case 4: return 0;
+        const uint8_t l_nPick = a_nByte % 9;
+        if (l_nPick < 6) {
+            return m_aObjects[l_nPick];
+        }
+        switch (l_nPick) {
+        case 6: return CQDSScriptCommands::kInvalidObject;
+        case 7: return 0;
         default: return r_input.Word();
         }
     }
 
     void Run(const uint8_t* a_pData, size_t a_nSize)
     {
-        m_app.GetInternal()->m_pGameObjects = new CQDGameObjectArray(1);
+        m_world.m_app.GetInternal()->m_pGameObjects = new CQDGameObjectArray(1);
         auto* l_pArea = new CQDSArea(0x900);
-        m_app.GetObjectArray()->AddObjectAtPos(0x900, l_pArea);
-        m_oidArea = 0x900;
+        m_world.m_app.GetObjectArray()->AddObjectAtPos(0x900, l_pArea);
         auto* l_pFirst = new CQDSCreature(QD_OBJECT_INVALID, 1);
         l_pFirst->m_bCommandable = 1;
         l_pFirst->SetArea(l_pArea);
+        l_pFirst->m_vPosition[0] = 5.0f;
+        l_pFirst->m_vPosition[1] = 5.0f;
         auto* l_pSecond = new CQDSCreature(QD_OBJECT_INVALID, 1);
         l_pSecond->m_bCommandable = 1;
-        m_oidFirst = l_pFirst->m_idSelf;
-        m_oidSecond = l_pSecond->m_idSelf;
-        m_commands.m_oidObjectRunScript = m_oidFirst;
+        auto* l_pItem = new CQDSItem;
+        CQDSItem* l_pAdded = l_pItem;
+        if (l_pFirst->m_pItemRepository != nullptr &&
+            l_pFirst->m_pItemRepository->AddItem(l_pAdded, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell, 0) == 1) {
+            l_pItem->m_oidPossessor = l_pFirst->m_idSelf;
+        }
+        auto* l_pDoor = new CQDSDoor(QD_OBJECT_INVALID);
+        l_pDoor->m_oidArea = 0x900;
+        l_pDoor->m_vPosition[0] = 7.0f;
+        auto* l_pPlaceable = new CQDSPlaceable(QD_OBJECT_INVALID);
+        l_pPlaceable->m_oidArea = 0x900;
+        l_pPlaceable->m_vPosition[1] = 7.0f;
+        m_aObjects[0] = l_pFirst->m_idSelf;
+        m_aObjects[1] = l_pSecond->m_idSelf;
+        m_aObjects[2] = 0x900;
+        m_aObjects[3] = l_pItem->m_idSelf;
+        m_aObjects[4] = l_pDoor->m_idSelf;
+        m_aObjects[5] = l_pPlaceable->m_idSelf;
+        m_commands.m_oidObjectRunScript = l_pFirst->m_idSelf;
         m_commands.m_bValidObjectRunScript = 1;
         // Commands that take an action argument save the running level's situation.
         m_vm.m_nRecursionLevel = 0;
@@ -161,17 +194,31 @@ struct Harness {
                 break;
             }
             default: {
-                const auto l_nCommand = static_cast<int32_t>(static_cast<uint16_t>(l_input.Byte() << 8 | l_input.Byte()));
+                const auto l_nWord = static_cast<uint16_t>(l_input.Byte() << 8 | l_input.Byte());
+                const int32_t l_nCommand = (l_nWord & 0x8000) == 0 ? l_nWord % CQDSScriptCommands::kCommandCount
+                                                                   : static_cast<int16_t>(l_nWord);
                 const int32_t l_nArguments = l_input.Byte() % 16;
                 const int32_t l_nBefore = r_stack.m_nStackPointer;
                 std::vector<uint8_t> l_types(r_stack.m_pTypes, r_stack.m_pTypes + l_nBefore);
                 const int32_t l_nResult = m_commands.RunCommand(l_nCommand, l_nArguments);
-                Check(l_nResult == 0 || l_nResult == -638 || l_nResult == -639 || l_nResult == -642);
+                Check(l_nResult == 0 || l_nResult == -638 || l_nResult == -639 || l_nResult == -642, l_nCommand,
+                      "an answer of its own");
                 if (l_nResult == -639 || l_nResult == -642) {
-                    Check(r_stack.m_nStackPointer == l_nBefore);
-                    Check(l_types.empty() || std::memcmp(l_types.data(), r_stack.m_pTypes, l_types.size()) == 0);
+                    Check(r_stack.m_nStackPointer == l_nBefore, l_nCommand, "refused, yet the stack moved");
+                    Check(l_types.empty() || std::memcmp(l_types.data(), r_stack.m_pTypes, l_types.size()) == 0,
+                          l_nCommand, "refused, yet the stack changed");
                 }
-                Check(m_vm.m_nRecursionLevel == 0);
+                Check(m_vm.m_nRecursionLevel == 0, l_nCommand, "the running level changed");
+                // A command that ran took its arguments and nothing below them, and left at most
+                // one result (a vector being the widest, three cells).
+                const int32_t l_nCells = ArgumentCells(m_commands.GetSignature(l_nCommand), l_nArguments);
+                if (l_nResult == 0 && l_nCells >= 0) {
+                    const int32_t l_nBelow = l_nBefore - l_nCells;
+                    Check(r_stack.m_nStackPointer >= l_nBelow && r_stack.m_nStackPointer <= l_nBelow + 3, l_nCommand,
+                          "took more or left more than its arguments and result");
+                    Check(l_nBelow <= 0 || std::memcmp(l_types.data(), r_stack.m_pTypes, static_cast<size_t>(l_nBelow)) == 0,
+                          l_nCommand, "changed the caller's values below its arguments");
+                }
                 break;
             }
             }
@@ -179,22 +226,10 @@ struct Harness {
 
         r_stack.SetStackPointer(0);
         m_vm.m_nRecursionLevel = -1;
-        m_pMaster->ClearEventQueue();
+        m_world.m_pMaster->ClearEventQueue();
         // The objects go without a server to tell: the array deletes every one of them.
-        CQDGameObjectArray* l_pArray = m_app.GetInternal()->m_pGameObjects;
-        m_app.GetInternal()->m_pGameObjects = nullptr;
-        delete l_pArray;
+        m_world.DropObjects();
     }
-
-    CQDAppManager m_manager;
-    CServerTavApp m_app;
-    CServerAIMaster* m_pMaster = nullptr;
-    CServerCreatureServices m_services;
-    CQDSScriptCommands m_commands;
-    CVirtualMachine m_vm;
-    uint32_t m_oidFirst = 0;
-    uint32_t m_oidSecond = 0;
-    uint32_t m_oidArea = 0;
 };
 
 }  // namespace

@@ -199,7 +199,7 @@ float        Local151(object oA, object oB);  // 151
 void         Local152(object oO, string sName, location lValue);  // 152
 location     Local153(object oO, string sName);  // 153
 effect       Effect154();  // 154
-int          ObjectState155(int nSlot, object oCreature);  // 155
+object       ObjectState155(int nSlot, object oCreature);  // 155
 effect       Effect156();  // 156
 effect       Effect157();  // 157
 effect       Effect158();  // 158
@@ -422,7 +422,7 @@ void         Player374(object oC, string sText);  // 374
 object       EventObject375();  // 375
 object       EventObject376();  // 376
 int          Talent377(int nSpell, object oC);  // 377
-void         Player378(object oStore, object oPlayer, int nMarkup = 0);  // 378
+void         Player378(object oStore, object oPlayer, int nMarkup = 0, int nMarkdown = 0);  // 378
 effect       Effect379();  // 379
 object       Player380(object oO, int nPlayerCharactersOnly);  // 380
 object       Player381(object oO, int nPlayerCharactersOnly);  // 381

@@ -1,5 +1,6 @@
 // The effect constructors: each builds a fresh game effect from its arguments and pushes it. They
 // apply nothing; the exact slots, clamps and creator rules are what the effect handlers read later.
+#include <algorithm>
 #include <memory>
 
 #include "gamerules/qdgameobject.h"
@@ -394,19 +395,12 @@ int32_t SixValues(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t a_nArgu
 {
     EffectPtr l_pEffect = NewEffect(45);
     int32_t l_aValues[6] = {1, 1, 1, 1, 1, 1};
-    if (a_nArguments > 0) {
-        // A call that carries fewer than six must not lose what it did carry: check all six first.
-        const CVirtualMachineStack& l_stack = a_pCommands->GetVM()->m_cRunTimeStack;
-        for (int32_t i = 1; i <= 6; ++i) {
-            const int32_t l_nCell = l_stack.m_nStackPointer - i;
-            if (l_nCell < 0 || l_stack.GetType(l_nCell) != CVirtualMachineStack::kTypeInt) {
-                return Commands::kPopFailed;
-            }
-        }
-        for (int32_t& l_nValue : l_aValues) {
-            if (!a_pCommands->GetVM()->PopInteger(l_nValue)) {
-                return Commands::kPopFailed;
-            }
+    // Only the values the call carries: what lies below them belongs to the caller. The table
+    // checked their types before anything is popped.
+    const int32_t l_nGiven = std::clamp(a_nArguments, 0, 6);
+    for (int32_t i = 0; i < l_nGiven; ++i) {
+        if (!a_pCommands->GetVM()->PopInteger(l_aValues[i])) {
+            return Commands::kPopFailed;
         }
     }
     for (int32_t i = 0; i < 6; ++i) {

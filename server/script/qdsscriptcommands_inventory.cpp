@@ -41,6 +41,10 @@ constexpr int32_t kColourLimit = 176;
 constexpr uint8_t kModelTypeArmour = 5;
 constexpr uint16_t kResTypeModel = 2002;
 constexpr uint16_t kResTypeIcon = 3;
+// Cloaks: a layered model whose icons are layered textures, numbered by the cloak model table.
+constexpr int32_t kBaseItemCloak = 80;
+constexpr uint8_t kModelTypeLayered = 4;
+constexpr uint16_t kResTypeLayeredIcon = 6;
 
 int32_t PushInt(Commands* a_pCommands, int32_t a_nValue)
 {
@@ -488,9 +492,23 @@ bool ChangeAppearance(CQDSItem* a_pCopy, int32_t a_nKind, int32_t a_nIndex, int3
         if (l_pBase == nullptr || a_nValue < 0 || a_nValue > 255) {
             return false;
         }
+        int32_t l_nIcon = a_nValue;
+        uint16_t l_nIconType = kResTypeIcon;
+        if (l_nBaseItem == kBaseItemCloak && l_pBase->m_nModelType == kModelTypeLayered) {
+            l_nIconType = kResTypeLayeredIcon;
+            CQDTwoDimArrays* l_pTables = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
+            C2DA* l_pCloaks = l_pTables != nullptr ? l_pTables->m_pCloakModel.get() : nullptr;
+            int32_t l_nCell = 0;
+            if (l_pCloaks != nullptr && l_pCloaks->GetINTEntry(a_nValue, CTavString("ICON"), l_nCell) != 0) {
+                l_nIcon = l_nCell;
+            }
+        }
         CResRef l_cIcon;
-        l_pBase->GetIconResRef(l_cIcon, 0, static_cast<int16_t>(a_nValue), 0);
-        if (!ResourceExists(l_cIcon, kResTypeIcon) && !ResourceExists(l_pBase->m_cDefaultIcon, kResTypeIcon)) {
+        // A table number no icon name can carry names no icon.
+        if (l_nIcon >= 0 && l_nIcon <= 999) {
+            l_pBase->GetIconResRef(l_cIcon, 0, static_cast<int16_t>(l_nIcon), 0);
+        }
+        if (!ResourceExists(l_cIcon, l_nIconType) && !ResourceExists(l_pBase->m_cDefaultIcon, l_nIconType)) {
             return false;
         }
         a_pCopy->m_nModelPart[0] = static_cast<uint8_t>(a_nValue);

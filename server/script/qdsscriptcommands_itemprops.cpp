@@ -120,8 +120,9 @@ const char* SignatureOf(Pattern a_ePattern)
     case SUBTYPE_COST:
     case COST_PARAM:
     case SUBTYPE_COST_LESS_ONE: return "ii";
-    case SUBTYPE_PARAM_COST:
-    case BY_SUBTYPE: return "iii";
+    case SUBTYPE_PARAM_COST: return "iii";
+    // What follows the first value depends on it, so a call may carry only what that needs.
+    case BY_SUBTYPE: return "i|ii";
     case NONE: return "";
     case NEVER_VALID: return "|iii";
     default: return "i";

@@ -1,8 +1,8 @@
 // Commands that give the object running the script something to do: hand over or take an item,
-// run a stored piece of script as an action, use a placeable, lock or unlock, open, unlock or bash
-// doors and placeables, move away from a place, equip its best weapon or armour, rest, and call
-// its familiar or animal companion. Nearly all of them only queue actions, which the object runs
-// in its later AI updates.
+// run a stored piece of script as an action, use a feat or a skill, use a placeable, lock or
+// unlock, open, unlock, bash or knock on doors and placeables, counter a creature's spells, move
+// away from a place, equip its best weapon or armour, rest, and call its familiar or animal
+// companion. Nearly all of them only queue actions, which the object runs in its later AI updates.
 #include <cmath>
 #include <memory>
 
@@ -38,6 +38,7 @@ constexpr int32_t kDoorClosedAnimation = 22;
 constexpr int32_t kPlaceableClosedAnimation = 76;
 constexpr uint16_t kSkillOpenLock = 9;
 constexpr int32_t kUnlockRollBonus = 20;
+constexpr int32_t kSpellKnock = 93;
 constexpr float kRunBeyondSquared = 25.0f;
 constexpr float kDefaultAwayDistance = 40.0f;
 
@@ -178,8 +179,19 @@ int32_t OpenLockRank(CQDSCreature* a_pCreature)
     return a_pCreature->m_pStats != nullptr ? a_pCreature->m_pStats->GetSkillRank(kSkillOpenLock, nullptr, 0) : 0;
 }
 
-// Whether the creature can do the action (0 open, 1 unlock, 2 bash, 3 pass); knocking is not
-// offered.
+// The first class entry of the creature that has the knock spell ready; -1 when none has.
+int32_t KnockEntry(CQDSCreature* a_pCreature)
+{
+    CQDSCreatureStats* l_pStats = a_pCreature->m_pStats;
+    for (uint8_t e = 0; l_pStats != nullptr && e < l_pStats->GetNumClasses(); ++e) {
+        if (l_pStats->GetSpellUsesLeft(static_cast<uint32_t>(kSpellKnock), e, 0, 0) > 0) {
+            return e;
+        }
+    }
+    return -1;
+}
+
+// Whether the creature can do the action (0 open, 1 unlock, 2 bash, 3 pass, 4 knock).
 bool CanDo(CQDSCreature* a_pCreature, const OpenTarget& a_target, int32_t a_nAction)
 {
     switch (a_nAction) {
@@ -196,6 +208,7 @@ bool CanDo(CQDSCreature* a_pCreature, const OpenTarget& a_target, int32_t a_nAct
     }
     case 2: return a_target.m_pObject->m_bPlot == 0;
     case 3: return true;
+    case 4: return a_target.m_pObject->m_bPlot == 0 && a_target.m_bKeyRequired == 0 && KnockEntry(a_pCreature) >= 0;
     default: return false;
     }
 }
@@ -242,6 +255,20 @@ int32_t DoorAction(Commands* a_pCommands, int32_t a_nCommand, int32_t /*a_nArgum
                                       {Object(l_oidTarget), Object(l_oidNone), Integer(l_nZero)});
         break;
     case 2: l_pCreature->AddAttackActions(l_oidTarget, 0, 0, 1); break;
+    case 3:
+        // The door the caller's walks may pass through.
+        if (l_target.m_bDoor && l_pCreature->m_pPathfindInfo != nullptr) {
+            l_pCreature->m_pPathfindInfo->m_oidExcludedDoor = l_oidTarget;
+        }
+        break;
+    case 4: {
+        const int32_t l_nEntry = l_target.m_pObject->m_bPlot == 0 ? KnockEntry(l_pCreature) : -1;
+        if (l_nEntry >= 0) {
+            l_pCreature->AddCastSpellActions(kSpellKnock, static_cast<uint8_t>(l_nEntry), 0, 0, 0,
+                                             l_target.m_pObject->m_vPosition, l_oidTarget, 0, 0, 0, 0, 0, 0, -1, 0);
+        }
+        break;
+    }
     default: break;
     }
     return Commands::kOk;
@@ -368,6 +395,50 @@ int32_t CreatureSpecial(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /
     return Commands::kOk;
 }
 
+// 287 use a feat, 288 use a skill: a creature standing in an area queues the use.
+int32_t UseFeatOrSkill(Commands* a_pCommands, int32_t a_nCommand, int32_t a_nArguments)
+{
+    CVirtualMachine* l_pVM = a_pCommands->GetVM();
+    int32_t l_nWhich = 0;
+    uint32_t l_oidTarget = Commands::kInvalidObject;
+    int32_t l_nSubSkill = 0;
+    uint32_t l_oidItem = Commands::kInvalidObject;
+    if (!l_pVM->PopInteger(l_nWhich) || !l_pVM->PopObject(l_oidTarget) ||
+        (a_nCommand == 288 && a_nArguments > 2 && !l_pVM->PopInteger(l_nSubSkill)) ||
+        (a_nCommand == 288 && a_nArguments > 3 && !l_pVM->PopObject(l_oidItem))) {
+        return Commands::kPopFailed;
+    }
+    CQDSObject* l_pCaller = CommandableCaller(a_pCommands);
+    CQDSCreature* l_pCreature = l_pCaller != nullptr ? l_pCaller->AsServerCreature() : nullptr;
+    if (l_pCreature == nullptr || l_pCreature->GetArea() == nullptr) {
+        return Commands::kOk;
+    }
+    // Numbers beyond what a feat or skill number can hold name none: they must not wrap onto one.
+    if (a_nCommand == 287) {
+        if (l_nWhich >= 0 && l_nWhich <= 0xffff) {
+            l_pCreature->UseFeat(static_cast<uint16_t>(l_nWhich), 0, l_oidTarget, nullptr);
+        }
+    } else if (l_nWhich >= 0 && l_nWhich <= 0xff && l_nSubSkill >= 0 && l_nSubSkill <= 0xff) {
+        l_pCreature->UseSkill(static_cast<uint8_t>(l_nWhich), static_cast<uint8_t>(l_nSubSkill), l_oidTarget, nullptr,
+                              l_oidItem, 0);
+    }
+    return Commands::kOk;
+}
+
+// 566: the caller walks up to the target creature and stands ready to counter its spells.
+int32_t Counterspell(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_nArguments*/)
+{
+    uint32_t l_oidTarget = Commands::kInvalidObject;
+    if (!a_pCommands->GetVM()->PopObject(l_oidTarget)) {
+        return Commands::kPopFailed;
+    }
+    CQDSObject* l_pCaller = CommandableCaller(a_pCommands);
+    if (CQDSCreature* l_pCreature = l_pCaller != nullptr ? l_pCaller->AsServerCreature() : nullptr) {
+        l_pCreature->AddCounterspellActions(l_oidTarget);
+    }
+    return Commands::kOk;
+}
+
 }  // namespace qdsscriptcommands_objactions
 
 void CQDSScriptCommands::InitializeObjectActionCommands()
@@ -392,4 +463,7 @@ void CQDSScriptCommands::InitializeObjectActionCommands()
     SetCommand(327, AssociateSetup, "o");
     SetCommand(334, AssociateSetup, "o");
     SetCommand(335, AssociateSetup, "o");
+    SetCommand(287, UseFeatOrSkill, "io");
+    SetCommand(288, UseFeatOrSkill, "io|io");
+    SetCommand(566, Counterspell, "o");
 }

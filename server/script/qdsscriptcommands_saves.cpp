@@ -145,8 +145,9 @@ int32_t SavingThrow(Commands* a_pCommands, int32_t a_nCommand, int32_t a_nArgume
     int32_t l_nDC = 0;
     int32_t l_nSaveType = 0;
     uint32_t l_oidVersus = a_pCommands->m_oidObjectRunScript;
+    // Each optional argument only when the call carries it: what lies below belongs to the caller.
     if (!l_pVM->PopObject(l_oidObject) || !l_pVM->PopInteger(l_nDC) ||
-        (a_nArguments >= 3 && (!l_pVM->PopInteger(l_nSaveType) || !l_pVM->PopObject(l_oidVersus)))) {
+        (a_nArguments >= 3 && !l_pVM->PopInteger(l_nSaveType)) || (a_nArguments >= 4 && !l_pVM->PopObject(l_oidVersus))) {
         return Commands::kPopFailed;
     }
     CQDSCreature* l_pCreature = Commands::GetCreature(l_oidObject);

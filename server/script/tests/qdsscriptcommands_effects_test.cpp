@@ -236,13 +236,19 @@ TEST_F(EffectCommandsTest, RefusedArgumentCountsLeaveTheStackAlone)
         EXPECT_EQ(StackSize(), 2);
         m_vm.m_cRunTimeStack.SetStackPointer(0);
     }
-    // The six-value constructor reads all six as soon as one is given: with fewer it refuses and
-    // leaves what was given on the stack.
-    for (int32_t i = 0; i < 3; ++i) {
+    // The six-value constructor takes only the values a call carries, even with more integers of
+    // the caller's below them.
+    for (int32_t i = 0; i < 6; ++i) {
         m_vm.PushInteger(i);
     }
-    EXPECT_EQ(Run(138, 3), -639);
-    EXPECT_EQ(StackSize(), 3);
+    ASSERT_EQ(Run(138, 3), 0);
+    EXPECT_EQ(StackSize(), 4);
+    void* l_pValue = nullptr;
+    ASSERT_TRUE(m_vm.PopEngineStructure(CQDSScriptCommands::STRUCTURE_EFFECT, l_pValue));
+    EffectPtr l_pEffect(static_cast<CGameEffect*>(l_pValue));
+    for (int32_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(l_pEffect->GetInteger(i), i < 3 ? 5 - i : 1) << i;
+    }
 }
 
 TEST_F(EffectCommandsTest, TextsAndLocationLandInTheirSlots)

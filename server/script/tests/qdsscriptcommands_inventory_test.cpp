@@ -18,17 +18,24 @@ protected:
     static constexpr int32_t kSword = 0;
     static constexpr int32_t kArrow = 1;
     static constexpr int32_t kBag = 2;
+    static constexpr int32_t kCloak = 80;
 
     void SetUp() override
     {
         ScriptCallTest::SetUp();
         ASSERT_TRUE(InstallRulesData(m_install));
         ASSERT_TRUE(InstallRulesTalkTable(m_install));
-        WriteTable("baseitems", "   label  InvSlotWidth  InvSlotHeight  EquipableSlots  ModelType  Container  Stacking  "
-                                "TenthLBS  RangedWeapon  ItemClass  DefaultIcon\n"
-                                "0  Sword  1  3  0x30  2  0  1   40  0  w_sword  ****\n"
-                                "1  Arrow  1  1  0x0   0  0  99  1   1  i_arrow  ****\n"
-                                "2  Bag    2  2  0x0   0  1  1   10  0  i_bag    ****\n");
+        std::string l_sBaseItems = "   label  InvSlotWidth  InvSlotHeight  EquipableSlots  ModelType  Container  Stacking  "
+                                   "TenthLBS  RangedWeapon  ItemClass  DefaultIcon\n"
+                                   "0  Sword  1  3  0x30  2  0  1   40  0  w_sword  ****\n"
+                                   "1  Arrow  1  1  0x0   0  0  99  1   1  i_arrow  ****\n"
+                                   "2  Bag    2  2  0x0   0  1  1   10  0  i_bag    ****\n";
+        for (int i = 3; i < kCloak; ++i) {
+            l_sBaseItems += std::to_string(i) + "  Unused  1  1  0x0  0  0  1  1  0  i_unused  ****\n";
+        }
+        l_sBaseItems += "80  Cloak  2  3  0x40  4  0  1  10  0  cloak  ****\n";
+        WriteTable("baseitems", l_sBaseItems);
+        WriteTable("cloakmodel", "   LABEL  ICON\n0  Plain  5\n1  Torn   ****\n2  Long   2\n");
         ASSERT_EQ(m_pResMan->AddResourceDirectory("OVERRIDE:"), 1);
         OpenTalkTable();
         MakeRules();
@@ -179,6 +186,30 @@ TEST_F(InventoryCommandsTest, ACopyGoesToTheTargetOrOntoTheGroundAtTheSource)
     l_pSword->m_oidPossessor = kInvalid;
     EXPECT_EQ(ObjectOf(584, {O(l_pSword->m_idSelf)}), kInvalid);
     EXPECT_EQ(ObjectOf(584, {O(m_pOwner->m_idSelf)}), kInvalid);
+}
+
+TEST_F(InventoryCommandsTest, ACloakCopyTakesItsIconNumberFromTheCloakTable)
+{
+    CQDSItem* l_pCloak = Give(kCloak, m_pOwner->m_pItemRepository.get(), m_pOwner->m_idSelf);
+    // Cloak icons are layered textures: an ordinary image of the same name is no cloak icon.
+    ASSERT_TRUE(m_install.WriteFile("override/icloak_005.plt", "plt"));
+    ASSERT_TRUE(m_install.WriteFile("override/icloak_002.tga", "tga"));
+    ASSERT_TRUE(m_install.WriteFile("override/icloak_001.plt", "plt"));
+    ASSERT_EQ(m_pResMan->AddResourceDirectory("OVERRIDE:"), 1);
+    struct Case {
+        const char* m_pName;
+        int32_t m_nValue;
+        bool m_bCopied;
+    };
+    for (const Case& l_case : {Case{"icon number from the table", 0, true}, Case{"no table cell: the number itself", 1, true},
+                               Case{"only an ordinary image", 2, false}, Case{"beyond the table", 7, false}}) {
+        SCOPED_TRACE(l_case.m_pName);
+        const uint32_t l_oidCopy = ObjectOf(731, {O(l_pCloak->m_idSelf), I(0), I(0), I(l_case.m_nValue)});
+        ASSERT_EQ(l_oidCopy != kInvalid, l_case.m_bCopied);
+        if (l_case.m_bCopied) {
+            EXPECT_EQ(m_app.GetItemById(l_oidCopy)->m_nModelPart[0], l_case.m_nValue);
+        }
+    }
 }
 
 }  // namespace

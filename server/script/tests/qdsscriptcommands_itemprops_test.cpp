@@ -124,6 +124,7 @@ TEST_F(ItemPropsTest, ConstructorsCheckEveryRowAgainstItsTable)
         {"one less: 0 skips the cost check", 658, {17, 0, 0}, true, {48, 17, 1, -1, -1, -1}},
         {"one less: 1 checks row 0", 658, {17, 1, 0}, false, {}},
         {"subtype 4 writes nothing more", 658, {4, 9, 9}, true, {48, 4, 1, -1, -1, -1}},
+        {"subtype 4 called without the values it does not use", 658, {4}, true, {48, 4, 1, -1, -1, -1}},
         {"subtype 8 writes the cost", 658, {8, 2, 9}, true, {48, 8, 1, 2, -1, -1}},
         {"subtype 30 writes nothing more", 658, {30, 9, 9}, true, {48, 30, 1, -1, -1, -1}},
         {"subtype and parameter alike", 680, {5}, true, {72, 5, -1, -1, -1, 5}},

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "scriptcallhelpers.h"
@@ -20,7 +22,23 @@ protected:
     void SetUp() override
     {
         ScriptCallTest::SetUp();
-        InstallRules();
+        ASSERT_TRUE(InstallRulesData(m_install));
+        ASSERT_TRUE(InstallRulesTalkTable(m_install));
+        // A spell table reaching the knock spell, every row a copy of the data set's second spell.
+        std::ifstream l_file(QDV_RULES_DATA_DIR "/spells.2da");
+        std::vector<std::string> l_lines;
+        for (std::string l_sLine; std::getline(l_file, l_sLine);) {
+            l_lines.push_back(l_sLine);
+        }
+        ASSERT_GE(l_lines.size(), 5u);
+        const std::string l_sRow = l_lines[4].substr(l_lines[4].find(' '));
+        std::string l_sTable = l_lines[2] + "\n";
+        for (int i = 0; i <= 93; ++i) {
+            l_sTable += std::to_string(i) + l_sRow + "\n";
+        }
+        WriteTable("spells", l_sTable);
+        ASSERT_EQ(m_pResMan->AddResourceDirectory("OVERRIDE:"), 1);
+        OpenTalkTable();
         MakeRules();
         m_pArea = NewArea(0x300);
         m_pCreature = NewCreature();
@@ -136,6 +154,10 @@ TEST_F(ObjectActionCommandsTest, ANonCommandableCallerIsGivenNothing)
     for (int32_t l_nCommand : {329, 483, 484}) {
         Call(l_nCommand, {O(l_pPlaceable->m_idSelf)});
     }
+    CQDSCreature* l_pOther = NewCreature();
+    l_pOther->m_oidArea = 0x300;
+    m_pCreature->m_nActivityFlags = 0x2;
+    Call(566, {O(l_pOther->m_idSelf)});
     EXPECT_TRUE(Actions(m_pCreature).empty());
     m_pCreature->m_bCommandable = 1;
     for (int32_t l_nCommand : {329, 483, 484}) {
@@ -157,6 +179,138 @@ TEST_F(ObjectActionCommandsTest, TheSpecialActionNeedsAFittingModelType)
         EXPECT_EQ(Actions(m_pCreature).size(), l_case.m_nQueued);
         m_pCreature->ClearAllActions();
     }
+}
+
+TEST_F(ObjectActionCommandsTest, PassingAndKnockingOnADoor)
+{
+    auto* l_pDoor = new CQDSDoor(QD_OBJECT_INVALID);
+    l_pDoor->m_bLocked = 1;
+    l_pDoor->m_oidArea = 0x300;
+    l_pDoor->m_vPosition[0] = 2.0f;
+    // Passing is always possible; for a door the caller's walks remember it.
+    EXPECT_EQ(IntOf(337, {O(l_pDoor->m_idSelf), I(3)}), 1);
+    Call(338, {O(l_pDoor->m_idSelf), I(3)});
+    EXPECT_EQ(m_pCreature->m_pPathfindInfo->m_oidExcludedDoor, l_pDoor->m_idSelf);
+    EXPECT_TRUE(Actions(m_pCreature).empty());
+
+    // Knocking needs the spell ready, a door that is not plot and one that needs no key.
+    EXPECT_EQ(IntOf(337, {O(l_pDoor->m_idSelf), I(4)}), 0);
+    Call(338, {O(l_pDoor->m_idSelf), I(4)});
+    EXPECT_TRUE(Actions(m_pCreature).empty());
+    m_pCreature->m_bUnlimitedSpells = 1;
+    struct Case {
+        const char* m_pName;
+        int32_t m_bPlot;
+        int32_t m_bKeyRequired;
+        int32_t m_nExpected;
+    };
+    for (const Case& l_case : {Case{"plain", 0, 0, 1}, Case{"plot", 1, 0, 0}, Case{"key", 0, 1, 0}}) {
+        SCOPED_TRACE(l_case.m_pName);
+        l_pDoor->m_bPlot = l_case.m_bPlot;
+        l_pDoor->m_bKeyRequired = l_case.m_bKeyRequired;
+        EXPECT_EQ(IntOf(337, {O(l_pDoor->m_idSelf), I(4)}), l_case.m_nExpected);
+    }
+    l_pDoor->m_bPlot = 1;
+    l_pDoor->m_bKeyRequired = 0;
+    Call(338, {O(l_pDoor->m_idSelf), I(4)});
+    EXPECT_TRUE(Actions(m_pCreature).empty());
+    l_pDoor->m_bPlot = 0;
+    Call(338, {O(l_pDoor->m_idSelf), I(4)});
+    // The cast (action 15) of the knock spell from the first class entry, at the door.
+    const std::vector<CQDSActionNode*> l_actions = Actions(m_pCreature);
+    ASSERT_FALSE(l_actions.empty());
+    EXPECT_EQ(l_actions.back()->m_nActionId, 15u);
+    EXPECT_EQ(l_actions.back()->GetInteger(0), 93);
+    EXPECT_EQ(l_actions.back()->GetInteger(1), 0);
+    EXPECT_EQ(l_actions.back()->GetObjectId(5), l_pDoor->m_idSelf);
+}
+
+TEST_F(ObjectActionCommandsTest, UsingASkillNeedsACreatureInAnAreaAndASkillNumber)
+{
+    CQDSCreatureStats* l_pStats = m_pCreature->m_pStats;
+    l_pStats->m_nNumSkills = 20;
+    l_pStats->m_pSkillRanks = std::make_unique<int8_t[]>(20);
+    g_pRules->m_nNumSkills = 20;
+    g_pRules->m_lstSkills = std::make_unique<CQDSkill[]>(20);
+    l_pStats->SetBaseSkillRank(9, 3);
+    auto* l_pDoor = new CQDSDoor(QD_OBJECT_INVALID);
+    auto* l_pPick = new CQDSItem;
+
+    // Skill 9 queues the unlock with the item; a skill number that would wrap onto 9 does nothing.
+    Call(288, {I(9 + 256), O(l_pDoor->m_idSelf)});
+    Call(288, {I(9), O(l_pDoor->m_idSelf), I(256)});
+    EXPECT_TRUE(Actions(m_pCreature).empty());
+    Call(288, {I(9), O(l_pDoor->m_idSelf), I(0), O(l_pPick->m_idSelf)});
+    ASSERT_EQ(ActionIds(m_pCreature), (std::vector<uint32_t>{38}));
+    EXPECT_EQ(Actions(m_pCreature)[0]->GetObjectId(0), l_pDoor->m_idSelf);
+    EXPECT_EQ(Actions(m_pCreature)[0]->GetObjectId(1), l_pPick->m_idSelf);
+    m_pCreature->ClearAllActions();
+    Call(288, {I(9), O(l_pDoor->m_idSelf)});
+    ASSERT_EQ(ActionIds(m_pCreature), (std::vector<uint32_t>{38}));
+    EXPECT_EQ(Actions(m_pCreature)[0]->GetObjectId(1), kInvalid);
+    m_pCreature->ClearAllActions();
+
+    // Out of any area, or run without an object: nothing, for feats as for skills.
+    m_pCreature->m_oidArea = kInvalid;
+    Call(288, {I(9), O(l_pDoor->m_idSelf)});
+    m_pCreature->m_oidArea = 0x300;
+    RunAs(m_pCreature->m_idSelf, 0);
+    Call(288, {I(9), O(l_pDoor->m_idSelf)});
+    l_pStats->AddFeat(9);
+    Call(287, {I(9), O(l_pDoor->m_idSelf)});
+    EXPECT_TRUE(Actions(m_pCreature).empty());
+    // A feat the creature has, used on the target: an attack.
+    RunAs(m_pCreature->m_idSelf);
+    Call(287, {I(9 + 65536), O(l_pDoor->m_idSelf)});
+    EXPECT_TRUE(Actions(m_pCreature).empty());
+    Call(287, {I(9), O(l_pDoor->m_idSelf)});
+    EXPECT_FALSE(Actions(m_pCreature).empty());
+}
+
+TEST_F(ObjectActionCommandsTest, CounteringWalksUpToAnotherCreatureInAnArea)
+{
+    CQDSCreature* l_pCaster = NewCreature();
+    l_pCaster->m_oidArea = 0x300;
+    m_pCreature->m_nActivityFlags = 0x2;
+    auto* l_pPlaceable = new CQDSPlaceable(QD_OBJECT_INVALID);
+    l_pPlaceable->m_oidArea = 0x300;
+    // Not a creature, the caller itself: nothing.
+    Call(566, {O(l_pPlaceable->m_idSelf)});
+    Call(566, {O(m_pCreature->m_idSelf)});
+    EXPECT_TRUE(Actions(m_pCreature).empty());
+    // An earlier order goes: the walk comes first, in the group of the counter that follows.
+    Call(484, {O(l_pPlaceable->m_idSelf)});
+    Call(566, {O(l_pCaster->m_idSelf)});
+    EXPECT_EQ(ActionIds(m_pCreature), (std::vector<uint32_t>{17, 50}));
+    const std::vector<CQDSActionNode*> l_actions = Actions(m_pCreature);
+    EXPECT_EQ(l_actions[0]->m_nGroupId, l_actions[1]->m_nGroupId);
+    EXPECT_EQ(l_actions[1]->GetObjectId(0), l_pCaster->m_idSelf);
+    EXPECT_EQ(m_pCreature->m_oidCounterspellTarget, l_pCaster->m_idSelf);
+    // Without the caller's counter flag nothing changes.
+    m_pCreature->ClearAllActions();
+    m_pCreature->m_nActivityFlags = 0;
+    Call(566, {O(l_pCaster->m_idSelf)});
+    EXPECT_TRUE(Actions(m_pCreature).empty());
+}
+
+TEST_F(ObjectActionCommandsTest, AStoredActionRunsOnlyForACommandableWorldObject)
+{
+    // The command saves the running level's situation.
+    m_vm.m_nRecursionLevel = 0;
+    ASSERT_EQ(Run(294, 1), 0);
+    ASSERT_EQ(ActionIds(m_pCreature), (std::vector<uint32_t>{37}));
+    m_pCreature->ClearAllActions();
+    m_pCreature->m_bCommandable = 0;
+    ASSERT_EQ(Run(294, 1), 0);
+    m_pCreature->m_bCommandable = 1;
+    // Run by an area, or by nothing at all: the situation is dropped unrun.
+    RunAs(0x300);
+    ASSERT_EQ(Run(294, 1), 0);
+    RunAs(m_pCreature->m_idSelf, 0);
+    ASSERT_EQ(Run(294, 1), 0);
+    EXPECT_TRUE(Actions(m_pCreature).empty());
+    EXPECT_EQ(StackSize(), 0);
+    m_vm.m_nRecursionLevel = -1;
 }
 
 }  // namespace

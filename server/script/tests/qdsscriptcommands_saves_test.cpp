@@ -163,6 +163,25 @@ TEST_F(SavesTest, SaveDcComesFromTheCaller)
     EXPECT_EQ(IntOf(110, {O(0x4444), I(10)}), 0);
 }
 
+TEST_F(SavesTest, ASaveWithoutItsVersusArgumentLeavesTheCallersValueBelow)
+{
+    CQDSCreature* l_pCreature = Creature();
+    for (const int32_t l_nCommand : {108, 109, 110}) {
+        SCOPED_TRACE(l_nCommand);
+        m_vm.PushObject(0x1234);
+        m_vm.PushInteger(0);
+        m_vm.PushInteger(10);
+        m_vm.PushObject(l_pCreature->m_idSelf);
+        ASSERT_EQ(Run(l_nCommand, 3), 0);
+        ASSERT_EQ(StackSize(), 2);
+        int32_t l_nResult = -1;
+        uint32_t l_oidBelow = 0;
+        EXPECT_TRUE(m_vm.PopInteger(l_nResult));
+        EXPECT_TRUE(m_vm.PopObject(l_oidBelow));
+        EXPECT_EQ(l_oidBelow, 0x1234u);
+    }
+}
+
 TEST_F(SavesTest, TouchAttackRollsAndTellsBothPlayers)
 {
     CQDSCreature* l_pAttacker = Creature();

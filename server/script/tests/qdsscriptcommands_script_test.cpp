@@ -77,7 +77,8 @@ TEST_F(CompiledScriptTest, TheGamesDeclarationsCompileAndNumberEveryCommandInOrd
     ASSERT_FALSE(l_sDeclarations.empty());
     m_sources.Add("qdscript", l_sDeclarations);
 
-    // Each declaration ends with its number; call every command once with values of its types.
+    // Each declaration ends with its number; call every command with values of its types, once
+    // with the defaults left out and, where it has defaults, once more with every argument.
     const std::regex l_declaration(R"(^\s*(\w+)\s+(\w+)\((.*)\);\s*//\s*(\d+)\s*$)");
     const std::regex l_parameter(R"(^\s*(\w+)\s+\w+\s*(=.*)?$)");
     std::string l_sBody;
@@ -91,13 +92,12 @@ TEST_F(CompiledScriptTest, TheGamesDeclarationsCompileAndNumberEveryCommandInOrd
         }
         ASSERT_EQ(std::stoi(l_match[4]), l_nNext) << l_sLine;
         std::vector<std::string> l_arguments;
+        size_t l_nRequired = 0;
+        int32_t l_nActions = 0;
         std::stringstream l_parameters(l_match[3].str());
         for (std::string l_sParameter; std::getline(l_parameters, l_sParameter, ',');) {
             std::smatch l_parameterMatch;
             ASSERT_TRUE(std::regex_match(l_sParameter, l_parameterMatch, l_parameter)) << l_sLine;
-            if (l_parameterMatch[2].matched) {
-                break;  // defaults from here on
-            }
             const std::string l_sType = l_parameterMatch[1];
             l_arguments.push_back(l_sType == "int"      ? "1"
                                   : l_sType == "float"  ? "1.0"
@@ -105,16 +105,28 @@ TEST_F(CompiledScriptTest, TheGamesDeclarationsCompileAndNumberEveryCommandInOrd
                                   : l_sType == "object" ? "OBJECT_SELF"
                                   : l_sType == "action" ? "ClearAllActions()"
                                                         : "v_" + l_sType);
-            if (l_sType == "action") {
-                l_expected.push_back(9);
+            if (!l_parameterMatch[2].matched) {
+                ASSERT_EQ(l_nRequired, l_arguments.size() - 1) << "a required argument after a default: " << l_sLine;
+                ++l_nRequired;
+                l_nActions += l_sType == "action" ? 1 : 0;
             }
         }
-        std::string l_sCall = l_match[2].str() + "(";
-        for (size_t i = 0; i < l_arguments.size(); ++i) {
-            l_sCall += (i > 0 ? ", " : "") + l_arguments[i];
+        for (const size_t l_nGiven : {l_nRequired, l_arguments.size()}) {
+            std::string l_sCall = l_match[2].str() + "(";
+            for (size_t i = 0; i < l_nGiven; ++i) {
+                l_sCall += (i > 0 ? ", " : "") + l_arguments[i];
+            }
+            l_sBody += "    " + l_sCall + ");\n";
+            // An action argument compiles to its own code, which calls its command first.
+            for (int32_t i = 0; i < l_nActions; ++i) {
+                l_expected.push_back(9);
+            }
+            l_expected.push_back(l_nNext);
+            if (l_nRequired == l_arguments.size()) {
+                break;
+            }
         }
-        l_sBody += "    " + l_sCall + ");\n";
-        l_expected.push_back(l_nNext++);
+        ++l_nNext;
     }
     ASSERT_EQ(l_nNext, CQDSScriptCommands::kCommandCount);
 

@@ -1,0 +1,358 @@
+// Every command the game's declarations list, called the way compiled scripts call it: with values
+// of its declared types, with every argument, with the defaults left out and with every count in
+// between, against several kinds of objects and values. Each must exist, take exactly its
+// arguments off the stack, leave the caller's values below them alone and push exactly its
+// declared result.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "scriptcommandsfixture.h"
+#include "scriptvm/virtualmachinestack.h"
+#include "serverobject/qdslocation.h"
+#include "serverworld/qdsitem.h"
+#include "serverworld/qdsitemrepository.h"
+
+namespace qdv::test {
+namespace everycommand {
+
+// Commands that other work of this round brings; until it is merged they may still answer -642.
+// Everything else must run. Empty this list once those commands are in.
+const std::set<int32_t> kExpectedMissing = {
+    // output and random numbers; script values, texts and small queries
+    0, 1, 2, 4, 5, 141, 272, 295, 298, 304, 396, 424, 510, 513, 522, 543, 560, 561, 571, 578, 582, 694, 814,
+    // names, descriptions, table text, inventory view; creature appearance
+    701, 710, 765, 778, 779, 788, 789, 790, 791, 792, 793, 794, 795, 830, 831, 832, 833, 834, 836, 837, 843,
+    844};
+
+// Numbers that no command owns: they answer -642 as every number without an implementation does.
+const std::set<int32_t> kReserved = {369};
+
+struct Parameter {
+    std::string m_sType;
+    bool m_bOptional = false;
+};
+
+struct Declaration {
+    int32_t m_nNumber = -1;
+    std::string m_sName;
+    std::string m_sResult;
+    std::vector<Parameter> m_parameters;
+    size_t Required() const
+    {
+        return static_cast<size_t>(std::count_if(m_parameters.begin(), m_parameters.end(),
+                                                 [](const Parameter& p) { return !p.m_bOptional; }));
+    }
+};
+
+int32_t StructureKind(const std::string& a_sType)
+{
+    static const char* const kKinds[] = {"effect", "event", "location", "talent", "itemproperty"};
+    for (int32_t i = 0; i < 5; ++i) {
+        if (a_sType == kKinds[i]) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The declarations in number order; empty when the file cannot be read or a line breaks the order.
+const std::vector<Declaration>& Declarations()
+{
+    static const std::vector<Declaration> s_declarations = [] {
+        std::vector<Declaration> l_out;
+        std::ifstream l_file(QDV_RULES_DATA_DIR "/qdscript.nss");
+        const std::regex l_declaration(R"(^\s*(\w+)\s+(\w+)\((.*)\);\s*//\s*(\d+)\s*$)");
+        const std::regex l_parameter(R"(^\s*(\w+)\s+\w+\s*(=.*)?$)");
+        for (std::string l_sLine; std::getline(l_file, l_sLine);) {
+            std::smatch l_match;
+            if (!std::regex_match(l_sLine, l_match, l_declaration)) {
+                continue;
+            }
+            Declaration l_command;
+            l_command.m_nNumber = std::stoi(l_match[4]);
+            l_command.m_sResult = l_match[1];
+            l_command.m_sName = l_match[2];
+            std::stringstream l_parameters(l_match[3].str());
+            for (std::string l_sParameter; std::getline(l_parameters, l_sParameter, ',');) {
+                std::smatch l_parameterMatch;
+                if (!std::regex_match(l_sParameter, l_parameterMatch, l_parameter)) {
+                    return std::vector<Declaration>{};
+                }
+                l_command.m_parameters.push_back({l_parameterMatch[1], l_parameterMatch[2].matched});
+            }
+            if (l_command.m_nNumber != static_cast<int32_t>(l_out.size())) {
+                return std::vector<Declaration>{};
+            }
+            l_out.push_back(l_command);
+        }
+        return l_out;
+    }();
+    return s_declarations;
+}
+
+// The argument letters the command table checks a call against, as the declaration gives them.
+std::string SignatureOf(const Declaration& a_command)
+{
+    std::string l_s;
+    bool l_bOptional = false;
+    for (const Parameter& l_parameter : a_command.m_parameters) {
+        if (l_parameter.m_bOptional && !l_bOptional) {
+            l_s += '|';
+            l_bOptional = true;
+        }
+        const std::string& t = l_parameter.m_sType;
+        const int32_t l_nKind = StructureKind(t);
+        l_s += l_nKind >= 0        ? static_cast<char>('0' + l_nKind)
+               : t == "int"        ? 'i'
+               : t == "float"      ? 'f'
+               : t == "string"     ? 's'
+               : t == "object"     ? 'o'
+               : t == "vector"     ? 'v'
+               : t == "action"     ? 'a'
+                                   : '?';
+    }
+    return l_s;
+}
+
+// Whether the table takes every call the declaration allows and nothing of another type: the
+// declared types lead the table's letters in order, the table asks for no more arguments than the
+// declaration requires, and letters beyond the declared ones are optional. A table may be more
+// lenient than the declaration where a command pops only what the call carries.
+bool TakesTheDeclaredCalls(const std::string& a_sTable, const std::string& a_sDeclared)
+{
+    auto l_types = [](const std::string& a_s) {
+        std::string l_out;
+        std::copy_if(a_s.begin(), a_s.end(), std::back_inserter(l_out), [](char c) { return c != '|'; });
+        return l_out;
+    };
+    auto l_required = [](const std::string& a_s) { return std::min(a_s.find('|'), a_s.size()); };
+    const std::string l_sTable = l_types(a_sTable);
+    const std::string l_sDeclared = l_types(a_sDeclared);
+    return l_sTable.compare(0, l_sDeclared.size(), l_sDeclared) == 0 && l_required(a_sTable) <= l_required(a_sDeclared);
+}
+
+// Stack cells of a value of the type, and the type of each.
+std::vector<uint8_t> CellsOf(const std::string& a_sType)
+{
+    const int32_t l_nKind = StructureKind(a_sType);
+    if (l_nKind >= 0) {
+        return {static_cast<uint8_t>(CVirtualMachineStack::kTypeEngineStructure + l_nKind)};
+    }
+    if (a_sType == "int") {
+        return {CVirtualMachineStack::kTypeInt};
+    }
+    if (a_sType == "float") {
+        return {CVirtualMachineStack::kTypeFloat};
+    }
+    if (a_sType == "string") {
+        return {CVirtualMachineStack::kTypeString};
+    }
+    if (a_sType == "object") {
+        return {CVirtualMachineStack::kTypeObject};
+    }
+    if (a_sType == "vector") {
+        return {CVirtualMachineStack::kTypeFloat, CVirtualMachineStack::kTypeFloat, CVirtualMachineStack::kTypeFloat};
+    }
+    return {};  // void, action
+}
+
+// How one call is made: which object every object argument names, whether the script runs on an
+// object, and whether the optional arguments are given.
+struct Variant {
+    const char* m_pName;
+    int m_nObject;  // 0 the caller, 1 another creature, 2 an item the caller holds, 3 the area, 4 invalid
+    bool m_bRunsOnObject;
+    bool m_bAllArguments;
+    int32_t m_nInt = 1;
+    float m_fFloat = 1.0f;
+    const char* m_pText = "x";
+};
+
+const Variant kVariants[] = {
+    {"caller, all arguments", 0, true, true},
+    {"caller, defaults", 0, true, false},
+    {"another creature", 1, true, true},
+    {"an item", 2, true, true},
+    {"the area", 3, true, true},
+    {"invalid objects", 4, true, true},
+    {"no object runs the script", 4, false, false},
+    {"negative numbers, empty texts", 0, true, true, -1, -1.0f, ""},
+    {"large numbers", 1, true, true, 1000000, 1.0e6f, "a text much longer than any tag or resource name"},
+};
+
+constexpr int32_t kSentinel = 0x5eed;
+constexpr int32_t kBlock = 53;  // commands per test: 16 tests cover 0 to 847
+
+class EveryCommandTest : public ScriptCommandsTest, public ::testing::WithParamInterface<int32_t> {
+protected:
+    void SetUp() override
+    {
+        ScriptCommandsTest::SetUp();
+        InstallRules();
+        MakeRules();
+    }
+
+    // A fresh little world for each command: an area, the caller and another creature standing
+    // in it, and an item the caller holds.
+    void MakeWorld()
+    {
+        m_pArea = NewArea(m_nNextArea);
+        m_nNextArea += 0x10;
+        m_pCaller = NewCreature();
+        m_pCaller->SetArea(m_pArea);
+        m_pCaller->m_vPosition[0] = 5.0f;
+        m_pCaller->m_vPosition[1] = 5.0f;
+        m_pOther = NewCreature();
+        m_pOther->SetArea(m_pArea);
+        m_pOther->m_vPosition[0] = 7.0f;
+        m_pOther->m_vPosition[1] = 5.0f;
+        auto* l_pItem = new CQDSItem;
+        CQDSItem* l_pAdded = l_pItem;
+        if (m_pCaller->m_pItemRepository != nullptr &&
+            m_pCaller->m_pItemRepository->AddItem(l_pAdded, CQDSItemRepository::kAnyCell,
+                                                  CQDSItemRepository::kAnyCell, 0) == 1) {
+            l_pItem->m_oidPossessor = m_pCaller->m_idSelf;
+        }
+        m_oidItem = l_pItem->m_idSelf;
+    }
+
+    uint32_t ObjectFor(const Variant& a_variant) const
+    {
+        switch (a_variant.m_nObject) {
+        case 0: return m_pCaller->m_idSelf;
+        case 1: return m_pOther->m_idSelf;
+        case 2: return m_oidItem;
+        case 3: return m_pArea->m_idSelf;
+        default: return kInvalid;
+        }
+    }
+
+    void Push(const std::string& a_sType, const Variant& a_variant)
+    {
+        const int32_t l_nKind = StructureKind(a_sType);
+        if (l_nKind == CQDSScriptCommands::STRUCTURE_LOCATION) {
+            CQDSLocation l_location;
+            // Where objects are invalid, so is the place.
+            l_location.m_oidArea = a_variant.m_nObject == 4 ? kInvalid : m_pArea->m_idSelf;
+            l_location.m_vPosition[0] = 6.0f;
+            l_location.m_vPosition[1] = 6.0f;
+            PushLocation(l_location);
+        } else if (l_nKind >= 0) {
+            void* l_pValue = m_commands.NewEngineStructure(l_nKind);
+            m_vm.PushEngineStructure(l_nKind, l_pValue);
+            m_commands.DeleteEngineStructure(l_nKind, l_pValue);
+        } else if (a_sType == "int") {
+            m_vm.PushInteger(a_variant.m_nInt);
+        } else if (a_sType == "float") {
+            m_vm.PushFloat(a_variant.m_fFloat);
+        } else if (a_sType == "string") {
+            m_vm.PushString(a_variant.m_pText);
+        } else if (a_sType == "object") {
+            m_vm.PushObject(ObjectFor(a_variant));
+        } else if (a_sType == "vector") {
+            m_vm.PushVector(CScriptVector{6.0f, 6.0f, 0.0f});
+        }
+        // An action argument is no stack value: the command saves the running script's situation.
+    }
+
+    void Call(const Declaration& a_command, const Variant& a_variant)
+    {
+        Call(a_command, a_variant, a_variant.m_bAllArguments ? a_command.m_parameters.size() : a_command.Required());
+    }
+    void Call(const Declaration& a_command, const Variant& a_variant, size_t l_nGiven)
+    {
+        SCOPED_TRACE(std::string(a_variant.m_pName) + ", " + std::to_string(l_nGiven) + " arguments");
+        m_vm.m_cRunTimeStack.SetStackPointer(0);
+        m_vm.PushInteger(kSentinel);
+        RunAs(m_pCaller->m_idSelf, a_variant.m_bRunsOnObject ? 1 : 0);
+        for (size_t i = l_nGiven; i-- > 0;) {
+            Push(a_command.m_parameters[i].m_sType, a_variant);
+        }
+
+        const int32_t l_nResult = Run(a_command.m_nNumber, static_cast<int32_t>(l_nGiven));
+        ASSERT_EQ(l_nResult, 0);
+
+        const std::vector<uint8_t> l_cells = CellsOf(a_command.m_sResult);
+        const CVirtualMachineStack& l_stack = m_vm.m_cRunTimeStack;
+        ASSERT_EQ(StackSize(), 1 + static_cast<int32_t>(l_cells.size())) << "cells left above the caller's value";
+        for (size_t i = 0; i < l_cells.size(); ++i) {
+            EXPECT_EQ(l_stack.GetType(static_cast<int32_t>(1 + i)), l_cells[i]) << "result cell " << i;
+        }
+        m_vm.m_cRunTimeStack.SetStackPointer(1);
+        int32_t l_nBelow = 0;
+        ASSERT_TRUE(m_vm.PopInteger(l_nBelow));
+        EXPECT_EQ(l_nBelow, kSentinel);
+    }
+
+    CQDSArea* m_pArea = nullptr;
+    CQDSCreature* m_pCaller = nullptr;
+    CQDSCreature* m_pOther = nullptr;
+    uint32_t m_oidItem = kInvalid;
+    uint32_t m_nNextArea = 0x900;
+};
+
+TEST(EveryCommandDeclarationTest, TheDeclarationsNumberEveryCommandOnce)
+{
+    ASSERT_EQ(Declarations().size(), static_cast<size_t>(CQDSScriptCommands::kCommandCount));
+}
+
+TEST_P(EveryCommandTest, RunsAndKeepsTheStackToItsDeclaration)
+{
+    const std::vector<Declaration>& l_declarations = Declarations();
+    ASSERT_EQ(l_declarations.size(), static_cast<size_t>(CQDSScriptCommands::kCommandCount));
+    // Commands that act on a script's own running level need one.
+    m_vm.m_nRecursionLevel = 0;
+    const int32_t l_nEnd = std::min(GetParam() + kBlock, CQDSScriptCommands::kCommandCount);
+    for (int32_t l_nCommand = GetParam(); l_nCommand < l_nEnd; ++l_nCommand) {
+        const Declaration& l_command = l_declarations[static_cast<size_t>(l_nCommand)];
+        SCOPED_TRACE(std::to_string(l_nCommand) + " " + l_command.m_sName);
+        const char* l_pSignature = m_commands.GetSignature(l_nCommand);
+        m_vm.m_cRunTimeStack.SetStackPointer(0);
+        const bool l_bBuilt = Run(l_nCommand, 0) != CQDSScriptCommands::kNoSuchCommand;
+        m_vm.m_cRunTimeStack.SetStackPointer(0);
+        if (kReserved.count(l_nCommand) != 0) {
+            EXPECT_FALSE(l_bBuilt) << "a reserved number runs";
+            continue;
+        }
+        if (!l_bBuilt) {
+            EXPECT_EQ(kExpectedMissing.count(l_nCommand), 1u) << "not built";
+            continue;
+        }
+        EXPECT_EQ(kExpectedMissing.count(l_nCommand), 0u) << "runs now: take it off the expected-missing list";
+        // A command without table letters checks its own arguments.
+        if (l_pSignature != nullptr) {
+            EXPECT_TRUE(TakesTheDeclaredCalls(l_pSignature, SignatureOf(l_command)))
+                << "table " << l_pSignature << ", declared " << SignatureOf(l_command);
+        }
+        MakeWorld();
+        for (const Variant& l_variant : kVariants) {
+            Call(l_command, l_variant);
+            if (HasFatalFailure()) {
+                break;
+            }
+        }
+        // Some but not all of the optional arguments: the values below them are the caller's.
+        for (size_t l_nGiven = l_command.Required() + 1; l_nGiven < l_command.m_parameters.size(); ++l_nGiven) {
+            Call(l_command, kVariants[0], l_nGiven);
+        }
+        m_pMaster->ClearEventQueue();
+    }
+    m_vm.m_nRecursionLevel = -1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, EveryCommandTest, ::testing::Range(0, CQDSScriptCommands::kCommandCount, kBlock),
+                         [](const ::testing::TestParamInfo<int32_t>& a_info) {
+                             return "From" + std::to_string(a_info.param);
+                         });
+
+}  // namespace everycommand
+}  // namespace qdv::test
