@@ -24,15 +24,6 @@
 namespace qdv::test {
 namespace everycommand {
 
-// Commands that other work of this round brings; until it is merged they may still answer -642.
-// Everything else must run. Empty this list once those commands are in.
-const std::set<int32_t> kExpectedMissing = {
-    // output and random numbers; script values, texts and small queries
-    0, 1, 2, 4, 5, 141, 272, 295, 298, 304, 396, 424, 510, 513, 522, 543, 560, 561, 571, 578, 582, 694, 814,
-    // names, descriptions, table text, inventory view; creature appearance
-    701, 710, 765, 778, 779, 788, 789, 790, 791, 792, 793, 794, 795, 830, 831, 832, 833, 834, 836, 837, 843,
-    844};
-
 // Numbers that no command owns: they answer -642 as every number without an implementation does.
 const std::set<int32_t> kReserved = {369};
 
@@ -324,10 +315,9 @@ TEST_P(EveryCommandTest, RunsAndKeepsTheStackToItsDeclaration)
             continue;
         }
         if (!l_bBuilt) {
-            EXPECT_EQ(kExpectedMissing.count(l_nCommand), 1u) << "not built";
+            ADD_FAILURE() << "not built";
             continue;
         }
-        EXPECT_EQ(kExpectedMissing.count(l_nCommand), 0u) << "runs now: take it off the expected-missing list";
         // A command without table letters checks its own arguments.
         if (l_pSignature != nullptr) {
             EXPECT_TRUE(TakesTheDeclaredCalls(l_pSignature, SignatureOf(l_command)))
