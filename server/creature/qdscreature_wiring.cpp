@@ -282,3 +282,17 @@ void CServerCreatureServices::DisconnectPlayer(CQDSPlayer* a_pPlayer, uint32_t a
         l_pLayer->DisconnectPlayer(a_pPlayer->m_nPlayerId, static_cast<int32_t>(a_nStrRef), true);
     }
 }
+
+void CServerCreatureServices::EndPossession(CQDSPlayer* a_pPlayer, uint32_t a_oidCreature)
+{
+    if (a_pPlayer == nullptr) {
+        return;
+    }
+    // The player goes back to its own character, and its client drops the possessed creature.
+    CQDSCreature* l_pOwn = qdscreature_internal::CreatureById(a_pPlayer->m_nCreatureId);
+    if (a_pPlayer->m_nGameObjectId == a_oidCreature && l_pOwn != nullptr && l_pOwn->m_idSelf != a_oidCreature) {
+        a_pPlayer->SetGameObject(l_pOwn);
+        ResetObjectUpdates(a_pPlayer);
+    }
+    SendClientState(a_pPlayer, 0);
+}

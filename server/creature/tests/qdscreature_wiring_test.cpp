@@ -195,4 +195,24 @@ TEST_F(CreatureWiringTest, TimingBarCarriesItsDurationAndKindAndHidesWithout)
     EXPECT_EQ(l_reader.ReadBool(), 0);
 }
 
+TEST_F(CreatureWiringTest, AnEndedPossessionGivesThePlayerItsOwnCharacterBack)
+{
+    CQDSCreature* l_pOwn = NewCreature();
+    CQDSCreature* l_pFamiliar = NewCreature();
+    CQDSPlayer* l_pPlayer = AddPlayer(5, l_pFamiliar);
+    l_pPlayer->m_nCreatureId = l_pOwn->m_idSelf;
+    m_app.GetInternal()->m_pMessage = &m_messages;
+
+    GetCreatureServices().EndPossession(l_pPlayer, l_pFamiliar->m_idSelf);
+    EXPECT_EQ(l_pPlayer->GetGameObjectId(), l_pOwn->m_idSelf);
+    // The party hears of the change of control first; the client then drops the creature.
+    ASSERT_FALSE(m_messages.m_sent.empty());
+    EXPECT_EQ(m_messages.m_sent.back().m_nMajor, 4);
+    EXPECT_EQ(m_messages.m_sent.back().m_nMinor, 10);
+
+    // A player that controls its own character keeps it.
+    GetCreatureServices().EndPossession(l_pPlayer, l_pFamiliar->m_idSelf);
+    EXPECT_EQ(l_pPlayer->GetGameObjectId(), l_pOwn->m_idSelf);
+}
+
 }  // namespace qdscreature_wiring_test

@@ -246,7 +246,7 @@ public:
     // The player's last-sent object state is forgotten, so the next update sends objects in full.
     virtual void ResetObjectUpdates(CQDSPlayer* a_pPlayer);
     // The player's possession of the creature ends and the client is told to drop it.
-    virtual void EndPossession(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidCreature*/) {}
+    virtual void EndPossession(CQDSPlayer* a_pPlayer, uint32_t a_oidCreature);
     // An associate left its master: the master's player no longer sees its inventory or sheet.
     virtual void CloseInventoryView(CQDSPlayer* a_pPlayer, uint32_t a_oidCreature);
     // Taking control of the familiar: the player's store closes with its message and the own
