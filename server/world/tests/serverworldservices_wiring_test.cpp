@@ -170,6 +170,15 @@ TEST_F(WorldWiringTest, ACreaturePossessedByAGameMasterReactsToNobody)
     }
 }
 
+TEST_F(WorldWiringTest, ACreatureThatTurnsToALockLeavesItsCombatModeButKeepsStealth)
+{
+    CQDSCreature* l_pCreature = NewCreature();
+    l_pCreature->m_nActivityFlags = CQDSCreature::ACTIVITY_STEALTH | 0x400;
+    m_services.CancelCreatureActivities(l_pCreature);
+    EXPECT_EQ(l_pCreature->GetActivity(CQDSCreature::ACTIVITY_COMBAT_MODES), 0);
+    EXPECT_EQ(l_pCreature->GetActivity(CQDSCreature::ACTIVITY_STEALTH), 1);
+}
+
 TEST_F(WorldWiringTest, ADeadCreatureThatIsNotLootableLeavesItsLootInABag)
 {
     auto l_pArea = std::make_unique<CQDSArea>(CResRef("wire"), 0, QD_OBJECT_INVALID);
