@@ -16,6 +16,7 @@
 #include "servercreature/qdscreature.h"
 #include "servercreature/servercreatureservices.h"
 #include "servermessages/qdsmessage.h"
+#include "serverobject/serveraimaster.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsitem.h"
 #include "tavbase/twoda.h"
@@ -148,6 +149,15 @@ void CServerCreatureServices::ProcessRemains(CQDSCreature* a_pCreature)
 {
     if (a_pCreature != nullptr) {
         a_pCreature->CreateBodyBag();
+    }
+}
+
+void CServerCreatureServices::AdjustWitnessReputation(CQDSCreature* a_pActor, uint32_t a_oidVictim, int32_t a_nKind)
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CServerAIMaster* l_pMaster = l_pApp != nullptr ? l_pApp->GetServerAIMaster() : nullptr;
+    if (l_pMaster != nullptr && a_pActor != nullptr) {
+        l_pMaster->AdjustReputationWithWitnesses(a_oidVictim, a_pActor->m_idSelf, a_nKind);
     }
 }
 

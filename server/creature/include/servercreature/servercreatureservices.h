@@ -146,7 +146,7 @@ public:
     virtual void RemoveTemporaryEffects(CQDSCreature* a_pCreature);
     // Combat and relations the skill uses touch.
     virtual void PacifyAttackers(CQDSCreature* a_pCreature);
-    virtual void AdjustWitnessReputation(CQDSCreature* /*a_pActor*/, uint32_t /*a_oidVictim*/, int32_t /*a_nKind*/) {}
+    virtual void AdjustWitnessReputation(CQDSCreature* a_pActor, uint32_t a_oidVictim, int32_t a_nKind);
     virtual void UnpossessFamiliar(CQDSCreature* a_pMaster);
     virtual void EndDomination(CQDSCreature* a_pCreature);
     // Removes the first queued round action of the kind (mapped through the round's action table)
