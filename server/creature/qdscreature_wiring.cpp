@@ -167,13 +167,12 @@ bool CServerCreatureServices::IsIgnoring(CQDSCreature* a_pTarget, CQDSCreature* 
 }
 
 void CServerCreatureServices::CastItemSpell(CQDSCreature* a_pCreature, int32_t a_nSpell, uint32_t a_oidTarget,
-                                           const float* a_vLocation, uint32_t a_oidItem)
+                                           const float* a_vLocation, uint32_t /*a_oidItem*/)
 {
     if (a_pCreature == nullptr || a_vLocation == nullptr) {
         return;
     }
-    a_pCreature->m_bSpellFromItem = 1;
-    a_pCreature->m_oidSpellCastItem = a_oidItem;
+    // The object's cast operation takes no source item; the impact names none.
     CQDSSpellFire l_fire;
     l_fire.m_nSpell = a_nSpell;
     l_fire.m_oidTarget = a_oidTarget;
