@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gamerules/qdfeedbackmessage.h"
+#include "serverapp/qdsplayerrecords.h"
 #include "serverarea/qdsarea.h"
 #include "servermessages/qdsmessage.h"
 #include "serverobject/qdsactionnode.h"
@@ -276,6 +277,23 @@ TEST_F(WorldWiringTest, SpokenLinesReachTheHearersAsParticipantsOrListeners)
         EXPECT_EQ(l_sent, r_case.m_expected);
         m_messages.m_sent.clear();
     }
+}
+
+TEST_F(WorldWiringTest, TheCorpsesWeaponsAreShownToThePlayersWhoKnowIt)
+{
+    CQDSCreature* l_pCorpse = NewCreature();
+    CQDSPlayer* l_pKnows = AddPlayer(1, NewCreature());
+    AddPlayer(2, NewCreature());
+    auto* l_pRecord = new CQDSLastUpdateObject;  // the player owns it
+    l_pRecord->m_nObjectId = l_pCorpse->m_idSelf;
+    l_pKnows->m_lstLastUpdateObjects.AddTail(l_pRecord);
+    m_app.GetInternal()->m_pMessage = &m_messages;
+
+    m_services.RefreshCorpseWeapons(l_pCorpse);
+    ASSERT_EQ(m_messages.m_sent.size(), 1u);
+    EXPECT_EQ(m_messages.m_sent[0].m_nPlayer, 1u);
+    EXPECT_EQ(m_messages.m_sent[0].m_nMajor, 5);
+    EXPECT_EQ(m_messages.m_sent[0].m_nMinor, 6);
 }
 
 }  // namespace serverworldservices_wiring_test
