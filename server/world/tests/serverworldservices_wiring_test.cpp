@@ -6,10 +6,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "gamerules/qdfeedbackmessage.h"
 #include "serverapp/qdsplayerrecords.h"
 #include "serverarea/qdsarea.h"
 #include "servermessages/qdsmessage.h"
