@@ -271,9 +271,9 @@ void CServerTavApp::AddModuleInfoWaiter(int32_t a_nPlayerId)
     }
 }
 
-void CServerTavApp::LoadModule(const CTavString& a_sName, int a_bSavedGame, CQDSPlayer* a_pPlayer)
+bool CServerTavApp::LoadModule(const CTavString& a_sName, int a_bSavedGame, CQDSPlayer* a_pPlayer)
 {
-    GetServerAppServices().LoadModule(m_pInternal, a_sName, a_bSavedGame, a_pPlayer);
+    return GetServerAppServices().LoadModule(m_pInternal, a_sName, a_bSavedGame, a_pPlayer);
 }
 
 void CServerTavApp::SaveGame(uint32_t a_nSlot, const CTavString& a_sName, const CTavString& a_sModuleName,

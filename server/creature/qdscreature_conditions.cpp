@@ -41,6 +41,15 @@ constexpr uint8_t kSaveTypeDisease = 3;
 constexpr uint8_t kSaveTypePoison = 2;
 constexpr uint32_t kDamageFlagBlood = 4103;
 
+// A recount that finds another weight is reported to the character record.
+void StoreCarriedWeight(CQDSCreature& r_creature, int32_t a_nWeight)
+{
+    if (a_nWeight != r_creature.m_nCarriedWeight) {
+        r_creature.m_bWeightChanged = 1;
+    }
+    r_creature.m_nCarriedWeight = a_nWeight;
+}
+
 C2DA* Table(std::unique_ptr<C2DA> CQDTwoDimArrays::* a_pMember)
 {
     CQDTwoDimArrays* l_pArrays = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
@@ -219,7 +228,7 @@ void CQDSCreature::UpdateEncumbranceState(int a_bFeedback)
     const bool l_bHenchman = m_nAssociateType == 1 && m_oidMaster != QD_OBJECT_INVALID;
     if (!l_bPlayerCharacter && !l_bHenchman) {
         if (m_bTrackWeight != 0) {
-            m_nCarriedWeight = GetTotalWeight();
+            StoreCarriedWeight(*this, GetTotalWeight());
         }
         return;
     }
@@ -238,7 +247,7 @@ void CQDSCreature::UpdateEncumbranceState(int a_bFeedback)
     Int(l_pTable, l_nStrength, "Normal", l_nNormal);
     Int(l_pTable, l_nStrength, "Heavy", l_nHeavy);
     const int32_t l_nWeight = GetTotalWeight();
-    m_nCarriedWeight = l_nWeight;
+    StoreCarriedWeight(*this, l_nWeight);
     const int32_t l_nOld = m_nEncumbranceState;
     const int32_t l_nNew = l_nWeight > l_nHeavy ? 2 : (l_nWeight > l_nNormal ? 1 : 0);
     m_nEncumbranceState = l_nNew;

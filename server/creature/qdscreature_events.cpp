@@ -402,7 +402,8 @@ void CQDSCreature::HandleRangedAttackEvent(uint32_t a_oidCaller, CQDSAttackRecor
     }
     GetCreatureServices().BroadcastRangedAttack(l_pAttacker, m_idSelf, a_pRecord->m_vRangedTarget,
                                                 qdscreature_events::ProjectileLook(l_pWeapon),
-                                                a_pRecord->m_bRangedAttack == 1 ? 13 : 0);
+                                                a_pRecord->m_bRangedAttack == 1 ? 13 : 0, a_pRecord->m_nAttackResult,
+                                                a_pRecord->m_nReactionDelay);
 }
 
 void CQDSCreature::HandleFeedbackEvent(uint32_t a_oidCaller, CQDFeedbackMessage* a_pRecord)

@@ -79,6 +79,10 @@ void CQDSCharacterEntry::PlayerEnterModule(CServerTavAppInternal* a_pServer, CQD
         CQDSCharacterFiles::LoadCreatureFromPlayerList(a_pPlayer, a_pPlayer->m_nPlayerListIndex, 1, 1, 1, 0);
     } else if (!a_bUseSavedCharacter && a_bUseSavedLocation && a_pPlayer->m_nPlayerListIndex != -1) {
         CQDSCharacterFiles::LoadLocationFromPlayerList(a_pPlayer, a_pPlayer->m_nPlayerListIndex);
+        CQDSCreature* l_pOwn = CreatureOf(a_pServer, a_pPlayer);
+        if (l_pOwn != nullptr && OnePartyOnly(a_pServer) && l_pOwn->m_pStats != nullptr && l_pOwn->m_pStats->m_nFactionId >= 0) {
+            r_services.NotifyFactionMembers(l_pOwn);
+        }
     } else if (CQDSPlayerTurd* l_pTurd = r_services.FindDepartedPlayer(a_pPlayer)) {
         const CQDSObject* l_pRecord = l_pTurd;
         if (l_pRecord->m_oidArea != QD_OBJECT_INVALID && a_pServer->GetAreaById(l_pRecord->m_oidArea) != nullptr) {
@@ -200,24 +204,28 @@ void CServerCreatureServices::ExportPlayerCharacter(CServerTavAppInternal* a_pSe
     CQDSCharacterEntry::ExportPlayerCharacter(a_pServer, a_pClient);
 }
 
-int CQDSCharacterEntry::ExportCharacter(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPlayer)
+namespace qdscharacterentry {
+
+// The player's character (its master's while it possesses a familiar or acts for a game master),
+// in its own form, as the bytes of a character file; the temporary file is gone again after.
+// Null when there is no such character or it cannot be written.
+CQDSCreature* PackCharacter(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPlayer, std::vector<uint8_t>& r_bytes)
 {
-    using namespace qdscharacterentry;
     CQDSCreature* l_pCreature = CreatureOf(a_pServer, a_pPlayer);
     if (l_pCreature == nullptr) {
-        return 0;
+        return nullptr;
     }
     if (l_pCreature->GetIsPossessedFamiliar() || l_pCreature->m_nAssociateType == CQDSCreature::ASSOCIATE_GAME_MASTER ||
         l_pCreature->m_nAssociateType == CQDSCreature::ASSOCIATE_GAME_MASTER_OTHER) {
         l_pCreature = a_pServer->GetCreatureById(l_pCreature->m_oidMaster);
         if (l_pCreature == nullptr) {
-            return 0;
+            return nullptr;
         }
     }
     CResGFF l_gff;
     CResGFFStructRef l_top;
     if (l_gff.CreateGFFFile(&l_top, CTavString("BIC "), CTavString("V2.0")) == 0) {
-        return 0;
+        return nullptr;
     }
     const int16_t l_nHitPoints = l_pCreature->m_nCurrentHitPoints;
     const int16_t l_nTemporary = l_pCreature->m_nTemporaryHitPoints;
@@ -234,36 +242,76 @@ int CQDSCharacterEntry::ExportCharacter(CServerTavAppInternal* a_pServer, CQDSPl
 
     const CTavString l_sFile("TEMP:temp_charfile");
     if (l_gff.WriteGFFFile(l_sFile, kTypeBic) == 0) {
-        return 0;
+        return nullptr;
     }
-    std::vector<uint8_t> l_bytes;
     {
         CTavFile l_in(l_sFile, kTypeBic, "rb");
         if (!l_in.IsOpen()) {
-            return 0;
+            return nullptr;
         }
         uint8_t l_aBlock[kReadBlock];
         for (;;) {
             const int l_nRead = l_in.Read(l_aBlock, 1, kReadBlock);
-            if (l_nRead <= 0 || l_bytes.size() + static_cast<size_t>(l_nRead) > kMaxExportBytes) {
+            if (l_nRead <= 0 || r_bytes.size() + static_cast<size_t>(l_nRead) > kMaxExportBytes) {
                 break;
             }
-            l_bytes.insert(l_bytes.end(), l_aBlock, l_aBlock + l_nRead);
+            r_bytes.insert(r_bytes.end(), l_aBlock, l_aBlock + l_nRead);
         }
-    }
-    int l_bSent = 0;
-    if (a_pServer->m_pMessage != nullptr && l_pCreature->m_pStats != nullptr) {
-        l_bSent = a_pServer->m_pMessage->SendModuleCharacterFile(static_cast<uint32_t>(a_pPlayer->m_nPlayerId),
-                                                           l_pCreature->m_pStats->m_sFirstName,
-                                                           l_pCreature->m_pStats->m_sLastName, l_bytes.data(),
-                                                           static_cast<uint32_t>(l_bytes.size()))
-                      ? 1
-                      : 0;
     }
     if (g_pTavResMan != nullptr) {
         g_pTavResMan->DeleteFile(l_sFile, kTypeBic);
     }
-    return l_bSent;
+    return l_pCreature;
+}
+
+}  // namespace qdscharacterentry
+
+int CQDSCharacterEntry::ExportCharacter(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPlayer)
+{
+    using namespace qdscharacterentry;
+    std::vector<uint8_t> l_bytes;
+    CQDSCreature* l_pCreature = PackCharacter(a_pServer, a_pPlayer, l_bytes);
+    if (l_pCreature == nullptr || a_pServer->m_pMessage == nullptr || l_pCreature->m_pStats == nullptr) {
+        return 0;
+    }
+    return a_pServer->m_pMessage->SendModuleCharacterFile(static_cast<uint32_t>(a_pPlayer->m_nPlayerId),
+                                                         l_pCreature->m_pStats->m_sFirstName,
+                                                         l_pCreature->m_pStats->m_sLastName, l_bytes.data(),
+                                                         static_cast<uint32_t>(l_bytes.size())) != 0
+               ? 1
+               : 0;
+}
+
+int CQDSCharacterEntry::DownloadCharacter(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPlayer)
+{
+    using namespace qdscharacterentry;
+    if (a_pServer == nullptr || a_pPlayer == nullptr || a_pServer->m_pMessage == nullptr) {
+        return 0;
+    }
+    const uint32_t l_nPlayerId = static_cast<uint32_t>(a_pPlayer->m_nPlayerId);
+    if (a_pPlayer->m_nCharacterSource == CQDSPlayer::SOURCE_UPLOADED ||
+        a_pPlayer->m_nCharacterSource == CQDSPlayer::SOURCE_DM_UPLOAD) {
+        std::vector<uint8_t> l_bytes;
+        CQDSCreature* l_pCreature = PackCharacter(a_pServer, a_pPlayer, l_bytes);
+        if (l_pCreature == nullptr || l_pCreature->m_pStats == nullptr) {
+            return 0;
+        }
+        return a_pServer->m_pMessage->SendCharacterDownload(l_nPlayerId, l_pCreature->m_pStats->m_sFirstName,
+                                                            l_pCreature->m_pStats->m_sLastName, l_bytes.data(),
+                                                            static_cast<uint32_t>(l_bytes.size())) != 0
+                   ? 1
+                   : 0;
+    }
+    const int l_bBackup =
+        a_pServer->m_pServerOptions != nullptr && a_pServer->m_pServerOptions->m_bBackupSavedCharacters != 0 ? 1 : 0;
+    if (CQDSCharacterFiles::SaveServerCharacter(a_pPlayer, l_bBackup) != 1) {
+        return 0;
+    }
+    return a_pServer->m_pMessage->SendCharacterSaved(
+               l_nPlayerId, CTavString(a_pPlayer->m_cCharacterResRef.GetResRefStr()),
+               a_pPlayer->m_nCharacterSource == CQDSPlayer::SOURCE_OWN_VAULT ? 1 : 0) != 0
+               ? 1
+               : 0;
 }
 
 namespace qdscharacterentry {

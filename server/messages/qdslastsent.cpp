@@ -159,6 +159,12 @@ int64_t CQDSLastSentCharacter::GetMemorisedSpell(int a_nEntry, int a_nLevel, int
     return l_pEntry != nullptr ? static_cast<int64_t>(l_pEntry->m_nSpell) : -1;
 }
 
+bool CQDSLastSentCharacter::IsRulesSpell(uint32_t a_nSpell)
+{
+    const CQDSpellArray* l_pSpells = g_pRules != nullptr ? g_pRules->m_pSpellArray.get() : nullptr;
+    return l_pSpells != nullptr && a_nSpell <= INT32_MAX && l_pSpells->GetSpell(static_cast<int32_t>(a_nSpell)) != nullptr;
+}
+
 int CQDSLastSentCharacter::SetMemorisedSpell(int a_nEntry, int a_nLevel, int32_t a_nSlot,
                                              const CQDSSentMemorisedSpell& a_entry)
 {
@@ -166,9 +172,7 @@ int CQDSLastSentCharacter::SetMemorisedSpell(int a_nEntry, int a_nLevel, int32_t
         static_cast<size_t>(a_nSlot) >= m_aMemorised[a_nEntry][a_nLevel].size()) {
         return 0;
     }
-    const CQDSpellArray* l_pSpells = g_pRules != nullptr ? g_pRules->m_pSpellArray.get() : nullptr;
-    if (l_pSpells == nullptr || a_entry.m_nSpell > INT32_MAX ||
-        l_pSpells->GetSpell(static_cast<int32_t>(a_entry.m_nSpell)) == nullptr) {
+    if (!IsRulesSpell(a_entry.m_nSpell)) {
         return 0;
     }
     m_aMemorised[a_nEntry][a_nLevel][static_cast<size_t>(a_nSlot)] = std::make_unique<CQDSSentMemorisedSpell>(a_entry);

@@ -59,18 +59,21 @@ int32_t CreatureSlotCount(const CQDSCreatureStats& a_stats, int a_nEntry, int a_
                                                                   static_cast<uint8_t>(a_nLevel)));
 }
 
-// The creature's memorised slot: -1 spell when empty.
+// The creature's memorised slot: -1 spell when empty. A spell the rules do not know counts as
+// empty: the copy cannot hold it, so it would otherwise be found changed in every update.
 CQDSSentMemorisedSpell CreatureSlot(const CQDSCreatureStats& a_stats, int a_nEntry, int a_nLevel, int32_t a_nSlot)
 {
     CQDSSentMemorisedSpell l_slot;
     const uint8_t l_nEntry = static_cast<uint8_t>(a_nEntry);
     const uint8_t l_nLevel = static_cast<uint8_t>(a_nLevel);
-    if (a_nSlot < 0 || a_nSlot > 255 || a_stats.GetMemorizedSpellId(l_nEntry, l_nLevel, static_cast<uint8_t>(a_nSlot)) < 0) {
+    const int32_t l_nSpell =
+        a_nSlot < 0 || a_nSlot > 255 ? -1 : a_stats.GetMemorizedSpellId(l_nEntry, l_nLevel, static_cast<uint8_t>(a_nSlot));
+    if (l_nSpell < 0 || !CQDSLastSentCharacter::IsRulesSpell(static_cast<uint32_t>(l_nSpell))) {
         l_slot.m_nSpell = 0xffffffffu;
         return l_slot;
     }
     const uint8_t l_nSlot = static_cast<uint8_t>(a_nSlot);
-    l_slot.m_nSpell = static_cast<uint32_t>(a_stats.GetMemorizedSpellId(l_nEntry, l_nLevel, l_nSlot));
+    l_slot.m_nSpell = static_cast<uint32_t>(l_nSpell);
     l_slot.m_bReady = a_stats.GetMemorizedSpellReady(l_nEntry, l_nLevel, l_nSlot) != 0 ? 1 : 0;
     l_slot.m_nMetaMagic = a_stats.GetMemorizedSpellMetaMagic(l_nEntry, l_nLevel, l_nSlot);
     l_slot.m_bDomainSpell = a_stats.GetMemorizedSpellIsDomain(l_nEntry, l_nLevel, l_nSlot) != 0 ? 1 : 0;
@@ -544,7 +547,7 @@ uint16_t CQDSMessage::GetCharacterMask(CQDSCreature* a_pCreature, CQDSLastSentCh
         a_pCreature->GetArmorClass() != a_pCopy->m_nArmorClass ||
         a_pCreature->m_nCarriedWeight != a_pCopy->m_nCarriedWeight ||
         static_cast<uint8_t>(r_stats.CanLevelUp() != 0 ? 1 : 0) != a_pCopy->m_nLevelUpAnswer ||
-        r_stats.GetLevel(0) != a_pCopy->m_nLevel) {
+        r_stats.GetLevel(0) != a_pCopy->m_nLevel || a_pCreature->m_bWeightChanged == 1) {
         l_nMask |= PART_GOLD;
     }
     uint32_t l_nUsable = 0;
@@ -984,6 +987,7 @@ void CQDSMessage::CopyCharacterValues(CQDSCreature* a_pCreature, CQDSLastSentCha
         a_pCopy->m_nCarriedWeight = a_pCreature->m_nCarriedWeight;
         a_pCopy->m_nLevelUpAnswer = r_stats.CanLevelUp() != 0 ? 1 : 0;
         a_pCopy->m_nLevel = r_stats.GetLevel(0);
+        a_pCreature->m_bWeightChanged = 0;
     }
     if (a_nMask & PART_SKILLS) {
         UsableSkills(r_stats, a_pCopy->m_nUsableSkills);

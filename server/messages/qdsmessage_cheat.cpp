@@ -530,8 +530,10 @@ int CQDSMessage::HandleCheatMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
             g_pRules->m_pSpellArray == nullptr || g_pRules->m_pSpellArray->GetSpell(l_nSpell) == nullptr) {
             return 0;
         }
-        // Only a game master's possessed creature casts with the class and options it names.
-        if (l_pCreature->m_bPossessedByPlayer == 0 || a_pPlayer->AsDungeonMaster() == nullptr) {
+        // Only a creature a game master fully possesses casts with the class and options it names.
+        CQDSDungeonMaster* l_pMaster = a_pPlayer->AsDungeonMaster();
+        if (l_pCreature->m_bPossessedByPlayer == 0 || l_pMaster == nullptr ||
+            l_pMaster->m_nPossessionMode != CQDSDungeonMaster::POSSESSION_FULL) {
             l_nClass = 255;
             l_nExtraLevel = 0;
             l_nMetamagic = 0;

@@ -282,3 +282,13 @@ int CQDSMessage::SendAttackListWithDamage(uint32_t a_nPlayerId, CQDSCreature* a_
 {
     return SendAttackListOfForm(*this, a_nPlayerId, a_pCreature, true);
 }
+
+bool CQDSMessage::SendSpellProjectile(uint32_t a_nPlayerId, uint32_t a_oidCaster, uint32_t a_oidTarget,
+                                      const float* a_vStart, const float* a_vEnd, int32_t a_nTime, uint8_t a_nKind,
+                                      int32_t a_nSpell, uint8_t a_nBaseItem)
+{
+    // A negative flight time cannot be drawn: the projectile lands at once.
+    const uint32_t l_nDelay = a_nTime > 0 ? static_cast<uint32_t>(a_nTime) : 0;
+    return SendProjectile(a_nPlayerId, a_oidCaster, a_oidTarget, a_vStart, a_vEnd, l_nDelay, a_nKind,
+                          static_cast<uint32_t>(a_nSpell), a_nBaseItem, 0, a_nBaseItem) != 0;
+}

@@ -29,6 +29,13 @@ bool CQDSMessage::SendEntryStep(uint32_t a_nPlayerId, uint8_t a_nMajor, uint8_t 
         CQDSPlayer* l_pPlayer = l_pClient != nullptr ? l_pClient->AsPlayer() : nullptr;
         return l_pPlayer != nullptr && SendDMPalettes(l_pPlayer) != 0;
     }
+    if (a_nMajor == QD_MAJOR_CHEAT && a_nMinor == 21) {
+        // The cheat state of the entering player: nothing for a player while cheats are off.
+        CServerTavApp* l_pApp = GetServerTavApp();
+        CQDSClient* l_pClient = l_pApp != nullptr ? l_pApp->GetClientObject(static_cast<int32_t>(a_nPlayerId), 1) : nullptr;
+        CQDSPlayer* l_pPlayer = l_pClient != nullptr ? l_pClient->AsPlayer() : nullptr;
+        return l_pPlayer != nullptr && SendCheatState(l_pPlayer) != 0;
+    }
     if (a_nMajor == QD_MAJOR_CUSTOM_TOKEN && a_nMinor == 2) {
         return SendCustomTokenList(a_nPlayerId);
     }

@@ -70,8 +70,8 @@ int CQDSMessage::HandleBarterMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
                 if (CQDSBarter* l_pBarter = l_pCreature->GetBarter(1)) {
                     l_pBarter->SetListAccepted(l_bValue);
                 }
-            } else {
-                l_pCreature->GetBarter(1);
+            } else if (CQDSBarter* l_pBarter = l_pCreature->GetBarter(1)) {
+                l_pBarter->m_bClientFlag = l_bValue;
             }
             return 1;
         }

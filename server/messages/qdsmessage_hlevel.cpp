@@ -8,6 +8,7 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "servercreature/qdscreature.h"
+#include "servermessages/qdslastsent.h"
 #include "servermessages/qdsmessage.h"
 #include "serverstats/qdscreaturestats.h"
 #include "tavbase/tlktable.h"
@@ -145,6 +146,11 @@ int CQDSMessage::HandleLevelUpMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
     }
     if (r_stats.CanLevelUp() != 0) {
         l_pCreature->SendFeedbackMessage(kFeedbackCanLevelUp, nullptr, nullptr);
+    }
+    // The client was told of a level: the next update must send the class lists again, whatever
+    // the rules decided.
+    if (CQDSLastSentObject* l_pSent = FindLastSentRecord(a_pPlayer, l_pCreature->m_idSelf)) {
+        ++l_pSent->m_aClassLevels[0];
     }
     return l_nResult;
 }

@@ -39,6 +39,7 @@ constexpr uint8_t kAreaLoaded = 3;
 constexpr uint8_t kCharListAsk = 1;
 constexpr uint8_t kCharListFile = 3;
 constexpr uint8_t kCharacterDownload = 1;
+constexpr uint8_t kMinorDMDifficulty = 17;
 constexpr uint8_t kPlayModuleListFollow = 1;
 constexpr uint8_t kPlayModuleListStop = 2;
 
@@ -144,11 +145,14 @@ int CQDSMessage::HandleLoginMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
                 return 0;
             }
             const int l_nResult = ChooseCharacter(a_pPlayer, a_nMinor, CResRef(), l_pBytes, l_nLength);
+            // The arriving game master alone learns the difficulty; the others know it already.
             if (a_nMinor == kLoginGameMasterUpload && a_pPlayer->AsDungeonMaster() != nullptr) {
                 CServerTavAppInternal* l_pServer = Internal();
-                SendDMDifficulty(l_pServer != nullptr && l_pServer->m_pServerOptions != nullptr
-                                     ? l_pServer->m_pServerOptions->m_nDifficultyLevel
-                                     : 0);
+                CreateWriteMessage(4, -1);
+                WriteInt(l_pServer != nullptr && l_pServer->m_pServerOptions != nullptr
+                             ? l_pServer->m_pServerOptions->m_nDifficultyLevel
+                             : 0);
+                SendWriteMessage(a_pPlayer->m_nPlayerId, QD_MAJOR_DUNGEON_MASTER, kMinorDMDifficulty);
             }
             return l_nResult;
         }
@@ -342,7 +346,7 @@ int CQDSMessage::HandleCharacterDownloadMessage(CQDSPlayer* a_pPlayer, uint8_t a
     if (a_nMinor != kCharacterDownload || IsReadOverflow() || IsReadUnderflow()) {
         return 0;
     }
-    return CQDSCharacterEntry::ExportPlayerCharacter(Internal(), a_pPlayer);
+    return CQDSCharacterEntry::DownloadCharacter(Internal(), a_pPlayer);
 }
 
 int CQDSMessage::HandlePlayModuleCharacterListMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)

@@ -201,12 +201,22 @@ int CQDSMessage::HandlePartyMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
             }
             CQDSCreature* l_pMember = CreatureById(l_oidNamed);
             CQDSFaction* l_pParty = PartyOf(l_pOwn);
-            if (l_pMember == nullptr || !BelongsToPlayer(l_pMember) || l_pParty == nullptr) {
-                return 1;
+            if (l_pMember != nullptr && BelongsToPlayer(l_pMember) && l_pParty != nullptr) {
+                // The members are those of the party the request was about: a member who removes
+                // himself has a party of his own afterwards, and the others must still hear of it.
+                const CTavArrayList<uint32_t> l_lstBefore = l_pParty->GetMembers();
+                l_pParty->RemoveMemberOnRequest(l_oidNamed, l_pOwn->m_idSelf);
+                for (int32_t i = 0; i < l_lstBefore.num; ++i) {
+                    if (l_lstBefore[i] != l_oidNamed) {
+                        Tell(CreatureById(l_lstBefore[i]), kFeedbackMemberRemoved, l_oidNamed);
+                    }
+                }
+                Tell(l_pMember, kFeedbackYouWereRemoved, l_oidNamed);
             }
-            l_pParty->RemoveMemberOnRequest(l_oidNamed, l_pOwn->m_idSelf);
-            TellMembers(PartyOf(l_pOwn), kFeedbackMemberRemoved, l_oidNamed);
-            Tell(l_pMember, kFeedbackYouWereRemoved, l_oidNamed);
+            // Removed or not, the member no longer stands its ground for the party.
+            if (l_pMember != nullptr) {
+                l_pMember->m_bStandGround = 0;
+            }
             return 1;
         }
         case kPartyLeader: {

@@ -356,6 +356,11 @@ int CQDSMessage::HandlePortalMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
 {
     using namespace qdsmessage_hplayer;
     if (CQDSCreature* l_pCreature = PlayerCreature(a_pPlayer)) {
+        // A creature already sent on (state 2) keeps its mark so that a second portal request
+        // is still recognised as one.
+        if (l_pCreature->m_nPortalState != 2) {
+            l_pCreature->m_bPortalRequested = 0;
+        }
         l_pCreature->SetPortalState(0);
     }
     if (a_nMinor != kPortalLeave) {

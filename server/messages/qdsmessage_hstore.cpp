@@ -2,6 +2,7 @@
 // hand over gold). The store keeps the trade rules; every buy and sell is answered with the
 // store's gold, also when there is no store or no trade.
 #include <cmath>
+#include <cstdint>
 
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
@@ -11,6 +12,7 @@
 #include "servermessages/qdsmessage.h"
 #include "serverobject/qdslocation.h"
 #include "serverworld/qdsitem.h"
+#include "serverworld/qdsitemrepository.h"
 #include "serverworld/qdsstore.h"
 
 namespace qdsmessage_hstore {
@@ -53,6 +55,39 @@ bool MayReceive(CQDSPlayer* a_pPlayer, CQDSCreature* a_pBuyer, uint32_t a_oidRec
            a_pPlayer->m_pOtherInventoryState->m_nOwnerId == a_oidReceiver;
 }
 
+constexpr uint16_t kFeedbackContainerNotEmpty = 100;
+constexpr uint16_t kFeedbackTooPoor = 102;
+constexpr uint16_t kFeedbackTraded = 103;
+
+// A purchase for the creature the buyer's other inventory panel shows: the buyer pays, the shown
+// creature receives the item at the grid position. 1 when the item changed hands.
+int BuyForShownCreature(CQDSStore* a_pStore, CQDSCreature* a_pBuyer, CQDSItem* a_pItem, CQDSCreature* a_pReceiver,
+                        uint8_t a_nX, uint8_t a_nY)
+{
+    if (a_pStore->IsCustomer(a_pBuyer->m_idSelf) == 0 || a_pStore->GetItemInInventory(a_pItem->m_idSelf) == 0) {
+        return 0;
+    }
+    if (a_pItem->m_pItemRepository != nullptr && a_pItem->m_pItemRepository->GetItemCount() > 0) {
+        a_pBuyer->SendFeedbackMessage(kFeedbackContainerNotEmpty, nullptr, nullptr);
+        return 0;
+    }
+    const int32_t l_nPrice = a_pStore->CalculateItemSellPrice(a_pItem, a_pBuyer->m_idSelf);
+    if (l_nPrice < 0 || a_pBuyer->m_nGold < l_nPrice) {
+        a_pBuyer->SendFeedbackMessage(kFeedbackTooPoor, nullptr, nullptr);
+        return 0;
+    }
+    if (a_pStore->SellItem(a_pItem, a_pReceiver, a_nX, a_nY) == 0) {
+        return 0;
+    }
+    a_pBuyer->RemoveGold(l_nPrice, 1);
+    if (a_pStore->m_nStoreGold != -1) {
+        const int64_t l_nGold = static_cast<int64_t>(a_pStore->m_nStoreGold) + l_nPrice;
+        a_pStore->m_nStoreGold = l_nGold > INT32_MAX ? INT32_MAX : static_cast<int32_t>(l_nGold);
+    }
+    a_pBuyer->SendFeedbackMessage(kFeedbackTraded, nullptr, nullptr);
+    return 1;
+}
+
 }  // namespace qdsmessage_hstore
 
 int CQDSMessage::HandleStoreMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
@@ -76,6 +111,12 @@ int CQDSMessage::HandleStoreMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
                 return SendStoreTransaction(l_nPlayerId, 0, l_oidItem, l_pStore != nullptr ? l_pStore->m_nStoreGold : -1);
             }
             const uint32_t l_oidTo = l_oidReceiver == QD_OBJECT_INVALID ? l_pCreature->m_idSelf : l_oidReceiver;
+            CServerTavApp* l_pApp = GetServerTavApp();
+            CQDSCreature* l_pShown = l_oidTo != l_pCreature->m_idSelf ? l_pApp->GetCreatureById(l_oidTo) : nullptr;
+            if (l_pShown != nullptr) {
+                const int l_nDone = BuyForShownCreature(l_pStore, l_pCreature, l_pItem, l_pShown, l_nX, l_nY);
+                return SendStoreTransaction(l_nPlayerId, l_nDone, l_oidItem, l_pStore->m_nStoreGold);
+            }
             l_pStore->PurchaseItem(l_pCreature, l_pItem, l_oidTo, l_nX, l_nY);
             return 1;
         }

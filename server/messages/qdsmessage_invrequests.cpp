@@ -543,6 +543,14 @@ int CQDSMessage::HandleGuiCharacterSheetMessage(CQDSPlayer* a_pPlayer, uint8_t a
             l_oidCreature = QD_OBJECT_INVALID;
         }
         CQDSPlayerSheetPanel& r_sheet = *a_pPlayer->m_pCharacterSheetState;
+        // A creature keeps its sheet values fresh only while some player shows them.
+        if (CQDSCreature* l_pShown = FindCreature(r_sheet.m_nSheetCreatureId);
+            l_pShown != nullptr && l_pShown->m_nStatsViewerCount > 0) {
+            --l_pShown->m_nStatsViewerCount;
+        }
+        if (CQDSCreature* l_pNew = FindCreature(l_oidCreature)) {
+            ++l_pNew->m_nStatsViewerCount;
+        }
         r_sheet.SetCreature(l_oidCreature);
         r_sheet.m_nSheetPage = l_nKind;
         if (l_nKind == kSheetClosed) {

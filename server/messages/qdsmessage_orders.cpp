@@ -8,16 +8,22 @@
 #include "gamerules/qdplayoptions.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdspell.h"
+#include "net/networklayer.h"
+#include "serverarea/qdsarea.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/qdsplayerpanels.h"
 #include "serverapp/servertavapp.h"
+#include "servercreature/qdscharacterentry.h"
 #include "servercreature/qdscreature.h"
 #include "servermessages/qdsmessage.h"
 #include "servermodule/qdsmodule.h"
+#include "serverobject/gameeffect.h"
 #include "serverobject/qdsobject.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsitem.h"
+#include "serverworld/qdsitemrepository.h"
+#include "serverworld/qdsplaceable.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
 
@@ -32,11 +38,15 @@ enum : uint8_t {
     kClearSlot = 17,
     kCastSpell = 18,
     kPossessFamiliar = 19,
+    kDebugDescription = 21,
     kMergeStacks = 22,
     kSplitStack = 23,
     kTogglePause = 24,
     kSinglePlayerPause = 25,
+    kPlayerFlag = 26,
     kCommandAssociate = 27,
+    kEndPolymorph = 30,
+    kCharacterFile = 31,
     kQuickSave = 32,
     kSpellLikeAbility = 35,
     kCommandAllAssociates = 36,
@@ -54,6 +64,7 @@ constexpr uint8_t kSpellLikeClass = 254;
 constexpr uint8_t kCastTarget = 0x01;
 constexpr uint8_t kCastLocation = 0x02;
 constexpr uint8_t kCastSpontaneous = 0x04;
+constexpr uint16_t kEffectPolymorph = 62;
 
 struct Point {
     float x = 0.0f;
@@ -397,6 +408,33 @@ CQDSCreature* StackOwner(CQDSPlayer* a_pPlayer, CQDSCreature* a_pCreature, uint3
     return l_pOther != nullptr && HoldsItem(l_pOther, a_oidItem) ? l_pOther : nullptr;
 }
 
+// An item that lies in the placeable the player's container panel shows comes into the
+// creature's inventory; it stays in the placeable when it does not fit. True when it came.
+bool TakeFromShownPlaceable(CQDSPlayer* a_pPlayer, CQDSCreature* a_pCreature, uint32_t a_oidItem)
+{
+    CQDSPlayerInventoryPanel* l_pPanel = a_pPlayer->m_pInventoryState.get();
+    const uint32_t l_oidShown = l_pPanel != nullptr && l_pPanel->m_pContainerPanel != nullptr
+                                    ? l_pPanel->m_pContainerPanel->m_nContainerId
+                                    : QD_OBJECT_INVALID;
+    CQDSObject* l_pShown = FindObject(l_oidShown);
+    CQDSPlaceable* l_pPlaceable = l_pShown != nullptr ? l_pShown->AsServerPlaceable() : nullptr;
+    CQDSItem* l_pItem = FindItem(a_oidItem);
+    if (l_pPlaceable == nullptr || l_pItem == nullptr || l_pItem->m_oidPossessor != l_pPlaceable->m_idSelf ||
+        a_pCreature->m_pItemRepository == nullptr || l_pPlaceable->RemoveItem(l_pItem, 0) == 0) {
+        return false;
+    }
+    CQDSItem* l_pPlaced = l_pItem;
+    if (a_pCreature->m_pItemRepository->AddItem(l_pPlaced, CQDSItemRepository::kAnyCell,
+                                                 CQDSItemRepository::kAnyCell, 0) == 0) {
+        l_pPlaced = l_pItem;
+        l_pPlaceable->m_pItemRepository->AddItem(l_pPlaced, CQDSItemRepository::kAnyCell,
+                                                 CQDSItemRepository::kAnyCell, 0);
+        return false;
+    }
+    l_pItem->SetPossessor(a_pCreature->m_idSelf, 1, 0, l_pItem->m_nStackSize);
+    return true;
+}
+
 int MergeStacks(CQDSPlayer* a_pPlayer, const MergeFields& a_order)
 {
     CQDSCreature* l_pCreature = OrderedCreature(a_pPlayer);
@@ -404,6 +442,10 @@ int MergeStacks(CQDSPlayer* a_pPlayer, const MergeFields& a_order)
         return 0;
     }
     CQDSCreature* l_pOwner = StackOwner(a_pPlayer, l_pCreature, a_order.m_oidStack);
+    if (l_pOwner == l_pCreature && !HoldsItem(l_pCreature, a_order.m_oidItem) &&
+        !TakeFromShownPlaceable(a_pPlayer, l_pCreature, a_order.m_oidItem)) {
+        return 0;
+    }
     if (l_pOwner != nullptr && HoldsItem(l_pOwner, a_order.m_oidItem)) {
         l_pOwner->MergeItemIntoStack(FindItem(a_order.m_oidStack), FindItem(a_order.m_oidItem));
     }
@@ -647,7 +689,69 @@ int QuickSave(CQDSPlayer* a_pPlayer)
     return 1;
 }
 
+// The quick bar's "end the shape" entry: the creature's first polymorph ends, unless the creature
+// is between servers or its polymorph is locked in place.
+int EndPolymorph(const ObjectFields& a_order)
+{
+    CQDSObject* l_pObject = FindObject(a_order.m_oidObject);
+    CQDSCreature* l_pCreature = l_pObject != nullptr ? l_pObject->AsServerCreature() : nullptr;
+    if (l_pCreature == nullptr || l_pCreature->m_nPortalState != 0 || l_pCreature->m_bPolymorphLocked != 0) {
+        return 0;
+    }
+    for (int32_t i = 0; i < l_pCreature->m_lstEffects.num; ++i) {
+        const CGameEffect* l_pEffect = l_pCreature->m_lstEffects[i];
+        if (l_pEffect != nullptr && l_pEffect->m_nType == kEffectPolymorph) {
+            l_pCreature->RemoveEffectById(l_pEffect->m_nId);
+            break;
+        }
+    }
+    return 0;
+}
+
+int ExportOwnCharacter(CQDSPlayer* a_pPlayer)
+{
+    CServerTavApp* l_pApp = App();
+    if (l_pApp != nullptr && l_pApp->GetInternal() != nullptr) {
+        CQDSCharacterEntry::ExportCharacter(l_pApp->GetInternal(), a_pPlayer);
+    }
+    return 0;
+}
+
+// Debug descriptions are for game masters, and for everyone while cheats are enabled.
+bool MayAskForDebugDescription(CQDSPlayer* a_pPlayer)
+{
+    CServerTavApp* l_pApp = App();
+    if (l_pApp == nullptr) {
+        return false;
+    }
+    CNetworkLayer* l_pLayer = l_pApp->GetNetworkLayer();
+    CNetworkPlayerInfo* l_pInfo = l_pLayer != nullptr ? l_pLayer->GetPlayerInfo(a_pPlayer->m_nPlayerId) : nullptr;
+    return (l_pInfo != nullptr && l_pInfo->m_bIsGameMaster) || l_pApp->GetCheatsEnabled() != 0;
+}
+
 }  // namespace qdsmessage_orders
+
+int CQDSMessage::SendDebugDescription(uint32_t a_nPlayerId, uint32_t a_oidObject, int a_bAreas)
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CQDGameObject* l_pGame = l_pApp != nullptr && a_oidObject != QD_OBJECT_INVALID ? l_pApp->GetGameObject(a_oidObject)
+                                                                                   : nullptr;
+    if (l_pGame == nullptr) {
+        return 0;
+    }
+    if (l_pGame->AsServerArea() != nullptr) {
+        return a_bAreas != 0 ? SendDebugArea(a_nPlayerId, a_oidObject) : 0;
+    }
+    CQDSObject* l_pObject = l_pGame->AsServerObject();
+    switch (l_pObject != nullptr ? l_pObject->m_nObjectType : 0) {
+        case QD_OBJECT_TYPE_CREATURE: return SendDebugCreature(a_nPlayerId, a_oidObject);
+        case QD_OBJECT_TYPE_ITEM: return SendDebugItem(a_nPlayerId, a_oidObject);
+        case QD_OBJECT_TYPE_TRIGGER: return SendDebugTrigger(a_nPlayerId, a_oidObject);
+        case QD_OBJECT_TYPE_PLACEABLE: return SendDebugPlaceable(a_nPlayerId, a_oidObject);
+        case QD_OBJECT_TYPE_DOOR: return SendDebugDoor(a_nPlayerId, a_oidObject);
+        default: return 0;
+    }
+}
 
 int CQDSMessage::HandleInputOrderMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
 {
@@ -725,6 +829,41 @@ int CQDSMessage::HandleInputOrderMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor
                 }
                 return 0;
             });
+        }
+        case kDebugDescription: {
+            // A player who may not ask is answered 1 before the rest of the message counts.
+            const uint32_t l_oidObject = ReadObjectId();
+            if (IsReadOverflow()) {
+                return 0;
+            }
+            CServerTavApp* l_pApp = App();
+            const bool l_bExists = l_pApp != nullptr && l_oidObject != QD_OBJECT_INVALID &&
+                                   l_pApp->GetGameObject(l_oidObject) != nullptr;
+            if (l_bExists && !MayAskForDebugDescription(a_pPlayer)) {
+                SkipToEnd();
+                return 1;
+            }
+            if (IsReadUnderflow()) {
+                return 0;
+            }
+            SendDebugDescription(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), l_oidObject, 1);
+            return 0;
+        }
+        case kPlayerFlag: {
+            // The bit the client sends means nothing; the order only sets the flag.
+            BitFields l_fields;
+            return ReadThenAct(l_fields, [&](const BitFields&) {
+                a_pPlayer->m_bClientFlag = 1;
+                return 0;
+            });
+        }
+        case kEndPolymorph: {
+            ObjectFields l_fields;
+            return ReadThenAct(l_fields, [&](const ObjectFields& a_order) { return EndPolymorph(a_order); });
+        }
+        case kCharacterFile: {
+            NoFields l_fields;
+            return ReadThenAct(l_fields, [&](const NoFields&) { return ExportOwnCharacter(a_pPlayer); });
         }
         case kQuickSave: {
             NoFields l_fields;

@@ -204,15 +204,16 @@ void CQDSMessage::BuildNearbyObjectList(CQDSPlayer* a_pPlayer, CQDSObject* a_pVi
         if (l_nCategory == kCategoryNone) {
             continue;
         }
-        const CQDSNearbyObject l_entry{l_pObject->m_idSelf, l_fDistance, l_nCategory};
-        auto l_pos = std::upper_bound(r_lstNearby.begin(), r_lstNearby.end(), l_entry,
-                                      [](const CQDSNearbyObject& a_new, const CQDSNearbyObject& a_old) {
-                                          return a_new.m_nCategory != a_old.m_nCategory
-                                                     ? a_new.m_nCategory < a_old.m_nCategory
-                                                     : a_new.m_fDistance < a_old.m_fDistance;
-                                      });
-        r_lstNearby.insert(l_pos, l_entry);
+        r_lstNearby.push_back(CQDSNearbyObject{l_pObject->m_idSelf, l_fDistance, l_nCategory});
     }
+    // A stable sort keeps entries of equal category and distance in the order the area lists
+    // them, as inserting each after its equals would, without moving the list at every insert.
+    std::stable_sort(r_lstNearby.begin(), r_lstNearby.end(),
+                     [](const CQDSNearbyObject& a_first, const CQDSNearbyObject& a_second) {
+                         return a_first.m_nCategory != a_second.m_nCategory
+                                    ? a_first.m_nCategory < a_second.m_nCategory
+                                    : a_first.m_fDistance < a_second.m_fDistance;
+                     });
 }
 
 int CQDSMessage::IsObjectVisibleToPlayer(CQDSObject* a_pObject, CQDSObject* a_pViewer)

@@ -309,9 +309,7 @@ bool LoadGame(CServerTavAppInternal* a_pServer, int32_t a_nSlot, const CTavStrin
     if (!fs::is_directory(FolderUnder(l_sRoot, l_sFolderName), l_error)) {
         return false;
     }
-    GetServerAppServices().LoadModule(a_pServer, l_sFolderName + CTavString("\\") + a_sModuleFile, 1, a_pPlayer);
-    return g_pAppManager != nullptr && g_pAppManager->GetLoadSaveRequest()->m_bPending != 0 &&
-           g_pAppManager->GetLoadSaveRequest()->m_nKind == CQDLoadSaveRequest::kLoadSavedGame;
+    return GetServerAppServices().LoadModule(a_pServer, l_sFolderName + CTavString("\\") + a_sModuleFile, 1, a_pPlayer);
 }
 
 }  // namespace game_saves

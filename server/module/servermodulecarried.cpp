@@ -71,6 +71,7 @@ int CServerModuleServices::SaveCarriedPlayerList(CServerTavAppInternal* a_pServe
         if (!l_gff.AddListElement(&l_element, &l_list, kCarriedEntryStruct)) {
             continue;
         }
+        l_pCreature->m_bCarriedToNextModule = 1;
         // The next module gets the character in its own form; here it stays polymorphed.
         CQDSCharacterFiles::TrueForm l_form;
         CQDSCharacterFiles::SuspendPolymorph(l_pCreature, 1, false, l_form);

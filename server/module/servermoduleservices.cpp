@@ -43,6 +43,15 @@ CQDSMessage* Message(CServerTavAppInternal* a_pServer)
     return a_pServer != nullptr ? a_pServer->m_pMessage : nullptr;
 }
 
+// Remote administrators follow the server state: they are told whenever a module is loaded,
+// started or given up, without asking.
+void SendAdminState(CServerTavAppInternal* a_pServer)
+{
+    if (CQDSMessage* l_pMessage = Message(a_pServer)) {
+        l_pMessage->SendAdminStatus(QD_PLAYER_GROUP_SERVER_ADMINS);
+    }
+}
+
 // 45.1 to the player who asked; false when there is no one to tell.
 bool Refuse(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPlayer, uint8_t a_nFirst, uint8_t a_nSecond)
 {
@@ -215,6 +224,7 @@ bool CServerModuleServices::RunLoadedModule(CServerTavAppInternal* a_pServer)
     if (l_pMessage != nullptr) {
         l_pMessage->SendServerStatus();
     }
+    servermoduleservices_detail::SendAdminState(a_pServer);
     for (TavListPos l_pos = a_pServer->m_lstPlayers.GetHeadPos(); l_pos != nullptr; a_pServer->m_lstPlayers.GetNext(l_pos)) {
         CQDSPlayer* l_pPlayer = a_pServer->m_lstPlayers.GetAtPos(l_pos);
         if (l_pPlayer != nullptr && l_pPlayer->m_nLoginState != CQDSPlayer::LOGIN_CONNECTED) {
@@ -278,6 +288,7 @@ void CServerModuleServices::LoadModuleFailed(CServerTavAppInternal* a_pServer, i
     if (CQDSMessage* l_pMessage = Message(a_pServer)) {
         l_pMessage->SendLoadEnded(kEndedLoad, a_nReason);
     }
+    SendAdminState(a_pServer);
 }
 
 void CServerModuleServices::SetRequiredSaveSpace(CServerTavAppInternal* a_pServer, const std::string& a_sNativePath,
@@ -297,12 +308,12 @@ void CServerModuleServices::SetRequiredSaveSpace(CServerTavAppInternal* a_pServe
     }
 }
 
-void CServerModuleServices::LoadModule(CServerTavAppInternal* a_pServer, const CTavString& a_sName, int a_bSavedGame,
+bool CServerModuleServices::LoadModule(CServerTavAppInternal* a_pServer, const CTavString& a_sName, int a_bSavedGame,
                                        CQDSPlayer* a_pPlayer)
 {
     using namespace servermoduleservices_detail;
     if (a_pServer == nullptr || g_pAppManager == nullptr) {
-        return;
+        return false;
     }
     CTavString l_sLine;
     l_sLine.Format("Loading Module: %s\n", a_sName.CStr());
@@ -325,7 +336,7 @@ void CServerModuleServices::LoadModule(CServerTavAppInternal* a_pServer, const C
         l_sLine.Format("Refused module name: %s\n", a_sName.CStr());
         Log(l_sLine);
         a_pServer->m_bModuleStartInProgress = false;
-        return;
+        return false;
     }
 
     CTavString l_sSource;
@@ -342,7 +353,7 @@ void CServerModuleServices::LoadModule(CServerTavAppInternal* a_pServer, const C
     } else {
         Refuse(a_pServer, a_pPlayer, 1, 3);
         a_pServer->m_bModuleStartInProgress = false;
-        return;
+        return false;
     }
     const std::string l_sSourcePath = NativePath(l_sSource, l_nType);
     const std::string l_sTargetPath = NativePath(CTavString("CURRENTGAME:") + l_sModule, l_nType);
@@ -350,7 +361,7 @@ void CServerModuleServices::LoadModule(CServerTavAppInternal* a_pServer, const C
         l_sLine.Format("Refused module name: %s\n", a_sName.CStr());
         Log(l_sLine);
         a_pServer->m_bModuleStartInProgress = false;
-        return;
+        return false;
     }
     SetRequiredSaveSpace(a_pServer, l_sSourcePath, l_nType);
 
@@ -362,14 +373,14 @@ void CServerModuleServices::LoadModule(CServerTavAppInternal* a_pServer, const C
         if (!ReadableFileSize(l_sSourcePath, l_nSize)) {
             Refuse(a_pServer, a_pPlayer, 2, 3);
             a_pServer->m_bModuleStartInProgress = false;
-            return;
+            return false;
         }
         if (l_nSize > l_nFree) {
             if (!Refuse(a_pServer, a_pPlayer, 1, 1)) {
                 Log(CTavString("NOT ENOUGH SPACE TO LOAD GAME.  Message Failed. Terminating\n"));
             }
             a_pServer->m_bModuleStartInProgress = false;
-            return;
+            return false;
         }
     }
 
@@ -388,6 +399,7 @@ void CServerModuleServices::LoadModule(CServerTavAppInternal* a_pServer, const C
     }
     l_pRequest->m_nStepsDone = 0;
     l_pRequest->m_nStepCount = 0;
+    return true;
 }
 
 void CServerModuleServices::LoadStep(CServerTavAppInternal* a_pServer)
@@ -442,7 +454,9 @@ void CServerModuleServices::LoadStep(CServerTavAppInternal* a_pServer)
     a_pServer->m_bModuleStartInProgress = false;
     if (CQDSMessage* l_pMessage = Message(a_pServer)) {
         l_pMessage->SendLoadEnded(kEndedLoad, 0);
+        l_pMessage->SendServerStatus();
     }
+    SendAdminState(a_pServer);
     // Players who asked for the module information while the load ran get it now.
     for (int32_t i = 0; i < a_pServer->m_lstModuleInfoWaiters.num; ++i) {
         const int32_t l_nPlayerId = a_pServer->m_lstModuleInfoWaiters[i];

@@ -17,6 +17,19 @@ namespace effectlisthandler_detail {
 constexpr int kTypes = CQDSEffectListHandler::kEffectTypes;
 constexpr uint16_t kIconEffect = 67;
 
+// What a creature in god mode does not take: damage and death, the afflictions and conditions,
+// and every lowering of its abilities, defences, skills, speed and spell casting.
+bool IsHarmfulEffectType(uint16_t a_nType)
+{
+    switch (a_nType) {
+        case 5: case 8: case 11: case 17: case 18: case 19: case 20: case 21: case 25: case 27: case 29: case 34:
+        case 35: case 37: case 38: case 42: case 45: case 46: case 49: case 56: case 73: case 82:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // The registered entries, copied into each handler's tables by InitializeEffects.
 struct Registry {
     CQDSEffectListHandler::ApplyFunction m_apApply[kTypes] = {};
@@ -97,6 +110,11 @@ int CQDSEffectListHandler::OnApplyEffect(CQDSObject* a_pObject, CGameEffect* a_p
 {
     if (a_pEffect == nullptr || m_pApplyTable == nullptr || a_pEffect->m_nType == 0 ||
         a_pEffect->m_nType >= kTypes || m_pApplyTable[a_pEffect->m_nType] == nullptr) {
+        return 1;
+    }
+    CQDSCreature* l_pCreature = a_pObject != nullptr ? a_pObject->AsServerCreature() : nullptr;
+    if (l_pCreature != nullptr && l_pCreature->m_bGodMode != 0 && a_bLoading == 0 &&
+        effectlisthandler_detail::IsHarmfulEffectType(a_pEffect->m_nType)) {
         return 1;
     }
     return m_pApplyTable[a_pEffect->m_nType](a_pObject, a_pEffect, a_bLoading);

@@ -76,6 +76,8 @@ void CQDSScriptCommands::InitializeCommands()
     InitializeAreaCommands();
     InitializeOutputCommands();
     InitializeSmallValueCommands();
+    InitializeNameCommands();
+    InitializeAppearanceCommands();
 }
 
 void CQDSScriptCommands::SetCommand(int32_t a_nCommand, Command a_pCommand, const char* a_pSignature)

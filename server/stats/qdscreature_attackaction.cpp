@@ -90,6 +90,7 @@ CQDSAttackRecord* AtkCopyRecord(const CQDSAttackData& a_attack, int a_bWithText)
     l_pRecord->m_bRangedAttack = static_cast<uint8_t>(a_attack.m_bRangedAttack);
     std::copy(a_attack.m_vRangedTarget, a_attack.m_vRangedTarget + 3, l_pRecord->m_vRangedTarget);
     l_pRecord->m_oidAmmoItem = a_attack.m_oidAmmoItem;
+    l_pRecord->m_nReactionDelay = a_attack.m_nReactionDelay;
     if (a_bWithText != 0) {
         l_pRecord->m_sAttackDebugText = a_attack.m_sAttackDebugText;
     }

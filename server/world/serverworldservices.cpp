@@ -242,6 +242,13 @@ void CServerWorldServices::LeaveFaction(CQDGameObject* a_pCreature)
     }
 }
 
+void CServerWorldServices::NotifyFactionMembers(CQDGameObject* a_pCreature)
+{
+    if (CQDSFaction* l_pFaction = qdsworld_services::FactionOfCreature(a_pCreature)) {
+        l_pFaction->SendToMembers(a_pCreature->m_idSelf);
+    }
+}
+
 void CServerWorldServices::ChangeFactionMemberId(CQDGameObject* a_pCreature, uint32_t a_nOldId, uint32_t a_nNewId)
 {
     if (CQDSFaction* l_pFaction = qdsworld_services::FactionOfCreature(a_pCreature)) {

@@ -5,6 +5,10 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
+#include "servercreature/qdscreature.h"
+#include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsequippeditems.h"
+#include "serverworld/qdsitem.h"
 #include "serverobject/qdsobject.h"
 #include "servermessages/qdsmessage.h"
 
@@ -205,4 +209,75 @@ void CServerWorldServices::SendPartyChat(CQDSPlayer* a_pPlayer, uint32_t a_oidSp
     if (l_pMessage != nullptr && a_pPlayer != nullptr) {
         l_pMessage->SendChatParty(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), a_oidSpeaker, a_sText);
     }
+}
+
+void CServerWorldServices::SendAttackList(CQDSPlayer* a_pPlayer, CQDSCreature* a_pCreature, int a_bFirstForm)
+{
+    CQDSMessage* l_pMessage = Writer();
+    if (l_pMessage == nullptr || a_pPlayer == nullptr || a_pCreature == nullptr) {
+        return;
+    }
+    const auto l_nPlayer = static_cast<uint32_t>(a_pPlayer->m_nPlayerId);
+    if (a_bFirstForm == 1) {
+        l_pMessage->SendAttackList(l_nPlayer, a_pCreature);
+    } else {
+        l_pMessage->SendAttackListWithDamage(l_nPlayer, a_pCreature);
+    }
+}
+
+void CServerWorldServices::BroadcastRangedAttack(CQDSCreature* a_pAttacker, uint32_t a_oidTarget,
+                                                 const float* a_vTarget, int32_t a_nLook, int32_t a_nSecond,
+                                                 uint8_t a_nResult, uint32_t a_nDelay)
+{
+    constexpr float kRangeSquared = 2025.0f;
+    constexpr uint32_t kRightHandSlot = 16;
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CQDSMessage* l_pMessage = Writer();
+    if (l_pApp == nullptr || l_pMessage == nullptr || a_pAttacker == nullptr || a_vTarget == nullptr ||
+        a_pAttacker->m_oidArea == QD_OBJECT_INVALID) {
+        return;
+    }
+    uint8_t l_nBaseItem = 255;
+    if (a_pAttacker->m_pEquippedItems != nullptr) {
+        if (CQDSItem* l_pRight = a_pAttacker->m_pEquippedItems->GetItemInSlot(kRightHandSlot)) {
+            l_nBaseItem = static_cast<uint8_t>(l_pRight->m_nBaseItem);
+        }
+    }
+    const auto SquaredDistance = [](const float* a_vFrom, const float* a_vTo) {
+        const float l_fDx = a_vFrom[0] - a_vTo[0];
+        const float l_fDy = a_vFrom[1] - a_vTo[1];
+        const float l_fDz = a_vFrom[2] - a_vTo[2];
+        return l_fDx * l_fDx + l_fDy * l_fDy + l_fDz * l_fDz;
+    };
+    CTavLinkedList<CQDSPlayer>& r_players = l_pApp->GetPlayerList();
+    for (TavListPos l_pos = r_players.GetHeadPos(); l_pos != nullptr; r_players.GetNext(l_pos)) {
+        CQDSPlayer* l_pPlayer = r_players.GetAtPos(l_pos);
+        CQDGameObject* l_pObject = l_pPlayer != nullptr ? l_pPlayer->GetGameObject() : nullptr;
+        CQDSCreature* l_pViewer = l_pObject != nullptr ? l_pObject->AsServerCreature() : nullptr;
+        if (l_pViewer == nullptr || l_pViewer->m_oidArea != a_pAttacker->m_oidArea) {
+            continue;
+        }
+        if (SquaredDistance(l_pViewer->m_vPosition, a_pAttacker->m_vPosition) <= kRangeSquared ||
+            SquaredDistance(l_pViewer->m_vPosition, a_vTarget) <= kRangeSquared) {
+            l_pMessage->SendProjectile(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), a_pAttacker->m_idSelf,
+                                       a_oidTarget, a_pAttacker->m_vPosition, a_vTarget, a_nDelay,
+                                       static_cast<uint8_t>(a_nLook), 0, l_nBaseItem, a_nResult,
+                                       static_cast<uint8_t>(a_nSecond));
+        }
+    }
+}
+
+CTavString CServerWorldServices::GetNameForPlayer(CQDGameObject* a_pCreature, CQDSPlayer* a_pPlayer)
+{
+    CQDSObject* l_pObject = a_pCreature != nullptr ? a_pCreature->AsServerObject() : nullptr;
+    CQDSCreature* l_pCreature = l_pObject != nullptr ? l_pObject->AsServerCreature() : nullptr;
+    CTavString l_sName;
+    if (l_pCreature == nullptr || l_pCreature->m_pStats == nullptr || a_pPlayer == nullptr) {
+        return l_sName;
+    }
+    float l_fSoundLength = 0.0f;
+    CombineLocStringsForPlayer(a_pPlayer->m_nPlayerId, l_pCreature->m_pStats->m_sFirstName,
+                               l_pCreature->m_pStats->m_sLastName, l_sName, l_fSoundLength,
+                               l_pCreature->m_pStats->m_nGender);
+    return l_sName;
 }

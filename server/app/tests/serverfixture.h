@@ -177,9 +177,10 @@ public:
         calls.push_back("SaveCarriedPlayerList");
         return carriedPlayers;
     }
-    void LoadModule(CServerTavAppInternal*, const CTavString& a_sName, int a_bSaved, CQDSPlayer*) override
+    bool LoadModule(CServerTavAppInternal*, const CTavString& a_sName, int a_bSaved, CQDSPlayer*) override
     {
         calls.push_back(std::string("LoadModule ") + a_sName.CStr() + " " + std::to_string(a_bSaved));
+        return true;
     }
     void LoadStep(CServerTavAppInternal*) override { calls.push_back("LoadStep"); }
     void SaveStep(CServerTavAppInternal*) override { calls.push_back("SaveStep"); }

@@ -62,9 +62,11 @@ public:
     {
         Note("statefx" + std::to_string(a_nChange));
     }
-    void BroadcastRangedAttack(CQDSCreature*, uint32_t, const float*, int32_t a_nLook, int32_t a_nSecond) override
+    void BroadcastRangedAttack(CQDSCreature*, uint32_t, const float*, int32_t a_nLook, int32_t a_nSecond,
+                               uint8_t a_nResult, uint32_t a_nDelay) override
     {
         m_ranged.emplace_back(a_nLook, a_nSecond);
+        m_rangedResults.emplace_back(a_nResult, a_nDelay);
     }
     void UpdateInvitations(CQDSCreature*) override { Note("invitations"); }
     void CheckMasterPresence(CQDSCreature*, uint32_t, uint32_t) override { Note("master"); }
@@ -82,6 +84,7 @@ public:
     std::vector<std::string> m_calls;
     std::vector<std::pair<int32_t, int>> m_feedback;
     std::vector<std::pair<int32_t, int32_t>> m_ranged;
+    std::vector<std::pair<uint8_t, uint32_t>> m_rangedResults;
     std::vector<std::string> m_chat;
     CQDSLockState m_lock;
     uint32_t m_oidWatched = QD_OBJECT_INVALID;
@@ -363,8 +366,12 @@ TEST_P(RangedEvents, WeaponsDamageKindPicksTheProjectileLook)
     auto* l_pRecord = new CQDSAttackRecord;
     l_pRecord->m_oidAmmoItem = 0x77;
     l_pRecord->m_bRangedAttack = c.flag;
+    l_pRecord->m_nAttackResult = 2;
+    l_pRecord->m_nReactionDelay = 640;
     Deliver(m_pCreature, l_pArcher->m_idSelf, QD_AI_EVENT_ATTACK_2, l_pRecord);
     EXPECT_EQ(m_events.m_ranged, (std::vector<std::pair<int32_t, int32_t>>{{c.look, c.second}}));
+    EXPECT_EQ(m_events.m_rangedResults, (std::vector<std::pair<uint8_t, uint32_t>>{{2, 640}}))
+        << "the projectile carries the attack's result and flight time";
     delete l_pArrow;
 }
 

@@ -13,6 +13,7 @@
 #include "servercreature/qdscharacterentry.h"
 #include "servercreature/qdscharacterfiles.h"
 #include "servermessages/qdsmessage.h"
+#include "serverarea/qdsarea.h"
 #include "servermodule/qdsmodule.h"
 
 namespace qdsplayerentry_test {
@@ -39,6 +40,27 @@ public:
         sent.push_back("3.10 " + std::to_string(a_nPlayerId) + " " + (l_sName.IsEmpty() ? "" : l_sName.CStr()));
         file.assign(reinterpret_cast<const char*>(a_pBytes), a_nLength);
         return true;
+    }
+    int SendCharacterDownload(uint32_t a_nPlayerId, const CTavLocString& a_sFirstName, const CTavLocString& /*a_sLastName*/,
+                              const uint8_t* a_pFile, uint32_t a_nSize) override
+    {
+        CTavString l_sName;
+        a_sFirstName.GetString(0, l_sName);
+        sent.push_back("43.2 " + std::to_string(a_nPlayerId) + " " + (l_sName.IsEmpty() ? "" : l_sName.CStr()));
+        file.assign(reinterpret_cast<const char*>(a_pFile), a_nSize);
+        return 1;
+    }
+    bool SendSavedCharacterQuestion(uint32_t a_nPlayerId, uint8_t /*a_nClassCount*/, const int32_t* /*a_pClasses*/,
+                                    const uint8_t* /*a_pLevels*/, uint32_t /*a_nExperience*/) override
+    {
+        sent.push_back("2.10 " + std::to_string(a_nPlayerId));
+        return true;
+    }
+    int SendCharacterSaved(uint32_t a_nPlayerId, const CTavString& a_sFileName, int32_t a_bNewFile) override
+    {
+        sent.push_back("43.3 " + std::to_string(a_nPlayerId) + " " + a_sFileName.CStr() + " " +
+                       std::to_string(a_bNewFile));
+        return 1;
     }
     std::vector<std::string> sent;
     std::string file;
@@ -197,6 +219,39 @@ TEST_F(CharacterChoiceTest, AnUploadedCharacterIsExportedToItsPlayerAndAGameMast
     EXPECT_FALSE(m_install.Exists("temp/temp_charfile.bic")) << "the packed file is deleted";
 }
 
+TEST_F(CharacterChoiceTest, ADownloadRequestSendsAnUploadBackAndSavesAVaultCharacter)
+{
+    CQDSCreature* l_pCreature = NewCreature(0x96);
+    l_pCreature->m_pStats->m_sFirstName.AddString(0, CTavString("Ada"));
+    CQDSPlayer* l_pPlayer = AddPlayer(9, l_pCreature);
+    // A character the player never chose has nothing to give back or to keep.
+    EXPECT_EQ(CQDSCharacterEntry::DownloadCharacter(m_app.GetInternal(), l_pPlayer), 0);
+    EXPECT_TRUE(m_messages.sent.empty());
+
+    for (uint8_t l_nSource : {CQDSPlayer::SOURCE_UPLOADED, CQDSPlayer::SOURCE_DM_UPLOAD}) {
+        m_messages.sent.clear();
+        m_messages.file.clear();
+        l_pPlayer->m_nCharacterSource = l_nSource;
+        EXPECT_EQ(CQDSCharacterEntry::DownloadCharacter(m_app.GetInternal(), l_pPlayer), 1);
+        EXPECT_EQ(m_messages.sent, std::vector<std::string>{"43.2 9 Ada"}) << int(l_nSource);
+        CResGFF l_back;
+        EXPECT_EQ(l_back.LoadFromMemory(m_messages.file.data(), static_cast<uint32_t>(m_messages.file.size())), 1);
+    }
+    EXPECT_FALSE(m_install.Exists("temp/temp_charfile.bic"));
+
+    // A vault character is written into the vault under its file name, which the client is told,
+    // with whether it is the player's own new file.
+    for (const auto& [l_nSource, l_pExpected] :
+         {std::pair{CQDSPlayer::SOURCE_VAULT, "43.3 9 ada 0"}, std::pair{CQDSPlayer::SOURCE_OWN_VAULT, "43.3 9 ada 1"}}) {
+        m_messages.sent.clear();
+        l_pPlayer->m_nCharacterSource = l_nSource;
+        l_pPlayer->m_cCharacterResRef = CResRef("ada");
+        EXPECT_EQ(CQDSCharacterEntry::DownloadCharacter(m_app.GetInternal(), l_pPlayer), 1);
+        EXPECT_EQ(m_messages.sent, std::vector<std::string>{l_pExpected});
+    }
+    EXPECT_TRUE(m_install.Exists("servervault/lost+found/ada.bic"));
+}
+
 class RecordedEvents : public qdv::test::CreatureServices {
 public:
     void QueueModuleEvent(uint32_t a_nType, uint32_t a_nObjectId, uint32_t a_nCallerId) override
@@ -237,6 +292,127 @@ TEST_F(CharacterChoiceTest, ADeadCharacterEntersWithTheEnterAndTheDeathEvents)
     EXPECT_EQ(m_messages.sent, std::vector<std::string>{"2.12"});
     EXPECT_EQ(l_pWatcher->m_lstSeenPlayers.num, 1);
     SetServerAppServices(&m_services);
+}
+
+// What placing a player sends through the services, and the party notices.
+class PlacingServices : public qdv::test::CreatureServices {
+public:
+    struct SentArea {
+        uint32_t m_oidArea;
+        float m_fX, m_fY, m_fDirX, m_fDirY;
+        bool operator==(const SentArea&) const = default;
+    };
+    void SendArea(CQDSPlayer* /*a_pPlayer*/, CQDGameObject* a_pArea, const float* a_pPosition,
+                  const float* a_pOrientation) override
+    {
+        areas.push_back({a_pArea->m_idSelf, a_pPosition[0], a_pPosition[1], a_pOrientation[0], a_pOrientation[1]});
+    }
+    void NotifyFactionMembers(CQDGameObject* a_pCreature) override { notified.push_back(a_pCreature->m_idSelf); }
+    std::vector<SentArea> areas;
+    std::vector<uint32_t> notified;
+};
+
+TEST_F(CharacterChoiceTest, APlayerIsPlacedAtItsRestoredItsSavedOrTheModulesEntryPlace)
+{
+    PlacingServices l_services;
+    SetServerAppServices(&l_services);
+    auto* l_pModule = new CQDSModule(CTavString("journey"), 0);
+    m_app.GetInternal()->m_nModuleId = l_pModule->m_idSelf;
+    auto* l_pEntry = new CQDSArea(CResRef("entry"), 0, QD_OBJECT_INVALID);
+    l_pEntry->m_nLoadScreenId = 7;
+    auto* l_pSaved = new CQDSArea(CResRef("saved"), 0, QD_OBJECT_INVALID);
+    l_pSaved->m_nLoadScreenId = 9;
+    l_pModule->m_aAreaIds.Add(l_pEntry->m_idSelf);
+    l_pModule->m_aAreaIds.Add(l_pSaved->m_idSelf);
+    *l_pModule->m_pEntryLocation = CQDSModuleEntryLocation{CResRef("entry"), 5.0f, 6.0f, 0.0f, 0.0f, 1.0f};
+    auto* l_pPlayer = new CQDSPlayer(4);
+    m_app.GetInternal()->AddPlayerToList(l_pPlayer);
+    const std::vector<std::string> l_steps{"31.6", "15.21", "50.2"};
+
+    // A player without a creature gets a new one, placed at the entry and facing its direction.
+    CQDSCharacterEntry::PlacePlayerInArea(m_app.GetInternal(), l_pPlayer);
+    CQDGameObject* l_pObject = l_pPlayer->GetGameObject();
+    ASSERT_NE(l_pObject, nullptr);
+    CQDSCreature* l_pCreature = l_pObject->AsServerCreature();
+    ASSERT_NE(l_pCreature, nullptr);
+    EXPECT_EQ(l_pPlayer->m_nCreatureId, l_pCreature->m_idSelf);
+    using Sent = PlacingServices::SentArea;
+    EXPECT_EQ(l_services.areas, (std::vector<Sent>{Sent{l_pEntry->m_idSelf, 5.0f, 6.0f, 0.0f, 1.0f}}));
+    EXPECT_FLOAT_EQ(l_pCreature->m_vOrientation[1], 1.0f);
+    EXPECT_EQ(l_pPlayer->m_nTransitionPictureKind, 7);
+    EXPECT_EQ(m_messages.sent, l_steps);
+
+    // A saved location keeps the creature's area and place; it leaves the area until the client
+    // confirms.
+    // (A player's creature joins an area only on its client's word: it is put there by hand.)
+    l_pCreature->m_oidArea = l_pSaved->m_idSelf;
+    l_pCreature->m_vPosition[0] = 3.0f;
+    l_pCreature->m_vPosition[1] = 4.0f;
+    l_pPlayer->m_bHasSavedLocation = 1;
+    CQDSCharacterEntry::PlacePlayerInArea(m_app.GetInternal(), l_pPlayer);
+    EXPECT_EQ(l_services.areas.back(), (Sent{l_pSaved->m_idSelf, 3.0f, 4.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(l_pCreature->m_oidArea, QD_OBJECT_INVALID);
+    EXPECT_EQ(l_pPlayer->m_nTransitionPictureKind, 9);
+
+    // A restored player goes to its remembered area, or to the entry when that is no area.
+    l_pPlayer->m_bHasSavedLocation = 0;
+    l_pPlayer->m_bRestoredFromTurd = 1;
+    l_pCreature->m_oidRememberedArea = l_pSaved->m_idSelf;
+    CQDSCharacterEntry::PlacePlayerInArea(m_app.GetInternal(), l_pPlayer);
+    EXPECT_EQ(l_services.areas.back().m_oidArea, l_pSaved->m_idSelf);
+    l_pCreature->m_oidRememberedArea = l_pModule->m_idSelf;
+    CQDSCharacterEntry::PlacePlayerInArea(m_app.GetInternal(), l_pPlayer);
+    EXPECT_EQ(l_services.areas.back(), (Sent{l_pEntry->m_idSelf, 5.0f, 6.0f, 0.0f, 1.0f}));
+
+    // No area anywhere: nothing is sent.
+    l_pModule->m_pEntryLocation->m_cArea = CResRef("nowhere");
+    l_services.areas.clear();
+    m_messages.sent.clear();
+    CQDSCharacterEntry::PlacePlayerInArea(m_app.GetInternal(), l_pPlayer);
+    EXPECT_TRUE(l_services.areas.empty());
+    EXPECT_TRUE(m_messages.sent.empty());
+
+    // Entering at its saved location in a one-party game, the party hears of the creature.
+    for (const auto& [l_bOneParty, l_nNotices] : {std::pair{false, 0u}, std::pair{true, 1u}}) {
+        m_pOptions->m_bOnePartyOnly = l_bOneParty ? 1 : 0;
+        l_services.notified.clear();
+        l_pPlayer->m_nPlayerListIndex = 0;
+        l_pCreature->m_pStats->m_nFactionId = 2;
+        CQDSCharacterEntry::PlayerEnterModule(m_app.GetInternal(), l_pPlayer, false, true);
+        EXPECT_EQ(l_services.notified.size(), l_nNotices) << l_bOneParty;
+    }
+    SetServerAppServices(&m_services);
+}
+
+TEST_F(CharacterChoiceTest, AChoiceInASavedGameWithAnEntryForThePlayerIsAskedAboutFirst)
+{
+    auto* l_pModule = new CQDSModule(CTavString("journey"), 1);
+    l_pModule->m_bIsSaveGame = 1;
+    m_app.GetInternal()->m_nModuleId = l_pModule->m_idSelf;
+    auto* l_pSavedEntry = new CQDSModuleSavedPlayer;
+    l_pSavedEntry->m_sFirstName.AddString(0, CTavString("Ada"));
+    l_pModule->m_lstPlayers.AddTail(l_pSavedEntry);
+    const std::string l_sBytes = Upload(0);
+    for (bool l_bGameMaster : {false, true}) {
+        CQDSPlayer* l_pPlayer = l_bGameMaster ? new CQDSDungeonMaster(6) : new CQDSPlayer(5);
+        m_app.GetInternal()->AddPlayerToList(l_pPlayer);
+        CQDSCharacterChoiceRequest l_choice;
+        l_choice.m_nKind = 1;
+        l_choice.m_pPlayer = l_pPlayer;
+        l_choice.m_pData = reinterpret_cast<const uint8_t*>(l_sBytes.data());
+        l_choice.m_nLength = static_cast<uint32_t>(l_sBytes.size());
+        m_messages.sent.clear();
+        EXPECT_TRUE(CQDSCharacterEntry::HandleCharacterChoice(m_app.GetInternal(), l_choice));
+        if (l_bGameMaster) {
+            // A game master is not asked: he enters at once.
+            EXPECT_EQ(m_messages.sent, (std::vector<std::string>{"2.5", "3.1", "2.12"}));
+            EXPECT_EQ(l_pPlayer->m_nPlayerListIndex, -1);
+        } else {
+            EXPECT_EQ(m_messages.sent, std::vector<std::string>{"2.10 5"});
+            EXPECT_EQ(l_pPlayer->m_nPlayerListIndex, 0);
+            EXPECT_EQ(l_pPlayer->m_nLoginState, CQDSPlayer::LOGIN_CONNECTED) << "no entry before the answer";
+        }
+    }
 }
 
 }  // namespace qdsplayerentry_test

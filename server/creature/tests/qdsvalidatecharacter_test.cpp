@@ -182,6 +182,8 @@ struct ReplayCase {
     int m_bLimitOnly = 0;
     // Applied to the rules once the character is loaded.
     std::function<void(CQDRules&)> m_rules = nullptr;
+    // Applied to the rules before the character is loaded.
+    std::function<void(CQDRules&)> m_rulesBeforeLoad = nullptr;
 };
 
 void PrintTo(const ReplayCase& a_case, std::ostream* r_pOut)
@@ -197,6 +199,9 @@ TEST_P(ReplayTest, FirstBrokenRuleAnswers)
     CharacterSpec l_spec;
     if (l_case.m_change) {
         l_case.m_change(l_spec);
+    }
+    if (l_case.m_rulesBeforeLoad) {
+        l_case.m_rulesBeforeLoad(*m_pRules);
     }
     Arrive(l_spec);
     if (l_case.m_rules) {
@@ -253,6 +258,23 @@ void CriticalWithoutPrerequisites(CQDRules& r_rules)
     CriticalWithoutAttackMinimum(r_rules);
     std::fill(std::begin(r_rules.m_lstFeats[kFeatCritical].m_lstOrPrereqFeats),
               std::end(r_rules.m_lstFeats[kFeatCritical].m_lstOrPrereqFeats), uint16_t{0xffff});
+}
+
+// The race with the extra skill points and feat (row 6): the data set stops at row 3, so the rows
+// up to it are added as player races without adjustments.
+constexpr uint16_t kRaceExtra = 6;
+
+void WithExtraRace(CQDRules& r_rules)
+{
+    auto l_races = std::make_unique<CQDRace[]>(kRaceExtra + 1);
+    for (uint8_t i = 0; i < r_rules.m_nNumRaces; ++i) {
+        l_races[i] = std::move(r_rules.m_lstRaces[i]);
+    }
+    for (uint16_t i = r_rules.m_nNumRaces; i <= kRaceExtra; ++i) {
+        l_races[i].m_bIsPlayerRace = 1;
+    }
+    r_rules.m_lstRaces = std::move(l_races);
+    r_rules.m_nNumRaces = kRaceExtra + 1;
 }
 
 void Feats(CharacterSpec& r_spec, std::vector<uint16_t> a_feats)
@@ -319,6 +341,14 @@ INSTANTIATE_TEST_SUITE_P(
                    [](CharacterSpec& s) { s.m_nFortBonus = 1, s.m_feats.push_back(kFeatDodge); }, 66222},
         ReplayCase{"GameMasterFile", [](CharacterSpec& s) { s.m_bFileIsDM = 1; }, 67641},
         ReplayCase{"RaceNotForPlayers", [](CharacterSpec& s) { s.m_nRace = kGoblin; }, 66166},
+        // The extra race: 4 more points at level 1 (8 + 4 earned, 4 spent) and a second general slot.
+        ReplayCase{"ExtraRaceKeepsFourMorePoints", [](CharacterSpec& s) { s.m_nRace = kRaceExtra, s.m_levels[0].m_nUnspent = 8; },
+                   0, 0, nullptr, WithExtraRace},
+        ReplayCase{"ExtraRaceNotFiveMorePoints", [](CharacterSpec& s) { s.m_nRace = kRaceExtra, s.m_levels[0].m_nUnspent = 9; },
+                   66155, 0, nullptr, WithExtraRace},
+        ReplayCase{"ExtraRaceTwoGeneralFeats",
+                   [](CharacterSpec& s) { s.m_nRace = kRaceExtra, Feats(s, {kFeatAlertness, kFeatDodge, kFeatArmor}); }, 0, 0,
+                   nullptr, WithExtraRace},
         ReplayCase{"NotAPlayerClass", nullptr, 66167, 0, [](CQDRules& r) { r.m_lstClasses[kFighter].m_bIsPlayerClass = 0; }},
         ReplayCase{"ClassAboveItsMaximum", Fighter4, 66167, 0, [](CQDRules& r) { r.m_lstClasses[kFighter].m_nMaxLevel = 3; }},
         ReplayCase{"BookCasterThreeSpells",

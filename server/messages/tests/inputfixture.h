@@ -82,7 +82,10 @@ class InputTest : public ::testing::Test {
 public:
     static constexpr int32_t kPlayer = 1;
 
-    explicit InputTest(bool a_bMultiplayer = false) : m_server(nullptr, &m_services, a_bMultiplayer)
+    // a_pMessage: the server's message object (a test double of the send path) that outlives the
+    // fixture; null for a plain one.
+    explicit InputTest(bool a_bMultiplayer = false, CQDSMessage* a_pMessage = nullptr)
+        : m_server(a_pMessage, &m_services, a_bMultiplayer)
     {
         m_server.Admit(kPlayer, "Ann", true, false, false);
         m_pArea = std::make_unique<CQDSArea>(CResRef("inputa"), 0, QD_OBJECT_INVALID);

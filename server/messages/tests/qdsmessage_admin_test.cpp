@@ -2,6 +2,7 @@
 // keyword forms, the save and load rules, the setting lines and the hostile lines refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,9 +48,10 @@ public:
 class AdminServices : public MessageServerServices {
 public:
     CTavString GetModuleName(CServerTavAppInternal*) override { return CTavString(moduleName.c_str()); }
-    void LoadModule(CServerTavAppInternal*, const CTavString& a_sName, int a_bSavedGame, CQDSPlayer*) override
+    bool LoadModule(CServerTavAppInternal*, const CTavString& a_sName, int a_bSavedGame, CQDSPlayer*) override
     {
         calls.push_back("load " + std::string(a_sName.CStr()) + " " + std::to_string(a_bSavedGame));
+        return true;
     }
     void SaveGame(CServerTavAppInternal*, uint32_t a_nSlot, const CTavString& a_sName, const CTavString& a_sModule,
                   CQDSPlayer* a_pPlayer, int a_bAutomatic, const CTavString& a_sPrevious) override
@@ -228,6 +230,29 @@ TEST_F(AdminReaderTest, DifficultyTakesZeroToFourAndTellsTheGameMasters)
     EXPECT_EQ(Send(kAdmin, "Difficulty 4"), 1);
     EXPECT_EQ(Options().m_nDifficultyLevel, 4);
     EXPECT_EQ(m_message.calls, (std::vector<std::string>{"difficulty 4"}));
+}
+
+TEST_F(AdminReaderTest, ShutDownComesOnlyFromAnAdministratorAndKeepsThePlayersWaiting)
+{
+    CServerTavAppInternal& r_server = m_server.Internal();
+    for (const auto& [l_nFrom, l_pText] : {std::pair<int32_t, const char*>{kPlayer, "ServerStatus.ShutDown"},
+                                           {kAdmin, "ServerStatus.ShutDown "},
+                                           {kAdmin, "ServerStatus.Shutdown"}}) {
+        Send(l_nFrom, l_pText);
+        EXPECT_EQ(r_server.m_nShutdownCountdown, 0u) << l_pText;
+    }
+    const size_t l_nLogStart = m_server.Log().size();
+    EXPECT_EQ(Send(kAdmin, "ServerStatus.ShutDown"), 1);
+    EXPECT_NE(m_server.Log().substr(l_nLogStart).find("Received Admin to Server Shutdown message from ["),
+              std::string::npos);
+    EXPECT_NE(r_server.m_nShutdownCountdown, 0u);
+    std::vector<int32_t> l_waiting;
+    for (int32_t i = 0; i < r_server.m_lstShutdownWaiters.num; ++i) {
+        l_waiting.push_back(r_server.m_lstShutdownWaiters[i]);
+    }
+    std::sort(l_waiting.begin(), l_waiting.end());
+    EXPECT_EQ(l_waiting, (std::vector<int32_t>{kPlayer, kMaster})) << "the players are kept, not dropped";
+    r_server.m_nShutdownCountdown = 0;
 }
 
 TEST_F(AdminReaderTest, SettingLinesAreAppliedAndEchoedToEveryAdministrator)

@@ -114,6 +114,25 @@ TEST_F(CharacterTest, MemorisedSlotsReportReadinessAndSpellsButNotMetamagicAlone
     }
 }
 
+TEST_F(CharacterTest, ASpellTheRulesDoNotKnowCountsAsAnEmptySlot)
+{
+    Memorise(2, 0, 5, 1, 0);
+    Settle();
+    // The table holds spells 0 to 49: 99 replaces a sent spell, which the client must forget.
+    Memorise(2, 0, 99, 1, 0);
+    m_copy.ClearChangeLists();
+    EXPECT_EQ(CQDSMessage::CollectMemorizedSlotChanges(&Creature(), &m_copy), 1);
+    EXPECT_TRUE(List(CQDSMessage::CHANGES_SLOTS).empty());
+    EXPECT_EQ(List(CQDSMessage::CHANGES_SLOTS_CLEARED).size(), 1u);
+    // Once that went out, the slot is quiet in every later update.
+    Settle();
+    for (int l_nUpdate = 0; l_nUpdate < 2; ++l_nUpdate) {
+        m_copy.ClearChangeLists();
+        EXPECT_EQ(CQDSMessage::CollectMemorizedSlotChanges(&Creature(), &m_copy), 0);
+        EXPECT_EQ(m_server.Message().GetCharacterMask(&Creature(), &m_copy, &m_record) & 0x20, 0);
+    }
+}
+
 TEST_F(CharacterTest, SpecialAbilityListThatGrewWritesItsNewLengthAndTheNewEntry)
 {
     Stats().m_lstSpecialAbilities.Add({10, 1, 3});
@@ -221,6 +240,23 @@ TEST_F(CharacterTest, AHeavyLoadIsNotResentEveryUpdate)
     EXPECT_EQ(m_server.Message().GetCharacterMask(&Creature(), &m_copy, &m_record) & 0x1, 0);
     Creature().m_nGold = 13;
     EXPECT_EQ(m_server.Message().GetCharacterMask(&Creature(), &m_copy, &m_record) & 0x1, 1);
+}
+
+TEST_F(CharacterTest, ARecountToAnotherWeightSendsTheWeightPartOnce)
+{
+    Settle();
+    // The weight went up and came back to the sent value between two updates: the copy's weight
+    // matches, yet the client is told again.
+    Creature().m_nCarriedWeight = 7;
+    Creature().UpdateEncumbranceState(0);
+    EXPECT_EQ(Creature().m_nCarriedWeight, 0);
+    EXPECT_EQ(m_server.Message().GetCharacterMask(&Creature(), &m_copy, &m_record) & 0x1, 1);
+    Settle();
+    EXPECT_EQ(Creature().m_bWeightChanged, 0);
+    EXPECT_EQ(m_server.Message().GetCharacterMask(&Creature(), &m_copy, &m_record) & 0x1, 0);
+    // A recount that finds the same weight reports nothing.
+    Creature().UpdateEncumbranceState(0);
+    EXPECT_EQ(m_server.Message().GetCharacterMask(&Creature(), &m_copy, &m_record) & 0x1, 0);
 }
 
 TEST_F(CharacterTest, TheFirstRecordCarriesTheFullMaskAndTheNextNothing)

@@ -10,6 +10,7 @@
 #include "gamegeometry/qdstile.h"
 #include "serverarea/qdsarea.h"
 #include "serverworld/qdsplaceable.h"
+#include "inputfixture.h"
 #include "senderfixture.h"
 #include "tavbase/resgff.h"
 
@@ -93,6 +94,35 @@ TEST_F(QDSMessageCharacterFile, TheModuleCharacterFileCarriesTheNamesAndTheBytes
     ASSERT_TRUE(m_message.SendModuleCharacterFile(kAnn, l_sFirst, l_sLast, l_aFile, 3));
     ExpectOnly(kAnn, 3, 10, ExpectedWire().LocText("Ada").LocText("Stone").U32(3).U8(1).U8(2).U8(3));
     EXPECT_FALSE(m_message.SendModuleCharacterFile(kAnn, l_sFirst, l_sLast, nullptr, 3));
+}
+
+TEST_F(QDSMessageCharacterFile, TheInputOrderSendsThePlayerItsOwnCharacter)
+{
+    const auto Ask = [&](bool a_bTrailing) {
+        const std::vector<uint8_t> l_order = InputTest::Order(31, [&](CQDSMessage& r_message) {
+            if (a_bTrailing) {
+                r_message.WriteByte(1);
+            }
+        });
+        return m_message.HandleClientMessage(kAnn, l_order.data(), static_cast<uint32_t>(l_order.size()));
+    };
+    EXPECT_EQ(Ask(false), 0);
+    EXPECT_TRUE(m_message.sent.empty()) << "no creature, no character";
+
+    Control(kAnn, MakeCreature("Ada", "Stone"));
+    ASSERT_TRUE(m_server.Install().MakeDir("temp"));
+    EXPECT_EQ(Ask(true), 0);
+    EXPECT_TRUE(m_message.sent.empty()) << "data left unread refuses the order";
+    EXPECT_EQ(Ask(false), 0);
+    ASSERT_EQ(m_message.sent.size(), 1u);
+    EXPECT_EQ(m_message.sent[0].player, kAnn);
+    const std::vector<uint8_t>& r_bytes = m_message.sent[0].bytes;
+    ASSERT_GT(r_bytes.size(), 3u);
+    EXPECT_EQ(r_bytes[1], 3);
+    EXPECT_EQ(r_bytes[2], 10);
+    const std::string l_sBytes(r_bytes.begin(), r_bytes.end());
+    EXPECT_NE(l_sBytes.find("Ada"), std::string::npos);
+    EXPECT_NE(l_sBytes.find("BIC "), std::string::npos) << "the character travels as its file";
 }
 
 class QDSMessageAreaLighting : public SenderTest {

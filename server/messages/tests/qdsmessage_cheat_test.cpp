@@ -7,9 +7,21 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <deque>
+
+#include "gamegeometry/qdspathfindinfo.h"
+#include "gamerules/qdbaseitem.h"
+#include "gamerules/qdrules.h"
+#include "gamerules/qdspell.h"
 #include "inputfixture.h"
+#include "platform/crtrand.h"
 #include "senderfixture.h"
+#include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
+#include "serverobject/qdsactionnode.h"
+#include "serverworld/qdsitem.h"
+#include "serverworld/qdsitemrepository.h"
 
 namespace qdv::test::cheat_test {
 
@@ -158,6 +170,90 @@ TEST_F(CheatTest, OnlyAnAdministratorEnablesCheatsAndEveryPlayerHearsOfIt)
     EXPECT_EQ(m_message.areaLists, std::vector<int32_t>{kMaster});
 }
 
+// The entering player's cheat state, the step the server takes as it places a creature.
+TEST_F(CheatTest, EnteringPlayersLearnTheCheatStateGameMastersAlways)
+{
+    ExpectedWire l_bit;
+    l_bit.Bit(true);
+    std::vector<uint8_t> l_enabled = {'P', QD_MAJOR_CHEAT, 21};
+    const std::vector<uint8_t> l_body = l_bit.Bytes();
+    l_enabled.insert(l_enabled.end(), l_body.begin(), l_body.end());
+
+    EXPECT_FALSE(m_message.SendEntryStep(kAnn, QD_MAJOR_CHEAT, 21));
+    EXPECT_TRUE(m_message.sent.empty());
+    EXPECT_TRUE(m_message.areaLists.empty());
+    EXPECT_TRUE(m_message.SendEntryStep(kMaster, QD_MAJOR_CHEAT, 21));
+    EXPECT_TRUE(m_message.sent.empty()) << "cheats are off: the area list alone";
+    EXPECT_EQ(m_message.areaLists, std::vector<int32_t>{kMaster});
+
+    m_message.areaLists.clear();
+    m_server.App().SetCheatsEnabled(1);
+    EXPECT_TRUE(m_message.SendEntryStep(kAnn, QD_MAJOR_CHEAT, 21));
+    ASSERT_EQ(m_message.sent.size(), 1u);
+    EXPECT_EQ(m_message.sent[0].player, kAnn);
+    EXPECT_EQ(m_message.sent[0].bytes, l_enabled);
+    EXPECT_EQ(m_message.areaLists, std::vector<int32_t>{kAnn});
+    m_server.App().SetCheatsEnabled(0);
+}
+
+// The cheat cast takes the class, level, metamagic and spontaneous flag only for a creature that
+// a game master fully possesses; anyone else casts as class 255 with none of them.
+TEST_F(CheatTest, CheatCastsUseTheNamedClassOnlyUnderFullPossession)
+{
+    CQDRules l_rules;
+    l_rules.m_pSpellArray = std::make_unique<CQDSpellArray>();
+    l_rules.m_pSpellArray->m_nNumSpells = 3;
+    l_rules.m_pSpellArray->m_pSpells = std::make_unique<CQDSpell[]>(3);
+    g_pRules = &l_rules;
+    const auto Cast = [](uint32_t a_nSpell) {
+        return [=](CQDSMessage& r_message) {
+            r_message.WriteDword(a_nSpell);
+            r_message.WriteByte(3);
+            r_message.WriteByte(2);
+            r_message.WriteByte(1);
+            r_message.WriteByte(4 | 2);
+            r_message.WriteFloat(12.0f);
+            r_message.WriteFloat(10.0f);
+            r_message.WriteFloat(0.0f);
+        };
+    };
+    // (class, level, metamagic, spontaneous) of the queued cast.
+    const auto Queued = [&]() {
+        std::vector<int32_t> l_values;
+        CTavLinkedList<CQDSActionNode>& r_queue = m_pCreature->GetActionQueue();
+        for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+            const CQDSActionNode* l_pNode = r_queue.GetAtPos(l_pos);
+            if (l_pNode->m_nParamCount == 12 && l_pNode->GetInteger(0) == 2) {
+                l_values = {l_pNode->GetInteger(1), l_pNode->GetInteger(2), l_pNode->GetInteger(3),
+                            l_pNode->GetInteger(4)};
+            }
+        }
+        m_pCreature->ClearAllActions();
+        return l_values;
+    };
+    m_server.App().SetCheatsEnabled(1);
+    EXPECT_EQ(Send(kAnn, 3, Cast(7)), 0) << "a spell the table lacks";
+    EXPECT_EQ(m_pCreature->GetActionQueue().Count(), 0);
+    EXPECT_EQ(Send(kAnn, 3, Cast(2)), 1);
+    EXPECT_EQ(Queued(), (std::vector<int32_t>{255, 0, 0, 0}));
+
+    auto* l_pMaster = static_cast<CQDSDungeonMaster*>(Player(kMaster));
+    l_pMaster->m_nGameObjectId = m_pCreature->m_idSelf;
+    m_pCreature->m_bPossessedByPlayer = 1;
+    l_pMaster->m_nPossessionMode = CQDSDungeonMaster::POSSESSION_OTHER;
+    EXPECT_EQ(Send(kMaster, 3, Cast(2)), 1);
+    EXPECT_EQ(Queued(), (std::vector<int32_t>{255, 0, 0, 0})) << "the other kind of possession";
+    l_pMaster->m_nPossessionMode = CQDSDungeonMaster::POSSESSION_FULL;
+    EXPECT_EQ(Send(kMaster, 3, Cast(2)), 1);
+    EXPECT_EQ(Queued(), (std::vector<int32_t>{3, 2, 1, 1}));
+
+    l_pMaster->m_nPossessionMode = CQDSDungeonMaster::POSSESSION_NONE;
+    l_pMaster->m_nGameObjectId = QD_OBJECT_INVALID;
+    m_pCreature->m_bPossessedByPlayer = 0;
+    m_server.App().SetCheatsEnabled(0);
+    g_pRules = nullptr;
+}
+
 TEST_F(CheatTest, JumpRefusesPointsOutsideTheAreaAndUnknownAreas)
 {
     m_server.App().SetCheatsEnabled(1);
@@ -235,6 +331,273 @@ TEST_F(CheatTest, PonyTwiceLeavesNoPonyAndTellsThePlayersInTheAreaEachTime)
         EXPECT_EQ(r_sent.player, kAnn);
         EXPECT_EQ(r_sent.bytes, l_expected);
     }
+}
+
+// The queued AI events of one number to one object, in queue order.
+std::vector<CServerAIEvent*> EventsTo(CServerTavApp& r_app, uint32_t a_oidObject, int32_t a_nEvent)
+{
+    std::vector<CServerAIEvent*> l_events;
+    CTavLinkedList<CServerAIEvent>& r_queue = r_app.GetServerAIMaster()->GetEventQueue();
+    for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+        CServerAIEvent* l_pEvent = r_queue.GetAtPos(l_pos);
+        if (l_pEvent->m_oidObject == a_oidObject && l_pEvent->m_nEventId == a_nEvent) {
+            l_events.push_back(l_pEvent);
+        }
+    }
+    return l_events;
+}
+
+std::function<void(CQDSMessage&)> Ids(uint32_t a_oidCaller, uint32_t a_oidTarget)
+{
+    return [=](CQDSMessage& r_message) {
+        r_message.WriteObjectId(a_oidCaller);
+        r_message.WriteObjectId(a_oidTarget);
+    };
+}
+
+TEST_F(CheatTest, KillSlaysCreaturesAndDestroysItemsButNothingOfThePlot)
+{
+    CQDRules l_rules;
+    l_rules.m_pBaseItemArray = std::make_unique<CQDBaseItemArray>();
+    l_rules.m_pBaseItemArray->m_pBaseItems = std::make_unique<CQDBaseItem[]>(2);
+    l_rules.m_pBaseItemArray->m_nNumBaseItems = 2;
+    l_rules.m_pBaseItemArray->m_pBaseItems[1].m_bContainer = 1;
+    for (int i = 0; i < 2; ++i) {
+        l_rules.m_pBaseItemArray->m_pBaseItems[i].m_nInvSlotWidth = 1;
+        l_rules.m_pBaseItemArray->m_pBaseItems[i].m_nInvSlotHeight = 1;
+    }
+    g_pRules = &l_rules;
+    std::vector<std::unique_ptr<CQDSItem>> l_items;
+    const auto Item = [&](int32_t a_nBase, bool a_bPlot) {
+        l_items.push_back(std::make_unique<CQDSItem>());
+        l_items.back()->m_nBaseItem = a_nBase;
+        l_items.back()->m_bPlot = a_bPlot ? 1 : 0;
+        if (a_nBase == 1) {
+            l_items.back()->m_pItemRepository =
+                std::make_unique<CQDSItemRepository>(l_items.back()->m_idSelf, 4, 4, 16, 0);
+        }
+        return l_items.back().get();
+    };
+    CQDSItem* l_pSword = Item(0, false);
+    CQDSItem* l_pPlotRing = Item(0, true);
+    CQDSItem* l_pEmptyBag = Item(1, false);
+    CQDSItem* l_pGuardedBag = Item(1, false);
+    // The bag's repository owns what it holds.
+    CQDSItem* l_pLetter = new CQDSItem();
+    l_pLetter->m_bPlot = 1;
+    l_pLetter->m_nBaseItem = 0;
+    ASSERT_EQ(l_pGuardedBag->m_pItemRepository->AddItem(l_pLetter, CQDSItemRepository::kAnyCell,
+                                                        CQDSItemRepository::kAnyCell, 0),
+              1);
+    CQDSCreature l_victim(QD_OBJECT_INVALID, 1);
+    l_victim.m_nBaseMaxHitPoints = 20;
+    l_victim.m_nCurrentHitPoints = 20;
+    const uint32_t l_oidCaller = m_pCreature->m_idSelf;
+
+    struct Case {
+        const char* name;
+        uint32_t target;
+        int result;
+        size_t destroyEvents;
+    };
+    const Case l_cases[] = {
+        {"no such object", 0x12345, 0, 0},
+        {"plain item", l_pSword->m_idSelf, 1, 1},
+        {"plot item", l_pPlotRing->m_idSelf, 0, 0},
+        {"container holding a plot item", l_pGuardedBag->m_idSelf, 0, 0},
+        {"empty container, a moment later", l_pEmptyBag->m_idSelf, 0, 1},
+    };
+    for (const Case& l_case : l_cases) {
+        SCOPED_TRACE(l_case.name);
+        EXPECT_EQ(Send(kMaster, 7, Ids(l_oidCaller, l_case.target)), l_case.result);
+        const std::vector<CServerAIEvent*> l_events = EventsTo(m_server.App(), l_case.target, 11);
+        EXPECT_EQ(l_events.size(), l_case.destroyEvents);
+        if (!l_events.empty()) {
+            EXPECT_EQ(l_events[0]->m_oidCaller, l_oidCaller);
+        }
+    }
+    EXPECT_EQ(Send(kMaster, 7, Ids(l_oidCaller, l_victim.m_idSelf)), 1);
+    EXPECT_LE(l_victim.GetCurrentHitPoints(0), 0) << "a creature gets a death effect at once";
+    EXPECT_EQ(Send(kMaster, 7, [](CQDSMessage& r_message) { r_message.WriteObjectId(1); }), 0) << "cut short";
+    m_server.App().GetServerAIMaster()->ClearEventQueue();
+    l_items.clear();
+    g_pRules = nullptr;
+}
+
+TEST_F(CheatTest, VisualEffectsLandOnAnObjectOrAtAPointOfTheArea)
+{
+    const auto Visual = [](uint32_t a_oidObject, float a_fDuration, float a_fX) {
+        return [=](CQDSMessage& r_message) {
+            r_message.WriteObjectId(a_oidObject);
+            r_message.WriteWord(77);
+            r_message.WriteFloat(a_fDuration);
+            r_message.WriteFloat(a_fX);
+            r_message.WriteFloat(5.0f);
+            r_message.WriteFloat(0.0f);
+        };
+    };
+    EXPECT_EQ(Send(kAnn, 10, Visual(m_pCreature->m_idSelf, 6.0f, 0.0f)), 1) << "the game master's console only";
+    EXPECT_EQ(m_pCreature->m_lstEffects.num, 0);
+    EXPECT_EQ(Send(kMaster, 10, Visual(m_pCreature->m_idSelf, 6.0f, 0.0f)), 1);
+    ASSERT_EQ(m_pCreature->m_lstEffects.num, 1);
+    const CGameEffect& r_effect = *m_pCreature->m_lstEffects[0];
+    EXPECT_EQ(r_effect.m_nType, 30);
+    EXPECT_EQ(r_effect.GetInteger(0), 77);
+    EXPECT_EQ(r_effect.GetDurationType(), CGameEffect::DURATION_TEMPORARY);
+    EXPECT_EQ(r_effect.m_nSubType & CGameEffect::kSubTypeMask, CGameEffect::SUBTYPE_MAGICAL);
+    EXPECT_FLOAT_EQ(r_effect.m_fDuration, 6.0f);
+
+    // Without an object the point of the game master's creature's area takes it; the origin is
+    // no point, and a game master without a creature has no area.
+    Player(kMaster)->m_nGameObjectId = m_pCreature->m_idSelf;
+    EXPECT_EQ(Send(kMaster, 10, Visual(0x12345, 0.0f, 8.0f)), 1);
+    EXPECT_EQ(Send(kMaster, 10, [](CQDSMessage& r_message) {
+                  r_message.WriteObjectId(0x12345);
+                  r_message.WriteWord(77);
+                  for (int i = 0; i < 4; ++i) {
+                      r_message.WriteFloat(0.0f);
+                  }
+              }),
+              0);
+    Player(kMaster)->m_nGameObjectId = QD_OBJECT_INVALID;
+    EXPECT_EQ(Send(kMaster, 10, Visual(0x12345, 0.0f, 8.0f)), 0);
+}
+
+TEST_F(CheatTest, StrikeHitsOnlyTheCreaturesInTheSquareBehindAndTellsTheirPlayers)
+{
+    m_pCreature->SetOrientation(1.0f, 0.0f, 0.0f);
+    const auto Spawn = [&](float a_fX) {
+        auto l_pCreature = std::make_unique<CQDSCreature>(QD_OBJECT_INVALID, 1);
+        l_pCreature->m_nBaseMaxHitPoints = 50;
+        l_pCreature->m_nCurrentHitPoints = 50;
+        l_pCreature->AddToArea(m_pArea.get(), a_fX, 10.0f, 0.0f, 0);
+        return l_pCreature;
+    };
+    // The square of half side 2.5 centred 2.5 behind the striker covers x 5 to 10.
+    std::unique_ptr<CQDSCreature> l_pBehind = Spawn(6.0f);
+    std::unique_ptr<CQDSCreature> l_pAhead = Spawn(14.0f);
+    Player(kMaster)->m_nGameObjectId = l_pBehind->m_idSelf;
+    m_server.App().SetCheatsEnabled(1);
+
+    EXPECT_EQ(Send(kAnn, 11, Bit(false)), 0);
+    EXPECT_LT(l_pBehind->GetCurrentHitPoints(0), 50);
+    EXPECT_EQ(l_pAhead->GetCurrentHitPoints(0), 50);
+    EXPECT_EQ(m_pCreature->m_nAnimation, 5);
+    ExpectedWire l_striker;
+    l_striker.Object(m_pCreature->m_idSelf);
+    std::vector<uint8_t> l_expected = {'P', QD_MAJOR_CHEAT, 11};
+    const std::vector<uint8_t> l_body = l_striker.Bytes();
+    l_expected.insert(l_expected.end(), l_body.begin(), l_body.end());
+    std::vector<RecordingMessage::Sent> l_strikes;
+    for (const RecordingMessage::Sent& r_sent : m_message.sent) {
+        if (r_sent.bytes.size() > 1 && r_sent.bytes[1] == QD_MAJOR_CHEAT) {
+            l_strikes.push_back(r_sent);
+        }
+    }
+    ASSERT_EQ(l_strikes.size(), 2u);
+    EXPECT_EQ(l_strikes[0].player, kAnn) << "the striker's player first";
+    EXPECT_EQ(l_strikes[1].player, kMaster);
+    for (const RecordingMessage::Sent& r_sent : l_strikes) {
+        EXPECT_EQ(r_sent.bytes, l_expected);
+    }
+    m_message.sent.clear();
+    EXPECT_EQ(Send(kAnn, 11, Text("x")), 0);
+    EXPECT_TRUE(m_message.sent.empty()) << "unread data refuses the strike";
+    l_pBehind->RemoveFromArea();
+    l_pAhead->RemoveFromArea();
+    Player(kMaster)->m_nGameObjectId = QD_OBJECT_INVALID;
+    m_server.App().SetCheatsEnabled(0);
+}
+
+// Random draws in the order the strikes take them.
+class ScriptedDraws : public qdv::CrtRandSource {
+public:
+    int Next() override
+    {
+        if (draws.empty()) {
+            return 0;
+        }
+        const int l_nValue = draws.front();
+        draws.pop_front();
+        return l_nValue;
+    }
+    std::deque<int> draws;
+};
+
+TEST_F(CheatTest, DelayedStrikesQueueOneOrTwoWavesPerCreatureAndSkipSomeEntirely)
+{
+    std::vector<std::unique_ptr<CQDSCreature>> l_others;
+    for (float l_fX : {20.0f, 30.0f}) {
+        l_others.push_back(std::make_unique<CQDSCreature>(QD_OBJECT_INVALID, 1));
+        l_others.back()->AddToArea(m_pArea.get(), l_fX, 10.0f, 0.0f, 0);
+    }
+    ScriptedDraws l_draws;
+    // First creature: 1 wave (first landing 3000 + 100), then 0 more. Second: skipped (0).
+    l_draws.draws = {1, 100, 0, 0};
+    qdv::SetCrtRandSource(&l_draws);
+    m_server.App().SetCheatsEnabled(1);
+    EXPECT_EQ(Send(kAnn, 13, Bit(false)), 0);
+    qdv::SetCrtRandSource(nullptr);
+    EXPECT_EQ(m_pCreature->m_nAnimation, 17);
+    const std::vector<CServerAIEvent*> l_first = EventsTo(m_server.App(), l_others[0]->m_idSelf, 5);
+    ASSERT_EQ(l_first.size(), 4u) << "a mark, two visuals and the damage";
+    std::vector<std::pair<uint16_t, int32_t>> l_effects;
+    for (CServerAIEvent* l_pEvent : l_first) {
+        const auto* l_pEffect = static_cast<const CGameEffect*>(l_pEvent->m_pEventData);
+        l_effects.emplace_back(l_pEffect->m_nType, l_pEffect->GetInteger(0));
+        EXPECT_EQ(l_pEffect->m_oidCreator, m_pCreature->m_idSelf);
+    }
+    std::sort(l_effects.begin(), l_effects.end());
+    EXPECT_EQ(l_effects, (std::vector<std::pair<uint16_t, int32_t>>{{30, 61}, {30, 122}, {30, 999}, {38, 50}}));
+    EXPECT_TRUE(EventsTo(m_server.App(), l_others[1]->m_idSelf, 5).empty());
+    m_server.App().GetServerAIMaster()->ClearEventQueue();
+    for (auto& r_other : l_others) {
+        r_other->RemoveFromArea();
+    }
+    m_server.App().SetCheatsEnabled(0);
+}
+
+TEST_F(CheatTest, MakeSafeAndSpawnNeedAPlaceAndLeaveTheCreatureAsItWas)
+{
+    m_server.App().SetCheatsEnabled(1);
+    CQDSPathfindInfo& r_walk = *m_pCreature->m_pPathfindInfo;
+    r_walk.m_fPersonalSpace = 0.6f;
+    // An area without ground has no walkable point: nothing is queued and the radius is back.
+    EXPECT_EQ(Send(kAnn, 26), 0);
+    EXPECT_FLOAT_EQ(r_walk.m_fPersonalSpace, 0.6f);
+    EXPECT_EQ(m_pCreature->GetActionQueue().Count(), 0);
+
+    const auto Spawn = [](uint32_t a_oidArea) {
+        return [=](CQDSMessage& r_message) {
+            r_message.WriteObjectId(a_oidArea);
+            r_message.WriteByte(3);
+            r_message.WriteResRef(CResRef("nothing"));
+        };
+    };
+    const size_t l_nObjects = m_pArea->m_lstObjects.num;
+    EXPECT_EQ(Send(kAnn, 14, Spawn(m_pArea->m_idSelf)), 0) << "no module, no area to spawn in";
+    EXPECT_EQ(Send(kAnn, 14, [](CQDSMessage& r_message) { r_message.WriteObjectId(1); }), 0);
+    EXPECT_EQ(static_cast<size_t>(m_pArea->m_lstObjects.num), l_nObjects);
+    EXPECT_EQ(m_pCreature->GetActionQueue().Count(), 0);
+
+    // With the area in a module but no ground to stand on, the player's creature says so.
+    CQDSModule l_module(CTavString("cheatmod"), 0);
+    l_module.m_aAreaIds.Add(m_pArea->m_idSelf);
+    m_server.Internal().m_nModuleId = l_module.m_idSelf;
+    EXPECT_EQ(Send(kAnn, 14, Spawn(0x12345)), 0) << "an area the module lacks";
+    EXPECT_EQ(m_pCreature->GetActionQueue().Count(), 0);
+    EXPECT_EQ(Send(kAnn, 14, Spawn(m_pArea->m_idSelf)), 0);
+    CTavLinkedList<CQDSActionNode>& r_queue = m_pCreature->GetActionQueue();
+    ASSERT_EQ(r_queue.Count(), 1);
+    const CQDSActionNode* l_pSpeak = r_queue.GetAtPos(r_queue.GetHeadPos());
+    EXPECT_EQ(l_pSpeak->m_nActionId, 14u);
+    ASSERT_NE(l_pSpeak->GetString(0), nullptr);
+    EXPECT_STREQ(l_pSpeak->GetString(0)->CStr(), "There was no place to spawn the goon.");
+    EXPECT_EQ(l_pSpeak->GetInteger(1), 1);
+    m_pCreature->ClearAllActions();
+    m_server.Internal().m_nModuleId = QD_OBJECT_INVALID;
+    l_module.m_aAreaIds.SetSize(0);
+    m_server.App().SetCheatsEnabled(0);
 }
 
 TEST(CheatStrikeDelay, NeverDividesByZeroAndNeverLandsBeforeTheFirstWave)

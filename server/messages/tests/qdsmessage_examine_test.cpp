@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gamerules/qdplayoptions.h"
+#include "inputfixture.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
@@ -16,6 +17,7 @@
 #include "servermessages/qdsmessage.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsdoor.h"
+#include "serverworld/qdsencounter.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsplaceable.h"
 #include "testsupport/messageserver.h"
@@ -250,6 +252,43 @@ TEST_F(QDSMessageExamine, PlaceablesAndDoorsShowTheirDescriptionOrNothingWhenMis
     m_message.sent.clear();
     ASSERT_TRUE(m_message.SendExamineDoor(kPlayer, l_pChest->m_idSelf));
     EXPECT_EQ(Only(), Message(27, 6, nullptr));
+}
+
+// The player's examine order (Input 5) answers with the popup of the object's kind.
+TEST_F(QDSMessageExamine, TheExamineOrderAnswersByKind)
+{
+    CQDSPlaceable* l_pChest = Make<CQDSPlaceable>();
+    CQDSDoor* l_pDoor = Make<CQDSDoor>();
+    CQDSEncounter* l_pEncounter = Make<CQDSEncounter>();
+    const auto Examine = [&](uint32_t a_oidObject) {
+        const std::vector<uint8_t> l_order =
+            InputTest::Order(5, [&](CQDSMessage& r_message) { r_message.WriteObjectId(a_oidObject); });
+        return m_message.HandleClientMessage(kPlayer, l_order.data(), static_cast<uint32_t>(l_order.size()));
+    };
+    struct Case {
+        const char* name;
+        uint32_t object;
+        uint8_t major;
+        uint8_t minor;
+    };
+    const Case l_cases[] = {
+        {"creature", m_pViewer->m_idSelf, 27, 3},
+        {"placeable", l_pChest->m_idSelf, 27, 4},
+        {"door", l_pDoor->m_idSelf, 27, 6},
+        {"encounter: a server line", l_pEncounter->m_idSelf, 9, 5},
+    };
+    for (const Case& l_case : l_cases) {
+        SCOPED_TRACE(l_case.name);
+        m_message.sent.clear();
+        EXPECT_EQ(Examine(l_case.object), 1);
+        const std::vector<uint8_t>& r_sent = Only();
+        ASSERT_GE(r_sent.size(), 3u);
+        EXPECT_EQ(r_sent[1], l_case.major);
+        EXPECT_EQ(r_sent[2], l_case.minor);
+    }
+    m_message.sent.clear();
+    EXPECT_EQ(Examine(0x12345), 1) << "an id that names nothing";
+    EXPECT_TRUE(m_message.sent.empty());
 }
 
 struct TrapCase {

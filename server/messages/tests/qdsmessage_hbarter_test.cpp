@@ -39,7 +39,10 @@ TEST_F(BarterRequests, WithoutAPartnerOffersAreRefusedAndTheRestIsHarmless)
     EXPECT_EQ(Send(kAnn, BitRequest(3, 0)), 0);
     EXPECT_TRUE(m_message.sent.empty());
     EXPECT_EQ(Send(kAnn, BitRequest(12, 1)), 1);
-    EXPECT_NE(l_pAnn->GetBarter(0), nullptr);
+    ASSERT_NE(l_pAnn->GetBarter(0), nullptr);
+    EXPECT_EQ(l_pAnn->GetBarter(0)->m_bClientFlag, 1);
+    EXPECT_EQ(Send(kAnn, BitRequest(12, 0)), 1);
+    EXPECT_EQ(l_pAnn->GetBarter(0)->m_bClientFlag, 0);
 }
 
 TEST_F(BarterRequests, MalformedAndUnknownRequestsAreRefused)

@@ -1,8 +1,16 @@
 // A game master's group orders: whole lists act, short lists change nothing, and an ordinary
 // player's group order is taken unread.
+#include <memory>
 #include <vector>
 
+#include "gamerules/qdbaseitem.h"
+#include "gamerules/qdrules.h"
 #include "handlerfixture.h"
+#include "inputfixture.h"
+#include "serverapp/qdsplayerpanels.h"
+#include "serverworld/qdsitem.h"
+#include "serverworld/qdsitemrepository.h"
+#include "serverworld/qdsplaceable.h"
 #include "servermessages/qdsinputfields.h"
 
 namespace qdv::test {
@@ -69,6 +77,157 @@ TEST_F(GroupRequests, GroupAttackSkipsWhatIsNoCreature)
     EXPECT_EQ(Send(kMaster, l_attack), 1);
     EXPECT_GT(l_pFirst->GetActionQueue().Count(), 0);
     EXPECT_EQ(Send(kMaster, Request(QD_MAJOR_GROUP_INPUT, 99)), 0);
+}
+
+// The game master's controlled creature: the Input orders, with the differences of a game
+// master's hand.
+class GroupControlledTest : public InputTest {
+protected:
+    static constexpr int32_t kGameMaster = 3;
+    GroupControlledTest()
+    {
+        m_server.Admit(kGameMaster, "Gm", false, true, false);
+        Master()->m_nGameObjectId = Creature().m_idSelf;
+        Player()->m_nGameObjectId = QD_OBJECT_INVALID;
+        m_pDoor = AddObject(QD_OBJECT_TYPE_DOOR, 12.0f, 10.0f);
+        m_pPlaceable = AddObject(QD_OBJECT_TYPE_PLACEABLE, 11.0f, 12.0f);
+        m_pHostile = AddObject(QD_OBJECT_TYPE_PLACEABLE, 8.0f, 12.0f, 10);
+    }
+    CQDSPlayer* Master() { return m_server.App().GetClientObject(kGameMaster, 1)->AsPlayer(); }
+    int SendGroup(uint8_t a_nMinor, const std::function<void(CQDSMessage&)>& a_write)
+    {
+        std::vector<uint8_t> l_message = Order(a_nMinor, a_write);
+        l_message[1] = QD_MAJOR_GROUP_INPUT;
+        return m_server.Message().HandleClientMessage(kGameMaster, l_message.data(),
+                                                      static_cast<uint32_t>(l_message.size()));
+    }
+    CQDSObject* m_pDoor = nullptr;
+    CQDSObject* m_pPlaceable = nullptr;
+    CQDSObject* m_pHostile = nullptr;
+};
+
+TEST_F(GroupControlledTest, TheControlledCreatureObeysWithAGameMastersDifferences)
+{
+    using Writer = std::function<void(CQDSMessage&)>;
+    const auto l_target = [](uint32_t a_oidTarget, uint16_t a_nKind, bool a_bKind) -> Writer {
+        return [=](CQDSMessage& r_message) {
+            r_message.WriteObjectId(a_oidTarget);
+            if (a_bKind) {
+                r_message.WriteWord(a_nKind);
+            }
+        };
+    };
+    struct Case {
+        const char* name;
+        uint8_t minor;
+        Writer fields;
+        int result;
+        std::vector<uint32_t> queued;
+    };
+    const Case l_cases[] = {
+        {"OpenADoor", QD_INPUT_OPEN_CLOSE, l_target(m_pDoor->m_idSelf, 21, true), 1, {20}},
+        {"CloseAPlaceable", QD_INPUT_OPEN_CLOSE, l_target(m_pPlaceable->m_idSelf, 3, true), 1, {21}},
+        {"TalkEvenToAnEnemy", QD_INPUT_TALK, l_target(m_pHostile->m_idSelf, 0, false), 1, {24}},
+        {"UseAPlaceableWithOneBit", QD_INPUT_USE_PLACEABLE,
+         [this](CQDSMessage& r) {
+             r.WriteObjectId(m_pPlaceable->m_idSelf);
+             r.WriteBool(1);
+         },
+         1, {40}},
+        {"UseAPlaceableWithTheInputBits", QD_INPUT_USE_PLACEABLE,
+         [this](CQDSMessage& r) {
+             r.WriteObjectId(m_pPlaceable->m_idSelf);
+             r.WriteBool(1);
+             r.WriteBool(1);
+             r.WriteByte(1);
+         },
+         0, {}},
+        {"FollowModeIsOnlyTheMode", QD_INPUT_MODE, [](CQDSMessage& r) { r.WriteByte(5); }, 0, {}},
+        {"FollowModeWithAnId", QD_INPUT_MODE,
+         [this](CQDSMessage& r) {
+             r.WriteByte(5);
+             r.WriteObjectId(m_pPlaceable->m_idSelf);
+         },
+         0, {}},
+        {"LockAsInput", QD_INPUT_LOCK, l_target(m_pPlaceable->m_idSelf, 0, false), 1, {39}},
+    };
+    for (const Case& l_case : l_cases) {
+        SCOPED_TRACE(l_case.name);
+        Creature().ClearAllActions();
+        EXPECT_EQ(SendGroup(l_case.minor, l_case.fields), l_case.result);
+        EXPECT_EQ(QueuedIds(), l_case.queued);
+    }
+    // A game master's hand opens and closes with the flag 0, and the use of a placeable posts no
+    // used event but marks the game master's container panel.
+    Creature().ClearAllActions();
+    ASSERT_EQ(SendGroup(QD_INPUT_OPEN_CLOSE, l_target(m_pDoor->m_idSelf, 21, true)), 1);
+    EXPECT_EQ(Queued(0)->GetInteger(1), 0);
+    EXPECT_TRUE(ScriptEventsTo(m_pPlaceable->m_idSelf).empty());
+    EXPECT_EQ(Master()->m_pInventoryState->m_pContainerPanel->m_bOpenedPanel, 1);
+    EXPECT_EQ(Player()->m_pInventoryState->m_pContainerPanel->m_bOpenedPanel, 0);
+
+    // A controlled creature that cannot be commanded is told it cannot rest.
+    m_services.calls.clear();
+    Creature().ClearAllActions();
+    Creature().m_bCommandable = 0;
+    EXPECT_EQ(SendGroup(QD_INPUT_REST, [](CQDSMessage&) {}), 0);
+    EXPECT_EQ(m_services.calls, std::vector<std::string>{"Feedback 213"});
+    EXPECT_EQ(SendGroup(QD_INPUT_TALK, l_target(m_pPlaceable->m_idSelf, 0, false)), 0);
+    EXPECT_TRUE(QueuedIds().empty());
+}
+
+// The controlled creature merges and splits its own stacks by id; the chest its game master's
+// container panel shows takes no part.
+TEST_F(GroupRequests, GroupMergeAndSplitTakeTheControlledCreaturesItemsById)
+{
+    CQDRules l_rules;
+    l_rules.m_pBaseItemArray = std::make_unique<CQDBaseItemArray>();
+    l_rules.m_pBaseItemArray->m_pBaseItems = std::make_unique<CQDBaseItem[]>(1);
+    l_rules.m_pBaseItemArray->m_nNumBaseItems = 1;
+    l_rules.m_pBaseItemArray->m_pBaseItems[0].m_nStackSize = 10;
+    l_rules.m_pBaseItemArray->m_pBaseItems[0].m_nInvSlotWidth = 1;
+    l_rules.m_pBaseItemArray->m_pBaseItems[0].m_nInvSlotHeight = 1;
+    g_pRules = &l_rules;
+    CQDSCreature* l_pControlled = MakeCreature(kMaster);
+    CQDSPlaceable l_chest;
+    if (l_chest.m_pItemRepository == nullptr) {
+        l_chest.m_pItemRepository = std::make_unique<CQDSItemRepository>(l_chest.m_idSelf, 4, 4, 16, 0);
+    }
+    // The repositories own what they hold.
+    const auto Arrows = [](int32_t a_nCount, uint32_t a_oidHolder, CQDSItemRepository& r_into) {
+        CQDSItem* l_pItem = new CQDSItem();
+        l_pItem->m_nBaseItem = 0;
+        l_pItem->m_nStackSize = a_nCount;
+        l_pItem->m_bIdentified = 1;
+        l_pItem->m_oidPossessor = a_oidHolder;
+        CQDSItem* l_pPlaced = l_pItem;
+        EXPECT_EQ(r_into.AddItem(l_pPlaced, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell, 0), 1);
+        return l_pItem;
+    };
+    CQDSItem* l_pStack = Arrows(3, l_pControlled->m_idSelf, *l_pControlled->m_pItemRepository);
+    CQDSItem* l_pOther = Arrows(4, l_pControlled->m_idSelf, *l_pControlled->m_pItemRepository);
+    CQDSItem* l_pInChest = Arrows(2, l_chest.m_idSelf, *l_chest.m_pItemRepository);
+    Player(kMaster)->m_pInventoryState->m_pContainerPanel->m_nContainerId = l_chest.m_idSelf;
+    const auto Merge = [&](uint32_t a_oidItem) {
+        return Send(kMaster, Request(QD_MAJOR_GROUP_INPUT, 22, [&](CQDSMessage& r_message) {
+                        r_message.WriteObjectId(l_pStack->m_idSelf);
+                        r_message.WriteObjectId(a_oidItem);
+                    }));
+    };
+    EXPECT_EQ(Merge(l_pInChest->m_idSelf), 0);
+    EXPECT_EQ(l_pStack->m_nStackSize, 3);
+    EXPECT_EQ(l_pInChest->m_oidPossessor, l_chest.m_idSelf);
+    EXPECT_EQ(Merge(l_pOther->m_idSelf), 0);
+    EXPECT_EQ(l_pStack->m_nStackSize, 7);
+    EXPECT_EQ(Send(kMaster, Request(QD_MAJOR_GROUP_INPUT, 23, [&](CQDSMessage& r_message) {
+                  r_message.WriteObjectId(l_pStack->m_idSelf);
+                  r_message.WriteWord(5);
+              })),
+              0);
+    EXPECT_EQ(l_pStack->m_nStackSize, 2);
+    EXPECT_EQ(l_pControlled->m_pItemRepository->GetItemCount(), 2);
+    Player(kMaster)->m_pInventoryState->m_pContainerPanel->m_nContainerId = QD_OBJECT_INVALID;
+    g_pRules = nullptr;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "handlerfixture.h"
+#include "servermessages/qdslastsent.h"
 
 namespace qdv::test {
 namespace {
@@ -62,6 +63,18 @@ TEST_F(LevelRequests, TheAbilityByteIsReadOnlyBeforeEveryFourthLevel)
         EXPECT_EQ(m_message.notes.size(), l_case.result == 1 ? 1u : 0u);
     }
     EXPECT_EQ(l_pAnn->m_pStats->m_aClasses[0].m_nLevel, 7);
+
+    // A record judged marks the client's copy of the first class entry changed; a misshapen one
+    // does not.
+    auto* l_pSent = new CQDSLastSentObject();
+    l_pSent->m_nObjectId = l_pAnn->m_idSelf;
+    l_pSent->m_aClassLevels[0] = 7;
+    Player(kAnn)->m_lstLastUpdateObjects.AddTail(l_pSent);
+    EXPECT_EQ(Send(kAnn, LevelUp(false)), 0);
+    EXPECT_EQ(l_pSent->m_aClassLevels[0], 7);
+    EXPECT_EQ(Send(kAnn, LevelUp(true)), 1);
+    EXPECT_EQ(l_pSent->m_aClassLevels[0], 8);
+
     EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_LEVEL_UP, 4)), 0);
     EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_LEVEL_UP, 3)), 0);
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "gamerules/qdplayoptions.h"
 #include "handlerfixture.h"
 #include "serverapp/qdappmanager.h"
 
@@ -192,6 +193,31 @@ TEST_F(LoginRequests, PlayModuleCharacterListIsFollowedAndLeft)
     EXPECT_EQ(Player(kAnn)->m_bWantsCharacterList, 0);
     EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_PLAY_MODULE_CHARACTER_LIST, 3)), 0);
     EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_CHARACTER_DOWNLOAD, 2)), 0);
+    // A player whose character came from nowhere gets no answer to a download request.
+    m_message.sent.clear();
+    EXPECT_EQ(Send(kBob, Request(QD_MAJOR_CHARACTER_DOWNLOAD, 1)), 0);
+    EXPECT_TRUE(m_message.sent.empty());
+}
+
+TEST_F(LoginRequests, AGameMastersUploadTellsThatGameMasterAloneTheDifficulty)
+{
+    Server().m_pServerOptions->m_nDifficultyLevel = 3;
+    const auto l_upload = [](uint8_t a_nMinor) {
+        return Request(QD_MAJOR_LOGIN, a_nMinor, [](CQDSMessage& r_message) {
+            r_message.WriteDword(2);
+            r_message.WriteByte(0);
+            r_message.WriteByte(0);
+        });
+    };
+    Send(kAnn, l_upload(4));
+    EXPECT_FALSE(m_message.WasSent(kAnn, QD_MAJOR_DUNGEON_MASTER, 17));
+    m_message.sent.clear();
+    Send(kMaster, l_upload(4));
+    EXPECT_TRUE(m_message.WasSent(kMaster, QD_MAJOR_DUNGEON_MASTER, 17));
+    EXPECT_TRUE(m_message.notes.empty()) << "not a message to every game master";
+    m_message.sent.clear();
+    Send(kMaster, l_upload(1));
+    EXPECT_FALSE(m_message.WasSent(kMaster, QD_MAJOR_DUNGEON_MASTER, 17)) << "only the game master's upload kind";
 }
 
 }  // namespace

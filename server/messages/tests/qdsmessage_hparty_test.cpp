@@ -4,6 +4,7 @@
 
 #include "gamerules/qdplayoptions.h"
 #include "handlerfixture.h"
+#include "serverworld/qdsfaction.h"
 
 namespace qdv::test {
 namespace {
@@ -63,6 +64,80 @@ TEST_F(PartyRequests, OnePartySettingRefusesLeavingAndRemoving)
     EXPECT_EQ(Send(kAnn, Party(6, QD_OBJECT_INVALID)), 1);
     EXPECT_EQ(Send(kAnn, Party(7, Player(kBob)->m_nCreatureId)), 1);
     EXPECT_EQ(l_pAnn->GetFactionId(), l_nFaction);
+}
+
+// Parties that are factions of a faction manager: the players hear each change as feedback.
+class PartyFactionRequests : public PartyRequests {
+protected:
+    using Feedback = std::vector<std::pair<int32_t, uint16_t>>;
+    PartyFactionRequests()
+    {
+        m_pManager = new CQDSFactionManager;
+        m_pManager->CreateDefaultFactions();
+        Server().m_pFactionManager = m_pManager;
+    }
+    ~PartyFactionRequests() override
+    {
+        Server().m_pFactionManager = nullptr;
+        delete m_pManager;
+    }
+    // Ann and Bob in one party that Ann leads.
+    void PartyOfTwo(CQDSCreature* a_pAnn, CQDSCreature* a_pBob)
+    {
+        auto* l_pParty = new CQDSFaction(m_pManager, a_pAnn->m_idSelf);
+        l_pParty->AddMember(a_pBob->m_idSelf, 1);
+        m_services.feedback.clear();
+    }
+    CQDSFactionManager* m_pManager = nullptr;
+};
+
+TEST_F(PartyFactionRequests, LeavingTellsTheOthersOnlyWhenThereAreOthers)
+{
+    CQDSCreature* l_pAnn = MakeCreature(kAnn);
+    CQDSCreature* l_pBob = MakeCreature(kBob);
+    PartyOfTwo(l_pAnn, l_pBob);
+    EXPECT_EQ(Send(kBob, Party(6, QD_OBJECT_INVALID)), 1);
+    EXPECT_NE(l_pBob->GetFactionId(), l_pAnn->GetFactionId());
+    EXPECT_EQ(m_services.feedback, (Feedback{{kAnn, 44}, {kBob, 45}}));
+
+    m_services.feedback.clear();
+    EXPECT_EQ(Send(kAnn, Party(6, QD_OBJECT_INVALID)), 1);
+    EXPECT_EQ(m_services.feedback, (Feedback{{kAnn, 45}}));
+}
+
+TEST_F(PartyFactionRequests, AMemberWhoRemovesHimselfIsHeardOfByTheOthers)
+{
+    CQDSCreature* l_pAnn = MakeCreature(kAnn);
+    CQDSCreature* l_pBob = MakeCreature(kBob);
+    PartyOfTwo(l_pAnn, l_pBob);
+    const int32_t l_nParty = l_pAnn->GetFactionId();
+    l_pBob->m_bStandGround = 1;
+    EXPECT_EQ(Send(kBob, Party(7, l_pBob->m_idSelf)), 1);
+    EXPECT_NE(l_pBob->GetFactionId(), l_nParty);
+    EXPECT_EQ(m_services.feedback, (Feedback{{kAnn, 32}, {kBob, 33}}));
+    EXPECT_EQ(l_pBob->m_bStandGround, 0);
+}
+
+TEST_F(PartyFactionRequests, AnInvitationAcceptedJoinsTheInvitersParty)
+{
+    CQDSCreature* l_pAnn = MakeCreature(kAnn);
+    CQDSCreature* l_pBob = MakeCreature(kBob);
+    new CQDSFaction(m_pManager, l_pAnn->m_idSelf);
+    new CQDSFaction(m_pManager, l_pBob->m_idSelf);
+    m_services.feedback.clear();
+    EXPECT_EQ(Send(kAnn, Party(9, l_pBob->m_idSelf)), 1);
+    EXPECT_EQ(m_services.feedback, (Feedback{{kBob, 37}, {kAnn, 36}}));
+    EXPECT_TRUE(m_message.WasSent(kBob, QD_MAJOR_POPUP_GUI_PANEL, 3));
+    EXPECT_EQ(l_pBob->m_oidInvitedBy, l_pAnn->m_idSelf);
+
+    m_services.feedback.clear();
+    EXPECT_EQ(Send(kBob, Party(11, QD_OBJECT_INVALID)), 1);
+    EXPECT_EQ(l_pBob->GetFactionId(), l_pAnn->GetFactionId());
+    EXPECT_EQ(m_services.feedback, (Feedback{{kAnn, 38}, {kBob, 38}}));
+    // The invitation is gone: a second answer fails.
+    m_services.feedback.clear();
+    EXPECT_EQ(Send(kBob, Party(12, l_pAnn->m_idSelf)), 1);
+    EXPECT_EQ(m_services.feedback, (Feedback{{kBob, 43}}));
 }
 
 }  // namespace

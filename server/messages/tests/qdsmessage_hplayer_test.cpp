@@ -1,11 +1,14 @@
 // The small requests of a player: map pins, attitudes, portal, respawn, cutscene abort, shut-down
 // and the conversation reply.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "gamerules/qdplayoptions.h"
+#include "gamerules/qdworldtimer.h"
 #include "handlerfixture.h"
 #include "serverapp/qdappmanager.h"
+#include "servermodule/qdsmodule.h"
 
 namespace qdv::test {
 namespace {
@@ -148,6 +151,15 @@ TEST_F(PlayerRequests, PortalRespawnCutsceneAndShutDown)
     EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_PORTAL, 1)), 0);
     EXPECT_EQ(l_pAnn->m_nPortalState, 0);
     EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_PORTAL, 2, [](CQDSMessage& r_message) { r_message.WriteBool(1); })), 1);
+    // Leaving the first portal state clears the portal mark; a creature sent on twice (state 2)
+    // keeps it.
+    for (const auto& [l_nState, l_bKept] : {std::pair{1, 0}, std::pair{2, 1}}) {
+        l_pAnn->m_nPortalState = l_nState;
+        l_pAnn->m_bPortalRequested = 1;
+        EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_PORTAL, 1)), 0);
+        EXPECT_EQ(l_pAnn->m_nPortalState, 0);
+        EXPECT_EQ(l_pAnn->m_bPortalRequested, l_bKept) << "state " << l_nState;
+    }
 
     const std::string l_sCaller = std::to_string(l_pAnn->m_idSelf);
     EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_DEATH, 2)), 1);
@@ -163,6 +175,58 @@ TEST_F(PlayerRequests, PortalRespawnCutsceneAndShutDown)
               1);
     EXPECT_EQ(m_server.Log(), l_sLogBefore);
     EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_SHUT_DOWN_SERVER, 0)), 0);
+}
+
+TEST_F(PlayerRequests, JournalNotesTakeTheFirstFreeNumberAndOnlyTheirOwnerRemovesThem)
+{
+    MakeCreature(kAnn);
+    MakeCreature(kBob);
+    if (Server().m_pWorldTimer == nullptr) {
+        Server().m_pWorldTimer = new CQDWorldTimer;  // the server deletes it
+    }
+    auto l_pModule = std::make_unique<CQDSModule>(CTavString("journey"), 0);
+    Server().m_nModuleId = l_pModule->m_idSelf;
+    const auto l_add = [](const char* a_pName) {
+        return Request(QD_MAJOR_JOURNAL, 13, [=](CQDSMessage& r_message) {
+            r_message.WriteString(CTavString(a_pName));
+            r_message.WriteString(CTavString("text"));
+        });
+    };
+    const auto l_remove = [](int32_t a_nId) {
+        return Request(QD_MAJOR_JOURNAL, 14, [=](CQDSMessage& r_message) {
+            r_message.WriteInt(a_nId);
+            r_message.WriteBool(0);
+        });
+    };
+    const auto l_ids = [&]() {
+        std::vector<uint32_t> l_found;
+        for (int32_t i = 0; i < l_pModule->m_aJournalNotes.num; ++i) {
+            l_found.push_back(l_pModule->m_aJournalNotes[i].m_nId);
+        }
+        return l_found;
+    };
+    EXPECT_EQ(Send(kAnn, l_add("camp")), 1);
+    EXPECT_EQ(Send(kAnn, l_add("cave")), 1);
+    EXPECT_EQ(l_ids(), (std::vector<uint32_t>{1, 2}));
+    // Another player's note stays; the owner's goes and its number is given again.
+    EXPECT_EQ(Send(kBob, l_remove(1)), 1);
+    EXPECT_EQ(l_ids(), (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(Send(kAnn, l_remove(1)), 1);
+    EXPECT_EQ(l_ids(), std::vector<uint32_t>{2});
+    EXPECT_EQ(Send(kAnn, l_add("ford")), 1);
+    EXPECT_EQ(l_ids().size(), 2u);
+    EXPECT_EQ(l_pModule->GetNextJournalNoteId(), 3u);
+
+    // Cut short or padded, nothing changes.
+    EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_JOURNAL, 13, [](CQDSMessage& r) { r.WriteString(CTavString("x")); })), 0);
+    EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_JOURNAL, 14, [](CQDSMessage& r) {
+                  r.WriteInt(2);
+                  r.WriteBool(0);
+                  r.WriteByte(9);
+              })),
+              0);
+    EXPECT_EQ(l_ids().size(), 2u);
+    Server().m_nModuleId = QD_OBJECT_INVALID;
 }
 
 TEST_F(PlayerRequests, DialogReplyToAnObjectThatIsGoneIsRefused)

@@ -3,8 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include "gamerules/qdbaseitem.h"
+#include "gamerules/qdrules.h"
 #include "handlerfixture.h"
 #include "serverapp/qdsplayerpanels.h"
+#include "serverworld/qdsitem.h"
+#include "serverworld/qdsitemrepository.h"
 #include "serverworld/qdsstore.h"
 
 namespace qdv::test {
@@ -59,6 +63,53 @@ TEST_F(StoreRequests, BuyAndSellAreAlwaysAnswered)
     EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_STORE, 1, [](CQDSMessage& r_message) { r_message.WriteObjectId(1); })), 0);
     EXPECT_TRUE(m_message.sent.empty());
     Player(kAnn)->m_pStoreState->m_nStoreId = QD_OBJECT_INVALID;
+}
+
+TEST_F(StoreRequests, ABuyForTheCreatureThePanelShowsIsPaidByTheBuyer)
+{
+    CQDSCreature* l_pAnn = MakeCreature(kAnn);
+    CQDSCreature* l_pBob = MakeCreature();
+    auto l_pStore = std::make_unique<CQDSStore>();
+    l_pStore->m_nStoreGold = 30;
+    l_pStore->AddCustomer(Player(kAnn), 0, 0);
+    Player(kAnn)->m_pStoreState->m_nStoreId = l_pStore->m_idSelf;
+    Player(kAnn)->m_pOtherInventoryState->m_nOwnerId = l_pBob->m_idSelf;
+    // One kind of item, one cell in size, that the store and the creatures can hold.
+    CQDRules l_rules;
+    l_rules.m_pBaseItemArray = std::make_unique<CQDBaseItemArray>();
+    l_rules.m_pBaseItemArray->m_pBaseItems = std::make_unique<CQDBaseItem[]>(1);
+    l_rules.m_pBaseItemArray->m_nNumBaseItems = 1;
+    l_rules.m_pBaseItemArray->m_pBaseItems[0].m_nInvSlotWidth = 1;
+    l_rules.m_pBaseItemArray->m_pBaseItems[0].m_nInvSlotHeight = 1;
+    l_rules.m_pBaseItemArray->m_pBaseItems[0].m_nBaseCost = 10.0f;
+    l_rules.m_pBaseItemArray->m_pBaseItems[0].m_nStackSize = 1;
+    CQDRules* l_pOldRules = g_pRules;
+    g_pRules = &l_rules;
+    auto* l_pItem = new CQDSItem(QD_OBJECT_INVALID);
+    l_pItem->m_nBaseItem = 0;
+    ASSERT_EQ(l_pStore->AcquireItem(l_pItem), 1);
+    const int32_t l_nPrice = l_pStore->CalculateItemSellPrice(l_pItem, l_pAnn->m_idSelf);
+    ASSERT_GT(l_nPrice, 0);
+
+    // Too poor: feedback 102, nothing changes hands, the reply still goes out.
+    l_pAnn->m_nGold = l_nPrice - 1;
+    EXPECT_EQ(Send(kAnn, Buy(l_pItem->m_idSelf, l_pBob->m_idSelf)), 1);
+    EXPECT_EQ(Replies(), std::vector<int32_t>{kAnn});
+    EXPECT_EQ(l_pItem->m_oidPossessor, l_pStore->m_idSelf);
+    EXPECT_EQ(m_services.feedback, (std::vector<std::pair<int32_t, uint16_t>>{{kAnn, 102}}));
+
+    m_message.sent.clear();
+    m_services.feedback.clear();
+    l_pAnn->m_nGold = l_nPrice + 5;
+    EXPECT_EQ(Send(kAnn, Buy(l_pItem->m_idSelf, l_pBob->m_idSelf)), 1);
+    EXPECT_EQ(Replies(), std::vector<int32_t>{kAnn});
+    EXPECT_EQ(l_pItem->m_oidPossessor, l_pBob->m_idSelf);
+    EXPECT_EQ(l_pAnn->m_nGold, 5);
+    EXPECT_EQ(l_pStore->m_nStoreGold, 30 + l_nPrice);
+    EXPECT_EQ(m_services.feedback.back(), (std::pair<int32_t, uint16_t>{kAnn, 103}));
+    Player(kAnn)->m_pStoreState->m_nStoreId = QD_OBJECT_INVALID;
+    l_pStore.reset();
+    g_pRules = l_pOldRules;
 }
 
 TEST_F(StoreRequests, PagesFollowTheClient)

@@ -300,6 +300,17 @@ TEST_F(InventoryRequestTest, SheetsAndInventoriesShowOnlyWhatThePlayerMayView)
     EXPECT_EQ(r_sheet.m_nSheetPage, CQDSPlayerSheetPanel::kNoPage);
     EXPECT_EQ(Sheet(0, m_pCreature->m_idSelf), 1);
     EXPECT_EQ(r_sheet.m_nSheetCreatureId, m_pCreature->m_idSelf);
+    // Each creature counts the sheets that show it: the familiar's went when the stranger was
+    // asked for; the player's own creature now has one, kept across a page change, gone on closing.
+    EXPECT_EQ(l_pFamiliar->m_nStatsViewerCount, 0);
+    EXPECT_EQ(l_pStranger->m_nStatsViewerCount, 0);
+    EXPECT_EQ(m_pCreature->m_nStatsViewerCount, 1);
+    EXPECT_EQ(Sheet(1, m_pCreature->m_idSelf), 1);
+    EXPECT_EQ(m_pCreature->m_nStatsViewerCount, 1);
+    EXPECT_EQ(Sheet(-1, m_pCreature->m_idSelf), 1);
+    EXPECT_EQ(m_pCreature->m_nStatsViewerCount, 0);
+    EXPECT_EQ(Sheet(-1, m_pCreature->m_idSelf), 1);
+    EXPECT_EQ(m_pCreature->m_nStatsViewerCount, 0) << "never below none";
 
     auto Open = [&](uint32_t a_oidCreature) {
         return Send(Request(QD_MAJOR_GUI_INVENTORY, 1, [&](CQDSMessage& r_message) {

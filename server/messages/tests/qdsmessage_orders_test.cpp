@@ -3,11 +3,16 @@
 #include <memory>
 #include <string>
 
+#include "gamerules/qdbaseitem.h"
 #include "gamerules/qdplayoptions.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdspell.h"
 #include "inputfixture.h"
+#include "serverobject/gameeffect.h"
+#include "serverapp/qdsplayerpanels.h"
 #include "serverworld/qdsitem.h"
+#include "serverworld/qdsitemrepository.h"
+#include "serverworld/qdsplaceable.h"
 
 namespace qdv::test {
 namespace {
@@ -199,6 +204,75 @@ TEST_F(OrderTest, StacksOfOtherCreaturesAreLeftAlone)
     EXPECT_EQ(l_pOther->m_oidPossessor, l_pStranger->m_idSelf);
 }
 
+// Arrows that stack to ten: merged from the creature's own stacks or from the chest its player's
+// container panel shows, and split again.
+TEST_F(OrderTest, StacksMergeFromTheCreatureOrTheShownChestAndSplit)
+{
+    m_pRules->m_pBaseItemArray = std::make_unique<CQDBaseItemArray>();
+    m_pRules->m_pBaseItemArray->m_pBaseItems = std::make_unique<CQDBaseItem[]>(1);
+    m_pRules->m_pBaseItemArray->m_nNumBaseItems = 1;
+    CQDBaseItem& r_arrows = m_pRules->m_pBaseItemArray->m_pBaseItems[0];
+    r_arrows.m_nStackSize = 10;
+    r_arrows.m_nInvSlotWidth = 1;
+    r_arrows.m_nInvSlotHeight = 1;
+    CQDSPlaceable l_chest;
+    if (l_chest.m_pItemRepository == nullptr) {
+        l_chest.m_pItemRepository = std::make_unique<CQDSItemRepository>(l_chest.m_idSelf, 4, 4, 16, 0);
+    }
+    // The repositories own what they hold.
+    const auto Arrows = [](int32_t a_nCount, uint32_t a_oidHolder, CQDSItemRepository& r_into) {
+        CQDSItem* l_pItem = new CQDSItem();
+        l_pItem->m_nBaseItem = 0;
+        l_pItem->m_nStackSize = a_nCount;
+        l_pItem->m_bIdentified = 1;
+        l_pItem->m_oidPossessor = a_oidHolder;
+        CQDSItem* l_pPlaced = l_pItem;
+        EXPECT_EQ(r_into.AddItem(l_pPlaced, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell, 0), 1);
+        return l_pItem;
+    };
+    CQDSItemRepository& r_pack = *Creature().m_pItemRepository;
+    const int32_t l_nCarried = r_pack.GetItemCount();
+    CQDSItem* l_pStack = Arrows(3, Creature().m_idSelf, r_pack);
+    const uint32_t l_oidStack = l_pStack->m_idSelf;
+    const auto Merge = [&](uint32_t a_oidItem) {
+        return Send(Order(22, [&](CQDSMessage& r_message) {
+            r_message.WriteObjectId(l_oidStack);
+            r_message.WriteObjectId(a_oidItem);
+        }));
+    };
+
+    EXPECT_EQ(Merge(Arrows(4, Creature().m_idSelf, r_pack)->m_idSelf), 0);
+    EXPECT_EQ(l_pStack->m_nStackSize, 7);
+    EXPECT_EQ(r_pack.GetItemCount(), l_nCarried + 1) << "the merged stack is gone";
+
+    CQDSItem* l_pInChest = Arrows(2, l_chest.m_idSelf, *l_chest.m_pItemRepository);
+    EXPECT_EQ(Merge(l_pInChest->m_idSelf), 0);
+    EXPECT_EQ(l_pStack->m_nStackSize, 7) << "a chest the player does not look into stays shut";
+    EXPECT_EQ(l_pInChest->m_oidPossessor, l_chest.m_idSelf);
+    Player()->m_pInventoryState->m_pContainerPanel->m_nContainerId = l_chest.m_idSelf;
+    EXPECT_EQ(Merge(l_pInChest->m_idSelf), 0);
+    EXPECT_EQ(l_pStack->m_nStackSize, 9);
+    EXPECT_EQ(l_chest.m_pItemRepository->GetItemCount(), 0);
+
+    EXPECT_EQ(Send(Order(23, [&](CQDSMessage& r_message) {
+                  r_message.WriteObjectId(l_oidStack);
+                  r_message.WriteWord(4);
+              })),
+              0);
+    EXPECT_EQ(l_pStack->m_nStackSize, 5);
+    ASSERT_EQ(r_pack.GetItemCount(), l_nCarried + 2);
+    CQDSItem* l_pSplit = nullptr;
+    for (int32_t i = 0; i < r_pack.GetItemCount(); ++i) {
+        CQDSObject* l_pObject = m_server.App().GetGameObject(r_pack.GetItemIdAt(i))->AsServerObject();
+        if (l_pObject != l_pStack && l_pObject->AsServerItem() != nullptr) {
+            l_pSplit = l_pObject->AsServerItem();
+        }
+    }
+    ASSERT_NE(l_pSplit, nullptr);
+    EXPECT_EQ(l_pSplit->m_nStackSize, 4);
+    Player()->m_pInventoryState->m_pContainerPanel->m_nContainerId = QD_OBJECT_INVALID;
+}
+
 TEST_F(OrderTest, AssociatesTakeCommandsOnlyFromTheirMaster)
 {
     auto l_pWolf = std::make_unique<CQDSCreature>(QD_OBJECT_INVALID, 1);
@@ -227,6 +301,61 @@ TEST_F(OrderTest, TheSinglePlayerPauseFollowsItsBit)
     EXPECT_TRUE(m_server.App().TestPauseFlags(2));
     EXPECT_EQ(Send(Order(25, [](CQDSMessage& r_message) { r_message.WriteBool(0); })), 0);
     EXPECT_FALSE(m_server.App().TestPauseFlags(2));
+}
+
+TEST_F(OrderTest, ThePlayerFlagOrderSetsTheFlagWhateverItsBit)
+{
+    for (const int32_t l_bBit : {0, 1}) {
+        Player()->m_bClientFlag = 0;
+        EXPECT_EQ(Send(Order(26, [&](CQDSMessage& r_message) { r_message.WriteBool(l_bBit); })), 0);
+        EXPECT_EQ(Player()->m_bClientFlag, 1) << l_bBit;
+    }
+    Player()->m_bClientFlag = 0;
+    EXPECT_EQ(Send(Order(26, [](CQDSMessage&) {})), 0);
+    EXPECT_EQ(Player()->m_bClientFlag, 0) << "a message without its bit changes nothing";
+}
+
+// The quick bar's "end the shape" order removes the creature's first polymorph only.
+TEST_F(OrderTest, EndingAShapeRemovesTheFirstPolymorphUnlessLockedOrBetweenServers)
+{
+    struct Case {
+        const char* name;
+        bool target;
+        int32_t locked;
+        int32_t portal;
+        int32_t left;
+    };
+    const Case l_cases[] = {
+        {"ends the first", true, 0, 0, 1},
+        {"locked", true, 1, 0, 2},
+        {"between servers", true, 0, 1, 2},
+        {"no such creature", false, 0, 0, 2},
+    };
+    for (const Case& l_case : l_cases) {
+        SCOPED_TRACE(l_case.name);
+        CQDSCreature& r_creature = Creature();
+        uint64_t l_aIds[2] = {};
+        for (uint64_t& r_nId : l_aIds) {
+            auto* l_pEffect = new CGameEffect(1);
+            l_pEffect->m_nType = 62;
+            // An ending already under way: the removal takes it out at once.
+            l_pEffect->SetInteger(1, 1);
+            r_nId = l_pEffect->m_nId;
+            r_creature.m_lstEffects.Add(l_pEffect);
+        }
+        r_creature.m_bPolymorphLocked = l_case.locked;
+        r_creature.m_nPortalState = l_case.portal;
+        const uint32_t l_oidTarget = l_case.target ? r_creature.m_idSelf : 0x12345u;
+        EXPECT_EQ(Send(Order(30, [&](CQDSMessage& r_message) { r_message.WriteObjectId(l_oidTarget); })), 0);
+        r_creature.m_nPortalState = 0;
+        r_creature.m_bPolymorphLocked = 0;
+        ASSERT_EQ(r_creature.m_lstEffects.num, l_case.left);
+        EXPECT_EQ(r_creature.m_lstEffects[l_case.left - 1]->m_nId, l_aIds[1]);
+        while (r_creature.m_lstEffects.num > 0) {
+            delete r_creature.m_lstEffects[0];
+            r_creature.m_lstEffects.RemoveAt(0);
+        }
+    }
 }
 
 class MultiplayerOrderTest : public OrderTest {

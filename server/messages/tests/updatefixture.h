@@ -42,7 +42,8 @@ public:
     static constexpr int32_t kShield = 14;
     static constexpr int32_t kUnknown = 99;
 
-    UpdateTest()
+    explicit UpdateTest(bool a_bMultiplayer = false, CQDSMessage* a_pMessage = nullptr)
+        : InputTest(a_bMultiplayer, a_pMessage)
     {
         m_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 30);
         g_pTavResMan = m_pResMan.get();

@@ -91,6 +91,11 @@ public:
         loads.push_back("3.12 " + std::to_string(a_bCarried));
         return true;
     }
+    int SendAdminReply(int32_t a_nPlayerId, const CTavString& a_sText) override
+    {
+        loads.push_back("S to " + std::to_string(a_nPlayerId) + ": " + a_sText.CStr());
+        return 1;
+    }
 
 protected:
     bool SendBytesToPlayer(uint32_t a_nPlayerId, const uint8_t* a_pBytes, uint32_t a_nLength) override
@@ -664,6 +669,9 @@ namespace qdsmodule_load_test {
 
 class ModuleServicesTest : public ModuleLoadTest {
 protected:
+    // The server asks its installed table for the module's name (the administrators' status).
+    ModuleServicesTest() { SetServerAppServices(&m_services); }
+    ~ModuleServicesTest() override { SetServerAppServices(nullptr); }
     // A module file "modules/<name>.mod" with one area; the module's own name is the file's unless
     // one is given.
     void WriteModuleFile(const std::string& a_sName, const char* a_pMinVersion = "1.69",
@@ -711,7 +719,7 @@ TEST_F(ModuleServicesTest, ModulesAreFoundByPlainNamesOnly)
 TEST_F(ModuleServicesTest, ALoadCopiesTheFileAndRunsTheStagesOneStepAtATime)
 {
     WriteModuleFile("journey");
-    m_services.LoadModule(m_pServer, "journey", 0, nullptr);
+    EXPECT_TRUE(m_services.LoadModule(m_pServer, "journey", 0, nullptr));
     CQDLoadSaveRequest* l_pRequest = m_manager.GetLoadSaveRequest();
     ASSERT_EQ(l_pRequest->m_bPending, 1);
     EXPECT_EQ(l_pRequest->m_nKind, CQDLoadSaveRequest::kLoadModule);
@@ -736,13 +744,15 @@ TEST_F(ModuleServicesTest, AFailingStageEndsTheLoadWithItsReason)
     EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_nFailureReason, 6);
     EXPECT_EQ(m_pServer->m_nModuleId, QD_OBJECT_INVALID);
     EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_IDLE);
+    ASSERT_FALSE(m_message.loads.empty());
+    EXPECT_EQ(m_message.loads.back(), "S to -11: ServerStatus.Idle") << "administrators learn the module is gone";
 }
 
 TEST_F(ModuleServicesTest, AHostileOrUnknownNameStartsNothing)
 {
     WriteModuleFile("journey");
     for (const char* l_pName : {"../modules/journey", "nothere", "a\\..\\..\\journey"}) {
-        m_services.LoadModule(m_pServer, l_pName, 0, nullptr);
+        EXPECT_FALSE(m_services.LoadModule(m_pServer, l_pName, 0, nullptr)) << l_pName;
         EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_bPending, 0) << l_pName;
     }
 }
@@ -776,7 +786,8 @@ TEST_F(ModuleServicesTest, TheOfficialFileWinsIsCopiedAndLoadsStepByStepToModule
     ASSERT_NE(l_pModule, nullptr);
     EXPECT_EQ(l_pModule->m_bIsQDMFile, 1);
     EXPECT_EQ(l_pModule->m_sQDMResName, "journey");
-    EXPECT_EQ(m_message.loads, (std::vector<std::string>{"44.1 1", "44.3 1 0"}));
+    EXPECT_EQ(m_message.loads, (std::vector<std::string>{"44.1 1", "44.3 1 0", "status",
+                                                         "S to -11: ServerStatus.ModuleLoaded official"}));
     EXPECT_EQ(m_pServer->m_lstModuleInfoWaiters.num, 0) << "the wait list is served and emptied";
     CServerModuleServices::UnloadModule(m_pServer);
 }
@@ -800,7 +811,7 @@ TEST_F(ModuleServicesTest, ASavedGameIsFoundByItsFolderAndCopiedUnderTheModuleNa
 TEST_F(ModuleServicesTest, AMissingModuleIsRefusedToThePlayerAfterTheLoadedOneIsUnloaded)
 {
     CQDSPlayer l_player(7);
-    m_services.LoadModule(m_pServer, "nothere", 0, &l_player);
+    EXPECT_FALSE(m_services.LoadModule(m_pServer, "nothere", 0, &l_player));
     EXPECT_EQ(m_message.loads, std::vector<std::string>{"45.1 to 7: 1 3"});
     EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_bPending, 0);
     EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_IDLE);
@@ -825,7 +836,7 @@ TEST_F(ModuleServicesTest, AFailedCopyEndsTheLoadWithReasonFiveToEveryPlayer)
     EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_nFailureReason, 5);
     EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_IDLE);
     EXPECT_FALSE(m_pServer->m_bModuleStartInProgress);
-    EXPECT_EQ(m_message.loads, (std::vector<std::string>{"44.1 1", "44.3 1 5"}));
+    EXPECT_EQ(m_message.loads, (std::vector<std::string>{"44.1 1", "44.3 1 5", "S to -11: ServerStatus.Idle"}));
 }
 
 TEST_F(ModuleServicesTest, TheSpaceASaveNeedsFollowsTheSourceAndIsSixtyFourBit)
@@ -868,7 +879,8 @@ TEST_F(ModuleServicesTest, ALoadedModuleRunsOnceAndItsUnloadLeavesThePlayersWith
 
     EXPECT_TRUE(CServerModuleServices::RunLoadedModule(m_pServer));
     EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_MODULE_RUNNING);
-    EXPECT_EQ(m_message.loads, (std::vector<std::string>{"status", "3.12 1"}));
+    EXPECT_EQ(m_message.loads,
+              (std::vector<std::string>{"status", "S to -11: ServerStatus.ModuleRunning journey", "3.12 1"}));
     EXPECT_FALSE(m_pServer->m_bPlayerListCarried);
     m_message.loads.clear();
     EXPECT_FALSE(CServerModuleServices::RunLoadedModule(m_pServer)) << "a second start answers false";
@@ -911,6 +923,8 @@ TEST_F(ModuleServicesTest, TheCarriedPlayersAreWrittenToPifoInListOrderAndReadBa
     EXPECT_EQ(l_pFirst->m_nTempPlayerListIndex, 0);
     EXPECT_EQ(l_pSecond->m_nTempPlayerListIndex, 1);
     EXPECT_EQ(l_pNoBody->m_nTempPlayerListIndex, -1);
+    EXPECT_EQ(l_pAda->m_bCarriedToNextModule, 1);
+    EXPECT_EQ(l_pBram->m_bCarriedToNextModule, 1);
 
     const std::string l_sFile = m_install.ReadFile("temp/pifo.ifo");
     ASSERT_FALSE(l_sFile.empty());

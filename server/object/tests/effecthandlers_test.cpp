@@ -594,6 +594,25 @@ TEST_F(EffectHandlers, ImmortalsKeepOneHitPointAndTheDeadDieOnce)
     EXPECT_EQ(l_dead.m_nCurrentHitPoints, -20);
 }
 
+TEST_F(EffectHandlers, GodModeTurnsAwayHarmButNotHelp)
+{
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature, 40);
+    l_creature.m_bGodMode = 1;
+    l_creature.ApplyEffect(With(38, {5, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}), 0, 0);
+    l_creature.ApplyEffect(With(19, {}), 0, 0);
+    l_creature.ApplyEffect(With(37, {0, 4}, CGameEffect::DURATION_PERMANENT), 0, 0);
+    EXPECT_EQ(l_creature.m_nCurrentHitPoints, 40);
+    EXPECT_FALSE(m_seams.Called("dies"));
+    EXPECT_EQ(l_creature.m_lstEffects.num, 0) << "nothing harmful stays on it";
+    l_creature.ApplyEffect(With(39, {5}), 0, 0);
+    EXPECT_EQ(l_creature.m_nCurrentHitPoints, 45) << "healing still works";
+
+    l_creature.m_bGodMode = 0;
+    l_creature.ApplyEffect(With(38, {5, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}), 0, 0);
+    EXPECT_EQ(l_creature.m_nCurrentHitPoints, 40);
+}
+
 TEST_F(EffectHandlers, PlaceablesAndDoorsBreakAndAreDestroyedLater)
 {
     CQDSPlaceable l_placeable;

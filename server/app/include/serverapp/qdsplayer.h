@@ -151,6 +151,8 @@ public:
     int32_t m_bPlaced = 0;
     // Scripts cannot drop a protected player.
     int32_t m_bProtected = 0;
+    // Set by the client's Input order 26; nothing in the server reads it.
+    int32_t m_bClientFlag = 1;
 
 private:
     void ClearLastUpdateObjects();

@@ -165,6 +165,9 @@ public:
     virtual void WithdrawPendingRequests(CQDGameObject* /*a_pCreature*/, int /*a_nFlag*/) {}
     virtual void SetCombatMode(CQDGameObject* /*a_pCreature*/, uint8_t /*a_nMode*/, int /*a_nFlag*/) {}
     virtual void LeaveFaction(CQDGameObject* /*a_pCreature*/) {}
+    // Party notice on a restored location: every player member of the creature's faction is told
+    // about the creature.
+    virtual void NotifyFactionMembers(CQDGameObject* /*a_pCreature*/) {}
     virtual void HandleLostItems(CQDGameObject* /*a_pCreature*/) {}
     // A creature whose player leaves in a cutscene gets back what the cutscene changed.
     virtual void EndCutscene(CQDGameObject* /*a_pCreature*/) {}
@@ -503,9 +506,11 @@ public:
     virtual void WriteChapterProgress(CServerTavAppInternal* /*a_pServer*/) {}
     // Writes the carried player list for the next module; the number of players written.
     virtual int SaveCarriedPlayerList(CServerTavAppInternal* /*a_pServer*/) { return 0; }
-    virtual void LoadModule(CServerTavAppInternal* /*a_pServer*/, const CTavString& /*a_sName*/, int /*a_bSavedGame*/,
+    // Starts loading a module or saved game; true when the load was started.
+    virtual bool LoadModule(CServerTavAppInternal* /*a_pServer*/, const CTavString& /*a_sName*/, int /*a_bSavedGame*/,
                             CQDSPlayer* /*a_pPlayer*/)
     {
+        return false;
     }
     // One step of a pending load (request kind 1 or 3) or save (kind 2).
     virtual void LoadStep(CServerTavAppInternal* /*a_pServer*/) {}

@@ -435,7 +435,7 @@ public:
     int32_t GetDifficultyValue(int32_t a_nIndex) const;
 
     // ---- Modules, saves and the end of the server (carried out by their subsystems) ----
-    void LoadModule(const CTavString& a_sName, int a_bSavedGame, CQDSPlayer* a_pPlayer);
+    bool LoadModule(const CTavString& a_sName, int a_bSavedGame, CQDSPlayer* a_pPlayer);
     void SaveGame(uint32_t a_nSlot, const CTavString& a_sName, const CTavString& a_sModuleName, CQDSPlayer* a_pPlayer,
                   int a_bAutomatic, const CTavString& a_sPreviousFolder);
     void ShutDownServer(int a_bWarn, int a_bKeepPlayers);

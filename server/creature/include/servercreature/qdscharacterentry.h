@@ -59,4 +59,8 @@ public:
     // to "TEMP:temp_charfile", read back and sent with its names; the file is deleted again.
     // 1 when sent.
     static int ExportCharacter(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPlayer);
+    // The client's request for its character: an uploaded character comes back as a file (43.2);
+    // a vault character is saved into the vault and the client told its file name (43.3). 1 when
+    // the answer was sent.
+    static int DownloadCharacter(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPlayer);
 };

@@ -280,6 +280,8 @@ public:
     float GetPersonalSpace() const { return m_pPathfindInfo->m_fPersonalSpace; }
     float GetCreaturePersonalSpace() const { return m_pPathfindInfo->m_fCreaturePersonalSpace; }
     float GetHitDistance() const { return m_pPathfindInfo->m_fHitDistance; }
+    // Brings the walk data up to date after an appearance edit changed the personal-space radius.
+    void UpdateWalkData() { m_pPathfindInfo->UpdateGoalRadius(); }
 
     // ---- File ----
     // Writes the creature's fields after the statistics' own; 1.
@@ -1355,11 +1357,18 @@ public:
     int32_t m_bCompleteUpdateReached = 0;
     // A game master's creature is seen by players only while this is set.
     int32_t m_bShownToPlayers = 0;
+    // Weight report: set when a recount finds another carried weight; the character record
+    // sends its weight part and clears it.
+    int32_t m_bWeightChanged = 0;
 
     // ---- A player's creature: its remembered place (saved games, departed players) ----
     uint32_t m_oidRememberedArea = QD_OBJECT_INVALID;
     float m_vRememberedPosition[3] = {0.0f, 0.0f, 0.0f};
     int32_t m_bAreaChangePending = 0;
+
+    // ---- Module change ----
+    // Set when the creature was written to the list of players carried into the next module.
+    int32_t m_bCarriedToNextModule = 0;
 
 private:
     // The dying creature's script event (type 32) to the module, without delay.

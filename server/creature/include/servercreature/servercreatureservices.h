@@ -221,9 +221,11 @@ public:
                                              int32_t a_nReputationChange);
     // Conjuring of an item's spell ends (cast flags 0).
     virtual void PrepareSpellCast(CQDSCreature* /*a_pCreature*/) {}
-    // The projectile of a ranged attack to the players near the attacker or the target.
+    // The projectile of a ranged attack to the players near the attacker or the target: its look
+    // (the path type), the launcher value, the attack's result and its flight time.
     virtual void BroadcastRangedAttack(CQDSCreature* /*a_pAttacker*/, uint32_t /*a_oidTarget*/,
-                                       const float* /*a_vTarget*/, int32_t /*a_nLook*/, int32_t /*a_nSecond*/)
+                                       const float* /*a_vTarget*/, int32_t /*a_nLook*/, int32_t /*a_nSecond*/,
+                                       uint8_t /*a_nResult*/, uint32_t /*a_nDelay*/)
     {
     }
     // Resting stops, with feedback 20 to the creature's player.

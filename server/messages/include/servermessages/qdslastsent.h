@@ -284,6 +284,8 @@ public:
     void ClearMemorisedSpells();
     int64_t GetMemorisedSpell(int a_nEntry, int a_nLevel, int32_t a_nSlot) const;
     const CQDSSentMemorisedSpell* GetMemorisedEntry(int a_nEntry, int a_nLevel, int32_t a_nSlot) const;
+    // Whether the rules' spell table holds the spell: the copy stores no other.
+    static bool IsRulesSpell(uint32_t a_nSpell);
     // Only for a spell the rules know; 1 when set.
     int SetMemorisedSpell(int a_nEntry, int a_nLevel, int32_t a_nSlot, const CQDSSentMemorisedSpell& a_entry);
     void ResizeMemorisedSlots(int a_nEntry, int a_nLevel, int32_t a_nSlots);

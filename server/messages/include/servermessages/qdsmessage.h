@@ -216,15 +216,13 @@ public:
     virtual bool SendSoundObjectVolume(uint32_t a_nPlayerId, uint32_t a_oidSound, int32_t a_nVolume);
     virtual bool SendSoundObjectPosition(uint32_t a_nPlayerId, uint32_t a_oidSound, const float* a_vPosition);
 
-    // ---- Spell and effect senders, to one player; their wire form is not built yet, so these send nothing ----
+    // ---- Spell and effect senders, to one player ----
     // A spell's projectile from the caster to the target or point, with the flight time, the
-    // message kind (6 or 7), the spell and the base item in the caster's right hand (255 none).
-    virtual bool SendSpellProjectile(uint32_t /*a_nPlayerId*/, uint32_t /*a_oidCaster*/, uint32_t /*a_oidTarget*/,
-                                     const float* /*a_vStart*/, const float* /*a_vEnd*/, int32_t /*a_nTime*/,
-                                     uint8_t /*a_nKind*/, int32_t /*a_nSpell*/, uint8_t /*a_nBaseItem*/)
-    {
-        return false;
-    }
+    // message kind (6 or 7), the spell and the base item in the caster's right hand (255 none):
+    // the projectile message 34.1 of that path type; kind 7 carries the base item as its last byte.
+    virtual bool SendSpellProjectile(uint32_t a_nPlayerId, uint32_t a_oidCaster, uint32_t a_oidTarget,
+                                     const float* a_vStart, const float* a_vEnd, int32_t a_nTime, uint8_t a_nKind,
+                                     int32_t a_nSpell, uint8_t a_nBaseItem);
     // A visual effect played once on the target (invalid for a miss), from the source, with its
     // extra value, impact kind (1 or 2), impact point and duration in seconds: the visual effect
     // event (5.3).
@@ -552,6 +550,9 @@ public:
     virtual int SendDebugArea(uint32_t a_nPlayerId, uint32_t a_oidArea);
     virtual int SendDebugDoor(uint32_t a_nPlayerId, uint32_t a_oidDoor);
     virtual int SendDebugTrigger(uint32_t a_nPlayerId, uint32_t a_oidTrigger);
+    // The debug description of the object by its kind (areas only when a_bAreas); 0 when nothing
+    // was sent.
+    int SendDebugDescription(uint32_t a_nPlayerId, uint32_t a_oidObject, int a_bAreas);
     // 34.1 a projectile from a point to a point: path type 6 carries the path value, 7 the path
     // value and the launcher value, any other type the launcher value, weapon base item and result.
     virtual int SendProjectile(uint32_t a_nPlayerId, uint32_t a_oidSource, uint32_t a_oidTarget, const float* a_vStart,
@@ -680,6 +681,9 @@ public:
     // A game master's orders to several creatures (1 walk, 2 attack) or to its controlled creature
     // (the Input minors); an ordinary player's are taken unread.
     int HandleGroupInputMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    // Game-master object edits (GameObjUpdate minor 1): spawn an item, a type 6 effect, delete an
+    // object, change a creature's looks; a player without the right is ignored with 1.
+    int HandleGameObjUpdateMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
 
     // ---- Object update: change masks, snapshots, list differences and item/placeable/sheet blocks ----
     // What changed of the object since the record was taken, as update-record bits; own when the

@@ -22,8 +22,8 @@ public:
     bool ModuleExists(CServerTavAppInternal* a_pServer, const CTavString& a_sName) override;
     // Unloads the running module and prepares the request: the source found under "SAVES:" (a
     // saved game), "QDMFILES:" or "MODULES:", its copy under "CURRENTGAME:". Nothing is started
-    // when the name is not a plain file name or no source exists.
-    void LoadModule(CServerTavAppInternal* a_pServer, const CTavString& a_sName, int a_bSavedGame,
+    // when the name is not a plain file name or no source exists. True when the load was started.
+    bool LoadModule(CServerTavAppInternal* a_pServer, const CTavString& a_sName, int a_bSavedGame,
                     CQDSPlayer* a_pPlayer) override;
     // Writes every player's character to "TEMP:pifo" for the next module; the number written
     // (nothing is written when there is none).

@@ -66,6 +66,9 @@ public:
     float m_vRangedTarget[3] = {};
     uint32_t m_oidAmmoItem = 0x7f000000;
     CTavString m_sAttackDebugText;
+    // The projectile's flight time in milliseconds (the attack's reaction delay); not saved, so a
+    // record read back from a saved game shows its projectile landing at once.
+    uint32_t m_nReactionDelay = 0;
 };
 
 class CQDSBodyBagRecord {

@@ -116,6 +116,9 @@ public:
     // v vector, a action, 0-4 engine structure of that kind; those after '|' are optional.
     // Null for a number without an implementation.
     const char* GetSignature(int32_t a_nCommand) const;
+    // Body-part models: the rules table that lists the models of a part (0 to 18); null for any
+    // other number.
+    static const char* GetPartsTable(int32_t a_nPart);
 
 private:
     // Whether the arguments on the stack fit the signature for that argument count.
@@ -166,6 +169,9 @@ private:
     // Output, random numbers, script values, texts and small queries.
     void InitializeOutputCommands();
     void InitializeSmallValueCommands();
+    // Names, descriptions, table text and inventory view; creature appearance.
+    void InitializeNameCommands();
+    void InitializeAppearanceCommands();
 
     Command* m_pCommands = nullptr;
     const char** m_pSignatures = nullptr;

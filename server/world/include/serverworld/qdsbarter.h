@@ -64,6 +64,8 @@ public:
     int32_t m_bAccepted = 0;
     int32_t m_bInitiator = 0;
     uint32_t m_oidOther = 0x7f000000;
+    // A flag the trader's client sets on its side; the trade itself does not read it.
+    int32_t m_bClientFlag = 0;
 
 private:
     // Each offered item goes to the receiver's inventory or, without room, to the ground at its

@@ -72,6 +72,7 @@ public:
     int32_t GetDefaultReputation(int32_t a_nFactionId) override;
     void GetFactionMembers(CQDSCreature* a_pCreature, CTavArrayList<uint32_t>& r_lstMembers) override;
     void LeaveFaction(CQDGameObject* a_pCreature) override;
+    void NotifyFactionMembers(CQDGameObject* a_pCreature) override;
     void ChangeFactionMemberId(CQDGameObject* a_pCreature, uint32_t a_nOldId, uint32_t a_nNewId) override;
     // Departed-player records: made from the character, kept by the module, handed back.
     CQDSPlayerTurd* CreateTurd(CQDGameObject* a_pCreature, const CTavString& a_sPlayerName, uint32_t a_nDay,
@@ -192,6 +193,14 @@ public:
     void SendVoice(CQDSPlayer* a_pPlayer, uint32_t a_oidCreature, int32_t a_nValue) override;
     void SendFeedbackText(CQDSPlayer* a_pPlayer, const CTavString& a_sText) override;
     void SendBarterRefusal(CQDSPlayer* a_pPlayer, uint32_t a_oidTarget, uint8_t a_nReason) override;
+    // The round's attack list: form 1 without damage (34.2), any other with damage (34.3).
+    void SendAttackList(CQDSPlayer* a_pPlayer, CQDSCreature* a_pCreature, int a_bFirstForm) override;
+    // The ranged attack's projectile (34.1) to every player whose creature is in the attacker's
+    // area within 45 units of the attacker or of the point aimed at.
+    void BroadcastRangedAttack(CQDSCreature* a_pAttacker, uint32_t a_oidTarget, const float* a_vTarget,
+                               int32_t a_nLook, int32_t a_nSecond, uint8_t a_nResult, uint32_t a_nDelay) override;
+    // The creature's first and last name joined, in the player's language (tells by name).
+    CTavString GetNameForPlayer(CQDGameObject* a_pCreature, CQDSPlayer* a_pPlayer) override;
     // ---- Game masters' party bar (31/9): one player is told only when it is a game master; a group
     // id goes to the group ----
     void SendPlayerListRefresh(int32_t a_nTarget) override;

@@ -44,6 +44,11 @@ public:
     // Both areas read exactly to their ends, and no read failed.
     bool Finished() const { return !m_bFailed && m_nBytePos == m_nByteEnd && m_nBitPos == m_nBitCount; }
     size_t BytesLeft() const { return m_nByteEnd - m_nBytePos; }
+    // The size the writer reported (byte area, bit area and one byte) once it had written the
+    // fields read so far: what a byte budget is measured against.
+    size_t WrittenSize() const { return m_nBytePos + m_nBitPos / 8 + 1; }
+    // The next byte of the byte area, left unread; 0 at its end.
+    uint8_t PeekByte() const { return m_nBytePos < m_nByteEnd ? m_bytes[m_nBytePos] : 0; }
 
     uint8_t Byte() { return static_cast<uint8_t>(TakeBytes(1)); }
     int8_t Char() { return static_cast<int8_t>(TakeBytes(1)); }
