@@ -127,7 +127,7 @@ public:
     virtual void GetFactionMembers(CQDSCreature* /*a_pCreature*/, CTavArrayList<uint32_t>& /*r_lstMembers*/) {}
     virtual int32_t GetExperienceLevel(CQDSCreature* a_pCreature);
     virtual int32_t GetSecondLevelMeasure(CQDSCreature* a_pCreature) { return GetExperienceLevel(a_pCreature); }
-    virtual void GiveExperience(CQDSCreature* /*a_pCreature*/, int32_t /*a_nAmount*/) {}
+    virtual void GiveExperience(CQDSCreature* a_pCreature, int32_t a_nAmount);
     virtual int32_t GetMaxCharacterLevel() { return 40; }
 
     // The creature's perception sweep.
