@@ -196,7 +196,7 @@ bool ScriptedClient::ReportAreaLoaded()
     return Send(scripted_client::kMajorArea, 3);
 }
 
-bool ScriptedClient::WalkTo(float a_fX, float a_fY, float a_fZ)
+bool ScriptedClient::WalkTo(float a_fX, float a_fY, float a_fZ, bool a_bRun)
 {
     const uint32_t l_nArea = m_nArea;
     return Send(scripted_client::kMajorInput, 1, [=](CQDMessage& r_message) {
@@ -205,7 +205,7 @@ bool ScriptedClient::WalkTo(float a_fX, float a_fY, float a_fZ)
         r_message.WriteFloat(a_fY);
         r_message.WriteFloat(a_fZ);
         r_message.WriteByte(0);
-        r_message.WriteBool(0);
+        r_message.WriteBool(a_bRun);
         r_message.WriteBool(0);
         r_message.WriteByte(1);
         WriteObjectId(r_message, kInvalidId);

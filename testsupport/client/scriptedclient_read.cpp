@@ -253,7 +253,11 @@ void ScriptedClient::ReadObjectUpdate(const std::vector<uint8_t>& a_message)
                 r_object.name = l_sName;
             }
         } else if (l_cLetter == 'P') {
-            DecodeAppearance(l_in, l_context);
+            const DecodedAppearance l_appearance = DecodeAppearance(l_in, l_context);
+            const std::string l_sName = NameText(l_appearance.name);
+            if ((l_appearance.mask & 0x400) && !l_sName.empty()) {
+                m_objects[l_appearance.id].name = l_sName;
+            }
         } else if (l_cLetter == 'W') {
             l_in.Char();
             l_in.Byte();

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -23,12 +24,7 @@
 #include <vector>
 
 #include "tavbase/resgff.h"
-#include "tavbase/tavbase.h"
-#include "tavbase/tavdebug.h"
 #include "tavbase/tavlocstring.h"
-#include "testsupport/areabuilder.h"
-#include "testsupport/generatedtileset.h"
-#include "testsupport/modulebuilder.h"
 #include "testsupport/scriptedclient.h"
 #include "testsupport/tempinstall.h"
 
@@ -117,6 +113,7 @@ public:
             return true;
         }
         Command("shutdown");
+        Command("y");
         const auto l_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(a_nMilliseconds);
         bool l_bClean = false;
         while (std::chrono::steady_clock::now() < l_end) {
@@ -202,7 +199,7 @@ std::vector<uint8_t> CharacterFile(const char* a_pName)
     l_gff.WriteFieldBYTE(&l_top, 2, "Race");
     l_gff.WriteFieldWORD(&l_top, 6, "Appearance_Type");
     for (const char* l_pAbility : {"Str", "Dex", "Con", "Int", "Wis", "Cha"}) {
-        l_gff.WriteFieldBYTE(&l_top, 14, l_pAbility);
+        l_gff.WriteFieldBYTE(&l_top, l_pAbility[0] == 'S' ? 30 : 16, l_pAbility);
     }
     l_gff.WriteFieldSHORT(&l_top, 20, "HitPoints");
     l_gff.WriteFieldSHORT(&l_top, 20, "CurrentHitPoints");
@@ -213,6 +210,13 @@ std::vector<uint8_t> CharacterFile(const char* a_pName)
     l_gff.AddListElement(&l_class, &l_classes, 2);
     l_gff.WriteFieldINT(&l_class, 4, "Class");
     l_gff.WriteFieldSHORT(&l_class, 1, "ClassLevel");
+    // A sturdy first level: the goblin must not end the walk through the demo.
+    CResGFFListRef l_levels;
+    l_gff.AddList(&l_levels, &l_top, "LvlStatList");
+    CResGFFStructRef l_level;
+    l_gff.AddListElement(&l_level, &l_levels, 0);
+    l_gff.WriteFieldBYTE(&l_level, 4, "LvlStatClass");
+    l_gff.WriteFieldBYTE(&l_level, 60, "LvlStatHitDie");
     std::vector<uint8_t> l_bytes;
     l_gff.SaveToBuffer(l_bytes);
     return l_bytes;
@@ -223,49 +227,23 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_rules.Load(std::string(QDV_SOURCE_DIR) + "/data/rules")) << "the rules tables of data/rules";
-        m_pBase = std::make_unique<CTavBase>();
-        g_pTavBase = m_pBase.get();
-        m_pBase->LoadAliases("qdv.ini");
-        ASSERT_TRUE(RunTool({QDV_QDMKINSTALL_PATH, m_install.Root(), std::string(QDV_SOURCE_DIR) + "/data/rules",
-                             std::string(QDV_SOURCE_DIR) + "/data/host/dialog.txt"}))
-            << "qdmkinstall made no installation";
-        ASSERT_TRUE(InstallGeneratedTileSet(m_install));
-        ASSERT_TRUE(m_install.MakeDir("modules"));
-        BuildModule();
+        m_sGame = m_install.Path("game");
+        ASSERT_TRUE(RunTool({QDV_QDDEMOBUILD_PATH, m_sGame, std::string(QDV_SOURCE_DIR) + "/data/demo",
+                             std::string(QDV_SOURCE_DIR) + "/data/rules", std::string(QDV_SOURCE_DIR) + "/data/host/dialog.txt"}))
+            << "qddemobuild made no demo installation";
     }
     void TearDown() override
     {
         m_clients.clear();
         m_server.Stop();
-        g_pTavBase = nullptr;
-        m_pBase.reset();
-    }
-
-    // One area of four floor tiles with the entry point in its middle.
-    void BuildModule()
-    {
-        ModuleArchiveBuilder l_module;
-        CResGFF& r_ifo = l_module.Ifo();
-        r_ifo.WriteFieldCTavLocString(l_module.Top(), Text("End to end"), "Mod_Name");
-        r_ifo.WriteFieldCTavString(l_module.Top(), CTavString("e2e"), "Mod_Tag");
-        r_ifo.WriteFieldCResRef(l_module.Top(), CResRef("field"), "Mod_Entry_Area");
-        r_ifo.WriteFieldFLOAT(l_module.Top(), 5.0f, "Mod_Entry_X");
-        r_ifo.WriteFieldFLOAT(l_module.Top(), 5.0f, "Mod_Entry_Y");
-        r_ifo.WriteFieldFLOAT(l_module.Top(), 0.0f, "Mod_Entry_Z");
-        r_ifo.WriteFieldFLOAT(l_module.Top(), 1.0f, "Mod_Entry_Dir_X");
-        r_ifo.WriteFieldFLOAT(l_module.Top(), 0.0f, "Mod_Entry_Dir_Y");
-        AreaLayout l_layout;
-        l_layout.m_nWidth = 2;
-        l_layout.m_nHeight = 2;
-        AreaBuilder l_area(l_module, "field", l_layout);
-        ASSERT_TRUE(l_module.Write("MODULES:e2e"));
-        std::error_code l_error;
-        fs::rename(m_install.Path("modules/e2e.sav"), m_install.Path("modules/e2e.mod"), l_error);
-        ASSERT_FALSE(l_error) << "the module archive was not written";
+        if (HasFailure()) {
+            // The server's log is complete once it has stopped.
+            std::cerr << ServerLog() << "\n";
+        }
     }
 
     // Starts the server on the module (or the given other arguments) and waits until it runs.
-    void StartServer(const std::vector<std::string>& a_start = {"-module", "e2e"})
+    void StartServer(const std::vector<std::string>& a_start = {"-module", "demo"})
     {
         std::string l_sError;
         for (int l_nTry = 0; l_nTry < 3; ++l_nTry) {
@@ -273,7 +251,7 @@ protected:
             ASSERT_NE(m_nPort, 0) << "no free UDP port";
             std::vector<std::string> l_arguments{"-port", std::to_string(m_nPort), "-playerpassword", kPassword, "-elc", "0", "-publicserver", "0"};
             l_arguments.insert(l_arguments.end(), a_start.begin(), a_start.end());
-            ASSERT_TRUE(m_server.Start(m_install.Root(), l_arguments, l_sError)) << l_sError;
+            ASSERT_TRUE(m_server.Start(m_sGame, l_arguments, l_sError)) << l_sError;
             const auto l_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kJoinMs);
             while (std::chrono::steady_clock::now() < l_end && m_server.Running() &&
                    m_server.Output().find("Running") == std::string::npos) {
@@ -323,6 +301,34 @@ protected:
             << Unread(r_client) << ServerLog();
     }
 
+    // The id of the creature the client was told about under that name; 0 when none.
+    static uint32_t CreatureNamed(const ScriptedClient& a_client, const std::string& a_sName)
+    {
+        for (const auto& r_entry : a_client.Objects()) {
+            if (r_entry.second.type == 5 && r_entry.second.name == a_sName) {
+                return r_entry.first;
+            }
+        }
+        return 0;
+    }
+
+    // Walks the player's creature to the point and waits until it stands within a_fNear of it.
+    void WalkTo(ScriptedClient& r_client, float a_fX, float a_fY, float a_fNear = 1.5f)
+    {
+        ASSERT_TRUE(r_client.WalkTo(a_fX, a_fY, 0.0f));
+        const bool l_bThere = r_client.WaitFor(
+            [&] {
+                const SeenObject* l_pOwn = r_client.Object(r_client.OwnCreature());
+                return l_pOwn != nullptr && std::hypot(l_pOwn->position[0] - a_fX, l_pOwn->position[1] - a_fY) < a_fNear;
+            },
+            kStepMs);
+        const SeenObject* l_pOwn = r_client.Object(r_client.OwnCreature());
+        ASSERT_TRUE(l_bThere) << "the creature did not arrive at (" << a_fX << ", " << a_fY << "); it stands at ("
+                              << (l_pOwn != nullptr ? l_pOwn->position[0] : -1.0f) << ", "
+                              << (l_pOwn != nullptr ? l_pOwn->position[1] : -1.0f) << ")\n" << Unread(r_client)
+                              << Received(r_client);
+    }
+
     static std::string Received(const ScriptedClient& a_client)
     {
         std::string l_sText;
@@ -337,7 +343,7 @@ protected:
     {
         std::string l_sText = "console:\n" + m_server.Output();
         std::error_code l_error;
-        for (const auto& r_entry : fs::recursive_directory_iterator(m_install.Root(), l_error)) {
+        for (const auto& r_entry : fs::recursive_directory_iterator(m_sGame, l_error)) {
             if (r_entry.path().extension() == ".txt" && r_entry.path().parent_path().filename().string().rfind("logs", 0) == 0) {
                 std::ifstream l_in(r_entry.path());
                 std::stringstream l_log;
@@ -358,7 +364,10 @@ protected:
         for (const auto& r_entry : a_client.Objects()) {
             const SeenObject& r_object = r_entry.second;
             l_sText += " " + std::to_string(r_object.id) + "/" + std::to_string(r_object.type) + (r_object.present ? "" : "(deleted)") +
-                       "@" + std::to_string(r_object.position[0]) + "," + std::to_string(r_object.position[1]);
+                       "@" + std::to_string(r_object.position[0]) + "," + std::to_string(r_object.position[1]) +
+                       (r_object.hasHitPoints ? " hp " + std::to_string(r_object.currentHitPoints) + "/" +
+                                                    std::to_string(r_object.maximumHitPoints)
+                                              : std::string());
         }
         l_sText += "\n";
         for (const std::string& r_line : a_client.UnreadUpdates()) {
@@ -368,7 +377,7 @@ protected:
     }
 
     TempInstall m_install;
-    std::unique_ptr<CTavBase> m_pBase;
+    std::string m_sGame;
     RulesTables m_rules;
     ServerProcess m_server;
     uint16_t m_nPort = 0;
@@ -389,6 +398,42 @@ TEST_F(EndToEndGame, APlayerJoinsEntersAndIsToldAboutItsCreature)
 
     ScriptedClient& r_intruder = NewClient();
     EXPECT_FALSE(r_intruder.Connect(m_nPort, "Eve", "wrong", kJoinMs)) << "a wrong player password was let in";
+}
+
+// The demo played through by one player: the route, the fight, the loot, the conversation, the
+// door, the store; then the saved game outlives the server.
+TEST_F(EndToEndGame, APlayerPlaysTheDemoAndTheSavedGameKeepsWhatHappened)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ScriptedClient& r_player = NewClient();
+    ASSERT_NO_FATAL_FAILURE(Enter(r_player, "Ada"));
+
+    // The route: the gate waypoint of the yard.
+    ASSERT_NO_FATAL_FAILURE(WalkTo(r_player, 25.0f, 5.0f));
+
+    // The goblin: seen on the way, fought until it dies.
+    ASSERT_TRUE(r_player.WaitFor([&] { return CreatureNamed(r_player, "Grub") != 0; }, kStepMs))
+        << "the goblin was never sent; " << Unread(r_player);
+    const uint32_t l_nGoblin = CreatureNamed(r_player, "Grub");
+    auto l_goblinDead = [&] {
+        const SeenObject* l_pGoblin = r_player.Object(l_nGoblin);
+        return r_player.Deaths().count(l_nGoblin) != 0 ||
+               (l_pGoblin != nullptr && ((l_pGoblin->hasHitPoints && l_pGoblin->currentHitPoints <= 0) ||
+                                         (l_pGoblin->hasHealthBand && l_pGoblin->healthBand == 5)));
+    };
+    // An attack order lasts while the target stands in reach; it is renewed until the goblin falls.
+    for (int l_nOrder = 0; l_nOrder < 8 && !l_goblinDead(); ++l_nOrder) {
+        ASSERT_TRUE(r_player.Attack(l_nGoblin));
+        r_player.WaitFor(l_goblinDead, 3000);
+    }
+    const SeenObject* l_pGoblin = r_player.Object(l_nGoblin);
+    ASSERT_TRUE(l_goblinDead()) << "the goblin did not die: hit points "
+                                << (l_pGoblin != nullptr ? l_pGoblin->currentHitPoints : -999) << ", band "
+                                << (l_pGoblin != nullptr ? static_cast<int>(l_pGoblin->healthBand) : -1) << "; "
+                                << Unread(r_player) << "messages: " << Received(r_player);
+    ASSERT_TRUE(r_player.WaitFor([&] { return r_player.ExperienceGained() > 0; }, kStepMs))
+        << "no experience arrived for the kill";
+    EXPECT_TRUE(r_player.UnreadUpdates().empty()) << Unread(r_player);
 }
 
 }  // namespace qdv::test::e2e

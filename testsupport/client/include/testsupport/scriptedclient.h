@@ -98,7 +98,7 @@ public:
     bool AnswerSavedCharacter(bool a_bUseSaved);                 // Login 11
     bool ReportModuleReady();                                    // Module 2
     bool ReportAreaLoaded();                                     // Area 3
-    bool WalkTo(float a_fX, float a_fY, float a_fZ);             // Input 1
+    bool WalkTo(float a_fX, float a_fY, float a_fZ, bool a_bRun = true);  // Input 1
     bool Attack(uint32_t a_nTarget);                             // Input 2
     bool OpenDoor(uint32_t a_nDoor);                             // Input 3 (kind 21)
     bool Talk(uint32_t a_nTarget);                               // Input 8
