@@ -1,0 +1,5 @@
+// Conversation action: Old Tam has greeted this player.
+void main()
+{
+    Local55(Create238(), "demo_greeted", 1);  // SetLocalInt on GetPCSpeaker
+}

@@ -1,0 +1,5 @@
+// The flagstones' enter script: marks whoever stepped on them.
+void main()
+{
+    Local55(ObjectQuery25(), "demo_stepped", 1);  // SetLocalInt on GetEnteringObject
+}

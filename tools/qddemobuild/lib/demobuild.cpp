@@ -1,0 +1,672 @@
+#include "qddemobuild/demobuild.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "platform/path.h"
+#include "qddemobuild/gfftext.h"
+#include "qddemobuild/rulesinstall.h"
+#include "tavbase/res.h"
+#include "tavbase/resgff.h"
+#include "tavbase/tavarchivewriter.h"
+#include "tavbase/tavbase.h"
+#include "testsupport/keybifwriter.h"
+#include "testsupport/walkmeshwriter.h"
+
+namespace qdv::demobuild {
+
+namespace demobuild_detail {
+
+namespace fs = std::filesystem;
+
+constexpr uint16_t kTypeNss = 2009;
+constexpr uint16_t kTypeNcs = 2010;
+constexpr uint16_t kTypeSet = 2013;
+constexpr uint16_t kTypeWok = 2016;
+constexpr uint16_t kTypeNdb = 2064;
+constexpr int kGridCells = 10;
+constexpr float kWallHeight = 3.0f;
+constexpr int32_t kFloorMaterial = 3;
+constexpr int32_t kWallMaterial = 2;
+constexpr size_t kMaxResRef = 16;
+
+// The GFF resources a module may hold, by extension.
+const std::map<std::string, uint16_t> kModuleTypes = {
+    {"ifo", 2014}, {"are", 2012}, {"git", 2023}, {"utc", 2027}, {"uti", 2025}, {"utp", 2044}, {"utd", 2042},
+    {"utt", 2032}, {"ute", 2040}, {"utm", 2051}, {"utw", 2058}, {"uts", 2035}, {"dlg", 2029}, {"fac", 2038},
+    {"jrl", 2056},
+};
+
+// The blueprint kind of an instance list of an area's instance file.
+const std::map<std::string, std::string> kInstanceLists = {
+    {"Creature List", "utc"}, {"Door List", "utd"},    {"Placeable List", "utp"}, {"TriggerList", "utt"},
+    {"Encounter List", "ute"}, {"StoreList", "utm"},  {"WaypointList", "utw"},   {"SoundList", "uts"},
+};
+
+bool ReadWhole(const fs::path& a_path, std::string& r_sText)
+{
+    std::ifstream l_in(a_path, std::ios::binary);
+    if (!l_in) {
+        return false;
+    }
+    std::ostringstream l_text;
+    l_text << l_in.rdbuf();
+    r_sText = l_text.str();
+    return true;
+}
+
+bool WriteWhole(const fs::path& a_path, const std::string& a_sBytes)
+{
+    std::error_code l_error;
+    fs::create_directories(a_path.parent_path(), l_error);
+    std::ofstream l_out(a_path, std::ios::binary | std::ios::trunc);
+    l_out.write(a_sBytes.data(), static_cast<std::streamsize>(a_sBytes.size()));
+    l_out.close();
+    return static_cast<bool>(l_out);
+}
+
+std::string Lower(std::string a_sText)
+{
+    std::transform(a_sText.begin(), a_sText.end(), a_sText.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    return a_sText;
+}
+
+// The files of a folder with that extension, sorted by name; none when the folder is missing.
+std::vector<fs::path> FilesOf(const fs::path& a_folder, const std::string& a_sExtension)
+{
+    std::vector<fs::path> l_files;
+    std::error_code l_error;
+    for (fs::directory_iterator l_it(a_folder, l_error); !l_error && l_it != fs::directory_iterator();
+         l_it.increment(l_error)) {
+        if (l_it->is_regular_file(l_error) && Lower(l_it->path().extension().string()) == "." + a_sExtension) {
+            l_files.push_back(l_it->path());
+        }
+    }
+    std::sort(l_files.begin(), l_files.end());
+    return l_files;
+}
+
+std::string Quote(const std::string& a_sText)
+{
+    std::string l_sQuoted = "'";
+    for (char c : a_sText) {
+        l_sQuoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return l_sQuoted + "'";
+}
+
+// Resource bytes held in memory for the archive writer, which takes loaded resources.
+class CResBytes : public CRes {
+public:
+    explicit CResBytes(std::string a_bytes) : m_bytes(std::move(a_bytes))
+    {
+        m_pResource = m_bytes.data();
+        m_nSize = static_cast<uint32_t>(m_bytes.size());
+        m_nStatus |= FLAG_LOADED;
+    }
+    ~CResBytes() override
+    {
+        // The bytes are ours, not the manager's.
+        m_pResource = nullptr;
+        m_nSize = 0;
+        m_nStatus &= ~FLAG_LOADED;
+    }
+
+private:
+    std::string m_bytes;
+};
+
+struct ModuleResource {
+    std::string name;
+    std::string extension;
+    fs::path file;
+    GffTextNode tree;
+};
+
+struct ScriptResult {
+    std::string name;
+    std::string ncs;
+    std::string ndb;
+};
+
+class Builder {
+public:
+    Builder(const DemoBuildOptions& a_options, std::vector<std::string>& r_errors)
+        : m_options(a_options), m_errors(r_errors)
+    {
+    }
+
+    bool Run(std::string& r_sSummary)
+    {
+        ReadTileset();
+        ReadModule();
+        CompileScripts();
+        if (!m_errors.empty()) {
+            return false;
+        }
+        CheckReferences();
+        if (!m_errors.empty()) {
+            return false;
+        }
+        return Write(r_sSummary);
+    }
+
+private:
+    void Error(const std::string& a_sText) { m_errors.push_back(a_sText); }
+    void Error(const fs::path& a_file, int a_nLine, const std::string& a_sText)
+    {
+        m_errors.push_back(a_file.string() + ":" + std::to_string(a_nLine) + ": " + a_sText);
+    }
+
+    // ---- The tileset: ".set" texts as they are, each tile model's grid made into its walk mesh.
+
+    void ReadTileset()
+    {
+        const fs::path l_folder = m_options.demo / "tileset";
+        for (const fs::path& l_set : FilesOf(l_folder, "set")) {
+            std::string l_sText;
+            if (!ReadWhole(l_set, l_sText)) {
+                Error(l_set, 1, "cannot read the file");
+                continue;
+            }
+            const std::string l_sName = Lower(l_set.stem().string());
+            m_base.push_back({l_sName, kTypeSet, l_sText});
+            m_tilesets.insert(l_sName);
+            std::istringstream l_lines(l_sText);
+            std::string l_sLine;
+            for (int l_nLine = 1; std::getline(l_lines, l_sLine); ++l_nLine) {
+                if (!l_sLine.empty() && l_sLine.back() == '\r') {
+                    l_sLine.pop_back();
+                }
+                if (l_sLine.rfind("Model=", 0) != 0) {
+                    continue;
+                }
+                const std::string l_sModel = Lower(l_sLine.substr(6));
+                if (m_models.count(l_sModel) != 0) {
+                    continue;
+                }
+                const fs::path l_grid = l_folder / (l_sModel + ".tile");
+                std::string l_sGrid;
+                std::string l_sWok;
+                std::string l_sError;
+                if (l_sModel.empty() || l_sModel.size() > kMaxResRef || !ReadWhole(l_grid, l_sGrid)) {
+                    Error(l_set, l_nLine, "the tile model \"" + l_sModel + "\" has no grid " + l_grid.filename().string());
+                } else if (!TileGridWalkMesh(l_sGrid, l_grid.string(), l_sWok, l_sError)) {
+                    Error(l_sError);
+                } else {
+                    m_models.insert(l_sModel);
+                    m_base.push_back({l_sModel, kTypeWok, l_sWok});
+                }
+            }
+        }
+    }
+
+    // ---- The module's GFF texts.
+
+    void ReadModule()
+    {
+        const fs::path l_folder = m_options.demo / "module";
+        std::error_code l_error;
+        if (!fs::is_directory(l_folder, l_error)) {
+            Error(l_folder.string() + ": no module folder");
+            return;
+        }
+        const GffIncludeReader l_include = [&l_folder](const std::string& a_sName, std::string& r_sText,
+                                                       std::string& r_sShown) {
+            if (a_sName.find('/') != std::string::npos || a_sName.find('\\') != std::string::npos) {
+                return false;
+            }
+            r_sShown = (l_folder / a_sName).string();
+            return ReadWhole(l_folder / a_sName, r_sText);
+        };
+        for (const auto& [l_sExtension, l_nType] : kModuleTypes) {
+            for (const fs::path& l_file : FilesOf(l_folder, l_sExtension)) {
+                ModuleResource l_resource;
+                l_resource.name = Lower(l_file.stem().string());
+                l_resource.extension = l_sExtension;
+                l_resource.file = l_file;
+                std::string l_sText;
+                std::string l_sError;
+                if (l_resource.name.size() > kMaxResRef) {
+                    Error(l_file, 1, "a resource name has at most 16 characters");
+                } else if (!ReadWhole(l_file, l_sText)) {
+                    Error(l_file, 1, "cannot read the file");
+                } else if (!ParseGffText(l_sText, l_file.string(), l_include, l_resource.tree, l_sError)) {
+                    Error(l_sError);
+                } else {
+                    m_resources.push_back(std::move(l_resource));
+                }
+            }
+        }
+        bool l_bInfo = false;
+        for (const ModuleResource& l_resource : m_resources) {
+            l_bInfo = l_bInfo || (l_resource.name == "module" && l_resource.extension == "ifo");
+        }
+        if (!l_bInfo && m_errors.empty()) {
+            Error((l_folder / "module.ifo").string() + ": the module has no module.ifo");
+        }
+    }
+
+    // ---- Scripts: every source with an entry function is compiled; the others are includes.
+
+    void CompileScripts()
+    {
+        const fs::path l_folder = m_options.demo / "module" / "scripts";
+        char l_aTemplate[] = "/tmp/qddemobuild-scripts-XXXXXX";
+        if (::mkdtemp(l_aTemplate) == nullptr) {
+            Error("cannot make a temporary folder for the compiled scripts");
+            return;
+        }
+        const fs::path l_output(l_aTemplate);
+        const std::regex l_errorLine(R"(^([^()\s]+)\.nss\((\d+)\): (.*)$)");
+        for (const fs::path& l_source : FilesOf(l_folder, "nss")) {
+            std::string l_sText;
+            if (!ReadWhole(l_source, l_sText)) {
+                Error(l_source, 1, "cannot read the file");
+                continue;
+            }
+            const std::string l_sName = Lower(l_source.stem().string());
+            const bool l_bConditional = l_sText.find("StartingConditional") != std::string::npos;
+            if (!l_bConditional && !std::regex_search(l_sText, std::regex(R"(void\s+main\s*\()"))) {
+                continue;
+            }
+            if (l_sName.size() > kMaxResRef) {
+                Error(l_source, 1, "a script name has at most 16 characters");
+                continue;
+            }
+            const std::string l_sCommand = Quote(m_options.compiler) + (l_bConditional ? " -c" : "") + " -s " +
+                                           Quote((m_options.rules / "qdscript.nss").string()) + " -i " +
+                                           Quote(l_folder.string()) + " -o " + Quote(l_output.string()) + " " +
+                                           Quote(l_source.string()) + " 2>&1";
+            std::string l_sOutput;
+            int l_nStatus = -1;
+            if (FILE* l_pPipe = ::popen(l_sCommand.c_str(), "r")) {
+                char l_aBuffer[512];
+                size_t l_nRead = 0;
+                while ((l_nRead = std::fread(l_aBuffer, 1, sizeof(l_aBuffer), l_pPipe)) > 0) {
+                    l_sOutput.append(l_aBuffer, l_nRead);
+                }
+                l_nStatus = ::pclose(l_pPipe);
+            }
+            if (l_nStatus == 0) {
+                ScriptResult l_result{l_sName, {}, {}};
+                if (!ReadWhole(l_output / (l_sName + ".ncs"), l_result.ncs)) {
+                    Error(l_source, 1, "the compiler wrote no byte code");
+                    continue;
+                }
+                ReadWhole(l_output / (l_sName + ".ndb"), l_result.ndb);
+                m_scripts.push_back(std::move(l_result));
+                continue;
+            }
+            // Each compiler line "<name>.nss(<line>): <text>" becomes "<file>:<line>: <text>".
+            bool l_bReported = false;
+            std::istringstream l_lines(l_sOutput);
+            std::string l_sLine;
+            while (std::getline(l_lines, l_sLine)) {
+                std::smatch l_match;
+                if (std::regex_match(l_sLine, l_match, l_errorLine)) {
+                    const fs::path l_file = Lower(l_match[1].str()) == l_sName ? l_source : l_folder / (l_match[1].str() + ".nss");
+                    Error(l_file, std::stoi(l_match[2].str()), l_match[3].str());
+                    l_bReported = true;
+                }
+            }
+            if (!l_bReported) {
+                while (!l_sOutput.empty() && l_sOutput.back() == '\n') {
+                    l_sOutput.pop_back();
+                }
+                Error(l_source, 1, "does not compile: " + (l_sOutput.empty() ? std::string("the compiler failed") : l_sOutput));
+            }
+        }
+        std::error_code l_error;
+        fs::remove_all(l_output, l_error);
+    }
+
+    // ---- References.
+
+    bool Has(const std::string& a_sName, const std::string& a_sExtension) const
+    {
+        const std::string l_sName = Lower(a_sName);
+        if (a_sExtension == "ncs") {
+            return std::any_of(m_scripts.begin(), m_scripts.end(),
+                               [&](const ScriptResult& s) { return s.name == l_sName; });
+        }
+        if (a_sExtension == "set") {
+            return m_tilesets.count(l_sName) != 0;
+        }
+        return std::any_of(m_resources.begin(), m_resources.end(), [&](const ModuleResource& r) {
+            return r.name == l_sName && r.extension == a_sExtension;
+        });
+    }
+
+    static bool IsScriptLabel(const std::string& a_sLabel)
+    {
+        return a_sLabel == "Active" || a_sLabel == "Script" || a_sLabel.rfind("Script", 0) == 0 ||
+               a_sLabel.rfind("On", 0) == 0 || a_sLabel.rfind("Mod_On", 0) == 0;
+    }
+
+    // The extension of the resource a resource-name field names; empty when it names none we check.
+    static std::string Wanted(const GffTextNode& a_field, const std::string& a_sList, const std::string& a_sOwn)
+    {
+        const std::string& l = a_field.label;
+        if (IsScriptLabel(l)) {
+            return "ncs";
+        }
+        if (l == "Conversation") {
+            return "dlg";
+        }
+        if (l == "Tileset") {
+            return "set";
+        }
+        if (l == "Area_Name" || l == "Mod_Entry_Area") {
+            return "are";
+        }
+        if (l == "InventoryRes" || a_sList.find("ItemList") != std::string::npos) {
+            return l == "InventoryRes" || l == "TemplateResRef" ? "uti" : "";
+        }
+        if (l == "ResRef" && a_sList == "CreatureList") {
+            return "utc";
+        }
+        if (l == "TemplateResRef") {
+            const auto l_it = kInstanceLists.find(a_sList);
+            if (l_it != kInstanceLists.end()) {
+                return l_it->second;
+            }
+            return a_sList.empty() ? a_sOwn : std::string();
+        }
+        return {};
+    }
+
+    void CheckReferences()
+    {
+        std::set<std::string> l_tags;
+        for (const ModuleResource& r : m_resources) {
+            if (r.extension != "git") {
+                continue;
+            }
+            VisitGffFields(r.tree, [&](const GffTextNode& f, const std::string& a_sList) {
+                if (f.label == "Tag" && f.type == "STRING" && kInstanceLists.count(a_sList) != 0) {
+                    l_tags.insert(Lower(f.value));
+                }
+            });
+        }
+        for (const ModuleResource& r : m_resources) {
+            VisitGffFields(r.tree, [&](const GffTextNode& f, const std::string& a_sList) {
+                if (f.type == "RESREF" && !f.value.empty()) {
+                    const std::string l_sWanted = Wanted(f, a_sList, r.extension);
+                    if (!l_sWanted.empty() && !Has(f.value, l_sWanted)) {
+                        Error(fs::path(f.file), f.line,
+                              "\"" + f.label + "\" names " + f.value + "." + l_sWanted + ", which is not there");
+                    }
+                }
+                if (f.label == "LinkedTo" && f.type == "STRING" && !f.value.empty() &&
+                    l_tags.count(Lower(f.value)) == 0) {
+                    Error(fs::path(f.file), f.line, "\"LinkedTo\" names the tag " + f.value + ", which no instance has");
+                }
+            });
+        }
+    }
+
+    // ---- Output: everything into a fresh folder beside the target, then put in its place.
+
+    bool Write(std::string& r_sSummary)
+    {
+        const fs::path l_target = fs::absolute(m_options.target);
+        const fs::path l_building =
+            l_target.parent_path() / (l_target.filename().string() + ".building" + std::to_string(::getpid()));
+        std::error_code l_error;
+        fs::remove_all(l_building, l_error);
+        const bool l_bDone = WriteInto(l_building, r_sSummary);
+        if (l_bDone) {
+            CarryOver(l_target, l_building);
+            const fs::path l_old =
+                l_target.parent_path() / (l_target.filename().string() + ".old" + std::to_string(::getpid()));
+            fs::remove_all(l_old, l_error);
+            if (fs::exists(l_target, l_error)) {
+                fs::rename(l_target, l_old, l_error);
+            }
+            if (!l_error) {
+                fs::rename(l_building, l_target, l_error);
+            }
+            if (l_error) {
+                Error("cannot put the installation in place at " + l_target.string() + ": " + l_error.message());
+                if (fs::exists(l_old) && !fs::exists(l_target)) {
+                    fs::rename(l_old, l_target, l_error);
+                }
+            }
+            fs::remove_all(l_old, l_error);
+        }
+        fs::remove_all(l_building, l_error);
+        return m_errors.empty();
+    }
+
+    // What the programs wrote into an earlier installation (settings, saved games, the vault,
+    // logs) and the build does not make stays: it moves into the new one.
+    static void CarryOver(const fs::path& a_target, const fs::path& a_building)
+    {
+        std::error_code l_error;
+        std::vector<fs::path> l_entries;
+        for (fs::directory_iterator l_it(a_target, l_error); !l_error && l_it != fs::directory_iterator();
+             l_it.increment(l_error)) {
+            l_entries.push_back(l_it->path());
+        }
+        for (const fs::path& l_entry : l_entries) {
+            const fs::path l_into = a_building / l_entry.filename();
+            std::error_code l_exists;
+            if (!fs::exists(fs::symlink_status(l_into, l_exists))) {
+                std::error_code l_move;
+                fs::rename(l_entry, l_into, l_move);
+            }
+        }
+    }
+
+    bool WriteInto(const fs::path& a_folder, std::string& r_sSummary)
+    {
+        RulesInstallCounts l_counts;
+        std::vector<std::string> l_warnings;
+        std::string l_sError;
+        if (!LayOutRulesInstallation(a_folder, m_options.rules, m_options.texts, l_counts, l_warnings, l_sError)) {
+            Error(l_sError);
+            return false;
+        }
+        // The base data: one BIF and the KEY file that lists it.
+        qdv::test::BifWriter l_bif;
+        qdv::test::KeyWriter l_key;
+        std::vector<uint32_t> l_indices;
+        for (const BaseResource& l_resource : m_base) {
+            l_indices.push_back(l_bif.Add(l_resource.type, l_resource.bytes));
+        }
+        const std::string l_sBif = l_bif.Build();
+        const uint32_t l_nBif = l_key.AddBif("data\\demo.bif", static_cast<uint32_t>(l_sBif.size()));
+        for (size_t i = 0; i < m_base.size(); ++i) {
+            l_key.AddKey(m_base[i].name, m_base[i].type, l_nBif, l_indices[i]);
+        }
+        if (!WriteWhole(a_folder / "data" / "demo.bif", l_sBif) || !WriteWhole(a_folder / "chitin.key", l_key.Build())) {
+            Error("cannot write the base data into " + a_folder.string());
+            return false;
+        }
+        if (!WriteModule(a_folder)) {
+            return false;
+        }
+        r_sSummary = std::to_string(l_counts.tables) + " tables, " + std::to_string(l_counts.texts) + " texts, " +
+                     std::to_string(m_base.size()) + " base resources, module " + m_options.moduleName + " of " +
+                     std::to_string(m_resources.size()) + " resources and " + std::to_string(m_scripts.size()) +
+                     " scripts";
+        return true;
+    }
+
+    bool WriteModule(const fs::path& a_folder)
+    {
+        std::error_code l_error;
+        fs::create_directories(a_folder / "modules", l_error);
+        // The archive writer reaches its folder through the aliases of an installation root.
+        const std::string l_sPreviousInstall = qdv::path::GetInstallFolder();
+        CTavBase* l_pPreviousBase = g_pTavBase;
+        qdv::path::SetInstallFolder(a_folder.string());
+        bool l_bDone = false;
+        {
+            CTavBase l_base;
+            g_pTavBase = &l_base;
+            l_base.LoadAliases(CTavString("qdv.ini"));
+            l_bDone = WriteArchive(a_folder);
+            g_pTavBase = l_pPreviousBase;
+        }
+        qdv::path::SetInstallFolder(l_sPreviousInstall);
+        if (!l_bDone) {
+            Error("cannot write the module archive into " + (a_folder / "modules").string());
+        }
+        return l_bDone;
+    }
+
+    bool WriteArchive(const fs::path& a_folder)
+    {
+        std::vector<std::unique_ptr<CResGFF>> l_gffs;
+        for (const ModuleResource& r : m_resources) {
+            std::string l_sType = r.extension;
+            std::transform(l_sType.begin(), l_sType.end(), l_sType.begin(),
+                           [](unsigned char c) { return static_cast<char>(c - 'a' + 'A'); });
+            auto l_pGff = std::make_unique<CResGFF>();
+            std::string l_sError;
+            if (!WriteGffTree(r.tree, l_sType + " ", *l_pGff, l_sError)) {
+                Error(l_sError);
+                return false;
+            }
+            l_gffs.push_back(std::move(l_pGff));
+        }
+        std::vector<std::unique_ptr<CResBytes>> l_blobs;
+        CTavArchiveWriter l_writer;
+        l_writer.SetFileType("MOD V1.0");
+        const CTavString l_sName = CTavString("MODULES:") + CTavString(m_options.moduleName.c_str());
+        int32_t l_nEntries = static_cast<int32_t>(m_resources.size());
+        for (const ScriptResult& s : m_scripts) {
+            l_nEntries += s.ndb.empty() ? 1 : 2;
+        }
+        bool l_bOk = l_writer.Open(l_sName) && l_writer.WriteHeader() && l_writer.WriteLocalizedStrings() &&
+                     l_writer.ReserveEntries(l_nEntries);
+        for (size_t i = 0; l_bOk && i < m_resources.size(); ++i) {
+            l_bOk = l_writer.AddResource(CTavString(m_resources[i].name.c_str()), kModuleTypes.at(m_resources[i].extension),
+                                         l_gffs[i].get(), 1) != 0;
+        }
+        for (size_t i = 0; l_bOk && i < m_scripts.size(); ++i) {
+            l_blobs.push_back(std::make_unique<CResBytes>(m_scripts[i].ncs));
+            l_bOk = l_writer.AddResource(CTavString(m_scripts[i].name.c_str()), kTypeNcs, l_blobs.back().get(), 0) != 0;
+            if (l_bOk && !m_scripts[i].ndb.empty()) {
+                l_blobs.push_back(std::make_unique<CResBytes>(m_scripts[i].ndb));
+                l_bOk = l_writer.AddResource(CTavString(m_scripts[i].name.c_str()), kTypeNdb, l_blobs.back().get(), 0) != 0;
+            }
+        }
+        l_bOk = l_writer.Close() == 1 && l_bOk;
+        if (!l_bOk) {
+            return false;
+        }
+        // The writer names what it writes as a saved game; a module carries its own extension.
+        std::error_code l_error;
+        const fs::path l_modules = a_folder / "modules";
+        fs::rename(l_modules / (m_options.moduleName + ".sav"), l_modules / (m_options.moduleName + ".mod"), l_error);
+        return !l_error;
+    }
+
+    struct BaseResource {
+        std::string name;
+        uint16_t type;
+        std::string bytes;
+    };
+
+    const DemoBuildOptions& m_options;
+    std::vector<std::string>& m_errors;
+    std::vector<BaseResource> m_base;
+    std::set<std::string> m_tilesets;
+    std::set<std::string> m_models;
+    std::vector<ModuleResource> m_resources;
+    std::vector<ScriptResult> m_scripts;
+};
+
+// A quad a, b, c, d (counter-clockwise seen from above, or facing outward for walls) as two faces.
+void AddTileQuad(qdv::test::TileWalkMeshLayout& r_layout, const qdv::test::WalkMeshVertex& a_a,
+                 const qdv::test::WalkMeshVertex& a_b, const qdv::test::WalkMeshVertex& a_c,
+                 const qdv::test::WalkMeshVertex& a_d, int32_t a_nMaterial)
+{
+    const int32_t l_nFirst = static_cast<int32_t>(r_layout.vertices.size());
+    r_layout.vertices.insert(r_layout.vertices.end(), {a_a, a_b, a_c, a_d});
+    r_layout.faces.push_back({l_nFirst, l_nFirst + 1, l_nFirst + 2, a_nMaterial});
+    r_layout.faces.push_back({l_nFirst, l_nFirst + 2, l_nFirst + 3, a_nMaterial});
+}
+
+}  // namespace demobuild_detail
+
+bool TileGridWalkMesh(const std::string& a_sText, const std::string& a_sFile, std::string& r_bytes,
+                      std::string& r_sError)
+{
+    using namespace demobuild_detail;
+    std::vector<std::string> l_rows;
+    std::istringstream l_lines(a_sText);
+    std::string l_sLine;
+    int l_nLine = 0;
+    while (std::getline(l_lines, l_sLine)) {
+        ++l_nLine;
+        if (!l_sLine.empty() && l_sLine.back() == '\r') {
+            l_sLine.pop_back();
+        }
+        if (l_sLine.empty() || l_sLine[0] == '#') {
+            continue;
+        }
+        if (l_sLine.size() != kGridCells || l_sLine.find_first_not_of(".#") != std::string::npos) {
+            r_sError = a_sFile + ":" + std::to_string(l_nLine) + ": a grid row is ten cells of '.' (floor) or '#' (wall)";
+            return false;
+        }
+        if (static_cast<int>(l_rows.size()) == kGridCells) {
+            r_sError = a_sFile + ":" + std::to_string(l_nLine) + ": a grid has ten rows";
+            return false;
+        }
+        l_rows.push_back(l_sLine);
+    }
+    if (static_cast<int>(l_rows.size()) != kGridCells) {
+        r_sError = a_sFile + ":" + std::to_string(l_nLine) + ": a grid has ten rows, this one " +
+                   std::to_string(l_rows.size());
+        return false;
+    }
+    qdv::test::TileWalkMeshLayout l_mesh;
+    l_mesh.name = "demotile";
+    // Meshes are authored about the tile's centre; the reader moves them into the square.
+    const auto l_at = [](float a_fX, float a_fY, float a_fZ) {
+        return qdv::test::WalkMeshVertex{a_fX - 5.0f, a_fY - 5.0f, a_fZ};
+    };
+    const float h = kWallHeight;
+    for (int r = 0; r < kGridCells; ++r) {
+        for (int c = 0; c < kGridCells; ++c) {
+            const float x0 = static_cast<float>(c);
+            const float x1 = x0 + 1.0f;
+            const float y1 = static_cast<float>(kGridCells - r);
+            const float y0 = y1 - 1.0f;
+            if (l_rows[static_cast<size_t>(r)][static_cast<size_t>(c)] == '.') {
+                AddTileQuad(l_mesh, l_at(x0, y0, 0), l_at(x1, y0, 0), l_at(x1, y1, 0), l_at(x0, y1, 0), kFloorMaterial);
+                continue;
+            }
+            const int32_t m = kWallMaterial;
+            AddTileQuad(l_mesh, l_at(x0, y0, 0), l_at(x1, y0, 0), l_at(x1, y0, h), l_at(x0, y0, h), m);
+            AddTileQuad(l_mesh, l_at(x1, y0, 0), l_at(x1, y1, 0), l_at(x1, y1, h), l_at(x1, y0, h), m);
+            AddTileQuad(l_mesh, l_at(x1, y1, 0), l_at(x0, y1, 0), l_at(x0, y1, h), l_at(x1, y1, h), m);
+            AddTileQuad(l_mesh, l_at(x0, y1, 0), l_at(x0, y0, 0), l_at(x0, y0, h), l_at(x0, y1, h), m);
+            AddTileQuad(l_mesh, l_at(x0, y0, h), l_at(x1, y0, h), l_at(x1, y1, h), l_at(x0, y1, h), m);
+        }
+    }
+    r_bytes = qdv::test::WriteTileWalkMesh(l_mesh);
+    return true;
+}
+
+bool BuildDemoInstallation(const DemoBuildOptions& a_options, std::vector<std::string>& r_errors,
+                           std::string& r_sSummary)
+{
+    demobuild_detail::Builder l_builder(a_options, r_errors);
+    return l_builder.Run(r_sSummary);
+}
+
+}  // namespace qdv::demobuild

@@ -1,0 +1,39 @@
+// Builds the demo installation from its text sources (data/demo): the rules tables and talk table
+// (as qdmkinstall lays them out), the tileset as base data in a KEY/BIF set ("chitin.key",
+// "data/demo.bif"), and the module "<name>.mod" in "modules/", written by the archive writer from
+// the GFF texts and the compiled scripts. Every reference is checked first: a resource name that a
+// module resource, a tileset or a conversation gives must name a resource that is there, every
+// script must compile, and every "LinkedTo" must name a tag of an area's instances. The build
+// goes into a temporary folder beside the target, which replaces the target only when all of it
+// succeeded; a failed build leaves the target as it was and no temporary folder behind.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qdv::demobuild {
+
+struct DemoBuildOptions {
+    std::filesystem::path target;
+    // Holds "module/" (GFF texts, "scripts/*.nss") and "tileset/" (".set" texts, ".tile" grids).
+    std::filesystem::path demo;
+    // The rules data set; its "qdscript.nss" is the scripts' identifier specification.
+    std::filesystem::path rules;
+    std::vector<std::filesystem::path> texts;
+    // The script compiler program.
+    std::string compiler;
+    std::string moduleName = "demo";
+};
+
+// False with the faults in r_errors ("<file>:<line>: <message>" where a source line is to blame).
+bool BuildDemoInstallation(const DemoBuildOptions& a_options, std::vector<std::string>& r_errors,
+                           std::string& r_sSummary);
+
+// The walk-mesh bytes of one tile grid: ten rows of ten cells, the first row the tile's north
+// edge, '.' a walkable floor cell and '#' a wall block of 3 units that is neither walked nor seen
+// through. False with r_sError ("<file>:<line>: ...") on a malformed grid.
+bool TileGridWalkMesh(const std::string& a_sText, const std::string& a_sFile, std::string& r_bytes,
+                      std::string& r_sError);
+
+}  // namespace qdv::demobuild

@@ -1,0 +1,27 @@
+// The rules part of a small installation, shared by qdmkinstall and qddemobuild: every 2DA table
+// of the rules folder and the game's identifier specification ("qdscript.nss", when the folder has
+// it) copied into "override", and "dialog.tlk" built from the rules folder's "dialog.txt" and any
+// further text sources ("<strref> <text>" a line, "#" starts a comment line; a later source wins
+// for a reference both hold).
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qdv::demobuild {
+
+struct RulesInstallCounts {
+    int tables = 0;
+    size_t texts = 0;
+};
+
+// False with r_sError when a folder cannot be read or made, a file cannot be copied or written,
+// or the rules folder holds no table. Lines of a text source that carry no reference are skipped
+// with a warning in r_warnings.
+bool LayOutRulesInstallation(const std::filesystem::path& a_target, const std::filesystem::path& a_rules,
+                             const std::vector<std::filesystem::path>& a_texts, RulesInstallCounts& r_counts,
+                             std::vector<std::string>& r_warnings, std::string& r_sError);
+
+}  // namespace qdv::demobuild

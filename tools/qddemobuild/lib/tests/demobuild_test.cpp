@@ -1,0 +1,163 @@
+#include "qddemobuild/demobuild.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "testsupport/casename.h"
+
+namespace qdv::demobuild {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& a_path)
+{
+    std::ifstream l_in(a_path, std::ios::binary);
+    std::ostringstream l_text;
+    l_text << l_in.rdbuf();
+    return l_text.str();
+}
+
+void WriteText(const fs::path& a_path, const std::string& a_sText)
+{
+    fs::create_directories(a_path.parent_path());
+    std::ofstream l_out(a_path, std::ios::binary | std::ios::trunc);
+    l_out << a_sText;
+}
+
+// A copy of the repository's demo sources in a fresh folder, and a target beside it.
+class DemoBuildTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char l_aTemplate[] = "/tmp/qddemobuildtest-XXXXXX";
+        ASSERT_NE(::mkdtemp(l_aTemplate), nullptr);
+        m_root = l_aTemplate;
+        fs::copy(fs::path(QDV_SOURCE_DIR) / "data" / "demo", m_root / "demo", fs::copy_options::recursive);
+        m_options.target = m_root / "install";
+        m_options.demo = m_root / "demo";
+        m_options.rules = fs::path(QDV_SOURCE_DIR) / "data" / "rules";
+        m_options.compiler = QDV_SCRIPT_COMPILER;
+    }
+    void TearDown() override
+    {
+        std::error_code l_error;
+        fs::remove_all(m_root, l_error);
+    }
+
+    bool Build()
+    {
+        m_errors.clear();
+        std::string l_sSummary;
+        return BuildDemoInstallation(m_options, m_errors, l_sSummary);
+    }
+
+    // Replaces the first occurrence of a text in a demo source.
+    void Edit(const std::string& a_sFile, const std::string& a_sOld, const std::string& a_sNew)
+    {
+        const fs::path l_path = m_root / "demo" / a_sFile;
+        std::string l_sText = ReadText(l_path);
+        const size_t l_nAt = l_sText.find(a_sOld);
+        ASSERT_NE(l_nAt, std::string::npos) << a_sOld << " not in " << a_sFile;
+        l_sText.replace(l_nAt, a_sOld.size(), a_sNew);
+        WriteText(l_path, l_sText);
+    }
+
+    // Nothing but the target and the sources in the folder: no half-built folder stays.
+    void ExpectNoLeftovers()
+    {
+        for (const auto& l_entry : fs::directory_iterator(m_root)) {
+            const std::string l_sName = l_entry.path().filename().string();
+            EXPECT_TRUE(l_sName == "demo" || l_sName == "install") << "left behind: " << l_sName;
+        }
+    }
+
+    fs::path m_root;
+    DemoBuildOptions m_options;
+    std::vector<std::string> m_errors;
+};
+
+TEST_F(DemoBuildTest, BuildsAndKeepsWhatTheProgramsWroteIntoAnEarlierInstallation)
+{
+    ASSERT_TRUE(Build()) << (m_errors.empty() ? "" : m_errors.front());
+    EXPECT_TRUE(fs::exists(m_options.target / "modules" / "demo.mod"));
+    EXPECT_TRUE(fs::exists(m_options.target / "chitin.key"));
+    EXPECT_TRUE(fs::exists(m_options.target / "data" / "demo.bif"));
+    EXPECT_TRUE(fs::exists(m_options.target / "dialog.tlk"));
+    EXPECT_TRUE(fs::exists(m_options.target / "override" / "qdscript.nss"));
+    EXPECT_EQ(ReadText(m_options.target / "modules" / "demo.mod").substr(0, 8), "MOD V1.0");
+
+    WriteText(m_options.target / "qdvplayer.ini", "[Server Options]\n");
+    WriteText(m_options.target / "saves" / "000002 - x" / "x.sav", "saved");
+    ASSERT_TRUE(Build());
+    EXPECT_EQ(ReadText(m_options.target / "qdvplayer.ini"), "[Server Options]\n");
+    EXPECT_EQ(ReadText(m_options.target / "saves" / "000002 - x" / "x.sav"), "saved");
+    ExpectNoLeftovers();
+}
+
+struct BrokenSource {
+    std::string file;
+    std::string oldText;
+    std::string newText;
+    // The whole first error line after the demo folder's path.
+    std::string error;
+};
+
+void PrintTo(const BrokenSource& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.file << ": " << a_case.newText;
+}
+
+class DemoBuildRefuses : public DemoBuildTest, public ::testing::WithParamInterface<BrokenSource> {
+};
+
+TEST_P(DemoBuildRefuses, WithFileAndLineAndLeavesTheEarlierInstallationAlone)
+{
+    WriteText(m_options.target / "marker.txt", "earlier");
+    Edit(GetParam().file, GetParam().oldText, GetParam().newText);
+    EXPECT_FALSE(Build());
+    ASSERT_FALSE(m_errors.empty());
+    EXPECT_EQ(m_errors.front(), (m_root / "demo").string() + "/" + GetParam().error);
+    EXPECT_EQ(ReadText(m_options.target / "marker.txt"), "earlier");
+    EXPECT_FALSE(fs::exists(m_options.target / "modules"));
+    ExpectNoLeftovers();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, DemoBuildRefuses,
+    ::testing::Values(
+        BrokenSource{"module/demo_goblin.utc", "ScriptDeath: RESREF demo_death", "ScriptDeath: RESREF demo_nodeath",
+                     "module/demo_goblin.utc:17: \"ScriptDeath\" names demo_nodeath.ncs, which is not there"},
+        BrokenSource{"module/demo_elder.utc", "Conversation: RESREF demo_elder", "Conversation: RESREF demo_silent",
+                     "module/demo_elder.utc:12: \"Conversation\" names demo_silent.dlg, which is not there"},
+        BrokenSource{"module/demo_chest.utp", "InventoryRes: RESREF demo_gem", "InventoryRes: RESREF demo_ruby",
+                     "module/demo_chest.utp:42: \"InventoryRes\" names demo_ruby.uti, which is not there"},
+        BrokenSource{"module/demo_rats.ute", "    ResRef: RESREF demo_rat", "    ResRef: RESREF demo_bat",
+                     "module/demo_rats.ute:23: \"ResRef\" names demo_bat.utc, which is not there"},
+        BrokenSource{"module/module.ifo", "Area_Name: RESREF demo_cellar", "Area_Name: RESREF demo_attic",
+                     "module/module.ifo:41: \"Area_Name\" names demo_attic.are, which is not there"},
+        BrokenSource{"module/area.part", "Tileset: RESREF demo", "Tileset: RESREF demo2",
+                     "module/area.part:3: \"Tileset\" names demo2.set, which is not there"},
+        BrokenSource{"module/demo_yard.git", "    + demo_goblin.utc", "    + demo_goblin.utc\n    TemplateResRef: RESREF demo_orc",
+                     "module/demo_yard.git:20: \"TemplateResRef\" names demo_orc.utc, which is not there"},
+        BrokenSource{"module/demo_door.utd", "LinkedTo: STRING demo_wp_cellar", "LinkedTo: STRING demo_wp_attic",
+                     "module/demo_door.utd:23: \"LinkedTo\" names the tag demo_wp_attic, which no instance has"},
+        BrokenSource{"module/demo_elder.dlg", "Text: LOCSTRING -1 Goodbye.", "Text: LOCSTRING Goodbye.",
+                     "module/demo_elder.dlg:50: \"Goodbye.\" is not a LOCSTRING (a talk-table reference or -1, then the text) (field \"Text\")"},
+        BrokenSource{"module/scripts/demo_death.nss", "Local55(Local242(), \"demo_goblin_dead\", 1);",
+                     "Local55(Local242(), \"demo_goblin_dead\", nDead);",
+                     "module/scripts/demo_death.nss:4: Error -582: variable not declared (nDead)"},
+        BrokenSource{"tileset/demo.set", "Model=demo_pillar", "Model=demo_tower",
+                     "tileset/demo.set:25: the tile model \"demo_tower\" has no grid demo_tower.tile"},
+        BrokenSource{"tileset/demo_pillar.tile", "....##....\n....##....", "....##....\n....##...",
+                     "tileset/demo_pillar.tile:7: a grid row is ten cells of '.' (floor) or '#' (wall)"}),
+    [](const ::testing::TestParamInfo<BrokenSource>& a_info) {
+        return qdv::test::CaseName(a_info.param.newText, a_info.index);
+    });
+
+}  // namespace
+}  // namespace qdv::demobuild
