@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -261,12 +262,14 @@ private:
     void CompileScripts()
     {
         const fs::path l_folder = m_options.demo / "module" / "scripts";
-        char l_aTemplate[] = "/tmp/qddemobuild-scripts-XXXXXX";
-        if (::mkdtemp(l_aTemplate) == nullptr) {
+        // A fresh folder of our own (mkdtemp): a predictable name could be someone else's.
+        std::error_code l_tempError;
+        std::string l_sTemplate = (fs::temp_directory_path(l_tempError) / "qddemobuild-scripts-XXXXXX").string();
+        if (l_tempError || ::mkdtemp(l_sTemplate.data()) == nullptr) {
             Error("cannot make a temporary folder for the compiled scripts");
             return;
         }
-        const fs::path l_output(l_aTemplate);
+        const fs::path l_output(l_sTemplate);
         const std::regex l_errorLine(R"(^([^()\s]+)\.nss\((\d+)\): (.*)$)");
         for (const fs::path& l_source : FilesOf(l_folder, "nss")) {
             std::string l_sText;
@@ -375,6 +378,9 @@ private:
         if (l == "ResRef" && a_sList == "CreatureList") {
             return "utc";
         }
+        if (l == "ResRef" && a_sList == "StoreList") {
+            return "utm";
+        }
         if (l == "TemplateResRef") {
             const auto l_it = kInstanceLists.find(a_sList);
             if (l_it != kInstanceLists.end()) {
@@ -399,6 +405,9 @@ private:
             });
         }
         for (const ModuleResource& r : m_resources) {
+            if (r.extension == "dlg") {
+                CheckConversationLinks(r);
+            }
             VisitGffFields(r.tree, [&](const GffTextNode& f, const std::string& a_sList) {
                 if (f.type == "RESREF" && !f.value.empty()) {
                     const std::string l_sWanted = Wanted(f, a_sList, r.extension);
@@ -413,6 +422,38 @@ private:
                 }
             });
         }
+    }
+
+    // A conversation's links name its lines by index: the start and the replies' links name
+    // entries, the entries' links name replies.
+    void CheckConversationLinks(const ModuleResource& a_dialog)
+    {
+        size_t l_nEntries = 0;
+        size_t l_nReplies = 0;
+        for (const GffTextNode& l_top : a_dialog.tree.children) {
+            if (l_top.label == "EntryList" && l_top.type == "LIST") {
+                l_nEntries = l_top.children.size();
+            } else if (l_top.label == "ReplyList" && l_top.type == "LIST") {
+                l_nReplies = l_top.children.size();
+            }
+        }
+        VisitGffFields(a_dialog.tree, [&](const GffTextNode& f, const std::string& a_sList) {
+            if (f.label != "Index") {
+                return;
+            }
+            const bool l_bToReply = a_sList == "RepliesList";
+            if (!l_bToReply && a_sList != "EntriesList" && a_sList != "StartingList") {
+                return;
+            }
+            const size_t l_nCount = l_bToReply ? l_nReplies : l_nEntries;
+            uint64_t l_nIndex = 0;
+            const auto l_result = std::from_chars(f.value.data(), f.value.data() + f.value.size(), l_nIndex);
+            if (l_result.ec != std::errc() || l_nIndex >= l_nCount) {
+                Error(fs::path(f.file), f.line,
+                      std::string(l_bToReply ? "reply " : "entry ") + f.value + " is not there (the conversation has " +
+                          std::to_string(l_nCount) + (l_bToReply ? " replies)" : " entries)"));
+            }
+        });
     }
 
     // ---- Output: everything into a fresh folder beside the target, then put in its place.
