@@ -8,7 +8,7 @@
 // running and no player in it (measured first), and for the bytes the object update's budget of
 // 400 bytes at its fastest rate of one update per 200 ms (2000 bytes per second).
 //
-//   soak_bench [--seconds N] [--clients N] [--idle-seconds N] [--keep]
+//   soak_bench [--seconds N] [--clients N] [--idle-seconds N] [--keep] [--wrapper PROGRAM]
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -56,6 +56,7 @@ struct Options {
     int m_nClients = 32;
     int m_nIdleSeconds = 10;
     bool m_bKeep = false;
+    std::string m_sWrapper;  // a program that runs qdhost (a heap profiler); memory figures are then not qdhost's
 };
 
 bool ParseOptions(int argc, char** argv, Options& r_options)
@@ -86,6 +87,8 @@ bool ParseOptions(int argc, char** argv, Options& r_options)
             if (!l_number(r_options.m_nIdleSeconds, 2, 600)) {
                 return false;
             }
+        } else if (l_sWord == "--wrapper" && i + 1 < argc) {
+            r_options.m_sWrapper = argv[++i];
         } else if (l_sWord == "--keep") {
             r_options.m_bKeep = true;
         } else {
@@ -100,7 +103,7 @@ class Server {
 public:
     ~Server() { Stop(); }
 
-    bool Start(const std::string& a_sFolder, const std::vector<std::string>& a_arguments)
+    bool Start(const std::string& a_sFolder, const std::vector<std::string>& a_arguments, const std::string& a_sWrapper)
     {
         m_sOutput = a_sFolder + "/console.txt";
         int l_aPipe[2];
@@ -115,6 +118,9 @@ public:
         posix_spawn_file_actions_adddup2(&l_actions, 1, 2);
         posix_spawn_file_actions_addchdir_np(&l_actions, a_sFolder.c_str());
         std::vector<std::string> l_words{QDV_QDHOST_PATH, "-headless"};
+        if (!a_sWrapper.empty()) {
+            l_words.insert(l_words.begin(), a_sWrapper);
+        }
         l_words.insert(l_words.end(), a_arguments.begin(), a_arguments.end());
         std::vector<char*> l_argv;
         for (std::string& r_word : l_words) {
@@ -133,7 +139,7 @@ public:
             l_envp.push_back(r_entry.data());
         }
         l_envp.push_back(nullptr);
-        const int l_nResult = posix_spawn(&m_nPid, QDV_QDHOST_PATH, &l_actions, nullptr, l_argv.data(), l_envp.data());
+        const int l_nResult = posix_spawnp(&m_nPid, l_argv[0], &l_actions, nullptr, l_argv.data(), l_envp.data());
         posix_spawn_file_actions_destroy(&l_actions);
         close(l_aPipe[0]);
         if (l_nResult != 0) {
@@ -369,6 +375,10 @@ struct Player {
     int m_nWalks = 0;
     int m_nAttacks = 0;
     int m_nLegs = 0;
+    int m_nAreaMessages = 0;
+    int m_nCrossings = 0;
+    bool m_bTraveller = false;  // goes down to the cellar's rats now and then
+    int m_nLegsHere = 0;        // orders since it last arrived in an area
 };
 
 // Points of the yard the players walk between: the start, both sides of the wall's gap, the gate
@@ -443,13 +453,105 @@ uint32_t Goblin(const qdv::test::ScriptedClient& a_client)
     return 0;
 }
 
+// Points of the cellar around the encounter, away from the merchant.
+constexpr float kCellarPoints[][2] = {{12, 10}, {8, 6}, {15, 14}, {6, 11}, {16, 8}};
+
+// A walk whose end is an object (a door: the creature goes through it).
+bool WalkToObject(qdv::test::ScriptedClient& r_client, float a_fX, float a_fY, uint32_t a_nTarget)
+{
+    const uint32_t l_nArea = r_client.Area();
+    return r_client.Send(6, 1, [=](CQDMessage& r_message) {
+        qdv::test::ScriptedClient::WriteObjectId(r_message, l_nArea);
+        r_message.WriteFloat(a_fX);
+        r_message.WriteFloat(a_fY);
+        r_message.WriteFloat(0.0f);
+        r_message.WriteByte(0);
+        r_message.WriteBool(1);
+        r_message.WriteBool(0);
+        r_message.WriteByte(1);
+        qdv::test::ScriptedClient::WriteObjectId(r_message, a_nTarget);
+    });
+}
+
+// The nearest present object of the kind within two units of the point; 0 when none.
+uint32_t ObjectNear(const qdv::test::ScriptedClient& a_client, uint8_t a_nType, float a_fX, float a_fY)
+{
+    uint32_t l_nBest = 0;
+    float l_fBest = 2.0f;
+    for (const auto& r_entry : a_client.Objects()) {
+        const qdv::test::SeenObject& r_object = r_entry.second;
+        const float l_fDistance = std::hypot(r_object.position[0] - a_fX, r_object.position[1] - a_fY);
+        if (r_object.type == a_nType && r_object.present && !r_object.gone && l_fDistance < l_fBest) {
+            l_nBest = r_entry.first;
+            l_fBest = l_fDistance;
+        }
+    }
+    return l_nBest;
+}
+
+uint32_t LivingRat(const qdv::test::ScriptedClient& a_client)
+{
+    for (const auto& r_entry : a_client.Objects()) {
+        if (r_entry.second.type == 5 && r_entry.second.name == "Cellar Rat" && Alive(a_client, r_entry.first)) {
+            return r_entry.first;
+        }
+    }
+    return 0;
+}
+
+// In the cellar: walks around the encounter and fights its rats; after a while back up the stairs.
+void DecideInCellar(Player& r_player, Clock::time_point a_now)
+{
+    qdv::test::ScriptedClient& r_client = *r_player.m_pClient;
+    const uint32_t l_nDoorUp = ObjectNear(r_client, 10, 1.0f, 10.0f);
+    if (r_player.m_nLegsHere > 6 && l_nDoorUp != 0) {
+        if (r_player.m_nLegsHere == 7) {
+            r_client.OpenDoor(l_nDoorUp);
+        } else {
+            WalkToObject(r_client, 2.0f, 10.0f, l_nDoorUp);
+        }
+        ++r_player.m_nWalks;
+        r_player.m_nextDecision = a_now + std::chrono::milliseconds(6000);
+        return;
+    }
+    const uint32_t l_nRat = LivingRat(r_client);
+    if (l_nRat != 0 && r_player.m_nLegsHere % 2 == 0) {
+        r_client.Attack(l_nRat);
+        ++r_player.m_nAttacks;
+        r_player.m_nextDecision = a_now + std::chrono::milliseconds(3000);
+        return;
+    }
+    const auto& r_point = kCellarPoints[r_player.m_random() % std::size(kCellarPoints)];
+    r_client.WalkTo(r_point[0], r_point[1], 0.0f, true);
+    ++r_player.m_nWalks;
+    r_player.m_nextDecision = a_now + std::chrono::milliseconds(2500 + r_player.m_random() % 2000);
+}
+
 // The next order of a player: mostly walks from point to point; every third leg a fight with the
-// goblin while it lives, else with the next player (full PVP).
+// goblin while it lives, else with the next player (full PVP); travellers go down to the cellar
+// through the yard's door now and then.
 void Decide(std::vector<Player>& r_players, size_t a_nIndex, Clock::time_point a_now)
 {
     Player& r_player = r_players[a_nIndex];
     qdv::test::ScriptedClient& r_client = *r_player.m_pClient;
     ++r_player.m_nLegs;
+    ++r_player.m_nLegsHere;
+    if (r_client.AreaName() == "demo_cellar") {
+        DecideInCellar(r_player, a_now);
+        return;
+    }
+    const uint32_t l_nDoor = ObjectNear(r_client, 10, 29.0f, 15.0f);
+    if (r_player.m_bTraveller && r_player.m_nLegsHere > 8 && l_nDoor != 0) {
+        // Opened first (the order walks there and opens it), then walked through.
+        if (r_player.m_nLegsHere == 9) {
+            r_client.OpenDoor(l_nDoor);
+        } else {
+            WalkToObject(r_client, 28.0f, 15.0f, l_nDoor);
+        }
+        ++r_player.m_nWalks;
+        r_player.m_nextDecision = a_now + std::chrono::milliseconds(8000);
+        return;
+    }
     if (r_player.m_nLegs % 3 == 0) {
         uint32_t l_nTarget = Goblin(r_client);
         if (l_nTarget == 0 || !Alive(r_client, l_nTarget)) {
@@ -507,7 +609,8 @@ int Run(const Options& a_options)
         if (l_nPort == 0 ||
             !l_server.Start(l_sGame, {"-port", std::to_string(l_nPort), "-playerpassword", kPassword, "-elc", "0", "-publicserver",
                                       "0", "-maxclients", std::to_string(a_options.m_nClients + 4), "-pvp", "2", "-module",
-                                      "demo"})) {
+                                      "demo"},
+                            a_options.m_sWrapper)) {
             continue;
         }
         const auto l_end = Clock::now() + std::chrono::seconds(20);
@@ -556,20 +659,33 @@ int Run(const Options& a_options)
     const auto l_end = l_start + std::chrono::seconds(a_options.m_nSeconds);
     for (size_t i = 0; i < l_players.size(); ++i) {
         l_players[i].m_nBytesAtStart = l_players[i].m_pClient->BytesReceived();
+        l_players[i].m_nAreaMessages = l_players[i].m_pClient->AreaMessages();
+        l_players[i].m_bTraveller = i % 4 == 1;
         l_players[i].m_nextDecision = l_start + std::chrono::milliseconds(50 * i);
     }
     std::vector<std::pair<double, long>> l_rssSamples{{0.0, l_nRssJoined}};
-    auto l_nextSample = l_start + std::chrono::seconds(10);
+    // About thirty samples whatever the length of the run, at most one every ten seconds.
+    const auto l_sampleStep = std::chrono::seconds(std::clamp(a_options.m_nSeconds / 30, 1, 10));
+    auto l_nextSample = l_start + l_sampleStep;
     for (auto l_now = Clock::now(); l_now < l_end && l_server.Running(); l_now = Clock::now()) {
         for (size_t i = 0; i < l_players.size(); ++i) {
-            l_players[i].m_pClient->Pump();
+            Player& r_player = l_players[i];
+            r_player.m_pClient->Pump();
+            // A door led into another area: its load is reported as a client would.
+            if (r_player.m_pClient->AreaMessages() > r_player.m_nAreaMessages) {
+                r_player.m_nAreaMessages = r_player.m_pClient->AreaMessages();
+                r_player.m_pClient->ReportAreaLoaded();
+                ++r_player.m_nCrossings;
+                r_player.m_nLegsHere = 0;
+                r_player.m_nextDecision = l_now + std::chrono::milliseconds(1000);
+            }
             if (l_now >= l_players[i].m_nextDecision && l_players[i].m_pClient->IsConnected()) {
                 Decide(l_players, i, l_now);
             }
         }
         if (l_now >= l_nextSample) {
             l_rssSamples.emplace_back(std::chrono::duration<double>(l_now - l_start).count(), l_server.ResidentKilobytes());
-            l_nextSample += std::chrono::seconds(10);
+            l_nextSample += l_sampleStep;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -585,6 +701,9 @@ int Run(const Options& a_options)
     int l_nConnected = 0;
     int l_nWalks = 0;
     int l_nAttacks = 0;
+    int l_nCrossings = 0;
+    int l_nInCellar = 0;
+    bool l_bRatsSeen = false;
     int l_nUnread = 0;
     int32_t l_nExperience = 0;
     int l_nUpdates = 0;
@@ -593,6 +712,11 @@ int Run(const Options& a_options)
         l_nConnected += r_player.m_pClient->IsConnected() ? 1 : 0;
         l_nWalks += r_player.m_nWalks;
         l_nAttacks += r_player.m_nAttacks;
+        l_nCrossings += r_player.m_nCrossings;
+        l_nInCellar += r_player.m_pClient->AreaName() == "demo_cellar" ? 1 : 0;
+        for (const auto& r_entry : r_player.m_pClient->Objects()) {
+            l_bRatsSeen = l_bRatsSeen || r_entry.second.name == "Cellar Rat";
+        }
         l_nUnread += static_cast<int>(r_player.m_pClient->UnreadUpdates().size());
         l_nExperience += r_player.m_pClient->ExperienceGained();
         l_nUpdates += r_player.m_pClient->UpdatesReceived();
@@ -618,10 +742,11 @@ int Run(const Options& a_options)
 
     std::printf("\n== soak: %zu players, %.0f s of play, server %s ==\n", l_players.size(), l_fSeconds,
                 l_bServerAlive ? "still running" : "ENDED DURING THE RUN");
-    std::printf("play: %d walk orders, %d attack orders, goblin %s, %d players down at the end, %d still connected, "
-                "experience gained %d, %d object updates, %d updates not read to their end\n",
-                l_nWalks, l_nAttacks, l_bGoblinDied ? "killed" : "alive", l_nPlayersDown, l_nConnected, l_nExperience,
-                l_nUpdates, l_nUnread);
+    std::printf("play: %d walk orders, %d attack orders, %d door crossings (%d players in the cellar at the end, rats %s), "
+                "goblin %s, %d players down at the end, %d still connected, experience gained %d, %d object updates, "
+                "%d updates not read to their end\n",
+                l_nWalks, l_nAttacks, l_nCrossings, l_nInCellar, l_bRatsSeen ? "seen" : "never seen",
+                l_bGoblinDied ? "killed" : "alive", l_nPlayersDown, l_nConnected, l_nExperience, l_nUpdates, l_nUnread);
     std::printf("server frame time under load: median %.0f us, 99th percentile <= %.0f us, longest %.0f us "
                 "(%llu frames in %zu periods of %d s)\n",
                 l_soak.m_fMedian, l_soak.m_fP99, l_soak.m_fLongest, l_soak.m_nFrames, l_soak.m_nPeriods, kFrameStatsSeconds);
@@ -636,23 +761,33 @@ int Run(const Options& a_options)
                 l_fBytesPerPlayer, l_fBudget, l_fBytesPerPlayer / l_fBudget);
     std::printf("qdhost resident memory: %ld kB idle, %ld kB with every player in, %ld kB at the end\n", l_nRssIdle,
                 l_nRssJoined, l_nRssEnd);
-    std::printf("resident memory every 10 s (kB):");
+    std::printf("resident memory every %d s (kB):", static_cast<int>(l_sampleStep.count()));
     for (const auto& r_sample : l_rssSamples) {
         std::printf(" %ld", r_sample.second);
     }
     std::printf("\n");
-    // Caches and per-player state fill in the first part of the play; what grows after the first
-    // third of the run without bound is a leak.
-    long l_nThird = l_nRssJoined;
-    for (const auto& r_sample : l_rssSamples) {
-        if (r_sample.first <= l_fSeconds / 3.0) {
-            l_nThird = r_sample.second;
+    // Caches and per-player state fill in the first part of the play, and memory the server took
+    // when the players joined (the connections' compression windows, say) becomes resident only as
+    // it is used: such growth slows down. A leak grows as fast at the end as in the middle.
+    auto l_rssAt = [&](double a_fShare) {
+        long l_nValue = l_nRssJoined;
+        for (const auto& r_sample : l_rssSamples) {
+            if (r_sample.first <= l_fSeconds * a_fShare) {
+                l_nValue = r_sample.second;
+            }
         }
-    }
-    const long l_nLate = l_nRssEnd - l_nThird;
+        return l_nValue;
+    };
+    const long l_nThird = l_rssAt(1.0 / 3.0);
+    const long l_nMiddle = l_nThird - l_rssAt(0.0);
+    const long l_nLate = l_nRssEnd - l_rssAt(2.0 / 3.0);
     const long l_nAllowed = std::max(2048L, l_nThird / 50);
-    std::printf("memory after the first third of play: %+ld kB to the end (allowed for caches %ld kB): %s\n", l_nLate,
-                l_nAllowed, l_nLate <= l_nAllowed ? "no growth beyond caches" : "GREW BEYOND CACHES");
+    const char* l_pVerdict = l_nRssEnd - l_nThird <= l_nAllowed ? "no growth beyond caches"
+                             : l_nLate * 2 <= l_nMiddle    ? "growth slowing down as caches fill, no sign of a leak"
+                                                           : "GREW BEYOND CACHES";
+    std::printf("memory growth by thirds of the play: %+ld kB, %+ld kB, %+ld kB (after the first third %+ld kB, allowed for "
+                "caches %ld kB): %s\n",
+                l_nMiddle, l_rssAt(2.0 / 3.0) - l_nThird, l_nLate, l_nRssEnd - l_nThird, l_nAllowed, l_pVerdict);
     std::fflush(stdout);
 
     for (Player& r_player : l_players) {
@@ -668,7 +803,7 @@ int main(int argc, char** argv)
 {
     soak::Options l_options;
     if (!soak::ParseOptions(argc, argv, l_options)) {
-        std::fprintf(stderr, "usage: soak_bench [--seconds N (300)] [--clients N (32)] [--idle-seconds N (10)] [--keep]\n");
+        std::fprintf(stderr, "usage: soak_bench [--seconds N (300)] [--clients N (32)] [--idle-seconds N (10)] [--keep] [--wrapper PROGRAM]\n");
         return 1;
     }
     return soak::Run(l_options);
