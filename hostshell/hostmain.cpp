@@ -15,6 +15,7 @@
 
 #include "gamerules/programkind.h"
 #include "hostshell/controlwindow.h"
+#include "hostshell/framestats.h"
 #include "hostshell/hostconsole.h"
 #include "hostshell/hostinstance.h"
 #include "hostshell/hostpanel.h"
@@ -259,6 +260,11 @@ int HostMain(int a_nCount, char** a_pArguments)
     // 12. The loop: pending input first, then one server frame, then a short yield.
     bool l_bYield = false;
     uint32_t l_nLastTick = qdv::os::GetClock().TickCount();
+    CFrameTimeStats l_frameStats(CFrameTimeStats::PeriodFromEnvironment());
+    int64_t l_nCounterFrequency = 0;
+    if (l_frameStats.Enabled() && !qdv::os::GetClock().CounterFrequency(l_nCounterFrequency)) {
+        l_nCounterFrequency = 0;
+    }
     for (;;) {
         if (TavIsQuitRequested()) {
             break;
@@ -296,8 +302,19 @@ int HostMain(int a_nCount, char** a_pArguments)
         if (l_server.GetGameState() == 1) {
             l_server.BeginPlay();
         }
+        int64_t l_nFrameStart = 0;
+        const bool l_bTimed = l_nCounterFrequency > 0 && qdv::os::GetClock().Counter(l_nFrameStart);
         if (l_server.RunFrame() != 0) {
             break;
+        }
+        int64_t l_nFrameEnd = 0;
+        if (l_bTimed && qdv::os::GetClock().Counter(l_nFrameEnd) && l_nFrameEnd >= l_nFrameStart) {
+            const uint64_t l_nMicroseconds =
+                static_cast<uint64_t>(l_nFrameEnd - l_nFrameStart) * 1000000u / static_cast<uint64_t>(l_nCounterFrequency);
+            std::string l_sStats;
+            if (l_frameStats.AddFrame(l_nMicroseconds, qdv::os::GetClock().TickCount(), l_sStats)) {
+                LogLine(l_server, "[%s] %s\n", l_sStats.c_str());
+            }
         }
         l_bYield = true;
     }

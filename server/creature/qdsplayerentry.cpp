@@ -169,9 +169,14 @@ void CQDSCharacterEntry::PlacePlayerInArea(CServerTavAppInternal* a_pServer, CQD
     if (l_pArea == nullptr) {
         return;
     }
-    // The creature joins the area when the client confirms it has it.
+    // The creature joins the area when the client confirms it has it: the area and the point are
+    // kept on the creature until then.
     if (l_pCreature->m_oidArea != QD_OBJECT_INVALID) {
         l_pCreature->RemoveFromArea();
+    }
+    l_pCreature->m_oidDesiredArea = l_pArea->m_idSelf;
+    for (int i = 0; i < 3; ++i) {
+        l_pCreature->m_vDesiredAreaPosition[i] = l_vPosition[i];
     }
     a_pPlayer->SetTransitionPicture(l_pArea->m_nLoadScreenId, CTavString());
     CServerAppServices& r_services = GetServerAppServices();

@@ -319,7 +319,14 @@ void CQDSEffectHandlerSeams::SendCombatFeedback(CQDSCreature* a_pCreature, CQDFe
 {
     a_pCreature->SendFeedbackToSelfAndMaster(a_pRecord);
 }
-void CQDSEffectHandlerSeams::CreatureDies(CQDSCreature* /*a_pCreature*/, uint32_t /*a_oidKiller*/) {}
+// The creature's own steps of dying that exist: its death script, then the experience for the
+// killer's party.
+void CQDSEffectHandlerSeams::CreatureDies(CQDSCreature* a_pCreature, uint32_t a_oidKiller)
+{
+    constexpr int32_t kScriptDeathSlot = 10;
+    a_pCreature->RunScriptSlot(kScriptDeathSlot);
+    a_pCreature->AwardExperience(a_oidKiller);
+}
 void CQDSEffectHandlerSeams::CreatureRaised(CQDSCreature* a_pCreature)
 {
     a_pCreature->UpdateEncumbranceState(0);

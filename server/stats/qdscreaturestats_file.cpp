@@ -269,8 +269,7 @@ int CQDSCreatureStats::ReadStatsFromGff(CResGFF* a_pGFF, CResGFFStructRef* a_pSt
     if (m_bIsPC != 0) {
         if (l_pTables != nullptr && ReadRange(l_pTables->m_pRanges.get(), kPlayerRangeRow, l_fPrimary, l_fSecondary) &&
             l_pOwner != nullptr) {
-            l_pOwner->m_fPerceptionRange = l_fPrimary;
-            l_pOwner->m_fSecondaryPerceptionRange = l_fSecondary;
+            l_pOwner->SetPerceptionRanges(l_fPrimary, l_fSecondary);
         }
     } else {
         const uint8_t l_nRange = a_pGFF->ReadFieldBYTE(a_pStruct, "PerceptionRange", &l_bOk, kPerceptionByAppearance);
@@ -288,8 +287,7 @@ int CQDSCreatureStats::ReadStatsFromGff(CResGFF* a_pGFF, CResGFFStructRef* a_pSt
                 return kReadBadPerception;
             }
             if (l_pOwner != nullptr) {
-                l_pOwner->m_fPerceptionRange = l_fPrimary;
-                l_pOwner->m_fSecondaryPerceptionRange = l_fSecondary;
+                l_pOwner->SetPerceptionRanges(l_fPrimary, l_fSecondary);
             }
         }
     }

@@ -34,7 +34,7 @@ TEST_F(TwoDimArraysTest, TheDataSetLoadsEveryNamedTableAndTheCostTables)
         ASSERT_NE(l_pTable, nullptr);
         EXPECT_GT(l_pTable->m_nNumRows, 0);
     }
-    EXPECT_EQ(l_set.m_pRanges->m_nNumRows, 5);
+    EXPECT_EQ(l_set.m_pRanges->m_nNumRows, 14);
 
     ASSERT_EQ(l_set.m_nNumIPRPCostTables, 4);
     // Row 0 of the cost table list is never handed out.

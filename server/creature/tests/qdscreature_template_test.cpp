@@ -20,7 +20,7 @@ protected:
         WriteTable("appearance",
                    "   LABEL  MODELTYPE  PERSPACE  CREPERSPACE  HITDIST  SIZECATEGORY  PERCEPTIONDIST\n"
                    "0  Human  P          0.4       0.5          0.3      3             10\n"
-                   "1  Ogre   S          0.9       1.1          0.8      4             10\n");
+                   "1  Ogre   S          0.9       1.1          0.8      4             2\n");
         std::string l_sRanges = "   Label  PrimaryRange  SecondaryRange\n";
         for (int i = 0; i < 14; ++i) {
             const char* l_pPrimary = i == 10 ? "20" : (i == 13 ? "3" : "1");

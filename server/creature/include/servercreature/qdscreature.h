@@ -1025,9 +1025,17 @@ public:
     int32_t m_bDisarmable = 0;
     // Every spell is available and casting spends nothing.
     int32_t m_bUnlimitedSpells = 0;
-    // The two perception ranges (sight, then hearing), in metres.
+    // The two perception ranges (sight, then hearing), in metres; they are the ranges the
+    // creature sees and hears within out of combat.
     float m_fPerceptionRange = 0.0f;
     float m_fSecondaryPerceptionRange = 0.0f;
+    void SetPerceptionRanges(float a_fSight, float a_fHearing)
+    {
+        m_fPerceptionRange = a_fSight;
+        m_fSecondaryPerceptionRange = a_fHearing;
+        m_fSightRange = a_fSight;
+        m_fHearingRange = a_fHearing;
+    }
 
     // ---- Attack execution, damage and special attacks ----
     // The attack action (12): 1 while the attack goes on, 2 finished, 3 failed.

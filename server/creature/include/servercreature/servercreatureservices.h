@@ -352,6 +352,24 @@ public:
     void SetLastPlace(CQDGameObject* a_pCreature, uint32_t a_nAreaId, const float* a_pPosition) override;
     // The character export the server frame carries out (CQDSCharacterEntry).
     void ExportPlayerCharacter(CServerTavAppInternal* a_pServer, CQDSClient* a_pClient) override;
+
+    // ---- Placement of a player's creature, its departure, and what the application asks of it ----
+    uint32_t GetDesiredAreaId(CQDGameObject* a_pCreature) override;
+    void GetDesiredPosition(CQDGameObject* a_pCreature, float* r_pPosition) override;
+    int FindNearestWalkablePoint(CQDGameObject* a_pArea, const float* a_pPosition, float a_fDistance,
+                                 CQDGameObject* a_pCreature, float* r_pPoint) override;
+    float ComputeHeight(CQDGameObject* a_pArea, const float* a_pPosition) override;
+    void SetCreaturePosition(CQDGameObject* a_pCreature, const float* a_pPosition, uint32_t a_nAreaId) override;
+    void AddToArea(CQDGameObject* a_pCreature, CQDGameObject* a_pArea, const float* a_pPosition, int a_nFlag) override;
+    void RemoveFromArea(CQDGameObject* a_pCreature) override;
+    void BringAssociatesAlong(CQDGameObject* a_pCreature) override;
+    void ExploreSurroundings(CQDGameObject* a_pCreature) override;
+    void SetCombatMode(CQDGameObject* a_pCreature, uint8_t a_nMode, int a_nFlag) override;
+    void ClearActions(CQDGameObject* a_pCreature) override;
+    uint32_t GetMasterId(CQDGameObject* a_pCreature) override;
+    int32_t GetFactionId(CQDGameObject* a_pCreature) override;
+    CTavString GetNameForPlayer(CQDGameObject* a_pCreature, CQDSPlayer* a_pPlayer) override;
+    void GetOrientation(CQDGameObject* a_pObject, float* r_pOrientation) override;
 };
 
 // The creature's table: the installed services table when it is one (or derives from one), else

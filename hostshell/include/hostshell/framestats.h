@@ -1,0 +1,47 @@
+// Frame-time statistics of the dedicated server, for operators and the soak bench: opted into with
+// the QDHOST_FRAMESTATS environment variable (seconds between lines), it writes one log line per
+// period with the number of frames, the median, the 99th percentile and the longest frame.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class CFrameTimeStats {
+public:
+    // a_nPeriodMs: how long one line's period lasts; 0 turns the statistics off.
+    explicit CFrameTimeStats(uint32_t a_nPeriodMs) : m_nPeriodMs(a_nPeriodMs) {}
+
+    // The period from the environment's QDHOST_FRAMESTATS (whole seconds, 1 to 86400); 0 when it
+    // is unset or not such a number.
+    static uint32_t PeriodFromEnvironment();
+
+    bool Enabled() const { return m_nPeriodMs != 0; }
+
+    // Counts one frame that took a_nMicroseconds, ending at tick a_nNowMs (milliseconds of the
+    // process clock). When the period is over, r_sLine receives the period's line (without time
+    // stamp), the counts start again and the answer is true.
+    bool AddFrame(uint64_t a_nMicroseconds, uint32_t a_nNowMs, std::string& r_sLine);
+
+    uint64_t Frames() const { return m_nFrames; }
+    // The smallest frame time (microseconds, within 1/64 above 1 ms) that at least a_fShare of the
+    // period's frames do not exceed; 0 with no frames.
+    uint64_t Percentile(double a_fShare) const;
+    uint64_t Longest() const { return m_nLongest; }
+
+private:
+    static constexpr uint32_t kExactBuckets = 1024;
+    static constexpr uint32_t kSubBuckets = 64;
+    static constexpr uint32_t kBuckets = kExactBuckets + (64 - 10) * kSubBuckets;
+
+    static uint32_t BucketOf(uint64_t a_nMicroseconds);
+    static uint64_t LowestOf(uint32_t a_nBucket);
+    void Clear();
+
+    uint32_t m_nPeriodMs;
+    bool m_bStarted = false;
+    uint32_t m_nStartMs = 0;
+    uint64_t m_nFrames = 0;
+    uint64_t m_nLongest = 0;
+    std::array<uint32_t, kBuckets> m_counts{};
+};

@@ -1,0 +1,439 @@
+// The whole game end to end: the real dedicated server runs as its own process on a module of the
+// test's own making, and scripted players join it over loopback UDP and play. Every wait is bounded
+// and says what did not arrive.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tavbase/resgff.h"
+#include "tavbase/tavlocstring.h"
+#include "testsupport/scriptedclient.h"
+#include "testsupport/tempinstall.h"
+
+extern char** environ;
+
+namespace qdv::test::e2e {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPassword = "letmein";
+constexpr int kJoinMs = 10000;
+constexpr int kStepMs = 10000;
+
+// The dedicated server as a child process: its console input is a pipe the test writes commands
+// to, its console output goes to a file the test reads.
+class ServerProcess {
+public:
+    ~ServerProcess() { Stop(); }
+
+    bool Start(const std::string& a_sFolder, const std::vector<std::string>& a_arguments, std::string& r_sError)
+    {
+        m_sOutput = a_sFolder + "/console.txt";
+        int l_aPipe[2];
+        if (pipe(l_aPipe) != 0) {
+            r_sError = "no pipe";
+            return false;
+        }
+        posix_spawn_file_actions_t l_actions;
+        posix_spawn_file_actions_init(&l_actions);
+        posix_spawn_file_actions_adddup2(&l_actions, l_aPipe[0], 0);
+        posix_spawn_file_actions_addclose(&l_actions, l_aPipe[1]);
+        posix_spawn_file_actions_addopen(&l_actions, 1, m_sOutput.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_adddup2(&l_actions, 1, 2);
+        posix_spawn_file_actions_addchdir_np(&l_actions, a_sFolder.c_str());
+        std::vector<std::string> l_words{QDV_QDHOST_PATH, "-headless"};
+        l_words.insert(l_words.end(), a_arguments.begin(), a_arguments.end());
+        std::vector<char*> l_argv;
+        for (std::string& r_word : l_words) {
+            l_argv.push_back(r_word.data());
+        }
+        l_argv.push_back(nullptr);
+        const int l_nResult = posix_spawn(&m_nPid, QDV_QDHOST_PATH, &l_actions, nullptr, l_argv.data(), environ);
+        posix_spawn_file_actions_destroy(&l_actions);
+        close(l_aPipe[0]);
+        if (l_nResult != 0) {
+            close(l_aPipe[1]);
+            m_nPid = -1;
+            r_sError = "qdhost did not start";
+            return false;
+        }
+        m_nInput = l_aPipe[1];
+        return true;
+    }
+
+    std::string Output() const
+    {
+        std::ifstream l_in(m_sOutput);
+        std::stringstream l_text;
+        l_text << l_in.rdbuf();
+        return l_text.str();
+    }
+
+    bool Command(const std::string& a_sLine)
+    {
+        const std::string l_sLine = a_sLine + "\n";
+        return m_nInput >= 0 && write(m_nInput, l_sLine.data(), l_sLine.size()) == static_cast<ssize_t>(l_sLine.size());
+    }
+
+    bool Running()
+    {
+        if (m_nPid <= 0) {
+            return false;
+        }
+        int l_nStatus = 0;
+        if (waitpid(m_nPid, &l_nStatus, WNOHANG) == m_nPid) {
+            m_nPid = -1;
+            return false;
+        }
+        return true;
+    }
+
+    // Asks for a clean shutdown and waits for the process to end; kills it when it does not.
+    bool Stop(int a_nMilliseconds = 10000)
+    {
+        if (m_nPid <= 0) {
+            return true;
+        }
+        Command("shutdown");
+        Command("y");
+        const auto l_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(a_nMilliseconds);
+        bool l_bClean = false;
+        while (std::chrono::steady_clock::now() < l_end) {
+            int l_nStatus = 0;
+            if (waitpid(m_nPid, &l_nStatus, WNOHANG) == m_nPid) {
+                l_bClean = WIFEXITED(l_nStatus);
+                m_nPid = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (m_nPid > 0) {
+            kill(m_nPid, SIGKILL);
+            waitpid(m_nPid, nullptr, 0);
+            m_nPid = -1;
+        }
+        if (m_nInput >= 0) {
+            close(m_nInput);
+            m_nInput = -1;
+        }
+        return l_bClean;
+    }
+
+private:
+    pid_t m_nPid = -1;
+    int m_nInput = -1;
+    std::string m_sOutput;
+};
+
+// A UDP port that the system reports free now.
+uint16_t FreeUdpPort()
+{
+    const int l_nSocket = socket(AF_INET, SOCK_DGRAM, 0);
+    if (l_nSocket < 0) {
+        return 0;
+    }
+    sockaddr_in l_address{};
+    l_address.sin_family = AF_INET;
+    l_address.sin_addr.s_addr = htonl(INADDR_ANY);
+    l_address.sin_port = 0;
+    socklen_t l_nLength = sizeof(l_address);
+    uint16_t l_nPort = 0;
+    if (bind(l_nSocket, reinterpret_cast<sockaddr*>(&l_address), sizeof(l_address)) == 0 &&
+        getsockname(l_nSocket, reinterpret_cast<sockaddr*>(&l_address), &l_nLength) == 0) {
+        l_nPort = ntohs(l_address.sin_port);
+    }
+    close(l_nSocket);
+    return l_nPort;
+}
+
+bool RunTool(const std::vector<std::string>& a_words)
+{
+    std::vector<std::string> l_words = a_words;
+    std::vector<char*> l_argv;
+    for (std::string& r_word : l_words) {
+        l_argv.push_back(r_word.data());
+    }
+    l_argv.push_back(nullptr);
+    pid_t l_nPid = -1;
+    if (posix_spawn(&l_nPid, l_argv[0], nullptr, nullptr, l_argv.data(), environ) != 0) {
+        return false;
+    }
+    int l_nStatus = 0;
+    return waitpid(l_nPid, &l_nStatus, 0) == l_nPid && WIFEXITED(l_nStatus) && WEXITSTATUS(l_nStatus) == 0;
+}
+
+CTavLocString Text(const char* a_pText)
+{
+    CTavLocString l_sText;
+    l_sText.AddString(0, CTavString(a_pText));
+    return l_sText;
+}
+
+// A first-level character file of the test's own making.
+std::vector<uint8_t> CharacterFile(const char* a_pName)
+{
+    CResGFF l_gff;
+    CResGFFStructRef l_top;
+    l_gff.CreateGFFFile(&l_top, CTavString("BIC "), CTavString("V3.2"));
+    l_gff.WriteFieldCTavLocString(&l_top, Text(a_pName), "FirstName");
+    l_gff.WriteFieldCTavLocString(&l_top, Text("Tester"), "LastName");
+    l_gff.WriteFieldBYTE(&l_top, 1, "IsPC");
+    l_gff.WriteFieldBYTE(&l_top, 2, "Race");
+    l_gff.WriteFieldWORD(&l_top, 6, "Appearance_Type");
+    for (const char* l_pAbility : {"Str", "Dex", "Con", "Int", "Wis", "Cha"}) {
+        l_gff.WriteFieldBYTE(&l_top, l_pAbility[0] == 'S' ? 30 : 16, l_pAbility);
+    }
+    l_gff.WriteFieldSHORT(&l_top, 20, "HitPoints");
+    l_gff.WriteFieldSHORT(&l_top, 20, "CurrentHitPoints");
+    l_gff.WriteFieldSHORT(&l_top, 20, "MaxHitPoints");
+    CResGFFListRef l_classes;
+    l_gff.AddList(&l_classes, &l_top, "ClassList");
+    CResGFFStructRef l_class;
+    l_gff.AddListElement(&l_class, &l_classes, 2);
+    l_gff.WriteFieldINT(&l_class, 4, "Class");
+    l_gff.WriteFieldSHORT(&l_class, 1, "ClassLevel");
+    // A sturdy first level: the goblin must not end the walk through the demo.
+    CResGFFListRef l_levels;
+    l_gff.AddList(&l_levels, &l_top, "LvlStatList");
+    CResGFFStructRef l_level;
+    l_gff.AddListElement(&l_level, &l_levels, 0);
+    l_gff.WriteFieldBYTE(&l_level, 4, "LvlStatClass");
+    l_gff.WriteFieldBYTE(&l_level, 60, "LvlStatHitDie");
+    std::vector<uint8_t> l_bytes;
+    l_gff.SaveToBuffer(l_bytes);
+    return l_bytes;
+}
+
+class EndToEndGame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_rules.Load(std::string(QDV_SOURCE_DIR) + "/data/rules")) << "the rules tables of data/rules";
+        m_sGame = m_install.Path("game");
+        ASSERT_TRUE(RunTool({QDV_QDDEMOBUILD_PATH, m_sGame, std::string(QDV_SOURCE_DIR) + "/data/demo",
+                             std::string(QDV_SOURCE_DIR) + "/data/rules", std::string(QDV_SOURCE_DIR) + "/data/host/dialog.txt"}))
+            << "qddemobuild made no demo installation";
+    }
+    void TearDown() override
+    {
+        m_clients.clear();
+        m_server.Stop();
+        if (HasFailure()) {
+            // The server's log is complete once it has stopped.
+            std::cerr << ServerLog() << "\n";
+        }
+    }
+
+    // Starts the server on the module (or the given other arguments) and waits until it runs.
+    void StartServer(const std::vector<std::string>& a_start = {"-module", "demo"})
+    {
+        std::string l_sError;
+        for (int l_nTry = 0; l_nTry < 3; ++l_nTry) {
+            m_nPort = FreeUdpPort();
+            ASSERT_NE(m_nPort, 0) << "no free UDP port";
+            std::vector<std::string> l_arguments{"-port", std::to_string(m_nPort), "-playerpassword", kPassword, "-elc", "0", "-publicserver", "0"};
+            l_arguments.insert(l_arguments.end(), a_start.begin(), a_start.end());
+            ASSERT_TRUE(m_server.Start(m_sGame, l_arguments, l_sError)) << l_sError;
+            const auto l_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kJoinMs);
+            while (std::chrono::steady_clock::now() < l_end && m_server.Running() &&
+                   m_server.Output().find("Running") == std::string::npos) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            if (m_server.Running() && m_server.Output().find("Running") != std::string::npos) {
+                return;
+            }
+            m_server.Stop(2000);
+        }
+        FAIL() << "qdhost did not run the module; its console said:\n" << m_server.Output();
+    }
+
+    ScriptedClient& NewClient()
+    {
+        m_clients.push_back(std::make_unique<ScriptedClient>(&m_rules));
+        return *m_clients.back();
+    }
+
+    // Joins, uploads a character and enters the module's entry area; the client then knows its
+    // own creature and where it stands.
+    void Enter(ScriptedClient& r_client, const char* a_pName, bool a_bAnswerSaved = false)
+    {
+        ASSERT_TRUE(r_client.Connect(m_nPort, a_pName, kPassword, kJoinMs)) << r_client.Error();
+        ASSERT_TRUE(r_client.UploadCharacter(CharacterFile(a_pName)));
+        ASSERT_TRUE(r_client.WaitFor(
+            [&] { return r_client.ReceivedMessage(2, 5) || r_client.CharacterRefusal() != 0 || r_client.SavedCharacterQuestion(); },
+            kStepMs))
+            << "no answer to the character upload";
+        ASSERT_EQ(r_client.CharacterRefusal(), 0u) << "the character was refused";
+        if (a_bAnswerSaved) {
+            ASSERT_TRUE(r_client.SavedCharacterQuestion()) << "the saved game's character was not offered";
+            ASSERT_TRUE(r_client.AnswerSavedCharacter(true));
+            ASSERT_TRUE(r_client.WaitFor([&] { return r_client.ReceivedMessage(2, 5); }, kStepMs))
+                << "the saved character did not enter";
+        }
+        ASSERT_TRUE(r_client.ReportModuleReady());
+        ASSERT_TRUE(r_client.WaitFor([&] { return r_client.AreaMessages() > 0; }, kStepMs)) << "no area to load";
+        ASSERT_TRUE(r_client.ReportAreaLoaded());
+        ASSERT_TRUE(r_client.WaitFor(
+            [&] {
+                const SeenObject* l_pOwn = r_client.Object(r_client.OwnCreature());
+                return l_pOwn != nullptr && l_pOwn->present && r_client.Area() != ScriptedClient::kInvalidId;
+            },
+            kStepMs))
+            << "the own creature never arrived in an object update; messages: " << Received(r_client) << "\n"
+            << Unread(r_client) << ServerLog();
+    }
+
+    // The id of the creature the client was told about under that name; 0 when none.
+    static uint32_t CreatureNamed(const ScriptedClient& a_client, const std::string& a_sName)
+    {
+        for (const auto& r_entry : a_client.Objects()) {
+            if (r_entry.second.type == 5 && r_entry.second.name == a_sName) {
+                return r_entry.first;
+            }
+        }
+        return 0;
+    }
+
+    // Walks the player's creature to the point and waits until it stands within a_fNear of it.
+    void WalkTo(ScriptedClient& r_client, float a_fX, float a_fY, float a_fNear = 1.5f)
+    {
+        ASSERT_TRUE(r_client.WalkTo(a_fX, a_fY, 0.0f));
+        const bool l_bThere = r_client.WaitFor(
+            [&] {
+                const SeenObject* l_pOwn = r_client.Object(r_client.OwnCreature());
+                return l_pOwn != nullptr && std::hypot(l_pOwn->position[0] - a_fX, l_pOwn->position[1] - a_fY) < a_fNear;
+            },
+            kStepMs);
+        const SeenObject* l_pOwn = r_client.Object(r_client.OwnCreature());
+        ASSERT_TRUE(l_bThere) << "the creature did not arrive at (" << a_fX << ", " << a_fY << "); it stands at ("
+                              << (l_pOwn != nullptr ? l_pOwn->position[0] : -1.0f) << ", "
+                              << (l_pOwn != nullptr ? l_pOwn->position[1] : -1.0f) << ")\n" << Unread(r_client)
+                              << Received(r_client);
+    }
+
+    static std::string Received(const ScriptedClient& a_client)
+    {
+        std::string l_sText;
+        for (const std::string& r_key : a_client.Received()) {
+            l_sText += r_key + " ";
+        }
+        return l_sText;
+    }
+
+    // The server's console and its log, for the failure messages.
+    std::string ServerLog() const
+    {
+        std::string l_sText = "console:\n" + m_server.Output();
+        std::error_code l_error;
+        for (const auto& r_entry : fs::recursive_directory_iterator(m_sGame, l_error)) {
+            if (r_entry.path().extension() == ".txt" && r_entry.path().parent_path().filename().string().rfind("logs", 0) == 0) {
+                std::ifstream l_in(r_entry.path());
+                std::stringstream l_log;
+                l_log << l_in.rdbuf();
+                std::string l_sLog = l_log.str();
+                if (l_sLog.size() > 6000) {
+                    l_sLog = "..." + l_sLog.substr(l_sLog.size() - 6000);
+                }
+                l_sText += "log " + r_entry.path().filename().string() + ":\n" + l_sLog;
+            }
+        }
+        return l_sText;
+    }
+
+    static std::string Unread(const ScriptedClient& a_client)
+    {
+        std::string l_sText = "own " + std::to_string(a_client.OwnCreature()) + ", area " + std::to_string(a_client.Area()) + ", objects:";
+        for (const auto& r_entry : a_client.Objects()) {
+            const SeenObject& r_object = r_entry.second;
+            l_sText += " " + std::to_string(r_object.id) + "/" + std::to_string(r_object.type) + (r_object.present ? "" : "(deleted)") +
+                       "@" + std::to_string(r_object.position[0]) + "," + std::to_string(r_object.position[1]) +
+                       (r_object.hasHitPoints ? " hp " + std::to_string(r_object.currentHitPoints) + "/" +
+                                                    std::to_string(r_object.maximumHitPoints)
+                                              : std::string());
+        }
+        l_sText += "\n";
+        for (const std::string& r_line : a_client.UnreadUpdates()) {
+            l_sText += r_line + "\n";
+        }
+        return l_sText;
+    }
+
+    TempInstall m_install;
+    std::string m_sGame;
+    RulesTables m_rules;
+    ServerProcess m_server;
+    uint16_t m_nPort = 0;
+    std::vector<std::unique_ptr<ScriptedClient>> m_clients;
+};
+
+TEST_F(EndToEndGame, APlayerJoinsEntersAndIsToldAboutItsCreature)
+{
+    StartServer();
+    ScriptedClient& r_player = NewClient();
+    ASSERT_NO_FATAL_FAILURE(Enter(r_player, "Ada"));
+    const SeenObject* l_pOwn = r_player.Object(r_player.OwnCreature());
+    ASSERT_NE(l_pOwn, nullptr);
+    EXPECT_EQ(l_pOwn->type, 5);
+    EXPECT_NEAR(l_pOwn->position[0], 5.0f, 0.5f);
+    EXPECT_NEAR(l_pOwn->position[1], 5.0f, 0.5f);
+    EXPECT_TRUE(r_player.UnreadUpdates().empty()) << Unread(r_player);
+
+    ScriptedClient& r_intruder = NewClient();
+    EXPECT_FALSE(r_intruder.Connect(m_nPort, "Eve", "wrong", kJoinMs)) << "a wrong player password was let in";
+}
+
+// The demo played through by one player: the route, the fight, the loot, the conversation, the
+// door, the store; then the saved game outlives the server.
+TEST_F(EndToEndGame, APlayerPlaysTheDemoAndTheSavedGameKeepsWhatHappened)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ScriptedClient& r_player = NewClient();
+    ASSERT_NO_FATAL_FAILURE(Enter(r_player, "Ada"));
+
+    // The route: the gate waypoint of the yard.
+    ASSERT_NO_FATAL_FAILURE(WalkTo(r_player, 25.0f, 5.0f));
+
+    // The goblin: seen on the way, fought until it dies.
+    ASSERT_TRUE(r_player.WaitFor([&] { return CreatureNamed(r_player, "Grub") != 0; }, kStepMs))
+        << "the goblin was never sent; " << Unread(r_player);
+    const uint32_t l_nGoblin = CreatureNamed(r_player, "Grub");
+    auto l_goblinDead = [&] {
+        const SeenObject* l_pGoblin = r_player.Object(l_nGoblin);
+        return r_player.Deaths().count(l_nGoblin) != 0 ||
+               (l_pGoblin != nullptr && ((l_pGoblin->hasHitPoints && l_pGoblin->currentHitPoints <= 0) ||
+                                         (l_pGoblin->hasHealthBand && l_pGoblin->healthBand == 5)));
+    };
+    // An attack order lasts while the target stands in reach; it is renewed until the goblin falls.
+    for (int l_nOrder = 0; l_nOrder < 8 && !l_goblinDead(); ++l_nOrder) {
+        ASSERT_TRUE(r_player.Attack(l_nGoblin));
+        r_player.WaitFor(l_goblinDead, 3000);
+    }
+    const SeenObject* l_pGoblin = r_player.Object(l_nGoblin);
+    ASSERT_TRUE(l_goblinDead()) << "the goblin did not die: hit points "
+                                << (l_pGoblin != nullptr ? l_pGoblin->currentHitPoints : -999) << ", band "
+                                << (l_pGoblin != nullptr ? static_cast<int>(l_pGoblin->healthBand) : -1) << "; "
+                                << Unread(r_player) << "messages: " << Received(r_player);
+    ASSERT_TRUE(r_player.WaitFor([&] { return r_player.ExperienceGained() > 0; }, kStepMs))
+        << "no experience arrived for the kill";
+    EXPECT_TRUE(r_player.UnreadUpdates().empty()) << Unread(r_player);
+}
+
+}  // namespace qdv::test::e2e

@@ -1,0 +1,203 @@
+// A scripted player for end-to-end tests: it joins a running server over loopback UDP through the
+// network layer, writes player-to-server messages field by field with the message base and keeps
+// only what a test asks about from the server's messages (its own creature, the objects it has
+// been told of, the area it is in, chat, feedback, conversation and store events). It is no game
+// client: everything it does is driven by the test, one bounded wait at a time.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "net/qdmessage.h"
+
+class CNetworkLayer;
+
+namespace qdv::test {
+
+class ScriptedClientApp;
+class RulesTables;
+
+// An object the server told the client about through the object update.
+struct SeenObject {
+    uint32_t id = 0;
+    uint8_t type = 0;  // 5 creature, 6 item, 7 trigger, 9 placeable, 10 door, 11 area of effect
+    std::array<float, 3> position{};
+    bool present = true;  // false once a delete record arrived
+    bool gone = false;    // the delete record said it no longer exists or left the area
+    bool hasHitPoints = false;
+    int16_t currentHitPoints = 0;
+    int16_t maximumHitPoints = 0;
+    uint8_t healthBand = 0;
+    bool hasHealthBand = false;
+    uint16_t stateFlags = 0;
+    std::string name;  // the override or the first localized text, when sent
+    uint32_t area = 0x7f000000u;
+};
+
+// An item shown in one of the panel grids ('G' records): which panel letter and where.
+struct GridItem {
+    char panel = 0;
+    uint32_t id = 0;
+    uint8_t x = 0;
+    uint8_t y = 0;
+    uint32_t stackSize = 1;
+};
+
+struct ChatLine {
+    uint8_t mode = 0;
+    uint32_t speaker = 0;
+    std::string text;
+};
+
+struct DialogState {
+    bool active = false;
+    uint32_t owner = 0x7f000000u;
+    std::string entryText;
+    uint32_t entryIndex = 0;
+    bool endFlag = false;
+    std::vector<std::pair<std::string, int32_t>> replies;  // text and reply index
+    int entries = 0;
+    int ended = 0;
+};
+
+class ScriptedClient {
+public:
+    static constexpr uint32_t kInvalidId = 0x7f000000u;
+
+    // a_pRules: the tables the object update needs to be read (kept by the caller).
+    explicit ScriptedClient(const RulesTables* a_pRules);
+    ~ScriptedClient();
+    ScriptedClient(const ScriptedClient&) = delete;
+    ScriptedClient& operator=(const ScriptedClient&) = delete;
+
+    // Starts the handshake with the server on 127.0.0.1:a_nPort and waits up to a_nMilliseconds
+    // for it to finish; false (with the reason in Error()) when it did not.
+    bool Connect(uint16_t a_nPort, const std::string& a_sName, const std::string& a_sPassword, int a_nMilliseconds);
+    void Disconnect();
+    bool IsConnected() const;
+
+    // Receives, delivers and acknowledges what arrived; sends what waits. Call often.
+    void Pump();
+    // Pumps until the condition holds or the time runs out; answers the condition.
+    bool WaitFor(const std::function<bool()>& a_condition, int a_nMilliseconds);
+
+    // ---- Messages to the server, each written field by field ----
+    // A message of the given major and minor whose fields the writer puts into the message base.
+    bool Send(uint8_t a_nMajor, uint8_t a_nMinor, const std::function<void(CQDMessage&)>& a_write = {});
+    // Raw bytes as they stand (for hostile input).
+    bool SendRaw(const std::vector<uint8_t>& a_bytes);
+    static void WriteObjectId(CQDMessage& r_message, uint32_t a_nId);
+
+    bool UploadCharacter(const std::vector<uint8_t>& a_bytes);  // Login 1
+    bool AnswerSavedCharacter(bool a_bUseSaved);                 // Login 11
+    bool ReportModuleReady();                                    // Module 2
+    bool ReportAreaLoaded();                                     // Area 3
+    bool WalkTo(float a_fX, float a_fY, float a_fZ, bool a_bRun = true);  // Input 1
+    bool Attack(uint32_t a_nTarget);                             // Input 2
+    bool OpenDoor(uint32_t a_nDoor);                             // Input 3 (kind 21)
+    bool Talk(uint32_t a_nTarget);                               // Input 8
+    bool UsePlaceable(uint32_t a_nPlaceable, bool a_bContainer); // Input 11
+    bool OpenInventory(bool a_bOpen);                            // GuiInventory 1 (own panel)
+    bool PickUp(uint32_t a_nItem, uint8_t a_nX, uint8_t a_nY);   // Inventory 7 (into own inventory)
+    bool ChooseReply(int32_t a_nReplyIndex);                     // Dialog 3
+    bool Buy(uint32_t a_nItem, uint8_t a_nX, uint8_t a_nY);      // Store 1
+    bool Say(const std::string& a_sText);                        // Chat talk
+
+    // ---- What the client knows ----
+    const std::string& Error() const { return m_sError; }
+    uint32_t OwnCreature() const { return m_nOwnCreature; }
+    uint32_t Area() const { return m_nArea; }
+    const std::string& AreaName() const { return m_sAreaName; }
+    int AreaMessages() const { return m_nAreaMessages; }
+    const SeenObject* Object(uint32_t a_nId) const;
+    const std::map<uint32_t, SeenObject>& Objects() const { return m_objects; }
+    // Items shown in the grids of the given panel letter ('R' own inventory, 'C' container, 'M' store).
+    std::vector<GridItem> Grid(char a_nPanel) const;
+    const std::set<uint32_t>& ItemsAcquired() const { return m_itemsAcquired; }
+    const std::vector<ChatLine>& Chat() const { return m_chat; }
+    // Feedback message numbers in order of arrival.
+    const std::vector<uint16_t>& Feedback() const { return m_feedback; }
+    const DialogState& Dialog() const { return m_dialog; }
+    bool StoreOpen() const { return m_nOpenStore != kInvalidId; }
+    int StoreTransactions() const { return m_nStoreTransactions; }
+    int32_t Gold() const { return m_nGold; }
+    bool HasGold() const { return m_bHasGold; }
+    // Majors and minors of every message received, in order ("5.1").
+    const std::vector<std::string>& Received() const { return m_received; }
+    bool ReceivedMessage(uint8_t a_nMajor, uint8_t a_nMinor) const;
+    // Object update messages that could not be read to their end, with what was left unread.
+    const std::vector<std::string>& UnreadUpdates() const { return m_unreadUpdates; }
+    uint32_t CharacterRefusal() const { return m_nRefusal; }
+    bool SavedCharacterQuestion() const { return m_bSavedCharacterQuestion; }
+    uint64_t BytesReceived() const { return m_nBytesReceived; }
+    // Creatures reported dead or killed by the feedback messages; experience reported gained.
+    const std::set<uint32_t>& Deaths() const { return m_deaths; }
+    int32_t ExperienceGained() const { return m_nExperienceGained; }
+    int UpdatesReceived() const { return m_nUpdates; }
+
+    // Called by the network layer's application with a complete message.
+    void OnMessage(const uint8_t* a_pBytes, uint32_t a_nLength);
+    void OnDisconnected() { m_bDisconnected = true; }
+    bool WasDisconnected() const { return m_bDisconnected; }
+
+private:
+    void ReadObjectUpdate(const std::vector<uint8_t>& a_message);
+    void ReadOther(uint8_t a_nMajor, uint8_t a_nMinor, const std::vector<uint8_t>& a_message);
+
+    const RulesTables* m_pRules;
+    std::unique_ptr<ScriptedClientApp> m_pApp;
+    std::unique_ptr<CNetworkLayer> m_pLayer;
+    CQDMessage m_writer;
+    std::string m_sError;
+    bool m_bInitialized = false;
+    bool m_bDisconnected = false;
+
+    uint32_t m_nOwnCreature = kInvalidId;
+    uint32_t m_nArea = kInvalidId;
+    std::string m_sAreaName;
+    int m_nAreaMessages = 0;
+    std::map<uint32_t, SeenObject> m_objects;
+    std::vector<GridItem> m_grid;
+    std::set<uint32_t> m_itemsAcquired;
+    std::vector<ChatLine> m_chat;
+    std::vector<uint16_t> m_feedback;
+    DialogState m_dialog;
+    uint32_t m_nOpenStore = kInvalidId;
+    int m_nStoreTransactions = 0;
+    int32_t m_nGold = 0;
+    bool m_bHasGold = false;
+    std::vector<std::string> m_received;
+    std::vector<std::string> m_unreadUpdates;
+    uint32_t m_nRefusal = 0;
+    bool m_bSavedCharacterQuestion = false;
+    uint64_t m_nBytesReceived = 0;
+    int m_nUpdates = 0;
+    std::set<uint32_t> m_deaths;
+    int32_t m_nExperienceGained = 0;
+    std::set<uint32_t> m_trapTriggers;
+};
+
+// The few rules tables the object update's layout depends on, read from the text 2DA files of a
+// rules folder: the base items' model types, the visual effects that are beams or projectiles and
+// the number of skills.
+class RulesTables {
+public:
+    // False when a table is missing or cannot be read.
+    bool Load(const std::string& a_sFolder);
+    int ModelType(uint32_t a_nBaseItem) const;
+    bool IsBeam(uint16_t a_nEffect) const;
+    int SkillCount() const { return m_nSkills; }
+
+private:
+    std::map<uint32_t, int> m_modelTypes;
+    std::set<uint16_t> m_beams;
+    int m_nSkills = 0;
+};
+
+}  // namespace qdv::test

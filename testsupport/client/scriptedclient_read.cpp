@@ -1,0 +1,472 @@
+// What the scripted player reads of the server's messages: the object update stream record by
+// record (with the independent decoders of the tests), and the few single messages a test waits for.
+#include <cmath>
+#include <cstring>
+
+#include "testsupport/objectrecorddecoder.h"
+#include "testsupport/scriptedclient.h"
+
+namespace qdv::test {
+
+namespace scripted_client_read {
+
+constexpr float kQuantisedZLow = -20.0f;
+constexpr float kQuantisedZHigh = 320.0f;
+constexpr uint32_t kZSteps = (1u << 18) - 1;
+
+std::string NameText(const DecodedName& a_name)
+{
+    if (!a_name.localized) {
+        return a_name.override;
+    }
+    for (const DecodedLocString& r_part : a_name.parts) {
+        if (!r_part.isRef && !r_part.text.empty()) {
+            return r_part.text;
+        }
+    }
+    return {};
+}
+
+// The character record of the player's own creature: read to its end, only the gold is kept.
+void ReadCharacterRecord(WireDecoder& r_in, int a_nSkills, int32_t& r_nGold, bool& r_bGold)
+{
+    r_in.Char();
+    r_in.ObjectId();
+    const uint16_t m = r_in.Word();
+    if (m & 0x1) {
+        r_in.Short();
+        r_nGold = static_cast<int32_t>(r_in.Dword());
+        r_bGold = true;
+        r_in.Dword();
+        if (r_in.Bit()) {
+            r_in.Word();
+            for (int i = 0; i < a_nSkills; ++i) r_in.Char();
+            r_in.Dword();
+            r_in.String();
+            r_in.Dword();
+            r_in.String();
+            r_in.Byte();
+            r_in.Byte();
+        }
+    }
+    if (m & 0x2) r_in.Dword();
+    if (m & 0x8) r_in.Dword();
+    if (m & 0x8000) {
+        for (int i = 0; i < 3; ++i) r_in.Dword();
+    }
+    auto l_levelSets = [&r_in] {
+        for (uint8_t i = 0, n = r_in.Byte(); i < n && !r_in.Failed(); ++i) {
+            r_in.Byte();
+            const uint16_t l_nLevels = r_in.Word();
+            for (int l = 0; l < 16; ++l) {
+                if (l_nLevels & (1u << l)) r_in.Byte();
+            }
+        }
+    };
+    if (m & 0x80) l_levelSets();
+    if (m & 0x10) {
+        for (int c = 0; c < 3; ++c) {
+            for (int k = 0; k < 2; ++k) {
+                for (uint16_t i = 0, n = r_in.Word(); i < n && !r_in.Failed(); ++i) r_in.Dword();
+            }
+        }
+    }
+    if (m & 0x20) {
+        for (int c = 0; c < 3; ++c) {
+            for (uint16_t i = 0, n = r_in.Word(); i < n && !r_in.Failed(); ++i) {
+                r_in.Byte();
+                r_in.Byte();
+            }
+            for (uint16_t i = 0, n = r_in.Word(); i < n && !r_in.Failed(); ++i) {
+                r_in.Dword();
+                r_in.Byte();
+                r_in.Byte();
+                r_in.Bit();
+                r_in.Bit();
+                r_in.Byte();
+            }
+        }
+    }
+    if (m & 0x40) l_levelSets();
+    if (m & 0x400) {
+        for (uint8_t i = 0, n = r_in.Byte(); i < n && !r_in.Failed(); ++i) r_in.Byte();
+        for (uint8_t i = 0, n = r_in.Byte(); i < n && !r_in.Failed(); ++i) {
+            r_in.Byte();
+            r_in.Bit();
+        }
+    }
+    if (m & 0x4) {
+        for (uint16_t i = 0, n = r_in.Word(); i < n && !r_in.Failed(); ++i) {
+            r_in.Byte();
+            r_in.Word();
+        }
+        for (uint16_t i = 0, n = r_in.Word(); i < n && !r_in.Failed(); ++i) {
+            r_in.Word();
+            r_in.Byte();
+        }
+    }
+    if (m & 0x200) {
+        const bool l_bMostly = r_in.Bit();
+        const bool l_bWhole = r_in.Bit();
+        if (!l_bMostly && l_bWhole) {
+            for (uint8_t i = 0, n = r_in.Byte(); i < n && !r_in.Failed(); ++i) r_in.Byte();
+        } else if (!l_bMostly) {
+            for (uint32_t i = 0, n = r_in.Dword(); i < n && !r_in.Failed(); ++i) {
+                r_in.Bit();
+                r_in.Byte();
+                r_in.Byte();
+            }
+        } else {
+            for (uint32_t i = 0, n = r_in.Dword(); i < n && !r_in.Failed(); ++i) {
+                r_in.Byte();
+                r_in.Byte();
+            }
+        }
+    }
+    if (m & 0x100) {
+        for (uint8_t i = 0, n = r_in.Byte(); i < n && !r_in.Failed(); ++i) {
+            const char l_cLetter = static_cast<char>(r_in.Char());
+            if (l_cLetter == 'D') {
+                r_in.Word();
+                r_in.Word();
+            } else if (l_cLetter == 'S') {
+                r_in.Word();
+                r_in.Word();
+                r_in.ObjectId();
+            } else {
+                const uint16_t l_nType = r_in.Word();
+                r_in.Word();
+                if (l_nType != 0 && l_nType != 2) r_in.ObjectId();
+                if (l_nType == 0 || l_nType == 2 || l_nType == 4 || l_nType == 12 || l_nType == 19) {
+                    for (int k = 0; k < 3; ++k) r_in.Dword();
+                }
+                if (l_nType == 4 || l_nType == 19) r_in.Dword();
+            }
+        }
+    }
+    if (m & 0x2000) {
+        for (uint32_t i = 0, n = r_in.Dword(); i < n && !r_in.Failed(); ++i) r_in.ObjectId();
+        for (uint32_t i = 0, n = r_in.Dword(); i < n && !r_in.Failed(); ++i) {
+            r_in.ObjectId();
+            r_in.Bit();
+            r_in.Bit();
+            r_in.Bit();
+        }
+    }
+    if (m & 0x800) {
+        if (r_in.Bit()) {
+            for (int i = 0; i < 12; ++i) r_in.Byte();
+        }
+    }
+    if (m & 0x4000) {
+        for (uint16_t i = 0, n = r_in.Word(); i < n && !r_in.Failed(); ++i) {
+            const char l_cLetter = static_cast<char>(r_in.Char());
+            r_in.Word();
+            if (l_cLetter != 'S') {
+                r_in.Bit();
+                r_in.Byte();
+                r_in.Word();
+            }
+        }
+    }
+}
+
+}  // namespace scripted_client_read
+
+void ScriptedClient::ReadObjectUpdate(const std::vector<uint8_t>& a_message)
+{
+    using namespace scripted_client_read;
+    WireDecoder l_in(a_message);
+    RecordContext l_context;
+    if (m_pRules != nullptr) {
+        const RulesTables* l_pRules = m_pRules;
+        l_context.modelType = [l_pRules](uint32_t a_nBase) { return l_pRules->ModelType(a_nBase); };
+        l_context.isBeam = [l_pRules](uint16_t a_nEffect) { return l_pRules->IsBeam(a_nEffect); };
+    }
+    const int l_nSkills = m_pRules != nullptr ? m_pRules->SkillCount() : 0;
+    std::string l_sStopped;
+    while (!l_in.Failed() && l_in.BytesLeft() > 0) {
+        WireDecoder l_peek = l_in;
+        const char l_cLetter = static_cast<char>(l_peek.Char());
+        if (l_cLetter == 'D') {
+            l_in.Char();
+            const uint8_t l_nType = l_in.Byte();
+            const uint32_t l_nId = l_in.ObjectId();
+            const bool l_bGone = (l_nType == 5 || l_nType == 6 || l_nType == 9) ? l_in.Bit() : true;
+            SeenObject& r_object = m_objects[l_nId];
+            r_object.id = l_nId;
+            r_object.type = l_nType;
+            r_object.present = false;
+            r_object.gone = l_bGone;
+        } else if (l_cLetter == 'A') {
+            const DecodedAdd l_add = DecodeAdd(l_in, l_context);
+            SeenObject& r_object = m_objects[l_add.id];
+            r_object = SeenObject{};
+            r_object.id = l_add.id;
+            r_object.type = l_add.type;
+            if (l_add.type == 5) {
+                r_object.position = l_add.position;
+            }
+            if (l_add.type == 7 && l_add.isTrap) {
+                m_trapTriggers.insert(l_add.id);
+            }
+            const std::string l_sName = NameText(l_add.name);
+            if (!l_sName.empty()) {
+                r_object.name = l_sName;
+            }
+        } else if (l_cLetter == 'U') {
+            l_peek.Byte();
+            const uint32_t l_nId = l_peek.ObjectId();
+            // Whether a trigger carries trap bits is known from its add record only.
+            l_context.triggerIsTrap = m_trapTriggers.count(l_nId) != 0;
+            const DecodedUpdate l_update = DecodeUpdate(l_in, l_context);
+            SeenObject& r_object = m_objects[l_update.id];
+            r_object.id = l_update.id;
+            r_object.type = l_update.type;
+            r_object.present = true;
+            r_object.gone = false;
+            if (l_update.mask & 0x1) {
+                r_object.position = {static_cast<float>(l_update.x) / 100.0f, static_cast<float>(l_update.y) / 100.0f,
+                                     kQuantisedZLow + static_cast<float>(l_update.z) * (kQuantisedZHigh - kQuantisedZLow) /
+                                                          static_cast<float>(kZSteps)};
+            }
+            if (l_update.mask & 0x400) {
+                r_object.hasHitPoints = true;
+                r_object.currentHitPoints = l_update.hitPoints[0];
+                r_object.maximumHitPoints = l_update.hitPoints[3];
+            }
+            if (l_update.mask & 0x800) {
+                r_object.hasHealthBand = true;
+                r_object.healthBand = l_update.healthBand;
+            }
+            if (l_update.mask & 0x20000) {
+                r_object.stateFlags = l_update.stateFlags;
+            }
+            if (l_update.mask & 0x40000) {
+                r_object.area = l_update.area;
+                if (l_update.id == m_nOwnCreature) {
+                    m_nArea = l_update.area;
+                }
+            }
+            const std::string l_sName = NameText(l_update.type == 5 ? l_update.creatureName : l_update.name);
+            if (!l_sName.empty()) {
+                r_object.name = l_sName;
+            }
+        } else if (l_cLetter == 'P') {
+            const DecodedAppearance l_appearance = DecodeAppearance(l_in, l_context);
+            const std::string l_sName = NameText(l_appearance.name);
+            if ((l_appearance.mask & 0x400) && !l_sName.empty()) {
+                m_objects[l_appearance.id].name = l_sName;
+            }
+        } else if (l_cLetter == 'W') {
+            l_in.Char();
+            l_in.Byte();
+            l_in.Byte();
+        } else if (l_cLetter == 'I') {
+            ReadCharacterRecord(l_in, l_nSkills, m_nGold, m_bHasGold);
+        } else if (l_cLetter == 'G') {
+            l_peek.Char();
+            const char l_cPanel = static_cast<char>(l_peek.Char());
+            if (l_cPanel == 'S') {
+                DecodeCharacterSheet(l_in, l_nSkills);
+                continue;
+            }
+            l_in.Char();
+            l_in.Char();
+            const char l_cOp = static_cast<char>(l_in.Char());
+            if (l_cPanel == 'Q') {
+                // The quick-bar uses block has no operation letter: its count stood there.
+                for (uint8_t i = 0, n = static_cast<uint8_t>(l_cOp); i < n && !l_in.Failed(); ++i) {
+                    l_in.Byte();
+                    l_in.Byte();
+                    l_in.ObjectId();
+                    l_in.Byte();
+                    l_in.Word();
+                }
+                continue;
+            }
+            auto l_forget = [this, l_cPanel](uint32_t a_nId) {
+                for (auto l_it = m_grid.begin(); l_it != m_grid.end(); ++l_it) {
+                    if (l_it->panel == l_cPanel && l_it->id == a_nId) {
+                        m_grid.erase(l_it);
+                        return;
+                    }
+                }
+            };
+            if (l_cPanel == 'I' || l_cPanel == 'i') {
+                if (l_cOp == 'D') {
+                    l_in.Dword();
+                } else if (l_cOp == 'A') {
+                    l_in.Dword();
+                    l_in.ObjectId();
+                    DecodeItemBlocks(l_in, l_context);
+                } else if (l_cOp == 'U' && l_cPanel == 'i') {
+                    l_in.Dword();
+                    l_in.Short();
+                    l_in.Byte();
+                } else {
+                    l_sStopped = std::string("panel operation G ") + l_cPanel + l_cOp;
+                    break;
+                }
+                continue;
+            }
+            if (l_cOp == 'P') {
+                l_in.Byte();
+                if (l_cPanel == 'M') {
+                    l_in.Byte();
+                }
+            } else if (l_cOp == 'A') {
+                GridItem l_item;
+                l_item.panel = l_cPanel;
+                l_item.x = l_in.Byte();
+                l_item.y = l_in.Byte();
+                l_item.id = l_in.ObjectId();
+                const DecodedItemBlocks l_blocks = DecodeItemBlocks(l_in, l_context);
+                l_item.stackSize = l_blocks.description.stackSize;
+                l_forget(l_item.id);
+                m_grid.push_back(l_item);
+            } else if (l_cOp == 'U' && l_cPanel == 'M') {
+                l_in.Byte();
+                l_in.Byte();
+                l_in.ObjectId();
+            } else if (l_cOp == 'U') {
+                const uint32_t l_nId = l_in.ObjectId();
+                const uint32_t l_nStack = l_in.Dword();
+                l_in.Dword();
+                for (GridItem& r_item : m_grid) {
+                    if (r_item.panel == l_cPanel && r_item.id == l_nId) {
+                        r_item.stackSize = l_nStack;
+                    }
+                }
+            } else if (l_cOp == 'M') {
+                const uint8_t l_nX = l_in.Byte();
+                const uint8_t l_nY = l_in.Byte();
+                const uint32_t l_nId = l_in.ObjectId();
+                for (GridItem& r_item : m_grid) {
+                    if (r_item.panel == l_cPanel && r_item.id == l_nId) {
+                        r_item.x = l_nX;
+                        r_item.y = l_nY;
+                    }
+                }
+            } else if (l_cOp == 'D') {
+                l_forget(l_in.ObjectId());
+            } else {
+                l_sStopped = std::string("panel operation G ") + l_cPanel + l_cOp;
+                break;
+            }
+        } else {
+            l_sStopped = std::string("record letter ") + std::to_string(static_cast<int>(static_cast<uint8_t>(l_cLetter)));
+            break;
+        }
+    }
+    if (!l_sStopped.empty() || !l_in.Finished()) {
+        m_unreadUpdates.push_back((l_sStopped.empty() ? std::string("a record ran past its end") : l_sStopped) + ", " +
+                                  std::to_string(l_in.BytesLeft()) + " bytes left of " +
+                                  std::to_string(a_message.size()));
+    }
+}
+
+void ScriptedClient::ReadOther(uint8_t a_nMajor, uint8_t a_nMinor, const std::vector<uint8_t>& a_message)
+{
+    WireDecoder l_in(a_message);
+    switch (a_nMajor) {
+    case 2:  // Login
+        if (a_nMinor == 18) {
+            m_nRefusal = l_in.Dword();
+        } else if (a_nMinor == 10) {
+            m_bSavedCharacterQuestion = true;
+        }
+        break;
+    case 4:  // Area
+        if (a_nMinor == 1) {
+            ++m_nAreaMessages;
+            l_in.Dword();
+            for (int i = 0; i < 4; ++i) {
+                l_in.Dword();
+            }
+            l_in.Bit();
+            m_nArea = l_in.ObjectId();
+            std::string l_sName;
+            for (int i = 0; i < 16; ++i) {
+                const char l_c = static_cast<char>(l_in.Byte());
+                if (l_c != 0) {
+                    l_sName += l_c;
+                }
+            }
+            m_sAreaName = l_sName;
+        }
+        break;
+    case 5:  // GameObjUpdate
+        if (a_nMinor == 2) {
+            l_in.Dword();
+            m_nOwnCreature = l_in.ObjectId();
+        } else if (a_nMinor == 7) {
+            m_itemsAcquired.insert(l_in.ObjectId());
+        }
+        break;
+    case 7:  // Store
+        if (a_nMinor == 4) {
+            m_nOpenStore = 1;
+        } else if (a_nMinor == 3) {
+            ++m_nStoreTransactions;
+        } else if (a_nMinor == 6) {
+            m_nOpenStore = kInvalidId;
+        }
+        break;
+    case 9: {  // Chat
+        ChatLine l_line;
+        l_line.mode = a_nMinor;
+        l_line.speaker = l_in.ObjectId();
+        l_line.text = l_in.String();
+        m_chat.push_back(l_line);
+        break;
+    }
+    case 18:  // ClientSideMessage (feedback)
+        if (a_nMinor == 11) {
+            const uint16_t l_nId = l_in.Word();
+            m_feedback.push_back(l_nId);
+            if (l_nId == 182) {
+                if (l_in.BytesLeft() >= 8) {
+                    l_in.ObjectId();
+                }
+                m_nExperienceGained += static_cast<int32_t>(l_in.Dword());
+            }
+        } else if (a_nMinor == 1 || a_nMinor == 4) {
+            if (a_nMinor == 4) {
+                l_in.ObjectId();
+            }
+            m_deaths.insert(l_in.ObjectId());
+        }
+        break;
+    case 20:  // Dialog
+        if (a_nMinor == 1) {
+            m_dialog.active = true;
+            m_dialog.owner = l_in.ObjectId();
+            l_in.ObjectId();
+            l_in.ObjectId();
+            m_dialog.entryText = DecodeLocString(l_in).text;
+            ++m_dialog.entries;
+        } else if (a_nMinor == 2) {
+            m_dialog.entryIndex = l_in.Dword();
+            m_dialog.endFlag = l_in.Bit();
+            l_in.Bit();
+            l_in.ObjectId();
+            const uint32_t l_nFirst = l_in.Dword();
+            const uint32_t l_nSecond = l_in.Dword();
+            m_dialog.replies.clear();
+            for (uint32_t i = 0; i < l_nFirst + l_nSecond && !l_in.Failed() && i < 256; ++i) {
+                std::string l_sText = DecodeLocString(l_in).text;
+                const int32_t l_nIndex = static_cast<int32_t>(l_in.Dword());
+                m_dialog.replies.emplace_back(std::move(l_sText), l_nIndex);
+            }
+        } else if (a_nMinor == 5) {
+            m_dialog.active = false;
+            ++m_dialog.ended;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace qdv::test
