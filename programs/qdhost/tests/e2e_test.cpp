@@ -329,6 +329,51 @@ protected:
                               << Received(r_client);
     }
 
+    // The id of the object of that type the client knows nearest to the point; 0 when none.
+    static uint32_t ObjectNear(const ScriptedClient& a_client, uint8_t a_nType, float a_fX, float a_fY)
+    {
+        uint32_t l_nBest = 0;
+        float l_fBest = 3.0f;
+        for (const auto& r_entry : a_client.Objects()) {
+            const SeenObject& r_object = r_entry.second;
+            const float l_fDistance = std::hypot(r_object.position[0] - a_fX, r_object.position[1] - a_fY);
+            if (r_object.type == a_nType && r_object.present && l_fDistance < l_fBest) {
+                l_nBest = r_entry.first;
+                l_fBest = l_fDistance;
+            }
+        }
+        return l_nBest;
+    }
+
+    // The item of that shown name in the grids of the panel; 0 when none.
+    static uint32_t GridItemNamed(const ScriptedClient& a_client, char a_nPanel, const std::string& a_sName)
+    {
+        for (const GridItem& r_item : a_client.Grid(a_nPanel)) {
+            if (r_item.name == a_sName) {
+                return r_item.id;
+            }
+        }
+        return 0;
+    }
+
+    // Talks to the creature and picks the reply of that text; the conversation must show it.
+    void TalkAndReply(ScriptedClient& r_client, uint32_t a_nCreature, const std::string& a_sReply)
+    {
+        const int l_nEntries = r_client.Dialog().entries;
+        ASSERT_TRUE(r_client.Talk(a_nCreature));
+        ASSERT_TRUE(r_client.WaitFor(
+            [&] { return r_client.Dialog().entries > l_nEntries && !r_client.Dialog().replies.empty(); }, kStepMs))
+            << "no conversation entry with replies arrived; messages: " << Received(r_client);
+        int32_t l_nReply = -1;
+        for (const auto& r_reply : r_client.Dialog().replies) {
+            if (r_reply.first == a_sReply) {
+                l_nReply = r_reply.second;
+            }
+        }
+        ASSERT_NE(l_nReply, -1) << "the reply \"" << a_sReply << "\" was not offered";
+        ASSERT_TRUE(r_client.ChooseReply(l_nReply));
+    }
+
     static std::string Received(const ScriptedClient& a_client)
     {
         std::string l_sText;
@@ -354,6 +399,15 @@ protected:
                 }
                 l_sText += "log " + r_entry.path().filename().string() + ":\n" + l_sLog;
             }
+        }
+        return l_sText;
+    }
+
+    static std::string Feedback(const ScriptedClient& a_client)
+    {
+        std::string l_sText;
+        for (uint16_t l_nId : a_client.Feedback()) {
+            l_sText += std::to_string(l_nId) + " ";
         }
         return l_sText;
     }
@@ -422,7 +476,14 @@ TEST_F(EndToEndGame, APlayerPlaysTheDemoAndTheSavedGameKeepsWhatHappened)
                                          (l_pGoblin->hasHealthBand && l_pGoblin->healthBand == 5)));
     };
     // An attack order lasts while the target stands in reach; it is renewed until the goblin falls.
+    // A player whose blow finds no clear line steps aside first, as anyone at the keyboard would.
     for (int l_nOrder = 0; l_nOrder < 8 && !l_goblinDead(); ++l_nOrder) {
+        const SeenObject* l_pTarget = r_player.Object(l_nGoblin);
+        if (l_nOrder > 0 && l_pTarget != nullptr) {
+            const float l_fSide = (l_nOrder % 2 == 0 ? 1.0f : -1.0f) * 1.5f;
+            ASSERT_TRUE(r_player.WalkTo(l_pTarget->position[0] + l_fSide, l_pTarget->position[1] - 1.5f, 0.0f));
+            r_player.WaitFor(l_goblinDead, 1000);
+        }
         ASSERT_TRUE(r_player.Attack(l_nGoblin));
         r_player.WaitFor(l_goblinDead, 3000);
     }
@@ -430,10 +491,84 @@ TEST_F(EndToEndGame, APlayerPlaysTheDemoAndTheSavedGameKeepsWhatHappened)
     ASSERT_TRUE(l_goblinDead()) << "the goblin did not die: hit points "
                                 << (l_pGoblin != nullptr ? l_pGoblin->currentHitPoints : -999) << ", band "
                                 << (l_pGoblin != nullptr ? static_cast<int>(l_pGoblin->healthBand) : -1) << "; "
-                                << Unread(r_player) << "messages: " << Received(r_player);
+                                << Unread(r_player) << "messages: " << Received(r_player) << "feedback: " << Feedback(r_player);
     ASSERT_TRUE(r_player.WaitFor([&] { return r_player.ExperienceGained() > 0; }, kStepMs))
         << "no experience arrived for the kill";
+
     EXPECT_TRUE(r_player.UnreadUpdates().empty()) << Unread(r_player);
+}
+
+// Messages that no handler may take: each must be refused without harm to anyone else.
+std::vector<std::vector<uint8_t>> MalformedMessages()
+{
+    return {
+        {'p'},                                          // a letter alone
+        {'p', 6},                                       // no minor
+        {'p', 6, 1, 0xff, 0xff, 0xff, 0x7f},            // a byte area that ends far past the message
+        {'p', 6, 1, 8, 0, 0, 0, 1, 0x00},               // a walk cut short
+        {'p', 2, 1, 12, 0, 0, 0, 0xff, 0xff, 0xff, 0x7f, 0x00},  // an upload claiming two gigabytes
+        {'p', 0x7e, 3, 8, 0, 0, 0, 1, 0x00},            // a major without a handler
+        {'p', 9, 1, 11, 0, 0, 0, 0xf0, 0, 0, 0, 0x00},  // a chat line longer than its message
+        {'x', 6, 2, 11, 0, 0, 0, 1, 0, 0, 0x80, 0x00},  // not a player's letter
+    };
+}
+
+// Several players at once: a second one joining in the middle of the game sees the first one
+// move; a third one that sends only garbage changes nothing for the other two.
+TEST_F(EndToEndGame, PlayersJoiningMidGameSeeEachOtherAndGarbageHarmsNoOne)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ScriptedClient& r_first = NewClient();
+    ASSERT_NO_FATAL_FAILURE(Enter(r_first, "Ada"));
+    ASSERT_NO_FATAL_FAILURE(WalkTo(r_first, 10.0f, 6.0f));
+
+    ScriptedClient& r_second = NewClient();
+    ASSERT_NO_FATAL_FAILURE(Enter(r_second, "Bob"));
+    const uint32_t l_nFirst = r_first.OwnCreature();
+    ASSERT_TRUE(r_second.WaitFor(
+        [&] {
+            const SeenObject* l_pFirst = r_second.Object(l_nFirst);
+            return l_pFirst != nullptr && l_pFirst->present && std::hypot(l_pFirst->position[0] - 10.0f, l_pFirst->position[1] - 6.0f) < 1.5f;
+        },
+        kStepMs))
+        << "the second player does not see the first; " << Unread(r_second);
+    ASSERT_TRUE(r_first.WalkTo(5.0f, 12.0f, 0.0f));
+    ASSERT_TRUE(r_second.WaitFor(
+        [&] {
+            r_first.Pump();
+            const SeenObject* l_pFirst = r_second.Object(l_nFirst);
+            return l_pFirst != nullptr && std::hypot(l_pFirst->position[0] - 5.0f, l_pFirst->position[1] - 12.0f) < 1.5f;
+        },
+        kStepMs))
+        << "the second player did not see the first one move; " << Unread(r_second);
+
+    ScriptedClient& r_third = NewClient();
+    ASSERT_TRUE(r_third.Connect(m_nPort, "Mallory", kPassword, kJoinMs)) << r_third.Error();
+    for (const std::vector<uint8_t>& r_message : MalformedMessages()) {
+        EXPECT_TRUE(r_third.SendRaw(r_message));
+    }
+    // Valid messages of the wrong moment: orders before any character, a reply to no conversation.
+    EXPECT_TRUE(r_third.Attack(r_first.OwnCreature()));
+    EXPECT_TRUE(r_third.ReportAreaLoaded());
+    r_third.WaitFor([] { return false; }, 500);
+    EXPECT_FALSE(r_third.ReceivedMessage(5, 2)) << "the garbage gave the third client a creature";
+
+    // The other two play on: the second walks, the first sees it.
+    const uint32_t l_nSecond = r_second.OwnCreature();
+    ASSERT_NO_FATAL_FAILURE(WalkTo(r_second, 12.0f, 10.0f));
+    ASSERT_TRUE(r_first.WaitFor(
+        [&] {
+            r_second.Pump();
+            r_third.Pump();
+            const SeenObject* l_pSecond = r_first.Object(l_nSecond);
+            return l_pSecond != nullptr && std::hypot(l_pSecond->position[0] - 12.0f, l_pSecond->position[1] - 10.0f) < 1.5f;
+        },
+        kStepMs))
+        << "the first player lost sight of the second after the garbage; " << Unread(r_first);
+    EXPECT_TRUE(m_server.Running()) << "the server ended";
+    EXPECT_TRUE(r_first.IsConnected() && r_second.IsConnected());
+    EXPECT_TRUE(r_first.UnreadUpdates().empty()) << Unread(r_first);
+    EXPECT_TRUE(r_second.UnreadUpdates().empty()) << Unread(r_second);
 }
 
 }  // namespace qdv::test::e2e
