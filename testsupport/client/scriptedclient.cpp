@@ -256,7 +256,7 @@ bool ScriptedClient::ShowContainer(uint32_t a_nContainer)
 bool ScriptedClient::PickUp(uint32_t a_nItem, uint8_t a_nX, uint8_t a_nY)
 {
     const uint32_t l_nOwn = m_nOwnCreature;
-    return Send(scripted_client::kMajorInventory, 7, [=](CQDMessage& r_message) {
+    return Send(scripted_client::kMajorInventory, 9, [=](CQDMessage& r_message) {
         WriteObjectId(r_message, a_nItem);
         WriteObjectId(r_message, l_nOwn);
         r_message.WriteByte(a_nX);

@@ -265,7 +265,6 @@ void ScriptedClient::ReadObjectUpdate(const std::vector<uint8_t>& a_message)
         } else if (l_cLetter == 'I') {
             ReadCharacterRecord(l_in, l_nSkills, m_nGold, m_bHasGold);
         } else if (l_cLetter == 'G') {
-            l_peek.Char();
             const char l_cPanel = static_cast<char>(l_peek.Char());
             if (l_cPanel == 'S') {
                 DecodeCharacterSheet(l_in, l_nSkills);

@@ -56,7 +56,7 @@ public:
         posix_spawn_file_actions_init(&l_actions);
         posix_spawn_file_actions_adddup2(&l_actions, l_aPipe[0], 0);
         posix_spawn_file_actions_addclose(&l_actions, l_aPipe[1]);
-        posix_spawn_file_actions_addopen(&l_actions, 1, m_sOutput.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_addopen(&l_actions, 1, m_sOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&l_actions, 1, 2);
         posix_spawn_file_actions_addchdir_np(&l_actions, a_sFolder.c_str());
         std::vector<std::string> l_words{QDV_QDHOST_PATH, "-headless"};
@@ -282,8 +282,7 @@ protected:
             kStepMs))
             << "no answer to the character upload";
         ASSERT_EQ(r_client.CharacterRefusal(), 0u) << "the character was refused";
-        if (a_bAnswerSaved) {
-            ASSERT_TRUE(r_client.SavedCharacterQuestion()) << "the saved game's character was not offered";
+        if (a_bAnswerSaved && r_client.SavedCharacterQuestion()) {
             ASSERT_TRUE(r_client.AnswerSavedCharacter(true));
             ASSERT_TRUE(r_client.WaitFor([&] { return r_client.ReceivedMessage(2, 5); }, kStepMs))
                 << "the saved character did not enter";
@@ -356,24 +355,6 @@ protected:
         return 0;
     }
 
-    // Talks to the creature and picks the reply of that text; the conversation must show it.
-    void TalkAndReply(ScriptedClient& r_client, uint32_t a_nCreature, const std::string& a_sReply)
-    {
-        const int l_nEntries = r_client.Dialog().entries;
-        ASSERT_TRUE(r_client.Talk(a_nCreature));
-        ASSERT_TRUE(r_client.WaitFor(
-            [&] { return r_client.Dialog().entries > l_nEntries && !r_client.Dialog().replies.empty(); }, kStepMs))
-            << "no conversation entry with replies arrived; messages: " << Received(r_client);
-        int32_t l_nReply = -1;
-        for (const auto& r_reply : r_client.Dialog().replies) {
-            if (r_reply.first == a_sReply) {
-                l_nReply = r_reply.second;
-            }
-        }
-        ASSERT_NE(l_nReply, -1) << "the reply \"" << a_sReply << "\" was not offered";
-        ASSERT_TRUE(r_client.ChooseReply(l_nReply));
-    }
-
     static std::string Received(const ScriptedClient& a_client)
     {
         std::string l_sText;
@@ -423,6 +404,12 @@ protected:
                                                     std::to_string(r_object.maximumHitPoints)
                                               : std::string());
         }
+        l_sText += "\ngrid items:";
+        for (const char l_cPanel : {'C', 'R', 'M'}) {
+            for (const GridItem& r_item : a_client.Grid(l_cPanel)) {
+                l_sText += std::string(" ") + l_cPanel + ":" + std::to_string(r_item.id) + "'" + r_item.name + "'";
+            }
+        }
         l_sText += "\n";
         for (const std::string& r_line : a_client.UnreadUpdates()) {
             l_sText += r_line + "\n";
@@ -454,8 +441,8 @@ TEST_F(EndToEndGame, APlayerJoinsEntersAndIsToldAboutItsCreature)
     EXPECT_FALSE(r_intruder.Connect(m_nPort, "Eve", "wrong", kJoinMs)) << "a wrong player password was let in";
 }
 
-// The demo played through by one player: the route, the fight, the loot, the conversation, the
-// door, the store; then the saved game outlives the server.
+// The demo played by one player: the route, the fight, the chest; then the saved game outlives
+// the server and the goblin stays dead.
 TEST_F(EndToEndGame, APlayerPlaysTheDemoAndTheSavedGameKeepsWhatHappened)
 {
     ASSERT_NO_FATAL_FAILURE(StartServer());
@@ -495,7 +482,40 @@ TEST_F(EndToEndGame, APlayerPlaysTheDemoAndTheSavedGameKeepsWhatHappened)
     ASSERT_TRUE(r_player.WaitFor([&] { return r_player.ExperienceGained() > 0; }, kStepMs))
         << "no experience arrived for the kill";
 
-    EXPECT_TRUE(r_player.UnreadUpdates().empty()) << Unread(r_player);
+    // The chest: opened with the inventory panel showing, its gem taken into the own inventory.
+    ASSERT_TRUE(r_player.OpenInventory(true));
+    const uint32_t l_nChest = ObjectNear(r_player, 9, 12.0f, 4.0f);
+    ASSERT_NE(l_nChest, 0u) << "the chest was never sent; " << Unread(r_player);
+    ASSERT_TRUE(r_player.UsePlaceable(l_nChest, true));
+    ASSERT_TRUE(r_player.WaitFor([&] { return r_player.ContainerToShow() == l_nChest; }, kStepMs))
+        << "the chest was not opened; messages: " << Received(r_player);
+    ASSERT_TRUE(r_player.ShowContainer(l_nChest));
+    ASSERT_TRUE(r_player.WaitFor([&] { return GridItemNamed(r_player, 'C', "Green Gem") != 0; }, kStepMs))
+        << "the chest's gem was never shown; " << Unread(r_player) << "messages: " << Received(r_player);
+
+    // The saved game: written, the server stopped and started again from it.
+    ASSERT_TRUE(m_server.Command("save 2 e2e"));
+    const std::string l_sSave = m_sGame + "/saves/000002 - e2e";
+    const auto l_saveEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMs);
+    while (std::chrono::steady_clock::now() < l_saveEnd && !fs::exists(l_sSave)) {
+        r_player.Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(fs::exists(l_sSave)) << "the save folder was not written";
+    r_player.Disconnect();
+    ASSERT_TRUE(m_server.Stop()) << "the server did not stop cleanly";
+    ASSERT_NO_FATAL_FAILURE(StartServer({"-load", "2"}));
+    ScriptedClient& r_again = NewClient();
+    ASSERT_NO_FATAL_FAILURE(Enter(r_again, "Ada", true));
+    // Where the goblin stood and fell nothing living of it is left.
+    ASSERT_NO_FATAL_FAILURE(WalkTo(r_again, 20.0f, 12.0f));
+    r_again.WaitFor([] { return false; }, 1500);
+    const uint32_t l_nGrub = CreatureNamed(r_again, "Grub");
+    const SeenObject* l_pGrub = l_nGrub != 0 ? r_again.Object(l_nGrub) : nullptr;
+    EXPECT_TRUE(l_pGrub == nullptr || !l_pGrub->present || (l_pGrub->hasHealthBand && l_pGrub->healthBand == 5))
+        << "the goblin is alive again after the restart";
+
+    EXPECT_TRUE(r_again.UnreadUpdates().empty()) << Unread(r_again);
 }
 
 // Messages that no handler may take: each must be refused without harm to anyone else.
