@@ -26,10 +26,13 @@ while ss -Hlun "sport = :$l_port" 2>/dev/null | grep -q .; do
 done
 export QDHOST_PLAYERPASSWORD="${QDHOST_PLAYERPASSWORD-demo}"
 l_address="$(hostname -I 2>/dev/null | awk '{print $1}')"
+if [ -z "$l_address" ]; then
+  l_address="this machine's address"
+fi
 
 echo
 echo "Starting the dedicated server qdhost on the demo module in $l_install (logs in logs.<instance>/ there)."
-echo "Connect a game client to ${l_address:-this machine's address} (or 127.0.0.1 on this machine), UDP port $l_port,"
+echo "Connect a game client to $l_address (or 127.0.0.1 on this machine), UDP port $l_port,"
 if [ -n "$QDHOST_PLAYERPASSWORD" ]; then
   echo "with the player password \"$QDHOST_PLAYERPASSWORD\"."
 else

@@ -16,6 +16,7 @@
 // The message is copied into a buffer of its exact size, so that a read past its end is caught.
 // Object ids (as they travel, top bit set): area 0x80000100, the player's creature 0x80000101,
 // the game master's 0x80000102, door 0x80000103, placeable 0x80000104.
+// The game-master edit seeds (gmobj_*) spawn, apply, delete and restyle with these ids.
 //
 // Seeds are in fuzz/corpus/clientmsg. Run it with a fresh folder first, so new inputs do not land
 // among the seeds:
@@ -33,7 +34,9 @@
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
 #include "servermessages/qdsmessage.h"
+#include "servermodule/qdsmodule.h"
 #include "serverobject/qdsobject.h"
+#include "serverobject/serveraimaster.h"
 #include "serverobject/qdsvartable.h"
 #include "testsupport/messageserver.h"
 
@@ -159,7 +162,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     if ((l_nFlags & 0x80) == 0) {
         l_message[0] = 'p';
     }
+    // Game-master object edits (GameObjUpdate) act only while a module is loaded; one stands in for
+    // those messages alone, so that the other readers keep meeting the server without a module.
+    // The deletions they queue are dropped again: the world's objects stay for the next input.
+    static CQDSModule* s_pEditModule = new CQDSModule(CTavString("fuzzmodule"), 0);
+    const bool l_bEdit = l_message[1] == QD_MAJOR_GAME_OBJ_UPDATE;
+    r_server.Internal().m_nModuleId = l_bEdit ? s_pEditModule->m_idSelf : QD_OBJECT_INVALID;
     r_server.Message().HandleClientMessage(l_nSender, l_message.data(), static_cast<uint32_t>(l_message.size()));
+    if (CServerAIMaster* l_pMaster = l_bEdit ? r_server.App().GetServerAIMaster() : nullptr) {
+        l_pMaster->ClearEventQueue();
+    }
 
     if (l_message[1] == QD_MAJOR_DUNGEON_MASTER || l_message[1] == QD_MAJOR_DUNGEON_MASTER_GROUP) {
         RestoreAfterGameMaster(r_world);

@@ -53,14 +53,16 @@ void CScriptDebuggerLink::Close()
     m_bBroken = 0;
 }
 
-void CScriptDebuggerLink::Send(const uint8_t* a_pBytes, int32_t a_nLength)
+int32_t CScriptDebuggerLink::Send(const uint8_t* a_pBytes, int32_t a_nLength)
 {
     if (!IsOpen() || m_bBroken || a_pBytes == nullptr || a_nLength <= 0) {
-        return;
+        return 0;
     }
     if (!qdv::sock::TcpSendAll(m_hSocket, a_pBytes, static_cast<uint32_t>(a_nLength), kSendTimeoutMs)) {
         m_bBroken = 1;
+        return 0;
     }
+    return 1;
 }
 
 int32_t CScriptDebuggerLink::Receive(uint8_t* r_pBuffer, int32_t& r_nSize)

@@ -36,6 +36,7 @@ struct ReaderTable {
         readers[QD_MAJOR_DUNGEON_MASTER] = &CQDSMessage::HandleDungeonMasterSingleMessage;
         readers[QD_MAJOR_DUNGEON_MASTER_GROUP] = &CQDSMessage::HandleDungeonMasterGroupMessage;
         readers[QD_MAJOR_CHEAT] = &CQDSMessage::HandleCheatMessage;
+        readers[QD_MAJOR_GAME_OBJ_UPDATE] = &CQDSMessage::HandleGameObjUpdateMessage;
         // Login, module and character lists.
         readers[QD_MAJOR_SERVER_STATUS] = &CQDSMessage::HandleServerStatusMessage;
         readers[QD_MAJOR_LOGIN] = &CQDSMessage::HandleLoginMessage;

@@ -74,6 +74,10 @@ void CQDSScriptCommands::InitializeCommands()
     InitializeAssociateCommands();
     InitializeObjectActionCommands();
     InitializeAreaCommands();
+    InitializeOutputCommands();
+    InitializeSmallValueCommands();
+    InitializeNameCommands();
+    InitializeAppearanceCommands();
 }
 
 void CQDSScriptCommands::SetCommand(int32_t a_nCommand, Command a_pCommand, const char* a_pSignature)

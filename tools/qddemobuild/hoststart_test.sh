@@ -21,13 +21,19 @@ trap cleanup EXIT
 cp -r "$install" "$work/install"
 mkfifo "$work/console"
 cd "$work/install"
-"$qdhost" -headless -module demo <"$work/console" >"$work/out.txt" 2>&1 &
+# A free UDP port of its own, away from the game's default that other servers on this machine try.
+port=$((20000 + $$ % 20000))
+while ss -Hlun "sport = :$port" 2>/dev/null | grep -q .; do
+  port=$((port + 1))
+done
+"$qdhost" -headless -module demo -port "$port" <"$work/console" >"$work/out.txt" 2>&1 &
 pid=$!
 exec 3>"$work/console"
 
 log="logs.0/qdhostLog1.txt"
+# Play begins, then the module's load script prints its line.
 for _ in $(seq 1 300); do
-  if grep -q "Play begins" "$log" 2>/dev/null; then
+  if grep -q "demo: the module is loaded" "$log" 2>/dev/null; then
     break
   fi
   if ! kill -0 "$pid" 2>/dev/null; then
@@ -42,6 +48,11 @@ if ! grep -q "Play begins" "$log" 2>/dev/null; then
 fi
 if grep -q "Module not loaded" "$log"; then
   echo "the module did not load:"; cat "$log"
+  exit 1
+fi
+# The module's load script ran and printed into the log.
+if ! grep -q "demo: the module is loaded" "$log"; then
+  echo "the module's load script left no line:"; cat "$log"
   exit 1
 fi
 
@@ -60,11 +71,38 @@ if [ -z "$save" ]; then
   echo "no saved game within 20 s:"; cat "$work/out.txt"
   exit 1
 fi
-for thing in demo_yard demo_cellar demo_goblin demo_elder demo_merchant demo_chest demo_gem demo_sword \
-             demo_door demo_store demo_charm demo_trigger demo_rats demo_rat demo_wp_gate demo_wp_well \
-             demo_wp_cellar demo_spawned; do
-  if ! grep -aq "$thing" "$save"; then
-    echo "the saved game lacks $thing"
+# The instance list of an area as the save holds it: little-endian fields of the archive's header
+# (entry count at 16, key list at 24, resource list at 28), key records of 24 bytes (name 16,
+# id 4, type 2), resource records of 8 (offset, size).
+u32() { od -An -t u4 -j "$2" -N 4 "$1" | tr -d ' '; }
+u16() { od -An -t u2 -j "$2" -N 2 "$1" | tr -d ' '; }
+instances() {
+  local file="$1" area="$2" count keys resources i name
+  count="$(u32 "$file" 16)"; keys="$(u32 "$file" 24)"; resources="$(u32 "$file" 28)"
+  for ((i = 0; i < count; i++)); do
+    name="$(dd if="$file" bs=1 skip=$((keys + 24 * i)) count=16 2>/dev/null | tr -d '\0')"
+    if [ "$name" = "$area" ] && [ "$(u16 "$file" $((keys + 24 * i + 20)))" = 2023 ]; then
+      dd if="$file" bs=1 skip="$(u32 "$file" $((resources + 8 * i)))" \
+         count="$(u32 "$file" $((resources + 8 * i + 4)))" 2>/dev/null
+      return 0
+    fi
+  done
+  return 1
+}
+instances "$save" demo_yard >"$work/yard.git"
+instances "$save" demo_cellar >"$work/cellar.git"
+# The chest's gem and the goblin's sword are in the yard with their holders, the store's charm in
+# the cellar with the store.
+for thing in demo_goblin demo_sword demo_guard demo_elder demo_chest demo_gem demo_door demo_trigger \
+             demo_wp_gate demo_wp_well demo_wp_yard demo_spawned; do
+  if ! grep -aq "$thing" "$work/yard.git"; then
+    echo "the saved yard lacks $thing"
+    exit 1
+  fi
+done
+for thing in demo_wp_cellar demo_door_up demo_merchant demo_store demo_charm demo_rats demo_rat; do
+  if ! grep -aq "$thing" "$work/cellar.git"; then
+    echo "the saved cellar lacks $thing"
     exit 1
   fi
 done
@@ -87,6 +125,7 @@ if [ "$status" -ne 0 ]; then
   echo "qdhost ended with status $status:"; cat "$work/out.txt"
   exit 1
 fi
+grep -q "game port $port\." "$work/out.txt"
 grep -q "Loading Module: demo" "$log"
 grep -q "Server Shutting Down" "$log"
 cat "$work/out.txt"

@@ -12,7 +12,7 @@ using DispatchTest = ScriptCommandsTest;
 TEST_F(DispatchTest, NumbersWithoutImplementationAnswerNoSuchCommand)
 {
     m_vm.PushInteger(5);
-    for (const int32_t l_nCommand : {848, -1, 100000, 0}) {
+    for (const int32_t l_nCommand : {848, -1, 100000}) {
         SCOPED_TRACE(l_nCommand);
         EXPECT_EQ(Run(l_nCommand, 1), CQDSScriptCommands::kNoSuchCommand);
     }

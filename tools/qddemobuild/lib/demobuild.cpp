@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -261,12 +262,14 @@ private:
     void CompileScripts()
     {
         const fs::path l_folder = m_options.demo / "module" / "scripts";
-        char l_aTemplate[] = "/tmp/qddemobuild-scripts-XXXXXX";
-        if (::mkdtemp(l_aTemplate) == nullptr) {
+        // A fresh folder of our own (mkdtemp): a predictable name could be someone else's.
+        std::error_code l_tempError;
+        std::string l_sTemplate = (fs::temp_directory_path(l_tempError) / "qddemobuild-scripts-XXXXXX").string();
+        if (l_tempError || ::mkdtemp(l_sTemplate.data()) == nullptr) {
             Error("cannot make a temporary folder for the compiled scripts");
             return;
         }
-        const fs::path l_output(l_aTemplate);
+        const fs::path l_output(l_sTemplate);
         const std::regex l_errorLine(R"(^([^()\s]+)\.nss\((\d+)\): (.*)$)");
         for (const fs::path& l_source : FilesOf(l_folder, "nss")) {
             std::string l_sText;
@@ -375,6 +378,9 @@ private:
         if (l == "ResRef" && a_sList == "CreatureList") {
             return "utc";
         }
+        if (l == "ResRef" && a_sList == "StoreList") {
+            return "utm";
+        }
         if (l == "TemplateResRef") {
             const auto l_it = kInstanceLists.find(a_sList);
             if (l_it != kInstanceLists.end()) {
@@ -399,6 +405,9 @@ private:
             });
         }
         for (const ModuleResource& r : m_resources) {
+            if (r.extension == "dlg") {
+                CheckConversationLinks(r);
+            }
             VisitGffFields(r.tree, [&](const GffTextNode& f, const std::string& a_sList) {
                 if (f.type == "RESREF" && !f.value.empty()) {
                     const std::string l_sWanted = Wanted(f, a_sList, r.extension);
@@ -415,31 +424,77 @@ private:
         }
     }
 
+    // A conversation's links name its lines by index: the start and the replies' links name
+    // entries, the entries' links name replies.
+    void CheckConversationLinks(const ModuleResource& a_dialog)
+    {
+        size_t l_nEntries = 0;
+        size_t l_nReplies = 0;
+        for (const GffTextNode& l_top : a_dialog.tree.children) {
+            if (l_top.label == "EntryList" && l_top.type == "LIST") {
+                l_nEntries = l_top.children.size();
+            } else if (l_top.label == "ReplyList" && l_top.type == "LIST") {
+                l_nReplies = l_top.children.size();
+            }
+        }
+        VisitGffFields(a_dialog.tree, [&](const GffTextNode& f, const std::string& a_sList) {
+            if (f.label != "Index") {
+                return;
+            }
+            const bool l_bToReply = a_sList == "RepliesList";
+            if (!l_bToReply && a_sList != "EntriesList" && a_sList != "StartingList") {
+                return;
+            }
+            const size_t l_nCount = l_bToReply ? l_nReplies : l_nEntries;
+            uint64_t l_nIndex = 0;
+            const auto l_result = std::from_chars(f.value.data(), f.value.data() + f.value.size(), l_nIndex);
+            if (l_result.ec != std::errc() || l_nIndex >= l_nCount) {
+                Error(fs::path(f.file), f.line,
+                      std::string(l_bToReply ? "reply " : "entry ") + f.value + " is not there (the conversation has " +
+                          std::to_string(l_nCount) + (l_bToReply ? " replies)" : " entries)"));
+            }
+        });
+    }
+
     // ---- Output: everything into a fresh folder beside the target, then put in its place.
 
     bool Write(std::string& r_sSummary)
     {
-        const fs::path l_target = fs::absolute(m_options.target);
-        const fs::path l_building =
-            l_target.parent_path() / (l_target.filename().string() + ".building" + std::to_string(::getpid()));
         std::error_code l_error;
+        fs::path l_target = fs::absolute(m_options.target, l_error).lexically_normal();
+        if (!l_target.has_filename()) {
+            l_target = l_target.parent_path();
+        }
+        if (l_error || !l_target.has_filename()) {
+            Error("cannot use " + m_options.target.string() + " as the installation folder");
+            return false;
+        }
+        const std::string l_sStem = l_target.filename().string();
+        const fs::path l_building = l_target.parent_path() / (l_sStem + ".building" + std::to_string(::getpid()));
+        const fs::path l_old = l_target.parent_path() / (l_sStem + ".old" + std::to_string(::getpid()));
         fs::remove_all(l_building, l_error);
-        const bool l_bDone = WriteInto(l_building, r_sSummary);
-        if (l_bDone) {
-            CarryOver(l_target, l_building);
-            const fs::path l_old =
-                l_target.parent_path() / (l_target.filename().string() + ".old" + std::to_string(::getpid()));
+        if (WriteInto(l_building, r_sSummary)) {
+            const std::vector<fs::path> l_carried = CarryOver(l_target, l_building);
             fs::remove_all(l_old, l_error);
-            if (fs::exists(l_target, l_error)) {
+            l_error.clear();
+            const bool l_bHadTarget = fs::exists(l_target, l_error);
+            bool l_bMovedAway = false;
+            if (l_bHadTarget) {
                 fs::rename(l_target, l_old, l_error);
+                l_bMovedAway = !l_error;
             }
             if (!l_error) {
                 fs::rename(l_building, l_target, l_error);
             }
             if (l_error) {
                 Error("cannot put the installation in place at " + l_target.string() + ": " + l_error.message());
-                if (fs::exists(l_old) && !fs::exists(l_target)) {
-                    fs::rename(l_old, l_target, l_error);
+                // Everything back as it was: the earlier installation with what it held.
+                std::error_code l_undo;
+                if (l_bMovedAway) {
+                    fs::rename(l_old, l_target, l_undo);
+                }
+                for (const fs::path& l_name : l_carried) {
+                    fs::rename(l_building / l_name, l_target / l_name, l_undo);
                 }
             }
             fs::remove_all(l_old, l_error);
@@ -449,23 +504,27 @@ private:
     }
 
     // What the programs wrote into an earlier installation (settings, saved games, the vault,
-    // logs) and the build does not make stays: it moves into the new one.
-    static void CarryOver(const fs::path& a_target, const fs::path& a_building)
+    // logs) and the build does not make stays: it moves into the new one. Answers the names moved.
+    static std::vector<fs::path> CarryOver(const fs::path& a_target, const fs::path& a_building)
     {
         std::error_code l_error;
         std::vector<fs::path> l_entries;
         for (fs::directory_iterator l_it(a_target, l_error); !l_error && l_it != fs::directory_iterator();
              l_it.increment(l_error)) {
-            l_entries.push_back(l_it->path());
+            l_entries.push_back(l_it->path().filename());
         }
-        for (const fs::path& l_entry : l_entries) {
-            const fs::path l_into = a_building / l_entry.filename();
+        std::vector<fs::path> l_moved;
+        for (const fs::path& l_name : l_entries) {
             std::error_code l_exists;
-            if (!fs::exists(fs::symlink_status(l_into, l_exists))) {
+            if (!fs::exists(fs::symlink_status(a_building / l_name, l_exists))) {
                 std::error_code l_move;
-                fs::rename(l_entry, l_into, l_move);
+                fs::rename(a_target / l_name, a_building / l_name, l_move);
+                if (!l_move) {
+                    l_moved.push_back(l_name);
+                }
             }
         }
+        return l_moved;
     }
 
     bool WriteInto(const fs::path& a_folder, std::string& r_sSummary)

@@ -2,4 +2,5 @@
 void main()
 {
     Experience322(ObjectQuery25(), 100);  // GiveGoldToCreature(GetEnteringObject)
+    PrintString("demo: a player entered and got 100 gold");
 }

@@ -2,4 +2,5 @@
 void main()
 {
     Player378(Local200("demo_store", 0), Create238());  // OpenStore(GetObjectByTag, GetPCSpeaker)
+    PrintString("demo: the store opened");
 }

@@ -2,4 +2,5 @@
 void main()
 {
     Local55(ObjectQuery25(), "demo_stepped", 1);  // SetLocalInt on GetEnteringObject
+    PrintString("demo: someone stepped on the flagstones");
 }

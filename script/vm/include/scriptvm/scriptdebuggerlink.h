@@ -30,8 +30,9 @@ public:
     void Close();
     int32_t IsOpen() const { return m_hSocket != qdv::sock::kInvalidHandle ? 1 : 0; }
 
-    // Sends all bytes; a failure marks the link broken (the next receive reports it).
-    void Send(const uint8_t* a_pBytes, int32_t a_nLength);
+    // Sends all bytes; 1 when they all went out. A failure marks the link broken (the next receive
+    // reports it).
+    int32_t Send(const uint8_t* a_pBytes, int32_t a_nLength);
     // The receive operation of the debugger link: r_nSize is the capacity on entry. 0 when nothing
     // arrived; 1 with r_nSize bytes; 1 with the four bytes "D0Xe" when the link is closed or broken.
     int32_t Receive(uint8_t* r_pBuffer, int32_t& r_nSize);

@@ -280,6 +280,8 @@ public:
     float GetPersonalSpace() const { return m_pPathfindInfo->m_fPersonalSpace; }
     float GetCreaturePersonalSpace() const { return m_pPathfindInfo->m_fCreaturePersonalSpace; }
     float GetHitDistance() const { return m_pPathfindInfo->m_fHitDistance; }
+    // Brings the walk data up to date after an appearance edit changed the personal-space radius.
+    void UpdateWalkData() { m_pPathfindInfo->UpdateGoalRadius(); }
 
     // ---- File ----
     // Writes the creature's fields after the statistics' own; 1.

@@ -680,6 +680,9 @@ public:
     // A game master's orders to several creatures (1 walk, 2 attack) or to its controlled creature
     // (the Input minors); an ordinary player's are taken unread.
     int HandleGroupInputMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
+    // Game-master object edits (GameObjUpdate minor 1): spawn an item, a type 6 effect, delete an
+    // object, change a creature's looks; a player without the right is ignored with 1.
+    int HandleGameObjUpdateMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
 
     // ---- Object update: change masks, snapshots, list differences and item/placeable/sheet blocks ----
     // What changed of the object since the record was taken, as update-record bits; own when the

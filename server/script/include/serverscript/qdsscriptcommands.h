@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "scriptvm/scriptcommandinterface.h"
+#include "scriptvm/scriptdebuggerlink.h"
 #include "tavbase/tavstring.h"
 
 class CVirtualMachine;
@@ -76,6 +77,22 @@ public:
                                 CTavString* r_pValues) override;
     void GetObjectView(uint32_t a_oidObject, int32_t& r_nCount, CTavString* r_pNames, CTavString* r_pValues) override;
 
+    // ---- Debugger link: the machine's byte pipe to the debugger program ----
+    // Connects to [Server Options] "Debugger IP Address":"Debugger Port" of the player settings
+    // (defaults written back); 1 when connected. Waits are bounded and no program is started.
+    int32_t DebuggerConnect();
+    void DebuggerDisconnect();
+    // 1 only when the link is open and took every byte.
+    int32_t DebuggerSend(const uint8_t* a_pBytes, int32_t a_nLength);
+    // r_nLength is the capacity on entry. 1 with data, 0 without; a lost link gives 1 and "D0Xe".
+    int32_t DebuggerReceive(uint8_t* r_pBuffer, int32_t& r_nLength);
+    void DebuggerIdle() {}
+    int32_t OpenDebuggerLink() override { return DebuggerConnect(); }
+    void CloseDebuggerLink() override { DebuggerDisconnect(); }
+    void SendToDebugger(const uint8_t* a_pBytes, int32_t a_nLength) override { DebuggerSend(a_pBytes, a_nLength); }
+    int32_t ReceiveFromDebugger(uint8_t* r_pBuffer, int32_t& r_nSize) override { return DebuggerReceive(r_pBuffer, r_nSize); }
+    void DebuggerPollDone() override { DebuggerIdle(); }
+
     // ---- What the commands share ----
     // The machine whose stack the commands use (the process's machine unless a test sets another).
     CVirtualMachine* GetVM() const;
@@ -99,6 +116,9 @@ public:
     // v vector, a action, 0-4 engine structure of that kind; those after '|' are optional.
     // Null for a number without an implementation.
     const char* GetSignature(int32_t a_nCommand) const;
+    // Body-part models: the rules table that lists the models of a part (0 to 18); null for any
+    // other number.
+    static const char* GetPartsTable(int32_t a_nPart);
 
 private:
     // Whether the arguments on the stack fit the signature for that argument count.
@@ -146,8 +166,15 @@ private:
     void InitializeAssociateCommands();
     void InitializePlayerCommands();
     void InitializeJournalCommands();
+    // Output, random numbers, script values, texts and small queries.
+    void InitializeOutputCommands();
+    void InitializeSmallValueCommands();
+    // Names, descriptions, table text and inventory view; creature appearance.
+    void InitializeNameCommands();
+    void InitializeAppearanceCommands();
 
     Command* m_pCommands = nullptr;
     const char** m_pSignatures = nullptr;
     CVirtualMachine* m_pMachine = nullptr;
+    CScriptDebuggerLink m_cDebuggerLink;
 };

@@ -473,7 +473,8 @@ public:
     uint16_t m_nAppearanceType = 0;
     uint8_t m_nPhenotype = 0;
     uint8_t m_nHead = 0;
-    uint8_t m_aBodyParts[18] = {};
+    // Parts 0 to 17 are saved; 18 (robe) and 19 live only while the creature does.
+    uint8_t m_aBodyParts[20] = {};
     int32_t m_nTail = 0;
     int32_t m_nWings = 0;
     // The row of the creature speed table, and the walk and run rates it gives.

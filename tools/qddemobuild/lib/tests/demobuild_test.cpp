@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -93,9 +94,12 @@ TEST_F(DemoBuildTest, BuildsAndKeepsWhatTheProgramsWroteIntoAnEarlierInstallatio
 
     WriteText(m_options.target / "qdvplayer.ini", "[Server Options]\n");
     WriteText(m_options.target / "saves" / "000002 - x" / "x.sav", "saved");
+    // The same folder named with a closing separator.
+    m_options.target = m_root / "install" / "";
     ASSERT_TRUE(Build());
-    EXPECT_EQ(ReadText(m_options.target / "qdvplayer.ini"), "[Server Options]\n");
-    EXPECT_EQ(ReadText(m_options.target / "saves" / "000002 - x" / "x.sav"), "saved");
+    EXPECT_EQ(ReadText(m_root / "install" / "qdvplayer.ini"), "[Server Options]\n");
+    EXPECT_EQ(ReadText(m_root / "install" / "saves" / "000002 - x" / "x.sav"), "saved");
+    EXPECT_TRUE(fs::exists(m_root / "install" / "modules" / "demo.mod"));
     ExpectNoLeftovers();
 }
 
@@ -103,8 +107,10 @@ struct BrokenSource {
     std::string file;
     std::string oldText;
     std::string newText;
-    // The whole first error line after the demo folder's path.
-    std::string error;
+    // The first error is "<demo folder>/<file>:<line>: <message>", where the line is the first
+    // one of the edited file that holds the marker.
+    std::string marker;
+    std::string message;
 };
 
 void PrintTo(const BrokenSource& a_case, std::ostream* r_pOut)
@@ -121,7 +127,12 @@ TEST_P(DemoBuildRefuses, WithFileAndLineAndLeavesTheEarlierInstallationAlone)
     Edit(GetParam().file, GetParam().oldText, GetParam().newText);
     EXPECT_FALSE(Build());
     ASSERT_FALSE(m_errors.empty());
-    EXPECT_EQ(m_errors.front(), (m_root / "demo").string() + "/" + GetParam().error);
+    const std::string l_sEdited = ReadText(m_root / "demo" / GetParam().file);
+    const size_t l_nMarker = l_sEdited.find(GetParam().marker);
+    ASSERT_NE(l_nMarker, std::string::npos);
+    const auto l_nLine = 1 + std::count(l_sEdited.begin(), l_sEdited.begin() + static_cast<std::ptrdiff_t>(l_nMarker), '\n');
+    EXPECT_EQ(m_errors.front(), (m_root / "demo" / GetParam().file).string() + ":" + std::to_string(l_nLine) + ": " +
+                                    GetParam().message);
     EXPECT_EQ(ReadText(m_options.target / "marker.txt"), "earlier");
     EXPECT_FALSE(fs::exists(m_options.target / "modules"));
     ExpectNoLeftovers();
@@ -131,30 +142,36 @@ INSTANTIATE_TEST_SUITE_P(
     Sources, DemoBuildRefuses,
     ::testing::Values(
         BrokenSource{"module/demo_goblin.utc", "ScriptDeath: RESREF demo_death", "ScriptDeath: RESREF demo_nodeath",
-                     "module/demo_goblin.utc:17: \"ScriptDeath\" names demo_nodeath.ncs, which is not there"},
+                     "demo_nodeath", "\"ScriptDeath\" names demo_nodeath.ncs, which is not there"},
         BrokenSource{"module/demo_elder.utc", "Conversation: RESREF demo_elder", "Conversation: RESREF demo_silent",
-                     "module/demo_elder.utc:12: \"Conversation\" names demo_silent.dlg, which is not there"},
+                     "demo_silent", "\"Conversation\" names demo_silent.dlg, which is not there"},
         BrokenSource{"module/demo_chest.utp", "InventoryRes: RESREF demo_gem", "InventoryRes: RESREF demo_ruby",
-                     "module/demo_chest.utp:42: \"InventoryRes\" names demo_ruby.uti, which is not there"},
-        BrokenSource{"module/demo_rats.ute", "    ResRef: RESREF demo_rat", "    ResRef: RESREF demo_bat",
-                     "module/demo_rats.ute:23: \"ResRef\" names demo_bat.utc, which is not there"},
-        BrokenSource{"module/module.ifo", "Area_Name: RESREF demo_cellar", "Area_Name: RESREF demo_attic",
-                     "module/module.ifo:41: \"Area_Name\" names demo_attic.are, which is not there"},
-        BrokenSource{"module/area.part", "Tileset: RESREF demo", "Tileset: RESREF demo2",
-                     "module/area.part:3: \"Tileset\" names demo2.set, which is not there"},
-        BrokenSource{"module/demo_yard.git", "    + demo_goblin.utc", "    + demo_goblin.utc\n    TemplateResRef: RESREF demo_orc",
-                     "module/demo_yard.git:20: \"TemplateResRef\" names demo_orc.utc, which is not there"},
+                     "demo_ruby", "\"InventoryRes\" names demo_ruby.uti, which is not there"},
+        BrokenSource{"module/demo_rats.ute", "    ResRef: RESREF demo_rat", "    ResRef: RESREF demo_bat", "demo_bat",
+                     "\"ResRef\" names demo_bat.utc, which is not there"},
+        BrokenSource{"module/module.ifo", "Area_Name: RESREF demo_cellar", "Area_Name: RESREF demo_attic", "demo_attic",
+                     "\"Area_Name\" names demo_attic.are, which is not there"},
+        BrokenSource{"module/area.part", "Tileset: RESREF demo", "Tileset: RESREF demo2", "demo2",
+                     "\"Tileset\" names demo2.set, which is not there"},
+        BrokenSource{"module/demo_yard.git", "    + demo_goblin.utc",
+                     "    + demo_goblin.utc\n    TemplateResRef: RESREF demo_orc", "demo_orc",
+                     "\"TemplateResRef\" names demo_orc.utc, which is not there"},
         BrokenSource{"module/demo_door.utd", "LinkedTo: STRING demo_wp_cellar", "LinkedTo: STRING demo_wp_attic",
-                     "module/demo_door.utd:23: \"LinkedTo\" names the tag demo_wp_attic, which no instance has"},
+                     "demo_wp_attic", "\"LinkedTo\" names the tag demo_wp_attic, which no instance has"},
         BrokenSource{"module/demo_elder.dlg", "Text: LOCSTRING -1 Goodbye.", "Text: LOCSTRING Goodbye.",
-                     "module/demo_elder.dlg:50: \"Goodbye.\" is not a LOCSTRING (a talk-table reference or -1, then the text) (field \"Text\")"},
+                     "LOCSTRING Goodbye.",
+                     "\"Goodbye.\" is not a LOCSTRING (a talk-table reference or -1, then the text) (field \"Text\")"},
+        BrokenSource{"module/demo_elder.dlg", "        Index: DWORD 1\n", "        Index: DWORD 2\n", "Index: DWORD 2",
+                     "reply 2 is not there (the conversation has 2 replies)"},
+        BrokenSource{"module/demo_elder.dlg", "    Index: DWORD 1\n    Active: RESREF\n", "    Index: DWORD 7\n    Active: RESREF\n",
+                     "Index: DWORD 7", "entry 7 is not there (the conversation has 2 entries)"},
         BrokenSource{"module/scripts/demo_death.nss", "Local55(Local242(), \"demo_goblin_dead\", 1);",
-                     "Local55(Local242(), \"demo_goblin_dead\", nDead);",
-                     "module/scripts/demo_death.nss:4: Error -582: variable not declared (nDead)"},
-        BrokenSource{"tileset/demo.set", "Model=demo_pillar", "Model=demo_tower",
-                     "tileset/demo.set:25: the tile model \"demo_tower\" has no grid demo_tower.tile"},
-        BrokenSource{"tileset/demo_pillar.tile", "....##....\n....##....", "....##....\n....##...",
-                     "tileset/demo_pillar.tile:7: a grid row is ten cells of '.' (floor) or '#' (wall)"}),
+                     "Local55(Local242(), \"demo_goblin_dead\", nDead);", "nDead",
+                     "Error -582: variable not declared (nDead)"},
+        BrokenSource{"tileset/demo.set", "Model=demo_pillar", "Model=demo_tower", "demo_tower",
+                     "the tile model \"demo_tower\" has no grid demo_tower.tile"},
+        BrokenSource{"tileset/demo_pillar.tile", "....##....\n....##....", "....##....\n....##..x.", "..x.",
+                     "a grid row is ten cells of '.' (floor) or '#' (wall)"}),
     [](const ::testing::TestParamInfo<BrokenSource>& a_info) {
         return qdv::test::CaseName(a_info.param.newText, a_info.index);
     });
