@@ -1,7 +1,7 @@
 // The creature's answers to the server application's placement and departure steps: where a
 // player's creature is to be put once its client has the area loaded, putting it there and taking
 // it out again, its associates following it, the map tiles it explores, its master, faction,
-// facing, name and combat mode, clearing its actions, and the experience it is given.
+// facing, name and combat mode, and clearing its actions.
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
@@ -128,15 +128,6 @@ CTavString CServerCreatureServices::GetNameForPlayer(CQDGameObject* a_pCreature,
 {
     CQDSCreature* l_pCreature = AsCreature(a_pCreature);
     return l_pCreature != nullptr && l_pCreature->m_pStats != nullptr ? l_pCreature->m_pStats->GetFullName() : CTavString();
-}
-
-// A kill's award goes to the creature's statistics; associates earn nothing of their own.
-void CServerCreatureServices::GiveExperience(CQDSCreature* a_pCreature, int32_t a_nAmount)
-{
-    if (a_pCreature != nullptr && a_pCreature->m_pStats != nullptr && a_nAmount > 0 &&
-        a_pCreature->m_nAssociateType == 0) {
-        a_pCreature->m_pStats->AddExperience(static_cast<uint32_t>(a_nAmount));
-    }
 }
 
 void CServerCreatureServices::GetOrientation(CQDGameObject* a_pObject, float* r_pOrientation)

@@ -50,10 +50,8 @@ public:
     virtual void AddAttackDamage(CQDSCreature* a_pCreature, int32_t a_nTypeIndex, int32_t a_nAmount);
     // The object's cast operation for an item's spell going off (class slot 255, the item as the
     // source) at the target, or at the location when the target is the invalid object.
-    virtual void CastItemSpell(CQDSCreature* /*a_pCreature*/, int32_t /*a_nSpell*/, uint32_t /*a_oidTarget*/,
-                               const float* /*a_vLocation*/, uint32_t /*a_oidItem*/)
-    {
-    }
+    virtual void CastItemSpell(CQDSCreature* a_pCreature, int32_t a_nSpell, uint32_t a_oidTarget,
+                               const float* a_vLocation, uint32_t a_oidItem);
     // A departing player's creature leaves copies of its plot items with the "LostItems" store.
     void HandleLostItems(CQDGameObject* a_pCreature) override;
     // The player's character into the server vault, without a backup copy (departures and saves).
@@ -71,7 +69,7 @@ public:
     virtual int32_t GetFactionCount() { return 0; }
     virtual int32_t GetDefaultReputation(int32_t /*a_nFactionId*/) { return 50; }
     // The one-party setting of the server.
-    virtual bool IsOneParty() { return false; }
+    virtual bool IsOneParty();
 
     // ---- Placeables ----
     // The placeable's seat is free again: its sitter becomes the invalid id.
@@ -80,7 +78,7 @@ public:
     // ---- Combat round ----
     // The creature's round attack list to the player: form 1 (major 34, minor 2) or form 2
     // (minor 3).
-    virtual void SendAttackList(CQDSPlayer* /*a_pPlayer*/, CQDSCreature* /*a_pCreature*/, int /*a_bFirstForm*/) {}
+    virtual void SendAttackList(CQDSPlayer* a_pPlayer, CQDSCreature* a_pCreature, int a_bFirstForm);
     // A player's combat step: the creature's round pauses, and the creature steps.
     void PauseCombatRound(CQDSObject* a_pCreature, uint32_t a_oidOnBehalf, uint32_t a_nMilliseconds) override;
     void PerformCombatStep(CQDSObject* a_pCreature, int32_t a_nStep, uint32_t a_oidOpponent) override;
@@ -88,12 +86,9 @@ public:
     // ---- What the creature's orders and handlers ask of statistics, combat and messages ----
     // Whether the statistics still let the creature cast the spell (a ready slot for the class
     // entry, domain level and metamagic), or use the spell-like ability.
-    virtual int CanCastSpell(CQDSCreature* /*a_pCreature*/, int32_t /*a_nSpell*/, uint8_t /*a_nClassEntry*/,
-                             uint8_t /*a_nDomainLevel*/, uint8_t /*a_nMetamagic*/)
-    {
-        return 1;
-    }
-    virtual int HasSpellLikeAbility(CQDSCreature* /*a_pCreature*/, int32_t /*a_nSpell*/) { return 1; }
+    virtual int CanCastSpell(CQDSCreature* a_pCreature, int32_t a_nSpell, uint8_t a_nClassEntry,
+                             uint8_t a_nDomainLevel, uint8_t a_nMetamagic);
+    virtual int HasSpellLikeAbility(CQDSCreature* a_pCreature, int32_t a_nSpell);
     // An inventory reply (major 12, minor) about the item to the player; equip replies (minors 1
     // and 2) carry the slot flag (1 << slot), the others 0.
     virtual void SendInventoryReply(CQDSPlayer* /*a_pPlayer*/, uint8_t /*a_nMinor*/, uint32_t /*a_oidItem*/,
@@ -101,14 +96,14 @@ public:
     {
     }
     // Switches the player's timing bar off.
-    virtual void StopTimingBar(CQDSPlayer* /*a_pPlayer*/) {}
+    virtual void StopTimingBar(CQDSPlayer* a_pPlayer);
     // The player's record of the last movement sent for the creature is reset so that the client
     // drops its pending path (position 0, path field 0xffff, last client path number given).
     virtual void ResetMovementRecord(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidCreature*/, int32_t /*a_nLastPath*/) {}
 
     // The spell an item's property (by its index on the item) casts: the "SpellIndex" of
     // "IPRP_Spells" at the property's subtype; -1 when the item or property is missing.
-    virtual int32_t GetItemPropertySpell(uint32_t /*a_oidItem*/, int32_t /*a_nPropertyIndex*/) { return -1; }
+    virtual int32_t GetItemPropertySpell(uint32_t a_oidItem, int32_t a_nPropertyIndex);
     // The trap of a trigger, door or placeable as the creature's trap search sees it; false when
     // the object carries none.
     struct CQDSTrapState {
@@ -128,7 +123,7 @@ public:
     virtual int32_t GetExperienceLevel(CQDSCreature* a_pCreature);
     virtual int32_t GetSecondLevelMeasure(CQDSCreature* a_pCreature) { return GetExperienceLevel(a_pCreature); }
     virtual void GiveExperience(CQDSCreature* a_pCreature, int32_t a_nAmount);
-    virtual int32_t GetMaxCharacterLevel() { return 40; }
+    virtual int32_t GetMaxCharacterLevel();
 
     // The creature's perception sweep.
     void UpdatePerception(CQDGameObject* a_pCreature) override;
@@ -146,14 +141,14 @@ public:
     // none. The least body knows no enemies.
     virtual uint32_t GetNearestEnemy(CQDSCreature* a_pCreature, float a_fRange, int a_bMustSee);
     // The highest spell level the creature has slots in (0 none).
-    virtual int32_t GetHighestSpellLevel(CQDSCreature* /*a_pCreature*/) { return 0; }
+    virtual int32_t GetHighestSpellLevel(CQDSCreature* a_pCreature);
     // The creature's temporary effects all end. The least body removes them by duration type.
     virtual void RemoveTemporaryEffects(CQDSCreature* a_pCreature);
     // Combat and relations the skill uses touch.
-    virtual void PacifyAttackers(CQDSCreature* /*a_pCreature*/) {}
-    virtual void AdjustWitnessReputation(CQDSCreature* /*a_pActor*/, uint32_t /*a_oidVictim*/, int32_t /*a_nKind*/) {}
-    virtual void UnpossessFamiliar(CQDSCreature* /*a_pMaster*/) {}
-    virtual void EndDomination(CQDSCreature* /*a_pCreature*/) {}
+    virtual void PacifyAttackers(CQDSCreature* a_pCreature);
+    virtual void AdjustWitnessReputation(CQDSCreature* a_pActor, uint32_t a_oidVictim, int32_t a_nKind);
+    virtual void UnpossessFamiliar(CQDSCreature* a_pMaster);
+    virtual void EndDomination(CQDSCreature* a_pCreature);
     // Removes the first queued round action of the kind (mapped through the round's action table)
     // and group from the creature's combat round; 1 when one was removed.
     virtual int RemoveRoundAction(CQDSCreature* /*a_pCreature*/, uint32_t /*a_nKind*/, uint16_t /*a_nGroup*/)
@@ -166,7 +161,7 @@ public:
     // The creature's immunity to taunts.
     virtual bool IsTauntImmune(CQDSCreature* /*a_pCreature*/) { return false; }
     // Whether the target's player ignores the creature's player.
-    virtual bool IsIgnoring(CQDSCreature* /*a_pTarget*/, CQDSCreature* /*a_pCreature*/) { return false; }
+    virtual bool IsIgnoring(CQDSCreature* a_pTarget, CQDSCreature* a_pCreature);
     // Items moving for the creature: into its inventory from wherever the item is (1 moved),
     // out of it (1 removed), into or out of an equipment slot (a slot flag).
     virtual int MoveItemToRepository(CQDSCreature* a_pCreature, CQDSItem* a_pItem);
@@ -182,7 +177,7 @@ public:
     virtual void CloseBarter(CQDSCreature* a_pCreature);
     // Messages: the progress bar, barter refusal (reason 1-6), the store closing, the rest state,
     // an item gone from the inventory.
-    virtual void SendTimingBar(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_nDuration*/, uint8_t /*a_nKind*/) {}
+    virtual void SendTimingBar(CQDSPlayer* a_pPlayer, uint32_t a_nDuration, uint8_t a_nKind);
     virtual void SendBarterRefusal(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidTarget*/, uint8_t /*a_nReason*/) {}
     virtual void SendRestState(CQDSPlayer* /*a_pPlayer*/) {}
     virtual void SendItemGone(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidItem*/) {}
@@ -199,16 +194,16 @@ public:
     // go.
     virtual void UpdatePersonalReputation(CQDSCreature* a_pCreature);
     // The area's ambient sound leaves battle mode.
-    virtual void LeaveBattleMode(CQDSArea* /*a_pArea*/) {}
+    virtual void LeaveBattleMode(CQDSArea* a_pArea);
     // The server's debug switches: the running-speed chat and the attack text in feedback.
     virtual bool IsRunningSpeedDebugOn();
-    virtual bool IsDebugTextOn() { return false; }
+    virtual bool IsDebugTextOn();
     // A server chat line to the player.
     virtual void SendServerChat(CQDSPlayer* a_pPlayer, const CTavString& a_sText);
     // Disconnects the player with the talk-table text.
-    virtual void DisconnectPlayer(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_nStrRef*/) {}
+    virtual void DisconnectPlayer(CQDSPlayer* a_pPlayer, uint32_t a_nStrRef);
     // What a dead creature that is not lootable leaves behind before it is deleted.
-    virtual void ProcessRemains(CQDSCreature* /*a_pCreature*/) {}
+    virtual void ProcessRemains(CQDSCreature* a_pCreature);
     virtual void RemoveTrapFinder(CQDSObject* /*a_pObject*/, uint32_t /*a_oidCreature*/) {}
     // The encounter lost one of its creatures, worth the challenge rating; a creature that leaves
     // the encounter (rather than dying) gives its points back.
@@ -222,10 +217,8 @@ public:
     virtual void BreakInvisibility(CQDSCreature* a_pCreature);
     virtual void ReceiveAssociateCommand(CQDSCreature* a_pAssociate, int32_t a_nCommand);
     virtual void SetExcitedState(CQDSCreature* a_pCreature, int32_t a_nState);
-    virtual void RemoveStateEffectsByFaction(CQDSCreature* /*a_pCreature*/, int32_t /*a_nFaction*/,
-                                             int32_t /*a_nReputationChange*/)
-    {
-    }
+    virtual void RemoveStateEffectsByFaction(CQDSCreature* a_pCreature, int32_t a_nFaction,
+                                             int32_t a_nReputationChange);
     // Conjuring of an item's spell ends (cast flags 0).
     virtual void PrepareSpellCast(CQDSCreature* /*a_pCreature*/) {}
     // The projectile of a ranged attack to the players near the attacker or the target.
@@ -234,7 +227,7 @@ public:
     {
     }
     // Resting stops, with feedback 20 to the creature's player.
-    virtual void InterruptRest(CQDSCreature* /*a_pCreature*/) {}
+    virtual void InterruptRest(CQDSCreature* a_pCreature);
     // The lock of a door or placeable as a key sees it; false for an object without one.
     struct CQDSLockState {
         CTavString m_sKeyTag;
@@ -249,11 +242,11 @@ public:
 
     // ---- Associates, invitations and possession ----
     // The client-state message (major 4, minor 10) with the flag.
-    virtual void SendClientState(CQDSPlayer* /*a_pPlayer*/, int /*a_bFlag*/) {}
+    virtual void SendClientState(CQDSPlayer* a_pPlayer, int a_bFlag);
     // The player's last-sent object state is forgotten, so the next update sends objects in full.
-    virtual void ResetObjectUpdates(CQDSPlayer* /*a_pPlayer*/) {}
+    virtual void ResetObjectUpdates(CQDSPlayer* a_pPlayer);
     // The player's possession of the creature ends and the client is told to drop it.
-    virtual void EndPossession(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidCreature*/) {}
+    virtual void EndPossession(CQDSPlayer* a_pPlayer, uint32_t a_oidCreature);
     // An associate left its master: the master's player no longer sees its inventory or sheet.
     virtual void CloseInventoryView(CQDSPlayer* a_pPlayer, uint32_t a_oidCreature);
     // Taking control of the familiar: the player's store closes with its message and the own
@@ -288,7 +281,7 @@ public:
     };
     virtual void FireSpell(CQDSCreature* a_pCaster, const CQDSSpellFire& a_fire);
     // The server option that enforces item level restrictions.
-    virtual bool IsItemLevelRestricted() { return false; }
+    virtual bool IsItemLevelRestricted();
     // The trap of a trigger ("Type" 2), door or placeable, read and written as a whole; false for
     // an object that carries no trap fields.
     struct CQDSTrapData {
@@ -319,13 +312,13 @@ public:
     // "Minor"); -1 when the kind table has none.
     virtual int32_t GetTrapRowOfKit(int32_t /*a_nKind*/, int32_t /*a_nStrength*/) { return -1; }
     // A new item from the blueprint (the trap kit); null when it cannot be made.
-    virtual CQDSItem* CreateItemFromTemplate(const CTavString& /*a_sResRef*/) { return nullptr; }
+    virtual CQDSItem* CreateItemFromTemplate(const CTavString& a_sResRef);
     // Messages of these actions to the player.
     virtual void SendTrapInformation(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidTrap*/, uint32_t /*a_oidCreature*/,
                                      int /*a_bSuccess*/)
     {
     }
-    virtual void SendTrapKitUsed(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidItem*/) {}
+    virtual void SendTrapKitUsed(CQDSPlayer* a_pPlayer, uint32_t a_oidItem);
     virtual void SendExamineData(CQDSPlayer* /*a_pPlayer*/, CQDSObject* /*a_pObject*/) {}
     virtual void SendCamera(CQDSPlayer* /*a_pPlayer*/, uint8_t /*a_nFlags*/, float /*a_fFacing*/, float /*a_fDistance*/,
                             float /*a_fPitch*/, int32_t /*a_nTransition*/)

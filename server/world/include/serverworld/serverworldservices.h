@@ -36,7 +36,7 @@ public:
     // changed uses and the eight uses.
     virtual void SendItemUseState(CQDSPlayer* a_pPlayer, CQDSItem* a_pItem, int a_bFull, uint8_t a_nChangedUses);
     // An added item merged into a stack elsewhere in the grid.
-    virtual void SendItemStacked(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidItem*/) {}
+    virtual void SendItemStacked(CQDSPlayer* a_pPlayer, uint32_t a_oidItem);
     // The container shown in the player's panel (the invalid id: none): the container panel of the
     // player's first inventory panel is the client's main one (1), that of the other its second (0).
     virtual void SendOpenContainer(CQDSPlayer* a_pPlayer, uint32_t a_oidContainer, int a_bMainPanel);
@@ -60,7 +60,7 @@ public:
     virtual int32_t GetPVPReputation(CQDSCreature* a_pCreature, uint32_t a_oidOther, int32_t a_nOtherFaction,
                                      int32_t a_nPassed);
     // A creature whose mode word holds 7 or 8 reacts to nobody.
-    virtual bool IsReactionSuspended(CQDSCreature* /*a_pCreature*/) { return false; }
+    virtual bool IsReactionSuspended(CQDSCreature* a_pCreature);
     // A creature's faction is its statistics'; other kinds are answered by their own libraries.
     bool GetObjectFactionId(CQDGameObject* a_pObject, int32_t& r_nFaction) override;
     // The creature's side of the faction manager.
@@ -88,7 +88,7 @@ public:
     uint8_t GetTurdEffectDurationType(CQDSPlayerTurd* a_pTurd, int32_t a_nIndex) override;
     void ApplyTurdEffectCopy(CQDSPlayerTurd* a_pTurd, int32_t a_nIndex, CQDGameObject* a_pCreature) override;
     // The trade messages to one player.
-    virtual void SendBarterOfferChanged(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidItem*/, int /*a_bFlag*/) {}
+    virtual void SendBarterOfferChanged(CQDSPlayer* a_pPlayer, uint32_t a_oidItem, int a_bFlag);
     // The end, lock and acceptance go to a_pOwn only (the trade tells each side in turn).
     virtual void SendBarterEnded(CQDSPlayer* a_pOwn, CQDSPlayer* a_pOther, int a_bCompleted);
     virtual void SendBarterLock(CQDSPlayer* a_pOwn, CQDSPlayer* a_pOther, int a_bInitiator, int a_bValue);
@@ -97,11 +97,11 @@ public:
 
     // ---- Doors and placeables: the area's entries, what movement, sight and keys ask of them ----
     // A creature that starts to open, close, lock or unlock something stops what it was busy with.
-    virtual void CancelCreatureActivities(CQDSCreature* /*a_pCreature*/) {}
+    virtual void CancelCreatureActivities(CQDSCreature* a_pCreature);
     // The creature's watchers learn that it failed at a lock.
     virtual void NotifyFailedLockAttempt(CQDSCreature* /*a_pCreature*/, uint32_t /*a_oidTarget*/) {}
     // The players see anew whether the dead creature's weapons can be taken.
-    virtual void RefreshCorpseWeapons(CQDSCreature* /*a_pCorpse*/) {}
+    virtual void RefreshCorpseWeapons(CQDSCreature* a_pCorpse);
     CQDSObject* LoadDoorInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, uint32_t a_oidObject,
                                  const float* a_pFacing) override;
     void AddDoorToArea(CQDSObject* a_pDoor, CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ,
@@ -246,6 +246,33 @@ public:
                                   uint32_t a_nStrRef) override;
     void SendChatToPlayer(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPlayer, uint32_t a_oidSpeaker,
                           const CTavString& a_sText) override;
+    // ---- Entries of the server, its objects and conversations that reach creatures, statistics, the
+    // module, the AI master and the message object (bodies in serverworldservices_wiring.cpp) ----
+    void SetLastUpdateTime(CQDGameObject* a_pObject, uint32_t a_nDay, uint32_t a_nTime) override;
+    void AddMoveAction(CQDGameObject* a_pCreature, const float* a_pPoint, uint32_t a_nAreaId) override;
+    void AddOutsideCreature(uint32_t a_nCreatureId) override;
+    void RemoveOutsideCreature(uint32_t a_nCreatureId) override;
+    int32_t GetAILevel(CQDGameObject* a_pObject) override;
+    void RemoveFromAIMaster(CQDGameObject* a_pObject) override;
+    void AddToAIMaster(CQDGameObject* a_pObject, int32_t a_nLevel) override;
+    void SetItemsPossessor(CQDGameObject* a_pCreature) override;
+    void MarkGameMaster(CQDGameObject* a_pCreature) override;
+    void SetCommandable(CQDGameObject* a_pCreature) override;
+    int32_t GetMaxHitPoints(CQDGameObject* a_pCreature) override;
+    int32_t GetCurrentHitPoints(CQDGameObject* a_pCreature) override;
+    void SetCurrentHitPoints(CQDGameObject* a_pCreature, int32_t a_nHitPoints) override;
+    void AddFeat(CQDGameObject* a_pCreature, uint16_t a_nFeat) override;
+    void ApplyOwnEffect(CQDGameObject* a_pCreature, uint16_t a_nType, uint8_t a_nDurationType,
+                        int32_t a_nInteger0) override;
+    bool IsTurdEffectNotReapplied(CQDSPlayerTurd* a_pTurd, int32_t a_nIndex) override;
+    void SendFloatingStrRef(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPlayer, uint32_t a_oidObject,
+                            uint32_t a_nStrRef) override;
+    CTavString GetCharacterFullName(CQDGameObject* a_pCreature) override;
+    int32_t GetCharacterTotalLevel(CQDGameObject* a_pCreature) override;
+    void SendDialogSpokenText(const CQDSDialogSpokenLine& a_line) override;
+    void SendConversationEvent(int32_t a_nPlayerId, uint32_t a_oidObject, int32_t a_nCode) override;
+    void SendSpokenTalk(uint32_t a_oidSpeaker, const CTavLocString& a_sText, const CResRef& a_cSound,
+                        uint8_t a_nGender) override;
 };
 
 // The world's table: the installed services table when it is one (or derives from one), else a
