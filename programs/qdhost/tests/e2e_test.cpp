@@ -355,6 +355,24 @@ protected:
         return 0;
     }
 
+    // Talks to the creature and picks the reply of that text; the conversation must show it.
+    void TalkAndReply(ScriptedClient& r_client, uint32_t a_nCreature, const std::string& a_sReply)
+    {
+        const int l_nEntries = r_client.Dialog().entries;
+        ASSERT_TRUE(r_client.Talk(a_nCreature));
+        ASSERT_TRUE(r_client.WaitFor(
+            [&] { return r_client.Dialog().entries > l_nEntries && !r_client.Dialog().replies.empty(); }, kStepMs))
+            << "no conversation entry with replies arrived; messages: " << Received(r_client);
+        int32_t l_nReply = -1;
+        for (const auto& r_reply : r_client.Dialog().replies) {
+            if (r_reply.first == a_sReply) {
+                l_nReply = r_reply.second;
+            }
+        }
+        ASSERT_NE(l_nReply, -1) << "the reply \"" << a_sReply << "\" was not offered";
+        ASSERT_TRUE(r_client.ChooseReply(l_nReply));
+    }
+
     static std::string Received(const ScriptedClient& a_client)
     {
         std::string l_sText;
@@ -441,8 +459,8 @@ TEST_F(EndToEndGame, APlayerJoinsEntersAndIsToldAboutItsCreature)
     EXPECT_FALSE(r_intruder.Connect(m_nPort, "Eve", "wrong", kJoinMs)) << "a wrong player password was let in";
 }
 
-// The demo played by one player: the route, the fight, the chest; then the saved game outlives
-// the server and the goblin stays dead.
+// The demo played by one player: the route, the fight, the chest, the elder's conversation; then
+// the saved game outlives the server and the goblin stays dead.
 TEST_F(EndToEndGame, APlayerPlaysTheDemoAndTheSavedGameKeepsWhatHappened)
 {
     ASSERT_NO_FATAL_FAILURE(StartServer());
@@ -492,6 +510,14 @@ TEST_F(EndToEndGame, APlayerPlaysTheDemoAndTheSavedGameKeepsWhatHappened)
     ASSERT_TRUE(r_player.ShowContainer(l_nChest));
     ASSERT_TRUE(r_player.WaitFor([&] { return GridItemNamed(r_player, 'C', "Green Gem") != 0; }, kStepMs))
         << "the chest's gem was never shown; " << Unread(r_player) << "messages: " << Received(r_player);
+
+    // The elder: greeted, and the thanks picked as the reply.
+    ASSERT_NO_FATAL_FAILURE(WalkTo(r_player, 9.0f, 8.0f));
+    ASSERT_TRUE(r_player.WaitFor([&] { return CreatureNamed(r_player, "Old Tam") != 0; }, kStepMs))
+        << "the elder was never sent";
+    ASSERT_NO_FATAL_FAILURE(TalkAndReply(r_player, CreatureNamed(r_player, "Old Tam"), "Thank you, I will."));
+    ASSERT_TRUE(r_player.WaitFor([&] { return r_player.Dialog().ended > 0; }, kStepMs))
+        << "the conversation did not end after the reply; messages: " << Received(r_player);
 
     // The saved game: written, the server stopped and started again from it.
     ASSERT_TRUE(m_server.Command("save 2 e2e"));
