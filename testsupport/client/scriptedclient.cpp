@@ -196,7 +196,7 @@ bool ScriptedClient::ReportAreaLoaded()
     return Send(scripted_client::kMajorArea, 3);
 }
 
-bool ScriptedClient::WalkTo(float a_fX, float a_fY, float a_fZ, bool a_bRun)
+bool ScriptedClient::WalkTo(float a_fX, float a_fY, float a_fZ, bool a_bRun, uint32_t a_nTarget)
 {
     const uint32_t l_nArea = m_nArea;
     return Send(scripted_client::kMajorInput, 1, [=](CQDMessage& r_message) {
@@ -208,7 +208,7 @@ bool ScriptedClient::WalkTo(float a_fX, float a_fY, float a_fZ, bool a_bRun)
         r_message.WriteBool(a_bRun);
         r_message.WriteBool(0);
         r_message.WriteByte(1);
-        WriteObjectId(r_message, kInvalidId);
+        WriteObjectId(r_message, a_nTarget);
     });
 }
 
@@ -248,10 +248,15 @@ bool ScriptedClient::OpenInventory(bool a_bOpen)
     });
 }
 
+bool ScriptedClient::ShowContainer(uint32_t a_nContainer)
+{
+    return Send(25, 1, [=](CQDMessage& r_message) { WriteObjectId(r_message, a_nContainer); });
+}
+
 bool ScriptedClient::PickUp(uint32_t a_nItem, uint8_t a_nX, uint8_t a_nY)
 {
     const uint32_t l_nOwn = m_nOwnCreature;
-    return Send(scripted_client::kMajorInventory, 7, [=](CQDMessage& r_message) {
+    return Send(scripted_client::kMajorInventory, 9, [=](CQDMessage& r_message) {
         WriteObjectId(r_message, a_nItem);
         WriteObjectId(r_message, l_nOwn);
         r_message.WriteByte(a_nX);

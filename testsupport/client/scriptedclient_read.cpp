@@ -265,7 +265,6 @@ void ScriptedClient::ReadObjectUpdate(const std::vector<uint8_t>& a_message)
         } else if (l_cLetter == 'I') {
             ReadCharacterRecord(l_in, l_nSkills, m_nGold, m_bHasGold);
         } else if (l_cLetter == 'G') {
-            l_peek.Char();
             const char l_cPanel = static_cast<char>(l_peek.Char());
             if (l_cPanel == 'S') {
                 DecodeCharacterSheet(l_in, l_nSkills);
@@ -323,6 +322,7 @@ void ScriptedClient::ReadObjectUpdate(const std::vector<uint8_t>& a_message)
                 l_item.id = l_in.ObjectId();
                 const DecodedItemBlocks l_blocks = DecodeItemBlocks(l_in, l_context);
                 l_item.stackSize = l_blocks.description.stackSize;
+                l_item.name = l_blocks.description.text;
                 l_forget(l_item.id);
                 m_grid.push_back(l_item);
             } else if (l_cOp == 'U' && l_cPanel == 'M') {
@@ -411,6 +411,11 @@ void ScriptedClient::ReadOther(uint8_t a_nMajor, uint8_t a_nMinor, const std::ve
             ++m_nStoreTransactions;
         } else if (a_nMinor == 6) {
             m_nOpenStore = kInvalidId;
+        }
+        break;
+    case 25:  // GuiContainer
+        if (a_nMinor == 1) {
+            m_nContainerToShow = l_in.ObjectId();
         }
         break;
     case 9: {  // Chat

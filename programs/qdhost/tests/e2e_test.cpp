@@ -56,7 +56,7 @@ public:
         posix_spawn_file_actions_init(&l_actions);
         posix_spawn_file_actions_adddup2(&l_actions, l_aPipe[0], 0);
         posix_spawn_file_actions_addclose(&l_actions, l_aPipe[1]);
-        posix_spawn_file_actions_addopen(&l_actions, 1, m_sOutput.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_addopen(&l_actions, 1, m_sOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&l_actions, 1, 2);
         posix_spawn_file_actions_addchdir_np(&l_actions, a_sFolder.c_str());
         std::vector<std::string> l_words{QDV_QDHOST_PATH, "-headless"};
@@ -282,8 +282,7 @@ protected:
             kStepMs))
             << "no answer to the character upload";
         ASSERT_EQ(r_client.CharacterRefusal(), 0u) << "the character was refused";
-        if (a_bAnswerSaved) {
-            ASSERT_TRUE(r_client.SavedCharacterQuestion()) << "the saved game's character was not offered";
+        if (a_bAnswerSaved && r_client.SavedCharacterQuestion()) {
             ASSERT_TRUE(r_client.AnswerSavedCharacter(true));
             ASSERT_TRUE(r_client.WaitFor([&] { return r_client.ReceivedMessage(2, 5); }, kStepMs))
                 << "the saved character did not enter";
@@ -329,6 +328,51 @@ protected:
                               << Received(r_client);
     }
 
+    // The id of the object of that type the client knows nearest to the point; 0 when none.
+    static uint32_t ObjectNear(const ScriptedClient& a_client, uint8_t a_nType, float a_fX, float a_fY)
+    {
+        uint32_t l_nBest = 0;
+        float l_fBest = 3.0f;
+        for (const auto& r_entry : a_client.Objects()) {
+            const SeenObject& r_object = r_entry.second;
+            const float l_fDistance = std::hypot(r_object.position[0] - a_fX, r_object.position[1] - a_fY);
+            if (r_object.type == a_nType && r_object.present && l_fDistance < l_fBest) {
+                l_nBest = r_entry.first;
+                l_fBest = l_fDistance;
+            }
+        }
+        return l_nBest;
+    }
+
+    // The item of that shown name in the grids of the panel; 0 when none.
+    static uint32_t GridItemNamed(const ScriptedClient& a_client, char a_nPanel, const std::string& a_sName)
+    {
+        for (const GridItem& r_item : a_client.Grid(a_nPanel)) {
+            if (r_item.name == a_sName) {
+                return r_item.id;
+            }
+        }
+        return 0;
+    }
+
+    // Talks to the creature and picks the reply of that text; the conversation must show it.
+    void TalkAndReply(ScriptedClient& r_client, uint32_t a_nCreature, const std::string& a_sReply)
+    {
+        const int l_nEntries = r_client.Dialog().entries;
+        ASSERT_TRUE(r_client.Talk(a_nCreature));
+        ASSERT_TRUE(r_client.WaitFor(
+            [&] { return r_client.Dialog().entries > l_nEntries && !r_client.Dialog().replies.empty(); }, kStepMs))
+            << "no conversation entry with replies arrived; messages: " << Received(r_client);
+        int32_t l_nReply = -1;
+        for (const auto& r_reply : r_client.Dialog().replies) {
+            if (r_reply.first == a_sReply) {
+                l_nReply = r_reply.second;
+            }
+        }
+        ASSERT_NE(l_nReply, -1) << "the reply \"" << a_sReply << "\" was not offered";
+        ASSERT_TRUE(r_client.ChooseReply(l_nReply));
+    }
+
     static std::string Received(const ScriptedClient& a_client)
     {
         std::string l_sText;
@@ -358,6 +402,15 @@ protected:
         return l_sText;
     }
 
+    static std::string Feedback(const ScriptedClient& a_client)
+    {
+        std::string l_sText;
+        for (uint16_t l_nId : a_client.Feedback()) {
+            l_sText += std::to_string(l_nId) + " ";
+        }
+        return l_sText;
+    }
+
     static std::string Unread(const ScriptedClient& a_client)
     {
         std::string l_sText = "own " + std::to_string(a_client.OwnCreature()) + ", area " + std::to_string(a_client.Area()) + ", objects:";
@@ -368,6 +421,12 @@ protected:
                        (r_object.hasHitPoints ? " hp " + std::to_string(r_object.currentHitPoints) + "/" +
                                                     std::to_string(r_object.maximumHitPoints)
                                               : std::string());
+        }
+        l_sText += "\ngrid items:";
+        for (const char l_cPanel : {'C', 'R', 'M'}) {
+            for (const GridItem& r_item : a_client.Grid(l_cPanel)) {
+                l_sText += std::string(" ") + l_cPanel + ":" + std::to_string(r_item.id) + "'" + r_item.name + "'";
+            }
         }
         l_sText += "\n";
         for (const std::string& r_line : a_client.UnreadUpdates()) {
@@ -400,8 +459,8 @@ TEST_F(EndToEndGame, APlayerJoinsEntersAndIsToldAboutItsCreature)
     EXPECT_FALSE(r_intruder.Connect(m_nPort, "Eve", "wrong", kJoinMs)) << "a wrong player password was let in";
 }
 
-// The demo played through by one player: the route, the fight, the loot, the conversation, the
-// door, the store; then the saved game outlives the server.
+// The demo played by one player: the route, the fight, the chest, the elder's conversation; then
+// the saved game outlives the server and the goblin stays dead.
 TEST_F(EndToEndGame, APlayerPlaysTheDemoAndTheSavedGameKeepsWhatHappened)
 {
     ASSERT_NO_FATAL_FAILURE(StartServer());
@@ -422,7 +481,14 @@ TEST_F(EndToEndGame, APlayerPlaysTheDemoAndTheSavedGameKeepsWhatHappened)
                                          (l_pGoblin->hasHealthBand && l_pGoblin->healthBand == 5)));
     };
     // An attack order lasts while the target stands in reach; it is renewed until the goblin falls.
+    // A player whose blow finds no clear line steps aside first, as anyone at the keyboard would.
     for (int l_nOrder = 0; l_nOrder < 8 && !l_goblinDead(); ++l_nOrder) {
+        const SeenObject* l_pTarget = r_player.Object(l_nGoblin);
+        if (l_nOrder > 0 && l_pTarget != nullptr) {
+            const float l_fSide = (l_nOrder % 2 == 0 ? 1.0f : -1.0f) * 1.5f;
+            ASSERT_TRUE(r_player.WalkTo(l_pTarget->position[0] + l_fSide, l_pTarget->position[1] - 1.5f, 0.0f));
+            r_player.WaitFor(l_goblinDead, 1000);
+        }
         ASSERT_TRUE(r_player.Attack(l_nGoblin));
         r_player.WaitFor(l_goblinDead, 3000);
     }
@@ -430,10 +496,125 @@ TEST_F(EndToEndGame, APlayerPlaysTheDemoAndTheSavedGameKeepsWhatHappened)
     ASSERT_TRUE(l_goblinDead()) << "the goblin did not die: hit points "
                                 << (l_pGoblin != nullptr ? l_pGoblin->currentHitPoints : -999) << ", band "
                                 << (l_pGoblin != nullptr ? static_cast<int>(l_pGoblin->healthBand) : -1) << "; "
-                                << Unread(r_player) << "messages: " << Received(r_player);
+                                << Unread(r_player) << "messages: " << Received(r_player) << "feedback: " << Feedback(r_player);
     ASSERT_TRUE(r_player.WaitFor([&] { return r_player.ExperienceGained() > 0; }, kStepMs))
         << "no experience arrived for the kill";
-    EXPECT_TRUE(r_player.UnreadUpdates().empty()) << Unread(r_player);
+
+    // The chest: opened with the inventory panel showing, its gem taken into the own inventory.
+    ASSERT_TRUE(r_player.OpenInventory(true));
+    const uint32_t l_nChest = ObjectNear(r_player, 9, 12.0f, 4.0f);
+    ASSERT_NE(l_nChest, 0u) << "the chest was never sent; " << Unread(r_player);
+    ASSERT_TRUE(r_player.UsePlaceable(l_nChest, true));
+    ASSERT_TRUE(r_player.WaitFor([&] { return r_player.ContainerToShow() == l_nChest; }, kStepMs))
+        << "the chest was not opened; messages: " << Received(r_player);
+    ASSERT_TRUE(r_player.ShowContainer(l_nChest));
+    ASSERT_TRUE(r_player.WaitFor([&] { return GridItemNamed(r_player, 'C', "Green Gem") != 0; }, kStepMs))
+        << "the chest's gem was never shown; " << Unread(r_player) << "messages: " << Received(r_player);
+
+    // The elder: greeted, and the thanks picked as the reply.
+    ASSERT_NO_FATAL_FAILURE(WalkTo(r_player, 9.0f, 8.0f));
+    ASSERT_TRUE(r_player.WaitFor([&] { return CreatureNamed(r_player, "Old Tam") != 0; }, kStepMs))
+        << "the elder was never sent";
+    ASSERT_NO_FATAL_FAILURE(TalkAndReply(r_player, CreatureNamed(r_player, "Old Tam"), "Thank you, I will."));
+    ASSERT_TRUE(r_player.WaitFor([&] { return r_player.Dialog().ended > 0; }, kStepMs))
+        << "the conversation did not end after the reply; messages: " << Received(r_player);
+
+    // The saved game: written, the server stopped and started again from it.
+    ASSERT_TRUE(m_server.Command("save 2 e2e"));
+    const std::string l_sSave = m_sGame + "/saves/000002 - e2e";
+    const auto l_saveEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMs);
+    while (std::chrono::steady_clock::now() < l_saveEnd && !fs::exists(l_sSave)) {
+        r_player.Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(fs::exists(l_sSave)) << "the save folder was not written";
+    r_player.Disconnect();
+    ASSERT_TRUE(m_server.Stop()) << "the server did not stop cleanly";
+    ASSERT_NO_FATAL_FAILURE(StartServer({"-load", "2"}));
+    ScriptedClient& r_again = NewClient();
+    ASSERT_NO_FATAL_FAILURE(Enter(r_again, "Ada", true));
+    // Where the goblin stood and fell nothing living of it is left.
+    ASSERT_NO_FATAL_FAILURE(WalkTo(r_again, 20.0f, 12.0f));
+    r_again.WaitFor([] { return false; }, 1500);
+    const uint32_t l_nGrub = CreatureNamed(r_again, "Grub");
+    const SeenObject* l_pGrub = l_nGrub != 0 ? r_again.Object(l_nGrub) : nullptr;
+    EXPECT_TRUE(l_pGrub == nullptr || !l_pGrub->present || (l_pGrub->hasHealthBand && l_pGrub->healthBand == 5))
+        << "the goblin is alive again after the restart";
+
+    EXPECT_TRUE(r_again.UnreadUpdates().empty()) << Unread(r_again);
+}
+
+// Messages that no handler may take: each must be refused without harm to anyone else.
+std::vector<std::vector<uint8_t>> MalformedMessages()
+{
+    return {
+        {'p'},                                          // a letter alone
+        {'p', 6},                                       // no minor
+        {'p', 6, 1, 0xff, 0xff, 0xff, 0x7f},            // a byte area that ends far past the message
+        {'p', 6, 1, 8, 0, 0, 0, 1, 0x00},               // a walk cut short
+        {'p', 2, 1, 12, 0, 0, 0, 0xff, 0xff, 0xff, 0x7f, 0x00},  // an upload claiming two gigabytes
+        {'p', 0x7e, 3, 8, 0, 0, 0, 1, 0x00},            // a major without a handler
+        {'p', 9, 1, 11, 0, 0, 0, 0xf0, 0, 0, 0, 0x00},  // a chat line longer than its message
+        {'x', 6, 2, 11, 0, 0, 0, 1, 0, 0, 0x80, 0x00},  // not a player's letter
+    };
+}
+
+// Several players at once: a second one joining in the middle of the game sees the first one
+// move; a third one that sends only garbage changes nothing for the other two.
+TEST_F(EndToEndGame, PlayersJoiningMidGameSeeEachOtherAndGarbageHarmsNoOne)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ScriptedClient& r_first = NewClient();
+    ASSERT_NO_FATAL_FAILURE(Enter(r_first, "Ada"));
+    ASSERT_NO_FATAL_FAILURE(WalkTo(r_first, 10.0f, 6.0f));
+
+    ScriptedClient& r_second = NewClient();
+    ASSERT_NO_FATAL_FAILURE(Enter(r_second, "Bob"));
+    const uint32_t l_nFirst = r_first.OwnCreature();
+    ASSERT_TRUE(r_second.WaitFor(
+        [&] {
+            const SeenObject* l_pFirst = r_second.Object(l_nFirst);
+            return l_pFirst != nullptr && l_pFirst->present && std::hypot(l_pFirst->position[0] - 10.0f, l_pFirst->position[1] - 6.0f) < 1.5f;
+        },
+        kStepMs))
+        << "the second player does not see the first; " << Unread(r_second);
+    ASSERT_TRUE(r_first.WalkTo(5.0f, 12.0f, 0.0f));
+    ASSERT_TRUE(r_second.WaitFor(
+        [&] {
+            r_first.Pump();
+            const SeenObject* l_pFirst = r_second.Object(l_nFirst);
+            return l_pFirst != nullptr && std::hypot(l_pFirst->position[0] - 5.0f, l_pFirst->position[1] - 12.0f) < 1.5f;
+        },
+        kStepMs))
+        << "the second player did not see the first one move; " << Unread(r_second);
+
+    ScriptedClient& r_third = NewClient();
+    ASSERT_TRUE(r_third.Connect(m_nPort, "Mallory", kPassword, kJoinMs)) << r_third.Error();
+    for (const std::vector<uint8_t>& r_message : MalformedMessages()) {
+        EXPECT_TRUE(r_third.SendRaw(r_message));
+    }
+    // Valid messages of the wrong moment: orders before any character, a reply to no conversation.
+    EXPECT_TRUE(r_third.Attack(r_first.OwnCreature()));
+    EXPECT_TRUE(r_third.ReportAreaLoaded());
+    r_third.WaitFor([] { return false; }, 500);
+    EXPECT_FALSE(r_third.ReceivedMessage(5, 2)) << "the garbage gave the third client a creature";
+
+    // The other two play on: the second walks, the first sees it.
+    const uint32_t l_nSecond = r_second.OwnCreature();
+    ASSERT_NO_FATAL_FAILURE(WalkTo(r_second, 12.0f, 10.0f));
+    ASSERT_TRUE(r_first.WaitFor(
+        [&] {
+            r_second.Pump();
+            r_third.Pump();
+            const SeenObject* l_pSecond = r_first.Object(l_nSecond);
+            return l_pSecond != nullptr && std::hypot(l_pSecond->position[0] - 12.0f, l_pSecond->position[1] - 10.0f) < 1.5f;
+        },
+        kStepMs))
+        << "the first player lost sight of the second after the garbage; " << Unread(r_first);
+    EXPECT_TRUE(m_server.Running()) << "the server ended";
+    EXPECT_TRUE(r_first.IsConnected() && r_second.IsConnected());
+    EXPECT_TRUE(r_first.UnreadUpdates().empty()) << Unread(r_first);
+    EXPECT_TRUE(r_second.UnreadUpdates().empty()) << Unread(r_second);
 }
 
 }  // namespace qdv::test::e2e

@@ -47,6 +47,7 @@ struct GridItem {
     uint8_t x = 0;
     uint8_t y = 0;
     uint32_t stackSize = 1;
+    std::string name;  // the item's shown name when sent as text
 };
 
 struct ChatLine {
@@ -98,13 +99,15 @@ public:
     bool AnswerSavedCharacter(bool a_bUseSaved);                 // Login 11
     bool ReportModuleReady();                                    // Module 2
     bool ReportAreaLoaded();                                     // Area 3
-    bool WalkTo(float a_fX, float a_fY, float a_fZ, bool a_bRun = true);  // Input 1
+    // Input 1; a_nTarget: the object the walk heads for (a door to pass through), else invalid.
+    bool WalkTo(float a_fX, float a_fY, float a_fZ, bool a_bRun = true, uint32_t a_nTarget = kInvalidId);
     bool Attack(uint32_t a_nTarget);                             // Input 2
     bool OpenDoor(uint32_t a_nDoor);                             // Input 3 (kind 21)
     bool Talk(uint32_t a_nTarget);                               // Input 8
     bool UsePlaceable(uint32_t a_nPlaceable, bool a_bContainer); // Input 11
     bool OpenInventory(bool a_bOpen);                            // GuiInventory 1 (own panel)
-    bool PickUp(uint32_t a_nItem, uint8_t a_nX, uint8_t a_nY);   // Inventory 7 (into own inventory)
+    bool ShowContainer(uint32_t a_nContainer);                   // GuiContainer 1
+    bool PickUp(uint32_t a_nItem, uint8_t a_nX, uint8_t a_nY);   // Inventory 9 (into own inventory)
     bool ChooseReply(int32_t a_nReplyIndex);                     // Dialog 3
     bool Buy(uint32_t a_nItem, uint8_t a_nX, uint8_t a_nY);      // Store 1
     bool Say(const std::string& a_sText);                        // Chat talk
@@ -125,6 +128,8 @@ public:
     const std::vector<uint16_t>& Feedback() const { return m_feedback; }
     const DialogState& Dialog() const { return m_dialog; }
     bool StoreOpen() const { return m_nOpenStore != kInvalidId; }
+    // The container the server last told the client to show in its panel (GuiContainer 1).
+    uint32_t ContainerToShow() const { return m_nContainerToShow; }
     int StoreTransactions() const { return m_nStoreTransactions; }
     int32_t Gold() const { return m_nGold; }
     bool HasGold() const { return m_bHasGold; }
@@ -169,6 +174,7 @@ private:
     std::vector<uint16_t> m_feedback;
     DialogState m_dialog;
     uint32_t m_nOpenStore = kInvalidId;
+    uint32_t m_nContainerToShow = kInvalidId;
     int m_nStoreTransactions = 0;
     int32_t m_nGold = 0;
     bool m_bHasGold = false;
