@@ -144,12 +144,23 @@ void CQDSCharacterEntry::PlacePlayerInArea(CServerTavAppInternal* a_pServer, CQD
     CQDSArea* l_pArea = nullptr;
     float l_vPosition[3] = {l_pCreature->m_vPosition[0], l_pCreature->m_vPosition[1], l_pCreature->m_vPosition[2]};
     float l_vFacing[3] = {l_pCreature->m_vOrientation[0], l_pCreature->m_vOrientation[1], l_pCreature->m_vOrientation[2]};
+    // A creature out of any area stands at its remembered place: that is where a saved game or a
+    // departed player's record left it, its own position is not yet set.
+    auto l_remembered = [&]() {
+        CQDSArea* l_pRemembered = a_pServer->GetAreaById(l_pCreature->m_oidRememberedArea);
+        if (l_pRemembered != nullptr) {
+            for (int i = 0; i < 3; ++i) {
+                l_vPosition[i] = l_pCreature->m_vRememberedPosition[i];
+            }
+        }
+        return l_pRemembered;
+    };
     if (a_pPlayer->m_bRestoredFromTurd) {
-        l_pArea = a_pServer->GetAreaById(l_pCreature->m_oidRememberedArea);
+        l_pArea = l_remembered();
     } else if (a_pPlayer->m_bHasSavedLocation) {
         l_pArea = a_pServer->GetAreaById(l_pCreature->m_oidArea);
         if (l_pArea == nullptr) {
-            l_pArea = a_pServer->GetAreaById(l_pCreature->m_oidRememberedArea);
+            l_pArea = l_remembered();
         }
     }
     if (l_pArea == nullptr) {

@@ -62,18 +62,6 @@ bool KeepsCharactersInSaves()
            l_pServer->m_pServerOptions->m_bSaveCharsInSaveGame != 0;
 }
 
-// A saved character goes only to the account it was saved for: in a multiplayer game the name
-// must be one the network layer verified (or the player's client runs in the server's process);
-// a name a client merely claims gets nobody's character.
-bool MayClaimSavedName(CQDSPlayer* a_pPlayer)
-{
-    if (!IsMultiplayer()) {
-        return true;
-    }
-    CNetworkPlayerInfo* l_pInfo = PlayerInfo(a_pPlayer);
-    return l_pInfo != nullptr && (l_pInfo->m_bAccountVerified || l_pInfo->m_bSameProcess);
-}
-
 CQDSCreature* CreatureById(uint32_t a_oidCreature)
 {
     CServerTavApp* l_pApp = GetServerTavApp();
@@ -110,8 +98,9 @@ bool SameNames(CQDSModuleSavedPlayer* a_pEntry, CQDSCreature* a_pCreature)
            a_pEntry->m_sLastName == a_pCreature->m_pStats->m_sLastName;
 }
 
-// The entry the player's character was loaded from, by name alone: only the save's bookkeeping
-// asks this, to know which earlier entries it replaces.
+// The entry of a character: saved under this player name and with the creature's first and last
+// names. The player name is the one the player joined under; the server's password, not an
+// account check, decides who may join under it.
 int32_t EntryOfCharacter(CTavLinkedList<CQDSModuleSavedPlayer>& r_list, const CTavString& a_sName,
                          CQDSCreature* a_pCreature)
 {
@@ -426,7 +415,7 @@ int32_t CQDSModule::SavePlayerList(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct,
 int32_t CQDSModule::FindPlayerListIndex(CQDSPlayer* a_pPlayer)
 {
     using namespace qdsmodule_players;
-    if (a_pPlayer == nullptr || !MayClaimSavedName(a_pPlayer)) {
+    if (a_pPlayer == nullptr) {
         return -1;
     }
     return EntryOfCharacter(m_lstPlayers, a_pPlayer->GetPlayerName(), CharacterOf(a_pPlayer));
@@ -447,7 +436,7 @@ void CQDSModule::AddSavedCharacterChoices(CQDSPlayer* a_pPlayer, std::vector<CQD
 {
     using namespace qdsmodule_players;
     const bool l_bMultiplayer = IsMultiplayer();
-    if (a_pPlayer == nullptr || !MayClaimSavedName(a_pPlayer)) {
+    if (a_pPlayer == nullptr) {
         return;
     }
     const CTavString l_sName = a_pPlayer->GetPlayerName();

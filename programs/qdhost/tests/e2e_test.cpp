@@ -435,6 +435,80 @@ protected:
         return l_sText;
     }
 
+    // The test character carrying the demo's lucky charm in its inventory, at the grid's first cell.
+    static std::vector<uint8_t> CharacterWithCharm(const char* a_pName)
+    {
+        const std::vector<uint8_t> l_plain = CharacterFile(a_pName);
+        CResGFF l_gff;
+        CResGFFStructRef l_top;
+        if (!l_gff.LoadFromMemory(l_plain.data(), static_cast<uint32_t>(l_plain.size())) || !l_gff.GetTopLevelStruct(&l_top)) {
+            return l_plain;
+        }
+        CResGFFListRef l_items;
+        CResGFFStructRef l_charm;
+        l_gff.AddList(&l_items, &l_top, "ItemList");
+        l_gff.AddListElement(&l_charm, &l_items, 0);
+        l_gff.WriteFieldCTavString(&l_charm, CTavString("demo_charm"), "Tag");
+        l_gff.WriteFieldCResRef(&l_charm, CResRef("demo_charm"), "TemplateResRef");
+        l_gff.WriteFieldCTavLocString(&l_charm, Text("Lucky Charm"), "LocalizedName");
+        l_gff.WriteFieldINT(&l_charm, 4, "BaseItem");
+        l_gff.WriteFieldWORD(&l_charm, 1, "StackSize");
+        l_gff.WriteFieldBYTE(&l_charm, 1, "Identified");
+        l_gff.WriteFieldDWORD(&l_charm, 10, "Cost");
+        l_gff.WriteFieldWORD(&l_charm, 0, "Repos_PosX");
+        l_gff.WriteFieldWORD(&l_charm, 0, "Repos_Posy");
+        std::vector<uint8_t> l_bytes;
+        l_gff.SaveToBuffer(l_bytes);
+        return l_bytes;
+    }
+
+    // Joins and enters like Enter, with the given character file.
+    void EnterWith(ScriptedClient& r_client, const char* a_pName, const std::vector<uint8_t>& a_character, bool a_bAnswerSaved)
+    {
+        ASSERT_TRUE(r_client.Connect(m_nPort, a_pName, kPassword, kJoinMs)) << r_client.Error();
+        ASSERT_TRUE(r_client.UploadCharacter(a_character));
+        ASSERT_TRUE(r_client.WaitFor(
+            [&] { return r_client.ReceivedMessage(2, 5) || r_client.CharacterRefusal() != 0 || r_client.SavedCharacterQuestion(); },
+            kStepMs))
+            << "no answer to the character upload";
+        ASSERT_EQ(r_client.CharacterRefusal(), 0u) << "the character was refused";
+        if (a_bAnswerSaved) {
+            ASSERT_TRUE(r_client.SavedCharacterQuestion()) << "the saved character was not offered; messages: " << Received(r_client);
+            ASSERT_TRUE(r_client.AnswerSavedCharacter(true));
+            ASSERT_TRUE(r_client.WaitFor([&] { return r_client.ReceivedMessage(2, 5); }, kStepMs))
+                << "the saved character did not enter";
+        }
+        ASSERT_TRUE(r_client.ReportModuleReady());
+        ASSERT_TRUE(r_client.WaitFor([&] { return r_client.AreaMessages() > 0; }, kStepMs)) << "no area to load";
+        ASSERT_TRUE(r_client.ReportAreaLoaded());
+        ASSERT_TRUE(r_client.WaitFor(
+            [&] {
+                const SeenObject* l_pOwn = r_client.Object(r_client.OwnCreature());
+                return l_pOwn != nullptr && l_pOwn->present && r_client.Area() != ScriptedClient::kInvalidId;
+            },
+            kStepMs))
+            << "the own creature never arrived in an object update; messages: " << Received(r_client) << "\n"
+            << Unread(r_client) << ServerLog();
+    }
+
+    // Saves into slot 2 "e2e", stops the server and starts it again from that save.
+    void SaveAndRestart(ScriptedClient& r_player)
+    {
+        ASSERT_TRUE(m_server.Command("save 2 e2e"));
+        const std::string l_sModule = m_sGame + "/saves/000002 - e2e";
+        const auto l_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMs);
+        bool l_bEnded = false;
+        while (std::chrono::steady_clock::now() < l_end && !l_bEnded) {
+            r_player.Pump();
+            l_bEnded = r_player.ReceivedMessage(44, 3);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(l_bEnded && fs::exists(l_sModule)) << "the save did not end; messages: " << Received(r_player);
+        r_player.Disconnect();
+        ASSERT_TRUE(m_server.Stop()) << "the server did not stop cleanly";
+        ASSERT_NO_FATAL_FAILURE(StartServer({"-load", "2"}));
+    }
+
     TempInstall m_install;
     std::string m_sGame;
     RulesTables m_rules;
@@ -615,6 +689,33 @@ TEST_F(EndToEndGame, PlayersJoiningMidGameSeeEachOtherAndGarbageHarmsNoOne)
     EXPECT_TRUE(r_first.IsConnected() && r_second.IsConnected());
     EXPECT_TRUE(r_first.UnreadUpdates().empty()) << Unread(r_first);
     EXPECT_TRUE(r_second.UnreadUpdates().empty()) << Unread(r_second);
+}
+
+
+// A returning player is offered the character the save kept for it and plays on with it: what it
+// carried and where it stood.
+TEST_F(EndToEndGame, AReturningPlayerTakesItsSavedCharacterWithItsItemsAndPlace)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ScriptedClient& r_player = NewClient();
+    ASSERT_NO_FATAL_FAILURE(EnterWith(r_player, "Ada", CharacterWithCharm("Ada"), false));
+    // Away from the entry, out of the goblin's sight.
+    ASSERT_NO_FATAL_FAILURE(WalkTo(r_player, 3.0f, 12.0f, 0.5f));
+    r_player.WaitFor([] { return false; }, 500);
+    const std::array<float, 3> l_saved = r_player.Object(r_player.OwnCreature())->position;
+    ASSERT_NO_FATAL_FAILURE(SaveAndRestart(r_player));
+
+    // The same character comes back without the charm in its file: only the saved one holds it.
+    ScriptedClient& r_again = NewClient();
+    ASSERT_NO_FATAL_FAILURE(EnterWith(r_again, "Ada", CharacterFile("Ada"), true));
+    const SeenObject* l_pOwn = r_again.Object(r_again.OwnCreature());
+    ASSERT_NE(l_pOwn, nullptr);
+    EXPECT_NEAR(l_pOwn->position[0], l_saved[0], 0.2f) << "the saved character does not stand where it was saved";
+    EXPECT_NEAR(l_pOwn->position[1], l_saved[1], 0.2f) << "the saved character does not stand where it was saved";
+    ASSERT_TRUE(r_again.OpenInventory(true));
+    EXPECT_TRUE(r_again.WaitFor([&] { return GridItemNamed(r_again, 'R', "Lucky Charm") != 0; }, kStepMs))
+        << "the charm is not in the own inventory; " << Unread(r_again);
+    EXPECT_TRUE(r_again.UnreadUpdates().empty()) << Unread(r_again);
 }
 
 }  // namespace qdv::test::e2e

@@ -354,12 +354,23 @@ TEST_F(CharacterChoiceTest, APlayerIsPlacedAtItsRestoredItsSavedOrTheModulesEntr
     EXPECT_EQ(l_pCreature->m_oidArea, QD_OBJECT_INVALID);
     EXPECT_EQ(l_pPlayer->m_nTransitionPictureKind, 9);
 
-    // A restored player goes to its remembered area, or to the entry when that is no area.
+    // Out of any area, as a saved game's character is made, it goes to its remembered place.
+    l_pCreature->m_vPosition[0] = 0.0f;
+    l_pCreature->m_vPosition[1] = 0.0f;
+    l_pCreature->m_oidRememberedArea = l_pSaved->m_idSelf;
+    l_pCreature->m_vRememberedPosition[0] = 7.0f;
+    l_pCreature->m_vRememberedPosition[1] = 8.0f;
+    CQDSCharacterEntry::PlacePlayerInArea(m_app.GetInternal(), l_pPlayer);
+    EXPECT_EQ(l_services.areas.back(), (Sent{l_pSaved->m_idSelf, 7.0f, 8.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(l_pCreature->m_oidDesiredArea, l_pSaved->m_idSelf);
+    EXPECT_FLOAT_EQ(l_pCreature->m_vDesiredAreaPosition[0], 7.0f);
+    EXPECT_FLOAT_EQ(l_pCreature->m_vDesiredAreaPosition[1], 8.0f);
+
+    // A restored player goes to its remembered place, or to the entry when that is no area.
     l_pPlayer->m_bHasSavedLocation = 0;
     l_pPlayer->m_bRestoredFromTurd = 1;
-    l_pCreature->m_oidRememberedArea = l_pSaved->m_idSelf;
     CQDSCharacterEntry::PlacePlayerInArea(m_app.GetInternal(), l_pPlayer);
-    EXPECT_EQ(l_services.areas.back().m_oidArea, l_pSaved->m_idSelf);
+    EXPECT_EQ(l_services.areas.back(), (Sent{l_pSaved->m_idSelf, 7.0f, 8.0f, 0.0f, 1.0f}));
     l_pCreature->m_oidRememberedArea = l_pModule->m_idSelf;
     CQDSCharacterEntry::PlacePlayerInArea(m_app.GetInternal(), l_pPlayer);
     EXPECT_EQ(l_services.areas.back(), (Sent{l_pEntry->m_idSelf, 5.0f, 6.0f, 0.0f, 1.0f}));

@@ -287,7 +287,7 @@ TEST_F(PlayerSaveTest, PlayersWhoLeftKeepTheirEntriesInTheNextSave)
     EXPECT_TRUE(SavedFile("player.bic").empty()) << "nobody here holds administrator rights";
 }
 
-TEST_F(PlayerSaveTest, SavedCharactersAreOfferedOncePerNameAndOnlyToTheirVerifiedAccount)
+TEST_F(PlayerSaveTest, SavedCharactersAreOfferedOncePerNameAndOnlyUnderTheirPlayerName)
 {
     for (const auto& [l_pAccount, l_pName, l_bPrimary] :
          {std::tuple{"anna", "Ada", 0}, std::tuple{"bert", "Bo", 1}, std::tuple{"anna", "Ada", 0}}) {
@@ -316,9 +316,11 @@ TEST_F(PlayerSaveTest, SavedCharactersAreOfferedOncePerNameAndOnlyToTheirVerifie
     SetMultiplayer(true);
     EXPECT_EQ(l_offered(), (std::vector<std::string>{"Ada@0"}));
     EXPECT_EQ(m_pModule->FindPlayerListIndex(l_pAnna), 0);
+    // A server without account checks knows its players by the name they joined under.
     m_app.GetInternal()->m_pNetworkLayer->GetPlayerInfo(1)->m_bAccountVerified = false;
-    EXPECT_TRUE(l_offered().empty()) << "a name the server did not verify";
-    EXPECT_EQ(m_pModule->FindPlayerListIndex(l_pAnna), -1);
+    EXPECT_EQ(l_offered(), (std::vector<std::string>{"Ada@0"}));
+    EXPECT_EQ(m_pModule->FindPlayerListIndex(l_pAnna), 0);
+    EXPECT_EQ(m_pModule->FindPlayerListIndex(Join(2, "cara", Hero("Ada"))), -1) << "Ada saved under another name";
 }
 
 }  // namespace
