@@ -375,6 +375,17 @@ void ScriptedClient::ReadOther(uint8_t a_nMajor, uint8_t a_nMinor, const std::ve
             m_nRefusal = l_in.Dword();
         } else if (a_nMinor == 10) {
             m_bSavedCharacterQuestion = true;
+            m_savedCharacter = {};
+            const uint8_t l_nClasses = l_in.Byte();
+            for (uint8_t i = 0; i < l_nClasses && !l_in.Failed(); ++i) {
+                const int32_t l_nClass = static_cast<int32_t>(l_in.Dword());
+                m_savedCharacter.classes.emplace_back(l_nClass, l_in.Byte());
+            }
+            m_savedCharacter.experience = l_in.Dword();
+            if (!l_in.Finished()) {
+                m_unreadUpdates.push_back("saved character offer, " + std::to_string(l_in.BytesLeft()) + " bytes left of " +
+                                          std::to_string(a_message.size()));
+            }
         }
         break;
     case 4:  // Area

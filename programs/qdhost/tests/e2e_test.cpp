@@ -708,6 +708,9 @@ TEST_F(EndToEndGame, AReturningPlayerTakesItsSavedCharacterWithItsItemsAndPlace)
     // The same character comes back without the charm in its file: only the saved one holds it.
     ScriptedClient& r_again = NewClient();
     ASSERT_NO_FATAL_FAILURE(EnterWith(r_again, "Ada", CharacterFile("Ada"), true));
+    EXPECT_EQ(r_again.SavedCharacter().classes, (std::vector<std::pair<int32_t, uint8_t>>{{4, 1}}))
+        << "the offer does not describe the saved fighter of the first level";
+    EXPECT_EQ(r_again.SavedCharacter().experience, 0u);
     const SeenObject* l_pOwn = r_again.Object(r_again.OwnCreature());
     ASSERT_NE(l_pOwn, nullptr);
     EXPECT_NEAR(l_pOwn->position[0], l_saved[0], 0.2f) << "the saved character does not stand where it was saved";

@@ -67,6 +67,13 @@ struct DialogState {
     int ended = 0;
 };
 
+// What the server told about the saved character it offers (Login 10): classes with their levels
+// and the experience.
+struct SavedCharacterOffer {
+    std::vector<std::pair<int32_t, uint8_t>> classes;
+    uint32_t experience = 0;
+};
+
 class ScriptedClient {
 public:
     static constexpr uint32_t kInvalidId = 0x7f000000u;
@@ -140,6 +147,7 @@ public:
     const std::vector<std::string>& UnreadUpdates() const { return m_unreadUpdates; }
     uint32_t CharacterRefusal() const { return m_nRefusal; }
     bool SavedCharacterQuestion() const { return m_bSavedCharacterQuestion; }
+    const SavedCharacterOffer& SavedCharacter() const { return m_savedCharacter; }
     uint64_t BytesReceived() const { return m_nBytesReceived; }
     // Creatures reported dead or killed by the feedback messages; experience reported gained.
     const std::set<uint32_t>& Deaths() const { return m_deaths; }
@@ -182,6 +190,7 @@ private:
     std::vector<std::string> m_unreadUpdates;
     uint32_t m_nRefusal = 0;
     bool m_bSavedCharacterQuestion = false;
+    SavedCharacterOffer m_savedCharacter;
     uint64_t m_nBytesReceived = 0;
     int m_nUpdates = 0;
     std::set<uint32_t> m_deaths;
