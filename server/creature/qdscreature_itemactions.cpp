@@ -13,6 +13,7 @@
 #include "gamerules/qdworldtimer.h"
 #include "qdscreatureinternal.h"
 #include "serverapp/qdsplayer.h"
+#include "serverapp/qdsplayerpanels.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
 #include "servercreature/servercreatureservices.h"
@@ -21,6 +22,7 @@
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsequippeditems.h"
+#include "serverworld/qdsplaceable.h"
 #include "serverworld/qdsstore.h"
 #include "serverworld/serverworldservices.h"
 
@@ -1032,6 +1034,41 @@ int CQDSCreature::HandleDropItemAction(CQDSActionNode* a_pNode)
     return kIaComplete;
 }
 
+namespace qdscreature_itemactions {
+
+// The creature a game master plays instead of its own; null for an ordinary player.
+CQDSCreature* PuppetOf(CQDSPlayer* a_pPlayer)
+{
+    return IsGameMasterPlayer(a_pPlayer) ? CreatureById(a_pPlayer->GetGameObjectId()) : nullptr;
+}
+
+// Whether the holder has the item in its own grid or in a container item of its own.
+bool HeldBy(const CQDSCreature* a_pHolder, const CQDSItem* a_pItem)
+{
+    if (a_pHolder == nullptr) {
+        return false;
+    }
+    if (a_pItem->m_oidPossessor == a_pHolder->m_idSelf) {
+        return true;
+    }
+    const CQDSItem* l_pBag = GetServerItem(a_pItem->m_oidPossessor);
+    return l_pBag != nullptr && l_pBag->m_pItemRepository != nullptr && l_pBag->m_oidPossessor == a_pHolder->m_idSelf;
+}
+
+// Where an item moved into the own grid lands on another page than the panel shows, the panel
+// turns to that page.
+void FollowPage(CQDSCreature& r_creature, CQDSPlayer* a_pPlayer, CQDSItemRepository* a_pGrid, CQDSItem* a_pItem)
+{
+    if (a_pPlayer != nullptr && a_pItem != nullptr && a_pGrid == r_creature.m_pItemRepository.get()) {
+        const uint32_t l_nPage = a_pGrid->GetPage(a_pItem->m_nRepositoryPosX, a_pItem->m_nRepositoryPosY);
+        if (l_nPage != a_pPlayer->m_pInventoryState->m_nInventoryPage) {
+            GetCreatureServices().ShowInventoryPage(a_pPlayer, static_cast<uint8_t>(l_nPage));
+        }
+    }
+}
+
+}  // namespace qdscreature_itemactions
+
 int CQDSCreature::HandleRepositoryMoveAction(CQDSActionNode* a_pNode)
 {
     using namespace qdscreature_itemactions;
@@ -1046,6 +1083,7 @@ int CQDSCreature::HandleRepositoryMoveAction(CQDSActionNode* a_pNode)
     CQDSPlayer* l_pPlayer = PlayerOfCreature(m_idSelf);
     const uint32_t l_oidItem = a_pNode->GetObjectId(0);
     CQDSItem* l_pItem = GetServerItem(l_oidItem);
+    // An item on the ground is picked up, not moved.
     if (l_pPlayer == nullptr || l_pItem == nullptr || l_pItem->m_oidPossessor == QD_OBJECT_INVALID ||
         m_pItemRepository == nullptr) {
         return kIaFailed;
@@ -1053,72 +1091,116 @@ int CQDSCreature::HandleRepositoryMoveAction(CQDSActionNode* a_pNode)
     const uint32_t l_oidDestination = a_pNode->m_nParamCount > 1 ? a_pNode->GetObjectId(1) : QD_OBJECT_INVALID;
     const uint8_t l_nX = a_pNode->m_nParamCount > 2 ? static_cast<uint8_t>(a_pNode->GetInteger(2)) : 255;
     const uint8_t l_nY = a_pNode->m_nParamCount > 3 ? static_cast<uint8_t>(a_pNode->GetInteger(3)) : 255;
-    // Destination.
+    CQDSCreature* l_pPuppet = PuppetOf(l_pPlayer);
+    const uint32_t l_oidPuppet = l_pPuppet != nullptr ? l_pPuppet->m_idSelf : QD_OBJECT_INVALID;
+    const uint32_t l_oidHolder = l_pItem->m_oidPossessor;
+
+    // Destination: the own grid, a container item, a placeable's grid, or the puppet's grid.
     CQDSItemRepository* l_pTarget = m_pItemRepository.get();
-    CQDSItem* l_pTargetBag = nullptr;
+    uint32_t l_oidNewHolder = m_idSelf;
+    CQDSCreature* l_pTargetCreature = this;
+    bool l_bIntoContainer = false;
     if (l_oidDestination != QD_OBJECT_INVALID && l_oidDestination != m_idSelf) {
-        l_pTargetBag = GetServerItem(l_oidDestination);
-        if (l_pTargetBag == nullptr || l_pTargetBag->m_pItemRepository == nullptr || l_pItem->IsContainer() ||
-            l_pTargetBag->m_idSelf == l_pItem->m_oidPossessor) {
-            if (l_pTargetBag == nullptr || l_pTargetBag->m_idSelf != l_pItem->m_oidPossessor) {
+        if (CQDSItem* l_pBag = GetServerItem(l_oidDestination)) {
+            const bool l_bOnGround = l_pBag->m_oidPossessor == QD_OBJECT_INVALID && l_pBag->GetArea() != nullptr;
+            const bool l_bAllowed = (l_bOnGround && HeldBy(this, l_pItem)) || l_pBag->m_oidPossessor == m_idSelf ||
+                                    (l_pPuppet != nullptr && l_pBag->m_oidPossessor == l_oidPuppet);
+            if (l_pBag == l_pItem || l_pBag->m_pItemRepository == nullptr || l_pItem->IsContainer() || !l_bAllowed) {
                 return kIaFailed;
             }
-        }
-        const bool l_bOnGround = l_pTargetBag->m_oidPossessor == QD_OBJECT_INVALID && l_pTargetBag->GetArea() != nullptr;
-        const bool l_bItemMine = l_pItem->m_oidPossessor == m_idSelf || OwnBagOf(*this, l_pItem) != nullptr;
-        if (!(l_pTargetBag->m_oidPossessor == m_idSelf || (l_bOnGround && l_bItemMine))) {
+            l_pTarget = l_pBag->m_pItemRepository.get();
+            l_pTargetCreature = nullptr;
+            l_bIntoContainer = true;
+        } else if (CQDSPlaceable* l_pChest = GetServerPlaceable(l_oidDestination)) {
+            // A move within the placeable's own grid is allowed as well.
+            const bool l_bAllowed =
+                HeldBy(this, l_pItem) || HeldBy(l_pPuppet, l_pItem) || l_oidHolder == l_oidDestination;
+            if (l_pChest->m_pItemRepository == nullptr || !l_bAllowed) {
+                return kIaFailed;
+            }
+            l_pTarget = l_pChest->m_pItemRepository.get();
+            l_pTargetCreature = nullptr;
+            l_bIntoContainer = true;
+        } else if (l_pPuppet != nullptr && l_oidDestination == l_oidPuppet && l_pPuppet->m_pItemRepository != nullptr) {
+            l_pTarget = l_pPuppet->m_pItemRepository.get();
+            l_pTargetCreature = l_pPuppet;
+        } else {
             return kIaFailed;
         }
-        l_pTarget = l_pTargetBag->m_pItemRepository.get();
+        l_oidNewHolder = l_oidDestination;
     }
-    // Source.
+
+    // Source, by the item's holder.
     CQDSItemRepository* l_pSource = nullptr;
-    if (l_pItem->m_oidPossessor == m_idSelf) {
+    CQDSPlaceable* l_pSourceChest = nullptr;
+    CQDSCreature* l_pSourceCreature = nullptr;
+    if (l_oidHolder == m_idSelf) {
         l_pSource = m_pItemRepository.get();
-    } else if (CQDSItem* l_pBag = GetServerItem(l_pItem->m_oidPossessor)) {
-        if (l_pBag->m_oidPossessor == m_idSelf || l_pBag->m_oidPossessor == QD_OBJECT_INVALID) {
+        l_pSourceCreature = this;
+    } else if (CQDSItem* l_pBag = GetServerItem(l_oidHolder)) {
+        if (l_pBag->m_oidPossessor == m_idSelf || l_pBag->m_oidPossessor == QD_OBJECT_INVALID ||
+            (l_pPuppet != nullptr && l_pBag->m_oidPossessor == l_oidPuppet)) {
             l_pSource = l_pBag->m_pItemRepository.get();
         }
+    } else if ((l_pSourceChest = GetServerPlaceable(l_oidHolder)) != nullptr) {
+        l_pSource = l_pSourceChest->m_pItemRepository.get();
+    } else if (l_pPuppet != nullptr && l_oidHolder == l_oidPuppet) {
+        l_pSource = l_pPuppet->m_pItemRepository.get();
+        l_pSourceCreature = l_pPuppet;
     }
+    // An equipped item is taken off, not moved.
     if (l_pSource == nullptr || l_pSource->ContainsItem(l_pItem) == 0) {
         return kIaFailed;
     }
+
     if (l_pSource == l_pTarget) {
         if (l_pTarget->MoveItem(l_pItem, l_nX, l_nY) == 0) {
             SendReply(l_pPlayer, kMinorMoveFailed, l_oidItem);
             return kIaFailed;
         }
+        FollowPage(*this, l_pPlayer, l_pTarget, l_pItem);
         SendReply(l_pPlayer, kMinorMoved, l_oidItem);
         return kIaComplete;
     }
     if (l_pItem->m_bCursed != 0 && !IsGameMasterPlayer(l_pPlayer)) {
-        SendFeedbackMessage(246, nullptr, nullptr);
+        CQDSCreature* l_pControlling = CreatureById(l_pPlayer->GetGameObjectId());
+        (l_pControlling != nullptr ? l_pControlling : this)->SendFeedbackMessage(246, nullptr, nullptr);
         SendReply(l_pPlayer, kMinorMoveFailed, l_oidItem);
         return kIaFailed;
     }
     l_pItem->CloseInventory(m_idSelf, 1);
     const uint8_t l_nOldX = l_pItem->m_nRepositoryPosX;
     const uint8_t l_nOldY = l_pItem->m_nRepositoryPosY;
-    const uint32_t l_oidOldHolder = l_pItem->m_oidPossessor;
-    l_pSource->RemoveItem(l_pItem);
+    if (l_pSourceChest != nullptr) {
+        l_pSourceChest->RemoveItem(l_pItem, 0);
+    } else {
+        l_pSource->RemoveItem(l_pItem);
+    }
+    auto l_updateWeights = [&]() {
+        for (CQDSCreature* l_pCarrier : {static_cast<CQDSCreature*>(this), l_pSourceCreature, l_pTargetCreature}) {
+            if (l_pCarrier != nullptr) {
+                l_pCarrier->UpdateEncumbranceState(1);
+            }
+        }
+    };
+    // The item keeps its holder until it has landed; a merge into a stack may consume it.
     CQDSItem* l_pPlaced = l_pItem;
     if (l_pTarget->AddItem(l_pPlaced, l_nX, l_nY, 1) == 0) {
         CQDSItem* l_pBack = l_pItem;
         l_pSource->AddItem(l_pBack, l_nOldX, l_nOldY, 0);
-        l_pItem->m_oidPossessor = l_oidOldHolder;
-        if (l_pTargetBag != nullptr) {
+        if (l_bIntoContainer) {
             SendFeedbackMessage(212, nullptr, nullptr);
         }
-        UpdateEncumbranceState(1);
+        l_updateWeights();
         SendReply(l_pPlayer, kMinorMoveFailed, l_oidItem);
         return kIaFailed;
     }
     if (l_pPlaced != nullptr) {
-        l_pPlaced->SetPossessor(l_pTargetBag != nullptr ? l_pTargetBag->m_idSelf : m_idSelf, 1, 0,
-                                l_pPlaced->m_nStackSize);
+        l_pPlaced->SetPossessor(l_oidNewHolder, 1, 0, l_pPlaced->m_nStackSize);
     }
+    FollowPage(*this, l_pPlayer, l_pTarget, l_pPlaced);
     SendReply(l_pPlayer, kMinorMoved, l_oidItem);
-    UpdateEncumbranceState(1);
+    l_updateWeights();
     return kIaComplete;
 }
 

@@ -9,6 +9,7 @@
 #include "qdscreatureinternal.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
+#include "serverapp/qdsplayerpanels.h"
 #include "serverapp/qdsplayerrecords.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsambientsound.h"
@@ -240,6 +241,18 @@ void CServerCreatureServices::StopTimingBar(CQDSPlayer* a_pPlayer)
     CQDSMessage* l_pMessage = qdscreature_wiring::MessageWriter();
     if (l_pMessage != nullptr && a_pPlayer != nullptr) {
         l_pMessage->SendTimedActionBar(qdscreature_wiring::PlayerId(a_pPlayer), 0, 0, 0);
+    }
+}
+
+void CServerCreatureServices::ShowInventoryPage(CQDSPlayer* a_pPlayer, uint8_t a_nPage)
+{
+    if (a_pPlayer == nullptr) {
+        return;
+    }
+    a_pPlayer->m_pInventoryState->SetPage(a_pPlayer, a_nPage);
+    CQDSMessage* l_pMessage = qdscreature_wiring::MessageWriter();
+    if (l_pMessage != nullptr && a_pPlayer->m_pInventoryState->m_nInventoryPage == a_nPage) {
+        l_pMessage->SendGuiInventoryPage(qdscreature_wiring::PlayerId(a_pPlayer), a_nPage);
     }
 }
 

@@ -253,7 +253,7 @@ bool ScriptedClient::ShowContainer(uint32_t a_nContainer)
     return Send(25, 1, [=](CQDMessage& r_message) { WriteObjectId(r_message, a_nContainer); });
 }
 
-bool ScriptedClient::PickUp(uint32_t a_nItem, uint8_t a_nX, uint8_t a_nY)
+bool ScriptedClient::TakeItem(uint32_t a_nItem, uint8_t a_nX, uint8_t a_nY)
 {
     const uint32_t l_nOwn = m_nOwnCreature;
     return Send(scripted_client::kMajorInventory, 9, [=](CQDMessage& r_message) {

@@ -691,7 +691,6 @@ TEST_F(EndToEndGame, PlayersJoiningMidGameSeeEachOtherAndGarbageHarmsNoOne)
     EXPECT_TRUE(r_second.UnreadUpdates().empty()) << Unread(r_second);
 }
 
-
 // A returning player is offered the character the save kept for it and plays on with it: what it
 // carried and where it stood.
 TEST_F(EndToEndGame, AReturningPlayerTakesItsSavedCharacterWithItsItemsAndPlace)
@@ -721,4 +720,33 @@ TEST_F(EndToEndGame, AReturningPlayerTakesItsSavedCharacterWithItsItemsAndPlace)
     EXPECT_TRUE(r_again.UnreadUpdates().empty()) << Unread(r_again);
 }
 
+// The chest's loot: opened with the inventory panel showing, the gem is taken out of the chest's
+// grid into the player's own inventory grid.
+TEST_F(EndToEndGame, APlayerTakesTheGemFromTheChestIntoItsInventory)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ScriptedClient& r_player = NewClient();
+    ASSERT_NO_FATAL_FAILURE(Enter(r_player, "Ada"));
+    ASSERT_TRUE(r_player.OpenInventory(true));
+    ASSERT_NO_FATAL_FAILURE(WalkTo(r_player, 11.0f, 5.0f));
+    const uint32_t l_nChest = ObjectNear(r_player, 9, 12.0f, 4.0f);
+    ASSERT_NE(l_nChest, 0u) << "the chest was never sent; " << Unread(r_player);
+    ASSERT_TRUE(r_player.UsePlaceable(l_nChest, true));
+    ASSERT_TRUE(r_player.WaitFor([&] { return r_player.ContainerToShow() == l_nChest; }, kStepMs))
+        << "the chest was not opened; messages: " << Received(r_player);
+    ASSERT_TRUE(r_player.ShowContainer(l_nChest));
+    ASSERT_TRUE(r_player.WaitFor([&] { return GridItemNamed(r_player, 'C', "Green Gem") != 0; }, kStepMs))
+        << "the chest's gem was never shown; " << Unread(r_player) << "messages: " << Received(r_player);
+    const uint32_t l_nGem = GridItemNamed(r_player, 'C', "Green Gem");
+
+    ASSERT_TRUE(r_player.TakeItem(l_nGem, 0, 0));
+    ASSERT_TRUE(r_player.WaitFor(
+        [&] { return GridItemNamed(r_player, 'R', "Green Gem") == l_nGem && GridItemNamed(r_player, 'C', "Green Gem") == 0; },
+        kStepMs))
+        << "the gem did not move from the chest into the own inventory; " << Unread(r_player)
+        << "messages: " << Received(r_player) << "feedback: " << Feedback(r_player);
+    EXPECT_TRUE(r_player.ReceivedMessage(12, 9)) << "no reply that the move was done; messages: " << Received(r_player);
+    EXPECT_FALSE(r_player.ReceivedMessage(12, 10)) << "the move was refused";
+    EXPECT_TRUE(r_player.UnreadUpdates().empty()) << Unread(r_player);
+}
 }  // namespace qdv::test::e2e

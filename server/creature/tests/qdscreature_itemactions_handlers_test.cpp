@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "qdscreature_itemactions_baseitems.h"
 #include "servermodule/qdsmodule.h"
 #include "serverworld/qdsequippeditems.h"
+#include "serverworld/qdsplaceable.h"
 #include "serverworld/qdsstore.h"
 #include "serverworld/serverworldservices.h"
 
@@ -202,6 +204,31 @@ TEST_F(ItemHandlerTest, PlotItemsLeaveOneCopyEachWithTheLostItemsStore)
     ASSERT_EQ(m_pHero->AddDropItemActions(0x952, 5.5f, 5.0f, 0.0f, 0), 1);
     RunUntilIdle(m_pHero);
     EXPECT_EQ(l_storeCount(), 3);
+}
+
+TEST_F(ItemHandlerTest, ItemsMoveOutOfAPlaceablesGridIntoTheInventoryAndBack)
+{
+    auto l_pChest = std::make_unique<CQDSPlaceable>();
+    CQDSItem* l_pGem = NewItem(0x960, 34, QD_OBJECT_INVALID);
+    ASSERT_EQ(l_pChest->AcquireItem(l_pGem, QD_OBJECT_INVALID, 0, 0, 0), 1);
+
+    ASSERT_EQ(m_pHero->AddMoveItemInRepositoryActions(0x960, m_pHero->m_idSelf, 2, 1), 1);
+    RunUntilIdle(m_pHero);
+    EXPECT_EQ(l_pGem->m_oidPossessor, m_pHero->m_idSelf);
+    EXPECT_EQ(m_pHero->m_pItemRepository->GetItemIdAtCell(2, 1), 0x960u);
+    EXPECT_EQ(l_pChest->m_pItemRepository->ContainsItem(l_pGem), 0);
+
+    // Back into the chest at any free cell; a stranger's item stays where it is, unanswered.
+    CQDSCreature* l_pStranger = AddCreature(6.0f, 5.0f);
+    CQDSItem* l_pCoin = Carried(l_pStranger, 0x961, 35);
+    ASSERT_EQ(m_pHero->AddMoveItemInRepositoryActions(0x960, l_pChest->m_idSelf, 255, 255), 1);
+    ASSERT_EQ(m_pHero->AddMoveItemInRepositoryActions(0x961, QD_OBJECT_INVALID, 255, 255), 1);
+    RunUntilIdle(m_pHero);
+    EXPECT_EQ(l_pGem->m_oidPossessor, l_pChest->m_idSelf);
+    EXPECT_EQ(l_pChest->m_pItemRepository->ContainsItem(l_pGem), 1);
+    EXPECT_EQ(m_pHero->m_pItemRepository->GetItemCount(), 0);
+    EXPECT_EQ(l_pCoin->m_oidPossessor, l_pStranger->m_idSelf);
+    EXPECT_EQ(m_items.m_replies, (std::vector<std::pair<int, uint32_t>>{{9, 0x960}, {9, 0x960}}));
 }
 
 struct ChargeCase {

@@ -97,6 +97,9 @@ public:
     }
     // Switches the player's timing bar off.
     virtual void StopTimingBar(CQDSPlayer* a_pPlayer);
+    // An item landed on another page of the own inventory grid than the player's panel shows:
+    // the panel turns to that page and the client is told to follow.
+    virtual void ShowInventoryPage(CQDSPlayer* a_pPlayer, uint8_t a_nPage);
     // The player's record of the last movement sent for the creature is reset so that the client
     // drops its pending path (position 0, path field 0xffff, last client path number given).
     virtual void ResetMovementRecord(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidCreature*/, int32_t /*a_nLastPath*/) {}

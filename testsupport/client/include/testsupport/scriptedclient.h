@@ -114,7 +114,9 @@ public:
     bool UsePlaceable(uint32_t a_nPlaceable, bool a_bContainer); // Input 11
     bool OpenInventory(bool a_bOpen);                            // GuiInventory 1 (own panel)
     bool ShowContainer(uint32_t a_nContainer);                   // GuiContainer 1
-    bool PickUp(uint32_t a_nItem, uint8_t a_nX, uint8_t a_nY);   // Inventory 9 (into own inventory)
+    // Inventory 9: moves an item the creature may reach (in an open container, say) into the own
+    // inventory at the grid cell; 255, 255 lets the server choose a free one.
+    bool TakeItem(uint32_t a_nItem, uint8_t a_nX, uint8_t a_nY);
     bool ChooseReply(int32_t a_nReplyIndex);                     // Dialog 3
     bool Buy(uint32_t a_nItem, uint8_t a_nX, uint8_t a_nY);      // Store 1
     bool Say(const std::string& a_sText);                        // Chat talk
