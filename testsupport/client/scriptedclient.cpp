@@ -267,11 +267,13 @@ bool ScriptedClient::TakeItem(uint32_t a_nItem, uint8_t a_nX, uint8_t a_nY)
 bool ScriptedClient::ChooseReply(int32_t a_nReplyIndex)
 {
     const uint32_t l_nOwner = m_dialog.owner;
+    const uint32_t l_nEntry = m_dialog.entryIndex;
+    // The byte is the leave flag: a choice stays in the conversation and names the entry it answers.
     return Send(scripted_client::kMajorDialog, 3, [=](CQDMessage& r_message) {
         WriteObjectId(r_message, l_nOwner);
         r_message.WriteInt(a_nReplyIndex);
-        r_message.WriteByte(1);
-        r_message.WriteDword(0);
+        r_message.WriteByte(0);
+        r_message.WriteDword(l_nEntry);
     });
 }
 

@@ -207,6 +207,10 @@ void ScriptedClient::ReadObjectUpdate(const std::vector<uint8_t>& a_message)
             if (l_add.type == 5) {
                 r_object.position = l_add.position;
             }
+            if (l_add.type == 5 || l_add.type == 10) {
+                r_object.hasAnimation = true;
+                r_object.animation = l_add.animation;
+            }
             if (l_add.type == 7 && l_add.isTrap) {
                 m_trapTriggers.insert(l_add.id);
             }
@@ -229,6 +233,10 @@ void ScriptedClient::ReadObjectUpdate(const std::vector<uint8_t>& a_message)
                 r_object.position = {static_cast<float>(l_update.x) / 100.0f, static_cast<float>(l_update.y) / 100.0f,
                                      kQuantisedZLow + static_cast<float>(l_update.z) * (kQuantisedZHigh - kQuantisedZLow) /
                                                           static_cast<float>(kZSteps)};
+            }
+            if (l_update.mask & 0x4) {
+                r_object.hasAnimation = true;
+                r_object.animation = l_update.animation;
             }
             if (l_update.mask & 0x400) {
                 r_object.hasHitPoints = true;

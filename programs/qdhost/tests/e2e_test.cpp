@@ -201,6 +201,7 @@ std::vector<uint8_t> CharacterFile(const char* a_pName)
     for (const char* l_pAbility : {"Str", "Dex", "Con", "Int", "Wis", "Cha"}) {
         l_gff.WriteFieldBYTE(&l_top, l_pAbility[0] == 'S' ? 30 : 16, l_pAbility);
     }
+    l_gff.WriteFieldDWORD(&l_top, 500, "Gold");
     l_gff.WriteFieldSHORT(&l_top, 20, "HitPoints");
     l_gff.WriteFieldSHORT(&l_top, 20, "CurrentHitPoints");
     l_gff.WriteFieldSHORT(&l_top, 20, "MaxHitPoints");
@@ -747,6 +748,61 @@ TEST_F(EndToEndGame, APlayerTakesTheGemFromTheChestIntoItsInventory)
         << "messages: " << Received(r_player) << "feedback: " << Feedback(r_player);
     EXPECT_TRUE(r_player.ReceivedMessage(12, 9)) << "no reply that the move was done; messages: " << Received(r_player);
     EXPECT_FALSE(r_player.ReceivedMessage(12, 10)) << "the move was refused";
+    EXPECT_TRUE(r_player.UnreadUpdates().empty()) << Unread(r_player);
+}
+
+// Down through the yard's door into the cellar, where the merchant's store sells a charm for gold.
+TEST_F(EndToEndGame, APlayerCrossesTheDoorAndBuysAtTheStore)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ScriptedClient& r_player = NewClient();
+    ASSERT_NO_FATAL_FAILURE(Enter(r_player, "Ada"));
+    const uint32_t l_nYard = r_player.Area();
+
+    ASSERT_NO_FATAL_FAILURE(WalkTo(r_player, 26.0f, 15.0f));
+    const uint32_t l_nDoor = ObjectNear(r_player, 10, 29.0f, 15.0f);
+    ASSERT_NE(l_nDoor, 0u) << "the cellar door was never sent; " << Unread(r_player);
+    // A closed door stops the walk at it: it is opened first, then walked through.
+    const SeenObject* l_pClosed = r_player.Object(l_nDoor);
+    EXPECT_TRUE(l_pClosed->hasAnimation && l_pClosed->animation == 22) << "the door was not shown closed";
+    ASSERT_TRUE(r_player.OpenDoor(l_nDoor));
+    ASSERT_TRUE(r_player.WaitFor(
+        [&] {
+            const SeenObject* l_pDoor = r_player.Object(l_nDoor);
+            return l_pDoor != nullptr && l_pDoor->hasAnimation && (l_pDoor->animation == 50 || l_pDoor->animation == 51);
+        },
+        kStepMs))
+        << "the door did not open; " << Unread(r_player);
+    ASSERT_TRUE(r_player.WalkTo(28.0f, 15.0f, 0.0f, true, l_nDoor));
+    ASSERT_TRUE(r_player.WaitFor([&] { return r_player.AreaName() == "demo_cellar"; }, kStepMs))
+        << "the cellar was never loaded; area " << r_player.AreaName() << "; messages: " << Received(r_player) << "\n"
+        << Unread(r_player);
+    EXPECT_NE(r_player.Area(), l_nYard);
+    ASSERT_TRUE(r_player.ReportAreaLoaded());
+    ASSERT_TRUE(r_player.WaitFor(
+        [&] {
+            const SeenObject* l_pOwn = r_player.Object(r_player.OwnCreature());
+            return l_pOwn != nullptr && l_pOwn->present && std::hypot(l_pOwn->position[0] - 3.0f, l_pOwn->position[1] - 10.0f) < 1.5f;
+        },
+        kStepMs))
+        << "the own creature was not placed at the cellar's landing; " << Unread(r_player);
+
+    // The merchant: her reply opens the store, whose charm is bought for gold.
+    ASSERT_TRUE(r_player.WaitFor([&] { return CreatureNamed(r_player, "Mira") != 0; }, kStepMs))
+        << "the merchant was never sent; " << Unread(r_player);
+    ASSERT_TRUE(r_player.WaitFor([&] { return r_player.HasGold(); }, kStepMs)) << "the gold was never sent";
+    const int32_t l_nGold = r_player.Gold();
+    ASSERT_NO_FATAL_FAILURE(TalkAndReply(r_player, CreatureNamed(r_player, "Mira"), "Show me your wares."));
+    ASSERT_TRUE(r_player.WaitFor([&] { return r_player.StoreOpen() && GridItemNamed(r_player, 'M', "Lucky Charm") != 0; }, kStepMs))
+        << "the store did not open with its charm; " << Unread(r_player) << "messages: " << Received(r_player);
+    ASSERT_TRUE(r_player.OpenInventory(true));
+    ASSERT_TRUE(r_player.Buy(GridItemNamed(r_player, 'M', "Lucky Charm"), 0, 0));
+    ASSERT_TRUE(r_player.WaitFor([&] { return GridItemNamed(r_player, 'R', "Lucky Charm") != 0; }, kStepMs))
+        << "the charm never arrived in the own inventory; " << Unread(r_player) << "messages: " << Received(r_player)
+        << "feedback: " << Feedback(r_player);
+    // A trinket is worth one gold piece, asked at the store's full mark-up.
+    r_player.WaitFor([&] { return r_player.Gold() != l_nGold; }, kStepMs);
+    EXPECT_EQ(r_player.Gold(), l_nGold - 1) << "the charm was not paid once at its price";
     EXPECT_TRUE(r_player.UnreadUpdates().empty()) << Unread(r_player);
 }
 }  // namespace qdv::test::e2e

@@ -36,6 +36,8 @@ struct SeenObject {
     uint8_t healthBand = 0;
     bool hasHealthBand = false;
     uint16_t stateFlags = 0;
+    uint16_t animation = 0;  // the current animation, once a record carried it (a door: 22 closed, 50 or 51 open)
+    bool hasAnimation = false;
     std::string name;  // the override or the first localized text, when sent
     uint32_t area = 0x7f000000u;
 };
