@@ -130,6 +130,18 @@ CQDSItem* OwnBagOf(const CQDSCreature& a_creature, CQDSItem* a_pItem)
                : nullptr;
 }
 
+// Where an item moved into the own grid lands on another page than the panel shows, the panel
+// turns to that page.
+void FollowPage(CQDSCreature& r_creature, CQDSPlayer* a_pPlayer, CQDSItemRepository* a_pGrid, CQDSItem* a_pItem)
+{
+    if (a_pPlayer != nullptr && a_pItem != nullptr && a_pGrid == r_creature.m_pItemRepository.get()) {
+        const uint32_t l_nPage = a_pGrid->GetPage(a_pItem->m_nRepositoryPosX, a_pItem->m_nRepositoryPosY);
+        if (l_nPage != a_pPlayer->m_pInventoryState->m_nInventoryPage) {
+            GetCreatureServices().ShowInventoryPage(a_pPlayer, static_cast<uint8_t>(l_nPage));
+        }
+    }
+}
+
 }  // namespace qdscreature_itemactions
 
 int CServerCreatureServices::CanEquipItem(CQDSCreature* a_pCreature, uint32_t a_oidItem, uint32_t a_nSlotBit,
@@ -937,6 +949,11 @@ int CQDSCreature::HandlePickUpItemAction(CQDSActionNode* a_pNode)
         return l_failWithReply();
     }
     Log("Pickup: Send The SuccessMessage \n");
+    // A merge into a stack or gold leaves no item of that id behind; nothing then moved on the grid.
+    CQDSItem* l_pLanded = GetServerItem(l_oidItem);
+    if (l_pLanded != nullptr && l_pLanded->m_oidPossessor == m_idSelf) {
+        FollowPage(*this, l_pPlayer, m_pItemRepository.get(), l_pLanded);
+    }
     SendReply(l_pPlayer, kMinorPickedUp, l_oidItem);
     return kIaComplete;
 }
@@ -1053,18 +1070,6 @@ bool HeldBy(const CQDSCreature* a_pHolder, const CQDSItem* a_pItem)
     }
     const CQDSItem* l_pBag = GetServerItem(a_pItem->m_oidPossessor);
     return l_pBag != nullptr && l_pBag->m_pItemRepository != nullptr && l_pBag->m_oidPossessor == a_pHolder->m_idSelf;
-}
-
-// Where an item moved into the own grid lands on another page than the panel shows, the panel
-// turns to that page.
-void FollowPage(CQDSCreature& r_creature, CQDSPlayer* a_pPlayer, CQDSItemRepository* a_pGrid, CQDSItem* a_pItem)
-{
-    if (a_pPlayer != nullptr && a_pItem != nullptr && a_pGrid == r_creature.m_pItemRepository.get()) {
-        const uint32_t l_nPage = a_pGrid->GetPage(a_pItem->m_nRepositoryPosX, a_pItem->m_nRepositoryPosY);
-        if (l_nPage != a_pPlayer->m_pInventoryState->m_nInventoryPage) {
-            GetCreatureServices().ShowInventoryPage(a_pPlayer, static_cast<uint8_t>(l_nPage));
-        }
-    }
 }
 
 }  // namespace qdscreature_itemactions

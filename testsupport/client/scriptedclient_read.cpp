@@ -2,6 +2,8 @@
 // record (with the independent decoders of the tests), and the few single messages a test waits for.
 #include <cmath>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "testsupport/objectrecorddecoder.h"
 #include "testsupport/scriptedclient.h"
@@ -13,6 +15,7 @@ namespace scripted_client_read {
 constexpr float kQuantisedZLow = -20.0f;
 constexpr float kQuantisedZHigh = 320.0f;
 constexpr uint32_t kZSteps = (1u << 18) - 1;
+constexpr uint8_t kInventoryPages = 6;
 
 std::string NameText(const DecodedName& a_name)
 {
@@ -420,7 +423,28 @@ void ScriptedClient::ReadOther(uint8_t a_nMajor, uint8_t a_nMinor, const std::ve
             l_in.Dword();
             m_nOwnCreature = l_in.ObjectId();
         } else if (a_nMinor == 7) {
-            m_itemsAcquired.insert(l_in.ObjectId());
+            // The item is gone (merged into a stack, used up): the client drops it from every grid
+            // of both inventory panels and forgets the object.
+            const uint32_t l_nItem = l_in.ObjectId();
+            m_itemsRemoved.insert(l_nItem);
+            std::erase_if(m_grid, [l_nItem](const GridItem& a_item) {
+                return a_item.id == l_nItem && std::string_view("RCrc").find(a_item.panel) != std::string_view::npos;
+            });
+            if (auto l_it = m_objects.find(l_nItem); l_it != m_objects.end()) {
+                l_it->second.present = false;
+                l_it->second.gone = true;
+            }
+        }
+        break;
+    case 13:  // GuiInventory
+        if (a_nMinor == 2) {
+            // The own panel turns to the page and empties its grid for it; the server sends that
+            // page's items afresh.
+            const uint8_t l_nPage = l_in.Byte();
+            if (!l_in.Failed() && l_nPage < scripted_client_read::kInventoryPages) {
+                m_nInventoryPage = l_nPage;
+                std::erase_if(m_grid, [](const GridItem& a_item) { return a_item.panel == 'R'; });
+            }
         }
         break;
     case 7:  // Store

@@ -748,6 +748,22 @@ TEST_F(EndToEndGame, APlayerTakesTheGemFromTheChestIntoItsInventory)
         << "messages: " << Received(r_player) << "feedback: " << Feedback(r_player);
     EXPECT_TRUE(r_player.ReceivedMessage(12, 9)) << "no reply that the move was done; messages: " << Received(r_player);
     EXPECT_FALSE(r_player.ReceivedMessage(12, 10)) << "the move was refused";
+    EXPECT_EQ(r_player.ItemsRemoved().count(l_nGem), 0u) << "the client was told the gem is gone";
+
+    // Moved onto the second page of the own grid, the panel turns there and shows the gem afresh.
+    auto l_gemRow = [&] {
+        for (const GridItem& r_item : r_player.Grid('R')) {
+            if (r_item.id == l_nGem) {
+                return static_cast<int>(r_item.y);
+            }
+        }
+        return -1;
+    };
+    ASSERT_TRUE(r_player.TakeItem(l_nGem, 0, 6));
+    ASSERT_TRUE(r_player.WaitFor([&] { return r_player.InventoryPage() == 1 && l_gemRow() == 6; }, kStepMs))
+        << "the panel did not follow the gem to its page; page " << static_cast<int>(r_player.InventoryPage())
+        << ", row " << l_gemRow() << "; " << Unread(r_player) << "messages: " << Received(r_player);
+    EXPECT_EQ(r_player.ItemsRemoved().count(l_nGem), 0u) << "the client was told the gem is gone";
     EXPECT_TRUE(r_player.UnreadUpdates().empty()) << Unread(r_player);
 }
 

@@ -12,6 +12,8 @@
 #include "actionfixture.h"
 #include "gamerules/qdfeedbackmessage.h"
 #include "qdscreature_itemactions_baseitems.h"
+#include "serverapp/qdsplayer.h"
+#include "serverapp/qdsplayerpanels.h"
 #include "servermodule/qdsmodule.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsplaceable.h"
@@ -49,11 +51,17 @@ public:
     {
         m_casts.emplace_back(a_nSpell, a_oidItem);
     }
+    void ShowInventoryPage(CQDSPlayer* a_pPlayer, uint8_t a_nPage) override
+    {
+        m_pages.push_back(a_nPage);
+        CServerWorldServices::ShowInventoryPage(a_pPlayer, a_nPage);
+    }
 
     std::vector<std::pair<int, uint32_t>> m_replies;
     std::vector<int32_t> m_feedback;
     std::map<uint32_t, int32_t> m_gold;
     std::vector<std::pair<int32_t, uint32_t>> m_casts;
+    std::vector<int> m_pages;
 };
 
 class ItemHandlerTest : public ActionTest {
@@ -66,7 +74,7 @@ protected:
         m_pHero = AddCreature(5.0f, 5.0f);
         m_pHero->m_nCreatureSize = 3;
         m_pHero->m_bPlayerControlled = 1;
-        AddPlayer(m_pHero);
+        m_pPlayer = AddPlayer(m_pHero);
     }
 
     // Runs the creature's updates until its queue is empty (at most a minute of world time).
@@ -97,6 +105,7 @@ protected:
 
     ItemServices m_items;
     CQDSCreature* m_pHero = nullptr;
+    CQDSPlayer* m_pPlayer = nullptr;
 };
 
 TEST_F(ItemHandlerTest, CreatureWalksToAnItemPicksItUpEquipsItAndDropsItAgain)
@@ -229,6 +238,33 @@ TEST_F(ItemHandlerTest, ItemsMoveOutOfAPlaceablesGridIntoTheInventoryAndBack)
     EXPECT_EQ(m_pHero->m_pItemRepository->GetItemCount(), 0);
     EXPECT_EQ(l_pCoin->m_oidPossessor, l_pStranger->m_idSelf);
     EXPECT_EQ(m_items.m_replies, (std::vector<std::pair<int, uint32_t>>{{9, 0x960}, {9, 0x960}}));
+}
+
+TEST_F(ItemHandlerTest, TheInventoryPanelTurnsToThePageWhereAPickedUpOrMovedItemLands)
+{
+    // Rows 6 to 11 of the ten-wide grid are its second page.
+    OnGround(0x970, 32, 5.5f, 5.0f);
+    ASSERT_EQ(m_pHero->AddPickUpItemActions(0x970, QD_OBJECT_INVALID, 0, 6), 1);
+    RunUntilIdle(m_pHero);
+    EXPECT_EQ(m_pHero->m_pItemRepository->GetItemIdAtCell(0, 6), 0x970u);
+    EXPECT_EQ(m_items.m_pages, std::vector<int>{1});
+    EXPECT_EQ(m_pPlayer->m_pInventoryState->m_nInventoryPage, 1);
+
+    // The page shown already, and a friend's grid, turn nothing.
+    OnGround(0x971, 32, 5.5f, 5.0f);
+    ASSERT_EQ(m_pHero->AddPickUpItemActions(0x971, QD_OBJECT_INVALID, 3, 7), 1);
+    CQDSCreature* l_pFriend = AddCreature(6.0f, 6.0f);
+    OnGround(0x972, 32, 5.5f, 5.0f);
+    ASSERT_EQ(m_pHero->AddPickUpItemActions(0x972, l_pFriend->m_idSelf, 0, 0), 1);
+    RunUntilIdle(m_pHero);
+    EXPECT_EQ(l_pFriend->m_pItemRepository->GetItemIdAtCell(0, 0), 0x972u);
+    EXPECT_EQ(m_items.m_pages, std::vector<int>{1});
+
+    // Moved within the own grid back onto the first page.
+    ASSERT_EQ(m_pHero->AddMoveItemInRepositoryActions(0x970, m_pHero->m_idSelf, 2, 0), 1);
+    RunUntilIdle(m_pHero);
+    EXPECT_EQ(m_items.m_pages, (std::vector<int>{1, 0}));
+    EXPECT_EQ(m_pPlayer->m_pInventoryState->m_nInventoryPage, 0);
 }
 
 struct ChargeCase {

@@ -8,7 +8,9 @@
 #include "creaturefixture.h"
 #include "gamerules/qdplayoptions.h"
 #include "net/qdmessage.h"
+#include "serverapp/qdsplayerpanels.h"
 #include "serverapp/qdsplayerrecords.h"
+#include "servermessages/qdslastsent.h"
 #include "servermessages/qdsmessage.h"
 
 namespace qdscreature_wiring_test {
@@ -192,6 +194,33 @@ TEST_F(CreatureWiringTest, TimingBarCarriesItsDurationAndKindAndHidesWithout)
     l_reader.SetReadMessage(m_messages.m_sent[1].m_body.data(), static_cast<uint32_t>(m_messages.m_sent[1].m_body.size()),
                             0);
     EXPECT_EQ(l_reader.ReadBool(), 0);
+}
+
+TEST_F(CreatureWiringTest, AShownInventoryPageIsRecordedAndTheClientToldWhileTheGridIsSentAfresh)
+{
+    CQDSCreature* l_pCreature = NewCreature();
+    CQDSPlayer* l_pPlayer = AddPlayer(6, l_pCreature);
+    CQDSPlayerInventoryPanel& r_panel = *l_pPlayer->m_pInventoryState;
+    r_panel.m_pLastSentInventory->Append(CQDSLastSentInventory::LIST_INVENTORY, 0x77, 1, 2, 1, 10);
+    m_app.GetInternal()->m_pMessage = &m_messages;
+
+    GetCreatureServices().ShowInventoryPage(l_pPlayer, 2);
+    EXPECT_EQ(r_panel.m_nInventoryPage, 2);
+    // The client empties its grid on the page message, so no deletes are owed for the old page.
+    EXPECT_EQ(r_panel.m_pLastSentInventory->GetCount(CQDSLastSentInventory::LIST_INVENTORY), 0);
+    ASSERT_EQ(m_messages.m_sent.size(), 1u);
+    EXPECT_EQ(m_messages.m_sent[0].m_nPlayer, 6u);
+    EXPECT_EQ(m_messages.m_sent[0].m_nMajor, 13);
+    EXPECT_EQ(m_messages.m_sent[0].m_nMinor, 2);
+    CQDMessage l_reader;
+    l_reader.SetReadMessage(m_messages.m_sent[0].m_body.data(), static_cast<uint32_t>(m_messages.m_sent[0].m_body.size()),
+                            0);
+    EXPECT_EQ(l_reader.ReadByte(), 2);
+
+    // A page the grid does not have is neither shown nor told.
+    GetCreatureServices().ShowInventoryPage(l_pPlayer, 6);
+    EXPECT_EQ(r_panel.m_nInventoryPage, 2);
+    EXPECT_EQ(m_messages.m_sent.size(), 1u);
 }
 
 TEST_F(CreatureWiringTest, AnEndedPossessionGivesThePlayerItsOwnCharacterBack)

@@ -133,7 +133,10 @@ public:
     const std::map<uint32_t, SeenObject>& Objects() const { return m_objects; }
     // Items shown in the grids of the given panel letter ('R' own inventory, 'C' container, 'M' store).
     std::vector<GridItem> Grid(char a_nPanel) const;
-    const std::set<uint32_t>& ItemsAcquired() const { return m_itemsAcquired; }
+    // Items the server said are gone (GameObjUpdate 7).
+    const std::set<uint32_t>& ItemsRemoved() const { return m_itemsRemoved; }
+    // The page of the own inventory grid the server last turned the panel to.
+    uint8_t InventoryPage() const { return m_nInventoryPage; }
     const std::vector<ChatLine>& Chat() const { return m_chat; }
     // Feedback message numbers in order of arrival.
     const std::vector<uint16_t>& Feedback() const { return m_feedback; }
@@ -181,7 +184,8 @@ private:
     int m_nAreaMessages = 0;
     std::map<uint32_t, SeenObject> m_objects;
     std::vector<GridItem> m_grid;
-    std::set<uint32_t> m_itemsAcquired;
+    std::set<uint32_t> m_itemsRemoved;
+    uint8_t m_nInventoryPage = 0;
     std::vector<ChatLine> m_chat;
     std::vector<uint16_t> m_feedback;
     DialogState m_dialog;
