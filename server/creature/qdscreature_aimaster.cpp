@@ -39,7 +39,7 @@ void CQDSCreature::RemovePerceptionEntry(uint32_t a_oidObject)
     }
 }
 
-void CQDSCreature::SetObjectId(uint32_t a_nId)
+void CQDSCreature::SetId(uint32_t a_nId)
 {
     const uint32_t l_nOldId = m_idSelf;
     SetPerceptionEntry(a_nId, CQDSPerceptionEntry::kSeen | CQDSPerceptionEntry::kHeard);
@@ -47,6 +47,13 @@ void CQDSCreature::SetObjectId(uint32_t a_nId)
     m_pPathfindInfo->m_oidOwner = a_nId;
     if (l_nOldId != a_nId) {
         RemovePerceptionEntry(l_nOldId);
+    }
+    if (m_pPVPList != nullptr) {
+        for (int32_t i = 0; i < m_pPVPList->num; ++i) {
+            if ((*m_pPVPList)[i].m_oidObject == l_nOldId) {
+                (*m_pPVPList)[i].m_oidObject = a_nId;
+            }
+        }
     }
 }
 

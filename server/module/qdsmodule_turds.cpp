@@ -1,6 +1,5 @@
 // The module's part of saved games for factions and departed players: the repute file's lists and
-// the departed-player records, which a returning player finds by account and character.
-#include "net/networklayer.h"
+// the departed-player records, which a returning player finds by player name and character.
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
@@ -13,26 +12,10 @@ namespace qdsmodule_turds {
 
 constexpr uint32_t kTurdStruct = 0xD00D00;
 
-// The account of a player whose name the server can vouch for; false for a mere claim.
-bool VerifiedAccount(CQDSPlayer* a_pPlayer, CTavString& r_sAccount)
-{
-    CServerTavApp* l_pApp = GetServerTavApp();
-    CServerTavAppInternal* l_pServer = l_pApp != nullptr ? l_pApp->GetInternal() : nullptr;
-    if (a_pPlayer == nullptr || l_pServer == nullptr || l_pServer->m_pNetworkLayer == nullptr) {
-        return false;
-    }
-    CNetworkPlayerInfo* l_pInfo = l_pServer->m_pNetworkLayer->GetPlayerInfo(a_pPlayer->m_nPlayerId);
-    if (l_pInfo == nullptr || !l_pInfo->m_bInUse || (!l_pInfo->m_bAccountVerified && !l_pInfo->m_bSameProcess)) {
-        return false;
-    }
-    r_sAccount = l_pInfo->m_sName;
-    return true;
-}
-
-bool SameCharacter(CQDSPlayerTurd* a_pTurd, const CTavString& a_sAccount, CTavLocString& r_sFirst,
+bool SameCharacter(CQDSPlayerTurd* a_pTurd, const CTavString& a_sPlayerName, CTavLocString& r_sFirst,
                    CTavLocString& r_sLast)
 {
-    return a_pTurd->m_sCommunityName == a_sAccount && !(a_pTurd->m_sFirstName != r_sFirst) &&
+    return a_pTurd->m_sCommunityName == a_sPlayerName && !(a_pTurd->m_sFirstName != r_sFirst) &&
            !(a_pTurd->m_sLastName != r_sLast);
 }
 
@@ -82,10 +65,12 @@ void CQDSModule::AddTURD(CQDSPlayerTurd* a_pTurd)
 
 CQDSPlayerTurd* CQDSModule::FindTURDForPlayer(CQDSPlayer* a_pPlayer)
 {
-    CTavString l_sAccount;
-    if (!qdsmodule_turds::VerifiedAccount(a_pPlayer, l_sAccount)) {
+    if (a_pPlayer == nullptr) {
         return nullptr;
     }
+    // The record belongs to the name the player joined under: the server's password, not an
+    // account check, decides who may join under it.
+    const CTavString l_sPlayerName = a_pPlayer->GetPlayerName();
     CQDGameObject* l_pObject = a_pPlayer->GetGameObject();
     CQDSObject* l_pCharacter = l_pObject != nullptr ? l_pObject->AsServerObject() : nullptr;
     if (l_pCharacter == nullptr) {
@@ -93,7 +78,7 @@ CQDSPlayerTurd* CQDSModule::FindTURDForPlayer(CQDSPlayer* a_pPlayer)
     }
     for (TavListPos l_pos = m_lstTURDs.GetHeadPos(); l_pos != nullptr; m_lstTURDs.GetNext(l_pos)) {
         CQDSPlayerTurd* l_pTurd = m_lstTURDs.GetAtPos(l_pos);
-        if (qdsmodule_turds::SameCharacter(l_pTurd, l_sAccount, l_pCharacter->GetFirstName(),
+        if (qdsmodule_turds::SameCharacter(l_pTurd, l_sPlayerName, l_pCharacter->GetFirstName(),
                                            l_pCharacter->GetLastName())) {
             return l_pTurd;
         }

@@ -113,10 +113,13 @@ void CServerWorldServices::RestoreTurdState(CQDSPlayerTurd* a_pTurd, CQDGameObje
     if (auto l_pPersonal = a_pTurd->TakePersonalReputationList()) {
         l_pCreature->m_lstPersonalReputation = *l_pPersonal;
     }
-    l_pCreature->m_oidDesiredArea = a_pTurd->m_oidArea;
+    // The record's place is where the character is remembered to stand: placing the player in
+    // the world takes it from there, and the creature is in no area yet.
+    l_pCreature->m_oidRememberedArea = a_pTurd->m_oidArea;
     for (int i = 0; i < 3; ++i) {
-        l_pCreature->m_vDesiredAreaPosition[i] = a_pTurd->m_vPosition[i];
+        l_pCreature->m_vRememberedPosition[i] = a_pTurd->m_vPosition[i];
     }
+    l_pCreature->m_bAreaChangePending = 0;
     l_pCreature->SetOrientation(a_pTurd->m_vOrientation[0], a_pTurd->m_vOrientation[1], a_pTurd->m_vOrientation[2]);
     l_pCreature->CopyLocalVariables(a_pTurd->m_cLocalVariables);
     l_pCreature->m_aExploredAreas.SetSize(0);

@@ -510,6 +510,19 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartServer({"-load", "2"}));
     }
 
+    // Waits until the server's log holds the text; false when it never does.
+    bool WaitForServerLog(const std::string& a_sText)
+    {
+        const auto l_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMs);
+        while (std::chrono::steady_clock::now() < l_end) {
+            if (ServerLog().find(a_sText) != std::string::npos) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
     TempInstall m_install;
     std::string m_sGame;
     RulesTables m_rules;
@@ -820,5 +833,35 @@ TEST_F(EndToEndGame, APlayerCrossesTheDoorAndBuysAtTheStore)
     r_player.WaitFor([&] { return r_player.Gold() != l_nGold; }, kStepMs);
     EXPECT_EQ(r_player.Gold(), l_nGold - 1) << "the charm was not paid once at its price";
     EXPECT_TRUE(r_player.UnreadUpdates().empty()) << Unread(r_player);
+}
+
+// A player who leaves the running game and joins again under its name with the same character is
+// put back where it stood, without being asked, as the creature the others knew; what it carries
+// comes from the character it brings.
+TEST_F(EndToEndGame, APlayerWhoLeftTheRunningGameComesBackWhereItStood)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ScriptedClient& r_player = NewClient();
+    ASSERT_NO_FATAL_FAILURE(EnterWith(r_player, "Ada", CharacterFile("Ada"), false));
+    // Away from the entry, out of the goblin's sight.
+    ASSERT_NO_FATAL_FAILURE(WalkTo(r_player, 3.0f, 12.0f, 0.5f));
+    r_player.WaitFor([] { return false; }, 500);
+    const uint32_t l_nCreature = r_player.OwnCreature();
+    const std::array<float, 3> l_left = r_player.Object(l_nCreature)->position;
+    r_player.Disconnect();
+    ASSERT_TRUE(WaitForServerLog("Ada Left as a Player")) << "the server did not see the player leave; " << ServerLog();
+
+    ScriptedClient& r_again = NewClient();
+    ASSERT_NO_FATAL_FAILURE(EnterWith(r_again, "Ada", CharacterWithCharm("Ada"), false));
+    EXPECT_FALSE(r_again.SavedCharacterQuestion()) << "a running game asked about a saved character";
+    EXPECT_EQ(r_again.OwnCreature(), l_nCreature) << "the returning character is not the creature the world knew";
+    const SeenObject* l_pOwn = r_again.Object(r_again.OwnCreature());
+    ASSERT_NE(l_pOwn, nullptr);
+    EXPECT_NEAR(l_pOwn->position[0], l_left[0], 0.2f) << "the character does not stand where it left";
+    EXPECT_NEAR(l_pOwn->position[1], l_left[1], 0.2f) << "the character does not stand where it left";
+    ASSERT_TRUE(r_again.OpenInventory(true));
+    EXPECT_TRUE(r_again.WaitFor([&] { return GridItemNamed(r_again, 'R', "Lucky Charm") != 0; }, kStepMs))
+        << "the charm of the character file is not in the own inventory; " << Unread(r_again);
+    EXPECT_TRUE(r_again.UnreadUpdates().empty()) << Unread(r_again);
 }
 }  // namespace qdv::test::e2e

@@ -208,8 +208,16 @@ TEST_F(CreatureObjectTest, NewIdTakesTheSelfPerceptionAlong)
 {
     CQDSCreature l_creature(0x70, 0);
     l_creature.SetPerceptionEntry(0x99, CQDSPerceptionEntry::kSeen);
-    l_creature.SetObjectId(0x71);
+    l_creature.m_pPVPList = std::make_unique<CTavArrayList<CQDSCreature::CQDSPVPEntry>>();
+    l_creature.AddPVPListEntry(0x70);
+    l_creature.AddPVPListEntry(0x99);
+    // Whoever re-keys a game object knows it only as such.
+    CQDGameObject* l_pObject = &l_creature;
+    l_pObject->SetId(0x71);
     EXPECT_EQ(l_creature.m_idSelf, 0x71u);
+    ASSERT_EQ(l_creature.m_pPVPList->num, 2);
+    EXPECT_EQ((*l_creature.m_pPVPList)[0].m_oidObject, 0x71u);
+    EXPECT_EQ((*l_creature.m_pPVPList)[1].m_oidObject, 0x99u);
     EXPECT_EQ(l_creature.GetPerceptionEntry(0x70), nullptr);
     ASSERT_NE(l_creature.GetPerceptionEntry(0x71), nullptr);
     EXPECT_EQ(l_creature.GetPerceptionEntry(0x71)->m_nFlags, 0x03);

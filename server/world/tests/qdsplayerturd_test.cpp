@@ -199,7 +199,7 @@ TEST_F(PlayerTurdTest, RecordsOfAVanishedAreaOrUnevenMapDataAreRefused)
     }
 }
 
-TEST_F(PlayerTurdTest, TheReturningCharacterOwnsTheListsAndIsFoundByVerifiedAccount)
+TEST_F(PlayerTurdTest, TheReturningCharacterOwnsTheListsAndIsFoundByPlayerNameAndNames)
 {
     CServerTavAppInternal* l_pInternal = m_app.GetInternal();
     l_pInternal->m_pNetworkLayer = new CNetworkLayer();
@@ -214,12 +214,14 @@ TEST_F(PlayerTurdTest, TheReturningCharacterOwnsTheListsAndIsFoundByVerifiedAcco
     CQDSPlayerTurd* l_pTurd = FullRecord();
     m_pModule->AddTURD(l_pTurd);
 
-    // The name is only claimed until the server verified the account.
-    EXPECT_EQ(m_pModule->FindTURDForPlayer(l_pPlayer), nullptr);
-    l_pInfo->m_bAccountVerified = true;
+    // A server without account checks knows its players by the name they joined under.
+    ASSERT_FALSE(l_pInfo->m_bAccountVerified);
     EXPECT_EQ(m_pModule->FindTURDForPlayer(l_pPlayer), l_pTurd);
+    l_pInfo->m_sName = CTavString("stranger");
+    EXPECT_EQ(m_pModule->FindTURDForPlayer(l_pPlayer), nullptr) << "the same character under another player name";
+    l_pInfo->m_sName = CTavString("wanderer");
     l_pHero->m_pStats->m_sLastName = CTavLocString();
-    EXPECT_EQ(m_pModule->FindTURDForPlayer(l_pPlayer), nullptr) << "another character of the account";
+    EXPECT_EQ(m_pModule->FindTURDForPlayer(l_pPlayer), nullptr) << "another character of the player";
     l_pHero->m_pStats->m_sLastName.AddString(0, CTavString("Vale"));
 
     // A newer record of the same character replaces the old one at the head.
@@ -229,13 +231,20 @@ TEST_F(PlayerTurdTest, TheReturningCharacterOwnsTheListsAndIsFoundByVerifiedAcco
     EXPECT_EQ(m_pModule->FindTURDForPlayer(l_pPlayer), l_pNewer);
     delete l_pTurd;
 
+    l_pHero->m_bAreaChangePending = 1;
     m_services.RestoreTurdState(l_pNewer, l_pHero);
     ASSERT_NE(l_pHero->m_pReputation, nullptr);
     EXPECT_EQ(l_pHero->m_pReputation->num, 3);
     EXPECT_EQ(l_pNewer->GetReputationList(), nullptr);
     EXPECT_EQ(l_pNewer->GetPersonalReputationList(), nullptr);
     EXPECT_EQ(l_pHero->m_lstPersonalReputation.num, 1);
-    EXPECT_EQ(l_pHero->m_oidDesiredArea, m_pArea->m_idSelf);
+    // The record's place is the one the character is remembered at, not one it is already
+    // travelling to: placing the player in the world starts from the remembered place.
+    EXPECT_EQ(l_pHero->m_oidRememberedArea, m_pArea->m_idSelf);
+    EXPECT_FLOAT_EQ(l_pHero->m_vRememberedPosition[0], 3.5f);
+    EXPECT_EQ(l_pHero->m_bAreaChangePending, 0);
+    EXPECT_FLOAT_EQ(l_pHero->m_vOrientation[1], 1.0f);
+    EXPECT_EQ(l_pHero->m_oidDesiredArea, QD_OBJECT_INVALID);
     ASSERT_EQ(l_pHero->m_aExploredAreas.num, 1);
     EXPECT_EQ(l_pHero->m_lstExploredBlocks[0][0], 0xAB);
     m_pModule->RemoveTURDForPlayer(l_pPlayer);

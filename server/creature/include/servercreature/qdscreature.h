@@ -140,9 +140,9 @@ public:
                       uint32_t a_nTimeOfDay) override;
 
     // ---- World-object answers ----
-    // The creature takes another id: its perception entry about itself moves along, and its
-    // path-finding state carries the new id.
-    void SetObjectId(uint32_t a_nId);
+    // The creature takes another id: its perception entry and its player-versus-player entry about
+    // itself move along, and its path-finding state carries the new id.
+    void SetId(uint32_t a_nId) override;
     // The heartbeat, perception and base update stamps all take the time.
     void SetLastUpdateTime(uint32_t a_nDay, uint32_t a_nTimeOfDay) override;
     // 0 and 1 take the ambient animation, 6 the dying pose of the model, -1 none; a creature that
