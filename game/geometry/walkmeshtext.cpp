@@ -85,6 +85,15 @@ bool WalkMeshSegmentsMeet(float a_fX1, float a_fY1, float a_fX2, float a_fY2, fl
         const float l_fSlopeA = (a_fY2 - a_fY1) / (a_fX2 - a_fX1);
         l_fX = a_fX3;
         l_fY = a_fY1 + l_fSlopeA * (l_fX - a_fX1);
+    } else if (a_fY3 == a_fY4) {
+        // A level edge keeps its own y, as a vertical one keeps its x: a meeting point computed
+        // through the slopes lands a rounding step above or below it and would miss the edge
+        // that the walk plainly crosses.
+        if (a_fY1 == a_fY2) {
+            return false;
+        }
+        l_fY = a_fY3;
+        l_fX = a_fX1 + (a_fX2 - a_fX1) * (l_fY - a_fY1) / (a_fY2 - a_fY1);
     } else {
         const float l_fSlopeA = (a_fY2 - a_fY1) / (a_fX2 - a_fX1);
         const float l_fSlopeB = (a_fY4 - a_fY3) / (a_fX4 - a_fX3);

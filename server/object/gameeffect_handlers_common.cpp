@@ -312,8 +312,10 @@ void CQDSEffectHandlerSeams::SendDamageFeedback(CQDSCreature* a_pCreature, CQDFe
 void CQDSEffectHandlerSeams::SendDeathFeedback(CQDSCreature* a_pCreature, CQDFeedbackMessage* a_pRecord,
                                                CQDSCreature* a_pKiller)
 {
+    // A death is told as a death (the killer and the dead, or the dead alone), not as damage: the
+    // witnesses' clients learn of it from this notice.
     std::unique_ptr<CQDFeedbackMessage> l_pRecord(a_pRecord);
-    a_pCreature->SendEffectFeedback(l_pRecord.get(), a_pKiller);
+    a_pCreature->SendTargetedFeedback(l_pRecord.get(), a_pKiller);
 }
 void CQDSEffectHandlerSeams::SendCombatFeedback(CQDSCreature* a_pCreature, CQDFeedbackMessage* a_pRecord)
 {

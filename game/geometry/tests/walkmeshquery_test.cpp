@@ -126,6 +126,40 @@ TEST_F(WalkMeshQueryTest, WalkThroughAHoleFails)
     EXPECT_EQ(l_mesh.WalkSegment(0, 0, 1, 1, 9, 1.5f, l_fEx, l_fEy, l_fXx, l_fXy, l_fLow, l_fHigh), 1);
 }
 
+// Open ground of one-unit squares, each its own two faces, as tile grids are made: a walk from
+// square to square crosses level and upright edges at points no authoring tool lines up.
+TEST_F(WalkMeshQueryTest, WalkAcrossAGridOfSquaresReachesItsEnd)
+{
+    std::vector<WalkMeshVertex> l_v;
+    std::vector<WalkMeshFace> l_f;
+    for (int l_nY = 0; l_nY < 10; ++l_nY) {
+        for (int l_nX = 0; l_nX < 10; ++l_nX) {
+            const int l_n = static_cast<int>(l_v.size());
+            const float l_fX = static_cast<float>(l_nX);
+            const float l_fY = static_cast<float>(l_nY);
+            l_v.insert(l_v.end(), {{l_fX, l_fY, 0}, {l_fX + 1, l_fY, 0}, {l_fX + 1, l_fY + 1, 0}, {l_fX, l_fY + 1, 0}});
+            l_f.push_back({l_n, l_n + 1, l_n + 2, 1});
+            l_f.push_back({l_n, l_n + 2, l_n + 3, 1});
+        }
+    }
+    CQDWalkMesh l_mesh;
+    Load(l_mesh, l_v, l_f);
+    const float l_aCases[][4] = {
+        {4.997f, 5.007f, 4.526f, 6.122f},  // up and a little left over one level edge
+        {5.0f, 5.0f, 4.519f, 6.133f},      // from a corner shared by four squares
+        {1.3f, 0.4f, 2.9f, 8.7f},          // steeply over eight level edges
+        {8.6f, 9.2f, 0.7f, 1.1f},          // down and left across the whole grid
+        {0.5f, 3.25f, 9.5f, 3.75f},        // nearly level, over nine upright edges
+    };
+    for (const auto& r_case : l_aCases) {
+        float l_fEx = 0, l_fEy = 0, l_fXx = 0, l_fXy = 0, l_fLow = 0, l_fHigh = 0;
+        EXPECT_EQ(l_mesh.WalkSegment(0, 0, r_case[0], r_case[1], r_case[2], r_case[3], l_fEx, l_fEy, l_fXx, l_fXy, l_fLow,
+                                     l_fHigh),
+                  1)
+            << "(" << r_case[0] << ", " << r_case[1] << ") to (" << r_case[2] << ", " << r_case[3] << ")";
+    }
+}
+
 struct SweptCase {
     const char* name;
     float startX, startY, endX, endY, bottom, top, width;

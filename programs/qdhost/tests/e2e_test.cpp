@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -562,29 +563,18 @@ TEST_F(EndToEndGame, APlayerPlaysTheDemoAndTheSavedGameKeepsWhatHappened)
     ASSERT_TRUE(r_player.WaitFor([&] { return CreatureNamed(r_player, "Grub") != 0; }, kStepMs))
         << "the goblin was never sent; " << Unread(r_player);
     const uint32_t l_nGoblin = CreatureNamed(r_player, "Grub");
-    auto l_goblinDead = [&] {
-        const SeenObject* l_pGoblin = r_player.Object(l_nGoblin);
-        return r_player.Deaths().count(l_nGoblin) != 0 ||
-               (l_pGoblin != nullptr && ((l_pGoblin->hasHitPoints && l_pGoblin->currentHitPoints <= 0) ||
-                                         (l_pGoblin->hasHealthBand && l_pGoblin->healthBand == 5)));
-    };
-    // An attack order lasts while the target stands in reach; it is renewed until the goblin falls.
-    // A player whose blow finds no clear line steps aside first, as anyone at the keyboard would.
-    for (int l_nOrder = 0; l_nOrder < 8 && !l_goblinDead(); ++l_nOrder) {
-        const SeenObject* l_pTarget = r_player.Object(l_nGoblin);
-        if (l_nOrder > 0 && l_pTarget != nullptr) {
-            const float l_fSide = (l_nOrder % 2 == 0 ? 1.0f : -1.0f) * 1.5f;
-            ASSERT_TRUE(r_player.WalkTo(l_pTarget->position[0] + l_fSide, l_pTarget->position[1] - 1.5f, 0.0f));
-            r_player.WaitFor(l_goblinDead, 1000);
-        }
-        ASSERT_TRUE(r_player.Attack(l_nGoblin));
-        r_player.WaitFor(l_goblinDead, 3000);
-    }
+    // One order: the attack lasts while the goblin lives, the player standing where the walk
+    // left it. Its death is told as a death notice, not only read off its hit points.
+    ASSERT_TRUE(r_player.Attack(l_nGoblin));
+    const bool l_bDied = r_player.WaitFor([&] { return r_player.Deaths().count(l_nGoblin) != 0; }, 2 * kStepMs);
     const SeenObject* l_pGoblin = r_player.Object(l_nGoblin);
-    ASSERT_TRUE(l_goblinDead()) << "the goblin did not die: hit points "
-                                << (l_pGoblin != nullptr ? l_pGoblin->currentHitPoints : -999) << ", band "
-                                << (l_pGoblin != nullptr ? static_cast<int>(l_pGoblin->healthBand) : -1) << "; "
-                                << Unread(r_player) << "messages: " << Received(r_player) << "feedback: " << Feedback(r_player);
+    ASSERT_TRUE(l_bDied) << "no death notice for the goblin: hit points "
+                         << (l_pGoblin != nullptr ? l_pGoblin->currentHitPoints : -999) << ", band "
+                         << (l_pGoblin != nullptr ? static_cast<int>(l_pGoblin->healthBand) : -1) << "; "
+                         << Unread(r_player) << "messages: " << Received(r_player) << "feedback: " << Feedback(r_player);
+    const std::vector<uint16_t>& r_feedback = r_player.Feedback();
+    EXPECT_EQ(std::count(r_feedback.begin(), r_feedback.end(), 218), 0)
+        << "the player was told it had no clear line to the goblin; feedback: " << Feedback(r_player);
     ASSERT_TRUE(r_player.WaitFor([&] { return r_player.ExperienceGained() > 0; }, kStepMs))
         << "no experience arrived for the kill";
 

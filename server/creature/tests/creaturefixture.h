@@ -56,6 +56,8 @@ struct SentFeedback {
     int32_t m_nPlayerId;
     uint8_t m_nKind;
     int32_t m_nNumber;
+    uint32_t m_oidFirst = QD_OBJECT_INVALID;
+    uint32_t m_oidSecond = QD_OBJECT_INVALID;
 };
 
 // The world's table with real items; what the creature sends is recorded.
@@ -65,7 +67,10 @@ public:
     void SendCreatureFeedback(CQDSPlayer* a_pPlayer, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord) override
     {
         const int32_t l_nNumber = a_pRecord->m_lstIntegers.num > 9 ? a_pRecord->m_lstIntegers[9] : -1;
-        m_feedback.push_back({a_pPlayer->m_nPlayerId, a_nKind, l_nNumber});
+        const auto l_object = [a_pRecord](int32_t i) {
+            return a_pRecord->m_lstObjects.num > i ? a_pRecord->m_lstObjects[i] : QD_OBJECT_INVALID;
+        };
+        m_feedback.push_back({a_pPlayer->m_nPlayerId, a_nKind, l_nNumber, l_object(0), l_object(1)});
     }
     void SendVoice(CQDSPlayer* a_pPlayer, uint32_t /*a_oidCreature*/, int32_t a_nValue) override
     {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "creaturefixture.h"
+#include "serverobject/qdseffecthandlerseams.h"
 
 namespace qdv::test {
 namespace {
@@ -102,6 +103,33 @@ TEST_F(CreatureFeedbackTest, WitnessesAreTheFactionAndGameMastersNearby)
     EXPECT_EQ(m_services.m_feedback[0].m_nKind, 1);
     EXPECT_EQ(l_targeted.m_lstObjects[0], l_pAttacker->m_idSelf);
     EXPECT_EQ(l_targeted.m_lstIntegers[0], 512);
+}
+
+// The death effect's notice reaches the witnesses as a death, killer and dead named (kind 4), or
+// the dead alone when it killed itself (kind 1); never as a damage report.
+TEST_F(CreatureFeedbackTest, DeathNoticeNamesTheKillerAndTheDead)
+{
+    CQDSCreature* l_pKiller = Placed(0.0f, 1);
+    CQDSCreature* l_pDead = Placed(2.0f, 2);
+    AddPlayer(1, l_pKiller);
+    AddPlayer(2, Placed(4.0f, 2));  // a friend of the dead looking on
+    for (const bool l_bByOther : {true, false}) {
+        SCOPED_TRACE(l_bByOther);
+        m_services.m_feedback.clear();
+        CQDSCreature* l_pBy = l_bByOther ? l_pKiller : l_pDead;
+        auto* l_pRecord = new CQDFeedbackMessage;
+        l_pRecord->SetObjectID(0, l_pBy->m_idSelf);
+        l_pRecord->SetObjectID(1, l_pDead->m_idSelf);
+        GetEffectHandlerSeams().SendDeathFeedback(l_pDead, l_pRecord, l_pBy);
+        ASSERT_EQ(m_services.m_feedback.size(), l_bByOther ? 2u : 1u);
+        const auto l_friend = std::find_if(m_services.m_feedback.begin(), m_services.m_feedback.end(),
+                                           [](const SentFeedback& a_sent) { return a_sent.m_nPlayerId == 2; });
+        ASSERT_NE(l_friend, m_services.m_feedback.end());
+        const SentFeedback& r_sent = *l_friend;
+        EXPECT_EQ(r_sent.m_nKind, l_bByOther ? 4 : 1);
+        EXPECT_EQ(r_sent.m_oidFirst, l_pBy->m_idSelf);
+        EXPECT_EQ(r_sent.m_oidSecond, l_pDead->m_idSelf);
+    }
 }
 
 TEST_F(CreatureFeedbackTest, VoiceReachesThePlayersNearby)
