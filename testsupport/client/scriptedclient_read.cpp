@@ -508,7 +508,9 @@ void ScriptedClient::ReadOther(uint8_t a_nMajor, uint8_t a_nMinor, const std::ve
                 m_dialog.replies.emplace_back(std::move(l_sText), l_nIndex);
             }
         } else if (a_nMinor == 5) {
+            // An ended conversation offers nothing; the next one's replies are its own.
             m_dialog.active = false;
+            m_dialog.replies.clear();
             ++m_dialog.ended;
         }
         break;

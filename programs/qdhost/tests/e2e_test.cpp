@@ -524,6 +524,106 @@ protected:
         return false;
     }
 
+    // Opens the chest near (12, 4) with the inventory panel showing and takes its gem into the own
+    // inventory's first cell; then moves it onto the grid's second page, where the panel follows
+    // it, and back. Answers the gem's id.
+    void TakeTheGemFromTheChest(ScriptedClient& r_player, uint32_t& r_nGem)
+    {
+        ASSERT_TRUE(r_player.OpenInventory(true));
+        const uint32_t l_nChest = ObjectNear(r_player, 9, 12.0f, 4.0f);
+        ASSERT_NE(l_nChest, 0u) << "the chest was never sent; " << Unread(r_player);
+        ASSERT_TRUE(r_player.UsePlaceable(l_nChest, true));
+        ASSERT_TRUE(r_player.WaitFor([&] { return r_player.ContainerToShow() == l_nChest; }, kStepMs))
+            << "the chest was not opened; messages: " << Received(r_player);
+        ASSERT_TRUE(r_player.ShowContainer(l_nChest));
+        ASSERT_TRUE(r_player.WaitFor([&] { return GridItemNamed(r_player, 'C', "Green Gem") != 0; }, kStepMs))
+            << "the chest's gem was never shown; " << Unread(r_player) << "messages: " << Received(r_player);
+        const uint32_t l_nGem = GridItemNamed(r_player, 'C', "Green Gem");
+        r_nGem = l_nGem;
+
+        ASSERT_TRUE(r_player.TakeItem(l_nGem, 0, 0));
+        ASSERT_TRUE(r_player.WaitFor(
+            [&] { return GridItemNamed(r_player, 'R', "Green Gem") == l_nGem && GridItemNamed(r_player, 'C', "Green Gem") == 0; },
+            kStepMs))
+            << "the gem did not move from the chest into the own inventory; " << Unread(r_player)
+            << "messages: " << Received(r_player) << "feedback: " << Feedback(r_player);
+        EXPECT_TRUE(r_player.ReceivedMessage(12, 9)) << "no reply that the move was done; messages: " << Received(r_player);
+        EXPECT_FALSE(r_player.ReceivedMessage(12, 10)) << "the move was refused";
+
+        auto l_gemRow = [&] {
+            for (const GridItem& r_item : r_player.Grid('R')) {
+                if (r_item.id == l_nGem) {
+                    return static_cast<int>(r_item.y);
+                }
+            }
+            return -1;
+        };
+        for (const uint8_t l_nRow : {uint8_t{6}, uint8_t{0}}) {
+            ASSERT_TRUE(r_player.TakeItem(l_nGem, 0, l_nRow));
+            ASSERT_TRUE(r_player.WaitFor([&] { return r_player.InventoryPage() == l_nRow / 6 && l_gemRow() == l_nRow; }, kStepMs))
+                << "the panel did not follow the gem to row " << static_cast<int>(l_nRow) << "; page "
+                << static_cast<int>(r_player.InventoryPage()) << ", row " << l_gemRow() << "; " << Unread(r_player)
+                << "messages: " << Received(r_player);
+        }
+        EXPECT_EQ(r_player.ItemsRemoved().count(l_nGem), 0u) << "the client was told the gem is gone";
+    }
+
+    // Walks to the door nearest the point, opens it when it is shown closed, walks through and
+    // waits until the area of that name is loaded and the own creature stands near the landing.
+    void CrossDoor(ScriptedClient& r_player, float a_fDoorX, float a_fDoorY, float a_fBeforeX, const std::string& a_sArea,
+                   float a_fLandX, float a_fLandY)
+    {
+        const uint32_t l_nFrom = r_player.Area();
+        ASSERT_NO_FATAL_FAILURE(WalkTo(r_player, a_fBeforeX, a_fDoorY));
+        const uint32_t l_nDoor = ObjectNear(r_player, 10, a_fDoorX, a_fDoorY);
+        ASSERT_NE(l_nDoor, 0u) << "the door to " << a_sArea << " was never sent; " << Unread(r_player);
+        auto l_open = [&] {
+            const SeenObject* l_pDoor = r_player.Object(l_nDoor);
+            return l_pDoor != nullptr && l_pDoor->hasAnimation && (l_pDoor->animation == 50 || l_pDoor->animation == 51);
+        };
+        // A closed door stops the walk at it: it is opened first, then walked through.
+        if (!l_open()) {
+            const SeenObject* l_pClosed = r_player.Object(l_nDoor);
+            EXPECT_TRUE(l_pClosed->hasAnimation && l_pClosed->animation == 22) << "the door was shown neither open nor closed";
+            ASSERT_TRUE(r_player.OpenDoor(l_nDoor));
+            ASSERT_TRUE(r_player.WaitFor(l_open, kStepMs)) << "the door did not open; " << Unread(r_player);
+        }
+        const float l_fThroughX = a_fDoorX + (a_fBeforeX < a_fDoorX ? -1.0f : 1.0f);
+        ASSERT_TRUE(r_player.WalkTo(l_fThroughX, a_fDoorY, 0.0f, true, l_nDoor));
+        ASSERT_TRUE(r_player.WaitFor([&] { return r_player.AreaName() == a_sArea; }, kStepMs))
+            << a_sArea << " was never loaded; area " << r_player.AreaName() << "; messages: " << Received(r_player) << "\n"
+            << Unread(r_player);
+        EXPECT_NE(r_player.Area(), l_nFrom);
+        ASSERT_TRUE(r_player.ReportAreaLoaded());
+        ASSERT_TRUE(r_player.WaitFor(
+            [&] {
+                const SeenObject* l_pOwn = r_player.Object(r_player.OwnCreature());
+                return l_pOwn != nullptr && l_pOwn->present && std::hypot(l_pOwn->position[0] - a_fLandX, l_pOwn->position[1] - a_fLandY) < 1.5f;
+            },
+            kStepMs))
+            << "the own creature was not placed at the landing of " << a_sArea << "; " << Unread(r_player);
+    }
+
+    // In the cellar: the merchant's reply opens her store, whose charm is bought for its price.
+    void BuyTheCharm(ScriptedClient& r_player)
+    {
+        ASSERT_TRUE(r_player.WaitFor([&] { return CreatureNamed(r_player, "Mira") != 0; }, kStepMs))
+            << "the merchant was never sent; " << Unread(r_player);
+        ASSERT_TRUE(r_player.WaitFor([&] { return r_player.HasGold(); }, kStepMs)) << "the gold was never sent";
+        const int32_t l_nGold = r_player.Gold();
+        ASSERT_NO_FATAL_FAILURE(TalkAndReply(r_player, CreatureNamed(r_player, "Mira"), "Show me your wares."));
+        ASSERT_TRUE(r_player.WaitFor([&] { return r_player.StoreOpen() && GridItemNamed(r_player, 'M', "Lucky Charm") != 0; }, kStepMs))
+            << "the store did not open with its charm; " << Unread(r_player) << "messages: " << Received(r_player);
+        ASSERT_TRUE(r_player.OpenInventory(true));
+        ASSERT_TRUE(r_player.Buy(GridItemNamed(r_player, 'M', "Lucky Charm"), 1, 0));
+        ASSERT_TRUE(r_player.WaitFor([&] { return GridItemNamed(r_player, 'R', "Lucky Charm") != 0; }, kStepMs))
+            << "the charm never arrived in the own inventory; " << Unread(r_player) << "messages: " << Received(r_player)
+            << "feedback: " << Feedback(r_player);
+        // A trinket is worth one gold piece, asked at the store's full mark-up.
+        r_player.WaitFor([&] { return r_player.Gold() != l_nGold; }, kStepMs);
+        EXPECT_EQ(r_player.Gold(), l_nGold - 1) << "the charm was not paid once at its price";
+    }
+
     TempInstall m_install;
     std::string m_sGame;
     RulesTables m_rules;
@@ -548,8 +648,9 @@ TEST_F(EndToEndGame, APlayerJoinsEntersAndIsToldAboutItsCreature)
     EXPECT_FALSE(r_intruder.Connect(m_nPort, "Eve", "wrong", kJoinMs)) << "a wrong player password was let in";
 }
 
-// The demo played by one player: the route, the fight, the chest, the elder's conversation; then
-// the saved game outlives the server and the goblin stays dead.
+// The demo played by one player: the route, the fight, the chest's loot, the elder's conversation,
+// the door to the cellar and the merchant's store; then the saved game outlives the server: the
+// goblin stays dead and what the player bought and took is still held.
 TEST_F(EndToEndGame, APlayerPlaysTheDemoAndTheSavedGameKeepsWhatHappened)
 {
     ASSERT_NO_FATAL_FAILURE(StartServer());
@@ -579,15 +680,8 @@ TEST_F(EndToEndGame, APlayerPlaysTheDemoAndTheSavedGameKeepsWhatHappened)
         << "no experience arrived for the kill";
 
     // The chest: opened with the inventory panel showing, its gem taken into the own inventory.
-    ASSERT_TRUE(r_player.OpenInventory(true));
-    const uint32_t l_nChest = ObjectNear(r_player, 9, 12.0f, 4.0f);
-    ASSERT_NE(l_nChest, 0u) << "the chest was never sent; " << Unread(r_player);
-    ASSERT_TRUE(r_player.UsePlaceable(l_nChest, true));
-    ASSERT_TRUE(r_player.WaitFor([&] { return r_player.ContainerToShow() == l_nChest; }, kStepMs))
-        << "the chest was not opened; messages: " << Received(r_player);
-    ASSERT_TRUE(r_player.ShowContainer(l_nChest));
-    ASSERT_TRUE(r_player.WaitFor([&] { return GridItemNamed(r_player, 'C', "Green Gem") != 0; }, kStepMs))
-        << "the chest's gem was never shown; " << Unread(r_player) << "messages: " << Received(r_player);
+    uint32_t l_nGem = 0;
+    ASSERT_NO_FATAL_FAILURE(TakeTheGemFromTheChest(r_player, l_nGem));
 
     // The elder: greeted, and the thanks picked as the reply.
     ASSERT_NO_FATAL_FAILURE(WalkTo(r_player, 9.0f, 8.0f));
@@ -597,21 +691,29 @@ TEST_F(EndToEndGame, APlayerPlaysTheDemoAndTheSavedGameKeepsWhatHappened)
     ASSERT_TRUE(r_player.WaitFor([&] { return r_player.Dialog().ended > 0; }, kStepMs))
         << "the conversation did not end after the reply; messages: " << Received(r_player);
 
-    // The saved game: written, the server stopped and started again from it.
-    ASSERT_TRUE(m_server.Command("save 2 e2e"));
-    const std::string l_sSave = m_sGame + "/saves/000002 - e2e";
-    const auto l_saveEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMs);
-    while (std::chrono::steady_clock::now() < l_saveEnd && !fs::exists(l_sSave)) {
-        r_player.Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_TRUE(fs::exists(l_sSave)) << "the save folder was not written";
-    r_player.Disconnect();
-    ASSERT_TRUE(m_server.Stop()) << "the server did not stop cleanly";
-    ASSERT_NO_FATAL_FAILURE(StartServer({"-load", "2"}));
+    // Down through the yard's door into the cellar, where the merchant sells her charm.
+    ASSERT_NO_FATAL_FAILURE(CrossDoor(r_player, 29.0f, 15.0f, 26.0f, "demo_cellar", 3.0f, 10.0f));
+    ASSERT_NO_FATAL_FAILURE(BuyTheCharm(r_player));
+    const int32_t l_nGold = r_player.Gold();
+    EXPECT_TRUE(r_player.UnreadUpdates().empty()) << Unread(r_player);
+
+    // The saved game: written, the server stopped and started again from it. The returning player
+    // takes its saved character, which stands in the cellar with the gem, the charm and its gold.
+    ASSERT_NO_FATAL_FAILURE(SaveAndRestart(r_player));
     ScriptedClient& r_again = NewClient();
-    ASSERT_NO_FATAL_FAILURE(Enter(r_again, "Ada", true));
-    // Where the goblin stood and fell nothing living of it is left.
+    ASSERT_NO_FATAL_FAILURE(EnterWith(r_again, "Ada", CharacterFile("Ada"), true));
+    EXPECT_EQ(r_again.AreaName(), "demo_cellar");
+    ASSERT_TRUE(r_again.OpenInventory(true));
+    EXPECT_TRUE(r_again.WaitFor(
+        [&] { return GridItemNamed(r_again, 'R', "Green Gem") != 0 && GridItemNamed(r_again, 'R', "Lucky Charm") != 0; }, kStepMs))
+        << "the gem and the charm are not both held after the restart; " << Unread(r_again);
+    // The module's enter script gives every entering player 100 gold, a returning one too.
+    EXPECT_TRUE(r_again.WaitFor([&] { return r_again.HasGold() && r_again.Gold() == l_nGold + 100; }, kStepMs))
+        << "the gold held is not what was saved: " << (r_again.HasGold() ? std::to_string(r_again.Gold()) : "none sent") << " against "
+        << l_nGold << " + 100";
+
+    // Up the stairs: where the goblin stood and fell nothing living of it is left.
+    ASSERT_NO_FATAL_FAILURE(CrossDoor(r_again, 1.0f, 10.0f, 3.0f, "demo_yard", 26.0f, 15.0f));
     ASSERT_NO_FATAL_FAILURE(WalkTo(r_again, 20.0f, 12.0f));
     r_again.WaitFor([] { return false; }, 1500);
     const uint32_t l_nGrub = CreatureNamed(r_again, "Grub");
@@ -722,107 +824,6 @@ TEST_F(EndToEndGame, AReturningPlayerTakesItsSavedCharacterWithItsItemsAndPlace)
     EXPECT_TRUE(r_again.WaitFor([&] { return GridItemNamed(r_again, 'R', "Lucky Charm") != 0; }, kStepMs))
         << "the charm is not in the own inventory; " << Unread(r_again);
     EXPECT_TRUE(r_again.UnreadUpdates().empty()) << Unread(r_again);
-}
-
-// The chest's loot: opened with the inventory panel showing, the gem is taken out of the chest's
-// grid into the player's own inventory grid.
-TEST_F(EndToEndGame, APlayerTakesTheGemFromTheChestIntoItsInventory)
-{
-    ASSERT_NO_FATAL_FAILURE(StartServer());
-    ScriptedClient& r_player = NewClient();
-    ASSERT_NO_FATAL_FAILURE(Enter(r_player, "Ada"));
-    ASSERT_TRUE(r_player.OpenInventory(true));
-    ASSERT_NO_FATAL_FAILURE(WalkTo(r_player, 11.0f, 5.0f));
-    const uint32_t l_nChest = ObjectNear(r_player, 9, 12.0f, 4.0f);
-    ASSERT_NE(l_nChest, 0u) << "the chest was never sent; " << Unread(r_player);
-    ASSERT_TRUE(r_player.UsePlaceable(l_nChest, true));
-    ASSERT_TRUE(r_player.WaitFor([&] { return r_player.ContainerToShow() == l_nChest; }, kStepMs))
-        << "the chest was not opened; messages: " << Received(r_player);
-    ASSERT_TRUE(r_player.ShowContainer(l_nChest));
-    ASSERT_TRUE(r_player.WaitFor([&] { return GridItemNamed(r_player, 'C', "Green Gem") != 0; }, kStepMs))
-        << "the chest's gem was never shown; " << Unread(r_player) << "messages: " << Received(r_player);
-    const uint32_t l_nGem = GridItemNamed(r_player, 'C', "Green Gem");
-
-    ASSERT_TRUE(r_player.TakeItem(l_nGem, 0, 0));
-    ASSERT_TRUE(r_player.WaitFor(
-        [&] { return GridItemNamed(r_player, 'R', "Green Gem") == l_nGem && GridItemNamed(r_player, 'C', "Green Gem") == 0; },
-        kStepMs))
-        << "the gem did not move from the chest into the own inventory; " << Unread(r_player)
-        << "messages: " << Received(r_player) << "feedback: " << Feedback(r_player);
-    EXPECT_TRUE(r_player.ReceivedMessage(12, 9)) << "no reply that the move was done; messages: " << Received(r_player);
-    EXPECT_FALSE(r_player.ReceivedMessage(12, 10)) << "the move was refused";
-    EXPECT_EQ(r_player.ItemsRemoved().count(l_nGem), 0u) << "the client was told the gem is gone";
-
-    // Moved onto the second page of the own grid, the panel turns there and shows the gem afresh.
-    auto l_gemRow = [&] {
-        for (const GridItem& r_item : r_player.Grid('R')) {
-            if (r_item.id == l_nGem) {
-                return static_cast<int>(r_item.y);
-            }
-        }
-        return -1;
-    };
-    ASSERT_TRUE(r_player.TakeItem(l_nGem, 0, 6));
-    ASSERT_TRUE(r_player.WaitFor([&] { return r_player.InventoryPage() == 1 && l_gemRow() == 6; }, kStepMs))
-        << "the panel did not follow the gem to its page; page " << static_cast<int>(r_player.InventoryPage())
-        << ", row " << l_gemRow() << "; " << Unread(r_player) << "messages: " << Received(r_player);
-    EXPECT_EQ(r_player.ItemsRemoved().count(l_nGem), 0u) << "the client was told the gem is gone";
-    EXPECT_TRUE(r_player.UnreadUpdates().empty()) << Unread(r_player);
-}
-
-// Down through the yard's door into the cellar, where the merchant's store sells a charm for gold.
-TEST_F(EndToEndGame, APlayerCrossesTheDoorAndBuysAtTheStore)
-{
-    ASSERT_NO_FATAL_FAILURE(StartServer());
-    ScriptedClient& r_player = NewClient();
-    ASSERT_NO_FATAL_FAILURE(Enter(r_player, "Ada"));
-    const uint32_t l_nYard = r_player.Area();
-
-    ASSERT_NO_FATAL_FAILURE(WalkTo(r_player, 26.0f, 15.0f));
-    const uint32_t l_nDoor = ObjectNear(r_player, 10, 29.0f, 15.0f);
-    ASSERT_NE(l_nDoor, 0u) << "the cellar door was never sent; " << Unread(r_player);
-    // A closed door stops the walk at it: it is opened first, then walked through.
-    const SeenObject* l_pClosed = r_player.Object(l_nDoor);
-    EXPECT_TRUE(l_pClosed->hasAnimation && l_pClosed->animation == 22) << "the door was not shown closed";
-    ASSERT_TRUE(r_player.OpenDoor(l_nDoor));
-    ASSERT_TRUE(r_player.WaitFor(
-        [&] {
-            const SeenObject* l_pDoor = r_player.Object(l_nDoor);
-            return l_pDoor != nullptr && l_pDoor->hasAnimation && (l_pDoor->animation == 50 || l_pDoor->animation == 51);
-        },
-        kStepMs))
-        << "the door did not open; " << Unread(r_player);
-    ASSERT_TRUE(r_player.WalkTo(28.0f, 15.0f, 0.0f, true, l_nDoor));
-    ASSERT_TRUE(r_player.WaitFor([&] { return r_player.AreaName() == "demo_cellar"; }, kStepMs))
-        << "the cellar was never loaded; area " << r_player.AreaName() << "; messages: " << Received(r_player) << "\n"
-        << Unread(r_player);
-    EXPECT_NE(r_player.Area(), l_nYard);
-    ASSERT_TRUE(r_player.ReportAreaLoaded());
-    ASSERT_TRUE(r_player.WaitFor(
-        [&] {
-            const SeenObject* l_pOwn = r_player.Object(r_player.OwnCreature());
-            return l_pOwn != nullptr && l_pOwn->present && std::hypot(l_pOwn->position[0] - 3.0f, l_pOwn->position[1] - 10.0f) < 1.5f;
-        },
-        kStepMs))
-        << "the own creature was not placed at the cellar's landing; " << Unread(r_player);
-
-    // The merchant: her reply opens the store, whose charm is bought for gold.
-    ASSERT_TRUE(r_player.WaitFor([&] { return CreatureNamed(r_player, "Mira") != 0; }, kStepMs))
-        << "the merchant was never sent; " << Unread(r_player);
-    ASSERT_TRUE(r_player.WaitFor([&] { return r_player.HasGold(); }, kStepMs)) << "the gold was never sent";
-    const int32_t l_nGold = r_player.Gold();
-    ASSERT_NO_FATAL_FAILURE(TalkAndReply(r_player, CreatureNamed(r_player, "Mira"), "Show me your wares."));
-    ASSERT_TRUE(r_player.WaitFor([&] { return r_player.StoreOpen() && GridItemNamed(r_player, 'M', "Lucky Charm") != 0; }, kStepMs))
-        << "the store did not open with its charm; " << Unread(r_player) << "messages: " << Received(r_player);
-    ASSERT_TRUE(r_player.OpenInventory(true));
-    ASSERT_TRUE(r_player.Buy(GridItemNamed(r_player, 'M', "Lucky Charm"), 0, 0));
-    ASSERT_TRUE(r_player.WaitFor([&] { return GridItemNamed(r_player, 'R', "Lucky Charm") != 0; }, kStepMs))
-        << "the charm never arrived in the own inventory; " << Unread(r_player) << "messages: " << Received(r_player)
-        << "feedback: " << Feedback(r_player);
-    // A trinket is worth one gold piece, asked at the store's full mark-up.
-    r_player.WaitFor([&] { return r_player.Gold() != l_nGold; }, kStepMs);
-    EXPECT_EQ(r_player.Gold(), l_nGold - 1) << "the charm was not paid once at its price";
-    EXPECT_TRUE(r_player.UnreadUpdates().empty()) << Unread(r_player);
 }
 
 // A player who leaves the running game and joins again under its name with the same character is
