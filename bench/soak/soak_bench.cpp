@@ -9,12 +9,9 @@
 // 400 bytes at its fastest rate of one update per 200 ms (2000 bytes per second).
 //
 //   soak_bench [--seconds N] [--clients N] [--idle-seconds N] [--keep] [--wrapper PROGRAM]
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,8 +31,7 @@
 #include <thread>
 #include <vector>
 
-#include "tavbase/resgff.h"
-#include "tavbase/tavlocstring.h"
+#include "testsupport/hostrun.h"
 #include "testsupport/scriptedclient.h"
 
 extern char** environ;
@@ -43,6 +39,8 @@ extern char** environ;
 namespace soak {
 
 namespace fs = std::filesystem;
+using qdv::test::FreeUdpPort;
+using qdv::test::RunTool;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kPassword = "soak";
@@ -215,79 +213,10 @@ private:
     std::string m_sOutput;
 };
 
-uint16_t FreeUdpPort()
-{
-    const int l_nSocket = socket(AF_INET, SOCK_DGRAM, 0);
-    if (l_nSocket < 0) {
-        return 0;
-    }
-    sockaddr_in l_address{};
-    l_address.sin_family = AF_INET;
-    l_address.sin_addr.s_addr = htonl(INADDR_ANY);
-    socklen_t l_nLength = sizeof(l_address);
-    uint16_t l_nPort = 0;
-    if (bind(l_nSocket, reinterpret_cast<sockaddr*>(&l_address), sizeof(l_address)) == 0 &&
-        getsockname(l_nSocket, reinterpret_cast<sockaddr*>(&l_address), &l_nLength) == 0) {
-        l_nPort = ntohs(l_address.sin_port);
-    }
-    close(l_nSocket);
-    return l_nPort;
-}
-
-bool RunTool(std::vector<std::string> a_words)
-{
-    std::vector<char*> l_argv;
-    for (std::string& r_word : a_words) {
-        l_argv.push_back(r_word.data());
-    }
-    l_argv.push_back(nullptr);
-    pid_t l_nPid = -1;
-    if (posix_spawn(&l_nPid, l_argv[0], nullptr, nullptr, l_argv.data(), environ) != 0) {
-        return false;
-    }
-    int l_nStatus = 0;
-    return waitpid(l_nPid, &l_nStatus, 0) == l_nPid && WIFEXITED(l_nStatus) && WEXITSTATUS(l_nStatus) == 0;
-}
-
-CTavLocString Text(const std::string& a_sText)
-{
-    CTavLocString l_sText;
-    l_sText.AddString(0, CTavString(a_sText.c_str()));
-    return l_sText;
-}
-
-// A sturdy first-level fighter of the bench's own making, so fights last.
+// A sturdy first-level fighter, so fights last.
 std::vector<uint8_t> CharacterFile(const std::string& a_sName)
 {
-    CResGFF l_gff;
-    CResGFFStructRef l_top;
-    l_gff.CreateGFFFile(&l_top, CTavString("BIC "), CTavString("V3.2"));
-    l_gff.WriteFieldCTavLocString(&l_top, Text(a_sName), "FirstName");
-    l_gff.WriteFieldCTavLocString(&l_top, Text("Soak"), "LastName");
-    l_gff.WriteFieldBYTE(&l_top, 1, "IsPC");
-    l_gff.WriteFieldBYTE(&l_top, 2, "Race");
-    l_gff.WriteFieldWORD(&l_top, 6, "Appearance_Type");
-    for (const char* l_pAbility : {"Str", "Dex", "Con", "Int", "Wis", "Cha"}) {
-        l_gff.WriteFieldBYTE(&l_top, 16, l_pAbility);
-    }
-    l_gff.WriteFieldSHORT(&l_top, 60, "HitPoints");
-    l_gff.WriteFieldSHORT(&l_top, 60, "CurrentHitPoints");
-    l_gff.WriteFieldSHORT(&l_top, 60, "MaxHitPoints");
-    CResGFFListRef l_classes;
-    l_gff.AddList(&l_classes, &l_top, "ClassList");
-    CResGFFStructRef l_class;
-    l_gff.AddListElement(&l_class, &l_classes, 2);
-    l_gff.WriteFieldINT(&l_class, 4, "Class");
-    l_gff.WriteFieldSHORT(&l_class, 1, "ClassLevel");
-    CResGFFListRef l_levels;
-    l_gff.AddList(&l_levels, &l_top, "LvlStatList");
-    CResGFFStructRef l_level;
-    l_gff.AddListElement(&l_level, &l_levels, 0);
-    l_gff.WriteFieldBYTE(&l_level, 4, "LvlStatClass");
-    l_gff.WriteFieldBYTE(&l_level, 60, "LvlStatHitDie");
-    std::vector<uint8_t> l_bytes;
-    l_gff.SaveToBuffer(l_bytes);
-    return l_bytes;
+    return qdv::test::CharacterFileBytes({a_sName, "Soak", 16, 60, 0});
 }
 
 // The frame-time lines the server wrote so far, oldest first: frames, median, 99th percentile and

@@ -3,12 +3,9 @@
 // and says what did not arrive.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +23,7 @@
 
 #include "tavbase/resgff.h"
 #include "tavbase/tavlocstring.h"
+#include "testsupport/hostrun.h"
 #include "testsupport/scriptedclient.h"
 #include "testsupport/tempinstall.h"
 
@@ -144,43 +142,6 @@ private:
     std::string m_sOutput;
 };
 
-// A UDP port that the system reports free now.
-uint16_t FreeUdpPort()
-{
-    const int l_nSocket = socket(AF_INET, SOCK_DGRAM, 0);
-    if (l_nSocket < 0) {
-        return 0;
-    }
-    sockaddr_in l_address{};
-    l_address.sin_family = AF_INET;
-    l_address.sin_addr.s_addr = htonl(INADDR_ANY);
-    l_address.sin_port = 0;
-    socklen_t l_nLength = sizeof(l_address);
-    uint16_t l_nPort = 0;
-    if (bind(l_nSocket, reinterpret_cast<sockaddr*>(&l_address), sizeof(l_address)) == 0 &&
-        getsockname(l_nSocket, reinterpret_cast<sockaddr*>(&l_address), &l_nLength) == 0) {
-        l_nPort = ntohs(l_address.sin_port);
-    }
-    close(l_nSocket);
-    return l_nPort;
-}
-
-bool RunTool(const std::vector<std::string>& a_words)
-{
-    std::vector<std::string> l_words = a_words;
-    std::vector<char*> l_argv;
-    for (std::string& r_word : l_words) {
-        l_argv.push_back(r_word.data());
-    }
-    l_argv.push_back(nullptr);
-    pid_t l_nPid = -1;
-    if (posix_spawn(&l_nPid, l_argv[0], nullptr, nullptr, l_argv.data(), environ) != 0) {
-        return false;
-    }
-    int l_nStatus = 0;
-    return waitpid(l_nPid, &l_nStatus, 0) == l_nPid && WIFEXITED(l_nStatus) && WEXITSTATUS(l_nStatus) == 0;
-}
-
 CTavLocString Text(const char* a_pText)
 {
     CTavLocString l_sText;
@@ -188,40 +149,10 @@ CTavLocString Text(const char* a_pText)
     return l_sText;
 }
 
-// A first-level character file of the test's own making.
+// The test's character: strong, with gold to buy with.
 std::vector<uint8_t> CharacterFile(const char* a_pName)
 {
-    CResGFF l_gff;
-    CResGFFStructRef l_top;
-    l_gff.CreateGFFFile(&l_top, CTavString("BIC "), CTavString("V3.2"));
-    l_gff.WriteFieldCTavLocString(&l_top, Text(a_pName), "FirstName");
-    l_gff.WriteFieldCTavLocString(&l_top, Text("Tester"), "LastName");
-    l_gff.WriteFieldBYTE(&l_top, 1, "IsPC");
-    l_gff.WriteFieldBYTE(&l_top, 2, "Race");
-    l_gff.WriteFieldWORD(&l_top, 6, "Appearance_Type");
-    for (const char* l_pAbility : {"Str", "Dex", "Con", "Int", "Wis", "Cha"}) {
-        l_gff.WriteFieldBYTE(&l_top, l_pAbility[0] == 'S' ? 30 : 16, l_pAbility);
-    }
-    l_gff.WriteFieldDWORD(&l_top, 500, "Gold");
-    l_gff.WriteFieldSHORT(&l_top, 20, "HitPoints");
-    l_gff.WriteFieldSHORT(&l_top, 20, "CurrentHitPoints");
-    l_gff.WriteFieldSHORT(&l_top, 20, "MaxHitPoints");
-    CResGFFListRef l_classes;
-    l_gff.AddList(&l_classes, &l_top, "ClassList");
-    CResGFFStructRef l_class;
-    l_gff.AddListElement(&l_class, &l_classes, 2);
-    l_gff.WriteFieldINT(&l_class, 4, "Class");
-    l_gff.WriteFieldSHORT(&l_class, 1, "ClassLevel");
-    // A sturdy first level: the goblin must not end the walk through the demo.
-    CResGFFListRef l_levels;
-    l_gff.AddList(&l_levels, &l_top, "LvlStatList");
-    CResGFFStructRef l_level;
-    l_gff.AddListElement(&l_level, &l_levels, 0);
-    l_gff.WriteFieldBYTE(&l_level, 4, "LvlStatClass");
-    l_gff.WriteFieldBYTE(&l_level, 60, "LvlStatHitDie");
-    std::vector<uint8_t> l_bytes;
-    l_gff.SaveToBuffer(l_bytes);
-    return l_bytes;
+    return CharacterFileBytes({a_pName, "Tester", 30, 20, 500});
 }
 
 class EndToEndGame : public ::testing::Test {
