@@ -204,34 +204,9 @@ protected:
         return *m_clients.back();
     }
 
-    // Joins, uploads a character and enters the module's entry area; the client then knows its
-    // own creature and where it stands.
-    void Enter(ScriptedClient& r_client, const char* a_pName, bool a_bAnswerSaved = false)
-    {
-        ASSERT_TRUE(r_client.Connect(m_nPort, a_pName, kPassword, kJoinMs)) << r_client.Error();
-        ASSERT_TRUE(r_client.UploadCharacter(CharacterFile(a_pName)));
-        ASSERT_TRUE(r_client.WaitFor(
-            [&] { return r_client.ReceivedMessage(2, 5) || r_client.CharacterRefusal() != 0 || r_client.SavedCharacterQuestion(); },
-            kStepMs))
-            << "no answer to the character upload";
-        ASSERT_EQ(r_client.CharacterRefusal(), 0u) << "the character was refused";
-        if (a_bAnswerSaved && r_client.SavedCharacterQuestion()) {
-            ASSERT_TRUE(r_client.AnswerSavedCharacter(true));
-            ASSERT_TRUE(r_client.WaitFor([&] { return r_client.ReceivedMessage(2, 5); }, kStepMs))
-                << "the saved character did not enter";
-        }
-        ASSERT_TRUE(r_client.ReportModuleReady());
-        ASSERT_TRUE(r_client.WaitFor([&] { return r_client.AreaMessages() > 0; }, kStepMs)) << "no area to load";
-        ASSERT_TRUE(r_client.ReportAreaLoaded());
-        ASSERT_TRUE(r_client.WaitFor(
-            [&] {
-                const SeenObject* l_pOwn = r_client.Object(r_client.OwnCreature());
-                return l_pOwn != nullptr && l_pOwn->present && r_client.Area() != ScriptedClient::kInvalidId;
-            },
-            kStepMs))
-            << "the own creature never arrived in an object update; messages: " << Received(r_client) << "\n"
-            << Unread(r_client) << ServerLog();
-    }
+    // Joins, uploads the test's character and enters the module's entry area; the client then
+    // knows its own creature and where it stands.
+    void Enter(ScriptedClient& r_client, const char* a_pName) { EnterWith(r_client, a_pName, CharacterFile(a_pName), false); }
 
     // The id of the creature the client was told about under that name; 0 when none.
     static uint32_t CreatureNamed(const ScriptedClient& a_client, const std::string& a_sName)
@@ -395,7 +370,8 @@ protected:
         return l_bytes;
     }
 
-    // Joins and enters like Enter, with the given character file.
+    // Joins with the character file and enters; with a_bAnswerSaved the server must offer the
+    // saved character, which is taken. The client then knows its own creature and where it stands.
     void EnterWith(ScriptedClient& r_client, const char* a_pName, const std::vector<uint8_t>& a_character, bool a_bAnswerSaved)
     {
         ASSERT_TRUE(r_client.Connect(m_nPort, a_pName, kPassword, kJoinMs)) << r_client.Error();
