@@ -18,6 +18,7 @@
 #include "servercreature/servercreatureservices.h"
 #include "servermessages/qdsmessage.h"
 #include "serverobject/serveraimaster.h"
+#include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsitem.h"
 #include "tavbase/twoda.h"
@@ -91,6 +92,11 @@ int32_t CServerCreatureServices::GetHighestSpellLevel(CQDSCreature* a_pCreature)
     return l_nHighest;
 }
 
+int32_t CServerCreatureServices::GetSecondLevelMeasure(CQDSCreature* a_pCreature)
+{
+    return a_pCreature != nullptr && a_pCreature->m_pStats != nullptr ? a_pCreature->m_pStats->GetEffectiveCRLevel() : 0;
+}
+
 int32_t CServerCreatureServices::GetItemPropertySpell(uint32_t a_oidItem, int32_t a_nPropertyIndex)
 {
     CServerTavApp* l_pApp = GetServerTavApp();
@@ -108,6 +114,14 @@ int32_t CServerCreatureServices::GetItemPropertySpell(uint32_t a_oidItem, int32_
 }
 
 // ---- The creature's own rules ----
+
+void CServerCreatureServices::DropQueuedAttacks(CQDSObject* a_pCreature)
+{
+    CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr;
+    if (l_pCreature != nullptr && l_pCreature->m_pCombatRound != nullptr) {
+        l_pCreature->m_pCombatRound->ClearSpecialAttacks();
+    }
+}
 
 void CServerCreatureServices::InterruptRest(CQDSCreature* a_pCreature)
 {
@@ -280,6 +294,15 @@ void CServerCreatureServices::SendAttackList(CQDSPlayer* a_pPlayer, CQDSCreature
 void CServerCreatureServices::SendTrapKitUsed(CQDSPlayer* a_pPlayer, uint32_t a_oidItem)
 {
     // The used-up kit travels as the item message of the object major.
+    CQDSMessage* l_pMessage = qdscreature_wiring::MessageWriter();
+    if (l_pMessage != nullptr && a_pPlayer != nullptr) {
+        l_pMessage->SendItemAcquired(qdscreature_wiring::PlayerId(a_pPlayer), a_oidItem);
+    }
+}
+
+void CServerCreatureServices::SendItemGone(CQDSPlayer* a_pPlayer, uint32_t a_oidItem)
+{
+    // As the used-up trap kit: the item message of the object major.
     CQDSMessage* l_pMessage = qdscreature_wiring::MessageWriter();
     if (l_pMessage != nullptr && a_pPlayer != nullptr) {
         l_pMessage->SendItemAcquired(qdscreature_wiring::PlayerId(a_pPlayer), a_oidItem);

@@ -312,6 +312,14 @@ void CServerWorldServices::CancelCreatureActivities(CQDSCreature* a_pCreature)
     }
 }
 
+void CServerWorldServices::AddCreatedAreaEffect(CQDSObject* a_pCreator, uint32_t a_oidAreaEffect)
+{
+    if (a_pCreator != nullptr && a_oidAreaEffect != QD_OBJECT_INVALID &&
+        a_pCreator->m_lstEffectTargets.Contains(a_oidAreaEffect) == 0) {
+        a_pCreator->m_lstEffectTargets.Add(a_oidAreaEffect);
+    }
+}
+
 bool CServerWorldServices::IsReactionSuspended(CQDSCreature* a_pCreature)
 {
     using namespace serverworldservices_wiring;

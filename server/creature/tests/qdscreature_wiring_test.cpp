@@ -12,6 +12,7 @@
 #include "serverapp/qdsplayerrecords.h"
 #include "servermessages/qdslastsent.h"
 #include "servermessages/qdsmessage.h"
+#include "serverstats/qdscombatround.h"
 
 namespace qdscreature_wiring_test {
 
@@ -119,6 +120,35 @@ TEST_F(CreatureWiringTest, CastingQuestionsAskTheCreature)
     EXPECT_EQ(r_services.CanCastSpell(nullptr, 10, 0, 0, 0), 0);
 }
 
+TEST_F(CreatureWiringTest, TheSecondLevelMeasureIsTheChallengeLevel)
+{
+    CServerCreatureServices& r_services = GetCreatureServices();
+    CQDSCreature* l_pCreature = NewCreature();
+    l_pCreature->m_pStats->m_aClasses[0].m_nLevel = 7;
+    // A player character's counts the levels its experience already allows.
+    l_pCreature->m_pStats->m_bIsPC = 1;
+    EXPECT_EQ(r_services.GetSecondLevelMeasure(l_pCreature), l_pCreature->m_pStats->GetEffectiveCRLevel());
+    l_pCreature->m_pStats->m_bIsPC = 0;
+    EXPECT_EQ(r_services.GetSecondLevelMeasure(l_pCreature), 7);
+    EXPECT_EQ(r_services.GetSecondLevelMeasure(nullptr), 0);
+}
+
+TEST_F(CreatureWiringTest, ANewOrderDropsTheRoundsQueuedSpecialAttacks)
+{
+    CQDSCreature* l_pCreature = NewCreature();
+    CQDSCreature* l_pOther = NewCreature();
+    ASSERT_NE(l_pCreature->m_pCombatRound, nullptr);
+    l_pCreature->m_pCombatRound->AddSpecialAttack(6);
+    l_pOther->m_pCombatRound->AddSpecialAttack(6);
+    ASSERT_EQ(l_pCreature->m_pCombatRound->GetSpecialAttackCount(), 1);
+
+    GetServerAppServices().DropQueuedAttacks(l_pCreature);
+    EXPECT_EQ(l_pCreature->m_pCombatRound->GetSpecialAttackCount(), 0);
+    // Only the ordered creature's round is touched.
+    EXPECT_EQ(l_pOther->m_pCombatRound->GetSpecialAttackCount(), 1);
+    GetServerAppServices().DropQueuedAttacks(nullptr);
+}
+
 TEST_F(CreatureWiringTest, AnIgnoredInviterIsIgnored)
 {
     CServerCreatureServices& r_services = GetCreatureServices();
@@ -156,6 +186,7 @@ TEST_F(CreatureWiringTest, PlayerMessagesLeaveThroughTheMessageObject)
         {"attack list with damage",
          [](CServerCreatureServices& r, CQDSPlayer* p, CQDSCreature* c) { r.SendAttackList(p, c, 0); }, 34, 3},
         {"trap kit used", [](CServerCreatureServices& r, CQDSPlayer* p, CQDSCreature*) { r.SendTrapKitUsed(p, 0x55); }, 5, 7},
+        {"item gone", [](CServerCreatureServices& r, CQDSPlayer* p, CQDSCreature*) { r.SendItemGone(p, 0x56); }, 5, 7},
     };
     CQDSCreature* l_pCreature = NewCreature();
     CQDSPlayer* l_pPlayer = AddPlayer(4, l_pCreature);

@@ -159,6 +159,18 @@ TEST_F(WorldWiringTest, ADepartedPlayersEffectsMarkedToSkipAreNotReapplied)
     EXPECT_FALSE(r_services.IsTurdEffectNotReapplied(nullptr, 0));
 }
 
+TEST_F(WorldWiringTest, AnAreaOfEffectIsListedOnceAmongItsCreatorsTargets)
+{
+    CServerAppServices& r_services = GetServerAppServices();
+    CQDSCreature* l_pCreator = NewCreature();
+    r_services.AddCreatedAreaEffect(l_pCreator, 0x77);
+    r_services.AddCreatedAreaEffect(l_pCreator, 0x77);
+    r_services.AddCreatedAreaEffect(l_pCreator, QD_OBJECT_INVALID);
+    r_services.AddCreatedAreaEffect(nullptr, 0x78);
+    ASSERT_EQ(l_pCreator->m_lstEffectTargets.num, 1);
+    EXPECT_EQ(l_pCreator->m_lstEffectTargets[0], 0x77u);
+}
+
 TEST_F(WorldWiringTest, ACreaturePossessedByAGameMasterReactsToNobody)
 {
     CQDSCreature* l_pCreature = NewCreature();

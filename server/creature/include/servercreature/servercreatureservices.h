@@ -82,6 +82,8 @@ public:
     // A player's combat step: the creature's round pauses, and the creature steps.
     void PauseCombatRound(CQDSObject* a_pCreature, uint32_t a_oidOnBehalf, uint32_t a_nMilliseconds) override;
     void PerformCombatStep(CQDSObject* a_pCreature, int32_t a_nStep, uint32_t a_oidOpponent) override;
+    // A new order drops the special attacks the creature's round still held queued.
+    void DropQueuedAttacks(CQDSObject* a_pCreature) override;
 
     // ---- What the creature's orders and handlers ask of statistics, combat and messages ----
     // Whether the statistics still let the creature cast the spell (a ready slot for the class
@@ -124,7 +126,8 @@ public:
     // measures of a member, and giving it experience.
     virtual void GetFactionMembers(CQDSCreature* /*a_pCreature*/, CTavArrayList<uint32_t>& /*r_lstMembers*/) {}
     virtual int32_t GetExperienceLevel(CQDSCreature* a_pCreature);
-    virtual int32_t GetSecondLevelMeasure(CQDSCreature* a_pCreature) { return GetExperienceLevel(a_pCreature); }
+    // The level used for challenge computations.
+    virtual int32_t GetSecondLevelMeasure(CQDSCreature* a_pCreature);
     virtual void GiveExperience(CQDSCreature* a_pCreature, int32_t a_nAmount);
     virtual int32_t GetMaxCharacterLevel();
 
@@ -183,7 +186,7 @@ public:
     virtual void SendTimingBar(CQDSPlayer* a_pPlayer, uint32_t a_nDuration, uint8_t a_nKind);
     virtual void SendBarterRefusal(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidTarget*/, uint8_t /*a_nReason*/) {}
     virtual void SendRestState(CQDSPlayer* /*a_pPlayer*/) {}
-    virtual void SendItemGone(CQDSPlayer* /*a_pPlayer*/, uint32_t /*a_oidItem*/) {}
+    virtual void SendItemGone(CQDSPlayer* a_pPlayer, uint32_t a_oidItem);
     // ---- Events, the AI update's periodic parts and the queue's leftovers ----
     // Each is the least body a server needs until the subsystem that owns the rule lands.
     // Attacks of opportunity against the creature by that attacker, or by everyone (invalid id).

@@ -59,6 +59,9 @@ public:
     // The creature's own reputation towards another object.
     virtual int32_t GetPVPReputation(CQDSCreature* a_pCreature, uint32_t a_oidOther, int32_t a_nOtherFaction,
                                      int32_t a_nPassed);
+    // The creator keeps the area of effect among the objects that carry what it made, so that
+    // ending its effects also destroys the area of effect.
+    void AddCreatedAreaEffect(CQDSObject* a_pCreator, uint32_t a_oidAreaEffect) override;
     // A creature whose mode word holds 7 or 8 reacts to nobody.
     virtual bool IsReactionSuspended(CQDSCreature* a_pCreature);
     // A creature's faction is its statistics'; other kinds are answered by their own libraries.
