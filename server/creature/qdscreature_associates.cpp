@@ -543,6 +543,7 @@ void CQDSCreature::EndDomination()
 {
     CQDSCreature* l_pMaster = CreatureById(m_oidMaster);
     if (l_pMaster == nullptr) {
+        EndDominationWithoutMaster();
         return;
     }
     if (l_pMaster->m_bPlayerControlled != 0) {
@@ -551,6 +552,31 @@ void CQDSCreature::EndDomination()
     l_pMaster->RemoveAssociate(m_idSelf);
     m_bCommandable = 1;
     ClearAllActions();
+}
+
+// The dominator is gone (destroyed, or left with its player), so nobody is left to let the
+// creature go: it frees itself as its master would have freed it, and the hold the master put on
+// it is lifted. Its scripts are left as they are.
+void CQDSCreature::EndDominationWithoutMaster()
+{
+    const uint8_t l_nType = m_nAssociateType;
+    if (l_nType != ASSOCIATE_DOMINATED_BY_PLAYER && l_nType != ASSOCIATE_DOMINATED) {
+        return;
+    }
+    const uint32_t l_oidFormerMaster = m_oidMaster;
+    if (l_nType == ASSOCIATE_DOMINATED_BY_PLAYER && m_pStats != nullptr) {
+        AssocJoinFactionIfAny(this, m_pStats->m_nPreDominationFactionId);
+        m_pStats->m_nPreDominationFactionId = -1;
+    }
+    // Free before the hold is lifted, so that whatever the lifting runs finds no master to ask.
+    SetAssociateType(ASSOCIATE_NONE);
+    m_oidMaster = QD_OBJECT_INVALID;
+    m_bMasterMissing = 0;
+    m_bCommandable = 1;
+    ClearAllActions();
+    if (l_oidFormerMaster != QD_OBJECT_INVALID) {
+        AssocRemoveDomination(this, l_oidFormerMaster);
+    }
 }
 
 void CServerCreatureServices::ReceiveAssociateCommand(CQDSCreature* a_pAssociate, int32_t a_nCommand)

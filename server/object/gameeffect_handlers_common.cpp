@@ -321,13 +321,15 @@ void CQDSEffectHandlerSeams::SendCombatFeedback(CQDSCreature* a_pCreature, CQDFe
 {
     a_pCreature->SendFeedbackToSelfAndMaster(a_pRecord);
 }
-// The creature's own steps of dying that exist: its death script, then the experience for the
-// killer's party.
+// The creature's own steps of dying that exist: its death script, the experience for the
+// killer's party, and the associates that cannot outlive it (summons go, a dominated creature is
+// set free).
 void CQDSEffectHandlerSeams::CreatureDies(CQDSCreature* a_pCreature, uint32_t a_oidKiller)
 {
     constexpr int32_t kScriptDeathSlot = 10;
     a_pCreature->RunScriptSlot(kScriptDeathSlot);
     a_pCreature->AwardExperience(a_oidKiller);
+    a_pCreature->ReleaseDependentAssociates();
 }
 void CQDSEffectHandlerSeams::CreatureRaised(CQDSCreature* a_pCreature)
 {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "relationsfixture.h"
 #include "serverobject/qdscriptevent.h"
+#include "serverobject/qdseffectlisthandler.h"
 
 namespace qdv::test {
 namespace {
@@ -167,6 +169,92 @@ TEST_F(AssociatesTest, DependentAssociatesGoWithTheirMasterButHenchmenStay)
     l_pThrall->EndDomination();
     EXPECT_EQ(l_pThrall->m_bCommandable, 1);
     EXPECT_EQ(l_pThrall->m_oidMaster, QD_OBJECT_INVALID);
+}
+
+// The domination as the game puts it on: through the effect handlers, so that a player's hold
+// makes the creature its associate and lifting the hold runs the release.
+class DominationEndsTest : public AssociatesTest {
+protected:
+    void SetUp() override
+    {
+        AssociatesTest::SetUp();
+        auto* l_pHandler = new CQDSEffectListHandler;
+        l_pHandler->InitializeEffects();
+        m_pMaster->SetEffectListHandler(l_pHandler);
+    }
+    // A creature dominated by a player character (a), or by another creature (b).
+    CQDSCreature* Thrall(CQDSCreature* a_pMaster)
+    {
+        CQDSCreature* l_pThrall = Npc(4);
+        Dominate(l_pThrall, a_pMaster->m_idSelf);
+        if (a_pMaster->m_bPlayerControlled == 0) {
+            a_pMaster->AddAssociate(l_pThrall->m_idSelf, 6);
+        }
+        return l_pThrall;
+    }
+    static bool Dominated(CQDSCreature* a_pCreature)
+    {
+        for (int32_t i = 0; i < a_pCreature->m_lstEffects.num; ++i) {
+            if (a_pCreature->m_lstEffects[i]->m_nType == 8 && a_pCreature->m_lstEffects[i]->GetInteger(0) == 7) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// The dominator vanishes without letting go (destroyed, or gone with its player): the creature's
+// next heartbeat frees it. A player's thrall goes back to its own faction; another keeps its side.
+TEST_F(DominationEndsTest, AThrallWhoseDominatorIsGoneIsFreedAtItsNextHeartbeat)
+{
+    for (const bool l_bPlayerMaster : {true, false}) {
+        SCOPED_TRACE(l_bPlayerMaster ? "player" : "creature");
+        CQDSCreature* l_pMaster = l_bPlayerMaster ? Pc(1) : Npc(2);
+        CQDSCreature* l_pThrall = Thrall(l_pMaster);
+        ASSERT_EQ(l_pThrall->m_nAssociateType, l_bPlayerMaster ? 5 : 6);
+        ASSERT_EQ(l_pThrall->m_oidMaster, l_pMaster->m_idSelf);
+        l_pThrall->m_bCommandable = 0;
+        const uint32_t l_oidMaster = l_pMaster->m_idSelf;
+        const int32_t l_nMasterFaction = l_pMaster->GetFactionId();
+        delete l_pMaster;
+        ASSERT_EQ(m_app.GetCreatureById(l_oidMaster), nullptr);
+        // Orders that still name the vanished master change nothing.
+        l_pThrall->ReceiveAssociateCommand(-12);
+        EXPECT_TRUE(Dominated(l_pThrall));
+
+        l_pThrall->UpdateScriptEvents(1);
+        EXPECT_EQ(l_pThrall->m_nAssociateType, 0);
+        EXPECT_EQ(l_pThrall->m_oidMaster, QD_OBJECT_INVALID);
+        EXPECT_EQ(l_pThrall->m_bCommandable, 1);
+        EXPECT_FALSE(Dominated(l_pThrall));
+        EXPECT_EQ(l_pThrall->m_nConditionCode, 0);
+        EXPECT_EQ(l_pThrall->GetFactionId(), l_bPlayerMaster ? 4 : l_nMasterFaction);
+        EXPECT_EQ(l_pThrall->m_pStats->m_nPreDominationFactionId, l_bPlayerMaster ? -1 : 4);
+        // Later heartbeats find nothing left to end.
+        l_pThrall->EndDomination();
+        EXPECT_EQ(l_pThrall->m_nAssociateType, 0);
+    }
+}
+
+TEST_F(DominationEndsTest, ADyingDominatorSetsItsThrallFreeAndIsTold)
+{
+    CQDSCreature* l_pMaster = Pc(1);
+    CQDSCreature* l_pThrall = Thrall(l_pMaster);
+    ASSERT_EQ(l_pThrall->m_nAssociateType, 5);
+    l_pMaster->m_nCurrentHitPoints = 5;
+    auto* l_pDeath = new CGameEffect(1);
+    l_pDeath->m_nType = 19;
+    l_pDeath->SetDurationType(CGameEffect::DURATION_INSTANT);
+    l_pDeath->SetNumIntegers(2);
+    l_pMaster->ApplyEffect(l_pDeath, 0, 0);
+    ASSERT_TRUE(l_pMaster->IsDead());
+    EXPECT_EQ(l_pThrall->m_nAssociateType, 0);
+    EXPECT_EQ(l_pThrall->m_oidMaster, QD_OBJECT_INVALID);
+    EXPECT_FALSE(Dominated(l_pThrall));
+    EXPECT_EQ(l_pThrall->GetFactionId(), 4);
+    EXPECT_EQ(l_pMaster->m_lstAssociates.num, 0);
+    const std::vector<int32_t> l_feedback = m_relations.FeedbackNumbers();
+    EXPECT_NE(std::find(l_feedback.begin(), l_feedback.end(), 159), l_feedback.end());
 }
 
 TEST_F(AssociatesTest, DominatedScriptsComeFromTheTableAndGoBack)

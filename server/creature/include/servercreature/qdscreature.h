@@ -1179,6 +1179,8 @@ public:
     void SetDominatedScripts();
     void RestoreScripts();
     void EndDomination();
+    // The domination ends on the creature's own side when its dominator no longer exists.
+    void EndDominationWithoutMaster();
     int32_t m_bAnimalCompanionSummoned = 0;
     int32_t m_bFamiliarSummoned = 0;
     int32_t m_bStandGround = 0;
