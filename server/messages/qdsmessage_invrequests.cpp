@@ -274,11 +274,28 @@ int Drop(CQDSMessage& r_message, CQDSPlayer* a_pPlayer, const DropFields& a_orde
     return 1;
 }
 
+// A chest, or a container lying in the world, is reached only through the container panel that
+// shows it: a client naming another one by id would take from or fill any chest anywhere.
+bool OutOfReach(CQDSPlayer* a_pPlayer, uint32_t a_oidHolder)
+{
+    CQDSObject* l_pHolder = FindObject(a_oidHolder);
+    if (l_pHolder == nullptr) {
+        return false;
+    }
+    const CQDSItem* l_pBag = l_pHolder->AsServerItem();
+    const bool l_bWorldContainer = l_pHolder->m_nObjectType == QD_OBJECT_TYPE_PLACEABLE ||
+                                   (l_pBag != nullptr && l_pBag->m_oidPossessor == QD_OBJECT_INVALID);
+    const CQDSPlayerContainerPanel* l_pPanel = a_pPlayer->m_pInventoryState->m_pContainerPanel.get();
+    return l_bWorldContainer && (l_pPanel == nullptr || l_pPanel->m_nContainerId != a_oidHolder);
+}
+
 int PickUpOrTransfer(CQDSMessage& r_message, CQDSPlayer* a_pPlayer, const PlaceFields& a_order, bool a_bPickUp)
 {
     CQDSCreature* l_pCreature = PlayersCreature(a_pPlayer);
+    const CQDSItem* l_pItem = FindItem(a_order.m_oidItem);
     bool l_bQueued = false;
-    if (l_pCreature != nullptr && FindItem(a_order.m_oidItem) != nullptr) {
+    if (l_pCreature != nullptr && l_pItem != nullptr &&
+        (a_bPickUp || (!OutOfReach(a_pPlayer, l_pItem->m_oidPossessor) && !OutOfReach(a_pPlayer, a_order.m_oidTarget)))) {
         l_pCreature->ClearActionsForPlayerInput(kClearForItem);
         l_bQueued = (a_bPickUp ? l_pCreature->AddPickUpItemActions(a_order.m_oidItem, a_order.m_oidTarget, a_order.m_nX,
                                                                    a_order.m_nY)

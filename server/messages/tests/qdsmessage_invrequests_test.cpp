@@ -12,6 +12,7 @@
 #include "serverapp/qdsplayerpanels.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
+#include "serverworld/qdsplaceable.h"
 
 namespace qdv::test {
 namespace {
@@ -326,6 +327,36 @@ TEST_F(InventoryRequestTest, SheetsAndInventoriesShowOnlyWhatThePlayerMayView)
     EXPECT_EQ(r_other.m_nOwnerId, l_pFamiliar->m_idSelf);
     EXPECT_EQ(Open(m_pCreature->m_idSelf), 1);
     EXPECT_EQ(Player()->m_pInventoryState->m_bIsOpen, 1);
+}
+
+// Taking from or putting into a chest goes only through the container panel that shows it: a
+// client naming another chest by id is refused; the own grid needs no panel.
+TEST_F(InventoryRequestTest, ATransferReachesOnlyTheChestThePanelShows)
+{
+    auto l_pChest = std::make_unique<CQDSPlaceable>();
+    const CQDSItem* l_pGem = Item(2, l_pChest->m_idSelf);
+    const CQDSItem* l_pRing = Item(2, m_pCreature->m_idSelf);
+    auto l_transfer = [&](const CQDSItem* a_pItem, uint32_t a_oidTarget) {
+        return Send(Request(QD_MAJOR_INVENTORY, 9, [&](CQDSMessage& r_message) {
+            r_message.WriteObjectId(a_pItem->m_idSelf);
+            r_message.WriteObjectId(a_oidTarget);
+            r_message.WriteByte(0);
+            r_message.WriteByte(0);
+        }));
+    };
+    const std::vector<std::pair<uint32_t, uint32_t>> l_none;
+    EXPECT_EQ(l_transfer(l_pGem, m_pCreature->m_idSelf), 0);
+    EXPECT_EQ(l_transfer(l_pRing, l_pChest->m_idSelf), 0);
+    EXPECT_EQ(TakeQueue(), l_none);
+    EXPECT_EQ(TakeSent().size(), 2u) << "each refusal tells the client to put the item back";
+    EXPECT_EQ(l_transfer(l_pRing, QD_OBJECT_INVALID), 1);
+    EXPECT_EQ(TakeQueue(), (std::vector<std::pair<uint32_t, uint32_t>>{{13, l_pRing->m_idSelf}}));
+
+    Player()->m_pInventoryState->m_pContainerPanel->m_nContainerId = l_pChest->m_idSelf;
+    EXPECT_EQ(l_transfer(l_pGem, m_pCreature->m_idSelf), 1);
+    EXPECT_EQ(TakeQueue(), (std::vector<std::pair<uint32_t, uint32_t>>{{13, l_pGem->m_idSelf}}));
+    EXPECT_EQ(l_transfer(l_pRing, l_pChest->m_idSelf), 1);
+    EXPECT_EQ(TakeQueue(), (std::vector<std::pair<uint32_t, uint32_t>>{{13, l_pRing->m_idSelf}}));
 }
 
 }  // namespace
