@@ -336,6 +336,13 @@ int CQDSMessage::SendDMPartyBarRefreshTo(int32_t a_nPlayerId)
     return SendServerToPlayerMessage(a_nPlayerId, QD_MAJOR_DUNGEON_MASTER, qdsmessage_gm::kMinorPartyBar, nullptr, 0);
 }
 
+int CQDSMessage::SendDMDifficultyTo(int32_t a_nPlayerId, int32_t a_nDifficulty)
+{
+    CreateWriteMessage(4, -1);
+    WriteInt(a_nDifficulty);
+    return SendWriteMessage(a_nPlayerId, QD_MAJOR_DUNGEON_MASTER, qdsmessage_gm::kMinorDifficulty);
+}
+
 int CQDSMessage::SendDMDifficulty(int32_t a_nDifficulty)
 {
     CServerTavApp* l_pApp = GetServerTavApp();
@@ -349,9 +356,7 @@ int CQDSMessage::SendDMDifficulty(int32_t a_nDifficulty)
         if (l_pPlayer == nullptr || l_pPlayer->AsDungeonMaster() == nullptr) {
             continue;
         }
-        CreateWriteMessage(4, -1);
-        WriteInt(a_nDifficulty);
-        l_nResult = SendWriteMessage(l_pPlayer->m_nPlayerId, QD_MAJOR_DUNGEON_MASTER, qdsmessage_gm::kMinorDifficulty);
+        l_nResult = SendDMDifficultyTo(l_pPlayer->m_nPlayerId, a_nDifficulty);
         if (l_nResult == 0) {
             break;
         }

@@ -101,9 +101,6 @@ int SpawnItem(CQDSMessage& r_message, CServerTavApp* a_pApp)
         }
     }
     WriteLogLine("Spawn Item handled.\n");
-    for (int i = 0; i < 3; ++i) {
-        l_pItem->m_vPosition[i] = l_vPoint[i];
-    }
     l_pItem->AddToArea(l_pArea, l_vPoint[0], l_vPoint[1], l_vPoint[2], 1);
     return 1;
 }

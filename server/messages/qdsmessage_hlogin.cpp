@@ -39,7 +39,6 @@ constexpr uint8_t kAreaLoaded = 3;
 constexpr uint8_t kCharListAsk = 1;
 constexpr uint8_t kCharListFile = 3;
 constexpr uint8_t kCharacterDownload = 1;
-constexpr uint8_t kMinorDMDifficulty = 17;
 constexpr uint8_t kPlayModuleListFollow = 1;
 constexpr uint8_t kPlayModuleListStop = 2;
 
@@ -148,11 +147,10 @@ int CQDSMessage::HandleLoginMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
             // The arriving game master alone learns the difficulty; the others know it already.
             if (a_nMinor == kLoginGameMasterUpload && a_pPlayer->AsDungeonMaster() != nullptr) {
                 CServerTavAppInternal* l_pServer = Internal();
-                CreateWriteMessage(4, -1);
-                WriteInt(l_pServer != nullptr && l_pServer->m_pServerOptions != nullptr
-                             ? l_pServer->m_pServerOptions->m_nDifficultyLevel
-                             : 0);
-                SendWriteMessage(a_pPlayer->m_nPlayerId, QD_MAJOR_DUNGEON_MASTER, kMinorDMDifficulty);
+                SendDMDifficultyTo(a_pPlayer->m_nPlayerId,
+                                   l_pServer != nullptr && l_pServer->m_pServerOptions != nullptr
+                                       ? l_pServer->m_pServerOptions->m_nDifficultyLevel
+                                       : 0);
             }
             return l_nResult;
         }

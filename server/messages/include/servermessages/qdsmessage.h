@@ -486,6 +486,8 @@ public:
     virtual int SendDMPartyBarRefreshTo(int32_t a_nPlayerId);
     // 31/17 to every game master in the player list, stopping at the first failed send.
     virtual int SendDMDifficulty(int32_t a_nDifficulty);
+    // 31/17 to the one connection.
+    int SendDMDifficultyTo(int32_t a_nPlayerId, int32_t a_nDifficulty);
     // The reader of both majors: a_bGroup 1 for the group form, whose object lists carry a count.
     int HandleDungeonMasterMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor, int a_bGroup);
     int HandleDungeonMasterSingleMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
