@@ -780,6 +780,24 @@ int32_t TwoIntsNoKind(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t a_n
     return Finish(a_pCommands, l_pEffect, Creator::Always);
 }
 
+// 510: an effect that only carries a number and four texts for the scripts that read it back.
+int32_t FourTexts(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_nArguments*/)
+{
+    CVirtualMachine* l_pVM = a_pCommands->GetVM();
+    int32_t l_nNumber = 0;
+    CTavString l_asTexts[4];
+    if (!l_pVM->PopInteger(l_nNumber) || !l_pVM->PopString(l_asTexts[0]) || !l_pVM->PopString(l_asTexts[1]) ||
+        !l_pVM->PopString(l_asTexts[2]) || !l_pVM->PopString(l_asTexts[3])) {
+        return Commands::kPopFailed;
+    }
+    EffectPtr l_pEffect = NewEffect(85);
+    l_pEffect->SetInteger(0, l_nNumber);
+    for (int32_t i = 0; i < 4; ++i) {
+        l_pEffect->SetString(i, l_asTexts[i]);
+    }
+    return Finish(a_pCommands, l_pEffect, Creator::IfCreature);
+}
+
 }  // namespace qdsscriptcommands_effects
 
 void CQDSScriptCommands::InitializeEffectCommands()
@@ -792,6 +810,7 @@ void CQDSScriptCommands::InitializeEffectCommands()
     SetCommand(314, PositiveAmount, "i");
     SetCommand(79, Damage, "i|ii");
     SetCommand(80, Ability, "ii");
+    SetCommand(510, FourTexts, "issss");
     SetCommand(446, Ability, "ii");
     SetCommand(81, DamageResistance, "iii");
     SetCommand(83, Summon, "s|ifi");

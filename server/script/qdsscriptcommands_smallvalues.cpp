@@ -1,4 +1,4 @@
-// Small commands that build values for other commands (two script events and an effect), turn
+// Small commands that build values for other commands (two script events), turn
 // numbers and ids into texts, measure between locations, read a few settings of the module and the
 // talk table, stop in the script debugger, write the debug-log line, and answer small questions
 // about one object: its tag, its area's tileset, the action it is doing, the effects it carries.
@@ -31,7 +31,6 @@ using LocationPtr = std::unique_ptr<CQDSLocation>;
 
 constexpr uint32_t kEventPlain = 7;
 constexpr uint32_t kEventItemActivated = 18;
-constexpr uint16_t kEffectOfFourTexts = 85;
 constexpr int32_t kNoAction = 65535;
 
 int32_t PushInt(Commands* a_pCommands, int32_t a_nValue)
@@ -91,32 +90,6 @@ int32_t ItemActivatedEvent(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_
         l_event.SetFloat(i, l_pLocation->m_vPosition[i]);
     }
     return PushEvent(a_pCommands, l_event);
-}
-
-// 510: an effect that only carries a number and four texts for the scripts that read it back.
-int32_t FourTextEffect(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_nArguments*/)
-{
-    CVirtualMachine* l_pVM = a_pCommands->GetVM();
-    int32_t l_nNumber = 0;
-    CTavString l_asTexts[4];
-    if (!l_pVM->PopInteger(l_nNumber) || !l_pVM->PopString(l_asTexts[0]) || !l_pVM->PopString(l_asTexts[1]) ||
-        !l_pVM->PopString(l_asTexts[2]) || !l_pVM->PopString(l_asTexts[3])) {
-        return Commands::kPopFailed;
-    }
-    std::unique_ptr<CGameEffect> l_pEffect(new CGameEffect(1));
-    l_pEffect->m_nType = kEffectOfFourTexts;
-    l_pEffect->m_nSubType =
-        static_cast<uint16_t>((l_pEffect->m_nSubType & ~CGameEffect::kSubTypeMask) | CGameEffect::SUBTYPE_MAGICAL);
-    l_pEffect->SetInteger(0, l_nNumber);
-    for (int32_t i = 0; i < 4; ++i) {
-        l_pEffect->SetString(i, l_asTexts[i]);
-    }
-    CQDGameObject* l_pCaller = Commands::GetObject(a_pCommands->GetCallerId());
-    if (l_pCaller != nullptr && l_pCaller->AsServerCreature() != nullptr) {
-        l_pEffect->SetCreator(a_pCommands->GetCallerId());
-    }
-    return l_pVM->PushEngineStructure(Commands::STRUCTURE_EFFECT, l_pEffect.get()) ? Commands::kOk
-                                                                                   : Commands::kPushFailed;
 }
 
 // 298: the distance between two locations of one area; -1.0 across areas.
@@ -347,7 +320,6 @@ void CQDSScriptCommands::InitializeSmallValueCommands()
     SetCommand(304, HasSpellEffect, "io");
     SetCommand(396, HexText, "i");
     SetCommand(424, ItemActivatedEvent, "o2o");
-    SetCommand(510, FourTextEffect, "issss");
     SetCommand(513, GameDifficulty, "");
     SetCommand(522, CurrentAction, "o");
     SetCommand(543, HasFeatEffect, "io");

@@ -211,20 +211,6 @@ void CServerWorldServices::SendPartyChat(CQDSPlayer* a_pPlayer, uint32_t a_oidSp
     }
 }
 
-void CServerWorldServices::SendAttackList(CQDSPlayer* a_pPlayer, CQDSCreature* a_pCreature, int a_bFirstForm)
-{
-    CQDSMessage* l_pMessage = Writer();
-    if (l_pMessage == nullptr || a_pPlayer == nullptr || a_pCreature == nullptr) {
-        return;
-    }
-    const auto l_nPlayer = static_cast<uint32_t>(a_pPlayer->m_nPlayerId);
-    if (a_bFirstForm == 1) {
-        l_pMessage->SendAttackList(l_nPlayer, a_pCreature);
-    } else {
-        l_pMessage->SendAttackListWithDamage(l_nPlayer, a_pCreature);
-    }
-}
-
 void CServerWorldServices::BroadcastRangedAttack(CQDSCreature* a_pAttacker, uint32_t a_oidTarget,
                                                  const float* a_vTarget, int32_t a_nLook, int32_t a_nSecond,
                                                  uint8_t a_nResult, uint32_t a_nDelay)

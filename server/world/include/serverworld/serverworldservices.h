@@ -196,8 +196,6 @@ public:
     void SendVoice(CQDSPlayer* a_pPlayer, uint32_t a_oidCreature, int32_t a_nValue) override;
     void SendFeedbackText(CQDSPlayer* a_pPlayer, const CTavString& a_sText) override;
     void SendBarterRefusal(CQDSPlayer* a_pPlayer, uint32_t a_oidTarget, uint8_t a_nReason) override;
-    // The round's attack list: form 1 without damage (34.2), any other with damage (34.3).
-    void SendAttackList(CQDSPlayer* a_pPlayer, CQDSCreature* a_pCreature, int a_bFirstForm) override;
     // The ranged attack's projectile (34.1) to every player whose creature is in the attacker's
     // area within 45 units of the attacker or of the point aimed at.
     void BroadcastRangedAttack(CQDSCreature* a_pAttacker, uint32_t a_oidTarget, const float* a_vTarget,
