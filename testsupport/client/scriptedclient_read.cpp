@@ -380,10 +380,22 @@ void ScriptedClient::ReadObjectUpdate(const std::vector<uint8_t>& a_message)
 void ScriptedClient::ReadOther(uint8_t a_nMajor, uint8_t a_nMinor, const std::vector<uint8_t>& a_message)
 {
     WireDecoder l_in(a_message);
+    // A message shorter than its fields is reported and changes nothing: its zeros are no values.
+    const auto l_whole = [&] {
+        if (l_in.Failed()) {
+            m_unreadUpdates.push_back("message " + std::to_string(a_nMajor) + "." + std::to_string(a_nMinor) +
+                                      " ran past its end, " + std::to_string(a_message.size()) + " bytes");
+            return false;
+        }
+        return true;
+    };
     switch (a_nMajor) {
     case 2:  // Login
         if (a_nMinor == 18) {
-            m_nRefusal = l_in.Dword();
+            const uint32_t l_nRefusal = l_in.Dword();
+            if (l_whole()) {
+                m_nRefusal = l_nRefusal;
+            }
         } else if (a_nMinor == 10) {
             m_bSavedCharacterQuestion = true;
             m_savedCharacter = {};
@@ -401,13 +413,12 @@ void ScriptedClient::ReadOther(uint8_t a_nMajor, uint8_t a_nMinor, const std::ve
         break;
     case 4:  // Area
         if (a_nMinor == 1) {
-            ++m_nAreaMessages;
             l_in.Dword();
             for (int i = 0; i < 4; ++i) {
                 l_in.Dword();
             }
             l_in.Bit();
-            m_nArea = l_in.ObjectId();
+            const uint32_t l_nArea = l_in.ObjectId();
             std::string l_sName;
             for (int i = 0; i < 16; ++i) {
                 const char l_c = static_cast<char>(l_in.Byte());
@@ -415,17 +426,27 @@ void ScriptedClient::ReadOther(uint8_t a_nMajor, uint8_t a_nMinor, const std::ve
                     l_sName += l_c;
                 }
             }
-            m_sAreaName = l_sName;
+            if (l_whole()) {
+                ++m_nAreaMessages;
+                m_nArea = l_nArea;
+                m_sAreaName = l_sName;
+            }
         }
         break;
     case 5:  // GameObjUpdate
         if (a_nMinor == 2) {
             l_in.Dword();
-            m_nOwnCreature = l_in.ObjectId();
+            const uint32_t l_nOwn = l_in.ObjectId();
+            if (l_whole()) {
+                m_nOwnCreature = l_nOwn;
+            }
         } else if (a_nMinor == 7) {
             // The item is gone (merged into a stack, used up): the client drops it from every grid
             // of both inventory panels and forgets the object.
             const uint32_t l_nItem = l_in.ObjectId();
+            if (!l_whole()) {
+                break;
+            }
             m_itemsRemoved.insert(l_nItem);
             std::erase_if(m_grid, [l_nItem](const GridItem& a_item) {
                 return a_item.id == l_nItem && std::string_view("RCrc").find(a_item.panel) != std::string_view::npos;
@@ -441,7 +462,7 @@ void ScriptedClient::ReadOther(uint8_t a_nMajor, uint8_t a_nMinor, const std::ve
             // The own panel turns to the page and empties its grid for it; the server sends that
             // page's items afresh.
             const uint8_t l_nPage = l_in.Byte();
-            if (!l_in.Failed() && l_nPage < scripted_client_read::kInventoryPages) {
+            if (l_whole() && l_nPage < scripted_client_read::kInventoryPages) {
                 m_nInventoryPage = l_nPage;
                 std::erase_if(m_grid, [](const GridItem& a_item) { return a_item.panel == 'R'; });
             }
@@ -458,7 +479,10 @@ void ScriptedClient::ReadOther(uint8_t a_nMajor, uint8_t a_nMinor, const std::ve
         break;
     case 25:  // GuiContainer
         if (a_nMinor == 1) {
-            m_nContainerToShow = l_in.ObjectId();
+            const uint32_t l_nContainer = l_in.ObjectId();
+            if (l_whole()) {
+                m_nContainerToShow = l_nContainer;
+            }
         }
         break;
     case 9: {  // Chat
@@ -472,40 +496,58 @@ void ScriptedClient::ReadOther(uint8_t a_nMajor, uint8_t a_nMinor, const std::ve
     case 18:  // ClientSideMessage (feedback)
         if (a_nMinor == 11) {
             const uint16_t l_nId = l_in.Word();
+            if (!l_whole()) {
+                break;
+            }
             m_feedback.push_back(l_nId);
             if (l_nId == 182) {
                 if (l_in.BytesLeft() >= 8) {
                     l_in.ObjectId();
                 }
-                m_nExperienceGained += static_cast<int32_t>(l_in.Dword());
+                const uint32_t l_nExperience = l_in.Dword();
+                if (l_whole()) {
+                    m_nExperienceGained += static_cast<int32_t>(l_nExperience);
+                }
             }
         } else if (a_nMinor == 1 || a_nMinor == 4) {
             if (a_nMinor == 4) {
                 l_in.ObjectId();
             }
-            m_deaths.insert(l_in.ObjectId());
+            const uint32_t l_nDead = l_in.ObjectId();
+            if (l_whole()) {
+                m_deaths.insert(l_nDead);
+            }
         }
         break;
     case 20:  // Dialog
         if (a_nMinor == 1) {
-            m_dialog.active = true;
-            m_dialog.owner = l_in.ObjectId();
+            const uint32_t l_nOwner = l_in.ObjectId();
             l_in.ObjectId();
             l_in.ObjectId();
-            m_dialog.entryText = DecodeLocString(l_in).text;
-            ++m_dialog.entries;
+            std::string l_sText = DecodeLocString(l_in).text;
+            if (l_whole()) {
+                m_dialog.active = true;
+                m_dialog.owner = l_nOwner;
+                m_dialog.entryText = std::move(l_sText);
+                ++m_dialog.entries;
+            }
         } else if (a_nMinor == 2) {
-            m_dialog.entryIndex = l_in.Dword();
-            m_dialog.endFlag = l_in.Bit();
+            const uint32_t l_nEntry = l_in.Dword();
+            const bool l_bEnd = l_in.Bit();
             l_in.Bit();
             l_in.ObjectId();
-            const uint32_t l_nFirst = l_in.Dword();
-            const uint32_t l_nSecond = l_in.Dword();
-            m_dialog.replies.clear();
-            for (uint32_t i = 0; i < l_nFirst + l_nSecond && !l_in.Failed() && i < 256; ++i) {
+            // Both counts are the sender's: summed wide, and each reply read before it is kept.
+            const uint64_t l_nReplies = uint64_t{l_in.Dword()} + l_in.Dword();
+            std::vector<std::pair<std::string, int32_t>> l_replies;
+            for (uint64_t i = 0; i < l_nReplies && !l_in.Failed(); ++i) {
                 std::string l_sText = DecodeLocString(l_in).text;
                 const int32_t l_nIndex = static_cast<int32_t>(l_in.Dword());
-                m_dialog.replies.emplace_back(std::move(l_sText), l_nIndex);
+                l_replies.emplace_back(std::move(l_sText), l_nIndex);
+            }
+            if (l_whole()) {
+                m_dialog.entryIndex = l_nEntry;
+                m_dialog.endFlag = l_bEnd;
+                m_dialog.replies = std::move(l_replies);
             }
         } else if (a_nMinor == 5) {
             // An ended conversation offers nothing; the next one's replies are its own.

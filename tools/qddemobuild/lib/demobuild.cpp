@@ -199,8 +199,10 @@ private:
                 std::string l_sGrid;
                 std::string l_sWok;
                 std::string l_sError;
-                if (l_sModel.empty() || l_sModel.size() > kMaxResRef || !ReadWhole(l_grid, l_sGrid)) {
-                    Error(l_set, l_nLine, "the tile model \"" + l_sModel + "\" has no grid " + l_grid.filename().string());
+                // A model is a resource name, never a path: its grid lies in the tileset folder.
+                if (l_sModel.empty() || l_sModel.size() > kMaxResRef || l_sModel.find_first_of("/\\") != std::string::npos ||
+                    !ReadWhole(l_grid, l_sGrid)) {
+                    Error(l_set, l_nLine, "the tile model \"" + l_sModel + "\" has no grid " + l_sModel + ".tile");
                 } else if (!TileGridWalkMesh(l_sGrid, l_grid.string(), l_sWok, l_sError)) {
                     Error(l_sError);
                 } else {
@@ -318,7 +320,11 @@ private:
                 std::smatch l_match;
                 if (std::regex_match(l_sLine, l_match, l_errorLine)) {
                     const fs::path l_file = Lower(l_match[1].str()) == l_sName ? l_source : l_folder / (l_match[1].str() + ".nss");
-                    Error(l_file, std::stoi(l_match[2].str()), l_match[3].str());
+                    // A line number too large for an int is shown as the first line, not thrown.
+                    const std::string l_sAt = l_match[2].str();
+                    int l_nAt = 1;
+                    std::from_chars(l_sAt.data(), l_sAt.data() + l_sAt.size(), l_nAt);
+                    Error(l_file, l_nAt, l_match[3].str());
                     l_bReported = true;
                 }
             }

@@ -16,6 +16,9 @@ namespace gfftext {
 
 // Includes nest at most this deep: a file that includes itself stops here.
 constexpr int kMaxIncludeDepth = 8;
+// Includes in all of one file's nesting: a file that takes another many times, which takes the
+// next many times, would otherwise be read a number of times that grows with the power of its depth.
+constexpr int kMaxIncludes = 1000;
 constexpr size_t kMaxLabel = 16;
 
 struct Line {
@@ -26,8 +29,8 @@ struct Line {
 
 class Parser {
 public:
-    Parser(const std::string& a_sFile, const GffIncludeReader& a_include, int a_nDepth)
-        : m_sFile(a_sFile), m_include(a_include), m_nDepth(a_nDepth)
+    Parser(const std::string& a_sFile, const GffIncludeReader& a_include, int a_nDepth, int& r_nIncludes)
+        : m_sFile(a_sFile), m_include(a_include), m_nDepth(a_nDepth), m_rIncludes(r_nIncludes)
     {
     }
 
@@ -166,13 +169,16 @@ private:
         if (m_nDepth >= kMaxIncludeDepth) {
             return Fail(a_line.number, "includes nest deeper than " + std::to_string(kMaxIncludeDepth) + " at " + l_sName);
         }
+        if (++m_rIncludes > kMaxIncludes) {
+            return Fail(a_line.number, "more than " + std::to_string(kMaxIncludes) + " includes in all, at " + l_sName);
+        }
         std::string l_sText;
         std::string l_sShown;
         if (!m_include || !m_include(l_sName, l_sText, l_sShown)) {
             return Fail(a_line.number, "no file " + l_sName + " to take fields from");
         }
         GffTextNode l_included;
-        Parser l_parser(l_sShown, m_include, m_nDepth + 1);
+        Parser l_parser(l_sShown, m_include, m_nDepth + 1, m_rIncludes);
         if (!l_parser.Run(l_sText, l_included, m_sError)) {
             return false;
         }
@@ -286,6 +292,7 @@ private:
     std::string m_sFile;
     const GffIncludeReader& m_include;
     int m_nDepth;
+    int& m_rIncludes;
     std::vector<Line> m_lines;
     std::string m_sError;
 };
@@ -370,7 +377,8 @@ void Visit(const GffTextNode& a_node, const std::string& a_sList,
 bool ParseGffText(std::string_view a_sText, const std::string& a_sFile, const GffIncludeReader& a_include,
                   GffTextNode& r_root, std::string& r_sError)
 {
-    gfftext::Parser l_parser(a_sFile, a_include, 0);
+    int l_nIncludes = 0;
+    gfftext::Parser l_parser(a_sFile, a_include, 0, l_nIncludes);
     return l_parser.Run(a_sText, r_root, r_sError);
 }
 

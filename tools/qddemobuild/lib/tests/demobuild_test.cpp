@@ -170,6 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "Error -582: variable not declared (nDead)"},
         BrokenSource{"tileset/demo.set", "Model=demo_pillar", "Model=demo_tower", "demo_tower",
                      "the tile model \"demo_tower\" has no grid demo_tower.tile"},
+        BrokenSource{"tileset/demo.set", "Model=demo_pillar", "Model=./demo_pillar", "./demo_pillar",
+                     "the tile model \"./demo_pillar\" has no grid ./demo_pillar.tile"},
         BrokenSource{"tileset/demo_pillar.tile", "....##....\n....##....", "....##....\n....##..x.", "..x.",
                      "a grid row is ten cells of '.' (floor) or '#' (wall)"}),
     [](const ::testing::TestParamInfo<BrokenSource>& a_info) {

@@ -108,7 +108,14 @@ TEST_P(GffTextMalformed, IsRefusedWithFileAndLine)
 {
     GffTextNode l_root;
     std::string l_sError;
-    EXPECT_FALSE(ParseGffText(GetParam().text, "data/x.utc", Files({{"self.utc", "+ self.utc\n"}}), l_root, l_sError));
+    // wide0 takes wide1 four times, which takes wide2 four times, and so on: few lines, many includes.
+    std::map<std::string, std::string> l_files{{"self.utc", "+ self.utc\n"}};
+    for (int i = 0; i < 6; ++i) {
+        const std::string l_sNext = "+ wide" + std::to_string(i + 1) + ".utc\n";
+        l_files["wide" + std::to_string(i) + ".utc"] = l_sNext + l_sNext + l_sNext + l_sNext;
+    }
+    l_files["wide6.utc"] = "Tag: STRING w\n";
+    EXPECT_FALSE(ParseGffText(GetParam().text, "data/x.utc", Files(l_files), l_root, l_sError));
     EXPECT_EQ(l_sError.rfind(GetParam().error, 0), 0u) << l_sError;
 }
 
@@ -134,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"\tStr: BYTE 1\n", "data/x.utc:1: indentation by tab"},
         MalformedCase{"Str: BYTE 1\nStr: BYTE 2\n", "data/x.utc:2: field \"Str\" given twice"},
         MalformedCase{"+ missing.utc\n", "data/x.utc:1: no file missing.utc to take fields from"},
-        MalformedCase{"+ self.utc\n", "self.utc:1: includes nest deeper than 8"}),
+        MalformedCase{"+ self.utc\n", "self.utc:1: includes nest deeper than 8"},
+        MalformedCase{"+ wide0.utc\n", "wide5.utc:1: more than 1000 includes in all, at wide6.utc"}),
     [](const ::testing::TestParamInfo<MalformedCase>& a_info) {
         return qdv::test::CaseName(a_info.param.text, a_info.index);
     });
