@@ -25,21 +25,30 @@ function(qdv_library name)
   set_property(GLOBAL APPEND PROPERTY QDV_ALL_LIBRARIES_PROP ${name})
 endfunction()
 
-# qdv_tests(<library> DEPS <extra libs...>)
-# Builds tests/*_test.cpp of the calling folder into <library>_tests and registers every case with
+# qdv_tests(<name> [LIBRARY <library>] DEPS <extra libs...>)
+# Builds tests/*_test.cpp of the calling folder (or of FOLDER) into <name>_tests, linked with the
+# library <name> (or LIBRARY), and registers every case with
 # CTest. CTest names are the GoogleTest names: parameterized suites give their cases names through a
 # name generator, and parameter values never become part of a CTest name.
 function(qdv_tests lib)
   if(NOT QDV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB _tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
+  cmake_parse_arguments(ARG "" "LIBRARY;FOLDER" "DEPS" ${ARGN})
+  set(_library ${lib})
+  if(ARG_LIBRARY)
+    set(_library ${ARG_LIBRARY})
+  endif()
+  set(_folder "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(ARG_FOLDER)
+    set(_folder "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_FOLDER}")
+  endif()
+  file(GLOB _tests CONFIGURE_DEPENDS "${_folder}/tests/*.cpp")
   if(NOT _tests)
     return()
   endif()
   add_executable(${lib}_tests ${_tests})
-  target_link_libraries(${lib}_tests PRIVATE ${lib} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock
+  target_link_libraries(${lib}_tests PRIVATE ${_library} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock
                                              qdv_warnings)
   set_target_properties(${lib}_tests PROPERTIES UNITY_BUILD ${QDV_UNITY} UNITY_BUILD_BATCH_SIZE 16)
   gtest_discover_tests(${lib}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES
