@@ -28,7 +28,6 @@
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
 #include "serverscript/qdsscriptcommands.h"
-#include "serverscript/serverscriptservices.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdswaypoint.h"
 #include "serverobject/qdslocation.h"
@@ -43,7 +42,6 @@ public:
     explicit World(int a_nObjects) : m_random(4242)
     {
         g_pAppManager = &m_manager;
-        SetServerAppServices(&m_services);
         m_pApp = std::make_unique<CServerTavApp>();
         CServerTavAppInternal* l_pServer = m_pApp->GetInternal();
         l_pServer->m_pGameObjects = new CQDGameObjectArray(1);
@@ -74,7 +72,6 @@ public:
     {
         m_manager.SetServerApp(nullptr);
         m_pApp.reset();
-        SetServerAppServices(nullptr);
         g_pAppManager = nullptr;
     }
     World(const World&) = delete;
@@ -159,7 +156,6 @@ public:
 
 private:
     CQDAppManager m_manager;
-    CServerScriptServices m_services;
     std::unique_ptr<CServerTavApp> m_pApp;
     CQDSArea* m_pArea = nullptr;
     std::vector<uint32_t> m_creatures;

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "gamerules/qdgameobject.h"
+#include "gamerules/qdplayoptions.h"
 #include "scriptvm/virtualmachine.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/qdslocation.h"
 #include "serverscript/qdcampaigndb.h"
@@ -346,7 +346,9 @@ uint32_t CopyCreature(CQDSCreature* a_pSource, CQDSArea* a_pArea, const CQDSLoca
     }
     CServerTavApp* l_pApp = GetServerTavApp();
     CQDSFactionManager* l_pFactions = l_pApp != nullptr ? l_pApp->GetFactionManager() : nullptr;
-    if (GetCreatureServices().IsOneParty() && l_pCopy->m_pStats->m_bIsPC == 1 && l_pFactions != nullptr) {
+    const CQDPlayOptions* l_pOptions = l_pApp != nullptr ? l_pApp->GetServerOptions() : nullptr;
+    const bool l_bOneParty = l_pOptions != nullptr && l_pOptions->m_bOnePartyOnly != 0;
+    if (l_bOneParty && l_pCopy->m_pStats->m_bIsPC == 1 && l_pFactions != nullptr) {
         if (CQDSFaction* l_pFaction = l_pFactions->GetFaction(l_pCopy->m_pStats->m_nFactionId)) {
             l_pFaction->RemoveMember(l_pCopy->m_idSelf);
         }

@@ -8,7 +8,6 @@
 #include "scriptvm/virtualmachine.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
@@ -206,7 +205,7 @@ int32_t CreateObject(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t a_nA
 // faces the other.
 void TurnToConversation(CQDSCreature* a_pCreature, uint32_t a_oidOther, bool a_bClearActions)
 {
-    GetServerAppServices().CloseOpenPanels(a_pCreature, 0);
+    a_pCreature->CloseDistantInteractions(0);
     if (a_bClearActions) {
         a_pCreature->ClearAllActions();
     }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "scriptcallhelpers.h"
-#include "serverscript/serverscriptservices.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsfaction.h"
 #include "serverworld/qdsplaceable.h"
@@ -17,7 +16,6 @@ protected:
         m_pFactions = new CQDSFactionManager;
         m_pFactions->CreateDefaultFactions();
         m_app.GetInternal()->m_pFactionManager = m_pFactions;
-        SetServerAppServices(&m_fullServices);
     }
     void TearDown() override
     {
@@ -43,7 +41,6 @@ protected:
     }
 
     CQDSFactionManager* m_pFactions = nullptr;
-    CServerScriptServices m_fullServices;
 };
 
 TEST_F(AssociateCommandsTest, PerceptionBitsOfACreaturePerceiver)

@@ -3,11 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "gamerules/qdplayoptions.h"
 #include "net/networklayer.h"
 #include "scriptcommandsfixture.h"
 #include "serverobject/qdslocation.h"
 #include "serverscript/qdcampaigndb.h"
 #include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsfaction.h"
 #include "serverworld/qdsitem.h"
 
 namespace qdv::test {
@@ -288,6 +290,42 @@ TEST_F(CampaignCommandsTest, CopiedAssociatesAreReleasedFromTheirMaster)
     m_vm.PushObject(l_pSource->m_idSelf);
     ASSERT_EQ(Run(600, 3), 0);
     EXPECT_EQ(PoppedObject(), kInvalid);
+}
+
+// In a one-party game a loaded player character gathers the players' creatures into its faction;
+// a copy made by a script must not become one of the party.
+TEST_F(CampaignCommandsTest, ACopiedPlayerCharacterStaysOutOfTheOnePartyOfThePlayers)
+{
+    CQDSFactionManager l_factions;
+    l_factions.CreateDefaultFactions();
+    CQDPlayOptions l_options{};
+    l_options.m_bOnePartyOnly = 1;
+    m_app.GetInternal()->m_pFactionManager = &l_factions;
+    m_app.GetInternal()->m_pServerOptions = &l_options;
+    CQDSArea* l_pArea = NewArea(0x900);
+    CQDSCreature* l_pHero = NewCreature();
+    l_pHero->m_pStats->m_nRace = 0;
+    l_pHero->m_pStats->m_nNumClasses = 1;
+    l_pHero->m_pStats->m_aClasses[0].m_nClass = 4;
+    l_pHero->m_pStats->m_aClasses[0].m_nLevel = 1;
+    l_pHero->m_pStats->m_bIsPC = 1;
+    l_factions.GetFaction(2)->AddMember(l_pHero->m_idSelf, 1);
+    AddPlayer(1, l_pHero->m_idSelf);
+
+    m_vm.PushObject(kInvalid);
+    PushLocation(LocationIn(l_pArea->m_idSelf));
+    m_vm.PushObject(l_pHero->m_idSelf);
+    ASSERT_EQ(Run(600, 3), 0);
+    CQDSCreature* l_pCopy = m_app.GetCreatureById(PoppedObject());
+    ASSERT_NE(l_pCopy, nullptr);
+    EXPECT_EQ(l_pCopy->m_pStats->m_bIsPC, 0);
+    CQDSFaction* l_pParty = l_factions.GetFaction(l_pHero->GetFactionId());
+    ASSERT_NE(l_pParty, nullptr);
+    EXPECT_TRUE(l_pParty->IsMember(l_pHero->m_idSelf));
+    EXPECT_FALSE(l_pParty->IsMember(l_pCopy->m_idSelf));
+    EXPECT_NE(l_pCopy->GetFactionId(), l_pHero->GetFactionId());
+    m_app.GetInternal()->m_pServerOptions = nullptr;
+    m_app.GetInternal()->m_pFactionManager = nullptr;
 }
 
 TEST_F(CampaignCommandsTest, CopiesTakeANewTagCutTo32Characters)

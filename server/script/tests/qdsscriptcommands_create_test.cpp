@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "scriptcommandsfixture.h"
+#include "serverapp/qdsplayerpanels.h"
+#include "servermessages/qdsmessagemajors.h"
 #include "serverobject/qdsdialog.h"
 #include "serverobject/qdslocation.h"
 #include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsstore.h"
 #include "serverworld/qdswaypoint.h"
 #include "tavbase/resgff.h"
 #include "testsupport/rulesfixture.h"
@@ -160,6 +163,23 @@ TEST_F(CreateCommandsTest, AConversationThatDoesNotStartClearsBothPartners)
     ASSERT_EQ(Run(255, 2), 0);
     EXPECT_EQ(PopInt(), 0);
     EXPECT_EQ(m_pCaller->m_nConversationFlag2, 5);
+}
+
+// Talking is no shopping: a player's store closes when its creature is drawn into a conversation.
+TEST_F(CreateCommandsTest, AConversationClosesTheStoreOfThePartnersPlayer)
+{
+    CQDSCreature* l_pPartner = NewCreature();
+    CQDSPlayer* l_pPlayer = AddPlayer(4, l_pPartner->m_idSelf);
+    auto* l_pStore = new CQDSStore();
+    l_pPlayer->m_pStoreState->m_nStoreId = l_pStore->m_idSelf;
+    m_vm.PushObject(l_pPartner->m_idSelf);
+    m_vm.PushString(CTavString("talk"));
+    ASSERT_EQ(Run(255, 2), 0);
+    EXPECT_EQ(PopInt(), 0);
+    EXPECT_EQ(l_pPlayer->m_pStoreState->m_nStoreId, kInvalid);
+    const auto l_closes = m_sent.Of(QD_MAJOR_STORE, 6);
+    ASSERT_EQ(l_closes.size(), 1u);
+    EXPECT_EQ(l_closes[0]->m_nPlayerId, 4);
 }
 
 TEST_F(CreateCommandsTest, SpeakerOfTheCurrentConversation)

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "scriptcommandsfixture.h"
+#include "servermessages/qdsmessagemajors.h"
 
 namespace qdv::test {
 namespace {
@@ -26,6 +29,11 @@ struct MismatchCase {
     int32_t m_nArguments;
     void (*m_push)(CVirtualMachine&);
 };
+
+void PrintTo(const MismatchCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.m_pName;
+}
 
 const MismatchCase kMismatches[] = {
     {"EmptyStack", 10, 1, [](CVirtualMachine&) {}},
@@ -106,6 +114,34 @@ TEST_F(DispatchTest, OptionalArgumentsLeftOutTakeTheirDefaults)
     EXPECT_EQ(l_actions[0]->GetInteger(1), 1);
 }
 
+// What one player read of a script error report (feedback 160 of the client-side minor 11).
+struct ScriptErrorLine {
+    int32_t m_nPlayerId;
+    uint16_t m_nNumber;
+    uint32_t m_oidRunner;
+    std::string m_sScript;
+    std::string m_sTag;
+    int32_t m_nError;
+};
+
+std::vector<ScriptErrorLine> ScriptErrorsSent(const SentMessages& a_message)
+{
+    std::vector<ScriptErrorLine> l_lines;
+    for (const SentMessages::Sent* l_pSent : a_message.Of(QD_MAJOR_CLIENT_SIDE_MESSAGE, 11)) {
+        CQDSMessage l_reader;
+        SentMessages::Read(l_reader, *l_pSent);
+        ScriptErrorLine l_line{l_pSent->m_nPlayerId, l_reader.ReadWord(), 0, "", "", 0};
+        l_line.m_oidRunner = l_reader.ReadObjectId();
+        l_line.m_sScript = l_reader.ReadString().CStr();
+        l_line.m_sTag = l_reader.ReadString().CStr();
+        l_line.m_nError = l_reader.ReadInt();
+        EXPECT_FALSE(l_reader.IsReadOverflow());
+        EXPECT_FALSE(l_reader.IsReadUnderflow());
+        l_lines.push_back(l_line);
+    }
+    return l_lines;
+}
+
 TEST_F(DispatchTest, ScriptErrorReachesThePlayersOfCreaturesOnly)
 {
     CQDSCreature* l_pRunner = NewCreature();
@@ -119,24 +155,28 @@ TEST_F(DispatchTest, ScriptErrorReachesThePlayersOfCreaturesOnly)
 
     m_commands.ReportScriptError("nw_c2_default9", 639);
 
-    ASSERT_EQ(m_services.m_feedback.size(), 2u);
-    EXPECT_EQ(m_services.m_feedback[0].m_nPlayerId + m_services.m_feedback[1].m_nPlayerId, 1 + 3);
-    for (const SentScriptFeedback& l_sent : m_services.m_feedback) {
-        EXPECT_EQ(l_sent.m_nNumber, 160);
-        EXPECT_EQ(l_sent.m_sScript, "nw_c2_default9");
-        EXPECT_EQ(l_sent.m_nError, 639);
-        EXPECT_EQ(l_sent.m_oidFirst, kInvalid);
-        EXPECT_EQ(l_sent.m_oidSecond, l_pRunner->m_idSelf);
-        EXPECT_EQ(l_sent.m_sTag, "guard_01");
+    std::vector<ScriptErrorLine> l_lines = ScriptErrorsSent(m_sent);
+    ASSERT_EQ(l_lines.size(), 2u);
+    EXPECT_EQ(l_lines[0].m_nPlayerId + l_lines[1].m_nPlayerId, 1 + 3);
+    for (const ScriptErrorLine& l_line : l_lines) {
+        EXPECT_EQ(l_line.m_nNumber, 160);
+        EXPECT_EQ(l_line.m_sScript, "nw_c2_default9");
+        EXPECT_EQ(l_line.m_nError, 639);
+        EXPECT_EQ(l_line.m_oidRunner, l_pRunner->m_idSelf);
+        EXPECT_EQ(l_line.m_sTag, "guard_01");
     }
+    // The record names no first object: the feedback of a script error is about the runner alone.
+    ASSERT_EQ(m_sent.m_records.size(), 2u);
+    EXPECT_EQ(m_sent.m_records[0]->m_lstObjects[0], kInvalid);
 
     // Run by an area: no tag.
-    m_services.m_feedback.clear();
+    m_sent.m_messages.clear();
     RunAs(0x900);
     m_commands.ReportScriptError("area_enter", 642);
-    ASSERT_EQ(m_services.m_feedback.size(), 2u);
-    EXPECT_EQ(m_services.m_feedback[0].m_sTag, "<none>");
-    EXPECT_EQ(m_services.m_feedback[0].m_oidSecond, 0x900u);
+    l_lines = ScriptErrorsSent(m_sent);
+    ASSERT_EQ(l_lines.size(), 2u);
+    EXPECT_EQ(l_lines[0].m_sTag, "");
+    EXPECT_EQ(l_lines[0].m_oidRunner, 0x900u);
 }
 
 TEST_F(DispatchTest, ScriptNamesGatherInTheAIMastersText)

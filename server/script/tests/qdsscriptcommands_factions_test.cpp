@@ -5,7 +5,6 @@
 
 #include "scriptcallhelpers.h"
 #include "serverstats/qdscreaturestats.h"
-#include "serverscript/serverscriptservices.h"
 #include "serverworld/qdsfaction.h"
 #include "serverworld/qdswaypoint.h"
 
@@ -20,8 +19,6 @@ protected:
         m_pManager = new CQDSFactionManager;
         m_pManager->CreateDefaultFactions();
         m_app.GetInternal()->m_pFactionManager = m_pManager;
-        // Faction ids of objects come from the full services table.
-        SetServerAppServices(&m_fullServices);
     }
     void TearDown() override
     {
@@ -42,7 +39,6 @@ protected:
     }
 
     CQDSFactionManager* m_pManager = nullptr;
-    CServerScriptServices m_fullServices;
 };
 
 TEST_F(FactionsTest, SameFactionNeedsAFactionOnBothSides)

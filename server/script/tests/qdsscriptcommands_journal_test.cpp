@@ -2,7 +2,6 @@
 
 #include "scriptcallhelpers.h"
 #include "serverobject/qdsvartable.h"
-#include "serverscript/serverscriptservices.h"
 #include "serverworld/qdsfaction.h"
 #include "tavbase/resgff.h"
 
@@ -17,7 +16,6 @@ protected:
         m_pFactions = new CQDSFactionManager;
         m_pFactions->CreateDefaultFactions();
         m_app.GetInternal()->m_pFactionManager = m_pFactions;
-        SetServerAppServices(&m_fullServices);
     }
     void TearDown() override
     {
@@ -46,7 +44,6 @@ protected:
     }
 
     CQDSFactionManager* m_pFactions = nullptr;
-    CServerScriptServices m_fullServices;
 };
 
 TEST_F(JournalCommandsTest, AnEntryMovesOnlyForwardUnlessLoweringIsAllowedAndStoresTheAbsoluteState)

@@ -6,7 +6,6 @@
 #include "gamerules/qdplayoptions.h"
 #include "recordingmessage.h"
 #include "scriptcallhelpers.h"
-#include "serverscript/serverscriptservices.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsfaction.h"
 
@@ -72,7 +71,6 @@ protected:
         m_app.GetInternal()->m_pMessage = &m_message;
         m_app.GetInternal()->m_pServerOptions = &m_options;
         m_app.GetInternal()->m_nServerState = 2;
-        SetServerAppServices(&m_fullServices);
     }
     void TearDown() override
     {
@@ -106,7 +104,6 @@ protected:
     PlayerMessages m_message;
     CQDPlayOptions m_options{};
     CQDSFactionManager* m_pFactions = nullptr;
-    CServerScriptServices m_fullServices;
 };
 
 TEST_F(PlayerCommandsTest, PlayerCharacterAndPartyWalksEndInvalidAndMaySkipHenchmen)

@@ -10,6 +10,7 @@
 #include "platform/crtrand.h"
 #include "scriptcommandsfixture.h"
 #include "serverobject/gameeffect.h"
+#include "servermessages/qdsmessagemajors.h"
 #include "serverobject/qdslocation.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsdoor.h"
@@ -29,15 +30,26 @@ public:
     int m_nDraw = 0;
 };
 
-// Keeps integer 5 (the result) of every feedback record the creatures send.
-class ResultServices : public CServerCreatureServices {
-public:
-    void SendCreatureFeedback(CQDSPlayer* /*a_pPlayer*/, uint8_t /*a_nKind*/, CQDFeedbackMessage* a_pRecord) override
-    {
-        m_results.push_back(a_pRecord->m_lstIntegers.num > 5 ? a_pRecord->m_lstIntegers[5] : -1);
+// The results (last field) of the skill check lines (client-side minor 9) the players were sent:
+// creature, skill name, d20 roll in 5 bits, rank, difficulty in 7 bits, a flag, the result.
+std::vector<int32_t> CheckResultsSent(const SentMessages& a_message)
+{
+    std::vector<int32_t> l_results;
+    for (const SentMessages::Sent* l_pSent : a_message.Of(QD_MAJOR_CLIENT_SIDE_MESSAGE, 9)) {
+        CQDSMessage l_reader;
+        SentMessages::Read(l_reader, *l_pSent);
+        l_reader.ReadObjectId();
+        l_reader.ReadDword();
+        l_reader.ReadByte(5);
+        l_reader.ReadChar();
+        l_reader.ReadByte(7);
+        l_reader.ReadBool();
+        l_results.push_back(l_reader.ReadByte());
+        EXPECT_FALSE(l_reader.IsReadOverflow());
+        EXPECT_FALSE(l_reader.IsReadUnderflow());
     }
-    std::vector<int32_t> m_results;
-};
+    return l_results;
+}
 
 class StatisticsCommandsTest : public ScriptCommandsTest {
 protected:
@@ -310,8 +322,6 @@ TEST_F(StatisticsCommandsTest, FeatsWithUsesLeftAlongTheirChain)
 
 TEST_F(StatisticsCommandsTest, SkillCheckReportsAHopelessTry)
 {
-    ResultServices l_services;
-    SetServerAppServices(&l_services);
     AddPlayer(1, m_pHero->m_idSelf);
     m_pHero->m_pStats->SetBaseSkillRank(1, 4);
     const int32_t l_nRank = m_pHero->m_pStats->GetSkillRank(1, nullptr, 0);
@@ -327,14 +337,13 @@ TEST_F(StatisticsCommandsTest, SkillCheckReportsAHopelessTry)
     EXPECT_EQ(l_check(l_nRank + 20), 1);
     m_draws.m_nDraw = 0;
     EXPECT_EQ(l_check(l_nRank + 2), 0);
-    EXPECT_EQ(l_services.m_results, (std::vector<int32_t>{3, 1, 0}));
+    EXPECT_EQ(CheckResultsSent(m_sent), (std::vector<int32_t>{3, 1, 0}));
     // A skill beyond 254 rolls nothing: difficulty 0 or less passes.
     m_vm.PushInteger(0);
     m_vm.PushInteger(300);
     m_vm.PushObject(m_pHero->m_idSelf);
     EXPECT_EQ(IntResult(689, 3), 1);
-    EXPECT_EQ(l_services.m_results.size(), 3u);
-    SetServerAppServices(&m_services);
+    EXPECT_EQ(CheckResultsSent(m_sent).size(), 3u);
 }
 
 TEST_F(StatisticsCommandsTest, DamageAfterASave)

@@ -1,11 +1,13 @@
 // Shared set-up of the script command tests: a server found through the app manager with an object
-// array, a world timer standing still and an AI master; a real virtual machine whose command
-// implementer is the command object under test; and a services table that records the feedback
-// the creatures send.
+// array, a world timer standing still, an AI master and a message object that keeps what it sends
+// instead of handing it to a network layer; a real virtual machine whose command implementer is
+// the command object under test.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,40 +21,67 @@
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
+#include "servermessages/qdsmessage.h"
 #include "serverobject/qdsactionnode.h"
 #include "serverobject/serveraimaster.h"
 #include "serverscript/qdsscriptcommands.h"
+#include "serverscript/serverscriptservices.h"
 #include "testsupport/rulestest.h"
 
 namespace qdv::test {
 
-struct SentScriptFeedback {
-    int32_t m_nPlayerId;
-    int32_t m_nNumber;
-    std::string m_sScript;
-    int32_t m_nError;
-    uint32_t m_oidFirst;
-    uint32_t m_oidSecond;
-    std::string m_sTag;
-};
-
-class RecordingServices : public CServerCreatureServices {
+// The server's message object with the network layer taken out: every message it sends is kept
+// whole, so that a test reads what the player would receive.
+class SentMessages : public CQDSMessage {
 public:
-    void SendCreatureFeedback(CQDSPlayer* a_pPlayer, uint8_t /*a_nKind*/, CQDFeedbackMessage* a_pRecord) override
+    struct Sent {
+        int32_t m_nPlayerId;
+        uint8_t m_nMajor;
+        uint8_t m_nMinor;
+        // From message byte 3 on, as a reader takes it.
+        std::vector<uint8_t> m_body;
+    };
+    // The kept messages of one major and minor, in the order they were sent.
+    std::vector<const Sent*> Of(uint8_t a_nMajor, uint8_t a_nMinor) const
     {
-        auto l_string = [&](int i) {
-            return i < a_pRecord->m_lstStrings.num ? std::string(a_pRecord->m_lstStrings[i].CStr()) : std::string("<none>");
-        };
-        auto l_object = [&](int i) {
-            return i < a_pRecord->m_lstObjects.num ? a_pRecord->m_lstObjects[i] : 0u;
-        };
-        m_feedback.push_back({a_pPlayer->m_nPlayerId,
-                              a_pRecord->m_lstIntegers.num > 9 ? a_pRecord->m_lstIntegers[9] : -1, l_string(0),
-                              a_pRecord->m_lstIntegers.num > 0 ? a_pRecord->m_lstIntegers[0] : -1, l_object(0),
-                              l_object(1), l_string(1)});
+        std::vector<const Sent*> l_found;
+        for (const Sent& r_sent : m_messages) {
+            if (r_sent.m_nMajor == a_nMajor && r_sent.m_nMinor == a_nMinor) {
+                l_found.push_back(&r_sent);
+            }
+        }
+        return l_found;
     }
-    std::vector<SentScriptFeedback> m_feedback;
+    // Places r_reader on the body of a kept message (which must outlive the reading).
+    static void Read(CQDSMessage& r_reader, const Sent& a_sent)
+    {
+        r_reader.SetReadMessage(a_sent.m_body.data(), static_cast<uint32_t>(a_sent.m_body.size()), a_sent.m_nPlayerId);
+    }
+
+    // Feedback records keep fields that some numbers leave off the wire: each one asked for is kept
+    // too, and then written and sent as usual.
+    int SendFeedbackMessage(uint32_t a_nPlayerId, uint32_t a_nType, const CQDFeedbackMessage* a_pRecord,
+                            const CQDSAttackData* a_pAttack) override
+    {
+        if (a_pRecord != nullptr) {
+            m_records.push_back(std::make_unique<CQDFeedbackMessage>());
+            a_pRecord->CopyTo(m_records.back().get());
+        }
+        return CQDSMessage::SendFeedbackMessage(a_nPlayerId, a_nType, a_pRecord, a_pAttack);
+    }
+
+    std::vector<Sent> m_messages;
+    std::vector<std::unique_ptr<CQDFeedbackMessage>> m_records;
+
+protected:
+    bool SendBytesToPlayer(uint32_t a_nPlayerId, const uint8_t* a_pBytes, uint32_t a_nLength) override
+    {
+        if (a_nLength >= 3) {
+            m_messages.push_back({static_cast<int32_t>(a_nPlayerId), a_pBytes[1], a_pBytes[2],
+                              std::vector<uint8_t>(a_pBytes + 3, a_pBytes + a_nLength)});
+        }
+        return true;
+    }
 };
 
 class ScriptCommandsTest : public RulesTest {
@@ -70,7 +99,10 @@ protected:
         m_pMaster = new CServerAIMaster;
         m_pMaster->m_pOwner = l_pInternal;
         l_pInternal->m_pAIMaster = m_pMaster;
+        l_pInternal->m_pMessage = &m_sent;
         m_manager.SetServerApp(&m_app);
+        // Calls that other server folders still make through the services table (faction ids and
+        // membership, creature feedback, a departing player) reach the production one.
         SetServerAppServices(&m_services);
         m_commands.SetVM(&m_vm);
         m_vm.SetCommandImplementer(&m_commands);
@@ -80,6 +112,7 @@ protected:
     {
         m_vm.m_cRunTimeStack.SetStackPointer(0);
         m_pMaster->ClearEventQueue();
+        m_app.GetInternal()->m_pMessage = nullptr;
         SetServerAppServices(nullptr);
         m_manager.SetServerApp(nullptr);
         g_pAppManager = nullptr;
@@ -144,7 +177,8 @@ protected:
     CQDAppManager m_manager;
     CServerTavApp m_app;
     CServerAIMaster* m_pMaster = nullptr;
-    RecordingServices m_services;
+    SentMessages m_sent;
+    CServerScriptServices m_services;
     // The machine goes first, as in the server.
     CQDSScriptCommands m_commands;
     CVirtualMachine m_vm;
