@@ -12,6 +12,9 @@ namespace {
 
 using LoginRequests = HandlerTest;
 
+// The game masters' party bar refresh.
+constexpr uint8_t kPartyBarRefresh = 9;
+
 TEST_F(LoginRequests, CarriedChoiceWithoutASavedEntryGoesBackToTheChoice)
 {
     Player(kAnn)->m_nPlayerListIndex = -1;
@@ -81,13 +84,8 @@ TEST_P(SaveNames, OnlyPlainNamesAndSaveFoldersReachTheSave)
                                    r_message.WriteString(CTavString(r_case.previous));
                                }));
     EXPECT_EQ(l_nResult, r_case.accepted ? 1 : 0);
-    if (r_case.accepted) {
-        ASSERT_EQ(m_services.calls.size(), 1u);
-        EXPECT_EQ(m_services.calls[0],
-                  std::string("Save 7 ") + r_case.save + " " + r_case.module + " [" + r_case.previous + "]");
-    } else {
-        EXPECT_TRUE(m_services.calls.empty());
-    }
+    EXPECT_EQ(m_server.StartedSave(), r_case.accepted ? std::string("SAVES:000007 - ") + r_case.save + " " + r_case.module
+                                             : std::string());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,10 +121,10 @@ TEST_F(LoginRequests, SavesNeedThePermissionAndAWholeMessage)
     EXPECT_EQ(Send(kBob, l_save(false)), 0);
     Player(kBob)->m_bIsPrimaryPlayer = 1;
     EXPECT_EQ(Send(kBob, l_save(true)), 0);
-    EXPECT_TRUE(m_services.calls.empty());
+    EXPECT_EQ(m_server.StartedSave(), "");
     // A game master may save too.
     EXPECT_EQ(Send(kMaster, l_save(false)), 1);
-    EXPECT_EQ(m_services.calls.size(), 1u);
+    EXPECT_EQ(m_server.StartedSave(), "SAVES:000001 - Evening chapter1");
 }
 
 TEST_F(LoginRequests, CharacterListWithoutAModuleIsRecordedOnce)
@@ -149,7 +147,6 @@ TEST_F(LoginRequests, AreaLoadedOutsideARunningGameOnlyEntersTheGame)
     EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_AREA, 3)), 1);
     EXPECT_EQ(Player(kAnn)->m_nLoginState, CQDSPlayer::LOGIN_IN_GAME);
     EXPECT_TRUE(m_message.sent.empty());
-    EXPECT_TRUE(m_message.notes.empty());
     EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_AREA, 2)), 0);
 }
 
@@ -162,7 +159,8 @@ TEST_F(LoginRequests, AreaLoadedInARunningGameAnnouncesThePlayer)
     EXPECT_TRUE(m_message.WasSent(-9, QD_MAJOR_PLAYER_LIST, 2));
     EXPECT_TRUE(m_message.WasSent(-10, QD_MAJOR_PLAYER_LIST, 2));
     EXPECT_TRUE(m_message.WasSent(kAnn, QD_MAJOR_PLAYER_LIST, 1));
-    EXPECT_EQ(m_message.notes, std::vector<std::string>{"DMPartyBar -10"});
+    EXPECT_TRUE(m_message.WasSent(-10, QD_MAJOR_DUNGEON_MASTER, kPartyBarRefresh));
+    EXPECT_EQ(m_message.Count(QD_MAJOR_DUNGEON_MASTER, kPartyBarRefresh), 1u);
 }
 
 TEST_F(LoginRequests, ModuleReadyOnlyActsForAPlayerLoadingIntoARunningGame)
@@ -177,7 +175,8 @@ TEST_F(LoginRequests, ModuleReadyOnlyActsForAPlayerLoadingIntoARunningGame)
     EXPECT_EQ(Player(kAnn)->m_bPlaced, 1);
     EXPECT_TRUE(m_message.WasSent(-9, QD_MAJOR_PLAYER_LIST, 2));
     EXPECT_TRUE(m_message.WasSent(kAnn, QD_MAJOR_PLAYER_LIST, 1));
-    EXPECT_EQ(m_message.notes, std::vector<std::string>{"DMPartyBar -10"});
+    EXPECT_TRUE(m_message.WasSent(-10, QD_MAJOR_DUNGEON_MASTER, kPartyBarRefresh));
+    EXPECT_EQ(m_message.Count(QD_MAJOR_DUNGEON_MASTER, kPartyBarRefresh), 1u);
     EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_MODULE, 9)), 0);
 }
 
@@ -201,6 +200,8 @@ TEST_F(LoginRequests, PlayModuleCharacterListIsFollowedAndLeft)
 
 TEST_F(LoginRequests, AGameMastersUploadTellsThatGameMasterAloneTheDifficulty)
 {
+    constexpr int32_t kOtherMaster = 4;
+    m_server.Admit(kOtherMaster, "Gm2", false, true, false);
     Server().m_pServerOptions->m_nDifficultyLevel = 3;
     const auto l_upload = [](uint8_t a_nMinor) {
         return Request(QD_MAJOR_LOGIN, a_nMinor, [](CQDSMessage& r_message) {
@@ -214,7 +215,7 @@ TEST_F(LoginRequests, AGameMastersUploadTellsThatGameMasterAloneTheDifficulty)
     m_message.sent.clear();
     Send(kMaster, l_upload(4));
     EXPECT_TRUE(m_message.WasSent(kMaster, QD_MAJOR_DUNGEON_MASTER, 17));
-    EXPECT_TRUE(m_message.notes.empty()) << "not a message to every game master";
+    EXPECT_FALSE(m_message.WasSent(kOtherMaster, QD_MAJOR_DUNGEON_MASTER, 17)) << "not a message to every game master";
     m_message.sent.clear();
     Send(kMaster, l_upload(1));
     EXPECT_FALSE(m_message.WasSent(kMaster, QD_MAJOR_DUNGEON_MASTER, 17)) << "only the game master's upload kind";
