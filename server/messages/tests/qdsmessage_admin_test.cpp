@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -304,6 +305,12 @@ struct SplitCase {
     const char* key;
     const char* value;
 };
+
+// Cases are listed by name.
+void PrintTo(const SplitCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
 
 class SplitAdminSettingLineTest : public ::testing::TestWithParam<SplitCase> {};
 

@@ -1,5 +1,6 @@
 // The requests of a player on its way into the game: character choice, saves and loads, the
 // character list and the readiness reports.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,12 @@ struct SaveCase {
     const char* previous;
     bool accepted;
 };
+
+// Cases are listed by name.
+void PrintTo(const SaveCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
 
 class SaveNames : public HandlerTest, public ::testing::WithParamInterface<SaveCase> {};
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,12 @@ struct PlacementCase {
     bool full;
     uint32_t facing;
 };
+
+// Cases are listed by name.
+void PrintTo(const PlacementCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
 
 class QuantisedTest : public RecordTest, public ::testing::WithParamInterface<PlacementCase> {};
 
