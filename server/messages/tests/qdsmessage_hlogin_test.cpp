@@ -1,5 +1,6 @@
 // The requests of a player on its way into the game: character choice, saves and loads, the
 // character list and the readiness reports.
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "gamerules/qdplayoptions.h"
 #include "handlerfixture.h"
 #include "serverapp/qdappmanager.h"
+#include "servermodule/gamesaves.h"
 
 namespace qdv::test {
 namespace {
@@ -111,6 +113,28 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"ReplacesSomethingElse", "Evening", "chapter1", "modules", false},
                       SaveCase{"ReplacesOutsideSaves", "Evening", "chapter1", "000003 - ../../x", false}),
     [](const ::testing::TestParamInfo<SaveCase>& a_info) { return std::string(a_info.param.name); });
+
+TEST_F(LoginRequests, AFinishedSaveTakesThePlaceOfTheSaveItReplaces)
+{
+    m_server.Module("chapter1");
+    ASSERT_TRUE(m_server.Install().MakeDir("saves/000003 - Morning"));
+    Player(kAnn)->m_bIsPrimaryPlayer = 1;
+    ASSERT_EQ(Send(kAnn, Request(QD_MAJOR_MODULE, 4, [](CQDSMessage& r_message) {
+                  r_message.WriteDword(7);
+                  r_message.WriteString(CTavString("Evening"));
+                  r_message.WriteString(CTavString("chapter1"));
+                  r_message.WriteString(CTavString("000003 - Morning"));
+              })),
+              1);
+    ASSERT_EQ(m_server.StartedSave(), "SAVES:000007 - Evening chapter1");
+    CQDLoadSaveRequest* l_pRequest = g_pAppManager->GetLoadSaveRequest();
+    for (int i = 0; i < 8 && l_pRequest->m_bFinished == 0 && l_pRequest->m_nFailureReason == 0; ++i) {
+        game_saves::FinishSaveStep(&Server());
+    }
+    EXPECT_EQ(l_pRequest->m_nFailureReason, 0);
+    EXPECT_TRUE(std::filesystem::is_directory(m_server.Install().Path("saves/000007 - Evening")));
+    EXPECT_FALSE(std::filesystem::exists(m_server.Install().Path("saves/000003 - Morning")));
+}
 
 TEST_F(LoginRequests, SavesNeedThePermissionAndAWholeMessage)
 {
