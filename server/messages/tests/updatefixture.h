@@ -1,7 +1,8 @@
 // Set-up of the tests of the object update's memory: the running server with a player and its
 // creature (InputTest), the rules data set with a small base-item table of every model type, a
-// visual-effect table where 50 is a beam and everything else plays on the object, and helpers that
-// make world objects, capture what a writer wrote and decode it with the independent decoder.
+// visual-effect table where 50 is a beam, 51 a projectile and everything else plays on the object,
+// and helpers that make world objects, capture what a writer wrote and decode it with the
+// independent decoder.
 #pragma once
 
 #include <gtest/gtest.h>
