@@ -42,7 +42,6 @@
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
 #include "servermessages/qdsmessage.h"
-#include "serverscript/serverscriptservices.h"
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
 #include "tavbase/tavresman.h"
@@ -127,7 +126,7 @@ public:
 // The server with its rules, the area, the creatures and the players.
 class World {
 public:
-    explicit World(int a_nPlayers) : m_server(&m_message, &m_services, true), m_random(20261218)
+    explicit World(int a_nPlayers) : m_server(&m_message, true), m_random(20261218)
     {
         m_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 30);
         g_pTavResMan = m_pResMan.get();
@@ -135,8 +134,6 @@ public:
         m_pResMan->AddResourceDirectory("OVERRIDE:");
         m_pRules = std::make_unique<CQDRules>();
         g_pRules = m_pRules.get();
-        // The server was made with the fixture's table; the frame runs through the complete one.
-        SetServerAppServices(&m_fullServices);
         m_pArea = std::make_unique<CQDSArea>(CResRef("benchfield"), 0, QD_OBJECT_INVALID);
 
         for (int i = 0; i < kCreatures; ++i) {
@@ -171,7 +168,6 @@ public:
         m_players.clear();
         m_creatures.clear();
         m_pArea.reset();
-        SetServerAppServices(&m_services);
         g_pRules = nullptr;
         m_pRules.reset();
         g_pTavResMan = nullptr;
@@ -342,8 +338,6 @@ private:
         r_sent = l_now;
     }
 
-    qdv::test::MessageServerServices m_services;
-    CServerScriptServices m_fullServices;
     qdv::test::MessageServer m_server;
     std::unique_ptr<CTavResMan> m_pResMan;
     std::unique_ptr<CQDRules> m_pRules;

@@ -8,10 +8,10 @@
 #include "net/networklayer.h"
 #include "platform/path.h"
 #include "serverapp/qdappmanager.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "servermessages/qdsmessage.h"
 #include "servermodule/gamesaves.h"
+#include "servermodule/qdsmodule.h"
 #include "servermodule/servermoduleservices.h"
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavbase.h"
@@ -57,7 +57,12 @@ CNetworkLayer* Layer(CServerTavApp* a_pApp)
 
 CTavString ModuleName(CServerTavApp* a_pApp)
 {
-    return a_pApp != nullptr ? GetServerAppServices().GetModuleName(a_pApp->GetInternal()) : CTavString();
+    CQDSModule* l_pModule = a_pApp != nullptr ? a_pApp->GetModule() : nullptr;
+    CTavString l_sName;
+    if (l_pModule != nullptr) {
+        l_pModule->m_sName.GetString(0, l_sName);
+    }
+    return l_sName;
 }
 
 CTavString Number(int64_t a_nValue)

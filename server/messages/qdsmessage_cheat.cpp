@@ -18,7 +18,6 @@
 #include "scriptvm/virtualmachine.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
@@ -397,7 +396,7 @@ int CQDSMessage::HandleCheatMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
             }
         }
         if (a_nMinor == kMinorLoadQuickbar) {
-            GetServerAppServices().SendQuickBar(a_pPlayer);
+            SendQuickbar(a_pPlayer, 0, 1);
         }
         return 0;
     }

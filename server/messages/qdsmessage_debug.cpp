@@ -1,7 +1,6 @@
 // Debug information about one object for the asking player's debug display (major 33), and what
 // nearby clients draw of ranged attacks and combat rounds (major 34).
 #include "serverapp/qdappmanager.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
@@ -77,7 +76,7 @@ int CQDSMessage::SendDebugCreature(uint32_t a_nPlayerId, uint32_t a_oidCreature)
     WriteShort(l_pCreature->GetCurrentHitPoints(0));
     WriteShort(l_pCreature->GetMaxHitPoints(0));
     WriteShort(l_pCreature->GetArmorClass());
-    WriteInt(GetServerAppServices().GetAILevel(l_pCreature));
+    WriteInt(l_pCreature->m_nAILevel);
     WriteFloat(l_pCreature->m_pStats->m_fChallengeRating);
     CQDSArea* l_pArea = l_pCreature->GetArea();
     WriteString(l_pArea != nullptr ? l_pArea->m_sTag : CTavString());

@@ -18,19 +18,7 @@ struct ReaderTable {
 
     constexpr ReaderTable()
     {
-        // Every major a player may send has its entry; the majors whose readers this server does
-        // not have yet refuse their messages until theirs is added here.
-        for (uint8_t l_nMajor :
-             {QD_MAJOR_SERVER_STATUS, QD_MAJOR_LOGIN, QD_MAJOR_MODULE, QD_MAJOR_AREA, QD_MAJOR_GAME_OBJ_UPDATE,
-              QD_MAJOR_STORE, QD_MAJOR_GOLD, QD_MAJOR_CHAT, QD_MAJOR_INVENTORY, QD_MAJOR_GUI_INVENTORY,
-              QD_MAJOR_PARTY, QD_MAJOR_CHEAT, QD_MAJOR_CHAR_LIST, QD_MAJOR_DIALOG, QD_MAJOR_GUI_CHARACTER_SHEET,
-              QD_MAJOR_QUICK_CHAT, QD_MAJOR_GUI_CONTAINER, QD_MAJOR_JOURNAL, QD_MAJOR_LEVEL_UP,
-              QD_MAJOR_GUI_QUICKBAR, QD_MAJOR_DUNGEON_MASTER, QD_MAJOR_MAP_PIN, QD_MAJOR_BARTER, QD_MAJOR_DEATH,
-              QD_MAJOR_GROUP_INPUT, QD_MAJOR_DUNGEON_MASTER_GROUP, QD_MAJOR_PVP, QD_MAJOR_PORTAL,
-              QD_MAJOR_CHARACTER_DOWNLOAD, QD_MAJOR_SHUT_DOWN_SERVER, QD_MAJOR_PLAY_MODULE_CHARACTER_LIST,
-              QD_MAJOR_CUTSCENE}) {
-            readers[l_nMajor] = &CQDSMessage::RefuseMessage;
-        }
+        // Every major a player may send has its reader; any other major is refused unread.
         readers[QD_MAJOR_INPUT] = &CQDSMessage::HandleInputMessage;
         readers[QD_MAJOR_CHAT_IGNORED] = &CQDSMessage::HandleIgnoredChatMessage;
         readers[QD_MAJOR_DUNGEON_MASTER] = &CQDSMessage::HandleDungeonMasterSingleMessage;
@@ -138,9 +126,4 @@ int CQDSMessage::HandleClientMessage(int32_t a_nPlayerId, const uint8_t* a_pBuff
 int CQDSMessage::HandleIgnoredChatMessage(CQDSPlayer* /*a_pPlayer*/, uint8_t /*a_nMinor*/)
 {
     return 1;
-}
-
-int CQDSMessage::RefuseMessage(CQDSPlayer* /*a_pPlayer*/, uint8_t /*a_nMinor*/)
-{
-    return 0;
 }

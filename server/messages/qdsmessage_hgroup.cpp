@@ -6,12 +6,12 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/qdsplayerpanels.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
 #include "servermessages/qdsinputfields.h"
 #include "servermessages/qdsmessage.h"
 #include "serverobject/qdsactionnode.h"
+#include "serverstats/qdscombatround.h"
 #include "serverworld/qdsitem.h"
 
 namespace qdsmessage_hgroup {
@@ -290,7 +290,9 @@ int CQDSMessage::HandleGroupInputMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor
                 for (uint32_t l_oidCreature : l_ids) {
                     if (CQDSCreature* l_pCreature = CreatureById(l_oidCreature)) {
                         l_pCreature->AddAttackActions(l_oidTarget, 0, 0, 1);
-                        GetServerAppServices().DropQueuedAttacks(l_pCreature);
+                        if (l_pCreature->m_pCombatRound != nullptr) {
+                            l_pCreature->m_pCombatRound->ClearSpecialAttacks();
+                        }
                     }
                 }
             }

@@ -10,13 +10,14 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/qdsplayerpanels.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
 #include "servermessages/qdsmessage.h"
 #include "servermodule/qdsmodule.h"
+#include "serverobject/qdscriptevent.h"
 #include "serverobject/qdsobject.h"
+#include "serverobject/serveraimaster.h"
 #include "tavbase/tlktable.h"
 
 namespace qdsmessage_hplayer {
@@ -40,6 +41,24 @@ constexpr uint32_t kEventCutsceneAborted = 38;
 constexpr uint16_t kFeedbackAttitudeEnded = 203;
 // The texts of the area's player-versus-player setting 0, 1 and 2.
 constexpr uint32_t kPVPSettingTexts[3] = {8015, 8014, 8013};
+
+// The module's script event of the type, caused by the player's object; nothing without a module.
+void PostModuleEvent(uint32_t a_nType, uint32_t a_oidCaller)
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CServerAIMaster* l_pMaster = l_pApp != nullptr ? l_pApp->GetServerAIMaster() : nullptr;
+    CQDSModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
+    if (l_pMaster == nullptr || l_pModule == nullptr) {
+        return;
+    }
+    auto* l_pEvent = new CQDScriptEvent;
+    l_pEvent->m_nType = a_nType;
+    l_pEvent->SetObject(0, 0);
+    if (l_pMaster->AddEventAfterDelay(0, 0, a_oidCaller, l_pModule->m_idSelf, QD_AI_EVENT_SCRIPT_EVENT, l_pEvent) ==
+        0) {
+        delete l_pEvent;
+    }
+}
 
 CQDSCreature* CreatureById(uint32_t a_oidCreature)
 {
@@ -374,7 +393,7 @@ int CQDSMessage::HandleDeathMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
 {
     using namespace qdsmessage_hplayer;
     if (a_nMinor == kDeathRespawn && !IsReadOverflow() && !IsReadUnderflow()) {
-        GetServerAppServices().QueueModuleEvent(kEventRespawnButton, 0, a_pPlayer->GetGameObjectId());
+        PostModuleEvent(kEventRespawnButton, a_pPlayer->GetGameObjectId());
     }
     return 1;
 }
@@ -385,7 +404,7 @@ int CQDSMessage::HandleCutsceneMessage(CQDSPlayer* a_pPlayer, uint8_t /*a_nMinor
     if (IsReadOverflow() || IsReadUnderflow()) {
         return 0;
     }
-    GetServerAppServices().QueueModuleEvent(kEventCutsceneAborted, 0, a_pPlayer->GetGameObjectId());
+    PostModuleEvent(kEventCutsceneAborted, a_pPlayer->GetGameObjectId());
     a_pPlayer->RemoveTurds();
     return 1;
 }

@@ -12,12 +12,14 @@
 
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
 #include "servermessages/qdsinputfields.h"
 #include "servermessages/qdsmessage.h"
 #include "serverobject/qdsobject.h"
+#include "serverstats/qdscombatround.h"
+#include "serverworld/qdsdoor.h"
+#include "serverworld/qdsplaceable.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
 
@@ -108,7 +110,7 @@ constexpr uint16_t kFeedbackCannotRest = 213;
 constexpr int32_t kClearForObjectUse = 2;
 constexpr int32_t kClearForMove = 8;
 constexpr int32_t kReactionHostileAtMost = 10;
-constexpr uint32_t kCombatStepPauseMilliseconds = 500;
+constexpr int32_t kCombatStepPauseMilliseconds = 500;
 constexpr float kSameWalkTargetSquared = 0.01f;
 constexpr float kCombatStepSquared = 2.25f;
 constexpr float kStepCosine = 0.707f;
@@ -175,6 +177,16 @@ CQDSObject* FindDoorOrPlaceable(uint8_t a_nMinor, uint32_t a_oidObject)
     return FindOfKind(a_nMinor, a_oidObject, IsDoorOrPlaceable, "door or placeable");
 }
 
+// Whether the door or placeable is locked; other kinds have no lock.
+bool IsLocked(CQDSObject* a_pObject)
+{
+    if (CQDSDoor* l_pDoor = a_pObject->AsServerDoor()) {
+        return l_pDoor->m_bLocked != 0;
+    }
+    CQDSPlaceable* l_pPlaceable = a_pObject->AsServerPlaceable();
+    return l_pPlaceable != nullptr && l_pPlaceable->m_bLocked != 0;
+}
+
 CQDSObject* FindWorldObject(uint8_t a_nMinor, uint32_t a_oidObject)
 {
     return FindOfKind(a_nMinor, a_oidObject, IsWorldObject, "object in an area");
@@ -209,11 +221,17 @@ bool IsFinitePoint(float a_fX, float a_fY, float a_fZ = 0.0f)
 
 // The creature leaves combat for an order of its player: out of combat mode and without the
 // combat round's queued attacks.
+void DropQueuedAttacks(CQDSCreature* a_pCreature)
+{
+    if (a_pCreature->m_pCombatRound != nullptr) {
+        a_pCreature->m_pCombatRound->ClearSpecialAttacks();
+    }
+}
+
 void LeaveCombatForOrder(CQDSCreature* a_pCreature)
 {
-    CServerAppServices& r_services = GetServerAppServices();
-    r_services.SetCombatMode(a_pCreature, 0, 1);
-    r_services.DropQueuedAttacks(a_pCreature);
+    a_pCreature->SetCombatMode(0, 1);
+    DropQueuedAttacks(a_pCreature);
 }
 
 // The combat step toward a point near the creature, by the angle between the direction to the
@@ -254,7 +272,7 @@ int Attack(CQDSPlayer* a_pPlayer, const CQDSInputTarget& a_order)
         return 1;
     }
     l_pCreature->AddAttackActions(a_order.m_oidTarget, 0, 0, 1);
-    GetServerAppServices().DropQueuedAttacks(l_pCreature);
+    DropQueuedAttacks(l_pCreature);
     return 1;
 }
 
@@ -384,7 +402,7 @@ int Unlock(CQDSPlayer* a_pPlayer, const CQDSInputTarget& a_order)
     }
     l_pCreature->ClearActionsForPlayerInput(kClearForObjectUse);
     CQDSObject* l_pTarget = FindDoorOrPlaceable(QD_INPUT_UNLOCK, a_order.m_oidTarget);
-    if (l_pTarget != nullptr && GetServerAppServices().GetObjectLocked(l_pTarget)) {
+    if (l_pTarget != nullptr && IsLocked(l_pTarget)) {
         l_pCreature->AddAction38(a_order.m_oidTarget, QD_OBJECT_INVALID, 0);
     }
     return 1;
@@ -397,7 +415,7 @@ int Lock(CQDSPlayer* a_pPlayer, const CQDSInputTarget& a_order)
         return 0;
     }
     CQDSObject* l_pTarget = FindDoorOrPlaceable(QD_INPUT_LOCK, a_order.m_oidTarget);
-    if (l_pTarget != nullptr && !GetServerAppServices().GetObjectLocked(l_pTarget)) {
+    if (l_pTarget != nullptr && !IsLocked(l_pTarget)) {
         l_pCreature->AddAction39(a_order.m_oidTarget);
     }
     return 1;
@@ -526,12 +544,14 @@ int CQDSMessage::HandleInputWalkMessage(CQDSPlayer* a_pPlayer, const CQDSInputWa
     const float l_fToY = a_order.m_fY - l_vPosition[1];
     const float l_fToZ = a_order.m_fZ - l_vPosition[2];
     if (l_pCreature->m_bInCombat != 0 && l_fToX * l_fToX + l_fToY * l_fToY + l_fToZ * l_fToZ < kCombatStepSquared) {
-        CServerAppServices& r_services = GetServerAppServices();
-        r_services.PauseCombatRound(l_pCreature, l_pCreature->m_idSelf, kCombatStepPauseMilliseconds);
+        if (l_pCreature->m_pCombatRound != nullptr) {
+            l_pCreature->m_pCombatRound->SetRoundPaused(1, l_pCreature->m_idSelf);
+            l_pCreature->m_pCombatRound->SetPauseTimer(kCombatStepPauseMilliseconds, 0);
+        }
         if (CQDSObject* l_pOpponent = FindObject(l_pCreature->m_oidAttackTarget)) {
-            r_services.PerformCombatStep(
-                l_pCreature, CombatStepToward(l_vPosition, l_pOpponent->m_vPosition, a_order.m_fX, a_order.m_fY),
-                l_pOpponent->m_idSelf);
+            l_pCreature->PerformCombatStep(
+                static_cast<uint8_t>(CombatStepToward(l_vPosition, l_pOpponent->m_vPosition, a_order.m_fX, a_order.m_fY)),
+                0, l_pOpponent->m_idSelf);
         }
         return 1;
     }

@@ -10,12 +10,12 @@
 #include <cmath>
 
 #include "gamerules/qdbaseitem.h"
+#include "scriptvm/virtualmachine.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/qdsplayerpanels.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "servermessages/qdsmessage.h"
 #include "serverobject/qdsobject.h"
 #include "serverworld/qdsequippeditems.h"
@@ -446,8 +446,9 @@ int CQDSMessage::HandleInventoryMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
             return ReadThenAct(l_fields, [&](const ItemFields& a_order) {
                 CQDSCreature* l_pCreature = PlayersCreature(a_pPlayer);
                 CQDSItem* l_pItem = FindItem(a_order.m_oidItem);
-                if (l_pCreature != nullptr && l_pItem != nullptr && Holds(l_pCreature->m_idSelf, l_pItem)) {
-                    GetCreatureServices().RunScript(CTavString("itemuse"), a_order.m_oidItem);
+                if (l_pCreature != nullptr && l_pItem != nullptr && Holds(l_pCreature->m_idSelf, l_pItem) &&
+                    g_pVirtualMachine != nullptr) {
+                    g_pVirtualMachine->RunScript(CTavString("itemuse"), a_order.m_oidItem, 1);
                 }
                 return 0;
             });

@@ -1,6 +1,8 @@
 // The small GameObjUpdate messages that report one event at once instead of waiting for the next
 // object update: the controlled object (2), a visual effect (3), an object event (5), a dead
 // creature's loot flags (6), an acquired item (7) and a placeable's usable flag (8).
+#include "gamerules/qdrules.h"
+#include "gamerules/qdtwodimarrays.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
@@ -8,10 +10,10 @@
 #include "servercreature/qdscreature.h"
 #include "servermessages/qdsmessage.h"
 #include "servermessages/qdsmessagemajors.h"
-#include "serverobject/qdseffecthandlerseams.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsplaceable.h"
+#include "tavbase/twoda.h"
 
 namespace qdsobjevents {
 
@@ -29,6 +31,20 @@ CQDSObject* ServerObject(uint32_t a_oidObject)
     CServerTavApp* l_pApp = GetServerTavApp();
     CQDGameObject* l_pObject = l_pApp != nullptr ? l_pApp->GetGameObject(a_oidObject) : nullptr;
     return l_pObject != nullptr ? l_pObject->AsServerObject() : nullptr;
+}
+
+// The visual effect's kind letter ("Type_FD" of the visual effects table: 'B' a beam, 'P' a
+// projectile); 0 when the table or the row has none.
+char VisualType(uint16_t a_nVisual)
+{
+    CQDTwoDimArrays* l_pArrays = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
+    C2DA* l_pTable = l_pArrays != nullptr ? l_pArrays->GetCached2DA(CTavString("visualeffects"), 0) : nullptr;
+    CTavString l_sType;
+    if (l_pTable == nullptr || l_pTable->GetCTavStringEntry(a_nVisual, CTavString("Type_FD"), l_sType) == 0 ||
+        l_sType.GetLength() < 1) {
+        return 0;
+    }
+    return l_sType.CStr()[0];
 }
 
 int32_t ToTarget(uint32_t a_nPlayerId)
@@ -52,7 +68,7 @@ bool CQDSMessage::SendVisualEffectEvent(uint32_t a_nPlayerId, uint16_t a_nVisual
                                         const float* a_vLocation, float a_fValue)
 {
     using namespace qdsobjevents;
-    const char l_cType = GetEffectHandlerSeams().GetVisualType(a_nVisual);
+    const char l_cType = VisualType(a_nVisual);
     const bool l_bWithOrigin = l_cType == 'P' || l_cType == 'B' || a_nVisual == kVisualWithOrigin;
     CQDSObject* l_pOrigin = ServerObject(a_oidOrigin);
     // A beam or projectile drawn from nowhere would hang in the air on the client.

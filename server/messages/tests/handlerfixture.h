@@ -1,7 +1,6 @@
 // Set-up of the tests of the players' requests: a running server whose message object keeps every
-// message it sent (and answers the senders other subsystems have not written with a note), three
-// connections (1 and 2 players, 3 a game master), creatures standing in one area, and a services
-// table that records what the requests ask of the saves and the feedback.
+// message it sent, three connections (1 and 2 players, 3 a game master) and creatures standing in
+// one area.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,99 +11,18 @@
 #include <utility>
 #include <vector>
 
+#include "handlermessage.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
 #include "servermessages/qdsmessage.h"
+#include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscreaturestats.h"
 #include "testsupport/messageserver.h"
 
 namespace qdv::test {
-
-class HandlerMessage : public CQDSMessage {
-public:
-    struct Sent {
-        int32_t player;
-        uint8_t major;
-        uint8_t minor;
-    };
-    std::vector<Sent> sent;
-    // The senders this server does not write yet, as "name value".
-    std::vector<std::string> notes;
-
-    int SendDMPartyBarRefreshTo(int32_t a_nPlayerId) override
-    {
-        notes.push_back("DMPartyBar " + std::to_string(a_nPlayerId));
-        return true;
-    }
-    int SendDMDifficulty(int32_t a_nDifficulty) override
-    {
-        notes.push_back("DMDifficulty " + std::to_string(a_nDifficulty));
-        return true;
-    }
-    bool SendLevelUpResult(uint32_t a_nPlayerId, int32_t a_bAccepted) override
-    {
-        notes.push_back("LevelUp " + std::to_string(a_nPlayerId) + " " + std::to_string(a_bAccepted));
-        return true;
-    }
-
-    bool WasSent(int32_t a_nPlayer, uint8_t a_nMajor, uint8_t a_nMinor) const
-    {
-        for (const Sent& r_sent : sent) {
-            if (r_sent.player == a_nPlayer && r_sent.major == a_nMajor && r_sent.minor == a_nMinor) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-protected:
-    bool SendBytesToPlayer(uint32_t a_nPlayerId, const uint8_t* a_pBytes, uint32_t a_nLength) override
-    {
-        if (a_nLength >= 3) {
-            sent.push_back({static_cast<int32_t>(a_nPlayerId), a_pBytes[1], a_pBytes[2]});
-        }
-        return true;
-    }
-};
-
-class HandlerServices : public MessageServerServices {
-public:
-    CServerAIMaster* CreateAIMaster(CServerTavAppInternal* a_pOwner) override
-    {
-        auto* l_pMaster = new CServerAIMaster;
-        l_pMaster->m_pOwner = a_pOwner;
-        return l_pMaster;
-    }
-    void DeleteAIMaster(CServerAIMaster* a_pMaster) override
-    {
-        if (a_pMaster != nullptr) {
-            a_pMaster->ClearEventQueue();
-        }
-        delete a_pMaster;
-    }
-    void SaveGame(CServerTavAppInternal*, uint32_t a_nSlot, const CTavString& a_sName, const CTavString& a_sModule,
-                  CQDSPlayer*, int, const CTavString& a_sPrevious) override
-    {
-        calls.push_back("Save " + std::to_string(a_nSlot) + " " + a_sName.CStr() + " " + a_sModule.CStr() + " [" +
-                        a_sPrevious.CStr() + "]");
-    }
-    void SendFeedbackMessage(CServerTavAppInternal*, CQDSPlayer* a_pPlayer, uint16_t a_nNumber,
-                             CQDFeedbackMessage*) override
-    {
-        feedback.push_back({a_pPlayer != nullptr ? a_pPlayer->m_nPlayerId : -1, a_nNumber});
-    }
-
-    void QueueModuleEvent(uint32_t a_nEventType, uint32_t, uint32_t a_nCallerId) override
-    {
-        calls.push_back("ModuleEvent " + std::to_string(a_nEventType) + " " + std::to_string(a_nCallerId));
-    }
-
-    std::vector<std::string> calls;
-    std::vector<std::pair<int32_t, uint16_t>> feedback;
-};
 
 class HandlerTest : public ::testing::Test {
 public:
@@ -112,7 +30,7 @@ public:
     static constexpr int32_t kBob = 2;
     static constexpr int32_t kMaster = 3;
 
-    HandlerTest() : m_server(&m_message, &m_services)
+    HandlerTest() : m_server(&m_message)
     {
         m_server.Admit(kAnn, "Ann", true, false, false);
         m_server.Admit(kBob, "Bob", true, false, false);
@@ -121,9 +39,7 @@ public:
     }
     ~HandlerTest() override
     {
-        if (CServerAIMaster* l_pMaster = m_server.App().GetServerAIMaster()) {
-            l_pMaster->ClearEventQueue();
-        }
+        m_server.App().GetServerAIMaster()->ClearEventQueue();
         m_creatures.clear();
         m_pArea.reset();
     }
@@ -172,8 +88,22 @@ public:
                                                       static_cast<uint32_t>(a_message.size()));
     }
 
+    // The script events queued for the object, as "<type> <caller>".
+    std::vector<std::string> ScriptEventsTo(uint32_t a_oidObject)
+    {
+        std::vector<std::string> l_events;
+        CTavLinkedList<CServerAIEvent>& r_queue = m_server.App().GetServerAIMaster()->GetEventQueue();
+        for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+            CServerAIEvent* l_pEvent = r_queue.GetAtPos(l_pos);
+            if (l_pEvent->m_oidObject == a_oidObject && l_pEvent->m_nEventId == QD_AI_EVENT_SCRIPT_EVENT) {
+                l_events.push_back(std::to_string(static_cast<CQDScriptEvent*>(l_pEvent->m_pEventData)->m_nType) +
+                                   " " + std::to_string(l_pEvent->m_oidCaller));
+            }
+        }
+        return l_events;
+    }
+
     HandlerMessage m_message;
-    HandlerServices m_services;
     MessageServer m_server;
     std::unique_ptr<CQDSArea> m_pArea;
     std::vector<std::unique_ptr<CQDSCreature>> m_creatures;

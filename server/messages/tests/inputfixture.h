@@ -1,17 +1,17 @@
-// Set-up of the tests of the players' orders: a running server with its message object, a
-// connected player whose creature stands in an area, world objects of the kinds the orders name,
-// and a services table that records what the orders ask of the combat round and answers which
-// doors and placeables are locked.
+// Set-up of the tests of the players' orders: a running server whose message object keeps what it
+// sent (unless the test gives one of its own), the server's standing factions, a connected player
+// whose creature stands in an area, and world objects of the kinds the orders name: real doors and
+// placeables of a friendly or the hostile faction.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "handlermessage.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
@@ -19,63 +19,21 @@
 #include "servermessages/qdsmessage.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
+#include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsdoor.h"
+#include "serverworld/qdsfaction.h"
+#include "serverworld/qdsplaceable.h"
 #include "testsupport/messageserver.h"
 
 namespace qdv::test {
 
-// A world object of a kind the orders only name (door, placeable), with the reputation it holds
-// toward everyone.
+// A world object of a kind the orders only name (a waypoint, a trigger).
 class NamedObject : public CQDSObject {
 public:
-    NamedObject(uint8_t a_nType, int32_t a_nReputation)
-        : CQDSObject(a_nType, QD_OBJECT_INVALID, 1, 1), m_nReputation(a_nReputation)
-    {
-    }
+    explicit NamedObject(uint8_t a_nType) : CQDSObject(a_nType, QD_OBJECT_INVALID, 1, 1) {}
     void AIUpdate() override {}
     void EventHandler(uint32_t, uint32_t, void*, uint32_t, uint32_t) override {}
-    int32_t GetReputation(uint32_t) override { return m_nReputation; }
-    int32_t m_nReputation;
-};
-
-class InputServices : public MessageServerServices {
-public:
-    CServerAIMaster* CreateAIMaster(CServerTavAppInternal* a_pOwner) override
-    {
-        auto* l_pMaster = new CServerAIMaster;
-        l_pMaster->m_pOwner = a_pOwner;
-        return l_pMaster;
-    }
-    void DeleteAIMaster(CServerAIMaster* a_pMaster) override
-    {
-        if (a_pMaster != nullptr) {
-            a_pMaster->ClearEventQueue();
-        }
-        delete a_pMaster;
-    }
-    void SetCombatMode(CQDGameObject*, uint8_t a_nMode, int) override
-    {
-        calls.push_back("CombatMode " + std::to_string(a_nMode));
-    }
-    void DropQueuedAttacks(CQDSObject*) override { calls.push_back("DropAttacks"); }
-    void PauseCombatRound(CQDSObject* a_pCreature, uint32_t a_oidOnBehalf, uint32_t a_nMilliseconds) override
-    {
-        calls.push_back("Pause " + std::to_string(a_nMilliseconds) +
-                        (a_oidOnBehalf == a_pCreature->m_idSelf ? " self" : " other"));
-    }
-    void PerformCombatStep(CQDSObject*, int32_t a_nStep, uint32_t a_oidOpponent) override
-    {
-        calls.push_back("Step " + std::to_string(a_nStep) + (a_oidOpponent == opponent ? " opponent" : " other"));
-    }
-    bool GetObjectLocked(CQDSObject* a_pObject) override { return locked.count(a_pObject->m_idSelf) != 0; }
-    void SendFeedbackMessage(CServerTavAppInternal*, CQDSPlayer*, uint16_t a_nNumber, CQDFeedbackMessage*) override
-    {
-        calls.push_back("Feedback " + std::to_string(a_nNumber));
-    }
-
-    std::vector<std::string> calls;
-    std::set<uint32_t> locked;
-    uint32_t opponent = QD_OBJECT_INVALID;
 };
 
 class InputTest : public ::testing::Test {
@@ -84,22 +42,33 @@ public:
 
     // a_pMessage: the server's message object (a test double of the send path) that outlives the
     // fixture; null for a plain one.
+    // The standing factions: the players' creatures are of the first, which the hostile one hates.
+    static constexpr int32_t kHostileFaction = 1;
+    static constexpr int32_t kCommonerFaction = 2;
+    static constexpr uint8_t kSomeCombatMode = 1;
+    static constexpr uint16_t kSomeSpecialAttack = 5;
+
     explicit InputTest(bool a_bMultiplayer = false, CQDSMessage* a_pMessage = nullptr)
-        : m_server(a_pMessage, &m_services, a_bMultiplayer)
+        : m_server(a_pMessage != nullptr ? a_pMessage : &m_message, a_bMultiplayer)
     {
+        m_server.Internal().m_pFactionManager->CreateDefaultFactions();
         m_server.Admit(kPlayer, "Ann", true, false, false);
         m_pArea = std::make_unique<CQDSArea>(CResRef("inputa"), 0, QD_OBJECT_INVALID);
         m_pCreature = std::make_unique<CQDSCreature>(QD_OBJECT_INVALID, 1);
         m_pCreature->m_pStats->m_bIsPC = 1;
+        // Its standings toward the standing factions, as a character file gives them: it hates the
+        // hostile faction and is indifferent to the others.
+        m_pCreature->m_pReputation = std::make_unique<CTavArrayList<int32_t>>();
+        for (int32_t l_nFaction = 1; l_nFaction <= 4; ++l_nFaction) {
+            m_pCreature->m_pReputation->Add(l_nFaction == kHostileFaction ? 0 : 50);
+        }
         m_pCreature->AddToArea(m_pArea.get(), 10.0f, 10.0f, 0.0f, 0);
         Player()->m_nGameObjectId = m_pCreature->m_idSelf;
         m_pCreature->m_bPlayerControlled = 1;
     }
     ~InputTest() override
     {
-        if (CServerAIMaster* l_pMaster = m_server.App().GetServerAIMaster()) {
-            l_pMaster->ClearEventQueue();
-        }
+        m_server.App().GetServerAIMaster()->ClearEventQueue();
         m_objects.clear();
         m_pCreature.reset();
         m_pArea.reset();
@@ -109,9 +78,20 @@ public:
     CQDSCreature& Creature() { return *m_pCreature; }
     CQDSArea& Area() { return *m_pArea; }
 
-    CQDSObject* AddObject(uint8_t a_nType, float a_fX, float a_fY, int32_t a_nReputation = 50)
+    // A door, a placeable (of the faction), or an object of another kind, standing in the area.
+    CQDSObject* AddObject(uint8_t a_nType, float a_fX, float a_fY, int32_t a_nFaction = kCommonerFaction)
     {
-        m_objects.push_back(std::make_unique<NamedObject>(a_nType, a_nReputation));
+        if (a_nType == QD_OBJECT_TYPE_DOOR) {
+            auto l_pDoor = std::make_unique<CQDSDoor>();
+            l_pDoor->m_nFactionId = a_nFaction;
+            m_objects.push_back(std::move(l_pDoor));
+        } else if (a_nType == QD_OBJECT_TYPE_PLACEABLE) {
+            auto l_pPlaceable = std::make_unique<CQDSPlaceable>();
+            l_pPlaceable->m_nFactionId = a_nFaction;
+            m_objects.push_back(std::move(l_pPlaceable));
+        } else {
+            m_objects.push_back(std::make_unique<NamedObject>(a_nType));
+        }
         CQDSObject* l_pObject = m_objects.back().get();
         l_pObject->m_vPosition[0] = a_fX;
         l_pObject->m_vPosition[1] = a_fY;
@@ -174,7 +154,44 @@ public:
         return l_types;
     }
 
-    InputServices m_services;
+    // Puts the creature into a combat mode with a special attack queued and forgets what was sent,
+    // so that Effects shows what an order does to its fighting.
+    void EnterCombat()
+    {
+        Creature().m_nCombatMode = kSomeCombatMode;
+        Creature().m_pCombatRound->ClearSpecialAttacks();
+        Creature().m_pCombatRound->AddSpecialAttack(kSomeSpecialAttack);
+        m_message.sent.clear();
+    }
+    // What happened since EnterCombat, in this order: "CombatMode 0" when the creature left its
+    // combat mode, "DropAttacks" when its queued special attack went, "Feedback <n>" for each
+    // feedback message sent.
+    std::vector<std::string> Effects()
+    {
+        std::vector<std::string> l_effects;
+        if (Creature().m_nCombatMode == 0) {
+            l_effects.push_back("CombatMode 0");
+        }
+        if (Creature().m_pCombatRound->GetSpecialAttackCount() == 0) {
+            l_effects.push_back("DropAttacks");
+        }
+        for (const auto& [l_nPlayer, l_nNumber] : m_message.Feedback()) {
+            l_effects.push_back("Feedback " + std::to_string(l_nNumber));
+        }
+        return l_effects;
+    }
+
+    // Locks the door or placeable.
+    static void Lock(CQDSObject* a_pObject)
+    {
+        if (CQDSDoor* l_pDoor = a_pObject->AsServerDoor()) {
+            l_pDoor->m_bLocked = 1;
+        } else if (CQDSPlaceable* l_pPlaceable = a_pObject->AsServerPlaceable()) {
+            l_pPlaceable->m_bLocked = 1;
+        }
+    }
+
+    HandlerMessage m_message;
     MessageServer m_server;
     std::unique_ptr<CQDSArea> m_pArea;
     std::unique_ptr<CQDSCreature> m_pCreature;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "net/networklayer.h"
 #include "serverapp/servertavapp.h"
 #include "servermessages/qdsmessage.h"
+#include "servermodule/qdsmodule.h"
 #include "testsupport/messageserver.h"
 
 namespace qdv::test::admin_reader {
@@ -44,29 +46,9 @@ public:
     std::vector<std::string> calls;
 };
 
-// The module and save subsystems as the reader reaches them through the server.
-class AdminServices : public MessageServerServices {
-public:
-    CTavString GetModuleName(CServerTavAppInternal*) override { return CTavString(moduleName.c_str()); }
-    bool LoadModule(CServerTavAppInternal*, const CTavString& a_sName, int a_bSavedGame, CQDSPlayer*) override
-    {
-        calls.push_back("load " + std::string(a_sName.CStr()) + " " + std::to_string(a_bSavedGame));
-        return true;
-    }
-    void SaveGame(CServerTavAppInternal*, uint32_t a_nSlot, const CTavString& a_sName, const CTavString& a_sModule,
-                  CQDSPlayer* a_pPlayer, int a_bAutomatic, const CTavString& a_sPrevious) override
-    {
-        calls.push_back("save " + std::to_string(a_nSlot) + " " + a_sName.CStr() + " " + a_sModule.CStr() + " " +
-                        (a_pPlayer != nullptr ? "player" : "none") + " " + std::to_string(a_bAutomatic) + " [" +
-                        a_sPrevious.CStr() + "]");
-    }
-    std::string moduleName;
-    std::vector<std::string> calls;
-};
-
 class AdminReaderTest : public ::testing::Test {
 protected:
-    AdminReaderTest() : m_server(&m_message, &m_services)
+    AdminReaderTest() : m_server(&m_message)
     {
         m_server.Admit(kPlayer, "Ann", true, false, false);
         m_server.Admit(kMaster, "Gm", false, true, false);
@@ -82,9 +64,23 @@ protected:
     }
     std::vector<Reply> Replies() { return std::exchange(m_message.replies, {}); }
     CQDPlayOptions& Options() { return *m_server.App().GetServerOptions(); }
+    // The running module's name; an empty name is a module without one.
+    void NameModule(const char* a_pName)
+    {
+        CTavLocString& r_name = m_server.Module(a_pName).m_sName;
+        r_name.ClearLocStrings();
+        if (*a_pName != '\0') {
+            r_name.AddString(0, CTavString(a_pName));
+        }
+    }
+    // The module the server last began to load, with " saved" for a saved game; "" when none.
+    std::string LastLoad()
+    {
+        const CServerTavAppInternal& r_server = m_server.Internal();
+        return std::string(r_server.m_sLastModuleName.CStr()) + (r_server.m_bLastModuleWasSavedGame ? " saved" : "");
+    }
 
     RecordingAdminMessage m_message;
-    AdminServices m_services;
     MessageServer m_server;
 };
 
@@ -117,7 +113,7 @@ TEST_F(AdminReaderTest, StatusRequestsAnswerOnlyTheExactFormFromAnAdministrator)
 
 TEST_F(AdminReaderTest, StatusFollowsTheServerStateAndSavedGameStatusCarriesItsNumber)
 {
-    m_services.moduleName = "Keep";
+    NameModule("Keep");
     const std::pair<uint16_t, std::vector<Reply>> l_states[] = {
         {QD_SERVER_STATE_MODULE_LOADED, {{kAdmin, "ServerStatus.ModuleLoaded Keep"}}},
         {QD_SERVER_STATE_MODULE_RUNNING, {{kAdmin, "ServerStatus.ModuleRunning Keep"}}},
@@ -177,17 +173,17 @@ TEST_F(AdminReaderTest, SavingTakesOnlyAFreeNumberFromTwoOnAndAPlainName)
     const char* l_aRefused[] = {"Module.Save 1 First", "Module.Save 0 Zero",   "Module.Save 5 Again",
                                 "Module.Save 6",       "Module.Save 6 ../up", "Module.Save 6 SAVES:x",
                                 "Module.Save x6 Name", "Module.Save  6 Name"};
-    m_services.moduleName = "Keep";
+    NameModule("Keep");
     for (const char* l_pText : l_aRefused) {
         EXPECT_EQ(Send(kAdmin, l_pText), 0) << l_pText;
     }
-    EXPECT_TRUE(m_services.calls.empty());
-    m_services.moduleName.clear();
+    EXPECT_EQ(m_server.StartedSave(), "");
+    NameModule("");
     Send(kAdmin, "Module.Save 6 Mine");
-    EXPECT_TRUE(m_services.calls.empty());
-    m_services.moduleName = "Keep";
+    EXPECT_EQ(m_server.StartedSave(), "");
+    NameModule("Keep");
     EXPECT_EQ(Send(kAdmin, "Module.Save 6 Mine"), 1);
-    EXPECT_EQ(m_services.calls, (std::vector<std::string>{"save 6 Mine Keep none 0 []"}));
+    EXPECT_EQ(m_server.StartedSave(), "SAVES:000006 - Mine Keep");
 }
 
 TEST_F(AdminReaderTest, ModulesAndSavedGamesLoadByPlainNameAndNumber)
@@ -199,10 +195,11 @@ TEST_F(AdminReaderTest, ModulesAndSavedGamesLoadByPlainNameAndNumber)
     for (const char* l_pText : l_aIgnored) {
         Send(kAdmin, l_pText);
     }
-    EXPECT_TRUE(m_services.calls.empty());
+    EXPECT_EQ(LastLoad(), "");
     Send(kAdmin, "Module.Load Keep");
+    EXPECT_EQ(LastLoad(), "Keep");
     Send(kAdmin, "Module.LoadSavegame 4");
-    EXPECT_EQ(m_services.calls, (std::vector<std::string>{"load Keep 0", "load 000004 - Quest\\Keep 1"}));
+    EXPECT_EQ(LastLoad(), "000004 - Quest\\Keep saved");
 }
 
 TEST_F(AdminReaderTest, ControlCommandsChangeBansNameAndSpeak)
@@ -308,6 +305,12 @@ struct SplitCase {
     const char* key;
     const char* value;
 };
+
+// Cases are listed by name.
+void PrintTo(const SplitCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
 
 class SplitAdminSettingLineTest : public ::testing::TestWithParam<SplitCase> {};
 

@@ -35,7 +35,7 @@ public:
 
 class AdminOverNetworkTest : public ::testing::Test {
 protected:
-    AdminOverNetworkTest() : m_server(nullptr, nullptr, true) {}
+    AdminOverNetworkTest() : m_server(nullptr, true) {}
     void SetUp() override
     {
         m_server.Internal().m_pNetworkLayer->SetAdminPassword(CTavString("secret"));

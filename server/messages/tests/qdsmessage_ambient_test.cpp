@@ -1,4 +1,5 @@
 // The area's music and ambient sound changes.
+#include <ostream>
 #include <string>
 
 #include "senderfixture.h"
@@ -13,6 +14,12 @@ struct AmbientCase {
     bool flag;
     bool value;
 };
+
+// Cases are listed by name.
+void PrintTo(const AmbientCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
 
 class AmbientLayout : public SenderTest, public ::testing::WithParamInterface<AmbientCase> {};
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "senderfixture.h"
-#include "serverworld/serverworldservices.h"
 #include "servermodule/qdsmodule.h"
 #include "serverworld/qdsfaction.h"
 
@@ -428,13 +427,8 @@ TEST_F(ChatReaderTest, TellsGoToAConnectedPlayerAndRefuseGroupsAndUnknownNames)
     EXPECT_EQ(Send(kAnn, Tell(kBob, nullptr, "by id")), 1);
     EXPECT_EQ(Receivers(), (Heard{{kAnn, 4}, {kBob, 4}}));
 
-    // By name: the character's full name as the world's services give it.
-    CServerAppServices* l_pBefore = &GetServerAppServices();
-    CServerWorldServices l_world;
-    SetServerAppServices(&l_world);
-    const int l_nByName = Send(kAnn, Tell(-1, "Bob Baker", "by name"));
-    SetServerAppServices(l_pBefore);
-    EXPECT_EQ(l_nByName, 1);
+    // By name: the character's full name.
+    EXPECT_EQ(Send(kAnn, Tell(-1, "Bob Baker", "by name")), 1);
     EXPECT_EQ(Receivers(), (Heard{{kAnn, 4}, {kBob, 4}}));
 
     for (const std::vector<uint8_t>& r_tell :

@@ -50,7 +50,7 @@ public:
 
 class CheatTest : public ::testing::Test {
 protected:
-    CheatTest() : m_server(&m_message, &m_services)
+    CheatTest() : m_server(&m_message)
     {
         m_server.Admit(kAnn, "Ann", true, false, false);
         m_server.Admit(kMaster, "Gm", false, true, false);
@@ -67,9 +67,7 @@ protected:
     }
     ~CheatTest() override
     {
-        if (CServerAIMaster* l_pMaster = m_server.App().GetServerAIMaster()) {
-            l_pMaster->ClearEventQueue();
-        }
+        m_server.App().GetServerAIMaster()->ClearEventQueue();
         m_pCreature.reset();
         m_pArea.reset();
     }
@@ -92,7 +90,6 @@ protected:
     }
 
     CheatMessage m_message;
-    InputServices m_services;
     MessageServer m_server;
     std::unique_ptr<CQDSArea> m_pArea;
     std::unique_ptr<CQDSCreature> m_pCreature;

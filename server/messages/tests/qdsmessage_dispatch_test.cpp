@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,12 @@ struct DispatchCase {
     // What the call adds to the log; empty for nothing.
     std::string logged;
 };
+
+// Cases are listed by name.
+void PrintTo(const DispatchCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
 
 class QDSMessageDispatch : public ::testing::TestWithParam<DispatchCase> {
 protected:

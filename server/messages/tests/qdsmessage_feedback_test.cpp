@@ -1,6 +1,7 @@
 // Feedback records and attacks turned into ClientSideMessage layouts, the polymorph state and plain
 // text lines.
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "gamerules/qdfeedbackmessage.h"
@@ -21,6 +22,12 @@ struct FeedbackCase {
     std::function<void(CQDFeedbackMessage&)> fill;
     std::function<void(ExpectedWire&)> expect;
 };
+
+// Cases are listed by name.
+void PrintTo(const FeedbackCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
 
 class FeedbackLayout : public SenderTest, public ::testing::WithParamInterface<FeedbackCase> {};
 

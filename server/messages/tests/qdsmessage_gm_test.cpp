@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "gamerules/qdworldtimer.h"
-#include "inputfixture.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
@@ -93,7 +92,7 @@ public:
     static constexpr int32_t kPlayer = 1;
     static constexpr int32_t kMaster = 2;
 
-    QDSMessageGM() : m_server(&m_message, &m_services)
+    QDSMessageGM() : m_server(&m_message)
     {
         m_server.Admit(kPlayer, "Ann", true, false, false);
         m_server.Admit(kMaster, "Gil", false, true, false);
@@ -108,12 +107,8 @@ public:
     }
     ~QDSMessageGM() override
     {
-        if (CServerAIMaster* l_pMaster = m_server.App().GetServerAIMaster()) {
-            l_pMaster->ClearEventQueue();
-        }
+        m_server.App().GetServerAIMaster()->ClearEventQueue();
         m_server.Internal().m_nModuleId = QD_OBJECT_INVALID;
-        delete m_server.Internal().m_pFactionManager;
-        m_server.Internal().m_pFactionManager = nullptr;
         m_creatures.clear();
         // The areas are the fixture's, not the module's.
         m_pModule->m_aAreaIds.SetSize(0);
@@ -189,7 +184,6 @@ public:
     }
 
     GMMessage m_message;
-    InputServices m_services;
     MessageServer m_server;
     std::unique_ptr<OpenArea> m_pArea = std::make_unique<OpenArea>("gmarea");
     std::unique_ptr<CQDSModule> m_pModule;
@@ -467,9 +461,8 @@ TEST_F(QDSMessageGM, TheTimeOfDayCarriesAndRefusesNegatives)
 
 TEST_F(QDSMessageGM, ReputationIsClampedAndUnknownFactionsAreRefused)
 {
-    auto* l_pManager = new CQDSFactionManager;
+    CQDSFactionManager* l_pManager = m_server.Internal().m_pFactionManager;
     l_pManager->CreateDefaultFactions();
-    m_server.Internal().m_pFactionManager = l_pManager;
     const char* const l_names[] = {"Players", "Hostile", "Commoner"};
     for (int32_t i = 0; i < 3; ++i) {
         l_pManager->GetFaction(i)->m_sName = l_names[i];

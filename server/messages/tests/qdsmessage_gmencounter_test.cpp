@@ -16,7 +16,6 @@
 #include "servermessages/qdsmessagemajors.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/serveraimaster.h"
-#include "serverworld/serverworldservices.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsencounter.h"
 #include "serverworld/qdsfaction.h"
@@ -33,20 +32,16 @@ public:
     static constexpr int32_t kMaster = 2;
     static constexpr int32_t kCommoners = 2;
 
-    GameMasterEncounterTest() : m_server(&m_recorder, &m_services)
+    GameMasterEncounterTest() : m_server(&m_recorder)
     {
         m_server.Admit(kPlayer, "Ann", true, false, false);
         m_server.Admit(kMaster, "Gil", false, true, false);
-        // Reactions and factions answer as in the running game.
-        SetServerAppServices(&m_fullServices);
-        m_pModule = std::make_unique<CQDSModule>(CTavString("encmodule"), 0);
-        m_server.Internal().m_nModuleId = m_pModule->m_idSelf;
-        m_pFactions = new CQDSFactionManager;
+        m_server.Module("encmodule");
+        m_pFactions = m_server.Internal().m_pFactionManager;
         m_pFactions->CreateDefaultFactions();
         // The hostile faction (1) and the commoners loathe each other.
         m_pFactions->SetReputation(1, kCommoners, 0);
         m_pFactions->SetReputation(kCommoners, 1, 0);
-        m_server.Internal().m_pFactionManager = m_pFactions;
         m_pArea = std::make_unique<CQDSArea>(CResRef("encarea"), 0, QD_OBJECT_INVALID);
 
         m_pPlayerCreature = NewCreature(20.0f);
@@ -73,18 +68,11 @@ public:
                 delete l_pEncounter;
             }
         }
-        if (CServerAIMaster* l_pMaster = m_server.App().GetServerAIMaster()) {
-            l_pMaster->ClearEventQueue();
-        }
+        m_server.App().GetServerAIMaster()->ClearEventQueue();
         m_creatures.clear();
         m_pArea.reset();
-        m_server.Internal().m_nModuleId = QD_OBJECT_INVALID;
-        m_server.Internal().m_pFactionManager = nullptr;
-        delete m_pFactions;
-        m_pModule.reset();
         g_pTavResMan = nullptr;
         m_pResMan.reset();
-        SetServerAppServices(&m_services);
     }
 
     CQDSPlayer* Client(int32_t a_nId) { return m_server.App().GetClientObject(a_nId, 1)->AsPlayer(); }
@@ -165,10 +153,7 @@ public:
     }
 
     RecordingMessage m_recorder;
-    MessageServerServices m_services;
     MessageServer m_server;
-    CServerWorldServices m_fullServices;
-    std::unique_ptr<CQDSModule> m_pModule;
     CQDSFactionManager* m_pFactions = nullptr;
     std::unique_ptr<CQDSArea> m_pArea;
     std::unique_ptr<CTavResMan> m_pResMan;

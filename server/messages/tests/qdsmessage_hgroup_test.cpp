@@ -63,8 +63,15 @@ TEST_F(GroupRequests, OnlyGameMastersGiveGroupOrdersAndShortListsMoveNobody)
 
 TEST_F(GroupRequests, GroupAttackSkipsWhatIsNoCreature)
 {
+    // A monster of the hostile faction, which the first creature hates: a player's character
+    // attacks no friend.
+    Server().m_pFactionManager->CreateDefaultFactions();
     CQDSCreature* l_pFirst = MakeCreature();
+    l_pFirst->m_pReputation = std::make_unique<CTavArrayList<int32_t>>();
+    l_pFirst->m_pReputation->Add(0);
     CQDSCreature* l_pTarget = MakeCreature();
+    l_pTarget->m_pStats->m_bIsPC = 0;
+    l_pTarget->m_pStats->m_nFactionId = 1;
     MakeCreature(kMaster);
     const uint32_t l_oidArea = m_pArea->m_idSelf;
     const auto l_attack = Request(QD_MAJOR_GROUP_INPUT, 2, [&](CQDSMessage& r_message) {
@@ -91,7 +98,7 @@ protected:
         Player()->m_nGameObjectId = QD_OBJECT_INVALID;
         m_pDoor = AddObject(QD_OBJECT_TYPE_DOOR, 12.0f, 10.0f);
         m_pPlaceable = AddObject(QD_OBJECT_TYPE_PLACEABLE, 11.0f, 12.0f);
-        m_pHostile = AddObject(QD_OBJECT_TYPE_PLACEABLE, 8.0f, 12.0f, 10);
+        m_pHostile = AddObject(QD_OBJECT_TYPE_PLACEABLE, 8.0f, 12.0f, kHostileFaction);
     }
     CQDSPlayer* Master() { return m_server.App().GetClientObject(kGameMaster, 1)->AsPlayer(); }
     int SendGroup(uint8_t a_nMinor, const std::function<void(CQDSMessage&)>& a_write)
@@ -167,11 +174,11 @@ TEST_F(GroupControlledTest, TheControlledCreatureObeysWithAGameMastersDifference
     EXPECT_EQ(Player()->m_pInventoryState->m_pContainerPanel->m_bOpenedPanel, 0);
 
     // A controlled creature that cannot be commanded is told it cannot rest.
-    m_services.calls.clear();
+    m_message.sent.clear();
     Creature().ClearAllActions();
     Creature().m_bCommandable = 0;
     EXPECT_EQ(SendGroup(QD_INPUT_REST, [](CQDSMessage&) {}), 0);
-    EXPECT_EQ(m_services.calls, std::vector<std::string>{"Feedback 213"});
+    EXPECT_EQ(m_message.Feedback(), (std::vector<std::pair<int32_t, uint16_t>>{{kGameMaster, 213}}));
     EXPECT_EQ(SendGroup(QD_INPUT_TALK, l_target(m_pPlaceable->m_idSelf, 0, false)), 0);
     EXPECT_TRUE(QueuedIds().empty());
 }

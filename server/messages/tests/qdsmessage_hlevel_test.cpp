@@ -57,10 +57,10 @@ TEST_F(LevelRequests, TheAbilityByteIsReadOnlyBeforeEveryFourthLevel)
         SCOPED_TRACE(::testing::Message() << "level " << int(l_case.level) << " ability " << l_case.ability);
         l_pAnn->m_pStats->m_nNumClasses = 1;
         l_pAnn->m_pStats->m_aClasses[0].m_nLevel = l_case.level;
-        m_message.notes.clear();
+        m_message.sent.clear();
         EXPECT_EQ(Send(kAnn, LevelUp(l_case.ability)), l_case.result);
         // A record read whole is judged by the rules and answered; a misshapen one is not.
-        EXPECT_EQ(m_message.notes.size(), l_case.result == 1 ? 1u : 0u);
+        EXPECT_EQ(m_message.Count(QD_MAJOR_LEVEL_UP), l_case.result == 1 ? 1u : 0u);
     }
     EXPECT_EQ(l_pAnn->m_pStats->m_aClasses[0].m_nLevel, 7);
 

@@ -1,16 +1,22 @@
 // The requests of a player on its way into the game: character choice, saves and loads, the
 // character list and the readiness reports.
+#include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "gamerules/qdplayoptions.h"
 #include "handlerfixture.h"
 #include "serverapp/qdappmanager.h"
+#include "servermodule/gamesaves.h"
 
 namespace qdv::test {
 namespace {
 
 using LoginRequests = HandlerTest;
+
+// The game masters' party bar refresh.
+constexpr uint8_t kPartyBarRefresh = 9;
 
 TEST_F(LoginRequests, CarriedChoiceWithoutASavedEntryGoesBackToTheChoice)
 {
@@ -68,6 +74,12 @@ struct SaveCase {
     bool accepted;
 };
 
+// Cases are listed by name.
+void PrintTo(const SaveCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
+
 class SaveNames : public HandlerTest, public ::testing::WithParamInterface<SaveCase> {};
 
 TEST_P(SaveNames, OnlyPlainNamesAndSaveFoldersReachTheSave)
@@ -81,13 +93,8 @@ TEST_P(SaveNames, OnlyPlainNamesAndSaveFoldersReachTheSave)
                                    r_message.WriteString(CTavString(r_case.previous));
                                }));
     EXPECT_EQ(l_nResult, r_case.accepted ? 1 : 0);
-    if (r_case.accepted) {
-        ASSERT_EQ(m_services.calls.size(), 1u);
-        EXPECT_EQ(m_services.calls[0],
-                  std::string("Save 7 ") + r_case.save + " " + r_case.module + " [" + r_case.previous + "]");
-    } else {
-        EXPECT_TRUE(m_services.calls.empty());
-    }
+    EXPECT_EQ(m_server.StartedSave(), r_case.accepted ? std::string("SAVES:000007 - ") + r_case.save + " " + r_case.module
+                                             : std::string());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,6 +114,28 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"ReplacesOutsideSaves", "Evening", "chapter1", "000003 - ../../x", false}),
     [](const ::testing::TestParamInfo<SaveCase>& a_info) { return std::string(a_info.param.name); });
 
+TEST_F(LoginRequests, AFinishedSaveTakesThePlaceOfTheSaveItReplaces)
+{
+    m_server.Module("chapter1");
+    ASSERT_TRUE(m_server.Install().MakeDir("saves/000003 - Morning"));
+    Player(kAnn)->m_bIsPrimaryPlayer = 1;
+    ASSERT_EQ(Send(kAnn, Request(QD_MAJOR_MODULE, 4, [](CQDSMessage& r_message) {
+                  r_message.WriteDword(7);
+                  r_message.WriteString(CTavString("Evening"));
+                  r_message.WriteString(CTavString("chapter1"));
+                  r_message.WriteString(CTavString("000003 - Morning"));
+              })),
+              1);
+    ASSERT_EQ(m_server.StartedSave(), "SAVES:000007 - Evening chapter1");
+    CQDLoadSaveRequest* l_pRequest = g_pAppManager->GetLoadSaveRequest();
+    for (int i = 0; i < 8 && l_pRequest->m_bFinished == 0 && l_pRequest->m_nFailureReason == 0; ++i) {
+        game_saves::FinishSaveStep(&Server());
+    }
+    EXPECT_EQ(l_pRequest->m_nFailureReason, 0);
+    EXPECT_TRUE(std::filesystem::is_directory(m_server.Install().Path("saves/000007 - Evening")));
+    EXPECT_FALSE(std::filesystem::exists(m_server.Install().Path("saves/000003 - Morning")));
+}
+
 TEST_F(LoginRequests, SavesNeedThePermissionAndAWholeMessage)
 {
     const auto l_save = [](bool a_bPadded) {
@@ -123,10 +152,10 @@ TEST_F(LoginRequests, SavesNeedThePermissionAndAWholeMessage)
     EXPECT_EQ(Send(kBob, l_save(false)), 0);
     Player(kBob)->m_bIsPrimaryPlayer = 1;
     EXPECT_EQ(Send(kBob, l_save(true)), 0);
-    EXPECT_TRUE(m_services.calls.empty());
+    EXPECT_EQ(m_server.StartedSave(), "");
     // A game master may save too.
     EXPECT_EQ(Send(kMaster, l_save(false)), 1);
-    EXPECT_EQ(m_services.calls.size(), 1u);
+    EXPECT_EQ(m_server.StartedSave(), "SAVES:000001 - Evening chapter1");
 }
 
 TEST_F(LoginRequests, CharacterListWithoutAModuleIsRecordedOnce)
@@ -149,7 +178,6 @@ TEST_F(LoginRequests, AreaLoadedOutsideARunningGameOnlyEntersTheGame)
     EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_AREA, 3)), 1);
     EXPECT_EQ(Player(kAnn)->m_nLoginState, CQDSPlayer::LOGIN_IN_GAME);
     EXPECT_TRUE(m_message.sent.empty());
-    EXPECT_TRUE(m_message.notes.empty());
     EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_AREA, 2)), 0);
 }
 
@@ -162,7 +190,8 @@ TEST_F(LoginRequests, AreaLoadedInARunningGameAnnouncesThePlayer)
     EXPECT_TRUE(m_message.WasSent(-9, QD_MAJOR_PLAYER_LIST, 2));
     EXPECT_TRUE(m_message.WasSent(-10, QD_MAJOR_PLAYER_LIST, 2));
     EXPECT_TRUE(m_message.WasSent(kAnn, QD_MAJOR_PLAYER_LIST, 1));
-    EXPECT_EQ(m_message.notes, std::vector<std::string>{"DMPartyBar -10"});
+    EXPECT_TRUE(m_message.WasSent(-10, QD_MAJOR_DUNGEON_MASTER, kPartyBarRefresh));
+    EXPECT_EQ(m_message.Count(QD_MAJOR_DUNGEON_MASTER, kPartyBarRefresh), 1u);
 }
 
 TEST_F(LoginRequests, ModuleReadyOnlyActsForAPlayerLoadingIntoARunningGame)
@@ -177,7 +206,8 @@ TEST_F(LoginRequests, ModuleReadyOnlyActsForAPlayerLoadingIntoARunningGame)
     EXPECT_EQ(Player(kAnn)->m_bPlaced, 1);
     EXPECT_TRUE(m_message.WasSent(-9, QD_MAJOR_PLAYER_LIST, 2));
     EXPECT_TRUE(m_message.WasSent(kAnn, QD_MAJOR_PLAYER_LIST, 1));
-    EXPECT_EQ(m_message.notes, std::vector<std::string>{"DMPartyBar -10"});
+    EXPECT_TRUE(m_message.WasSent(-10, QD_MAJOR_DUNGEON_MASTER, kPartyBarRefresh));
+    EXPECT_EQ(m_message.Count(QD_MAJOR_DUNGEON_MASTER, kPartyBarRefresh), 1u);
     EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_MODULE, 9)), 0);
 }
 
@@ -201,6 +231,8 @@ TEST_F(LoginRequests, PlayModuleCharacterListIsFollowedAndLeft)
 
 TEST_F(LoginRequests, AGameMastersUploadTellsThatGameMasterAloneTheDifficulty)
 {
+    constexpr int32_t kOtherMaster = 4;
+    m_server.Admit(kOtherMaster, "Gm2", false, true, false);
     Server().m_pServerOptions->m_nDifficultyLevel = 3;
     const auto l_upload = [](uint8_t a_nMinor) {
         return Request(QD_MAJOR_LOGIN, a_nMinor, [](CQDSMessage& r_message) {
@@ -214,7 +246,7 @@ TEST_F(LoginRequests, AGameMastersUploadTellsThatGameMasterAloneTheDifficulty)
     m_message.sent.clear();
     Send(kMaster, l_upload(4));
     EXPECT_TRUE(m_message.WasSent(kMaster, QD_MAJOR_DUNGEON_MASTER, 17));
-    EXPECT_TRUE(m_message.notes.empty()) << "not a message to every game master";
+    EXPECT_FALSE(m_message.WasSent(kOtherMaster, QD_MAJOR_DUNGEON_MASTER, 17)) << "not a message to every game master";
     m_message.sent.clear();
     Send(kMaster, l_upload(1));
     EXPECT_FALSE(m_message.WasSent(kMaster, QD_MAJOR_DUNGEON_MASTER, 17)) << "only the game master's upload kind";

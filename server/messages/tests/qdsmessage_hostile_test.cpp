@@ -53,6 +53,7 @@ protected:
         // Mallory's character is the fixture's creature; the fixture's own player gives it up.
         Player()->m_nGameObjectId = QD_OBJECT_INVALID;
         l_pMallory->m_nGameObjectId = Creature().m_idSelf;
+        EnterCombat();
     }
     void TearDown() override { m_client.Shutdown(); }
 
@@ -161,7 +162,7 @@ TEST_F(HostileClientTest, RefusedMessagesChangeNothingAndTheNextHonestWalkIsObey
         EXPECT_EQ(Creature().m_vPosition[0], l_vStart[0]);
         EXPECT_EQ(Creature().m_vPosition[1], l_vStart[1]);
         EXPECT_EQ(Creature().m_oidAttackTarget, QD_OBJECT_INVALID);
-        EXPECT_TRUE(m_services.calls.empty());
+        EXPECT_TRUE(Effects().empty());
     }
     ASSERT_NE(FindMallory(), nullptr);
 
@@ -230,7 +231,7 @@ TEST_F(HostileClientTest, EveryReaderRefusesItsMalformedMessage)
         EXPECT_EQ(Creature().m_vPosition[0], l_vStart[0]);
         EXPECT_EQ(Creature().m_vPosition[1], l_vStart[1]);
         EXPECT_EQ(Creature().GetArea(), &Area());
-        EXPECT_TRUE(m_services.calls.empty());
+        EXPECT_TRUE(Effects().empty());
         ASSERT_NE(FindMallory(), nullptr);
     }
 }

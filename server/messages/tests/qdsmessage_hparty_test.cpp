@@ -52,7 +52,9 @@ TEST_F(PartyRequests, AcceptingWithTheInvalidIdAndNoInviterChangesNothing)
     ASSERT_EQ(l_pAnn->m_oidInvitedBy, QD_OBJECT_INVALID);
     EXPECT_EQ(Send(kAnn, Party(11, QD_OBJECT_INVALID)), 1);
     EXPECT_EQ(l_pAnn->m_bInvitationPending, 0);
-    EXPECT_TRUE(m_message.sent.empty());
+    // Only the answer that there is no invitation to accept.
+    EXPECT_EQ(m_message.Feedback(), (std::vector<std::pair<int32_t, uint16_t>>{{kAnn, 43}}));
+    EXPECT_EQ(m_message.sent.size(), 1u);
 }
 
 TEST_F(PartyRequests, OnePartySettingRefusesLeavingAndRemoving)
@@ -72,21 +74,15 @@ protected:
     using Feedback = std::vector<std::pair<int32_t, uint16_t>>;
     PartyFactionRequests()
     {
-        m_pManager = new CQDSFactionManager;
+        m_pManager = Server().m_pFactionManager;
         m_pManager->CreateDefaultFactions();
-        Server().m_pFactionManager = m_pManager;
-    }
-    ~PartyFactionRequests() override
-    {
-        Server().m_pFactionManager = nullptr;
-        delete m_pManager;
     }
     // Ann and Bob in one party that Ann leads.
     void PartyOfTwo(CQDSCreature* a_pAnn, CQDSCreature* a_pBob)
     {
         auto* l_pParty = new CQDSFaction(m_pManager, a_pAnn->m_idSelf);
         l_pParty->AddMember(a_pBob->m_idSelf, 1);
-        m_services.feedback.clear();
+        m_message.sent.clear();
     }
     CQDSFactionManager* m_pManager = nullptr;
 };
@@ -98,11 +94,11 @@ TEST_F(PartyFactionRequests, LeavingTellsTheOthersOnlyWhenThereAreOthers)
     PartyOfTwo(l_pAnn, l_pBob);
     EXPECT_EQ(Send(kBob, Party(6, QD_OBJECT_INVALID)), 1);
     EXPECT_NE(l_pBob->GetFactionId(), l_pAnn->GetFactionId());
-    EXPECT_EQ(m_services.feedback, (Feedback{{kAnn, 44}, {kBob, 45}}));
+    EXPECT_EQ(m_message.Feedback(), (Feedback{{kAnn, 44}, {kBob, 45}}));
 
-    m_services.feedback.clear();
+    m_message.sent.clear();
     EXPECT_EQ(Send(kAnn, Party(6, QD_OBJECT_INVALID)), 1);
-    EXPECT_EQ(m_services.feedback, (Feedback{{kAnn, 45}}));
+    EXPECT_EQ(m_message.Feedback(), (Feedback{{kAnn, 45}}));
 }
 
 TEST_F(PartyFactionRequests, AMemberWhoRemovesHimselfIsHeardOfByTheOthers)
@@ -114,7 +110,7 @@ TEST_F(PartyFactionRequests, AMemberWhoRemovesHimselfIsHeardOfByTheOthers)
     l_pBob->m_bStandGround = 1;
     EXPECT_EQ(Send(kBob, Party(7, l_pBob->m_idSelf)), 1);
     EXPECT_NE(l_pBob->GetFactionId(), l_nParty);
-    EXPECT_EQ(m_services.feedback, (Feedback{{kAnn, 32}, {kBob, 33}}));
+    EXPECT_EQ(m_message.Feedback(), (Feedback{{kAnn, 32}, {kBob, 33}}));
     EXPECT_EQ(l_pBob->m_bStandGround, 0);
 }
 
@@ -124,20 +120,20 @@ TEST_F(PartyFactionRequests, AnInvitationAcceptedJoinsTheInvitersParty)
     CQDSCreature* l_pBob = MakeCreature(kBob);
     new CQDSFaction(m_pManager, l_pAnn->m_idSelf);
     new CQDSFaction(m_pManager, l_pBob->m_idSelf);
-    m_services.feedback.clear();
+    m_message.sent.clear();
     EXPECT_EQ(Send(kAnn, Party(9, l_pBob->m_idSelf)), 1);
-    EXPECT_EQ(m_services.feedback, (Feedback{{kBob, 37}, {kAnn, 36}}));
+    EXPECT_EQ(m_message.Feedback(), (Feedback{{kBob, 37}, {kAnn, 36}}));
     EXPECT_TRUE(m_message.WasSent(kBob, QD_MAJOR_POPUP_GUI_PANEL, 3));
     EXPECT_EQ(l_pBob->m_oidInvitedBy, l_pAnn->m_idSelf);
 
-    m_services.feedback.clear();
+    m_message.sent.clear();
     EXPECT_EQ(Send(kBob, Party(11, QD_OBJECT_INVALID)), 1);
     EXPECT_EQ(l_pBob->GetFactionId(), l_pAnn->GetFactionId());
-    EXPECT_EQ(m_services.feedback, (Feedback{{kAnn, 38}, {kBob, 38}}));
+    EXPECT_EQ(m_message.Feedback(), (Feedback{{kAnn, 38}, {kBob, 38}}));
     // The invitation is gone: a second answer fails.
-    m_services.feedback.clear();
+    m_message.sent.clear();
     EXPECT_EQ(Send(kBob, Party(12, l_pAnn->m_idSelf)), 1);
-    EXPECT_EQ(m_services.feedback, (Feedback{{kBob, 43}}));
+    EXPECT_EQ(m_message.Feedback(), (Feedback{{kBob, 43}}));
 }
 
 }  // namespace

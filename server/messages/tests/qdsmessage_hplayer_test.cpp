@@ -13,6 +13,9 @@
 namespace qdv::test {
 namespace {
 
+// The game masters' difficulty message.
+constexpr uint8_t kDifficulty = 17;
+
 class PlayerRequests : public HandlerTest {
 protected:
     static std::vector<uint8_t> AddPin(float a_fX, const char* a_pNote)
@@ -122,7 +125,9 @@ TEST_F(PlayerRequests, AttitudesChangeOneSideWhenLikingAndBothWhenNot)
     EXPECT_EQ(l_pAnn->GetPVPListFlag(l_pBob->m_idSelf), 0);
     EXPECT_TRUE(m_message.WasSent(kAnn, QD_MAJOR_PVP, 3));
     EXPECT_TRUE(m_message.WasSent(kBob, QD_MAJOR_PVP, 3));
-    EXPECT_EQ(m_message.sent.size(), 4u);
+    // Each side hears that the attitude between them ended.
+    EXPECT_EQ(m_message.Feedback(), (std::vector<std::pair<int32_t, uint16_t>>{{kAnn, 203}, {kBob, 203}}));
+    EXPECT_EQ(m_message.sent.size(), 6u);
 
     // A named player without a creature changes nothing.
     Player(kBob)->m_nGameObjectId = QD_OBJECT_INVALID;
@@ -138,10 +143,14 @@ TEST_F(PlayerRequests, DifficultyIsOnlyForGameMastersAndAdministrators)
     const auto l_difficulty = Request(QD_MAJOR_PVP, 4, [](CQDSMessage& r_message) { r_message.WriteInt(9); });
     EXPECT_EQ(Send(kAnn, l_difficulty), 0);
     EXPECT_EQ(Server().m_pServerOptions->m_nDifficultyLevel, 1);
-    EXPECT_TRUE(m_message.notes.empty());
+    EXPECT_EQ(m_message.Count(QD_MAJOR_DUNGEON_MASTER, kDifficulty), 0u);
     EXPECT_EQ(Send(kMaster, l_difficulty), 0);
     EXPECT_EQ(Server().m_pServerOptions->m_nDifficultyLevel, 4);
-    EXPECT_EQ(m_message.notes, std::vector<std::string>{"DMDifficulty 4"});
+    // Every game master hears the new difficulty.
+    ASSERT_EQ(m_message.Count(QD_MAJOR_DUNGEON_MASTER, kDifficulty), 1u);
+    const HandlerMessage::Sent* l_pDifficulty = m_message.Find(kMaster, QD_MAJOR_DUNGEON_MASTER, kDifficulty);
+    ASSERT_NE(l_pDifficulty, nullptr);
+    EXPECT_EQ(HandlerMessage::FirstInt(l_pDifficulty->bytes), 4);
 }
 
 TEST_F(PlayerRequests, PortalRespawnCutsceneAndShutDown)
@@ -162,12 +171,13 @@ TEST_F(PlayerRequests, PortalRespawnCutsceneAndShutDown)
     }
 
     const std::string l_sCaller = std::to_string(l_pAnn->m_idSelf);
+    const uint32_t l_oidModule = m_server.Module().m_idSelf;
     EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_DEATH, 2)), 1);
-    EXPECT_TRUE(m_services.calls.empty());
+    EXPECT_TRUE(ScriptEventsTo(l_oidModule).empty());
     EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_DEATH, 1)), 1);
     EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_CUTSCENE, 1, [](CQDSMessage& r_message) { r_message.WriteByte(1); })), 0);
     EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_CUTSCENE, 7)), 1);
-    EXPECT_EQ(m_services.calls, (std::vector<std::string>{"ModuleEvent 33 " + l_sCaller, "ModuleEvent 38 " + l_sCaller}));
+    EXPECT_EQ(ScriptEventsTo(l_oidModule), (std::vector<std::string>{"33 " + l_sCaller, "38 " + l_sCaller}));
 
     // An ordinary player's shut-down request is taken and ignored, silently.
     const std::string l_sLogBefore = m_server.Log();

@@ -96,17 +96,17 @@ TEST_F(StoreRequests, ABuyForTheCreatureThePanelShowsIsPaidByTheBuyer)
     EXPECT_EQ(Send(kAnn, Buy(l_pItem->m_idSelf, l_pBob->m_idSelf)), 1);
     EXPECT_EQ(Replies(), std::vector<int32_t>{kAnn});
     EXPECT_EQ(l_pItem->m_oidPossessor, l_pStore->m_idSelf);
-    EXPECT_EQ(m_services.feedback, (std::vector<std::pair<int32_t, uint16_t>>{{kAnn, 102}}));
+    EXPECT_EQ(m_message.Feedback(), (std::vector<std::pair<int32_t, uint16_t>>{{kAnn, 102}}));
 
     m_message.sent.clear();
-    m_services.feedback.clear();
     l_pAnn->m_nGold = l_nPrice + 5;
     EXPECT_EQ(Send(kAnn, Buy(l_pItem->m_idSelf, l_pBob->m_idSelf)), 1);
     EXPECT_EQ(Replies(), std::vector<int32_t>{kAnn});
     EXPECT_EQ(l_pItem->m_oidPossessor, l_pBob->m_idSelf);
     EXPECT_EQ(l_pAnn->m_nGold, 5);
     EXPECT_EQ(l_pStore->m_nStoreGold, 30 + l_nPrice);
-    EXPECT_EQ(m_services.feedback.back(), (std::pair<int32_t, uint16_t>{kAnn, 103}));
+    ASSERT_FALSE(m_message.Feedback().empty());
+    EXPECT_EQ(m_message.Feedback().back(), (std::pair<int32_t, uint16_t>{kAnn, 103}));
     Player(kAnn)->m_pStoreState->m_nStoreId = QD_OBJECT_INVALID;
     l_pStore.reset();
     g_pRules = l_pOldRules;

@@ -3,8 +3,12 @@
 #include <cmath>
 #include <limits>
 
+#include "gamegeometry/qdwalkmesh.h"
 #include "inputfixture.h"
 #include "servermessages/qdsinputfields.h"
+#include "tavbase/twoda.h"
+#include "testsupport/rulesfixture.h"
+#include "testsupport/tilegridarea.h"
 
 namespace qdv::test {
 namespace {
@@ -73,6 +77,7 @@ TEST_F(InputWalkTest, AWalkLeavesCombatAndQueuesAMoveToThePoint)
     CQDSObject* l_pOpponent = AddObject(QD_OBJECT_TYPE_PLACEABLE, 12.0f, 10.0f);
     Creature().m_bInCombat = 1;
     Creature().m_oidAttackTarget = l_pOpponent->m_idSelf;
+    EnterCombat();
     EXPECT_EQ(Send(Order(QD_INPUT_WALK, WalkFields(Area().m_idSelf, 20.0f, 14.0f, 7, true, 1, l_pOpponent->m_idSelf))),
               1);
     ASSERT_EQ(QueuedIds(), std::vector<uint32_t>{1});
@@ -85,7 +90,7 @@ TEST_F(InputWalkTest, AWalkLeavesCombatAndQueuesAMoveToThePoint)
     EXPECT_EQ(l_pMove->GetInteger(7), 7);
     EXPECT_EQ(Creature().m_bInCombat, 0);
     EXPECT_EQ(Creature().m_oidAttackTarget, QD_OBJECT_INVALID);
-    EXPECT_EQ(m_services.calls, (std::vector<std::string>{"CombatMode 0", "DropAttacks"}));
+    EXPECT_EQ(Effects(), (std::vector<std::string>{"CombatMode 0", "DropAttacks"}));
 
     // A walk toward nothing that exists moves to the point alone.
     EXPECT_EQ(Send(Order(QD_INPUT_WALK, WalkFields(Area().m_idSelf, 21.0f, 14.0f, 8, false, 0, 0x12345))), 1);
@@ -105,11 +110,12 @@ TEST_F(InputWalkTest, AClickCloseToTheWalkUnderWayOnlyRenumbersIt)
     r_walk.m_vFinalGoal[2] = 0.0f;
     r_walk.m_oidFinalGoalArea = Area().m_idSelf;
     const CQDSActionNode* l_pWalk = Queued(0);
+    EnterCombat();
     EXPECT_EQ(Send(Order(QD_INPUT_WALK, WalkFields(Area().m_idSelf, 20.05f, 14.0f, 9, false))), 1);
     EXPECT_EQ(Queued(0), l_pWalk);
     EXPECT_EQ(QueuedIds(), std::vector<uint32_t>{1});
     EXPECT_EQ(r_walk.m_nClientPathNumber, 9u);
-    EXPECT_TRUE(m_services.calls.empty());
+    EXPECT_TRUE(Effects().empty());
 
     // 0.2 away is a new walk.
     EXPECT_EQ(Send(Order(QD_INPUT_WALK, WalkFields(Area().m_idSelf, 20.2f, 14.0f, 10, false))), 1);
@@ -125,39 +131,74 @@ TEST_F(InputWalkTest, AClickCloseToTheWalkUnderWayOnlyRenumbersIt)
     EXPECT_EQ(Queued(0)->GetInteger(7), 11);
 }
 
-TEST_F(InputWalkTest, AClickCloseByInCombatIsAStepAroundTheOpponent)
+// The area made walkable (a grid of floor tiles, 30 by 30), for the steps of a fight.
+class InputStepTest : public InputTest {
+protected:
+    InputStepTest()
+    {
+        const std::string l_sText = RulesDataText("surfacemat.2da");
+        EXPECT_TRUE(m_materials.Load2DArrayFromText(l_sText.data() + 8, static_cast<uint32_t>(l_sText.size() - 8)));
+        CQDWalkMesh::SetSurfaceMaterialTable(&m_materials);
+        m_pRecords = std::make_unique<GeneratedTileRecords>();
+        PlaceGeneratedTiles(Area(), *m_pRecords, 3, 3);
+    }
+    ~InputStepTest() override { CQDWalkMesh::SetSurfaceMaterialTable(nullptr); }
+
+    C2DA m_materials;
+    std::unique_ptr<GeneratedTileRecords> m_pRecords;
+};
+
+TEST_F(InputStepTest, AClickCloseByInCombatIsAStepAroundTheOpponent)
 {
-    // The creature stands at (10, 10), its opponent to the east.
+    // The creature stands at (10, 10), its opponent 2 to the east; a step is 0.8 long and pauses
+    // the round for the creature itself.
     CQDSObject* l_pOpponent = AddObject(QD_OBJECT_TYPE_PLACEABLE, 12.0f, 10.0f);
-    m_services.opponent = l_pOpponent->m_idSelf;
+    CQDSCombatRound& r_round = *Creature().m_pCombatRound;
+    Creature().m_bCombatReady = 1;
     struct Case {
         const char* name;
         float x;
         float y;
-        const char* step;
+        float movedX;  // the sign of the move east
+        float movedY;  // the sign of the move north
     };
     const Case l_cases[] = {
-        {"Forward", 11.2f, 10.3f, "Step 2 opponent"},
-        {"Back", 8.7f, 9.8f, "Step 3 opponent"},
-        {"Left", 10.3f, 11.3f, "Step 4 opponent"},
-        {"Right", 10.2f, 8.6f, "Step 5 opponent"},
+        {"Forward", 11.2f, 10.3f, 1.0f, 0.0f},
+        {"Back", 8.7f, 9.8f, -1.0f, 0.0f},
+        {"Left", 10.3f, 11.3f, 1.0f, 1.0f},
+        {"Right", 10.2f, 8.6f, 1.0f, -1.0f},
     };
     for (const Case& l_case : l_cases) {
         SCOPED_TRACE(l_case.name);
-        m_services.calls.clear();
+        Creature().SetPosition(10.0f, 10.0f, 0.0f, 0);
+        r_round.SetRoundPaused(0, QD_OBJECT_INVALID);
+        r_round.m_nPauseTimer = 0;
         Creature().m_bInCombat = 1;
         Creature().m_oidAttackTarget = l_pOpponent->m_idSelf;
         EXPECT_EQ(Send(Order(QD_INPUT_WALK, WalkFields(Area().m_idSelf, l_case.x, l_case.y, 1, false))), 1);
         EXPECT_TRUE(QueuedIds().empty());
         EXPECT_EQ(Creature().m_bInCombat, 1);
-        EXPECT_EQ(m_services.calls, (std::vector<std::string>{"Pause 500 self", l_case.step}));
+        EXPECT_EQ(r_round.m_bRoundPaused, 1);
+        EXPECT_EQ(r_round.m_oidRoundPausedBy, Creature().m_idSelf);
+        EXPECT_EQ(r_round.m_nPauseTimer, 500);
+        const float l_fEast = Creature().m_vPosition[0] - 10.0f;
+        const float l_fNorth = Creature().m_vPosition[1] - 10.0f;
+        EXPECT_NEAR(std::sqrt(l_fEast * l_fEast + l_fNorth * l_fNorth), 0.8f, 0.01f);
+        EXPECT_EQ(l_fEast > 0.01f ? 1.0f : l_fEast < -0.01f ? -1.0f : 0.0f, l_case.movedX);
+        EXPECT_EQ(l_fNorth > 0.01f ? 1.0f : l_fNorth < -0.01f ? -1.0f : 0.0f, l_case.movedY);
     }
 
     // Without an opponent the round pauses and nothing steps; 1.6 away the creature walks off.
-    m_services.calls.clear();
+    Creature().SetPosition(10.0f, 10.0f, 0.0f, 0);
+    r_round.SetRoundPaused(0, QD_OBJECT_INVALID);
+    r_round.m_nPauseTimer = 0;
     Creature().m_oidAttackTarget = QD_OBJECT_INVALID;
     EXPECT_EQ(Send(Order(QD_INPUT_WALK, WalkFields(Area().m_idSelf, 11.0f, 10.0f, 1, false))), 1);
-    EXPECT_EQ(m_services.calls, std::vector<std::string>{"Pause 500 self"});
+    EXPECT_EQ(r_round.m_bRoundPaused, 1);
+    EXPECT_EQ(r_round.m_oidRoundPausedBy, Creature().m_idSelf);
+    EXPECT_EQ(r_round.m_nPauseTimer, 500);
+    EXPECT_EQ(Creature().m_vPosition[0], 10.0f);
+    EXPECT_EQ(Creature().m_vPosition[1], 10.0f);
     EXPECT_TRUE(QueuedIds().empty());
     Creature().m_oidAttackTarget = l_pOpponent->m_idSelf;
     EXPECT_EQ(Send(Order(QD_INPUT_WALK, WalkFields(Area().m_idSelf, 11.6f, 10.0f, 1, false))), 1);
@@ -187,12 +228,13 @@ TEST_F(InputWalkTest, RefusedWalks)
         SCOPED_TRACE(l_case.name);
         const uint32_t l_oidArea = Creature().m_oidArea;
         l_case.arrange(*this);
+        EnterCombat();
         const uint32_t l_oidTarget = l_case.area == 0   ? Area().m_idSelf
                                      : l_case.area == 1 ? Creature().m_idSelf
                                                         : l_case.area;
         EXPECT_EQ(Send(Order(QD_INPUT_WALK, WalkFields(l_oidTarget, l_case.x, 14.0f, 1, false))), 0);
         EXPECT_TRUE(QueuedIds().empty());
-        EXPECT_TRUE(m_services.calls.empty());
+        EXPECT_TRUE(Effects().empty());
         Creature().m_nPortalState = 0;
         Creature().m_bCommandable = 1;
         Creature().m_oidArea = l_oidArea;
@@ -207,8 +249,8 @@ protected:
         m_pDoor = AddObject(QD_OBJECT_TYPE_DOOR, 12.0f, 10.0f);
         m_pLockedDoor = AddObject(QD_OBJECT_TYPE_DOOR, 12.0f, 12.0f);
         m_pPlaceable = AddObject(QD_OBJECT_TYPE_PLACEABLE, 11.0f, 12.0f);
-        m_pHostile = AddObject(QD_OBJECT_TYPE_PLACEABLE, 8.0f, 12.0f, 10);
-        m_services.locked.insert(m_pLockedDoor->m_idSelf);
+        m_pHostile = AddObject(QD_OBJECT_TYPE_PLACEABLE, 8.0f, 12.0f, kHostileFaction);
+        Lock(m_pLockedDoor);
     }
     CQDSObject* m_pDoor = nullptr;
     CQDSObject* m_pLockedDoor = nullptr;
@@ -274,10 +316,10 @@ TEST_F(InputOrderTest, EachOrderQueuesItsActions)
     for (const Case& l_case : l_cases) {
         SCOPED_TRACE(l_case.name);
         Creature().ClearAllActions();
-        m_services.calls.clear();
+        EnterCombat();
         EXPECT_EQ(Send(Order(l_case.minor, l_case.fields)), l_case.result);
         EXPECT_EQ(QueuedIds(), l_case.queued);
-        EXPECT_EQ(m_services.calls, l_case.calls);
+        EXPECT_EQ(Effects(), l_case.calls);
     }
 }
 
@@ -329,8 +371,9 @@ TEST_F(InputOrderTest, WhatTheQueuedActionsCarry)
 TEST_F(InputOrderTest, ACreatureThatIsNotCommandableIsToldItCannotRest)
 {
     Creature().m_bCommandable = 0;
+    m_message.sent.clear();
     EXPECT_EQ(Send(Order(QD_INPUT_REST, kNoFields)), 0);
-    EXPECT_EQ(m_services.calls, std::vector<std::string>{"Feedback 213"});
+    EXPECT_EQ(m_message.Feedback(), (std::vector<std::pair<int32_t, uint16_t>>{{kPlayer, 213}}));
     // Nor does it take the orders that need it commandable.
     EXPECT_EQ(Send(Order(QD_INPUT_ANIMATION, AnimationFields(QD_OBJECT_INVALID))), 0);
     EXPECT_EQ(Send(Order(QD_INPUT_UNLOCK, TargetFields(m_pLockedDoor->m_idSelf))), 0);
@@ -347,8 +390,9 @@ TEST_F(InputOrderTest, ARestingCreatureGoesOnRestingAndAClickCancelsAShownEntry)
 
     // Sneaking is refused while the creature attacks, with its feedback.
     Creature().m_oidAttackTarget = m_pPlaceable->m_idSelf;
+    m_message.sent.clear();
     EXPECT_EQ(Send(Order(QD_INPUT_MODE, [](CQDSMessage& r) { r.WriteByte(1); })), 0);
-    EXPECT_EQ(m_services.calls, std::vector<std::string>{"Feedback 60"});
+    EXPECT_EQ(m_message.Feedback(), (std::vector<std::pair<int32_t, uint16_t>>{{kPlayer, 60}}));
     Creature().m_oidAttackTarget = QD_OBJECT_INVALID;
 
     ASSERT_EQ(Send(Order(QD_INPUT_ATTACK, TargetFields(m_pPlaceable->m_idSelf))), 1);
@@ -405,11 +449,12 @@ TEST_F(InputOrderTest, OrdersInThePortalAreReadAndIgnored)
         Order(QD_INPUT_MOVE_TO, MoveToFields(14.0f, 10.0f)),
     };
     const size_t l_nLogStart = m_server.Log().size();
+    EnterCombat();
     for (const std::vector<uint8_t>& r_order : l_orders) {
         EXPECT_EQ(Send(r_order), 0) << "minor " << static_cast<int>(r_order[2]);
     }
     EXPECT_TRUE(QueuedIds().empty());
-    EXPECT_TRUE(m_services.calls.empty());
+    EXPECT_TRUE(Effects().empty());
     EXPECT_TRUE(ScriptEventsTo(m_pPlaceable->m_idSelf).empty());
     EXPECT_EQ(Creature().m_vOrientation[1], 0.0f);
     // Read whole: no overflow or underflow is reported.

@@ -7,27 +7,17 @@
 
 #include "gamerules/qdbaseitem.h"
 #include "gamerules/qdrules.h"
+#include "handlermessage.h"
 #include "inputfixture.h"
 #include "senderfixture.h"
 #include "serverapp/qdsplayerpanels.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
+#include "serverworld/qdsitemrepository.h"
 #include "serverworld/qdsplaceable.h"
 
 namespace qdv::test {
 namespace {
-
-// Every object's item grid is 7 x 15 in pages of 35: three pages.
-class PanelServices : public InputServices {
-public:
-    bool GetItemRepositoryShape(CQDGameObject*, uint32_t& r_nWidth, uint32_t& r_nHeight, uint32_t& r_nPageSize) override
-    {
-        r_nWidth = 7;
-        r_nHeight = 15;
-        r_nPageSize = 35;
-        return true;
-    }
-};
 
 class SheetRecordingMessage : public RecordingMessage {
 public:
@@ -45,7 +35,7 @@ public:
     static constexpr uint32_t kMainHand = 16;
     static constexpr uint32_t kOffHand = 32;
 
-    InventoryRequestTest() : m_server(&m_message, &m_services)
+    InventoryRequestTest() : m_server(&m_message)
     {
         m_server.Admit(kPlayer, "Ann", true, false, false);
         m_pRules = std::make_unique<CQDRules>();
@@ -63,6 +53,7 @@ public:
         m_pCreature = std::make_unique<CQDSCreature>(QD_OBJECT_INVALID, 1);
         m_pCreature->m_pStats->m_bIsPC = 1;
         m_pCreature->m_bPlayerControlled = 1;
+        ThreePages(*m_pCreature->m_pItemRepository);
         Player()->m_nGameObjectId = m_pCreature->m_idSelf;
     }
     ~InventoryRequestTest() override
@@ -74,6 +65,27 @@ public:
     }
 
     CQDSPlayer* Player() { return m_server.App().GetClientObject(kPlayer, 1)->AsPlayer(); }
+    // An item grid of 7 x 15 in pages of 35: three pages.
+    static void ThreePages(CQDSItemRepository& r_repository)
+    {
+        r_repository.m_nWidth = 7;
+        r_repository.m_nHeight = 15;
+        r_repository.m_nPageSize = 35;
+    }
+    // The numbers of the feedback messages sent, taken out of the record.
+    std::vector<uint16_t> TakeFeedback()
+    {
+        std::vector<uint16_t> l_numbers;
+        for (auto l_it = m_message.sent.begin(); l_it != m_message.sent.end();) {
+            if (l_it->bytes[1] == QD_MAJOR_CLIENT_SIDE_MESSAGE && l_it->bytes[2] == HandlerMessage::kFeedbackByNumber) {
+                l_numbers.push_back(HandlerMessage::FirstWord(l_it->bytes));
+                l_it = m_message.sent.erase(l_it);
+            } else {
+                ++l_it;
+            }
+        }
+        return l_numbers;
+    }
 
     CQDSItem* Item(int32_t a_nBaseItem, uint32_t a_oidHolder, bool a_bCursed = false)
     {
@@ -156,7 +168,6 @@ public:
         return l_out;
     }
 
-    PanelServices m_services;
     SheetRecordingMessage m_message;
     MessageServer m_server;
     std::unique_ptr<CQDRules> m_pRules;
@@ -174,14 +185,13 @@ TEST_F(InventoryRequestTest, EquipRequestsThatCannotStartAreRefused)
     CQDSItem* l_pStrangers = Item(0, Other()->m_idSelf);
 
     EXPECT_EQ(Equip(l_pCursed, l_pHireling->m_idSelf, kMainHand), 0);
-    EXPECT_EQ(m_services.calls, (std::vector<std::string>{"Feedback 246"}));
+    EXPECT_EQ(TakeFeedback(), std::vector<uint16_t>{246});
     ASSERT_EQ(m_message.sent.size(), 1u);
     std::vector<uint8_t> l_expected = {'P', QD_MAJOR_INVENTORY, 2};
     const std::vector<uint8_t> l_body = ExpectedWire().Object(l_pCursed->m_idSelf).Bit(false).U32(kMainHand).Bytes();
     l_expected.insert(l_expected.end(), l_body.begin(), l_body.end());
     EXPECT_EQ(m_message.sent[0].bytes, l_expected) << "the item, the bit 0 and the slot flag";
     m_message.sent.clear();
-    m_services.calls.clear();
 
     struct Case {
         const char* name;
@@ -196,9 +206,9 @@ TEST_F(InventoryRequestTest, EquipRequestsThatCannotStartAreRefused)
     };
     for (const Case& r_case : l_cases) {
         EXPECT_EQ(Equip(r_case.item, QD_OBJECT_INVALID, r_case.slot), 0) << r_case.name;
+        EXPECT_TRUE(TakeFeedback().empty()) << r_case.name;
         EXPECT_EQ(TakeSent(), (std::vector<std::vector<int>>{{kPlayer, QD_MAJOR_INVENTORY, 2}})) << r_case.name;
     }
-    EXPECT_TRUE(m_services.calls.empty());
     EXPECT_TRUE(TakeQueue().empty());
 
     // Its own cursed item the creature may put on.
@@ -237,7 +247,8 @@ TEST_F(InventoryRequestTest, TheWeaponPairKeyTakesThePairOffAndPutsItOnAgain)
 
 TEST_F(InventoryRequestTest, ContainerAndInventoryPagesWrapAndStayInRange)
 {
-    auto l_pChest = std::make_unique<NamedObject>(QD_OBJECT_TYPE_PLACEABLE, 50);
+    auto l_pChest = std::make_unique<CQDSPlaceable>();
+    ThreePages(*l_pChest->m_pItemRepository);
     EXPECT_EQ(Send(Request(QD_MAJOR_GUI_CONTAINER, 1,
                            [&](CQDSMessage& r_message) { r_message.WriteObjectId(l_pChest->m_idSelf); })),
               1);

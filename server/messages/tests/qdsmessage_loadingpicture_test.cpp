@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <ostream>
 #include <string>
 
 #include "platform/crtrand.h"
@@ -50,6 +51,12 @@ struct PictureCase {
     int32_t expected;
     int drawsTaken;
 };
+
+// Cases are listed by name.
+void PrintTo(const PictureCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
 
 class QDSMessageLoadingPicture : public ::testing::TestWithParam<PictureCase> {};
 

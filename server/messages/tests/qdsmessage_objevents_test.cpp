@@ -4,7 +4,10 @@
 #include <memory>
 
 #include "serverarea/qdsarea.h"
-#include "serverobject/qdseffecthandlerseams.h"
+#include "gamerules/qdrules.h"
+#include "tavbase/tavresman.h"
+#include "testsupport/rulesfixture.h"
+#include "visualeffectstable.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsplaceable.h"
@@ -14,24 +17,29 @@
 namespace qdv::test {
 namespace {
 
-// 50 is a beam, 51 a projectile, everything else plays on its target.
-class TypedVisuals : public CQDSEffectHandlerSeams {
-public:
-    char GetVisualType(int32_t a_nVisual) override { return a_nVisual == 50 ? 'B' : a_nVisual == 51 ? 'P' : 'F'; }
-};
-
+// The rules data set, whose visual-effect table makes 50 a beam, 51 a projectile and everything
+// else play on its target.
 class ObjectEventTest : public SenderTest {
 public:
     ObjectEventTest()
     {
-        SetEffectHandlerSeams(&m_seams);
+        EXPECT_TRUE(InstallRulesData(m_server.Install()));
+        EXPECT_TRUE(WriteVisualEffectsTable(m_server.Install()));
+        m_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 30);
+        g_pTavResMan = m_pResMan.get();
+        m_pResMan->AddResourceDirectory("OVERRIDE:");
+        m_pRules = std::make_unique<CQDRules>();
+        g_pRules = m_pRules.get();
         m_pArea = std::make_unique<CQDSArea>(CResRef("evarea"), 0, QD_OBJECT_INVALID);
     }
     ~ObjectEventTest() override
     {
-        SetEffectHandlerSeams(nullptr);
         m_creatures.clear();
         m_pArea.reset();
+        g_pRules = nullptr;
+        m_pRules.reset();
+        g_pTavResMan = nullptr;
+        m_pResMan.reset();
     }
     CQDSCreature* Placed(int32_t a_nPlayerId, float a_fX, float a_fY, float a_fZ = 0.0f)
     {
@@ -52,7 +60,8 @@ public:
         return l_players;
     }
 
-    TypedVisuals m_seams;
+    std::unique_ptr<CTavResMan> m_pResMan;
+    std::unique_ptr<CQDRules> m_pRules;
     std::unique_ptr<CQDSArea> m_pArea;
 };
 

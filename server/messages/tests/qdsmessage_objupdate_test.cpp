@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ public:
             return a_nBaseItem < 20 ? static_cast<int>(l_pItems->m_pBaseItems[a_nBaseItem].m_nModelType) : -1;
         };
         l_context.armourBaseItem = kArmour;
-        l_context.isBeam = [](uint16_t a_nId) { return a_nId == BeamSeams::kBeam; };
+        l_context.isBeam = [](uint16_t a_nId) { return a_nId == UpdateTest::kBeam; };
         return l_context;
     }
     // The creature known to the player's client, with its copies brought up to date as the object
@@ -138,6 +139,12 @@ struct PlacementCase {
     uint32_t facing;
 };
 
+// Cases are listed by name.
+void PrintTo(const PlacementCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
+
 class QuantisedTest : public RecordTest, public ::testing::WithParamInterface<PlacementCase> {};
 
 TEST_P(QuantisedTest, PositionAndFacingAreClampedToTheirBits)
@@ -250,8 +257,8 @@ TEST_F(RecordTest, VisualEffectDifference)
     CQDSPlaceable* l_pObject = Place<CQDSPlaceable>();
     l_pObject->AddVisualEffect(kGlow, QD_OBJECT_INVALID, 0);
     l_pObject->AddVisualEffect(kGlow, QD_OBJECT_INVALID, 0);
-    l_pObject->AddVisualEffect(BeamSeams::kBeam, 0x101, 2);
-    l_pObject->AddVisualEffect(BeamSeams::kBeam, 0x102, 2);
+    l_pObject->AddVisualEffect(UpdateTest::kBeam, 0x101, 2);
+    l_pObject->AddVisualEffect(UpdateTest::kBeam, 0x102, 2);
     CQDSLastSentObject l_record;
     DecodedUpdate l_update = UpdateOf(l_pObject, &l_record, 0x8);
     ASSERT_EQ(l_update.visuals.size(), 3u);
@@ -262,7 +269,7 @@ TEST_F(RecordTest, VisualEffectDifference)
     EXPECT_EQ(l_update.visuals[2].node, 2);
 
     CQDSMessage::CopyVisualEffectList(l_record.m_lstVisualEffects, l_pObject->m_lstVisualEffects);
-    l_pObject->RemoveVisualEffect(BeamSeams::kBeam);
+    l_pObject->RemoveVisualEffect(UpdateTest::kBeam);
     l_update = UpdateOf(l_pObject, &l_record, 0x8);
     ASSERT_EQ(l_update.visuals.size(), 1u);
     EXPECT_EQ(l_update.visuals[0].letter, 'D');

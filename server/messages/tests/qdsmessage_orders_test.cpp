@@ -60,10 +60,10 @@ public:
     int Refusals()
     {
         int l_nCount = 0;
-        for (const std::string& r_call : m_services.calls) {
-            l_nCount += r_call == "Feedback 22" ? 1 : 0;
+        for (const auto& [l_nPlayer, l_nNumber] : m_message.Feedback()) {
+            l_nCount += l_nNumber == 22 ? 1 : 0;
         }
-        m_services.calls.clear();
+        m_message.sent.clear();
         return l_nCount;
     }
 
@@ -159,7 +159,7 @@ TEST_F(OrderTest, AnOrdinaryCastNeedsAUseLeft)
                   r_message.WriteByte(0);
               })),
               0);
-    EXPECT_TRUE(m_services.calls.empty());
+    EXPECT_TRUE(m_message.Feedback().empty());
 }
 
 TEST_F(OrderTest, ItemsMustBeTheCreaturesOwn)
@@ -174,8 +174,8 @@ TEST_F(OrderTest, ItemsMustBeTheCreaturesOwn)
                       r_message.WriteBool(0);
                   })),
                   0);
-        EXPECT_EQ(m_services.calls, (std::vector<std::string>{"Feedback 23"}));
-        m_services.calls.clear();
+        EXPECT_EQ(m_message.Feedback(), (std::vector<std::pair<int32_t, uint16_t>>{{kPlayer, 23}}));
+        m_message.sent.clear();
     }
     EXPECT_TRUE(QueuedIds().empty());
 }

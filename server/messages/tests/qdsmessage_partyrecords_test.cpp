@@ -17,19 +17,14 @@ public:
 
     PartyTest()
     {
-        m_server.Internal().m_pFactionManager = &m_factions;
-        m_pFaction = m_factions.AddFaction(kParty, 0);
+        m_pFaction = m_server.Internal().m_pFactionManager->AddFaction(kParty, 0);
         Creature().m_vPosition[0] = 1.0f;
         Creature().m_vPosition[1] = 1.0f;
         m_pFaction->AddMember(Creature().m_idSelf, 1);
         m_pMember = NewCreature();
         m_pFaction->AddMember(m_pMember->m_idSelf, 1);
     }
-    ~PartyTest() override
-    {
-        m_placed.clear();
-        m_server.Internal().m_pFactionManager = nullptr;
-    }
+    ~PartyTest() override { m_placed.clear(); }
 
     void MoveMember(float a_fX, float a_fY)
     {
@@ -62,7 +57,6 @@ public:
         return l_masks;
     }
 
-    CQDSFactionManager m_factions;
     CQDSFaction* m_pFaction = nullptr;
     CQDSCreature* m_pMember = nullptr;
 };
@@ -100,8 +94,10 @@ TEST_F(PartyTest, FarMemberIsSentOnlyWhenBothTilesChanged)
 TEST_F(PartyTest, MemberChangingAreaSendsAreaAndPosition)
 {
     Stage();
-    m_pMember->m_oidArea = 0x999;
+    CQDSArea l_other(CResRef("partyb"), 0, QD_OBJECT_INVALID);
+    m_pMember->m_oidArea = l_other.m_idSelf;
     EXPECT_EQ(Masks(), (std::vector<uint32_t>{0x40200}));
+    m_pMember->m_oidArea = Area().m_idSelf;
 }
 
 TEST_F(PartyTest, LeavingMemberIsDroppedSilently)

@@ -2,6 +2,7 @@
 // server with admitted players.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,12 @@ struct LocStringCase {
     std::string text;
     uint8_t referenceGender;
 };
+
+// Cases are listed by name.
+void PrintTo(const LocStringCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
 
 class QDSMessageLocString : public QDSMessageSendTest, public ::testing::WithParamInterface<LocStringCase> {};
 

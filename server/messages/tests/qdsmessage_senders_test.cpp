@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,12 @@ struct SenderCase {
     // Null for a bare 3-byte header.
     std::function<ExpectedWire()> body;
 };
+
+// Cases are listed by name.
+void PrintTo(const SenderCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
 
 class QDSMessageSenders : public ::testing::TestWithParam<SenderCase> {
 protected:

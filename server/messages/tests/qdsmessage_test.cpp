@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ struct TimeCase {
     // year are 32-bit.
     std::vector<int64_t> fields;
 };
+
+// Cases are listed by name.
+void PrintTo(const TimeCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
 
 class QDSMessageTime : public ::testing::TestWithParam<TimeCase> {};
 

@@ -44,7 +44,7 @@ public:
             return a_nBaseItem < 20 ? static_cast<int>(l_pItems->m_pBaseItems[a_nBaseItem].m_nModelType) : -1;
         };
         l_context.armourBaseItem = kArmour;
-        l_context.isBeam = [](uint16_t a_nId) { return a_nId == BeamSeams::kBeam; };
+        l_context.isBeam = [](uint16_t a_nId) { return a_nId == UpdateTest::kBeam; };
         return l_context;
     }
     template <class T>

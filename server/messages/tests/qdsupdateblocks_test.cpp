@@ -9,7 +9,6 @@
 
 #include "serverobject/qdsobject.h"
 #include "serverstats/qdscreaturestats.h"
-#include "serverworld/serverworldservices.h"
 #include "updatefixture.h"
 
 namespace qdv::test {
@@ -313,18 +312,12 @@ TEST_F(SheetBlockTest, TheSectionsWrittenBecomeTheLastSentValues)
     m_pShown->m_pStats->m_nExperience = 4321;
     CQDSPlayerSheetSnapshot& r_sent = *Player()->m_pCharacterSheetState->m_pSheetSnapshot;
     ASSERT_EQ(r_sent.m_nExperience, CQDSPlayerSheetSnapshot::kUnsent);
-    const uint32_t l_nBefore = Player()->m_pCharacterSheetState->GetChanges(Player());
-    ASSERT_EQ(l_nBefore, 0u) << "the plain services read no sheet values";
-    // The world's services read the creature's sheet values.
-    CServerWorldServices l_world;
-    SetServerAppServices(&l_world);
     const uint32_t l_nFirst = Player()->m_pCharacterSheetState->GetChanges(Player());
     EXPECT_NE(l_nFirst & 0x10u, 0u) << "nothing was sent yet";
     Sheet(0x10 | 0x2);
     EXPECT_EQ(r_sent.m_nExperience, 4321);
     EXPECT_EQ(r_sent.m_nWill, CQDSPlayerSheetSnapshot::kUnsent) << "a section not written stays unsent";
     EXPECT_EQ(Player()->m_pCharacterSheetState->GetChanges(Player()) & (0x10u | 0x2u | 0x4u), 0x4u);
-    SetServerAppServices(&m_services);
 }
 
 TEST_F(SheetBlockTest, FeatsGoAsTwoCountedLists)

@@ -1,7 +1,8 @@
 // Set-up of the tests of the object update's memory: the running server with a player and its
 // creature (InputTest), the rules data set with a small base-item table of every model type, a
-// visual-effect table where 50 is a beam and everything else plays on the object, and helpers that
-// make world objects, capture what a writer wrote and decode it with the independent decoder.
+// visual-effect table where 50 is a beam, 51 a projectile and everything else plays on the object,
+// and helpers that make world objects, capture what a writer wrote and decode it with the
+// independent decoder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include "gamerules/qdbaseitem.h"
 #include "gamerules/qdrules.h"
 #include "inputfixture.h"
-#include "serverobject/qdseffecthandlerseams.h"
 #include "servermessages/qdslastsent.h"
 #include "serverworld/qdsdoor.h"
 #include "serverworld/qdsequippeditems.h"
@@ -23,14 +23,9 @@
 #include "tavbase/tavresman.h"
 #include "testsupport/rulesfixture.h"
 #include "testsupport/updateblockdecoder.h"
+#include "visualeffectstable.h"
 
 namespace qdv::test {
-
-class BeamSeams : public CQDSEffectHandlerSeams {
-public:
-    static constexpr uint16_t kBeam = 50;
-    char GetVisualType(int32_t a_nVisual) override { return a_nVisual == kBeam ? 'B' : 'F'; }
-};
 
 class UpdateTest : public InputTest {
 public:
@@ -41,6 +36,7 @@ public:
     static constexpr int32_t kArmour = 16;
     static constexpr int32_t kShield = 14;
     static constexpr int32_t kUnknown = 99;
+    static constexpr uint16_t kBeam = kBeamVisual;
 
     explicit UpdateTest(bool a_bMultiplayer = false, CQDSMessage* a_pMessage = nullptr)
         : InputTest(a_bMultiplayer, a_pMessage)
@@ -56,6 +52,7 @@ public:
                          "  1  ****  1  INT  0  1  1  1  0\n";
         }
         EXPECT_TRUE(m_server.Install().WriteFile("override/skills.2da", l_sSkills));
+        EXPECT_TRUE(WriteVisualEffectsTable(m_server.Install()));
         m_pResMan->AddResourceDirectory("OVERRIDE:");
         m_pRules = std::make_unique<CQDRules>();
         g_pRules = m_pRules.get();
@@ -69,11 +66,9 @@ public:
         l_pItems->m_pBaseItems[kComposite].m_nModelType = 2;
         l_pItems->m_pBaseItems[kArmour].m_nModelType = 3;
         m_pRules->m_pBaseItemArray = std::move(l_pItems);
-        SetEffectHandlerSeams(&m_seams);
     }
     ~UpdateTest() override
     {
-        SetEffectHandlerSeams(nullptr);
         m_items.clear();
         m_placed.clear();
         g_pRules = nullptr;
@@ -129,7 +124,6 @@ public:
 
     std::unique_ptr<CTavResMan> m_pResMan;
     std::unique_ptr<CQDRules> m_pRules;
-    BeamSeams m_seams;
     std::vector<std::unique_ptr<CQDSItem>> m_items;
     std::vector<std::unique_ptr<CQDSObject>> m_placed;
 };

@@ -1,7 +1,7 @@
 // CQDSMessage: the server's one message object. Every message the server sends a player is
 // written here and leaves through SendServerToPlayerMessage; every message a player sends the
-// server enters through HandleClientMessage. The server application owns the object (made
-// through its services table) and hands it out with GetQDSMessage. Main thread only; at most one
+// server enters through HandleClientMessage. The server application owns the object (made at
+// start-up) and hands it out with GetQDSMessage. Main thread only; at most one
 // message is being written at a time, while the read state of a received message is separate, so
 // that a reader may write and send replies.
 //
@@ -645,8 +645,6 @@ public:
     int HandleInputStopMoveMessage(CQDSPlayer* a_pPlayer);
     // Major 11: the client's second chat major carries nothing the server uses; accepted unread.
     int HandleIgnoredChatMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
-    // A major whose reader this server does not have yet: refused unread.
-    int RefuseMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);
     // ---- Player requests: login, module, store, party, dialog, journal, level-up, quick bar,
     // map pins, barter, PVP, portal, death, cutscene, shut-down and group orders ----
     int HandleServerStatusMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor);

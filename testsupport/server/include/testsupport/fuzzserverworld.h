@@ -1,7 +1,8 @@
 // A server world for the fuzz targets of the world objects' readers: the base library, resources
 // over a temporary installation carrying the rules data set (plus the files a target adds before
 // the resources are read), the rules, and an app manager with a server application, its world
-// timer and AI master, with the world's services table installed. Header-only: fuzz targets link
+// timer, AI master and message object (with no network layer, so nothing leaves), with the
+// server's services installed. Header-only: fuzz targets link
 // every library, so it needs nothing of this folder's library.
 #pragma once
 
@@ -14,8 +15,9 @@
 #include "gamerules/qdworldtimer.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
+#include "servermessages/qdsmessage.h"
 #include "serverobject/serveraimaster.h"
-#include "serverworld/serverworldservices.h"
+#include "serverscript/serverscriptservices.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavresman.h"
 #include "testsupport/rulesfixture.h"
@@ -45,6 +47,7 @@ public:
         m_pMaster = new CServerAIMaster;
         m_pMaster->m_pOwner = m_app.GetInternal();
         m_app.GetInternal()->m_pAIMaster = m_pMaster;
+        m_app.GetInternal()->m_pMessage = &m_message;
         m_manager.SetServerApp(&m_app);
         SetServerAppServices(&m_services);
     }
@@ -52,6 +55,7 @@ public:
     {
         SetServerAppServices(nullptr);
         m_app.GetInternal()->m_pAIMaster = nullptr;
+        m_app.GetInternal()->m_pMessage = nullptr;
         delete m_pMaster;
         m_manager.SetServerApp(nullptr);
         g_pAppManager = nullptr;
@@ -76,7 +80,8 @@ public:
     CQDAppManager m_manager;
     CServerTavApp m_app;
     CServerAIMaster* m_pMaster = nullptr;
-    CServerWorldServices m_services;
+    CQDSMessage m_message;
+    CServerScriptServices m_services;
 };
 
 }  // namespace qdv::test
