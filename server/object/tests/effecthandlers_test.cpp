@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -18,7 +19,11 @@
 #include "serverstats/qdscombatround.h"
 #include "serverworld/qdsdoor.h"
 #include "serverworld/qdsplaceable.h"
+#include "scriptvm/ncsformat.h"
+#include "scriptvm/virtualmachine.h"
+#include "serverworld/qdsareaofeffectobject.h"
 #include "tavbase/resgff.h"
+#include "tavbase/tavdebug.h"
 #include "testobjects.h"
 
 namespace effecthandlers_test {
@@ -85,6 +90,8 @@ protected:
     static constexpr uint8_t kClassSorcerer = 9;
     static constexpr uint8_t kFeedbackSelfAndMaster = 9;
     static constexpr uint8_t kMajorProjectile = 34;
+    static constexpr uint8_t kMajorPopUpPanel = 36;
+    static constexpr uint8_t kMinorPopUpPanelClose = 2;
 
     void SetUp() override
     {
@@ -135,6 +142,12 @@ protected:
         WriteTable("poison", "   Label  Save_DC  Dice_1  Dam_1  Default_1  Script_1  Dice_2  Dam_2  Default_2  Script_2\n"
                              "0  ThornSap  11  4  1  DEX  ****  4  1  DEX  ****\n"
                              "1  Sleeproot  15  6  1  STR  qd_sleeproot  6  1  STR  ****\n");
+        // The poison's script: a program that returns at once.
+        uint8_t l_aHeader[ncs::kHeaderSize];
+        ncs::WriteHeader(l_aHeader, ncs::kHeaderSize + 2);
+        const std::string l_sScript = std::string(reinterpret_cast<const char*>(l_aHeader), ncs::kHeaderSize) +
+                                      std::string{static_cast<char>(ncs::OP_RETN), 0};
+        ASSERT_TRUE(m_install.WriteFile("override/qd_sleeproot.ncs", l_sScript));
         // The blueprint a summon is made from.
         CResGFF l_gff;
         CResGFFStructRef l_root;
@@ -607,6 +620,20 @@ TEST_F(EffectHandlers, DyingPlayerDriftsBackToOneHitPointInSixTicks)
     EXPECT_EQ(l_player.m_nCurrentHitPoints, 1);
 }
 
+TEST_F(EffectHandlers, ARaisedPlayerCharactersClientClosesItsDeathPanel)
+{
+    FeedbackCreature l_player;
+    MakeNpc(l_player, -20);
+    l_player.m_bRaiseable = 1;
+    l_player.m_nAbilityMask = 0;
+    AddPlayer(3, l_player);
+    l_player.ApplyEffect(With(4, {}, CGameEffect::DURATION_INSTANT), 0, 0);
+    EXPECT_EQ(l_player.m_nCurrentHitPoints, 1);
+    const auto l_closed = m_wire.Of(kMajorPopUpPanel, kMinorPopUpPanelClose);
+    ASSERT_EQ(l_closed.size(), 1u);
+    EXPECT_EQ(l_closed[0].m_nPlayerId, 3u);
+}
+
 TEST_F(EffectHandlers, HealingStopsAtTheMaximumAndReportsWhatItHealed)
 {
     FeedbackCreature l_creature;
@@ -921,6 +948,33 @@ TEST_F(EffectHandlers, DarknessOverDarkSightHidesWithoutBlinding)
     EXPECT_EQ(Count(l_other, 89), 1);
 }
 
+TEST_F(EffectHandlers, LosingDarkSightInsideADarknessSpellsAreaBlindsAgain)
+{
+    struct Case {
+        const char* m_pName;
+        int32_t m_nSpell;  // of the area of effect the creature stands in; -1 none
+        bool m_bBlind;
+    };
+    for (const Case& l_case : {Case{"no area", -1, false}, Case{"darkness", 36, true},
+                               Case{"deeper darkness", 345, true}, Case{"another spell", 37, false}}) {
+        SCOPED_TRACE(l_case.m_pName);
+        FeedbackCreature l_creature;
+        MakeNpc(l_creature);
+        CQDSAreaOfEffectObject l_zone;
+        if (l_case.m_nSpell >= 0) {
+            l_zone.SetSpellId(l_case.m_nSpell);
+            l_creature.m_aContainingObjects.Add(l_zone.m_idSelf);
+        }
+        l_creature.ApplyEffect(With(74, {}), 0, 0);
+        CGameEffect* l_pSight = With(71, {});
+        l_creature.ApplyEffect(l_pSight, 0, 0);
+        ASSERT_EQ(Count(l_creature, 89), 1);
+        l_creature.RemoveEffectById(l_pSight->m_nId);
+        EXPECT_EQ(Count(l_creature, 73), l_case.m_bBlind ? 1 : 0);
+        EXPECT_EQ(Count(l_creature, 89), 0);
+    }
+}
+
 TEST_F(EffectHandlers, ASummonArrivesLaterAndLeavesWithItsEffect)
 {
     NewArea();
@@ -1011,6 +1065,22 @@ TEST_F(EffectHandlers, ASecondPoisonIsRefusedWithoutASave)
     l_creature.ApplyEffect(With(5, {1}), 0, 0);
     EXPECT_EQ(Count(l_creature, 5), 0);
     EXPECT_FALSE(HasIcon(l_creature, 21));
+}
+
+TEST_F(EffectHandlers, APoisonsFirstStageRunsItsScriptOnTheVictim)
+{
+    CVirtualMachine l_vm;
+    l_vm.m_bEnableLogging = 1;
+    g_pVirtualMachine = &l_vm;
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    l_creature.ApplyEffect(With(35, {kScriptedPoison}), 0, 0);
+    g_pVirtualMachine = nullptr;
+    ASSERT_EQ(Count(l_creature, 35), 1);
+    char l_aLine[64];
+    std::snprintf(l_aLine, sizeof(l_aLine), "Object: %x, Running Script: qd_sleeproot", l_creature.m_idSelf);
+    m_base.m_pDebug->FlushLogFile();
+    EXPECT_NE(m_install.ReadFile("logs/testLog1.txt").find(l_aLine), std::string::npos);
 }
 
 TEST_F(EffectHandlers, DispelAllBeatsEqualLevelsFromTwelveOn)
