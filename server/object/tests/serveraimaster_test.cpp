@@ -315,6 +315,11 @@ struct BudgetCase {
     int updated[5];  // updates per level in the first frame
 };
 
+void PrintTo(const BudgetCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
+
 class FrameBudget : public AIMasterTest, public ::testing::WithParamInterface<BudgetCase> {};
 
 TEST_P(FrameBudget, EachLevelGetsSixtyPercentOfWhatRemains)
@@ -398,6 +403,11 @@ struct OrderCase {
     uint32_t delay;
     std::vector<uint32_t> delivered;  // values of the two events, in delivery order
 };
+
+void PrintTo(const OrderCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
 
 class SameTimeOrder : public AIMasterTest, public ::testing::WithParamInterface<OrderCase> {};
 
