@@ -61,7 +61,7 @@ void WriteTalk(CResGFF& r_gff)
     r_gff.WriteFieldDWORD(&l_start, 0, "Index");
 }
 
-class ConversationTest : public EffectServerTest {
+class ObjectConversationTest : public EffectServerTest {
 protected:
     void SetUp() override
     {
@@ -95,7 +95,7 @@ protected:
     std::unique_ptr<CTlkTable> m_pTalk;
 };
 
-TEST_F(ConversationTest, TheServersOnePartySettingDecidesPartyMode)
+TEST_F(ObjectConversationTest, TheServersOnePartySettingDecidesPartyMode)
 {
     for (int32_t l_bOneParty : {0, 1}) {
         SCOPED_TRACE(l_bOneParty);
@@ -109,7 +109,7 @@ TEST_F(ConversationTest, TheServersOnePartySettingDecidesPartyMode)
     }
 }
 
-TEST_F(ConversationTest, APlayerHearsTheOpeningEntryFromItsSpeaker)
+TEST_F(ObjectConversationTest, APlayerHearsTheOpeningEntryFromItsSpeaker)
 {
     PlainObject l_owner(QD_OBJECT_TYPE_PLACEABLE, QD_OBJECT_INVALID, 1);
     FeedbackCreature l_partner;
@@ -125,7 +125,7 @@ TEST_F(ConversationTest, APlayerHearsTheOpeningEntryFromItsSpeaker)
     l_owner.EndConversation();
 }
 
-TEST_F(ConversationTest, AnObjectWithoutAConversationTellsThePlayerItCannotTalk)
+TEST_F(ObjectConversationTest, AnObjectWithoutAConversationTellsThePlayerItCannotTalk)
 {
     PlainObject l_owner(QD_OBJECT_TYPE_PLACEABLE, QD_OBJECT_INVALID, 1);
     FeedbackCreature l_partner;
@@ -138,7 +138,7 @@ TEST_F(ConversationTest, AnObjectWithoutAConversationTellsThePlayerItCannotTalk)
     EXPECT_EQ(l_notices[0].m_objects[0], l_owner.m_idSelf);
 }
 
-TEST_F(ConversationTest, ALineNobodyAnswersLastsAsLongAsItsTalkTableSound)
+TEST_F(ObjectConversationTest, ALineNobodyAnswersLastsAsLongAsItsTalkTableSound)
 {
     PlainObject l_owner(QD_OBJECT_TYPE_PLACEABLE, QD_OBJECT_INVALID, 1);
     FeedbackCreature l_partner;
