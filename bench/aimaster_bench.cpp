@@ -27,7 +27,6 @@
 #include "serverapp/servertavapp.h"
 #include "serverobject/qdsobject.h"
 #include "serverobject/serveraimaster.h"
-#include "serverobject/serverobjectservices.h"
 
 namespace {
 
@@ -79,15 +78,15 @@ public:
     explicit World(int a_nObjects) : m_random(12345)
     {
         g_pAppManager = &m_manager;
-        SetServerAppServices(&m_services);
         m_pApp = std::make_unique<CServerTavApp>();
         CServerTavAppInternal* l_pServer = m_pApp->GetInternal();
         l_pServer->m_pGameObjects = new CQDGameObjectArray(1);
         l_pServer->m_pWorldTimer = new CQDWorldTimer;
         l_pServer->m_pWorldTimer->SetFixedTimeStep(1, 20);
         l_pServer->m_pWorldTimer->Update();
-        l_pServer->m_pAIMaster = m_services.CreateAIMaster(l_pServer);
-        m_pMaster = l_pServer->m_pAIMaster;
+        m_pMaster = new CServerAIMaster;
+        m_pMaster->m_pOwner = l_pServer;
+        l_pServer->m_pAIMaster = m_pMaster;
         m_manager.SetServerApp(m_pApp.get());
         for (int i = 0; i < a_nObjects; ++i) {
             m_objects.push_back(std::make_unique<BenchObject>(m_counters));
@@ -98,8 +97,9 @@ public:
     {
         m_objects.clear();
         m_manager.SetServerApp(nullptr);
+        m_pApp->GetInternal()->m_pAIMaster = nullptr;
+        delete m_pMaster;
         m_pApp.reset();
-        SetServerAppServices(nullptr);
         g_pAppManager = nullptr;
     }
     World(const World&) = delete;
@@ -131,7 +131,6 @@ public:
 
 private:
     CQDAppManager m_manager;
-    CServerObjectServices m_services;
     std::unique_ptr<CServerTavApp> m_pApp;
     std::mt19937 m_random;
 };

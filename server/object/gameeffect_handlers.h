@@ -4,14 +4,16 @@
 
 #include <cstdint>
 
+#include "tavbase/tavstring.h"
+
 #include "serverobject/gameeffect.h"
-#include "serverobject/qdseffecthandlerseams.h"
 #include "serverobject/qdseffectlisthandler.h"
 
 class CQDSObject;
 class CQDSCreature;
 class CServerTavApp;
 class CServerAIMaster;
+class CQDSArea;
 
 namespace gameeffect_handlers {
 
@@ -38,7 +40,14 @@ CServerAIMaster* Master();
 CQDSObject* ObjectById(uint32_t a_oid);
 CQDSCreature* CreatureById(uint32_t a_oid);
 CQDSCreature* AsCreature(CQDSObject* a_pObject);
-inline CQDSEffectHandlerSeams& Seams() { return GetEffectHandlerSeams(); }
+// A table value (the column of the row) of the rules' cached tables; 0 when there is none.
+int TableInt(const char* a_pTable, int32_t a_nRow, const char* a_pColumn, int32_t& r_nValue);
+int TableString(const char* a_pTable, int32_t a_nRow, const char* a_pColumn, CTavString& r_sValue);
+// The first letter of the table text, 0 when there is none.
+char TableLetter(const char* a_pTable, int32_t a_nRow, const char* a_pColumn);
+// Every creature of the creature's area but itself.
+template <class Visit>
+void ForOtherCreaturesOfArea(CQDSCreature* a_pCreature, Visit a_visit);
 
 // A derived effect (same id, duration, expiry, creator, spell) of the type with room for eight
 // integers.
@@ -71,6 +80,9 @@ inline void Icon(CQDSObject* a_pObject, CGameEffect* a_pEffect, int32_t a_nIcon,
 // Every effect of the object with another id and of the type, in list order.
 template <class Visit>
 void ForOthers(CQDSObject* a_pObject, const CGameEffect* a_pEffect, uint16_t a_nType, Visit a_visit);
+// The creature's feat (from its statistics) and total level, with or without the drained levels.
+bool HasFeat(CQDSCreature* a_pCreature, uint16_t a_nFeat);
+int32_t TotalLevel(CQDSCreature* a_pCreature, int a_bSubtractDrain);
 // The creature's permission mask, condition and blood visual.
 void SetPermissionMask(CQDSCreature* a_pCreature, uint16_t a_nMask);
 uint16_t GetPermissionMask(CQDSCreature* a_pCreature);
@@ -81,9 +93,62 @@ void Fall(CQDSCreature* a_pCreature, CQDSObject* a_pOther, int32_t a_nFacingStat
 // Clears the actions while the object takes commands (a_bForce: setting the flag around it).
 void ClearActions(CQDSObject* a_pObject, bool a_bForce);
 
+// ---- What the handler families do outside the effect list, by family file ----
+// Damage: the level of the spell under way for the concentration check (-1 when the spell asks
+// for none; r_nSpell -1 when no spell from the table is under way), the class entry of the cast,
+// whether it is conjured with the head; the appearance's "BLOODCOLR" letter; whether its
+// "MODELTYPE" holds both "P" and "F"; the death line of the server log.
+int32_t ConcentrationSpellLevel(CQDSCreature* a_pCreature, int32_t& r_nSpell, uint8_t& r_nClass, int& r_bHeadAnim);
+char BloodColour(CQDSCreature* a_pCreature);
+bool ModelHasPF(CQDSCreature* a_pCreature);
+void WriteDeathLog(CQDSCreature* a_pCreature);
+// Conditions: every other creature of the area perceives the creature anew, or stops acting
+// against it; the weapon in the right hand taken (a_bTake, into a free hand) or knocked away.
+void RefreshPerceptionOf(CQDSCreature* a_pCreature);
+void StopTargetingByAll(CQDSCreature* a_pCreature);
+void DisarmWeapon(CQDSCreature* a_pTarget, CQDSCreature* a_pDisarmer, bool a_bTake);
+// Visuals: the visual played once for the players within range; a creature made from the
+// blueprint with the point where it will stand (the nearest walkable point within 20 units,
+// else a_vAt), its id or the invalid id; the module's concealed-creature list (an id listed at
+// most once); whether the creature stands in an area of effect of a darkness spell; the shape
+// message to the creature's player; the racial sight feats.
+void SendVisualEffect(CQDSObject* a_pTarget, CGameEffect* a_pEffect, uint32_t a_oidSource, uint8_t a_nImpactKind,
+                      const float* a_vImpact);
+uint32_t SummonCreature(const CTavString& a_sTemplate, CQDSArea* a_pArea, const float* a_vAt, float* r_vPlaced);
+void SetConcealed(CQDSCreature* a_pCreature, bool a_bConcealed);
+bool InDarknessArea(CQDSCreature* a_pCreature);
+void SendPolymorphMessage(CQDSCreature* a_pCreature, int32_t a_nChanged, int32_t a_nLocked);
+bool RaceHasFeat(int32_t a_nRace, uint16_t a_nFeat);
+// Afflictions and items: the class entry with the highest level after drain (the first of
+// equal ones) and that level; the drained levels of an entry; whether the "ITEMPROPS" row of the
+// property type allows the base item's column; the wearer's combat information.
+int32_t HighestDrainedEntry(CQDSCreature* a_pCreature, int32_t& r_nLevel);
+void AddDrainedLevels(CQDSCreature* a_pCreature, int32_t a_nEntry, int32_t a_nLevels);
+bool ItemPropertyAllowed(int32_t a_nPropertyType, uint8_t a_nColumn);
+void RefreshCombatInformation(CQDSCreature* a_pCreature);
+
 }  // namespace gameeffect_handlers
 
+#include "serverapp/servertavapp.h"
+#include "serverarea/qdsarea.h"
+#include "servercreature/qdscreature.h"
 #include "serverobject/qdsobject.h"
+
+template <class Visit>
+void gameeffect_handlers::ForOtherCreaturesOfArea(CQDSCreature* a_pCreature, Visit a_visit)
+{
+    CServerTavApp* l_pApp = App();
+    CQDSArea* l_pArea = a_pCreature->GetArea();
+    if (l_pApp == nullptr || l_pArea == nullptr) {
+        return;
+    }
+    for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
+        CQDSCreature* l_pOther = l_pApp->GetCreatureById(l_pArea->m_lstObjects[i]);
+        if (l_pOther != nullptr && l_pOther != a_pCreature) {
+            a_visit(l_pOther);
+        }
+    }
+}
 
 template <class Visit>
 void gameeffect_handlers::ForOthers(CQDSObject* a_pObject, const CGameEffect* a_pEffect, uint16_t a_nType,

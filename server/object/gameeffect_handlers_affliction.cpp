@@ -8,12 +8,15 @@
 #include "gamerules/qditem.h"
 #include "gamerules/qdworldtimer.h"
 #include "gamerules/qdrules.h"
+#include "gamerules/qdtwodimarrays.h"
+#include "scriptvm/virtualmachine.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
+#include "tavbase/twoda.h"
 
 namespace gameeffect_affliction {
 
@@ -49,7 +52,7 @@ void StrRefFeedback(CQDSCreature* a_pCreature, int32_t a_nStrRef)
 bool RefusedByFeats(CQDSCreature* a_pCreature, std::initializer_list<uint16_t> a_lFeats, int32_t a_nFeedback)
 {
     for (uint16_t l_nFeat : a_lFeats) {
-        if (Seams().HasFeat(a_pCreature, l_nFeat) != 0) {
+        if (HasFeat(a_pCreature, l_nFeat)) {
             SendFeedback(a_pCreature, static_cast<uint16_t>(a_nFeedback), a_pCreature->m_idSelf);
             return true;
         }
@@ -78,14 +81,14 @@ int ApplyDisease(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLoading)
         int32_t l_nDC = 0;
         int32_t l_nName = 0;
         int32_t l_nHours = 0;
-        Seams().GetTableInt("disease", l_nRow, "First_Save", l_nDC);
-        Seams().GetTableInt("disease", l_nRow, "Name", l_nName);
-        Seams().GetTableInt("disease", l_nRow, "Incu_Hours", l_nHours);
-        if (Seams().SavingThrow(l_pCreature, kSaveFortitude, static_cast<uint16_t>(l_nDC), kVersusDisease,
-                                a_pEffect->m_oidCreator) == 1) {
+        TableInt("disease", l_nRow, "First_Save", l_nDC);
+        TableInt("disease", l_nRow, "Name", l_nName);
+        TableInt("disease", l_nRow, "Incu_Hours", l_nHours);
+        if (l_pCreature->SavingThrowRoll(kSaveFortitude, static_cast<uint16_t>(l_nDC), kVersusDisease,
+                                         a_pEffect->m_oidCreator, 1, 0xffff, 0) == 1) {
             return 1;
         }
-        Seams().SendNotice(l_pCreature, static_cast<uint32_t>(l_nName));
+        Handler::BroadcastFloatingStrRef(static_cast<uint32_t>(l_nName), l_pCreature);
         StrRefFeedback(l_pCreature, 66533);
         CServerTavApp* l_pApp = App();
         CQDWorldTimer* l_pTimer = l_pApp != nullptr ? l_pApp->GetWorldTimer() : nullptr;
@@ -147,15 +150,15 @@ int ApplyPoison(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLoading)
         CTavString l_sScript;
         if (l_bFromTable) {
             CTavString l_sAbility;
-            Seams().GetTableInt("poison", l_nRow, "Dice_1", l_nSize);
-            Seams().GetTableInt("poison", l_nRow, "Dam_1", l_nDice);
-            Seams().GetTableInt("poison", l_nRow, "Save_DC", l_nDC);
-            Seams().GetTableString("poison", l_nRow, "Default_1", l_sAbility);
-            Seams().GetTableString("poison", l_nRow, "Script_1", l_sScript);
+            TableInt("poison", l_nRow, "Dice_1", l_nSize);
+            TableInt("poison", l_nRow, "Dam_1", l_nDice);
+            TableInt("poison", l_nRow, "Save_DC", l_nDC);
+            TableString("poison", l_nRow, "Default_1", l_sAbility);
+            TableString("poison", l_nRow, "Script_1", l_sScript);
             l_nAbility = AbilityOf(l_sAbility);
         }
-        if (Seams().SavingThrow(l_pCreature, kSaveFortitude, static_cast<uint16_t>(l_nDC), kVersusPoison,
-                                a_pEffect->m_oidCreator) == 1) {
+        if (l_pCreature->SavingThrowRoll(kSaveFortitude, static_cast<uint16_t>(l_nDC), kVersusPoison,
+                                         a_pEffect->m_oidCreator, 1, 0xffff, 0) == 1) {
             return 1;
         }
         StrRefFeedback(l_pCreature, 66946);
@@ -172,16 +175,16 @@ int ApplyPoison(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLoading)
         CGameEffect* l_pVisual = Derived(a_pEffect, kVisual);
         l_pVisual->SetInteger(0, 84);
         ApplyTo(a_pObject, l_pVisual, 0);
-        if (l_sScript.GetLength() > 0) {
-            Seams().RunScript(l_sScript, l_pCreature);
+        if (l_sScript.GetLength() > 0 && g_pVirtualMachine != nullptr) {
+            g_pVirtualMachine->RunScript(l_sScript, l_pCreature->m_idSelf, 1);
         }
         CTavString l_sSecond;
         if (l_bFromTable) {
             CTavString l_sAbility;
-            Seams().GetTableInt("poison", l_nRow, "Dice_2", l_nSize);
-            Seams().GetTableInt("poison", l_nRow, "Dam_2", l_nDice);
-            Seams().GetTableString("poison", l_nRow, "Default_2", l_sAbility);
-            Seams().GetTableString("poison", l_nRow, "Script_2", l_sSecond);
+            TableInt("poison", l_nRow, "Dice_2", l_nSize);
+            TableInt("poison", l_nRow, "Dam_2", l_nDice);
+            TableString("poison", l_nRow, "Default_2", l_sAbility);
+            TableString("poison", l_nRow, "Script_2", l_sSecond);
             l_nAbility = AbilityOf(l_sAbility);
         }
         uint32_t l_nDay = 0;
@@ -246,11 +249,11 @@ int ApplyNegativeLevels(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLo
     ApplyTo(a_pObject, l_pSkill, a_bLoading);
     Icon(a_pObject, a_pEffect, 50, a_bLoading);
     int32_t l_nLevel = 0;
-    const int32_t l_nEntry = Seams().GetHighestDrainedEntry(l_pCreature, l_nLevel);
+    const int32_t l_nEntry = HighestDrainedEntry(l_pCreature, l_nLevel);
     if (l_nLevel > 0) {
-        Seams().AddDrainedLevels(l_pCreature, l_nEntry, l_nLevels);
+        AddDrainedLevels(l_pCreature, l_nEntry, l_nLevels);
         a_pEffect->SetInteger(1, l_nEntry);
-        if (Seams().GetTotalLevel(l_pCreature, 1) == 0) {
+        if (TotalLevel(l_pCreature, 1) == 0) {
             CGameEffect* l_pDeath = Fresh(kDeath, CGameEffect::DURATION_INSTANT, a_pEffect->m_oidCreator);
             l_pDeath->SetInteger(0, 1);
             l_pDeath->SetInteger(1, 1);
@@ -261,7 +264,7 @@ int ApplyNegativeLevels(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLo
     if (l_pCreator != nullptr && a_pEffect->GetInteger(1) != 0) {
         CGameEffect* l_pBonus = Fresh(kTemporaryHitPoints, CGameEffect::DURATION_TEMPORARY, l_pCreator->m_idSelf);
         l_pBonus->SetInteger(0, 5 * l_nLevels);
-        l_pBonus->m_fDuration = 6.0f * static_cast<float>(Seams().GetTotalLevel(l_pCreator, 0));
+        l_pBonus->m_fDuration = 6.0f * static_cast<float>(TotalLevel(l_pCreator, 0));
         ApplyTo(l_pCreator, l_pBonus, 0);
     }
     return 0;
@@ -270,7 +273,7 @@ int ApplyNegativeLevels(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLo
 int RemoveNegativeLevels(CQDSObject* a_pObject, CGameEffect* a_pEffect)
 {
     if (CQDSCreature* l_pCreature = AsCreature(a_pObject)) {
-        Seams().AddDrainedLevels(l_pCreature, a_pEffect->GetInteger(1), -a_pEffect->GetInteger(0));
+        AddDrainedLevels(l_pCreature, a_pEffect->GetInteger(1), -a_pEffect->GetInteger(0));
     }
     return 1;
 }
@@ -285,7 +288,7 @@ int32_t DispelLevel(const CGameEffect* a_pEffect)
         return l_nLevel;
     }
     CQDSCreature* l_pCreator = CreatureById(a_pEffect->m_oidCreator);
-    return l_pCreator != nullptr ? (Seams().GetTotalLevel(l_pCreator, 0) & 0xff) : -1;
+    return l_pCreator != nullptr ? (TotalLevel(l_pCreator, 0) & 0xff) : -1;
 }
 
 bool Dispellable(const CGameEffect* a_pEffect)
@@ -305,7 +308,7 @@ int32_t MagicLevel(const CGameEffect* a_pEffect, bool a_bLowByte)
     if (a_pEffect->m_nCasterLevel != -1) {
         return a_pEffect->m_nCasterLevel;
     }
-    const int32_t l_nLevel = Seams().GetTotalLevel(l_pCreator, 0);
+    const int32_t l_nLevel = TotalLevel(l_pCreator, 0);
     return a_bLowByte ? (l_nLevel & 0xff) : l_nLevel;
 }
 
@@ -485,7 +488,7 @@ int ApplyItemProperty(CQDSObject* a_pObject, CGameEffect* a_pEffect, int /*a_bLo
             a_pEffect->SetInteger(1, 2);
         }
     }
-    if (Seams().ItemPropertyAllowed(l_nType, l_pBase->m_nPropColumn) == 0) {
+    if (!ItemPropertyAllowed(l_nType, l_pBase->m_nPropColumn)) {
         return 1;
     }
     CQDItemProperty l_property = PropertyOf(a_pEffect);
@@ -505,12 +508,13 @@ int ApplyItemProperty(CQDSObject* a_pObject, CGameEffect* a_pEffect, int /*a_bLo
         if (CServerAIMaster* l_pMaster = Master()) {
             l_pMaster->ApplyItemProperty(l_pItem, l_pStored, l_pWearer, l_nSlot, 0);
         }
-        Seams().RefreshCombatInformation(l_pWearer);
+        RefreshCombatInformation(l_pWearer);
         if (IsWeightType(l_nType)) {
             Reweigh(l_pItem);
         }
     }
-    Seams().ItemChanged(l_pItem, l_property.m_nDurationType == 2 ? 1 : 0);
+    // The players see the change in the item records of their object updates; an item keeps no
+    // changed mark of its own, a save writes every item.
     return 0;
 }
 
@@ -545,7 +549,7 @@ int RemoveItemProperty(CQDSObject* a_pObject, CGameEffect* a_pEffect)
             }
             l_pItem->RemovePassiveProperty(i);
             if (l_pWearer != nullptr && l_pMaster != nullptr) {
-                Seams().RefreshCombatInformation(l_pWearer);
+                RefreshCombatInformation(l_pWearer);
             }
             break;
         }
@@ -555,7 +559,6 @@ int RemoveItemProperty(CQDSObject* a_pObject, CGameEffect* a_pEffect)
             Reweigh(l_pItem);
         }
     }
-    Seams().ItemChanged(l_pItem, 1);
     return 1;
 }
 
@@ -565,6 +568,54 @@ int RemoveNothingAffliction(CQDSObject* /*a_pObject*/, CGameEffect* /*a_pEffect*
 }
 
 }  // namespace gameeffect_affliction
+
+// ---- What level drain and item properties do outside the effect list ----
+
+namespace gameeffect_handlers {
+
+int32_t HighestDrainedEntry(CQDSCreature* a_pCreature, int32_t& r_nLevel)
+{
+    r_nLevel = 0;
+    int32_t l_nEntry = 0;
+    CQDSCreatureStats* l_pStats = a_pCreature->m_pStats;
+    for (uint8_t i = 0; l_pStats != nullptr && i < l_pStats->GetNumClasses(); ++i) {
+        const int32_t l_nLevel = l_pStats->GetClassLevel(i, 1);
+        if (l_nLevel > r_nLevel) {
+            r_nLevel = l_nLevel;
+            l_nEntry = i;
+        }
+    }
+    return l_nEntry;
+}
+
+void AddDrainedLevels(CQDSCreature* a_pCreature, int32_t a_nEntry, int32_t a_nLevels)
+{
+    CQDSCreatureStats* l_pStats = a_pCreature->m_pStats;
+    CQDSCreatureClass* l_pClass = l_pStats != nullptr && a_nEntry >= 0 && a_nEntry < l_pStats->GetNumClasses()
+                                      ? l_pStats->GetClassInfo(static_cast<uint8_t>(a_nEntry))
+                                      : nullptr;
+    if (l_pClass != nullptr) {
+        l_pClass->m_nNegativeLevels = static_cast<uint8_t>(l_pClass->m_nNegativeLevels + a_nLevels);
+    }
+}
+
+bool ItemPropertyAllowed(int32_t a_nPropertyType, uint8_t a_nColumn)
+{
+    CQDTwoDimArrays* l_pArrays = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
+    C2DA* l_pTable = l_pArrays != nullptr ? l_pArrays->GetCached2DA(CTavString("itemprops"), 0) : nullptr;
+    int32_t l_nValue = 0;
+    return l_pTable != nullptr && l_pTable->GetINTEntry(a_nPropertyType, a_nColumn, l_nValue) != 0 && l_nValue != 0;
+}
+
+void RefreshCombatInformation(CQDSCreature* a_pCreature)
+{
+    a_pCreature->m_bStatsChanged = 1;
+    if (a_pCreature->m_pStats != nullptr) {
+        a_pCreature->m_pStats->UpdateCombatInformation();
+    }
+}
+
+}  // namespace gameeffect_handlers
 
 void CQDSEffectListHandler::RegisterAfflictionEffectHandlers()
 {

@@ -9,6 +9,9 @@
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsequippeditems.h"
+#include "serverworld/qdsitem.h"
+#include "serverworld/qdsitemrepository.h"
 
 namespace gameeffect_condition {
 
@@ -16,6 +19,14 @@ using namespace gameeffect_handlers;
 
 constexpr int32_t kAnyRace = 28;
 constexpr int32_t kAllDamage = 4103;
+constexpr uint8_t kAssociateDominated = 5;
+
+// The creature forgets what it perceives and looks around again at once.
+void RefreshOwnPerception(CQDSCreature* a_pCreature)
+{
+    a_pCreature->ClearPerceptionList();
+    a_pCreature->UpdatePerceptionList();
+}
 
 // What a condition code refuses and what its state does.
 struct ConditionRow {
@@ -102,7 +113,7 @@ bool ConditionRefused(CQDSCreature* a_pCreature, CGameEffect* a_pEffect, int32_t
             return true;
         }
         for (int32_t l_nFeat : {l_pRow->m_nFeat1, l_pRow->m_nFeat2}) {
-            if (l_nFeat >= 0 && Seams().HasFeat(a_pCreature, static_cast<uint16_t>(l_nFeat)) != 0) {
+            if (l_nFeat >= 0 && HasFeat(a_pCreature, static_cast<uint16_t>(l_nFeat))) {
                 SendFeedback(a_pCreature, static_cast<uint16_t>(l_pRow->m_nFeedback), a_pCreature->m_idSelf);
                 return true;
             }
@@ -117,7 +128,7 @@ bool ConditionRefused(CQDSCreature* a_pCreature, CGameEffect* a_pEffect, int32_t
     if (Immune(a_pCreature, a_pEffect, 1, 132)) {
         return true;
     }
-    if (Seams().HasFeat(a_pCreature, 216) != 0) {
+    if (HasFeat(a_pCreature, 216)) {
         SendFeedback(a_pCreature, 132, a_pCreature->m_idSelf);
         return true;
     }
@@ -212,14 +223,14 @@ int ApplyConditionState(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLo
     }
     CQDSCreature* l_pCreator = CreatureById(a_pEffect->m_oidCreator);
     if (l_nCode == 1 && l_pCreator != nullptr) {
-        Seams().ForgetLike(l_pCreator, l_pCreature);
-        Seams().LikeTarget(l_pCreator, l_pCreature);
+        l_pCreator->RemovePersonalReputation(l_pCreature->m_idSelf);
+        l_pCreator->SetPersonalReputation(l_pCreature->m_idSelf, 100, 0, 180.0f);
     }
     if (l_nCode == 1 || l_nCode == 7 || l_nCode == 21) {
         l_pCreature->SetLastHostileActor(kInvalid, 1);
     }
     if ((l_nCode == 7 || l_nCode == 21) && IsPlayerCharacter(l_pCreator)) {
-        Seams().Dominate(l_pCreature, l_pCreator, a_bLoading);
+        l_pCreator->AddAssociate(l_pCreature->m_idSelf, kAssociateDominated);
         if (a_bLoading == 0) {
             SendFeedback(l_pCreator, 158, l_pCreature->m_idSelf);
         }
@@ -248,10 +259,10 @@ int ApplyConditionState(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLo
         }
     }
     if (l_pRow->m_bIdle) {
-        Seams().RefreshIdleAnimation(l_pCreature);
+        l_pCreature->SetAnimation(0);
     }
     if (l_pRow->m_nNotice >= 0) {
-        Seams().SendNotice(l_pCreature, static_cast<uint32_t>(l_pRow->m_nNotice));
+        Handler::BroadcastFloatingStrRef(static_cast<uint32_t>(l_pRow->m_nNotice), l_pCreature);
     }
     if (l_pRow->m_nIcon >= 0) {
         CGameEffect* l_pIcon = Derived(a_pEffect, kIcon, 1);
@@ -273,19 +284,21 @@ int RemoveConditionState(CQDSObject* a_pObject, CGameEffect* a_pEffect)
     const int32_t l_nCode = a_pEffect->GetInteger(0);
     if (l_nCode == 1) {
         if (CQDSCreature* l_pCreator = CreatureById(a_pEffect->m_oidCreator)) {
-            Seams().ForgetLike(l_pCreator, l_pCreature);
+            l_pCreator->RemovePersonalReputation(l_pCreature->m_idSelf);
         }
     } else if (l_nCode == 7 || l_nCode == 21) {
-        Seams().ReleaseFromMaster(l_pCreature);
+        if (CQDSCreature* l_pMaster = CreatureById(l_pCreature->m_oidMaster)) {
+            l_pMaster->RemoveAssociate(l_pCreature->m_idSelf);
+        }
     } else if (l_nCode == 2 || l_nCode == 5 || l_nCode == 6 || l_nCode == 8 || l_nCode == 9 || l_nCode == 15 ||
                l_nCode == 20) {
-        Seams().RefreshIdleAnimation(l_pCreature);
+        l_pCreature->SetAnimation(0);
     }
     if (l_nCode == 1 || l_nCode == 7 || l_nCode == 21) {
-        Seams().RefreshPerceptionOf(l_pCreature);
+        RefreshPerceptionOf(l_pCreature);
     }
     if (!l_pCreature->GetIsPlayerControlled()) {
-        Seams().RefreshOwnPerception(l_pCreature);
+        RefreshOwnPerception(l_pCreature);
     }
     return 1;
 }
@@ -356,7 +369,7 @@ int RemoveEntangle(CQDSObject* a_pObject, CGameEffect* /*a_pEffect*/)
 {
     CQDSCreature* l_pCreature = AsCreature(a_pObject);
     if (l_pCreature != nullptr && !l_pCreature->GetIsPlayerControlled()) {
-        Seams().RefreshOwnPerception(l_pCreature);
+        RefreshOwnPerception(l_pCreature);
     }
     return 1;
 }
@@ -464,7 +477,7 @@ int RemoveKnockdown(CQDSObject* a_pObject, CGameEffect* /*a_pEffect*/)
         l_pRound->SetPauseTimer(0, 0);
     }
     if (!l_pCreature->IsDead() && !l_pCreature->IsDying()) {
-        Seams().RefreshIdleAnimation(l_pCreature);
+        l_pCreature->SetAnimation(0);
         l_pCreature->m_bCommandable = 1;
     }
     return 1;
@@ -737,13 +750,13 @@ int ApplyVanishAndReappear(CQDSObject* a_pObject, CGameEffect* a_pEffect, int /*
     }
     if (CQDSCreature* l_pCreature = AsCreature(a_pObject)) {
         l_pCreature->ClearAllActions();
-        Seams().StopTargetingByAll(l_pCreature);
+        StopTargetingByAll(l_pCreature);
         if (CQDSCombatRound* l_pRound = l_pCreature->m_pCombatRound.get()) {
             l_pRound->SetRoundPaused(1, l_pCreature->m_idSelf);
             l_pRound->SetPauseTimer(0, 1);
         }
         if (l_pCreature->m_bCommandable != 0) {
-            Seams().PlayLeaveAnimation(l_pCreature, LeaveAnimation(a_pEffect));
+            l_pCreature->SetAnimation(LeaveAnimation(a_pEffect));
             Post(l_pCreature->m_idSelf, l_pCreature->m_idSelf, QD_AI_EVENT_REACTION, reinterpret_cast<void*>(1), 2000);
         }
         return 0;
@@ -766,10 +779,10 @@ int RemoveVanishAndReappear(CQDSObject* a_pObject, CGameEffect* a_pEffect)
             l_pRound->SetPauseTimer(2000, 0);
         }
         if (l_pCreature->m_bCommandable != 0) {
-            Seams().PlayArriveAnimation(l_pCreature, ArriveAnimation(a_pEffect));
+            l_pCreature->SetAnimation(ArriveAnimation(a_pEffect));
         }
     }
-    Seams().Reappear(a_pObject, a_pEffect->GetObjectID(0), l_vPoint);
+    a_pObject->SetPosition(l_vPoint[0], l_vPoint[1], l_vPoint[2], 0);
     return 1;
 }
 
@@ -778,7 +791,7 @@ int ApplyVanish(CQDSObject* a_pObject, CGameEffect* a_pEffect, int /*a_bLoading*
     if (CQDSCreature* l_pCreature = AsCreature(a_pObject)) {
         l_pCreature->ClearAllActions();
         if (l_pCreature->m_bCommandable != 0) {
-            Seams().PlayLeaveAnimation(l_pCreature, LeaveAnimation(a_pEffect));
+            l_pCreature->SetAnimation(LeaveAnimation(a_pEffect));
             Post(l_pCreature->m_idSelf, l_pCreature->m_idSelf, QD_AI_EVENT_DESTROY, nullptr, 2000);
         }
     } else if (a_pObject->m_nObjectType == QD_OBJECT_TYPE_PLACEABLE) {
@@ -792,7 +805,7 @@ int ApplyAppear(CQDSObject* a_pObject, CGameEffect* a_pEffect, int /*a_bLoading*
     if (CQDSCreature* l_pCreature = AsCreature(a_pObject)) {
         l_pCreature->ClearAllActions();
         if (l_pCreature->m_bCommandable != 0) {
-            Seams().PlayArriveAnimation(l_pCreature, ArriveAnimation(a_pEffect));
+            l_pCreature->SetAnimation(ArriveAnimation(a_pEffect));
         }
     }
     return 1;
@@ -808,7 +821,7 @@ int ApplyDisarm(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLoading)
         return 1;
     }
     CQDSCreature* l_pDisarmer = CreatureById(a_pEffect->m_oidCreator);
-    Seams().Disarm(l_pCreature, l_pDisarmer, a_pEffect->GetInteger(0) == 1 && l_pDisarmer != nullptr ? 1 : 0);
+    DisarmWeapon(l_pCreature, l_pDisarmer, a_pEffect->GetInteger(0) == 1 && l_pDisarmer != nullptr);
     return 1;
 }
 
@@ -818,6 +831,76 @@ int RemoveNothing(CQDSObject* /*a_pObject*/, CGameEffect* /*a_pEffect*/)
 }
 
 }  // namespace gameeffect_condition
+
+// ---- What conditions and disarming do outside the effect list ----
+
+namespace gameeffect_handlers {
+
+constexpr uint32_t kSlotRightHand = 0x10;
+
+void RefreshPerceptionOf(CQDSCreature* a_pCreature)
+{
+    ForOtherCreaturesOfArea(a_pCreature, [a_pCreature](CQDSCreature* a_pOther) {
+        a_pOther->RemovePerceptionEntry(a_pCreature->m_idSelf);
+        a_pOther->UpdatePerception(a_pCreature, 0);
+    });
+}
+
+void StopTargetingByAll(CQDSCreature* a_pCreature)
+{
+    ForOtherCreaturesOfArea(a_pCreature, [a_pCreature](CQDSCreature* a_pOther) {
+        a_pOther->RemoveActionsAgainst(a_pCreature->m_idSelf);
+    });
+}
+
+void DisarmWeapon(CQDSCreature* a_pTarget, CQDSCreature* a_pDisarmer, bool a_bTake)
+{
+    CQDSEquippedItems* l_pEquipped = a_pTarget->m_pEquippedItems.get();
+    CQDSItem* l_pItem = l_pEquipped != nullptr ? l_pEquipped->GetItemInSlot(kSlotRightHand) : nullptr;
+    if (l_pItem == nullptr) {
+        return;
+    }
+    // Only a hand that holds nothing takes the weapon.
+    const bool l_bTake = a_bTake && a_pDisarmer != nullptr &&
+                         (a_pDisarmer->m_pEquippedItems == nullptr ||
+                          a_pDisarmer->m_pEquippedItems->GetItemInSlot(kSlotRightHand) == nullptr);
+    a_pTarget->RemoveItem(l_pItem, 1, 0, 0, 1);
+    const uint32_t l_oidDestroyer = a_pDisarmer != nullptr ? a_pDisarmer->m_idSelf : a_pTarget->m_idSelf;
+    if (l_pItem->m_bDropable == 0 && l_pItem->m_bCursed == 0) {
+        if (l_pItem->m_bDestroyable != 0) {
+            Post(l_oidDestroyer, l_pItem->m_idSelf, QD_AI_EVENT_DESTROY, nullptr, 0);
+        }
+        return;
+    }
+    if (l_bTake) {
+        const uint32_t l_oidItem = l_pItem->m_idSelf;
+        CQDSItem* l_pPlaced = l_pItem;
+        if (a_pDisarmer->m_pItemRepository == nullptr ||
+            a_pDisarmer->m_pItemRepository->AddItem(l_pPlaced, CQDSItemRepository::kAnyCell,
+                                                     CQDSItemRepository::kAnyCell, 0) == 0) {
+            const float* l_vAt = a_pDisarmer->m_vPosition;
+            l_pItem->AddToArea(a_pDisarmer->GetArea(), l_vAt[0], l_vAt[1], l_vAt[2] + 0.1f, 0);
+        }
+        // The repository may have merged the weapon into a stack: the id tells whether it is left.
+        if (CQDSItem* l_pKept = GetServerItem(l_oidItem)) {
+            l_pKept->SetPossessor(a_pDisarmer->m_idSelf, 0, 0, 0);
+        }
+        return;
+    }
+    CQDSArea* l_pArea = a_pTarget->GetArea();
+    float l_vBeside[3] = {a_pTarget->m_vPosition[0], a_pTarget->m_vPosition[1], a_pTarget->m_vPosition[2]};
+    for (int i = 0; i < 2; ++i) {
+        const float l_fShift = static_cast<float>(Random(25)) * 0.1f;
+        l_vBeside[i] += Random(2) == 0 ? l_fShift : -l_fShift;
+    }
+    float l_vLand[3] = {l_vBeside[0], l_vBeside[1], l_vBeside[2]};
+    if (l_pArea != nullptr && l_pArea->FindNearestWalkablePoint(l_vBeside, 20.0f, l_vLand) != 0) {
+        l_vLand[2] = l_pArea->ComputeHeight(l_vLand[0], l_vLand[1], l_vLand[2]);
+    }
+    l_pItem->AddToArea(l_pArea, l_vLand[0], l_vLand[1], l_vLand[2] + 0.2f, 0);
+}
+
+}  // namespace gameeffect_handlers
 
 void CQDSEffectListHandler::RegisterConditionEffectHandlers()
 {

@@ -1,15 +1,21 @@
 // Damage, healing, death, resurrection, temporary hit points, the hit point drift of a dying
 // player and the creator heal.
 #include <cstdlib>
+#include <memory>
 
 #include "gameeffect_handlers.h"
 #include "gamerules/qdfeedbackmessage.h"
 #include "serverapp/servertavapp.h"
+#include "gamerules/qdrules.h"
+#include "gamerules/qdspell.h"
+#include "serverapp/qdsplayer.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
+#include "servermessages/qdsmessage.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsdoor.h"
+#include "serverworld/qdsencounter.h"
 
 namespace gameeffect_damage {
 
@@ -18,6 +24,8 @@ using namespace gameeffect_handlers;
 constexpr int kAmounts = CQDSObject::kDamageTypes;
 constexpr int32_t kPhysicalMask = 0x1007;
 constexpr int32_t kScriptDamaged = 4;
+constexpr int32_t kScriptDeath = 10;
+constexpr uint16_t kSkillConcentration = 1;
 constexpr uint32_t kEventPlayerDying = 32;
 constexpr uint32_t kEventDamaged = 4;
 constexpr uint32_t kEventDeath = 10;
@@ -31,7 +39,7 @@ void StartDying(CQDSCreature* a_pCreature, CQDSCreature* a_pDamager)
     }
     a_pCreature->m_bCommandable = 0;
     PostScriptEvent(a_pCreature->m_idSelf, a_pCreature->m_idSelf, kEventPlayerDying);
-    Seams().CloseOpenPanels(a_pCreature);
+    a_pCreature->CloseDistantInteractions(0);
 }
 
 CGameEffect* DeathEffect(uint32_t a_oidCreator, int32_t a_bSpectacular)
@@ -47,7 +55,7 @@ void ConcentrationCheck(CQDSCreature* a_pTarget, CQDSCreature* a_pDamager, int32
     int32_t l_nSpell = -1;
     uint8_t l_nClass = 255;
     int l_bHead = 0;
-    const int32_t l_nLevel = Seams().GetConcentrationSpellLevel(a_pTarget, l_nSpell, l_nClass, l_bHead);
+    const int32_t l_nLevel = ConcentrationSpellLevel(a_pTarget, l_nSpell, l_nClass, l_bHead);
     if (l_nSpell < 0) {
         return;
     }
@@ -58,7 +66,8 @@ void ConcentrationCheck(CQDSCreature* a_pTarget, CQDSCreature* a_pDamager, int32
     int32_t l_nDC = l_nLevel + a_nTotal + 10;
     l_nDC = l_nDC < 1 ? 1 : l_nDC;
     const int32_t l_nRoll = D20();
-    const int32_t l_nRank = Seams().GetSkillRank(a_pTarget, 1, a_pDamager);
+    const int32_t l_nRank =
+        a_pTarget->m_pStats != nullptr ? a_pTarget->m_pStats->GetSkillRank(kSkillConcentration, a_pDamager, 0) : 0;
     const bool l_bPassed = l_nRoll + l_nRank >= l_nDC;
     if (!l_bPassed) {
         r_bSkipReaction = false;
@@ -68,7 +77,7 @@ void ConcentrationCheck(CQDSCreature* a_pTarget, CQDSCreature* a_pDamager, int32
             a_pTarget->RemoveHeadAction();
         }
         a_pTarget->SetAnimation(14);
-        Seams().RestoreSpell(a_pTarget, l_nSpell, l_nClass);
+        a_pTarget->RestoreSpell(l_nSpell, l_nClass);
         SendFeedback(a_pTarget, 72, a_pTarget->m_idSelf);
         CGameEffect* l_pVisual = Fresh(kVisual, CGameEffect::DURATION_INSTANT, a_pTarget->m_idSelf);
         l_pVisual->SetInteger(0, l_bHead != 0 ? 292 : 293);
@@ -80,7 +89,7 @@ void ConcentrationCheck(CQDSCreature* a_pTarget, CQDSCreature* a_pDamager, int32
     for (int i = 0; i < 6; ++i) {
         l_pRecord->SetInteger(i, l_aValues[i]);
     }
-    Seams().SendCombatFeedback(a_pTarget, l_pRecord);
+    a_pTarget->SendFeedbackToSelfAndMaster(l_pRecord);
 }
 
 void HitReaction(CQDSCreature* a_pTarget, CQDSCreature* a_pDamager, CGameEffect* a_pEffect, bool a_bCombat)
@@ -90,14 +99,15 @@ void HitReaction(CQDSCreature* a_pTarget, CQDSCreature* a_pDamager, CGameEffect*
     }
     const int32_t l_nPause = a_pEffect->GetInteger(14);
     CQDSCombatRound* l_pRound = a_pTarget->m_pCombatRound.get();
-    if (l_pRound != nullptr && Seams().CanPauseForReaction(a_pTarget, a_pDamager, l_nPause) != 0) {
+    if (l_pRound != nullptr && l_pRound->m_bRoundStarted != 0 &&
+        l_pRound->GetActionResponsePossible(a_pDamager != nullptr ? a_pDamager->m_idSelf : kInvalid, l_nPause) != 0) {
         l_pRound->SetRoundPaused(1, a_pDamager != nullptr ? a_pDamager->m_idSelf : kInvalid);
         l_pRound->SetPauseTimer(l_nPause, 0);
         l_pRound->m_nRoundLength += l_nPause;
     }
     if (a_bCombat) {
         a_pTarget->SetAnimation(14);
-    } else if (Random(2) == 0 && Seams().GetModelHasPF(a_pTarget) != 0) {
+    } else if (Random(2) == 0 && ModelHasPF(a_pTarget)) {
         a_pTarget->SetAnimation(23);
     } else if (Random(3) != 0) {
         a_pTarget->SetAnimation(Random(2) == 0 ? 100 : 99);
@@ -106,9 +116,10 @@ void HitReaction(CQDSCreature* a_pTarget, CQDSCreature* a_pDamager, CGameEffect*
     }
 }
 
-CQDFeedbackMessage* DamageRecord(uint32_t a_oidDamager, uint32_t a_oidTarget, const int32_t* a_aAmounts)
+// The damage feedback record; the creature that sends it only reads it.
+std::unique_ptr<CQDFeedbackMessage> DamageRecord(uint32_t a_oidDamager, uint32_t a_oidTarget, const int32_t* a_aAmounts)
 {
-    auto* l_pRecord = new CQDFeedbackMessage;
+    auto l_pRecord = std::make_unique<CQDFeedbackMessage>();
     l_pRecord->SetObjectID(0, a_oidDamager);
     l_pRecord->SetObjectID(1, a_oidTarget);
     for (int i = 0; i < kAmounts; ++i) {
@@ -157,12 +168,12 @@ void DamageCreature(CQDSCreature* a_pTarget, CGameEffect* a_pEffect, int32_t* a_
         a_pTarget->ResolveDamageShields(l_pDamager);
     }
     if (l_pDamager != nullptr) {
-        Seams().EnterCombat(a_pTarget);
-        Seams().RollInitiative(a_pTarget);
-        Seams().EnterCombat(l_pDamager);
-        Seams().RollInitiative(l_pDamager);
+        a_pTarget->SetCombatState(1);
+        a_pTarget->RollInitiative();
+        l_pDamager->SetCombatState(1);
+        l_pDamager->RollInitiative();
         const int32_t l_nFaction = l_pDamager->m_pStats != nullptr ? l_pDamager->m_pStats->m_nFactionId : -1;
-        Seams().BreakConditionsOfFaction(a_pTarget, l_nFaction, -100);
+        a_pTarget->RemoveStateEffectsByFaction(l_nFaction, -100);
     }
     // Sleep breaks, whoever dealt the damage.
     for (int32_t i = a_pTarget->m_lstEffects.num - 1; i >= 0; --i) {
@@ -185,14 +196,13 @@ void DamageCreature(CQDSCreature* a_pTarget, CGameEffect* a_pEffect, int32_t* a_
     for (int i = 0; i < kAmounts; ++i) {
         a_pTarget->m_aDamageByType[i] = a_aAmounts[i];
     }
-    if (a_pEffect->GetInteger(18) == 0 && l_bCombat) {
-        Seams().OnDamaged(a_pTarget, l_pDamager);
-    }
+    // A combat hit reaches the target's round through the attack itself; the round takes no
+    // further step for the damage.
     if (!a_pTarget->IsDead() && !a_pTarget->GetIsPossessedFamiliar() &&
         (!a_pTarget->GetIsPlayerControlled() || a_pTarget->m_nAssociateType == 5)) {
-        Seams().RunCreatureScript(a_pTarget, kScriptDamaged, l_oidDamager);
+        a_pTarget->RunScriptSlot(kScriptDamaged);
     }
-    Seams().SendDamageFeedback(a_pTarget, DamageRecord(l_oidDamager, a_pTarget->m_idSelf, a_aAmounts), l_pDamager);
+    a_pTarget->SendEffectFeedback(DamageRecord(l_oidDamager, a_pTarget->m_idSelf, a_aAmounts).get(), l_pDamager);
     if (a_nTotal <= 0 && a_pTarget->m_bPlot == 0) {
         return;
     }
@@ -231,9 +241,9 @@ void DamageObject(CQDSObject* a_pTarget, CGameEffect* a_pEffect, int32_t* a_aAmo
             a_pTarget->m_aDamageByType[i] = a_aAmounts[i];
         }
         if (l_pDamager != nullptr) {
-            Seams().EnterCombat(l_pDamager);
-            Seams().SendDamageFeedback(l_pDamager,
-                                       DamageRecord(l_pDamager->m_idSelf, a_pTarget->m_idSelf, a_aAmounts), nullptr);
+            l_pDamager->SetCombatState(1);
+            l_pDamager->SendEffectFeedback(DamageRecord(l_pDamager->m_idSelf, a_pTarget->m_idSelf, a_aAmounts).get(),
+                                           nullptr);
         }
     }
     if (a_pTarget->IsDead()) {
@@ -257,9 +267,6 @@ int ApplyDamage(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLoading)
     }
     CQDSCreature* l_pCreature = AsCreature(a_pObject);
     if (l_nTotal == 0 && a_pObject->m_bPlot == 0) {
-        if (a_pEffect->GetInteger(18) == 0 && a_pEffect->GetInteger(17) != 0 && l_pCreature != nullptr) {
-            Seams().OnDamaged(l_pCreature, CreatureById(a_pEffect->m_oidCreator));
-        }
         return 1;
     }
     if (l_pCreature != nullptr) {
@@ -350,45 +357,69 @@ void CreatureDies(CQDSCreature* a_pCreature, CGameEffect* a_pEffect, uint32_t a_
         }
     }
     a_pCreature->m_oidKiller = a_oidKiller;
-    Seams().CreatureDies(a_pCreature, a_oidKiller);
+    // The creature's own steps of dying: its death script, the experience for the killer's party,
+    // and the associates that cannot outlive it (summons go, a dominated creature is set free).
+    a_pCreature->RunScriptSlot(kScriptDeath);
+    a_pCreature->AwardExperience(a_oidKiller);
+    a_pCreature->ReleaseDependentAssociates();
     Fall(a_pCreature, ObjectById(a_oidKiller), 3, 8, 4, 6);
     if (a_pEffect->GetInteger(1) == 1) {
-        auto* l_pRecord = new CQDFeedbackMessage;
-        l_pRecord->SetObjectID(0, a_oidKiller);
-        l_pRecord->SetObjectID(1, a_pCreature->m_idSelf);
-        Seams().SendDeathFeedback(a_pCreature, l_pRecord, CreatureById(a_oidKiller));
+        // A death is told as a death (the killer and the dead, or the dead alone), not as damage:
+        // the witnesses' clients learn of it from this notice.
+        CQDFeedbackMessage l_record;
+        l_record.SetObjectID(0, a_oidKiller);
+        l_record.SetObjectID(1, a_pCreature->m_idSelf);
+        a_pCreature->SendTargetedFeedback(&l_record, CreatureById(a_oidKiller));
     }
     a_pCreature->m_bActive = 0;
     SetPermissionMask(a_pCreature, 0);
     if (a_pCreature->m_nCurrentHitPoints >= -10) {
         a_pCreature->m_nCurrentHitPoints = -11;
     }
-    Seams().CloseOpenPanels(a_pCreature);
+    a_pCreature->CloseDistantInteractions(0);
     RemoveAllButLasting(a_pCreature);
     if (a_pCreature->GetIsPlayerControlled()) {
         PostScriptEvent(a_pCreature->m_idSelf, a_pCreature->m_idSelf, kEventDeath);
-    } else if (l_bSpectacular != 0 && Seams().IsLootable(a_pCreature) == 0) {
+    } else if (l_bSpectacular != 0 && a_pCreature->m_bLootable == 0) {
         CGameEffect* l_pVisual = Fresh(kVisual, CGameEffect::DURATION_INSTANT, a_pCreature->m_idSelf);
         l_pVisual->SetInteger(0, 119);
         ApplyTo(a_pCreature, l_pVisual, 0);
         Post(a_pCreature->m_idSelf, a_pCreature->m_idSelf, QD_AI_EVENT_DESTROY, nullptr, 3000);
-    } else if (Seams().IsLootable(a_pCreature) != 0) {
-        Seams().CreateBodyBag(a_pCreature);
+    } else if (a_pCreature->m_bLootable != 0) {
+        // A lootable corpse with nothing to drop goes after its decay time; one with a bag stays
+        // until the bag empties or decays.
+        a_pCreature->CreateBodyBag();
     } else {
-        Post(a_pCreature->m_idSelf, a_pCreature->m_idSelf, QD_AI_EVENT_DESTROY, nullptr,
-             Seams().GetDecayTime(a_pCreature));
+        Post(a_pCreature->m_idSelf, a_pCreature->m_idSelf, QD_AI_EVENT_DESTROY, nullptr, a_pCreature->m_nDecayTime);
     }
     // A spawned creature counts down its encounter once: here, or when it is destroyed unseen.
     if (!a_pCreature->GetIsPlayerControlled() && a_pCreature->m_oidEncounter != QD_OBJECT_INVALID &&
         a_pCreature->m_bEncounterNotified == 0) {
         const float l_fRating = a_pCreature->m_pStats != nullptr ? a_pCreature->m_pStats->m_fChallengeRating : 0.0f;
-        GetCreatureServices().EncounterCreatureDestroyed(a_pCreature->m_oidEncounter, l_fRating, 0);
+        CServerTavApp* l_pApp = App();
+        if (CQDSEncounter* l_pEncounter =
+                l_pApp != nullptr ? l_pApp->GetEncounterById(a_pCreature->m_oidEncounter) : nullptr) {
+            l_pEncounter->RemoveSpawnedCreature(l_fRating, 0);
+        }
         a_pCreature->m_bEncounterNotified = 1;
     }
     CServerTavApp* l_pApp = App();
     if (l_pApp != nullptr && l_pApp->GetInternal() != nullptr && l_pApp->GetInternal()->m_bDeathLogging) {
-        Seams().WriteDeathLog(a_pCreature);
+        WriteDeathLog(a_pCreature);
     }
+}
+
+// Breaks the door open; answers its linked door (null when none).
+CQDSObject* BreakDoor(CQDSObject* a_pDoor)
+{
+    CQDSDoor* l_pDoor = a_pDoor->AsServerDoor();
+    if (l_pDoor == nullptr) {
+        return nullptr;
+    }
+    l_pDoor->SetOpenState(3);
+    CQDSObject* l_pOther = l_pDoor->GetTransitionTarget();
+    CQDSDoor* l_pLinked = l_pOther != nullptr ? l_pOther->AsServerDoor() : nullptr;
+    return l_pLinked != l_pDoor ? l_pLinked : nullptr;
 }
 
 int ApplyDeath(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLoading)
@@ -413,10 +444,11 @@ int ApplyDeath(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLoading)
         return 1;
     }
     if (a_pObject->m_nObjectType == QD_OBJECT_TYPE_PLACEABLE) {
-        Seams().PlaceableDies(a_pObject);
+        // A placeable dies in its look now; its death script event and its destruction follow
+        // below, and the destruction leaves its body bag.
         a_pObject->SetAnimation(72);
     } else if (a_pObject->m_nObjectType == QD_OBJECT_TYPE_DOOR) {
-        CQDSObject* l_pLinked = Seams().DoorBreaks(a_pObject);
+        CQDSObject* l_pLinked = BreakDoor(a_pObject);
         if (l_pLinked != nullptr && l_pLinked->m_nAnimation != 72) {
             ApplyTo(l_pLinked, DeathEffect(a_pEffect->m_oidCreator, 0), a_bLoading);
         }
@@ -441,9 +473,16 @@ int ApplyResurrection(CQDSObject* a_pObject, CGameEffect* /*a_pEffect*/, int /*a
     l_pCreature->m_bActive = 1;
     SetPermissionMask(l_pCreature, 0xffff);
     l_pCreature->m_bCommandable = 1;
-    Seams().CreatureRaised(l_pCreature);
-    Seams().RefreshIdleAnimation(l_pCreature);
-    Seams().SendNotice(l_pCreature, 903);
+    l_pCreature->UpdateEncumbranceState(0);
+    l_pCreature->SetAnimation(0);
+    CQDSEffectListHandler::BroadcastFloatingStrRef(903, l_pCreature);
+    CServerTavApp* l_pApp = App();
+    CQDSPlayer* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(l_pCreature->m_idSelf) : nullptr;
+    CQDSMessage* l_pWriter = l_pApp != nullptr ? l_pApp->GetQDSMessage() : nullptr;
+    if (l_pPlayer != nullptr && l_pWriter != nullptr) {
+        // Back to life: the client closes its death panel.
+        l_pWriter->SendPopUpPanelClose(static_cast<uint32_t>(l_pPlayer->m_nPlayerId));
+    }
     for (int32_t i = l_pCreature->m_lstEffects.num - 1; i >= 0; --i) {
         if (i < l_pCreature->m_lstEffects.num && l_pCreature->m_lstEffects[i]->m_nType == kDrift &&
             l_pCreature->m_lstEffects[i]->GetDurationType() == CGameEffect::DURATION_TEMPORARY) {
@@ -478,10 +517,10 @@ int RemoveTemporaryHitPoints(CQDSObject* a_pObject, CGameEffect* a_pEffect)
         l_pCreature->m_nTemporaryHitPoints = 0;
     }
     if (!l_bWasDying && l_pCreature->IsDying()) {
-        Seams().RefreshIdleAnimation(l_pCreature);
+        l_pCreature->SetAnimation(0);
         l_pCreature->m_bCommandable = 0;
         PostScriptEvent(l_pCreature->m_idSelf, l_pCreature->m_idSelf, kEventPlayerDying);
-        Seams().CloseOpenPanels(l_pCreature);
+        l_pCreature->CloseDistantInteractions(0);
     } else if (!l_bWasDead && l_pCreature->IsDead()) {
         ApplyBlood(l_pCreature, nullptr, 0);
         Post(kInvalid, l_pCreature->m_idSelf, QD_AI_EVENT_APPLY_EFFECT, DeathEffect(kInvalid, 0), 0);
@@ -548,6 +587,73 @@ int ApplyCreatorHeal(CQDSObject* /*a_pObject*/, CGameEffect* a_pEffect, int a_bL
 }
 
 }  // namespace gameeffect_damage
+
+// ---- What damage and death do outside the effect list ----
+
+namespace gameeffect_handlers {
+
+int32_t ConcentrationSpellLevel(CQDSCreature* a_pCreature, int32_t& r_nSpell, uint8_t& r_nClass, int& r_bHeadAnim)
+{
+    r_nSpell = -1;
+    r_nClass = 255;
+    r_bHeadAnim = 0;
+    CQDSpellArray* l_pSpells = g_pRules != nullptr ? g_pRules->m_pSpellArray.get() : nullptr;
+    const int32_t l_nSpell = a_pCreature->m_cCurrentSpell.m_nSpell;
+    const CQDSpell* l_pSpell = l_pSpells != nullptr ? l_pSpells->GetSpell(l_nSpell) : nullptr;
+    if (l_pSpell == nullptr) {
+        return -1;
+    }
+    r_nSpell = l_nSpell;
+    r_nClass = a_pCreature->m_cCurrentSpell.m_nClassSlot;
+    r_bHeadAnim = l_pSpell->m_nConjAnimation == 2 ? 1 : 0;
+    if (l_pSpell->m_bUseConcentration != 1) {
+        return -1;
+    }
+    const int32_t l_nInnate = l_pSpell->m_lstSpellLevel[CQDSpell::LEVEL_INNATE];
+    if (r_nClass == 255 || a_pCreature->m_pStats == nullptr) {
+        return l_nInnate;
+    }
+    const uint8_t l_nClassId = a_pCreature->m_pStats->GetClass(r_nClass);
+    int32_t l_nLevel = l_pSpell->GetSpellLevel(l_nClassId);
+    if (l_nLevel == 255) {
+        const CQDSpell* l_pMaster = l_pSpells->GetSpell(l_pSpell->m_nMasterSpell);
+        l_nLevel = l_pMaster != nullptr ? l_pMaster->GetSpellLevel(l_nClassId) : 255;
+    }
+    return l_nLevel == 255 ? l_nInnate : l_nLevel;
+}
+
+char BloodColour(CQDSCreature* a_pCreature)
+{
+    return TableLetter("appearance", a_pCreature->m_cAppearance.m_nAppearanceType, "BLOODCOLR");
+}
+
+bool ModelHasPF(CQDSCreature* a_pCreature)
+{
+    CTavString l_sType;
+    if (TableString("appearance", a_pCreature->m_cAppearance.m_nAppearanceType, "MODELTYPE", l_sType) == 0) {
+        return false;
+    }
+    const CTavString l_sUpper = l_sType.UpperCase();
+    return l_sUpper.Find('P') >= 0 && l_sUpper.Find('F') >= 0;
+}
+
+void WriteDeathLog(CQDSCreature* a_pCreature)
+{
+    CServerTavApp* l_pApp = App();
+    CServerTavAppInternal* l_pServer = l_pApp != nullptr ? l_pApp->GetInternal() : nullptr;
+    if (l_pServer == nullptr) {
+        return;
+    }
+    CTavString l_sName = a_pCreature->m_pStats != nullptr ? a_pCreature->m_pStats->GetFullName() : CTavString();
+    if (a_pCreature->GetIsPlayerControlled()) {
+        l_sName = l_sName + CTavString("(PC)");
+    }
+    CTavString l_sLine;
+    l_sLine.Format("[%s] %s Died\n", l_pServer->TimeStamp().CStr(), l_sName.CStr());
+    l_pServer->Log(l_sLine);
+}
+
+}  // namespace gameeffect_handlers
 
 void CQDSEffectListHandler::RegisterDamageEffectHandlers()
 {

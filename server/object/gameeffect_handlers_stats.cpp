@@ -133,7 +133,10 @@ int ApplyAbilityDecrease(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bL
     if (l_pCreature == nullptr || l_nAbility < 0 || l_nAbility > 5 || Immune(a_pObject, a_pEffect, 19, -1)) {
         return 1;
     }
-    const int32_t l_nRoom = Seams().GetAbilityScore(l_pCreature, l_nAbility) - 3;
+    const int32_t l_nScore = l_pCreature->m_pStats != nullptr
+                                 ? l_pCreature->m_pStats->GetAbilityStat(static_cast<uint8_t>(l_nAbility))
+                                 : 0;
+    const int32_t l_nRoom = l_nScore - 3;
     if (a_pEffect->GetInteger(1) > l_nRoom) {
         a_pEffect->SetInteger(1, l_nRoom);
     }

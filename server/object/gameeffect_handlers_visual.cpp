@@ -5,12 +5,18 @@
 #include <vector>
 
 #include "gameeffect_handlers.h"
+#include "gamerules/qdrace.h"
+#include "gamerules/qdrules.h"
+#include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "serverobject/qdscriptevent.h"
 #include "servercreature/qdscreature.h"
 #include "serverobject/serveraimaster.h"
+#include "servermessages/qdsmessage.h"
+#include "servermodule/qdsmodule.h"
 #include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsareaofeffectobject.h"
 
 namespace gameeffect_visual {
 
@@ -25,7 +31,7 @@ int ApplyVisual(CQDSObject* a_pObject, CGameEffect* a_pEffect, int /*a_bLoading*
     const uint32_t l_oidSource =
         a_pEffect->GetObjectID(0) != kInvalid ? a_pEffect->GetObjectID(0) : a_pEffect->m_oidCreator;
     const bool l_bMiss = a_pEffect->GetInteger(2) == 1;
-    const char l_cType = Seams().GetVisualType(l_nVisual);
+    const char l_cType = CQDSEffectListHandler::GetVisualType(l_nVisual);
     if (a_pEffect->GetDurationType() != CGameEffect::DURATION_INSTANT && !l_bMiss && l_cType != 'F' &&
         l_cType != 'P') {
         a_pObject->AddVisualEffect(static_cast<uint32_t>(l_nVisual), l_oidSource,
@@ -38,7 +44,7 @@ int ApplyVisual(CQDSObject* a_pObject, CGameEffect* a_pEffect, int /*a_bLoading*
         a_pObject->GetMissLocation(a_pEffect->m_oidCreator, a_pObject->m_idSelf, l_vImpact);
         l_nKind = l_vImpact[2] == a_pObject->m_vPosition[2] + 1.0f ? 1 : 2;
     }
-    Seams().SendVisualEffect(a_pObject, a_pEffect, l_oidSource, l_nKind, l_vImpact);
+    SendVisualEffect(a_pObject, a_pEffect, l_oidSource, l_nKind, l_vImpact);
     return 1;
 }
 
@@ -100,7 +106,7 @@ int ApplyRacialSight(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLoadi
     }
     const int32_t l_nRace = a_pEffect->GetInteger(0);
     for (const auto& l_pair : {std::pair<uint16_t, int32_t>{228, 2}, std::pair<uint16_t, int32_t>{354, 1}}) {
-        if (Seams().RaceHasFeat(l_nRace, l_pair.first) != 0) {
+        if (RaceHasFeat(l_nRace, l_pair.first)) {
             CGameEffect* l_pPreset = Derived(a_pEffect, kPresetVisual);
             l_pPreset->SetDurationType(CGameEffect::DURATION_INNATE);
             l_pPreset->m_oidCreator = l_pCreature->m_idSelf;
@@ -209,7 +215,7 @@ int ApplyAreaOfEffect(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLoad
     if (l_pCreature == nullptr || Dead(a_pObject, a_bLoading)) {
         return 1;
     }
-    a_pEffect->SetObjectID(0, Seams().CreateAreaOfEffect(l_pCreature, a_pEffect));
+    a_pEffect->SetObjectID(0, CQDSEffectListHandler::CreateAreaOfEffect(l_pCreature, a_pEffect));
     return 0;
 }
 
@@ -243,8 +249,7 @@ int ApplySummon(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLoading)
     }
     const float l_vAt[3] = {a_pEffect->GetFloat(0), a_pEffect->GetFloat(1), a_pEffect->GetFloat(2)};
     float l_vPlaced[3] = {l_vAt[0], l_vAt[1], l_vAt[2]};
-    const uint32_t l_oidSummon =
-        Seams().SummonCreature(l_pSummoner, a_pEffect->GetString(0), l_pArea, l_vAt, l_vPlaced);
+    const uint32_t l_oidSummon = SummonCreature(a_pEffect->GetString(0), l_pArea, l_vAt, l_vPlaced);
     if (l_oidSummon == kInvalid) {
         return 0;
     }
@@ -273,7 +278,7 @@ int ApplySummon(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLoading)
 int RemoveSummon(CQDSObject* /*a_pObject*/, CGameEffect* a_pEffect)
 {
     if (CQDSCreature* l_pSummon = CreatureById(a_pEffect->GetObjectID(1))) {
-        Seams().Unsummon(l_pSummon);
+        Post(l_pSummon->m_idSelf, l_pSummon->m_idSelf, QD_AI_EVENT_DESTROY, nullptr, 0);
     }
     return 1;
 }
@@ -292,7 +297,7 @@ int ApplySummonSeries(CQDSObject* a_pObject, CGameEffect* a_pEffect, int /*a_bLo
 int RemoveSummonSeries(CQDSObject* /*a_pObject*/, CGameEffect* a_pEffect)
 {
     if (CQDSCreature* l_pSummon = CreatureById(a_pEffect->GetObjectID(0))) {
-        Seams().Unsummon(l_pSummon);
+        Post(l_pSummon->m_idSelf, l_pSummon->m_idSelf, QD_AI_EVENT_DESTROY, nullptr, 0);
     }
     return 1;
 }
@@ -317,10 +322,10 @@ int ApplyPolymorph(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLoading
             break;
         }
     }
-    Seams().Polymorph(l_pCreature, a_pEffect->GetInteger(0), a_pEffect, a_bLoading);
+    l_pCreature->ApplyPolymorph(a_pEffect->GetInteger(0), a_pEffect, a_bLoading);
     Icon(a_pObject, a_pEffect, 51, a_bLoading);
     l_pCreature->m_bPolymorphLocked = a_pEffect->GetInteger(2) != 0 ? 1 : 0;
-    Seams().SendPolymorphMessage(l_pCreature, 1, a_pEffect->GetInteger(2));
+    SendPolymorphMessage(l_pCreature, 1, a_pEffect->GetInteger(2));
     return 0;
 }
 
@@ -339,7 +344,7 @@ int RemovePolymorph(CQDSObject* a_pObject, CGameEffect* a_pEffect)
         ApplyTo(l_pCreature, l_pVisual, 0);
         a_pEffect->SetInteger(1, 1);
         a_pEffect->SetDurationType(CGameEffect::DURATION_TEMPORARY);
-        Seams().SendPolymorphMessage(l_pCreature, 0, 0);
+        SendPolymorphMessage(l_pCreature, 0, 0);
         if (a_pEffect->GetInteger(2) == 0) {
             a_pEffect->m_fDuration = 0.5f;
             uint32_t l_nDay = 0;
@@ -351,7 +356,7 @@ int RemovePolymorph(CQDSObject* a_pObject, CGameEffect* a_pEffect)
         a_pEffect->m_fDuration = 0.0f;
     }
     l_pCreature->m_bPolymorphLocked = 0;
-    Seams().Unpolymorph(l_pCreature, a_pEffect);
+    l_pCreature->EndPolymorph(a_pEffect);
     return 1;
 }
 
@@ -397,7 +402,7 @@ int ApplyInvisibility(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLoad
     if (l_pCreature == nullptr) {
         return 0;
     }
-    Seams().SetConcealed(l_pCreature, 1);
+    SetConcealed(l_pCreature, true);
     if (a_pEffect->GetInteger(0) == 1 || a_pEffect->GetInteger(0) == 4) {
         Icon(a_pObject, a_pEffect, a_pEffect->GetInteger(0) == 1 ? 45 : 46, a_bLoading);
     }
@@ -408,7 +413,7 @@ int RemoveInvisibility(CQDSObject* a_pObject, CGameEffect* a_pEffect)
 {
     CQDSCreature* l_pCreature = AsCreature(a_pObject);
     if (l_pCreature != nullptr && !HasOtherConcealment(a_pObject, a_pEffect, false)) {
-        Seams().SetConcealed(l_pCreature, 0);
+        SetConcealed(l_pCreature, false);
     }
     return 1;
 }
@@ -427,15 +432,15 @@ int ApplySanctuary(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLoading
     }
     const bool l_bSave = a_pEffect->GetInteger(5) != 0;
     ForAreaObservers(l_pCreature, [&](CQDSCreature* l_pObserver, CQDSPerceptionEntry* l_pEntry) {
-        if (l_bSave && Seams().SavingThrow(l_pObserver, 3, static_cast<uint16_t>(a_pEffect->GetInteger(4)), 0,
-                                           l_pCreature->m_idSelf) == 1) {
+        if (l_bSave && l_pObserver->SavingThrowRoll(3, static_cast<uint16_t>(a_pEffect->GetInteger(4)), 0,
+                                                    l_pCreature->m_idSelf, 1, 0xffff, 0) == 1) {
             l_pEntry->m_nFlags = static_cast<uint8_t>((l_pEntry->m_nFlags | kSaved) & ~kLostSight);
             return;
         }
-        Seams().StopTargeting(l_pObserver, l_pCreature);
+        l_pObserver->RemoveActionsAgainst(l_pCreature->m_idSelf);
         l_pEntry->m_nFlags = static_cast<uint8_t>((l_pEntry->m_nFlags | kLostSight) & ~kSaved);
     });
-    Seams().SetConcealed(l_pCreature, 1);
+    SetConcealed(l_pCreature, true);
     Icon(a_pObject, a_pEffect, a_pEffect->GetInteger(5) == 0 ? 107 : 52, a_bLoading);
     return 0;
 }
@@ -447,7 +452,7 @@ int RemoveSanctuary(CQDSObject* a_pObject, CGameEffect* a_pEffect)
         return 1;
     }
     if (!HasOtherConcealment(a_pObject, a_pEffect, false)) {
-        Seams().SetConcealed(l_pCreature, 0);
+        SetConcealed(l_pCreature, false);
     }
     std::vector<CQDSCreature*> l_lstLost;
     ForAreaObservers(l_pCreature, [&](CQDSCreature* l_pObserver, CQDSPerceptionEntry* l_pEntry) {
@@ -499,7 +504,7 @@ void SuspendBlindness(CQDSCreature* a_pCreature)
 
 void RestoreBlindness(CQDSCreature* a_pCreature)
 {
-    const bool l_bInArea = Seams().InDarknessArea(a_pCreature) != 0;
+    const bool l_bInArea = InDarknessArea(a_pCreature);
     for (int32_t i = a_pCreature->m_lstEffects.num - 1; i >= 0; --i) {
         if (i >= a_pCreature->m_lstEffects.num) {
             continue;
@@ -698,6 +703,145 @@ int RemoveNothing(CQDSObject* /*a_pObject*/, CGameEffect* /*a_pEffect*/)
 }
 
 }  // namespace gameeffect_visual
+
+// ---- What the visual, summoning, polymorph and concealment effects do outside the effect list ----
+
+namespace gameeffect_handlers {
+
+// Players whose creature stands within 47 units of a played visual see it.
+constexpr float kVisualRangeSquared = 47.0f * 47.0f;
+constexpr int32_t kSpellDarkness = 36;
+constexpr int32_t kSpellDeeperDarkness = 345;
+
+void SendVisualEffect(CQDSObject* a_pTarget, CGameEffect* a_pEffect, uint32_t a_oidSource, uint8_t a_nImpactKind,
+                      const float* a_vImpact)
+{
+    CServerTavApp* l_pApp = App();
+    CQDSArea* l_pArea = a_pTarget->GetArea();
+    CQDSMessage* l_pWriter = l_pApp != nullptr ? l_pApp->GetQDSMessage() : nullptr;
+    if (l_pArea == nullptr || l_pWriter == nullptr) {
+        return;
+    }
+    // A miss names no target: the impact point says where it went.
+    const uint32_t l_oidTarget = a_pEffect->GetInteger(2) == 1 ? kInvalid : a_pTarget->m_idSelf;
+    for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
+        CQDSCreature* l_pWatcher = l_pApp->GetCreatureById(l_pArea->m_lstObjects[i]);
+        CQDSPlayer* l_pPlayer = l_pWatcher != nullptr ? l_pApp->GetPlayerByObjectId(l_pWatcher->m_idSelf) : nullptr;
+        if (l_pPlayer == nullptr) {
+            continue;
+        }
+        float l_fSquared = 0.0f;
+        for (int j = 0; j < 3; ++j) {
+            const float l_fD = l_pWatcher->m_vPosition[j] - a_pTarget->m_vPosition[j];
+            l_fSquared += l_fD * l_fD;
+        }
+        if (l_fSquared <= kVisualRangeSquared) {
+            l_pWriter->SendVisualEffect(static_cast<uint32_t>(l_pPlayer->m_nPlayerId),
+                                        static_cast<uint16_t>(a_pEffect->GetInteger(0)), l_oidTarget, a_oidSource,
+                                        static_cast<uint8_t>(a_pEffect->GetInteger(1)), a_nImpactKind, a_vImpact,
+                                        a_pEffect->m_fDuration);
+        }
+    }
+}
+
+uint32_t SummonCreature(const CTavString& a_sTemplate, CQDSArea* a_pArea, const float* a_vAt, float* r_vPlaced)
+{
+    auto* l_pCreature = new CQDSCreature(kInvalid, 1);
+    if (l_pCreature->LoadFromTemplate(a_sTemplate) == 0) {
+        delete l_pCreature;
+        return kInvalid;
+    }
+    for (int i = 0; i < 3; ++i) {
+        r_vPlaced[i] = a_vAt[i];
+    }
+    float l_vFound[3] = {0.0f, 0.0f, 0.0f};
+    if (a_pArea->FindNearestWalkablePoint(a_vAt, 20.0f, l_vFound) != 0) {
+        r_vPlaced[0] = l_vFound[0];
+        r_vPlaced[1] = l_vFound[1];
+        r_vPlaced[2] = a_pArea->ComputeHeight(l_vFound[0], l_vFound[1], l_vFound[2]);
+    }
+    return l_pCreature->m_idSelf;
+}
+
+void SetConcealed(CQDSCreature* a_pCreature, bool a_bConcealed)
+{
+    CServerTavApp* l_pApp = App();
+    CQDSModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
+    if (l_pModule == nullptr) {
+        return;
+    }
+    CTavArrayList<uint32_t>& r_list = l_pModule->m_aEffectCreatures;
+    const bool l_bListed = r_list.Contains(a_pCreature->m_idSelf) != 0;
+    if (a_bConcealed && !l_bListed) {
+        r_list.Add(a_pCreature->m_idSelf);
+    } else if (!a_bConcealed && l_bListed) {
+        r_list.Remove(a_pCreature->m_idSelf);
+    }
+}
+
+bool InDarknessArea(CQDSCreature* a_pCreature)
+{
+    for (int32_t i = 0; i < a_pCreature->m_aContainingObjects.num; ++i) {
+        CQDSObject* l_pObject = ObjectById(a_pCreature->m_aContainingObjects[i]);
+        CQDSAreaOfEffectObject* l_pZone = l_pObject != nullptr ? l_pObject->AsServerAreaOfEffectObject() : nullptr;
+        if (l_pZone != nullptr &&
+            (l_pZone->GetSpellId() == kSpellDarkness || l_pZone->GetSpellId() == kSpellDeeperDarkness)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SendPolymorphMessage(CQDSCreature* a_pCreature, int32_t a_nChanged, int32_t a_nLocked)
+{
+    CServerTavApp* l_pApp = App();
+    CQDSPlayer* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(a_pCreature->m_idSelf) : nullptr;
+    CQDSMessage* l_pWriter = l_pApp != nullptr ? l_pApp->GetQDSMessage() : nullptr;
+    if (l_pPlayer != nullptr && l_pWriter != nullptr) {
+        l_pWriter->SendPolymorph(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), a_pCreature->m_idSelf, a_nChanged,
+                                 a_nLocked);
+    }
+}
+
+bool RaceHasFeat(int32_t a_nRace, uint16_t a_nFeat)
+{
+    if (g_pRules == nullptr || a_nRace < 0 || a_nRace >= g_pRules->m_nNumRaces || g_pRules->m_lstRaces == nullptr) {
+        return false;
+    }
+    return g_pRules->m_lstRaces[a_nRace].IsRacialFeat(a_nFeat) != 0;
+}
+
+}  // namespace gameeffect_handlers
+
+char CQDSEffectListHandler::GetVisualType(int32_t a_nVisual)
+{
+    return gameeffect_handlers::TableLetter("visualeffects", a_nVisual, "Type_FD");
+}
+
+uint32_t CQDSEffectListHandler::CreateAreaOfEffect(CQDSCreature* a_pCreature, CGameEffect* a_pEffect)
+{
+    auto* l_pZone = new CQDSAreaOfEffectObject(QD_OBJECT_INVALID, 1);
+    uint32_t l_oidCreator = a_pEffect->m_oidCreator;
+    CServerTavApp* l_pApp = gameeffect_handlers::App();
+    CQDGameObject* l_pCreator = l_pApp != nullptr ? l_pApp->GetGameObject(l_oidCreator) : nullptr;
+    if (l_pCreator != nullptr && l_pCreator->AsServerObject() == nullptr) {
+        l_oidCreator = QD_OBJECT_INVALID;
+    }
+    l_pZone->SetCreator(l_oidCreator);
+    l_pZone->LoadEffect(a_pEffect->GetInteger(0) & 0xff);
+    const int l_aSlots[3] = {CQDSAreaOfEffectObject::SCRIPT_ENTER, CQDSAreaOfEffectObject::SCRIPT_HEARTBEAT,
+                             CQDSAreaOfEffectObject::SCRIPT_EXIT};
+    for (int i = 0; i < 3; ++i) {
+        if (!a_pEffect->GetString(i).IsEmpty()) {
+            l_pZone->SetScript(l_aSlots[i], a_pEffect->GetString(i));
+        }
+    }
+    l_pZone->SetSpellId(a_pEffect->m_nSpellId);
+    l_pZone->SetLinkedObject(a_pCreature->m_idSelf);
+    l_pZone->AddToArea(a_pCreature->GetArea(), a_pCreature->m_vPosition[0], a_pCreature->m_vPosition[1],
+                       a_pCreature->m_vPosition[2], 1);
+    return l_pZone->m_idSelf;
+}
 
 void CQDSEffectListHandler::RegisterVisualEffectHandlers()
 {

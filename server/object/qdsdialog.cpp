@@ -6,9 +6,9 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
+#include "scriptvm/virtualmachine.h"
+#include "servermessages/qdsmessage.h"
 #include "serverobject/qdsobject.h"
-#include "serverobject/serverobjectservices.h"
 #include "serverworld/qdsjournal.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tavbase.h"
@@ -49,6 +49,43 @@ CTavString ReduceDialogTag(const CTavString& a_sTag)
         }
     }
     return CTavString(l_sReduced.c_str());
+}
+
+CQDSMessage* DialogWriter()
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    return l_pApp != nullptr ? l_pApp->GetQDSMessage() : nullptr;
+}
+
+// Runs the script with the caller; 1 when it ran (nothing runs without a script machine or name).
+int32_t RunDialogScript(const CTavString& a_sName, uint32_t a_oidCaller)
+{
+    if (g_pVirtualMachine == nullptr || a_sName.IsEmpty()) {
+        return 0;
+    }
+    return g_pVirtualMachine->RunScript(a_sName, a_oidCaller, 1);
+}
+
+// The line as the spoken conversation line: a private conversation is heard by its participants
+// only.
+void SendSpokenLine(const CQDSDialogSpokenLine& a_line)
+{
+    CQDSMessage* l_pWriter = DialogWriter();
+    if (l_pWriter == nullptr) {
+        return;
+    }
+    CQDSConversationLine l_line;
+    l_line.m_oidSpeaker = a_line.m_oidSpeaker;
+    l_line.m_sLine = a_line.m_sText;
+    l_line.m_oidSecond = a_line.m_oidPartner;
+    l_line.m_nGender = a_line.m_nPartnerGender;
+    l_line.m_pPlayerIds = a_line.m_lstPlayerIds.empty() ? nullptr : a_line.m_lstPlayerIds.data();
+    l_line.m_nPlayerCount = static_cast<int32_t>(a_line.m_lstPlayerIds.size());
+    l_line.m_bOnlyListed = a_line.m_nStarterId != 0 ? 1 : 0;
+    l_line.m_cSound = a_line.m_cSound;
+    l_line.m_bFlag = a_line.m_nValue;
+    l_line.m_oidThird = a_line.m_oidOther;
+    l_pWriter->SendConversationLine(l_line);
 }
 
 float DialogSquaredDistance(const CQDSObject* a_pFirst, const CQDSObject* a_pSecond)
@@ -225,7 +262,6 @@ void CQDSDialog::Release(uint32_t a_oidObject)
 
 void CQDSDialog::ClearDialog()
 {
-    CServerObjectServices& r_services = GetObjectServices();
     Release(m_oidOwner);
     if (m_lstParticipants.empty()) {
         Release(m_oidPartner);
@@ -234,13 +270,15 @@ void CQDSDialog::ClearDialog()
         CQDSDialogSpokenLine l_silence;
         l_silence.m_oidSpeaker = m_oidPartner;
         l_silence.m_nStarterId = m_nStarterId;
-        r_services.SendDialogSpokenText(l_silence);
+        SendSpokenLine(l_silence);
     }
     // Taken out first: releasing a creature may ask this dialog to let it leave.
     std::vector<CQDSDialogParticipant> l_lstParticipants;
     l_lstParticipants.swap(m_lstParticipants);
     for (const CQDSDialogParticipant& r_participant : l_lstParticipants) {
-        r_services.SendDialogClose(r_participant.m_nPlayerId);
+        if (CQDSMessage* l_pWriter = DialogWriter()) {
+            l_pWriter->SendDialogEnd(static_cast<uint32_t>(r_participant.m_nPlayerId));
+        }
         Release(r_participant.m_oidCreature);
     }
     std::vector<std::pair<CTavString, uint32_t>> l_lstSpeakers;
@@ -274,21 +312,21 @@ int CQDSDialog::CheckScript(CQDSObject* a_pOwner, const CQDSDialogLink& a_link)
     if (a_link.m_cActive.IsEmpty()) {
         return 1;
     }
-    CServerObjectServices& r_services = GetObjectServices();
-    const int32_t l_nRun = r_services.RunConversationScript(a_link.m_cActive.GetResRefStr(),
-                                                           a_pOwner != nullptr ? a_pOwner->m_idSelf : kInvalidId);
+    const int32_t l_nRun =
+        RunDialogScript(a_link.m_cActive.GetResRefStr(), a_pOwner != nullptr ? a_pOwner->m_idSelf : kInvalidId);
     if (l_nRun != 1) {
         return l_nRun != 0 ? 1 : 0;
     }
     int32_t l_nType = 0;
     int32_t l_nValue = 0;
-    return r_services.GetConversationScriptReturn(l_nType, l_nValue) != 0 && l_nType == 3 && l_nValue != 0 ? 1 : 0;
+    return g_pVirtualMachine->GetRunScriptReturnValue(l_nType, l_nValue) != 0 && l_nType == 3 && l_nValue != 0 ? 1
+                                                                                                                : 0;
 }
 
 void CQDSDialog::RunScript(CQDSObject* a_pObject, const CResRef& a_cScript)
 {
     if (a_pObject != nullptr && !a_cScript.IsEmpty()) {
-        GetObjectServices().RunConversationScript(a_cScript.GetResRefStr(), a_pObject->m_idSelf);
+        RunDialogScript(a_cScript.GetResRefStr(), a_pObject->m_idSelf);
     }
 }
 
@@ -353,7 +391,7 @@ void CQDSDialog::SetDialogDelay(CQDSObject* a_pOwner, const CTavLocString& a_sTe
     float l_fSeconds = 0.0f;
     if (m_lstParticipants.empty() && a_bHasFollowUps != 0) {
         CTavString l_sText;
-        l_fSeconds = GetObjectServices().GetConversationText(a_sText, l_sText);
+        CombineLocStringsForPlayer(-1, a_sText, CTavLocString(), l_sText, l_fSeconds, 0);
         if (l_fSeconds < kDialogMinSoundSeconds) {
             l_fSeconds = kSecondsPerCharacter * static_cast<float>(l_sText.GetLength());
         }
@@ -491,7 +529,7 @@ int CQDSDialog::SendDialogEntry(CQDSObject* a_pOwner, int32_t a_nPlayerId, uint3
     if (a_pOwner == nullptr || a_nEntry >= m_lstEntries.size()) {
         return 0;
     }
-    CServerObjectServices& r_services = GetObjectServices();
+    CQDSMessage* l_pWriter = DialogWriter();
     // Copied: the scripts that run below may change the dialog's lists.
     const CQDSDialogLine l_entry = m_lstEntries[a_nEntry];
     CQDSObject* l_pSpeaker = l_entry.m_sSpeaker.IsEmpty() ? a_pOwner : GetSpeaker(a_pOwner, l_entry.m_sSpeaker);
@@ -503,8 +541,9 @@ int CQDSDialog::SendDialogEntry(CQDSObject* a_pOwner, int32_t a_nPlayerId, uint3
             if (r_participant.m_nPlayerId != a_nPlayerId) {
                 continue;
             }
-            if (!r_services.SendDialogEntry(a_nPlayerId, a_pOwner->m_idSelf, l_pSpeaker->m_idSelf, m_oidPartner,
-                                            l_entry.m_sText, m_nPartnerGender)) {
+            if (l_pWriter == nullptr ||
+                !l_pWriter->SendDialogEntry(static_cast<uint32_t>(a_nPlayerId), a_pOwner->m_idSelf, m_oidPartner,
+                                            l_pSpeaker->m_idSelf, l_entry.m_sText, m_nPartnerGender)) {
                 return 0;
             }
             return m_bRepliesSent != 0 ? SendDialogReplies(a_pOwner, a_nPlayerId) : 1;
@@ -516,8 +555,10 @@ int CQDSDialog::SendDialogEntry(CQDSObject* a_pOwner, int32_t a_nPlayerId, uint3
     CQDSDialogSpokenLine l_line;
     const std::vector<CQDSDialogParticipant> l_lstParticipants = m_lstParticipants;
     for (const CQDSDialogParticipant& r_participant : l_lstParticipants) {
-        l_nResult = r_services.SendDialogEntry(r_participant.m_nPlayerId, a_pOwner->m_idSelf, l_pSpeaker->m_idSelf,
-                                               m_oidPartner, l_entry.m_sText, m_nPartnerGender)
+        l_nResult = l_pWriter != nullptr &&
+                            l_pWriter->SendDialogEntry(static_cast<uint32_t>(r_participant.m_nPlayerId),
+                                                       a_pOwner->m_idSelf, m_oidPartner, l_pSpeaker->m_idSelf,
+                                                       l_entry.m_sText, m_nPartnerGender)
                         ? 1
                         : 0;
         AddJournalEntry(l_entry.m_sQuest, l_entry.m_nQuestEntry, r_participant.m_nPlayerId);
@@ -532,7 +573,7 @@ int CQDSDialog::SendDialogEntry(CQDSObject* a_pOwner, int32_t a_nPlayerId, uint3
     l_line.m_cSound = l_entry.m_cSound;
     l_line.m_nValue = a_nValue;
     l_line.m_oidOther = m_oidLastReplyParticipant;
-    r_services.SendDialogSpokenText(l_line);
+    SendSpokenLine(l_line);
     if (!l_lstParticipants.empty()) {
         m_oidLastEntrySpeaker = l_pSpeaker->m_idSelf;
     }
@@ -592,7 +633,8 @@ int CQDSDialog::SendRepliesTo(CQDSObject* a_pOwner, size_t a_nParticipant, int& 
     l_list.m_bEndedNormally = m_bEndedNormally;
     l_list.m_nCurrentEntry = m_nCurrentEntry;
     l_list.m_nPreventZoomIn = m_nPreventZoomIn;
-    const int l_nResult = GetObjectServices().SendDialogReplyList(l_list) ? 1 : 0;
+    CQDSMessage* l_pWriter = DialogWriter();
+    const int l_nResult = l_pWriter != nullptr && l_pWriter->SendDialogReplies(l_list) ? 1 : 0;
     SetPartner(l_oidSavedPartner, l_nSavedGender);
     return l_nResult;
 }
@@ -654,10 +696,13 @@ int CQDSDialog::SendDialogReplies(CQDSObject* a_pOwner, int32_t a_nPlayerId)
                     l_nGender = r_participant.m_nGender;
                 }
             }
-            l_nResult = GetObjectServices().SendDialogReplyChosen(
-                            a_nPlayerId, m_lstReplies[r_links[static_cast<size_t>(m_nChosenReply)].m_nIndex].m_sText,
-                            m_bEndedNormally != 0 ? 1 : 0, static_cast<uint32_t>(m_nChosenReply), m_nCurrentEntry,
-                            m_oidLastReplyParticipant, l_nGender)
+            CQDSMessage* l_pWriter = DialogWriter();
+            l_nResult = l_pWriter != nullptr &&
+                                l_pWriter->SendDialogLine(
+                                    static_cast<uint32_t>(a_nPlayerId), m_bEndedNormally != 0 ? 1 : 0,
+                                    static_cast<uint32_t>(m_nChosenReply), m_nCurrentEntry, m_oidLastReplyParticipant,
+                                    m_lstReplies[r_links[static_cast<size_t>(m_nChosenReply)].m_nIndex].m_sText,
+                                    l_nGender)
                             ? 1
                             : 0;
         }
@@ -707,14 +752,14 @@ int CQDSDialog::HandleReply(int32_t a_nPlayerId, uint32_t a_nLink, uint32_t a_nE
     if (l_pPartner == nullptr) {
         return 0;
     }
-    CServerObjectServices& r_services = GetObjectServices();
+    CQDSMessage* l_pWriter = DialogWriter();
     m_nChosenReply = static_cast<int32_t>(a_nLink);
     const CQDSDialogLine l_reply = m_lstReplies[l_lstLinks[a_nLink].m_nIndex];
     const std::vector<CQDSDialogParticipant> l_lstParticipants = m_lstParticipants;
     for (const CQDSDialogParticipant& r_participant : l_lstParticipants) {
-        if (r_participant.m_nPlayerId != a_nPlayerId) {
-            r_services.SendDialogReplyChosen(r_participant.m_nPlayerId, l_reply.m_sText, m_bEndedNormally != 0 ? 1 : 0,
-                                             a_nLink, m_nCurrentEntry, m_oidPartner, m_nPartnerGender);
+        if (r_participant.m_nPlayerId != a_nPlayerId && l_pWriter != nullptr) {
+            l_pWriter->SendDialogLine(static_cast<uint32_t>(r_participant.m_nPlayerId), m_bEndedNormally != 0 ? 1 : 0,
+                                      a_nLink, m_nCurrentEntry, m_oidPartner, l_reply.m_sText, m_nPartnerGender);
         }
         AddJournalEntry(l_reply.m_sQuest, l_reply.m_nQuestEntry, r_participant.m_nPlayerId);
     }
@@ -736,7 +781,7 @@ int CQDSDialog::HandleReply(int32_t a_nPlayerId, uint32_t a_nLink, uint32_t a_nE
     l_line.m_cSound = l_reply.m_cSound;
     l_line.m_nValue = 0;
     l_line.m_oidOther = m_oidLastEntrySpeaker;
-    r_services.SendDialogSpokenText(l_line);
+    SendSpokenLine(l_line);
     if (!l_lstParticipants.empty()) {
         m_oidLastReplyParticipant = m_oidPartner;
     }

@@ -5,7 +5,7 @@
 #include "gamerules/qdfeedbackmessage.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
-#include "serverapp/serverappservices.h"
+#include "servermessages/qdsmessage.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
 #include "serverobject/gameeffect.h"
@@ -218,7 +218,9 @@ void CQDSEffectListHandler::BroadcastFloatingStrRef(uint32_t a_nStrRef, CQDSObje
         if (std::sqrt(l_fDx * l_fDx + l_fDy * l_fDy + l_fDz * l_fDz) > kNoticeRange) {
             continue;
         }
-        GetServerAppServices().SendFloatingStrRef(l_pApp->GetInternal(), l_pPlayer, a_pObject->m_idSelf, a_nStrRef);
+        if (CQDSMessage* l_pWriter = l_pApp->GetQDSMessage()) {
+            l_pWriter->SendObjectEvent(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), a_pObject->m_idSelf, a_nStrRef);
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 // The object's side of a conversation: starting one and letting players join it, the wait-until
 // time and the pending step, replies, leaving and ending with the end scripts, the per-update
 // range check, one-liners and the nearest object by tag.
+#include "gamerules/qdfeedbackmessage.h"
+#include "gamerules/qdplayoptions.h"
 #include "gamerules/qdworldtimer.h"
 #include "scriptvm/virtualmachine.h"
 #include "serverapp/qdappmanager.h"
@@ -8,9 +10,9 @@
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
+#include "servermessages/qdsmessage.h"
 #include "serverobject/qdsdialog.h"
 #include "serverobject/qdsobject.h"
-#include "serverobject/serverobjectservices.h"
 
 namespace qdsobject_conversation {
 
@@ -18,7 +20,8 @@ constexpr int32_t kTalkCodeCannotStart = 33;
 constexpr float kTalkStayRangeSquared = 100.0f;
 constexpr int32_t kTalkStateInterruptible = 10;
 
-CServerObjectServices g_leastObjectServices;
+// The feedback message kind that carries its number in integer 9.
+constexpr uint32_t kTalkFeedbackById = 11;
 
 // Steps running now: a step asked for from inside another waits for the next update, so that a
 // conversation file whose links loop cannot recurse without end.
@@ -35,6 +38,14 @@ CQDWorldTimer* TalkWorldTimer()
 {
     CServerTavApp* l_pApp = GetServerTavApp();
     return l_pApp != nullptr ? l_pApp->GetWorldTimer() : nullptr;
+}
+
+// On a server of one party only the first participant of a conversation chooses the replies.
+bool IsOnePartyServer()
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CQDPlayOptions* l_pOptions = l_pApp != nullptr ? l_pApp->GetServerOptions() : nullptr;
+    return l_pOptions != nullptr && l_pOptions->m_bOnePartyOnly != 0;
 }
 
 // A player's creature drops what it was doing to talk.
@@ -64,38 +75,6 @@ void JoinAsTalker(CQDSObject* a_pObject, uint32_t a_oidOwner)
 
 using namespace qdsobject_conversation;
 
-CServerObjectServices& GetObjectServices()
-{
-    auto* l_pTable = dynamic_cast<CServerObjectServices*>(&GetServerAppServices());
-    return l_pTable != nullptr ? *l_pTable : g_leastObjectServices;
-}
-
-void CServerObjectServices::EndConversation(CQDGameObject* a_pCreature)
-{
-    if (CQDSObject* l_pObject = a_pCreature != nullptr ? a_pCreature->AsServerObject() : nullptr) {
-        l_pObject->EndConversation();
-    }
-}
-
-int32_t CServerObjectServices::RunConversationScript(const CTavString& a_sName, uint32_t a_oidCaller)
-{
-    if (g_pVirtualMachine == nullptr || a_sName.IsEmpty()) {
-        return 0;
-    }
-    return g_pVirtualMachine->RunScript(a_sName, a_oidCaller, 1);
-}
-
-int32_t CServerObjectServices::GetConversationScriptReturn(int32_t& r_nType, int32_t& r_nValue)
-{
-    return g_pVirtualMachine != nullptr ? g_pVirtualMachine->GetRunScriptReturnValue(r_nType, r_nValue) : 0;
-}
-
-float CServerObjectServices::GetConversationText(const CTavLocString& a_sText, CTavString& r_sText)
-{
-    a_sText.GetString(0, r_sText);
-    return 0.0f;
-}
-
 int CQDSObject::StartConversation(uint32_t a_oidPartner, const CResRef& a_cResRef, int32_t a_nPrivate, int a_bReport)
 {
     CServerTavApp* l_pApp = GetServerTavApp();
@@ -123,7 +102,7 @@ int CQDSObject::StartConversation(uint32_t a_oidPartner, const CResRef& a_cResRe
             return 0;
         }
         l_pDialog->m_nStarterId = a_nPrivate;
-        l_pDialog->m_bPartyMode = GetObjectServices().IsConversationPartyMode();
+        l_pDialog->m_bPartyMode = IsOnePartyServer() ? 1 : 0;
         m_pDialog = l_pDialog;
     }
     CQDSDialog* l_pDialog = m_pDialog;
@@ -352,7 +331,16 @@ void CQDSObject::SetConversationPartner(uint32_t a_oidPartner)
 
 void CQDSObject::ReportConversationEvent(int32_t a_nPlayerId, int32_t a_nCode)
 {
-    GetObjectServices().SendConversationEvent(a_nPlayerId, m_idSelf, a_nCode);
+    // The code is the number of the feedback line about the object; -1 reaches every player.
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CQDSMessage* l_pWriter = l_pApp != nullptr ? l_pApp->GetQDSMessage() : nullptr;
+    if (l_pWriter == nullptr) {
+        return;
+    }
+    CQDFeedbackMessage l_record;
+    l_record.SetObjectID(0, m_idSelf);
+    l_record.SetInteger(9, a_nCode);
+    l_pWriter->SendFeedbackMessage(static_cast<uint32_t>(a_nPlayerId), kTalkFeedbackById, &l_record, nullptr);
 }
 
 uint32_t CQDSObject::GetNearestObjectByTag(const CTavString& a_sTag, float a_fRadius)
@@ -403,7 +391,16 @@ int CQDSObject::SpeakOneLiner(const CResRef& a_cResRef, uint32_t a_oidListener)
     }
     CQDSObject* l_pListener = TalkerById(a_oidListener);
     const uint8_t l_nGender = l_pListener != nullptr ? l_pListener->GetGender() : 0;
-    GetObjectServices().SendSpokenTalk(m_idSelf, l_sText, l_cSound, l_nGender);
+    // A one-liner has no participants: every player near the speaker hears it.
+    CServerTavApp* l_pApp = GetServerTavApp();
+    if (CQDSMessage* l_pWriter = l_pApp != nullptr ? l_pApp->GetQDSMessage() : nullptr) {
+        CQDSConversationLine l_line;
+        l_line.m_oidSpeaker = m_idSelf;
+        l_line.m_sLine = l_sText;
+        l_line.m_nGender = l_nGender;
+        l_line.m_cSound = l_cSound;
+        l_pWriter->SendConversationLine(l_line);
+    }
     CQDSDialog::RunScript(this, l_cScript);
     return 1;
 }

@@ -7,9 +7,9 @@
 #include "scriptvm/virtualmachine.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
+#include "servermessages/qdsmessage.h"
 #include "serverobject/qdsdialog.h"
 #include "serverobject/qdsobject.h"
 #include "serverworld/qdsitem.h"
@@ -32,10 +32,10 @@ bool IsDeadOrDying(CQDSObject& r_object)
     return r_object.IsDead() || r_object.IsDying();
 }
 
-CServerTavAppInternal* Internal()
+CQDSMessage* HandlersWriter()
 {
     CServerTavApp* l_pApp = GetServerTavApp();
-    return l_pApp != nullptr ? l_pApp->GetInternal() : nullptr;
+    return l_pApp != nullptr ? l_pApp->GetQDSMessage() : nullptr;
 }
 
 CQDSObject* FindServerObject(uint32_t a_oidObject)
@@ -171,8 +171,11 @@ int CQDSObject::RunSpeakAction(CQDSActionNode* a_pNode)
         l_pCreature->SetActivity(CQDSCreature::ACTIVITY_STEALTH, 0);
     }
     const CTavString* l_pText = a_pNode->GetString(0);
-    GetServerAppServices().SendChatFromObject(Internal(), static_cast<uint8_t>(a_pNode->GetInteger(1)), m_idSelf,
-                                              l_pText != nullptr ? *l_pText : CTavString());
+    if (CQDSMessage* l_pWriter = HandlersWriter()) {
+        l_pWriter->SendChatMessage(static_cast<uint8_t>(a_pNode->GetInteger(1)), m_idSelf,
+                                   l_pText != nullptr ? *l_pText : CTavString(),
+                                   static_cast<uint32_t>(QD_PLAYER_GROUP_ALL), CTavString());
+    }
     return ACTION_COMPLETE;
 }
 
@@ -182,16 +185,19 @@ int CQDSObject::RunSpeakStrRefAction(CQDSActionNode* a_pNode)
         l_pCreature->ResetActivitiesForAction(0);
         l_pCreature->SetActivity(CQDSCreature::ACTIVITY_STEALTH, 0);
     }
-    GetServerAppServices().SendChatStrRefFromObject(Internal(), static_cast<uint8_t>(a_pNode->GetInteger(1)), m_idSelf,
-                                                    static_cast<uint32_t>(a_pNode->GetInteger(0)));
+    if (CQDSMessage* l_pWriter = HandlersWriter()) {
+        l_pWriter->SendChatSpokenStrRef(static_cast<uint8_t>(a_pNode->GetInteger(1)), m_idSelf,
+                                        static_cast<uint32_t>(a_pNode->GetInteger(0)));
+    }
     return ACTION_COMPLETE;
 }
 
 int CQDSObject::RunNearbyMessageAction(CQDSActionNode* a_pNode)
 {
     CServerTavApp* l_pApp = GetServerTavApp();
+    CQDSMessage* l_pWriter = HandlersWriter();
     const CTavString* l_pText = a_pNode->GetString(0);
-    if (l_pApp == nullptr || l_pText == nullptr) {
+    if (l_pApp == nullptr || l_pWriter == nullptr || l_pText == nullptr) {
         return ACTION_COMPLETE;
     }
     for (uint32_t l_oid = l_pApp->GetFirstPlayerObjectId(); l_oid != QD_OBJECT_INVALID;
@@ -205,9 +211,9 @@ int CQDSObject::RunNearbyMessageAction(CQDSActionNode* a_pNode)
             const float l_fDelta = l_pListener->m_vPosition[i] - m_vPosition[i];
             l_fSquared += l_fDelta * l_fDelta;
         }
-        if (l_fSquared <= kNearbySquared) {
-            GetServerAppServices().SendChatToPlayer(l_pApp->GetInternal(), l_pApp->GetPlayerByObjectId(l_oid),
-                                                    m_idSelf, *l_pText);
+        CQDSPlayer* l_pPlayer = l_pApp->GetPlayerByObjectId(l_oid);
+        if (l_fSquared <= kNearbySquared && l_pPlayer != nullptr) {
+            l_pWriter->SendChatSpokenText(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), m_idSelf, *l_pText);
         }
     }
     return ACTION_COMPLETE;

@@ -15,7 +15,6 @@
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
 #include "serverworld/qdsplaceable.h"
-#include "serverworld/serverworldservices.h"
 #include "tavbase/tavlocstring.h"
 
 namespace qdsobject_remains {
@@ -46,7 +45,7 @@ bool Droppable(const CQDSItem* a_pItem)
 // Gold, or one droppable item worn or carried: an undroppable-only corpse leaves nothing.
 bool CreatureHasLoot(CQDSCreature* a_pCreature)
 {
-    if (GetWorldServices().GetCreatureGold(a_pCreature) > 0) {
+    if (a_pCreature->m_nGold > 0) {
         return true;
     }
     if (a_pCreature->m_pEquippedItems != nullptr) {

@@ -6,12 +6,13 @@
 #include "gamerules/qdspell.h"
 #include "gamerules/qdfeedbackmessage.h"
 #include "platform/crtrand.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
-#include "serverobject/qdseffecthandlerseams.h"
+#include "gamerules/qdtwodimarrays.h"
+#include "serverobject/qdseffectlisthandler.h"
+#include "tavbase/twoda.h"
 #include "serverobject/qdseventrecords.h"
 #include "serverobject/qdsobject.h"
 #include "serverstats/qdscreaturestats.h"
@@ -43,6 +44,14 @@ CQDSObject* ServerObject(uint32_t a_oid)
     return l_pObject != nullptr ? l_pObject->AsServerObject() : nullptr;
 }
 
+// Whether the item lies in the creature's inventory or is equipped.
+bool IsCarriedBy(CQDSCreature* a_pCreature, uint32_t a_oidItem)
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CQDSItem* l_pItem = l_pApp != nullptr ? l_pApp->GetItemById(a_oidItem) : nullptr;
+    return l_pItem != nullptr && l_pItem->m_oidPossessor == a_pCreature->m_idSelf;
+}
+
 float Length(const float* a_v)
 {
     return std::sqrt(a_v[0] * a_v[0] + a_v[1] * a_v[1] + a_v[2] * a_v[2]);
@@ -64,12 +73,11 @@ void CQDSObject::AnnounceSpellCast(int32_t a_nSpellId, float a_fX, float a_fY, f
                                    uint32_t /*a_oidSource*/, uint32_t a_oidSecond, int a_bIdentifyOnly,
                                    int /*a_nUnused*/, int a_bProjectileKind, int a_bSilent)
 {
-    CQDSEffectHandlerSeams& l_seams = GetEffectHandlerSeams();
     int l_bModel = 0;
     int32_t l_nPath = 0;
     int l_bAnnounce = 0;
     CTavString l_sImpact;
-    if (l_seams.GetSpellProjectile(a_nSpellId, l_bModel, l_nPath, l_bAnnounce, l_sImpact) == 0) {
+    if (GetSpellProjectile(a_nSpellId, l_bModel, l_nPath, l_bAnnounce, l_sImpact) == 0) {
         return;
     }
     const uint8_t l_nKind = a_bProjectileKind != 0 ? 7 : 6;
@@ -79,11 +87,11 @@ void CQDSObject::AnnounceSpellCast(int32_t a_nSpellId, float a_fX, float a_fY, f
     CQDSCreature* l_pCaster = AsServerCreature();
     if (a_bIdentifyOnly != 0) {
         if (l_pCaster != nullptr) {
-            l_seams.IdentifySpell(this, a_nSpellId);
+            IdentifySpell(a_nSpellId);
         }
     } else {
         if (a_bSilent == 0 && l_pCaster != nullptr) {
-            l_seams.NotifySpellObservers(this, a_nSpellId, a_oidTarget, a_oidSecond);
+            NotifySpellObservers(a_nSpellId, a_oidTarget, a_oidSecond);
         }
         float l_vStart[3] = {m_vPosition[0], m_vPosition[1], m_vPosition[2]};
         if (m_nAnimation == 10) {
@@ -100,13 +108,13 @@ void CQDSObject::AnnounceSpellCast(int32_t a_nSpellId, float a_fX, float a_fY, f
                 l_vEnd[i] = l_pTarget->m_vPosition[i];
             }
         } else if (l_pTarget != nullptr && l_pTarget->AsServerItem() != nullptr) {
-            l_bSend = !(l_pCaster != nullptr && l_seams.IsCarriedBy(l_pCaster, a_oidTarget) != 0);
+            l_bSend = !(l_pCaster != nullptr && qdsobject_spellcast::IsCarriedBy(l_pCaster, a_oidTarget));
             for (int i = 0; i < 3; ++i) {
                 l_vEnd[i] = m_vSpellTargetPosition[i];
             }
         }
         if (l_bSend) {
-            l_seams.SendSpellProjectile(this, a_oidTarget, l_vStart, l_vEnd, m_nProjectileTime, l_nKind, a_nSpellId);
+            SendSpellProjectile(a_oidTarget, l_vStart, l_vEnd, m_nProjectileTime, l_nKind, a_nSpellId);
         }
         auto* l_pImpact = new CQDSSpellScriptData;
         l_pImpact->m_nSpellId = a_nSpellId;
@@ -148,16 +156,15 @@ void CQDSObject::CastSpellAtTarget(int32_t a_nSpellId, const float* a_vTarget, u
 
 void CQDSObject::ComputeProjectileTime(uint8_t a_nKindOverride)
 {
-    CQDSEffectHandlerSeams& l_seams = GetEffectHandlerSeams();
     int l_bModel = 0;
     int32_t l_nPath = 0;
     int l_bAnnounce = 0;
     CTavString l_sImpact;
-    if (l_seams.GetSpellProjectile(m_nSpellId, l_bModel, l_nPath, l_bAnnounce, l_sImpact) == 0) {
+    if (GetSpellProjectile(m_nSpellId, l_bModel, l_nPath, l_bAnnounce, l_sImpact) == 0) {
         return;
     }
     CQDSCreature* l_pCaster = AsServerCreature();
-    if (l_bModel == 0 || (l_pCaster != nullptr && l_seams.IsCarriedBy(l_pCaster, m_oidSpellTarget) != 0)) {
+    if (l_bModel == 0 || (l_pCaster != nullptr && qdsobject_spellcast::IsCarriedBy(l_pCaster, m_oidSpellTarget))) {
         m_nProjectileTime = 0;
         return;
     }
@@ -293,13 +300,11 @@ int CQDSObject::IsBeamOrProjectile(const CQDSVisualEffect* a_pRecord)
     if (a_pRecord == nullptr) {
         return 0;
     }
-    const char l_cType = GetEffectHandlerSeams().GetVisualType(static_cast<int32_t>(a_pRecord->m_nVisualEffect));
+    const char l_cType = CQDSEffectListHandler::GetVisualType(static_cast<int32_t>(a_pRecord->m_nVisualEffect));
     return l_cType == 'B' || l_cType == 'P' ? 1 : 0;
 }
 
-// ---- The least spell seams ----
-
-int CQDSEffectHandlerSeams::GetSpellProjectile(int32_t a_nSpell, int& r_bModel, int32_t& r_nPathType,
+int CQDSObject::GetSpellProjectile(int32_t a_nSpell, int& r_bModel, int32_t& r_nPathType,
                                                int& r_bAnnounce, CTavString& r_sImpactScript)
 {
     const CQDSpell* l_pSpell =
@@ -319,6 +324,16 @@ namespace qdsobject_spellcast {
 constexpr float kObserverRangeSquared = 900.0f;
 constexpr uint16_t kSkillSpellcraft = 16;
 constexpr uint8_t kClassWizard = 10;
+// The feedback message kind that carries its number in integer 9.
+constexpr uint32_t kFeedbackById = 11;
+
+int SpellTableInt(const char* a_pTable, int32_t a_nRow, const char* a_pColumn, int32_t& r_nValue)
+{
+    CQDTwoDimArrays* l_pArrays = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
+    C2DA* l_pTable = l_pArrays != nullptr ? l_pArrays->GetCached2DA(CTavString(a_pTable), 0) : nullptr;
+    r_nValue = 0;
+    return l_pTable != nullptr ? l_pTable->GetINTEntry(a_nRow, CTavString(a_pColumn), r_nValue) : 0;
+}
 
 // Every player-owned creature of the caster's area within 30 units, with its player.
 template <class Visit>
@@ -346,18 +361,24 @@ void ForObservingPlayers(CQDSObject* a_pCaster, Visit a_visit)
     }
 }
 
+// Feedback n to the player: the record with the number in its integer 9, sent by id.
 void SendToPlayer(CQDSPlayer* a_pPlayer, uint16_t a_nNumber, CQDFeedbackMessage* a_pRecord)
 {
     CServerTavApp* l_pApp = GetServerTavApp();
-    GetServerAppServices().SendFeedbackMessage(l_pApp->GetInternal(), a_pPlayer, a_nNumber, a_pRecord);
+    CQDSMessage* l_pWriter = l_pApp != nullptr ? l_pApp->GetQDSMessage() : nullptr;
+    if (l_pWriter == nullptr || a_pPlayer == nullptr) {
+        return;
+    }
+    a_pRecord->SetInteger(9, a_nNumber);
+    l_pWriter->SendFeedbackMessage(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), kFeedbackById, a_pRecord, nullptr);
 }
 
 }  // namespace qdsobject_spellcast
 
-void CQDSEffectHandlerSeams::IdentifySpell(CQDSObject* a_pCaster, int32_t a_nSpell)
+void CQDSObject::IdentifySpell(int32_t a_nSpell)
 {
     using namespace qdsobject_spellcast;
-    CQDSCreature* l_pCaster = a_pCaster->AsServerCreature();
+    CQDSCreature* l_pCaster = AsServerCreature();
     const CQDSpell* l_pSpell =
         g_pRules != nullptr && g_pRules->m_pSpellArray != nullptr ? g_pRules->m_pSpellArray->GetSpell(a_nSpell) : nullptr;
     CServerTavApp* l_pApp = GetServerTavApp();
@@ -365,17 +386,19 @@ void CQDSEffectHandlerSeams::IdentifySpell(CQDSObject* a_pCaster, int32_t a_nSpe
         return;
     }
     int32_t l_nInnate = 0;
-    GetTableInt("spells", a_nSpell, "Innate", l_nInnate);
+    SpellTableInt("spells", a_nSpell, "Innate", l_nInnate);
     int32_t l_nOpposite = -1;
-    GetTableInt("spellschools", l_pSpell->m_nSchool, "Opposition", l_nOpposite);
+    SpellTableInt("spellschools", l_pSpell->m_nSchool, "Opposition", l_nOpposite);
     const int32_t l_nCount = std::min<int32_t>(l_pCaster->m_nCounterspellerCount, CQDSCreature::kCounterspellers);
     for (int32_t l_nSlot = 0; l_nSlot < l_nCount; ++l_nSlot) {
         CQDSCreature* l_pWatcher = l_pApp->GetCreatureById(l_pCaster->m_aCounterspellers[l_nSlot]);
         if (l_pWatcher == nullptr) {
             continue;
         }
-        ForObservingPlayers(a_pCaster, [&](CQDSCreature* l_pObserver, CQDSPlayer* l_pPlayer) {
-            int32_t l_nScore = GetSkillRank(l_pObserver, kSkillSpellcraft, nullptr);
+        ForObservingPlayers(this, [&](CQDSCreature* l_pObserver, CQDSPlayer* l_pPlayer) {
+            int32_t l_nScore = l_pObserver->m_pStats != nullptr
+                                   ? l_pObserver->m_pStats->GetSkillRank(kSkillSpellcraft, nullptr, 0)
+                                   : 0;
             CQDSCreatureStats* l_pStats = l_pObserver->m_pStats;
             for (uint8_t i = 0; l_pStats != nullptr && i < l_pStats->GetNumClasses(); ++i) {
                 const CQDSCreatureClass* l_pClass = l_pStats->GetClassInfo(i);
@@ -399,11 +422,10 @@ void CQDSEffectHandlerSeams::IdentifySpell(CQDSObject* a_pCaster, int32_t a_nSpe
     }
 }
 
-void CQDSEffectHandlerSeams::NotifySpellObservers(CQDSObject* a_pCaster, int32_t a_nSpell, uint32_t a_oidTarget,
-                                                  uint32_t a_oidSecond)
+void CQDSObject::NotifySpellObservers(int32_t a_nSpell, uint32_t a_oidTarget, uint32_t a_oidSecond)
 {
     using namespace qdsobject_spellcast;
-    CQDSCreature* l_pCaster = a_pCaster->AsServerCreature();
+    CQDSCreature* l_pCaster = AsServerCreature();
     CServerTavApp* l_pApp = GetServerTavApp();
     if (l_pCaster == nullptr || l_pApp == nullptr || (l_pCaster->m_pStats != nullptr && l_pCaster->m_pStats->m_bIsDM != 0)) {
         return;
@@ -415,7 +437,7 @@ void CQDSEffectHandlerSeams::NotifySpellObservers(CQDSObject* a_pCaster, int32_t
         (l_pItem->m_nBaseItem == 49 || l_pItem->m_nBaseItem == 104)) {
         l_oidFirst = l_pTarget->m_idSelf;
     }
-    ForObservingPlayers(a_pCaster, [&](CQDSCreature* l_pObserver, CQDSPlayer* l_pPlayer) {
+    ForObservingPlayers(this, [&](CQDSCreature* l_pObserver, CQDSPlayer* l_pPlayer) {
         const CQDSPerceptionEntry* l_pEntry = l_pObserver->GetPerceptionEntry(l_pCaster->m_idSelf);
         if (l_pEntry == nullptr || (l_pEntry->m_nFlags & CQDSPerceptionEntry::kSeen) == 0) {
             return;
@@ -444,19 +466,18 @@ void CQDSEffectHandlerSeams::NotifySpellObservers(CQDSObject* a_pCaster, int32_t
     });
 }
 
-void CQDSEffectHandlerSeams::SendSpellProjectile(CQDSObject* a_pCaster, uint32_t a_oidTarget, const float* a_vStart,
-                                                 const float* a_vEnd, int32_t a_nTime, uint8_t a_nKind,
-                                                 int32_t a_nSpell)
+void CQDSObject::SendSpellProjectile(uint32_t a_oidTarget, const float* a_vStart, const float* a_vEnd,
+                                     int32_t a_nTime, uint8_t a_nKind, int32_t a_nSpell)
 {
     using namespace qdsobject_spellcast;
     CServerTavApp* l_pApp = GetServerTavApp();
-    CQDSArea* l_pArea = a_pCaster->GetArea();
+    CQDSArea* l_pArea = GetArea();
     CQDSMessage* l_pWriter = l_pApp != nullptr ? l_pApp->GetQDSMessage() : nullptr;
     if (l_pArea == nullptr || l_pWriter == nullptr) {
         return;
     }
     uint8_t l_nBaseItem = 255;
-    CQDSCreature* l_pCaster = a_pCaster->AsServerCreature();
+    CQDSCreature* l_pCaster = AsServerCreature();
     if (l_pCaster != nullptr && l_pCaster->m_pEquippedItems != nullptr) {
         if (CQDSItem* l_pRight = l_pCaster->m_pEquippedItems->GetItemInSlot(kSlotRightHand); l_pRight != nullptr) {
             l_nBaseItem = static_cast<uint8_t>(l_pRight->m_nBaseItem);
@@ -470,14 +491,8 @@ void CQDSEffectHandlerSeams::SendSpellProjectile(CQDSObject* a_pCaster, uint32_t
         }
         if (SquaredDistance(l_pWatcher->m_vPosition, a_vStart) <= kProjectileRangeSquared ||
             SquaredDistance(l_pWatcher->m_vPosition, a_vEnd) <= kProjectileRangeSquared) {
-            l_pWriter->SendSpellProjectile(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), a_pCaster->m_idSelf,
+            l_pWriter->SendSpellProjectile(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), m_idSelf,
                                            a_oidTarget, a_vStart, a_vEnd, a_nTime, a_nKind, a_nSpell, l_nBaseItem);
         }
     }
-}
-int CQDSEffectHandlerSeams::IsCarriedBy(CQDSCreature* a_pCreature, uint32_t a_oidItem)
-{
-    CServerTavApp* l_pApp = GetServerTavApp();
-    CQDSItem* l_pItem = l_pApp != nullptr ? l_pApp->GetItemById(a_oidItem) : nullptr;
-    return l_pItem != nullptr && l_pItem->m_oidPossessor == a_pCreature->m_idSelf ? 1 : 0;
 }

@@ -4,7 +4,7 @@
 
 #include "gamerules/qdworldtimer.h"
 #include "serverapp/qdappmanager.h"
-#include "serverapp/serverappservices.h"
+#include "servermodule/qdsmodule.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "serverobject/qdseffectlisthandler.h"
@@ -222,9 +222,10 @@ void CServerAIMaster::Update()
     m_nUpdateDurationNext = (m_nUpdateDurationNext + 1) % 4;
 
     if (m_pOwner != nullptr) {
-        CQDGameObject* l_pModule = m_pOwner->GetGameObject(m_pOwner->m_nModuleId);
-        if (l_pModule != nullptr && l_pModule->m_nObjectType == QD_OBJECT_TYPE_MODULE) {
-            GetServerAppServices().UpdateModule(l_pModule);
+        CQDGameObject* l_pObject = m_pOwner->GetGameObject(m_pOwner->m_nModuleId);
+        CQDSModule* l_pModule = l_pObject != nullptr ? l_pObject->AsServerModule() : nullptr;
+        if (l_pModule != nullptr) {
+            l_pModule->AIUpdate();
         }
     }
 }
@@ -304,9 +305,9 @@ void CServerAIMaster::DeliverEvent(CServerAIEvent* a_pEvent)
                 return;
             }
         } else if (l_pObject->m_nObjectType == QD_OBJECT_TYPE_MODULE) {
-            if (GetServerAppServices().HandleModuleEvent(l_pObject, l_nKind, l_event.m_oidCaller,
-                                                         l_event.m_pEventData, l_event.m_nDay,
-                                                         l_event.m_nTimeOfDay)) {
+            if (CQDSModule* l_pModule = l_pObject->AsServerModule()) {
+                l_pModule->EventHandler(l_nKind, l_event.m_oidCaller, l_event.m_pEventData,
+                                        l_event.m_nDay, l_event.m_nTimeOfDay);
                 return;
             }
         }

@@ -1,6 +1,6 @@
 // Shared helpers of the effect tests: a server found through the app manager with an object
 // array, a world timer standing still, an AI master whose effect list handler records its calls,
-// creatures that record their feedback, and a services table that records notices.
+// creatures that record their feedback, and a message object that keeps what it sends.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,13 +14,15 @@
 #include "gamerules/qdworldtimer.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
 #include "serverobject/gameeffect.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdseffectlisthandler.h"
 #include "serverobject/serveraimaster.h"
+#include "servermessages/qdsmessage.h"
+#include "serverscript/serverscriptservices.h"
+#include "testsupport/rulestest.h"
 
 namespace qdv::test {
 
@@ -78,25 +80,112 @@ public:
     int m_nPeriodicDamage = 0;
 };
 
-class RecordingServices : public CServerAppServices {
+// The server's message object with the network left out: each finished message (player, major,
+// minor, body) and each feedback record handed to the feedback sender is kept.
+class WireCapture : public CQDSMessage {
 public:
-    void SendFloatingStrRef(CServerTavAppInternal* /*a_pServer*/, CQDSPlayer* a_pPlayer, uint32_t a_oidObject,
-                            uint32_t a_nStrRef) override
-    {
-        m_notices.push_back({a_pPlayer->m_nPlayerId, a_oidObject, a_nStrRef});
-    }
-    struct Notice {
-        int32_t m_nPlayerId;
-        uint32_t m_oidObject;
-        uint32_t m_nStrRef;
+    struct Sent {
+        uint32_t m_nPlayerId;
+        uint8_t m_nMajor;
+        uint8_t m_nMinor;
+        std::vector<uint8_t> m_body;
     };
-    std::vector<Notice> m_notices;
+    struct SentFeedback {
+        uint32_t m_nPlayerId;
+        uint32_t m_nKind;
+        std::vector<int32_t> m_integers;
+        std::vector<uint32_t> m_objects;
+        // Integer i, 0 when the record holds fewer.
+        int32_t Integer(size_t i) const { return i < m_integers.size() ? m_integers[i] : 0; }
+    };
+
+    int SendFeedbackMessage(uint32_t a_nPlayerId, uint32_t a_nType, const CQDFeedbackMessage* a_pRecord,
+                            const CQDSAttackData* a_pAttack) override
+    {
+        SentFeedback l_sent{a_nPlayerId, a_nType, {}, {}};
+        if (a_pRecord != nullptr) {
+            l_sent.m_integers.assign(a_pRecord->m_lstIntegers.element,
+                                     a_pRecord->m_lstIntegers.element + a_pRecord->m_lstIntegers.num);
+            l_sent.m_objects.assign(a_pRecord->m_lstObjects.element,
+                                    a_pRecord->m_lstObjects.element + a_pRecord->m_lstObjects.num);
+        }
+        m_feedback.push_back(l_sent);
+        return CQDSMessage::SendFeedbackMessage(a_nPlayerId, a_nType, a_pRecord, a_pAttack);
+    }
+
+    // The messages of the major and minor, in the order sent.
+    std::vector<Sent> Of(uint8_t a_nMajor, uint8_t a_nMinor) const
+    {
+        std::vector<Sent> l_found;
+        for (const Sent& l_sent : m_sent) {
+            if (l_sent.m_nMajor == a_nMajor && l_sent.m_nMinor == a_nMinor) {
+                l_found.push_back(l_sent);
+            }
+        }
+        return l_found;
+    }
+    // The feedback records whose integer 9 (the feedback number) is the number.
+    std::vector<SentFeedback> FeedbackNumbered(int32_t a_nNumber) const
+    {
+        std::vector<SentFeedback> l_found;
+        for (const SentFeedback& l_sent : m_feedback) {
+            if (l_sent.Integer(9) == a_nNumber) {
+                l_found.push_back(l_sent);
+            }
+        }
+        return l_found;
+    }
+    void Clear()
+    {
+        m_sent.clear();
+        m_feedback.clear();
+    }
+
+    std::vector<Sent> m_sent;
+    std::vector<SentFeedback> m_feedback;
+
+protected:
+    bool SendBytesToPlayer(uint32_t a_nPlayerId, const uint8_t* a_pBytes, uint32_t a_nLength) override
+    {
+        if (a_nLength < 3) {
+            ADD_FAILURE() << "a message without its header";
+            return false;
+        }
+        m_sent.push_back({a_nPlayerId, a_pBytes[1], a_pBytes[2], std::vector<uint8_t>(a_pBytes + 3, a_pBytes + a_nLength)});
+        return true;
+    }
 };
 
-class EffectServerTest : public ::testing::Test {
+// A reader over a captured message body.
+class BodyReader {
+public:
+    explicit BodyReader(const WireCapture::Sent& a_sent) : m_body(a_sent.m_body)
+    {
+        m_reader.SetReadMessage(m_body.data(), static_cast<uint32_t>(m_body.size()), 0);
+    }
+    CQDMessage* operator->() { return &m_reader; }
+    // An object id as it travels: the top bit set unless it is the invalid id.
+    uint32_t ReadObjectId() { return m_reader.ReadDword() & 0x7fffffffu; }
+
+private:
+    std::vector<uint8_t> m_body;
+    CQDMessage m_reader;
+};
+
+// The object event 5.5 (object, value) and the visual effect event 5.3 (target, visual).
+constexpr uint8_t kMajorObjectUpdate = 5;
+constexpr uint8_t kMinorVisualEffect = 3;
+constexpr uint8_t kMinorObjectEvent = 5;
+
+// A server found through the app manager with an object array, a world timer standing still at
+// day 3, 1000 ms, an AI master whose effect list handler records its calls, and a message object
+// that keeps what it sends. The server's production services table is installed, so that what the
+// effects ask of creatures, the module and the messages runs as it does in the game.
+class EffectServerTest : public RulesTest {
 protected:
     void SetUp() override
     {
+        RulesTest::SetUp();
         g_pAppManager = &m_manager;
         CServerTavAppInternal* l_pInternal = m_app.GetInternal();
         l_pInternal->m_pGameObjects = new CQDGameObjectArray(1);
@@ -107,6 +196,7 @@ protected:
         m_pHandler = new RecordingHandler;
         m_pMaster->SetEffectListHandler(m_pHandler);
         l_pInternal->m_pAIMaster = m_pMaster;
+        l_pInternal->m_pMessage = &m_wire;
         m_manager.SetServerApp(&m_app);
         SetServerAppServices(&m_services);
     }
@@ -116,10 +206,21 @@ protected:
         m_pMaster->ClearEventQueue();
         m_manager.SetServerApp(nullptr);
         m_app.GetInternal()->m_pAIMaster = nullptr;
+        m_app.GetInternal()->m_pMessage = nullptr;
         delete m_pMaster;
         g_pAppManager = nullptr;
+        RulesTest::TearDown();
     }
     CQDWorldTimer& Timer() { return *m_app.GetInternal()->m_pWorldTimer; }
+
+    // A connected player of the id whose game object is the object; the server deletes it.
+    CQDSPlayer* AddPlayer(int32_t a_nPlayerId, const CQDSObject& a_object)
+    {
+        auto* l_pPlayer = new CQDSPlayer(a_nPlayerId);
+        l_pPlayer->m_nGameObjectId = a_object.m_idSelf;
+        m_app.GetInternal()->AddPlayerToList(l_pPlayer);
+        return l_pPlayer;
+    }
 
     // An effect with a fresh id, of the type and duration type.
     static CGameEffect* Make(uint16_t a_nType, uint16_t a_nDuration = CGameEffect::DURATION_PERMANENT)
@@ -134,7 +235,8 @@ protected:
     CServerTavApp m_app;
     CServerAIMaster* m_pMaster = nullptr;
     RecordingHandler* m_pHandler = nullptr;
-    RecordingServices m_services;
+    WireCapture m_wire;
+    CServerScriptServices m_services;
 };
 
 }  // namespace qdv::test

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -10,14 +11,19 @@
 
 #include "effectfixture.h"
 #include "platform/crtrand.h"
-#include "serverobject/qdseffecthandlerseams.h"
 #include "serverarea/qdsarea.h"
+#include "servermodule/qdsmodule.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/qdseventrecords.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscombatround.h"
 #include "serverworld/qdsdoor.h"
 #include "serverworld/qdsplaceable.h"
+#include "scriptvm/ncsformat.h"
+#include "scriptvm/virtualmachine.h"
+#include "serverworld/qdsareaofeffectobject.h"
+#include "tavbase/resgff.h"
+#include "tavbase/tavdebug.h"
 #include "testobjects.h"
 
 namespace effecthandlers_test {
@@ -44,200 +50,121 @@ public:
     int m_nDraws = 0;
 };
 
-// Records what the handlers ask of the world outside the effect code; answers are settable.
-class RecordingSeams : public CQDSEffectHandlerSeams {
+// The objects stand in the area while this lives: the area lists them and they name the area.
+class Standing {
 public:
-    void Note(const std::string& a_sWhat) { m_calls.push_back(a_sWhat); }
-    bool Called(const std::string& a_sWhat) const
+    Standing(CQDSArea* a_pArea, std::initializer_list<CQDSObject*> a_objects) : m_pArea(a_pArea), m_objects(a_objects)
     {
-        for (const std::string& l_sCall : m_calls) {
-            if (l_sCall == a_sWhat) {
-                return true;
-            }
+        for (CQDSObject* l_pObject : m_objects) {
+            l_pObject->SetArea(a_pArea);
+            a_pArea->m_lstObjects.Add(l_pObject->m_idSelf);
         }
-        return false;
     }
-
-    void RefreshIdleAnimation(CQDSCreature*) override { Note("idle"); }
-    void CloseOpenPanels(CQDSCreature*) override { Note("panels"); }
-    void EnterCombat(CQDSCreature*) override { Note("combat"); }
-    void RollInitiative(CQDSCreature*) override {}
-    void BreakConditionsOfFaction(CQDSCreature*, int32_t, int32_t) override { Note("break"); }
-    void RunCreatureScript(CQDSCreature*, int32_t a_nSlot, uint32_t) override
+    ~Standing()
     {
-        Note("script " + std::to_string(a_nSlot));
-    }
-    void SendDamageFeedback(CQDSCreature*, CQDFeedbackMessage* a_pRecord, CQDSCreature*) override
-    {
-        Note("damage feedback");
-        delete a_pRecord;
-    }
-    void SendDeathFeedback(CQDSCreature*, CQDFeedbackMessage* a_pRecord, CQDSCreature*) override
-    {
-        Note("death feedback");
-        delete a_pRecord;
-    }
-    void SendCombatFeedback(CQDSCreature*, CQDFeedbackMessage* a_pRecord) override
-    {
-        m_nConcentrationPassed = a_pRecord->m_lstIntegers.num > 5 ? a_pRecord->m_lstIntegers[5] : -1;
-        m_nConcentrationDC = a_pRecord->m_lstIntegers.num > 3 ? a_pRecord->m_lstIntegers[3] : -1;
-        m_nConcentrationRoll = a_pRecord->m_lstIntegers.num > 1 ? a_pRecord->m_lstIntegers[1] : -1;
-        delete a_pRecord;
-    }
-    void CreatureDies(CQDSCreature*, uint32_t) override { Note("dies"); }
-    void CreatureRaised(CQDSCreature*) override { Note("raised"); }
-    void RestoreSpell(CQDSCreature*, int32_t, uint8_t) override { Note("restore spell"); }
-    int32_t GetConcentrationSpellLevel(CQDSCreature*, int32_t& r_nSpell, uint8_t& r_nClass, int& r_bHead) override
-    {
-        r_nSpell = m_nConcentrationLevel >= 0 ? 7 : -1;
-        r_nClass = 255;
-        r_bHead = 0;
-        return m_nConcentrationLevel;
-    }
-    int CanPauseForReaction(CQDSCreature*, CQDSCreature*, int32_t) override { return 0; }
-    void OnDamaged(CQDSCreature*, CQDSCreature*) override { Note("on damaged"); }
-    int SavingThrow(CQDSCreature*, uint8_t, uint16_t, uint8_t, uint32_t) override
-    {
-        ++m_nSaves;
-        return m_nSaveResult;
-    }
-    int HasFeat(CQDSCreature*, uint16_t a_nFeat) override { return m_feats.count(a_nFeat) != 0 ? 1 : 0; }
-    int32_t GetAbilityScore(CQDSCreature*, int32_t) override { return m_nAbility; }
-    int32_t GetSkillRank(CQDSCreature*, uint16_t, CQDSCreature*) override { return m_nSkill; }
-    int32_t GetTotalLevel(CQDSCreature*, int a_bSubtractDrain) override
-    {
-        return a_bSubtractDrain != 0 ? m_nLevel - m_nDrained : m_nLevel;
-    }
-    int32_t GetHighestDrainedEntry(CQDSCreature*, int32_t& r_nLevel) override
-    {
-        r_nLevel = m_nLevel - m_nDrained;
-        return 0;
-    }
-    void AddDrainedLevels(CQDSCreature*, int32_t, int32_t a_nLevels) override { m_nDrained += a_nLevels; }
-    char GetBloodColour(CQDSCreature*) override { return 'R'; }
-    int GetModelHasPF(CQDSCreature*) override { return 0; }
-    void ReleaseFromMaster(CQDSCreature*) override { Note("release"); }
-    void RefreshPerceptionOf(CQDSCreature*) override {}
-    void RefreshOwnPerception(CQDSCreature*) override {}
-    void PlayLeaveAnimation(CQDSCreature*, int32_t a_nAnimation) override
-    {
-        Note("leave " + std::to_string(a_nAnimation));
-    }
-    void PlayArriveAnimation(CQDSCreature*, int32_t a_nAnimation) override
-    {
-        Note("arrive " + std::to_string(a_nAnimation));
-    }
-    void Disarm(CQDSCreature*, CQDSCreature*, int a_bTake) override { Note("disarm " + std::to_string(a_bTake)); }
-    int Polymorph(CQDSCreature* a_pCreature, int32_t, CGameEffect*, int) override
-    {
-        a_pCreature->m_bPolymorphed = 1;
-        Note("polymorph");
-        return 1;
-    }
-    void Unpolymorph(CQDSCreature* a_pCreature, CGameEffect*) override
-    {
-        a_pCreature->m_bPolymorphed = 0;
-        Note("unpolymorph");
-    }
-    uint32_t SummonCreature(CQDSCreature*, const CTavString&, CQDSArea*, const float* a_vAt, float* r_vPlaced) override
-    {
-        for (int i = 0; i < 3; ++i) {
-            r_vPlaced[i] = a_vAt[i] + 1.0f;
+        m_pArea->m_lstObjects.SetSize(0);
+        for (CQDSObject* l_pObject : m_objects) {
+            l_pObject->m_oidArea = QD_OBJECT_INVALID;
         }
-        return m_oidSummon;
     }
-    void Unsummon(CQDSCreature*) override { Note("unsummon"); }
-    uint32_t CreateAreaOfEffect(CQDSCreature*, CGameEffect*) override { return 0x7f000123; }
-    void SetConcealed(CQDSCreature*, int a_bConcealed) override
-    {
-        Note(a_bConcealed != 0 ? "concealed" : "revealed");
-    }
-    void PlaceableDies(CQDSObject* a_pPlaceable) override
-    {
-        Note("placeable dies");
-        CQDSEffectHandlerSeams::PlaceableDies(a_pPlaceable);
-    }
-    CQDSObject* DoorBreaks(CQDSObject* a_pDoor) override
-    {
-        Note("door breaks");
-        return CQDSEffectHandlerSeams::DoorBreaks(a_pDoor);
-    }
-    void SendVisualEffect(CQDSObject*, CGameEffect* a_pEffect, uint32_t, uint8_t, const float*) override
-    {
-        m_played.push_back(a_pEffect->GetInteger(0));
-    }
-    void SendNotice(CQDSObject*, uint32_t a_nStrRef) override { m_notices.push_back(a_nStrRef); }
-    char GetVisualType(int32_t a_nVisual) override
-    {
-        auto l_it = m_visualTypes.find(a_nVisual);
-        return l_it != m_visualTypes.end() ? l_it->second : 'D';
-    }
-    int GetTableInt(const char* a_pTable, int32_t, const char* a_pColumn, int32_t& r_nValue) override
-    {
-        auto l_it = m_table.find(std::string(a_pTable) + "." + a_pColumn);
-        r_nValue = l_it != m_table.end() ? l_it->second : 0;
-        return l_it != m_table.end() ? 1 : 0;
-    }
-    int GetTableString(const char*, int32_t, const char*, CTavString&) override { return 0; }
-    int GetSpellProjectile(int32_t a_nSpell, int& r_bModel, int32_t& r_nPathType, int& r_bAnnounce,
-                           CTavString&) override
-    {
-        r_bModel = 1;
-        r_nPathType = m_nPathType;
-        r_bAnnounce = 0;
-        return a_nSpell >= 0 ? 1 : 0;
-    }
-    void SendSpellProjectile(CQDSObject*, uint32_t, const float*, const float*, int32_t, uint8_t, int32_t) override
-    {
-        Note("projectile");
-    }
-    void NotifySpellObservers(CQDSObject*, int32_t, uint32_t, uint32_t) override { Note("observers"); }
-    int ItemPropertyAllowed(int32_t, uint8_t) override { return m_bPropertyAllowed; }
+    Standing(const Standing&) = delete;
+    Standing& operator=(const Standing&) = delete;
 
-    std::vector<std::string> m_calls;
-    std::vector<int32_t> m_played;
-    std::vector<uint32_t> m_notices;
-    std::map<int32_t, char> m_visualTypes;
-    std::map<std::string, int32_t> m_table;
-    std::set<uint16_t> m_feats;
-    int32_t m_nConcentrationLevel = -1;
-    int32_t m_nConcentrationDC = -1;
-    int32_t m_nConcentrationPassed = -1;
-    int32_t m_nConcentrationRoll = -1;
-    int m_nSaveResult = 0;
-    int m_nSaves = 0;
-    int32_t m_nAbility = 10;
-    int32_t m_nSkill = 0;
-    int32_t m_nLevel = 1;
-    int32_t m_nDrained = 0;
-    int32_t m_nPathType = 0;
-    int m_bPropertyAllowed = 1;
-    uint32_t m_oidSummon = 0x7f000000;
+private:
+    CQDSArea* m_pArea;
+    std::vector<CQDSObject*> m_objects;
 };
 
+// The handlers with the rules of their tables: spells (4 flies a projectile; 7 and 8 ask for
+// concentration at levels 3 and 0), the appearance's blood colour, a disease hard to resist and a
+// poison whose first stage runs a script.
 class EffectHandlers : public EffectServerTest {
 protected:
+    static constexpr int32_t kProjectileSpell = 4;
+    static constexpr int32_t kConcentrationSpell = 7;
+    static constexpr int32_t kConcentrationCantrip = 8;
+    static constexpr int32_t kScriptedPoison = 1;
+    static constexpr uint32_t kAreaId = 0x300;
+    static constexpr uint8_t kSpecialAbility = 254;
+    static constexpr uint8_t kClassWizard = 10;
+    static constexpr uint8_t kClassSorcerer = 9;
+    static constexpr uint8_t kFeedbackSelfAndMaster = 9;
+    static constexpr uint8_t kMajorProjectile = 34;
+    static constexpr uint8_t kMajorPopUpPanel = 36;
+    static constexpr uint8_t kMinorPopUpPanelClose = 2;
+
     void SetUp() override
     {
         EffectServerTest::SetUp();
+        ASSERT_TRUE(InstallRulesData(m_install));
+        ASSERT_TRUE(InstallRulesTalkTable(m_install));
+        WriteTables();
+        ASSERT_EQ(m_pResMan->AddResourceDirectory("OVERRIDE:"), 1);
+        OpenTalkTable();
+        MakeRules();
         auto* l_pHandler = new CQDSEffectListHandler;
         l_pHandler->InitializeEffects();
         m_pMaster->SetEffectListHandler(l_pHandler);
         m_pHandler = nullptr;
-        SetEffectHandlerSeams(&m_seams);
         qdv::SetCrtRandSource(&m_rand);
     }
     void TearDown() override
     {
         qdv::SetCrtRandSource(nullptr);
-        SetEffectHandlerSeams(nullptr);
         EffectServerTest::TearDown();
     }
 
-    // A creature that is no player character, at full health of 50.
+    void WriteTables()
+    {
+        std::string l_sSpells = "   Label  Name  School  Wiz_Sorc  Innate  ConjAnim  Proj  ProjModel  ProjType  "
+                                "UseConcentration\n";
+        for (int i = 0; i < 12; ++i) {
+            std::string l_sRow = std::to_string(i) + "  S" + std::to_string(i) + "  500  V  ";
+            if (i == kProjectileSpell) {
+                l_sRow += "1  1  hand  1  qdpr_test  none  0";
+            } else if (i == kConcentrationSpell) {
+                l_sRow += "3  3  head  0  ****  ****  1";
+            } else if (i == kConcentrationCantrip) {
+                l_sRow += "0  0  hand  0  ****  ****  1";
+            } else {
+                l_sRow += "1  1  hand  0  ****  ****  0";
+            }
+            l_sSpells += l_sRow + "\n";
+        }
+        WriteTable("spells", l_sSpells);
+        std::string l_sAppearance = "   Label  PERCEPTIONDIST  BLOODCOLR  MODELTYPE\n";
+        for (int i = 0; i < 8; ++i) {
+            l_sAppearance += std::to_string(i) + "  A" + std::to_string(i) + "  3  R  P\n";
+        }
+        WriteTable("appearance", l_sAppearance);
+        WriteTable("disease", "   Label  First_Save  Name  Incu_Hours\n0  MarshFever  30  9001  1\n"
+                              "1  GreyRot  30  9002  1\n");
+        WriteTable("poison", "   Label  Save_DC  Dice_1  Dam_1  Default_1  Script_1  Dice_2  Dam_2  Default_2  Script_2\n"
+                             "0  ThornSap  11  4  1  DEX  ****  4  1  DEX  ****\n"
+                             "1  Sleeproot  15  6  1  STR  qd_sleeproot  6  1  STR  ****\n");
+        // The poison's script: a program that returns at once.
+        uint8_t l_aHeader[ncs::kHeaderSize];
+        ncs::WriteHeader(l_aHeader, ncs::kHeaderSize + 2);
+        const std::string l_sScript = std::string(reinterpret_cast<const char*>(l_aHeader), ncs::kHeaderSize) +
+                                      std::string{static_cast<char>(ncs::OP_RETN), 0};
+        ASSERT_TRUE(m_install.WriteFile("override/qd_sleeproot.ncs", l_sScript));
+        // The blueprint a summon is made from.
+        CResGFF l_gff;
+        CResGFFStructRef l_root;
+        ASSERT_EQ(l_gff.CreateGFFFile(&l_root, CTavString("UTC "), CTavString("V3.2")), 1);
+        l_gff.WriteFieldCTavString(&l_root, CTavString("summoned"), "Tag");
+        l_gff.WriteFieldBYTE(&l_root, 0, "IsPC");
+        l_gff.WriteFieldBYTE(&l_root, 0, "Race");
+        ASSERT_EQ(l_gff.WriteGFFToPath(CTavString(m_install.Path("override/qd_summon_test.utc").c_str())), 1);
+    }
+
+    // A creature that is no player character, of ordinary abilities, at full health of 50.
     static void MakeNpc(FeedbackCreature& r_creature, int32_t a_nHitPoints = 50)
     {
         r_creature.m_pStats->m_bIsPC = 0;
+        for (uint8_t& r_nScore : r_creature.m_pStats->m_aAbilityScores) {
+            r_nScore = 10;
+        }
         r_creature.m_nBaseMaxHitPoints = 50;
         r_creature.m_nCurrentHitPoints = a_nHitPoints;
     }
@@ -251,6 +178,10 @@ protected:
             l_pEffect->SetInteger(i++, l_nValue);
         }
         return l_pEffect;
+    }
+    static CGameEffect* Damage(int32_t a_nAmount)
+    {
+        return With(38, {a_nAmount, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1});
     }
     static int Count(const CQDSObject& a_object, uint16_t a_nType)
     {
@@ -278,6 +209,15 @@ protected:
         }
         return false;
     }
+    static bool GotFeedback(const FeedbackCreature& a_creature, uint16_t a_nNumber)
+    {
+        for (const auto& l_feedback : a_creature.m_feedback) {
+            if (l_feedback.m_nNumber == a_nNumber) {
+                return true;
+            }
+        }
+        return false;
+    }
     // Event ids of the AI master's queue, in order.
     std::vector<int32_t> Events()
     {
@@ -288,8 +228,57 @@ protected:
         }
         return l_events;
     }
+    // The objects the AI master is asked to destroy, in order.
+    std::vector<uint32_t> Destroyed()
+    {
+        std::vector<uint32_t> l_objects;
+        CTavLinkedList<CServerAIEvent>& l_queue = m_pMaster->GetEventQueue();
+        for (TavListPos l_pos = l_queue.GetHeadPos(); l_pos != nullptr; l_queue.GetNext(l_pos)) {
+            const CServerAIEvent* l_pEvent = l_queue.GetAtPos(l_pos);
+            if (l_pEvent->m_nEventId == QD_AI_EVENT_DESTROY) {
+                l_objects.push_back(l_pEvent->m_oidObject);
+            }
+        }
+        return l_objects;
+    }
+    // The area of the tests (the object array deletes it).
+    CQDSArea* NewArea()
+    {
+        auto* l_pArea = new CQDSArea(kAreaId);
+        m_app.GetInternal()->m_pGameObjects->AddObjectAtPos(kAreaId, l_pArea);
+        return l_pArea;
+    }
+    // The visual effects played for the players, in the order sent.
+    std::vector<int32_t> Played()
+    {
+        std::vector<int32_t> l_visuals;
+        for (const auto& l_sent : m_wire.Of(qdv::test::kMajorObjectUpdate, qdv::test::kMinorVisualEffect)) {
+            qdv::test::BodyReader l_body(l_sent);
+            l_body.ReadObjectId();
+            l_visuals.push_back(l_body->ReadWord());
+        }
+        return l_visuals;
+    }
+    // The concentration check's combat feedback records (integer 0 = 270), in the order sent.
+    std::vector<qdv::test::WireCapture::SentFeedback> ConcentrationRecords() const
+    {
+        std::vector<qdv::test::WireCapture::SentFeedback> l_records;
+        for (const auto& l_sent : m_wire.m_feedback) {
+            if (l_sent.m_nKind == kFeedbackSelfAndMaster && l_sent.Integer(0) == 270) {
+                l_records.push_back(l_sent);
+            }
+        }
+        return l_records;
+    }
+    // A caster under way with the spell, cast as a spent special ability.
+    static void StartCasting(FeedbackCreature& r_caster, int32_t a_nSpell)
+    {
+        r_caster.m_nAnimation = 15;
+        r_caster.m_cCurrentSpell.m_nSpell = a_nSpell;
+        r_caster.m_cCurrentSpell.m_nClassSlot = kSpecialAbility;
+        r_caster.m_pStats->m_lstSpecialAbilities.Add(CQDSSpecialAbility{static_cast<uint32_t>(a_nSpell), 0, 5});
+    }
 
-    RecordingSeams m_seams;
     ScriptedRand m_rand;
 };
 
@@ -417,7 +406,7 @@ const std::vector<TypeCase> kTypeCases = {
     {"StateFlag", 59, kCreature, {}, true, 38},
     {"NotAType60", 60, kCreature, {}, false, -1},
     {"IconMarker", 61, kCreature, {}, true, 49},
-    {"Polymorph", 62, kCreature, {2, 0, 1}, true, 51},
+    {"Polymorph", 62, kCreature, {0, 0, 1}, true, 51},
     {"Sanctuary", 63, kCreature, {0, 0, 0, 0, 10, 1}, true, -1},
     {"TimeStop", 64, kCreature, {}, true, -1},
     {"SpellAbsorption", 65, kCreature, {3, 5, 0, 1}, true, 106},
@@ -474,45 +463,101 @@ TEST_F(EffectHandlers, PlotDamageDealsNothingButRecordsTheDamager)
 {
     FeedbackCreature l_creature;
     MakeNpc(l_creature);
+    AddPlayer(1, l_creature);
     FeedbackCreature l_damager;
     MakeNpc(l_damager);
     l_creature.m_bPlot = 1;
-    m_seams.m_nConcentrationLevel = 3;
-    l_creature.m_nAnimation = 15;
-    CGameEffect* l_pDamage = With(38, {5, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1});
+    StartCasting(l_creature, kConcentrationSpell);
+    CGameEffect* l_pDamage = Damage(5);
     l_pDamage->m_oidCreator = l_damager.m_idSelf;
     l_creature.ApplyEffect(l_pDamage, 0, 0);
     EXPECT_EQ(l_creature.m_nCurrentHitPoints, 50);
     EXPECT_EQ(l_creature.m_oidLastDamager, l_damager.m_idSelf);
-    EXPECT_EQ(m_seams.m_nConcentrationDC, -1);
-    EXPECT_FALSE(m_seams.Called("restore spell"));
+    EXPECT_TRUE(ConcentrationRecords().empty()) << "no concentration check";
+    EXPECT_EQ(l_creature.m_pStats->HasSpellLikeAbilityReady(kConcentrationSpell), 0) << "the spell stays spent";
 }
 
 TEST_F(EffectHandlers, ConcentrationAsksForSpellLevelPlusDamagePlusTen)
 {
     struct Case {
-        int32_t m_nLevel;
+        int32_t m_nSpell;
         int32_t m_nDamage;
-        int32_t m_nSkill;
+        int8_t m_nSkill;
         int m_nRand;  // d20 = rand % 20 + 1
         int32_t m_nDC;
         bool m_bKept;
     };
-    for (const Case& l_case : {Case{3, 10, 5, 17, 23, true}, Case{3, 10, 5, 16, 23, false},
-                               Case{0, 1, 0, 10, 11, true}, Case{0, 1, 0, 9, 11, false}}) {
+    for (const Case& l_case : {Case{kConcentrationSpell, 10, 5, 17, 23, true},
+                               Case{kConcentrationSpell, 10, 5, 16, 23, false},
+                               Case{kConcentrationCantrip, 1, 0, 10, 11, true},
+                               Case{kConcentrationCantrip, 1, 0, 9, 11, false}}) {
+        SCOPED_TRACE(l_case.m_nRand);
+        m_wire.Clear();
         FeedbackCreature l_caster;
         MakeNpc(l_caster);
-        l_caster.m_nAnimation = 15;
-        m_seams = RecordingSeams();
-        m_seams.m_nConcentrationLevel = l_case.m_nLevel;
-        m_seams.m_nSkill = l_case.m_nSkill;
+        AddPlayer(1, l_caster);
+        l_caster.m_pStats->SetBaseSkillRank(1, l_case.m_nSkill);
+        StartCasting(l_caster, l_case.m_nSpell);
         m_rand.m_script = {l_case.m_nRand};
-        CGameEffect* l_pDamage = With(38, {l_case.m_nDamage, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1});
-        l_caster.ApplyEffect(l_pDamage, 0, 0);
-        EXPECT_EQ(m_seams.m_nConcentrationDC, l_case.m_nDC);
-        EXPECT_EQ(m_seams.m_nConcentrationPassed, l_case.m_bKept ? 1 : 0);
-        EXPECT_EQ(m_seams.m_nConcentrationRoll, l_case.m_nRand + 1);
-        EXPECT_EQ(m_seams.Called("restore spell"), !l_case.m_bKept);
+        l_caster.ApplyEffect(Damage(l_case.m_nDamage), 0, 0);
+        const auto l_records = ConcentrationRecords();
+        ASSERT_EQ(l_records.size(), 1u);
+        EXPECT_EQ(l_records[0].m_nPlayerId, 1u);
+        EXPECT_EQ(l_records[0].Integer(1), l_case.m_nRand + 1);
+        EXPECT_EQ(l_records[0].Integer(2), l_case.m_nSkill);
+        EXPECT_EQ(l_records[0].Integer(3), l_case.m_nDC);
+        EXPECT_EQ(l_records[0].Integer(5), l_case.m_bKept ? 1 : 0);
+        // A lost spell is given back.
+        EXPECT_EQ(l_caster.m_pStats->HasSpellLikeAbilityReady(static_cast<uint32_t>(l_case.m_nSpell)),
+                  l_case.m_bKept ? 0 : 1);
+        EXPECT_EQ(GotFeedback(l_caster, 72), !l_case.m_bKept);
+        while (m_app.GetInternal()->m_lstPlayers.Count() > 0) {
+            delete m_app.GetInternal()->m_lstPlayers.RemoveHead();
+        }
+    }
+}
+
+TEST_F(EffectHandlers, ALostSpellReturnsToWhereItWasSpent)
+{
+    enum Source { kAbility, kPrepared, kSpontaneous, kNoClass };
+    struct Case {
+        const char* m_pName;
+        Source m_source;
+        bool m_bBack;
+    };
+    for (const Case& l_case : {Case{"special ability", kAbility, true}, Case{"prepared slot", kPrepared, true},
+                               Case{"spontaneous cast", kSpontaneous, true}, Case{"no class", kNoClass, false}}) {
+        SCOPED_TRACE(l_case.m_pName);
+        FeedbackCreature l_caster;
+        MakeNpc(l_caster);
+        StartCasting(l_caster, kConcentrationSpell);
+        CQDSCreatureClass& r_entry = *l_caster.m_pStats->GetClassInfo(0);
+        if (l_case.m_source == kPrepared) {
+            r_entry.m_nClass = kClassWizard;
+            r_entry.SetNumberMemorizedSpellSlots(3, 2);
+            r_entry.SetMemorizedSpellSlot(3, 0, kConcentrationSpell - 1, 0, 0);
+            r_entry.SetMemorizedSpellSlot(3, 1, kConcentrationSpell, 0, 0);
+            l_caster.m_cCurrentSpell.m_nClassSlot = 0;
+        } else if (l_case.m_source == kSpontaneous) {
+            r_entry.m_nClass = kClassSorcerer;
+            r_entry.m_aSpellsPerDay[3] = 4;
+            r_entry.m_aSpellsPerDayLeft[3] = 2;
+            l_caster.m_cCurrentSpell.m_nClassSlot = 0;
+        } else if (l_case.m_source == kNoClass) {
+            l_caster.m_cCurrentSpell.m_nClassSlot = 255;
+        }
+        m_rand.m_script = {0};
+        l_caster.ApplyEffect(Damage(10), 0, 0);
+        ASSERT_TRUE(GotFeedback(l_caster, 72)) << "the concentration failed";
+        switch (l_case.m_source) {
+        case kAbility: EXPECT_EQ(l_caster.m_pStats->HasSpellLikeAbilityReady(kConcentrationSpell), 1); break;
+        case kPrepared:
+            EXPECT_EQ(r_entry.GetMemorizedSpellReadyState(3, 1), 1);
+            EXPECT_EQ(r_entry.GetMemorizedSpellReadyState(3, 0), 0) << "another spell's slot stays spent";
+            break;
+        case kSpontaneous: EXPECT_EQ(r_entry.m_aSpellsPerDayLeft[3], 3); break;
+        case kNoClass: EXPECT_EQ(l_caster.m_pStats->HasSpellLikeAbilityReady(kConcentrationSpell), 0); break;
+        }
     }
 }
 
@@ -523,21 +568,28 @@ TEST_F(EffectHandlers, HeavyDamageBelowMinusTenIsSpectacularLighterDeathBleeds)
         int32_t m_nDamage;
         bool m_bSpectacular;
     };
+    CQDSArea* l_pArea = NewArea();
     for (const Case& l_case : {Case{15, 30, true}, Case{25, 30, false}}) {
+        m_wire.Clear();
         FeedbackCreature l_creature;
         MakeNpc(l_creature, l_case.m_nHitPoints);
-        m_seams = RecordingSeams();
-        m_seams.m_visualTypes[115] = 'F';
-        m_seams.m_visualTypes[119] = 'F';
-        l_creature.ApplyEffect(With(38, {l_case.m_nDamage, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}), 0, 0);
+        FeedbackCreature l_watcher;
+        l_watcher.SetPosition(10.0f, 0.0f, 0.0f, 1);
+        const Standing l_standing(l_pArea, {&l_creature, &l_watcher});
+        AddPlayer(1, l_watcher);
+        l_creature.ApplyEffect(Damage(l_case.m_nDamage), 0, 0);
         // Whatever lies below -10 stays; -10 and above become -11.
         EXPECT_EQ(l_creature.m_nCurrentHitPoints, std::min(l_case.m_nHitPoints - l_case.m_nDamage, -11));
         EXPECT_EQ(l_creature.m_nAbilityMask, 0);
-        const bool l_bBlood = std::find(m_seams.m_played.begin(), m_seams.m_played.end(), 115) != m_seams.m_played.end();
-        const bool l_bGore = std::find(m_seams.m_played.begin(), m_seams.m_played.end(), 119) != m_seams.m_played.end();
+        const std::vector<int32_t> l_played = Played();
+        const bool l_bBlood = std::find(l_played.begin(), l_played.end(), 115) != l_played.end();
+        const bool l_bGore = std::find(l_played.begin(), l_played.end(), 119) != l_played.end();
         EXPECT_EQ(l_bBlood, !l_case.m_bSpectacular);
         EXPECT_EQ(l_bGore, l_case.m_bSpectacular);
         m_pMaster->ClearEventQueue();
+        while (m_app.GetInternal()->m_lstPlayers.Count() > 0) {
+            delete m_app.GetInternal()->m_lstPlayers.RemoveHead();
+        }
     }
 }
 
@@ -568,6 +620,20 @@ TEST_F(EffectHandlers, DyingPlayerDriftsBackToOneHitPointInSixTicks)
     EXPECT_EQ(l_player.m_nCurrentHitPoints, 1);
 }
 
+TEST_F(EffectHandlers, ARaisedPlayerCharactersClientClosesItsDeathPanel)
+{
+    FeedbackCreature l_player;
+    MakeNpc(l_player, -20);
+    l_player.m_bRaiseable = 1;
+    l_player.m_nAbilityMask = 0;
+    AddPlayer(3, l_player);
+    l_player.ApplyEffect(With(4, {}, CGameEffect::DURATION_INSTANT), 0, 0);
+    EXPECT_EQ(l_player.m_nCurrentHitPoints, 1);
+    const auto l_closed = m_wire.Of(kMajorPopUpPanel, kMinorPopUpPanelClose);
+    ASSERT_EQ(l_closed.size(), 1u);
+    EXPECT_EQ(l_closed[0].m_nPlayerId, 3u);
+}
+
 TEST_F(EffectHandlers, HealingStopsAtTheMaximumAndReportsWhatItHealed)
 {
     FeedbackCreature l_creature;
@@ -588,9 +654,14 @@ TEST_F(EffectHandlers, ImmortalsKeepOneHitPointAndTheDeadDieOnce)
 
     FeedbackCreature l_dead;
     MakeNpc(l_dead, -20);
+    FeedbackCreature l_killer;
+    MakeNpc(l_killer);
     l_dead.m_nAbilityMask = 0;
-    l_dead.ApplyEffect(With(19, {}), 0, 0);
-    EXPECT_FALSE(m_seams.Called("dies"));
+    CGameEffect* l_pDeath = With(19, {});
+    l_pDeath->m_oidCreator = l_killer.m_idSelf;
+    l_dead.ApplyEffect(l_pDeath, 0, 0);
+    EXPECT_EQ(l_dead.m_oidKiller, QD_OBJECT_INVALID) << "it does not die again";
+    EXPECT_TRUE(Destroyed().empty());
     EXPECT_EQ(l_dead.m_nCurrentHitPoints, -20);
 }
 
@@ -603,7 +674,8 @@ TEST_F(EffectHandlers, GodModeTurnsAwayHarmButNotHelp)
     l_creature.ApplyEffect(With(19, {}), 0, 0);
     l_creature.ApplyEffect(With(37, {0, 4}, CGameEffect::DURATION_PERMANENT), 0, 0);
     EXPECT_EQ(l_creature.m_nCurrentHitPoints, 40);
-    EXPECT_FALSE(m_seams.Called("dies"));
+    EXPECT_NE(l_creature.m_nAbilityMask, 0) << "it does not die";
+    EXPECT_TRUE(Destroyed().empty());
     EXPECT_EQ(l_creature.m_lstEffects.num, 0) << "nothing harmful stays on it";
     l_creature.ApplyEffect(With(39, {5}), 0, 0);
     EXPECT_EQ(l_creature.m_nCurrentHitPoints, 45) << "healing still works";
@@ -623,15 +695,16 @@ TEST_F(EffectHandlers, PlaceablesAndDoorsBreakAndAreDestroyedLater)
         l_pObject->ApplyEffect(With(38, {5, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}), 0, 0);
         EXPECT_EQ(l_pObject->m_nCurrentHitPoints, -2);
     }
-    EXPECT_TRUE(m_seams.Called("placeable dies"));
-    EXPECT_TRUE(m_seams.Called("door breaks"));
     EXPECT_EQ(l_placeable.m_nAnimation, 72);
     // The door is broken open.
     EXPECT_EQ(l_door.m_nOpenState, 3);
     EXPECT_EQ(l_door.m_nAnimation, CQDSDoor::ANIMATION_DESTROYED);
     // Each: the damaged script event, then the death script event and the destruction.
     const std::vector<int32_t> l_events = Events();
-    EXPECT_EQ(std::count(l_events.begin(), l_events.end(), QD_AI_EVENT_DESTROY), 2);
+    std::vector<uint32_t> l_destroyed = Destroyed();
+    std::sort(l_destroyed.begin(), l_destroyed.end());
+    EXPECT_EQ(l_destroyed, (std::vector<uint32_t>{std::min(l_placeable.m_idSelf, l_door.m_idSelf),
+                                                  std::max(l_placeable.m_idSelf, l_door.m_idSelf)}));
     EXPECT_EQ(std::count(l_events.begin(), l_events.end(), QD_AI_EVENT_SCRIPT_EVENT), 4);
 }
 
@@ -658,9 +731,8 @@ TEST_F(EffectHandlers, VanishingCreaturesLeaveAndAreDestroyedUnlessTheyTakeNoCom
         FeedbackCreature l_creature;
         MakeNpc(l_creature);
         l_creature.m_bCommandable = l_bCommandable;
-        m_seams.m_calls.clear();
         l_creature.ApplyEffect(With(80, {2}), 0, 0);
-        EXPECT_EQ(m_seams.Called("leave 94"), l_bCommandable != 0);
+        EXPECT_EQ(l_creature.m_nAnimation == 94, l_bCommandable != 0);
         EXPECT_EQ(Events().size(), l_bCommandable != 0 ? 1u : 0u);
         m_pMaster->ClearEventQueue();
     }
@@ -683,7 +755,7 @@ TEST_F(EffectHandlers, TheHighestConditionRulesAndALowerOneTakesOverWhenItEnds)
     ASSERT_NE(First(l_creature, 9), nullptr);
     EXPECT_EQ(First(l_creature, 9)->GetInteger(0), 2);
     // Mind immunity refuses with its feedback.
-    m_seams.m_feats.insert(216);
+    l_creature.m_pStats->m_lstFeats.Add(216);
     l_creature.ApplyEffect(With(8, {3}), 0, 0);
     EXPECT_EQ(l_creature.m_feedback.back().m_nNumber, 132);
 }
@@ -788,7 +860,7 @@ TEST_F(EffectHandlers, RunningValuesOfImmunitySpellFailureAndAbilityDecrease)
     l_creature.RemoveEffectById(l_pForty->m_nId);
     EXPECT_EQ(l_creature.m_pStats->m_nArcaneSpellFailureEffects, 80);
 
-    m_seams.m_nAbility = 8;
+    l_creature.m_pStats->m_aAbilityScores[0] = 8;
     CGameEffect* l_pDecrease = With(37, {0, 10});
     l_creature.ApplyEffect(l_pDecrease, 0, 0);
     ASSERT_NE(First(l_creature, 37), nullptr);
@@ -832,10 +904,13 @@ TEST_F(EffectHandlers, TwoIconsOfOneNumberMakeOneEntry)
 
 TEST_F(EffectHandlers, APolymorphThatEndsNormallyLingersHalfASecond)
 {
+    CQDSArea* l_pArea = NewArea();
     FeedbackCreature l_creature;
     MakeNpc(l_creature);
-    m_seams.m_visualTypes[85] = 'F';
-    CGameEffect* l_pPolymorph = With(62, {3, 0, 0});
+    FeedbackCreature l_watcher;
+    const Standing l_standing(l_pArea, {&l_creature, &l_watcher});
+    AddPlayer(1, l_watcher);
+    CGameEffect* l_pPolymorph = With(62, {0, 0, 0});
     l_creature.ApplyEffect(l_pPolymorph, 0, 0);
     EXPECT_EQ(l_creature.m_bPolymorphed, 1);
     l_creature.RemoveEffect(l_pPolymorph);
@@ -843,7 +918,7 @@ TEST_F(EffectHandlers, APolymorphThatEndsNormallyLingersHalfASecond)
     EXPECT_FLOAT_EQ(l_pPolymorph->m_fDuration, 0.5f);
     EXPECT_EQ(l_pPolymorph->GetInteger(1), 1);
     EXPECT_EQ(l_creature.m_bPolymorphed, 1);
-    EXPECT_EQ(m_seams.m_played, std::vector<int32_t>{85});
+    EXPECT_EQ(Played(), std::vector<int32_t>{85});
     l_creature.RemoveEffect(l_pPolymorph);
     EXPECT_EQ(First(l_creature, 62), nullptr);
     EXPECT_EQ(l_creature.m_bPolymorphed, 0);
@@ -873,38 +948,69 @@ TEST_F(EffectHandlers, DarknessOverDarkSightHidesWithoutBlinding)
     EXPECT_EQ(Count(l_other, 89), 1);
 }
 
+TEST_F(EffectHandlers, LosingDarkSightInsideADarknessSpellsAreaBlindsAgain)
+{
+    struct Case {
+        const char* m_pName;
+        int32_t m_nSpell;  // of the area of effect the creature stands in; -1 none
+        bool m_bBlind;
+    };
+    for (const Case& l_case : {Case{"no area", -1, false}, Case{"darkness", 36, true},
+                               Case{"deeper darkness", 345, true}, Case{"another spell", 37, false}}) {
+        SCOPED_TRACE(l_case.m_pName);
+        FeedbackCreature l_creature;
+        MakeNpc(l_creature);
+        CQDSAreaOfEffectObject l_zone;
+        if (l_case.m_nSpell >= 0) {
+            l_zone.SetSpellId(l_case.m_nSpell);
+            l_creature.m_aContainingObjects.Add(l_zone.m_idSelf);
+        }
+        l_creature.ApplyEffect(With(74, {}), 0, 0);
+        CGameEffect* l_pSight = With(71, {});
+        l_creature.ApplyEffect(l_pSight, 0, 0);
+        ASSERT_EQ(Count(l_creature, 89), 1);
+        l_creature.RemoveEffectById(l_pSight->m_nId);
+        EXPECT_EQ(Count(l_creature, 73), l_case.m_bBlind ? 1 : 0);
+        EXPECT_EQ(Count(l_creature, 89), 0);
+    }
+}
+
 TEST_F(EffectHandlers, ASummonArrivesLaterAndLeavesWithItsEffect)
 {
-    CQDSArea* l_pArea = new CQDSArea(0x300);
-    m_app.GetInternal()->m_pGameObjects->AddObjectAtPos(0x300, l_pArea);
+    NewArea();
     FeedbackCreature l_summoner;
     MakeNpc(l_summoner);
-    l_summoner.m_oidArea = 0x300;
-    FeedbackCreature l_summon;
-    m_seams.m_oidSummon = l_summon.m_idSelf;
+    l_summoner.m_oidArea = kAreaId;
+    l_summoner.m_vPosition[0] = 1.0f;
     CGameEffect* l_pSummon = With(6, {-1, 0}, CGameEffect::DURATION_TEMPORARY);
+    l_pSummon->SetString(0, CTavString("qd_summon_test"));
     l_pSummon->SetFloat(3, 1.5f);
     l_summoner.ApplyEffect(l_pSummon, 0, 0);
     ASSERT_EQ(First(l_summoner, 6), l_pSummon);
-    EXPECT_EQ(l_pSummon->GetObjectID(1), l_summon.m_idSelf);
+    // The summon is a creature of the blueprint (the object array deletes it).
+    CQDSCreature* l_pSummoned = m_app.GetCreatureById(l_pSummon->GetObjectID(1));
+    ASSERT_NE(l_pSummoned, nullptr);
+    EXPECT_EQ(l_pSummoned->m_sTemplateResRef, CTavString("qd_summon_test"));
     EXPECT_EQ(l_summoner.m_feedback.back().m_nNumber, 154);
     CTavLinkedList<CServerAIEvent>& l_queue = m_pMaster->GetEventQueue();
     ASSERT_EQ(l_queue.Count(), 1);
     const CServerAIEvent* l_pEvent = l_queue.GetAtPos(l_queue.GetHeadPos());
     EXPECT_EQ(l_pEvent->m_nEventId, QD_AI_EVENT_SUMMON_ARRIVES);
     const auto* l_pArrival = static_cast<const CQDScriptEvent*>(l_pEvent->m_pEventData);
-    EXPECT_EQ(l_pArrival->GetObjectID(0), l_summon.m_idSelf);
+    EXPECT_EQ(l_pArrival->GetObjectID(0), l_pSummoned->m_idSelf);
     EXPECT_FLOAT_EQ(l_pArrival->GetFloat(0), 1.0f);
+    m_pMaster->ClearEventQueue();
     l_summoner.RemoveEffectById(l_pSummon->m_nId);
-    EXPECT_TRUE(m_seams.Called("unsummon"));
+    EXPECT_EQ(Destroyed(), std::vector<uint32_t>{l_pSummoned->m_idSelf}) << "the summon leaves with its effect";
     m_pMaster->ClearEventQueue();
     l_summoner.m_oidArea = QD_OBJECT_INVALID;
 }
 
 TEST_F(EffectHandlers, SanctuaryWithoutASaveHidesFromEveryObserver)
 {
-    CQDSArea* l_pArea = new CQDSArea(0x300);
-    m_app.GetInternal()->m_pGameObjects->AddObjectAtPos(0x300, l_pArea);
+    CQDSArea* l_pArea = NewArea();
+    auto* l_pModule = new CQDSModule(CTavString("testmod"), 0);  // the object array deletes it
+    m_app.GetInternal()->m_nModuleId = l_pModule->m_idSelf;
     FeedbackCreature l_target;
     MakeNpc(l_target);
     FeedbackCreature l_first;
@@ -918,15 +1024,16 @@ TEST_F(EffectHandlers, SanctuaryWithoutASaveHidesFromEveryObserver)
     l_pArea->m_lstObjects.Add(l_first.m_idSelf);
     l_pArea->m_lstObjects.Add(l_second.m_idSelf);
     CGameEffect* l_pSanctuary = With(63, {0, 0, 0, 0, 15, 0});
+    const int l_nDraws = m_rand.m_nDraws;
     l_target.ApplyEffect(l_pSanctuary, 0, 0);
-    EXPECT_TRUE(m_seams.Called("concealed"));
-    EXPECT_EQ(m_seams.m_nSaves, 0);
+    EXPECT_EQ(l_pModule->m_aEffectCreatures.Contains(l_target.m_idSelf), 1) << "the target is concealed";
+    EXPECT_EQ(m_rand.m_nDraws, l_nDraws) << "nobody rolls a saving throw";
     for (FeedbackCreature* l_pObserver : {&l_first, &l_second}) {
         ASSERT_NE(l_pObserver->GetPerceptionEntry(l_target.m_idSelf), nullptr);
         EXPECT_EQ(l_pObserver->GetPerceptionEntry(l_target.m_idSelf)->m_nFlags & 0x0c, 0x04);
     }
     l_target.RemoveEffectById(l_pSanctuary->m_nId);
-    EXPECT_TRUE(m_seams.Called("revealed"));
+    EXPECT_EQ(l_pModule->m_aEffectCreatures.Contains(l_target.m_idSelf), 0) << "the target is revealed";
     EXPECT_EQ(l_first.GetPerceptionEntry(l_target.m_idSelf), nullptr);
     l_pArea->m_lstObjects.SetSize(0);
     for (FeedbackCreature* l_pCreature : {&l_target, &l_first, &l_second}) {
@@ -940,18 +1047,40 @@ TEST_F(EffectHandlers, ASecondPoisonIsRefusedWithoutASave)
 {
     FeedbackCreature l_creature;
     MakeNpc(l_creature);
+    // The saving throw is rolled: a natural 20 resists the poison.
+    m_rand.m_script = {19};
+    int l_nDraws = m_rand.m_nDraws;
     l_creature.ApplyEffect(With(35, {0, 1, 1, 4, 10}), 0, 0);
-    EXPECT_EQ(m_seams.m_nSaves, 1);
+    EXPECT_EQ(Count(l_creature, 35), 0);
+    EXPECT_EQ(m_rand.m_nDraws, l_nDraws + 1);
+    l_creature.ApplyEffect(With(35, {0, 1, 1, 4, 10}), 0, 0);
     EXPECT_EQ(Count(l_creature, 37), 1);
+    l_nDraws = m_rand.m_nDraws;
     l_creature.ApplyEffect(With(35, {0, 1, 1, 4, 10}), 0, 0);
-    EXPECT_EQ(m_seams.m_nSaves, 1);
+    EXPECT_EQ(m_rand.m_nDraws, l_nDraws) << "no saving throw against the second poison";
     EXPECT_EQ(Count(l_creature, 35), 1);
 
     // A disease saved against leaves nothing behind.
-    m_seams.m_nSaveResult = 1;
+    m_rand.m_script = {19};
     l_creature.ApplyEffect(With(5, {1}), 0, 0);
     EXPECT_EQ(Count(l_creature, 5), 0);
     EXPECT_FALSE(HasIcon(l_creature, 21));
+}
+
+TEST_F(EffectHandlers, APoisonsFirstStageRunsItsScriptOnTheVictim)
+{
+    CVirtualMachine l_vm;
+    l_vm.m_bEnableLogging = 1;
+    g_pVirtualMachine = &l_vm;
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    l_creature.ApplyEffect(With(35, {kScriptedPoison}), 0, 0);
+    g_pVirtualMachine = nullptr;
+    ASSERT_EQ(Count(l_creature, 35), 1);
+    char l_aLine[64];
+    std::snprintf(l_aLine, sizeof(l_aLine), "Object: %x, Running Script: qd_sleeproot", l_creature.m_idSelf);
+    m_base.m_pDebug->FlushLogFile();
+    EXPECT_NE(m_install.ReadFile("logs/testLog1.txt").find(l_aLine), std::string::npos);
 }
 
 TEST_F(EffectHandlers, DispelAllBeatsEqualLevelsFromTwelveOn)
@@ -980,10 +1109,12 @@ TEST_F(EffectHandlers, DrainingTheLastLevelQueuesASpectacularDeath)
 {
     FeedbackCreature l_creature;
     MakeNpc(l_creature);
-    m_seams.m_nLevel = 1;
+    CQDSCreatureClass& r_entry = *l_creature.m_pStats->GetClassInfo(0);
+    ASSERT_EQ(r_entry.m_nLevel, 1);
     CGameEffect* l_pDrain = With(82, {1});
     l_creature.ApplyEffect(l_pDrain, 0, 0);
-    EXPECT_EQ(m_seams.m_nDrained, 1);
+    EXPECT_EQ(r_entry.m_nNegativeLevels, 1);
+    EXPECT_EQ(l_creature.m_pStats->GetLevel(1), 0);
     CTavLinkedList<CServerAIEvent>& l_queue = m_pMaster->GetEventQueue();
     ASSERT_EQ(l_queue.Count(), 1);
     const CServerAIEvent* l_pEvent = l_queue.GetAtPos(l_queue.GetHeadPos());
@@ -992,7 +1123,7 @@ TEST_F(EffectHandlers, DrainingTheLastLevelQueuesASpectacularDeath)
     EXPECT_EQ(l_pDeath->m_nType, 19);
     EXPECT_EQ(l_pDeath->GetInteger(0), 1);
     l_creature.RemoveEffectById(l_pDrain->m_nId);
-    EXPECT_EQ(m_seams.m_nDrained, 0);
+    EXPECT_EQ(r_entry.m_nNegativeLevels, 0);
 }
 
 // ---- Projectiles and announcements ----
@@ -1010,7 +1141,7 @@ TEST_F(EffectHandlers, ProjectileTimesFollowDistanceAndPathKind)
                                Case{3, 50.0f, 2000}, Case{7, 30.0f, 2000}, Case{7, 0.0f, 1}, Case{0, l_fTiny, 1},
                                Case{0, 0.0f, 1}, Case{0, 0.5f, 1}}) {
         PlainObject l_caster(QD_OBJECT_TYPE_PLACEABLE, QD_OBJECT_INVALID, 1);
-        l_caster.m_nSpellId = 4;
+        l_caster.m_nSpellId = kProjectileSpell;
         l_caster.m_oidSpellTarget = QD_OBJECT_INVALID;
         l_caster.m_vSpellTargetPosition[0] = l_case.m_fDistance;
         l_caster.ComputeProjectileTime(l_case.m_nKind);
@@ -1047,18 +1178,27 @@ TEST_F(EffectHandlers, MissesLandNearTheTargetOrFlyPastIt)
 
 TEST_F(EffectHandlers, ASecondAnnouncementOfOneCastSendsNothing)
 {
+    CQDSArea* l_pArea = NewArea();
     FeedbackCreature l_caster;
     MakeNpc(l_caster);
+    FeedbackCreature l_watcher;
+    const Standing l_standing(l_pArea, {&l_caster, &l_watcher});
+    AddPlayer(1, l_watcher);
     l_caster.m_nProjectileTime = 300;
-    l_caster.AnnounceSpellCast(4, 1.0f, 2.0f, 0.0f, QD_OBJECT_INVALID, QD_OBJECT_INVALID, QD_OBJECT_INVALID, 0, 0, 0,
-                               0);
+    l_caster.AnnounceSpellCast(kProjectileSpell, 1.0f, 2.0f, 0.0f, QD_OBJECT_INVALID, QD_OBJECT_INVALID,
+                               QD_OBJECT_INVALID, 0, 0, 0, 0);
     EXPECT_EQ(Events(), std::vector<int32_t>{QD_AI_EVENT_SPELL});
-    EXPECT_TRUE(m_seams.Called("projectile"));
-    m_seams.m_calls.clear();
-    l_caster.AnnounceSpellCast(4, 1.0f, 2.0f, 0.0f, QD_OBJECT_INVALID, QD_OBJECT_INVALID, QD_OBJECT_INVALID, 0, 0, 0,
-                               0);
+    size_t l_nProjectiles = 0;
+    for (const auto& l_sent : m_wire.m_sent) {
+        l_nProjectiles += l_sent.m_nMajor == kMajorProjectile && l_sent.m_nPlayerId == 1 ? 1 : 0;
+    }
+    EXPECT_EQ(l_nProjectiles, 1u) << "the watcher sees the projectile";
+    m_wire.Clear();
+    l_caster.AnnounceSpellCast(kProjectileSpell, 1.0f, 2.0f, 0.0f, QD_OBJECT_INVALID, QD_OBJECT_INVALID,
+                               QD_OBJECT_INVALID, 0, 0, 0, 0);
     EXPECT_EQ(Events(), std::vector<int32_t>{QD_AI_EVENT_SPELL});
-    EXPECT_TRUE(m_seams.m_calls.empty());
+    EXPECT_TRUE(m_wire.m_sent.empty());
+    EXPECT_TRUE(m_wire.m_feedback.empty());
 }
 
 TEST_F(EffectHandlers, RemovingAVisualListedTwiceTakesTheLaterRecord)

@@ -98,14 +98,16 @@ TEST_F(EffectConventions, NoticeReachesPlayersWithinFortyFiveUnitsOfTheSameArea)
         }
         CGameEffect l_hidden(0);
         CQDSEffectListHandler::Notice(&l_source, &l_hidden, 2234);
-        EXPECT_TRUE(m_services.m_notices.empty());
+        EXPECT_TRUE(m_wire.m_sent.empty());
         CGameEffect l_exposed(1);
         CQDSEffectListHandler::Notice(&l_source, &l_exposed, 2234);
         std::vector<int32_t> l_reached;
-        for (const auto& l_notice : m_services.m_notices) {
-            EXPECT_EQ(l_notice.m_oidObject, l_source.m_idSelf);
-            EXPECT_EQ(l_notice.m_nStrRef, 2234u);
-            l_reached.push_back(l_notice.m_nPlayerId);
+        EXPECT_EQ(m_wire.m_sent.size(), m_wire.Of(qdv::test::kMajorObjectUpdate, qdv::test::kMinorObjectEvent).size());
+        for (const auto& l_notice : m_wire.Of(qdv::test::kMajorObjectUpdate, qdv::test::kMinorObjectEvent)) {
+            qdv::test::BodyReader l_body(l_notice);
+            EXPECT_EQ(l_body.ReadObjectId(), l_source.m_idSelf);
+            EXPECT_EQ(l_body->ReadDword(), 2234u);
+            l_reached.push_back(static_cast<int32_t>(l_notice.m_nPlayerId));
         }
         EXPECT_EQ(l_reached, (std::vector<int32_t>{1, 0}));
         while (m_app.GetInternal()->m_lstPlayers.Count() > 0) {

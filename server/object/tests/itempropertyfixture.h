@@ -1,8 +1,8 @@
 // Shared set-up of the item property tests: the rules data set with cost tables of known values
 // (IPRP cost table n is "tc_plus" (Value = Amount = row), "tc_minus" (Value = -row), "tc_dmg"
 // (dice rows), "tc_ammo" (blueprints), "tc_dc" or "tc_spell"), a base item table in which every
-// row is a one-handed slashing weapon, a server with an AI master whose effect list handler keeps
-// every effect, and one creature.
+// row is a one-handed slashing weapon, the effect tests' server (its effect list handler keeps
+// every effect), and one creature.
 #pragma once
 
 #include <memory>
@@ -18,7 +18,7 @@
 
 namespace qdv::test {
 
-class ItemPropertyTest : public RulesTest {
+class ItemPropertyTest : public EffectServerTest {
 protected:
     static constexpr int32_t kBaseItems = 112;
     static constexpr int32_t kDoubleWeapon = 3;
@@ -26,7 +26,7 @@ protected:
 
     void SetUp() override
     {
-        RulesTest::SetUp();
+        EffectServerTest::SetUp();
         ASSERT_TRUE(InstallRulesData(m_install));
         ASSERT_TRUE(InstallRulesTalkTable(m_install));
         WriteCostTables();
@@ -46,31 +46,13 @@ protected:
         }
         r_array.m_pBaseItems[kDoubleWeapon].m_nWeaponWield = 8;
 
-        g_pAppManager = &m_manager;
-        CServerTavAppInternal* l_pInternal = m_app.GetInternal();
-        l_pInternal->m_pGameObjects = new CQDGameObjectArray(1);
-        l_pInternal->m_pWorldTimer = new CQDWorldTimer;
-        l_pInternal->m_pWorldTimer->SetWorldTimeByDay(3, 1000, 0);
-        m_pMaster = new CServerAIMaster;
-        m_pMaster->m_pOwner = l_pInternal;
-        m_pHandler = new RecordingHandler;
-        m_pMaster->SetEffectListHandler(m_pHandler);
-        l_pInternal->m_pAIMaster = m_pMaster;
-        m_manager.SetServerApp(&m_app);
-        SetServerAppServices(&m_services);
         m_pCreature = std::make_unique<CQDSCreature>(QD_OBJECT_INVALID, 1);
     }
     void TearDown() override
     {
         m_items.clear();
         m_pCreature.reset();
-        SetServerAppServices(nullptr);
-        m_pMaster->ClearEventQueue();
-        m_manager.SetServerApp(nullptr);
-        m_app.GetInternal()->m_pAIMaster = nullptr;
-        delete m_pMaster;
-        g_pAppManager = nullptr;
-        RulesTest::TearDown();
+        EffectServerTest::TearDown();
     }
 
     // The folder's files are listed when it is added: blueprints are written before.
@@ -174,11 +156,6 @@ protected:
         ASSERT_EQ(l_gff.WriteGFFToPath(CTavString(m_install.Path("override/" + a_sName + ".uti").c_str())), 1);
     }
 
-    CQDAppManager m_manager;
-    CServerTavApp m_app;
-    CServerAIMaster* m_pMaster = nullptr;
-    RecordingHandler* m_pHandler = nullptr;
-    RecordingServices m_services;
     std::unique_ptr<CQDSCreature> m_pCreature;
     std::vector<std::unique_ptr<CQDSItem>> m_items;
     uint32_t m_nNextItem = 0x700;

@@ -26,7 +26,7 @@
 #include "serverworld/qdsdelayedaction.h"
 #include "serverworld/qdsfaction.h"
 #include "serverobject/serveraimaster.h"
-#include "serverobject/serverobjectservices.h"
+#include "servermodule/qdsmodule.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavresman.h"
@@ -158,26 +158,19 @@ public:
     Journal& m_journal;
 };
 
-// The module as the AI master sees it: an object of type 3 that the services table serves.
-class ModuleStandIn : public CQDGameObject {
+// A module whose updates are counted and whose events are written down; it joins the server's
+// object array under an id of its own, and the array deletes it.
+class RecordingModule : public CQDSModule {
 public:
-    explicit ModuleStandIn(uint32_t a_nId) : CQDGameObject(QD_OBJECT_TYPE_MODULE, a_nId) {}
-};
-
-// The object services with the module's entries recorded.
-class RecordingServices : public CServerObjectServices {
-public:
-    explicit RecordingServices(Journal& r_journal) : m_journal(r_journal) {}
-    void UpdateModule(CQDGameObject* /*a_pModule*/) override { ++m_nModuleCycles; }
-    bool HandleModuleEvent(CQDGameObject* a_pModule, uint32_t a_nEventId, uint32_t, void* a_pEventData, uint32_t,
-                           uint32_t) override
+    explicit RecordingModule(Journal& r_journal) : CQDSModule(CTavString("testmod"), 0), m_journal(r_journal) {}
+    void AIUpdate() override { ++m_nCycles; }
+    void EventHandler(uint32_t a_nEventId, uint32_t, void* a_pEventData, uint32_t, uint32_t) override
     {
-        m_journal.m_deliveries.push_back({a_pModule->m_idSelf, static_cast<int32_t>(a_nEventId), 0});
+        m_journal.m_deliveries.push_back({m_idSelf, static_cast<int32_t>(a_nEventId), 0});
         CServerAIMaster::ReleaseEventData(static_cast<int32_t>(a_nEventId), a_pEventData);
-        return true;
     }
     Journal& m_journal;
-    int m_nModuleCycles = 0;
+    int m_nCycles = 0;
 };
 
 // An effect that tells when it is freed.
@@ -202,18 +195,17 @@ protected:
         m_pServer->m_pWorldTimer = new CQDWorldTimer;
         m_pServer->m_pWorldTimer->Update();
         m_pServer->m_pWorldTimer->SetWorldTimeByDay(3, 1000, 0);
-        m_pServer->m_pAIMaster = m_services.CreateAIMaster(m_pServer);
-        m_pMaster = m_pServer->m_pAIMaster;
+        m_pMaster = new CServerAIMaster;
+        m_pMaster->m_pOwner = m_pServer;
+        m_pServer->m_pAIMaster = m_pMaster;
         m_manager.SetServerApp(m_pApp.get());
-        SetServerAppServices(&m_services);
     }
     void TearDown() override
     {
         m_objects.clear();
-        SetServerAppServices(nullptr);
         m_manager.SetServerApp(nullptr);
-        m_services.DeleteAIMaster(m_pServer->m_pAIMaster);
         m_pServer->m_pAIMaster = nullptr;
+        delete m_pMaster;
         m_pApp.reset();
         g_pAppManager = nullptr;
         qdv::os::SetClock(nullptr);
@@ -248,7 +240,6 @@ protected:
     MicroClock m_clock;
     CQDAppManager m_manager;
     Journal m_journal;
-    RecordingServices m_services{m_journal};
     std::unique_ptr<CServerTavApp> m_pApp;
     CServerTavAppInternal* m_pServer = nullptr;
     CServerAIMaster* m_pMaster = nullptr;
@@ -291,12 +282,12 @@ TEST_F(AIMasterTest, ObjectsMoveBetweenLevelsAndTheListFlagHoldsOnlyAgainstSetAI
     EXPECT_EQ(m_pMaster->SetAILevel(nullptr, 1), 0);
 }
 
-TEST_F(AIMasterTest, TheServicesTableRunsTheServersAIMasterInTheFrame)
+TEST_F(AIMasterTest, OneUpdateRunsTheObjectsAndTheDueEventsOfTheServersAIMaster)
 {
-    EXPECT_EQ(m_pMaster->m_pOwner, m_pServer);
+    EXPECT_EQ(m_pServer->m_pAIMaster, m_pMaster);
     TimedObject* l_pObject = AddObject(0);
     m_pMaster->AddEventAfterDelay(0, 0, 0, l_pObject->m_idSelf, QD_AI_EVENT_DESTROY, nullptr);
-    GetServerAppServices().UpdateAIMaster(m_pServer);
+    m_pServer->m_pAIMaster->Update();
     EXPECT_EQ(m_journal.m_updates, (std::vector<uint32_t>{l_pObject->m_idSelf}));
     EXPECT_EQ(Kinds(), (std::vector<int32_t>{QD_AI_EVENT_DESTROY}));
 }
@@ -323,6 +314,11 @@ struct BudgetCase {
     int objects[5];  // per level 0..4
     int updated[5];  // updates per level in the first frame
 };
+
+void PrintTo(const BudgetCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
 
 class FrameBudget : public AIMasterTest, public ::testing::WithParamInterface<BudgetCase> {};
 
@@ -391,14 +387,13 @@ TEST_F(AIMasterTest, AnIdWithoutObjectEndsTheLevelsPass)
 
 TEST_F(AIMasterTest, TheModuleTakesOneAreaCycleStepPerFrame)
 {
-    auto* l_pModule = new ModuleStandIn(0x7ffffff0);  // the object array deletes it
-    ASSERT_EQ(m_pServer->m_pGameObjects->AddObjectAtPos(l_pModule->m_idSelf, l_pModule), 0);
+    auto* l_pModule = new RecordingModule(m_journal);
     m_pMaster->Update();
-    EXPECT_EQ(m_services.m_nModuleCycles, 0);
+    EXPECT_EQ(l_pModule->m_nCycles, 0);
     m_pServer->m_nModuleId = l_pModule->m_idSelf;
     m_pMaster->Update();
     m_pMaster->Update();
-    EXPECT_EQ(m_services.m_nModuleCycles, 2);
+    EXPECT_EQ(l_pModule->m_nCycles, 2);
 }
 
 // ---- Events ----
@@ -408,6 +403,11 @@ struct OrderCase {
     uint32_t delay;
     std::vector<uint32_t> delivered;  // values of the two events, in delivery order
 };
+
+void PrintTo(const OrderCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
 
 class SameTimeOrder : public AIMasterTest, public ::testing::WithParamInterface<OrderCase> {};
 
@@ -459,9 +459,8 @@ TEST_F(AIMasterTest, EventsReachObjectsAreasAndTheModuleAndAreDroppedForAnyoneEl
 {
     TimedObject* l_pObject = AddObject(-1);
     auto* l_pArea = new RecordingArea(0x7fffff00, m_journal);  // the object array deletes these
-    auto* l_pModule = new ModuleStandIn(0x7fffff01);
+    auto* l_pModule = new RecordingModule(m_journal);
     ASSERT_EQ(m_pServer->m_pGameObjects->AddObjectAtPos(l_pArea->m_idSelf, l_pArea), 0);
-    ASSERT_EQ(m_pServer->m_pGameObjects->AddObjectAtPos(l_pModule->m_idSelf, l_pModule), 0);
     TimedObject* l_pDoomed = AddObject(-1);
     const uint32_t l_oidDoomed = l_pDoomed->m_idSelf;
 
@@ -975,7 +974,7 @@ protected:
         g_pRules = m_pRules.get();
         m_pMaster->LoadReputationAdjustments();
 
-        m_pServer->m_pFactionManager = m_services.CreateFactionManager();
+        m_pServer->m_pFactionManager = new CQDSFactionManager();
         for (int32_t l_nFaction : {10, 20, 30, 50, 60, 70}) {
             m_pServer->m_pFactionManager->AddFaction(l_nFaction, 1);
         }
@@ -986,7 +985,7 @@ protected:
     void TearDown() override
     {
         m_creatures.clear();
-        m_services.DeleteFactionManager(m_pServer->m_pFactionManager);
+        delete m_pServer->m_pFactionManager;
         m_pServer->m_pFactionManager = nullptr;
         g_pRules = nullptr;
         m_pRules.reset();

@@ -1272,6 +1272,10 @@ public:
     int AddCounterspellActions(uint32_t a_oidTarget);
     int HasSpellReady(int32_t a_nSpell, uint8_t a_nClassValue, uint8_t a_nMetaMagic, uint8_t a_nDomain,
                       int32_t a_nAbility);
+    // Gives a spent spell back: a special ability (class entry 254) is ready again, a prepared
+    // slot of the class entry that holds the spell is ready again, or a spontaneous caster gets the
+    // cast of the spell's level back; nothing for a cast from no class entry (255).
+    void RestoreSpell(int32_t a_nSpell, uint8_t a_nClassEntry);
     // The first ready counterspell for the caster's spell (spell, class entry, level); false when
     // the creature holds none.
     bool FindReadyCounterspell(int32_t a_nSpell, int32_t& r_nSpell, uint8_t& r_nEntry, uint8_t& r_nLevel);

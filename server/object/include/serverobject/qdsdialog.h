@@ -19,8 +19,8 @@
 // Participants are players: their player id, their creature's id and that creature's gender. In
 // party mode only the first participant chooses; the others see every reply as inactive.
 //
-// Messages go out through the object services' conversation senders (dialog major 20 and the
-// spoken line).
+// Messages go out through the server's message object (dialog major 20 and the spoken
+// conversation line).
 #pragma once
 
 #include <cstdint>

@@ -77,6 +77,12 @@ public:
     // object's area within kNoticeRange (3-D) of it.
     static void BroadcastFloatingStrRef(uint32_t a_nStrRef, CQDSObject* a_pObject);
     static void StatsChanged(CQDSObject* a_pObject);
+    // The first letter of the visual effect table's "Type_FD" for the visual ('F' played once,
+    // 'B' beam, 'P' projectile, 'D' attached ...); 0 when the row gives none.
+    static char GetVisualType(int32_t a_nVisual);
+    // The area of effect of an aura (type 31): a zone of the effect's row that follows the
+    // creature from where it stands, with the effect's three scripts and spell; the zone's id.
+    static uint32_t CreateAreaOfEffect(CQDSCreature* a_pCreature, CGameEffect* a_pEffect);
 
 private:
     ApplyFunction* m_pApplyTable = nullptr;

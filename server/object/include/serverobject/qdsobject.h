@@ -239,6 +239,20 @@ public:
     // Sets m_nProjectileTime from the distance to the spell's target; kind 0 takes the spell's
     // own path type.
     void ComputeProjectileTime(uint8_t a_nKindOverride);
+    // The spell's projectile data from the spell table: whether it has a projectile model, its
+    // path type, whether the cast announces a projectile, and its impact script; 0 when there is no
+    // such spell.
+    static int GetSpellProjectile(int32_t a_nSpell, int& r_bModel, int32_t& r_nPathType, int& r_bAnnounce,
+                                  CTavString& r_sImpactScript);
+    // The players' side of a cast by this creature: each counterspeller's observers learn whether
+    // they identified the spell (feedback 12), and the players who see the caster get the notice
+    // of the cast (feedback 8). Nothing for an object that is no creature.
+    void IdentifySpell(int32_t a_nSpell);
+    void NotifySpellObservers(int32_t a_nSpell, uint32_t a_oidTarget, uint32_t a_oidSecond);
+    // The projectile message (the flight time, the message kind 6 or 7) to every player whose
+    // creature stands in this object's area within 45 units of the start or the end.
+    void SendSpellProjectile(uint32_t a_oidTarget, const float* a_vStart, const float* a_vEnd, int32_t a_nTime,
+                             uint8_t a_nKind, int32_t a_nSpell);
     // Where a projectile from the attacker that misses the target lands; (0, 0, 0) unless both are
     // server objects.
     static void GetMissLocation(uint32_t a_oidAttacker, uint32_t a_oidTarget, float* r_vPoint);
