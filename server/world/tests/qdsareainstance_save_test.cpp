@@ -1,4 +1,5 @@
 // What the world's objects answer when an area writes its instance file for a saved game.
+#include "serverworld/qdsworldobjects.h"
 #include "worldfixture.h"
 
 namespace qdv::test {
@@ -51,9 +52,9 @@ TEST_F(AreaInstanceSaveTest, AnItemLyingInTheAreaIsWrittenOnceWithItsStateAndRea
     CResGFFListRef l_list;
     CResGFFStructRef l_element;
     ASSERT_TRUE(l_gff.AddList(&l_list, &l_top, "List") && l_gff.AddListElement(&l_element, &l_list, 0));
-    ASSERT_EQ(m_services.SaveAreaInstance(&l_gff, &l_element, l_pItem), 1);
+    ASSERT_EQ(SaveAreaObjectInstance(&l_gff, &l_element, l_pItem), 1);
 
-    CQDSObject* l_pLoaded = m_services.LoadItemInstance(&l_gff, &l_element, QD_OBJECT_INVALID);
+    CQDSObject* l_pLoaded = CQDSItem::LoadAreaInstance(&l_gff, &l_element, QD_OBJECT_INVALID);
     ASSERT_NE(l_pLoaded, nullptr);
     CQDSItem* l_pCopy = l_pLoaded->AsServerItem();
     ASSERT_NE(l_pCopy, nullptr);

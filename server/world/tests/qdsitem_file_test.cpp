@@ -208,7 +208,7 @@ TEST_F(ItemFileTest, FieldsOutsideTheirRangeLoadSoundly)
 
     // The area's item entry under an id another object holds comes in under a new one.
     ItemStruct l_ground(kTrinket);
-    CQDSObject* l_pGround = m_services.LoadItemInstance(&l_ground.m_gff, &l_ground.m_root, 0x950);
+    CQDSObject* l_pGround = CQDSItem::LoadAreaInstance(&l_ground.m_gff, &l_ground.m_root, 0x950);
     ASSERT_NE(l_pGround, nullptr);
     EXPECT_NE(l_pGround->m_idSelf, 0x950u);
     EXPECT_EQ(GetServerItem(l_pGround->m_idSelf), l_pGround->AsServerItem());

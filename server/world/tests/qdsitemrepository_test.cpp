@@ -75,7 +75,7 @@ TEST_F(RepositoryTest, StacksFillUpAndTheRestTakesACellOfItsOwn)
     ASSERT_EQ(r_inventory.AddItem(l_pGold, 255, 255, 1), 1);
     EXPECT_EQ(l_pGold, nullptr);
     EXPECT_EQ(GetServerItem(l_oidGold), nullptr);
-    EXPECT_EQ(m_services.m_gold[l_pCreature->m_idSelf], 250);
+    EXPECT_EQ(l_pCreature->m_nGold, 250);
 }
 
 TEST_F(RepositoryTest, ExpandablePageGrowsByWholePagesUpToTwentyFive)
