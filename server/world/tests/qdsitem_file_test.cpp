@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "worldfixture.h"
@@ -12,6 +13,12 @@ struct RoundTripCase {
     const char* m_pName;
     int32_t m_nBaseItem;
 };
+
+// The case prints by its name in test listings and failures.
+void PrintTo(const RoundTripCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.m_pName;
+}
 
 class ItemRoundTripTest : public WorldTest, public ::testing::WithParamInterface<RoundTripCase> {};
 

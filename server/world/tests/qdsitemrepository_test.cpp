@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "worldfixture.h"
@@ -15,6 +16,12 @@ struct FitCase {
     uint8_t m_nY;
     int m_nFits;
 };
+
+// The case prints by its name in test listings and failures.
+void PrintTo(const FitCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.m_pName;
+}
 
 class RepositoryFitTest : public WorldTest, public ::testing::WithParamInterface<FitCase> {};
 
