@@ -14,7 +14,6 @@
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscreaturestats.h"
-#include "serverworld/serverworldservices.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavtimers.h"
