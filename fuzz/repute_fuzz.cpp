@@ -29,7 +29,6 @@
 #include "serverarea/qdsarea.h"
 #include "serverworld/qdsfaction.h"
 #include "serverworld/qdsplayerturd.h"
-#include "serverworld/serverworldservices.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tavbase.h"
 
@@ -81,11 +80,9 @@ struct Harness {
         g_pTavBase = &m_base;
         g_pAppManager = &m_manager;
         m_manager.SetServerApp(&m_app);
-        SetServerAppServices(&m_services);
     }
     ~Harness()
     {
-        SetServerAppServices(nullptr);
         m_manager.SetServerApp(nullptr);
         g_pAppManager = nullptr;
     }
@@ -160,7 +157,6 @@ struct Harness {
     CTavBase m_base;
     CQDAppManager m_manager;
     CServerTavApp m_app;
-    CServerWorldServices m_services;
 };
 
 }  // namespace

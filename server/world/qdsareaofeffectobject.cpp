@@ -578,6 +578,50 @@ void CQDSAreaOfEffectObject::EventHandler(uint32_t a_nEventId, uint32_t /*a_oidC
 
 // ---- File ----
 
+CQDSAreaOfEffectObject* CQDSAreaOfEffectObject::LoadAreaInstance(CResGFF* a_pGFF, CResGFFStructRef* a_pElement,
+                                                                 uint32_t a_oidObject, const float* a_pFacing)
+{
+    if (a_pGFF == nullptr || a_pElement == nullptr) {
+        return nullptr;
+    }
+    auto* l_pZone = NewRegisteredObject<CQDSAreaOfEffectObject>(a_oidObject);
+    if (l_pZone == nullptr) {
+        return nullptr;
+    }
+    l_pZone->LoadAreaEffect(a_pGFF, a_pElement);
+    if (a_pFacing != nullptr) {
+        l_pZone->SetOrientation(a_pFacing[0], a_pFacing[1], a_pFacing[2]);
+    }
+    return l_pZone;
+}
+
+CQDSAreaOfEffectObject* CQDSAreaOfEffectObject::CreateForEffect(uint32_t a_oidCreator, int32_t a_nShape,
+                                                                uint16_t a_nDurationType, float a_fDuration,
+                                                                const float* a_pFacing, int32_t a_nSpellId,
+                                                                const CTavString* a_pScripts)
+{
+    auto* l_pZone = NewRegisteredObject<CQDSAreaOfEffectObject>(QD_OBJECT_INVALID);
+    if (l_pZone == nullptr) {
+        return nullptr;
+    }
+    l_pZone->LoadEffect(a_nShape);
+    l_pZone->SetCreator(a_oidCreator);
+    l_pZone->SetDuration(static_cast<uint8_t>(a_nDurationType), a_fDuration);
+    if (a_pFacing != nullptr) {
+        l_pZone->SetOrientation(a_pFacing[0], a_pFacing[1], a_pFacing[2]);
+    }
+    l_pZone->SetSpellId(a_nSpellId);
+    if (a_pScripts != nullptr) {
+        static constexpr int kSlots[3] = {SCRIPT_ENTER, SCRIPT_HEARTBEAT, SCRIPT_EXIT};
+        for (int i = 0; i < 3; ++i) {
+            if (!a_pScripts[i].IsEmpty()) {
+                l_pZone->SetScript(kSlots[i], a_pScripts[i]);
+            }
+        }
+    }
+    return l_pZone;
+}
+
 int CQDSAreaOfEffectObject::LoadAreaEffect(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
 {
     if (a_pGFF == nullptr || a_pStruct == nullptr) {

@@ -5,10 +5,10 @@
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
 #include "servermessages/qdslastsent.h"
+#include "servermessages/qdsmessage.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
-#include "serverworld/serverworldservices.h"
 #include "worldinternal.h"
 
 using namespace qdsworld_internal;
@@ -22,8 +22,43 @@ constexpr uint8_t kAnyCell = CQDSItemRepository::kAnyCell;
 
 CQDSPlayer* PlayerOf(const CQDSCreature* a_pCreature)
 {
-    CServerTavApp* l_pApp = App();
-    return a_pCreature != nullptr && l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(a_pCreature->m_idSelf) : nullptr;
+    return a_pCreature != nullptr ? PlayerByObjectId(a_pCreature->m_idSelf) : nullptr;
+}
+
+uint32_t IdOf(const CQDSPlayer* a_pPlayer)
+{
+    return static_cast<uint32_t>(a_pPlayer->m_nPlayerId);
+}
+
+// The trade's end, lock and acceptance go to each side in turn: the message names only the one
+// player it is for.
+void SendEnded(CQDSPlayer* a_pPlayer, int a_bCompleted)
+{
+    if (CQDSMessage* l_pMessage = Message()) {
+        l_pMessage->SendBarterEnd(IdOf(a_pPlayer), QD_OBJECT_INVALID, a_bCompleted);
+    }
+}
+
+void SendLock(CQDSPlayer* a_pPlayer, int a_bInitiator, int a_bValue)
+{
+    if (CQDSMessage* l_pMessage = Message()) {
+        l_pMessage->SendBarterLock(IdOf(a_pPlayer), QD_OBJECT_INVALID, a_bInitiator, a_bValue);
+    }
+}
+
+void SendAccept(CQDSPlayer* a_pPlayer, int a_bInitiator, int a_bValue)
+{
+    if (CQDSMessage* l_pMessage = Message()) {
+        l_pMessage->SendBarterAccept(IdOf(a_pPlayer), QD_OBJECT_INVALID, a_bInitiator, a_bValue);
+    }
+}
+
+// The offer changed: the inventory message of the offer (12.15).
+void SendOfferChanged(CQDSPlayer* a_pPlayer, uint32_t a_oidItem)
+{
+    if (CQDSMessage* l_pMessage = Message()) {
+        l_pMessage->SendInventoryItem(IdOf(a_pPlayer), 15, a_oidItem, 1);
+    }
 }
 
 CQDSItem* ItemById(uint32_t a_oid)
@@ -41,8 +76,10 @@ void CloseContainerPanel(CQDSPlayer* a_pPlayer, uint32_t a_oidItem)
          {a_pPlayer->m_pInventoryState.get(), a_pPlayer->m_pOtherInventoryState.get()}) {
         if (l_pPanel->m_pContainerPanel->m_nContainerId == a_oidItem) {
             l_pPanel->m_pContainerPanel->SetContainer(a_pPlayer, QD_OBJECT_INVALID, 0);
-            GetWorldServices().SendOpenContainer(a_pPlayer, QD_OBJECT_INVALID,
-                                                 l_pPanel == a_pPlayer->m_pInventoryState.get() ? 1 : 0);
+            if (CQDSMessage* l_pMessage = Message()) {
+                l_pMessage->SendContainerPanel(IdOf(a_pPlayer), QD_OBJECT_INVALID,
+                                               l_pPanel == a_pPlayer->m_pInventoryState.get() ? 1 : 0);
+            }
         }
     }
 }
@@ -139,7 +176,7 @@ int CQDSBarter::AddItem(uint32_t a_oidItem, uint8_t& r_nX, uint8_t& r_nY)
     CQDSPlayer* l_pPlayer = PlayerOf(m_pOwner);
     CloseContainerPanel(l_pPlayer, a_oidItem);
     if (l_pPlayer != nullptr) {
-        GetWorldServices().SendBarterOfferChanged(l_pPlayer, a_oidItem, 1);
+        SendOfferChanged(l_pPlayer, a_oidItem);
     }
     r_nX = l_nX;
     r_nY = l_nY;
@@ -181,7 +218,7 @@ int CQDSBarter::MoveItem(uint32_t a_oidItem, uint8_t a_nX, uint8_t a_nY)
         return 0;
     }
     if (CQDSPlayer* l_pPlayer = PlayerOf(m_pOwner)) {
-        GetWorldServices().SendBarterOfferChanged(l_pPlayer, a_oidItem, 1);
+        SendOfferChanged(l_pPlayer, a_oidItem);
     }
     return 1;
 }
@@ -194,14 +231,13 @@ int CQDSBarter::PullItemOut(CQDSItem* a_pItem)
     m_pOffer->RemoveItem(a_pItem);
     a_pItem->m_oidBarterOwner = QD_OBJECT_INVALID;
     if (CQDSPlayer* l_pPlayer = PlayerOf(m_pOwner)) {
-        GetWorldServices().SendBarterStatus(l_pPlayer, kStatusPulledOut, GetState(), a_pItem->m_idSelf);
+        SendStatus(l_pPlayer, kStatusPulledOut, a_pItem->m_idSelf);
     }
     return 1;
 }
 
 int CQDSBarter::SetListLocked(int a_bValue)
 {
-    CServerWorldServices& r_services = GetWorldServices();
     CQDSPlayer* l_pOwn = PlayerOf(m_pOwner);
     CQDSCreature* l_pOther = CreatureById(m_oidOther);
     CQDSPlayer* l_pOtherPlayer = PlayerOf(l_pOther);
@@ -209,20 +245,20 @@ int CQDSBarter::SetListLocked(int a_bValue)
     if (m_oidOther == QD_OBJECT_INVALID || l_pOwn == nullptr || l_pOtherPlayer == nullptr || l_pOther == nullptr ||
         !l_bChange) {
         if (l_pOwn != nullptr) {
-            r_services.SendBarterStatus(l_pOwn, kStatusLockRefused, GetState(), QD_OBJECT_INVALID);
+            SendStatus(l_pOwn, kStatusLockRefused, QD_OBJECT_INVALID);
         }
         return 0;
     }
     if (a_bValue != 0) {
         m_bLocked = 1;
-        r_services.SendBarterLock(l_pOwn, l_pOtherPlayer, m_bInitiator, 1);
-        r_services.SendBarterLock(l_pOtherPlayer, l_pOwn, m_bInitiator, 1);
+        SendLock(l_pOwn, m_bInitiator, 1);
+        SendLock(l_pOtherPlayer, m_bInitiator, 1);
         return 1;
     }
     SetListAccepted(0);
     m_bLocked = 0;
-    r_services.SendBarterLock(l_pOwn, l_pOtherPlayer, m_bInitiator, 0);
-    r_services.SendBarterLock(l_pOtherPlayer, l_pOwn, m_bInitiator, 0);
+    SendLock(l_pOwn, m_bInitiator, 0);
+    SendLock(l_pOtherPlayer, m_bInitiator, 0);
     CQDSBarter* l_pOtherBarter = l_pOther->GetBarter(0);
     if (l_pOtherBarter != nullptr && l_pOtherBarter->m_bAccepted != 0) {
         l_pOtherBarter->SetListAccepted(0);
@@ -233,13 +269,25 @@ int CQDSBarter::SetListLocked(int a_bValue)
 void CQDSBarter::RefuseAccept()
 {
     if (CQDSPlayer* l_pOwn = PlayerOf(m_pOwner)) {
-        GetWorldServices().SendBarterStatus(l_pOwn, kStatusAcceptRefused, GetState(), QD_OBJECT_INVALID);
+        SendStatus(l_pOwn, kStatusAcceptRefused, QD_OBJECT_INVALID);
     }
+}
+
+void CQDSBarter::SendStatus(CQDSPlayer* a_pPlayer, int32_t a_nCode, uint32_t a_oidItem)
+{
+    // The state is taken first: finding the other side gone closes the trade.
+    const uint8_t l_nState = GetState();
+    CQDSMessage* l_pMessage = Message();
+    if (l_pMessage == nullptr || a_pPlayer == nullptr) {
+        return;
+    }
+    const bool l_bState = a_nCode == kStatusLockRefused || a_nCode == kStatusAcceptRefused;
+    l_pMessage->SendBarterResponse(IdOf(a_pPlayer), static_cast<uint8_t>(a_nCode), l_bState ? l_nState : 0,
+                                   a_oidItem);
 }
 
 int CQDSBarter::SetListAccepted(int a_bValue)
 {
-    CServerWorldServices& r_services = GetWorldServices();
     CQDSPlayer* l_pOwn = PlayerOf(m_pOwner);
     CQDSCreature* l_pOther = CreatureById(m_oidOther);
     CQDSPlayer* l_pOtherPlayer = PlayerOf(l_pOther);
@@ -250,8 +298,8 @@ int CQDSBarter::SetListAccepted(int a_bValue)
     if (m_bAccepted != 0 || a_bValue == 0) {
         if (m_bAccepted != 0 && a_bValue == 0) {
             m_bAccepted = 0;
-            r_services.SendBarterAccept(l_pOwn, l_pOtherPlayer, m_bInitiator, 0);
-            r_services.SendBarterAccept(l_pOtherPlayer, l_pOwn, m_bInitiator, 0);
+            SendAccept(l_pOwn, m_bInitiator, 0);
+            SendAccept(l_pOtherPlayer, m_bInitiator, 0);
         }
         return 1;
     }
@@ -267,8 +315,8 @@ int CQDSBarter::SetListAccepted(int a_bValue)
     }
     m_bAccepted = 1;
     if (l_pOtherBarter->m_bAccepted == 0) {
-        r_services.SendBarterAccept(l_pOwn, l_pOtherPlayer, m_bInitiator, 1);
-        r_services.SendBarterAccept(l_pOtherPlayer, l_pOwn, m_bInitiator, 1);
+        SendAccept(l_pOwn, m_bInitiator, 1);
+        SendAccept(l_pOtherPlayer, m_bInitiator, 1);
         return 1;
     }
     if (m_pOwner->m_pItemRepository == nullptr || l_pOther->m_pItemRepository == nullptr) {
@@ -280,8 +328,8 @@ int CQDSBarter::SetListAccepted(int a_bValue)
     l_pOtherBarter->HandOver(l_pOther, m_pOwner);
     m_pOwner->UpdateEncumbranceState(1);
     l_pOther->UpdateEncumbranceState(1);
-    r_services.SendBarterEnded(l_pOwn, l_pOtherPlayer, 1);
-    r_services.SendBarterEnded(l_pOtherPlayer, l_pOwn, 1);
+    SendEnded(l_pOwn, 1);
+    SendEnded(l_pOtherPlayer, 1);
     Reset();
     l_pOtherBarter->Reset();
     return 1;
@@ -361,7 +409,7 @@ void CQDSBarter::CloseBarter()
     const uint32_t l_oidOther = m_oidOther;
     CQDSCreature* l_pOther = CreatureById(l_oidOther);
     if (CQDSPlayer* l_pOwn = PlayerOf(m_pOwner)) {
-        GetWorldServices().SendBarterEnded(l_pOwn, PlayerOf(l_pOther), 0);
+        SendEnded(l_pOwn, 0);
     }
     Reset();
     if (CQDSBarter* l_pOtherBarter = l_pOther != nullptr ? l_pOther->GetBarter(0) : nullptr) {
@@ -387,12 +435,4 @@ uint8_t CQDSBarter::GetState()
                                 (l_bInitiatorAccepted ? kStateInitiatorAccepted : 0) |
                                 (l_bSecondLocked ? kStateOtherLocked : 0) |
                                 (l_bSecondAccepted ? kStateOtherAccepted : 0));
-}
-
-void CServerWorldServices::PullItemFromBarter(uint32_t a_oidBarterOwner, CQDSItem* a_pItem)
-{
-    CQDSCreature* l_pOwner = CreatureById(a_oidBarterOwner);
-    if (CQDSBarter* l_pBarter = l_pOwner != nullptr ? l_pOwner->GetBarter(0) : nullptr) {
-        l_pBarter->PullItemOut(a_pItem);
-    }
 }

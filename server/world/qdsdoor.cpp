@@ -14,7 +14,6 @@
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscreaturestats.h"
-#include "serverworld/serverworldservices.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavtimers.h"
@@ -584,6 +583,27 @@ void CQDSDoor::LoadWalkMesh()
     if (!l_sModel.IsEmpty()) {
         m_pWalkMesh->LoadWalkMesh(CResRef(l_sModel));
     }
+}
+
+CQDSDoor* CQDSDoor::LoadAreaInstance(CResGFF* a_pGFF, CResGFFStructRef* a_pElement, uint32_t a_oidObject,
+                                     const float* a_pFacing)
+{
+    if (a_pGFF == nullptr || a_pElement == nullptr) {
+        return nullptr;
+    }
+    auto* l_pDoor = NewRegisteredObject<CQDSDoor>(a_oidObject);
+    if (l_pDoor == nullptr) {
+        return nullptr;
+    }
+    if (a_pFacing != nullptr) {
+        l_pDoor->SetOrientation(a_pFacing[0], a_pFacing[1], a_pFacing[2]);
+    }
+    if (l_pDoor->LoadDoor(a_pGFF, a_pElement) == 0) {
+        delete l_pDoor;
+        return nullptr;
+    }
+    l_pDoor->LoadObjectState(a_pGFF, a_pElement);
+    return l_pDoor;
 }
 
 int CQDSDoor::LoadDoor(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)

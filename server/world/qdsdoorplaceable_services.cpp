@@ -1,38 +1,56 @@
-// The world table's entries for doors and placeables: the area's instance readers and placement,
-// and what movement, sight, route planning and keys ask of them.
+// The world table's entries for doors and placeables: each forwards to the object's own members or
+// to the world functions of qdsworldobjects.h.
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
 #include "serverworld/qdsdoor.h"
 #include "serverworld/qdsplaceable.h"
 #include "serverworld/qdstrigger.h"
+#include "serverworld/qdsworldobjects.h"
 #include "serverworld/serverworldservices.h"
-#include "worldinternal.h"
-
-using namespace qdsworld_internal;
 
 namespace qdsdoorplaceable_services {
-
-// A registered object of the kind under the id (a fresh one for the invalid id); null when
-// another object holds the id or the array would not take it.
-template <class Kind>
-Kind* NewUnderId(uint32_t a_oidObject)
-{
-    CServerTavApp* l_pApp = App();
-    if (l_pApp == nullptr || (a_oidObject != QD_OBJECT_INVALID && l_pApp->GetGameObject(a_oidObject) != nullptr)) {
-        return nullptr;
-    }
-    auto* l_pObject = new Kind(a_oidObject);
-    if (l_pApp->GetGameObject(l_pObject->m_idSelf) != l_pObject) {
-        delete l_pObject;
-        return nullptr;
-    }
-    return l_pObject;
-}
 
 CQDSDoor* AsDoor(CQDSObject* a_pObject) { return a_pObject != nullptr ? a_pObject->AsServerDoor() : nullptr; }
 CQDSPlaceable* AsPlaceable(CQDSObject* a_pObject)
 {
     return a_pObject != nullptr ? a_pObject->AsServerPlaceable() : nullptr;
+}
+
+// The table's trap records and the world's carry the same fields.
+CQDSTrapData ToWorld(const CServerCreatureServices::CQDSTrapData& a_trap)
+{
+    CQDSTrapData l_trap;
+    l_trap.m_bTrapped = a_trap.m_bTrapped;
+    l_trap.m_bDetectable = a_trap.m_bDetectable;
+    l_trap.m_bDisarmable = a_trap.m_bDisarmable;
+    l_trap.m_bFlagged = a_trap.m_bFlagged;
+    l_trap.m_bOneShot = a_trap.m_bOneShot;
+    l_trap.m_bRecoverable = a_trap.m_bRecoverable;
+    l_trap.m_bActive = a_trap.m_bActive;
+    l_trap.m_nTrapType = a_trap.m_nTrapType;
+    l_trap.m_nDetectDC = a_trap.m_nDetectDC;
+    l_trap.m_nDisarmDC = a_trap.m_nDisarmDC;
+    l_trap.m_oidCreator = a_trap.m_oidCreator;
+    l_trap.m_nFaction = a_trap.m_nFaction;
+    l_trap.m_sScript = a_trap.m_sScript;
+    return l_trap;
+}
+
+void FromWorld(const CQDSTrapData& a_trap, CServerCreatureServices::CQDSTrapData& r_trap)
+{
+    r_trap.m_bTrapped = a_trap.m_bTrapped;
+    r_trap.m_bDetectable = a_trap.m_bDetectable;
+    r_trap.m_bDisarmable = a_trap.m_bDisarmable;
+    r_trap.m_bFlagged = a_trap.m_bFlagged;
+    r_trap.m_bOneShot = a_trap.m_bOneShot;
+    r_trap.m_bRecoverable = a_trap.m_bRecoverable;
+    r_trap.m_bActive = a_trap.m_bActive;
+    r_trap.m_nTrapType = a_trap.m_nTrapType;
+    r_trap.m_nDetectDC = a_trap.m_nDetectDC;
+    r_trap.m_nDisarmDC = a_trap.m_nDisarmDC;
+    r_trap.m_oidCreator = a_trap.m_oidCreator;
+    r_trap.m_nFaction = a_trap.m_nFaction;
+    r_trap.m_sScript = a_trap.m_sScript;
 }
 
 }  // namespace qdsdoorplaceable_services
@@ -42,22 +60,7 @@ using namespace qdsdoorplaceable_services;
 CQDSObject* CServerWorldServices::LoadDoorInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement,
                                                    uint32_t a_oidObject, const float* a_pFacing)
 {
-    if (a_pGff == nullptr || a_pElement == nullptr) {
-        return nullptr;
-    }
-    CQDSDoor* l_pDoor = NewUnderId<CQDSDoor>(a_oidObject);
-    if (l_pDoor == nullptr) {
-        return nullptr;
-    }
-    if (a_pFacing != nullptr) {
-        l_pDoor->SetOrientation(a_pFacing[0], a_pFacing[1], a_pFacing[2]);
-    }
-    if (l_pDoor->LoadDoor(a_pGff, a_pElement) == 0) {
-        delete l_pDoor;
-        return nullptr;
-    }
-    l_pDoor->LoadObjectState(a_pGff, a_pElement);
-    return l_pDoor;
+    return CQDSDoor::LoadAreaInstance(a_pGff, a_pElement, a_oidObject, a_pFacing);
 }
 
 void CServerWorldServices::AddDoorToArea(CQDSObject* a_pDoor, CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ,
@@ -71,25 +74,7 @@ void CServerWorldServices::AddDoorToArea(CQDSObject* a_pDoor, CQDSArea* a_pArea,
 CQDSObject* CServerWorldServices::LoadPlaceableInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement,
                                                         uint32_t a_oidObject, float a_fBearing, const float* a_pFacing)
 {
-    if (a_pGff == nullptr || a_pElement == nullptr) {
-        return nullptr;
-    }
-    CQDSPlaceable* l_pPlaceable = NewUnderId<CQDSPlaceable>(a_oidObject);
-    if (l_pPlaceable == nullptr) {
-        return nullptr;
-    }
-    // Read from a file: not made at run time, whatever id it came with.
-    l_pPlaceable->m_bCreatedAtRunTime = 0;
-    l_pPlaceable->m_fBearing = a_fBearing;
-    if (a_pFacing != nullptr) {
-        l_pPlaceable->SetOrientation(a_pFacing[0], a_pFacing[1], a_pFacing[2]);
-    }
-    if (l_pPlaceable->LoadPlaceable(a_pGff, a_pElement, CTavString()) == 0) {
-        delete l_pPlaceable;
-        return nullptr;
-    }
-    l_pPlaceable->LoadObjectState(a_pGff, a_pElement);
-    return l_pPlaceable;
+    return CQDSPlaceable::LoadAreaInstance(a_pGff, a_pElement, a_oidObject, a_fBearing, a_pFacing);
 }
 
 void CServerWorldServices::AddPlaceableToArea(CQDSObject* a_pPlaceable, CQDSArea* a_pArea, float a_fX, float a_fY,
@@ -102,16 +87,7 @@ void CServerWorldServices::AddPlaceableToArea(CQDSObject* a_pPlaceable, CQDSArea
 
 bool CServerWorldServices::IsTrapInstance(CQDSObject* a_pObject)
 {
-    if (CQDSDoor* l_pDoor = AsDoor(a_pObject)) {
-        return l_pDoor->m_bTrapped != 0;
-    }
-    if (CQDSPlaceable* l_pPlaceable = AsPlaceable(a_pObject)) {
-        return l_pPlaceable->m_bTrapped != 0;
-    }
-    if (CQDSTrigger* l_pTrigger = a_pObject != nullptr ? a_pObject->AsServerTrigger() : nullptr) {
-        return l_pTrigger->IsTrap();
-    }
-    return CServerCreatureServices::IsTrapInstance(a_pObject);
+    return IsTrapObject(a_pObject);
 }
 
 bool CServerWorldServices::HasHeartbeatScript(CQDSObject* a_pDoor)
@@ -128,14 +104,7 @@ bool CServerWorldServices::IsStaticPlaceable(CQDSObject* a_pPlaceable)
 
 void CServerWorldServices::GetBlockerApproachPoint(uint32_t a_oidBlocker, CQDSObject* a_pCreature, float* r_pPoint)
 {
-    if (a_pCreature == nullptr) {
-        return;
-    }
-    if (CQDSDoor* l_pDoor = GetServerDoor(a_oidBlocker)) {
-        l_pDoor->GetNearestUsePoint(a_pCreature->m_vPosition, 0, r_pPoint);
-    } else if (CQDSPlaceable* l_pPlaceable = GetServerPlaceable(a_oidBlocker)) {
-        l_pPlaceable->GetNearestUsePoint(a_pCreature->m_vPosition, r_pPoint);
-    }
+    GetBlockerUsePoint(a_oidBlocker, a_pCreature != nullptr ? a_pCreature->m_vPosition : nullptr, r_pPoint);
 }
 
 CQDDoorObstacle* CServerWorldServices::GetDoorObstacle(CQDSObject* a_pDoor) { return AsDoor(a_pDoor); }
@@ -170,197 +139,67 @@ void CServerWorldServices::GetDoorApproachPoint(CQDSObject* a_pDoor, const float
 
 bool CServerWorldServices::GetObjectLocked(CQDSObject* a_pObject)
 {
-    CQDSLockState l_state;
-    return GetLockState(a_pObject, l_state) && l_state.m_bLocked;
+    return IsObjectLocked(a_pObject);
 }
 
-bool CServerWorldServices::GetLockState(CQDSObject* a_pObject, CQDSLockState& r_state)
+bool CServerWorldServices::GetLockState(CQDSObject* a_pObject, CServerCreatureServices::CQDSLockState& r_state)
 {
-    if (CQDSDoor* l_pDoor = AsDoor(a_pObject)) {
-        r_state.m_sKeyTag = l_pDoor->m_sKeyName;
-        r_state.m_bLocked = l_pDoor->m_bLocked != 0;
-        r_state.m_bAutoRemoveKey = l_pDoor->m_bAutoRemoveKey != 0;
-        return true;
+    ::CQDSLockState l_state;
+    if (!GetObjectLockState(a_pObject, l_state)) {
+        return false;
     }
-    if (CQDSPlaceable* l_pPlaceable = AsPlaceable(a_pObject)) {
-        r_state.m_sKeyTag = l_pPlaceable->m_sKeyName;
-        r_state.m_bLocked = l_pPlaceable->m_bLocked != 0;
-        r_state.m_bAutoRemoveKey = l_pPlaceable->m_bAutoRemoveKey != 0;
-        return true;
-    }
-    return CServerCreatureServices::GetLockState(a_pObject, r_state);
+    r_state.m_sKeyTag = l_state.m_sKeyTag;
+    r_state.m_bLocked = l_state.m_bLocked;
+    r_state.m_bAutoRemoveKey = l_state.m_bAutoRemoveKey;
+    return true;
 }
 
 void CServerWorldServices::SetLocked(CQDSObject* a_pObject, int a_bLocked)
 {
-    if (CQDSDoor* l_pDoor = AsDoor(a_pObject)) {
-        l_pDoor->m_bLocked = a_bLocked != 0 ? 1 : 0;
-    } else if (CQDSPlaceable* l_pPlaceable = AsPlaceable(a_pObject)) {
-        l_pPlaceable->m_bLocked = a_bLocked != 0 ? 1 : 0;
-    }
+    SetObjectLocked(a_pObject, a_bLocked);
 }
 
-namespace qdsdoorplaceable_services {
-
-// The trap members that doors and placeables share, by reference into either kind.
-struct TrapMembers {
-    int32_t& m_bTrapped;
-    int32_t& m_bFlagged;
-    int32_t& m_bDetectable;
-    int32_t& m_bDisarmable;
-    int32_t& m_bOneShot;
-    int32_t& m_bRecoverable;
-    int32_t& m_bActive;
-    uint8_t& m_nType;
-    uint8_t& m_nDetectDC;
-    uint8_t& m_nDisarmDC;
-    int32_t& m_nFaction;
-    uint32_t& m_oidCreator;
-    CTavString& m_sScript;
-    CTavArrayList<uint32_t>& m_lstFinders;
-};
-
-template <class Kind>
-TrapMembers MembersOf(Kind& r_object, CTavString& r_sScript)
+bool CServerWorldServices::GetTrapState(CQDSObject* a_pObject, CServerCreatureServices::CQDSTrapState& r_state)
 {
-    return {r_object.m_bTrapped,       r_object.m_bTrapFlagged,   r_object.m_bTrapDetectable,
-            r_object.m_bTrapDisarmable, r_object.m_bTrapOneShot,   r_object.m_bTrapRecoverable,
-            r_object.m_bTrapActive,    r_object.m_nTrapType,      r_object.m_nTrapDetectDC,
-            r_object.m_nDisarmDC,      r_object.m_nTrapFaction,   r_object.m_oidTrapCreator,
-            r_sScript,                 r_object.m_lstTrapFinders};
+    ::CQDSTrapState l_state;
+    if (!GetObjectTrapState(a_pObject, l_state)) {
+        return false;
+    }
+    r_state.m_bDetectable = l_state.m_bDetectable;
+    r_state.m_nDetectDC = l_state.m_nDetectDC;
+    r_state.m_bFlagged = l_state.m_bFlagged;
+    r_state.m_nFaction = l_state.m_nFaction;
+    return true;
 }
 
-// Calls a_fnUse with the trap members of a door or placeable; false for any other object.
-template <class F>
-bool WithTrap(CQDSObject* a_pObject, F&& a_fnUse)
+bool CServerWorldServices::GetTrapData(CQDSObject* a_pObject, CServerCreatureServices::CQDSTrapData& r_trap)
 {
-    if (CQDSDoor* l_pDoor = AsDoor(a_pObject)) {
-        a_fnUse(MembersOf(*l_pDoor, l_pDoor->m_sScripts[CQDSDoor::SCRIPT_TRAP_TRIGGERED]));
-        return true;
+    ::CQDSTrapData l_trap;
+    if (!GetObjectTrapData(a_pObject, l_trap)) {
+        return false;
     }
-    if (CQDSPlaceable* l_pPlaceable = AsPlaceable(a_pObject)) {
-        a_fnUse(MembersOf(*l_pPlaceable, l_pPlaceable->m_sScripts[CQDSPlaceable::SCRIPT_TRAP_TRIGGERED]));
-        return true;
-    }
-    return false;
+    FromWorld(l_trap, r_trap);
+    return true;
 }
 
-uint8_t ClampToByte(int32_t a_nValue)
+void CServerWorldServices::SetTrapData(CQDSObject* a_pObject, const CServerCreatureServices::CQDSTrapData& a_trap)
 {
-    return static_cast<uint8_t>(a_nValue < 0 ? 0 : (a_nValue > 255 ? 255 : a_nValue));
-}
-
-}  // namespace qdsdoorplaceable_services
-
-bool CServerWorldServices::GetTrapState(CQDSObject* a_pObject, CQDSTrapState& r_state)
-{
-    bool l_bArmed = false;
-    if (WithTrap(a_pObject, [&](const TrapMembers& r_trap) {
-            l_bArmed = r_trap.m_bTrapped != 0;
-            r_state.m_bDetectable = r_trap.m_bDetectable != 0;
-            r_state.m_nDetectDC = r_trap.m_nDetectDC;
-            r_state.m_bFlagged = r_trap.m_bFlagged != 0;
-            r_state.m_nFaction = r_trap.m_nFaction;
-        })) {
-        // Only an armed trap is there to be found.
-        return l_bArmed;
-    }
-    if (GetTriggerTrapState(a_pObject, r_state)) {
-        return true;
-    }
-    return CServerCreatureServices::GetTrapState(a_pObject, r_state);
-}
-
-bool CServerWorldServices::GetTrapData(CQDSObject* a_pObject, CQDSTrapData& r_trap)
-{
-    if (WithTrap(a_pObject, [&](const TrapMembers& r_members) {
-            r_trap.m_bTrapped = r_members.m_bTrapped;
-            r_trap.m_bDetectable = r_members.m_bDetectable;
-            r_trap.m_bDisarmable = r_members.m_bDisarmable;
-            r_trap.m_bFlagged = r_members.m_bFlagged;
-            r_trap.m_bOneShot = r_members.m_bOneShot;
-            r_trap.m_bRecoverable = r_members.m_bRecoverable;
-            r_trap.m_bActive = r_members.m_bActive;
-            r_trap.m_nTrapType = r_members.m_nType;
-            r_trap.m_nDetectDC = r_members.m_nDetectDC;
-            r_trap.m_nDisarmDC = r_members.m_nDisarmDC;
-            r_trap.m_oidCreator = r_members.m_oidCreator;
-            r_trap.m_nFaction = r_members.m_nFaction;
-            r_trap.m_sScript = r_members.m_sScript;
-        })) {
-        return true;
-    }
-    if (GetTriggerTrapData(a_pObject, r_trap)) {
-        return true;
-    }
-    return CServerCreatureServices::GetTrapData(a_pObject, r_trap);
-}
-
-void CServerWorldServices::SetTrapData(CQDSObject* a_pObject, const CQDSTrapData& a_trap)
-{
-    if (WithTrap(a_pObject, [&](const TrapMembers& r_members) {
-            r_members.m_bTrapped = a_trap.m_bTrapped != 0 ? 1 : 0;
-            r_members.m_bDetectable = a_trap.m_bDetectable != 0 ? 1 : 0;
-            r_members.m_bDisarmable = a_trap.m_bDisarmable != 0 ? 1 : 0;
-            r_members.m_bFlagged = a_trap.m_bFlagged != 0 ? 1 : 0;
-            r_members.m_bOneShot = a_trap.m_bOneShot != 0 ? 1 : 0;
-            r_members.m_bRecoverable = a_trap.m_bRecoverable != 0 ? 1 : 0;
-            r_members.m_bActive = a_trap.m_bActive != 0 ? 1 : 0;
-            // The door and placeable keep the type and the DCs in a byte each.
-            r_members.m_nType = ClampToByte(a_trap.m_nTrapType);
-            r_members.m_nDetectDC = ClampToByte(a_trap.m_nDetectDC);
-            r_members.m_nDisarmDC = ClampToByte(a_trap.m_nDisarmDC);
-            r_members.m_oidCreator = a_trap.m_oidCreator;
-            r_members.m_nFaction = a_trap.m_nFaction;
-            r_members.m_sScript = a_trap.m_sScript;
-        })) {
-        return;
-    }
-    if (!SetTriggerTrapData(a_pObject, a_trap)) {
-        CServerCreatureServices::SetTrapData(a_pObject, a_trap);
-    }
+    SetObjectTrapData(a_pObject, ToWorld(a_trap));
 }
 
 bool CServerWorldServices::HasFoundTrap(CQDSObject* a_pObject, uint32_t a_oidCreature)
 {
-    bool l_bFound = false;
-    if (WithTrap(a_pObject, [&](const TrapMembers& r_trap) { l_bFound = r_trap.m_lstFinders.Contains(a_oidCreature) != 0; })) {
-        return l_bFound;
-    }
-    if (CTavArrayList<uint32_t>* l_pFinders = GetTriggerTrapFinders(a_pObject)) {
-        return l_pFinders->Contains(a_oidCreature) != 0;
-    }
-    return CServerCreatureServices::HasFoundTrap(a_pObject, a_oidCreature);
+    return HasFoundObjectTrap(a_pObject, a_oidCreature);
 }
 
 void CServerWorldServices::AddTrapFinder(CQDSObject* a_pObject, uint32_t a_oidCreature)
 {
-    if (WithTrap(a_pObject, [&](const TrapMembers& r_trap) {
-            if (r_trap.m_lstFinders.Contains(a_oidCreature) == 0) {
-                r_trap.m_lstFinders.Add(a_oidCreature);
-            }
-        })) {
-        return;
-    }
-    if (CTavArrayList<uint32_t>* l_pFinders = GetTriggerTrapFinders(a_pObject)) {
-        if (l_pFinders->Contains(a_oidCreature) == 0) {
-            l_pFinders->Add(a_oidCreature);
-        }
-        return;
-    }
-    CServerCreatureServices::AddTrapFinder(a_pObject, a_oidCreature);
+    AddObjectTrapFinder(a_pObject, a_oidCreature);
 }
 
 void CServerWorldServices::RemoveTrapFinder(CQDSObject* a_pObject, uint32_t a_oidCreature)
 {
-    if (WithTrap(a_pObject, [&](const TrapMembers& r_trap) { r_trap.m_lstFinders.Remove(a_oidCreature); })) {
-        return;
-    }
-    if (CTavArrayList<uint32_t>* l_pFinders = GetTriggerTrapFinders(a_pObject)) {
-        l_pFinders->Remove(a_oidCreature);
-        return;
-    }
-    CServerCreatureServices::RemoveTrapFinder(a_pObject, a_oidCreature);
+    RemoveObjectTrapFinder(a_pObject, a_oidCreature);
 }
 
 void CServerWorldServices::ReleaseSeat(uint32_t a_oidPlaceable)
@@ -381,4 +220,10 @@ void CServerWorldServices::TakeSeat(uint32_t a_oidPlaceable, uint32_t a_oidCreat
     if (CQDSPlaceable* l_pPlaceable = GetServerPlaceable(a_oidPlaceable)) {
         l_pPlaceable->m_oidOccupant = a_oidCreature;
     }
+}
+
+uint32_t CServerWorldServices::CreateTrapTrigger(CQDSArea* a_pArea, const float* a_vPoint, float a_fSide,
+                                                 const float* a_vPosition, const CQDSTrapData& a_trap)
+{
+    return CQDSTrigger::CreateTrap(a_pArea, a_vPoint, a_fSide, a_vPosition, ToWorld(a_trap));
 }

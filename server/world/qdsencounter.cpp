@@ -431,6 +431,35 @@ void CQDSEncounter::ReadEncounterScripts(CResGFF* a_pGFF, CResGFFStructRef* a_pS
     }
 }
 
+bool qdsworld_internal::HasFinitePosition(const CQDSObject* a_pObject, const char* a_pKind)
+{
+    const float* l_vPosition = a_pObject->m_vPosition;
+    if (std::isfinite(l_vPosition[0]) && std::isfinite(l_vPosition[1]) && std::isfinite(l_vPosition[2])) {
+        return true;
+    }
+    CTavString l_sLine;
+    l_sLine.Format("%s instance %x has no valid position and is skipped\n", a_pKind, a_pObject->m_idSelf);
+    Log(l_sLine);
+    return false;
+}
+
+CQDSEncounter* CQDSEncounter::LoadAreaInstance(CResGFF* a_pGFF, CResGFFStructRef* a_pElement, uint32_t a_oidObject)
+{
+    if (a_pGFF == nullptr || a_pElement == nullptr) {
+        return nullptr;
+    }
+    auto* l_pEncounter = NewRegisteredObject<CQDSEncounter>(a_oidObject);
+    if (l_pEncounter == nullptr) {
+        return nullptr;
+    }
+    if (l_pEncounter->LoadEncounter(a_pGFF, a_pElement) == 0 || !HasFinitePosition(l_pEncounter, "Encounter")) {
+        delete l_pEncounter;
+        return nullptr;
+    }
+    l_pEncounter->LoadObjectState(a_pGFF, a_pElement);
+    return l_pEncounter;
+}
+
 int CQDSEncounter::LoadEncounter(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
 {
     if (ReadEncounterFields(a_pGFF, a_pStruct, 0, nullptr) == 0) {

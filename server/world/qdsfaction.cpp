@@ -4,8 +4,8 @@
 
 #include "serverapp/qdsplayer.h"
 #include "servercreature/qdscreature.h"
+#include "servermessages/qdsmessage.h"
 #include "serverstats/qdscreaturestats.h"
-#include "serverworld/serverworldservices.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tlktable.h"
 #include "worldinternal.h"
@@ -27,10 +27,23 @@ int32_t Clamp(int32_t a_nValue)
     return std::clamp(a_nValue, 0, kFullReputation);
 }
 
+// The party minors: 1 the whole member list, 3 a member joined, 4 a member left.
+constexpr uint8_t kPartyListMinor = 1;
+constexpr uint8_t kPartyJoinedMinor = 3;
+constexpr uint8_t kPartyLeftMinor = 4;
+
 CQDSPlayer* PlayerOf(uint32_t a_oid)
 {
-    CServerTavApp* l_pApp = App();
-    return l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(a_oid) : nullptr;
+    return PlayerByObjectId(a_oid);
+}
+
+// The party message of the minor to the player; the receiver's own creature is never listed to it.
+void SendPartyIds(CQDSPlayer* a_pPlayer, uint8_t a_nMinor, const uint32_t* a_pIds, int32_t a_nCount)
+{
+    if (CQDSMessage* l_pMessage = Message()) {
+        l_pMessage->SendPartyList(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), a_nCount, a_pIds, a_nMinor,
+                                  a_pPlayer->GetGameObjectId());
+    }
 }
 
 bool IsPlayersCreature(CQDSCreature* a_pCreature)
@@ -59,7 +72,7 @@ void SetCreatureFaction(CQDSCreature* a_pCreature, int32_t a_nFactionId)
     if (a_pCreature->m_pStats != nullptr) {
         a_pCreature->m_pStats->m_nFactionId = a_nFactionId;
     }
-    GetWorldServices().MoveAssociatesToFaction(a_pCreature, a_nFactionId);
+    a_pCreature->MoveAssociatesToFaction(a_nFactionId);
 }
 
 // Both players hear about the pair, each from its own side.
@@ -67,16 +80,18 @@ void ExchangeRelation(uint32_t a_oidA, uint32_t a_oidB)
 {
     CQDSPlayer* l_pA = PlayerOf(a_oidA);
     CQDSPlayer* l_pB = PlayerOf(a_oidB);
-    if (l_pA == nullptr || l_pB == nullptr) {
+    CQDSMessage* l_pMessage = Message();
+    if (l_pA == nullptr || l_pB == nullptr || l_pMessage == nullptr) {
         return;
     }
-    GetWorldServices().SendPVPRelation(l_pA, l_pB, 1);
+    l_pMessage->SendPVPAttitude(static_cast<uint32_t>(l_pA->m_nPlayerId), static_cast<uint32_t>(l_pB->m_nPlayerId),
+                                1);
 }
 
-void TellMember(uint32_t a_oidMember, uint8_t a_nKind, uint32_t a_oidAbout)
+void TellMember(uint32_t a_oidMember, uint8_t a_nMinor, uint32_t a_oidAbout)
 {
     if (CQDSPlayer* l_pPlayer = PlayerOf(a_oidMember)) {
-        GetWorldServices().SendPartyMessage(l_pPlayer, a_nKind, &a_oidAbout, 1);
+        SendPartyIds(l_pPlayer, a_nMinor, &a_oidAbout, 1);
     }
 }
 
@@ -110,6 +125,17 @@ CQDSFaction* CQDSFactionManager::GetFaction(int32_t a_nFactionId) const
         return nullptr;
     }
     return m_lstFactions[a_nFactionId];
+}
+
+CQDSFaction* CQDSFactionManager::GetCreatureFaction(CQDGameObject* a_pCreature) const
+{
+    CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr;
+    return l_pCreature != nullptr ? GetFaction(l_pCreature->GetFactionId()) : nullptr;
+}
+
+int32_t CQDSFactionManager::GetDefaultFactionId() const
+{
+    return m_pFirstStanding != nullptr ? m_pFirstStanding->m_nFactionId : -1;
 }
 
 CQDSFaction* CQDSFactionManager::AddFaction(int32_t a_nFactionId, int32_t a_bGlobal)
@@ -391,8 +417,7 @@ void CQDSFaction::SendPartyList(uint32_t a_oidTo)
             l_lstOthers.Add(m_lstMembers[i]);
         }
     }
-    GetWorldServices().SendPartyMessage(l_pPlayer, CServerWorldServices::kPartyList, l_lstOthers.element,
-                                        l_lstOthers.num);
+    SendPartyIds(l_pPlayer, kPartyListMinor, l_lstOthers.element, l_lstOthers.num);
 }
 
 void CQDSFaction::AddMember(uint32_t a_oidCreature, int a_bQuiet)
@@ -404,7 +429,6 @@ void CQDSFaction::AddMember(uint32_t a_oidCreature, int a_bQuiet)
     if (CQDSFaction* l_pOld = FactionOf(l_pJoiner); l_pOld != nullptr && l_pOld != this) {
         l_pOld->Leave(a_oidCreature, false);
     }
-    CServerWorldServices& r_services = GetWorldServices();
     const bool l_bJoinerHasPlayer = PlayerOf(a_oidCreature) != nullptr;
     if (l_bJoinerHasPlayer) {
         for (int32_t i = 0; i < m_lstMembers.num; ++i) {
@@ -413,15 +437,15 @@ void CQDSFaction::AddMember(uint32_t a_oidCreature, int a_bQuiet)
                 continue;
             }
             if (IsPlayersCreature(l_pMember)) {
-                r_services.SetPVPRelation(l_pJoiner, m_lstMembers[i], 1, 1);
-                r_services.SetPVPRelation(l_pMember, a_oidCreature, 1, 1);
+                l_pJoiner->SetPVPListFlag(m_lstMembers[i], 1, 1);
+                l_pMember->SetPVPListFlag(a_oidCreature, 1, 1);
             }
             ExchangeRelation(a_oidCreature, m_lstMembers[i]);
         }
     }
     if (a_bQuiet == 0) {
         for (int32_t i = 0; i < m_lstMembers.num; ++i) {
-            TellMember(m_lstMembers[i], CServerWorldServices::kPartyJoined, a_oidCreature);
+            TellMember(m_lstMembers[i], kPartyJoinedMinor, a_oidCreature);
         }
     }
     if (!IsMember(a_oidCreature)) {
@@ -444,7 +468,6 @@ void CQDSFaction::Leave(uint32_t a_oidCreature, bool a_bOwnParty)
     if (l_pLeaver == nullptr || !IsMember(a_oidCreature)) {
         return;
     }
-    CServerWorldServices& r_services = GetWorldServices();
     if (PlayerOf(a_oidCreature) != nullptr && m_lstMembers.num > 1) {
         for (int32_t i = 0; i < m_lstMembers.num; ++i) {
             CQDSCreature* l_pMember = CreatureById(m_lstMembers[i]);
@@ -452,8 +475,8 @@ void CQDSFaction::Leave(uint32_t a_oidCreature, bool a_bOwnParty)
                 continue;
             }
             if (IsPlayersCreature(l_pMember) && l_pMember->m_oidMaster != a_oidCreature) {
-                r_services.SetPVPRelation(l_pLeaver, m_lstMembers[i], 1, 1);
-                r_services.SetPVPRelation(l_pMember, a_oidCreature, 1, 1);
+                l_pLeaver->SetPVPListFlag(m_lstMembers[i], 1, 1);
+                l_pMember->SetPVPListFlag(a_oidCreature, 1, 1);
             }
             ExchangeRelation(a_oidCreature, m_lstMembers[i]);
         }
@@ -481,7 +504,7 @@ void CQDSFaction::Leave(uint32_t a_oidCreature, bool a_bOwnParty)
         return;
     }
     for (int32_t i = 0; i < m_lstMembers.num; ++i) {
-        TellMember(m_lstMembers[i], CServerWorldServices::kPartyLeft, a_oidCreature);
+        TellMember(m_lstMembers[i], kPartyLeftMinor, a_oidCreature);
     }
 }
 
@@ -518,7 +541,11 @@ int CQDSFaction::SendInvitation(uint32_t a_oidInvitee, uint32_t a_oidInviter)
     if (l_pInviter == nullptr) {
         return 0;
     }
-    GetWorldServices().NoteInvitation(CreatureById(a_oidInvitee), l_pInviter);
+    if (CQDSCreature* l_pInvitee = CreatureById(a_oidInvitee)) {
+        l_pInvitee->SetInvitationPending(1);
+        l_pInvitee->m_oidInvitedBy = l_pInviter->m_idSelf;
+        l_pInviter->AddSentInvitation(l_pInvitee->m_idSelf);
+    }
     return 1;
 }
 
@@ -535,8 +562,9 @@ void CQDSFaction::ReplaceMember(uint32_t a_oidOld, uint32_t a_oidNew)
 void CQDSFaction::SendChatToMembers(uint32_t a_oidSpeaker, const CTavString& a_sText)
 {
     for (int32_t i = 0; i < m_lstMembers.num; ++i) {
-        if (CQDSPlayer* l_pPlayer = PlayerOf(m_lstMembers[i])) {
-            GetWorldServices().SendPartyChat(l_pPlayer, a_oidSpeaker, a_sText);
+        CQDSPlayer* l_pPlayer = PlayerOf(m_lstMembers[i]);
+        if (CQDSMessage* l_pMessage = Message(); l_pPlayer != nullptr && l_pMessage != nullptr) {
+            l_pMessage->SendChatParty(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), a_oidSpeaker, a_sText);
         }
     }
 }
@@ -544,7 +572,7 @@ void CQDSFaction::SendChatToMembers(uint32_t a_oidSpeaker, const CTavString& a_s
 void CQDSFaction::SendToMembers(uint32_t a_oidObject)
 {
     for (int32_t i = 0; i < m_lstMembers.num; ++i) {
-        TellMember(m_lstMembers[i], CServerWorldServices::kPartyJoined, a_oidObject);
+        TellMember(m_lstMembers[i], kPartyJoinedMinor, a_oidObject);
     }
 }
 
@@ -556,9 +584,9 @@ void CQDSFaction::ClearMemberReputations(uint32_t a_oidCreature)
         if (l_pMember == nullptr || m_lstMembers[i] == a_oidCreature) {
             continue;
         }
-        GetWorldServices().RemovePersonalReputation(l_pMember, a_oidCreature);
+        l_pMember->RemovePersonalReputation(a_oidCreature);
         if (l_pCreature != nullptr) {
-            GetWorldServices().RemovePersonalReputation(l_pCreature, m_lstMembers[i]);
+            l_pCreature->RemovePersonalReputation(m_lstMembers[i]);
         }
     }
 }

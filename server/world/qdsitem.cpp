@@ -12,15 +12,16 @@
 #include "serverapp/qdsplayerrecords.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
+#include "servermessages/qdsmessage.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
+#include "serverworld/qdsbarter.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitemrepository.h"
 #include "serverworld/qdsstore.h"
-#include "serverworld/serverworldservices.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavtimers.h"
@@ -82,6 +83,18 @@ CServerAIMaster* AIMaster()
 {
     CServerTavApp* l_pApp = App();
     return l_pApp != nullptr ? l_pApp->GetServerAIMaster() : nullptr;
+}
+
+CQDSMessage* Message()
+{
+    CServerTavApp* l_pApp = App();
+    return l_pApp != nullptr ? l_pApp->GetQDSMessage() : nullptr;
+}
+
+CQDSPlayer* PlayerByObjectId(uint32_t a_oid)
+{
+    CServerTavApp* l_pApp = App();
+    return l_pApp != nullptr && a_oid != QD_OBJECT_INVALID ? l_pApp->GetPlayerByObjectId(a_oid) : nullptr;
 }
 
 void Log(const CTavString& a_sLine)
@@ -391,7 +404,10 @@ void CQDSItem::DestroySelf()
         }
     } else if (m_oidBarterOwner != QD_OBJECT_INVALID) {
         // The trade offer that held the item keeps no id of a deleted item.
-        GetWorldServices().PullItemFromBarter(m_oidBarterOwner, this);
+        CQDSCreature* l_pTrader = CreatureById(m_oidBarterOwner);
+        if (CQDSBarter* l_pBarter = l_pTrader != nullptr ? l_pTrader->GetBarter(0) : nullptr) {
+            l_pBarter->PullItemOut(this);
+        }
     }
     if (m_oidArea != QD_OBJECT_INVALID) {
         RemoveFromArea();
@@ -673,8 +689,14 @@ void CQDSItem::UpdateUsableItemProperties(int a_bForce)
     CQDSPlayer* l_pPlayer = l_pApp != nullptr && CreatureById(m_oidPossessor) != nullptr
                                 ? l_pApp->GetPlayerByObjectId(m_oidPossessor)
                                 : nullptr;
-    if (l_pPlayer != nullptr) {
-        GetWorldServices().SendItemUseState(l_pPlayer, this, a_bForce != 0 ? 1 : 0, l_nChanged);
+    CQDSMessage* l_pMessage = Message();
+    if (l_pPlayer != nullptr && l_pMessage != nullptr) {
+        const auto l_nPlayerId = static_cast<uint32_t>(l_pPlayer->m_nPlayerId);
+        if (a_bForce != 0) {
+            l_pMessage->SendItemUses(l_nPlayerId, this);
+        } else {
+            l_pMessage->SendItemUsesChanged(l_nPlayerId, m_idSelf, m_nUsableMask, l_nChanged, m_aUses);
+        }
     }
 }
 
@@ -921,8 +943,10 @@ void CQDSItem::OpenInventory(uint32_t a_oidPlayerCreature)
             l_pOpen->CloseInventory(a_oidPlayerCreature, 1);
         }
         l_pPanel->m_pContainerPanel->SetContainer(l_pPlayer, m_idSelf, 0);
-        GetWorldServices().SendOpenContainer(l_pPlayer, m_idSelf,
-                                             l_pPanel == l_pPlayer->m_pInventoryState.get() ? 1 : 0);
+        if (CQDSMessage* l_pMessage = Message()) {
+            l_pMessage->SendContainerPanel(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), m_idSelf,
+                                           l_pPanel == l_pPlayer->m_pInventoryState.get() ? 1 : 0);
+        }
     }
     if (m_nOpenCount == 0) {
         auto* l_pEvent = new CQDScriptEvent;
@@ -950,8 +974,10 @@ void CQDSItem::CloseInventory(uint32_t a_oidPlayerCreature, int a_bTell)
             return;
         }
         l_pPanel->m_pContainerPanel->SetContainer(l_pPlayer, QD_OBJECT_INVALID, 0);
-        GetWorldServices().SendOpenContainer(l_pPlayer, QD_OBJECT_INVALID,
-                                             l_pPanel == l_pPlayer->m_pInventoryState.get() ? 1 : 0);
+        if (CQDSMessage* l_pMessage = Message()) {
+            l_pMessage->SendContainerPanel(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), QD_OBJECT_INVALID,
+                                           l_pPanel == l_pPlayer->m_pInventoryState.get() ? 1 : 0);
+        }
     }
     if (m_nOpenCount == 1) {
         auto* l_pEvent = new CQDScriptEvent;

@@ -80,6 +80,20 @@ int CQDSItem::LoadFromTemplate(const CTavString& a_sResRef, const CTavString& a_
     return 1;
 }
 
+CQDSItem* CQDSItem::LoadAreaInstance(CResGFF* a_pGFF, CResGFFStructRef* a_pElement, uint32_t a_oidObject)
+{
+    CServerTavApp* l_pApp = App();
+    if (a_pGFF == nullptr || a_pElement == nullptr || l_pApp == nullptr) {
+        return nullptr;
+    }
+    CQDSItem* l_pItem = NewItemForStoredId(a_oidObject);
+    if (l_pApp->GetGameObject(l_pItem->m_idSelf) != l_pItem || l_pItem->LoadFromListEntry(a_pGFF, a_pElement, 0) == 0) {
+        delete l_pItem;
+        return nullptr;
+    }
+    return l_pItem;
+}
+
 int CQDSItem::LoadFromListEntry(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int a_bRefuseContainers)
 {
     if (a_pGFF == nullptr || a_pStruct == nullptr) {

@@ -4,12 +4,13 @@
 
 #include "gamerules/qdtwodimarrays.h"
 #include "serverarea/qdsarea.h"
+#include "serverapp/qdsplayer.h"
 #include "servercreature/qdscreature.h"
+#include "servermessages/qdsmessage.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsstore.h"
-#include "serverworld/serverworldservices.h"
 #include "tavbase/twoda.h"
 #include "worldinternal.h"
 
@@ -277,7 +278,7 @@ int CQDSItemRepository::AddItem(CQDSItem*& r_pItem, uint8_t a_nX, uint8_t a_nY, 
         return 0;
     }
     if (l_pItem->m_nBaseItem == CQDSItem::kBaseItemGold && l_pHolder != nullptr) {
-        GetWorldServices().AddCreatureGold(l_pHolder, l_pItem->m_nStackSize, 1);
+        l_pHolder->AddGold(l_pItem->m_nStackSize, 1);
         delete l_pItem;
         r_pItem = nullptr;
         QueueAddEvents(l_oidOldHolder, QD_OBJECT_INVALID, l_nStackSize);
@@ -294,9 +295,10 @@ int CQDSItemRepository::AddItem(CQDSItem*& r_pItem, uint8_t a_nX, uint8_t a_nY, 
                 continue;
             }
             if (l_pHolder != nullptr && ItemsOverlap(l_pHeld, l_pItem, a_nX, a_nY) == 0) {
-                CServerTavApp* l_pApp = App();
-                if (CQDSPlayer* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(l_pHolder->m_idSelf) : nullptr) {
-                    GetWorldServices().SendItemStacked(l_pPlayer, l_pItem->m_idSelf);
+                // The stacked item travels as the item message of the object major.
+                CQDSPlayer* l_pPlayer = PlayerByObjectId(l_pHolder->m_idSelf);
+                if (CQDSMessage* l_pMessage = Message(); l_pPlayer != nullptr && l_pMessage != nullptr) {
+                    l_pMessage->SendItemAcquired(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), l_pItem->m_idSelf);
                 }
                 SendFeedback(l_pHolder, 50, l_pItem->m_idSelf, l_pItem->m_bIdentified);
             }

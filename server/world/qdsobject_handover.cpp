@@ -3,17 +3,16 @@
 // again at the head of the queue. Conversations start through the target's conversation event;
 // items move through the acquire operations of the recipient's kind.
 #include "gamerules/qdfeedbackmessage.h"
+#include "gamerules/qdplayoptions.h"
 #include "serverapp/qdsplayer.h"
 #include "servercreature/qdscreature.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/qdsdialog.h"
 #include "serverobject/qdsobject.h"
 #include "serverobject/serveraimaster.h"
-#include "serverobject/serverobjectservices.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
 #include "serverworld/qdsplaceable.h"
-#include "serverworld/serverworldservices.h"
 #include "worldinternal.h"
 
 using namespace qdsworld_internal;
@@ -50,6 +49,16 @@ void Feedback(CQDSCreature* a_pCreature, uint16_t a_nNumber)
     if (a_pCreature != nullptr) {
         a_pCreature->SendFeedbackMessage(a_nNumber, nullptr, nullptr);
     }
+}
+
+// Whether a player may join a conversation that is already in progress: on a server whose
+// players all form one party ([Server Options] "One Party Only", the command line's -oneparty) a
+// running conversation is the party's. Without an options record the setting's default, on, holds.
+bool ServerLetsPlayersJoinConversations()
+{
+    CServerTavApp* l_pApp = App();
+    const CQDPlayOptions* l_pOptions = l_pApp != nullptr ? l_pApp->GetServerOptions() : nullptr;
+    return l_pOptions == nullptr || l_pOptions->m_bOnePartyOnly != 0;
 }
 
 float SquaredDistance(const float* a_vFirst, const float* a_vSecond)
@@ -148,7 +157,8 @@ int CQDSObject::RunStartConversationAction(CQDSActionNode* a_pNode)
     const bool l_bPlayerActor = l_pCreature != nullptr && l_pCreature->GetIsPlayerControlled();
 
     if (l_pCreature != nullptr) {
-        GetWorldServices().CancelCreatureActivities(l_pCreature);
+        // As any action that is not a combat one: the combat modes end.
+        l_pCreature->ResetActivitiesForAction(0);
         l_pCreature->SetActivity(CQDSCreature::ACTIVITY_CONVERSATION | kActivityStealth, 0);
         if ((l_pCreature->m_nActivityFlags & CQDSCreature::ACTIVITY_CONVERSATION) != 0) {
             EndConversation();
@@ -192,7 +202,7 @@ int CQDSObject::RunStartConversationAction(CQDSActionNode* a_pNode)
         CQDSObject* l_pOwner = ObjectOfId(l_oidOwner);
         if (l_pOwner != nullptr && l_pOwner->m_oidDialogPartner == l_oidOwner && l_pOwner->m_pDialog != nullptr &&
             l_pOwner->m_pDialog->GetPlayerCount() > 0) {
-            if (GetObjectServices().MayJoinConversation() == 0 || l_pOwner->m_pDialog->m_bRefuseJoin != 0 ||
+            if (!ServerLetsPlayersJoinConversations() || l_pOwner->m_pDialog->m_bRefuseJoin != 0 ||
                 l_nJoin != 0 || !l_bPlayerActor) {
                 if (l_bPlayerActor) {
                     Feedback(l_pCreature, kFeedbackBusy);
@@ -290,11 +300,10 @@ int CQDSObject::RunGiveItemAction(CQDSActionNode* a_pNode)
     }
     const bool l_bGold = l_pItem->m_nBaseItem == kBaseItemGold;
     if (l_bGold && l_pCreature != nullptr) {
-        CServerWorldServices& r_services = GetWorldServices();
-        if (r_services.GetCreatureGold(l_pCreature) < l_pItem->m_nStackSize) {
+        if (l_pCreature->m_nGold < l_pItem->m_nStackSize) {
             return ACTION_FAILED;
         }
-        r_services.RemoveCreatureGold(l_pCreature, l_pItem->m_nStackSize, 1);
+        l_pCreature->RemoveGold(l_pItem->m_nStackSize, 1);
     }
     const int l_bFeedback = l_bGold ? 0 : 1;
     const uint32_t l_oidPrevious = l_pItem->m_oidPossessor;

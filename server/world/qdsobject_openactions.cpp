@@ -11,6 +11,7 @@
 #include "serverapp/qdsplayerrecords.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
+#include "servermessages/qdsmessage.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/qdsobject.h"
 #include "serverobject/serveraimaster.h"
@@ -20,7 +21,6 @@
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
 #include "serverworld/qdsplaceable.h"
-#include "serverworld/serverworldservices.h"
 #include "worldinternal.h"
 
 using namespace qdsworld_internal;
@@ -44,6 +44,7 @@ constexpr uint32_t kScriptTrap = 26;
 constexpr uint32_t kScriptLocked = 28;
 constexpr uint32_t kScriptUnlocked = 29;
 constexpr uint32_t kScriptFailedToOpen = 34;
+constexpr uint8_t kPlainText = 18;
 constexpr uint16_t kFeedbackLocked = 13;
 constexpr uint16_t kFeedbackNotLocked = 14;
 constexpr uint16_t kFeedbackKeyRequired = 15;
@@ -220,7 +221,7 @@ int CQDSObject::RunCloseObjectAction(CQDSActionNode* a_pNode)
         return ACTION_FAILED;
     }
     if (l_pCreature != nullptr) {
-        GetWorldServices().CancelCreatureActivities(l_pCreature);
+        l_pCreature->ResetActivitiesForAction(0);
     }
     Log(CTavString("Close Object\n"));
     CQDSObject* l_pTarget = ObjectOfId(a_pNode->GetObjectId(0));
@@ -255,7 +256,7 @@ int CQDSObject::RunOpenObjectAction(CQDSActionNode* a_pNode)
         return ACTION_FAILED;
     }
     if (l_pCreature != nullptr) {
-        GetWorldServices().CancelCreatureActivities(l_pCreature);
+        l_pCreature->ResetActivitiesForAction(0);
     }
     Log(CTavString("Open Object\n"));
     CQDSObject* l_pTarget = ObjectOfId(a_pNode->GetObjectId(0));
@@ -279,7 +280,7 @@ int CQDSObject::RunOpenObjectAction(CQDSActionNode* a_pNode)
     if (l_pCreature != nullptr && l_pCreature->UseKey(l_oidTarget, 0) != 1) {
         SendFeedbackWithObject(l_pCreature, kFeedbackLocked, l_oidTarget);
         SendScriptEvent(m_idSelf, l_oidTarget, kScriptFailedToOpen);
-        GetWorldServices().NotifyFailedLockAttempt(l_pCreature, l_oidTarget);
+        l_pCreature->TellAssociatesLockpickFailed();
         m_bOpening = 0;
         return ACTION_FAILED;
     }
@@ -319,7 +320,7 @@ int RunLockOrUnlock(CQDSObject* a_pActor, CQDSActionNode* a_pNode, bool a_bLock)
         return CQDSObject::ACTION_FAILED;
     }
     if (l_pCreature != nullptr) {
-        GetWorldServices().CancelCreatureActivities(l_pCreature);
+        l_pCreature->ResetActivitiesForAction(0);
     }
     CQDSObject* l_pTarget = ObjectOfId(a_pNode->GetObjectId(0));
     if (l_pTarget == nullptr) {
@@ -388,9 +389,12 @@ int RunLockOrUnlock(CQDSObject* a_pActor, CQDSActionNode* a_pNode, bool a_bLock)
             SendScriptEvent(a_pActor->m_idSelf, l_oidTarget, kScriptFailedToOpen);
             if (l_pCreature != nullptr) {
                 if (!l_lock.m_pKeyFeedback->IsEmpty()) {
-                    CServerTavApp* l_pApp = App();
-                    CQDSPlayer* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(l_pCreature->m_idSelf) : nullptr;
-                    GetWorldServices().SendFeedbackText(l_pPlayer, *l_lock.m_pKeyFeedback);
+                    // The object's own text, shown to the player as it is written (18.18).
+                    CQDSPlayer* l_pPlayer = PlayerByObjectId(l_pCreature->m_idSelf);
+                    if (CQDSMessage* l_pMessage = Message(); l_pPlayer != nullptr && l_pMessage != nullptr) {
+                        l_pMessage->SendClientSideText(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), kPlainText,
+                                                       *l_lock.m_pKeyFeedback);
+                    }
                 } else {
                     l_pCreature->SendFeedbackMessage(kFeedbackKeyRequired, nullptr, nullptr);
                 }
@@ -430,7 +434,7 @@ int RunLockOrUnlock(CQDSObject* a_pActor, CQDSActionNode* a_pNode, bool a_bLock)
     if (l_bDone) {
         SendScriptEvent(a_pActor->m_idSelf, l_oidTarget, a_bLock ? kScriptLocked : kScriptUnlocked);
     } else if (l_pCreature != nullptr) {
-        GetWorldServices().NotifyFailedLockAttempt(l_pCreature, l_oidTarget);
+        l_pCreature->TellAssociatesLockpickFailed();
     }
     if (l_pCreature != nullptr) {
         const int32_t l_nOutcome = !l_bCanPick ? 5 : (l_bDone ? 1 : (l_bTookTwenty != 0 ? 3 : 0));
@@ -495,7 +499,7 @@ int CQDSObject::RunOpenInventoryAction(CQDSActionNode* a_pNode)
     }
     const uint32_t l_oidTarget = l_pTarget->m_idSelf;
     if (l_pTarget->m_oidArea != QD_OBJECT_INVALID && l_pCreature != nullptr) {
-        GetWorldServices().CancelCreatureActivities(l_pCreature);
+        l_pCreature->ResetActivitiesForAction(0);
         l_pCreature->SetActivity(kActivityInventory, 0);
         if (NeedsWalk(l_pCreature, l_pTarget)) {
             float l_vPoint[3];
@@ -558,7 +562,7 @@ int CQDSObject::RunOpenInventoryAction(CQDSActionNode* a_pNode)
             bool l_bOpens = true;
             if (l_pPlaceable->m_bLocked != 0 && l_pCreature != nullptr && l_pCreature->UseKey(l_oidTarget, 0) != 1) {
                 SendFeedbackWithObject(l_pCreature, kFeedbackLocked, l_oidTarget);
-                GetWorldServices().NotifyFailedLockAttempt(l_pCreature, l_oidTarget);
+                l_pCreature->TellAssociatesLockpickFailed();
                 l_bOpens = false;
             }
             if (l_bOpens) {
@@ -567,8 +571,13 @@ int CQDSObject::RunOpenInventoryAction(CQDSActionNode* a_pNode)
                 } else if (l_bHasOpen) {
                     l_pPlaceable->CloseInventory(m_idSelf, 1);
                 } else {
-                    if (CQDSCreature* l_pCorpse = CreatureById(l_pPlaceable->m_oidLootCreature)) {
-                        GetWorldServices().RefreshCorpseWeapons(l_pCorpse);
+                    CQDSCreature* l_pCorpse = CreatureById(l_pPlaceable->m_oidLootCreature);
+                    if (CQDSMessage* l_pMessage = Message(); l_pCorpse != nullptr && l_pMessage != nullptr) {
+                        // The players see anew whether the dead creature's weapons can be taken.
+                        int32_t l_bSlot5Free = 0;
+                        int32_t l_bSlot4Free = 0;
+                        CQDSMessage::GetLootFlags(l_pCorpse, l_bSlot5Free, l_bSlot4Free);
+                        l_pMessage->SendLootFlags(l_pCorpse->m_idSelf, l_bSlot5Free, l_bSlot4Free);
                     }
                     l_pPlaceable->OpenInventory(m_idSelf);
                 }

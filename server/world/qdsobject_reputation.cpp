@@ -9,7 +9,6 @@
 #include "serverobject/qdsobject.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsfaction.h"
-#include "serverworld/serverworldservices.h"
 #include "worldinternal.h"
 
 using namespace qdsworld_internal;
@@ -21,6 +20,8 @@ constexpr uint8_t kFriendly = 1;
 constexpr uint8_t kHostile = 2;
 constexpr int32_t kFriendlyFrom = 90;
 constexpr int32_t kHostileUpTo = 10;
+constexpr int32_t kGameMasterPossessed = 7;
+constexpr int32_t kGameMasterPossessedOther = 8;
 
 CQDSObject* ServerObject(uint32_t a_oid)
 {
@@ -100,8 +101,7 @@ int32_t CQDSObject::GetReputation(uint32_t a_oidOther, int32_t& r_bSameFaction, 
     }
     int32_t l_nReputation = 50;
     if (CQDSCreature* l_pCreature = AsServerCreature()) {
-        l_nReputation =
-            GetWorldServices().GetPVPReputation(l_pCreature, l_pOther->m_idSelf, l_nOtherFaction, a_nPassed);
+        l_nReputation = l_pCreature->GetPVPReputation(l_pOther->m_idSelf, l_nOtherFaction, a_nPassed);
     } else {
         switch (m_nObjectType) {
             case QD_OBJECT_TYPE_PLACEABLE:
@@ -120,7 +120,9 @@ int32_t CQDSObject::GetReputation(uint32_t a_oidOther, int32_t& r_bSameFaction, 
 uint8_t CQDSObject::GetReactionType(uint32_t a_oidOther)
 {
     CQDSCreature* l_pSelf = AsServerCreature();
-    if (l_pSelf != nullptr && (IsGameMaster(this) || GetWorldServices().IsReactionSuspended(l_pSelf))) {
+    // A creature possessed by a game master (associate types 7 and 8) reacts to nobody.
+    if (l_pSelf != nullptr && (IsGameMaster(this) || l_pSelf->m_nAssociateType == kGameMasterPossessed ||
+                               l_pSelf->m_nAssociateType == kGameMasterPossessedOther)) {
         return kNeutral;
     }
     CQDSObject* l_pOther = ServerObject(a_oidOther);

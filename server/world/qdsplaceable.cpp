@@ -10,10 +10,13 @@
 #include "gamegeometry/qdplaceablewalkmeshcache.h"
 #include "gamegeometry/qdstile.h"
 #include "gamerules/qdfeedbackmessage.h"
+#include "gamerules/qdrules.h"
+#include "gamerules/qdspell.h"
 #include "gamerules/qdworldtimer.h"
 #include "serverapp/qdsplayer.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
+#include "servermessages/qdsmessage.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/qdscriptevent.h"
@@ -25,7 +28,6 @@
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
-#include "serverworld/serverworldservices.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavtimers.h"
@@ -142,7 +144,9 @@ void qdsworld_internal::BroadcastAttackFeedback(uint32_t a_oidAttacker, uint32_t
     CQDFeedbackMessage l_feedback;
     l_feedback.SetObjectID(0, a_oidAttacker);
     l_feedback.SetObjectID(1, a_oidTarget);
-    if (GetCreatureServices().IsDebugTextOn()) {
+    // The attack's breakdown text only while the server's debug mode is on.
+    CServerTavApp* l_pApp = App();
+    if (l_pApp != nullptr && l_pApp->GetDebugMode() == 1) {
         l_feedback.SetString(0, l_pRecord->m_sAttackDebugText);
     }
     l_pAttacker->SendAttackFeedback(&l_feedback, l_pRecord->m_nAttackType, 0, nullptr);
@@ -388,7 +392,9 @@ void CQDSPlaceable::OpenInventory(uint32_t a_oidCreature)
         // Opening the container opens the panel too; closing it then closes the panel again.
         r_panel.m_pContainerPanel->SetContainer(l_pPlayer, m_idSelf, r_panel.m_bIsOpen == 0 ? 1 : 0);
         r_panel.SetOpen(1);
-        GetWorldServices().SendOpenContainer(l_pPlayer, m_idSelf, 1);
+        if (CQDSMessage* l_pMessage = Message()) {
+            l_pMessage->SendContainerPanel(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), m_idSelf, 1);
+        }
     }
     if (m_nOpenCount == 0) {
         auto* l_pEvent = new CQDScriptEvent;
@@ -411,12 +417,18 @@ void CQDSPlaceable::CloseInventory(uint32_t a_oidCreature, int a_bCheckPlayer)
             if (r_panel.m_pContainerPanel->m_nContainerId != m_idSelf) {
                 return;
             }
+            CQDSMessage* l_pMessage = Message();
+            const auto l_nPlayerId = static_cast<uint32_t>(l_pPlayer->m_nPlayerId);
             if (r_panel.m_pContainerPanel->m_bOpenedPanel != 0) {
-                GetWorldServices().SendInventoryClose(l_pPlayer, a_oidCreature);
+                if (l_pMessage != nullptr) {
+                    l_pMessage->SendGuiInventoryOpen(l_nPlayerId, 0, QD_OBJECT_INVALID);
+                }
                 r_panel.SetOpen(0);
             }
             r_panel.m_pContainerPanel->SetContainer(l_pPlayer, QD_OBJECT_INVALID, 0);
-            GetWorldServices().SendOpenContainer(l_pPlayer, QD_OBJECT_INVALID, 1);
+            if (l_pMessage != nullptr) {
+                l_pMessage->SendContainerPanel(l_nPlayerId, QD_OBJECT_INVALID, 1);
+            }
         }
     }
     if (m_nOpenCount == 1) {
@@ -526,8 +538,7 @@ int32_t CQDSPlaceable::TakeItemsFromObject(uint32_t a_oidSource, int a_bDroppabl
         }
     }
     if (l_pCreature != nullptr) {
-        CServerWorldServices& r_services = GetWorldServices();
-        const int32_t l_nGold = r_services.GetCreatureGold(l_pCreature);
+        const int32_t l_nGold = l_pCreature->m_nGold;
         if (l_nGold > 0) {
             auto* l_pGold = new CQDSItem(QD_OBJECT_INVALID);
             if (l_pGold->LoadFromTemplate(CTavString("QD_IT_GOLD001"), CTavString()) != 0) {
@@ -536,7 +547,7 @@ int32_t CQDSPlaceable::TakeItemsFromObject(uint32_t a_oidSource, int a_bDroppabl
                 if (AcquireItem(l_pGold, QD_OBJECT_INVALID, CQDSItemRepository::kAnyCell,
                                 CQDSItemRepository::kAnyCell, 0) != 0) {
                     ++l_nPlaced;
-                    r_services.RemoveCreatureGold(l_pCreature, l_nGold, 0);
+                    l_pCreature->RemoveGold(l_nGold, 0);
                 } else {
                     delete l_pGold;
                 }
@@ -887,6 +898,30 @@ int CQDSPlaceable::LoadFromTemplate(const CTavString& a_sResRef, const CTavStrin
     return 1;
 }
 
+CQDSPlaceable* CQDSPlaceable::LoadAreaInstance(CResGFF* a_pGFF, CResGFFStructRef* a_pElement, uint32_t a_oidObject,
+                                               float a_fBearing, const float* a_pFacing)
+{
+    if (a_pGFF == nullptr || a_pElement == nullptr) {
+        return nullptr;
+    }
+    auto* l_pPlaceable = NewRegisteredObject<CQDSPlaceable>(a_oidObject);
+    if (l_pPlaceable == nullptr) {
+        return nullptr;
+    }
+    // Read from a file: not made at run time, whatever id it came with.
+    l_pPlaceable->m_bCreatedAtRunTime = 0;
+    l_pPlaceable->m_fBearing = a_fBearing;
+    if (a_pFacing != nullptr) {
+        l_pPlaceable->SetOrientation(a_pFacing[0], a_pFacing[1], a_pFacing[2]);
+    }
+    if (l_pPlaceable->LoadPlaceable(a_pGFF, a_pElement, CTavString()) == 0) {
+        delete l_pPlaceable;
+        return nullptr;
+    }
+    l_pPlaceable->LoadObjectState(a_pGFF, a_pElement);
+    return l_pPlaceable;
+}
+
 int CQDSPlaceable::LoadPlaceable(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, const CTavString& a_sTag)
 {
     using namespace qdsplaceable_detail;
@@ -1205,12 +1240,9 @@ int CQDSPlaceable::RunCastSpellAction(CQDSActionNode* a_pNode)
         return ACTION_FAILED;
     }
     const int32_t l_nSpellId = a_pNode->GetInteger(0);
-    int l_bModel = 0;
-    int32_t l_nPath = 0;
-    int l_bAnnounce = 0;
-    CTavString l_sImpact;
-    CQDSEffectHandlerSeams& r_seams = GetEffectHandlerSeams();
-    if (r_seams.GetSpellProjectile(l_nSpellId, l_bModel, l_nPath, l_bAnnounce, l_sImpact) == 0) {
+    // Only a spell of the rules' spell table can be cast.
+    if (g_pRules == nullptr || g_pRules->m_pSpellArray == nullptr ||
+        g_pRules->m_pSpellArray->GetSpell(l_nSpellId) == nullptr) {
         return ACTION_FAILED;
     }
     const uint32_t l_oidTarget = a_pNode->GetObjectId(2);
@@ -1231,7 +1263,7 @@ int CQDSPlaceable::RunCastSpellAction(CQDSActionNode* a_pNode)
     // Only the look of the spell: nothing lands.
     const CQDSObject* l_pTarget = qdsplaceable_detail::PlaceableSideObject(l_oidTarget);
     const float* l_vEnd = l_pTarget != nullptr ? l_pTarget->m_vPosition : m_vSpellTargetPosition;
-    r_seams.SendSpellProjectile(this, l_oidTarget, m_vPosition, l_vEnd, m_nProjectileTime,
+    GetEffectHandlerSeams().SendSpellProjectile(this, l_oidTarget, m_vPosition, l_vEnd, m_nProjectileTime,
                                 static_cast<uint8_t>(l_nPathByte != 0 ? 7 : 6), l_nSpellId);
     m_bSpellAnnounced = 1;
     return ACTION_COMPLETE;

@@ -1,4 +1,5 @@
-// What the players' panel records ask of stores, creatures and placeables.
+// What the players' panel records ask of stores, creatures and placeables: the character sheet's
+// values read from the statistics, and the world table's panel entries.
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "serverstats/qdssheetvalues.h"
 #include "serverworld/qdsitemrepository.h"
 #include "serverworld/qdsplaceable.h"
+#include "serverworld/qdsplayerpanels_world.h"
 #include "serverworld/qdsstore.h"
+#include "serverworld/qdsworldobjects.h"
 #include "serverworld/serverworldservices.h"
 
 namespace qdsplayerpanels_world {
@@ -41,15 +44,7 @@ CQDSStore* AsStore(CQDGameObject* a_pObject)
 uint8_t CServerWorldServices::GetFirstStockedStoreTab(CQDGameObject* a_pStore)
 {
     CQDSStore* l_pStore = qdsplayerpanels_world::AsStore(a_pStore);
-    if (l_pStore == nullptr) {
-        return 0;
-    }
-    for (int i = 0; i < CQDSStore::kPages; ++i) {
-        if (l_pStore->m_aPages[i] != nullptr && l_pStore->m_aPages[i]->GetItemCount() > 0) {
-            return static_cast<uint8_t>(i);
-        }
-    }
-    return 0;
+    return l_pStore != nullptr ? l_pStore->GetFirstStockedPage() : 0;
 }
 
 void CServerWorldServices::AddStoreCustomer(CQDGameObject* a_pStore, CQDSPlayer* a_pPlayer, int8_t a_nMarkupAdjust,
@@ -82,16 +77,7 @@ void CServerWorldServices::SetInventoryViewed(CQDGameObject* a_pCreature, int a_
 bool CServerWorldServices::GetItemRepositoryShape(CQDGameObject* a_pObject, uint32_t& r_nWidth, uint32_t& r_nHeight,
                                                   uint32_t& r_nPageSize)
 {
-    CQDSObject* l_pObject = qdsplayerpanels_world::AsObject(a_pObject);
-    CQDSItemRepository* l_pRepository = nullptr;
-    if (l_pObject == nullptr) {
-        return false;
-    }
-    if (CQDSCreature* l_pCreature = l_pObject->AsServerCreature()) {
-        l_pRepository = l_pCreature->m_pItemRepository.get();
-    } else if (CQDSPlaceable* l_pPlaceable = l_pObject->AsServerPlaceable()) {
-        l_pRepository = l_pPlaceable->m_pItemRepository.get();
-    }
+    CQDSItemRepository* l_pRepository = GetObjectInventory(a_pObject);
     if (l_pRepository == nullptr) {
         return false;
     }
@@ -101,7 +87,7 @@ bool CServerWorldServices::GetItemRepositoryShape(CQDGameObject* a_pObject, uint
     return true;
 }
 
-bool CServerWorldServices::ReadSheetValues(CQDGameObject* a_pCreature, CQDSPlayerSheetSnapshot& r_values)
+bool ReadPlayerSheetValues(CQDGameObject* a_pCreature, CQDSPlayerSheetSnapshot& r_values)
 {
     using namespace qdsplayerpanels_world;
     CQDSCreature* l_pCreature = AsCreature(a_pCreature);
@@ -153,6 +139,11 @@ bool CServerWorldServices::ReadSheetValues(CQDGameObject* a_pCreature, CQDSPlaye
     r_values.m_bCombatInformationSent = true;
     r_values.m_lstSkillRanks.assign(l_sheet.m_aSkillRanks.begin(), l_sheet.m_aSkillRanks.end());
     return true;
+}
+
+bool CServerWorldServices::ReadSheetValues(CQDGameObject* a_pCreature, CQDSPlayerSheetSnapshot& r_values)
+{
+    return ReadPlayerSheetValues(a_pCreature, r_values);
 }
 
 bool CServerWorldServices::IsPlayerCharacter(CQDGameObject* a_pCreature)

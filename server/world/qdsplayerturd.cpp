@@ -1,5 +1,6 @@
 #include "serverworld/qdsplayerturd.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -308,4 +309,111 @@ int CQDSPlayerTurd::SaveTurd(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
     SaveEffectList(a_pGFF, a_pStruct);
     SaveLocalVariables(a_pGFF, a_pStruct);
     return 1;
+}
+
+// ---- A player leaves, the character comes back ----
+
+std::unique_ptr<CQDSPlayerTurd> CQDSPlayerTurd::CreateFromCharacter(CQDSCreature* a_pCreature,
+                                                                    const CTavString& a_sPlayerName, uint32_t a_nDay,
+                                                                    uint32_t a_nTime)
+{
+    if (a_pCreature == nullptr) {
+        return nullptr;
+    }
+    auto l_pTurd = std::make_unique<CQDSPlayerTurd>(QD_OBJECT_INVALID);
+    l_pTurd->m_sCommunityName = a_sPlayerName;
+    l_pTurd->m_sFirstName = a_pCreature->GetFirstName();
+    l_pTurd->m_sLastName = a_pCreature->GetLastName();
+    l_pTurd->m_oidPlayer = a_pCreature->m_idSelf;
+    l_pTurd->m_nCalendarDay = a_nDay;
+    l_pTurd->m_nTimeOfDay = a_nTime;
+    l_pTurd->SetReputationList(a_pCreature->m_pReputation.get());
+    l_pTurd->SetPersonalReputationList(&a_pCreature->m_lstPersonalReputation);
+    for (int i = 0; i < 3; ++i) {
+        l_pTurd->m_vPosition[i] = a_pCreature->m_vPosition[i];
+        l_pTurd->m_vOrientation[i] = a_pCreature->m_vOrientation[i];
+    }
+    l_pTurd->CopyLocalVariables(a_pCreature->m_cLocalVariables);
+    l_pTurd->CopyEffectList(a_pCreature->m_lstEffects);
+    std::vector<const uint8_t*> l_blocks;
+    for (const auto& r_pBlock : a_pCreature->m_lstExploredBlocks) {
+        l_blocks.push_back(r_pBlock.get());
+    }
+    const int32_t l_nAreas =
+        std::min<int32_t>(a_pCreature->m_aExploredAreas.num, static_cast<int32_t>(l_blocks.size()));
+    l_pTurd->SetMapData(l_nAreas, a_pCreature->m_aExploredAreas.element, l_blocks.data());
+    return l_pTurd;
+}
+
+void CQDSPlayerTurd::PlaceInArea(CQDSArea* a_pArea, const float* a_pPosition)
+{
+    if (a_pArea == nullptr || a_pPosition == nullptr) {
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        m_vPosition[i] = a_pPosition[i];
+    }
+    AddToArea(a_pArea, 0);
+    if (CQDSModule* l_pModule = Module()) {
+        l_pModule->AddTURD(this);
+    }
+}
+
+void CQDSPlayerTurd::Unlink()
+{
+    RemoveFromArea();
+    if (CQDSModule* l_pModule = Module()) {
+        CTavLinkedList<CQDSPlayerTurd>& r_list = l_pModule->m_lstTURDs;
+        for (TavListPos l_pos = r_list.GetHeadPos(); l_pos != nullptr; r_list.GetNext(l_pos)) {
+            if (r_list.GetAtPos(l_pos) == this) {
+                r_list.Remove(l_pos);
+                break;
+            }
+        }
+    }
+}
+
+void CQDSPlayerTurd::RestoreCharacter(CQDSCreature* a_pCreature)
+{
+    if (a_pCreature == nullptr) {
+        return;
+    }
+    if (auto l_pList = TakeReputationList()) {
+        a_pCreature->m_pReputation = std::move(l_pList);
+    }
+    if (auto l_pPersonal = TakePersonalReputationList()) {
+        a_pCreature->m_lstPersonalReputation = *l_pPersonal;
+    }
+    // The record's place is where the character is remembered to stand: placing the player in
+    // the world takes it from there, and the creature is in no area yet.
+    a_pCreature->m_oidRememberedArea = m_oidArea;
+    for (int i = 0; i < 3; ++i) {
+        a_pCreature->m_vRememberedPosition[i] = m_vPosition[i];
+    }
+    a_pCreature->m_bAreaChangePending = 0;
+    a_pCreature->SetOrientation(m_vOrientation[0], m_vOrientation[1], m_vOrientation[2]);
+    a_pCreature->CopyLocalVariables(m_cLocalVariables);
+    a_pCreature->m_aExploredAreas.SetSize(0);
+    a_pCreature->m_lstExploredBlocks.clear();
+    for (size_t i = 0; i < m_aMapAreas.size(); ++i) {
+        auto l_pBlock = std::make_unique<uint8_t[]>(kMapBlock);
+        std::copy(m_aMapBlocks[i].begin(), m_aMapBlocks[i].end(), l_pBlock.get());
+        a_pCreature->m_aExploredAreas.Add(m_aMapAreas[i]);
+        a_pCreature->m_lstExploredBlocks.push_back(std::move(l_pBlock));
+    }
+}
+
+void CQDSPlayerTurd::ApplyEffectCopy(int32_t a_nIndex, CQDSCreature* a_pCreature)
+{
+    if (a_pCreature == nullptr || a_nIndex < 0 || a_nIndex >= m_lstEffects.num) {
+        return;
+    }
+    auto* l_pCopy = new CGameEffect(1);
+    l_pCopy->CopyEffect(m_lstEffects[a_nIndex], 0);
+    a_pCreature->ApplyEffect(l_pCopy, 1, 0);
+}
+
+bool CQDSPlayerTurd::IsEffectSkippedOnLoad(int32_t a_nIndex) const
+{
+    return a_nIndex >= 0 && a_nIndex < m_lstEffects.num && m_lstEffects[a_nIndex]->m_bSkipOnLoad == 1;
 }

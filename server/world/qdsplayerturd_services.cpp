@@ -1,5 +1,5 @@
-// The world's entries for departed-player records: what the player code asks when a player leaves
-// a running game and when the same character comes back.
+// The world table's entries for departed-player records: each forwards to the record's own
+// members or the module's.
 #include "serverapp/qdsplayer.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
@@ -8,8 +8,6 @@
 #include "serverworld/qdsplayerturd.h"
 #include "serverworld/serverworldservices.h"
 #include "worldinternal.h"
-
-using namespace qdsworld_internal;
 
 namespace qdsplayerturd_services {
 
@@ -25,32 +23,7 @@ using namespace qdsplayerturd_services;
 CQDSPlayerTurd* CServerWorldServices::CreateTurd(CQDGameObject* a_pCreature, const CTavString& a_sPlayerName,
                                                  uint32_t a_nDay, uint32_t a_nTime)
 {
-    CQDSCreature* l_pCreature = AsCreature(a_pCreature);
-    if (l_pCreature == nullptr) {
-        return nullptr;
-    }
-    auto* l_pTurd = new CQDSPlayerTurd(QD_OBJECT_INVALID);
-    l_pTurd->m_sCommunityName = a_sPlayerName;
-    l_pTurd->m_sFirstName = l_pCreature->GetFirstName();
-    l_pTurd->m_sLastName = l_pCreature->GetLastName();
-    l_pTurd->m_oidPlayer = l_pCreature->m_idSelf;
-    l_pTurd->m_nCalendarDay = a_nDay;
-    l_pTurd->m_nTimeOfDay = a_nTime;
-    l_pTurd->SetReputationList(l_pCreature->m_pReputation.get());
-    l_pTurd->SetPersonalReputationList(&l_pCreature->m_lstPersonalReputation);
-    for (int i = 0; i < 3; ++i) {
-        l_pTurd->m_vPosition[i] = l_pCreature->m_vPosition[i];
-        l_pTurd->m_vOrientation[i] = l_pCreature->m_vOrientation[i];
-    }
-    l_pTurd->CopyLocalVariables(l_pCreature->m_cLocalVariables);
-    l_pTurd->CopyEffectList(l_pCreature->m_lstEffects);
-    std::vector<const uint8_t*> l_blocks;
-    for (const auto& r_pBlock : l_pCreature->m_lstExploredBlocks) {
-        l_blocks.push_back(r_pBlock.get());
-    }
-    const int32_t l_nAreas = std::min<int32_t>(l_pCreature->m_aExploredAreas.num, static_cast<int32_t>(l_blocks.size()));
-    l_pTurd->SetMapData(l_nAreas, l_pCreature->m_aExploredAreas.element, l_blocks.data());
-    return l_pTurd;
+    return CQDSPlayerTurd::CreateFromCharacter(AsCreature(a_pCreature), a_sPlayerName, a_nDay, a_nTime).release();
 }
 
 void CServerWorldServices::DeleteTurd(CQDSPlayerTurd* a_pTurd)
@@ -60,39 +33,21 @@ void CServerWorldServices::DeleteTurd(CQDSPlayerTurd* a_pTurd)
 
 void CServerWorldServices::PlaceTurd(CQDSPlayerTurd* a_pTurd, CQDGameObject* a_pArea, const float* a_pPosition)
 {
-    CQDSArea* l_pArea = a_pArea != nullptr ? a_pArea->AsServerArea() : nullptr;
-    if (a_pTurd == nullptr || l_pArea == nullptr) {
-        return;
-    }
-    for (int i = 0; i < 3; ++i) {
-        a_pTurd->m_vPosition[i] = a_pPosition[i];
-    }
-    a_pTurd->AddToArea(l_pArea, 0);
-    if (CQDSModule* l_pModule = Module()) {
-        l_pModule->AddTURD(a_pTurd);
+    if (a_pTurd != nullptr) {
+        a_pTurd->PlaceInArea(a_pArea != nullptr ? a_pArea->AsServerArea() : nullptr, a_pPosition);
     }
 }
 
 CQDSPlayerTurd* CServerWorldServices::FindDepartedPlayer(CQDSPlayer* a_pPlayer)
 {
-    CQDSModule* l_pModule = Module();
+    CQDSModule* l_pModule = qdsworld_internal::Module();
     return l_pModule != nullptr ? l_pModule->FindTURDForPlayer(a_pPlayer) : nullptr;
 }
 
 void CServerWorldServices::UnlinkTurd(CQDSPlayerTurd* a_pTurd)
 {
-    if (a_pTurd == nullptr) {
-        return;
-    }
-    a_pTurd->RemoveFromArea();
-    if (CQDSModule* l_pModule = Module()) {
-        CTavLinkedList<CQDSPlayerTurd>& r_list = l_pModule->m_lstTURDs;
-        for (TavListPos l_pos = r_list.GetHeadPos(); l_pos != nullptr; r_list.GetNext(l_pos)) {
-            if (r_list.GetAtPos(l_pos) == a_pTurd) {
-                r_list.Remove(l_pos);
-                break;
-            }
-        }
+    if (a_pTurd != nullptr) {
+        a_pTurd->Unlink();
     }
 }
 
@@ -103,32 +58,8 @@ uint32_t CServerWorldServices::GetTurdObjectId(CQDSPlayerTurd* a_pTurd)
 
 void CServerWorldServices::RestoreTurdState(CQDSPlayerTurd* a_pTurd, CQDGameObject* a_pCreature)
 {
-    CQDSCreature* l_pCreature = AsCreature(a_pCreature);
-    if (a_pTurd == nullptr || l_pCreature == nullptr) {
-        return;
-    }
-    if (auto l_pList = a_pTurd->TakeReputationList()) {
-        l_pCreature->m_pReputation = std::move(l_pList);
-    }
-    if (auto l_pPersonal = a_pTurd->TakePersonalReputationList()) {
-        l_pCreature->m_lstPersonalReputation = *l_pPersonal;
-    }
-    // The record's place is where the character is remembered to stand: placing the player in
-    // the world takes it from there, and the creature is in no area yet.
-    l_pCreature->m_oidRememberedArea = a_pTurd->m_oidArea;
-    for (int i = 0; i < 3; ++i) {
-        l_pCreature->m_vRememberedPosition[i] = a_pTurd->m_vPosition[i];
-    }
-    l_pCreature->m_bAreaChangePending = 0;
-    l_pCreature->SetOrientation(a_pTurd->m_vOrientation[0], a_pTurd->m_vOrientation[1], a_pTurd->m_vOrientation[2]);
-    l_pCreature->CopyLocalVariables(a_pTurd->m_cLocalVariables);
-    l_pCreature->m_aExploredAreas.SetSize(0);
-    l_pCreature->m_lstExploredBlocks.clear();
-    for (size_t i = 0; i < a_pTurd->m_aMapAreas.size(); ++i) {
-        auto l_pBlock = std::make_unique<uint8_t[]>(CQDSPlayerTurd::kMapBlock);
-        std::copy(a_pTurd->m_aMapBlocks[i].begin(), a_pTurd->m_aMapBlocks[i].end(), l_pBlock.get());
-        l_pCreature->m_aExploredAreas.Add(a_pTurd->m_aMapAreas[i]);
-        l_pCreature->m_lstExploredBlocks.push_back(std::move(l_pBlock));
+    if (a_pTurd != nullptr) {
+        a_pTurd->RestoreCharacter(AsCreature(a_pCreature));
     }
 }
 
@@ -147,11 +78,7 @@ uint8_t CServerWorldServices::GetTurdEffectDurationType(CQDSPlayerTurd* a_pTurd,
 
 void CServerWorldServices::ApplyTurdEffectCopy(CQDSPlayerTurd* a_pTurd, int32_t a_nIndex, CQDGameObject* a_pCreature)
 {
-    CQDSCreature* l_pCreature = AsCreature(a_pCreature);
-    if (a_pTurd == nullptr || l_pCreature == nullptr || a_nIndex < 0 || a_nIndex >= a_pTurd->m_lstEffects.num) {
-        return;
+    if (a_pTurd != nullptr) {
+        a_pTurd->ApplyEffectCopy(a_nIndex, AsCreature(a_pCreature));
     }
-    auto* l_pCopy = new CGameEffect(1);
-    l_pCopy->CopyEffect(a_pTurd->m_lstEffects[a_nIndex], 0);
-    l_pCreature->ApplyEffect(l_pCopy, 1, 0);
 }

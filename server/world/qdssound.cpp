@@ -37,6 +37,22 @@ void CQDSSound::EventHandler(uint32_t a_nEventId, uint32_t /*a_oidCaller*/, void
     CServerAIMaster::ReleaseEventData(static_cast<int32_t>(a_nEventId), a_pEventData);
 }
 
+CQDSSound* CQDSSound::LoadAreaInstance(CResGFF* a_pGFF, CResGFFStructRef* a_pElement, uint32_t a_oidObject)
+{
+    if (a_pGFF == nullptr || a_pElement == nullptr) {
+        return nullptr;
+    }
+    auto* l_pSound = NewRegisteredObject<CQDSSound>(a_oidObject);
+    if (l_pSound == nullptr) {
+        return nullptr;
+    }
+    if (l_pSound->LoadSound(a_pGFF, a_pElement) == 0 || !HasFinitePosition(l_pSound, "Sound")) {
+        delete l_pSound;
+        return nullptr;
+    }
+    return l_pSound;
+}
+
 int CQDSSound::LoadSound(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
 {
     if (a_pGFF == nullptr || a_pStruct == nullptr) {

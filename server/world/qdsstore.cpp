@@ -6,12 +6,12 @@
 #include "serverapp/qdsplayer.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
+#include "servermessages/qdsmessage.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
-#include "serverworld/serverworldservices.h"
 #include "tavbase/resgff.h"
 #include "tavbase/resref.h"
 #include "worldinternal.h"
@@ -581,18 +581,54 @@ void CQDSStore::SetScript(int32_t a_nIndex, const CTavString& a_sResRef)
     }
 }
 
+CQDSStore* CQDSStore::LoadAreaInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, uint32_t a_oidObject,
+                                       const float* a_pFacing)
+{
+    if (a_pGff == nullptr || a_pElement == nullptr) {
+        return nullptr;
+    }
+    auto* l_pStore = NewRegisteredObject<CQDSStore>(a_oidObject);
+    if (l_pStore == nullptr) {
+        return nullptr;
+    }
+    if (l_pStore->LoadStore(a_pGff, a_pElement, CTavString()) == 0) {
+        delete l_pStore;
+        return nullptr;
+    }
+    if (a_pFacing != nullptr) {
+        l_pStore->SetOrientation(a_pFacing[0], a_pFacing[1], a_pFacing[2]);
+    }
+    l_pStore->LoadObjectState(a_pGff, a_pElement);
+    return l_pStore;
+}
+
+uint8_t CQDSStore::GetFirstStockedPage() const
+{
+    for (int i = 0; i < kPages; ++i) {
+        if (m_aPages[i] != nullptr && m_aPages[i]->GetItemCount() > 0) {
+            return static_cast<uint8_t>(i);
+        }
+    }
+    return 0;
+}
+
+void CQDSStore::SendTransactionReply(CQDSPlayer* a_pPlayer, int a_nResult, uint32_t a_oidItem)
+{
+    CQDSMessage* l_pMessage = Message();
+    if (a_pPlayer != nullptr && l_pMessage != nullptr) {
+        l_pMessage->SendStoreTransaction(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), a_nResult, a_oidItem,
+                                         m_nStoreGold);
+    }
+}
+
 int CQDSStore::PurchaseItem(CQDSCreature* a_pCreature, CQDSItem* a_pItem, uint32_t a_oidReceiver, uint8_t a_nX,
                             uint8_t a_nY)
 {
     CServerTavApp* l_pApp = App();
     CQDSPlayer* l_pPlayer = l_pApp != nullptr && a_pCreature != nullptr ? l_pApp->GetPlayerByObjectId(a_pCreature->m_idSelf)
                                                                          : nullptr;
-    CServerWorldServices& r_services = GetWorldServices();
     const auto l_reply = [&](int a_nResult) {
-        if (l_pPlayer != nullptr) {
-            r_services.SendStoreReply(l_pPlayer, a_nResult, a_pItem != nullptr ? a_pItem->m_idSelf : QD_OBJECT_INVALID,
-                                      m_nStoreGold);
-        }
+        SendTransactionReply(l_pPlayer, a_nResult, a_pItem != nullptr ? a_pItem->m_idSelf : QD_OBJECT_INVALID);
         return a_nResult;
     };
     if (a_pCreature == nullptr || a_pItem == nullptr || IsCustomer(a_pCreature->m_idSelf) == 0 ||
@@ -606,7 +642,7 @@ int CQDSStore::PurchaseItem(CQDSCreature* a_pCreature, CQDSItem* a_pItem, uint32
         return l_reply(0);
     }
     const int32_t l_nPrice = CalculateItemSellPrice(a_pItem, a_pCreature->m_idSelf);
-    if (r_services.GetCreatureGold(a_pCreature) < l_nPrice) {
+    if (a_pCreature->m_nGold < l_nPrice) {
         return l_reply(0);
     }
     int l_nDone = 0;
@@ -638,7 +674,7 @@ int CQDSStore::PurchaseItem(CQDSCreature* a_pCreature, CQDSItem* a_pItem, uint32
     if (l_nDone == 0) {
         return l_reply(0);
     }
-    r_services.RemoveCreatureGold(a_pCreature, l_nPrice, 1);
+    a_pCreature->RemoveGold(l_nPrice, 1);
     if (m_nStoreGold != -1) {
         const int64_t l_nGold = static_cast<int64_t>(m_nStoreGold) + l_nPrice;
         m_nStoreGold = l_nGold > 2147483647 ? 2147483647 : static_cast<int32_t>(l_nGold);
@@ -652,12 +688,9 @@ int CQDSStore::SellItemToStore(CQDSCreature* a_pCreature, CQDSItem* a_pItem)
     CServerTavApp* l_pApp = App();
     CQDSPlayer* l_pPlayer = l_pApp != nullptr && a_pCreature != nullptr ? l_pApp->GetPlayerByObjectId(a_pCreature->m_idSelf)
                                                                          : nullptr;
-    CServerWorldServices& r_services = GetWorldServices();
     const uint32_t l_oidItem = a_pItem != nullptr ? a_pItem->m_idSelf : QD_OBJECT_INVALID;
     const auto l_reply = [&](int a_nResult) {
-        if (l_pPlayer != nullptr) {
-            r_services.SendStoreReply(l_pPlayer, a_nResult, l_oidItem, m_nStoreGold);
-        }
+        SendTransactionReply(l_pPlayer, a_nResult, l_oidItem);
         return a_nResult;
     };
     if (a_pCreature == nullptr || a_pItem == nullptr || IsCustomer(a_pCreature->m_idSelf) == 0 ||
@@ -679,7 +712,7 @@ int CQDSStore::SellItemToStore(CQDSCreature* a_pCreature, CQDSItem* a_pItem)
     if (AcquireItem(a_pItem) == 0) {
         return l_reply(0);
     }
-    r_services.AddCreatureGold(a_pCreature, l_nPrice, 1);
+    a_pCreature->AddGold(l_nPrice, 1);
     if (m_nStoreGold != -1) {
         m_nStoreGold = m_nStoreGold - l_nPrice < 0 ? 0 : m_nStoreGold - l_nPrice;
     }
@@ -690,8 +723,10 @@ int CQDSStore::SellItemToStore(CQDSCreature* a_pCreature, CQDSItem* a_pItem)
           l_pPlayer != nullptr ? l_pPlayer->m_pOtherInventoryState.get() : nullptr}) {
         if (l_pPanel != nullptr && l_pPanel->m_pContainerPanel->m_nContainerId == l_oidItem) {
             l_pPanel->m_pContainerPanel->SetContainer(l_pPlayer, QD_OBJECT_INVALID, 0);
-            r_services.SendOpenContainer(l_pPlayer, QD_OBJECT_INVALID,
-                                         l_pPanel == l_pPlayer->m_pInventoryState.get() ? 1 : 0);
+            if (CQDSMessage* l_pMessage = Message()) {
+                l_pMessage->SendContainerPanel(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), QD_OBJECT_INVALID,
+                                               l_pPanel == l_pPlayer->m_pInventoryState.get() ? 1 : 0);
+            }
         }
     }
     return l_reply(1);

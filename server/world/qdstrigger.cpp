@@ -514,6 +514,94 @@ int CQDSTrigger::LoadFromTemplate(const CTavString& a_sResRef)
     return 1;
 }
 
+CQDSTrigger* CQDSTrigger::LoadAreaInstance(CResGFF* a_pGFF, CResGFFStructRef* a_pElement, uint32_t a_oidObject)
+{
+    if (a_pGFF == nullptr || a_pElement == nullptr) {
+        return nullptr;
+    }
+    auto* l_pTrigger = NewRegisteredObject<CQDSTrigger>(a_oidObject);
+    if (l_pTrigger != nullptr) {
+        l_pTrigger->LoadTrigger(a_pGFF, a_pElement);
+        l_pTrigger->LoadObjectState(a_pGFF, a_pElement);
+    }
+    return l_pTrigger;
+}
+
+bool CQDSTrigger::GetTrapData(CQDSTrapData& r_trap) const
+{
+    if (!IsTrap()) {
+        return false;
+    }
+    r_trap.m_bTrapped = m_bTrapFlag;
+    r_trap.m_bDetectable = m_bTrapDetectable;
+    r_trap.m_bDisarmable = m_bTrapDisarmable;
+    r_trap.m_bFlagged = m_bTrapFlagged;
+    r_trap.m_bOneShot = m_bTrapOneShot;
+    r_trap.m_bRecoverable = m_bTrapRecoverable;
+    r_trap.m_bActive = m_bTrapActive;
+    r_trap.m_nTrapType = m_nTrapType;
+    r_trap.m_nDetectDC = m_nTrapDetectDC;
+    r_trap.m_nDisarmDC = m_nDisarmDC;
+    r_trap.m_oidCreator = m_oidCreator;
+    r_trap.m_nFaction = m_nFaction;
+    r_trap.m_sScript = m_sScripts[SCRIPT_TRAP_TRIGGERED];
+    return true;
+}
+
+bool CQDSTrigger::GetTrapState(CQDSTrapState& r_state) const
+{
+    if (!IsTrap()) {
+        return false;
+    }
+    r_state.m_bDetectable = m_bTrapDetectable != 0;
+    r_state.m_nDetectDC = m_nTrapDetectDC;
+    r_state.m_bFlagged = m_bTrapFlagged != 0;
+    r_state.m_nFaction = m_nFaction;
+    return true;
+}
+
+void CQDSTrigger::SetTrapData(const CQDSTrapData& a_trap)
+{
+    m_bTrapFlag = a_trap.m_bTrapped != 0 ? 1 : 0;
+    m_bTrapDetectable = a_trap.m_bDetectable;
+    m_bTrapDisarmable = a_trap.m_bDisarmable;
+    m_bTrapFlagged = a_trap.m_bFlagged;
+    m_bTrapOneShot = a_trap.m_bOneShot;
+    m_bTrapRecoverable = a_trap.m_bRecoverable;
+    m_bTrapActive = a_trap.m_bActive;
+    m_nTrapType = a_trap.m_nTrapType >= 0 && a_trap.m_nTrapType < kNoTrapType ? static_cast<uint8_t>(a_trap.m_nTrapType)
+                                                                              : kNoTrapType;
+    m_nTrapDetectDC = a_trap.m_nDetectDC;
+    m_nDisarmDC = a_trap.m_nDisarmDC;
+    m_oidCreator = a_trap.m_oidCreator;
+    m_nFaction = a_trap.m_nFaction;
+    SetScript(SCRIPT_TRAP_TRIGGERED, a_trap.m_sScript);
+    if (IsTrap()) {
+        // A trap shows no transition cursor.
+        m_bAreaTransition = 0;
+        m_nCursor = 0;
+    }
+}
+
+uint32_t CQDSTrigger::CreateTrap(CQDSArea* a_pArea, const float* a_vPoint, float a_fSide, const float* a_vPosition,
+                                 const CQDSTrapData& a_trap)
+{
+    if (a_pArea == nullptr || a_vPoint == nullptr || a_vPosition == nullptr) {
+        return QD_OBJECT_INVALID;
+    }
+    auto* l_pTrigger = NewRegisteredObject<CQDSTrigger>(QD_OBJECT_INVALID);
+    if (l_pTrigger == nullptr) {
+        return QD_OBJECT_INVALID;
+    }
+    CQDSTrapData l_trap = a_trap;
+    l_trap.m_bTrapped = 1;
+    l_pTrigger->SetTrapData(l_trap);
+    const float l_vEast[3] = {1.0f, 0.0f, 0.0f};
+    l_pTrigger->SetFacingSquareGeometry(a_fSide / 2.0f, a_vPoint, l_vEast, a_pArea);
+    l_pTrigger->AddToArea(a_pArea, a_vPosition[0], a_vPosition[1], a_vPosition[2], 1);
+    return l_pTrigger->m_idSelf;
+}
+
 int CQDSTrigger::LoadTrigger(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
 {
     if (a_pGFF == nullptr || a_pStruct == nullptr) {

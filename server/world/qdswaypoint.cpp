@@ -74,6 +74,18 @@ int CQDSWaypoint::LoadFromTemplate(const CTavString& a_sResRef, const CTavString
     return 1;
 }
 
+CQDSWaypoint* CQDSWaypoint::LoadAreaInstance(CResGFF* a_pGFF, CResGFFStructRef* a_pElement, uint32_t a_oidObject)
+{
+    if (a_pGFF == nullptr || a_pElement == nullptr) {
+        return nullptr;
+    }
+    auto* l_pWaypoint = NewRegisteredObject<CQDSWaypoint>(a_oidObject);
+    if (l_pWaypoint != nullptr) {
+        l_pWaypoint->LoadWaypoint(a_pGFF, a_pElement, CTavString());
+    }
+    return l_pWaypoint;
+}
+
 int CQDSWaypoint::LoadWaypoint(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, const CTavString& a_sTag)
 {
     if (a_pGFF == nullptr || a_pStruct == nullptr) {

@@ -1,16 +1,14 @@
+// The world table: its entries forward to the world objects' own members, to the world functions
+// of qdsworldobjects.h and to the creatures and factions they concern.
 #include "serverworld/serverworldservices.h"
-
-#include <cstdio>
 
 #include "serverapp/serverappservices.h"
 #include "servercreature/qdscreature.h"
-#include "serverworld/qdsdoor.h"
-#include "serverworld/qdsencounter.h"
+#include "serverworld/qdsbarter.h"
 #include "serverworld/qdsfaction.h"
 #include "serverworld/qdsitem.h"
-#include "serverworld/qdsplaceable.h"
 #include "serverworld/qdsstore.h"
-#include "serverworld/qdstrigger.h"
+#include "serverworld/qdsworldobjects.h"
 #include "worldinternal.h"
 
 using namespace qdsworld_internal;
@@ -21,6 +19,18 @@ CServerWorldServices& LeastTable()
 {
     static CServerWorldServices s_table;
     return s_table;
+}
+
+CQDSFactionManager* FactionManager()
+{
+    CServerTavApp* l_pApp = App();
+    return l_pApp != nullptr ? l_pApp->GetFactionManager() : nullptr;
+}
+
+CQDSFaction* FactionOfCreature(CQDGameObject* a_pObject)
+{
+    CQDSFactionManager* l_pManager = FactionManager();
+    return l_pManager != nullptr ? l_pManager->GetCreatureFaction(a_pObject) : nullptr;
 }
 
 }  // namespace qdsworld_services
@@ -45,6 +55,14 @@ void CServerWorldServices::AddCreatureGold(CQDSCreature* a_pCreature, int32_t a_
     }
 }
 
+void CServerWorldServices::PullItemFromBarter(uint32_t a_oidBarterOwner, CQDSItem* a_pItem)
+{
+    CQDSCreature* l_pOwner = CreatureById(a_oidBarterOwner);
+    if (CQDSBarter* l_pBarter = l_pOwner != nullptr ? l_pOwner->GetBarter(0) : nullptr) {
+        l_pBarter->PullItemOut(a_pItem);
+    }
+}
+
 void CServerWorldServices::RemoveCreatureGold(CQDSCreature* a_pCreature, int32_t a_nAmount, int a_bFeedback)
 {
     if (a_pCreature != nullptr) {
@@ -54,16 +72,7 @@ void CServerWorldServices::RemoveCreatureGold(CQDSCreature* a_pCreature, int32_t
 
 CQDSObject* CServerWorldServices::LoadItemInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, uint32_t a_oidObject)
 {
-    CServerTavApp* l_pApp = App();
-    if (a_pGff == nullptr || a_pElement == nullptr || l_pApp == nullptr) {
-        return nullptr;
-    }
-    auto* l_pItem = NewItemForStoredId(a_oidObject);
-    if (l_pApp->GetGameObject(l_pItem->m_idSelf) != l_pItem || l_pItem->LoadFromListEntry(a_pGff, a_pElement, 0) == 0) {
-        delete l_pItem;
-        return nullptr;
-    }
-    return l_pItem;
+    return CQDSItem::LoadAreaInstance(a_pGff, a_pElement, a_oidObject);
 }
 
 void CServerWorldServices::AddItemToArea(CQDSObject* a_pItem, CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ,
@@ -77,21 +86,7 @@ void CServerWorldServices::AddItemToArea(CQDSObject* a_pItem, CQDSArea* a_pArea,
 CQDSObject* CServerWorldServices::LoadStoreInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, uint32_t a_oidObject,
                                                     const float* a_pFacing)
 {
-    CServerTavApp* l_pApp = App();
-    if (a_pGff == nullptr || a_pElement == nullptr || l_pApp == nullptr ||
-        (a_oidObject != QD_OBJECT_INVALID && l_pApp->GetGameObject(a_oidObject) != nullptr)) {
-        return nullptr;
-    }
-    auto* l_pStore = new CQDSStore(a_oidObject);
-    if (l_pApp->GetGameObject(l_pStore->m_idSelf) != l_pStore || l_pStore->LoadStore(a_pGff, a_pElement, CTavString()) == 0) {
-        delete l_pStore;
-        return nullptr;
-    }
-    if (a_pFacing != nullptr) {
-        l_pStore->SetOrientation(a_pFacing[0], a_pFacing[1], a_pFacing[2]);
-    }
-    l_pStore->LoadObjectState(a_pGff, a_pElement);
-    return l_pStore;
+    return CQDSStore::LoadAreaInstance(a_pGff, a_pElement, a_oidObject, a_pFacing);
 }
 
 void CServerWorldServices::AddStoreToArea(CQDSObject* a_pStore, CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ,
@@ -142,47 +137,8 @@ void CServerWorldServices::NoteInvitation(CQDSCreature* a_pInvitee, CQDSCreature
 
 bool CServerWorldServices::GetObjectFactionId(CQDGameObject* a_pObject, int32_t& r_nFaction)
 {
-    CQDSCreature* l_pCreature = a_pObject != nullptr ? a_pObject->AsServerCreature() : nullptr;
-    if (CQDSDoor* l_pDoor = a_pObject != nullptr ? a_pObject->AsServerDoor() : nullptr) {
-        r_nFaction = l_pDoor->m_nFactionId;
-        return true;
-    }
-    if (CQDSPlaceable* l_pPlaceable = a_pObject != nullptr ? a_pObject->AsServerPlaceable() : nullptr) {
-        r_nFaction = l_pPlaceable->m_nFactionId;
-        return true;
-    }
-    if (CQDSTrigger* l_pTrigger = a_pObject != nullptr ? a_pObject->AsServerTrigger() : nullptr) {
-        r_nFaction = l_pTrigger->m_nFaction;
-        return true;
-    }
-    if (CQDSEncounter* l_pEncounter = a_pObject != nullptr ? a_pObject->AsServerEncounter() : nullptr) {
-        r_nFaction = l_pEncounter->m_nFaction;
-        return true;
-    }
-    if (l_pCreature == nullptr) {
-        return CServerCreatureServices::GetObjectFactionId(a_pObject, r_nFaction);
-    }
-    r_nFaction = l_pCreature->GetFactionId();
-    return true;
+    return GetWorldObjectFactionId(a_pObject, r_nFaction);
 }
-
-namespace qdsworld_services {
-
-CQDSFactionManager* FactionManager()
-{
-    CServerTavApp* l_pApp = App();
-    return l_pApp != nullptr ? l_pApp->GetFactionManager() : nullptr;
-}
-
-CQDSFaction* FactionOfCreature(CQDGameObject* a_pObject)
-{
-    CQDSCreature* l_pCreature = a_pObject != nullptr ? a_pObject->AsServerCreature() : nullptr;
-    CQDSFactionManager* l_pManager = FactionManager();
-    return l_pCreature != nullptr && l_pManager != nullptr ? l_pManager->GetFaction(l_pCreature->GetFactionId())
-                                                           : nullptr;
-}
-
-}  // namespace qdsworld_services
 
 bool CServerWorldServices::FactionExists(int32_t a_nFactionId)
 {
@@ -212,8 +168,7 @@ int32_t CServerWorldServices::CreateOwnFaction(CQDSCreature* a_pCreature)
 int32_t CServerWorldServices::GetDefaultFactionId()
 {
     CQDSFactionManager* l_pManager = qdsworld_services::FactionManager();
-    return l_pManager != nullptr && l_pManager->m_pFirstStanding != nullptr ? l_pManager->m_pFirstStanding->m_nFactionId
-                                                                            : -1;
+    return l_pManager != nullptr ? l_pManager->GetDefaultFactionId() : -1;
 }
 
 int32_t CServerWorldServices::GetFactionCount()

@@ -1,5 +1,5 @@
-// The services entries through which the server application, objects and creatures reach the
-// senders of the server's message object.
+// The world table's message entries: each forwards to a sender of the server's message object or
+// to the world's message functions of qdsworldmessages.h.
 #include "serverworld/serverworldservices.h"
 
 #include "serverapp/qdappmanager.h"
@@ -7,10 +7,9 @@
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
 #include "serverstats/qdscreaturestats.h"
-#include "serverworld/qdsequippeditems.h"
-#include "serverworld/qdsitem.h"
-#include "serverobject/qdsobject.h"
 #include "servermessages/qdsmessage.h"
+#include "serverobject/qdsobject.h"
+#include "serverworld/qdsworldmessages.h"
 
 namespace serverworldservices_messages {
 
@@ -151,20 +150,7 @@ void CServerWorldServices::SendCamera(CQDSPlayer* a_pPlayer, uint8_t a_nFlags, f
 
 void CServerWorldServices::SendExamineData(CQDSPlayer* a_pPlayer, CQDSObject* a_pObject)
 {
-    CQDSMessage* l_pMessage = Writer();
-    if (l_pMessage == nullptr || a_pPlayer == nullptr || a_pObject == nullptr) {
-        return;
-    }
-    const auto l_nPlayer = static_cast<uint32_t>(a_pPlayer->m_nPlayerId);
-    if (a_pObject->AsServerCreature() != nullptr) {
-        l_pMessage->SendExamineCreature(l_nPlayer, a_pObject->m_idSelf);
-    } else if (a_pObject->AsServerItem() != nullptr) {
-        l_pMessage->SendExamineItem(l_nPlayer, a_pObject->m_idSelf);
-    } else if (a_pObject->AsServerPlaceable() != nullptr) {
-        l_pMessage->SendExaminePlaceable(l_nPlayer, a_pObject->m_idSelf);
-    } else if (a_pObject->AsServerDoor() != nullptr) {
-        l_pMessage->SendExamineDoor(l_nPlayer, a_pObject->m_idSelf);
-    }
+    ::SendExamineData(a_pPlayer, a_pObject);
 }
 
 void CServerWorldServices::SendTrapInformation(CQDSPlayer* a_pPlayer, uint32_t a_oidTrap, uint32_t a_oidCreature,
@@ -215,55 +201,10 @@ void CServerWorldServices::BroadcastRangedAttack(CQDSCreature* a_pAttacker, uint
                                                  const float* a_vTarget, int32_t a_nLook, int32_t a_nSecond,
                                                  uint8_t a_nResult, uint32_t a_nDelay)
 {
-    constexpr float kRangeSquared = 2025.0f;
-    constexpr uint32_t kRightHandSlot = 16;
-    CServerTavApp* l_pApp = GetServerTavApp();
-    CQDSMessage* l_pMessage = Writer();
-    if (l_pApp == nullptr || l_pMessage == nullptr || a_pAttacker == nullptr || a_vTarget == nullptr ||
-        a_pAttacker->m_oidArea == QD_OBJECT_INVALID) {
-        return;
-    }
-    uint8_t l_nBaseItem = 255;
-    if (a_pAttacker->m_pEquippedItems != nullptr) {
-        if (CQDSItem* l_pRight = a_pAttacker->m_pEquippedItems->GetItemInSlot(kRightHandSlot)) {
-            l_nBaseItem = static_cast<uint8_t>(l_pRight->m_nBaseItem);
-        }
-    }
-    const auto SquaredDistance = [](const float* a_vFrom, const float* a_vTo) {
-        const float l_fDx = a_vFrom[0] - a_vTo[0];
-        const float l_fDy = a_vFrom[1] - a_vTo[1];
-        const float l_fDz = a_vFrom[2] - a_vTo[2];
-        return l_fDx * l_fDx + l_fDy * l_fDy + l_fDz * l_fDz;
-    };
-    CTavLinkedList<CQDSPlayer>& r_players = l_pApp->GetPlayerList();
-    for (TavListPos l_pos = r_players.GetHeadPos(); l_pos != nullptr; r_players.GetNext(l_pos)) {
-        CQDSPlayer* l_pPlayer = r_players.GetAtPos(l_pos);
-        CQDGameObject* l_pObject = l_pPlayer != nullptr ? l_pPlayer->GetGameObject() : nullptr;
-        CQDSCreature* l_pViewer = l_pObject != nullptr ? l_pObject->AsServerCreature() : nullptr;
-        if (l_pViewer == nullptr || l_pViewer->m_oidArea != a_pAttacker->m_oidArea) {
-            continue;
-        }
-        if (SquaredDistance(l_pViewer->m_vPosition, a_pAttacker->m_vPosition) <= kRangeSquared ||
-            SquaredDistance(l_pViewer->m_vPosition, a_vTarget) <= kRangeSquared) {
-            l_pMessage->SendProjectile(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), a_pAttacker->m_idSelf,
-                                       a_oidTarget, a_pAttacker->m_vPosition, a_vTarget, a_nDelay,
-                                       static_cast<uint8_t>(a_nLook), 0, l_nBaseItem, a_nResult,
-                                       static_cast<uint8_t>(a_nSecond));
-        }
-    }
+    ::BroadcastRangedAttack(a_pAttacker, a_oidTarget, a_vTarget, a_nLook, a_nSecond, a_nResult, a_nDelay);
 }
 
 CTavString CServerWorldServices::GetNameForPlayer(CQDGameObject* a_pCreature, CQDSPlayer* a_pPlayer)
 {
-    CQDSObject* l_pObject = a_pCreature != nullptr ? a_pCreature->AsServerObject() : nullptr;
-    CQDSCreature* l_pCreature = l_pObject != nullptr ? l_pObject->AsServerCreature() : nullptr;
-    CTavString l_sName;
-    if (l_pCreature == nullptr || l_pCreature->m_pStats == nullptr || a_pPlayer == nullptr) {
-        return l_sName;
-    }
-    float l_fSoundLength = 0.0f;
-    CombineLocStringsForPlayer(a_pPlayer->m_nPlayerId, l_pCreature->m_pStats->m_sFirstName,
-                               l_pCreature->m_pStats->m_sLastName, l_sName, l_fSoundLength,
-                               l_pCreature->m_pStats->m_nGender);
-    return l_sName;
+    return ::GetNameForPlayer(a_pCreature, a_pPlayer);
 }

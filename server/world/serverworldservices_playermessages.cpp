@@ -9,20 +9,17 @@
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
 #include "servermessages/qdsmessage.h"
-#include "serverstats/qdscombatround.h"
 #include "serverworld/qdsbarter.h"
+#include "serverworld/qdsworldmessages.h"
 #include "serverworld/serverworldservices.h"
 
 namespace serverworldservices_playermessages {
 
-constexpr uint8_t kFeedbackById = 11;
-constexpr uint8_t kFeedbackAttack = 5;
-constexpr uint8_t kFeedbackSpecialAttack = 6;
 constexpr uint8_t kPlainText = 18;
 // The answer to a trade request that started no trade.
 constexpr uint8_t kBarterRequestAnswer = 1;
 
-CQDSMessage* Writer()
+CQDSMessage* PlayerMessageWriter()
 {
     CServerTavApp* l_pApp = GetServerTavApp();
     return l_pApp != nullptr ? l_pApp->GetQDSMessage() : nullptr;
@@ -41,7 +38,7 @@ using namespace serverworldservices_playermessages;
 
 void CServerWorldServices::SendPartyChange(int32_t a_nTarget, int32_t a_nPlayerId, uint32_t a_nObjectId)
 {
-    if (CQDSMessage* l_pMessage = Writer()) {
+    if (CQDSMessage* l_pMessage = PlayerMessageWriter()) {
         l_pMessage->SendPartyControl(a_nTarget, a_nPlayerId, a_nObjectId);
     }
 }
@@ -49,21 +46,21 @@ void CServerWorldServices::SendPartyChange(int32_t a_nTarget, int32_t a_nPlayerI
 void CServerWorldServices::SendPlayerLeft(int32_t a_nTarget, bool /*a_bShowDMJoined*/, int32_t a_nPlayerId)
 {
     // The message reads the same server option itself.
-    if (CQDSMessage* l_pMessage = Writer()) {
+    if (CQDSMessage* l_pMessage = PlayerMessageWriter()) {
         l_pMessage->SendPlayerListRemove(a_nTarget, a_nPlayerId);
     }
 }
 
 void CServerWorldServices::SendShutdownNotice(int32_t a_nPlayerId, uint32_t a_nValue)
 {
-    if (CQDSMessage* l_pMessage = Writer()) {
+    if (CQDSMessage* l_pMessage = PlayerMessageWriter()) {
         l_pMessage->SendShutDownNotice(static_cast<uint32_t>(a_nPlayerId), a_nValue);
     }
 }
 
 void CServerWorldServices::SendCharacterListEntry(int32_t a_nPlayerId, uint32_t a_nCreatureId, int a_bAdd)
 {
-    if (CQDSMessage* l_pMessage = Writer()) {
+    if (CQDSMessage* l_pMessage = PlayerMessageWriter()) {
         l_pMessage->SendPlayCharacterEntry(static_cast<uint32_t>(a_nPlayerId), a_nCreatureId, a_bAdd);
     }
 }
@@ -71,21 +68,12 @@ void CServerWorldServices::SendCharacterListEntry(int32_t a_nPlayerId, uint32_t 
 void CServerWorldServices::SendFeedbackMessage(CServerTavAppInternal* /*a_pServer*/, CQDSPlayer* a_pPlayer,
                                                uint16_t a_nNumber, CQDFeedbackMessage* a_pRecord)
 {
-    CQDSMessage* l_pMessage = Writer();
-    if (l_pMessage == nullptr || a_pPlayer == nullptr) {
-        return;
-    }
-    CQDFeedbackMessage l_record;
-    if (a_pRecord != nullptr) {
-        a_pRecord->CopyTo(&l_record);
-    }
-    l_record.SetInteger(9, a_nNumber);
-    l_pMessage->SendFeedbackMessage(IdOf(a_pPlayer), kFeedbackById, &l_record, nullptr);
+    SendNumberedFeedback(a_pPlayer, a_nNumber, a_pRecord);
 }
 
 void CServerWorldServices::SendStoreOpen(CQDSPlayer* a_pPlayer, uint32_t a_nStoreId, uint8_t a_nTab)
 {
-    CQDSMessage* l_pMessage = Writer();
+    CQDSMessage* l_pMessage = PlayerMessageWriter();
     if (l_pMessage != nullptr && a_pPlayer != nullptr) {
         l_pMessage->SendStoreOpen(IdOf(a_pPlayer), a_nStoreId, a_nTab);
     }
@@ -93,7 +81,7 @@ void CServerWorldServices::SendStoreOpen(CQDSPlayer* a_pPlayer, uint32_t a_nStor
 
 void CServerWorldServices::SendStoreClose(CQDSPlayer* a_pPlayer)
 {
-    CQDSMessage* l_pMessage = Writer();
+    CQDSMessage* l_pMessage = PlayerMessageWriter();
     if (l_pMessage != nullptr && a_pPlayer != nullptr) {
         l_pMessage->SendStoreClose(IdOf(a_pPlayer));
     }
@@ -103,26 +91,12 @@ void CServerWorldServices::SendStoreClose(CQDSPlayer* a_pPlayer)
 
 void CServerWorldServices::SendCreatureFeedback(CQDSPlayer* a_pPlayer, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord)
 {
-    CQDSMessage* l_pMessage = Writer();
-    if (l_pMessage == nullptr || a_pPlayer == nullptr || a_pRecord == nullptr) {
-        return;
-    }
-    const CQDSAttackData* l_pAttack = nullptr;
-    if (a_nKind == kFeedbackAttack || a_nKind == kFeedbackSpecialAttack) {
-        CServerTavApp* l_pApp = GetServerTavApp();
-        CQDSCreature* l_pAttacker = l_pApp != nullptr && a_pRecord->m_lstObjects.num > 0
-                                        ? l_pApp->GetCreatureById(a_pRecord->m_lstObjects[0])
-                                        : nullptr;
-        l_pAttack = l_pAttacker != nullptr && l_pAttacker->m_pCombatRound != nullptr
-                        ? l_pAttacker->m_pCombatRound->GetCurrentAttack()
-                        : nullptr;
-    }
-    l_pMessage->SendFeedbackMessage(IdOf(a_pPlayer), a_nKind, a_pRecord, l_pAttack);
+    ::SendCreatureFeedback(a_pPlayer, a_nKind, a_pRecord);
 }
 
 void CServerWorldServices::SendVoice(CQDSPlayer* a_pPlayer, uint32_t a_oidCreature, int32_t a_nValue)
 {
-    CQDSMessage* l_pMessage = Writer();
+    CQDSMessage* l_pMessage = PlayerMessageWriter();
     if (l_pMessage != nullptr && a_pPlayer != nullptr) {
         l_pMessage->SendVoiceChat(IdOf(a_pPlayer), a_oidCreature, static_cast<uint8_t>(a_nValue));
     }
@@ -130,7 +104,7 @@ void CServerWorldServices::SendVoice(CQDSPlayer* a_pPlayer, uint32_t a_oidCreatu
 
 void CServerWorldServices::SendFeedbackText(CQDSPlayer* a_pPlayer, const CTavString& a_sText)
 {
-    CQDSMessage* l_pMessage = Writer();
+    CQDSMessage* l_pMessage = PlayerMessageWriter();
     if (l_pMessage != nullptr && a_pPlayer != nullptr) {
         l_pMessage->SendClientSideText(IdOf(a_pPlayer), kPlainText, a_sText);
     }
@@ -138,7 +112,7 @@ void CServerWorldServices::SendFeedbackText(CQDSPlayer* a_pPlayer, const CTavStr
 
 void CServerWorldServices::SendBarterRefusal(CQDSPlayer* a_pPlayer, uint32_t a_oidTarget, uint8_t a_nReason)
 {
-    CQDSMessage* l_pMessage = Writer();
+    CQDSMessage* l_pMessage = PlayerMessageWriter();
     if (l_pMessage != nullptr && a_pPlayer != nullptr) {
         l_pMessage->SendBarterResponse(IdOf(a_pPlayer), kBarterRequestAnswer, a_nReason, a_oidTarget);
     }
@@ -148,7 +122,7 @@ void CServerWorldServices::SendBarterRefusal(CQDSPlayer* a_pPlayer, uint32_t a_o
 
 void CServerWorldServices::SendOpenContainer(CQDSPlayer* a_pPlayer, uint32_t a_oidContainer, int a_bMainPanel)
 {
-    CQDSMessage* l_pMessage = Writer();
+    CQDSMessage* l_pMessage = PlayerMessageWriter();
     if (l_pMessage != nullptr && a_pPlayer != nullptr) {
         l_pMessage->SendContainerPanel(IdOf(a_pPlayer), a_oidContainer, a_bMainPanel);
     }
@@ -157,7 +131,7 @@ void CServerWorldServices::SendOpenContainer(CQDSPlayer* a_pPlayer, uint32_t a_o
 void CServerWorldServices::SendStoreReply(CQDSPlayer* a_pPlayer, int a_nResult, uint32_t a_oidItem,
                                           int32_t a_nStoreGold)
 {
-    CQDSMessage* l_pMessage = Writer();
+    CQDSMessage* l_pMessage = PlayerMessageWriter();
     if (l_pMessage != nullptr && a_pPlayer != nullptr) {
         l_pMessage->SendStoreTransaction(IdOf(a_pPlayer), a_nResult, a_oidItem, a_nStoreGold);
     }
@@ -168,7 +142,7 @@ void CServerWorldServices::SendPartyMessage(CQDSPlayer* a_pPlayer, uint8_t a_nKi
 {
     // Party minors: 1 the whole list, 3 a member joined, 4 a member left.
     static constexpr uint8_t kMinors[] = {1, 3, 4};
-    CQDSMessage* l_pMessage = Writer();
+    CQDSMessage* l_pMessage = PlayerMessageWriter();
     if (l_pMessage == nullptr || a_pPlayer == nullptr || a_nKind > kPartyLeft) {
         return;
     }
@@ -178,7 +152,7 @@ void CServerWorldServices::SendPartyMessage(CQDSPlayer* a_pPlayer, uint8_t a_nKi
 
 void CServerWorldServices::SendPVPRelation(CQDSPlayer* a_pTo, CQDSPlayer* a_pAbout, int32_t a_nValue)
 {
-    CQDSMessage* l_pMessage = Writer();
+    CQDSMessage* l_pMessage = PlayerMessageWriter();
     if (l_pMessage != nullptr && a_pTo != nullptr && a_pAbout != nullptr) {
         l_pMessage->SendPVPAttitude(IdOf(a_pTo), IdOf(a_pAbout), a_nValue);
     }
@@ -186,7 +160,7 @@ void CServerWorldServices::SendPVPRelation(CQDSPlayer* a_pTo, CQDSPlayer* a_pAbo
 
 void CServerWorldServices::SendBarterEnded(CQDSPlayer* a_pOwn, CQDSPlayer* /*a_pOther*/, int a_bCompleted)
 {
-    CQDSMessage* l_pMessage = Writer();
+    CQDSMessage* l_pMessage = PlayerMessageWriter();
     if (l_pMessage != nullptr && a_pOwn != nullptr) {
         l_pMessage->SendBarterEnd(IdOf(a_pOwn), QD_OBJECT_INVALID, a_bCompleted);
     }
@@ -195,7 +169,7 @@ void CServerWorldServices::SendBarterEnded(CQDSPlayer* a_pOwn, CQDSPlayer* /*a_p
 void CServerWorldServices::SendBarterLock(CQDSPlayer* a_pOwn, CQDSPlayer* /*a_pOther*/, int a_bInitiator,
                                           int a_bValue)
 {
-    CQDSMessage* l_pMessage = Writer();
+    CQDSMessage* l_pMessage = PlayerMessageWriter();
     if (l_pMessage != nullptr && a_pOwn != nullptr) {
         l_pMessage->SendBarterLock(IdOf(a_pOwn), QD_OBJECT_INVALID, a_bInitiator, a_bValue);
     }
@@ -204,7 +178,7 @@ void CServerWorldServices::SendBarterLock(CQDSPlayer* a_pOwn, CQDSPlayer* /*a_pO
 void CServerWorldServices::SendBarterAccept(CQDSPlayer* a_pOwn, CQDSPlayer* /*a_pOther*/, int a_bInitiator,
                                             int a_bValue)
 {
-    CQDSMessage* l_pMessage = Writer();
+    CQDSMessage* l_pMessage = PlayerMessageWriter();
     if (l_pMessage != nullptr && a_pOwn != nullptr) {
         l_pMessage->SendBarterAccept(IdOf(a_pOwn), QD_OBJECT_INVALID, a_bInitiator, a_bValue);
     }
@@ -213,7 +187,7 @@ void CServerWorldServices::SendBarterAccept(CQDSPlayer* a_pOwn, CQDSPlayer* /*a_
 void CServerWorldServices::SendBarterStatus(CQDSPlayer* a_pPlayer, int32_t a_nCode, uint8_t a_nState,
                                             uint32_t a_oidItem)
 {
-    CQDSMessage* l_pMessage = Writer();
+    CQDSMessage* l_pMessage = PlayerMessageWriter();
     if (l_pMessage == nullptr || a_pPlayer == nullptr) {
         return;
     }
@@ -227,17 +201,5 @@ void CServerWorldServices::SendBarterStatus(CQDSPlayer* a_pPlayer, int32_t a_nCo
 
 void CServerWorldServices::SendPlayerListRefresh(int32_t a_nTarget)
 {
-    CQDSMessage* l_pMessage = Writer();
-    if (l_pMessage == nullptr) {
-        return;
-    }
-    if (a_nTarget < 0) {
-        l_pMessage->SendDMPartyBarRefreshTo(a_nTarget);
-        return;
-    }
-    CServerTavApp* l_pApp = GetServerTavApp();
-    CQDSClient* l_pClient = l_pApp != nullptr ? l_pApp->GetClientObject(a_nTarget, 1) : nullptr;
-    if (CQDSPlayer* l_pPlayer = l_pClient != nullptr ? l_pClient->AsPlayer() : nullptr) {
-        l_pMessage->SendDMPartyBarRefresh(l_pPlayer);
-    }
+    ::SendPlayerListRefresh(a_nTarget);
 }

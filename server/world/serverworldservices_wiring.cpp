@@ -18,14 +18,12 @@
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
 #include "serverworld/qdsplayerturd.h"
+#include "serverworld/qdsworldcreatures.h"
+#include "serverworld/qdsworldmessages.h"
 #include "serverworld/serverworldservices.h"
 
 namespace serverworldservices_wiring {
 
-// The numbered feedback line (its number travels as integer 9).
-constexpr uint32_t kWiringFeedbackById = 11;
-// The move action a returning game-master creature is given.
-constexpr uint32_t kWiringMoveAction = 5;
 // A creature possessed by a game master takes no side.
 constexpr uint8_t kWiringGameMasterPossessed = 7;
 constexpr uint8_t kWiringGameMasterPossessedOther = 8;
@@ -49,13 +47,6 @@ CQDSObject* WiringServerObject(CQDGameObject* a_pObject)
 CQDSCreature* WiringCreature(CQDGameObject* a_pObject)
 {
     return a_pObject != nullptr ? a_pObject->AsServerCreature() : nullptr;
-}
-
-CQDSItem* WiringItem(uint32_t a_oidItem)
-{
-    CServerTavApp* l_pApp = GetServerTavApp();
-    CQDGameObject* l_pObject = l_pApp != nullptr ? l_pApp->GetGameObject(a_oidItem) : nullptr;
-    return l_pObject != nullptr ? l_pObject->AsServerItem() : nullptr;
 }
 
 CServerAIMaster* WiringAIMaster()
@@ -119,45 +110,12 @@ void CServerWorldServices::RemoveOutsideCreature(uint32_t a_nCreatureId)
 
 void CServerWorldServices::AddMoveAction(CQDGameObject* a_pCreature, const float* a_pPoint, uint32_t a_nAreaId)
 {
-    CQDSCreature* l_pCreature = serverworldservices_wiring::WiringCreature(a_pCreature);
-    if (l_pCreature == nullptr || a_pPoint == nullptr) {
-        return;
-    }
-    float l_fX = a_pPoint[0];
-    float l_fY = a_pPoint[1];
-    float l_fZ = a_pPoint[2];
-    uint32_t l_oidArea = a_nAreaId;
-    int32_t l_nZero = 0;
-    l_pCreature->AddAction(serverworldservices_wiring::kWiringMoveAction, CQDSObject::kNewGroup,
-                           {{CQDSActionNode::PARAM_FLOAT, &l_fX},
-                            {CQDSActionNode::PARAM_FLOAT, &l_fY},
-                            {CQDSActionNode::PARAM_FLOAT, &l_fZ},
-                            {CQDSActionNode::PARAM_OBJECT, &l_oidArea},
-                            {CQDSActionNode::PARAM_INTEGER, &l_nZero}});
+    AddJumpToPointAction(serverworldservices_wiring::WiringCreature(a_pCreature), a_pPoint, a_nAreaId);
 }
 
 void CServerWorldServices::SetItemsPossessor(CQDGameObject* a_pCreature)
 {
-    // The creature was re-keyed: its items learn the new id without acquire or lose events.
-    CQDSCreature* l_pCreature = serverworldservices_wiring::WiringCreature(a_pCreature);
-    if (l_pCreature == nullptr) {
-        return;
-    }
-    if (l_pCreature->m_pEquippedItems != nullptr) {
-        for (int i = 0; i < CQDSEquippedItems::kSlots; ++i) {
-            if (CQDSItem* l_pItem = l_pCreature->m_pEquippedItems->GetItemInSlot(1u << i)) {
-                l_pItem->m_oidPossessor = l_pCreature->m_idSelf;
-            }
-        }
-    }
-    if (l_pCreature->m_pItemRepository != nullptr) {
-        for (int32_t i = 0; i < l_pCreature->m_pItemRepository->GetItemCount(); ++i) {
-            const uint32_t l_oidItem = l_pCreature->m_pItemRepository->GetItemIdAt(i);
-            if (CQDSItem* l_pItem = serverworldservices_wiring::WiringItem(l_oidItem)) {
-                l_pItem->m_oidPossessor = l_pCreature->m_idSelf;
-            }
-        }
-    }
+    ClaimCarriedItems(serverworldservices_wiring::WiringCreature(a_pCreature));
 }
 
 void CServerWorldServices::MarkGameMaster(CQDGameObject* a_pCreature)
@@ -206,25 +164,13 @@ void CServerWorldServices::AddFeat(CQDGameObject* a_pCreature, uint16_t a_nFeat)
 void CServerWorldServices::ApplyOwnEffect(CQDGameObject* a_pCreature, uint16_t a_nType, uint8_t a_nDurationType,
                                           int32_t a_nInteger0)
 {
-    CQDSObject* l_pObject = serverworldservices_wiring::WiringServerObject(a_pCreature);
-    if (l_pObject == nullptr) {
-        return;
-    }
-    auto* l_pEffect = new CGameEffect(1);
-    l_pEffect->m_nType = a_nType;
-    l_pEffect->SetDurationType(a_nDurationType);
-    l_pEffect->SetCreator(l_pObject->m_idSelf);
-    l_pEffect->SetNumIntegers(CGameEffect::kDefaultIntegers);
-    l_pEffect->SetInteger(0, a_nInteger0);
-    l_pObject->ApplyEffect(l_pEffect, 0, 0);
+    ::ApplyOwnEffect(serverworldservices_wiring::WiringServerObject(a_pCreature), a_nType, a_nDurationType,
+                     a_nInteger0);
 }
 
 bool CServerWorldServices::IsTurdEffectNotReapplied(CQDSPlayerTurd* a_pTurd, int32_t a_nIndex)
 {
-    if (a_pTurd == nullptr || a_nIndex < 0 || a_nIndex >= a_pTurd->m_lstEffects.num) {
-        return false;
-    }
-    return a_pTurd->m_lstEffects[a_nIndex]->m_bSkipOnLoad == 1;
+    return a_pTurd != nullptr && a_pTurd->IsEffectSkippedOnLoad(a_nIndex);
 }
 
 CTavString CServerWorldServices::GetCharacterFullName(CQDGameObject* a_pCreature)
@@ -253,53 +199,18 @@ void CServerWorldServices::SendFloatingStrRef(CServerTavAppInternal* /*a_pServer
 
 void CServerWorldServices::SendDialogSpokenText(const CQDSDialogSpokenLine& a_line)
 {
-    CQDSMessage* l_pMessage = serverworldservices_wiring::WiringWriter();
-    if (l_pMessage == nullptr) {
-        return;
-    }
-    CQDSConversationLine l_line;
-    l_line.m_oidSpeaker = a_line.m_oidSpeaker;
-    l_line.m_sLine = a_line.m_sText;
-    l_line.m_oidSecond = a_line.m_oidPartner;
-    l_line.m_nGender = a_line.m_nPartnerGender;
-    l_line.m_pPlayerIds = a_line.m_lstPlayerIds.empty() ? nullptr : a_line.m_lstPlayerIds.data();
-    l_line.m_nPlayerCount = static_cast<int32_t>(a_line.m_lstPlayerIds.size());
-    // A private conversation is heard by its participants only.
-    l_line.m_bOnlyListed = a_line.m_nStarterId != 0 ? 1 : 0;
-    l_line.m_cSound = a_line.m_cSound;
-    l_line.m_bFlag = a_line.m_nValue;
-    l_line.m_oidThird = a_line.m_oidOther;
-    l_pMessage->SendConversationLine(l_line);
+    ::SendDialogSpokenText(a_line);
 }
 
 void CServerWorldServices::SendConversationEvent(int32_t a_nPlayerId, uint32_t a_oidObject, int32_t a_nCode)
 {
-    // The code is the number of the feedback line about the object; -1 reaches every player.
-    CQDSMessage* l_pMessage = serverworldservices_wiring::WiringWriter();
-    if (l_pMessage == nullptr) {
-        return;
-    }
-    CQDFeedbackMessage l_record;
-    l_record.SetObjectID(0, a_oidObject);
-    l_record.SetInteger(9, a_nCode);
-    l_pMessage->SendFeedbackMessage(static_cast<uint32_t>(a_nPlayerId), serverworldservices_wiring::kWiringFeedbackById,
-                                    &l_record, nullptr);
+    ::SendConversationEvent(a_nPlayerId, a_oidObject, a_nCode);
 }
 
 void CServerWorldServices::SendSpokenTalk(uint32_t a_oidSpeaker, const CTavLocString& a_sText, const CResRef& a_cSound,
                                           uint8_t a_nGender)
 {
-    // A one-liner has no participants: every player near the speaker hears it.
-    CQDSMessage* l_pMessage = serverworldservices_wiring::WiringWriter();
-    if (l_pMessage == nullptr) {
-        return;
-    }
-    CQDSConversationLine l_line;
-    l_line.m_oidSpeaker = a_oidSpeaker;
-    l_line.m_sLine = a_sText;
-    l_line.m_nGender = a_nGender;
-    l_line.m_cSound = a_cSound;
-    l_pMessage->SendConversationLine(l_line);
+    ::SendSpokenTalk(a_oidSpeaker, a_sText, a_cSound, a_nGender);
 }
 
 // ---- The world objects' entries ----

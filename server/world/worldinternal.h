@@ -19,6 +19,8 @@ class CQDSObject;
 class CQDSItem;
 class CQDSStore;
 class CQDScriptEvent;
+class CQDSMessage;
+class CQDSPlayer;
 class CServerAIMaster;
 
 namespace qdsworld_internal {
@@ -36,6 +38,10 @@ void LeaveAIMasterAndTagTable(CQDSObject* a_pObject);
 // The microsecond clock an update's time budget is measured on.
 uint64_t UpdateStartMicroseconds();
 CServerAIMaster* AIMaster();
+// The server's message object; null without a server or before it has one.
+CQDSMessage* Message();
+// The player whose game object has the id; null for none.
+CQDSPlayer* PlayerByObjectId(uint32_t a_oid);
 void Log(const CTavString& a_sLine);
 CQDBaseItem* BaseItem(int32_t a_nId);
 C2DA* Table(std::unique_ptr<C2DA> CQDTwoDimArrays::*a_pMember);
@@ -62,5 +68,25 @@ void NoteAttackerWeapon(uint32_t a_oidAttacker, const void* a_pAttackRecord);
 // The attacking creature tells the players who see it of its attack on the door or placeable
 // (the attack's text only while the server's debug text is on).
 void BroadcastAttackFeedback(uint32_t a_oidAttacker, uint32_t a_oidTarget, const void* a_pAttackRecord);
+
+// A read position that is a number on every axis; otherwise logs that the kind's instance is skipped.
+bool HasFinitePosition(const CQDSObject* a_pObject, const char* a_pKind);
+
+// A new object of the kind entered into the object array under the id (a fresh id for the invalid
+// one); null when another object holds the id or the array would not take it.
+template <class Kind>
+Kind* NewRegisteredObject(uint32_t a_oidObject)
+{
+    CServerTavApp* l_pApp = App();
+    if (l_pApp == nullptr || (a_oidObject != QD_OBJECT_INVALID && l_pApp->GetGameObject(a_oidObject) != nullptr)) {
+        return nullptr;
+    }
+    auto* l_pObject = new Kind(a_oidObject);
+    if (l_pApp->GetGameObject(l_pObject->m_idSelf) != l_pObject) {
+        delete l_pObject;
+        return nullptr;
+    }
+    return l_pObject;
+}
 
 }  // namespace qdsworld_internal

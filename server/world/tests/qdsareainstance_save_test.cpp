@@ -1,4 +1,9 @@
 // What the world's objects answer when an area writes its instance file for a saved game.
+#include <algorithm>
+#include <vector>
+
+#include "serverarea/qdsarea.h"
+#include "serverworld/qdsworldobjects.h"
 #include "worldfixture.h"
 
 namespace qdv::test {
@@ -13,31 +18,38 @@ TEST_F(AreaInstanceSaveTest, PlayerCharactersAndGameMastersGoToThePlayersAndOthe
         int32_t isDM;
         bool player;
     };
+    CQDSArea l_area(CResRef("savd"), 0, QD_OBJECT_INVALID);
+    std::vector<uint32_t> l_expected;
     for (const Case& l_case : {Case{0, 0, false}, Case{1, 0, true}, Case{0, 1, true}, Case{1, 1, true}}) {
-        SCOPED_TRACE(testing::Message() << "PC " << l_case.isPC << " DM " << l_case.isDM);
-        auto l_pCreature = std::make_unique<CQDSCreature>(QD_OBJECT_INVALID, 1);
+        CQDSCreature* l_pCreature = NewCreature();
         l_pCreature->m_pStats->m_bIsPC = l_case.isPC;
         l_pCreature->m_pStats->m_bIsDM = l_case.isDM;
-        EXPECT_EQ(m_services.IsPlayerOrGameMasterCreature(l_pCreature.get()), l_case.player);
+        l_area.AddObjectToArea(l_pCreature->m_idSelf, 0);
+        if (l_case.player) {
+            l_expected.push_back(l_pCreature->m_idSelf);
+        }
     }
-    CQDSItem* l_pItem = NewItem(kTrinket);
-    EXPECT_FALSE(m_services.IsPlayerOrGameMasterCreature(l_pItem));
+    l_area.AddObjectToArea(NewItem(kTrinket)->m_idSelf, 0);
+    // The instance file itself has nowhere to go here; the players are listed before it is written.
+    CTavArrayList<uint32_t> l_players;
+    l_area.SaveGIT(nullptr, &l_players);
+    std::vector<uint32_t> l_listed(l_players.element, l_players.element + l_players.num);
+    std::sort(l_listed.begin(), l_listed.end());
+    std::sort(l_expected.begin(), l_expected.end());
+    EXPECT_EQ(l_listed, l_expected);
 }
 
-TEST_F(AreaInstanceSaveTest, TheMasterLinkOfACreatureIsReadAndPutBackAndOtherKindsHaveNone)
+TEST_F(AreaInstanceSaveTest, ACreaturePossessedByAGameMasterIsWrittenAndGetsItsMasterBack)
 {
-    CQDSCreature l_possessed(QD_OBJECT_INVALID, 1);
-    l_possessed.m_nAssociateType = 7;
-    l_possessed.m_oidMaster = 0x123;
-    int32_t l_nType = -1;
-    EXPECT_EQ(m_services.GetCreatureMaster(&l_possessed, l_nType), 0x123u);
-    EXPECT_EQ(l_nType, 7);
-    m_services.SetCreatureMaster(&l_possessed, QD_OBJECT_INVALID);
-    EXPECT_EQ(l_possessed.m_oidMaster, QD_OBJECT_INVALID);
-    m_services.SetCreatureMaster(&l_possessed, 0x123);
-    EXPECT_EQ(l_possessed.m_oidMaster, 0x123u);
-    EXPECT_EQ(m_services.GetCreatureMaster(NewItem(kTrinket), l_nType), QD_OBJECT_INVALID);
-    EXPECT_EQ(l_nType, 0);
+    CQDSArea l_area(CResRef("savd"), 0, QD_OBJECT_INVALID);
+    CQDSCreature* l_pPossessed = NewCreature();
+    l_pPossessed->m_pStats->m_bIsPC = 0;
+    l_pPossessed->m_nAssociateType = 7;
+    l_pPossessed->m_oidMaster = 0x123;
+    l_area.AddObjectToArea(l_pPossessed->m_idSelf, 0);
+    l_area.SaveGIT(nullptr, nullptr);
+    EXPECT_EQ(l_pPossessed->m_oidMaster, 0x123u);
+    EXPECT_EQ(l_pPossessed->m_nAssociateType, 7);
 }
 
 TEST_F(AreaInstanceSaveTest, AnItemLyingInTheAreaIsWrittenOnceWithItsStateAndReadsBack)
@@ -51,9 +63,9 @@ TEST_F(AreaInstanceSaveTest, AnItemLyingInTheAreaIsWrittenOnceWithItsStateAndRea
     CResGFFListRef l_list;
     CResGFFStructRef l_element;
     ASSERT_TRUE(l_gff.AddList(&l_list, &l_top, "List") && l_gff.AddListElement(&l_element, &l_list, 0));
-    ASSERT_EQ(m_services.SaveAreaInstance(&l_gff, &l_element, l_pItem), 1);
+    ASSERT_EQ(SaveAreaObjectInstance(&l_gff, &l_element, l_pItem), 1);
 
-    CQDSObject* l_pLoaded = m_services.LoadItemInstance(&l_gff, &l_element, QD_OBJECT_INVALID);
+    CQDSObject* l_pLoaded = CQDSItem::LoadAreaInstance(&l_gff, &l_element, QD_OBJECT_INVALID);
     ASSERT_NE(l_pLoaded, nullptr);
     CQDSItem* l_pCopy = l_pLoaded->AsServerItem();
     ASSERT_NE(l_pCopy, nullptr);

@@ -10,30 +10,42 @@
 namespace qdv::test {
 namespace {
 
-class BarterServices : public WorldServices {
-public:
-    void SendBarterEnded(CQDSPlayer* a_pOwn, CQDSPlayer* /*a_pOther*/, int a_bCompleted) override
-    {
-        m_lines.push_back("ended " + std::to_string(a_pOwn->m_nPlayerId) + " " + std::to_string(a_bCompleted));
+// The trade's messages (35.x) sent since the last call, one line each: the end (4), the lock (8)
+// and the acceptance (10) with the player they went to, and the answers (11) with their code and
+// trade state.
+std::vector<std::string> TakeBarterLines(MessageLog& r_log)
+{
+    std::vector<std::string> l_lines;
+    for (const SentMessage& r_sent : r_log.Take()) {
+        if (r_sent.m_nMajor != QD_MAJOR_BARTER) {
+            continue;
+        }
+        BodyReader l_body(r_sent);
+        const std::string l_sPlayer = std::to_string(r_sent.m_nPlayer);
+        switch (r_sent.m_nMinor) {
+        case 4:
+            l_lines.push_back("ended " + l_sPlayer + " " + std::to_string(l_body.Bool()));
+            break;
+        case 8:
+        case 10: {
+            const bool l_bInitiator = l_body.Bool();
+            const bool l_bValue = l_body.Bool();
+            l_lines.push_back((r_sent.m_nMinor == 8 ? "lock " : "accept ") + l_sPlayer + " " +
+                              std::to_string(l_bInitiator) + " " + std::to_string(l_bValue));
+            break;
+        }
+        case 11: {
+            const int l_nCode = l_body.Byte();
+            const int l_nState = l_body.Byte();
+            l_lines.push_back("status " + l_sPlayer + " " + std::to_string(l_nCode) + " " + std::to_string(l_nState));
+            break;
+        }
+        default:
+            break;
+        }
     }
-    void SendBarterLock(CQDSPlayer* a_pOwn, CQDSPlayer* /*a_pOther*/, int a_bInitiator, int a_bValue) override
-    {
-        m_lines.push_back("lock " + std::to_string(a_pOwn->m_nPlayerId) + " " + std::to_string(a_bInitiator) + " " +
-                          std::to_string(a_bValue));
-    }
-    void SendBarterAccept(CQDSPlayer* a_pOwn, CQDSPlayer* /*a_pOther*/, int a_bInitiator, int a_bValue) override
-    {
-        m_lines.push_back("accept " + std::to_string(a_pOwn->m_nPlayerId) + " " + std::to_string(a_bInitiator) + " " +
-                          std::to_string(a_bValue));
-    }
-    void SendBarterStatus(CQDSPlayer* a_pPlayer, int32_t a_nCode, uint8_t a_nState, uint32_t /*a_oidItem*/) override
-    {
-        m_lines.push_back("status " + std::to_string(a_pPlayer->m_nPlayerId) + " " + std::to_string(a_nCode) + " " +
-                          std::to_string(a_nState));
-    }
-    std::vector<std::string> Take() { return std::exchange(m_lines, {}); }
-    std::vector<std::string> m_lines;
-};
+    return l_lines;
+}
 
 // Two players' creatures in one area with a trade open between them; the first started it.
 class BarterTest : public WorldTest {
@@ -41,7 +53,6 @@ protected:
     void SetUp() override
     {
         WorldTest::SetUp();
-        SetServerAppServices(&m_barterServices);
         m_pArea = new CQDSArea(CResRef("market"), 0, QD_OBJECT_INVALID);
         m_pSeller = Trader(1, 2.0f);
         m_pBuyer = Trader(2, 5.0f);
@@ -74,7 +85,6 @@ protected:
         return a_pCreature->GetBarter(0)->AddItem(a_pItem->m_idSelf, l_nX, l_nY);
     }
 
-    BarterServices m_barterServices;
     CQDSArea* m_pArea = nullptr;
     CQDSCreature* m_pSeller = nullptr;
     CQDSCreature* m_pBuyer = nullptr;
@@ -85,7 +95,15 @@ TEST_F(BarterTest, LockingAndAcceptingOnBothSidesExchangesTheOffers)
     CQDSBarter* l_pSeller = m_pSeller->GetBarter(0);
     CQDSBarter* l_pBuyer = m_pBuyer->GetBarter(0);
     CQDSItem* l_pSword = Carried(m_pSeller, kSword);
+    m_messages.Take();
     ASSERT_EQ(Offer(m_pSeller, l_pSword), 1);
+    // The offering player's inventory hears of the offer (12.15).
+    const std::vector<SentMessage> l_offered = m_messages.Of(QD_MAJOR_INVENTORY, 15);
+    ASSERT_EQ(l_offered.size(), 1u);
+    EXPECT_EQ(l_offered[0].m_nPlayer, 1);
+    BodyReader l_offer(l_offered[0]);
+    EXPECT_EQ(l_offer.ObjectId(), l_pSword->m_idSelf);
+    EXPECT_TRUE(l_offer.Bool());
     EXPECT_EQ(l_pSword->m_oidPossessor, QD_OBJECT_INVALID);
     EXPECT_EQ(l_pSword->m_oidBarterOwner, m_pSeller->m_idSelf);
     EXPECT_EQ(m_pSeller->m_pItemRepository->GetItemCount(), 0);
@@ -93,11 +111,11 @@ TEST_F(BarterTest, LockingAndAcceptingOnBothSidesExchangesTheOffers)
     // Accepting before the other side locked is refused with code 9; nothing changes hands.
     ASSERT_EQ(l_pSeller->SetListLocked(1), 1);
     EXPECT_EQ(Offer(m_pSeller, Carried(m_pSeller, kTrinket)), 0) << "a locked offer is closed";
-    m_barterServices.Take();
+    TakeBarterLines(m_messages);
     EXPECT_EQ(l_pSeller->SetListAccepted(1), 0);
-    EXPECT_EQ(m_barterServices.Take(), (std::vector<std::string>{"status 1 9 1"}));
+    EXPECT_EQ(TakeBarterLines(m_messages), (std::vector<std::string>{"status 1 9 1"}));
     EXPECT_EQ(l_pSeller->SetListLocked(1), 0) << "no change";
-    EXPECT_EQ(m_barterServices.Take(), (std::vector<std::string>{"status 1 7 1"}));
+    EXPECT_EQ(TakeBarterLines(m_messages), (std::vector<std::string>{"status 1 7 1"}));
 
     // The non-initiator's lock shows as bit 4 on both sides.
     ASSERT_EQ(l_pBuyer->SetListLocked(1), 1);
@@ -105,9 +123,9 @@ TEST_F(BarterTest, LockingAndAcceptingOnBothSidesExchangesTheOffers)
     EXPECT_EQ(l_pBuyer->GetState(), 1 | 4);
     ASSERT_EQ(l_pBuyer->SetListAccepted(1), 1);
     EXPECT_EQ(l_pSeller->GetState(), 1 | 4 | 8);
-    m_barterServices.Take();
+    TakeBarterLines(m_messages);
     ASSERT_EQ(l_pSeller->SetListAccepted(1), 1);
-    EXPECT_EQ(m_barterServices.Take(), (std::vector<std::string>{"ended 1 1", "ended 2 1"}));
+    EXPECT_EQ(TakeBarterLines(m_messages), (std::vector<std::string>{"ended 1 1", "ended 2 1"}));
     EXPECT_EQ(m_pBuyer->m_pItemRepository->ContainsItem(l_pSword), 1);
     EXPECT_EQ(l_pSword->m_oidPossessor, m_pBuyer->m_idSelf);
     EXPECT_EQ(l_pSword->m_oidBarterOwner, QD_OBJECT_INVALID);
@@ -122,12 +140,12 @@ TEST_F(BarterTest, UnlockingWithdrawsBothAcceptances)
     ASSERT_EQ(l_pSeller->SetListLocked(1), 1);
     ASSERT_EQ(l_pBuyer->SetListLocked(1), 1);
     ASSERT_EQ(l_pBuyer->SetListAccepted(1), 1);
-    m_barterServices.Take();
+    TakeBarterLines(m_messages);
     ASSERT_EQ(l_pSeller->SetListLocked(0), 1);
     EXPECT_EQ(l_pSeller->m_bAccepted, 0);
     EXPECT_EQ(l_pBuyer->m_bAccepted, 0);
     EXPECT_EQ(l_pSeller->GetState(), 4);
-    EXPECT_EQ(m_barterServices.Take(),
+    EXPECT_EQ(TakeBarterLines(m_messages),
               (std::vector<std::string>{"lock 1 1 0", "lock 2 1 0", "accept 2 0 0", "accept 1 0 0"}));
 }
 
@@ -165,12 +183,12 @@ TEST_F(BarterTest, OnlyTheOwnersItemsAreOfferedAndClosingGivesThemBack)
     uint8_t l_nX = 0;
     uint8_t l_nY = 0;
     EXPECT_EQ(m_pBuyer->GetBarter(0)->RemoveItem(l_pTrinket->m_idSelf, l_nX, l_nY), 0) << "not the buyer's offer";
-    m_barterServices.Take();
+    TakeBarterLines(m_messages);
     m_pSeller->GetBarter(0)->CloseBarter();
     EXPECT_EQ(m_pSeller->m_pItemRepository->ContainsItem(l_pTrinket), 1);
     EXPECT_EQ(l_pTrinket->m_oidPossessor, m_pSeller->m_idSelf);
     EXPECT_EQ(l_pTrinket->m_oidBarterOwner, QD_OBJECT_INVALID);
-    EXPECT_EQ(m_barterServices.Take(), (std::vector<std::string>{"ended 1 0", "ended 2 0"}));
+    EXPECT_EQ(TakeBarterLines(m_messages), (std::vector<std::string>{"ended 1 0", "ended 2 0"}));
     EXPECT_EQ(m_pBuyer->GetBarter(0)->m_oidOther, QD_OBJECT_INVALID);
 }
 
@@ -180,9 +198,9 @@ TEST_F(BarterTest, ATraderThatGoesEndsTheTradeForTheOther)
     ASSERT_EQ(Offer(m_pSeller, l_pTrinket), 1);
     CQDSItem* l_pCloak = Carried(m_pBuyer, kCloak);
     ASSERT_EQ(Offer(m_pBuyer, l_pCloak), 1);
-    m_barterServices.Take();
+    TakeBarterLines(m_messages);
     delete m_pSeller;
-    EXPECT_EQ(m_barterServices.Take(), (std::vector<std::string>{"ended 1 0", "ended 2 0"}));
+    EXPECT_EQ(TakeBarterLines(m_messages), (std::vector<std::string>{"ended 1 0", "ended 2 0"}));
     EXPECT_EQ(m_pBuyer->GetBarter(0)->m_oidOther, QD_OBJECT_INVALID);
     EXPECT_EQ(m_pBuyer->m_pItemRepository->ContainsItem(l_pCloak), 1);
 }

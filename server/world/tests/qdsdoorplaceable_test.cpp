@@ -13,10 +13,10 @@
 #include "platform/os.h"
 #include "tavbase/tavtimers.h"
 #include "serverarea/qdsarea.h"
-#include "serverobject/qdseffecthandlerseams.h"
 #include "serverobject/qdseventrecords.h"
 #include "serverworld/qdsdoor.h"
 #include "serverworld/qdsplaceable.h"
+#include "serverworld/qdsworldobjects.h"
 #include "testsupport/objectwalkmeshwriter.h"
 #include "testsupport/tilegridarea.h"
 #include "doorplaceablefixture.h"
@@ -435,18 +435,29 @@ TEST_F(DoorPlaceableTest, AttacksOnDoorsAndPlaceablesReachTheAttackersPlayerWith
                                      AttackCase{"placeable, special attack", &l_chest, 0, false, 5, ""},
                                      AttackCase{"placeable, debug text", &l_chest, 1, true, 6, "d20 17"}}) {
         SCOPED_TRACE(l_case.m_pName);
-        m_services.m_feedbackSent.clear();
-        m_services.m_bDebugText = l_case.m_bDebug;
+        m_messages.Take();
+        m_app.SetDebugMode(l_case.m_bDebug ? 1 : 0);
         auto* l_pRecord = new CQDSAttackRecord;
         l_pRecord->m_nAttackType = l_case.m_nAttackType;
         l_pRecord->m_sAttackDebugText = "d20 17";
         l_case.m_pTarget->EventHandler(QD_AI_EVENT_ATTACK, l_pAttacker->m_idSelf, l_pRecord, 3, 1000);
-        ASSERT_EQ(m_services.m_feedbackSent.size(), 1u);
-        EXPECT_EQ(m_services.m_feedbackSent[0].m_nKind, l_case.m_nKind);
-        EXPECT_EQ(m_services.m_feedbackSent[0].m_oidTarget, l_case.m_pTarget->m_idSelf);
-        EXPECT_EQ(m_services.m_feedbackSent[0].m_sText, l_case.m_pText);
+        std::vector<SentMessage> l_feedback;
+        for (const SentMessage& r_sent : m_messages.Take()) {
+            if (r_sent.m_nMajor == QD_MAJOR_CLIENT_SIDE_MESSAGE) {
+                l_feedback.push_back(r_sent);
+            }
+        }
+        ASSERT_EQ(l_feedback.size(), 1u);
+        EXPECT_EQ(l_feedback[0].m_nPlayer, 1);
+        EXPECT_EQ(l_feedback[0].m_nMinor, l_case.m_nKind);
+        BodyReader l_body(l_feedback[0]);
+        EXPECT_EQ(l_body.ObjectId(), l_pAttacker->m_idSelf);
+        EXPECT_EQ(l_body.ObjectId(), l_case.m_pTarget->m_idSelf);
+        const std::string l_sBody(l_feedback[0].m_body.begin(), l_feedback[0].m_body.end());
+        const std::string l_sText = l_case.m_pText;
+        EXPECT_EQ(!l_sText.empty() && l_sBody.find(l_sText) != std::string::npos, !l_sText.empty());
     }
-    m_services.m_bDebugText = false;
+    m_app.SetDebugMode(0);
 }
 
 TEST_F(DoorPlaceableTest, BodyBagsTakeTheWidestItemsFirstEquippedBeforeCarried)
@@ -540,9 +551,8 @@ TEST_F(DoorPlaceableTest, ALootableDeathLeavesABagOnlyWhenThereIsSomethingToDrop
             ASSERT_EQ(l_pDead->m_pItemRepository->AddItem(l_pRing, 255, 255, 0), 1);
             l_pRing->m_oidPossessor = l_pDead->m_idSelf;
         }
-        CQDSEffectHandlerSeams& r_seams = GetEffectHandlerSeams();
-        ASSERT_EQ(r_seams.IsLootable(l_pDead), 1);
-        r_seams.CreateBodyBag(l_pDead);
+        ASSERT_EQ(l_pDead->m_bLootable, 1);
+        l_pDead->CreateBodyBag();
         std::vector<int32_t> l_events;
         uint32_t l_nDestroyAt = 0;
         CTavLinkedList<CServerAIEvent>& r_queue = m_pMaster->GetEventQueue();
@@ -577,19 +587,19 @@ TEST_F(DoorPlaceableTest, SeatsAndTrapFindersAreThePlaceablesOwn)
 {
     CQDSPlaceable l_bench;
     CQDSCreature* l_pSitter = NewCreature();
-    CServerWorldServices& r_services = m_services;
-    r_services.TakeSeat(l_bench.m_idSelf, l_pSitter->m_idSelf);
-    EXPECT_EQ(r_services.GetSeatSitter(l_bench.m_idSelf), l_pSitter->m_idSelf);
-    r_services.ReleaseSeat(l_bench.m_idSelf);
-    EXPECT_EQ(r_services.GetSeatSitter(l_bench.m_idSelf), QD_OBJECT_INVALID);
-    r_services.AddTrapFinder(&l_bench, l_pSitter->m_idSelf);
-    r_services.AddTrapFinder(&l_bench, l_pSitter->m_idSelf);
+    // The placeable of the id holds its sitter.
+    GetServerPlaceable(l_bench.m_idSelf)->m_oidOccupant = l_pSitter->m_idSelf;
+    EXPECT_EQ(l_bench.m_oidOccupant, l_pSitter->m_idSelf);
+    GetServerPlaceable(l_bench.m_idSelf)->m_oidOccupant = QD_OBJECT_INVALID;
+    EXPECT_EQ(l_bench.m_oidOccupant, QD_OBJECT_INVALID);
+    AddObjectTrapFinder(&l_bench, l_pSitter->m_idSelf);
+    AddObjectTrapFinder(&l_bench, l_pSitter->m_idSelf);
     EXPECT_EQ(l_bench.m_lstTrapFinders.num, 1);
-    EXPECT_TRUE(r_services.HasFoundTrap(&l_bench, l_pSitter->m_idSelf));
+    EXPECT_TRUE(HasFoundObjectTrap(&l_bench, l_pSitter->m_idSelf));
     // A finder that goes leaves the list.
-    r_services.RemoveTrapFinder(&l_bench, l_pSitter->m_idSelf);
-    EXPECT_FALSE(r_services.HasFoundTrap(&l_bench, l_pSitter->m_idSelf));
-    r_services.AddTrapFinder(&l_bench, l_pSitter->m_idSelf);
+    RemoveObjectTrapFinder(&l_bench, l_pSitter->m_idSelf);
+    EXPECT_FALSE(HasFoundObjectTrap(&l_bench, l_pSitter->m_idSelf));
+    AddObjectTrapFinder(&l_bench, l_pSitter->m_idSelf);
     auto* l_pDisarm = new CQDScriptEvent;
     l_pDisarm->m_nType = 24;
     l_bench.EventHandler(QD_AI_EVENT_SCRIPT_EVENT, l_pSitter->m_idSelf, l_pDisarm, 3, 1000);
@@ -710,40 +720,15 @@ TEST_F(DoorPlaceableTest, ScriptEventsLeaveTheirActorsOnTheObjectForItsScript)
     EXPECT_EQ(l_pCaller->m_bInCombat, 0);
 }
 
-// Knows spell 7 alone and records the projectiles sent.
-class CastSeams : public CQDSEffectHandlerSeams {
-public:
-    int GetSpellProjectile(int32_t a_nSpell, int& r_bModel, int32_t& r_nPathType, int& r_bAnnounce,
-                           CTavString& /*r_sImpactScript*/) override
-    {
-        r_bModel = 1;
-        r_nPathType = 0;
-        r_bAnnounce = 0;
-        return a_nSpell == 7 ? 1 : 0;
-    }
-    void SendSpellProjectile(CQDSObject* /*a_pCaster*/, uint32_t a_oidTarget, const float* /*a_vStart*/,
-                             const float* a_vEnd, int32_t /*a_nTime*/, uint8_t a_nKind, int32_t a_nSpell) override
-    {
-        m_sent.push_back({a_oidTarget, a_vEnd[0], a_nKind, a_nSpell});
-    }
-    struct Sent {
-        uint32_t m_oidTarget;
-        float m_fEndX;
-        uint8_t m_nKind;
-        int32_t m_nSpell;
-    };
-    std::vector<Sent> m_sent;
-};
-
 TEST_F(DoorPlaceableTest, PlaceablesCastAtTargetsInTheirAreaAndFakeCastsOnlyShowTheSpell)
 {
-    CastSeams l_seams;
-    SetEffectHandlerSeams(&l_seams);
     auto* l_pCaster = new CQDSPlaceable;
     l_pCaster->m_nAppearance = 1;
     l_pCaster->AddToArea(m_pArea, 9.0f, 5.0f, kLevelStep, 0);
     CQDSCreature* l_pHere = NewCreature();
     l_pHere->AddToArea(m_pArea, 14.0f, 5.0f, kLevelStep, 1);
+    // The projectiles go to the players near: the creature is a player's.
+    AddPlayer(1, l_pHere);
     CQDSCreature* l_pNowhere = NewCreature();
     EXPECT_EQ(l_pCaster->AddCastSpellAction(7, 0, l_pNowhere->m_idSelf, 0.0f, 0.0f, 0.0f, 0, 0), 0);
     EXPECT_EQ(l_pCaster->AddCastSpellAction(7, 0, 0x7ffff000u, 0.0f, 0.0f, 0.0f, 0, 0), 0);
@@ -763,11 +748,11 @@ TEST_F(DoorPlaceableTest, PlaceablesCastAtTargetsInTheirAreaAndFakeCastsOnlyShow
     const CastCase l_cases[] = {
         {"cast at the creature", 7, true, 0, 1, 2, 7, 14.0f, true},
         {"fake cast at a point", 7, false, 1, 0, 2, 6, 11.0f, false},
-        {"unknown spell", 99, false, 0, 0, 3, 0, 0.0f, false},
+        {"a spell the rules do not know", 99, false, 0, 0, 3, 0, 0.0f, false},
     };
     for (const CastCase& l_case : l_cases) {
         SCOPED_TRACE(l_case.m_pName);
-        l_seams.m_sent.clear();
+        m_messages.Take();
         m_pMaster->ClearEventQueue();
         ASSERT_EQ(l_pCaster->AddCastSpellAction(l_case.m_nSpell, 0,
                                                 l_case.m_bAtCreature ? l_pHere->m_idSelf : QD_OBJECT_INVALID,
@@ -777,13 +762,24 @@ TEST_F(DoorPlaceableTest, PlaceablesCastAtTargetsInTheirAreaAndFakeCastsOnlyShow
         ASSERT_NE(l_pNode, nullptr);
         EXPECT_EQ(l_pNode->m_nActionId, 15u);
         EXPECT_EQ(l_pCaster->RunCastSpellAction(l_pNode.get()), l_case.m_nStatus);
+        const std::vector<SentMessage> l_projectiles = m_messages.Of(QD_MAJOR_SAFE_PROJECTILE, 1);
         if (l_case.m_nKind == 0) {
-            EXPECT_TRUE(l_seams.m_sent.empty());
+            EXPECT_TRUE(l_projectiles.empty());
         } else {
-            ASSERT_EQ(l_seams.m_sent.size(), 1u);
-            EXPECT_EQ(l_seams.m_sent[0].m_nKind, l_case.m_nKind);
-            EXPECT_FLOAT_EQ(l_seams.m_sent[0].m_fEndX, l_case.m_fEndX);
-            EXPECT_EQ(l_seams.m_sent[0].m_nSpell, 7);
+            ASSERT_EQ(l_projectiles.size(), 1u);
+            EXPECT_EQ(l_projectiles[0].m_nPlayer, 1);
+            BodyReader l_body(l_projectiles[0]);
+            EXPECT_EQ(l_body.ObjectId(), l_pCaster->m_idSelf);
+            l_body.ObjectId();
+            for (int i = 0; i < 3; ++i) {
+                l_body.Float();
+            }
+            EXPECT_FLOAT_EQ(l_body.Float(), l_case.m_fEndX);
+            l_body.Float();
+            l_body.Float();
+            l_body.Int();
+            EXPECT_EQ(l_body.Byte(), l_case.m_nKind);
+            EXPECT_EQ(l_body.Int(), 7) << "the spell";
             EXPECT_EQ(l_pCaster->m_bSpellAnnounced, 1);
         }
         bool l_bImpact = false;
@@ -793,7 +789,6 @@ TEST_F(DoorPlaceableTest, PlaceablesCastAtTargetsInTheirAreaAndFakeCastsOnlyShow
         }
         EXPECT_EQ(l_bImpact, l_case.m_bImpact);
     }
-    SetEffectHandlerSeams(nullptr);
     m_pMaster->ClearEventQueue();
     l_pHere->RemoveFromArea();
     delete l_pHere;
@@ -941,6 +936,58 @@ TEST_F(DoorActionTest, AKeyInTheEquipmentOpensTheDoorAndALockedOneRefuses)
     EXPECT_EQ(m_pDoor->GetOpenState(), 1);
 }
 
+// A creature that fails at a lock tells its associates (their command "master failed to pick the
+// lock"); one that succeeds tells nobody.
+TEST_F(DoorActionTest, AFailedLockAttemptTellsTheCreaturesAssociates)
+{
+    CQDSCreature* l_pHenchman = NewCreature();
+    m_pActor->AddAssociate(l_pHenchman->m_idSelf, CQDSCreature::ASSOCIATE_HENCHMAN);
+    ASSERT_EQ(l_pHenchman->m_oidMaster, m_pActor->m_idSelf);
+    constexpr int32_t kMasterFailedLockpick = -6;
+    uint32_t l_oidDoor = m_pDoor->m_idSelf;
+    int32_t l_bRun = 0;
+
+    // Opening the locked door without its key.
+    l_pHenchman->m_nLastAssociateCommand = 0;
+    m_pActor->m_bOpening = 1;
+    EXPECT_EQ(Run(20, {{CQDSActionNode::PARAM_OBJECT, &l_oidDoor}, {CQDSActionNode::PARAM_INTEGER, &l_bRun}}),
+              CQDSObject::ACTION_FAILED);
+    EXPECT_EQ(l_pHenchman->m_nLastAssociateCommand, kMasterFailedLockpick);
+    Deliver();
+
+    // Picking it in combat with a roll too low, then out of combat, where 20 + 1 meets DC 20.
+    SetOpenLockRank(1);
+    l_pHenchman->m_nLastAssociateCommand = 0;
+    m_pActor->m_bInCombat = 1;
+    m_draws.m_nNext = 5;
+    Unlock();
+    EXPECT_EQ(m_pDoor->m_bLocked, 1);
+    EXPECT_EQ(l_pHenchman->m_nLastAssociateCommand, kMasterFailedLockpick);
+    Deliver();
+    l_pHenchman->m_nLastAssociateCommand = 0;
+    m_pActor->m_bInCombat = 0;
+    Unlock();
+    EXPECT_EQ(m_pDoor->m_bLocked, 0);
+    EXPECT_EQ(l_pHenchman->m_nLastAssociateCommand, 0) << "no failure to tell";
+    Deliver();
+
+    // A locked container without its key.
+    auto* l_pChest = new CQDSPlaceable;
+    l_pChest->m_bHasInventory = 1;
+    l_pChest->m_bUseable = 1;
+    l_pChest->m_bLocked = 1;
+    l_pChest->m_sKeyName = "Chest_Key";
+    l_pHenchman->m_nLastAssociateCommand = 0;
+    uint32_t l_oidChest = l_pChest->m_idSelf;
+    int32_t l_nZero = 0;
+    Run(40, {{CQDSActionNode::PARAM_OBJECT, &l_oidChest},
+             {CQDSActionNode::PARAM_INTEGER, &l_nZero},
+             {CQDSActionNode::PARAM_INTEGER, &l_nZero}});
+    EXPECT_EQ(l_pHenchman->m_nLastAssociateCommand, kMasterFailedLockpick);
+    m_pMaster->ClearEventQueue();
+    delete l_pChest;
+}
+
 TEST_F(DoorActionTest, QueuedUnlockAndOpenRunThroughTheCreaturesQueue)
 {
     CQDSItem* l_pKey = NewItem(kTrinket);
@@ -1028,28 +1075,27 @@ TEST_F(DoorActionTest, TheTrapSearchRollsForAnArmedTrapAndFindsAFlaggedOneWithou
 
 TEST_F(DoorActionTest, TrapDataOfDoorsAndPlaceablesKeepsArmedAndFlaggedApart)
 {
-    CServerWorldServices& r_services = m_services;
     m_pDoor->m_bTrapped = 1;
     m_pDoor->m_nDisarmDC = 18;
     m_pDoor->m_sScripts[CQDSDoor::SCRIPT_TRAP_TRIGGERED] = "qd_t1_spike";
-    CServerCreatureServices::CQDSTrapData l_trap;
-    ASSERT_TRUE(r_services.GetTrapData(m_pDoor, l_trap));
+    CQDSTrapData l_trap;
+    ASSERT_TRUE(GetObjectTrapData(m_pDoor, l_trap));
     EXPECT_EQ(l_trap.m_bTrapped, 1);
     EXPECT_EQ(l_trap.m_bFlagged, 0);
     EXPECT_EQ(l_trap.m_nDisarmDC, 18);
     EXPECT_STREQ(l_trap.m_sScript.CStr(), "qd_t1_spike");
     // What a successful flagging writes back: the mark, with the trap still armed.
     l_trap.m_bFlagged = 1;
-    r_services.SetTrapData(m_pDoor, l_trap);
+    SetObjectTrapData(m_pDoor, l_trap);
     EXPECT_EQ(m_pDoor->m_bTrapFlagged, 1);
     EXPECT_EQ(m_pDoor->m_bTrapped, 1);
-    CServerCreatureServices::CQDSTrapState l_state;
-    ASSERT_TRUE(r_services.GetTrapState(m_pDoor, l_state));
+    CQDSTrapState l_state;
+    ASSERT_TRUE(GetObjectTrapState(m_pDoor, l_state));
     EXPECT_TRUE(l_state.m_bFlagged);
 
     // A trap set on a placeable: every field lands, the type and DCs within a byte.
     CQDSPlaceable l_chest;
-    CServerCreatureServices::CQDSTrapData l_set;
+    CQDSTrapData l_set;
     l_set.m_bTrapped = 1;
     l_set.m_nTrapType = 3;
     l_set.m_nDetectDC = 300;
@@ -1057,7 +1103,7 @@ TEST_F(DoorActionTest, TrapDataOfDoorsAndPlaceablesKeepsArmedAndFlaggedApart)
     l_set.m_oidCreator = m_pActor->m_idSelf;
     l_set.m_nFaction = 4;
     l_set.m_sScript = "qd_t1_fire";
-    r_services.SetTrapData(&l_chest, l_set);
+    SetObjectTrapData(&l_chest, l_set);
     EXPECT_EQ(l_chest.m_bTrapped, 1);
     EXPECT_EQ(l_chest.m_bTrapFlagged, 0);
     EXPECT_EQ(l_chest.m_nTrapType, 3);
@@ -1068,7 +1114,7 @@ TEST_F(DoorActionTest, TrapDataOfDoorsAndPlaceablesKeepsArmedAndFlaggedApart)
     EXPECT_STREQ(l_chest.m_sScripts[CQDSPlaceable::SCRIPT_TRAP_TRIGGERED].CStr(), "qd_t1_fire");
     // No armed trap: nothing for a search to find.
     l_chest.m_bTrapped = 0;
-    EXPECT_FALSE(r_services.GetTrapState(&l_chest, l_state));
+    EXPECT_FALSE(GetObjectTrapState(&l_chest, l_state));
 }
 
 TEST_F(DoorActionTest, OpeningOrBreakingADoorRefreshesThePlayersViewWhereTheAreaAsksForIt)

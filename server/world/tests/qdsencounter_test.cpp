@@ -11,6 +11,7 @@
 #include "serverarea/qdsarea.h"
 #include "serverworld/qdsencounter.h"
 #include "serverworld/qdsfaction.h"
+#include "serverworld/qdsworldobjects.h"
 #include "testsupport/tilegridarea.h"
 #include "worldfixture.h"
 
@@ -344,10 +345,10 @@ TEST_F(EncounterTest, SpawnsAtMostTheMaximumCountsDownAndRearms)
     l_gff.WriteFieldINT(&l_root, 1, "Respawns");
     l_gff.WriteFieldCResRef(&l_root, CResRef("enc_enter"), "OnEntered");
     l_gff.WriteFieldCResRef(&l_root, CResRef("enc_done"), "OnExhausted");
-    CQDSObject* l_pObject = m_services.LoadEncounterInstance(&l_gff, &l_root, QD_OBJECT_INVALID);
-    ASSERT_NE(l_pObject, nullptr);
-    CQDSEncounter* l_pEncounter = l_pObject->AsServerEncounter();
-    m_services.AddEncounterToArea(l_pEncounter, m_pArea, 1);
+    CQDSEncounter* l_pEncounter = CQDSEncounter::LoadAreaInstance(&l_gff, &l_root, QD_OBJECT_INVALID);
+    ASSERT_NE(l_pEncounter, nullptr);
+    l_pEncounter->AddToArea(m_pArea, l_pEncounter->m_vPosition[0], l_pEncounter->m_vPosition[1],
+                            l_pEncounter->m_vPosition[2], 1);
     EXPECT_EQ(l_pEncounter->m_nRecCreatures, 3);
     CQDSCreature* l_pHero = NewPlayerCharacter(10, 15.0f, 15.0f);
 
@@ -375,7 +376,7 @@ TEST_F(EncounterTest, SpawnsAtMostTheMaximumCountsDownAndRearms)
     EXPECT_EQ(l_pEncounter->m_nNumberSpawned, 2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(Exhaustions(), 0);
-        m_services.EncounterCreatureDestroyed(l_pEncounter->m_idSelf, 2.0f, 0);
+        l_pEncounter->RemoveSpawnedCreature(2.0f, 0);
     }
     EXPECT_EQ(Exhaustions(), 1);
     EXPECT_EQ(l_pEncounter->m_bActive, 0);
@@ -395,10 +396,10 @@ TEST_F(EncounterTest, SpawnsAtMostTheMaximumCountsDownAndRearms)
     EXPECT_EQ(CreaturesOf(*l_pEncounter), 5);
 
     // A creature that leaves gives its points back and does not count towards exhaustion.
-    m_services.EncounterCreatureDestroyed(l_pEncounter->m_idSelf, 2.0f, 1);
+    l_pEncounter->RemoveSpawnedCreature(2.0f, 1);
     EXPECT_EQ(l_pEncounter->m_fSpawnPool, 2.25f);
-    m_services.EncounterCreatureDestroyed(l_pEncounter->m_idSelf, 2.0f, 0);
-    m_services.EncounterCreatureDestroyed(l_pEncounter->m_idSelf, 2.0f, 0);
+    l_pEncounter->RemoveSpawnedCreature(2.0f, 0);
+    l_pEncounter->RemoveSpawnedCreature(2.0f, 0);
     EXPECT_EQ(l_pEncounter->m_bActive, 0);
     // The one reset allowed is used up.
     SetWorldTime(1000 + 200000);
@@ -533,19 +534,20 @@ TEST_F(EncounterTest, TheWorldAnswersAreaRegionQuestionsWithTheEncountersOutline
     CResGFFStructRef l_root;
     ASSERT_EQ(l_gff.CreateGFFFile(&l_root, CTavString("GIT "), CTavString("V3.2")), 1);
     WriteInstance(l_gff, l_root, {{"orc", 2, 0}});
-    CQDSObject* l_pEncounter = m_services.LoadEncounterInstance(&l_gff, &l_root, QD_OBJECT_INVALID);
+    CQDSEncounter* l_pEncounter = CQDSEncounter::LoadAreaInstance(&l_gff, &l_root, QD_OBJECT_INVALID);
     ASSERT_NE(l_pEncounter, nullptr);
-    m_services.AddEncounterToArea(l_pEncounter, m_pArea, 1);
+    l_pEncounter->AddToArea(m_pArea, l_pEncounter->m_vPosition[0], l_pEncounter->m_vPosition[1],
+                            l_pEncounter->m_vPosition[2], 1);
     // The outline is the square 10..20 on both axes.
     const float l_vInside[3] = {15.0f, 15.0f, 0.0f};
     const float l_vOutside[3] = {25.0f, 15.0f, 0.0f};
-    EXPECT_TRUE(m_services.FootprintContainsPoint(l_pEncounter, l_vInside));
-    EXPECT_FALSE(m_services.FootprintContainsPoint(l_pEncounter, l_vOutside));
+    EXPECT_TRUE(ObjectFootprintContainsPoint(l_pEncounter, l_vInside));
+    EXPECT_FALSE(ObjectFootprintContainsPoint(l_pEncounter, l_vOutside));
     const float l_vWest[3] = {5.0f, 15.0f, 0.0f};
     const float l_vNorthWest[3] = {5.0f, 25.0f, 0.0f};
     const float l_vNorthEast[3] = {25.0f, 25.0f, 0.0f};
-    EXPECT_TRUE(m_services.FootprintMeetsSegment(l_pEncounter, l_vWest, l_vOutside));
-    EXPECT_FALSE(m_services.FootprintMeetsSegment(l_pEncounter, l_vNorthWest, l_vNorthEast));
+    EXPECT_TRUE(ObjectFootprintMeetsSegment(l_pEncounter, l_vWest, l_vOutside));
+    EXPECT_FALSE(ObjectFootprintMeetsSegment(l_pEncounter, l_vNorthWest, l_vNorthEast));
 }
 
 }  // namespace

@@ -15,43 +15,40 @@
 namespace qdv::test {
 namespace {
 
-// Records the party and player-versus-player traffic; the creature's own reputation towards
-// another comes from a table (the matrix when the pair is not listed).
-class FactionServices : public WorldServices {
-public:
-    void SendPartyMessage(CQDSPlayer* a_pPlayer, uint8_t a_nKind, const uint32_t* a_pIds, int32_t a_nCount) override
-    {
-        std::string l_sLine = "party " + std::to_string(a_pPlayer->m_nPlayerId) + " " + std::to_string(a_nKind);
-        for (int32_t i = 0; i < a_nCount; ++i) {
-            l_sLine += " " + std::to_string(a_pIds[i]);
+// The party (14.x) and player-versus-player (41.3) messages sent since the last call, one line
+// each: "party <receiver> <kind: 0 list, 1 joined, 2 left> <ids>" and "pvp <receiver> <about>
+// <likes>".
+std::vector<std::string> TakeFactionLines(MessageLog& r_log)
+{
+    std::vector<std::string> l_lines;
+    for (const SentMessage& r_sent : r_log.Take()) {
+        BodyReader l_body(r_sent);
+        const std::string l_sReceiver = std::to_string(r_sent.m_nPlayer);
+        const bool l_bParty =
+            r_sent.m_nMajor == QD_MAJOR_PARTY && (r_sent.m_nMinor == 1 || r_sent.m_nMinor == 3 || r_sent.m_nMinor == 4);
+        if (l_bParty) {
+            const int l_nKind = r_sent.m_nMinor == 1 ? 0 : (r_sent.m_nMinor == 3 ? 1 : 2);
+            std::string l_sLine = "party " + l_sReceiver + " " + std::to_string(l_nKind);
+            const int32_t l_nCount = l_body.Int();
+            for (int32_t i = 0; i < l_nCount; ++i) {
+                l_sLine += " " + std::to_string(l_body.ObjectId());
+            }
+            l_lines.push_back(l_sLine);
+        } else if (r_sent.m_nMajor == QD_MAJOR_PVP && r_sent.m_nMinor == 3) {
+            l_body.Int();
+            const int32_t l_nAbout = l_body.Int();
+            l_lines.push_back("pvp " + l_sReceiver + " " + std::to_string(l_nAbout) + " " +
+                              std::to_string(l_body.Bool()));
         }
-        m_lines.push_back(l_sLine);
     }
-    void SendPVPRelation(CQDSPlayer* a_pTo, CQDSPlayer* a_pAbout, int32_t a_nValue) override
-    {
-        m_lines.push_back("pvp " + std::to_string(a_pTo->m_nPlayerId) + " " + std::to_string(a_pAbout->m_nPlayerId) +
-                          " " + std::to_string(a_nValue));
-    }
-    int32_t GetPVPReputation(CQDSCreature* a_pCreature, uint32_t a_oidOther, int32_t a_nOtherFaction,
-                             int32_t a_nPassed) override
-    {
-        auto l_it = m_reputation.find({a_pCreature->m_idSelf, a_oidOther});
-        return l_it != m_reputation.end()
-                   ? l_it->second
-                   : WorldServices::GetPVPReputation(a_pCreature, a_oidOther, a_nOtherFaction, a_nPassed);
-    }
-    std::vector<std::string> Take() { return std::exchange(m_lines, {}); }
-
-    std::vector<std::string> m_lines;
-    std::map<std::pair<uint32_t, uint32_t>, int32_t> m_reputation;
-};
+    return l_lines;
+}
 
 class FactionTest : public WorldTest {
 protected:
     void SetUp() override
     {
         WorldTest::SetUp();
-        SetServerAppServices(&m_factionServices);
         m_pManager = new CQDSFactionManager;
         m_app.GetInternal()->m_pFactionManager = m_pManager;
         m_pManager->CreateDefaultFactions();
@@ -82,7 +79,6 @@ protected:
         return std::vector<int32_t>(r_cells.element, r_cells.element + r_cells.num);
     }
 
-    FactionServices m_factionServices;
     CQDSFactionManager* m_pManager = nullptr;
 };
 
@@ -214,14 +210,15 @@ TEST_F(FactionTest, PartiesFormAndDissolveWithTheirMessages)
     const int32_t l_nParty = l_pParty->m_nFactionId;
     EXPECT_EQ(m_pManager->GetNumStanding(), 4) << "a player's party is no standing faction";
     EXPECT_EQ(l_pFirst->GetFactionId(), l_nParty);
-    m_factionServices.Take();
+    TakeFactionLines(m_messages);
 
     l_pParty->AddMember(l_oidSecond, 0);
     EXPECT_EQ(l_pSecond->GetFactionId(), l_nParty);
     const std::string l_sFirst = std::to_string(l_oidFirst);
     const std::string l_sSecond = std::to_string(l_oidSecond);
-    EXPECT_EQ(m_factionServices.Take(),
-              (std::vector<std::string>{"pvp 2 1 1", "party 1 1 " + l_sSecond, "party 2 0 " + l_sFirst}));
+    EXPECT_EQ(TakeFactionLines(m_messages),
+              (std::vector<std::string>{"pvp 2 1 1", "pvp 1 2 1", "party 1 1 " + l_sSecond,
+                                        "party 2 0 " + l_sFirst}));
     EXPECT_EQ(l_pParty->GetLeader(), l_oidFirst);
     EXPECT_FALSE(l_pParty->IsSinglePlayerParty());
     EXPECT_EQ(l_pParty->SetLeader(l_oidSecond, l_oidSecond), 0);
@@ -231,8 +228,8 @@ TEST_F(FactionTest, PartiesFormAndDissolveWithTheirMessages)
     ASSERT_EQ(l_pParty->RemoveMemberOnRequest(l_oidSecond, l_oidSecond), 1);
     EXPECT_EQ(l_pSecond->GetFactionId(), l_nParty + 1);
     EXPECT_EQ(l_pFirst->GetFactionId(), l_nParty);
-    EXPECT_EQ(m_factionServices.Take(),
-              (std::vector<std::string>{"pvp 2 1 1", "party 2 0", "party 1 2 " + l_sSecond}));
+    EXPECT_EQ(TakeFactionLines(m_messages),
+              (std::vector<std::string>{"pvp 2 1 1", "pvp 1 2 1", "party 2 0", "party 1 2 " + l_sSecond}));
 
     // The last player leaving deletes the party; its id stays unused.
     l_pParty->RemoveMember(l_oidFirst);
@@ -317,7 +314,9 @@ TEST_F(ReactionTest, ThresholdsUnderEachPlayerVersusPlayerSetting)
     for (const Case& l_case : l_aCases) {
         SetPVP(l_case.m_nSetting);
         m_pManager->GetFaction(l_case.m_bSameFaction ? 2 : 3)->AddMember(m_pOther->m_idSelf, 1);
-        m_factionServices.m_reputation[{m_pOther->m_idSelf, m_pSelf->m_idSelf}] = l_case.m_nReputation;
+        // How the other regards the first: the matrix cell of the first's faction (2) in the row
+        // and the other's in the column.
+        m_pManager->SetReputation(l_case.m_bSameFaction ? 2 : 3, 2, l_case.m_nReputation);
         EXPECT_EQ(m_pSelf->GetReactionType(m_pOther->m_idSelf), l_case.m_nReaction)
             << "setting " << l_case.m_nSetting << " reputation " << l_case.m_nReputation << " same "
             << l_case.m_bSameFaction;
@@ -345,8 +344,8 @@ TEST_F(ReactionTest, FailuresGameMastersAndAreasOfEffect)
     // An area of effect is regarded, and regards others, as its creator.
     CQDSAreaOfEffectObject l_cloud(QD_OBJECT_INVALID, 1);
     l_cloud.m_oidCreator = m_pOther->m_idSelf;
-    m_factionServices.m_reputation[{m_pSelf->m_idSelf, m_pOther->m_idSelf}] = 7;
-    m_factionServices.m_reputation[{m_pOther->m_idSelf, m_pSelf->m_idSelf}] = 93;
+    m_pManager->SetReputation(2, 3, 7);
+    m_pManager->SetReputation(3, 2, 93);
     EXPECT_EQ(m_pSelf->GetReputation(l_cloud.m_idSelf), 7);
     EXPECT_EQ(l_cloud.GetReputation(m_pSelf->m_idSelf), 93);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "worldfixture.h"
@@ -12,6 +13,12 @@ struct RoundTripCase {
     const char* m_pName;
     int32_t m_nBaseItem;
 };
+
+// The case prints by its name in test listings and failures.
+void PrintTo(const RoundTripCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.m_pName;
+}
 
 class ItemRoundTripTest : public WorldTest, public ::testing::WithParamInterface<RoundTripCase> {};
 
@@ -208,7 +215,7 @@ TEST_F(ItemFileTest, FieldsOutsideTheirRangeLoadSoundly)
 
     // The area's item entry under an id another object holds comes in under a new one.
     ItemStruct l_ground(kTrinket);
-    CQDSObject* l_pGround = m_services.LoadItemInstance(&l_ground.m_gff, &l_ground.m_root, 0x950);
+    CQDSObject* l_pGround = CQDSItem::LoadAreaInstance(&l_ground.m_gff, &l_ground.m_root, 0x950);
     ASSERT_NE(l_pGround, nullptr);
     EXPECT_NE(l_pGround->m_idSelf, 0x950u);
     EXPECT_EQ(GetServerItem(l_pGround->m_idSelf), l_pGround->AsServerItem());

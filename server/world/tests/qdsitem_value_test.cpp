@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "worldfixture.h"
@@ -15,6 +16,12 @@ struct SpellOrderCase {
     uint16_t m_nSecond;
     uint32_t m_nCost;
 };
+
+// The case prints by its name in test listings and failures.
+void PrintTo(const SpellOrderCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.m_pName;
+}
 
 class ItemSpellValueTest : public WorldTest, public ::testing::WithParamInterface<SpellOrderCase> {};
 

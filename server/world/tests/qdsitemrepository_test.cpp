@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "worldfixture.h"
@@ -15,6 +16,12 @@ struct FitCase {
     uint8_t m_nY;
     int m_nFits;
 };
+
+// The case prints by its name in test listings and failures.
+void PrintTo(const FitCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.m_pName;
+}
 
 class RepositoryFitTest : public WorldTest, public ::testing::WithParamInterface<FitCase> {};
 
@@ -75,7 +82,7 @@ TEST_F(RepositoryTest, StacksFillUpAndTheRestTakesACellOfItsOwn)
     ASSERT_EQ(r_inventory.AddItem(l_pGold, 255, 255, 1), 1);
     EXPECT_EQ(l_pGold, nullptr);
     EXPECT_EQ(GetServerItem(l_oidGold), nullptr);
-    EXPECT_EQ(m_services.m_gold[l_pCreature->m_idSelf], 250);
+    EXPECT_EQ(l_pCreature->m_nGold, 250);
 }
 
 TEST_F(RepositoryTest, ExpandablePageGrowsByWholePagesUpToTwentyFive)

@@ -15,28 +15,11 @@
 namespace qdv::test {
 namespace {
 
-// Records where the area puts the placeables it is handed.
-class PlacingServices : public WorldServices {
-public:
-    void AddPlaceableToArea(CQDSObject* a_pPlaceable, CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ,
-                            int /*a_bRunScripts*/) override
-    {
-        m_placed.push_back({a_pPlaceable->m_idSelf, a_pArea->m_idSelf, a_fX, a_fY, a_fZ});
-    }
-    struct Placed {
-        uint32_t m_oidPlaceable;
-        uint32_t m_oidArea;
-        float m_fX, m_fY, m_fZ;
-    };
-    std::vector<Placed> m_placed;
-};
-
 class RemainsTest : public WorldTest {
 protected:
     void SetUp() override
     {
         WorldTest::SetUp();
-        SetServerAppServices(&m_placing);
         m_pArea = std::make_unique<CQDSArea>(CResRef("rema"), 0, QD_OBJECT_INVALID);
     }
     void TearDown() override
@@ -90,7 +73,6 @@ protected:
         return l_events;
     }
 
-    PlacingServices m_placing;
     std::unique_ptr<CQDSArea> m_pArea;
     std::vector<std::unique_ptr<CQDSObject>> m_objects;
 };
@@ -138,12 +120,11 @@ TEST_F(RemainsTest, ADeadCreatureWithDroppableLootLeavesABagThatEntersTheAreaASe
     l_pDead->m_vPosition[0] = 40.0f;
     m_pArea->EventHandler(QD_AI_EVENT_BODY_BAG, l_pEvent->m_oidCaller, l_pRecord, 3, 2000);
     l_pEvent->m_pEventData = nullptr;
-    ASSERT_EQ(m_placing.m_placed.size(), 1u);
-    EXPECT_EQ(m_placing.m_placed[0].m_oidPlaceable, l_pBag->m_idSelf);
-    EXPECT_EQ(m_placing.m_placed[0].m_oidArea, m_pArea->m_idSelf);
-    EXPECT_EQ(m_placing.m_placed[0].m_fX, 4.0f);
-    EXPECT_EQ(m_placing.m_placed[0].m_fY, 5.0f);
-    EXPECT_EQ(m_placing.m_placed[0].m_fZ, 6.0f);
+    EXPECT_EQ(l_pBag->m_oidArea, m_pArea->m_idSelf);
+    EXPECT_EQ(m_pArea->m_lstObjects.Contains(l_pBag->m_idSelf), 1);
+    EXPECT_EQ(l_pBag->m_vPosition[0], 4.0f);
+    EXPECT_EQ(l_pBag->m_vPosition[1], 5.0f);
+    EXPECT_EQ(l_pBag->m_vPosition[2], 6.0f);
 }
 
 TEST_F(RemainsTest, WhatIsLeftDependsOnTheLootTheAreaAndTheKindOfObject)
@@ -183,7 +164,7 @@ TEST_F(RemainsTest, WhatIsLeftDependsOnTheLootTheAreaAndTheKindOfObject)
             l_pCreature->m_bLootable = l_case.m_bLootable;
             l_pCreature->m_nDecayTime = 7000;
             if (l_case.m_loot == kGold) {
-                m_placing.m_gold[l_pCreature->m_idSelf] = 30;
+                l_pCreature->m_nGold = 30;
             } else if (l_case.m_loot != kNone) {
                 Carry(l_pCreature, l_case.m_loot == kDroppable);
             }
@@ -331,8 +312,6 @@ TEST_F(RemainsTest, OverloadWarningsReachOnlyCreaturePlayersAndOnlyInDebugMode)
     auto* l_pModulePlayer = new CQDSPlayer(2);  // controls the module: no creature
     l_pModulePlayer->m_nGameObjectId = m_pModule->m_idSelf;
     m_app.GetInternal()->AddPlayerToList(l_pModulePlayer);
-    uint8_t l_nMessageObject = 0;
-    m_app.GetInternal()->m_pMessage = reinterpret_cast<CQDSMessage*>(&l_nMessageObject);  // only tested for null
     CQDSCreature* l_pBusy = Creature();
     l_pBusy->m_sTag = "BUSY";
 
@@ -340,13 +319,16 @@ TEST_F(RemainsTest, OverloadWarningsReachOnlyCreaturePlayersAndOnlyInDebugMode)
         m_app.GetInternal()->m_nDebugMode = l_nDebug;
         l_pBusy->SendOverloadWarning(161, 80, 75);
     }
-    EXPECT_TRUE(m_placing.m_feedback.empty());
+    EXPECT_TRUE(m_messages.FeedbackNumbers().empty());
 
     m_app.GetInternal()->m_nDebugMode = 1;
     l_pBusy->SendOverloadWarning(161, 80, 75);
-    ASSERT_EQ(m_placing.m_feedback, (std::vector<int32_t>{161}));
-    EXPECT_EQ(m_placing.m_feedbackSent[0].m_oidTarget, l_pBusy->m_idSelf);
-    m_app.GetInternal()->m_pMessage = nullptr;
+    const std::vector<SentMessage> l_warnings = m_messages.Of(QD_MAJOR_CLIENT_SIDE_MESSAGE, 11);
+    ASSERT_EQ(l_warnings.size(), 1u);
+    EXPECT_EQ(l_warnings[0].m_nPlayer, 1);
+    BodyReader l_warning(l_warnings[0]);
+    EXPECT_EQ(l_warning.Word(), 161);
+    EXPECT_EQ(l_warning.ObjectId(), l_pBusy->m_idSelf);
 }
 
 }  // namespace

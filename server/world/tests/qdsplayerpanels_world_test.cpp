@@ -5,38 +5,39 @@
 #include <vector>
 
 #include "serverapp/qdsplayerpanels.h"
-#include "serverobject/qdseffecthandlerseams.h"
 #include "serverworld/qdsplaceable.h"
+#include "serverworld/qdsplayerpanels_world.h"
 #include "worldfixture.h"
 
 namespace qdv::test {
 namespace {
 
-class PanelSends : public WorldServices {
-public:
-    void SendStoreOpen(CQDSPlayer*, uint32_t a_nStore, uint8_t a_nTab) override
-    {
-        m_sent.push_back("open " + std::to_string(a_nStore == m_oidWatched) + " " + std::to_string(a_nTab));
+// The panel messages sent since the last call, one line each: the store opens on its first tab
+// (7.4) and closes (7.6), the inventory panel closes (13.1 with its flag off), the character sheet
+// of a creature closes (21.2, whether it is the watched one).
+std::vector<std::string> TakePanelLines(MessageLog& r_log, uint32_t a_oidWatched)
+{
+    std::vector<std::string> l_lines;
+    for (const SentMessage& r_sent : r_log.Take()) {
+        BodyReader l_body(r_sent);
+        if (r_sent.m_nMajor == QD_MAJOR_STORE && r_sent.m_nMinor == 4) {
+            l_lines.push_back("open " + std::to_string(l_body.Byte()));
+        } else if (r_sent.m_nMajor == QD_MAJOR_STORE && r_sent.m_nMinor == 6) {
+            l_lines.push_back("close");
+        } else if (r_sent.m_nMajor == QD_MAJOR_GUI_INVENTORY && r_sent.m_nMinor == 1 && !l_body.Bool()) {
+            l_lines.push_back("inventory close");
+        } else if (r_sent.m_nMajor == QD_MAJOR_GUI_CHARACTER_SHEET && r_sent.m_nMinor == 2) {
+            l_lines.push_back("sheet closed " + std::to_string(l_body.ObjectId() == a_oidWatched));
+        }
     }
-    void SendStoreClose(CQDSPlayer*) override { m_sent.push_back("close"); }
-    void SendInventoryClose(CQDSPlayer*, uint32_t a_nOwner) override
-    {
-        m_sent.push_back("inventory close " + std::to_string(a_nOwner == m_oidWatched));
-    }
-    void SendSheetClosed(CQDSPlayer*, uint32_t a_nCreature) override
-    {
-        m_sent.push_back("sheet closed " + std::to_string(a_nCreature == m_oidWatched));
-    }
-    uint32_t m_oidWatched = QD_OBJECT_INVALID;
-    std::vector<std::string> m_sent;
-};
+    return l_lines;
+}
 
 class PlayerPanelsWorldTest : public WorldTest {
 protected:
     void SetUp() override
     {
         WorldTest::SetUp();
-        SetServerAppServices(&m_sends);
         m_pHero = NewCreature();
         m_pHero->m_pStats->m_bIsPC = 1;
         m_pPlayer = AddPlayer(1, m_pHero);
@@ -48,7 +49,6 @@ protected:
         WorldTest::TearDown();
     }
 
-    PanelSends m_sends;
     CQDSCreature* m_pHero = nullptr;
     CQDSPlayer* m_pPlayer = nullptr;
 };
@@ -56,7 +56,6 @@ protected:
 TEST_F(PlayerPanelsWorldTest, AStoreOpensOnItsFirstStockedTabAndClosesForItsCustomersWhenDestroyed)
 {
     auto* l_pStore = new CQDSStore(QD_OBJECT_INVALID);
-    m_sends.m_oidWatched = l_pStore->m_idSelf;
     CQDSItem* l_pPotion = NewItem(kPotion);
     ASSERT_EQ(l_pStore->m_aPages[3]->AddItem(l_pPotion, 255, 255, 0), 1);
     m_pMaster->ClearEventQueue();
@@ -66,11 +65,11 @@ TEST_F(PlayerPanelsWorldTest, AStoreOpensOnItsFirstStockedTabAndClosesForItsCust
     EXPECT_EQ(r_panel.m_nTab, 3);
     EXPECT_EQ(l_pStore->IsCustomer(m_pHero->m_idSelf), 1);
     EXPECT_EQ(QueuedScriptEvents(), (std::vector<uint32_t>{22}));
-    EXPECT_EQ(m_sends.m_sent, (std::vector<std::string>{"open 1 3"}));
+    EXPECT_EQ(TakePanelLines(m_messages, QD_OBJECT_INVALID), (std::vector<std::string>{"open 3"}));
 
     delete l_pStore;
     EXPECT_EQ(r_panel.m_nStoreId, QD_OBJECT_INVALID);
-    EXPECT_EQ(m_sends.m_sent, (std::vector<std::string>{"open 1 3", "close"}));
+    EXPECT_EQ(TakePanelLines(m_messages, QD_OBJECT_INVALID), (std::vector<std::string>{"close"}));
     EXPECT_EQ(QueuedScriptEvents(), (std::vector<uint32_t>{22, 23}));
 }
 
@@ -79,20 +78,26 @@ TEST_F(PlayerPanelsWorldTest, DeathAndTakingTheFamiliarCloseTheStoreAtOnce)
     auto* l_pStore = new CQDSStore(QD_OBJECT_INVALID);
     CQDSPlayerStorePanel& r_store = *m_pPlayer->m_pStoreState;
     CQDSPlayerInventoryPanel& r_own = *m_pPlayer->m_pInventoryState;
+    // A dead player's interactions are reset; taking the familiar, as any effect that ends the
+    // creature's distant interactions, closes what is too far.
     const std::vector<std::function<void()>> l_cleanUps = {
-        [&] { GetCreatureServices().ResetInteractions(m_pPlayer); },
-        [&] { GetEffectHandlerSeams().CloseOpenPanels(m_pHero); },
-        [&] { GetServerAppServices().CloseOpenPanels(m_pHero, 0); },
+        [&] {
+            m_pPlayer->m_pStoreState->CloseStore(m_pPlayer, true);
+            m_pPlayer->m_pInventoryState->SetOpen(0);
+        },
+        [&] { m_pHero->CloseDistantInteractions(0); },
     };
     for (size_t i = 0; i < l_cleanUps.size(); ++i) {
         SCOPED_TRACE(i);
-        m_sends.m_sent.clear();
+        m_messages.Take();
         r_store.OpenStore(m_pPlayer, l_pStore->m_idSelf, 0, 0);
         r_own.SetOpen(1);
         l_cleanUps[i]();
         EXPECT_EQ(r_store.m_nStoreId, QD_OBJECT_INVALID);
         EXPECT_EQ(l_pStore->IsCustomer(m_pHero->m_idSelf), 0);
-        EXPECT_EQ(m_sends.m_sent.back(), "close");
+        const std::vector<std::string> l_lines = TakePanelLines(m_messages, QD_OBJECT_INVALID);
+        ASSERT_FALSE(l_lines.empty());
+        EXPECT_EQ(l_lines.back(), "close");
         EXPECT_EQ(r_own.m_bIsOpen, i == 0 ? 0 : 1) << "only the familiar closes the inventory";
     }
     delete l_pStore;
@@ -101,16 +106,16 @@ TEST_F(PlayerPanelsWorldTest, DeathAndTakingTheFamiliarCloseTheStoreAtOnce)
 TEST_F(PlayerPanelsWorldTest, AnAssociateThatLeavesDropsOutOfItsMastersSheetAndInventoryView)
 {
     CQDSCreature* l_pHenchman = NewCreature();
-    m_sends.m_oidWatched = l_pHenchman->m_idSelf;
     m_pHero->AddAssociate(l_pHenchman->m_idSelf, CQDSCreature::ASSOCIATE_HENCHMAN);
     CQDSPlayerInventoryPanel& r_other = *m_pPlayer->m_pOtherInventoryState;
     r_other.SetOpen(1);
     r_other.SetOwner(l_pHenchman->m_idSelf);
     CQDSPlayerSheetPanel& r_sheet = *m_pPlayer->m_pCharacterSheetState;
     r_sheet.SetCreature(l_pHenchman->m_idSelf);
-    m_sends.m_sent.clear();
+    m_messages.Take();
     m_pHero->RemoveAssociate(l_pHenchman->m_idSelf);
-    EXPECT_EQ(m_sends.m_sent, (std::vector<std::string>{"inventory close 1", "sheet closed 1"}));
+    EXPECT_EQ(TakePanelLines(m_messages, l_pHenchman->m_idSelf),
+              (std::vector<std::string>{"inventory close", "sheet closed 1"}));
     EXPECT_EQ(r_other.m_bIsOpen, 0);
     EXPECT_EQ(r_sheet.m_nSheetCreatureId, QD_OBJECT_INVALID);
     delete l_pHenchman;
@@ -124,13 +129,11 @@ TEST_F(PlayerPanelsWorldTest, TheSheetComparesTheCreaturesOwnValues)
     l_pOther->m_bPolymorphed = 1;
     l_pOther->m_nPrePolySTR = 18;
     CQDSPlayerSheetSnapshot l_values;
-    ASSERT_TRUE(GetServerAppServices().ReadSheetValues(l_pOther, l_values));
+    ASSERT_TRUE(ReadPlayerSheetValues(l_pOther, l_values));
     EXPECT_EQ(l_values.m_oidCreature, l_pOther->m_idSelf);
     EXPECT_EQ(l_values.m_aBaseAbilities[0], 18) << "strength from before the polymorph";
     EXPECT_EQ(l_values.m_lstFeats, (std::vector<uint16_t>{7}));
     EXPECT_EQ(l_values.m_lstSkillRanks.size(), size_t{g_pRules->m_nNumSkills});
-    EXPECT_FALSE(GetServerAppServices().IsPlayerCharacter(l_pOther));
-    EXPECT_TRUE(GetServerAppServices().IsPlayerCharacter(m_pHero));
 
     CQDSPlayerSheetPanel& r_sheet = *m_pPlayer->m_pCharacterSheetState;
     r_sheet.SetCreature(l_pOther->m_idSelf);
@@ -176,13 +179,12 @@ TEST_F(PlayerPanelsWorldTest, AContainerThatOpenedTheInventoryClosesItAgain)
         EXPECT_EQ(r_own.m_pContainerPanel->m_bOpenedPanel, l_bPanelOpen ? 0 : 1);
         r_own.m_pContainerPanel->PreviousPage(m_pPlayer);
         EXPECT_EQ(r_own.m_pContainerPanel->m_nContainerPage, 2) << "three pages of the chest";
-        m_sends.m_oidWatched = m_pHero->m_idSelf;
-        m_sends.m_sent.clear();
+        m_messages.Take();
         l_chest.CloseInventory(m_pHero->m_idSelf, 1);
         EXPECT_EQ(r_own.m_pContainerPanel->m_nContainerId, QD_OBJECT_INVALID);
         EXPECT_EQ(r_own.m_bIsOpen, l_bPanelOpen ? 1 : 0);
-        EXPECT_EQ(m_sends.m_sent, l_bPanelOpen ? std::vector<std::string>{}
-                                               : std::vector<std::string>{"inventory close 1"});
+        EXPECT_EQ(TakePanelLines(m_messages, QD_OBJECT_INVALID),
+                  l_bPanelOpen ? std::vector<std::string>{} : std::vector<std::string>{"inventory close"});
         m_pMaster->ClearEventQueue();
     }
     // A move of the player's creature closes an open chest at once.
@@ -191,7 +193,7 @@ TEST_F(PlayerPanelsWorldTest, AContainerThatOpenedTheInventoryClosesItAgain)
     CQDSPlayerInventoryPanel& r_own = *m_pPlayer->m_pInventoryState;
     r_own.SetOpen(0);
     l_chest.OpenInventory(m_pHero->m_idSelf);
-    GetServerAppServices().CloseOpenPanels(m_pHero, 1);
+    m_pHero->CloseDistantInteractions(1);
     EXPECT_EQ(r_own.m_pContainerPanel->m_nContainerId, QD_OBJECT_INVALID);
     EXPECT_EQ(r_own.m_bIsOpen, 0);
     EXPECT_EQ(l_chest.m_nOpenCount, 0);

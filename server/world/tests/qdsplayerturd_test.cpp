@@ -232,7 +232,7 @@ TEST_F(PlayerTurdTest, TheReturningCharacterOwnsTheListsAndIsFoundByPlayerNameAn
     delete l_pTurd;
 
     l_pHero->m_bAreaChangePending = 1;
-    m_services.RestoreTurdState(l_pNewer, l_pHero);
+    l_pNewer->RestoreCharacter(l_pHero);
     ASSERT_NE(l_pHero->m_pReputation, nullptr);
     EXPECT_EQ(l_pHero->m_pReputation->num, 3);
     EXPECT_EQ(l_pNewer->GetReputationList(), nullptr);

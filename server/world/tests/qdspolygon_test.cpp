@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,12 @@ struct PointCase {
     float m_fY;
     int m_nInside;
 };
+
+// The case prints by its name in test listings and failures.
+void PrintTo(const PointCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.m_pName;
+}
 
 class PolygonPointTest : public ::testing::TestWithParam<PointCase> {};
 

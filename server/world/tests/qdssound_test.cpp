@@ -257,8 +257,8 @@ TEST_F(SoundTest, InstanceEntriesRefuseTakenIdsAndPositionsThatAreNoNumber)
             l_gff.WriteFieldFLOAT(&l_vertex, static_cast<float>(i), "X");
             l_gff.WriteFieldFLOAT(&l_vertex, static_cast<float>(i * i), "Y");
         }
-        std::unique_ptr<CQDSObject> l_pSound(m_services.LoadSoundInstance(&l_gff, &l_root, l_case.m_oid));
-        std::unique_ptr<CQDSObject> l_pEncounter(m_services.LoadEncounterInstance(&l_gff, &l_root, l_case.m_oid));
+        std::unique_ptr<CQDSObject> l_pSound(CQDSSound::LoadAreaInstance(&l_gff, &l_root, l_case.m_oid));
+        std::unique_ptr<CQDSObject> l_pEncounter(CQDSEncounter::LoadAreaInstance(&l_gff, &l_root, l_case.m_oid));
         EXPECT_EQ(l_pSound != nullptr, l_case.m_bLoaded);
         EXPECT_EQ(l_pEncounter != nullptr, l_case.m_bLoaded);
     }

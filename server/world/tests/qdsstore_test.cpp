@@ -17,7 +17,7 @@ protected:
         m_pBuyer = NewCreature();
         m_pPlayer = AddPlayer(1, m_pBuyer);
         m_pStore->AddCustomer(m_pPlayer, 0, 0);
-        m_services.m_gold[m_pBuyer->m_idSelf] = 1000;
+        m_pBuyer->m_nGold = 1000;
     }
 
     CQDSItem* Good(int32_t a_nBaseItem, int32_t a_bInfinite)
@@ -67,7 +67,7 @@ TEST_F(StoreTest, InfiniteGoodsAreSoldAsCopiesAndBoughtGoodsGoOnTheirPage)
     CQDSItem* l_pCopy = m_pBuyer->m_pItemRepository->GetItemAtPos(0);
     EXPECT_NE(l_pCopy, l_pPotion);
     EXPECT_EQ(l_pCopy->m_bInfinite, 0);
-    EXPECT_EQ(m_services.m_gold[m_pBuyer->m_idSelf], 999);
+    EXPECT_EQ(m_pBuyer->m_nGold, 999);
     EXPECT_EQ(m_pStore->m_nStoreGold, -1);  // an unlimited purse stays unlimited
 
     // Selling one like the endless supply destroys it and pays as usual.
@@ -76,7 +76,7 @@ TEST_F(StoreTest, InfiniteGoodsAreSoldAsCopiesAndBoughtGoodsGoOnTheirPage)
     ASSERT_EQ(m_pStore->SellItemToStore(m_pBuyer, l_pCopy), 1);
     EXPECT_EQ(GetServerItem(l_oidCopy), nullptr);
     EXPECT_EQ(m_pStore->m_aPages[4]->GetItemCount(), 1);
-    EXPECT_EQ(m_services.m_gold[m_pBuyer->m_idSelf], 1000);
+    EXPECT_EQ(m_pBuyer->m_nGold, 1000);
 
     // A finite good leaves the page for the buyer.
     CQDSItem* l_pSword = Good(kSword, 0);
@@ -91,7 +91,7 @@ TEST_F(StoreTest, TradesAreRefusedToStrangersOtherReceiversAndEmptyPurses)
     CQDSItem* l_pSword = Good(kSword, 0);
     CQDSCreature* l_pStranger = NewCreature();
     AddPlayer(2, l_pStranger);
-    m_services.m_gold[l_pStranger->m_idSelf] = 1000;
+    l_pStranger->m_nGold = 1000;
     EXPECT_EQ(m_pStore->PurchaseItem(l_pStranger, l_pSword, l_pStranger->m_idSelf, 255, 255), 0);
     // The receiver is the buyer or a bag of its own, never another creature.
     EXPECT_EQ(m_pStore->PurchaseItem(m_pBuyer, l_pSword, l_pStranger->m_idSelf, 255, 255), 0);
@@ -102,7 +102,7 @@ TEST_F(StoreTest, TradesAreRefusedToStrangersOtherReceiversAndEmptyPurses)
     l_pOwnBag->m_oidPossessor = m_pBuyer->m_idSelf;
     ASSERT_EQ(m_pStore->PurchaseItem(m_pBuyer, l_pSword, l_pOwnBag->m_idSelf, 255, 255), 1);
     EXPECT_EQ(l_pSword->m_oidPossessor, l_pOwnBag->m_idSelf);
-    EXPECT_EQ(m_services.m_gold[l_pStranger->m_idSelf], 1000);
+    EXPECT_EQ(l_pStranger->m_nGold, 1000);
 
     // A store with 50 gold does not pay 60, and its gold never drops below 0.
     m_pStore->m_nStoreGold = 50;
@@ -112,11 +112,19 @@ TEST_F(StoreTest, TradesAreRefusedToStrangersOtherReceiversAndEmptyPurses)
     ASSERT_EQ(m_pBuyer->m_pItemRepository->AddItem(l_pHeld, 255, 255, 0), 1);
     l_pSold->SetPossessor(m_pBuyer->m_idSelf, 0, 0, 1);
     EXPECT_EQ(m_pStore->SellItemToStore(m_pBuyer, l_pSold), 0);
-    EXPECT_EQ(m_services.m_feedback.back(), 249);
+    EXPECT_EQ(m_messages.FeedbackNumbers().back(), 249);
     m_pStore->m_nMarkDown = 100;
     m_pStore->m_nStoreGold = 50;
+    m_messages.Take();
     ASSERT_EQ(m_pStore->SellItemToStore(m_pBuyer, l_pSold), 1);
     EXPECT_EQ(m_pStore->m_nStoreGold, 30);
+    // The seller's player hears of the sale with the store's purse as it is now.
+    const std::vector<SentMessage> l_replies = m_messages.Of(QD_MAJOR_STORE, 3);
+    ASSERT_EQ(l_replies.size(), 1u);
+    EXPECT_EQ(l_replies[0].m_nPlayer, 1);
+    BodyReader l_reply(l_replies[0]);
+    EXPECT_EQ(l_reply.ObjectId(), l_pSold->m_idSelf);
+    EXPECT_EQ(l_reply.Int(), 30);
     EXPECT_EQ(m_pStore->GetIsRestrictedBuyItem(kSword), 0);
     m_pStore->m_lstWillOnlyBuy.Add(kPotion);
     EXPECT_EQ(m_pStore->GetIsRestrictedBuyItem(kSword), 1);

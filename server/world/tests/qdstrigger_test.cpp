@@ -7,10 +7,10 @@
 
 #include "gamegeometry/qdstile.h"
 #include "serverarea/qdsarea.h"
-#include "serverobject/qdseffecthandlerseams.h"
 #include "serverworld/qdsareaofeffectobject.h"
 #include "serverworld/qdstrigger.h"
 #include "serverworld/qdswaypoint.h"
+#include "serverworld/qdsworldobjects.h"
 #include "testsupport/tilegridarea.h"
 #include "worldfixture.h"
 
@@ -238,8 +238,7 @@ TEST_F(RegionTest, TransitionLeadsToTheAreaOfItsWaypoint)
     m_pModule->AddObjectToTagTable(l_pWaypoint->m_sTag, l_pWaypoint->m_idSelf);
     l_pWaypoint->AddToArea(m_pArea, 20, 20, 0, 0);
     EXPECT_EQ(l_pTrigger->GetTransitionTargetAreaId(), m_pArea->m_idSelf);
-    EXPECT_TRUE(m_services.IsAreaTransitionTrigger(l_pTrigger));
-    EXPECT_EQ(m_services.GetTriggerTransitionArea(l_pTrigger), m_pArea->m_idSelf);
+    EXPECT_TRUE(l_pTrigger->IsAreaTransition());
     delete l_pWaypoint;
     delete l_pTrigger;
 }
@@ -288,7 +287,10 @@ TEST_F(TrapTest, SpringsOnACreatureWithoutKeyAndGoesAfterTenMilliseconds)
 {
     Enter(m_pVictim);
     EXPECT_EQ(m_scripts.Names(), (Strings{"t_sprung", "t_enter"}));
-    ASSERT_EQ(m_services.m_feedback.size(), 0u);  // no player: the feedback reaches nobody
+    // No player: the feedback reaches nobody.
+    EXPECT_TRUE(std::none_of(m_messages.m_sent.begin(), m_messages.m_sent.end(), [](const SentMessage& a_sent) {
+        return a_sent.m_nMajor == QD_MAJOR_CLIENT_SIDE_MESSAGE;
+    }));
     const auto l_queued = Queue();
     ASSERT_EQ(l_queued.size(), 1u);
     EXPECT_EQ(l_queued[0].m_nEvent, static_cast<uint32_t>(QD_AI_EVENT_DESTROY));
@@ -370,7 +372,7 @@ TEST_F(TrapTest, WhomTheTrapAffects)
 
 TEST_F(TrapTest, SetTrapActionMakesARealTrigger)
 {
-    CServerCreatureServices::CQDSTrapData l_trap;
+    CQDSTrapData l_trap;
     l_trap.m_bTrapped = 1;
     l_trap.m_nTrapType = 1;
     l_trap.m_nDetectDC = 17;
@@ -381,33 +383,33 @@ TEST_F(TrapTest, SetTrapActionMakesARealTrigger)
     l_trap.m_sScript = CTavString("qd_t1_fire");
     const float l_vPoint[3] = {20, 20, 0};
     const float l_vSetter[3] = {18, 19, 0};
-    const uint32_t l_oidTrap = m_services.CreateTrapTrigger(m_pArea, l_vPoint, 2.0f, l_vSetter, l_trap);
+    const uint32_t l_oidTrap = CQDSTrigger::CreateTrap(m_pArea, l_vPoint, 2.0f, l_vSetter, l_trap);
     CQDSTrigger* l_pTrap = GetServerTrigger(l_oidTrap);
     ASSERT_NE(l_pTrap, nullptr);
     EXPECT_EQ(l_pTrap->m_vPosition[0], 18.0f);
     EXPECT_EQ(l_pTrap->IsPointInside(20.9f, 20.9f, 0), 1);
     EXPECT_EQ(l_pTrap->IsPointInside(21.1f, 20.0f, 0), 0);
     EXPECT_EQ(m_pArea->m_aFootprintObjects.Contains(l_oidTrap), 1);
-    CServerCreatureServices::CQDSTrapData l_read;
-    ASSERT_TRUE(m_services.GetTrapData(l_pTrap, l_read));
+    CQDSTrapData l_read;
+    ASSERT_TRUE(GetObjectTrapData(l_pTrap, l_read));
     EXPECT_EQ(l_read.m_nTrapType, 1);
     EXPECT_EQ(l_read.m_nDisarmDC, 21);
     EXPECT_EQ(l_read.m_oidCreator, m_pVictim->m_idSelf);
     EXPECT_STREQ(l_read.m_sScript.CStr(), "qd_t1_fire");
-    EXPECT_TRUE(m_services.IsTrapInstance(l_pTrap));
+    EXPECT_TRUE(IsTrapObject(l_pTrap));
     // Flagging marks the trap without disarming it; the finders are the trigger's own.
     l_read.m_bFlagged = 1;
-    m_services.SetTrapData(l_pTrap, l_read);
-    CServerCreatureServices::CQDSTrapState l_state;
-    ASSERT_TRUE(m_services.GetTrapState(l_pTrap, l_state));
+    SetObjectTrapData(l_pTrap, l_read);
+    CQDSTrapState l_state;
+    ASSERT_TRUE(GetObjectTrapState(l_pTrap, l_state));
     EXPECT_TRUE(l_state.m_bFlagged);
     EXPECT_EQ(l_state.m_nDetectDC, 17);
     EXPECT_EQ(l_pTrap->m_bTrapFlag, 1);
-    m_services.AddTrapFinder(l_pTrap, 0x99);
-    EXPECT_TRUE(m_services.HasFoundTrap(l_pTrap, 0x99));
+    AddObjectTrapFinder(l_pTrap, 0x99);
+    EXPECT_TRUE(HasFoundObjectTrap(l_pTrap, 0x99));
     // A trigger that is no trap has no trap to report.
-    EXPECT_FALSE(m_services.GetTrapData(NewTrigger(0, 0, 1, 1), l_read));
-    EXPECT_EQ(m_services.CreateTrapTrigger(nullptr, l_vPoint, 2.0f, l_vSetter, l_trap), QD_OBJECT_INVALID);
+    EXPECT_FALSE(GetObjectTrapData(NewTrigger(0, 0, 1, 1), l_read));
+    EXPECT_EQ(CQDSTrigger::CreateTrap(nullptr, l_vPoint, 2.0f, l_vSetter, l_trap), QD_OBJECT_INVALID);
 }
 
 // ---- Files ----
@@ -624,7 +626,7 @@ TEST_F(RegionTest, CircleScanIsInclusiveAndThreeDimensional)
     l_pZone->m_fRadius = 2.0f;
     EXPECT_EQ(l_pZone->IsPointInside(10, 10, 3), 0);
     EXPECT_EQ(l_pZone->IsPointInside(10, 10, 2), 1);
-    EXPECT_TRUE(m_services.FootprintContainsPoint(l_pZone, l_pZone->m_vPosition));
+    EXPECT_TRUE(ObjectFootprintContainsPoint(l_pZone, l_pZone->m_vPosition));
     // Leaving the area delivers the exit at once.
     m_pMaster->ClearEventQueue();
     l_pZone->m_fRadius = 5.0f;
@@ -666,9 +668,8 @@ TEST_F(RegionTest, EffectsMakeZonesAtAPointAndAroundACreature)
     // At a point: the row's shape, the effect's duration, facing and spell, its non-empty scripts.
     const float l_vNorth[3] = {0, 1, 0};
     const CTavString l_aScripts[3] = {CTavString(), CTavString("my_beat"), CTavString("my_out")};
-    CQDSObject* l_pObject = m_services.CreateAreaEffectObject(
+    CQDSAreaOfEffectObject* l_pWall = CQDSAreaOfEffectObject::CreateForEffect(
         QD_OBJECT_INVALID, 1, CQDSAreaOfEffectObject::DURATION_TEMPORARY, 3.0f, l_vNorth, 12, l_aScripts);
-    CQDSAreaOfEffectObject* l_pWall = l_pObject != nullptr ? l_pObject->AsServerAreaOfEffectObject() : nullptr;
     ASSERT_NE(l_pWall, nullptr);
     EXPECT_EQ(l_pWall->m_nShape, CQDSAreaOfEffectObject::SHAPE_RECTANGLE);
     EXPECT_EQ(l_pWall->m_nDuration, 3000u);
@@ -681,13 +682,15 @@ TEST_F(RegionTest, EffectsMakeZonesAtAPointAndAroundACreature)
 
     // Around a creature: an aura that follows it from where it stands.
     CQDSCreature* l_pBearer = PlaceCreature(12, 14);
-    CGameEffect l_effect(1);
-    l_effect.m_nType = 31;
-    l_effect.SetNumIntegers(1);
-    l_effect.SetInteger(0, 0x100);  // only the low byte names the row
-    l_effect.m_nSpellId = 7;
-    l_effect.SetString(0, CTavString("aura_in"));
-    const uint32_t l_oidAura = GetEffectHandlerSeams().CreateAreaOfEffect(l_pBearer, &l_effect);
+    auto* l_pEffect = new CGameEffect(1);
+    l_pEffect->m_nType = 31;
+    l_pEffect->SetDurationType(CGameEffect::DURATION_PERMANENT);
+    l_pEffect->SetNumIntegers(1);
+    l_pEffect->SetInteger(0, 0x100);  // only the low byte names the row
+    l_pEffect->m_nSpellId = 7;
+    l_pEffect->SetString(0, CTavString("aura_in"));
+    l_pBearer->ApplyEffect(l_pEffect, 0, 0);
+    const uint32_t l_oidAura = l_pEffect->GetObjectID(0);
     CQDSAreaOfEffectObject* l_pAura = m_app.GetAreaOfEffectObjectById(l_oidAura);
     ASSERT_NE(l_pAura, nullptr);
     EXPECT_EQ(l_pAura->m_nAreaEffectId, 0);

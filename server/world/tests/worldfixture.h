@@ -1,33 +1,39 @@
 // Shared set-up of the world tests: a server found through the app manager with an object array, a
-// module, a world timer standing still and an AI master with the real effect list handler (the
-// item property effect registered); the rules data set with small item tables of the tests' own;
-// and a services table that keeps the creatures' gold and records what the items send.
+// module, a world timer standing still, an AI master with the real effect list handler (the item
+// property effect registered) and a message object whose network is a list of what it sent; the
+// rules data set with small item tables of the tests' own. The server's own services table is
+// installed, so that what other parts of the server do for the world objects runs as it does in
+// the game.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gamerules/qdbaseitem.h"
 #include "gamerules/qdfeedbackmessage.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdworldtimer.h"
+#include "net/qdmessage.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
+#include "servermessages/qdsmessage.h"
+#include "servermessages/qdsmessagemajors.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
-#include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
+#include "serverscript/serverscriptservices.h"
+#include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
 #include "serverworld/qdsstore.h"
-#include "serverworld/serverworldservices.h"
 #include "tavbase/resgff.h"
 #include "testsupport/rulestest.h"
 
@@ -46,39 +52,78 @@ enum : int32_t {
     kGold = 76,      // 1 x 1, stacks
 };
 
-class WorldServices : public CServerWorldServices {
-public:
-    int32_t GetCreatureGold(CQDSCreature* a_pCreature) override { return m_gold[a_pCreature->m_idSelf]; }
-    void AddCreatureGold(CQDSCreature* a_pCreature, int32_t a_nAmount, int /*a_bFeedback*/) override
-    {
-        m_gold[a_pCreature->m_idSelf] += a_nAmount;
-    }
-    void RemoveCreatureGold(CQDSCreature* a_pCreature, int32_t a_nAmount, int /*a_bFeedback*/) override
-    {
-        m_gold[a_pCreature->m_idSelf] -= a_nAmount;
-    }
-    void SendStoreReply(CQDSPlayer* /*a_pPlayer*/, int a_nResult, uint32_t /*a_oidItem*/, int32_t a_nStoreGold) override
-    {
-        m_replies.emplace_back(a_nResult, a_nStoreGold);
-    }
-    void SendCreatureFeedback(CQDSPlayer* /*a_pPlayer*/, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord) override
-    {
-        m_feedback.push_back(a_pRecord->m_lstIntegers.num > 9 ? a_pRecord->m_lstIntegers[9] : -1);
-        m_feedbackSent.push_back({a_nKind, a_pRecord->m_lstObjects.num > 1 ? a_pRecord->m_lstObjects[1] : 0u,
-                                  a_pRecord->m_lstStrings.num > 0 ? a_pRecord->m_lstStrings[0].CStr() : ""});
-    }
-    bool IsDebugTextOn() override { return m_bDebugText; }
-    struct SentFeedback {
-        uint8_t m_nKind;
-        uint32_t m_oidTarget;
-        std::string m_sText;
-    };
-    std::map<uint32_t, int32_t> m_gold;
-    std::vector<std::pair<int, int32_t>> m_replies;
-    std::vector<int32_t> m_feedback;
-    std::vector<SentFeedback> m_feedbackSent;
-    bool m_bDebugText = false;
+// One message as the server's message object handed it to the network: receiver (a player id or
+// a group), major, minor and the body after the three header bytes.
+struct SentMessage {
+    int32_t m_nPlayer = 0;
+    uint8_t m_nMajor = 0;
+    uint8_t m_nMinor = 0;
+    std::vector<uint8_t> m_body;
 };
+
+// The server's message object whose network is a list: every message it sends stays there.
+class MessageLog : public CQDSMessage {
+public:
+    std::vector<SentMessage> m_sent;
+
+    std::vector<SentMessage> Take() { return std::exchange(m_sent, {}); }
+    // The messages of the major and minor sent so far.
+    std::vector<SentMessage> Of(uint8_t a_nMajor, uint8_t a_nMinor) const
+    {
+        std::vector<SentMessage> l_found;
+        for (const SentMessage& r_sent : m_sent) {
+            if (r_sent.m_nMajor == a_nMajor && r_sent.m_nMinor == a_nMinor) {
+                l_found.push_back(r_sent);
+            }
+        }
+        return l_found;
+    }
+    // The numbers of the numbered feedback lines (18.11) sent so far, in order.
+    std::vector<int32_t> FeedbackNumbers() const;
+
+protected:
+    bool SendBytesToPlayer(uint32_t a_nPlayerId, const uint8_t* a_pBytes, uint32_t a_nLength) override
+    {
+        if (a_nLength < 3) {
+            ADD_FAILURE() << "a message without its header";
+            return false;
+        }
+        m_sent.push_back({static_cast<int32_t>(a_nPlayerId), a_pBytes[1], a_pBytes[2],
+                          std::vector<uint8_t>(a_pBytes + 3, a_pBytes + a_nLength)});
+        return true;
+    }
+};
+
+// A reader of a recorded body, in the order its fields were written.
+class BodyReader {
+public:
+    explicit BodyReader(const SentMessage& a_message) : m_body(a_message.m_body)
+    {
+        m_reader.SetReadMessage(m_body.data(), static_cast<uint32_t>(m_body.size()), 0);
+    }
+    uint8_t Byte() { return m_reader.ReadByte(); }
+    uint16_t Word() { return m_reader.ReadWord(); }
+    int32_t Int() { return m_reader.ReadInt(); }
+    float Float() { return m_reader.ReadFloat(); }
+    bool Bool() { return m_reader.ReadBool() != 0; }
+    CTavString String() { return m_reader.ReadString(); }
+    // Object ids travel with the top bit set (the invalid id as it is).
+    uint32_t ObjectId() { return m_reader.ReadDword() & 0x7fffffffu; }
+    bool Overran() const { return m_reader.IsReadOverflow() || m_reader.IsReadUnderflow(); }
+
+private:
+    std::vector<uint8_t> m_body;
+    CQDMessage m_reader;
+};
+
+inline std::vector<int32_t> MessageLog::FeedbackNumbers() const
+{
+    std::vector<int32_t> l_numbers;
+    for (const SentMessage& r_sent : Of(QD_MAJOR_CLIENT_SIDE_MESSAGE, 11)) {
+        l_numbers.push_back(BodyReader(r_sent).Word());
+    }
+    return l_numbers;
+}
 
 class WorldTest : public RulesTest {
 protected:
@@ -100,6 +145,7 @@ protected:
         m_pMaster = new CServerAIMaster;
         m_pMaster->m_pOwner = l_pInternal;
         l_pInternal->m_pAIMaster = m_pMaster;
+        l_pInternal->m_pMessage = &m_messages;
         m_manager.SetServerApp(&m_app);
         SetServerAppServices(&m_services);
         // Script events of items go to the module.
@@ -109,6 +155,7 @@ protected:
     void TearDown() override
     {
         m_pMaster->ClearEventQueue();
+        m_app.GetInternal()->m_pMessage = nullptr;
         SetServerAppServices(nullptr);
         m_manager.SetServerApp(nullptr);
         g_pAppManager = nullptr;
@@ -217,7 +264,8 @@ protected:
         return m_install.ReadFile("logs/testLog1.txt");
     }
 
-    WorldServices m_services;
+    CServerScriptServices m_services;
+    MessageLog m_messages;
     CQDAppManager m_manager;
     CServerTavApp m_app;
     CServerAIMaster* m_pMaster = nullptr;

@@ -44,6 +44,13 @@ public:
     void SetSpellId(int32_t a_nSpellId) override { m_nAreaSpellId = a_nSpellId; }
 
     // ---- Set-up ----
+    // A new area of effect that an effect of the creator makes: the row of "VFX_Persistent" (its
+    // shape), the creator's spell values, the duration, the facing (may be null), the spell and
+    // the enter, heartbeat and exit scripts (three texts, an empty one keeps the row's; may be
+    // null). Registered under a fresh id, not yet in any area; null when the array took no id.
+    static CQDSAreaOfEffectObject* CreateForEffect(uint32_t a_oidCreator, int32_t a_nShape, uint16_t a_nDurationType,
+                                                   float a_fDuration, const float* a_pFacing, int32_t a_nSpellId,
+                                                   const CTavString* a_pScripts);
     // Shape, size, scripts and tag from the row of "VFX_Persistent"; a shape other than "C" or "R"
     // is left as it was.
     void LoadEffect(int32_t a_nRow);
@@ -71,6 +78,11 @@ public:
     void RemoveAllCreatures(int a_bDeliverNow);
 
     // ---- File ----
+    // An area of effect of an area's instance list (or a saved game's): registered under the
+    // element's id (a fresh one for the invalid id), read and turned to the facing (may be null);
+    // null when the id is taken.
+    static CQDSAreaOfEffectObject* LoadAreaInstance(CResGFF* a_pGFF, CResGFFStructRef* a_pElement,
+                                                    uint32_t a_oidObject, const float* a_pFacing);
     int LoadAreaEffect(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
     int SaveAreaEffect(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
 

@@ -22,6 +22,7 @@
 class CQDSCreature;
 class CQDSItem;
 class CQDSItemRepository;
+class CQDSPlayer;
 
 // What each client was last sent of this side's offer: the trader's own client (own copy) and
 // the partner's client (partner copy); the trade clears both when it ends.
@@ -73,6 +74,9 @@ private:
     void HandOver(CQDSCreature* a_pGiver, CQDSCreature* a_pReceiver);
     void Reset();
     void RefuseAccept();
+    // The trade's answer (35.11) to the player: only the lock and acceptance refusals carry the
+    // trade state, the item answers carry 0.
+    void SendStatus(CQDSPlayer* a_pPlayer, int32_t a_nCode, uint32_t a_oidItem);
 
     CQDSCreature* m_pOwner;
     std::unique_ptr<CQDSItemRepository> m_pOffer;

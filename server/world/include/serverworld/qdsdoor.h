@@ -81,6 +81,11 @@ public:
     void RemoveFromArea();
 
     // ---- File ----
+    // A door of an area's instance list (or a saved game's): registered under the element's id (a
+    // fresh one for the invalid id), turned to the facing (may be null), read and given its object
+    // state; null when the id is taken or the element does not read.
+    static CQDSDoor* LoadAreaInstance(CResGFF* a_pGFF, CResGFFStructRef* a_pElement, uint32_t a_oidObject,
+                                      const float* a_pFacing);
     int LoadDoor(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
     int SaveDoor(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
     void PostProcess();

@@ -125,6 +125,11 @@ public:
     // ---- File ----
     // 1, or 0 when the geometry list is empty (scripts and sort are then not read).
     int LoadEncounter(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+    // An encounter of an area's instance list (or a saved game's): registered under the element's
+    // id (a fresh one for the invalid id), read and given its object state. Null when the id is
+    // taken, the element does not read or its position is no number (it would break the area's
+    // x order; logged).
+    static CQDSEncounter* LoadAreaInstance(CResGFF* a_pGFF, CResGFFStructRef* a_pElement, uint32_t a_oidObject);
     // From the blueprint; a missing one is logged and leaves the encounter as it was. With a
     // position the encounter stands there (and takes the default square when the blueprint has no
     // geometry).

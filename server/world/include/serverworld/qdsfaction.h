@@ -17,8 +17,8 @@
 // is not 100.
 //
 // A faction's members are object ids, looked up each time; ids that no longer name a creature are
-// skipped. Membership changes tell the players involved through the world services' party and
-// player-versus-player message entries.
+// skipped. Membership changes tell the players involved through the party and player-versus-player
+// messages of the server's message object.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,7 @@
 
 class CQDSFactionManager;
 class CQDSCreature;
+class CQDGameObject;
 class CResGFF;
 struct CResGFFStructRef;
 struct CResGFFListRef;
@@ -124,6 +125,10 @@ public:
 
     // The faction with that id, or null (negative, beyond the list, or deleted).
     CQDSFaction* GetFaction(int32_t a_nFactionId) const;
+    // The faction of a creature (its statistics' faction id); null for other objects and null.
+    CQDSFaction* GetCreatureFaction(CQDGameObject* a_pCreature) const;
+    // The first standing faction's id, the one creatures without a faction join; -1 before any.
+    int32_t GetDefaultFactionId() const;
     // A faction at that id (null slots fill any gap below it), made when missing, with the global
     // flag set. The list and N are otherwise left alone.
     CQDSFaction* AddFaction(int32_t a_nFactionId, int32_t a_bGlobal);

@@ -88,6 +88,9 @@ public:
     // item; 1/0.
     int LoadFromListEntry(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int a_bRefuseContainers);
     int LoadItem(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int a_bRefuseContainers);
+    // An item of an area's instance list (or a saved game's): registered under the stored id (a
+    // fresh one when that id is taken) and read as a list entry; null when it does not read.
+    static CQDSItem* LoadAreaInstance(CResGFF* a_pGFF, CResGFFStructRef* a_pElement, uint32_t a_oidObject);
     int SaveItem(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int a_bSkipObjectState);
     void LoadRepository(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
     void SaveItemProperties(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);

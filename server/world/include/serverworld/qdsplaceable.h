@@ -104,6 +104,12 @@ public:
     // ---- File ----
     int LoadFromTemplate(const CTavString& a_sResRef, const CTavString& a_sTag);
     int LoadPlaceable(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, const CTavString& a_sTag);
+    // A placeable of an area's instance list (or a saved game's): registered under the element's
+    // id (a fresh one for the invalid id) and never counted as made at run time, with its bearing
+    // and facing (may be null), read and given its object state; null when the id is taken or the
+    // element does not read.
+    static CQDSPlaceable* LoadAreaInstance(CResGFF* a_pGFF, CResGFFStructRef* a_pElement, uint32_t a_oidObject,
+                                           float a_fBearing, const float* a_pFacing);
     int SavePlaceable(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
     int MakeBodyBag(uint8_t a_nAppearance);
 

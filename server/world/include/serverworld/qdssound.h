@@ -49,6 +49,10 @@ public:
 
     // Always 1 (0 without a GFF or struct).
     int LoadSound(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+    // A sound object of an area's instance list: registered under the element's id (a fresh one
+    // for the invalid id) and read. Null when the id is taken, the element does not read or its
+    // position is no number (logged).
+    static CQDSSound* LoadAreaInstance(CResGFF* a_pGFF, CResGFFStructRef* a_pElement, uint32_t a_oidObject);
     // 1, or 0 when a write failed.
     int SaveSound(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
     // Into the area's object list with the flag (out of the old one first); the position stays.

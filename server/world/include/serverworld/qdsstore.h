@@ -49,6 +49,11 @@ public:
     void EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void* a_pEventData, uint32_t a_nDay,
                       uint32_t a_nTimeOfDay) override;
 
+    // A store of an area's instance list (or a saved game's): registered under the element's id
+    // (a fresh one for the invalid id), read, turned to the facing (may be null) and given its
+    // object state; null when the id is taken or the element does not read.
+    static CQDSStore* LoadAreaInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, uint32_t a_oidObject,
+                                       const float* a_pFacing);
     int LoadFromTemplate(const CTavString& a_sResRef, const CTavString& a_sTag);
     int LoadStore(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, const CTavString& a_sTag);
     int SaveStore(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
@@ -74,6 +79,8 @@ public:
     void SetLocName(const CTavLocString& a_sName) { m_sLocName = a_sName; }
     // The page of an item: its base item's StorePanel, at most 4.
     static int32_t GetItemPage(CQDSItem* a_pItem);
+    // The first page that holds goods (the one the panel opens on); 0 when every page is empty.
+    uint8_t GetFirstStockedPage() const;
 
     // The player's creature buys the item for the receiver (the creature or a container item it
     // holds); 1 when the purchase went through. The player must be a customer.
@@ -102,4 +109,6 @@ private:
     // -1, 0, 1: how the first item sorts against the second (1: above).
     static int SortOrder(CQDSItem* a_pFirst, CQDSItem* a_pSecond);
     const CQDSStoreCustomer* FindCustomer(uint32_t a_oidCustomer) const;
+    // The answer to a purchase or sale (7.3): result, item and the store's gold now.
+    void SendTransactionReply(CQDSPlayer* a_pPlayer, int a_nResult, uint32_t a_oidItem);
 };

@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "servercreature/servercreatureservices.h"
 #include "serverobject/qdsobject.h"
 #include "serverworld/qdspolygon.h"
+#include "serverworld/qdsworldobjects.h"
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavlocstring.h"
 #include "tavbase/tavstring.h"
@@ -62,6 +62,9 @@ public:
     // 1 loaded from "UTT " (else "BTT "), 0 when neither exists.
     int LoadFromTemplate(const CTavString& a_sResRef);
     int LoadTrigger(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+    // A trigger of an area's instance list (or a saved game's): registered under the element's id
+    // (a fresh one for the invalid id), read and given its object state; null when the id is taken.
+    static CQDSTrigger* LoadAreaInstance(CResGFF* a_pGFF, CResGFFStructRef* a_pElement, uint32_t a_oidObject);
     int SaveTrigger(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
 
     // ---- Scripts and plain fields ----
@@ -82,6 +85,16 @@ public:
     void OnTrapEntered(int a_bForced);
     // The area of the waypoint LinkedTo names; the invalid id for any other trigger or target.
     uint32_t GetTransitionTargetAreaId();
+    // The trap's data and what a search needs of it; false for a trigger that is no trap.
+    bool GetTrapData(CQDSTrapData& r_trap) const;
+    bool GetTrapState(CQDSTrapState& r_state) const;
+    // Setting trap data makes the trigger a trap (or none, for an unarmed one); a trap shows no
+    // transition cursor. A type outside the traps table's byte range means no type.
+    void SetTrapData(const CQDSTrapData& a_trap);
+    // A new trap trigger: the square of the side around the point, turned east, placed into the
+    // area at the position with the trap's data, armed; its id, invalid without an area.
+    static uint32_t CreateTrap(CQDSArea* a_pArea, const float* a_vPoint, float a_fSide, const float* a_vPosition,
+                               const CQDSTrapData& a_trap);
 
     // ---- Outline ----
     int IsPointInside(float a_fX, float a_fY, float a_fZ) const;
@@ -144,16 +157,3 @@ private:
 
 // The trigger of that id on the running server; null.
 CQDSTrigger* GetServerTrigger(uint32_t a_oidTrigger);
-
-// ---- The trigger side of the world table's trap entries ----
-// Each answers false (null) for anything but a trigger; the table's entries try them before their
-// fallback. The trap data and state of a trigger that is no trap are false as well, but setting
-// trap data makes any trigger a trap.
-bool GetTriggerTrapData(CQDSObject* a_pObject, CServerCreatureServices::CQDSTrapData& r_trap);
-bool SetTriggerTrapData(CQDSObject* a_pObject, const CServerCreatureServices::CQDSTrapData& a_trap);
-bool GetTriggerTrapState(CQDSObject* a_pObject, CServerCreatureServices::CQDSTrapState& r_state);
-CTavArrayList<uint32_t>* GetTriggerTrapFinders(CQDSObject* a_pObject);
-// A new trap trigger: the square of the side around the point, placed into the area at the
-// position with the trap's data; its id, invalid without an area.
-uint32_t CreateTrapTriggerAt(CQDSArea* a_pArea, const float* a_vPoint, float a_fSide, const float* a_vPosition,
-                             const CServerCreatureServices::CQDSTrapData& a_trap);

@@ -33,6 +33,9 @@ public:
     // 0 (logged) when the blueprint is missing. A non-empty tag argument wins over the file's.
     int LoadFromTemplate(const CTavString& a_sResRef, const CTavString& a_sTag);
     int LoadWaypoint(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, const CTavString& a_sTag);
+    // A waypoint of an area's instance list: registered under the element's id (a fresh one for
+    // the invalid id) and read; null when the id is taken.
+    static CQDSWaypoint* LoadAreaInstance(CResGFF* a_pGFF, CResGFFStructRef* a_pElement, uint32_t a_oidObject);
     int SaveWaypoint(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
 
     int32_t m_bHasMapNote = 0;

@@ -1,0 +1,68 @@
+#include "serverworld/qdsworldcreatures.h"
+
+#include "servercreature/qdscreature.h"
+#include "serverobject/gameeffect.h"
+#include "serverobject/qdsactionnode.h"
+#include "serverobject/qdsobject.h"
+#include "serverworld/qdsequippeditems.h"
+#include "serverworld/qdsitem.h"
+#include "serverworld/qdsitemrepository.h"
+
+namespace qdsworldcreatures {
+
+constexpr uint32_t kActionJumpToPoint = 5;
+
+}  // namespace qdsworldcreatures
+
+void AddJumpToPointAction(CQDSCreature* a_pCreature, const float* a_pPoint, uint32_t a_oidArea)
+{
+    if (a_pCreature == nullptr || a_pPoint == nullptr) {
+        return;
+    }
+    float l_fX = a_pPoint[0];
+    float l_fY = a_pPoint[1];
+    float l_fZ = a_pPoint[2];
+    uint32_t l_oidArea = a_oidArea;
+    int32_t l_nZero = 0;
+    a_pCreature->AddAction(qdsworldcreatures::kActionJumpToPoint, CQDSObject::kNewGroup,
+                           {{CQDSActionNode::PARAM_FLOAT, &l_fX},
+                            {CQDSActionNode::PARAM_FLOAT, &l_fY},
+                            {CQDSActionNode::PARAM_FLOAT, &l_fZ},
+                            {CQDSActionNode::PARAM_OBJECT, &l_oidArea},
+                            {CQDSActionNode::PARAM_INTEGER, &l_nZero}});
+}
+
+void ApplyOwnEffect(CQDSObject* a_pObject, uint16_t a_nType, uint8_t a_nDurationType, int32_t a_nInteger0)
+{
+    if (a_pObject == nullptr) {
+        return;
+    }
+    auto* l_pEffect = new CGameEffect(1);
+    l_pEffect->m_nType = a_nType;
+    l_pEffect->SetDurationType(a_nDurationType);
+    l_pEffect->SetCreator(a_pObject->m_idSelf);
+    l_pEffect->SetNumIntegers(CGameEffect::kDefaultIntegers);
+    l_pEffect->SetInteger(0, a_nInteger0);
+    a_pObject->ApplyEffect(l_pEffect, 0, 0);
+}
+
+void ClaimCarriedItems(CQDSCreature* a_pCreature)
+{
+    if (a_pCreature == nullptr) {
+        return;
+    }
+    if (a_pCreature->m_pEquippedItems != nullptr) {
+        for (int i = 0; i < CQDSEquippedItems::kSlots; ++i) {
+            if (CQDSItem* l_pItem = a_pCreature->m_pEquippedItems->GetItemInSlot(1u << i)) {
+                l_pItem->m_oidPossessor = a_pCreature->m_idSelf;
+            }
+        }
+    }
+    if (a_pCreature->m_pItemRepository != nullptr) {
+        for (int32_t i = 0; i < a_pCreature->m_pItemRepository->GetItemCount(); ++i) {
+            if (CQDSItem* l_pItem = GetServerItem(a_pCreature->m_pItemRepository->GetItemIdAt(i))) {
+                l_pItem->m_oidPossessor = a_pCreature->m_idSelf;
+            }
+        }
+    }
+}
