@@ -234,10 +234,11 @@ protected:
         m_pArea = new CQDSArea(CResRef("combat"), 0, kFighterArea);
         ASSERT_EQ(m_app.GetGameObject(kFighterArea), m_pArea);
     }
-    // The creature stands in the area at (x, 0, 0) as a member of the standing faction.
-    void Place(CQDSCreature* a_pCreature, float a_fX, int32_t a_nFaction)
+    // The creature stands in the area at (x, y, 0) as a member of the standing faction.
+    void Place(CQDSCreature* a_pCreature, float a_fX, int32_t a_nFaction, float a_fY = 0.0f)
     {
         a_pCreature->m_vPosition[0] = a_fX;
+        a_pCreature->m_vPosition[1] = a_fY;
         a_pCreature->m_oidArea = m_pArea->m_idSelf;
         EXPECT_EQ(m_pArea->AddObjectToArea(a_pCreature->m_idSelf, 0), 1);
         m_pFactions->GetFaction(a_nFaction)->AddMember(a_pCreature->m_idSelf, 1);

@@ -82,15 +82,16 @@ protected:
 TEST_F(HitFollowUpTest, KillingBlowAtExactlyTheHitPointsLeftAndCleaveFiresOnTheNextEnemy)
 {
     m_pAttacker->m_pStats->AddFeat(6);
-    // The attacker's faction and the enemies' loathe each other; the victim stands nearer than
-    // the next enemy, and between the two.
+    // The attacker's faction and the enemies' loathe each other. The next enemy is within reach
+    // (2 units between personal spaces of 0.6); the victim stands nearer, halfway on the line to
+    // it, just clear of both.
     MakeWorld();
     auto l_pNext = std::unique_ptr<CombatCreature>(NewFighter());
     l_pNext->m_nCurrentHitPoints = 10;
     l_pNext->m_nBaseMaxHitPoints = 10;
     Place(m_pAttacker.get(), 0.0f, 2);
-    Place(m_pTarget.get(), 1.0f, 1);
-    Place(l_pNext.get(), 1.6f, 1);
+    Place(m_pTarget.get(), 1.0f, 1, 0.75f);
+    Place(l_pNext.get(), 2.0f, 1, 1.5f);
     MakeEnemies(1, 2);
     for (const CQDSCreature* l_pSeen : {static_cast<CQDSCreature*>(m_pTarget.get()), static_cast<CQDSCreature*>(l_pNext.get())}) {
         m_pAttacker->SetPerceptionEntry(l_pSeen->m_idSelf, CQDSPerceptionEntry::kSeen);
@@ -102,8 +103,7 @@ TEST_F(HitFollowUpTest, KillingBlowAtExactlyTheHitPointsLeftAndCleaveFiresOnTheN
     EXPECT_EQ(r_round.m_oidNewAttackTarget, QD_OBJECT_INVALID);
     EXPECT_EQ(r_round.m_nNumCleaves, 1);
 
-    // The kill passes the victim over for the next enemy, which need not be reachable on a free
-    // line.
+    // The kill passes the victim over for the next enemy, though the victim still bars the way.
     Hit(10);
     m_pAttacker->ResolvePostMeleeDamage(m_pTarget.get());
     EXPECT_EQ(Current().m_bKillingBlow, 1);
