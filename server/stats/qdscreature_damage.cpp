@@ -11,6 +11,7 @@
 #include "platform/crtrand.h"
 #include "qdscombatinternal.h"
 #include "serverapp/qdappmanager.h"
+#include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/qdseventrecords.h"

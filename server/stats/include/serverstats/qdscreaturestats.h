@@ -40,6 +40,7 @@ class CQDRules;
 class CQDSCreature;
 struct CQDSCreatureAppearance;
 class CQDSItem;
+class CQDSObject;
 class CQDSPlayer;
 class CQDSpell;
 class CResGFF;
