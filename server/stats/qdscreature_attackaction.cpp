@@ -391,6 +391,12 @@ void CQDSCreature::ResolveAttack(uint32_t a_oidTarget, int32_t a_nAttacks, int32
         if (CServerAIMaster* l_pMaster = GetServerTavApp()->GetServerAIMaster()) {
             l_pMaster->AdjustReputationWithWitnesses(a_oidTarget, m_idSelf, 0);
         }
+        // A victim whose familiar a player rides takes the player back.
+        const uint32_t l_oidFamiliar = l_pCreature->GetAssociateId(CQDSCreature::ASSOCIATE_FAMILIAR, 1);
+        if (CQDSCreature* l_pFamiliar = GetServerTavApp()->GetCreatureById(l_oidFamiliar);
+            l_pFamiliar != nullptr && l_pFamiliar->GetIsPossessedFamiliar()) {
+            l_pCreature->UnpossessFamiliar();
+        }
         for (int32_t i = 0; i < l_pCreature->m_lstAssociates.num; ++i) {
             if (CQDSCreature* l_pAssociate = GetServerTavApp()->GetCreatureById(l_pCreature->m_lstAssociates[i])) {
                 l_pAssociate->ReceiveAssociateCommand(-11);

@@ -521,5 +521,24 @@ TEST_F(RangedEventsTest, AnAttackCostsTheAttackerItsStandingWithTheVictimAndItsF
     EXPECT_EQ(m_pFactions->GetReputation(3, 2), l_nBefore - 5);
 }
 
+TEST_F(RangedEventsTest, AnAttackedMasterTakesItsPlayerBackFromTheFamiliar)
+{
+    MakeWorld();
+    Place(m_pAttacker.get(), 0.0f, 2);
+    Place(m_pTarget.get(), 20.0f, 3);
+    CQDSCreature* l_pFamiliar = NewFighter();
+    Place(l_pFamiliar, 21.0f, 3);
+    l_pFamiliar->m_nAssociateType = CQDSCreature::ASSOCIATE_FAMILIAR;
+    l_pFamiliar->m_oidMaster = m_pTarget->m_idSelf;
+    m_pTarget->m_lstAssociates.Add(l_pFamiliar->m_idSelf);
+    CQDSPlayer* l_pPlayer = GivePlayer(l_pFamiliar, 3);
+    l_pFamiliar->m_bPlayerControlled = 0;
+    l_pFamiliar->m_bPossessedByPlayer = 1;
+    Arrows(1);
+    m_pAttacker->ResolveAttack(m_pTarget->m_idSelf, 1, 1000);
+    EXPECT_EQ(l_pFamiliar->m_bPossessedByPlayer, 0);
+    EXPECT_EQ(l_pPlayer->m_nGameObjectId, m_pTarget->m_idSelf);
+}
+
 }  // namespace qdscreature_damage_test
 }  // namespace qdv::test
