@@ -246,7 +246,8 @@ int CQDSCreature::AIActionAttackObject(CQDSActionNode* a_pNode)
                 SendFeedbackMessage(kAtkStuck, nullptr, nullptr);
                 m_bHasStuckPosition = 0;
                 m_oidAttackTarget = QD_OBJECT_INVALID;
-                const uint32_t l_oidEnemy = GetNearestEnemy(GetMaxAttackRange(l_oidTarget, 0, 0), QD_OBJECT_INVALID, 1, 0);
+                const uint32_t l_oidEnemy =
+                    GetNearestEnemy(GetMaxAttackRange(l_oidTarget, 0, 0), QD_OBJECT_INVALID, 1, 0);
                 if (l_oidEnemy == QD_OBJECT_INVALID) {
                     StandDownFromAttack(1);
                     return ACTION_COMPLETE;

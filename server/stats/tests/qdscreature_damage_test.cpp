@@ -93,8 +93,8 @@ TEST_F(HitFollowUpTest, KillingBlowAtExactlyTheHitPointsLeftAndCleaveFiresOnTheN
     Place(m_pTarget.get(), 1.0f, 1, 0.75f);
     Place(l_pNext.get(), 2.0f, 1, 1.5f);
     MakeEnemies(1, 2);
-    for (const CQDSCreature* l_pSeen : {static_cast<CQDSCreature*>(m_pTarget.get()), static_cast<CQDSCreature*>(l_pNext.get())}) {
-        m_pAttacker->SetPerceptionEntry(l_pSeen->m_idSelf, CQDSPerceptionEntry::kSeen);
+    for (uint32_t l_oidSeen : {m_pTarget->m_idSelf, l_pNext->m_idSelf}) {
+        m_pAttacker->SetPerceptionEntry(l_oidSeen, CQDSPerceptionEntry::kSeen);
     }
     CQDSCombatRound& r_round = *m_pAttacker->m_pCombatRound;
     Hit(9);

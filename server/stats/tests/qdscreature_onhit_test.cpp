@@ -90,7 +90,8 @@ protected:
         for (int32_t i = 0; i < r_attack.m_lstOnHitEffects.num; ++i) {
             delete static_cast<CGameEffect*>(r_attack.m_lstOnHitEffects[i]);
         }
-        for (CTavArrayList<void*>* l_pList : {&r_attack.m_lstOnHitSpellScripts, &r_attack.m_lstOnHitSpellScriptsOther}) {
+        for (CTavArrayList<void*>* l_pList :
+             {&r_attack.m_lstOnHitSpellScripts, &r_attack.m_lstOnHitSpellScriptsOther}) {
             for (int32_t i = 0; i < l_pList->num; ++i) {
                 delete static_cast<CQDSSpellScriptData*>((*l_pList)[i]);
             }
