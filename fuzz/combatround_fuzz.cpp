@@ -27,7 +27,6 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscombatround.h"
 #include "tavbase/resgff.h"
@@ -59,11 +58,9 @@ struct Harness {
         m_pMaster->m_pOwner = m_app.GetInternal();
         m_app.GetInternal()->m_pAIMaster = m_pMaster;
         m_manager.SetServerApp(&m_app);
-        SetServerAppServices(&m_services);
     }
     ~Harness()
     {
-        SetServerAppServices(nullptr);
         m_app.GetInternal()->m_pAIMaster = nullptr;
         delete m_pMaster;
         m_manager.SetServerApp(nullptr);
@@ -140,7 +137,6 @@ struct Harness {
     CQDAppManager m_manager;
     CServerTavApp m_app;
     CServerAIMaster* m_pMaster = nullptr;
-    CServerCreatureServices m_services;
 };
 
 }  // namespace

@@ -11,10 +11,12 @@
 #include "gamerules/qdrules.h"
 #include "platform/crtrand.h"
 #include "qdscombatinternal.h"
+#include "scriptvm/virtualmachine.h"
 #include "serverapp/qdappmanager.h"
+#include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
+#include "servermessages/qdsmessage.h"
 #include "serverstats/qdscombatitems.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsequippeditems.h"
@@ -600,8 +602,9 @@ void CQDSCombatRound::EndCombatRound()
     m_nNumCircleKicks = 1;
     if (m_pOwner != nullptr && !m_pOwner->GetIsPlayerControlled()) {
         m_pOwner->m_nCombatMode = 0;
-        if (!m_pOwner->IsDead()) {
-            GetCreatureServices().RunScript(m_pOwner->m_sScripts[kEndRoundScript], m_pOwner->m_idSelf);
+        const CTavString& r_sScript = m_pOwner->m_sScripts[kEndRoundScript];
+        if (!m_pOwner->IsDead() && g_pVirtualMachine != nullptr && !r_sScript.IsEmpty()) {
+            g_pVirtualMachine->RunScript(r_sScript, m_pOwner->m_idSelf, 1);
         }
     }
 }
@@ -819,9 +822,14 @@ void CQDSCombatRound::AddEquipAction(uint32_t a_oidItem, uint32_t a_nSlot)
         if (r_pAction->m_nActionType == CQDSCombatRoundAction::kEquip &&
             (r_pAction->m_nInventorySlot == a_nSlot || r_pAction->m_oidTarget == a_oidItem)) {
             if (m_pOwner != nullptr && m_pOwner->GetIsPlayerControlled()) {
-                GetCreatureServices().SendInventoryReply(
-                    GetServerTavApp() != nullptr ? GetServerTavApp()->GetPlayerByObjectId(m_pOwner->m_idSelf) : nullptr,
-                    2, r_pAction->m_oidTarget, 0, r_pAction->m_nInventorySlot);
+                // The player learns that the earlier request was replaced.
+                CServerTavApp* l_pApp = GetServerTavApp();
+                CQDSPlayer* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(m_pOwner->m_idSelf) : nullptr;
+                CQDSMessage* l_pMessage = l_pApp != nullptr ? l_pApp->GetQDSMessage() : nullptr;
+                if (l_pPlayer != nullptr && l_pMessage != nullptr) {
+                    l_pMessage->SendInventoryEquipResult(static_cast<uint32_t>(l_pPlayer->m_nPlayerId),
+                                                         r_pAction->m_oidTarget, r_pAction->m_nInventorySlot, 0);
+                }
             }
             r_pAction->m_oidTarget = a_oidItem;
             r_pAction->m_nInventorySlot = a_nSlot;

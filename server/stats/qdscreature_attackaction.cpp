@@ -17,7 +17,6 @@
 #include "serverobject/qdseventrecords.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscombatround.h"
-#include "serverstats/qdscombatseams.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
@@ -248,7 +247,7 @@ int CQDSCreature::AIActionAttackObject(CQDSActionNode* a_pNode)
                 m_bHasStuckPosition = 0;
                 m_oidAttackTarget = QD_OBJECT_INVALID;
                 const uint32_t l_oidEnemy =
-                    GetCombatSeams().GetNearestEnemy(this, GetMaxAttackRange(l_oidTarget, 0, 0), QD_OBJECT_INVALID, 0);
+                    GetNearestEnemy(GetMaxAttackRange(l_oidTarget, 0, 0), QD_OBJECT_INVALID, 1, 0);
                 if (l_oidEnemy == QD_OBJECT_INVALID) {
                     StandDownFromAttack(1);
                     return ACTION_COMPLETE;
@@ -337,9 +336,9 @@ int CQDSCreature::AIActionAttackObject(CQDSActionNode* a_pNode)
                 AtkPauseRound(r_round, m_idSelf, r_action.m_nAnimationTime);
                 const int l_nDone =
                     r_action.m_nActionType == CQDSCombatRoundAction::kEquip
-                        ? GetCombatSeams().DoEquipItem(this, r_action.m_oidTarget, r_action.m_nInventorySlot)
-                        : GetCombatSeams().DoUnequipItem(this, r_action.m_oidTarget, r_action.m_oidTargetRepository,
-                                                         r_action.m_nRepositoryX, r_action.m_nRepositoryY);
+                        ? ExecuteEquip(r_action.m_oidTarget, r_action.m_nInventorySlot, QD_OBJECT_INVALID)
+                        : ExecuteUnequip(r_action.m_oidTarget, r_action.m_oidTargetRepository, r_action.m_nRepositoryX,
+                                         r_action.m_nRepositoryY, 0, QD_OBJECT_INVALID);
                 if (l_nDone == 1) {
                     r_round.RecomputeAttacksAfterEquip();
                 }
@@ -359,8 +358,7 @@ int CQDSCreature::AIActionAttackObject(CQDSActionNode* a_pNode)
         return ACTION_IN_PROGRESS;
     }
     m_oidAttackTarget = QD_OBJECT_INVALID;
-    const uint32_t l_oidEnemy =
-        GetCombatSeams().GetNearestEnemy(this, GetMaxAttackRange(l_oidTarget, 0, 0), QD_OBJECT_INVALID, 0);
+    const uint32_t l_oidEnemy = GetNearestEnemy(GetMaxAttackRange(l_oidTarget, 0, 0), QD_OBJECT_INVALID, 1, 0);
     CQDSObject* l_pEnemy = AtkFindObject(l_oidEnemy);
     if (l_pEnemy != nullptr && l_pEnemy->AsServerCreature() != nullptr) {
         m_oidAttackTarget = l_oidEnemy;
@@ -390,10 +388,19 @@ void CQDSCreature::ResolveAttack(uint32_t a_oidTarget, int32_t a_nAttacks, int32
     }
     m_oidAttackTarget = a_oidTarget;
     if (CQDSCreature* l_pCreature = l_pTarget->AsServerCreature()) {
-        GetCombatSeams().AdjustReputationForAttack(a_oidTarget, m_idSelf, 0);
+        // The attack costs the attacker standing with the victim and with whoever saw it.
+        if (CServerAIMaster* l_pMaster = GetServerTavApp()->GetServerAIMaster()) {
+            l_pMaster->AdjustReputationWithWitnesses(a_oidTarget, m_idSelf, 0);
+        }
+        // A victim whose familiar a player rides takes the player back.
+        const uint32_t l_oidFamiliar = l_pCreature->GetAssociateId(CQDSCreature::ASSOCIATE_FAMILIAR, 1);
+        if (CQDSCreature* l_pFamiliar = GetServerTavApp()->GetCreatureById(l_oidFamiliar);
+            l_pFamiliar != nullptr && l_pFamiliar->GetIsPossessedFamiliar()) {
+            l_pCreature->UnpossessFamiliar();
+        }
         for (int32_t i = 0; i < l_pCreature->m_lstAssociates.num; ++i) {
             if (CQDSCreature* l_pAssociate = GetServerTavApp()->GetCreatureById(l_pCreature->m_lstAssociates[i])) {
-                GetCreatureServices().ReceiveAssociateCommand(l_pAssociate, -11);
+                l_pAssociate->ReceiveAssociateCommand(-11);
             }
         }
         // Attacking a charmed or dominated creature's side, or a creature held still, ends the
@@ -675,8 +682,7 @@ int32_t CQDSCreature::GetAmmunitionAvailable(int32_t a_nAttacks)
                 break;
             }
             uint32_t l_nFinalSlot = l_rule.m_nSlot;
-            if (GetCreatureServices().CanEquipItem(this, l_oidStack, l_rule.m_nSlot, &l_nFinalSlot, 0) == 0 ||
-                l_nFinalSlot != l_rule.m_nSlot) {
+            if (CanEquipItem(l_pStack, &l_nFinalSlot, 0, 0, 0, nullptr) == 0 || l_nFinalSlot != l_rule.m_nSlot) {
                 continue;
             }
             m_pItemRepository->RemoveItem(l_pStack);
@@ -824,7 +830,8 @@ void CQDSCreature::SignalRangedDamage(CQDSObject* a_pTarget, int32_t a_nAttacks)
     const int32_t l_nFirst = r_round.m_nCurrentAttack - a_nAttacks;
     const uint32_t l_oidTarget = a_pTarget->m_idSelf;
     CServerTavApp* l_pApp = GetServerTavApp();
-    (void)l_pApp;
+    // Under the difficulty's rule 1 a player's ranged attack does not mark its own creature.
+    const bool l_bUnmarked = l_pApp != nullptr && l_pApp->GetDifficultyValue(1) != 0 && GetIsPlayerControlled();
     uint32_t s = 0;
     const CQDSAttackData& a_first = *r_round.GetAttack(l_nFirst);
     uint32_t f = a_first.m_nAnimationLength / 2 + a_first.m_nReactionDelay;
@@ -832,7 +839,7 @@ void CQDSCreature::SignalRangedDamage(CQDSObject* a_pTarget, int32_t a_nAttacks)
         CQDSAttackData& r_attack = *r_round.GetAttack(l_nFirst + i);
         const uint32_t l_nHalf = r_attack.m_nAnimationLength / 2;
         AtkPost(s, m_idSelf, l_oidTarget, QD_AI_EVENT_ATTACK, AtkCopyRecord(r_attack, 1));
-        if (!(GetCombatSeams().GetDifficultyRule(1) != 0 && GetIsPlayerControlled())) {
+        if (!l_bUnmarked) {
             AtkPostId(s, m_idSelf, m_idSelf, QD_AI_EVENT_DWORD_VALUE, 0);
         }
         SignalProjectile(a_pTarget, static_cast<int32_t>(s + l_nHalf), l_nFirst + i);

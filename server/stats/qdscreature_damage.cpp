@@ -5,16 +5,20 @@
 #include <algorithm>
 
 #include "gamerules/qdfeedbackmessage.h"
+#include "gamerules/qdrules.h"
+#include "gamerules/qdspell.h"
+#include "gamerules/qdtwodimarrays.h"
 #include "platform/crtrand.h"
 #include "qdscombatinternal.h"
 #include "serverapp/qdappmanager.h"
+#include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/qdseventrecords.h"
 #include "serverstats/qdscombatround.h"
-#include "serverstats/qdscombatseams.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsitem.h"
+#include "tavbase/twoda.h"
 
 using namespace qdscombat;
 
@@ -143,6 +147,27 @@ bool DmgIsShield(int32_t a_nBaseItem)
     return a_nBaseItem == 14 || a_nBaseItem == 56 || a_nBaseItem == 57;
 }
 
+// The rules' entry of the spell an on-hit cast property casts: the "SpellIndex" of the property's
+// subtype row in the subtype table that "ItemPropDef" names for its type, with its id in r_nSpell.
+// Null when a table, the cell or the spell is missing.
+const CQDSpell* DmgOnHitSpell(const CQDItemProperty& a_property, int32_t& r_nSpell)
+{
+    CQDTwoDimArrays* l_pTables = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
+    const C2DA* l_pDefinitions = l_pTables != nullptr ? l_pTables->m_pItemPropDef.get() : nullptr;
+    CTavString l_sSubtypes;
+    if (l_pDefinitions == nullptr || g_pRules->m_pSpellArray == nullptr ||
+        l_pDefinitions->GetCTavStringEntry(a_property.m_nPropertyName, CTavString("SubTypeResRef"), l_sSubtypes) == 0 ||
+        !IsPlainResourceName(l_sSubtypes)) {
+        return nullptr;
+    }
+    const C2DA* l_pSubtypes = l_pTables->GetCached2DA(l_sSubtypes, 0);
+    if (l_pSubtypes == nullptr ||
+        l_pSubtypes->GetINTEntry(a_property.m_nSubType, CTavString("SpellIndex"), r_nSpell) == 0) {
+        return nullptr;
+    }
+    return g_pRules->m_pSpellArray->GetSpell(r_nSpell);
+}
+
 void AddOnHitSpellOf(CQDSCreature& r_attacker, CQDSObject* a_pTarget, uint32_t a_oidItem)
 {
     CQDSItem* l_pItem = GetServerItem(a_oidItem);
@@ -266,15 +291,16 @@ void CQDSCreature::AddOnHitSpell(CQDSObject* a_pTarget, const CQDItemProperty& a
     if (a_pTarget == nullptr || a_pItem == nullptr || m_pCombatRound == nullptr) {
         return;
     }
-    const int32_t l_nSpell = GetCombatSeams().GetOnHitSpell(a_property);
-    if (l_nSpell < 0) {
+    int32_t l_nSpell = -1;
+    const CQDSpell* l_pSpell = DmgOnHitSpell(a_property, l_nSpell);
+    if (l_pSpell == nullptr) {
         return;
     }
     CQDSAttackData& r_attack = *m_pCombatRound->GetCurrentAttack();
     auto* l_pImpact = new CQDSSpellScriptData;
     l_pImpact->m_nSpellId = l_nSpell;
     l_pImpact->m_oidItem = a_pItem->m_idSelf;
-    l_pImpact->m_sScript = GetCombatSeams().GetSpellImpactScript(l_nSpell);
+    l_pImpact->m_sScript = l_pSpell->m_sImpactScript;
     l_pImpact->m_oidArea = GetArea() != nullptr ? m_oidArea : QD_OBJECT_INVALID;
     const int32_t l_nBase = a_pItem->m_nBaseItem;
     if (DmgIsShield(l_nBase) || l_nBase == 16 || l_nBase == 73) {
@@ -369,7 +395,7 @@ void CQDSCreature::ResolvePostMeleeDamage(CQDSObject* a_pTarget)
     const float l_fRange = GetMaxAttackRange(a_pTarget->m_idSelf, 0, 0);
     if (!l_bSweeping && DmgHasFeat(*this, kDmgFeatCircleKick) && r_round.m_nNumCircleKicks > 0 && IsRightHandEmpty() != 0 &&
         r_round.GetTotalAttacks() < CQDSCombatRound::kAttacks) {
-        const uint32_t l_oidNext = GetCombatSeams().GetNearestEnemy(this, l_fRange, a_pTarget->m_idSelf, 1);
+        const uint32_t l_oidNext = GetNearestEnemy(l_fRange, a_pTarget->m_idSelf, 1, 1);
         if (l_oidNext != QD_OBJECT_INVALID) {
             r_round.m_oidNewAttackTarget = l_oidNext;
             r_round.AddCircleKick(l_oidNext);
@@ -380,7 +406,7 @@ void CQDSCreature::ResolvePostMeleeDamage(CQDSObject* a_pTarget)
     if (l_bWasKill && !l_bSweeping && r_round.GetTotalAttacks() < CQDSCombatRound::kAttacks) {
         const bool l_bGreat = DmgHasFeat(*this, kDmgFeatGreatCleave);
         if (l_bGreat || (DmgHasFeat(*this, kDmgFeatCleave) && r_round.m_nNumCleaves > 0)) {
-            const uint32_t l_oidNext = GetCombatSeams().GetNearestEnemy(this, l_fRange, a_pTarget->m_idSelf, 0);
+            const uint32_t l_oidNext = GetNearestEnemy(l_fRange, a_pTarget->m_idSelf, 1, 0);
             if (l_oidNext != QD_OBJECT_INVALID) {
                 r_round.m_oidNewAttackTarget = l_oidNext;
                 r_round.AddCleave(l_oidNext, l_bGreat ? 1 : 0);
@@ -446,7 +472,7 @@ void ResolveCalledAttack(CQDSCreature& r_attacker, CQDSObject* a_pTarget, CQDSAt
         return;
     }
     const bool l_bLegs = r_attack.m_nAttackType == CQDSCombatRound::kCalledShotLeg;
-    const int l_bHasLimb = l_bLegs ? GetCombatSeams().GetHasLegs(l_pTarget) : GetCombatSeams().GetHasArms(l_pTarget);
+    const int l_bHasLimb = l_bLegs ? l_pTarget->m_bHasLegs : l_pTarget->m_bHasArms;
     if (l_bHasLimb == 0) {
         DmgAddFeedback(r_attack, l_bLegs ? 29 : 30);
         r_attack.m_nAttackResult = CQDSAttackData::kResultNoEffect;

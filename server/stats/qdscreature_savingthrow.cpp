@@ -12,9 +12,12 @@
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
+#include "servermessages/qdsmessage.h"
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsdoor.h"
+#include "serverworld/qdsplaceable.h"
+#include "serverworld/qdstrigger.h"
 
 namespace qdssavingthrow_impl {
 
@@ -25,6 +28,8 @@ constexpr uint8_t kKindSpell = 15;
 constexpr uint16_t kFeatReroll = 259;
 constexpr uint16_t kSkillSpellcraft = 16;
 constexpr int32_t kBonusCap = 20;
+// The saving throw's minor of the feedback messages.
+constexpr uint32_t kFeedbackSave = 7;
 
 const CQDSpell* SpellOf(int32_t a_nSpellId)
 {
@@ -36,6 +41,22 @@ const CQDSpell* SpellOf(int32_t a_nSpellId)
 bool IsCastSpell(const CQDSpell* a_pSpell)
 {
     return a_pSpell != nullptr && (a_pSpell->m_nUserType == 1 || a_pSpell->m_nUserType == 2);
+}
+
+// A trigger that is a trap, or a door or placeable whose trap flag is set. Whether a creature has
+// found and flagged the trap does not matter.
+bool IsTrapObject(CQDSObject& r_object)
+{
+    if (CQDSTrigger* l_pTrigger = r_object.AsServerTrigger()) {
+        return l_pTrigger->IsTrap();
+    }
+    if (CQDSDoor* l_pDoor = r_object.AsServerDoor()) {
+        return l_pDoor->m_bTrapped == 1;
+    }
+    if (CQDSPlaceable* l_pPlaceable = r_object.AsServerPlaceable()) {
+        return l_pPlaceable->m_bTrapped == 1;
+    }
+    return false;
 }
 
 }  // namespace qdssavingthrow_impl
@@ -109,9 +130,7 @@ uint8_t CQDSCreature::SavingThrowRoll(uint8_t a_nSaveType, uint16_t a_nDC, uint8
         r_stats.CanUseSkill(kSkillSpellcraft) != 0) {
         l_nBonus += r_stats.GetSkillRank(kSkillSpellcraft, l_pVersusCreature, 0) / 5;
     }
-    CServerCreatureServices::CQDSTrapState l_trap;
-    if (a_nSaveType == 2 && l_pVersus != nullptr && GetCreatureServices().GetTrapState(l_pVersus, l_trap) &&
-        l_trap.m_bFlagged) {
+    if (a_nSaveType == 2 && l_pVersus != nullptr && IsTrapObject(*l_pVersus)) {
         if (l_hasFeat(255)) {
             l_nBonus += 5;
             const int32_t l_nL0 = r_stats.GetClassLevelById(0);
@@ -166,14 +185,16 @@ uint8_t CQDSCreature::SavingThrowRoll(uint8_t a_nSaveType, uint16_t a_nDC, uint8
         } else if (l_pApp != nullptr) {
             // A from-combat save against a door, trap or area effect has no attack to ride on; it
             // is reported like any other save.
-            CServerCreatureServices& r_services = GetCreatureServices();
-            if (CQDSPlayer* l_pPlayer = GetIsPlayerControlled() ? l_pApp->GetPlayerByObjectId(m_idSelf) : nullptr) {
-                r_services.SendCreatureFeedback(l_pPlayer, l_pRecord->m_nType, l_pRecord.get());
-            }
-            if (l_pVersusCreature != nullptr && l_pVersusCreature != this) {
-                if (CQDSPlayer* l_pPlayer = l_pApp->GetPlayerByObjectId(l_pVersusCreature->m_idSelf)) {
-                    r_services.SendCreatureFeedback(l_pPlayer, l_pRecord->m_nType, l_pRecord.get());
+            CQDSMessage* l_pMessage = l_pApp->GetQDSMessage();
+            const auto l_send = [&](CQDSPlayer* a_pPlayer) {
+                if (a_pPlayer != nullptr && l_pMessage != nullptr) {
+                    l_pMessage->SendFeedbackMessage(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), kFeedbackSave,
+                                                    l_pRecord.get(), nullptr);
                 }
+            };
+            l_send(GetIsPlayerControlled() ? l_pApp->GetPlayerByObjectId(m_idSelf) : nullptr);
+            if (l_pVersusCreature != nullptr && l_pVersusCreature != this) {
+                l_send(l_pApp->GetPlayerByObjectId(l_pVersusCreature->m_idSelf));
             }
         }
     }

@@ -12,7 +12,6 @@
 #include "servercreature/qdscreature.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverobject/gameeffect.h"
 #include "tavbase/twoda.h"
 

@@ -7,7 +7,6 @@
 #include "qdslevelupinternal.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
 
@@ -197,9 +196,9 @@ void CQDSCreatureStats::LevelUp(CQDSLevelStats* a_pRecord, uint8_t a_nDomain1, u
     for (int32_t i = 0; l_pApp != nullptr && i < m_pOwner->m_lstAssociates.num; ++i) {
         CQDSCreature* l_pAssociate = l_pApp->GetCreatureById(m_pOwner->m_lstAssociates[i]);
         if (l_pAssociate != nullptr && l_pAssociate->m_nAssociateType == kAssociateAnimalCompanion) {
-            GetCreatureServices().ReceiveAssociateCommand(l_pAssociate, kCommandCompanionLevelUp);
+            l_pAssociate->ReceiveAssociateCommand(kCommandCompanionLevelUp);
         } else if (l_pAssociate != nullptr && l_pAssociate->m_nAssociateType == kAssociateFamiliar) {
-            GetCreatureServices().ReceiveAssociateCommand(l_pAssociate, kCommandFamiliarLevelUp);
+            l_pAssociate->ReceiveAssociateCommand(kCommandFamiliarLevelUp);
         }
     }
     if ((HasFeat(892) != 0 || HasFeat(893) != 0) &&
@@ -330,8 +329,10 @@ void CQDSCreatureStats::UnequipItemsAfterLevelLoss()
             continue;
         }
         const bool l_bTooHigh = l_bLevelRestricted && l_pItem->GetMinEquipLevel() > GetLevel(0);
-        if (l_bTooHigh ||
-            GetCreatureServices().CanEquipItem(m_pOwner, l_pItem->m_idSelf, l_nSlot) == 0) {
+        // The level was judged just above; the equipment rules are asked as for a creature being
+        // read, which leaves the level out.
+        uint32_t l_nFinalSlot = l_nSlot;
+        if (l_bTooHigh || m_pOwner->CanEquipItem(l_pItem, &l_nFinalSlot, 0, 1, 0, nullptr) == 0) {
             m_pOwner->AddUnequipActions(l_pItem->m_idSelf, QD_OBJECT_INVALID, -1, -1, 0, 0, QD_OBJECT_INVALID);
         }
     }

@@ -1,17 +1,26 @@
 // Shared set-up of the attack, armour class and damage tests: the statistics fixture with a base
 // item table of 112 rows (each a one-handed 1d6 melee weapon of size 2 unless a test changes it),
 // real items made on the spot with the properties a test gives them, and a scripted dice source.
+// Tests that ask who is hostile or who saw what make a small world: the faction manager with its
+// standing factions and one area. Messages to players are caught as they leave the server.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <map>
+#include <ostream>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "gamerules/qdbaseitem.h"
 #include "platform/crtrand.h"
+#include "serverarea/qdsarea.h"
+#include "servermessages/qdsmessage.h"
 #include "serverstats/qdscombatitems.h"
 #include "serverstats/qdscombatround.h"
+#include "serverworld/qdsfaction.h"
 #include "serverworld/qdsitem.h"
 #include "statsfixture.h"
 
@@ -70,9 +79,40 @@ public:
     std::string m_calls;
 };
 
+// A message as it leaves the server for a player: the player, major and minor.
+struct SentToPlayer {
+    uint32_t m_nPlayer;
+    uint8_t m_nMajor;
+    uint8_t m_nMinor;
+    bool operator==(const SentToPlayer&) const = default;
+};
+
+inline void PrintTo(const SentToPlayer& a_sent, std::ostream* a_pOut)
+{
+    *a_pOut << "{player " << a_sent.m_nPlayer << " " << int(a_sent.m_nMajor) << "/" << int(a_sent.m_nMinor) << "}";
+}
+
+// The server's message object with the network replaced: what would go out is kept.
+class PlayerMessages : public CQDSMessage {
+public:
+    std::vector<SentToPlayer> m_sent;
+
+protected:
+    bool SendBytesToPlayer(uint32_t a_nPlayerId, const uint8_t* a_pBytes, uint32_t a_nLength) override
+    {
+        if (a_nLength < 3) {
+            ADD_FAILURE() << "a message without its header";
+            return false;
+        }
+        m_sent.push_back({a_nPlayerId, a_pBytes[1], a_pBytes[2]});
+        return true;
+    }
+};
+
 class CombatTest : public StatsTest {
 protected:
     static constexpr int32_t kBaseItems = 112;
+    static constexpr uint32_t kFighterArea = 0x00f00001;
 
     void SetUp() override
     {
@@ -95,6 +135,9 @@ protected:
     }
     void TearDown() override
     {
+        m_app.GetInternal()->m_pMessage = nullptr;
+        m_app.GetInternal()->m_pFactionManager = nullptr;
+        m_pFactions.reset();
         qdv::SetCrtRandSource(nullptr);
         StatsTest::TearDown();
     }
@@ -110,7 +153,7 @@ protected:
         l_pCreature->m_nCreatureSize = 3;
         // Ready for combat (not flat-footed) and standing in an area.
         l_pCreature->m_nAbilityMask = 0x6;
-        l_pCreature->m_oidArea = 0x7e000001;
+        l_pCreature->m_oidArea = kFighterArea;
         CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
         for (uint8_t a = 0; a < CQDSCreatureStats::kAbilities; ++a) {
             r_stats.m_aAbilityScores[a] = 10;
@@ -179,8 +222,52 @@ protected:
 
     void SetDebugging(bool a_bOn) { m_app.SetDebugMode(a_bOn ? 1 : 0); }
 
+    // ---- A small world ----
+
+    // The faction manager with its standing factions, and an area that the object array owns. The
+    // area takes the id the fighters name as theirs, clear of the items' ids.
+    void MakeWorld()
+    {
+        m_pFactions = std::make_unique<CQDSFactionManager>();
+        m_pFactions->CreateDefaultFactions();
+        m_app.GetInternal()->m_pFactionManager = m_pFactions.get();
+        m_pArea = new CQDSArea(CResRef("combat"), 0, kFighterArea);
+        ASSERT_EQ(m_app.GetGameObject(kFighterArea), m_pArea);
+    }
+    // The creature stands in the area at (x, y, 0) as a member of the standing faction.
+    void Place(CQDSCreature* a_pCreature, float a_fX, int32_t a_nFaction, float a_fY = 0.0f)
+    {
+        a_pCreature->m_vPosition[0] = a_fX;
+        a_pCreature->m_vPosition[1] = a_fY;
+        a_pCreature->m_oidArea = m_pArea->m_idSelf;
+        EXPECT_EQ(m_pArea->AddObjectToArea(a_pCreature->m_idSelf, 0), 1);
+        m_pFactions->GetFaction(a_nFaction)->AddMember(a_pCreature->m_idSelf, 1);
+    }
+    // The two standing factions loathe each other.
+    void MakeEnemies(int32_t a_nFirst, int32_t a_nSecond)
+    {
+        m_pFactions->SetReputation(a_nFirst, a_nSecond, 0);
+        m_pFactions->SetReputation(a_nSecond, a_nFirst, 0);
+    }
+
+    // ---- Players and what they are sent ----
+
+    // The creature becomes the player's, and the server's messages are caught.
+    CQDSPlayer* GivePlayer(CQDSCreature* a_pCreature, int32_t a_nPlayerId)
+    {
+        auto* l_pPlayer = new CQDSPlayer(a_nPlayerId);
+        l_pPlayer->m_nGameObjectId = a_pCreature->m_idSelf;
+        m_app.GetInternal()->AddPlayerToList(l_pPlayer);
+        a_pCreature->m_bPlayerControlled = 1;
+        m_app.GetInternal()->m_pMessage = &m_messages;
+        return l_pPlayer;
+    }
+
     ScriptedDice m_dice;
     uint32_t m_nNextItem = 0x700;
+    std::unique_ptr<CQDSFactionManager> m_pFactions;
+    CQDSArea* m_pArea = nullptr;
+    PlayerMessages m_messages;
 };
 
 }  // namespace qdv::test

@@ -257,10 +257,15 @@ TEST_F(CombatRoundTest, EquipmentChangesWaitInTheRoundAndFewerAttacksTrimTheSche
     const uint32_t l_oidSword = Equip(m_pFighter, 0x400, 1);
     m_pFighter->m_pEquippedItems->SetItemIdInSlot(0x400, QD_OBJECT_INVALID);
     m_pFighter->m_pStats->m_nAttackCountOverride = 4;
+    GivePlayer(m_pFighter, 6);
     m_pRound->StartCombatRound(0x77);
     const int32_t l_nLength = m_pRound->m_nRoundLength;
     m_pRound->AddEquipAction(l_oidSword, 0x10);
+    EXPECT_TRUE(m_messages.m_sent.empty());
+    // A second request for the item replaces the first; the player hears of it (inventory, equip
+    // result).
     m_pRound->AddEquipAction(l_oidSword, 0x20);
+    EXPECT_EQ(m_messages.m_sent, (std::vector<SentToPlayer>{{6, 12, 2}}));
     m_pRound->AddUnequipAction(l_oidSword, 0x55, 2, 3);
     m_pRound->AddUnequipAction(l_oidSword, 0x55, 2, 3);
     m_pRound->AddEquipAction(0x12345, 0x10);

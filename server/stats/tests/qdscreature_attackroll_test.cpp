@@ -1,6 +1,6 @@
 // Attack resolution and saving throws with scripted dice: natural 20 and 1, threats and their
 // confirmation, parry and riposte, concealment, missile deflection, and the saving throw's bonus
-// cap, immunity, natural rolls, feedback and reroll.
+// cap, trap bonus, immunity, natural rolls, feedback and reroll.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -13,6 +13,9 @@
 #include "gamerules/qdfeedbackmessage.h"
 #include "serverobject/gameeffect.h"
 #include "serverstats/qdscombatround.h"
+#include "serverworld/qdsdoor.h"
+#include "serverworld/qdsplaceable.h"
+#include "serverworld/qdstrigger.h"
 
 namespace qdv::test {
 namespace {
@@ -310,6 +313,47 @@ TEST_F(SavingThrowTest, OnlyTheBonusIsCappedAndNaturalRollsDecide)
     EXPECT_EQ(Save(1, static_cast<uint16_t>(l_nFort + 1), 0, {1}), 1);
     m_pOptions->m_bAutoFailSaveOnOne = 1;
     EXPECT_EQ(Save(1, static_cast<uint16_t>(l_nFort + 1), 0, {1}), 0);
+}
+
+TEST_F(SavingThrowTest, AReflexSaveAgainstAnArmedTrapGetsTheTrapFeatWhetherTheTrapWasFoundOrNot)
+{
+    m_pTarget->m_pStats->AddFeat(252);
+    auto* l_pDoor = new CQDSDoor;
+    auto* l_pChest = new CQDSPlaceable;
+    auto* l_pPlate = new CQDSTrigger;
+    // A roll of 10 reaches the base save + 12 only with the feat's +2.
+    const auto Save = [&](uint8_t a_nType, CQDSObject* a_pVersus) {
+        const int32_t l_nBase = a_nType == 2 ? m_pTarget->m_pStats->GetReflexSavingThrow(1)
+                                             : m_pTarget->m_pStats->GetFortSavingThrow(1);
+        Dice({10});
+        return m_pTarget->SavingThrowRoll(a_nType, static_cast<uint16_t>(l_nBase + 12), 0, a_pVersus->m_idSelf, 0, 0, 0);
+    };
+    const std::vector<CQDSObject*> l_traps = {l_pDoor, l_pChest, l_pPlate};
+    for (CQDSObject* l_pTrap : l_traps) {
+        EXPECT_EQ(Save(2, l_pTrap), 0) << "unarmed " << int{l_pTrap->m_nObjectType};
+    }
+    l_pDoor->m_bTrapped = 1;
+    l_pChest->m_bTrapped = 1;
+    l_pPlate->m_bTrapFlag = 1;
+    for (CQDSObject* l_pTrap : l_traps) {
+        EXPECT_EQ(Save(2, l_pTrap), 1) << "armed " << int{l_pTrap->m_nObjectType};
+        EXPECT_EQ(Save(1, l_pTrap), 0) << "fortitude " << int{l_pTrap->m_nObjectType};
+    }
+}
+
+TEST_F(SavingThrowTest, OutsideCombatTheRollGoesToTheSaversAndTheOpponentsPlayersAsASavingThrow)
+{
+    GivePlayer(m_pTarget, 4);
+    GivePlayer(m_pAttacker, 5);
+    // In combat the report rides on the opponent's attack.
+    EXPECT_EQ(Save(3, 10, 0, {12}), 1);
+    EXPECT_EQ(Reports().size(), 1u);
+    EXPECT_TRUE(m_messages.m_sent.empty());
+    Record().Reset();
+    Dice({12});
+    EXPECT_EQ(m_pTarget->SavingThrowRoll(3, 10, 0, m_pAttacker->m_idSelf, 1, 0, 0), 1);
+    EXPECT_TRUE(Reports().empty());
+    EXPECT_EQ(m_messages.m_sent, (std::vector<SentToPlayer>{{4, 18, 7}, {5, 18, 7}}));
 }
 
 TEST_F(SavingThrowTest, ImmunityAnswersTwoSilentlyAndTheRerollReportsTwice)

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <memory>
-#include <tuple>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "combatfixture.h"
@@ -13,24 +14,9 @@
 #include "gamerules/qdworldtimer.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/serveraimaster.h"
-#include "serverstats/qdscombatseams.h"
 
 namespace qdv::test {
 namespace qdscreature_damage_test {
-
-// The nearest enemy is whoever the test names; records what was asked.
-class NamedEnemy : public CQDSCombatSeams {
-public:
-    uint32_t GetNearestEnemy(CQDSCreature*, float, uint32_t a_oidExcluded, int a_bMustReach) override
-    {
-        m_asked.emplace_back(a_oidExcluded, a_bMustReach);
-        return m_oidEnemy;
-    }
-    int GetHasLegs(CQDSCreature*) override { return m_bLegs; }
-    uint32_t m_oidEnemy = QD_OBJECT_INVALID;
-    int m_bLegs = 1;
-    std::vector<std::pair<uint32_t, int>> m_asked;
-};
 
 std::vector<int32_t> FeedbackNumbers(const CQDSAttackData& a_attack)
 {
@@ -56,7 +42,6 @@ protected:
     void SetUp() override
     {
         CombatTest::SetUp();
-        SetCombatSeams(&m_seams);
         m_pAttacker.reset(NewFighter());
         m_pTarget.reset(NewFighter());
         m_pTarget->m_vPosition[0] = 1.0f;
@@ -68,7 +53,6 @@ protected:
         FreeRecords(*m_pAttacker);
         m_pAttacker.reset();
         m_pTarget.reset();
-        SetCombatSeams(nullptr);
         CombatTest::TearDown();
     }
     static void FreeRecords(CQDSCreature& r_creature)
@@ -91,7 +75,6 @@ protected:
         }
     }
 
-    NamedEnemy m_seams;
     std::unique_ptr<CombatCreature> m_pAttacker;
     std::unique_ptr<CombatCreature> m_pTarget;
 };
@@ -99,21 +82,33 @@ protected:
 TEST_F(HitFollowUpTest, KillingBlowAtExactlyTheHitPointsLeftAndCleaveFiresOnTheNextEnemy)
 {
     m_pAttacker->m_pStats->AddFeat(6);
+    // The attacker's faction and the enemies' loathe each other. The next enemy is within reach
+    // (2 units between personal spaces of 0.6); the victim stands nearer, halfway on the line to
+    // it, just clear of both.
+    MakeWorld();
     auto l_pNext = std::unique_ptr<CombatCreature>(NewFighter());
-    m_seams.m_oidEnemy = l_pNext->m_idSelf;
+    l_pNext->m_nCurrentHitPoints = 10;
+    l_pNext->m_nBaseMaxHitPoints = 10;
+    Place(m_pAttacker.get(), 0.0f, 2);
+    Place(m_pTarget.get(), 1.0f, 1, 0.75f);
+    Place(l_pNext.get(), 2.0f, 1, 1.5f);
+    MakeEnemies(1, 2);
+    for (uint32_t l_oidSeen : {m_pTarget->m_idSelf, l_pNext->m_idSelf}) {
+        m_pAttacker->SetPerceptionEntry(l_oidSeen, CQDSPerceptionEntry::kSeen);
+    }
+    CQDSCombatRound& r_round = *m_pAttacker->m_pCombatRound;
     Hit(9);
     m_pAttacker->ResolvePostMeleeDamage(m_pTarget.get());
     EXPECT_EQ(Current().m_bKillingBlow, 0);
-    EXPECT_TRUE(m_seams.m_asked.empty());
+    EXPECT_EQ(r_round.m_oidNewAttackTarget, QD_OBJECT_INVALID);
+    EXPECT_EQ(r_round.m_nNumCleaves, 1);
 
+    // The kill passes the victim over for the next enemy, though the victim still bars the way.
     Hit(10);
     m_pAttacker->ResolvePostMeleeDamage(m_pTarget.get());
     EXPECT_EQ(Current().m_bKillingBlow, 1);
-    CQDSCombatRound& r_round = *m_pAttacker->m_pCombatRound;
     EXPECT_EQ(r_round.m_oidNewAttackTarget, l_pNext->m_idSelf);
     EXPECT_EQ(r_round.m_nNumCleaves, 0);
-    ASSERT_EQ(m_seams.m_asked.size(), 1u);
-    EXPECT_EQ(m_seams.m_asked[0], std::make_pair(m_pTarget->m_idSelf, 0));
 
     // An immortal or plot target is never killed.
     m_pTarget->m_bImmortal = 1;
@@ -192,6 +187,11 @@ struct SpecialCase {
     int m_bLegs;
 };
 
+void PrintTo(const SpecialCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
+
 class SpecialAttacks : public HitFollowUpTest, public ::testing::WithParamInterface<SpecialCase> {};
 
 TEST_P(SpecialAttacks, CodeTable)
@@ -201,7 +201,7 @@ TEST_P(SpecialAttacks, CodeTable)
     m_pAttacker->m_nCreatureSize = r_case.m_nAttackerSize;
     m_pTarget->m_nCreatureSize = r_case.m_nTargetSize;
     m_pTarget->m_nCurrentHitPoints = 100;
-    m_seams.m_bLegs = r_case.m_bLegs;
+    m_pTarget->m_bHasLegs = r_case.m_bLegs;
     CQDSAttackData& r_attack = Current();
     r_attack.Reset();
     r_attack.m_nAttackType = r_case.m_nCode;
@@ -394,6 +394,11 @@ struct WarningCase {
     int32_t m_nWarningAfter;
 };
 
+void PrintTo(const WarningCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << "last warning " << a_case.m_nLastWarning << ", " << a_case.m_nLeft << " left";
+}
+
 class AmmunitionWarning : public RangedTest, public ::testing::WithParamInterface<WarningCase> {};
 
 TEST_P(AmmunitionWarning, OnlyFiveBelowTheLastWarningAndBelowTwenty)
@@ -494,6 +499,45 @@ TEST_F(RangedEventsTest, ThreeArrowsForFiveAttacksShootThreeWithTheirProjectiles
                                         E{15, T, 1001}, E{20, A, 1001}, E{21, A, 1501}, E{16, l_oidArrows, 1502},
                                         E{15, T, 2002}, E{20, A, 2002}, E{21, A, 2502}, E{16, l_oidArrows, 2503}}));
     EXPECT_EQ(m_pAttacker->m_pCombatRound->m_nCurrentAttack, 3);
+}
+
+TEST_F(RangedEventsTest, AnAttackCostsTheAttackerItsStandingWithTheVictimAndItsFaction)
+{
+    MakeWorld();
+    Place(m_pAttacker.get(), 0.0f, 2);
+    Place(m_pTarget.get(), 20.0f, 3);
+    m_pMaster->LoadReputationAdjustments();
+    const int32_t l_nBefore = m_pFactions->GetReputation(3, 2);
+
+    Arrows(1);
+    m_pAttacker->ResolveAttack(m_pTarget->m_idSelf, 1, 1000);
+    // The data set's attack row: -100 held against the victim for 180 seconds, and 5 less from
+    // the victim's faction, which no one saw.
+    ASSERT_EQ(m_pAttacker->m_lstPersonalReputation.num, 1);
+    const CQDSPersonalReputation& r_entry = m_pAttacker->m_lstPersonalReputation[0];
+    EXPECT_EQ(r_entry.m_oidObject, m_pTarget->m_idSelf);
+    EXPECT_EQ(r_entry.m_nAmount, -100);
+    EXPECT_FLOAT_EQ(r_entry.m_fDuration, 180.0f);
+    EXPECT_EQ(m_pFactions->GetReputation(3, 2), l_nBefore - 5);
+}
+
+TEST_F(RangedEventsTest, AnAttackedMasterTakesItsPlayerBackFromTheFamiliar)
+{
+    MakeWorld();
+    Place(m_pAttacker.get(), 0.0f, 2);
+    Place(m_pTarget.get(), 20.0f, 3);
+    CQDSCreature* l_pFamiliar = NewFighter();
+    Place(l_pFamiliar, 21.0f, 3);
+    l_pFamiliar->m_nAssociateType = CQDSCreature::ASSOCIATE_FAMILIAR;
+    l_pFamiliar->m_oidMaster = m_pTarget->m_idSelf;
+    m_pTarget->m_lstAssociates.Add(l_pFamiliar->m_idSelf);
+    CQDSPlayer* l_pPlayer = GivePlayer(l_pFamiliar, 3);
+    l_pFamiliar->m_bPlayerControlled = 0;
+    l_pFamiliar->m_bPossessedByPlayer = 1;
+    Arrows(1);
+    m_pAttacker->ResolveAttack(m_pTarget->m_idSelf, 1, 1000);
+    EXPECT_EQ(l_pFamiliar->m_bPossessedByPlayer, 0);
+    EXPECT_EQ(l_pPlayer->m_nGameObjectId, m_pTarget->m_idSelf);
 }
 
 }  // namespace qdscreature_damage_test

@@ -1,5 +1,6 @@
 // On-hit item properties: which item is asked, the chance, the saving throw and the effect chains
-// they leave in the attack record, the timed state chain, and the hit visuals of the damage kinds.
+// they leave in the attack record, the spells that cast-spell properties set off, the timed state
+// chain, and the hit visuals of the damage kinds.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -25,9 +26,24 @@ void FillTable(std::unique_ptr<C2DA>& r_table, const std::string& a_sText)
 
 // Rows 0-25 of the on-hit table are timed where the rules make them so, except row 2, which this
 // data set marks as not timed. Duration rows: 0 always for 2 rounds, 1 never, 2 half the time for
-// 3 rounds. Cost table 24: row 0 DC 14, row 1 DC 30.
+// 3 rounds. Cost table 24: row 0 DC 14, row 1 DC 30. The on-hit cast property (82) has its subtype
+// table named in "ItemPropDef": row 0 casts nothing, row 1 spell 94, row 2 spell 500, which the
+// rules do not know.
 class OnHitTest : public CombatTest {
 protected:
+    static constexpr uint16_t kOnHitCast = 82;
+
+    void WriteOwnTables() override
+    {
+        std::string l_sDefinitions = "   Label  SubTypeResRef\n";
+        for (int i = 0; i <= kOnHitCast; ++i) {
+            l_sDefinitions += std::to_string(i) + "  P" + std::to_string(i) + "  " +
+                              (i == kOnHitCast ? "IPRP_OnHitCast" : "****") + "\n";
+        }
+        WriteTable("itempropdef", l_sDefinitions);
+        WriteTable("iprp_onhitcast", "   Label  SpellIndex\n0  Nothing  ****\n1  Daze  94\n2  Unknown  500\n");
+    }
+
     void SetUp() override
     {
         CombatTest::SetUp();
@@ -74,11 +90,14 @@ protected:
         for (int32_t i = 0; i < r_attack.m_lstOnHitEffects.num; ++i) {
             delete static_cast<CGameEffect*>(r_attack.m_lstOnHitEffects[i]);
         }
-        for (int32_t i = 0; i < r_attack.m_lstOnHitSpellScripts.num; ++i) {
-            delete static_cast<CQDSSpellScriptData*>(r_attack.m_lstOnHitSpellScripts[i]);
+        for (CTavArrayList<void*>* l_pList :
+             {&r_attack.m_lstOnHitSpellScripts, &r_attack.m_lstOnHitSpellScriptsOther}) {
+            for (int32_t i = 0; i < l_pList->num; ++i) {
+                delete static_cast<CQDSSpellScriptData*>((*l_pList)[i]);
+            }
+            l_pList->SetSize(0);
         }
         r_attack.m_lstOnHitEffects.SetSize(0);
-        r_attack.m_lstOnHitSpellScripts.SetSize(0);
     }
     static void AddFullProperty(uint32_t a_oidItem, uint16_t a_nType, uint16_t a_nSubType, uint16_t a_nCostValue,
                                 uint8_t a_nParam1Value)
@@ -313,6 +332,49 @@ TEST_F(OnHitTest, SpellKindsLeaveAnImpactRecordForSpellsTheRulesKnow)
     EXPECT_EQ(l_pImpact->m_oidItem, m_oidWeapon);
     EXPECT_EQ(l_pImpact->m_sScript, CTavString("qd_s_impact"));
     EXPECT_FLOAT_EQ(l_pImpact->m_vTargetPosition[0], 4.0f);
+}
+
+TEST_F(OnHitTest, CastSpellPropertiesOfTheWeaponAndTheDefendersArmourSetOffTheirSpells)
+{
+    CQDSpellArray& r_spells = *g_pRules->m_pSpellArray;
+    r_spells.m_pSpells = std::make_unique<CQDSpell[]>(95);
+    r_spells.m_nNumSpells = 95;
+    r_spells.m_pSpells[94].SetImpactScript(CTavString("qd_s_daze"));
+    m_pAttacker->m_vPosition[0] = 2.0f;
+    m_pTarget->m_vPosition[0] = 4.0f;
+    AddFullProperty(m_oidWeapon, kOnHitCast, 1, 3, 0);
+    const uint32_t l_oidArmour = Equip(m_pTarget.get(), 0x2, 16);
+    AddFullProperty(l_oidArmour, kOnHitCast, 1, 0, 0);
+    m_pAttacker->ResolveOnHitCastSpells(m_pTarget.get());
+
+    // The weapon's spell strikes the target, cast by the attacker.
+    CQDSAttackData& r_attack = Attack(m_pAttacker.get());
+    ASSERT_EQ(r_attack.m_lstOnHitSpellScripts.num, 1);
+    const auto* l_pOwn = static_cast<CQDSSpellScriptData*>(r_attack.m_lstOnHitSpellScripts[0]);
+    EXPECT_EQ(l_pOwn->m_nSpellId, 94);
+    EXPECT_EQ(l_pOwn->m_sScript, CTavString("qd_s_daze"));
+    EXPECT_EQ(l_pOwn->m_oidCaster, m_pAttacker->m_idSelf);
+    EXPECT_EQ(l_pOwn->m_oidTarget, m_pTarget->m_idSelf);
+    EXPECT_EQ(l_pOwn->m_oidItem, m_oidWeapon);
+    EXPECT_FLOAT_EQ(l_pOwn->m_vTargetPosition[0], 4.0f);
+    // The armour answers the blow: its wearer casts at the attacker.
+    ASSERT_EQ(r_attack.m_lstOnHitSpellScriptsOther.num, 1);
+    const auto* l_pOther = static_cast<CQDSSpellScriptData*>(r_attack.m_lstOnHitSpellScriptsOther[0]);
+    EXPECT_EQ(l_pOther->m_nSpellId, 94);
+    EXPECT_EQ(l_pOther->m_oidCaster, m_pTarget->m_idSelf);
+    EXPECT_EQ(l_pOther->m_oidTarget, m_pAttacker->m_idSelf);
+    EXPECT_EQ(l_pOther->m_oidItem, l_oidArmour);
+    EXPECT_FLOAT_EQ(l_pOther->m_vTargetPosition[0], 2.0f);
+
+    // A subtype row without a spell, or with one the rules do not know, sets nothing off.
+    for (uint16_t l_nSubtype : {0, 2}) {
+        FreeRecord();
+        ClearProperties(m_oidWeapon);
+        ClearProperties(l_oidArmour);
+        AddFullProperty(m_oidWeapon, kOnHitCast, l_nSubtype, 3, 0);
+        m_pAttacker->ResolveOnHitCastSpells(m_pTarget.get());
+        EXPECT_EQ(r_attack.m_lstOnHitSpellScripts.num, 0) << l_nSubtype;
+    }
 }
 
 TEST_F(OnHitTest, TimedStateEffectIsASupernaturalStateEightChain)

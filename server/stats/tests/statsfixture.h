@@ -1,9 +1,8 @@
 // Shared set-up of the statistics tests: the rules data set with a feat table wide enough for the
 // feat numbers the rules name (1100 rows, a few with daily uses and one successor chain), an armour
 // table with a dexterity cap, a creature speed table and appearance speeds; a server found through
-// the app manager with an object array and play options; a services table that knows the armour
-// class of the items it is told about; and creatures whose effect bonuses come from a small table
-// that counts the questions asked of it.
+// the app manager with an object array and play options; and creatures whose effect bonuses come
+// from a small table that counts the questions asked of it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,8 +23,7 @@
 #include "servercreature/qdscreature.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
-#include "serverworld/serverworldservices.h"
-#include "servercreature/servercreatureservices.h"
+#include "serverscript/serverscriptservices.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscreaturestats.h"
@@ -70,9 +68,6 @@ public:
     std::vector<std::pair<uint16_t, int32_t>> m_feedback;
 };
 
-// The world's table: the armour worn is a real item.
-class ArmourServices : public CServerWorldServices {};
-
 // Feats with daily uses in the generated table, the chain 257 -> 355 -> 356 -> 65000 (feat 5) and
 // a chain that loops (1090 -> 1091 -> 1090).
 inline std::string StatsFeatTable()
@@ -111,6 +106,7 @@ protected:
                    "   Label  2DAName  WALKRATE  RUNRATE\n0  Immobile  PLAYER  0.5  1.0\n1  Slow  SLOW  1.0  2.0\n"
                    "2  Normal  NORM  1.75  3.5\n3  Fast  FAST  2.25  4.5\n");
         WriteTable("appearance", "   LABEL  MOVERATE\n0  Dwarf  slow\n1  Ghost  DRIFT\n");
+        WriteOwnTables();
         ASSERT_EQ(m_pResMan->AddResourceDirectory("OVERRIDE:"), 1);
         OpenTalkTable();
         MakeRules();
@@ -132,6 +128,9 @@ protected:
         g_pAppManager = nullptr;
         RulesTest::TearDown();
     }
+
+    // A test's own tables, written before the override folder is read.
+    virtual void WriteOwnTables() {}
 
     // A registered creature that the object array deletes at the end; not a player character.
     StatsCreature* NewCreature()
@@ -180,7 +179,8 @@ protected:
     CQDAppManager m_manager;
     CServerTavApp m_app;
     CQDPlayOptions* m_pOptions = nullptr;
-    ArmourServices m_services;
+    // The server's own table, for what other parts of the server still ask through it.
+    CServerScriptServices m_services;
 };
 
 }  // namespace qdv::test

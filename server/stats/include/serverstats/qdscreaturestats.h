@@ -20,7 +20,7 @@
 //   entries are read).
 // The reader also takes back these creature fields that the creature writes: "IsDestroyable",
 // "IsRaiseable", "DeadSelectable", "IsImmortal", "Lootable", "DecayTime", "AILevel" and
-// "PerceptionList"; "CombatRoundData" belongs to the combat round, which is not built yet.
+// "PerceptionList"; "CombatRoundData" belongs to the combat round, which the creature reads.
 //
 // Ownership: the record owns its feat use records, level records (the history) and skill arrays.
 #pragma once
@@ -40,6 +40,7 @@ class CQDRules;
 class CQDSCreature;
 struct CQDSCreatureAppearance;
 class CQDSItem;
+class CQDSObject;
 class CQDSPlayer;
 class CQDSpell;
 class CResGFF;
