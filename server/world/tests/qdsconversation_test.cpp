@@ -535,8 +535,6 @@ TEST_F(ConversationTest, LineDurationsFollowTheTextsTalkTableSound)
     l_table.Add({0x7, l_sForty, "vs_short", 0.1f});
     ASSERT_TRUE(m_install.WriteFile("dialog.tlk", l_table.Build()));
     OpenTalkTable();
-    GTEST_SKIP() << "the conversation's text resolution (server/object, CServerObjectServices::GetConversationText) "
-                    "gives no talk-table sound length yet";
     ExpectLineDurations(m_pOwner, m_pPlayerCreature, m_nNow,
                         {
                             {"the sound's length", false, 1, 2.5f, 0, 2500},
