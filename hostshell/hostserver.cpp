@@ -14,7 +14,6 @@
 #include "platform/path.h"
 #include "platform/sock.h"
 #include "serverapp/qdappmanager.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "servermessages/qdsmessage.h"
 #include "servermodule/gamesaves.h"
@@ -189,7 +188,7 @@ bool CHostServerFacade::LastSaveSucceeded()
 CTavString CHostServerFacade::GetModuleName()
 {
     CServerTavApp* l_pApp = App();
-    return l_pApp != nullptr ? GetServerAppServices().GetModuleName(l_pApp->GetInternal()) : CTavString();
+    return l_pApp != nullptr ? l_pApp->GetModuleName() : CTavString();
 }
 
 CQDPlayOptions* CHostServerFacade::GetOptions()
