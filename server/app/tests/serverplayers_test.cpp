@@ -3,6 +3,8 @@
 #include "gamerules/qdplayoptions.h"
 #include "net/networklayer.h"
 #include "net/networksocketlayer.h"
+#include "net/qdonlineservices.h"
+#include "platform/online.h"
 #include "playerworld.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverworld/qdsdoor.h"
@@ -390,6 +392,31 @@ TEST_F(ServerPlayersTest, LookupsByNameFactionAndLanguage)
     PlayerOf(7)->StoreCameraFacing();
     PlayerOf(7)->RestoreCameraFacing();
     EXPECT_EQ(Sent().Headers(), (std::vector<std::string>{"7 16.3", "7 16.4"}));
+}
+
+// The online service's player keys of a character: its full name and its total level.
+TEST_F(ServerPlayersTest, TheCharacterKeysNameThePlayersCreatureAndItsLevel)
+{
+    CQDSCreature* l_pCreature = MakeCreature(MakeArea());
+    l_pCreature->m_pStats->m_nNumClasses = 2;
+    l_pCreature->m_pStats->m_aClasses[0].m_nLevel = 3;
+    l_pCreature->m_pStats->m_aClasses[1].m_nLevel = 4;
+    CNetworkPlayerInfo* l_pInfo = Admit(2, "Ann", true, false, false);
+    l_pInfo->m_bInUse = true;
+    m_pServer->AddPlayer(2, 1, 0);
+    PlayerOf(2)->m_nCreatureId = l_pCreature->m_idSelf;
+    const auto l_key = [&](int a_nKey) {
+        qdv::online::KeyBuffer l_buffer;
+        m_pServer->AnswerListingQuery(a_nKey, l_buffer, 2);
+        if (!l_buffer.IsSet()) {
+            return std::string("<none>");
+        }
+        return l_buffer.Value().isText ? l_buffer.Value().text : "#" + std::to_string(l_buffer.Value().number);
+    };
+    EXPECT_EQ(l_key(kOnlineKeyCharacterName), "Sir Ash");
+    EXPECT_EQ(l_key(kOnlineKeyCharacterLevel), "#7");
+    PlayerOf(2)->m_nCreatureId = m_pModule->m_idSelf;
+    EXPECT_EQ(l_key(kOnlineKeyCharacterName), "<none>") << "not a creature";
 }
 
 // Doors, encounters, placeables and triggers answer the faction they keep themselves.

@@ -226,20 +226,31 @@ TEST_F(ServerMasterServerTest, ListingKeysComeFromTheOptionsTheLayerAndThePlayer
     EXPECT_EQ(l_key(kOnlineKeyPlayer, 7), "<none>") << "no player";
 }
 
-// Reaches the real facade for reporting queries; every other entry records as the fixture's.
-class ReportingServices : public RecordingServices {
-public:
-    bool HandleReportingQuery(CQDOnlineServices* a_pServices, int32_t a_nAddressId, const uint8_t* a_pData,
-                              uint32_t a_nLength) override
-    {
-        return CServerAppServices::HandleReportingQuery(a_pServices, a_nAddressId, a_pData, a_nLength);
-    }
-};
+// The server's datagrams: the master server's messages only from its own address, then the
+// reporting queries; anything else is nobody's.
+TEST_F(ServerMasterServerTest, DatagramsReachTheMasterServerHandlerOnlyFromItsAddress)
+{
+    CreateServer(true);
+    Services().SetEnabled(1);
+    Layer().SetMasterServerAddress(0x7F000001u, 5121);
+    CNetworkSocketLayer& r_sockets = *Layer().GetInternal()->m_pSocketLayer;
+    const int32_t l_nMaster = r_sockets.FindOrAddAddress(kNetKindIp, 0x7F000001u, nullptr, 5121);
+    const int32_t l_nStranger = r_sockets.FindOrAddAddress(kNetKindIp, 0x7F000009u, nullptr, 5121);
+    const std::string l_sStatus("VMSR\0\0", 6);
+    const auto* l_pStatus = reinterpret_cast<const uint8_t*>(l_sStatus.data());
+    const uint32_t l_nStatus = static_cast<uint32_t>(l_sStatus.size());
+
+    // From another address the message is dropped unread.
+    EXPECT_EQ(Internal().HandleMessage(l_nStranger, l_pStatus, l_nStatus, 1), 1);
+    EXPECT_EQ(Services().GetFlags() & kMasterFlagStatus, 0u);
+    EXPECT_EQ(Internal().HandleMessage(l_nMaster, l_pStatus, l_nStatus, 1), 1);
+    EXPECT_NE(Services().GetFlags() & kMasterFlagStatus, 0u);
+    const uint8_t l_aOther[] = {'P', 1, 1, 7, 0, 0, 0};
+    EXPECT_EQ(Internal().HandleMessage(l_nMaster, l_aOther, sizeof(l_aOther), 1), 0);
+}
 
 TEST_F(ServerMasterServerTest, AServerReportsItsKeysToTheLoopbackService)
 {
-    ReportingServices l_services;
-    SetServerAppServices(&l_services);
     LoopbackOnlineService l_service("qdv", OnlineServiceKey().CStr());
     ASSERT_TRUE(l_service.IsOpen());
     qdv::online::SetServiceAddress(l_service.Address());
@@ -264,7 +275,6 @@ TEST_F(ServerMasterServerTest, AServerReportsItsKeysToTheLoopbackService)
     Services().StopReporting();
     m_pManager->DestroyServerApp();
     qdv::online::SetServiceAddress({});
-    SetServerAppServices(&m_services);
 }
 
 }  // namespace
