@@ -28,6 +28,8 @@ protected:
     void SetUp() override
     {
         ServerTest::SetUp();
+        // The system picks the game port, so that servers of tests running side by side never meet.
+        WritePlayerIni("[Server Options]\nGame Port=0\n");
         MakeResMan();
         ASSERT_TRUE(InstallRulesData(m_install));
         ASSERT_TRUE(InstallRulesTalkTable(m_install));
@@ -36,7 +38,7 @@ protected:
         m_pRules = std::make_unique<CQDRules>();
         g_pRules = m_pRules.get();
         m_pRecords = std::make_unique<GeneratedTileRecords>();
-        CreateServer(false);
+        CreateServer(Multiplayer());
         m_pServer = &Internal();
         m_pModule = new CQDSModule(CTavString("Keep"), 0);
         m_pModule->m_sName.AddString(0, CTavString("Keep"));
@@ -53,6 +55,8 @@ protected:
 
     // Tables of a test's own, written over the data set's before the rules read them.
     virtual void WriteTables() {}
+    // Whether the server is a networked game's.
+    virtual bool Multiplayer() const { return false; }
     void WriteTable(const std::string& a_sName, const std::string& a_sText)
     {
         ASSERT_TRUE(m_install.WriteFile("override/" + a_sName + ".2da", "2DA V2.0\n\n" + a_sText));
