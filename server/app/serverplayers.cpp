@@ -57,7 +57,8 @@ CQDSCreature* AsCreature(CQDGameObject* a_pObject)
 void CServerTavAppInternal::SendPlayerListingToAdmins()
 {
     if (m_pMessage != nullptr) {
-        m_pMessage->SendAdminReply(kNetTargetAdministrators, CTavString("ServerStatus.PlayerList ") + GetPlayerListing());
+        m_pMessage->SendAdminReply(kNetTargetAdministrators,
+                                   CTavString("ServerStatus.PlayerList ") + GetPlayerListing());
     }
 }
 
@@ -369,7 +370,8 @@ int32_t CServerTavAppInternal::GetPlayerIdByCharacterName(const CTavString& a_sN
     while (l_pPos != nullptr) {
         CQDSPlayer* l_pPlayer = m_lstPlayers.GetAtPos(l_pPos);
         m_lstPlayers.GetNext(l_pPos);
-        CQDSCreature* l_pCreature = server_players::AsCreature(l_pPlayer != nullptr ? l_pPlayer->GetCreature() : nullptr);
+        CQDSCreature* l_pCreature =
+            server_players::AsCreature(l_pPlayer != nullptr ? l_pPlayer->GetCreature() : nullptr);
         if (l_pCreature == nullptr || l_pCreature->m_pStats == nullptr) {
             continue;
         }

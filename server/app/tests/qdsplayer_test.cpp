@@ -1,6 +1,7 @@
 // The player objects: colour tokens, expansions, selection, control, the departed-player records,
 // the game master's creature and possession.
 #include <algorithm>
+#include <ostream>
 
 #include "net/networklayer.h"
 #include "playerworld.h"
@@ -19,6 +20,11 @@ struct StripCase {
     const char* out;
     bool changed;
 };
+
+void PrintTo(const StripCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.name;
+}
 
 class StripColourTokensTest : public ::testing::TestWithParam<StripCase> {};
 

@@ -105,8 +105,8 @@ protected:
         std::vector<std::string> l_out;
         for (int32_t i = 0; i < a_pStore->m_lstCustomers.num; ++i) {
             const CQDSStoreCustomer& r_customer = a_pStore->m_lstCustomers[i];
-            l_out.push_back(std::to_string(r_customer.m_oidCustomer) + " " + std::to_string(r_customer.m_nMarkUp) + " " +
-                            std::to_string(r_customer.m_nMarkDown));
+            l_out.push_back(std::to_string(r_customer.m_oidCustomer) + " " + std::to_string(r_customer.m_nMarkUp) +
+                            " " + std::to_string(r_customer.m_nMarkDown));
         }
         return l_out;
     }
@@ -181,7 +181,8 @@ TEST_F(PlayerPanelsTest, ASecondStoreClosesTheFirstBeforeItOpensAndTheSameStoreD
     // Store A's first stocked tab is its fourth.
     auto* l_pStock = new CQDSItem(QD_OBJECT_INVALID);
     l_pStock->m_nBaseItem = 4;
-    ASSERT_EQ(m_pStoreA->m_aPages[3]->AddItem(l_pStock, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell, 0), 1);
+    constexpr uint8_t kAny = CQDSItemRepository::kAnyCell;
+    ASSERT_EQ(m_pStoreA->m_aPages[3]->AddItem(l_pStock, kAny, kAny, 0), 1);
     Sent().sent.clear();
     r_store.OpenStore(m_pPlayer, l_oidA, -20, 15);
     EXPECT_EQ(Customers(m_pStoreA), (std::vector<std::string>{std::to_string(Hero()) + " -20 15"}));

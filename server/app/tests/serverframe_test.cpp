@@ -302,7 +302,8 @@ TEST_F(ServerFrameWorldTest, AIAndPlayersRunOnlyWhileTheModuleRunsAndNotDuringAL
     r_services.SetEnabled(1);
     r_services.SendNameAuth("Ann", "nonce", "proof", 0, 0);
     const std::string l_sResult("VMPR\x03\0Ann\0\0", 11);
-    r_services.HandleDatagram(reinterpret_cast<const uint8_t*>(l_sResult.data()), static_cast<uint32_t>(l_sResult.size()));
+    r_services.HandleDatagram(reinterpret_cast<const uint8_t*>(l_sResult.data()),
+                              static_cast<uint32_t>(l_sResult.size()));
     ASSERT_NE(r_services.GetFlags() & kMasterFlagLogin, 0u);
     const uint64_t l_nUpdated = l_pPlayer->m_nLastUpdateTime;
     CQDLoadSaveRequest* l_pRequest = m_pManager->GetLoadSaveRequest();

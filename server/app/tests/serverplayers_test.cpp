@@ -204,7 +204,8 @@ TEST_F(ServerPlayersTest, DepartureCleansTheCreatureOutAndLeavesARecord)
     EXPECT_EQ(l_pMaster->GetSentInvitationCount(), 0);
     EXPECT_EQ(l_pMaster->m_nCombatMode, 0);
     EXPECT_TRUE(m_install.Exists("servervault/Ann/sirash.bic"));
-    EXPECT_EQ(ModuleEvents(), (std::vector<std::string>{"15 " + Hex(l_oidMaster) + " 1", "36 7f000000 " + Hex(l_oidMaster)}));
+    EXPECT_EQ(ModuleEvents(),
+              (std::vector<std::string>{"15 " + Hex(l_oidMaster) + " 1", "36 7f000000 " + Hex(l_oidMaster)}));
     EXPECT_EQ(l_pMaster->GetArea(), nullptr);
     EXPECT_EQ(m_pServer->m_pFactionManager->GetFaction(5)->GetMembers().Contains(l_oidMaster), 0);
     EXPECT_NE(l_pStore->HasItemWithTag(CTavString("Relic")), 0);

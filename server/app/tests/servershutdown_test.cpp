@@ -26,7 +26,8 @@ protected:
     {
         std::vector<std::string> l_out;
         for (const SentMessage& r_message : Sent().Of(QD_MAJOR_SHUT_DOWN_SERVER, 0)) {
-            l_out.push_back(std::to_string(r_message.player) + " " + std::to_string(BodyReader(r_message)->ReadDword()));
+            const uint32_t l_nSeconds = BodyReader(r_message)->ReadDword();
+            l_out.push_back(std::to_string(r_message.player) + " " + std::to_string(l_nSeconds));
         }
         return l_out;
     }
