@@ -12,6 +12,7 @@
 #include "net/qdonlineservices.h"
 #include "scriptvm/virtualmachine.h"
 #include "serverapp/qdappmanager.h"
+#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscharacterentry.h"
 #include "servermessages/qdsmessage.h"

@@ -1,5 +1,6 @@
 // Start-up and shut-down in a temporary installation, and admission over loopback.
 #include "gamerules/qdgameobjectarray.h"
+#include "gamerules/qdplayoptions.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "gamerules/qdworldtimer.h"
 #include "net/networklayer.h"
