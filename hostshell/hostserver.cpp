@@ -14,7 +14,6 @@
 #include "platform/path.h"
 #include "platform/sock.h"
 #include "serverapp/qdappmanager.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "servermessages/qdsmessage.h"
 #include "servermodule/gamesaves.h"
@@ -170,12 +169,12 @@ int CHostServerFacade::SaveGame(int32_t a_nNumber, const CTavString& a_sName, co
         return 0;
     }
     l_pRequest->m_nFailureReason = 0;
-    l_pApp->SaveGame(static_cast<uint32_t>(a_nNumber), a_sName, a_sModuleName, nullptr, 0, CTavString());
-    if (GetLoadState() == HOST_LOAD_SAVING) {
+    if (l_pApp->SaveGame(static_cast<uint32_t>(a_nNumber), a_sName, a_sModuleName, nullptr, 0, CTavString())) {
         return 1;
     }
+    // The server refused the save (a cutscene runs, a name is no folder name, too little space).
     CTavString l_sLine;
-    l_sLine.Format("[%s] Games cannot be saved yet: %06d - %s\n", TimeStamp().CStr(), a_nNumber, a_sName.CStr());
+    l_sLine.Format("[%s] Game not saved: %06d - %s\n", TimeStamp().CStr(), a_nNumber, a_sName.CStr());
     Log(l_sLine);
     return 0;
 }
@@ -189,7 +188,7 @@ bool CHostServerFacade::LastSaveSucceeded()
 CTavString CHostServerFacade::GetModuleName()
 {
     CServerTavApp* l_pApp = App();
-    return l_pApp != nullptr ? GetServerAppServices().GetModuleName(l_pApp->GetInternal()) : CTavString();
+    return l_pApp != nullptr ? l_pApp->GetModuleName() : CTavString();
 }
 
 CQDPlayOptions* CHostServerFacade::GetOptions()
@@ -325,8 +324,7 @@ void CHostServerFacade::SendServerMessage(int32_t a_nPlayerId, const CTavString&
         return;
     }
     CTavString l_sLine;
-    l_sLine.Format("[%s] Server message not sent to player %d: messages are not available yet\n",
-                   TimeStamp().CStr(), a_nPlayerId);
+    l_sLine.Format("[%s] Server message not sent to player %d\n", TimeStamp().CStr(), a_nPlayerId);
     Log(l_sLine);
 }
 

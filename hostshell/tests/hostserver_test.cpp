@@ -11,6 +11,7 @@
 #include "hostshell/hostpanel.h"
 #include "hostshell/servercommandline.h"
 #include "net/qdonlineservices.h"
+#include "servermodule/qdsmodule.h"
 #include "platform/sock.h"
 #include "tavbase/tavalias.h"
 
@@ -109,8 +110,13 @@ TEST_F(HostServerTest, LoopbackPlayerIsListedRemovedAndBannedFromTheConsole)
     EXPECT_EQ(l_panel.m_lstPlayers, std::vector<CTavString>{"Tester"});
     EXPECT_EQ(l_panel.m_sPlayerCount, "1/8");
 
+    // The server chat line reaches the player.
     l_panel.SendMessageToAll("hello");
-    EXPECT_EQ(m_services.message.lines, std::vector<std::string>{"5 2130706432 hello 0"});
+    for (int i = 0; i < 400 && m_clientApp.ServerChatLines().empty(); ++i) {
+        Frame();
+    }
+    EXPECT_EQ(m_clientApp.ServerChatLines(), std::vector<std::string>{"hello"});
+    EXPECT_EQ(Log().find("Server message not sent"), std::string::npos);
 
     const std::string l_sCommands = "banname tester\nbanaddress Tester\n";
     ASSERT_EQ(::write(l_aIn[1], l_sCommands.data(), l_sCommands.size()), static_cast<ssize_t>(l_sCommands.size()));
@@ -130,6 +136,32 @@ TEST_F(HostServerTest, LoopbackPlayerIsListedRemovedAndBannedFromTheConsole)
     EXPECT_EQ(l_panel.m_sPlayerCount, "0/8");
     ::close(l_aIn[0]);
     ::close(l_aIn[1]);
+}
+
+// What the shell asks of the module, of saves and of server chat lines, and the log lines it
+// writes when the server refuses.
+TEST_F(HostServerTest, ModuleNameSavesAndServerLinesOfTheRunningServer)
+{
+    // Before the server runs no line can go out.
+    m_facade.SendServerMessage(1, "hello");
+    EXPECT_NE(Log().find("] Server message not sent to player 1\n"), std::string::npos);
+
+    StartServer("[Server Options]\nGame Port=0\n");
+    EXPECT_EQ(m_facade.GetModuleName(), "");
+    // Without a module there is nothing to save.
+    EXPECT_EQ(m_facade.SaveGame(3, "Night", m_facade.GetModuleName()), 0);
+    EXPECT_NE(Log().find("] Game not saved: 000003 - Night\n"), std::string::npos);
+    EXPECT_EQ(m_facade.GetLoadState(), HOST_LOAD_NONE);
+
+    CServerTavAppInternal& r_server = *m_pManager->GetServerApp()->GetInternal();
+    auto* l_pModule = new CQDSModule(CTavString("Keep"), 0);
+    l_pModule->m_sName.AddString(0, CTavString("Keep"));
+    r_server.m_nModuleId = l_pModule->m_idSelf;
+    EXPECT_EQ(m_facade.GetModuleName(), "Keep");
+    EXPECT_EQ(m_facade.SaveGame(3, "Night", m_facade.GetModuleName()), 1);
+    EXPECT_EQ(m_facade.GetLoadState(), HOST_LOAD_SAVING);
+    *m_pManager->GetLoadSaveRequest() = CQDLoadSaveRequest();
+
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The real server behind the shell in a temporary installation: a dedicated server application
-// made by the app manager, a clock the test moves, and a services table that keeps the player list
-// as the network layer reports joins and leaves and records the chat lines the server sends.
+// made by the app manager, a clock the test moves, and a client of the test's own that joins over
+// loopback and keeps the messages the server sends it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,10 +14,12 @@
 #include "net/networklayer.h"
 #include "net/networksocketlayer.h"
 #include "platform/os.h"
+#include "net/qdmessage.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "servermessages/qdsmessage.h"
+#include "serverscript/serverscriptservices.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
 #include "testsupport/tempinstall.h"
@@ -40,30 +42,31 @@ public:
     uint64_t microseconds = 5000000;
 };
 
-class RecordingMessage : public CQDSMessage {
-public:
-    bool SendChatMessage(uint8_t a_nMode, uint32_t a_nSpeaker, const CTavString& a_sText, uint32_t a_nPlayer,
-                         const CTavString&) override
-    {
-        lines.push_back(std::to_string(a_nMode) + " " + std::to_string(a_nSpeaker) + " " + a_sText.CStr() + " " +
-                        std::to_string(a_nPlayer));
-        return true;
-    }
-    std::vector<std::string> lines;
-};
-
-class RecordingChatServices : public CServerAppServices {
-public:
-    CQDSMessage* CreateMessage() override { return &message; }
-    RecordingMessage message;
-};
-
-// A client of the test that talks to the server through real sockets.
+// A client of the test that talks to the server through real sockets and keeps the game messages
+// it receives.
 class HostLoopbackApp : public CTavApp {
 public:
     bool IsMultiplayer() override { return true; }
     void HandFrameToPeer(int32_t, const uint8_t*, uint32_t) override {}
-    int HandleMessage(int32_t, const uint8_t*, uint32_t, int) override { return 1; }
+    int HandleMessage(int32_t, const uint8_t* a_pBytes, uint32_t a_nLength, int) override
+    {
+        received.emplace_back(a_pBytes, a_pBytes + a_nLength);
+        return 1;
+    }
+    // The texts of the server chat lines received (major 9, minor 5).
+    std::vector<std::string> ServerChatLines() const
+    {
+        std::vector<std::string> l_out;
+        for (const std::vector<uint8_t>& r_bytes : received) {
+            if (r_bytes.size() > 3 && r_bytes[0] == 'P' && r_bytes[1] == 9 && r_bytes[2] == 5) {
+                CQDMessage l_reader;
+                l_reader.SetReadMessage(r_bytes.data() + 3, static_cast<uint32_t>(r_bytes.size() - 3), 0);
+                l_out.emplace_back(l_reader.ReadString().CStr());
+            }
+        }
+        return l_out;
+    }
+    std::vector<std::vector<uint8_t>> received;
 };
 
 class HostServerTest : public ::testing::Test {
@@ -76,7 +79,8 @@ protected:
         m_pBase->ReadVersionInfo();
         m_pBase->LoadAliases("qdv.ini");
         m_pBase->m_pDebug->OpenLogFiles("test", 100000000);
-        SetServerAppServices(&m_services);
+        // The program's own services table, as the dedicated server installs it.
+        SetServerAppServices(&m_programServices);
         ProgramKind = PROGRAM_KIND_DEDICATED_SERVER;
         m_pManager = std::make_unique<CQDAppManager>();
         g_pAppManager = m_pManager.get();
@@ -149,7 +153,7 @@ protected:
     HostTestClock m_clock;
     TempInstall m_install;
     std::unique_ptr<CTavBase> m_pBase;
-    RecordingChatServices m_services;
+    CServerScriptServices m_programServices;
     std::unique_ptr<CQDAppManager> m_pManager;
     CHostServerFacade m_facade;
     HostLoopbackApp m_clientApp;

@@ -2,13 +2,25 @@
 // the module, the game master's set-up and possession.
 #include "serverapp/qdsplayer.h"
 
+#include <algorithm>
+
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdworldtimer.h"
 #include "net/networklayer.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
+#include "serverarea/qdsarea.h"
+#include "servercreature/qdscreature.h"
 #include "servermessages/qdslastsent.h"
+#include "servermessages/qdsmessage.h"
+#include "servermodule/qdsmodule.h"
+#include "serverobject/gameeffect.h"
+#include "serverobject/qdsactionnode.h"
+#include "serverobject/serveraimaster.h"
+#include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsfaction.h"
+#include "serverworld/qdsplayerturd.h"
 
 namespace server_player {
 
@@ -17,8 +29,8 @@ constexpr uint8_t kDurationTypeNotRestored = 3;
 constexpr uint16_t kEffectGameMaster = 69;
 constexpr uint8_t kDurationPermanentInnate = 4;
 constexpr uint8_t kPossessFull = 7;
-constexpr uint8_t kCameraStore = 3;
-constexpr uint8_t kCameraRestore = 4;
+// The move action a returning game-master creature is given.
+constexpr uint32_t kActionMoveToPoint = 5;
 
 // The game master's feats, in the order they are given.
 constexpr uint16_t kGameMasterFeats[] = {
@@ -37,25 +49,60 @@ CServerTavAppInternal* Server()
     return l_pApp != nullptr ? l_pApp->GetInternal() : nullptr;
 }
 
-CQDGameObject* ObjectOfType(uint32_t a_nId, uint8_t a_nType)
+CQDSCreature* Creature(uint32_t a_nId)
 {
     CServerTavAppInternal* l_pServer = Server();
-    CQDGameObject* l_pObject = l_pServer != nullptr ? l_pServer->GetGameObject(a_nId) : nullptr;
-    return l_pObject != nullptr && l_pObject->m_nObjectType == a_nType ? l_pObject : nullptr;
+    return l_pServer != nullptr ? l_pServer->GetCreatureById(a_nId) : nullptr;
 }
 
-CQDGameObject* Creature(uint32_t a_nId)
+CQDSCreature* AsCreature(CQDGameObject* a_pObject)
 {
-    return ObjectOfType(a_nId, QD_OBJECT_TYPE_CREATURE);
+    return a_pObject != nullptr ? a_pObject->AsServerCreature() : nullptr;
+}
+
+CQDSMessage* Message()
+{
+    CServerTavAppInternal* l_pServer = Server();
+    return l_pServer != nullptr ? l_pServer->m_pMessage : nullptr;
+}
+
+CQDSModule* Module()
+{
+    CServerTavAppInternal* l_pServer = Server();
+    return l_pServer != nullptr ? l_pServer->GetModule() : nullptr;
 }
 
 // The area of an object that is neither a module nor an area; null otherwise.
-CQDGameObject* AreaOfPlayable(CQDGameObject* a_pObject)
+CQDSArea* AreaOfPlayable(CQDGameObject* a_pObject)
 {
     if (a_pObject == nullptr || a_pObject->m_nObjectType <= QD_OBJECT_TYPE_AREA) {
         return nullptr;
     }
-    return GetServerAppServices().GetAreaOf(a_pObject);
+    CQDSObject* l_pObject = a_pObject->AsServerObject();
+    return l_pObject != nullptr ? l_pObject->GetArea() : nullptr;
+}
+
+CQDSFaction* FactionOf(CQDSCreature* a_pCreature)
+{
+    CServerTavAppInternal* l_pServer = Server();
+    return l_pServer != nullptr && l_pServer->m_pFactionManager != nullptr
+               ? l_pServer->m_pFactionManager->GetFaction(a_pCreature->GetFactionId())
+               : nullptr;
+}
+
+// Takes the record out of its area and out of the module's list; it is not deleted.
+void UnlinkTurd(CQDSPlayerTurd* a_pTurd)
+{
+    a_pTurd->RemoveFromArea();
+    if (CQDSModule* l_pModule = Module()) {
+        CTavLinkedList<CQDSPlayerTurd>& r_list = l_pModule->m_lstTURDs;
+        for (TavListPos l_pos = r_list.GetHeadPos(); l_pos != nullptr; r_list.GetNext(l_pos)) {
+            if (r_list.GetAtPos(l_pos) == a_pTurd) {
+                r_list.Remove(l_pos);
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace server_player
@@ -140,7 +187,7 @@ int CQDSPlayer::CanControlCreature(uint32_t a_nCreatureId)
     if (server_player::Server() == nullptr) {
         return 0;
     }
-    CQDGameObject* l_pCreature = server_player::Creature(a_nCreatureId);
+    CQDSCreature* l_pCreature = server_player::Creature(a_nCreatureId);
     if (l_pCreature == nullptr) {
         return 0;
     }
@@ -151,7 +198,7 @@ int CQDSPlayer::CanControlCreature(uint32_t a_nCreatureId)
     if (l_pOwn == nullptr) {
         return 0;
     }
-    return l_pCreature == l_pOwn || GetServerAppServices().GetMasterId(l_pCreature) == l_pOwn->m_idSelf ? 1 : 0;
+    return l_pCreature == l_pOwn || l_pCreature->m_oidMaster == l_pOwn->m_idSelf ? 1 : 0;
 }
 
 CQDSLastUpdateObject* CQDSPlayer::GetLastUpdateObject(uint32_t a_nObjectId) const
@@ -169,11 +216,10 @@ CQDSLastUpdateObject* CQDSPlayer::GetLastUpdateObject(uint32_t a_nObjectId) cons
 
 void CQDSPlayer::SetGameObject(CQDGameObject* a_pObject)
 {
-    CServerAppServices& l_services = GetServerAppServices();
     CServerTavAppInternal* l_pServer = server_player::Server();
     CQDGameObject* l_pCurrent = GetGameObject();
-    CQDGameObject* l_pOldArea = server_player::AreaOfPlayable(l_pCurrent);
-    CQDGameObject* l_pNewArea = nullptr;
+    CQDSArea* l_pOldArea = server_player::AreaOfPlayable(l_pCurrent);
+    CQDSArea* l_pNewArea = nullptr;
     const uint32_t l_nOldId = m_nGameObjectId;
     if (a_pObject == nullptr) {
         m_nGameObjectId = QD_OBJECT_INVALID;
@@ -184,8 +230,10 @@ void CQDSPlayer::SetGameObject(CQDGameObject* a_pObject)
             m_pJournal->m_bResend = 1;
             m_pCreatureSnapshot.reset();
         }
-        if (l_pCurrent != nullptr && a_pObject->m_nObjectType == QD_OBJECT_TYPE_CREATURE && l_pServer != nullptr) {
-            const int32_t l_nFaction = l_services.GetFactionId(a_pObject);
+        CQDSCreature* l_pNew = server_player::AsCreature(a_pObject);
+        CQDSMessage* l_pMessage = server_player::Message();
+        if (l_pCurrent != nullptr && l_pNew != nullptr && l_pServer != nullptr && l_pMessage != nullptr) {
+            const int32_t l_nFaction = l_pNew->GetFactionId();
             TavListPos l_pPos = l_pServer->m_lstPlayers.GetHeadPos();
             while (l_pPos != nullptr) {
                 CQDSPlayer* l_pOther = l_pServer->m_lstPlayers.GetAtPos(l_pPos);
@@ -193,20 +241,21 @@ void CQDSPlayer::SetGameObject(CQDGameObject* a_pObject)
                 if (l_pOther == nullptr || l_pOther->AsPlayer() == nullptr) {
                     continue;
                 }
-                CQDGameObject* l_pTheirs = l_pOther->GetCreature();
+                CQDSCreature* l_pTheirs = server_player::AsCreature(l_pOther->GetCreature());
                 if (l_pOther->AsDungeonMaster() != nullptr ||
-                    (l_pTheirs != nullptr && l_services.GetFactionId(l_pTheirs) == l_nFaction)) {
-                    l_services.SendPartyChange(l_pOther->m_nPlayerId, m_nPlayerId, m_nGameObjectId);
+                    (l_pTheirs != nullptr && l_pTheirs->GetFactionId() == l_nFaction)) {
+                    l_pMessage->SendPartyControl(l_pOther->m_nPlayerId, m_nPlayerId, m_nGameObjectId);
                 }
             }
         }
     }
     if (l_pOldArea != l_pNewArea) {
+        // The first player to come wakes an area; the last to leave puts it to sleep.
         if (l_pNewArea != nullptr) {
-            l_services.AdjustAreaPlayerCount(l_pNewArea, 1);
+            l_pNewArea->IncrementPlayersInArea();
         }
         if (l_pOldArea != nullptr) {
-            l_services.AdjustAreaPlayerCount(l_pOldArea, -1);
+            l_pOldArea->DecrementPlayersInArea();
         }
     }
 }
@@ -279,74 +328,81 @@ void CQDSPlayer::ResetClientState()
 
 void CQDSPlayer::StoreCameraFacing()
 {
-    GetServerAppServices().SendCameraFacing(m_nPlayerId, server_player::kCameraStore);
+    if (CQDSMessage* l_pMessage = server_player::Message()) {
+        l_pMessage->SendCameraStore(static_cast<uint32_t>(m_nPlayerId));
+    }
 }
 
 void CQDSPlayer::RestoreCameraFacing()
 {
-    GetServerAppServices().SendCameraFacing(m_nPlayerId, server_player::kCameraRestore);
+    if (CQDSMessage* l_pMessage = server_player::Message()) {
+        l_pMessage->SendCameraRestore(static_cast<uint32_t>(m_nPlayerId));
+    }
 }
 
 void CQDSPlayer::DropTurd()
 {
-    CServerAppServices& l_services = GetServerAppServices();
     CServerTavAppInternal* l_pServer = server_player::Server();
-    CQDGameObject* l_pCreature = GetCreature();
+    CQDSCreature* l_pCreature = server_player::AsCreature(GetCreature());
     if (l_pCreature == nullptr || l_pServer == nullptr) {
         return;
     }
-    if (l_services.IsPossessedFamiliar(l_pCreature)) {
-        if (CQDGameObject* l_pMaster = server_player::Creature(l_services.GetMasterId(l_pCreature))) {
+    if (l_pCreature->GetIsPossessedFamiliar()) {
+        if (CQDSCreature* l_pMaster = server_player::Creature(l_pCreature->m_oidMaster)) {
             l_pCreature = l_pMaster;
         }
+    }
+    // The record stands where the character stands, or, out of every area, where it was last.
+    CQDSArea* l_pArea = l_pCreature->GetArea();
+    const float* l_vPosition = l_pCreature->m_vPosition;
+    if (l_pArea == nullptr) {
+        l_pArea = l_pServer->GetAreaById(l_pCreature->m_oidRememberedArea);
+        l_vPosition = l_pCreature->m_vRememberedPosition;
+    }
+    if (l_pArea == nullptr) {
+        return;
     }
     uint32_t l_nDay = 0;
     uint32_t l_nTime = 0;
     if (l_pServer->m_pWorldTimer != nullptr) {
         l_pServer->m_pWorldTimer->GetWorldTime(&l_nDay, &l_nTime);
     }
-    CQDSPlayerTurd* l_pTurd = l_services.CreateTurd(l_pCreature, GetPlayerName(), l_nDay, l_nTime);
+    CQDSPlayerTurd* l_pTurd = GetServerAppServices().CreateTurd(l_pCreature, GetPlayerName(), l_nDay, l_nTime);
     if (l_pTurd == nullptr) {
         return;
     }
-    float l_vPosition[3];
-    CQDGameObject* l_pArea = l_services.GetAreaOf(l_pCreature);
-    if (l_pArea != nullptr) {
-        l_services.GetPosition(l_pCreature, l_vPosition);
-    } else {
-        l_pArea = server_player::ObjectOfType(l_services.GetLastAreaId(l_pCreature), QD_OBJECT_TYPE_AREA);
-        l_services.GetLastPosition(l_pCreature, l_vPosition);
+    for (int i = 0; i < 3; ++i) {
+        l_pTurd->m_vPosition[i] = l_vPosition[i];
     }
-    if (l_pArea == nullptr) {
-        l_services.DeleteTurd(l_pTurd);
-        return;
+    l_pTurd->AddToArea(l_pArea, 0);
+    if (CQDSModule* l_pModule = l_pServer->GetModule()) {
+        l_pModule->AddTURD(l_pTurd);
     }
-    l_services.PlaceTurd(l_pTurd, l_pArea, l_vPosition);
 }
 
 void CQDSPlayer::RemoveTurds()
 {
-    CServerAppServices& l_services = GetServerAppServices();
-    while (CQDSPlayerTurd* l_pTurd = l_services.FindDepartedPlayer(this)) {
-        l_services.UnlinkTurd(l_pTurd);
-        l_services.DeleteTurd(l_pTurd);
+    CQDSModule* l_pModule = server_player::Module();
+    while (l_pModule != nullptr && l_pModule->FindTURDForPlayer(this) != nullptr) {
+        l_pModule->RemoveTURDForPlayer(this);
     }
 }
 
 void CQDSPlayer::RestoreFromTurd(CQDSPlayerTurd* a_pTurd)
 {
-    CServerAppServices& l_services = GetServerAppServices();
     CServerTavAppInternal* l_pServer = server_player::Server();
-    CQDGameObject* l_pCreature = GetCreature();
+    CQDSCreature* l_pCreature = server_player::AsCreature(GetCreature());
     if (a_pTurd == nullptr || l_pCreature == nullptr || l_pServer == nullptr) {
         return;
     }
     const uint32_t l_nOldId = l_pCreature->m_idSelf;
-    const int32_t l_nAILevel = l_services.GetAILevel(l_pCreature);
-    l_services.RemoveFromAIMaster(l_pCreature);
+    const int32_t l_nAILevel = l_pCreature->m_nAILevel;
+    if (l_pServer->m_pAIMaster != nullptr) {
+        l_pServer->m_pAIMaster->RemoveObject(l_pCreature);
+    }
 
     // The creature takes the record's id, under which the world knew the character.
-    const uint32_t l_nNewId = l_services.GetTurdObjectId(a_pTurd);
+    const uint32_t l_nNewId = a_pTurd->m_oidPlayer;
     // An id that another object holds meanwhile stays that object's; the creature keeps its own.
     if (l_pServer->m_pGameObjects != nullptr && l_nNewId != QD_OBJECT_INVALID && l_nNewId != l_nOldId &&
         l_pServer->GetGameObject(l_nNewId) == nullptr) {
@@ -357,7 +413,9 @@ void CQDSPlayer::RestoreFromTurd(CQDSPlayerTurd* a_pTurd)
             l_pServer->m_pGameObjects->AddObjectAtPos(l_nOldId, l_pCreature);
         }
     }
-    l_services.AddToAIMaster(l_pCreature, l_nAILevel);
+    if (l_pServer->m_pAIMaster != nullptr) {
+        l_pServer->m_pAIMaster->AddObject(l_pCreature, l_nAILevel);
+    }
 
     // The player's object is the same creature under its new id: it stays in its area, so the
     // area's player count must not move (the old id no longer finds the creature).
@@ -368,59 +426,79 @@ void CQDSPlayer::RestoreFromTurd(CQDSPlayerTurd* a_pTurd)
     }
     SetGameObject(l_pCreature);
     m_nCreatureId = l_pCreature->m_idSelf;
-    l_services.ChangeFactionMemberId(l_pCreature, l_nOldId, l_pCreature->m_idSelf);
+    if (CQDSFaction* l_pFaction = server_player::FactionOf(l_pCreature)) {
+        l_pFaction->ReplaceMember(l_nOldId, l_pCreature->m_idSelf);
+    }
+    CServerAppServices& l_services = GetServerAppServices();
     l_services.SetItemsPossessor(l_pCreature);
     l_services.RestoreTurdState(a_pTurd, l_pCreature);
 
-    const int32_t l_nEffects = l_services.GetTurdEffectCount(a_pTurd);
-    for (int32_t i = 0; i < l_nEffects; ++i) {
-        if (l_services.GetTurdEffectDurationType(a_pTurd, i) != server_player::kDurationTypeNotRestored &&
-            !l_services.IsTurdEffectNotReapplied(a_pTurd, i)) {
-            l_services.ApplyTurdEffectCopy(a_pTurd, i, l_pCreature);
+    // The record's lasting effects come back as loaded effects; those of duration type 3 and
+    // those marked not to be applied again stay behind.
+    for (int32_t i = 0; i < a_pTurd->m_lstEffects.num; ++i) {
+        const CGameEffect* l_pEffect = a_pTurd->m_lstEffects[i];
+        if (l_pEffect == nullptr || l_pEffect->GetDurationType() == server_player::kDurationTypeNotRestored ||
+            l_pEffect->m_bSkipOnLoad == 1) {
+            continue;
         }
+        auto* l_pCopy = new CGameEffect(1);
+        l_pCopy->CopyEffect(l_pEffect, 0);
+        l_pCreature->ApplyEffect(l_pCopy, 1, 0);
     }
-    l_services.ClearActions(l_pCreature);
+    l_pCreature->ClearAllActions();
 
     m_bRestoredFromTurd = 1;
-    l_services.UnlinkTurd(a_pTurd);
+    server_player::UnlinkTurd(a_pTurd);
     RemoveTurds();
     // The record is in no list any more, so the matching above did not find it.
-    l_services.DeleteTurd(a_pTurd);
+    delete a_pTurd;
 }
 
 void CQDSPlayer::PrepareDMCreature(CQDGameObject* a_pCreature)
 {
-    CServerAppServices& l_services = GetServerAppServices();
     CServerTavAppInternal* l_pServer = server_player::Server();
-    if (a_pCreature == nullptr) {
+    CQDSCreature* l_pCreature = server_player::AsCreature(a_pCreature);
+    if (l_pCreature == nullptr) {
         return;
     }
-    l_services.MarkGameMaster(a_pCreature);
+    if (l_pCreature->m_pStats != nullptr) {
+        l_pCreature->m_pStats->m_bIsDM = 1;
+    }
     if (l_pServer != nullptr) {
-        l_pServer->AddPauseExemptObject(a_pCreature->m_idSelf, QD_PAUSE_FIRST);
-        l_pServer->AddPauseExemptObject(a_pCreature->m_idSelf, QD_PAUSE_SECOND);
+        l_pServer->AddPauseExemptObject(l_pCreature->m_idSelf, QD_PAUSE_FIRST);
+        l_pServer->AddPauseExemptObject(l_pCreature->m_idSelf, QD_PAUSE_SECOND);
     }
-    l_services.SetCommandable(a_pCreature);
-    const int32_t l_nMaxBefore = l_services.GetMaxHitPoints(a_pCreature);
-    for (uint16_t l_nFeat : server_player::kGameMasterFeats) {
-        l_services.AddFeat(a_pCreature, l_nFeat);
+    l_pCreature->m_bCommandable = 1;
+    const int32_t l_nMaxBefore = l_pCreature->GetMaxHitPoints(1);
+    if (l_pCreature->m_pStats != nullptr) {
+        for (uint16_t l_nFeat : server_player::kGameMasterFeats) {
+            l_pCreature->m_pStats->AddFeat(l_nFeat);
+        }
     }
-    l_services.ApplyOwnEffect(a_pCreature, server_player::kEffectGameMaster, server_player::kDurationPermanentInnate,
-                              2);
-    const int32_t l_nMaxAfter = l_services.GetMaxHitPoints(a_pCreature);
+    // The game master effect, made by the creature itself.
+    auto* l_pEffect = new CGameEffect(1);
+    l_pEffect->m_nType = server_player::kEffectGameMaster;
+    l_pEffect->SetDurationType(server_player::kDurationPermanentInnate);
+    l_pEffect->SetCreator(l_pCreature->m_idSelf);
+    l_pEffect->SetNumIntegers(CGameEffect::kDefaultIntegers);
+    l_pEffect->SetInteger(0, 2);
+    l_pCreature->ApplyEffect(l_pEffect, 0, 0);
+    // The hit points the effects added are there at once; temporary points stay as they were.
+    const int32_t l_nMaxAfter = l_pCreature->GetMaxHitPoints(1);
     if (l_nMaxAfter != l_nMaxBefore) {
-        l_services.SetCurrentHitPoints(a_pCreature,
-                                       l_services.GetCurrentHitPoints(a_pCreature) + (l_nMaxAfter - l_nMaxBefore));
+        l_pCreature->m_nCurrentHitPoints = l_pCreature->GetCurrentHitPoints(1) + (l_nMaxAfter - l_nMaxBefore);
     }
 }
 
 void CQDSDungeonMaster::PossessCreature(uint32_t a_nTargetId, uint8_t a_nKind)
 {
     using namespace server_player;
-    CServerAppServices& l_services = GetServerAppServices();
-    CQDGameObject* l_pControlled = GetCreature();
-    CQDGameObject* l_pTarget = Creature(a_nTargetId);
-    CQDGameObject* l_pOwn = Creature(m_nDMOwnCreatureId);
+    CServerTavAppInternal* l_pServer = Server();
+    CQDSCreature* l_pControlled = AsCreature(GetCreature());
+    CQDSCreature* l_pTarget = Creature(a_nTargetId);
+    CQDSCreature* l_pOwn = Creature(m_nDMOwnCreatureId);
+    CQDSModule* l_pModule = Module();
+    CQDSMessage* l_pMessage = Message();
     if (l_pTarget == nullptr && a_nTargetId != QD_OBJECT_INVALID && a_nTargetId != m_nDMOwnCreatureId) {
         return;
     }
@@ -432,62 +510,80 @@ void CQDSDungeonMaster::PossessCreature(uint32_t a_nTargetId, uint8_t a_nKind)
         // Release: the game master's own creature comes back next to the one it controlled.
         m_nPossessionMode = POSSESSION_NONE;
         if (l_pControlled != nullptr) {
-            l_services.Unpossess(l_pControlled);
+            l_pControlled->GameMasterUnpossess();
         }
         const uint32_t l_nOwnId = m_nDMOwnCreatureId;
         m_nDMOwnCreatureId = QD_OBJECT_INVALID;
-        l_services.RemoveOutsideCreature(l_nOwnId);
-        l_services.SendAreaFlag(m_nPlayerId, false);
-        if (l_pOwn == nullptr || l_services.GetAreaOf(l_pOwn) != nullptr || l_pControlled == nullptr) {
+        if (l_pModule != nullptr) {
+            l_pModule->RemoveObjectFromLimbo(l_nOwnId);
+        }
+        if (l_pMessage != nullptr) {
+            l_pMessage->SendAreaPossession(static_cast<uint32_t>(m_nPlayerId), 0);
+        }
+        if (l_pOwn == nullptr || l_pOwn->GetArea() != nullptr || l_pControlled == nullptr) {
             return;
         }
-        CQDGameObject* l_pArea = l_services.GetAreaOf(l_pControlled);
+        CQDSArea* l_pArea = l_pControlled->GetArea();
         if (l_pArea == nullptr) {
             return;
         }
-        float l_vFrom[3];
+        const float* l_vFrom = l_pControlled->m_vPosition;
         float l_vPoint[3];
-        l_services.GetPosition(l_pControlled, l_vFrom);
-        if (!l_services.FindNearestWalkablePoint(l_pArea, l_vFrom, kWalkableSearch, l_pOwn, l_vPoint)) {
+        const int l_bFound =
+            l_pOwn->m_pPathfindInfo != nullptr
+                ? l_pArea->FindNearestWalkablePoint(l_vFrom[0], l_vFrom[1], l_vFrom[2], kWalkableSearch,
+                                                    l_pOwn->m_pPathfindInfo.get(), 0, l_vPoint)
+                : l_pArea->FindNearestWalkablePoint(l_vFrom, kWalkableSearch, l_vPoint);
+        if (!l_bFound) {
             return;
         }
-        l_vPoint[2] = l_services.ComputeHeight(l_pArea, l_vPoint);
-        l_services.ClearActions(l_pOwn);
-        l_services.SetLastPlace(l_pOwn, l_pArea->m_idSelf, l_vPoint);
-        l_services.AddToArea(l_pOwn, l_pArea, l_vPoint, 0);
-        l_services.ClearActions(l_pOwn);
-        l_services.AddMoveAction(l_pOwn, l_vPoint, l_pArea->m_idSelf);
+        l_vPoint[2] = l_pArea->ComputeHeight(l_vPoint[0], l_vPoint[1], l_vPoint[2]);
+        l_pOwn->ClearAllActions();
+        l_pOwn->m_oidRememberedArea = l_pArea->m_idSelf;
+        std::copy(l_vPoint, l_vPoint + 3, l_pOwn->m_vRememberedPosition);
+        l_pOwn->m_bAreaChangePending = 0;
+        l_pOwn->AddToArea(l_pArea, l_vPoint[0], l_vPoint[1], l_vPoint[2], 0);
+        l_pOwn->ClearAllActions();
+        uint32_t l_oidArea = l_pArea->m_idSelf;
+        int32_t l_nZero = 0;
+        l_pOwn->AddAction(kActionMoveToPoint, CQDSObject::kNewGroup,
+                          {{CQDSActionNode::PARAM_FLOAT, &l_vPoint[0]},
+                           {CQDSActionNode::PARAM_FLOAT, &l_vPoint[1]},
+                           {CQDSActionNode::PARAM_FLOAT, &l_vPoint[2]},
+                           {CQDSActionNode::PARAM_OBJECT, &l_oidArea},
+                           {CQDSActionNode::PARAM_INTEGER, &l_nZero}});
         return;
     }
 
     // Possess.
-    CQDGameObject* l_pTargetArea = l_services.GetAreaOf(l_pTarget);
-    if (l_pTargetArea == nullptr) {
+    CQDSArea* l_pTargetArea = l_pTarget->GetArea();
+    if (l_pTargetArea == nullptr || l_pControlled == nullptr || l_pServer == nullptr) {
         return;
     }
-    CQDGameObject* l_pAreaBefore = l_pControlled != nullptr ? l_services.GetAreaOf(l_pControlled) : nullptr;
-    if (l_pControlled == nullptr) {
-        return;
-    }
+    CQDSArea* l_pAreaBefore = l_pControlled->GetArea();
     m_nPossessionMode = a_nKind == kPossessFull ? POSSESSION_FULL : POSSESSION_OTHER;
     if (m_nDMOwnCreatureId == QD_OBJECT_INVALID) {
-        l_services.Possess(l_pControlled, l_pTarget, a_nKind);
+        l_pControlled->GameMasterPossess(l_pTarget->m_idSelf, a_nKind);
         m_nDMOwnCreatureId = l_pControlled->m_idSelf;
-        l_services.RemoveFromArea(l_pControlled);
-        l_services.AddOutsideCreature(l_pControlled->m_idSelf);
+        l_pControlled->RemoveFromArea();
+        if (l_pModule != nullptr) {
+            l_pModule->AddObjectToLimbo(l_pControlled->m_idSelf);
+        }
     } else {
-        l_services.Unpossess(l_pControlled);
+        l_pControlled->GameMasterUnpossess();
         if (l_pOwn != nullptr) {
-            l_services.Possess(l_pOwn, l_pTarget, a_nKind);
+            l_pOwn->GameMasterPossess(l_pTarget->m_idSelf, a_nKind);
         }
     }
     if (l_pTargetArea != l_pAreaBefore) {
-        float l_vPosition[3];
-        float l_vOrientation[3];
-        l_services.GetPosition(l_pTarget, l_vPosition);
-        l_services.GetOrientation(l_pTarget, l_vOrientation);
-        l_services.SetLastPlace(l_pTarget, l_pTargetArea->m_idSelf, l_vPosition);
-        SetTransitionPicture(l_services.GetLoadingPicture(l_pTargetArea), CTavString());
-        l_services.SendArea(this, l_pTargetArea, l_vPosition, l_vOrientation);
+        const float* l_vPosition = l_pTarget->m_vPosition;
+        l_pTarget->m_oidRememberedArea = l_pTargetArea->m_idSelf;
+        std::copy(l_vPosition, l_vPosition + 3, l_pTarget->m_vRememberedPosition);
+        l_pTarget->m_bAreaChangePending = 0;
+        SetTransitionPicture(static_cast<int32_t>(l_pTargetArea->m_nLoadScreenId), CTavString());
+        if (l_pMessage != nullptr) {
+            l_pMessage->SendAreaLoad(this, l_pTargetArea->m_idSelf, l_vPosition[0], l_vPosition[1], l_vPosition[2],
+                                     l_pTarget->m_vOrientation, 0);
+        }
     }
 }

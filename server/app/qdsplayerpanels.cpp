@@ -6,7 +6,15 @@
 #include "serverapp/qdsplayer.h"
 #include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
+#include "servercreature/qdscreature.h"
 #include "servermessages/qdslastsent.h"
+#include "servermessages/qdsmessage.h"
+#include "serverobject/qdscriptevent.h"
+#include "serverobject/serveraimaster.h"
+#include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsitemrepository.h"
+#include "serverworld/qdsplaceable.h"
+#include "serverworld/qdsstore.h"
 
 namespace qdsplayerpanels {
 
@@ -15,11 +23,33 @@ constexpr uint32_t kEventStoreClosed = 23;
 // Pages are numbered in 8 bits: a repository never shows more than this many.
 constexpr uint32_t kMaxPages = 256;
 
-CQDGameObject* ObjectOfType(uint32_t a_nId, uint8_t a_nType)
+CServerTavApp* App()
 {
-    CServerTavApp* l_pApp = GetServerTavApp();
-    CQDGameObject* l_pObject = l_pApp != nullptr ? l_pApp->GetGameObject(a_nId) : nullptr;
-    return l_pObject != nullptr && l_pObject->m_nObjectType == a_nType ? l_pObject : nullptr;
+    return GetServerTavApp();
+}
+
+CQDSCreature* CreatureOf(uint32_t a_nId)
+{
+    return App() != nullptr ? App()->GetCreatureById(a_nId) : nullptr;
+}
+
+CQDSMessage* Message()
+{
+    return App() != nullptr ? App()->GetQDSMessage() : nullptr;
+}
+
+// A script event of that type for the object from the caller, queued on the AI master at once.
+void QueueScriptEvent(uint32_t a_nEventType, uint32_t a_nCallerId, uint32_t a_nObjectId)
+{
+    CServerAIMaster* l_pMaster = App() != nullptr ? App()->GetServerAIMaster() : nullptr;
+    if (l_pMaster == nullptr) {
+        return;
+    }
+    auto* l_pEvent = new CQDScriptEvent;
+    l_pEvent->m_nType = a_nEventType;
+    if (l_pMaster->AddEventAfterDelay(0, 0, a_nCallerId, a_nObjectId, QD_AI_EVENT_SCRIPT_EVENT, l_pEvent) == 0) {
+        delete l_pEvent;
+    }
 }
 
 uint32_t GameObjectId(CQDSPlayer* a_pPlayer)
@@ -28,19 +58,21 @@ uint32_t GameObjectId(CQDSPlayer* a_pPlayer)
     return l_pObject != nullptr ? l_pObject->m_idSelf : QD_OBJECT_INVALID;
 }
 
-// The pages of the object's repository that an 8-bit page number reaches; 0 when it has none or
-// a page size of 0 (no page could be shown).
-uint32_t PageCount(CQDGameObject* a_pObject)
+// The pages of the repository that an 8-bit page number reaches; 0 when there is none or its
+// page size is 0 (no page could be shown).
+uint32_t PageCount(const CQDSItemRepository* a_pRepository)
 {
-    uint32_t l_nWidth = 0;
-    uint32_t l_nHeight = 0;
-    uint32_t l_nPageSize = 0;
-    if (a_pObject == nullptr ||
-        !GetServerAppServices().GetItemRepositoryShape(a_pObject, l_nWidth, l_nHeight, l_nPageSize) ||
-        l_nPageSize == 0) {
+    if (a_pRepository == nullptr || a_pRepository->m_nPageSize == 0) {
         return 0;
     }
-    return std::min(l_nWidth * l_nHeight / l_nPageSize, kMaxPages);
+    return std::min(a_pRepository->m_nWidth * a_pRepository->m_nHeight / a_pRepository->m_nPageSize, kMaxPages);
+}
+
+// The pages of a placeable container; none for any other container.
+uint32_t ContainerPageCount(uint32_t a_nContainerId)
+{
+    CQDSPlaceable* l_pPlaceable = App() != nullptr ? App()->GetPlaceableById(a_nContainerId) : nullptr;
+    return PageCount(l_pPlaceable != nullptr ? l_pPlaceable->m_pItemRepository.get() : nullptr);
 }
 
 CQDSLastSentInventory* OwnLastSent(CQDSPlayer* a_pPlayer)
@@ -165,30 +197,38 @@ void CQDSPlayerStorePanel::OpenStore(CQDSPlayer* a_pPlayer, uint32_t a_nStoreId,
     }
     CloseStore(a_pPlayer, true);
     m_nStoreId = a_nStoreId;
-    CQDGameObject* l_pStore = ObjectOfType(a_nStoreId, QD_OBJECT_TYPE_STORE);
+    CQDSStore* l_pStore = App() != nullptr ? App()->GetStoreById(a_nStoreId) : nullptr;
     if (l_pStore == nullptr) {
         return;
     }
-    CServerAppServices& r_services = GetServerAppServices();
-    m_nTab = r_services.GetFirstStockedStoreTab(l_pStore);
-    CQDGameObject* l_pGameObject = a_pPlayer != nullptr ? a_pPlayer->GetGameObject() : nullptr;
-    if (l_pGameObject != nullptr) {
-        r_services.GetPosition(l_pGameObject, m_vOpenPosition);
+    // The first tab that holds an item; the first tab when all are empty.
+    m_nTab = 0;
+    for (int i = 0; i < CQDSStore::kPages; ++i) {
+        if (l_pStore->m_aPages[i] != nullptr && l_pStore->m_aPages[i]->GetItemCount() > 0) {
+            m_nTab = static_cast<uint8_t>(i);
+            break;
+        }
     }
-    r_services.AddStoreCustomer(l_pStore, a_pPlayer, a_nMarkupAdjust, a_nMarkdownAdjust);
-    r_services.SendStoreOpen(a_pPlayer, m_nStoreId, m_nTab);
-    r_services.QueueObjectScriptEvent(kEventOpenStore, GameObjectId(a_pPlayer), m_nStoreId);
+    CQDGameObject* l_pGameObject = a_pPlayer != nullptr ? a_pPlayer->GetGameObject() : nullptr;
+    if (CQDSObject* l_pObject = l_pGameObject != nullptr ? l_pGameObject->AsServerObject() : nullptr) {
+        std::copy(l_pObject->m_vPosition, l_pObject->m_vPosition + 3, m_vOpenPosition);
+    }
+    l_pStore->AddCustomer(a_pPlayer, a_nMarkupAdjust, a_nMarkdownAdjust);
+    if (CQDSMessage* l_pMessage = Message(); l_pMessage != nullptr && a_pPlayer != nullptr) {
+        l_pMessage->SendStoreOpen(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), m_nStoreId, m_nTab);
+    }
+    QueueScriptEvent(kEventOpenStore, GameObjectId(a_pPlayer), m_nStoreId);
 }
 
 void CQDSPlayerStorePanel::CloseStore(CQDSPlayer* a_pPlayer, bool a_bSendMessage)
 {
     using namespace qdsplayerpanels;
-    if (CQDGameObject* l_pStore = ObjectOfType(m_nStoreId, QD_OBJECT_TYPE_STORE)) {
-        CServerAppServices& r_services = GetServerAppServices();
-        r_services.QueueObjectScriptEvent(kEventStoreClosed, GameObjectId(a_pPlayer), m_nStoreId);
-        r_services.RemoveStoreCustomer(l_pStore, a_pPlayer);
-        if (a_bSendMessage) {
-            r_services.SendStoreClose(a_pPlayer);
+    if (CQDSStore* l_pStore = App() != nullptr ? App()->GetStoreById(m_nStoreId) : nullptr) {
+        QueueScriptEvent(kEventStoreClosed, GameObjectId(a_pPlayer), m_nStoreId);
+        l_pStore->RemoveCustomer(a_pPlayer);
+        CQDSMessage* l_pMessage = Message();
+        if (a_bSendMessage && l_pMessage != nullptr && a_pPlayer != nullptr) {
+            l_pMessage->SendStoreClose(static_cast<uint32_t>(a_pPlayer->m_nPlayerId));
         }
     }
     // The next store's tab and page count go out again.
@@ -213,14 +253,22 @@ int32_t CQDSPlayerSheetPanel::SetCreature(uint32_t a_nCreatureId)
 
 uint32_t CQDSPlayerSheetPanel::GetChanges(CQDSPlayer* a_pPlayer)
 {
-    using namespace qdsplayerpanels;
-    CQDGameObject* l_pCreature = ObjectOfType(m_nSheetCreatureId, QD_OBJECT_TYPE_CREATURE);
+    CQDSCreature* l_pCreature = qdsplayerpanels::CreatureOf(m_nSheetCreatureId);
     if (l_pCreature == nullptr || m_nSheetPage == kNoPage || m_pSheetSnapshot == nullptr) {
         return 0;
     }
-    CServerAppServices& r_services = GetServerAppServices();
     CQDSPlayerSheetSnapshot l_now;
-    if (!r_services.ReadSheetValues(l_pCreature, l_now)) {
+    if (!GetServerAppServices().ReadSheetValues(l_pCreature, l_now)) {
+        return 0;
+    }
+    return CompareWithSent(a_pPlayer, l_now);
+}
+
+uint32_t CQDSPlayerSheetPanel::CompareWithSent(CQDSPlayer* a_pPlayer, const CQDSPlayerSheetSnapshot& a_now)
+{
+    using namespace qdsplayerpanels;
+    CQDSCreature* l_pCreature = CreatureOf(m_nSheetCreatureId);
+    if (l_pCreature == nullptr || m_nSheetPage == kNoPage || m_pSheetSnapshot == nullptr) {
         return 0;
     }
     CQDSPlayerSheetSnapshot& r_sent = *m_pSheetSnapshot;
@@ -229,27 +277,28 @@ uint32_t CQDSPlayerSheetPanel::GetChanges(CQDSPlayer* a_pPlayer)
     uint32_t l_nMask = 0;
     switch (m_nSheetPage) {
     case kMainPage: {
-        const bool l_bGameMasterOnNonPlayer = a_pPlayer != nullptr && a_pPlayer->AsDungeonMaster() != nullptr &&
-                                              !r_services.IsPlayerCharacter(l_pCreature);
-        l_nMask = MainPageChanges(l_now, r_sent, l_bOther, l_bGameMasterOnNonPlayer);
+        const bool l_bPlayerCharacter = l_pCreature->m_pStats != nullptr && l_pCreature->m_pStats->m_bIsPC != 0;
+        const bool l_bGameMasterOnNonPlayer =
+            a_pPlayer != nullptr && a_pPlayer->AsDungeonMaster() != nullptr && !l_bPlayerCharacter;
+        l_nMask = MainPageChanges(a_now, r_sent, l_bOther, l_bGameMasterOnNonPlayer);
         break;
     }
     case kSkillsPage:
         r_sent.m_nChangedSkills = 0;
-        for (size_t i = 0; i < l_now.m_lstSkillRanks.size(); ++i) {
-            if (l_now.m_lstSkillRanks[i] != r_sent.GetSkillRank(i)) {
+        for (size_t i = 0; i < a_now.m_lstSkillRanks.size(); ++i) {
+            if (a_now.m_lstSkillRanks[i] != r_sent.GetSkillRank(i)) {
                 r_sent.m_nChangedSkills |= 1u << (i % 32);
             }
         }
         l_nMask = r_sent.m_nChangedSkills != 0 ? kChangedSkills : 0;
         break;
     case kFeatsPage:
-        l_nMask = FeatsChanged(l_now, r_sent) && l_bOther ? kChangedFeats : 0;
+        l_nMask = FeatsChanged(a_now, r_sent) && l_bOther ? kChangedFeats : 0;
         break;
     default: break;
     }
-    const int32_t l_nClasses = std::clamp(l_now.m_nClassCount, 0, CQDSPlayerSheetSnapshot::kClassEntries);
-    if (Differs(l_now.m_aClasses, r_sent.m_aClasses, l_nClasses)) {
+    const int32_t l_nClasses = std::clamp(a_now.m_nClassCount, 0, CQDSPlayerSheetSnapshot::kClassEntries);
+    if (Differs(a_now.m_aClasses, r_sent.m_aClasses, l_nClasses)) {
         l_nMask |= kChangedClasses;
     }
     return l_nMask;
@@ -283,12 +332,13 @@ void CQDSPlayerInventoryPanel::SetOwner(uint32_t a_nCreatureId)
     if (a_nCreatureId == m_nOwnerId) {
         return;
     }
-    CServerAppServices& r_services = GetServerAppServices();
-    if (CQDGameObject* l_pOld = ObjectOfType(m_nOwnerId, QD_OBJECT_TYPE_CREATURE)) {
-        r_services.SetInventoryViewed(l_pOld, 0);
+    if (CQDSCreature* l_pOld = CreatureOf(m_nOwnerId)) {
+        l_pOld->m_bInventoryViewed = 0;
     }
-    if (CQDGameObject* l_pNew = ObjectOfType(a_nCreatureId, QD_OBJECT_TYPE_CREATURE)) {
-        r_services.SetInventoryViewed(l_pNew, 1);
+    // A viewed creature keeps its carried weight current from now on.
+    if (CQDSCreature* l_pNew = CreatureOf(a_nCreatureId)) {
+        l_pNew->m_bInventoryViewed = 1;
+        l_pNew->UpdateEncumbranceState(1);
     }
     m_nOwnerId = a_nCreatureId;
 }
@@ -296,8 +346,9 @@ void CQDSPlayerInventoryPanel::SetOwner(uint32_t a_nCreatureId)
 void CQDSPlayerInventoryPanel::SetPage(CQDSPlayer* a_pPlayer, uint8_t a_nPage)
 {
     using namespace qdsplayerpanels;
-    CQDGameObject* l_pCreature = a_pPlayer != nullptr ? a_pPlayer->GetCreature() : nullptr;
-    const uint32_t l_nPages = PageCount(l_pCreature);
+    CQDGameObject* l_pObject = a_pPlayer != nullptr ? a_pPlayer->GetCreature() : nullptr;
+    CQDSCreature* l_pCreature = l_pObject != nullptr ? l_pObject->AsServerCreature() : nullptr;
+    const uint32_t l_nPages = PageCount(l_pCreature != nullptr ? l_pCreature->m_pItemRepository.get() : nullptr);
     if (a_nPage < l_nPages && a_nPage != m_nInventoryPage) {
         m_pLastSentInventory->ClearInventoryList();
         m_nInventoryPage = a_nPage;
@@ -324,7 +375,7 @@ int32_t CQDSPlayerContainerPanel::SetContainer(CQDSPlayer* a_pPlayer, uint32_t a
 void CQDSPlayerContainerPanel::NextPage(CQDSPlayer* a_pPlayer)
 {
     using namespace qdsplayerpanels;
-    const uint32_t l_nPages = PageCount(ObjectOfType(m_nContainerId, QD_OBJECT_TYPE_PLACEABLE));
+    const uint32_t l_nPages = ContainerPageCount(m_nContainerId);
     if (l_nPages == 0) {
         return;
     }
@@ -337,7 +388,7 @@ void CQDSPlayerContainerPanel::NextPage(CQDSPlayer* a_pPlayer)
 void CQDSPlayerContainerPanel::PreviousPage(CQDSPlayer* a_pPlayer)
 {
     using namespace qdsplayerpanels;
-    const uint32_t l_nPages = PageCount(ObjectOfType(m_nContainerId, QD_OBJECT_TYPE_PLACEABLE));
+    const uint32_t l_nPages = ContainerPageCount(m_nContainerId);
     if (l_nPages == 0) {
         return;
     }

@@ -4,9 +4,16 @@
 #include "gamerules/qdplayoptions.h"
 #include "gamerules/qdworldtimer.h"
 #include "net/networklayer.h"
+#include "net/qdonlineservices.h"
+#include "scriptvm/virtualmachine.h"
 #include "serverapp/qdappmanager.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
+#include "servermessages/qdsmessage.h"
+#include "servermodule/qdsmodule.h"
+#include "serverobject/serveraimaster.h"
+#include "serverscript/qdcampaigndb.h"
+#include "serverscript/qdsscriptcommands.h"
+#include "serverworld/qdsfaction.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
 
@@ -91,14 +98,13 @@ CServerTavAppInternal::~CServerTavAppInternal()
 
 void CServerTavAppInternal::ReleaseOwnedObjects()
 {
-    CServerAppServices& l_services = GetServerAppServices();
     delete m_pWalkmeshCache;
     m_pWalkmeshCache = nullptr;
     delete m_pGameObjects;
     m_pGameObjects = nullptr;
-    l_services.DeleteAIMaster(m_pAIMaster);
+    delete m_pAIMaster;
     m_pAIMaster = nullptr;
-    l_services.DeleteMessage(m_pMessage);
+    delete m_pMessage;
     m_pMessage = nullptr;
     delete m_pServerOptions;
     m_pServerOptions = nullptr;
@@ -107,20 +113,30 @@ void CServerTavAppInternal::ReleaseOwnedObjects()
         delete m_pNetworkLayer;
         m_pNetworkLayer = nullptr;
     }
-    l_services.DeleteOnlineServices(m_pOnlineServices);
+    delete m_pOnlineServices;
     m_pOnlineServices = nullptr;
-    l_services.DeleteCampaignDatabase(m_pCampaignDatabase);
+    delete m_pCampaignDatabase;
     m_pCampaignDatabase = nullptr;
-    l_services.DeleteScriptCommands(m_pScriptCommands);
-    m_pScriptCommands = nullptr;
+    ReleaseScriptCommands();
     delete m_pWorldTimer;
     m_pWorldTimer = nullptr;
     delete m_pFirstPauseTimer;
     m_pFirstPauseTimer = nullptr;
     delete m_pSecondPauseTimer;
     m_pSecondPauseTimer = nullptr;
-    l_services.DeleteFactionManager(m_pFactionManager);
+    delete m_pFactionManager;
     m_pFactionManager = nullptr;
+}
+
+void CServerTavAppInternal::ReleaseScriptCommands()
+{
+    // The game client's virtual machine outlives the server: it must not keep calling a deleted
+    // command object.
+    if (g_pVirtualMachine != nullptr && g_pVirtualMachine->GetCommandImplementer() == m_pScriptCommands) {
+        g_pVirtualMachine->SetCommandImplementer(nullptr);
+    }
+    delete m_pScriptCommands;
+    m_pScriptCommands = nullptr;
 }
 
 bool CServerTavAppInternal::IsDedicatedServer() const
@@ -153,26 +169,32 @@ int CServerTavAppInternal::HandleMessage(int32_t a_nSender, const uint8_t* a_pDa
     if (a_nLength == 0 || a_pData == nullptr) {
         return 1;
     }
-    CServerAppServices& l_services = GetServerAppServices();
     if (a_bRaw) {
         // A master-server message counts only from the master server's own address and port.
         const bool l_bMasterMessage = a_nLength >= 2 && a_pData[0] == 'V' && a_pData[1] == 'M';
         if (l_bMasterMessage && (m_pNetworkLayer == nullptr || !m_pNetworkLayer->IsMasterServerAddress(a_nSender))) {
             return 1;
         }
-        if (l_services.HandleDatagram(m_pOnlineServices, a_pData, a_nLength)) {
+        if (m_pOnlineServices == nullptr) {
+            return 0;
+        }
+        if (m_pOnlineServices->HandleDatagram(a_pData, a_nLength) != 0) {
             return 1;
         }
-        return l_services.HandleReportingQuery(m_pOnlineServices, a_nSender, a_pData, a_nLength) ? 1 : 0;
+        return m_pOnlineServices->HandleReportingQuery(a_nSender, a_pData, a_nLength) != 0 ? 1 : 0;
     }
     CNetworkPlayerInfo* l_pInfo = m_pNetworkLayer != nullptr ? m_pNetworkLayer->GetPlayerInfo(a_nSender) : nullptr;
     if (l_pInfo == nullptr) {
         return 1;
     }
     if (a_pData[0] == 's' && l_pInfo->m_bIsAdministrator) {
-        l_services.HandleAdminMessage(this, a_nSender, a_pData, a_nLength);
+        if (m_pMessage != nullptr) {
+            m_pMessage->HandleAdminMessage(a_nSender, a_pData, a_nLength);
+        }
     } else if (a_pData[0] == 'p' && l_pInfo->m_bIsPlayer) {
-        l_services.HandleClientMessage(this, a_nSender, a_pData, a_nLength);
+        if (m_pMessage != nullptr) {
+            m_pMessage->HandleClientMessage(a_nSender, a_pData, a_nLength);
+        }
     } else {
         return 1;
     }
@@ -221,7 +243,17 @@ void CServerTavAppInternal::GetServerInfo(CNetworkServerDetails& r_details)
 
 CTavLocString CServerTavAppInternal::GetModuleDescription()
 {
-    return GetServerAppServices().GetModuleDescription(this);
+    const CQDSModule* l_pModule = GetModule();
+    return l_pModule != nullptr ? l_pModule->m_sDescription : CTavLocString();
+}
+
+CTavString CServerTavAppInternal::GetModuleName() const
+{
+    CTavString l_sName;
+    if (const CQDSModule* l_pModule = GetModule()) {
+        l_pModule->m_sName.GetString(0, l_sName);
+    }
+    return l_sName;
 }
 
 CTavString CServerTavAppInternal::GetListedModuleName() const

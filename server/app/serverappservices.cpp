@@ -1,5 +1,8 @@
+// The table's entries of the server application. The server calls the real functions directly;
+// these entries stay only for callers in other folders and forward to them.
 #include "serverapp/serverappservices.h"
 
+#include "net/qdonlineservices.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "servermessages/qdsmessage.h"
@@ -40,5 +43,75 @@ void CServerAppServices::HandleClientMessage(CServerTavAppInternal* a_pServer, i
 {
     if (a_pServer != nullptr && a_pServer->m_pMessage != nullptr) {
         a_pServer->m_pMessage->HandleClientMessage(a_nPlayerId, a_pData, a_nLength);
+    }
+}
+
+CQDOnlineServices* CServerAppServices::CreateOnlineServices(CServerTavApp* a_pApp)
+{
+    return new CQDOnlineServices(a_pApp);
+}
+
+void CServerAppServices::DeleteOnlineServices(CQDOnlineServices* a_pServices)
+{
+    delete a_pServices;
+}
+
+void CServerAppServices::PollMasterServerLookup(CServerTavAppInternal* a_pServer)
+{
+    if (a_pServer != nullptr) {
+        a_pServer->PollMasterServerLookup();
+    }
+}
+
+void CServerAppServices::RunMasterServerCycle(CServerTavAppInternal* a_pServer)
+{
+    if (a_pServer != nullptr) {
+        a_pServer->RunMasterServerCycle();
+    }
+}
+
+bool CServerAppServices::HandleDatagram(CQDOnlineServices* a_pServices, const uint8_t* a_pData, uint32_t a_nLength)
+{
+    return a_pServices != nullptr && a_pServices->HandleDatagram(a_pData, a_nLength) != 0;
+}
+
+bool CServerAppServices::HandleReportingQuery(CQDOnlineServices* a_pServices, int32_t a_nAddressId,
+                                              const uint8_t* a_pData, uint32_t a_nLength)
+{
+    return a_pServices != nullptr && a_pServices->HandleReportingQuery(a_nAddressId, a_pData, a_nLength) != 0;
+}
+
+void CServerAppServices::SetRegion(CQDOnlineServices* a_pServices, int32_t a_nLanguage)
+{
+    if (a_pServices != nullptr) {
+        a_pServices->SetRegion(a_nLanguage);
+    }
+}
+
+CTavString CServerAppServices::GetMasterServerHost(CQDOnlineServices* a_pServices)
+{
+    return a_pServices != nullptr ? a_pServices->GetMasterServerHost() : CTavString();
+}
+
+void CServerAppServices::EndMasterServerConnection(CQDOnlineServices* a_pServices)
+{
+    if (a_pServices != nullptr) {
+        a_pServices->SendShutdown();
+        a_pServices->StopReporting();
+    }
+}
+
+void CServerAppServices::AnnounceModule(CQDOnlineServices* a_pServices, uint16_t a_nRequiredExpansions,
+                                        const CTavString& a_sModuleName)
+{
+    if (a_pServices != nullptr) {
+        a_pServices->SendModule(static_cast<uint8_t>(a_nRequiredExpansions), a_sModuleName);
+    }
+}
+
+void CServerAppServices::LoadGameRooms(CQDOnlineServices* a_pServices)
+{
+    if (a_pServices != nullptr) {
+        a_pServices->LoadGameRooms();
     }
 }

@@ -1,8 +1,7 @@
 // The server's side of the internet services: the values of the online service's reporting keys,
 // the master server's host look-up and the per-frame master-server cycle (greeting with a status
 // request, the start-up announcement, fall-back addresses, retries, and the players' account
-// verifications). The defaults of the services table's online entries, which the server reaches
-// the facade through, live here too.
+// verifications).
 #include <algorithm>
 #include <string>
 
@@ -13,8 +12,9 @@
 #include "net/qdonlineservices.h"
 #include "platform/online.h"
 #include "serverapp/qdappmanager.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
+#include "servercreature/qdscreature.h"
+#include "serverstats/qdscreaturestats.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavtimers.h"
 #include "tavbase/tlktable.h"
@@ -65,15 +65,16 @@ void CServerTavAppInternal::AnswerListingQuery(int a_nKey, qdv::online::KeyBuffe
         } else if (a_nKey == kOnlineKeyCharacterName || a_nKey == kOnlineKeyCharacterLevel) {
             CQDSClient* l_pClient = GetClientObject(a_nIndex, 1);
             CQDSPlayer* l_pPlayer = static_cast<CQDSPlayer*>(l_pClient);
-            CQDGameObject* l_pObject = l_pPlayer != nullptr ? GetGameObject(l_pPlayer->m_nCreatureId) : nullptr;
-            if (l_pObject == nullptr || l_pObject->m_nObjectType != QD_OBJECT_TYPE_CREATURE) {
+            CQDSCreature* l_pCreature = l_pPlayer != nullptr ? GetCreatureById(l_pPlayer->m_nCreatureId) : nullptr;
+            if (l_pCreature == nullptr) {
                 return;
             }
-            CServerAppServices& l_services = GetServerAppServices();
+            // A creature without statistics has no name and level 0.
+            const CQDSCreatureStats* l_pStats = l_pCreature->m_pStats;
             if (a_nKey == kOnlineKeyCharacterName) {
-                r_buffer.AddText(Std(l_services.GetCharacterFullName(l_pObject)));
+                r_buffer.AddText(l_pStats != nullptr ? Std(l_pStats->GetFullName()) : std::string());
             } else {
-                r_buffer.AddInt(l_services.GetCharacterTotalLevel(l_pObject) & 0xFF);
+                r_buffer.AddInt(l_pStats != nullptr ? l_pStats->GetLevel(0) & 0xFF : 0);
             }
         }
         return;
@@ -305,76 +306,4 @@ void CServerTavAppInternal::RunMasterServerCycle()
         }
     }
     l_pServices->ClearFlags(kMasterFlagLogin);
-}
-
-// ---- The services table's online entries ------------------------------------------------------
-
-CQDOnlineServices* CServerAppServices::CreateOnlineServices(CServerTavApp* a_pApp)
-{
-    return new CQDOnlineServices(a_pApp);
-}
-
-void CServerAppServices::DeleteOnlineServices(CQDOnlineServices* a_pServices)
-{
-    delete a_pServices;
-}
-
-void CServerAppServices::PollMasterServerLookup(CServerTavAppInternal* a_pServer)
-{
-    if (a_pServer != nullptr) {
-        a_pServer->PollMasterServerLookup();
-    }
-}
-
-void CServerAppServices::RunMasterServerCycle(CServerTavAppInternal* a_pServer)
-{
-    if (a_pServer != nullptr) {
-        a_pServer->RunMasterServerCycle();
-    }
-}
-
-bool CServerAppServices::HandleDatagram(CQDOnlineServices* a_pServices, const uint8_t* a_pData, uint32_t a_nLength)
-{
-    return a_pServices != nullptr && a_pServices->HandleDatagram(a_pData, a_nLength) != 0;
-}
-
-bool CServerAppServices::HandleReportingQuery(CQDOnlineServices* a_pServices, int32_t a_nAddressId,
-                                              const uint8_t* a_pData, uint32_t a_nLength)
-{
-    return a_pServices != nullptr && a_pServices->HandleReportingQuery(a_nAddressId, a_pData, a_nLength) != 0;
-}
-
-void CServerAppServices::SetRegion(CQDOnlineServices* a_pServices, int32_t a_nLanguage)
-{
-    if (a_pServices != nullptr) {
-        a_pServices->SetRegion(a_nLanguage);
-    }
-}
-
-CTavString CServerAppServices::GetMasterServerHost(CQDOnlineServices* a_pServices)
-{
-    return a_pServices != nullptr ? a_pServices->GetMasterServerHost() : CTavString();
-}
-
-void CServerAppServices::EndMasterServerConnection(CQDOnlineServices* a_pServices)
-{
-    if (a_pServices != nullptr) {
-        a_pServices->SendShutdown();
-        a_pServices->StopReporting();
-    }
-}
-
-void CServerAppServices::AnnounceModule(CQDOnlineServices* a_pServices, uint16_t a_nRequiredExpansions,
-                                        const CTavString& a_sModuleName)
-{
-    if (a_pServices != nullptr) {
-        a_pServices->SendModule(static_cast<uint8_t>(a_nRequiredExpansions), a_sModuleName);
-    }
-}
-
-void CServerAppServices::LoadGameRooms(CQDOnlineServices* a_pServices)
-{
-    if (a_pServices != nullptr) {
-        a_pServices->LoadGameRooms();
-    }
 }

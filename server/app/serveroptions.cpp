@@ -8,7 +8,6 @@
 #include "platform/path.h"
 #include "platform/walltime.h"
 #include "serverapp/qdappmanager.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"

@@ -11,8 +11,9 @@
 // re-aligned so that the time nobody else saw pass is not counted twice.
 #include "gamerules/qdgameobject.h"
 #include "gamerules/qdworldtimer.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
+#include "servermessages/qdsmessage.h"
+#include "serverobject/qdsobject.h"
 
 namespace server_pause {
 
@@ -106,13 +107,14 @@ void CServerTavAppInternal::SetPauseState(uint8_t a_nKind, int a_bOn)
     // Exempt objects of the ending kind take the present time of their clock as their last update.
     const auto l_stampExempt = [this](const CTavArrayList<uint32_t>& a_list) {
         for (int32_t i = 0; i < a_list.num; ++i) {
-            CQDGameObject* l_pObject = GetGameObject(a_list[i]);
+            CQDGameObject* l_pGameObject = GetGameObject(a_list[i]);
+            CQDSObject* l_pObject = l_pGameObject != nullptr ? l_pGameObject->AsServerObject() : nullptr;
             CQDWorldTimer* l_pTimer = GetActiveTimer(a_list[i]);
             if (l_pObject != nullptr && l_pTimer != nullptr) {
                 uint32_t l_nDay = 0;
                 uint32_t l_nTime = 0;
                 l_pTimer->GetWorldTime(&l_nDay, &l_nTime);
-                GetServerAppServices().SetLastUpdateTime(l_pObject, l_nDay, l_nTime);
+                l_pObject->SetLastUpdateTime(l_nDay, l_nTime);
             }
         }
     };
@@ -169,5 +171,8 @@ void CServerTavAppInternal::SetPauseState(uint8_t a_nKind, int a_bOn)
     } else {
         m_nPauseFlags &= static_cast<uint8_t>(~a_nKind);
     }
-    GetServerAppServices().SendPauseState(a_nKind, l_bOn, GetPauseExemptList());
+    // The message reads the exempt list in force from the server itself.
+    if (m_pMessage != nullptr) {
+        m_pMessage->SendModulePause(a_nKind, l_bOn ? 1 : 0);
+    }
 }

@@ -13,6 +13,19 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
+#include "serverarea/qdsarea.h"
+#include "servercreature/qdscharacterfiles.h"
+#include "servercreature/qdscreature.h"
+#include "servermessages/qdsmessage.h"
+#include "servermodule/qdsmodule.h"
+#include "serverobject/qdscriptevent.h"
+#include "serverobject/serveraimaster.h"
+#include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsdoor.h"
+#include "serverworld/qdsencounter.h"
+#include "serverworld/qdsfaction.h"
+#include "serverworld/qdsplaceable.h"
+#include "serverworld/qdstrigger.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavresman.h"
 #include "tavbase/tavtimers.h"
@@ -34,7 +47,33 @@ uint64_t NowMicroseconds()
     return l_timers.GetMicroseconds();
 }
 
+CQDSCreature* AsCreature(CQDGameObject* a_pObject)
+{
+    return a_pObject != nullptr ? a_pObject->AsServerCreature() : nullptr;
+}
+
 }  // namespace server_players
+
+void CServerTavAppInternal::SendPlayerListingToAdmins()
+{
+    if (m_pMessage != nullptr) {
+        m_pMessage->SendAdminReply(kNetTargetAdministrators,
+                                   CTavString("ServerStatus.PlayerList ") + GetPlayerListing());
+    }
+}
+
+void CServerTavAppInternal::QueueModuleEvent(uint32_t a_nEventType, uint32_t a_nObjectId, uint32_t a_nCallerId)
+{
+    if (m_pAIMaster == nullptr || GetModule() == nullptr) {
+        return;
+    }
+    auto* l_pEvent = new CQDScriptEvent;
+    l_pEvent->m_nType = a_nEventType;
+    l_pEvent->SetObject(0, a_nObjectId);
+    if (m_pAIMaster->AddEventAfterDelay(0, 0, a_nCallerId, m_nModuleId, QD_AI_EVENT_SCRIPT_EVENT, l_pEvent) == 0) {
+        delete l_pEvent;
+    }
+}
 
 void CServerTavAppInternal::UnlinkPlayer(TavListPos a_pPos)
 {
@@ -46,7 +85,6 @@ void CServerTavAppInternal::UnlinkPlayer(TavListPos a_pPos)
 
 void CServerTavAppInternal::AddPlayer(int32_t a_nPlayerId, int a_bJoined, int a_bSameProcess)
 {
-    CServerAppServices& l_services = GetServerAppServices();
     CNetworkPlayerInfo* l_pInfo = m_pNetworkLayer != nullptr ? m_pNetworkLayer->GetPlayerInfo(a_nPlayerId) : nullptr;
     const CTavString l_sTime = TimeStamp();
     const CTavString l_sName = l_pInfo != nullptr ? l_pInfo->m_sName : CTavString();
@@ -98,7 +136,7 @@ void CServerTavAppInternal::AddPlayer(int32_t a_nPlayerId, int a_bJoined, int a_
             l_pPlayer->m_nLanguage = l_nLanguage;
             m_lstPlayers.AddHead(l_pPlayer);
             if (l_pInfo->m_bIsGameMaster) {
-                l_services.SendAdminListing(GetPlayerListing());
+                SendPlayerListingToAdmins();
                 l_sLine.Format("[%s] %s (%s) Joined as Game Master %i\n", l_sTime.CStr(), l_sName.CStr(),
                                l_sIdent.CStr(), m_lstPlayers.Count());
             } else {
@@ -107,7 +145,7 @@ void CServerTavAppInternal::AddPlayer(int32_t a_nPlayerId, int a_bJoined, int a_
             }
             Log(l_sLine);
         }
-        l_services.SendAdminListing(GetPlayerListing());
+        SendPlayerListingToAdmins();
         StartTrafficProfile(a_nPlayerId, l_sName);
         return;
     }
@@ -140,10 +178,12 @@ void CServerTavAppInternal::AddPlayer(int32_t a_nPlayerId, int a_bJoined, int a_
             if (l_pPlayer != nullptr && l_pPlayer->m_nPlayerId == a_nPlayerId) {
                 RemovePlayerFromGame(l_pPlayer);
                 UnlinkPlayer(l_pPos);
-                const bool l_bShowDM = m_pServerOptions != nullptr && m_pServerOptions->m_bShowDMJoinMessage != 0;
-                l_services.SendPlayerLeft(kNetTargetPlayers, l_bShowDM, a_nPlayerId);
-                l_services.SendPlayerLeft(kNetTargetGameMasters, l_bShowDM, a_nPlayerId);
-                l_services.SendPlayerListRefresh(kNetTargetGameMasters);
+                // The message reads the server option on showing game masters itself.
+                if (m_pMessage != nullptr) {
+                    m_pMessage->SendPlayerListRemove(kNetTargetPlayers, a_nPlayerId);
+                    m_pMessage->SendPlayerListRemove(kNetTargetGameMasters, a_nPlayerId);
+                    m_pMessage->SendDMPartyBarRefreshTo(kNetTargetGameMasters);
+                }
                 l_bPrimary = l_pPlayer->m_bIsPrimaryPlayer != 0;
                 l_bRemoved = true;
                 delete l_pPlayer;
@@ -175,92 +215,90 @@ void CServerTavAppInternal::AddPlayer(int32_t a_nPlayerId, int a_bJoined, int a_
     }
     if (IsDedicatedServer() && m_bReloadModuleWhenEmpty && l_bRemoved && m_lstPlayers.Count() == 0 &&
         !m_sLastModuleName.IsEmpty()) {
-        l_services.LoadModule(this, m_sLastModuleName, m_bLastModuleWasSavedGame ? 1 : 0, nullptr);
+        GetServerAppServices().LoadModule(this, m_sLastModuleName, m_bLastModuleWasSavedGame ? 1 : 0, nullptr);
     }
 }
 
 void CServerTavAppInternal::RemovePlayerFromGame(CQDSPlayer* a_pPlayer)
 {
-    CServerAppServices& l_services = GetServerAppServices();
-    CQDGameObject* l_pCreature = a_pPlayer != nullptr ? a_pPlayer->GetCreature() : nullptr;
+    CQDSCreature* l_pCreature = server_players::AsCreature(a_pPlayer != nullptr ? a_pPlayer->GetCreature() : nullptr);
     if (l_pCreature == nullptr) {
         return;
     }
-    l_services.EndConversation(l_pCreature);
-    if (a_pPlayer->m_bCutsceneMode) {
-        l_services.EndCutscene(l_pCreature);
+    l_pCreature->EndConversation();
+    if (a_pPlayer->m_bCutsceneMode && l_pCreature->m_bCutsceneMode != 0) {
+        // A player who leaves in a cutscene gets back what the cutscene changed.
+        l_pCreature->RestoreCutscenePlot();
+        l_pCreature->m_bCutsceneMode = 0;
     }
 
     // The character list names the master of a possessed familiar.
-    CQDGameObject* l_pMaster = nullptr;
-    const uint32_t l_nMasterId = l_services.GetMasterId(l_pCreature);
-    if (l_nMasterId != QD_OBJECT_INVALID) {
-        CQDGameObject* l_pObject = GetGameObject(l_nMasterId);
-        if (l_pObject != nullptr && l_pObject->m_nObjectType == QD_OBJECT_TYPE_CREATURE) {
-            l_pMaster = l_pObject;
-        }
-    }
-    const uint32_t l_nListedId = l_pMaster != nullptr && l_services.IsPossessedFamiliar(l_pCreature)
-                                     ? l_pMaster->m_idSelf
-                                     : l_pCreature->m_idSelf;
+    CQDSCreature* l_pMaster =
+        l_pCreature->m_oidMaster != QD_OBJECT_INVALID ? GetCreatureById(l_pCreature->m_oidMaster) : nullptr;
+    const uint32_t l_nListedId =
+        l_pMaster != nullptr && l_pCreature->GetIsPossessedFamiliar() ? l_pMaster->m_idSelf : l_pCreature->m_idSelf;
     TavListPos l_pPos = m_lstPlayers.GetHeadPos();
     while (l_pPos != nullptr) {
         CQDSPlayer* l_pOther = m_lstPlayers.GetAtPos(l_pPos);
         m_lstPlayers.GetNext(l_pPos);
-        if (l_pOther != nullptr && l_pOther->m_bWantsCharacterList) {
-            l_services.SendCharacterListEntry(l_pOther->m_nPlayerId, l_nListedId, 0);
+        if (l_pOther != nullptr && l_pOther->m_bWantsCharacterList && m_pMessage != nullptr) {
+            m_pMessage->SendPlayCharacterEntry(static_cast<uint32_t>(l_pOther->m_nPlayerId), l_nListedId, 0);
         }
     }
 
     if (l_pMaster != nullptr) {
         l_pCreature = l_pMaster;
     }
-    l_services.ReleaseAssociates(l_pCreature);
-    l_services.CloseOpenPanels(l_pCreature, 0);
-    l_services.WithdrawPendingRequests(l_pCreature, 1);
-    l_services.SetCombatMode(l_pCreature, 0, 1);
-    l_services.SaveServerCharacter(a_pPlayer);
-    l_services.QueueModuleEvent(server_players::kEventPlayerLeaving, l_pCreature->m_idSelf,
-                                static_cast<uint32_t>(a_pPlayer->m_nPlayerId));
+    l_pCreature->DismissAssociates();
+    l_pCreature->CloseDistantInteractions(0);
+    l_pCreature->UpdateInvitations(1);
+    l_pCreature->SetCombatMode(0, 1);
+    CQDSCharacterFiles::SaveServerCharacter(a_pPlayer, 0);
+    QueueModuleEvent(server_players::kEventPlayerLeaving, l_pCreature->m_idSelf,
+                     static_cast<uint32_t>(a_pPlayer->m_nPlayerId));
     if (!a_pPlayer->m_bCutsceneMode) {
         a_pPlayer->DropTurd();
     }
-    if (l_services.GetAreaOf(l_pCreature) != nullptr) {
-        l_services.RemoveFromArea(l_pCreature);
+    if (l_pCreature->GetArea() != nullptr) {
+        l_pCreature->RemoveFromArea();
     }
-    l_services.LeaveFaction(l_pCreature);
-    l_services.HandleLostItems(l_pCreature);
-    l_services.QueueModuleEvent(server_players::kEventPlayerLeft, QD_OBJECT_INVALID, l_pCreature->m_idSelf);
+    CQDSFaction* l_pFaction =
+        m_pFactionManager != nullptr ? m_pFactionManager->GetFaction(l_pCreature->GetFactionId()) : nullptr;
+    if (l_pFaction != nullptr) {
+        l_pFaction->Leave(l_pCreature->m_idSelf, false);
+    }
+    l_pCreature->SaveLostItems();
+    QueueModuleEvent(server_players::kEventPlayerLeft, QD_OBJECT_INVALID, l_pCreature->m_idSelf);
 }
 
 void CServerTavAppInternal::MovePlayerToArea(CQDSPlayer* a_pPlayer)
 {
-    CServerAppServices& l_services = GetServerAppServices();
-    CQDGameObject* l_pCreature = a_pPlayer != nullptr ? a_pPlayer->GetCreature() : nullptr;
+    CQDSCreature* l_pCreature = server_players::AsCreature(a_pPlayer != nullptr ? a_pPlayer->GetCreature() : nullptr);
     if (l_pCreature == nullptr) {
         return;
     }
-    CQDGameObject* l_pArea = GetGameObject(l_services.GetDesiredAreaId(l_pCreature));
-    if (l_pArea != nullptr && l_pArea->m_nObjectType != QD_OBJECT_TYPE_AREA) {
-        l_pArea = nullptr;
-    }
-    if (l_pArea != nullptr) {
-        float l_vDesired[3];
+    if (CQDSArea* l_pArea = GetAreaById(l_pCreature->m_oidDesiredArea)) {
+        const float* l_vDesired = l_pCreature->m_vDesiredAreaPosition;
         float l_vPoint[3];
-        l_services.GetDesiredPosition(l_pCreature, l_vDesired);
-        if (!l_services.FindNearestWalkablePoint(l_pArea, l_vDesired, server_players::kWalkableSearch, l_pCreature,
-                                                 l_vPoint)) {
+        const int l_bFound =
+            l_pCreature->m_pPathfindInfo != nullptr
+                ? l_pArea->FindNearestWalkablePoint(l_vDesired[0], l_vDesired[1], l_vDesired[2],
+                                                    server_players::kWalkableSearch,
+                                                    l_pCreature->m_pPathfindInfo.get(), 0, l_vPoint)
+                : l_pArea->FindNearestWalkablePoint(l_vDesired, server_players::kWalkableSearch, l_vPoint);
+        if (!l_bFound) {
             l_vPoint[0] = l_vDesired[0];
             l_vPoint[1] = l_vDesired[1];
             l_vPoint[2] = l_vDesired[2];
         }
-        l_services.SetCreaturePosition(l_pCreature, l_vPoint, l_pArea->m_idSelf);
-        l_services.AddToArea(l_pCreature, l_pArea, l_vPoint, 0);
+        l_pCreature->SetPosition(l_vPoint[0], l_vPoint[1], l_vPoint[2], 1);
+        l_pCreature->AddToArea(l_pArea, l_vPoint[0], l_vPoint[1], l_vPoint[2], 0);
     }
-    l_services.BringAssociatesAlong(l_pCreature);
-    l_services.UpdatePerception(l_pCreature);
-    if (l_services.IsPlayerCharacter(l_pCreature) || l_services.IsPossessedFamiliar(l_pCreature)) {
-        l_services.ExploreSurroundings(l_pCreature);
+    l_pCreature->PlaceAssociates();
+    l_pCreature->UpdatePerceptionList();
+    const bool l_bPlayerCharacter = l_pCreature->m_pStats != nullptr && l_pCreature->m_pStats->m_bIsPC != 0;
+    if (l_bPlayerCharacter || l_pCreature->GetIsPossessedFamiliar()) {
+        l_pCreature->UpdateExploration();
     }
 }
 
@@ -269,15 +307,14 @@ void CServerTavAppInternal::UpdatePlayer(CQDSPlayer* a_pPlayer, int a_bForce, ui
     if (a_pPlayer == nullptr) {
         return;
     }
-    CServerAppServices& l_services = GetServerAppServices();
     if (a_bForce && a_nNow == 0) {
         a_nNow = server_players::NowMicroseconds();
     }
     CQDGameObject* l_pObject = a_pPlayer->GetGameObject();
     bool l_bEligible = a_pPlayer->m_nLoginState == CQDSPlayer::LOGIN_IN_GAME;
     if (!l_bEligible && a_pPlayer->m_nLoginState == CQDSPlayer::LOGIN_LOADING && a_pPlayer->m_bModuleInfoLoaded) {
-        CQDGameObject* l_pCreature = a_pPlayer->GetCreature();
-        l_bEligible = l_pCreature != nullptr && l_services.GetDesiredAreaId(l_pCreature) != QD_OBJECT_INVALID;
+        CQDSCreature* l_pCreature = server_players::AsCreature(a_pPlayer->GetCreature());
+        l_bEligible = l_pCreature != nullptr && l_pCreature->m_oidDesiredArea != QD_OBJECT_INVALID;
     }
     if (!l_bEligible) {
         return;
@@ -286,20 +323,28 @@ void CServerTavAppInternal::UpdatePlayer(CQDSPlayer* a_pPlayer, int a_bForce, ui
     const uint64_t l_nInterval = l_bBusy ? server_players::kBusyUpdateInterval : server_players::kUpdateInterval;
     // A clock that went backwards counts as due rather than waiting for the old time to return.
     const bool l_bDue = a_nNow < a_pPlayer->m_nLastUpdateTime || a_nNow - a_pPlayer->m_nLastUpdateTime >= l_nInterval;
-    CQDGameObject* l_pArea = l_pObject != nullptr ? l_services.GetAreaOf(l_pObject) : nullptr;
+    CQDSObject* l_pServerObject = l_pObject != nullptr ? l_pObject->AsServerObject() : nullptr;
+    const CQDSArea* l_pArea = l_pServerObject != nullptr ? l_pServerObject->GetArea() : nullptr;
+    const uint32_t l_nPlayerId = static_cast<uint32_t>(a_pPlayer->m_nPlayerId);
     if (a_bForce || l_bDue) {
-        l_services.SendObjectUpdate(a_pPlayer);
+        if (m_pMessage != nullptr) {
+            m_pMessage->SendObjectUpdate(a_pPlayer);
+        }
         if (l_pObject != nullptr && l_pObject->m_idSelf != a_pPlayer->m_nAnnouncedObjectId && l_pArea != nullptr) {
-            l_services.SendPlayerArea(a_pPlayer->m_nPlayerId, l_pObject->m_idSelf);
-            l_services.SendQuickBar(a_pPlayer);
+            if (m_pMessage != nullptr) {
+                m_pMessage->SendControlledObject(l_nPlayerId, l_pObject->m_idSelf);
+                m_pMessage->SendQuickbar(a_pPlayer, 0, 1);
+            }
             a_pPlayer->m_nAnnouncedObjectId = l_pObject->m_idSelf;
         }
         a_pPlayer->m_nLastUpdateTime = a_nNow;
     }
     if (l_pObject != nullptr && l_pArea == nullptr && a_pPlayer->m_nAnnouncedObjectId != QD_OBJECT_INVALID) {
         a_pPlayer->m_nAnnouncedObjectId = QD_OBJECT_INVALID;
-        l_services.SendPlayerArea(a_pPlayer->m_nPlayerId, QD_OBJECT_INVALID);
-        l_services.SendQuickBar(a_pPlayer);
+        if (m_pMessage != nullptr) {
+            m_pMessage->SendControlledObject(l_nPlayerId, QD_OBJECT_INVALID);
+            m_pMessage->SendQuickbar(a_pPlayer, 0, 1);
+        }
         a_pPlayer->m_nLastUpdateTime = a_nNow;
     }
 }
@@ -321,13 +366,22 @@ int32_t CServerTavAppInternal::GetPlayerIdByObjectId(uint32_t a_nId) const
 
 int32_t CServerTavAppInternal::GetPlayerIdByCharacterName(const CTavString& a_sName) const
 {
-    CServerAppServices& l_services = GetServerAppServices();
     TavListPos l_pPos = m_lstPlayers.GetHeadPos();
     while (l_pPos != nullptr) {
         CQDSPlayer* l_pPlayer = m_lstPlayers.GetAtPos(l_pPos);
         m_lstPlayers.GetNext(l_pPos);
-        CQDGameObject* l_pCreature = l_pPlayer != nullptr ? l_pPlayer->GetCreature() : nullptr;
-        if (l_pCreature != nullptr && l_services.GetNameForPlayer(l_pCreature, l_pPlayer) == a_sName) {
+        CQDSCreature* l_pCreature =
+            server_players::AsCreature(l_pPlayer != nullptr ? l_pPlayer->GetCreature() : nullptr);
+        if (l_pCreature == nullptr || l_pCreature->m_pStats == nullptr) {
+            continue;
+        }
+        // The name as that player reads it, in the player's language.
+        CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
+        CTavString l_sName;
+        float l_fSoundLength = 0.0f;
+        CombineLocStringsForPlayer(l_pPlayer->m_nPlayerId, r_stats.m_sFirstName, r_stats.m_sLastName, l_sName,
+                                   l_fSoundLength, r_stats.m_nGender);
+        if (l_sName == a_sName) {
             return l_pPlayer->m_nPlayerId;
         }
     }
@@ -340,16 +394,22 @@ bool CServerTavAppInternal::GetFactionOfObject(uint32_t a_nId, int32_t& r_nFacti
     if (l_pObject == nullptr) {
         return false;
     }
-    switch (l_pObject->m_nObjectType) {
-        case QD_OBJECT_TYPE_CREATURE:
-        case QD_OBJECT_TYPE_DOOR:
-        case QD_OBJECT_TYPE_ENCOUNTER:
-        case QD_OBJECT_TYPE_PLACEABLE:
-        case QD_OBJECT_TYPE_TRIGGER:
-            return GetServerAppServices().GetObjectFactionId(l_pObject, r_nFaction);
-        default:
-            return false;
+    // Creatures take theirs from their statistics; doors, encounters, placeables and triggers keep
+    // their own.
+    if (CQDSCreature* l_pCreature = l_pObject->AsServerCreature()) {
+        r_nFaction = l_pCreature->GetFactionId();
+    } else if (CQDSDoor* l_pDoor = l_pObject->AsServerDoor()) {
+        r_nFaction = l_pDoor->m_nFactionId;
+    } else if (CQDSEncounter* l_pEncounter = l_pObject->AsServerEncounter()) {
+        r_nFaction = l_pEncounter->m_nFaction;
+    } else if (CQDSPlaceable* l_pPlaceable = l_pObject->AsServerPlaceable()) {
+        r_nFaction = l_pPlaceable->m_nFactionId;
+    } else if (CQDSTrigger* l_pTrigger = l_pObject->AsServerTrigger()) {
+        r_nFaction = l_pTrigger->m_nFaction;
+    } else {
+        return false;
     }
+    return true;
 }
 
 bool CServerTavAppInternal::IsGameLoadPending() const

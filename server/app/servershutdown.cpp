@@ -10,8 +10,8 @@
 
 #include "gamerules/qdplayoptions.h"
 #include "net/networklayer.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
+#include "servermessages/qdsmessage.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavtimers.h"
 
@@ -78,7 +78,6 @@ void CServerTavAppInternal::ShutDownServer(int a_bWarn, int a_bKeepPlayers)
         return;
     }
     m_bShutDownRunning = true;
-    CServerAppServices& l_services = GetServerAppServices();
     const bool l_bLocal = m_pServerOptions != nullptr && m_pServerOptions->m_bAllowLocalChars != 0;
     m_lstShutdownWaiters.SetSize(0);
 
@@ -90,7 +89,9 @@ void CServerTavAppInternal::ShutDownServer(int a_bWarn, int a_bKeepPlayers)
             CQDSPlayer* l_pPlayer = m_lstPlayers.GetAtPos(l_pPos);
             m_lstPlayers.GetNext(l_pPos);
             if (l_pPlayer != nullptr) {
-                l_services.SendShutdownNotice(l_pPlayer->m_nPlayerId, l_nNotice);
+                if (m_pMessage != nullptr) {
+                    m_pMessage->SendShutDownNotice(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), l_nNotice);
+                }
                 m_lstShutdownWaiters.Add(l_pPlayer->m_nPlayerId);
             }
         }
@@ -134,8 +135,8 @@ bool CServerTavAppInternal::CheckShutdownCountdown(uint64_t a_nNow)
     if ((m_nShutdownCountdown > kFirstNotice && l_nLeft < kFirstNotice) ||
         (m_nShutdownCountdown > kSecondNotice && l_nLeft < kSecondNotice)) {
         const uint32_t l_nSeconds = static_cast<uint32_t>(l_nLeft / kSecond);
-        for (int32_t i = 0; i < m_lstShutdownWaiters.num; ++i) {
-            GetServerAppServices().SendShutdownNotice(m_lstShutdownWaiters[i], l_nSeconds);
+        for (int32_t i = 0; i < m_lstShutdownWaiters.num && m_pMessage != nullptr; ++i) {
+            m_pMessage->SendShutDownNotice(static_cast<uint32_t>(m_lstShutdownWaiters[i]), l_nSeconds);
         }
     }
     m_nShutdownCountdown = l_nLeft;

@@ -9,10 +9,20 @@
 #include "gamerules/qdworldtimer.h"
 #include "net/masterserverclient.h"
 #include "net/networklayer.h"
+#include "net/qdonlineservices.h"
 #include "scriptvm/virtualmachine.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
+#include "servercreature/qdscharacterentry.h"
+#include "servermessages/qdsmessage.h"
+#include "servermodule/chapterprogress.h"
+#include "servermodule/gamesaves.h"
+#include "servermodule/qdsmodule.h"
+#include "serverobject/serveraimaster.h"
+#include "serverscript/qdcampaigndb.h"
+#include "serverscript/qdsscriptcommands.h"
+#include "serverworld/qdsfaction.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavini.h"
@@ -66,7 +76,6 @@ void CServerTavAppInternal::WriteKey(const char* a_pSection, const char* a_pKey,
 void CServerTavAppInternal::Initialize()
 {
     using namespace server_startup;
-    CServerAppServices& l_services = GetServerAppServices();
     const bool l_bDedicated = IsDedicatedServer();
     CTavString l_sValue;
     CTavString l_sLine;
@@ -84,7 +93,7 @@ void CServerTavAppInternal::Initialize()
     Log(l_sLine);
 
     // 3-5. Factions, clocks, objects.
-    m_pFactionManager = l_services.CreateFactionManager();
+    m_pFactionManager = new CQDSFactionManager();
     m_pWorldTimer = new CQDWorldTimer();
     m_pFirstPauseTimer = new CQDWorldTimer();
     m_pSecondPauseTimer = new CQDWorldTimer();
@@ -105,13 +114,14 @@ void CServerTavAppInternal::Initialize()
 
     // 7-12. Network layer, online services, campaign database, options, messages, AI master.
     m_pNetworkLayer = new CNetworkLayer();
-    m_pOnlineServices = l_services.CreateOnlineServices(m_pApp);
-    m_pCampaignDatabase = l_services.CreateCampaignDatabase();
+    m_pOnlineServices = new CQDOnlineServices(m_pApp);
+    m_pCampaignDatabase = new CQDCampaignDB();
     if (m_pServerOptions == nullptr) {
         m_pServerOptions = new CQDServerOptions();
     }
-    m_pMessage = l_services.CreateMessage();
-    m_pAIMaster = l_services.CreateAIMaster(this);
+    m_pMessage = new CQDSMessage();
+    m_pAIMaster = new CServerAIMaster();
+    m_pAIMaster->m_pOwner = this;
 
     // 13. Directory aliases.
     if (g_pTavBase != nullptr) {
@@ -155,10 +165,8 @@ void CServerTavAppInternal::Initialize()
         m_pOwnVirtualMachine = new CVirtualMachine();
         g_pVirtualMachine = m_pOwnVirtualMachine;
     }
-    m_pScriptCommands = l_services.CreateScriptCommands();
-    if (CScriptCommandInterface* l_pImplementer = l_services.GetCommandImplementer(m_pScriptCommands)) {
-        g_pVirtualMachine->SetCommandImplementer(l_pImplementer);
-    }
+    m_pScriptCommands = new CQDSScriptCommands();
+    g_pVirtualMachine->SetCommandImplementer(m_pScriptCommands);
 
     // 18. In the game client the server writes logs of its own.
     if (!l_bDedicated && g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
@@ -173,8 +181,8 @@ void CServerTavAppInternal::Initialize()
     // 21. The master server's address.
     if (m_bMultiplayer) {
         LoadOnlineSettings();
-        l_services.SetRegion(m_pOnlineServices, g_pTlkTable != nullptr ? g_pTlkTable->GetLanguage() : -1);
-        const CTavString l_sHost = l_services.GetMasterServerHost(m_pOnlineServices);
+        m_pOnlineServices->SetRegion(g_pTlkTable != nullptr ? g_pTlkTable->GetLanguage() : -1);
+        const CTavString l_sHost = m_pOnlineServices->GetMasterServerHost();
         m_nMasterServerLookup =
             !l_sHost.IsEmpty() && m_pNetworkLayer->StartHostLookup(l_sHost, 300, 1) ? 1 : 0;
         m_bMasterServerLookupDone = false;
@@ -267,7 +275,7 @@ int CServerTavAppInternal::MainLoop()
                 l_pRequest->m_nKind == CQDLoadSaveRequest::kLoadSavedGame) {
                 l_services.LoadStep(this);
             } else if (l_pRequest->m_nKind == CQDLoadSaveRequest::kSaveGame) {
-                l_services.SaveStep(this);
+                game_saves::FinishSaveStep(this);
             }
         }
     } else {
@@ -296,7 +304,9 @@ int CServerTavAppInternal::MainLoop()
         }
         // B3. AI and players.
         if ((l_pRequest == nullptr || !l_pRequest->m_bPending) && m_nServerState == QD_SERVER_STATE_MODULE_RUNNING) {
-            l_services.UpdateAIMaster(this);
+            if (m_pAIMaster != nullptr) {
+                m_pAIMaster->Update();
+            }
             const uint64_t l_nNow = NowMicroseconds();
             TavListPos l_pPos = m_lstPlayers.GetHeadPos();
             while (l_pPos != nullptr) {
@@ -313,10 +323,12 @@ int CServerTavAppInternal::MainLoop()
                 Log(l_sLine);
             } else if (!m_bModuleStartInProgress) {
                 m_bModuleStartInProgress = true;
-                l_services.WriteChapterProgress(this);
+                chapter_progress::WriteChapterProgress(GetModule());
                 m_bPlayerListCarried = true;
                 if (l_services.SaveCarriedPlayerList(this) > 0) {
-                    l_services.SendModuleChange(this);
+                    if (m_pMessage != nullptr) {
+                        m_pMessage->SendModuleChanging();
+                    }
                     l_services.LoadModule(this, m_sNewModuleName, 0, nullptr);
                 } else {
                     m_bPlayerListCarried = false;
@@ -326,13 +338,13 @@ int CServerTavAppInternal::MainLoop()
         }
         // B5. End of the game.
         if (m_bEndGameRequested) {
-            l_services.WriteChapterProgress(this);
+            chapter_progress::WriteChapterProgress(GetModule());
             TavListPos l_pPos = m_lstPlayers.GetHeadPos();
             while (l_pPos != nullptr) {
                 CQDSPlayer* l_pPlayer = m_lstPlayers.GetAtPos(l_pPos);
                 m_lstPlayers.GetNext(l_pPos);
-                if (l_pPlayer != nullptr) {
-                    l_services.SendEndGame(this, l_pPlayer->m_nPlayerId, m_sEndGameMovie);
+                if (l_pPlayer != nullptr && m_pMessage != nullptr) {
+                    m_pMessage->SendModuleText(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), m_sEndGameMovie);
                 }
             }
             m_bEndGameRequested = false;
@@ -348,11 +360,11 @@ int CServerTavAppInternal::MainLoop()
                 while (l_pPos != nullptr) {
                     CQDSPlayer* l_pPlayer = m_lstPlayers.GetAtPos(l_pPos);
                     m_lstPlayers.GetNext(l_pPos);
-                    l_services.ExportPlayerCharacter(this, l_pPlayer);
+                    CQDSCharacterEntry::ExportPlayerCharacter(this, l_pPlayer);
                 }
             } else if (CQDSClient* l_pClient =
                            GetClientObject(static_cast<int32_t>(m_nCharacterExportTarget), 0)) {
-                l_services.ExportPlayerCharacter(this, l_pClient);
+                CQDSCharacterEntry::ExportPlayerCharacter(this, l_pClient);
             }
             m_nCharacterExportTarget = QD_PLAYER_ID_ALL;
             m_bCharacterExportRequested = false;
@@ -361,8 +373,8 @@ int CServerTavAppInternal::MainLoop()
         if (m_bCharacterPromptRequested) {
             if (m_lstPlayers.Count() > 0) {
                 CQDSPlayer* l_pFirst = m_lstPlayers.GetAtPos(m_lstPlayers.GetHeadPos());
-                if (l_pFirst != nullptr) {
-                    l_services.SendCharacterPrompt(this, l_pFirst->m_nPlayerId);
+                if (l_pFirst != nullptr && m_pMessage != nullptr) {
+                    m_pMessage->SendLoginChooseAgain(static_cast<uint32_t>(l_pFirst->m_nPlayerId));
                 }
             }
             m_bCharacterPromptRequested = false;
@@ -374,10 +386,10 @@ int CServerTavAppInternal::MainLoop()
 
     // C1-C2. Master server.
     if (m_nMasterServerLookup != 0) {
-        l_services.PollMasterServerLookup(this);
+        PollMasterServerLookup();
     }
     if (m_bMultiplayer) {
-        l_services.RunMasterServerCycle(this);
+        RunMasterServerCycle();
     }
 
     // C3. Shut-down countdown. The server is only asked to end here; the app manager destroys it
@@ -443,21 +455,21 @@ void CServerTavAppInternal::SaveAutomatically()
                                    l_pRequest->m_nKind == CQDLoadSaveRequest::kLoadSavedGame))) {
         return;
     }
-    CServerAppServices& l_services = GetServerAppServices();
-    const CTavString l_sModule = l_services.GetModuleName(this);
-    l_services.SaveGame(this, 1, CTavString("Auto Save"), l_sModule, nullptr, 1, CTavString());
+    game_saves::SaveGame(this, 1, CTavString("Auto Save"), GetModuleName(), nullptr, true, CTavString());
 }
 
 void CServerTavAppInternal::Uninitialize()
 {
-    CServerAppServices& l_services = GetServerAppServices();
     CTavString l_sLine;
     l_sLine.Format("[%s] Server Shutting Down\n", TimeStamp().CStr());
     Log(l_sLine);
 
     ReloadBanListsIfChanged();
     WriteBanLists();
-    l_services.EndMasterServerConnection(m_pOnlineServices);
+    if (m_pOnlineServices != nullptr) {
+        m_pOnlineServices->SendShutdown();
+        m_pOnlineServices->StopReporting();
+    }
     m_bInternetListing = false;
     ShutDownServer(0, 0);
 
@@ -465,9 +477,9 @@ void CServerTavAppInternal::Uninitialize()
     m_pWalkmeshCache = nullptr;
     delete m_pGameObjects;
     m_pGameObjects = nullptr;
-    l_services.DeleteAIMaster(m_pAIMaster);
+    delete m_pAIMaster;
     m_pAIMaster = nullptr;
-    l_services.DeleteMessage(m_pMessage);
+    delete m_pMessage;
     m_pMessage = nullptr;
     delete m_pServerOptions;
     m_pServerOptions = nullptr;
@@ -476,9 +488,9 @@ void CServerTavAppInternal::Uninitialize()
         delete m_pNetworkLayer;
         m_pNetworkLayer = nullptr;
     }
-    l_services.DeleteOnlineServices(m_pOnlineServices);
+    delete m_pOnlineServices;
     m_pOnlineServices = nullptr;
-    l_services.DeleteCampaignDatabase(m_pCampaignDatabase);
+    delete m_pCampaignDatabase;
     m_pCampaignDatabase = nullptr;
     if (m_pOwnVirtualMachine != nullptr) {
         if (g_pVirtualMachine == m_pOwnVirtualMachine) {
@@ -487,8 +499,7 @@ void CServerTavAppInternal::Uninitialize()
         delete m_pOwnVirtualMachine;
         m_pOwnVirtualMachine = nullptr;
     }
-    l_services.DeleteScriptCommands(m_pScriptCommands);
-    m_pScriptCommands = nullptr;
+    ReleaseScriptCommands();
 
     if (g_pTavResMan != nullptr) {
         g_pTavResMan->DeleteDirectoryContents(CTavString("TEMP:"), 1, 1, 1, 1);
@@ -526,7 +537,7 @@ void CServerTavAppInternal::Uninitialize()
     m_pFirstPauseTimer = nullptr;
     delete m_pSecondPauseTimer;
     m_pSecondPauseTimer = nullptr;
-    l_services.DeleteFactionManager(m_pFactionManager);
+    delete m_pFactionManager;
     m_pFactionManager = nullptr;
     m_nMasterServerLookup = 0;
     WriteTrafficTotals();

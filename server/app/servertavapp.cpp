@@ -1,11 +1,11 @@
 // The facade: every call goes to the internal object unchanged.
 #include "serverapp/servertavapp.h"
 
-#include "net/qdonlineservices.h"
-#include "serverapp/serverappservices.h"
-
 #include "net/networklayer.h"
+#include "net/qdonlineservices.h"
 #include "serverapp/qdappmanager.h"
+#include "serverapp/serverappservices.h"
+#include "servermodule/gamesaves.h"
 #include "tavbase/tavbase.h"
 
 CServerTavApp::CServerTavApp()
@@ -187,6 +187,7 @@ CQDSAreaOfEffectObject* CServerTavApp::GetAreaOfEffectObjectById(uint32_t a_nId)
 }
 CQDSModule* CServerTavApp::GetModule() const { return m_pInternal->GetModule(); }
 uint32_t CServerTavApp::GetModuleId() const { return m_pInternal->m_nModuleId; }
+CTavString CServerTavApp::GetModuleName() const { return m_pInternal->GetModuleName(); }
 CTavString CServerTavApp::GetListedModuleName() const { return m_pInternal->GetListedModuleName(); }
 
 CQDSPlayer* CServerTavApp::GetPlayerByObjectId(uint32_t a_nId) const { return m_pInternal->GetPlayerByObjectId(a_nId); }
@@ -276,11 +277,11 @@ bool CServerTavApp::LoadModule(const CTavString& a_sName, int a_bSavedGame, CQDS
     return GetServerAppServices().LoadModule(m_pInternal, a_sName, a_bSavedGame, a_pPlayer);
 }
 
-void CServerTavApp::SaveGame(uint32_t a_nSlot, const CTavString& a_sName, const CTavString& a_sModuleName,
+bool CServerTavApp::SaveGame(uint32_t a_nSlot, const CTavString& a_sName, const CTavString& a_sModuleName,
                              CQDSPlayer* a_pPlayer, int a_bAutomatic, const CTavString& a_sPreviousFolder)
 {
-    GetServerAppServices().SaveGame(m_pInternal, a_nSlot, a_sName, a_sModuleName, a_pPlayer, a_bAutomatic,
-                                    a_sPreviousFolder);
+    return game_saves::SaveGame(m_pInternal, static_cast<int32_t>(a_nSlot), a_sName, a_sModuleName, a_pPlayer,
+                         a_bAutomatic != 0, a_sPreviousFolder);
 }
 
 void CServerTavApp::ShutDownServer(int a_bWarn, int a_bKeepPlayers)

@@ -4,8 +4,8 @@
 // one, over the app manager's server application, its options, its network layer and the
 // installation's folders.
 //
-// Operations whose server side is not built yet (module loads, saved games, game rooms, chat
-// lines) keep their final shape here; their bodies in the facade write a log line and answer that
+// An operation the server refuses (a module or saved game that does not load, a save that does
+// not start, a chat line that cannot be sent) writes a log line in the facade and answers that
 // nothing was done.
 #pragma once
 

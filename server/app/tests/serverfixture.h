@@ -1,6 +1,7 @@
 // Shared set-up of the server application tests: a temporary installation, the base library with
-// its log, a microsecond clock the test moves, an app manager, and a services table that records
-// what the server asks of the subsystems above it.
+// its log, a microsecond clock the test moves, an app manager, and the server made through its own
+// start-up. The server's message object is a real one whose send path keeps every message, so a
+// test reads what the server sent.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,10 +15,14 @@
 
 #include "gamerules/programkind.h"
 #include "gamerules/qdrules.h"
+#include "net/qdmessage.h"
 #include "platform/os.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
+#include "servermessages/qdsmessage.h"
+#include "servermessages/qdsmessagemajors.h"
+#include "serverscript/serverscriptservices.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavresman.h"
@@ -46,184 +51,79 @@ public:
     uint64_t m_nMicroseconds = 5000000;
 };
 
-// Every call is recorded as one line ("SaveGame 1 Auto Save Keep").
-class RecordingServices : public CServerAppServices {
+// One message as the server sent it: its receiver (a player id or a group), major, minor and body.
+// An administrator reply has major 'S' and its text.
+struct SentMessage {
+    int32_t player;
+    uint8_t major;
+    uint8_t minor;
+    std::vector<uint8_t> body;
+    std::string text;
+};
+
+// The server's message object with the network layer's send path replaced: every message is kept,
+// and accepted.
+class SentMessages : public CQDSMessage {
 public:
-    CQDSFactionManager* CreateFactionManager() override { return Made<CQDSFactionManager>("FactionManager"); }
-    void DeleteFactionManager(CQDSFactionManager* a_p) override { Gone("FactionManager", a_p); }
-    // A real facade: the server application reaches it directly as well as through this table.
-    CQDOnlineServices* CreateOnlineServices(CServerTavApp* a_pApp) override
+    int SendAdminReply(int32_t a_nPlayerId, const CTavString& a_sText) override
     {
-        calls.push_back("CreateOnlineServices");
-        return CServerAppServices::CreateOnlineServices(a_pApp);
-    }
-    void DeleteOnlineServices(CQDOnlineServices* a_p) override
-    {
-        Gone("OnlineServices", a_p);
-        CServerAppServices::DeleteOnlineServices(a_p);
-    }
-    CQDCampaignDB* CreateCampaignDatabase() override { return Made<CQDCampaignDB>("CampaignDatabase"); }
-    void DeleteCampaignDatabase(CQDCampaignDB* a_p) override { Gone("CampaignDatabase", a_p); }
-    CQDSMessage* CreateMessage() override { return Made<CQDSMessage>("Message"); }
-    void DeleteMessage(CQDSMessage* a_p) override { Gone("Message", a_p); }
-    CServerAIMaster* CreateAIMaster(CServerTavAppInternal*) override { return Made<CServerAIMaster>("AIMaster"); }
-    void DeleteAIMaster(CServerAIMaster* a_p) override { Gone("AIMaster", a_p); }
-    CQDSScriptCommands* CreateScriptCommands() override { return Made<CQDSScriptCommands>("ScriptCommands"); }
-    void DeleteScriptCommands(CQDSScriptCommands* a_p) override { Gone("ScriptCommands", a_p); }
-    void EndMasterServerConnection(CQDOnlineServices*) override { calls.push_back("EndMasterServerConnection"); }
-
-    // The made objects are tokens: distinct addresses that are never dereferenced.
-    template <class T>
-    T* Made(const char* a_pName)
-    {
-        calls.push_back(std::string("Create") + a_pName);
-        return reinterpret_cast<T*>(&m_aTokens[m_nTokens++ % 16]);
-    }
-    void Gone(const char* a_pName, const void* a_p)
-    {
-        if (a_p != nullptr) {
-            calls.push_back(std::string("Delete") + a_pName);
-        }
-    }
-    char m_aTokens[16] = {};
-    int m_nTokens = 0;
-
-    void UpdateAIMaster(CServerTavAppInternal*) override { calls.push_back("UpdateAIMaster"); }
-    void SendObjectUpdate(CQDSPlayer* a_pPlayer) override
-    {
-        calls.push_back("SendObjectUpdate " + std::to_string(a_pPlayer->m_nPlayerId));
-    }
-    void SendPlayerArea(int32_t a_nPlayerId, uint32_t a_nObjectId) override
-    {
-        calls.push_back("SendPlayerArea " + std::to_string(a_nPlayerId) + " " + Hex(a_nObjectId));
-    }
-    void SendQuickBar(CQDSPlayer* a_pPlayer) override
-    {
-        calls.push_back("SendQuickBar " + std::to_string(a_pPlayer->m_nPlayerId));
-    }
-    void SendPartyChange(int32_t a_nTarget, int32_t a_nPlayerId, uint32_t a_nObjectId) override
-    {
-        calls.push_back("SendPartyChange " + std::to_string(a_nTarget) + " " + std::to_string(a_nPlayerId) + " " +
-                        Hex(a_nObjectId));
-    }
-    void SendCameraFacing(int32_t a_nPlayerId, uint8_t a_nMinor) override
-    {
-        calls.push_back("SendCameraFacing " + std::to_string(a_nPlayerId) + " " + std::to_string(a_nMinor));
-    }
-    void SendPauseState(uint8_t a_nKind, bool a_bOn, const CTavArrayList<uint32_t>* a_pExempt) override
-    {
-        std::string l_sCall = "SendPauseState " + std::to_string(a_nKind) + (a_bOn ? " on" : " off");
-        for (int32_t i = 0; a_pExempt != nullptr && i < a_pExempt->num; ++i) {
-            l_sCall += " " + Hex((*a_pExempt)[i]);
-        }
-        calls.push_back(l_sCall);
-    }
-    void SendPlayerLeft(int32_t a_nTarget, bool a_bShow, int32_t a_nPlayerId) override
-    {
-        calls.push_back("SendPlayerLeft " + std::to_string(a_nTarget) + (a_bShow ? " show " : " quiet ") +
-                        std::to_string(a_nPlayerId));
-    }
-    void SendPlayerListRefresh(int32_t a_nTarget) override
-    {
-        calls.push_back("SendPlayerListRefresh " + std::to_string(a_nTarget));
-    }
-    void SendAdminListing(const CTavString& a_sText) override
-    {
-        calls.push_back(std::string("SendAdminListing ") + a_sText.CStr());
-    }
-    void SendShutdownNotice(int32_t a_nPlayerId, uint32_t a_nValue) override
-    {
-        calls.push_back("SendShutdownNotice " + std::to_string(a_nPlayerId) + " " + std::to_string(a_nValue));
-    }
-    void SendCharacterListEntry(int32_t a_nPlayerId, uint32_t a_nCreatureId, int a_bAdd) override
-    {
-        calls.push_back("SendCharacterListEntry " + std::to_string(a_nPlayerId) + " " + Hex(a_nCreatureId) + " " +
-                        std::to_string(a_bAdd));
-    }
-    void SendAreaFlag(int32_t a_nPlayerId, bool a_bFlag) override
-    {
-        calls.push_back("SendAreaFlag " + std::to_string(a_nPlayerId) + (a_bFlag ? " 1" : " 0"));
-    }
-    static std::string Hex(uint32_t a_nValue)
-    {
-        char l_aText[16];
-        std::snprintf(l_aText, sizeof(l_aText), "%x", a_nValue);
-        return l_aText;
-    }
-    void HandleClientMessage(CServerTavAppInternal*, int32_t a_nPlayerId, const uint8_t*, uint32_t) override
-    {
-        calls.push_back("HandleClientMessage " + std::to_string(a_nPlayerId));
-    }
-    void HandleAdminMessage(CServerTavAppInternal*, int32_t a_nPlayerId, const uint8_t*, uint32_t) override
-    {
-        calls.push_back("HandleAdminMessage " + std::to_string(a_nPlayerId));
-    }
-    void SendModuleChange(CServerTavAppInternal*) override { calls.push_back("SendModuleChange"); }
-    void SendEndGame(CServerTavAppInternal*, int32_t a_nPlayerId, const CTavString& a_sMovie) override
-    {
-        calls.push_back("SendEndGame " + std::to_string(a_nPlayerId) + " " + a_sMovie.CStr());
-    }
-    void SendCharacterPrompt(CServerTavAppInternal*, int32_t a_nPlayerId) override
-    {
-        calls.push_back("SendCharacterPrompt " + std::to_string(a_nPlayerId));
-    }
-    bool ModuleExists(CServerTavAppInternal*, const CTavString& a_sName) override
-    {
-        return std::string(a_sName.CStr()) == knownModule;
-    }
-    void WriteChapterProgress(CServerTavAppInternal*) override { calls.push_back("WriteChapterProgress"); }
-    int SaveCarriedPlayerList(CServerTavAppInternal*) override
-    {
-        calls.push_back("SaveCarriedPlayerList");
-        return carriedPlayers;
-    }
-    bool LoadModule(CServerTavAppInternal*, const CTavString& a_sName, int a_bSaved, CQDSPlayer*) override
-    {
-        calls.push_back(std::string("LoadModule ") + a_sName.CStr() + " " + std::to_string(a_bSaved));
-        return true;
-    }
-    void LoadStep(CServerTavAppInternal*) override { calls.push_back("LoadStep"); }
-    void SaveStep(CServerTavAppInternal*) override { calls.push_back("SaveStep"); }
-    void SaveGame(CServerTavAppInternal*, uint32_t a_nSlot, const CTavString& a_sName, const CTavString& a_sModule,
-                  CQDSPlayer* a_pPlayer, int a_bAutomatic, const CTavString&) override
-    {
-        calls.push_back("SaveGame " + std::to_string(a_nSlot) + " " + a_sName.CStr() + " " + a_sModule.CStr() +
-                        (a_pPlayer == nullptr ? " nobody" : " player") + (a_bAutomatic ? " automatic" : ""));
-    }
-    CTavString GetModuleName(CServerTavAppInternal*) override { return CTavString("Keep"); }
-    void ExportPlayerCharacter(CServerTavAppInternal*, CQDSClient* a_pClient) override
-    {
-        calls.push_back("ExportPlayerCharacter " + std::to_string(a_pClient->m_nPlayerId));
-    }
-    void PollMasterServerLookup(CServerTavAppInternal*) override { calls.push_back("PollMasterServerLookup"); }
-    void RunMasterServerCycle(CServerTavAppInternal*) override { calls.push_back("RunMasterServerCycle"); }
-    bool HandleDatagram(CQDOnlineServices*, const uint8_t*, uint32_t) override
-    {
-        calls.push_back("HandleDatagram");
-        return takeDatagram;
-    }
-    bool HandleReportingQuery(CQDOnlineServices*, int32_t a_nAddressId, const uint8_t*, uint32_t) override
-    {
-        calls.push_back("HandleReportingQuery " + std::to_string(a_nAddressId));
-        return false;
+        sent.push_back({a_nPlayerId, 'S', 0, {}, a_sText.CStr()});
+        return 1;
     }
 
-    // Calls that start with the prefix, in order.
-    std::vector<std::string> Calls(const std::string& a_sPrefix) const
+    // The messages of that major (and minor, when given), in the order sent.
+    std::vector<SentMessage> Of(uint8_t a_nMajor, int a_nMinor = -1) const
     {
-        std::vector<std::string> l_out;
-        for (const std::string& l_sCall : calls) {
-            if (l_sCall.rfind(a_sPrefix, 0) == 0) {
-                l_out.push_back(l_sCall);
+        std::vector<SentMessage> l_out;
+        for (const SentMessage& r_message : sent) {
+            if (r_message.major == a_nMajor && (a_nMinor < 0 || r_message.minor == a_nMinor)) {
+                l_out.push_back(r_message);
             }
         }
         return l_out;
     }
+    // "receiver major.minor" of each message sent, in order.
+    std::vector<std::string> Headers() const
+    {
+        std::vector<std::string> l_out;
+        for (const SentMessage& r_message : sent) {
+            l_out.push_back(Header(r_message));
+        }
+        return l_out;
+    }
+    static std::string Header(const SentMessage& a_message)
+    {
+        return std::to_string(a_message.player) + " " + std::to_string(a_message.major) + "." +
+               std::to_string(a_message.minor);
+    }
 
-    std::vector<std::string> calls;
-    std::string knownModule = "Keep";
-    int carriedPlayers = 1;
-    bool takeDatagram = false;
+    std::vector<SentMessage> sent;
+
+protected:
+    bool SendBytesToPlayer(uint32_t a_nPlayerId, const uint8_t* a_pBytes, uint32_t a_nLength) override
+    {
+        if (a_nLength < 3) {
+            ADD_FAILURE() << "a message without its header";
+            return false;
+        }
+        sent.push_back({static_cast<int32_t>(a_nPlayerId), a_pBytes[1], a_pBytes[2],
+                        std::vector<uint8_t>(a_pBytes + 3, a_pBytes + a_nLength), {}});
+        return true;
+    }
+};
+
+// Reads a kept message's body with the protocol's own reader.
+class BodyReader {
+public:
+    explicit BodyReader(const SentMessage& a_message) : m_body(a_message.body)
+    {
+        m_reader.SetReadMessage(m_body.data(), static_cast<uint32_t>(m_body.size()), 0);
+    }
+    CQDMessage* operator->() { return &m_reader; }
+
+private:
+    std::vector<uint8_t> m_body;
+    CQDMessage m_reader;
 };
 
 // Installs the clock before the base library reads the counter's frequency.
@@ -241,7 +141,9 @@ protected:
         g_pTavBase = &m_base;
         m_base.LoadAliases("qdv.ini");
         m_base.m_pDebug->OpenLogFiles("test", 100000000);
-        SetServerAppServices(&m_services);
+        // Module loads and some world steps are still reached through the services table: the
+        // program's own table stands in, so the real ones run.
+        SetServerAppServices(&m_programServices);
         ProgramKind = PROGRAM_KIND_CLIENT;
         m_pManager = std::make_unique<CQDAppManager>();
         g_pAppManager = m_pManager.get();
@@ -249,6 +151,7 @@ protected:
 
     void TearDown() override
     {
+        m_pSent = nullptr;
         m_pManager->DestroyServerApp();
         g_pAppManager = nullptr;
         m_pManager.reset();
@@ -310,21 +213,31 @@ protected:
         return m_install.ReadFile("logs/testLog1.txt");
     }
 
+    // The server through its start-up, its message object keeping what it sends (Sent()).
     CServerTavApp& CreateServer(bool a_bMultiplayer)
     {
         m_pManager->m_bMultiplayer = a_bMultiplayer;
-        return *m_pManager->CreateServerApp();
+        CServerTavApp& r_app = *m_pManager->CreateServerApp();
+        CServerTavAppInternal& r_server = *r_app.GetInternal();
+        delete r_server.m_pMessage;
+        m_pSent = new SentMessages();
+        r_server.m_pMessage = m_pSent;
+        return r_app;
     }
 
     CServerTavAppInternal& Internal() { return *m_pManager->GetServerApp()->GetInternal(); }
+    // What the server sent since it was made (or since the test cleared it).
+    SentMessages& Sent() { return *m_pSent; }
 
     MicroClock m_clock;
     ClockInstaller m_installer;
     TempInstall m_install;
     CTavBase m_base;
-    RecordingServices m_services;
+    CServerScriptServices m_programServices;
     std::unique_ptr<CQDAppManager> m_pManager;
     std::unique_ptr<CTavResMan> m_pResMan;
+    // Owned by the server, which deletes it with itself.
+    SentMessages* m_pSent = nullptr;
 };
 
 }  // namespace qdv::test

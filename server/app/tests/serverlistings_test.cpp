@@ -1,6 +1,6 @@
 // The administrators' listings and the traffic profile log.
-#include "fakeworld.h"
 #include "net/networklayer.h"
+#include "playerworld.h"
 
 namespace qdv::test {
 namespace {
@@ -20,7 +20,10 @@ TEST_F(ServerListingsTest, TheSameProcessHostIsListedInBothSections)
     const std::string l_sListing = "ServerAdmins: 1\nHost:[" + l_sAddress + "] [ServerAdmin]\nPlayers: 1\nHost:[" +
                                    l_sAddress + "] [Player]\nTotal: 2";
     EXPECT_EQ(m_pServer->GetPlayerListing(), l_sListing.c_str());
-    EXPECT_EQ(m_world.Calls("SendAdminListing"), (std::vector<std::string>{"SendAdminListing " + l_sListing}));
+    const std::vector<SentMessage> l_replies = Sent().Of('S');
+    ASSERT_EQ(l_replies.size(), 1u);
+    EXPECT_EQ(l_replies[0].player, kNetTargetAdministrators);
+    EXPECT_EQ(l_replies[0].text, "ServerStatus.PlayerList " + l_sListing);
     const std::string l_sLog = Log();
     EXPECT_NE(l_sLog.find("] Host [" + l_sAddress + "] (0) Joined as Server Admin 1\n"), std::string::npos);
     EXPECT_NE(l_sLog.find("] Host (0) Joined as Player 1\n"), std::string::npos);

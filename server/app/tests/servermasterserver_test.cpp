@@ -36,12 +36,12 @@ protected:
         SetOnlineSettings(CQDOnlineSettings());
         ServerTest::TearDown();
     }
-    CQDOnlineServices& Services() { return *Internal().m_pOnlineServices; }
+    CQDOnlineServices& Online() { return *Internal().m_pOnlineServices; }
     CNetworkLayer& Layer() { return *Internal().m_pNetworkLayer; }
     const CNetworkSocketLayerInternal& Sockets() { return *Layer().GetInternal()->m_pSocketLayer->GetInternal(); }
     void Feed(const std::string& a_sBytes)
     {
-        Services().HandleDatagram(reinterpret_cast<const uint8_t*>(a_sBytes.data()),
+        Online().HandleDatagram(reinterpret_cast<const uint8_t*>(a_sBytes.data()),
                                   static_cast<uint32_t>(a_sBytes.size()));
     }
     // The host that start-up looks up.
@@ -77,8 +77,8 @@ TEST_F(ServerMasterServerTest, AResolvedMasterServerIsGreetedThenToldOfTheStartA
     CreateServer(true);
     Internal().m_pServerOptions->m_nGameType = 2;
     ASSERT_NO_FATAL_FAILURE(FinishLookup());
-    EXPECT_TRUE(Services().IsEnabled());
-    EXPECT_TRUE(Services().IsReplyTimerRunning());
+    EXPECT_TRUE(Online().IsEnabled());
+    EXPECT_TRUE(Online().IsReplyTimerRunning());
     EXPECT_EQ(Sockets().m_nFixedPeerAddress, 0x7F000001u);
     EXPECT_EQ(Sockets().m_nFixedPeerPort, 5121);
     // From here the fake master server stands at the master server's address.
@@ -89,8 +89,8 @@ TEST_F(ServerMasterServerTest, AResolvedMasterServerIsGreetedThenToldOfTheStartA
     Record(3, "Ann");
     Record(4, "Bob");
     Record(5, "Cy");
-    ASSERT_EQ(Services().SendNameAuth("Ann", "nonce", "proof", 0, 0), 1);
-    ASSERT_EQ(Services().SendNameAuth("Cy", "nonce", "proof", 0, 0), 1);
+    ASSERT_EQ(Online().SendNameAuth("Ann", "nonce", "proof", 0, 0), 1);
+    ASSERT_EQ(Online().SendNameAuth("Cy", "nonce", "proof", 0, 0), 1);
     // Status and login results in one frame: the start-up leaves and the results are read.
     Feed(std::string("VMSR\0\0", 6));
     Feed("VMPR" + Le16(3) + "Ann" + Le16(0));
@@ -105,15 +105,15 @@ TEST_F(ServerMasterServerTest, AResolvedMasterServerIsGreetedThenToldOfTheStartA
     const uint32_t l_nBuild = Internal().m_pApp->GetBuildNumber();
     EXPECT_EQ(static_cast<uint8_t>(l_sStartup[6]), l_nBuild & 0xFF);
     EXPECT_EQ(l_sStartup[12], 1) << "no expansion installed";
-    EXPECT_FALSE(Services().IsReplyTimerRunning());
+    EXPECT_FALSE(Online().IsReplyTimerRunning());
     EXPECT_TRUE(Layer().GetPlayerInfo(3)->m_bAccountVerified);
     EXPECT_TRUE(Layer().GetPlayerInfo(4)->m_bInUse) << "no answer yet: it waits";
     EXPECT_FALSE(Layer().GetPlayerInfo(4)->m_bAccountVerified);
     EXPECT_FALSE(Layer().GetPlayerInfo(5)->m_bInUse) << "refused: disconnected";
-    EXPECT_EQ(Services().GetFlags() & kMasterFlagLogin, 0u);
+    EXPECT_EQ(Online().GetFlags() & kMasterFlagLogin, 0u);
 
     // The next frame with results asks again for the waiting player.
-    ASSERT_EQ(Services().SendNameAuth("Bob", "nonce", "proof", 0, 0), 1);
+    ASSERT_EQ(Online().SendNameAuth("Bob", "nonce", "proof", 0, 0), 1);
     Feed("VMPR" + Le16(3) + "Bob" + Le16(0));
     Internal().RunMasterServerCycle();
     EXPECT_TRUE(Layer().GetPlayerInfo(4)->m_bAccountVerified);
@@ -126,7 +126,7 @@ TEST_F(ServerMasterServerTest, AMasterServerThatRefusesIsLeftForTheRetryTime)
     ASSERT_NO_FATAL_FAILURE(FinishLookup());
     Feed(std::string("VMSR\x02\0", 6));
     Internal().RunMasterServerCycle();
-    EXPECT_FALSE(Services().IsEnabled());
+    EXPECT_FALSE(Online().IsEnabled());
     m_clock.AdvanceSeconds(299);
     Internal().RunMasterServerCycle();
     EXPECT_EQ(Internal().m_nMasterServerLookup, 0);
@@ -140,7 +140,7 @@ TEST_F(ServerMasterServerTest, SilenceMovesThroughTheBuiltInAddressesThenRestsFo
     CreateServer(true);
     ASSERT_NO_FATAL_FAILURE(FinishLookup());
     EXPECT_EQ(Internal().m_nMasterServerFallback, 1);
-    EXPECT_TRUE(Services().IsEnabled());
+    EXPECT_TRUE(Online().IsEnabled());
     EXPECT_EQ(Sockets().m_nFixedPeerAddress, 0x7F000003u);
     EXPECT_EQ(Sockets().m_nFixedPeerPort, 5121);
 
@@ -155,7 +155,7 @@ TEST_F(ServerMasterServerTest, SilenceMovesThroughTheBuiltInAddressesThenRestsFo
     EXPECT_EQ(Internal().m_nMasterServerFallback, 2);
     m_clock.AdvanceSeconds(11);
     Internal().RunMasterServerCycle();
-    EXPECT_FALSE(Services().IsEnabled());
+    EXPECT_FALSE(Online().IsEnabled());
     EXPECT_EQ(Internal().m_nMasterServerFallback, 0);
     m_clock.AdvanceSeconds(299);
     Internal().RunMasterServerCycle();
@@ -175,8 +175,8 @@ TEST_F(ServerMasterServerTest, WithoutUsableAddressesTheServerStaysPlayableAndDi
         m_pManager->RunServerFrame();
         Internal().RunMasterServerCycle();
     }
-    EXPECT_FALSE(Services().IsEnabled());
-    EXPECT_FALSE(Services().IsReporting());
+    EXPECT_FALSE(Online().IsEnabled());
+    EXPECT_FALSE(Online().IsReporting());
     EXPECT_EQ(Internal().m_nMasterServerLookup, 0);
 }
 
@@ -226,28 +226,39 @@ TEST_F(ServerMasterServerTest, ListingKeysComeFromTheOptionsTheLayerAndThePlayer
     EXPECT_EQ(l_key(kOnlineKeyPlayer, 7), "<none>") << "no player";
 }
 
-// Reaches the real facade for reporting queries; every other entry records as the fixture's.
-class ReportingServices : public RecordingServices {
-public:
-    bool HandleReportingQuery(CQDOnlineServices* a_pServices, int32_t a_nAddressId, const uint8_t* a_pData,
-                              uint32_t a_nLength) override
-    {
-        return CServerAppServices::HandleReportingQuery(a_pServices, a_nAddressId, a_pData, a_nLength);
-    }
-};
+// The server's datagrams: the master server's messages only from its own address, then the
+// reporting queries; anything else is nobody's.
+TEST_F(ServerMasterServerTest, DatagramsReachTheMasterServerHandlerOnlyFromItsAddress)
+{
+    CreateServer(true);
+    Online().SetEnabled(1);
+    Layer().SetMasterServerAddress(0x7F000001u, 5121);
+    CNetworkSocketLayer& r_sockets = *Layer().GetInternal()->m_pSocketLayer;
+    const int32_t l_nMaster = r_sockets.FindOrAddAddress(kNetKindIp, 0x7F000001u, nullptr, 5121);
+    const int32_t l_nStranger = r_sockets.FindOrAddAddress(kNetKindIp, 0x7F000009u, nullptr, 5121);
+    const std::string l_sStatus("VMSR\0\0", 6);
+    const auto* l_pStatus = reinterpret_cast<const uint8_t*>(l_sStatus.data());
+    const uint32_t l_nStatus = static_cast<uint32_t>(l_sStatus.size());
+
+    // From another address the message is dropped unread.
+    EXPECT_EQ(Internal().HandleMessage(l_nStranger, l_pStatus, l_nStatus, 1), 1);
+    EXPECT_EQ(Online().GetFlags() & kMasterFlagStatus, 0u);
+    EXPECT_EQ(Internal().HandleMessage(l_nMaster, l_pStatus, l_nStatus, 1), 1);
+    EXPECT_NE(Online().GetFlags() & kMasterFlagStatus, 0u);
+    const uint8_t l_aOther[] = {'P', 1, 1, 7, 0, 0, 0};
+    EXPECT_EQ(Internal().HandleMessage(l_nMaster, l_aOther, sizeof(l_aOther), 1), 0);
+}
 
 TEST_F(ServerMasterServerTest, AServerReportsItsKeysToTheLoopbackService)
 {
-    ReportingServices l_services;
-    SetServerAppServices(&l_services);
     LoopbackOnlineService l_service("qdv", OnlineServiceKey().CStr());
     ASSERT_TRUE(l_service.IsOpen());
     qdv::online::SetServiceAddress(l_service.Address());
     CreateServer(true);
     Internal().m_pServerOptions->m_sServerDescription = CTavString(std::string(200, 's').c_str());
     g_pAppManager->GetLoadSaveRequest()->m_nKind = CQDLoadSaveRequest::kLoadModule;
-    Services().SetEnabled(1);
-    ASSERT_EQ(Services().StartReporting(Layer().GetSocketHandle()), 1);
+    Online().SetEnabled(1);
+    ASSERT_EQ(Online().StartReporting(Layer().GetSocketHandle()), 1);
     for (int i = 0; i < 2000 && (l_service.Servers().empty() || !l_service.Servers()[0].verified); ++i) {
         l_service.Pump();
         Layer().ProcessReceivedPackets(true);
@@ -261,10 +272,9 @@ TEST_F(ServerMasterServerTest, AServerReportsItsKeysToTheLoopbackService)
     EXPECT_EQ(l_keys.at(kOnlineKeyDetails).text, std::string(128, 's'));
     EXPECT_EQ(l_keys.size(), 23u) << "every server key";
     g_pAppManager->GetLoadSaveRequest()->m_nKind = CQDLoadSaveRequest::kNone;
-    Services().StopReporting();
+    Online().StopReporting();
     m_pManager->DestroyServerApp();
     qdv::online::SetServiceAddress({});
-    SetServerAppServices(&m_services);
 }
 
 }  // namespace

@@ -1,14 +1,58 @@
 // Admission and departure of players, game masters and administrators, the departure clean-up,
 // the per-frame player update and the player lookups.
-#include "fakeworld.h"
 #include "gamerules/qdplayoptions.h"
 #include "net/networklayer.h"
 #include "net/networksocketlayer.h"
+#include "net/qdonlineservices.h"
+#include "platform/online.h"
+#include "playerworld.h"
+#include "serverobject/qdscriptevent.h"
+#include "serverworld/qdsdoor.h"
+#include "serverworld/qdsencounter.h"
+#include "serverworld/qdsfaction.h"
+#include "serverworld/qdsplaceable.h"
+#include "serverworld/qdstrigger.h"
+#include "serverworld/qdsitem.h"
+#include "serverworld/qdsitemrepository.h"
+#include "serverworld/qdsstore.h"
 
 namespace qdv::test {
 namespace {
 
-class ServerPlayersTest : public PlayerWorldTest {};
+class ServerPlayersTest : public PlayerWorldTest {
+protected:
+    // The administrator replies kept since the last clear.
+    std::vector<std::string> AdminReplies()
+    {
+        std::vector<std::string> l_out;
+        for (const SentMessage& r_message : Sent().Of('S')) {
+            l_out.push_back(std::to_string(r_message.player) + " " + r_message.text);
+        }
+        return l_out;
+    }
+    // The script events queued for the module: "type object caller".
+    std::vector<std::string> ModuleEvents()
+    {
+        std::vector<std::string> l_out;
+        CTavLinkedList<CServerAIEvent>& r_queue = m_pServer->m_pAIMaster->GetEventQueue();
+        for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+            const CServerAIEvent* l_pEvent = r_queue.GetAtPos(l_pos);
+            if (l_pEvent->m_oidObject != m_pModule->m_idSelf || l_pEvent->m_nEventId != QD_AI_EVENT_SCRIPT_EVENT) {
+                continue;
+            }
+            const auto* l_pScript = static_cast<const CQDScriptEvent*>(l_pEvent->m_pEventData);
+            l_out.push_back(std::to_string(l_pScript->m_nType) + " " + Hex(l_pScript->GetObjectID(0)) + " " +
+                            Hex(l_pEvent->m_oidCaller));
+        }
+        return l_out;
+    }
+    static std::string Hex(uint32_t a_nValue)
+    {
+        char l_aText[16];
+        std::snprintf(l_aText, sizeof(l_aText), "%x", a_nValue);
+        return l_aText;
+    }
+};
 
 TEST_F(ServerPlayersTest, EachRoleGetsItsObjectAndItsLines)
 {
@@ -31,9 +75,14 @@ TEST_F(ServerPlayersTest, EachRoleGetsItsObjectAndItsLines)
     EXPECT_NE(l_sLog.find("] Dora (2) Joined as Game Master 2\n"), std::string::npos);
     EXPECT_NE(l_sLog.find("] Root [] (3) Joined as Server Admin 1\n"), std::string::npos);
     // The game master's admission lists the players twice; every admission once.
-    EXPECT_EQ(m_world.Calls("SendAdminListing").size(), 4u);
+    const std::vector<std::string> l_replies = AdminReplies();
+    ASSERT_EQ(l_replies.size(), 4u);
+    for (const std::string& l_sReply : l_replies) {
+        EXPECT_EQ(l_sReply.rfind("-11 ServerStatus.PlayerList ServerAdmins: ", 0), 0u) << l_sReply;
+    }
+    EXPECT_NE(l_replies.back().find("Root:[] [ServerAdmin]"), std::string::npos);
 
-    m_world.calls.clear();
+    Sent().sent.clear();
     m_pServer->AddPlayer(2, 0, 0);
     m_pServer->AddPlayer(3, 0, 0);
     m_pServer->AddPlayer(1, 0, 0);
@@ -43,10 +92,20 @@ TEST_F(ServerPlayersTest, EachRoleGetsItsObjectAndItsLines)
     EXPECT_NE(l_sLeft.find("] Dora Left as a Game Master (1 players left)\n"), std::string::npos);
     EXPECT_NE(l_sLeft.find("] Root Left as a Server Admin (0 SA's left)\n"), std::string::npos);
     EXPECT_NE(l_sLeft.find("] Ann Left as a Player (0 players left)\n"), std::string::npos);
-    EXPECT_EQ(m_world.Calls("SendPlayer"),
-              (std::vector<std::string>{"SendPlayerLeft -9 show 2", "SendPlayerLeft -10 show 2",
-                                        "SendPlayerListRefresh -10", "SendPlayerLeft -9 show 1",
-                                        "SendPlayerLeft -10 show 1", "SendPlayerListRefresh -10"}));
+    // Each departing player: its removal from the players' and the game masters' lists (shown
+    // with the server's setting of showing game masters), and the game masters' party bar again.
+    std::vector<std::string> l_left;
+    for (const SentMessage& r_message : Sent().sent) {
+        std::string l_sLine = SentMessages::Header(r_message);
+        if (r_message.major == QD_MAJOR_PLAYER_LIST) {
+            BodyReader l_body(r_message);
+            const int l_bShow = l_body->ReadBool();
+            l_sLine += (l_bShow ? " show " : " quiet ") + std::to_string(l_body->ReadDword());
+        }
+        l_left.push_back(l_sLine);
+    }
+    EXPECT_EQ(l_left, (std::vector<std::string>{"-9 10.3 show 2", "-10 10.3 show 2", "-10 31.9", "-9 10.3 show 1",
+                                                "-10 10.3 show 1", "-10 31.9"}));
     // A departure of a connection that has no object still writes its line.
     m_pServer->AddPlayer(1, 0, 0);
     EXPECT_NE(Log().find("] Ann Left as a Player (0 players left)\n", l_sLeft.size()), std::string::npos);
@@ -93,56 +152,88 @@ TEST_F(ServerPlayersTest, EachKindAnswersItsQueriesAndKeepsTheLanguageItJoinedWi
     }
 }
 
-TEST_F(ServerPlayersTest, DepartureCleansTheCreatureOutInOrderAndLeavesARecord)
+TEST_F(ServerPlayersTest, DepartureCleansTheCreatureOutAndLeavesARecord)
 {
-    FakeArea* l_pArea = m_world.MakeArea(*m_pServer, 0x50);
-    m_world.MakeCreature(*m_pServer, 0x100, l_pArea);
-    FakeCreature* l_pFamiliar = m_world.MakeCreature(*m_pServer, 0x101, l_pArea);
-    l_pFamiliar->master = 0x100;
-    l_pFamiliar->familiar = true;
+    CQDSArea* l_pArea = MakeArea();
+    CQDSCreature* l_pMaster = MakeCreature(l_pArea, 4.0f, 5.0f);
+    CQDSCreature* l_pFamiliar = MakeCreature(l_pArea, 6.0f, 5.0f, "Cat");
+    CQDSCreature* l_pListener = MakeCreature(l_pArea, 8.0f, 5.0f, "Bob");
+    const uint32_t l_oidMaster = l_pMaster->m_idSelf;
+    l_pFamiliar->m_oidMaster = l_oidMaster;
+    l_pFamiliar->m_nAssociateType = CQDSCreature::ASSOCIATE_FAMILIAR;
     Admit(1, "Ann", true, false, false);
     Admit(2, "Dora", false, true, false);
     m_pServer->AddPlayer(1, 1, 0);
     m_pServer->AddPlayer(2, 1, 0);
     PlayerOf(2)->m_bWantsCharacterList = 1;
+    PlayerOf(1)->m_nCharacterSource = CQDSPlayer::SOURCE_VAULT;
+    m_pServer->CreateLostAndFoundFolder();  // the server vault
     PlayerOf(1)->SetGameObject(l_pFamiliar);
-    EXPECT_EQ(l_pArea->players, 1);
+    EXPECT_EQ(l_pArea->m_nPlayersInArea, 1);
 
-    m_world.calls.clear();
+    // What the departure undoes: the familiar's conversation, the master's invitation, combat
+    // mode and faction, and a plot item the master carries, which the lost-items store keeps.
+    l_pFamiliar->m_oidDialogPartner = l_pListener->m_idSelf;
+    l_pMaster->m_pSentInvitations = std::make_unique<CTavArrayList<CQDSCreature::CQDSTimedEntry>>();
+    l_pMaster->m_pSentInvitations->Add({l_pListener->m_idSelf, 0, 0});
+    l_pMaster->m_nCombatMode = 1;
+    ASSERT_NE(m_pServer->m_pFactionManager->AddFaction(5, 0), nullptr);
+    l_pMaster->m_pStats->m_nFactionId = 5;
+    m_pServer->m_pFactionManager->GetFaction(5)->AddMember(l_oidMaster, 1);
+    m_pServer->m_pFactionManager->GetFaction(5)->AddMember(l_pListener->m_idSelf, 1);
+    auto* l_pStore = new CQDSStore();
+    m_pModule->AddObjectToTagTable(CTavString("LostItems"), l_pStore->m_idSelf);
+    auto* l_pRelic = new CQDSItem(QD_OBJECT_INVALID);
+    l_pRelic->m_nBaseItem = 4;
+    l_pRelic->m_bPlot = 1;
+    l_pRelic->m_sTag = "Relic";
+    CQDSItem* l_pCarried = l_pRelic;
+    ASSERT_EQ(l_pMaster->m_pItemRepository->AddItem(l_pCarried, 0, 0, 0), 1);
+
+    Sent().sent.clear();
     m_pServer->AddPlayer(1, 0, 0);
-    // The character list and the clean-up name the familiar's master.
-    std::vector<std::string> l_world;
-    for (const std::string& l_sCall : m_world.calls) {
-        if (l_sCall.rfind("Send", 0) != 0) {
-            l_world.push_back(l_sCall);
-        }
-    }
-    EXPECT_EQ(m_world.Calls("SendCharacterListEntry"), (std::vector<std::string>{"SendCharacterListEntry 2 100 0"}));
-    EXPECT_EQ(l_world, (std::vector<std::string>{"EndConversation 101", "ReleaseAssociates 100", "CloseOpenPanels 100 0",
-                                                 "WithdrawPendingRequests 100 1", "SetCombatMode 100 0 1",
-                                                 "SaveServerCharacter 1", "QueueModuleEvent 15 100 1",
-                                                 "RemoveFromArea 100", "LeaveFaction 100", "HandleLostItems 100",
-                                                 "QueueModuleEvent 36 7f000000 100"}));
-    ASSERT_EQ(m_world.module.size(), 1u);
-    EXPECT_EQ(m_world.module[0]->objectId, 0x100u);
-    EXPECT_EQ(m_world.module[0]->area, l_pArea);
+    // The character list names the familiar's master, as gone.
+    const std::vector<SentMessage> l_entries = Sent().Of(QD_MAJOR_PLAY_MODULE_CHARACTER_LIST);
+    ASSERT_EQ(l_entries.size(), 1u);
+    EXPECT_EQ(l_entries[0].player, 2);
+    BodyReader l_entry(l_entries[0]);
+    EXPECT_EQ(l_entry->ReadBool(), 0);
+    EXPECT_EQ(l_entry->ReadDword(), l_oidMaster);
+    // The clean-up works on the master.
+    EXPECT_EQ(l_pFamiliar->m_oidDialogPartner, QD_OBJECT_INVALID);
+    EXPECT_EQ(l_pMaster->GetSentInvitationCount(), 0);
+    EXPECT_EQ(l_pMaster->m_nCombatMode, 0);
+    EXPECT_TRUE(m_install.Exists("servervault/Ann/sirash.bic"));
+    EXPECT_EQ(ModuleEvents(),
+              (std::vector<std::string>{"15 " + Hex(l_oidMaster) + " 1", "36 7f000000 " + Hex(l_oidMaster)}));
+    EXPECT_EQ(l_pMaster->GetArea(), nullptr);
+    EXPECT_EQ(m_pServer->m_pFactionManager->GetFaction(5)->GetMembers().Contains(l_oidMaster), 0);
+    EXPECT_NE(l_pStore->HasItemWithTag(CTavString("Relic")), 0);
+    // The record holds the master where it stood.
+    ASSERT_EQ(Turds().size(), 1u);
+    EXPECT_EQ(Turds()[0]->m_oidPlayer, l_oidMaster);
+    EXPECT_EQ(Turds()[0]->m_oidArea, l_pArea->m_idSelf);
+    EXPECT_FLOAT_EQ(Turds()[0]->m_vPosition[0], 4.0f);
 }
 
 TEST_F(ServerPlayersTest, TheScriptWalkSurvivesTheRemovalOfItsEntry)
 {
-    FakeArea* l_pArea = m_world.MakeArea(*m_pServer, 0x50);
+    CQDSArea* l_pArea = MakeArea();
+    uint32_t l_aCreature[4] = {};
     for (int32_t l_nId : {1, 2, 3}) {
         Admit(l_nId, "P", true, false, false);
         m_pServer->AddPlayer(l_nId, 1, 0);
-        PlayerOf(l_nId)->SetGameObject(m_world.MakeCreature(*m_pServer, 0x100 + static_cast<uint32_t>(l_nId), l_pArea));
+        CQDSCreature* l_pCreature = MakeCreature(l_pArea, 2.0f * static_cast<float>(l_nId), 5.0f);
+        l_aCreature[l_nId] = l_pCreature->m_idSelf;
+        PlayerOf(l_nId)->SetGameObject(l_pCreature);
     }
     // The list is 3, 2, 1.
-    EXPECT_EQ(m_pServer->GetFirstPlayerObjectId(), 0x103u);
+    EXPECT_EQ(m_pServer->GetFirstPlayerObjectId(), l_aCreature[3]);
     m_pServer->AddPlayer(2, 0, 0);  // the cursor stands on 2
-    EXPECT_EQ(m_pServer->GetNextPlayerObjectId(), 0x101u);
+    EXPECT_EQ(m_pServer->GetNextPlayerObjectId(), l_aCreature[1]);
     EXPECT_EQ(m_pServer->GetNextPlayerObjectId(), QD_OBJECT_INVALID);
-    EXPECT_EQ(m_pServer->GetPlayerIdByObjectId(0x103), 3);
-    EXPECT_EQ(m_pServer->GetPlayerIdByObjectId(0x102), -2);
+    EXPECT_EQ(m_pServer->GetPlayerIdByObjectId(l_aCreature[3]), 3);
+    EXPECT_EQ(m_pServer->GetPlayerIdByObjectId(l_aCreature[2]), -2);
     EXPECT_EQ(m_pServer->GetPlayerIdByObjectId(QD_OBJECT_INVALID), -2);
 }
 
@@ -157,32 +248,57 @@ TEST_F(ServerPlayersTest, AwaitedPlayersAndTheReloadOfAnEmptyServer)
     m_pManager->m_nProgramKind = 2;
     m_pServer->m_bReloadModuleWhenEmpty = true;
     m_pServer->m_sLastModuleName = "Keep";
+    // Only the file's presence counts until the load's first step reads it.
+    ASSERT_TRUE(m_install.WriteFile("modules/Keep.mod", "MOD V1.0"));
 
     m_pServer->AddPlayer(2, 0, 0);  // an administrator leaving reloads nothing
-    EXPECT_TRUE(m_world.Calls("LoadModule").empty());
+    EXPECT_EQ(Log().find("Loading Module: Keep\n"), std::string::npos);
     m_pServer->AddPlayer(1, 0, 0);
     EXPECT_EQ(m_pServer->m_nShutdownCountdown, 1u);
-    EXPECT_EQ(m_world.Calls("LoadModule"), (std::vector<std::string>{"LoadModule Keep 0"}));
+    EXPECT_NE(Log().find("Loading Module: Keep\n"), std::string::npos);
+    CQDLoadSaveRequest* l_pRequest = m_pManager->GetLoadSaveRequest();
+    EXPECT_EQ(l_pRequest->m_bPending, 1);
+    EXPECT_EQ(l_pRequest->m_nKind, CQDLoadSaveRequest::kLoadModule);
+    EXPECT_EQ(l_pRequest->m_sName, "Keep");
+    *l_pRequest = CQDLoadSaveRequest();
     m_pManager->m_nProgramKind = 0;
 }
 
 TEST_F(ServerPlayersTest, UpdatesGoOutEvery200MillisecondsOr400WhileFramesWait)
 {
-    FakeArea* l_pArea = m_world.MakeArea(*m_pServer, 0x50);
-    FakeCreature* l_pCreature = m_world.MakeCreature(*m_pServer, 0x100, l_pArea);
+    CQDSArea* l_pArea = MakeArea();
+    CQDSCreature* l_pCreature = MakeCreature(l_pArea);
+    const uint32_t l_oidCreature = l_pCreature->m_idSelf;
     auto* l_pPlayer = new CQDSPlayer(1);
     m_pServer->AddPlayerToList(l_pPlayer);
     l_pPlayer->SetGameObject(l_pCreature);
+    // What the controlled-object messages named, and the quick bars sent.
+    const auto l_announced = [&] {
+        std::vector<std::string> l_out;
+        for (const SentMessage& r_message : Sent().sent) {
+            if (r_message.major == QD_MAJOR_GAME_OBJ_UPDATE && r_message.minor == 2) {
+                BodyReader l_body(r_message);
+                const uint32_t l_nPlayer = l_body->ReadDword();
+                const uint32_t l_oidObject = l_body->ReadDword() & 0x7fffffffu;
+                l_out.push_back(std::to_string(l_nPlayer) + " " + Hex(l_oidObject));
+            } else if (r_message.major == QD_MAJOR_GUI_QUICKBAR) {
+                l_out.push_back(SentMessages::Header(r_message));
+            }
+        }
+        return l_out;
+    };
 
     // Loading without the module description confirmed: not yet.
     l_pPlayer->m_nLoginState = CQDSPlayer::LOGIN_LOADING;
     m_pServer->UpdatePlayer(l_pPlayer, 0, 1000000);
-    EXPECT_TRUE(m_world.Calls("Send").empty());
+    EXPECT_TRUE(Sent().sent.empty());
     l_pPlayer->m_bModuleInfoLoaded = 1;
-    l_pCreature->desiredArea = 0x50;
+    l_pCreature->m_oidDesiredArea = l_pArea->m_idSelf;
     m_pServer->UpdatePlayer(l_pPlayer, 0, 1000000);
-    EXPECT_EQ(m_world.Calls("Send"), (std::vector<std::string>{"SendObjectUpdate 1", "SendPlayerArea 1 100",
-                                                               "SendQuickBar 1"}));
+    // The first update describes the player's creature.
+    EXPECT_EQ(Sent().Of(QD_MAJOR_GAME_OBJ_UPDATE, 1).size(), 1u);
+    EXPECT_EQ(l_pPlayer->m_nLastUpdateTime, 1000000u);
+    EXPECT_EQ(l_announced(), (std::vector<std::string>{"1 " + Hex(l_oidCreature), "1 30.1"}));
 
     l_pPlayer->m_nLoginState = CQDSPlayer::LOGIN_IN_GAME;
     const struct {
@@ -193,56 +309,73 @@ TEST_F(ServerPlayersTest, UpdatesGoOutEvery200MillisecondsOr400WhileFramesWait)
                     {1600000, true, true},   {1799999, false, false}, {1800000, false, true}};
     for (const auto& l_case : l_aCases) {
         SCOPED_TRACE(l_case.now);
-        m_world.calls.clear();
+        Sent().sent.clear();
         m_pServer->m_pNetworkLayer->GetInternal()->m_bFramesQueued = l_case.busy;
+        const uint64_t l_nBefore = l_pPlayer->m_nLastUpdateTime;
         m_pServer->UpdatePlayer(l_pPlayer, 0, l_case.now);
-        EXPECT_EQ(m_world.Calls("SendObjectUpdate").size(), l_case.sent ? 1u : 0u);
+        EXPECT_EQ(l_pPlayer->m_nLastUpdateTime, l_case.sent ? l_case.now : l_nBefore);
     }
     m_pServer->m_pNetworkLayer->GetInternal()->m_bFramesQueued = false;
 
     // Forced: at once; the id is announced only once.
-    m_world.calls.clear();
+    Sent().sent.clear();
     m_pServer->UpdatePlayer(l_pPlayer, 1, 1800001);
-    EXPECT_EQ(m_world.Calls("Send"), (std::vector<std::string>{"SendObjectUpdate 1"}));
+    EXPECT_EQ(l_pPlayer->m_nLastUpdateTime, 1800001u);
+    EXPECT_TRUE(l_announced().empty());
 
     // Out of every area: the player is told it controls nothing.
-    m_world.calls.clear();
-    l_pCreature->area = nullptr;
+    Sent().sent.clear();
+    l_pCreature->RemoveFromArea();
     m_pServer->UpdatePlayer(l_pPlayer, 0, 1800002);
-    EXPECT_EQ(m_world.Calls("Send"), (std::vector<std::string>{"SendPlayerArea 1 7f000000", "SendQuickBar 1"}));
+    EXPECT_EQ(l_announced(), (std::vector<std::string>{"1 7f000000", "1 30.1"}));
     EXPECT_EQ(l_pPlayer->m_nLastUpdateTime, 1800002u);
 }
 
 TEST_F(ServerPlayersTest, MoveToAreaPlacesAtTheNearestWalkablePoint)
 {
-    FakeArea* l_pArea = m_world.MakeArea(*m_pServer, 0x50);
-    FakeCreature* l_pCreature = m_world.MakeCreature(*m_pServer, 0x100, nullptr);
-    l_pCreature->desiredArea = 0x50;
+    CQDSArea* l_pArea = MakeArea();
+    CQDSCreature* l_pCreature = MakeCreature(nullptr);
+    const uint32_t l_oidArea = l_pArea->m_idSelf;
+    l_pCreature->PrepareExploredMaps(&l_oidArea, 1);
     auto* l_pPlayer = new CQDSPlayer(1);
     m_pServer->AddPlayerToList(l_pPlayer);
     l_pPlayer->SetGameObject(l_pCreature);
-    m_world.calls.clear();
-    m_pServer->MovePlayerToArea(l_pPlayer);
-    EXPECT_EQ(m_world.calls, (std::vector<std::string>{"SetCreaturePosition 100 50", "AddToArea 100 50",
-                                                       "BringAssociatesAlong 100", "UpdatePerception 100",
-                                                       "ExploreSurroundings 100"}));
-    EXPECT_FLOAT_EQ(l_pCreature->position[0], 1.0f);
-    EXPECT_EQ(l_pCreature->area, l_pArea);
+    const auto l_moveTo = [&](float a_fX, float a_fY, uint32_t a_oidArea) {
+        l_pCreature->m_oidDesiredArea = a_oidArea;
+        l_pCreature->m_vDesiredAreaPosition[0] = a_fX;
+        l_pCreature->m_vDesiredAreaPosition[1] = a_fY;
+        m_pServer->MovePlayerToArea(l_pPlayer);
+    };
 
-    // A missing area still brings the associates and perceives.
-    m_world.calls.clear();
-    l_pCreature->desiredArea = 0x51;
-    l_pCreature->playerCharacter = false;
-    m_pServer->MovePlayerToArea(l_pPlayer);
-    EXPECT_EQ(m_world.calls, (std::vector<std::string>{"BringAssociatesAlong 100", "UpdatePerception 100"}));
+    // A walkable point is taken as it is.
+    l_moveTo(12.0f, 17.0f, l_pArea->m_idSelf);
+    EXPECT_EQ(l_pCreature->GetArea(), l_pArea);
+    EXPECT_FLOAT_EQ(l_pCreature->m_vPosition[0], 12.0f);
+    EXPECT_FLOAT_EQ(l_pCreature->m_vPosition[1], 17.0f);
+    EXPECT_EQ(l_pCreature->m_oidDesiredArea, QD_OBJECT_INVALID);
+    // A player character explores where it stands.
+    EXPECT_NE(l_pCreature->GetTileExplored(l_pArea->m_idSelf, 1, 1), 0);
+
+    // Off the tiles: the creature stands on a walkable point near it instead.
+    l_moveTo(-3.0f, 5.0f, l_pArea->m_idSelf);
+    EXPECT_EQ(l_pCreature->GetArea(), l_pArea);
+    const float l_fX = l_pCreature->m_vPosition[0];
+    const float l_fY = l_pCreature->m_vPosition[1];
+    EXPECT_GE(l_fX, 0.0f);
+    EXPECT_GE(l_fY, 0.0f);
+    EXPECT_LE((l_fX + 3.0f) * (l_fX + 3.0f) + (l_fY - 5.0f) * (l_fY - 5.0f), 20.0f * 20.0f);
+
+    // A missing area leaves the creature where it is.
+    l_moveTo(20.0f, 20.0f, 0x7654);
+    EXPECT_EQ(l_pCreature->GetArea(), l_pArea);
+    EXPECT_FLOAT_EQ(l_pCreature->m_vPosition[0], l_fX);
 }
 
 TEST_F(ServerPlayersTest, LookupsByNameFactionAndLanguage)
 {
-    FakeArea* l_pArea = m_world.MakeArea(*m_pServer, 0x50);
-    FakeCreature* l_pCreature = m_world.MakeCreature(*m_pServer, 0x100, l_pArea);
-    l_pCreature->name = "Sir Ash";
-    l_pCreature->faction = 4;
+    CQDSArea* l_pArea = MakeArea();
+    CQDSCreature* l_pCreature = MakeCreature(l_pArea);
+    l_pCreature->m_pStats->m_nFactionId = 4;
     Admit(7, "Ann", true, false, false)->m_nLanguage = 2;
     m_pServer->AddPlayer(7, 1, 0);
     PlayerOf(7)->SetGameObject(l_pCreature);
@@ -251,15 +384,63 @@ TEST_F(ServerPlayersTest, LookupsByNameFactionAndLanguage)
     EXPECT_EQ(m_pServer->GetPlayerLanguage(7), 2u);
     EXPECT_EQ(m_pServer->GetPlayerLanguage(8), 0u);
     int32_t l_nFaction = -1;
-    EXPECT_TRUE(m_pServer->GetFactionOfObject(0x100, l_nFaction));
+    EXPECT_TRUE(m_pServer->GetFactionOfObject(l_pCreature->m_idSelf, l_nFaction));
     EXPECT_EQ(l_nFaction, 4);
-    EXPECT_FALSE(m_pServer->GetFactionOfObject(0x50, l_nFaction));  // an area has none
+    EXPECT_FALSE(m_pServer->GetFactionOfObject(l_pArea->m_idSelf, l_nFaction));  // an area has none
     EXPECT_FALSE(m_pServer->GetFactionOfObject(0x999, l_nFaction));
 
+    Sent().sent.clear();
     PlayerOf(7)->StoreCameraFacing();
     PlayerOf(7)->RestoreCameraFacing();
-    EXPECT_EQ(m_world.Calls("SendCamera"),
-              (std::vector<std::string>{"SendCameraFacing 7 3", "SendCameraFacing 7 4"}));
+    EXPECT_EQ(Sent().Headers(), (std::vector<std::string>{"7 16.3", "7 16.4"}));
+}
+
+// The online service's player keys of a character: its full name and its total level.
+TEST_F(ServerPlayersTest, TheCharacterKeysNameThePlayersCreatureAndItsLevel)
+{
+    CQDSCreature* l_pCreature = MakeCreature(MakeArea());
+    l_pCreature->m_pStats->m_nNumClasses = 2;
+    l_pCreature->m_pStats->m_aClasses[0].m_nLevel = 3;
+    l_pCreature->m_pStats->m_aClasses[1].m_nLevel = 4;
+    CNetworkPlayerInfo* l_pInfo = Admit(2, "Ann", true, false, false);
+    l_pInfo->m_bInUse = true;
+    m_pServer->AddPlayer(2, 1, 0);
+    PlayerOf(2)->m_nCreatureId = l_pCreature->m_idSelf;
+    const auto l_key = [&](int a_nKey) {
+        qdv::online::KeyBuffer l_buffer;
+        m_pServer->AnswerListingQuery(a_nKey, l_buffer, 2);
+        if (!l_buffer.IsSet()) {
+            return std::string("<none>");
+        }
+        return l_buffer.Value().isText ? l_buffer.Value().text : "#" + std::to_string(l_buffer.Value().number);
+    };
+    EXPECT_EQ(l_key(kOnlineKeyCharacterName), "Sir Ash");
+    EXPECT_EQ(l_key(kOnlineKeyCharacterLevel), "#7");
+    PlayerOf(2)->m_nCreatureId = m_pModule->m_idSelf;
+    EXPECT_EQ(l_key(kOnlineKeyCharacterName), "<none>") << "not a creature";
+}
+
+// Doors, encounters, placeables and triggers answer the faction they keep themselves.
+TEST_F(ServerPlayersTest, WorldObjectsAnswerTheirOwnFaction)
+{
+    auto* l_pDoor = new CQDSDoor(QD_OBJECT_INVALID);
+    l_pDoor->m_nFactionId = 3;
+    auto* l_pPlaceable = new CQDSPlaceable(QD_OBJECT_INVALID);
+    l_pPlaceable->m_nFactionId = 6;
+    auto* l_pTrigger = new CQDSTrigger(QD_OBJECT_INVALID);
+    l_pTrigger->m_nFaction = 8;
+    auto* l_pEncounter = new CQDSEncounter(QD_OBJECT_INVALID);
+    l_pEncounter->m_nFaction = 9;
+    auto* l_pStore = new CQDSStore();
+    const std::pair<CQDSObject*, int32_t> l_aObjects[] = {{l_pDoor, 3}, {l_pPlaceable, 6}, {l_pTrigger, 8},
+                                                          {l_pEncounter, 9}};
+    for (const auto& [l_pObject, l_nExpected] : l_aObjects) {
+        int32_t l_nFaction = -1;
+        EXPECT_TRUE(m_pServer->GetFactionOfObject(l_pObject->m_idSelf, l_nFaction)) << int(l_pObject->m_nObjectType);
+        EXPECT_EQ(l_nFaction, l_nExpected);
+    }
+    int32_t l_nFaction = -1;
+    EXPECT_FALSE(m_pServer->GetFactionOfObject(l_pStore->m_idSelf, l_nFaction)) << "a store has none";
 }
 
 TEST_F(ServerPlayersTest, LostAndFoundFolderIsMadeInTheServerVault)

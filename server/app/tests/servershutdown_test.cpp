@@ -1,9 +1,9 @@
 // The shut-down procedure and its countdown: notices to warned players, disconnects with the
 // texts of their kind, and the end of the server.
-#include "fakeworld.h"
 #include "gamerules/qdplayoptions.h"
 #include "net/networklayer.h"
 #include "net/networksocketlayer.h"
+#include "playerworld.h"
 
 namespace qdv::test {
 namespace {
@@ -18,16 +18,25 @@ protected:
             Admit(l_nId, "P", true, false, false);
             m_pServer->AddPlayer(l_nId, 1, 0);
         }
-        m_world.calls.clear();
+        Sent().sent.clear();
         m_pServer->ShutDownServer(1, 0);
+    }
+    // The shut-down notices kept since the last clear: "player seconds".
+    std::vector<std::string> Notices()
+    {
+        std::vector<std::string> l_out;
+        for (const SentMessage& r_message : Sent().Of(QD_MAJOR_SHUT_DOWN_SERVER, 0)) {
+            const uint32_t l_nSeconds = BodyReader(r_message)->ReadDword();
+            l_out.push_back(std::to_string(r_message.player) + " " + std::to_string(l_nSeconds));
+        }
+        return l_out;
     }
 };
 
 TEST_F(ServerShutdownTest, WarnedPlayersHearTheConfiguredTimeInWholeSeconds)
 {
     TwoWarnedPlayers(90);
-    EXPECT_EQ(m_world.Calls("SendShutdownNotice"),
-              (std::vector<std::string>{"SendShutdownNotice 2 90", "SendShutdownNotice 1 90"}));
+    EXPECT_EQ(Notices(), (std::vector<std::string>{"2 90", "1 90"}));
     EXPECT_EQ(m_pServer->m_nShutdownCountdown, 90000000u);
     EXPECT_EQ(m_pServer->m_lstShutdownWaiters.num, 2);
     EXPECT_FALSE(m_pServer->m_bMultiplayer);
@@ -38,15 +47,13 @@ TEST_F(ServerShutdownTest, WarnedPlayersHearTheConfiguredTimeInWholeSeconds)
         m_clock.m_nMicroseconds = l_nStart + a_nMicroseconds;
         return m_pServer->CheckShutdownCountdown(m_clock.m_nMicroseconds);
     };
-    m_world.calls.clear();
+    Sent().sent.clear();
     EXPECT_FALSE(l_at(20000000));  // 70 s left
-    EXPECT_TRUE(m_world.Calls("SendShutdownNotice").empty());
+    EXPECT_TRUE(Notices().empty());
     EXPECT_FALSE(l_at(30500000));  // 59.5 s left
     EXPECT_FALSE(l_at(31000000));  // 59 s: said already
     EXPECT_FALSE(l_at(61000000));  // 29 s left
-    EXPECT_EQ(m_world.Calls("SendShutdownNotice"),
-              (std::vector<std::string>{"SendShutdownNotice 2 59", "SendShutdownNotice 1 59",
-                                        "SendShutdownNotice 2 29", "SendShutdownNotice 1 29"}));
+    EXPECT_EQ(Notices(), (std::vector<std::string>{"2 59", "1 59", "2 29", "1 29"}));
 
     // Both leave early: the countdown shrinks to a microsecond and the next frame ends the server.
     m_pServer->AddPlayer(1, 0, 0);
@@ -63,10 +70,9 @@ TEST_F(ServerShutdownTest, AChargeAcrossBothMarksSendsOneNotice)
     TwoWarnedPlayers(180);
     m_pServer->m_nShutdownCountdown = 65000000;
     m_pServer->m_nShutdownCountdownStart = 0;
-    m_world.calls.clear();
+    Sent().sent.clear();
     EXPECT_FALSE(m_pServer->CheckShutdownCountdown(45000000));
-    EXPECT_EQ(m_world.Calls("SendShutdownNotice"),
-              (std::vector<std::string>{"SendShutdownNotice 2 20", "SendShutdownNotice 1 20"}));
+    EXPECT_EQ(Notices(), (std::vector<std::string>{"2 20", "1 20"}));
     // Run out: true once.
     EXPECT_TRUE(m_pServer->CheckShutdownCountdown(65000001));
     EXPECT_FALSE(m_pServer->CheckShutdownCountdown(99000000));
@@ -80,7 +86,7 @@ TEST_F(ServerShutdownTest, KeptPlayersAreAwaitedForOneSecond)
     m_pServer->ShutDownServer(1, 1);
     EXPECT_EQ(m_pServer->m_lstShutdownWaiters.num, 1);
     EXPECT_EQ(m_pServer->m_nShutdownCountdown, 1000000u);
-    EXPECT_TRUE(m_world.Calls("SendShutdownNotice").empty());
+    EXPECT_TRUE(Notices().empty());
 }
 
 // Remote clients over loopback: the texts they are disconnected with.

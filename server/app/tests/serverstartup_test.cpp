@@ -1,10 +1,14 @@
 // Start-up and shut-down in a temporary installation, and admission over loopback.
 #include "gamerules/qdgameobjectarray.h"
+#include "gamerules/qdplayoptions.h"
+#include "gamerules/qdtwodimarrays.h"
 #include "gamerules/qdworldtimer.h"
 #include "net/networklayer.h"
 #include "net/networksocketlayer.h"
+#include "scriptvm/virtualmachine.h"
 #include "serverfixture.h"
-#include "gamerules/qdtwodimarrays.h"
+#include "serverobject/serveraimaster.h"
+#include "serverscript/qdsscriptcommands.h"
 #include "testsupport/erfwriter.h"
 #include "testsupport/rulesfixture.h"
 
@@ -53,9 +57,17 @@ TEST_F(ServerStartupTest, DedicatedServerStartsAdmitsOverLoopbackAndCleansUp)
 
     CServerTavApp& r_app = CreateServer(true);
     CServerTavAppInternal& r_server = Internal();
-    EXPECT_EQ(m_services.Calls("Create"),
-              (std::vector<std::string>{"CreateFactionManager", "CreateOnlineServices", "CreateCampaignDatabase",
-                                        "CreateMessage", "CreateAIMaster", "CreateScriptCommands"}));
+    // The server's own objects; the virtual machine calls its script commands.
+    EXPECT_NE(r_server.m_pFactionManager, nullptr);
+    EXPECT_NE(r_server.m_pOnlineServices, nullptr);
+    EXPECT_EQ(r_app.GetOnlineServices(), r_server.m_pOnlineServices);
+    EXPECT_NE(r_server.m_pCampaignDatabase, nullptr);
+    EXPECT_NE(r_server.m_pMessage, nullptr);
+    ASSERT_NE(r_server.m_pAIMaster, nullptr);
+    EXPECT_EQ(r_server.m_pAIMaster->m_pOwner, &r_server);
+    ASSERT_NE(r_server.m_pScriptCommands, nullptr);
+    ASSERT_NE(g_pVirtualMachine, nullptr);
+    EXPECT_EQ(g_pVirtualMachine->GetCommandImplementer(), r_server.m_pScriptCommands);
     EXPECT_NE(Log().find("]Server Starting Up: 10 Second Heartbeat logging has been disabled\n"), std::string::npos);
     // The game client writes the options report; the dedicated server does not.
     EXPECT_EQ(Log().find("---- Server Options ----"), std::string::npos);
@@ -106,31 +118,35 @@ TEST_F(ServerStartupTest, DedicatedServerStartsAdmitsOverLoopbackAndCleansUp)
     ASSERT_NE(r_app.GetClientObject(0, 1), nullptr);
     EXPECT_NE(Log().find("] Tester (0) Joined as Player 1\n"), std::string::npos);
 
-    // The admitted player's messages reach the player message reader; administrator messages
-    // from a player connection do not.
-    const uint8_t l_aPlayerMessage[] = {'p', 6, 2, 11, 0, 0, 0, 1, 2, 3, 4};
-    const uint8_t l_aAdminMessage[] = {'s', 1, 1, 7, 0, 0, 0};
+    // The admitted player's messages reach the player message reader (a chat line without its
+    // text, which the reader reports); administrator messages from a player connection do not
+    // (an echo would come back).
+    const uint8_t l_aPlayerMessage[] = {'p', 9, 1, 7, 0, 0, 0, 0x60};
+    const uint8_t l_aAdminMessage[] = {'s', 'E', 'c', 'h', 'o', ' ', 'p', 'i', 'n', 'g'};
+    const auto l_playerRead = [&] { return Log().find("Server message OVERFLOW in ") != std::string::npos; };
+    ASSERT_FALSE(l_playerRead());
     ASSERT_TRUE(l_client.SendMessageToPlayer(kNetTargetServer, l_aAdminMessage, sizeof(l_aAdminMessage), 0));
     ASSERT_TRUE(l_client.SendMessageToPlayer(kNetTargetServer, l_aPlayerMessage, sizeof(l_aPlayerMessage), 0));
-    for (int i = 0; i < 400 && m_services.Calls("HandleClientMessage").empty(); ++i) {
+    for (int i = 0; i < 400 && !l_playerRead(); ++i) {
         l_client.ProcessReceivedPackets(true);
         l_client.UpdateTimers(kNetSideClient);
         m_pManager->RunServerFrame();
         m_clock.AdvanceMicroseconds(2000);
     }
-    EXPECT_EQ(m_services.Calls("Handle"), (std::vector<std::string>{"HandleClientMessage 0"}));
+    EXPECT_TRUE(l_playerRead());
+    for (const SentMessage& r_reply : Sent().Of('S')) {
+        EXPECT_NE(r_reply.player, 0) << r_reply.text;
+    }
 
     // Shut-down removes the temporary folders and what the dedicated server made.
     ASSERT_TRUE(m_install.WriteFile("temp/pifo.txt", "x"));
     ASSERT_TRUE(m_install.WriteFile("currentgame/area.txt", "x"));
-    m_services.calls.clear();
+    m_pSent = nullptr;
     m_pManager->DestroyServerApp();
     // The shut-down disconnects the player, whose departure is written.
     EXPECT_NE(Log().find("] Tester Left as a Player (0 players left)\n"), std::string::npos);
-    EXPECT_EQ(m_services.Calls("Delete"),
-              (std::vector<std::string>{"DeleteAIMaster",
-                                        "DeleteMessage", "DeleteOnlineServices", "DeleteCampaignDatabase",
-                                        "DeleteScriptCommands", "DeleteFactionManager"}));
+    // The server's own virtual machine goes with it.
+    EXPECT_EQ(g_pVirtualMachine, nullptr);
     EXPECT_FALSE(m_install.Exists("temp"));
     EXPECT_FALSE(m_install.Exists("currentgame"));
     EXPECT_TRUE(m_install.Exists("database"));
@@ -144,8 +160,12 @@ TEST_F(ServerStartupTest, DedicatedServerStartsAdmitsOverLoopbackAndCleansUp)
 TEST_F(ServerStartupTest, GameClientServerUsesTheClientsServicesAndReportsItsOptions)
 {
     MakeResMan();
+    CVirtualMachine l_clientMachine;
+    g_pVirtualMachine = &l_clientMachine;
     WritePlayerIni("[Game Options]\nDeath Logging=1\n[Server Options]\n2DA Cache Size=0\n");
     CServerTavApp& r_app = CreateServer(false);
+    // The client's virtual machine calls the server's script commands while the server lives.
+    EXPECT_EQ(l_clientMachine.GetCommandImplementer(), Internal().m_pScriptCommands);
     EXPECT_EQ(g_pTavResMan, m_pResMan.get());
     EXPECT_EQ(g_pRules, nullptr);
     EXPECT_TRUE(r_app.GetDeathLogging());
@@ -153,10 +173,15 @@ TEST_F(ServerStartupTest, GameClientServerUsesTheClientsServicesAndReportsItsOpt
     EXPECT_NE(Log().find("---- End Server Options ----\n"), std::string::npos);
     EXPECT_FALSE(r_app.IsMultiplayer());
     EXPECT_FLOAT_EQ(r_app.GetFrameRate(), 100.0f);
+    m_pSent = nullptr;
     m_pManager->DestroyServerApp();
-    // The client's resource manager stays; the talk table the server had to open goes.
+    // The client's resource manager and virtual machine stay; the talk table the server had to
+    // open goes, and the machine no longer calls the deleted commands.
     EXPECT_EQ(g_pTavResMan, m_pResMan.get());
     EXPECT_EQ(g_pTlkTable, nullptr);
+    EXPECT_EQ(g_pVirtualMachine, &l_clientMachine);
+    EXPECT_EQ(l_clientMachine.GetCommandImplementer(), nullptr);
+    g_pVirtualMachine = nullptr;
 }
 
 TEST_F(ServerStartupTest, LocalGameJoinsThroughTheInProcessHandOver)

@@ -37,37 +37,41 @@ protected:
 TEST_F(ServerFacadeTest, MessagesGoToTheReaderOfTheSendersRole)
 {
     m_pInternal->m_pNetworkLayer = new CNetworkLayer();
+    auto* l_pMessage = new SentMessages();
+    m_pInternal->m_pMessage = l_pMessage;
     CNetworkPlayerInfo* l_pAdmin = m_pInternal->m_pNetworkLayer->GetPlayerInfo(3);
     CNetworkPlayerInfo* l_pPlayer = m_pInternal->m_pNetworkLayer->GetPlayerInfo(5);
     ASSERT_NE(l_pAdmin, nullptr);
     ASSERT_NE(l_pPlayer, nullptr);
     l_pAdmin->m_bIsAdministrator = true;
     l_pPlayer->m_bIsPlayer = true;
-    const uint8_t l_aPlayer[] = {'p', 1, 1, 7, 0, 0, 0};
-    const uint8_t l_aAdmin[] = {'s', 1, 1, 7, 0, 0, 0};
+    AddPlayer(5, QD_OBJECT_INVALID);
+    // A chat message without its text: the player's reader reads past its end and says so. An
+    // administrator's echo comes back to the administrator.
+    const uint8_t l_aPlayer[] = {'p', QD_MAJOR_CHAT, 1, 7, 0, 0, 0, 0x60};
+    const uint8_t l_aAdmin[] = {'s', 'E', 'c', 'h', 'o', ' ', 'p', 'i', 'n', 'g'};
     const uint8_t l_aOther[] = {'P', 1, 1, 7, 0, 0, 0};
+    const auto l_playerRead = [&] { return Log().find("Server message OVERFLOW in ") != std::string::npos; };
 
     EXPECT_EQ(m_pApp->HandleMessage(5, l_aPlayer, 0, 0), 1);
     EXPECT_EQ(m_pApp->HandleMessage(3, l_aPlayer, sizeof(l_aPlayer), 0), 1);  // an administrator only
     EXPECT_EQ(m_pApp->HandleMessage(5, l_aAdmin, sizeof(l_aAdmin), 0), 1);    // a player only
     EXPECT_EQ(m_pApp->HandleMessage(5, l_aOther, sizeof(l_aOther), 0), 1);
     EXPECT_EQ(m_pApp->HandleMessage(200, l_aPlayer, sizeof(l_aPlayer), 0), 1);
-    EXPECT_TRUE(m_services.calls.empty());
+    EXPECT_FALSE(l_playerRead());
+    EXPECT_TRUE(l_pMessage->sent.empty());
     EXPECT_EQ(m_pInternal->m_nBytesReceived, 0u);
 
     EXPECT_EQ(m_pApp->HandleMessage(5, l_aPlayer, sizeof(l_aPlayer), 0), 1);
+    EXPECT_TRUE(l_playerRead());
     EXPECT_EQ(m_pApp->HandleMessage(3, l_aAdmin, sizeof(l_aAdmin), 0), 1);
-    EXPECT_EQ(m_services.calls, (std::vector<std::string>{"HandleClientMessage 5", "HandleAdminMessage 3"}));
-    EXPECT_EQ(m_pInternal->m_nBytesReceived, 14u);
+    ASSERT_EQ(l_pMessage->sent.size(), 1u);
+    EXPECT_EQ(l_pMessage->sent[0].player, 3);
+    EXPECT_EQ(l_pMessage->sent[0].text, "ping");
+    EXPECT_EQ(m_pInternal->m_nBytesReceived, sizeof(l_aPlayer) + sizeof(l_aAdmin));
 
-    // Datagrams: the master-server handler first, then the reporting queries with the address.
-    m_services.calls.clear();
+    // A datagram without online services is nobody's.
     EXPECT_EQ(m_pApp->HandleMessage(-2, l_aOther, sizeof(l_aOther), 1), 0);
-    EXPECT_EQ(m_services.calls, (std::vector<std::string>{"HandleDatagram", "HandleReportingQuery -2"}));
-    m_services.calls.clear();
-    m_services.takeDatagram = true;
-    EXPECT_EQ(m_pApp->HandleMessage(-2, l_aOther, sizeof(l_aOther), 1), 1);
-    EXPECT_EQ(m_services.calls, (std::vector<std::string>{"HandleDatagram"}));
 }
 
 TEST_F(ServerFacadeTest, PlayerLookupsAndWalk)

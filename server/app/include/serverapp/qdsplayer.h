@@ -15,9 +15,8 @@
 // it is made; a later change of the network layer's record does not reach it.
 //
 // A player never owns the creature it controls: the world (its area and the object array) does.
-// The player reaches creatures, areas and the module through the server's object array and the
-// world entries of the services table (serverappservices.h); nothing here links the object
-// libraries.
+// The player finds creatures, areas and the module by id in the server's object array and calls
+// them directly.
 #pragma once
 
 #include <cstdint>

@@ -3,8 +3,8 @@
 // record keeps what its panel shows and what was last sent for it, so that the per-client update
 // sends only what changed.
 //
-// The records reach stores, creatures and placeables through the world entries of the services
-// table (serverappservices.h); the message writers read the fields.
+// The records find stores, creatures and placeables by id in the server's object array and call
+// them directly; the message writers read the fields.
 #pragma once
 
 #include <climits>
@@ -117,6 +117,9 @@ public:
     int32_t SetCreature(uint32_t a_nCreatureId);
     // What of the sheet must be sent; 0 for nothing.
     uint32_t GetChanges(CQDSPlayer* a_pPlayer);
+    // The same for the viewed creature's values a_now (as its statistics fill them): the bits of
+    // the page shown whose values differ from those last sent and that the player may see.
+    uint32_t CompareWithSent(CQDSPlayer* a_pPlayer, const CQDSPlayerSheetSnapshot& a_now);
 
     uint32_t m_nSheetCreatureId = QD_OBJECT_INVALID;
     int8_t m_nSheetPage = kNoPage;

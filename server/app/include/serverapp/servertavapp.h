@@ -7,8 +7,9 @@
 // The app manager (CQDAppManager) owns the one server application; server code finds it as
 // g_pAppManager->GetServerApp(). Everything runs on the host's main thread.
 //
-// Subsystems above this library (AI master, module, players, messages, online services, script
-// commands) are reached through CServerAppServices (serverappservices.h).
+// Start-up makes the server's own objects (factions, online services, campaign database, message
+// object, AI master, script commands) and shut-down deletes them; the server calls them, the
+// module and the game objects directly.
 #pragma once
 
 #include <cstdint>
@@ -106,6 +107,8 @@ public:
     int HandleMessage(int32_t a_nSender, const uint8_t* a_pData, uint32_t a_nLength, int a_bRaw);
     void GetServerInfo(CNetworkServerDetails& r_details);
     CTavLocString GetModuleDescription();
+    // The loaded module's name (language 0); empty without a module.
+    CTavString GetModuleName() const;
 
     // ---- Lookups ----
     CQDGameObject* GetGameObject(uint32_t a_nId) const;
@@ -150,6 +153,11 @@ public:
     // Removes "<c...>" and "</c...>" tokens; false and the text unchanged when there are none.
     static bool StripColourTokens(CTavString& r_sText);
     void CreateLostAndFoundFolder();
+    // The player listing to every administrator.
+    void SendPlayerListingToAdmins();
+    // A script event of that type (object 0 = a_nObjectId) for the module, due at once, from the
+    // caller; nothing without a module or AI master.
+    void QueueModuleEvent(uint32_t a_nEventType, uint32_t a_nObjectId, uint32_t a_nCallerId);
 
     // ---- Pause ----
     uint8_t GetPauseState() const;
@@ -288,6 +296,8 @@ public:
 private:
     // Deletes every owned object that is still there (pointers left null).
     void ReleaseOwnedObjects();
+    // Takes the command object out of the virtual machine and deletes it.
+    void ReleaseScriptCommands();
     // Takes the entry out of the player list (the script walk moves past it first); not deleted.
     void UnlinkPlayer(TavListPos a_pPos);
     // Disconnects every client of the list with the text (the departure removes the entry), each
@@ -375,6 +385,8 @@ public:
     CQDSAreaOfEffectObject* GetAreaOfEffectObjectById(uint32_t a_nId) const;
     CQDSModule* GetModule() const;
     uint32_t GetModuleId() const;
+    // The loaded module's name (language 0); empty without a module.
+    CTavString GetModuleName() const;
     int32_t GetModuleLanguage() const { return 0; }
     CTavString GetListedModuleName() const;
 
@@ -434,9 +446,10 @@ public:
     void RemovePlayerNameBan(const CTavString& a_sName);
     int32_t GetDifficultyValue(int32_t a_nIndex) const;
 
-    // ---- Modules, saves and the end of the server (carried out by their subsystems) ----
+    // ---- Modules, saves and the end of the server ----
     bool LoadModule(const CTavString& a_sName, int a_bSavedGame, CQDSPlayer* a_pPlayer);
-    void SaveGame(uint32_t a_nSlot, const CTavString& a_sName, const CTavString& a_sModuleName, CQDSPlayer* a_pPlayer,
+    // True when the save was started (it runs one stage a frame).
+    bool SaveGame(uint32_t a_nSlot, const CTavString& a_sName, const CTavString& a_sModuleName, CQDSPlayer* a_pPlayer,
                   int a_bAutomatic, const CTavString& a_sPreviousFolder);
     void ShutDownServer(int a_bWarn, int a_bKeepPlayers);
 
