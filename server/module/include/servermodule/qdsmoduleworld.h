@@ -1,9 +1,6 @@
-// CQDSModuleWorld: what the module asks of the subsystems that build its contents: areas, the
-// creatures that stand in no area, departed-player records and the factions. Those subsystems
-// live above this library or are not built yet, so the module reaches them through this table;
-// each installs a table of its own (SetModuleWorld) that overrides its entries. The bodies here
-// make real areas; for the other subsystems they are the least a module needs while a subsystem
-// is missing: nothing else can be created. Factions go to the server's faction manager.
+// CQDSModuleWorld: the module's contents made by kind: areas, the creatures that stand in no area,
+// departed-player records and the factions. The module itself makes them directly (CQDSModule's
+// load and save); the bodies here do the same for the callers that still hold this table.
 #pragma once
 
 #include <cstdint>
