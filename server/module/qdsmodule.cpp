@@ -83,8 +83,7 @@ CQDSModule::~CQDSModule()
     CServerTavAppInternal* l_pServer = qdsmodule_core::Server();
     for (int32_t i = 0; i < m_aAreaIds.num; ++i) {
         if (CQDSArea* l_pArea = l_pServer != nullptr ? l_pServer->GetAreaById(m_aAreaIds[i]) : nullptr) {
-            // The area takes itself out of the object array.
-            delete l_pArea;
+            qdsmodule_internal::DeleteArea(l_pArea);
         }
     }
     m_aAreaIds.SetSize(0);

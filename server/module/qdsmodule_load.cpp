@@ -581,8 +581,7 @@ int32_t CQDSModule::FailAreaLoad(CQDSArea* a_pArea, int32_t a_nResult)
     if (g_pTavResMan != nullptr) {
         g_pTavResMan->RemoveEncapsulatedResourceFile(m_sArchiveName);
     }
-    // The area takes itself out of the object array.
-    delete a_pArea;
+    qdsmodule_internal::DeleteArea(a_pArea);
     return a_nResult;
 }
 
