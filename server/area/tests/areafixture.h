@@ -32,7 +32,6 @@
 #include "servermodule/qdsmodule.h"
 #include "serverobject/qdsobject.h"
 #include "serverobject/serveraimaster.h"
-#include "serverscript/serverscriptservices.h"
 #include "servercreature/qdscreature.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsareaofeffectobject.h"
@@ -187,8 +186,6 @@ protected:
         m_pServer->m_pServerOptions->m_nPVPSetting = CQDPlayOptions::kPVPParty;
         m_manager.SetServerApp(m_pApp.get());
         SetTime(kDay, 0);
-        // What the world's objects still ask of the server's table is answered as in the game.
-        SetServerAppServices(&m_production);
     }
     void TearDown() override
     {
@@ -196,7 +193,6 @@ protected:
             m_pModule->m_pScriptRunner = nullptr;
         }
         m_pModule.reset();
-        SetServerAppServices(nullptr);
         m_pServer->m_pMessage = nullptr;
         m_manager.SetServerApp(nullptr);
         m_pApp.reset();
@@ -328,7 +324,6 @@ protected:
     std::unique_ptr<CServerTavApp> m_pApp;
     CServerTavAppInternal* m_pServer = nullptr;
     RecordingMessage m_message;
-    CServerScriptServices m_production;
     RecordingRunner m_runner;
     std::unique_ptr<CQDSModule> m_pModule;
 };
