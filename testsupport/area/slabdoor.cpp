@@ -26,4 +26,16 @@ CQDSDoor* PlaceSlabDoor(CQDSArea& r_area, float a_fMinX, float a_fMinY, float a_
     return l_pDoor;
 }
 
+CQDSDoor* PlaceSimpleDoor(CQDSArea& r_area, float a_fX, float a_fY, float a_fFacingX, float a_fFacingY)
+{
+    auto* l_pDoor = new CQDSDoor(QD_OBJECT_INVALID);
+    const std::string l_sMesh = SimpleDoorWalkMesh("dr");
+    l_pDoor->m_pWalkMesh = std::make_unique<CQDDoorWalkMesh>();
+    l_pDoor->m_pWalkMesh->LoadFromData(reinterpret_cast<const uint8_t*>(l_sMesh.data()), l_sMesh.size(),
+                                       CResRef("dr_dwk"));
+    l_pDoor->SetOrientation(a_fFacingX, a_fFacingY, 0.0f);
+    l_pDoor->AddToArea(&r_area, a_fX, a_fY, 0.0f, 0);
+    return l_pDoor;
+}
+
 }  // namespace qdv::test
