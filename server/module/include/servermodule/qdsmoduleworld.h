@@ -1,6 +1,7 @@
 // CQDSModuleWorld: the module's contents made by kind: areas, the creatures that stand in no area,
-// departed-player records and the factions. The module itself makes them directly (CQDSModule's
-// load and save); the bodies here do the same for the callers that still hold this table.
+// departed-player records and the factions. The module makes them itself (CQDSModule's load and
+// save) and no longer asks this table; it stays, with its bodies, only for the programs and tests
+// that still install or ask it.
 #pragma once
 
 #include <cstdint>
@@ -68,7 +69,6 @@ public:
     virtual void PrepareExploredMaps(const uint32_t* /*a_pAreaIds*/, int32_t /*a_nAreas*/) {}
 };
 
-// The table in use; a table of least bodies until one is installed. Not owned; null restores the
-// least bodies.
+// The table in use; the bodies above until another is installed. Not owned; null restores them.
 CQDSModuleWorld& GetModuleWorld();
 void SetModuleWorld(CQDSModuleWorld* a_pWorld);
