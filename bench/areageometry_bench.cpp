@@ -2,7 +2,8 @@
 // their cost grows with the area.
 //
 // Every area is built the same way from the generated tileset: every fourth column of tiles is a
-// wall with a gap, every other gap closed by a door; a pillar tile now and then; a placeable box
+// wall with a gap, every other gap closed by a real door (a slab walk mesh filling the gap); a
+// pillar tile now and then; a placeable box
 // on every fourth floor tile; 50 creatures on random floor points. The queries are drawn the same
 // way in every area (segments of 2 to 15 units, points anywhere), so a bigger area differs only in
 // what the tests have to look through: more placeable triangles, more doors, the same creatures.
@@ -26,17 +27,17 @@
 #include <string>
 #include <vector>
 
-#include "gamegeometry/qddoorobstacle.h"
 #include "gamegeometry/qdspathfindinfo.h"
 #include "gamegeometry/qdwalkmesh.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "serverapp/qdappmanager.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
 #include "serverobject/qdsobject.h"
+#include "serverworld/qdsdoor.h"
 #include "tavbase/twoda.h"
+#include "testsupport/slabdoor.h"
 #include "testsupport/tilegridarea.h"
 
 namespace {
@@ -49,36 +50,6 @@ constexpr char kSurfaceMat[] = "\n\n   Label Walk LineOfSight\n0 NotDefined 0 0\
 constexpr int kCreatures = 50;
 constexpr int kQueries = 512;
 
-class ClosedDoor : public CQDDoorObstacle {
-public:
-    int32_t GetOpenState() override { return STATE_CLOSED; }
-    int TestWalkMeshSegment(float, float, float, float, float, float, float) override { return 0; }
-};
-
-class BenchDoor : public CQDSObject {
-public:
-    BenchDoor() : CQDSObject(QD_OBJECT_TYPE_DOOR, QD_OBJECT_INVALID, 1, 1) {}
-    void AIUpdate() override {}
-    void EventHandler(uint32_t, uint32_t, void*, uint32_t, uint32_t) override {}
-};
-
-class BenchServices : public CServerAppServices {
-public:
-    CQDSPathfindInfo* GetPathfindInfo(CQDSObject* a_pCreature) override
-    {
-        auto l_it = m_infos.find(a_pCreature->m_idSelf);
-        return l_it != m_infos.end() ? l_it->second.get() : nullptr;
-    }
-    CQDDoorObstacle* GetDoorObstacle(CQDSObject* a_pDoor) override
-    {
-        return m_doorIds.count(a_pDoor->m_idSelf) != 0 ? &m_door : nullptr;
-    }
-
-    std::map<uint32_t, std::unique_ptr<CQDSPathfindInfo>> m_infos;
-    std::map<uint32_t, int> m_doorIds;
-    ClosedDoor m_door;
-};
-
 struct Segment {
     float x1, y1, x2, y2;
 };
@@ -86,7 +57,7 @@ struct Segment {
 // One generated area with its objects and its query set.
 class World {
 public:
-    World(int a_nSize, uint32_t a_nAreaId, BenchServices& r_services, const qdv::test::GeneratedTileRecords& a_records)
+    World(int a_nSize, uint32_t a_nAreaId, const qdv::test::GeneratedTileRecords& a_records)
         : m_area(a_nAreaId)
     {
         std::mt19937 l_random(1000u + static_cast<uint32_t>(a_nSize));
@@ -111,12 +82,8 @@ public:
                 const float l_fY = 10.0f * static_cast<float>(r);
                 const int l_nTile = l_tiles[static_cast<size_t>(r * a_nSize + c)].m_nTile;
                 if (l_nTile == qdv::test::kGeneratedWallGap && r % 2 == 0) {
-                    auto l_pDoor = std::make_unique<BenchDoor>();
-                    const float l_vMin[3] = {l_fX + 4.4f, l_fY + 4.0f, -1.0f};
-                    const float l_vMax[3] = {l_fX + 5.6f, l_fY + 6.0f, 4.0f};
-                    m_area.AddDoorBox(l_pDoor->m_idSelf, l_vMin, l_vMax);
-                    r_services.m_doorIds[l_pDoor->m_idSelf] = 1;
-                    m_objects.push_back(std::move(l_pDoor));
+                    m_objects.emplace_back(
+                        qdv::test::PlaceSlabDoor(m_area, l_fX + 4.4f, l_fY + 4.0f, l_fX + 5.6f, l_fY + 6.0f));
                 } else if (l_nTile == qdv::test::kGeneratedFloor && l_nFloor++ % 4 == 0) {
                     AddBox(l_fX + 2.5f, l_fY + 7.5f, 0.4f);
                 }
@@ -134,10 +101,8 @@ public:
             l_pCreature->m_vPosition[0] = l_fX;
             l_pCreature->m_vPosition[1] = l_fY;
             l_pCreature->m_vPosition[2] = 0.0f;
-            auto l_pInfo = std::make_unique<CQDSPathfindInfo>();
-            l_pInfo->m_fCreaturePersonalSpace = 0.5f;
-            l_pInfo->m_oidOwner = l_pCreature->m_idSelf;
-            r_services.m_infos[l_pCreature->m_idSelf] = std::move(l_pInfo);
+            l_pCreature->m_pPathfindInfo->m_fCreaturePersonalSpace = 0.5f;
+            l_pCreature->m_pPathfindInfo->m_oidOwner = l_pCreature->m_idSelf;
             m_area.AddObject(l_pCreature.get());
             m_objects.push_back(std::move(l_pCreature));
             ++i;
@@ -222,7 +187,6 @@ public:
     Bench()
     {
         g_pAppManager = &m_manager;
-        SetServerAppServices(&m_services);
         m_app.GetInternal()->m_pGameObjects = new CQDGameObjectArray(1);
         m_manager.SetServerApp(&m_app);
         m_table.Load2DArrayFromText(kSurfaceMat, sizeof(kSurfaceMat) - 1);
@@ -230,7 +194,7 @@ public:
         m_pRecords = std::make_unique<qdv::test::GeneratedTileRecords>();
         uint32_t l_nAreaId = 0x100;
         for (int l_nSize : {8, 16, 32}) {
-            m_worlds[l_nSize] = std::make_unique<World>(l_nSize, l_nAreaId++, m_services, *m_pRecords);
+            m_worlds[l_nSize] = std::make_unique<World>(l_nSize, l_nAreaId++, *m_pRecords);
         }
     }
 
@@ -239,7 +203,6 @@ public:
         m_worlds.clear();
         CQDWalkMesh::SetSurfaceMaterialTable(nullptr);
         m_manager.SetServerApp(nullptr);
-        SetServerAppServices(nullptr);
         g_pAppManager = nullptr;
     }
     Bench(const Bench&) = delete;
@@ -255,7 +218,6 @@ public:
 private:
     CQDAppManager m_manager;
     CServerTavApp m_app;
-    BenchServices m_services;
     C2DA m_table;
     std::unique_ptr<qdv::test::GeneratedTileRecords> m_pRecords;
     std::map<int, std::unique_ptr<World>> m_worlds;

@@ -33,7 +33,6 @@
 #include "gamegeometry/qdwalkmesh.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "serverapp/qdappmanager.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
@@ -54,16 +53,6 @@ constexpr int kCasesPerKind = 48;
 constexpr int kMaxCalls = 100;
 constexpr uint64_t kBudget = 1000;
 
-class BenchServices : public CServerAppServices {
-public:
-    CQDSPathfindInfo* GetPathfindInfo(CQDSObject* a_pCreature) override
-    {
-        auto l_it = m_infos.find(a_pCreature->m_idSelf);
-        return l_it != m_infos.end() ? l_it->second.get() : nullptr;
-    }
-    std::map<uint32_t, std::unique_ptr<CQDSPathfindInfo>> m_infos;
-};
-
 struct Case {
     float x1, y1, x2, y2;
 };
@@ -71,8 +60,7 @@ struct Case {
 // One generated area with its objects and its cases.
 class World {
 public:
-    World(int a_nSize, CQDSModule& r_module, BenchServices& r_services,
-          const qdv::test::GeneratedTileRecords& a_records)
+    World(int a_nSize, CQDSModule& r_module, const qdv::test::GeneratedTileRecords& a_records)
         : m_area(CResRef(("bench" + std::to_string(a_nSize)).c_str()), 0, QD_OBJECT_INVALID), m_module(r_module)
     {
         r_module.m_aAreaIds.Add(m_area.m_idSelf);
@@ -116,10 +104,8 @@ public:
             l_pCreature->m_vPosition[0] = l_fX;
             l_pCreature->m_vPosition[1] = l_fY;
             l_pCreature->m_vPosition[2] = 0.0f;
-            auto l_pInfo = std::make_unique<CQDSPathfindInfo>();
-            l_pInfo->m_fCreaturePersonalSpace = 0.5f;
-            l_pInfo->m_oidOwner = l_pCreature->m_idSelf;
-            r_services.m_infos[l_pCreature->m_idSelf] = std::move(l_pInfo);
+            l_pCreature->m_pPathfindInfo->m_fCreaturePersonalSpace = 0.5f;
+            l_pCreature->m_pPathfindInfo->m_oidOwner = l_pCreature->m_idSelf;
             m_area.AddObject(l_pCreature.get());
             m_creatures.push_back(l_pCreature.get());
             m_objects.push_back(std::move(l_pCreature));
@@ -225,7 +211,6 @@ public:
     Bench()
     {
         g_pAppManager = &m_manager;
-        SetServerAppServices(&m_services);
         m_app.GetInternal()->m_pGameObjects = new CQDGameObjectArray(1);
         m_manager.SetServerApp(&m_app);
         m_table.Load2DArrayFromText(kSurfaceMat, sizeof(kSurfaceMat) - 1);
@@ -237,7 +222,7 @@ public:
         m_pRecords->Get(qdv::test::kGeneratedWallGap)->GetWalkMesh()->SetPathNode('C');
         m_pModule = std::make_unique<CQDSModule>(CTavString("pathbench"), 0);
         for (int l_nSize : {8, 16, 32}) {
-            m_worlds[l_nSize] = std::make_unique<World>(l_nSize, *m_pModule, m_services, *m_pRecords);
+            m_worlds[l_nSize] = std::make_unique<World>(l_nSize, *m_pModule, *m_pRecords);
         }
     }
 
@@ -250,7 +235,6 @@ public:
         m_pRecords.reset();
         CQDWalkMesh::SetSurfaceMaterialTable(nullptr);
         m_manager.SetServerApp(nullptr);
-        SetServerAppServices(nullptr);
         g_pAppManager = nullptr;
     }
     Bench(const Bench&) = delete;
@@ -266,7 +250,6 @@ public:
 private:
     CQDAppManager m_manager;
     CServerTavApp m_app;
-    BenchServices m_services;
     C2DA m_table;
     std::unique_ptr<qdv::test::GeneratedTileRecords> m_pRecords;
     std::unique_ptr<CQDSModule> m_pModule;

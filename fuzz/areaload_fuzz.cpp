@@ -1,8 +1,9 @@
 // Fuzz target for an area's files: arbitrary bytes become the ARE and the GIT of the one area of a
 // module archive ("CURRENTGAME:fuzz") on the generated tileset, and the module's staged load
 // creates and loads the area with the real area code, once as a new game and once restoring a
-// saved game. Every kind of GIT element is made into a plain object by a small services table and
-// placed with the area's own add operation. A loaded area then answers line-of-sight questions
+// saved game. Every kind of GIT element is read by the world's own object of its kind (door,
+// placeable, creature, item, trigger, encounter, waypoint, sound, store, area of effect) over the
+// rules data set, and placed by that object. A loaded area then answers line-of-sight questions
 // between points taken from the input.
 //
 // Input: a 4-byte little-endian length n, then n bytes of ARE, then the GIT (the rest). A length
@@ -33,9 +34,9 @@
 #include "gamegeometry/qdtilesetcache.h"
 #include "gamegeometry/qdwalkmesh.h"
 #include "gamerules/qdgameobjectarray.h"
+#include "gamerules/qdrules.h"
 #include "gamerules/qdworldtimer.h"
 #include "serverapp/qdappmanager.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servermodule/qdsmodule.h"
@@ -65,96 +66,14 @@ CQDGameObjectArray* Objects()
     return GetServerTavApp()->GetInternal()->m_pGameObjects;
 }
 
-class FuzzObject : public CQDSObject {
-public:
-    FuzzObject(uint8_t a_nType, uint32_t a_nId) : CQDSObject(a_nType, a_nId, 0, 1) {}
-    void AIUpdate() override {}
-    void EventHandler(uint32_t, uint32_t, void*, uint32_t, uint32_t) override {}
-};
-
-// Makes every kind of element a plain object under its id (nothing when the array refuses the id)
-// and places it with the area's own add operation.
-class FuzzServices : public CServerAppServices {
-public:
-    CQDSObject* Make(uint8_t a_nType, uint32_t a_oidObject, const float* a_pFacing = nullptr)
-    {
-        auto* l_pObject = new FuzzObject(a_nType, a_oidObject);
-        CQDGameObject* l_pRegistered = nullptr;
-        if (Objects()->GetGameObject(l_pObject->m_idSelf, l_pRegistered) != 0 || l_pRegistered != l_pObject) {
-            delete l_pObject;
-            return nullptr;
-        }
-        if (a_pFacing != nullptr) {
-            l_pObject->SetOrientation(a_pFacing[0], a_pFacing[1], a_pFacing[2]);
-        }
-        m_made.push_back(l_pObject->m_idSelf);
-        return l_pObject;
-    }
-    static void Place(CQDSObject* a_pObject, CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ, int a_nFlag)
-    {
-        a_pObject->m_oidArea = a_pArea->m_idSelf;
-        a_pObject->SetPosition(a_fX, a_fY, a_fZ, 1);
-        a_pArea->AddObjectToArea(a_pObject->m_idSelf, a_nFlag);
-    }
-
-    CQDSObject* LoadCreatureInstance(CResGFF*, CResGFFStructRef*, uint32_t o, int) override
-    {
-        return Make(QD_OBJECT_TYPE_CREATURE, o);
-    }
-    void AddCreatureToArea(CQDSObject* c, CQDSArea* a, float x, float y, float z, int r) override { Place(c, a, x, y, z, r); }
-    CQDSObject* LoadDoorInstance(CResGFF*, CResGFFStructRef*, uint32_t o, const float* f) override
-    {
-        return Make(QD_OBJECT_TYPE_DOOR, o, f);
-    }
-    void AddDoorToArea(CQDSObject* d, CQDSArea* a, float x, float y, float z, int n) override { Place(d, a, x, y, z, n); }
-    CQDSObject* LoadPlaceableInstance(CResGFF*, CResGFFStructRef*, uint32_t o, float, const float* f) override
-    {
-        return Make(QD_OBJECT_TYPE_PLACEABLE, o, f);
-    }
-    void AddPlaceableToArea(CQDSObject* p, CQDSArea* a, float x, float y, float z, int n) override { Place(p, a, x, y, z, n); }
-    CQDSObject* LoadItemInstance(CResGFF*, CResGFFStructRef*, uint32_t o) override { return Make(QD_OBJECT_TYPE_ITEM, o); }
-    void AddItemToArea(CQDSObject* i, CQDSArea* a, float x, float y, float z, int n) override { Place(i, a, x, y, z, n); }
-    CQDSObject* LoadTriggerInstance(CResGFF*, CResGFFStructRef*, uint32_t o) override
-    {
-        return Make(QD_OBJECT_TYPE_TRIGGER, o);
-    }
-    void AddTriggerToArea(CQDSObject* t, CQDSArea* a, float x, float y, float z, int n) override { Place(t, a, x, y, z, n); }
-    CQDSObject* LoadEncounterInstance(CResGFF*, CResGFFStructRef*, uint32_t o) override
-    {
-        return Make(QD_OBJECT_TYPE_ENCOUNTER, o);
-    }
-    void AddEncounterToArea(CQDSObject* e, CQDSArea* a, int n) override { Place(e, a, 0, 0, 0, n); }
-    CQDSObject* LoadWaypointInstance(CResGFF*, CResGFFStructRef*, uint32_t o) override
-    {
-        return Make(QD_OBJECT_TYPE_WAYPOINT, o);
-    }
-    void AddWaypointToArea(CQDSObject* w, CQDSArea* a, float x, float y, float z, int n) override { Place(w, a, x, y, z, n); }
-    CQDSObject* LoadSoundInstance(CResGFF*, CResGFFStructRef*, uint32_t o) override { return Make(QD_OBJECT_TYPE_SOUND, o); }
-    void AddSoundToArea(CQDSObject* s, CQDSArea* a, int n) override { Place(s, a, 0, 0, 0, n); }
-    CQDSObject* LoadStoreInstance(CResGFF*, CResGFFStructRef*, uint32_t o, const float* f) override
-    {
-        return Make(QD_OBJECT_TYPE_STORE, o, f);
-    }
-    void AddStoreToArea(CQDSObject* s, CQDSArea* a, float x, float y, float z, int n) override { Place(s, a, x, y, z, n); }
-    CQDSObject* LoadAreaEffectInstance(CResGFF*, CResGFFStructRef*, uint32_t o, const float* f) override
-    {
-        return Make(QD_OBJECT_TYPE_AREA_OF_EFFECT, o, f);
-    }
-    void AddAreaEffectToArea(CQDSObject* e, CQDSArea* a, float x, float y, float z, int n) override { Place(e, a, x, y, z, n); }
-    bool IsTrapInstance(CQDSObject* a_pObject) override { return (a_pObject->m_idSelf & 1) != 0; }
-    bool AttachAreaEffect(CQDSObject*, uint32_t) override { return true; }
-
-    std::vector<uint32_t> m_made;
-};
-
 struct Server {
     qdv::test::TempInstall m_install;
     CTavBase m_base;
     std::unique_ptr<CTavResMan> m_pResMan;
     C2DA m_surfaces;
     CQDAppManager m_manager;
+    std::unique_ptr<CQDRules> m_pRules;
     std::unique_ptr<CServerTavApp> m_pApp;
-    FuzzServices m_services;
     std::string m_sIfo;
     std::string m_sSavedIfo;
 
@@ -165,8 +84,11 @@ struct Server {
         m_base.m_nContentFlags = 0;
         m_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 30);
         g_pTavResMan = m_pResMan.get();
+        qdv::test::InstallRulesData(m_install);
         qdv::test::InstallGeneratedTileSet(m_install);
         m_pResMan->AddResourceDirectory("OVERRIDE:");
+        m_pRules = std::make_unique<CQDRules>();
+        g_pRules = m_pRules.get();
         const std::string l_sSurfaces = qdv::test::RulesDataText("surfacemat.2da");
         if (l_sSurfaces.size() > 8) {
             m_surfaces.Load2DArrayFromText(l_sSurfaces.data() + 8, static_cast<uint32_t>(l_sSurfaces.size() - 8));
@@ -180,7 +102,6 @@ struct Server {
         l_pServer->m_pFirstPauseTimer = new CQDWorldTimer;
         l_pServer->m_pSecondPauseTimer = new CQDWorldTimer;
         m_manager.SetServerApp(m_pApp.get());
-        SetServerAppServices(&m_services);
         m_install.MakeDir("currentgame");
         m_sIfo = ModuleInfo(0);
         m_sSavedIfo = ModuleInfo(1);
@@ -265,7 +186,6 @@ void LoadOnce(Server& r_server, const std::string& a_sIfo, const std::string& a_
     }
     CServerTavAppInternal* l_pServer = r_server.m_pApp->GetInternal();
     l_pServer->m_pGameObjects = new CQDGameObjectArray(1);
-    r_server.m_services.m_made.clear();
 
     auto* l_pModule = new CQDSModule(CTavString("fuzz"), 0);
     l_pServer->m_nModuleId = l_pModule->m_idSelf;
@@ -288,14 +208,10 @@ void LoadOnce(Server& r_server, const std::string& a_sIfo, const std::string& a_
         Check(l_oidArea == QD_OBJECT_INVALID || Objects()->GetGameObject(l_oidArea, l_pLeft) != 0 ||
               l_pLeft->m_nObjectType != QD_OBJECT_TYPE_AREA);
     }
-    for (uint32_t l_oidObject : r_server.m_services.m_made) {
-        CQDGameObject* l_pObject = nullptr;
-        if (Objects()->GetGameObject(l_oidObject, l_pObject) == 0) {
-            delete l_pObject;
-        }
-    }
-    delete l_pServer->m_pGameObjects;
+    // Every object the input made goes with the object array; none is found while it goes.
+    CQDGameObjectArray* l_pArray = l_pServer->m_pGameObjects;
     l_pServer->m_pGameObjects = nullptr;
+    delete l_pArray;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Fuzz target for the area's walk queries on the coordinates and sizes that players' orders and
 // module tables carry. The bytes lay out a 4 x 4 area of the generated tiles (a kind and a quarter
-// turn per tile, some without a record), place up to 8 creatures, a placeable box and a closed
-// door, and then give the floats of every query, bit pattern by bit pattern (so every number,
+// turn per tile, some without a record), place up to 8 real creatures (some dead, some that others
+// walk through, some the first may push aside), a placeable box and a real closed door with its
+// walk mesh, and then give the floats of every query, bit pattern by bit pattern (so every number,
 // infinity and not-a-number occurs):
 //   straight walks (full and walk-mesh only), the creature test, standing tests, the nearest,
 //   near-offset, hidden and away-from searches, and the straightening of a raw path.
@@ -16,21 +17,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <vector>
 
-#include "gamegeometry/qddoorobstacle.h"
 #include "gamegeometry/qdspathfindinfo.h"
 #include "gamegeometry/qdwalkmesh.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "serverapp/qdappmanager.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
 #include "serverobject/qdsobject.h"
+#include "serverworld/qdsdoor.h"
 #include "tavbase/twoda.h"
+#include "testsupport/slabdoor.h"
 #include "testsupport/tilegridarea.h"
 
 namespace {
@@ -66,44 +66,11 @@ private:
     size_t m_nAt = 0;
 };
 
-class ClosedDoor : public CQDDoorObstacle {
-public:
-    int32_t GetOpenState() override { return STATE_CLOSED; }
-    int TestWalkMeshSegment(float, float, float, float, float, float, float) override { return 0; }
-};
-
-class FuzzDoor : public CQDSObject {
-public:
-    FuzzDoor() : CQDSObject(QD_OBJECT_TYPE_DOOR, QD_OBJECT_INVALID, 1, 1) {}
-    void AIUpdate() override {}
-    void EventHandler(uint32_t, uint32_t, void*, uint32_t, uint32_t) override {}
-};
-
-class FuzzServices : public CServerAppServices {
-public:
-    CQDSPathfindInfo* GetPathfindInfo(CQDSObject* a_pCreature) override
-    {
-        auto l_it = m_infos.find(a_pCreature->m_idSelf);
-        return l_it != m_infos.end() ? l_it->second.get() : nullptr;
-    }
-    CQDDoorObstacle* GetDoorObstacle(CQDSObject* a_pDoor) override
-    {
-        return a_pDoor->m_idSelf == m_oidDoor ? &m_door : nullptr;
-    }
-    bool GetCanBump(CQDSObject* /*a_pWalker*/, CQDSObject* a_pOther) override { return (a_pOther->m_idSelf & 1) != 0; }
-    bool IsExemptFromCreatureCollision(CQDSObject* a_pCreature) override { return (a_pCreature->m_idSelf & 6) == 6; }
-
-    std::map<uint32_t, std::unique_ptr<CQDSPathfindInfo>> m_infos;
-    uint32_t m_oidDoor = QD_OBJECT_INVALID;
-    ClosedDoor m_door;
-};
-
 // The server with its object array and the generated tile records, made once.
 struct Server {
     Server()
     {
         g_pAppManager = &m_manager;
-        SetServerAppServices(&m_services);
         m_app.GetInternal()->m_pGameObjects = new CQDGameObjectArray(1);
         m_manager.SetServerApp(&m_app);
         m_table.Load2DArrayFromText(kSurfaceMat, sizeof(kSurfaceMat) - 1);
@@ -113,7 +80,6 @@ struct Server {
 
     CQDAppManager m_manager;
     CServerTavApp m_app;
-    FuzzServices m_services;
     C2DA m_table;
     std::unique_ptr<qdv::test::GeneratedTileRecords> m_pRecords;
 };
@@ -146,20 +112,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     qdv::test::PlaceGeneratedTiles(l_area, *r_server.m_pRecords, kSide, kSide, l_tiles);
 
     std::vector<std::unique_ptr<CQDSObject>> l_objects;
+    CQDSCreature* l_pFirst = nullptr;
     const int l_nCreatures = l_in.Byte() % 9;
     for (int i = 0; i < l_nCreatures; ++i) {
         auto l_pCreature = std::make_unique<CQDSCreature>(QD_OBJECT_INVALID, 1);
         for (float& r_f : l_pCreature->m_vPosition) {
             r_f = l_in.Float();
         }
-        if ((l_in.Byte() & 1) != 0) {
+        const uint8_t l_nKind = l_in.Byte();
+        if ((l_nKind & 1) != 0) {
             l_pCreature->m_nCurrentHitPoints = -20;
         }
-        auto l_pInfo = std::make_unique<CQDSPathfindInfo>();
-        l_pInfo->m_fCreaturePersonalSpace = l_in.Float();
-        l_pInfo->m_oidOwner = l_pCreature->m_idSelf;
-        r_server.m_services.m_infos[l_pCreature->m_idSelf] = std::move(l_pInfo);
+        l_pCreature->m_bIgnoreCreatureCollision = (l_nKind & 2) != 0 ? 1 : 0;
+        if (l_pFirst != nullptr && (l_nKind & 4) != 0) {
+            l_pFirst->m_lstAssociates.Add(l_pCreature->m_idSelf);
+        }
+        l_pCreature->m_pPathfindInfo->m_fCreaturePersonalSpace = l_in.Float();
+        l_pCreature->m_pPathfindInfo->m_oidOwner = l_pCreature->m_idSelf;
         l_area.AddObject(l_pCreature.get());
+        l_pFirst = l_pFirst != nullptr ? l_pFirst : l_pCreature.get();
         l_objects.push_back(std::move(l_pCreature));
     }
     {
@@ -169,12 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
         const float l_fX = l_in.Float();
         const float l_fY = l_in.Float();
         l_area.AddObjectMesh(0x900, 0.0f, 1.0f, l_fX, l_fY, 0.0f, 8, l_vVertices, 10, l_aIndices);
-        auto l_pDoor = std::make_unique<FuzzDoor>();
-        const float l_vMin[3] = {l_in.Float(), l_in.Float(), -1.0f};
-        const float l_vMax[3] = {l_in.Float(), l_in.Float(), 4.0f};
-        l_area.AddDoorBox(l_pDoor->m_idSelf, l_vMin, l_vMax);
-        r_server.m_services.m_oidDoor = l_pDoor->m_idSelf;
-        l_objects.push_back(std::move(l_pDoor));
+        const float l_vDoor[4] = {l_in.Float(), l_in.Float(), l_in.Float(), l_in.Float()};
+        l_objects.emplace_back(qdv::test::PlaceSimpleDoor(l_area, l_vDoor[0], l_vDoor[1], l_vDoor[2], l_vDoor[3]));
     }
 
     CQDSPathfindInfo l_request;
@@ -240,9 +207,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     Require(l_request.m_aRawPath.empty() == l_request.m_aFinalPath.empty());
 
     l_area.m_pCurrentRequest = nullptr;
-    for (const auto& r_pObject : l_objects) {
-        r_server.m_services.m_infos.erase(r_pObject->m_idSelf);
-    }
     l_objects.clear();
     return 0;
 }

@@ -14,14 +14,16 @@
 #include "gamerules/qdtwodimarrays.h"
 #include "gamerules/qdworldtimer.h"
 #include "serverapp/qdappmanager.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsambientsound.h"
+#include "servercreature/qdscreature.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/qdsobject.h"
 #include "serverobject/serveraimaster.h"
+#include "serverworld/qdsdoor.h"
+#include "serverworld/qdsplaceable.h"
 #include "tavbase/twoda.h"
 
 namespace qdsarea_detail {
@@ -49,6 +51,13 @@ bool IsPlayerControlled(uint32_t a_oidObject)
 {
     CServerTavApp* l_pApp = GetServerTavApp();
     return l_pApp != nullptr && l_pApp->GetPlayerByObjectId(a_oidObject) != nullptr;
+}
+
+// A creature taken out of its area and added again (a polymorph) gets no OnExit or OnEnter event.
+bool IsReaddingToArea(CQDSObject* a_pObject)
+{
+    CQDSCreature* l_pCreature = a_pObject->AsServerCreature();
+    return l_pCreature != nullptr && l_pCreature->m_bReaddingToArea != 0;
 }
 
 // OnEnter (12) and OnExit (13) of a creature, queued on the AI master without delay.
@@ -200,7 +209,7 @@ int CQDSArea::AddObjectToArea(uint32_t a_oidObject, int32_t a_bRunEnterEvent)
         if (qdsarea_detail::IsPlayerControlled(a_oidObject)) {
             IncrementPlayersInArea();
         }
-        if (a_bRunEnterEvent == 1 && !GetServerAppServices().IsReaddingToArea(l_pObject)) {
+        if (a_bRunEnterEvent == 1 && !qdsarea_detail::IsReaddingToArea(l_pObject)) {
             qdsarea_detail::QueueAreaScriptEvent(12, a_oidObject, m_idSelf);
         }
     }
@@ -223,7 +232,7 @@ int CQDSArea::RemoveObjectFromArea(uint32_t a_oidObject)
         if (qdsarea_detail::IsPlayerControlled(a_oidObject)) {
             DecrementPlayersInArea();
         }
-        if (!GetServerAppServices().IsReaddingToArea(l_pObject)) {
+        if (!qdsarea_detail::IsReaddingToArea(l_pObject)) {
             qdsarea_detail::QueueAreaScriptEvent(13, a_oidObject, m_idSelf);
         }
     }
@@ -357,10 +366,18 @@ void CQDSArea::DecrementPlayersInArea()
     }
 }
 
+void CQDSArea::AdjustPlayersInArea(int a_nDelta)
+{
+    if (a_nDelta > 0) {
+        IncrementPlayersInArea();
+    } else if (a_nDelta < 0) {
+        DecrementPlayersInArea();
+    }
+}
+
 void CQDSArea::RaiseAILevels()
 {
     CServerAIMaster* l_pMaster = qdsarea_detail::AIMaster();
-    CServerAppServices& r_services = GetServerAppServices();
     for (int32_t i = 0; i < m_lstObjects.num; ++i) {
         CQDSObject* l_pObject = qdsarea_detail::AreaObject(m_lstObjects[i]);
         if (l_pObject == nullptr || l_pObject->m_nAILevel != 0) {
@@ -373,12 +390,17 @@ void CQDSArea::RaiseAILevels()
         case QD_OBJECT_TYPE_AREA_OF_EFFECT:
             l_bWake = true;
             break;
-        case QD_OBJECT_TYPE_DOOR:
-            l_bWake = r_services.HasHeartbeatScript(l_pObject);
+        case QD_OBJECT_TYPE_DOOR: {
+            // A door wakes only for its heartbeat script.
+            CQDSDoor* l_pDoor = l_pObject->AsServerDoor();
+            l_bWake = l_pDoor != nullptr && !l_pDoor->m_sScripts[CQDSDoor::SCRIPT_HEARTBEAT].IsEmpty();
             break;
-        case QD_OBJECT_TYPE_PLACEABLE:
-            l_bWake = !r_services.IsStaticPlaceable(l_pObject);
+        }
+        case QD_OBJECT_TYPE_PLACEABLE: {
+            CQDSPlaceable* l_pPlaceable = l_pObject->AsServerPlaceable();
+            l_bWake = l_pPlaceable == nullptr || l_pPlaceable->m_bStatic == 0;
             break;
+        }
         default:
             break;
         }
@@ -508,7 +530,7 @@ void CQDSArea::MoveCreaturesOutOfBox(const float a_vCentre[3], const float a_vMi
     if (!FindObjectIndex(a_vMin[0] - kMargin, l_nIndex)) {
         return;
     }
-    CServerAppServices& r_services = GetServerAppServices();
+    CServerTavApp* l_pApp = GetServerTavApp();
     for (; l_nIndex < m_lstObjects.num; ++l_nIndex) {
         CQDSObject* l_pObject = qdsarea_detail::AreaObject(m_lstObjects[l_nIndex]);
         if (l_pObject == nullptr || l_pObject->m_nObjectType != QD_OBJECT_TYPE_CREATURE) {
@@ -521,12 +543,19 @@ void CQDSArea::MoveCreaturesOutOfBox(const float a_vCentre[3], const float a_vMi
         if (!(a_vMin[0] - kMargin < l_pPos[0] && a_vMin[1] - kMargin < l_pPos[1] && l_pPos[1] < a_vMax[1] + kMargin)) {
             continue;
         }
-        if (TestStandingPoint(l_pPos[0], l_pPos[1], l_pPos[2], r_services.GetPathfindInfo(l_pObject)) != 0) {
+        CQDSCreature* l_pCreature = l_pObject->AsServerCreature();
+        if (TestStandingPoint(l_pPos[0], l_pPos[1], l_pPos[2],
+                              l_pCreature != nullptr ? l_pCreature->m_pPathfindInfo.get() : nullptr) != 0) {
             continue;
         }
         float l_vTarget[3] = {l_pPos[0], l_pPos[1], l_pPos[2]};
         if (a_bUseObjectPoint) {
-            r_services.GetBlockerApproachPoint(a_oidBlocker, l_pObject, l_vTarget);
+            // The door's approach point or the placeable's use point nearest the creature.
+            if (CQDSDoor* l_pDoor = l_pApp != nullptr ? l_pApp->GetDoorById(a_oidBlocker) : nullptr) {
+                l_pDoor->GetNearestUsePoint(l_pPos, 0, l_vTarget);
+            } else if (CQDSPlaceable* l_pPlaceable = l_pApp != nullptr ? l_pApp->GetPlaceableById(a_oidBlocker) : nullptr) {
+                l_pPlaceable->GetNearestUsePoint(l_pPos, l_vTarget);
+            }
         } else {
             float l_vAway[3] = {l_pPos[0] - a_vCentre[0], l_pPos[1] - a_vCentre[1], l_pPos[2] - a_vCentre[2]};
             const float l_fLength =

@@ -7,7 +7,6 @@
 #include "platform/crtrand.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servermessages/qdsmessage.h"
@@ -17,6 +16,8 @@
 #include "serverobject/qdseventrecords.h"
 #include "serverobject/qdsobject.h"
 #include "serverobject/serveraimaster.h"
+#include "serverworld/qdsareaofeffectobject.h"
+#include "serverworld/qdsplaceable.h"
 #include "tavbase/twoda.h"
 
 namespace qdsarea_events {
@@ -60,6 +61,37 @@ uint32_t Elapsed(uint32_t a_nDay, uint32_t a_nTime, uint32_t a_nThenDay, uint32_
         return 0;
     }
     return l_nMilliseconds;
+}
+
+// A new area of effect with a fresh id, not yet placed, made from an area-of-effect effect: its
+// creator, shape, duration, facing, spell id, and the scripts OnObjEnter, OnHeartbeat and
+// OnObjExit (an empty name keeps the shape's own). Null when the object array would not take it.
+CQDSAreaOfEffectObject* CreateAreaEffectObject(uint32_t a_oidCreator, int32_t a_nShape, uint16_t a_nDurationType,
+                                               float a_fDuration, const float* a_pFacing, int32_t a_nSpellId,
+                                               const CTavString* a_pScripts)
+{
+    CServerTavApp* l_pApp = App();
+    if (l_pApp == nullptr) {
+        return nullptr;
+    }
+    auto* l_pZone = new CQDSAreaOfEffectObject(QD_OBJECT_INVALID);
+    if (l_pApp->GetGameObject(l_pZone->m_idSelf) != l_pZone) {
+        delete l_pZone;
+        return nullptr;
+    }
+    l_pZone->LoadEffect(a_nShape);
+    l_pZone->SetCreator(a_oidCreator);
+    l_pZone->SetDuration(static_cast<uint8_t>(a_nDurationType), a_fDuration);
+    l_pZone->SetOrientation(a_pFacing[0], a_pFacing[1], a_pFacing[2]);
+    l_pZone->SetSpellId(a_nSpellId);
+    static constexpr int kSlots[3] = {CQDSAreaOfEffectObject::SCRIPT_ENTER, CQDSAreaOfEffectObject::SCRIPT_HEARTBEAT,
+                                      CQDSAreaOfEffectObject::SCRIPT_EXIT};
+    for (int i = 0; i < 3; ++i) {
+        if (!a_pScripts[i].IsEmpty()) {
+            l_pZone->SetScript(kSlots[i], a_pScripts[i]);
+        }
+    }
+    return l_pZone;
 }
 
 // Scripts of the area run as the module's do (through its runner, which tests replace).
@@ -197,8 +229,10 @@ void CQDSArea::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void* a_p
         CQDSBodyBagRecord* l_pRecord = static_cast<CQDSBodyBagRecord*>(a_pEventData);
         CQDSObject* l_pObject = qdsarea_events::ServerObject(l_pRecord->m_oidBodyBag);
         if (l_pObject != nullptr && l_pObject->m_nObjectType == QD_OBJECT_TYPE_PLACEABLE) {
-            GetServerAppServices().AddPlaceableToArea(l_pObject, this, l_pRecord->m_vPosition[0],
-                                                      l_pRecord->m_vPosition[1], l_pRecord->m_vPosition[2], 1);
+            if (CQDSPlaceable* l_pBodyBag = l_pObject->AsServerPlaceable()) {
+                l_pBodyBag->AddToArea(this, l_pRecord->m_vPosition[0], l_pRecord->m_vPosition[1],
+                                      l_pRecord->m_vPosition[2], 1);
+            }
         }
         delete l_pRecord;
         return;
@@ -257,7 +291,6 @@ void CQDSArea::ApplyEffectAtLocation(CGameEffect* a_pEffect, float a_fX, float a
     if (a_pEffect == nullptr) {
         return;
     }
-    CServerAppServices& r_services = GetServerAppServices();
     switch (a_pEffect->m_nType) {
     case 31: {
         uint32_t l_oidCreator = a_pEffect->m_oidCreator;
@@ -278,14 +311,16 @@ void CQDSArea::ApplyEffectAtLocation(CGameEffect* a_pEffect, float a_fX, float a
         for (int32_t i = 0; i < 3; ++i) {
             l_sScripts[i] = a_pEffect->GetString(i);
         }
-        CQDSObject* l_pAreaEffect =
-            r_services.CreateAreaEffectObject(l_oidCreator, a_pEffect->GetInteger(0), a_pEffect->GetDurationType(),
-                                              a_pEffect->m_fDuration, l_vFacing, a_pEffect->m_nSpellId, l_sScripts);
+        CQDSAreaOfEffectObject* l_pAreaEffect = qdsarea_events::CreateAreaEffectObject(
+            l_oidCreator, a_pEffect->GetInteger(0), a_pEffect->GetDurationType(), a_pEffect->m_fDuration, l_vFacing,
+            a_pEffect->m_nSpellId, l_sScripts);
         if (l_pAreaEffect != nullptr) {
-            if (l_bRecordWithCreator) {
-                r_services.AddCreatedAreaEffect(l_pCreatorObject, l_pAreaEffect->m_idSelf);
+            // The creator keeps the area of effect among the objects that carry what it made, so
+            // that ending its effects also destroys the area of effect.
+            if (l_bRecordWithCreator && l_pCreatorObject->m_lstEffectTargets.Contains(l_pAreaEffect->m_idSelf) == 0) {
+                l_pCreatorObject->m_lstEffectTargets.Add(l_pAreaEffect->m_idSelf);
             }
-            r_services.AddAreaEffectToArea(l_pAreaEffect, this, a_fX, a_fY, a_fZ, 1);
+            l_pAreaEffect->AddToArea(this, a_fX, a_fY, a_fZ, 1);
         }
         delete a_pEffect;
         return;

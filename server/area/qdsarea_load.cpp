@@ -5,12 +5,21 @@
 #include "gamegeometry/qdtileset.h"
 #include "gamegeometry/qdtilesetcache.h"
 #include "serverapp/qdappmanager.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsambientsound.h"
 #include "serverarea/qdsarea.h"
+#include "servercreature/qdscreature.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/qdsobject.h"
+#include "serverworld/qdsareaofeffectobject.h"
+#include "serverworld/qdsdoor.h"
+#include "serverworld/qdsencounter.h"
+#include "serverworld/qdsitem.h"
+#include "serverworld/qdsplaceable.h"
+#include "serverworld/qdssound.h"
+#include "serverworld/qdsstore.h"
+#include "serverworld/qdstrigger.h"
+#include "serverworld/qdswaypoint.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavresman.h"
@@ -77,6 +86,38 @@ bool ReadPosition(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, const char* a_pX
 {
     ReadVector(a_pGFF, a_pStruct, a_pX, a_pY, a_pZ, r_vValue);
     if (std::isfinite(r_vValue[0]) && std::isfinite(r_vValue[1]) && std::isfinite(r_vValue[2])) {
+        return true;
+    }
+    CTavString l_sLine;
+    l_sLine.Format("CQDSArea::LoadGIT(): area \"%s\": %s element has no valid position\n", a_cArea.GetResRefStr().CStr(),
+                   a_pList);
+    Log(l_sLine);
+    return false;
+}
+
+// A registered object of the kind under the id (a fresh one for the invalid id); null when the
+// object array would not take it.
+template <class Kind>
+Kind* NewUnderId(uint32_t a_oidObject)
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    if (l_pApp == nullptr) {
+        return nullptr;
+    }
+    auto* l_pObject = new Kind(a_oidObject);
+    if (l_pApp->GetGameObject(l_pObject->m_idSelf) != l_pObject) {
+        delete l_pObject;
+        return nullptr;
+    }
+    return l_pObject;
+}
+
+// Encounters and sounds are placed where their readers put them: a position that is no finite
+// number would break the x order of the area's object list.
+bool HasFinitePosition(const CQDSObject* a_pObject, const CResRef& a_cArea, const char* a_pList)
+{
+    const float* l_vPosition = a_pObject->m_vPosition;
+    if (std::isfinite(l_vPosition[0]) && std::isfinite(l_vPosition[1]) && std::isfinite(l_vPosition[2])) {
         return true;
     }
     CTavString l_sLine;
@@ -352,7 +393,6 @@ void CQDSArea::ForEachInstance(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const 
 
 int CQDSArea::LoadDoors(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t a_bRestoring)
 {
-    CServerAppServices& r_services = GetServerAppServices();
     ForEachInstance(a_pGIT, a_pTop, "Door List", 8, [&](CResGFFStructRef* a_pElement, uint32_t a_oidObject) {
         int32_t l_bOk = 0;
         float l_vFacing[3];
@@ -361,12 +401,18 @@ int CQDSArea::LoadDoors(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t a_bRe
         if (!qdsarea_load::ReadPosition(a_pGIT, a_pElement, "X", "Y", "Z", m_cResRef, "Door List", l_vPosition)) {
             return;
         }
-        CQDSObject* l_pDoor = r_services.LoadDoorInstance(a_pGIT, a_pElement, a_oidObject, l_vFacing);
+        CQDSDoor* l_pDoor = qdsarea_load::NewUnderId<CQDSDoor>(a_oidObject);
         if (l_pDoor == nullptr) {
             return;
         }
-        r_services.AddDoorToArea(l_pDoor, this, l_vPosition[0], l_vPosition[1], l_vPosition[2], !a_bRestoring);
-        if (r_services.IsTrapInstance(l_pDoor)) {
+        l_pDoor->SetOrientation(l_vFacing[0], l_vFacing[1], l_vFacing[2]);
+        if (l_pDoor->LoadDoor(a_pGIT, a_pElement) == 0) {
+            delete l_pDoor;
+            return;
+        }
+        l_pDoor->LoadObjectState(a_pGIT, a_pElement);
+        l_pDoor->AddToArea(this, l_vPosition[0], l_vPosition[1], l_vPosition[2], !a_bRestoring);
+        if (l_pDoor->m_bTrapped != 0) {
             m_aTrapObjects.Add(l_pDoor->m_idSelf);
         }
     });
@@ -375,7 +421,6 @@ int CQDSArea::LoadDoors(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t a_bRe
 
 int CQDSArea::LoadPlaceables(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t a_bRestoring)
 {
-    CServerAppServices& r_services = GetServerAppServices();
     ForEachInstance(a_pGIT, a_pTop, "Placeable List", 9, [&](CResGFFStructRef* a_pElement, uint32_t a_oidObject) {
         int32_t l_bOk = 0;
         const float l_fBearing = a_pGIT->ReadFieldFLOAT(a_pElement, "Bearing", &l_bOk, 0.0f);
@@ -385,12 +430,21 @@ int CQDSArea::LoadPlaceables(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t 
         if (!qdsarea_load::ReadPosition(a_pGIT, a_pElement, "X", "Y", "Z", m_cResRef, "Placeable List", l_vPosition)) {
             return;
         }
-        CQDSObject* l_pPlaceable = r_services.LoadPlaceableInstance(a_pGIT, a_pElement, a_oidObject, l_fBearing, l_vFacing);
+        CQDSPlaceable* l_pPlaceable = qdsarea_load::NewUnderId<CQDSPlaceable>(a_oidObject);
         if (l_pPlaceable == nullptr) {
             return;
         }
-        r_services.AddPlaceableToArea(l_pPlaceable, this, l_vPosition[0], l_vPosition[1], l_vPosition[2], !a_bRestoring);
-        if (r_services.IsTrapInstance(l_pPlaceable)) {
+        // Read from a file: not made at run time, whatever id it came with.
+        l_pPlaceable->m_bCreatedAtRunTime = 0;
+        l_pPlaceable->m_fBearing = l_fBearing;
+        l_pPlaceable->SetOrientation(l_vFacing[0], l_vFacing[1], l_vFacing[2]);
+        if (l_pPlaceable->LoadPlaceable(a_pGIT, a_pElement, CTavString()) == 0) {
+            delete l_pPlaceable;
+            return;
+        }
+        l_pPlaceable->LoadObjectState(a_pGIT, a_pElement);
+        l_pPlaceable->AddToArea(this, l_vPosition[0], l_vPosition[1], l_vPosition[2], !a_bRestoring);
+        if (l_pPlaceable->m_bTrapped != 0) {
             m_aTrapObjects.Add(l_pPlaceable->m_idSelf);
         }
     });
@@ -399,16 +453,25 @@ int CQDSArea::LoadPlaceables(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t 
 
 int CQDSArea::LoadCreatures(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t a_bRestoring)
 {
-    CServerAppServices& r_services = GetServerAppServices();
+    CServerTavApp* l_pApp = GetServerTavApp();
     ForEachInstance(a_pGIT, a_pTop, "Creature List", 4, [&](CResGFFStructRef* a_pElement, uint32_t a_oidObject) {
         float l_vPosition[3];
         if (!qdsarea_load::ReadPosition(a_pGIT, a_pElement, "XPosition", "YPosition", "ZPosition", m_cResRef,
                                         "Creature List", l_vPosition)) {
             return;
         }
-        CQDSObject* l_pCreature = r_services.LoadCreatureInstance(a_pGIT, a_pElement, a_oidObject, a_bRestoring);
-        if (l_pCreature == nullptr) {
+        if (l_pApp == nullptr) {
             return;
+        }
+        auto* l_pCreature = new CQDSCreature(a_oidObject, 1);
+        if (l_pApp->GetGameObject(l_pCreature->m_idSelf) != l_pCreature ||
+            l_pCreature->LoadCreature(a_pGIT, a_pElement, a_bRestoring, 0, 1, 0) == 0) {
+            delete l_pCreature;
+            return;
+        }
+        l_pCreature->LoadObjectState(a_pGIT, a_pElement);
+        if (a_bRestoring != 0) {
+            l_pCreature->ReadPersonalReputation(a_pGIT, a_pElement);
         }
         float l_vFacing[3];
         qdsarea_load::ReadVector(a_pGIT, a_pElement, "XOrientation", "YOrientation", "ZOrientation", l_vFacing);
@@ -418,7 +481,8 @@ int CQDSArea::LoadCreatures(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t a
             l_vPosition[1] = l_vWalkable[1];
             l_vPosition[2] = l_vWalkable[2];
         }
-        r_services.AddCreatureToArea(l_pCreature, this, l_vPosition[0], l_vPosition[1], l_vPosition[2], a_bRestoring);
+        // Placed by the area's instance file: no enter event.
+        l_pCreature->AddToArea(this, l_vPosition[0], l_vPosition[1], l_vPosition[2], 1);
         l_pCreature->SetOrientation(l_vFacing[0], l_vFacing[1], l_vFacing[2]);
     });
     return 1;
@@ -426,20 +490,24 @@ int CQDSArea::LoadCreatures(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t a
 
 int CQDSArea::LoadItems(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t a_bRestoring)
 {
-    CServerAppServices& r_services = GetServerAppServices();
+    CServerTavApp* l_pApp = GetServerTavApp();
     ForEachInstance(a_pGIT, a_pTop, "List", 0, [&](CResGFFStructRef* a_pElement, uint32_t a_oidObject) {
         float l_vPosition[3];
         if (!qdsarea_load::ReadPosition(a_pGIT, a_pElement, "XPosition", "YPosition", "ZPosition", m_cResRef, "List",
                                         l_vPosition)) {
             return;
         }
-        CQDSObject* l_pItem = r_services.LoadItemInstance(a_pGIT, a_pElement, a_oidObject);
-        if (l_pItem == nullptr) {
+        if (l_pApp == nullptr) {
+            return;
+        }
+        CQDSItem* l_pItem = NewItemForStoredId(a_oidObject);
+        if (l_pApp->GetGameObject(l_pItem->m_idSelf) != l_pItem || l_pItem->LoadFromListEntry(a_pGIT, a_pElement, 0) == 0) {
+            delete l_pItem;
             return;
         }
         float l_vFacing[3];
         qdsarea_load::ReadVector(a_pGIT, a_pElement, "XOrientation", "YOrientation", "ZOrientation", l_vFacing);
-        r_services.AddItemToArea(l_pItem, this, l_vPosition[0], l_vPosition[1], l_vPosition[2], !a_bRestoring);
+        l_pItem->AddToArea(this, l_vPosition[0], l_vPosition[1], l_vPosition[2], !a_bRestoring);
         l_pItem->SetOrientation(l_vFacing[0], l_vFacing[1], l_vFacing[2]);
     });
     return 1;
@@ -447,19 +515,20 @@ int CQDSArea::LoadItems(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t a_bRe
 
 int CQDSArea::LoadTriggers(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t a_bRestoring)
 {
-    CServerAppServices& r_services = GetServerAppServices();
     ForEachInstance(a_pGIT, a_pTop, "TriggerList", 1, [&](CResGFFStructRef* a_pElement, uint32_t a_oidObject) {
         float l_vPosition[3];
         if (!qdsarea_load::ReadPosition(a_pGIT, a_pElement, "XPosition", "YPosition", "ZPosition", m_cResRef,
                                         "TriggerList", l_vPosition)) {
             return;
         }
-        CQDSObject* l_pTrigger = r_services.LoadTriggerInstance(a_pGIT, a_pElement, a_oidObject);
+        CQDSTrigger* l_pTrigger = qdsarea_load::NewUnderId<CQDSTrigger>(a_oidObject);
         if (l_pTrigger == nullptr) {
             return;
         }
-        r_services.AddTriggerToArea(l_pTrigger, this, l_vPosition[0], l_vPosition[1], l_vPosition[2], !a_bRestoring);
-        if (r_services.IsTrapInstance(l_pTrigger)) {
+        l_pTrigger->LoadTrigger(a_pGIT, a_pElement);
+        l_pTrigger->LoadObjectState(a_pGIT, a_pElement);
+        l_pTrigger->AddToArea(this, l_vPosition[0], l_vPosition[1], l_vPosition[2], !a_bRestoring);
+        if (l_pTrigger->IsTrap()) {
             m_aTrapObjects.Add(l_pTrigger->m_idSelf);
         }
     });
@@ -468,47 +537,62 @@ int CQDSArea::LoadTriggers(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t a_
 
 int CQDSArea::LoadEncounters(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t a_bRestoring)
 {
-    CServerAppServices& r_services = GetServerAppServices();
     ForEachInstance(a_pGIT, a_pTop, "Encounter List", 7, [&](CResGFFStructRef* a_pElement, uint32_t a_oidObject) {
-        if (CQDSObject* l_pEncounter = r_services.LoadEncounterInstance(a_pGIT, a_pElement, a_oidObject)) {
-            r_services.AddEncounterToArea(l_pEncounter, this, !a_bRestoring);
+        CQDSEncounter* l_pEncounter = qdsarea_load::NewUnderId<CQDSEncounter>(a_oidObject);
+        if (l_pEncounter == nullptr) {
+            return;
         }
+        if (l_pEncounter->LoadEncounter(a_pGIT, a_pElement) == 0 ||
+            !qdsarea_load::HasFinitePosition(l_pEncounter, m_cResRef, "Encounter List")) {
+            delete l_pEncounter;
+            return;
+        }
+        l_pEncounter->LoadObjectState(a_pGIT, a_pElement);
+        // Placed where its reader put it.
+        const float* l_vPosition = l_pEncounter->m_vPosition;
+        l_pEncounter->AddToArea(this, l_vPosition[0], l_vPosition[1], l_vPosition[2], !a_bRestoring);
     });
     return 1;
 }
 
 int CQDSArea::LoadWaypoints(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t a_bRestoring)
 {
-    CServerAppServices& r_services = GetServerAppServices();
     ForEachInstance(a_pGIT, a_pTop, "WaypointList", 5, [&](CResGFFStructRef* a_pElement, uint32_t a_oidObject) {
         float l_vPosition[3];
         if (!qdsarea_load::ReadPosition(a_pGIT, a_pElement, "XPosition", "YPosition", "ZPosition", m_cResRef,
                                         "WaypointList", l_vPosition)) {
             return;
         }
-        CQDSObject* l_pWaypoint = r_services.LoadWaypointInstance(a_pGIT, a_pElement, a_oidObject);
+        CQDSWaypoint* l_pWaypoint = qdsarea_load::NewUnderId<CQDSWaypoint>(a_oidObject);
         if (l_pWaypoint == nullptr) {
             return;
         }
-        r_services.AddWaypointToArea(l_pWaypoint, this, l_vPosition[0], l_vPosition[1], l_vPosition[2], !a_bRestoring);
+        l_pWaypoint->LoadWaypoint(a_pGIT, a_pElement, CTavString());
+        l_pWaypoint->AddToArea(this, l_vPosition[0], l_vPosition[1], l_vPosition[2], !a_bRestoring);
     });
     return 1;
 }
 
 int CQDSArea::LoadSounds(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t a_bRestoring)
 {
-    CServerAppServices& r_services = GetServerAppServices();
     ForEachInstance(a_pGIT, a_pTop, "SoundList", 6, [&](CResGFFStructRef* a_pElement, uint32_t a_oidObject) {
-        if (CQDSObject* l_pSound = r_services.LoadSoundInstance(a_pGIT, a_pElement, a_oidObject)) {
-            r_services.AddSoundToArea(l_pSound, this, !a_bRestoring);
+        CQDSSound* l_pSound = qdsarea_load::NewUnderId<CQDSSound>(a_oidObject);
+        if (l_pSound == nullptr) {
+            return;
         }
+        // A sound has no object state in the file; it is placed where its reader put it.
+        if (l_pSound->LoadSound(a_pGIT, a_pElement) == 0 ||
+            !qdsarea_load::HasFinitePosition(l_pSound, m_cResRef, "SoundList")) {
+            delete l_pSound;
+            return;
+        }
+        l_pSound->AddToArea(this, !a_bRestoring);
     });
     return 1;
 }
 
 int CQDSArea::LoadStores(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t a_bRestoring)
 {
-    CServerAppServices& r_services = GetServerAppServices();
     ForEachInstance(a_pGIT, a_pTop, "StoreList", 11, [&](CResGFFStructRef* a_pElement, uint32_t a_oidObject) {
         float l_vStored[3];
         float l_vFacing[3];
@@ -519,18 +603,23 @@ int CQDSArea::LoadStores(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t a_bR
                                         "StoreList", l_vPosition)) {
             return;
         }
-        CQDSObject* l_pStore = r_services.LoadStoreInstance(a_pGIT, a_pElement, a_oidObject, l_vFacing);
+        CQDSStore* l_pStore = qdsarea_load::NewUnderId<CQDSStore>(a_oidObject);
         if (l_pStore == nullptr) {
             return;
         }
-        r_services.AddStoreToArea(l_pStore, this, l_vPosition[0], l_vPosition[1], l_vPosition[2], !a_bRestoring);
+        if (l_pStore->LoadStore(a_pGIT, a_pElement, CTavString()) == 0) {
+            delete l_pStore;
+            return;
+        }
+        l_pStore->SetOrientation(l_vFacing[0], l_vFacing[1], l_vFacing[2]);
+        l_pStore->LoadObjectState(a_pGIT, a_pElement);
+        l_pStore->AddToArea(this, l_vPosition[0], l_vPosition[1], l_vPosition[2], !a_bRestoring);
     });
     return 1;
 }
 
 int CQDSArea::LoadAreaEffects(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t a_bRestoring)
 {
-    CServerAppServices& r_services = GetServerAppServices();
     CServerTavApp* l_pApp = GetServerTavApp();
     ForEachInstance(a_pGIT, a_pTop, "AreaEffectList", 13, [&](CResGFFStructRef* a_pElement, uint32_t a_oidObject) {
         float l_vStored[3];
@@ -542,23 +631,21 @@ int CQDSArea::LoadAreaEffects(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t
                                         "AreaEffectList", l_vPosition)) {
             return;
         }
-        CQDSObject* l_pAreaEffect = r_services.LoadAreaEffectInstance(a_pGIT, a_pElement, a_oidObject, l_vFacing);
+        CQDSAreaOfEffectObject* l_pAreaEffect = qdsarea_load::NewUnderId<CQDSAreaOfEffectObject>(a_oidObject);
         if (l_pAreaEffect == nullptr) {
             return;
         }
+        l_pAreaEffect->LoadAreaEffect(a_pGIT, a_pElement);
+        l_pAreaEffect->SetOrientation(l_vFacing[0], l_vFacing[1], l_vFacing[2]);
         int32_t l_bOk = 0;
         const uint32_t l_oidLinked = a_pGIT->ReadFieldDWORD(a_pElement, "LinkedToObject", &l_bOk, kInvalidObject);
         CQDGameObject* l_pLinked = l_pApp != nullptr ? l_pApp->GetGameObject(l_oidLinked) : nullptr;
-        CQDSObject* l_pCarrier = l_pLinked != nullptr && l_pLinked->m_nObjectType == QD_OBJECT_TYPE_CREATURE
-                                     ? l_pLinked->AsServerObject()
-                                     : nullptr;
-        // An area of effect that a creature carries lives in the creature's list, not in the area.
-        if (l_pCarrier != nullptr && r_services.AttachAreaEffect(l_pCarrier, l_pAreaEffect->m_idSelf)) {
-            delete l_pAreaEffect;
-            return;
+        // An area of effect that follows a creature is still placed in the area; it goes back on
+        // the creature's list of the areas of effect it carries.
+        if (CQDSCreature* l_pCarrier = l_pLinked != nullptr ? l_pLinked->AsServerCreature() : nullptr) {
+            l_pAreaEffect->SetLinkedObject(l_pCarrier->m_idSelf);
         }
-        r_services.AddAreaEffectToArea(l_pAreaEffect, this, l_vPosition[0], l_vPosition[1], l_vPosition[2],
-                                       !a_bRestoring);
+        l_pAreaEffect->AddToArea(this, l_vPosition[0], l_vPosition[1], l_vPosition[2], !a_bRestoring);
     });
     return 1;
 }

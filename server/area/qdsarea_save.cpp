@@ -2,11 +2,21 @@
 // weather, properties), read back by LoadGIT with the restoring flag.
 #include "gamerules/qdgameobject.h"
 #include "serverapp/qdappmanager.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsambientsound.h"
 #include "serverarea/qdsarea.h"
+#include "servercreature/qdscreature.h"
 #include "serverobject/qdsobject.h"
+#include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsareaofeffectobject.h"
+#include "serverworld/qdsdoor.h"
+#include "serverworld/qdsencounter.h"
+#include "serverworld/qdsitem.h"
+#include "serverworld/qdsplaceable.h"
+#include "serverworld/qdssound.h"
+#include "serverworld/qdsstore.h"
+#include "serverworld/qdstrigger.h"
+#include "serverworld/qdswaypoint.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tavarchivewriter.h"
 #include "tavbase/tavbase.h"
@@ -36,6 +46,45 @@ void LogFailure(const CResRef& a_cArea, const char* a_pWhat)
     g_pTavBase->m_pDebug->WriteToLogFile(l_sLine);
 }
 
+// The object's own instance fields, by its kind, then its object state (effects, local variables,
+// action queue); 1 written, 0 when a write failed.
+int SaveInstance(CResGFF* a_pGIT, CResGFFStructRef* a_pElement, CQDSObject* a_pObject)
+{
+    int l_bOk = 1;
+    if (CQDSCreature* l_pCreature = a_pObject->AsServerCreature()) {
+        l_bOk = l_pCreature->SaveCreature(a_pGIT, a_pElement, 1, 0, 0);
+        l_pCreature->SavePersonalReputation(a_pGIT, a_pElement);
+    } else if (CQDSItem* l_pItem = a_pObject->AsServerItem()) {
+        // The item's writer puts the object state of its server-object part in itself.
+        return l_pItem->SaveItem(a_pGIT, a_pElement, 0);
+    } else if (CQDSDoor* l_pDoor = a_pObject->AsServerDoor()) {
+        l_bOk = l_pDoor->SaveDoor(a_pGIT, a_pElement);
+    } else if (CQDSTrigger* l_pTrigger = a_pObject->AsServerTrigger()) {
+        l_bOk = l_pTrigger->SaveTrigger(a_pGIT, a_pElement);
+    } else if (CQDSEncounter* l_pEncounter = a_pObject->AsServerEncounter()) {
+        l_bOk = l_pEncounter->SaveEncounter(a_pGIT, a_pElement);
+    } else if (CQDSWaypoint* l_pWaypoint = a_pObject->AsServerWaypoint()) {
+        l_bOk = l_pWaypoint->SaveWaypoint(a_pGIT, a_pElement);
+    } else if (CQDSSound* l_pSound = a_pObject->AsServerSound()) {
+        l_bOk = l_pSound->SaveSound(a_pGIT, a_pElement);
+    } else if (CQDSPlaceable* l_pPlaceable = a_pObject->AsServerPlaceable()) {
+        l_bOk = l_pPlaceable->SavePlaceable(a_pGIT, a_pElement);
+    } else if (CQDSStore* l_pStore = a_pObject->AsServerStore()) {
+        l_bOk = l_pStore->SaveStore(a_pGIT, a_pElement);
+    } else if (CQDSAreaOfEffectObject* l_pEffect = a_pObject->AsServerAreaOfEffectObject()) {
+        l_bOk = l_pEffect->SaveAreaEffect(a_pGIT, a_pElement);
+    }
+    return (a_pObject->SaveObjectState(a_pGIT, a_pElement) != 0 && l_bOk != 0) ? 1 : 0;
+}
+
+// Player characters and game masters' creatures are saved with the players.
+bool IsPlayerOrGameMasterCreature(CQDSObject* a_pObject)
+{
+    CQDSCreature* l_pCreature = a_pObject->AsServerCreature();
+    return l_pCreature != nullptr && l_pCreature->m_pStats != nullptr &&
+           (l_pCreature->m_pStats->m_bIsPC != 0 || l_pCreature->m_pStats->m_bIsDM != 0);
+}
+
 // One list of the file: the elements of the ids that still name objects, each with its id and
 // what the kind writes.
 int SaveList(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const char* a_pLabel, uint32_t a_nStructId,
@@ -45,7 +94,6 @@ int SaveList(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const char* a_pLabel, ui
     if (!a_pGIT->AddList(&l_list, a_pTop, a_pLabel)) {
         return 0;
     }
-    CServerAppServices& r_services = GetServerAppServices();
     for (int32_t i = 0; i < a_aIds.num; ++i) {
         CQDSObject* l_pObject = FindObject(a_aIds[i]);
         if (l_pObject == nullptr) {
@@ -54,7 +102,7 @@ int SaveList(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const char* a_pLabel, ui
         CResGFFStructRef l_element;
         if (!a_pGIT->AddListElement(&l_element, &l_list, a_nStructId) ||
             !a_pGIT->WriteFieldDWORD(&l_element, l_pObject->m_idSelf, "ObjectId") ||
-            !r_services.SaveAreaInstance(a_pGIT, &l_element, l_pObject)) {
+            !SaveInstance(a_pGIT, &l_element, l_pObject)) {
             return 0;
         }
     }
@@ -66,7 +114,6 @@ int SaveList(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const char* a_pLabel, ui
 int CQDSArea::SaveGIT(CTavArchiveWriter* a_pWriter, CTavArrayList<uint32_t>* r_pPlayers)
 {
     using namespace qdsarea_save;
-    CServerAppServices& r_services = GetServerAppServices();
 
     // 1. The objects by kind, in the order the area lists them.
     enum { kCreatures, kItems, kDoors, kTriggers, kEncounters, kWaypoints, kSounds, kPlaceables, kStores, kEffects, kKinds };
@@ -84,7 +131,7 @@ int CQDSArea::SaveGIT(CTavArchiveWriter* a_pWriter, CTavArrayList<uint32_t>* r_p
         const uint32_t l_oid = l_pObject->m_idSelf;
         switch (l_pObject->m_nObjectType) {
             case QD_OBJECT_TYPE_CREATURE:
-                if (r_services.IsPlayerOrGameMasterCreature(l_pObject)) {
+                if (IsPlayerOrGameMasterCreature(l_pObject)) {
                     if (r_pPlayers != nullptr) {
                         r_pPlayers->Add(l_oid);
                     }
@@ -149,19 +196,19 @@ int CQDSArea::SaveGIT(CTavArchiveWriter* a_pWriter, CTavArrayList<uint32_t>* r_p
 int CQDSArea::SaveCreatures(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const CTavArrayList<uint32_t>& a_aIds)
 {
     using namespace qdsarea_save;
-    CServerAppServices& r_services = GetServerAppServices();
     // Henchmen and other associates are written inside their master's structure; a creature a game
     // master possesses is written on its own, without the link, which comes back afterwards.
     CTavArrayList<uint32_t> l_written;
     CTavArrayList<uint32_t> l_possessed;
     CTavArrayList<uint32_t> l_masters;
     for (int32_t i = 0; i < a_aIds.num; ++i) {
-        CQDSObject* l_pCreature = FindObject(a_aIds[i]);
+        CQDSObject* l_pObject = FindObject(a_aIds[i]);
+        CQDSCreature* l_pCreature = l_pObject != nullptr ? l_pObject->AsServerCreature() : nullptr;
         if (l_pCreature == nullptr) {
             continue;
         }
-        int32_t l_nType = 0;
-        const uint32_t l_oidMaster = r_services.GetCreatureMaster(l_pCreature, l_nType);
+        const int32_t l_nType = l_pCreature->m_nAssociateType;
+        const uint32_t l_oidMaster = l_pCreature->m_oidMaster;
         const bool l_bPossessed = l_nType == kAssociatePossessedA || l_nType == kAssociatePossessedB;
         if (l_oidMaster != kInvalidObject && !l_bPossessed) {
             continue;
@@ -170,14 +217,15 @@ int CQDSArea::SaveCreatures(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, const CTa
         if (l_bPossessed && l_pCreature->m_idSelf != kInvalidObject) {
             l_possessed.Add(l_pCreature->m_idSelf);
             l_masters.Add(l_oidMaster);
-            r_services.SetCreatureMaster(l_pCreature, kInvalidObject);
+            l_pCreature->m_oidMaster = kInvalidObject;
         }
     }
     const int l_nResult = SaveList(a_pGIT, a_pTop, "Creature List", 4, l_written);
     for (int32_t i = 0; i < l_possessed.num; ++i) {
-        CQDSObject* l_pCreature = FindObject(l_possessed[i]);
+        CQDSObject* l_pObject = FindObject(l_possessed[i]);
+        CQDSCreature* l_pCreature = l_pObject != nullptr ? l_pObject->AsServerCreature() : nullptr;
         if (l_pCreature != nullptr && l_masters[i] != l_possessed[i]) {
-            r_services.SetCreatureMaster(l_pCreature, l_masters[i]);
+            l_pCreature->m_oidMaster = l_masters[i];
         }
     }
     return l_nResult;

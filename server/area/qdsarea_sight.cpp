@@ -5,10 +5,10 @@
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "serverapp/qdappmanager.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "serverobject/qdsobject.h"
+#include "serverworld/qdsdoor.h"
 #include "tavbase/twoda.h"
 
 namespace qdsarea_sight {
@@ -164,9 +164,13 @@ int CQDSArea::PassDoorForSight(float a_fX1, float a_fY1, float a_fX2, float a_fY
     if (l_pDoor == nullptr) {
         return 0;
     }
+    // The door's appearance (its row of "DoorTypes", 0 for a generic door) and its generic type.
     int32_t l_nAppearance = 0;
     int32_t l_nGeneric = 0;
-    GetServerAppServices().GetDoorTypes(l_pDoor, l_nAppearance, l_nGeneric);
+    if (CQDSDoor* l_pServerDoor = l_pDoor->AsServerDoor()) {
+        l_nAppearance = static_cast<int32_t>(l_pServerDoor->m_nAppearance);
+        l_nGeneric = static_cast<int32_t>(l_pServerDoor->m_nGenericType);
+    }
     CQDTwoDimArrays* l_pTables = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
     C2DA* l_pTable = nullptr;
     if (l_pTables != nullptr) {
@@ -193,7 +197,7 @@ int CQDSArea::TestDoorObstacle(uint32_t a_nDoorId, float a_fX1, float a_fY1, flo
                                float a_fTop, float a_fRadius, uint32_t a_nExcludedDoor, int a_bStrict)
 {
     CQDSObject* l_pDoor = qdsarea_sight::ServerObjectOfType(a_nDoorId, QD_OBJECT_TYPE_DOOR);
-    CQDDoorObstacle* l_pObstacle = l_pDoor != nullptr ? GetServerAppServices().GetDoorObstacle(l_pDoor) : nullptr;
+    CQDDoorObstacle* l_pObstacle = l_pDoor != nullptr ? l_pDoor->AsServerDoor() : nullptr;
     return TestDoorObstacleRule(l_pObstacle, a_nDoorId == a_nExcludedDoor ? 1 : 0, a_fX1, a_fY1, a_fX2, a_fY2,
                                 a_fBottom, a_fTop, a_fRadius, a_bStrict);
 }

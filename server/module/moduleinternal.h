@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "gamerules/qdgameobjectarray.h"
 #include "serverapp/servertavapp.h"
+#include "serverarea/qdsarea.h"
 #include "servermodule/qdsmodule.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
@@ -16,6 +18,23 @@ inline CServerTavAppInternal* Server()
 {
     CServerTavApp* l_pApp = GetServerTavApp();
     return l_pApp != nullptr ? l_pApp->GetInternal() : nullptr;
+}
+
+// Takes the area out of the server's object array (when it is registered there) and deletes it.
+inline void DeleteArea(CQDSArea* a_pArea)
+{
+    if (a_pArea == nullptr) {
+        return;
+    }
+    CServerTavAppInternal* l_pServer = Server();
+    if (l_pServer != nullptr && l_pServer->m_pGameObjects != nullptr) {
+        CQDGameObject* l_pRegistered = nullptr;
+        if (l_pServer->m_pGameObjects->GetGameObject(a_pArea->m_idSelf, l_pRegistered) == 0 &&
+            l_pRegistered == a_pArea) {
+            l_pServer->m_pGameObjects->Delete(a_pArea->m_idSelf, l_pRegistered);
+        }
+    }
+    delete a_pArea;
 }
 
 inline void Log(const CTavString& a_sLine)

@@ -7,7 +7,6 @@
 #include "scriptvm/virtualmachine.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
-#include "servermodule/qdsmoduleworld.h"
 #include "serverarea/qdsarea.h"
 #include "serverobject/qdsobject.h"
 #include "tavbase/tavarchivewriter.h"
@@ -84,7 +83,7 @@ CQDSModule::~CQDSModule()
     CServerTavAppInternal* l_pServer = qdsmodule_core::Server();
     for (int32_t i = 0; i < m_aAreaIds.num; ++i) {
         if (CQDSArea* l_pArea = l_pServer != nullptr ? l_pServer->GetAreaById(m_aAreaIds[i]) : nullptr) {
-            GetModuleWorld().DeleteArea(l_pArea);
+            qdsmodule_internal::DeleteArea(l_pArea);
         }
     }
     m_aAreaIds.SetSize(0);

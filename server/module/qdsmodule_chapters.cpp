@@ -1,8 +1,7 @@
 #include "servermodule/chapterprogress.h"
 
-#include "serverapp/servertavapp.h"
 #include "servermodule/qdsmodule.h"
-#include "servermodule/servermoduleservices.h"
+#include "serverapp/servertavapp.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavini.h"
 
@@ -105,8 +104,7 @@ void WriteChapterProgress(const CQDSModule* a_pModule)
 
 }  // namespace chapter_progress
 
-void CServerModuleServices::WriteChapterProgress(CServerTavAppInternal* a_pServer)
+void CServerTavAppInternal::WriteChapterProgress()
 {
-    CQDGameObject* l_pObject = a_pServer != nullptr ? a_pServer->GetGameObject(a_pServer->m_nModuleId) : nullptr;
-    chapter_progress::WriteChapterProgress(l_pObject != nullptr ? l_pObject->AsServerModule() : nullptr);
+    chapter_progress::WriteChapterProgress(GetModule());
 }

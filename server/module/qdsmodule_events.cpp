@@ -204,3 +204,16 @@ uint32_t CQDSModule::FindWaypointByTag(const CTavString& a_sTag) const
 {
     return FindObjectByTagAndType(a_sTag, QD_OBJECT_TYPE_WAYPOINT, 0);
 }
+
+void CQDSModule::QueueScriptEvent(uint32_t a_nEventType, uint32_t a_oidObject, uint32_t a_oidCaller)
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CServerAIMaster* l_pMaster = l_pApp != nullptr ? l_pApp->GetServerAIMaster() : nullptr;
+    if (l_pMaster == nullptr) {
+        return;
+    }
+    auto* l_pEvent = new CQDScriptEvent;
+    l_pEvent->m_nType = a_nEventType;
+    l_pEvent->SetObject(0, a_oidObject);
+    l_pMaster->AddEventAfterDelay(0, 0, a_oidCaller, m_idSelf, QD_AI_EVENT_SCRIPT_EVENT, l_pEvent);
+}

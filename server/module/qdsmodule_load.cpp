@@ -1,24 +1,27 @@
 // The staged load of a module or saved game: module.ifo, then one area per call, then completion.
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdplayoptions.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdworldtimer.h"
 #include "net/networklayer.h"
+#include "net/qdonlineservices.h"
 #include "scriptvm/virtualmachine.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "servermessages/qdsmessage.h"
 #include "servermodule/qdsmodule.h"
-#include "servermodule/qdsmoduleworld.h"
 #include "serverobject/gameeffect.h"
 #include "serverarea/qdsarea.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
+#include "servercreature/qdscreature.h"
+#include "serverworld/qdsfaction.h"
+#include "serverworld/qdsplayerturd.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
@@ -454,21 +457,22 @@ int32_t CQDSModule::LoadModule(const CTavString& a_sModuleName)
         Log(CTavString("CQDSModule::LoadModule(): Unable to get CServerTavAppInternal, factions and reputations not "
                        "loaded\n"));
     } else {
+        CQDSFactionManager* l_pManager = l_pServer->m_pFactionManager;
         CResGFF* l_pFactions = new CResGFF(kResTypeFac, "FAC ", CResRef("Repute"));
         CResGFFStructRef l_factionTop;
         CResGFFListRef l_factionList;
         bool l_bRead = false;
         if (l_pFactions->m_bLoaded && l_pFactions->GetTopLevelStruct(&l_factionTop) &&
             l_pFactions->GetList(&l_factionList, &l_factionTop, "FactionList") &&
-            GetModuleWorld().LoadFactions(l_pFactions, &l_factionTop)) {
+            l_pManager != nullptr && l_pManager->ReadFactions(l_pFactions, &l_factionTop) != 0) {
             l_bRead = true;
             CResGFFListRef l_reputations;
             if (l_pFactions->GetList(&l_reputations, &l_factionTop, "RepList")) {
-                GetModuleWorld().LoadReputations(l_pFactions, &l_factionTop);
+                l_pManager->ReadReputations(l_pFactions, &l_factionTop);
             }
         }
-        if (!l_bRead) {
-            GetModuleWorld().CreateDefaultFactions();
+        if (!l_bRead && l_pManager != nullptr) {
+            l_pManager->CreateDefaultFactions();
         }
         delete l_pFactions;
     }
@@ -515,7 +519,10 @@ int32_t CQDSModule::LoadModule(const CTavString& a_sModuleName)
     if (l_pServer != nullptr) {
         const uint16_t l_nMask =
             l_pServer->m_pNetworkLayer != nullptr ? l_pServer->m_pNetworkLayer->GetRequiredExpansions() : 0;
-        GetServerAppServices().AnnounceModule(l_pServer->m_pOnlineServices, l_nMask, a_sModuleName);
+        // The master server hears of the module while the link is active.
+        if (l_pServer->m_pOnlineServices != nullptr) {
+            l_pServer->m_pOnlineServices->SendModule(static_cast<uint8_t>(l_nMask), a_sModuleName);
+        }
     }
     return QD_MODULE_LOAD_OK;
 }
@@ -552,11 +559,11 @@ int32_t CQDSModule::LoadNextArea(int32_t a_nIndex, int32_t /*a_nTotal*/)
         }
     }
 
-    CQDSArea* l_pArea = GetModuleWorld().CreateArea(*l_pName, l_oidArea);
+    CQDSArea* l_pArea = new (std::nothrow) CQDSArea(*l_pName, 0, l_oidArea);
     if (l_pArea == nullptr) {
         return FailAreaLoad(nullptr, QD_MODULE_LOAD_NO_MEMORY);
     }
-    if (!GetModuleWorld().LoadArea(l_pArea, m_bIsSaveGame)) {
+    if (!l_pArea->LoadArea(m_bIsSaveGame)) {
         return FailAreaLoad(l_pArea, QD_MODULE_LOAD_AREA_FAILED);
     }
     if (!m_bIsSaveGame) {
@@ -574,9 +581,7 @@ int32_t CQDSModule::FailAreaLoad(CQDSArea* a_pArea, int32_t a_nResult)
     if (g_pTavResMan != nullptr) {
         g_pTavResMan->RemoveEncapsulatedResourceFile(m_sArchiveName);
     }
-    if (a_pArea != nullptr) {
-        GetModuleWorld().DeleteArea(a_pArea);
-    }
+    qdsmodule_internal::DeleteArea(a_pArea);
     return a_nResult;
 }
 
@@ -598,11 +603,13 @@ int32_t CQDSModule::CompleteLoad()
     // 3. Each record finds its area again.
     for (TavListPos l_pos = m_lstTURDs.GetHeadPos(); l_pos != nullptr; m_lstTURDs.GetNext(l_pos)) {
         CQDSPlayerTurd* l_pTurd = m_lstTURDs.GetAtPos(l_pos);
-        GetModuleWorld().SetTurdArea(l_pTurd, GetArea(GetModuleWorld().GetTurdAreaId(l_pTurd)));
+        if (l_pTurd != nullptr) {
+            l_pTurd->AddToArea(GetArea(l_pTurd->m_oidArea), 0);
+        }
     }
 
     // 4. Explored maps of the players' creatures.
-    GetModuleWorld().PrepareExploredMaps(m_aAreaIds.element, m_aAreaIds.num);
+    PrepareExploredMaps();
 
     // 5. The module-load script, as soon as the AI master delivers events.
     if (l_pServer != nullptr && l_pServer->m_pAIMaster != nullptr) {
@@ -677,11 +684,23 @@ void CQDSModule::LoadLimboCreatures(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct
             Log(l_sLine);
             continue;
         }
-        CQDGameObject* l_pCreature =
-            GetModuleWorld().LoadLimboCreature(a_pGFF, &l_element, l_oidCreature, a_bSavedGame);
-        if (l_pCreature != nullptr) {
-            AddObjectToLimbo(l_pCreature->m_idSelf);
+        if (l_pServer == nullptr) {
+            continue;
         }
+        auto* l_pCreature = new CQDSCreature(l_oidCreature, 1);
+        if (l_pServer->GetGameObject(l_pCreature->m_idSelf) != l_pCreature ||
+            l_pCreature->LoadCreature(a_pGFF, &l_element, a_bSavedGame, 0, 1, 0) == 0) {
+            delete l_pCreature;
+            continue;
+        }
+        if (a_bSavedGame != 0) {
+            l_pCreature->ReadPersonalReputation(a_pGFF, &l_element);
+            l_pCreature->LoadObjectState(a_pGFF, &l_element);
+        }
+        l_pCreature->SetOrientation(a_pGFF->ReadFieldFLOAT(&l_element, "XOrientation", &l_bOk, 0.0f),
+                                    a_pGFF->ReadFieldFLOAT(&l_element, "YOrientation", &l_bOk, 0.0f),
+                                    a_pGFF->ReadFieldFLOAT(&l_element, "ZOrientation", &l_bOk, 0.0f));
+        AddObjectToLimbo(l_pCreature->m_idSelf);
     }
 }
 
@@ -697,8 +716,35 @@ void CQDSModule::LoadTURDList(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
         if (!a_pGFF->GetListElement(&l_element, &l_list, i)) {
             continue;
         }
-        if (CQDSPlayerTurd* l_pTurd = GetModuleWorld().LoadTurd(a_pGFF, &l_element)) {
-            m_lstTURDs.AddTail(l_pTurd);
+        auto* l_pTurd = new CQDSPlayerTurd(QD_OBJECT_INVALID);
+        if (l_pTurd->LoadTurd(a_pGFF, &l_element) == 0) {
+            delete l_pTurd;
+            continue;
+        }
+        m_lstTURDs.AddTail(l_pTurd);
+    }
+}
+
+void CQDSModule::PrepareExploredMaps()
+{
+    CServerTavAppInternal* l_pServer = qdsmodule_internal::Server();
+    if (l_pServer == nullptr) {
+        return;
+    }
+    std::vector<CQDSArea*> l_areas;
+    std::vector<uint32_t> l_ids;
+    for (int32_t i = 0; i < m_aAreaIds.num; ++i) {
+        if (CQDSArea* l_pArea = l_pServer->GetAreaById(m_aAreaIds[i])) {
+            l_areas.push_back(l_pArea);
+            l_ids.push_back(m_aAreaIds[i]);
+        }
+    }
+    for (CQDSArea* l_pArea : l_areas) {
+        for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
+            CQDSCreature* l_pCreature = l_pServer->GetCreatureById(l_pArea->m_lstObjects[i]);
+            if (l_pCreature != nullptr && l_pCreature->GetIsPlayerControlled()) {
+                l_pCreature->PrepareExploredMaps(l_ids.data(), static_cast<int32_t>(l_ids.size()));
+            }
         }
     }
 }

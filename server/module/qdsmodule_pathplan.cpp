@@ -17,12 +17,13 @@
 #include "gamegeometry/qdspathfindinfo.h"
 #include "gamerules/appdiagnostics.h"
 #include "serverapp/qdappmanager.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/qdsobject.h"
 #include "serverobject/serveraimaster.h"
+#include "serverworld/qdsdoor.h"
+#include "serverworld/qdstrigger.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavtimers.h"
 
@@ -55,10 +56,9 @@ CQDSObject* ServerObject(uint32_t a_oidObject)
     return l_pObject != nullptr ? l_pObject->AsServerObject() : nullptr;
 }
 
-bool IsDoorOpen(CQDSObject* a_pDoor)
+bool IsDoorOpen(CQDSDoor* a_pDoor)
 {
-    CQDDoorObstacle* l_pDoor = GetServerAppServices().GetDoorObstacle(a_pDoor);
-    return l_pDoor != nullptr && l_pDoor->GetOpenState() != CQDDoorObstacle::STATE_CLOSED;
+    return a_pDoor != nullptr && a_pDoor->GetOpenState() != CQDDoorObstacle::STATE_CLOSED;
 }
 
 // The farthest of six bisection probes along the line from the start toward the target that a
@@ -214,7 +214,6 @@ int CQDSModule::SearchAreaRoute(int32_t a_nDepth, int32_t a_nLimit, CQDSPathfind
     l_aTransitions.reserve(static_cast<size_t>(std::max(l_nCount, 0)));
     l_pArea->GetTransitionsToUnvisitedAreas(&l_aTransitions, l_nExcluded, l_pExcluded);
 
-    CServerAppServices& r_services = GetServerAppServices();
     CServerTavApp* l_pApp = GetServerTavApp();
     for (const uint32_t l_oidTransition : l_aTransitions) {
         CQDSObject* l_pObject = qdsmodule_pathplan::ServerObject(l_oidTransition);
@@ -223,10 +222,12 @@ int CQDSModule::SearchAreaRoute(int32_t a_nDepth, int32_t a_nLimit, CQDSPathfind
         }
         r_request.m_aAreaRouteTransitions[l_nDepth] = l_oidTransition;
         uint32_t l_oidNext = QD_OBJECT_INVALID;
-        if (l_pObject->m_nObjectType == QD_OBJECT_TYPE_TRIGGER && r_services.IsAreaTransitionTrigger(l_pObject)) {
-            l_oidNext = r_services.GetTriggerTransitionArea(l_pObject);
-        } else if (l_pObject->m_nObjectType == QD_OBJECT_TYPE_DOOR && qdsmodule_pathplan::IsDoorOpen(l_pObject)) {
-            CQDSObject* l_pTarget = qdsmodule_pathplan::ServerObject(r_services.GetDoorTransitionTarget(l_pObject));
+        CQDSTrigger* l_pTrigger = l_pObject->AsServerTrigger();
+        CQDSDoor* l_pDoor = l_pObject->AsServerDoor();
+        if (l_pTrigger != nullptr && l_pTrigger->IsAreaTransition()) {
+            l_oidNext = l_pTrigger->GetTransitionTargetAreaId();
+        } else if (qdsmodule_pathplan::IsDoorOpen(l_pDoor)) {
+            CQDSObject* l_pTarget = l_pDoor->GetTransitionTarget();
             CQDSArea* l_pTargetArea = l_pTarget != nullptr ? l_pTarget->GetArea() : nullptr;
             l_oidNext = l_pTargetArea != nullptr ? l_pTargetArea->m_idSelf : QD_OBJECT_INVALID;
         }
@@ -258,17 +259,20 @@ void CQDSModule::SetUpFirstLeg(CQDSPathfindInfo* a_pRequest)
     if (l_pObject == nullptr) {
         return;
     }
-    CServerAppServices& r_services = GetServerAppServices();
     if (l_pObject->m_nObjectType == QD_OBJECT_TYPE_TRIGGER) {
+        CQDSTrigger* l_pTrigger = l_pObject->AsServerTrigger();
         float l_vPoint[3] = {0.0f, 0.0f, 0.0f};
-        if (!r_services.GetTriggerNearestPoint(l_pObject, r_request.m_vStart, l_vPoint)) {
+        if (l_pTrigger == nullptr || l_pTrigger->FindNearestPointInside(r_request.m_vStart, l_vPoint) == 0) {
             return;
         }
         std::copy(l_vPoint, l_vPoint + 3, r_request.m_vGoal);
         r_request.m_fGoalRange = 0.0f;
     } else if (l_pObject->m_nObjectType == QD_OBJECT_TYPE_DOOR) {
         float l_vPoint[3] = {l_pObject->m_vPosition[0], l_pObject->m_vPosition[1], l_pObject->m_vPosition[2]};
-        r_services.GetDoorApproachPoint(l_pObject, r_request.m_vStart, l_vPoint);
+        // The walkable point in front of the door on the creature's side.
+        if (CQDSDoor* l_pDoor = l_pObject->AsServerDoor()) {
+            l_pDoor->GetNearestUsePoint(r_request.m_vStart, 0, l_vPoint);
+        }
         std::copy(l_vPoint, l_vPoint + 3, r_request.m_vGoal);
         r_request.m_fGoalRange = r_request.m_fPersonalSpace + 0.5f;
     } else {

@@ -14,8 +14,8 @@
 #include "platform/safewrite.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
+#include "servercreature/qdscharacterfiles.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
 #include "servermessages/qdscharacterchoice.h"
@@ -292,7 +292,8 @@ int32_t CQDSModule::SavePlayerList(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct,
     std::vector<int32_t> l_replacedEntries;
     bool l_bPrimaryWritten = false;
     auto l_save = [&](CQDSPlayer* a_pPlayer, CQDSCreature* a_pCreature, int a_bDesiredPlacement) {
-        GetServerAppServices().SaveServerCharacter(a_pPlayer);
+        // The character also goes into the server vault, without backup.
+        CQDSCharacterFiles::SaveServerCharacter(a_pPlayer, 0);
         l_handled.push_back(a_pPlayer);
         if (!l_bKeepCharacters) {
             // A record this character left at an earlier save would otherwise stay behind in its

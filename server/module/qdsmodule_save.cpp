@@ -12,7 +12,6 @@
 #include "servercreature/qdscreature.h"
 #include "servermessages/qdsmessage.h"
 #include "servermodule/qdsmodule.h"
-#include "servermodule/qdsmoduleworld.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscreaturestats.h"
@@ -406,8 +405,7 @@ int32_t CQDSModule::FinishSave(const CTavString& a_sSaveFolder)
         }
     }
     // 2. The players and module.ifo, added last as "Module".
-    if (!GetModuleWorld().SavePlayersAndTURDs(this, m_pSaveInfoGFF, m_pSaveInfoStruct, m_pSaveWriter, a_sSaveFolder,
-                                              m_pSaveAreaList)) {
+    if (!SavePlayersAndTURDs(m_pSaveInfoGFF, m_pSaveInfoStruct, m_pSaveWriter, a_sSaveFolder, m_pSaveAreaList)) {
         AbandonSave("writing the players and module.ifo");
         return 0;
     }
@@ -422,14 +420,4 @@ int32_t CQDSModule::FinishSave(const CTavString& a_sSaveFolder)
     }
     AbandonSave(nullptr);
     return 1;
-}
-
-int32_t CQDSModuleWorld::SavePlayersAndTURDs(CQDSModule* a_pModule, CResGFF* a_pGFF, CResGFFStructRef* a_pStruct,
-                                             CTavArchiveWriter* a_pWriter, const CTavString& a_sSaveFolder,
-                                             CTavArrayList<uint32_t>* a_pPlayerIds)
-{
-    if (a_pModule == nullptr || a_pGFF == nullptr || a_pWriter == nullptr) {
-        return 0;
-    }
-    return a_pModule->SavePlayersAndTURDs(a_pGFF, a_pStruct, a_pWriter, a_sSaveFolder, a_pPlayerIds);
 }

@@ -12,7 +12,6 @@
 #include "serverapp/servertavapp.h"
 #include "servermessages/qdsmessage.h"
 #include "servermodule/qdsmodule.h"
-#include "servermodule/servermoduleservices.h"
 #include "tavbase/tavalias.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
@@ -309,20 +308,19 @@ bool LoadGame(CServerTavAppInternal* a_pServer, int32_t a_nSlot, const CTavStrin
     if (!fs::is_directory(FolderUnder(l_sRoot, l_sFolderName), l_error)) {
         return false;
     }
-    return GetServerAppServices().LoadModule(a_pServer, l_sFolderName + CTavString("\\") + a_sModuleFile, 1, a_pPlayer);
+    return a_pServer->LoadModule(l_sFolderName + CTavString("\\") + a_sModuleFile, 1, a_pPlayer);
 }
 
 }  // namespace game_saves
 
-void CServerModuleServices::SaveStep(CServerTavAppInternal* a_pServer)
+void CServerTavAppInternal::SaveStep()
 {
-    game_saves::FinishSaveStep(a_pServer);
+    game_saves::FinishSaveStep(this);
 }
 
-void CServerModuleServices::SaveGame(CServerTavAppInternal* a_pServer, uint32_t a_nSlot, const CTavString& a_sName,
-                                     const CTavString& a_sModuleName, CQDSPlayer* a_pPlayer, int a_bAutomatic,
-                                     const CTavString& a_sPreviousFolder)
+void CServerTavAppInternal::SaveGame(uint32_t a_nSlot, const CTavString& a_sName, const CTavString& a_sModuleName,
+                                     CQDSPlayer* a_pPlayer, int a_bAutomatic, const CTavString& a_sPreviousFolder)
 {
-    game_saves::SaveGame(a_pServer, static_cast<int32_t>(a_nSlot), a_sName, a_sModuleName, a_pPlayer,
-                         a_bAutomatic != 0, a_sPreviousFolder);
+    game_saves::SaveGame(this, static_cast<int32_t>(a_nSlot), a_sName, a_sModuleName, a_pPlayer, a_bAutomatic != 0,
+                         a_sPreviousFolder);
 }

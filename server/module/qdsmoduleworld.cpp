@@ -8,6 +8,7 @@
 #include "serverarea/qdsarea.h"
 #include "serverworld/qdsfaction.h"
 #include "serverworld/qdsplayerturd.h"
+#include "servermodule/qdsmodule.h"
 
 namespace {
 CQDSModuleWorld g_leastModuleWorld;
@@ -101,4 +102,14 @@ void CQDSModuleWorld::SetTurdArea(CQDSPlayerTurd* a_pTurd, CQDSArea* a_pArea)
     if (a_pTurd != nullptr) {
         a_pTurd->AddToArea(a_pArea, 0);
     }
+}
+
+int32_t CQDSModuleWorld::SavePlayersAndTURDs(CQDSModule* a_pModule, CResGFF* a_pGFF, CResGFFStructRef* a_pStruct,
+                                             CTavArchiveWriter* a_pWriter, const CTavString& a_sSaveFolder,
+                                             CTavArrayList<uint32_t>* a_pPlayerIds)
+{
+    if (a_pModule == nullptr || a_pGFF == nullptr || a_pWriter == nullptr) {
+        return 0;
+    }
+    return a_pModule->SavePlayersAndTURDs(a_pGFF, a_pStruct, a_pWriter, a_sSaveFolder, a_pPlayerIds);
 }

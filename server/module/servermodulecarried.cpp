@@ -1,8 +1,6 @@
 // The players carried into the next module: their characters go to "TEMP:pifo", one entry each,
 // in the order of the player list; a player's place there is its temporary list index, which the
 // player loader uses to find the character again.
-#include "servermodule/servermoduleservices.h"
-
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscharacterfiles.h"
@@ -32,12 +30,9 @@ CQDSCreature* CarriedCharacterOf(CServerTavAppInternal* a_pServer, CQDSPlayer* a
 
 }  // namespace servermodulecarried_detail
 
-int CServerModuleServices::SaveCarriedPlayerList(CServerTavAppInternal* a_pServer)
+int CServerTavAppInternal::SaveCarriedPlayerList()
 {
     using namespace servermodulecarried_detail;
-    if (a_pServer == nullptr) {
-        return 0;
-    }
     CResGFF l_gff;
     CResGFFStructRef l_top;
     CResGFFListRef l_list;
@@ -46,16 +41,16 @@ int CServerModuleServices::SaveCarriedPlayerList(CServerTavAppInternal* a_pServe
         return 0;
     }
     int l_nCount = 0;
-    TavListPos l_pPos = a_pServer->m_lstPlayers.GetHeadPos();
+    TavListPos l_pPos = m_lstPlayers.GetHeadPos();
     while (l_pPos != nullptr) {
-        CQDSPlayer* l_pClient = a_pServer->m_lstPlayers.GetAtPos(l_pPos);
-        a_pServer->m_lstPlayers.GetNext(l_pPos);
+        CQDSPlayer* l_pClient = m_lstPlayers.GetAtPos(l_pPos);
+        m_lstPlayers.GetNext(l_pPos);
         CQDSPlayer* l_pPlayer = l_pClient != nullptr ? l_pClient->AsPlayer() : nullptr;
         if (l_pPlayer == nullptr) {
             continue;
         }
         l_pPlayer->m_nTempPlayerListIndex = -1;
-        CQDSCreature* l_pCreature = CarriedCharacterOf(a_pServer, l_pPlayer);
+        CQDSCreature* l_pCreature = CarriedCharacterOf(this, l_pPlayer);
         if (l_pCreature == nullptr) {
             continue;
         }

@@ -1,125 +1,41 @@
+// The module's entries of the server application's table forward to where the work is done: the
+// server's internal object loads, saves and unloads the module; the module and its areas answer
+// for themselves.
 #include "servermodule/servermoduleservices.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
-
-#include "gamegeometry/qdplaceablewalkmeshcache.h"
-#include "gamerules/qdgameobjectarray.h"
-#include "platform/folders.h"
-#include "platform/path.h"
-#include "serverapp/qdappmanager.h"
-#include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
-#include "servercreature/qdscharacterentry.h"
-#include "servercreature/qdscreature.h"
-#include "serverobject/qdscriptevent.h"
-#include "serverobject/serveraimaster.h"
 #include "servermessages/qdsmessage.h"
 #include "servermodule/qdsmodule.h"
-#include "tavbase/tavalias.h"
-#include "tavbase/tavbase.h"
-#include "tavbase/tavdebug.h"
-#include "tavbase/tavresman.h"
-#include "tavbase/tlktable.h"
 
-namespace servermoduleservices_detail {
+namespace servermoduleservices_forward {
 
-constexpr uint16_t kResTypeMod = 2011;
-constexpr uint16_t kResTypeSav = 2057;
-constexpr uint16_t kResTypeQdm = 2062;
-// The copy of the module file could not be made.
-constexpr int32_t kReasonCopyFailed = 5;
-// The first number of 44.3: a load ended (2 is a save).
-constexpr int32_t kEndedLoad = 1;
-
-// The log texts of the failure reasons 1 to 14, as talk-table references.
-constexpr uint32_t kReasonStrRefs[] = {68800, 68542, 68543, 68541, 68660, 68799, 84551,
-                                       84552, 84554, 68799, 68799, 68799, 110539, 110631};
-
-CQDSMessage* Message(CServerTavAppInternal* a_pServer)
+CQDSModule* ModuleOf(CQDGameObject* a_pObject)
 {
-    return a_pServer != nullptr ? a_pServer->m_pMessage : nullptr;
+    return a_pObject != nullptr ? a_pObject->AsServerModule() : nullptr;
 }
 
-// Remote administrators follow the server state: they are told whenever a module is loaded,
-// started or given up, without asking.
-void SendAdminState(CServerTavAppInternal* a_pServer)
+CQDSArea* AreaOf(CQDGameObject* a_pObject)
 {
-    if (CQDSMessage* l_pMessage = Message(a_pServer)) {
-        l_pMessage->SendAdminStatus(QD_PLAYER_GROUP_SERVER_ADMINS);
-    }
+    return a_pObject != nullptr ? a_pObject->AsServerArea() : nullptr;
 }
 
-// 45.1 to the player who asked; false when there is no one to tell.
-bool Refuse(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPlayer, uint8_t a_nFirst, uint8_t a_nSecond)
+CQDSModule* LoadedModule(CServerTavAppInternal* a_pServer)
 {
-    CQDSMessage* l_pMessage = Message(a_pServer);
-    if (a_pPlayer == nullptr || l_pMessage == nullptr) {
-        return false;
-    }
-    return l_pMessage->SendLoadRefused(a_pPlayer->m_nPlayerId, a_nFirst, a_nSecond);
+    return a_pServer != nullptr ? a_pServer->GetModule() : nullptr;
 }
 
-// The size of the file; false when it cannot be opened for reading.
-bool ReadableFileSize(const std::string& a_sPath, uint64_t& r_nBytes)
-{
-    std::FILE* l_pFile = std::fopen(a_sPath.c_str(), "rb");
-    if (l_pFile == nullptr) {
-        return false;
-    }
-    std::fclose(l_pFile);
-    std::error_code l_error;
-    const std::uintmax_t l_nSize = std::filesystem::file_size(a_sPath, l_error);
-    r_nBytes = l_error ? 0 : static_cast<uint64_t>(l_nSize);
-    return !l_error;
-}
+}  // namespace servermoduleservices_forward
 
-void Log(const CTavString& a_sLine)
-{
-    if (g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
-        g_pTavBase->m_pDebug->WriteToLogFile(a_sLine);
-        g_pTavBase->m_pDebug->FlushLogFile();
-    }
-}
+using namespace servermoduleservices_forward;
 
-// Whether a resource of the name and type lies in the folder of the alias.
-bool ExistsIn(const char* a_pAlias, const CTavString& a_sName, uint16_t a_nType)
-{
-    if (g_pTavResMan == nullptr) {
-        return false;
-    }
-    g_pTavResMan->AddResourceDirectory(a_pAlias);
-    const int l_bFound = g_pTavResMan->Exists(CResRef(a_sName), a_nType, nullptr);
-    g_pTavResMan->RemoveResourceDirectory(a_pAlias);
-    return l_bFound != 0;
-}
+CQDSMessage* CServerModuleServices::CreateMessage() { return new CQDSMessage(); }
 
-std::string NativePath(const CTavString& a_sAliasName, uint16_t a_nType)
-{
-    if (g_pTavBase == nullptr || g_pTavBase->m_pAliases == nullptr) {
-        return std::string();
-    }
-    const CTavString l_sPath = g_pTavBase->m_pAliases->ResolveFileName(a_sAliasName, a_nType);
-    return l_sPath.IsEmpty() ? std::string() : qdv::path::ToNative(l_sPath.CStr());
-}
-
-}  // namespace servermoduleservices_detail
-
-CQDSMessage* CServerModuleServices::CreateMessage()
-{
-    return new CQDSMessage();
-}
-
-void CServerModuleServices::DeleteMessage(CQDSMessage* a_pMessage)
-{
-    delete a_pMessage;
-}
+void CServerModuleServices::DeleteMessage(CQDSMessage* a_pMessage) { delete a_pMessage; }
 
 void CServerModuleServices::UpdateModule(CQDGameObject* a_pModule)
 {
-    if (CQDSModule* l_pModule = a_pModule != nullptr ? a_pModule->AsServerModule() : nullptr) {
+    if (CQDSModule* l_pModule = ModuleOf(a_pModule)) {
         l_pModule->AIUpdate();
     }
 }
@@ -127,403 +43,114 @@ void CServerModuleServices::UpdateModule(CQDGameObject* a_pModule)
 bool CServerModuleServices::HandleModuleEvent(CQDGameObject* a_pModule, uint32_t a_nEventId, uint32_t a_oidCaller,
                                               void* a_pEventData, uint32_t a_nDay, uint32_t a_nTimeOfDay)
 {
-    CQDSModule* l_pModule = a_pModule != nullptr ? a_pModule->AsServerModule() : nullptr;
-    if (l_pModule == nullptr) {
-        return false;
+    CQDSModule* l_pModule = ModuleOf(a_pModule);
+    if (l_pModule != nullptr) {
+        l_pModule->EventHandler(a_nEventId, a_oidCaller, a_pEventData, a_nDay, a_nTimeOfDay);
     }
-    l_pModule->EventHandler(a_nEventId, a_oidCaller, a_pEventData, a_nDay, a_nTimeOfDay);
-    return true;
+    return l_pModule != nullptr;
 }
 
-bool CServerModuleServices::ModuleExists(CServerTavAppInternal* /*a_pServer*/, const CTavString& a_sName)
+bool CServerModuleServices::ModuleExists(CServerTavAppInternal* a_pServer, const CTavString& a_sName)
 {
-    using namespace servermoduleservices_detail;
-    if (!qdv::path::IsPlainFileName(a_sName.CStr())) {
-        return false;
-    }
-    return ExistsIn("QDMFILES:", a_sName, kResTypeQdm) || ExistsIn("MODULES:", a_sName, kResTypeMod);
+    return a_pServer != nullptr && a_pServer->ModuleExists(a_sName);
 }
 
 void CServerModuleServices::UnloadModule(CServerTavAppInternal* a_pServer)
 {
-    if (a_pServer == nullptr) {
-        return;
-    }
-    a_pServer->SetPauseState(QD_PAUSE_SECOND, 0);
-    a_pServer->SetPauseState(QD_PAUSE_FIRST, 0);
-    a_pServer->m_lstSecondPauseExempt.SetSize(0);
-    a_pServer->m_lstFirstPauseExempt.SetSize(0);
-
-    CQDGameObject* l_pObject = a_pServer->GetGameObject(a_pServer->m_nModuleId);
-    delete (l_pObject != nullptr ? l_pObject->AsServerModule() : nullptr);
-    a_pServer->m_nModuleId = QD_OBJECT_INVALID;
-
-    CServerAppServices& r_services = GetServerAppServices();
-    if (a_pServer->m_pFactionManager != nullptr) {
-        r_services.DeleteFactionManager(a_pServer->m_pFactionManager);
-        a_pServer->m_pFactionManager = r_services.CreateFactionManager();
-    }
-
-    // Every player starts the next module without a creature and with nothing sent.
-    CQDSMessage* l_pMessage = servermoduleservices_detail::Message(a_pServer);
-    for (TavListPos l_pos = a_pServer->m_lstPlayers.GetHeadPos(); l_pos != nullptr; a_pServer->m_lstPlayers.GetNext(l_pos)) {
-        CQDSPlayer* l_pPlayer = a_pServer->m_lstPlayers.GetAtPos(l_pos);
-        if (l_pPlayer == nullptr || l_pPlayer->AsPlayer() == nullptr) {
-            continue;
-        }
-        if (g_pAppManager != nullptr) {
-            g_pAppManager->ReleaseConnectionSlot(l_pPlayer->m_nPlayerId);
-        }
-        if (l_pMessage != nullptr) {
-            l_pMessage->SendModuleUnloaded(static_cast<uint32_t>(l_pPlayer->m_nPlayerId));
-        }
-        CQDGameObject* l_pControlled = l_pPlayer->GetGameObject();
-        if (CQDSCreature* l_pCreature = l_pControlled != nullptr ? l_pControlled->AsServerCreature() : nullptr) {
-            if (l_pCreature->m_oidArea != QD_OBJECT_INVALID) {
-                l_pCreature->RemoveFromArea();
-            }
-            l_pPlayer->SetGameObject(nullptr);
-            delete l_pCreature;
-        }
-        l_pPlayer->m_nGameObjectId = QD_OBJECT_INVALID;
-        l_pPlayer->m_nCreatureId = QD_OBJECT_INVALID;
-        l_pPlayer->ResetClientState();
-        l_pPlayer->m_nLoginState = CQDSPlayer::LOGIN_CONNECTED;
-        l_pPlayer->m_bModuleInfoLoaded = 0;
-        l_pPlayer->m_bCutsceneMode = 0;
-        l_pPlayer->m_nLastUpdateAreaId = QD_OBJECT_INVALID;
-        r_services.SendPlayerArea(l_pPlayer->m_nPlayerId, QD_OBJECT_INVALID);
-        r_services.SendObjectUpdate(l_pPlayer);
-    }
-    if (g_pTlkTable != nullptr) {
-        g_pTlkTable->ClearCustomTokens();
-    }
-    if (a_pServer->m_pAIMaster != nullptr) {
-        a_pServer->m_pAIMaster->ClearEventQueue();
-    }
-    // What the module left in the object table goes with it.
-    if (a_pServer->m_pGameObjects != nullptr) {
-        delete a_pServer->m_pGameObjects;
-        a_pServer->m_pGameObjects = new CQDGameObjectArray(1);
-    }
-    if (a_pServer->m_pWalkmeshCache != nullptr) {
-        a_pServer->m_pWalkmeshCache->Clear();
-    }
-    if (g_pTavResMan != nullptr) {
-        g_pTavResMan->RemoveDirectory(CTavString("CURRENTGAME:"), 1, 1);
+    if (a_pServer != nullptr) {
+        a_pServer->UnloadModule();
     }
 }
 
 bool CServerModuleServices::RunLoadedModule(CServerTavAppInternal* a_pServer)
 {
-    if (a_pServer == nullptr || a_pServer->m_nServerState != QD_SERVER_STATE_MODULE_LOADED) {
-        return false;
-    }
-    a_pServer->m_nServerState = QD_SERVER_STATE_MODULE_RUNNING;
-    CQDSMessage* l_pMessage = servermoduleservices_detail::Message(a_pServer);
-    if (l_pMessage != nullptr) {
-        l_pMessage->SendServerStatus();
-    }
-    servermoduleservices_detail::SendAdminState(a_pServer);
-    for (TavListPos l_pos = a_pServer->m_lstPlayers.GetHeadPos(); l_pos != nullptr; a_pServer->m_lstPlayers.GetNext(l_pos)) {
-        CQDSPlayer* l_pPlayer = a_pServer->m_lstPlayers.GetAtPos(l_pos);
-        if (l_pPlayer != nullptr && l_pPlayer->m_nLoginState != CQDSPlayer::LOGIN_CONNECTED) {
-            a_pServer->MovePlayerToArea(l_pPlayer);
-        }
-    }
-    CQDGameObject* l_pObject = a_pServer->GetGameObject(a_pServer->m_nModuleId);
-    CQDSModule* l_pModule = l_pObject != nullptr ? l_pObject->AsServerModule() : nullptr;
-    CQDSPlayer* l_pFirst =
-        a_pServer->m_lstPlayers.Count() > 0 ? a_pServer->m_lstPlayers.GetAtPos(a_pServer->m_lstPlayers.GetHeadPos()) : nullptr;
-    const bool l_bMultiplayer = g_pAppManager != nullptr && g_pAppManager->m_bMultiplayer;
-    if (!l_bMultiplayer && l_pModule != nullptr && l_pModule->m_bIsSaveGame && !a_pServer->m_bPlayerListCarried &&
-        l_pFirst != nullptr) {
-        if (g_pAppManager != nullptr && g_pAppManager->m_bModuleTestMode) {
-            a_pServer->m_bCharacterPromptRequested = true;
-        } else if (a_pServer->m_bAskForCharacterOnLoad) {
-            a_pServer->m_bAskForCharacterOnLoad = false;
-            a_pServer->m_bCharacterPromptRequested = true;
-        } else {
-            const int32_t l_nPrimary = l_pModule->GetPrimaryPlayerIndex();
-            if (l_nPrimary < 0) {
-                a_pServer->m_bCharacterPromptRequested = true;
-            } else {
-                l_pFirst->m_nPlayerListIndex = l_nPrimary;
-                CQDSCharacterEntry::PlayerEnterModule(a_pServer, l_pFirst, true, false);
-            }
-        }
-    }
-    if (a_pServer->m_bPlayerListCarried) {
-        if (l_pMessage != nullptr) {
-            l_pMessage->SendModuleStarted(1);
-        }
-        a_pServer->m_bPlayerListCarried = false;
-    }
-    return true;
+    return a_pServer != nullptr && a_pServer->RunLoadedModule();
 }
 
 void CServerModuleServices::LoadModuleFailed(CServerTavAppInternal* a_pServer, int32_t a_nReason)
 {
-    UnloadModule(a_pServer);
-    if (g_pAppManager != nullptr) {
-        CQDLoadSaveRequest* l_pRequest = g_pAppManager->GetLoadSaveRequest();
-        l_pRequest->m_nFailureReason = a_nReason;
-        l_pRequest->m_bFinished = 1;
-        if (g_pAppManager->m_nProgramKind == 2) {
-            l_pRequest->m_bFinished = 0;
-            l_pRequest->m_bPending = 0;
-            l_pRequest->m_nKind = CQDLoadSaveRequest::kNone;
-        }
-    }
     if (a_pServer != nullptr) {
-        a_pServer->m_nServerState = QD_SERVER_STATE_IDLE;
-        a_pServer->m_bModuleStartInProgress = false;
+        a_pServer->LoadModuleFailed(a_nReason);
     }
-    using namespace servermoduleservices_detail;
-    if (a_nReason >= 1 && a_nReason <= 14 && g_pTlkTable != nullptr) {
-        CTavString l_sLine;
-        l_sLine.Format("%s\n", g_pTlkTable->FetchText(kReasonStrRefs[a_nReason - 1]).CStr());
-        Log(l_sLine);
-    }
-    if (CQDSMessage* l_pMessage = Message(a_pServer)) {
-        l_pMessage->SendLoadEnded(kEndedLoad, a_nReason);
-    }
-    SendAdminState(a_pServer);
 }
 
 void CServerModuleServices::SetRequiredSaveSpace(CServerTavAppInternal* a_pServer, const std::string& a_sNativePath,
                                                  uint16_t a_nType)
 {
-    using namespace servermoduleservices_detail;
-    if (a_pServer == nullptr) {
-        return;
-    }
-    uint64_t l_nSize = 0;
-    if (!ReadableFileSize(a_sNativePath, l_nSize)) {
-        a_pServer->m_nSaveSpaceNeeded = 50000000;
-    } else if (a_nType == kResTypeSav) {
-        a_pServer->m_nSaveSpaceNeeded = l_nSize * 3 / 2;
-    } else {
-        a_pServer->m_nSaveSpaceNeeded = l_nSize * 2;
+    if (a_pServer != nullptr) {
+        a_pServer->SetRequiredSaveSpace(CTavString(a_sNativePath.c_str()), a_nType);
     }
 }
 
 bool CServerModuleServices::LoadModule(CServerTavAppInternal* a_pServer, const CTavString& a_sName, int a_bSavedGame,
                                        CQDSPlayer* a_pPlayer)
 {
-    using namespace servermoduleservices_detail;
-    if (a_pServer == nullptr || g_pAppManager == nullptr) {
-        return false;
-    }
-    CTavString l_sLine;
-    l_sLine.Format("Loading Module: %s\n", a_sName.CStr());
-    Log(l_sLine);
-    a_pServer->m_sLastModuleName = a_sName;
-    a_pServer->m_bLastModuleWasSavedGame = a_bSavedGame != 0;
-    a_pServer->m_bModuleStartInProgress = true;
-    UnloadModule(a_pServer);
-    // The copy goes into an empty "CURRENTGAME:": what an earlier game left there must not be
-    // found as this module's content.
-    if (g_pTavResMan != nullptr && !g_pTavResMan->CreateDirectory(CTavString("CURRENTGAME:"))) {
-        g_pTavResMan->EmptyDirectory(CTavString("CURRENTGAME:"), 1, 0);
-    }
-
-    // A saved game is named "<folder>\<module>"; the module is what follows the first backslash.
-    const int l_nSlash = a_sName.Find('\\');
-    const CTavString l_sModule = l_nSlash < 0 ? a_sName : a_sName.SubString(l_nSlash + 1);
-    if (!qdv::path::IsPlainFileName(l_sModule.CStr()) ||
-        (l_nSlash >= 0 && !qdv::path::IsPlainFileName(a_sName.Left(l_nSlash).CStr()))) {
-        l_sLine.Format("Refused module name: %s\n", a_sName.CStr());
-        Log(l_sLine);
-        a_pServer->m_bModuleStartInProgress = false;
-        return false;
-    }
-
-    CTavString l_sSource;
-    uint16_t l_nType = 0;
-    if (a_bSavedGame) {
-        l_sSource = CTavString("SAVES:") + a_sName;
-        l_nType = kResTypeSav;
-    } else if (ExistsIn("QDMFILES:", a_sName, kResTypeQdm)) {
-        l_sSource = CTavString("QDMFILES:") + a_sName;
-        l_nType = kResTypeQdm;
-    } else if (ExistsIn("MODULES:", a_sName, kResTypeMod)) {
-        l_sSource = CTavString("MODULES:") + a_sName;
-        l_nType = kResTypeMod;
-    } else {
-        Refuse(a_pServer, a_pPlayer, 1, 3);
-        a_pServer->m_bModuleStartInProgress = false;
-        return false;
-    }
-    const std::string l_sSourcePath = NativePath(l_sSource, l_nType);
-    const std::string l_sTargetPath = NativePath(CTavString("CURRENTGAME:") + l_sModule, l_nType);
-    if (l_sSourcePath.empty() || l_sTargetPath.empty()) {
-        l_sLine.Format("Refused module name: %s\n", a_sName.CStr());
-        Log(l_sLine);
-        a_pServer->m_bModuleStartInProgress = false;
-        return false;
-    }
-    SetRequiredSaveSpace(a_pServer, l_sSourcePath, l_nType);
-
-    // The copy must fit on the drive of "CURRENTGAME:"; sizes are 64-bit so large files compare
-    // right.
-    uint64_t l_nFree = 0;
-    if (qdv::folders::FreeSpace(std::filesystem::path(l_sTargetPath).parent_path().string(), l_nFree)) {
-        uint64_t l_nSize = 0;
-        if (!ReadableFileSize(l_sSourcePath, l_nSize)) {
-            Refuse(a_pServer, a_pPlayer, 2, 3);
-            a_pServer->m_bModuleStartInProgress = false;
-            return false;
-        }
-        if (l_nSize > l_nFree) {
-            if (!Refuse(a_pServer, a_pPlayer, 1, 1)) {
-                Log(CTavString("NOT ENOUGH SPACE TO LOAD GAME.  Message Failed. Terminating\n"));
-            }
-            a_pServer->m_bModuleStartInProgress = false;
-            return false;
-        }
-    }
-
-    CQDLoadSaveRequest* l_pRequest = g_pAppManager->GetLoadSaveRequest();
-    l_pRequest->m_sName = l_sModule;
-    l_pRequest->m_sFilePath = l_sSourcePath.c_str();
-    l_pRequest->m_sTargetPath = l_sTargetPath.c_str();
-    l_pRequest->m_nFileType = l_nType;
-    l_pRequest->m_nKind = l_nType == kResTypeSav ? CQDLoadSaveRequest::kLoadSavedGame : CQDLoadSaveRequest::kLoadModule;
-    l_pRequest->m_bPending = 1;
-    l_pRequest->m_bStarted = 1;
-    l_pRequest->m_bFinished = 0;
-    l_pRequest->m_nFailureReason = 0;
-    if (CQDSMessage* l_pMessage = Message(a_pServer)) {
-        l_pMessage->SendLoadStarted(l_pRequest->m_nKind);
-    }
-    l_pRequest->m_nStepsDone = 0;
-    l_pRequest->m_nStepCount = 0;
-    return true;
+    return a_pServer != nullptr && a_pServer->LoadModule(a_sName, a_bSavedGame, a_pPlayer);
 }
 
 void CServerModuleServices::LoadStep(CServerTavAppInternal* a_pServer)
 {
-    using namespace servermoduleservices_detail;
-    if (a_pServer == nullptr || g_pAppManager == nullptr) {
-        return;
+    if (a_pServer != nullptr) {
+        a_pServer->LoadStep();
     }
-    CQDLoadSaveRequest* l_pRequest = g_pAppManager->GetLoadSaveRequest();
-    if (l_pRequest->m_bFinished) {
-        return;
-    }
-    CQDGameObject* l_pObject = a_pServer->GetGameObject(a_pServer->m_nModuleId);
-    CQDSModule* l_pModule = l_pObject != nullptr ? l_pObject->AsServerModule() : nullptr;
+}
 
-    if (l_pModule == nullptr) {
-        std::error_code l_error;
-        const std::filesystem::path l_target(l_pRequest->m_sTargetPath.CStr());
-        std::filesystem::create_directories(l_target.parent_path(), l_error);
-        if (!std::filesystem::copy_file(l_pRequest->m_sFilePath.CStr(), l_target,
-                                        std::filesystem::copy_options::overwrite_existing, l_error)) {
-            LoadModuleFailed(a_pServer, kReasonCopyFailed);
-            return;
-        }
-        l_pModule = new CQDSModule(l_pRequest->m_sName, l_pRequest->m_nFileType == kResTypeSav ? 1 : 0);
-        a_pServer->m_nModuleId = l_pModule->m_idSelf;
-        if (l_pRequest->m_nFileType == kResTypeQdm) {
-            l_pModule->m_bIsQDMFile = 1;
-            l_pModule->m_sQDMResName = l_pRequest->m_sName;
-        }
-        const int32_t l_nResult = l_pModule->LoadModule(l_pRequest->m_sName);
-        if (l_nResult != 0) {
-            LoadModuleFailed(a_pServer, l_nResult);
-        }
-        return;
+int CServerModuleServices::SaveCarriedPlayerList(CServerTavAppInternal* a_pServer)
+{
+    return a_pServer != nullptr ? a_pServer->SaveCarriedPlayerList() : 0;
+}
+
+void CServerModuleServices::WriteChapterProgress(CServerTavAppInternal* a_pServer)
+{
+    if (a_pServer != nullptr) {
+        a_pServer->WriteChapterProgress();
     }
-    if (l_pRequest->m_nStepsDone < l_pRequest->m_nStepCount) {
-        const int32_t l_nResult = l_pModule->LoadNextArea(l_pRequest->m_nStepsDone, l_pRequest->m_nStepCount);
-        if (l_nResult != 0) {
-            LoadModuleFailed(a_pServer, l_nResult);
-        }
-        return;
+}
+
+void CServerModuleServices::SaveGame(CServerTavAppInternal* a_pServer, uint32_t a_nSlot, const CTavString& a_sName,
+                                     const CTavString& a_sModuleName, CQDSPlayer* a_pPlayer, int a_bAutomatic,
+                                     const CTavString& a_sPreviousFolder)
+{
+    if (a_pServer != nullptr) {
+        a_pServer->SaveGame(a_nSlot, a_sName, a_sModuleName, a_pPlayer, a_bAutomatic, a_sPreviousFolder);
     }
-    l_pModule->CompleteLoad();
-    l_pRequest->m_bFinished = 1;
-    if (g_pAppManager->m_nProgramKind == 2) {
-        l_pRequest->m_bFinished = 0;
-        l_pRequest->m_bPending = 0;
-        l_pRequest->m_nKind = CQDLoadSaveRequest::kNone;
+}
+
+void CServerModuleServices::SaveStep(CServerTavAppInternal* a_pServer)
+{
+    if (a_pServer != nullptr) {
+        a_pServer->SaveStep();
     }
-    a_pServer->m_nServerState = QD_SERVER_STATE_MODULE_LOADED;
-    a_pServer->m_bModuleStartInProgress = false;
-    if (CQDSMessage* l_pMessage = Message(a_pServer)) {
-        l_pMessage->SendLoadEnded(kEndedLoad, 0);
-        l_pMessage->SendServerStatus();
-    }
-    SendAdminState(a_pServer);
-    // Players who asked for the module information while the load ran get it now.
-    for (int32_t i = 0; i < a_pServer->m_lstModuleInfoWaiters.num; ++i) {
-        const int32_t l_nPlayerId = a_pServer->m_lstModuleInfoWaiters[i];
-        CQDSMessage* l_pMessage = Message(a_pServer);
-        if (a_pServer->GetClientObject(l_nPlayerId, 0) != nullptr && l_pMessage != nullptr) {
-            l_pMessage->SendModuleInfo(static_cast<uint32_t>(l_nPlayerId));
-        }
-    }
-    a_pServer->m_lstModuleInfoWaiters.SetSize(0);
-    // Players who asked for the character list before there was a module get it now.
-    for (int32_t i = 0; i < a_pServer->m_lstCharacterListWaiters.num; ++i) {
-        CQDSClient* l_pClient = a_pServer->GetClientObject(a_pServer->m_lstCharacterListWaiters[i], 1);
-        CQDSMessage* l_pMessage = Message(a_pServer);
-        if (l_pClient != nullptr && l_pClient->AsPlayer() != nullptr && l_pMessage != nullptr) {
-            l_pMessage->SendCharacterList(l_pClient->AsPlayer());
-        }
-    }
-    a_pServer->m_lstCharacterListWaiters.SetSize(0);
 }
 
 CTavString CServerModuleServices::GetModuleName(CServerTavAppInternal* a_pServer)
 {
-    CQDGameObject* l_pObject = a_pServer != nullptr ? a_pServer->GetGameObject(a_pServer->m_nModuleId) : nullptr;
-    CQDSModule* l_pModule = l_pObject != nullptr ? l_pObject->AsServerModule() : nullptr;
-    CTavString l_sName;
-    if (l_pModule != nullptr) {
-        l_pModule->m_sName.GetString(0, l_sName);
-    }
-    return l_sName;
+    return a_pServer != nullptr ? a_pServer->GetModuleName() : CTavString();
 }
 
 CTavLocString CServerModuleServices::GetModuleDescription(CServerTavAppInternal* a_pServer)
 {
-    CQDGameObject* l_pObject = a_pServer != nullptr ? a_pServer->GetGameObject(a_pServer->m_nModuleId) : nullptr;
-    CQDSModule* l_pModule = l_pObject != nullptr ? l_pObject->AsServerModule() : nullptr;
+    CQDSModule* l_pModule = LoadedModule(a_pServer);
     return l_pModule != nullptr ? l_pModule->m_sDescription : CTavLocString();
 }
 
 void CServerModuleServices::AdjustAreaPlayerCount(CQDGameObject* a_pArea, int a_nDelta)
 {
-    CQDSArea* l_pArea = a_pArea != nullptr ? a_pArea->AsServerArea() : nullptr;
-    if (l_pArea == nullptr) {
-        return;
-    }
-    if (a_nDelta > 0) {
-        l_pArea->IncrementPlayersInArea();
-    } else if (a_nDelta < 0) {
-        l_pArea->DecrementPlayersInArea();
+    if (CQDSArea* l_pArea = AreaOf(a_pArea)) {
+        l_pArea->AdjustPlayersInArea(a_nDelta);
     }
 }
 
 int32_t CServerModuleServices::GetLoadingPicture(CQDGameObject* a_pArea)
 {
-    CQDSArea* l_pArea = a_pArea != nullptr ? a_pArea->AsServerArea() : nullptr;
+    CQDSArea* l_pArea = AreaOf(a_pArea);
     return l_pArea != nullptr ? static_cast<int32_t>(l_pArea->m_nLoadScreenId) : -1;
 }
 
 void CServerModuleServices::QueueModuleEvent(uint32_t a_nEventType, uint32_t a_nObjectId, uint32_t a_nCallerId)
 {
     CServerTavApp* l_pApp = GetServerTavApp();
-    CServerTavAppInternal* l_pServer = l_pApp != nullptr ? l_pApp->GetInternal() : nullptr;
-    if (l_pServer == nullptr || l_pServer->m_pAIMaster == nullptr || l_pServer->GetModule() == nullptr) {
-        return;
+    if (CQDSModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr) {
+        l_pModule->QueueScriptEvent(a_nEventType, a_nObjectId, a_nCallerId);
     }
-    auto* l_pEvent = new CQDScriptEvent;
-    l_pEvent->m_nType = a_nEventType;
-    l_pEvent->SetObject(0, a_nObjectId);
-    l_pServer->m_pAIMaster->AddEventAfterDelay(0, 0, a_nCallerId, l_pServer->m_nModuleId, QD_AI_EVENT_SCRIPT_EVENT,
-                                               l_pEvent);
 }

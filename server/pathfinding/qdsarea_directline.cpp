@@ -6,8 +6,8 @@
 
 #include "gamegeometry/qdspathfindinfo.h"
 #include "gamegeometry/qdstile.h"
-#include "serverapp/serverappservices.h"
 #include "serverarea/qdsarea.h"
+#include "servercreature/qdscreature.h"
 #include "walkgrid.h"
 
 namespace qdsarea_directline {
@@ -62,8 +62,17 @@ int32_t TruncatedTile(float a_fValue)
 
 float CreaturePersonalSpace(CQDSObject* a_pCreature)
 {
-    CQDSPathfindInfo* l_pInfo = GetServerAppServices().GetPathfindInfo(a_pCreature);
+    CQDSCreature* l_pCreature = a_pCreature->AsServerCreature();
+    CQDSPathfindInfo* l_pInfo = l_pCreature != nullptr ? l_pCreature->m_pPathfindInfo.get() : nullptr;
     return l_pInfo != nullptr ? l_pInfo->m_fCreaturePersonalSpace : CQDSPathfindInfo::kDefaultPersonalSpace;
+}
+
+// A creature that walks through others and lets them walk through it (a game master, or
+// collisions lifted by an effect, a script command or a cutscene).
+bool IsExemptFromCreatureCollision(CQDSObject* a_pObject)
+{
+    CQDSCreature* l_pCreature = a_pObject->AsServerCreature();
+    return l_pCreature != nullptr && l_pCreature->IsExemptFromCreatureCollision() != 0;
 }
 
 }  // namespace qdsarea_directline
@@ -164,10 +173,9 @@ int CQDSArea::NoCreatureOnLine(float a_fX1, float a_fY1, float a_fX2, float a_fY
     if (a_pRequest == nullptr) {
         return 0;
     }
-    CServerAppServices& r_services = GetServerAppServices();
     CQDSObject* l_pMover = qdsarea_walkgrid::Creature(a_pRequest->m_oidOwner);
     const float l_fMoverRadius = a_pRequest->m_fCreaturePersonalSpace + 0.01f;
-    if (l_pMover != nullptr && r_services.IsExemptFromCreatureCollision(l_pMover)) {
+    if (l_pMover != nullptr && qdsarea_directline::IsExemptFromCreatureCollision(l_pMover)) {
         return 1;
     }
     if (l_pMover == nullptr) {
@@ -206,10 +214,12 @@ int CQDSArea::NoCreatureOnLine(float a_fX1, float a_fY1, float a_fX2, float a_fY
         if (l_pCandidate == nullptr || l_pCandidate->IsDead()) {
             continue;
         }
-        if (a_bBump && r_services.GetCanBump(l_pMover, l_pCandidate)) {
+        // A creature the mover may push aside does not block it.
+        CQDSCreature* l_pWalker = a_bBump ? l_pMover->AsServerCreature() : nullptr;
+        if (l_pWalker != nullptr && l_pWalker->GetCanBump(l_pCandidate->AsServerCreature()) != 0) {
             continue;
         }
-        if (r_services.IsExemptFromCreatureCollision(l_pCandidate)) {
+        if (qdsarea_directline::IsExemptFromCreatureCollision(l_pCandidate)) {
             continue;
         }
         const float l_fRadius = qdsarea_directline::CreaturePersonalSpace(l_pCandidate) + l_fMoverRadius;

@@ -15,10 +15,10 @@
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "serverapp/qdappmanager.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
+#include "serverworld/qdsdoor.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
 #include "tavbase/twoda.h"
@@ -133,22 +133,19 @@ int CQDSArea::IsFloodStoppedByDoor(int32_t a_nColumn, int32_t a_nRow, float a_fE
         l_fMinX = l_fLeft + a_fExitX - 0.5f;
         l_fMaxX = l_fLeft + a_fExitX + 0.5f;
     }
-    CServerAppServices& l_services = GetServerAppServices();
     for (int32_t i = 0; i < m_lstObjects.num; ++i) {
-        CQDSObject* l_pDoor = ObjectById(m_lstObjects[i]);
-        if (l_pDoor == nullptr || l_pDoor->m_nObjectType != QD_OBJECT_TYPE_DOOR) {
+        CQDSObject* l_pObject = ObjectById(m_lstObjects[i]);
+        CQDSDoor* l_pDoor = l_pObject != nullptr ? l_pObject->AsServerDoor() : nullptr;
+        if (l_pDoor == nullptr) {
             continue;
         }
         // A door on the border counts for the tiles on both sides of it.
         const float* l_vAt = l_pDoor->m_vPosition;
-        CQDDoorObstacle* l_pObstacle = l_services.GetDoorObstacle(l_pDoor);
-        if (l_pObstacle != nullptr && l_pObstacle->GetOpenState() != CQDDoorObstacle::STATE_CLOSED) {
+        if (l_pDoor->GetOpenState() != CQDDoorObstacle::STATE_CLOSED) {
             continue;
         }
-        int32_t l_nType = 0;
-        int32_t l_nGeneric = 0;
-        l_services.GetDoorTypes(l_pDoor, l_nType, l_nGeneric);
-        if (l_nType == 0 && !GenericDoorBlocksSight(l_nGeneric)) {
+        const int32_t l_nType = static_cast<int32_t>(l_pDoor->m_nAppearance);
+        if (l_nType == 0 && !GenericDoorBlocksSight(static_cast<int32_t>(l_pDoor->m_nGenericType))) {
             continue;
         }
         if (l_vAt[0] < l_fMinX || l_vAt[0] > l_fMaxX || l_vAt[1] < l_fMinY || l_vAt[1] > l_fMaxY) {

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "tavbase/tavbase.h"
@@ -287,6 +288,11 @@ struct GoalRadiusCase {
     float range;
     int32_t radius;
 };
+
+void PrintTo(const GoalRadiusCase& a_case, std::ostream* r_pStream)
+{
+    *r_pStream << a_case.name;
+}
 
 class PathfindInfoGoalRadius : public ::testing::TestWithParam<GoalRadiusCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -386,6 +387,11 @@ struct RouteTurnCase {
     int32_t afterRow;
     float expectedY;
 };
+
+void PrintTo(const RouteTurnCase& a_case, std::ostream* r_pStream)
+{
+    *r_pStream << a_case.name;
+}
 
 class TileExitTurn : public TileExitTest, public ::testing::WithParamInterface<RouteTurnCase> {};
 

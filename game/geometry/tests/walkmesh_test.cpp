@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "gamegeometry/qdwalkmesh.h"
@@ -366,6 +367,11 @@ struct BrokenCase {
     const char* name;
     std::string bytes;
 };
+
+void PrintTo(const BrokenCase& a_case, std::ostream* r_pStream)
+{
+    *r_pStream << a_case.name;
+}
 
 std::string Flat()
 {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <ostream>
 #include <string>
 
 #include "gamegeometry/qdwalkmesh.h"
@@ -165,6 +166,11 @@ struct SweptCase {
     float startX, startY, endX, endY, bottom, top, width;
     int expected;
 };
+
+void PrintTo(const SweptCase& a_case, std::ostream* r_pStream)
+{
+    *r_pStream << a_case.name;
+}
 
 class WalkMeshSweptTest : public WalkMeshQueryTest, public ::testing::WithParamInterface<SweptCase> {};
 

@@ -1,8 +1,8 @@
 // Shared set-up of the area tests: a running server (object array, world timer on a clock that
 // stands still, AI master, players, a message object that records what it sends), the rules data
 // set with door, visual-effect and talk-table entries of the tests' own, the generated tileset and
-// a tileset cache, and a services table whose instance entries make plain objects and record the
-// order of their calls. Areas come from module archives loaded through the module's staged load.
+// a tileset cache. Areas come from module archives loaded through the module's staged load; the
+// objects placed in them are the world's real doors, placeables, triggers, creatures and the rest.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,9 +11,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "gamegeometry/qddoorobstacle.h"
+#include "gamegeometry/qddoorwalkmesh.h"
 #include "gamegeometry/qdtilesetcache.h"
 #include "gamerules/gametalktable.h"
 #include "gamerules/qdgameobjectarray.h"
@@ -23,7 +25,6 @@
 #include "platform/os.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servermessages/qdsmessage.h"
@@ -31,9 +32,21 @@
 #include "servermodule/qdsmodule.h"
 #include "serverobject/qdsobject.h"
 #include "serverobject/serveraimaster.h"
+#include "servercreature/qdscreature.h"
+#include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsareaofeffectobject.h"
+#include "serverworld/qdsdoor.h"
+#include "serverworld/qdsencounter.h"
+#include "serverworld/qdsitem.h"
+#include "serverworld/qdsplaceable.h"
+#include "serverworld/qdssound.h"
+#include "serverworld/qdsstore.h"
+#include "serverworld/qdstrigger.h"
+#include "serverworld/qdswaypoint.h"
 #include "testsupport/areabuilder.h"
 #include "testsupport/generatedtileset.h"
 #include "testsupport/modulebuilder.h"
+#include "testsupport/objectwalkmeshwriter.h"
 #include "testsupport/rulestest.h"
 #include "testsupport/tlkwriter.h"
 
@@ -132,149 +145,6 @@ public:
     std::vector<uint32_t> situations;
 };
 
-// One call of an instance entry: the kind's list letter-word and what it was given.
-struct InstanceCall {
-    std::string what;
-    uint32_t object = QD_OBJECT_INVALID;
-    int flag = -1;
-    float facing[3] = {};
-};
-
-// Instance entries that make TestObjects of the kind (refusing elements whose "Refuse" BYTE is 1)
-// and place them with the area's own add operation, recording every call in order.
-class RecordingServices : public CServerAppServices {
-public:
-    CQDSObject* Make(const char* a_pKind, uint8_t a_nType, CResGFF* a_pGff, CResGFFStructRef* a_pElement,
-                     uint32_t a_oidObject, const float* a_pFacing = nullptr)
-    {
-        int32_t l_bOk = 0;
-        InstanceCall l_call{std::string("load ") + a_pKind, a_oidObject};
-        if (a_pFacing != nullptr) {
-            for (int i = 0; i < 3; ++i) {
-                l_call.facing[i] = a_pFacing[i];
-            }
-        }
-        calls.push_back(l_call);
-        if (a_pGff->ReadFieldBYTE(a_pElement, "Refuse", &l_bOk, 0) == 1) {
-            return nullptr;
-        }
-        auto* l_pObject = new TestObject(a_nType, a_oidObject);
-        if (a_pFacing != nullptr) {
-            l_pObject->SetOrientation(a_pFacing[0], a_pFacing[1], a_pFacing[2]);
-        }
-        if (a_pGff->ReadFieldBYTE(a_pElement, "Trapped", &l_bOk, 0) == 1) {
-            trapped.push_back(l_pObject->m_idSelf);
-        }
-        return l_pObject;
-    }
-    void Place(const char* a_pKind, CQDSObject* a_pObject, CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ,
-               int a_nFlag)
-    {
-        calls.push_back({std::string("add ") + a_pKind, a_pObject->m_idSelf, a_nFlag});
-        a_pObject->m_oidArea = a_pArea->m_idSelf;
-        a_pObject->SetPosition(a_fX, a_fY, a_fZ, 1);
-        a_pArea->AddObjectToArea(a_pObject->m_idSelf, a_nFlag);
-    }
-
-    CQDSObject* LoadCreatureInstance(CResGFF* g, CResGFFStructRef* e, uint32_t o, int r) override
-    {
-        CQDSObject* l_pObject = Make("creature", QD_OBJECT_TYPE_CREATURE, g, e, o);
-        calls.back().flag = r;
-        return l_pObject;
-    }
-    void AddCreatureToArea(CQDSObject* c, CQDSArea* a, float x, float y, float z, int r) override
-    {
-        Place("creature", c, a, x, y, z, r);
-    }
-    CQDSObject* LoadDoorInstance(CResGFF* g, CResGFFStructRef* e, uint32_t o, const float* f) override
-    {
-        return Make("door", QD_OBJECT_TYPE_DOOR, g, e, o, f);
-    }
-    void AddDoorToArea(CQDSObject* d, CQDSArea* a, float x, float y, float z, int n) override { Place("door", d, a, x, y, z, n); }
-    CQDSObject* LoadPlaceableInstance(CResGFF* g, CResGFFStructRef* e, uint32_t o, float, const float* f) override
-    {
-        return Make("placeable", QD_OBJECT_TYPE_PLACEABLE, g, e, o, f);
-    }
-    void AddPlaceableToArea(CQDSObject* p, CQDSArea* a, float x, float y, float z, int n) override
-    {
-        Place("placeable", p, a, x, y, z, n);
-    }
-    CQDSObject* LoadItemInstance(CResGFF* g, CResGFFStructRef* e, uint32_t o) override
-    {
-        return Make("item", QD_OBJECT_TYPE_ITEM, g, e, o);
-    }
-    void AddItemToArea(CQDSObject* i, CQDSArea* a, float x, float y, float z, int n) override { Place("item", i, a, x, y, z, n); }
-    CQDSObject* LoadTriggerInstance(CResGFF* g, CResGFFStructRef* e, uint32_t o) override
-    {
-        return Make("trigger", QD_OBJECT_TYPE_TRIGGER, g, e, o);
-    }
-    void AddTriggerToArea(CQDSObject* t, CQDSArea* a, float x, float y, float z, int n) override
-    {
-        Place("trigger", t, a, x, y, z, n);
-    }
-    CQDSObject* LoadEncounterInstance(CResGFF* g, CResGFFStructRef* e, uint32_t o) override
-    {
-        return Make("encounter", QD_OBJECT_TYPE_ENCOUNTER, g, e, o);
-    }
-    void AddEncounterToArea(CQDSObject* e, CQDSArea* a, int n) override { Place("encounter", e, a, 1, 1, 0, n); }
-    CQDSObject* LoadWaypointInstance(CResGFF* g, CResGFFStructRef* e, uint32_t o) override
-    {
-        return Make("waypoint", QD_OBJECT_TYPE_WAYPOINT, g, e, o);
-    }
-    void AddWaypointToArea(CQDSObject* w, CQDSArea* a, float x, float y, float z, int n) override
-    {
-        Place("waypoint", w, a, x, y, z, n);
-    }
-    CQDSObject* LoadSoundInstance(CResGFF* g, CResGFFStructRef* e, uint32_t o) override
-    {
-        return Make("sound", QD_OBJECT_TYPE_SOUND, g, e, o);
-    }
-    void AddSoundToArea(CQDSObject* s, CQDSArea* a, int n) override { Place("sound", s, a, 1, 1, 0, n); }
-    CQDSObject* LoadStoreInstance(CResGFF* g, CResGFFStructRef* e, uint32_t o, const float* f) override
-    {
-        return Make("store", QD_OBJECT_TYPE_STORE, g, e, o, f);
-    }
-    void AddStoreToArea(CQDSObject* s, CQDSArea* a, float x, float y, float z, int n) override { Place("store", s, a, x, y, z, n); }
-    CQDSObject* LoadAreaEffectInstance(CResGFF* g, CResGFFStructRef* e, uint32_t o, const float* f) override
-    {
-        return Make("aoe", QD_OBJECT_TYPE_AREA_OF_EFFECT, g, e, o, f);
-    }
-    void AddAreaEffectToArea(CQDSObject* x, CQDSArea* a, float px, float py, float pz, int n) override
-    {
-        Place("aoe", x, a, px, py, pz, n);
-    }
-    bool IsTrapInstance(CQDSObject* a_pObject) override
-    {
-        for (uint32_t l_oid : trapped) {
-            if (l_oid == a_pObject->m_idSelf) {
-                return true;
-            }
-        }
-        return false;
-    }
-    bool AttachAreaEffect(CQDSObject* a_pCreature, uint32_t a_oidAreaEffect) override
-    {
-        attached.emplace_back(a_pCreature->m_idSelf, a_oidAreaEffect);
-        return true;
-    }
-    void GetDoorTypes(CQDSObject* a_pDoor, int32_t& r_nAppearance, int32_t& r_nGeneric) override
-    {
-        r_nAppearance = 0;
-        r_nGeneric = doorGenericType.count(a_pDoor->m_idSelf) != 0 ? doorGenericType[a_pDoor->m_idSelf] : 0;
-    }
-
-    CQDDoorObstacle* GetDoorObstacle(CQDSObject* a_pDoor) override
-    {
-        return doorObstacles.count(a_pDoor->m_idSelf) != 0 ? doorObstacles[a_pDoor->m_idSelf] : nullptr;
-    }
-
-    std::vector<InstanceCall> calls;
-    std::map<uint32_t, CQDDoorObstacle*> doorObstacles;
-    std::vector<uint32_t> trapped;
-    std::vector<std::pair<uint32_t, uint32_t>> attached;
-    std::map<uint32_t, int32_t> doorGenericType;
-};
-
 class AreaTest : public RulesTest {
 protected:
     void SetUp() override
@@ -316,7 +186,6 @@ protected:
         m_pServer->m_pServerOptions->m_nPVPSetting = CQDPlayOptions::kPVPParty;
         m_manager.SetServerApp(m_pApp.get());
         SetTime(kDay, 0);
-        SetServerAppServices(&m_services);
     }
     void TearDown() override
     {
@@ -324,7 +193,6 @@ protected:
             m_pModule->m_pScriptRunner = nullptr;
         }
         m_pModule.reset();
-        SetServerAppServices(nullptr);
         m_pServer->m_pMessage = nullptr;
         m_manager.SetServerApp(nullptr);
         m_pApp.reset();
@@ -374,14 +242,76 @@ protected:
     // A creature standing in the area at the point, controlled by a new player of the id.
     TestObject* AddPlayerCreature(CQDSArea* a_pArea, int32_t a_nPlayerId, float a_fX, float a_fY, float a_fZ = 0.0f)
     {
+        // Taken over before it stands in the area: the area counts its player in once, on entry.
         auto* l_pCreature = new TestObject(QD_OBJECT_TYPE_CREATURE);
-        l_pCreature->m_oidArea = a_pArea->m_idSelf;
-        l_pCreature->SetPosition(a_fX, a_fY, a_fZ, 1);
         auto* l_pPlayer = new CQDSPlayer(a_nPlayerId);
         l_pPlayer->SetGameObject(l_pCreature);
         m_pServer->AddPlayerToList(l_pPlayer);
+        l_pCreature->m_oidArea = a_pArea->m_idSelf;
+        l_pCreature->SetPosition(a_fX, a_fY, a_fZ, 1);
         a_pArea->AddObjectToArea(l_pCreature->m_idSelf, 0);
         return l_pCreature;
+    }
+    // A real object of the kind standing in the area at the point (added to the area's list
+    // without events); the object array owns it.
+    template <class Kind>
+    Kind* Place(CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ = 0.0f)
+    {
+        Kind* l_pObject = nullptr;
+        if constexpr (std::is_same_v<Kind, CQDSCreature>) {
+            // A living creature of no player.
+            l_pObject = new CQDSCreature(QD_OBJECT_INVALID, 1);
+            l_pObject->m_pStats->m_bIsPC = 0;
+            l_pObject->m_nCurrentHitPoints = 10;
+        } else {
+            l_pObject = new Kind(QD_OBJECT_INVALID);
+        }
+        l_pObject->m_oidArea = a_pArea->m_idSelf;
+        static_cast<CQDSObject*>(l_pObject)->SetPosition(a_fX, a_fY, a_fZ, 1);
+        a_pArea->AddObjectToArea(l_pObject->m_idSelf, 0);
+        return l_pObject;
+    }
+    // The object of the area's list of that kind (the first, or the n-th); null when none.
+    template <class Kind>
+    Kind* Find(CQDSArea* a_pArea, int32_t a_nNth = 0)
+    {
+        for (int32_t i = 0; i < a_pArea->m_lstObjects.num; ++i) {
+            CQDGameObject* l_pObject = m_pServer->GetGameObject(a_pArea->m_lstObjects[i]);
+            Kind* l_pKind = l_pObject != nullptr ? dynamic_cast<Kind*>(l_pObject) : nullptr;
+            if (l_pKind != nullptr && a_nNth-- == 0) {
+                return l_pKind;
+            }
+        }
+        return nullptr;
+    }
+    // A real closed door at the point facing the direction, one unit wide on each side of its
+    // middle: its walk mesh is a slab 2.5 high, placed through the door's own placement (its box
+    // and tiles). The object array owns it.
+    CQDSDoor* PlaceDoor(CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ, float a_fFacingX, float a_fFacingY)
+    {
+        auto* l_pDoor = new CQDSDoor(QD_OBJECT_INVALID);
+        l_pDoor->m_pWalkMesh = std::make_unique<CQDDoorWalkMesh>();
+        const std::string l_sMesh = SimpleDoorWalkMesh("dr");
+        EXPECT_EQ(l_pDoor->m_pWalkMesh->LoadFromData(reinterpret_cast<const uint8_t*>(l_sMesh.data()), l_sMesh.size(),
+                                                     CResRef("dr_dwk")),
+                  1);
+        l_pDoor->SetOrientation(a_fFacingX, a_fFacingY, 0.0f);
+        l_pDoor->AddToArea(a_pArea, a_fX, a_fY, a_fZ, 0);
+        return l_pDoor;
+    }
+    // The registered objects of the kind.
+    template <class Kind>
+    int CountObjects()
+    {
+        CQDGameObjectArray* l_pArray = m_pServer->m_pGameObjects;
+        const uint32_t l_nBuckets = l_pArray->m_bWide ? 2 * CQDGameObjectArray::kHalfBuckets : CQDGameObjectArray::kHalfBuckets;
+        int l_nCount = 0;
+        for (uint32_t i = 0; i < l_nBuckets; ++i) {
+            for (CQDGameObjectArray::Node* l_pNode = l_pArray->m_pArray[i]; l_pNode != nullptr; l_pNode = l_pNode->m_pNext) {
+                l_nCount += dynamic_cast<Kind*>(l_pNode->m_pObject) != nullptr ? 1 : 0;
+            }
+        }
+        return l_nCount;
     }
     std::string Log()
     {
@@ -394,7 +324,6 @@ protected:
     std::unique_ptr<CServerTavApp> m_pApp;
     CServerTavAppInternal* m_pServer = nullptr;
     RecordingMessage m_message;
-    RecordingServices m_services;
     RecordingRunner m_runner;
     std::unique_ptr<CQDSModule> m_pModule;
 };

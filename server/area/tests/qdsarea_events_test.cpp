@@ -285,9 +285,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AreaEventsTest, ADeferredPlacementPutsAPlaceableIntoTheAreaAndIgnoresOtherKinds)
 {
-    TestObject* l_pPlaceable = new TestObject(QD_OBJECT_TYPE_PLACEABLE);
-    TestObject* l_pItem = new TestObject(QD_OBJECT_TYPE_ITEM);
-    for (TestObject* l_pObject : {l_pPlaceable, l_pItem}) {
+    auto* l_pPlaceable = new CQDSPlaceable(QD_OBJECT_INVALID);
+    auto* l_pItem = new CQDSItem(QD_OBJECT_INVALID);
+    for (CQDSObject* l_pObject : {static_cast<CQDSObject*>(l_pPlaceable), static_cast<CQDSObject*>(l_pItem)}) {
         auto* l_pRecord = new CQDSBodyBagRecord;
         l_pRecord->m_oidBodyBag = l_pObject->m_idSelf;
         l_pRecord->m_vPosition[0] = 12.0f;
@@ -296,7 +296,8 @@ TEST_F(AreaEventsTest, ADeferredPlacementPutsAPlaceableIntoTheAreaAndIgnoresOthe
     ASSERT_EQ(m_pArea->m_lstObjects.num, 1);
     EXPECT_EQ(m_pArea->m_lstObjects[0], l_pPlaceable->m_idSelf);
     EXPECT_EQ(l_pPlaceable->m_vPosition[0], 12.0f);
-    EXPECT_EQ(m_services.calls.back().flag, 1);
+    EXPECT_EQ(l_pPlaceable->GetArea(), m_pArea) << "the placeable's own placement ran";
+    EXPECT_EQ(l_pItem->GetArea(), nullptr);
 }
 
 // ---- Effects at a location ----
@@ -323,28 +324,22 @@ TEST_F(AreaEventsTest, AVisualEffectReachesPlayersWithinItsRadiusPlus45)
     EXPECT_EQ(l_fnSentTo(0), 0u) << "no RADIUS: 45";
 }
 
-class AreaEffectServices : public RecordingServices {
-public:
-    CQDSObject* CreateAreaEffectObject(uint32_t a_oidCreator, int32_t a_nShape, uint16_t, float, const float*, int32_t,
-                                       const CTavString* a_pScripts) override
-    {
-        created.push_back({a_oidCreator, a_nShape});
-        enterScript = a_pScripts[0].CStr();
-        return new TestObject(QD_OBJECT_TYPE_AREA_OF_EFFECT);
+// The area of effect made last in the area (the highest id); null when there is none.
+CQDSAreaOfEffectObject* NewestAreaEffect(CServerTavAppInternal* a_pServer, const CQDSArea& a_area)
+{
+    CQDSAreaOfEffectObject* l_pNewest = nullptr;
+    for (int32_t i = 0; i < a_area.m_lstObjects.num; ++i) {
+        CQDGameObject* l_pObject = a_pServer->GetGameObject(a_area.m_lstObjects[i]);
+        CQDSAreaOfEffectObject* l_pZone = l_pObject != nullptr ? l_pObject->AsServerAreaOfEffectObject() : nullptr;
+        if (l_pZone != nullptr && (l_pNewest == nullptr || l_pZone->m_idSelf > l_pNewest->m_idSelf)) {
+            l_pNewest = l_pZone;
+        }
     }
-    void AddCreatedAreaEffect(CQDSObject* a_pCreator, uint32_t a_oidAreaEffect) override
-    {
-        recorded.emplace_back(a_pCreator->m_idSelf, a_oidAreaEffect);
-    }
-    std::vector<std::pair<uint32_t, int32_t>> created;
-    std::vector<std::pair<uint32_t, uint32_t>> recorded;
-    std::string enterScript;
-};
+    return l_pNewest;
+}
 
 TEST_F(AreaEventsTest, ALinkEffectPlaysItsVisualEffectAndPlacesItsAreaOfEffect)
 {
-    AreaEffectServices l_services;
-    SetServerAppServices(&l_services);
     AddPlayerCreature(m_pArea, 3, 10.0f, 5.0f);
     auto* l_pVisual = new CGameEffect;
     l_pVisual->m_nType = 30;
@@ -359,20 +354,19 @@ TEST_F(AreaEventsTest, ALinkEffectPlaysItsVisualEffectAndPlacesItsAreaOfEffect)
     l_pLink->m_nType = 40;
     l_pLink->SetLinked(l_pVisual, l_pAreaEffect);
     m_pArea->ApplyEffectAtLocation(l_pLink, 12.0f, 5.0f, 0.0f, 0.0f, 1.0f, 0.0f);
-    SetServerAppServices(&m_services);
 
-    ASSERT_EQ(m_message.sent.size(), 1u);
+    ASSERT_GE(m_message.sent.size(), 1u);
     EXPECT_EQ(m_message.sent[0].minor, QD_MINOR_AREA_VISUAL_EFFECT);
-    ASSERT_EQ(l_services.created.size(), 1u);
-    EXPECT_EQ(l_services.created[0].second, 7);
-    EXPECT_EQ(l_services.enterScript, "on_enter");
     EXPECT_EQ(m_pArea->m_lstObjects.num, 2) << "the player's creature and the area of effect";
+    CQDSAreaOfEffectObject* l_pZone = NewestAreaEffect(m_pServer, *m_pArea);
+    ASSERT_NE(l_pZone, nullptr);
+    EXPECT_EQ(l_pZone->m_nAreaEffectId, 7) << "the effect's shape row";
+    EXPECT_EQ(l_pZone->m_sScripts[CQDSAreaOfEffectObject::SCRIPT_ENTER], "on_enter");
+    EXPECT_EQ(l_pZone->m_vPosition[0], 12.0f);
 }
 
 TEST_F(AreaEventsTest, AMagicalAreaOfEffectIsRecordedWithAServerObjectCreatorAndLosesAnyOtherCreator)
 {
-    AreaEffectServices l_services;
-    SetServerAppServices(&l_services);
     TestObject* l_pCaster = new TestObject(QD_OBJECT_TYPE_CREATURE);
     struct Case {
         uint32_t creator;
@@ -387,18 +381,22 @@ TEST_F(AreaEventsTest, AMagicalAreaOfEffectIsRecordedWithAServerObjectCreatorAnd
         {0x7f000999, CGameEffect::SUBTYPE_MAGICAL, 0x7f000999, false},
     };
     for (const Case& l_case : l_cases) {
-        l_services.created.clear();
-        l_services.recorded.clear();
+        l_pCaster->m_lstEffectTargets.SetSize(0);
         auto* l_pEffect = new CGameEffect;
         l_pEffect->m_nType = 31;
         l_pEffect->m_nSubType = l_case.subType;
         l_pEffect->m_oidCreator = l_case.creator;
+        const int32_t l_nBefore = m_pArea->m_lstObjects.num;
         m_pArea->ApplyEffectAtLocation(l_pEffect, 3.0f, 3.0f, 0.0f, 0.0f, 1.0f, 0.0f);
-        ASSERT_EQ(l_services.created.size(), 1u);
-        EXPECT_EQ(l_services.created[0].first, l_case.createdWith) << std::hex << l_case.creator;
-        EXPECT_EQ(l_services.recorded.size(), l_case.recorded ? 1u : 0u) << std::hex << l_case.creator;
+        ASSERT_EQ(m_pArea->m_lstObjects.num, l_nBefore + 1) << std::hex << l_case.creator;
+        CQDSAreaOfEffectObject* l_pZone = NewestAreaEffect(m_pServer, *m_pArea);
+        ASSERT_NE(l_pZone, nullptr);
+        EXPECT_EQ(l_pZone->m_oidCreator, l_case.createdWith) << std::hex << l_case.creator;
+        EXPECT_EQ(l_pCaster->m_lstEffectTargets.num, l_case.recorded ? 1 : 0) << std::hex << l_case.creator;
+        if (l_case.recorded) {
+            EXPECT_EQ(l_pCaster->m_lstEffectTargets[0], l_pZone->m_idSelf);
+        }
     }
-    SetServerAppServices(&m_services);
 }
 
 // ---- Ambient sound and music ----

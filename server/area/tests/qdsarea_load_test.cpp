@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -9,6 +10,7 @@
 #include "areafixture.h"
 #include "gamegeometry/qdstile.h"
 #include "serverarea/qdsambientsound.h"
+#include "serverobject/qdscriptevent.h"
 
 namespace qdv::test::area {
 namespace {
@@ -16,13 +18,14 @@ namespace {
 constexpr float kHalfPi = 1.57079632679f;
 
 // Writes one element of each GIT list, in an order other than the read order, with the wrong
-// struct id on one extra door element.
+// struct id on one extra door element; the placeable is trapped and the trigger is a trap.
 void FillEveryList(AreaBuilder& r_area)
 {
     CResGFF& r_git = r_area.Git();
     CResGFFStructRef l_creature = r_area.AddInstance("Creature List", 4);
     r_git.WriteFieldFLOAT(&l_creature, 30.0f, "XPosition");
     r_git.WriteFieldFLOAT(&l_creature, 0.5f, "XOrientation");
+    r_git.WriteFieldBYTE(&l_creature, 2, "Race");
     CResGFFStructRef l_wrong = r_area.AddInstance("Door List", 99);
     r_git.WriteFieldFLOAT(&l_wrong, 1.0f, "X");
     CResGFFStructRef l_door = r_area.AddInstance("Door List", 8);
@@ -31,12 +34,13 @@ void FillEveryList(AreaBuilder& r_area)
     CResGFFStructRef l_placeable = r_area.AddInstance("Placeable List", 9);
     r_git.WriteFieldFLOAT(&l_placeable, 0.0f, "Bearing");
     r_git.WriteFieldFLOAT(&l_placeable, 5.0f, "X");
-    r_git.WriteFieldBYTE(&l_placeable, 1, "Trapped");
+    r_git.WriteFieldBYTE(&l_placeable, 1, "TrapFlag");
     CResGFFStructRef l_item = r_area.AddInstance("List", 0);
     r_git.WriteFieldFLOAT(&l_item, 25.0f, "XPosition");
+    r_git.WriteFieldINT(&l_item, 1, "BaseItem");
     CResGFFStructRef l_trigger = r_area.AddInstance("TriggerList", 1);
     r_git.WriteFieldFLOAT(&l_trigger, 7.0f, "XPosition");
-    r_git.WriteFieldBYTE(&l_trigger, 1, "Trapped");
+    r_git.WriteFieldINT(&l_trigger, 2, "Type");
     r_area.AddInstance("Encounter List", 7);
     CResGFFStructRef l_waypoint = r_area.AddInstance("WaypointList", 5);
     r_git.WriteFieldFLOAT(&l_waypoint, 40.0f, "XPosition");
@@ -48,26 +52,58 @@ void FillEveryList(AreaBuilder& r_area)
     r_git.WriteFieldFLOAT(&l_effect, 33.0f, "PositionX");
 }
 
-std::vector<std::string> Loads(const std::vector<InstanceCall>& a_calls)
+// The kinds of the area's objects in the order they were made.
+std::vector<std::string> KindsInOrderMade(CServerTavAppInternal* a_pServer, const CQDSArea& a_area)
 {
-    std::vector<std::string> l_loads;
-    for (const InstanceCall& l_call : a_calls) {
-        if (l_call.what.rfind("load ", 0) == 0) {
-            l_loads.push_back(l_call.what.substr(5));
+    std::vector<uint32_t> l_ids(a_area.m_lstObjects.element, a_area.m_lstObjects.element + a_area.m_lstObjects.num);
+    // Fresh ids of the lower half count down from the top.
+    std::sort(l_ids.begin(), l_ids.end(), std::greater<uint32_t>());
+    std::vector<std::string> l_kinds;
+    for (uint32_t l_oid : l_ids) {
+        CQDGameObject* l_pObject = a_pServer->GetGameObject(l_oid);
+        const char* l_pKind = "other";
+        if (l_pObject->AsServerDoor() != nullptr) {
+            l_pKind = "door";
+        } else if (l_pObject->AsServerPlaceable() != nullptr) {
+            l_pKind = "placeable";
+        } else if (l_pObject->AsServerCreature() != nullptr) {
+            l_pKind = "creature";
+        } else if (l_pObject->AsServerItem() != nullptr) {
+            l_pKind = "item";
+        } else if (l_pObject->AsServerTrigger() != nullptr) {
+            l_pKind = "trigger";
+        } else if (l_pObject->AsServerEncounter() != nullptr) {
+            l_pKind = "encounter";
+        } else if (l_pObject->AsServerWaypoint() != nullptr) {
+            l_pKind = "waypoint";
+        } else if (l_pObject->AsServerSound() != nullptr) {
+            l_pKind = "sound";
+        } else if (l_pObject->AsServerStore() != nullptr) {
+            l_pKind = "store";
+        } else if (l_pObject->AsServerAreaOfEffectObject() != nullptr) {
+            l_pKind = "aoe";
         }
+        l_kinds.emplace_back(l_pKind);
     }
-    return l_loads;
+    return l_kinds;
 }
 
-const InstanceCall* FindCall(const std::vector<InstanceCall>& a_calls, const std::string& a_sWhat)
+// The script events of that type queued on the AI master for the object.
+int QueuedScriptEvents(CServerAIMaster& r_master, uint32_t a_oidTarget, uint32_t a_nType)
 {
-    for (const InstanceCall& l_call : a_calls) {
-        if (l_call.what == a_sWhat) {
-            return &l_call;
+    int l_nCount = 0;
+    CTavLinkedList<CServerAIEvent>& r_queue = r_master.GetEventQueue();
+    for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+        CServerAIEvent* l_pEvent = r_queue.GetAtPos(l_pos);
+        if (l_pEvent->m_oidObject == a_oidTarget && l_pEvent->m_nEventId == QD_AI_EVENT_SCRIPT_EVENT &&
+            static_cast<CQDScriptEvent*>(l_pEvent->m_pEventData)->m_nType == a_nType) {
+            ++l_nCount;
         }
     }
-    return nullptr;
+    return l_nCount;
 }
+
+constexpr uint32_t kOnEnter = 12;
 
 TEST_F(AreaTest, AFixtureModuleLoadsItsAreasWithTheirTilesAndObjectsThroughTheStagedLoad)
 {
@@ -118,19 +154,22 @@ TEST_F(AreaTest, AFixtureModuleLoadsItsAreasWithTheirTilesAndObjectsThroughTheSt
     EXPECT_EQ(l_pLarge->m_nSkyBox, 9);
 
     // Fixed read order, the wrong struct id skipped.
-    EXPECT_EQ(Loads(m_services.calls), (std::vector<std::string>{"door", "placeable", "creature", "item", "trigger",
-                                                                   "encounter", "waypoint", "sound", "store", "aoe"}));
-    const InstanceCall* l_pDoor = FindCall(m_services.calls, "load door");
+    EXPECT_EQ(KindsInOrderMade(m_pServer, *l_pLarge),
+              (std::vector<std::string>{"door", "placeable", "creature", "item", "trigger", "encounter", "waypoint",
+                                        "sound", "store", "aoe"}));
+    CQDSDoor* l_pDoor = Find<CQDSDoor>(l_pLarge);
     ASSERT_NE(l_pDoor, nullptr);
-    EXPECT_NEAR(l_pDoor->facing[0], -1.0f, 1e-6f);
-    EXPECT_NEAR(l_pDoor->facing[1], 0.0f, 1e-6f);
-    const InstanceCall* l_pPlaceable = FindCall(m_services.calls, "load placeable");
-    EXPECT_EQ(l_pPlaceable->facing[0], 0.0f);
-    EXPECT_EQ(l_pPlaceable->facing[1], 1.0f);
-    const InstanceCall* l_pStore = FindCall(m_services.calls, "load store");
-    EXPECT_FLOAT_EQ(l_pStore->facing[1], -1.0f);
-    EXPECT_EQ(FindCall(m_services.calls, "add creature")->flag, 0) << "creatures get the restoring flag itself";
-    EXPECT_EQ(FindCall(m_services.calls, "add door")->flag, 1) << "other kinds get not-restoring";
+    EXPECT_NEAR(l_pDoor->m_vOrientation[0], -1.0f, 1e-6f);
+    EXPECT_NEAR(l_pDoor->m_vOrientation[1], 0.0f, 1e-6f);
+    CQDSPlaceable* l_pPlaceable = Find<CQDSPlaceable>(l_pLarge);
+    ASSERT_NE(l_pPlaceable, nullptr);
+    EXPECT_EQ(l_pPlaceable->m_vOrientation[0], 0.0f);
+    EXPECT_EQ(l_pPlaceable->m_vOrientation[1], 1.0f);
+    CQDSStore* l_pStore = Find<CQDSStore>(l_pLarge);
+    ASSERT_NE(l_pStore, nullptr);
+    EXPECT_FLOAT_EQ(l_pStore->m_vOrientation[1], -1.0f);
+    EXPECT_EQ(QueuedScriptEvents(*m_pServer->m_pAIMaster, l_pLarge->m_idSelf, kOnEnter), 0)
+        << "a creature placed by the area's file gets no enter event";
 
     // Every object stands in the large area's list, sorted by x; creatures keep their stored
     // orientation; trapped objects are listed.
@@ -141,9 +180,12 @@ TEST_F(AreaTest, AFixtureModuleLoadsItsAreasWithTheirTilesAndObjectsThroughTheSt
         EXPECT_LE(l_fPrevious, l_fX);
         l_fPrevious = l_fX;
     }
-    CQDSObject* l_pCreature = m_pServer->GetGameObject(FindCall(m_services.calls, "add creature")->object)->AsServerObject();
+    CQDSCreature* l_pCreature = Find<CQDSCreature>(l_pLarge);
+    ASSERT_NE(l_pCreature, nullptr);
     EXPECT_EQ(l_pCreature->m_vOrientation[0], 0.5f);
     EXPECT_EQ(l_pLarge->m_aTrapObjects.num, 2);
+    EXPECT_EQ(l_pLarge->m_aTrapObjects.Contains(l_pPlaceable->m_idSelf), 1);
+    EXPECT_EQ(l_pLarge->m_aTrapObjects.Contains(Find<CQDSTrigger>(l_pLarge)->m_idSelf), 1);
 }
 
 TEST_F(AreaTest, ARestoredInteriorAreaGetsWeather255AndAnExteriorOneKeepsItsStoredWeather)
@@ -159,7 +201,8 @@ TEST_F(AreaTest, ARestoredInteriorAreaGetsWeather255AndAnExteriorOneKeepsItsStor
     for (AreaBuilder* l_pArea : {&l_inside, &l_outside}) {
         l_pArea->Git().WriteFieldBYTE(l_pArea->GitTop(), 2, "CurrentWeather");
         l_pArea->Git().WriteFieldBYTE(l_pArea->GitTop(), 1, "WeatherStarted");
-        l_pArea->AddInstance("Creature List", 4, l_pArea == &l_inside ? 0x2000 : 0x2001);
+        CResGFFStructRef l_creature = l_pArea->AddInstance("Creature List", 4, l_pArea == &l_inside ? 0x2000 : 0x2001);
+        l_pArea->Git().WriteFieldBYTE(&l_creature, 2, "Race");
     }
     ASSERT_EQ(LoadModule(l_module, true), (std::vector<int32_t>{0, 0})) << Log();
     EXPECT_EQ(Area(0)->m_idSelf, 0x1000u);
@@ -168,7 +211,12 @@ TEST_F(AreaTest, ARestoredInteriorAreaGetsWeather255AndAnExteriorOneKeepsItsStor
     EXPECT_EQ(Area(0)->m_nChanceRain, 0) << "an interior has no weather chances";
     EXPECT_EQ(Area(1)->m_nCurrentWeather, 2);
     EXPECT_EQ(Area(1)->m_bWeatherStarted, 1);
-    EXPECT_EQ(FindCall(m_services.calls, "add creature")->flag, 1);
+    // The restored creatures stand in their areas under their stored ids, without enter events.
+    ASSERT_NE(m_pServer->GetCreatureById(0x2000), nullptr);
+    EXPECT_EQ(m_pServer->GetCreatureById(0x2000)->m_oidArea, 0x1000u);
+    EXPECT_EQ(Area(1)->m_lstObjects.Contains(0x2001), 1);
+    EXPECT_EQ(QueuedScriptEvents(*m_pServer->m_pAIMaster, 0x1000, kOnEnter), 0);
+    EXPECT_EQ(QueuedScriptEvents(*m_pServer->m_pAIMaster, 0x1001, kOnEnter), 0);
 }
 
 struct BrokenAreaCase {
@@ -222,7 +270,7 @@ TEST_P(BrokenAreas, AreRefusedCleanlyOrLoadAsTheyMay)
     } else {
         EXPECT_EQ(l_results[0], QD_MODULE_LOAD_AREA_FAILED);
         EXPECT_EQ(Area(0), nullptr);
-        EXPECT_TRUE(m_services.calls.empty()) << "a refused area places nothing";
+        EXPECT_EQ(CountObjects<CQDSWaypoint>(), 0) << "a refused area places nothing";
         // The module took one id; the area's own id is gone again.
         EXPECT_EQ(m_pServer->GetGameObject(l_nNextId + 1), nullptr);
     }
@@ -250,34 +298,50 @@ TEST_F(AreaTest, GitElementsThatClashOrAreRefusedAreSkippedWhileTheOthersLoad)
     CQDSArea* l_pArea = LoadOneArea(AreaLayout(), [](AreaBuilder& r_area) {
         r_area.AddInstance("WaypointList", 5, 0x7f000100);
         r_area.AddInstance("WaypointList", 5, 0x7f000100);
-        CResGFFStructRef l_refused = r_area.AddInstance("WaypointList", 5);
-        r_area.Git().WriteFieldBYTE(&l_refused, 1, "Refuse");
+        // The sound's own reader takes its position, which is no number: refused after reading.
+        CResGFFStructRef l_refused = r_area.AddInstance("SoundList", 6);
+        r_area.Git().WriteFieldFLOAT(&l_refused, std::numeric_limits<float>::quiet_NaN(), "XPosition");
         CResGFFStructRef l_nowhere = r_area.AddInstance("WaypointList", 5);
         r_area.Git().WriteFieldFLOAT(&l_nowhere, std::numeric_limits<float>::quiet_NaN(), "YPosition");
         r_area.AddInstance("WaypointList", 5);
     });
     ASSERT_NE(l_pArea, nullptr);
-    EXPECT_EQ(Loads(m_services.calls).size(), 3u) << "neither the clashing nor the unplaceable element is read";
+    EXPECT_EQ(CountObjects<CQDSWaypoint>(), 2) << "neither the clashing nor the unplaceable element was made";
+    EXPECT_EQ(CountObjects<CQDSSound>(), 0) << "the refused sound is gone again";
     EXPECT_NE(Log().find("WaypointList element has no valid position"), std::string::npos);
+    EXPECT_NE(Log().find("SoundList element has no valid position"), std::string::npos);
     ASSERT_EQ(l_pArea->m_lstObjects.num, 2);
     EXPECT_EQ(l_pArea->m_lstObjects.Contains(0x7f000100), 1);
     EXPECT_NE(Log().find("ObjectId already in use (0x7f000100)"), std::string::npos);
 }
 
-TEST_F(AreaTest, AnAreaOfEffectLinkedToACreatureGoesToTheCreatureInsteadOfTheArea)
+TEST_F(AreaTest, AnAreaOfEffectLinkedToACreatureFollowsItAndStandsInTheArea)
 {
     CQDSArea* l_pArea = LoadOneArea(AreaLayout(), [](AreaBuilder& r_area) {
-        r_area.AddInstance("Creature List", 4, 0x7f000200);
+        CResGFFStructRef l_creature = r_area.AddInstance("Creature List", 4, 0x7f000200);
+        r_area.Git().WriteFieldBYTE(&l_creature, 2, "Race");
         CResGFFStructRef l_linked = r_area.AddInstance("AreaEffectList", 13);
         r_area.Git().WriteFieldDWORD(&l_linked, 0x7f000200, "LinkedToObject");
         CResGFFStructRef l_loose = r_area.AddInstance("AreaEffectList", 13);
         r_area.Git().WriteFieldDWORD(&l_loose, 0x7f000999, "LinkedToObject");
     });
     ASSERT_NE(l_pArea, nullptr);
-    ASSERT_EQ(m_services.attached.size(), 1u);
-    EXPECT_EQ(m_services.attached[0].first, 0x7f000200u);
-    EXPECT_EQ(m_pServer->GetGameObject(m_services.attached[0].second), nullptr) << "the attached object is deleted";
-    EXPECT_EQ(l_pArea->m_lstObjects.num, 2) << "the creature and the loose area of effect";
+    CQDSCreature* l_pCarrier = m_pServer->GetCreatureById(0x7f000200);
+    ASSERT_NE(l_pCarrier, nullptr);
+    CQDSAreaOfEffectObject* l_pLinked = Find<CQDSAreaOfEffectObject>(l_pArea, 0);
+    CQDSAreaOfEffectObject* l_pLoose = Find<CQDSAreaOfEffectObject>(l_pArea, 1);
+    ASSERT_NE(l_pLinked, nullptr);
+    ASSERT_NE(l_pLoose, nullptr);
+    if (l_pCarrier->m_aAttachedAreaEffects.Contains(l_pLinked->m_idSelf) == 0) {
+        std::swap(l_pLinked, l_pLoose);
+    }
+    // The creature carries the one linked to it; the one whose creature does not exist keeps the
+    // stored link, and nobody carries it.
+    EXPECT_EQ(l_pCarrier->m_aAttachedAreaEffects.num, 1);
+    EXPECT_EQ(l_pCarrier->m_aAttachedAreaEffects.Contains(l_pLinked->m_idSelf), 1);
+    EXPECT_EQ(l_pLinked->m_oidLinkedTo, 0x7f000200u);
+    EXPECT_EQ(l_pLoose->m_oidLinkedTo, 0x7f000999u);
+    EXPECT_EQ(l_pArea->m_lstObjects.num, 3) << "the creature and both areas of effect";
 }
 
 }  // namespace

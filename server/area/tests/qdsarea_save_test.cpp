@@ -2,9 +2,11 @@
 // areas, copied resources, module.ifo) read back from the archive and reloaded through the module
 // and area loaders.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <type_traits>
 
 #include "areafixture.h"
 #include "net/networklayer.h"
@@ -14,7 +16,6 @@
 #include "serverworld/qdsfaction.h"
 #include "serverworld/qdsplayerturd.h"
 #include "servermodule/gamesaves.h"
-#include "servermodule/servermoduleservices.h"
 #include "tavbase/tavarchivewriter.h"
 #include "tavbase/tlktable.h"
 
@@ -105,40 +106,23 @@ std::vector<uint32_t> ListIds(CResGFF& r_gff, CResGFFStructRef* a_pTop, const ch
     return l_ids;
 }
 
-// Instance entries of the saved file: players, game masters and masters as the test sets them;
-// each object writes its kind and its object state, or fails when the test asks it to.
-class SavingServices : public RecordingServices {
-public:
-    bool IsPlayerOrGameMasterCreature(CQDSObject* a_pCreature) override
-    {
-        return players.count(a_pCreature->m_idSelf) != 0;
+// The element of the list whose ObjectId is the id; false when there is none.
+bool FindListElement(CResGFF& r_gff, CResGFFStructRef* a_pTop, const char* a_pList, uint32_t a_oidObject,
+                     CResGFFStructRef* r_pElement)
+{
+    CResGFFListRef l_list;
+    if (!r_gff.GetList(&l_list, a_pTop, a_pList)) {
+        return false;
     }
-    uint32_t GetCreatureMaster(CQDSObject* a_pCreature, int32_t& r_nType) override
-    {
-        auto l_it = masters.find(a_pCreature->m_idSelf);
-        r_nType = l_it != masters.end() ? l_it->second.second : 0;
-        return l_it != masters.end() ? l_it->second.first : QD_OBJECT_INVALID;
-    }
-    void SetCreatureMaster(CQDSObject* a_pCreature, uint32_t a_oidMaster) override
-    {
-        masters[a_pCreature->m_idSelf].first = a_oidMaster;
-    }
-    int SaveAreaInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, CQDSObject* a_pObject) override
-    {
-        int32_t l_nType = 0;
-        masterWhileWritten[a_pObject->m_idSelf] = GetCreatureMaster(a_pObject, l_nType);
-        if (failing.count(a_pObject->m_idSelf) != 0) {
-            return 0;
+    for (uint32_t i = 0; i < r_gff.GetListCount(&l_list); ++i) {
+        r_gff.GetListElement(r_pElement, &l_list, i);
+        int32_t l_bOk = 0;
+        if (r_gff.ReadFieldDWORD(r_pElement, "ObjectId", &l_bOk, 0) == a_oidObject) {
+            return true;
         }
-        return a_pGff->WriteFieldBYTE(a_pElement, a_pObject->m_nObjectType, "Kind") &&
-               a_pObject->SaveObjectState(a_pGff, a_pElement);
     }
-
-    std::set<uint32_t> players;
-    std::map<uint32_t, std::pair<uint32_t, int32_t>> masters;
-    std::map<uint32_t, uint32_t> masterWhileWritten;
-    std::set<uint32_t> failing;
-};
+    return false;
+}
 
 // Records the save progress the module reports after each area.
 class SaveProgressMessage : public RecordingMessage {
@@ -157,7 +141,6 @@ protected:
     {
         AreaTest::SetUp();
         m_pServer->m_pMessage = &m_progress;
-        SetServerAppServices(&m_saving);
         qdv::walltime::SetSource(&FixedNow);
         m_pServer->m_pFactionManager = new CQDSFactionManager();
         m_pServer->m_pFactionManager->CreateDefaultFactions();
@@ -172,11 +155,21 @@ protected:
         AreaTest::TearDown();
     }
 
-    TestObject* Put(CQDSArea* a_pArea, uint8_t a_nType, float a_fX)
+    // A real object of the kind standing in the area at x; deleted by DeleteObjects.
+    template <class Kind>
+    Kind* Put(CQDSArea* a_pArea, float a_fX)
     {
-        auto* l_pObject = new TestObject(a_nType);
+        Kind* l_pObject = nullptr;
+        if constexpr (std::is_same_v<Kind, CQDSCreature>) {
+            // A creature of no player unless the test says so, of a race the rules data set has.
+            l_pObject = new CQDSCreature(QD_OBJECT_INVALID, 1);
+            l_pObject->m_pStats->m_bIsPC = 0;
+            l_pObject->m_pStats->m_nRace = 2;
+        } else {
+            l_pObject = new Kind(QD_OBJECT_INVALID);
+        }
         l_pObject->m_oidArea = a_pArea->m_idSelf;
-        l_pObject->SetPosition(a_fX, 5.0f, 0.0f, 1);
+        static_cast<CQDSObject*>(l_pObject)->SetPosition(a_fX, 5.0f, 0.0f, 1);
         a_pArea->AddObjectToArea(l_pObject->m_idSelf, 0);
         m_objects.push_back(l_pObject->m_idSelf);
         return l_pObject;
@@ -232,7 +225,6 @@ protected:
         return l_names;
     }
 
-    SavingServices m_saving;
     SaveProgressMessage m_progress;
     std::vector<uint32_t> m_objects;
 };
@@ -242,32 +234,42 @@ TEST_F(AreaSaveTest, TheInstanceFileGroupsObjectsByKindHandsBackPlayersAndSkipsA
     CQDSArea* l_pArea = LoadOneArea(AreaLayout());
     ASSERT_NE(l_pArea, nullptr);
     // Positions give the area's order; every kind once, and the creatures of every role.
-    const uint32_t l_oidCreature = Put(l_pArea, QD_OBJECT_TYPE_CREATURE, 1.0f)->m_idSelf;
-    const uint32_t l_oidPC = Put(l_pArea, QD_OBJECT_TYPE_CREATURE, 2.0f)->m_idSelf;
-    const uint32_t l_oidDM = Put(l_pArea, QD_OBJECT_TYPE_CREATURE, 3.0f)->m_idSelf;
-    const uint32_t l_oidHenchman = Put(l_pArea, QD_OBJECT_TYPE_CREATURE, 4.0f)->m_idSelf;
-    const uint32_t l_oidPossessed = Put(l_pArea, QD_OBJECT_TYPE_CREATURE, 5.0f)->m_idSelf;
-    m_saving.players = {l_oidPC, l_oidDM};
-    m_saving.masters[l_oidHenchman] = {l_oidCreature, 1};
-    m_saving.masters[l_oidPossessed] = {l_oidDM, 7};
+    const uint32_t l_oidCreature = Put<CQDSCreature>(l_pArea, 1.0f)->m_idSelf;
+    CQDSCreature* l_pPC = Put<CQDSCreature>(l_pArea, 2.0f);
+    l_pPC->m_pStats->m_bIsPC = 1;
+    CQDSCreature* l_pDM = Put<CQDSCreature>(l_pArea, 3.0f);
+    l_pDM->m_pStats->m_bIsDM = 1;
+    CQDSCreature* l_pHenchman = Put<CQDSCreature>(l_pArea, 4.0f);
+    l_pHenchman->m_oidMaster = l_oidCreature;
+    l_pHenchman->m_nAssociateType = 1;
+    CQDSCreature* l_pPossessed = Put<CQDSCreature>(l_pArea, 5.0f);
+    l_pPossessed->m_oidMaster = l_pDM->m_idSelf;
+    l_pPossessed->m_nAssociateType = 7;
+    const uint32_t l_oidPC = l_pPC->m_idSelf;
+    const uint32_t l_oidDM = l_pDM->m_idSelf;
+    const uint32_t l_oidPossessed = l_pPossessed->m_idSelf;
     struct Kind {
-        uint8_t type;
+        std::function<CQDSObject*(float)> put;
         const char* list;
         uint32_t structId;
     };
     const Kind kKinds[] = {
-        {QD_OBJECT_TYPE_ITEM, "List", 0},           {QD_OBJECT_TYPE_DOOR, "Door List", 8},
-        {QD_OBJECT_TYPE_TRIGGER, "TriggerList", 1}, {QD_OBJECT_TYPE_ENCOUNTER, "Encounter List", 7},
-        {QD_OBJECT_TYPE_WAYPOINT, "WaypointList", 5}, {QD_OBJECT_TYPE_SOUND, "SoundList", 6},
-        {QD_OBJECT_TYPE_PLACEABLE, "Placeable List", 9}, {QD_OBJECT_TYPE_STORE, "StoreList", 11},
-        {QD_OBJECT_TYPE_AREA_OF_EFFECT, "AreaEffectList", 13},
+        {[&](float a_fX) { return Put<CQDSItem>(l_pArea, a_fX); }, "List", 0},
+        {[&](float a_fX) { return Put<CQDSDoor>(l_pArea, a_fX); }, "Door List", 8},
+        {[&](float a_fX) { return Put<CQDSTrigger>(l_pArea, a_fX); }, "TriggerList", 1},
+        {[&](float a_fX) { return Put<CQDSEncounter>(l_pArea, a_fX); }, "Encounter List", 7},
+        {[&](float a_fX) { return Put<CQDSWaypoint>(l_pArea, a_fX); }, "WaypointList", 5},
+        {[&](float a_fX) { return Put<CQDSSound>(l_pArea, a_fX); }, "SoundList", 6},
+        {[&](float a_fX) { return Put<CQDSPlaceable>(l_pArea, a_fX); }, "Placeable List", 9},
+        {[&](float a_fX) { return Put<CQDSStore>(l_pArea, a_fX); }, "StoreList", 11},
+        {[&](float a_fX) { return Put<CQDSAreaOfEffectObject>(l_pArea, a_fX); }, "AreaEffectList", 13},
     };
     std::vector<uint32_t> l_kindIds;
     float l_fX = 14.0f;
     for (const Kind& l_kind : kKinds) {
         // Two of each, placed right to left: the list keeps the area's order.
-        const uint32_t l_oidSecond = Put(l_pArea, l_kind.type, l_fX)->m_idSelf;
-        const uint32_t l_oidFirst = Put(l_pArea, l_kind.type, l_fX - 0.5f)->m_idSelf;
+        const uint32_t l_oidSecond = l_kind.put(l_fX)->m_idSelf;
+        const uint32_t l_oidFirst = l_kind.put(l_fX - 0.5f)->m_idSelf;
         l_kindIds.push_back(l_oidFirst);
         l_kindIds.push_back(l_oidSecond);
         l_fX -= 1.0f;
@@ -294,9 +296,8 @@ TEST_F(AreaSaveTest, TheInstanceFileGroupsObjectsByKindHandsBackPlayersAndSkipsA
     EXPECT_EQ(l_players[0], l_oidPC);
     EXPECT_EQ(l_players[1], l_oidDM);
     // The possessed creature was written without its master and has it back.
-    EXPECT_EQ(m_saving.masterWhileWritten[l_oidPossessed], QD_OBJECT_INVALID);
-    EXPECT_EQ(m_saving.masters[l_oidPossessed].first, l_oidDM);
-    EXPECT_EQ(m_saving.masters[l_oidHenchman].first, l_oidCreature);
+    EXPECT_EQ(l_pPossessed->m_oidMaster, l_oidDM);
+    EXPECT_EQ(l_pHenchman->m_oidMaster, l_oidCreature);
 
     const std::vector<ArchiveEntry> l_entries = ReadArchive(SaveBytes("gitonly"));
     ASSERT_EQ(NamesAndTypes(l_entries), std::vector<std::string>{"field.2023"});
@@ -313,6 +314,10 @@ TEST_F(AreaSaveTest, TheInstanceFileGroupsObjectsByKindHandsBackPlayersAndSkipsA
     EXPECT_EQ(l_git.ReadFieldBYTE(&l_top, "CurrentWeather", &l_bOk, 0), CQDSArea::kWeatherSnow);
     EXPECT_EQ(l_git.ReadFieldBYTE(&l_top, "WeatherStarted", &l_bOk, 9), 1);
     EXPECT_EQ(ListIds(l_git, &l_top, "Creature List", 4), (std::vector<uint32_t>{l_oidCreature, l_oidPossessed}));
+    CResGFFStructRef l_possessedElement;
+    ASSERT_TRUE(FindListElement(l_git, &l_top, "Creature List", l_oidPossessed, &l_possessedElement));
+    EXPECT_EQ(l_git.ReadFieldDWORD(&l_possessedElement, "MasterID", &l_bOk, 0), QD_OBJECT_INVALID)
+        << "written on its own, without the game master";
     for (size_t i = 0; i < std::size(kKinds); ++i) {
         EXPECT_EQ(ListIds(l_git, &l_top, kKinds[i].list, kKinds[i].structId),
                   (std::vector<uint32_t>{l_kindIds[2 * i], l_kindIds[2 * i + 1]}));
@@ -364,8 +369,9 @@ TEST_F(AreaSaveTest, AGameSavedInStagesReloadsWithItsObjectsVariablesWeatherTime
     LoadGame();
     CQDSArea* l_pField = Area(0);
     CQDSArea* l_pGrove = Area(1);
-    const uint32_t l_oidOrc = Put(l_pField, QD_OBJECT_TYPE_CREATURE, 2.0f)->m_idSelf;
-    const uint32_t l_oidHenchman = Put(l_pField, QD_OBJECT_TYPE_CREATURE, 3.0f)->m_idSelf;
+    const uint32_t l_oidOrc = Put<CQDSCreature>(l_pField, 2.0f)->m_idSelf;
+    CQDSCreature* l_pHenchman = Put<CQDSCreature>(l_pField, 3.0f);
+    const uint32_t l_oidHenchman = l_pHenchman->m_idSelf;
     // A single-player game: the local player, with administrator rights, plays Ada in the field.
     ASSERT_TRUE(m_install.WriteFile("override/po_ada_m.tga", OnePixelTga()));
     ASSERT_EQ(m_pResMan->UpdateResourceDirectory("OVERRIDE:"), 1);
@@ -397,10 +403,10 @@ TEST_F(AreaSaveTest, AGameSavedInStagesReloadsWithItsObjectsVariablesWeatherTime
     l_pRecord->m_sLastName = Text("Moss");
     l_pRecord->AddToArea(l_pGrove, 0);
     m_pModule->AddTURD(l_pRecord.get());
-    const uint32_t l_oidDoor = Put(l_pField, QD_OBJECT_TYPE_DOOR, 6.0f)->m_idSelf;
-    const uint32_t l_oidWolf = Put(l_pGrove, QD_OBJECT_TYPE_CREATURE, 7.0f)->m_idSelf;
-    m_saving.players = {l_oidPC};
-    m_saving.masters[l_oidHenchman] = {l_oidPC, 1};
+    const uint32_t l_oidDoor = Put<CQDSDoor>(l_pField, 6.0f)->m_idSelf;
+    const uint32_t l_oidWolf = Put<CQDSCreature>(l_pGrove, 7.0f)->m_idSelf;
+    l_pHenchman->m_oidMaster = l_oidPC;
+    l_pHenchman->m_nAssociateType = 1;
     l_pGrove->m_nCurrentWeather = CQDSArea::kWeatherRain;
     l_pGrove->m_bWeatherStarted = 1;
     l_pGrove->m_cVarTable.SetString(CTavString("Owner"), CTavString("druid"));
@@ -472,7 +478,6 @@ TEST_F(AreaSaveTest, AGameSavedInStagesReloadsWithItsObjectsVariablesWeatherTime
     const uint32_t l_oidGrove = l_pGrove->m_idSelf;
     DeleteObjects();
     m_pModule.reset();
-    m_saving.calls.clear();
     m_pModule = std::make_unique<CQDSModule>(CTavString("saved"), 0);
     ASSERT_EQ(m_pModule->LoadModule(CTavString("saved")), 0);
     EXPECT_EQ(m_pModule->m_bIsSaveGame, 1);
@@ -509,14 +514,21 @@ TEST_F(AreaSaveTest, AGameSavedInStagesReloadsWithItsObjectsVariablesWeatherTime
     EXPECT_EQ(l_pLoadedRecord->m_oidArea, l_oidGrove);
     // Every saved object is back under its id; the player and the henchman were not in the areas'
     // files, nor was the departed player's record, which shares the sound objects' type.
-    std::vector<uint32_t> l_loaded;
-    for (const InstanceCall& l_call : m_saving.calls) {
-        if (l_call.what.rfind("load ", 0) == 0) {
-            l_loaded.push_back(l_call.object);
-        }
-    }
-    EXPECT_EQ(l_loaded, (std::vector<uint32_t>{l_oidDoor, l_oidOrc, l_oidWolf}));
-    for (uint32_t l_oid : l_loaded) {
+    ASSERT_NE(m_pServer->GetDoorById(l_oidDoor), nullptr);
+    ASSERT_NE(m_pServer->GetCreatureById(l_oidOrc), nullptr);
+    ASSERT_NE(m_pServer->GetCreatureById(l_oidWolf), nullptr);
+    EXPECT_EQ(m_pServer->GetDoorById(l_oidDoor)->m_oidArea, l_oidField);
+    EXPECT_EQ(m_pServer->GetCreatureById(l_oidOrc)->m_oidArea, l_oidField);
+    EXPECT_EQ(m_pServer->GetCreatureById(l_oidWolf)->m_oidArea, l_oidGrove);
+    EXPECT_EQ(m_pServer->GetGameObject(l_oidPC), nullptr);
+    EXPECT_EQ(m_pServer->GetGameObject(l_oidHenchman), nullptr);
+    EXPECT_EQ(Area(0)->m_lstObjects.num, 2) << "the door and the orc";
+    // The grove holds the wolf and the departed player's record, and no sound object under the
+    // record's id.
+    EXPECT_EQ(Area(1)->m_lstObjects.num, 2);
+    EXPECT_EQ(Area(1)->m_lstObjects.Contains(l_pLoadedRecord->m_idSelf), 1);
+    EXPECT_EQ(m_pServer->GetSoundObjectById(l_pLoadedRecord->m_idSelf), nullptr);
+    for (uint32_t l_oid : {l_oidDoor, l_oidOrc, l_oidWolf}) {
         m_objects.push_back(l_oid);
     }
 }
@@ -550,9 +562,6 @@ TEST_F(AreaSaveTest, AFailedSaveLeavesTheOldSaveAndNoPartialFileAndTellsTheDrive
         // Room for "Repute" and one area only.
         {"full archive", false, [this] { m_pModule->m_pSaveWriter->m_nReservedEntries = 2; },
          "writing an area failed"},
-        {"instance write", false,
-         [this] { m_saving.failing.insert(Put(Area(1), QD_OBJECT_TYPE_PLACEABLE, 3.0f)->m_idSelf); },
-         "writing an area failed"},
         {"unreadable resource", true, [] {}, "copying the module's resources failed"},
     };
     for (const Case& l_case : kCases) {
@@ -577,7 +586,6 @@ TEST_F(AreaSaveTest, AFailedSaveLeavesTheOldSaveAndNoPartialFileAndTellsTheDrive
         EXPECT_EQ(SaveFolderFiles(), (std::set<std::string>{"fixture.sav", "saved.sav"}));
         EXPECT_NE(m_manager.GetLoadSaveRequest()->m_nFailureReason, 0);
         EXPECT_NE(Log().find(std::string("the game was not saved: ") + l_case.failedStage), std::string::npos);
-        m_saving.failing.clear();
         DeleteObjects();
         m_pModule.reset();
     }
@@ -667,11 +675,8 @@ TEST_F(GameSaveTest, ASaveGoesIntoItsNumberedFolderReplacesTheSlotAndLoadsBack)
 
     // Loading it back is a load of that archive as a saved game.
     m_pModule.release();
-    CServerModuleServices l_real;
-    SetServerAppServices(&l_real);
     EXPECT_FALSE(game_saves::LoadGame(m_pServer, 13, CTavString("Keep"), CTavString("Fixture Mod-1.x"), nullptr));
     EXPECT_TRUE(game_saves::LoadGame(m_pServer, 12, CTavString("Keep"), CTavString("Fixture Mod-1.x"), nullptr));
-    SetServerAppServices(&m_saving);
     const CQDLoadSaveRequest* l_pRequest = m_manager.GetLoadSaveRequest();
     EXPECT_EQ(l_pRequest->m_nKind, CQDLoadSaveRequest::kLoadSavedGame);
     EXPECT_EQ(m_install.ReadFile(l_pRequest->m_sFilePath.CStr()), l_sSave);

@@ -12,13 +12,6 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-// A closed door whose walk mesh blocks every segment.
-class ClosedDoor : public CQDDoorObstacle {
-public:
-    int32_t GetOpenState() override { return STATE_CLOSED; }
-    int TestWalkMeshSegment(float, float, float, float, float, float, float) override { return 0; }
-};
-
 struct SightCase {
     const char* name;
     float start[3];
@@ -77,8 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SightCase{"HugeEnd", {25, 15, 1}, {1e30f, 1e30f, 1}, 0, false}),
     [](const ::testing::TestParamInfo<SightCase>& a_info) { return std::string(a_info.param.name); });
 
-// A 3 x 2 floor with a closed door across x = 15 between y 4 and 6, facing +x, its base at the
-// viewer's height.
+// A 3 x 2 floor with a real closed door across x = 15 between y 4 and 6, facing +x, its base at
+// z 1 and its slab 2.5 high; the viewer looks along y 5, rising from z 1.5 to 2.5 (a door's walk
+// mesh is tested within the height band the line spans).
 class DoorSight : public AreaTest {
 protected:
     void SetUp() override
@@ -89,23 +83,20 @@ protected:
         l_layout.m_nHeight = 2;
         m_pArea = LoadOneArea(l_layout);
         ASSERT_NE(m_pArea, nullptr);
-        m_pDoor = new TestObject(QD_OBJECT_TYPE_DOOR);
-        m_pDoor->SetPosition(15.0f, 5.0f, 1.0f, 1);
-        m_pDoor->SetOrientation(1.0f, 0.0f, 0.0f);
-        const float l_vMin[3] = {14.9f, 4.0f, 0.0f};
-        const float l_vMax[3] = {15.1f, 6.0f, 3.0f};
-        m_pArea->AddDoorBox(m_pDoor->m_idSelf, l_vMin, l_vMax);
-        m_services.doorObstacles[m_pDoor->m_idSelf] = &m_closed;
+        m_pDoor = PlaceDoor(m_pArea, 15.0f, 5.0f, 1.0f, 1.0f, 0.0f);
+        ASSERT_EQ(m_pDoor->GetOpenState(), CQDDoorObstacle::STATE_CLOSED);
+        // A solid generic door: its type blocks sight.
+        m_pDoor->m_nAppearance = 0;
+        m_pDoor->m_nGenericType = 0;
     }
     int Sight(int32_t a_bSeeThrough, uint32_t a_oidTarget = QD_OBJECT_INVALID)
     {
-        return m_pArea->TestLineOfSight(5, 5, 1, 25, 5, 1, m_vHit, &m_oidDoor, QD_OBJECT_INVALID, a_oidTarget,
+        return m_pArea->TestLineOfSight(5, 5, 1.5f, 25, 5, 2.5f, m_vHit, &m_oidDoor, QD_OBJECT_INVALID, a_oidTarget,
                                         a_bSeeThrough);
     }
 
     CQDSArea* m_pArea = nullptr;
-    TestObject* m_pDoor = nullptr;
-    ClosedDoor m_closed;
+    CQDSDoor* m_pDoor = nullptr;
     float m_vHit[3] = {};
     uint32_t m_oidDoor = 0;
 };
@@ -114,14 +105,17 @@ TEST_F(DoorSight, ADoorThatBlocksSightStopsTheLineJustInFrontOfItOnTheViewersSid
 {
     EXPECT_EQ(Sight(1), 0);
     EXPECT_EQ(m_oidDoor, m_pDoor->m_idSelf);
-    EXPECT_NEAR(m_vHit[0], 14.7f, 1e-4f);
+    // Where the line meets the door's plane, 1.0 above the door's base, moved 0.3 back toward the
+    // viewer's start (10 to the side and 0.5 below the door's base).
+    const float l_fLength = std::sqrt(10.0f * 10.0f + 0.5f * 0.5f);
+    EXPECT_NEAR(m_vHit[0], 15.0f - 0.3f * 10.0f / l_fLength, 1e-4f);
     EXPECT_NEAR(m_vHit[1], 5.0f, 1e-4f);
-    EXPECT_NEAR(m_vHit[2], 2.0f, 1e-4f) << "1.0 above the door's base";
+    EXPECT_NEAR(m_vHit[2], 2.0f + 0.3f * 0.5f / l_fLength, 1e-4f);
 }
 
 TEST_F(DoorSight, SeeThroughPassesOnlyDoorsWhoseTypeDoesNotBlockSight)
 {
-    m_services.doorGenericType[m_pDoor->m_idSelf] = 1;
+    m_pDoor->m_nGenericType = 1;  // "Bars": does not block sight
     EXPECT_EQ(Sight(1), 1);
     EXPECT_EQ(Sight(0), 0) << "without see-through every closed door blocks";
     EXPECT_EQ(m_oidDoor, m_pDoor->m_idSelf);

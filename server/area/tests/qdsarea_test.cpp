@@ -25,16 +25,6 @@ std::vector<uint32_t> QueuedScriptEvents(CServerAIMaster& r_master, uint32_t a_o
     return l_types;
 }
 
-class ReaddingServices : public RecordingServices {
-public:
-    bool IsReaddingToArea(CQDSObject* a_pCreature) override { return a_pCreature->m_idSelf == readding; }
-    bool HasHeartbeatScript(CQDSObject* a_pDoor) override { return a_pDoor->m_idSelf == beatingDoor; }
-    bool IsStaticPlaceable(CQDSObject* a_pPlaceable) override { return a_pPlaceable->m_idSelf == staticPlaceable; }
-    uint32_t readding = QD_OBJECT_INVALID;
-    uint32_t beatingDoor = QD_OBJECT_INVALID;
-    uint32_t staticPlaceable = QD_OBJECT_INVALID;
-};
-
 class AreaObjectsTest : public AreaTest {
 protected:
     void SetUp() override
@@ -45,11 +35,19 @@ protected:
         l_layout.m_nHeight = 4;
         m_pArea = LoadOneArea(l_layout);
         ASSERT_NE(m_pArea, nullptr);
-        SetServerAppServices(&m_kinds);
     }
     TestObject* Object(uint8_t a_nType, float a_fX, float a_fY = 5.0f)
     {
         auto* l_pObject = new TestObject(a_nType);
+        l_pObject->m_oidArea = m_pArea->m_idSelf;
+        l_pObject->SetPosition(a_fX, a_fY, 0.0f, 1);
+        return l_pObject;
+    }
+    // A real object of the kind standing at the point, not yet listed by the area.
+    template <class Kind>
+    Kind* Object(float a_fX, float a_fY = 5.0f)
+    {
+        auto* l_pObject = new Kind(QD_OBJECT_INVALID);
         l_pObject->m_oidArea = m_pArea->m_idSelf;
         l_pObject->SetPosition(a_fX, a_fY, 0.0f, 1);
         return l_pObject;
@@ -59,7 +57,6 @@ protected:
         return std::vector<uint32_t>(m_pArea->m_lstObjects.element, m_pArea->m_lstObjects.element + m_pArea->m_lstObjects.num);
     }
 
-    ReaddingServices m_kinds;
     CQDSArea* m_pArea = nullptr;
 };
 
@@ -100,14 +97,23 @@ TEST_F(AreaObjectsTest, ObjectsAreListedByXAndANewObjectGoesBeforeItsEquals)
 
 TEST_F(AreaObjectsTest, ReaddingAPlayersCreatureCountsItOutAndInWithBothEventsUnlessItIsBeingReadded)
 {
-    TestObject* l_pCreature = AddPlayerCreature(m_pArea, 3, 5.0f, 5.0f);
+    // A living creature a player controls, standing in the area.
+    auto* l_pCreature = new CQDSCreature(QD_OBJECT_INVALID, 1);
+    l_pCreature->m_nCurrentHitPoints = 10;
+    auto* l_pPlayer = new CQDSPlayer(3);
+    l_pPlayer->SetGameObject(l_pCreature);
+    m_pServer->AddPlayerToList(l_pPlayer);
+    l_pCreature->m_oidArea = m_pArea->m_idSelf;
+    static_cast<CQDSObject*>(l_pCreature)->SetPosition(5.0f, 5.0f, 0.0f, 1);
+    m_pArea->AddObjectToArea(l_pCreature->m_idSelf, 0);
     EXPECT_EQ(m_pArea->m_nPlayersInArea, 1);
     m_pArea->AddObjectToArea(l_pCreature->m_idSelf, 1);
     EXPECT_EQ(m_pArea->m_nPlayersInArea, 1);
     EXPECT_EQ(m_pArea->m_lstObjects.num, 1);
     EXPECT_EQ(QueuedScriptEvents(*m_pServer->m_pAIMaster, m_pArea->m_idSelf), (std::vector<uint32_t>{13, 12}));
 
-    m_kinds.readding = l_pCreature->m_idSelf;
+    // A polymorph takes the creature out and adds it again without either event.
+    l_pCreature->m_bReaddingToArea = 1;
     m_pArea->RemoveObjectFromArea(l_pCreature->m_idSelf);
     m_pArea->AddObjectToArea(l_pCreature->m_idSelf, 1);
     EXPECT_EQ(QueuedScriptEvents(*m_pServer->m_pAIMaster, m_pArea->m_idSelf).size(), 2u);
@@ -119,22 +125,25 @@ TEST_F(AreaObjectsTest, TheFirstPlayerWakesTheAreaAndTheLastOneSendsOnlyCreature
     TestObject* l_pCreature = Object(QD_OBJECT_TYPE_CREATURE, 2.0f);
     TestObject* l_pTrigger = Object(QD_OBJECT_TYPE_TRIGGER, 3.0f);
     TestObject* l_pEffect = Object(QD_OBJECT_TYPE_AREA_OF_EFFECT, 4.0f);
-    TestObject* l_pQuietDoor = Object(QD_OBJECT_TYPE_DOOR, 5.0f);
-    TestObject* l_pBeatingDoor = Object(QD_OBJECT_TYPE_DOOR, 6.0f);
-    TestObject* l_pStatic = Object(QD_OBJECT_TYPE_PLACEABLE, 7.0f);
-    TestObject* l_pPlaceable = Object(QD_OBJECT_TYPE_PLACEABLE, 8.0f);
+    // Doors wake only for a heartbeat script; static placeables never wake.
+    CQDSDoor* l_pQuietDoor = Object<CQDSDoor>(5.0f);
+    l_pQuietDoor->m_sScripts[CQDSDoor::SCRIPT_HEARTBEAT] = CTavString();
+    CQDSDoor* l_pBeatingDoor = Object<CQDSDoor>(6.0f);
+    l_pBeatingDoor->m_sScripts[CQDSDoor::SCRIPT_HEARTBEAT] = CTavString("beat");
+    CQDSPlaceable* l_pStatic = Object<CQDSPlaceable>(7.0f);
+    l_pStatic->m_bStatic = 1;
+    CQDSPlaceable* l_pPlaceable = Object<CQDSPlaceable>(8.0f);
+    l_pPlaceable->m_bStatic = 0;
     TestObject* l_pItem = Object(QD_OBJECT_TYPE_ITEM, 9.0f);
-    m_kinds.beatingDoor = l_pBeatingDoor->m_idSelf;
-    m_kinds.staticPlaceable = l_pStatic->m_idSelf;
-    std::vector<TestObject*> l_objects = {l_pCreature, l_pTrigger,   l_pEffect,    l_pQuietDoor,
+    std::vector<CQDSObject*> l_objects = {l_pCreature, l_pTrigger,   l_pEffect,    l_pQuietDoor,
                                           l_pBeatingDoor, l_pStatic, l_pPlaceable, l_pItem};
-    for (TestObject* l_pObject : l_objects) {
+    for (CQDSObject* l_pObject : l_objects) {
         m_pServer->m_pAIMaster->AddObject(l_pObject, 0);
         m_pArea->AddObjectToArea(l_pObject->m_idSelf, 0);
     }
     auto l_fnLevels = [&l_objects] {
         std::vector<int32_t> l_levels;
-        for (TestObject* l_pObject : l_objects) {
+        for (CQDSObject* l_pObject : l_objects) {
             l_levels.push_back(l_pObject->m_nAILevel);
         }
         return l_levels;

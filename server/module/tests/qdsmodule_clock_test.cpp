@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,11 @@ struct PhaseCase {
     // Phase of hours 0 to 23: D day, N night, A dawn, U dusk.
     const char* hours;
 };
+
+void PrintTo(const PhaseCase& a_case, std::ostream* r_pStream)
+{
+    *r_pStream << a_case.name;
+}
 
 class DayPhase : public ::testing::TestWithParam<PhaseCase> {};
 
@@ -465,6 +471,11 @@ struct EventCase {
     // The context the event leaves, as "member=value" pairs in member order.
     std::vector<std::pair<std::string, int64_t>> context;
 };
+
+void PrintTo(const EventCase& a_case, std::ostream* r_pStream)
+{
+    *r_pStream << a_case.name;
+}
 
 // Every member of the event context, by name.
 std::vector<std::pair<std::string, int64_t>> Context(const CQDSModule& a_module)

@@ -16,12 +16,12 @@
 #include "servermessages/qdsmessage.h"
 #include "servermodule/chapterprogress.h"
 #include "servermodule/qdsmodule.h"
-#include "servermodule/qdsmoduleworld.h"
 #include "servermodule/servermoduleservices.h"
 #include "servercreature/qdscreature.h"
 #include "tavbase/resgff.h"
 #include "serverarea/qdsarea.h"
 #include "serverobject/serveraimaster.h"
+#include "serverworld/qdsfaction.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavini.h"
@@ -53,8 +53,8 @@ public:
     uint32_t TickCount() override { return 5000; }
 };
 
-// The load-progress messages as (done, total), and the load's start, end and refusal messages as
-// text ("44.1 1", "44.3 1 0", "45.1 to 7: 1 3").
+// The load-progress messages as (done, total), the load's start, end and refusal messages as text
+// ("44.1 1", "44.3 1 0", "45.1 to 7: 1 3"), and any other message by its numbers ("5.2 to 4").
 class ProgressMessage : public CQDSMessage {
 public:
     std::vector<std::pair<int32_t, int32_t>> progress;
@@ -100,9 +100,16 @@ public:
 protected:
     bool SendBytesToPlayer(uint32_t a_nPlayerId, const uint8_t* a_pBytes, uint32_t a_nLength) override
     {
+        if (a_nLength < 3) {
+            ADD_FAILURE() << "a message without its header";
+            return false;
+        }
+        if (a_pBytes[1] != 44 || a_pBytes[2] != 2) {
+            loads.push_back(std::to_string(a_pBytes[1]) + "." + std::to_string(a_pBytes[2]) + " to " +
+                            std::to_string(a_nPlayerId));
+            return true;
+        }
         EXPECT_EQ(a_nPlayerId, 0xFFFFFFFFu) << "load progress goes to every player";
-        EXPECT_EQ(a_pBytes[1], 44);
-        EXPECT_EQ(a_pBytes[2], 2);
         CQDMessage l_reader;
         l_reader.SetReadMessage(a_pBytes + 3, a_nLength - 3, 0);
         const int32_t l_nDone = l_reader.ReadInt();
@@ -113,57 +120,29 @@ protected:
     }
 };
 
-class LimboCreature : public CQDGameObject {
-public:
-    explicit LimboCreature(uint32_t a_nId) : CQDGameObject(QD_OBJECT_TYPE_CREATURE, a_nId) {}
-};
+// A real area of the archive: its ARE (tag "Tag_<name>", no tiles) and a GIT whose weather fields
+// only a saved game reads (rain, started), so that the area shows whether it was restored.
+void AddRealArea(ModuleArchiveBuilder& r_builder, const std::string& a_sName, uint32_t a_oidArea = QD_OBJECT_INVALID)
+{
+    r_builder.AddArea(a_sName, a_oidArea);
+    CResGFFStructRef l_areTop;
+    CResGFF& r_are = r_builder.AddGFF(a_sName, 2012, "ARE ", &l_areTop);
+    r_are.WriteFieldCTavString(&l_areTop, CTavString(("Tag_" + a_sName).c_str()), "Tag");
+    CResGFFStructRef l_gitTop;
+    CResGFF& r_git = r_builder.AddGFF(a_sName, 2023, "GIT ", &l_gitTop);
+    r_git.WriteFieldBYTE(&l_gitTop, 1, "CurrentWeather");
+    r_git.WriteFieldBYTE(&l_gitTop, 1, "WeatherStarted");
+}
 
-// Areas and limbo creatures made as plain objects of the running server's object array; an area
-// named "broken" fails to load.
-class FakeWorld : public CQDSModuleWorld {
-public:
-    CQDSArea* CreateArea(const CResRef& a_cResRef, uint32_t a_oidArea) override
-    {
-        CServerTavAppInternal* l_pServer = GetServerTavApp()->GetInternal();
-        CQDSArea* l_pArea = new CQDSArea(a_oidArea);
-        l_pArea->m_cResRef = a_cResRef;
-        l_pArea->m_sTag = CTavString("Tag_") + a_cResRef.GetResRefStr();
-        if (a_oidArea == QD_OBJECT_INVALID) {
-            l_pServer->m_pGameObjects->AddGameObject(l_pArea->m_idSelf, l_pArea, 0);
-        } else {
-            l_pServer->m_pGameObjects->AddObjectAtPos(a_oidArea, l_pArea);
-        }
-        return l_pArea;
-    }
-    int32_t LoadArea(CQDSArea* a_pArea, int32_t a_bSavedGame) override
-    {
-        loadedSaved.push_back(a_bSavedGame);
-        return a_pArea->m_cResRef == "broken" ? 0 : 1;
-    }
-    CQDGameObject* LoadLimboCreature(CResGFF*, CResGFFStructRef*, uint32_t a_oidCreature, int32_t) override
-    {
-        CServerTavAppInternal* l_pServer = GetServerTavApp()->GetInternal();
-        auto* l_pCreature = new LimboCreature(a_oidCreature);
-        l_pServer->m_pGameObjects->AddObjectAtPos(a_oidCreature, l_pCreature);
-        creatures.push_back(a_oidCreature);
-        return l_pCreature;
-    }
-    bool LoadFactions(CResGFF*, CResGFFStructRef*) override
-    {
-        ++factionsRead;
-        return true;
-    }
-    void CreateDefaultFactions() override { ++defaultFactions; }
-
-    std::vector<int32_t> loadedSaved;
-    std::vector<uint32_t> creatures;
-    int factionsRead = 0;
-    int defaultFactions = 0;
-};
+// Whether the area was loaded as part of a saved game: only then it took its stored weather.
+bool WasRestored(const CQDSArea* a_pArea)
+{
+    return a_pArea->m_nCurrentWeather == CQDSArea::kWeatherRain && a_pArea->m_bWeatherStarted == 1;
+}
 
 // A running server found through the app manager: object array, world timer and its two copies,
-// an AI master, the captured load progress, a talk table and the fake world; module archives are
-// written into the temporary installation's currentgame folder.
+// an AI master, a faction manager, the captured load progress and a talk table; module archives
+// are written into the temporary installation's currentgame folder.
 class ModuleLoadTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -187,8 +166,8 @@ protected:
         m_pServer->m_pAIMaster = new CServerAIMaster;
         m_pServer->m_pAIMaster->m_pOwner = m_pServer;
         m_pServer->m_pMessage = &m_message;
+        m_pServer->m_pFactionManager = new CQDSFactionManager;
         m_manager.SetServerApp(m_pApp.get());
-        SetModuleWorld(&m_world);
         ASSERT_TRUE(m_install.MakeDir("currentgame"));
         ASSERT_TRUE(m_install.MakeDir("hak"));
         ASSERT_TRUE(m_install.MakeDir("tlk"));
@@ -196,8 +175,9 @@ protected:
     void TearDown() override
     {
         m_pModule.reset();
-        SetModuleWorld(nullptr);
         m_pServer->m_pMessage = nullptr;
+        delete m_pServer->m_pFactionManager;
+        m_pServer->m_pFactionManager = nullptr;
         m_manager.SetServerApp(nullptr);
         m_pApp.reset();
         g_pAppManager = nullptr;
@@ -271,7 +251,6 @@ protected:
     std::unique_ptr<CServerTavApp> m_pApp;
     CServerTavAppInternal* m_pServer = nullptr;
     ProgressMessage m_message;
-    FakeWorld m_world;
     std::unique_ptr<CQDSModule> m_pModule;
 };
 
@@ -372,8 +351,8 @@ TEST_F(ModuleLoadTest, AFixtureModuleLoadsThroughTheThreeStages)
     r_ifo.WriteFieldINT(l_builder.Top(), 3, "Mod_MaxHenchmen");
     r_ifo.WriteFieldCResRef(l_builder.Top(), CResRef("on_load"), "Mod_OnModLoad");
     r_ifo.WriteFieldCResRef(l_builder.Top(), CResRef("on_chat"), "Mod_OnPlrChat");
-    l_builder.AddArea("start");
-    l_builder.AddArea("cellar");
+    AddRealArea(l_builder, "start");
+    AddRealArea(l_builder, "cellar");
 
     CQDSModule& r_module = MakeModule(l_builder);
     ASSERT_EQ(r_module.LoadModule("fixture"), 0);
@@ -395,9 +374,9 @@ TEST_F(ModuleLoadTest, AFixtureModuleLoadsThroughTheThreeStages)
     EXPECT_EQ(r_module.m_nXPScale, 10);
     EXPECT_EQ(r_module.m_sScripts[QD_MODULE_SCRIPT_MODULE_LOAD], "on_load");
     EXPECT_EQ(r_module.m_sScripts[QD_MODULE_SCRIPT_PLAYER_CHAT], "on_chat");
-    EXPECT_EQ(r_module.m_nArchiveResCount, 1);
+    EXPECT_EQ(r_module.m_nArchiveResCount, 5) << "module.ifo and the two areas' ARE and GIT";
     EXPECT_EQ(r_module.m_lstAreaNames.Count(), 2);
-    EXPECT_EQ(m_world.defaultFactions, 1) << "no Repute resource";
+    EXPECT_EQ(m_pServer->m_pFactionManager->m_lstFactions.num, 5) << "no Repute resource: the default factions";
     EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_nStepCount, 2);
     uint32_t l_nDay = 0;
     uint32_t l_nTime = 0;
@@ -412,7 +391,6 @@ TEST_F(ModuleLoadTest, AFixtureModuleLoadsThroughTheThreeStages)
     EXPECT_EQ(r_module.m_bInfoReleased, 1);
     EXPECT_EQ(r_module.m_lstAreaNames.Count(), 0);
     EXPECT_EQ(m_message.progress, (std::vector<std::pair<int32_t, int32_t>>{{0, 2}, {1, -1}, {2, -1}, {2, -1}}));
-    EXPECT_EQ(m_world.loadedSaved, (std::vector<int32_t>{0, 0}));
     EXPECT_EQ(m_pServer->m_pAIMaster->GetEventCount(), 1) << "the module-load script event";
 
     // The areas: new ids, found by id, resource name and tag.
@@ -425,6 +403,7 @@ TEST_F(ModuleLoadTest, AFixtureModuleLoadsThroughTheThreeStages)
     EXPECT_EQ(r_module.GetAreaByTag("tag_cell"), nullptr);
     EXPECT_EQ(r_module.GetArea(r_module.m_idSelf), nullptr);
     EXPECT_EQ(r_module.GetAreaByResRef(CResRef("attic")), nullptr);
+    EXPECT_FALSE(WasRestored(l_pCellar)) << "a module's areas are not restored";
 
     // The module deletes its areas.
     const uint32_t l_oidCellar = l_pCellar->m_idSelf;
@@ -438,8 +417,8 @@ TEST_F(ModuleLoadTest, ASavedGameKeepsItsStoredIdsAndRefusesIdsInUse)
     CResGFF& r_ifo = l_builder.Ifo();
     r_ifo.WriteFieldBYTE(l_builder.Top(), 1, "Mod_IsSaveGame");
     r_ifo.WriteFieldBYTE(l_builder.Top(), 12, "Mod_StartHour");
-    l_builder.AddArea("start", 0x00000100);
-    l_builder.AddArea("cellar", 0x00000101);
+    AddRealArea(l_builder, "start", 0x00000100);
+    AddRealArea(l_builder, "cellar", 0x00000101);
     CResGFFStructRef l_creature = l_builder.AddListElement("Creature List", 4);
     r_ifo.WriteFieldDWORD(&l_creature, 0x00000200, "ObjectId");
     CResGFFStructRef l_other = l_builder.AddListElement("Creature List", 5);
@@ -455,9 +434,13 @@ TEST_F(ModuleLoadTest, ASavedGameKeepsItsStoredIdsAndRefusesIdsInUse)
     EXPECT_EQ(m_pModule->m_aAreaIds[1], 0x101u);
     ASSERT_NE(m_pModule->GetArea(0x101), nullptr);
     EXPECT_EQ(m_pModule->GetArea(0x101)->m_cResRef, "cellar");
-    EXPECT_EQ(m_world.loadedSaved, (std::vector<int32_t>{1, 1}));
-    EXPECT_EQ(m_world.creatures, (std::vector<uint32_t>{0x200})) << "structure id 5 skipped, the taken id refused";
+    EXPECT_TRUE(WasRestored(m_pModule->GetArea(0x100)));
+    EXPECT_TRUE(WasRestored(m_pModule->GetArea(0x101)));
+    // Structure id 5 is skipped, the taken id refused: one creature stands in no area.
+    ASSERT_EQ(m_pModule->m_aLimboCreatures.num, 1);
     EXPECT_EQ(m_pModule->IsObjectInLimbo(0x200), 1);
+    ASSERT_NE(m_pServer->GetCreatureById(0x200), nullptr);
+    EXPECT_EQ(m_pServer->GetGameObject(0x201), nullptr);
     EXPECT_EQ(CountOf(Log(), "ObjectId already in use"), 1);
 }
 
@@ -465,8 +448,8 @@ TEST_F(ModuleLoadTest, ASavedGameAreaWhoseIdIsTakenFailsItsStage)
 {
     ModuleArchiveBuilder l_builder;
     l_builder.Ifo().WriteFieldBYTE(l_builder.Top(), 1, "Mod_IsSaveGame");
-    l_builder.AddArea("start", 0x00000100);
-    l_builder.AddArea("cellar", 0x00000100);
+    AddRealArea(l_builder, "start", 0x00000100);
+    AddRealArea(l_builder, "cellar", 0x00000100);
     ASSERT_EQ(Load(l_builder), 0);
     EXPECT_EQ(m_pModule->LoadNextArea(0, 2), 0);
     EXPECT_EQ(m_pModule->LoadNextArea(1, 2), 4);
@@ -600,7 +583,7 @@ TEST_F(ModuleLoadTest, AnOfficialModuleFileGoesBehindTheModuleArchiveAndCountsOn
     EXPECT_EQ(m_pModule->m_nArchiveResCount, 2) << "module.ifo and repute.fac";
     EXPECT_EQ(m_pModule->m_sQDMResName, "official");
     EXPECT_EQ(m_pModule->m_sTag, "Reread");
-    EXPECT_EQ(m_world.defaultFactions, 1) << "a Repute without a FactionList";
+    EXPECT_EQ(m_pServer->m_pFactionManager->m_lstFactions.num, 5) << "a Repute without a FactionList: the defaults";
     EXPECT_EQ(m_pResMan->Exists(CResRef("shared"), 2017, nullptr), 1) << "the official file is searched";
     m_pModule.reset();
     EXPECT_EQ(m_pResMan->Exists(CResRef("shared"), 2017, nullptr), 0) << "and removed with the module";
@@ -613,11 +596,15 @@ TEST_F(ModuleLoadTest, FactionsAreReadFromRepute)
     CResGFF& r_factions = l_builder.AddGFF("repute", 2038, "FAC ", &l_factionTop);
     CResGFFListRef l_list;
     r_factions.AddList(&l_list, &l_factionTop, "FactionList");
-    CResGFFStructRef l_faction;
-    r_factions.AddListElement(&l_faction, &l_list, 0);
+    for (const char* l_pName : {"PC", "Guards"}) {
+        CResGFFStructRef l_faction;
+        r_factions.AddListElement(&l_faction, &l_list, 0);
+        r_factions.WriteFieldCTavString(&l_faction, CTavString(l_pName), "FactionName");
+    }
     ASSERT_EQ(Load(l_builder), 0);
-    EXPECT_EQ(m_world.factionsRead, 1);
-    EXPECT_EQ(m_world.defaultFactions, 0);
+    CQDSFactionManager* l_pManager = m_pServer->m_pFactionManager;
+    EXPECT_EQ(l_pManager->m_lstFactions.num, 2) << "the file's factions, not the defaults";
+    EXPECT_EQ(l_pManager->GetFactionIdByName("Guards"), 1);
 }
 
 TEST_F(ModuleLoadTest, AnArchiveWithoutModuleInfoAnswersOne)
@@ -667,11 +654,11 @@ TEST_F(ModuleLoadTest, MoreHaksThanAJoiningClientCanBeToldAreRefused)
 
 namespace qdsmodule_load_test {
 
-class ModuleServicesTest : public ModuleLoadTest {
+class ServerModuleTest : public ModuleLoadTest {
 protected:
-    // The server asks its installed table for the module's name (the administrators' status).
-    ModuleServicesTest() { SetServerAppServices(&m_services); }
-    ~ModuleServicesTest() override { SetServerAppServices(nullptr); }
+    // The administrators' status message still asks the installed table for the module's name.
+    ServerModuleTest() { SetServerAppServices(&m_table); }
+    ~ServerModuleTest() override { SetServerAppServices(nullptr); }
     // A module file "modules/<name>.mod" with one area; the module's own name is the file's unless
     // one is given.
     void WriteModuleFile(const std::string& a_sName, const char* a_pMinVersion = "1.69",
@@ -682,7 +669,7 @@ protected:
         l_sName.AddString(0, CTavString((a_sModName.empty() ? a_sName : a_sModName).c_str()));
         l_builder.Ifo().WriteFieldCTavLocString(l_builder.Top(), l_sName, "Mod_Name");
         l_builder.Ifo().WriteFieldCTavString(l_builder.Top(), a_pMinVersion, "Mod_MinGameVer");
-        l_builder.AddArea("start");
+        AddRealArea(l_builder, "start");
         ASSERT_TRUE(m_install.MakeDir("modules"));
         ASSERT_TRUE(l_builder.Write("MODULES:" + a_sName));
         std::filesystem::create_directories(
@@ -695,51 +682,44 @@ protected:
     void RunSteps()
     {
         for (int i = 0; i < 8 && !m_manager.GetLoadSaveRequest()->m_bFinished; ++i) {
-            m_services.LoadStep(m_pServer);
+            m_pServer->LoadStep();
         }
     }
-    CServerModuleServices m_services;
+    CServerModuleServices m_table;
 };
 
-TEST_F(ModuleServicesTest, TheServerGetsAMessageWriter)
-{
-    CQDSMessage* l_pMessage = m_services.CreateMessage();
-    EXPECT_NE(l_pMessage, nullptr);
-    m_services.DeleteMessage(l_pMessage);
-}
-
-TEST_F(ModuleServicesTest, ModulesAreFoundByPlainNamesOnly)
+TEST_F(ServerModuleTest, ModulesAreFoundByPlainNamesOnly)
 {
     WriteModuleFile("found");
-    EXPECT_TRUE(m_services.ModuleExists(m_pServer, "found"));
-    EXPECT_FALSE(m_services.ModuleExists(m_pServer, "missing"));
-    EXPECT_FALSE(m_services.ModuleExists(m_pServer, "../modules/found"));
+    EXPECT_TRUE(m_pServer->ModuleExists("found"));
+    EXPECT_FALSE(m_pServer->ModuleExists("missing"));
+    EXPECT_FALSE(m_pServer->ModuleExists("../modules/found"));
 }
 
-TEST_F(ModuleServicesTest, ALoadCopiesTheFileAndRunsTheStagesOneStepAtATime)
+TEST_F(ServerModuleTest, ALoadCopiesTheFileAndRunsTheStagesOneStepAtATime)
 {
     WriteModuleFile("journey");
-    EXPECT_TRUE(m_services.LoadModule(m_pServer, "journey", 0, nullptr));
+    EXPECT_TRUE(m_pServer->LoadModule("journey", 0, nullptr));
     CQDLoadSaveRequest* l_pRequest = m_manager.GetLoadSaveRequest();
     ASSERT_EQ(l_pRequest->m_bPending, 1);
     EXPECT_EQ(l_pRequest->m_nKind, CQDLoadSaveRequest::kLoadModule);
     EXPECT_EQ(l_pRequest->m_nFileType, 2011);
-    m_services.LoadStep(m_pServer);
+    m_pServer->LoadStep();
     EXPECT_TRUE(m_install.Exists("currentgame/journey.mod"));
     EXPECT_EQ(l_pRequest->m_nStepCount, 1);
     RunSteps();
     EXPECT_EQ(l_pRequest->m_nFailureReason, 0);
     EXPECT_EQ(l_pRequest->m_nStepsDone, 1);
     EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_MODULE_LOADED);
-    EXPECT_EQ(m_services.GetModuleName(m_pServer), "journey");
-    CServerModuleServices::UnloadModule(m_pServer);
+    EXPECT_EQ(m_pServer->GetModuleName(), "journey");
+    m_pServer->UnloadModule();
     EXPECT_EQ(m_pServer->m_nModuleId, QD_OBJECT_INVALID);
 }
 
-TEST_F(ModuleServicesTest, AFailingStageEndsTheLoadWithItsReason)
+TEST_F(ServerModuleTest, AFailingStageEndsTheLoadWithItsReason)
 {
     WriteModuleFile("future", "2.0");
-    m_services.LoadModule(m_pServer, "future", 0, nullptr);
+    m_pServer->LoadModule("future", 0, nullptr);
     RunSteps();
     EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_nFailureReason, 6);
     EXPECT_EQ(m_pServer->m_nModuleId, QD_OBJECT_INVALID);
@@ -748,22 +728,22 @@ TEST_F(ModuleServicesTest, AFailingStageEndsTheLoadWithItsReason)
     EXPECT_EQ(m_message.loads.back(), "S to -11: ServerStatus.Idle") << "administrators learn the module is gone";
 }
 
-TEST_F(ModuleServicesTest, AHostileOrUnknownNameStartsNothing)
+TEST_F(ServerModuleTest, AHostileOrUnknownNameStartsNothing)
 {
     WriteModuleFile("journey");
     for (const char* l_pName : {"../modules/journey", "nothere", "a\\..\\..\\journey"}) {
-        EXPECT_FALSE(m_services.LoadModule(m_pServer, l_pName, 0, nullptr)) << l_pName;
+        EXPECT_FALSE(m_pServer->LoadModule(l_pName, 0, nullptr)) << l_pName;
         EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_bPending, 0) << l_pName;
     }
 }
 
-TEST_F(ModuleServicesTest, TheOfficialFileWinsIsCopiedAndLoadsStepByStepToModuleLoaded)
+TEST_F(ServerModuleTest, TheOfficialFileWinsIsCopiedAndLoadsStepByStepToModuleLoaded)
 {
     WriteModuleFile("journey", "1.69", "plain");
     WriteModuleFile("journey", "1.69", "official", "qdm/journey.qdm");
     m_pServer->m_lstModuleInfoWaiters.Add(9);
     ASSERT_TRUE(m_install.WriteFile("currentgame/area001.are", "left from an earlier game"));
-    m_services.LoadModule(m_pServer, "journey", 0, nullptr);
+    m_pServer->LoadModule("journey", 0, nullptr);
     EXPECT_FALSE(m_install.Exists("currentgame/area001.are"));
     CQDLoadSaveRequest* l_pRequest = m_manager.GetLoadSaveRequest();
     ASSERT_EQ(l_pRequest->m_bPending, 1);
@@ -772,7 +752,7 @@ TEST_F(ModuleServicesTest, TheOfficialFileWinsIsCopiedAndLoadsStepByStepToModule
     EXPECT_EQ(m_pServer->m_nSaveSpaceNeeded, FileSize("qdm/journey.qdm") * 2);
     EXPECT_EQ(m_message.loads, std::vector<std::string>{"44.1 1"});
 
-    m_services.LoadStep(m_pServer);
+    m_pServer->LoadStep();
     EXPECT_TRUE(m_install.Exists("currentgame/journey.qdm"));
     EXPECT_FALSE(m_install.Exists("currentgame/journey.mod"));
     EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_IDLE) << "one stage a frame";
@@ -781,7 +761,7 @@ TEST_F(ModuleServicesTest, TheOfficialFileWinsIsCopiedAndLoadsStepByStepToModule
     RunSteps();
     EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_MODULE_LOADED);
     EXPECT_FALSE(m_pServer->m_bModuleStartInProgress);
-    EXPECT_EQ(m_services.GetModuleName(m_pServer), "official");
+    EXPECT_EQ(m_pServer->GetModuleName(), "official");
     CQDSModule* l_pModule = m_pServer->GetGameObject(m_pServer->m_nModuleId)->AsServerModule();
     ASSERT_NE(l_pModule, nullptr);
     EXPECT_EQ(l_pModule->m_bIsQDMFile, 1);
@@ -789,13 +769,13 @@ TEST_F(ModuleServicesTest, TheOfficialFileWinsIsCopiedAndLoadsStepByStepToModule
     EXPECT_EQ(m_message.loads, (std::vector<std::string>{"44.1 1", "44.3 1 0", "status",
                                                          "S to -11: ServerStatus.ModuleLoaded official"}));
     EXPECT_EQ(m_pServer->m_lstModuleInfoWaiters.num, 0) << "the wait list is served and emptied";
-    CServerModuleServices::UnloadModule(m_pServer);
+    m_pServer->UnloadModule();
 }
 
-TEST_F(ModuleServicesTest, ASavedGameIsFoundByItsFolderAndCopiedUnderTheModuleNameAlone)
+TEST_F(ServerModuleTest, ASavedGameIsFoundByItsFolderAndCopiedUnderTheModuleNameAlone)
 {
     WriteModuleFile("journey", "1.69", "", "saves/000012 - Keep/journey.sav");
-    m_services.LoadModule(m_pServer, "000012 - Keep\\journey", 1, nullptr);
+    m_pServer->LoadModule("000012 - Keep\\journey", 1, nullptr);
     CQDLoadSaveRequest* l_pRequest = m_manager.GetLoadSaveRequest();
     ASSERT_EQ(l_pRequest->m_bPending, 1);
     EXPECT_EQ(l_pRequest->m_nFileType, 2057);
@@ -803,34 +783,34 @@ TEST_F(ModuleServicesTest, ASavedGameIsFoundByItsFolderAndCopiedUnderTheModuleNa
     EXPECT_EQ(l_pRequest->m_sName, "journey");
     EXPECT_EQ(m_pServer->m_nSaveSpaceNeeded, FileSize("saves/000012 - Keep/journey.sav") * 3 / 2);
     EXPECT_EQ(m_message.loads, std::vector<std::string>{"44.1 3"});
-    m_services.LoadStep(m_pServer);
+    m_pServer->LoadStep();
     EXPECT_TRUE(m_install.Exists("currentgame/journey.sav"));
-    CServerModuleServices::UnloadModule(m_pServer);
+    m_pServer->UnloadModule();
 }
 
-TEST_F(ModuleServicesTest, AMissingModuleIsRefusedToThePlayerAfterTheLoadedOneIsUnloaded)
+TEST_F(ServerModuleTest, AMissingModuleIsRefusedToThePlayerAfterTheLoadedOneIsUnloaded)
 {
     CQDSPlayer l_player(7);
-    EXPECT_FALSE(m_services.LoadModule(m_pServer, "nothere", 0, &l_player));
+    EXPECT_FALSE(m_pServer->LoadModule("nothere", 0, &l_player));
     EXPECT_EQ(m_message.loads, std::vector<std::string>{"45.1 to 7: 1 3"});
     EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_bPending, 0);
     EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_IDLE);
     EXPECT_FALSE(m_pServer->m_bModuleStartInProgress);
 
     WriteModuleFile("journey");
-    m_services.LoadModule(m_pServer, "journey", 0, nullptr);
+    m_pServer->LoadModule("journey", 0, nullptr);
     RunSteps();
     ASSERT_NE(m_pServer->m_nModuleId, QD_OBJECT_INVALID);
     m_message.loads.clear();
-    m_services.LoadModule(m_pServer, "nothere", 0, &l_player);
+    m_pServer->LoadModule("nothere", 0, &l_player);
     EXPECT_EQ(m_pServer->m_nModuleId, QD_OBJECT_INVALID);
     EXPECT_EQ(m_message.loads, std::vector<std::string>{"45.1 to 7: 1 3"});
 }
 
-TEST_F(ModuleServicesTest, AFailedCopyEndsTheLoadWithReasonFiveToEveryPlayer)
+TEST_F(ServerModuleTest, AFailedCopyEndsTheLoadWithReasonFiveToEveryPlayer)
 {
     WriteModuleFile("journey");
-    m_services.LoadModule(m_pServer, "journey", 0, nullptr);
+    m_pServer->LoadModule("journey", 0, nullptr);
     std::filesystem::remove(m_install.Path("modules/journey.mod"));
     RunSteps();
     EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_nFailureReason, 5);
@@ -839,7 +819,7 @@ TEST_F(ModuleServicesTest, AFailedCopyEndsTheLoadWithReasonFiveToEveryPlayer)
     EXPECT_EQ(m_message.loads, (std::vector<std::string>{"44.1 1", "44.3 1 5", "S to -11: ServerStatus.Idle"}));
 }
 
-TEST_F(ModuleServicesTest, TheSpaceASaveNeedsFollowsTheSourceAndIsSixtyFourBit)
+TEST_F(ServerModuleTest, TheSpaceASaveNeedsFollowsTheSourceAndIsSixtyFourBit)
 {
     struct Case {
         uint16_t type;
@@ -851,20 +831,20 @@ TEST_F(ModuleServicesTest, TheSpaceASaveNeedsFollowsTheSourceAndIsSixtyFourBit)
     std::filesystem::resize_file(m_install.Path("modules/big.mod"), uint64_t{3} << 30);
     const uint64_t l_nSize = FileSize("modules/big.mod");
     for (const Case& l_case : {Case{2011, l_nSize * 2}, Case{2062, l_nSize * 2}, Case{2057, l_nSize * 3 / 2}}) {
-        CServerModuleServices::SetRequiredSaveSpace(m_pServer, m_install.Path("modules/big.mod"), l_case.type);
+        m_pServer->SetRequiredSaveSpace(m_install.Path("modules/big.mod").c_str(), l_case.type);
         EXPECT_EQ(m_pServer->m_nSaveSpaceNeeded, l_case.expected) << l_case.type;
     }
-    CServerModuleServices::SetRequiredSaveSpace(m_pServer, m_install.Path("modules/none.mod"), 2011);
+    m_pServer->SetRequiredSaveSpace(m_install.Path("modules/none.mod").c_str(), 2011);
     EXPECT_EQ(m_pServer->m_nSaveSpaceNeeded, 50000000u);
 }
 
 // ---- The players carried into the next module ----
 
-TEST_F(ModuleServicesTest, ALoadedModuleRunsOnceAndItsUnloadLeavesThePlayersWithoutCreatures)
+TEST_F(ServerModuleTest, ALoadedModuleRunsOnceAndItsUnloadLeavesThePlayersWithoutCreatures)
 {
-    EXPECT_FALSE(CServerModuleServices::RunLoadedModule(m_pServer)) << "nothing loaded";
+    EXPECT_FALSE(m_pServer->RunLoadedModule()) << "nothing loaded";
     WriteModuleFile("journey");
-    m_services.LoadModule(m_pServer, "journey", 0, nullptr);
+    m_pServer->LoadModule("journey", 0, nullptr);
     RunSteps();
     ASSERT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_MODULE_LOADED);
     auto* l_pCreature = new CQDSCreature(0x60, 1);
@@ -877,19 +857,21 @@ TEST_F(ModuleServicesTest, ALoadedModuleRunsOnceAndItsUnloadLeavesThePlayersWith
     m_pServer->m_bPlayerListCarried = true;
     m_message.loads.clear();
 
-    EXPECT_TRUE(CServerModuleServices::RunLoadedModule(m_pServer));
+    EXPECT_TRUE(m_pServer->RunLoadedModule());
     EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_MODULE_RUNNING);
     EXPECT_EQ(m_message.loads,
               (std::vector<std::string>{"status", "S to -11: ServerStatus.ModuleRunning journey", "3.12 1"}));
     EXPECT_FALSE(m_pServer->m_bPlayerListCarried);
     m_message.loads.clear();
-    EXPECT_FALSE(CServerModuleServices::RunLoadedModule(m_pServer)) << "a second start answers false";
+    EXPECT_FALSE(m_pServer->RunLoadedModule()) << "a second start answers false";
     EXPECT_TRUE(m_message.loads.empty()) << "and sends nothing";
 
     ASSERT_TRUE(m_install.Exists("currentgame/journey.mod"));
-    CServerModuleServices::UnloadModule(m_pServer);
+    m_pServer->UnloadModule();
     EXPECT_EQ(m_pServer->m_nModuleId, QD_OBJECT_INVALID);
-    EXPECT_EQ(m_message.loads, std::vector<std::string>{"3.8 to 4"});
+    // The player hears that the module is gone and that it controls nothing any more; its object
+    // update has nothing left to send.
+    EXPECT_EQ(m_message.loads, (std::vector<std::string>{"3.8 to 4", "5.2 to 4"}));
     EXPECT_EQ(l_pPlayer->GetGameObjectId(), QD_OBJECT_INVALID);
     EXPECT_EQ(l_pPlayer->m_nCreatureId, QD_OBJECT_INVALID);
     EXPECT_EQ(m_pServer->GetGameObject(0x60), nullptr) << "the creature is deleted";
@@ -898,10 +880,10 @@ TEST_F(ModuleServicesTest, ALoadedModuleRunsOnceAndItsUnloadLeavesThePlayersWith
     EXPECT_FALSE(m_install.Exists("currentgame/journey.mod")) << "the current-game folder goes";
 }
 
-TEST_F(ModuleServicesTest, TheCarriedPlayersAreWrittenToPifoInListOrderAndReadBack)
+TEST_F(ServerModuleTest, TheCarriedPlayersAreWrittenToPifoInListOrderAndReadBack)
 {
     ASSERT_TRUE(m_install.MakeDir("temp"));
-    EXPECT_EQ(m_services.SaveCarriedPlayerList(m_pServer), 0);
+    EXPECT_EQ(m_pServer->SaveCarriedPlayerList(), 0);
     EXPECT_FALSE(m_install.Exists("temp/pifo.ifo")) << "nothing is written without players";
 
     auto* l_pAda = new CQDSCreature(0x60, 1);  // registered: the object array deletes them
@@ -919,7 +901,7 @@ TEST_F(ModuleServicesTest, TheCarriedPlayersAreWrittenToPifoInListOrderAndReadBa
     m_pServer->AddPlayerToList(l_pNoBody);
     m_pServer->AddPlayerToList(l_pFirst);
 
-    EXPECT_EQ(m_services.SaveCarriedPlayerList(m_pServer), 2);
+    EXPECT_EQ(m_pServer->SaveCarriedPlayerList(), 2);
     EXPECT_EQ(l_pFirst->m_nTempPlayerListIndex, 0);
     EXPECT_EQ(l_pSecond->m_nTempPlayerListIndex, 1);
     EXPECT_EQ(l_pNoBody->m_nTempPlayerListIndex, -1);

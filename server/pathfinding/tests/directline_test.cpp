@@ -127,16 +127,20 @@ TEST_F(DirectLineTest, CreatureOnTheLineIsNamedUnlessItMayBeIgnored)
     EXPECT_EQ(m_pArea->NoCreatureOnLine(2, 5, 8, 5, &r_request, 0, 0, nullptr, 0), 1);
     r_request.m_oidTarget = QD_OBJECT_INVALID;
 
-    m_services.m_bumps.insert({l_pMover->m_idSelf, l_pBlocker->m_idSelf});
+    // An idle associate of the mover may be pushed aside when the mover bumps.
+    l_pMover->m_lstAssociates.Add(l_pBlocker->m_idSelf);
     EXPECT_EQ(m_pArea->NoCreatureOnLine(2, 5, 8, 5, &r_request, 0, 1, nullptr, 0), 1);
     EXPECT_EQ(m_pArea->NoCreatureOnLine(2, 5, 8, 5, &r_request, 0, 0, nullptr, 0), 0);
-    m_services.m_bumps.clear();
+    l_pMover->m_lstAssociates.Remove(l_pBlocker->m_idSelf);
+    EXPECT_EQ(m_pArea->NoCreatureOnLine(2, 5, 8, 5, &r_request, 0, 1, nullptr, 0), 0) << "a stranger is not pushed";
 
-    m_services.m_exempt.insert(l_pMover->m_idSelf);
+    // Collisions lifted on either creature.
+    l_pMover->m_bIgnoreCreatureCollision = 1;
     EXPECT_EQ(m_pArea->NoCreatureOnLine(2, 5, 8, 5, &r_request, 0, 0, nullptr, 0), 1);
-    m_services.m_exempt = {l_pBlocker->m_idSelf};
+    l_pMover->m_bIgnoreCreatureCollision = 0;
+    l_pBlocker->m_bIgnoreCreatureCollision = 1;
     EXPECT_EQ(m_pArea->NoCreatureOnLine(2, 5, 8, 5, &r_request, 0, 0, nullptr, 0), 1);
-    m_services.m_exempt.clear();
+    l_pBlocker->m_bIgnoreCreatureCollision = 0;
 
     l_pBlocker->m_nCurrentHitPoints = -20;
     EXPECT_EQ(m_pArea->NoCreatureOnLine(2, 5, 8, 5, &r_request, 0, 0, nullptr, 0), 1);

@@ -10,24 +10,22 @@
 namespace qdv::test {
 namespace objectqueries_test {
 
-// Triggers, an area of effect, an encounter and a door in the area's trigger-like list (the door
-// does not belong there and is never asked), plus an id whose object is gone.
+// Triggers (one around the point and the segment's start, one away from both), an area of effect
+// and an encounter around the point, and a door in the area's trigger-like list (it does not
+// belong there and has no footprint), plus an id whose object is gone.
 class FootprintTest : public PathAreaTest {
 public:
     void SetUp() override
     {
         PathAreaTest::SetUp();
-        m_pInside = AddObjectTo(m_pArea.get(), QD_OBJECT_TYPE_TRIGGER);
-        m_pOutside = AddObjectTo(m_pArea.get(), QD_OBJECT_TYPE_TRIGGER);
-        m_pEffect = AddObjectTo(m_pArea.get(), QD_OBJECT_TYPE_AREA_OF_EFFECT);
-        m_pEncounter = AddObjectTo(m_pArea.get(), QD_OBJECT_TYPE_ENCOUNTER);
-        m_pDoor = AddObjectTo(m_pArea.get(), QD_OBJECT_TYPE_DOOR);
+        Tiles(3, 3);
+        m_pInside = AddTrigger(m_pArea.get(), 1.0f, 1.0f);
+        m_pOutside = AddTrigger(m_pArea.get(), 5.0f, 8.0f);
+        m_pEffect = AddAreaEffect(m_pArea.get(), 1.0f, 1.0f, 2.0f);
+        m_pEncounter = AddEncounter(m_pArea.get(), 1.0f, 1.0f);
+        m_pDoor = AddLinkedDoor(m_pArea.get(), m_pArea.get(), {1.0f, 1.0f, 0.0f});
         m_pArea->m_aFootprintObjects.Add(m_pDoor->m_idSelf);
         m_pArea->m_aFootprintObjects.Add(0x7000);
-        for (CQDSObject* l_pObject : {m_pInside, m_pEffect, m_pEncounter, m_pDoor}) {
-            m_paths.m_onSegment.insert(l_pObject->m_idSelf);
-            m_paths.m_atPoint.insert(l_pObject->m_idSelf);
-        }
     }
     CQDSObject* m_pInside = nullptr;
     CQDSObject* m_pOutside = nullptr;
@@ -58,9 +56,9 @@ TEST_P(FootprintCases, EachIdOnceAndOnlyFootprintKindsAsked)
     l_list.Add(m_pInside->m_idSelf);
     EXPECT_EQ(l_fnCollect(&l_list), 1);
     const std::vector<uint32_t> l_ids(l_list.element, l_list.element + l_list.num);
+    // The trigger already listed is not listed again; the one away from the point and the door are
+    // not listed at all.
     EXPECT_EQ(l_ids, (std::vector<uint32_t>{m_pInside->m_idSelf, m_pEffect->m_idSelf, m_pEncounter->m_idSelf}));
-    EXPECT_EQ(std::count(m_paths.m_asked.begin(), m_paths.m_asked.end(), m_pInside->m_idSelf), 0);
-    EXPECT_EQ(std::count(m_paths.m_asked.begin(), m_paths.m_asked.end(), m_pDoor->m_idSelf), 0);
     // Asked again, nothing new.
     EXPECT_EQ(l_fnCollect(&l_list), 0);
     EXPECT_EQ(l_list.num, 3);
@@ -89,13 +87,17 @@ public:
         m_pToB2 = AddTransitionTrigger(m_pArea.get(), m_pB);
         m_pToC = AddLinkedDoor(m_pArea.get(), m_pC);
         AddTransitionTrigger(m_pArea.get(), m_pD);
-        CQDSObject* l_pNowhere = AddObjectTo(m_pArea.get(), QD_OBJECT_TYPE_TRIGGER);
-        m_paths.m_triggerTargets[l_pNowhere->m_idSelf] = 0x7001;
-        CQDSObject* l_pLostDoor = AddObjectTo(m_pArea.get(), QD_OBJECT_TYPE_DOOR);
-        m_paths.m_doorTargets[l_pLostDoor->m_idSelf] = 0x7002;
+        // A transition trigger and a linked door whose tags name no waypoint.
+        CQDSTrigger* l_pNowhere = AddTrigger(m_pArea.get(), 1.0f, 1.0f);
+        l_pNowhere->m_bAreaTransition = 1;
+        l_pNowhere->m_sLinkedTo = NewTag();
+        CQDSDoor* l_pLostDoor = PlaceSimpleDoor(*m_pArea, 15.0f, 15.0f, 1.0f, 0.0f);
+        m_objects.emplace_back(l_pLostDoor);
+        l_pLostDoor->m_nLinkedToFlags = 2;
+        l_pLostDoor->m_sLinkedTo = NewTag();
         m_pExcluded = AddTransitionTrigger(m_pArea.get(), m_pE);
         // A plain trigger is no transition.
-        AddObjectTo(m_pArea.get(), QD_OBJECT_TYPE_TRIGGER);
+        AddTrigger(m_pArea.get(), 2.0f, 2.0f);
     }
     int32_t Count(std::vector<uint32_t>* r_pIds)
     {

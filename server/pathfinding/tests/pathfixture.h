@@ -1,7 +1,8 @@
 // Set-up of the path search and planner tests on top of the walk tests' area: the tiles carry
 // path-node letters (floor and pillar 'A', wall and gap 'C') from a tileset cache of the test's
 // own, the area is a registered area of a module, a clock moves by a set step at every reading,
-// and a services table answers the trigger, door and transition questions as each test sets them.
+// and the triggers, areas of effect, encounters, waypoints and doors placed in the areas are the
+// world's real ones (transitions lead to tagged waypoints of their target areas).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +20,11 @@
 #include "gamegeometry/qdwalkmesh.h"
 #include "platform/os.h"
 #include "servermodule/qdsmodule.h"
+#include "serverworld/qdsareaofeffectobject.h"
+#include "serverworld/qdsdoor.h"
+#include "serverworld/qdsencounter.h"
+#include "serverworld/qdstrigger.h"
+#include "serverworld/qdswaypoint.h"
 #include "walkfixture.h"
 
 namespace qdv::test {
@@ -57,93 +63,12 @@ public:
     size_t m_nNext = 0;
 };
 
-// The walk tests' answers, plus triggers, areas of effect, encounters and doors as tests set them.
-class PathServices : public CServerAppServices {
-public:
-    explicit PathServices(WalkServices& r_walk) : m_walk(r_walk) {}
-
-    CQDSPathfindInfo* GetPathfindInfo(CQDSObject* a_pCreature) override { return m_walk.GetPathfindInfo(a_pCreature); }
-    bool GetCanBump(CQDSObject* a_pWalker, CQDSObject* a_pOther) override
-    {
-        return m_walk.GetCanBump(a_pWalker, a_pOther);
-    }
-    bool IsExemptFromCreatureCollision(CQDSObject* a_pCreature) override
-    {
-        return m_walk.IsExemptFromCreatureCollision(a_pCreature);
-    }
-    CQDDoorObstacle* GetDoorObstacle(CQDSObject* a_pDoor) override { return m_walk.GetDoorObstacle(a_pDoor); }
-
-    bool FootprintMeetsSegment(CQDSObject* a_pObject, const float*, const float*) override
-    {
-        m_asked.push_back(a_pObject->m_idSelf);
-        return m_onSegment.count(a_pObject->m_idSelf) != 0;
-    }
-    bool FootprintContainsPoint(CQDSObject* a_pObject, const float*) override
-    {
-        m_asked.push_back(a_pObject->m_idSelf);
-        return m_atPoint.count(a_pObject->m_idSelf) != 0;
-    }
-    bool IsAreaTransitionTrigger(CQDSObject* a_pTrigger) override
-    {
-        return m_triggerTargets.count(a_pTrigger->m_idSelf) != 0;
-    }
-    uint32_t GetTriggerTransitionArea(CQDSObject* a_pTrigger) override
-    {
-        auto l_it = m_triggerTargets.find(a_pTrigger->m_idSelf);
-        return l_it != m_triggerTargets.end() ? l_it->second : QD_OBJECT_INVALID;
-    }
-    bool GetTriggerNearestPoint(CQDSObject* a_pTrigger, const float*, float* r_vPoint) override
-    {
-        auto l_it = m_nearestPoints.find(a_pTrigger->m_idSelf);
-        if (l_it == m_nearestPoints.end()) {
-            return false;
-        }
-        for (int i = 0; i < 3; ++i) {
-            r_vPoint[i] = l_it->second[static_cast<size_t>(i)];
-        }
-        return true;
-    }
-    bool HasDoorTransitionLink(CQDSObject* a_pDoor) override { return m_doorTargets.count(a_pDoor->m_idSelf) != 0; }
-    uint32_t GetDoorTransitionTarget(CQDSObject* a_pDoor) override
-    {
-        auto l_it = m_doorTargets.find(a_pDoor->m_idSelf);
-        return l_it != m_doorTargets.end() ? l_it->second : QD_OBJECT_INVALID;
-    }
-    void GetDoorApproachPoint(CQDSObject* a_pDoor, const float*, float* r_vPoint) override
-    {
-        auto l_it = m_approachPoints.find(a_pDoor->m_idSelf);
-        if (l_it != m_approachPoints.end()) {
-            for (int i = 0; i < 3; ++i) {
-                r_vPoint[i] = l_it->second[static_cast<size_t>(i)];
-            }
-        }
-    }
-
-    WalkServices& m_walk;
-    std::set<uint32_t> m_onSegment;
-    std::set<uint32_t> m_atPoint;
-    std::vector<uint32_t> m_asked;
-    std::map<uint32_t, uint32_t> m_triggerTargets;
-    std::map<uint32_t, std::array<float, 3>> m_nearestPoints;
-    std::map<uint32_t, uint32_t> m_doorTargets;
-    std::map<uint32_t, std::array<float, 3>> m_approachPoints;
-};
-
-// A world object of a kind the area only lists (trigger, area of effect, encounter, waypoint).
-class PlainObject : public CQDSObject {
-public:
-    explicit PlainObject(uint8_t a_nType) : CQDSObject(a_nType, QD_OBJECT_INVALID, 1, 1) {}
-    void AIUpdate() override {}
-    void EventHandler(uint32_t, uint32_t, void*, uint32_t, uint32_t) override {}
-};
-
 class PathAreaTest : public WalkAreaTest {
 public:
     void SetUp() override
     {
         qdv::os::SetClock(&m_clock);
         WalkAreaTest::SetUp();
-        SetServerAppServices(&m_paths);
         // The fixture's app manager owns the process's cache; a test installs its templates
         // there, where the tiles look.
         m_pCache = m_manager.GetTileSetCache();
@@ -152,6 +77,8 @@ public:
         SetPathNode(kGeneratedWall, 'C');
         SetPathNode(kGeneratedWallGap, 'C');
         m_pModule = std::make_unique<CQDSModule>(CTavString("pathtest"), 0);
+        // The server's module: transitions find their waypoints through its tag table.
+        m_app.GetInternal()->m_nModuleId = m_pModule->m_idSelf;
         // The walk tests' area, registered so that the module and the object array know it.
         m_pArea = std::make_unique<CQDSArea>(CResRef("patha"), 0, QD_OBJECT_INVALID);
         m_pModule->m_aAreaIds.Add(m_pArea->m_idSelf);
@@ -164,6 +91,7 @@ public:
     {
         // The areas are the test's own: the module lets them be.
         m_pModule->m_aAreaIds.SetSize(0);
+        m_app.GetInternal()->m_nModuleId = QD_OBJECT_INVALID;
         m_pModule.reset();
         m_extraAreas.clear();
         WalkAreaTest::TearDown();
@@ -187,46 +115,74 @@ public:
         return l_pRaw;
     }
 
-    // An object of the kind standing in the area (listed by x; triggers, areas of effect and
-    // encounters also in its trigger-like list).
-    CQDSObject* AddObjectTo(CQDSArea* a_pArea, uint8_t a_nType, float a_fX = 1.0f, float a_fY = 1.0f)
+    // A trigger standing at the point whose outline is the square of that half size around it; not
+    // a transition until one is set.
+    CQDSTrigger* AddTrigger(CQDSArea* a_pArea, float a_fX, float a_fY, float a_fHalfSize = 1.0f)
     {
-        auto l_pObject = std::make_unique<PlainObject>(a_nType);
-        CQDSObject* l_pRaw = l_pObject.get();
-        l_pRaw->m_vPosition[0] = a_fX;
-        l_pRaw->m_vPosition[1] = a_fY;
-        l_pRaw->m_oidArea = a_pArea->m_idSelf;
-        a_pArea->AddObject(l_pRaw);
-        if (a_nType == QD_OBJECT_TYPE_TRIGGER || a_nType == QD_OBJECT_TYPE_AREA_OF_EFFECT ||
-            a_nType == QD_OBJECT_TYPE_ENCOUNTER) {
-            a_pArea->m_aFootprintObjects.Add(l_pRaw->m_idSelf);
-        }
-        m_objects.push_back(std::move(l_pObject));
-        return l_pRaw;
-    }
-    // A transition trigger of the area leading to the target area, whose nearest point is given.
-    CQDSObject* AddTransitionTrigger(CQDSArea* a_pFrom, CQDSArea* a_pTo, std::array<float, 3> a_vNearest = {5, 5, 0})
-    {
-        CQDSObject* l_pTrigger = AddObjectTo(a_pFrom, QD_OBJECT_TYPE_TRIGGER);
-        m_paths.m_triggerTargets[l_pTrigger->m_idSelf] = a_pTo->m_idSelf;
-        m_paths.m_nearestPoints[l_pTrigger->m_idSelf] = a_vNearest;
+        auto* l_pTrigger = new CQDSTrigger(QD_OBJECT_INVALID);
+        m_objects.emplace_back(l_pTrigger);
+        l_pTrigger->m_vPosition[0] = a_fX;
+        l_pTrigger->m_vPosition[1] = a_fY;
+        l_pTrigger->SetSquareGeometry(a_fHalfSize, a_pArea);
+        l_pTrigger->AddToArea(a_pArea, a_fX, a_fY, 0.0f, 0);
         return l_pTrigger;
     }
-    // A door of the area linked to a waypoint in the target area; its state is that of its
-    // obstacle (closed until a test opens it).
-    CQDSObject* AddLinkedDoor(CQDSArea* a_pFrom, CQDSArea* a_pTo, std::array<float, 3> a_vApproach = {5, 5, 0})
+    // A circle of the radius at the point.
+    CQDSAreaOfEffectObject* AddAreaEffect(CQDSArea* a_pArea, float a_fX, float a_fY, float a_fRadius)
     {
-        CQDSObject* l_pDoor = AddObjectTo(a_pFrom, QD_OBJECT_TYPE_DOOR);
-        CQDSObject* l_pWaypoint = AddObjectTo(a_pTo, QD_OBJECT_TYPE_WAYPOINT);
-        m_paths.m_doorTargets[l_pDoor->m_idSelf] = l_pWaypoint->m_idSelf;
-        m_paths.m_approachPoints[l_pDoor->m_idSelf] = a_vApproach;
-        m_services.m_doors[l_pDoor->m_idSelf] = std::make_unique<BlockingDoor>();
+        auto* l_pZone = new CQDSAreaOfEffectObject(QD_OBJECT_INVALID);
+        m_objects.emplace_back(l_pZone);
+        l_pZone->m_nShape = CQDSAreaOfEffectObject::SHAPE_CIRCLE;
+        l_pZone->m_fRadius = a_fRadius;
+        l_pZone->AddToArea(a_pArea, a_fX, a_fY, 0.0f, 0);
+        return l_pZone;
+    }
+    // An encounter whose square of half size 7.5 stands around the point.
+    CQDSEncounter* AddEncounter(CQDSArea* a_pArea, float a_fX, float a_fY)
+    {
+        auto* l_pEncounter = new CQDSEncounter(QD_OBJECT_INVALID);
+        m_objects.emplace_back(l_pEncounter);
+        const float l_vAt[3] = {a_fX, a_fY, 0.0f};
+        l_pEncounter->SetDefaultGeometry(l_vAt);
+        l_pEncounter->AddToArea(a_pArea, a_fX, a_fY, 0.0f, 0);
+        return l_pEncounter;
+    }
+    // A waypoint of the tag standing in the area, found through the module's tag table.
+    CQDSWaypoint* AddWaypoint(CQDSArea* a_pArea, const CTavString& a_sTag)
+    {
+        auto* l_pWaypoint = new CQDSWaypoint(QD_OBJECT_INVALID);
+        m_objects.emplace_back(l_pWaypoint);
+        l_pWaypoint->m_sTag = a_sTag;
+        l_pWaypoint->AddToArea(a_pArea, 1.0f, 1.0f, 0.0f, 0);
+        m_pModule->AddObjectToTagTable(a_sTag, l_pWaypoint->m_idSelf);
+        return l_pWaypoint;
+    }
+    // A tag no object of the module carries.
+    CTavString NewTag() { return CTavString(("wp_" + std::to_string(m_nNextTag++)).c_str()); }
+
+    // A transition trigger of the area leading to a waypoint of the target area. Its outline is a
+    // square of side 1 just beyond the point as seen from x 5, so that its nearest inside point to
+    // a walker coming from there lies at the point's x.
+    CQDSTrigger* AddTransitionTrigger(CQDSArea* a_pFrom, CQDSArea* a_pTo, std::array<float, 3> a_vNearest = {5, 5, 0})
+    {
+        const float l_fSide = a_vNearest[0] >= 5.0f ? 0.5f : -0.5f;
+        CQDSTrigger* l_pTrigger = AddTrigger(a_pFrom, a_vNearest[0] + l_fSide, a_vNearest[1], 0.5f);
+        l_pTrigger->m_bAreaTransition = 1;
+        l_pTrigger->m_sLinkedTo = NewTag();
+        AddWaypoint(a_pTo, l_pTrigger->m_sLinkedTo);
+        return l_pTrigger;
+    }
+    // A closed door of the area at the point, facing +x, linked to a waypoint in the target area.
+    CQDSDoor* AddLinkedDoor(CQDSArea* a_pFrom, CQDSArea* a_pTo, std::array<float, 3> a_vAt = {5, 5, 0})
+    {
+        CQDSDoor* l_pDoor = PlaceSimpleDoor(*a_pFrom, a_vAt[0], a_vAt[1], 1.0f, 0.0f);
+        m_objects.emplace_back(l_pDoor);
+        l_pDoor->m_nLinkedToFlags = 2;
+        l_pDoor->m_sLinkedTo = NewTag();
+        AddWaypoint(a_pTo, l_pDoor->m_sLinkedTo);
         return l_pDoor;
     }
-    void SetDoorState(CQDSObject* a_pDoor, int32_t a_nState)
-    {
-        m_services.m_doors.at(a_pDoor->m_idSelf)->m_nState = a_nState;
-    }
+    void SetDoorState(CQDSDoor* a_pDoor, int32_t a_nAnimation) { a_pDoor->m_nAnimation = a_nAnimation; }
 
     // The request walks from start to goal in the test's area.
     void Request(float a_fStartX, float a_fStartY, float a_fGoalX, float a_fGoalY, float a_fRange = 0.0f)
@@ -268,7 +224,7 @@ public:
     }
 
     SteppingClock m_clock;
-    PathServices m_paths{m_services};
+    int m_nNextTag = 0;
     CQDTileSetCache* m_pCache = nullptr;
     std::unique_ptr<CQDSModule> m_pModule;
     std::vector<std::unique_ptr<CQDSArea>> m_extraAreas;

@@ -163,11 +163,11 @@ TEST_F(PathPlanTest, LevelOutsideTheTableGivesThePlayerNoMoreThanLevelThree)
 TEST_F(PathPlanTest, DoorJoinsTwoAreasOnlyWhenOpen)
 {
     CQDSArea* l_pOther = AddArea();
-    CQDSObject* l_pDoor = AddLinkedDoor(m_pArea.get(), l_pOther, {25.0f, 5.0f, 0.0f});
+    CQDSDoor* l_pDoor = AddLinkedDoor(m_pArea.get(), l_pOther, {25.0f, 5.0f, 0.0f});
     NewRequest(5.0f, 5.0f, 7.0f, 7.0f, 0.0f, l_pOther->m_idSelf);
     EXPECT_EQ(m_pModule->PlotPath(&m_request, 1000), CQDSArea::kSearchFailed);
 
-    SetDoorState(l_pDoor, CQDDoorObstacle::STATE_OPEN1);
+    SetDoorState(l_pDoor, CQDSDoor::ANIMATION_OPEN1);
     NewRequest(5.0f, 5.0f, 7.0f, 7.0f, 0.0f, l_pOther->m_idSelf);
     ASSERT_EQ(m_pModule->PlotPath(&m_request, 1000), CQDSArea::kSearchFound);
     EXPECT_EQ(m_request.m_nAreaRouteLength, 2);
@@ -178,12 +178,17 @@ TEST_F(PathPlanTest, DoorJoinsTwoAreasOnlyWhenOpen)
     EXPECT_EQ(m_request.m_oidGoalArea, l_pOther->m_idSelf);
     EXPECT_FLOAT_EQ(m_request.m_vGoal[0], 7.0f);
     EXPECT_EQ(m_request.m_oidFinalGoalArea, m_pArea->m_idSelf);
-    EXPECT_FLOAT_EQ(m_request.m_vFinalGoal[0], 25.0f);
+    // The leg ends at the door's approach point on the walker's side.
+    float l_vApproach[3] = {};
+    const float l_vStart[3] = {5.0f, 5.0f, 0.0f};
+    l_pDoor->GetNearestUsePoint(l_vStart, 0, l_vApproach);
+    EXPECT_FLOAT_EQ(l_vApproach[0], 24.0f) << "one unit in front of the door";
+    EXPECT_FLOAT_EQ(m_request.m_vFinalGoal[0], l_vApproach[0]);
     const float l_fRange = m_request.m_fPersonalSpace + 0.5f;
     EXPECT_FLOAT_EQ(m_request.m_fFinalGoalRange, l_fRange);
     // The walk stops the range short of the approach point.
     ASSERT_EQ(m_request.m_aFinalPath.size(), 4u);
-    EXPECT_NEAR(m_request.m_aFinalPath[2], 25.0f - l_fRange, 0.001f);
+    EXPECT_NEAR(m_request.m_aFinalPath[2], l_vApproach[0] - l_fRange, 0.001f);
 }
 
 // A chain of areas, each with a transition trigger into the next: nine transitions are found, a
@@ -201,9 +206,12 @@ class ChainCases : public PathPlanTest, public ::testing::WithParamInterface<Cha
 TEST_P(ChainCases, RouteReachesTenAreas)
 {
     std::vector<CQDSArea*> l_chain = {m_pArea.get()};
+    CQDSTrigger* l_pFirst = nullptr;
     for (int i = 1; i <= 10; ++i) {
         l_chain.push_back(AddArea());
-        AddTransitionTrigger(l_chain[static_cast<size_t>(i - 1)], l_chain.back(), {20.0f, 5.0f, 0.0f});
+        CQDSTrigger* l_pTrigger =
+            AddTransitionTrigger(l_chain[static_cast<size_t>(i - 1)], l_chain.back(), {20.0f, 5.0f, 0.0f});
+        l_pFirst = l_pFirst != nullptr ? l_pFirst : l_pTrigger;
     }
     NewRequest(5.0f, 5.0f, 5.0f, 5.0f, 0.0f, l_chain[static_cast<size_t>(GetParam().goalArea)]->m_idSelf);
     EXPECT_EQ(m_pModule->PlotPath(&m_request, 1000), GetParam().expected);
@@ -212,7 +220,12 @@ TEST_P(ChainCases, RouteReachesTenAreas)
         for (size_t i = 0; i < 10; ++i) {
             EXPECT_EQ(m_request.m_aAreaRouteAreas[i], l_chain[i]->m_idSelf) << i;
         }
-        EXPECT_FLOAT_EQ(m_request.m_aFinalPath[2], 20.0f);
+        // The first leg ends at the first trigger's nearest point inside, just past x 20.
+        float l_vNearest[3] = {};
+        ASSERT_EQ(l_pFirst->FindNearestPointInside(m_request.m_vStart, l_vNearest), 1);
+        EXPECT_GE(l_vNearest[0], 20.0f);
+        EXPECT_LE(l_vNearest[0], 21.0f);
+        EXPECT_FLOAT_EQ(m_request.m_aFinalPath[2], l_vNearest[0]);
     }
 }
 
@@ -227,8 +240,8 @@ TEST_F(PathPlanTest, FailedLegIsExcludedAndTheTripPlannedAgain)
 {
     CQDSArea* l_pOther = AddArea();
     // The first trigger's nearest point lies off the grid: its leg cannot be walked.
-    CQDSObject* l_pBad = AddTransitionTrigger(m_pArea.get(), l_pOther, {-5.0f, 5.0f, 0.0f});
-    CQDSObject* l_pGood = AddTransitionTrigger(m_pArea.get(), l_pOther, {25.0f, 5.0f, 0.0f});
+    CQDSTrigger* l_pBad = AddTransitionTrigger(m_pArea.get(), l_pOther, {-5.0f, 5.0f, 0.0f});
+    CQDSTrigger* l_pGood = AddTransitionTrigger(m_pArea.get(), l_pOther, {25.0f, 5.0f, 0.0f});
     l_pBad->m_vPosition[0] = 0.5f;
     m_pArea->UpdateObjectPosition(l_pBad);
     NewRequest(5.0f, 5.0f, 7.0f, 7.0f, 0.0f, l_pOther->m_idSelf);
@@ -239,7 +252,11 @@ TEST_F(PathPlanTest, FailedLegIsExcludedAndTheTripPlannedAgain)
     ASSERT_EQ(m_pModule->PlotPath(&m_request, 1000), CQDSArea::kSearchFound);
     EXPECT_EQ(m_request.m_oidTarget, l_pGood->m_idSelf);
     ASSERT_EQ(m_request.m_aFinalPath.size(), 4u);
-    EXPECT_FLOAT_EQ(m_request.m_aFinalPath[2], 25.0f);
+    float l_vNearest[3] = {};
+    ASSERT_EQ(l_pGood->FindNearestPointInside(m_request.m_vStart, l_vNearest), 1);
+    EXPECT_GE(l_vNearest[0], 25.0f);
+    EXPECT_LE(l_vNearest[0], 26.0f);
+    EXPECT_FLOAT_EQ(m_request.m_aFinalPath[2], l_vNearest[0]);
 }
 
 // Points no area holds end every search at once, whichever way it is asked.

@@ -177,6 +177,41 @@ public:
     // True once, when the armed countdown runs out.
     bool CheckShutdownCountdown(uint64_t a_nNow);
 
+    // ---- The module: found, loaded a stage a frame, started, saved and unloaded (server/module) ----
+    // An official module file ("QDMFILES:", qdm) or a module file ("MODULES:", mod) of that name.
+    bool ModuleExists(const CTavString& a_sName);
+    // Unloads the running module and prepares the request: the source found under "SAVES:" (a
+    // saved game, named "<folder>\<module>"), "QDMFILES:" or "MODULES:", its copy under
+    // "CURRENTGAME:". Nothing is started when a name is not a plain file name or no source exists
+    // (45.1 to the asking player). True when the load was started.
+    bool LoadModule(const CTavString& a_sName, int a_bSavedGame, CQDSPlayer* a_pPlayer);
+    // One step of the pending load: the first copies the file and reads module.ifo, each further
+    // one loads an area, the last completes the load; a failing stage ends the request.
+    void LoadStep();
+    // Ends the module: pauses lifted, the module object (its areas go with it) and the factions
+    // made afresh, every player without a creature and told so, custom tokens, queued events and
+    // the object table cleared, "CURRENTGAME:" removed.
+    void UnloadModule();
+    // Starts the loaded module (false unless it is loaded): the players with an accepted character
+    // are moved into it; a single-player saved game lets its first player enter as the primary
+    // player of the save, or asks for a character; carried players are announced.
+    bool RunLoadedModule();
+    // Ends the load request with the reason: the module is unloaded and the server is idle.
+    void LoadModuleFailed(int32_t a_nReason);
+    // The free space a save will need, from the size of the module's source file (twice a module
+    // file, one and a half times a saved game; 50,000,000 when the file cannot be read).
+    void SetRequiredSaveSpace(const CTavString& a_sNativePath, uint16_t a_nType);
+    // Writes every player's character to "TEMP:pifo" for the next module; the number written.
+    int SaveCarriedPlayerList();
+    // The campaign chapter progress of the module being left (official chapters only).
+    void WriteChapterProgress();
+    // Starts a saved game (request kind 2), and one stage of it a frame (see gamesaves.h).
+    void SaveGame(uint32_t a_nSlot, const CTavString& a_sName, const CTavString& a_sModuleName, CQDSPlayer* a_pPlayer,
+                  int a_bAutomatic, const CTavString& a_sPreviousFolder);
+    void SaveStep();
+    // The loaded module's name (Mod_Name, language 0); empty without a module.
+    CTavString GetModuleName() const;
+
     // ---- Online services and the master server ----
     void AnswerListingQuery(int a_nKey, qdv::online::KeyBuffer& r_buffer, int a_nIndex);
     void PollMasterServerLookup();

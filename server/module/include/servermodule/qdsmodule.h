@@ -139,6 +139,9 @@ public:
     int32_t CompleteLoad();
     void LoadLimboCreatures(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int32_t a_bSavedGame);
     void LoadTURDList(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
+    // Explored-map storage for every module area, for each player-controlled creature standing in
+    // a loaded area.
+    void PrepareExploredMaps();
 
     // ---- Factions and departed players in a save ----
     // "FactionList" and "RepList" of the server's faction manager into the structure; 0 without one.
@@ -295,6 +298,9 @@ public:
     static uint8_t ComputeDayPhase(uint32_t a_nHour, uint8_t a_nDawnHour, uint8_t a_nDuskHour);
     // Ends the first pause once no listed creature carries the pausing effect (type 64) any more.
     void CheckPauseEnd();
+    // Queues a script event of that type for the module (object 0 the object, 0x7f000000 for none)
+    // from the caller, without delay; nothing without an AI master.
+    void QueueScriptEvent(uint32_t a_nEventType, uint32_t a_oidObject, uint32_t a_oidCaller);
     // A queued event for the module; takes over the data.
     virtual void EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void* a_pEventData, uint32_t a_nDay,
                               uint32_t a_nTimeOfDay);

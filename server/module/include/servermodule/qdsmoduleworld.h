@@ -1,9 +1,7 @@
-// CQDSModuleWorld: what the module asks of the subsystems that build its contents: areas, the
-// creatures that stand in no area, departed-player records and the factions. Those subsystems
-// live above this library or are not built yet, so the module reaches them through this table;
-// each installs a table of its own (SetModuleWorld) that overrides its entries. The bodies here
-// make real areas; for the other subsystems they are the least a module needs while a subsystem
-// is missing: nothing else can be created. Factions go to the server's faction manager.
+// CQDSModuleWorld: the module's contents made by kind: areas, the creatures that stand in no area,
+// departed-player records and the factions. The module makes them itself (CQDSModule's load and
+// save) and no longer asks this table; it stays, with its bodies, only for the programs and tests
+// that still install or ask it.
 #pragma once
 
 #include <cstdint>
@@ -71,7 +69,6 @@ public:
     virtual void PrepareExploredMaps(const uint32_t* /*a_pAreaIds*/, int32_t /*a_nAreas*/) {}
 };
 
-// The table in use; a table of least bodies until one is installed. Not owned; null restores the
-// least bodies.
+// The table in use; the bodies above until another is installed. Not owned; null restores them.
 CQDSModuleWorld& GetModuleWorld();
 void SetModuleWorld(CQDSModuleWorld* a_pWorld);
