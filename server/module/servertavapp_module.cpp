@@ -434,13 +434,3 @@ void CServerTavAppInternal::LoadStep()
     m_lstCharacterListWaiters.SetSize(0);
 }
 
-CTavString CServerTavAppInternal::GetModuleName() const
-{
-    CQDGameObject* l_pObject = GetGameObject(m_nModuleId);
-    CQDSModule* l_pModule = l_pObject != nullptr ? l_pObject->AsServerModule() : nullptr;
-    CTavString l_sName;
-    if (l_pModule != nullptr) {
-        l_pModule->m_sName.GetString(0, l_sName);
-    }
-    return l_sName;
-}

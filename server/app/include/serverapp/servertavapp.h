@@ -209,8 +209,6 @@ public:
     void SaveGame(uint32_t a_nSlot, const CTavString& a_sName, const CTavString& a_sModuleName, CQDSPlayer* a_pPlayer,
                   int a_bAutomatic, const CTavString& a_sPreviousFolder);
     void SaveStep();
-    // The loaded module's name (Mod_Name, language 0); empty without a module.
-    CTavString GetModuleName() const;
 
     // ---- Online services and the master server ----
     void AnswerListingQuery(int a_nKey, qdv::online::KeyBuffer& r_buffer, int a_nIndex);
