@@ -17,7 +17,6 @@
 #include "serverapp/servertavapp.h"
 #include "servermessages/qdsmessage.h"
 #include "servermodule/gamesaves.h"
-#include "servermodule/servermoduleservices.h"
 #include "tavbase/tavalias.h"
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavbase.h"
@@ -119,7 +118,7 @@ uint16_t CHostServerFacade::GetGameState()
 void CHostServerFacade::BeginPlay()
 {
     CServerTavApp* l_pApp = App();
-    if (l_pApp != nullptr && CServerModuleServices::RunLoadedModule(l_pApp->GetInternal())) {
+    if (l_pApp != nullptr && l_pApp->GetInternal()->RunLoadedModule()) {
         CTavString l_sLine;
         l_sLine.Format("[%s] Play begins\n", TimeStamp().CStr());
         Log(l_sLine);

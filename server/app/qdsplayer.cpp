@@ -8,7 +8,6 @@
 #include "gamerules/qdworldtimer.h"
 #include "net/networklayer.h"
 #include "serverapp/qdappmanager.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
@@ -21,6 +20,7 @@
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsfaction.h"
 #include "serverworld/qdsplayerturd.h"
+#include "serverworld/qdsworldcreatures.h"
 
 namespace server_player {
 
@@ -367,7 +367,7 @@ void CQDSPlayer::DropTurd()
     if (l_pServer->m_pWorldTimer != nullptr) {
         l_pServer->m_pWorldTimer->GetWorldTime(&l_nDay, &l_nTime);
     }
-    CQDSPlayerTurd* l_pTurd = GetServerAppServices().CreateTurd(l_pCreature, GetPlayerName(), l_nDay, l_nTime);
+    CQDSPlayerTurd* l_pTurd = CQDSPlayerTurd::CreateFromCharacter(l_pCreature, GetPlayerName(), l_nDay, l_nTime).release();
     if (l_pTurd == nullptr) {
         return;
     }
@@ -429,9 +429,8 @@ void CQDSPlayer::RestoreFromTurd(CQDSPlayerTurd* a_pTurd)
     if (CQDSFaction* l_pFaction = server_player::FactionOf(l_pCreature)) {
         l_pFaction->ReplaceMember(l_nOldId, l_pCreature->m_idSelf);
     }
-    CServerAppServices& l_services = GetServerAppServices();
-    l_services.SetItemsPossessor(l_pCreature);
-    l_services.RestoreTurdState(a_pTurd, l_pCreature);
+    ClaimCarriedItems(l_pCreature);
+    a_pTurd->RestoreCharacter(l_pCreature);
 
     // The record's lasting effects come back as loaded effects; those of duration type 3 and
     // those marked not to be applied again stay behind.

@@ -4,7 +4,6 @@
 
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
 #include "servermessages/qdslastsent.h"
@@ -13,6 +12,7 @@
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsitemrepository.h"
+#include "serverworld/qdsplayerpanels_world.h"
 #include "serverworld/qdsplaceable.h"
 #include "serverworld/qdsstore.h"
 
@@ -258,7 +258,7 @@ uint32_t CQDSPlayerSheetPanel::GetChanges(CQDSPlayer* a_pPlayer)
         return 0;
     }
     CQDSPlayerSheetSnapshot l_now;
-    if (!GetServerAppServices().ReadSheetValues(l_pCreature, l_now)) {
+    if (!ReadPlayerSheetValues(l_pCreature, l_now)) {
         return 0;
     }
     return CompareWithSent(a_pPlayer, l_now);

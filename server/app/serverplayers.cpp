@@ -11,7 +11,6 @@
 #include "gamerules/qdplayoptions.h"
 #include "net/networklayer.h"
 #include "serverapp/qdappmanager.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscharacterfiles.h"
@@ -215,7 +214,7 @@ void CServerTavAppInternal::AddPlayer(int32_t a_nPlayerId, int a_bJoined, int a_
     }
     if (IsDedicatedServer() && m_bReloadModuleWhenEmpty && l_bRemoved && m_lstPlayers.Count() == 0 &&
         !m_sLastModuleName.IsEmpty()) {
-        GetServerAppServices().LoadModule(this, m_sLastModuleName, m_bLastModuleWasSavedGame ? 1 : 0, nullptr);
+        LoadModule(m_sLastModuleName, m_bLastModuleWasSavedGame ? 1 : 0, nullptr);
     }
 }
 

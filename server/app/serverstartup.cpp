@@ -12,7 +12,6 @@
 #include "net/qdonlineservices.h"
 #include "scriptvm/virtualmachine.h"
 #include "serverapp/qdappmanager.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscharacterentry.h"
 #include "servermessages/qdsmessage.h"
@@ -256,7 +255,6 @@ int64_t CServerTavAppInternal::MemoryLimitFromSetting(int32_t a_nMegabytes)
 int CServerTavAppInternal::MainLoop()
 {
     using namespace server_startup;
-    CServerAppServices& l_services = GetServerAppServices();
     CQDLoadSaveRequest* l_pRequest = g_pAppManager != nullptr ? g_pAppManager->GetLoadSaveRequest() : nullptr;
     // Game time passes only between two frames in which the game clock ran; the first frame after
     // a pause or a load counts nothing, as the clock's last update lies before the stand.
@@ -273,7 +271,7 @@ int CServerTavAppInternal::MainLoop()
         if (l_pRequest->m_nFailureReason == 0) {
             if (l_pRequest->m_nKind == CQDLoadSaveRequest::kLoadModule ||
                 l_pRequest->m_nKind == CQDLoadSaveRequest::kLoadSavedGame) {
-                l_services.LoadStep(this);
+                LoadStep();
             } else if (l_pRequest->m_nKind == CQDLoadSaveRequest::kSaveGame) {
                 game_saves::FinishSaveStep(this);
             }
@@ -317,7 +315,7 @@ int CServerTavAppInternal::MainLoop()
         }
         // B4. Another module.
         if (m_bNewModuleRequested) {
-            if (!l_services.ModuleExists(this, m_sNewModuleName)) {
+            if (!ModuleExists(m_sNewModuleName)) {
                 CTavString l_sLine;
                 l_sLine.Format("Failed to start new module: %s\n", m_sNewModuleName.CStr());
                 Log(l_sLine);
@@ -325,11 +323,11 @@ int CServerTavAppInternal::MainLoop()
                 m_bModuleStartInProgress = true;
                 chapter_progress::WriteChapterProgress(GetModule());
                 m_bPlayerListCarried = true;
-                if (l_services.SaveCarriedPlayerList(this) > 0) {
+                if (SaveCarriedPlayerList() > 0) {
                     if (m_pMessage != nullptr) {
                         m_pMessage->SendModuleChanging();
                     }
-                    l_services.LoadModule(this, m_sNewModuleName, 0, nullptr);
+                    LoadModule(m_sNewModuleName, 0, nullptr);
                 } else {
                     m_bPlayerListCarried = false;
                 }

@@ -4,7 +4,6 @@
 #include "net/networklayer.h"
 #include "net/qdonlineservices.h"
 #include "serverapp/qdappmanager.h"
-#include "serverapp/serverappservices.h"
 #include "servermodule/gamesaves.h"
 #include "tavbase/tavbase.h"
 
@@ -274,7 +273,7 @@ void CServerTavApp::AddModuleInfoWaiter(int32_t a_nPlayerId)
 
 bool CServerTavApp::LoadModule(const CTavString& a_sName, int a_bSavedGame, CQDSPlayer* a_pPlayer)
 {
-    return GetServerAppServices().LoadModule(m_pInternal, a_sName, a_bSavedGame, a_pPlayer);
+    return m_pInternal->LoadModule(a_sName, a_bSavedGame, a_pPlayer);
 }
 
 bool CServerTavApp::SaveGame(uint32_t a_nSlot, const CTavString& a_sName, const CTavString& a_sModuleName,

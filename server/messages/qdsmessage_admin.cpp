@@ -12,7 +12,6 @@
 #include "servermessages/qdsmessage.h"
 #include "servermodule/gamesaves.h"
 #include "servermodule/qdsmodule.h"
-#include "servermodule/servermoduleservices.h"
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
@@ -458,7 +457,7 @@ int CQDSMessage::HandleAdminMessage(int32_t a_nPlayerId, const uint8_t* a_pBuffe
             return 1;
         }
         if (l_cursor.Take("Run", 0)) {
-            return CServerModuleServices::RunLoadedModule(l_pServer) ? 1 : 0;
+            return l_pServer->RunLoadedModule() ? 1 : 0;
         }
         if (l_cursor.TakeValue("Save", ' ', l_sValue)) {
             const int l_nSpace = l_sValue.Find(' ');

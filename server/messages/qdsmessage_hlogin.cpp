@@ -14,7 +14,6 @@
 #include "servermessages/qdsmessage.h"
 #include "servermodule/gamesaves.h"
 #include "servermodule/qdsmodule.h"
-#include "servermodule/servermoduleservices.h"
 #include "serverobject/qdsactionnode.h"
 #include "serverworld/qdswaypoint.h"
 
@@ -270,7 +269,7 @@ int CQDSMessage::HandleModuleMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
                        : 0;
         }
         case kModuleStart:
-            CServerModuleServices::RunLoadedModule(Internal());
+            Internal()->RunLoadedModule();
             return 1;
         default:
             return 0;

@@ -7,7 +7,7 @@
 #include "gamerules/qdrules.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
-#include "serverapp/serverappservices.h"
+#include "serverworld/qdsplayerpanels_world.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
 #include "servermessages/qdslastsent.h"
@@ -399,7 +399,7 @@ void CQDSMessage::WriteCharacterSheet(CQDSPlayer* a_pPlayer, uint32_t a_nMask)
         }
     }
     CQDSPlayerSheetSnapshot l_now;
-    if (GetServerAppServices().ReadSheetValues(l_pCreature, l_now)) {
+    if (ReadPlayerSheetValues(l_pCreature, l_now)) {
         StoreSent(r_sent, l_now, a_nMask & ~Panel::kChangedEffectIcons);
     }
 }

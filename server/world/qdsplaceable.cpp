@@ -20,7 +20,6 @@
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/qdscriptevent.h"
-#include "serverobject/qdseffecthandlerseams.h"
 #include "serverobject/qdseventrecords.h"
 #include "serverapp/qdsplayerrecords.h"
 #include "serverobject/serveraimaster.h"
@@ -1263,8 +1262,8 @@ int CQDSPlaceable::RunCastSpellAction(CQDSActionNode* a_pNode)
     // Only the look of the spell: nothing lands.
     const CQDSObject* l_pTarget = qdsplaceable_detail::PlaceableSideObject(l_oidTarget);
     const float* l_vEnd = l_pTarget != nullptr ? l_pTarget->m_vPosition : m_vSpellTargetPosition;
-    GetEffectHandlerSeams().SendSpellProjectile(this, l_oidTarget, m_vPosition, l_vEnd, m_nProjectileTime,
-                                static_cast<uint8_t>(l_nPathByte != 0 ? 7 : 6), l_nSpellId);
+    SendSpellProjectile(l_oidTarget, m_vPosition, l_vEnd, m_nProjectileTime,
+                        static_cast<uint8_t>(l_nPathByte != 0 ? 7 : 6), l_nSpellId);
     m_bSpellAnnounced = 1;
     return ACTION_COMPLETE;
 }
