@@ -22,7 +22,7 @@
 #include <vector>
 
 class CResGFF;
-class CResGFFStructRef;
+struct CResGFFStructRef;
 
 namespace qdv::demobuild {
 
