@@ -480,6 +480,14 @@ public:
     // when the creature may not let it go, unless forced). 1 on success.
     int EquipItem(uint32_t a_nSlot, CQDSItem* a_pItem, int a_bApplyProperties, int a_bApplyFlag);
     int UnequipItem(CQDSItem* a_pItem, int a_bForced);
+    // Items that move without the equipment rules (copies, polymorph forms, theft, used-up kits),
+    // 1 on success: into a free cell of the inventory from wherever the item is held (it goes back
+    // when it does not fit); out of the inventory, a bag in it or a slot; straight into an equipment
+    // slot (a slot bit) and out of it, marking the statistics for recomputation.
+    int TakeItemIntoInventory(CQDSItem* a_pItem);
+    int GiveUpCarriedItem(CQDSItem* a_pItem);
+    int PutItemInSlot(CQDSItem* a_pItem, uint32_t a_nSlotFlag);
+    int TakeItemOutOfSlot(CQDSItem* a_pItem);
 
     // Small services.
     int GetCannotSee();
@@ -851,11 +859,19 @@ public:
     int32_t CountItems(int a_bDroppableOnly);
     void RestoreItemUses();
     void TakeItemOfBaseItem76(uint32_t a_oidItem);
+    // A cancelled or failed barter hands back the gold the creature offered: only a gold item goes
+    // back into its inventory.
+    void ReturnOfferedGold(uint32_t a_oidItem);
     // Resting and the other small services.
     void Rest(int a_bFollowMaster, int a_bMustSee);
     void InterruptRest(uint16_t a_nFeedback);
     void CheckMasterPresence(uint32_t a_nDay, uint32_t a_nTime);
     int CancelAction(uint32_t a_nKind, uint16_t a_nGroup);
+    // The first special attack queued in the combat round whose action icon is the kind and whose
+    // attack id is the group leaves the round; 1 when one was removed.
+    int RemoveRoundAction(uint32_t a_nKind, uint16_t a_nGroup);
+    // The highest spell level the creature has slots in (0 for none).
+    int32_t GetHighestSpellLevel();
     int AddDisappearActions(const CQDSLocation* a_pLocation, int32_t a_nAnimation);
     int AddAppearActions(int32_t a_nAnimation);
     // A location jump (a_oidTarget invalid) or a jump to the object, run at once.
@@ -1195,6 +1211,11 @@ public:
 
     void PossessFamiliar();
     void UnpossessFamiliar();
+    // The player's possession of this creature ends: the player goes back to its own character
+    // and its client is told to drop this one.
+    void EndPossessionBy(CQDSPlayer* a_pPlayer);
+    // This creature left its master: the master's player no longer sees its inventory or sheet.
+    void CloseViewsOfPlayer(CQDSPlayer* a_pPlayer);
     void PossessCreature(uint32_t a_oidTarget);
     void GameMasterPossess(uint32_t a_oidTarget, uint16_t a_nType);
     void GameMasterUnpossess();
@@ -1272,6 +1293,11 @@ public:
     int AddCounterspellActions(uint32_t a_oidTarget);
     int HasSpellReady(int32_t a_nSpell, uint8_t a_nClassValue, uint8_t a_nMetaMagic, uint8_t a_nDomain,
                       int32_t a_nAbility);
+    // Conjuring ends: the cast flags (0 for a spell cast from an item) go into the spell record.
+    void PrepareSpellCast(uint32_t a_nCastFlags);
+    // The player's record of what it was last sent of this creature is reset, so that the client
+    // drops the path it is walking ahead (a move or drive that found no way).
+    void ResetMovementRecordOf(CQDSPlayer* a_pPlayer);
     // The first ready counterspell for the caster's spell (spell, class entry, level); false when
     // the creature holds none.
     bool FindReadyCounterspell(int32_t a_nSpell, int32_t& r_nSpell, uint8_t& r_nEntry, uint8_t& r_nLevel);
@@ -1383,8 +1409,15 @@ public:
 private:
     // The dying creature's script event (type 32) to the module, without delay.
     void PostDyingEvent();
-    // Kind k of a feedback record to the player, through the services table.
+    // Kind k of a feedback record to the player.
     void SendFeedbackKind(CQDSPlayer* a_pPlayer, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord);
+
+public:
+    // A feedback message of the kind (major 18) to the player; attack kinds (5, 6) also carry the
+    // current attack of the attacker, object 0 of the record. The record stays the caller's.
+    static void SendFeedbackRecord(CQDSPlayer* a_pPlayer, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord);
+
+private:
     void SendToSelfAndMaster(CQDFeedbackMessage* a_pRecord, uint8_t a_nKind);
     // The players for the attack, effect and targeted senders.
     void SendToWitnesses(CQDFeedbackMessage* a_pRecord, uint8_t a_nKind, CQDSCreature* a_pOther);
