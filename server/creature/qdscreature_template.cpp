@@ -503,6 +503,12 @@ void CQDSCreature::BuildDefaultQuickBar()
 CQDSObject* CServerCreatureServices::LoadCreatureInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement,
                                                           uint32_t a_oidObject, int a_bRestoring)
 {
+    return CQDSCreature::LoadInstance(a_pGff, a_pElement, a_oidObject, a_bRestoring);
+}
+
+CQDSCreature* CQDSCreature::LoadInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, uint32_t a_oidObject,
+                                         int a_bRestoring)
+{
     CServerTavApp* l_pApp = App();
     if (a_pGff == nullptr || a_pElement == nullptr || l_pApp == nullptr) {
         return nullptr;

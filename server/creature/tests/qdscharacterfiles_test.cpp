@@ -194,7 +194,7 @@ TEST_F(CharacterFilesTest, SaveServerCharacterWritesTheControlledCreatureForVaul
     EXPECT_EQ(CQDSCharacterFiles::SaveServerCharacter(l_pPlayer, 0), 0) << "an upload is not kept in the vault";
 
     l_pPlayer->m_nCharacterSource = CQDSPlayer::SOURCE_OWN_VAULT;
-    m_services.SaveServerCharacter(l_pPlayer);  // the departure path
+    CQDSCharacterFiles::SaveServerCharacter(l_pPlayer, 0);  // the departure path, without a backup copy
     EXPECT_TRUE(l_pPlayer->m_cCharacterResRef == "adathebold");
     EXPECT_EQ(l_pPlayer->m_nCharacterSource, CQDSPlayer::SOURCE_OWN_VAULT);
     EXPECT_EQ(l_pCreature->m_bPlot, 1) << "the portal's plot flag comes back after the write";

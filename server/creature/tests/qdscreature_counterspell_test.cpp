@@ -44,7 +44,7 @@ public:
     // Whether the watcher's player was told the spell was identified; -1 when told nothing.
     int32_t Identified(CQDSCreature* a_pWatcher)
     {
-        for (const CastFeedback& r_note : m_cast.m_spellNotes) {
+        for (const CastFeedback& r_note : SpellNotes()) {
             if (r_note.m_oidCreature == a_pWatcher->m_idSelf) {
                 return r_note.m_integers[1];
             }
@@ -149,7 +149,7 @@ TEST_F(CounterspellTest, AnAltMessageSpellOnlyGathersWitnesses)
     CQDSCreature* l_pBlind = AddWatcher(0, false);
     Rolls(20, 5);
     m_pCaster->BroadcastSpellCast(0, 0, -1);
-    EXPECT_TRUE(m_cast.m_spellNotes.empty());
+    EXPECT_TRUE(SpellNotes().empty());
     EXPECT_TRUE(Witnessed(l_pWatcher));
     EXPECT_TRUE(Witnessed(l_pBlind));
     EXPECT_EQ(m_pCaster->m_nCounterspellerCount, 0);

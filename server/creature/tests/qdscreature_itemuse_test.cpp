@@ -159,13 +159,13 @@ TEST_F(ItemUseTest, LearningFromAScroll)
     EXPECT_EQ(m_pUser->LearnSpellFromScroll(l_pScroll->m_idSelf), 0);
     EXPECT_EQ(l_pScroll->m_nStackSize, 1);
     EXPECT_EQ(m_pUser->m_pItemRepository->ContainsItem(l_pScroll), 1);
-    EXPECT_EQ(m_cast.Numbers(m_pUser->m_idSelf), (std::vector<int32_t>{222, 221}));
+    EXPECT_EQ(Numbers(m_pUser->m_idSelf), (std::vector<int32_t>{222, 221}));
 
     // Not a scroll, and a scroll the creature does not hold.
     EXPECT_EQ(m_pUser->LearnSpellFromScroll(Item(2)->m_idSelf), 0);
     CQDSItem* l_pLoose = Scroll(0);
     EXPECT_EQ(m_pUser->LearnSpellFromScroll(l_pLoose->m_idSelf), 0);
-    EXPECT_EQ(m_cast.Numbers(m_pUser->m_idSelf), (std::vector<int32_t>{222, 221, 78, 220}));
+    EXPECT_EQ(Numbers(m_pUser->m_idSelf), (std::vector<int32_t>{222, 221, 78, 220}));
 }
 
 TEST_F(ItemUseTest, SaveDCAddsLevelAbilityAndFocus)

@@ -179,7 +179,7 @@ TEST_F(PerceptionListTest, FailedSanctuarySavePacifiesTheAttackerAndKeepsItOff)
 {
     CQDSCreature* l_pPriest = Watcher(5.0f, 5.0f);
     CQDSCreature* l_pOrc = Watcher(7.0f, 5.0f);
-    m_percep.Hostile(l_pPriest, l_pOrc);
+    Hostile(l_pPriest, l_pOrc);
     AddEffect(l_pPriest, 63, {0, 28, 0, 0, 14, 1});
     l_pOrc->SetPerceptionEntry(l_pPriest->m_idSelf, CQDSPerceptionEntry::kSeen);
     ASSERT_EQ(l_pOrc->AddAttackActions(l_pPriest->m_idSelf, 0, 0, 0), 1);
@@ -205,7 +205,7 @@ TEST_F(PerceptionListTest, SavedSanctuaryNoLongerHidesAndNeutralViewersAreNotAsk
     CQDSCreature* l_pPriest = Watcher(5.0f, 5.0f);
     CQDSCreature* l_pOrc = Watcher(7.0f, 5.0f);
     CQDSCreature* l_pPeasant = Watcher(9.0f, 5.0f);
-    m_percep.Hostile(l_pPriest, l_pOrc);
+    Hostile(l_pPriest, l_pOrc);
     AddEffect(l_pPriest, 63, {0, 28, 0, 0, 14, 1});
     l_pOrc->SetPerceptionEntry(l_pPriest->m_idSelf, CQDSPerceptionEntry::kSeen);
     // A natural 20 saves.

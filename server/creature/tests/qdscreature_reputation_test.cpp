@@ -213,7 +213,7 @@ TEST_F(ReputationTest, LeavingInviterEndsEveryInvitationAndTellsTheInvited)
     EXPECT_EQ(l_pInviter->GetSentInvitationCount(), 0);
     EXPECT_EQ(l_pFirst->m_bInvitationPending, 0);
     EXPECT_EQ(l_pSecond->m_bInvitationPending, 0);
-    EXPECT_EQ(m_relations.FeedbackNumbers(), (std::vector<int32_t>{43, 43}));
+    EXPECT_EQ(FeedbackNumbers(), (std::vector<int32_t>{43, 43}));
 }
 
 }  // namespace

@@ -288,6 +288,12 @@ public:
     int SaveCreature(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int a_bWithAssociates, int a_bDesiredPlacement,
                      int a_nItemFlag);
     // 0 when the statistics refuse the structure, else 1.
+    // A new registered creature under the id (a fresh one for the invalid id) read from an area's
+    // instance element (with the restoring flag), its object state and, when restoring, its
+    // personal reputation; null, with nothing left registered, when it cannot be read or its id is
+    // taken (logged).
+    static CQDSCreature* LoadInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, uint32_t a_oidObject,
+                                      int a_bRestoring);
     int LoadCreature(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int a_bSavedState, int a_bIgnoreAreaId,
                      int a_bKeepItemIds, int a_bStatsFlag);
     void ReadScripts(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
