@@ -135,7 +135,7 @@ TEST_F(AssociatesTest, LeavingPlayerDismissesItsAssociates)
     CQDSCreature* l_pSummon = Npc(3, m_pArea);
     l_pMaster->AddAssociate(l_pHenchman->m_idSelf, 1);
     l_pMaster->AddAssociate(l_pSummon->m_idSelf, 4);
-    GetServerAppServices().ReleaseAssociates(l_pMaster);
+    l_pMaster->DismissAssociates();
     EXPECT_EQ(l_pHenchman->m_nLastAssociateCommand, -17);
     EXPECT_EQ(l_pSummon->m_nLastAssociateCommand, -8);
     EXPECT_EQ(EventsOf(l_pSummon->m_idSelf, QD_AI_EVENT_DESTROY), 1);

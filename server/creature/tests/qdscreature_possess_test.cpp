@@ -239,12 +239,12 @@ TEST_F(PossessTest, GameMasterPossessionGivesControlAndBack)
     CQDSPlayer* l_pPlayer = m_app.GetPlayerByObjectId(l_pAvatar->m_idSelf);
     CQDSCreature* l_pOgre = Npc(1, m_pArea);
     l_pOgre->SetScript(0, CTavString("ogre_beat"));
-    GetServerAppServices().Possess(l_pAvatar, l_pOgre, 7);
+    l_pAvatar->GameMasterPossess(l_pOgre->m_idSelf, 7);
     EXPECT_EQ(l_pPlayer->GetGameObjectId(), l_pOgre->m_idSelf);
     EXPECT_EQ(l_pOgre->m_oidMaster, l_pAvatar->m_idSelf);
     EXPECT_EQ(l_pOgre->m_nAssociateType, 7);
     EXPECT_EQ(std::string(l_pOgre->m_sScripts[0].CStr()), "st23");
-    GetServerAppServices().Unpossess(l_pOgre);
+    l_pOgre->GameMasterUnpossess();
     EXPECT_EQ(l_pPlayer->GetGameObjectId(), l_pAvatar->m_idSelf);
     EXPECT_EQ(l_pOgre->m_oidMaster, QD_OBJECT_INVALID);
     EXPECT_EQ(std::string(l_pOgre->m_sScripts[0].CStr()), "ogre_beat");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "restfixture.h"
+#include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsjournal.h"
 #include "tavbase/tavtimers.h"
@@ -352,6 +353,38 @@ TEST_F(SkillActionTest, CancellingAGroupRemovesItsNodesAndAnEmptyGroupAnswersZer
     EXPECT_EQ(l_pCreature->CancelAction(53, l_nGroup), 1);
     EXPECT_EQ(QueuedIds(l_pCreature), (Ids{52}));
     EXPECT_EQ(l_pCreature->CancelAction(53, 999), 0);
+}
+
+TEST_F(SkillActionTest, CancellingAQueuedSpecialAttackTakesItOutOfTheRoundByItsIconAndGroup)
+{
+    CQDSCreature* l_pCreature = AddCreature(5.0f, 5.0f);
+    CQDSCombatRound& r_round = *l_pCreature->m_pCombatRound;
+    // Knockdown (code 9, combat icon 20) and improved knockdown (16, icon 21) wait for the round.
+    r_round.AddSpecialAttack(9);
+    r_round.AddSpecialAttack(16);
+    // The group of the queued attack of the code; -1 when none waits.
+    const auto l_groupOf = [&r_round](uint16_t a_nCode) {
+        for (int32_t l_nPlace = 0; l_nPlace < 100; ++l_nPlace) {
+            if (r_round.GetSpecialAttack(l_nPlace) == a_nCode) {
+                return static_cast<int32_t>(r_round.GetSpecialAttackId(l_nPlace));
+            }
+        }
+        return -1;
+    };
+    const auto l_nKnockdown = static_cast<uint16_t>(l_groupOf(9));
+    const auto l_nImproved = static_cast<uint16_t>(l_groupOf(16));
+    ASSERT_NE(l_groupOf(9), -1);
+    ASSERT_NE(l_nKnockdown, l_nImproved);
+    ASSERT_EQ(r_round.GetSpecialAttackCount(), 2);
+
+    EXPECT_EQ(l_pCreature->CancelAction(20, l_nKnockdown), 1);
+    EXPECT_EQ(r_round.GetSpecialAttackCount(), 1);
+    EXPECT_EQ(l_groupOf(9), -1);
+    // The icon must be the attack's own.
+    EXPECT_EQ(l_pCreature->CancelAction(20, l_nImproved), 0);
+    EXPECT_EQ(r_round.GetSpecialAttackCount(), 1);
+    EXPECT_EQ(l_pCreature->CancelAction(21, l_nImproved), 1);
+    EXPECT_EQ(r_round.GetSpecialAttackCount(), 0);
 }
 
 TEST_F(SkillActionTest, ANoticedTheftStillStealsOnItsSecondCallAndTellsTheVictimsScript)
