@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ struct NameCase {
     std::vector<std::string> m_existing;
     const char* m_pExpected;
 };
+
+void PrintTo(const NameCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pLabel;
+}
 
 class VaultNameTest : public ::testing::TestWithParam<NameCase> {};
 
@@ -138,6 +144,11 @@ struct RefusedCase {
     const char* m_pLabel;
     const char* m_pName;
 };
+
+void PrintTo(const RefusedCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pLabel;
+}
 
 class RefusedNameTest : public CharacterFilesTest, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -322,6 +333,11 @@ struct LimitCase {
     int32_t m_nExpected;
     int m_bLimitOnly;
 };
+
+void PrintTo(const LimitCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pLabel;
+}
 
 class CharacterLimitTest : public CharacterFilesTest, public ::testing::WithParamInterface<LimitCase> {};
 

@@ -84,6 +84,11 @@ struct TimingCase {
     int32_t m_nComplete;
 };
 
+void PrintTo(const TimingCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
+
 class CastTimingTest : public CastSpellTest, public ::testing::WithParamInterface<TimingCase> {};
 
 TEST_P(CastTimingTest, FiresAndCompletesOnTime)

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,11 @@ struct OpportunityCase {
     size_t m_nAttacks;
     int m_nDraws;
 };
+
+void PrintTo(const OpportunityCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class OpportunityTest : public CombatStateTest, public ::testing::WithParamInterface<OpportunityCase> {};
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 
 #include "castfixture.h"
 #include "gamerules/qdtwodimarrays.h"
@@ -85,6 +86,11 @@ struct SchoolCase {
     int m_nRoll;
     int32_t m_nIdentified;
 };
+
+void PrintTo(const SchoolCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class SchoolBonusTest : public CounterspellTest, public ::testing::WithParamInterface<SchoolCase> {};
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 
 #include "castfixture.h"
 #include "gamerules/qdbaseitem.h"
@@ -85,6 +86,11 @@ struct AlignmentCase {
     int8_t m_nDeviceRank;
     int m_bUsable;
 };
+
+void PrintTo(const AlignmentCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class AlignmentLimitTest : public ItemUseTest, public ::testing::WithParamInterface<AlignmentCase> {};
 

@@ -1,6 +1,8 @@
 // Combat modes with their activity flags, the action modes players toggle, and the small actions.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "castfixture.h"
 #include "serverstats/qdscombatround.h"
 #include "serverworld/qdsequippeditems.h"
@@ -25,6 +27,11 @@ struct ModeSwitch {
     uint32_t m_nFlagsBefore;
     uint32_t m_nFlagsAfter;
 };
+
+void PrintTo(const ModeSwitch& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class CombatModeSwitchTest : public ModesTest, public ::testing::WithParamInterface<ModeSwitch> {};
 

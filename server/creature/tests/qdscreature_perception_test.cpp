@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +75,11 @@ struct SpotCase {
     int m_bSeen;
 };
 
+void PrintTo(const SpotCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
+
 class SpotTest : public PerceptionTest, public ::testing::WithParamInterface<SpotCase> {};
 
 TEST_P(SpotTest, SneakerIsSpottedByTheTotal)
@@ -135,6 +141,11 @@ struct InvisibilityCase {
     uint8_t m_nSense;
     int m_bHidden;
 };
+
+void PrintTo(const InvisibilityCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class InvisibilityTest : public PerceptionTest, public ::testing::WithParamInterface<InvisibilityCase> {};
 

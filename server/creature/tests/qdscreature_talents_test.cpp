@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 
 #include "castfixture.h"
 #include "gamerules/qdbaseitem.h"
@@ -234,6 +235,11 @@ struct TimerCase {
     int32_t m_nTimer;
     int32_t m_nSeconds;
 };
+
+void PrintTo(const TimerCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class SkillTimerTest : public TalentTest, public ::testing::WithParamInterface<TimerCase> {};
 

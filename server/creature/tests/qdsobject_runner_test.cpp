@@ -3,6 +3,7 @@
 // stored scripts, the commandable flag, the script constants and the item orders.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,12 @@ struct AnimationCase {
     float m_fDuration;
     uint32_t m_nLength;
 };
+
+void PrintTo(const AnimationCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << "animation " << a_case.m_nAnimation << " at speed " << a_case.m_fSpeed << " for " << a_case.m_fDuration
+               << " s";
+}
 
 class AnimationLengths : public ::testing::TestWithParam<AnimationCase> {};
 
