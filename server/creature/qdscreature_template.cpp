@@ -1,6 +1,5 @@
 // Creature blueprints ("UTC ", resource type 2027), the finishing step of every loaded or created
-// creature, a new character's default quick bar, and the creature entries of the area's instance
-// seam.
+// creature, a new character's default quick bar, and the creature instances an area's file lists.
 #include <cstdio>
 #include <memory>
 

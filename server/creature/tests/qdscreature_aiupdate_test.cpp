@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "actionfixture.h"
+#include "gamerules/qdplayoptions.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "tavbase/twoda.h"
@@ -123,6 +124,13 @@ TEST_F(AIUpdateTest, ExperienceIsSharedWithPlayersWithinFortyUnits)
     l_pVictim->m_pStats->m_nFactionId = 1;
     l_pVictim->AwardExperience(l_pKiller->m_idSelf);
     EXPECT_EQ(l_gained(), (std::vector<uint32_t>{l_nShare, l_nShare, 0, 0}));
+
+    // The party's levels count up to the server's highest character level only.
+    auto* l_pOptions = new CQDPlayOptions;  // the server deletes it
+    l_pOptions->m_nMaxLevel = 3;
+    m_app.GetInternal()->m_pServerOptions = l_pOptions;
+    EXPECT_FLOAT_EQ(l_pVictim->ComputeExperienceValue(5, 5), l_pVictim->ComputeExperienceValue(3, 3));
+    EXPECT_NE(l_pVictim->ComputeExperienceValue(5, 5), l_fValue);
 }
 
 class ExplorationTest : public ActionTest {

@@ -1,4 +1,4 @@
-// The cast-spell action on the fake world timer: its phases and their times, the checks that
+// The cast-spell action on a world timer moved by hand: its phases and their times, the checks that
 // spoil a spell and their feedback, and the slot spent once.
 #include <gtest/gtest.h>
 

@@ -20,6 +20,7 @@
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsplaceable.h"
 #include "serverworld/qdsstore.h"
+#include "servermessages/qdslastsent.h"
 #include "servermessages/qdsmessagemajors.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "tavbase/twoda.h"
@@ -243,13 +244,18 @@ TEST_F(ItemHandlerTest, ItemsMoveOutOfAPlaceablesGridIntoTheInventoryAndBack)
 
 TEST_F(ItemHandlerTest, TheInventoryPanelTurnsToThePageWhereAPickedUpOrMovedItemLands)
 {
-    // Rows 6 to 11 of the ten-wide grid are its second page.
+    // Rows 6 to 11 of the ten-wide grid are its second page. The client was sent an item of the
+    // first page.
+    CQDSLastSentInventory& r_sent = *m_pPlayer->m_pInventoryState->m_pLastSentInventory;
+    r_sent.Append(CQDSLastSentInventory::LIST_INVENTORY, 0x77, 1, 2, 1, 10);
     OnGround(0x970, 32, 5.5f, 5.0f);
     ASSERT_EQ(m_pHero->AddPickUpItemActions(0x970, QD_OBJECT_INVALID, 0, 6), 1);
     RunUntilIdle(m_pHero);
     EXPECT_EQ(m_pHero->m_pItemRepository->GetItemIdAtCell(0, 6), 0x970u);
     EXPECT_EQ(Pages(), std::vector<int>{1});
     EXPECT_EQ(m_pPlayer->m_pInventoryState->m_nInventoryPage, 1);
+    // The client empties its grid on the page message, so no deletes are owed for the old page.
+    EXPECT_EQ(r_sent.GetCount(CQDSLastSentInventory::LIST_INVENTORY), 0);
 
     // The page shown already, and a friend's grid, turn nothing.
     OnGround(0x971, 32, 5.5f, 5.0f);

@@ -6,6 +6,7 @@
 
 #include "castfixture.h"
 #include "gamerules/qdbaseitem.h"
+#include "gamerules/qdplayoptions.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
@@ -118,6 +119,24 @@ INSTANTIATE_TEST_SUITE_P(
                       AlignmentCase{"ClassLimitOwnClass", 50, 50, 63, 10, 0, 1},
                       AlignmentCase{"RaceLimitWithDevice", 50, 50, 64, 1, 6, 1}),
     [](const ::testing::TestParamInfo<AlignmentCase>& a_info) { return a_info.param.m_pName; });
+
+TEST_F(ItemUseTest, WithItemLevelRestrictionsAPlayersCreatureBelowTheItemsLevelCannotUseIt)
+{
+    // A costly item asks for a level above the first-level user's.
+    m_pUser->m_pStats->m_aClasses[0].m_nLevel = 1;
+    CQDSItem* l_pItem = Item(5);
+    l_pItem->m_nAddCost = 50000000;
+    ASSERT_GT(l_pItem->GetMinEquipLevel(), m_pUser->m_pStats->GetLevel(0));
+    m_pUser->m_bPlayerControlled = 1;
+    auto* l_pOptions = new CQDPlayOptions;  // the server deletes it
+    m_app.GetInternal()->m_pServerOptions = l_pOptions;
+    EXPECT_EQ(m_pUser->CanUseItem(l_pItem, 0), 1);
+    l_pOptions->m_bItemLevelRestrictions = 1;
+    EXPECT_EQ(m_pUser->CanUseItem(l_pItem, 0), 0);
+    // A creature no player controls is not held to it.
+    m_pUser->m_bPlayerControlled = 0;
+    EXPECT_EQ(m_pUser->CanUseItem(l_pItem, 0), 1);
+}
 
 TEST_F(ItemUseTest, AGameMasterUsesAnUnidentifiedOpposedScroll)
 {

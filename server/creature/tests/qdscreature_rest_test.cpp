@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "restfixture.h"
@@ -119,10 +120,20 @@ TEST_F(SkillActionTest, TauntAgainstATargetWithoutIntelligenceFails)
 TEST_F(SkillActionTest, HealersKitLosesOneOfAStackAndTheLastOneIsDestroyed)
 {
     CQDSCreature* l_pHealer = AddCreature(5.0f, 5.0f);
+    const auto l_nPlayer = static_cast<int32_t>(AddPlayer(l_pHealer)->m_nPlayerId);
     CQDSCreature* l_pPatient = AddCreature(5.5f, 5.0f);
     l_pPatient->m_nBaseMaxHitPoints = 20;
     l_pPatient->m_nCurrentHitPoints = 5;
     CQDSItem* l_pKit = GiveItem(l_pHealer, 3);
+    const uint32_t l_oidKit = l_pKit->m_idSelf;
+    // The item messages (major 5, minor 7) the healer's player got.
+    const auto l_itemMessages = [&]() {
+        std::vector<std::pair<int32_t, uint32_t>> l_items;
+        for (const SentMessage& r_sent : m_messages.Of(QD_MAJOR_GAME_OBJ_UPDATE, 7)) {
+            l_items.emplace_back(r_sent.m_nPlayerId, r_sent.Reader().ObjectId());
+        }
+        return l_items;
+    };
     CQDItemProperty l_bonus;
     l_bonus.m_nPropertyName = 80;
     l_bonus.m_nCostValue = 2;
@@ -138,12 +149,15 @@ TEST_F(SkillActionTest, HealersKitLosesOneOfAStackAndTheLastOneIsDestroyed)
     EXPECT_EQ(Applied(l_pPatient->m_idSelf, 39), (std::vector<int32_t>{20 + 2 + l_nRank}));
     EXPECT_EQ(Applied(l_pPatient->m_idSelf, 30), (std::vector<int32_t>{69}));
     EXPECT_TRUE(EventsOf(l_pKit->m_idSelf, QD_AI_EVENT_DESTROY).empty());
+    EXPECT_TRUE(l_itemMessages().empty());
 
     l_pKit->m_nStackSize = 1;
     l_pHealer->m_bHealPhase = 1;
     ASSERT_EQ(l_pHealer->HandleHealKitAction(l_pNode.get()), CQDSObject::ACTION_COMPLETE);
     EXPECT_EQ(l_pHealer->m_pItemRepository->ContainsItem(l_pKit, 1), 0);
     EXPECT_EQ(EventsOf(l_pKit->m_idSelf, QD_AI_EVENT_DESTROY).size(), 1u);
+    // The player's client hears that the kit left the pack.
+    EXPECT_EQ(l_itemMessages(), (std::vector<std::pair<int32_t, uint32_t>>{{l_nPlayer, l_oidKit}}));
 }
 
 TEST_F(SkillActionTest, HealersKitOnAHealthyTargetWithNothingToCureFails)

@@ -11,6 +11,7 @@
 #include "serverarea/qdsarea.h"
 #include "serverworld/qdsdoor.h"
 #include "serverworld/qdsitem.h"
+#include "serverworld/qdsitemrepository.h"
 #include "tavbase/twoda.h"
 
 namespace qdv::test {
@@ -181,10 +182,14 @@ public:
         ASSERT_EQ(m_pResMan->UpdateResourceDirectory(CTavString("OVERRIDE:")), 1);
         m_pRogue->m_pStats->SetBaseSkillRank(15, 12);
     }
-    // A kit of two in the rogue's hands whose trap property is of the kind and strength.
+    // A kit of two in the rogue's pack whose trap property is of the kind and strength.
     CQDSItem* Kit(uint16_t a_nKind, uint8_t a_nStrength)
     {
         CQDSItem* l_pKit = NewItem(QD_OBJECT_INVALID, 2, m_pRogue->m_idSelf);
+        CQDSItem* l_pPlaced = l_pKit;
+        EXPECT_EQ(m_pRogue->m_pItemRepository->AddItem(l_pPlaced, CQDSItemRepository::kAnyCell,
+                                                        CQDSItemRepository::kAnyCell, 0),
+                  1);
         l_pKit->m_nStackSize = 2;
         CQDItemProperty l_property;
         l_property.m_nPropertyName = 70;
@@ -233,6 +238,21 @@ TEST_F(SetTrapTest, AMinorSpikeKitSetsTheSpikeTrapOfRowZero)
     EXPECT_EQ(m_pDoor->m_nTrapType, 0);
     EXPECT_EQ(std::string(m_pDoor->m_sScripts[CQDSDoor::SCRIPT_TRAP_TRIGGERED].CStr()), "qd_trap_spike");
     EXPECT_TRUE(ScriptEventsTo(m_pDoor->m_idSelf).empty());
+}
+
+TEST_F(SetTrapTest, TheLastKitOfAStackIsUsedUpAndThePlayerToldItLeftThePack)
+{
+    CQDSItem* l_pKit = Kit(0, 0);
+    l_pKit->m_nStackSize = 1;
+    const uint32_t l_oidKit = l_pKit->m_idSelf;
+    EXPECT_EQ(SetTrap(l_pKit), CQDSObject::ACTION_COMPLETE);
+    EXPECT_EQ(m_pDoor->m_bTrapped, 1);
+    EXPECT_EQ(m_pRogue->m_pItemRepository->ContainsItem(l_pKit, 1), 0);
+    // The item message (major 5, minor 7) names the kit.
+    const std::vector<SentMessage> l_items = m_writer.Of(QD_MAJOR_GAME_OBJ_UPDATE, 7);
+    ASSERT_EQ(l_items.size(), 1u);
+    EXPECT_EQ(l_items[0].m_nPlayerId, static_cast<int32_t>(m_app.GetPlayerByObjectId(m_pRogue->m_idSelf)->m_nPlayerId));
+    EXPECT_EQ(l_items[0].Reader().ObjectId(), l_oidKit);
 }
 
 TEST_F(SetTrapTest, AStrengthTheKindHasNoRowForSetsNothing)

@@ -5,9 +5,8 @@
 //
 // The creature answers the world-object interface of CQDSObject with its own behaviour where a
 // creature differs (animation, names, portrait, current spell, feedback to its party, the effect
-// index sweep and ability changes). What belongs to subsystems that are not built yet (items,
-// factions, the combat round, the message writers) it reaches through its services table
-// (servercreatureservices.h).
+// index sweep and ability changes). It calls the classes that do the rest of the work directly:
+// its items, the factions, its combat round, the server's message object and AI master.
 //
 // Player-controlled: m_bPlayerControlled (the player-character flag that PostProcess copies from
 // the statistics) or a familiar possessed by its master's player; most creature rules ask both.
