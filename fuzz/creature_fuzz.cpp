@@ -32,6 +32,7 @@
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
 #include "serverworld/qdsequippeditems.h"
+#include "serverworld/qdsfaction.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
 #include "serverworld/serverworldservices.h"
@@ -57,12 +58,6 @@ public:
         return CQDSEffectListHandler::IsEffectType(a_pEffect->m_nType) ? 0 : 1;
     }
     int OnRemoveEffect(CQDSObject* /*a_pObject*/, CGameEffect* /*a_pEffect*/) override { return 1; }
-};
-
-// The world's table, with the factions the files name.
-class FuzzServices : public CServerWorldServices {
-public:
-    bool FactionExists(int32_t a_nFactionId) override { return a_nFactionId >= 1 && a_nFactionId <= 4; }
 };
 
 void CheckLimits(CQDSCreature& a_creature)
@@ -115,6 +110,10 @@ struct Harness {
         l_gff.GetTopLevelStruct(&l_root);
         const int l_bSavedState = (a_pData[a_nSize - 1] & 1) != 0 ? 1 : 0;
         m_app.GetInternal()->m_pGameObjects = new CQDGameObjectArray(1);
+        // The default factions, fresh for the input: the members a file joins leave with it.
+        CQDSFactionManager l_factions;
+        l_factions.CreateDefaultFactions();
+        m_app.GetInternal()->m_pFactionManager = &l_factions;
 
         auto* l_pFirst = new CQDSCreature(QD_OBJECT_INVALID, 1);
         if (l_pFirst->LoadCreature(&l_gff, &l_root, l_bSavedState, 0, 1, 0) == 1) {
@@ -150,12 +149,14 @@ struct Harness {
         CQDGameObjectArray* l_pArray = m_app.GetInternal()->m_pGameObjects;
         m_app.GetInternal()->m_pGameObjects = nullptr;
         delete l_pArray;
+        m_app.GetInternal()->m_pFactionManager = nullptr;
     }
 
     CQDAppManager m_manager;
     CServerTavApp m_app;
     CServerAIMaster* m_pMaster = nullptr;
-    FuzzServices m_services;
+    // The world's table for what other folders still ask through it.
+    CServerWorldServices m_services;
 };
 
 }  // namespace

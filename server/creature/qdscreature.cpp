@@ -15,12 +15,11 @@
 #include "gamerules/qdworldtimer.h"
 #include "platform/crtrand.h"
 #include "serverapp/qdappmanager.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "serverworld/qdsbarter.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsjournal.h"
-#include "servercreature/servercreatureservices.h"
+#include "serverworld/qdsplaceable.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
 #include "serverstats/qdscombatround.h"
@@ -133,7 +132,9 @@ CQDSCreature::~CQDSCreature()
         }
     }
     if (m_oidOpenSitObject != QD_OBJECT_INVALID) {
-        GetCreatureServices().ReleaseSeat(m_oidOpenSitObject);
+        if (CQDSPlaceable* l_pSeat = GetServerPlaceable(m_oidOpenSitObject)) {
+            l_pSeat->m_oidOccupant = QD_OBJECT_INVALID;
+        }
         m_oidOpenSitObject = QD_OBJECT_INVALID;
     }
     if (m_oidArea != QD_OBJECT_INVALID) {
@@ -323,7 +324,7 @@ void CQDSCreature::SetActivity(uint32_t a_nMask, int a_bOn)
         SetSpecialMode(l_bOn ? 1 : 0);
     }
     if ((a_nMask & ACTIVITY_CONVERSATION) != 0 && !l_bOn) {
-        GetServerAppServices().EndConversation(this);
+        EndConversation();
     }
     if ((a_nMask & ACTIVITY_EFFECT_MODE) != 0) {
         if (l_bOn) {

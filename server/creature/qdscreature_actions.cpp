@@ -12,9 +12,9 @@
 #include "serverapp/qdsplayer.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsplaceable.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
 #include "tavbase/tavrand.h"
@@ -260,7 +260,6 @@ int CQDSCreature::AddCastSpellActions(int32_t a_nSpell, uint8_t a_nClassEntry, u
                                       int32_t a_nProjectilePath, int a_bInstant, int32_t /*a_nUnused*/,
                                       int32_t a_nExtra1, int32_t a_nExtra2)
 {
-    CServerCreatureServices& l_services = GetCreatureServices();
     if (m_nEffectState == 5) {
         SendFeedbackMessage(kFeedbackEffectState, nullptr, nullptr);
         return 0;
@@ -269,11 +268,12 @@ int CQDSCreature::AddCastSpellActions(int32_t a_nSpell, uint8_t a_nClassEntry, u
     m_oidItemSpellTarget = QD_OBJECT_INVALID;
     if (a_bFake == 0 && a_bCheat == 0 && a_nClassEntry != 255) {
         if (a_nClassEntry == 254) {
-            if (l_services.HasSpellLikeAbility(this, a_nSpell) == 0) {
+            if (m_pStats == nullptr || a_nSpell < 0 ||
+                m_pStats->HasSpellLikeAbilityReady(static_cast<uint32_t>(a_nSpell)) == 0) {
                 Log("AddCastSpellActions failed: no more of this spell-like ability\n");
                 return 0;
             }
-        } else if (l_services.CanCastSpell(this, a_nSpell, a_nClassEntry, a_nDomainLevel, a_nMetamagic) == 0) {
+        } else if (HasSpellReady(a_nSpell, a_nClassEntry, a_nMetamagic, a_nDomainLevel, 0) == 0) {
             Log("AddCastSpellActions failed: no more of this spell, or failed requirements for casting this spell\n");
             return 0;
         }
@@ -557,7 +557,6 @@ int CQDSCreature::ClearAction(CQDSActionNode* a_pNode, int a_bIsHead)
     if (a_pNode->m_bClearable == 0) {
         return 0;
     }
-    CServerCreatureServices& l_services = GetCreatureServices();
     CQDSPlayer* l_pPlayer = ActionPlayer(m_idSelf);
     const uint32_t l_nId = a_pNode->m_nActionId;
     if (l_pPlayer != nullptr) {
@@ -573,7 +572,7 @@ int CQDSCreature::ClearAction(CQDSActionNode* a_pNode, int a_bIsHead)
         if (l_nMinor != 0) {
             // A refused equip names the slot its action asked for.
             const uint32_t l_nSlotFlag = l_nId == kEquip ? static_cast<uint32_t>(a_pNode->GetInteger(1)) : 0;
-            l_services.SendInventoryReply(l_pPlayer, l_nMinor, a_pNode->GetObjectId(0), 0, l_nSlotFlag);
+            qdscreature_internal::SendInventoryReply(l_pPlayer, l_nMinor, a_pNode->GetObjectId(0), 0, l_nSlotFlag);
         }
     }
     switch (l_nId) {
@@ -619,10 +618,12 @@ int CQDSCreature::ClearAction(CQDSActionNode* a_pNode, int a_bIsHead)
         SetAnimation(0);
         m_bActionPhase = 0;
         if (l_nId != 20 && l_nId != 54 && l_nId != 56 && GetIsPlayerControlled() && l_pPlayer != nullptr) {
-            l_services.StopTimingBar(l_pPlayer);
+            if (CQDSMessage* l_pMessage = qdscreature_internal::Message()) {
+                l_pMessage->SendTimedActionBar(qdscreature_internal::PlayerNumber(l_pPlayer), 0, 0, 0);
+            }
         }
         break;
-    case kCombatModeAction: l_services.SetCombatMode(this, 0, 1); break;
+    case kCombatModeAction: SetCombatMode(0, 1); break;
     case kSit: {
         if (CQDSArea* l_pArea = GetArea()) {
             float l_vPoint[3] = {0.0f, 0.0f, 0.0f};
@@ -630,12 +631,15 @@ int CQDSCreature::ClearAction(CQDSActionNode* a_pNode, int a_bIsHead)
                 SetPosition(l_vPoint[0], l_vPoint[1], l_vPoint[2], 0);
             }
         }
-        l_services.ReleaseSeat(a_pNode->GetObjectId(0));
+        if (CQDSPlaceable* l_pSeat = GetServerPlaceable(a_pNode->GetObjectId(0))) {
+            l_pSeat->m_oidOccupant = QD_OBJECT_INVALID;
+        }
         m_oidOpenSitObject = QD_OBJECT_INVALID;
         break;
     }
-    case 42: l_services.InterruptRest(this); break;
-    case 59: l_services.ReturnOfferedGold(this, a_pNode->GetObjectId(2)); break;
+    // Feedback 20: the rest was interrupted.
+    case 42: InterruptRest(20); break;
+    case 59: ReturnOfferedGold(a_pNode->GetObjectId(2)); break;
     default: break;
     }
     if (l_nId == kMoveToPoint && a_bIsHead != 0 && l_pPlayer != nullptr) {
@@ -710,7 +714,6 @@ void CQDSCreature::ClearActionsForPlayerInput(int32_t a_nKind)
 int CQDSCreature::AddUseItemActions(uint32_t a_oidItem, int32_t a_nPropertyIndex, int32_t a_nSubIndex,
                                     const float* a_vTarget, uint32_t a_oidTarget, int a_bAreaTarget)
 {
-    CServerCreatureServices& l_services = GetCreatureServices();
     CQDSItem* l_pItem = GetServerItem(a_oidItem);
     if (l_pItem == nullptr) {
         return 0;
@@ -744,7 +747,7 @@ int CQDSCreature::AddUseItemActions(uint32_t a_oidItem, int32_t a_nPropertyIndex
             return 0;
         }
     }
-    const int32_t l_nSpell = l_services.GetItemPropertySpell(a_oidItem, a_nPropertyIndex);
+    const int32_t l_nSpell = qdscreature_internal::ItemPropertySpell(a_oidItem, a_nPropertyIndex);
     CQDSpell* l_pSpell = g_pRules != nullptr && g_pRules->m_pSpellArray != nullptr
                              ? g_pRules->m_pSpellArray->GetSpell(l_nSpell)
                              : nullptr;

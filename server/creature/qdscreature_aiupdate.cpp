@@ -11,6 +11,7 @@
 #include "qdscreatureinternal.h"
 #include "scriptvm/virtualmachine.h"
 #include "serverapp/qdsplayer.h"
+#include "serverarea/qdsambientsound.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
 #include "serverstats/qdscombatround.h"
@@ -89,7 +90,7 @@ CTavString StateScript(int32_t a_nRow)
 
 void RunNamedScript(const CTavString& a_sName, uint32_t a_oidCaller)
 {
-    GetCreatureServices().RunScript(a_sName, a_oidCaller);
+    qdscreature_internal::RunScript(a_sName, a_oidCaller);
 }
 
 bool IsPlayerOrGameMaster(const CQDSCreature* a_pCreature)
@@ -160,7 +161,9 @@ void CQDSCreature::AIUpdate()
             m_nExcitedDuration = 0;
             CQDSArea* l_pExcitedArea = GetArea();
             if (l_pExcitedArea != nullptr && l_pApp != nullptr && l_pApp->GetPlayerByObjectId(m_idSelf) != nullptr) {
-                GetCreatureServices().LeaveBattleMode(l_pExcitedArea);
+                if (l_pExcitedArea->m_pAmbientSound != nullptr) {
+                    l_pExcitedArea->m_pAmbientSound->SetBattleMusicOn(0);
+                }
             }
         }
     }
@@ -233,15 +236,18 @@ void CQDSCreature::AIUpdate()
             }
         }
     }
-    if (GetCreatureServices().IsRunningSpeedDebugOn()) {
+    if (l_pApp != nullptr && l_pApp->GetInternal()->m_bRunningSpeedReport == 1) {
         m_nRunningDebugTimer -= l_nSigned;
         if (m_nRunningDebugTimer <= 0) {
             m_nRunningDebugTimer = kRunningChatInterval;
             CTavString l_sLine;
             l_sLine.Format("Wooohoo! I'm running! Look at me run! I'm movin' at about: %f",
                            static_cast<double>(GetMovementRateFactor()));
-            GetCreatureServices().SendServerChat(l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(m_idSelf) : nullptr,
-                                                 l_sLine);
+            CQDSPlayer* l_pPlayer = l_pApp->GetPlayerByObjectId(m_idSelf);
+            if (CQDSMessage* l_pMessage = l_pApp->GetQDSMessage(); l_pMessage != nullptr && l_pPlayer != nullptr) {
+                l_pMessage->SendChatMessage(QD_CHAT_MODE_SERVER, QD_OBJECT_INVALID, l_sLine,
+                                            qdscreature_internal::PlayerNumber(l_pPlayer), CTavString());
+            }
         }
     }
     if (m_bUpdateStats == 1 && m_nStatsViewerCount > 0) {
@@ -308,15 +314,15 @@ void CQDSCreature::UpdateScriptEvents(int a_bFromAIUpdate)
                     RunNamedScript(StateScript(7), m_idSelf);
                     m_bCommandable = 0;
                 }
-                GetCreatureServices().UpdateInvitations(this);
+                UpdateInvitations(0);
             }
-            GetCreatureServices().CheckMasterPresence(this, l_nDay, l_nTime);
+            CheckMasterPresence(l_nDay, l_nTime);
             m_nLastHeartbeatDay = l_nDay;
             m_nLastHeartbeatTime = l_nTime;
             m_nHeartbeatInterval = 6000 + static_cast<uint32_t>(qdv::CrtRand()) % 1200;
         }
         if (++m_nHeartbeatTally >= kReputationPasses) {
-            GetCreatureServices().UpdatePersonalReputation(this);
+            UpdatePersonalReputation();
             m_nHeartbeatTally = 0;
         }
     }
@@ -329,7 +335,7 @@ void CQDSCreature::UpdateScriptEvents(int a_bFromAIUpdate)
         if (!l_bSleeping || m_nPerceptionCounter >= kSleepingPerceptionChecks) {
             m_nPerceptionCounter = static_cast<int32_t>(static_cast<uint32_t>(qdv::CrtRand()) % 50);
             if (!(l_bSpawnFired && m_nLastPerceptionTime == 0)) {
-                GetServerAppServices().UpdatePerception(this);
+                UpdatePerceptionList();
                 CQDSArea* l_pArea = GetArea();
                 if (l_pArea != nullptr && l_pApp->GetPlayerByObjectId(m_idSelf) != nullptr) {
                     const int32_t l_nColumn = static_cast<int32_t>(m_vPosition[0] / 10.0f);
@@ -394,6 +400,7 @@ void CQDSCreature::DoTrapDetection()
         }
     }
     l_points.push_back(m_vPosition);
+    // The trap fields of triggers, doors and placeables are read through the world's trap entries.
     CServerCreatureServices& l_services = GetCreatureServices();
     for (const float* l_vFrom : l_points) {
         for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {

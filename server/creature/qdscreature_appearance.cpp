@@ -5,7 +5,6 @@
 #include "qdscreatureinternal.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverobject/gameeffect.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsequippeditems.h"
@@ -59,7 +58,7 @@ void EquipFormItem(CQDSCreature* a_pCreature, const CTavString& a_sBlueprint, ui
         return;
     }
     l_pItem->SetIdentified(1);
-    if (GetCreatureServices().EquipItem(a_pCreature, l_pItem, a_nSlot) == 0) {
+    if (a_pCreature->PutItemInSlot(l_pItem, a_nSlot) == 0) {
         delete l_pItem;
     }
 }
@@ -80,8 +79,6 @@ bool CQDSCreature::ApplyPolymorph(int32_t a_nRow, CGameEffect* a_pEffect, int a_
     if (!l_form.Int("AppearanceType", l_nAppearance)) {
         return false;
     }
-    CServerCreatureServices& r_services = GetCreatureServices();
-
     m_nPrePolyAppearance = m_cAppearance.m_nAppearanceType;
     m_nPrePolyPortraitId = GetPortraitId();
     m_sPrePolyPortrait = GetPortrait();
@@ -151,7 +148,7 @@ bool CQDSCreature::ApplyPolymorph(int32_t a_nRow, CGameEffect* a_pEffect, int a_
         CQDSItem* l_pItem = m_pEquippedItems != nullptr ? m_pEquippedItems->GetItemInSlot(1u << i) : nullptr;
         m_aPrePolyItems[i] = l_pItem != nullptr ? l_pItem->m_idSelf : QD_OBJECT_INVALID;
         if (l_pItem != nullptr) {
-            r_services.UnequipItem(this, l_pItem);
+            TakeItemOutOfSlot(l_pItem);
         }
     }
     if (l_form.Text("Equipped", l_sText)) {

@@ -8,14 +8,16 @@
 // of sight is tested between the two points raised by 1.0; distance is horizontal only.
 #include "qdscreatureinternal.h"
 #include "serverapp/qdsplayer.h"
-#include "serverapp/serverappservices.h"
+#include "serverarea/qdsambientsound.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsdoor.h"
+#include "serverworld/qdsplaceable.h"
+#include "serverworld/qdstrigger.h"
 
 namespace qdscreature_area {
 
@@ -68,8 +70,9 @@ void CQDSCreature::AddToArea(CQDSArea* a_pArea, float a_fX, float a_fY, float a_
         m_vDesiredAreaPosition[1] = a_fY;
         m_vDesiredAreaPosition[2] = a_fZ;
         m_bAreaLoaded = 0;
-        const float l_vPoint[3] = {a_fX, a_fY, a_fZ};
-        GetServerAppServices().SendArea(l_pPlayer, a_pArea, l_vPoint, m_vOrientation);
+        if (CQDSMessage* l_pMessage = qdscreature_internal::Message()) {
+            l_pMessage->SendAreaLoad(l_pPlayer, a_pArea->m_idSelf, a_fX, a_fY, a_fZ, m_vOrientation, 0);
+        }
         m_oidArea = QD_OBJECT_INVALID;
         SetPosition(a_fX, a_fY, a_fZ, 1);
         return;
@@ -117,7 +120,9 @@ void CQDSCreature::RemoveFromArea(CQDSArea* a_pArea)
                 }
             }
             if (m_pStats != nullptr && m_pStats->m_bIsPC != 0) {
-                GetCreatureServices().LeaveBattleMode(l_pArea);
+                if (l_pArea->m_pAmbientSound != nullptr) {
+                    l_pArea->m_pAmbientSound->SetBattleMusicOn(0);
+                }
             }
         }
     }
@@ -174,7 +179,7 @@ void CQDSCreature::PlaceAssociates()
         }
         l_pAssociate->AddToArea(l_pArea, l_vPoint[0], l_vPoint[1], l_vPoint[2], 0);
         l_pAssociate->PlaceAssociates();
-        GetServerAppServices().UpdatePerception(l_pAssociate);
+        l_pAssociate->UpdatePerceptionList();
         if (l_pAssociate->GetIsPlayerControlled()) {
             l_pAssociate->UpdateExploration();
         }
@@ -270,7 +275,6 @@ int CQDSCreature::GetUseRange(uint32_t a_oidTarget, float* r_vPoint, float& r_fR
     for (int i = 0; i < 3; ++i) {
         r_vPoint[i] = l_pTarget->m_vPosition[i];
     }
-    CServerCreatureServices& l_services = GetCreatureServices();
     if (CQDSCreature* l_pCreature = l_pTarget->AsServerCreature()) {
         r_fReach = GetCreaturePersonalSpace() + l_pCreature->GetCreaturePersonalSpace() +
                    (l_pCreature->m_oidOpenSitObject != QD_OBJECT_INVALID ? 0.8f : 0.3f);
@@ -278,17 +282,21 @@ int CQDSCreature::GetUseRange(uint32_t a_oidTarget, float* r_vPoint, float& r_fR
     }
     switch (l_pTarget->m_nObjectType) {
     case kTypeTrigger:
-        if (!l_services.IsAreaTransitionTrigger(l_pTarget)) {
-            l_services.GetTriggerNearestPoint(l_pTarget, m_vPosition, r_vPoint);
+        if (CQDSTrigger* l_pTrigger = l_pTarget->AsServerTrigger(); l_pTrigger != nullptr && !l_pTrigger->IsAreaTransition()) {
+            l_pTrigger->FindNearestPointInside(m_vPosition, r_vPoint);
             r_fReach = GetPersonalSpace() + 0.5f;
         }
         break;
     case kTypePlaceable:
-        l_services.GetBlockerApproachPoint(a_oidTarget, this, r_vPoint);
+        if (CQDSPlaceable* l_pPlaceable = l_pTarget->AsServerPlaceable()) {
+            l_pPlaceable->GetNearestUsePoint(m_vPosition, r_vPoint);
+        }
         r_fReach = GetPersonalSpace() + 0.5f;
         break;
     case kTypeDoor:
-        l_services.GetBlockerApproachPoint(a_oidTarget, this, r_vPoint);
+        if (CQDSDoor* l_pDoor = l_pTarget->AsServerDoor()) {
+            l_pDoor->GetNearestUsePoint(m_vPosition, 0, r_vPoint);
+        }
         if (CQDSArea* l_pArea = AreaById(l_pTarget->m_oidArea)) {
             r_vPoint[2] = l_pArea->ComputeHeight(r_vPoint[0], r_vPoint[1], r_vPoint[2]);
         }
@@ -306,9 +314,9 @@ int CQDSCreature::GetIsInUseRange(uint32_t a_oidTarget, float a_fExtra, int a_bS
     if (l_pTarget == nullptr || l_pArea == nullptr || l_pTarget->m_oidArea != m_oidArea) {
         return 0;
     }
-    CServerCreatureServices& l_services = GetCreatureServices();
-    if (l_pTarget->m_nObjectType == kTypeTrigger && l_services.IsAreaTransitionTrigger(l_pTarget)) {
-        return l_services.FootprintContainsPoint(l_pTarget, m_vPosition) ? 1 : 0;
+    CQDSTrigger* l_pTransition = l_pTarget->AsServerTrigger();
+    if (l_pTransition != nullptr && l_pTransition->IsAreaTransition()) {
+        return l_pTransition->IsPointInside(m_vPosition[0], m_vPosition[1], m_vPosition[2]) != 0 ? 1 : 0;
     }
     float l_vPoint[3] = {0.0f, 0.0f, 0.0f};
     float l_fReach = 0.0f;

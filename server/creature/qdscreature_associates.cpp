@@ -286,11 +286,11 @@ void CQDSCreature::RemoveAssociate(uint32_t a_oidAssociate)
     CQDSPlayer* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(a_oidAssociate) : nullptr;
     CQDSPlayer* l_pMasterPlayer = l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(m_idSelf) : nullptr;
     if (l_pPlayer != nullptr) {
-        GetCreatureServices().EndPossession(l_pPlayer, a_oidAssociate);
+        l_pAssociate->EndPossessionBy(l_pPlayer);
         l_pAssociate->m_bPossessedByPlayer = 0;
     }
     if (l_pMasterPlayer != nullptr) {
-        GetCreatureServices().CloseInventoryView(l_pMasterPlayer, a_oidAssociate);
+        l_pAssociate->CloseViewsOfPlayer(l_pMasterPlayer);
     }
 }
 
@@ -384,7 +384,7 @@ void CQDSCreature::Unsummon()
     CQDSCreature* l_pMaster = CreatureById(m_oidMaster);
     if (GetIsPossessedFamiliar()) {
         if (CQDSPlayer* l_pPlayer = AssocPossessingPlayer(this)) {
-            GetCreatureServices().EndPossession(l_pPlayer, m_idSelf);
+            EndPossessionBy(l_pPlayer);
         }
         m_bPossessedByPlayer = 0;
     }
@@ -447,6 +447,7 @@ void CQDSCreature::TellAssociatesTrapSeen(uint32_t a_oidTrap)
                                l_pTrap->m_nObjectType != QD_OBJECT_TYPE_PLACEABLE)) {
         return;
     }
+    // The trap finder lists of triggers, doors and placeables are kept through the world's entries.
     CServerCreatureServices& r_services = GetCreatureServices();
     const CTavArrayList<uint32_t> l_lstAssociates = m_lstAssociates;
     for (int32_t i = 0; i < l_lstAssociates.num; ++i) {

@@ -184,6 +184,12 @@ void CServerCreatureServices::FireSpell(CQDSCreature* a_pCaster, const CQDSSpell
                                  a_fire.m_nProjectilePath, a_fire.m_bDirect == 0 ? a_fire.m_bCounterspelled : 0);
 }
 
+void CQDSCreature::PrepareSpellCast(uint32_t a_nCastFlags)
+{
+    // The object's spell flag keeps the top byte: the cheat-cast and instant-cast bits.
+    m_nSpellFlag = static_cast<uint8_t>(a_nCastFlags >> 24);
+}
+
 int CQDSCreature::HasSpellReady(int32_t a_nSpell, uint8_t a_nClassValue, uint8_t a_nMetaMagic, uint8_t a_nDomain,
                                 int32_t /*a_nAbility*/)
 {
@@ -349,7 +355,7 @@ int CQDSCreature::HandleCastSpellAction(CQDSActionNode* a_pNode)
                 int32_t l_nMarked = (l_nParam1 & ~0xff00) | kSpecialModeCheck;
                 a_pNode->SetParameter(1, CQDSActionNode::PARAM_INTEGER, &l_nMarked);
             } else if (m_pStats->HasFeat(696) == 0) {
-                GetCreatureServices().ProvokeAttacksOfOpportunity(this, QD_OBJECT_INVALID, 0);
+                ProvokeAttacksOfOpportunity(QD_OBJECT_INVALID, 0);
             }
         }
         if (l_bPlain) {
@@ -429,7 +435,7 @@ int CQDSCreature::HandleCastSpellAction(CQDSActionNode* a_pNode)
             }
             if ((l_nParamNow & 0xff00) != 0) {
                 int32_t l_nDC = 15 + l_nAdjusted;
-                const uint32_t l_oidEnemy = GetCreatureServices().GetNearestEnemy(this, 4.0f, 0);
+                const uint32_t l_oidEnemy = GetNearestEnemy(4.0f, QD_OBJECT_INVALID, 0, 0);
                 if (l_oidEnemy != QD_OBJECT_INVALID && m_pStats->HasFeat(7) == 0) {
                     l_nDC += 4;
                 }
@@ -501,7 +507,7 @@ int CQDSCreature::HandleCastSpellAction(CQDSActionNode* a_pNode)
         m_cCurrentSpell.m_nMetaMagic = l_nMeta;
         m_nSpellClass = l_nClassSlot;
         m_nSpellMetaMagic = l_nMeta;
-        m_nSpellFlag = static_cast<uint8_t>(l_nFlags >> 24);
+        PrepareSpellCast(l_nFlags);
     }
 
     const int32_t l_nFireAt = l_nConjure + 500;
@@ -514,17 +520,9 @@ int CQDSCreature::HandleCastSpellAction(CQDSActionNode* a_pNode)
         return ACTION_IN_PROGRESS;
     }
     if (m_cCurrentSpell.m_bFired == 0) {
-        CServerCreatureServices::CQDSSpellFire l_fire;
-        l_fire.m_nSpell = l_nSpell;
         const float* l_pPoint = l_pTarget != nullptr && l_bCheat ? l_pTarget->m_vPosition : l_vTarget;
-        std::copy(l_pPoint, l_pPoint + 3, l_fire.m_vTarget);
-        l_fire.m_oidTarget = l_oidTarget;
-        l_fire.m_nClassSlot = l_nClassSlot;
-        l_fire.m_nProjectilePath = (l_nFlags & 0xff) != 0 ? 7 : 6;
-        l_fire.m_bCounterspelled = m_nCounterspellerCount > 0 ? 1 : 0;
-        l_fire.m_nCastFlags = l_nFlags;
-        l_fire.m_bInstant = l_bInstant ? 1 : 0;
-        l_fire.m_bDirect = l_bCheat ? 1 : 0;
+        // A cheat cast goes through the direct cast, which names no counterspellers.
+        const int32_t l_bCounterspelled = !l_bCheat && m_nCounterspellerCount > 0 ? 1 : 0;
         if (!l_bCheat) {
             ForEachCounterspeller(this, [](CQDSCreature* a_pCounter, int32_t) {
                 if (a_pCounter->m_pCombatRound != nullptr) {
@@ -533,7 +531,8 @@ int CQDSCreature::HandleCastSpellAction(CQDSActionNode* a_pNode)
             }, 0);
         }
         m_cCurrentSpell.m_bFired = 1;
-        GetCreatureServices().FireSpell(this, l_fire);
+        CastSpellAtTarget(l_nSpell, l_pPoint, l_oidTarget, l_nClassSlot, (l_nFlags & 0xff) != 0 ? 7 : 6,
+                          l_bCounterspelled);
         if (l_bInstant) {
             SetAnimation(kAnimationStand);
             m_bCastWithoutSlot = 0;

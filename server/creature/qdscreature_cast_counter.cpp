@@ -11,7 +11,6 @@
 #include "serverapp/qdsplayer.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverstats/qdscreaturestats.h"
 #include "tavbase/twoda.h"
 
@@ -263,7 +262,7 @@ void CQDSCreature::BroadcastSpellCast(int32_t a_nSpell, uint8_t a_nClassValue, i
         }
         if (CQDSPlayer* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(l_pOther->m_idSelf) : nullptr;
             l_pPlayer != nullptr) {
-            GetCreatureServices().SendCreatureFeedback(l_pPlayer, kFeedbackKindSpell, &l_record);
+            SendFeedbackKind(l_pPlayer, kFeedbackKindSpell, &l_record);
         }
         if (l_bCounter && l_bIdentified) {
             for (uint32_t& r_oidSlot : m_aCounterspellers) {

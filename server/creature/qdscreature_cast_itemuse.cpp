@@ -9,7 +9,7 @@
 #include "qdscreatureinternal.h"
 #include "serverapp/qdsplayer.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
+#include "gamerules/qdplayoptions.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsequippeditems.h"
@@ -251,7 +251,9 @@ int CQDSCreature::CanUseItem(CQDSItem* a_pItem, int a_bIgnoreIdentified)
         l_bUsable = 0;
     }
     if (GetIsPlayerControlled()) {
-        if (GetCreatureServices().IsItemLevelRestricted() && m_pStats->GetLevel(0) < a_pItem->GetMinEquipLevel()) {
+        const CQDPlayOptions* l_pOptions = App() != nullptr ? App()->GetServerOptions() : nullptr;
+        const bool l_bLevelRestricted = l_pOptions != nullptr && l_pOptions->m_bItemLevelRestrictions != 0;
+        if (l_bLevelRestricted && m_pStats->GetLevel(0) < a_pItem->GetMinEquipLevel()) {
             l_bUsable = 0;
         } else if (a_bIgnoreIdentified == 0 && a_pItem->m_bIdentified == 0) {
             l_bUsable = 0;

@@ -154,7 +154,7 @@ int CQDSCreature::RollInitiative()
         l_record.SetInteger(0, l_nRoll);
         l_record.SetInteger(1, l_nBonus);
         l_record.SetObjectID(0, m_idSelf);
-        GetCreatureServices().SendCreatureFeedback(l_pPlayer, kCsServerMessageInitiative, &l_record);
+        SendFeedbackKind(l_pPlayer, kCsServerMessageInitiative, &l_record);
     }
     m_bRollInitiative = 0;
     return 1;
@@ -167,7 +167,10 @@ void CQDSCreature::AlertPartyToCombat()
         return;
     }
     CTavArrayList<uint32_t> l_lstMembers;
-    GetCreatureServices().GetFactionMembers(this, l_lstMembers);
+    CQDSFactionManager* l_pFactions = qdscreature_internal::FactionManager();
+    if (CQDSFaction* l_pFaction = l_pFactions != nullptr ? l_pFactions->GetFaction(GetFactionId()) : nullptr) {
+        l_lstMembers = l_pFaction->GetMembers();
+    }
     for (int32_t i = 0; i < l_lstMembers.num; ++i) {
         CQDSCreature* l_pMember = CreatureById(l_lstMembers[i]);
         if (l_pMember == nullptr || l_pMember == this || l_pMember->m_bPlayerControlled == 0 ||
@@ -240,10 +243,9 @@ uint32_t CQDSCreature::GetNearestEnemy(float a_fMaxDistance, uint32_t a_oidExclu
     }
     float l_fBest = a_fMaxDistance;
     uint32_t l_oidBest = QD_OBJECT_INVALID;
-    CServerCreatureServices& r_services = GetCreatureServices();
     const auto l_consider = [&](CQDSCreature* a_pCandidate) {
         if (a_pCandidate == this || a_pCandidate->m_idSelf == a_oidExcluded ||
-            r_services.GetReactionType(a_pCandidate, m_idSelf) != 2 || a_pCandidate->IsDead() ||
+            a_pCandidate->GetReactionType(m_idSelf) != 2 || a_pCandidate->IsDead() ||
             a_pCandidate->IsDying()) {
             return;
         }
@@ -310,7 +312,6 @@ void CQDSCreature::ProvokeAttacksOfOpportunity(uint32_t a_oidAttacker, int a_bAl
     if (l_pArea == nullptr) {
         return;
     }
-    CServerCreatureServices& r_services = GetCreatureServices();
     const bool l_bAll = a_oidAttacker == QD_OBJECT_INVALID;
     CTavArrayList<uint32_t> l_lstCandidates;
     if (l_bAll) {
@@ -338,7 +339,7 @@ void CQDSCreature::ProvokeAttacksOfOpportunity(uint32_t a_oidAttacker, int a_bAl
         const bool l_bRanged = l_pCandidate->HasRangedWeapon() != 0;
         const float l_fReach = l_bRanged ? 40.0f : l_pCandidate->GetMeleeReach(m_idSelf, 0) + 1.5f;
         if (CsDistance(l_pCandidate->m_vPosition, m_vPosition) > l_fReach || l_pCandidate->GetIsCastingOrUsing() != 0 ||
-            l_bRanged || r_services.GetReactionType(l_pCandidate, m_idSelf) != 2 || CsHasHidingEffect(l_pCandidate) ||
+            l_bRanged || l_pCandidate->GetReactionType(m_idSelf) != 2 || CsHasHidingEffect(l_pCandidate) ||
             CsIsBehind(l_pCandidate, this)) {
             continue;
         }

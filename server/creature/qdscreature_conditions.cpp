@@ -2,6 +2,7 @@
 // check, the poison check, the encumbrance state with the movement penalties of searching,
 // sneaking and carrying too much, the return from a polymorph and the blood splash of a damage
 // request.
+#include <algorithm>
 #include <cmath>
 
 #include "gamerules/qdfeedbackmessage.h"
@@ -12,7 +13,6 @@
 #include "serverapp/qdsplayer.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscreaturestats.h"
@@ -112,6 +112,12 @@ CGameEffect* OwnEffect(uint16_t a_nType, uint16_t a_nDurationType, uint32_t a_oi
     return l_pEffect;
 }
 
+// A save DC from a table or an effect, as the saving throw roll takes it.
+uint16_t SaveDC(int32_t a_nDC)
+{
+    return static_cast<uint16_t>(std::clamp<int32_t>(a_nDC, 0, 0xffff));
+}
+
 }  // namespace qdscreature_conditions
 
 void CQDSCreature::SendFeedbackStrRef(int32_t a_nStrRef)
@@ -144,8 +150,8 @@ int CQDSCreature::DoDiseaseCheck(CGameEffect* a_pEffect, uint32_t a_nDay, uint32
     int32_t l_nDC = 0;
     Int(l_pTable, l_nRow, "Subs_Save", l_nDC);
     int l_nResult = 0;
-    if (GetCreatureServices().SavingThrow(this, kSaveFortitude, l_nDC, kSaveTypeDisease, a_pEffect->m_oidCreator, 1) !=
-        0) {
+    // Immunity (2) counts as saved.
+    if (SavingThrowRoll(kSaveFortitude, SaveDC(l_nDC), kSaveTypeDisease, a_pEffect->m_oidCreator, 1, 0, 0) != 0) {
         if (a_pEffect->GetInteger(1) == 1) {
             SendFeedbackStrRef(66537);
             PostEffect(m_idSelf, m_idSelf, QD_AI_EVENT_REMOVE_EFFECT, new CGameEffect(*a_pEffect, 0));
@@ -175,11 +181,11 @@ int CQDSCreature::DoDiseaseCheck(CGameEffect* a_pEffect, uint32_t a_nDay, uint32
         CTavString l_sScript;
         if (a_pEffect->GetInteger(2) != 0) {
             if (l_pTable != nullptr && l_pTable->GetCTavStringEntry(l_nRow, CTavString("24_Hour_Script"), l_sScript)) {
-                GetCreatureServices().RunScript(l_sScript, m_idSelf);
+                qdscreature_internal::RunScript(l_sScript, m_idSelf);
             }
         } else {
             if (l_pTable != nullptr && l_pTable->GetCTavStringEntry(l_nRow, CTavString("End_Incu_Script"), l_sScript)) {
-                GetCreatureServices().RunScript(l_sScript, m_idSelf);
+                qdscreature_internal::RunScript(l_sScript, m_idSelf);
             }
             a_pEffect->SetInteger(2, 1);
         }
@@ -204,8 +210,8 @@ int CQDSCreature::DoPoisonCheck(CGameEffect* a_pEffect)
         return 0;
     }
     a_pEffect->SetInteger(6, 1);
-    if (GetCreatureServices().SavingThrow(this, kSaveFortitude, a_pEffect->GetInteger(3), kSaveTypePoison,
-                                          a_pEffect->m_oidCreator, 1) != 0) {
+    if (SavingThrowRoll(kSaveFortitude, SaveDC(a_pEffect->GetInteger(3)), kSaveTypePoison, a_pEffect->m_oidCreator, 1,
+                        0, 0) != 0) {
         return 0;
     }
     SendFeedbackStrRef(66947);
@@ -216,7 +222,7 @@ int CQDSCreature::DoPoisonCheck(CGameEffect* a_pEffect)
     ApplyEffect(l_pVisual, 0, 0);
     const CTavString l_sScript = a_pEffect->GetString(0);
     if (!l_sScript.IsEmpty()) {
-        GetCreatureServices().RunScript(l_sScript, m_idSelf);
+        qdscreature_internal::RunScript(l_sScript, m_idSelf);
     }
     return 1;
 }
@@ -313,7 +319,6 @@ void CQDSCreature::EndPolymorph(CGameEffect* a_pEffect)
     if (m_bPolymorphed == 0) {
         return;
     }
-    CServerCreatureServices& r_services = GetCreatureServices();
     const bool l_bWasDead = IsDead();
     if (m_nPolyHPBonusEffect != 0) {
         RemoveEffectById(m_nPolyHPBonusEffect);
@@ -328,13 +333,13 @@ void CQDSCreature::EndPolymorph(CGameEffect* a_pEffect)
     if (m_pEquippedItems != nullptr) {
         for (uint32_t l_nSlot : {0x10u, 0x4000u, 0x8000u, 0x10000u, 0x20000u}) {
             if (CQDSItem* l_pItem = m_pEquippedItems->GetItemInSlot(l_nSlot)) {
-                r_services.UnequipItem(this, l_pItem);
+                TakeItemOutOfSlot(l_pItem);
                 delete l_pItem;
             }
         }
         for (int i = 0; i < kPolymorphItems; ++i) {
             if (CQDSItem* l_pItem = GetServerItem(m_aPrePolyItems[i])) {
-                r_services.EquipItem(this, l_pItem, 1u << i);
+                PutItemInSlot(l_pItem, 1u << i);
             }
             m_aPrePolyItems[i] = QD_OBJECT_INVALID;
         }

@@ -459,7 +459,12 @@ int32_t CQDSCreature::GetTotalEffectBonus(uint8_t a_nKind, CQDSObject* a_pVersus
         m_pStats != nullptr) {
         l_nMultiplier = std::max<int32_t>(m_pStats->GetCriticalMultiplier(a_bOffHand), 1);
     }
-    CServerCreatureServices& r_services = GetCreatureServices();
+    // The amounts land in the damage list of the current attack, which the combat round keeps.
+    auto l_addToAttack = [l_pAttack](int32_t a_nIndex, int32_t a_nAmount) {
+        if (l_pAttack != nullptr && a_nIndex >= 0 && a_nIndex < CQDSAttackData::kDamageSlots) {
+            l_pAttack->AddDamage(a_nIndex, a_nAmount);
+        }
+    };
     int32_t l_nBonus = 0;
     int32_t l_nPenalty = 0;
     auto l_bonusAmount = [&](int32_t a_nRow, int32_t a_nIndex) {
@@ -471,7 +476,7 @@ int32_t CQDSCreature::GetTotalEffectBonus(uint8_t a_nKind, CQDSObject* a_pVersus
                 l_nAmount = a_pVersus->DoDamageResistance(this, l_nAmount, l_nFlags, 0, 1, 0);
             }
             if (a_nDamageMode == 0) {
-                r_services.AddAttackDamage(this, a_nIndex, l_nAmount);
+                l_addToAttack(a_nIndex, l_nAmount);
             }
         }
         l_nBonus += l_nAmount;
@@ -479,7 +484,7 @@ int32_t CQDSCreature::GetTotalEffectBonus(uint8_t a_nKind, CQDSObject* a_pVersus
     auto l_penaltyAmount = [&](int32_t a_nRow, int32_t a_nIndex, bool a_bGrouped) {
         const int32_t l_nAmount = RowAmount(ReadDamageRow(l_pTable, a_nRow), a_nDamageMode, l_nMultiplier);
         if (a_nDamageClass == 1 && a_nIndex >= 0 && a_nIndex < kDamageTypes) {
-            r_services.AddAttackDamage(this, a_nIndex, -l_nAmount);
+            l_addToAttack(a_nIndex, -l_nAmount);
         }
         if (!(a_nDamageClass == 1 && a_bGrouped)) {
             l_nPenalty += l_nAmount;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gamerules/qdplayoptions.h"
 #include "gamerules/qdtwodimarrays.h"
+#include "net/networklayer.h"
 #include "qdscreatureinternal.h"
 #include "scriptvm/virtualmachine.h"
 #include "serverarea/qdsarea.h"
@@ -19,6 +21,7 @@
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsdelayedaction.h"
+#include "serverworld/qdsencounter.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
 #include "tavbase/twoda.h"
@@ -118,10 +121,9 @@ void TellAssociatesOfAttack(CQDSCreature* a_pMaster)
     if (a_pMaster == nullptr || !a_pMaster->GetIsPlayerControlled()) {
         return;
     }
-    CServerCreatureServices& r_services = GetCreatureServices();
     for (int32_t i = 0; i < a_pMaster->m_lstAssociates.num; ++i) {
         if (CQDSCreature* l_pAssociate = CreatureById(a_pMaster->m_lstAssociates[i])) {
-            r_services.ReceiveAssociateCommand(l_pAssociate, kCommandMasterAttacked);
+            l_pAssociate->ReceiveAssociateCommand(kCommandMasterAttacked);
         }
     }
 }
@@ -186,10 +188,10 @@ void CQDSCreature::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void*
     case QD_AI_EVENT_ATTACK: HandleAttackedEvent(a_oidCaller, static_cast<CQDSAttackRecord*>(a_pEventData)); break;
     case QD_AI_EVENT_DWORD_VALUE:
         // The slot holds the attacker's id, or nothing for everyone.
-        GetCreatureServices().ProvokeAttacksOfOpportunity(
-            this, a_pEventData != nullptr ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(a_pEventData))
-                                          : QD_OBJECT_INVALID,
-            0);
+        ProvokeAttacksOfOpportunity(a_pEventData != nullptr
+                                        ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(a_pEventData))
+                                        : QD_OBJECT_INVALID,
+                                    0);
         return;
     case QD_AI_EVENT_ATTACK_2:
         HandleRangedAttackEvent(a_oidCaller, static_cast<CQDSAttackRecord*>(a_pEventData));
@@ -208,7 +210,9 @@ void CQDSCreature::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void*
     case QD_AI_EVENT_DISCONNECT:
         if (App() != nullptr) {
             if (CQDSPlayer* l_pPlayer = App()->GetPlayerByObjectId(m_idSelf)) {
-                GetCreatureServices().DisconnectPlayer(l_pPlayer, kDisconnectText);
+                if (CNetworkLayer* l_pLayer = App()->GetNetworkLayer()) {
+                    l_pLayer->DisconnectPlayer(l_pPlayer->m_nPlayerId, static_cast<int32_t>(kDisconnectText), true);
+                }
             }
         }
         break;
@@ -230,10 +234,11 @@ void CQDSCreature::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void*
         if (m_nAssociateType == 7 || m_nAssociateType == 8) {
             break;
         }
-        CServerCreatureServices& r_services = GetCreatureServices();
         if (IsDead() && m_bLootable == 0) {
-            r_services.ProcessRemains(this);
+            CreateBodyBag();
         }
+        // The trap finder lists of triggers, doors and placeables are kept through the world's entries.
+        CServerCreatureServices& r_services = GetCreatureServices();
         if (CQDSArea* l_pArea = GetArea()) {
             for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
                 CQDSObject* l_pObject = EventObject(l_pArea->m_lstObjects[i]);
@@ -246,8 +251,9 @@ void CQDSCreature::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void*
         }
         RemoveFromArea();
         if (m_bEncounterNotified == 0 && m_oidEncounter != QD_OBJECT_INVALID) {
-            r_services.EncounterCreatureDestroyed(m_oidEncounter,
-                                                  m_pStats != nullptr ? m_pStats->m_fChallengeRating : 0.0f, 0);
+            if (CQDSEncounter* l_pEncounter = App() != nullptr ? App()->GetEncounterById(m_oidEncounter) : nullptr) {
+                l_pEncounter->RemoveSpawnedCreature(m_pStats != nullptr ? m_pStats->m_fChallengeRating : 0.0f, 0);
+            }
             m_bEncounterNotified = 1;
         }
         // The creature is gone once this returns: nothing may touch it after the delete.
@@ -336,9 +342,10 @@ void CQDSCreature::HandleSpellImpactEvent(uint32_t a_oidCaller, CQDSSpellScriptD
     if (a_bFromItem) {
         m_bSpellFromItem = 1;
         m_oidSpellCastItem = a_pRecord->m_oidItem;
-        GetCreatureServices().PrepareSpellCast(this);
+        // Conjuring of an item's spell ends at once, without cast flags.
+        PrepareSpellCast(0);
     }
-    GetCreatureServices().RunScript(a_pRecord->m_sScript, m_idSelf);
+    qdscreature_internal::RunScript(a_pRecord->m_sScript, m_idSelf);
     SetSpellId(-1);
     m_nLastSpellId = -1;
     m_oidSpellCastItem = QD_OBJECT_INVALID;
@@ -351,13 +358,12 @@ void CQDSCreature::HandleAttackedEvent(uint32_t a_oidCaller, CQDSAttackRecord* a
     if (a_pRecord == nullptr) {
         return;
     }
-    CServerCreatureServices& r_services = GetCreatureServices();
     CQDSCreature* l_pAttacker = CreatureById(a_oidCaller);
     if (l_pAttacker != nullptr) {
         CQDFeedbackMessage l_feedback;
         l_feedback.SetObjectID(0, a_oidCaller);
         l_feedback.SetObjectID(1, m_idSelf);
-        if (r_services.IsDebugTextOn()) {
+        if (App() != nullptr && App()->GetDebugMode() == 1) {
             l_feedback.SetString(0, a_pRecord->m_sAttackDebugText);
         }
         l_pAttacker->SendAttackFeedback(&l_feedback, a_pRecord->m_nAttackType, 0, this);
@@ -374,12 +380,12 @@ void CQDSCreature::HandleAttackedEvent(uint32_t a_oidCaller, CQDSAttackRecord* a
     m_oidLastAttacker = a_oidCaller;
     m_oidLastHostileActor = a_oidCaller;
     if (l_pAttacker != nullptr) {
-        r_services.AlertPartyToCombat(l_pAttacker);
-        r_services.BreakInvisibility(l_pAttacker);
+        l_pAttacker->AlertPartyToCombat();
+        l_pAttacker->BreakInvisibility();
         TellAssociatesOfAttack(l_pAttacker);
     }
-    r_services.AlertPartyToCombat(this);
-    r_services.RollInitiative(this);
+    AlertPartyToCombat();
+    RollInitiative();
     const bool l_bAnswersItself = GetIsPossessedFamiliar() || (GetIsPlayerControlled() && m_nAssociateType != 5) || IsDead();
     if (!l_bAnswersItself) {
         RunScriptSlot(kScriptAttacked);
@@ -400,6 +406,7 @@ void CQDSCreature::HandleRangedAttackEvent(uint32_t a_oidCaller, CQDSAttackRecor
     if (l_pAttacker == nullptr || l_pWeapon == nullptr) {
         return;
     }
+    // The projectile's broadcast to the players near either end is the world's entry.
     GetCreatureServices().BroadcastRangedAttack(l_pAttacker, m_idSelf, a_pRecord->m_vRangedTarget,
                                                 qdscreature_events::ProjectileLook(l_pWeapon),
                                                 a_pRecord->m_bRangedAttack == 1 ? 13 : 0, a_pRecord->m_nAttackResult,
@@ -478,7 +485,6 @@ void CQDSCreature::HandleSpellCastAtEvent(CQDScriptEvent* a_pEvent)
     if (!GetIsPlayerControlled() && !IsDead()) {
         RunScriptSlot(kScriptSpellCastAt);
     }
-    CServerCreatureServices& r_services = GetCreatureServices();
     CServerAIMaster* l_pMaster = App() != nullptr ? App()->GetServerAIMaster() : nullptr;
     if (m_bLastSpellCastAtHarmful == 0) {
         if (l_pMaster != nullptr) {
@@ -487,16 +493,16 @@ void CQDSCreature::HandleSpellCastAtEvent(CQDScriptEvent* a_pEvent)
         return;
     }
     if (CQDSCreature* l_pCaster = CreatureById(l_oidCaster)) {
-        r_services.AlertPartyToCombat(l_pCaster);
-        r_services.RollInitiative(l_pCaster);
-        r_services.SetExcitedState(l_pCaster, 2);
-        r_services.BreakInvisibility(l_pCaster);
-        r_services.RemoveStateEffectsByFaction(this, l_pCaster->GetFactionId(), -100);
+        l_pCaster->AlertPartyToCombat();
+        l_pCaster->RollInitiative();
+        l_pCaster->SetExcitedState(2);
+        l_pCaster->BreakInvisibility();
+        RemoveStateEffectsByFaction(l_pCaster->GetFactionId(), -100);
         TellAssociatesOfAttack(l_pCaster);
     }
-    r_services.AlertPartyToCombat(this);
-    r_services.RollInitiative(this);
-    r_services.SetExcitedState(this, 1);
+    AlertPartyToCombat();
+    RollInitiative();
+    SetExcitedState(1);
     if (l_pMaster != nullptr) {
         l_pMaster->AdjustReputationWithWitnesses(m_idSelf, l_oidCaster, 0);
     }
@@ -515,9 +521,11 @@ void CQDSCreature::AwardExperience(uint32_t a_oidKiller)
     if (l_pKiller->GetFactionId() == GetFactionId() || (m_nAssociateType >= 2 && m_nAssociateType <= 4)) {
         return;
     }
-    CServerCreatureServices& l_services = GetCreatureServices();
     CTavArrayList<uint32_t> l_lstMembers;
-    l_services.GetFactionMembers(l_pKiller, l_lstMembers);
+    CQDSFactionManager* l_pFactions = l_pApp->GetFactionManager();
+    if (CQDSFaction* l_pFaction = l_pFactions != nullptr ? l_pFactions->GetFaction(l_pKiller->GetFactionId()) : nullptr) {
+        l_lstMembers = l_pFaction->GetMembers();
+    }
     if (l_lstMembers.Contains(l_pKiller->m_idSelf) == 0) {
         l_lstMembers.Add(l_pKiller->m_idSelf);
     }
@@ -541,8 +549,8 @@ void CQDSCreature::AwardExperience(uint32_t a_oidKiller)
         }
         if (l_pMember->GetIsPlayerControlled()) {
             l_players.push_back(l_pMember);
-            l_nLevels += l_services.GetExperienceLevel(l_pMember);
-            l_nSecondLevels += l_services.GetSecondLevelMeasure(l_pMember);
+            l_nLevels += l_pMember->m_pStats != nullptr ? l_pMember->m_pStats->GetLevel(0) : 0;
+            l_nSecondLevels += l_pMember->m_pStats != nullptr ? l_pMember->m_pStats->GetEffectiveCRLevel() : 0;
             l_fWeight += 1.0f;
         } else {
             l_fWeight += 0.25f;
@@ -559,14 +567,19 @@ void CQDSCreature::AwardExperience(uint32_t a_oidKiller)
     const float l_fValue =
         ComputeExperienceValue(l_nLevels / l_nCount, l_nSecondLevels / l_nCount) / std::max(l_fWeight, 1.0f);
     for (CQDSCreature* l_pPlayer : l_players) {
-        l_services.GiveExperience(l_pPlayer, static_cast<int32_t>(l_fValue));
+        // Associates share no award of their own.
+        const int32_t l_nAward = static_cast<int32_t>(l_fValue);
+        if (l_pPlayer->m_pStats != nullptr && l_nAward > 0 && l_pPlayer->m_oidMaster == QD_OBJECT_INVALID) {
+            l_pPlayer->m_pStats->AddExperience(static_cast<uint32_t>(l_nAward));
+        }
     }
 }
 
 float CQDSCreature::ComputeExperienceValue(int32_t a_nAverage, int32_t a_nSecondAverage)
 {
     CServerTavApp* l_pApp = App();
-    const int32_t l_nMax = std::max(GetCreatureServices().GetMaxCharacterLevel(), 1);
+    const CQDPlayOptions* l_pOptions = l_pApp != nullptr ? l_pApp->GetServerOptions() : nullptr;
+    const int32_t l_nMax = std::max(l_pOptions != nullptr ? l_pOptions->m_nMaxLevel : 40, 1);
     const int32_t l_nA = std::clamp(a_nAverage, 1, l_nMax);
     const int32_t l_nB = std::clamp(a_nSecondAverage, 1, l_nMax);
     CQDSModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;

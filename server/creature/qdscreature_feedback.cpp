@@ -89,25 +89,35 @@ CServerCreatureServices& GetCreatureServices()
     return l_pTable != nullptr ? *l_pTable : qdscreature_services::g_leastCreatureServices;
 }
 
-void CServerCreatureServices::SendCreatureFeedback(CQDSPlayer* a_pPlayer, uint8_t /*a_nKind*/,
+void CServerCreatureServices::SendCreatureFeedback(CQDSPlayer* a_pPlayer, uint8_t a_nKind,
                                                    CQDFeedbackMessage* a_pRecord)
 {
-    CServerTavApp* l_pApp = App();
-    if (l_pApp == nullptr || a_pPlayer == nullptr || a_pRecord == nullptr) {
-        return;
-    }
-    const int32_t l_nNumber = a_pRecord->m_lstIntegers.num > 9 ? a_pRecord->m_lstIntegers[9] : 0;
-    GetServerAppServices().SendFeedbackMessage(l_pApp->GetInternal(), a_pPlayer, static_cast<uint16_t>(l_nNumber),
-                                               a_pRecord);
+    CQDSCreature::SendFeedbackRecord(a_pPlayer, a_nKind, a_pRecord);
 }
 
 // ---- Senders ----
 
+void CQDSCreature::SendFeedbackRecord(CQDSPlayer* a_pPlayer, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord)
+{
+    CQDSMessage* l_pMessage = qdscreature_internal::Message();
+    if (l_pMessage == nullptr || a_pPlayer == nullptr || a_pRecord == nullptr) {
+        return;
+    }
+    // Attack kinds carry the current attack of the attacker, object 0 of the record.
+    const CQDSAttackData* l_pAttack = nullptr;
+    if (a_nKind == kKindSpecialAttack || a_nKind == kKindAttack) {
+        CQDSCreature* l_pAttacker =
+            a_pRecord->m_lstObjects.num > 0 ? qdscreature_internal::CreatureById(a_pRecord->m_lstObjects[0]) : nullptr;
+        l_pAttack = l_pAttacker != nullptr && l_pAttacker->m_pCombatRound != nullptr
+                        ? l_pAttacker->m_pCombatRound->GetCurrentAttack()
+                        : nullptr;
+    }
+    l_pMessage->SendFeedbackMessage(qdscreature_internal::PlayerNumber(a_pPlayer), a_nKind, a_pRecord, l_pAttack);
+}
+
 void CQDSCreature::SendFeedbackKind(CQDSPlayer* a_pPlayer, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord)
 {
-    if (a_pPlayer != nullptr && a_pRecord != nullptr) {
-        GetCreatureServices().SendCreatureFeedback(a_pPlayer, a_nKind, a_pRecord);
-    }
+    SendFeedbackRecord(a_pPlayer, a_nKind, a_pRecord);
 }
 
 void CQDSCreature::SendFeedbackMessage(uint16_t a_nNumber, CQDFeedbackMessage* a_pRecord, CQDSPlayer* a_pPlayer)
@@ -219,7 +229,10 @@ void CQDSCreature::SendVoiceToNearby(int32_t a_nValue)
 {
     ForEachPlayerCreature([&](CQDSPlayer* a_pPlayer, CQDSCreature* a_pListener) {
         if (a_pListener->GetIsPlayerControlled() && IsNearby(this, a_pListener)) {
-            GetCreatureServices().SendVoice(a_pPlayer, m_idSelf, a_nValue);
+            if (CQDSMessage* l_pMessage = qdscreature_internal::Message()) {
+                l_pMessage->SendVoiceChat(qdscreature_internal::PlayerNumber(a_pPlayer), m_idSelf,
+                                          static_cast<uint8_t>(a_nValue));
+            }
         }
     });
 }
@@ -237,7 +250,10 @@ void CQDSCreature::SendFeedbackString(const CTavString& a_sText, CQDSPlayer* a_p
         l_pPlayer = l_pApp->GetPlayerByObjectId(m_idSelf);
     }
     if (l_pPlayer != nullptr) {
-        GetCreatureServices().SendFeedbackText(l_pPlayer, a_sText);
+        // A plain text line travels as client-side text of kind 18.
+        if (CQDSMessage* l_pMessage = qdscreature_internal::Message()) {
+            l_pMessage->SendClientSideText(qdscreature_internal::PlayerNumber(l_pPlayer), 18, a_sText);
+        }
     }
 }
 

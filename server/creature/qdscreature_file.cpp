@@ -28,7 +28,6 @@
 #include "qdscreatureinternal.h"
 #include "servercreature/qdscreature.h"
 #include "serverworld/qdsequippeditems.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdslistenpattern.h"
@@ -382,14 +381,15 @@ void CQDSCreature::ReadScripts(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
 
 void CQDSCreature::EquipLoadedItem(uint32_t a_oidItem, uint32_t a_nSlotBit, int a_bEvents)
 {
-    CServerCreatureServices& l_services = GetCreatureServices();
     CQDSItem* l_pItem = GetServerItem(a_oidItem);
     if (l_pItem == nullptr) {
         return;
     }
     const int l_nSlot = CQDSEquippedItems::SlotIndex(a_nSlotBit);
+    // The equipment rules are asked as for a creature being read: no feedback, the slot kept.
+    uint32_t l_nRuleSlot = a_nSlotBit;
     if (l_nSlot >= 0 && m_pEquippedItems->m_aSlots[l_nSlot] == QD_OBJECT_INVALID &&
-        l_services.CanEquipItem(this, a_oidItem, a_nSlotBit) == 1) {
+        CanEquipItem(l_pItem, &l_nRuleSlot, 0, 1, 0, nullptr) == 1) {
         m_pEquippedItems->EquipItem(a_nSlotBit, l_pItem);
         l_pItem->SetPossessor(m_idSelf, a_bEvents, 0, l_pItem->m_nStackSize);
         if (l_nSlot < kOrdinarySlots) {

@@ -17,6 +17,7 @@
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsbarter.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
@@ -116,6 +117,25 @@ void RestoreItem(CQDSItem* a_pItem)
     }
 }
 
+// The creature's open trade, or null when it trades with nobody.
+CQDSBarter* OpenTrade(CQDSCreature* a_pCreature)
+{
+    CQDSBarter* l_pBarter = a_pCreature->GetBarter(0);
+    return l_pBarter != nullptr && l_pBarter->m_oidOther != QD_OBJECT_INVALID ? l_pBarter : nullptr;
+}
+
+// Puts the item on the creature's side of its open trade; 0 when it has none or the item stays.
+int OfferInTrade(CQDSCreature* a_pCreature, CQDSItem* a_pItem, uint8_t a_nX, uint8_t a_nY)
+{
+    CQDSBarter* l_pBarter = a_pCreature->GetBarter(0);
+    if (l_pBarter == nullptr || a_pItem == nullptr) {
+        return 0;
+    }
+    uint8_t l_nX = a_nX;
+    uint8_t l_nY = a_nY;
+    return l_pBarter->AddItem(a_pItem->m_idSelf, l_nX, l_nY);
+}
+
 }  // namespace qdscreature_gold
 
 void CQDSCreature::SetGold(int32_t a_nAmount)
@@ -157,7 +177,6 @@ int CQDSCreature::GiveGold(uint32_t a_oidDestination, const CQDSLocation* a_pLoc
                            int a_bBarter, uint8_t a_nBarterX, uint8_t a_nBarterY)
 {
     using namespace qdscreature_gold;
-    CServerCreatureServices& r_services = GetCreatureServices();
     int32_t l_nAmount = a_nAmount < m_nGold ? a_nAmount : m_nGold;
     if (l_nAmount <= 0) {
         return 0;
@@ -181,8 +200,8 @@ int CQDSCreature::GiveGold(uint32_t a_oidDestination, const CQDSLocation* a_pLoc
     CQDSObject* l_pDestination = ObjectById(a_oidDestination);
     if (CQDSCreature* l_pCreature = l_pDestination != nullptr ? l_pDestination->AsServerCreature() : nullptr) {
         bool l_bOffered = false;
-        if (a_bBarter != 0 && r_services.IsTrading(this)) {
-            l_bOffered = r_services.AddToBarterOffer(this, l_pPile, a_nBarterX, a_nBarterY) != 0;
+        if (a_bBarter != 0 && OpenTrade(this) != nullptr) {
+            l_bOffered = OfferInTrade(this, l_pPile, a_nBarterX, a_nBarterY) != 0;
         } else {
             l_bOffered = StartBarter(l_pCreature->m_idSelf, l_pPile->m_idSelf, 0) != 0;
         }
@@ -309,15 +328,16 @@ void CQDSCreature::PayForIdentify(uint32_t a_oidItem, uint32_t a_oidStore)
 int CQDSCreature::StartBarter(uint32_t a_oidTarget, uint32_t a_oidItem, int a_bQueued)
 {
     using namespace qdscreature_gold;
-    CServerCreatureServices& r_services = GetCreatureServices();
     CQDSPlayer* l_pPlayer = PlayerOf(m_idSelf);
     const auto l_refuse = [&](uint32_t a_oidShown, uint8_t a_nReason) {
-        if (l_pPlayer != nullptr) {
-            r_services.SendBarterRefusal(l_pPlayer, a_oidShown, a_nReason);
+        CQDSMessage* l_pMessage = qdscreature_internal::Message();
+        if (l_pPlayer != nullptr && l_pMessage != nullptr) {
+            // Kind 1: the answer to a trade request that started no trade.
+            l_pMessage->SendBarterResponse(qdscreature_internal::PlayerNumber(l_pPlayer), 1, a_nReason, a_oidShown);
         }
         return 0;
     };
-    if (IsDead() || IsDying() || r_services.IsTrading(this)) {
+    if (IsDead() || IsDying() || OpenTrade(this) != nullptr) {
         return l_refuse(QD_OBJECT_INVALID, 3);
     }
     CQDSCreature* l_pTarget = a_oidTarget != m_idSelf ? CreatureById(a_oidTarget) : nullptr;
@@ -330,7 +350,7 @@ int CQDSCreature::StartBarter(uint32_t a_oidTarget, uint32_t a_oidItem, int a_bQ
     if (l_pTarget->IsDead() || l_pTarget->IsDying()) {
         return l_refuse(a_oidTarget, 1);
     }
-    if (r_services.IsIgnoring(l_pTarget, this)) {
+    if (l_pTarget->IsIgnoringInviter(m_idSelf) != 0) {
         return l_refuse(a_oidTarget, 4);
     }
     bool l_bFamiliarPossessed = false;
@@ -338,11 +358,12 @@ int CQDSCreature::StartBarter(uint32_t a_oidTarget, uint32_t a_oidItem, int a_bQ
         CQDSCreature* l_pAssociate = CreatureById(l_pTarget->m_lstAssociates[i]);
         l_bFamiliarPossessed = l_bFamiliarPossessed || (l_pAssociate != nullptr && l_pAssociate->GetIsPossessedFamiliar());
     }
-    if (r_services.IsTrading(l_pTarget) || l_bFamiliarPossessed) {
+    if (OpenTrade(l_pTarget) != nullptr || l_bFamiliarPossessed) {
         return l_refuse(a_oidTarget, 2);
     }
     if (GetIsInUseRange(a_oidTarget, 0.0f, 0) != 0) {
-        r_services.OpenBarter(this, l_pTarget);
+        GetBarter(1)->StartBarter(l_pTarget->m_idSelf, 1);
+        l_pTarget->GetBarter(1)->StartBarter(m_idSelf, 0);
         // Only what the creature holds may be offered: the id may come from a client.
         CQDSItem* l_pItem = GetServerItem(a_oidItem);
         const bool l_bHeld = l_pItem != nullptr && RepositoryHolds(m_pItemRepository.get(), l_pItem);
@@ -350,8 +371,7 @@ int CQDSCreature::StartBarter(uint32_t a_oidTarget, uint32_t a_oidItem, int a_bQ
             l_pItem = nullptr;
         }
         if (l_pItem != nullptr &&
-            r_services.AddToBarterOffer(this, l_pItem, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell) ==
-                0 &&
+            OfferInTrade(this, l_pItem, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell) == 0 &&
             !RepositoryHolds(m_pItemRepository.get(), l_pItem)) {
             l_pItem->m_oidPossessor = QD_OBJECT_INVALID;
             CQDSItem* l_pBack = l_pItem;
@@ -382,7 +402,6 @@ void CQDSCreature::CloseDistantInteractions(int a_bMoved)
     if (l_pPlayer == nullptr) {
         return;
     }
-    CServerCreatureServices& r_services = GetCreatureServices();
     CQDSPlayerContainerPanel& r_container = *l_pPlayer->m_pInventoryState->m_pContainerPanel;
     if (r_container.m_nContainerId != QD_OBJECT_INVALID) {
         if (CQDSItem* l_pContainer = GetServerItem(r_container.m_nContainerId)) {
@@ -397,11 +416,11 @@ void CQDSCreature::CloseDistantInteractions(int a_bMoved)
         (a_bMoved == 0 || DistanceSquared(m_vPosition, r_store.m_vOpenPosition) > kStoreReach * kStoreReach)) {
         r_store.CloseStore(l_pPlayer, true);
     }
-    if (r_services.IsTrading(this)) {
-        CQDSObject* l_pPartner = ObjectById(r_services.GetBarterPartner(this));
+    if (CQDSBarter* l_pTrade = OpenTrade(this)) {
+        CQDSObject* l_pPartner = ObjectById(l_pTrade->m_oidOther);
         if (a_bMoved == 0 || l_pPartner == nullptr || l_pPartner->m_oidArea != m_oidArea ||
             Distance(m_vPosition, l_pPartner->m_vPosition) > kBarterReach) {
-            r_services.CloseBarter(this);
+            l_pTrade->CloseBarter();
         }
     }
 }
@@ -464,18 +483,30 @@ void CServerCreatureServices::CloseOpenPanels(CQDGameObject* a_pCreature, int a_
 
 void CServerCreatureServices::CloseInventoryView(CQDSPlayer* a_pPlayer, uint32_t a_oidCreature)
 {
+    if (CQDSCreature* l_pCreature = qdscreature_internal::CreatureById(a_oidCreature)) {
+        l_pCreature->CloseViewsOfPlayer(a_pPlayer);
+    }
+}
+
+void CQDSCreature::CloseViewsOfPlayer(CQDSPlayer* a_pPlayer)
+{
     if (a_pPlayer == nullptr) {
         return;
     }
-    CServerAppServices& r_services = GetServerAppServices();
+    CQDSMessage* l_pMessage = qdscreature_internal::Message();
+    const uint32_t l_nPlayer = qdscreature_internal::PlayerNumber(a_pPlayer);
     CQDSPlayerInventoryPanel& r_other = *a_pPlayer->m_pOtherInventoryState;
-    if (r_other.m_bIsOpen != 0 && r_other.m_nOwnerId == a_oidCreature) {
-        r_services.SendInventoryClose(a_pPlayer, a_oidCreature);
+    if (r_other.m_bIsOpen != 0 && r_other.m_nOwnerId == m_idSelf) {
+        if (l_pMessage != nullptr) {
+            l_pMessage->SendGuiInventoryOpen(l_nPlayer, 0, QD_INVALID_OBJECT_ID);
+        }
         r_other.SetOpen(0);
     }
     CQDSPlayerSheetPanel& r_sheet = *a_pPlayer->m_pCharacterSheetState;
-    if (r_sheet.m_nSheetCreatureId == a_oidCreature) {
+    if (r_sheet.m_nSheetCreatureId == m_idSelf) {
         r_sheet.SetCreature(QD_OBJECT_INVALID);
-        r_services.SendSheetClosed(a_pPlayer, a_oidCreature);
+        if (l_pMessage != nullptr) {
+            l_pMessage->SendCharacterSheetRefused(l_nPlayer, m_idSelf);
+        }
     }
 }

@@ -24,7 +24,6 @@
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsplaceable.h"
 #include "serverworld/qdsstore.h"
-#include "serverworld/serverworldservices.h"
 
 namespace qdscreature_itemactions {
 
@@ -87,7 +86,7 @@ bool IsAmmunitionSlot(uint32_t a_nSlot)
 void SendReply(CQDSPlayer* a_pPlayer, uint8_t a_nMinor, uint32_t a_oidItem, uint32_t a_nSlotFlag = 0)
 {
     if (a_pPlayer != nullptr) {
-        GetCreatureServices().SendInventoryReply(a_pPlayer, a_nMinor, a_oidItem, 0, a_nSlotFlag);
+        qdscreature_internal::SendInventoryReply(a_pPlayer, a_nMinor, a_oidItem, 0, a_nSlotFlag);
     }
 }
 
@@ -137,7 +136,12 @@ void FollowPage(CQDSCreature& r_creature, CQDSPlayer* a_pPlayer, CQDSItemReposit
     if (a_pPlayer != nullptr && a_pItem != nullptr && a_pGrid == r_creature.m_pItemRepository.get()) {
         const uint32_t l_nPage = a_pGrid->GetPage(a_pItem->m_nRepositoryPosX, a_pItem->m_nRepositoryPosY);
         if (l_nPage != a_pPlayer->m_pInventoryState->m_nInventoryPage) {
-            GetCreatureServices().ShowInventoryPage(a_pPlayer, static_cast<uint8_t>(l_nPage));
+            const auto l_nShown = static_cast<uint8_t>(l_nPage);
+            a_pPlayer->m_pInventoryState->SetPage(a_pPlayer, l_nShown);
+            CQDSMessage* l_pMessage = qdscreature_internal::Message();
+            if (l_pMessage != nullptr && a_pPlayer->m_pInventoryState->m_nInventoryPage == l_nShown) {
+                l_pMessage->SendGuiInventoryPage(qdscreature_internal::PlayerNumber(a_pPlayer), l_nShown);
+            }
         }
     }
 }
@@ -1025,14 +1029,13 @@ int CQDSCreature::HandleDropItemAction(CQDSActionNode* a_pNode)
     m_bDropInProgress = 0;
     CQDSArea* l_pArea = GetArea();
     if (l_bGold == 1) {
-        CServerWorldServices& r_world = GetWorldServices();
-        const int32_t l_nAmount = std::min(l_pItem->m_nStackSize, r_world.GetCreatureGold(this));
+        const int32_t l_nAmount = std::min(l_pItem->m_nStackSize, m_nGold);
         if (l_nAmount <= 0 || l_pArea == nullptr) {
             l_failWithReply();
             delete l_pItem;
             return kIaFailed;
         }
-        r_world.RemoveCreatureGold(this, l_nAmount, 1);
+        RemoveGold(l_nAmount, 1);
         l_pItem->m_nStackSize = l_nAmount;
         l_pItem->AddToArea(l_pArea, l_vPoint[0], l_vPoint[1], l_vPoint[2], 1);
         SendReply(l_pPlayer, kMinorDropped, l_oidItem);
@@ -1341,7 +1344,7 @@ int CQDSCreature::HandleUseItemAction(CQDSActionNode* a_pNode)
     CQDSItem* l_pItem = GetServerItem(l_oidItem);
     const int32_t l_nPropertyIndex = a_pNode->GetInteger(1);
     CQDItemProperty* l_pProperty = l_pItem != nullptr ? l_pItem->GetActiveProperty(l_nPropertyIndex) : nullptr;
-    const int32_t l_nSpell = l_pProperty != nullptr ? GetCreatureServices().GetItemPropertySpell(l_oidItem, l_nPropertyIndex) : -1;
+    const int32_t l_nSpell = l_pProperty != nullptr ? qdscreature_internal::ItemPropertySpell(l_oidItem, l_nPropertyIndex) : -1;
     CQDSpell* l_pSpell = g_pRules != nullptr && g_pRules->m_pSpellArray != nullptr ? g_pRules->m_pSpellArray->GetSpell(l_nSpell)
                                                                                    : nullptr;
     if (l_pProperty == nullptr || l_nSpell < 0) {
@@ -1379,7 +1382,9 @@ int CQDSCreature::HandleUseItemAction(CQDSActionNode* a_pNode)
         m_bItemUseFired = 1;
         SetSpellId(l_nSpell);
         const float l_vLocation[3] = {a_pNode->GetFloat(4), a_pNode->GetFloat(5), a_pNode->GetFloat(6)};
-        GetCreatureServices().CastItemSpell(this, l_nSpell, l_oidTarget, l_vLocation, l_oidItem);
+        // The item's spell goes off through the object's direct cast: class slot 255, no
+        // counterspellers, the plain projectile path.
+        CastSpellAtTarget(l_nSpell, l_vLocation, l_oidTarget, 255, 6, 0);
         if (ChargeItem(l_pItem, l_nPropertyIndex)) {
             if (CServerAIMaster* l_pMaster = l_pApp->GetServerAIMaster()) {
                 l_pMaster->AddEventAfterDelay(0, static_cast<uint32_t>(l_nCastTime + 500), m_idSelf, l_oidItem,

@@ -7,7 +7,7 @@
 #include "serverapp/qdsplayer.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
+#include "serverworld/qdsencounter.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
@@ -311,14 +311,23 @@ int CQDSCreature::HandleExamineAction(CQDSActionNode* a_pNode)
     if (l_pPlayer == nullptr || l_pObject == nullptr) {
         return ACTION_FAILED;
     }
-    CServerCreatureServices& r_services = GetCreatureServices();
+    CQDSMessage* l_pMessage = qdscreature_internal::Message();
+    const uint32_t l_nPlayer = qdscreature_internal::PlayerNumber(l_pPlayer);
     if (CQDSItem* l_pItem = l_pObject->AsServerItem(); l_pItem != nullptr) {
         IdentifyWithLore(l_pItem);
-        r_services.SendExamineData(l_pPlayer, l_pObject);
+        if (l_pMessage != nullptr) {
+            l_pMessage->SendExamineItem(l_nPlayer, l_pObject->m_idSelf);
+        }
     } else if (l_pObject->m_nObjectType == QD_OBJECT_TYPE_TRIGGER) {
         UseSkill(2, 102, l_pObject->m_idSelf, nullptr, QD_OBJECT_INVALID, -1);
-    } else {
-        r_services.SendExamineData(l_pPlayer, l_pObject);
+    } else if (l_pMessage != nullptr) {
+        if (l_pObject->AsServerCreature() != nullptr) {
+            l_pMessage->SendExamineCreature(l_nPlayer, l_pObject->m_idSelf);
+        } else if (l_pObject->AsServerPlaceable() != nullptr) {
+            l_pMessage->SendExaminePlaceable(l_nPlayer, l_pObject->m_idSelf);
+        } else if (l_pObject->AsServerDoor() != nullptr) {
+            l_pMessage->SendExamineDoor(l_nPlayer, l_pObject->m_idSelf);
+        }
     }
     return ACTION_COMPLETE;
 }
@@ -328,9 +337,11 @@ int CQDSCreature::HandleCameraAction(CQDSActionNode* a_pNode)
     using namespace qdscreature_modes;
     CQDSPlayer* l_pPlayer = PlayerOf(this);
     if (l_pPlayer != nullptr) {
-        GetCreatureServices().SendCamera(l_pPlayer, static_cast<uint8_t>(a_pNode->GetInteger(0)),
-                                         a_pNode->GetFloat(1), a_pNode->GetFloat(2), a_pNode->GetFloat(3),
-                                         a_pNode->GetInteger(4));
+        if (CQDSMessage* l_pMessage = qdscreature_internal::Message()) {
+            l_pMessage->SendCameraSet(qdscreature_internal::PlayerNumber(l_pPlayer),
+                                      static_cast<uint8_t>(a_pNode->GetInteger(0)), a_pNode->GetFloat(1),
+                                      a_pNode->GetFloat(2), a_pNode->GetFloat(3), a_pNode->GetInteger(4));
+        }
     }
     return ACTION_COMPLETE;
 }
@@ -356,7 +367,10 @@ int CQDSCreature::HandleLeaveEncounterAction(CQDSActionNode* /*a_pNode*/)
     }
     if (m_oidEncounter != QD_OBJECT_INVALID) {
         const float l_fRating = m_pStats != nullptr ? m_pStats->m_fChallengeRating : 0.0f;
-        GetCreatureServices().EncounterCreatureDestroyed(m_oidEncounter, l_fRating, 1);
+        // Leaving rather than dying: the encounter gets its points back.
+        if (CQDSEncounter* l_pEncounter = App() != nullptr ? App()->GetEncounterById(m_oidEncounter) : nullptr) {
+            l_pEncounter->RemoveSpawnedCreature(l_fRating, 1);
+        }
         m_bEncounterNotified = 1;
     }
     CServerTavApp* l_pApp = App();

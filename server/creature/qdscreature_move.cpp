@@ -13,10 +13,10 @@
 #include "gamerules/qdworldtimer.h"
 #include "qdscreatureinternal.h"
 #include "serverapp/qdsplayer.h"
-#include "serverapp/serverappservices.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
 #include "servercreature/servercreatureservices.h"
+#include "servermessages/qdslastsent.h"
 #include "servermodule/qdsmodule.h"
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
@@ -88,13 +88,30 @@ bool IsClosedDoor(CQDSObject* a_pObject)
     if (a_pObject == nullptr || a_pObject->m_nObjectType != QD_OBJECT_TYPE_DOOR) {
         return false;
     }
-    CQDDoorObstacle* l_pDoor = GetServerAppServices().GetDoorObstacle(a_pObject);
+    CQDDoorObstacle* l_pDoor = a_pObject->AsServerDoor();
     return l_pDoor == nullptr || l_pDoor->GetOpenState() == CQDDoorObstacle::STATE_CLOSED;
 }
 
 }  // namespace qdscreature_move
 
 using namespace qdscreature_move;
+
+void CQDSCreature::ResetMovementRecordOf(CQDSPlayer* a_pPlayer)
+{
+    // The record of what the player was last sent of this creature forgets the position and the
+    // path's end, so that the next object update sends the creature where it stands and the client
+    // drops the path it was walking ahead. The record holds no client path number: the updates do
+    // not send one.
+    auto* l_pRecord = a_pPlayer != nullptr ? dynamic_cast<CQDSLastSentObject*>(a_pPlayer->GetLastUpdateObject(m_idSelf))
+                                           : nullptr;
+    if (l_pRecord == nullptr) {
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        l_pRecord->m_vPosition[i] = 0.0f;
+        l_pRecord->m_vPathEnd[i] = 0.0f;
+    }
+}
 
 int CQDSCreature::HandleMoveToPointAction(CQDSActionNode* a_pNode)
 {
@@ -144,7 +161,6 @@ int CQDSCreature::HandleMoveToPointAction(CQDSActionNode* a_pNode)
         return ACTION_COMPLETE;
     }
 
-    CServerCreatureServices& l_services = GetCreatureServices();
     if (CQDSObject* l_pTarget = MoveObject(l_oidTarget)) {
         if (CQDSCreature* l_pCreature = l_pTarget->AsServerCreature()) {
             if (CQDSArea* l_pTargetArea = MoveArea(l_pCreature->m_oidArea)) {
@@ -190,10 +206,10 @@ int CQDSCreature::HandleMoveToPointAction(CQDSActionNode* a_pNode)
                 return ACTION_COMPLETE;
             }
         } else if (l_pTarget->m_nObjectType == QD_OBJECT_TYPE_TRIGGER) {
-            if (l_services.IsTrapInstance(l_pTarget)) {
+            if (qdscreature_internal::IsTrapObject(l_pTarget)) {
                 float l_vNear[3];
                 Copy3(l_vNear, l_pTarget->m_vPosition);
-                static_cast<CServerAppServices&>(l_services).GetTriggerNearestPoint(l_pTarget, m_vPosition, l_vNear);
+                l_pTarget->AsServerTrigger()->FindNearestPointInside(m_vPosition, l_vNear);
                 float l_vStop[3];
                 Copy3(l_vStop, l_vNear);
                 const float l_fLength = std::sqrt(PlanarSquared(m_vPosition, l_vNear));
@@ -209,8 +225,7 @@ int CQDSCreature::HandleMoveToPointAction(CQDSActionNode* a_pNode)
                 PostScriptEvent(l_oidTarget, kEventTransition, m_idSelf);
                 return ACTION_COMPLETE;
             }
-        } else if (l_pTarget->m_nObjectType == QD_OBJECT_TYPE_DOOR && l_services.HasDoorTransitionLink(l_pTarget) &&
-                   GetIsInUseRange(l_oidTarget, 0.0f, 0) != 0) {
+        } else if (qdscreature_internal::IsTransitionDoor(l_pTarget) && GetIsInUseRange(l_oidTarget, 0.0f, 0) != 0) {
             if (!IsClosedDoor(l_pTarget)) {
                 PostScriptEvent(l_oidTarget, kEventTransition, m_idSelf);
                 SetAnimation(0);
@@ -243,7 +258,7 @@ int CQDSCreature::HandleMoveToPointAction(CQDSActionNode* a_pNode)
                                 : nullptr;
     if ((m_nAbilityMask & ABILITY_WALK) == 0) {
         if (l_pPlayer != nullptr) {
-            l_services.ResetMovementRecord(l_pPlayer, m_idSelf, l_nClientPath - 1);
+            ResetMovementRecordOf(l_pPlayer);
         }
         Log("I have no legs! I can't feel my legs!!!!\n");
         SetAnimation(1);
@@ -323,7 +338,7 @@ int CQDSCreature::HandleMoveToPointAction(CQDSActionNode* a_pNode)
         l_pInfo->m_nClientPathNumber = static_cast<uint32_t>(l_nClientPath) & 0xff;
         SetAnimation(0);
         if (l_pPlayer != nullptr) {
-            l_services.ResetMovementRecord(l_pPlayer, m_idSelf, l_nClientPath - 1);
+            ResetMovementRecordOf(l_pPlayer);
         }
         Copy3(l_pInfo->m_vGoal, m_vPosition);
         l_pInfo->m_oidGoalArea = m_oidArea;
@@ -396,7 +411,7 @@ int CQDSCreature::HandleWalkStepAction()
         l_bEnd = StepAlongPath(l_fFlat, l_vNew, l_vFacing, &l_lstPassed);
     }
 
-    GetServerAppServices().CloseOpenPanels(this, 1);
+    CloseDistantInteractions(1);
     float l_vOld[3];
     Copy3(l_vOld, m_vPosition);
     UpdateContainingObjects(l_vOld, l_vNew, 1, &l_lstPassed, 0);
@@ -407,17 +422,15 @@ int CQDSCreature::HandleWalkStepAction()
         SetOrientation(l_vFacing[0] / l_fFacingLength, l_vFacing[1] / l_fFacingLength, l_vFacing[2] / l_fFacingLength);
     }
 
-    CServerCreatureServices& l_services = GetCreatureServices();
     const uint32_t l_oidTarget = m_pPathfindInfo->m_oidTarget;
     if (CQDSObject* l_pTarget = MoveObject(l_oidTarget)) {
-        if (l_pTarget->m_nObjectType == QD_OBJECT_TYPE_TRIGGER && !l_services.IsTrapInstance(l_pTarget) &&
+        if (l_pTarget->m_nObjectType == QD_OBJECT_TYPE_TRIGGER && !qdscreature_internal::IsTrapObject(l_pTarget) &&
             GetIsInUseRange(l_oidTarget, 0.0f, 0) != 0) {
             PostScriptEvent(l_oidTarget, kEventTransition, m_idSelf);
             SetAnimation(0);
             return ACTION_COMPLETE;
         }
-        if (l_pTarget->m_nObjectType == QD_OBJECT_TYPE_DOOR && l_services.HasDoorTransitionLink(l_pTarget) &&
-            GetIsInUseRange(l_oidTarget, 0.0f, 0) != 0) {
+        if (qdscreature_internal::IsTransitionDoor(l_pTarget) && GetIsInUseRange(l_oidTarget, 0.0f, 0) != 0) {
             if (!IsClosedDoor(l_pTarget)) {
                 PostScriptEvent(l_oidTarget, kEventTransition, m_idSelf);
                 return ACTION_COMPLETE;
@@ -563,11 +576,10 @@ void CQDSCreature::SendEnterExitEvents(CTavArrayList<uint32_t>& a_lstNow, CTavAr
     if (m_pStats != nullptr && m_pStats->m_bIsDM != 0) {
         return;
     }
-    CServerAppServices& l_services = GetServerAppServices();
     auto l_enterType = [&](uint32_t a_oidObject) {
         CQDSObject* l_pObject = MoveObject(a_oidObject);
-        return a_bTransition != 0 && l_pObject != nullptr && l_pObject->m_nObjectType == QD_OBJECT_TYPE_TRIGGER &&
-                       l_services.IsAreaTransitionTrigger(l_pObject)
+        CQDSTrigger* l_pTrigger = l_pObject != nullptr ? l_pObject->AsServerTrigger() : nullptr;
+        return a_bTransition != 0 && l_pTrigger != nullptr && l_pTrigger->IsAreaTransition()
                    ? kEventTransition
                    : kEventEnter;
     };

@@ -15,7 +15,6 @@
 #include "serverapp/qdsplayer.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/qdsactionnode.h"
 #include "serverworld/qdsareaofeffectobject.h"
@@ -73,7 +72,7 @@ float MvDistance(const float* a_vFirst, const float* a_vSecond)
 
 bool MvIsClosedDoor(CQDSObject* a_pObject)
 {
-    CQDDoorObstacle* l_pDoor = GetServerAppServices().GetDoorObstacle(a_pObject);
+    CQDDoorObstacle* l_pDoor = a_pObject != nullptr ? a_pObject->AsServerDoor() : nullptr;
     return l_pDoor == nullptr || l_pDoor->GetOpenState() == CQDDoorObstacle::STATE_CLOSED;
 }
 
@@ -559,7 +558,7 @@ int CQDSCreature::JumpTo(const float* a_vPoint, uint32_t a_oidArea, int a_bReach
     l_sLine.Format("Jumping To Point:Found safe point at %f %f\n", static_cast<double>(l_vSafe[0]),
                    static_cast<double>(l_vSafe[1]));
     Log(l_sLine);
-    GetServerAppServices().CloseOpenPanels(this, 0);
+    CloseDistantInteractions(0);
     m_pPathfindInfo->m_bWalkCut = 1;
     const bool l_bPlayer = l_pApp->GetPlayerByObjectId(m_idSelf) != nullptr;
     if (l_pArea->m_idSelf != m_oidArea) {
@@ -639,10 +638,11 @@ int CQDSCreature::HandleJumpToObjectAction(CQDSActionNode* a_pNode)
         return ACTION_FAILED;
     }
     float l_vFacing[2] = {l_vPoint[0] - m_vPosition[0], l_vPoint[1] - m_vPosition[1]};
-    CServerAppServices& r_services = GetServerAppServices();
     if (l_pObject->m_nObjectType == QD_OBJECT_TYPE_DOOR) {
         float l_vUse[3] = {l_vPoint[0], l_vPoint[1], l_vPoint[2]};
-        r_services.GetDoorApproachPoint(l_pObject, m_vPosition, l_vUse);
+        if (CQDSDoor* l_pDoor = l_pObject->AsServerDoor()) {
+            l_pDoor->GetNearestUsePoint(m_vPosition, 0, l_vUse);
+        }
         l_vFacing[0] = l_vPoint[0] - l_vUse[0];
         l_vFacing[1] = l_vPoint[1] - l_vUse[1];
         std::copy(l_vUse, l_vUse + 3, l_vPoint);
@@ -818,8 +818,7 @@ int CQDSCreature::HandleDriveAction(CQDSActionNode* a_pNode)
             l_vDestination[2] = l_pArea->ComputeHeight(l_vDestination[0], l_vDestination[1], m_vPosition[2]);
             if (!MvFreeLine(this, l_pArea, m_vPosition, l_vDestination)) {
                 if (CQDSPlayer* l_pPlayer = App()->GetPlayerByObjectId(m_idSelf)) {
-                    GetCreatureServices().ResetMovementRecord(l_pPlayer, m_idSelf,
-                                                              static_cast<int32_t>(m_pPathfindInfo->m_nClientPathNumber));
+                    ResetMovementRecordOf(l_pPlayer);
                 }
                 m_bDriving = 0;
                 SetAnimation(0);
@@ -876,13 +875,12 @@ int CQDSCreature::HandleDriveAction(CQDSActionNode* a_pNode)
     if (l_bEnd != 0 && !l_bReached) {
         return ACTION_FAILED;
     }
-    GetServerAppServices().CloseOpenPanels(this, 1);
+    CloseDistantInteractions(1);
     float l_vOld[3] = {m_vPosition[0], m_vPosition[1], m_vPosition[2]};
     UpdateContainingObjects(l_vOld, l_vNew, 1, &l_lstPassed, 1);
     for (int32_t i = 0; i < l_lstPassed.num; ++i) {
         CQDSObject* l_pDoor = MvFindObject(l_lstPassed[i]);
-        if (l_pDoor != nullptr && l_pDoor->m_nObjectType == QD_OBJECT_TYPE_DOOR &&
-            GetServerAppServices().HasDoorTransitionLink(l_pDoor) &&
+        if (qdscreature_internal::IsTransitionDoor(l_pDoor) &&
             !MvIsClosedDoor(l_pDoor)) {
             PostScriptEvent(l_pDoor->m_idSelf, 30, m_idSelf);
             return ACTION_FAILED;

@@ -642,7 +642,7 @@ int CQDSCreature::GetIsInvisibleTo(CQDSCreature* a_pViewer, int a_bSaveFeedback)
             }
             return 1;
         }
-        if (GetCreatureServices().GetReactionType(a_pViewer, m_idSelf) != 2) {
+        if (a_pViewer->GetReactionType(m_idSelf) != 2) {
             continue;
         }
         CQDSPerceptionEntry* l_pEntry = a_pViewer->GetPerceptionEntry(m_idSelf);

@@ -9,7 +9,7 @@
 #include "gamerules/qdtwodimarrays.h"
 #include "qdscreatureinternal.h"
 #include "serverapp/qdsplayer.h"
-#include "serverapp/serverappservices.h"
+#include "serverapp/qdsplayerpanels.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
@@ -86,11 +86,13 @@ void CQDSCreature::PossessFamiliar()
     if (m_pBarter != nullptr) {
         m_pBarter->CloseBarter();
     }
-    GetServerAppServices().EndConversation(this);
+    EndConversation();
     CQDSPlayer* l_pPlayer = PossessingPlayerOf(m_idSelf);
     bool l_bWatched = false;
     if (l_pPlayer != nullptr && GetArea() != nullptr) {
-        GetCreatureServices().ResetInteractions(l_pPlayer);
+        // The player's store closes with its message and the own inventory panel closes.
+        l_pPlayer->m_pStoreState->CloseStore(l_pPlayer, true);
+        l_pPlayer->m_pInventoryState->SetOpen(0);
         l_bWatched = PossessHasWatchedState(this) && !PossessHasWatchedState(l_pFamiliar);
     }
     auto* l_pMarker = new CGameEffect(1);
@@ -107,7 +109,9 @@ void CQDSCreature::PossessFamiliar()
     ClearActivities(kPossessActivityModes);
     ClearAllActions();
     if (l_bWatched) {
-        GetCreatureServices().SendClientState(l_pPlayer, 0);
+        if (CQDSMessage* l_pMessage = qdscreature_internal::Message()) {
+            l_pMessage->SendAreaPossession(qdscreature_internal::PlayerNumber(l_pPlayer), 0);
+        }
     }
     PossessCreature(l_pFamiliar->m_idSelf);
 }
@@ -130,7 +134,7 @@ void CQDSCreature::PossessCreature(uint32_t a_oidTarget)
     }
     l_pTarget->CopyExploredBlocksFrom(*this);
     if (CQDSPlayer* l_pPlayer = PossessingPlayerOf(a_oidTarget)) {
-        GetCreatureServices().ResetObjectUpdates(l_pPlayer);
+        qdscreature_internal::ForgetSentObjects(l_pPlayer);
     }
 }
 
@@ -140,7 +144,6 @@ void CQDSCreature::UnpossessFamiliar()
     if (l_pFamiliar == nullptr || GetArea() == nullptr || l_pFamiliar->GetArea() == nullptr) {
         return;
     }
-    CServerCreatureServices& r_services = GetCreatureServices();
     bool l_bWatched = false;
     if (CQDSPlayer* l_pPlayer = PossessingPlayerOf(l_pFamiliar->m_idSelf)) {
         l_bWatched = PossessHasWatchedState(l_pFamiliar) && !PossessHasWatchedState(this);
@@ -152,9 +155,12 @@ void CQDSCreature::UnpossessFamiliar()
             std::memcpy(m_vDesiredAreaPosition, m_vPosition, sizeof(m_vDesiredAreaPosition));
             l_pFamiliar->m_oidDesiredArea = QD_OBJECT_INVALID;
             std::memcpy(l_pFamiliar->m_vDesiredAreaPosition, m_vPosition, sizeof(m_vDesiredAreaPosition));
-            CServerAppServices& r_app = GetServerAppServices();
-            l_pPlayer->SetTransitionPicture(r_app.GetLoadingPicture(GetArea()), CTavString());
-            r_app.SendArea(l_pPlayer, GetArea(), m_vPosition, m_vOrientation);
+            CQDSArea* l_pArea = GetArea();
+            l_pPlayer->SetTransitionPicture(static_cast<int32_t>(l_pArea->m_nLoadScreenId), CTavString());
+            if (CQDSMessage* l_pMessage = qdscreature_internal::Message()) {
+                l_pMessage->SendAreaLoad(l_pPlayer, l_pArea->m_idSelf, m_vPosition[0], m_vPosition[1], m_vPosition[2],
+                                         m_vOrientation, 0);
+            }
         }
         for (int32_t i = 0; i < m_lstEffects.num; ++i) {
             if (PossessIsMarker(m_lstEffects[i], m_idSelf)) {
@@ -166,10 +172,12 @@ void CQDSCreature::UnpossessFamiliar()
     l_pFamiliar->m_bPossessedByPlayer = 0;
     CopyExploredBlocksFrom(*l_pFamiliar);
     if (CQDSPlayer* l_pOwn = PossessingPlayerOf(m_idSelf)) {
-        r_services.ResetObjectUpdates(l_pOwn);
-        r_services.StopTimingBar(l_pOwn);
-        if (l_bWatched) {
-            r_services.SendClientState(l_pOwn, 0);
+        qdscreature_internal::ForgetSentObjects(l_pOwn);
+        if (CQDSMessage* l_pMessage = qdscreature_internal::Message()) {
+            l_pMessage->SendTimedActionBar(qdscreature_internal::PlayerNumber(l_pOwn), 0, 0, 0);
+            if (l_bWatched) {
+                l_pMessage->SendAreaPossession(qdscreature_internal::PlayerNumber(l_pOwn), 0);
+            }
         }
     }
 }
@@ -206,7 +214,7 @@ void CQDSCreature::ReturnPlayerToAvatar()
     l_pPlayer->SetGameObject(l_pAvatar);
     m_bPossessedByPlayer = 0;
     l_pAvatar->CopyExploredBlocksFrom(*this);
-    GetCreatureServices().ResetObjectUpdates(l_pPlayer);
+    qdscreature_internal::ForgetSentObjects(l_pPlayer);
 }
 
 void CQDSCreature::GameMasterUnpossess()

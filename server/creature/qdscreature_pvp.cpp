@@ -6,7 +6,6 @@
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverworld/qdsfaction.h"
 
 namespace qdscreature_pvp {
@@ -169,8 +168,8 @@ void CQDSCreature::ClearPartyHostilities(uint32_t a_oidOther)
             RemovePersonalReputation(l_oidTheirs);
         }
     }
-    GetCreatureServices().ClearHostileActions(this);
-    GetCreatureServices().ClearHostileActions(l_pOther);
+    ClearActionsAgainstPlayers();
+    l_pOther->ClearActionsAgainstPlayers();
 }
 
 void CQDSCreature::SetInvitationPending(int32_t a_bValue)

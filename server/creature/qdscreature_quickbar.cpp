@@ -9,7 +9,6 @@
 #include "serverapp/qdsplayer.h"
 #include "servercreature/qdscreature.h"
 #include "serverworld/qdsequippeditems.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverstats/qdscreaturestats.h"
 #include "tavbase/resgff.h"
 
@@ -167,7 +166,9 @@ void CQDSCreature::RemoveItemFromQuickBar(uint32_t a_oidItem)
         r_button.m_nType = kEmpty;
         r_button.m_nParameter = 0;
         if (l_pPlayer != nullptr) {
-            GetCreatureServices().SendQuickBarButton(l_pPlayer, i);
+            if (CQDSMessage* l_pMessage = qdscreature_internal::Message()) {
+                l_pMessage->SendQuickbar(l_pPlayer, i, 0);
+            }
         }
     }
 }
@@ -189,7 +190,9 @@ void CQDSCreature::RemoveSpellFromQuickBar(int32_t a_nSpell)
         r_button.m_oidSecondaryItem = 0;
         r_button.m_oidAssociate = 0;
         if (l_pPlayer != nullptr) {
-            GetCreatureServices().SendQuickBarButton(l_pPlayer, i);
+            if (CQDSMessage* l_pMessage = qdscreature_internal::Message()) {
+                l_pMessage->SendQuickbar(l_pPlayer, i, 0);
+            }
         }
     }
 }

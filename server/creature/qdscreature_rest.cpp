@@ -14,7 +14,7 @@
 #include "serverapp/qdsplayer.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
+#include "serverworld/qdsplaceable.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/qdscriptevent.h"
@@ -102,7 +102,9 @@ void CQDSCreature::StartProgressBar(uint32_t a_nDuration, uint8_t a_nKind)
         return;
     }
     if (CQDSPlayer* l_pPlayer = qdscreature_rest::PlayerOf(m_idSelf)) {
-        GetCreatureServices().SendTimingBar(l_pPlayer, a_nDuration, a_nKind);
+        if (CQDSMessage* l_pMessage = qdscreature_internal::Message()) {
+            l_pMessage->SendTimedActionBar(qdscreature_internal::PlayerNumber(l_pPlayer), 1, a_nKind, a_nDuration);
+        }
     }
 }
 
@@ -112,7 +114,9 @@ void CQDSCreature::StopProgressBar()
         return;
     }
     if (CQDSPlayer* l_pPlayer = qdscreature_rest::PlayerOf(m_idSelf)) {
-        GetCreatureServices().StopTimingBar(l_pPlayer);
+        if (CQDSMessage* l_pMessage = qdscreature_internal::Message()) {
+            l_pMessage->SendTimedActionBar(qdscreature_internal::PlayerNumber(l_pPlayer), 0, 0, 0);
+        }
     }
 }
 
@@ -122,7 +126,6 @@ void CQDSCreature::Rest(int a_bFollowMaster, int a_bMustSee)
     if (IsDead() || IsDying()) {
         return;
     }
-    CServerCreatureServices& r_services = GetCreatureServices();
     CQDSCreature* l_pMaster = CreatureById(m_oidMaster);
     CQDSCreature* l_pSearcher = a_bFollowMaster != 0 && l_pMaster != nullptr ? l_pMaster : this;
     if (m_nAssociateType == ASSOCIATE_FAMILIAR && a_bFollowMaster == 0) {
@@ -134,7 +137,7 @@ void CQDSCreature::Rest(int a_bFollowMaster, int a_bMustSee)
         SendFeedbackMessage(54, nullptr, nullptr);
         return;
     }
-    if (r_services.GetNearestEnemy(l_pSearcher, kRestEnemyRange, a_bMustSee) != QD_OBJECT_INVALID) {
+    if (l_pSearcher->GetNearestEnemy(kRestEnemyRange, QD_OBJECT_INVALID, a_bMustSee, 0) != QD_OBJECT_INVALID) {
         SendFeedbackMessage(186, nullptr, nullptr);
         return;
     }
@@ -172,9 +175,8 @@ void CQDSCreature::InterruptRest(uint16_t a_nFeedback)
     SetActivity(qdscreature_rest::kRestActivity, 0);
     if (GetIsPlayerControlled()) {
         qdscreature_rest::PostModuleEvent(m_idSelf, 3);
-        if (CQDSPlayer* l_pPlayer = qdscreature_rest::PlayerOf(m_idSelf)) {
-            GetCreatureServices().SendRestState(l_pPlayer);
-        }
+        // The player's client shows the rest as its progress bar, which the interruption ends.
+        StopProgressBar();
     }
     for (int32_t i = 0; i < m_lstAssociates.num; ++i) {
         CQDSCreature* l_pAssociate = qdscreature_internal::CreatureById(m_lstAssociates[i]);
@@ -188,7 +190,6 @@ void CQDSCreature::InterruptRest(uint16_t a_nFeedback)
 int CQDSCreature::HandleRestAction(CQDSActionNode* a_pNode)
 {
     using namespace qdscreature_rest;
-    CServerCreatureServices& r_services = GetCreatureServices();
     if (GetIsPossessedFamiliar()) {
         SendFeedbackMessage(177, nullptr, nullptr);
         return ACTION_FAILED;
@@ -232,7 +233,7 @@ int CQDSCreature::HandleRestAction(CQDSActionNode* a_pNode)
         const int32_t l_nMaximum = GetMaxHitPoints(0);
         m_nRestHitPointsToGain = std::max(l_nMaximum - m_nCurrentHitPoints, 0);
         m_nRestMsPerHitPoint = m_nRestHitPointsToGain > 0 ? l_nDuration / m_nRestHitPointsToGain : 0;
-        const int32_t l_nHighest = std::max(r_services.GetHighestSpellLevel(this), 1);
+        const int32_t l_nHighest = std::max(GetHighestSpellLevel(), 1);
         m_nRestMsPerSpellLevel = (l_nDuration / 3 * 2) / l_nHighest;
         m_nRestSpellLevelsDone = 0;
         StartProgressBar(static_cast<uint32_t>(l_nDuration), kProgressRest);
@@ -244,7 +245,7 @@ int CQDSCreature::HandleRestAction(CQDSActionNode* a_pNode)
             if (l_pAssociate->m_nAssociateType >= 1 && l_pAssociate->m_nAssociateType <= 3) {
                 l_pAssociate->Rest(1, 0);
             } else if (l_pAssociate->m_nAssociateType == 5 || l_pAssociate->m_nAssociateType == 6) {
-                r_services.ReceiveAssociateCommand(l_pAssociate, kAssociateReleased);
+                l_pAssociate->ReceiveAssociateCommand(kAssociateReleased);
             }
         }
     }
@@ -252,7 +253,7 @@ int CQDSCreature::HandleRestAction(CQDSActionNode* a_pNode)
 
     const auto l_finish = [&]() {
         SetAnimation(0);
-        r_services.RemoveTemporaryEffects(this);
+        RemoveTemporaryEffects();
         CTavArrayList<CGameEffect*> l_lstDiseases;
         for (int32_t i = 0; i < m_lstEffects.num; ++i) {
             if (m_lstEffects[i]->m_nType == kEffectDisease) {
@@ -303,7 +304,7 @@ int CQDSCreature::HandleRestAction(CQDSActionNode* a_pNode)
     }
     SetAnimation(m_nAssociateType == 2 || m_nAssociateType == 3 ? 0 : kRestAnimation);
     if (GetMillisecondsSince(m_nRestCheckDay, m_nRestCheckTime) >= kEnemyCheckInterval) {
-        if (r_services.GetNearestEnemy(this, kRestEnemyRange, 0) != QD_OBJECT_INVALID) {
+        if (GetNearestEnemy(kRestEnemyRange, QD_OBJECT_INVALID, 0, 0) != QD_OBJECT_INVALID) {
             ClearRestCounters();
             InterruptRest(186);
             return ACTION_FAILED;
@@ -322,7 +323,7 @@ int CQDSCreature::HandleRestAction(CQDSActionNode* a_pNode)
     }
     const int64_t l_nThird = l_nDuration / 3;
     if (l_nElapsed >= l_nThird && m_nRestMsPerSpellLevel > 0 && m_pStats != nullptr) {
-        const int32_t l_nHighest = std::max(r_services.GetHighestSpellLevel(this), 1);
+        const int32_t l_nHighest = std::max(GetHighestSpellLevel(), 1);
         int32_t l_nDue = static_cast<int32_t>((l_nElapsed - l_nThird) / m_nRestMsPerSpellLevel);
         if (l_nDue > l_nHighest) {
             l_nDue = l_nHighest - 1;
@@ -338,7 +339,6 @@ int CQDSCreature::HandleRestAction(CQDSActionNode* a_pNode)
 int CQDSCreature::HandleSitAction(CQDSActionNode* a_pNode)
 {
     using namespace qdscreature_rest;
-    CServerCreatureServices& r_services = GetCreatureServices();
     ResetActivitiesForAction(2);
     const uint32_t l_oidSeat = a_pNode->GetObjectId(0);
     CServerTavApp* l_pApp = App();
@@ -348,7 +348,8 @@ int CQDSCreature::HandleSitAction(CQDSActionNode* a_pNode)
     if (l_pSeat == nullptr) {
         return ACTION_FAILED;
     }
-    const uint32_t l_oidSitter = r_services.GetSeatSitter(l_oidSeat);
+    CQDSPlaceable* l_pPlaceable = l_pSeat->AsServerPlaceable();
+    const uint32_t l_oidSitter = l_pPlaceable != nullptr ? l_pPlaceable->m_oidOccupant : QD_OBJECT_INVALID;
     if (l_oidSitter != QD_OBJECT_INVALID && l_oidSitter != m_idSelf) {
         return ACTION_FAILED;
     }
@@ -366,8 +367,8 @@ int CQDSCreature::HandleSitAction(CQDSActionNode* a_pNode)
                                     l_fReach + 1.0f, 0.0f);
         return ACTION_COMPLETE;
     }
-    if (l_oidSitter == QD_OBJECT_INVALID) {
-        r_services.TakeSeat(l_oidSeat, m_idSelf);
+    if (l_oidSitter == QD_OBJECT_INVALID && l_pPlaceable != nullptr) {
+        l_pPlaceable->m_oidOccupant = m_idSelf;
     }
     m_oidOpenSitObject = l_oidSeat;
     const float l_fX = l_vUse[0] - l_pSeat->m_vPosition[0];

@@ -14,7 +14,6 @@
 #include "serverapp/serverappservices.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
@@ -234,7 +233,6 @@ void CQDSCreature::SendSkillCheckFeedback(int32_t a_nNameStrRef, int32_t a_nRoll
 int CQDSCreature::HandleAnimalEmpathyAction(CQDSActionNode* a_pNode)
 {
     using namespace qdscreature_skills;
-    CServerCreatureServices& r_services = GetCreatureServices();
     if (IsDead() || IsDying()) {
         return ACTION_FAILED;
     }
@@ -243,7 +241,7 @@ int CQDSCreature::HandleAnimalEmpathyAction(CQDSActionNode* a_pNode)
         SendFeedbackMessage(kFeedbackRefused, nullptr, nullptr);
         return ACTION_FAILED;
     }
-    if (r_services.GetReactionType(this, l_pTarget->m_idSelf) == 1) {
+    if (GetReactionType(l_pTarget->m_idSelf) == 1) {
         SendFeedbackMessage(kFeedbackRefused, nullptr, nullptr);
         return ACTION_FAILED;
     }
@@ -287,13 +285,13 @@ int CQDSCreature::HandleAnimalEmpathyAction(CQDSActionNode* a_pNode)
         l_pCharm->m_fDuration = 60.0f * static_cast<float>(Level(this));
         l_pCharm->SetInteger(0, 7);
         l_pTarget->ApplyEffect(l_pCharm, 0, 0);
-        r_services.PacifyAttackers(this);
+        PacifyAttackers();
         if (CQDSArea* l_pArea = l_pTarget->GetArea()) {
             for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
                 CQDSCreature* l_pOther = CreatureById(l_pArea->m_lstObjects[i]);
                 if (l_pOther != nullptr && l_pOther != l_pTarget) {
                     l_pOther->RemovePerceptionEntry(l_pTarget->m_idSelf);
-                    GetServerAppServices().UpdatePerception(l_pOther);
+                    l_pOther->UpdatePerceptionList();
                 }
             }
         }
@@ -305,7 +303,6 @@ int CQDSCreature::HandleAnimalEmpathyAction(CQDSActionNode* a_pNode)
 int CQDSCreature::HandleTauntAction(CQDSActionNode* a_pNode)
 {
     using namespace qdscreature_skills;
-    CServerCreatureServices& r_services = GetCreatureServices();
     ResetActivitiesForAction(1);
     CQDSCreature* l_pTarget = CreatureById(a_pNode->GetObjectId(0));
     const auto l_fail = [this]() {
@@ -346,7 +343,8 @@ int CQDSCreature::HandleTauntAction(CQDSActionNode* a_pNode)
         return l_fail();
     }
     const bool l_bSuccess = l_nTotal >= l_nDefence;
-    if (l_bSuccess && !r_services.IsTauntImmune(l_pTarget)) {
+    // A target that is hindered already takes no second hindrance.
+    if (l_bSuccess && l_pTarget->m_bHindered == 0) {
         CGameEffect* l_pPenalty = NewEffect(kEffectTaunted, CGameEffect::DURATION_TEMPORARY, m_idSelf);
         l_pPenalty->m_fDuration = 30.0f;
         l_pPenalty->SetInteger(0, std::clamp(l_nTotal - l_nDefence, 1, 6));
@@ -367,7 +365,7 @@ int CQDSCreature::HandleTauntAction(CQDSActionNode* a_pNode)
     m_lstPersonalReputation.Add(l_entry);
     PostEvent(m_idSelf, l_pTarget->m_idSelf, QD_AI_EVENT_ATTACK, nullptr);
     SendSkillCheckFeedback(342, l_nRoll, l_nTotal - l_nRoll, l_nDefence, 0, l_bSuccess ? 1 : 0, 1);
-    GetServerAppServices().SetCombatMode(this, 0, 1);
+    SetCombatMode(0, 1);
     StartCooldown(this, kSkillTaunt);
     m_bTauntPhase = 0;
     return ACTION_COMPLETE;
@@ -376,7 +374,6 @@ int CQDSCreature::HandleTauntAction(CQDSActionNode* a_pNode)
 int CQDSCreature::HandlePickPocketAction(CQDSActionNode* a_pNode)
 {
     using namespace qdscreature_skills;
-    CServerCreatureServices& r_services = GetCreatureServices();
     const auto l_fail = [this]() {
         m_bPickPocketRolled = 0;
         m_bPickPocketDetected = 0;
@@ -400,7 +397,7 @@ int CQDSCreature::HandlePickPocketAction(CQDSActionNode* a_pNode)
         SendFeedbackMessage(57, nullptr, nullptr);
         return l_fail();
     }
-    const bool l_bHostile = r_services.GetReactionType(l_pTarget, m_idSelf) == 2;
+    const bool l_bHostile = l_pTarget->GetReactionType(m_idSelf) == 2;
     const int32_t l_nTheft = Rank(this, kSkillPickPocket, l_pTarget);
     const int32_t l_nWatch = Rank(l_pTarget, kSkillSpot, this) + (l_bHostile ? 10 : 0);
     const bool l_bAware = l_pTarget->m_nActionPermissions != 0;
@@ -418,11 +415,13 @@ int CQDSCreature::HandlePickPocketAction(CQDSActionNode* a_pNode)
             auto* l_pTold = new CQDFeedbackMessage;
             l_pTold->SetObjectID(0, m_idSelf);
             l_pTarget->SendFeedbackMessage(46, l_pTold, nullptr);
-            r_services.AdjustWitnessReputation(this, l_pTarget->m_idSelf, 1);
+            if (CServerAIMaster* l_pMaster = App() != nullptr ? App()->GetServerAIMaster() : nullptr) {
+                l_pMaster->AdjustReputationWithWitnesses(l_pTarget->m_idSelf, m_idSelf, 1);
+            }
             for (int32_t i = 0; i < l_pTarget->m_lstAssociates.num; ++i) {
                 CQDSCreature* l_pAssociate = CreatureById(l_pTarget->m_lstAssociates[i]);
                 if (l_pAssociate != nullptr && l_pAssociate->GetIsPossessedFamiliar()) {
-                    r_services.UnpossessFamiliar(l_pTarget);
+                    l_pTarget->UnpossessFamiliar();
                 }
             }
             SendFeedbackMessage(150, nullptr, nullptr);
@@ -473,7 +472,7 @@ int CQDSCreature::HandlePickPocketAction(CQDSActionNode* a_pNode)
                 CQDSItem* l_pItem = GetServerItem(l_lstCandidates[qdv::CrtRand() % l_lstCandidates.num]);
                 const int32_t l_bWasStolen = l_pItem->m_bStolen;
                 l_pItem->m_bStolen = 1;
-                if (r_services.MoveItemToRepository(this, l_pItem) != 0) {
+                if (TakeItemIntoInventory(l_pItem) != 0) {
                     l_oidStolen = l_pItem->m_idSelf;
                     auto* l_pRecord = new CQDFeedbackMessage;
                     l_pRecord->SetObjectID(0, l_pTarget->m_idSelf);
@@ -511,7 +510,6 @@ int CQDSCreature::HandlePickPocketAction(CQDSActionNode* a_pNode)
 int CQDSCreature::HandleHealKitAction(CQDSActionNode* a_pNode)
 {
     using namespace qdscreature_skills;
-    CServerCreatureServices& r_services = GetCreatureServices();
     const auto l_fail = [this]() {
         m_bHealPhase = 0;
         return ACTION_FAILED;
@@ -575,9 +573,12 @@ int CQDSCreature::HandleHealKitAction(CQDSActionNode* a_pNode)
     if (m_pItemRepository->ContainsItem(l_pKit, 1) != 0) {
         if (l_pKit->m_nStackSize > 1) {
             --l_pKit->m_nStackSize;
-        } else if (r_services.RemoveItem(this, l_pKit) != 0) {
-            if (CQDSPlayer* l_pPlayer = App() != nullptr ? App()->GetPlayerByObjectId(m_idSelf) : nullptr) {
-                r_services.SendItemGone(l_pPlayer, l_pKit->m_idSelf);
+        } else if (GiveUpCarriedItem(l_pKit) != 0) {
+            CQDSPlayer* l_pPlayer = App() != nullptr ? App()->GetPlayerByObjectId(m_idSelf) : nullptr;
+            CQDSMessage* l_pMessage = qdscreature_internal::Message();
+            if (l_pPlayer != nullptr && l_pMessage != nullptr) {
+                // The item gone from the inventory travels as the item message of the object major.
+                l_pMessage->SendItemAcquired(qdscreature_internal::PlayerNumber(l_pPlayer), l_pKit->m_idSelf);
             }
             PostEvent(m_idSelf, l_pKit->m_idSelf, QD_AI_EVENT_DESTROY, nullptr);
         }
@@ -613,10 +614,10 @@ int CQDSCreature::HandleCounterspellAction(CQDSActionNode* a_pNode)
     const float l_fY = l_pTarget->m_vPosition[1] - m_vPosition[1];
     const float l_fZ = l_pTarget->m_vPosition[2] - m_vPosition[2];
     if (l_pTarget->m_oidArea == m_oidArea && l_fX * l_fX + l_fY * l_fY + l_fZ * l_fZ <= l_fRange * l_fRange) {
-        GetCreatureServices().AlertPartyToCombat(this);
-        GetCreatureServices().RollInitiative(this);
+        AlertPartyToCombat();
+        RollInitiative();
         if (m_nCombatMode != 4) {
-            GetServerAppServices().SetCombatMode(this, 4, 1);
+            SetCombatMode(4, 1);
         }
         m_oidCounterspellTarget = l_pTarget->m_idSelf;
         SetLockOrientationTarget(l_pTarget->m_idSelf);

@@ -1,6 +1,6 @@
 // What the creature does with its combat round: dropping due spell actions, handing the round's
 // equipment changes back to the action queue, showing its attack list to the players nearby, and
-// the player's combat step through the services table.
+// the player's combat step; the entries other folders still ask forward to these.
 #include "qdscreatureinternal.h"
 #include "serverapp/qdsplayer.h"
 #include "servercreature/qdscreature.h"
@@ -81,7 +81,10 @@ void CQDSCreature::BroadcastAttackList(int a_bFirstForm)
     if (l_pApp == nullptr) {
         return;
     }
-    CServerCreatureServices& r_services = GetCreatureServices();
+    CQDSMessage* l_pMessage = l_pApp->GetQDSMessage();
+    if (l_pMessage == nullptr) {
+        return;
+    }
     CTavLinkedList<CQDSPlayer>& r_players = l_pApp->GetPlayerList();
     for (TavListPos l_pos = r_players.GetHeadPos(); l_pos != nullptr;) {
         CQDSPlayer* l_pPlayer = r_players.GetAtPos(l_pos);
@@ -94,7 +97,12 @@ void CQDSCreature::BroadcastAttackList(int a_bFirstForm)
         const float l_fDy = l_pViewer->m_vPosition[1] - m_vPosition[1];
         const float l_fDz = l_pViewer->m_vPosition[2] - m_vPosition[2];
         if (l_fDx * l_fDx + l_fDy * l_fDy + l_fDz * l_fDz < kAttackListRangeSquared) {
-            r_services.SendAttackList(l_pPlayer, this, a_bFirstForm == 1 ? 1 : 0);
+            // The first form is major 34 minor 2, the second (with the damage) minor 3.
+            if (a_bFirstForm == 1) {
+                l_pMessage->SendAttackList(qdscreature_internal::PlayerNumber(l_pPlayer), this);
+            } else {
+                l_pMessage->SendAttackListWithDamage(qdscreature_internal::PlayerNumber(l_pPlayer), this);
+            }
         }
     }
 }

@@ -8,7 +8,6 @@
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
 #include "serverworld/qdsequippeditems.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
 #include "tavbase/twoda.h"
@@ -370,14 +369,13 @@ int CQDSCreature::AddEquipItemActions(uint32_t a_oidItem, int32_t a_nSlot, int a
                                       uint32_t a_oidRequester)
 {
     using namespace qdscreature_services;
-    CServerCreatureServices& l_services = GetCreatureServices();
     CQDSPlayer* l_pPlayer = PlayerOf(a_oidRequester != QD_OBJECT_INVALID ? a_oidRequester : m_idSelf);
     const int l_bFromAnother = a_oidRequester != QD_OBJECT_INVALID ? 1 : 0;
     const bool l_bArmourInCombat = a_nSlot == kChestSlot && m_bInCombat != 0;
     if (m_bCommandable == 0 || l_bArmourInCombat) {
         Log("Equip Failed.\n");
         if (l_pPlayer != nullptr) {
-            l_services.SendInventoryReply(l_pPlayer, 2, a_oidItem, l_bFromAnother, static_cast<uint32_t>(a_nSlot));
+            qdscreature_internal::SendInventoryReply(l_pPlayer, 2, a_oidItem, l_bFromAnother, static_cast<uint32_t>(a_nSlot));
         }
         if (l_bArmourInCombat && m_bCommandable != 0) {
             SendFeedbackMessage(kFeedbackNoArmourChange, nullptr, nullptr);
@@ -400,7 +398,6 @@ int CQDSCreature::AddUnequipActions(uint32_t a_oidItem, uint32_t a_oidDestinatio
                                     int a_bToFront, int a_bBypassRound, uint32_t a_oidRequester)
 {
     using namespace qdscreature_services;
-    CServerCreatureServices& l_services = GetCreatureServices();
     if (m_bCommandable == 0) {
         return 0;
     }
@@ -408,7 +405,7 @@ int CQDSCreature::AddUnequipActions(uint32_t a_oidItem, uint32_t a_oidDestinatio
     if (m_bInCombat != 0 && m_pEquippedItems != nullptr && m_pEquippedItems->GetItemIdInSlot(kChestSlot) == a_oidItem) {
         Log("Unequip Failed.\n");
         if (l_pPlayer != nullptr) {
-            l_services.SendInventoryReply(l_pPlayer, 8, a_oidItem, a_oidRequester != QD_OBJECT_INVALID ? 1 : 0, 0);
+            qdscreature_internal::SendInventoryReply(l_pPlayer, 8, a_oidItem, a_oidRequester != QD_OBJECT_INVALID ? 1 : 0, 0);
         }
         SendFeedbackMessage(kFeedbackNoArmourRemoval, nullptr, nullptr);
         return 0;
@@ -512,7 +509,7 @@ int CQDSCreature::AddTrapActions(uint32_t a_oidTarget, uint32_t a_nActionId, uin
             return 0;
         }
     }
-    if ((a_nActionId == 25 || a_nActionId == 26) && !GetServerAppServices().IsTrapInstance(FindObject(a_oidTarget))) {
+    if ((a_nActionId == 25 || a_nActionId == 26) && !qdscreature_internal::IsTrapObject(FindObject(a_oidTarget))) {
         return 0;
     }
     const uint8_t l_nSkill = a_nActionId == 29 ? kSkillSetTrap : kSkillDisarmTrap;
@@ -579,13 +576,12 @@ int CQDSCreature::TakeItemForEquip(uint32_t a_oidItem, CQDSPlayer* a_pPlayer)
 int CQDSCreature::ExecuteEquip(uint32_t a_oidItem, uint32_t a_nSlot, uint32_t a_oidRequester)
 {
     using namespace qdscreature_services;
-    CServerCreatureServices& l_services = GetCreatureServices();
     CQDSPlayer* l_pPlayer = PlayerOf(a_oidRequester != QD_OBJECT_INVALID ? a_oidRequester : m_idSelf);
     const int l_bFromAnother = a_oidRequester != QD_OBJECT_INVALID ? 1 : 0;
     auto l_fail = [&]() {
         Log("Equip Failed.\n");
         if (l_pPlayer != nullptr) {
-            l_services.SendInventoryReply(l_pPlayer, 2, a_oidItem, l_bFromAnother, a_nSlot);
+            qdscreature_internal::SendInventoryReply(l_pPlayer, 2, a_oidItem, l_bFromAnother, a_nSlot);
         }
         return 0;
     };
@@ -594,7 +590,8 @@ int CQDSCreature::ExecuteEquip(uint32_t a_oidItem, uint32_t a_nSlot, uint32_t a_
         return l_fail();
     }
     uint32_t l_nSlot = a_nSlot;
-    const int l_nAnswer = l_services.CanEquipItem(this, a_oidItem, a_nSlot, &l_nSlot, 1);
+    CQDSItem* l_pCandidate = GetServerItem(a_oidItem);
+    const int l_nAnswer = l_pCandidate != nullptr ? CanEquipItem(l_pCandidate, &l_nSlot, 1, 0, 1, nullptr) : 0;
     if (l_nAnswer < 1 || l_nAnswer > 3 || CQDSEquippedItems::SlotIndex(l_nSlot) < 0) {
         return l_fail();
     }
@@ -616,7 +613,7 @@ int CQDSCreature::ExecuteEquip(uint32_t a_oidItem, uint32_t a_nSlot, uint32_t a_
             }
         }
         if (l_pPlayer != nullptr) {
-            l_services.SendInventoryReply(l_pPlayer, 7, a_pWorn->m_idSelf, l_bFromAnother, 0);
+            qdscreature_internal::SendInventoryReply(l_pPlayer, 7, a_pWorn->m_idSelf, l_bFromAnother, 0);
         }
     };
     // An occupied slot always makes room first: an item is never overwritten in its slot.
@@ -667,7 +664,7 @@ int CQDSCreature::ExecuteEquip(uint32_t a_oidItem, uint32_t a_nSlot, uint32_t a_
     }
     m_bUpdateStats = 1;
     if (l_pPlayer != nullptr) {
-        l_services.SendInventoryReply(l_pPlayer, 1, a_oidItem, l_bFromAnother, l_nSlot);
+        qdscreature_internal::SendInventoryReply(l_pPlayer, 1, a_oidItem, l_bFromAnother, l_nSlot);
     }
     return 1;
 }

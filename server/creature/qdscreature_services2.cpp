@@ -10,6 +10,7 @@
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
 #include "servercreature/servercreatureservices.h"
+#include "serverstats/qdscombatround.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscreaturestats.h"
@@ -59,6 +60,36 @@ CQDSItemRepository* HoldingRepository(CQDSItem* a_pItem)
     CQDSItem* l_pBag = GetServerItem(a_pItem->m_oidPossessor);
     return l_pBag != nullptr ? l_pBag->m_pItemRepository.get() : nullptr;
 }
+
+// The icon a queued special attack of the combat round shows in the player's action queue (the
+// attack kinds are the round's codes read as signed 16-bit values); -1 for kinds not shown.
+int16_t CombatIcon(int16_t a_nKind)
+{
+    switch (a_nKind) {
+    case 9: return 20;
+    case 16: return 21;
+    case 17: return 23;
+    case 23: return 22;
+    case 30: return 24;
+    case 31: return 25;
+    case 39: return 26;
+    case 204:
+    case 866:
+    case 899: return 27;
+    case 296: return 28;
+    case 301: return 32;
+    case 425: return 39;
+    case 472: return 40;
+    case 882: return 41;
+    case 947: return 42;
+    case -536: return 29;
+    case -535: return 30;
+    default: return -1;
+    }
+}
+
+// Every place of the round's special attacks: its attack records, then its queue (at most 50 each).
+constexpr int32_t kRoundAttackPlaces = 100;
 
 }  // namespace qdscreature_services2
 
@@ -135,64 +166,22 @@ void CServerCreatureServices::RemoveTemporaryEffects(CQDSCreature* a_pCreature)
 
 int CServerCreatureServices::MoveItemToRepository(CQDSCreature* a_pCreature, CQDSItem* a_pItem)
 {
-    if (a_pCreature == nullptr || a_pItem == nullptr) {
-        return 0;
-    }
-    CQDSItemRepository* l_pFrom = qdscreature_services2::HoldingRepository(a_pItem);
-    if (l_pFrom != nullptr && l_pFrom->RemoveItem(a_pItem) == 0) {
-        return 0;
-    }
-    const uint32_t l_oidOldHolder = a_pItem->m_oidPossessor;
-    a_pItem->m_oidPossessor = QD_OBJECT_INVALID;
-    CQDSItem* l_pGiven = a_pItem;
-    if (a_pCreature->m_pItemRepository->AddItem(l_pGiven, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell,
-                                                1) != 0) {
-        return 1;
-    }
-    // No room: the item goes back where it was.
-    a_pItem->m_oidPossessor = l_oidOldHolder;
-    if (l_pFrom != nullptr) {
-        CQDSItem* l_pBack = a_pItem;
-        l_pFrom->AddItem(l_pBack, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell, 0);
-    }
-    return 0;
+    return a_pCreature != nullptr ? a_pCreature->TakeItemIntoInventory(a_pItem) : 0;
 }
 
 int CServerCreatureServices::RemoveItem(CQDSCreature* a_pCreature, CQDSItem* a_pItem)
 {
-    if (a_pCreature == nullptr || a_pItem == nullptr) {
-        return 0;
-    }
-    if (a_pCreature->m_pEquippedItems != nullptr && a_pCreature->m_pEquippedItems->IsItemEquipped(a_pItem) != 0) {
-        return UnequipItem(a_pCreature, a_pItem);
-    }
-    CQDSItemRepository* l_pFrom = qdscreature_services2::RepositoryIn(a_pCreature, a_pItem);
-    if (l_pFrom == nullptr || l_pFrom->RemoveItem(a_pItem) == 0) {
-        return 0;
-    }
-    a_pItem->m_oidPossessor = QD_OBJECT_INVALID;
-    return 1;
+    return a_pCreature != nullptr ? a_pCreature->GiveUpCarriedItem(a_pItem) : 0;
 }
 
 int CServerCreatureServices::EquipItem(CQDSCreature* a_pCreature, CQDSItem* a_pItem, uint32_t a_nSlotFlag)
 {
-    if (a_pCreature == nullptr || a_pItem == nullptr || a_pCreature->m_pEquippedItems == nullptr ||
-        CQDSEquippedItems::SlotIndex(a_nSlotFlag) < 0) {
-        return 0;
-    }
-    a_pCreature->m_pEquippedItems->EquipItem(a_nSlotFlag, a_pItem);
-    a_pItem->m_oidPossessor = a_pCreature->m_idSelf;
-    a_pCreature->m_bUpdateStats = 1;
-    return 1;
+    return a_pCreature != nullptr ? a_pCreature->PutItemInSlot(a_pItem, a_nSlotFlag) : 0;
 }
 
 int CServerCreatureServices::UnequipItem(CQDSCreature* a_pCreature, CQDSItem* a_pItem)
 {
-    if (a_pCreature == nullptr || a_pItem == nullptr || a_pCreature->m_pEquippedItems == nullptr) {
-        return 0;
-    }
-    a_pCreature->m_bUpdateStats = 1;
-    return a_pCreature->m_pEquippedItems->UnequipItem(a_pItem);
+    return a_pCreature != nullptr ? a_pCreature->TakeItemOutOfSlot(a_pItem) : 0;
 }
 
 void CServerCreatureServices::CheckMasterPresence(CQDSCreature* a_pCreature, uint32_t a_nDay, uint32_t a_nTime)
@@ -255,14 +244,32 @@ void CQDSCreature::CheckMasterPresence(uint32_t a_nDay, uint32_t a_nTime)
         return;
     }
     case 5:
-    case 6: GetCreatureServices().EndDomination(this); return;
+    case 6: EndDomination(); return;
     default: return;
     }
 }
 
+int CQDSCreature::RemoveRoundAction(uint32_t a_nKind, uint16_t a_nGroup)
+{
+    using namespace qdscreature_services2;
+    if (m_pCombatRound == nullptr) {
+        return 0;
+    }
+    for (int32_t l_nPlace = 0; l_nPlace < kRoundAttackPlaces; ++l_nPlace) {
+        const uint16_t l_nCode = m_pCombatRound->GetSpecialAttack(l_nPlace);
+        const int16_t l_nIcon = l_nCode != 0 ? CombatIcon(static_cast<int16_t>(l_nCode)) : -1;
+        if (l_nIcon != -1 && static_cast<uint32_t>(l_nIcon) == a_nKind &&
+            m_pCombatRound->GetSpecialAttackId(l_nPlace) == a_nGroup) {
+            m_pCombatRound->RemoveSpecialAttack(l_nPlace);
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int CQDSCreature::CancelAction(uint32_t a_nKind, uint16_t a_nGroup)
 {
-    if (GetCreatureServices().RemoveRoundAction(this, a_nKind, a_nGroup) != 0) {
+    if (RemoveRoundAction(a_nKind, a_nGroup) != 0) {
         return 1;
     }
     CTavLinkedList<CQDSActionNode>& r_queue = GetActionQueue();
@@ -382,4 +389,66 @@ bool CQDSCreature::HasFamiliar()
         }
     }
     return false;
+}
+
+// ---- Items moving without the equipment rules (copies, forms, theft, used-up kits) ----
+
+int CQDSCreature::TakeItemIntoInventory(CQDSItem* a_pItem)
+{
+    if (a_pItem == nullptr || m_pItemRepository == nullptr) {
+        return 0;
+    }
+    CQDSItemRepository* l_pFrom = qdscreature_services2::HoldingRepository(a_pItem);
+    if (l_pFrom != nullptr && l_pFrom->RemoveItem(a_pItem) == 0) {
+        return 0;
+    }
+    const uint32_t l_oidOldHolder = a_pItem->m_oidPossessor;
+    a_pItem->m_oidPossessor = QD_OBJECT_INVALID;
+    CQDSItem* l_pGiven = a_pItem;
+    if (m_pItemRepository->AddItem(l_pGiven, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell, 1) != 0) {
+        return 1;
+    }
+    // No room: the item goes back where it was.
+    a_pItem->m_oidPossessor = l_oidOldHolder;
+    if (l_pFrom != nullptr) {
+        CQDSItem* l_pBack = a_pItem;
+        l_pFrom->AddItem(l_pBack, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell, 0);
+    }
+    return 0;
+}
+
+int CQDSCreature::GiveUpCarriedItem(CQDSItem* a_pItem)
+{
+    if (a_pItem == nullptr || m_pItemRepository == nullptr) {
+        return 0;
+    }
+    if (m_pEquippedItems != nullptr && m_pEquippedItems->IsItemEquipped(a_pItem) != 0) {
+        return TakeItemOutOfSlot(a_pItem);
+    }
+    CQDSItemRepository* l_pFrom = qdscreature_services2::RepositoryIn(this, a_pItem);
+    if (l_pFrom == nullptr || l_pFrom->RemoveItem(a_pItem) == 0) {
+        return 0;
+    }
+    a_pItem->m_oidPossessor = QD_OBJECT_INVALID;
+    return 1;
+}
+
+int CQDSCreature::PutItemInSlot(CQDSItem* a_pItem, uint32_t a_nSlotFlag)
+{
+    if (a_pItem == nullptr || m_pEquippedItems == nullptr || CQDSEquippedItems::SlotIndex(a_nSlotFlag) < 0) {
+        return 0;
+    }
+    m_pEquippedItems->EquipItem(a_nSlotFlag, a_pItem);
+    a_pItem->m_oidPossessor = m_idSelf;
+    m_bUpdateStats = 1;
+    return 1;
+}
+
+int CQDSCreature::TakeItemOutOfSlot(CQDSItem* a_pItem)
+{
+    if (a_pItem == nullptr || m_pEquippedItems == nullptr) {
+        return 0;
+    }
+    m_bUpdateStats = 1;
+    return m_pEquippedItems->UnequipItem(a_pItem);
 }

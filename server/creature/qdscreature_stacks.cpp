@@ -53,6 +53,27 @@ void PostToObject(uint32_t a_oidCaller, uint32_t a_oidObject, int32_t a_nEventId
     }
 }
 
+// The lock of a door or placeable as a key sees it, by reference into either kind.
+struct KeyLock {
+    int32_t* m_pLocked = nullptr;
+    const CTavString* m_pKeyTag = nullptr;
+    bool m_bAutoRemoveKey = false;
+};
+
+// False for an object that carries no lock.
+bool LockOf(CQDSObject* a_pObject, KeyLock& r_lock)
+{
+    if (CQDSDoor* l_pDoor = a_pObject->AsServerDoor()) {
+        r_lock = {&l_pDoor->m_bLocked, &l_pDoor->m_sKeyName, l_pDoor->m_bAutoRemoveKey != 0};
+        return true;
+    }
+    if (CQDSPlaceable* l_pPlaceable = a_pObject->AsServerPlaceable()) {
+        r_lock = {&l_pPlaceable->m_bLocked, &l_pPlaceable->m_sKeyName, l_pPlaceable->m_bAutoRemoveKey != 0};
+        return true;
+    }
+    return false;
+}
+
 }  // namespace qdscreature_stacks
 
 void CQDSCreature::MergeItemIntoStack(CQDSItem* a_pStack, CQDSItem* a_pItem)
@@ -112,25 +133,25 @@ int CQDSCreature::UseKey(uint32_t a_oidObject, int a_bLock)
     CServerTavApp* l_pApp = qdscreature_internal::App();
     CQDGameObject* l_pGame = l_pApp != nullptr ? l_pApp->GetGameObject(a_oidObject) : nullptr;
     CQDSObject* l_pObject = l_pGame != nullptr ? l_pGame->AsServerObject() : nullptr;
-    CServerCreatureServices& r_services = GetCreatureServices();
-    CServerCreatureServices::CQDSLockState l_lock;
-    if (l_pObject == nullptr || !r_services.GetLockState(l_pObject, l_lock)) {
+    KeyLock l_lock;
+    if (l_pObject == nullptr || !LockOf(l_pObject, l_lock)) {
         return 0;
     }
     const bool l_bLock = a_bLock != 0;
-    if (l_lock.m_bLocked == l_bLock) {
+    if ((*l_lock.m_pLocked != 0) == l_bLock) {
         return 1;
     }
-    if (l_lock.m_sKeyTag.IsEmpty()) {
+    const CTavString& l_sKeyTag = *l_lock.m_pKeyTag;
+    if (l_sKeyTag.IsEmpty()) {
         return 0;
     }
     CQDSItem* l_pKey = nullptr;
     if (m_pItemRepository != nullptr) {
-        l_pKey = GetServerItem(m_pItemRepository->FindItemWithTag(l_lock.m_sKeyTag));
+        l_pKey = GetServerItem(m_pItemRepository->FindItemWithTag(l_sKeyTag));
     }
     if (l_pKey == nullptr && m_pEquippedItems != nullptr) {
         // Equipped keys are compared by their cleaned tag, as tags are stored.
-        const CTavString l_sCleaned = l_lock.m_sKeyTag.FilterIdentifier();
+        const CTavString l_sCleaned = l_sKeyTag.FilterIdentifier();
         for (int i = 0; i < kMaxEquipped && l_pKey == nullptr; ++i) {
             CQDSItem* l_pWorn = m_pEquippedItems->GetItemInSlot(1u << i);
             if (l_pWorn != nullptr && l_pWorn->m_sTag == l_sCleaned) {
@@ -144,7 +165,7 @@ int CQDSCreature::UseKey(uint32_t a_oidObject, int a_bLock)
     if (l_lock.m_bAutoRemoveKey) {
         PostToObject(m_idSelf, l_pKey->m_idSelf, kEventDestroyKey, nullptr);
     }
-    r_services.SetLocked(l_pObject, l_bLock ? 1 : 0);
+    *l_lock.m_pLocked = l_bLock ? 1 : 0;
     auto* l_pEvent = new CQDScriptEvent;
     l_pEvent->m_nType = l_bLock ? kScriptEventLocked : kScriptEventUnlocked;
     PostToObject(m_idSelf, a_oidObject, QD_AI_EVENT_SCRIPT_EVENT, l_pEvent);
@@ -154,16 +175,22 @@ int CQDSCreature::UseKey(uint32_t a_oidObject, int a_bLock)
 
 void CServerCreatureServices::ReturnOfferedGold(CQDSCreature* a_pCreature, uint32_t a_oidItem)
 {
+    if (a_pCreature != nullptr) {
+        a_pCreature->ReturnOfferedGold(a_oidItem);
+    }
+}
+
+void CQDSCreature::ReturnOfferedGold(uint32_t a_oidItem)
+{
     CQDSItem* l_pItem = GetServerItem(a_oidItem);
-    if (a_pCreature == nullptr || l_pItem == nullptr || l_pItem->m_nBaseItem != qdscreature_stacks::kBaseItemGold ||
-        a_pCreature->m_pItemRepository == nullptr || a_pCreature->m_pItemRepository->ContainsItem(l_pItem) != 0) {
+    if (l_pItem == nullptr || l_pItem->m_nBaseItem != qdscreature_stacks::kBaseItemGold ||
+        m_pItemRepository == nullptr || m_pItemRepository->ContainsItem(l_pItem) != 0) {
         return;
     }
     CQDSItem* l_pPlaced = l_pItem;
-    if (a_pCreature->m_pItemRepository->AddItem(l_pPlaced, CQDSItemRepository::kAnyCell,
-                                                CQDSItemRepository::kAnyCell, 1) != 0 &&
+    if (m_pItemRepository->AddItem(l_pPlaced, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell, 1) != 0 &&
         l_pPlaced == l_pItem) {
-        l_pItem->m_oidPossessor = a_pCreature->m_idSelf;
+        l_pItem->m_oidPossessor = m_idSelf;
     }
 }
 

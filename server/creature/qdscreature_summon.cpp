@@ -12,7 +12,6 @@
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverobject/gameeffect.h"
 #include "serverstats/qdscreaturestats.h"
 #include "tavbase/twoda.h"

@@ -13,7 +13,6 @@
 #include "qdscreatureinternal.h"
 #include "serverapp/qdsplayer.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverobject/qdseventrecords.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscombatround.h"
@@ -53,7 +52,7 @@ bool IsFriendlyTarget(CQDSCreature* a_pUser, uint32_t a_oidTarget)
 {
     CQDSCreature* l_pTarget = CreatureById(a_oidTarget);
     return l_pTarget != nullptr && l_pTarget != a_pUser &&
-           GetCreatureServices().GetReactionType(l_pTarget, a_pUser->m_idSelf) == kReactionFriendly;
+           l_pTarget->GetReactionType(a_pUser->m_idSelf) == kReactionFriendly;
 }
 
 bool IsSkillHostile(uint8_t a_nSkill)

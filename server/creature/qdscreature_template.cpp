@@ -1,12 +1,12 @@
 // Creature blueprints ("UTC ", resource type 2027), the finishing step of every loaded or created
-// creature, a new character's default quick bar, and the creature entries of the area's instance
-// seam.
+// creature, a new character's default quick bar, and the creature instances an area's file lists.
 #include <cstdio>
 #include <memory>
 
 #include "gamerules/qddomain.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdrace.h"
+#include "gamerules/qdplayoptions.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "qdscreatureinternal.h"
 #include "serverapp/qdsplayer.h"
@@ -152,7 +152,13 @@ int CQDSCreature::PostProcess()
         return 0;
     }
     CServerTavApp* l_pApp = App();
-    CServerCreatureServices& l_services = GetCreatureServices();
+    CQDSFactionManager* l_pFactions = l_pApp != nullptr ? l_pApp->GetFactionManager() : nullptr;
+    const auto l_join = [&](CQDSCreature* a_pMember, int32_t a_nFaction) {
+        CQDSFaction* l_pFaction = l_pFactions != nullptr ? l_pFactions->GetFaction(a_nFaction) : nullptr;
+        if (l_pFaction != nullptr) {
+            l_pFaction->AddMember(a_pMember->m_idSelf, 1);
+        }
+    };
     CServerAIMaster* l_pMaster = l_pApp != nullptr ? l_pApp->GetServerAIMaster() : nullptr;
     const auto l_setAILevel = [&](int32_t a_nLevel) {
         if (l_pMaster != nullptr && m_nAILevel >= 0) {
@@ -162,7 +168,9 @@ int CQDSCreature::PostProcess()
         }
     };
     const auto l_ownFaction = [&]() {
-        const int32_t l_nFaction = l_services.CreateOwnFaction(this);
+        // A new faction with the creature as its only member; the manager owns it from here on.
+        const int32_t l_nFaction =
+            l_pFactions != nullptr ? (new CQDSFaction(l_pFactions, m_idSelf))->m_nFactionId : -1;
         if (l_nFaction >= 0) {
             m_pStats->m_nFactionId = l_nFaction;
             m_pStats->m_nOriginalFactionId = l_nFaction;
@@ -198,7 +206,8 @@ int CQDSCreature::PostProcess()
         if (m_pStats->m_bIsDM == 0) {
             l_ownFaction();
         }
-        if (l_services.IsOneParty() && m_pStats->m_bIsDM == 0) {
+        const CQDPlayOptions* l_pOptions = l_pApp != nullptr ? l_pApp->GetServerOptions() : nullptr;
+        if (l_pOptions != nullptr && l_pOptions->m_bOnePartyOnly != 0 && m_pStats->m_bIsDM == 0) {
             if (l_pApp == nullptr) {
                 Log(CTavString("CQDSCreature::PostProcess() - Unable to obtain player list\n"));
                 return 0;
@@ -212,27 +221,30 @@ int CQDSCreature::PostProcess()
                 CQDSCreature* l_pOther = l_pObject != nullptr ? l_pObject->AsServerCreature() : nullptr;
                 if (l_pOther != nullptr && l_pOther != this && l_pOther->m_pStats != nullptr &&
                     l_pOther->m_pStats->m_bIsDM == 0) {
-                    l_services.JoinFaction(l_pOther, m_pStats->m_nFactionId);
+                    l_join(l_pOther, m_pStats->m_nFactionId);
                 }
             }
         }
         if (m_pReputation == nullptr) {
             m_pReputation = std::make_unique<CTavArrayList<int32_t>>();
-            const int32_t l_nFactions = l_services.GetFactionCount();
+            // A player character's standing towards each faction starts at the faction's default.
+            const int32_t l_nFactions = l_pFactions != nullptr ? l_pFactions->GetNumStanding() : 0;
             for (int32_t i = 0; i < l_nFactions; ++i) {
-                m_pReputation->Add(l_services.GetDefaultReputation(i + 1));
+                m_pReputation->Add(l_pFactions->GetReputation(i + 1, 0));
             }
         }
     } else if (m_pStats->m_bIsDM == 0) {
         const int32_t l_nFaction = m_pStats->m_nFactionId;
         m_pStats->m_nFactionId = -1;
-        if (l_services.FactionExists(l_nFaction)) {
+        if (l_pFactions != nullptr && l_pFactions->GetFaction(l_nFaction) != nullptr) {
             m_pStats->m_nFactionId = l_nFaction;
             m_pStats->m_nOriginalFactionId = l_nFaction;
-            l_services.JoinFaction(this, l_nFaction);
+            l_join(this, l_nFaction);
         } else {
-            m_pStats->m_nFactionId = l_services.GetDefaultFactionId();
-            l_services.JoinFaction(this, m_pStats->m_nFactionId);
+            m_pStats->m_nFactionId = l_pFactions != nullptr && l_pFactions->m_pFirstStanding != nullptr
+                                         ? l_pFactions->m_pFirstStanding->m_nFactionId
+                                         : -1;
+            l_join(this, m_pStats->m_nFactionId);
         }
     }
     RejoinAssociates();
@@ -489,6 +501,12 @@ void CQDSCreature::BuildDefaultQuickBar()
 
 CQDSObject* CServerCreatureServices::LoadCreatureInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement,
                                                           uint32_t a_oidObject, int a_bRestoring)
+{
+    return CQDSCreature::LoadInstance(a_pGff, a_pElement, a_oidObject, a_bRestoring);
+}
+
+CQDSCreature* CQDSCreature::LoadInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, uint32_t a_oidObject,
+                                         int a_bRestoring)
 {
     CServerTavApp* l_pApp = App();
     if (a_pGff == nullptr || a_pElement == nullptr || l_pApp == nullptr) {

@@ -155,7 +155,9 @@ void EndPhase(CQDSCreature* a_pCreature)
 {
     a_pCreature->m_bActionPhase = 0;
     if (CQDSPlayer* l_pPlayer = TrapPlayer(a_pCreature); l_pPlayer != nullptr) {
-        GetCreatureServices().StopTimingBar(l_pPlayer);
+        if (CQDSMessage* l_pMessage = qdscreature_internal::Message()) {
+            l_pMessage->SendTimedActionBar(qdscreature_internal::PlayerNumber(l_pPlayer), 0, 0, 0);
+        }
     }
 }
 
@@ -186,7 +188,10 @@ void StartPhase(CQDSCreature* a_pCreature, CQDSActionNode* a_pNode, int32_t a_nA
                                    {CQDSActionNode::PARAM_FLOAT, &l_fDuration},
                                    {CQDSActionNode::PARAM_INTEGER, &l_nFirstRun}});
     if (CQDSPlayer* l_pPlayer = TrapPlayer(a_pCreature); l_pPlayer != nullptr) {
-        GetCreatureServices().SendTimingBar(l_pPlayer, kProgressMilliseconds, a_nBarKind);
+        if (CQDSMessage* l_pMessage = qdscreature_internal::Message()) {
+            l_pMessage->SendTimedActionBar(qdscreature_internal::PlayerNumber(l_pPlayer), 1, a_nBarKind,
+                                           kProgressMilliseconds);
+        }
     }
 }
 
@@ -217,6 +222,30 @@ void Approach(CQDSCreature* a_pCreature, CQDSActionNode* a_pNode, uint32_t a_oid
                                              QD_OBJECT_INVALID, 1, a_fRange, 0.0f);
 }
 
+// The traps-table row of a trap kit's property: the property type's subtype table ("SubTypeResRef"
+// of "ItemPropDef") lists the trap kinds, one row per kind (the subtype), whose columns from
+// "Minor" on give the row for each strength (the cost value, 0 for "Minor"); -1 when there is none.
+int32_t TrapRowOfKit(const CQDItemProperty& a_property)
+{
+    CQDTwoDimArrays* l_pTables = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
+    C2DA* l_pDefinitions = l_pTables != nullptr ? l_pTables->m_pItemPropDef.get() : nullptr;
+    CTavString l_sKinds;
+    if (l_pDefinitions == nullptr ||
+        l_pDefinitions->GetCTavStringEntry(a_property.m_nPropertyName, CTavString("SubTypeResRef"), l_sKinds) == 0 ||
+        !IsPlainResourceName(l_sKinds)) {
+        return -1;
+    }
+    C2DA* l_pKinds = l_pTables->GetCached2DA(l_sKinds, 0);
+    const int32_t l_nMinor = l_pKinds != nullptr ? l_pKinds->GetColumnIndex(CTavString("Minor")) : -1;
+    int32_t l_nRow = -1;
+    if (l_nMinor < 0 ||
+        l_pKinds->GetINTEntry(a_property.m_nSubType, l_nMinor + static_cast<int32_t>(a_property.m_nCostValue), l_nRow) ==
+            0) {
+        return -1;
+    }
+    return l_nRow;
+}
+
 }  // namespace qdscreature_traps
 
 int CQDSCreature::HandleTrapAction(CQDSActionNode* a_pNode)
@@ -225,6 +254,7 @@ int CQDSCreature::HandleTrapAction(CQDSActionNode* a_pNode)
     ResetActivitiesForAction(2);
     const uint32_t l_nAction = a_pNode->m_nActionId;
     CQDSObject* l_pTarget = TrapObject(a_pNode->GetObjectId(0));
+    // The trap fields of triggers, doors and placeables are read and written through the world's entries.
     CServerCreatureServices& r_services = GetCreatureServices();
     CServerCreatureServices::CQDSTrapData l_trap;
     if (l_pTarget == nullptr || !r_services.GetTrapData(l_pTarget, l_trap)) {
@@ -276,7 +306,10 @@ int CQDSCreature::HandleTrapAction(CQDSActionNode* a_pNode)
         }
         if (l_nAction == 28) {
             if (CQDSPlayer* l_pPlayer = TrapPlayer(this); l_pPlayer != nullptr) {
-                r_services.SendTrapInformation(l_pPlayer, l_pTarget->m_idSelf, m_idSelf, l_bSuccess ? 1 : 0);
+                if (CQDSMessage* l_pMessage = qdscreature_internal::Message()) {
+                    l_pMessage->SendExamineTrap(qdscreature_internal::PlayerNumber(l_pPlayer), l_pTarget->m_idSelf,
+                                                m_idSelf, l_bSuccess ? 1 : 0);
+                }
             }
         }
     } else {
@@ -312,7 +345,11 @@ int CQDSCreature::HandleTrapAction(CQDSActionNode* a_pNode)
                                      : nullptr;
                 CTavString l_sResRef;
                 if (l_pTraps != nullptr && l_pTraps->GetCTavStringEntry(l_trap.m_nTrapType, CTavString("ResRef"), l_sResRef) != 0) {
-                    CQDSItem* l_pKit = r_services.CreateItemFromTemplate(l_sResRef);
+                    auto* l_pKit = new CQDSItem(QD_OBJECT_INVALID);
+                    if (l_pKit->LoadFromTemplate(l_sResRef, CTavString()) == 0) {
+                        delete l_pKit;
+                        l_pKit = nullptr;
+                    }
                     if (l_pKit != nullptr && m_pItemRepository != nullptr &&
                         m_pItemRepository->AddItem(l_pKit, 255, 255, 1) != 0) {
                         if (l_pKit != nullptr) {
@@ -341,6 +378,7 @@ int CQDSCreature::HandleSetTrapAction(CQDSActionNode* a_pNode)
 {
     using namespace qdscreature_traps;
     CQDSItem* l_pKit = GetServerItem(a_pNode->GetObjectId(0));
+    // The trap fields of triggers, doors and placeables are read and written through the world's entries.
     CServerCreatureServices& r_services = GetCreatureServices();
     if (l_pKit == nullptr) {
         EndPhase(this);
@@ -395,7 +433,7 @@ int CQDSCreature::HandleSetTrapAction(CQDSActionNode* a_pNode)
     CQDTwoDimArrays* l_pTables = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
     C2DA* l_pTraps = l_pTables != nullptr ? l_pTables->m_pTraps.get() : nullptr;
     if (l_pProperty != nullptr) {
-        l_nRow = r_services.GetTrapRowOfKit(l_pProperty->m_nSubType, l_pProperty->m_nCostValue);
+        l_nRow = TrapRowOfKit(*l_pProperty);
     }
     int32_t l_nSetDC = 1;
     if (l_pTraps == nullptr || l_nRow < 0 || l_pTraps->GetINTEntry(l_nRow, CTavString("SetDC"), l_nSetDC) == 0) {
@@ -441,7 +479,10 @@ int CQDSCreature::HandleSetTrapAction(CQDSActionNode* a_pNode)
         } else {
             RemoveItemFromPossession(l_pKit, 1);
             if (CQDSPlayer* l_pPlayer = TrapPlayer(this); l_pPlayer != nullptr) {
-                r_services.SendTrapKitUsed(l_pPlayer, l_pKit->m_idSelf);
+                // The used-up kit travels as the item message of the object major.
+                if (CQDSMessage* l_pMessage = qdscreature_internal::Message()) {
+                    l_pMessage->SendItemAcquired(qdscreature_internal::PlayerNumber(l_pPlayer), l_pKit->m_idSelf);
+                }
             }
             DestroyObject(this, l_pKit->m_idSelf);
         }

@@ -75,7 +75,12 @@ void CServerCreatureServices::GiveExperience(CQDSCreature* a_pCreature, int32_t 
 
 int32_t CServerCreatureServices::GetHighestSpellLevel(CQDSCreature* a_pCreature)
 {
-    const CQDSCreatureStats* l_pStats = a_pCreature != nullptr ? a_pCreature->m_pStats : nullptr;
+    return a_pCreature != nullptr ? a_pCreature->GetHighestSpellLevel() : 0;
+}
+
+int32_t CQDSCreature::GetHighestSpellLevel()
+{
+    const CQDSCreatureStats* l_pStats = m_pStats;
     if (l_pStats == nullptr) {
         return 0;
     }
@@ -98,6 +103,11 @@ int32_t CServerCreatureServices::GetSecondLevelMeasure(CQDSCreature* a_pCreature
 }
 
 int32_t CServerCreatureServices::GetItemPropertySpell(uint32_t a_oidItem, int32_t a_nPropertyIndex)
+{
+    return qdscreature_internal::ItemPropertySpell(a_oidItem, a_nPropertyIndex);
+}
+
+int32_t qdscreature_internal::ItemPropertySpell(uint32_t a_oidItem, int32_t a_nPropertyIndex)
 {
     CServerTavApp* l_pApp = GetServerTavApp();
     CQDGameObject* l_pObject = l_pApp != nullptr ? l_pApp->GetGameObject(a_oidItem) : nullptr;
@@ -184,17 +194,9 @@ bool CServerCreatureServices::IsIgnoring(CQDSCreature* a_pTarget, CQDSCreature* 
 void CServerCreatureServices::CastItemSpell(CQDSCreature* a_pCreature, int32_t a_nSpell, uint32_t a_oidTarget,
                                            const float* a_vLocation, uint32_t /*a_oidItem*/)
 {
-    if (a_pCreature == nullptr || a_vLocation == nullptr) {
-        return;
+    if (a_pCreature != nullptr && a_vLocation != nullptr) {
+        a_pCreature->CastSpellAtTarget(a_nSpell, a_vLocation, a_oidTarget, 255, 6, 0);
     }
-    // The object's cast operation takes no source item; the impact names none.
-    CQDSSpellFire l_fire;
-    l_fire.m_nSpell = a_nSpell;
-    l_fire.m_oidTarget = a_oidTarget;
-    std::copy(a_vLocation, a_vLocation + 3, l_fire.m_vTarget);
-    l_fire.m_nClassSlot = 255;
-    l_fire.m_bDirect = 1;
-    FireSpell(a_pCreature, l_fire);
 }
 
 CQDSItem* CServerCreatureServices::CreateItemFromTemplate(const CTavString& a_sResRef)
@@ -312,10 +314,7 @@ void CServerCreatureServices::SendItemGone(CQDSPlayer* a_pPlayer, uint32_t a_oid
 void CServerCreatureServices::ResetObjectUpdates(CQDSPlayer* a_pPlayer)
 {
     if (a_pPlayer != nullptr) {
-        // Every record goes, as the player's own clean-up of its sent state does.
-        while (a_pPlayer->m_lstLastUpdateObjects.Count() > 0) {
-            delete a_pPlayer->m_lstLastUpdateObjects.RemoveHead();
-        }
+        qdscreature_internal::ForgetSentObjects(a_pPlayer);
     }
 }
 
@@ -330,14 +329,23 @@ void CServerCreatureServices::DisconnectPlayer(CQDSPlayer* a_pPlayer, uint32_t a
 
 void CServerCreatureServices::EndPossession(CQDSPlayer* a_pPlayer, uint32_t a_oidCreature)
 {
+    if (CQDSCreature* l_pCreature = qdscreature_internal::CreatureById(a_oidCreature)) {
+        l_pCreature->EndPossessionBy(a_pPlayer);
+    }
+}
+
+void CQDSCreature::EndPossessionBy(CQDSPlayer* a_pPlayer)
+{
     if (a_pPlayer == nullptr) {
         return;
     }
     // The player goes back to its own character, and its client drops the possessed creature.
     CQDSCreature* l_pOwn = qdscreature_internal::CreatureById(a_pPlayer->m_nCreatureId);
-    if (a_pPlayer->m_nGameObjectId == a_oidCreature && l_pOwn != nullptr && l_pOwn->m_idSelf != a_oidCreature) {
+    if (a_pPlayer->m_nGameObjectId == m_idSelf && l_pOwn != nullptr && l_pOwn != this) {
         a_pPlayer->SetGameObject(l_pOwn);
-        ResetObjectUpdates(a_pPlayer);
+        qdscreature_internal::ForgetSentObjects(a_pPlayer);
     }
-    SendClientState(a_pPlayer, 0);
+    if (CQDSMessage* l_pMessage = qdscreature_internal::Message()) {
+        l_pMessage->SendAreaPossession(qdscreature_internal::PlayerNumber(a_pPlayer), 0);
+    }
 }

@@ -7,7 +7,6 @@
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "serverapp/qdsplayer.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscharacterfiles.h"
@@ -15,8 +14,11 @@
 #include "servercreature/servercreatureservices.h"
 #include "servermessages/qdsmessage.h"
 #include "servermodule/qdsmodule.h"
+#include "serverobject/qdscriptevent.h"
+#include "serverobject/serveraimaster.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsbarter.h"
+#include "serverworld/qdsfaction.h"
 #include "serverworld/qdsplayerturd.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tavfile.h"
@@ -50,6 +52,27 @@ bool OnePartyOnly(CServerTavAppInternal* a_pServer)
     return a_pServer->m_pServerOptions != nullptr && a_pServer->m_pServerOptions->m_bOnePartyOnly != 0;
 }
 
+// The faction the creature belongs to; null without a faction manager or such a faction.
+CQDSFaction* FactionOf(CServerTavAppInternal* a_pServer, CQDSCreature* a_pCreature)
+{
+    CQDSFactionManager* l_pManager = a_pServer->m_pFactionManager;
+    return l_pManager != nullptr ? l_pManager->GetFaction(a_pCreature->GetFactionId()) : nullptr;
+}
+
+// A module script event of the type about the object, raised by the caller through the AI master.
+void QueueModuleEvent(CServerTavAppInternal* a_pServer, uint32_t a_nEventType, uint32_t a_oidObject,
+                      uint32_t a_oidCaller)
+{
+    if (a_pServer->m_pAIMaster == nullptr || a_pServer->GetModule() == nullptr) {
+        return;
+    }
+    auto* l_pEvent = new CQDScriptEvent;
+    l_pEvent->m_nType = a_nEventType;
+    l_pEvent->SetObject(0, a_oidObject);
+    a_pServer->m_pAIMaster->AddEventAfterDelay(0, 0, a_oidCaller, a_pServer->m_nModuleId, QD_AI_EVENT_SCRIPT_EVENT,
+                                               l_pEvent);
+}
+
 }  // namespace qdscharacterentry
 
 void CQDSCharacterEntry::PlayerEnterModule(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPlayer,
@@ -59,7 +82,6 @@ void CQDSCharacterEntry::PlayerEnterModule(CServerTavAppInternal* a_pServer, CQD
     if (a_pServer == nullptr || a_pPlayer == nullptr) {
         return;
     }
-    CServerAppServices& r_services = GetServerAppServices();
     if (a_pPlayer->m_nLoginState != CQDSPlayer::LOGIN_LOADING) {
         a_pPlayer->m_nLoginState = CQDSPlayer::LOGIN_LOADING;
         Step(a_pServer, a_pPlayer, 2, 5);
@@ -69,7 +91,9 @@ void CQDSCharacterEntry::PlayerEnterModule(CServerTavAppInternal* a_pServer, CQD
     if (a_bUseSavedCharacter && a_pPlayer->m_nPlayerListIndex != -1) {
         CQDSCreature* l_pOwn = CreatureOf(a_pServer, a_pPlayer);
         if (l_pOwn != nullptr && OnePartyOnly(a_pServer) && l_pOwn->m_pStats != nullptr && l_pOwn->m_pStats->m_nFactionId >= 0) {
-            r_services.LeaveFaction(l_pOwn);
+            if (CQDSFaction* l_pFaction = FactionOf(a_pServer, l_pOwn)) {
+                l_pFaction->Leave(l_pOwn->m_idSelf, false);
+            }
         }
         CQDGameObject* l_pObject = a_pPlayer->GetGameObject();
         a_pPlayer->SetGameObject(nullptr);
@@ -81,9 +105,13 @@ void CQDSCharacterEntry::PlayerEnterModule(CServerTavAppInternal* a_pServer, CQD
         CQDSCharacterFiles::LoadLocationFromPlayerList(a_pPlayer, a_pPlayer->m_nPlayerListIndex);
         CQDSCreature* l_pOwn = CreatureOf(a_pServer, a_pPlayer);
         if (l_pOwn != nullptr && OnePartyOnly(a_pServer) && l_pOwn->m_pStats != nullptr && l_pOwn->m_pStats->m_nFactionId >= 0) {
-            r_services.NotifyFactionMembers(l_pOwn);
+            if (CQDSFaction* l_pFaction = FactionOf(a_pServer, l_pOwn)) {
+                l_pFaction->SendToMembers(l_pOwn->m_idSelf);
+            }
         }
-    } else if (CQDSPlayerTurd* l_pTurd = r_services.FindDepartedPlayer(a_pPlayer)) {
+    } else if (CQDSPlayerTurd* l_pTurd = a_pServer->GetModule() != nullptr
+                                             ? a_pServer->GetModule()->FindTURDForPlayer(a_pPlayer)
+                                             : nullptr) {
         const CQDSObject* l_pRecord = l_pTurd;
         if (l_pRecord->m_oidArea != QD_OBJECT_INVALID && a_pServer->GetAreaById(l_pRecord->m_oidArea) != nullptr) {
             a_pPlayer->RestoreFromTurd(l_pTurd);
@@ -108,7 +136,10 @@ void CQDSCharacterEntry::PlayerEnterModule(CServerTavAppInternal* a_pServer, CQD
                 continue;
             }
             if (l_pOther->m_bWantsCharacterList) {
-                r_services.SendCharacterListEntry(l_pOther->m_nPlayerId, l_pShown->m_idSelf, 1);
+                if (a_pServer->m_pMessage != nullptr) {
+                    a_pServer->m_pMessage->SendPlayCharacterEntry(static_cast<uint32_t>(l_pOther->m_nPlayerId),
+                                                                  l_pShown->m_idSelf, 1);
+                }
             } else if (CQDSCreature* l_pOtherCreature = CreatureOf(a_pServer, l_pOther);
                        l_pOtherCreature != nullptr && l_pOtherCreature != l_pCreature) {
                 l_pOtherCreature->AddSeenPlayer(l_pCreature->m_idSelf);
@@ -116,9 +147,9 @@ void CQDSCharacterEntry::PlayerEnterModule(CServerTavAppInternal* a_pServer, CQD
         }
     }
     if (a_pServer->GetModule() != nullptr) {
-        r_services.QueueModuleEvent(kEventEnter, l_oidCreature, static_cast<uint32_t>(a_pPlayer->m_nPlayerId));
+        QueueModuleEvent(a_pServer, kEventEnter, l_oidCreature, static_cast<uint32_t>(a_pPlayer->m_nPlayerId));
         if (l_pCreature != nullptr && l_pCreature->IsDead()) {
-            r_services.QueueModuleEvent(kEventDeath, l_oidCreature, l_oidCreature);
+            QueueModuleEvent(a_pServer, kEventDeath, l_oidCreature, l_oidCreature);
         }
     }
     Step(a_pServer, a_pPlayer, 2, 12);
@@ -190,11 +221,16 @@ void CQDSCharacterEntry::PlacePlayerInArea(CServerTavAppInternal* a_pServer, CQD
         l_pCreature->m_vDesiredAreaPosition[i] = l_vPosition[i];
     }
     a_pPlayer->SetTransitionPicture(l_pArea->m_nLoadScreenId, CTavString());
-    CServerAppServices& r_services = GetServerAppServices();
-    r_services.SendArea(a_pPlayer, l_pArea, l_vPosition, l_vFacing);
+    if (a_pServer->m_pMessage != nullptr) {
+        a_pServer->m_pMessage->SendAreaLoad(a_pPlayer, l_pArea->m_idSelf, l_vPosition[0], l_vPosition[1],
+                                            l_vPosition[2], l_vFacing, 0);
+    }
     Step(a_pServer, a_pPlayer, 31, 6);
     Step(a_pServer, a_pPlayer, 15, 21);
-    r_services.SendPlayerListRefresh(a_pPlayer->m_nPlayerId);
+    // The game masters' party bar: the player hears it only when it is a game master.
+    if (a_pServer->m_pMessage != nullptr && a_pPlayer->m_nPlayerId >= 0) {
+        a_pServer->m_pMessage->SendDMPartyBarRefresh(a_pPlayer);
+    }
     Step(a_pServer, a_pPlayer, 50, 2);
 }
 

@@ -324,12 +324,12 @@ void CQDSCharacterFiles::RestorePolymorph(CQDSCreature* a_pCreature, TrueForm& r
         // The form's fresh item gives way to the copy, which carries what the old one carried.
         if (a_pCreature->m_pEquippedItems != nullptr) {
             if (CQDSItem* l_pFresh = a_pCreature->m_pEquippedItems->GetItemInSlot(kFormSlots[i])) {
-                GetCreatureServices().UnequipItem(a_pCreature, l_pFresh);
+                a_pCreature->TakeItemOutOfSlot(l_pFresh);
                 a_pCreature->m_pEquippedItems->SetItemIdInSlot(kFormSlots[i], QD_OBJECT_INVALID);
                 delete l_pFresh;
             }
         }
-        if (GetCreatureServices().EquipItem(a_pCreature, l_pCopy, kFormSlots[i]) == 0) {
+        if (a_pCreature->PutItemInSlot(l_pCopy, kFormSlots[i]) == 0) {
             delete l_pCopy;
         }
     }

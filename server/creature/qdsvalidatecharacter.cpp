@@ -20,7 +20,6 @@
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscharacterfiles.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
@@ -679,7 +678,7 @@ int32_t CQDSCharacterFiles::ValidateItemsAndExpansions(CQDSPlayer* a_pPlayer, CQ
             // The creature-only slots hold claws and hides no player character may bring along.
             for (int l_nSlot = kPlayerSlots; l_nSlot < kEquipSlots; ++l_nSlot) {
                 if (CQDSItem* l_pItem = l_pEquipment->GetItemInSlot(1u << l_nSlot)) {
-                    GetCreatureServices().UnequipItem(a_pCreature, l_pItem);
+                    a_pCreature->TakeItemOutOfSlot(l_pItem);
                     l_pEquipment->SetItemIdInSlot(1u << l_nSlot, QD_OBJECT_INVALID);
                     delete l_pItem;
                 }

@@ -1,13 +1,14 @@
 // Set-up of the tests of the creature's orders, handlers and AI update: a server with an object
 // array, a world timer the test moves by hand, an AI master whose event queue the tests read, a
-// module (the path planner) and an area with a grid of generated tiles. Triggers are strips
-// x0 <= x <= x1 across the area (a segment meets one when it crosses an edge), answered by the
-// services table, which also records inventory
-// replies and movement-record resets.
+// module (the path planner), an area with a grid of generated tiles, the default factions (every
+// creature of the tests starts in faction 2, indifferent to all), a message object whose transport
+// keeps what the server sends and a virtual machine that notes the scripts that run. Triggers are
+// strips x0 <= x <= x1 across the area.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -27,7 +28,6 @@
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
 #include "serverstats/qdscreaturestats.h"
@@ -36,8 +36,17 @@
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/qdseffectlisthandler.h"
 #include "serverobject/serveraimaster.h"
+#include "scriptvm/scriptcommandinterface.h"
+#include "scriptvm/virtualmachine.h"
+#include "serverscript/serverscriptservices.h"
+#include "serverworld/qdsdoor.h"
+#include "serverworld/qdsfaction.h"
+#include "serverworld/qdsplaceable.h"
+#include "serverworld/qdstrigger.h"
+#include "testsupport/ncsassembler.h"
 #include "testsupport/rulestest.h"
 #include "testsupport/tilegridarea.h"
+#include "sentmessages.h"
 
 namespace qdv::test {
 
@@ -73,6 +82,7 @@ public:
     void EventHandler(uint32_t, uint32_t, void*, uint32_t, uint32_t) override {}
 };
 
+// An inventory answer (major 12) as the player's client reads it.
 struct InventoryReply {
     int32_t m_nPlayer;
     uint8_t m_nMinor;
@@ -80,130 +90,35 @@ struct InventoryReply {
     uint32_t m_nSlotFlag = 0;
 };
 
-class ActionServices : public CServerCreatureServices {
+// The virtual machine's command side as the tests need it: no commands, and a note of every
+// script that starts (its name and the object it runs for).
+class ScriptRecorder : public CScriptCommandInterface {
 public:
-    bool FootprintMeetsSegment(CQDSObject* a_pObject, const float* a_vStart, const float* a_vEnd) override
+    void InitializeCommands() override {}
+    int32_t RunCommand(int32_t, int32_t) override { return -642; }
+    void ScriptStarted(const CTavString& a_sScriptName) override
     {
-        auto l_it = m_strips.find(a_pObject->m_idSelf);
-        if (l_it == m_strips.end()) {
-            return false;
-        }
-        // The segment crosses one of the strip's edges.
-        const float l_fLow = std::min(a_vStart[0], a_vEnd[0]);
-        const float l_fHigh = std::max(a_vStart[0], a_vEnd[0]);
-        return (l_fLow < l_it->second.first && l_fHigh >= l_it->second.first) ||
-               (l_fLow <= l_it->second.second && l_fHigh > l_it->second.second);
-    }
-    bool FootprintContainsPoint(CQDSObject* a_pObject, const float* a_vPoint) override
-    {
-        auto l_it = m_strips.find(a_pObject->m_idSelf);
-        return l_it != m_strips.end() && a_vPoint[0] >= l_it->second.first && a_vPoint[0] <= l_it->second.second;
-    }
-    void SendInventoryReply(CQDSPlayer* a_pPlayer, uint8_t a_nMinor, uint32_t a_oidItem, int,
-                            uint32_t a_nSlotFlag) override
-    {
-        m_replies.push_back({a_pPlayer->m_nPlayerId, a_nMinor, a_oidItem, a_nSlotFlag});
-    }
-    void ResetMovementRecord(CQDSPlayer*, uint32_t a_oidCreature, int32_t a_nLastPath) override
-    {
-        m_movementResets.emplace_back(a_oidCreature, a_nLastPath);
-    }
-    int CanCastSpell(CQDSCreature*, int32_t, uint8_t, uint8_t, uint8_t) override { return m_bSpellReady; }
-    void RunScript(const CTavString& a_sName, uint32_t a_oidCaller) override
-    {
-        m_scripts.emplace_back(a_sName.CStr(), a_oidCaller);
-    }
-    int RunCount(const char* a_pName) const
-    {
-        int l_nCount = 0;
-        for (const auto& r_run : m_scripts) {
-            l_nCount += r_run.first == a_pName ? 1 : 0;
-        }
-        return l_nCount;
-    }
-    void GetFactionMembers(CQDSCreature*, CTavArrayList<uint32_t>& r_lstMembers) override
-    {
-        for (uint32_t l_oid : m_members) {
-            r_lstMembers.Add(l_oid);
+        const CVirtualMachine* l_pMachine = g_pVirtualMachine;
+        const uint32_t l_oidCaller = l_pMachine != nullptr && l_pMachine->m_nRecursionLevel >= 0
+                                         ? l_pMachine->m_aoidObjectRunScript[l_pMachine->m_nRecursionLevel]
+                                         : QD_OBJECT_INVALID;
+        m_runs.emplace_back(a_sScriptName.CStr(), l_oidCaller);
+        if (m_onStart) {
+            m_onStart(a_sScriptName.CStr(), l_oidCaller);
         }
     }
-    int32_t GetExperienceLevel(CQDSCreature*) override { return 5; }
-    bool GetTrapState(CQDSObject* a_pObject, CQDSTrapState& r_state) override
-    {
-        auto l_it = m_traps.find(a_pObject->m_idSelf);
-        if (l_it == m_traps.end()) {
-            return false;
-        }
-        r_state = l_it->second;
-        return true;
-    }
-    bool HasFoundTrap(CQDSObject* a_pObject, uint32_t a_oidCreature) override
-    {
-        return m_finders.count({a_pObject->m_idSelf, a_oidCreature}) != 0;
-    }
-    void AddTrapFinder(CQDSObject* a_pObject, uint32_t a_oidCreature) override
-    {
-        m_finders.insert({a_pObject->m_idSelf, a_oidCreature});
-    }
-    int32_t GetItemPropertySpell(uint32_t a_oidItem, int32_t) override
-    {
-        return GetServerItem(a_oidItem) != nullptr ? 0 : -1;
-    }
-    void GiveExperience(CQDSCreature* a_pCreature, int32_t a_nAmount) override
-    {
-        m_experience.emplace_back(a_pCreature->m_idSelf, a_nAmount);
-    }
-    CQDDoorObstacle* GetDoorObstacle(CQDSObject* a_pDoor) override
-    {
-        auto l_it = m_doorStates.find(a_pDoor->m_idSelf);
-        if (l_it == m_doorStates.end()) {
-            return nullptr;
-        }
-        m_door.m_nState = l_it->second;
-        return &m_door;
-    }
-    void GetDoorTypes(CQDSObject* a_pDoor, int32_t& r_nAppearance, int32_t& r_nGeneric) override
-    {
-        auto l_it = m_doorTypes.find(a_pDoor->m_idSelf);
-        if (l_it != m_doorTypes.end()) {
-            r_nAppearance = l_it->second.first;
-            r_nGeneric = l_it->second.second;
-        }
-    }
-    // Every item fits every slot unless a test asks for the creature's own equipment rules.
-    int CanEquipItem(CQDSCreature* a_pCreature, uint32_t a_oidItem, uint32_t a_nSlot, uint32_t* r_pFinalSlot,
-                     int a_bFeedback) override
-    {
-        if (m_bEquipRules) {
-            return CServerCreatureServices::CanEquipItem(a_pCreature, a_oidItem, a_nSlot, r_pFinalSlot, a_bFeedback);
-        }
-        if (r_pFinalSlot != nullptr) {
-            *r_pFinalSlot = a_nSlot;
-        }
-        return 1;
-    }
+    void ReportScriptError(const CTavString&, int32_t) override {}
+    void* NewEngineStructure(int32_t) override { return nullptr; }
+    void DeleteEngineStructure(int32_t, void*) override {}
+    int32_t CompareEngineStructures(int32_t, void*, void*) override { return 0; }
+    void* CopyEngineStructure(int32_t, void*) override { return nullptr; }
+    int32_t SaveEngineStructure(int32_t, void*, CResGFF*, CResGFFStructRef*) override { return 0; }
+    int32_t LoadEngineStructure(int32_t, void**, CResGFF*, CResGFFStructRef*) override { return 0; }
+    void GetEngineStructureName(CTavString& r_sName, int32_t) override { r_sName = CTavString(); }
 
-    // A door whose state the flood asks.
-    class StateDoor : public CQDDoorObstacle {
-    public:
-        int32_t GetOpenState() override { return m_nState; }
-        int TestWalkMeshSegment(float, float, float, float, float, float, float) override { return 1; }
-        int32_t m_nState = STATE_CLOSED;
-    };
-
-    std::map<uint32_t, std::pair<float, float>> m_strips;
-    std::vector<std::pair<std::string, uint32_t>> m_scripts;
-    std::vector<uint32_t> m_members;
-    std::map<uint32_t, CQDSTrapState> m_traps;
-    std::set<std::pair<uint32_t, uint32_t>> m_finders;
-    std::vector<std::pair<uint32_t, int32_t>> m_experience;
-    std::map<uint32_t, int32_t> m_doorStates;
-    std::map<uint32_t, std::pair<int32_t, int32_t>> m_doorTypes;
-    StateDoor m_door;
-    std::vector<InventoryReply> m_replies;
-    std::vector<std::pair<uint32_t, int32_t>> m_movementResets;
-    int m_bSpellReady = 1;
-    bool m_bEquipRules = false;
+    std::vector<std::pair<std::string, uint32_t>> m_runs;
+    // Called as each script starts, with its name and the object it runs for.
+    std::function<void(const std::string&, uint32_t)> m_onStart;
 };
 
 // A posted event as the tests look at it.
@@ -241,7 +156,21 @@ public:
         m_pMaster->m_pOwner = l_pInternal;
         m_pMaster->SetEffectListHandler(new EffectKeeper);
         l_pInternal->m_pAIMaster = m_pMaster;
+        m_factions.CreateDefaultFactions();
+        // Every standing faction is indifferent to every other and to the players.
+        for (int32_t l_nColumn = 0; l_nColumn <= m_factions.GetNumStanding(); ++l_nColumn) {
+            for (int32_t l_nRow = 1; l_nRow <= m_factions.GetNumStanding(); ++l_nRow) {
+                m_factions.SetReputation(l_nColumn, l_nRow, 50);
+            }
+        }
+        l_pInternal->m_pFactionManager = &m_factions;
+        l_pInternal->m_pMessage = &m_messages;
+        m_pMachine = std::make_unique<CVirtualMachine>();
+        m_pMachine->SetCommandImplementer(&m_scripts);
+        g_pVirtualMachine = m_pMachine.get();
         m_manager.SetServerApp(&m_app);
+        // Other subsystems' calls that still go through the production table reach their real
+        // bodies.
         SetServerAppServices(&m_services);
         m_pModule = std::make_unique<CQDSModule>(CTavString("acttest"), 0);
         l_pInternal->m_nModuleId = m_pModule->m_idSelf;
@@ -260,6 +189,10 @@ public:
         m_pModule.reset();
         m_app.GetInternal()->m_nModuleId = QD_OBJECT_INVALID;
         SetServerAppServices(nullptr);
+        g_pVirtualMachine = nullptr;
+        m_pMachine.reset();
+        m_app.GetInternal()->m_pMessage = nullptr;
+        m_app.GetInternal()->m_pFactionManager = nullptr;
         m_manager.SetServerApp(nullptr);
         g_pAppManager = nullptr;
         m_pRecords.reset();
@@ -289,11 +222,16 @@ public:
         l_pRaw->m_nLastUpdateDay = m_nDay;
         l_pRaw->m_nLastUpdateTime = m_nTime;
         l_pRaw->AddToArea(m_pArea.get(), a_fX, a_fY, 0.0f, 0);
+        l_pRaw->m_pStats->m_nFactionId = kFaction;
+        m_factions.GetFaction(kFaction)->AddMember(l_pRaw->m_idSelf, 1);
         // Awake: a creature at AI level 0 does not search for paths.
         m_pMaster->AddObject(l_pRaw, 2);
         m_creatures.push_back(std::move(l_pCreature));
         return l_pRaw;
     }
+    // The creature leaves its faction for the other standing faction (3; the fixture's creatures
+    // are of faction 2).
+    void OtherFaction(CQDSCreature* a_pCreature) { m_factions.GetFaction(kOtherFaction)->AddMember(a_pCreature->m_idSelf, 1); }
     // A registered item of that base item (a row of the rules' data set for anything that goes
     // into an inventory) held by the possessor; the object array deletes it at the end unless a
     // creature's equipment or inventory takes it over.
@@ -305,9 +243,17 @@ public:
         l_pItem->m_oidPossessor = a_oidPossessor;
         return l_pItem;
     }
+    // A world object of the kind (a door, placeable or trigger of the world's own classes; a plain
+    // listed object for any other kind) standing in the area's object list.
     CQDSObject* AddObject(uint8_t a_nType, float a_fX, float a_fY)
     {
-        auto l_pObject = std::make_unique<ListedObject>(a_nType);
+        std::unique_ptr<CQDSObject> l_pObject;
+        switch (a_nType) {
+        case QD_OBJECT_TYPE_DOOR: l_pObject = std::make_unique<CQDSDoor>(); break;
+        case QD_OBJECT_TYPE_PLACEABLE: l_pObject = std::make_unique<CQDSPlaceable>(); break;
+        case QD_OBJECT_TYPE_TRIGGER: l_pObject = std::make_unique<CQDSTrigger>(); break;
+        default: l_pObject = std::make_unique<ListedObject>(a_nType); break;
+        }
         CQDSObject* l_pRaw = l_pObject.get();
         l_pRaw->m_vPosition[0] = a_fX;
         l_pRaw->m_vPosition[1] = a_fY;
@@ -316,13 +262,17 @@ public:
         m_objects.push_back(std::move(l_pObject));
         return l_pRaw;
     }
-    // A trigger covering x0 <= x <= x1.
-    CQDSObject* AddTrigger(float a_fX0, float a_fX1)
+    // A trigger whose outline covers x0 <= x <= x1 across the whole area.
+    CQDSTrigger* AddTrigger(float a_fX0, float a_fX1)
     {
-        CQDSObject* l_pTrigger = AddObject(QD_OBJECT_TYPE_TRIGGER, a_fX0, 1.0f);
-        m_pArea->m_aFootprintObjects.Add(l_pTrigger->m_idSelf);
-        m_services.m_strips[l_pTrigger->m_idSelf] = {a_fX0, a_fX1};
-        return l_pTrigger;
+        auto l_pTrigger = std::make_unique<CQDSTrigger>();
+        CQDSTrigger* l_pRaw = l_pTrigger.get();
+        EXPECT_TRUE(l_pRaw->SetOutline({{a_fX0, -1.0f, 0.0f}, {a_fX0, 1000.0f, 0.0f}, {a_fX1, 1000.0f, 0.0f},
+                                        {a_fX1, -1.0f, 0.0f}},
+                                       {0, 1, 2, 3}));
+        l_pRaw->AddToArea(m_pArea.get(), a_fX0, 1.0f, 0.0f, 0);
+        m_objects.push_back(std::move(l_pTrigger));
+        return l_pRaw;
     }
     CQDSPlayer* AddPlayer(CQDSCreature* a_pCreature)
     {
@@ -330,6 +280,68 @@ public:
         l_pPlayer->m_nGameObjectId = a_pCreature->m_idSelf;
         m_app.GetInternal()->AddPlayerToList(l_pPlayer);
         return l_pPlayer;
+    }
+
+    // The message object the server uses (the fixture's own, or one a derived fixture installed).
+    SentMessages& Sent() { return *static_cast<SentMessages*>(m_app.GetInternal()->m_pMessage); }
+
+    // Scripts that exist (each does nothing); the runs of any others are refused by the machine.
+    void DefineScripts(std::initializer_list<const char*> a_names)
+    {
+        NcsAssembler l_code;
+        l_code.RETN();
+        const std::string l_sBytes = l_code.Build();
+        for (const char* l_pName : a_names) {
+            ASSERT_TRUE(m_install.WriteFile(std::string("override/") + l_pName + ".ncs", l_sBytes));
+        }
+        ASSERT_EQ(m_pResMan->UpdateResourceDirectory(CTavString("OVERRIDE:")), 1);
+    }
+    // How often the script ran, and the runs in order (name and the object it ran for).
+    int RunCount(const char* a_pName) const
+    {
+        int l_nCount = 0;
+        for (const auto& r_run : m_scripts.m_runs) {
+            l_nCount += r_run.first == a_pName ? 1 : 0;
+        }
+        return l_nCount;
+    }
+    // The inventory answers (major 12) sent so far: equip answers carry the slot, the others only
+    // the item.
+    std::vector<InventoryReply> InventoryReplies()
+    {
+        std::vector<InventoryReply> l_replies;
+        for (const SentMessage& r_sent : Sent().m_sent) {
+            if (r_sent.m_nMajor != QD_MAJOR_INVENTORY) {
+                continue;
+            }
+            WireDecoder l_in = r_sent.Reader();
+            InventoryReply l_reply{r_sent.m_nPlayerId, r_sent.m_nMinor, l_in.ObjectId()};
+            if (r_sent.m_nMinor == 1 || r_sent.m_nMinor == 2) {
+                l_reply.m_nSlotFlag = l_in.Dword();
+            }
+            l_replies.push_back(l_reply);
+        }
+        return l_replies;
+    }
+    // The other creature dislikes (reaction hostile) or likes (friendly) the creature, through a
+    // personal standing of its own that outweighs the factions' indifference.
+    static void Regard(CQDSCreature* a_pCreature, CQDSCreature* a_pOther, int32_t a_nAmount)
+    {
+        CQDSPersonalReputation l_entry;
+        l_entry.m_oidObject = a_pOther->m_idSelf;
+        l_entry.m_nAmount = a_nAmount;
+        l_entry.m_bDecays = 0;
+        a_pCreature->m_lstPersonalReputation.Add(l_entry);
+    }
+    static void Hostile(CQDSCreature* a_pFirst, CQDSCreature* a_pSecond)
+    {
+        Regard(a_pFirst, a_pSecond, -100);
+        Regard(a_pSecond, a_pFirst, -100);
+    }
+    static void Friendly(CQDSCreature* a_pFirst, CQDSCreature* a_pSecond)
+    {
+        Regard(a_pFirst, a_pSecond, 50);
+        Regard(a_pSecond, a_pFirst, 50);
     }
 
     // One AI update of the creature a_nMilliseconds of world time after the previous one.
@@ -377,7 +389,13 @@ public:
     CQDAppManager m_manager;
     CServerTavApp m_app;
     CServerAIMaster* m_pMaster = nullptr;
-    ActionServices m_services;
+    static constexpr int32_t kFaction = 2;
+    static constexpr int32_t kOtherFaction = 3;
+    CQDSFactionManager m_factions;
+    SentMessages m_messages;
+    ScriptRecorder m_scripts;
+    std::unique_ptr<CVirtualMachine> m_pMachine;
+    CServerScriptServices m_services;
     std::unique_ptr<GeneratedTileRecords> m_pRecords;
     std::unique_ptr<CQDSModule> m_pModule;
     std::unique_ptr<CQDSArea> m_pArea;

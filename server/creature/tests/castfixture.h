@@ -1,6 +1,6 @@
-// The action fixture with a services table that records what casting, talents, traps and modes
-// tell players and hand on (feedback numbers, fired spells, trap records), scripted dice, and
-// spell rows made to measure.
+// The action fixture with what casting, talents, traps and modes tell players read back from the
+// message object (feedback numbers and records, spell notes, projectiles), the spells a caster
+// fires read from its spell state, scripted dice, and spell rows made to measure.
 #pragma once
 
 #include <deque>
@@ -13,6 +13,7 @@
 #include "gamerules/qdspell.h"
 #include "platform/crtrand.h"
 #include "servermessages/qdsmessage.h"
+#include "serverobject/qdseventrecords.h"
 #include "serverstats/qdscreaturestats.h"
 
 namespace qdv::test {
@@ -35,73 +36,12 @@ public:
     std::deque<int> m_draws;
 };
 
+// A feedback record a player was sent: the player's creature, the feedback id (kind 11; -1
+// otherwise) and the record's integers.
 struct CastFeedback {
     uint32_t m_oidCreature;
     int32_t m_nNumber;
     std::vector<int32_t> m_integers;
-};
-
-class CastServices : public ActionServices {
-public:
-    void SendCreatureFeedback(CQDSPlayer* a_pPlayer, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord) override
-    {
-        CastFeedback l_sent{a_pPlayer->m_nGameObjectId, -1, {}};
-        for (int32_t i = 0; i < a_pRecord->m_lstIntegers.num; ++i) {
-            l_sent.m_integers.push_back(a_pRecord->m_lstIntegers[i]);
-        }
-        if (a_nKind == 11 && a_pRecord->m_lstIntegers.num > 9) {
-            l_sent.m_nNumber = a_pRecord->m_lstIntegers[9];
-        }
-        l_sent.m_integers.resize(10, 0);
-        (a_nKind == 8 ? m_spellNotes : m_feedback).push_back(l_sent);
-    }
-    // Noted, then cast for real.
-    void FireSpell(CQDSCreature* a_pCaster, const CQDSSpellFire& a_fire) override
-    {
-        m_fires.emplace_back(a_pCaster->m_idSelf, a_fire);
-        ActionServices::FireSpell(a_pCaster, a_fire);
-    }
-    uint32_t GetNearestEnemy(CQDSCreature*, float a_fRange, int) override
-    {
-        return m_fEnemyDistance <= a_fRange ? m_oidEnemy : QD_OBJECT_INVALID;
-    }
-    bool GetTrapData(CQDSObject* a_pObject, CQDSTrapData& r_trap) override
-    {
-        auto l_it = m_trapData.find(a_pObject->m_idSelf);
-        if (l_it == m_trapData.end()) {
-            return false;
-        }
-        r_trap = l_it->second;
-        return true;
-    }
-    void SetTrapData(CQDSObject* a_pObject, const CQDSTrapData& a_trap) override { m_trapData[a_pObject->m_idSelf] = a_trap; }
-    int32_t GetTrapRowOfKit(int32_t a_nKind, int32_t a_nStrength) override { return a_nKind * 4 + a_nStrength; }
-    int32_t GetReactionType(CQDSCreature*, uint32_t) override { return m_nReaction; }
-    void ProvokeAttacksOfOpportunity(CQDSCreature* a_pCreature, uint32_t, int) override
-    {
-        m_provoked.push_back(a_pCreature->m_idSelf);
-    }
-
-    // The feedback numbers the creature's player was sent, in order.
-    std::vector<int32_t> Numbers(uint32_t a_oidCreature) const
-    {
-        std::vector<int32_t> l_numbers;
-        for (const CastFeedback& r_sent : m_feedback) {
-            if (r_sent.m_oidCreature == a_oidCreature && r_sent.m_nNumber >= 0) {
-                l_numbers.push_back(r_sent.m_nNumber);
-            }
-        }
-        return l_numbers;
-    }
-
-    std::vector<CastFeedback> m_feedback;
-    std::vector<CastFeedback> m_spellNotes;
-    std::vector<std::pair<uint32_t, CQDSSpellFire>> m_fires;
-    std::map<uint32_t, CQDSTrapData> m_trapData;
-    std::vector<uint32_t> m_provoked;
-    uint32_t m_oidEnemy = QD_OBJECT_INVALID;
-    float m_fEnemyDistance = 100.0f;
-    int32_t m_nReaction = 0;
 };
 
 struct SentProjectile {
@@ -114,17 +54,18 @@ struct SentProjectile {
     uint8_t m_nBaseItem;
 };
 
-// Keeps the spell projectiles the players are sent.
-class ProjectileWriter : public CQDSMessage {
+// The server's message object of the cast tests: it also keeps the spell projectiles the players
+// are sent.
+class ProjectileWriter : public SentMessages {
 public:
     bool SendSpellProjectile(uint32_t a_nPlayerId, uint32_t a_oidCaster, uint32_t a_oidTarget, const float*,
                              const float*, int32_t a_nTime, uint8_t a_nKind, int32_t a_nSpell,
                              uint8_t a_nBaseItem) override
     {
-        m_sent.push_back({a_nPlayerId, a_oidCaster, a_oidTarget, a_nTime, a_nKind, a_nSpell, a_nBaseItem});
+        m_projectiles.push_back({a_nPlayerId, a_oidCaster, a_oidTarget, a_nTime, a_nKind, a_nSpell, a_nBaseItem});
         return true;
     }
-    std::vector<SentProjectile> m_sent;
+    std::vector<SentProjectile> m_projectiles;
 };
 
 class CastTest : public ActionTest {
@@ -132,7 +73,6 @@ public:
     void SetUp() override
     {
         ActionTest::SetUp();
-        SetServerAppServices(&m_cast);
         qdv::SetCrtRandSource(&m_dice);
         m_app.GetInternal()->m_pMessage = &m_writer;
         // Every skill id these rules use (up to 23), usable untrained, none hostile but pick
@@ -182,9 +122,54 @@ public:
         return l_pCreature;
     }
 
+    // The creature the player controls (invalid when the player has none).
+    uint32_t CreatureOfPlayer(int32_t a_nPlayerId)
+    {
+        CQDSClient* l_pClient = m_app.GetInternal()->GetClientObject(a_nPlayerId, 1);
+        CQDSPlayer* l_pPlayer = l_pClient != nullptr ? l_pClient->AsPlayer() : nullptr;
+        return l_pPlayer != nullptr ? l_pPlayer->m_nGameObjectId : QD_OBJECT_INVALID;
+    }
+    // The feedback records the players were sent (spell notes, kind 8, apart), by creature.
+    std::vector<CastFeedback> Feedback(bool a_bSpellNotes = false)
+    {
+        std::vector<CastFeedback> l_feedback;
+        for (const SentFeedback& r_sent : m_writer.Feedback()) {
+            if ((r_sent.m_nKind == kSpellNote) == a_bSpellNotes) {
+                l_feedback.push_back({CreatureOfPlayer(r_sent.m_nPlayerId), r_sent.m_nNumber, r_sent.m_integers});
+            }
+        }
+        return l_feedback;
+    }
+    std::vector<CastFeedback> SpellNotes() { return Feedback(true); }
+    // The feedback ids the creature's player was sent, in order.
+    std::vector<int32_t> Numbers(uint32_t a_oidCreature)
+    {
+        std::vector<int32_t> l_numbers;
+        for (const CastFeedback& r_sent : Feedback()) {
+            if (r_sent.m_oidCreature == a_oidCreature && r_sent.m_nNumber >= 0) {
+                l_numbers.push_back(r_sent.m_nNumber);
+            }
+        }
+        return l_numbers;
+    }
+    // The spell impacts the creature's fired spells queued (AI event 8 from the creature to
+    // itself), in order.
+    std::vector<CQDSSpellScriptData*> Impacts(uint32_t a_oidCaster)
+    {
+        std::vector<CQDSSpellScriptData*> l_impacts;
+        CTavLinkedList<CServerAIEvent>& r_queue = m_pMaster->GetEventQueue();
+        for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+            CServerAIEvent* l_pEvent = r_queue.GetAtPos(l_pos);
+            if (l_pEvent->m_nEventId == QD_AI_EVENT_SPELL && l_pEvent->m_oidCaller == a_oidCaster) {
+                l_impacts.push_back(static_cast<CQDSSpellScriptData*>(l_pEvent->m_pEventData));
+            }
+        }
+        return l_impacts;
+    }
+
     static constexpr int32_t kSpells = 10;
     static constexpr int32_t kSkills = 24;
-    CastServices m_cast;
+    static constexpr uint8_t kSpellNote = 8;
     CastDice m_dice;
     ProjectileWriter m_writer;
 };

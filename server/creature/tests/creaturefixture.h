@@ -1,7 +1,7 @@
 // Shared set-up of the creature tests: a server found through the app manager with an object
-// array, a world timer standing still and an AI master whose effect handler keeps every effect;
-// the base library with a log (RulesTest, the rules themselves only when a test loads them); and a
-// services table that records what the creature sends.
+// array, a world timer standing still, an AI master whose effect handler keeps every effect, the
+// default factions and a message object whose transport keeps what the server sends; the base
+// library with a log (RulesTest, the rules themselves only when a test loads them).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,16 +20,17 @@
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
 #include "serverworld/qdsequippeditems.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
-#include "serverworld/serverworldservices.h"
+#include "serverscript/serverscriptservices.h"
+#include "serverworld/qdsfaction.h"
 #include "serverobject/gameeffect.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdseffectlisthandler.h"
 #include "serverobject/serveraimaster.h"
 #include "tavbase/resgff.h"
 #include "testsupport/rulestest.h"
+#include "sentmessages.h"
 
 namespace qdv::test {
 
@@ -52,58 +53,6 @@ public:
     std::vector<uint16_t> m_refused;
 };
 
-struct SentFeedback {
-    int32_t m_nPlayerId;
-    uint8_t m_nKind;
-    int32_t m_nNumber;
-    uint32_t m_oidFirst = QD_OBJECT_INVALID;
-    uint32_t m_oidSecond = QD_OBJECT_INVALID;
-};
-
-// The world's table with real items; what the creature sends is recorded.
-class CreatureServices : public CServerWorldServices {
-public:
-
-    void SendCreatureFeedback(CQDSPlayer* a_pPlayer, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord) override
-    {
-        const int32_t l_nNumber = a_pRecord->m_lstIntegers.num > 9 ? a_pRecord->m_lstIntegers[9] : -1;
-        const auto l_object = [a_pRecord](int32_t i) {
-            return a_pRecord->m_lstObjects.num > i ? a_pRecord->m_lstObjects[i] : QD_OBJECT_INVALID;
-        };
-        m_feedback.push_back({a_pPlayer->m_nPlayerId, a_nKind, l_nNumber, l_object(0), l_object(1)});
-    }
-    void SendVoice(CQDSPlayer* a_pPlayer, uint32_t /*a_oidCreature*/, int32_t a_nValue) override
-    {
-        m_voices.emplace_back(a_pPlayer->m_nPlayerId, a_nValue);
-    }
-    void SendQuickBarButton(CQDSPlayer* a_pPlayer, uint8_t a_nIndex) override
-    {
-        m_quickBarUpdates.emplace_back(a_pPlayer->m_nPlayerId, a_nIndex);
-    }
-
-    void ReleaseSeat(uint32_t a_oidPlaceable) override { m_released.push_back(a_oidPlaceable); }
-    // The file tests read equipment lists, not the equipment rules: every item fits its slot.
-    int CanEquipItem(CQDSCreature* /*a_pCreature*/, uint32_t /*a_oidItem*/, uint32_t a_nSlot, uint32_t* r_pFinalSlot,
-                     int /*a_bFeedback*/) override
-    {
-        if (r_pFinalSlot != nullptr) {
-            *r_pFinalSlot = a_nSlot;
-        }
-        return 1;
-    }
-    bool FactionExists(int32_t a_nFactionId) override { return a_nFactionId >= 1 && a_nFactionId <= 4; }
-    int32_t CreateOwnFaction(CQDSCreature* /*a_pCreature*/) override { return m_nNextFaction++; }
-    int32_t GetDefaultFactionId() override { return 2; }
-    int32_t GetFactionCount() override { return 4; }
-    int32_t GetDefaultReputation(int32_t a_nFactionId) override { return a_nFactionId == 1 ? 100 : 50; }
-
-    std::vector<SentFeedback> m_feedback;
-    std::vector<std::pair<int32_t, uint8_t>> m_quickBarUpdates;
-    std::vector<std::pair<int32_t, int32_t>> m_voices;
-    std::vector<uint32_t> m_released;
-    int32_t m_nNextFaction = 10;
-};
-
 class CreatureTest : public RulesTest {
 protected:
     void SetUp() override
@@ -119,12 +68,19 @@ protected:
         m_pHandler = new KeepingHandler;
         m_pMaster->SetEffectListHandler(m_pHandler);
         l_pInternal->m_pAIMaster = m_pMaster;
+        m_factions.CreateDefaultFactions();
+        l_pInternal->m_pFactionManager = &m_factions;
+        l_pInternal->m_pMessage = &m_messages;
         m_manager.SetServerApp(&m_app);
+        // Other subsystems' calls that still go through the production table reach their real
+        // bodies.
         SetServerAppServices(&m_services);
     }
     void TearDown() override
     {
         SetServerAppServices(nullptr);
+        m_app.GetInternal()->m_pMessage = nullptr;
+        m_app.GetInternal()->m_pFactionManager = nullptr;
         m_pMaster->ClearEventQueue();
         m_manager.SetServerApp(nullptr);
         g_pAppManager = nullptr;
@@ -167,7 +123,9 @@ protected:
     CServerTavApp m_app;
     CServerAIMaster* m_pMaster = nullptr;
     KeepingHandler* m_pHandler = nullptr;
-    CreatureServices m_services;
+    CQDSFactionManager m_factions;
+    SentMessages m_messages;
+    CServerScriptServices m_services;
 };
 
 // The bytes of a GFF as written.

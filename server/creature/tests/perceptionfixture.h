@@ -1,6 +1,6 @@
 // Set-up of the perception, movement-action and combat-state tests: the action fixture (world
-// timer moved by hand, AI master, module and a tile-grid area) with a services table whose
-// reactions a test sets, a draw source that the test scripts or seeds, and rules with a skill
+// timer moved by hand, AI master, module and a tile-grid area, reactions a test sets through the
+// creatures' own standings), a draw source that the test scripts or seeds, and rules with a skill
 // table so that creatures carry skill ranks.
 #pragma once
 
@@ -39,27 +39,6 @@ public:
     int m_nDraws = 0;
 };
 
-class PerceptionServices : public ActionServices {
-public:
-    int32_t GetReactionType(CQDSCreature* a_pViewer, uint32_t a_oidOther) override
-    {
-        return m_hostile.count({std::min(a_pViewer->m_idSelf, a_oidOther), std::max(a_pViewer->m_idSelf, a_oidOther)})
-                   ? 2
-                   : 0;
-    }
-    void SendCreatureFeedback(CQDSPlayer*, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord) override
-    {
-        m_feedback.emplace_back(a_nKind, a_pRecord->m_lstIntegers.num > 0 ? a_pRecord->m_lstIntegers[0] : -1);
-    }
-    void Hostile(CQDSCreature* a_pFirst, CQDSCreature* a_pSecond)
-    {
-        m_hostile.insert({std::min(a_pFirst->m_idSelf, a_pSecond->m_idSelf), std::max(a_pFirst->m_idSelf, a_pSecond->m_idSelf)});
-    }
-
-    std::set<std::pair<uint32_t, uint32_t>> m_hostile;
-    std::vector<std::pair<uint8_t, int32_t>> m_feedback;
-};
-
 class PerceptionTest : public ActionTest {
 public:
     static constexpr int kSkills = 28;
@@ -67,7 +46,6 @@ public:
     void SetUp() override
     {
         ActionTest::SetUp();
-        SetServerAppServices(&m_percep);
         qdv::SetCrtRandSource(&m_draws);
         g_pRules->m_nNumSkills = kSkills;
         g_pRules->m_lstSkills = std::make_unique<CQDSkill[]>(kSkills);
@@ -131,7 +109,16 @@ public:
         return l_pEntry != nullptr ? l_pEntry->m_nFlags : 0xff;
     }
 
-    PerceptionServices m_percep;
+    // The feedback the players were sent: kind and the record's first integer.
+    std::vector<std::pair<uint8_t, int32_t>> FeedbackKinds()
+    {
+        std::vector<std::pair<uint8_t, int32_t>> l_kinds;
+        for (const SentFeedback& r_sent : m_messages.Feedback()) {
+            l_kinds.emplace_back(r_sent.m_nKind, r_sent.m_integers[0]);
+        }
+        return l_kinds;
+    }
+
     CountingDraws m_draws;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ struct NameCase {
     std::vector<std::string> m_existing;
     const char* m_pExpected;
 };
+
+void PrintTo(const NameCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pLabel;
+}
 
 class VaultNameTest : public ::testing::TestWithParam<NameCase> {};
 
@@ -139,6 +145,11 @@ struct RefusedCase {
     const char* m_pName;
 };
 
+void PrintTo(const RefusedCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pLabel;
+}
+
 class RefusedNameTest : public CharacterFilesTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedNameTest, PlayerNamesThatWouldLeaveTheVaultWriteNothing)
@@ -194,7 +205,7 @@ TEST_F(CharacterFilesTest, SaveServerCharacterWritesTheControlledCreatureForVaul
     EXPECT_EQ(CQDSCharacterFiles::SaveServerCharacter(l_pPlayer, 0), 0) << "an upload is not kept in the vault";
 
     l_pPlayer->m_nCharacterSource = CQDSPlayer::SOURCE_OWN_VAULT;
-    m_services.SaveServerCharacter(l_pPlayer);  // the departure path
+    CQDSCharacterFiles::SaveServerCharacter(l_pPlayer, 0);  // the departure path, without a backup copy
     EXPECT_TRUE(l_pPlayer->m_cCharacterResRef == "adathebold");
     EXPECT_EQ(l_pPlayer->m_nCharacterSource, CQDSPlayer::SOURCE_OWN_VAULT);
     EXPECT_EQ(l_pCreature->m_bPlot, 1) << "the portal's plot flag comes back after the write";
@@ -322,6 +333,11 @@ struct LimitCase {
     int32_t m_nExpected;
     int m_bLimitOnly;
 };
+
+void PrintTo(const LimitCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pLabel;
+}
 
 class CharacterLimitTest : public CharacterFilesTest, public ::testing::WithParamInterface<LimitCase> {};
 

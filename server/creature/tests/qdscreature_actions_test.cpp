@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "actionfixture.h"
+#include "gamerules/qdtwodimarrays.h"
+#include "qdscreature_itemactions_baseitems.h"
+#include "tavbase/twoda.h"
 #include "serverstats/qdscombatround.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdspell.h"
@@ -113,6 +117,8 @@ public:
         g_pRules->m_pSpellArray->m_pSpells = std::make_unique<CQDSpell[]>(1);
         g_pRules->m_pSpellArray->m_pSpells[0].SetRange(CTavString("S"));
         m_pCaster = AddCreature(5.0f, 5.0f);
+        // The caster's every spell counts as ready.
+        m_pCaster->m_bCastWithoutSlot = 1;
     }
     int Cast(CQDSCreature* a_pTarget, int a_bToFront = 0, int a_bInstant = 0)
     {
@@ -179,9 +185,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OrderTest, CastIsRefusedWithoutAReadySpellOrASeenTarget)
 {
     CQDSCreature* l_pTarget = AddCreature(6.0f, 5.0f);
-    m_services.m_bSpellReady = 0;
+    // Without a ready slot (a creature without classes has none) the cast is refused.
+    m_pCaster->m_bCastWithoutSlot = 0;
     EXPECT_EQ(Cast(l_pTarget), 0);
-    m_services.m_bSpellReady = 1;
+    m_pCaster->m_bCastWithoutSlot = 1;
     m_pCaster->RemovePerceptionEntry(l_pTarget->m_idSelf);
     const float l_vPoint[3] = {0.0f, 0.0f, 0.0f};
     EXPECT_EQ(m_pCaster->AddCastSpellActions(0, 0, 0, 0, 0, l_vPoint, l_pTarget->m_idSelf, 0, 0, 0, 0, 0, 0, -1, 255), 0);
@@ -250,15 +257,15 @@ TEST_F(OrderTest, ClearingInventoryOrdersRepliesToThePlayerById)
                              {{CQDSActionNode::PARAM_OBJECT, &l_oidItem}, {CQDSActionNode::PARAM_INTEGER, &l_nSlot}});
     }
     m_pCaster->ClearAllActions();
-    ASSERT_EQ(m_services.m_replies.size(), 5u);
+    ASSERT_EQ(InventoryReplies().size(), 5u);
     const uint8_t l_aMinors[] = {6, 2, 4, 8, 10};
     const uint32_t l_aItems[] = {0x107, 0x108, 0x109, 0x10b, 0x10d};
     for (size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(m_services.m_replies[i].m_nMinor, l_aMinors[i]) << i;
-        EXPECT_EQ(m_services.m_replies[i].m_oidItem, l_aItems[i]) << i;
-        EXPECT_EQ(m_services.m_replies[i].m_nPlayer, l_pPlayer->m_nPlayerId) << i;
+        EXPECT_EQ(InventoryReplies()[i].m_nMinor, l_aMinors[i]) << i;
+        EXPECT_EQ(InventoryReplies()[i].m_oidItem, l_aItems[i]) << i;
+        EXPECT_EQ(InventoryReplies()[i].m_nPlayer, l_pPlayer->m_nPlayerId) << i;
         // Only the refused equip names its slot.
-        EXPECT_EQ(m_services.m_replies[i].m_nSlotFlag, l_aMinors[i] == 2 ? 0x20u : 0u) << i;
+        EXPECT_EQ(InventoryReplies()[i].m_nSlotFlag, l_aMinors[i] == 2 ? 0x20u : 0u) << i;
     }
 }
 
@@ -329,9 +336,9 @@ TEST_F(OrderTest, EquipWaitsForTheRoundOrGoesInFrontAndArmourStaysOnInCombat)
     AddPlayer(m_pCaster);
     m_pCaster->m_bInCombat = 1;
     EXPECT_EQ(m_pCaster->AddEquipItemActions(l_oidItem, 2, 0, 1, QD_OBJECT_INVALID), 0);
-    ASSERT_EQ(m_services.m_replies.size(), 1u);
-    EXPECT_EQ(m_services.m_replies[0].m_nMinor, 2);
-    EXPECT_EQ(m_services.m_replies[0].m_nSlotFlag, 2u);
+    ASSERT_EQ(InventoryReplies().size(), 1u);
+    EXPECT_EQ(InventoryReplies()[0].m_nMinor, 2);
+    EXPECT_EQ(InventoryReplies()[0].m_nSlotFlag, 2u);
     EXPECT_EQ(QueuedIds(m_pCaster), (Ids{8, 30}));
 }
 
@@ -379,12 +386,15 @@ class TakeCases : public OrderTest, public ::testing::WithParamInterface<TakeCas
 TEST_P(TakeCases, ItemOfAnotherCreatureOnlyFromOneThePlayerCommandsWithinReach)
 {
     const TakeCase& c = GetParam();
+    // Base items any medium creature may wield without a feat.
+    FillTestBaseItems();
+    m_pCaster->m_nCreatureSize = 3;
     CQDSCreature* l_pRequester = AddCreature(20.0f, 20.0f);
     CQDSPlayer* l_pPlayer = AddPlayer(l_pRequester);
     CQDSCreature* l_pHolder = c.holderIsPlayers ? l_pRequester : AddCreature(c.holderX, 5.0f);
     l_pHolder->SetPosition(c.holderX, 5.0f, 0.0f, 0);
     const uint32_t l_oidItem = 0x5001;
-    // A longsword in the holder's pack.
+    // A sword in the holder's pack.
     CQDSItem* l_pItem = NewItem(l_oidItem, 0, l_pHolder->m_idSelf);
     CQDSItem* l_pPlaced = l_pItem;
     ASSERT_EQ(l_pHolder->m_pItemRepository->AddItem(l_pPlaced, CQDSItemRepository::kAnyCell,
@@ -392,9 +402,9 @@ TEST_P(TakeCases, ItemOfAnotherCreatureOnlyFromOneThePlayerCommandsWithinReach)
               1);
 
     EXPECT_EQ(m_pCaster->ExecuteEquip(l_oidItem, 0x10, l_pRequester->m_idSelf), c.equipped ? 1 : 0);
-    ASSERT_FALSE(m_services.m_replies.empty());
-    EXPECT_EQ(m_services.m_replies.back().m_nMinor, c.equipped ? 1 : 2);
-    EXPECT_EQ(m_services.m_replies.back().m_nPlayer, l_pPlayer->m_nPlayerId);
+    ASSERT_FALSE(InventoryReplies().empty());
+    EXPECT_EQ(InventoryReplies().back().m_nMinor, c.equipped ? 1 : 2);
+    EXPECT_EQ(InventoryReplies().back().m_nPlayer, l_pPlayer->m_nPlayerId);
     EXPECT_EQ(m_pCaster->m_pEquippedItems->GetItemIdInSlot(0x10), c.equipped ? l_oidItem : QD_OBJECT_INVALID);
     EXPECT_EQ(l_pHolder->m_pItemRepository->ContainsItem(l_pItem) != 0, !c.equipped);
     EXPECT_EQ(m_pCaster->m_pItemRepository->ContainsItem(l_pItem), 0);
@@ -417,8 +427,17 @@ TEST_F(OrderTest, UsingAPotionWaitsASecondAndAWandTheRound)
 {
     CQDSCreature* l_pTarget = AddCreature(6.0f, 5.0f);
     m_pCaster->SetPerceptionEntry(l_pTarget->m_idSelf, CQDSPerceptionEntry::kSeen);
-    NewItem(0x61, 49, m_pCaster->m_idSelf);  // potion
-    NewItem(0x62, 44, m_pCaster->m_idSelf);  // wand
+    // Both cast spell 0 (cast-spell property subtype 0, through the item spell table).
+    const char* l_pSpells = "\n\n   Label  SpellIndex\n0  Light  0\n";
+    g_pRules->GetTwoDimArrays()->m_pIPRP_Spells = std::make_unique<C2DA>();
+    ASSERT_EQ(g_pRules->GetTwoDimArrays()->m_pIPRP_Spells->Load2DArrayFromText(
+                  l_pSpells, static_cast<uint32_t>(std::strlen(l_pSpells))),
+              1);
+    CQDItemProperty l_castSpell;
+    l_castSpell.m_nPropertyName = CQDSItem::kPropertyCastSpell;
+    l_castSpell.m_nSubType = 0;
+    NewItem(0x61, 49, m_pCaster->m_idSelf)->AddActiveProperty(l_castSpell);  // potion
+    NewItem(0x62, 44, m_pCaster->m_idSelf)->AddActiveProperty(l_castSpell);  // wand
     const float l_vPoint[3] = {0.0f, 0.0f, 0.0f};
     ASSERT_EQ(m_pCaster->AddUseItemActions(0x61, 0, 0, l_vPoint, l_pTarget->m_idSelf, 0), 1);
     EXPECT_EQ(QueuedIds(m_pCaster), (Ids{17, 19, 30, 46}));
@@ -442,6 +461,10 @@ TEST_F(OrderTest, EquipSwapsTheWornItemIntoThePackAndCountsTheWeightOfOrdinarySl
 {
     m_pCaster->m_bPlayerControlled = 1;
     CQDSPlayer* l_pPlayer = AddPlayer(m_pCaster);
+    // Base items any medium creature may wield without a feat, in the hands and the creature
+    // weapon slots.
+    FillTestBaseItems();
+    m_pCaster->m_nCreatureSize = 3;
     auto l_carried = [&](uint32_t a_oidItem, int32_t a_nWeight) {
         CQDSItem* l_pItem = NewItem(a_oidItem, 0, m_pCaster->m_idSelf);
         l_pItem->m_nWeight = a_nWeight;
@@ -467,7 +490,7 @@ TEST_F(OrderTest, EquipSwapsTheWornItemIntoThePackAndCountsTheWeightOfOrdinarySl
     EXPECT_EQ(m_pCaster->m_nEquippedWeight, 55);
 
     std::vector<std::pair<int, uint32_t>> l_replies;
-    for (const InventoryReply& r_reply : m_services.m_replies) {
+    for (const InventoryReply& r_reply : InventoryReplies()) {
         EXPECT_EQ(r_reply.m_nPlayer, l_pPlayer->m_nPlayerId);
         l_replies.emplace_back(r_reply.m_nMinor, r_reply.m_oidItem);
     }

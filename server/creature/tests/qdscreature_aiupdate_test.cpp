@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "actionfixture.h"
+#include "gamerules/qdplayoptions.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "tavbase/twoda.h"
@@ -18,6 +19,7 @@ class AIUpdateTest : public ActionTest {};
 
 TEST_F(AIUpdateTest, HeartbeatAtLevelZeroRunsOnEverySixtyFourthCheck)
 {
+    DefineScripts({"beat"});
     CQDSCreature* l_pCreature = AddCreature(5.0f, 5.0f);
     m_pArea->m_nPlayersInArea = 0;
     m_pMaster->SetAILevel(l_pCreature, 0);
@@ -29,15 +31,15 @@ TEST_F(AIUpdateTest, HeartbeatAtLevelZeroRunsOnEverySixtyFourthCheck)
     for (int i = 0; i < 99; ++i) {
         Update(l_pCreature, 6400);
     }
-    EXPECT_EQ(m_services.RunCount("beat"), 0);
+    EXPECT_EQ(RunCount("beat"), 0);
     Update(l_pCreature, 6400);
-    EXPECT_EQ(m_services.RunCount("beat"), 1);
+    EXPECT_EQ(RunCount("beat"), 1);
     EXPECT_EQ(l_pCreature->m_nAILevel, 0);
 
     // Awake, every check past the interval runs it.
     m_pMaster->SetAILevel(l_pCreature, 1);
     Update(l_pCreature, 7200);
-    EXPECT_EQ(m_services.RunCount("beat"), 2);
+    EXPECT_EQ(RunCount("beat"), 2);
 }
 
 TEST_F(AIUpdateTest, PlayerCharacterIsBackAtVeryHighAndItsAssociateHigh)
@@ -57,15 +59,16 @@ TEST_F(AIUpdateTest, PlayerCharacterIsBackAtVeryHighAndItsAssociateHigh)
 
 TEST_F(AIUpdateTest, EndOfRoundScriptRunsAtMostOncePerSixSeconds)
 {
+    DefineScripts({"round"});
     CQDSCreature* l_pCreature = AddCreature(5.0f, 5.0f);
     l_pCreature->m_sScripts[6] = "round";
     l_pCreature->m_bInCombat = 1;
     l_pCreature->m_nCombatTimeout = 100000;
     std::vector<int> l_runs;
     for (int i = 1; i <= 18; ++i) {
-        const int l_nBefore = m_services.RunCount("round");
+        const int l_nBefore = RunCount("round");
         Update(l_pCreature, 1000);
-        if (m_services.RunCount("round") != l_nBefore) {
+        if (RunCount("round") != l_nBefore) {
             l_runs.push_back(i);
         }
     }
@@ -91,30 +94,43 @@ TEST_F(AIUpdateTest, ExperienceIsSharedWithPlayersWithinFortyUnits)
     CQDSCreature* l_pNear = AddCreature(15.0f, 15.0f);
     CQDSCreature* l_pFar = AddCreature(15.0f, 15.0f);
     CQDSCreature* l_pHenchman = AddCreature(14.0f, 15.0f);
+    // The killer's party: faction 1, every member of level 5.
     for (CQDSCreature* l_pMember : {l_pKiller, l_pNear, l_pFar, l_pHenchman}) {
-        l_pMember->m_pStats->m_nFactionId = 1;
-        m_services.m_members.push_back(l_pMember->m_idSelf);
+        m_factions.GetFaction(1)->AddMember(l_pMember->m_idSelf, 1);
+        l_pMember->m_pStats->m_nNumClasses = 1;
+        l_pMember->m_pStats->m_aClasses[0].m_nLevel = 5;
     }
     for (CQDSCreature* l_pPlayer : {l_pKiller, l_pNear, l_pFar}) {
         l_pPlayer->m_bPlayerControlled = 1;
     }
+    const auto l_gained = [&]() {
+        std::vector<uint32_t> l_amounts;
+        for (CQDSCreature* l_pMember : {l_pKiller, l_pNear, l_pFar, l_pHenchman}) {
+            l_amounts.push_back(l_pMember->m_pStats->m_nExperience);
+        }
+        return l_amounts;
+    };
     // Positions by hand: the area is only 30 units wide.
     l_pNear->m_vPosition[0] = 15.0f + 39.0f;
     l_pFar->m_vPosition[0] = 15.0f + 41.0f;
     l_pVictim->AwardExperience(l_pKiller->m_idSelf);
     const float l_fValue = l_pVictim->ComputeExperienceValue(5, 5);
-    ASSERT_EQ(m_services.m_experience.size(), 2u);
-    EXPECT_EQ(m_services.m_experience[0].first, l_pKiller->m_idSelf);
-    EXPECT_EQ(m_services.m_experience[1].first, l_pNear->m_idSelf);
-    // Two players and a henchman share: weight 2.25.
-    EXPECT_EQ(m_services.m_experience[0].second, static_cast<int32_t>(l_fValue / 2.25f));
-    EXPECT_EQ(m_services.m_experience[1].second, m_services.m_experience[0].second);
+    // Two players and a henchman share: weight 2.25. The far player and the henchman get nothing.
+    const auto l_nShare = static_cast<uint32_t>(l_fValue / 2.25f);
+    ASSERT_GT(l_nShare, 0u);
+    EXPECT_EQ(l_gained(), (std::vector<uint32_t>{l_nShare, l_nShare, 0, 0}));
 
     // A killer of the victim's own faction earns nothing.
-    m_services.m_experience.clear();
     l_pVictim->m_pStats->m_nFactionId = 1;
     l_pVictim->AwardExperience(l_pKiller->m_idSelf);
-    EXPECT_TRUE(m_services.m_experience.empty());
+    EXPECT_EQ(l_gained(), (std::vector<uint32_t>{l_nShare, l_nShare, 0, 0}));
+
+    // The party's levels count up to the server's highest character level only.
+    auto* l_pOptions = new CQDPlayOptions;  // the server deletes it
+    l_pOptions->m_nMaxLevel = 3;
+    m_app.GetInternal()->m_pServerOptions = l_pOptions;
+    EXPECT_FLOAT_EQ(l_pVictim->ComputeExperienceValue(5, 5), l_pVictim->ComputeExperienceValue(3, 3));
+    EXPECT_NE(l_pVictim->ComputeExperienceValue(5, 5), l_fValue);
 }
 
 class ExplorationTest : public ActionTest {
@@ -134,13 +150,14 @@ public:
         return l_nCount;
     }
     // A closed door on the border between (2, 2) and (3, 2), facing along x (over it) or y.
-    CQDSObject* BorderDoor(float a_fFacingX, float a_fFacingY, int32_t a_nType, int32_t a_nGeneric)
+    CQDSDoor* BorderDoor(float a_fFacingX, float a_fFacingY, int32_t a_nType, int32_t a_nGeneric)
     {
-        CQDSObject* l_pDoor = AddObject(QD_OBJECT_TYPE_DOOR, 30.0f, 25.0f);
+        auto* l_pDoor = static_cast<CQDSDoor*>(AddObject(QD_OBJECT_TYPE_DOOR, 30.0f, 25.0f));
         l_pDoor->m_vOrientation[0] = a_fFacingX;
         l_pDoor->m_vOrientation[1] = a_fFacingY;
-        m_services.m_doorStates[l_pDoor->m_idSelf] = CQDDoorObstacle::STATE_CLOSED;
-        m_services.m_doorTypes[l_pDoor->m_idSelf] = {a_nType, a_nGeneric};
+        l_pDoor->SetOpenState(CQDDoorObstacle::STATE_CLOSED);
+        l_pDoor->m_nAppearance = static_cast<uint32_t>(a_nType);
+        l_pDoor->m_nGenericType = static_cast<uint32_t>(a_nGeneric);
         return l_pDoor;
     }
     std::vector<uint8_t> m_marks;
@@ -176,8 +193,9 @@ TEST_P(DoorCases, ClosedDoorFacingOverTheBorderStopsTheFlood)
     const char l_aText[] = "\nLabel BlockSight\n0 Light 0\n1 Heavy 1\n";
     ASSERT_NE(l_pTable->Load2DArrayFromText(l_aText, sizeof(l_aText) - 1), 0);
     g_pRules->GetTwoDimArrays()->m_pGenericDoors = std::move(l_pTable);
-    CQDSObject* l_pDoor = BorderDoor(c.facingX, c.facingY, c.type, c.generic);
-    m_services.m_doorStates[l_pDoor->m_idSelf] = c.state;
+    CQDSDoor* l_pDoor = BorderDoor(c.facingX, c.facingY, c.type, c.generic);
+    // The door's state follows its animation.
+    l_pDoor->SetOpenState(c.state);
     m_pArea->ExploreFromTile(m_marks, 2, 2, 2, 5.0f, 5.0f);
     EXPECT_EQ(m_marks[13] != 0, !c.stops);
     EXPECT_NE(m_marks[11], 0);
@@ -317,12 +335,13 @@ class ScriptEventCases : public AIUpdateTest, public ::testing::WithParamInterfa
 TEST_P(ScriptEventCases, EventRunsItsScript)
 {
     const ScriptEventCase& c = GetParam();
+    DefineScripts({c.ran});
     CQDSCreature* l_pCreature = AddCreature(5.0f, 5.0f);
     l_pCreature->m_sScripts[c.slot] = c.script;
     auto* l_pEvent = new CQDScriptEvent;
     l_pEvent->m_nType = c.type;
     l_pCreature->EventHandler(QD_AI_EVENT_SCRIPT_EVENT, 0x99, l_pEvent, m_nDay, m_nTime);
-    EXPECT_EQ(m_services.RunCount(c.ran), 1);
+    EXPECT_EQ(RunCount(c.ran), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -377,34 +396,36 @@ TEST_F(AIUpdateTest, TrapSearchFindsNearTrapsItCanBeatEveryThreeSecondsWhenIdle)
     // Standing idle: the wide search every three seconds.
     l_pSearcher->m_nAnimation = 0;
     auto l_trap = [&](float a_fX, int32_t a_nDC, bool a_bFlagged) {
-        CQDSObject* l_pTrap = AddObject(QD_OBJECT_TYPE_TRIGGER, a_fX, 5.0f);
-        CServerCreatureServices::CQDSTrapState l_state;
-        l_state.m_bDetectable = true;
-        l_state.m_nDetectDC = a_nDC;
-        l_state.m_bFlagged = a_bFlagged;
-        m_services.m_traps[l_pTrap->m_idSelf] = l_state;
-        return l_pTrap->m_idSelf;
+        auto* l_pTrap = static_cast<CQDSTrigger*>(AddObject(QD_OBJECT_TYPE_TRIGGER, a_fX, 5.0f));
+        l_pTrap->m_bTrapFlag = 1;
+        l_pTrap->m_bTrapDetectable = 1;
+        l_pTrap->m_nTrapDetectDC = a_nDC;
+        l_pTrap->m_bTrapFlagged = a_bFlagged ? 1 : 0;
+        return l_pTrap;
+    };
+    const auto l_found = [](CQDSTrigger* a_pTrap, uint32_t a_oidCreature) {
+        return a_pTrap->m_lstTrapFinders.Contains(a_oidCreature) != 0;
     };
     // A detect DC far below any roll: found whenever searched for.
-    const uint32_t l_oidNear = l_trap(10.0f, -30, false);
-    const uint32_t l_oidFar = l_trap(13.0f, -30, false);
-    const uint32_t l_oidHard = l_trap(6.0f, 40, false);
-    const uint32_t l_oidFlagged = l_trap(6.5f, 40, true);
+    CQDSTrigger* l_pNear = l_trap(10.0f, -30, false);
+    CQDSTrigger* l_pFar = l_trap(13.0f, -30, false);
+    CQDSTrigger* l_pHard = l_trap(6.0f, 40, false);
+    CQDSTrigger* l_pFlagged = l_trap(6.5f, 40, true);
     const uint32_t l_oid = l_pSearcher->m_idSelf;
     l_pSearcher->DoTrapDetection();
-    EXPECT_EQ(m_services.m_finders.count({l_oidNear, l_oid}), 1u);
-    EXPECT_EQ(m_services.m_finders.count({l_oidFar, l_oid}), 0u);
-    EXPECT_EQ(m_services.m_finders.count({l_oidHard, l_oid}), 0u);
-    EXPECT_EQ(m_services.m_finders.count({l_oidFlagged, l_oid}), 1u);
+    EXPECT_TRUE(l_found(l_pNear, l_oid));
+    EXPECT_FALSE(l_found(l_pFar, l_oid));
+    EXPECT_FALSE(l_found(l_pHard, l_oid));
+    EXPECT_TRUE(l_found(l_pFlagged, l_oid));
 
     // Not again before three seconds have passed.
-    const uint32_t l_oidNew = l_trap(4.0f, -30, false);
+    CQDSTrigger* l_pNew = l_trap(4.0f, -30, false);
     Advance(2900);
     l_pSearcher->DoTrapDetection();
-    EXPECT_EQ(m_services.m_finders.count({l_oidNew, l_oid}), 0u);
+    EXPECT_FALSE(l_found(l_pNew, l_oid));
     Advance(200);
     l_pSearcher->DoTrapDetection();
-    EXPECT_EQ(m_services.m_finders.count({l_oidNew, l_oid}), 1u);
+    EXPECT_TRUE(l_found(l_pNew, l_oid));
 }
 
 }  // namespace qdscreature_aiupdate_test
@@ -421,13 +442,12 @@ TEST_F(AIUpdateTest, TrapFoundByAPlayerOrItsAssociateIsToldToTheAssociates)
     l_pPlayer->m_nAnimation = 0;
     CQDSCreature* l_pSummon = AddCreature(30.0f, 5.0f);
     l_pPlayer->AddAssociate(l_pSummon->m_idSelf, 4);
-    CQDSObject* l_pTrap = AddObject(QD_OBJECT_TYPE_TRIGGER, 6.0f, 5.0f);
-    CServerCreatureServices::CQDSTrapState l_state;
-    l_state.m_bDetectable = true;
-    l_state.m_nDetectDC = -30;
-    m_services.m_traps[l_pTrap->m_idSelf] = l_state;
+    auto* l_pTrap = static_cast<CQDSTrigger*>(AddObject(QD_OBJECT_TYPE_TRIGGER, 6.0f, 5.0f));
+    l_pTrap->m_bTrapFlag = 1;
+    l_pTrap->m_bTrapDetectable = 1;
+    l_pTrap->m_nTrapDetectDC = -30;
     l_pPlayer->DoTrapDetection();
-    EXPECT_EQ(m_services.m_finders.count({l_pTrap->m_idSelf, l_pSummon->m_idSelf}), 1u);
+    EXPECT_NE(l_pTrap->m_lstTrapFinders.Contains(l_pSummon->m_idSelf), 0);
     EXPECT_EQ(l_pSummon->m_oidTrapSeenByMaster, l_pTrap->m_idSelf);
     EXPECT_EQ(l_pSummon->m_nLastAssociateCommand, -14);
 }

@@ -5,6 +5,7 @@
 #include "creaturefixture.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreaturemoduleworld.h"
+#include "serverworld/qdstrigger.h"
 
 namespace qdv::test {
 namespace {
@@ -18,23 +19,6 @@ public:
     ExploringCreature() : CQDSCreature(QD_OBJECT_INVALID, 1) {}
     void UpdateExploration() override { ++m_nExplorations; }
     int m_nExplorations = 0;
-};
-
-// A trigger as the use range sees it: an object of type 7 in an area.
-class TestTrigger : public CQDSObject {
-public:
-    explicit TestTrigger(uint32_t a_nId) : CQDSObject(7, a_nId, 1, 1) {}
-    void AIUpdate() override {}
-    void EventHandler(uint32_t, uint32_t, void*, uint32_t, uint32_t) override {}
-};
-
-class TriggerServices : public CreatureServices {
-public:
-    bool IsAreaTransitionTrigger(CQDSObject* /*a_pTrigger*/) override { return true; }
-    bool FootprintContainsPoint(CQDSObject* /*a_pTrigger*/, const float* a_pPosition) override
-    {
-        return a_pPosition[0] >= 10.0f && a_pPosition[0] <= 12.0f;
-    }
 };
 
 class CreatureAreaTest : public CreatureTest {
@@ -56,6 +40,18 @@ protected:
         l_pCreature->AddToArea(a_pArea, a_fX, 0.0f, a_fZ, 0);
         return l_pCreature;
     }
+    // The quick-bar buttons sent one by one (major 30, minor 2): player and button, each now empty.
+    std::vector<std::pair<int32_t, uint8_t>> QuickBarUpdates()
+    {
+        std::vector<std::pair<int32_t, uint8_t>> l_updates;
+        for (const SentMessage& r_sent : m_messages.Of(QD_MAJOR_GUI_QUICKBAR, 2)) {
+            WireDecoder l_in = r_sent.Reader();
+            const uint8_t l_nButton = l_in.Byte();
+            EXPECT_EQ(l_in.Byte(), 0);
+            l_updates.emplace_back(r_sent.m_nPlayerId, l_nButton);
+        }
+        return l_updates;
+    }
 };
 
 TEST_F(CreatureAreaTest, QuickBarSettersAndRemovals)
@@ -75,14 +71,14 @@ TEST_F(CreatureAreaTest, QuickBarSettersAndRemovals)
     l_pCreature->SetQuickBarSpell(12, 0, 78, 0, 0);
 
     l_pCreature->RemoveItemFromQuickBar(0x501);
-    EXPECT_EQ(m_services.m_quickBarUpdates, (std::vector<std::pair<int32_t, uint8_t>>{{6, 2}, {6, 9}}));
+    EXPECT_EQ(QuickBarUpdates(), (std::vector<std::pair<int32_t, uint8_t>>{{6, 2}, {6, 9}}));
     EXPECT_EQ(l_pCreature->m_pQuickBar[2].m_nType, 0);
     EXPECT_EQ(l_pCreature->m_pQuickBar[9].m_nType, 0);
     EXPECT_EQ(l_pCreature->m_pQuickBar[10].m_nType, 1);
 
-    m_services.m_quickBarUpdates.clear();
+    m_messages.Clear();
     l_pCreature->RemoveSpellFromQuickBar(77);
-    EXPECT_EQ(m_services.m_quickBarUpdates, (std::vector<std::pair<int32_t, uint8_t>>{{6, 11}}));
+    EXPECT_EQ(QuickBarUpdates(), (std::vector<std::pair<int32_t, uint8_t>>{{6, 11}}));
     EXPECT_EQ(l_pCreature->m_pQuickBar[11].m_nType, 0);
     EXPECT_EQ(l_pCreature->m_pQuickBar[11].m_nParameter, 0);
     EXPECT_EQ(l_pCreature->m_pQuickBar[12].m_nParameter, 78);
@@ -136,17 +132,19 @@ TEST_F(CreatureAreaTest, TargetsElsewhereAreNeverInUseRange)
 
 TEST_F(CreatureAreaTest, TransitionTriggerCountsFromInsideItsPolygon)
 {
-    TriggerServices l_services;
-    SetServerAppServices(&l_services);
     CQDSArea* l_pArea = NewArea(kArea, 4, 4);
-    auto* l_pTrigger = new TestTrigger(0x600);
+    // The trigger stands at 40 while its outline covers 10 <= x <= 12.
+    auto* l_pTrigger = new CQDSTrigger(0x600);
+    l_pTrigger->m_bAreaTransition = 1;
     l_pTrigger->m_oidArea = kArea;
     l_pTrigger->m_vPosition[0] = 40.0f;
+    const float l_vCentre[3] = {11.0f, 0.0f, 0.0f};
+    const float l_vEast[3] = {1.0f, 0.0f, 0.0f};
+    l_pTrigger->SetFacingSquareGeometry(1.0f, l_vCentre, l_vEast, l_pArea);
     CQDSCreature* l_pInside = PlacedCreature(l_pArea, 11.0f);
     CQDSCreature* l_pOutside = PlacedCreature(l_pArea, 39.5f);
     EXPECT_EQ(l_pInside->GetIsInUseRange(0x600, 0.0f, 0), 1);
     EXPECT_EQ(l_pOutside->GetIsInUseRange(0x600, 0.0f, 0), 0);
-    SetServerAppServices(&m_services);
 }
 
 TEST_F(CreatureAreaTest, AreaInstanceEntriesReadAndPlaceTheCreature)
@@ -163,22 +161,19 @@ TEST_F(CreatureAreaTest, AreaInstanceEntriesReadAndPlaceTheCreature)
     l_gff.AddListElement(&l_entry, &l_rep, 44013);
     l_gff.WriteFieldINT(&l_entry, -20, "Amount");
 
-    CServerAppServices& r_table = GetServerAppServices();
-    CQDSObject* l_pLoaded = r_table.LoadCreatureInstance(&l_gff, &l_root, 0x400, 1);
-    ASSERT_NE(l_pLoaded, nullptr);
-    CQDSCreature* l_pCreature = l_pLoaded->AsServerCreature();
+    CQDSCreature* l_pCreature = CQDSCreature::LoadInstance(&l_gff, &l_root, 0x400, 1);
     ASSERT_NE(l_pCreature, nullptr);
     EXPECT_EQ(l_pCreature->m_idSelf, 0x400u);
     EXPECT_EQ(std::string(l_pCreature->m_sDisplayName.CStr()), "Guard");
     ASSERT_EQ(l_pCreature->m_lstPersonalReputation.num, 1);
-    EXPECT_EQ(r_table.GetPathfindInfo(l_pCreature), l_pCreature->m_pPathfindInfo.get());
 
-    r_table.AddCreatureToArea(l_pCreature, l_pArea, 2.5f, 1.0f, 0.0f, 1);
+    // Placed by the area's instance file: no enter event.
+    l_pCreature->AddToArea(l_pArea, 2.5f, 1.0f, 0.0f, 1);
     EXPECT_EQ(l_pCreature->m_oidArea, kArea);
     EXPECT_EQ(l_pArea->m_lstObjects.num, 1);
 
     // An id that is taken refuses the element and leaves nothing registered.
-    EXPECT_EQ(r_table.LoadCreatureInstance(&l_gff, &l_root, 0x400, 0), nullptr);
+    EXPECT_EQ(CQDSCreature::LoadInstance(&l_gff, &l_root, 0x400, 0), nullptr);
     EXPECT_EQ(GetServerTavApp()->GetCreatureById(0x400), l_pCreature);
     EXPECT_NE(LogText().find("Creature id 400 is taken"), std::string::npos);
 }

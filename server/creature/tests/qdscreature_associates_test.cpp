@@ -36,7 +36,7 @@ TEST_F(AssociatesTest, SecondSummonUnsummonsTheFirst)
     l_pMaster->AddAssociate(l_pSecond->m_idSelf, 4);
     ASSERT_EQ(m_pArea->m_visuals.size(), 1u);
     EXPECT_EQ(m_pArea->m_visuals[0].m_nNumber, 99);
-    EXPECT_EQ(m_relations.FeedbackNumbers(), (std::vector<int32_t>{155}));
+    EXPECT_EQ(FeedbackNumbers(), (std::vector<int32_t>{155}));
     EXPECT_EQ(EventsOf(l_pFirst->m_idSelf, QD_AI_EVENT_DESTROY), 1);
     EXPECT_EQ(l_pSecond->m_oidMaster, l_pMaster->m_idSelf);
     EXPECT_EQ(l_pSecond->m_nAssociateType, 4);
@@ -52,7 +52,7 @@ TEST_F(AssociatesTest, HenchmenBeyondTheModuleLimitAreRefused)
     l_pMaster->AddAssociate(l_pSecond->m_idSelf, 1);
     EXPECT_EQ(l_pSecond->m_oidMaster, QD_OBJECT_INVALID);
     EXPECT_EQ(l_pMaster->m_lstAssociates.num, 1);
-    EXPECT_EQ(m_relations.FeedbackNumbers(), (std::vector<int32_t>{49}));
+    EXPECT_EQ(FeedbackNumbers(), (std::vector<int32_t>{49}));
     // Leaving sends a henchman back to its home faction.
     l_pMaster->RemoveAssociate(l_pFirst->m_idSelf);
     EXPECT_EQ(l_pFirst->GetFactionId(), 3);
@@ -72,7 +72,7 @@ TEST_F(AssociatesTest, DominationReleasesThePreviousThrallAndRestoresItsFaction)
     l_pMaster->RemoveAssociate(l_pFirst->m_idSelf);
     EXPECT_EQ(l_pFirst->GetFactionId(), 4);
     EXPECT_EQ(l_pFirst->m_pStats->m_nPreDominationFactionId, -1);
-    EXPECT_EQ(m_relations.FeedbackNumbers(), (std::vector<int32_t>{159}));
+    EXPECT_EQ(FeedbackNumbers(), (std::vector<int32_t>{159}));
     // The familiar's flag goes with the familiar.
     CQDSCreature* l_pFamiliar = Npc(1);
     l_pMaster->AddAssociate(l_pFamiliar->m_idSelf, 3);
@@ -135,7 +135,7 @@ TEST_F(AssociatesTest, LeavingPlayerDismissesItsAssociates)
     CQDSCreature* l_pSummon = Npc(3, m_pArea);
     l_pMaster->AddAssociate(l_pHenchman->m_idSelf, 1);
     l_pMaster->AddAssociate(l_pSummon->m_idSelf, 4);
-    GetServerAppServices().ReleaseAssociates(l_pMaster);
+    l_pMaster->DismissAssociates();
     EXPECT_EQ(l_pHenchman->m_nLastAssociateCommand, -17);
     EXPECT_EQ(l_pSummon->m_nLastAssociateCommand, -8);
     EXPECT_EQ(EventsOf(l_pSummon->m_idSelf, QD_AI_EVENT_DESTROY), 1);
@@ -162,7 +162,7 @@ TEST_F(AssociatesTest, DependentAssociatesGoWithTheirMasterButHenchmenStay)
     EXPECT_EQ(EventsOf(l_pThrall->m_idSelf, QD_AI_EVENT_DESTROY), 0);
     EXPECT_EQ(l_pThrall->m_lstEffects.num, 0);
     EXPECT_EQ(l_pThrall->GetFactionId(), 4);
-    EXPECT_EQ(m_relations.FeedbackNumbers(), (std::vector<int32_t>{157, 157, 159}));
+    EXPECT_EQ(FeedbackNumbers(), (std::vector<int32_t>{157, 157, 159}));
     // Domination ended by the thrall itself: commandable again, out of the list.
     l_pMaster->AddAssociate(l_pThrall->m_idSelf, 5);
     l_pThrall->m_bCommandable = 0;
@@ -253,7 +253,7 @@ TEST_F(DominationEndsTest, ADyingDominatorSetsItsThrallFreeAndIsTold)
     EXPECT_FALSE(Dominated(l_pThrall));
     EXPECT_EQ(l_pThrall->GetFactionId(), 4);
     EXPECT_EQ(l_pMaster->m_lstAssociates.num, 0);
-    const std::vector<int32_t> l_feedback = m_relations.FeedbackNumbers();
+    const std::vector<int32_t> l_feedback = FeedbackNumbers();
     EXPECT_NE(std::find(l_feedback.begin(), l_feedback.end(), 159), l_feedback.end());
 }
 

@@ -12,7 +12,6 @@
 #include "platform/crtrand.h"
 #include "serverobject/qdseventrecords.h"
 #include "serverstats/qdscombatround.h"
-#include "serverstats/qdscombatseams.h"
 
 namespace qdv::test {
 namespace qdscreature_attackaction_test {
@@ -22,15 +21,6 @@ class FixedDice : public qdv::CrtRandSource {
 public:
     int Next() override { return m_nDraw; }
     int m_nDraw = 19;
-};
-
-class NextEnemy : public CQDSCombatSeams {
-public:
-    uint32_t GetNearestEnemy(CQDSCreature*, float, uint32_t a_oidExcluded, int) override
-    {
-        return a_oidExcluded == m_oidNext ? QD_OBJECT_INVALID : m_oidNext;
-    }
-    uint32_t m_oidNext = QD_OBJECT_INVALID;
 };
 
 struct TimedEvent {
@@ -52,11 +42,9 @@ public:
     {
         ActionTest::SetUp();
         qdv::SetCrtRandSource(&m_dice);
-        SetCombatSeams(&m_seams);
     }
     void TearDown() override
     {
-        SetCombatSeams(nullptr);
         qdv::SetCrtRandSource(nullptr);
         ActionTest::TearDown();
     }
@@ -87,7 +75,6 @@ public:
     }
 
     FixedDice m_dice;
-    NextEnemy m_seams;
 };
 
 TEST_F(AttackActionTest, TwoAttackMeleeGroupSendsItsEventsAtTheirDelays)
@@ -186,7 +173,9 @@ TEST_F(AttackActionTest, TwoHostileCreaturesFightUntilOneDiesAndCleaveFiresOnThe
     l_pAttacker->m_pStats->AddFeat(6);
     l_pVictim->m_nCurrentHitPoints = 3;
     l_pNext->m_nCurrentHitPoints = 500;
-    m_seams.m_oidNext = l_pNext->m_idSelf;
+    // The next enemy: hostile to the attacker, which sees it.
+    Hostile(l_pAttacker, l_pNext);
+    l_pAttacker->SetPerceptionEntry(l_pNext->m_idSelf, CQDSPerceptionEntry::kSeen);
     uint32_t l_oidVictim = l_pVictim->m_idSelf;
     uint32_t l_oidAttacker = l_pAttacker->m_idSelf;
     l_pAttacker->AddAction(12, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidVictim}});

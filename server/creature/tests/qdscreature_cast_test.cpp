@@ -1,4 +1,4 @@
-// The cast-spell action on the fake world timer: its phases and their times, the checks that
+// The cast-spell action on a world timer moved by hand: its phases and their times, the checks that
 // spoil a spell and their feedback, and the slot spent once.
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ public:
         int32_t l_nFired = -1;
         for (int32_t l_nTime = 0; l_nTime <= 10000; l_nTime += 100) {
             Update(m_pCaster, l_nTime == 0 ? 0 : 100);
-            if (l_nFired < 0 && !m_cast.m_fires.empty()) {
+            if (l_nFired < 0 && Fires() != 0) {
                 l_nFired = l_nTime;
             }
             if (QueuedIds(m_pCaster).empty()) {
@@ -70,6 +70,8 @@ public:
         }
         return {l_nFired, -1};
     }
+    // The spells the caster fired so far: each queues its impact for when its projectile lands.
+    size_t Fires() { return Impacts(m_pCaster->m_idSelf).size(); }
     CQDSCreature* m_pCaster = nullptr;
 };
 
@@ -82,6 +84,11 @@ struct TimingCase {
     int32_t m_nComplete;
 };
 
+void PrintTo(const TimingCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
+
 class CastTimingTest : public CastSpellTest, public ::testing::WithParamInterface<TimingCase> {};
 
 TEST_P(CastTimingTest, FiresAndCompletesOnTime)
@@ -92,8 +99,11 @@ TEST_P(CastTimingTest, FiresAndCompletesOnTime)
     const auto [l_nFired, l_nComplete] = Run();
     EXPECT_EQ(l_nFired, r_case.m_nFired);
     EXPECT_EQ(l_nComplete, r_case.m_nComplete);
-    ASSERT_EQ(m_cast.m_fires.size(), 1u);
-    EXPECT_EQ(m_cast.m_fires[0].second.m_bDirect, (r_case.m_nFlags & kCheat) != 0 ? 1 : 0);
+    // Fired through the object's cast operation, a cheat cast as any other: its impact is the
+    // spell's, aimed at the caster.
+    ASSERT_EQ(Fires(), 1u);
+    EXPECT_EQ(Impacts(m_pCaster->m_idSelf)[0]->m_nSpellId, 0);
+    EXPECT_EQ(Impacts(m_pCaster->m_idSelf)[0]->m_oidTarget, m_pCaster->m_idSelf);
     EXPECT_EQ(m_pCaster->m_bCastWithoutSlot, 0);
 }
 
@@ -111,19 +121,18 @@ TEST_F(CastSpellTest, ArmourFailureSpoilsEverySomaticSpellUnlessStilled)
     m_dice.D100(100);
     QueueCast(0, 0, 0);
     Run();
-    EXPECT_TRUE(m_cast.m_fires.empty());
-    EXPECT_EQ(m_cast.Numbers(m_pCaster->m_idSelf), std::vector<int32_t>{61});
+    EXPECT_EQ(Fires(), 0u);
+    EXPECT_EQ(Numbers(m_pCaster->m_idSelf), std::vector<int32_t>{61});
 
     QueueCast(0, 32, 0);
     Run();
-    EXPECT_EQ(m_cast.m_fires.size(), 1u);
+    EXPECT_EQ(Fires(), 1u);
 }
 
 TEST_F(CastSpellTest, TheSpecialModeCheckNearAnEnemyNeedsFourMore)
 {
     CQDSCreature* l_pEnemy = AddCreature(18.0f, 15.0f);
-    m_cast.m_oidEnemy = l_pEnemy->m_idSelf;
-    m_cast.m_fEnemyDistance = 3.0f;
+    Hostile(m_pCaster, l_pEnemy);
     m_pCaster->m_nCombatMode = 9;
     // Every d20 of the cast shows 5.
     for (int i = 0; i < 20; ++i) {
@@ -131,14 +140,14 @@ TEST_F(CastSpellTest, TheSpecialModeCheckNearAnEnemyNeedsFourMore)
     }
     QueueCast(0, 0, 0);
     Run();
-    ASSERT_FALSE(m_cast.m_feedback.empty());
-    const CastFeedback& r_check = m_cast.m_feedback.front();
+    ASSERT_FALSE(Feedback().empty());
+    const CastFeedback r_check = Feedback().front();
     EXPECT_EQ(r_check.m_nNumber, 270);
     EXPECT_EQ(r_check.m_integers[0], 5);
     EXPECT_EQ(r_check.m_integers[2], 19 + 1);
     EXPECT_EQ(r_check.m_integers[4], 0);
-    EXPECT_EQ(m_cast.Numbers(m_pCaster->m_idSelf), (std::vector<int32_t>{270, 233}));
-    EXPECT_TRUE(m_cast.m_fires.empty());
+    EXPECT_EQ(Numbers(m_pCaster->m_idSelf), (std::vector<int32_t>{270, 233}));
+    EXPECT_EQ(Fires(), 0u);
 }
 
 struct ComponentCase {
@@ -147,6 +156,11 @@ struct ComponentCase {
     int32_t m_nMeta;
     int32_t m_nFeedback;
 };
+
+void PrintTo(const ComponentCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class CastComponentTest : public CastSpellTest, public ::testing::WithParamInterface<ComponentCase> {};
 
@@ -157,11 +171,14 @@ TEST_P(CastComponentTest, MissingGesturesOrSpeechRefuseTheCast)
     QueueCast(0, r_case.m_nMeta, 0);
     Run();
     if (r_case.m_nFeedback < 0) {
-        EXPECT_EQ(m_cast.m_fires.size(), 1u);
-        EXPECT_TRUE(m_cast.Numbers(m_pCaster->m_idSelf).empty());
+        EXPECT_EQ(Fires(), 1u);
+        // No refusal; the player hears of the cast itself only.
+        const std::vector<int32_t> l_numbers = Numbers(m_pCaster->m_idSelf);
+        EXPECT_EQ(std::count(l_numbers.begin(), l_numbers.end(), 210), 0);
+        EXPECT_EQ(std::count(l_numbers.begin(), l_numbers.end(), 211), 0);
     } else {
-        EXPECT_TRUE(m_cast.m_fires.empty());
-        EXPECT_EQ(m_cast.Numbers(m_pCaster->m_idSelf), std::vector<int32_t>{r_case.m_nFeedback});
+        EXPECT_EQ(Fires(), 0u);
+        EXPECT_EQ(Numbers(m_pCaster->m_idSelf), std::vector<int32_t>{r_case.m_nFeedback});
     }
 }
 
@@ -186,14 +203,14 @@ TEST_F(CastSpellTest, TheSlotIsSpentOnceAndAStartedCastSpendsNothing)
     uint8_t l_nSlot = 0;
     QueueCast(0, 0, 0);
     Run();
-    ASSERT_EQ(m_cast.m_fires.size(), 1u);
+    ASSERT_EQ(Fires(), 1u);
     EXPECT_EQ(r_wizard.GetReadyMemorizedSpellCount(0, &l_nLevel, &l_nSlot, 255), 1);
 
     // A cast re-queued after its slot went counts as started.
     m_pCaster->m_bCastWithoutSlot = 1;
     QueueCast(0, 0, 0);
     Run();
-    EXPECT_EQ(m_cast.m_fires.size(), 2u);
+    EXPECT_EQ(Fires(), 2u);
     EXPECT_EQ(r_wizard.GetReadyMemorizedSpellCount(0, &l_nLevel, &l_nSlot, 255), 1);
 }
 
@@ -202,7 +219,7 @@ TEST_F(CastSpellTest, AnUnpreparedSpellFromAClassFails)
     m_pCaster->m_bUnlimitedSpells = 0;
     QueueCast(0, 0, 0);
     Run();
-    EXPECT_TRUE(m_cast.m_fires.empty());
+    EXPECT_EQ(Fires(), 0u);
 }
 
 TEST_F(CastSpellTest, LosingSightOfThePointWhileConjuringSpoilsTheCastBeforeTheSlotGoes)
@@ -224,8 +241,8 @@ TEST_F(CastSpellTest, LosingSightOfThePointWhileConjuringSpoilsTheCastBeforeTheS
     EXPECT_EQ(l_nFired, -1);
     // The checks run when conjuring ends.
     EXPECT_EQ(l_nEnd, 1500);
-    EXPECT_EQ(m_cast.Numbers(m_pCaster->m_idSelf), std::vector<int32_t>{21});
-    EXPECT_EQ(m_cast.Numbers(l_pCounter->m_idSelf), std::vector<int32_t>{52});
+    EXPECT_EQ(Numbers(m_pCaster->m_idSelf), std::vector<int32_t>{21});
+    EXPECT_EQ(Numbers(l_pCounter->m_idSelf), std::vector<int32_t>{52});
     EXPECT_EQ(m_pCaster->m_bCastWithoutSlot, 0);
     uint8_t l_nLevel = 0;
     uint8_t l_nSlot = 0;
@@ -235,17 +252,18 @@ TEST_F(CastSpellTest, LosingSightOfThePointWhileConjuringSpoilsTheCastBeforeTheS
     // see says nothing.
     QueueCastAt(0, 0, 0, QD_OBJECT_INVALID, 20.0f, 15.0f);
     EXPECT_GE(Run().first, 0);
-    m_cast.m_feedback.clear();
+    m_writer.Clear();
     QueueCastAt(0, 0, kInstant, QD_OBJECT_INVALID, 35.0f, 15.0f);
     Run();
-    EXPECT_TRUE(m_cast.Numbers(m_pCaster->m_idSelf).empty());
-    EXPECT_EQ(m_cast.m_fires.size(), 1u);
+    EXPECT_TRUE(Numbers(m_pCaster->m_idSelf).empty());
+    EXPECT_EQ(Fires(), 1u);
 }
 
 TEST_F(CastSpellTest, AFiredSpellFliesToItsTargetAndItsImpactScriptRunsOnArrival)
 {
     // 70 by 20 units: one player's creature within 45 units of the caster, one beyond.
     Tiles(7, 2);
+    DefineScripts({"fin_bolt"});
     CQDSpell& r_spell = Spell(3);
     r_spell.SetProjectileModel(CResRef("bolt"));
     r_spell.m_nProjectileType = 0;
@@ -260,8 +278,8 @@ TEST_F(CastSpellTest, AFiredSpellFliesToItsTargetAndItsImpactScriptRunsOnArrival
     EXPECT_EQ(l_nFired, 2000);
     EXPECT_EQ(l_nEnd, 3000);
     // A flight of one unit at speed 2 takes 500 ms; the caster's player and the near one see it.
-    ASSERT_EQ(m_writer.m_sent.size(), 2u);
-    for (const SentProjectile& r_sent : m_writer.m_sent) {
+    ASSERT_EQ(m_writer.m_projectiles.size(), 2u);
+    for (const SentProjectile& r_sent : m_writer.m_projectiles) {
         EXPECT_EQ(r_sent.m_oidCaster, m_pCaster->m_idSelf);
         EXPECT_EQ(r_sent.m_oidTarget, l_pTarget->m_idSelf);
         EXPECT_EQ(r_sent.m_nTime, 500);
@@ -273,7 +291,8 @@ TEST_F(CastSpellTest, AFiredSpellFliesToItsTargetAndItsImpactScriptRunsOnArrival
     for (CQDSCreature* l_pSeer : {m_pCaster, l_pNear}) {
         l_players.insert(static_cast<uint32_t>(m_app.GetPlayerByObjectId(l_pSeer->m_idSelf)->m_nPlayerId));
     }
-    EXPECT_EQ(l_players, (std::set<uint32_t>{m_writer.m_sent[0].m_nPlayerId, m_writer.m_sent[1].m_nPlayerId}));
+    EXPECT_EQ(l_players,
+              (std::set<uint32_t>{m_writer.m_projectiles[0].m_nPlayerId, m_writer.m_projectiles[1].m_nPlayerId}));
 
     // The impact waits for the projectile: it is due 500 ms after firing and runs the spell's
     // script on the caster, aimed at the target.
@@ -287,15 +306,16 @@ TEST_F(CastSpellTest, AFiredSpellFliesToItsTargetAndItsImpactScriptRunsOnArrival
     ASSERT_NE(l_pImpact, nullptr);
     EXPECT_EQ(l_pImpact->m_oidObject, m_pCaster->m_idSelf);
     EXPECT_EQ(l_pImpact->m_nTimeOfDay, kStartTime + static_cast<uint32_t>(l_nFired) + 500u);
-    EXPECT_EQ(m_cast.RunCount("fin_bolt"), 0);
+    EXPECT_EQ(RunCount("fin_bolt"), 0);
     m_pMaster->Update();
-    ASSERT_EQ(m_cast.RunCount("fin_bolt"), 1);
-    EXPECT_EQ(m_cast.m_scripts.back().second, m_pCaster->m_idSelf);
+    ASSERT_EQ(RunCount("fin_bolt"), 1);
+    EXPECT_EQ(m_scripts.m_runs.back().second, m_pCaster->m_idSelf);
     EXPECT_EQ(m_pCaster->m_oidSpellTarget, l_pTarget->m_idSelf);
 }
 
 TEST_F(CastSpellTest, ACounteredSpellLandsNowhere)
 {
+    DefineScripts({"fin_bolt"});
     CQDSpell& r_spell = Spell(3);
     r_spell.m_sImpactScript = CTavString("fin_bolt");
     CQDSCreature* l_pCounter = AddCaster(14.0f, 15.0f);
@@ -306,12 +326,13 @@ TEST_F(CastSpellTest, ACounteredSpellLandsNowhere)
     m_pCaster->m_nCounterspellerCount = 1;
     QueueCast(3, 0, 0);
     Run();
-    ASSERT_EQ(m_cast.m_fires.size(), 1u);
-    EXPECT_EQ(m_cast.m_fires[0].second.m_bCounterspelled, 1);
-    EXPECT_TRUE(m_writer.m_sent.empty());
+    // The countered spell goes off only to be identified: no projectile, no impact.
+    EXPECT_EQ(m_pCaster->m_cCurrentSpell.m_bFired, 1);
+    EXPECT_EQ(Fires(), 0u);
+    EXPECT_TRUE(m_writer.m_projectiles.empty());
     Advance(5000);
     m_pMaster->Update();
-    EXPECT_EQ(m_cast.RunCount("fin_bolt"), 0);
+    EXPECT_EQ(RunCount("fin_bolt"), 0);
 }
 
 struct ConcentrationCase {
@@ -353,7 +374,7 @@ TEST_P(ConcentrationTest, DamageWhileConjuringTestsTheClassLevelOfTheSpell)
     }
     m_pCaster->ApplyEffect(l_pDamage, 0, 0);
     // DC 3 + damage + 10 against the roll.
-    const std::vector<int32_t> l_numbers = m_cast.Numbers(m_pCaster->m_idSelf);
+    const std::vector<int32_t> l_numbers = Numbers(m_pCaster->m_idSelf);
     EXPECT_EQ(std::count(l_numbers.begin(), l_numbers.end(), 72), r_case.m_bKept ? 0 : 1);
     EXPECT_EQ(QueuedIds(m_pCaster).empty(), !r_case.m_bKept);
 }

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -22,7 +23,7 @@ protected:
         m_pMover = Watcher(10.0f, 10.0f);
         m_pGuard = Watcher(11.5f, 10.0f);
         m_pGuard->SetOrientation(-1.0f, 0.0f, 0.0f);
-        m_percep.Hostile(m_pMover, m_pGuard);
+        Hostile(m_pMover, m_pGuard);
         m_pGuard->SetPerceptionEntry(m_pMover->m_idSelf, CQDSPerceptionEntry::kSeen);
         m_pGuard->SetCombatState(1);
         m_pMover->SetCombatState(1);
@@ -52,10 +53,10 @@ TEST_F(CombatStateTest, NearestEnemyWithinTheDistanceAndTheFirstOfEqualOnesWins)
     Tiles(5, 1);
     CQDSCreature* l_pHunter = Watcher(5.0f, 5.0f);
     CQDSCreature* l_pFar = Watcher(36.0f, 5.0f);
-    m_percep.Hostile(l_pHunter, l_pFar);
+    Hostile(l_pHunter, l_pFar);
     EXPECT_EQ(l_pHunter->GetNearestEnemy(30.0f, QD_OBJECT_INVALID, 0, 0), QD_OBJECT_INVALID);
     CQDSCreature* l_pNear = Watcher(34.0f, 5.0f);
-    m_percep.Hostile(l_pHunter, l_pNear);
+    Hostile(l_pHunter, l_pNear);
     EXPECT_EQ(l_pHunter->GetNearestEnemy(30.0f, QD_OBJECT_INVALID, 0, 0), l_pNear->m_idSelf);
     // Must be seen: no entry, no enemy.
     EXPECT_EQ(l_pHunter->GetNearestEnemy(30.0f, QD_OBJECT_INVALID, 1, 0), QD_OBJECT_INVALID);
@@ -66,8 +67,8 @@ TEST_F(CombatStateTest, NearestEnemyWithinTheDistanceAndTheFirstOfEqualOnesWins)
     CQDSCreature* l_pLeft = Watcher(15.0f, 5.0f);
     CQDSCreature* l_pRight = Watcher(25.0f, 5.0f);
     CQDSCreature* l_pFriend = Watcher(21.0f, 5.0f);
-    m_percep.Hostile(l_pMiddle, l_pLeft);
-    m_percep.Hostile(l_pMiddle, l_pRight);
+    Hostile(l_pMiddle, l_pLeft);
+    Hostile(l_pMiddle, l_pRight);
     EXPECT_EQ(l_pMiddle->GetNearestEnemy(30.0f, QD_OBJECT_INVALID, 0, 0), l_pLeft->m_idSelf);
     EXPECT_NE(l_pFriend->m_idSelf, l_pMiddle->GetNearestEnemy(30.0f, QD_OBJECT_INVALID, 0, 0));
 }
@@ -83,6 +84,11 @@ struct OpportunityCase {
     size_t m_nAttacks;
     int m_nDraws;
 };
+
+void PrintTo(const OpportunityCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class OpportunityTest : public CombatStateTest, public ::testing::WithParamInterface<OpportunityCase> {};
 
@@ -154,7 +160,7 @@ TEST_F(CombatStateTest, OneNamedAttackerNeverTumblesAndFriendsOrHiddenGuardsDoNo
     l_pInvisible->SetOrientation(0.0f, -1.0f, 0.0f);
     l_pInvisible->SetPerceptionEntry(m_pMover->m_idSelf, CQDSPerceptionEntry::kSeen);
     l_pInvisible->SetCombatState(1);
-    m_percep.Hostile(m_pMover, l_pInvisible);
+    Hostile(m_pMover, l_pInvisible);
     AddEffect(l_pInvisible, 47, {4, 28, 0, 0});
     GiveAttacks(l_pFriend, 1);
     GiveAttacks(l_pInvisible, 1);
@@ -173,7 +179,7 @@ TEST_F(CombatStateTest, EndingCombatClearsTheAttemptAndTheNextFightRollsInitiati
     m_draws.Face(12, 20);
     EXPECT_EQ(l_pHero->RollInitiative(), 1);
     EXPECT_EQ(l_pHero->m_nInitiative, 12 + l_nDexterity);
-    EXPECT_EQ(m_percep.m_feedback, (std::vector<std::pair<uint8_t, int32_t>>{{14, 12}}));
+    EXPECT_EQ(FeedbackKinds(), (std::vector<std::pair<uint8_t, int32_t>>{{14, 12}}));
     EXPECT_EQ(l_pHero->RollInitiative(), 0);
 
     l_pHero->SetCombatState(1);
@@ -196,9 +202,8 @@ TEST_F(CombatStateTest, PartyMembersNearbyJoinTheFight)
     CQDSCreature* l_pFar = Watcher(5.0f, 5.0f);
     l_pFar->SetPosition(5.0f, 29.9f + 5.0f + 0.2f, 0.0f, 0);
     for (CQDSCreature* l_pMember : {l_pLeader, l_pNear, l_pFar}) {
-        l_pMember->m_pStats->m_nFactionId = 3;
+        m_factions.GetFaction(3)->AddMember(l_pMember->m_idSelf, 1);
         l_pMember->m_bPlayerControlled = 1;
-        m_percep.m_members.push_back(l_pMember->m_idSelf);
     }
     l_pLeader->AlertPartyToCombat();
     EXPECT_EQ(l_pLeader->m_bInCombat, 1);
@@ -254,7 +259,7 @@ TEST_F(CombatStateTest, KnightRunningPastAnOrcIsSeenAndDrawsOneAttackOfOpportuni
         l_pCreature->m_fHearingRange = l_pCreature->m_fHearingRangeCombat = 10.0f;
         l_pCreature->m_nAnimation = 0;
     }
-    m_percep.Hostile(l_pOrc, l_pKnight);
+    Hostile(l_pOrc, l_pKnight);
     l_pOrc->UpdatePerceptionList();
     EXPECT_EQ(l_pOrc->GetPerceptionEntry(l_pKnight->m_idSelf), nullptr);
 

@@ -33,7 +33,19 @@ protected:
         a_pCreature->ApplyEffect(l_pDisease, 0, 0);
         return l_pDisease;
     }
-    int32_t StrRefOf(const SentRecord* a_pRecord) { return a_pRecord != nullptr ? a_pRecord->m_integers[0] : -1; }
+    int32_t StrRefOf(const SentFeedback* a_pRecord) { return a_pRecord != nullptr ? a_pRecord->m_integers[0] : -1; }
+    // The difficulty classes of the saving throws reported to the players (feedback kind 1), in
+    // order.
+    std::vector<int32_t> SaveDCs() const
+    {
+        std::vector<int32_t> l_dcs;
+        for (const SentFeedback& r_sent : m_messages.Feedback()) {
+            if (r_sent.m_nKind == 1) {
+                l_dcs.push_back(r_sent.m_integers[0]);
+            }
+        }
+        return l_dcs;
+    }
 };
 
 // ---- Movement penalties and encumbrance ----
@@ -92,10 +104,10 @@ TEST_F(ConditionTest, TheNormalLimitItselfIsNotEncumberedAndEachStepIsReported)
     FillTable(&CQDTwoDimArrays::m_pEncumbrance, l_sLimits);
     CQDSCreature* l_pCreature = AddPlayerCreature(5.0f, 5.0f);
     const auto l_carry = [&](int32_t a_nWeight) {
-        m_rest.m_sent.clear();
+        m_messages.Clear();
         l_pCreature->m_nEquippedWeight = a_nWeight;
         l_pCreature->UpdateEncumbranceState(1);
-        return m_rest.NumbersTo(l_pCreature->m_idSelf);
+        return NumbersTo(l_pCreature->m_idSelf);
     };
     EXPECT_EQ(l_carry(100), std::vector<int32_t>{});
     EXPECT_EQ(l_pCreature->m_nEncumbranceState, 0);
@@ -117,17 +129,20 @@ TEST_F(ConditionTest, TwoSavesCureADiseaseAndTheFirstEndsTheIncubation)
     FillTable(&CQDTwoDimArrays::m_pDisease, "   Subs_Save  Dice_1  Dam_1  Type_1\n0  14  4  1  2\n");
     CQDSCreature* l_pCreature = AddPlayerCreature(5.0f, 5.0f);
     CGameEffect* l_pDisease = Disease(l_pCreature);
+    // Two natural 20s.
+    m_dice.D20(20);
     EXPECT_EQ(l_pCreature->DoDiseaseCheck(l_pDisease, m_nDay, m_nTime), 0);
-    EXPECT_EQ(m_rest.m_saveDCs, std::vector<int32_t>{14});
-    EXPECT_EQ(StrRefOf(m_rest.Last(93)), 66536);
+    EXPECT_EQ(SaveDCs(), std::vector<int32_t>{14});
+    EXPECT_EQ(StrRefOf(Last(93)), 66536);
     EXPECT_EQ(l_pDisease->GetInteger(1), 1);
     EXPECT_EQ(l_pDisease->GetInteger(2), 1);
     EXPECT_EQ(l_pDisease->GetInteger(3), static_cast<int32_t>(m_nDay + 1));
     EXPECT_EQ(l_pDisease->GetInteger(4), static_cast<int32_t>(m_nTime));
     EXPECT_TRUE(EventsOf(l_pCreature->m_idSelf, QD_AI_EVENT_REMOVE_EFFECT).empty());
 
+    m_dice.D20(20);
     EXPECT_EQ(l_pCreature->DoDiseaseCheck(l_pDisease, m_nDay + 1, m_nTime), 0);
-    EXPECT_EQ(StrRefOf(m_rest.Last(93)), 66537);
+    EXPECT_EQ(StrRefOf(Last(93)), 66537);
     EXPECT_EQ(EventsOf(l_pCreature->m_idSelf, QD_AI_EVENT_REMOVE_EFFECT).size(), 1u);
 }
 
@@ -135,23 +150,25 @@ TEST_F(ConditionTest, AFailedDiseaseCheckDrainsTheCompleteTriplesAndRunsTheScrip
 {
     FillTable(&CQDTwoDimArrays::m_pDisease,
               "   Subs_Save  Dice_1  Dam_1  Type_1  Dice_2  Dam_2  Type_2  End_Incu_Script  24_Hour_Script\n"
-              "0  ****       4       1      2       6       ****   1       incubated        daily\n");
+              "0  30         4       1      2       6       ****   1       incubated        daily\n");
+    DefineScripts({"incubated", "daily"});
     CQDSCreature* l_pCreature = AddPlayerCreature(5.0f, 5.0f);
-    m_rest.m_bSaves = false;
+    // The saves roll 1s against DC 30.
     CGameEffect* l_pDisease = Disease(l_pCreature);
     EXPECT_EQ(l_pCreature->DoDiseaseCheck(l_pDisease, m_nDay, m_nTime), 1);
-    EXPECT_EQ(m_rest.m_saveDCs, std::vector<int32_t>{0});
+    EXPECT_EQ(SaveDCs(), std::vector<int32_t>{30});
     EXPECT_EQ(EventsOf(l_pCreature->m_idSelf, QD_AI_EVENT_APPLY_EFFECT).size(), 1u);
     EXPECT_EQ(Applied(l_pCreature->m_idSelf, 30), std::vector<int32_t>{84});
-    EXPECT_EQ(StrRefOf(m_rest.Last(93)), 66535);
+    EXPECT_EQ(StrRefOf(Last(93)), 66535);
     EXPECT_EQ(l_pDisease->GetInteger(2), 1);
     l_pCreature->DoDiseaseCheck(l_pDisease, m_nDay + 1, m_nTime);
-    EXPECT_EQ(m_rest.RunCount("incubated"), 1);
-    EXPECT_EQ(m_rest.RunCount("daily"), 1);
+    EXPECT_EQ(RunCount("incubated"), 1);
+    EXPECT_EQ(RunCount("daily"), 1);
 }
 
 TEST_F(ConditionTest, APoisonTakesHoldOnlyOnAFailedSave)
 {
+    DefineScripts({"poisoned"});
     CQDSCreature* l_pCreature = AddPlayerCreature(5.0f, 5.0f);
     CGameEffect l_poison(1);
     l_poison.m_nType = 35;
@@ -160,15 +177,15 @@ TEST_F(ConditionTest, APoisonTakesHoldOnlyOnAFailedSave)
     l_poison.SetInteger(2, 3);
     l_poison.SetInteger(3, 12);
     l_poison.SetString(0, CTavString("poisoned"));
+    m_dice.D20(20);
     EXPECT_EQ(l_pCreature->DoPoisonCheck(&l_poison), 0);
     EXPECT_EQ(l_poison.GetInteger(6), 1);
     EXPECT_TRUE(EventsOf(l_pCreature->m_idSelf, QD_AI_EVENT_APPLY_EFFECT).empty());
-    m_rest.m_bSaves = false;
     EXPECT_EQ(l_pCreature->DoPoisonCheck(&l_poison), 1);
-    EXPECT_EQ(m_rest.m_saveDCs, (std::vector<int32_t>{12, 12}));
-    EXPECT_EQ(StrRefOf(m_rest.Last(93)), 66947);
+    EXPECT_EQ(SaveDCs(), (std::vector<int32_t>{12, 12}));
+    EXPECT_EQ(StrRefOf(Last(93)), 66947);
     EXPECT_EQ(EventsOf(l_pCreature->m_idSelf, QD_AI_EVENT_APPLY_EFFECT).size(), 1u);
-    EXPECT_EQ(m_rest.RunCount("poisoned"), 1);
+    EXPECT_EQ(RunCount("poisoned"), 1);
     CGameEffect l_notPoison(1);
     EXPECT_EQ(l_pCreature->DoPoisonCheck(&l_notPoison), 0);
 }

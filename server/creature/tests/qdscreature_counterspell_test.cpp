@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 
 #include "castfixture.h"
 #include "gamerules/qdtwodimarrays.h"
@@ -44,7 +45,7 @@ public:
     // Whether the watcher's player was told the spell was identified; -1 when told nothing.
     int32_t Identified(CQDSCreature* a_pWatcher)
     {
-        for (const CastFeedback& r_note : m_cast.m_spellNotes) {
+        for (const CastFeedback& r_note : SpellNotes()) {
             if (r_note.m_oidCreature == a_pWatcher->m_idSelf) {
                 return r_note.m_integers[1];
             }
@@ -85,6 +86,11 @@ struct SchoolCase {
     int m_nRoll;
     int32_t m_nIdentified;
 };
+
+void PrintTo(const SchoolCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class SchoolBonusTest : public CounterspellTest, public ::testing::WithParamInterface<SchoolCase> {};
 
@@ -149,7 +155,7 @@ TEST_F(CounterspellTest, AnAltMessageSpellOnlyGathersWitnesses)
     CQDSCreature* l_pBlind = AddWatcher(0, false);
     Rolls(20, 5);
     m_pCaster->BroadcastSpellCast(0, 0, -1);
-    EXPECT_TRUE(m_cast.m_spellNotes.empty());
+    EXPECT_TRUE(SpellNotes().empty());
     EXPECT_TRUE(Witnessed(l_pWatcher));
     EXPECT_TRUE(Witnessed(l_pBlind));
     EXPECT_EQ(m_pCaster->m_nCounterspellerCount, 0);

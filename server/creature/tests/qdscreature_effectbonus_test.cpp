@@ -174,37 +174,26 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"RowOutsideTheTableGivesNothing", {{99, 8, -1, 0}, {-4, 8, -1, 0}}, {}, 1, 1, 0, {}, 0}),
     [](const ::testing::TestParamInfo<DamageCase>& a_info) { return std::string(a_info.param.name); });
 
-// The round's damage list: elemental bonuses are added per type, penalties taken off it.
-class DamageListServices : public CreatureServices {
-public:
-    void AddAttackDamage(CQDSCreature* /*a_pCreature*/, int32_t a_nTypeIndex, int32_t a_nAmount) override
-    {
-        int32_t& r_nEntry = m_list[a_nTypeIndex];
-        r_nEntry = r_nEntry <= 0 ? std::max(a_nAmount, 0) : std::max(r_nEntry + a_nAmount, 1);
-    }
-    int32_t m_list[13] = {};
-};
-
+// The round's damage list: elemental bonuses are added per type to the current attack's damage
+// list, penalties taken off it.
 TEST_F(EffectBonusTest, RolledElementalDamageIsRecordedPerTypeAndPenaltiesLowerTheEntry)
 {
-    DamageListServices l_services;
-    SetServerAppServices(&l_services);
     HearingCreature* l_pCreature = NewHearing();
     AddEffect(l_pCreature, 13, {2, 8, 28, 0, 0, 0});
     AddEffect(l_pCreature, 13, {1, 16, 28, 0, 0, 0});
     AddEffect(l_pCreature, 14, {4, 16, 28, 0, 0, 0});
     m_dice.m_draws = {6, 1};
-    l_services.m_list[4] = 2;
+    CQDSAttackData& r_attack = Attack(l_pCreature);
+    r_attack.m_aDamage[4] = 2;
     // 1d8 shows 7, 1d4 shows 2; the constant 3 is taken off the second type's entry.
     EXPECT_EQ(l_pCreature->GetTotalEffectBonus(2, nullptr, 1, 0, 0, 0, 255, 255, 0), 9);
-    EXPECT_EQ(l_services.m_list[3], 7);
-    EXPECT_EQ(l_services.m_list[4], 1);
+    EXPECT_EQ(r_attack.m_aDamage[3], 7);
+    EXPECT_EQ(r_attack.m_aDamage[4], 1);
     // Maximised damage is not recorded; the penalty still lowers the entry.
     EXPECT_EQ(l_pCreature->GetTotalEffectBonus(2, nullptr, 1, 1, 0, 0, 255, 255, 0), 12);
-    EXPECT_EQ(l_services.m_list[3], 7);
+    EXPECT_EQ(r_attack.m_aDamage[3], 7);
     // An entry above 0 never drops below 1.
-    EXPECT_EQ(l_services.m_list[4], 1);
-    SetServerAppServices(&m_services);
+    EXPECT_EQ(r_attack.m_aDamage[4], 1);
 }
 
 TEST_F(EffectBonusTest, BonusEffectListMergesAlikeEffectsKeepingTheStronger)

@@ -242,7 +242,7 @@ TEST_F(EffectWorldTest, AnEndedCharmForgetsTheLikingAndTheAreaPerceivesTheTarget
     for (CQDSCreature* l_pCreature : {l_pCharmer, l_pTarget, l_pObserver}) {
         l_pCreature->m_nCurrentHitPoints = 10;
     }
-    l_pTarget->m_pStats->m_nFactionId = 2;
+    OtherFaction(l_pTarget);
     // The observer looks the target's way, awake, with its senses rolled now.
     l_pObserver->m_fSightRange = l_pObserver->m_fSightRangeCombat = 20.0f;
     l_pObserver->m_fHearingRange = l_pObserver->m_fHearingRangeCombat = 20.0f;

@@ -14,10 +14,17 @@
 #include "gamerules/qdbaseitem.h"
 #include "gamerules/qdfeedbackmessage.h"
 #include "gamerules/qdrules.h"
-#include "serverworld/qdsareaofeffectobject.h"
+#include "gamerules/qdtwodimarrays.h"
+#include "serverarea/qdsambientsound.h"
 #include "serverobject/qdseventrecords.h"
 #include "serverstats/qdscombatround.h"
+#include "serverworld/qdsareaofeffectobject.h"
+#include "serverworld/qdsdoor.h"
+#include "serverworld/qdsencounter.h"
 #include "serverworld/qdsequippeditems.h"
+#include "serverworld/qdsplaceable.h"
+#include "serverworld/qdstrigger.h"
+#include "tavbase/twoda.h"
 
 namespace qdv::test {
 namespace qdscreature_events_test {
@@ -25,80 +32,19 @@ namespace qdscreature_events_test {
 constexpr int32_t kArrows = 20;
 constexpr int32_t kGold = 76;
 
-// Records what the creature asks of the subsystems it reaches through the services table.
-class EventServices : public ActionServices {
-public:
-    void RunScript(const CTavString& a_sName, uint32_t a_oidCaller) override
-    {
-        ActionServices::RunScript(a_sName, a_oidCaller);
-        if (CQDSCreature* l_pCaller = GetServerTavApp()->GetCreatureById(a_oidCaller)) {
-            m_spellDuringScript = l_pCaller->GetSpellId();
-            m_itemDuringScript = l_pCaller->m_oidSpellCastItem;
-        }
-    }
-    void SendCreatureFeedback(CQDSPlayer* a_pPlayer, uint8_t a_nKind, CQDFeedbackMessage*) override
-    {
-        m_feedback.emplace_back(a_pPlayer->m_nPlayerId, a_nKind);
-    }
-    void Note(const std::string& a_sCall) { m_calls.push_back(a_sCall); }
-    int Count(const std::string& a_sCall) const
-    {
-        int l_nCount = 0;
-        for (const std::string& r_call : m_calls) {
-            l_nCount += r_call == a_sCall ? 1 : 0;
-        }
-        return l_nCount;
-    }
-    void PrepareSpellCast(CQDSCreature*) override { Note("prepare"); }
-    void ProcessRemains(CQDSCreature*) override { Note("remains"); }
-    void RemoveTrapFinder(CQDSObject*, uint32_t) override { Note("finder"); }
-    void EncounterCreatureDestroyed(uint32_t, float, int) override { Note("encounter"); }
-    void ReceiveAssociateCommand(CQDSCreature*, int32_t a_nCommand) override { Note("command" + std::to_string(a_nCommand)); }
-    void SetExcitedState(CQDSCreature* a_pCreature, int32_t a_nState) override
-    {
-        Note("excited" + std::to_string(a_nState) + (a_pCreature->m_idSelf == m_oidWatched ? "self" : "other"));
-    }
-    void RemoveStateEffectsByFaction(CQDSCreature*, int32_t, int32_t a_nChange) override
-    {
-        Note("statefx" + std::to_string(a_nChange));
-    }
-    void BroadcastRangedAttack(CQDSCreature*, uint32_t, const float*, int32_t a_nLook, int32_t a_nSecond,
-                               uint8_t a_nResult, uint32_t a_nDelay) override
-    {
-        m_ranged.emplace_back(a_nLook, a_nSecond);
-        m_rangedResults.emplace_back(a_nResult, a_nDelay);
-    }
-    void UpdateInvitations(CQDSCreature*) override { Note("invitations"); }
-    void CheckMasterPresence(CQDSCreature*, uint32_t, uint32_t) override { Note("master"); }
-    void UpdatePersonalReputation(CQDSCreature*) override { Note("reputation"); }
-    void LeaveBattleMode(CQDSArea*) override { Note("battle"); }
-    bool IsRunningSpeedDebugOn() override { return m_bRunningDebug; }
-    void SendServerChat(CQDSPlayer*, const CTavString& a_sText) override { m_chat.emplace_back(a_sText.CStr()); }
-    bool GetLockState(CQDSObject*, CQDSLockState& r_state) override
-    {
-        r_state = m_lock;
-        return true;
-    }
-    void SetLocked(CQDSObject*, int a_bLocked) override { m_lock.m_bLocked = a_bLocked != 0; }
-
-    std::vector<std::string> m_calls;
-    std::vector<std::pair<int32_t, int>> m_feedback;
-    std::vector<std::pair<int32_t, int32_t>> m_ranged;
-    std::vector<std::pair<uint8_t, uint32_t>> m_rangedResults;
-    std::vector<std::string> m_chat;
-    CQDSLockState m_lock;
-    uint32_t m_oidWatched = QD_OBJECT_INVALID;
-    int32_t m_spellDuringScript = -2;
-    uint32_t m_itemDuringScript = 0;
-    bool m_bRunningDebug = false;
-};
-
 class EventTest : public ActionTest {
 public:
     void SetUp() override
     {
         ActionTest::SetUp();
-        SetServerAppServices(&m_events);
+        DefineScripts({"impact", "attacked", "spawned", "castat", "beat"});
+        // What the creature carries while a script runs for it.
+        m_scripts.m_onStart = [this](const std::string&, uint32_t a_oidCaller) {
+            if (CQDSCreature* l_pCaller = m_app.GetCreatureById(a_oidCaller)) {
+                m_spellDuringScript = l_pCaller->GetSpellId();
+                m_itemDuringScript = l_pCaller->m_oidSpellCastItem;
+            }
+        };
         // Arrows stack to 99, gold to far more; every row takes one cell.
         if (g_pRules->m_pBaseItemArray == nullptr) {
             g_pRules->m_pBaseItemArray = std::make_unique<CQDBaseItemArray>();
@@ -112,14 +58,15 @@ public:
             r_items.m_pBaseItems[i].m_nStackSize = 1;
         }
         r_items.m_pBaseItems[kArrows].m_nStackSize = 99;
+        // Arrows go into the arrows slot.
+        r_items.m_pBaseItems[kArrows].m_nEquipableSlots = 0x800;
         r_items.m_pBaseItems[kGold].m_nStackSize = 50000;
         m_pCreature = AddCreature(5.0f, 5.0f);
         m_pCreature->m_nCurrentHitPoints = 10;
-        m_events.m_oidWatched = m_pCreature->m_idSelf;
     }
     void TearDown() override
     {
-        SetServerAppServices(&m_services);
+        m_scripts.m_onStart = nullptr;
         ActionTest::TearDown();
     }
     CQDSItem* Carried(CQDSCreature* a_pHolder, uint32_t a_oidItem, int32_t a_nBaseItem, int32_t a_nStack)
@@ -138,8 +85,9 @@ public:
         a_pTo->EventHandler(static_cast<uint32_t>(a_nEvent), a_oidCaller, a_pData, m_nDay, m_nTime);
     }
 
-    EventServices m_events;
     CQDSCreature* m_pCreature = nullptr;
+    int32_t m_spellDuringScript = -2;
+    uint32_t m_itemDuringScript = 0;
 };
 
 TEST_F(EventTest, SpellImpactRunsWithTheCastersSpellAndOnlyForTheCaster)
@@ -156,21 +104,23 @@ TEST_F(EventTest, SpellImpactRunsWithTheCastersSpellAndOnlyForTheCaster)
     CQDSSpellScriptData* l_pAimed = l_record(m_pCreature->m_idSelf, QD_OBJECT_INVALID);
     l_pAimed->m_oidTarget = l_pTarget->m_idSelf;
     Deliver(m_pCreature, m_pCreature->m_idSelf, QD_AI_EVENT_SPELL, l_pAimed);
-    EXPECT_EQ(m_events.RunCount("impact"), 1);
-    EXPECT_EQ(m_events.m_spellDuringScript, 7);
+    EXPECT_EQ(RunCount("impact"), 1);
+    EXPECT_EQ(m_spellDuringScript, 7);
     // A creature target is aimed at where it stands now.
     EXPECT_FLOAT_EQ(m_pCreature->m_vSpellTargetPosition[0], 8.0f);
     EXPECT_EQ(m_pCreature->GetSpellId(), -1);
 
     // A record of another caster changes nothing.
     Deliver(m_pCreature, l_pTarget->m_idSelf, QD_AI_EVENT_SPELL, l_record(m_pCreature->m_idSelf, QD_OBJECT_INVALID));
-    EXPECT_EQ(m_events.RunCount("impact"), 1);
+    EXPECT_EQ(RunCount("impact"), 1);
 
-    // From an item: the item is known while the script runs, and conjuring ends first.
+    // From an item: the item is known while the script runs, and conjuring ends first, leaving
+    // no cast flags of an earlier cast behind.
+    m_pCreature->m_nSpellFlag = 0x80;
     Deliver(m_pCreature, m_pCreature->m_idSelf, QD_AI_EVENT_SPELL_2, l_record(m_pCreature->m_idSelf, 0x55));
-    EXPECT_EQ(m_events.RunCount("impact"), 2);
-    EXPECT_EQ(m_events.m_itemDuringScript, 0x55u);
-    EXPECT_EQ(m_events.Count("prepare"), 1);
+    EXPECT_EQ(RunCount("impact"), 2);
+    EXPECT_EQ(m_itemDuringScript, 0x55u);
+    EXPECT_EQ(m_pCreature->m_nSpellFlag, 0);
     EXPECT_EQ(m_pCreature->m_oidSpellCastItem, QD_OBJECT_INVALID);
     EXPECT_EQ(m_pCreature->m_bSpellFromItem, 0);
 }
@@ -191,13 +141,14 @@ TEST_F(EventTest, AttackedCreatureRunsItsScriptAndAPlayersCreatureStrikesBack)
     l_pRecord->m_nAttackType = 300;
     l_pRecord->m_nAttackResult = 4;
     Deliver(m_pCreature, l_pAttacker->m_idSelf, QD_AI_EVENT_ATTACK, l_pRecord);
-    EXPECT_EQ(m_events.RunCount("attacked"), 1);
+    EXPECT_EQ(RunCount("attacked"), 1);
     EXPECT_EQ(l_pAttacker->m_oidLastWeaponUsed, 0x66u);
     EXPECT_EQ(m_pCreature->m_oidLastAttacker, l_pAttacker->m_idSelf);
     EXPECT_EQ(m_pCreature->m_oidLastHostileActor, l_pAttacker->m_idSelf);
     EXPECT_EQ(m_pCreature->m_nLastEventWord, 300);
     EXPECT_EQ(m_pCreature->m_nLastEventByte, 4);
-    EXPECT_EQ(m_events.Count("command-15"), 1);
+    // The henchman hears that its master attacked.
+    EXPECT_EQ(l_pHenchman->m_nLastAssociateCommand, -15);
     EXPECT_TRUE(QueuedIds(m_pCreature).empty());
 
     // A player's idle creature answers with an attack instead of a script.
@@ -208,7 +159,7 @@ TEST_F(EventTest, AttackedCreatureRunsItsScriptAndAPlayersCreatureStrikesBack)
     // Standing still, without any order.
     l_pPlayer->m_nAnimation = 0;
     Deliver(l_pPlayer, l_pAttacker->m_idSelf, QD_AI_EVENT_ATTACK, new CQDSAttackRecord);
-    EXPECT_EQ(m_events.RunCount("attacked"), 1);
+    EXPECT_EQ(RunCount("attacked"), 1);
     ASSERT_EQ(QueuedIds(l_pPlayer), (std::vector<uint32_t>{12}));
     EXPECT_EQ(l_pPlayer->GetActionQueue().GetAtPos(l_pPlayer->GetActionQueue().GetHeadPos())->GetObjectId(0),
               l_pAttacker->m_idSelf);
@@ -234,7 +185,11 @@ TEST_P(FeedbackEvents, KindChoosesWhoSendsTheRecord)
     l_pRecord->m_nType = GetParam().kind;
     l_pRecord->SetInteger(0, 12);
     Deliver(m_pCreature, l_pCaller->m_idSelf, QD_AI_EVENT_FEEDBACK, l_pRecord);
-    EXPECT_EQ(m_events.m_feedback, GetParam().sent);
+    std::vector<std::pair<int32_t, int>> l_sent;
+    for (const SentFeedback& r_sent : m_messages.Feedback()) {
+        l_sent.emplace_back(r_sent.m_nPlayerId, r_sent.m_nKind);
+    }
+    EXPECT_EQ(l_sent, GetParam().sent);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FeedbackEvents,
@@ -259,7 +214,7 @@ TEST_F(EventTest, SummonedCreatureArrivesAsAnAssociateWithItsLink)
     EXPECT_EQ(l_pSummoned->m_oidArea, m_pArea->m_idSelf);
     EXPECT_FLOAT_EQ(l_pSummoned->m_vPosition[0], 12.0f);
     EXPECT_EQ(l_pSummoned->m_bSpawnScriptFired, 1);
-    EXPECT_EQ(m_events.RunCount("spawned"), 1);
+    EXPECT_EQ(RunCount("spawned"), 1);
     EXPECT_EQ(l_pSummoned->m_oidMaster, m_pCreature->m_idSelf);
     EXPECT_EQ(l_pSummoned->m_nAssociateType, 4);
     ASSERT_EQ(l_pSummoned->m_lstEffects.num, 1);
@@ -282,21 +237,33 @@ class DestroyEvents : public EventTest, public ::testing::WithParamInterface<Des
 
 TEST_P(DestroyEvents, RemainsOnlyForADeadCorpseThatIsNotLooted)
 {
-    AddObject(QD_OBJECT_TYPE_TRIGGER, 2.0f, 2.0f);
-    AddObject(QD_OBJECT_TYPE_PLACEABLE, 3.0f, 2.0f);
+    auto* l_pTrap = static_cast<CQDSTrigger*>(AddObject(QD_OBJECT_TYPE_TRIGGER, 2.0f, 2.0f));
+    auto* l_pChest = static_cast<CQDSPlaceable*>(AddObject(QD_OBJECT_TYPE_PLACEABLE, 3.0f, 2.0f));
+    CQDSEncounter l_encounter;
+    l_encounter.m_nNumberSpawned = 2;
     // Not kept by the fixture: the event deletes it.
     auto* l_pDoomed = new CQDSCreature(QD_OBJECT_INVALID, 1);
+    // Gold: something for its remains to hold.
+    l_pDoomed->m_nGold = 10;
+    l_pTrap->m_lstTrapFinders.Add(l_pDoomed->m_idSelf);
+    l_pChest->m_lstTrapFinders.Add(l_pDoomed->m_idSelf);
     l_pDoomed->m_bDestroyable = 1;
     l_pDoomed->m_nCurrentHitPoints = GetParam().dead != 0 ? -20 : 5;
     l_pDoomed->m_bLootable = GetParam().lootable;
-    l_pDoomed->m_oidEncounter = 0x4444;
+    l_pDoomed->m_oidEncounter = l_encounter.m_idSelf;
     l_pDoomed->m_bSpawnScriptFired = 1;
     l_pDoomed->AddToArea(m_pArea.get(), 6.0f, 6.0f, 0.0f, 0);
     const uint32_t l_oidDoomed = l_pDoomed->m_idSelf;
     Deliver(l_pDoomed, QD_OBJECT_INVALID, QD_AI_EVENT_DESTROY, nullptr);
-    EXPECT_EQ(m_events.Count("remains"), GetParam().remains);
-    EXPECT_EQ(m_events.Count("finder"), 2);
-    EXPECT_EQ(m_events.Count("encounter"), 1);
+    // The remains: a body bag that the area takes in by an event.
+    int l_nBags = 0;
+    for (const PostedEvent& r_event : Events()) {
+        l_nBags += r_event.m_nEventId == QD_AI_EVENT_BODY_BAG && r_event.m_oidObject == m_pArea->m_idSelf ? 1 : 0;
+    }
+    EXPECT_EQ(l_nBags, GetParam().remains);
+    EXPECT_EQ(l_pTrap->m_lstTrapFinders.num, 0);
+    EXPECT_EQ(l_pChest->m_lstTrapFinders.num, 0);
+    EXPECT_EQ(l_encounter.m_nNumberSpawned, 1);
     EXPECT_EQ(m_app.GetCreatureById(l_oidDoomed), nullptr);
     EXPECT_EQ(m_pArea->m_lstObjects.Contains(l_oidDoomed), 0);
 }
@@ -310,7 +277,22 @@ INSTANTIATE_TEST_SUITE_P(Table, DestroyEvents,
 
 TEST_F(EventTest, HarmfulSpellExcitesBothSidesAndAnAreaEffectNamesItsCreator)
 {
+    // Excitement lasts 1000 ms for row 1 (the target) and 2000 ms for row 2 (the caster).
+    // (The data set's table, as the rules cache it, is filled with these rows.)
+    C2DA* l_pExcited = g_pRules->GetTwoDimArrays()->GetCached2DA(CTavString("ExcitedDuration"), 0);
+    ASSERT_NE(l_pExcited, nullptr);
+    const std::string l_sExcited = "   DURATION\n0  0\n1  1000\n2  2000\n";
+    ASSERT_EQ(l_pExcited->Load2DArrayFromText(l_sExcited.c_str(), static_cast<uint32_t>(l_sExcited.size())), 1);
     CQDSCreature* l_pCaster = AddCreature(8.0f, 5.0f);
+    OtherFaction(m_pCreature);
+    // A charm (state 1) of the caster's faction holds the target.
+    auto* l_pCharm = new CGameEffect(1);
+    l_pCharm->m_nType = 8;
+    l_pCharm->SetDurationType(1);
+    l_pCharm->SetInteger(0, 1);
+    l_pCharm->m_oidCreator = l_pCaster->m_idSelf;
+    m_pCreature->ApplyEffect(l_pCharm, 0, 0);
+    ASSERT_EQ(m_pCreature->m_lstEffects.num, 1);
     CQDSAreaOfEffectObject l_cloud(QD_OBJECT_INVALID, 1);
     l_cloud.m_oidCreator = l_pCaster->m_idSelf;
     m_pCreature->m_sScripts[2] = "castat";
@@ -323,18 +305,24 @@ TEST_F(EventTest, HarmfulSpellExcitesBothSidesAndAnAreaEffectNamesItsCreator)
         Deliver(m_pCreature, a_oidSource, QD_AI_EVENT_SCRIPT_EVENT, l_pEvent);
     };
     l_post(l_pCaster->m_idSelf, 0);
-    EXPECT_EQ(m_events.RunCount("castat"), 1);
-    EXPECT_TRUE(m_events.m_calls.empty());
+    EXPECT_EQ(RunCount("castat"), 1);
+    EXPECT_EQ(m_pCreature->m_nExcitedDuration, 0);
+    EXPECT_EQ(l_pCaster->m_nExcitedDuration, 0);
+    EXPECT_EQ(m_pCreature->m_lstEffects.num, 1);
     EXPECT_EQ(m_pCreature->m_oidLastHostileActor, QD_OBJECT_INVALID);
 
     l_post(l_cloud.m_idSelf, 1);
-    EXPECT_EQ(m_events.RunCount("castat"), 2);
+    EXPECT_EQ(RunCount("castat"), 2);
     EXPECT_EQ(m_pCreature->m_nLastSpellCastAtId, 9);
     EXPECT_EQ(m_pCreature->m_oidLastSpellCaster, l_pCaster->m_idSelf) << "the cloud's creator";
     EXPECT_EQ(m_pCreature->m_oidLastHostileActor, l_pCaster->m_idSelf);
-    EXPECT_EQ(m_events.Count("excited2other"), 1);
-    EXPECT_EQ(m_events.Count("excited1self"), 1);
-    EXPECT_EQ(m_events.Count("statefx-100"), 1);
+    EXPECT_EQ(l_pCaster->m_nExcitedDuration, 2000);
+    EXPECT_EQ(m_pCreature->m_nExcitedDuration, 1000);
+    // The charm breaks, and its caster takes the target for a foe.
+    EXPECT_EQ(m_pCreature->m_lstEffects.num, 0);
+    ASSERT_EQ(l_pCaster->m_lstPersonalReputation.num, 1);
+    EXPECT_EQ(l_pCaster->m_lstPersonalReputation[0].m_oidObject, m_pCreature->m_idSelf);
+    EXPECT_EQ(l_pCaster->m_lstPersonalReputation[0].m_nAmount, -100);
 }
 
 struct LookCase {
@@ -354,6 +342,8 @@ class RangedEvents : public EventTest, public ::testing::WithParamInterface<Look
 TEST_P(RangedEvents, WeaponsDamageKindPicksTheProjectileLook)
 {
     const LookCase& c = GetParam();
+    // The target's player sees the arrow fly.
+    const auto l_nViewer = static_cast<int32_t>(AddPlayer(m_pCreature)->m_nPlayerId);
     CQDSCreature* l_pArcher = AddCreature(8.0f, 5.0f);
     CQDSItem* l_pArrow = NewItem(0x77, kArrows, l_pArcher->m_idSelf);
     if (c.type != 0) {
@@ -369,9 +359,23 @@ TEST_P(RangedEvents, WeaponsDamageKindPicksTheProjectileLook)
     l_pRecord->m_nAttackResult = 2;
     l_pRecord->m_nReactionDelay = 640;
     Deliver(m_pCreature, l_pArcher->m_idSelf, QD_AI_EVENT_ATTACK_2, l_pRecord);
-    EXPECT_EQ(m_events.m_ranged, (std::vector<std::pair<int32_t, int32_t>>{{c.look, c.second}}));
-    EXPECT_EQ(m_events.m_rangedResults, (std::vector<std::pair<uint8_t, uint32_t>>{{2, 640}}))
-        << "the projectile carries the attack's result and flight time";
+    // The projectile (major 34, minor 1): archer, target, both ends, flight time, look, then the
+    // second look, the base item (none in the hand: 255) and the result.
+    const std::vector<SentMessage> l_projectiles = m_messages.Of(QD_MAJOR_SAFE_PROJECTILE, 1);
+    ASSERT_EQ(l_projectiles.size(), 1u);
+    EXPECT_EQ(l_projectiles[0].m_nPlayerId, l_nViewer);
+    WireDecoder l_in = l_projectiles[0].Reader();
+    EXPECT_EQ(l_in.ObjectId(), l_pArcher->m_idSelf);
+    EXPECT_EQ(l_in.ObjectId(), m_pCreature->m_idSelf);
+    for (int i = 0; i < 6; ++i) {
+        l_in.Dword();
+    }
+    EXPECT_EQ(l_in.Dword(), 640u) << "the flight time";
+    EXPECT_EQ(l_in.Byte(), c.look);
+    EXPECT_EQ(l_in.Byte(), c.second);
+    EXPECT_EQ(l_in.Byte(), 255);
+    EXPECT_EQ(l_in.Byte(), 2) << "the attack's result";
+    EXPECT_FALSE(l_in.Failed());
     delete l_pArrow;
 }
 
@@ -401,7 +405,7 @@ TEST_F(EventTest, ArrowsOntoTheSameArrowsMergeAndAnswerNotEquipped)
     EXPECT_EQ(m_pCreature->m_pItemRepository->GetItemCount(), 0);
     EXPECT_EQ(m_pCreature->m_nEquippedWeight, 50);
     std::vector<std::pair<int, uint32_t>> l_replies;
-    for (const InventoryReply& r_reply : m_events.m_replies) {
+    for (const InventoryReply& r_reply : InventoryReplies()) {
         l_replies.emplace_back(r_reply.m_nMinor, r_reply.m_oidItem);
     }
     EXPECT_EQ(l_replies, (std::vector<std::pair<int, uint32_t>>{{1, 0x81}, {2, 0x82}}));
@@ -443,10 +447,10 @@ class KeyCases : public EventTest, public ::testing::WithParamInterface<KeyCase>
 TEST_P(KeyCases, KeyTurnsTheLockOnlyWhenCarried)
 {
     const KeyCase& c = GetParam();
-    CQDSObject* l_pDoor = AddObject(QD_OBJECT_TYPE_DOOR, 6.0f, 6.0f);
-    m_events.m_lock.m_sKeyTag = c.keyTag;
-    m_events.m_lock.m_bLocked = c.locked;
-    m_events.m_lock.m_bAutoRemoveKey = c.autoRemove;
+    auto* l_pDoor = static_cast<CQDSDoor*>(AddObject(QD_OBJECT_TYPE_DOOR, 6.0f, 6.0f));
+    l_pDoor->m_sKeyName = c.keyTag;
+    l_pDoor->m_bLocked = c.locked ? 1 : 0;
+    l_pDoor->m_bAutoRemoveKey = c.autoRemove ? 1 : 0;
     if (c.carried) {
         Carried(m_pCreature, 0x91, 1, 1)->SetItemTag(CTavString("cellar_key"));
     }
@@ -457,7 +461,7 @@ TEST_P(KeyCases, KeyTurnsTheLockOnlyWhenCarried)
     }
     m_pMaster->ClearEventQueue();
     EXPECT_EQ(m_pCreature->UseKey(l_pDoor->m_idSelf, c.lock), c.result);
-    EXPECT_EQ(m_events.m_lock.m_bLocked, c.lockedAfter);
+    EXPECT_EQ(l_pDoor->m_bLocked != 0, c.lockedAfter);
     std::vector<uint32_t> l_posted;
     for (const PostedEvent& r_event : Events()) {
         l_posted.push_back(r_event.m_nEventId == QD_AI_EVENT_SCRIPT_EVENT ? r_event.m_nScriptType : 1000 + r_event.m_nEventId);
@@ -514,29 +518,44 @@ TEST_F(EventTest, HeartbeatCompanionsAndTheRunningChatKeepTheirPace)
     l_pPlayer->m_pStats->m_bIsPC = 1;
     l_pPlayer->m_bPlayerControlled = 1;
     l_pPlayer->m_nCurrentHitPoints = 10;
-    AddPlayer(l_pPlayer);
+    const auto l_nPlayerId = static_cast<int32_t>(AddPlayer(l_pPlayer)->m_nPlayerId);
+    l_pPlayer->m_sScripts[0] = "beat";
     l_pPlayer->m_nLastHeartbeatDay = m_nDay;
     l_pPlayer->m_nLastHeartbeatTime = m_nTime;
-    m_events.m_bRunningDebug = true;
+    m_app.GetInternal()->m_bRunningSpeedReport = 1;
     l_pPlayer->m_nExcitedDuration = 1500;
+    ASSERT_NE(m_pArea->m_pAmbientSound, nullptr);
+    m_pArea->m_pAmbientSound->m_bBattleMusicOn = 1;
+    // A grudge that ran out after a second, forgotten by the next reputation pass.
+    CQDSPersonalReputation l_grudge;
+    l_grudge.m_oidObject = m_pCreature->m_idSelf;
+    l_grudge.m_nAmount = -20;
+    l_grudge.m_bDecays = 1;
+    l_grudge.m_fDuration = 1.0f;
+    l_grudge.m_nDay = m_nDay;
+    l_grudge.m_nTimeOfDay = m_nTime;
+    l_pPlayer->m_lstPersonalReputation.Add(l_grudge);
     for (int i = 0; i < 60; ++i) {
         Update(l_pPlayer, 1000);
         l_pPlayer->m_nHeartbeatInterval = 6000;
     }
     // A heartbeat every six seconds, the reputation pass on every thirtieth check.
-    EXPECT_EQ(m_events.Count("invitations"), 10);
-    EXPECT_EQ(m_events.Count("master"), 10);
-    EXPECT_EQ(m_events.Count("reputation"), 0);
+    EXPECT_EQ(RunCount("beat"), 10);
+    EXPECT_EQ(l_pPlayer->m_lstPersonalReputation.num, 1);
     for (int i = 0; i < 120; ++i) {
         Update(l_pPlayer, 1000);
         l_pPlayer->m_nHeartbeatInterval = 6000;
     }
-    EXPECT_EQ(m_events.Count("invitations"), 30);
-    EXPECT_EQ(m_events.Count("reputation"), 1);
-    // The first line at once, then one every eight seconds.
-    EXPECT_EQ(m_events.m_chat.size(), 23u);
-    EXPECT_EQ(m_events.m_chat[0].rfind("Wooohoo! I'm running! Look at me run! I'm movin' at about: 1.0", 0), 0u);
-    EXPECT_EQ(m_events.Count("battle"), 1);
+    EXPECT_EQ(RunCount("beat"), 30);
+    EXPECT_EQ(l_pPlayer->m_lstPersonalReputation.num, 0);
+    // The first line at once, then one every eight seconds, as server chat (major 9, minor 5).
+    const std::vector<SentMessage> l_lines = m_messages.Of(QD_MAJOR_CHAT, 5);
+    ASSERT_EQ(l_lines.size(), 23u);
+    EXPECT_EQ(l_lines[0].m_nPlayerId, l_nPlayerId);
+    EXPECT_EQ(l_lines[0].Reader().String().rfind("Wooohoo! I'm running! Look at me run! I'm movin' at about: 1.0", 0),
+              0u);
+    // The excitement ran out: the area's battle music stops.
+    EXPECT_EQ(m_pArea->m_pAmbientSound->m_bBattleMusicOn, 0);
     EXPECT_EQ(m_pMaster->m_bTrapSearched, 1);
 }
 
@@ -597,8 +616,7 @@ TEST_F(EventTest, PersonalReputationForgetsTheGoneAndTheRunOut)
     l_entry(l_pStranger->m_idSelf, 1, 180.0f, m_nDay - 1);  // a day old, same time of day
     l_entry(l_pStranger->m_idSelf, 0, 1.0f, m_nDay - 1);  // never decays
     Advance(90000);
-    CServerCreatureServices l_least;
-    l_least.UpdatePersonalReputation(m_pCreature);
+    m_pCreature->UpdatePersonalReputation();
     ASSERT_EQ(m_pCreature->m_lstPersonalReputation.num, 2);
     EXPECT_FLOAT_EQ(m_pCreature->m_lstPersonalReputation[0].m_fDuration, 180.0f);
     EXPECT_EQ(m_pCreature->m_lstPersonalReputation[0].m_nDay, m_nDay);

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "creaturefixture.h"
-#include "serverobject/qdseffecthandlerseams.h"
 
 namespace qdv::test {
 namespace {
@@ -25,7 +24,7 @@ TEST_F(CreatureFeedbackTest, MasterHearsItsAssociateWithinThirtyUnitsOnly)
 {
     for (const float l_fDistance : {30.0f, 31.0f}) {
         SCOPED_TRACE(l_fDistance);
-        m_services.m_feedback.clear();
+        m_messages.Clear();
         CQDSCreature* l_pMaster = Placed(0.0f);
         CQDSCreature* l_pAssociate = Placed(l_fDistance);
         l_pAssociate->m_oidMaster = l_pMaster->m_idSelf;
@@ -36,15 +35,16 @@ TEST_F(CreatureFeedbackTest, MasterHearsItsAssociateWithinThirtyUnitsOnly)
         l_pRecord->SetInteger(9, 123);
         l_pAssociate->SendFeedbackToSelfAndMaster(l_pRecord);
 
+        const std::vector<SentFeedback> l_sent = m_messages.Feedback();
         if (l_fDistance == 30.0f) {
-            ASSERT_EQ(m_services.m_feedback.size(), 2u);
-            EXPECT_EQ(m_services.m_feedback[0].m_nPlayerId, 1);
-            EXPECT_EQ(m_services.m_feedback[1].m_nPlayerId, 2);
+            ASSERT_EQ(l_sent.size(), 2u);
+            EXPECT_EQ(l_sent[0].m_nPlayerId, 1);
+            EXPECT_EQ(l_sent[1].m_nPlayerId, 2);
         } else {
-            ASSERT_EQ(m_services.m_feedback.size(), 1u);
-            EXPECT_EQ(m_services.m_feedback[0].m_nPlayerId, 4);
+            ASSERT_EQ(l_sent.size(), 1u);
+            EXPECT_EQ(l_sent[0].m_nPlayerId, 4);
         }
-        EXPECT_EQ(m_services.m_feedback.back().m_nKind, 9);
+        EXPECT_EQ(l_sent.back().m_nKind, 9);
     }
 }
 
@@ -53,23 +53,22 @@ TEST_F(CreatureFeedbackTest, PlainFeedbackGoesToTheOwnPlayerOnly)
     CQDSCreature* l_pLonely = Placed(0.0f);
     l_pLonely->SendFeedbackMessage(10, new CQDFeedbackMessage, nullptr);
     l_pLonely->SendFeedbackMessage(11, nullptr, nullptr);
-    EXPECT_TRUE(m_services.m_feedback.empty());
+    EXPECT_TRUE(m_messages.Feedback().empty());
 
     CQDSCreature* l_pPlayer = Placed(0.0f);
     AddPlayer(7, l_pPlayer);
     l_pPlayer->SendFeedbackMessage(12, nullptr, nullptr);
-    ASSERT_EQ(m_services.m_feedback.size(), 1u);
-    EXPECT_EQ(m_services.m_feedback[0].m_nKind, 11);
-    EXPECT_EQ(m_services.m_feedback[0].m_nNumber, 12);
+    ASSERT_EQ(m_messages.Feedback().size(), 1u);
+    EXPECT_EQ(m_messages.Feedback()[0].m_nPlayerId, 7);
+    EXPECT_EQ(m_messages.Feedback()[0].m_nKind, 11);
+    EXPECT_EQ(m_messages.Feedback()[0].m_nNumber, 12);
 
     // The portal state reports only a change.
     l_pPlayer->SetPortalState(0);
     l_pPlayer->SetPortalState(2);
     l_pPlayer->SetPortalState(2);
     l_pPlayer->SetPortalState(0);
-    ASSERT_EQ(m_services.m_feedback.size(), 3u);
-    EXPECT_EQ(m_services.m_feedback[1].m_nNumber, 74);
-    EXPECT_EQ(m_services.m_feedback[2].m_nNumber, 75);
+    EXPECT_EQ(m_messages.FeedbackIds(7), (std::vector<int32_t>{12, 74, 75}));
 }
 
 TEST_F(CreatureFeedbackTest, WitnessesAreTheFactionAndGameMastersNearby)
@@ -84,23 +83,29 @@ TEST_F(CreatureFeedbackTest, WitnessesAreTheFactionAndGameMastersNearby)
     l_pGameMaster->m_pStats->m_bIsDM = 1;
     AddPlayer(5, l_pGameMaster);
 
+    // An attack record names the attacker, whose current attack travels with it, and the victim.
     CQDFeedbackMessage l_record;
+    l_record.SetObjectID(0, l_pAttacker->m_idSelf);
+    l_record.SetObjectID(1, l_pVictim->m_idSelf);
     l_pAttacker->SendAttackFeedback(&l_record, 3, 0, l_pVictim);
     l_pAttacker->SendAttackFeedback(&l_record, 0, 0, l_pVictim);
-    ASSERT_EQ(m_services.m_feedback.size(), 6u);
+    ASSERT_EQ(m_messages.Feedback().size(), 6u);
     std::vector<int32_t> l_players;
-    for (const SentFeedback& l_sent : m_services.m_feedback) {
+    for (const SentFeedback& l_sent : m_messages.Feedback()) {
+        EXPECT_EQ(l_sent.m_oidFirst, l_pAttacker->m_idSelf);
+        EXPECT_EQ(l_sent.m_oidSecond, l_pVictim->m_idSelf);
         l_players.push_back(l_sent.m_nPlayerId * 10 + l_sent.m_nKind);
     }
     std::sort(l_players.begin(), l_players.end());
     EXPECT_EQ(l_players, (std::vector<int32_t>{15, 16, 25, 26, 55, 56}));
 
     // An untargeted record names the creature itself.
-    m_services.m_feedback.clear();
+    m_messages.Clear();
     CQDFeedbackMessage l_targeted;
     l_pAttacker->SendTargetedFeedback(&l_targeted, nullptr);
-    ASSERT_FALSE(m_services.m_feedback.empty());
-    EXPECT_EQ(m_services.m_feedback[0].m_nKind, 1);
+    ASSERT_FALSE(m_messages.Feedback().empty());
+    EXPECT_EQ(m_messages.Feedback()[0].m_nKind, 1);
+    EXPECT_EQ(m_messages.Feedback()[0].m_oidFirst, l_pAttacker->m_idSelf);
     EXPECT_EQ(l_targeted.m_lstObjects[0], l_pAttacker->m_idSelf);
     EXPECT_EQ(l_targeted.m_lstIntegers[0], 512);
 }
@@ -115,16 +120,18 @@ TEST_F(CreatureFeedbackTest, DeathNoticeNamesTheKillerAndTheDead)
     AddPlayer(2, Placed(4.0f, 2));  // a friend of the dead looking on
     for (const bool l_bByOther : {true, false}) {
         SCOPED_TRACE(l_bByOther);
-        m_services.m_feedback.clear();
+        m_messages.Clear();
         CQDSCreature* l_pBy = l_bByOther ? l_pKiller : l_pDead;
-        auto* l_pRecord = new CQDFeedbackMessage;
-        l_pRecord->SetObjectID(0, l_pBy->m_idSelf);
-        l_pRecord->SetObjectID(1, l_pDead->m_idSelf);
-        GetEffectHandlerSeams().SendDeathFeedback(l_pDead, l_pRecord, l_pBy);
-        ASSERT_EQ(m_services.m_feedback.size(), l_bByOther ? 2u : 1u);
-        const auto l_friend = std::find_if(m_services.m_feedback.begin(), m_services.m_feedback.end(),
+        // The death effect tells the witnesses with the dead creature's targeted feedback.
+        CQDFeedbackMessage l_record;
+        l_record.SetObjectID(0, l_pBy->m_idSelf);
+        l_record.SetObjectID(1, l_pDead->m_idSelf);
+        l_pDead->SendTargetedFeedback(&l_record, l_pBy);
+        const std::vector<SentFeedback> l_sent = m_messages.Feedback();
+        ASSERT_EQ(l_sent.size(), l_bByOther ? 2u : 1u);
+        const auto l_friend = std::find_if(l_sent.begin(), l_sent.end(),
                                            [](const SentFeedback& a_sent) { return a_sent.m_nPlayerId == 2; });
-        ASSERT_NE(l_friend, m_services.m_feedback.end());
+        ASSERT_NE(l_friend, l_sent.end());
         const SentFeedback& r_sent = *l_friend;
         EXPECT_EQ(r_sent.m_nKind, l_bByOther ? 4 : 1);
         EXPECT_EQ(r_sent.m_oidFirst, l_pBy->m_idSelf);
@@ -141,7 +148,13 @@ TEST_F(CreatureFeedbackTest, VoiceReachesThePlayersNearby)
         AddPlayer(l_nPlayer, l_pListener);
     }
     l_pSpeaker->SendVoiceToNearby(2);
-    EXPECT_EQ(m_services.m_voices, (std::vector<std::pair<int32_t, int32_t>>{{1, 2}}));
+    // Voice chat (major 26, minor 1): the speaker and the value.
+    const std::vector<SentMessage> l_voices = m_messages.Of(QD_MAJOR_VOICE_CHAT, 1);
+    ASSERT_EQ(l_voices.size(), 1u);
+    EXPECT_EQ(l_voices[0].m_nPlayerId, 1);
+    WireDecoder l_in = l_voices[0].Reader();
+    EXPECT_EQ(l_in.ObjectId(), l_pSpeaker->m_idSelf);
+    EXPECT_EQ(l_in.Byte(), 2);
 }
 
 TEST_F(CreatureFeedbackTest, IdentityAnswersComeFromTheStatistics)

@@ -57,6 +57,8 @@ protected:
         r_stats.m_nGender = 1;
         r_stats.m_cConversation = CResRef("chat");
         r_stats.m_lstFeats.Add(13);
+        // Martial weapons, which the longsword (base item 0) needs in a hand.
+        r_stats.m_lstFeats.Add(8);
         r_stats.m_nNumClasses = 1;
         r_stats.m_aClasses[0].m_nClass = 4;
         r_stats.m_aClasses[0].m_nLevel = 6;
@@ -406,6 +408,9 @@ TEST_F(CreatureFileTest, HostileItemListsLoadCleanlyWithLogLines)
     }
     CQDSCreature* l_pOther = NewCreature(kHenchman);
     CQDSCreature* l_pCreature = NewCreature();
+    // A medium creature that may wield longswords (base item 0) in either hand.
+    l_pCreature->m_nCreatureSize = 3;
+    l_pCreature->m_pStats->m_lstFeats.Add(8);
     l_pCreature->ReadItemLists(&l_gff, &l_root, 1, 0);
 
     EXPECT_EQ(l_pCreature->m_pEquippedItems->GetItemIdInSlot(0x10), 0x500u);

@@ -6,6 +6,8 @@
 
 #include "restfixture.h"
 #include "serverapp/qdsplayerrecords.h"
+#include "servermessages/qdsmessagemajors.h"
+#include "serverworld/qdsbarter.h"
 #include "serverworld/qdsstore.h"
 
 namespace qdv::test {
@@ -17,8 +19,26 @@ class GoldTest : public RestTest {
 protected:
     int32_t AmountOf(int32_t a_nNumber)
     {
-        const SentRecord* l_pRecord = m_rest.Last(a_nNumber);
+        const SentFeedback* l_pRecord = Last(a_nNumber);
         return l_pRecord != nullptr ? l_pRecord->m_integers[0] : -1;
+    }
+    // The reasons of the refused trade requests (barter answers, major 35 minor 11, of kind 1).
+    std::vector<uint8_t> Refusals()
+    {
+        std::vector<uint8_t> l_reasons;
+        for (const SentMessage& r_sent : m_messages.Of(QD_MAJOR_BARTER, 11)) {
+            WireDecoder l_in = r_sent.Reader();
+            if (l_in.Byte() == 1) {
+                l_reasons.push_back(l_in.Byte());
+            }
+        }
+        return l_reasons;
+    }
+    // The other side of the creature's open trade (invalid without one).
+    static uint32_t TradePartner(CQDSCreature* a_pCreature)
+    {
+        CQDSBarter* l_pBarter = a_pCreature->GetBarter(0);
+        return l_pBarter != nullptr ? l_pBarter->m_oidOther : QD_OBJECT_INVALID;
     }
 };
 
@@ -30,10 +50,10 @@ TEST_F(GoldTest, ThePurseStopsAtTheCapAndReportsOnlyWhatChanged)
     EXPECT_EQ(l_pCreature->m_nGold, CQDSCreature::kMaxGold);
     EXPECT_EQ(AmountOf(148), 9);
     // Nothing fits any more: nothing is reported.
-    m_rest.m_sent.clear();
+    m_messages.Clear();
     l_pCreature->AddGold(2147483647, 1);
     EXPECT_EQ(l_pCreature->m_nGold, CQDSCreature::kMaxGold);
-    EXPECT_TRUE(m_rest.m_sent.empty());
+    EXPECT_TRUE(m_messages.Feedback().empty());
 
     l_pCreature->SetGold(30);
     l_pCreature->RemoveGold(100, 1);
@@ -97,7 +117,7 @@ TEST_P(Sales, StolenGoodsSellOnlyOnTheBlackMarketAndPlotItemsNever)
     l_pItem->m_bPlot = r_case.m_bPlot ? 1 : 0;
     l_pItem->m_bCursed = r_case.m_bCursed ? 1 : 0;
     EXPECT_EQ(l_pSeller->CanSellToStore(l_pItem->m_idSelf, l_pStore->m_idSelf), r_case.m_nAnswer);
-    EXPECT_EQ(m_rest.NumbersTo(l_pSeller->m_idSelf), r_case.m_feedback);
+    EXPECT_EQ(NumbersTo(l_pSeller->m_idSelf), r_case.m_feedback);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Sales,
@@ -129,12 +149,12 @@ TEST_F(GoldTest, AStoreClosesWhenTheBuyerWalksMoreThanTwoUnitsAway)
 
     l_pBuyer->SetPosition(7.0f, 5.0f, 0.0f, 0);
     l_pBuyer->CloseDistantInteractions(1);
-    EXPECT_EQ(m_rest.m_nStoreCloses, 0);
+    EXPECT_EQ(m_messages.Count(QD_MAJOR_STORE, 6), 0u);
     EXPECT_EQ(l_pPlayer->m_pStoreState->m_nStoreId, l_pStore->m_idSelf);
 
     l_pBuyer->SetPosition(7.01f, 5.0f, 0.0f, 0);
     l_pBuyer->CloseDistantInteractions(1);
-    EXPECT_EQ(m_rest.m_nStoreCloses, 1);
+    EXPECT_EQ(m_messages.Count(QD_MAJOR_STORE, 6), 1u);
     EXPECT_EQ(l_pPlayer->m_pStoreState->m_nStoreId, QD_OBJECT_INVALID);
     EXPECT_EQ(ScriptEventsTo(l_pStore->m_idSelf), (std::vector<uint32_t>{23}));
 }
@@ -162,6 +182,7 @@ TEST_P(Barters, TheRefusalNamesTheReason)
     const BarterSetUp l_setUp = GetParam().m_setUp;
     CQDSCreature* l_pTrader = AddPlayerCreature(5.0f, 5.0f);
     CQDSCreature* l_pPartner = AddPlayerCreature(l_setUp == BarterSetUp::Far ? 25.0f : 5.5f, 5.0f);
+    CQDSCreature* l_pThird = AddPlayerCreature(6.0f, 6.0f);
     uint32_t l_oidTarget = l_pPartner->m_idSelf;
     switch (l_setUp) {
     case BarterSetUp::Missing: l_oidTarget = 0x7654; break;
@@ -172,15 +193,21 @@ TEST_P(Barters, TheRefusalNamesTheReason)
         l_pPartner->m_oidMaster = l_pTrader->m_idSelf;
         break;
     case BarterSetUp::DeadTarget: l_pPartner->m_nCurrentHitPoints = -20; break;
-    case BarterSetUp::Ignoring: m_rest.m_ignoring.insert(l_pPartner->m_idSelf); break;
-    case BarterSetUp::Trading: m_rest.m_trading.insert(l_pPartner->m_idSelf); break;
-    case BarterSetUp::SelfTrading: m_rest.m_trading.insert(l_pTrader->m_idSelf); break;
+    case BarterSetUp::Ignoring: l_pPartner->AddIgnoredInviter(l_pTrader->m_idSelf); break;
+    case BarterSetUp::Trading: l_pPartner->GetBarter(1)->StartBarter(l_pThird->m_idSelf, 1); break;
+    case BarterSetUp::SelfTrading: l_pTrader->GetBarter(1)->StartBarter(l_pThird->m_idSelf, 1); break;
     case BarterSetUp::Far: l_pTrader->m_bCommandable = 0; break;
     case BarterSetUp::Near: break;
     }
     EXPECT_EQ(l_pTrader->StartBarter(l_oidTarget, QD_OBJECT_INVALID, 0), GetParam().m_nAnswer);
-    EXPECT_EQ(m_rest.m_refusals, GetParam().m_refusals);
-    EXPECT_EQ(m_rest.m_barters.size(), l_setUp == BarterSetUp::Near ? 1u : 0u);
+    EXPECT_EQ(Refusals(), GetParam().m_refusals);
+    if (l_setUp == BarterSetUp::Near) {
+        EXPECT_EQ(TradePartner(l_pTrader), l_pPartner->m_idSelf);
+        EXPECT_EQ(TradePartner(l_pPartner), l_pTrader->m_idSelf);
+        EXPECT_EQ(l_pTrader->GetBarter(0)->m_bInitiator, 1);
+    } else if (l_setUp != BarterSetUp::SelfTrading) {
+        EXPECT_EQ(TradePartner(l_pTrader), QD_OBJECT_INVALID);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Barters,
@@ -201,13 +228,21 @@ TEST_F(GoldTest, AnOfferedItemThatIsNotTheTradersStaysWhereItIs)
     CQDSCreature* l_pTrader = AddPlayerCreature(5.0f, 5.0f);
     CQDSCreature* l_pPartner = AddPlayerCreature(5.5f, 5.0f);
     CQDSItem* l_pForeign = GiveItem(l_pPartner);
-    CQDSItem* l_pOwn = GiveItem(l_pTrader);
-    // The fake trade takes no offers, so an own item is kept in the pack.
+    // The trade opens; the partner's item stays in the partner's pack, off the trade.
     EXPECT_EQ(l_pTrader->StartBarter(l_pPartner->m_idSelf, l_pForeign->m_idSelf, 0), 1);
+    EXPECT_EQ(TradePartner(l_pTrader), l_pPartner->m_idSelf);
     EXPECT_EQ(l_pPartner->m_pItemRepository->ContainsItem(l_pForeign, 1), 1);
     EXPECT_EQ(l_pTrader->m_pItemRepository->ContainsItem(l_pForeign, 1), 0);
-    EXPECT_EQ(l_pTrader->StartBarter(l_pPartner->m_idSelf, l_pOwn->m_idSelf, 0), 1);
-    EXPECT_EQ(l_pTrader->m_pItemRepository->ContainsItem(l_pOwn, 1), 1);
+    EXPECT_EQ(l_pTrader->GetBarter(0)->GetOffer()->GetItemCount(), 0);
+
+    // A trader's own item goes from its pack onto its side of the trade.
+    CQDSCreature* l_pSeller = AddPlayerCreature(8.0f, 5.0f);
+    CQDSCreature* l_pBuyer = AddPlayerCreature(8.5f, 5.0f);
+    CQDSItem* l_pOwn = GiveItem(l_pSeller);
+    EXPECT_EQ(l_pSeller->StartBarter(l_pBuyer->m_idSelf, l_pOwn->m_idSelf, 0), 1);
+    EXPECT_EQ(l_pSeller->m_pItemRepository->ContainsItem(l_pOwn, 1), 0);
+    EXPECT_EQ(l_pSeller->GetBarter(0)->GetOffer()->ContainsItem(l_pOwn, 1), 1);
+    EXPECT_EQ(l_pOwn->m_oidBarterOwner, l_pSeller->m_idSelf);
 }
 
 TEST_F(GoldTest, ATraderOutOfReachWalksOverToTrade)
@@ -218,7 +253,7 @@ TEST_F(GoldTest, ATraderOutOfReachWalksOverToTrade)
     EXPECT_EQ(QueuedIds(l_pTrader), (Ids{59}));
     // Already on its way: the second try is refused as out of reach.
     EXPECT_EQ(l_pTrader->StartBarter(l_pPartner->m_idSelf, QD_OBJECT_INVALID, 1), 0);
-    EXPECT_EQ(m_rest.m_refusals, std::vector<uint8_t>{5});
+    EXPECT_EQ(Refusals(), std::vector<uint8_t>{5});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // an item charges it by its property's uses.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,54 +16,17 @@
 #include "serverapp/qdsplayer.h"
 #include "serverapp/qdsplayerpanels.h"
 #include "servermodule/qdsmodule.h"
+#include "serverobject/qdseventrecords.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsplaceable.h"
 #include "serverworld/qdsstore.h"
-#include "serverworld/serverworldservices.h"
+#include "servermessages/qdslastsent.h"
+#include "servermessages/qdsmessagemajors.h"
+#include "gamerules/qdtwodimarrays.h"
+#include "tavbase/twoda.h"
 
 namespace qdv::test {
 namespace qdscreature_itemactions_handlers_test {
-
-// The world's table with what the handlers tell players and the creatures' gold recorded.
-class ItemServices : public CServerWorldServices {
-public:
-    void SendInventoryReply(CQDSPlayer* /*a_pPlayer*/, uint8_t a_nMinor, uint32_t a_oidItem, int, uint32_t) override
-    {
-        m_replies.emplace_back(a_nMinor, a_oidItem);
-    }
-    void SendCreatureFeedback(CQDSPlayer* /*a_pPlayer*/, uint8_t /*a_nKind*/, CQDFeedbackMessage* a_pRecord) override
-    {
-        m_feedback.push_back(a_pRecord->m_lstIntegers.num > 9 ? a_pRecord->m_lstIntegers[9] : -1);
-    }
-    int32_t GetCreatureGold(CQDSCreature* a_pCreature) override { return m_gold[a_pCreature->m_idSelf]; }
-    void AddCreatureGold(CQDSCreature* a_pCreature, int32_t a_nAmount, int) override
-    {
-        m_gold[a_pCreature->m_idSelf] += a_nAmount;
-    }
-    void RemoveCreatureGold(CQDSCreature* a_pCreature, int32_t a_nAmount, int) override
-    {
-        m_gold[a_pCreature->m_idSelf] -= a_nAmount;
-    }
-    int32_t GetItemPropertySpell(uint32_t a_oidItem, int32_t) override
-    {
-        return GetServerItem(a_oidItem) != nullptr ? 0 : -1;
-    }
-    void CastItemSpell(CQDSCreature*, int32_t a_nSpell, uint32_t, const float*, uint32_t a_oidItem) override
-    {
-        m_casts.emplace_back(a_nSpell, a_oidItem);
-    }
-    void ShowInventoryPage(CQDSPlayer* a_pPlayer, uint8_t a_nPage) override
-    {
-        m_pages.push_back(a_nPage);
-        CServerWorldServices::ShowInventoryPage(a_pPlayer, a_nPage);
-    }
-
-    std::vector<std::pair<int, uint32_t>> m_replies;
-    std::vector<int32_t> m_feedback;
-    std::map<uint32_t, int32_t> m_gold;
-    std::vector<std::pair<int32_t, uint32_t>> m_casts;
-    std::vector<int> m_pages;
-};
 
 class ItemHandlerTest : public ActionTest {
 protected:
@@ -70,7 +34,12 @@ protected:
     {
         ActionTest::SetUp();
         FillTestBaseItems();
-        SetServerAppServices(&m_items);
+        // Cast-spell property subtype 0 casts spell 3.
+        const char* l_pSpells = "\n\n   Label  SpellIndex\n0  Light  3\n";
+        g_pRules->GetTwoDimArrays()->m_pIPRP_Spells = std::make_unique<C2DA>();
+        ASSERT_EQ(g_pRules->GetTwoDimArrays()->m_pIPRP_Spells->Load2DArrayFromText(
+                      l_pSpells, static_cast<uint32_t>(std::strlen(l_pSpells))),
+                  1);
         m_pHero = AddCreature(5.0f, 5.0f);
         m_pHero->m_nCreatureSize = 3;
         m_pHero->m_bPlayerControlled = 1;
@@ -103,7 +72,40 @@ protected:
         return l_pItem;
     }
 
-    ItemServices m_items;
+    // The inventory answers the player was sent: minor and item.
+    std::vector<std::pair<int, uint32_t>> Replies()
+    {
+        std::vector<std::pair<int, uint32_t>> l_replies;
+        for (const InventoryReply& r_reply : InventoryReplies()) {
+            l_replies.emplace_back(r_reply.m_nMinor, r_reply.m_oidItem);
+        }
+        return l_replies;
+    }
+    // The feedback ids the player was sent.
+    std::vector<int32_t> FeedbackIds() { return m_messages.FeedbackIds(static_cast<int32_t>(m_pPlayer->m_nPlayerId)); }
+    // The spells whose impact the hero's casts queued (AI event 8 from the hero), in order.
+    std::vector<int32_t> Impacts()
+    {
+        std::vector<int32_t> l_spells;
+        CTavLinkedList<CServerAIEvent>& r_queue = m_pMaster->GetEventQueue();
+        for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+            CServerAIEvent* l_pEvent = r_queue.GetAtPos(l_pos);
+            if (l_pEvent->m_nEventId == QD_AI_EVENT_SPELL && l_pEvent->m_oidCaller == m_pHero->m_idSelf) {
+                l_spells.push_back(static_cast<CQDSSpellScriptData*>(l_pEvent->m_pEventData)->m_nSpellId);
+            }
+        }
+        return l_spells;
+    }
+    // The inventory pages the player's panel was turned to (major 13, minor 2).
+    std::vector<int> Pages()
+    {
+        std::vector<int> l_pages;
+        for (const SentMessage& r_sent : m_messages.Of(QD_MAJOR_GUI_INVENTORY, 2)) {
+            l_pages.push_back(r_sent.Reader().Byte());
+        }
+        return l_pages;
+    }
+
     CQDSCreature* m_pHero = nullptr;
     CQDSPlayer* m_pPlayer = nullptr;
 };
@@ -130,7 +132,7 @@ TEST_F(ItemHandlerTest, CreatureWalksToAnItemPicksItUpEquipsItAndDropsItAgain)
     EXPECT_EQ(l_pSword->GetArea(), m_pArea.get());
     EXPECT_FLOAT_EQ(l_pSword->m_vPosition[0], 8.0f);
     EXPECT_FLOAT_EQ(l_pSword->m_vPosition[1], 9.0f);
-    EXPECT_EQ(m_items.m_replies, (std::vector<std::pair<int, uint32_t>>{{5, 0x900}, {1, 0x900}, {3, 0x900}}));
+    EXPECT_EQ(Replies(), (std::vector<std::pair<int, uint32_t>>{{5, 0x900}, {1, 0x900}, {3, 0x900}}));
 }
 
 TEST_F(ItemHandlerTest, PlayersCannotDropCursedItems)
@@ -140,8 +142,8 @@ TEST_F(ItemHandlerTest, PlayersCannotDropCursedItems)
     ASSERT_EQ(m_pHero->AddDropItemActions(0x910, 5.5f, 5.0f, 0.0f, 0), 1);
     RunUntilIdle(m_pHero);
     EXPECT_EQ(m_pHero->m_pItemRepository->ContainsItem(l_pRing), 1);
-    EXPECT_EQ(m_items.m_replies, (std::vector<std::pair<int, uint32_t>>{{4, 0x910}}));
-    EXPECT_EQ(m_items.m_feedback, (std::vector<int32_t>{245}));
+    EXPECT_EQ(Replies(), (std::vector<std::pair<int, uint32_t>>{{4, 0x910}}));
+    EXPECT_EQ(FeedbackIds(), (std::vector<int32_t>{245}));
 }
 
 TEST_F(ItemHandlerTest, PickedUpGoldGoesToThePickerWhateverTheDestination)
@@ -150,10 +152,10 @@ TEST_F(ItemHandlerTest, PickedUpGoldGoesToThePickerWhateverTheDestination)
     OnGround(0x920, CQDSItem::kBaseItemGold, 5.5f, 5.0f)->m_nStackSize = 40;
     ASSERT_EQ(m_pHero->AddPickUpItemActions(0x920, l_pFriend->m_idSelf, 255, 255), 1);
     RunUntilIdle(m_pHero);
-    EXPECT_EQ(m_items.m_gold[m_pHero->m_idSelf], 40);
-    EXPECT_EQ(m_items.m_gold[l_pFriend->m_idSelf], 0);
+    EXPECT_EQ(m_pHero->m_nGold, 40);
+    EXPECT_EQ(l_pFriend->m_nGold, 0);
     EXPECT_EQ(GetServerItem(0x920), nullptr);
-    EXPECT_EQ(m_items.m_replies, (std::vector<std::pair<int, uint32_t>>{{5, 0x920}}));
+    EXPECT_EQ(Replies(), (std::vector<std::pair<int, uint32_t>>{{5, 0x920}}));
 
     // Another item does go where it is sent.
     CQDSItem* l_pGem = OnGround(0x921, 32, 5.5f, 5.0f);
@@ -165,12 +167,12 @@ TEST_F(ItemHandlerTest, PickedUpGoldGoesToThePickerWhateverTheDestination)
 
 TEST_F(ItemHandlerTest, DroppedGoldIsTakenFromThePurse)
 {
-    m_items.m_gold[m_pHero->m_idSelf] = 25;
+    m_pHero->m_nGold = 25;
     CQDSItem* l_pGold = NewItem(0x930, CQDSItem::kBaseItemGold, QD_OBJECT_INVALID);
     l_pGold->m_nStackSize = 100;
     ASSERT_EQ(m_pHero->AddDropItemActions(0x930, 5.5f, 5.0f, 0.0f, 1), 1);
     RunUntilIdle(m_pHero);
-    EXPECT_EQ(m_items.m_gold[m_pHero->m_idSelf], 0);
+    EXPECT_EQ(m_pHero->m_nGold, 0);
     EXPECT_EQ(l_pGold->m_nStackSize, 25);
     EXPECT_EQ(l_pGold->GetArea(), m_pArea.get());
 }
@@ -196,7 +198,7 @@ TEST_F(ItemHandlerTest, PlotItemsLeaveOneCopyEachWithTheLostItemsStore)
     l_plot(Carried(m_pHero, 0x951, 33), "crown");
     CQDSItem* l_pLetter = l_plot(Carried(m_pHero, 0x952, 34), "letter");
     Carried(m_pHero, 0x953, 35);
-    m_items.HandleLostItems(m_pHero);
+    m_services.HandleLostItems(m_pHero);
     EXPECT_EQ(l_storeCount(), 2);
     EXPECT_EQ(l_pWorn->m_bPlot, 1);
     EXPECT_EQ(l_pLetter->m_bPlot, 1);
@@ -237,18 +239,23 @@ TEST_F(ItemHandlerTest, ItemsMoveOutOfAPlaceablesGridIntoTheInventoryAndBack)
     EXPECT_EQ(l_pChest->m_pItemRepository->ContainsItem(l_pGem), 1);
     EXPECT_EQ(m_pHero->m_pItemRepository->GetItemCount(), 0);
     EXPECT_EQ(l_pCoin->m_oidPossessor, l_pStranger->m_idSelf);
-    EXPECT_EQ(m_items.m_replies, (std::vector<std::pair<int, uint32_t>>{{9, 0x960}, {9, 0x960}}));
+    EXPECT_EQ(Replies(), (std::vector<std::pair<int, uint32_t>>{{9, 0x960}, {9, 0x960}}));
 }
 
 TEST_F(ItemHandlerTest, TheInventoryPanelTurnsToThePageWhereAPickedUpOrMovedItemLands)
 {
-    // Rows 6 to 11 of the ten-wide grid are its second page.
+    // Rows 6 to 11 of the ten-wide grid are its second page. The client was sent an item of the
+    // first page.
+    CQDSLastSentInventory& r_sent = *m_pPlayer->m_pInventoryState->m_pLastSentInventory;
+    r_sent.Append(CQDSLastSentInventory::LIST_INVENTORY, 0x77, 1, 2, 1, 10);
     OnGround(0x970, 32, 5.5f, 5.0f);
     ASSERT_EQ(m_pHero->AddPickUpItemActions(0x970, QD_OBJECT_INVALID, 0, 6), 1);
     RunUntilIdle(m_pHero);
     EXPECT_EQ(m_pHero->m_pItemRepository->GetItemIdAtCell(0, 6), 0x970u);
-    EXPECT_EQ(m_items.m_pages, std::vector<int>{1});
+    EXPECT_EQ(Pages(), std::vector<int>{1});
     EXPECT_EQ(m_pPlayer->m_pInventoryState->m_nInventoryPage, 1);
+    // The client empties its grid on the page message, so no deletes are owed for the old page.
+    EXPECT_EQ(r_sent.GetCount(CQDSLastSentInventory::LIST_INVENTORY), 0);
 
     // The page shown already, and a friend's grid, turn nothing.
     OnGround(0x971, 32, 5.5f, 5.0f);
@@ -258,12 +265,12 @@ TEST_F(ItemHandlerTest, TheInventoryPanelTurnsToThePageWhereAPickedUpOrMovedItem
     ASSERT_EQ(m_pHero->AddPickUpItemActions(0x972, l_pFriend->m_idSelf, 0, 0), 1);
     RunUntilIdle(m_pHero);
     EXPECT_EQ(l_pFriend->m_pItemRepository->GetItemIdAtCell(0, 0), 0x972u);
-    EXPECT_EQ(m_items.m_pages, std::vector<int>{1});
+    EXPECT_EQ(Pages(), std::vector<int>{1});
 
     // Moved within the own grid back onto the first page.
     ASSERT_EQ(m_pHero->AddMoveItemInRepositoryActions(0x970, m_pHero->m_idSelf, 2, 0), 1);
     RunUntilIdle(m_pHero);
-    EXPECT_EQ(m_items.m_pages, (std::vector<int>{1, 0}));
+    EXPECT_EQ(Pages(), (std::vector<int>{1, 0}));
     EXPECT_EQ(m_pPlayer->m_pInventoryState->m_nInventoryPage, 0);
 }
 
@@ -318,15 +325,17 @@ TEST_P(ChargeCases, UsingAnItemChargesItByItsUsesType)
     const int l_nFirst = m_pHero->HandleUseItemAction(l_pNode);
     if (c.status == 3) {
         EXPECT_EQ(l_nFirst, 3);
-        EXPECT_EQ(m_items.m_feedback, (std::vector<int32_t>{23}));
+        EXPECT_EQ(FeedbackIds(), (std::vector<int32_t>{23}));
         return;
     }
     EXPECT_EQ(l_nFirst, 1);
     EXPECT_EQ(static_cast<uint32_t>(l_pNode->GetInteger(8)), m_nTime);
-    EXPECT_TRUE(m_items.m_casts.empty());
+    EXPECT_TRUE(Impacts().empty());
     Advance(20000);
     EXPECT_EQ(m_pHero->HandleUseItemAction(l_pNode), c.status);
-    EXPECT_EQ(m_items.m_casts, (std::vector<std::pair<int32_t, uint32_t>>{{0, 0x940}}));
+    // The property's spell (3 of the spell table's row 0) goes off.
+    EXPECT_EQ(m_pHero->GetSpellId(), 3);
+    EXPECT_EQ(Impacts(), std::vector<int32_t>{3});
     EXPECT_EQ(l_pItem->m_nStackSize, c.stackAfter);
     EXPECT_EQ(l_pItem->m_nCharges, c.chargesAfter);
     EXPECT_EQ(l_pItem->GetActivePropertyCount(), c.propertiesAfter);

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 
 #include "castfixture.h"
 #include "gamerules/qdbaseitem.h"
+#include "gamerules/qdplayoptions.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
@@ -86,6 +88,11 @@ struct AlignmentCase {
     int m_bUsable;
 };
 
+void PrintTo(const AlignmentCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
+
 class AlignmentLimitTest : public ItemUseTest, public ::testing::WithParamInterface<AlignmentCase> {};
 
 TEST_P(AlignmentLimitTest, TheCreaturesCellMustBeMarked)
@@ -112,6 +119,24 @@ INSTANTIATE_TEST_SUITE_P(
                       AlignmentCase{"ClassLimitOwnClass", 50, 50, 63, 10, 0, 1},
                       AlignmentCase{"RaceLimitWithDevice", 50, 50, 64, 1, 6, 1}),
     [](const ::testing::TestParamInfo<AlignmentCase>& a_info) { return a_info.param.m_pName; });
+
+TEST_F(ItemUseTest, WithItemLevelRestrictionsAPlayersCreatureBelowTheItemsLevelCannotUseIt)
+{
+    // A costly item asks for a level above the first-level user's.
+    m_pUser->m_pStats->m_aClasses[0].m_nLevel = 1;
+    CQDSItem* l_pItem = Item(5);
+    l_pItem->m_nAddCost = 50000000;
+    ASSERT_GT(l_pItem->GetMinEquipLevel(), m_pUser->m_pStats->GetLevel(0));
+    m_pUser->m_bPlayerControlled = 1;
+    auto* l_pOptions = new CQDPlayOptions;  // the server deletes it
+    m_app.GetInternal()->m_pServerOptions = l_pOptions;
+    EXPECT_EQ(m_pUser->CanUseItem(l_pItem, 0), 1);
+    l_pOptions->m_bItemLevelRestrictions = 1;
+    EXPECT_EQ(m_pUser->CanUseItem(l_pItem, 0), 0);
+    // A creature no player controls is not held to it.
+    m_pUser->m_bPlayerControlled = 0;
+    EXPECT_EQ(m_pUser->CanUseItem(l_pItem, 0), 1);
+}
 
 TEST_F(ItemUseTest, AGameMasterUsesAnUnidentifiedOpposedScroll)
 {
@@ -159,13 +184,13 @@ TEST_F(ItemUseTest, LearningFromAScroll)
     EXPECT_EQ(m_pUser->LearnSpellFromScroll(l_pScroll->m_idSelf), 0);
     EXPECT_EQ(l_pScroll->m_nStackSize, 1);
     EXPECT_EQ(m_pUser->m_pItemRepository->ContainsItem(l_pScroll), 1);
-    EXPECT_EQ(m_cast.Numbers(m_pUser->m_idSelf), (std::vector<int32_t>{222, 221}));
+    EXPECT_EQ(Numbers(m_pUser->m_idSelf), (std::vector<int32_t>{222, 221}));
 
     // Not a scroll, and a scroll the creature does not hold.
     EXPECT_EQ(m_pUser->LearnSpellFromScroll(Item(2)->m_idSelf), 0);
     CQDSItem* l_pLoose = Scroll(0);
     EXPECT_EQ(m_pUser->LearnSpellFromScroll(l_pLoose->m_idSelf), 0);
-    EXPECT_EQ(m_cast.Numbers(m_pUser->m_idSelf), (std::vector<int32_t>{222, 221, 78, 220}));
+    EXPECT_EQ(Numbers(m_pUser->m_idSelf), (std::vector<int32_t>{222, 221, 78, 220}));
 }
 
 TEST_F(ItemUseTest, SaveDCAddsLevelAbilityAndFocus)

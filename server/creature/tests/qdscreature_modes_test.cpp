@@ -1,6 +1,8 @@
 // Combat modes with their activity flags, the action modes players toggle, and the small actions.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "castfixture.h"
 #include "serverstats/qdscombatround.h"
 #include "serverworld/qdsequippeditems.h"
@@ -25,6 +27,11 @@ struct ModeSwitch {
     uint32_t m_nFlagsBefore;
     uint32_t m_nFlagsAfter;
 };
+
+void PrintTo(const ModeSwitch& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class CombatModeSwitchTest : public ModesTest, public ::testing::WithParamInterface<ModeSwitch> {};
 
@@ -57,14 +64,14 @@ TEST_F(ModesTest, ARunningRoundKeepsTheModePendingAndRefusalsSend188)
     // Mode 6 needs a ranged weapon in the right hand.
     m_pFighter->SetCombatMode(6, 1);
     EXPECT_EQ(m_pFighter->m_nCombatMode, 0);
-    EXPECT_EQ(m_cast.Numbers(m_pFighter->m_idSelf), std::vector<int32_t>{188});
+    EXPECT_EQ(Numbers(m_pFighter->m_idSelf), std::vector<int32_t>{188});
 }
 
 TEST_F(ModesTest, FlurryModeSpendsAUseOfItsFeat)
 {
     m_pFighter->SetCombatMode(11, 1);
     EXPECT_EQ(m_pFighter->m_nActivityFlags & 0x100000, 0x100000u);
-    EXPECT_EQ(m_cast.Numbers(m_pFighter->m_idSelf), std::vector<int32_t>{199});
+    EXPECT_EQ(Numbers(m_pFighter->m_idSelf), std::vector<int32_t>{199});
 }
 
 TEST_F(ModesTest, TogglingNeedsTheModesFeat)
@@ -82,7 +89,7 @@ TEST_F(ModesTest, StealthWhileAttackingSends60AndStaysOff)
     m_pFighter->m_oidAttackTarget = m_pFighter->m_idSelf;
     EXPECT_EQ(m_pFighter->ToggleActionMode(1), 1);
     EXPECT_EQ(m_pFighter->m_nStealthMode, 0);
-    EXPECT_EQ(m_cast.Numbers(m_pFighter->m_idSelf), std::vector<int32_t>{60});
+    EXPECT_EQ(Numbers(m_pFighter->m_idSelf), std::vector<int32_t>{60});
 }
 
 TEST_F(ModesTest, HidingInPlainSightMakesTheOthersLookAgainAtOnce)
@@ -140,7 +147,7 @@ TEST_F(ModesTest, AnAssociateMayNotStartABarter)
                            {CQDSActionNode::PARAM_INTEGER, &l_nApproach},
                            {CQDSActionNode::PARAM_OBJECT, &l_oidItem}});
     Update(m_pFighter);
-    EXPECT_EQ(m_cast.Numbers(m_pFighter->m_idSelf), std::vector<int32_t>{171});
+    EXPECT_EQ(Numbers(m_pFighter->m_idSelf), std::vector<int32_t>{171});
     EXPECT_TRUE(QueuedIds(m_pFighter).empty());
 }
 

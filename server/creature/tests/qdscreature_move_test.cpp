@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "actionfixture.h"
+#include "servermessages/qdslastsent.h"
 
 namespace qdv::test {
 namespace qdscreature_move_test {
@@ -145,7 +146,16 @@ TEST_F(MoveTest, NoLegsFailsOnlyAfterTheTargetWasFollowed)
 {
     CQDSCreature* l_pWalker = AddCreature(5.0f, 5.0f);
     l_pWalker->m_bPlayerControlled = 1;
-    AddPlayer(l_pWalker);
+    CQDSPlayer* l_pPlayer = AddPlayer(l_pWalker);
+    // What the player's client was last sent of the walker: where it stood and where its path
+    // ended.
+    auto* l_pRecord = new CQDSLastSentObject;
+    l_pRecord->m_nObjectId = l_pWalker->m_idSelf;
+    l_pRecord->m_vPosition[0] = 5.0f;
+    l_pRecord->m_vPosition[1] = 5.0f;
+    l_pRecord->m_vPathEnd[0] = 20.0f;
+    l_pRecord->m_vPathEnd[1] = 20.0f;
+    l_pPlayer->m_lstLastUpdateObjects.AddTail(l_pRecord);
     CQDSCreature* l_pTarget = AddCreature(20.0f, 20.0f);
     l_pWalker->m_nAbilityMask = static_cast<uint16_t>(0xffff & ~CQDSCreature::ABILITY_WALK);
     l_pWalker->AddMoveToPointAction(CQDSObject::kNewGroup, 25.0f, 5.0f, 0.0f, m_pArea->m_idSelf, l_pTarget->m_idSelf,
@@ -157,11 +167,15 @@ TEST_F(MoveTest, NoLegsFailsOnlyAfterTheTargetWasFollowed)
     CQDSActionNode* l_pNode = r_queue.GetAtPos(r_queue.GetHeadPos());
     EXPECT_NEAR(l_pNode->GetFloat(0), 20.0f, 1.0f);
     EXPECT_NEAR(l_pNode->GetFloat(1), 20.0f, 1.0f);
+    EXPECT_FLOAT_EQ(l_pRecord->m_vPathEnd[0], 20.0f);
     Update(l_pWalker);
     EXPECT_EQ(r_queue.Count(), 0);
     EXPECT_FLOAT_EQ(l_pWalker->m_vPosition[0], 5.0f);
-    ASSERT_EQ(m_services.m_movementResets.size(), 1u);
-    EXPECT_EQ(m_services.m_movementResets[0].second, 8);
+    // The failed move makes the next update send the walker where it stands, without the path.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(l_pRecord->m_vPosition[i], 0.0f);
+        EXPECT_FLOAT_EQ(l_pRecord->m_vPathEnd[i], 0.0f);
+    }
 }
 
 TEST_F(MoveTest, UnreachableGoalFailsAfterAShortWait)

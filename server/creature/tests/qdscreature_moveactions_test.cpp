@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "perceptionfixture.h"
@@ -283,6 +284,11 @@ struct ClaimCase {
     float m_fOffset;
     float m_fExpectedX;
 };
+
+void PrintTo(const ClaimCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class DriveClaimTest : public MoveActionTest, public ::testing::WithParamInterface<ClaimCase> {};
 

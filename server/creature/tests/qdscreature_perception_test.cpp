@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +75,11 @@ struct SpotCase {
     int m_bSeen;
 };
 
+void PrintTo(const SpotCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
+
 class SpotTest : public PerceptionTest, public ::testing::WithParamInterface<SpotCase> {};
 
 TEST_P(SpotTest, SneakerIsSpottedByTheTotal)
@@ -136,6 +142,11 @@ struct InvisibilityCase {
     int m_bHidden;
 };
 
+void PrintTo(const InvisibilityCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
+
 class InvisibilityTest : public PerceptionTest, public ::testing::WithParamInterface<InvisibilityCase> {};
 
 TEST_P(InvisibilityTest, EffectKindAgainstTheViewersSenses)
@@ -179,7 +190,7 @@ TEST_F(PerceptionListTest, FailedSanctuarySavePacifiesTheAttackerAndKeepsItOff)
 {
     CQDSCreature* l_pPriest = Watcher(5.0f, 5.0f);
     CQDSCreature* l_pOrc = Watcher(7.0f, 5.0f);
-    m_percep.Hostile(l_pPriest, l_pOrc);
+    Hostile(l_pPriest, l_pOrc);
     AddEffect(l_pPriest, 63, {0, 28, 0, 0, 14, 1});
     l_pOrc->SetPerceptionEntry(l_pPriest->m_idSelf, CQDSPerceptionEntry::kSeen);
     ASSERT_EQ(l_pOrc->AddAttackActions(l_pPriest->m_idSelf, 0, 0, 0), 1);
@@ -205,7 +216,7 @@ TEST_F(PerceptionListTest, SavedSanctuaryNoLongerHidesAndNeutralViewersAreNotAsk
     CQDSCreature* l_pPriest = Watcher(5.0f, 5.0f);
     CQDSCreature* l_pOrc = Watcher(7.0f, 5.0f);
     CQDSCreature* l_pPeasant = Watcher(9.0f, 5.0f);
-    m_percep.Hostile(l_pPriest, l_pOrc);
+    Hostile(l_pPriest, l_pOrc);
     AddEffect(l_pPriest, 63, {0, 28, 0, 0, 14, 1});
     l_pOrc->SetPerceptionEntry(l_pPriest->m_idSelf, CQDSPerceptionEntry::kSeen);
     // A natural 20 saves.

@@ -83,7 +83,7 @@ TEST_F(SummonTest, CompanionTakesTheBestClassAndFamiliarTheSum)
     EXPECT_EQ(l_pWolf->m_oidArea, m_pArea->m_idSelf);
     ASSERT_EQ(m_pArea->m_visuals.size(), 1u);
     EXPECT_EQ(m_pArea->m_visuals[0].m_nNumber, 36);
-    EXPECT_EQ(m_relations.FeedbackNumbers(), (std::vector<int32_t>{154}));
+    EXPECT_EQ(FeedbackNumbers(), (std::vector<int32_t>{154}));
     EXPECT_NE(LogText().find("Summoning Animal Companion wolf05"), std::string::npos);
 
     // A second summon sends the first companion away before the new one comes.
@@ -166,6 +166,8 @@ TEST_F(PossessTest, ReleaseInAnotherAreaTakesThePlayerBackWithALoadingScreen)
         bool m_bElsewhere;
         int32_t m_nPlayerId;
     };
+    // The owner's area shows loading screen 7.
+    m_pArea->m_nLoadScreenId = 7;
     for (const Case& l_case : {Case{"same area", false, 1}, Case{"other area", true, 2}}) {
         SCOPED_TRACE(l_case.m_pName);
         m_relations.m_lines.clear();
@@ -237,12 +239,12 @@ TEST_F(PossessTest, GameMasterPossessionGivesControlAndBack)
     CQDSPlayer* l_pPlayer = m_app.GetPlayerByObjectId(l_pAvatar->m_idSelf);
     CQDSCreature* l_pOgre = Npc(1, m_pArea);
     l_pOgre->SetScript(0, CTavString("ogre_beat"));
-    GetServerAppServices().Possess(l_pAvatar, l_pOgre, 7);
+    l_pAvatar->GameMasterPossess(l_pOgre->m_idSelf, 7);
     EXPECT_EQ(l_pPlayer->GetGameObjectId(), l_pOgre->m_idSelf);
     EXPECT_EQ(l_pOgre->m_oidMaster, l_pAvatar->m_idSelf);
     EXPECT_EQ(l_pOgre->m_nAssociateType, 7);
     EXPECT_EQ(std::string(l_pOgre->m_sScripts[0].CStr()), "st23");
-    GetServerAppServices().Unpossess(l_pOgre);
+    l_pOgre->GameMasterUnpossess();
     EXPECT_EQ(l_pPlayer->GetGameObjectId(), l_pAvatar->m_idSelf);
     EXPECT_EQ(l_pOgre->m_oidMaster, QD_OBJECT_INVALID);
     EXPECT_EQ(std::string(l_pOgre->m_sScripts[0].CStr()), "ogre_beat");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "relationsfixture.h"
 
@@ -166,6 +167,34 @@ TEST_F(ReputationTest, LikingSetsOnlyTheOtherSideAndDislikeClearsBoth)
     EXPECT_EQ(l_pAsker->GetPVPListFlag(l_pOther->m_idSelf), 1);  // unlisted: liked
 }
 
+TEST_F(ReputationTest, LikingAnotherPlayerEndsTheAttacksOfBothOnEachOther)
+{
+    CQDSCreature* l_pFirst = Pc(1);
+    CQDSCreature* l_pSecond = Pc(2);
+    // Each attacks the other and also walks somewhere.
+    const auto l_order = [](CQDSCreature* a_pAttacker, CQDSCreature* a_pTarget) {
+        uint32_t l_oidTarget = a_pTarget->m_idSelf;
+        a_pAttacker->AddAction(1, CQDSObject::kNewGroup, {});
+        a_pAttacker->AddAction(12, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidTarget}});
+        a_pAttacker->m_oidAttackTarget = l_oidTarget;
+    };
+    l_order(l_pFirst, l_pSecond);
+    l_order(l_pSecond, l_pFirst);
+    const auto l_queued = [](CQDSCreature* a_pCreature) {
+        std::vector<uint32_t> l_ids;
+        CTavLinkedList<CQDSActionNode>& r_queue = a_pCreature->GetActionQueue();
+        for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+            l_ids.push_back(r_queue.GetAtPos(l_pos)->m_nActionId);
+        }
+        return l_ids;
+    };
+    ASSERT_EQ(l_queued(l_pFirst), (std::vector<uint32_t>{1, 12}));
+    l_pFirst->ClearPartyHostilities(l_pSecond->m_idSelf);
+    // The attacks on each other go; the walks stay.
+    EXPECT_EQ(l_queued(l_pFirst), std::vector<uint32_t>{1});
+    EXPECT_EQ(l_queued(l_pSecond), std::vector<uint32_t>{1});
+}
+
 TEST_F(ReputationTest, InvitationsExpireAndIgnoresLastAMinute)
 {
     CQDSCreature* l_pInviter = Pc(1);
@@ -209,11 +238,11 @@ TEST_F(ReputationTest, LeavingInviterEndsEveryInvitationAndTellsTheInvited)
     CQDSFaction::SendInvitation(l_pSecond->m_idSelf, l_pInviter->m_idSelf);
     l_pInviter->UpdateInvitations(0);
     EXPECT_EQ(l_pInviter->GetSentInvitationCount(), 2);
-    GetServerAppServices().WithdrawPendingRequests(l_pInviter, 1);  // its player leaves
+    l_pInviter->UpdateInvitations(1);  // its player leaves: every invitation ends
     EXPECT_EQ(l_pInviter->GetSentInvitationCount(), 0);
     EXPECT_EQ(l_pFirst->m_bInvitationPending, 0);
     EXPECT_EQ(l_pSecond->m_bInvitationPending, 0);
-    EXPECT_EQ(m_relations.FeedbackNumbers(), (std::vector<int32_t>{43, 43}));
+    EXPECT_EQ(FeedbackNumbers(), (std::vector<int32_t>{43, 43}));
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "restfixture.h"
+#include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsjournal.h"
 #include "tavbase/tavtimers.h"
@@ -76,6 +78,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, TauntMargins,
                                            TauntCase{"Tie", 0, {1}}, TauntCase{"LoseBy1", -1, {}}),
                          [](const ::testing::TestParamInfo<TauntCase>& a_info) { return a_info.param.m_pName; });
 
+TEST_F(SkillActionTest, ATargetAlreadyHinderedTakesNoSecondTauntButIsStillProvoked)
+{
+    CQDSCreature* l_pActor = AddCreature(5.0f, 5.0f);
+    CQDSCreature* l_pTarget = AddCreature(5.5f, 5.0f);
+    AverageAbilities(l_pActor);
+    AverageAbilities(l_pTarget);
+    // The hindered effect (53) holds the target: its handler marked it.
+    l_pTarget->m_bHindered = 1;
+    auto l_pNode = Node(43, {l_pTarget->m_idSelf});
+    l_pActor->m_bTauntPhase = 1;
+    m_dice.D20(20);
+    m_dice.D20(1);
+    EXPECT_EQ(l_pActor->HandleTauntAction(l_pNode.get()), CQDSObject::ACTION_COMPLETE);
+    EXPECT_EQ(Applied(l_pTarget->m_idSelf, 53), std::vector<int32_t>{});
+    ASSERT_EQ(l_pActor->m_lstPersonalReputation.num, 1);
+    EXPECT_EQ(l_pActor->m_lstPersonalReputation[0].m_nAmount, -100);
+    EXPECT_EQ(EventsOf(l_pTarget->m_idSelf, QD_AI_EVENT_ATTACK).size(), 1u);
+
+    // Once the hindrance has ended the taunt takes hold again.
+    l_pTarget->m_bHindered = 0;
+    l_pActor->m_bTauntPhase = 1;
+    m_dice.D20(20);
+    m_dice.D20(1);
+    EXPECT_EQ(l_pActor->HandleTauntAction(l_pNode.get()), CQDSObject::ACTION_COMPLETE);
+    EXPECT_EQ(Applied(l_pTarget->m_idSelf, 53).size(), 1u);
+}
+
 TEST_F(SkillActionTest, TauntAgainstATargetWithoutIntelligenceFails)
 {
     CQDSCreature* l_pActor = AddCreature(5.0f, 5.0f);
@@ -84,17 +113,27 @@ TEST_F(SkillActionTest, TauntAgainstATargetWithoutIntelligenceFails)
     l_pActor->m_bTauntPhase = 1;
     auto l_pNode = Node(43, {l_pTarget->m_idSelf});
     EXPECT_EQ(l_pActor->HandleTauntAction(l_pNode.get()), CQDSObject::ACTION_FAILED);
-    EXPECT_EQ(m_rest.NumbersTo(l_pActor->m_idSelf), (std::vector<int32_t>{3}));
+    EXPECT_EQ(NumbersTo(l_pActor->m_idSelf), (std::vector<int32_t>{3}));
     EXPECT_EQ(l_pActor->m_bTauntPhase, 0);
 }
 
 TEST_F(SkillActionTest, HealersKitLosesOneOfAStackAndTheLastOneIsDestroyed)
 {
     CQDSCreature* l_pHealer = AddCreature(5.0f, 5.0f);
+    const auto l_nPlayer = static_cast<int32_t>(AddPlayer(l_pHealer)->m_nPlayerId);
     CQDSCreature* l_pPatient = AddCreature(5.5f, 5.0f);
     l_pPatient->m_nBaseMaxHitPoints = 20;
     l_pPatient->m_nCurrentHitPoints = 5;
     CQDSItem* l_pKit = GiveItem(l_pHealer, 3);
+    const uint32_t l_oidKit = l_pKit->m_idSelf;
+    // The item messages (major 5, minor 7) the healer's player got.
+    const auto l_itemMessages = [&]() {
+        std::vector<std::pair<int32_t, uint32_t>> l_items;
+        for (const SentMessage& r_sent : m_messages.Of(QD_MAJOR_GAME_OBJ_UPDATE, 7)) {
+            l_items.emplace_back(r_sent.m_nPlayerId, r_sent.Reader().ObjectId());
+        }
+        return l_items;
+    };
     CQDItemProperty l_bonus;
     l_bonus.m_nPropertyName = 80;
     l_bonus.m_nCostValue = 2;
@@ -110,12 +149,15 @@ TEST_F(SkillActionTest, HealersKitLosesOneOfAStackAndTheLastOneIsDestroyed)
     EXPECT_EQ(Applied(l_pPatient->m_idSelf, 39), (std::vector<int32_t>{20 + 2 + l_nRank}));
     EXPECT_EQ(Applied(l_pPatient->m_idSelf, 30), (std::vector<int32_t>{69}));
     EXPECT_TRUE(EventsOf(l_pKit->m_idSelf, QD_AI_EVENT_DESTROY).empty());
+    EXPECT_TRUE(l_itemMessages().empty());
 
     l_pKit->m_nStackSize = 1;
     l_pHealer->m_bHealPhase = 1;
     ASSERT_EQ(l_pHealer->HandleHealKitAction(l_pNode.get()), CQDSObject::ACTION_COMPLETE);
     EXPECT_EQ(l_pHealer->m_pItemRepository->ContainsItem(l_pKit, 1), 0);
     EXPECT_EQ(EventsOf(l_pKit->m_idSelf, QD_AI_EVENT_DESTROY).size(), 1u);
+    // The player's client hears that the kit left the pack.
+    EXPECT_EQ(l_itemMessages(), (std::vector<std::pair<int32_t, uint32_t>>{{l_nPlayer, l_oidKit}}));
 }
 
 TEST_F(SkillActionTest, HealersKitOnAHealthyTargetWithNothingToCureFails)
@@ -132,7 +174,7 @@ TEST_F(SkillActionTest, HealersKitOnAHealthyTargetWithNothingToCureFails)
     l_pHealer->m_bHealPhase = 1;
     auto l_pNode = Node(56, {l_pPatient->m_idSelf, l_pKit->m_idSelf}, {0, 0});
     EXPECT_EQ(l_pHealer->HandleHealKitAction(l_pNode.get()), CQDSObject::ACTION_FAILED);
-    EXPECT_EQ(m_rest.NumbersTo(l_pHealer->m_idSelf), (std::vector<int32_t>{55, 56}));
+    EXPECT_EQ(NumbersTo(l_pHealer->m_idSelf), (std::vector<int32_t>{55, 56}));
     EXPECT_EQ(l_pKit->m_nStackSize, 2);
     EXPECT_EQ(l_pHealer->m_bHealPhase, 0);
 }
@@ -150,21 +192,29 @@ TEST_F(SkillActionTest, RestRestoresHitPointsLinearlyAndAnEnemyBreaksItWithinHal
                          {{CQDSActionNode::PARAM_INTEGER, &l_nPlayer}, {CQDSActionNode::PARAM_INTEGER, &l_nMarker}});
     Run(l_pRester);
     EXPECT_EQ(QueuedIds(l_pRester), (Ids{42}));
-    EXPECT_EQ(m_rest.m_bars, (std::vector<std::pair<uint32_t, uint8_t>>{{10000u, 6}}));
+    const std::vector<SentMessages::TimingBar> l_bars = m_messages.TimingBars(PlayerOf(l_pRester));
+    ASSERT_EQ(l_bars.size(), 1u);
+    EXPECT_TRUE(l_bars[0].m_bShown);
+    EXPECT_EQ(l_bars[0].m_nDuration, 10000u);
+    EXPECT_EQ(l_bars[0].m_nKind, 6);
     Advance(5000);
     Run(l_pRester);
     EXPECT_EQ(l_pRester->m_nCurrentHitPoints, 70);
 
     CQDSCreature* l_pEnemy = AddCreature(8.0f, 5.0f);
-    m_rest.m_enemies = {l_pEnemy->m_idSelf};
+    Hostile(l_pRester, l_pEnemy);
     Advance(400);
     Run(l_pRester);
     EXPECT_EQ(QueuedIds(l_pRester), (Ids{42}));
     Advance(100);
     Run(l_pRester);
     EXPECT_EQ(QueuedIds(l_pRester), Ids{});
-    EXPECT_EQ(m_rest.NumbersTo(l_pRester->m_idSelf).back(), 186);
+    EXPECT_EQ(NumbersTo(l_pRester->m_idSelf).back(), 186);
     EXPECT_EQ(l_pRester->GetActivity(CQDSCreature::ACTIVITY_RESTING), 0);
+    // The interruption takes the rest's progress bar off the player's screen.
+    const std::vector<SentMessages::TimingBar> l_after = m_messages.TimingBars(PlayerOf(l_pRester));
+    ASSERT_EQ(l_after.size(), 2u);
+    EXPECT_FALSE(l_after[1].m_bShown);
 }
 
 TEST_F(SkillActionTest, ARestThatRunsItsCourseEndsAtFullHealthAndTellsThePlayer)
@@ -183,7 +233,7 @@ TEST_F(SkillActionTest, ARestThatRunsItsCourseEndsAtFullHealthAndTellsThePlayer)
     Run(l_pRester);
     EXPECT_EQ(QueuedIds(l_pRester), Ids{});
     EXPECT_EQ(l_pRester->m_nCurrentHitPoints, 100);
-    EXPECT_EQ(m_rest.NumbersTo(l_pRester->m_idSelf).back(), 19);
+    EXPECT_EQ(NumbersTo(l_pRester->m_idSelf).back(), 19);
     EXPECT_EQ(ScriptEventsTo(m_pModule->m_idSelf), (std::vector<uint32_t>{35}));
 
     m_pArea->m_bNoRest = 1;
@@ -191,22 +241,22 @@ TEST_F(SkillActionTest, ARestThatRunsItsCourseEndsAtFullHealthAndTellsThePlayer)
                          {{CQDSActionNode::PARAM_INTEGER, &l_nPlayer}, {CQDSActionNode::PARAM_INTEGER, &l_nMarker}});
     Run(l_pRester);
     EXPECT_EQ(QueuedIds(l_pRester), Ids{});
-    EXPECT_EQ(m_rest.NumbersTo(l_pRester->m_idSelf).back(), 54);
+    EXPECT_EQ(NumbersTo(l_pRester->m_idSelf).back(), 54);
 }
 
 TEST_F(SkillActionTest, AnOccupiedSeatIsRefusedAndAFreeOneKeepsTheSitterSeated)
 {
     CQDSCreature* l_pSitter = AddCreature(5.0f, 5.0f);
     CQDSCreature* l_pOther = AddCreature(7.0f, 7.0f);
-    CQDSObject* l_pChair = AddObject(QD_OBJECT_TYPE_PLACEABLE, 5.3f, 5.0f);
+    auto* l_pChair = static_cast<CQDSPlaceable*>(AddObject(QD_OBJECT_TYPE_PLACEABLE, 5.3f, 5.0f));
     auto l_pNode = Node(57, {l_pChair->m_idSelf}, {0});
-    m_rest.m_sitters[l_pChair->m_idSelf] = l_pOther->m_idSelf;
+    l_pChair->m_oidOccupant = l_pOther->m_idSelf;
     EXPECT_EQ(l_pSitter->HandleSitAction(l_pNode.get()), CQDSObject::ACTION_FAILED);
     EXPECT_EQ(l_pSitter->m_oidOpenSitObject, QD_OBJECT_INVALID);
 
-    m_rest.m_sitters.clear();
+    l_pChair->m_oidOccupant = QD_OBJECT_INVALID;
     EXPECT_EQ(l_pSitter->HandleSitAction(l_pNode.get()), CQDSObject::ACTION_IN_PROGRESS);
-    EXPECT_EQ(m_rest.m_sitters[l_pChair->m_idSelf], l_pSitter->m_idSelf);
+    EXPECT_EQ(l_pChair->m_oidOccupant, l_pSitter->m_idSelf);
     EXPECT_EQ(l_pSitter->m_oidOpenSitObject, l_pChair->m_idSelf);
     EXPECT_FLOAT_EQ(l_pSitter->m_vPosition[0], 5.3f);
     EXPECT_EQ(l_pSitter->m_nAmbientAnimState, 1);
@@ -246,15 +296,17 @@ TEST_P(RestStarts, AnEnemyWithinThirtyUnitsKeepsThePlayerAwake)
     CQDSCreature* l_pRester = AddPlayerCreature(5.0f, 5.0f);
     CQDSCreature* l_pEnemy = AddCreature(5.0f, 5.0f);
     l_pEnemy->m_vPosition[0] = 5.0f + GetParam().m_fEnemyDistance;
-    m_rest.m_enemies = {l_pEnemy->m_idSelf};
+    Hostile(l_pRester, l_pEnemy);
+    // A player's rest counts only the enemies it sees.
+    l_pRester->SetPerceptionEntry(l_pEnemy->m_idSelf, CQDSPerceptionEntry::kSeen);
     l_pRester->Rest(0, 1);
     if (GetParam().m_bRests) {
         EXPECT_EQ(QueuedIds(l_pRester), (Ids{42}));
-        EXPECT_EQ(m_rest.NumbersTo(l_pRester->m_idSelf), (std::vector<int32_t>{18}));
+        EXPECT_EQ(NumbersTo(l_pRester->m_idSelf), (std::vector<int32_t>{18}));
         EXPECT_EQ(l_pRester->GetActivity(CQDSCreature::ACTIVITY_RESTING), 1);
     } else {
         EXPECT_EQ(QueuedIds(l_pRester), Ids{});
-        EXPECT_EQ(m_rest.NumbersTo(l_pRester->m_idSelf), (std::vector<int32_t>{186}));
+        EXPECT_EQ(NumbersTo(l_pRester->m_idSelf), (std::vector<int32_t>{186}));
     }
 }
 
@@ -317,6 +369,38 @@ TEST_F(SkillActionTest, CancellingAGroupRemovesItsNodesAndAnEmptyGroupAnswersZer
     EXPECT_EQ(l_pCreature->CancelAction(53, 999), 0);
 }
 
+TEST_F(SkillActionTest, CancellingAQueuedSpecialAttackTakesItOutOfTheRoundByItsIconAndGroup)
+{
+    CQDSCreature* l_pCreature = AddCreature(5.0f, 5.0f);
+    CQDSCombatRound& r_round = *l_pCreature->m_pCombatRound;
+    // Knockdown (code 9, combat icon 20) and improved knockdown (16, icon 21) wait for the round.
+    r_round.AddSpecialAttack(9);
+    r_round.AddSpecialAttack(16);
+    // The group of the queued attack of the code; -1 when none waits.
+    const auto l_groupOf = [&r_round](uint16_t a_nCode) {
+        for (int32_t l_nPlace = 0; l_nPlace < 100; ++l_nPlace) {
+            if (r_round.GetSpecialAttack(l_nPlace) == a_nCode) {
+                return static_cast<int32_t>(r_round.GetSpecialAttackId(l_nPlace));
+            }
+        }
+        return -1;
+    };
+    const auto l_nKnockdown = static_cast<uint16_t>(l_groupOf(9));
+    const auto l_nImproved = static_cast<uint16_t>(l_groupOf(16));
+    ASSERT_NE(l_groupOf(9), -1);
+    ASSERT_NE(l_nKnockdown, l_nImproved);
+    ASSERT_EQ(r_round.GetSpecialAttackCount(), 2);
+
+    EXPECT_EQ(l_pCreature->CancelAction(20, l_nKnockdown), 1);
+    EXPECT_EQ(r_round.GetSpecialAttackCount(), 1);
+    EXPECT_EQ(l_groupOf(9), -1);
+    // The icon must be the attack's own.
+    EXPECT_EQ(l_pCreature->CancelAction(20, l_nImproved), 0);
+    EXPECT_EQ(r_round.GetSpecialAttackCount(), 1);
+    EXPECT_EQ(l_pCreature->CancelAction(21, l_nImproved), 1);
+    EXPECT_EQ(r_round.GetSpecialAttackCount(), 0);
+}
+
 TEST_F(SkillActionTest, ANoticedTheftStillStealsOnItsSecondCallAndTellsTheVictimsScript)
 {
     CQDSCreature* l_pThief = AddPlayerCreature(5.0f, 5.0f);
@@ -329,8 +413,8 @@ TEST_F(SkillActionTest, ANoticedTheftStillStealsOnItsSecondCallAndTellsTheVictim
     m_dice.D20(20);
     ASSERT_EQ(l_pThief->HandlePickPocketAction(l_pNode.get()), CQDSObject::ACTION_COMPLETE);
     EXPECT_EQ(QueuedIds(l_pThief), (Ids{6, 54}));
-    EXPECT_EQ(m_rest.NumbersTo(l_pThief->m_idSelf), (std::vector<int32_t>{150}));
-    EXPECT_EQ(m_rest.NumbersTo(l_pVictim->m_idSelf), (std::vector<int32_t>{46}));
+    EXPECT_EQ(NumbersTo(l_pThief->m_idSelf), (std::vector<int32_t>{150}));
+    EXPECT_EQ(NumbersTo(l_pVictim->m_idSelf), (std::vector<int32_t>{46}));
 
     EXPECT_TRUE(m_dice.m_draws.empty());
     m_dice.D20(20);
@@ -338,11 +422,11 @@ TEST_F(SkillActionTest, ANoticedTheftStillStealsOnItsSecondCallAndTellsTheVictim
     ASSERT_EQ(l_pThief->HandlePickPocketAction(l_pNode.get()), CQDSObject::ACTION_COMPLETE);
     EXPECT_TRUE(m_dice.m_draws.empty());
     // The skill check (unnumbered), then feedback 4 with what was taken.
-    EXPECT_EQ(m_rest.NumbersTo(l_pThief->m_idSelf), (std::vector<int32_t>{150, -1, 4}));
+    EXPECT_EQ(NumbersTo(l_pThief->m_idSelf), (std::vector<int32_t>{150, -1, 4}));
     EXPECT_EQ(l_pThief->m_pItemRepository->ContainsItem(l_pPurse, 1), 1);
     EXPECT_EQ(l_pVictim->m_pItemRepository->ContainsItem(l_pPurse, 1), 0);
     EXPECT_EQ(l_pPurse->m_bStolen, 1);
-    EXPECT_EQ(m_rest.NumbersTo(l_pVictim->m_idSelf), (std::vector<int32_t>{46, 47}));
+    EXPECT_EQ(NumbersTo(l_pVictim->m_idSelf), (std::vector<int32_t>{46, 47}));
     EXPECT_EQ(ScriptEventsTo(l_pVictim->m_idSelf), (std::vector<uint32_t>{27}));
     EXPECT_EQ(l_pThief->m_bPickPocketRolled, 0);
     EXPECT_EQ(l_pThief->m_bPickPocketDetected, 0);

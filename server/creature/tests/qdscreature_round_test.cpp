@@ -14,21 +14,11 @@
 namespace qdv::test {
 namespace {
 
-class RoundServices : public ActionServices {
-public:
-    void SendAttackList(CQDSPlayer* a_pPlayer, CQDSCreature* /*a_pCreature*/, int a_bFirstForm) override
-    {
-        m_lists.emplace_back(a_pPlayer, a_bFirstForm);
-    }
-    std::vector<std::pair<CQDSPlayer*, int>> m_lists;
-};
-
 class CreatureRoundTest : public ActionTest {
 protected:
     void SetUp() override
     {
         ActionTest::SetUp();
-        SetServerAppServices(&m_roundServices);
         m_pFighter = AddCreature(15.0f, 15.0f);
         m_pFoe = AddCreature(17.0f, 15.0f);
         m_pFighter->m_bCombatReady = 1;
@@ -38,11 +28,6 @@ protected:
         m_pRound->SetRoundPaused(1, m_pFighter->m_idSelf);
         m_pRound->SetPauseTimer(500, 0);
     }
-    void TearDown() override
-    {
-        SetServerAppServices(&m_services);
-        ActionTest::TearDown();
-    }
     float DistanceToFoe() const
     {
         return std::hypot(m_pFighter->m_vPosition[0] - m_pFoe->m_vPosition[0],
@@ -50,7 +35,6 @@ protected:
     }
     bool StepEnded() const { return m_pRound->m_bRoundPaused == 0 && m_pRound->m_nPauseTimer == 0; }
 
-    RoundServices m_roundServices;
     CQDSCreature* m_pFighter = nullptr;
     CQDSCreature* m_pFoe = nullptr;
     CQDSCombatRound* m_pRound = nullptr;
@@ -137,8 +121,17 @@ TEST_F(CreatureRoundTest, TheAttackListReachesPlayersWithin45InTheSameArea)
     AddPlayer(l_pFar);
     m_pFighter->BroadcastAttackList(1);
     m_pFighter->BroadcastAttackList(0);
-    EXPECT_EQ(m_roundServices.m_lists,
-              (std::vector<std::pair<CQDSPlayer*, int>>{{l_pNear, 1}, {l_pNear, 0}}));
+    // The attack lists (major 34): minor 2 for the first form, 3 for the one with the damage; each
+    // names the fighter.
+    std::vector<std::pair<int32_t, uint8_t>> l_lists;
+    for (const SentMessage& r_sent : m_messages.m_sent) {
+        if (r_sent.m_nMajor == QD_MAJOR_SAFE_PROJECTILE) {
+            l_lists.emplace_back(r_sent.m_nPlayerId, r_sent.m_nMinor);
+            EXPECT_EQ(r_sent.Reader().ObjectId(), m_pFighter->m_idSelf);
+        }
+    }
+    const int32_t l_nNear = static_cast<int32_t>(l_pNear->m_nPlayerId);
+    EXPECT_EQ(l_lists, (std::vector<std::pair<int32_t, uint8_t>>{{l_nNear, 2}, {l_nNear, 3}}));
 }
 
 TEST_F(CreatureRoundTest, TheAIUpdateRunsTheRoundClock)

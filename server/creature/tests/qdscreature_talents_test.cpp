@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 
 #include "castfixture.h"
 #include "gamerules/qdbaseitem.h"
@@ -33,7 +34,7 @@ public:
 TEST_F(TalentTest, AFeatTheCreatureLacksIsRefusedSilently)
 {
     EXPECT_EQ(m_pUser->UseFeat(3, 0, m_pTarget->m_idSelf, nullptr), 0);
-    EXPECT_TRUE(m_cast.m_feedback.empty());
+    EXPECT_TRUE(Feedback().empty());
     EXPECT_TRUE(QueuedIds(m_pUser).empty());
 }
 
@@ -42,10 +43,10 @@ TEST_F(TalentTest, AHostileFeatOrSkillOnAFriendSends187)
     ASSERT_NE(g_pRules->GetFeat(3), nullptr);
     g_pRules->GetFeat(3)->m_bHostileFeat = 1;
     m_pUser->m_pStats->m_lstFeats.Add(3);
-    m_cast.m_nReaction = 1;
+    Friendly(m_pUser, m_pTarget);
     EXPECT_EQ(m_pUser->UseFeat(3, 0, m_pTarget->m_idSelf, nullptr), 0);
     EXPECT_EQ(m_pUser->UseSkill(13, 0, m_pTarget->m_idSelf, nullptr, QD_OBJECT_INVALID, -1), 0);
-    EXPECT_EQ(m_cast.Numbers(m_pUser->m_idSelf), (std::vector<int32_t>{187, 187}));
+    EXPECT_EQ(Numbers(m_pUser->m_idSelf), (std::vector<int32_t>{187, 187}));
     EXPECT_TRUE(QueuedIds(m_pUser).empty());
 }
 
@@ -96,7 +97,7 @@ TEST_F(TalentTest, WeaponFeatsNeedTheirWeapon)
     CQDSItem* l_pSword = NewItem(0x71, 1, m_pUser->m_idSelf);
     m_pUser->m_pEquippedItems->SetItemIdInSlot(0x10, l_pSword->m_idSelf);
     EXPECT_EQ(m_pUser->UseFeat(882, 0, m_pTarget->m_idSelf, nullptr), 1);
-    EXPECT_EQ(m_cast.Numbers(m_pUser->m_idSelf), std::vector<int32_t>{243});
+    EXPECT_EQ(Numbers(m_pUser->m_idSelf), std::vector<int32_t>{243});
     EXPECT_TRUE(l_pRound->m_lstSpecialAttacks.empty());
     m_pUser->m_pStats->m_lstFeats.Add(928);
     EXPECT_EQ(m_pUser->UseFeat(882, 0, m_pTarget->m_idSelf, nullptr), 1);
@@ -225,7 +226,7 @@ TEST_F(TalentTest, HeldCreaturesUseNoFeatOrSkill)
     m_pUser->m_nEffectState = 5;
     EXPECT_EQ(m_pUser->UseFeat(3, 0, m_pTarget->m_idSelf, nullptr), 0);
     EXPECT_EQ(m_pUser->UseSkill(13, 0, m_pTarget->m_idSelf, nullptr, QD_OBJECT_INVALID, -1), 0);
-    EXPECT_EQ(m_cast.Numbers(m_pUser->m_idSelf), (std::vector<int32_t>{7, 7}));
+    EXPECT_EQ(Numbers(m_pUser->m_idSelf), (std::vector<int32_t>{7, 7}));
 }
 
 struct TimerCase {
@@ -235,6 +236,11 @@ struct TimerCase {
     int32_t m_nSeconds;
 };
 
+void PrintTo(const TimerCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
+
 class SkillTimerTest : public TalentTest, public ::testing::WithParamInterface<TimerCase> {};
 
 TEST_P(SkillTimerTest, AWaitingSkillTellsTheWholeSeconds)
@@ -242,8 +248,8 @@ TEST_P(SkillTimerTest, AWaitingSkillTellsTheWholeSeconds)
     const TimerCase& r_case = GetParam();
     m_pUser->m_pSkillTimers[r_case.m_nSkill] = r_case.m_nTimer;
     EXPECT_EQ(m_pUser->UseSkill(r_case.m_nSkill, 0, m_pTarget->m_idSelf, nullptr, QD_OBJECT_INVALID, -1), 0);
-    ASSERT_EQ(m_cast.Numbers(m_pUser->m_idSelf), std::vector<int32_t>{1});
-    EXPECT_EQ(m_cast.m_feedback.back().m_integers[0], r_case.m_nSeconds);
+    ASSERT_EQ(Numbers(m_pUser->m_idSelf), std::vector<int32_t>{1});
+    EXPECT_EQ(Feedback().back().m_integers[0], r_case.m_nSeconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Timers, SkillTimerTest,
@@ -256,12 +262,12 @@ INSTANTIATE_TEST_SUITE_P(Timers, SkillTimerTest,
 TEST_F(TalentTest, TauntNeedsTheTargetToNoticeTheUser)
 {
     EXPECT_EQ(m_pUser->UseTaunt(m_pTarget->m_idSelf), 0);
-    EXPECT_EQ(m_cast.Numbers(m_pUser->m_idSelf), std::vector<int32_t>{6});
+    EXPECT_EQ(Numbers(m_pUser->m_idSelf), std::vector<int32_t>{6});
     m_pTarget->SetPerceptionEntry(m_pUser->m_idSelf, CQDSPerceptionEntry::kSeen);
     EXPECT_EQ(m_pUser->UseTaunt(m_pTarget->m_idSelf), 1);
     EXPECT_EQ(QueuedIds(m_pUser), std::vector<uint32_t>{43});
     EXPECT_EQ(m_pUser->UseAnimalEmpathy(m_pUser->m_idSelf), 0);
-    EXPECT_EQ(m_cast.Numbers(m_pUser->m_idSelf), (std::vector<int32_t>{6, 2}));
+    EXPECT_EQ(Numbers(m_pUser->m_idSelf), (std::vector<int32_t>{6, 2}));
 }
 
 TEST_F(TalentTest, AnUnequippedEquippableItemTalentSends244)
@@ -278,11 +284,11 @@ TEST_F(TalentTest, AnUnequippedEquippableItemTalentSends244)
     l_property.m_bUseable = 1;
     l_pWand->AddActiveProperty(l_property);
     EXPECT_EQ(m_pUser->UseItemTalent(l_pWand->m_idSelf, 0, 0, m_pTarget->m_idSelf, nullptr, m_pUser->m_oidArea), 0);
-    EXPECT_EQ(m_cast.Numbers(m_pUser->m_idSelf), std::vector<int32_t>{244});
+    EXPECT_EQ(Numbers(m_pUser->m_idSelf), std::vector<int32_t>{244});
     // Another creature's item is no talent at all.
     l_pWand->m_oidPossessor = m_pTarget->m_idSelf;
     EXPECT_EQ(m_pUser->UseItemTalent(l_pWand->m_idSelf, 0, 0, m_pTarget->m_idSelf, nullptr, m_pUser->m_oidArea), 0);
-    EXPECT_EQ(m_cast.Numbers(m_pUser->m_idSelf).size(), 1u);
+    EXPECT_EQ(Numbers(m_pUser->m_idSelf).size(), 1u);
 }
 
 TEST_F(TalentTest, LoreIdentifiesItemsWorthNoMoreThanItsRow)

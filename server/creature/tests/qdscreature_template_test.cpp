@@ -128,7 +128,12 @@ TEST_F(CreatureTemplateTest, BlueprintGivesTheDefaultsAndTheFinishingStep)
     EXPECT_EQ(l_pKeeper->m_pStats->m_bFileIsDM, 1);
     EXPECT_EQ(l_pKeeper->m_nAILevel, 4);
     EXPECT_EQ(l_pKeeper->m_pStats->m_nMovementRate, 8);
-    EXPECT_EQ(l_pKeeper->m_pStats->m_nFactionId, 10);  // a faction of its own
+    // A faction of its own, the first after the default ones, with the keeper its only member.
+    EXPECT_EQ(l_pKeeper->m_pStats->m_nFactionId, 5);
+    EXPECT_EQ(l_pKeeper->m_pStats->m_nOriginalFactionId, 5);
+    ASSERT_NE(m_factions.GetFaction(5), nullptr);
+    EXPECT_EQ(m_factions.GetFaction(5)->GetMembers().num, 1);
+    EXPECT_EQ(m_factions.GetFaction(5)->GetMembers()[0], l_pKeeper->m_idSelf);
 }
 
 TEST_F(CreatureTemplateTest, ReachComesFromTheWeaponScaledForTheModel)

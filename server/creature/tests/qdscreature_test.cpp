@@ -4,6 +4,7 @@
 #include <string>
 
 #include "creaturefixture.h"
+#include "serverworld/qdsplaceable.h"
 #include "serverobject/qdscriptevent.h"
 
 namespace qdv::test {
@@ -230,10 +231,12 @@ TEST_F(CreatureObjectTest, DestroyedCreatureLeavesItsMasterAndItsSeat)
     CQDSCreature* l_pMaster = NewCreature();
     CQDSCreature* l_pAssociate = NewCreature();
     l_pMaster->AddAssociate(l_pAssociate->m_idSelf, 1);
-    l_pAssociate->m_oidOpenSitObject = 0x44;
+    auto* l_pSeat = new CQDSPlaceable(QD_OBJECT_INVALID);
+    l_pSeat->m_oidOccupant = l_pAssociate->m_idSelf;
+    l_pAssociate->m_oidOpenSitObject = l_pSeat->m_idSelf;
     delete l_pAssociate;
     EXPECT_EQ(l_pMaster->m_lstAssociates.num, 0);
-    EXPECT_EQ(m_services.m_released, std::vector<uint32_t>{0x44});
+    EXPECT_EQ(l_pSeat->m_oidOccupant, QD_OBJECT_INVALID);
 }
 
 TEST_F(CreatureObjectTest, SpellRangeAddsBothBodies)

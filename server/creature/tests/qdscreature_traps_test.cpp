@@ -2,12 +2,16 @@
 // what success and a bad failure do to the trap.
 #include <gtest/gtest.h>
 
-#include "castfixture.h"
 #include <cstring>
+#include <ostream>
+#include <string>
 
+#include "castfixture.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "serverarea/qdsarea.h"
+#include "serverworld/qdsdoor.h"
 #include "serverworld/qdsitem.h"
+#include "serverworld/qdsitemrepository.h"
 #include "tavbase/twoda.h"
 
 namespace qdv::test {
@@ -19,12 +23,10 @@ public:
     {
         CastTest::SetUp();
         m_pRogue = AddCaster(15.0f, 15.0f, 4, 5);
-        m_pDoor = AddObject(QD_OBJECT_TYPE_DOOR, 15.5f, 15.0f);
-        CServerCreatureServices::CQDSTrapData l_trap;
-        l_trap.m_bTrapped = 1;
-        l_trap.m_bDisarmable = 1;
-        l_trap.m_nDisarmDC = 20;
-        m_cast.m_trapData[m_pDoor->m_idSelf] = l_trap;
+        m_pDoor = static_cast<CQDSDoor*>(AddObject(QD_OBJECT_TYPE_DOOR, 15.5f, 15.0f));
+        m_pDoor->m_bTrapped = 1;
+        m_pDoor->m_bTrapDisarmable = 1;
+        m_pDoor->m_nDisarmDC = 20;
         m_pArea->m_aTrapObjects.Add(m_pDoor->m_idSelf);
     }
     // The second call of the action on the door: the check.
@@ -39,7 +41,7 @@ public:
     // The trap check record: roll, total, DC, taking 20, result.
     std::vector<int32_t> Check() const
     {
-        for (const CastFeedback& r_sent : m_cast.m_feedback) {
+        for (const CastFeedback& r_sent : const_cast<TrapTest*>(this)->Feedback()) {
             if (r_sent.m_oidCreature == m_pRogue->m_idSelf && r_sent.m_nNumber < 0) {
                 return {r_sent.m_integers[1], r_sent.m_integers[2], r_sent.m_integers[3], r_sent.m_integers[4],
                         r_sent.m_integers[5]};
@@ -47,9 +49,18 @@ public:
         }
         return {};
     }
-    CServerCreatureServices::CQDSTrapData& Trap() { return m_cast.m_trapData[m_pDoor->m_idSelf]; }
+    // The door leaves the world.
+    void RemoveDoor()
+    {
+        for (auto& r_object : m_objects) {
+            if (r_object.get() == m_pDoor) {
+                r_object.reset();
+            }
+        }
+        m_pDoor = nullptr;
+    }
     CQDSCreature* m_pRogue = nullptr;
-    CQDSObject* m_pDoor = nullptr;
+    CQDSDoor* m_pDoor = nullptr;
 };
 
 struct TrapCase {
@@ -64,12 +75,17 @@ struct TrapCase {
     bool m_bSetOff;
 };
 
+void PrintTo(const TrapCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
+
 class TrapCheckTest : public TrapTest, public ::testing::WithParamInterface<TrapCase> {};
 
 TEST_P(TrapCheckTest, ReportsItsResult)
 {
     const TrapCase& r_case = GetParam();
-    Trap().m_nDisarmDC = r_case.m_nDisarmDC;
+    m_pDoor->m_nDisarmDC = static_cast<uint8_t>(r_case.m_nDisarmDC);
     m_pRogue->m_pStats->SetBaseSkillRank(2, r_case.m_nRank);
     m_pRogue->m_bInCombat = r_case.m_bInCombat ? 1 : 0;
     if (r_case.m_bClass8) {
@@ -102,17 +118,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TrapTest, OwnTrapsAlwaysGoAndUndisarmableOnesNever)
 {
-    Trap().m_oidCreator = m_pRogue->m_idSelf;
-    Trap().m_nDisarmDC = 90;
+    m_pDoor->m_oidTrapCreator = m_pRogue->m_idSelf;
+    m_pDoor->m_nDisarmDC = 90;
     Resolve(25);
+    ASSERT_EQ(Check().size(), 5u);
     EXPECT_EQ(Check().back(), 4);
     EXPECT_EQ(ScriptEventsTo(m_pDoor->m_idSelf), std::vector<uint32_t>{24});
     EXPECT_EQ(m_pArea->m_aTrapObjects.num, 0);
 
-    m_cast.m_feedback.clear();
-    Trap().m_oidCreator = QD_OBJECT_INVALID;
-    Trap().m_bDisarmable = 0;
+    m_writer.Clear();
+    m_pDoor->m_bTrapped = 1;
+    m_pDoor->m_oidTrapCreator = QD_OBJECT_INVALID;
+    m_pDoor->m_bTrapDisarmable = 0;
     Resolve(25);
+    ASSERT_EQ(Check().size(), 5u);
     EXPECT_EQ(Check().back(), 5);
 }
 
@@ -127,48 +146,122 @@ TEST_F(TrapTest, TheFirstCallInReachStartsTheWork)
     EXPECT_TRUE(Check().empty());
 
     // A target that is gone ends the work.
-    m_cast.m_trapData.clear();
+    RemoveDoor();
     EXPECT_EQ(m_pRogue->HandleTrapAction(&l_node), CQDSObject::ACTION_FAILED);
     EXPECT_EQ(m_pRogue->m_bActionPhase, 0);
 }
 
-TEST_F(TrapTest, SettingATrapOnADoorArmsItForTheSetter)
+class SetTrapTest : public TrapTest {
+public:
+    void SetUp() override
+    {
+        TrapTest::SetUp();
+        m_pDoor->m_bTrapped = 0;
+        m_pDoor->m_nDisarmDC = 0;
+        m_pArea->m_aTrapObjects.SetSize(0);
+        const char* l_pText = "\n\n   SetDC DetectDCMod DisarmDCMod TrapScript ResRef\n"
+                              "0  10 3 4 qd_trap_spike qd_kit_spike\n"
+                              "1  40 3 4 qd_trap_fire qd_kit_fire\n";
+        g_pRules->GetTwoDimArrays()->m_pTraps = std::make_unique<C2DA>();
+        g_pRules->GetTwoDimArrays()->m_pTraps->Load2DArrayFromText(l_pText,
+                                                                   static_cast<uint32_t>(std::strlen(l_pText)));
+        // Property 70 (trap) lists its kinds in qd_trapkinds: per kind the traps-table row of each
+        // strength, from "Minor" on.
+        std::string l_sDefinitions = "\n\n   Label  SubTypeResRef\n";
+        for (int i = 0; i <= 70; ++i) {
+            l_sDefinitions += std::to_string(i) + (i == 70 ? "  Trap  qd_trapkinds\n" : "  Other  ****\n");
+        }
+        g_pRules->GetTwoDimArrays()->m_pItemPropDef = std::make_unique<C2DA>();
+        ASSERT_EQ(g_pRules->GetTwoDimArrays()->m_pItemPropDef->Load2DArrayFromText(
+                      l_sDefinitions.c_str(), static_cast<uint32_t>(l_sDefinitions.size())),
+                  1);
+        ASSERT_TRUE(m_install.WriteFile("override/qd_trapkinds.2da", "2DA V2.0\n\n"
+                                                                     "   Label  Minor  Average\n"
+                                                                     "0  Spike  0      ****\n"
+                                                                     "1  Fire   ****   1\n"));
+        ASSERT_EQ(m_pResMan->UpdateResourceDirectory(CTavString("OVERRIDE:")), 1);
+        m_pRogue->m_pStats->SetBaseSkillRank(15, 12);
+    }
+    // A kit of two in the rogue's pack whose trap property is of the kind and strength.
+    CQDSItem* Kit(uint16_t a_nKind, uint8_t a_nStrength)
+    {
+        CQDSItem* l_pKit = NewItem(QD_OBJECT_INVALID, 2, m_pRogue->m_idSelf);
+        CQDSItem* l_pPlaced = l_pKit;
+        EXPECT_EQ(m_pRogue->m_pItemRepository->AddItem(l_pPlaced, CQDSItemRepository::kAnyCell,
+                                                        CQDSItemRepository::kAnyCell, 0),
+                  1);
+        l_pKit->m_nStackSize = 2;
+        CQDItemProperty l_property;
+        l_property.m_nPropertyName = 70;
+        l_property.m_nSubType = a_nKind;
+        l_property.m_nCostValue = a_nStrength;
+        l_pKit->AddActiveProperty(l_property);
+        return l_pKit;
+    }
+    // The second call of the set-trap action with the kit on the door: the check.
+    int SetTrap(CQDSItem* a_pKit)
+    {
+        CQDSActionNode l_node(29);
+        uint32_t l_oidKit = a_pKit->m_idSelf;
+        uint32_t l_oidDoor = m_pDoor->m_idSelf;
+        l_node.SetParameter(0, CQDSActionNode::PARAM_OBJECT, &l_oidKit);
+        l_node.SetParameter(1, CQDSActionNode::PARAM_OBJECT, &l_oidDoor);
+        m_pRogue->m_bActionPhase = 1;
+        return m_pRogue->HandleSetTrapAction(&l_node);
+    }
+};
+
+TEST_F(SetTrapTest, AnAverageFireKitSetsTheFireTrapOfItsRowAndAFailureByMoreThanTenSetsItOff)
 {
-    CServerCreatureServices::CQDSTrapData l_clear;
-    m_cast.m_trapData[m_pDoor->m_idSelf] = l_clear;
-    m_pArea->m_aTrapObjects.SetSize(0);
-    const char* l_pText = "\n\n   SetDC DetectDCMod DisarmDCMod TrapScript ResRef\n"
-                          "0  10 3 4 qd_trap_spike qd_kit_spike\n"
-                          "1  40 3 4 qd_trap_fire qd_kit_fire\n";
-    g_pRules->GetTwoDimArrays()->m_pTraps = std::make_unique<C2DA>();
-    g_pRules->GetTwoDimArrays()->m_pTraps->Load2DArrayFromText(l_pText, static_cast<uint32_t>(std::strlen(l_pText)));
-    CQDSItem* l_pKit = NewItem(QD_OBJECT_INVALID, 2, m_pRogue->m_idSelf);
-    l_pKit->m_nStackSize = 2;
-    CQDItemProperty l_property;
-    l_property.m_nPropertyName = 70;
-    l_property.m_nSubType = 0;
-    l_property.m_nCostValue = 1;
-    l_pKit->AddActiveProperty(l_property);
-    m_pRogue->m_pStats->SetBaseSkillRank(15, 12);
+    CQDSItem* l_pKit = Kit(1, 1);
     m_pRogue->m_bInCombat = 1;
     // Row 1 needs 40: a roll of 10 with 12 fails by 18 and sets the new trap off.
     m_dice.D20(10);
-    CQDSActionNode l_node(29);
-    uint32_t l_oidKit = l_pKit->m_idSelf;
-    uint32_t l_oidDoor = m_pDoor->m_idSelf;
-    l_node.SetParameter(0, CQDSActionNode::PARAM_OBJECT, &l_oidKit);
-    l_node.SetParameter(1, CQDSActionNode::PARAM_OBJECT, &l_oidDoor);
-    m_pRogue->m_bActionPhase = 1;
-    EXPECT_EQ(m_pRogue->HandleSetTrapAction(&l_node), CQDSObject::ACTION_COMPLETE);
-    EXPECT_EQ(Trap().m_bTrapped, 1);
-    EXPECT_EQ(Trap().m_oidCreator, m_pRogue->m_idSelf);
-    EXPECT_EQ(Trap().m_nDisarmDC, 12 + 4);
-    EXPECT_EQ(Trap().m_nDetectDC, 12 + 3);
-    EXPECT_EQ(CTavString("qd_trap_fire") == Trap().m_sScript, true);
+    EXPECT_EQ(SetTrap(l_pKit), CQDSObject::ACTION_COMPLETE);
+    EXPECT_EQ(m_pDoor->m_bTrapped, 1);
+    EXPECT_EQ(m_pDoor->m_nTrapType, 1);
+    EXPECT_EQ(m_pDoor->m_oidTrapCreator, m_pRogue->m_idSelf);
+    EXPECT_EQ(m_pDoor->m_nDisarmDC, 12 + 4);
+    EXPECT_EQ(m_pDoor->m_nTrapDetectDC, 12 + 3);
+    EXPECT_EQ(std::string(m_pDoor->m_sScripts[CQDSDoor::SCRIPT_TRAP_TRIGGERED].CStr()), "qd_trap_fire");
     EXPECT_EQ(m_pArea->m_aTrapObjects.num, 1);
     EXPECT_EQ(l_pKit->m_nStackSize, 1);
     EXPECT_EQ(ScriptEventsTo(m_pDoor->m_idSelf), std::vector<uint32_t>{26});
     EXPECT_EQ(Check(), (std::vector<int32_t>{10, 12, 40, 0, 2}));
+}
+
+TEST_F(SetTrapTest, AMinorSpikeKitSetsTheSpikeTrapOfRowZero)
+{
+    CQDSItem* l_pKit = Kit(0, 0);
+    EXPECT_EQ(SetTrap(l_pKit), CQDSObject::ACTION_COMPLETE);
+    EXPECT_EQ(m_pDoor->m_bTrapped, 1);
+    EXPECT_EQ(m_pDoor->m_nTrapType, 0);
+    EXPECT_EQ(std::string(m_pDoor->m_sScripts[CQDSDoor::SCRIPT_TRAP_TRIGGERED].CStr()), "qd_trap_spike");
+    EXPECT_TRUE(ScriptEventsTo(m_pDoor->m_idSelf).empty());
+}
+
+TEST_F(SetTrapTest, TheLastKitOfAStackIsUsedUpAndThePlayerToldItLeftThePack)
+{
+    CQDSItem* l_pKit = Kit(0, 0);
+    l_pKit->m_nStackSize = 1;
+    const uint32_t l_oidKit = l_pKit->m_idSelf;
+    EXPECT_EQ(SetTrap(l_pKit), CQDSObject::ACTION_COMPLETE);
+    EXPECT_EQ(m_pDoor->m_bTrapped, 1);
+    EXPECT_EQ(m_pRogue->m_pItemRepository->ContainsItem(l_pKit, 1), 0);
+    // The item message (major 5, minor 7) names the kit.
+    const std::vector<SentMessage> l_items = m_writer.Of(QD_MAJOR_GAME_OBJ_UPDATE, 7);
+    ASSERT_EQ(l_items.size(), 1u);
+    EXPECT_EQ(l_items[0].m_nPlayerId, static_cast<int32_t>(m_app.GetPlayerByObjectId(m_pRogue->m_idSelf)->m_nPlayerId));
+    EXPECT_EQ(l_items[0].Reader().ObjectId(), l_oidKit);
+}
+
+TEST_F(SetTrapTest, AStrengthTheKindHasNoRowForSetsNothing)
+{
+    CQDSItem* l_pKit = Kit(0, 1);
+    EXPECT_EQ(SetTrap(l_pKit), CQDSObject::ACTION_FAILED);
+    EXPECT_EQ(m_pDoor->m_bTrapped, 0);
+    EXPECT_EQ(l_pKit->m_nStackSize, 2);
+    EXPECT_EQ(m_pRogue->m_bActionPhase, 0);
 }
 
 }  // namespace

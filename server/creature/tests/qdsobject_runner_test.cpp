@@ -3,6 +3,7 @@
 // stored scripts, the commandable flag, the script constants and the item orders.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,30 +18,6 @@ namespace qdv::test {
 namespace qdsobject_runner_test {
 
 using Ids = std::vector<uint32_t>;
-
-class RecordingServices : public ActionServices {
-public:
-    void SendCreatureFeedback(CQDSPlayer* /*a_pPlayer*/, uint8_t /*a_nKind*/, CQDFeedbackMessage* a_pRecord) override
-    {
-        m_feedback.push_back(a_pRecord->m_lstIntegers.num > 9 ? a_pRecord->m_lstIntegers[9] : -1);
-    }
-    void SendChatFromObject(CServerTavAppInternal*, uint8_t a_nVolume, uint32_t a_oidSpeaker,
-                            const CTavString& a_sText) override
-    {
-        m_chat.push_back(std::to_string(a_nVolume) + ":" + std::to_string(a_oidSpeaker) + ":" + a_sText.CStr());
-    }
-    void SendChatStrRefFromObject(CServerTavAppInternal*, uint8_t a_nVolume, uint32_t, uint32_t a_nStrRef) override
-    {
-        m_chat.push_back(std::to_string(a_nVolume) + ":ref" + std::to_string(a_nStrRef));
-    }
-    void SendChatToPlayer(CServerTavAppInternal*, CQDSPlayer* a_pPlayer, uint32_t, const CTavString& a_sText) override
-    {
-        m_chat.push_back("to" + std::to_string(a_pPlayer != nullptr ? a_pPlayer->m_nPlayerId : -1) + ":" +
-                         a_sText.CStr());
-    }
-    std::vector<int32_t> m_feedback;
-    std::vector<std::string> m_chat;
-};
 
 // An object whose every action takes a fixed time on the microsecond clock and completes.
 class TimedObject : public ListedObject {
@@ -69,15 +46,31 @@ CQDSDialog* ConversationWithPartner(uint32_t a_oidPartner)
 
 class RunnerHandlerTest : public ActionTest {
 public:
-    void SetUp() override
+    // The feedback ids the players were sent, in order.
+    std::vector<int32_t> FeedbackIds() const
     {
-        ActionTest::SetUp();
-        SetServerAppServices(&m_recorder);
+        std::vector<int32_t> l_ids;
+        for (const SentFeedback& r_sent : m_messages.Feedback()) {
+            l_ids.push_back(r_sent.m_nNumber);
+        }
+        return l_ids;
     }
-    void TearDown() override
+    // The chat lines (major 9) the players were sent: "player:minor:" and the speaker with the
+    // text, or the string reference of minor 8.
+    std::vector<std::string> ChatLines() const
     {
-        m_app.GetInternal()->m_pMessage = nullptr;
-        ActionTest::TearDown();
+        std::vector<std::string> l_lines;
+        for (const SentMessage& r_sent : m_messages.m_sent) {
+            if (r_sent.m_nMajor != QD_MAJOR_CHAT) {
+                continue;
+            }
+            WireDecoder l_in = r_sent.Reader();
+            std::string l_sLine = std::to_string(r_sent.m_nPlayerId) + ":" + std::to_string(r_sent.m_nMinor) + ":" +
+                                  std::to_string(l_in.ObjectId()) + ":";
+            l_sLine += r_sent.m_nMinor == 8 ? "ref" + std::to_string(l_in.Dword()) : l_in.String();
+            l_lines.push_back(l_sLine);
+        }
+        return l_lines;
     }
     void Run(CQDSObject* a_pObject, uint32_t a_nMilliseconds = 100)
     {
@@ -99,7 +92,6 @@ public:
     {
         Queue(a_pObject, 30, {{CQDSActionNode::PARAM_FLOAT, &a_fSeconds}});
     }
-    RecordingServices m_recorder;
 };
 
 TEST_F(RunnerHandlerTest, BudgetStopsAfterTheNodeThatCrossesAMillisecond)
@@ -146,8 +138,6 @@ TEST_F(RunnerHandlerTest, CreatureOnlyAndUnknownIdsFailOnAPlaceableAndSharedOnes
 TEST_F(RunnerHandlerTest, GuardsWarnAboveSeventyFiveAndCutAboveFiveHundred)
 {
     m_app.SetDebugMode(1);
-    CQDSMessage l_message;
-    m_app.GetInternal()->m_pMessage = &l_message;
     CQDSCreature* l_pWatcher = AddCreature(2.0f, 2.0f);
     AddPlayer(l_pWatcher);
     CQDSObject* l_pBusy = AddObject(QD_OBJECT_TYPE_PLACEABLE, 5.0f, 5.0f);
@@ -157,25 +147,23 @@ TEST_F(RunnerHandlerTest, GuardsWarnAboveSeventyFiveAndCutAboveFiveHundred)
     }
     Run(l_pBusy);
     Run(l_pBusy);
-    EXPECT_EQ(m_recorder.m_feedback, (std::vector<int32_t>{161, 161}));
+    EXPECT_EQ(FeedbackIds(), (std::vector<int32_t>{161, 161}));
     EXPECT_EQ(l_pBusy->GetActionQueue().Count(), 76);
 
-    m_recorder.m_feedback.clear();
+    m_messages.Clear();
     CQDSObject* l_pFlooded = AddObject(QD_OBJECT_TYPE_PLACEABLE, 6.0f, 5.0f);
     l_pFlooded->m_nCurrentHitPoints = 5;
     for (int i = 0; i < 501; ++i) {
         QueueWait(l_pFlooded, 100.0f);
     }
     Run(l_pFlooded);
-    EXPECT_EQ(m_recorder.m_feedback, (std::vector<int32_t>{161, 164}));
+    EXPECT_EQ(FeedbackIds(), (std::vector<int32_t>{161, 164}));
     EXPECT_EQ(l_pFlooded->GetActionQueue().Count(), 0);
 }
 
 TEST_F(RunnerHandlerTest, EffectGuardWarnsAboveFiveHundredEffects)
 {
     m_app.SetDebugMode(1);
-    CQDSMessage l_message;
-    m_app.GetInternal()->m_pMessage = &l_message;
     AddPlayer(AddCreature(2.0f, 2.0f));
     CQDSObject* l_pObject = AddObject(QD_OBJECT_TYPE_PLACEABLE, 5.0f, 5.0f);
     for (int i = 0; i < 501; ++i) {
@@ -184,7 +172,7 @@ TEST_F(RunnerHandlerTest, EffectGuardWarnsAboveFiveHundredEffects)
         l_pObject->m_lstEffects.Add(l_pEffect);
     }
     Run(l_pObject);
-    EXPECT_EQ(m_recorder.m_feedback, (std::vector<int32_t>{162}));
+    EXPECT_EQ(FeedbackIds(), (std::vector<int32_t>{162}));
     for (int32_t i = 0; i < l_pObject->m_lstEffects.num; ++i) {
         delete l_pObject->m_lstEffects[i];
     }
@@ -197,6 +185,12 @@ struct AnimationCase {
     float m_fDuration;
     uint32_t m_nLength;
 };
+
+void PrintTo(const AnimationCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << "animation " << a_case.m_nAnimation << " at speed " << a_case.m_fSpeed << " for " << a_case.m_fDuration
+               << " s";
+}
 
 class AnimationLengths : public ::testing::TestWithParam<AnimationCase> {};
 
@@ -258,19 +252,25 @@ TEST_F(RunnerHandlerTest, SpeechGoesOutAtItsVolumeAndNearbyTextReachesPlayersWit
 {
     CQDSCreature* l_pSpeaker = AddCreature(5.0f, 5.0f);
     CTavString l_sText("hello");
-    int32_t l_nVolume = 3;
+    // The volumes go to the message object as they are: talk (1) for the text, spoken talk (8)
+    // for the string reference, both heard within 20.
+    int32_t l_nVolume = 1;
+    int32_t l_nRefVolume = 8;
     int32_t l_nRef = 777;
     l_pSpeaker->m_nActivityFlags |= CQDSCreature::ACTIVITY_STEALTH;
     Queue(l_pSpeaker, 14, {{CQDSActionNode::PARAM_STRING, &l_sText}, {CQDSActionNode::PARAM_INTEGER, &l_nVolume}});
-    Queue(l_pSpeaker, 33, {{CQDSActionNode::PARAM_INTEGER, &l_nRef}, {CQDSActionNode::PARAM_INTEGER, &l_nVolume}});
+    Queue(l_pSpeaker, 33,
+          {{CQDSActionNode::PARAM_INTEGER, &l_nRef}, {CQDSActionNode::PARAM_INTEGER, &l_nRefVolume}});
     CQDSPlayer* l_pNear = AddPlayer(AddCreature(15.0f, 5.0f));
     AddPlayer(AddCreature(25.1f, 5.0f));
     Queue(l_pSpeaker, 23, {{CQDSActionNode::PARAM_STRING, &l_sText}});
     Run(l_pSpeaker);
     EXPECT_EQ(l_pSpeaker->GetActivity(CQDSCreature::ACTIVITY_STEALTH), 0);
-    EXPECT_EQ(m_recorder.m_chat,
-              (std::vector<std::string>{"3:" + std::to_string(l_pSpeaker->m_idSelf) + ":hello", "3:ref777",
-                                        "to" + std::to_string(l_pNear->m_nPlayerId) + ":hello"}));
+    // Only the near player hears: talk (minor 1), the string (8) and the nearby text (7).
+    const std::string l_sTo = std::to_string(l_pNear->m_nPlayerId) + ":";
+    const std::string l_sFrom = std::to_string(l_pSpeaker->m_idSelf) + ":";
+    EXPECT_EQ(ChatLines(), (std::vector<std::string>{l_sTo + "1:" + l_sFrom + "hello", l_sTo + "8:" + l_sFrom + "ref777",
+                                                     l_sTo + "7:" + l_sFrom + "hello"}));
 }
 
 TEST_F(RunnerHandlerTest, PauseAndResumeReachThePartnerThatTheOwnConversationNames)

@@ -15,13 +15,30 @@
 #include "servermessages/qdsmessage.h"
 #include "serverarea/qdsarea.h"
 #include "servermodule/qdsmodule.h"
+#include "servermessages/qdsmessagemajors.h"
+#include "serverobject/qdscriptevent.h"
+#include "serverworld/qdsfaction.h"
 
 namespace qdsplayerentry_test {
 
 using qdv::test::CreatureTest;
 
-class EntryMessages : public CQDSMessage {
+// The entry steps and character messages as short texts, the area load by its fields; every other
+// message the server sends is kept by the transport of SentMessages.
+class EntryMessages : public qdv::test::SentMessages {
 public:
+    struct SentArea {
+        uint32_t m_oidArea;
+        float m_fX, m_fY, m_fDirX, m_fDirY;
+        bool operator==(const SentArea&) const = default;
+    };
+    bool SendAreaLoad(CQDSPlayer* /*a_pPlayer*/, uint32_t a_oidArea, float a_fX, float a_fY, float /*a_fZ*/,
+                      const float* a_vFacing, int32_t /*a_bFlag*/) override
+    {
+        areas.push_back({a_oidArea, a_fX, a_fY, a_vFacing[0], a_vFacing[1]});
+        return true;
+    }
+    std::vector<SentArea> areas;
     bool SendCharacterRefused(uint32_t a_nPlayerId, uint32_t a_nReason) override
     {
         sent.push_back("2.18 " + std::to_string(a_nPlayerId) + " " + std::to_string(a_nReason));
@@ -102,6 +119,23 @@ protected:
     {
         m_app.GetInternal()->m_pMessage = nullptr;
         CreatureTest::TearDown();
+    }
+
+    // The module script events queued with the AI master: type, object 0 and the caller.
+    std::vector<std::vector<uint32_t>> ModuleEvents()
+    {
+        std::vector<std::vector<uint32_t>> l_events;
+        CTavLinkedList<CServerAIEvent>& r_queue = m_pMaster->GetEventQueue();
+        for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+            const CServerAIEvent* l_pEvent = r_queue.GetAtPos(l_pos);
+            if (l_pEvent->m_nEventId != QD_AI_EVENT_SCRIPT_EVENT ||
+                l_pEvent->m_oidObject != m_app.GetInternal()->m_nModuleId) {
+                continue;
+            }
+            const auto* l_pScript = static_cast<const CQDScriptEvent*>(l_pEvent->m_pEventData);
+            l_events.push_back({l_pScript->m_nType, l_pScript->GetObjectID(0), l_pEvent->m_oidCaller});
+        }
+        return l_events;
     }
 
     // A one-level character file of our writers.
@@ -207,7 +241,7 @@ TEST_F(CharacterChoiceTest, AnUploadedCharacterIsExportedToItsPlayerAndAGameMast
     l_pPlayer->m_nCharacterSource = CQDSPlayer::SOURCE_UPLOADED;
     // A trade under way ends before the character is packed.
     l_pCreature->GetBarter(1)->StartBarter(0x97, 1);
-    m_services.ExportPlayerCharacter(m_app.GetInternal(), l_pPlayer);  // the server frame's way
+    CQDSCharacterEntry::ExportPlayerCharacter(m_app.GetInternal(), l_pPlayer);
     EXPECT_EQ(l_pCreature->GetBarter(0)->m_oidOther, QD_OBJECT_INVALID);
     EXPECT_EQ(m_messages.sent, std::vector<std::string>{"3.10 9 Ada"});
     CResGFF l_back;
@@ -252,19 +286,8 @@ TEST_F(CharacterChoiceTest, ADownloadRequestSendsAnUploadBackAndSavesAVaultChara
     EXPECT_TRUE(m_install.Exists("servervault/lost+found/ada.bic"));
 }
 
-class RecordedEvents : public qdv::test::CreatureServices {
-public:
-    void QueueModuleEvent(uint32_t a_nType, uint32_t a_nObjectId, uint32_t a_nCallerId) override
-    {
-        events.push_back({a_nType, a_nObjectId, a_nCallerId});
-    }
-    std::vector<std::vector<uint32_t>> events;
-};
-
 TEST_F(CharacterChoiceTest, ADeadCharacterEntersWithTheEnterAndTheDeathEvents)
 {
-    RecordedEvents l_events;
-    SetServerAppServices(&l_events);
     auto* l_pModule = new CQDSModule(CTavString("journey"), 0);
     m_app.GetInternal()->m_nModuleId = l_pModule->m_idSelf;
     CQDSCreature* l_pCreature = NewCreature(0x95);
@@ -276,7 +299,7 @@ TEST_F(CharacterChoiceTest, ADeadCharacterEntersWithTheEnterAndTheDeathEvents)
     l_pWatcher->m_bPlayerControlled = 1;
     AddPlayer(9, l_pWatcher);
     CQDSCharacterEntry::PlayerEnterModule(m_app.GetInternal(), l_pPlayer, false, false);
-    EXPECT_EQ(l_events.events, (std::vector<std::vector<uint32_t>>{{14, 0x95, 8}, {10, 0x95, 0x95}}));
+    EXPECT_EQ(ModuleEvents(), (std::vector<std::vector<uint32_t>>{{14, 0x95, 8}, {10, 0x95, 0x95}}));
     ASSERT_EQ(l_pWatcher->m_lstSeenPlayers.num, 1);
     EXPECT_EQ(l_pWatcher->m_lstSeenPlayers[0], 0x95u);
     EXPECT_EQ(l_pCreature->m_lstSeenPlayers.num, 0);
@@ -285,37 +308,17 @@ TEST_F(CharacterChoiceTest, ADeadCharacterEntersWithTheEnterAndTheDeathEvents)
 
     // Entering again (a second choice) is not announced as loading a second time.
     l_pCreature->m_nCurrentHitPoints = 5;
-    l_events.events.clear();
+    m_pMaster->ClearEventQueue();
     m_messages.sent.clear();
     CQDSCharacterEntry::PlayerEnterModule(m_app.GetInternal(), l_pPlayer, false, false);
-    EXPECT_EQ(l_events.events, (std::vector<std::vector<uint32_t>>{{14, 0x95, 8}}));
+    EXPECT_EQ(ModuleEvents(), (std::vector<std::vector<uint32_t>>{{14, 0x95, 8}}));
     EXPECT_EQ(m_messages.sent, std::vector<std::string>{"2.12"});
     EXPECT_EQ(l_pWatcher->m_lstSeenPlayers.num, 1);
-    SetServerAppServices(&m_services);
 }
-
-// What placing a player sends through the services, and the party notices.
-class PlacingServices : public qdv::test::CreatureServices {
-public:
-    struct SentArea {
-        uint32_t m_oidArea;
-        float m_fX, m_fY, m_fDirX, m_fDirY;
-        bool operator==(const SentArea&) const = default;
-    };
-    void SendArea(CQDSPlayer* /*a_pPlayer*/, CQDGameObject* a_pArea, const float* a_pPosition,
-                  const float* a_pOrientation) override
-    {
-        areas.push_back({a_pArea->m_idSelf, a_pPosition[0], a_pPosition[1], a_pOrientation[0], a_pOrientation[1]});
-    }
-    void NotifyFactionMembers(CQDGameObject* a_pCreature) override { notified.push_back(a_pCreature->m_idSelf); }
-    std::vector<SentArea> areas;
-    std::vector<uint32_t> notified;
-};
 
 TEST_F(CharacterChoiceTest, APlayerIsPlacedAtItsRestoredItsSavedOrTheModulesEntryPlace)
 {
-    PlacingServices l_services;
-    SetServerAppServices(&l_services);
+    EntryMessages& l_sent = m_messages;
     auto* l_pModule = new CQDSModule(CTavString("journey"), 0);
     m_app.GetInternal()->m_nModuleId = l_pModule->m_idSelf;
     auto* l_pEntry = new CQDSArea(CResRef("entry"), 0, QD_OBJECT_INVALID);
@@ -336,8 +339,8 @@ TEST_F(CharacterChoiceTest, APlayerIsPlacedAtItsRestoredItsSavedOrTheModulesEntr
     CQDSCreature* l_pCreature = l_pObject->AsServerCreature();
     ASSERT_NE(l_pCreature, nullptr);
     EXPECT_EQ(l_pPlayer->m_nCreatureId, l_pCreature->m_idSelf);
-    using Sent = PlacingServices::SentArea;
-    EXPECT_EQ(l_services.areas, (std::vector<Sent>{Sent{l_pEntry->m_idSelf, 5.0f, 6.0f, 0.0f, 1.0f}}));
+    using Sent = EntryMessages::SentArea;
+    EXPECT_EQ(l_sent.areas, (std::vector<Sent>{Sent{l_pEntry->m_idSelf, 5.0f, 6.0f, 0.0f, 1.0f}}));
     EXPECT_FLOAT_EQ(l_pCreature->m_vOrientation[1], 1.0f);
     EXPECT_EQ(l_pPlayer->m_nTransitionPictureKind, 7);
     EXPECT_EQ(m_messages.sent, l_steps);
@@ -350,7 +353,7 @@ TEST_F(CharacterChoiceTest, APlayerIsPlacedAtItsRestoredItsSavedOrTheModulesEntr
     l_pCreature->m_vPosition[1] = 4.0f;
     l_pPlayer->m_bHasSavedLocation = 1;
     CQDSCharacterEntry::PlacePlayerInArea(m_app.GetInternal(), l_pPlayer);
-    EXPECT_EQ(l_services.areas.back(), (Sent{l_pSaved->m_idSelf, 3.0f, 4.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(l_sent.areas.back(), (Sent{l_pSaved->m_idSelf, 3.0f, 4.0f, 0.0f, 1.0f}));
     EXPECT_EQ(l_pCreature->m_oidArea, QD_OBJECT_INVALID);
     EXPECT_EQ(l_pPlayer->m_nTransitionPictureKind, 9);
 
@@ -361,7 +364,7 @@ TEST_F(CharacterChoiceTest, APlayerIsPlacedAtItsRestoredItsSavedOrTheModulesEntr
     l_pCreature->m_vRememberedPosition[0] = 7.0f;
     l_pCreature->m_vRememberedPosition[1] = 8.0f;
     CQDSCharacterEntry::PlacePlayerInArea(m_app.GetInternal(), l_pPlayer);
-    EXPECT_EQ(l_services.areas.back(), (Sent{l_pSaved->m_idSelf, 7.0f, 8.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(l_sent.areas.back(), (Sent{l_pSaved->m_idSelf, 7.0f, 8.0f, 0.0f, 1.0f}));
     EXPECT_EQ(l_pCreature->m_oidDesiredArea, l_pSaved->m_idSelf);
     EXPECT_FLOAT_EQ(l_pCreature->m_vDesiredAreaPosition[0], 7.0f);
     EXPECT_FLOAT_EQ(l_pCreature->m_vDesiredAreaPosition[1], 8.0f);
@@ -370,29 +373,42 @@ TEST_F(CharacterChoiceTest, APlayerIsPlacedAtItsRestoredItsSavedOrTheModulesEntr
     l_pPlayer->m_bHasSavedLocation = 0;
     l_pPlayer->m_bRestoredFromTurd = 1;
     CQDSCharacterEntry::PlacePlayerInArea(m_app.GetInternal(), l_pPlayer);
-    EXPECT_EQ(l_services.areas.back(), (Sent{l_pSaved->m_idSelf, 7.0f, 8.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(l_sent.areas.back(), (Sent{l_pSaved->m_idSelf, 7.0f, 8.0f, 0.0f, 1.0f}));
     l_pCreature->m_oidRememberedArea = l_pModule->m_idSelf;
     CQDSCharacterEntry::PlacePlayerInArea(m_app.GetInternal(), l_pPlayer);
-    EXPECT_EQ(l_services.areas.back(), (Sent{l_pEntry->m_idSelf, 5.0f, 6.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(l_sent.areas.back(), (Sent{l_pEntry->m_idSelf, 5.0f, 6.0f, 0.0f, 1.0f}));
 
     // No area anywhere: nothing is sent.
     l_pModule->m_pEntryLocation->m_cArea = CResRef("nowhere");
-    l_services.areas.clear();
+    l_sent.areas.clear();
     m_messages.sent.clear();
     CQDSCharacterEntry::PlacePlayerInArea(m_app.GetInternal(), l_pPlayer);
-    EXPECT_TRUE(l_services.areas.empty());
+    EXPECT_TRUE(l_sent.areas.empty());
     EXPECT_TRUE(m_messages.sent.empty());
 
-    // Entering at its saved location in a one-party game, the party hears of the creature.
+    // Entering at its saved location in a one-party game, the party hears of the creature: a
+    // member of its faction is told that it joined (party minor 3).
+    CQDSCreature* l_pMate = NewCreature(0x99);
+    l_pMate->m_pStats->m_nFactionId = 2;
+    m_factions.GetFaction(2)->AddMember(l_pMate->m_idSelf, 1);
+    auto* l_pMatePlayer = new CQDSPlayer(5);
+    l_pMatePlayer->m_nGameObjectId = l_pMate->m_idSelf;
+    m_app.GetInternal()->AddPlayerToList(l_pMatePlayer);
     for (const auto& [l_bOneParty, l_nNotices] : {std::pair{false, 0u}, std::pair{true, 1u}}) {
         m_pOptions->m_bOnePartyOnly = l_bOneParty ? 1 : 0;
-        l_services.notified.clear();
+        m_messages.Clear();
         l_pPlayer->m_nPlayerListIndex = 0;
         l_pCreature->m_pStats->m_nFactionId = 2;
         CQDSCharacterEntry::PlayerEnterModule(m_app.GetInternal(), l_pPlayer, false, true);
-        EXPECT_EQ(l_services.notified.size(), l_nNotices) << l_bOneParty;
+        const std::vector<qdv::test::SentMessage> l_joined = m_messages.Of(QD_MAJOR_PARTY, 3);
+        ASSERT_EQ(l_joined.size(), l_nNotices) << l_bOneParty;
+        if (l_nNotices != 0) {
+            EXPECT_EQ(l_joined[0].m_nPlayerId, 5);
+            qdv::test::WireDecoder l_in = l_joined[0].Reader();
+            EXPECT_EQ(l_in.Dword(), 1u);
+            EXPECT_EQ(l_in.ObjectId(), l_pCreature->m_idSelf);
+        }
     }
-    SetServerAppServices(&m_services);
 }
 
 TEST_F(CharacterChoiceTest, AChoiceInASavedGameWithAnEntryForThePlayerIsAskedAboutFirst)

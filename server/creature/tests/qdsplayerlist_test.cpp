@@ -42,6 +42,7 @@ TEST_F(PlayerListTest, CarriedPlayersComeBackFromTheirPlaceInTheList)
     ASSERT_TRUE(m_install.MakeDir("temp"));
     auto* l_pWatcher = new CQDSPlayer(3);  // no creature: no entry
     m_app.GetInternal()->AddPlayerToList(l_pWatcher);
+    // The module's own entry writes the list (the production table's body).
     ASSERT_EQ(m_services.SaveCarriedPlayerList(m_app.GetInternal()), 2);
     ASSERT_TRUE(m_install.Exists("temp/pifo.ifo"));
     EXPECT_EQ(l_pWatcher->m_nTempPlayerListIndex, -1);
@@ -122,10 +123,8 @@ TEST_F(PlayerListTest, SavedGameEntriesGiveCharacterPlaceAndAtMostThreeClasses)
     EXPECT_EQ(l_pLoaded->m_idSelf, 0x500u);
     EXPECT_EQ(FirstName(l_pLoaded), "Cyd");
     EXPECT_EQ(l_pPlayer->m_bHasSavedLocation, 1);
-    EXPECT_EQ(m_services.GetLastAreaId(l_pLoaded), 0x77u);
-    float l_vPlace[3];
-    m_services.GetLastPosition(l_pLoaded, l_vPlace);
-    EXPECT_FLOAT_EQ(l_vPlace[0], 3.5f);
+    EXPECT_EQ(l_pLoaded->m_oidRememberedArea, 0x77u);
+    EXPECT_FLOAT_EQ(l_pLoaded->m_vRememberedPosition[0], 3.5f);
 
     // A second player naming the same entry gets the character under a new id, never two
     // objects under one.

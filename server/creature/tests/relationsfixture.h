@@ -1,7 +1,7 @@
 // Set-up of the tests of reputation, player-versus-player standing, associates, summoning and
 // possession: the creature fixture with a real faction manager, server options for the
 // player-versus-player setting, a module, areas where every point is a standing point, and a
-// services table that records what the creature asks of messages and players.
+// message object that notes the client-state messages and area loads a player is sent.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +12,6 @@
 
 #include "creaturefixture.h"
 #include "gamerules/qdplayoptions.h"
-#include "serverapp/serverappservices.h"
 #include "serverarea/qdsarea.h"
 #include "servermodule/qdsmodule.h"
 #include "serverworld/qdsfaction.h"
@@ -38,29 +37,20 @@ public:
     int m_bStandable = 1;
 };
 
-class RelationsServices : public CreatureServices {
+// The message object of the relations tests: the client-state messages (major 4, minor 10) and
+// the area loads a player is sent, as lines in order ("state <player> <flag>", "area <player>
+// <area>"); every other message is kept by the transport of SentMessages.
+class RelationsMessages : public SentMessages {
 public:
-    void SendClientState(CQDSPlayer* a_pPlayer, int a_bFlag) override
+    bool SendAreaPossession(uint32_t a_nPlayerId, int32_t a_bFlag) override
     {
-        m_lines.push_back("state " + std::to_string(a_pPlayer->m_nPlayerId) + " " + std::to_string(a_bFlag));
+        m_lines.push_back("state " + std::to_string(a_nPlayerId) + " " + std::to_string(a_bFlag));
+        return SentMessages::SendAreaPossession(a_nPlayerId, a_bFlag);
     }
-    void EndPossession(CQDSPlayer* a_pPlayer, uint32_t /*a_oidCreature*/) override
+    bool SendAreaLoad(CQDSPlayer* a_pPlayer, uint32_t a_oidArea, float, float, float, const float*, int32_t) override
     {
-        m_lines.push_back("drop " + std::to_string(a_pPlayer->m_nPlayerId));
-    }
-    void SendArea(CQDSPlayer* a_pPlayer, CQDGameObject* a_pArea, const float*, const float*) override
-    {
-        m_lines.push_back("area " + std::to_string(a_pPlayer->m_nPlayerId) + " " + std::to_string(a_pArea->m_idSelf));
-    }
-    int32_t GetLoadingPicture(CQDGameObject* /*a_pArea*/) override { return 7; }
-    bool FactionExists(int32_t a_nFactionId) override { return CServerWorldServices::FactionExists(a_nFactionId); }
-    std::vector<int32_t> FeedbackNumbers()
-    {
-        std::vector<int32_t> l_numbers;
-        for (const SentFeedback& l_sent : m_feedback) {
-            l_numbers.push_back(l_sent.m_nNumber);
-        }
-        return l_numbers;
+        m_lines.push_back("area " + std::to_string(a_pPlayer->m_nPlayerId) + " " + std::to_string(a_oidArea));
+        return true;
     }
     std::vector<std::string> m_lines;
 };
@@ -73,8 +63,8 @@ protected:
     void SetUp() override
     {
         CreatureTest::SetUp();
-        SetServerAppServices(&m_relations);
         CServerTavAppInternal* l_pInternal = m_app.GetInternal();
+        l_pInternal->m_pMessage = &m_relations;
         m_pFactions = new CQDSFactionManager;
         m_pFactions->CreateDefaultFactions();
         l_pInternal->m_pFactionManager = m_pFactions;
@@ -94,6 +84,7 @@ protected:
         m_pModule.reset();
         m_app.GetInternal()->m_pFactionManager = nullptr;
         delete m_pFactions;
+        m_app.GetInternal()->m_pMessage = nullptr;
         CreatureTest::TearDown();
     }
 
@@ -164,7 +155,17 @@ protected:
         return l_nCount;
     }
 
-    RelationsServices m_relations;
+    // The feedback ids the players were sent, in order.
+    std::vector<int32_t> FeedbackNumbers()
+    {
+        std::vector<int32_t> l_numbers;
+        for (const SentFeedback& r_sent : m_relations.Feedback()) {
+            l_numbers.push_back(r_sent.m_nNumber);
+        }
+        return l_numbers;
+    }
+
+    RelationsMessages m_relations;
     CQDSFactionManager* m_pFactions = nullptr;
     std::unique_ptr<CQDSModule> m_pModule;
     // The server's object array owns the areas.

@@ -1,7 +1,7 @@
 // Set-up of the tests of the skill uses, resting, conditions, polymorph and gold: the action
 // fixture's server, area and module, a scripted d20 source, an effect handler that records what
-// was applied, the rules' tables the tests fill in, and a services table whose answers the tests
-// set (saving throws, enemies, reactions, seats, barter) and which records what was sent.
+// was applied, the rules' tables the tests fill in, and the feedback the players were sent read
+// back from the message object.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -63,106 +63,6 @@ public:
     std::vector<uint16_t> m_removed;
 };
 
-struct SentRecord {
-    uint32_t m_oidCreature;
-    int32_t m_nNumber;
-    std::vector<int32_t> m_integers;
-    std::vector<uint32_t> m_objects;
-};
-
-class RestServices : public ActionServices {
-public:
-    void SendCreatureFeedback(CQDSPlayer* a_pPlayer, uint8_t, CQDFeedbackMessage* a_pRecord) override
-    {
-        SentRecord l_record;
-        l_record.m_oidCreature = a_pPlayer->m_nGameObjectId;
-        l_record.m_nNumber = a_pRecord->m_lstIntegers.num > 9 ? a_pRecord->m_lstIntegers[9] : -1;
-        for (int32_t i = 0; i < a_pRecord->m_lstIntegers.num; ++i) {
-            l_record.m_integers.push_back(a_pRecord->m_lstIntegers[i]);
-        }
-        for (int32_t i = 0; i < a_pRecord->m_lstObjects.num; ++i) {
-            l_record.m_objects.push_back(a_pRecord->m_lstObjects[i]);
-        }
-        m_sent.push_back(l_record);
-    }
-    int SavingThrow(CQDSCreature*, uint8_t, int32_t a_nDC, uint8_t, uint32_t, int) override
-    {
-        m_saveDCs.push_back(a_nDC);
-        return m_bSaves ? 1 : 0;
-    }
-    // The nearest listed enemy within the range of the searcher.
-    uint32_t GetNearestEnemy(CQDSCreature* a_pCreature, float a_fRange, int) override
-    {
-        for (uint32_t l_oid : m_enemies) {
-            CQDSCreature* l_pEnemy = GetServerTavApp()->GetCreatureById(l_oid);
-            if (l_pEnemy == nullptr) {
-                continue;
-            }
-            const float l_fX = l_pEnemy->m_vPosition[0] - a_pCreature->m_vPosition[0];
-            const float l_fY = l_pEnemy->m_vPosition[1] - a_pCreature->m_vPosition[1];
-            if (std::sqrt(l_fX * l_fX + l_fY * l_fY) <= a_fRange) {
-                return l_oid;
-            }
-        }
-        return QD_OBJECT_INVALID;
-    }
-    // Everyone is neutral to everyone unless the test says otherwise.
-    int32_t GetReactionType(CQDSCreature*, uint32_t) override { return m_nReaction; }
-    uint32_t GetSeatSitter(uint32_t a_oidPlaceable) override
-    {
-        auto l_it = m_sitters.find(a_oidPlaceable);
-        return l_it != m_sitters.end() ? l_it->second : QD_OBJECT_INVALID;
-    }
-    void TakeSeat(uint32_t a_oidPlaceable, uint32_t a_oidCreature) override { m_sitters[a_oidPlaceable] = a_oidCreature; }
-    bool IsTrading(CQDSCreature* a_pCreature) override { return m_trading.count(a_pCreature->m_idSelf) != 0; }
-    bool IsIgnoring(CQDSCreature* a_pTarget, CQDSCreature*) override { return m_ignoring.count(a_pTarget->m_idSelf) != 0; }
-    void OpenBarter(CQDSCreature* a_pInitiator, CQDSCreature* a_pPartner) override
-    {
-        m_barters.emplace_back(a_pInitiator->m_idSelf, a_pPartner->m_idSelf);
-    }
-    void SendBarterRefusal(CQDSPlayer*, uint32_t, uint8_t a_nReason) override { m_refusals.push_back(a_nReason); }
-    void SendStoreClose(CQDSPlayer*) override { ++m_nStoreCloses; }
-    void SendTimingBar(CQDSPlayer*, uint32_t a_nDuration, uint8_t a_nKind) override
-    {
-        m_bars.emplace_back(a_nDuration, a_nKind);
-    }
-
-    // The numbers of what the creature's player received, in order.
-    std::vector<int32_t> NumbersTo(uint32_t a_oidCreature) const
-    {
-        std::vector<int32_t> l_numbers;
-        for (const SentRecord& r_record : m_sent) {
-            if (r_record.m_oidCreature == a_oidCreature) {
-                l_numbers.push_back(r_record.m_nNumber);
-            }
-        }
-        return l_numbers;
-    }
-    // The last record of that number, or null.
-    const SentRecord* Last(int32_t a_nNumber) const
-    {
-        for (auto l_it = m_sent.rbegin(); l_it != m_sent.rend(); ++l_it) {
-            if (l_it->m_nNumber == a_nNumber) {
-                return &*l_it;
-            }
-        }
-        return nullptr;
-    }
-
-    std::vector<SentRecord> m_sent;
-    std::vector<int32_t> m_saveDCs;
-    bool m_bSaves = true;
-    int32_t m_nReaction = 0;
-    std::vector<uint32_t> m_enemies;
-    std::map<uint32_t, uint32_t> m_sitters;
-    std::set<uint32_t> m_trading;
-    std::set<uint32_t> m_ignoring;
-    std::vector<std::pair<uint32_t, uint32_t>> m_barters;
-    std::vector<uint8_t> m_refusals;
-    std::vector<std::pair<uint32_t, uint8_t>> m_bars;
-    int m_nStoreCloses = 0;
-};
-
 class RestTest : public ActionTest {
 public:
     void SetUp() override
@@ -172,7 +72,6 @@ public:
             WriteItemBlueprint(l_pName, 4);
         }
         ActionTest::SetUp();
-        SetServerAppServices(&m_rest);
         m_pEffects = new RecordingEffects;
         m_pMaster->SetEffectListHandler(m_pEffects);
         qdv::SetCrtRandSource(&m_dice);
@@ -265,7 +164,41 @@ public:
         return l_pNode;
     }
 
-    RestServices m_rest;
+    // The feedback ids the creature's player was sent, in order (-1 for feedback of other kinds).
+    std::vector<int32_t> NumbersTo(uint32_t a_oidCreature)
+    {
+        std::vector<int32_t> l_numbers;
+        for (const SentFeedback& r_sent : m_messages.Feedback()) {
+            if (CreatureOfPlayer(r_sent.m_nPlayerId) == a_oidCreature) {
+                l_numbers.push_back(r_sent.m_nNumber);
+            }
+        }
+        return l_numbers;
+    }
+    // The last feedback record of that id, or null.
+    const SentFeedback* Last(int32_t a_nNumber)
+    {
+        const std::vector<SentFeedback>& r_sent = m_messages.Feedback();
+        for (auto l_it = r_sent.rbegin(); l_it != r_sent.rend(); ++l_it) {
+            if (l_it->m_nNumber == a_nNumber) {
+                return &*l_it;
+            }
+        }
+        return nullptr;
+    }
+    // The id of the player controlling the creature (-1 when none does).
+    int32_t PlayerOf(CQDSCreature* a_pCreature)
+    {
+        CQDSPlayer* l_pPlayer = m_app.GetInternal()->GetPlayerByObjectId(a_pCreature->m_idSelf);
+        return l_pPlayer != nullptr ? static_cast<int32_t>(l_pPlayer->m_nPlayerId) : -1;
+    }
+    uint32_t CreatureOfPlayer(int32_t a_nPlayerId)
+    {
+        CQDSClient* l_pClient = m_app.GetInternal()->GetClientObject(a_nPlayerId, 1);
+        CQDSPlayer* l_pPlayer = l_pClient != nullptr ? l_pClient->AsPlayer() : nullptr;
+        return l_pPlayer != nullptr ? l_pPlayer->m_nGameObjectId : QD_OBJECT_INVALID;
+    }
+
     RecordingEffects* m_pEffects = nullptr;
     ScriptedDraws m_dice;
 };

@@ -5,9 +5,8 @@
 //
 // The creature answers the world-object interface of CQDSObject with its own behaviour where a
 // creature differs (animation, names, portrait, current spell, feedback to its party, the effect
-// index sweep and ability changes). What belongs to subsystems that are not built yet (items,
-// factions, the combat round, the message writers) it reaches through its services table
-// (servercreatureservices.h).
+// index sweep and ability changes). It calls the classes that do the rest of the work directly:
+// its items, the factions, its combat round, the server's message object and AI master.
 //
 // Player-controlled: m_bPlayerControlled (the player-character flag that PostProcess copies from
 // the statistics) or a familiar possessed by its master's player; most creature rules ask both.
@@ -288,6 +287,12 @@ public:
     int SaveCreature(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int a_bWithAssociates, int a_bDesiredPlacement,
                      int a_nItemFlag);
     // 0 when the statistics refuse the structure, else 1.
+    // A new registered creature under the id (a fresh one for the invalid id) read from an area's
+    // instance element (with the restoring flag), its object state and, when restoring, its
+    // personal reputation; null, with nothing left registered, when it cannot be read or its id is
+    // taken (logged).
+    static CQDSCreature* LoadInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, uint32_t a_oidObject,
+                                      int a_bRestoring);
     int LoadCreature(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int a_bSavedState, int a_bIgnoreAreaId,
                      int a_bKeepItemIds, int a_bStatsFlag);
     void ReadScripts(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
@@ -480,6 +485,14 @@ public:
     // when the creature may not let it go, unless forced). 1 on success.
     int EquipItem(uint32_t a_nSlot, CQDSItem* a_pItem, int a_bApplyProperties, int a_bApplyFlag);
     int UnequipItem(CQDSItem* a_pItem, int a_bForced);
+    // Items that move without the equipment rules (copies, polymorph forms, theft, used-up kits),
+    // 1 on success: into a free cell of the inventory from wherever the item is held (it goes back
+    // when it does not fit); out of the inventory, a bag in it or a slot; straight into an equipment
+    // slot (a slot bit) and out of it, marking the statistics for recomputation.
+    int TakeItemIntoInventory(CQDSItem* a_pItem);
+    int GiveUpCarriedItem(CQDSItem* a_pItem);
+    int PutItemInSlot(CQDSItem* a_pItem, uint32_t a_nSlotFlag);
+    int TakeItemOutOfSlot(CQDSItem* a_pItem);
 
     // Small services.
     int GetCannotSee();
@@ -851,11 +864,19 @@ public:
     int32_t CountItems(int a_bDroppableOnly);
     void RestoreItemUses();
     void TakeItemOfBaseItem76(uint32_t a_oidItem);
+    // A cancelled or failed barter hands back the gold the creature offered: only a gold item goes
+    // back into its inventory.
+    void ReturnOfferedGold(uint32_t a_oidItem);
     // Resting and the other small services.
     void Rest(int a_bFollowMaster, int a_bMustSee);
     void InterruptRest(uint16_t a_nFeedback);
     void CheckMasterPresence(uint32_t a_nDay, uint32_t a_nTime);
     int CancelAction(uint32_t a_nKind, uint16_t a_nGroup);
+    // The first special attack queued in the combat round whose action icon is the kind and whose
+    // attack id is the group leaves the round; 1 when one was removed.
+    int RemoveRoundAction(uint32_t a_nKind, uint16_t a_nGroup);
+    // The highest spell level the creature has slots in (0 for none).
+    int32_t GetHighestSpellLevel();
     int AddDisappearActions(const CQDSLocation* a_pLocation, int32_t a_nAnimation);
     int AddAppearActions(int32_t a_nAnimation);
     // A location jump (a_oidTarget invalid) or a jump to the object, run at once.
@@ -1195,6 +1216,11 @@ public:
 
     void PossessFamiliar();
     void UnpossessFamiliar();
+    // The player's possession of this creature ends: the player goes back to its own character
+    // and its client is told to drop this one.
+    void EndPossessionBy(CQDSPlayer* a_pPlayer);
+    // This creature left its master: the master's player no longer sees its inventory or sheet.
+    void CloseViewsOfPlayer(CQDSPlayer* a_pPlayer);
     void PossessCreature(uint32_t a_oidTarget);
     void GameMasterPossess(uint32_t a_oidTarget, uint16_t a_nType);
     void GameMasterUnpossess();
@@ -1276,6 +1302,11 @@ public:
     // slot of the class entry that holds the spell is ready again, or a spontaneous caster gets the
     // cast of the spell's level back; nothing for a cast from no class entry (255).
     void RestoreSpell(int32_t a_nSpell, uint8_t a_nClassEntry);
+    // Conjuring ends: the cast flags (0 for a spell cast from an item) go into the spell record.
+    void PrepareSpellCast(uint32_t a_nCastFlags);
+    // The player's record of what it was last sent of this creature is reset, so that the client
+    // drops the path it is walking ahead (a move or drive that found no way).
+    void ResetMovementRecordOf(CQDSPlayer* a_pPlayer);
     // The first ready counterspell for the caster's spell (spell, class entry, level); false when
     // the creature holds none.
     bool FindReadyCounterspell(int32_t a_nSpell, int32_t& r_nSpell, uint8_t& r_nEntry, uint8_t& r_nLevel);
@@ -1387,8 +1418,15 @@ public:
 private:
     // The dying creature's script event (type 32) to the module, without delay.
     void PostDyingEvent();
-    // Kind k of a feedback record to the player, through the services table.
+    // Kind k of a feedback record to the player.
     void SendFeedbackKind(CQDSPlayer* a_pPlayer, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord);
+
+public:
+    // A feedback message of the kind (major 18) to the player; attack kinds (5, 6) also carry the
+    // current attack of the attacker, object 0 of the record. The record stays the caller's.
+    static void SendFeedbackRecord(CQDSPlayer* a_pPlayer, uint8_t a_nKind, CQDFeedbackMessage* a_pRecord);
+
+private:
     void SendToSelfAndMaster(CQDFeedbackMessage* a_pRecord, uint8_t a_nKind);
     // The players for the attack, effect and targeted senders.
     void SendToWitnesses(CQDFeedbackMessage* a_pRecord, uint8_t a_nKind, CQDSCreature* a_pOther);
