@@ -34,13 +34,13 @@ protected:
         return l_pDisease;
     }
     int32_t StrRefOf(const SentFeedback* a_pRecord) { return a_pRecord != nullptr ? a_pRecord->m_integers[0] : -1; }
-    // The difficulty classes of the saving throws reported to the players (feedback kind 1), in
-    // order.
+    // The difficulty classes of the saving throws reported to the players (feedback minor 7, the
+    // saving throw), in order.
     std::vector<int32_t> SaveDCs() const
     {
         std::vector<int32_t> l_dcs;
         for (const SentFeedback& r_sent : m_messages.Feedback()) {
-            if (r_sent.m_nKind == 1) {
+            if (r_sent.m_nKind == 7) {
                 l_dcs.push_back(r_sent.m_integers[0]);
             }
         }
