@@ -14,6 +14,7 @@
 #include "serverarea/qdsambientsound.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
+#include "serverworld/qdsworldobjects.h"
 #include "serverstats/qdscombatround.h"
 #include "servercreature/servercreatureservices.h"
 #include "serverstats/qdscreaturestats.h"
@@ -400,8 +401,6 @@ void CQDSCreature::DoTrapDetection()
         }
     }
     l_points.push_back(m_vPosition);
-    // The trap fields of triggers, doors and placeables are read through the world's trap entries.
-    CServerCreatureServices& l_services = GetCreatureServices();
     for (const float* l_vFrom : l_points) {
         for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
             CQDGameObject* l_pGame = l_pApp->GetGameObject(l_pArea->m_lstObjects[i]);
@@ -411,9 +410,9 @@ void CQDSCreature::DoTrapDetection()
                                        l_pTrap->m_nObjectType != QD_OBJECT_TYPE_PLACEABLE)) {
                 continue;
             }
-            CServerCreatureServices::CQDSTrapState l_trap;
-            if (!l_services.GetTrapState(l_pTrap, l_trap) || !l_trap.m_bDetectable ||
-                l_services.HasFoundTrap(l_pTrap, m_idSelf)) {
+            CQDSTrapState l_trap;
+            if (!GetObjectTrapState(l_pTrap, l_trap) || !l_trap.m_bDetectable ||
+                HasFoundObjectTrap(l_pTrap, m_idSelf)) {
                 continue;
             }
             const float l_fDX = l_pTrap->m_vPosition[0] - l_vFrom[0];
@@ -433,9 +432,9 @@ void CQDSCreature::DoTrapDetection()
             if (!l_bFound) {
                 continue;
             }
-            l_services.AddTrapFinder(l_pTrap, m_idSelf);
+            AddObjectTrapFinder(l_pTrap, m_idSelf);
             if (l_pMaster != nullptr) {
-                l_services.AddTrapFinder(l_pTrap, l_pMaster->m_idSelf);
+                AddObjectTrapFinder(l_pTrap, l_pMaster->m_idSelf);
                 l_pMaster->TellAssociatesTrapSeen(l_pTrap->m_idSelf);
             } else if (GetIsPlayerControlled()) {
                 TellAssociatesTrapSeen(l_pTrap->m_idSelf);

@@ -12,6 +12,7 @@
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
+#include "serverworld/qdsworldobjects.h"
 #include "servercreature/servercreatureservices.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
@@ -447,16 +448,14 @@ void CQDSCreature::TellAssociatesTrapSeen(uint32_t a_oidTrap)
                                l_pTrap->m_nObjectType != QD_OBJECT_TYPE_PLACEABLE)) {
         return;
     }
-    // The trap finder lists of triggers, doors and placeables are kept through the world's entries.
-    CServerCreatureServices& r_services = GetCreatureServices();
     const CTavArrayList<uint32_t> l_lstAssociates = m_lstAssociates;
     for (int32_t i = 0; i < l_lstAssociates.num; ++i) {
         CQDSCreature* l_pAssociate = CreatureById(l_lstAssociates[i]);
         if (l_pAssociate == nullptr) {
             continue;
         }
-        if (!r_services.HasFoundTrap(l_pTrap, l_pAssociate->m_idSelf)) {
-            r_services.AddTrapFinder(l_pTrap, l_pAssociate->m_idSelf);
+        if (!HasFoundObjectTrap(l_pTrap, l_pAssociate->m_idSelf)) {
+            AddObjectTrapFinder(l_pTrap, l_pAssociate->m_idSelf);
         }
         l_pAssociate->m_oidTrapSeenByMaster = a_oidTrap;
         l_pAssociate->ReceiveAssociateCommand(-14);

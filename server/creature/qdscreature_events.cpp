@@ -10,6 +10,8 @@
 #include "scriptvm/virtualmachine.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
+#include "serverworld/qdsworldmessages.h"
+#include "serverworld/qdsworldobjects.h"
 #include "servercreature/servercreatureservices.h"
 #include "servermodule/qdsmodule.h"
 #include "serverapp/qdsplayer.h"
@@ -237,15 +239,13 @@ void CQDSCreature::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void*
         if (IsDead() && m_bLootable == 0) {
             CreateBodyBag();
         }
-        // The trap finder lists of triggers, doors and placeables are kept through the world's entries.
-        CServerCreatureServices& r_services = GetCreatureServices();
         if (CQDSArea* l_pArea = GetArea()) {
             for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
                 CQDSObject* l_pObject = EventObject(l_pArea->m_lstObjects[i]);
                 if (l_pObject != nullptr && (l_pObject->m_nObjectType == QD_OBJECT_TYPE_TRIGGER ||
                                              l_pObject->m_nObjectType == QD_OBJECT_TYPE_DOOR ||
                                              l_pObject->m_nObjectType == QD_OBJECT_TYPE_PLACEABLE)) {
-                    r_services.RemoveTrapFinder(l_pObject, m_idSelf);
+                    RemoveObjectTrapFinder(l_pObject, m_idSelf);
                 }
             }
         }
@@ -406,11 +406,9 @@ void CQDSCreature::HandleRangedAttackEvent(uint32_t a_oidCaller, CQDSAttackRecor
     if (l_pAttacker == nullptr || l_pWeapon == nullptr) {
         return;
     }
-    // The projectile's broadcast to the players near either end is the world's entry.
-    GetCreatureServices().BroadcastRangedAttack(l_pAttacker, m_idSelf, a_pRecord->m_vRangedTarget,
-                                                qdscreature_events::ProjectileLook(l_pWeapon),
-                                                a_pRecord->m_bRangedAttack == 1 ? 13 : 0, a_pRecord->m_nAttackResult,
-                                                a_pRecord->m_nReactionDelay);
+    BroadcastRangedAttack(l_pAttacker, m_idSelf, a_pRecord->m_vRangedTarget, qdscreature_events::ProjectileLook(l_pWeapon),
+                          a_pRecord->m_bRangedAttack == 1 ? 13 : 0, a_pRecord->m_nAttackResult,
+                          a_pRecord->m_nReactionDelay);
 }
 
 void CQDSCreature::HandleFeedbackEvent(uint32_t a_oidCaller, CQDFeedbackMessage* a_pRecord)

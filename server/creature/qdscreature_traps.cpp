@@ -11,6 +11,8 @@
 #include "serverapp/qdsplayer.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
+#include "serverworld/qdstrigger.h"
+#include "serverworld/qdsworldobjects.h"
 #include "servercreature/servercreatureservices.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
@@ -254,10 +256,8 @@ int CQDSCreature::HandleTrapAction(CQDSActionNode* a_pNode)
     ResetActivitiesForAction(2);
     const uint32_t l_nAction = a_pNode->m_nActionId;
     CQDSObject* l_pTarget = TrapObject(a_pNode->GetObjectId(0));
-    // The trap fields of triggers, doors and placeables are read and written through the world's entries.
-    CServerCreatureServices& r_services = GetCreatureServices();
-    CServerCreatureServices::CQDSTrapData l_trap;
-    if (l_pTarget == nullptr || !r_services.GetTrapData(l_pTarget, l_trap)) {
+    CQDSTrapData l_trap;
+    if (l_pTarget == nullptr || !GetObjectTrapData(l_pTarget, l_trap)) {
         EndPhase(this);
         return ACTION_FAILED;
     }
@@ -302,7 +302,7 @@ int CQDSCreature::HandleTrapAction(CQDSActionNode* a_pNode)
         l_nResult = l_bOwn ? kOwnTrap : (l_bMeets ? kSucceeded : (l_bOutOfReach ? kOutOfReach : kFailed));
         if (l_nAction == 27 && l_bSuccess) {
             l_trap.m_bFlagged = 1;
-            r_services.SetTrapData(l_pTarget, l_trap);
+            SetObjectTrapData(l_pTarget, l_trap);
         }
         if (l_nAction == 28) {
             if (CQDSPlayer* l_pPlayer = TrapPlayer(this); l_pPlayer != nullptr) {
@@ -378,8 +378,6 @@ int CQDSCreature::HandleSetTrapAction(CQDSActionNode* a_pNode)
 {
     using namespace qdscreature_traps;
     CQDSItem* l_pKit = GetServerItem(a_pNode->GetObjectId(0));
-    // The trap fields of triggers, doors and placeables are read and written through the world's entries.
-    CServerCreatureServices& r_services = GetCreatureServices();
     if (l_pKit == nullptr) {
         EndPhase(this);
         return ACTION_FAILED;
@@ -387,9 +385,9 @@ int CQDSCreature::HandleSetTrapAction(CQDSActionNode* a_pNode)
     const uint32_t l_oidTarget = a_pNode->GetObjectId(1);
     CQDSObject* l_pTarget = TrapObject(l_oidTarget);
     const float l_vPoint[3] = {a_pNode->GetFloat(2), a_pNode->GetFloat(3), a_pNode->GetFloat(4)};
-    CServerCreatureServices::CQDSTrapData l_existing;
+    CQDSTrapData l_existing;
     if (l_pTarget != nullptr) {
-        if (r_services.GetTrapData(l_pTarget, l_existing) && l_existing.m_bTrapped != 0) {
+        if (GetObjectTrapData(l_pTarget, l_existing) && l_existing.m_bTrapped != 0) {
             EndPhase(this);
             return ACTION_FAILED;
         }
@@ -447,7 +445,7 @@ int CQDSCreature::HandleSetTrapAction(CQDSActionNode* a_pNode)
     const bool l_bSuccess = l_nRoll + l_nTotal >= l_nDC;
     const bool l_bSetOff = !l_bTookTwenty && l_nDC - (l_nRoll + l_nTotal) > 10;
     if (l_bSuccess || l_bSetOff) {
-        CServerCreatureServices::CQDSTrapData l_trap;
+        CQDSTrapData l_trap;
         int32_t l_nDetect = 0;
         int32_t l_nDisarm = 0;
         l_pTraps->GetINTEntry(l_nRow, CTavString("DetectDCMod"), l_nDetect);
@@ -465,10 +463,10 @@ int CQDSCreature::HandleSetTrapAction(CQDSActionNode* a_pNode)
         CQDSArea* l_pArea = GetArea();
         uint32_t l_oidTrap = QD_OBJECT_INVALID;
         if (l_pTarget != nullptr) {
-            r_services.SetTrapData(l_pTarget, l_trap);
+            SetObjectTrapData(l_pTarget, l_trap);
             l_oidTrap = l_oidTarget;
         } else {
-            l_oidTrap = r_services.CreateTrapTrigger(l_pArea, l_vPoint, 2.0f, m_vPosition, l_trap);
+            l_oidTrap = CQDSTrigger::CreateTrap(l_pArea, l_vPoint, 2.0f, m_vPosition, l_trap);
         }
         if (l_pArea != nullptr && l_oidTrap != QD_OBJECT_INVALID) {
             l_pArea->m_aTrapObjects.Add(l_oidTrap);

@@ -167,7 +167,7 @@ void CQDSObject::RunActions(uint32_t a_nDay, uint32_t a_nTimeOfDay, uint64_t a_n
                 l_pCreature->m_oidAttackTarget = QD_OBJECT_INVALID;
                 l_pCreature->m_oidAttemptedAttackTarget = QD_OBJECT_INVALID;
             } else if (l_nActionId == kActionBarter && l_nStatus == ACTION_FAILED) {
-                GetCreatureServices().ReturnOfferedGold(l_pCreature, l_pNode->GetObjectId(2));
+                l_pCreature->ReturnOfferedGold(l_pNode->GetObjectId(2));
             }
         }
         delete l_pNode;
