@@ -35,7 +35,6 @@
 #include "serverworld/qdsfaction.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
-#include "serverworld/serverworldservices.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/qdseffectlisthandler.h"
 #include "serverobject/serveraimaster.h"

@@ -35,7 +35,6 @@
 #include "servercreature/qdscreature.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscreaturestats.h"
-#include "serverworld/serverworldservices.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"

@@ -39,7 +39,6 @@
 #include "serverworld/qdsencounter.h"
 #include "serverworld/qdsfaction.h"
 #include "serverworld/qdssound.h"
-#include "serverworld/serverworldservices.h"
 #include "tavbase/resgff.h"
 #include "testsupport/fuzzserverworld.h"
 #include "testsupport/tempinstall.h"

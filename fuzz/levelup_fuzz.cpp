@@ -34,7 +34,6 @@
 #include "servercreature/qdscreature.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscreaturestats.h"
-#include "serverworld/serverworldservices.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavresman.h"
 #include "testsupport/rulesfixture.h"

@@ -32,7 +32,6 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "servermodule/qdsmodule.h"
-#include "servermodule/qdsmoduleworld.h"
 #include "serverarea/qdsarea.h"
 #include "serverobject/serveraimaster.h"
 #include "tavbase/resgff.h"
@@ -51,49 +50,12 @@ void Check(bool a_bPromise)
     }
 }
 
-class FuzzCreature : public CQDGameObject {
-public:
-    explicit FuzzCreature(uint32_t a_nId) : CQDGameObject(QD_OBJECT_TYPE_CREATURE, a_nId) {}
-};
 
 CQDGameObjectArray* Objects()
 {
     return GetServerTavApp()->GetInternal()->m_pGameObjects;
 }
 
-// Registers what it makes like the real factories: a new id for the invalid one, the stored id
-// otherwise, nothing when the array refuses.
-class FuzzWorld : public CQDSModuleWorld {
-public:
-    CQDSArea* CreateArea(const CResRef& a_cResRef, uint32_t a_oidArea) override
-    {
-        auto* l_pArea = new CQDSArea(a_oidArea);
-        l_pArea->m_cResRef = a_cResRef;
-        const uint8_t l_nResult = a_oidArea == QD_OBJECT_INVALID
-                                      ? Objects()->AddGameObject(l_pArea->m_idSelf, l_pArea, 0)
-                                      : Objects()->AddObjectAtPos(a_oidArea, l_pArea);
-        if (l_nResult != 0) {
-            delete l_pArea;
-            return nullptr;
-        }
-        return l_pArea;
-    }
-    int32_t LoadArea(CQDSArea* a_pArea, int32_t) override { return a_pArea->m_cResRef == "broken" ? 0 : 1; }
-    CQDGameObject* LoadLimboCreature(CResGFF*, CResGFFStructRef*, uint32_t a_oidCreature, int32_t) override
-    {
-        auto* l_pCreature = new FuzzCreature(a_oidCreature);
-        const uint8_t l_nResult = a_oidCreature == QD_OBJECT_INVALID
-                                      ? Objects()->AddGameObject(l_pCreature->m_idSelf, l_pCreature, 1)
-                                      : Objects()->AddObjectAtPos(a_oidCreature, l_pCreature);
-        if (l_nResult != 0) {
-            delete l_pCreature;
-            return nullptr;
-        }
-        m_creatures.push_back(l_pCreature->m_idSelf);
-        return l_pCreature;
-    }
-    std::vector<uint32_t> m_creatures;
-};
 
 struct Server {
     qdv::test::TempInstall m_install;
@@ -102,7 +64,6 @@ struct Server {
     std::unique_ptr<CTlkTable> m_pTalkTable;
     CQDAppManager m_manager;
     std::unique_ptr<CServerTavApp> m_pApp;
-    FuzzWorld m_world;
 
     Server()
     {
@@ -119,7 +80,6 @@ struct Server {
         l_pServer->m_pFirstPauseTimer = new CQDWorldTimer;
         l_pServer->m_pSecondPauseTimer = new CQDWorldTimer;
         m_manager.SetServerApp(m_pApp.get());
-        SetModuleWorld(&m_world);
         m_install.MakeDir("currentgame");
         m_install.MakeDir("hak");
         m_install.MakeDir("tlk");
@@ -152,7 +112,6 @@ void LoadOnce(Server& r_server, const std::string& a_sIfo)
     l_pServer->m_pGameObjects = new CQDGameObjectArray(1);
     l_pServer->m_pAIMaster = new CServerAIMaster;
     l_pServer->m_pAIMaster->m_pOwner = l_pServer;
-    r_server.m_world.m_creatures.clear();
 
     auto* l_pModule = new CQDSModule(CTavString("fuzz"), 0);
     const uint32_t l_oidModule = l_pModule->m_idSelf;
@@ -172,6 +131,8 @@ void LoadOnce(Server& r_server, const std::string& a_sIfo)
     Check(l_pModule->m_bInfoReleased == 1 || l_nResult == 0);
     const CTavArrayList<uint32_t>& r_ids = l_pModule->m_aAreaIds;
     std::vector<uint32_t> l_areas(r_ids.element, r_ids.element + r_ids.num);
+    const CTavArrayList<uint32_t>& r_limbo = l_pModule->m_aLimboCreatures;
+    std::vector<uint32_t> l_creatures(r_limbo.element, r_limbo.element + r_limbo.num);
     delete l_pModule;
     for (uint32_t l_oidArea : l_areas) {
         CQDGameObject* l_pLeft = nullptr;
@@ -181,7 +142,7 @@ void LoadOnce(Server& r_server, const std::string& a_sIfo)
     CQDGameObject* l_pLeft = nullptr;
     Check(Objects()->GetGameObject(l_oidModule, l_pLeft) != 0);
 
-    for (uint32_t l_oidCreature : r_server.m_world.m_creatures) {
+    for (uint32_t l_oidCreature : l_creatures) {
         CQDGameObject* l_pCreature = nullptr;
         if (Objects()->Delete(l_oidCreature, l_pCreature) == 0) {
             delete l_pCreature;

@@ -37,7 +37,6 @@
 #include "serverworld/qdsareaofeffectobject.h"
 #include "serverworld/qdstrigger.h"
 #include "serverworld/qdswaypoint.h"
-#include "serverworld/serverworldservices.h"
 #include "tavbase/resgff.h"
 #include "testsupport/fuzzserverworld.h"
 #include "testsupport/tilegridarea.h"

@@ -25,8 +25,6 @@
 #include "platform/os.h"
 #include "platform/path.h"
 #include "serverapp/qdappmanager.h"
-#include "servercreature/qdscreaturemoduleworld.h"
-#include "serverscript/serverscriptservices.h"
 #include "tavbase/tavalias.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
@@ -208,14 +206,7 @@ int HostMain(int a_nCount, char** a_pArguments)
         l_pWindow->show();
     }
 
-    // 3-5. App manager, base library, the server, which reaches the object, module, area,
-    // creature, world and script subsystems (AI master, factions, module loading, the areas'
-    // creatures and items, the script commands) through its services table and the module's
-    // world table.
-    CServerScriptServices l_services;
-    SetServerAppServices(&l_services);
-    CQDSCreatureModuleWorld l_moduleWorld;
-    SetModuleWorld(&l_moduleWorld);
+    // 3-5. App manager, base library, the server.
     ProgramKind = PROGRAM_KIND_DEDICATED_SERVER;
     g_pAppManager = new CQDAppManager();
     g_pAppManager->m_nProgramKind = PROGRAM_KIND_DEDICATED_SERVER;
@@ -327,8 +318,6 @@ int HostMain(int a_nCount, char** a_pArguments)
     g_pAppManager->DestroyServerApp();
     delete g_pAppManager;
     g_pAppManager = nullptr;
-    SetModuleWorld(nullptr);
-    SetServerAppServices(nullptr);
     delete g_pTavBase;
     g_pTavBase = nullptr;
     if (l_bClaimed) {

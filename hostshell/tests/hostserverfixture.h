@@ -16,10 +16,8 @@
 #include "platform/os.h"
 #include "net/qdmessage.h"
 #include "serverapp/qdappmanager.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "servermessages/qdsmessage.h"
-#include "serverscript/serverscriptservices.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
 #include "testsupport/tempinstall.h"
@@ -79,8 +77,6 @@ protected:
         m_pBase->ReadVersionInfo();
         m_pBase->LoadAliases("qdv.ini");
         m_pBase->m_pDebug->OpenLogFiles("test", 100000000);
-        // The program's own services table, as the dedicated server installs it.
-        SetServerAppServices(&m_programServices);
         ProgramKind = PROGRAM_KIND_DEDICATED_SERVER;
         m_pManager = std::make_unique<CQDAppManager>();
         g_pAppManager = m_pManager.get();
@@ -94,7 +90,6 @@ protected:
         m_pManager->DestroyServerApp();
         g_pAppManager = nullptr;
         m_pManager.reset();
-        SetServerAppServices(nullptr);
         m_pBase->m_pDebug->CloseLogFiles();
         g_pTavBase = nullptr;
         m_pBase.reset();
@@ -153,7 +148,6 @@ protected:
     HostTestClock m_clock;
     TempInstall m_install;
     std::unique_ptr<CTavBase> m_pBase;
-    CServerScriptServices m_programServices;
     std::unique_ptr<CQDAppManager> m_pManager;
     CHostServerFacade m_facade;
     HostLoopbackApp m_clientApp;

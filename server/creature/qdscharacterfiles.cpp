@@ -11,7 +11,6 @@
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverstats/qdscreaturestats.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tavalias.h"
@@ -342,11 +341,6 @@ int CQDSCharacterFiles::SaveServerCharacter(CQDSPlayer* a_pPlayer, int a_bBackup
         l_pCreature->m_pStats != nullptr ? l_pCreature->m_pStats->GetFullName() : CTavString();
     return WriteToVault(l_gff, a_pPlayer->GetPlayerName(), l_sFullName, a_bBackup, a_pPlayer->m_nCharacterSource,
                         a_pPlayer->m_cCharacterResRef);
-}
-
-void CServerCreatureServices::SaveServerCharacter(CQDSPlayer* a_pPlayer)
-{
-    CQDSCharacterFiles::SaveServerCharacter(a_pPlayer, 0);
 }
 
 namespace qdscharacterfiles {

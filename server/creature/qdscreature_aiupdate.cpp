@@ -16,7 +16,6 @@
 #include "servercreature/qdscreature.h"
 #include "serverworld/qdsworldobjects.h"
 #include "serverstats/qdscombatround.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverobject/serveraimaster.h"
 #include "tavbase/tavrand.h"
@@ -102,13 +101,6 @@ bool IsPlayerOrGameMaster(const CQDSCreature* a_pCreature)
 }  // namespace qdscreature_aiupdate
 
 using namespace qdscreature_aiupdate;
-
-void CServerCreatureServices::UpdatePersonalReputation(CQDSCreature* a_pCreature)
-{
-    if (a_pCreature != nullptr) {
-        a_pCreature->UpdatePersonalReputation();
-    }
-}
 
 int CQDSCreature::SetCreatureAILevel(int32_t a_nLevel)
 {

@@ -8,12 +8,10 @@
 #include "gamerules/qdtwodimarrays.h"
 #include "qdscreatureinternal.h"
 #include "serverapp/qdsplayer.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
 #include "serverworld/qdsworldobjects.h"
-#include "servercreature/servercreatureservices.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/qdscriptevent.h"
@@ -576,19 +574,5 @@ void CQDSCreature::EndDominationWithoutMaster()
     ClearAllActions();
     if (l_oidFormerMaster != QD_OBJECT_INVALID) {
         AssocRemoveDomination(this, l_oidFormerMaster);
-    }
-}
-
-void CServerCreatureServices::ReceiveAssociateCommand(CQDSCreature* a_pAssociate, int32_t a_nCommand)
-{
-    if (a_pAssociate != nullptr) {
-        a_pAssociate->ReceiveAssociateCommand(a_nCommand);
-    }
-}
-
-void CServerCreatureServices::UpdateInvitations(CQDSCreature* a_pCreature)
-{
-    if (a_pCreature != nullptr) {
-        a_pCreature->UpdateInvitations(0);
     }
 }

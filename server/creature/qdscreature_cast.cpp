@@ -13,7 +13,6 @@
 #include "serverapp/qdsplayer.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverobject/gameeffect.h"
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
@@ -177,12 +176,6 @@ bool HasEffectType(CQDSObject* a_pObject, uint16_t a_nType)
 }
 
 }  // namespace qdscreature_cast
-
-void CServerCreatureServices::FireSpell(CQDSCreature* a_pCaster, const CQDSSpellFire& a_fire)
-{
-    a_pCaster->CastSpellAtTarget(a_fire.m_nSpell, a_fire.m_vTarget, a_fire.m_oidTarget, a_fire.m_nClassSlot,
-                                 a_fire.m_nProjectilePath, a_fire.m_bDirect == 0 ? a_fire.m_bCounterspelled : 0);
-}
 
 void CQDSCreature::PrepareSpellCast(uint32_t a_nCastFlags)
 {

@@ -12,7 +12,6 @@
 #include "serverarea/qdsambientsound.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
@@ -79,38 +78,6 @@ bool CsHasHidingEffect(CQDSCreature* a_pCreature)
 }  // namespace qdscreature_combatstate
 
 using namespace qdscreature_combatstate;
-
-int32_t CServerCreatureServices::GetReactionType(CQDSCreature* a_pViewer, uint32_t a_oidOther)
-{
-    return a_pViewer != nullptr ? a_pViewer->GetReactionType(a_oidOther) : 0;
-}
-
-// The services entries through which events and the AI update reach these operations.
-void CServerCreatureServices::ProvokeAttacksOfOpportunity(CQDSCreature* a_pCreature, uint32_t a_oidAttacker,
-                                                          int a_bTumbling)
-{
-    a_pCreature->ProvokeAttacksOfOpportunity(a_oidAttacker, a_bTumbling);
-}
-
-void CServerCreatureServices::AlertPartyToCombat(CQDSCreature* a_pCreature)
-{
-    a_pCreature->AlertPartyToCombat();
-}
-
-void CServerCreatureServices::RollInitiative(CQDSCreature* a_pCreature)
-{
-    a_pCreature->RollInitiative();
-}
-
-void CServerCreatureServices::BreakInvisibility(CQDSCreature* a_pCreature)
-{
-    a_pCreature->BreakInvisibility();
-}
-
-void CServerCreatureServices::SetExcitedState(CQDSCreature* a_pCreature, int32_t a_nState)
-{
-    a_pCreature->SetExcitedState(a_nState);
-}
 
 void CQDSCreature::SetCombatState(int a_bInCombat)
 {

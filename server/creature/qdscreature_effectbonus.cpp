@@ -11,7 +11,6 @@
 #include "gamerules/qdtwodimarrays.h"
 #include "qdscreatureinternal.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverobject/gameeffect.h"
 #include "serverworld/qdsareaofeffectobject.h"
 #include "serverstats/qdscombatround.h"
@@ -505,16 +504,6 @@ int32_t CQDSCreature::GetTotalEffectBonus(uint8_t a_nKind, CQDSObject* a_pVersus
         l_penaltyAmount(l_penalty.Amount(i), DamageTypeIndex(l_penalty.Flags(i)), true);
     }
     return std::min(l_nBonus, 100) - std::min(l_nPenalty, 100);
-}
-
-void CServerCreatureServices::AddAttackDamage(CQDSCreature* a_pCreature, int32_t a_nTypeIndex, int32_t a_nAmount)
-{
-    CQDSAttackData* l_pAttack = a_pCreature != nullptr && a_pCreature->m_pCombatRound != nullptr
-                                    ? a_pCreature->m_pCombatRound->GetCurrentAttack()
-                                    : nullptr;
-    if (l_pAttack != nullptr && a_nTypeIndex >= 0 && a_nTypeIndex < CQDSAttackData::kDamageSlots) {
-        l_pAttack->AddDamage(a_nTypeIndex, a_nAmount);
-    }
 }
 
 void CQDSCreature::GetBonusEffectList(CTavArrayList<CGameEffect*>& r_lstEffects, int32_t a_nWhich)

@@ -12,7 +12,6 @@
 #include "servercreature/qdscreature.h"
 #include "serverworld/qdsworldmessages.h"
 #include "serverworld/qdsworldobjects.h"
-#include "servercreature/servercreatureservices.h"
 #include "servermodule/qdsmodule.h"
 #include "serverapp/qdsplayer.h"
 #include "serverobject/gameeffect.h"
@@ -131,18 +130,6 @@ void TellAssociatesOfAttack(CQDSCreature* a_pMaster)
 }
 
 }  // namespace qdscreature_events
-
-void CServerCreatureServices::RunScript(const CTavString& a_sName, uint32_t a_oidCaller)
-{
-    if (g_pVirtualMachine != nullptr && !a_sName.IsEmpty()) {
-        g_pVirtualMachine->RunScript(a_sName, a_oidCaller, 1);
-    }
-}
-
-int32_t CServerCreatureServices::GetExperienceLevel(CQDSCreature* a_pCreature)
-{
-    return a_pCreature != nullptr && a_pCreature->m_pStats != nullptr ? a_pCreature->m_pStats->GetLevel(0) : 0;
-}
 
 void CQDSCreature::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void* a_pEventData, uint32_t /*a_nDay*/,
                                 uint32_t /*a_nTimeOfDay*/)

@@ -9,11 +9,9 @@
 #include "platform/crtrand.h"
 #include "qdscreatureinternal.h"
 #include "serverapp/qdsplayer.h"
-#include "serverapp/serverappservices.h"
 #include "servercreature/qdscreature.h"
 #include "serverstats/qdscombatround.h"
 #include "serverworld/qdsequippeditems.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverstats/qdscreaturestats.h"
 #include "tavbase/tavlist.h"
 
@@ -76,24 +74,6 @@ void ForEachPlayerCreature(Visitor a_visit)
 }  // namespace qdscreature_feedback
 
 using namespace qdscreature_feedback;
-
-// ---- Services table ----
-
-namespace qdscreature_services {
-CServerCreatureServices g_leastCreatureServices;
-}
-
-CServerCreatureServices& GetCreatureServices()
-{
-    auto* l_pTable = dynamic_cast<CServerCreatureServices*>(&GetServerAppServices());
-    return l_pTable != nullptr ? *l_pTable : qdscreature_services::g_leastCreatureServices;
-}
-
-void CServerCreatureServices::SendCreatureFeedback(CQDSPlayer* a_pPlayer, uint8_t a_nKind,
-                                                   CQDFeedbackMessage* a_pRecord)
-{
-    CQDSCreature::SendFeedbackRecord(a_pPlayer, a_nKind, a_pRecord);
-}
 
 // ---- Senders ----
 

@@ -13,7 +13,6 @@
 #include "serverapp/qdsplayer.h"
 #include "serverapp/qdsplayerrecords.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscreaturestats.h"
@@ -462,30 +461,6 @@ void CQDSCreature::TakeItemOfBaseItem76(uint32_t a_oidItem)
     }
     CQDSItem* l_pGiven = l_pItem;
     m_pItemRepository->AddItem(l_pGiven, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell, 1);
-}
-
-void CServerCreatureServices::ResetInteractions(CQDSPlayer* a_pPlayer)
-{
-    if (a_pPlayer == nullptr) {
-        return;
-    }
-    a_pPlayer->m_pStoreState->CloseStore(a_pPlayer, true);
-    a_pPlayer->m_pInventoryState->SetOpen(0);
-}
-
-void CServerCreatureServices::CloseOpenPanels(CQDGameObject* a_pCreature, int a_nFlag)
-{
-    CQDSObject* l_pObject = a_pCreature != nullptr ? a_pCreature->AsServerObject() : nullptr;
-    if (CQDSCreature* l_pCreature = l_pObject != nullptr ? l_pObject->AsServerCreature() : nullptr) {
-        l_pCreature->CloseDistantInteractions(a_nFlag);
-    }
-}
-
-void CServerCreatureServices::CloseInventoryView(CQDSPlayer* a_pPlayer, uint32_t a_oidCreature)
-{
-    if (CQDSCreature* l_pCreature = qdscreature_internal::CreatureById(a_oidCreature)) {
-        l_pCreature->CloseViewsOfPlayer(a_pPlayer);
-    }
 }
 
 void CQDSCreature::CloseViewsOfPlayer(CQDSPlayer* a_pPlayer)

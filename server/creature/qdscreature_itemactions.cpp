@@ -16,7 +16,6 @@
 #include "serverapp/qdsplayerpanels.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/qdsactionnode.h"
 #include "serverobject/serveraimaster.h"
@@ -147,30 +146,6 @@ void FollowPage(CQDSCreature& r_creature, CQDSPlayer* a_pPlayer, CQDSItemReposit
 }
 
 }  // namespace qdscreature_itemactions
-
-int CServerCreatureServices::CanEquipItem(CQDSCreature* a_pCreature, uint32_t a_oidItem, uint32_t a_nSlotBit,
-                                          uint32_t* r_pFinalSlot, int a_bFeedback)
-{
-    CQDSItem* l_pItem = GetServerItem(a_oidItem);
-    uint32_t l_nSlot = a_nSlotBit;
-    const int l_bLoading = r_pFinalSlot == nullptr ? 1 : 0;
-    const int l_nAnswer = a_pCreature != nullptr && l_pItem != nullptr
-                              ? a_pCreature->CanEquipItem(l_pItem, &l_nSlot, a_bFeedback, l_bLoading, a_bFeedback,
-                                                          nullptr)
-                              : 0;
-    if (r_pFinalSlot != nullptr) {
-        *r_pFinalSlot = l_nSlot;
-    }
-    return l_nAnswer;
-}
-
-void CServerCreatureServices::HandleLostItems(CQDGameObject* a_pCreature)
-{
-    CQDSObject* l_pObject = a_pCreature != nullptr ? a_pCreature->AsServerObject() : nullptr;
-    if (CQDSCreature* l_pCreature = l_pObject != nullptr ? l_pObject->AsServerCreature() : nullptr) {
-        l_pCreature->SaveLostItems();
-    }
-}
 
 // ---- Equipment rules ----
 

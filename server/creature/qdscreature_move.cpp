@@ -15,7 +15,6 @@
 #include "serverapp/qdsplayer.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "servermessages/qdslastsent.h"
 #include "servermodule/qdsmodule.h"
 #include "serverstats/qdscombatround.h"
@@ -746,17 +745,4 @@ int CQDSCreature::IsExemptFromCreatureCollision()
     return (m_pStats != nullptr && m_pStats->m_bIsDM != 0) || m_bIgnoreCreatureCollision != 0 || m_bCutsceneMode != 0
                ? 1
                : 0;
-}
-
-bool CServerCreatureServices::GetCanBump(CQDSObject* a_pWalker, CQDSObject* a_pOther)
-{
-    CQDSCreature* l_pWalker = a_pWalker != nullptr ? a_pWalker->AsServerCreature() : nullptr;
-    CQDSCreature* l_pOther = a_pOther != nullptr ? a_pOther->AsServerCreature() : nullptr;
-    return l_pWalker != nullptr && l_pWalker->GetCanBump(l_pOther) != 0;
-}
-
-bool CServerCreatureServices::IsExemptFromCreatureCollision(CQDSObject* a_pCreature)
-{
-    CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr;
-    return l_pCreature != nullptr && l_pCreature->IsExemptFromCreatureCollision() != 0;
 }

@@ -11,7 +11,6 @@
 #include "qdscreatureinternal.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/serveraimaster.h"
@@ -192,13 +191,6 @@ int32_t PcFirstHidingEffect(CQDSCreature* a_pCreature)
 using namespace qdscreature_perception;
 
 // ---- The list ----
-
-void CServerCreatureServices::UpdatePerception(CQDGameObject* a_pCreature)
-{
-    if (CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr) {
-        l_pCreature->UpdatePerceptionList();
-    }
-}
 
 uint8_t CQDSCreature::GetDetectMode()
 {

@@ -13,7 +13,6 @@
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverobject/gameeffect.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsbarter.h"
@@ -366,48 +365,4 @@ int CQDSCreature::LoadQuickBarFromVault(const CTavString& a_sName)
     }
     ReadQuickBar(&l_gff, &l_top);
     return 1;
-}
-
-void CServerCreatureServices::Possess(CQDGameObject* a_pBy, CQDGameObject* a_pTarget, uint8_t a_nKind)
-{
-    CQDSCreature* l_pBy = a_pBy != nullptr ? a_pBy->AsServerCreature() : nullptr;
-    if (l_pBy != nullptr && a_pTarget != nullptr) {
-        l_pBy->GameMasterPossess(a_pTarget->m_idSelf, a_nKind);
-    }
-}
-
-void CServerCreatureServices::Unpossess(CQDGameObject* a_pBy)
-{
-    if (CQDSCreature* l_pPossessed = a_pBy != nullptr ? a_pBy->AsServerCreature() : nullptr) {
-        l_pPossessed->GameMasterUnpossess();
-    }
-}
-
-bool CServerCreatureServices::IsPossessedFamiliar(CQDGameObject* a_pCreature)
-{
-    CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr;
-    return l_pCreature != nullptr && l_pCreature->GetIsPossessedFamiliar();
-}
-
-void CServerCreatureServices::ReleaseAssociates(CQDGameObject* a_pCreature)
-{
-    if (CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr) {
-        l_pCreature->DismissAssociates();
-    }
-}
-
-void CServerCreatureServices::EndCutscene(CQDGameObject* a_pCreature)
-{
-    CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr;
-    if (l_pCreature != nullptr && l_pCreature->m_bCutsceneMode != 0) {
-        l_pCreature->RestoreCutscenePlot();
-        l_pCreature->m_bCutsceneMode = 0;
-    }
-}
-
-void CServerCreatureServices::WithdrawPendingRequests(CQDGameObject* a_pCreature, int a_nFlag)
-{
-    if (CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr) {
-        l_pCreature->UpdateInvitations(a_nFlag);
-    }
 }

@@ -11,7 +11,6 @@
 #include "platform/crtrand.h"
 #include "qdscreatureinternal.h"
 #include "serverapp/qdsplayer.h"
-#include "serverapp/serverappservices.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
 #include "serverobject/gameeffect.h"

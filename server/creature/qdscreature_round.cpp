@@ -4,7 +4,6 @@
 #include "qdscreatureinternal.h"
 #include "serverapp/qdsplayer.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverstats/qdscombatround.h"
 #include "serverworld/qdsequippeditems.h"
 
@@ -104,25 +103,5 @@ void CQDSCreature::BroadcastAttackList(int a_bFirstForm)
                 l_pMessage->SendAttackListWithDamage(qdscreature_internal::PlayerNumber(l_pPlayer), this);
             }
         }
-    }
-}
-
-void CServerCreatureServices::PauseCombatRound(CQDSObject* a_pCreature, uint32_t a_oidOnBehalf,
-                                               uint32_t a_nMilliseconds)
-{
-    CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr;
-    if (l_pCreature == nullptr || l_pCreature->m_pCombatRound == nullptr) {
-        return;
-    }
-    l_pCreature->m_pCombatRound->SetRoundPaused(1, a_oidOnBehalf);
-    l_pCreature->m_pCombatRound->SetPauseTimer(static_cast<int32_t>(std::min<uint32_t>(a_nMilliseconds, 0x7fffffff)),
-                                               0);
-}
-
-void CServerCreatureServices::PerformCombatStep(CQDSObject* a_pCreature, int32_t a_nStep, uint32_t a_oidOpponent)
-{
-    CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr;
-    if (l_pCreature != nullptr && a_nStep >= 0 && a_nStep <= 255) {
-        l_pCreature->PerformCombatStep(static_cast<uint8_t>(a_nStep), 0, a_oidOpponent);
     }
 }

@@ -9,7 +9,6 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverstats/qdscombatround.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/serveraimaster.h"
@@ -94,102 +93,6 @@ constexpr int32_t kRoundAttackPlaces = 100;
 }  // namespace qdscreature_services2
 
 // ---- Least bodies of the services entries ----
-
-int CServerCreatureServices::SavingThrow(CQDSCreature* a_pCreature, uint8_t a_nKind, int32_t a_nDC, uint8_t a_nSaveType,
-                                         uint32_t a_oidVersus, int a_bFeedback)
-{
-    if (a_pCreature == nullptr) {
-        return 0;
-    }
-    const uint16_t l_nDC = static_cast<uint16_t>(std::clamp<int32_t>(a_nDC, 0, 0xffff));
-    // Immunity (2) counts as saved.
-    return a_pCreature->SavingThrowRoll(a_nKind, l_nDC, a_nSaveType, a_oidVersus, a_bFeedback, 0, 0) != 0 ? 1 : 0;
-}
-
-bool CServerCreatureServices::IsRunningSpeedDebugOn()
-{
-    const CServerTavApp* l_pApp = GetServerTavApp();
-    return l_pApp != nullptr && l_pApp->GetInternal()->m_bRunningSpeedReport == 1;
-}
-
-uint32_t CServerCreatureServices::GetNearestEnemy(CQDSCreature* a_pCreature, float a_fRange, int a_bMustSee)
-{
-    return a_pCreature != nullptr ? a_pCreature->GetNearestEnemy(a_fRange, QD_OBJECT_INVALID, a_bMustSee, 0)
-                                  : QD_OBJECT_INVALID;
-}
-
-bool CServerCreatureServices::IsTrading(CQDSCreature* a_pCreature)
-{
-    CQDSBarter* l_pBarter = a_pCreature != nullptr ? a_pCreature->GetBarter(0) : nullptr;
-    return l_pBarter != nullptr && l_pBarter->m_oidOther != QD_OBJECT_INVALID;
-}
-
-uint32_t CServerCreatureServices::GetBarterPartner(CQDSCreature* a_pCreature)
-{
-    CQDSBarter* l_pBarter = a_pCreature != nullptr ? a_pCreature->GetBarter(0) : nullptr;
-    return l_pBarter != nullptr ? l_pBarter->m_oidOther : QD_OBJECT_INVALID;
-}
-
-void CServerCreatureServices::OpenBarter(CQDSCreature* a_pInitiator, CQDSCreature* a_pPartner)
-{
-    if (a_pInitiator == nullptr || a_pPartner == nullptr) {
-        return;
-    }
-    a_pInitiator->GetBarter(1)->StartBarter(a_pPartner->m_idSelf, 1);
-    a_pPartner->GetBarter(1)->StartBarter(a_pInitiator->m_idSelf, 0);
-}
-
-int CServerCreatureServices::AddToBarterOffer(CQDSCreature* a_pCreature, CQDSItem* a_pItem, uint8_t a_nX, uint8_t a_nY)
-{
-    CQDSBarter* l_pBarter = a_pCreature != nullptr ? a_pCreature->GetBarter(0) : nullptr;
-    if (l_pBarter == nullptr || a_pItem == nullptr) {
-        return 0;
-    }
-    uint8_t l_nX = a_nX;
-    uint8_t l_nY = a_nY;
-    return l_pBarter->AddItem(a_pItem->m_idSelf, l_nX, l_nY);
-}
-
-void CServerCreatureServices::CloseBarter(CQDSCreature* a_pCreature)
-{
-    if (CQDSBarter* l_pBarter = a_pCreature != nullptr ? a_pCreature->GetBarter(0) : nullptr) {
-        l_pBarter->CloseBarter();
-    }
-}
-
-void CServerCreatureServices::RemoveTemporaryEffects(CQDSCreature* a_pCreature)
-{
-    if (a_pCreature != nullptr) {
-        a_pCreature->RemoveTemporaryEffects();
-    }
-}
-
-int CServerCreatureServices::MoveItemToRepository(CQDSCreature* a_pCreature, CQDSItem* a_pItem)
-{
-    return a_pCreature != nullptr ? a_pCreature->TakeItemIntoInventory(a_pItem) : 0;
-}
-
-int CServerCreatureServices::RemoveItem(CQDSCreature* a_pCreature, CQDSItem* a_pItem)
-{
-    return a_pCreature != nullptr ? a_pCreature->GiveUpCarriedItem(a_pItem) : 0;
-}
-
-int CServerCreatureServices::EquipItem(CQDSCreature* a_pCreature, CQDSItem* a_pItem, uint32_t a_nSlotFlag)
-{
-    return a_pCreature != nullptr ? a_pCreature->PutItemInSlot(a_pItem, a_nSlotFlag) : 0;
-}
-
-int CServerCreatureServices::UnequipItem(CQDSCreature* a_pCreature, CQDSItem* a_pItem)
-{
-    return a_pCreature != nullptr ? a_pCreature->TakeItemOutOfSlot(a_pItem) : 0;
-}
-
-void CServerCreatureServices::CheckMasterPresence(CQDSCreature* a_pCreature, uint32_t a_nDay, uint32_t a_nTime)
-{
-    if (a_pCreature != nullptr) {
-        a_pCreature->CheckMasterPresence(a_nDay, a_nTime);
-    }
-}
 
 // ---- The small services ----
 

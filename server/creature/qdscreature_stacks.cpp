@@ -6,7 +6,6 @@
 #include "serverapp/qdsplayer.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "servermessages/qdsmessage.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
@@ -173,13 +172,6 @@ int CQDSCreature::UseKey(uint32_t a_oidObject, int a_bLock)
     return 1;
 }
 
-void CServerCreatureServices::ReturnOfferedGold(CQDSCreature* a_pCreature, uint32_t a_oidItem)
-{
-    if (a_pCreature != nullptr) {
-        a_pCreature->ReturnOfferedGold(a_oidItem);
-    }
-}
-
 void CQDSCreature::ReturnOfferedGold(uint32_t a_oidItem)
 {
     CQDSItem* l_pItem = GetServerItem(a_oidItem);
@@ -192,15 +184,4 @@ void CQDSCreature::ReturnOfferedGold(uint32_t a_oidItem)
         l_pPlaced == l_pItem) {
         l_pItem->m_oidPossessor = m_idSelf;
     }
-}
-
-void CServerCreatureServices::SendServerChat(CQDSPlayer* a_pPlayer, const CTavString& a_sText)
-{
-    CServerTavApp* l_pApp = qdscreature_internal::App();
-    CServerTavAppInternal* l_pServer = l_pApp != nullptr ? l_pApp->GetInternal() : nullptr;
-    if (a_pPlayer == nullptr || l_pServer == nullptr || l_pServer->m_pMessage == nullptr) {
-        return;
-    }
-    l_pServer->m_pMessage->SendChatMessage(QD_CHAT_MODE_SERVER, QD_OBJECT_INVALID, a_sText,
-                                           static_cast<uint32_t>(a_pPlayer->m_nPlayerId), CTavString());
 }

@@ -13,7 +13,6 @@
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
 #include "serverworld/qdsequippeditems.h"
-#include "servercreature/servercreatureservices.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
 #include "serverstats/qdscreaturestats.h"
@@ -499,12 +498,6 @@ void CQDSCreature::BuildDefaultQuickBar()
 
 // ---- The area's creature entries ----
 
-CQDSObject* CServerCreatureServices::LoadCreatureInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement,
-                                                          uint32_t a_oidObject, int a_bRestoring)
-{
-    return CQDSCreature::LoadInstance(a_pGff, a_pElement, a_oidObject, a_bRestoring);
-}
-
 CQDSCreature* CQDSCreature::LoadInstance(CResGFF* a_pGff, CResGFFStructRef* a_pElement, uint32_t a_oidObject,
                                          int a_bRestoring)
 {
@@ -529,38 +522,4 @@ CQDSCreature* CQDSCreature::LoadInstance(CResGFF* a_pGff, CResGFFStructRef* a_pE
         l_pCreature->ReadPersonalReputation(a_pGff, a_pElement);
     }
     return l_pCreature;
-}
-
-void CServerCreatureServices::AddCreatureToArea(CQDSObject* a_pCreature, CQDSArea* a_pArea, float a_fX, float a_fY,
-                                                float a_fZ, int /*a_bRestoring*/)
-{
-    CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr;
-    if (l_pCreature != nullptr) {
-        // Placed by the area's instance file: no enter event.
-        l_pCreature->AddToArea(a_pArea, a_fX, a_fY, a_fZ, 1);
-    }
-}
-
-bool CServerCreatureServices::IsReaddingToArea(CQDSObject* a_pCreature)
-{
-    CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr;
-    return l_pCreature != nullptr && l_pCreature->m_bReaddingToArea != 0;
-}
-
-CQDSPathfindInfo* CServerCreatureServices::GetPathfindInfo(CQDSObject* a_pCreature)
-{
-    CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr;
-    return l_pCreature != nullptr ? l_pCreature->m_pPathfindInfo.get() : nullptr;
-}
-
-bool CServerCreatureServices::AttachAreaEffect(CQDSObject* a_pCreature, uint32_t a_oidAreaEffect)
-{
-    CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr;
-    if (l_pCreature == nullptr) {
-        return false;
-    }
-    if (l_pCreature->m_aAttachedAreaEffects.Contains(a_oidAreaEffect) == 0) {
-        l_pCreature->m_aAttachedAreaEffects.Add(a_oidAreaEffect);
-    }
-    return true;
 }

@@ -13,7 +13,6 @@
 #include "servercreature/qdscreature.h"
 #include "serverworld/qdstrigger.h"
 #include "serverworld/qdsworldobjects.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscreaturestats.h"

@@ -11,7 +11,6 @@
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscharacterfiles.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "servermessages/qdsmessage.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/qdscriptevent.h"
@@ -249,11 +248,6 @@ int CQDSCharacterEntry::ExportPlayerCharacter(CServerTavAppInternal* a_pServer, 
     }
     ExportCharacter(a_pServer, l_pPlayer);
     return 1;
-}
-
-void CServerCreatureServices::ExportPlayerCharacter(CServerTavAppInternal* a_pServer, CQDSClient* a_pClient)
-{
-    CQDSCharacterEntry::ExportPlayerCharacter(a_pServer, a_pClient);
 }
 
 namespace qdscharacterentry {

@@ -10,7 +10,6 @@
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscharacterfiles.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "servermodule/resifo.h"
 #include "serverobject/gameeffect.h"
 #include "serverstats/qdscreaturestats.h"
@@ -332,28 +331,5 @@ void CQDSCharacterFiles::RestorePolymorph(CQDSCreature* a_pCreature, TrueForm& r
         if (a_pCreature->PutItemInSlot(l_pCopy, kFormSlots[i]) == 0) {
             delete l_pCopy;
         }
-    }
-}
-
-uint32_t CServerCreatureServices::GetLastAreaId(CQDGameObject* a_pCreature)
-{
-    CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr;
-    return l_pCreature != nullptr ? l_pCreature->m_oidRememberedArea : QD_OBJECT_INVALID;
-}
-
-void CServerCreatureServices::GetLastPosition(CQDGameObject* a_pCreature, float* r_pPosition)
-{
-    CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr;
-    if (l_pCreature == nullptr) {
-        r_pPosition[0] = r_pPosition[1] = r_pPosition[2] = 0.0f;
-        return;
-    }
-    std::copy(l_pCreature->m_vRememberedPosition, l_pCreature->m_vRememberedPosition + 3, r_pPosition);
-}
-
-void CServerCreatureServices::SetLastPlace(CQDGameObject* a_pCreature, uint32_t a_nAreaId, const float* a_pPosition)
-{
-    if (CQDSCreature* l_pCreature = a_pCreature != nullptr ? a_pCreature->AsServerCreature() : nullptr) {
-        qdsplayerlist::Remember(l_pCreature, a_nAreaId, a_pPosition);
     }
 }

@@ -8,7 +8,6 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverobject/qdsobject.h"
 #include "serverobject/serveraimaster.h"
 #include "tavbase/tavbase.h"

@@ -15,7 +15,6 @@
 #include "serverworld/qdsplayerpanels_world.h"
 #include "serverworld/qdsstore.h"
 #include "serverworld/qdsworldobjects.h"
-#include "serverworld/serverworldservices.h"
 
 namespace qdsplayerpanels_world {
 
@@ -40,52 +39,6 @@ CQDSStore* AsStore(CQDGameObject* a_pObject)
 }
 
 }  // namespace qdsplayerpanels_world
-
-uint8_t CServerWorldServices::GetFirstStockedStoreTab(CQDGameObject* a_pStore)
-{
-    CQDSStore* l_pStore = qdsplayerpanels_world::AsStore(a_pStore);
-    return l_pStore != nullptr ? l_pStore->GetFirstStockedPage() : 0;
-}
-
-void CServerWorldServices::AddStoreCustomer(CQDGameObject* a_pStore, CQDSPlayer* a_pPlayer, int8_t a_nMarkupAdjust,
-                                            int8_t a_nMarkdownAdjust)
-{
-    if (CQDSStore* l_pStore = qdsplayerpanels_world::AsStore(a_pStore)) {
-        l_pStore->AddCustomer(a_pPlayer, a_nMarkupAdjust, a_nMarkdownAdjust);
-    }
-}
-
-void CServerWorldServices::RemoveStoreCustomer(CQDGameObject* a_pStore, CQDSPlayer* a_pPlayer)
-{
-    if (CQDSStore* l_pStore = qdsplayerpanels_world::AsStore(a_pStore)) {
-        l_pStore->RemoveCustomer(a_pPlayer);
-    }
-}
-
-void CServerWorldServices::SetInventoryViewed(CQDGameObject* a_pCreature, int a_bViewed)
-{
-    CQDSCreature* l_pCreature = qdsplayerpanels_world::AsCreature(a_pCreature);
-    if (l_pCreature == nullptr) {
-        return;
-    }
-    l_pCreature->m_bInventoryViewed = a_bViewed != 0 ? 1 : 0;
-    if (a_bViewed != 0) {
-        l_pCreature->UpdateEncumbranceState(1);
-    }
-}
-
-bool CServerWorldServices::GetItemRepositoryShape(CQDGameObject* a_pObject, uint32_t& r_nWidth, uint32_t& r_nHeight,
-                                                  uint32_t& r_nPageSize)
-{
-    CQDSItemRepository* l_pRepository = GetObjectInventory(a_pObject);
-    if (l_pRepository == nullptr) {
-        return false;
-    }
-    r_nWidth = l_pRepository->m_nWidth;
-    r_nHeight = l_pRepository->m_nHeight;
-    r_nPageSize = l_pRepository->m_nPageSize;
-    return true;
-}
 
 bool ReadPlayerSheetValues(CQDGameObject* a_pCreature, CQDSPlayerSheetSnapshot& r_values)
 {
@@ -139,15 +92,4 @@ bool ReadPlayerSheetValues(CQDGameObject* a_pCreature, CQDSPlayerSheetSnapshot& 
     r_values.m_bCombatInformationSent = true;
     r_values.m_lstSkillRanks.assign(l_sheet.m_aSkillRanks.begin(), l_sheet.m_aSkillRanks.end());
     return true;
-}
-
-bool CServerWorldServices::ReadSheetValues(CQDGameObject* a_pCreature, CQDSPlayerSheetSnapshot& r_values)
-{
-    return ReadPlayerSheetValues(a_pCreature, r_values);
-}
-
-bool CServerWorldServices::IsPlayerCharacter(CQDGameObject* a_pCreature)
-{
-    CQDSCreature* l_pCreature = qdsplayerpanels_world::AsCreature(a_pCreature);
-    return l_pCreature != nullptr && l_pCreature->m_pStats != nullptr && l_pCreature->m_pStats->m_bIsPC != 0;
 }

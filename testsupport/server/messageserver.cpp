@@ -20,7 +20,6 @@ MessageServer::MessageServer(CQDSMessage* a_pMessage, bool a_bMultiplayer)
     g_pTavBase = m_pBase.get();
     m_pBase->LoadAliases("qdv.ini");
     m_pBase->m_pDebug->OpenLogFiles("test", 100000000);
-    SetServerAppServices(&m_services);
     ProgramKind = PROGRAM_KIND_CLIENT;
     m_pManager = std::make_unique<CQDAppManager>();
     g_pAppManager = m_pManager.get();
@@ -48,7 +47,6 @@ MessageServer::~MessageServer()
     m_pManager->DestroyServerApp();
     g_pAppManager = nullptr;
     m_pManager.reset();
-    SetServerAppServices(nullptr);
     m_pBase->m_pDebug->CloseLogFiles();
     g_pTavBase = nullptr;
 }

@@ -18,11 +18,9 @@
 #include "net/qdmessage.h"
 #include "platform/os.h"
 #include "serverapp/qdappmanager.h"
-#include "serverapp/serverappservices.h"
 #include "serverapp/servertavapp.h"
 #include "servermessages/qdsmessage.h"
 #include "servermessages/qdsmessagemajors.h"
-#include "serverscript/serverscriptservices.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavresman.h"
@@ -141,9 +139,6 @@ protected:
         g_pTavBase = &m_base;
         m_base.LoadAliases("qdv.ini");
         m_base.m_pDebug->OpenLogFiles("test", 100000000);
-        // Module loads and some world steps are still reached through the services table: the
-        // program's own table stands in, so the real ones run.
-        SetServerAppServices(&m_programServices);
         ProgramKind = PROGRAM_KIND_CLIENT;
         m_pManager = std::make_unique<CQDAppManager>();
         g_pAppManager = m_pManager.get();
@@ -155,7 +150,6 @@ protected:
         m_pManager->DestroyServerApp();
         g_pAppManager = nullptr;
         m_pManager.reset();
-        SetServerAppServices(nullptr);
         if (m_pResMan != nullptr) {
             g_pTavResMan = nullptr;
             m_pResMan.reset();
@@ -233,7 +227,6 @@ protected:
     ClockInstaller m_installer;
     TempInstall m_install;
     CTavBase m_base;
-    CServerScriptServices m_programServices;
     std::unique_ptr<CQDAppManager> m_pManager;
     std::unique_ptr<CTavResMan> m_pResMan;
     // Owned by the server, which deletes it with itself.

@@ -38,7 +38,6 @@
 #include "serverobject/serveraimaster.h"
 #include "scriptvm/scriptcommandinterface.h"
 #include "scriptvm/virtualmachine.h"
-#include "serverscript/serverscriptservices.h"
 #include "serverworld/qdsdoor.h"
 #include "serverworld/qdsfaction.h"
 #include "serverworld/qdsplaceable.h"
@@ -169,9 +168,6 @@ public:
         m_pMachine->SetCommandImplementer(&m_scripts);
         g_pVirtualMachine = m_pMachine.get();
         m_manager.SetServerApp(&m_app);
-        // Other subsystems' calls that still go through the production table reach their real
-        // bodies.
-        SetServerAppServices(&m_services);
         m_pModule = std::make_unique<CQDSModule>(CTavString("acttest"), 0);
         l_pInternal->m_nModuleId = m_pModule->m_idSelf;
         m_pArea = std::make_unique<CQDSArea>(CResRef("acta"), 0, QD_OBJECT_INVALID);
@@ -188,7 +184,6 @@ public:
         m_pArea.reset();
         m_pModule.reset();
         m_app.GetInternal()->m_nModuleId = QD_OBJECT_INVALID;
-        SetServerAppServices(nullptr);
         g_pVirtualMachine = nullptr;
         m_pMachine.reset();
         m_app.GetInternal()->m_pMessage = nullptr;
@@ -395,7 +390,6 @@ public:
     SentMessages m_messages;
     ScriptRecorder m_scripts;
     std::unique_ptr<CVirtualMachine> m_pMachine;
-    CServerScriptServices m_services;
     std::unique_ptr<GeneratedTileRecords> m_pRecords;
     std::unique_ptr<CQDSModule> m_pModule;
     std::unique_ptr<CQDSArea> m_pArea;

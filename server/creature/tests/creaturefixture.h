@@ -22,7 +22,6 @@
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
-#include "serverscript/serverscriptservices.h"
 #include "serverworld/qdsfaction.h"
 #include "serverobject/gameeffect.h"
 #include "serverstats/qdscreaturestats.h"
@@ -72,13 +71,9 @@ protected:
         l_pInternal->m_pFactionManager = &m_factions;
         l_pInternal->m_pMessage = &m_messages;
         m_manager.SetServerApp(&m_app);
-        // Other subsystems' calls that still go through the production table reach their real
-        // bodies.
-        SetServerAppServices(&m_services);
     }
     void TearDown() override
     {
-        SetServerAppServices(nullptr);
         m_app.GetInternal()->m_pMessage = nullptr;
         m_app.GetInternal()->m_pFactionManager = nullptr;
         m_pMaster->ClearEventQueue();
@@ -125,7 +120,6 @@ protected:
     KeepingHandler* m_pHandler = nullptr;
     CQDSFactionManager m_factions;
     SentMessages m_messages;
-    CServerScriptServices m_services;
 };
 
 // The bytes of a GFF as written.

@@ -4,7 +4,7 @@
 
 #include "creaturefixture.h"
 #include "serverarea/qdsarea.h"
-#include "servercreature/qdscreaturemoduleworld.h"
+#include "servermodule/qdsmodule.h"
 #include "serverworld/qdstrigger.h"
 
 namespace qdv::test {
@@ -193,31 +193,42 @@ TEST_F(CreatureAreaTest, AssociatesArePlacedWhereTheyWereOrBesideTheirMaster)
     EXPECT_EQ(l_pRemembered->m_bAssociatePlacementPending, 0);
 }
 
-TEST_F(CreatureAreaTest, ModuleWorldReadsLimboCreaturesAndPreparesPlayerMaps)
+TEST_F(CreatureAreaTest, TheModuleReadsLimboCreaturesAndPreparesPlayerMaps)
 {
-    CQDSCreatureModuleWorld l_world;
+    CQDSModule l_module(CTavString("limbo"), 0);
     CResGFF l_gff;
     CResGFFStructRef l_root;
     ASSERT_EQ(l_gff.CreateGFFFile(&l_root, CTavString("IFO "), CTavString("V3.2")), 1);
-    l_gff.WriteFieldFLOAT(&l_root, 1.0f, "YOrientation");
-    l_gff.WriteFieldFLOAT(&l_root, 0.0f, "XOrientation");
-    CQDGameObject* l_pLoaded = l_world.LoadLimboCreature(&l_gff, &l_root, 0x450, 1);
-    ASSERT_NE(l_pLoaded, nullptr);
-    CQDSCreature* l_pLimbo = l_pLoaded->AsServerCreature();
-    EXPECT_EQ(l_pLimbo->m_idSelf, 0x450u);
+    CResGFFListRef l_list;
+    ASSERT_TRUE(l_gff.AddList(&l_list, &l_root, "Creature List"));
+    // The first holds an id the object array hands out, the second one nobody may hold.
+    for (uint32_t l_oid : {0x450u, 0x02000000u}) {
+        CResGFFStructRef l_element;
+        ASSERT_TRUE(l_gff.AddListElement(&l_element, &l_list, 4));
+        l_gff.WriteFieldDWORD(&l_element, l_oid, "ObjectId");
+        l_gff.WriteFieldFLOAT(&l_element, 1.0f, "YOrientation");
+        l_gff.WriteFieldFLOAT(&l_element, 0.0f, "XOrientation");
+    }
+    l_module.LoadLimboCreatures(&l_gff, &l_root, 1);
+    ASSERT_EQ(l_module.m_aLimboCreatures.num, 1);
+    CQDSCreature* l_pLimbo = m_app.GetCreatureById(0x450);
+    ASSERT_NE(l_pLimbo, nullptr);
+    EXPECT_EQ(l_module.m_aLimboCreatures[0], 0x450u);
     EXPECT_FLOAT_EQ(l_pLimbo->m_vOrientation[1], 1.0f);
-    EXPECT_EQ(l_world.LoadLimboCreature(&l_gff, &l_root, 0x02000000, 1), nullptr);  // an id nobody may hold
+    EXPECT_EQ(m_app.GetGameObject(0x02000000), nullptr);
 
     CQDSArea* l_pArea = NewArea(kArea, 4, 4);
     CQDSCreature* l_pPlayer = PlacedCreature(l_pArea, 1.0f);
     l_pPlayer->m_bPlayerControlled = 1;
     CQDSCreature* l_pMonster = PlacedCreature(l_pArea, 2.0f);
-    const uint32_t l_aAreas[] = {kArea, 0x77};  // the second area does not exist
-    l_world.PrepareExploredMaps(l_aAreas, 2);
+    l_module.m_aAreaIds.Add(kArea);
+    l_module.m_aAreaIds.Add(0x77);  // no such area
+    l_module.PrepareExploredMaps();
     ASSERT_EQ(l_pPlayer->m_aExploredAreas.num, 1);
     EXPECT_EQ(l_pPlayer->m_aExploredAreas[0], kArea);
     EXPECT_EQ(l_pPlayer->m_lstExploredBlocks.size(), 1u);
     EXPECT_EQ(l_pMonster->m_aExploredAreas.num, 0);
+    delete l_pLimbo;
 }
 
 }  // namespace

@@ -198,7 +198,7 @@ TEST_F(ItemHandlerTest, PlotItemsLeaveOneCopyEachWithTheLostItemsStore)
     l_plot(Carried(m_pHero, 0x951, 33), "crown");
     CQDSItem* l_pLetter = l_plot(Carried(m_pHero, 0x952, 34), "letter");
     Carried(m_pHero, 0x953, 35);
-    m_services.HandleLostItems(m_pHero);
+    m_pHero->SaveLostItems();
     EXPECT_EQ(l_storeCount(), 2);
     EXPECT_EQ(l_pWorn->m_bPlot, 1);
     EXPECT_EQ(l_pLetter->m_bPlot, 1);

@@ -230,7 +230,6 @@ TEST_P(BumpCases, BumpRule)
         l_pOther->AddAction(c.otherFirstAction, CQDSObject::kNewGroup);
     }
     EXPECT_EQ(l_pWalker->GetCanBump(l_pOther), c.expected);
-    EXPECT_EQ(m_services.GetCanBump(l_pWalker, l_pOther), c.expected == 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -21,26 +21,6 @@ using qdv::test::SentMessages;
 
 class CreatureWiringTest : public CreatureTest {};
 
-// The script and world folders still ask the table for these two; their bodies are the creature's.
-TEST_F(CreatureWiringTest, TheSettingsOtherFoldersAskFollowTheServerOptionsAndDebugMode)
-{
-    // Without an options record the defaults hold.
-    EXPECT_FALSE(m_services.IsOneParty());
-    EXPECT_FALSE(m_services.IsDebugTextOn());
-
-    auto* l_pOptions = new CQDPlayOptions;  // the server deletes it
-    l_pOptions->m_bOnePartyOnly = 1;
-    m_app.GetInternal()->m_pServerOptions = l_pOptions;
-    m_app.SetDebugMode(1);
-    EXPECT_TRUE(m_services.IsOneParty());
-    EXPECT_TRUE(m_services.IsDebugTextOn());
-
-    l_pOptions->m_bOnePartyOnly = 0;
-    m_app.SetDebugMode(2);
-    EXPECT_FALSE(m_services.IsOneParty());
-    EXPECT_FALSE(m_services.IsDebugTextOn());
-}
-
 TEST_F(CreatureWiringTest, TheHighestSpellLevelIsTheHighestWithSlotsInAnyClass)
 {
     CQDSCreature* l_pCreature = NewCreature();
@@ -55,7 +35,6 @@ TEST_F(CreatureWiringTest, TheHighestSpellLevelIsTheHighestWithSlotsInAnyClass)
     EXPECT_EQ(l_pCreature->GetHighestSpellLevel(), 2);
 }
 
-// The message readers still ask the table; the body clears the creature's own round.
 TEST_F(CreatureWiringTest, ANewOrderDropsTheRoundsQueuedSpecialAttacks)
 {
     CQDSCreature* l_pCreature = NewCreature();
@@ -65,11 +44,10 @@ TEST_F(CreatureWiringTest, ANewOrderDropsTheRoundsQueuedSpecialAttacks)
     l_pOther->m_pCombatRound->AddSpecialAttack(6);
     ASSERT_EQ(l_pCreature->m_pCombatRound->GetSpecialAttackCount(), 1);
 
-    m_services.DropQueuedAttacks(l_pCreature);
+    l_pCreature->m_pCombatRound->ClearSpecialAttacks();
     EXPECT_EQ(l_pCreature->m_pCombatRound->GetSpecialAttackCount(), 0);
     // Only the ordered creature's round is touched.
     EXPECT_EQ(l_pOther->m_pCombatRound->GetSpecialAttackCount(), 1);
-    m_services.DropQueuedAttacks(nullptr);
 }
 
 TEST_F(CreatureWiringTest, TheProgressBarCarriesItsDurationAndKindAndHidesOnlyForAPlayersCreature)

@@ -10,11 +10,11 @@
 #include "inputfixture.h"
 #include "senderfixture.h"
 #include "serverarea/qdsarea.h"
-#include "serverworld/serverworldservices.h"
 #include "serverstats/qdscombatround.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsfaction.h"
 #include "serverworld/qdsitem.h"
+#include "serverworld/qdsworldmessages.h"
 
 namespace qdv::test::debug_test {
 
@@ -207,8 +207,7 @@ TEST_F(DebugInfoTest, RangedAttacksReachPlayersNearTheAttackerOrThePointAimedAt)
     Control(kMaster, l_pElsewhere);
     const float l_vPoint[3] = {100.0f, 10.0f, 0.0f};
 
-    CServerWorldServices l_services;
-    l_services.BroadcastRangedAttack(l_pAttacker, 0x30, l_vPoint, 3, 13, 2, 450);
+    BroadcastRangedAttack(l_pAttacker, 0x30, l_vPoint, 3, 13, 2, 450);
     ExpectedWire l_body;
     l_body.Object(l_pAttacker->m_idSelf).Object(0x30);
     for (float l_f : {10.0f, 10.0f, 0.0f, 100.0f, 10.0f, 0.0f}) {
@@ -225,13 +224,13 @@ TEST_F(DebugInfoTest, RangedAttacksReachPlayersNearTheAttackerOrThePointAimedAt)
     m_message.sent.clear();
 
     l_pNearPoint->SetPosition(145.1f, 10.0f, 0.0f, 0);
-    l_services.BroadcastRangedAttack(l_pAttacker, 0x30, l_vPoint, 3, 13, 2, 450);
+    BroadcastRangedAttack(l_pAttacker, 0x30, l_vPoint, 3, 13, 2, 450);
     ASSERT_EQ(m_message.sent.size(), 1u);
     EXPECT_EQ(m_message.sent[0].player, kAnn);
     m_message.sent.clear();
 
-    l_services.SendAttackList(Player(kAnn), l_pAttacker, 1);
-    l_services.SendAttackList(Player(kAnn), l_pAttacker, 0);
+    m_message.SendAttackList(kAnn, l_pAttacker);
+    m_message.SendAttackListWithDamage(kAnn, l_pAttacker);
     ASSERT_EQ(m_message.sent.size(), 2u);
     EXPECT_EQ(m_message.sent[0].bytes[2], 2) << "the first form has no damage";
     EXPECT_EQ(m_message.sent[1].bytes[2], 3);

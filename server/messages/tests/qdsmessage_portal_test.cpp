@@ -2,10 +2,7 @@
 // pop-up panels and voice chat.
 #include "gamerules/qdfeedbackmessage.h"
 #include "senderfixture.h"
-#include "serverapp/serverappservices.h"
-#include "servercreature/servercreatureservices.h"
 #include "serverworld/qdsbarter.h"
-#include "serverworld/serverworldservices.h"
 
 namespace qdv::test {
 namespace {
@@ -123,57 +120,3 @@ TEST_F(SenderTest, PopUpPanelsGoOnlyToPlayerCharacters)
 }  // namespace
 }  // namespace qdv::test
 
-namespace qdv::test {
-namespace {
-
-// The world's table fills in the message entries of the server, its creatures and its objects.
-TEST_F(SenderTest, TheServicesEntriesReachTheSenders)
-{
-    CServerWorldServices l_table;
-    CServerAppServices& r_app = l_table;
-    r_app.SendShutdownNotice(kAnn, 59);
-    ExpectOnly(kAnn, QD_MAJOR_SHUT_DOWN_SERVER, 0, ExpectedWire().U32(59));
-    r_app.SendPartyChange(QD_PLAYER_GROUP_GAME_MASTERS, kBob, 0x70);
-    ExpectOnly(QD_PLAYER_GROUP_GAME_MASTERS, QD_MAJOR_PARTY, 14, ExpectedWire().U32(kBob).Object(0x70));
-
-    // A numbered feedback line carries its number as the id, the caller's record untouched.
-    CQDFeedbackMessage l_record;
-    l_record.SetInteger(0, 3);
-    r_app.SendFeedbackMessage(&Server(), Player(kAnn), 24, &l_record);
-    ExpectOnly(kAnn, QD_MAJOR_CLIENT_SIDE_MESSAGE, 11, ExpectedWire().U16(24).I32(3));
-    EXPECT_EQ(l_record.m_lstIntegers.num, 1);
-
-    CServerCreatureServices& r_creatures = l_table;
-    r_creatures.SendFeedbackText(Player(kBob), CTavString("No key."));
-    ExpectOnly(kBob, QD_MAJOR_CLIENT_SIDE_MESSAGE, 18, ExpectedWire().Text("No key."));
-    r_creatures.SendBarterRefusal(Player(kBob), QD_INVALID_OBJECT_ID, 3);
-    ExpectOnly(kBob, QD_MAJOR_BARTER, 11, ExpectedWire().U8(1).U8(3).U32(QD_INVALID_OBJECT_ID));
-    CQDFeedbackMessage l_initiative;
-    l_initiative.SetObjectID(0, 0x71);
-    l_initiative.SetInteger(0, 20);
-    l_initiative.SetInteger(1, 2);
-    r_creatures.SendCreatureFeedback(Player(kBob), 14, &l_initiative);
-    ExpectedWire l_wire;
-    l_wire.Object(0x71);
-    Packed(l_wire, 20, 5).U8(2);
-    ExpectOnly(kBob, QD_MAJOR_CLIENT_SIDE_MESSAGE, 14, l_wire);
-
-    CServerWorldServices& r_world = l_table;
-    r_world.SendPVPRelation(Player(kAnn), Player(kBob), 0);
-    ASSERT_EQ(m_message.sent.size(), 2u);
-    ExpectSent(1, kBob, QD_MAJOR_PVP, 3, ExpectedWire().U32(kBob).U32(kAnn).Bit(false).Bit(true));
-    m_message.sent.clear();
-    // The trade tells each side in turn: one message per call.
-    r_world.SendBarterLock(Player(kAnn), Player(kBob), 1, 1);
-    ExpectOnly(kAnn, QD_MAJOR_BARTER, 8, ExpectedWire().Bit(true).Bit(true));
-    r_world.SendBarterStatus(Player(kAnn), CQDSBarter::kStatusPulledOut, 5, 0x72);
-    ExpectOnly(kAnn, QD_MAJOR_BARTER, 11, ExpectedWire().U8(5).U8(0).Object(0x72));
-    r_world.SendOpenContainer(Player(kAnn), 0x74, 0);
-    ExpectOnly(kAnn, QD_MAJOR_GUI_CONTAINER, 1, ExpectedWire().Object(0x74).Bit(false));
-    const uint32_t l_aIds[] = {0x73};
-    r_world.SendPartyMessage(Player(kAnn), CServerWorldServices::kPartyJoined, l_aIds, 1);
-    ExpectOnly(kAnn, QD_MAJOR_PARTY, 3, ExpectedWire().I32(1).Object(0x73));
-}
-
-}  // namespace
-}  // namespace qdv::test

@@ -16,7 +16,6 @@
 #include "servermessages/qdsmessage.h"
 #include "servermodule/chapterprogress.h"
 #include "servermodule/qdsmodule.h"
-#include "servermodule/servermoduleservices.h"
 #include "servercreature/qdscreature.h"
 #include "tavbase/resgff.h"
 #include "serverarea/qdsarea.h"
@@ -656,9 +655,6 @@ namespace qdsmodule_load_test {
 
 class ServerModuleTest : public ModuleLoadTest {
 protected:
-    // The administrators' status message still asks the installed table for the module's name.
-    ServerModuleTest() { SetServerAppServices(&m_table); }
-    ~ServerModuleTest() override { SetServerAppServices(nullptr); }
     // A module file "modules/<name>.mod" with one area; the module's own name is the file's unless
     // one is given.
     void WriteModuleFile(const std::string& a_sName, const char* a_pMinVersion = "1.69",
@@ -685,7 +681,6 @@ protected:
             m_pServer->LoadStep();
         }
     }
-    CServerModuleServices m_table;
 };
 
 TEST_F(ServerModuleTest, ModulesAreFoundByPlainNamesOnly)

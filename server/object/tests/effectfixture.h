@@ -21,7 +21,6 @@
 #include "serverobject/qdseffectlisthandler.h"
 #include "serverobject/serveraimaster.h"
 #include "servermessages/qdsmessage.h"
-#include "serverscript/serverscriptservices.h"
 #include "testsupport/rulestest.h"
 
 namespace qdv::test {
@@ -198,11 +197,9 @@ protected:
         l_pInternal->m_pAIMaster = m_pMaster;
         l_pInternal->m_pMessage = &m_wire;
         m_manager.SetServerApp(&m_app);
-        SetServerAppServices(&m_services);
     }
     void TearDown() override
     {
-        SetServerAppServices(nullptr);
         m_pMaster->ClearEventQueue();
         m_manager.SetServerApp(nullptr);
         m_app.GetInternal()->m_pAIMaster = nullptr;
@@ -236,7 +233,6 @@ protected:
     CServerAIMaster* m_pMaster = nullptr;
     RecordingHandler* m_pHandler = nullptr;
     WireCapture m_wire;
-    CServerScriptServices m_services;
 };
 
 }  // namespace qdv::test

@@ -25,7 +25,6 @@
 #include "serverobject/qdsactionnode.h"
 #include "serverobject/serveraimaster.h"
 #include "serverscript/qdsscriptcommands.h"
-#include "serverscript/serverscriptservices.h"
 #include "testsupport/rulestest.h"
 
 namespace qdv::test {
@@ -101,9 +100,6 @@ protected:
         l_pInternal->m_pAIMaster = m_pMaster;
         l_pInternal->m_pMessage = &m_sent;
         m_manager.SetServerApp(&m_app);
-        // Calls that other server folders still make through the services table (faction ids and
-        // membership, creature feedback, a departing player) reach the production one.
-        SetServerAppServices(&m_services);
         m_commands.SetVM(&m_vm);
         m_vm.SetCommandImplementer(&m_commands);
         m_commands.m_traceHook = [this](const char* a_pText) { m_traces.emplace_back(a_pText); };
@@ -113,7 +109,6 @@ protected:
         m_vm.m_cRunTimeStack.SetStackPointer(0);
         m_pMaster->ClearEventQueue();
         m_app.GetInternal()->m_pMessage = nullptr;
-        SetServerAppServices(nullptr);
         m_manager.SetServerApp(nullptr);
         g_pAppManager = nullptr;
         RulesTest::TearDown();
@@ -178,7 +173,6 @@ protected:
     CServerTavApp m_app;
     CServerAIMaster* m_pMaster = nullptr;
     SentMessages m_sent;
-    CServerScriptServices m_services;
     // The machine goes first, as in the server.
     CQDSScriptCommands m_commands;
     CVirtualMachine m_vm;

@@ -23,7 +23,6 @@
 #include "servercreature/qdscreature.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
-#include "serverscript/serverscriptservices.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscreaturestats.h"
@@ -119,11 +118,9 @@ protected:
         m_pOptions = l_pInternal->m_pServerOptions;
         m_pOptions->m_nMaxLevel = 40;
         m_manager.SetServerApp(&m_app);
-        SetServerAppServices(&m_services);
     }
     void TearDown() override
     {
-        SetServerAppServices(nullptr);
         m_manager.SetServerApp(nullptr);
         g_pAppManager = nullptr;
         RulesTest::TearDown();
@@ -179,8 +176,6 @@ protected:
     CQDAppManager m_manager;
     CServerTavApp m_app;
     CQDPlayOptions* m_pOptions = nullptr;
-    // The server's own table, for what other parts of the server still ask through it.
-    CServerScriptServices m_services;
 };
 
 }  // namespace qdv::test

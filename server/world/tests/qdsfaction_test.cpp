@@ -7,7 +7,6 @@
 
 #include "gamerules/qdplayoptions.h"
 #include "serverarea/qdsarea.h"
-#include "servermodule/qdsmoduleworld.h"
 #include "serverworld/qdsareaofeffectobject.h"
 #include "serverworld/qdsfaction.h"
 #include "worldfixture.h"
@@ -155,8 +154,8 @@ TEST_F(FactionTest, TheModuleSavesItsReputeAndReadsItBackThroughTheManager)
     ASSERT_EQ(m_pModule->SaveRepute(&l_gff, &l_root), 1);
     const std::vector<int32_t> l_saved = Matrix(*m_pManager);
     m_pManager->CreateDefaultFactions();
-    ASSERT_TRUE(GetModuleWorld().LoadFactions(&l_gff, &l_root));
-    GetModuleWorld().LoadReputations(&l_gff, &l_root);
+    ASSERT_NE(m_app.GetFactionManager()->ReadFactions(&l_gff, &l_root), 0);
+    m_app.GetFactionManager()->ReadReputations(&l_gff, &l_root);
     EXPECT_EQ(Matrix(*m_pManager), l_saved);
 }
 

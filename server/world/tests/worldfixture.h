@@ -28,7 +28,6 @@
 #include "serverobject/gameeffect.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
-#include "serverscript/serverscriptservices.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
@@ -147,7 +146,6 @@ protected:
         l_pInternal->m_pAIMaster = m_pMaster;
         l_pInternal->m_pMessage = &m_messages;
         m_manager.SetServerApp(&m_app);
-        SetServerAppServices(&m_services);
         // Script events of items go to the module.
         m_pModule = new CQDSModule(CTavString("testmod"), 0);
         l_pInternal->m_nModuleId = m_pModule->m_idSelf;
@@ -156,7 +154,6 @@ protected:
     {
         m_pMaster->ClearEventQueue();
         m_app.GetInternal()->m_pMessage = nullptr;
-        SetServerAppServices(nullptr);
         m_manager.SetServerApp(nullptr);
         g_pAppManager = nullptr;
         RulesTest::TearDown();
@@ -264,7 +261,6 @@ protected:
         return m_install.ReadFile("logs/testLog1.txt");
     }
 
-    CServerScriptServices m_services;
     MessageLog m_messages;
     CQDAppManager m_manager;
     CServerTavApp m_app;

@@ -17,7 +17,6 @@
 #include "serverapp/servertavapp.h"
 #include "servermessages/qdsmessage.h"
 #include "serverobject/serveraimaster.h"
-#include "serverscript/serverscriptservices.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavresman.h"
 #include "testsupport/rulesfixture.h"
@@ -49,11 +48,9 @@ public:
         m_app.GetInternal()->m_pAIMaster = m_pMaster;
         m_app.GetInternal()->m_pMessage = &m_message;
         m_manager.SetServerApp(&m_app);
-        SetServerAppServices(&m_services);
     }
     ~FuzzServerWorld()
     {
-        SetServerAppServices(nullptr);
         m_app.GetInternal()->m_pAIMaster = nullptr;
         m_app.GetInternal()->m_pMessage = nullptr;
         delete m_pMaster;
@@ -81,7 +78,6 @@ public:
     CServerTavApp m_app;
     CServerAIMaster* m_pMaster = nullptr;
     CQDSMessage m_message;
-    CServerScriptServices m_services;
 };
 
 }  // namespace qdv::test

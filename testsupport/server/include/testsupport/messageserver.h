@@ -14,7 +14,6 @@
 #include <memory>
 #include <string>
 
-#include "serverscript/serverscriptservices.h"
 #include "testsupport/tempinstall.h"
 
 class CTavBase;
@@ -59,7 +58,6 @@ public:
 private:
     TempInstall m_install;
     std::unique_ptr<CTavBase> m_pBase;
-    CServerScriptServices m_services;
     std::unique_ptr<CQDAppManager> m_pManager;
     // The message object start-up made, while the caller's stands in its place.
     CQDSMessage* m_pOwnMessage = nullptr;
