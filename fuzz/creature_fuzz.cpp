@@ -88,11 +88,9 @@ struct Harness {
         m_pMaster->SetEffectListHandler(new KeepingHandler);
         m_app.GetInternal()->m_pAIMaster = m_pMaster;
         m_manager.SetServerApp(&m_app);
-        SetServerAppServices(&m_services);
     }
     ~Harness()
     {
-        SetServerAppServices(nullptr);
         m_app.GetInternal()->m_pAIMaster = nullptr;
         delete m_pMaster;
         m_manager.SetServerApp(nullptr);
@@ -154,8 +152,6 @@ struct Harness {
     CQDAppManager m_manager;
     CServerTavApp m_app;
     CServerAIMaster* m_pMaster = nullptr;
-    // The world's table for what other folders still ask through it.
-    CServerWorldServices m_services;
 };
 
 }  // namespace

@@ -113,10 +113,9 @@ struct Harness : qdv::test::FuzzServerWorld {
     void RunPlaceable(CResGFF& a_gff, CResGFFStructRef& a_root, CQDSArea& r_area)
     {
         const float l_vFacing[3] = {0.0f, 1.0f, 0.0f};
-        CQDSObject* l_pObject = m_services.LoadPlaceableInstance(&a_gff, &a_root, QD_OBJECT_INVALID, 0.0f, l_vFacing);
-        CQDSPlaceable* l_pPlaceable = l_pObject != nullptr ? l_pObject->AsServerPlaceable() : nullptr;
+        CQDSPlaceable* l_pPlaceable = CQDSPlaceable::LoadAreaInstance(&a_gff, &a_root, QD_OBJECT_INVALID, 0.0f, l_vFacing);
         Check(l_pPlaceable != nullptr);
-        m_services.AddPlaceableToArea(l_pPlaceable, &r_area, 15.0f, 15.0f, 0.0f, 1);
+        l_pPlaceable->AddToArea(&r_area, 15.0f, 15.0f, 0.0f, 1);
         CheckInventory(*l_pPlaceable);
         CResGFF l_saved;
         CResGFFStructRef l_savedRoot;
@@ -134,10 +133,9 @@ struct Harness : qdv::test::FuzzServerWorld {
     void RunDoor(CResGFF& a_gff, CResGFFStructRef& a_root, CQDSArea& r_area)
     {
         const float l_vFacing[3] = {1.0f, 0.0f, 0.0f};
-        CQDSObject* l_pObject = m_services.LoadDoorInstance(&a_gff, &a_root, QD_OBJECT_INVALID, l_vFacing);
-        CQDSDoor* l_pDoor = l_pObject != nullptr ? l_pObject->AsServerDoor() : nullptr;
+        CQDSDoor* l_pDoor = CQDSDoor::LoadAreaInstance(&a_gff, &a_root, QD_OBJECT_INVALID, l_vFacing);
         Check(l_pDoor != nullptr);
-        m_services.AddDoorToArea(l_pDoor, &r_area, 19.8f, 10.2f, 0.0f, 1);
+        l_pDoor->AddToArea(&r_area, 19.8f, 10.2f, 0.0f, 1);
         Check(l_pDoor->GetOpenState() >= 0 && l_pDoor->GetOpenState() <= 3);
         Check(CountDoorEntries(r_area, l_pDoor->m_idSelf) <= 4);
         Check(r_area.GetDoorBoxCount() <= 1);

@@ -126,13 +126,12 @@ struct Harness : qdv::test::FuzzServerWorld {
 
     void RunEncounter(CResGFF& a_gff, CResGFFStructRef& a_root, CQDSArea& r_area)
     {
-        CQDSObject* l_pObject = m_services.LoadEncounterInstance(&a_gff, &a_root, QD_OBJECT_INVALID);
-        CQDSEncounter* l_pEncounter = l_pObject != nullptr ? l_pObject->AsServerEncounter() : nullptr;
+        CQDSEncounter* l_pEncounter = CQDSEncounter::LoadAreaInstance(&a_gff, &a_root, QD_OBJECT_INVALID);
         if (l_pEncounter == nullptr) {
             return;
         }
         CheckLimits(*l_pEncounter);
-        m_services.AddEncounterToArea(l_pEncounter, &r_area, 1);
+        l_pEncounter->AddToArea(&r_area, l_pEncounter->m_vPosition[0], l_pEncounter->m_vPosition[1], l_pEncounter->m_vPosition[2], 1);
         // The hero stands on the outline's first corner when it lies on the floor, else mid-area.
         float l_fX = 15.0f;
         float l_fY = 15.0f;
@@ -179,12 +178,11 @@ struct Harness : qdv::test::FuzzServerWorld {
 
     void RunSound(CResGFF& a_gff, CResGFFStructRef& a_root, CQDSArea& r_area)
     {
-        CQDSObject* l_pObject = m_services.LoadSoundInstance(&a_gff, &a_root, QD_OBJECT_INVALID);
-        CQDSSound* l_pSound = l_pObject != nullptr ? l_pObject->AsServerSound() : nullptr;
+        CQDSSound* l_pSound = CQDSSound::LoadAreaInstance(&a_gff, &a_root, QD_OBJECT_INVALID);
         if (l_pSound == nullptr) {
             return;
         }
-        m_services.AddSoundToArea(l_pSound, &r_area, 1);
+        l_pSound->AddToArea(&r_area, 1);
         Check(l_pSound->m_lstSounds.num <= CQDSSound::kMaxSounds);
         CQDSMessage l_message;
         l_message.CreateWriteMessage(64, -1);

@@ -143,10 +143,9 @@ struct Harness : qdv::test::FuzzServerWorld {
 
     void RunTrigger(CResGFF& a_gff, CResGFFStructRef& a_root, CQDSArea& r_area, CQDSCreature& r_walker)
     {
-        CQDSObject* l_pObject = m_services.LoadTriggerInstance(&a_gff, &a_root, QD_OBJECT_INVALID);
-        CQDSTrigger* l_pTrigger = l_pObject != nullptr ? l_pObject->AsServerTrigger() : nullptr;
+        CQDSTrigger* l_pTrigger = CQDSTrigger::LoadAreaInstance(&a_gff, &a_root, QD_OBJECT_INVALID);
         Check(l_pTrigger != nullptr);
-        m_services.AddTriggerToArea(l_pTrigger, &r_area, 12.0f, 12.0f, 0.0f, 1);
+        l_pTrigger->AddToArea(&r_area, 12.0f, 12.0f, 0.0f, 1);
         const uint32_t l_oidTrigger = l_pTrigger->m_idSelf;
         int32_t l_nListed = 0;
         for (int32_t i = 0; i < r_area.m_aFootprintObjects.num; ++i) {
@@ -183,14 +182,13 @@ struct Harness : qdv::test::FuzzServerWorld {
     void RunZone(CResGFF& a_gff, CResGFFStructRef& a_root, CQDSArea& r_area, CQDSCreature& r_walker)
     {
         const float l_vFacing[3] = {0.6f, 0.8f, 0.0f};
-        CQDSObject* l_pObject = m_services.LoadAreaEffectInstance(&a_gff, &a_root, QD_OBJECT_INVALID, l_vFacing);
-        CQDSAreaOfEffectObject* l_pZone = l_pObject != nullptr ? l_pObject->AsServerAreaOfEffectObject() : nullptr;
+        CQDSAreaOfEffectObject* l_pZone = CQDSAreaOfEffectObject::LoadAreaInstance(&a_gff, &a_root, QD_OBJECT_INVALID, l_vFacing);
         Check(l_pZone != nullptr);
         // A zone that names the walker follows it, as the area loader arranges.
         if (l_pZone->m_oidLinkedTo == r_walker.m_idSelf) {
-            m_services.AttachAreaEffect(&r_walker, l_pZone->m_idSelf);
+            l_pZone->SetLinkedObject(r_walker.m_idSelf);
         }
-        m_services.AddAreaEffectToArea(l_pZone, &r_area, 10.0f, 10.0f, 0.0f, 1);
+        l_pZone->AddToArea(&r_area, 10.0f, 10.0f, 0.0f, 1);
         r_walker.SetPosition(1.0f, 1.0f, 0.0f, 0);
         Walk(r_area, r_walker, l_pZone);
         const uint32_t l_oidZone = l_pZone->m_idSelf;
@@ -214,10 +212,9 @@ struct Harness : qdv::test::FuzzServerWorld {
 
     void RunWaypoint(CResGFF& a_gff, CResGFFStructRef& a_root, CQDSArea& r_area)
     {
-        CQDSObject* l_pObject = m_services.LoadWaypointInstance(&a_gff, &a_root, QD_OBJECT_INVALID);
-        CQDSWaypoint* l_pWaypoint = l_pObject != nullptr ? l_pObject->AsServerWaypoint() : nullptr;
+        CQDSWaypoint* l_pWaypoint = CQDSWaypoint::LoadAreaInstance(&a_gff, &a_root, QD_OBJECT_INVALID);
         Check(l_pWaypoint != nullptr);
-        m_services.AddWaypointToArea(l_pWaypoint, &r_area, 5.0f, 5.0f, 0.0f, 1);
+        l_pWaypoint->AddToArea(&r_area, 5.0f, 5.0f, 0.0f, 1);
         CResGFF l_saved;
         CResGFFStructRef l_savedRoot;
         Check(Fresh(l_saved, l_savedRoot));

@@ -1,6 +1,6 @@
 // What the creature does with its combat round: dropping due spell actions, handing the round's
 // equipment changes back to the action queue, showing its attack list to the players nearby, and
-// the player's combat step; the entries other folders still ask forward to these.
+// the player's combat step.
 #include "qdscreatureinternal.h"
 #include "serverapp/qdsplayer.h"
 #include "servercreature/qdscreature.h"

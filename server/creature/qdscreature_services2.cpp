@@ -1,7 +1,6 @@
 // The remaining small creature services (the master check, cancelling a queued action,
 // disappearing and reappearing, an immediate jump, the record of a cut path, the journal and the
-// familiar test) and the least bodies of the services entries that the skill uses, rest and
-// conditions reach other subsystems through.
+// familiar test).
 #include <algorithm>
 
 #include "gamerules/qdworldtimer.h"
@@ -91,8 +90,6 @@ int16_t CombatIcon(int16_t a_nKind)
 constexpr int32_t kRoundAttackPlaces = 100;
 
 }  // namespace qdscreature_services2
-
-// ---- Least bodies of the services entries ----
 
 // ---- The small services ----
 

@@ -1,6 +1,6 @@
 // Stacks the creature carries (merging one item into an equipped or carried stack, splitting a
-// count off), the key it turns in a lock, and the least bodies of the services entries that give
-// the creature back what a barter held and send it a server chat line.
+// count off), the key it turns in a lock, the gold a failed barter gives back and a server chat
+// line to the creature's player.
 #include "gamerules/qdbaseitem.h"
 #include "qdscreatureinternal.h"
 #include "serverapp/qdsplayer.h"

@@ -1,6 +1,5 @@
-// The creature's own answers and messages that once went through the services table: the server
-// settings other folders still ask, the highest spell level, the dropped special attacks, the
-// progress bar and the end of a possession, each read back from the statistics, the round, the
+// The creature's own answers and messages that other parts of the server call: the highest spell
+// level, the dropped special attacks, the progress bar and the end of a possession, each read back from the statistics, the round, the
 // player and the messages the server's message object sent.
 #include <gtest/gtest.h>
 

@@ -178,8 +178,8 @@ constexpr uint8_t kMinorObjectEvent = 5;
 
 // A server found through the app manager with an object array, a world timer standing still at
 // day 3, 1000 ms, an AI master whose effect list handler records its calls, and a message object
-// that keeps what it sends. The server's production services table is installed, so that what the
-// effects ask of creatures, the module and the messages runs as it does in the game.
+// that keeps what it sends, so that what the effects ask of creatures, the module and the messages
+// runs as it does in the game.
 class EffectServerTest : public RulesTest {
 protected:
     void SetUp() override

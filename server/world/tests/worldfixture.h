@@ -1,9 +1,7 @@
 // Shared set-up of the world tests: a server found through the app manager with an object array, a
 // module, a world timer standing still, an AI master with the real effect list handler (the item
 // property effect registered) and a message object whose network is a list of what it sent; the
-// rules data set with small item tables of the tests' own. The server's own services table is
-// installed, so that what other parts of the server do for the world objects runs as it does in
-// the game.
+// rules data set with small item tables of the tests' own.
 #pragma once
 
 #include <gtest/gtest.h>
