@@ -33,12 +33,14 @@ protected:
         MakeResMan();
         ASSERT_TRUE(InstallRulesData(m_install));
         ASSERT_TRUE(InstallRulesTalkTable(m_install));
-        WriteTables();
+        for (const auto& [r_sName, r_sText] : m_ownTables) {
+            WriteTable(r_sName, r_sText);
+        }
         ASSERT_EQ(m_pResMan->AddResourceDirectory("OVERRIDE:"), 1);
         m_pRules = std::make_unique<CQDRules>();
         g_pRules = m_pRules.get();
         m_pRecords = std::make_unique<GeneratedTileRecords>();
-        CreateServer(Multiplayer());
+        CreateServer(m_bMultiplayer);
         m_pServer = &Internal();
         m_pModule = new CQDSModule(CTavString("Keep"), 0);
         m_pModule->m_sName.AddString(0, CTavString("Keep"));
@@ -53,10 +55,11 @@ protected:
         m_pRecords.reset();
     }
 
-    // Tables of a test's own, written over the data set's before the rules read them.
-    virtual void WriteTables() {}
+    // Tables of a test's own (name, rows), written over the data set's before the rules read them;
+    // a derived fixture fills them in its constructor.
+    std::vector<std::pair<std::string, std::string>> m_ownTables;
     // Whether the server is a networked game's.
-    virtual bool Multiplayer() const { return false; }
+    bool m_bMultiplayer = false;
     void WriteTable(const std::string& a_sName, const std::string& a_sText)
     {
         ASSERT_TRUE(m_install.WriteFile("override/" + a_sName + ".2da", "2DA V2.0\n\n" + a_sText));

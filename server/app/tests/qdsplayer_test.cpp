@@ -281,13 +281,13 @@ TEST_F(QDSPlayerTest, RestoreFromTurdTakesTheRecordsIdAndItsLastingEffects)
 // The game master's feats are numbers up to 1115: the feat table names them all.
 class QDSPlayerGameMasterTest : public QDSPlayerTest {
 protected:
-    void WriteTables() override
+    QDSPlayerGameMasterTest()
     {
         std::string l_sTable = "   LABEL  FEAT  DESCRIPTION  USESPERDAY\n";
         for (int i = 0; i <= 1115; ++i) {
             l_sTable += std::to_string(i) + "  F" + std::to_string(i) + "  100  1  ****\n";
         }
-        WriteTable("feat", l_sTable);
+        m_ownTables.emplace_back("feat", l_sTable);
     }
 };
 
@@ -325,13 +325,13 @@ TEST_F(QDSPlayerGameMasterTest, GameMasterCreatureKeepsRunningInPausesAndGetsIts
 // The loading pictures a test names exist.
 class QDSPlayerPossessionTest : public QDSPlayerTest {
 protected:
-    void WriteTables() override
+    QDSPlayerPossessionTest()
     {
         std::string l_sTable = "   Label\n";
         for (int i = 0; i < 10; ++i) {
             l_sTable += std::to_string(i) + "  Picture" + std::to_string(i) + "\n";
         }
-        WriteTable("loadscreens", l_sTable);
+        m_ownTables.emplace_back("loadscreens", l_sTable);
     }
 };
 

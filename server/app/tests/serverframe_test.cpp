@@ -145,7 +145,7 @@ TEST_F(ServerFrameTest, SinglePlayerAutoSaveRequests)
 // A networked game of the player world: a module of an official campaign's chapter.
 class ServerFrameWorldTest : public PlayerWorldTest {
 protected:
-    bool Multiplayer() const override { return true; }
+    ServerFrameWorldTest() { m_bMultiplayer = true; }
     void SetUp() override
     {
         PlayerWorldTest::SetUp();

@@ -33,15 +33,15 @@ class OnHitTest : public CombatTest {
 protected:
     static constexpr uint16_t kOnHitCast = 82;
 
-    void WriteOwnTables() override
+    OnHitTest()
     {
         std::string l_sDefinitions = "   Label  SubTypeResRef\n";
         for (int i = 0; i <= kOnHitCast; ++i) {
             l_sDefinitions += std::to_string(i) + "  P" + std::to_string(i) + "  " +
                               (i == kOnHitCast ? "IPRP_OnHitCast" : "****") + "\n";
         }
-        WriteTable("itempropdef", l_sDefinitions);
-        WriteTable("iprp_onhitcast", "   Label  SpellIndex\n0  Nothing  ****\n1  Daze  94\n2  Unknown  500\n");
+        m_ownTables.emplace_back("itempropdef", l_sDefinitions);
+        m_ownTables.emplace_back("iprp_onhitcast", "   Label  SpellIndex\n0  Nothing  ****\n1  Daze  94\n2  Unknown  500\n");
     }
 
     void SetUp() override

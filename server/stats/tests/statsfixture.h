@@ -105,7 +105,9 @@ protected:
                    "   Label  2DAName  WALKRATE  RUNRATE\n0  Immobile  PLAYER  0.5  1.0\n1  Slow  SLOW  1.0  2.0\n"
                    "2  Normal  NORM  1.75  3.5\n3  Fast  FAST  2.25  4.5\n");
         WriteTable("appearance", "   LABEL  MOVERATE\n0  Dwarf  slow\n1  Ghost  DRIFT\n");
-        WriteOwnTables();
+        for (const auto& [r_sName, r_sText] : m_ownTables) {
+            WriteTable(r_sName, r_sText);
+        }
         ASSERT_EQ(m_pResMan->AddResourceDirectory("OVERRIDE:"), 1);
         OpenTalkTable();
         MakeRules();
@@ -126,8 +128,9 @@ protected:
         RulesTest::TearDown();
     }
 
-    // A test's own tables, written before the override folder is read.
-    virtual void WriteOwnTables() {}
+    // A test's own tables (name, rows), written before the override folder is read; a derived
+    // fixture fills them in its constructor.
+    std::vector<std::pair<std::string, std::string>> m_ownTables;
 
     // A registered creature that the object array deletes at the end; not a player character.
     StatsCreature* NewCreature()
