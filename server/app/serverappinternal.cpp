@@ -256,6 +256,11 @@ CTavString CServerTavAppInternal::GetModuleName() const
     return l_sName;
 }
 
+bool CServerTavAppInternal::IsOnePartyOnly() const
+{
+    return m_pServerOptions != nullptr && m_pServerOptions->m_bOnePartyOnly != 0;
+}
+
 CTavString CServerTavAppInternal::GetListedModuleName() const
 {
     if (m_pServerOptions == nullptr || m_nServerState == QD_SERVER_STATE_IDLE) {

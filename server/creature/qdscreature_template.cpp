@@ -205,8 +205,7 @@ int CQDSCreature::PostProcess()
         if (m_pStats->m_bIsDM == 0) {
             l_ownFaction();
         }
-        const CQDPlayOptions* l_pOptions = l_pApp != nullptr ? l_pApp->GetServerOptions() : nullptr;
-        if (l_pOptions != nullptr && l_pOptions->m_bOnePartyOnly != 0 && m_pStats->m_bIsDM == 0) {
+        if (l_pApp != nullptr && l_pApp->GetInternal()->IsOnePartyOnly() && m_pStats->m_bIsDM == 0) {
             if (l_pApp == nullptr) {
                 Log(CTavString("CQDSCreature::PostProcess() - Unable to obtain player list\n"));
                 return 0;

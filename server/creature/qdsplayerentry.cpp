@@ -48,7 +48,7 @@ void Step(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPlayer, uint8_t a_nMa
 
 bool OnePartyOnly(CServerTavAppInternal* a_pServer)
 {
-    return a_pServer->m_pServerOptions != nullptr && a_pServer->m_pServerOptions->m_bOnePartyOnly != 0;
+    return a_pServer->IsOnePartyOnly();
 }
 
 // The faction the creature belongs to; null without a faction manager or such a faction.

@@ -88,8 +88,7 @@ void TellMembers(CQDSFaction* a_pParty, uint16_t a_nNumber, uint32_t a_oidAbout)
 bool OnePartyOnly()
 {
     CServerTavApp* l_pApp = GetServerTavApp();
-    CQDPlayOptions* l_pOptions = l_pApp != nullptr ? l_pApp->GetInternal()->m_pServerOptions : nullptr;
-    return l_pOptions != nullptr && l_pOptions->m_bOnePartyOnly != 0;
+    return l_pApp != nullptr && l_pApp->GetInternal()->IsOnePartyOnly();
 }
 
 bool HasAtMostOnePlayer(CQDSFaction* a_pParty)

@@ -44,8 +44,7 @@ CQDWorldTimer* TalkWorldTimer()
 bool IsOnePartyServer()
 {
     CServerTavApp* l_pApp = GetServerTavApp();
-    CQDPlayOptions* l_pOptions = l_pApp != nullptr ? l_pApp->GetServerOptions() : nullptr;
-    return l_pOptions != nullptr && l_pOptions->m_bOnePartyOnly != 0;
+    return l_pApp != nullptr && l_pApp->GetInternal()->IsOnePartyOnly();
 }
 
 // A player's creature drops what it was doing to talk.

@@ -346,8 +346,7 @@ uint32_t CopyCreature(CQDSCreature* a_pSource, CQDSArea* a_pArea, const CQDSLoca
     }
     CServerTavApp* l_pApp = GetServerTavApp();
     CQDSFactionManager* l_pFactions = l_pApp != nullptr ? l_pApp->GetFactionManager() : nullptr;
-    const CQDPlayOptions* l_pOptions = l_pApp != nullptr ? l_pApp->GetServerOptions() : nullptr;
-    const bool l_bOneParty = l_pOptions != nullptr && l_pOptions->m_bOnePartyOnly != 0;
+    const bool l_bOneParty = l_pApp != nullptr && l_pApp->GetInternal()->IsOnePartyOnly();
     if (l_bOneParty && l_pCopy->m_pStats->m_bIsPC == 1 && l_pFactions != nullptr) {
         if (CQDSFaction* l_pFaction = l_pFactions->GetFaction(l_pCopy->m_pStats->m_nFactionId)) {
             l_pFaction->RemoveMember(l_pCopy->m_idSelf);

@@ -151,8 +151,7 @@ int32_t RemoveFromParty(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /
         return Commands::kPopFailed;
     }
     CServerTavApp* l_pApp = App();
-    const CQDServerOptions* l_pOptions = l_pApp != nullptr ? l_pApp->GetInternal()->m_pServerOptions : nullptr;
-    if (PartyCreature(l_oidCreature) == nullptr || (l_pOptions != nullptr && l_pOptions->m_bOnePartyOnly != 0)) {
+    if (PartyCreature(l_oidCreature) == nullptr || (l_pApp != nullptr && l_pApp->GetInternal()->IsOnePartyOnly())) {
         return Commands::kOk;
     }
     if (CQDSFaction* l_pFaction = FactionOf(l_oidCreature)) {

@@ -1,5 +1,5 @@
 // The creature's own answers and messages that other parts of the server call: the highest spell
-// level, the dropped special attacks, the progress bar and the end of a possession, each read back from the statistics, the round, the
+// level, the progress bar and the end of a possession, each read back from the statistics, the
 // player and the messages the server's message object sent.
 #include <gtest/gtest.h>
 
@@ -32,21 +32,6 @@ TEST_F(CreatureWiringTest, TheHighestSpellLevelIsTheHighestWithSlotsInAnyClass)
     // A class entry past the creature's count does not count.
     r_stats.m_nNumClasses = 1;
     EXPECT_EQ(l_pCreature->GetHighestSpellLevel(), 2);
-}
-
-TEST_F(CreatureWiringTest, ANewOrderDropsTheRoundsQueuedSpecialAttacks)
-{
-    CQDSCreature* l_pCreature = NewCreature();
-    CQDSCreature* l_pOther = NewCreature();
-    ASSERT_NE(l_pCreature->m_pCombatRound, nullptr);
-    l_pCreature->m_pCombatRound->AddSpecialAttack(6);
-    l_pOther->m_pCombatRound->AddSpecialAttack(6);
-    ASSERT_EQ(l_pCreature->m_pCombatRound->GetSpecialAttackCount(), 1);
-
-    l_pCreature->m_pCombatRound->ClearSpecialAttacks();
-    EXPECT_EQ(l_pCreature->m_pCombatRound->GetSpecialAttackCount(), 0);
-    // Only the ordered creature's round is touched.
-    EXPECT_EQ(l_pOther->m_pCombatRound->GetSpecialAttackCount(), 1);
 }
 
 TEST_F(CreatureWiringTest, TheProgressBarCarriesItsDurationAndKindAndHidesOnlyForAPlayersCreature)

@@ -131,6 +131,8 @@ public:
     CQDSClient* GetClientObject(int32_t a_nPlayerId, int a_nKind) const;
     uint32_t GetFirstPlayerObjectId();
     uint32_t GetNextPlayerObjectId();
+    // The setting "One Party Only"; off when the server has no settings record.
+    bool IsOnePartyOnly() const;
     CTavString GetListedModuleName() const;
     uint32_t GetPlayerLanguage(int32_t a_nPlayerId) const;
     // -2 when no player controls the object (and for the invalid id).
