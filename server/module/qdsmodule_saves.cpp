@@ -1,5 +1,6 @@
 #include "servermodule/gamesaves.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <string>
@@ -142,6 +143,31 @@ bool MoveIntoSlot()
 }
 
 }  // namespace
+
+CTavString RefuseSaveNumberOrName(const CTavString& a_sNumber, const CTavString& a_sName)
+{
+    const std::string l_sNumber = a_sNumber.CStr();
+    int64_t l_nValue = 0;
+    bool l_bDigits = !l_sNumber.empty();
+    for (const char l_c : l_sNumber) {
+        if (l_c < '0' || l_c > '9') {
+            l_bDigits = false;
+            break;
+        }
+        l_nValue = std::min<int64_t>(l_nValue * 10 + (l_c - '0'), int64_t{kLastSaveNumber} + 1);
+    }
+    if (!l_bDigits || l_nValue < 1 || l_nValue > kLastSaveNumber) {
+        return CTavString("save numbers run from 1 to 999999");
+    }
+    const std::string l_sName = a_sName.CStr();
+    if (l_sName.empty()) {
+        return CTavString("a save needs a name");
+    }
+    if (l_sName.find_first_of("/\\:") != std::string::npos || l_sName[0] == '.') {
+        return CTavString("a save name may not contain a path");
+    }
+    return CTavString();
+}
 
 CTavString SaveFolderName(int32_t a_nSlot, const CTavString& a_sName)
 {

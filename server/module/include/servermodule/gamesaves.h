@@ -14,6 +14,14 @@ class CQDSPlayer;
 
 namespace game_saves {
 
+// Save numbers a loader can find again: the slot folder's name holds six digits.
+constexpr int32_t kLastSaveNumber = 999999;
+
+// Why a save number and name given by an operator (console, command line, administrator) cannot be
+// used; empty when they can. The number is the text as typed, so that values beyond any integer are
+// refused instead of being cut to a different slot.
+CTavString RefuseSaveNumberOrName(const CTavString& a_sNumber, const CTavString& a_sName);
+
 // The save's folder name, "%06d - %s".
 CTavString SaveFolderName(int32_t a_nSlot, const CTavString& a_sName);
 // The module name with every character dropped that may not stand in a file name.
