@@ -315,6 +315,34 @@ TEST_F(AreaTest, GitElementsThatClashOrAreRefusedAreSkippedWhileTheOthersLoad)
     EXPECT_NE(Log().find("ObjectId already in use (0x7f000100)"), std::string::npos);
 }
 
+TEST_F(AreaTest, WaypointsTriggersAndAreasOfEffectTakeBackTheLocalVariablesTheirElementsCarry)
+{
+    // A saved game writes every object's state after its own fields; the reader takes it back for
+    // every kind but sounds.
+    auto l_fnWithVariable = [](AreaBuilder& r_area, const char* a_pList, uint32_t a_nStructId, const char* a_pName,
+                               int32_t a_nValue) {
+        CResGFFStructRef l_element = r_area.AddInstance(a_pList, a_nStructId);
+        r_area.Git().WriteFieldFLOAT(&l_element, 5.0f, "XPosition");
+        r_area.Git().WriteFieldFLOAT(&l_element, 5.0f, "PositionX");
+        CQDSVarTable l_vars;
+        l_vars.SetInt(CTavString(a_pName), a_nValue);
+        ASSERT_TRUE(l_vars.SaveVarTable(&r_area.Git(), &l_element));
+    };
+    CQDSArea* l_pArea = LoadOneArea(AreaLayout(), [&](AreaBuilder& r_area) {
+        l_fnWithVariable(r_area, "WaypointList", 5, "Visits", 3);
+        l_fnWithVariable(r_area, "TriggerList", 1, "Sprung", 1);
+        l_fnWithVariable(r_area, "AreaEffectList", 13, "Charges", 2);
+    });
+    ASSERT_NE(l_pArea, nullptr);
+    CQDSWaypoint* l_pWaypoint = Find<CQDSWaypoint>(l_pArea);
+    CQDSTrigger* l_pTrigger = Find<CQDSTrigger>(l_pArea);
+    CQDSAreaOfEffectObject* l_pAreaEffect = Find<CQDSAreaOfEffectObject>(l_pArea);
+    ASSERT_TRUE(l_pWaypoint != nullptr && l_pTrigger != nullptr && l_pAreaEffect != nullptr);
+    EXPECT_EQ(l_pWaypoint->m_cLocalVariables.GetInt(CTavString("Visits")), 3);
+    EXPECT_EQ(l_pTrigger->m_cLocalVariables.GetInt(CTavString("Sprung")), 1);
+    EXPECT_EQ(l_pAreaEffect->m_cLocalVariables.GetInt(CTavString("Charges")), 2);
+}
+
 TEST_F(AreaTest, AnAreaOfEffectLinkedToACreatureFollowsItAndStandsInTheArea)
 {
     CQDSArea* l_pArea = LoadOneArea(AreaLayout(), [](AreaBuilder& r_area) {
