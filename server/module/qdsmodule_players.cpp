@@ -121,7 +121,7 @@ void DeleteRecordsOf(CTavLinkedList<CQDSPlayerTurd>& r_list, const CTavString& a
         TavListPos l_here = l_pos;
         r_list.GetNext(l_pos);
         CQDSPlayerTurd* l_pTurd = r_list.GetAtPos(l_here);
-        if (l_pTurd->m_sCommunityName == a_sName && l_pTurd->m_sFirstName == a_pCreature->GetFirstName() &&
+        if (l_pTurd->GetPlayerName() == a_sName && l_pTurd->m_sFirstName == a_pCreature->GetFirstName() &&
             l_pTurd->m_sLastName == a_pCreature->GetLastName()) {
             r_list.Remove(l_here);
             l_pTurd->RemoveFromArea();

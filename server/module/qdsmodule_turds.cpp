@@ -15,7 +15,7 @@ constexpr uint32_t kTurdStruct = 0xD00D00;
 bool SameCharacter(CQDSPlayerTurd* a_pTurd, const CTavString& a_sPlayerName, CTavLocString& r_sFirst,
                    CTavLocString& r_sLast)
 {
-    return a_pTurd->m_sCommunityName == a_sPlayerName && !(a_pTurd->m_sFirstName != r_sFirst) &&
+    return a_pTurd->GetPlayerName() == a_sPlayerName && !(a_pTurd->m_sFirstName != r_sFirst) &&
            !(a_pTurd->m_sLastName != r_sLast);
 }
 
@@ -53,7 +53,7 @@ void CQDSModule::AddTURD(CQDSPlayerTurd* a_pTurd)
     for (TavListPos l_pos = m_lstTURDs.GetHeadPos(); l_pos != nullptr; m_lstTURDs.GetNext(l_pos)) {
         CQDSPlayerTurd* l_pOld = m_lstTURDs.GetAtPos(l_pos);
         if (l_pOld != a_pTurd &&
-            qdsmodule_turds::SameCharacter(l_pOld, a_pTurd->m_sCommunityName, a_pTurd->m_sFirstName,
+            qdsmodule_turds::SameCharacter(l_pOld, a_pTurd->GetPlayerName(), a_pTurd->m_sFirstName,
                                            a_pTurd->m_sLastName)) {
             // The old record stays a server object; whoever holds it deletes it.
             m_lstTURDs.Remove(l_pos);

@@ -63,6 +63,8 @@ public:
                       uint32_t a_nTimeOfDay) override;
     CTavLocString& GetFirstName() override { return m_sFirstName; }
     CTavLocString& GetLastName() override { return m_sLastName; }
+    // The name of the player who left the record (a copy).
+    CTavString GetPlayerName() const { return m_sCommunityName; }
 
     // 1, or 0 when the stored area no longer exists or the map data does not add up.
     int LoadTurd(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
