@@ -525,7 +525,10 @@ int CQDSArea::LoadTriggers(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t a_
         if (l_pTrigger == nullptr) {
             return;
         }
-        l_pTrigger->LoadTrigger(a_pGIT, a_pElement);
+        if (l_pTrigger->LoadTrigger(a_pGIT, a_pElement) == 0) {
+            delete l_pTrigger;
+            return;
+        }
         l_pTrigger->LoadObjectState(a_pGIT, a_pElement);
         l_pTrigger->AddToArea(this, l_vPosition[0], l_vPosition[1], l_vPosition[2], !a_bRestoring);
         if (l_pTrigger->IsTrap()) {
@@ -567,7 +570,12 @@ int CQDSArea::LoadWaypoints(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t a
         if (l_pWaypoint == nullptr) {
             return;
         }
-        l_pWaypoint->LoadWaypoint(a_pGIT, a_pElement, CTavString());
+        if (l_pWaypoint->LoadWaypoint(a_pGIT, a_pElement, CTavString()) == 0) {
+            delete l_pWaypoint;
+            return;
+        }
+        // A script's variables on a waypoint travel in the saved game like any object's.
+        l_pWaypoint->LoadObjectState(a_pGIT, a_pElement);
         l_pWaypoint->AddToArea(this, l_vPosition[0], l_vPosition[1], l_vPosition[2], !a_bRestoring);
     });
     return 1;
@@ -635,8 +643,12 @@ int CQDSArea::LoadAreaEffects(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t
         if (l_pAreaEffect == nullptr) {
             return;
         }
-        l_pAreaEffect->LoadAreaEffect(a_pGIT, a_pElement);
+        if (l_pAreaEffect->LoadAreaEffect(a_pGIT, a_pElement) == 0) {
+            delete l_pAreaEffect;
+            return;
+        }
         l_pAreaEffect->SetOrientation(l_vFacing[0], l_vFacing[1], l_vFacing[2]);
+        l_pAreaEffect->LoadObjectState(a_pGIT, a_pElement);
         int32_t l_bOk = 0;
         const uint32_t l_oidLinked = a_pGIT->ReadFieldDWORD(a_pElement, "LinkedToObject", &l_bOk, kInvalidObject);
         CQDGameObject* l_pLinked = l_pApp != nullptr ? l_pApp->GetGameObject(l_oidLinked) : nullptr;

@@ -1000,8 +1000,11 @@ TEST_F(EffectHandlers, ASummonArrivesLaterAndLeavesWithItsEffect)
     EXPECT_EQ(l_pArrival->GetObjectID(0), l_pSummoned->m_idSelf);
     EXPECT_FLOAT_EQ(l_pArrival->GetFloat(0), 1.0f);
     m_pMaster->ClearEventQueue();
+    float l_fWait = 5.0f;
+    static_cast<CQDSObject*>(l_pSummoned)->AddAction(30, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_FLOAT, &l_fWait}});
     l_summoner.RemoveEffectById(l_pSummon->m_nId);
     EXPECT_EQ(Destroyed(), std::vector<uint32_t>{l_pSummoned->m_idSelf}) << "the summon leaves with its effect";
+    EXPECT_EQ(l_pSummoned->GetActionQueue().Count(), 0) << "it is unsummoned: its actions end first";
     m_pMaster->ClearEventQueue();
     l_summoner.m_oidArea = QD_OBJECT_INVALID;
 }
