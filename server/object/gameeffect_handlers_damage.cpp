@@ -168,9 +168,10 @@ void DamageCreature(CQDSCreature* a_pTarget, CGameEffect* a_pEffect, int32_t* a_
         a_pTarget->ResolveDamageShields(l_pDamager);
     }
     if (l_pDamager != nullptr) {
-        a_pTarget->SetCombatState(1);
+        // Entering combat also brings the party members around each side into the fight.
+        a_pTarget->AlertPartyToCombat();
         a_pTarget->RollInitiative();
-        l_pDamager->SetCombatState(1);
+        l_pDamager->AlertPartyToCombat();
         l_pDamager->RollInitiative();
         const int32_t l_nFaction = l_pDamager->m_pStats != nullptr ? l_pDamager->m_pStats->m_nFactionId : -1;
         a_pTarget->RemoveStateEffectsByFaction(l_nFaction, -100);
@@ -241,7 +242,7 @@ void DamageObject(CQDSObject* a_pTarget, CGameEffect* a_pEffect, int32_t* a_aAmo
             a_pTarget->m_aDamageByType[i] = a_aAmounts[i];
         }
         if (l_pDamager != nullptr) {
-            l_pDamager->SetCombatState(1);
+            l_pDamager->AlertPartyToCombat();
             l_pDamager->SendEffectFeedback(DamageRecord(l_pDamager->m_idSelf, a_pTarget->m_idSelf, a_aAmounts).get(),
                                            nullptr);
         }
