@@ -509,6 +509,31 @@ TEST_F(EffectHandlers, DamageFromACreatureBringsBothPartiesIntoTheFight)
     m_app.GetInternal()->m_pFactionManager = nullptr;
 }
 
+TEST_F(EffectHandlers, DamageFeedbackCarriesTheEffectsDescriptionOnlyWhileCombatIsDebugged)
+{
+    FeedbackCreature l_target;
+    MakeNpc(l_target);
+    l_target.m_oidArea = kAreaId;
+    AddPlayer(1, l_target);
+    for (int32_t l_nDebug : {0, 1}) {
+        SCOPED_TRACE(l_nDebug);
+        m_app.SetDebugMode(l_nDebug);
+        m_wire.Clear();
+        CGameEffect* l_pDamage = Damage(5);
+        l_pDamage->SetString(0, CTavString("5 (fire bolt)"));
+        l_target.ApplyEffect(l_pDamage, 0, 0);
+        std::vector<std::string> l_texts;
+        for (const auto& l_sent : m_wire.m_feedback) {
+            if (l_sent.m_objects.size() > 1 && l_sent.m_objects[1] == l_target.m_idSelf && l_sent.Integer(0) == 5) {
+                l_texts.push_back(l_sent.m_sText);
+            }
+        }
+        EXPECT_EQ(l_texts, std::vector<std::string>{l_nDebug != 0 ? "5 (fire bolt)" : ""});
+    }
+    m_app.SetDebugMode(0);
+    l_target.m_oidArea = QD_OBJECT_INVALID;
+}
+
 TEST_F(EffectHandlers, ConcentrationAsksForSpellLevelPlusDamagePlusTen)
 {
     struct Case {
