@@ -12,6 +12,7 @@
 #include "servercreature/qdscreature.h"
 #include "servermessages/qdsmessage.h"
 #include "serverobject/serveraimaster.h"
+#include "serverstats/qdscombatitems.h"
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsdoor.h"
@@ -116,14 +117,19 @@ void HitReaction(CQDSCreature* a_pTarget, CQDSCreature* a_pDamager, CGameEffect*
     }
 }
 
-// The damage feedback record; the creature that sends it only reads it.
-std::unique_ptr<CQDFeedbackMessage> DamageRecord(uint32_t a_oidDamager, uint32_t a_oidTarget, const int32_t* a_aAmounts)
+// The damage feedback record; the creature that sends it only reads it. While the server debugs
+// combat, the effect's own description of the damage travels with it.
+std::unique_ptr<CQDFeedbackMessage> DamageRecord(uint32_t a_oidDamager, uint32_t a_oidTarget, const int32_t* a_aAmounts,
+                                                 const CGameEffect* a_pEffect)
 {
     auto l_pRecord = std::make_unique<CQDFeedbackMessage>();
     l_pRecord->SetObjectID(0, a_oidDamager);
     l_pRecord->SetObjectID(1, a_oidTarget);
     for (int i = 0; i < kAmounts; ++i) {
         l_pRecord->SetInteger(i, a_aAmounts[i]);
+    }
+    if (GetCombatDebugging()) {
+        l_pRecord->SetString(0, a_pEffect->GetString(0));
     }
     return l_pRecord;
 }
@@ -168,9 +174,10 @@ void DamageCreature(CQDSCreature* a_pTarget, CGameEffect* a_pEffect, int32_t* a_
         a_pTarget->ResolveDamageShields(l_pDamager);
     }
     if (l_pDamager != nullptr) {
-        a_pTarget->SetCombatState(1);
+        // Entering combat also brings the party members around each side into the fight.
+        a_pTarget->AlertPartyToCombat();
         a_pTarget->RollInitiative();
-        l_pDamager->SetCombatState(1);
+        l_pDamager->AlertPartyToCombat();
         l_pDamager->RollInitiative();
         const int32_t l_nFaction = l_pDamager->m_pStats != nullptr ? l_pDamager->m_pStats->m_nFactionId : -1;
         a_pTarget->RemoveStateEffectsByFaction(l_nFaction, -100);
@@ -202,7 +209,8 @@ void DamageCreature(CQDSCreature* a_pTarget, CGameEffect* a_pEffect, int32_t* a_
         (!a_pTarget->GetIsPlayerControlled() || a_pTarget->m_nAssociateType == 5)) {
         a_pTarget->RunScriptSlot(kScriptDamaged);
     }
-    a_pTarget->SendEffectFeedback(DamageRecord(l_oidDamager, a_pTarget->m_idSelf, a_aAmounts).get(), l_pDamager);
+    a_pTarget->SendEffectFeedback(DamageRecord(l_oidDamager, a_pTarget->m_idSelf, a_aAmounts, a_pEffect).get(),
+                                  l_pDamager);
     if (a_nTotal <= 0 && a_pTarget->m_bPlot == 0) {
         return;
     }
@@ -241,9 +249,10 @@ void DamageObject(CQDSObject* a_pTarget, CGameEffect* a_pEffect, int32_t* a_aAmo
             a_pTarget->m_aDamageByType[i] = a_aAmounts[i];
         }
         if (l_pDamager != nullptr) {
-            l_pDamager->SetCombatState(1);
-            l_pDamager->SendEffectFeedback(DamageRecord(l_pDamager->m_idSelf, a_pTarget->m_idSelf, a_aAmounts).get(),
-                                           nullptr);
+            l_pDamager->AlertPartyToCombat();
+            l_pDamager->SendEffectFeedback(
+                DamageRecord(l_pDamager->m_idSelf, a_pTarget->m_idSelf, a_aAmounts, a_pEffect).get(),
+                nullptr);
         }
     }
     if (a_pTarget->IsDead()) {

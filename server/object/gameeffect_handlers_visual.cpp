@@ -275,10 +275,12 @@ int ApplySummon(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLoading)
     return 0;
 }
 
+// The summon goes the way every dismissed summon goes: its actions end, the unsummon visual plays
+// where it stands, its master is told, and it is destroyed.
 int RemoveSummon(CQDSObject* /*a_pObject*/, CGameEffect* a_pEffect)
 {
     if (CQDSCreature* l_pSummon = CreatureById(a_pEffect->GetObjectID(1))) {
-        Post(l_pSummon->m_idSelf, l_pSummon->m_idSelf, QD_AI_EVENT_DESTROY, nullptr, 0);
+        l_pSummon->Unsummon();
     }
     return 1;
 }
@@ -297,7 +299,7 @@ int ApplySummonSeries(CQDSObject* a_pObject, CGameEffect* a_pEffect, int /*a_bLo
 int RemoveSummonSeries(CQDSObject* /*a_pObject*/, CGameEffect* a_pEffect)
 {
     if (CQDSCreature* l_pSummon = CreatureById(a_pEffect->GetObjectID(0))) {
-        Post(l_pSummon->m_idSelf, l_pSummon->m_idSelf, QD_AI_EVENT_DESTROY, nullptr, 0);
+        l_pSummon->Unsummon();
     }
     return 1;
 }

@@ -1,8 +1,7 @@
 #include "serverobject/serveraimaster.h"
 
-#include <cstdlib>
-
 #include "gamerules/qdworldtimer.h"
+#include "platform/crtrand.h"
 #include "serverapp/qdappmanager.h"
 #include "servermodule/qdsmodule.h"
 #include "serverapp/servertavapp.h"
@@ -266,7 +265,7 @@ void CServerAIMaster::DeliverDueEvents(uint32_t a_nDay, uint32_t a_nTime, uint64
             CQDGameObject* l_pObject = m_pOwner->GetGameObject(l_pEvent->m_oidObject);
             if (l_pObject != nullptr && l_pObject->m_nObjectType > QD_OBJECT_TYPE_AREA) {
                 const uint64_t l_nSpread = 3 * a_nAverage;
-                uint64_t l_nDelay = (a_nAverage + static_cast<uint64_t>(std::rand()) % l_nSpread) / 1000;
+                uint64_t l_nDelay = (a_nAverage + static_cast<uint64_t>(qdv::CrtRand()) % l_nSpread) / 1000;
                 if (l_nDelay < 1) {
                     l_nDelay = 1;
                 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -94,6 +95,7 @@ public:
         uint32_t m_nKind;
         std::vector<int32_t> m_integers;
         std::vector<uint32_t> m_objects;
+        std::string m_sText;  // string 0
         // Integer i, 0 when the record holds fewer.
         int32_t Integer(size_t i) const { return i < m_integers.size() ? m_integers[i] : 0; }
     };
@@ -101,12 +103,15 @@ public:
     int SendFeedbackMessage(uint32_t a_nPlayerId, uint32_t a_nType, const CQDFeedbackMessage* a_pRecord,
                             const CQDSAttackData* a_pAttack) override
     {
-        SentFeedback l_sent{a_nPlayerId, a_nType, {}, {}};
+        SentFeedback l_sent{a_nPlayerId, a_nType, {}, {}, {}};
         if (a_pRecord != nullptr) {
             l_sent.m_integers.assign(a_pRecord->m_lstIntegers.element,
                                      a_pRecord->m_lstIntegers.element + a_pRecord->m_lstIntegers.num);
             l_sent.m_objects.assign(a_pRecord->m_lstObjects.element,
                                     a_pRecord->m_lstObjects.element + a_pRecord->m_lstObjects.num);
+            if (a_pRecord->m_lstStrings.num > 0) {
+                l_sent.m_sText = a_pRecord->m_lstStrings[0].CStr();
+            }
         }
         m_feedback.push_back(l_sent);
         return CQDSMessage::SendFeedbackMessage(a_nPlayerId, a_nType, a_pRecord, a_pAttack);

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "effectfixture.h"
@@ -16,6 +17,7 @@
 #include "serverobject/qdscriptevent.h"
 #include "serverobject/qdseventrecords.h"
 #include "serverobject/serveraimaster.h"
+#include "serverworld/qdsfaction.h"
 #include "serverstats/qdscombatround.h"
 #include "serverworld/qdsdoor.h"
 #include "serverworld/qdsplaceable.h"
@@ -475,6 +477,61 @@ TEST_F(EffectHandlers, PlotDamageDealsNothingButRecordsTheDamager)
     EXPECT_EQ(l_creature.m_oidLastDamager, l_damager.m_idSelf);
     EXPECT_TRUE(ConcentrationRecords().empty()) << "no concentration check";
     EXPECT_EQ(l_creature.m_pStats->HasSpellLikeAbilityReady(kConcentrationSpell), 0) << "the spell stays spent";
+}
+
+// A hit makes both sides enter combat, and entering combat alerts each side's party members nearby.
+TEST_F(EffectHandlers, DamageFromACreatureBringsBothPartiesIntoTheFight)
+{
+    CQDSFactionManager l_factions;
+    l_factions.CreateDefaultFactions();
+    m_app.GetInternal()->m_pFactionManager = &l_factions;
+    FeedbackCreature l_target;
+    FeedbackCreature l_targetsFriend;
+    FeedbackCreature l_damager;
+    FeedbackCreature l_damagersFriend;
+    const std::pair<FeedbackCreature*, int32_t> l_sides[] = {
+        {&l_target, 3}, {&l_targetsFriend, 3}, {&l_damager, 4}, {&l_damagersFriend, 4}};
+    for (const auto& [l_pCreature, l_nFaction] : l_sides) {
+        MakeNpc(*l_pCreature);
+        l_pCreature->m_oidArea = kAreaId;
+        l_pCreature->m_pStats->m_nFactionId = l_nFaction;
+        l_factions.GetFaction(l_nFaction)->AddMember(l_pCreature->m_idSelf, 1);
+    }
+    l_targetsFriend.m_bPlayerControlled = 1;
+    l_damagersFriend.m_bPlayerControlled = 1;
+    CGameEffect* l_pDamage = Damage(5);
+    l_pDamage->m_oidCreator = l_damager.m_idSelf;
+    l_target.ApplyEffect(l_pDamage, 0, 0);
+    EXPECT_EQ(l_target.m_bInCombat, 1);
+    EXPECT_EQ(l_damager.m_bInCombat, 1);
+    EXPECT_EQ(l_targetsFriend.m_bInCombat, 1);
+    EXPECT_EQ(l_damagersFriend.m_bInCombat, 1);
+    m_app.GetInternal()->m_pFactionManager = nullptr;
+}
+
+TEST_F(EffectHandlers, DamageFeedbackCarriesTheEffectsDescriptionOnlyWhileCombatIsDebugged)
+{
+    FeedbackCreature l_target;
+    MakeNpc(l_target);
+    l_target.m_oidArea = kAreaId;
+    AddPlayer(1, l_target);
+    for (int32_t l_nDebug : {0, 1}) {
+        SCOPED_TRACE(l_nDebug);
+        m_app.SetDebugMode(l_nDebug);
+        m_wire.Clear();
+        CGameEffect* l_pDamage = Damage(5);
+        l_pDamage->SetString(0, CTavString("5 (fire bolt)"));
+        l_target.ApplyEffect(l_pDamage, 0, 0);
+        std::vector<std::string> l_texts;
+        for (const auto& l_sent : m_wire.m_feedback) {
+            if (l_sent.m_objects.size() > 1 && l_sent.m_objects[1] == l_target.m_idSelf && l_sent.Integer(0) == 5) {
+                l_texts.push_back(l_sent.m_sText);
+            }
+        }
+        EXPECT_EQ(l_texts, std::vector<std::string>{l_nDebug != 0 ? "5 (fire bolt)" : ""});
+    }
+    m_app.SetDebugMode(0);
+    l_target.m_oidArea = QD_OBJECT_INVALID;
 }
 
 TEST_F(EffectHandlers, ConcentrationAsksForSpellLevelPlusDamagePlusTen)
@@ -1000,8 +1057,11 @@ TEST_F(EffectHandlers, ASummonArrivesLaterAndLeavesWithItsEffect)
     EXPECT_EQ(l_pArrival->GetObjectID(0), l_pSummoned->m_idSelf);
     EXPECT_FLOAT_EQ(l_pArrival->GetFloat(0), 1.0f);
     m_pMaster->ClearEventQueue();
+    float l_fWait = 5.0f;
+    static_cast<CQDSObject*>(l_pSummoned)->AddAction(30, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_FLOAT, &l_fWait}});
     l_summoner.RemoveEffectById(l_pSummon->m_nId);
     EXPECT_EQ(Destroyed(), std::vector<uint32_t>{l_pSummoned->m_idSelf}) << "the summon leaves with its effect";
+    EXPECT_EQ(l_pSummoned->GetActionQueue().Count(), 0) << "it is unsummoned: its actions end first";
     m_pMaster->ClearEventQueue();
     l_summoner.m_oidArea = QD_OBJECT_INVALID;
 }

@@ -12,6 +12,7 @@
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "gamerules/qdworldtimer.h"
+#include "platform/crtrand.h"
 #include "platform/os.h"
 #include "scriptvm/scriptsituation.h"
 #include "scriptvm/virtualmachine.h"
@@ -532,12 +533,20 @@ TEST_F(AIMasterTest, AttackEventsAreSpreadOutOnceTheLevelIsBusy)
 
     // Behind an event whose delivery takes 100 us the level has run past a sixteenth of the
     // average: the attack is queued again a little later, unchanged.
+    // The spread is drawn from the game's one 15-bit generator, so that seeded runs repeat.
+    struct AIMasterDrawCounter : qdv::CrtRandSource {
+        int Next() override { return ++m_nDraws, 0; }
+        int m_nDraws = 0;
+    } l_draws;
+    qdv::SetCrtRandSource(&l_draws);
     m_journal.m_deliveries.clear();
     l_pObject->m_nEventCost = 100;
     auto* l_pRecord = new CQDSAttackRecord;
     m_pMaster->AddEventAfterDelay(0, 0, 0, l_pObject->m_idSelf, QD_AI_EVENT_VALUE, nullptr);
     m_pMaster->AddEventAfterDelay(0, 0, 7, l_pObject->m_idSelf, QD_AI_EVENT_ATTACK, l_pRecord);
     m_pMaster->Update();
+    qdv::SetCrtRandSource(nullptr);
+    EXPECT_EQ(l_draws.m_nDraws, 1);
     EXPECT_EQ(Kinds(), (std::vector<int32_t>{QD_AI_EVENT_VALUE}));
     ASSERT_EQ(m_pMaster->GetEventCount(), 1);
     const CServerAIEvent* l_pEvent = m_pMaster->GetEventQueue().GetAtPos(m_pMaster->GetEventQueue().GetHeadPos());
