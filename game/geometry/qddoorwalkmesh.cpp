@@ -46,7 +46,7 @@ int CQDDoorWalkMesh::LoadWalkMesh(const CResRef& a_cName)
         return 0;
     }
     m_pRes->OnDemand();
-    const int l_nRead = Read(m_pRes->GetWalkMeshData(), m_pRes->GetWalkMeshSize(), m_cResRef);
+    const int l_nRead = Read(m_pRes->GetData(), m_pRes->GetSize(), m_cResRef);
     // The text is needed only while reading.
     m_pRes->Release();
     m_pRes->Dump();

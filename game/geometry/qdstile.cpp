@@ -168,7 +168,7 @@ int32_t CQDSTile::GetSurfaceMaterial(float a_fX, float a_fY)
     return l_pMesh->GetSurfaceMaterial(l_fU, l_fV);
 }
 
-int32_t CQDSTile::GetRegionAt(float a_fX, float a_fY)
+int32_t CQDSTile::GetRegionAt(float a_fX, float a_fY, char a_cLetter, int32_t a_nOrientation)
 {
     CQDWalkMesh* l_pMesh = GetWalkMesh();
     if (l_pMesh == nullptr) {
@@ -176,21 +176,22 @@ int32_t CQDSTile::GetRegionAt(float a_fX, float a_fY)
     }
     float l_fX = 0, l_fY = 0;
     AreaToMesh(a_fX, a_fY, &l_fX, &l_fY);
-    return l_pMesh->GetRegionAt(m_nColumn, m_nRow, l_fX, l_fY, 0, 0);
+    return l_pMesh->GetRegionAt(m_nColumn, m_nRow, l_fX, l_fY, a_cLetter, a_nOrientation);
 }
 
-int32_t CQDSTile::GetExitCount()
+int32_t CQDSTile::GetExitCount(char a_cLetter, int32_t a_nOrientation)
 {
     CQDWalkMesh* l_pMesh = GetWalkMesh();
-    return l_pMesh != nullptr ? l_pMesh->GetExitCount() : 0;
+    return l_pMesh != nullptr ? l_pMesh->GetExitCount(a_cLetter, a_nOrientation) : 0;
 }
 
-int CQDSTile::GetExit(int32_t a_nIndex, float* r_pX, float* r_pY, int32_t* r_pRegion)
+int CQDSTile::GetExit(int32_t a_nIndex, float* r_pX, float* r_pY, int32_t* r_pRegion, char a_cLetter,
+                      int32_t a_nOrientation)
 {
     CQDWalkMesh* l_pMesh = GetWalkMesh();
     float l_fU = 0, l_fV = 0;
     int32_t l_nRegion = 0;
-    if (l_pMesh == nullptr || !l_pMesh->GetExit(a_nIndex, l_fU, l_fV, l_nRegion)) {
+    if (l_pMesh == nullptr || !l_pMesh->GetExit(a_nIndex, l_fU, l_fV, l_nRegion, a_cLetter, a_nOrientation)) {
         return 0;
     }
     FromMesh(l_fU, l_fV, r_pX, r_pY);
@@ -220,7 +221,7 @@ int32_t CQDSTile::FindExitAt(float a_fX, float a_fY)
     return l_pMesh->FindExitAt(l_fU, l_fV);
 }
 
-int32_t CQDSTile::GetExitRegion(float a_fX, float a_fY)
+int32_t CQDSTile::GetExitRegion(float a_fX, float a_fY, char a_cLetter, int32_t a_nOrientation)
 {
     CQDWalkMesh* l_pMesh = GetWalkMesh();
     if (l_pMesh == nullptr) {
@@ -228,7 +229,7 @@ int32_t CQDSTile::GetExitRegion(float a_fX, float a_fY)
     }
     float l_fU = 0, l_fV = 0;
     ToMesh(a_fX, a_fY, &l_fU, &l_fV);
-    return l_pMesh->GetExitRegion(l_fU, l_fV, 0, 0);
+    return l_pMesh->GetExitRegion(l_fU, l_fV, a_cLetter, a_nOrientation);
 }
 
 int CQDSTile::TestSweptBox(float a_fStartX, float a_fStartY, float a_fEndX, float a_fEndY, float a_fBottom, float a_fTop,

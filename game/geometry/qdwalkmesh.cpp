@@ -591,7 +591,7 @@ void CQDWalkMesh::LoadWalkMesh()
         return;
     }
     m_pRes->OnDemand();
-    LoadFromData(m_pRes->GetWalkMeshData(), m_pRes->GetWalkMeshSize());
+    LoadFromData(m_pRes->GetData(), m_pRes->GetSize());
     m_pRes->Release();
     m_pRes->Dump();
 }

@@ -407,15 +407,16 @@ int32_t CQDWalkMesh::GetRegionAt(int32_t a_nColumn, int32_t a_nRow, float a_fX, 
     return l_nBest;
 }
 
-int32_t CQDWalkMesh::GetExitCount() const
+int32_t CQDWalkMesh::GetExitCount(char a_cLetter, int32_t a_nOrientation) const
 {
-    const CQDPathNodeTemplate* l_pRecord = GetPathNodeRecord(0, 0);
+    const CQDPathNodeTemplate* l_pRecord = GetPathNodeRecord(a_cLetter, a_nOrientation);
     return l_pRecord != nullptr ? l_pRecord->m_nNumExits : 0;
 }
 
-int CQDWalkMesh::GetExit(int32_t a_nIndex, float& r_fX, float& r_fY, int32_t& r_nRegion) const
+int CQDWalkMesh::GetExit(int32_t a_nIndex, float& r_fX, float& r_fY, int32_t& r_nRegion, char a_cLetter,
+                         int32_t a_nOrientation) const
 {
-    const CQDPathNodeTemplate* l_pRecord = GetPathNodeRecord(0, 0);
+    const CQDPathNodeTemplate* l_pRecord = GetPathNodeRecord(a_cLetter, a_nOrientation);
     if (l_pRecord == nullptr || a_nIndex < 0 || a_nIndex >= l_pRecord->m_nNumExits) {
         return 0;
     }

@@ -351,9 +351,13 @@ int32_t CQDSArea::GridSuccessors(int32_t a_nCost, int32_t a_nBound, int32_t a_nS
                                      static_cast<double>(a_nForward) * a_nForward +
                                      static_cast<double>(a_nVertical) * a_nVertical;
             const float l_fLength = static_cast<float>(std::sqrt(l_fSquare));
-            const float l_fReach = static_cast<float>(l_nRadius) * qdsarea_gridpath::kJumpShare;
-            l_nJumpSide = static_cast<int32_t>(static_cast<float>(a_nSide) / l_fLength * l_fReach);
-            l_nJumpForward = static_cast<int32_t>(static_cast<float>(a_nForward) / l_fLength * l_fReach);
+            const float l_fRadius = static_cast<float>(l_nRadius);
+            // Direction, then radius, then five sixths, one rounding each: the truncated index
+            // depends on the order.
+            l_nJumpSide = static_cast<int32_t>(static_cast<float>(a_nSide) / l_fLength * l_fRadius *
+                                               qdsarea_gridpath::kJumpShare);
+            l_nJumpForward = static_cast<int32_t>(static_cast<float>(a_nForward) / l_fLength * l_fRadius *
+                                                  qdsarea_gridpath::kJumpShare);
             if (l_fSquare >= static_cast<double>(l_nRadius) * l_nRadius && l_fnClear(l_nJumpSide, l_nJumpForward)) {
                 r_list.push_back({l_fnManhattan(a_nSide - l_nJumpSide, a_nForward - l_nJumpForward), l_nJumpSide,
                                   l_nJumpForward, 0});

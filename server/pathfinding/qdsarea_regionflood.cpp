@@ -77,15 +77,55 @@ CQDSTile* RecordedTile(CQDSArea& r_area, int32_t a_nColumn, int32_t a_nRow)
     return l_pTile != nullptr && l_pTile->GetTileRecord() != nullptr ? l_pTile : nullptr;
 }
 
-// The region of the tile's node at the entry point (tile coordinates), else at the area point.
-int32_t RegionAtEntry(CQDSTile* a_pTile, int32_t a_nColumn, int32_t a_nRow, float a_fEntryX, float a_fEntryY)
+CQDSObject* ObjectById(uint32_t a_oidObject)
 {
-    const int32_t l_nRegion = a_pTile->GetExitRegion(a_fEntryX, a_fEntryY);
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CQDGameObject* l_pObject = l_pApp != nullptr ? l_pApp->GetGameObject(a_oidObject) : nullptr;
+    return l_pObject != nullptr ? l_pObject->AsServerObject() : nullptr;
+}
+
+// The node of a tile that the flood follows: the record's door-closed node while one of the
+// typed doors listed on the tile is closed, else the record's sight node, else (letter 0) the
+// tile's own path node.
+struct FloodNode {
+    char m_cLetter;
+    int32_t m_nOrientation;
+};
+
+FloodNode ChooseFloodNode(CQDSTile* a_pTile)
+{
+    const CQDWalkMesh* l_pMesh =
+        a_pTile->GetTileRecord() != nullptr ? a_pTile->GetTileRecord()->GetWalkMesh() : nullptr;
+    if (l_pMesh == nullptr) {
+        return {0, 0};
+    }
+    if (l_pMesh->GetDoorVisibilityNode() != 0) {
+        for (const uint32_t l_oidDoor : a_pTile->m_aDoors) {
+            CQDSObject* l_pObject = ObjectById(l_oidDoor);
+            CQDSDoor* l_pDoor = l_pObject != nullptr ? l_pObject->AsServerDoor() : nullptr;
+            if (l_pDoor != nullptr && l_pDoor->m_nAppearance != 0 &&
+                l_pDoor->GetOpenState() == CQDDoorObstacle::STATE_CLOSED) {
+                return {l_pMesh->GetDoorVisibilityNode(), l_pMesh->GetDoorVisibilityOrientation()};
+            }
+        }
+    }
+    if (l_pMesh->GetVisibilityNode() != 0) {
+        return {l_pMesh->GetVisibilityNode(), l_pMesh->GetVisibilityOrientation()};
+    }
+    return {0, 0};
+}
+
+// The region of the node at the entry point (tile coordinates), else at the area point.
+int32_t RegionAtEntry(CQDSTile* a_pTile, const FloodNode& a_node, int32_t a_nColumn, int32_t a_nRow, float a_fEntryX,
+                      float a_fEntryY)
+{
+    const int32_t l_nRegion = a_pTile->GetExitRegion(a_fEntryX, a_fEntryY, a_node.m_cLetter, a_node.m_nOrientation);
     if (l_nRegion != -1) {
         return l_nRegion;
     }
     return a_pTile->GetRegionAt(static_cast<float>(a_nColumn) * 10.0f + a_fEntryX,
-                                static_cast<float>(a_nRow) * 10.0f + a_fEntryY);
+                                static_cast<float>(a_nRow) * 10.0f + a_fEntryY, a_node.m_cLetter,
+                                a_node.m_nOrientation);
 }
 
 // A generic door whose "BlockSight" is not 1 never stops a flood.
@@ -107,13 +147,6 @@ bool HasWalkMesh(CQDSTile* a_pTile)
     return a_pTile->GetTileRecord() != nullptr && a_pTile->GetTileRecord()->GetWalkMesh() != nullptr;
 }
 
-CQDSObject* ObjectById(uint32_t a_oidObject)
-{
-    CServerTavApp* l_pApp = GetServerTavApp();
-    CQDGameObject* l_pObject = l_pApp != nullptr ? l_pApp->GetGameObject(a_oidObject) : nullptr;
-    return l_pObject != nullptr ? l_pObject->AsServerObject() : nullptr;
-}
-
 }  // namespace qdsarea_regionflood
 
 int CQDSArea::IsFloodStoppedByDoor(int32_t a_nColumn, int32_t a_nRow, float a_fExitX, float a_fExitY,
@@ -133,13 +166,17 @@ int CQDSArea::IsFloodStoppedByDoor(int32_t a_nColumn, int32_t a_nRow, float a_fE
         l_fMinX = l_fLeft + a_fExitX - 0.5f;
         l_fMaxX = l_fLeft + a_fExitX + 0.5f;
     }
-    for (int32_t i = 0; i < m_lstObjects.num; ++i) {
-        CQDSObject* l_pObject = ObjectById(m_lstObjects[i]);
+    CQDSTile* l_pTile = GetTileAt(a_nColumn, a_nRow);
+    if (l_pTile == nullptr) {
+        return 0;
+    }
+    // A door within half a unit of a border is listed on the tiles of both sides.
+    for (const uint32_t l_oidDoor : l_pTile->m_aDoors) {
+        CQDSObject* l_pObject = ObjectById(l_oidDoor);
         CQDSDoor* l_pDoor = l_pObject != nullptr ? l_pObject->AsServerDoor() : nullptr;
         if (l_pDoor == nullptr) {
             continue;
         }
-        // A door on the border counts for the tiles on both sides of it.
         const float* l_vAt = l_pDoor->m_vPosition;
         if (l_pDoor->GetOpenState() != CQDDoorObstacle::STATE_CLOSED) {
             continue;
@@ -172,13 +209,15 @@ void CQDSArea::ExploreFromTile(std::vector<uint8_t>& r_marks, int32_t a_nDepth, 
     if (a_nDepth == 1 || l_pTile == nullptr) {
         return;
     }
-    const int32_t l_nRegion = RegionAtEntry(l_pTile, a_nColumn, a_nRow, a_fEntryX, a_fEntryY);
-    const int32_t l_nExits = l_pTile->GetExitCount();
+    const FloodNode l_node = ChooseFloodNode(l_pTile);
+    const int32_t l_nRegion = RegionAtEntry(l_pTile, l_node, a_nColumn, a_nRow, a_fEntryX, a_fEntryY);
+    const int32_t l_nExits = l_pTile->GetExitCount(l_node.m_cLetter, l_node.m_nOrientation);
     for (int32_t l_nExit = 0; l_nExit < l_nExits; ++l_nExit) {
         float l_fX = 0.0f;
         float l_fY = 0.0f;
         int32_t l_nExitRegion = 0;
-        if (!l_pTile->GetExit(l_nExit, &l_fX, &l_fY, &l_nExitRegion) || l_nExitRegion != l_nRegion) {
+        if (!l_pTile->GetExit(l_nExit, &l_fX, &l_fY, &l_nExitRegion, l_node.m_cLetter, l_node.m_nOrientation) ||
+            l_nExitRegion != l_nRegion) {
             continue;
         }
         const Neighbour l_next = Across(a_nColumn, a_nRow, l_fX, l_fY);
@@ -285,12 +324,14 @@ int CQDSArea::SearchRegionReach(std::vector<uint8_t>& r_marks, int32_t a_nDepth,
     if (l_pTile == nullptr) {
         return 0;
     }
-    const int32_t l_nExits = l_pTile->GetExitCount();
+    const FloodNode l_node = ChooseFloodNode(l_pTile);
+    const int32_t l_nExits = l_pTile->GetExitCount(l_node.m_cLetter, l_node.m_nOrientation);
     for (int32_t l_nExit = 0; l_nExit < l_nExits; ++l_nExit) {
         float l_fX = 0.0f;
         float l_fY = 0.0f;
         int32_t l_nExitRegion = 0;
-        if (!l_pTile->GetExit(l_nExit, &l_fX, &l_fY, &l_nExitRegion) || l_nExitRegion != a_nRegion) {
+        if (!l_pTile->GetExit(l_nExit, &l_fX, &l_fY, &l_nExitRegion, l_node.m_cLetter, l_node.m_nOrientation) ||
+            l_nExitRegion != a_nRegion) {
             continue;
         }
         const Neighbour l_next = Across(a_nColumn, a_nRow, l_fX, l_fY);
@@ -315,8 +356,8 @@ int CQDSArea::SearchRegionReach(std::vector<uint8_t>& r_marks, int32_t a_nDepth,
         if (IsFloodStoppedByDoor(a_nColumn, a_nRow, l_fX, l_fY, l_next.m_bBetweenRows) != 0) {
             continue;
         }
-        const int32_t l_nRegion = RegionAtEntry(l_pNext, l_next.m_nColumn, l_next.m_nRow, l_next.m_fEntryX,
-                                                l_next.m_fEntryY);
+        const int32_t l_nRegion = RegionAtEntry(l_pNext, ChooseFloodNode(l_pNext), l_next.m_nColumn, l_next.m_nRow,
+                                                l_next.m_fEntryX, l_next.m_fEntryY);
         if (SearchRegionReach(r_marks, a_nDepth - 1, l_next.m_nColumn, l_next.m_nRow, l_nRegion) != 0) {
             return 1;
         }

@@ -86,7 +86,7 @@ void AnimateDoor(CQDSDoor* a_pDoor, int32_t a_nScript)
     a_pDoor->m_bVisibleModel = a_nScript == 207 ? 0 : 1;
     a_pDoor->SetAnimation(kDoorAnimations[a_nScript - 204]);
     if (CQDSArea* l_pArea = a_pDoor->GetArea()) {
-        l_pArea->RefreshPlayerViews();
+        l_pArea->RefreshExplorationForPlayers();
     }
 }
 

@@ -101,7 +101,7 @@ void CQDSDoor::SetOpenState(int32_t a_nState)
     }
     CQDSArea* l_pArea = GetArea();
     if (l_nState >= 1 && l_nState <= 3 && l_pArea != nullptr) {
-        l_pArea->RefreshPlayerViews();
+        l_pArea->RefreshExplorationForPlayers();
     }
     if (l_nState != l_nOld && l_nState != 3 && l_pArea != nullptr) {
         l_pArea->MoveCreaturesOutOfBox(m_vPosition, m_vBoxMin, m_vBoxMax, m_idSelf, l_nState == 0 ? 1 : 0);
@@ -338,7 +338,7 @@ void CQDSDoor::HandleDestroy()
     CQDSArea* l_pArea = GetArea();
     RemoveFromArea();
     if (l_pArea != nullptr) {
-        l_pArea->RefreshPlayerViews();
+        l_pArea->RefreshExplorationForPlayers();
     }
     delete this;
 }

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "actionfixture.h"
+#include "gamegeometry/qdstile.h"
+#include "gamegeometry/qdtilerecord.h"
+#include "gamegeometry/qdwalkmesh.h"
 #include "gamerules/qdplayoptions.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
@@ -158,6 +161,9 @@ public:
         l_pDoor->SetOpenState(CQDDoorObstacle::STATE_CLOSED);
         l_pDoor->m_nAppearance = static_cast<uint32_t>(a_nType);
         l_pDoor->m_nGenericType = static_cast<uint32_t>(a_nGeneric);
+        // Within half a unit of the border the door is listed on the tiles of both sides.
+        m_pArea->GetTileAt(2, 2)->m_aDoors.push_back(l_pDoor->m_idSelf);
+        m_pArea->GetTileAt(3, 2)->m_aDoors.push_back(l_pDoor->m_idSelf);
         return l_pDoor;
     }
     std::vector<uint8_t> m_marks;
@@ -217,6 +223,69 @@ INSTANTIATE_TEST_SUITE_P(
                       DoorCase{"FacingAlongTheBorder", 0.6f, 0.8f, 3, 0, CQDDoorObstacle::STATE_CLOSED, false},
                       DoorCase{"Open", 1.0f, 0.0f, 3, 0, CQDDoorObstacle::STATE_OPEN1, false}),
     [](const ::testing::TestParamInfo<DoorCase>& a_info) { return std::string(a_info.param.name); });
+
+// The node a floor tile floods by: its own path node ('A', four exits), the record's sight node,
+// or the record's door-closed node while a typed door listed on the tile is closed. Node 'L' has
+// only the exits up and down.
+struct FloodNodeCase {
+    const char* name;
+    char visibility, doorVisibility;
+    int32_t type, state;
+    int listed;
+    bool sideways;
+};
+
+void PrintTo(const FloodNodeCase& a_case, std::ostream* r_pOut) { *r_pOut << a_case.name; }
+
+class FloodNodeCases : public ExplorationTest, public ::testing::WithParamInterface<FloodNodeCase> {};
+
+TEST_P(FloodNodeCases, TileFloodsByTheNodeItsRecordAndDoorsChoose)
+{
+    const FloodNodeCase& c = GetParam();
+    CQDWalkMesh* l_pMesh = m_pRecords->Get(kGeneratedFloor)->GetWalkMesh();
+    l_pMesh->SetVisibilityNode(c.visibility);
+    l_pMesh->SetVisibilityOrientation(0);
+    l_pMesh->SetDoorVisibilityNode(c.doorVisibility);
+    l_pMesh->SetDoorVisibilityOrientation(0);
+    // A door in the middle of the tile, facing along the rows: it stops no step over a border.
+    auto* l_pDoor = static_cast<CQDSDoor*>(AddObject(QD_OBJECT_TYPE_DOOR, 25.0f, 25.0f));
+    l_pDoor->m_vOrientation[1] = 1.0f;
+    l_pDoor->m_nAppearance = static_cast<uint32_t>(c.type);
+    l_pDoor->SetOpenState(c.state);
+    if (c.listed != 0) {
+        m_pArea->GetTileAt(2, 2)->m_aDoors.push_back(l_pDoor->m_idSelf);
+    }
+    m_pArea->ExploreFromTile(m_marks, 2, 2, 2, 5.0f, 5.0f);
+    EXPECT_NE(m_marks[7], 0);
+    EXPECT_NE(m_marks[17], 0);
+    EXPECT_EQ(m_marks[11] != 0, c.sideways);
+    EXPECT_EQ(m_marks[13] != 0, c.sideways);
+
+    // Hearing goes by the same nodes: the tile beside is one step away only through a side exit.
+    CQDSPathfindInfo l_request;
+    l_request.m_vStart[0] = 25.0f;
+    l_request.m_vStart[1] = 25.0f;
+    l_request.m_vGoal[0] = 15.0f;
+    l_request.m_vGoal[1] = 25.0f;
+    std::vector<uint8_t> l_marks(25, 0);
+    m_pArea->m_pCurrentRequest = &l_request;
+    EXPECT_EQ(m_pArea->SearchRegionReach(l_marks, 2, 2, 2, 0), c.sideways ? 1 : 0);
+    m_pArea->m_pCurrentRequest = nullptr;
+    l_pMesh->SetVisibilityNode(0);
+    l_pMesh->SetDoorVisibilityNode(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FloodNodeCases,
+    ::testing::Values(
+        FloodNodeCase{"OwnPathNode", 0, 'L', 0, CQDDoorObstacle::STATE_CLOSED, 1, true},
+        FloodNodeCase{"SightNode", 'L', 0, 3, CQDDoorObstacle::STATE_CLOSED, 1, false},
+        FloodNodeCase{"DoorClosedNodeWithTypedClosedDoor", 'A', 'L', 3, CQDDoorObstacle::STATE_CLOSED, 1, false},
+        FloodNodeCase{"DoorClosedNodeNotForAnOpenDoor", 'A', 'L', 3, CQDDoorObstacle::STATE_OPEN1, 1, true},
+        FloodNodeCase{"DoorClosedNodeNotForAGenericDoor", 'A', 'L', 0, CQDDoorObstacle::STATE_CLOSED, 1, true},
+        FloodNodeCase{"DoorClosedNodeOnlyForDoorsListedOnTheTile", 'A', 'L', 3, CQDDoorObstacle::STATE_CLOSED, 0,
+                      true}),
+    [](const ::testing::TestParamInfo<FloodNodeCase>& a_info) { return std::string(a_info.param.name); });
 
 TEST_F(ExplorationTest, ReachabilityAnswersForTheSameRegionAndAcrossAWall)
 {

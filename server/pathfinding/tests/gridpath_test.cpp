@@ -185,3 +185,34 @@ TEST_F(PathAreaTest, GridSearchPassesTheGapOfAWall)
 
 }  // namespace gridpath_test
 }  // namespace qdv::test
+
+namespace qdv::test {
+namespace gridpath_test {
+
+// The jump toward a goal radius of 15 steps: each index is taken along the node's direction and
+// scaled by the radius, then by five sixths, and truncated; for the node (-21, 72) that lands on
+// (-3, 11), where scaling by the five sixths of the radius at once would give (-3, 12).
+TEST_F(PathAreaTest, JumpTowardTheGoalRadiusScalesInTheFrameOrder)
+{
+    Tiles(3, 3);
+    m_request.m_fPersonalSpace = 0.1f;
+    m_request.m_nGoalRadius = 15;
+    m_request.m_vGridOrigin[0] = 15.0f;
+    m_request.m_vGridOrigin[1] = 15.0f;
+    m_request.m_vGridForward[0] = 0.0f;
+    m_request.m_vGridForward[1] = 0.1f;
+    m_request.m_vGridSide[0] = 0.1f;
+    m_request.m_vGridSide[1] = 0.0f;
+    m_request.m_vStart[0] = 15.0f - 2.1f;
+    m_request.m_vStart[1] = 15.0f + 7.2f;
+    m_pArea->m_pCurrentRequest = &m_request;
+    std::vector<CQDSArea::CGridSuccessor> l_list;
+    ASSERT_EQ(m_pArea->GridSuccessors(0, 4, -21, 72, 0, l_list), 1);
+    EXPECT_EQ(l_list[0].m_nSide, -3);
+    EXPECT_EQ(l_list[0].m_nForward, 11);
+    EXPECT_EQ(l_list[0].m_nCost, 18 + 61);
+    m_pArea->m_pCurrentRequest = nullptr;
+}
+
+}  // namespace gridpath_test
+}  // namespace qdv::test

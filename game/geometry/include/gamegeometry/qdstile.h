@@ -56,12 +56,15 @@ public:
                     float* r_pExitZ);
     float ComputeHeight(float a_fX, float a_fY);
     int32_t GetSurfaceMaterial(float a_fX, float a_fY);
-    int32_t GetRegionAt(float a_fX, float a_fY);
-    int32_t GetExitCount();
-    int GetExit(int32_t a_nIndex, float* r_pX, float* r_pY, int32_t* r_pRegion);
+    // The path-node queries take another node of the tile (a letter and orientation of its record)
+    // in place of its own path node when given a letter; 0 means the tile's own.
+    int32_t GetRegionAt(float a_fX, float a_fY, char a_cLetter = 0, int32_t a_nOrientation = 0);
+    int32_t GetExitCount(char a_cLetter = 0, int32_t a_nOrientation = 0);
+    int GetExit(int32_t a_nIndex, float* r_pX, float* r_pY, int32_t* r_pRegion, char a_cLetter = 0,
+                int32_t a_nOrientation = 0);
     int GetRegionPoint(int32_t a_nIndex, float* r_pX, float* r_pY);
     int32_t FindExitAt(float a_fX, float a_fY);
-    int32_t GetExitRegion(float a_fX, float a_fY);
+    int32_t GetExitRegion(float a_fX, float a_fY, char a_cLetter = 0, int32_t a_nOrientation = 0);
     int TestSweptBox(float a_fStartX, float a_fStartY, float a_fEndX, float a_fEndY, float a_fBottom, float a_fTop,
                      float a_fWidth);
     // The walk mesh's tile path search for a state whose goal point is in area coordinates;

@@ -138,8 +138,9 @@ public:
     // --- path-node regions and exits; letter 0 means the mesh's own letter and orientation ---
     int32_t GetRegionAt(int32_t a_nColumn, int32_t a_nRow, float a_fX, float a_fY, char a_cLetter,
                         int32_t a_nOrientation);
-    int32_t GetExitCount() const;
-    int GetExit(int32_t a_nIndex, float& r_fX, float& r_fY, int32_t& r_nRegion) const;
+    int32_t GetExitCount(char a_cLetter = 0, int32_t a_nOrientation = 0) const;
+    int GetExit(int32_t a_nIndex, float& r_fX, float& r_fY, int32_t& r_nRegion, char a_cLetter = 0,
+                int32_t a_nOrientation = 0) const;
     int GetRegionPoint(int32_t a_nIndex, float& r_fX, float& r_fY, char a_cLetter, int32_t a_nOrientation) const;
     int32_t FindExitAt(float a_fX, float a_fY) const;
     int32_t GetExitRegion(float a_fX, float a_fY, char a_cLetter, int32_t a_nOrientation) const;

@@ -22,8 +22,9 @@ public:
     int OnResourceParse() override;
     int OnResourceRelease() override;
 
-    const uint8_t* GetWalkMeshData() const { return m_pData; }
-    uint32_t GetWalkMeshSize() const { return m_nDataSize; }
+    // The view of the loaded text (the base's buffer once demanded); hides the base's untyped one.
+    const uint8_t* GetData() const { return m_pData; }
+    uint32_t GetSize() const { return m_nDataSize; }
 
     int32_t m_bLoaded;
     uint32_t m_nDataSize;

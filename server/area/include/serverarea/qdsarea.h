@@ -325,8 +325,6 @@ public:
     // In an area whose flags ask for region exploration, each player-controlled creature in it
     // explores again (a door was opened or destroyed).
     void RefreshExplorationForPlayers();
-    // What doors call when one opens or is destroyed: the same refresh, for the players' view.
-    void RefreshPlayerViews() { RefreshExplorationForPlayers(); }
     // 1 when the request's goal can be reached from its start within 5 tiles of joined regions.
     int IsGoalReachableByRegions(CQDSPathfindInfo* a_pRequest);
     int SearchRegionReach(std::vector<uint8_t>& r_marks, int32_t a_nDepth, int32_t a_nColumn, int32_t a_nRow,
