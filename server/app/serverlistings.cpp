@@ -134,10 +134,10 @@ void CServerTavAppInternal::AddReceivedBytes(int32_t a_nPlayerId, uint64_t a_nCo
     for (int32_t i = 0; i < m_lstTrafficRecords.num; ++i) {
         if (m_lstTrafficRecords[i]->m_nPlayerId == a_nPlayerId) {
             m_lstTrafficRecords[i]->m_nReceived += a_nCount;
-            break;
+            m_nBytesReceived += a_nCount;
+            return;
         }
     }
-    m_nBytesReceived += a_nCount;
 }
 
 void CServerTavAppInternal::EndTrafficProfile(int32_t a_nPlayerId)

@@ -15,7 +15,6 @@
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscharacterentry.h"
 #include "servermessages/qdsmessage.h"
-#include "servermodule/chapterprogress.h"
 #include "servermodule/gamesaves.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/serveraimaster.h"
@@ -321,7 +320,7 @@ int CServerTavAppInternal::MainLoop()
                 Log(l_sLine);
             } else if (!m_bModuleStartInProgress) {
                 m_bModuleStartInProgress = true;
-                chapter_progress::WriteChapterProgress(GetModule());
+                WriteChapterProgress(GetModule());
                 m_bPlayerListCarried = true;
                 if (SaveCarriedPlayerList() > 0) {
                     if (m_pMessage != nullptr) {
@@ -336,7 +335,7 @@ int CServerTavAppInternal::MainLoop()
         }
         // B5. End of the game.
         if (m_bEndGameRequested) {
-            chapter_progress::WriteChapterProgress(GetModule());
+            WriteChapterProgress(GetModule());
             TavListPos l_pPos = m_lstPlayers.GetHeadPos();
             while (l_pPos != nullptr) {
                 CQDSPlayer* l_pPlayer = m_lstPlayers.GetAtPos(l_pPos);

@@ -384,7 +384,7 @@ int CQDSCharacterFiles::LoadCharacterGff(CQDSPlayer* a_pPlayer, CQDSCreature* a_
         return kErrorUnreadable;
     }
     if (a_pPlayer != nullptr) {
-        a_pPlayer->m_cCharacterResRef = a_cResRef;
+        a_pPlayer->SetCharacterFile(a_cResRef);
     }
     CQDSCreatureStats& r_stats = *a_pCreature->m_pStats;
     const int l_nError = r_stats.ReadStatsFromGff(&a_gff, &l_top, &a_pCreature->m_cAppearance, 0, 0);

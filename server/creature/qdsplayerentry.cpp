@@ -699,6 +699,6 @@ uint32_t CQDSCharacterEntry::CreateServerVaultCharacter(CServerTavAppInternal* a
         g_pTavResMan->CreateDirectory(CTavString("SERVERVAULT:") + (l_sName.IsEmpty() ? CTavString("lost+found") : l_sName));
     }
     a_pPlayer->m_nCharacterSource = CQDSPlayer::SOURCE_OWN_VAULT;
-    a_pPlayer->m_cCharacterResRef = CResRef();
+    a_pPlayer->SetCharacterFile(CResRef());
     return CQDSCharacterFiles::SaveServerCharacter(a_pPlayer, 0) == 1 ? 0 : kRefuseVaultWrite;
 }

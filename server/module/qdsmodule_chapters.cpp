@@ -1,12 +1,14 @@
-#include "servermodule/chapterprogress.h"
-
-#include "servermodule/qdsmodule.h"
+// The official campaigns' chapter progress: each chapter module of a campaign has its own word,
+// and [Game Options] of ".\qdvplayer.ini" keeps, per campaign, the word of the furthest chapter
+// reached, so the front end offers the chapters up to it. The server writes the words; the app
+// manager reads them back as chapter levels.
+#include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
+#include "servermodule/qdsmodule.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavini.h"
 
 namespace chapter_progress {
-namespace {
 
 constexpr const char* kPlayerIni = ".\\qdvplayer.ini";
 constexpr const char* kGameOptions = "Game Options";
@@ -46,10 +48,11 @@ CTavIni* Ini()
     return g_pTavBase != nullptr ? g_pTavBase->m_pIni : nullptr;
 }
 
-}  // namespace
+}  // namespace chapter_progress
 
-uint8_t GetChapterLevelOfWord(int32_t a_nCampaign, const CTavString& a_sWord)
+uint8_t CQDAppManager::GetChapterLevelOfWord(int32_t a_nCampaign, const CTavString& a_sWord)
 {
+    using namespace chapter_progress;
     uint8_t l_nLevel = 0;
     for (const Chapter& l_chapter : kChapters) {
         if (l_chapter.campaign != a_nCampaign) {
@@ -63,9 +66,10 @@ uint8_t GetChapterLevelOfWord(int32_t a_nCampaign, const CTavString& a_sWord)
     return 0;
 }
 
-uint8_t GetCampaignChapterLevel(int32_t a_nCampaign)
+uint8_t CQDAppManager::GetCampaignChapterLevel(int32_t a_nCampaign)
 {
-    CTavIni* l_pIni = Ini();
+    using namespace chapter_progress;
+    CTavIni* l_pIni = chapter_progress::Ini();
     if (l_pIni == nullptr || a_nCampaign < 0 || a_nCampaign > 2) {
         return 0;
     }
@@ -77,8 +81,9 @@ uint8_t GetCampaignChapterLevel(int32_t a_nCampaign)
     return GetChapterLevelOfWord(a_nCampaign, l_sWord);
 }
 
-void WriteChapterProgress(const CQDSModule* a_pModule)
+void CServerTavAppInternal::WriteChapterProgress(const CQDSModule* a_pModule)
 {
+    using namespace chapter_progress;
     if (a_pModule == nullptr || !a_pModule->m_bIsQDMFile || Ini() == nullptr) {
         return;
     }
@@ -95,16 +100,11 @@ void WriteChapterProgress(const CQDSModule* a_pModule)
             continue;
         }
         const CTavString l_sWord(l_pWord);
-        if (GetChapterLevelOfWord(l_nCampaign, l_sWord) > GetCampaignChapterLevel(l_nCampaign)) {
+        if (CQDAppManager::GetChapterLevelOfWord(l_nCampaign, l_sWord) >
+            CQDAppManager::GetCampaignChapterLevel(l_nCampaign)) {
             Ini()->WriteValue(l_sWord, CTavString(kPlayerIni), CTavString(kGameOptions),
                               CTavString(kCampaignKeys[l_nCampaign]));
         }
     }
 }
 
-}  // namespace chapter_progress
-
-void CServerTavAppInternal::WriteChapterProgress()
-{
-    chapter_progress::WriteChapterProgress(GetModule());
-}

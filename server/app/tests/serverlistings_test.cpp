@@ -51,6 +51,7 @@ TEST_F(ServerListingsTest, ProfileRecordsCountLow32BitsAndSayUndefinedUnderASeco
     m_pServer->AddSentBytes(3, 0x100000005ull);
     m_pServer->AddSentBytes(9, 77);  // unprofiled: counted nowhere
     m_pServer->AddReceivedBytes(3, 0x80000000ull);
+    m_pServer->AddReceivedBytes(9, 33);  // unprofiled: counted nowhere either
     m_clock.AdvanceMicroseconds(2500000);
     m_pServer->EndTrafficProfile(3);
     m_pServer->EndTrafficProfile(3);  // no record left: nothing
@@ -62,6 +63,7 @@ TEST_F(ServerListingsTest, ProfileRecordsCountLow32BitsAndSayUndefinedUnderASeco
                             "\n******************************\nName: Bob\nTime: 999 ms\nSent: 0\nRecv: 0\n"
                             "*****\nAverage Send: Undefined \nAverage Recv: Undefined \n");
     EXPECT_EQ(m_pServer->m_nBytesSent, 0x100000005ull);
+    EXPECT_EQ(m_pServer->m_nBytesReceived, 0x80000000ull);
     EXPECT_EQ(m_pServer->m_lstTrafficRecords.num, 0);
 
     // The totals at shut-down.

@@ -46,6 +46,10 @@ TEST_F(ServerFacadeTest, MessagesGoToTheReaderOfTheSendersRole)
     l_pAdmin->m_bIsAdministrator = true;
     l_pPlayer->m_bIsPlayer = true;
     AddPlayer(5, QD_OBJECT_INVALID);
+    // Bytes received count for connections that have a traffic record.
+    m_pInternal->m_bTrafficProfiling = true;
+    m_pInternal->StartTrafficProfile(3, CTavString("admin"));
+    m_pInternal->StartTrafficProfile(5, CTavString("player"));
     // A chat message without its text: the player's reader reads past its end and says so. An
     // administrator's echo comes back to the administrator.
     const uint8_t l_aPlayer[] = {'p', QD_MAJOR_CHAT, 1, 7, 0, 0, 0, 0x60};

@@ -14,7 +14,6 @@
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 #include "servermessages/qdsmessage.h"
-#include "servermodule/chapterprogress.h"
 #include "servermodule/qdsmodule.h"
 #include "servercreature/qdscreature.h"
 #include "tavbase/resgff.h"
@@ -958,7 +957,7 @@ TEST_F(ModuleLoadTest, LeavingAChapterRecordsItsWordOnlyForwardAndOnlyForOfficia
         CQDSModule l_module(CTavString("fixture"), 0);
         l_module.m_bIsQDMFile = l_case.official;
         l_module.m_sQDMResName = CTavString(l_case.module);
-        chapter_progress::WriteChapterProgress(&l_module);
+        CServerTavAppInternal::WriteChapterProgress(&l_module);
         std::string l_sKeys;
         for (const char* l_pKey : {"CODEWORD", "CODEWORD XP1", "CODEWORD XP2"}) {
             CTavString l_sValue;

@@ -61,6 +61,11 @@ public:
     // The server asks to end; carried out by RunServerFrame after the frame returned.
     void RequestDestroyServerApp() { m_bDestroyRequested = true; }
     bool IsDestroyRequested() const { return m_bDestroyRequested; }
+    // The official campaigns' chapter words (campaign 0, 1 or 2): the chapter level of a word of
+    // the campaign (1 for its first chapter), 0 for a word the campaign does not know, so an edited
+    // or empty key counts as no chapter reached; and the level of the word stored for the campaign.
+    static uint8_t GetChapterLevelOfWord(int32_t a_nCampaign, const CTavString& a_sWord);
+    static uint8_t GetCampaignChapterLevel(int32_t a_nCampaign);
     // One server frame when a server exists; then the destruction the frame asked for.
     void RunServerFrame();
 

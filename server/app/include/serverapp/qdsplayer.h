@@ -90,6 +90,8 @@ public:
     // and moves the player counts of the areas.
     void SetGameObject(CQDGameObject* a_pObject);
     void SetTransitionPicture(int32_t a_nKind, const CTavString& a_sName);
+    // The vault file name of the character (no extension); empty until a file is chosen.
+    void SetCharacterFile(const CResRef& a_cResRef) { m_cCharacterResRef = a_cResRef; }
     void AllocateSelection(int32_t a_nCount);
     int AddToSelection(uint32_t a_nObjectId);
     CQDSCreatureSnapshot* NewCreatureSnapshot();

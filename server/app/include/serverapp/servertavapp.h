@@ -205,8 +205,9 @@ public:
     void SetRequiredSaveSpace(const CTavString& a_sNativePath, uint16_t a_nType);
     // Writes every player's character to "TEMP:pifo" for the next module; the number written.
     int SaveCarriedPlayerList();
-    // The campaign chapter progress of the module being left (official chapters only).
-    void WriteChapterProgress();
+    // Records the module being left as reached when it is a chapter of an official campaign, loaded
+    // from an official module file, and lies beyond the stored chapter; a key never goes back.
+    static void WriteChapterProgress(const CQDSModule* a_pModule);
     // Starts a saved game (request kind 2), and one stage of it a frame (see gamesaves.h).
     void SaveGame(uint32_t a_nSlot, const CTavString& a_sName, const CTavString& a_sModuleName, CQDSPlayer* a_pPlayer,
                   int a_bAutomatic, const CTavString& a_sPreviousFolder);
@@ -397,7 +398,7 @@ public:
     CQDSMessage* GetQDSMessage() const;
     CTavLinkedList<CQDSClient>& GetAdminList() const;
     CQDPlaceableWalkMeshCache* GetWalkmeshAppearanceCache() const;
-    CQDCampaignDB* GetCampaignDB() const;
+    CQDCampaignDB* GetCampaignDatabase() const;
     CQDSFactionManager* GetFactionManager() const;
     CQDWorldTimer* GetWorldTimer() const;
     CQDWorldTimer* GetFirstPauseTimer() const;
