@@ -370,6 +370,23 @@ TEST_F(OrderTest, QueueDisplayPutsTheRoundsPendingAttacksBeforeTheAttackItself)
     EXPECT_EQ(r_display[8].m_nCombatIcon, -1);
 }
 
+// A group is dropped only when the action it shows is aimed at the object: an attack that a later
+// shown move follows in its group is left alone, as is an attack on someone else.
+TEST_F(OrderTest, ActionsAgainstAnObjectAreJudgedByTheActionTheirGroupShows)
+{
+    uint32_t l_oidTarget = 0x4321;
+    uint32_t l_oidOther = 0x4322;
+    m_pCaster->AddAction(12, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidTarget}});
+    m_pCaster->AddAction(12, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidTarget}});
+    m_pCaster->AddMoveToPointAction(CQDSObject::kLastGroup, 1.0f, 2.0f, 0.0f, m_pArea->m_idSelf,
+                                    QD_OBJECT_INVALID, 0, 0.0f, 0.0f);
+    m_pCaster->AddAction(12, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidOther}});
+    m_pCaster->AddAction(19, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidTarget}});
+    m_pCaster->AddAction(12, CQDSObject::kLastGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidTarget}});
+    m_pCaster->RemoveActionsAgainst(l_oidTarget);
+    EXPECT_EQ(QueuedIds(m_pCaster), (Ids{12, 1, 12}));
+}
+
 TEST_F(OrderTest, QueueDisplayShowsTheSpellOfTheChosenItemPower)
 {
     const char* l_pSpells = "\n\n   Label  SpellIndex\n0  Light  7\n";
