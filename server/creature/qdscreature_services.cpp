@@ -9,6 +9,7 @@
 #include "serverapp/qdsplayer.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
+#include "serverobject/gameeffect.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
@@ -343,6 +344,20 @@ int CQDSCreature::GetIsCastingOrUsing()
         }
     }
     return 0;
+}
+
+int32_t CQDSCreature::GetNetEffectAmount()
+{
+    int32_t l_nAmount = 0;
+    for (int32_t i = 0; i < m_lstEffects.num; ++i) {
+        const CGameEffect* l_pEffect = m_lstEffects[i];
+        if (l_pEffect != nullptr && l_pEffect->m_nType == 77) {
+            l_nAmount += l_pEffect->GetInteger(0);
+        } else if (l_pEffect != nullptr && l_pEffect->m_nType == 88) {
+            l_nAmount -= l_pEffect->GetInteger(0);
+        }
+    }
+    return l_nAmount;
 }
 
 // ---- Further orders ----
