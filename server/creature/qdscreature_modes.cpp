@@ -332,7 +332,7 @@ int CQDSCreature::HandleExamineAction(CQDSActionNode* a_pNode)
     return ACTION_COMPLETE;
 }
 
-int CQDSCreature::HandleCameraAction(CQDSActionNode* a_pNode)
+int CQDSCreature::HandleSetCameraFacingAction(CQDSActionNode* a_pNode)
 {
     using namespace qdscreature_modes;
     CQDSPlayer* l_pPlayer = PlayerOf(this);
@@ -346,7 +346,7 @@ int CQDSCreature::HandleCameraAction(CQDSActionNode* a_pNode)
     return ACTION_COMPLETE;
 }
 
-int CQDSCreature::HandleWaitForRoundAction(CQDSActionNode* /*a_pNode*/)
+int CQDSCreature::HandleWaitForEndOfRoundAction(CQDSActionNode* /*a_pNode*/)
 {
     using namespace qdscreature_modes;
     if (IsDead() || IsDying()) {
@@ -359,7 +359,7 @@ int CQDSCreature::HandleWaitForRoundAction(CQDSActionNode* /*a_pNode*/)
     return ACTION_IN_PROGRESS;
 }
 
-int CQDSCreature::HandleLeaveEncounterAction(CQDSActionNode* /*a_pNode*/)
+int CQDSCreature::HandleEncounterCreatureDestroySelfAction(CQDSActionNode* /*a_pNode*/)
 {
     using namespace qdscreature_modes;
     if (IsDead() || IsDying()) {

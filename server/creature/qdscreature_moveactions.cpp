@@ -266,7 +266,7 @@ int CQDSCreature::HandleMoveToObjectInRangeAction(CQDSActionNode* a_pNode)
     return ACTION_COMPLETE;
 }
 
-int CQDSCreature::HandleRepeatedMoveToPointAction(CQDSActionNode* a_pNode)
+int CQDSCreature::HandleMoveToPointRepeatedAction(CQDSActionNode* a_pNode)
 {
     if (IsDead() || IsDying() || (m_nAbilityMask & ABILITY_WALK) == 0) {
         return ACTION_FAILED;
@@ -436,7 +436,7 @@ int CQDSCreature::HandleFollowAction(CQDSActionNode* a_pNode)
     return ACTION_COMPLETE;
 }
 
-int CQDSCreature::HandleRestartFollowAction(CQDSActionNode* a_pNode)
+int CQDSCreature::HandleFollowRestartAction(CQDSActionNode* a_pNode)
 {
     MvNodeCopy l_copy(a_pNode);
     AddActionToFront(a_pNode->m_nActionId, kNewGroup, l_copy.m_aParams, l_copy.m_nCount);
@@ -444,7 +444,7 @@ int CQDSCreature::HandleRestartFollowAction(CQDSActionNode* a_pNode)
     return ACTION_COMPLETE;
 }
 
-int CQDSCreature::HandleWaitUntilPlacedAction(CQDSActionNode* /*a_pNode*/)
+int CQDSCreature::HandleWaitForAreaAction(CQDSActionNode* /*a_pNode*/)
 {
     if (!GetIsPlayerControlled()) {
         return ACTION_FAILED;
@@ -452,7 +452,7 @@ int CQDSCreature::HandleWaitUntilPlacedAction(CQDSActionNode* /*a_pNode*/)
     return GetArea() != nullptr ? ACTION_COMPLETE : ACTION_IN_PROGRESS;
 }
 
-int CQDSCreature::HandleNextRouteLegAction(CQDSActionNode* /*a_pNode*/)
+int CQDSCreature::HandleMoveToNextRoutePointAction(CQDSActionNode* /*a_pNode*/)
 {
     if (IsDead() || IsDying()) {
         return ACTION_FAILED;
@@ -495,7 +495,7 @@ int CQDSCreature::HandleNextRouteLegAction(CQDSActionNode* /*a_pNode*/)
 
 // ---- Facing ----
 
-int CQDSCreature::HandleFaceObjectAction(CQDSActionNode* a_pNode)
+int CQDSCreature::HandleChangeFacingObjectAction(CQDSActionNode* a_pNode)
 {
     if (IsDead() || IsDying()) {
         return ACTION_FAILED;
@@ -513,7 +513,7 @@ int CQDSCreature::HandleFaceObjectAction(CQDSActionNode* a_pNode)
     return ACTION_COMPLETE;
 }
 
-int CQDSCreature::HandleFacePointAction(CQDSActionNode* a_pNode)
+int CQDSCreature::HandleChangeFacingPointAction(CQDSActionNode* a_pNode)
 {
     if (IsDead() || IsDying()) {
         return ACTION_FAILED;

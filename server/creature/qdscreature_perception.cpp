@@ -728,7 +728,8 @@ void CQDSCreature::RemoveActionsAgainst(uint32_t a_oidTarget)
             const CQDSActionNode* l_pShown = nullptr;
             while (l_pos != nullptr && r_queue.GetAtPos(l_pos)->m_nGroupId == l_nGroup) {
                 const CQDSActionNode* l_pNode = r_queue.GetAtPos(l_pos);
-                if (l_pNode->m_nActionId == 12 || l_pNode->m_nActionId == 15 || l_pNode->m_nActionId == 46) {
+                // The group is judged by the action it shows, as the player's queue display does.
+                if (qdscreature_internal::QueuedActionIcon(l_pNode->m_nActionId) != -1) {
                     l_pShown = l_pNode;
                 }
                 r_queue.GetNext(l_pos);

@@ -349,19 +349,8 @@ int CQDSCreature::HandleTauntAction(CQDSActionNode* a_pNode)
         l_pPenalty->SetInteger(0, std::clamp(l_nTotal - l_nDefence, 1, 6));
         l_pTarget->ApplyEffect(l_pPenalty, 0, 0);
     }
-    for (int32_t i = m_lstPersonalReputation.num - 1; i >= 0; --i) {
-        if (m_lstPersonalReputation[i].m_oidObject == l_pTarget->m_idSelf) {
-            m_lstPersonalReputation.RemoveAt(i);
-        }
-    }
-    CQDSPersonalReputation l_entry;
-    l_entry.m_oidObject = l_pTarget->m_idSelf;
-    l_entry.m_nAmount = -100;
-    l_entry.m_bDecays = 1;
-    l_entry.m_fDuration = 180.0f;
-    l_entry.m_nDay = m_nActionRunDay;
-    l_entry.m_nTimeOfDay = m_nActionRunTime;
-    m_lstPersonalReputation.Add(l_entry);
+    RemovePersonalReputation(l_pTarget->m_idSelf);
+    AddPersonalReputation(l_pTarget->m_idSelf, -100, 1, 180.0f);
     PostEvent(m_idSelf, l_pTarget->m_idSelf, QD_AI_EVENT_ATTACK, nullptr);
     SendSkillCheckFeedback(342, l_nRoll, l_nTotal - l_nRoll, l_nDefence, 0, l_bSuccess ? 1 : 0, 1);
     SetCombatMode(0, 1);

@@ -2,11 +2,14 @@
 // leaves, the action-queue summary a player's client shows, the queued-cast test, the creature
 // dump for the log and the plot flag kept aside during a cutscene; and the remaining orders (pick
 // up, drop, move in a repository, equip and unequip, pick pocket, healing kit, sit, traps).
+#include <algorithm>
+
 #include "gamerules/qdtwodimarrays.h"
 #include "qdscreatureinternal.h"
 #include "serverapp/qdsplayer.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
+#include "serverobject/gameeffect.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
@@ -81,6 +84,38 @@ const CQDSActionNode* ShownAction(CTavLinkedList<CQDSActionNode>& r_queue, TavLi
     return l_pShown;
 }
 
+// Every place of the round's special attacks: its attack records, then its queue (at most 50 each).
+constexpr int32_t kRoundPlaces = 100;
+
+// Writes the combat round's pending special attacks into the display from its first entry on (at
+// most nine, so the attack itself still has a place after them); answers how many were written.
+int32_t ShowRoundAttacks(CQDSCombatRound* a_pRound, CQDSCreature::CQDSQueueDisplayEntry* r_aDisplay)
+{
+    if (a_pRound == nullptr) {
+        return 0;
+    }
+    // The round counts as pending every place that holds an attack kind (its records from the
+    // current attack on, then its queue); empty places are not attacks.
+    const int32_t l_nPending = std::min<int32_t>(a_pRound->GetSpecialAttackCount(), 9);
+    int32_t l_nWritten = 0;
+    int32_t l_nSeen = 0;
+    for (int32_t l_nPlace = 0; l_nPlace < kRoundPlaces && l_nSeen < l_nPending; ++l_nPlace) {
+        const auto l_nKind = static_cast<int16_t>(a_pRound->GetSpecialAttack(l_nPlace));
+        if (l_nKind == 0) {
+            continue;
+        }
+        ++l_nSeen;
+        if (l_nKind == 6 || l_nKind == -534 || l_nKind == -533) {
+            continue;
+        }
+        const int32_t i = l_nPlace;
+        r_aDisplay[l_nWritten].m_nGroupId = static_cast<int16_t>(a_pRound->GetSpecialAttackId(i));
+        r_aDisplay[l_nWritten].m_nCombatIcon = qdscreature_internal::RoundAttackIcon(l_nKind);
+        ++l_nWritten;
+    }
+    return l_nWritten;
+}
+
 CQDSObject* FindObject(uint32_t a_oidObject)
 {
     CServerTavApp* l_pApp = App();
@@ -103,6 +138,11 @@ CQDSPlayer* PlayerOf(uint32_t a_oidCreature)
 }
 
 }  // namespace qdscreature_services
+
+int16_t qdscreature_internal::QueuedActionIcon(uint32_t a_nActionId)
+{
+    return qdscreature_services::ActionIcon(a_nActionId);
+}
 
 // ---- Sight, body bag, dump, cutscene ----
 
@@ -210,13 +250,25 @@ void CQDSCreature::UpdateActionQueueDisplay()
         if (l_pShown == nullptr) {
             continue;
         }
-        CQDSQueueDisplayEntry& r_entry = m_aQueueDisplay[l_nEntry];
         const uint32_t l_nId = l_pShown->m_nActionId;
-        if (l_nId == 46 && !ServicesObjectExists(l_pShown->GetObjectId(0))) {
-            // The item is gone: its entry stays cleared.
-            ++l_nEntry;
-            continue;
+        int32_t l_nItemSpell = -1;
+        if (l_nId == 46) {
+            CQDSItem* l_pItem = GetServerItem(l_pShown->GetObjectId(0));
+            if (l_pItem == nullptr || l_pItem->GetActiveProperty(l_pShown->GetInteger(1)) == nullptr) {
+                // The item or its chosen power is gone: its entry stays cleared.
+                ++l_nEntry;
+                continue;
+            }
+            l_nItemSpell = qdscreature_internal::ItemPropertySpell(l_pItem->m_idSelf, l_pShown->GetInteger(1));
         }
+        if (l_nId == 12) {
+            // The round's own pending attacks come first; the attack itself follows them.
+            const int32_t l_nRoundEntries = ShowRoundAttacks(m_pCombatRound.get(), m_aQueueDisplay);
+            if (l_nRoundEntries > 0) {
+                l_nEntry = l_nRoundEntries;
+            }
+        }
+        CQDSQueueDisplayEntry& r_entry = m_aQueueDisplay[l_nEntry];
         r_entry.m_nGroupId = l_pShown->m_nGroupId;
         r_entry.m_nActionIcon = ActionIcon(l_nId);
         switch (l_nId) {
@@ -247,6 +299,7 @@ void CQDSCreature::UpdateActionQueueDisplay()
             }
             break;
         case 46:
+            r_entry.m_nSpell = l_nItemSpell;
             r_entry.m_oidTarget = l_pShown->GetObjectId(3);
             for (int i = 0; i < 3; ++i) {
                 r_entry.m_vTarget[i] = l_pShown->GetFloat(4 + i);
@@ -291,6 +344,20 @@ int CQDSCreature::GetIsCastingOrUsing()
         }
     }
     return 0;
+}
+
+int32_t CQDSCreature::GetNetEffectAmount()
+{
+    int32_t l_nAmount = 0;
+    for (int32_t i = 0; i < m_lstEffects.num; ++i) {
+        const CGameEffect* l_pEffect = m_lstEffects[i];
+        if (l_pEffect != nullptr && l_pEffect->m_nType == 77) {
+            l_nAmount += l_pEffect->GetInteger(0);
+        } else if (l_pEffect != nullptr && l_pEffect->m_nType == 88) {
+            l_nAmount -= l_pEffect->GetInteger(0);
+        }
+    }
+    return l_nAmount;
 }
 
 // ---- Further orders ----

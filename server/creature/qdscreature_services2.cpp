@@ -86,6 +86,15 @@ int16_t CombatIcon(int16_t a_nKind)
     }
 }
 
+}  // namespace qdscreature_services2
+
+int16_t qdscreature_internal::RoundAttackIcon(int16_t a_nKind)
+{
+    return qdscreature_services2::CombatIcon(a_nKind);
+}
+
+namespace qdscreature_services2 {
+
 // Every place of the round's special attacks: its attack records, then its queue (at most 50 each).
 constexpr int32_t kRoundAttackPlaces = 100;
 

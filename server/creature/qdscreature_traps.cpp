@@ -249,6 +249,26 @@ int32_t TrapRowOfKit(const CQDItemProperty& a_property)
 
 }  // namespace qdscreature_traps
 
+int CQDSCreature::HandleDisarmTrapAction(CQDSActionNode* a_pNode)
+{
+    return HandleTrapAction(a_pNode);
+}
+
+int CQDSCreature::HandleRecoverTrapAction(CQDSActionNode* a_pNode)
+{
+    return HandleTrapAction(a_pNode);
+}
+
+int CQDSCreature::HandleFlagTrapAction(CQDSActionNode* a_pNode)
+{
+    return HandleTrapAction(a_pNode);
+}
+
+int CQDSCreature::HandleExamineTrapAction(CQDSActionNode* a_pNode)
+{
+    return HandleTrapAction(a_pNode);
+}
+
 int CQDSCreature::HandleTrapAction(CQDSActionNode* a_pNode)
 {
     using namespace qdscreature_traps;

@@ -92,6 +92,13 @@ inline void RunScript(const CTavString& a_sName, uint32_t a_oidCaller)
 // "IPRP_Spells" at the property's subtype; -1 when the item, property or row is missing.
 int32_t ItemPropertySpell(uint32_t a_oidItem, int32_t a_nPropertyIndex);
 
+// The icon a combat round's special attack kind shows in the player's action queue; -1 for kinds
+// not shown.
+int16_t RoundAttackIcon(int16_t a_nKind);
+
+// The icon an action id shows in the player's action queue; -1 for actions it does not show.
+int16_t QueuedActionIcon(uint32_t a_nActionId);
+
 // A trigger that is a trap, or a trapped door or placeable.
 inline bool IsTrapObject(CQDSObject* a_pObject)
 {

@@ -31,8 +31,6 @@ constexpr int32_t kImmunityTypes = 32;
 constexpr uint16_t kFeatImprovedEvasion = 212;
 constexpr uint16_t kFeatEvasion = 206;
 constexpr uint16_t kFeatTrueSeeing = 240;
-constexpr uint16_t kEffectDamageBonusType = 77;
-constexpr uint16_t kEffectDamagePenaltyType = 88;
 constexpr uint16_t kEffectSaveVisual = 30;
 constexpr int32_t kMaxSkill = 254;
 
@@ -230,19 +228,6 @@ int32_t AttackKind(uint8_t a_nKind)
     return a_nKind >= 5 && a_nKind <= 11 ? a_nKind - 1 : 0;
 }
 
-// The sum of integer 0 of the creature's effects of the type.
-int32_t SumOfEffects(CQDSObject* a_pObject, uint16_t a_nType)
-{
-    int32_t l_nSum = 0;
-    for (int32_t i = 0; i < a_pObject->m_lstEffects.num; ++i) {
-        const CGameEffect* l_pEffect = a_pObject->m_lstEffects[i];
-        if (l_pEffect != nullptr && l_pEffect->m_nType == a_nType) {
-            l_nSum += l_pEffect->GetInteger(0);
-        }
-    }
-    return l_nSum;
-}
-
 // One integer about the object argument.
 int32_t ObjectInteger(Commands* a_pCommands, int32_t a_nCommand, int32_t /*a_nArguments*/)
 {
@@ -311,9 +296,7 @@ int32_t ObjectInteger(Commands* a_pCommands, int32_t a_nCommand, int32_t /*a_nAr
                                         ? AttackKind(l_pCreature->m_nLastSpecialAttackKind)
                                         : static_cast<int32_t>(kInvalid));
     default:
-        return PushInt(a_pCommands, l_pCreature != nullptr ? SumOfEffects(l_pCreature, kEffectDamageBonusType) -
-                                                                 SumOfEffects(l_pCreature, kEffectDamagePenaltyType)
-                                                           : 0);
+        return PushInt(a_pCommands, l_pCreature != nullptr ? l_pCreature->GetNetEffectAmount() : 0);
     }
 }
 

@@ -323,6 +323,106 @@ TEST_F(OrderTest, QueueDisplayShowsTheFirstTenGroupsByTheirLastShownAction)
     EXPECT_EQ(m_pCaster->GetIsCastingOrUsing(), 1);
 }
 
+TEST_F(OrderTest, QueueDisplayPutsTheRoundsPendingAttacksBeforeTheAttackItself)
+{
+    uint32_t l_oidTarget = 0x4321;
+    m_pCaster->AddAction(12, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidTarget}});
+    m_pCaster->AddMoveToPointAction(CQDSObject::kNewGroup, 1.0f, 2.0f, 0.0f, m_pArea->m_idSelf, QD_OBJECT_INVALID,
+                                    0, 0.0f, 0.0f);
+    CQDSCombatRound* l_pRound = m_pCaster->m_pCombatRound.get();
+    // Kind 6 is not shown; -536 is read as a signed kind.
+    l_pRound->AddSpecialAttack(9);
+    l_pRound->AddSpecialAttack(6);
+    l_pRound->AddSpecialAttack(301);
+    l_pRound->AddSpecialAttack(static_cast<uint16_t>(-536));
+    m_pCaster->UpdateActionQueueDisplay();
+    const auto& r_display = m_pCaster->m_aQueueDisplay;
+    // The ids the round gave the shown attacks (the first, third and fourth it holds).
+    std::vector<int16_t> l_ids;
+    for (int32_t l_nPlace = 0; l_nPlace < 100; ++l_nPlace) {
+        if (l_pRound->GetSpecialAttack(l_nPlace) != 0) {
+            l_ids.push_back(static_cast<int16_t>(l_pRound->GetSpecialAttackId(l_nPlace)));
+        }
+    }
+    ASSERT_EQ(l_ids.size(), 4u);
+    const int16_t l_expectedIcons[] = {20, 32, 29};
+    const size_t l_shown[] = {0, 2, 3};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(r_display[i].m_nCombatIcon, l_expectedIcons[i]) << i;
+        EXPECT_EQ(r_display[i].m_nActionIcon, -1) << i;
+        EXPECT_EQ(r_display[i].m_nGroupId, l_ids[l_shown[i]]) << i;
+    }
+    EXPECT_EQ(r_display[3].m_nActionIcon, 3);
+    EXPECT_EQ(r_display[3].m_nCombatIcon, -1);
+    EXPECT_EQ(r_display[3].m_oidTarget, l_oidTarget);
+    EXPECT_EQ(r_display[4].m_nActionIcon, 0);
+
+    // Only the first nine pending attacks count (the unshown kind 6 among them), so eight are
+    // shown and the attack follows them.
+    for (int i = 0; i < 8; ++i) {
+        l_pRound->AddSpecialAttack(9);
+    }
+    m_pCaster->UpdateActionQueueDisplay();
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_NE(r_display[i].m_nCombatIcon, -1) << i;
+    }
+    EXPECT_EQ(r_display[8].m_nActionIcon, 3);
+    EXPECT_EQ(r_display[8].m_nCombatIcon, -1);
+}
+
+// A group is dropped only when the action it shows is aimed at the object: an attack that a later
+// shown move follows in its group is left alone, as is an attack on someone else.
+TEST_F(OrderTest, ActionsAgainstAnObjectAreJudgedByTheActionTheirGroupShows)
+{
+    uint32_t l_oidTarget = 0x4321;
+    uint32_t l_oidOther = 0x4322;
+    m_pCaster->AddAction(12, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidTarget}});
+    m_pCaster->AddAction(12, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidTarget}});
+    m_pCaster->AddMoveToPointAction(CQDSObject::kLastGroup, 1.0f, 2.0f, 0.0f, m_pArea->m_idSelf,
+                                    QD_OBJECT_INVALID, 0, 0.0f, 0.0f);
+    m_pCaster->AddAction(12, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidOther}});
+    m_pCaster->AddAction(19, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidTarget}});
+    m_pCaster->AddAction(12, CQDSObject::kLastGroup, {{CQDSActionNode::PARAM_OBJECT, &l_oidTarget}});
+    m_pCaster->RemoveActionsAgainst(l_oidTarget);
+    EXPECT_EQ(QueuedIds(m_pCaster), (Ids{12, 1, 12}));
+}
+
+TEST_F(OrderTest, QueueDisplayShowsTheSpellOfTheChosenItemPower)
+{
+    const char* l_pSpells = "\n\n   Label  SpellIndex\n0  Light  7\n";
+    g_pRules->GetTwoDimArrays()->m_pIPRP_Spells = std::make_unique<C2DA>();
+    ASSERT_EQ(g_pRules->GetTwoDimArrays()->m_pIPRP_Spells->Load2DArrayFromText(
+                  l_pSpells, static_cast<uint32_t>(std::strlen(l_pSpells))),
+              1);
+    CQDItemProperty l_castSpell;
+    l_castSpell.m_nPropertyName = CQDSItem::kPropertyCastSpell;
+    l_castSpell.m_nSubType = 0;
+    NewItem(0x61, 44, m_pCaster->m_idSelf)->AddActiveProperty(l_castSpell);
+    uint32_t l_oidItem = 0x61;
+    uint32_t l_oidTarget = 0x4321;
+    float l_fZero = 0.0f;
+    for (int32_t l_nPower : {0, 1}) {
+        int32_t l_nSub = 0;
+        m_pCaster->AddAction(46, CQDSObject::kNewGroup,
+                             {{CQDSActionNode::PARAM_OBJECT, &l_oidItem},
+                              {CQDSActionNode::PARAM_INTEGER, &l_nPower},
+                              {CQDSActionNode::PARAM_INTEGER, &l_nSub},
+                              {CQDSActionNode::PARAM_OBJECT, &l_oidTarget},
+                              {CQDSActionNode::PARAM_FLOAT, &l_fZero},
+                              {CQDSActionNode::PARAM_FLOAT, &l_fZero},
+                              {CQDSActionNode::PARAM_FLOAT, &l_fZero}});
+    }
+    m_pCaster->UpdateActionQueueDisplay();
+    const auto& r_display = m_pCaster->m_aQueueDisplay;
+    EXPECT_EQ(r_display[0].m_nActionIcon, 19);
+    EXPECT_EQ(r_display[0].m_nSpell, 7);
+    EXPECT_EQ(r_display[0].m_oidTarget, l_oidTarget);
+    // The item has no second power: that entry stays cleared.
+    EXPECT_EQ(r_display[1].m_nActionIcon, -1);
+    EXPECT_EQ(r_display[1].m_nGroupId, -1);
+    EXPECT_EQ(r_display[1].m_nSpell, -1);
+}
+
 TEST_F(OrderTest, EquipWaitsForTheRoundOrGoesInFrontAndArmourStaysOnInCombat)
 {
     uint32_t l_oidItem = 0x901;

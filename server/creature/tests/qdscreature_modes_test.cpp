@@ -113,7 +113,7 @@ TEST_F(ModesTest, LeavingTheEncounterTakesNoMoreOrdersAndGoesAway)
 {
     CQDSActionNode l_node(36);
     m_pFighter->m_bCommandable = 1;
-    EXPECT_EQ(m_pFighter->HandleLeaveEncounterAction(&l_node), CQDSObject::ACTION_COMPLETE);
+    EXPECT_EQ(m_pFighter->HandleEncounterCreatureDestroySelfAction(&l_node), CQDSObject::ACTION_COMPLETE);
     EXPECT_EQ(m_pFighter->m_bCommandable, 0);
     int l_nDestroys = 0;
     for (const PostedEvent& r_event : Events()) {
@@ -128,11 +128,11 @@ TEST_F(ModesTest, WaitingForTheRoundEndsWhenNoRoundRuns)
     CQDSCreature* l_pFoe = AddCaster(16.0f, 15.0f);
     m_pFighter->m_pCombatRound->StartCombatRound(l_pFoe->m_idSelf);
     ASSERT_EQ(m_pFighter->m_pCombatRound->m_bRoundStarted, 1);
-    EXPECT_EQ(m_pFighter->HandleWaitForRoundAction(&l_node), CQDSObject::ACTION_IN_PROGRESS);
+    EXPECT_EQ(m_pFighter->HandleWaitForEndOfRoundAction(&l_node), CQDSObject::ACTION_IN_PROGRESS);
     m_pFighter->m_pCombatRound->EndCombatRound();
-    EXPECT_EQ(m_pFighter->HandleWaitForRoundAction(&l_node), CQDSObject::ACTION_COMPLETE);
+    EXPECT_EQ(m_pFighter->HandleWaitForEndOfRoundAction(&l_node), CQDSObject::ACTION_COMPLETE);
     m_pFighter->m_nCurrentHitPoints = -20;
-    EXPECT_EQ(m_pFighter->HandleWaitForRoundAction(&l_node), CQDSObject::ACTION_FAILED);
+    EXPECT_EQ(m_pFighter->HandleWaitForEndOfRoundAction(&l_node), CQDSObject::ACTION_FAILED);
 }
 
 TEST_F(ModesTest, AnAssociateMayNotStartABarter)

@@ -56,6 +56,7 @@ TEST_P(TauntMargins, TheFirstCallAnimatesAndTheSecondAppliesTheMarginCappedAtSix
     CQDSCreature* l_pTarget = AddCreature(5.5f, 5.0f);
     AverageAbilities(l_pActor);
     AverageAbilities(l_pTarget);
+    l_pTarget->m_pStats->m_nFactionId = l_pActor->GetFactionId() + 1;
     auto l_pNode = Node(43, {l_pTarget->m_idSelf});
     ASSERT_EQ(l_pActor->HandleTauntAction(l_pNode.get()), CQDSObject::ACTION_COMPLETE);
     EXPECT_EQ(QueuedIds(l_pActor), (Ids{6, 43}));
@@ -84,6 +85,7 @@ TEST_F(SkillActionTest, ATargetAlreadyHinderedTakesNoSecondTauntButIsStillProvok
     CQDSCreature* l_pTarget = AddCreature(5.5f, 5.0f);
     AverageAbilities(l_pActor);
     AverageAbilities(l_pTarget);
+    l_pTarget->m_pStats->m_nFactionId = l_pActor->GetFactionId() + 1;
     // The hindered effect (53) holds the target: its handler marked it.
     l_pTarget->m_bHindered = 1;
     auto l_pNode = Node(43, {l_pTarget->m_idSelf});
@@ -103,6 +105,35 @@ TEST_F(SkillActionTest, ATargetAlreadyHinderedTakesNoSecondTauntButIsStillProvok
     m_dice.D20(1);
     EXPECT_EQ(l_pActor->HandleTauntAction(l_pNode.get()), CQDSObject::ACTION_COMPLETE);
     EXPECT_EQ(Applied(l_pTarget->m_idSelf, 53).size(), 1u);
+}
+
+// The taunt replaces the actor's feelings about its target through the personal reputation rules,
+// so a target of the actor's own faction, a player character or an associate gets no entry.
+TEST_F(SkillActionTest, TauntReplacesTheGrudgeOnlyWhereAPersonalEntryMayExist)
+{
+    CQDSCreature* l_pActor = AddCreature(5.0f, 5.0f);
+    CQDSCreature* l_pStranger = AddCreature(5.5f, 5.0f);
+    CQDSCreature* l_pKin = AddCreature(5.0f, 5.5f);
+    CQDSCreature* l_pPlayer = AddPlayerCreature(4.5f, 5.0f);
+    for (CQDSCreature* l_pCreature : {l_pActor, l_pStranger, l_pKin, l_pPlayer}) {
+        AverageAbilities(l_pCreature);
+    }
+    l_pStranger->m_pStats->m_nFactionId = l_pActor->GetFactionId() + 1;
+    l_pPlayer->m_pStats->m_nFactionId = l_pActor->GetFactionId() + 2;
+    // An older grudge about the stranger gives way to the taunt's single entry.
+    l_pActor->AddPersonalReputation(l_pStranger->m_idSelf, -20, 0, 0.0f);
+    for (CQDSCreature* l_pTarget : {l_pStranger, l_pKin, l_pPlayer}) {
+        auto l_pNode = Node(43, {l_pTarget->m_idSelf});
+        l_pActor->m_bTauntPhase = 1;
+        m_dice.D20(20);
+        m_dice.D20(1);
+        EXPECT_EQ(l_pActor->HandleTauntAction(l_pNode.get()), CQDSObject::ACTION_COMPLETE);
+        EXPECT_EQ(EventsOf(l_pTarget->m_idSelf, QD_AI_EVENT_ATTACK).size(), 1u);
+    }
+    ASSERT_EQ(l_pActor->m_lstPersonalReputation.num, 1);
+    EXPECT_EQ(l_pActor->m_lstPersonalReputation[0].m_oidObject, l_pStranger->m_idSelf);
+    EXPECT_EQ(l_pActor->m_lstPersonalReputation[0].m_nAmount, -100);
+    EXPECT_EQ(l_pActor->m_lstPersonalReputation[0].m_bDecays, 1);
 }
 
 TEST_F(SkillActionTest, TauntAgainstATargetWithoutIntelligenceFails)

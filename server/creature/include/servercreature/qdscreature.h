@@ -516,6 +516,8 @@ public:
     int CancelCombatAction(uint16_t a_nActionIcon, uint16_t a_nGroupId);
     // 1 when a queued group shows a cast, an item use or a healing kit.
     int GetIsCastingOrUsing();
+    // The first integers of the creature's effects of type 77 summed, less those of type 88.
+    int32_t GetNetEffectAmount();
     CQDSQueueDisplayEntry m_aQueueDisplay[kQueueDisplayEntries];
     int32_t m_bSavedPlot = 0;
 
@@ -792,20 +794,20 @@ public:
     int AddFollowActions(uint32_t a_oidTarget, int a_bRun, float a_fDistance, int32_t a_nPosition);
     int HandleMoveToObjectAction(CQDSActionNode* a_pNode);
     int HandleMoveAwayFromObjectAction(CQDSActionNode* a_pNode);
-    int HandleNextRouteLegAction(CQDSActionNode* a_pNode);
+    int HandleMoveToNextRoutePointAction(CQDSActionNode* a_pNode);
     int HandleJumpToPointAction(CQDSActionNode* a_pNode);
-    int HandleRepeatedMoveToPointAction(CQDSActionNode* a_pNode);
+    int HandleMoveToPointRepeatedAction(CQDSActionNode* a_pNode);
     int HandleMoveToObjectInRangeAction(CQDSActionNode* a_pNode);
     int HandleMoveToPointInRangeAction(CQDSActionNode* a_pNode);
-    int HandleFaceObjectAction(CQDSActionNode* a_pNode);
+    int HandleChangeFacingObjectAction(CQDSActionNode* a_pNode);
     int HandleMoveAwayFromLocationAction(CQDSActionNode* a_pNode);
     int HandleRandomWalkAction(CQDSActionNode* a_pNode);
     int HandleJumpToObjectAction(CQDSActionNode* a_pNode);
-    int HandleFacePointAction(CQDSActionNode* a_pNode);
+    int HandleChangeFacingPointAction(CQDSActionNode* a_pNode);
     int HandleDriveAction(CQDSActionNode* a_pNode);
     int HandleFollowAction(CQDSActionNode* a_pNode);
-    int HandleRestartFollowAction(CQDSActionNode* a_pNode);
-    int HandleWaitUntilPlacedAction(CQDSActionNode* a_pNode);
+    int HandleFollowRestartAction(CQDSActionNode* a_pNode);
+    int HandleWaitForAreaAction(CQDSActionNode* a_pNode);
     // The jump itself, shared by the jump to a point and to an object.
     int JumpTo(const float* a_vPoint, uint32_t a_oidArea, int a_bReachable, float a_fSearch, const float* a_vFacing);
     float m_fHearingRange = 0.0f;
@@ -1333,13 +1335,18 @@ public:
     void SetDetectMode(int a_bOn);
     void SetStealthMode(int a_bOn);
     int SetSpecialMode(int a_bOn);
+    int HandleDisarmTrapAction(CQDSActionNode* a_pNode);
+    int HandleRecoverTrapAction(CQDSActionNode* a_pNode);
+    int HandleFlagTrapAction(CQDSActionNode* a_pNode);
+    int HandleExamineTrapAction(CQDSActionNode* a_pNode);
+    // The four trap actions share their two phases; the node's id says which check runs.
     int HandleTrapAction(CQDSActionNode* a_pNode);
     int HandleSetTrapAction(CQDSActionNode* a_pNode);
     int HandleStartBarterAction(CQDSActionNode* a_pNode);
     int HandleExamineAction(CQDSActionNode* a_pNode);
-    int HandleCameraAction(CQDSActionNode* a_pNode);
-    int HandleWaitForRoundAction(CQDSActionNode* a_pNode);
-    int HandleLeaveEncounterAction(CQDSActionNode* a_pNode);
+    int HandleSetCameraFacingAction(CQDSActionNode* a_pNode);
+    int HandleWaitForEndOfRoundAction(CQDSActionNode* a_pNode);
+    int HandleEncounterCreatureDestroySelfAction(CQDSActionNode* a_pNode);
     // The spell being cast: what the conjuring recorded for the moment it fires.
     struct CQDSCurrentSpell {
         int32_t m_nSpell = -1;
