@@ -213,6 +213,21 @@ TEST_F(OrderTest, AttackOnTheCurrentTargetQueuesNothingMore)
     EXPECT_EQ(m_pCaster->AddAttackActions(l_pTarget->m_idSelf, 0, 0, 0), 0);
 }
 
+TEST_F(OrderTest, AttackOnAPlayerWarnsItsAssociatesAndTheAttackerReadiesForCombat)
+{
+    CQDSCreature* l_pTarget = AddCreature(7.0f, 5.0f);
+    l_pTarget->m_bPlayerControlled = 1;
+    CQDSCreature* l_pHenchman = AddCreature(8.0f, 5.0f);
+    l_pTarget->AddAssociate(l_pHenchman->m_idSelf, 1);
+    ASSERT_EQ(m_pCaster->m_bRollInitiative, 1);
+    ASSERT_EQ(m_pCaster->AddAttackActions(l_pTarget->m_idSelf, 0, 0, 0), 1);
+    EXPECT_EQ(l_pTarget->m_oidLastAttacker, m_pCaster->m_idSelf);
+    EXPECT_EQ(l_pHenchman->m_nLastAssociateCommand, -16);
+    // The attacker's party is alerted (it is in combat) and it rolled its initiative.
+    EXPECT_EQ(m_pCaster->m_bInCombat, 1);
+    EXPECT_EQ(m_pCaster->m_bRollInitiative, 0);
+}
+
 TEST_F(OrderTest, WaitLastsLessForAPlayersCreatureAndDriveEndsWithOne)
 {
     m_pCaster->AddWaitActionToFront(CQDSObject::kNewGroup);
