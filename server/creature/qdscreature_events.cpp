@@ -509,6 +509,15 @@ void CQDSCreature::AwardExperience(uint32_t a_oidKiller)
     using namespace qdscreature_events;
     CServerTavApp* l_pApp = App();
     CQDSCreature* l_pKiller = CreatureById(a_oidKiller);
+    // A trap kills for the creature that set it.
+    CQDSObject* l_pKillerObject = l_pKiller == nullptr ? EventObject(a_oidKiller) : nullptr;
+    CQDSTrapData l_trap;
+    if (l_pKillerObject != nullptr &&
+        (l_pKillerObject->m_nObjectType == QD_OBJECT_TYPE_DOOR || l_pKillerObject->m_nObjectType == QD_OBJECT_TYPE_PLACEABLE ||
+         l_pKillerObject->m_nObjectType == QD_OBJECT_TYPE_TRIGGER) &&
+        GetObjectTrapData(l_pKillerObject, l_trap)) {
+        l_pKiller = CreatureById(l_trap.m_oidCreator);
+    }
     if (l_pKiller == nullptr || l_pApp == nullptr) {
         return;
     }
