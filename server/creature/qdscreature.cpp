@@ -3,6 +3,7 @@
 // movement rate, spell range and attack reach.
 #include "servercreature/qdscreature.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "qdscreatureinternal.h"
@@ -200,6 +201,12 @@ void CQDSCreature::OnEffectListChanged()
             m_aFirstEffectIndex[l_nType] = i;
         }
     }
+    // The increase and decrease of one bonus are read as one run: the first type's entry is where
+    // the run starts, so a creature that carries only the decrease is still found.
+    static constexpr uint16_t kPairs[][2] = {{10, 11}, {13, 14}, {26, 27}, {33, 34}, {36, 37}, {48, 49}};
+    for (const auto& r_pair : kPairs) {
+        m_aFirstEffectIndex[r_pair[0]] = std::min(m_aFirstEffectIndex[r_pair[0]], m_aFirstEffectIndex[r_pair[1]]);
+    }
 }
 
 int32_t CQDSCreature::GetFirstEffectIndex(uint16_t a_nType) const
@@ -230,6 +237,8 @@ void CQDSCreature::OnAbilityChanged(CGameEffect* a_pEffect, int a_bForced)
     switch (l_nAbility) {
     case 0:
         m_pStats->RefreshAbilityModifier(0);
+        // Strength sets how much the creature carries without slowing down.
+        UpdateEncumbranceState(1);
         m_bUpdateStats = 1;
         return;
     case 1:
@@ -260,6 +269,8 @@ void CQDSCreature::OnAbilityChanged(CGameEffect* a_pEffect, int a_bForced)
         }
         m_bCommandable = 0;
         PostDyingEvent();
+        // A dying creature's player can no longer reach into a container, a store or a trade.
+        CloseDistantInteractions(0);
     } else if (!l_bWasDead && IsDead()) {
         auto* l_pDeath = new CGameEffect(1);
         l_pDeath->m_nType = kEffectDeath;

@@ -41,6 +41,7 @@ constexpr uint32_t kSit = 57;
 constexpr int32_t kFeedbackEffectState = 7;
 constexpr int32_t kFeedbackFriendlyTarget = 187;
 constexpr uint32_t kScriptEventPlotAttacked = 34;
+constexpr int32_t kCommandMasterAboutToBeAttacked = -16;
 constexpr uint8_t kStateIdle = 0;
 constexpr uint8_t kStateMoving = 1;
 constexpr uint8_t kStateAttacking = 2;
@@ -471,10 +472,20 @@ int CQDSCreature::AddAttackActions(uint32_t a_oidTarget, int32_t a_nPassive, int
             }
             if (l_pCreature != nullptr && l_pCreature->GetIsPlayerControlled()) {
                 l_pCreature->m_oidLastAttacker = m_idSelf;
+                // The player's associates learn that their master is about to be attacked.
+                for (int32_t i = 0; i < l_pCreature->m_lstAssociates.num; ++i) {
+                    if (CQDSCreature* l_pAssociate = qdscreature_internal::CreatureById(l_pCreature->m_lstAssociates[i])) {
+                        l_pAssociate->ReceiveAssociateCommand(kCommandMasterAboutToBeAttacked);
+                    }
+                }
             }
             const uint32_t l_nChance = GetIsPlayerControlled() && m_bInCombat == 0 ? 2u : 10u;
             if (static_cast<uint32_t>(qdv::CrtRand()) % l_nChance == 0) {
                 SendRandomVoiceToNearby();
+            }
+            AlertPartyToCombat();
+            if (l_pCreature != nullptr) {
+                RollInitiative();
             }
             if (m_oidAttemptedAttackTarget == QD_OBJECT_INVALID) {
                 m_oidAttemptedAttackTarget = a_oidTarget;
@@ -638,6 +649,8 @@ int CQDSCreature::ClearAction(CQDSActionNode* a_pNode, int a_bIsHead)
             l_pSeat->m_oidOccupant = QD_OBJECT_INVALID;
         }
         m_oidOpenSitObject = QD_OBJECT_INVALID;
+        // Standing up ends the sitting pose.
+        UpdateAmbientAnimState();
         break;
     }
     // Feedback 20: the rest was interrupted.

@@ -164,9 +164,18 @@ void CQDSCreature::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void*
         }
         return;
     case QD_AI_EVENT_ACTION:
-        // A move's time-out: its group is cancelled.
+        // A move's time-out: when its group was still queued, the creature gives up walking and
+        // jumps to where the move was going.
         if (a_pEventData != nullptr) {
-            RemoveGroup(static_cast<CQDSDelayedAction*>(a_pEventData)->m_nGroupId);
+            const auto* l_pRequest = static_cast<CQDSDelayedAction*>(a_pEventData);
+            if (CancelAction(0, l_pRequest->m_nGroupId) == 1 && l_pRequest->m_nActionId == 1) {
+                CQDSLocation l_location;
+                l_location.m_oidArea = l_pRequest->m_oidTargetArea;
+                for (int i = 0; i < 3; ++i) {
+                    l_location.m_vPosition[i] = l_pRequest->m_vTargetLocation[i];
+                }
+                JumpImmediately(l_location, l_pRequest->m_oidTargetObject, l_pRequest->m_nGroupId);
+            }
         }
         break;
     case QD_AI_EVENT_SPELL:
@@ -500,6 +509,15 @@ void CQDSCreature::AwardExperience(uint32_t a_oidKiller)
     using namespace qdscreature_events;
     CServerTavApp* l_pApp = App();
     CQDSCreature* l_pKiller = CreatureById(a_oidKiller);
+    // A trap kills for the creature that set it.
+    CQDSObject* l_pKillerObject = l_pKiller == nullptr ? EventObject(a_oidKiller) : nullptr;
+    CQDSTrapData l_trap;
+    if (l_pKillerObject != nullptr &&
+        (l_pKillerObject->m_nObjectType == QD_OBJECT_TYPE_DOOR || l_pKillerObject->m_nObjectType == QD_OBJECT_TYPE_PLACEABLE ||
+         l_pKillerObject->m_nObjectType == QD_OBJECT_TYPE_TRIGGER) &&
+        GetObjectTrapData(l_pKillerObject, l_trap)) {
+        l_pKiller = CreatureById(l_trap.m_oidCreator);
+    }
     if (l_pKiller == nullptr || l_pApp == nullptr) {
         return;
     }

@@ -18,6 +18,7 @@
 #include "servercreature/qdscreature.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/qdsactionnode.h"
+#include "serverobject/qdscriptevent.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsequippeditems.h"
@@ -37,6 +38,7 @@ constexpr uint32_t kIaSlotArrows = 0x800;
 constexpr uint32_t kIaSlotBullets = 0x1000;
 constexpr uint32_t kIaSlotBolts = 0x2000;
 constexpr uint32_t kIaFirstNaturalSlot = 0x4000;
+constexpr uint32_t kIaScriptEventPlayerEquip = 39;
 constexpr int32_t kIaActionPickUp = 7;
 constexpr int32_t kIaActionDrop = 9;
 constexpr int32_t kIaActionPlayAnimation = 6;
@@ -442,12 +444,51 @@ int CQDSCreature::CanUnequipItem(CQDSItem* a_pItem)
 namespace qdscreature_itemactions {
 
 // Takes the item out of its slot: properties, armour values and weight follow.
+bool IsPlayerCharacter(const CQDSCreature& a_creature)
+{
+    return a_creature.m_pStats != nullptr && a_creature.m_pStats->m_bIsPC != 0;
+}
+
+// A player character's equip reaches the module's equip script through a script event (item,
+// creature).
+void TellModuleEquipped(CQDSCreature& r_creature, CQDSItem* a_pItem)
+{
+    CServerTavApp* l_pApp = App();
+    CServerAIMaster* l_pMaster = l_pApp != nullptr ? l_pApp->GetServerAIMaster() : nullptr;
+    if (!IsPlayerCharacter(r_creature) || l_pMaster == nullptr || l_pApp->GetModule() == nullptr) {
+        return;
+    }
+    auto* l_pEvent = new CQDScriptEvent;
+    l_pEvent->m_nType = kIaScriptEventPlayerEquip;
+    l_pEvent->SetObject(0, a_pItem->m_idSelf);
+    l_pEvent->SetObject(1, r_creature.m_idSelf);
+    if (l_pMaster->AddEventAfterDelay(0, 0, r_creature.m_idSelf, l_pApp->GetModuleId(), QD_AI_EVENT_SCRIPT_EVENT,
+                                      l_pEvent) == 0) {
+        delete l_pEvent;
+    }
+}
+
+// A player character's unequip runs the module's unequip script at once, while the item is
+// still in its slot.
+void TellModuleUnequipped(CQDSCreature& r_creature, CQDSItem* a_pItem)
+{
+    CServerTavApp* l_pApp = App();
+    CQDSModule* l_pModule = l_pApp != nullptr ? l_pApp->GetModule() : nullptr;
+    if (!IsPlayerCharacter(r_creature) || l_pModule == nullptr) {
+        return;
+    }
+    l_pModule->m_oidUnequippedItem = a_pItem->m_idSelf;
+    l_pModule->m_oidItemUnequippedBy = r_creature.m_idSelf;
+    l_pModule->RunModuleScript(l_pModule->m_sScripts[QD_MODULE_SCRIPT_PLAYER_UNEQUIP_ITEM]);
+}
+
 void TakeOffSlot(CQDSCreature& r_creature, CQDSItem* a_pItem)
 {
     const uint32_t l_nSlot = r_creature.m_pEquippedItems->GetSlotFromItem(a_pItem);
     if (l_nSlot == 0) {
         return;
     }
+    TellModuleUnequipped(r_creature, a_pItem);
     a_pItem->RemoveItemProperties(&r_creature, l_nSlot);
     r_creature.m_pEquippedItems->UnequipItem(a_pItem);
     r_creature.UpdateArmorStats(a_pItem, 1, 0);
@@ -459,6 +500,7 @@ void TakeOffSlot(CQDSCreature& r_creature, CQDSItem* a_pItem)
 
 void PutIntoSlot(CQDSCreature& r_creature, CQDSItem* a_pItem, uint32_t a_nSlot)
 {
+    TellModuleEquipped(r_creature, a_pItem);
     a_pItem->SetPossessor(r_creature.m_idSelf, 1, 0, a_pItem->m_nStackSize);
     r_creature.m_pEquippedItems->EquipItem(a_nSlot, a_pItem);
     a_pItem->ApplyItemProperties(&r_creature, a_nSlot, 0);
@@ -497,6 +539,7 @@ int CQDSCreature::EquipItem(uint32_t a_nSlot, CQDSItem* a_pItem, int a_bApplyPro
         m_pEquippedItems->GetItemInSlot(a_nSlot) != nullptr) {
         return 0;
     }
+    TellModuleEquipped(*this, a_pItem);
     a_pItem->SetPossessor(m_idSelf, 1, 0, a_pItem->m_nStackSize);
     m_pEquippedItems->EquipItem(a_nSlot, a_pItem);
     if (a_bApplyProperties != 0) {

@@ -32,6 +32,12 @@ constexpr int32_t kFeedbackNoArmourRemoval = 194;
 constexpr int32_t kChestSlot = 2;
 // The first slot of the creature weapons and hide, which weigh nothing.
 constexpr int kFirstWeightlessSlot = 14;
+// The combat modes that depend on what the hands hold, and what lets flurry go on.
+constexpr uint8_t kCombatModeFlurry = 5;
+constexpr uint8_t kCombatModeRapidShot = 6;
+constexpr int32_t kBaseItemKama = 40;
+constexpr uint16_t kFeatFlurryAnyWeapon = 899;
+constexpr uint16_t kFeatFlurryLargeWeapon = 866;
 
 // The icon of an action in the queue summary; -1 for actions it does not show.
 int16_t ActionIcon(uint32_t a_nActionId)
@@ -135,6 +141,45 @@ CQDSPlayer* PlayerOf(uint32_t a_oidCreature)
     CServerTavApp* l_pApp = App();
     return l_pApp != nullptr && a_oidCreature != QD_OBJECT_INVALID ? l_pApp->GetPlayerByObjectId(a_oidCreature)
                                                                     : nullptr;
+}
+
+// Whether the combat mode still goes with the weapons in the hands (flurry, rapid shot and the
+// melee modes).
+bool CombatModeFitsWeapons(CQDSCreature& a_creature)
+{
+    const uint32_t l_oidRight = a_creature.m_pEquippedItems->GetItemIdInSlot(0x10);
+    CQDBaseItem* l_pRight = qdscreature_internal::BaseItemOf(l_oidRight);
+    const bool l_bRanged = l_pRight != nullptr && l_pRight->m_nWeaponRanged != 0;
+    const bool l_bFeats = a_creature.m_pStats != nullptr;
+    switch (a_creature.m_nCombatMode) {
+    case kCombatModeFlurry: {
+        if (l_bRanged) {
+            return false;
+        }
+        if (l_pRight == nullptr) {
+            return true;
+        }
+        const bool l_bKamaAlone = qdscreature_internal::ItemBaseItem(l_oidRight) == kBaseItemKama &&
+                                  a_creature.m_pEquippedItems->GetItemIdInSlot(0x20) == QD_OBJECT_INVALID;
+        if (l_bKamaAlone || (l_bFeats && a_creature.m_pStats->HasFeat(kFeatFlurryAnyWeapon) != 0)) {
+            return true;
+        }
+        const int32_t l_nSize = static_cast<int32_t>(l_pRight->m_nWeaponSize) - a_creature.m_nCreatureSize;
+        if (l_nSize == 0 || l_nSize == 1) {
+            return false;
+        }
+        return l_bFeats && a_creature.m_pStats->HasFeat(kFeatFlurryLargeWeapon) != 0;
+    }
+    case kCombatModeRapidShot: return l_bRanged;
+    case 1:
+    case 2:
+    case 3:
+    case 7:
+    case 8:
+    case 10:
+    case 11: return !l_bRanged;
+    default: return true;
+    }
 }
 
 }  // namespace qdscreature_services
@@ -665,13 +710,7 @@ int CQDSCreature::ExecuteEquip(uint32_t a_oidItem, uint32_t a_nSlot, uint32_t a_
     CQDSItem* l_pItem = GetServerItem(a_oidItem);
     // A worn item that must make room goes back into the inventory, or to the ground without room.
     auto l_makeRoom = [&](CQDSItem* a_pWorn) {
-        const uint32_t l_nWornSlot = m_pEquippedItems->GetSlotFromItem(a_pWorn);
-        a_pWorn->RemoveItemProperties(this, l_nWornSlot);
-        m_pEquippedItems->UnequipItem(a_pWorn);
-        UpdateArmorStats(a_pWorn, 1, 0);
-        if (CQDSEquippedItems::SlotIndex(l_nWornSlot) < kFirstWeightlessSlot) {
-            m_nEquippedWeight -= a_pWorn->GetWeight();
-        }
+        UnequipItem(a_pWorn, 1);
         CQDSItem* l_pPlaced = a_pWorn;
         if (m_pItemRepository->AddItem(l_pPlaced, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell, 0) == 0) {
             a_pWorn->SetPossessor(QD_OBJECT_INVALID, 1, 0, a_pWorn->m_nStackSize);
@@ -722,16 +761,13 @@ int CQDSCreature::ExecuteEquip(uint32_t a_oidItem, uint32_t a_nSlot, uint32_t a_
             l_pBagItem->m_pItemRepository->RemoveItem(l_pItem);
         }
     }
-    l_pItem->SetPossessor(m_idSelf, 1, 0, l_pItem->m_nStackSize);
-    m_pEquippedItems->EquipItem(l_nSlot, l_pItem);
-    l_pItem->ApplyItemProperties(this, l_nSlot, 0);
-    UpdateArmorStats(l_pItem, 1, 0);
-    if (CQDSEquippedItems::SlotIndex(l_nSlot) < kFirstWeightlessSlot) {
-        m_nEquippedWeight += l_pItem->GetWeight();
-    }
-    m_bUpdateStats = 1;
+    EquipItem(l_nSlot, l_pItem, 1, 0);
     if (l_pPlayer != nullptr) {
         qdscreature_internal::SendInventoryReply(l_pPlayer, 1, a_oidItem, l_bFromAnother, l_nSlot);
     }
+    if (!qdscreature_services::CombatModeFitsWeapons(*this)) {
+        SetCombatMode(0, 1);
+    }
     return 1;
 }
+

@@ -2,6 +2,7 @@
 // order queues in which order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -211,6 +212,21 @@ TEST_F(OrderTest, AttackOnTheCurrentTargetQueuesNothingMore)
     l_pTarget->m_nCurrentHitPoints = -20;
     m_pCaster->ClearAllActions();
     EXPECT_EQ(m_pCaster->AddAttackActions(l_pTarget->m_idSelf, 0, 0, 0), 0);
+}
+
+TEST_F(OrderTest, AttackOnAPlayerWarnsItsAssociatesAndTheAttackerReadiesForCombat)
+{
+    CQDSCreature* l_pTarget = AddCreature(7.0f, 5.0f);
+    l_pTarget->m_bPlayerControlled = 1;
+    CQDSCreature* l_pHenchman = AddCreature(8.0f, 5.0f);
+    l_pTarget->AddAssociate(l_pHenchman->m_idSelf, 1);
+    ASSERT_EQ(m_pCaster->m_bRollInitiative, 1);
+    ASSERT_EQ(m_pCaster->AddAttackActions(l_pTarget->m_idSelf, 0, 0, 0), 1);
+    EXPECT_EQ(l_pTarget->m_oidLastAttacker, m_pCaster->m_idSelf);
+    EXPECT_EQ(l_pHenchman->m_nLastAssociateCommand, -16);
+    // The attacker's party is alerted (it is in combat) and it rolled its initiative.
+    EXPECT_EQ(m_pCaster->m_bInCombat, 1);
+    EXPECT_EQ(m_pCaster->m_bRollInitiative, 0);
 }
 
 TEST_F(OrderTest, WaitLastsLessForAPlayersCreatureAndDriveEndsWithOne)
@@ -595,6 +611,45 @@ TEST_F(OrderTest, EquipSwapsTheWornItemIntoThePackAndCountsTheWeightOfOrdinarySl
         l_replies.emplace_back(r_reply.m_nMinor, r_reply.m_oidItem);
     }
     EXPECT_EQ(l_replies, (std::vector<std::pair<int, uint32_t>>{{1, 0x71}, {7, 0x71}, {1, 0x72}, {1, 0x73}}));
+}
+
+TEST_F(OrderTest, APlayerCharactersEquipsReachTheModuleAndAModeTheHandsNoLongerFitEnds)
+{
+    m_pCaster->m_bPlayerControlled = 1;
+    m_pCaster->m_pStats->m_bIsPC = 1;
+    AddPlayer(m_pCaster);
+    FillTestBaseItems();
+    TestBaseItem(1).m_nWeaponRanged = 1;
+    m_pCaster->m_nCreatureSize = 3;
+    auto l_carried = [&](uint32_t a_oidItem, int32_t a_nBaseItem) {
+        CQDSItem* l_pItem = NewItem(a_oidItem, a_nBaseItem, m_pCaster->m_idSelf);
+        CQDSItem* l_pPlaced = l_pItem;
+        EXPECT_EQ(m_pCaster->m_pItemRepository->AddItem(l_pPlaced, CQDSItemRepository::kAnyCell,
+                                                         CQDSItemRepository::kAnyCell, 0),
+                  1);
+        return l_pItem;
+    };
+    l_carried(0x71, 40);
+    l_carried(0x72, 0);
+    l_carried(0x73, 1);
+
+    // Flurry goes on with a kama alone, ends with a weapon of the creature's own size.
+    m_pCaster->m_nCombatMode = 5;
+    ASSERT_EQ(m_pCaster->ExecuteEquip(0x71, 0x10, QD_OBJECT_INVALID), 1);
+    EXPECT_EQ(m_pCaster->m_nCombatMode, 5);
+    ASSERT_EQ(m_pCaster->ExecuteEquip(0x72, 0x10, QD_OBJECT_INVALID), 1);
+    EXPECT_EQ(m_pCaster->m_nCombatMode, 0);
+    // A melee mode ends when a ranged weapon comes into the hand.
+    m_pCaster->m_nCombatMode = 2;
+    ASSERT_EQ(m_pCaster->ExecuteEquip(0x73, 0x10, QD_OBJECT_INVALID), 1);
+    EXPECT_EQ(m_pCaster->m_nCombatMode, 0);
+
+    // Every equip is an event for the module's equip script; the item the last swap took off is
+    // the module's last unequipped one, by this creature.
+    const std::vector<uint32_t> l_events = ScriptEventsTo(m_pModule->m_idSelf);
+    EXPECT_EQ(std::count(l_events.begin(), l_events.end(), 39u), 3);
+    EXPECT_EQ(m_pModule->m_oidUnequippedItem, 0x72u);
+    EXPECT_EQ(m_pModule->m_oidItemUnequippedBy, m_pCaster->m_idSelf);
 }
 
 }  // namespace qdscreature_actions_test

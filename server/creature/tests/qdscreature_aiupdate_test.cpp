@@ -13,6 +13,7 @@
 #include "gamerules/qdplayoptions.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
+#include "serverworld/qdsworldobjects.h"
 #include "tavbase/twoda.h"
 
 namespace qdv::test {
@@ -123,10 +124,19 @@ TEST_F(AIUpdateTest, ExperienceIsSharedWithPlayersWithinFortyUnits)
     ASSERT_GT(l_nShare, 0u);
     EXPECT_EQ(l_gained(), (std::vector<uint32_t>{l_nShare, l_nShare, 0, 0}));
 
+    // A trap kills for the creature that set it.
+    CQDSObject* l_pTrapped = AddObject(QD_OBJECT_TYPE_TRIGGER, 16.0f, 15.0f);
+    CQDSTrapData l_trap;
+    l_trap.m_bTrapped = 1;
+    l_trap.m_oidCreator = l_pKiller->m_idSelf;
+    SetObjectTrapData(l_pTrapped, l_trap);
+    l_pVictim->AwardExperience(l_pTrapped->m_idSelf);
+    EXPECT_EQ(l_gained(), (std::vector<uint32_t>{2 * l_nShare, 2 * l_nShare, 0, 0}));
+
     // A killer of the victim's own faction earns nothing.
     l_pVictim->m_pStats->m_nFactionId = 1;
     l_pVictim->AwardExperience(l_pKiller->m_idSelf);
-    EXPECT_EQ(l_gained(), (std::vector<uint32_t>{l_nShare, l_nShare, 0, 0}));
+    EXPECT_EQ(l_gained(), (std::vector<uint32_t>{2 * l_nShare, 2 * l_nShare, 0, 0}));
 
     // The party's levels count up to the server's highest character level only.
     auto* l_pOptions = new CQDPlayOptions;  // the server deletes it

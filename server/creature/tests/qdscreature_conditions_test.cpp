@@ -122,6 +122,31 @@ TEST_F(ConditionTest, TheNormalLimitItselfIsNotEncumberedAndEachStepIsReported)
     EXPECT_EQ(l_carry(300), (std::vector<int32_t>{8, 9}));
 }
 
+TEST_F(ConditionTest, AStrengthLossWeighsTheLoadAgain)
+{
+    std::string l_sLimits = "   Normal  Heavy\n";
+    for (int i = 0; i <= 60; ++i) {
+        l_sLimits += std::to_string(i) + "  " + std::to_string(i * 10) + "  " + std::to_string(i * 20) + "\n";
+    }
+    FillTable(&CQDTwoDimArrays::m_pEncumbrance, l_sLimits);
+    CQDSCreature* l_pCreature = AddPlayerCreature(5.0f, 5.0f);
+    l_pCreature->m_pStats->SetSTRBase(10);
+    // Exactly the load its strength carries unencumbered.
+    l_pCreature->m_nEquippedWeight = l_pCreature->m_pStats->GetSTRStat() * 10;
+    l_pCreature->UpdateEncumbranceState(0);
+    ASSERT_EQ(l_pCreature->m_nEncumbranceState, 0);
+    m_messages.Clear();
+    auto* l_pWeaker = new CGameEffect(1);
+    l_pWeaker->m_nType = 37;
+    l_pWeaker->SetDurationType(CGameEffect::DURATION_PERMANENT);
+    l_pWeaker->SetNumIntegers(2);
+    l_pWeaker->SetInteger(0, 0);
+    l_pWeaker->SetInteger(1, 2);
+    l_pCreature->ApplyEffect(l_pWeaker, 0, 0);
+    EXPECT_EQ(l_pCreature->m_nEncumbranceState, 1);
+    EXPECT_EQ(NumbersTo(l_pCreature->m_idSelf), std::vector<int32_t>{8});
+}
+
 // ---- Diseases and poisons ----
 
 TEST_F(ConditionTest, TwoSavesCureADiseaseAndTheFirstEndsTheIncubation)

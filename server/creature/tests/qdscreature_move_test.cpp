@@ -12,6 +12,7 @@
 
 #include "actionfixture.h"
 #include "servermessages/qdslastsent.h"
+#include "serverworld/qdsdelayedaction.h"
 
 namespace qdv::test {
 namespace qdscreature_move_test {
@@ -140,6 +141,36 @@ TEST_F(MoveTest, TimeOutPostsItsEventOnceAndTheMoveGoesOn)
     CTavLinkedList<CQDSActionNode>& r_queue = l_pWalker->GetActionQueue();
     ASSERT_EQ(r_queue.Count(), 1);
     EXPECT_EQ(r_queue.GetAtPos(r_queue.GetHeadPos())->GetInteger(5) & CQDSCreature::MOVE_TIMEOUT, 0);
+}
+
+TEST_F(MoveTest, TimedOutMoveStillQueuedEndsInAJumpToItsPoint)
+{
+    CQDSCreature* l_pWalker = AddCreature(5.0f, 5.0f);
+    Order(l_pWalker, 25.0f, 5.0f, QD_OBJECT_INVALID, 30.0f);
+    Update(l_pWalker);
+    CTavLinkedList<CQDSActionNode>& r_queue = l_pWalker->GetActionQueue();
+    ASSERT_EQ(r_queue.Count(), 1);
+    const uint16_t l_nGroup = static_cast<uint16_t>(r_queue.GetAtPos(r_queue.GetHeadPos())->m_nGroupId);
+    const auto l_timeOut = [&](uint16_t a_nGroup) {
+        auto* l_pRecord = new CQDSDelayedAction;
+        l_pRecord->m_nActionId = 1;
+        l_pRecord->m_nGroupId = a_nGroup;
+        l_pRecord->m_oidTargetArea = m_pArea->m_idSelf;
+        l_pRecord->m_vTargetLocation[0] = 25.0f;
+        l_pRecord->m_vTargetLocation[1] = 5.0f;
+        l_pWalker->EventHandler(QD_AI_EVENT_ACTION, l_pWalker->m_idSelf, l_pRecord, m_nDay, m_nTime);
+    };
+    // A group that is no longer queued: the creature stays where it is.
+    const float l_fBefore = l_pWalker->m_vPosition[0];
+    l_timeOut(static_cast<uint16_t>(l_nGroup + 1));
+    EXPECT_EQ(r_queue.Count(), 1);
+    EXPECT_FLOAT_EQ(l_pWalker->m_vPosition[0], l_fBefore);
+    // The move still queued: it is dropped and the creature is at its point at once (what follows
+    // a jump is queued after it).
+    l_timeOut(l_nGroup);
+    EXPECT_EQ(QueuedIds(l_pWalker), Ids{4});
+    EXPECT_NEAR(l_pWalker->m_vPosition[0], 25.0f, 0.5f);
+    EXPECT_NEAR(l_pWalker->m_vPosition[1], 5.0f, 0.5f);
 }
 
 TEST_F(MoveTest, NoLegsFailsOnlyAfterTheTargetWasFollowed)

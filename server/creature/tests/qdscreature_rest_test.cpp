@@ -293,6 +293,12 @@ TEST_F(SkillActionTest, AnOccupiedSeatIsRefusedAndAFreeOneKeepsTheSitterSeated)
     EXPECT_EQ(l_pSitter->m_nAmbientAnimState, 1);
     // Seated, the action stays until something clears it.
     EXPECT_EQ(l_pSitter->HandleSitAction(l_pNode.get()), CQDSObject::ACTION_IN_PROGRESS);
+    // Cleared, the sitter stands up: the seat is free and the sitting pose is gone.
+    EXPECT_EQ(l_pSitter->ClearAction(l_pNode.get(), 1), 1);
+    EXPECT_EQ(l_pChair->m_oidOccupant, QD_OBJECT_INVALID);
+    EXPECT_EQ(l_pSitter->m_oidOpenSitObject, QD_OBJECT_INVALID);
+    EXPECT_EQ(l_pSitter->m_nAmbientAnimState, 0);
+    EXPECT_NE(l_pSitter->m_nAnimation, 36);
 }
 
 TEST_F(SkillActionTest, TimedAnimationHoldsForTwoSeconds)

@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "creaturefixture.h"
 #include "serverworld/qdsplaceable.h"
@@ -176,6 +177,11 @@ TEST_F(CreatureObjectTest, ConstitutionLossBringsAPlayerToDyingOrDead)
         l_pCreature->m_bPlayerControlled = 1;
         l_pCreature->m_nBaseMaxHitPoints = 20;
         l_pCreature->m_nCurrentHitPoints = 3;
+        // Its player has a store open.
+        auto* l_pPlayer = new CQDSPlayer(l_bToDead ? 2 : 1);
+        l_pPlayer->m_nGameObjectId = l_pCreature->m_idSelf;
+        m_app.GetInternal()->AddPlayerToList(l_pPlayer);
+        l_pPlayer->m_pStoreState->m_nStoreId = 0x4242;
         m_pHandler->m_applied.clear();
         m_pMaster->ClearEventQueue();
 
@@ -194,6 +200,7 @@ TEST_F(CreatureObjectTest, ConstitutionLossBringsAPlayerToDyingOrDead)
             EXPECT_EQ(l_pCreature->m_nCurrentHitPoints, -2);
             EXPECT_EQ(l_pCreature->m_nAmbientAnimState, 4);
             EXPECT_EQ(l_pCreature->m_bCommandable, 0);
+            EXPECT_EQ(l_pPlayer->m_pStoreState->m_nStoreId, QD_OBJECT_INVALID);
             ASSERT_EQ(m_pMaster->GetEventCount(), 1);
             CTavLinkedList<CServerAIEvent>& r_queue = m_pMaster->GetEventQueue();
             const CServerAIEvent* l_pEvent = r_queue.GetAtPos(r_queue.GetHeadPos());
@@ -202,6 +209,31 @@ TEST_F(CreatureObjectTest, ConstitutionLossBringsAPlayerToDyingOrDead)
             EXPECT_EQ(l_sLog.find("I am Dying"), l_sLog.rfind("I am Dying"));
             EXPECT_NE(l_sLog.find("I am Dying"), std::string::npos);
         }
+    }
+}
+
+// The increase and decrease of one bonus share where their run starts, so a creature carrying
+// only the decrease is found from the increase's entry.
+TEST_F(CreatureObjectTest, EffectIndexOfABonusPairStartsAtEitherHalf)
+{
+    for (const auto& r_pair : {std::pair<uint16_t, uint16_t>{10, 11}, {13, 14}, {26, 27}, {33, 34}, {36, 37}, {48, 49}}) {
+        SCOPED_TRACE(r_pair.first);
+        CQDSCreature l_creature(QD_OBJECT_INVALID, 0);
+        for (const uint16_t l_nType : {uint16_t{2}, r_pair.second}) {
+            auto* l_pEffect = new CGameEffect(1);
+            l_pEffect->m_nType = l_nType;
+            l_pEffect->SetNumIntegers(2);
+            l_creature.ApplyEffect(l_pEffect, 0, 0);
+        }
+        EXPECT_EQ(l_creature.GetFirstEffectIndex(r_pair.first), 1);
+        EXPECT_EQ(l_creature.GetFirstEffectIndex(r_pair.second), 1);
+        // Both halves present: the run starts at the increase.
+        auto* l_pIncrease = new CGameEffect(1);
+        l_pIncrease->m_nType = r_pair.first;
+        l_pIncrease->SetNumIntegers(2);
+        l_creature.ApplyEffect(l_pIncrease, 0, 0);
+        EXPECT_EQ(l_creature.GetFirstEffectIndex(r_pair.first), 1);
+        EXPECT_EQ(l_creature.GetFirstEffectIndex(r_pair.second), 2);
     }
 }
 
