@@ -817,6 +817,54 @@ TEST_F(EffectHandlers, TheHighestConditionRulesAndALowerOneTakesOverWhenItEnds)
     EXPECT_EQ(l_creature.m_feedback.back().m_nNumber, 132);
 }
 
+// The poses of conditions and knockdowns are the creature's ambient state, so that its default
+// animation keeps them until the effect ends.
+TEST_F(EffectHandlers, SleepersLieAndKnockedDownCreaturesStayDownUntilTheEffectEnds)
+{
+    FeedbackCreature l_sleeper;
+    MakeNpc(l_sleeper);
+    CGameEffect* l_pSleep = With(8, {9});
+    l_sleeper.ApplyEffect(l_pSleep, 0, 0);
+    EXPECT_EQ(l_sleeper.m_nAmbientAnimState, 4);
+    l_sleeper.RemoveEffectById(l_pSleep->m_nId);
+    EXPECT_EQ(l_sleeper.m_nAmbientAnimState, 0);
+    EXPECT_EQ(l_sleeper.m_nAnimation, 0);
+
+    FeedbackCreature l_fallen;
+    MakeNpc(l_fallen);
+    CGameEffect* l_pKnockdown = With(20, {});
+    l_fallen.ApplyEffect(l_pKnockdown, 0, 0);
+    EXPECT_EQ(l_fallen.m_nAmbientAnimState, 5);
+    l_fallen.SetAnimation(0);
+    EXPECT_EQ(l_fallen.m_nAnimation, 7);
+    l_fallen.RemoveEffectById(l_pKnockdown->m_nId);
+    EXPECT_EQ(l_fallen.m_nAmbientAnimState, 0);
+    EXPECT_EQ(l_fallen.m_nAnimation, 0);
+    EXPECT_EQ(l_fallen.m_bCommandable, 1);
+}
+
+TEST_F(EffectHandlers, ADominatedCreatureRunsItsMastersScriptsUntilItIsReleased)
+{
+    FeedbackCreature l_master;
+    MakeNpc(l_master);
+    l_master.m_bPlayerControlled = 1;
+    FeedbackCreature l_thrall;
+    MakeNpc(l_thrall);
+    l_thrall.m_sScripts[0] = CTavString("qd_own_hb");
+    CGameEffect* l_pDominate = With(8, {7});
+    l_pDominate->m_oidCreator = l_master.m_idSelf;
+    l_thrall.ApplyEffect(l_pDominate, 0, 0);
+    ASSERT_EQ(l_thrall.m_oidMaster, l_master.m_idSelf);
+    EXPECT_EQ(l_thrall.m_sSavedScripts[0], CTavString("qd_own_hb"));
+    EXPECT_EQ(l_thrall.m_bCommandable, 0);
+
+    l_thrall.RemoveEffectById(l_pDominate->m_nId);
+    EXPECT_EQ(l_thrall.m_oidMaster, QD_OBJECT_INVALID);
+    EXPECT_EQ(l_master.m_lstAssociates.Contains(l_thrall.m_idSelf), 0);
+    EXPECT_EQ(l_thrall.m_sScripts[0], CTavString("qd_own_hb"));
+    EXPECT_EQ(l_thrall.m_bCommandable, 1);
+}
+
 TEST_F(EffectHandlers, HasteAndSlowSourcesBalance)
 {
     FeedbackCreature l_creature;
