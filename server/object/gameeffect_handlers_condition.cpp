@@ -13,6 +13,8 @@
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
+#include "serverworld/qdsplaceable.h"
+#include "serverarea/qdsarea.h"
 
 namespace gameeffect_condition {
 
@@ -780,6 +782,9 @@ int ApplyVanishAndReappear(CQDSObject* a_pObject, CGameEffect* a_pEffect, int /*
 int RemoveVanishAndReappear(CQDSObject* a_pObject, CGameEffect* a_pEffect)
 {
     const float l_vPoint[3] = {a_pEffect->GetFloat(0), a_pEffect->GetFloat(1), a_pEffect->GetFloat(2)};
+    CServerTavApp* l_pApp = App();
+    CQDGameObject* l_pLanding = l_pApp != nullptr ? l_pApp->GetGameObject(a_pEffect->GetObjectID(0)) : nullptr;
+    CQDSArea* l_pArea = l_pLanding != nullptr ? l_pLanding->AsServerArea() : nullptr;
     if (CQDSCreature* l_pCreature = AsCreature(a_pObject)) {
         l_pCreature->ClearAllActions();
         if (CQDSCombatRound* l_pRound = l_pCreature->m_pCombatRound.get()) {
@@ -790,8 +795,23 @@ int RemoveVanishAndReappear(CQDSObject* a_pObject, CGameEffect* a_pEffect)
         if (l_pCreature->m_bCommandable != 0) {
             l_pCreature->SetAnimation(ArriveAnimation(a_pEffect));
         }
+        if (l_pArea == nullptr) {
+            // The landing area is gone: the creature stays where it is.
+            return 1;
+        }
+        // It lands on walkable ground near the point, or on the point itself at ground height.
+        float l_vLand[3] = {l_vPoint[0], l_vPoint[1], l_vPoint[2]};
+        if (l_pArea->FindNearestWalkablePoint(l_vPoint, 20.0f, l_vLand) == 0) {
+            l_vLand[0] = l_vPoint[0];
+            l_vLand[1] = l_vPoint[1];
+        }
+        l_vLand[2] = l_pArea->ComputeHeight(l_vLand[0], l_vLand[1], l_vLand[2]);
+        l_pCreature->AddToArea(l_pArea, l_vLand[0], l_vLand[1], l_vLand[2], 0);
+        return 1;
     }
-    a_pObject->SetPosition(l_vPoint[0], l_vPoint[1], l_vPoint[2], 0);
+    if (CQDSPlaceable* l_pPlaceable = a_pObject->AsServerPlaceable(); l_pPlaceable != nullptr && l_pArea != nullptr) {
+        l_pPlaceable->AddToArea(l_pArea, l_vPoint[0], l_vPoint[1], l_vPoint[2], 0);
+    }
     return 1;
 }
 

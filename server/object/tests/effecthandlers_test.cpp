@@ -795,6 +795,26 @@ TEST_F(EffectHandlers, VanishingCreaturesLeaveAndAreDestroyedUnlessTheyTakeNoCom
     }
 }
 
+TEST_F(EffectHandlers, AVanishedCreatureReappearsInTheLandingArea)
+{
+    CQDSArea* l_pLanding = NewArea();
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    CGameEffect* l_pAway = With(79, {});
+    l_pAway->SetObjectID(0, kAreaId);
+    l_pAway->SetFloat(0, 12.0f);
+    l_pAway->SetFloat(1, 7.0f);
+    l_creature.ApplyEffect(l_pAway, 0, 0);
+    ASSERT_NE(First(l_creature, 79), nullptr);
+    l_creature.RemoveEffectById(l_pAway->m_nId);
+    EXPECT_EQ(l_creature.m_oidArea, kAreaId);
+    EXPECT_EQ(l_pLanding->m_lstObjects.Contains(l_creature.m_idSelf), 1);
+    EXPECT_FLOAT_EQ(l_creature.m_vPosition[0], 12.0f);
+    EXPECT_FLOAT_EQ(l_creature.m_vPosition[1], 7.0f);
+    EXPECT_EQ(l_creature.m_nAnimation, 63);
+    l_creature.RemoveFromArea(l_pLanding);
+}
+
 // ---- Conditions, haste, speed ----
 
 TEST_F(EffectHandlers, TheHighestConditionRulesAndALowerOneTakesOverWhenItEnds)
