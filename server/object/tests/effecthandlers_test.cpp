@@ -1195,6 +1195,35 @@ TEST_F(EffectHandlers, ASecondPoisonIsRefusedWithoutASave)
     EXPECT_FALSE(HasIcon(l_creature, 21));
 }
 
+TEST_F(EffectHandlers, ADiseaseNamesItselfAboveItsVictimOnlyWhenItIsAVisibleEffect)
+{
+    CQDSArea* l_pArea = NewArea();
+    for (int l_bExposed : {1, 0}) {
+        m_wire.Clear();
+        FeedbackCreature l_creature;
+        MakeNpc(l_creature);
+        FeedbackCreature l_watcher;
+        l_watcher.SetPosition(10.0f, 0.0f, 0.0f, 1);
+        const Standing l_standing(l_pArea, {&l_creature, &l_watcher});
+        AddPlayer(1, l_watcher);
+        CGameEffect* l_pDisease = With(5, {0});
+        l_pDisease->m_bExposed = l_bExposed;
+        l_creature.ApplyEffect(l_pDisease, 0, 0);
+        ASSERT_EQ(Count(l_creature, 5), 1);
+        int l_nNotices = 0;
+        for (const auto& l_notice : m_wire.Of(qdv::test::kMajorObjectUpdate, qdv::test::kMinorObjectEvent)) {
+            qdv::test::BodyReader l_body(l_notice);
+            l_body.ReadObjectId();
+            l_nNotices += l_body->ReadDword() == 9001u ? 1 : 0;
+        }
+        EXPECT_EQ(l_nNotices, l_bExposed) << "exposed " << l_bExposed;
+        m_pMaster->ClearEventQueue();
+        while (m_app.GetInternal()->m_lstPlayers.Count() > 0) {
+            delete m_app.GetInternal()->m_lstPlayers.RemoveHead();
+        }
+    }
+}
+
 TEST_F(EffectHandlers, APoisonsFirstStageRunsItsScriptOnTheVictim)
 {
     CVirtualMachine l_vm;
