@@ -88,7 +88,7 @@ int ApplyDisease(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLoading)
                                          a_pEffect->m_oidCreator, 1, 0xffff, 0) == 1) {
             return 1;
         }
-        Handler::BroadcastFloatingStrRef(static_cast<uint32_t>(l_nName), l_pCreature);
+        Handler::Notice(l_pCreature, a_pEffect, static_cast<uint32_t>(l_nName));
         StrRefFeedback(l_pCreature, 66533);
         CServerTavApp* l_pApp = App();
         CQDWorldTimer* l_pTimer = l_pApp != nullptr ? l_pApp->GetWorldTimer() : nullptr;

@@ -212,7 +212,9 @@ void Fall(CQDSCreature* a_pCreature, CQDSObject* a_pOther, int32_t a_nFacingStat
         }
         l_bFacing = l_fDx * a_pCreature->m_vOrientation[0] + l_fDy * a_pCreature->m_vOrientation[1] >= 0.707f;
     }
-    a_pCreature->m_nAnimationState = static_cast<uint32_t>(l_bFacing ? a_nFacingState : a_nOtherState);
+    // The pose is the creature's ambient animation state, which its default animation follows: it
+    // stays down until something stands it up again.
+    a_pCreature->m_nAmbientAnimState = static_cast<uint8_t>(l_bFacing ? a_nFacingState : a_nOtherState);
     a_pCreature->SetAnimation(l_bFacing ? a_nFacingAnim : a_nOtherAnim);
 }
 

@@ -9,9 +9,12 @@
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsfaction.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
+#include "serverworld/qdsplaceable.h"
+#include "serverarea/qdsarea.h"
 
 namespace gameeffect_condition {
 
@@ -231,6 +234,15 @@ int ApplyConditionState(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLo
     }
     if ((l_nCode == 7 || l_nCode == 21) && IsPlayerCharacter(l_pCreator)) {
         l_pCreator->AddAssociate(l_pCreature->m_idSelf, kAssociateDominated);
+        // The new associate and its master's side forget their grudges against each other, and it
+        // acts by the associate scripts while the domination lasts.
+        CServerTavApp* l_pApp = App();
+        CQDSFactionManager* l_pFactions = l_pApp != nullptr ? l_pApp->GetFactionManager() : nullptr;
+        if (CQDSFaction* l_pFaction =
+                l_pFactions != nullptr ? l_pFactions->GetFaction(l_pCreator->GetFactionId()) : nullptr) {
+            l_pFaction->ClearMemberReputations(l_pCreature->m_idSelf);
+        }
+        l_pCreature->SetDominatedScripts();
         if (a_bLoading == 0) {
             SendFeedback(l_pCreator, 158, l_pCreature->m_idSelf);
         }
@@ -259,7 +271,7 @@ int ApplyConditionState(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLo
         }
     }
     if (l_pRow->m_bIdle) {
-        l_pCreature->SetAnimation(0);
+        l_pCreature->UpdateAmbientAnimState();
     }
     if (l_pRow->m_nNotice >= 0) {
         Handler::BroadcastFloatingStrRef(static_cast<uint32_t>(l_pRow->m_nNotice), l_pCreature);
@@ -287,12 +299,11 @@ int RemoveConditionState(CQDSObject* a_pObject, CGameEffect* a_pEffect)
             l_pCreator->RemovePersonalReputation(l_pCreature->m_idSelf);
         }
     } else if (l_nCode == 7 || l_nCode == 21) {
-        if (CQDSCreature* l_pMaster = CreatureById(l_pCreature->m_oidMaster)) {
-            l_pMaster->RemoveAssociate(l_pCreature->m_idSelf);
-        }
+        // Leaves its master, takes its own scripts back and may be commanded again.
+        l_pCreature->EndDomination();
     } else if (l_nCode == 2 || l_nCode == 5 || l_nCode == 6 || l_nCode == 8 || l_nCode == 9 || l_nCode == 15 ||
                l_nCode == 20) {
-        l_pCreature->SetAnimation(0);
+        l_pCreature->UpdateAmbientAnimState();
     }
     if (l_nCode == 1 || l_nCode == 7 || l_nCode == 21) {
         RefreshPerceptionOf(l_pCreature);
@@ -454,12 +465,12 @@ int ApplyKnockdown(CQDSObject* a_pObject, CGameEffect* a_pEffect, int a_bLoading
     l_pCreature->m_bCommandable = 0;
     CQDSObject* l_pCreator = ObjectById(a_pEffect->m_oidCreator);
     if (l_pCreator == nullptr) {
-        l_pCreature->m_nAnimationState = 5;
+        l_pCreature->m_nAmbientAnimState = 5;
         l_pCreature->SetAnimation(7);
     } else if (AsCreature(l_pCreator) != nullptr) {
         Fall(l_pCreature, l_pCreator, 5, 7, 6, 5);
     } else {
-        l_pCreature->m_nAnimationState = 6;
+        l_pCreature->m_nAmbientAnimState = 6;
         l_pCreature->SetAnimation(5);
     }
     return 0;
@@ -477,7 +488,7 @@ int RemoveKnockdown(CQDSObject* a_pObject, CGameEffect* /*a_pEffect*/)
         l_pRound->SetPauseTimer(0, 0);
     }
     if (!l_pCreature->IsDead() && !l_pCreature->IsDying()) {
-        l_pCreature->SetAnimation(0);
+        l_pCreature->UpdateAmbientAnimState();
         l_pCreature->m_bCommandable = 1;
     }
     return 1;
@@ -771,6 +782,9 @@ int ApplyVanishAndReappear(CQDSObject* a_pObject, CGameEffect* a_pEffect, int /*
 int RemoveVanishAndReappear(CQDSObject* a_pObject, CGameEffect* a_pEffect)
 {
     const float l_vPoint[3] = {a_pEffect->GetFloat(0), a_pEffect->GetFloat(1), a_pEffect->GetFloat(2)};
+    CServerTavApp* l_pApp = App();
+    CQDGameObject* l_pLanding = l_pApp != nullptr ? l_pApp->GetGameObject(a_pEffect->GetObjectID(0)) : nullptr;
+    CQDSArea* l_pArea = l_pLanding != nullptr ? l_pLanding->AsServerArea() : nullptr;
     if (CQDSCreature* l_pCreature = AsCreature(a_pObject)) {
         l_pCreature->ClearAllActions();
         if (CQDSCombatRound* l_pRound = l_pCreature->m_pCombatRound.get()) {
@@ -781,8 +795,23 @@ int RemoveVanishAndReappear(CQDSObject* a_pObject, CGameEffect* a_pEffect)
         if (l_pCreature->m_bCommandable != 0) {
             l_pCreature->SetAnimation(ArriveAnimation(a_pEffect));
         }
+        if (l_pArea == nullptr) {
+            // The landing area is gone: the creature stays where it is.
+            return 1;
+        }
+        // It lands on walkable ground near the point, or on the point itself at ground height.
+        float l_vLand[3] = {l_vPoint[0], l_vPoint[1], l_vPoint[2]};
+        if (l_pArea->FindNearestWalkablePoint(l_vPoint, 20.0f, l_vLand) == 0) {
+            l_vLand[0] = l_vPoint[0];
+            l_vLand[1] = l_vPoint[1];
+        }
+        l_vLand[2] = l_pArea->ComputeHeight(l_vLand[0], l_vLand[1], l_vLand[2]);
+        l_pCreature->AddToArea(l_pArea, l_vLand[0], l_vLand[1], l_vLand[2], 0);
+        return 1;
     }
-    a_pObject->SetPosition(l_vPoint[0], l_vPoint[1], l_vPoint[2], 0);
+    if (CQDSPlaceable* l_pPlaceable = a_pObject->AsServerPlaceable(); l_pPlaceable != nullptr && l_pArea != nullptr) {
+        l_pPlaceable->AddToArea(l_pArea, l_vPoint[0], l_vPoint[1], l_vPoint[2], 0);
+    }
     return 1;
 }
 

@@ -35,7 +35,7 @@ constexpr uint32_t kEventDeath = 10;
 // module's player-dying event and its panels closed.
 void StartDying(CQDSCreature* a_pCreature, CQDSCreature* a_pDamager)
 {
-    if (a_pCreature->m_nAnimationState != 3 && a_pCreature->m_nAnimationState != 4) {
+    if (a_pCreature->m_nAmbientAnimState != 3 && a_pCreature->m_nAmbientAnimState != 4) {
         Fall(a_pCreature, a_pDamager, 3, 8, 4, 6);
     }
     a_pCreature->m_bCommandable = 0;
@@ -483,7 +483,7 @@ int ApplyResurrection(CQDSObject* a_pObject, CGameEffect* /*a_pEffect*/, int /*a
     SetPermissionMask(l_pCreature, 0xffff);
     l_pCreature->m_bCommandable = 1;
     l_pCreature->UpdateEncumbranceState(0);
-    l_pCreature->SetAnimation(0);
+    l_pCreature->UpdateAmbientAnimState();
     CQDSEffectListHandler::BroadcastFloatingStrRef(903, l_pCreature);
     CServerTavApp* l_pApp = App();
     CQDSPlayer* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(l_pCreature->m_idSelf) : nullptr;
@@ -526,7 +526,7 @@ int RemoveTemporaryHitPoints(CQDSObject* a_pObject, CGameEffect* a_pEffect)
         l_pCreature->m_nTemporaryHitPoints = 0;
     }
     if (!l_bWasDying && l_pCreature->IsDying()) {
-        l_pCreature->SetAnimation(0);
+        l_pCreature->UpdateAmbientAnimState();
         l_pCreature->m_bCommandable = 0;
         PostScriptEvent(l_pCreature->m_idSelf, l_pCreature->m_idSelf, kEventPlayerDying);
         l_pCreature->CloseDistantInteractions(0);

@@ -87,7 +87,7 @@ void CQDSObject::AnnounceSpellCast(int32_t a_nSpellId, float a_fX, float a_fY, f
     CQDSCreature* l_pCaster = AsServerCreature();
     if (a_bIdentifyOnly != 0) {
         if (l_pCaster != nullptr) {
-            IdentifySpell(a_nSpellId);
+            IdentifySpellForObservers(a_nSpellId);
         }
     } else {
         if (a_bSilent == 0 && l_pCaster != nullptr) {
@@ -375,7 +375,7 @@ void SendToPlayer(CQDSPlayer* a_pPlayer, uint16_t a_nNumber, CQDFeedbackMessage*
 
 }  // namespace qdsobject_spellcast
 
-void CQDSObject::IdentifySpell(int32_t a_nSpell)
+void CQDSObject::IdentifySpellForObservers(int32_t a_nSpell)
 {
     using namespace qdsobject_spellcast;
     CQDSCreature* l_pCaster = AsServerCreature();

@@ -795,6 +795,26 @@ TEST_F(EffectHandlers, VanishingCreaturesLeaveAndAreDestroyedUnlessTheyTakeNoCom
     }
 }
 
+TEST_F(EffectHandlers, AVanishedCreatureReappearsInTheLandingArea)
+{
+    CQDSArea* l_pLanding = NewArea();
+    FeedbackCreature l_creature;
+    MakeNpc(l_creature);
+    CGameEffect* l_pAway = With(79, {});
+    l_pAway->SetObjectID(0, kAreaId);
+    l_pAway->SetFloat(0, 12.0f);
+    l_pAway->SetFloat(1, 7.0f);
+    l_creature.ApplyEffect(l_pAway, 0, 0);
+    ASSERT_NE(First(l_creature, 79), nullptr);
+    l_creature.RemoveEffectById(l_pAway->m_nId);
+    EXPECT_EQ(l_creature.m_oidArea, kAreaId);
+    EXPECT_EQ(l_pLanding->m_lstObjects.Contains(l_creature.m_idSelf), 1);
+    EXPECT_FLOAT_EQ(l_creature.m_vPosition[0], 12.0f);
+    EXPECT_FLOAT_EQ(l_creature.m_vPosition[1], 7.0f);
+    EXPECT_EQ(l_creature.m_nAnimation, 63);
+    l_creature.RemoveFromArea(l_pLanding);
+}
+
 // ---- Conditions, haste, speed ----
 
 TEST_F(EffectHandlers, TheHighestConditionRulesAndALowerOneTakesOverWhenItEnds)
@@ -815,6 +835,54 @@ TEST_F(EffectHandlers, TheHighestConditionRulesAndALowerOneTakesOverWhenItEnds)
     l_creature.m_pStats->m_lstFeats.Add(216);
     l_creature.ApplyEffect(With(8, {3}), 0, 0);
     EXPECT_EQ(l_creature.m_feedback.back().m_nNumber, 132);
+}
+
+// The poses of conditions and knockdowns are the creature's ambient state, so that its default
+// animation keeps them until the effect ends.
+TEST_F(EffectHandlers, SleepersLieAndKnockedDownCreaturesStayDownUntilTheEffectEnds)
+{
+    FeedbackCreature l_sleeper;
+    MakeNpc(l_sleeper);
+    CGameEffect* l_pSleep = With(8, {9});
+    l_sleeper.ApplyEffect(l_pSleep, 0, 0);
+    EXPECT_EQ(l_sleeper.m_nAmbientAnimState, 4);
+    l_sleeper.RemoveEffectById(l_pSleep->m_nId);
+    EXPECT_EQ(l_sleeper.m_nAmbientAnimState, 0);
+    EXPECT_EQ(l_sleeper.m_nAnimation, 0);
+
+    FeedbackCreature l_fallen;
+    MakeNpc(l_fallen);
+    CGameEffect* l_pKnockdown = With(20, {});
+    l_fallen.ApplyEffect(l_pKnockdown, 0, 0);
+    EXPECT_EQ(l_fallen.m_nAmbientAnimState, 5);
+    l_fallen.SetAnimation(0);
+    EXPECT_EQ(l_fallen.m_nAnimation, 7);
+    l_fallen.RemoveEffectById(l_pKnockdown->m_nId);
+    EXPECT_EQ(l_fallen.m_nAmbientAnimState, 0);
+    EXPECT_EQ(l_fallen.m_nAnimation, 0);
+    EXPECT_EQ(l_fallen.m_bCommandable, 1);
+}
+
+TEST_F(EffectHandlers, ADominatedCreatureRunsItsMastersScriptsUntilItIsReleased)
+{
+    FeedbackCreature l_master;
+    MakeNpc(l_master);
+    l_master.m_bPlayerControlled = 1;
+    FeedbackCreature l_thrall;
+    MakeNpc(l_thrall);
+    l_thrall.m_sScripts[0] = CTavString("qd_own_hb");
+    CGameEffect* l_pDominate = With(8, {7});
+    l_pDominate->m_oidCreator = l_master.m_idSelf;
+    l_thrall.ApplyEffect(l_pDominate, 0, 0);
+    ASSERT_EQ(l_thrall.m_oidMaster, l_master.m_idSelf);
+    EXPECT_EQ(l_thrall.m_sSavedScripts[0], CTavString("qd_own_hb"));
+    EXPECT_EQ(l_thrall.m_bCommandable, 0);
+
+    l_thrall.RemoveEffectById(l_pDominate->m_nId);
+    EXPECT_EQ(l_thrall.m_oidMaster, QD_OBJECT_INVALID);
+    EXPECT_EQ(l_master.m_lstAssociates.Contains(l_thrall.m_idSelf), 0);
+    EXPECT_EQ(l_thrall.m_sScripts[0], CTavString("qd_own_hb"));
+    EXPECT_EQ(l_thrall.m_bCommandable, 1);
 }
 
 TEST_F(EffectHandlers, HasteAndSlowSourcesBalance)
@@ -1125,6 +1193,35 @@ TEST_F(EffectHandlers, ASecondPoisonIsRefusedWithoutASave)
     l_creature.ApplyEffect(With(5, {1}), 0, 0);
     EXPECT_EQ(Count(l_creature, 5), 0);
     EXPECT_FALSE(HasIcon(l_creature, 21));
+}
+
+TEST_F(EffectHandlers, ADiseaseNamesItselfAboveItsVictimOnlyWhenItIsAVisibleEffect)
+{
+    CQDSArea* l_pArea = NewArea();
+    for (int l_bExposed : {1, 0}) {
+        m_wire.Clear();
+        FeedbackCreature l_creature;
+        MakeNpc(l_creature);
+        FeedbackCreature l_watcher;
+        l_watcher.SetPosition(10.0f, 0.0f, 0.0f, 1);
+        const Standing l_standing(l_pArea, {&l_creature, &l_watcher});
+        AddPlayer(1, l_watcher);
+        CGameEffect* l_pDisease = With(5, {0});
+        l_pDisease->m_bExposed = l_bExposed;
+        l_creature.ApplyEffect(l_pDisease, 0, 0);
+        ASSERT_EQ(Count(l_creature, 5), 1);
+        int l_nNotices = 0;
+        for (const auto& l_notice : m_wire.Of(qdv::test::kMajorObjectUpdate, qdv::test::kMinorObjectEvent)) {
+            qdv::test::BodyReader l_body(l_notice);
+            l_body.ReadObjectId();
+            l_nNotices += l_body->ReadDword() == 9001u ? 1 : 0;
+        }
+        EXPECT_EQ(l_nNotices, l_bExposed) << "exposed " << l_bExposed;
+        m_pMaster->ClearEventQueue();
+        while (m_app.GetInternal()->m_lstPlayers.Count() > 0) {
+            delete m_app.GetInternal()->m_lstPlayers.RemoveHead();
+        }
+    }
 }
 
 TEST_F(EffectHandlers, APoisonsFirstStageRunsItsScriptOnTheVictim)

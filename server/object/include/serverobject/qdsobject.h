@@ -247,7 +247,7 @@ public:
     // The players' side of a cast by this creature: each counterspeller's observers learn whether
     // they identified the spell (feedback 12), and the players who see the caster get the notice
     // of the cast (feedback 8). Nothing for an object that is no creature.
-    void IdentifySpell(int32_t a_nSpell);
+    void IdentifySpellForObservers(int32_t a_nSpell);
     void NotifySpellObservers(int32_t a_nSpell, uint32_t a_oidTarget, uint32_t a_oidSecond);
     // The projectile message (the flight time, the message kind 6 or 7) to every player whose
     // creature stands in this object's area within 45 units of the start or the end.
