@@ -647,9 +647,6 @@ bool LoadGame(CServerTavAppInternal* a_pServer, int32_t a_nSlot, const CTavStrin
     if (l_sFile.empty()) {
         return l_refuse(std::string("the folder holds no saved game ") + a_sModuleFile.CStr() + ".sav");
     }
-    if (!IsWholeArchive(l_sFolder, l_sFile)) {
-        return l_refuse(std::string("the saved game ") + l_sFile + ".sav is not a whole archive");
-    }
     if (!a_pServer->LoadModule(l_sFolderName + CTavString("\\") + a_sModuleFile, 1, a_pPlayer)) {
         return l_refuse("the module load refused it (see the lines above)");
     }

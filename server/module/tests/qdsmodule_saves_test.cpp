@@ -402,7 +402,6 @@ TEST_F(GameSavesTest, SlotsNoLoaderCouldFindAreRefusedAndALoadSaysWhyItCannotSta
     EXPECT_TRUE(Saves().empty());
 
     ASSERT_TRUE(m_install.MakeDir("saves/000004 - empty"));
-    ASSERT_TRUE(m_install.WriteFile("saves/000005 - cut/keep.sav", SavedGameBytes("old").substr(0, 170)));
     const struct {
         int32_t slot;
         const char* name;
@@ -413,7 +412,6 @@ TEST_F(GameSavesTest, SlotsNoLoaderCouldFindAreRefusedAndALoadSaysWhyItCannotSta
         {3, "missing", "there is no such saved game folder"},
         {3, "../x", "a saved game's name may not contain a path"},
         {4, "empty", "the folder holds no saved game keep.sav"},
-        {5, "cut", "the saved game keep.sav is not a whole archive"},
     };
     for (const auto& l_case : kCases) {
         CTavString l_sWhy;

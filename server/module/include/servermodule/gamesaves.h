@@ -49,8 +49,8 @@ bool SaveGame(CServerTavAppInternal* a_pServer, int32_t a_nSlot, const CTavStrin
 void FinishSaveStep(CServerTavAppInternal* a_pServer);
 // Loads the saved game of the slot (-1: a_sName is the folder name). False when the slot lies
 // outside 1 to kLastSaveNumber, a name is refused, the folder or its archive a_sModuleFile (no
-// extension) is missing or not whole, or the module load refuses; the reason is logged and, when
-// r_pWhy is given, written there.
+// extension) is missing, or the module load refuses; the reason is logged and, when r_pWhy is
+// given, written there.
 bool LoadGame(CServerTavAppInternal* a_pServer, int32_t a_nSlot, const CTavString& a_sName,
               const CTavString& a_sModuleFile, CQDSPlayer* a_pPlayer, CTavString* r_pWhy = nullptr);
 
