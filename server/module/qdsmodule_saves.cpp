@@ -353,7 +353,8 @@ bool MoveIntoSlot()
             continue;
         }
         const std::string l_sAside = kAsidePrefix + l_sName;
-        if (!qdv::folders::RemoveTreeBelow(l_sRoot, l_sAside) || !qdv::folders::RenameBelow(l_sRoot, l_sName, l_sAside)) {
+        if (!qdv::folders::RemoveTreeBelow(l_sRoot, l_sAside) ||
+            !qdv::folders::RenameBelow(l_sRoot, l_sName, l_sAside)) {
             l_bAside = false;
             break;
         }

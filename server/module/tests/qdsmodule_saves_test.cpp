@@ -385,7 +385,8 @@ TEST_F(GameSavesTest, NothingIsRepairedWhileAnotherServerSaves)
     qdv::folders::FolderLock l_otherServer;
     ASSERT_TRUE(l_otherServer.TryLock(m_install.Path("saves"), false));
     EXPECT_FALSE(game_saves::RecoverSavedGames());
-    EXPECT_EQ(Saves(), (std::map<std::string, std::string>{{"~000002 - slot", "old"}, {".saving-000003 - other", "-"}}));
+    EXPECT_EQ(Saves(),
+              (std::map<std::string, std::string>{{"~000002 - slot", "old"}, {".saving-000003 - other", "-"}}));
     EXPECT_NE(Log().find("] Saved games: another server is saving; nothing repaired now\n"), std::string::npos);
     l_otherServer.Unlock();
     EXPECT_TRUE(game_saves::RecoverSavedGames());
