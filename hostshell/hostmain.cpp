@@ -25,6 +25,7 @@
 #include "platform/os.h"
 #include "platform/path.h"
 #include "serverapp/qdappmanager.h"
+#include "servermodule/gamesaves.h"
 #include "tavbase/tavalias.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
@@ -52,6 +53,14 @@ void Trace(const CTavString& a_sLine)
 #else
     (void)a_sLine;
 #endif
+}
+
+// What the operator must read even without a debug build: why a module or saved game of the
+// command line did not start.
+void SayOnConsole(const CTavString& a_sLine)
+{
+    std::printf("qdhost: %s", a_sLine.CStr());
+    std::fflush(stdout);
 }
 
 bool HasDisplay()
@@ -227,12 +236,16 @@ int HostMain(int a_nCount, char** a_pArguments)
             std::fputs("qdhost: the instance file stayed locked by another copy; numbered without its lock\n", stderr);
         }
 
+        // What a save killed half-way left in "SAVES:" is repaired before "-load" looks for a slot;
+        // the log is open by now, so every repair is on record.
+        game_saves::RecoverSavedGames();
+
         // 9-11. Command line, options, port.
         ApplyEnvironmentPasswords(l_server);
         int l_bPortGiven = 0;
         int32_t l_nPortRequested = 0;
         ParseServerCommandLine(static_cast<int>(l_arguments.size()), l_arguments.data(), &l_bPortGiven, l_server,
-                               Trace, &l_nPortRequested);
+                               Trace, &l_nPortRequested, SayOnConsole);
         if (l_server.HasServer()) {
             l_server.LogServerOptions();
         }

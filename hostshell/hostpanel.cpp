@@ -1,10 +1,12 @@
 #include "hostshell/hostpanel.h"
 
 #include <algorithm>
+#include <string>
 
 #include "gamerules/qdplayoptions.h"
 #include "hostshell/hostserver.h"
 #include "platform/os.h"
+#include "servermodule/gamesaves.h"
 #include "tavbase/tavbase.h"
 
 namespace host_panel {
@@ -29,6 +31,16 @@ CTavString SavedGameFolderName(int32_t a_nNumber, const CTavString& a_sName)
 CTavString WithoutExtension(const CTavString& a_sFile)
 {
     return a_sFile.Left(a_sFile.GetLength() > 4 ? a_sFile.GetLength() - 4 : 0);
+}
+
+// The text without the blanks a field or a console line may carry around it.
+std::string Trimmed(const std::string& a_sText)
+{
+    const size_t l_nStart = a_sText.find_first_not_of(" \t\r\n");
+    if (l_nStart == std::string::npos) {
+        return std::string();
+    }
+    return a_sText.substr(l_nStart, a_sText.find_last_not_of(" \t\r\n") - l_nStart + 1);
 }
 
 }  // namespace host_panel
@@ -280,7 +292,8 @@ void CHostPanel::Start()
     SetStartControlsEnabled(false);
     int l_nResult = 0;
     if (l_nIndex < m_nModuleCount) {
-        l_nResult = m_server.LoadModule(l_sText);
+        CTavString l_sWhy;
+        l_nResult = m_server.LoadModule(l_sText, l_sWhy);
     } else if (static_cast<size_t>(l_nIndex - m_nModuleCount) < m_lstSavedNumbers.size()) {
         const int32_t l_nNumber = m_lstSavedNumbers[static_cast<size_t>(l_nIndex - m_nModuleCount)];
         for (const CTavString& l_sFolder : m_server.ListSavedGameFolders()) {
@@ -289,7 +302,10 @@ void CHostPanel::Start()
             }
             const std::vector<CTavString> l_files = m_server.ListSaveFiles(l_sFolder);
             if (!l_files.empty()) {
-                l_nResult = m_server.LoadSavedGame(l_nNumber, l_sFolder.SubString(9), WithoutExtension(l_files.front()));
+                // The server logs why a load does not start; the list simply stays open.
+                CTavString l_sWhy;
+                l_nResult = m_server.LoadSavedGame(l_nNumber, l_sFolder.SubString(9), WithoutExtension(l_files.front()),
+                                                   l_sWhy);
             }
             break;
         }
@@ -443,7 +459,19 @@ void CHostPanel::Save(const CTavString& a_sName, const CTavString& a_sNumber)
     l_sName.StripDisallowedCharacters(0, 0, 1);
     m_sSaveName = l_sName;
     m_nStatusHold = 2;
-    SaveServerGame(a_sNumber.AsINT(), l_sName);
+    // A number the loader could not find again, or a name typed as a path, is refused with its
+    // reason before anything else; number 1 and below and an empty name keep their own text.
+    const CTavString l_sNumber(Trimmed(a_sNumber.CStr()).c_str());
+    const CTavString l_sWhy = game_saves::RefuseSaveNumberOrName(l_sNumber, a_sName);
+    if (!l_sWhy.IsEmpty() && l_sNumber.AsINT() > 1 && !l_sName.IsEmpty()) {
+        m_sStatus = Caption(host_text::kStatus) + CTavString(": ") + l_sWhy;
+        CTavString l_sLine;
+        l_sLine.Format("[%s] Game not saved: %s (number %s, name %s)\n", m_server.TimeStamp().CStr(), l_sWhy.CStr(),
+                       l_sNumber.CStr(), a_sName.CStr());
+        m_server.Log(l_sLine);
+    } else {
+        SaveServerGame(l_sNumber.AsINT(), l_sName);
+    }
     if (m_nStatusHold <= 0) {
         m_nStatusHold = 1;
     }
@@ -458,7 +486,7 @@ void CHostPanel::ShowSaveStatus(int32_t a_nStrRef)
 bool CHostPanel::SaveServerGame(int32_t a_nNumber, const CTavString& a_sName)
 {
     ShowSaveStatus(host_text::kSaving);
-    if (a_nNumber <= 1 || a_sName.IsEmpty()) {
+    if (a_nNumber <= 1 || a_nNumber > game_saves::kLastSaveNumber || a_sName.IsEmpty()) {
         ShowSaveStatus(host_text::kSaveBadNumberOrName);
         return false;
     }
@@ -485,24 +513,9 @@ bool CHostPanel::SaveServerGame(int32_t a_nNumber, const CTavString& a_sName)
         return false;
     }
 
-    // The previous game of the slot is only put aside while the new one is written, and comes
-    // back when the save does not succeed: nothing is deleted before the new save stands.
-    const CTavString l_sTarget = SavedGameFolderName(a_nNumber, a_sName);
-    const bool l_bSameFolder = !l_sExisting.IsEmpty() && l_sExisting == l_sTarget;
-    const CTavString l_sAside = CTavString("~") + l_sTarget;
-    if (l_bSameFolder && !m_server.MoveSavedGameFolder(l_sExisting, l_sAside)) {
-        ShowSaveStatus(host_text::kSaveFailed);
-        return false;
-    }
-    const auto l_restore = [&]() {
-        if (l_bSameFolder) {
-            m_server.RemoveSavedGameFolder(l_sTarget);
-            m_server.MoveSavedGameFolder(l_sAside, l_sTarget);
-        }
-    };
-
-    if (m_server.SaveGame(a_nNumber, a_sName, m_server.GetModuleName()) != 1) {
-        l_restore();
+    // The server writes the new save beside the slot and replaces the existing folder of that
+    // number only once the new one stands: nothing is deleted or moved here first.
+    if (m_server.SaveGame(a_nNumber, a_sName, m_server.GetModuleName(), l_sExisting) != 1) {
         ShowSaveStatus(host_text::kSaveFailed);
         return false;
     }
@@ -510,10 +523,10 @@ bool CHostPanel::SaveServerGame(int32_t a_nNumber, const CTavString& a_sName)
     uint32_t l_nFrames = 0;
     while (m_server.GetLoadState() != HOST_LOAD_NONE) {
         if (++l_nFrames > kSaveFrameLimit || qdv::os::GetClock().TickCount() - l_nStart > kSaveTimeLimitMs) {
-            // The save may still finish on later frames; the previous game stays where it is.
+            // The save may still finish on later frames; until then the slot keeps its game.
             CTavString l_sLine;
             l_sLine.Format("[%s] The save of %s did not finish in time\n", m_server.TimeStamp().CStr(),
-                           l_sTarget.CStr());
+                           SavedGameFolderName(a_nNumber, a_sName).CStr());
             m_server.Log(l_sLine);
             ShowSaveStatus(host_text::kSaveFailed);
             return false;
@@ -523,14 +536,8 @@ bool CHostPanel::SaveServerGame(int32_t a_nNumber, const CTavString& a_sName)
         }
     }
     if (!m_server.LastSaveSucceeded()) {
-        l_restore();
         ShowSaveStatus(host_text::kSaveFailed);
         return false;
-    }
-    if (l_bSameFolder) {
-        m_server.RemoveSavedGameFolder(l_sAside);
-    } else if (!l_sExisting.IsEmpty() && !l_sExisting.CompareNoCase(l_sTarget)) {
-        m_server.RemoveSavedGameFolder(l_sExisting);
     }
     ShowSaveStatus(host_text::kSaved);
     return true;

@@ -51,19 +51,6 @@ std::vector<CTavString> ToVector(const CTavArrayList<CTavString>& a_list)
     return l_out;
 }
 
-// The native path of a folder below "SAVES:"; empty for a name that is not one plain folder name.
-std::string SavesPath(const CTavString& a_sFolder)
-{
-    if (g_pTavBase == nullptr || !qdv::path::IsPlainFileName(a_sFolder.CStr())) {
-        return std::string();
-    }
-    const CTavString l_sRoot = g_pTavBase->m_pAliases->GetAliasPath(CTavString("SAVES"));
-    if (l_sRoot.IsEmpty()) {
-        return std::string();
-    }
-    return qdv::path::ToNative((l_sRoot + a_sFolder).CStr());
-}
-
 // Module files of one folder with that extension (ignoring case), without the extension, sorted.
 void AddModuleFiles(const char* a_pFolder, const char* a_pExtension, std::vector<CTavString>& r_names)
 {
@@ -131,36 +118,41 @@ int32_t CHostServerFacade::GetLoadState()
     return l_pRequest != nullptr && l_pRequest->m_bPending ? l_pRequest->m_nKind : HOST_LOAD_NONE;
 }
 
-int CHostServerFacade::LoadModule(const CTavString& a_sName)
+int CHostServerFacade::LoadModule(const CTavString& a_sName, CTavString& r_sWhy)
 {
     CServerTavApp* l_pApp = App();
     if (l_pApp == nullptr) {
+        r_sWhy = CTavString("the server is not running");
         return 0;
     }
     l_pApp->LoadModule(a_sName, 0, nullptr);
     if (GetLoadState() != HOST_LOAD_NONE || l_pApp->GetServerState() != QD_SERVER_STATE_IDLE) {
         return 1;
     }
+    // The server logs its own reasons; the one the shell can tell apart is a name that is no module.
+    r_sWhy = l_pApp->GetInternal()->ModuleExists(a_sName)
+                 ? CTavString("the server refused to load it (the log above says why)")
+                 : CTavString("no module of that name (qdm\\<name>.qdm or modules\\<name>.mod)");
     CTavString l_sLine;
-    l_sLine.Format("[%s] Module not loaded: %s\n", TimeStamp().CStr(), a_sName.CStr());
+    l_sLine.Format("[%s] Module not loaded: %s: %s\n", TimeStamp().CStr(), a_sName.CStr(), r_sWhy.CStr());
     Log(l_sLine);
     return 0;
 }
 
-int CHostServerFacade::LoadSavedGame(int32_t a_nNumber, const CTavString& a_sDisplayName, const CTavString& a_sFile)
+int CHostServerFacade::LoadSavedGame(int32_t a_nNumber, const CTavString& a_sDisplayName, const CTavString& a_sFile,
+                                     CTavString& r_sWhy)
 {
     CServerTavApp* l_pApp = App();
-    if (l_pApp != nullptr && game_saves::LoadGame(l_pApp->GetInternal(), a_nNumber, a_sDisplayName, a_sFile, nullptr)) {
-        return 1;
+    if (l_pApp == nullptr) {
+        r_sWhy = CTavString("the server is not running");
+        return 0;
     }
-    CTavString l_sLine;
-    l_sLine.Format("[%s] Saved game not loaded: %06d - %s (%s)\n", TimeStamp().CStr(), a_nNumber,
-                   a_sDisplayName.CStr(), a_sFile.CStr());
-    Log(l_sLine);
-    return 0;
+    // The saves code logs the reason itself.
+    return game_saves::LoadGame(l_pApp->GetInternal(), a_nNumber, a_sDisplayName, a_sFile, nullptr, &r_sWhy) ? 1 : 0;
 }
 
-int CHostServerFacade::SaveGame(int32_t a_nNumber, const CTavString& a_sName, const CTavString& a_sModuleName)
+int CHostServerFacade::SaveGame(int32_t a_nNumber, const CTavString& a_sName, const CTavString& a_sModuleName,
+                                const CTavString& a_sPreviousFolder)
 {
     CServerTavApp* l_pApp = App();
     CQDLoadSaveRequest* l_pRequest = Request();
@@ -168,7 +160,7 @@ int CHostServerFacade::SaveGame(int32_t a_nNumber, const CTavString& a_sName, co
         return 0;
     }
     l_pRequest->m_nFailureReason = 0;
-    if (l_pApp->SaveGame(static_cast<uint32_t>(a_nNumber), a_sName, a_sModuleName, nullptr, 0, CTavString())) {
+    if (l_pApp->SaveGame(static_cast<uint32_t>(a_nNumber), a_sName, a_sModuleName, nullptr, 0, a_sPreviousFolder)) {
         return 1;
     }
     // The server refused the save (a cutscene runs, a name is no folder name, too little space).
@@ -431,24 +423,6 @@ std::vector<CTavString> CHostServerFacade::ListSaveFiles(const CTavString& a_sFo
         }
     }
     return ToVector(l_list);
-}
-
-bool CHostServerFacade::MoveSavedGameFolder(const CTavString& a_sFrom, const CTavString& a_sTo)
-{
-    const std::string l_sFrom = SavesPath(a_sFrom);
-    const std::string l_sTo = SavesPath(a_sTo);
-    if (l_sFrom.empty() || l_sTo.empty() || qdv::os::FileExists(l_sTo)) {
-        return false;
-    }
-    return std::rename(l_sFrom.c_str(), l_sTo.c_str()) == 0;
-}
-
-bool CHostServerFacade::RemoveSavedGameFolder(const CTavString& a_sFolder)
-{
-    if (g_pTavResMan == nullptr || SavesPath(a_sFolder).empty()) {
-        return false;
-    }
-    return g_pTavResMan->RemoveDirectory(CTavString("SAVES:") + a_sFolder, 1, 1) != 0;
 }
 
 std::vector<CTavString> CHostServerFacade::ListModules()

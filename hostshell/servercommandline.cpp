@@ -6,6 +6,7 @@
 #include "gamerules/qdplayoptions.h"
 #include "hostshell/hostserver.h"
 #include "platform/instance.h"
+#include "servermodule/gamesaves.h"
 
 namespace server_command_line {
 
@@ -157,22 +158,46 @@ bool ApplyOption(const char* a_pOption, const char* a_pParameter, int* r_pPortGi
     return true;
 }
 
-// Starts saved game N when a folder of that number holds a saved-game file; -1 when none does.
-int LoadSavedGameNumber(const char* a_pNumber, CHostServer& r_server)
+// Why "-module" or "-load" started nothing: one log line and one console line.
+void Explain(CHostServer& r_server, const HostTraceFunction& a_say, const char* a_pOption, const char* a_pParameter,
+             const CTavString& a_sWhy)
+{
+    CTavString l_sText;
+    l_sText.Format("%s %s: %s", a_pOption, a_pParameter, a_sWhy.CStr());
+    CTavString l_sLine;
+    l_sLine.Format("[%s] %s\n", r_server.TimeStamp().CStr(), l_sText.CStr());
+    r_server.Log(l_sLine);
+    if (a_say) {
+        a_say(l_sText + CTavString("\n"));
+    }
+}
+
+// Starts saved game N when a folder of that number holds a saved-game file: the load's answer, or
+// -1 with the reason when no folder qualified.
+int LoadSavedGameNumber(const char* a_pNumber, CHostServer& r_server, CTavString& r_sWhy)
 {
     const int32_t l_nNumber = CTavString(a_pNumber).AsINT();
+    if (l_nNumber < 1 || l_nNumber > game_saves::kLastSaveNumber) {
+        r_sWhy = CTavString("save numbers run from 1 to 999999");
+        return -1;
+    }
+    bool l_bFolder = false;
     for (const CTavString& l_sFolder : r_server.ListSavedGameFolders()) {
         if (l_sFolder.AsINT() != l_nNumber) {
             continue;
         }
+        l_bFolder = true;
         const std::vector<CTavString> l_files = r_server.ListSaveFiles(l_sFolder);
         if (l_files.empty()) {
             continue;
         }
         const CTavString& l_sFile = l_files.front();
         return r_server.LoadSavedGame(l_nNumber, l_sFolder.SubString(9),
-                                      l_sFile.Left(l_sFile.GetLength() > 4 ? l_sFile.GetLength() - 4 : 0));
+                                      l_sFile.Left(l_sFile.GetLength() > 4 ? l_sFile.GetLength() - 4 : 0), r_sWhy);
     }
+    r_sWhy.Format(l_bFolder ? "the folder of saved game %d holds no saved-game file"
+                            : "no saved game numbered %d in the saves folder",
+                  l_nNumber);
     return -1;
 }
 
@@ -209,7 +234,7 @@ uint32_t ReadUnsigned32(const char* a_pText)
 }
 
 int ParseServerCommandLine(int a_nCount, const char* const* a_pArguments, int* r_pPortGiven, CHostServer& r_server,
-                           const HostTraceFunction& a_trace, int32_t* r_pPortRequested)
+                           const HostTraceFunction& a_trace, int32_t* r_pPortRequested, const HostTraceFunction& a_say)
 {
     using namespace server_command_line;
     if (!r_server.HasServer()) {
@@ -247,10 +272,18 @@ int ParseServerCommandLine(int a_nCount, const char* const* a_pArguments, int* r
             Trace(a_trace, l_pArgument, l_bModule ? "requires one parameter" : "requires three parameters");
             return 0;
         }
+        CTavString l_sWhy;
         if (l_bModule) {
-            return r_server.LoadModule(CTavString(a_pArguments[i + 1]));
+            const int l_nResult = r_server.LoadModule(CTavString(a_pArguments[i + 1]), l_sWhy);
+            if (l_nResult == 0) {
+                Explain(r_server, a_say, l_pArgument, a_pArguments[i + 1], l_sWhy);
+            }
+            return l_nResult;
         }
-        const int l_nResult = LoadSavedGameNumber(a_pArguments[i + 1], r_server);
+        const int l_nResult = LoadSavedGameNumber(a_pArguments[i + 1], r_server, l_sWhy);
+        if (l_nResult <= 0) {
+            Explain(r_server, a_say, l_pArgument, a_pArguments[i + 1], l_sWhy);
+        }
         if (l_nResult >= 0) {
             return l_nResult;
         }

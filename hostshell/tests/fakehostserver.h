@@ -32,12 +32,14 @@ struct FakePlayer {
 class FakeHostServer : public CHostServer {
 public:
     bool HasServer() override { return hasServer; }
+    // A save that succeeds replaces the slot's folders as the server does once the new one stands.
     int RunFrame() override
     {
         ++frames;
         if (loadState == HOST_LOAD_SAVING && frames >= saveDoneAtFrame) {
             loadState = HOST_LOAD_NONE;
             if (saveSucceeds) {
+                folders.erase(pendingPreviousFolder);
                 folders.insert(pendingSaveFolder);
             }
         }
@@ -46,25 +48,31 @@ public:
     uint16_t GetGameState() override { return gameState; }
     void BeginPlay() override { calls.push_back("BeginPlay"); }
     int32_t GetLoadState() override { return loadState; }
-    int LoadModule(const CTavString& a_sName) override
+    int LoadModule(const CTavString& a_sName, CTavString& r_sWhy) override
     {
         calls.push_back(std::string("LoadModule ") + a_sName.CStr());
+        r_sWhy = loadRefusal.c_str();
         return loadResult;
     }
-    int LoadSavedGame(int32_t a_nNumber, const CTavString& a_sDisplay, const CTavString& a_sFile) override
+    int LoadSavedGame(int32_t a_nNumber, const CTavString& a_sDisplay, const CTavString& a_sFile,
+                      CTavString& r_sWhy) override
     {
         calls.push_back("LoadSavedGame " + std::to_string(a_nNumber) + " " + a_sDisplay.CStr() + " " + a_sFile.CStr());
+        r_sWhy = loadRefusal.c_str();
         return loadResult;
     }
-    int SaveGame(int32_t a_nNumber, const CTavString& a_sName, const CTavString& a_sModule) override
+    int SaveGame(int32_t a_nNumber, const CTavString& a_sName, const CTavString& a_sModule,
+                 const CTavString& a_sPrevious) override
     {
-        calls.push_back("SaveGame " + std::to_string(a_nNumber) + " " + a_sName.CStr() + " " + a_sModule.CStr());
+        calls.push_back("SaveGame " + std::to_string(a_nNumber) + " " + a_sName.CStr() + " " + a_sModule.CStr() +
+                        " [" + a_sPrevious.CStr() + "]");
         if (!saveStarts) {
             return 0;
         }
         char l_aFolder[64];
         std::snprintf(l_aFolder, sizeof(l_aFolder), "%06d - %s", a_nNumber, a_sName.CStr());
         pendingSaveFolder = l_aFolder;
+        pendingPreviousFolder = a_sPrevious.CStr();
         loadState = HOST_LOAD_SAVING;
         saveDoneAtFrame = frames + saveFrames;
         return 1;
@@ -172,20 +180,6 @@ public:
         }
         return l_out;
     }
-    bool MoveSavedGameFolder(const CTavString& a_sFrom, const CTavString& a_sTo) override
-    {
-        calls.push_back(std::string("Move ") + a_sFrom.CStr() + " > " + a_sTo.CStr());
-        if (folders.erase(a_sFrom.CStr()) == 0) {
-            return false;
-        }
-        folders.insert(a_sTo.CStr());
-        return true;
-    }
-    bool RemoveSavedGameFolder(const CTavString& a_sFolder) override
-    {
-        calls.push_back(std::string("Remove ") + a_sFolder.CStr());
-        return folders.erase(a_sFolder.CStr()) != 0;
-    }
     std::vector<CTavString> ListModules() override
     {
         std::vector<CTavString> l_out;
@@ -221,11 +215,14 @@ public:
     uint16_t gameState = 0;
     int32_t loadState = HOST_LOAD_NONE;
     int loadResult = 1;
+    // What a refused load answers as its reason.
+    std::string loadRefusal;
     bool saveStarts = true;
     bool saveSucceeds = true;
     int saveFrames = 3;
     int saveDoneAtFrame = 0;
     std::string pendingSaveFolder;
+    std::string pendingPreviousFolder;
     int frames = 0;
     std::string moduleName;
     bool postToInternet = false;

@@ -246,7 +246,7 @@ TEST_F(HostPanelTest, SaveRefusesBadNumbersNamesAndStates)
     EXPECT_NE(m_panel.m_sStatus.Find(CTavString("QDV")), -1);
 }
 
-TEST_F(HostPanelTest, SaveCleansTheNameAndReplacesAnOtherNamedSlotAfterSuccess)
+TEST_F(HostPanelTest, SaveCleansTheNameAndHandsTheSlotsFolderToTheServer)
 {
     Start();
     m_server.gameState = 2;
@@ -256,7 +256,7 @@ TEST_F(HostPanelTest, SaveCleansTheNameAndReplacesAnOtherNamedSlotAfterSuccess)
     m_panel.Save("Night!", "3");
     EXPECT_EQ(m_panel.m_sSaveName, "Night");
     EXPECT_EQ(m_prompter.asked, std::vector<std::string>{"Confirmation: <68484>\n000003 - Day"});
-    EXPECT_EQ(m_server.Calls("SaveGame"), std::vector<std::string>{"SaveGame 3 Night Keep"});
+    EXPECT_EQ(m_server.Calls("SaveGame"), std::vector<std::string>{"SaveGame 3 Night Keep [000003 - Day]"});
     EXPECT_EQ(m_server.folders, (std::set<std::string>{"000003 - Night"}));
     EXPECT_EQ(m_panel.m_sStatus, "<53065>: <63260>");
 
@@ -267,40 +267,34 @@ TEST_F(HostPanelTest, SaveCleansTheNameAndReplacesAnOtherNamedSlotAfterSuccess)
     EXPECT_EQ(m_server.folders, (std::set<std::string>{"000003 - Night"}));
 }
 
-TEST_F(HostPanelTest, SaveOverTheSameSlotKeepsThePreviousGameUntilTheNewOneStands)
+// The slot's folder is replaced by the server alone, once the new save stands: a failed or
+// unfinished save leaves it where it was, and the panel moves or removes nothing itself.
+TEST_F(HostPanelTest, SaveOverTheSameSlotLeavesTheFoldersToTheServer)
 {
     Start();
     m_server.gameState = 2;
     m_server.folders = {"000003 - Night"};
     m_prompter.answer = true;
 
-    // A failed save brings the previous game back.
     m_server.saveSucceeds = false;
     m_panel.Save("Night", "3");
     EXPECT_EQ(m_panel.m_sStatus, "<53065>: <40148>");
     EXPECT_EQ(m_server.folders, (std::set<std::string>{"000003 - Night"}));
-    EXPECT_EQ(m_server.Calls("Move"), (std::vector<std::string>{"Move 000003 - Night > ~000003 - Night",
-                                                               "Move ~000003 - Night > 000003 - Night"}));
 
-    // A save that never finishes is waited for a bounded time; the previous game stays aside.
-    m_server.calls.clear();
+    // A save that never finishes is waited for a bounded time.
     m_server.saveSucceeds = true;
     m_server.saveFrames = 2000000;
     m_panel.Save("Night", "3");
     EXPECT_EQ(m_panel.m_sStatus, "<53065>: <40148>");
-    EXPECT_NE(m_server.log.find("did not finish in time"), std::string::npos);
-    EXPECT_EQ(m_server.folders.count("~000003 - Night"), 1u);
-    EXPECT_TRUE(m_server.Calls("Remove").empty());
+    EXPECT_NE(m_server.log.find("The save of 000003 - Night did not finish in time"), std::string::npos);
+    EXPECT_EQ(m_server.folders, (std::set<std::string>{"000003 - Night"}));
 
-    // A save that succeeds replaces it.
-    m_server.folders = {"000003 - Night"};
     m_server.loadState = HOST_LOAD_NONE;
-    m_server.calls.clear();
     m_server.saveFrames = 3;
     m_panel.Save("Night", "3");
     EXPECT_EQ(m_panel.m_sStatus, "<53065>: <63260>");
     EXPECT_EQ(m_server.folders, (std::set<std::string>{"000003 - Night"}));
-    EXPECT_EQ(m_server.Calls("Remove"), std::vector<std::string>{"Remove ~000003 - Night"});
+    EXPECT_EQ(m_server.Calls("SaveGame"), std::vector<std::string>(3, "SaveGame 3 Night  [000003 - Night]"));
 }
 
 TEST_F(HostPanelTest, SpinsStayInTheirRanges)
@@ -405,6 +399,56 @@ TEST_F(HostPanelTest, ConsoleRunsTheCommands)
     EXPECT_EQ(l_sOutput.find("hidden"), std::string::npos);
     EXPECT_NE(l_sOutput.find("Confirmation: <53250> [y/N]"), std::string::npos);
     EXPECT_NE(l_sOutput.find("not understood: bogus"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qdv::test
+
+namespace qdv::test {
+namespace {
+
+// Save numbers and names that no loader could use are refused with their reason, on the console
+// and in the log, before the server is asked.
+TEST_F(HostPanelTest, ConsoleSaveRefusesNumbersAndNamesNoLoaderCouldUseAndSaysWhy)
+{
+    m_server.gameState = 2;
+    m_server.moduleName = "Keep";
+    int l_aIn[2];
+    ASSERT_EQ(::pipe(l_aIn), 0);
+    std::FILE* l_pOut = std::tmpfile();
+    ASSERT_NE(l_pOut, nullptr);
+    CHostConsole l_console(l_aIn[0], l_pOut);
+    CHostPanel l_panel(m_server, l_console);
+    l_console.Attach(&l_panel);
+    l_panel.Create();
+    l_panel.OnTimer();
+    const struct {
+        const char* line;
+        const char* why;
+    } kCases[] = {
+        {"save 99999999 big", "save numbers run from 1 to 999999"},
+        {"save 2147483648 huge", "save numbers run from 1 to 999999"},
+        {"save 3 ../../etc/x", "a save name may not contain a path"},
+        {"save 9 ..", "a save name may not contain a path"},
+    };
+    for (const auto& l_case : kCases) {
+        SCOPED_TRACE(l_case.line);
+        const std::string l_sLine = std::string(l_case.line) + "\n";
+        ASSERT_EQ(::write(l_aIn[1], l_sLine.data(), l_sLine.size()), static_cast<ssize_t>(l_sLine.size()));
+        m_server.log.clear();
+        const long l_nBefore = std::ftell(l_pOut);
+        EXPECT_TRUE(l_console.Poll());
+        std::fseek(l_pOut, l_nBefore, SEEK_SET);
+        char l_aBuffer[512] = {};
+        ASSERT_NE(std::fgets(l_aBuffer, sizeof(l_aBuffer), l_pOut), nullptr);
+        EXPECT_EQ(std::string(l_aBuffer), std::string("<53065>: ") + l_case.why + "\n");
+        EXPECT_NE(m_server.log.find(l_case.why), std::string::npos) << m_server.log;
+    }
+    EXPECT_TRUE(m_server.Calls("SaveGame").empty());
+    EXPECT_TRUE(m_server.folders.empty());
+    std::fclose(l_pOut);
+    ::close(l_aIn[0]);
+    ::close(l_aIn[1]);
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 // and players over loopback removed and banned by name.
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "fakehostserver.h"
 #include "hostserverfixture.h"
@@ -11,9 +15,12 @@
 #include "hostshell/hostpanel.h"
 #include "hostshell/servercommandline.h"
 #include "net/qdonlineservices.h"
+#include "servermodule/gamesaves.h"
 #include "servermodule/qdsmodule.h"
 #include "platform/sock.h"
+#include "tavbase/resgff.h"
 #include "tavbase/tavalias.h"
+#include "testsupport/modulebuilder.h"
 
 namespace qdv::test {
 namespace {
@@ -138,6 +145,104 @@ TEST_F(HostServerTest, LoopbackPlayerIsListedRemovedAndBannedFromTheConsole)
     ::close(l_aIn[1]);
 }
 
+// The running module "keep" (one area) of a module file written into the installation.
+void LoadKeepModule(TempInstall& r_install, CHostServerFacade& r_facade, const std::function<void()>& a_frame)
+{
+    ModuleArchiveBuilder l_builder;
+    CTavLocString l_sName;
+    l_sName.AddString(0, CTavString("keep"));
+    l_builder.Ifo().WriteFieldCTavLocString(l_builder.Top(), l_sName, "Mod_Name");
+    l_builder.AddArea("field");
+    CResGFFStructRef l_areTop;
+    l_builder.AddGFF("field", 2012, "ARE ", &l_areTop).WriteFieldCTavString(&l_areTop, "Tag_field", "Tag");
+    CResGFFStructRef l_gitTop;
+    l_builder.AddGFF("field", 2023, "GIT ", &l_gitTop);
+    ASSERT_TRUE(r_install.MakeDir("modules"));
+    ASSERT_TRUE(l_builder.Write("MODULES:keep"));
+    std::filesystem::rename(r_install.Path("modules/keep.sav"), r_install.Path("modules/keep.mod"));
+    CTavString l_sWhy;
+    ASSERT_EQ(r_facade.LoadModule("keep", l_sWhy), 1) << l_sWhy.CStr();
+    for (int i = 0; i < 50 && r_facade.GetGameState() != 1; ++i) {
+        a_frame();
+    }
+    r_facade.BeginPlay();
+    ASSERT_EQ(r_facade.GetGameState(), 2);
+}
+
+std::set<std::string> FolderNames(const std::string& a_sFolder)
+{
+    std::set<std::string> l_names;
+    for (const auto& l_entry : std::filesystem::directory_iterator(a_sFolder)) {
+        l_names.insert(l_entry.path().filename().string());
+    }
+    return l_names;
+}
+
+// The control window's save over the real server: the slot is replaced without a folder moved
+// aside by the shell, and an aside a killed save left behind no longer blocks the slot.
+TEST_F(HostServerTest, PanelSavesReplaceTheSlotAndLeaveNothingAside)
+{
+    StartServer("[Server Options]\nGame Port=0\n");
+    LoadKeepModule(m_install, m_facade, [this] { Frame(); });
+    FakePrompter l_prompter;
+    l_prompter.answer = true;
+    CHostPanel l_panel(m_facade, l_prompter);
+    l_panel.Create();
+    l_panel.OnTimer();
+
+    l_panel.Save("Night", "3");
+    EXPECT_EQ(FolderNames(m_install.Path("saves")), std::set<std::string>{"000003 - Night"}) << Log();
+
+    // A kill during an earlier save left the slot's old game aside.
+    std::filesystem::copy(m_install.Path("saves/000003 - Night"), m_install.Path("saves/~000003 - Night"));
+    l_panel.Save("Night", "3");
+    EXPECT_EQ(FolderNames(m_install.Path("saves")), std::set<std::string>{"000003 - Night"}) << Log();
+    EXPECT_TRUE(game_saves::IsWholeSavedGame("000003 - Night"));
+
+    // Under another name the slot's earlier folder goes once the new save stands.
+    l_panel.Save("Day", "3");
+    EXPECT_EQ(FolderNames(m_install.Path("saves")), std::set<std::string>{"000003 - Day"}) << Log();
+    EXPECT_TRUE(game_saves::IsWholeSavedGame("000003 - Day"));
+    const std::string l_sLog = Log();
+    const size_t l_nFirst = l_sLog.find("Game saved: SAVES:000003 - Night\n");
+    ASSERT_NE(l_nFirst, std::string::npos);
+    EXPECT_NE(l_sLog.find("Game saved: SAVES:000003 - Night\n", l_nFirst + 1), std::string::npos);
+    EXPECT_NE(l_sLog.find("] Saved games: removed ~000003 - Night (the slot holds a whole saved game)\n"),
+              std::string::npos);
+    EXPECT_NE(l_sLog.find("Game saved: SAVES:000003 - Day\n"), std::string::npos);
+    EXPECT_EQ(l_sLog.find("Game not saved"), std::string::npos);
+}
+
+// A module or saved game of the command line that the real server cannot start is explained on
+// the console and in the log, instead of the server waiting for a module without a word.
+TEST_F(HostServerTest, CommandLineLoadsThatCannotStartSayWhy)
+{
+    StartServer("[Server Options]\nGame Port=0\n");
+    ASSERT_TRUE(m_install.MakeDir("saves/000004 - empty"));
+    const struct {
+        std::vector<const char*> arguments;
+        const char* said;
+    } kCases[] = {
+        {{"qdhost", "-module", "nothere"},
+         "-module nothere: no module of that name (qdm\\<name>.qdm or modules\\<name>.mod)\n"},
+        {{"qdhost", "-load", "2"}, "-load 2: no saved game numbered 2 in the saves folder\n"},
+        {{"qdhost", "-load", "4"}, "-load 4: the folder of saved game 4 holds no saved-game file\n"},
+        {{"qdhost", "-load", "99999999"}, "-load 99999999: save numbers run from 1 to 999999\n"},
+    };
+    for (const auto& l_case : kCases) {
+        std::string l_sSaid;
+        int l_bPortGiven = 0;
+        EXPECT_EQ(ParseServerCommandLine(static_cast<int>(l_case.arguments.size()), l_case.arguments.data(),
+                                         &l_bPortGiven, m_facade, {}, nullptr,
+                                         [&](const CTavString& a_sLine) { l_sSaid += a_sLine.CStr(); }),
+                  l_case.arguments[1] == std::string("-module") ? 0 : 1);
+        EXPECT_EQ(l_sSaid, l_case.said);
+        const std::string l_sLogged = std::string("] ") + l_case.said;
+        EXPECT_NE(Log().find(l_sLogged), std::string::npos) << l_sLogged;
+        EXPECT_EQ(m_facade.GetLoadState(), HOST_LOAD_NONE);
+    }
+}
+
 // What the shell asks of the module, of saves and of server chat lines, and the log lines it
 // writes when the server refuses.
 TEST_F(HostServerTest, ModuleNameSavesAndServerLinesOfTheRunningServer)
@@ -149,7 +254,7 @@ TEST_F(HostServerTest, ModuleNameSavesAndServerLinesOfTheRunningServer)
     StartServer("[Server Options]\nGame Port=0\n");
     EXPECT_EQ(m_facade.GetModuleName(), "");
     // Without a module there is nothing to save.
-    EXPECT_EQ(m_facade.SaveGame(3, "Night", m_facade.GetModuleName()), 0);
+    EXPECT_EQ(m_facade.SaveGame(3, "Night", m_facade.GetModuleName(), ""), 0);
     EXPECT_NE(Log().find("] Game not saved: 000003 - Night\n"), std::string::npos);
     EXPECT_EQ(m_facade.GetLoadState(), HOST_LOAD_NONE);
 
@@ -158,7 +263,7 @@ TEST_F(HostServerTest, ModuleNameSavesAndServerLinesOfTheRunningServer)
     l_pModule->m_sName.AddString(0, CTavString("Keep"));
     r_server.m_nModuleId = l_pModule->m_idSelf;
     EXPECT_EQ(m_facade.GetModuleName(), "Keep");
-    EXPECT_EQ(m_facade.SaveGame(3, "Night", m_facade.GetModuleName()), 1);
+    EXPECT_EQ(m_facade.SaveGame(3, "Night", m_facade.GetModuleName(), ""), 1);
     EXPECT_EQ(m_facade.GetLoadState(), HOST_LOAD_SAVING);
     *m_pManager->GetLoadSaveRequest() = CQDLoadSaveRequest();
 

@@ -15,6 +15,7 @@ struct ParseResult {
     int result = 0;
     int portGiven = 0;
     std::string trace;
+    std::string said;  // the console lines
 };
 
 ParseResult Parse(FakeHostServer& r_server, std::vector<std::string> a_arguments)
@@ -27,7 +28,9 @@ ParseResult Parse(FakeHostServer& r_server, std::vector<std::string> a_arguments
     ParseResult l_result;
     l_result.result = ParseServerCommandLine(static_cast<int>(l_pointers.size()), l_pointers.data(),
                                              &l_result.portGiven, r_server,
-                                             [&](const CTavString& a_sLine) { l_result.trace += a_sLine.CStr(); });
+                                             [&](const CTavString& a_sLine) { l_result.trace += a_sLine.CStr(); },
+                                             nullptr,
+                                             [&](const CTavString& a_sLine) { l_result.said += a_sLine.CStr(); });
     return l_result;
 }
 
@@ -210,6 +213,35 @@ TEST(ServerCommandLineTest, SecondPassStartsTheFirstModuleOrSavedGame)
     {
         FakeHostServer l_server;
         EXPECT_EQ(Parse(l_server, {"-load"}).trace, "-load requires three parameters\n");
+    }
+}
+
+// A "-module" or "-load" that starts nothing says why, on the console and in the log.
+TEST(ServerCommandLineTest, ALoadThatCannotStartSaysWhy)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        const char* said;
+        int result;
+    } kCases[] = {
+        {{"-load", "5"}, "-load 5: no saved game numbered 5 in the saves folder\n", 1},
+        {{"-load", "4"}, "-load 4: the folder of saved game 4 holds no saved-game file\n", 1},
+        {{"-load", "0"}, "-load 0: save numbers run from 1 to 999999\n", 1},
+        {{"-load", "1000000"}, "-load 1000000: save numbers run from 1 to 999999\n", 1},
+        {{"-load", "3"}, "-load 3: refused here\n", 0},
+        {{"-module", "Nowhere"}, "-module Nowhere: refused here\n", 0},
+    };
+    for (const auto& l_case : kCases) {
+        SCOPED_TRACE(l_case.arguments[0] + " " + l_case.arguments[1]);
+        FakeHostServer l_server;
+        l_server.folders = {"000003 - Night", "000004 - Day", "001000 - Far"};
+        l_server.saveFiles = {{"000003 - Night", "night.sav"}, {"001000 - Far", "far.sav"}};
+        l_server.loadResult = 0;
+        l_server.loadRefusal = "refused here";
+        const ParseResult l_result = Parse(l_server, l_case.arguments);
+        EXPECT_EQ(l_result.result, l_case.result);
+        EXPECT_EQ(l_result.said, l_case.said);
+        EXPECT_EQ(l_server.log, std::string("[now] ") + l_case.said);
     }
 }
 

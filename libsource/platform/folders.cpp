@@ -2,11 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 
 namespace qdv::folders {
 
@@ -126,7 +129,41 @@ EntryKind KindAt(int a_nParent, const std::string& a_sName)
     return KindOfMode(l_info.st_mode);
 }
 
+// The injected failure: 0 = none, else the number of the first change that fails.
+std::atomic<uint64_t> g_nFailFromChange{0};
+std::atomic<uint64_t> g_nChangesSeen{0};
+std::atomic<bool> g_bInjectedFailureHit{false};
+
+// True when the change about to be made must fail, as if the process had died before it.
+bool ChangeIsCutOff()
+{
+    const uint64_t l_nFrom = g_nFailFromChange.load();
+    if (l_nFrom == 0 || ++g_nChangesSeen < l_nFrom) {
+        return false;
+    }
+    g_bInjectedFailureHit = true;
+    errno = EIO;
+    return true;
+}
+
 }  // namespace
+
+void InjectFailureFrom(uint64_t a_nChange)
+{
+    g_nChangesSeen = 0;
+    g_bInjectedFailureHit = false;
+    g_nFailFromChange = a_nChange;
+}
+
+void ClearInjectedFailure()
+{
+    InjectFailureFrom(0);
+}
+
+bool InjectedFailureHit()
+{
+    return g_bInjectedFailureHit.load();
+}
 
 bool FreeSpace(const std::string& a_sNativePath, uint64_t& r_nBytes)
 {
@@ -145,7 +182,7 @@ bool FreeSpace(const std::string& a_sNativePath, uint64_t& r_nBytes)
 
 bool CreateFolder(const std::string& a_sNativePath)
 {
-    return !a_sNativePath.empty() && ::mkdir(a_sNativePath.c_str(), 0777) == 0;
+    return !a_sNativePath.empty() && !ChangeIsCutOff() && ::mkdir(a_sNativePath.c_str(), 0777) == 0;
 }
 
 EntryKind KindBelow(const std::string& a_sRoot, const std::string& a_sRelative)
@@ -216,7 +253,7 @@ bool DeleteFileBelow(const std::string& a_sRoot, const std::string& a_sRelative)
     }
     // unlinkat without AT_REMOVEDIR removes a link itself and refuses a folder, so an entry that
     // changed into a folder since the check is not touched either.
-    return ::unlinkat(l_parent.Get(), l_sLast.c_str(), 0) == 0;
+    return !ChangeIsCutOff() && ::unlinkat(l_parent.Get(), l_sLast.c_str(), 0) == 0;
 }
 
 bool RemoveFolderBelow(const std::string& a_sRoot, const std::string& a_sRelative)
@@ -228,7 +265,7 @@ bool RemoveFolderBelow(const std::string& a_sRoot, const std::string& a_sRelativ
         while (l_sRoot.size() > 1 && l_sRoot.back() == '/') {
             l_sRoot.pop_back();
         }
-        return !l_sRoot.empty() && ::rmdir(l_sRoot.c_str()) == 0;
+        return !l_sRoot.empty() && !ChangeIsCutOff() && ::rmdir(l_sRoot.c_str()) == 0;
     }
     Fd l_parent;
     std::string l_sLast;
@@ -238,7 +275,79 @@ bool RemoveFolderBelow(const std::string& a_sRoot, const std::string& a_sRelativ
     if (KindAt(l_parent.Get(), l_sLast) != EntryKind::kFolder) {
         return false;
     }
-    return ::unlinkat(l_parent.Get(), l_sLast.c_str(), AT_REMOVEDIR) == 0;
+    return !ChangeIsCutOff() && ::unlinkat(l_parent.Get(), l_sLast.c_str(), AT_REMOVEDIR) == 0;
+}
+
+bool RenameBelow(const std::string& a_sRoot, const std::string& a_sFrom, const std::string& a_sTo)
+{
+    Fd l_fromParent;
+    Fd l_toParent;
+    std::string l_sFrom;
+    std::string l_sTo;
+    if (!OpenParent(a_sRoot, a_sFrom, l_fromParent, l_sFrom) || l_sFrom.empty() ||
+        !OpenParent(a_sRoot, a_sTo, l_toParent, l_sTo) || l_sTo.empty() || ChangeIsCutOff()) {
+        return false;
+    }
+    if (::renameat2(l_fromParent.Get(), l_sFrom.c_str(), l_toParent.Get(), l_sTo.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    // A file system without the no-replace rename: look first (a racing creator is the only loser).
+    return KindAt(l_toParent.Get(), l_sTo) == EntryKind::kMissing &&
+           ::renameat(l_fromParent.Get(), l_sFrom.c_str(), l_toParent.Get(), l_sTo.c_str()) == 0;
+}
+
+bool RemoveTreeBelow(const std::string& a_sRoot, const std::string& a_sRelative)
+{
+    if (a_sRelative.empty()) {
+        return false;
+    }
+    const EntryKind l_kind = KindBelow(a_sRoot, a_sRelative);
+    if (l_kind == EntryKind::kMissing) {
+        return true;
+    }
+    if (l_kind != EntryKind::kFolder) {
+        return DeleteFileBelow(a_sRoot, a_sRelative);
+    }
+    std::vector<FolderEntry> l_entries;
+    if (!ListBelow(a_sRoot, a_sRelative, l_entries)) {
+        return false;
+    }
+    for (const FolderEntry& l_entry : l_entries) {
+        if (!RemoveTreeBelow(a_sRoot, a_sRelative + "/" + l_entry.m_sName)) {
+            return false;
+        }
+    }
+    return RemoveFolderBelow(a_sRoot, a_sRelative);
+}
+
+bool FolderLock::TryLock(const std::string& a_sNativeFolder, bool a_bExclusive)
+{
+    Unlock();
+    Fd l_folder(OpenRoot(a_sNativeFolder));
+    if (l_folder.Get() < 0) {
+        return false;
+    }
+    int l_nResult = -1;
+    do {
+        l_nResult = ::flock(l_folder.Get(), (a_bExclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
+    } while (l_nResult != 0 && errno == EINTR);
+    if (l_nResult != 0) {
+        return false;
+    }
+    m_hFolder = l_folder.Release();
+    return true;
+}
+
+void FolderLock::Unlock()
+{
+    if (m_hFolder >= 0) {
+        // Closing the only descriptor of the open folder drops the lock.
+        ::close(m_hFolder);
+        m_hFolder = -1;
+    }
 }
 
 }  // namespace qdv::folders

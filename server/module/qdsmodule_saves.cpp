@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
-#include "platform/path.h"
 #include "net/networklayer.h"
+#include "platform/folders.h"
+#include "platform/path.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
@@ -16,25 +18,37 @@
 #include "tavbase/tavalias.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
+#include "tavbase/tavencapsulatedfile.h"
 
 namespace game_saves {
 namespace {
 
-namespace fs = std::filesystem;
+using qdv::folders::EntryKind;
 
 constexpr int32_t kKindSave = 2;
-// The temporary folder of a save in progress; names from outside never start with a period.
-constexpr const char* kTempPrefix = ".saving-";
+// The archive kind of a saved game ("sav", file type "MOD ") for the archive reader.
+constexpr int kSavedGameArchiveKind = 1;
+// Names beside a slot's folder X while it changes; names from outside never start with a period
+// or a tilde, and a listing of saved games takes only names that start with the slot's digits.
+constexpr const char* kSavingPrefix = ".saving-";
+constexpr const char* kAsidePrefix = "~";
+// The aside of earlier versions of this program: ".saving-X.old".
+constexpr const char* kOldAsideSuffix = ".old";
 
-// The save in progress: where it is written and where it goes once done.
+// The save in progress: where it is written and where it goes once done, as names below the
+// native folder of "SAVES:".
 struct PendingSave {
     bool begun = false;
-    std::string tempFolder;      // native
-    std::string slotFolder;      // native
-    std::string previousFolder;  // native, empty when none
-    CTavString tempAlias;        // "SAVES:<temp>\"
+    std::string root;
+    std::string tempName;      // ".saving-X"
+    std::string slotName;      // "X"
+    std::string previousName;  // empty when none
+    CTavString tempAlias;      // "SAVES:<temp>\"
 };
 PendingSave g_pending;
+// Held, shared, while this process writes a save: another server's recovery then leaves the
+// folder alone (instances of a dedicated server share "SAVES:").
+qdv::folders::FolderLock g_savingLock;
 
 void LogLine(const CTavString& a_sLine)
 {
@@ -42,6 +56,18 @@ void LogLine(const CTavString& a_sLine)
         g_pTavBase->m_pDebug->WriteToLogFile(a_sLine);
         g_pTavBase->m_pDebug->FlushLogFile();
     }
+}
+
+// "[time] Saved games: <what>".
+void LogSavesLine(const std::string& a_sWhat)
+{
+    CTavString l_sStamp;
+    if (g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
+        g_pTavBase->m_pDebug->GetTimeStamp(l_sStamp);
+    }
+    CTavString l_sLine;
+    l_sLine.Format("[%s] Saved games: %s\n", l_sStamp.CStr(), a_sWhat.c_str());
+    LogLine(l_sLine);
 }
 
 // A folder name from a message or a command: a plain name that does not start with a period.
@@ -60,19 +86,196 @@ std::string SavesRoot()
     return l_sPath.IsEmpty() ? std::string() : qdv::path::ToNative(l_sPath.CStr());
 }
 
-// The folder of that name under the root, or empty when it would lie elsewhere.
-std::string FolderUnder(const std::string& a_sRoot, const CTavString& a_sName)
+std::string InRoot(const std::string& a_sRoot, const std::string& a_sName)
 {
-    std::error_code l_error;
-    fs::path l_root = fs::weakly_canonical(a_sRoot, l_error);
-    if (l_error) {
+    return !a_sRoot.empty() && a_sRoot.back() == '/' ? a_sRoot + a_sName : a_sRoot + "/" + a_sName;
+}
+
+// "NNNNNN - name": the six digits of the slot, then " - ".
+bool IsSlotFolderName(const std::string& a_sName)
+{
+    if (a_sName.size() < 9 || a_sName.compare(6, 3, " - ") != 0) {
+        return false;
+    }
+    return std::all_of(a_sName.begin(), a_sName.begin() + 6, [](char a_c) { return a_c >= '0' && a_c <= '9'; });
+}
+
+int32_t SlotNumberOf(const std::string& a_sName)
+{
+    return std::stoi(a_sName.substr(0, 6));
+}
+
+bool HasSavedGameExtension(const std::string& a_sName)
+{
+    if (a_sName.size() <= 4) {
+        return false;
+    }
+    std::string l_sTail = a_sName.substr(a_sName.size() - 4);
+    std::transform(l_sTail.begin(), l_sTail.end(), l_sTail.begin(),
+                   [](char a_c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(a_c))); });
+    return l_sTail == ".sav";
+}
+
+// The archive "SAVES:<folder>\<file>" (no extension) as the archive reader sees it: header, key
+// and resource tables inside the file, and every resource's bytes as well (an archive whose
+// writer died leaves placeholders that point past its end).
+bool IsWholeArchive(const std::string& a_sFolder, const std::string& a_sFile)
+{
+    CTavEncapsulatedFile l_archive;
+    l_archive.m_sName = CTavString("SAVES:") + CTavString(a_sFolder.c_str()) + CTavString("\\") +
+                        CTavString(a_sFile.c_str());
+    if (!l_archive.LoadResourceTable(kSavedGameArchiveKind) || l_archive.GetResourceCount() == 0) {
+        return false;
+    }
+    for (uint32_t i = 0; i < l_archive.GetResourceCount(); ++i) {
+        if (!l_archive.IsResourceReadable(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The saved-game archives directly in the folder (plain files only), without their extension.
+std::vector<std::string> SavedGameFiles(const std::string& a_sRoot, const std::string& a_sFolder)
+{
+    std::vector<std::string> l_files;
+    std::vector<qdv::folders::FolderEntry> l_entries;
+    if (!qdv::folders::ListBelow(a_sRoot, a_sFolder, l_entries)) {
+        return l_files;
+    }
+    for (const qdv::folders::FolderEntry& l_entry : l_entries) {
+        if (l_entry.m_kind == EntryKind::kFile && HasSavedGameExtension(l_entry.m_sName)) {
+            l_files.push_back(l_entry.m_sName.substr(0, l_entry.m_sName.size() - 4));
+        }
+    }
+    std::sort(l_files.begin(), l_files.end());
+    return l_files;
+}
+
+bool IsWholeSavedGameIn(const std::string& a_sRoot, const std::string& a_sFolder)
+{
+    for (const std::string& l_sFile : SavedGameFiles(a_sRoot, a_sFolder)) {
+        if (IsWholeArchive(a_sFolder, l_sFile)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The names of the folders directly in "SAVES:", sorted so that repairs run in a known order.
+std::vector<std::string> FolderNames(const std::string& a_sRoot)
+{
+    std::vector<std::string> l_names;
+    std::vector<qdv::folders::FolderEntry> l_entries;
+    if (qdv::folders::ListBelow(a_sRoot, "", l_entries)) {
+        for (const qdv::folders::FolderEntry& l_entry : l_entries) {
+            if (l_entry.m_kind == EntryKind::kFolder) {
+                l_names.push_back(l_entry.m_sName);
+            }
+        }
+    }
+    std::sort(l_names.begin(), l_names.end());
+    return l_names;
+}
+
+std::vector<std::string> SlotFoldersOfNumber(const std::string& a_sRoot, int32_t a_nNumber)
+{
+    std::vector<std::string> l_names;
+    for (const std::string& l_sName : FolderNames(a_sRoot)) {
+        if (IsSlotFolderName(l_sName) && SlotNumberOf(l_sName) == a_nNumber) {
+            l_names.push_back(l_sName);
+        }
+    }
+    return l_names;
+}
+
+bool HasWholeSlotFolder(const std::string& a_sRoot, int32_t a_nNumber)
+{
+    for (const std::string& l_sName : SlotFoldersOfNumber(a_sRoot, a_nNumber)) {
+        if (IsWholeSavedGameIn(a_sRoot, l_sName)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The slot folder an aside stands for ("~X" or ".saving-X.old"); empty for any other name.
+std::string SlotOfAside(const std::string& a_sName)
+{
+    std::string l_sSlot;
+    const std::string l_sSaving = kSavingPrefix;
+    const std::string l_sOld = kOldAsideSuffix;
+    if (a_sName.rfind(kAsidePrefix, 0) == 0) {
+        l_sSlot = a_sName.substr(1);
+    } else if (a_sName.rfind(l_sSaving, 0) == 0 && a_sName.size() > l_sSaving.size() + l_sOld.size() &&
+               a_sName.compare(a_sName.size() - l_sOld.size(), l_sOld.size(), l_sOld) == 0) {
+        l_sSlot = a_sName.substr(l_sSaving.size(), a_sName.size() - l_sSaving.size() - l_sOld.size());
+    }
+    return IsSlotFolderName(l_sSlot) ? l_sSlot : std::string();
+}
+
+// The slot folder a save in progress stands for (".saving-X"); empty for any other name.
+std::string SlotOfSaving(const std::string& a_sName)
+{
+    if (a_sName.rfind(kSavingPrefix, 0) != 0 || !SlotOfAside(a_sName).empty()) {
         return std::string();
     }
-    if (!l_root.has_filename()) {
-        l_root = l_root.parent_path();
+    const std::string l_sSlot = a_sName.substr(std::string(kSavingPrefix).size());
+    return IsSlotFolderName(l_sSlot) ? l_sSlot : std::string();
+}
+
+bool RemoveAndLog(const std::string& a_sRoot, const std::string& a_sName, const std::string& a_sWhy)
+{
+    if (!qdv::folders::RemoveTreeBelow(a_sRoot, a_sName)) {
+        LogSavesLine(a_sName + " could not be removed (" + a_sWhy + ")");
+        return false;
     }
-    const fs::path l_folder = fs::weakly_canonical(l_root / a_sName.CStr(), l_error);
-    return l_error || l_folder.parent_path() != l_root ? std::string() : l_folder.string();
+    LogSavesLine("removed " + a_sName + " (" + a_sWhy + ")");
+    return true;
+}
+
+bool RenameAndLog(const std::string& a_sRoot, const std::string& a_sFrom, const std::string& a_sTo,
+                  const std::string& a_sWhy)
+{
+    if (!qdv::folders::RenameBelow(a_sRoot, a_sFrom, a_sTo)) {
+        LogSavesLine(a_sFrom + " could not be renamed " + a_sTo + " (" + a_sWhy + ")");
+        return false;
+    }
+    LogSavesLine("renamed " + a_sFrom + " " + a_sTo + " (" + a_sWhy + ")");
+    return true;
+}
+
+// A whole ".saving-X" is the newest save of its slot: every folder of the slot's number goes aside
+// (an older aside of the same name goes first), then it takes the name X.
+bool PromoteFinishedSave(const std::string& a_sRoot, const std::string& a_sSaving, const std::string& a_sSlot)
+{
+    for (const std::string& l_sOld : SlotFoldersOfNumber(a_sRoot, SlotNumberOf(a_sSlot))) {
+        const std::string l_sAside = kAsidePrefix + l_sOld;
+        if (qdv::folders::KindBelow(a_sRoot, l_sAside) != EntryKind::kMissing &&
+            !RemoveAndLog(a_sRoot, l_sAside, "an older copy of " + l_sOld)) {
+            return false;
+        }
+        if (!RenameAndLog(a_sRoot, l_sOld, l_sAside, "replaced by the finished save " + a_sSaving)) {
+            return false;
+        }
+    }
+    return RenameAndLog(a_sRoot, a_sSaving, a_sSlot, "a finished save takes its slot");
+}
+
+// An aside either gives way to a whole save of its slot's number or becomes the slot again.
+bool SettleAside(const std::string& a_sRoot, const std::string& a_sAside, const std::string& a_sSlot)
+{
+    if (HasWholeSlotFolder(a_sRoot, SlotNumberOf(a_sSlot))) {
+        return RemoveAndLog(a_sRoot, a_sAside, "the slot holds a whole saved game");
+    }
+    if (qdv::folders::KindBelow(a_sRoot, a_sSlot) == EntryKind::kMissing) {
+        return RenameAndLog(a_sRoot, a_sAside, a_sSlot, "the slot's save comes back");
+    }
+    if (IsWholeSavedGameIn(a_sRoot, a_sAside)) {
+        return RemoveAndLog(a_sRoot, a_sSlot, "it holds no saved game; " + a_sAside + " takes its place") &&
+               RenameAndLog(a_sRoot, a_sAside, a_sSlot, "the slot's save comes back");
+    }
+    return RemoveAndLog(a_sRoot, a_sAside, "neither it nor " + a_sSlot + " holds a saved game");
 }
 
 CQDSModule* ServerModule(CServerTavAppInternal* a_pServer)
@@ -91,12 +294,29 @@ void CloseRequest(CQDLoadSaveRequest* a_pRequest)
     }
 }
 
+void ForgetPendingSave()
+{
+    g_pending = PendingSave();
+    g_savingLock.Unlock();
+}
+
+// Whether this process writes a save now. A save whose request was closed from outside (a client's
+// loading screen, a reset) is over, whatever it left on disk.
+bool SaveInProgress()
+{
+    const CQDLoadSaveRequest* l_pRequest = g_pAppManager != nullptr ? g_pAppManager->GetLoadSaveRequest() : nullptr;
+    if (!g_pending.tempName.empty() &&
+        (l_pRequest == nullptr || !l_pRequest->m_bPending || l_pRequest->m_nKind != CQDLoadSaveRequest::kSaveGame)) {
+        ForgetPendingSave();
+    }
+    return !g_pending.tempName.empty();
+}
+
 // The save did not make it: its temporary folder goes, the old slot stays, the bar ends failed.
 void FailSave(CServerTavAppInternal* a_pServer, CQDLoadSaveRequest* a_pRequest)
 {
-    std::error_code l_error;
-    if (!g_pending.tempFolder.empty()) {
-        fs::remove_all(g_pending.tempFolder, l_error);
+    if (!g_pending.tempName.empty()) {
+        qdv::folders::RemoveTreeBelow(g_pending.root, g_pending.tempName);
     }
     CTavString l_sLine;
     l_sLine.Format("Save failed: %s\n", a_pRequest->m_sName.CStr());
@@ -106,40 +326,52 @@ void FailSave(CServerTavAppInternal* a_pServer, CQDLoadSaveRequest* a_pRequest)
     }
     const int32_t l_nReason = a_pRequest->m_nFailureReason;
     CloseRequest(a_pRequest);
-    g_pending = PendingSave();
+    ForgetPendingSave();
     if (a_pServer->m_pMessage != nullptr) {
         a_pServer->m_pMessage->SendSavingNotice(1);
         a_pServer->m_pMessage->SendLoadEnded(kKindSave, l_nReason);
     }
 }
 
-// Puts the finished folder in the slot's place: the old slot is moved aside first and removed
-// only once the new one stands. False leaves the old slot where it was.
+// Puts the finished folder in the slot's place:
+//   1. X -> ~X and P -> ~P (the folders of the slot that exist; a stale aside of that name goes)
+//   2. .saving-X -> X: the new save stands
+//   3. ~X and ~P removed
+// A failure before 2 moves the old folders back and answers false; after 2 the save stands and a
+// leftover aside waits for the next recovery. A kill anywhere leaves names the recovery reads.
 bool MoveIntoSlot()
 {
-    std::error_code l_error;
-    const std::string l_sAside = g_pending.tempFolder + ".old";
-    fs::remove_all(l_sAside, l_error);
-    const bool l_bHadSlot = fs::exists(g_pending.slotFolder, l_error);
-    if (l_bHadSlot) {
-        fs::rename(g_pending.slotFolder, l_sAside, l_error);
-        if (l_error) {
-            return false;
+    const std::string& l_sRoot = g_pending.root;
+    std::vector<std::string> l_old{g_pending.slotName};
+    if (!g_pending.previousName.empty() && g_pending.previousName != g_pending.slotName) {
+        l_old.push_back(g_pending.previousName);
+    }
+    std::vector<std::string> l_moved;
+    bool l_bAside = true;
+    for (const std::string& l_sName : l_old) {
+        if (qdv::folders::KindBelow(l_sRoot, l_sName) == EntryKind::kMissing) {
+            continue;
         }
-    }
-    fs::rename(g_pending.tempFolder, g_pending.slotFolder, l_error);
-    if (l_error) {
-        std::error_code l_ignored;
-        if (l_bHadSlot) {
-            fs::rename(l_sAside, g_pending.slotFolder, l_ignored);
+        const std::string l_sAside = kAsidePrefix + l_sName;
+        if (!qdv::folders::RemoveTreeBelow(l_sRoot, l_sAside) ||
+            !qdv::folders::RenameBelow(l_sRoot, l_sName, l_sAside)) {
+            l_bAside = false;
+            break;
         }
-        return false;
+        l_moved.push_back(l_sName);
     }
-    fs::remove_all(l_sAside, l_error);
-    if (!g_pending.previousFolder.empty() && g_pending.previousFolder != g_pending.slotFolder) {
-        fs::remove_all(g_pending.previousFolder, l_error);
+    if (l_bAside && qdv::folders::RenameBelow(l_sRoot, g_pending.tempName, g_pending.slotName)) {
+        for (const std::string& l_sName : l_moved) {
+            if (!qdv::folders::RemoveTreeBelow(l_sRoot, kAsidePrefix + l_sName)) {
+                LogSavesLine(kAsidePrefix + l_sName + " stays until the next recovery");
+            }
+        }
+        return true;
     }
-    return true;
+    for (auto l_it = l_moved.rbegin(); l_it != l_moved.rend(); ++l_it) {
+        qdv::folders::RenameBelow(l_sRoot, kAsidePrefix + *l_it, *l_it);
+    }
+    return false;
 }
 
 }  // namespace
@@ -189,6 +421,50 @@ CTavString CleanModuleName(const CTavString& a_sName)
     return CTavString(l_sClean.c_str());
 }
 
+bool IsWholeSavedGame(const CTavString& a_sFolder)
+{
+    const std::string l_sRoot = SavesRoot();
+    return !l_sRoot.empty() && qdv::path::IsPlainFileName(a_sFolder.CStr()) &&
+           IsWholeSavedGameIn(l_sRoot, a_sFolder.CStr());
+}
+
+bool RecoverSavedGames()
+{
+    const std::string l_sRoot = SavesRoot();
+    if (l_sRoot.empty() || qdv::folders::KindBelow(l_sRoot, "") != EntryKind::kFolder) {
+        return true;
+    }
+    // The folders of a save under way are no leftovers, this process's or another server's.
+    if (SaveInProgress()) {
+        return false;
+    }
+    qdv::folders::FolderLock l_lock;
+    if (!l_lock.TryLock(l_sRoot, true)) {
+        LogSavesLine("another server is saving; nothing repaired now");
+        return false;
+    }
+    bool l_bRepaired = true;
+    // Saves first: a finished one may be the only copy of its slot, and its asides are settled
+    // below by the slot it has become.
+    for (const std::string& l_sName : FolderNames(l_sRoot)) {
+        const std::string l_sSlot = SlotOfSaving(l_sName);
+        if (l_sSlot.empty()) {
+            continue;
+        }
+        const bool l_bDone = IsWholeSavedGameIn(l_sRoot, l_sName)
+                                 ? PromoteFinishedSave(l_sRoot, l_sName, l_sSlot)
+                                 : RemoveAndLog(l_sRoot, l_sName, "a save that did not finish");
+        l_bRepaired = l_bDone && l_bRepaired;
+    }
+    for (const std::string& l_sName : FolderNames(l_sRoot)) {
+        const std::string l_sSlot = SlotOfAside(l_sName);
+        if (!l_sSlot.empty()) {
+            l_bRepaired = SettleAside(l_sRoot, l_sName, l_sSlot) && l_bRepaired;
+        }
+    }
+    return l_bRepaired;
+}
+
 bool SaveGame(CServerTavAppInternal* a_pServer, int32_t a_nSlot, const CTavString& a_sName,
               const CTavString& a_sModuleName, CQDSPlayer* a_pPlayer, bool a_bAutomatic,
               const CTavString& a_sPreviousFolder)
@@ -217,43 +493,58 @@ bool SaveGame(CServerTavAppInternal* a_pServer, int32_t a_nSlot, const CTavStrin
             return false;
         }
     }
+    CTavString l_sLine;
+    if (a_nSlot < 1 || a_nSlot > kLastSaveNumber) {
+        l_sLine.Format("Refused save number: %d (save numbers run from 1 to %d)\n", a_nSlot, kLastSaveNumber);
+        LogLine(l_sLine);
+        return false;
+    }
     const CTavString l_sFolderName = SaveFolderName(a_nSlot, a_sName);
     const CTavString l_sModule = CleanModuleName(a_sModuleName);
     const std::string l_sRoot = SavesRoot();
-    CTavString l_sLine;
     if (!IsSafeFolderName(a_sName) || !IsSafeFolderName(l_sFolderName) || l_sModule.IsEmpty() ||
         (!a_sPreviousFolder.IsEmpty() && !IsSafeFolderName(a_sPreviousFolder)) || l_sRoot.empty()) {
         l_sLine.Format("Refused save name: %s\n", a_sName.CStr());
         LogLine(l_sLine);
         return false;
     }
-    std::error_code l_error;
-    fs::create_directories(l_sRoot, l_error);
-    const CTavString l_sTempName = CTavString(kTempPrefix) + l_sFolderName;
-    PendingSave l_save;
-    l_save.slotFolder = FolderUnder(l_sRoot, l_sFolderName);
-    l_save.tempFolder = FolderUnder(l_sRoot, l_sTempName);
-    l_save.previousFolder = a_sPreviousFolder.IsEmpty() ? std::string() : FolderUnder(l_sRoot, a_sPreviousFolder);
-    if (l_save.slotFolder.empty() || l_save.tempFolder.empty() ||
-        (!a_sPreviousFolder.IsEmpty() && l_save.previousFolder.empty())) {
-        l_sLine.Format("Refused save folder: %s\n", l_sFolderName.CStr());
+    if (SaveInProgress()) {
+        l_sLine.Format("Refused save: %s while the save of %s is under way\n", l_sFolderName.CStr(),
+                       g_pending.slotName.c_str());
         LogLine(l_sLine);
         return false;
     }
-    // A save left behind by an earlier run that stopped half-way is worthless.
-    fs::remove_all(l_save.tempFolder, l_error);
-    if (!fs::create_directory(l_save.tempFolder, l_error)) {
+    std::error_code l_error;
+    std::filesystem::create_directories(l_sRoot, l_error);
+    // Whatever an earlier run left half-way would otherwise block this slot or hide its save.
+    RecoverSavedGames();
+    if (!g_savingLock.TryLock(l_sRoot, false)) {
+        l_sLine.Format("Refused save: %s while another server repairs the saved games\n", l_sFolderName.CStr());
+        LogLine(l_sLine);
         return false;
     }
-    const fs::space_info l_space = fs::space(l_save.tempFolder, l_error);
-    if (!l_error && l_space.available < static_cast<uint64_t>(a_pServer->m_nSaveSpaceNeeded)) {
-        fs::remove_all(l_save.tempFolder, l_error);
+    PendingSave l_save;
+    l_save.root = l_sRoot;
+    l_save.slotName = l_sFolderName.CStr();
+    l_save.tempName = kSavingPrefix + l_save.slotName;
+    l_save.previousName = a_sPreviousFolder.CStr();
+    if (!qdv::folders::CreateFolder(InRoot(l_sRoot, l_save.tempName))) {
+        l_sLine.Format("Save failed: %s could not be made\n", l_save.tempName.c_str());
+        LogLine(l_sLine);
+        g_savingLock.Unlock();
+        return false;
+    }
+    uint64_t l_nFree = 0;
+    if (qdv::folders::FreeSpace(InRoot(l_sRoot, l_save.tempName), l_nFree) &&
+        l_nFree < static_cast<uint64_t>(a_pServer->m_nSaveSpaceNeeded)) {
+        qdv::folders::RemoveTreeBelow(l_sRoot, l_save.tempName);
+        g_savingLock.Unlock();
         if (a_pPlayer != nullptr && a_pServer->m_pMessage != nullptr) {
             a_pServer->m_pMessage->SendLoadRefused(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), 2, 1);
         }
         return false;
     }
-    l_save.tempAlias = CTavString("SAVES:") + l_sTempName + CTavString("\\");
+    l_save.tempAlias = CTavString("SAVES:") + CTavString(l_save.tempName.c_str()) + CTavString("\\");
     g_pending = l_save;
 
     CQDLoadSaveRequest* l_pRequest = g_pAppManager->GetLoadSaveRequest();
@@ -263,7 +554,7 @@ bool SaveGame(CServerTavAppInternal* a_pServer, int32_t a_nSlot, const CTavStrin
     l_pRequest->m_bFinished = 0;
     l_pRequest->m_nFailureReason = 0;
     l_pRequest->m_sName = CTavString("SAVES:") + l_sFolderName;
-    l_pRequest->m_sFilePath = l_save.tempAlias + l_sModule;
+    l_pRequest->m_sFilePath = g_pending.tempAlias + l_sModule;
     l_pRequest->m_nStepsDone = 0;
     l_pRequest->m_nStepCount = 0;
     if (a_pServer->m_pMessage != nullptr) {
@@ -283,7 +574,7 @@ void FinishSaveStep(CServerTavAppInternal* a_pServer)
         return;
     }
     CQDSModule* l_pModule = ServerModule(a_pServer);
-    if (l_pModule == nullptr || g_pending.tempFolder.empty()) {
+    if (l_pModule == nullptr || g_pending.tempName.empty()) {
         FailSave(a_pServer, l_pRequest);
         return;
     }
@@ -310,7 +601,7 @@ void FinishSaveStep(CServerTavAppInternal* a_pServer)
     CTavString l_sLine;
     l_sLine.Format("Game saved: %s\n", l_pRequest->m_sName.CStr());
     LogLine(l_sLine);
-    g_pending = PendingSave();
+    ForgetPendingSave();
     CloseRequest(l_pRequest);
     if (a_pServer->m_pMessage != nullptr) {
         a_pServer->m_pMessage->SendSavingNotice(1);
@@ -319,22 +610,48 @@ void FinishSaveStep(CServerTavAppInternal* a_pServer)
 }
 
 bool LoadGame(CServerTavAppInternal* a_pServer, int32_t a_nSlot, const CTavString& a_sName,
-              const CTavString& a_sModuleFile, CQDSPlayer* a_pPlayer)
+              const CTavString& a_sModuleFile, CQDSPlayer* a_pPlayer, CTavString* r_pWhy)
 {
     const CTavString l_sFolderName = a_nSlot == -1 ? a_sName : SaveFolderName(a_nSlot, a_sName);
-    const std::string l_sRoot = SavesRoot();
-    if (a_pServer == nullptr || !IsSafeFolderName(l_sFolderName) || !IsSafeFolderName(a_sModuleFile) ||
-        l_sRoot.empty() || FolderUnder(l_sRoot, l_sFolderName).empty()) {
+    const auto l_refuse = [&](const std::string& a_sWhy) {
         CTavString l_sLine;
-        l_sLine.Format("Refused saved game name: %s\n", l_sFolderName.CStr());
+        l_sLine.Format("Saved game not loaded: %s: %s\n", l_sFolderName.CStr(), a_sWhy.c_str());
         LogLine(l_sLine);
+        if (r_pWhy != nullptr) {
+            *r_pWhy = CTavString(a_sWhy.c_str());
+        }
         return false;
+    };
+    if (a_nSlot != -1 && (a_nSlot < 1 || a_nSlot > kLastSaveNumber)) {
+        return l_refuse("save numbers run from 1 to 999999");
     }
-    std::error_code l_error;
-    if (!fs::is_directory(FolderUnder(l_sRoot, l_sFolderName), l_error)) {
-        return false;
+    const std::string l_sRoot = SavesRoot();
+    if (a_pServer == nullptr || l_sRoot.empty()) {
+        return l_refuse("there is no server or no saves folder");
     }
-    return a_pServer->LoadModule(l_sFolderName + CTavString("\\") + a_sModuleFile, 1, a_pPlayer);
+    if (!IsSafeFolderName(l_sFolderName) || !IsSafeFolderName(a_sModuleFile)) {
+        return l_refuse("a saved game's name may not contain a path");
+    }
+    const std::string l_sFolder = l_sFolderName.CStr();
+    if (qdv::folders::KindBelow(l_sRoot, l_sFolder) != EntryKind::kFolder) {
+        return l_refuse("there is no such saved game folder");
+    }
+    // Resource names ignore case, as the module load's own file lookup does.
+    const CTavString l_sWanted = a_sModuleFile;
+    std::string l_sFile;
+    for (const std::string& l_sCandidate : SavedGameFiles(l_sRoot, l_sFolder)) {
+        if (CTavString(l_sCandidate.c_str()).CompareNoCase(l_sWanted)) {
+            l_sFile = l_sCandidate;
+            break;
+        }
+    }
+    if (l_sFile.empty()) {
+        return l_refuse(std::string("the folder holds no saved game ") + a_sModuleFile.CStr() + ".sav");
+    }
+    if (!a_pServer->LoadModule(l_sFolderName + CTavString("\\") + a_sModuleFile, 1, a_pPlayer)) {
+        return l_refuse("the module load refused it (see the lines above)");
+    }
+    return true;
 }
 
 }  // namespace game_saves

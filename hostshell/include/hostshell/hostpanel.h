@@ -123,7 +123,8 @@ public:
     void RemovePlayer(const CTavString& a_sEntry);
     void BanPlayerName(const CTavString& a_sEntry);
     void BanPlayerAddress(const CTavString& a_sEntry);
-    // Save (1029): cleans the name (written back into m_sSaveName) and saves.
+    // Save (1029): cleans the name (written back into m_sSaveName) and saves. A number outside 1 to
+    // 999999 or a name typed as a path is refused first, its reason in the status line and the log.
     void Save(const CTavString& a_sName, const CTavString& a_sNumber);
     bool SaveServerGame(int32_t a_nNumber, const CTavString& a_sName);
     // Spins: +1 for the up arrow, -1 for the down arrow.

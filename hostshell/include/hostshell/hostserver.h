@@ -43,13 +43,17 @@ public:
     virtual void BeginPlay() = 0;
     // HOST_LOAD_NONE when no load or save is pending, else its kind.
     virtual int32_t GetLoadState() = 0;
-    // Starts loading the module; nonzero when a load was started.
-    virtual int LoadModule(const CTavString& a_sName) = 0;
+    // Starts loading the module; nonzero when a load was started, else r_sWhy says why not.
+    virtual int LoadModule(const CTavString& a_sName, CTavString& r_sWhy) = 0;
     // Starts loading saved game a_nNumber from "SAVES:<folder>", whose file is a_sFile (no
-    // extension); nonzero when a load was started.
-    virtual int LoadSavedGame(int32_t a_nNumber, const CTavString& a_sDisplayName, const CTavString& a_sFile) = 0;
-    // Starts saving the running game as "%06d - %s" in "SAVES:"; 1 when the save was started.
-    virtual int SaveGame(int32_t a_nNumber, const CTavString& a_sName, const CTavString& a_sModuleName) = 0;
+    // extension); nonzero when a load was started, else r_sWhy says why not.
+    virtual int LoadSavedGame(int32_t a_nNumber, const CTavString& a_sDisplayName, const CTavString& a_sFile,
+                              CTavString& r_sWhy) = 0;
+    // Starts saving the running game as "%06d - %s" in "SAVES:"; 1 when the save was started. The
+    // slot's folders of that name and a_sPreviousFolder (the slot's folder of another name; empty
+    // for none) are replaced by the server once the new save stands.
+    virtual int SaveGame(int32_t a_nNumber, const CTavString& a_sName, const CTavString& a_sModuleName,
+                         const CTavString& a_sPreviousFolder) = 0;
     // Whether the last save finished without a failure.
     virtual bool LastSaveSucceeded() = 0;
     virtual CTavString GetModuleName() = 0;
@@ -96,10 +100,6 @@ public:
     virtual std::vector<CTavString> ListSavedGameFolders() = 0;
     // Names of the "sav" files in "SAVES:<folder>".
     virtual std::vector<CTavString> ListSaveFiles(const CTavString& a_sFolder) = 0;
-    // Renames "SAVES:<from>" to "SAVES:<to>"; false when it could not.
-    virtual bool MoveSavedGameFolder(const CTavString& a_sFrom, const CTavString& a_sTo) = 0;
-    // Removes "SAVES:<folder>" with everything in it; false when it could not.
-    virtual bool RemoveSavedGameFolder(const CTavString& a_sFolder) = 0;
     // The module files ("qdm\*.qdm", then "modules\*.mod") without their extensions.
     virtual std::vector<CTavString> ListModules() = 0;
     // The talk-table text of a reference; empty when the table has none.
@@ -126,9 +126,11 @@ public:
     uint16_t GetGameState() override;
     void BeginPlay() override;
     int32_t GetLoadState() override;
-    int LoadModule(const CTavString& a_sName) override;
-    int LoadSavedGame(int32_t a_nNumber, const CTavString& a_sDisplayName, const CTavString& a_sFile) override;
-    int SaveGame(int32_t a_nNumber, const CTavString& a_sName, const CTavString& a_sModuleName) override;
+    int LoadModule(const CTavString& a_sName, CTavString& r_sWhy) override;
+    int LoadSavedGame(int32_t a_nNumber, const CTavString& a_sDisplayName, const CTavString& a_sFile,
+                      CTavString& r_sWhy) override;
+    int SaveGame(int32_t a_nNumber, const CTavString& a_sName, const CTavString& a_sModuleName,
+                 const CTavString& a_sPreviousFolder) override;
     bool LastSaveSucceeded() override;
     CTavString GetModuleName() override;
     CQDPlayOptions* GetOptions() override;
@@ -161,8 +163,6 @@ public:
     CTavString GetServerAdminPassword() override;
     std::vector<CTavString> ListSavedGameFolders() override;
     std::vector<CTavString> ListSaveFiles(const CTavString& a_sFolder) override;
-    bool MoveSavedGameFolder(const CTavString& a_sFrom, const CTavString& a_sTo) override;
-    bool RemoveSavedGameFolder(const CTavString& a_sFolder) override;
     std::vector<CTavString> ListModules() override;
     CTavString FetchText(int32_t a_nStrRef) override;
     int32_t GetLanguage() override;

@@ -19,9 +19,11 @@ using HostTraceFunction = std::function<void(const CTavString&)>;
 
 // 0 when parsing stopped on an error or there is no server, the load's answer when a module or
 // saved game was started, 1 otherwise. "-port" sets *r_pPortGiven to 1 and *r_pPortRequested (when
-// given) to the port asked for.
+// given) to the port asked for. A "-module" or "-load" that starts nothing says why, as one line
+// into the server's log and one to a_say (the operator's console).
 int ParseServerCommandLine(int a_nCount, const char* const* a_pArguments, int* r_pPortGiven, CHostServer& r_server,
-                           const HostTraceFunction& a_trace, int32_t* r_pPortRequested = nullptr);
+                           const HostTraceFunction& a_trace, int32_t* r_pPortRequested = nullptr,
+                           const HostTraceFunction& a_say = {});
 
 // Moves the game socket to the port; when that fails, the previous port is opened again.
 void UseGamePort(int32_t a_nPort, CHostServer& r_server, const HostTraceFunction& a_trace);

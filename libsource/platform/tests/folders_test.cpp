@@ -98,6 +98,76 @@ TEST_F(FoldersTest, TheRootItselfIsRemovedOnlyWhenEmpty)
     EXPECT_FALSE(m_install.Exists("empty"));
 }
 
+TEST_F(FoldersTest, RenameNeverReplacesAnEntryNorGoesThroughALink)
+{
+    EXPECT_TRUE(qdv::folders::RenameBelow(m_sRoot, "sub", "moved"));
+    EXPECT_EQ(m_install.ReadFile("root/moved/c.are"), "c");
+    EXPECT_FALSE(qdv::folders::RenameBelow(m_sRoot, "moved", "a.2da"));
+    EXPECT_EQ(m_install.ReadFile("root/a.2da"), "a");
+    ASSERT_TRUE(m_install.WriteFile("root/taken/x.are", "x"));
+    EXPECT_FALSE(qdv::folders::RenameBelow(m_sRoot, "moved", "taken"));
+    EXPECT_TRUE(m_install.Exists("root/moved/c.are"));
+    EXPECT_FALSE(qdv::folders::RenameBelow(m_sRoot, "dirlink/keep.2da", "stolen.2da"));
+    EXPECT_FALSE(qdv::folders::RenameBelow(m_sRoot, "moved", "dirlink/moved"));
+    EXPECT_FALSE(qdv::folders::RenameBelow(m_sRoot, "moved", "../moved"));
+    EXPECT_EQ(m_install.ReadFile("outside/keep.2da"), "keep");
+    EXPECT_FALSE(m_install.Exists("outside/moved"));
+}
+
+TEST_F(FoldersTest, ATreeIsRemovedWithItsLinksAsLinks)
+{
+    ASSERT_TRUE(m_install.WriteFile("root/sub/deeper/d.are", "d"));
+    ASSERT_EQ(::symlink(m_install.Path("outside").c_str(), m_install.Path("root/sub/deeper/out").c_str()), 0);
+    EXPECT_TRUE(qdv::folders::RemoveTreeBelow(m_sRoot, "sub"));
+    EXPECT_FALSE(m_install.Exists("root/sub"));
+    EXPECT_TRUE(qdv::folders::RemoveTreeBelow(m_sRoot, "dirlink"));
+    EXPECT_EQ(qdv::folders::KindBelow(m_sRoot, "dirlink"), EntryKind::kMissing);
+    EXPECT_EQ(m_install.ReadFile("outside/keep.2da"), "keep");
+    EXPECT_TRUE(qdv::folders::RemoveTreeBelow(m_sRoot, "sub")) << "already gone";
+    EXPECT_FALSE(qdv::folders::RemoveTreeBelow(m_sRoot, ""));
+    EXPECT_TRUE(m_install.Exists("root/a.2da"));
+}
+
+TEST_F(FoldersTest, AnInjectedFailureCutsOffTheChosenChangeAndEveryLaterOne)
+{
+    {
+        qdv::folders::ScopedFailure l_failure(3);
+        EXPECT_TRUE(qdv::folders::CreateFolder(m_install.Path("root/one")));
+        EXPECT_TRUE(qdv::folders::RenameBelow(m_sRoot, "one", "two"));
+        EXPECT_FALSE(qdv::folders::InjectedFailureHit());
+        EXPECT_FALSE(qdv::folders::RemoveFolderBelow(m_sRoot, "two"));
+        EXPECT_TRUE(qdv::folders::InjectedFailureHit());
+        EXPECT_FALSE(qdv::folders::DeleteFileBelow(m_sRoot, "a.2da"));
+        EXPECT_FALSE(qdv::folders::RemoveTreeBelow(m_sRoot, "sub"));
+        EXPECT_FALSE(qdv::folders::CreateFolder(m_install.Path("root/three")));
+        EXPECT_TRUE(m_install.Exists("root/two"));
+        EXPECT_TRUE(m_install.Exists("root/a.2da"));
+        EXPECT_TRUE(m_install.Exists("root/sub/c.are"));
+    }
+    EXPECT_FALSE(qdv::folders::InjectedFailureHit());
+    EXPECT_TRUE(qdv::folders::RemoveFolderBelow(m_sRoot, "two"));
+}
+
+TEST(FolderLockTest, SharedLocksStandTogetherAndAnExclusiveOneAlone)
+{
+    qdv::test::TempInstall l_install;
+    ASSERT_TRUE(l_install.MakeDir("saves"));
+    const std::string l_sFolder = l_install.Path("saves");
+    qdv::folders::FolderLock l_first;
+    qdv::folders::FolderLock l_second;
+    qdv::folders::FolderLock l_exclusive;
+    EXPECT_TRUE(l_first.TryLock(l_sFolder, false));
+    EXPECT_TRUE(l_second.TryLock(l_sFolder, false));
+    EXPECT_FALSE(l_exclusive.TryLock(l_sFolder, true));
+    l_first.Unlock();
+    EXPECT_FALSE(l_exclusive.TryLock(l_sFolder, true));
+    l_second.Unlock();
+    EXPECT_TRUE(l_exclusive.TryLock(l_sFolder, true));
+    EXPECT_FALSE(l_first.TryLock(l_sFolder, false));
+    EXPECT_FALSE(l_first.IsLocked());
+    EXPECT_FALSE(l_second.TryLock(l_install.Path("missing"), false));
+}
+
 TEST(FoldersFreeSpace, AnswersA64BitCountForAnExistingFolderOnly)
 {
     qdv::test::TempInstall l_install;

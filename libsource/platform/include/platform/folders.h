@@ -1,5 +1,5 @@
-// Disk and folder services for the saved games and the server vault: free space, folder creation
-// and the deletion of files and folder trees.
+// Disk and folder services for the saved games and the server vault: free space, folder creation,
+// renames, the deletion of files and folder trees, and a lock on a shared folder.
 //
 // Deletions work below a root folder (the folder an alias stands for). The path below the root is
 // walked one component at a time, each opened relative to the one before without following a
@@ -49,5 +49,54 @@ bool DeleteFileBelow(const std::string& a_sRoot, const std::string& a_sRelative)
 // Removes the empty folder at root/relative ("" for the root itself). A link is never removed
 // this way, nor a folder behind one.
 bool RemoveFolderBelow(const std::string& a_sRoot, const std::string& a_sRelative);
+
+// Renames root/from to root/to, both reached as above. An entry already at root/to is never
+// replaced: the rename then fails and both stay. True when renamed.
+bool RenameBelow(const std::string& a_sRoot, const std::string& a_sFrom, const std::string& a_sTo);
+
+// Removes root/relative with everything below it: files and links one by one, each folder once it
+// is empty, never following a link. True when it is gone (also when it was not there). The root
+// itself is never removed this way.
+bool RemoveTreeBelow(const std::string& a_sRoot, const std::string& a_sRelative);
+
+// An advisory lock on a folder, shared between processes that change what lies in it: shared locks
+// stand beside each other, an exclusive one stands alone. The system drops it when its holder
+// ends, even when the holder is killed.
+class FolderLock {
+public:
+    FolderLock() = default;
+    ~FolderLock() { Unlock(); }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    // Takes the lock without waiting; false when another holder's lock stands in the way or the
+    // folder cannot be opened. A lock already held is released first.
+    bool TryLock(const std::string& a_sNativeFolder, bool a_bExclusive);
+    void Unlock();
+    bool IsLocked() const { return m_hFolder >= 0; }
+
+private:
+    int m_hFolder = -1;
+};
+
+// Failure injection for tests of code that changes folders, as if the process died at one step:
+// counted from the injection, the a_nChange-th change (1 = the next) made through CreateFolder,
+// RenameBelow, DeleteFileBelow or RemoveFolderBelow fails, and so does every change after it. It
+// stays in force until ClearInjectedFailure.
+void InjectFailureFrom(uint64_t a_nChange);
+void ClearInjectedFailure();
+// Whether a change failed by injection since the injection was set: false once the code under test
+// made fewer changes than a_nChange, so a test stepping through the changes knows it has passed the
+// last one.
+bool InjectedFailureHit();
+
+// Clears the injected failure when it goes out of scope, so a failing test cannot leak it.
+class ScopedFailure {
+public:
+    explicit ScopedFailure(uint64_t a_nChange) { InjectFailureFrom(a_nChange); }
+    ~ScopedFailure() { ClearInjectedFailure(); }
+    ScopedFailure(const ScopedFailure&) = delete;
+    ScopedFailure& operator=(const ScopedFailure&) = delete;
+};
 
 }  // namespace qdv::folders
