@@ -259,6 +259,7 @@ TEST_F(CharacterFilesTest, LoadedCharacterIsCutCleanedAndMadeAPlayerCharacter)
     EXPECT_EQ(r_stats.m_sDescriptionOverride.GetLength(), 8192);
     EXPECT_EQ(std::string(r_stats.m_sDescriptionOverride.CStr()).substr(0, 4), "<c1>") << "the override keeps its tokens";
     EXPECT_TRUE(l_pLoaded->m_sDisplayName.IsEmpty());
+    EXPECT_EQ(l_pLoaded->m_bNameChanged, 1) << "the clients learn that the shown name is gone";
     EXPECT_EQ(r_stats.m_nNaturalAC, 0);
     EXPECT_EQ(r_stats.m_nBaseAttackBonusOverride, 0);
     EXPECT_EQ(r_stats.m_bIsDM, 0);
