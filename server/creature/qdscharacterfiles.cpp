@@ -385,7 +385,7 @@ int CQDSCharacterFiles::LoadCharacterGff(CQDSPlayer* a_pPlayer, CQDSCreature* a_
     if (a_pPlayer != nullptr) {
         a_pPlayer->SetCharacterFile(a_cResRef);
     }
-    CQDSCreatureStats& r_stats = *a_pCreature->m_pStats;
+    CQDSCreatureStats& r_stats = *a_pCreature->GetCreatureStats();
     const int l_nError = r_stats.ReadStatsFromGff(&a_gff, &l_top, &a_pCreature->m_cAppearance, 0, 0);
     if (l_nError != 0) {
         return l_nError;
@@ -393,10 +393,10 @@ int CQDSCharacterFiles::LoadCharacterGff(CQDSPlayer* a_pPlayer, CQDSCreature* a_
     r_stats.m_bIsPC = 1;
     r_stats.m_sFirstName = Cleaned(r_stats.m_sFirstName, kMaxNameLength);
     r_stats.m_sLastName = Cleaned(r_stats.m_sLastName, kMaxNameLength);
-    a_pCreature->m_sDisplayName = CTavString();
+    a_pCreature->SetDisplayName(CTavString());
     r_stats.m_sDescription = Cleaned(r_stats.m_sDescription, kMaxDescriptionLength);
-    if (r_stats.m_sDescriptionOverride.GetLength() > kMaxDescriptionLength) {
-        r_stats.m_sDescriptionOverride = r_stats.m_sDescriptionOverride.Left(kMaxDescriptionLength);
+    if (const CTavString l_sOverride = r_stats.GetDescriptionOverride(); l_sOverride.GetLength() > kMaxDescriptionLength) {
+        r_stats.SetDescriptionOverride(l_sOverride.Left(kMaxDescriptionLength));
     }
     r_stats.m_nNaturalAC = 0;
     r_stats.m_nBaseAttackBonusOverride = 0;
