@@ -108,7 +108,7 @@ struct Harness : qdv::test::FuzzServerWorld {
         }
         CQDSPlayer l_carried(2);
         l_carried.m_nTempPlayerListIndex = static_cast<int32_t>(a_pData[a_nSize - 1] >> 5) - 1;
-        CQDSCreature* l_pBack = CQDSCharacterFiles::LoadCreatureFromPlayerList(&l_carried, -1, 1, 1, 1, 0);
+        CQDSCreature* l_pBack = l_carried.LoadCreatureFromPlayerList(-1, 1, 1, 1, 0);
         Check(l_pBack == nullptr || l_carried.m_nGameObjectId == l_pBack->m_idSelf);
         Check(l_pBack != nullptr || l_carried.m_nGameObjectId == QD_OBJECT_INVALID);
         Check(l_carried.m_bHasSavedLocation == 0);
@@ -155,7 +155,7 @@ struct Harness : qdv::test::FuzzServerWorld {
             m_options.m_bItemLevelRestrictions = (l_nFlags >> 3) & 1;
             m_options.m_bAllowLocalChars = (l_nFlags >> 4) & 1;
             int l_bLimitOnly = 0;
-            const int32_t l_nVerdict = CQDSCharacterFiles::ValidateCharacter(&l_player, l_bLimitOnly);
+            const int32_t l_nVerdict = l_player.ValidateCharacter(l_bLimitOnly);
             Check(IsKnownVerdict(l_nVerdict));
             Check(l_bLimitOnly == 0 || l_nVerdict == 57924 || l_nVerdict == 63767 || l_nVerdict == 68521);
             Check(l_nVerdict != 0 || (l_pCreature->m_bPlot == 0 && l_pCreature->m_bImmortal == 0));

@@ -64,8 +64,10 @@ void CServerTavAppInternal::AnswerListingQuery(int a_nKey, qdv::online::KeyBuffe
                                                          : "NoPrivileges");
         } else if (a_nKey == kOnlineKeyCharacterName || a_nKey == kOnlineKeyCharacterLevel) {
             CQDSClient* l_pClient = GetClientObject(a_nIndex, 1);
-            CQDSPlayer* l_pPlayer = static_cast<CQDSPlayer*>(l_pClient);
-            CQDSCreature* l_pCreature = l_pPlayer != nullptr ? GetCreatureById(l_pPlayer->m_nCreatureId) : nullptr;
+            CQDSPlayer* l_pPlayer = l_pClient != nullptr ? l_pClient->AsPlayer() : nullptr;
+            // The creature the player controls: for a possessing game master the possessed one.
+            CQDGameObject* l_pObject = l_pPlayer != nullptr ? l_pPlayer->GetCreature() : nullptr;
+            CQDSCreature* l_pCreature = l_pObject != nullptr ? l_pObject->AsServerCreature() : nullptr;
             if (l_pCreature == nullptr) {
                 return;
             }

@@ -252,7 +252,7 @@ void CServerTavAppInternal::RemovePlayerFromGame(CQDSPlayer* a_pPlayer)
     l_pCreature->CloseDistantInteractions(0);
     l_pCreature->UpdateInvitations(1);
     l_pCreature->SetCombatMode(0, 1);
-    CQDSCharacterFiles::SaveServerCharacter(a_pPlayer, 0);
+    a_pPlayer->SaveServerCharacter(0);
     QueueModuleEvent(server_players::kEventPlayerLeaving, l_pCreature->m_idSelf,
                      static_cast<uint32_t>(a_pPlayer->m_nPlayerId));
     if (!a_pPlayer->m_bCutsceneMode) {

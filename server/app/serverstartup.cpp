@@ -357,11 +357,11 @@ int CServerTavAppInternal::MainLoop()
                 while (l_pPos != nullptr) {
                     CQDSPlayer* l_pPlayer = m_lstPlayers.GetAtPos(l_pPos);
                     m_lstPlayers.GetNext(l_pPos);
-                    CQDSCharacterEntry::ExportPlayerCharacter(this, l_pPlayer);
+                    ExportPlayerCharacter(l_pPlayer);
                 }
             } else if (CQDSClient* l_pClient =
                            GetClientObject(static_cast<int32_t>(m_nCharacterExportTarget), 0)) {
-                CQDSCharacterEntry::ExportPlayerCharacter(this, l_pClient);
+                ExportPlayerCharacter(l_pClient);
             }
             m_nCharacterExportTarget = QD_PLAYER_ID_ALL;
             m_bCharacterExportRequested = false;

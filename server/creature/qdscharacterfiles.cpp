@@ -200,17 +200,17 @@ CTavString CQDSCharacterFiles::ChooseFreeName(const CTavString& a_sBase, const C
     return l_sName;
 }
 
-int CQDSCharacterFiles::BackupCharacterFile(const CTavString& a_sPath)
+int CQDSPlayer::BackupCharacterFile(const CTavString& a_sPath)
 {
     using namespace qdscharacterfiles;
-    if (!LiesUnderAlias(a_sPath, kTypeBic) || !LiesUnderAlias(a_sPath, kTypeBak)) {
+    if (!CQDSCharacterFiles::LiesUnderAlias(a_sPath, CQDSCharacterFiles::kTypeBic) || !CQDSCharacterFiles::LiesUnderAlias(a_sPath, CQDSCharacterFiles::kTypeBak)) {
         return 0;
     }
-    CTavFile l_source(a_sPath, kTypeBic, "rb");
+    CTavFile l_source(a_sPath, CQDSCharacterFiles::kTypeBic, "rb");
     if (!l_source.IsOpen()) {
         return 0;
     }
-    CTavFile l_target(a_sPath, kTypeBak, "wb");
+    CTavFile l_target(a_sPath, CQDSCharacterFiles::kTypeBak, "wb");
     if (!l_target.IsOpen()) {
         return 0;
     }
@@ -262,7 +262,7 @@ int CQDSCharacterFiles::WriteToVault(CResGFF& a_gff, const CTavString& a_sPlayer
         }
         if (!l_sPath.IsEmpty()) {
             if (a_bBackup) {
-                BackupCharacterFile(l_sPath);
+                CQDSPlayer::BackupCharacterFile(l_sPath);
             }
             if (WriteChecked(a_gff, l_sPath)) {
                 if (r_nSource == CQDSPlayer::SOURCE_VAULT) {
@@ -296,14 +296,13 @@ int CQDSCharacterFiles::WriteToVault(CResGFF& a_gff, const CTavString& a_sPlayer
     return 1;
 }
 
-int CQDSCharacterFiles::SaveServerCharacter(CQDSPlayer* a_pPlayer, int a_bBackup)
+int CQDSPlayer::SaveServerCharacter(int a_bBackup)
 {
     using namespace qdscharacterfiles;
-    if (a_pPlayer == nullptr || (a_pPlayer->m_nCharacterSource != CQDSPlayer::SOURCE_VAULT &&
-                                 a_pPlayer->m_nCharacterSource != CQDSPlayer::SOURCE_OWN_VAULT)) {
+    if (m_nCharacterSource != SOURCE_VAULT && m_nCharacterSource != SOURCE_OWN_VAULT) {
         return 0;
     }
-    CQDSCreature* l_pCreature = CreatureById(a_pPlayer->m_nGameObjectId);
+    CQDSCreature* l_pCreature = CreatureById(m_nGameObjectId);
     if (l_pCreature == nullptr) {
         return 0;
     }
@@ -316,12 +315,12 @@ int CQDSCharacterFiles::SaveServerCharacter(CQDSPlayer* a_pPlayer, int a_bBackup
     }
 
     // The vault keeps the character's true form; the polymorph and its items come back after.
-    TrueForm l_form;
-    SuspendPolymorph(l_pCreature, 2, true, l_form);
+    CQDSCharacterFiles::TrueForm l_form;
+    CQDSCharacterFiles::SuspendPolymorph(l_pCreature, 2, true, l_form);
     CResGFF l_gff;
     CResGFFStructRef l_top;
     if (l_gff.CreateGFFFile(&l_top, CTavString("BIC "), CTavString("V2.0")) == 0) {
-        RestorePolymorph(l_pCreature, l_form);
+        CQDSCharacterFiles::RestorePolymorph(l_pCreature, l_form);
         return 0;
     }
     // A creature on its way through a portal was made plot for the journey only.
@@ -333,14 +332,14 @@ int CQDSCharacterFiles::SaveServerCharacter(CQDSPlayer* a_pPlayer, int a_bBackup
     if (l_bPortal) {
         l_pCreature->m_bPlot = 1;
     }
-    RestorePolymorph(l_pCreature, l_form);
+    CQDSCharacterFiles::RestorePolymorph(l_pCreature, l_form);
     if (!l_bWritten) {
         return 0;
     }
     const CTavString l_sFullName =
         l_pCreature->m_pStats != nullptr ? l_pCreature->m_pStats->GetFullName() : CTavString();
-    return WriteToVault(l_gff, a_pPlayer->GetPlayerName(), l_sFullName, a_bBackup, a_pPlayer->m_nCharacterSource,
-                        a_pPlayer->m_cCharacterResRef);
+    return CQDSCharacterFiles::WriteToVault(l_gff, GetPlayerName(), l_sFullName, a_bBackup, m_nCharacterSource,
+                                            m_cCharacterResRef);
 }
 
 namespace qdscharacterfiles {
@@ -386,7 +385,7 @@ int CQDSCharacterFiles::LoadCharacterGff(CQDSPlayer* a_pPlayer, CQDSCreature* a_
     if (a_pPlayer != nullptr) {
         a_pPlayer->SetCharacterFile(a_cResRef);
     }
-    CQDSCreatureStats& r_stats = *a_pCreature->m_pStats;
+    CQDSCreatureStats& r_stats = *a_pCreature->GetCreatureStats();
     const int l_nError = r_stats.ReadStatsFromGff(&a_gff, &l_top, &a_pCreature->m_cAppearance, 0, 0);
     if (l_nError != 0) {
         return l_nError;
@@ -394,10 +393,10 @@ int CQDSCharacterFiles::LoadCharacterGff(CQDSPlayer* a_pPlayer, CQDSCreature* a_
     r_stats.m_bIsPC = 1;
     r_stats.m_sFirstName = Cleaned(r_stats.m_sFirstName, kMaxNameLength);
     r_stats.m_sLastName = Cleaned(r_stats.m_sLastName, kMaxNameLength);
-    a_pCreature->m_sDisplayName = CTavString();
+    a_pCreature->SetDisplayName(CTavString());
     r_stats.m_sDescription = Cleaned(r_stats.m_sDescription, kMaxDescriptionLength);
-    if (r_stats.m_sDescriptionOverride.GetLength() > kMaxDescriptionLength) {
-        r_stats.m_sDescriptionOverride = r_stats.m_sDescriptionOverride.Left(kMaxDescriptionLength);
+    if (const CTavString l_sOverride = r_stats.GetDescriptionOverride(); l_sOverride.GetLength() > kMaxDescriptionLength) {
+        r_stats.SetDescriptionOverride(l_sOverride.Left(kMaxDescriptionLength));
     }
     r_stats.m_nNaturalAC = 0;
     r_stats.m_nBaseAttackBonusOverride = 0;
@@ -449,7 +448,7 @@ int LoadInto(CQDSPlayer* a_pPlayer, uint8_t a_nSource, const CResRef& a_cResRef,
     if (a_bDM && l_pCreature->m_pStats != nullptr) {
         l_pCreature->m_pStats->m_bIsDM = 1;
     }
-    const int l_nResult = CQDSCharacterFiles::LoadCharacterFile(a_pPlayer, a_cResRef, l_pCreature);
+    const int l_nResult = a_pPlayer->LoadCharacterFile(a_cResRef, l_pCreature);
     if (l_nResult != 0) {
         a_pPlayer->SetGameObject(nullptr);
         a_pPlayer->m_nCreatureId = QD_OBJECT_INVALID;
@@ -465,18 +464,18 @@ int LoadInto(CQDSPlayer* a_pPlayer, uint8_t a_nSource, const CResRef& a_cResRef,
 
 }  // namespace qdscharacterfiles
 
-int CQDSCharacterFiles::LoadCharacterFile(CQDSPlayer* a_pPlayer, const CResRef& a_cResRef, CQDSCreature* a_pCreature)
+int CQDSPlayer::LoadCharacterFile(const CResRef& a_cResRef, CQDSCreature* a_pCreature)
 {
     using namespace qdscharacterfiles;
-    CResGFF l_gff(kTypeBic, "BIC ", a_cResRef);
+    CResGFF l_gff(CQDSCharacterFiles::kTypeBic, "BIC ", a_cResRef);
     if (!l_gff.m_bLoaded) {
         return kErrorUnreadable;
     }
     CServerTavAppInternal* l_pServer = GetServerTavApp() != nullptr ? GetServerTavApp()->GetInternal() : nullptr;
     // Without a network record the file's marks stay; with one only a game master keeps them.
     int l_bDMJoined = 1;
-    if (l_pServer != nullptr && l_pServer->m_pNetworkLayer != nullptr && a_pPlayer != nullptr) {
-        CNetworkPlayerInfo* l_pInfo = l_pServer->m_pNetworkLayer->GetPlayerInfo(a_pPlayer->m_nPlayerId);
+    if (l_pServer != nullptr && l_pServer->m_pNetworkLayer != nullptr) {
+        CNetworkPlayerInfo* l_pInfo = l_pServer->m_pNetworkLayer->GetPlayerInfo(m_nPlayerId);
         if (l_pInfo != nullptr) {
             l_bDMJoined = l_pInfo->m_bIsGameMaster ? 1 : 0;
         }
@@ -485,44 +484,37 @@ int CQDSCharacterFiles::LoadCharacterFile(CQDSPlayer* a_pPlayer, const CResRef& 
     if (l_pServer != nullptr && l_pServer->m_pServerOptions != nullptr && !l_pServer->m_pServerOptions->m_bAllowLocalChars) {
         l_bRestore = l_pServer->m_pServerOptions->m_bRestoreSpellUses != 0 ? 1 : 0;
     }
-    return LoadCharacterGff(a_pPlayer, a_pCreature, l_gff, a_cResRef, l_bDMJoined, l_bRestore);
+    return CQDSCharacterFiles::LoadCharacterGff(this, a_pCreature, l_gff, a_cResRef, l_bDMJoined, l_bRestore);
 }
 
-int CQDSCharacterFiles::LoadUploadedCharacter(CQDSPlayer* a_pPlayer)
+int CQDSPlayer::LoadUploadedCharacter()
 {
     using namespace qdscharacterfiles;
-    if (a_pPlayer == nullptr) {
-        return kErrorUnreadable;
-    }
-    return LoadInto(a_pPlayer, CQDSPlayer::SOURCE_UPLOADED, CResRef(kUploadName), false);
+    return LoadInto(this, CQDSPlayer::SOURCE_UPLOADED, CResRef(kUploadName), false);
 }
 
-int CQDSCharacterFiles::LoadDMCharacter(CQDSPlayer* a_pPlayer)
+int CQDSPlayer::LoadDMCharacter()
 {
     using namespace qdscharacterfiles;
-    if (a_pPlayer == nullptr) {
-        return kErrorUnreadable;
-    }
-    if (a_pPlayer->AsDungeonMaster() == nullptr) {
+    if (AsDungeonMaster() == nullptr) {
         CTavString l_sLine;
-        l_sLine.Format("Refused a game master's character from player %d, who is no game master\n",
-                       a_pPlayer->m_nPlayerId);
+        l_sLine.Format("Refused a game master's character from player %d, who is no game master\n", m_nPlayerId);
         Log(l_sLine);
         return kErrorUnreadable;
     }
-    return LoadInto(a_pPlayer, CQDSPlayer::SOURCE_DM_UPLOAD, CResRef(kUploadName), true);
+    return LoadInto(this, CQDSPlayer::SOURCE_DM_UPLOAD, CResRef(kUploadName), true);
 }
 
-int CQDSCharacterFiles::LoadVaultCharacter(CQDSPlayer* a_pPlayer, const CResRef& a_cResRef, int a_bInPlayerFolder)
+int CQDSPlayer::LoadVaultCharacter(const CResRef& a_cResRef, int a_bInPlayerFolder)
 {
     using namespace qdscharacterfiles;
-    if (a_pPlayer == nullptr || !IsAllowedPathComponent(a_cResRef.GetResRefStr(), "character file name")) {
+    if (!CQDSCharacterFiles::IsAllowedPathComponent(a_cResRef.GetResRefStr(), "character file name")) {
         return kErrorUnreadable;
     }
     if (!a_bInPlayerFolder) {
         RefreshVault();
     }
-    return LoadInto(a_pPlayer, CQDSPlayer::SOURCE_VAULT, a_cResRef, false);
+    return LoadInto(this, CQDSPlayer::SOURCE_VAULT, a_cResRef, false);
 }
 
 int CQDSCharacterFiles::DeleteUploadedCharacter()

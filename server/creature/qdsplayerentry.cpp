@@ -58,39 +58,25 @@ CQDSFaction* FactionOf(CServerTavAppInternal* a_pServer, CQDSCreature* a_pCreatu
     return l_pManager != nullptr ? l_pManager->GetFaction(a_pCreature->GetFactionId()) : nullptr;
 }
 
-// A module script event of the type about the object, raised by the caller through the AI master.
-void QueueModuleEvent(CServerTavAppInternal* a_pServer, uint32_t a_nEventType, uint32_t a_oidObject,
-                      uint32_t a_oidCaller)
-{
-    if (a_pServer->m_pAIMaster == nullptr || a_pServer->GetModule() == nullptr) {
-        return;
-    }
-    auto* l_pEvent = new CQDScriptEvent;
-    l_pEvent->m_nType = a_nEventType;
-    l_pEvent->SetObject(0, a_oidObject);
-    a_pServer->m_pAIMaster->AddEventAfterDelay(0, 0, a_oidCaller, a_pServer->m_nModuleId, QD_AI_EVENT_SCRIPT_EVENT,
-                                               l_pEvent);
-}
-
 }  // namespace qdscharacterentry
 
-void CQDSCharacterEntry::PlayerEnterModule(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPlayer,
-                                           bool a_bUseSavedCharacter, bool a_bUseSavedLocation)
+void CServerTavAppInternal::PlayerEnterModule(CQDSPlayer* a_pPlayer, bool a_bUseSavedCharacter,
+                                              bool a_bUseSavedLocation)
 {
     using namespace qdscharacterentry;
-    if (a_pServer == nullptr || a_pPlayer == nullptr) {
+    if (a_pPlayer == nullptr) {
         return;
     }
     if (a_pPlayer->m_nLoginState != CQDSPlayer::LOGIN_LOADING) {
         a_pPlayer->m_nLoginState = CQDSPlayer::LOGIN_LOADING;
-        Step(a_pServer, a_pPlayer, 2, 5);
-        Step(a_pServer, a_pPlayer, 3, 1);
+        Step(this, a_pPlayer, 2, 5);
+        Step(this, a_pPlayer, 3, 1);
     }
 
     if (a_bUseSavedCharacter && a_pPlayer->m_nPlayerListIndex != -1) {
-        CQDSCreature* l_pOwn = CreatureOf(a_pServer, a_pPlayer);
-        if (l_pOwn != nullptr && OnePartyOnly(a_pServer) && l_pOwn->m_pStats != nullptr && l_pOwn->m_pStats->m_nFactionId >= 0) {
-            if (CQDSFaction* l_pFaction = FactionOf(a_pServer, l_pOwn)) {
+        CQDSCreature* l_pOwn = CreatureOf(this, a_pPlayer);
+        if (l_pOwn != nullptr && OnePartyOnly(this) && l_pOwn->m_pStats != nullptr && l_pOwn->m_pStats->m_nFactionId >= 0) {
+            if (CQDSFaction* l_pFaction = FactionOf(this, l_pOwn)) {
                 l_pFaction->Leave(l_pOwn->m_idSelf, false);
             }
         }
@@ -99,68 +85,68 @@ void CQDSCharacterEntry::PlayerEnterModule(CServerTavAppInternal* a_pServer, CQD
         a_pPlayer->m_nGameObjectId = QD_OBJECT_INVALID;
         a_pPlayer->m_nCreatureId = QD_OBJECT_INVALID;
         delete l_pObject;
-        CQDSCharacterFiles::LoadCreatureFromPlayerList(a_pPlayer, a_pPlayer->m_nPlayerListIndex, 1, 1, 1, 0);
+        a_pPlayer->LoadCreatureFromPlayerList(a_pPlayer->m_nPlayerListIndex, 1, 1, 1, 0);
     } else if (!a_bUseSavedCharacter && a_bUseSavedLocation && a_pPlayer->m_nPlayerListIndex != -1) {
-        CQDSCharacterFiles::LoadLocationFromPlayerList(a_pPlayer, a_pPlayer->m_nPlayerListIndex);
-        CQDSCreature* l_pOwn = CreatureOf(a_pServer, a_pPlayer);
-        if (l_pOwn != nullptr && OnePartyOnly(a_pServer) && l_pOwn->m_pStats != nullptr && l_pOwn->m_pStats->m_nFactionId >= 0) {
-            if (CQDSFaction* l_pFaction = FactionOf(a_pServer, l_pOwn)) {
+        a_pPlayer->LoadLocationFromPlayerList(a_pPlayer->m_nPlayerListIndex);
+        CQDSCreature* l_pOwn = CreatureOf(this, a_pPlayer);
+        if (l_pOwn != nullptr && OnePartyOnly(this) && l_pOwn->m_pStats != nullptr && l_pOwn->m_pStats->m_nFactionId >= 0) {
+            if (CQDSFaction* l_pFaction = FactionOf(this, l_pOwn)) {
                 l_pFaction->SendToMembers(l_pOwn->m_idSelf);
             }
         }
-    } else if (CQDSPlayerTurd* l_pTurd = a_pServer->GetModule() != nullptr
-                                             ? a_pServer->GetModule()->FindTURDForPlayer(a_pPlayer)
+    } else if (CQDSPlayerTurd* l_pTurd = GetModule() != nullptr
+                                             ? GetModule()->FindTURDForPlayer(a_pPlayer)
                                              : nullptr) {
         const CQDSObject* l_pRecord = l_pTurd;
-        if (l_pRecord->m_oidArea != QD_OBJECT_INVALID && a_pServer->GetAreaById(l_pRecord->m_oidArea) != nullptr) {
+        if (l_pRecord->m_oidArea != QD_OBJECT_INVALID && GetAreaById(l_pRecord->m_oidArea) != nullptr) {
             a_pPlayer->RestoreFromTurd(l_pTurd);
         } else {
             a_pPlayer->RemoveTurds();
         }
     }
 
-    CQDSCreature* l_pCreature = CreatureOf(a_pServer, a_pPlayer);
+    CQDSCreature* l_pCreature = CreatureOf(this, a_pPlayer);
     const uint32_t l_oidCreature = l_pCreature != nullptr ? l_pCreature->m_idSelf : QD_OBJECT_INVALID;
     if (l_pCreature != nullptr) {
         // The others see the master of a possessed or summoned creature.
         CQDSCreature* l_pShown = l_pCreature;
         if (l_pCreature->m_oidMaster != QD_OBJECT_INVALID) {
-            if (CQDSCreature* l_pMaster = a_pServer->GetCreatureById(l_pCreature->m_oidMaster)) {
+            if (CQDSCreature* l_pMaster = GetCreatureById(l_pCreature->m_oidMaster)) {
                 l_pShown = l_pMaster;
             }
         }
-        for (TavListPos l_pos = a_pServer->m_lstPlayers.GetHeadPos(); l_pos != nullptr; a_pServer->m_lstPlayers.GetNext(l_pos)) {
-            CQDSPlayer* l_pOther = a_pServer->m_lstPlayers.GetAtPos(l_pos);
+        for (TavListPos l_pos = m_lstPlayers.GetHeadPos(); l_pos != nullptr; m_lstPlayers.GetNext(l_pos)) {
+            CQDSPlayer* l_pOther = m_lstPlayers.GetAtPos(l_pos);
             if (l_pOther == nullptr) {
                 continue;
             }
             if (l_pOther->m_bWantsCharacterList) {
-                if (a_pServer->m_pMessage != nullptr) {
-                    a_pServer->m_pMessage->SendPlayCharacterEntry(static_cast<uint32_t>(l_pOther->m_nPlayerId),
+                if (m_pMessage != nullptr) {
+                    m_pMessage->SendPlayCharacterEntry(static_cast<uint32_t>(l_pOther->m_nPlayerId),
                                                                   l_pShown->m_idSelf, 1);
                 }
-            } else if (CQDSCreature* l_pOtherCreature = CreatureOf(a_pServer, l_pOther);
+            } else if (CQDSCreature* l_pOtherCreature = CreatureOf(this, l_pOther);
                        l_pOtherCreature != nullptr && l_pOtherCreature != l_pCreature) {
                 l_pOtherCreature->AddSeenPlayer(l_pCreature->m_idSelf);
             }
         }
     }
-    if (a_pServer->GetModule() != nullptr) {
-        QueueModuleEvent(a_pServer, kEventEnter, l_oidCreature, static_cast<uint32_t>(a_pPlayer->m_nPlayerId));
+    if (GetModule() != nullptr) {
+        QueueModuleEvent(kEventEnter, l_oidCreature, static_cast<uint32_t>(a_pPlayer->m_nPlayerId));
         if (l_pCreature != nullptr && l_pCreature->IsDead()) {
-            QueueModuleEvent(a_pServer, kEventDeath, l_oidCreature, l_oidCreature);
+            QueueModuleEvent(kEventDeath, l_oidCreature, l_oidCreature);
         }
     }
-    Step(a_pServer, a_pPlayer, 2, 12);
+    Step(this, a_pPlayer, 2, 12);
 }
 
-void CQDSCharacterEntry::PlacePlayerInArea(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPlayer)
+void CServerTavAppInternal::PlacePlayerInArea(CQDSPlayer* a_pPlayer)
 {
     using namespace qdscharacterentry;
-    if (a_pServer == nullptr || a_pPlayer == nullptr) {
+    if (a_pPlayer == nullptr) {
         return;
     }
-    CQDSCreature* l_pCreature = CreatureOf(a_pServer, a_pPlayer);
+    CQDSCreature* l_pCreature = CreatureOf(this, a_pPlayer);
     if (a_pPlayer->GetGameObject() == nullptr) {
         l_pCreature = new CQDSCreature(QD_OBJECT_INVALID, 1);
         l_pCreature->m_oidMaster = QD_OBJECT_INVALID;
@@ -177,7 +163,7 @@ void CQDSCharacterEntry::PlacePlayerInArea(CServerTavAppInternal* a_pServer, CQD
     // A creature out of any area stands at its remembered place: that is where a saved game or a
     // departed player's record left it, its own position is not yet set.
     auto l_remembered = [&]() {
-        CQDSArea* l_pRemembered = a_pServer->GetAreaById(l_pCreature->m_oidRememberedArea);
+        CQDSArea* l_pRemembered = GetAreaById(l_pCreature->m_oidRememberedArea);
         if (l_pRemembered != nullptr) {
             for (int i = 0; i < 3; ++i) {
                 l_vPosition[i] = l_pCreature->m_vRememberedPosition[i];
@@ -188,13 +174,13 @@ void CQDSCharacterEntry::PlacePlayerInArea(CServerTavAppInternal* a_pServer, CQD
     if (a_pPlayer->m_bRestoredFromTurd) {
         l_pArea = l_remembered();
     } else if (a_pPlayer->m_bHasSavedLocation) {
-        l_pArea = a_pServer->GetAreaById(l_pCreature->m_oidArea);
+        l_pArea = GetAreaById(l_pCreature->m_oidArea);
         if (l_pArea == nullptr) {
             l_pArea = l_remembered();
         }
     }
     if (l_pArea == nullptr) {
-        CQDSModule* l_pModule = a_pServer->GetModule();
+        CQDSModule* l_pModule = GetModule();
         if (l_pModule != nullptr && l_pModule->m_pEntryLocation != nullptr) {
             const CQDSModuleEntryLocation& r_entry = *l_pModule->m_pEntryLocation;
             l_pArea = l_pModule->GetAreaByResRef(r_entry.m_cArea);
@@ -220,33 +206,33 @@ void CQDSCharacterEntry::PlacePlayerInArea(CServerTavAppInternal* a_pServer, CQD
         l_pCreature->m_vDesiredAreaPosition[i] = l_vPosition[i];
     }
     a_pPlayer->SetTransitionPicture(l_pArea->m_nLoadScreenId, CTavString());
-    if (a_pServer->m_pMessage != nullptr) {
-        a_pServer->m_pMessage->SendAreaLoad(a_pPlayer, l_pArea->m_idSelf, l_vPosition[0], l_vPosition[1],
+    if (m_pMessage != nullptr) {
+        m_pMessage->SendAreaLoad(a_pPlayer, l_pArea->m_idSelf, l_vPosition[0], l_vPosition[1],
                                             l_vPosition[2], l_vFacing, 0);
     }
-    Step(a_pServer, a_pPlayer, 31, 6);
-    Step(a_pServer, a_pPlayer, 15, 21);
+    Step(this, a_pPlayer, 31, 6);
+    Step(this, a_pPlayer, 15, 21);
     // The game masters' party bar: the player hears it only when it is a game master.
-    if (a_pServer->m_pMessage != nullptr && a_pPlayer->m_nPlayerId >= 0) {
-        a_pServer->m_pMessage->SendDMPartyBarRefresh(a_pPlayer);
+    if (m_pMessage != nullptr && a_pPlayer->m_nPlayerId >= 0) {
+        m_pMessage->SendDMPartyBarRefresh(a_pPlayer);
     }
-    Step(a_pServer, a_pPlayer, 50, 2);
+    Step(this, a_pPlayer, 50, 2);
 }
 
-int CQDSCharacterEntry::ExportPlayerCharacter(CServerTavAppInternal* a_pServer, CQDSClient* a_pClient)
+int CServerTavAppInternal::ExportPlayerCharacter(CQDSClient* a_pClient)
 {
     CQDSPlayer* l_pPlayer = a_pClient != nullptr ? a_pClient->AsPlayer() : nullptr;
-    if (a_pServer == nullptr || l_pPlayer == nullptr || l_pPlayer->m_nCharacterSource == CQDSPlayer::SOURCE_DM_UPLOAD) {
+    if (l_pPlayer == nullptr || l_pPlayer->m_nCharacterSource == CQDSPlayer::SOURCE_DM_UPLOAD) {
         return 1;
     }
     if (l_pPlayer->m_nCharacterSource == CQDSPlayer::SOURCE_VAULT ||
         l_pPlayer->m_nCharacterSource == CQDSPlayer::SOURCE_OWN_VAULT) {
         const int l_bBackup =
-            a_pServer->m_pServerOptions != nullptr && a_pServer->m_pServerOptions->m_bBackupSavedCharacters != 0 ? 1 : 0;
-        CQDSCharacterFiles::SaveServerCharacter(l_pPlayer, l_bBackup);
+            m_pServerOptions != nullptr && m_pServerOptions->m_bBackupSavedCharacters != 0 ? 1 : 0;
+        l_pPlayer->SaveServerCharacter(l_bBackup);
         return 1;
     }
-    ExportCharacter(a_pServer, l_pPlayer);
+    l_pPlayer->ExportCharacter();
     return 1;
 }
 
@@ -312,15 +298,20 @@ CQDSCreature* PackCharacter(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPla
 
 }  // namespace qdscharacterentry
 
-int CQDSCharacterEntry::ExportCharacter(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPlayer)
+int CQDSPlayer::ExportCharacter()
 {
     using namespace qdscharacterentry;
-    std::vector<uint8_t> l_bytes;
-    CQDSCreature* l_pCreature = PackCharacter(a_pServer, a_pPlayer, l_bytes);
-    if (l_pCreature == nullptr || a_pServer->m_pMessage == nullptr || l_pCreature->m_pStats == nullptr) {
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CServerTavAppInternal* l_pServer = l_pApp != nullptr ? l_pApp->GetInternal() : nullptr;
+    if (l_pServer == nullptr) {
         return 0;
     }
-    return a_pServer->m_pMessage->SendModuleCharacterFile(static_cast<uint32_t>(a_pPlayer->m_nPlayerId),
+    std::vector<uint8_t> l_bytes;
+    CQDSCreature* l_pCreature = PackCharacter(l_pServer, this, l_bytes);
+    if (l_pCreature == nullptr || l_pServer->m_pMessage == nullptr || l_pCreature->m_pStats == nullptr) {
+        return 0;
+    }
+    return l_pServer->m_pMessage->SendModuleCharacterFile(static_cast<uint32_t>(m_nPlayerId),
                                                          l_pCreature->m_pStats->m_sFirstName,
                                                          l_pCreature->m_pStats->m_sLastName, l_bytes.data(),
                                                          static_cast<uint32_t>(l_bytes.size())) != 0
@@ -328,32 +319,32 @@ int CQDSCharacterEntry::ExportCharacter(CServerTavAppInternal* a_pServer, CQDSPl
                : 0;
 }
 
-int CQDSCharacterEntry::DownloadCharacter(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPlayer)
+int CServerTavAppInternal::DownloadCharacter(CQDSPlayer* a_pPlayer)
 {
     using namespace qdscharacterentry;
-    if (a_pServer == nullptr || a_pPlayer == nullptr || a_pServer->m_pMessage == nullptr) {
+    if (a_pPlayer == nullptr || m_pMessage == nullptr) {
         return 0;
     }
     const uint32_t l_nPlayerId = static_cast<uint32_t>(a_pPlayer->m_nPlayerId);
     if (a_pPlayer->m_nCharacterSource == CQDSPlayer::SOURCE_UPLOADED ||
         a_pPlayer->m_nCharacterSource == CQDSPlayer::SOURCE_DM_UPLOAD) {
         std::vector<uint8_t> l_bytes;
-        CQDSCreature* l_pCreature = PackCharacter(a_pServer, a_pPlayer, l_bytes);
+        CQDSCreature* l_pCreature = PackCharacter(this, a_pPlayer, l_bytes);
         if (l_pCreature == nullptr || l_pCreature->m_pStats == nullptr) {
             return 0;
         }
-        return a_pServer->m_pMessage->SendCharacterDownload(l_nPlayerId, l_pCreature->m_pStats->m_sFirstName,
+        return m_pMessage->SendCharacterDownload(l_nPlayerId, l_pCreature->m_pStats->m_sFirstName,
                                                             l_pCreature->m_pStats->m_sLastName, l_bytes.data(),
                                                             static_cast<uint32_t>(l_bytes.size())) != 0
                    ? 1
                    : 0;
     }
     const int l_bBackup =
-        a_pServer->m_pServerOptions != nullptr && a_pServer->m_pServerOptions->m_bBackupSavedCharacters != 0 ? 1 : 0;
-    if (CQDSCharacterFiles::SaveServerCharacter(a_pPlayer, l_bBackup) != 1) {
+        m_pServerOptions != nullptr && m_pServerOptions->m_bBackupSavedCharacters != 0 ? 1 : 0;
+    if (a_pPlayer->SaveServerCharacter(l_bBackup) != 1) {
         return 0;
     }
-    return a_pServer->m_pMessage->SendCharacterSaved(
+    return m_pMessage->SendCharacterSaved(
                l_nPlayerId, CTavString(a_pPlayer->m_cCharacterResRef.GetResRefStr()),
                a_pPlayer->m_nCharacterSource == CQDSPlayer::SOURCE_OWN_VAULT ? 1 : 0) != 0
                ? 1
@@ -469,15 +460,15 @@ void LogRefusal(CServerTavAppInternal* a_pServer, const CQDSCharacterChoiceReque
 
 }  // namespace qdscharacterentry
 
-bool CQDSCharacterEntry::HandleCharacterChoice(CServerTavAppInternal* a_pServer, const CQDSCharacterChoiceRequest& a_choice)
+bool CServerTavAppInternal::HandleCharacterChoice(const CQDSCharacterChoiceRequest& a_choice)
 {
     using namespace qdscharacterentry;
     CQDSPlayer* l_pPlayer = a_choice.m_pPlayer;
-    if (a_pServer == nullptr || l_pPlayer == nullptr) {
+    if (l_pPlayer == nullptr) {
         return false;
     }
-    const bool l_bLocal = a_pServer->m_pServerOptions != nullptr && a_pServer->m_pServerOptions->m_bAllowLocalChars != 0;
-    const bool l_bMultiplayer = a_pServer->m_bMultiplayer;
+    const bool l_bLocal = m_pServerOptions != nullptr && m_pServerOptions->m_bAllowLocalChars != 0;
+    const bool l_bMultiplayer = m_bMultiplayer;
     const uint8_t l_nKind = a_choice.m_nKind;
     uint32_t l_nRefusal = 0;
 
@@ -485,20 +476,20 @@ bool CQDSCharacterEntry::HandleCharacterChoice(CServerTavAppInternal* a_pServer,
         const bool l_bVaultBarred = l_bLocal && l_bMultiplayer;
         if (l_nKind == kKindVault) {
             l_nRefusal = l_bVaultBarred ? kRefuseLocalVault
-                                        : static_cast<uint32_t>(CQDSCharacterFiles::LoadVaultCharacter(l_pPlayer, a_choice.m_cName, 0));
+                                        : static_cast<uint32_t>(l_pPlayer->LoadVaultCharacter(a_choice.m_cName, 0));
         } else if (l_nKind == kKindSavedGame) {
             if (l_bVaultBarred) {
                 l_nRefusal = kRefuseLocalVault;
             } else {
                 const int32_t l_nEntry = EntryNumber(a_choice.m_cName);
                 if (l_nEntry >= 0) {
-                    CQDSCharacterFiles::LoadCreatureFromPlayerList(l_pPlayer, l_nEntry, 0, 1, 1, 0);
+                    l_pPlayer->LoadCreatureFromPlayerList(l_nEntry, 0, 1, 1, 0);
                 }
-                CQDSModule* l_pSaved = SavedGameModule(a_pServer);
-                if (l_bMultiplayer && CreatureOf(a_pServer, l_pPlayer) != nullptr &&
+                CQDSModule* l_pSaved = SavedGameModule(this);
+                if (l_bMultiplayer && CreatureOf(this, l_pPlayer) != nullptr &&
                     (l_pSaved == nullptr || l_pSaved->FindPlayerListIndex(l_pPlayer) < 0)) {
                     l_nRefusal = kRefuseNoEntry;
-                    DropCreatureOf(a_pServer, l_pPlayer);
+                    DropCreatureOf(this, l_pPlayer);
                 }
             }
         } else if (l_nKind == kKindOwnVault) {
@@ -513,7 +504,7 @@ bool CQDSCharacterEntry::HandleCharacterChoice(CServerTavAppInternal* a_pServer,
                     if (g_pTavResMan != nullptr) {
                         g_pTavResMan->AddResourceDirectory(l_sFolder);
                     }
-                    if (CQDSCharacterFiles::LoadVaultCharacter(l_pPlayer, a_choice.m_cName, 1) != 0) {
+                    if (l_pPlayer->LoadVaultCharacter(a_choice.m_cName, 1) != 0) {
                         l_nRefusal = kRefuseNoEntry;
                     } else {
                         l_pPlayer->m_nCharacterSource = CQDSPlayer::SOURCE_OWN_VAULT;
@@ -524,43 +515,43 @@ bool CQDSCharacterEntry::HandleCharacterChoice(CServerTavAppInternal* a_pServer,
                 }
             }
         } else if (l_nKind == kKindCarried) {
-            CQDSCharacterFiles::LoadCreatureFromPlayerList(l_pPlayer, -1, 1, 1, 1, 0);
+            l_pPlayer->LoadCreatureFromPlayerList(-1, 1, 1, 1, 0);
         } else if (l_bLocal || !l_bMultiplayer || l_nKind == kKindGameMaster) {
             if (!StoreUpload(a_choice.m_pData, a_choice.m_nLength)) {
                 return false;
             }
             AddTemp();
             if (l_nKind == kKindUpload || l_nKind == kKindNewVault) {
-                l_nRefusal = static_cast<uint32_t>(CQDSCharacterFiles::LoadUploadedCharacter(l_pPlayer));
+                l_nRefusal = static_cast<uint32_t>(l_pPlayer->LoadUploadedCharacter());
             } else if (l_nKind == kKindGameMaster) {
-                l_nRefusal = static_cast<uint32_t>(CQDSCharacterFiles::LoadDMCharacter(l_pPlayer));
+                l_nRefusal = static_cast<uint32_t>(l_pPlayer->LoadDMCharacter());
             }
             DropTemp();
         } else if (l_nKind == kKindNewVault) {
-            l_nRefusal = CreateServerVaultCharacter(a_pServer, l_pPlayer, a_choice.m_pData, a_choice.m_nLength);
+            l_nRefusal = CreateServerVaultCharacter(l_pPlayer, a_choice.m_pData, a_choice.m_nLength);
         } else {
             l_nRefusal = kRefuseNotAllowed;
         }
     }
 
-    CQDSCreature* l_pCreature = CreatureOf(a_pServer, l_pPlayer);
+    CQDSCreature* l_pCreature = CreatureOf(this, l_pPlayer);
     if (l_pPlayer->AsDungeonMaster() == nullptr && l_nKind != kKindGameMaster && l_pCreature != nullptr) {
         int l_bLimitOnly = 0;
-        const int32_t l_nVerdict = CQDSCharacterFiles::ValidateCharacter(l_pPlayer, l_bLimitOnly);
+        const int32_t l_nVerdict = l_pPlayer->ValidateCharacter(l_bLimitOnly);
         if (l_nVerdict != 0) {
             const CTavString l_sCharacterName =
                 l_pCreature->m_pStats != nullptr ? l_pCreature->m_pStats->GetFullName() : CTavString();
-            DropCreatureOf(a_pServer, l_pPlayer);
+            DropCreatureOf(this, l_pPlayer);
             l_pCreature = nullptr;
             l_nRefusal = static_cast<uint32_t>(l_nVerdict);
             if (!l_bLimitOnly) {
-                LogRefusal(a_pServer, a_choice, l_nRefusal, l_sCharacterName);
+                LogRefusal(this, a_choice, l_nRefusal, l_sCharacterName);
             }
         }
     }
 
     if (l_pCreature != nullptr) {
-        CQDSModule* l_pSaved = SavedGameModule(a_pServer);
+        CQDSModule* l_pSaved = SavedGameModule(this);
         const int32_t l_nEntry = l_pSaved != nullptr ? l_pSaved->FindPlayerListIndex(l_pPlayer) : -1;
         if (l_nKind != kKindSavedGame && l_nKind != kKindCarried && l_nEntry >= 0 && l_pPlayer->AsDungeonMaster() == nullptr) {
             l_pPlayer->m_nPlayerListIndex = l_nEntry;
@@ -568,18 +559,18 @@ bool CQDSCharacterEntry::HandleCharacterChoice(CServerTavAppInternal* a_pServer,
             int32_t l_aClasses[3] = {-1, -1, -1};
             uint8_t l_aLevels[3] = {0, 0, 0};
             uint32_t l_nExperience = 0;
-            CQDSCharacterFiles::GetPlayerListClassInfo(l_pPlayer, l_nCount, l_aClasses, l_aLevels, l_nExperience);
-            if (a_pServer->m_pMessage != nullptr) {
-                a_pServer->m_pMessage->SendSavedCharacterQuestion(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), l_nCount,
+            l_pPlayer->GetPlayerListClassInfo(l_nCount, l_aClasses, l_aLevels, l_nExperience);
+            if (m_pMessage != nullptr) {
+                m_pMessage->SendSavedCharacterQuestion(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), l_nCount,
                                                                   l_aClasses, l_aLevels, l_nExperience);
             }
             return true;
         }
-        PlayerEnterModule(a_pServer, l_pPlayer, false, false);
+        PlayerEnterModule(l_pPlayer, false, false);
         return true;
     }
-    if (a_pServer->m_pMessage != nullptr) {
-        a_pServer->m_pMessage->SendCharacterRefused(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), l_nRefusal);
+    if (m_pMessage != nullptr) {
+        m_pMessage->SendCharacterRefused(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), l_nRefusal);
     }
     return false;
 }
@@ -671,11 +662,11 @@ uint32_t CheckNewCharacter(CResGFF& a_gff)
 
 }  // namespace qdscharacterentry
 
-uint32_t CQDSCharacterEntry::CreateServerVaultCharacter(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPlayer,
-                                                         const uint8_t* a_pData, uint32_t a_nLength)
+uint32_t CServerTavAppInternal::CreateServerVaultCharacter(CQDSPlayer* a_pPlayer, const uint8_t* a_pData,
+                                                           uint32_t a_nLength)
 {
     using namespace qdscharacterentry;
-    if (a_pServer == nullptr || a_pPlayer == nullptr || !StoreUpload(a_pData, a_nLength)) {
+    if (a_pPlayer == nullptr || !StoreUpload(a_pData, a_nLength)) {
         return kRefuseNotAllowed;
     }
     AddTemp();
@@ -688,7 +679,7 @@ uint32_t CQDSCharacterEntry::CreateServerVaultCharacter(CServerTavAppInternal* a
         DropTemp();
         return l_nResult;
     }
-    const int l_nLoaded = CQDSCharacterFiles::LoadUploadedCharacter(a_pPlayer);
+    const int l_nLoaded = a_pPlayer->LoadUploadedCharacter();
     DropTemp();
     if (l_nLoaded != 0) {
         return static_cast<uint32_t>(l_nLoaded);
@@ -700,5 +691,13 @@ uint32_t CQDSCharacterEntry::CreateServerVaultCharacter(CServerTavAppInternal* a
     }
     a_pPlayer->m_nCharacterSource = CQDSPlayer::SOURCE_OWN_VAULT;
     a_pPlayer->SetCharacterFile(CResRef());
-    return CQDSCharacterFiles::SaveServerCharacter(a_pPlayer, 0) == 1 ? 0 : kRefuseVaultWrite;
+    return a_pPlayer->SaveServerCharacter(0) == 1 ? 0 : kRefuseVaultWrite;
+}
+
+void CQDSCharacterEntry::PlayerEnterModule(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPlayer,
+                                           bool a_bUseSavedCharacter, bool a_bUseSavedLocation)
+{
+    if (a_pServer != nullptr) {
+        a_pServer->PlayerEnterModule(a_pPlayer, a_bUseSavedCharacter, a_bUseSavedLocation);
+    }
 }

@@ -126,15 +126,14 @@ void PrepareGameMaster(CQDSPlayer* a_pPlayer, CQDSCreature* a_pCreature)
 
 }  // namespace qdsplayerlist
 
-CQDSCreature* CQDSCharacterFiles::LoadCreatureFromPlayerList(CQDSPlayer* a_pPlayer, int32_t a_nEntryIndex,
-                                                             int a_bKeepLocation, int a_bPostProcess, int a_bRegister,
-                                                             int a_bPlace)
+CQDSCreature* CQDSPlayer::LoadCreatureFromPlayerList(int32_t a_nEntryIndex, int a_bKeepLocation, int a_bPostProcess,
+                                                     int a_bRegister, int a_bPlace)
 {
     using namespace qdsplayerlist;
-    if (a_pPlayer == nullptr || a_nEntryIndex < -1) {
+    if (a_nEntryIndex < -1) {
         return nullptr;
     }
-    PlayerListEntry l_entry(a_pPlayer, a_nEntryIndex);
+    PlayerListEntry l_entry(this, a_nEntryIndex);
     if (!l_entry.Found()) {
         return nullptr;
     }
@@ -147,19 +146,19 @@ CQDSCreature* CQDSCharacterFiles::LoadCreatureFromPlayerList(CQDSPlayer* a_pPlay
         // Another object holds the id: two objects under one id would corrupt the object table.
         CTavString l_sLine;
         l_sLine.Format("Player list entry of player %d names an object id in use (0x%08x); given a new one\n",
-                       a_pPlayer->m_nPlayerId, l_oidCreature);
+                       m_nPlayerId, l_oidCreature);
         LogLine(l_sLine);
         l_oidCreature = QD_OBJECT_INVALID;
     }
     auto* l_pCreature = new CQDSCreature(l_oidCreature, a_bRegister);
-    a_pPlayer->SetGameObject(l_pCreature);
-    a_pPlayer->m_nGameObjectId = l_pCreature->m_idSelf;
-    a_pPlayer->m_nCreatureId = l_pCreature->m_idSelf;
+    SetGameObject(l_pCreature);
+    m_nGameObjectId = l_pCreature->m_idSelf;
+    m_nCreatureId = l_pCreature->m_idSelf;
     const uint32_t l_oidArea = r_gff.ReadFieldDWORD(l_pElement, "AreaId", &l_bOk, 0);
 
     if (l_pCreature->m_pStats->ReadStatsFromGff(&r_gff, l_pElement, &l_pCreature->m_cAppearance,
                                                 l_entry.m_bCarried ? 0 : 1, 0) != 0) {
-        DropCreature(a_pPlayer, l_pCreature);
+        DropCreature(this, l_pCreature);
         return nullptr;
     }
     l_pCreature->SetActivity(CQDSCreature::ACTIVITY_DETECT,
@@ -185,8 +184,8 @@ CQDSCreature* CQDSCharacterFiles::LoadCreatureFromPlayerList(CQDSPlayer* a_pPlay
     float l_vOrientation[3];
     ReadPlace(r_gff, l_pElement, l_vPosition, l_vOrientation);
     l_pCreature->SetOrientation(l_vOrientation[0], l_vOrientation[1], l_vOrientation[2]);
-    PrepareGameMaster(a_pPlayer, l_pCreature);
-    a_pPlayer->m_bHasSavedLocation = !l_entry.m_bCarried && a_bKeepLocation != 0 ? 1 : 0;
+    PrepareGameMaster(this, l_pCreature);
+    m_bHasSavedLocation = !l_entry.m_bCarried && a_bKeepLocation != 0 ? 1 : 0;
     if (a_bPostProcess) {
         l_pCreature->PostProcess();
     }
@@ -201,16 +200,15 @@ CQDSCreature* CQDSCharacterFiles::LoadCreatureFromPlayerList(CQDSPlayer* a_pPlay
     return l_pCreature;
 }
 
-void CQDSCharacterFiles::LoadLocationFromPlayerList(CQDSPlayer* a_pPlayer, int32_t a_nEntryIndex)
+void CQDSPlayer::LoadLocationFromPlayerList(int32_t a_nEntryIndex)
 {
     using namespace qdsplayerlist;
     CServerTavApp* l_pApp = ServerApp();
-    CQDSCreature* l_pCreature =
-        a_pPlayer != nullptr && l_pApp != nullptr ? l_pApp->GetCreatureById(a_pPlayer->m_nGameObjectId) : nullptr;
+    CQDSCreature* l_pCreature = l_pApp != nullptr ? l_pApp->GetCreatureById(m_nGameObjectId) : nullptr;
     if (l_pCreature == nullptr || a_nEntryIndex < 0) {
         return;
     }
-    PlayerListEntry l_entry(a_pPlayer, a_nEntryIndex);
+    PlayerListEntry l_entry(this, a_nEntryIndex);
     if (!l_entry.Found()) {
         return;
     }
@@ -229,18 +227,18 @@ void CQDSCharacterFiles::LoadLocationFromPlayerList(CQDSPlayer* a_pPlayer, int32
     Remember(l_pCreature, l_oidArea, l_vPosition);
     // Not yet worked out, so that it is worked out and reported afresh.
     l_pCreature->m_nEncumbranceState = -1;
-    a_pPlayer->m_bHasSavedLocation = 1;
+    m_bHasSavedLocation = 1;
     l_pCreature->PostProcess();
 }
 
-int CQDSCharacterFiles::GetPlayerListClassInfo(CQDSPlayer* a_pPlayer, uint8_t& r_nClassCount, int32_t* r_pClasses,
-                                               uint8_t* r_pLevels, uint32_t& r_nExperience)
+int CQDSPlayer::GetPlayerListClassInfo(uint8_t& r_nClassCount, int32_t* r_pClasses, uint8_t* r_pLevels,
+                                       uint32_t& r_nExperience)
 {
     using namespace qdsplayerlist;
-    if (a_pPlayer == nullptr || a_pPlayer->m_nPlayerListIndex < 0) {
+    if (m_nPlayerListIndex < 0) {
         return 0;
     }
-    PlayerListEntry l_entry(a_pPlayer, a_pPlayer->m_nPlayerListIndex);
+    PlayerListEntry l_entry(this, m_nPlayerListIndex);
     if (!l_entry.Found()) {
         return 0;
     }

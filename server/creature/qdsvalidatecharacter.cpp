@@ -629,14 +629,14 @@ int32_t Replay::Run()
 
 }  // namespace qdscharactervalidate
 
-void CQDSCharacterFiles::StripItemProperties(CQDSItem* a_pItem)
+void CQDSPlayer::StripItemProperties(CQDSItem* a_pItem)
 {
     if (a_pItem != nullptr) {
         qdscharactervalidate::StripItem(a_pItem, g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr, 0);
     }
 }
 
-void CQDSCharacterFiles::StripInvalidItemProperties(CQDSCreature* a_pCreature)
+void CQDSPlayer::StripInvalidItemProperties(CQDSCreature* a_pCreature)
 {
     using namespace qdscharactervalidate;
     if (a_pCreature == nullptr) {
@@ -686,7 +686,7 @@ int32_t CQDSCharacterFiles::ValidateItemsAndExpansions(CQDSPlayer* a_pPlayer, CQ
         }
     }
     if (l_pOptions != nullptr && l_pOptions->m_bAllowLocalChars != 0) {
-        StripInvalidItemProperties(a_pCreature);
+        a_pPlayer->StripInvalidItemProperties(a_pCreature);
     }
 
     uint16_t l_nFlags = 0;
@@ -719,10 +719,10 @@ int32_t CQDSCharacterFiles::ValidateItemsAndExpansions(CQDSPlayer* a_pPlayer, CQ
     return 0;
 }
 
-int32_t CQDSCharacterFiles::ValidateCharacter(CQDSPlayer* a_pPlayer, int& r_bLimitOnly)
+int32_t CQDSPlayer::ValidateCharacter(int& r_bLimitOnly)
 {
     using namespace qdscharactervalidate;
-    const int32_t l_nLimits = ValidateCharacterLimits(a_pPlayer, r_bLimitOnly);
+    const int32_t l_nLimits = CQDSCharacterFiles::ValidateCharacterLimits(this, r_bLimitOnly);
     if (l_nLimits != 0) {
         return l_nLimits;
     }
@@ -731,7 +731,7 @@ int32_t CQDSCharacterFiles::ValidateCharacter(CQDSPlayer* a_pPlayer, int& r_bLim
         return 0;
     }
     CServerTavApp* l_pApp = GetServerTavApp();
-    CQDSCreature* l_pCreature = l_pApp != nullptr ? l_pApp->GetCreatureById(a_pPlayer->m_nGameObjectId) : nullptr;
+    CQDSCreature* l_pCreature = l_pApp != nullptr ? l_pApp->GetCreatureById(m_nGameObjectId) : nullptr;
     if (l_pCreature == nullptr || l_pCreature->m_pStats == nullptr || g_pRules == nullptr ||
         g_pRules->m_lstClasses == nullptr || g_pRules->m_lstRaces == nullptr) {
         return kRefuseClass;

@@ -111,7 +111,8 @@ int ChooseCharacter(CQDSPlayer* a_pPlayer, uint8_t a_nKind, const CResRef& a_cNa
     l_choice.m_cName = a_cName;
     l_choice.m_pData = a_pData;
     l_choice.m_nLength = a_nLength;
-    return CQDSCharacterEntry::HandleCharacterChoice(Internal(), l_choice) ? 1 : 0;
+    CServerTavAppInternal* l_pServer = Internal();
+    return l_pServer != nullptr && l_pServer->HandleCharacterChoice(l_choice) ? 1 : 0;
 }
 
 }  // namespace qdsmessage_hlogin
@@ -167,7 +168,9 @@ int CQDSMessage::HandleLoginMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
             if (IsReadOverflow() || IsReadUnderflow()) {
                 return 0;
             }
-            CQDSCharacterEntry::PlayerEnterModule(Internal(), a_pPlayer, l_bUseSaved != 0, true);
+            if (CServerTavAppInternal* l_pServer = Internal()) {
+                l_pServer->PlayerEnterModule(a_pPlayer, l_bUseSaved != 0, true);
+            }
             return 1;
         }
         case kLoginJumpToWaypoint: {
@@ -229,7 +232,9 @@ int CQDSMessage::HandleModuleMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
                 return 1;
             }
             a_pPlayer->m_bPlaced = 1;
-            CQDSCharacterEntry::PlacePlayerInArea(Internal(), a_pPlayer);
+            if (CServerTavAppInternal* l_pServer = Internal()) {
+                l_pServer->PlacePlayerInArea(a_pPlayer);
+            }
             const bool l_bListed = AnnounceArrival(*this, a_pPlayer);
             const bool l_bMasters = SendDMPartyBarRefreshTo(kAllGameMasters);
             return l_bListed && l_bMasters ? 1 : 0;
@@ -343,7 +348,8 @@ int CQDSMessage::HandleCharacterDownloadMessage(CQDSPlayer* a_pPlayer, uint8_t a
     if (a_nMinor != kCharacterDownload || IsReadOverflow() || IsReadUnderflow()) {
         return 0;
     }
-    return CQDSCharacterEntry::DownloadCharacter(Internal(), a_pPlayer);
+    CServerTavAppInternal* l_pServer = Internal();
+    return l_pServer != nullptr && a_pPlayer != nullptr ? l_pServer->DownloadCharacter(a_pPlayer) : 0;
 }
 
 int CQDSMessage::HandlePlayModuleCharacterListMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)

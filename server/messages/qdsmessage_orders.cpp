@@ -710,9 +710,8 @@ int EndPolymorph(const ObjectFields& a_order)
 
 int ExportOwnCharacter(CQDSPlayer* a_pPlayer)
 {
-    CServerTavApp* l_pApp = App();
-    if (l_pApp != nullptr && l_pApp->GetInternal() != nullptr) {
-        CQDSCharacterEntry::ExportCharacter(l_pApp->GetInternal(), a_pPlayer);
+    if (a_pPlayer != nullptr) {
+        a_pPlayer->ExportCharacter();
     }
     return 0;
 }

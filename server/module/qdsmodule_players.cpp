@@ -293,7 +293,7 @@ int32_t CQDSModule::SavePlayerList(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct,
     bool l_bPrimaryWritten = false;
     auto l_save = [&](CQDSPlayer* a_pPlayer, CQDSCreature* a_pCreature, int a_bDesiredPlacement) {
         // The character also goes into the server vault, without backup.
-        CQDSCharacterFiles::SaveServerCharacter(a_pPlayer, 0);
+        a_pPlayer->SaveServerCharacter(0);
         l_handled.push_back(a_pPlayer);
         if (!l_bKeepCharacters) {
             // A record this character left at an earlier save would otherwise stay behind in its

@@ -87,8 +87,7 @@ int32_t SetName(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_nArgu
     if (CQDSCreature* l_pCreature = l_pObject->AsServerCreature()) {
         // A player's character keeps the name its player gave it.
         if (!l_pCreature->GetIsPlayerControlled()) {
-            l_pCreature->m_sDisplayName = l_sName;
-            l_pCreature->m_bNameChanged = 1;
+            l_pCreature->SetDisplayName(l_sName);
         }
     } else if (CQDSPlaceable* l_pPlaceable = l_pObject->AsServerPlaceable()) {
         l_pPlaceable->m_sDisplayName = l_sName;

@@ -395,7 +395,8 @@ TEST_F(ServerPlayersTest, LookupsByNameFactionAndLanguage)
     EXPECT_EQ(Sent().Headers(), (std::vector<std::string>{"7 16.3", "7 16.4"}));
 }
 
-// The online service's player keys of a character: its full name and its total level.
+// The online service's player keys of a character: the full name and total level of the creature
+// the player controls.
 TEST_F(ServerPlayersTest, TheCharacterKeysNameThePlayersCreatureAndItsLevel)
 {
     CQDSCreature* l_pCreature = MakeCreature(MakeArea());
@@ -405,7 +406,9 @@ TEST_F(ServerPlayersTest, TheCharacterKeysNameThePlayersCreatureAndItsLevel)
     CNetworkPlayerInfo* l_pInfo = Admit(2, "Ann", true, false, false);
     l_pInfo->m_bInUse = true;
     m_pServer->AddPlayer(2, 1, 0);
-    PlayerOf(2)->m_nCreatureId = l_pCreature->m_idSelf;
+    // The keys follow the object the player controls: a game master's possessed creature, not the
+    // character it was made from.
+    PlayerOf(2)->m_nGameObjectId = l_pCreature->m_idSelf;
     const auto l_key = [&](int a_nKey) {
         qdv::online::KeyBuffer l_buffer;
         m_pServer->AnswerListingQuery(a_nKey, l_buffer, 2);
@@ -416,7 +419,8 @@ TEST_F(ServerPlayersTest, TheCharacterKeysNameThePlayersCreatureAndItsLevel)
     };
     EXPECT_EQ(l_key(kOnlineKeyCharacterName), "Sir Ash");
     EXPECT_EQ(l_key(kOnlineKeyCharacterLevel), "#7");
-    PlayerOf(2)->m_nCreatureId = m_pModule->m_idSelf;
+    PlayerOf(2)->m_nGameObjectId = m_pModule->m_idSelf;
+    PlayerOf(2)->m_nCreatureId = l_pCreature->m_idSelf;
     EXPECT_EQ(l_key(kOnlineKeyCharacterName), "<none>") << "not a creature";
 }
 

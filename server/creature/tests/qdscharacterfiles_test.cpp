@@ -202,10 +202,10 @@ TEST_F(CharacterFilesTest, SaveServerCharacterWritesTheControlledCreatureForVaul
     CQDSPlayer* l_pPlayer = AddPlayer(1, l_pCreature);
 
     l_pPlayer->m_nCharacterSource = CQDSPlayer::SOURCE_UPLOADED;
-    EXPECT_EQ(CQDSCharacterFiles::SaveServerCharacter(l_pPlayer, 0), 0) << "an upload is not kept in the vault";
+    EXPECT_EQ(l_pPlayer->SaveServerCharacter(0), 0) << "an upload is not kept in the vault";
 
     l_pPlayer->m_nCharacterSource = CQDSPlayer::SOURCE_OWN_VAULT;
-    CQDSCharacterFiles::SaveServerCharacter(l_pPlayer, 0);  // the departure path, without a backup copy
+    l_pPlayer->SaveServerCharacter(0);  // the departure path, without a backup copy
     EXPECT_TRUE(l_pPlayer->m_cCharacterResRef == "adathebold");
     EXPECT_EQ(l_pPlayer->m_nCharacterSource, CQDSPlayer::SOURCE_OWN_VAULT);
     EXPECT_EQ(l_pCreature->m_bPlot, 1) << "the portal's plot flag comes back after the write";
@@ -259,6 +259,7 @@ TEST_F(CharacterFilesTest, LoadedCharacterIsCutCleanedAndMadeAPlayerCharacter)
     EXPECT_EQ(r_stats.m_sDescriptionOverride.GetLength(), 8192);
     EXPECT_EQ(std::string(r_stats.m_sDescriptionOverride.CStr()).substr(0, 4), "<c1>") << "the override keeps its tokens";
     EXPECT_TRUE(l_pLoaded->m_sDisplayName.IsEmpty());
+    EXPECT_EQ(l_pLoaded->m_bNameChanged, 1) << "the clients learn that the shown name is gone";
     EXPECT_EQ(r_stats.m_nNaturalAC, 0);
     EXPECT_EQ(r_stats.m_nBaseAttackBonusOverride, 0);
     EXPECT_EQ(r_stats.m_bIsDM, 0);
@@ -291,7 +292,7 @@ TEST_F(CharacterFilesTest, LoadersMakeTheGameObjectOrLeaveThePlayerWithout)
 
     auto* l_pPlayer = new CQDSPlayer(2);
     m_app.GetInternal()->AddPlayerToList(l_pPlayer);
-    ASSERT_EQ(CQDSCharacterFiles::LoadUploadedCharacter(l_pPlayer), 0);
+    ASSERT_EQ(l_pPlayer->LoadUploadedCharacter(), 0);
     EXPECT_EQ(l_pPlayer->m_nCharacterSource, CQDSPlayer::SOURCE_UPLOADED);
     CQDSCreature* l_pLoaded = m_app.GetCreatureById(l_pPlayer->m_nGameObjectId);
     ASSERT_NE(l_pLoaded, nullptr);
@@ -299,13 +300,13 @@ TEST_F(CharacterFilesTest, LoadersMakeTheGameObjectOrLeaveThePlayerWithout)
     EXPECT_STREQ(l_pLoaded->m_pStats->GetFullName().CStr(), "Ada");
 
     // A game master's upload from a plain player is refused before anything is made.
-    EXPECT_EQ(CQDSCharacterFiles::LoadDMCharacter(l_pPlayer), 63767);
+    EXPECT_EQ(l_pPlayer->LoadDMCharacter(), 63767);
     EXPECT_NE(LogText().find("no game master"), std::string::npos);
     EXPECT_EQ(l_pPlayer->m_nCharacterSource, CQDSPlayer::SOURCE_UPLOADED);
 
     auto* l_pMaster = new CQDSDungeonMaster(3);
     m_app.GetInternal()->AddPlayerToList(l_pMaster);
-    ASSERT_EQ(CQDSCharacterFiles::LoadDMCharacter(l_pMaster), 0);
+    ASSERT_EQ(l_pMaster->LoadDMCharacter(), 0);
     CQDSCreature* l_pDMCreature = m_app.GetCreatureById(l_pMaster->m_nGameObjectId);
     ASSERT_NE(l_pDMCreature, nullptr);
     EXPECT_EQ(l_pDMCreature->m_bPlot, 1);
@@ -314,10 +315,10 @@ TEST_F(CharacterFilesTest, LoadersMakeTheGameObjectOrLeaveThePlayerWithout)
     // A missing or unsafe vault file leaves the player without a game object.
     auto* l_pThird = new CQDSPlayer(4);
     m_app.GetInternal()->AddPlayerToList(l_pThird);
-    EXPECT_EQ(CQDSCharacterFiles::LoadVaultCharacter(l_pThird, CResRef("missing"), 0), 63767);
+    EXPECT_EQ(l_pThird->LoadVaultCharacter(CResRef("missing"), 0), 63767);
     EXPECT_EQ(l_pThird->m_nGameObjectId, QD_OBJECT_INVALID);
     EXPECT_EQ(l_pThird->m_nCreatureId, QD_OBJECT_INVALID);
-    EXPECT_EQ(CQDSCharacterFiles::LoadVaultCharacter(l_pThird, CResRef("..\\x"), 0), 63767);
+    EXPECT_EQ(l_pThird->LoadVaultCharacter(CResRef("..\\x"), 0), 63767);
     EXPECT_EQ(l_pThird->m_nGameObjectId, QD_OBJECT_INVALID);
 
     // The clean-up takes the upload only.

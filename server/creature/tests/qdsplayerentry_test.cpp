@@ -174,7 +174,7 @@ TEST_P(CharacterChoiceTest, KindAndKindOfGameDecide)
     l_choice.m_cName = CResRef("ada");
     l_choice.m_pData = reinterpret_cast<const uint8_t*>(l_sBytes.data());
     l_choice.m_nLength = static_cast<uint32_t>(l_sBytes.size());
-    EXPECT_EQ(CQDSCharacterEntry::HandleCharacterChoice(m_app.GetInternal(), l_choice), l_case.m_bAccepted);
+    EXPECT_EQ(m_app.GetInternal()->HandleCharacterChoice(l_choice), l_case.m_bAccepted);
     EXPECT_EQ(m_messages.sent, l_case.m_sent);
     EXPECT_EQ(l_pPlayer->GetGameObject() != nullptr, l_case.m_bAccepted);
     EXPECT_EQ(l_pPlayer->m_nLoginState, l_case.m_bAccepted ? CQDSPlayer::LOGIN_LOADING : CQDSPlayer::LOGIN_CONNECTED);
@@ -212,7 +212,7 @@ TEST_F(CharacterChoiceTest, ANewVaultCharacterPassesItsChecksAndIsWrittenIntoThe
     l_choice.m_pPlayer = l_pPlayer;
     l_choice.m_pData = reinterpret_cast<const uint8_t*>(l_sBytes.data());
     l_choice.m_nLength = static_cast<uint32_t>(l_sBytes.size());
-    EXPECT_TRUE(CQDSCharacterEntry::HandleCharacterChoice(m_app.GetInternal(), l_choice));
+    EXPECT_TRUE(m_app.GetInternal()->HandleCharacterChoice(l_choice));
     EXPECT_EQ(l_pPlayer->m_nCharacterSource, CQDSPlayer::SOURCE_OWN_VAULT);
     EXPECT_TRUE(l_pPlayer->m_cCharacterResRef == "ada");
     // No network record: the player has no name and the character goes to lost+found.
@@ -225,7 +225,7 @@ TEST_F(CharacterChoiceTest, ANewVaultCharacterPassesItsChecksAndIsWrittenIntoThe
     l_choice.m_pPlayer = l_pOther;
     l_choice.m_nLength = CQDSCharacterEntry::kMaxUploadBytes + 1;
     m_messages.sent.clear();
-    EXPECT_FALSE(CQDSCharacterEntry::HandleCharacterChoice(m_app.GetInternal(), l_choice));
+    EXPECT_FALSE(m_app.GetInternal()->HandleCharacterChoice(l_choice));
     EXPECT_EQ(m_messages.sent, std::vector<std::string>{"2.18 7 57921"});
 }
 
@@ -235,13 +235,13 @@ TEST_F(CharacterChoiceTest, AnUploadedCharacterIsExportedToItsPlayerAndAGameMast
     l_pCreature->m_pStats->m_sFirstName.AddString(0, CTavString("Ada"));
     CQDSPlayer* l_pPlayer = AddPlayer(9, l_pCreature);
     l_pPlayer->m_nCharacterSource = CQDSPlayer::SOURCE_DM_UPLOAD;
-    EXPECT_EQ(CQDSCharacterEntry::ExportPlayerCharacter(m_app.GetInternal(), l_pPlayer), 1);
+    EXPECT_EQ(m_app.GetInternal()->ExportPlayerCharacter(l_pPlayer), 1);
     EXPECT_TRUE(m_messages.sent.empty());
 
     l_pPlayer->m_nCharacterSource = CQDSPlayer::SOURCE_UPLOADED;
     // A trade under way ends before the character is packed.
     l_pCreature->GetBarter(1)->StartBarter(0x97, 1);
-    CQDSCharacterEntry::ExportPlayerCharacter(m_app.GetInternal(), l_pPlayer);
+    m_app.GetInternal()->ExportPlayerCharacter(l_pPlayer);
     EXPECT_EQ(l_pCreature->GetBarter(0)->m_oidOther, QD_OBJECT_INVALID);
     EXPECT_EQ(m_messages.sent, std::vector<std::string>{"3.10 9 Ada"});
     CResGFF l_back;
@@ -259,14 +259,14 @@ TEST_F(CharacterChoiceTest, ADownloadRequestSendsAnUploadBackAndSavesAVaultChara
     l_pCreature->m_pStats->m_sFirstName.AddString(0, CTavString("Ada"));
     CQDSPlayer* l_pPlayer = AddPlayer(9, l_pCreature);
     // A character the player never chose has nothing to give back or to keep.
-    EXPECT_EQ(CQDSCharacterEntry::DownloadCharacter(m_app.GetInternal(), l_pPlayer), 0);
+    EXPECT_EQ(m_app.GetInternal()->DownloadCharacter(l_pPlayer), 0);
     EXPECT_TRUE(m_messages.sent.empty());
 
     for (uint8_t l_nSource : {CQDSPlayer::SOURCE_UPLOADED, CQDSPlayer::SOURCE_DM_UPLOAD}) {
         m_messages.sent.clear();
         m_messages.file.clear();
         l_pPlayer->m_nCharacterSource = l_nSource;
-        EXPECT_EQ(CQDSCharacterEntry::DownloadCharacter(m_app.GetInternal(), l_pPlayer), 1);
+        EXPECT_EQ(m_app.GetInternal()->DownloadCharacter(l_pPlayer), 1);
         EXPECT_EQ(m_messages.sent, std::vector<std::string>{"43.2 9 Ada"}) << int(l_nSource);
         CResGFF l_back;
         EXPECT_EQ(l_back.LoadFromMemory(m_messages.file.data(), static_cast<uint32_t>(m_messages.file.size())), 1);
@@ -280,7 +280,7 @@ TEST_F(CharacterChoiceTest, ADownloadRequestSendsAnUploadBackAndSavesAVaultChara
         m_messages.sent.clear();
         l_pPlayer->m_nCharacterSource = l_nSource;
         l_pPlayer->m_cCharacterResRef = CResRef("ada");
-        EXPECT_EQ(CQDSCharacterEntry::DownloadCharacter(m_app.GetInternal(), l_pPlayer), 1);
+        EXPECT_EQ(m_app.GetInternal()->DownloadCharacter(l_pPlayer), 1);
         EXPECT_EQ(m_messages.sent, std::vector<std::string>{l_pExpected});
     }
     EXPECT_TRUE(m_install.Exists("servervault/lost+found/ada.bic"));
@@ -298,7 +298,7 @@ TEST_F(CharacterChoiceTest, ADeadCharacterEntersWithTheEnterAndTheDeathEvents)
     CQDSCreature* l_pWatcher = NewCreature(0x96);
     l_pWatcher->m_bPlayerControlled = 1;
     AddPlayer(9, l_pWatcher);
-    CQDSCharacterEntry::PlayerEnterModule(m_app.GetInternal(), l_pPlayer, false, false);
+    m_app.GetInternal()->PlayerEnterModule(l_pPlayer, false, false);
     EXPECT_EQ(ModuleEvents(), (std::vector<std::vector<uint32_t>>{{14, 0x95, 8}, {10, 0x95, 0x95}}));
     ASSERT_EQ(l_pWatcher->m_lstSeenPlayers.num, 1);
     EXPECT_EQ(l_pWatcher->m_lstSeenPlayers[0], 0x95u);
@@ -310,7 +310,7 @@ TEST_F(CharacterChoiceTest, ADeadCharacterEntersWithTheEnterAndTheDeathEvents)
     l_pCreature->m_nCurrentHitPoints = 5;
     m_pMaster->ClearEventQueue();
     m_messages.sent.clear();
-    CQDSCharacterEntry::PlayerEnterModule(m_app.GetInternal(), l_pPlayer, false, false);
+    m_app.GetInternal()->PlayerEnterModule(l_pPlayer, false, false);
     EXPECT_EQ(ModuleEvents(), (std::vector<std::vector<uint32_t>>{{14, 0x95, 8}}));
     EXPECT_EQ(m_messages.sent, std::vector<std::string>{"2.12"});
     EXPECT_EQ(l_pWatcher->m_lstSeenPlayers.num, 1);
@@ -333,7 +333,7 @@ TEST_F(CharacterChoiceTest, APlayerIsPlacedAtItsRestoredItsSavedOrTheModulesEntr
     const std::vector<std::string> l_steps{"31.6", "15.21", "50.2"};
 
     // A player without a creature gets a new one, placed at the entry and facing its direction.
-    CQDSCharacterEntry::PlacePlayerInArea(m_app.GetInternal(), l_pPlayer);
+    m_app.GetInternal()->PlacePlayerInArea(l_pPlayer);
     CQDGameObject* l_pObject = l_pPlayer->GetGameObject();
     ASSERT_NE(l_pObject, nullptr);
     CQDSCreature* l_pCreature = l_pObject->AsServerCreature();
@@ -352,7 +352,7 @@ TEST_F(CharacterChoiceTest, APlayerIsPlacedAtItsRestoredItsSavedOrTheModulesEntr
     l_pCreature->m_vPosition[0] = 3.0f;
     l_pCreature->m_vPosition[1] = 4.0f;
     l_pPlayer->m_bHasSavedLocation = 1;
-    CQDSCharacterEntry::PlacePlayerInArea(m_app.GetInternal(), l_pPlayer);
+    m_app.GetInternal()->PlacePlayerInArea(l_pPlayer);
     EXPECT_EQ(l_sent.areas.back(), (Sent{l_pSaved->m_idSelf, 3.0f, 4.0f, 0.0f, 1.0f}));
     EXPECT_EQ(l_pCreature->m_oidArea, QD_OBJECT_INVALID);
     EXPECT_EQ(l_pPlayer->m_nTransitionPictureKind, 9);
@@ -363,7 +363,7 @@ TEST_F(CharacterChoiceTest, APlayerIsPlacedAtItsRestoredItsSavedOrTheModulesEntr
     l_pCreature->m_oidRememberedArea = l_pSaved->m_idSelf;
     l_pCreature->m_vRememberedPosition[0] = 7.0f;
     l_pCreature->m_vRememberedPosition[1] = 8.0f;
-    CQDSCharacterEntry::PlacePlayerInArea(m_app.GetInternal(), l_pPlayer);
+    m_app.GetInternal()->PlacePlayerInArea(l_pPlayer);
     EXPECT_EQ(l_sent.areas.back(), (Sent{l_pSaved->m_idSelf, 7.0f, 8.0f, 0.0f, 1.0f}));
     EXPECT_EQ(l_pCreature->m_oidDesiredArea, l_pSaved->m_idSelf);
     EXPECT_FLOAT_EQ(l_pCreature->m_vDesiredAreaPosition[0], 7.0f);
@@ -372,17 +372,17 @@ TEST_F(CharacterChoiceTest, APlayerIsPlacedAtItsRestoredItsSavedOrTheModulesEntr
     // A restored player goes to its remembered place, or to the entry when that is no area.
     l_pPlayer->m_bHasSavedLocation = 0;
     l_pPlayer->m_bRestoredFromTurd = 1;
-    CQDSCharacterEntry::PlacePlayerInArea(m_app.GetInternal(), l_pPlayer);
+    m_app.GetInternal()->PlacePlayerInArea(l_pPlayer);
     EXPECT_EQ(l_sent.areas.back(), (Sent{l_pSaved->m_idSelf, 7.0f, 8.0f, 0.0f, 1.0f}));
     l_pCreature->m_oidRememberedArea = l_pModule->m_idSelf;
-    CQDSCharacterEntry::PlacePlayerInArea(m_app.GetInternal(), l_pPlayer);
+    m_app.GetInternal()->PlacePlayerInArea(l_pPlayer);
     EXPECT_EQ(l_sent.areas.back(), (Sent{l_pEntry->m_idSelf, 5.0f, 6.0f, 0.0f, 1.0f}));
 
     // No area anywhere: nothing is sent.
     l_pModule->m_pEntryLocation->m_cArea = CResRef("nowhere");
     l_sent.areas.clear();
     m_messages.sent.clear();
-    CQDSCharacterEntry::PlacePlayerInArea(m_app.GetInternal(), l_pPlayer);
+    m_app.GetInternal()->PlacePlayerInArea(l_pPlayer);
     EXPECT_TRUE(l_sent.areas.empty());
     EXPECT_TRUE(m_messages.sent.empty());
 
@@ -399,7 +399,7 @@ TEST_F(CharacterChoiceTest, APlayerIsPlacedAtItsRestoredItsSavedOrTheModulesEntr
         m_messages.Clear();
         l_pPlayer->m_nPlayerListIndex = 0;
         l_pCreature->m_pStats->m_nFactionId = 2;
-        CQDSCharacterEntry::PlayerEnterModule(m_app.GetInternal(), l_pPlayer, false, true);
+        m_app.GetInternal()->PlayerEnterModule(l_pPlayer, false, true);
         const std::vector<qdv::test::SentMessage> l_joined = m_messages.Of(QD_MAJOR_PARTY, 3);
         ASSERT_EQ(l_joined.size(), l_nNotices) << l_bOneParty;
         if (l_nNotices != 0) {
@@ -429,7 +429,7 @@ TEST_F(CharacterChoiceTest, AChoiceInASavedGameWithAnEntryForThePlayerIsAskedAbo
         l_choice.m_pData = reinterpret_cast<const uint8_t*>(l_sBytes.data());
         l_choice.m_nLength = static_cast<uint32_t>(l_sBytes.size());
         m_messages.sent.clear();
-        EXPECT_TRUE(CQDSCharacterEntry::HandleCharacterChoice(m_app.GetInternal(), l_choice));
+        EXPECT_TRUE(m_app.GetInternal()->HandleCharacterChoice(l_choice));
         if (l_bGameMaster) {
             // A game master is not asked: he enters at once.
             EXPECT_EQ(m_messages.sent, (std::vector<std::string>{"2.5", "3.1", "2.12"}));

@@ -52,21 +52,21 @@ TEST_F(PlayerListTest, CarriedPlayersComeBackFromTheirPlaceInTheList)
         l_pPlayer->m_nGameObjectId = QD_OBJECT_INVALID;
         l_pPlayer->m_bHasSavedLocation = 1;
     }
-    CQDSCreature* l_pBack = CQDSCharacterFiles::LoadCreatureFromPlayerList(l_pBo, -1, 1, 1, 1, 0);
+    CQDSCreature* l_pBack = l_pBo->LoadCreatureFromPlayerList(-1, 1, 1, 1, 0);
     ASSERT_NE(l_pBack, nullptr);
     EXPECT_EQ(FirstName(l_pBack), "Bo");
     EXPECT_EQ(l_pBo->m_nGameObjectId, l_pBack->m_idSelf);
     EXPECT_EQ(l_pBo->m_nCreatureId, l_pBack->m_idSelf);
     EXPECT_EQ(l_pBo->m_bHasSavedLocation, 0) << "a carried character never keeps a saved place";
-    CQDSCreature* l_pAdaBack = CQDSCharacterFiles::LoadCreatureFromPlayerList(l_pAda, -1, 1, 1, 1, 0);
+    CQDSCreature* l_pAdaBack = l_pAda->LoadCreatureFromPlayerList(-1, 1, 1, 1, 0);
     ASSERT_NE(l_pAdaBack, nullptr);
     EXPECT_EQ(FirstName(l_pAdaBack), "Ada");
 
     // A place beyond the list, and a player without a place, get nothing.
     l_pWatcher->m_nTempPlayerListIndex = 5;
-    EXPECT_EQ(CQDSCharacterFiles::LoadCreatureFromPlayerList(l_pWatcher, -1, 1, 1, 1, 0), nullptr);
+    EXPECT_EQ(l_pWatcher->LoadCreatureFromPlayerList(-1, 1, 1, 1, 0), nullptr);
     l_pWatcher->m_nTempPlayerListIndex = -1;
-    EXPECT_EQ(CQDSCharacterFiles::LoadCreatureFromPlayerList(l_pWatcher, -1, 1, 1, 1, 0), nullptr);
+    EXPECT_EQ(l_pWatcher->LoadCreatureFromPlayerList(-1, 1, 1, 1, 0), nullptr);
     EXPECT_EQ(l_pWatcher->m_nGameObjectId, QD_OBJECT_INVALID);
 }
 
@@ -107,17 +107,17 @@ TEST_F(PlayerListTest, SavedGameEntriesGiveCharacterPlaceAndAtMostThreeClasses)
     int32_t l_aClasses[3] = {-5, -5, -5};
     uint8_t l_aLevels[3] = {};
     uint32_t l_nExperience = 7;
-    EXPECT_EQ(CQDSCharacterFiles::GetPlayerListClassInfo(l_pPlayer, l_nCount, l_aClasses, l_aLevels, l_nExperience), 0)
+    EXPECT_EQ(l_pPlayer->GetPlayerListClassInfo(l_nCount, l_aClasses, l_aLevels, l_nExperience), 0)
         << "no entry chosen yet";
     EXPECT_EQ(l_nExperience, 7u);
     l_pPlayer->m_nPlayerListIndex = 1;
-    ASSERT_EQ(CQDSCharacterFiles::GetPlayerListClassInfo(l_pPlayer, l_nCount, l_aClasses, l_aLevels, l_nExperience), 1);
+    ASSERT_EQ(l_pPlayer->GetPlayerListClassInfo(l_nCount, l_aClasses, l_aLevels, l_nExperience), 1);
     EXPECT_EQ(l_nCount, 3);
     EXPECT_EQ(l_aClasses[2], 6);
     EXPECT_EQ(l_aLevels[2], 3);
     EXPECT_EQ(l_nExperience, 1234u);
 
-    CQDSCreature* l_pLoaded = CQDSCharacterFiles::LoadCreatureFromPlayerList(l_pPlayer, 0, 1, 1, 1, 0);
+    CQDSCreature* l_pLoaded = l_pPlayer->LoadCreatureFromPlayerList(0, 1, 1, 1, 0);
     ASSERT_NE(l_pLoaded, nullptr);
     EXPECT_EQ(l_pLoaded->m_idSelf, 0x500u);
     EXPECT_EQ(FirstName(l_pLoaded), "Cyd");
@@ -129,12 +129,12 @@ TEST_F(PlayerListTest, SavedGameEntriesGiveCharacterPlaceAndAtMostThreeClasses)
     // objects under one.
     auto* l_pOther = new CQDSPlayer(2);
     m_app.GetInternal()->AddPlayerToList(l_pOther);
-    CQDSCreature* l_pTwin = CQDSCharacterFiles::LoadCreatureFromPlayerList(l_pOther, 0, 0, 1, 1, 0);
+    CQDSCreature* l_pTwin = l_pOther->LoadCreatureFromPlayerList(0, 0, 1, 1, 0);
     ASSERT_NE(l_pTwin, nullptr);
     EXPECT_NE(l_pTwin->m_idSelf, 0x500u);
     EXPECT_EQ(m_app.GetCreatureById(0x500), l_pLoaded);
     EXPECT_EQ(l_pOther->m_bHasSavedLocation, 0);
-    EXPECT_EQ(CQDSCharacterFiles::LoadCreatureFromPlayerList(l_pOther, 2, 0, 1, 1, 0), nullptr) << "no third entry";
+    EXPECT_EQ(l_pOther->LoadCreatureFromPlayerList(2, 0, 1, 1, 0), nullptr) << "no third entry";
 }
 
 TEST_F(PlayerListTest, PolymorphedCharacterIsWrittenInItsOwnFormAndStaysPolymorphed)
@@ -153,7 +153,7 @@ TEST_F(PlayerListTest, PolymorphedCharacterIsWrittenInItsOwnFormAndStaysPolymorp
     CQDSItem* l_pHide = NewItem(0x300, 4);
     l_pCreature->m_pEquippedItems->SetItemIdInSlot(0x20000, l_pHide->m_idSelf);
 
-    ASSERT_EQ(CQDSCharacterFiles::SaveServerCharacter(l_pPlayer, 0), 1);
+    ASSERT_EQ(l_pPlayer->SaveServerCharacter(0), 1);
     int32_t l_nPolymorphs = 0;
     for (int32_t i = 0; i < l_pCreature->m_lstEffects.num; ++i) {
         if (l_pCreature->m_lstEffects[i]->m_nType == 62) {

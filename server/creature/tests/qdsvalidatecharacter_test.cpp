@@ -208,7 +208,7 @@ TEST_P(ReplayTest, FirstBrokenRuleAnswers)
         l_case.m_rules(*m_pRules);
     }
     int l_bLimitOnly = 7;
-    EXPECT_EQ(CQDSCharacterFiles::ValidateCharacter(m_pPlayer, l_bLimitOnly), l_case.m_nExpected);
+    EXPECT_EQ(m_pPlayer->ValidateCharacter(l_bLimitOnly), l_case.m_nExpected);
     EXPECT_EQ(l_bLimitOnly, l_case.m_bLimitOnly);
 }
 
@@ -386,7 +386,7 @@ TEST_F(ValidateCharacterTest, ColourCodeInANameIsALimitBeforeAnyRule)
     // The loader takes colour codes out of names; one that got past it is still refused.
     l_pCreature->m_pStats->m_sLastName.AddString(3, CTavString("Bo<cld"));
     int l_bLimitOnly = 0;
-    EXPECT_EQ(CQDSCharacterFiles::ValidateCharacter(m_pPlayer, l_bLimitOnly), 63767);
+    EXPECT_EQ(m_pPlayer->ValidateCharacter(l_bLimitOnly), 63767);
     EXPECT_EQ(l_bLimitOnly, 1);
 }
 
@@ -400,7 +400,7 @@ TEST_F(ValidateCharacterTest, WithoutEnforcementOnlyLimitsApplyAndFlagsAreCleare
     l_pCreature->m_bPlot = 1;
     l_pCreature->m_bImmortal = 1;
     int l_bLimitOnly = 7;
-    EXPECT_EQ(CQDSCharacterFiles::ValidateCharacter(m_pPlayer, l_bLimitOnly), 0);
+    EXPECT_EQ(m_pPlayer->ValidateCharacter(l_bLimitOnly), 0);
     EXPECT_EQ(l_bLimitOnly, 0);
     EXPECT_EQ(l_pCreature->m_bPlot, 0);
     EXPECT_EQ(l_pCreature->m_bImmortal, 0);
@@ -416,14 +416,14 @@ TEST_F(ValidateCharacterTest, ItemLevelsAreLimitsAndCreatureSlotsAreEmptied)
     CQDSItem* l_pClaw = NewItem(0x300, 0);
     l_pCreature->m_pEquippedItems->SetItemIdInSlot(1u << 14, l_pClaw->m_idSelf);
     int l_bLimitOnly = 0;
-    EXPECT_EQ(CQDSCharacterFiles::ValidateCharacter(m_pPlayer, l_bLimitOnly), 0);
+    EXPECT_EQ(m_pPlayer->ValidateCharacter(l_bLimitOnly), 0);
     EXPECT_EQ(l_pCreature->m_pEquippedItems->GetItemIdInSlot(1u << 14), QD_OBJECT_INVALID);
     EXPECT_EQ(m_app.GetItemById(0x300), nullptr) << "the creature-only item is destroyed";
 
     CQDSItem* l_pSword = NewItem(0x301, 0);
     l_pSword->m_bIdentified = 0;
     l_pCreature->m_pEquippedItems->SetItemIdInSlot(1u << 4, l_pSword->m_idSelf);
-    EXPECT_EQ(CQDSCharacterFiles::ValidateCharacter(m_pPlayer, l_bLimitOnly), 68521);
+    EXPECT_EQ(m_pPlayer->ValidateCharacter(l_bLimitOnly), 68521);
     EXPECT_EQ(l_bLimitOnly, 1);
 }
 
@@ -461,7 +461,7 @@ TEST_P(ExpansionTest, WithoutANetworkRecordNoExpansionIsThere)
         r_stats.GetLevelStats(0)->m_lstFeats.Add(l_case.m_nFeat);
     }
     int l_bLimitOnly = 7;
-    EXPECT_EQ(CQDSCharacterFiles::ValidateCharacter(m_pPlayer, l_bLimitOnly), l_case.m_nExpected);
+    EXPECT_EQ(m_pPlayer->ValidateCharacter(l_bLimitOnly), l_case.m_nExpected);
     EXPECT_EQ(l_bLimitOnly, 0);
     m_pRules->m_nNumSkills = 7;
 }
@@ -506,7 +506,7 @@ TEST_F(ValidateCharacterTest, StripItemPropertiesKeepsValuesWithinTheCostTableTh
     l_pHeld = l_pDeepest;
     ASSERT_EQ(l_pInner->m_pItemRepository->AddItem(l_pHeld, 0, 0, 0), 1);
 
-    CQDSCharacterFiles::StripItemProperties(l_pOuter);
+    CQDSPlayer::StripItemProperties(l_pOuter);
     for (CQDSItem* l_pItem : {l_pOuter, l_pInner, l_pDeepest}) {
         ASSERT_EQ(l_pItem->GetPassivePropertyCount(), 2);
         EXPECT_EQ(l_pItem->GetPassiveProperty(0)->m_nCostValue, 99);

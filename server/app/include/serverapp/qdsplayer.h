@@ -33,6 +33,8 @@ class CQDSDungeonMaster;
 class CQDSServerAdmin;
 class CQDSPlayerTurd;
 class CQDSLastSentCharacter;
+class CQDSCreature;
+class CQDSItem;
 
 class CQDSClient {
 public:
@@ -110,6 +112,55 @@ public:
     void RemoveTurds();
     // Turns a loaded character into a game master's creature.
     void PrepareDMCreature(CQDGameObject* a_pCreature);
+
+    // ---- The character: its files, the saved players' lists and the arrival check (defined
+    // under server/creature) ----
+    // The loaders: a fresh registered creature becomes the game object with the source set (1
+    // upload, 2 game master's upload, 3 vault), the file is read by LoadCharacterFile, and on an
+    // error the creature is destroyed and the player keeps none. A game master's upload is taken
+    // only from a game master (63767 and a log line otherwise).
+    int LoadUploadedCharacter();
+    int LoadDMCharacter();
+    int LoadVaultCharacter(const CResRef& a_cResRef, int a_bInPlayerFolder);
+    // Opens the resource of type 2015 and reads it into the constructed creature; 63767 when it
+    // is missing or unreadable, else the statistics reader's number or 0.
+    int LoadCharacterFile(const CResRef& a_cResRef, CQDSCreature* a_pCreature);
+    // The creature from entry a_nEntryIndex of the saved game's module info, or with -1 from the
+    // player's place in the carried list: registered under the entry's "ObjectId" (a new id when
+    // that one is taken) when a_bRegister, statistics, modes, items, spells, polymorph state and
+    // map data, and from a saved game its reputations, associates and object state; the saved
+    // place is remembered (a saved game), kept for the player (a_bKeepLocation, a saved game
+    // only) and taken at once (a_bPlace). Null when the list, the entry or its statistics fail;
+    // the player then has no game object.
+    CQDSCreature* LoadCreatureFromPlayerList(int32_t a_nEntryIndex, int a_bKeepLocation, int a_bPostProcess,
+                                             int a_bRegister, int a_bPlace);
+    // The saved game's reputations, associates, object state, map data and place of the entry
+    // onto the present creature; nothing without a creature or an entry.
+    void LoadLocationFromPlayerList(int32_t a_nEntryIndex);
+    // The experience and at most three classes with levels of the saved-game entry
+    // (playerListIndex); 0 and the outputs unchanged when the entry is missing.
+    int GetPlayerListClassInfo(uint8_t& r_nClassCount, int32_t* r_pClasses, uint8_t* r_pLevels,
+                               uint32_t& r_nExperience);
+    // The character into the server vault (sources 3 and 4 only): the controlled creature, or for
+    // a possessed familiar or a game master's possession its master; a polymorphed creature is
+    // written in its true form and polymorphed again afterwards. 1 when written, 0 otherwise.
+    int SaveServerCharacter(int a_bBackup);
+    // Copies path.bic to path.bak in blocks of 1024 bytes; 1 when copied.
+    static int BackupCharacterFile(const CTavString& a_sPath);
+    // The character packed for the player's client (3.10): the creature in its own form written
+    // to "TEMP:temp_charfile", read back and sent with its names; the file is deleted again.
+    // 1 when sent.
+    int ExportCharacter();
+    // The limits every server applies to an arriving character, and when the server enforces
+    // legal characters the replay of its levels from level 1 against the rule tables. 0 when
+    // accepted, else the refusal number (the first rule broken), r_bLimitOnly set for a plain
+    // limit (which the character choice does not log).
+    int32_t ValidateCharacter(int& r_bLimitOnly);
+    // StripItemProperties for every equipped item and every item of the inventory.
+    void StripInvalidItemProperties(CQDSCreature* a_pCreature);
+    // Passive properties naming a cost table that does not exist, or a cost value beyond its
+    // rows, are removed; items inside containers too.
+    static void StripItemProperties(CQDSItem* a_pItem);
 
     // ---- Fields (owned records are never null except the snapshot) ----
     CTavLinkedList<CQDSLastUpdateObject> m_lstLastUpdateObjects;

@@ -40,6 +40,7 @@ class CTavResMan;
 class CTlkTable;
 class CVirtualMachine;
 class CQDRules;
+struct CQDSCharacterChoiceRequest;
 
 // One profiled connection's traffic.
 struct CQDSTrafficRecord {
@@ -160,6 +161,36 @@ public:
     // A script event of that type (object 0 = a_nObjectId) for the module, due at once, from the
     // caller; nothing without a module or AI master.
     void QueueModuleEvent(uint32_t a_nEventType, uint32_t a_nObjectId, uint32_t a_nCallerId);
+
+    // ---- A player's character: choice, entry, placing, export (server/creature) ----
+    // Turns the choice into the player's creature (unless it has one), checks it against the
+    // server's limits and rules (not for game masters or their uploads), and lets the player in,
+    // or first asks whether it plays its saved game's character (2.10). A refusal is sent (2.18)
+    // and answers false; a rule violation is also logged. A game master's upload is taken only
+    // from a game master; an upload's clean-up deletes only "TEMP:temp_char".
+    bool HandleCharacterChoice(const CQDSCharacterChoiceRequest& a_choice);
+    // A new character for the player's vault folder: no experience (9176), not invulnerable
+    // (9177), one class at level 1 (9178), gold and items within its starting package (9175,
+    // 9174), at most one worn item of the new characters' clothes (9174); then it is loaded and
+    // written into the vault (9179 when that fails). 0 when accepted, 57921 when the file cannot
+    // be stored or read.
+    uint32_t CreateServerVaultCharacter(CQDSPlayer* a_pPlayer, const uint8_t* a_pData, uint32_t a_nLength);
+    // The player enters: it is told it is loading (once); with a_bUseSavedCharacter the saved
+    // game's character of its entry replaces its own, with a_bUseSavedLocation its own creature
+    // takes the entry's place; otherwise a departed-player record of it is restored. The module
+    // gets the enter event (14) and, for a dead creature, the death event (10); players who
+    // follow the character list get the creature.
+    void PlayerEnterModule(CQDSPlayer* a_pPlayer, bool a_bUseSavedCharacter, bool a_bUseSavedLocation);
+    // The player's creature into its area: a restored or saved place, else the module's entry;
+    // the creature leaves any area until the client confirms, and the player is sent the area.
+    void PlacePlayerInArea(CQDSPlayer* a_pPlayer);
+    // A vault character into the server vault (with a backup when the server keeps backups), an
+    // upload to the player's client as a character file; a game master's file stays. Always 1.
+    int ExportPlayerCharacter(CQDSClient* a_pClient);
+    // The client's request for its character: an uploaded character comes back as a file (43.2);
+    // a vault character is saved into the vault and the client told its file name (43.3). 1 when
+    // the answer was sent.
+    int DownloadCharacter(CQDSPlayer* a_pPlayer);
 
     // ---- Pause ----
     uint8_t GetPauseState() const;

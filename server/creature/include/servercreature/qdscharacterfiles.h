@@ -40,8 +40,6 @@ public:
     // ".bic" file is not among the folder's files (names with or without their extension).
     static CTavString ChooseFreeName(const CTavString& a_sBase, const CTavArrayList<CTavString>& a_lstFiles);
 
-    // Copies path.bic to path.bak in blocks of 1024 bytes; 1 when copied.
-    static int BackupCharacterFile(const CTavString& a_sPath);
     // Creates "SERVERVAULT:lost+found" when it is missing; 1 when it exists afterwards.
     static int CreateLostAndFoundFolder();
 
@@ -60,15 +58,6 @@ public:
     static int LoadCharacterGff(CQDSPlayer* a_pPlayer, CQDSCreature* a_pCreature, CResGFF& a_gff,
                                 const CResRef& a_cResRef, int a_bDMJoined, int a_bRestoreSpellUses);
 
-    // The loaders of the player's character: a fresh registered creature becomes the player's game
-    // object with the source set (1 upload, 2 game master's upload, 3 or 4 vault), the file is read
-    // by LoadCharacterFile, and on an error the creature is destroyed and the player keeps none.
-    // A game master's upload is taken only from a game master (63767 and a log line otherwise).
-    static int LoadUploadedCharacter(CQDSPlayer* a_pPlayer);
-    static int LoadDMCharacter(CQDSPlayer* a_pPlayer);
-    static int LoadVaultCharacter(CQDSPlayer* a_pPlayer, const CResRef& a_cResRef, int a_bInPlayerFolder);
-    // Opens the resource of type 2015 and reads it (LoadCharacterGff); 63767 when it is missing.
-    static int LoadCharacterFile(CQDSPlayer* a_pPlayer, const CResRef& a_cResRef, CQDSCreature* a_pCreature);
     // The clean-up after an upload: "TEMP:temp_char" only (the carried player list stays).
     static int DeleteUploadedCharacter();
 
@@ -85,35 +74,6 @@ public:
     // classes (85581, 85582, 66167), skills with ranks (66165) and feats of the level records
     // (76383; a missing record 57924) need; a missing network record counts as no expansions.
     static int32_t ValidateItemsAndExpansions(CQDSPlayer* a_pPlayer, CQDSCreature* a_pCreature, int& r_bLimitOnly);
-    // The limits, and when the server enforces legal characters the replay of the character's
-    // levels from level 1 against the rule tables: race and classes, bought abilities (30
-    // points, 18 at most), hit dice, skill points and ranks, feat slots and prerequisites, spells
-    // learned and removed, then the stored skills, feats and known spells against the replay and
-    // no saving-throw bonus. 0 when accepted, else the refusal number (the first rule broken).
-    static int32_t ValidateCharacter(CQDSPlayer* a_pPlayer, int& r_bLimitOnly);
-    // Passive properties naming a cost table that does not exist, or a cost value beyond its
-    // rows, are removed; containers are worked through, items inside containers too.
-    static void StripItemProperties(CQDSItem* a_pItem);
-    // StripItemProperties for every equipped item and every item of the inventory.
-    static void StripInvalidItemProperties(CQDSCreature* a_pCreature);
-
-    // ---- Lists of players: a saved game's "Mod_PlayerList" and the carried list "pifo" ----
-    // The player's creature from entry a_nEntryIndex of the saved game's module info, or with -1
-    // from its place in the carried list: registered under the entry's "ObjectId" (a new id when
-    // that one is taken) when a_bRegister, statistics, modes, items, spells, polymorph state and
-    // map data, and from a saved game its reputations, associates and object state; the saved
-    // place is remembered (a saved game), kept for the player (a_bKeepLocation, a saved game
-    // only) and taken at once (a_bPlace). Null when the list, the entry or its statistics fail;
-    // the player then has no game object.
-    static CQDSCreature* LoadCreatureFromPlayerList(CQDSPlayer* a_pPlayer, int32_t a_nEntryIndex, int a_bKeepLocation,
-                                                    int a_bPostProcess, int a_bRegister, int a_bPlace);
-    // The saved game's reputations, associates, object state, map data and place of the entry
-    // onto the player's present creature; nothing without a creature or an entry.
-    static void LoadLocationFromPlayerList(CQDSPlayer* a_pPlayer, int32_t a_nEntryIndex);
-    // The experience and at most three classes with levels of the player's saved-game entry
-    // (its playerListIndex); 0 and the outputs unchanged when the entry is missing.
-    static int GetPlayerListClassInfo(CQDSPlayer* a_pPlayer, uint8_t& r_nClassCount, int32_t* r_pClasses,
-                                      uint8_t* r_pLevels, uint32_t& r_nExperience);
 
     // A polymorphed creature in its own form for a write: a copy of its first polymorph effect
     // (and with a_bKeepItems copies of the items of the form's two slots) is kept, the effect's
@@ -128,10 +88,4 @@ public:
     static void SuspendPolymorph(CQDSCreature* a_pCreature, int32_t a_nQuickInteger, bool a_bKeepItems,
                                  TrueForm& r_form);
     static void RestorePolymorph(CQDSCreature* a_pCreature, TrueForm& r_form);
-
-    // The player's character into the server vault (sources 3 and 4 only): the controlled
-    // creature, or for a possessed familiar or a game master's possession its master; a
-    // polymorphed creature is written in its true form and polymorphed again afterwards.
-    // 1 when written, 0 otherwise.
-    static int SaveServerCharacter(CQDSPlayer* a_pPlayer, int a_bBackup);
 };

@@ -679,6 +679,13 @@ public:
     int32_t m_bPortalRequested = 0;
     int32_t m_bImmortal = 0;
     CTavString m_sDisplayName;
+    // Replaces the shown name and marks it changed, so that the object updates send it.
+    void SetDisplayName(const CTavString& a_sName)
+    {
+        m_sDisplayName = a_sName;
+        m_bNameChanged = 1;
+    }
+    CQDSCreatureStats* GetCreatureStats() const { return m_pStats; }
     // What the creature may do, all ones normally and 0 when dead (effects take bits away): 0x2
     // walk (and keep its distance in melee), 0x4 and 0x80 attack, 0x2 with 0x4 keep its defences.
     uint16_t m_nAbilityMask = 0xffff;

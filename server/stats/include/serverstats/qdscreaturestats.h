@@ -419,6 +419,8 @@ public:
     int32_t m_bInterruptable = 1;
     CTavLocString m_sDescription;
     CTavString m_sDescriptionOverride;
+    CTavString GetDescriptionOverride() const { return m_sDescriptionOverride; }
+    void SetDescriptionOverride(const CTavString& a_sText) { m_sDescriptionOverride = a_sText; }
     int32_t m_nAge = 0;
     uint8_t m_nGender = 0;
     uint32_t m_nExperience = 0;
