@@ -184,6 +184,7 @@ public:
     static constexpr uint32_t kFailedAttemptLifetime = 3600000;
     static constexpr size_t kMaxFailedAttempts = 4096;
     static constexpr uint64_t kVerificationWait = 10000000;
+    static constexpr uint32_t kPendingLifetime = 10000;
 
     // Refusal reasons.
     enum : uint8_t {
