@@ -665,14 +665,14 @@ TEST_F(HandshakeBurstTest, ARequestTakesNoWindowAndIsForgottenWhenItsTimeIsUp)
                                         static_cast<uint32_t>(kValidationWithoutPassword.size()), l_nSource);
         server.layer.ProcessReceivedPackets(true);
         EXPECT_EQ(server.app.players.size(), l_case.admitted ? 1u : 0u);
-        server.app.players.clear();
         for (int32_t i = 0; i < kNetMaxConnections; ++i) {
             server.layer.DisconnectPlayer(i, kNetTextConnectionEnded, false);
         }
+        server.app.players.clear();
     }
 }
 
-TEST_F(HandshakeBurstTest, AFloodOfSendersEvictsNeitherAPlayersAddressNorAWaitingRequests)
+TEST_F(HandshakeBurstTest, AFloodOfRequestsEvictsNeitherAPlayersAddressNorAnotherWaitingRequest)
 {
     server.layer.SetPlayerPassword("");
     NetNode& l_player = AddClient();
@@ -680,16 +680,18 @@ TEST_F(HandshakeBurstTest, AFloodOfSendersEvictsNeitherAPlayersAddressNorAWaitin
     const int32_t l_nStranger = InjectFromAddress(0x0A090909u, 7777, RequestBytes("Patient"));
     RunAll(1);
 
-    // Senders heard after those two, more than the address book holds.
+    // Requests from more ports of one address than the address book holds, each heard after the
+    // two. Every request pushes out one of its address's own waiting ones, whose address the
+    // book may then free again.
     const int l_nFlood = CNetworkSocketLayerInternal::kMaxBookSize + 4000;
     for (int i = 0; i < l_nFlood; ++i) {
-        ASSERT_GE(InjectFromAddress(0x0C000000u + static_cast<uint32_t>(i), 9, "flood!"), 0) << i;
+        ASSERT_GE(InjectFromAddress(0x0C000001u, static_cast<uint16_t>(1 + i), RequestBytes("Bot")), 0) << i;
         if (i % 1000 == 999 || i == l_nFlood - 1) {
             server.layer.ProcessReceivedPackets(true);
-            server.app.messages.clear();
             clock.Advance(1);
         }
     }
+    EXPECT_LE(server.Sockets().GetAddressBookSize(), CNetworkSocketLayerInternal::kMaxBookSize);
 
     // The player's connection still carries its messages.
     ASSERT_TRUE(Send(l_player.layer, kNetTargetServer, "still here", kNetSendNow));
@@ -698,7 +700,7 @@ TEST_F(HandshakeBurstTest, AFloodOfSendersEvictsNeitherAPlayersAddressNorAWaitin
     ASSERT_EQ(l_framed.size(), 1u);
     EXPECT_EQ(l_framed[0].sender, 0);
     EXPECT_EQ(l_framed[0].bytes, "still here");
-    // The waiting request is still answered under its own address.
+    // The other address's waiting request is still answered under its own address.
     server.Sockets().InjectDatagram(reinterpret_cast<const uint8_t*>(kValidationWithoutPassword.data()),
                                     static_cast<uint32_t>(kValidationWithoutPassword.size()), l_nStranger);
     server.layer.ProcessReceivedPackets(true);
@@ -706,6 +708,28 @@ TEST_F(HandshakeBurstTest, AFloodOfSendersEvictsNeitherAPlayersAddressNorAWaitin
     EXPECT_EQ(server.app.players[1], std::make_tuple(1, 1, 0));
     EXPECT_EQ(std::string(server.layer.GetPlayerAddress(1).CStr()), "10.9.9.9");
     EXPECT_EQ(std::string(server.layer.GetPlayerAddress(0).CStr()), qdv::sock::DottedText(l_player.address));
+    // And a newcomer still gets in.
+    NetNode& l_late = AddClient();
+    EXPECT_TRUE(JoinsWithinASecond(l_late, "Late"));
+}
+
+TEST_F(HandshakeBurstTest, FiveClientsBehindOneAddressJoiningAtOnceLetTheFirstKnowItWasPushedOut)
+{
+    std::vector<NetNode*> l_clients;
+    for (uint16_t i = 0; i < 5; ++i) {
+        l_clients.push_back(&AddClient(0x0A000321u, static_cast<uint16_t>(6000 + i)));
+        ASSERT_TRUE(Connect(*l_clients.back(), ("Neighbour" + std::to_string(i)).c_str(), "opensesame"));
+    }
+    RunAll();
+    EXPECT_EQ(l_clients[0]->layer.GetConnectResult(), 5);
+    EXPECT_FALSE(l_clients[0]->layer.IsConnectedToServer());
+    for (size_t i = 1; i < l_clients.size(); ++i) {
+        EXPECT_TRUE(l_clients[i]->layer.IsConnectedToServer()) << i;
+    }
+    // Asked again a moment later, the first gets in as well.
+    ASSERT_TRUE(Connect(*l_clients[0], "Neighbour0", "opensesame"));
+    RunAll();
+    EXPECT_TRUE(l_clients[0]->layer.IsConnectedToServer());
 }
 
 // Through real sockets on the loopback address: thousands of source ports, then one player.
