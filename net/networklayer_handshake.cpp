@@ -642,8 +642,10 @@ void CNetworkLayerInternal::DisplacePending(PendingHandshake& r_entry, bool a_bA
             });
         }
         auto l_logged = m_pendingLimitLogged.find(l_sAddress);
-        const bool l_bDue = l_logged == m_pendingLimitLogged.end() ? m_pendingLimitLogged.size() < kMaxLoggedAddresses
-                                                                    : l_nNow - l_logged->second >= kPendingLifetime;
+        bool l_bDue = m_pendingLimitLogged.size() < kMaxLoggedAddresses;
+        if (l_logged != m_pendingLimitLogged.end()) {
+            l_bDue = l_nNow - l_logged->second >= kPendingLifetime;
+        }
         if (l_bDue) {
             m_pendingLimitLogged[l_sAddress] = l_nNow;
             CTavString l_sLine;

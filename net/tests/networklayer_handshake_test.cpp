@@ -655,7 +655,8 @@ TEST_F(HandshakeBurstTest, ARequestTakesNoWindowAndIsForgottenWhenItsTimeIsUp)
     for (const Case& l_case : {Case{9990, true}, Case{CNetworkLayerInternal::kPendingLifetime, false}}) {
         SCOPED_TRACE(l_case.wait);
         ++l_nPort;
-        const int32_t l_nSource = InjectFromAddress(0x0A090909u, l_nPort, RequestBytes("Slow" + std::to_string(l_nPort)));
+        const int32_t l_nSource =
+            InjectFromAddress(0x0A090909u, l_nPort, RequestBytes("Slow" + std::to_string(l_nPort)));
         server.layer.ProcessReceivedPackets(true);
         EXPECT_EQ(OpenWindows(), 0);
         EXPECT_EQ(RecordsInUse(), 0);
