@@ -257,7 +257,9 @@ void CNetworkLayerInternal::CompactAddressTable()
 
 void CNetworkLayerInternal::KeepAddress(int32_t a_nAddressId)
 {
-    // Keep flags live until the next compaction, which marks again what is still held.
+    // The compaction clears every keep flag and marks again what is still held; in between,
+    // a mark is set when a window opens or a request starts waiting and cleared by ReleaseAddress
+    // when the last holder lets go, so that a flood of short-lived requests leaves no marks.
     if (a_nAddressId >= 0 && m_pSocketLayer != nullptr) {
         m_pSocketLayer->SetKeepFlag(a_nAddressId, 1);
     }

@@ -2,6 +2,11 @@
 // ("VNVS"), the server's checks, challenges, password verdicts and bans ("VNCR", "VNVR"), and the
 // end of a connection by either side ("VNDM", "VNDP"). Layouts are drawn in networklayer.h.
 //
+// On the server a networked request that passes its checks waits in the table of waiting
+// handshakes (CNetworkLayerInternal::PendingHandshake) until its validation answers the
+// challenges; only then does it take a connection window and a player record. A request costs
+// its sender nothing but a datagram, so nothing that players need may be held by one.
+//
 // The password response is the MD5 digest, as 32 lower-case hex digits, of the password followed
 // by the server's 32-byte challenge. Passwords themselves never leave the program and are never
 // logged.
