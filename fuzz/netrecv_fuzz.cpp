@@ -11,22 +11,31 @@
 //      multi-frame, compressed and running-stream messages). For a fresh layer, bit 1 sets a
 //      player password (so wrong responses are counted towards bans) and bit 2 turns the online
 //      services on (admissions wait for an account verification that never comes). With bit 3 the
-//      server answers every message at once, from inside its receive pass. Every message the layer
-//      completes goes through the read mix of step 1 as well. Whatever arrives, the application
-//      hears of each player's joining and leaving in turn: never joined twice, never left without
-//      having joined, and the players it was told of are the ones the layer holds as admitted.
+//      server answers every message at once, from inside its receive pass. Bits 4 and 5 spread the
+//      stranger over many senders, so that requests wait, are pushed out by the limit of one
+//      address and fill the table of waiting requests: with bit 4 a stranger's datagram comes
+//      from one of eight ports of the stranger's address (control bits 5-7), with bit 5 every
+//      stranger's datagram comes from an address of its own. Every message the layer completes
+//      goes through the read mix of step 1 as well. Whatever arrives, the application hears of
+//      each player's joining and leaving in turn: never joined twice, never left without having
+//      joined, and the players it was told of are the ones the layer holds as admitted; no
+//      address keeps more than its share of waiting requests, and the addresses of open windows
+//      and waiting requests are kept in the address book.
 //
 // Datagram layout after byte 0, repeated until the input ends:
 //   1 byte   control  bit 0  from an address the layer has never heard of (clear: the client's)
 //                     bit 1  write the frame check value into bytes 1-2 when the datagram
 //                            starts with 'M', so that mutated frames still pass the check
-//                     bits 2-7  n: the clock moves on n * n * 20 ms after the datagram
+//                     bits 2-7  n: the clock moves on n * n * 20 ms after the datagram (with
+//                            byte 0 bit 4: bits 2-4 are n, bits 5-7 the stranger's port)
 //   2 bytes  length, little-endian (cut to what is left of the input)
 //   n bytes  the datagram
 // After each datagram the layer receives, delivers, runs its server timers, then time moves on.
+// Each datagram's source is looked up in the address book as the socket layer does for a real
+// one, so that an address freed by the book's compaction comes back as a new entry.
 //
-// Seeds (a handshake and a connection's frames, recorded from a real client) are in
-// fuzz/corpus/netrecv; they are remade with
+// Seeds (a handshake and a connection's frames, recorded from a real client, and strangers'
+// requests from many ports and many addresses) are in fuzz/corpus/netrecv; they are remade with
 //   NETRECV_WRITE_SEEDS=fuzz/corpus/netrecv build-fuzz/fuzz/netrecv_fuzz -runs=0
 // Run it with a fresh folder first, so new inputs do not land among the seeds:
 //   mkdir -p build-fuzz/corpus-netrecv
@@ -150,6 +159,36 @@ private:
     size_t m_nSeen = 0;
 };
 
+// Aborts when one address holds more waiting requests than its share, or when an address the
+// layer holds (an open window's, a waiting request's) could be freed by the address book.
+void CheckHeldAddresses(NetNode& a_server)
+{
+    CNetworkLayerInternal& l_in = a_server.In();
+    const CNetworkSocketLayerInternal& l_book = *a_server.Sockets().GetInternal();
+    auto l_kept = [&](int32_t a_nId) {
+        return a_nId >= 0 && a_nId < static_cast<int32_t>(l_book.m_book.size()) && l_book.m_book[a_nId].kind != 0 &&
+               l_book.m_book[a_nId].keep != 0;
+    };
+    for (const CNetworkLayerInternal::PendingHandshake& l_entry : l_in.m_aPending) {
+        if (!l_entry.used) {
+            continue;
+        }
+        int l_nSameAddress = 0;
+        for (const CNetworkLayerInternal::PendingHandshake& l_other : l_in.m_aPending) {
+            l_nSameAddress += l_other.used && l_other.address == l_entry.address ? 1 : 0;
+        }
+        if (l_nSameAddress > CNetworkLayerInternal::kPendingPerAddress || !l_kept(l_entry.request.source) ||
+            !l_kept(l_entry.request.reply)) {
+            std::abort();
+        }
+    }
+    for (const CNetworkLayerWindow& l_window : l_in.m_aWindows) {
+        if (l_window.IsOpen() && (!l_kept(l_window.m_nSendAddressId) || !l_kept(l_window.m_nReceiveAddressId))) {
+            std::abort();
+        }
+    }
+}
+
 // The request and validation a client named "Fuzzer" sends to join as a player without a
 // password, as recorded from a real client.
 const std::string kJoinRequest("VNCS\0\0\x10\xad\x1f\0\0\0\0\0\x34\x12\0\0\x06" "Fuzzer", 25);
@@ -169,11 +208,9 @@ struct Scene {
             }
             server.app.onlineServices = (a_nMode & 4) != 0;
         }
-        clientAddress = server.Sockets().FindOrAddAddress(kNetKindIp, kClientIp, nullptr, 5120);
-        strangerAddress = server.Sockets().FindOrAddAddress(kNetKindIp, kStrangerIp, nullptr, 6000);
         if (a_bConnect) {
             for (const std::string& l_sDatagram : {kJoinRequest, kJoinValidation}) {
-                Receive(l_sDatagram, clientAddress);
+                Receive(l_sDatagram, kClientIp, 5120);
                 wire.Queue().clear();
             }
             if (!server.In().m_aWindows[0].IsOpen() || !server.layer.GetPlayerInfo(0)->m_bInUse) {
@@ -182,10 +219,11 @@ struct Scene {
             server.app.messages.clear();
         }
     }
-    void Receive(const std::string& a_sDatagram, int32_t a_nSource)
+    void Receive(const std::string& a_sDatagram, uint32_t a_nIp, uint16_t a_nPort)
     {
+        const int32_t l_nSource = server.Sockets().FindOrAddAddress(kNetKindIp, a_nIp, nullptr, a_nPort);
         server.Sockets().InjectDatagram(reinterpret_cast<const uint8_t*>(a_sDatagram.data()),
-                                        static_cast<uint32_t>(a_sDatagram.size()), a_nSource);
+                                        static_cast<uint32_t>(a_sDatagram.size()), l_nSource);
         server.layer.ProcessReceivedPackets(true);
         server.layer.UpdateTimers(kNetSideServer);
     }
@@ -193,8 +231,6 @@ struct Scene {
     FakeClock clock{5000};
     FakeWire wire;
     NetNode server;
-    int32_t clientAddress;
-    int32_t strangerAddress;
 };
 
 // A real client linked to the server of a scene, for recording seeds.
@@ -242,18 +278,55 @@ void PutControl(std::string& r_sInput, uint8_t a_nControl, const std::string& a_
     r_sInput += a_sDatagram;
 }
 
+void WriteInput(const char* a_pFolder, const char* a_pName, const std::string& a_sInput)
+{
+    const std::string l_sPath = std::string(a_pFolder) + "/" + a_pName;
+    std::FILE* l_pFile = std::fopen(l_sPath.c_str(), "wb");
+    if (l_pFile == nullptr || std::fwrite(a_sInput.data(), 1, a_sInput.size(), l_pFile) != a_sInput.size()) {
+        std::abort();
+    }
+    std::fclose(l_pFile);
+}
+
 void WriteSeed(const char* a_pFolder, const char* a_pName, uint8_t a_nMode, const std::vector<std::string>& a_sent)
 {
     std::string l_sInput(1, static_cast<char>(a_nMode));
     for (const std::string& l_sDatagram : a_sent) {
         PutControl(l_sInput, 0x02 | (1 << 2), l_sDatagram);
     }
-    const std::string l_sPath = std::string(a_pFolder) + "/" + a_pName;
-    std::FILE* l_pFile = std::fopen(l_sPath.c_str(), "wb");
-    if (l_pFile == nullptr || std::fwrite(l_sInput.data(), 1, l_sInput.size(), l_pFile) != l_sInput.size()) {
-        std::abort();
+    WriteInput(a_pFolder, a_pName, l_sInput);
+}
+
+// The join request of kJoinRequest under another name.
+std::string JoinRequestNamed(const std::string& a_sName)
+{
+    std::string l_sRequest = kJoinRequest.substr(0, 18);
+    l_sRequest += static_cast<char>(a_sName.size());
+    return l_sRequest + a_sName;
+}
+
+// Strangers' requests that wait, then the client's own join: from six ports of one address (one
+// of them validating), and from 140 addresses (more than the table of waiting requests holds).
+void WriteStrangerSeeds(const char* a_pFolder)
+{
+    const uint8_t kStranger = 0x01 | (1 << 2);
+    std::string l_sPorts(1, static_cast<char>(0x10));
+    for (uint8_t l_nPort = 0; l_nPort < 6; ++l_nPort) {
+        PutControl(l_sPorts, static_cast<uint8_t>(kStranger | (l_nPort << 5)),
+                   JoinRequestNamed("Port" + std::to_string(l_nPort)));
     }
-    std::fclose(l_pFile);
+    PutControl(l_sPorts, static_cast<uint8_t>(kStranger | (5 << 5)), kJoinValidation);
+    PutControl(l_sPorts, 0x02 | (1 << 2), kJoinRequest);
+    PutControl(l_sPorts, 0x02 | (1 << 2), kJoinValidation);
+    WriteInput(a_pFolder, "handshake-ports", l_sPorts);
+
+    std::string l_sFlood(1, static_cast<char>(0x20));
+    for (int i = 0; i < 140; ++i) {
+        PutControl(l_sFlood, kStranger, JoinRequestNamed("Flood" + std::to_string(i)));
+    }
+    PutControl(l_sFlood, 0x02 | (1 << 2), kJoinRequest);
+    PutControl(l_sFlood, 0x02 | (1 << 2), kJoinValidation);
+    WriteInput(a_pFolder, "handshake-flood", l_sFlood);
 }
 
 // Records a client's side of the handshake and of a connection's traffic.
@@ -304,6 +377,7 @@ void WriteSeeds(const char* a_pFolder)
         l_scene.RecordSteps(60, l_sent);
         WriteSeed(a_pFolder, "connection", 1, l_sent);
     }
+    WriteStrangerSeeds(a_pFolder);
 }
 
 }  // namespace
@@ -339,6 +413,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
             }
         };
     }
+    const bool l_bStrangerPorts = (a_pData[0] & 0x10) != 0;
+    const bool l_bStrangerFlood = (a_pData[0] & 0x20) != 0;
+    uint32_t l_nStrangerDatagrams = 0;
     size_t l_nPos = 1;
     std::string l_sDatagram;
     while (l_nPos + 3 <= a_nSize) {
@@ -355,13 +432,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
             l_pBytes[1] = static_cast<uint8_t>(l_nCheck >> 8);
             l_pBytes[2] = static_cast<uint8_t>(l_nCheck);
         }
-        const int32_t l_nSource = (l_nControl & 1) != 0 ? l_scene.strangerAddress : l_scene.clientAddress;
-        l_scene.Receive(l_sDatagram, l_nSource);
+        uint32_t l_nIp = kClientIp;
+        uint16_t l_nPort = 5120;
+        uint32_t l_nStep = l_nControl >> 2;
+        if ((l_nControl & 1) != 0) {
+            l_nIp = kStrangerIp;
+            l_nPort = 6000;
+            if (l_bStrangerFlood) {
+                l_nIp = kStrangerIp + 0x100 + l_nStrangerDatagrams;
+            } else if (l_bStrangerPorts) {
+                l_nPort = static_cast<uint16_t>(6000 + (l_nControl >> 5));
+            }
+            ++l_nStrangerDatagrams;
+        }
+        if (l_bStrangerPorts) {
+            l_nStep &= 7;
+        }
+        l_scene.Receive(l_sDatagram, l_nIp, l_nPort);
         l_pairing.Check(l_scene.server);
+        CheckHeldAddresses(l_scene.server);
         ReadDelivered(l_scene.server.app);
         // What the server answers goes nowhere: the peer is the input.
         l_scene.wire.Queue().clear();
-        const uint32_t l_nStep = l_nControl >> 2;
         l_scene.clock.Advance(l_nStep * l_nStep * 20);
     }
     return 0;

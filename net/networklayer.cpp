@@ -7,6 +7,8 @@
 #include "net/networksocketlayer.h"
 #include "net/networkticks.h"
 #include "platform/os.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavdebug.h"
 
 void CNetworkPlayerInfo::Reset()
 {
@@ -26,7 +28,6 @@ void CNetworkPlayerInfo::Reset()
     m_sAccountProof = CTavString();
     m_bAccountVerified = false;
     m_nExpansions = 0;
-    m_bAwaitingValidation = false;
     m_nClientStamp = 0;
 }
 
@@ -168,6 +169,7 @@ bool CNetworkLayerInternal::Initialize(CTavApp* a_pApp)
     m_bFramesQueued = false;
     m_bMasterAuthRequired = false;
     m_failedAttempts.clear();
+    ClearPendingHandshakes();
     m_nLastCompaction = Now();
     return true;
 }
@@ -181,6 +183,7 @@ bool CNetworkLayerInternal::Shutdown()
     for (CNetworkLayerWindow& l_window : m_aWindows) {
         l_window.Clear();
     }
+    ClearPendingHandshakes();
     m_pFramePool.reset();
     m_bListingActive = false;
     m_aServerEntries.reset();
@@ -222,6 +225,8 @@ int32_t CNetworkLayerInternal::OpenConnectionWindow(int32_t a_nSendAddressId, in
         l_window.m_bTimeoutArmed = 1;
         l_window.ResetCompression();
         m_nHighestWindow = std::max(m_nHighestWindow, static_cast<uint32_t>(i));
+        KeepAddress(a_nSendAddressId);
+        KeepAddress(a_nReceiveAddressId);
         return i;
     }
     return -1;
@@ -232,11 +237,89 @@ void CNetworkLayerInternal::CompactAddressTable()
     m_pSocketLayer->ClearKeepFlags();
     for (uint32_t i = 0; i <= m_nHighestWindow; ++i) {
         if (m_aWindows[i].IsOpen()) {
-            m_pSocketLayer->SetKeepFlag(m_aWindows[i].m_nReceiveAddressId, 1);
-            m_pSocketLayer->SetKeepFlag(m_aWindows[i].m_nSendAddressId, 1);
+            KeepAddress(m_aWindows[i].m_nReceiveAddressId);
+            KeepAddress(m_aWindows[i].m_nSendAddressId);
         }
     }
+    ExpirePendingHandshakes();
+    for (const PendingHandshake& l_entry : m_aPending) {
+        if (l_entry.used) {
+            KeepAddress(l_entry.request.source);
+            KeepAddress(l_entry.request.reply);
+        }
+    }
+    if (m_bConnecting) {
+        KeepAddress(m_nServerSendAddressId);
+        KeepAddress(m_nServerReceiveAddressId);
+    }
     m_pSocketLayer->ExpireAddresses(kAddressExpirySeconds);
+}
+
+void CNetworkLayerInternal::KeepAddress(int32_t a_nAddressId)
+{
+    // The compaction clears every keep flag and marks again what is still held; in between,
+    // a mark is set when a window opens or a request starts waiting and cleared by ReleaseAddress
+    // when the last holder lets go, so that a flood of short-lived requests leaves no marks.
+    if (a_nAddressId >= 0 && m_pSocketLayer != nullptr) {
+        m_pSocketLayer->SetKeepFlag(a_nAddressId, 1);
+    }
+}
+
+void CNetworkLayerInternal::ReleaseAddress(int32_t a_nAddressId)
+{
+    if (a_nAddressId >= 0 && m_pSocketLayer != nullptr && !IsAddressHeld(a_nAddressId)) {
+        m_pSocketLayer->SetKeepFlag(a_nAddressId, 0);
+    }
+}
+
+bool CNetworkLayerInternal::IsAddressHeld(int32_t a_nAddressId) const
+{
+    for (const CNetworkLayerWindow& l_window : m_aWindows) {
+        if (l_window.IsOpen() &&
+            (l_window.m_nSendAddressId == a_nAddressId || l_window.m_nReceiveAddressId == a_nAddressId)) {
+            return true;
+        }
+    }
+    for (const PendingHandshake& l_entry : m_aPending) {
+        if (l_entry.used && (l_entry.request.source == a_nAddressId || l_entry.request.reply == a_nAddressId)) {
+            return true;
+        }
+    }
+    return m_bConnecting && (m_nServerSendAddressId == a_nAddressId || m_nServerReceiveAddressId == a_nAddressId);
+}
+
+void CNetworkLayerInternal::WriteLogLine(const CTavString& a_sText)
+{
+    if (g_pTavBase == nullptr || g_pTavBase->m_pDebug == nullptr) {
+        return;
+    }
+    CTavString l_sStamp;
+    g_pTavBase->m_pDebug->GetTimeStamp(l_sStamp);
+    CTavString l_sLine;
+    l_sLine.Format("[%s] %s\n", l_sStamp.CStr(), a_sText.CStr());
+    g_pTavBase->m_pDebug->WriteToLogFile(l_sLine);
+    g_pTavBase->m_pDebug->FlushLogFile();
+}
+
+CTavString CNetworkLayerInternal::AddressWithPort(int32_t a_nAddressId)
+{
+    int l_nKind = 0;
+    uint32_t l_nAddress = 0;
+    uint16_t l_nPort = 0;
+    CTavString l_sText;
+    if (m_pSocketLayer != nullptr &&
+        m_pSocketLayer->GetAddress(a_nAddressId, l_nKind, l_nAddress, nullptr, l_nPort) == 1) {
+        l_sText.Format("%s:%u", m_pSocketLayer->GetAddressText(a_nAddressId).CStr(), static_cast<unsigned>(l_nPort));
+    }
+    return l_sText;
+}
+
+void CNetworkLayerInternal::LogRefusal(int32_t a_nSource, uint8_t a_nReason)
+{
+    CTavString l_sLine;
+    l_sLine.Format("Connection from %s refused: reason %u", AddressWithPort(a_nSource).CStr(),
+                   static_cast<unsigned>(a_nReason));
+    WriteLogLine(l_sLine);
 }
 
 int CNetworkLayerInternal::UpdateTimers(uint32_t a_nSide)
@@ -260,6 +343,7 @@ int CNetworkLayerInternal::UpdateTimers(uint32_t a_nSide)
         }
     }
     if (a_nSide == kNetSideServer) {
+        ExpirePendingHandshakes();
         UpdateAccountVerifications();
         if (NetTickDiff(l_nNow, m_nLastCompaction) >= static_cast<int32_t>(kCompactInterval)) {
             CompactAddressTable();
@@ -337,6 +421,7 @@ bool CNetworkLayerInternal::DisconnectPlayer(int32_t a_nPlayerId, int32_t a_nTex
         if (l_window.IsOpen()) {
             const uint8_t l_aReply[6] = {'V', 'N', 'V', 'R', 'R', l_nReason};
             SendDatagramTo(l_window.m_nSendAddressId, l_aReply, sizeof(l_aReply));
+            LogRefusal(l_window.m_nReceiveAddressId, l_nReason);
         }
     } else {
         if (a_bSendReason && l_window.IsOpen()) {
@@ -516,6 +601,7 @@ bool CNetworkLayer::StartServerMode(const CTavString& a_sServerName, int32_t a_n
         return false;
     }
     m_pInternal->m_bServerMode = true;
+    m_pInternal->ClearPendingHandshakes();
     m_pInternal->m_sServerName = a_sServerName;
     m_pInternal->m_sPlayerPassword = CTavString();
     m_pInternal->m_sGameMasterPassword = CTavString();

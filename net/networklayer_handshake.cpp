@@ -2,6 +2,11 @@
 // ("VNVS"), the server's checks, challenges, password verdicts and bans ("VNCR", "VNVR"), and the
 // end of a connection by either side ("VNDM", "VNDP"). Layouts are drawn in networklayer.h.
 //
+// On the server a networked request that passes its checks waits in the table of waiting
+// handshakes (CNetworkLayerInternal::PendingHandshake) until its validation answers the
+// challenges; only then does it take a connection window and a player record. A request costs
+// its sender nothing but a datagram, so nothing that players need may be held by one.
+//
 // The password response is the MD5 digest, as 32 lower-case hex digits, of the password followed
 // by the server's 32-byte challenge. Passwords themselves never leave the program and are never
 // logged.
@@ -202,6 +207,8 @@ int CNetworkLayerInternal::CountFailedAttempts(const CTavString& a_sAddress)
 
 void CNetworkLayerInternal::EndConnectAttempt()
 {
+    const int32_t l_nSendAddressId = m_nServerSendAddressId;
+    const int32_t l_nReceiveAddressId = m_nServerReceiveAddressId;
     m_bConnected = false;
     m_bConnecting = false;
     m_bReplyReceived = false;
@@ -209,6 +216,8 @@ void CNetworkLayerInternal::EndConnectAttempt()
     m_nServerSendAddressId = kNetAddressNone;
     m_nServerReceiveAddressId = kNetAddressNone;
     m_nConnectDeadline = 0;
+    ReleaseAddress(l_nSendAddressId);
+    ReleaseAddress(l_nReceiveAddressId);
 }
 
 bool CNetworkLayerInternal::CancelConnect()
@@ -289,6 +298,8 @@ bool CNetworkLayerInternal::ConnectToServerAt(int32_t a_nSendAddressId, int32_t 
     m_bReplyAccepted = false;
     m_nConnectResult = 0;
     m_nServerReceiveAddressId = a_nReceiveAddressId;
+    KeepAddress(a_nSendAddressId);
+    KeepAddress(a_nReceiveAddressId);
     uint64_t l_nWait = std::min<uint64_t>(uint64_t{a_nTimeoutSeconds} * 1000, kNetMaxInterval);
     m_nConnectDeadline = Now() + static_cast<uint32_t>(l_nWait);
     return true;
@@ -459,7 +470,7 @@ uint8_t CNetworkLayerInternal::CheckRequestVersion(const ConnectRequest& a_reque
     return 0;
 }
 
-CNetworkLayerInternal::NameVerdict CNetworkLayerInternal::CheckRequestName(const ConnectRequest& a_request)
+uint8_t CNetworkLayerInternal::CheckRequestName(const ConnectRequest& a_request)
 {
     for (int32_t i = 0; i < kNetMaxConnections; ++i) {
         CNetworkPlayerInfo& l_other = m_aPlayers[i];
@@ -479,26 +490,12 @@ CNetworkLayerInternal::NameVerdict CNetworkLayerInternal::CheckRequestName(const
             m_pSocketLayer->GetAddress(a_request.reply, l_nReplyKind, l_nReplyAddress, nullptr, l_nReplyPort) &&
             l_nOtherAddress == l_nReplyAddress && l_nOtherPort == l_nReplyPort;
         if (!l_bSameAddress) {
-            return NameVerdict::InUse;
-        }
-        if (l_other.m_bAwaitingValidation && m_aWindows[i].m_nReceiveAddressId == a_request.source) {
-            // The same request again (a duplicated datagram): the same answer again, so that
-            // either copy of the client's validation fits the stored challenge.
-            CDatagramWriter l_writer("VNCR");
-            l_writer.Little(OwnPortForKind(a_request.kind), 2);
-            bool l_bPassword = !l_other.m_sPasswordChallenge.IsEmpty();
-            l_writer.Byte(l_bPassword ? 'P' : 'V');
-            if (l_bPassword) {
-                l_writer.Text(l_other.m_sPasswordChallenge);
-            }
-            l_writer.Text(l_other.m_sAccountChallenge);
-            SendDatagramTo(a_request.reply, l_writer.Data(), l_writer.Size());
-            return NameVerdict::Repeated;
+            return kRefuseNameInUse;
         }
         DisconnectPlayer(i, kNetTextConnectionEnded, true, true);
-        return NameVerdict::Free;
+        return 0;
     }
-    return NameVerdict::Free;
+    return 0;
 }
 
 void CNetworkLayerInternal::EndPlayerAtRequestAddress(const ConnectRequest& a_request, bool a_bTellPlayer)
@@ -557,13 +554,28 @@ uint8_t CNetworkLayerInternal::CheckRequestBans(const ConnectRequest& a_request)
     return 0;
 }
 
-void CNetworkLayerInternal::RefuseRequest(const ConnectRequest& a_request, uint8_t a_nRefusal)
+bool CNetworkLayerInternal::HasWindowFor(int32_t a_nSendAddressId, int32_t a_nReceiveAddressId) const
 {
-    CDatagramWriter l_writer("VNCR");
-    l_writer.Little(OwnPortForKind(a_request.kind), 2);
+    for (const CNetworkLayerWindow& l_window : m_aWindows) {
+        if (!l_window.IsOpen() || (l_window.m_nReceiveAddressId == a_nReceiveAddressId &&
+                                   l_window.m_nSendAddressId == a_nSendAddressId)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CNetworkLayerInternal::SendRefusal(bool a_bRequest, int32_t a_nReply, int32_t a_nSource, int a_nKind,
+                                        uint8_t a_nReason)
+{
+    CDatagramWriter l_writer(a_bRequest ? "VNCR" : "VNVR");
+    if (a_bRequest) {
+        l_writer.Little(OwnPortForKind(a_nKind), 2);
+    }
     l_writer.Byte('R');
-    l_writer.Byte(a_nRefusal);
-    SendDatagramTo(a_request.reply, l_writer.Data(), l_writer.Size());
+    l_writer.Byte(a_nReason);
+    SendDatagramTo(a_nReply, l_writer.Data(), l_writer.Size());
+    LogRefusal(a_nSource, a_nReason);
 }
 
 void CNetworkLayerInternal::AdmitRequest(const ConnectRequest& a_request, int32_t a_nWindow)
@@ -580,26 +592,126 @@ void CNetworkLayerInternal::AdmitRequest(const ConnectRequest& a_request, int32_
     l_player.m_nClientStamp = a_request.stamp;
 }
 
-void CNetworkLayerInternal::ChallengeRequest(const ConnectRequest& a_request, int32_t a_nWindow)
+// ---- Waiting handshakes ----------------------------------------------------------------------
+
+CNetworkLayerInternal::PendingHandshake* CNetworkLayerInternal::FindPending(int32_t a_nSource)
 {
-    CNetworkPlayerInfo& l_player = m_aPlayers[a_nWindow];
-    int l_nKind = kNetKindIp;
-    uint32_t l_nAddress = 0;
-    uint16_t l_nPort = 0;
-    m_pSocketLayer->GetAddress(a_request.reply, l_nKind, l_nAddress, nullptr, l_nPort);
+    ExpirePendingHandshakes();
+    for (PendingHandshake& r_entry : m_aPending) {
+        if (r_entry.used && r_entry.request.source == a_nSource) {
+            return &r_entry;
+        }
+    }
+    return nullptr;
+}
+
+void CNetworkLayerInternal::ExpirePendingHandshakes()
+{
+    const uint32_t l_nNow = Now();
+    for (PendingHandshake& r_entry : m_aPending) {
+        if (r_entry.used && l_nNow - r_entry.created >= kPendingLifetime) {
+            FreePending(r_entry);
+        }
+    }
+}
+
+void CNetworkLayerInternal::FreePending(PendingHandshake& r_entry)
+{
+    const int32_t l_nSource = r_entry.request.source;
+    const int32_t l_nReply = r_entry.request.reply;
+    r_entry = PendingHandshake();
+    ReleaseAddress(l_nSource);
+    ReleaseAddress(l_nReply);
+}
+
+void CNetworkLayerInternal::ClearPendingHandshakes()
+{
+    for (PendingHandshake& r_entry : m_aPending) {
+        FreePending(r_entry);
+    }
+    m_pendingLimitLogged.clear();
+}
+
+void CNetworkLayerInternal::DisplacePending(PendingHandshake& r_entry, bool a_bAddressLimit)
+{
+    // Its sender, if it is a client at all, learns that it will not get in this time.
+    const uint8_t l_aReply[6] = {'V', 'N', 'V', 'R', 'R', kRefuseFull};
+    SendDatagramTo(r_entry.request.reply, l_aReply, sizeof(l_aReply));
+    if (a_bAddressLimit) {
+        // One line per address and lifetime, so that a flood cannot fill the log.
+        const uint32_t l_nNow = Now();
+        const std::string l_sAddress(r_entry.address.CStr());
+        if (m_pendingLimitLogged.size() >= kMaxLoggedAddresses / 2) {
+            std::erase_if(m_pendingLimitLogged, [&](const auto& a_logged) {
+                return l_nNow - a_logged.second >= kPendingLifetime;
+            });
+        }
+        auto l_logged = m_pendingLimitLogged.find(l_sAddress);
+        bool l_bDue = m_pendingLimitLogged.size() < kMaxLoggedAddresses;
+        if (l_logged != m_pendingLimitLogged.end()) {
+            l_bDue = l_nNow - l_logged->second >= kPendingLifetime;
+        }
+        if (l_bDue) {
+            m_pendingLimitLogged[l_sAddress] = l_nNow;
+            CTavString l_sLine;
+            l_sLine.Format("Connection requests from %s over the limit of %d waiting: the oldest dropped",
+                           l_sAddress.c_str(), kPendingPerAddress);
+            WriteLogLine(l_sLine);
+        }
+    }
+    FreePending(r_entry);
+}
+
+CNetworkLayerInternal::PendingHandshake& CNetworkLayerInternal::TakePendingEntry(const ConnectRequest& a_request,
+                                                                                   const CTavString& a_sAddress)
+{
+    PendingHandshake* l_pOwn = FindPending(a_request.source);
+    if (l_pOwn != nullptr) {
+        return *l_pOwn;
+    }
+    PendingHandshake* l_pFree = nullptr;
+    PendingHandshake* l_pOldest = nullptr;
+    PendingHandshake* l_pOldestOfAddress = nullptr;
+    int l_nOfAddress = 0;
+    const uint32_t l_nNow = Now();
+    for (PendingHandshake& r_entry : m_aPending) {
+        if (!r_entry.used) {
+            l_pFree = l_pFree != nullptr ? l_pFree : &r_entry;
+            continue;
+        }
+        if (l_pOldest == nullptr || l_nNow - r_entry.created > l_nNow - l_pOldest->created) {
+            l_pOldest = &r_entry;
+        }
+        if (r_entry.address == a_sAddress) {
+            ++l_nOfAddress;
+            if (l_pOldestOfAddress == nullptr || l_nNow - r_entry.created > l_nNow - l_pOldestOfAddress->created) {
+                l_pOldestOfAddress = &r_entry;
+            }
+        }
+    }
+    if (l_nOfAddress >= kPendingPerAddress) {
+        DisplacePending(*l_pOldestOfAddress, true);
+        return *l_pOldestOfAddress;
+    }
+    if (l_pFree != nullptr) {
+        return *l_pFree;
+    }
+    DisplacePending(*l_pOldest, false);
+    return *l_pOldest;
+}
+
+void CNetworkLayerInternal::SendChallenges(const PendingHandshake& a_entry)
+{
     CDatagramWriter l_writer("VNCR");
-    l_writer.Little(OwnPortForKind(l_nKind), 2);
-    if (!PasswordOfRole(a_request.role).IsEmpty()) {
-        l_player.m_sPasswordChallenge = MakeChallenge();
+    l_writer.Little(OwnPortForKind(a_entry.request.kind), 2);
+    if (!a_entry.passwordChallenge.IsEmpty()) {
         l_writer.Byte('P');
-        l_writer.Text(l_player.m_sPasswordChallenge);
+        l_writer.Text(a_entry.passwordChallenge);
     } else {
         l_writer.Byte('V');
     }
-    l_player.m_sAccountChallenge = MakeChallenge();
-    l_writer.Text(l_player.m_sAccountChallenge);
-    l_player.m_bAwaitingValidation = true;
-    SendDatagramTo(a_request.reply, l_writer.Data(), l_writer.Size());
+    l_writer.Text(a_entry.accountChallenge);
+    SendDatagramTo(a_entry.request.reply, l_writer.Data(), l_writer.Size());
 }
 
 void CNetworkLayerInternal::HandleConnectRequest(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength)
@@ -634,13 +746,17 @@ void CNetworkLayerInternal::HandleConnectRequest(int32_t a_nSource, const uint8_
     }
     uint8_t l_nRefusal = CheckRequestVersion(l_request);
     if (l_nRefusal == 0) {
-        NameVerdict l_name = CheckRequestName(l_request);
-        if (l_name == NameVerdict::Repeated) {
-            return;
-        }
-        l_nRefusal = l_name == NameVerdict::InUse ? kRefuseNameInUse : 0;
+        l_nRefusal = CheckRequestName(l_request);
     }
     if (l_nRefusal == 0) {
+        // The same request again (a duplicated datagram): the same answer again, so that either
+        // copy of the client's validation fits the stored challenges.
+        const PendingHandshake* l_pWaiting = FindPending(a_nSource);
+        if (l_pWaiting != nullptr && l_pWaiting->request.name == l_request.name &&
+            l_pWaiting->request.role == l_request.role) {
+            SendChallenges(*l_pWaiting);
+            return;
+        }
         EndPlayerAtRequestAddress(l_request, true);
         l_nRefusal = CheckRequestRole(l_request);
     }
@@ -650,28 +766,27 @@ void CNetworkLayerInternal::HandleConnectRequest(int32_t a_nSource, const uint8_
     if (l_nRefusal == 0) {
         l_nRefusal = CheckRequestBans(l_request);
     }
-    int32_t l_nWindow = -1;
-    if (l_nRefusal == 0) {
-        l_nWindow = OpenConnectionWindow(l_request.reply, a_nSource);
-        l_nRefusal = l_nWindow < 0 ? kRefuseFull : 0;
+    if (l_nRefusal == 0 && !HasWindowFor(l_request.reply, a_nSource)) {
+        l_nRefusal = kRefuseFull;
     }
     if (l_nRefusal != 0) {
-        RefuseRequest(l_request, l_nRefusal);
+        SendRefusal(true, l_request.reply, a_nSource, l_request.kind, l_nRefusal);
         return;
     }
-    m_nInProcessWindow = -1;
-    AdmitRequest(l_request, l_nWindow);
-    ChallengeRequest(l_request, l_nWindow);
-}
-
-void CNetworkLayerInternal::RefuseValidation(int32_t a_nPlayerId, uint8_t a_nReason)
-{
-    CNetworkLayerWindow& l_window = m_aWindows[a_nPlayerId];
-    const uint8_t l_aReply[6] = {'V', 'N', 'V', 'R', 'R', a_nReason};
-    SendDatagramTo(l_window.m_nSendAddressId, l_aReply, sizeof(l_aReply));
-    m_aPlayers[a_nPlayerId].Reset();
-    // A refused connection is closed now rather than left to tie up its window until it times out.
-    l_window.Clear();
+    const CTavString l_sAddress = m_pSocketLayer->GetAddressText(a_nSource);
+    PendingHandshake& r_entry = TakePendingEntry(l_request, l_sAddress);
+    FreePending(r_entry);
+    r_entry.used = true;
+    r_entry.created = Now();
+    r_entry.request = l_request;
+    r_entry.address = l_sAddress;
+    if (!PasswordOfRole(l_request.role).IsEmpty()) {
+        r_entry.passwordChallenge = MakeChallenge();
+    }
+    r_entry.accountChallenge = MakeChallenge();
+    KeepAddress(l_request.source);
+    KeepAddress(l_request.reply);
+    SendChallenges(r_entry);
 }
 
 void CNetworkLayerInternal::HandleValidation(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength)
@@ -687,36 +802,23 @@ void CNetworkLayerInternal::HandleValidation(int32_t a_nSource, const uint8_t* a
         ++m_nDropped;
         return;
     }
-    // Only a record that waits for its validation takes one, and only once.
-    int32_t l_nId = -1;
-    for (int32_t i = 0; i < kNetMaxConnections; ++i) {
-        if (m_aPlayers[i].m_bInUse && m_aPlayers[i].m_bAwaitingValidation && m_aWindows[i].IsOpen() &&
-            m_aWindows[i].m_nReceiveAddressId == a_nSource) {
-            l_nId = i;
-            break;
-        }
-    }
-    if (l_nId < 0) {
+    // Only a waiting request takes a validation, and only once.
+    PendingHandshake* l_pWaiting = FindPending(a_nSource);
+    if (l_pWaiting == nullptr) {
         ++m_nDropped;
         return;
     }
-    CNetworkPlayerInfo& l_player = m_aPlayers[l_nId];
-    l_player.m_bAwaitingValidation = false;
-    l_player.m_sAccountProof = l_sProof;
-    const CTavString l_sPasswordChallenge = l_player.m_sPasswordChallenge;
-    const CTavString l_sAccountChallenge = l_player.m_sAccountChallenge;
-    l_player.m_sPasswordChallenge = CTavString();
-    l_player.m_sAccountChallenge = CTavString();
+    const PendingHandshake l_entry = *l_pWaiting;
+    FreePending(*l_pWaiting);
+    const ConnectRequest& l_request = l_entry.request;
 
-    const CTavString& l_sPassword = PasswordOfRole(l_player.m_nRole);
+    const CTavString& l_sPassword = PasswordOfRole(l_request.role);
     if (!l_sPassword.IsEmpty()) {
         if (l_nKind != 'P') {
-            // The client already knows it gave no password; the connection simply ends.
-            l_player.Reset();
-            m_aWindows[l_nId].Clear();
+            // The client already knows it gave no password; the request simply ends.
             return;
         }
-        if (PasswordResponse(l_sPassword, l_sPasswordChallenge) != l_sResponse) {
+        if (PasswordResponse(l_sPassword, l_entry.passwordChallenge) != l_sResponse) {
             ExpireFailedAttempts();
             if (m_failedAttempts.size() >= kMaxFailedAttempts) {
                 m_failedAttempts.pop_front();
@@ -724,32 +826,48 @@ void CNetworkLayerInternal::HandleValidation(int32_t a_nSource, const uint8_t* a
             CTavString l_sAddress = m_pSocketLayer->GetAddressText(a_nSource);
             m_failedAttempts.push_back(FailedAttempt{l_sAddress, Now()});
             uint8_t l_nReason = kRefusePassword;
-            if (CountFailedAttempts(l_sAddress) >= kBanAfterFailures) {
-                int l_nAddressKind = kNetKindIp;
-                uint32_t l_nAddress = 0;
-                uint16_t l_nPort = 0;
-                m_pSocketLayer->GetAddress(a_nSource, l_nAddressKind, l_nAddress, nullptr, l_nPort);
-                m_pApp->AddAddressBan(l_nAddressKind, l_sAddress, 1);
+            const int l_nFailures = CountFailedAttempts(l_sAddress);
+            if (l_nFailures >= kBanAfterFailures) {
+                m_pApp->AddAddressBan(l_request.kind, l_sAddress, 1);
+                CTavString l_sLine;
+                l_sLine.Format("Address %s banned after %d wrong passwords", l_sAddress.CStr(), l_nFailures);
+                WriteLogLine(l_sLine);
                 l_nReason = kRefuseBanned;
             }
-            RefuseValidation(l_nId, l_nReason);
+            SendRefusal(false, l_request.reply, a_nSource, l_request.kind, l_nReason);
             return;
         }
     }
-    if (m_pApp->IsOnlineServicesActive()) {
+    const bool l_bOnline = m_pApp->IsOnlineServicesActive();
+    if (!l_bOnline && m_bMasterAuthRequired) {
+        SendRefusal(false, l_request.reply, a_nSource, l_request.kind, kRefuseAccountRequired);
+        return;
+    }
+    // Another player may have taken the name, or the last window, while this request waited.
+    uint8_t l_nRefusal = CheckRequestName(l_request);
+    int32_t l_nId = -1;
+    if (l_nRefusal == 0) {
+        l_nId = OpenConnectionWindow(l_request.reply, a_nSource);
+        l_nRefusal = l_nId < 0 ? kRefuseFull : 0;
+    }
+    if (l_nRefusal != 0) {
+        SendRefusal(false, l_request.reply, a_nSource, l_request.kind, l_nRefusal);
+        return;
+    }
+    m_nInProcessWindow = -1;
+    AdmitRequest(l_request, l_nId);
+    CNetworkPlayerInfo& l_player = m_aPlayers[l_nId];
+    l_player.m_sAccountProof = l_sProof;
+    if (l_bOnline) {
         if (l_player.m_nRole == kNetRoleAdministrator) {
             AdmitPlayer(l_nId);
             return;
         }
         l_player.m_bAccountVerified = false;
-        m_pApp->SendNameAuth(l_player.m_sName, l_sAccountChallenge, l_sProof, l_player.m_nLanguage,
+        m_pApp->SendNameAuth(l_player.m_sName, l_entry.accountChallenge, l_sProof, l_player.m_nLanguage,
                              l_player.m_nRole == kNetRoleGameMaster ? 1 : 0);
         l_player.m_nVerificationWait = kVerificationWait;
         l_player.m_nWaitStarted = NowMicroseconds();
-        return;
-    }
-    if (m_bMasterAuthRequired) {
-        RefuseValidation(l_nId, kRefuseAccountRequired);
         return;
     }
     AdmitPlayer(l_nId);

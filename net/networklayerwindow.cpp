@@ -159,7 +159,15 @@ void CNetworkLayerWindow::Clear()
     }
     EndDeflate(m_pDeflate);
     EndInflate(m_pInflate);
+    const bool l_bWasOpen = IsOpen();
+    const int32_t l_nSendAddressId = m_nSendAddressId;
+    const int32_t l_nReceiveAddressId = m_nReceiveAddressId;
     Reset(m_pOwner);
+    // The address book may free the connection's addresses once nothing else holds them.
+    if (l_bWasOpen && m_pOwner != nullptr) {
+        m_pOwner->ReleaseAddress(l_nSendAddressId);
+        m_pOwner->ReleaseAddress(l_nReceiveAddressId);
+    }
 }
 
 void CNetworkLayerWindow::ResetCompression()

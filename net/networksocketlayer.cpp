@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
+#include <utility>
 
 #include "net/networkprofiler.h"
 #include "platform/os.h"
@@ -86,13 +88,10 @@ CNetworkSocketLayerInternal::CNetworkSocketLayerInternal(qdv::os::Clock* a_pCloc
       m_nIpSendPort(0),
       m_bIpServerSide(0),
       m_nBroadcastAddress(qdv::sock::kBroadcastAddress),
-      m_aKind(kInitialBookSize, 0),
-      m_aLastSeen(kInitialBookSize, 0),
-      m_aHeard(kInitialBookSize, 0),
-      m_aKeep(kInitialBookSize, 0),
-      m_aIp(kInitialBookSize),
-      m_aIpx(kInitialBookSize),
-      m_nScanLimit(0),
+      m_book(kInitialBookSize),
+      m_index(kInitialBookSize, AddressKeyHash{std::random_device()()}),
+      m_nFirstFree(0),
+      m_nUsed(0),
       m_bIpLocalGathered(false),
       m_bWalking(false),
       m_bWalkLocked(false),
@@ -252,19 +251,19 @@ CNetworkSocketLayerInternal::ReadResult CNetworkSocketLayerInternal::StoreFromSo
                                                                                      uint16_t a_nPort)
 {
     m_pProfiler->RecordDatagram('R', a_nLength);
-    int32_t l_nAddressId = kNetAddressNone;
-    {
-        CLockScope l_lock(m_bookLock);
-        l_nAddressId = FindOrAddAddressLocked(kNetKindIp, a_nAddress, nullptr, a_nPort);
-        if (l_nAddressId >= 0) {
-            MarkHeard(l_nAddressId, Now());
-        }
+    // The entry is made, heard and counted as waiting in one step, so that no eviction can come
+    // between the id and its datagram.
+    CLockScope l_lock(m_bookLock);
+    const int32_t l_nAddressId = FindOrAddAddressLocked(kNetKindIp, a_nAddress, nullptr, a_nPort);
+    if (l_nAddressId < 0) {
+        return ReadResult::Dropped;
     }
+    MarkHeard(l_nAddressId, Now());
     // A full pool drops the datagram; the sender's resend brings it again.
     uint16_t l_nId = m_received.Allocate(true);
-    if (l_nAddressId >= 0 && l_nId != CNetworkFramePool::kNoId &&
-        m_received.Store(l_nId, a_pBytes, a_nLength, l_nAddressId, true)) {
+    if (l_nId != CNetworkFramePool::kNoId && m_received.Store(l_nId, a_pBytes, a_nLength, l_nAddressId, true)) {
         m_received.AddReference(l_nId, 1, true);
+        CountWaiting(l_nAddressId, 1);
         return ReadResult::Stored;
     }
     return ReadResult::Dropped;
@@ -305,10 +304,20 @@ bool CNetworkSocketLayerInternal::StoreReceived(const uint8_t* a_pBytes, uint32_
     }
     m_received.Lock();
     bool l_bStored = false;
-    uint16_t l_nId = m_received.Allocate(true);
-    if (l_nId != CNetworkFramePool::kNoId && m_received.Store(l_nId, a_pBytes, a_nLength, a_nAddressId, true)) {
-        m_received.AddReference(l_nId, 1, true);
-        l_bStored = true;
+    {
+        CLockScope l_lock(m_bookLock);
+        // Ids below 0 name no book entry (the in-process peer) and cannot be reused.
+        const bool l_bBookId = a_nAddressId >= 0;
+        uint16_t l_nId = m_received.Allocate(true);
+        if ((!l_bBookId || IsUsedEntry(a_nAddressId)) && l_nId != CNetworkFramePool::kNoId &&
+            m_received.Store(l_nId, a_pBytes, a_nLength, a_nAddressId, true)) {
+            m_received.AddReference(l_nId, 1, true);
+            if (l_bBookId) {
+                MarkHeard(a_nAddressId, Now());
+                CountWaiting(a_nAddressId, 1);
+            }
+            l_bStored = true;
+        }
     }
     m_received.Unlock();
     return l_bStored;
@@ -316,12 +325,6 @@ bool CNetworkSocketLayerInternal::StoreReceived(const uint8_t* a_pBytes, uint32_
 
 int CNetworkSocketLayerInternal::InjectDatagram(const uint8_t* a_pBytes, uint32_t a_nLength, int32_t a_nAddressId)
 {
-    {
-        CLockScope l_lock(m_bookLock);
-        if (IsUsedEntry(a_nAddressId)) {
-            MarkHeard(a_nAddressId, Now());
-        }
-    }
     return StoreReceived(a_pBytes, a_nLength, a_nAddressId) ? 1 : 0;
 }
 
@@ -346,10 +349,10 @@ int CNetworkSocketLayerInternal::SendTo(int32_t a_nAddressId, const uint8_t* a_p
         IpEntry l_entry;
         {
             CLockScope l_lock(m_bookLock);
-            if (!IsUsedEntry(a_nAddressId) || m_aKind[a_nAddressId] != kNetKindIp) {
+            if (!IsUsedEntry(a_nAddressId) || m_book[a_nAddressId].kind != kNetKindIp) {
                 return 0;
             }
-            l_entry = m_aIp[a_nAddressId];
+            l_entry = m_book[a_nAddressId].ip;
         }
         if (m_nSendBatchDepth > 0 && m_hIpSocket != qdv::sock::kInvalidHandle &&
             a_nLength <= sizeof(HeldDatagram::bytes)) {
@@ -459,7 +462,15 @@ void CNetworkSocketLayerInternal::PopReceived()
         m_received.Lock();
         m_bWalkLocked = true;
     }
-    m_received.AddReference(m_nWalkCurrent, -1, true);
+    const uint8_t* l_pBytes = nullptr;
+    uint32_t l_nLength = 0;
+    int32_t l_nTag = kNetAddressNone;
+    uint16_t l_nNext = CNetworkFramePool::kNoId;
+    const bool l_bFound = m_received.Get(m_nWalkCurrent, l_pBytes, l_nLength, l_nTag, l_nNext, true);
+    if (m_received.AddReference(m_nWalkCurrent, -1, true) == 0 && l_bFound) {
+        CLockScope l_lock(m_bookLock);
+        CountWaiting(l_nTag, -1);
+    }
     m_nWalkCurrent = m_nWalkNext;
     m_nWalkNext = CNetworkFramePool::kNoId;
 }
@@ -477,25 +488,129 @@ void CNetworkSocketLayerInternal::EndReceived()
 
 // ---- Address book ----------------------------------------------------------------------------
 
+size_t CNetworkSocketLayerInternal::AddressKeyHash::operator()(const AddressKey& a_key) const
+{
+    uint64_t l_nValue = seed ^ (uint64_t{a_key.address} << 24) ^ (uint64_t{a_key.port} << 8) ^ a_key.kind;
+    for (uint8_t l_nByte : a_key.node) {
+        l_nValue = (l_nValue ^ l_nByte) * 0x100000001B3ull;
+    }
+    // The finaliser of splitmix64: every bit of the key reaches every bit of the bucket number.
+    l_nValue = (l_nValue ^ (l_nValue >> 30)) * 0xBF58476D1CE4E5B9ull;
+    l_nValue = (l_nValue ^ (l_nValue >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<size_t>(l_nValue ^ (l_nValue >> 31));
+}
+
+CNetworkSocketLayerInternal::AddressKey CNetworkSocketLayerInternal::KeyOf(const BookEntry& a_entry)
+{
+    AddressKey l_key;
+    l_key.kind = a_entry.kind;
+    if (a_entry.kind == kNetKindIp) {
+        l_key.address = a_entry.ip.address;
+        l_key.port = a_entry.ip.port;
+    } else {
+        l_key.address = a_entry.ipx.network;
+        l_key.port = a_entry.ipx.socket;
+        std::memcpy(l_key.node, a_entry.ipx.node, 6);
+    }
+    return l_key;
+}
+
 bool CNetworkSocketLayerInternal::IsUsedEntry(int32_t a_nId) const
 {
-    return a_nId >= 0 && a_nId < static_cast<int32_t>(m_aKind.size()) && m_aKind[a_nId] != 0;
+    return a_nId >= 0 && a_nId < static_cast<int32_t>(m_book.size()) && m_book[a_nId].kind != 0;
 }
 
 void CNetworkSocketLayerInternal::MarkHeard(int32_t a_nId, uint32_t a_nNow)
 {
-    m_aLastSeen[a_nId] = a_nNow;
-    m_aHeard[a_nId] = 1;
+    m_book[a_nId].lastSeen = a_nNow;
+    m_book[a_nId].heard = 1;
+}
+
+void CNetworkSocketLayerInternal::CountWaiting(int32_t a_nId, int a_nDelta)
+{
+    if (!IsUsedEntry(a_nId)) {
+        return;
+    }
+    uint16_t& r_nWaiting = m_book[a_nId].waiting;
+    if (a_nDelta > 0) {
+        ++r_nWaiting;
+    } else if (r_nWaiting > 0) {
+        --r_nWaiting;
+    }
 }
 
 void CNetworkSocketLayerInternal::FreeEntry(int a_nIndex)
 {
-    m_aKind[a_nIndex] = 0;
-    m_aLastSeen[a_nIndex] = 0;
-    m_aHeard[a_nIndex] = 0;
-    m_aKeep[a_nIndex] = 0;
-    m_aIp[a_nIndex] = IpEntry();
-    m_aIpx[a_nIndex] = IpxEntry();
+    m_index.erase(KeyOf(m_book[a_nIndex]));
+    m_book[a_nIndex] = BookEntry();
+    --m_nUsed;
+    m_nFirstFree = std::min(m_nFirstFree, a_nIndex);
+}
+
+void CNetworkSocketLayerInternal::ResizeBook(int a_nSize)
+{
+    m_book.resize(static_cast<size_t>(a_nSize));
+    m_nFirstFree = std::min(m_nFirstFree, a_nSize);
+}
+
+void CNetworkSocketLayerInternal::TrimBook()
+{
+    int l_nHighestUsed = static_cast<int>(m_book.size()) - 1;
+    while (l_nHighestUsed >= 0 && m_book[l_nHighestUsed].kind == 0) {
+        --l_nHighestUsed;
+    }
+    int l_nSize = kInitialBookSize;
+    if (l_nHighestUsed >= kInitialBookSize) {
+        l_nSize += (l_nHighestUsed + 1 - kInitialBookSize + kBookGrowth - 1) / kBookGrowth * kBookGrowth;
+    }
+    if (l_nSize < static_cast<int>(m_book.size())) {
+        ResizeBook(l_nSize);
+        m_book.shrink_to_fit();
+        m_index.rehash(0);
+    }
+}
+
+int CNetworkSocketLayerInternal::EvictSilentEntries()
+{
+    const uint32_t l_nNow = Now();
+    // Silence in milliseconds; an entry never heard from is silent longer than any heard one.
+    std::vector<std::pair<uint64_t, int32_t>> l_candidates;
+    l_candidates.reserve(m_book.size());
+    for (int32_t i = 0; i < static_cast<int32_t>(m_book.size()); ++i) {
+        const BookEntry& l_entry = m_book[i];
+        if (l_entry.kind != 0 && l_entry.keep == 0 && l_entry.waiting == 0) {
+            l_candidates.emplace_back(l_entry.heard ? uint64_t{l_nNow - l_entry.lastSeen} : uint64_t{1} << 32, i);
+        }
+    }
+    const size_t l_nCount = std::min(l_candidates.size(), static_cast<size_t>(kEvictBatch));
+    auto l_longerSilent = [](const std::pair<uint64_t, int32_t>& a_one, const std::pair<uint64_t, int32_t>& a_two) {
+        return a_one.first > a_two.first;
+    };
+    if (l_nCount < l_candidates.size()) {
+        std::nth_element(l_candidates.begin(), l_candidates.begin() + static_cast<ptrdiff_t>(l_nCount),
+                         l_candidates.end(), l_longerSilent);
+    }
+    for (size_t i = 0; i < l_nCount; ++i) {
+        FreeEntry(l_candidates[i].second);
+    }
+    return static_cast<int>(l_nCount);
+}
+
+int32_t CNetworkSocketLayerInternal::TakeFreeEntry()
+{
+    const int l_nSize = static_cast<int>(m_book.size());
+    if (m_nUsed >= l_nSize) {
+        if (l_nSize + kBookGrowth <= kMaxBookSize) {
+            ResizeBook(l_nSize + kBookGrowth);
+        } else if (EvictSilentEntries() == 0) {
+            return -1;
+        }
+    }
+    // A free entry exists, and none lies below the hint.
+    while (m_book[m_nFirstFree].kind != 0) {
+        ++m_nFirstFree;
+    }
+    return m_nFirstFree++;
 }
 
 int32_t CNetworkSocketLayerInternal::FindOrAddAddress(int a_nKind, uint32_t a_nAddress, const uint8_t* a_pNode,
@@ -505,92 +620,36 @@ int32_t CNetworkSocketLayerInternal::FindOrAddAddress(int a_nKind, uint32_t a_nA
     return FindOrAddAddressLocked(a_nKind, a_nAddress, a_pNode, a_nPort);
 }
 
-int CNetworkSocketLayerInternal::FindEvictableEntry(uint32_t a_nNow) const
-{
-    int l_nBest = -1;
-    uint64_t l_nBestAge = 0;
-    for (int i = 0; i < static_cast<int>(m_aKind.size()); ++i) {
-        if (m_aKind[i] == 0 || m_aKeep[i] != 0) {
-            continue;
-        }
-        uint64_t l_nAge = m_aHeard[i] ? uint64_t{a_nNow - m_aLastSeen[i]} : UINT64_MAX;
-        if (l_nAge >= kEvictAgeMs && (l_nBest < 0 || l_nAge > l_nBestAge)) {
-            l_nBest = i;
-            l_nBestAge = l_nAge;
-        }
-    }
-    return l_nBest;
-}
-
 int32_t CNetworkSocketLayerInternal::FindOrAddAddressLocked(int a_nKind, uint32_t a_nAddress, const uint8_t* a_pNode,
                                                             uint16_t a_nPort)
 {
     if (a_nKind != kNetKindIp && a_nKind != kNetKindIpx) {
         return kNetAddressNone;
     }
-    uint8_t l_aNode[6] = {};
-    if (a_nKind == kNetKindIpx && a_pNode != nullptr) {
-        std::memcpy(l_aNode, a_pNode, 6);
-    }
-    int l_nSize = static_cast<int>(m_aKind.size());
-    int l_nLast = m_nScanLimit < l_nSize - 1 ? m_nScanLimit : l_nSize - 1;
-    int l_nFree = -1;
-    for (int i = 0; i <= l_nLast; ++i) {
-        if (m_aKind[i] == 0) {
-            if (l_nFree < 0) {
-                l_nFree = i;
-            }
-            continue;
-        }
-        if (m_aKind[i] != a_nKind) {
-            continue;
-        }
-        if (a_nKind == kNetKindIp) {
-            if (m_aIp[i].address == a_nAddress && m_aIp[i].port == a_nPort) {
-                return i;
-            }
-        } else if (m_aIpx[i].network == a_nAddress && m_aIpx[i].socket == a_nPort &&
-                   std::memcmp(m_aIpx[i].node, l_aNode, 6) == 0) {
-            return i;
-        }
-    }
-    if (l_nFree < 0) {
-        if (l_nSize + kBookGrowth <= kMaxBookSize) {
-            int l_nNewSize = l_nSize + kBookGrowth;
-            m_aKind.resize(l_nNewSize, 0);
-            m_aLastSeen.resize(l_nNewSize, 0);
-            m_aHeard.resize(l_nNewSize, 0);
-            m_aKeep.resize(l_nNewSize, 0);
-            m_aIp.resize(l_nNewSize);
-            m_aIpx.resize(l_nNewSize);
-            l_nFree = l_nSize;
-            l_nSize = l_nNewSize;
-        } else {
-            // The book is at its largest: the longest-unheard entry without keep flag makes room,
-            // if it has been silent long enough to have no datagram waiting in the pool.
-            l_nFree = FindEvictableEntry(Now());
-            if (l_nFree < 0) {
-                return kNetAddressNone;
-            }
-            FreeEntry(l_nFree);
-        }
-    }
-    m_aKind[l_nFree] = static_cast<uint8_t>(a_nKind);
+    BookEntry l_new;
+    l_new.kind = static_cast<uint8_t>(a_nKind);
     if (a_nKind == kNetKindIp) {
-        m_aIp[l_nFree].address = a_nAddress;
-        m_aIp[l_nFree].port = a_nPort;
+        l_new.ip.address = a_nAddress;
+        l_new.ip.port = a_nPort;
     } else {
-        m_aIpx[l_nFree].network = a_nAddress;
-        std::memcpy(m_aIpx[l_nFree].node, l_aNode, 6);
-        m_aIpx[l_nFree].socket = a_nPort;
+        l_new.ipx.network = a_nAddress;
+        l_new.ipx.socket = a_nPort;
+        if (a_pNode != nullptr) {
+            std::memcpy(l_new.ipx.node, a_pNode, 6);
+        }
     }
-    int l_nLimit = l_nFree + 1;
-    while (l_nLimit < l_nSize && m_aKind[l_nLimit] != 0) {
-        ++l_nLimit;
+    const AddressKey l_key = KeyOf(l_new);
+    auto l_found = m_index.find(l_key);
+    if (l_found != m_index.end()) {
+        return l_found->second;
     }
-    if (l_nLimit > m_nScanLimit) {
-        m_nScanLimit = l_nLimit;
+    const int32_t l_nFree = TakeFreeEntry();
+    if (l_nFree < 0) {
+        return kNetAddressNone;
     }
+    m_book[l_nFree] = l_new;
+    m_index.emplace(l_key, l_nFree);
+    ++m_nUsed;
     return l_nFree;
 }
 
@@ -601,18 +660,19 @@ int CNetworkSocketLayerInternal::GetAddress(int32_t a_nId, int& r_nKind, uint32_
     if (!IsUsedEntry(a_nId)) {
         return 0;
     }
-    r_nKind = m_aKind[a_nId];
+    const BookEntry& l_entry = m_book[a_nId];
+    r_nKind = l_entry.kind;
     if (r_nKind == kNetKindIp) {
-        r_nAddress = m_aIp[a_nId].address;
-        r_nPort = m_aIp[a_nId].port;
+        r_nAddress = l_entry.ip.address;
+        r_nPort = l_entry.ip.port;
         if (r_pNode != nullptr) {
             std::memset(r_pNode, 0, 6);
         }
     } else {
-        r_nAddress = m_aIpx[a_nId].network;
-        r_nPort = m_aIpx[a_nId].socket;
+        r_nAddress = l_entry.ipx.network;
+        r_nPort = l_entry.ipx.socket;
         if (r_pNode != nullptr) {
-            std::memcpy(r_pNode, m_aIpx[a_nId].node, 6);
+            std::memcpy(r_pNode, l_entry.ipx.node, 6);
         }
     }
     return 1;
@@ -624,10 +684,10 @@ CTavString CNetworkSocketLayerInternal::GetAddressText(int32_t a_nId)
     if (!IsUsedEntry(a_nId)) {
         return CTavString();
     }
-    if (m_aKind[a_nId] == kNetKindIp) {
-        return CTavString(qdv::sock::DottedText(m_aIp[a_nId].address).c_str());
+    if (m_book[a_nId].kind == kNetKindIp) {
+        return CTavString(qdv::sock::DottedText(m_book[a_nId].ip.address).c_str());
     }
-    const IpxEntry& l_entry = m_aIpx[a_nId];
+    const IpxEntry& l_entry = m_book[a_nId].ipx;
     char l_aText[32];
     std::snprintf(l_aText, sizeof(l_aText), "%08x.%02x%02x%02x%02x%02x%02x", l_entry.network, l_entry.node[0],
                   l_entry.node[1], l_entry.node[2], l_entry.node[3], l_entry.node[4], l_entry.node[5]);
@@ -637,20 +697,22 @@ CTavString CNetworkSocketLayerInternal::GetAddressText(int32_t a_nId)
 int CNetworkSocketLayerInternal::ClearKeepFlags()
 {
     CLockScope l_lock(m_bookLock);
-    std::fill(m_aKeep.begin(), m_aKeep.end(), 0);
+    for (BookEntry& r_entry : m_book) {
+        r_entry.keep = 0;
+    }
     return 1;
 }
 
 int CNetworkSocketLayerInternal::SetKeepFlag(int32_t a_nId, int a_bOn)
 {
     CLockScope l_lock(m_bookLock);
-    if (a_nId < 0 || a_nId >= static_cast<int32_t>(m_aKind.size())) {
+    if (a_nId < 0 || a_nId >= static_cast<int32_t>(m_book.size())) {
         return 0;
     }
-    if (a_bOn && m_aKind[a_nId] == 0) {
+    if (a_bOn && m_book[a_nId].kind == 0) {
         return 0;
     }
-    m_aKeep[a_nId] = a_bOn ? 1 : 0;
+    m_book[a_nId].keep = a_bOn ? 1 : 0;
     return 1;
 }
 
@@ -662,15 +724,17 @@ int CNetworkSocketLayerInternal::ExpireAddresses(uint32_t a_nSeconds)
     CLockScope l_lock(m_bookLock);
     uint32_t l_nNow = Now();
     uint32_t l_nAge = a_nSeconds * 1000;
-    for (int i = 0; i < static_cast<int>(m_aKind.size()); ++i) {
-        if (m_aKind[i] == 0 || m_aKeep[i] != 0) {
+    for (int i = 0; i < static_cast<int>(m_book.size()); ++i) {
+        const BookEntry& l_entry = m_book[i];
+        if (l_entry.kind == 0 || l_entry.keep != 0 || l_entry.waiting != 0) {
             continue;
         }
         // Tick differences modulo 2^32 stay right across the wrap of the tick count.
-        if (!m_aHeard[i] || l_nNow - m_aLastSeen[i] >= l_nAge) {
+        if (!l_entry.heard || l_nNow - l_entry.lastSeen >= l_nAge) {
             FreeEntry(i);
         }
     }
+    TrimBook();
     return 1;
 }
 
@@ -1089,5 +1153,5 @@ uint32_t CNetworkSocketLayer::GetBroadcastAddress() const
 
 int CNetworkSocketLayer::GetAddressBookSize() const
 {
-    return static_cast<int>(m_pInternal->m_aKind.size());
+    return static_cast<int>(m_pInternal->m_book.size());
 }

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
-
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/md5algorithm.h"
 #include "netharness.h"
+#include "platform/sock.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavdebug.h"
+#include "testsupport/tempinstall.h"
 
 using namespace qdv::test;
 
@@ -523,11 +529,11 @@ TEST_F(HandshakeTest, APlayerDisconnectedWhileVerifyingGetsAValidationRefusal)
 
 TEST_F(HandshakeTest, GameMessagesOfAPeerNotYetAdmittedReachNobody)
 {
+    server.app.onlineServices = true;
     NetNode& l_client = AddClient();
     ASSERT_TRUE(Connect(l_client, "Eager", "opensesame"));
-    // The connect request opens the peer's window and record; its validation never arrives.
-    wire.Deliver();
-    server.layer.ProcessReceivedPackets(true);
+    // The validation opens the peer's window and record; the account check never answers.
+    RunAll(5);
     ASSERT_TRUE(server.In().m_aPlayers[0].m_bInUse);
     ASSERT_FALSE(server.In().m_aPlayers[0].m_bIsPlayer);
 
@@ -538,12 +544,335 @@ TEST_F(HandshakeTest, GameMessagesOfAPeerNotYetAdmittedReachNobody)
     EXPECT_TRUE(server.app.messages.empty());
 
     // Once admitted, the same record is handed on.
+    server.In().m_aPlayers[0].m_bAccountVerified = true;
     RunAll();
     ASSERT_TRUE(server.In().m_aPlayers[0].m_bIsPlayer);
     server.app.messages.clear();
     server.In().HandleRecord(0, l_pRecord, static_cast<uint32_t>(l_sRecord.size()));
     ASSERT_EQ(server.app.messages.size(), 1u);
     EXPECT_EQ(server.app.messages[0].bytes, "pXY");
+}
+
+// ---- Requests that are never answered, and floods of senders ----------------------------------
+
+class HandshakeBurstTest : public HandshakeTest {
+protected:
+    // A connection request as a client of this build sends it.
+    static std::string RequestBytes(const std::string& a_sName)
+    {
+        std::string l_sBytes("VNCS\0\0", 6);
+        l_sBytes += static_cast<char>(kNetRolePlayer);
+        l_sBytes += std::string("\xad\x1f\0\0", 4);  // build 8109
+        l_sBytes += std::string("\0\0\0", 3);         // expansions, language
+        l_sBytes += std::string("\x34\x12\0\0", 4);  // process stamp
+        l_sBytes += static_cast<char>(a_sName.size());
+        return l_sBytes + a_sName;
+    }
+    // A datagram from an address the server may never have heard of; answers its address id.
+    // What the server answers it goes nowhere.
+    int32_t InjectFromAddress(uint32_t a_nIp, uint16_t a_nPort, const std::string& a_sBytes)
+    {
+        int32_t l_nId = server.Sockets().FindOrAddAddress(kNetKindIp, a_nIp, nullptr, a_nPort);
+        server.Sockets().InjectDatagram(reinterpret_cast<const uint8_t*>(a_sBytes.data()),
+                                        static_cast<uint32_t>(a_sBytes.size()), l_nId);
+        return l_nId;
+    }
+    // 150 connection requests, each from a port of its own, whose senders never answer.
+    void SendUnansweredRequests(bool a_bOneAddress)
+    {
+        for (uint32_t i = 0; i < 150; ++i) {
+            const uint32_t l_nIp = a_bOneAddress ? 0x0A0B0C0Du : 0x0A0B0000u + i;
+            InjectFromAddress(l_nIp, static_cast<uint16_t>(20000 + i), RequestBytes("Bot" + std::to_string(i)));
+        }
+        RunAll(1);
+    }
+    // Frames of 10 ms until the client is admitted or a second has passed.
+    bool JoinsWithinASecond(NetNode& a_client, const char* a_pName)
+    {
+        if (!Connect(a_client, a_pName, "opensesame")) {
+            return false;
+        }
+        for (int i = 0; i < 100 && !a_client.layer.IsConnectedToServer(); ++i) {
+            RunAll(1);
+        }
+        return a_client.layer.IsConnectedToServer();
+    }
+    std::vector<NetNode*> Nodes()
+    {
+        std::vector<NetNode*> l_nodes{&server};
+        for (auto& l_pClient : clients) {
+            l_nodes.push_back(l_pClient.get());
+        }
+        return l_nodes;
+    }
+};
+
+const std::string kValidationWithoutPassword("VNVSV\x04" "BLAH", 10);
+
+TEST_F(HandshakeBurstTest, UnansweredRequestsFromManyPortsKeepNoPlayerOut)
+{
+    for (bool l_bOneAddress : {true, false}) {
+        SCOPED_TRACE(l_bOneAddress ? "150 ports of one address" : "150 addresses");
+        const std::string l_sTag = l_bOneAddress ? "One" : "Many";
+        SendUnansweredRequests(l_bOneAddress);
+        NetNode& l_first = AddClient();
+        EXPECT_TRUE(JoinsWithinASecond(l_first, (l_sTag + "First").c_str()));
+        EXPECT_EQ(l_first.layer.GetConnectResult(), 0);
+
+        // 55 seconds later the same requests come again: still nobody is kept out.
+        RunFrames(clock, wire, Nodes(), 11, 5000);
+        SendUnansweredRequests(l_bOneAddress);
+        NetNode& l_second = AddClient();
+        EXPECT_TRUE(JoinsWithinASecond(l_second, (l_sTag + "Second").c_str()));
+        EXPECT_TRUE(l_first.layer.IsConnectedToServer());
+    }
+    // Only the admitted players hold windows and records.
+    EXPECT_EQ(OpenWindows(), 4);
+    EXPECT_EQ(RecordsInUse(), 4);
+}
+
+TEST_F(HandshakeBurstTest, AStrangersUnansweredRequestDoesNotHoldItsName)
+{
+    InjectFromAddress(0x0A090909u, 7777, RequestBytes("Victim"));
+    RunAll(1);
+    NetNode& l_victim = AddClient();
+    EXPECT_TRUE(JoinsWithinASecond(l_victim, "Victim"));
+    // The stranger asking again, once the player is in, is refused as before.
+    InjectFromAddress(0x0A090909u, 7777, RequestBytes("Victim"));
+    RunAll(3);
+    EXPECT_TRUE(l_victim.layer.IsConnectedToServer());
+    EXPECT_EQ(RecordsInUse(), 1);
+}
+
+TEST_F(HandshakeBurstTest, ARequestTakesNoWindowAndIsForgottenWhenItsTimeIsUp)
+{
+    server.layer.SetPlayerPassword("");
+    struct Case {
+        uint32_t wait;
+        bool admitted;
+    };
+    uint16_t l_nPort = 7000;
+    for (const Case& l_case : {Case{9990, true}, Case{CNetworkLayerInternal::kPendingLifetime, false}}) {
+        SCOPED_TRACE(l_case.wait);
+        ++l_nPort;
+        const int32_t l_nSource =
+            InjectFromAddress(0x0A090909u, l_nPort, RequestBytes("Slow" + std::to_string(l_nPort)));
+        server.layer.ProcessReceivedPackets(true);
+        EXPECT_EQ(OpenWindows(), 0);
+        EXPECT_EQ(RecordsInUse(), 0);
+        clock.Advance(l_case.wait);
+        server.layer.UpdateTimers(kNetSideServer);
+        server.Sockets().InjectDatagram(reinterpret_cast<const uint8_t*>(kValidationWithoutPassword.data()),
+                                        static_cast<uint32_t>(kValidationWithoutPassword.size()), l_nSource);
+        server.layer.ProcessReceivedPackets(true);
+        EXPECT_EQ(server.app.players.size(), l_case.admitted ? 1u : 0u);
+        for (int32_t i = 0; i < kNetMaxConnections; ++i) {
+            server.layer.DisconnectPlayer(i, kNetTextConnectionEnded, false);
+        }
+        server.app.players.clear();
+    }
+}
+
+TEST_F(HandshakeBurstTest, AFloodOfRequestsEvictsNeitherAPlayersAddressNorAnotherWaitingRequest)
+{
+    server.layer.SetPlayerPassword("");
+    NetNode& l_player = AddClient();
+    ASSERT_TRUE(JoinsWithinASecond(l_player, "Settled"));
+    const int32_t l_nStranger = InjectFromAddress(0x0A090909u, 7777, RequestBytes("Patient"));
+    RunAll(1);
+
+    // Requests from more ports of one address than the address book holds, each heard after the
+    // two. Every request pushes out one of its address's own waiting ones, whose address the
+    // book may then free again.
+    const int l_nFlood = CNetworkSocketLayerInternal::kMaxBookSize + 4000;
+    for (int i = 0; i < l_nFlood; ++i) {
+        ASSERT_GE(InjectFromAddress(0x0C000001u, static_cast<uint16_t>(1 + i), RequestBytes("Bot")), 0) << i;
+        if (i % 1000 == 999 || i == l_nFlood - 1) {
+            server.layer.ProcessReceivedPackets(true);
+            clock.Advance(1);
+        }
+    }
+    EXPECT_LE(server.Sockets().GetAddressBookSize(), CNetworkSocketLayerInternal::kMaxBookSize);
+
+    // The player's connection still carries its messages.
+    ASSERT_TRUE(Send(l_player.layer, kNetTargetServer, "still here", kNetSendNow));
+    RunAll(5);
+    std::vector<ReceivedMessage> l_framed = server.app.Framed();
+    ASSERT_EQ(l_framed.size(), 1u);
+    EXPECT_EQ(l_framed[0].sender, 0);
+    EXPECT_EQ(l_framed[0].bytes, "still here");
+    // The other address's waiting request is still answered under its own address.
+    server.Sockets().InjectDatagram(reinterpret_cast<const uint8_t*>(kValidationWithoutPassword.data()),
+                                    static_cast<uint32_t>(kValidationWithoutPassword.size()), l_nStranger);
+    server.layer.ProcessReceivedPackets(true);
+    ASSERT_EQ(server.app.players.size(), 2u);
+    EXPECT_EQ(server.app.players[1], std::make_tuple(1, 1, 0));
+    EXPECT_EQ(std::string(server.layer.GetPlayerAddress(1).CStr()), "10.9.9.9");
+    EXPECT_EQ(std::string(server.layer.GetPlayerAddress(0).CStr()), qdv::sock::DottedText(l_player.address));
+    // And a newcomer still gets in.
+    NetNode& l_late = AddClient();
+    EXPECT_TRUE(JoinsWithinASecond(l_late, "Late"));
+}
+
+TEST_F(HandshakeBurstTest, FiveClientsBehindOneAddressJoiningAtOnceLetTheFirstKnowItWasPushedOut)
+{
+    std::vector<NetNode*> l_clients;
+    for (uint16_t i = 0; i < 5; ++i) {
+        l_clients.push_back(&AddClient(0x0A000321u, static_cast<uint16_t>(6000 + i)));
+        ASSERT_TRUE(Connect(*l_clients.back(), ("Neighbour" + std::to_string(i)).c_str(), "opensesame"));
+    }
+    RunAll();
+    EXPECT_EQ(l_clients[0]->layer.GetConnectResult(), 5);
+    EXPECT_FALSE(l_clients[0]->layer.IsConnectedToServer());
+    for (size_t i = 1; i < l_clients.size(); ++i) {
+        EXPECT_TRUE(l_clients[i]->layer.IsConnectedToServer()) << i;
+    }
+    // Asked again a moment later, the first gets in as well.
+    ASSERT_TRUE(Connect(*l_clients[0], "Neighbour0", "opensesame"));
+    RunAll();
+    EXPECT_TRUE(l_clients[0]->layer.IsConnectedToServer());
+}
+
+// Through real sockets on the loopback address: thousands of source ports, then one player.
+TEST(HandshakeBurstSocketTest, AFloodFromThousandsOfPortsDoesNotLockOutAJoin)
+{
+    constexpr size_t kPorts = 4500;
+    FakeClock l_clock(5000);
+    FakeWire l_unusedWire;
+    NetNode l_server(l_clock, l_unusedWire, 0, 0);
+    NetNode l_client(l_clock, l_unusedWire, 0, 0);
+    for (NetNode* l_pNode : {&l_server, &l_client}) {
+        l_pNode->app.sockets = true;
+        ASSERT_TRUE(l_pNode->layer.OpenPort(kNetKindIp, 0, 0, l_pNode == &l_server));
+    }
+    l_server.side = kNetSideServer;
+    ASSERT_TRUE(l_server.layer.StartServerMode("Burst", 8));
+    const uint16_t l_nServerPort = static_cast<uint16_t>(l_server.layer.GetLocalPort());
+    auto l_pump = [](NetNode& a_node) {
+        a_node.layer.ProcessReceivedPackets(true);
+        a_node.layer.UpdateTimers(a_node.side);
+    };
+
+    // Small batches of sockets, so that the server's receive buffer never overflows; a port the
+    // system hands out twice sends only once.
+    std::set<uint16_t> l_ports;
+    size_t l_nArrived = 0;
+    const uint8_t l_aFlood[6] = {'f', 'l', 'o', 'o', 'd', '!'};
+    while (l_ports.size() < kPorts) {
+        std::vector<qdv::sock::Handle> l_batch;
+        for (int i = 0; i < 64 && l_ports.size() < kPorts; ++i) {
+            uint16_t l_nPort = 0;
+            qdv::sock::Handle l_hSocket = qdv::sock::OpenUdp(0, l_nPort);
+            ASSERT_NE(l_hSocket, qdv::sock::kInvalidHandle);
+            l_batch.push_back(l_hSocket);
+            if (l_ports.insert(l_nPort).second) {
+                ASSERT_TRUE(qdv::sock::SendTo(l_hSocket, l_aFlood, sizeof(l_aFlood), qdv::sock::kLoopbackAddress,
+                                              l_nServerPort));
+            }
+        }
+        for (int i = 0; i < 500 && l_nArrived < l_ports.size(); ++i) {
+            l_pump(l_server);
+            l_nArrived += l_server.app.messages.size();
+            l_server.app.messages.clear();
+            if (l_nArrived < l_ports.size()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        for (qdv::sock::Handle l_hSocket : l_batch) {
+            qdv::sock::Close(l_hSocket);
+        }
+    }
+    // Every datagram of the flood got an address and reached the application.
+    EXPECT_EQ(l_nArrived, kPorts);
+
+    const auto l_start = std::chrono::steady_clock::now();
+    const int32_t l_nServer = l_client.Sockets().FindOrAddAddress(kNetKindIp, qdv::sock::kLoopbackAddress, nullptr,
+                                                                  l_nServerPort);
+    ASSERT_TRUE(l_client.layer.ConnectToServerAt(l_nServer, l_nServer, "Legit", 0, 8109, "", 10, kNetRolePlayer));
+    uint32_t l_nWaited = 0;
+    while (!l_client.layer.IsConnectedToServer() && l_nWaited < 1000) {
+        l_pump(l_server);
+        l_pump(l_client);
+        l_clock.Advance(5);
+        l_nWaited += 5;
+        if (!l_client.layer.IsConnectedToServer()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    const auto l_elapsed = std::chrono::steady_clock::now() - l_start;
+    EXPECT_TRUE(l_client.layer.IsConnectedToServer()) << l_client.layer.GetConnectResult();
+    EXPECT_LT(l_elapsed, std::chrono::seconds(1));
+    ASSERT_EQ(l_server.app.players.size(), 1u);
+}
+
+// ---- Log lines --------------------------------------------------------------------------------
+
+class HandshakeLogTest : public HandshakeBurstTest {
+protected:
+    void SetUp() override
+    {
+        g_pTavBase = &base;
+        base.LoadAliases("qdv.ini");
+        base.m_pDebug->OpenLogFiles("net", 10000000);
+    }
+    void TearDown() override
+    {
+        base.m_pDebug->CloseLogFiles();
+        g_pTavBase = nullptr;
+    }
+    std::string Log()
+    {
+        base.m_pDebug->FlushLogFile();
+        return install.ReadFile("logs/netLog1.txt");
+    }
+    size_t Count(const std::string& a_sText)
+    {
+        const std::string l_sLog = Log();
+        size_t l_nCount = 0;
+        for (size_t l_nAt = l_sLog.find(a_sText); l_nAt != std::string::npos; l_nAt = l_sLog.find(a_sText, l_nAt + 1)) {
+            ++l_nCount;
+        }
+        return l_nCount;
+    }
+
+    TempInstall install;
+    CTavBase base;
+};
+
+TEST_F(HandshakeLogTest, ARefusalAndTheAutomaticBanEachWriteALine)
+{
+    NetNode& l_old = AddClient(0x0A000105u, 5120);
+    l_old.app.build = 8108;
+    ASSERT_TRUE(Connect(l_old, "Old", "opensesame"));
+    RunAll();
+    ASSERT_EQ(l_old.layer.GetConnectResult(), 2);
+    EXPECT_EQ(Count("10.0.1.5:5120 refused: reason 2\n"), 1u) << Log();
+
+    NetNode& l_guesser = AddClient(0x0A000106u, 5120);
+    for (int i = 1; i <= 20; ++i) {
+        ASSERT_TRUE(Connect(l_guesser, "Guesser", "wrong"));
+        RunAll(5);
+    }
+    ASSERT_EQ(l_guesser.layer.GetConnectResult(), 10);
+    EXPECT_EQ(Count("10.0.1.6:5120 refused: reason 3\n"), 19u) << Log();
+    EXPECT_EQ(Count("10.0.1.6 banned after 20 wrong passwords\n"), 1u) << Log();
+    EXPECT_EQ(Count("10.0.1.6:5120 refused: reason 10\n"), 1u) << Log();
+}
+
+TEST_F(HandshakeLogTest, RequestsOverTheLimitOfOneAddressAreLoggedOncePerTimeOut)
+{
+    const std::string kLine = "10.11.12.13 over the limit of 4 waiting";
+    for (uint16_t i = 0; i < 20; ++i) {
+        InjectFromAddress(0x0A0B0C0Du, static_cast<uint16_t>(30000 + i), RequestBytes("Bot" + std::to_string(i)));
+        RunAll(1);
+        EXPECT_EQ(Count(kLine), i < 4 ? 0u : 1u) << i;
+    }
+    clock.Advance(CNetworkLayerInternal::kPendingLifetime);
+    for (uint16_t i = 20; i < 30; ++i) {
+        InjectFromAddress(0x0A0B0C0Du, static_cast<uint16_t>(30000 + i), RequestBytes("Bot" + std::to_string(i)));
+        RunAll(1);
+    }
+    EXPECT_EQ(Count(kLine), 2u) << Log();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "fakeclock.h"
 #include "net/networkprofiler.h"
+#include "platform/sock.h"
 
 namespace {
 
@@ -247,6 +248,11 @@ TEST(NetworkSocketLayer, WalkHandsOutDatagramsInPoolOrderAndReusesTheirBlocks)
     qdv::test::FakeClock l_clock;
     CNetworkProfiler l_profiler(&l_clock);
     CNetworkSocketLayer l_layer(&l_clock, &l_profiler);
+    // A datagram from a free book id is refused: a later address could take the id.
+    EXPECT_EQ(Inject(l_layer, 0, "a"), 0);
+    for (uint32_t i = 0; i < 5; ++i) {
+        ASSERT_EQ(l_layer.FindOrAddAddress(kNetKindIp, 0x0A000000u + i, nullptr, 1), static_cast<int32_t>(i));
+    }
     EXPECT_EQ(Inject(l_layer, 0, "a"), 1);
     EXPECT_EQ(Inject(l_layer, 4, "b"), 1);
     EXPECT_EQ(Inject(l_layer, 0, std::string(961, 'c')), 0);  // longer than a block
@@ -344,34 +350,126 @@ TEST(NetworkSocketLayer, AddressesExpireUnderTheFakeClockAcrossTheTickWrap)
     EXPECT_EQ(l_layer.FindOrAddAddress(kNetKindIp, 0x0A000009u, nullptr, 1), l_nOld);
 }
 
-TEST(NetworkSocketLayer, AddressBookStopsGrowingAndReusesOnlyLongSilentEntries)
-{
-    qdv::test::FakeClock l_clock(5000);
-    CNetworkProfiler l_profiler(&l_clock);
-    CNetworkSocketLayer l_layer(&l_clock, &l_profiler);
-    const int l_nMax = CNetworkSocketLayerInternal::kMaxBookSize;
-    for (int i = 0; i < l_nMax; ++i) {
-        int32_t l_nId = l_layer.FindOrAddAddress(kNetKindIp, 0x0A000000u + static_cast<uint32_t>(i), nullptr, 1);
-        ASSERT_EQ(l_nId, i);
-        Inject(l_layer, l_nId, "x");
-        Drain(l_layer);
-        if (i == 100) {
-            l_clock.Advance(1000);  // entries 0 to 100 were heard a second before the rest
+// ---- The address book under a burst of senders -----------------------------------------------
+
+class AddressBookTest : public ::testing::Test {
+protected:
+    static constexpr int kMax = CNetworkSocketLayerInternal::kMaxBookSize;
+
+    static uint32_t Burst(int a_nIndex) { return 0x0A000000u + static_cast<uint32_t>(a_nIndex); }
+    int32_t Add(uint32_t a_nAddress) { return layer.FindOrAddAddress(kNetKindIp, a_nAddress, nullptr, 1); }
+    std::string Text(int32_t a_nId) { return layer.GetAddressText(a_nId).CStr(); }
+    // Takes the first datagram of the received pool (the one with the lowest pool id) and leaves
+    // the others waiting.
+    std::string TakeFirst()
+    {
+        std::string l_sBytes;
+        layer.BeginReceived();
+        int32_t l_nId = 0;
+        const uint8_t* l_pBytes = nullptr;
+        uint32_t l_nLength = 0;
+        if (layer.PeekReceived(l_nId, l_pBytes, l_nLength)) {
+            l_sBytes.assign(reinterpret_cast<const char*>(l_pBytes), l_nLength);
+            layer.PopReceived();
+        }
+        layer.EndReceived();
+        return l_sBytes;
+    }
+    // Adds the burst's addresses from a_nFirst on, each heard through a datagram that is then taken.
+    void HearBurst(int a_nFirst, int a_nCount)
+    {
+        for (int i = a_nFirst; i < a_nFirst + a_nCount; ++i) {
+            int32_t l_nId = Add(Burst(i));
+            ASSERT_GE(l_nId, 0) << i;
+            Inject(layer, l_nId, "x");
+            TakeFirst();
         }
     }
-    EXPECT_EQ(l_layer.GetAddressBookSize(), l_nMax);
-    // Everyone was heard just now: a new address is refused rather than growing the book.
-    EXPECT_EQ(l_layer.FindOrAddAddress(kNetKindIp, 0x0B000000u, nullptr, 1), kNetAddressNone);
-    EXPECT_EQ(l_layer.GetAddressBookSize(), l_nMax);
 
-    // Thirty seconds on, the longest-silent entry without keep flag makes room.
-    l_clock.Advance(30000);
-    l_layer.SetKeepFlag(0, 1);
-    int32_t l_nId = l_layer.FindOrAddAddress(kNetKindIp, 0x0B000000u, nullptr, 1);
-    EXPECT_GE(l_nId, 1);
-    EXPECT_LE(l_nId, 100);
-    EXPECT_EQ(l_layer.GetAddressText(l_nId), "11.0.0.0");
-    EXPECT_EQ(l_layer.GetAddressText(0), "10.0.0.0");
+    qdv::test::FakeClock clock{5000};
+    CNetworkProfiler profiler{&clock};
+    CNetworkSocketLayer layer{&clock, &profiler};
+};
+
+TEST_F(AddressBookTest, ABurstBeyondTheBoundIsNeverRefusedAndTheLongestSilentEntriesMakeRoom)
+{
+    for (int i = 0; i < kMax; ++i) {
+        ASSERT_EQ(Add(Burst(i)), i);
+        Inject(layer, i, "x");
+        TakeFirst();
+        clock.Advance(1);  // entry i was heard before entry i + 1
+        // The book grows from 192 entries in steps of 96.
+        const int l_nSize = layer.GetAddressBookSize();
+        ASSERT_TRUE(l_nSize == 192 || (l_nSize - 192) % 96 == 0) << l_nSize;
+        ASSERT_GT(l_nSize, i);
+    }
+    EXPECT_EQ(layer.GetAddressBookSize(), kMax);
+    ASSERT_EQ(layer.SetKeepFlag(0, 1), 1);
+
+    // Everyone was heard within the last half minute, and still a new sender gets an entry: the
+    // longest-silent entry without keep flag made room.
+    int32_t l_nNew = Add(0x0B000000u);
+    EXPECT_EQ(l_nNew, 1);
+    EXPECT_EQ(Text(0), "10.0.0.0");
+    EXPECT_EQ(Text(kMax - 1), qdv::sock::DottedText(Burst(kMax - 1)));
+    EXPECT_EQ(layer.FindOrAddAddress(kNetKindIp, 0x0B000000u, nullptr, 1), l_nNew);
+
+    // Many times the bound more: none refused, the book never larger, the kept entry still there.
+    for (int i = 0; i < 3 * kMax; ++i) {
+        int32_t l_nId = Add(0x0C000000u + static_cast<uint32_t>(i));
+        ASSERT_GE(l_nId, 0) << i;
+        ASSERT_LT(l_nId, kMax);
+    }
+    EXPECT_EQ(layer.GetAddressBookSize(), kMax);
+    EXPECT_EQ(Text(0), "10.0.0.0");
+    // The last sender of the burst is found under its own id.
+    EXPECT_EQ(Text(Add(0x0C000000u + 3 * kMax - 1)), qdv::sock::DottedText(0x0C000000u + 3 * kMax - 1));
+}
+
+TEST_F(AddressBookTest, AnEntryWhoseDatagramsWaitKeepsItsIdUntilTheyAreTaken)
+{
+    // A filler and four senders are heard first; the four senders' datagrams stay in the pool.
+    const int32_t l_nFiller = Add(0x0D000000u);
+    Inject(layer, l_nFiller, "filler");
+    std::vector<int32_t> l_waiting;
+    for (uint32_t i = 0; i < 4; ++i) {
+        l_waiting.push_back(Add(0x0E000000u + i));
+        Inject(layer, l_waiting.back(), "from " + std::to_string(i));
+    }
+    EXPECT_EQ(TakeFirst(), "filler");
+    // A second later the rest of the book is heard; freed pool slots are taken lowest first, so
+    // TakeFirst takes each newcomer's datagram before the four waiting ones.
+    clock.Advance(1000);
+    HearBurst(0, kMax - 5);
+    ASSERT_EQ(layer.GetAddressBookSize(), kMax);
+
+    // The book is full: the filler, silent the longest, makes room; the four waiting senders,
+    // just as silent, keep their entries.
+    int32_t l_nNew = Add(0x0B000000u);
+    EXPECT_EQ(l_nNew, l_nFiller);
+    for (int i = 0; i < kMax; ++i) {
+        ASSERT_GE(Add(0x0C000000u + static_cast<uint32_t>(i)), 0);
+    }
+    std::vector<Received> l_datagrams = Drain(layer);
+    ASSERT_EQ(l_datagrams.size(), 4u);
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(l_datagrams[i].bytes, "from " + std::to_string(i));
+        EXPECT_EQ(l_datagrams[i].addressId, l_waiting[i]);
+        EXPECT_EQ(Text(l_datagrams[i].addressId), qdv::sock::DottedText(0x0E000000u + i));
+    }
+}
+
+TEST_F(AddressBookTest, ABurstCostsMemoryOnlyUntilItsSendersExpire)
+{
+    HearBurst(0, 2 * kMax);
+    EXPECT_EQ(layer.GetAddressBookSize(), kMax);
+    ASSERT_EQ(layer.SetKeepFlag(5, 1), 1);
+    clock.Advance(30000);
+    ASSERT_EQ(layer.ExpireAddresses(30), 1);
+    // Only the kept entry is left: the book is back to its first size.
+    EXPECT_EQ(layer.GetAddressBookSize(), 192);
+    EXPECT_FALSE(Text(5).empty());
+    EXPECT_EQ(Add(0x0B000000u), 0);
 }
 
 TEST(NetworkSocketLayer, ParsesAddressTextsOfBothKinds)

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "net/networkframepool.h"
@@ -100,8 +101,6 @@ public:
     CTavString m_sAccountProof;
     bool m_bAccountVerified;
     uint16_t m_nExpansions;
-    // The record waits for the client's validation ("VNVS"); only then is one accepted.
-    bool m_bAwaitingValidation;
     // The process stamp the client sent; echoed back in the verdict only to a client of this
     // process, so the stamp never tells a peer anything it did not know.
     uint32_t m_nClientStamp;
@@ -184,6 +183,13 @@ public:
     static constexpr uint32_t kFailedAttemptLifetime = 3600000;
     static constexpr size_t kMaxFailedAttempts = 4096;
     static constexpr uint64_t kVerificationWait = 10000000;
+    // The table of waiting handshakes (see PendingHandshake).
+    static constexpr int kPendingHandshakes = 128;
+    static constexpr uint32_t kPendingLifetime = 10000;
+    static constexpr int kPendingPerAddress = 4;
+    // Addresses remembered for the rate of the over-the-limit log line; beyond it the line is
+    // left out until old ones are forgotten.
+    static constexpr size_t kMaxLoggedAddresses = 1024;
 
     // Refusal reasons.
     enum : uint8_t {
@@ -298,8 +304,7 @@ public:
     bool CancelConnect();
     void EndConnectAttempt();
     void HandleConnectRequest(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength);
-    // The steps of a connection request, each with one verdict: a refusal reason (0 = go on),
-    // or for the name what became of an earlier record with that name.
+    // The steps of a connection request, each with one verdict: a refusal reason, 0 to go on.
     struct ConnectRequest {
         uint8_t role = 0;
         uint32_t build = 0;
@@ -312,18 +317,57 @@ public:
         int kind = 0;
         bool sameProcess = false;
     };
-    enum class NameVerdict { Free, InUse, Repeated };
+    // A connection request waiting for its validation. A networked "VNCS" that passes the checks
+    // takes neither a connection window nor a player record: it waits here with everything the
+    // window and the record will need, and only a validation ("VNVS") from its source that
+    // answers the challenges takes a window and fills the record. So requests that are never
+    // answered hold nothing a player needs, not even a name: the name-in-use check counts the
+    // records of validated connections only, and is made again at the validation.
+    //   - The table has kPendingHandshakes entries; an entry lives kPendingLifetime ms at most
+    //     and is then forgotten without an answer (a later validation is ignored).
+    //   - A new request from the source of an entry replaces it; a copy of the same request
+    //     (same name and role) is answered with the same challenges.
+    //   - One address (its IP address or IPX node, whatever the port) holds at most
+    //     kPendingPerAddress entries: a further request replaces its oldest one, whose sender is
+    //     answered "VNVR" 'R' 5 (no room), with a log line at most once per address and
+    //     lifetime. With the table full, a new request replaces the oldest entry the same way.
+    //   - The addresses of an entry carry keep flags in the address book while it waits.
+    // The local game's request never waits here: the in-process client is admitted at once.
+    struct PendingHandshake {
+        bool used = false;
+        uint32_t created = 0;
+        ConnectRequest request;
+        // The sender's address text without port: the per-address limit counts it.
+        CTavString address;
+        CTavString passwordChallenge;
+        CTavString accountChallenge;
+    };
     bool ReadConnectRequest(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength, ConnectRequest& r_request);
     bool ResolveRequestPeer(const uint8_t* a_pBytes, uint32_t a_nLength, ConnectRequest& r_request);
     uint8_t CheckRequestVersion(const ConnectRequest& a_request) const;
-    NameVerdict CheckRequestName(const ConnectRequest& a_request);
+    // 6 when an admitted player at another address has the name; a player of that name at the
+    // request's own address leaves (the same client starting over), and 0 is answered.
+    uint8_t CheckRequestName(const ConnectRequest& a_request);
     void EndPlayerAtRequestAddress(const ConnectRequest& a_request, bool a_bTellPlayer);
     uint8_t CheckRequestRole(const ConnectRequest& a_request) const;
     uint8_t CheckRequestRoom(const ConnectRequest& a_request) const;
     uint8_t CheckRequestBans(const ConnectRequest& a_request) const;
-    void RefuseRequest(const ConnectRequest& a_request, uint8_t a_nRefusal);
+    // Whether OpenConnectionWindow would find a window for the address pair.
+    bool HasWindowFor(int32_t a_nSendAddressId, int32_t a_nReceiveAddressId) const;
     void AdmitRequest(const ConnectRequest& a_request, int32_t a_nWindow);
-    void ChallengeRequest(const ConnectRequest& a_request, int32_t a_nWindow);
+    // The entry of the source's waiting request, null when none (or its time is up).
+    PendingHandshake* FindPending(int32_t a_nSource);
+    // An entry for the request: its source's own, or a free one, or one taken from the oldest
+    // request of the same address or of the whole table.
+    PendingHandshake& TakePendingEntry(const ConnectRequest& a_request, const CTavString& a_sAddress);
+    void DisplacePending(PendingHandshake& r_entry, bool a_bAddressLimit);
+    void ExpirePendingHandshakes();
+    // Empties the entry and releases its addresses.
+    void FreePending(PendingHandshake& r_entry);
+    void ClearPendingHandshakes();
+    void SendChallenges(const PendingHandshake& a_entry);
+    // "VNCR" (a_bRequest) or "VNVR" 'R' with the reason to the reply address, and its log line.
+    void SendRefusal(bool a_bRequest, int32_t a_nReply, int32_t a_nSource, int a_nKind, uint8_t a_nReason);
     void HandleConnectReply(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength);
     void HandleValidation(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength);
     void HandleValidationReply(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength);
@@ -333,8 +377,6 @@ public:
     void DecideAccountVerification(int32_t a_nPlayerId);
     bool AdmitPlayer(int32_t a_nPlayerId);
     void ActivatePlayer(int32_t a_nPlayerId);
-    // Refuses a validation: "VNVR" 'R', the record is reset and its window closed.
-    void RefuseValidation(int32_t a_nPlayerId, uint8_t a_nReason);
     bool ResolveReplyAddress(int32_t a_nSource, const uint8_t* a_pBytes, uint32_t a_nLength, int32_t& r_nReply);
     uint16_t OwnPortForKind(int a_nKind) const;
     CTavString MakeChallenge() const;
@@ -344,6 +386,19 @@ public:
     int CountFailedAttempts(const CTavString& a_sAddress);
     void ExpireFailedAttempts();
     int32_t* RoleState(uint8_t a_nRole);
+
+    // ---- Log lines and kept addresses (networklayer.cpp) ----
+    // One line, time-stamped as the server's own lines, to the program's log.
+    static void WriteLogLine(const CTavString& a_sText);
+    // The address text with its port ("10.0.0.5:5121").
+    CTavString AddressWithPort(int32_t a_nAddressId);
+    void LogRefusal(int32_t a_nSource, uint8_t a_nReason);
+    // Marks an address this layer holds on to (an open window's, a waiting request's, the
+    // server's of a connection attempt), so that the address book never frees it; releasing it
+    // clears the mark unless another of them still holds the address.
+    void KeepAddress(int32_t a_nAddressId);
+    void ReleaseAddress(int32_t a_nAddressId);
+    bool IsAddressHeld(int32_t a_nAddressId) const;
 
     qdv::os::Clock* m_pClock;
     CNetworkProfiler* m_pProfiler;
@@ -413,6 +468,10 @@ public:
         uint32_t answers;
     };
     std::unordered_map<int32_t, ListingBudget> m_listingBudgets;
+
+    PendingHandshake m_aPending[kPendingHandshakes];
+    // Address text -> tick of its last over-the-limit log line.
+    std::unordered_map<std::string, uint32_t> m_pendingLimitLogged;
 
     uint32_t m_nLastCompaction;
     // Open send passes: while above 0, "send now" records wait in their buffers for the pass end.

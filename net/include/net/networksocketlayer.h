@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "net/networkframepool.h"
@@ -43,13 +44,24 @@ constexpr int32_t kNetAddressBroadcast = -1;
 constexpr int32_t kNetAddressFixedPeer = -2;
 constexpr int32_t kNetAddressNone = -3;
 
+// The address book: one entry per peer address heard from or sent to, found through a hash index
+// keyed by the address, so that a sender costs the same however many others are known. A new
+// address takes the lowest free id. The book starts with 192 entries and grows by 96 at a time up
+// to kMaxBookSize entries (24,576, about 1.5 MB with the index); it never refuses an address.
+// Once it is that large, a new address makes room by freeing the kEvictBatch entries silent the
+// longest (never heard counts as silent the longest), which costs one pass over the book for
+// every 3,072 new addresses. Entries are never freed (by eviction or by ExpireAddresses) while
+// they carry a keep flag (the network layer marks the addresses of its connections and of its
+// waiting handshakes) or while datagrams from them wait in the received pool, so that an id
+// handed out with a datagram names the same address until the datagram has been taken. When
+// ExpireAddresses leaves whole steps of 96 free entries at the end of the book, the book shrinks
+// again, so a burst of senders costs memory only until the senders expire.
 class CNetworkSocketLayerInternal {
 public:
     static constexpr int kInitialBookSize = 192;
     static constexpr int kBookGrowth = 96;
-    // The book grows only this far; past it, entries unheard for kEvictAgeMs make room.
-    static constexpr int kMaxBookSize = kInitialBookSize + 40 * kBookGrowth;
-    static constexpr uint32_t kEvictAgeMs = 30000;
+    static constexpr int kMaxBookSize = kInitialBookSize + 254 * kBookGrowth;
+    static constexpr int kEvictBatch = kMaxBookSize / 8;
     static constexpr uint32_t kMaxExpirySeconds = 900;
     static constexpr int kMaxLocalAddresses = 128;
     static constexpr int kLinkCount = 8;
@@ -66,6 +78,30 @@ public:
         uint32_t network = 0;
         uint8_t node[6] = {};
         uint16_t socket = 0;
+    };
+    struct BookEntry {
+        uint8_t kind = 0;  // 0 free, 1 IP, 2 IPX
+        uint8_t heard = 0;
+        uint8_t keep = 0;
+        // Datagrams from this address waiting in the received pool (the pool holds at most
+        // 16,384).
+        uint16_t waiting = 0;
+        uint32_t lastSeen = 0;
+        IpEntry ip;
+        IpxEntry ipx;
+    };
+    // What the index knows an entry by: the kind and the whole address with its port.
+    struct AddressKey {
+        uint8_t kind = 0;
+        uint16_t port = 0;
+        uint32_t address = 0;
+        uint8_t node[6] = {};
+        bool operator==(const AddressKey&) const = default;
+    };
+    // Seeded per book, so that a sender cannot choose ports that all land in one bucket.
+    struct AddressKeyHash {
+        uint64_t seed = 0;
+        size_t operator()(const AddressKey& a_key) const;
     };
 
     CNetworkSocketLayerInternal(qdv::os::Clock* a_pClock, CNetworkProfiler* a_pProfiler);
@@ -121,10 +157,21 @@ public:
     bool StoreReceived(const uint8_t* a_pBytes, uint32_t a_nLength, int32_t a_nAddressId);
     // Under the book lock.
     int32_t FindOrAddAddressLocked(int a_nKind, uint32_t a_nAddress, const uint8_t* a_pNode, uint16_t a_nPort);
-    int FindEvictableEntry(uint32_t a_nNow) const;
+    // The lowest free entry, growing the book or evicting when none is free; -1 when every
+    // entry of the largest book is kept or has datagrams waiting.
+    int32_t TakeFreeEntry();
+    // Frees the kEvictBatch entries silent the longest among those without keep flag and
+    // without waiting datagrams; answers how many went.
+    int EvictSilentEntries();
+    void ResizeBook(int a_nSize);
+    // Shrinks the book over the steps of free entries at its end.
+    void TrimBook();
+    static AddressKey KeyOf(const BookEntry& a_entry);
     void MarkHeard(int32_t a_nId, uint32_t a_nNow);
     void FreeEntry(int a_nIndex);
     bool IsUsedEntry(int32_t a_nId) const;
+    // A datagram from the address entered (+1) or left (-1) the received pool.
+    void CountWaiting(int32_t a_nId, int a_nDelta);
     void GatherLocalIpAddresses();
     // Hands a finished lookup to Receive (8, ...), as the lookup's notification would have.
     bool DeliverFinishedLookup();
@@ -150,14 +197,12 @@ public:
     int m_bIpServerSide;
     uint32_t m_nBroadcastAddress;
 
-    // Address book: parallel arrays.
-    std::vector<uint8_t> m_aKind;
-    std::vector<uint32_t> m_aLastSeen;
-    std::vector<uint8_t> m_aHeard;
-    std::vector<uint8_t> m_aKeep;
-    std::vector<IpEntry> m_aIp;
-    std::vector<IpxEntry> m_aIpx;
-    int m_nScanLimit;
+    // Address book.
+    std::vector<BookEntry> m_book;
+    std::unordered_map<AddressKey, int32_t, AddressKeyHash> m_index;
+    // Every entry below it is in use.
+    int32_t m_nFirstFree;
+    int32_t m_nUsed;
 
     bool m_bIpLocalGathered;
     std::vector<uint32_t> m_aLocalIp;
@@ -222,7 +267,8 @@ public:
     // request handle in a_nSocket and a_nError non-zero for a failure. 1 when something was done.
     int Receive(int a_nKind, int a_nSocket, int a_nError, int a_bConsume);
     // Stores bytes as if received from the address id (its last-seen time is updated); used for
-    // frames handed over by the other application of the same process (address id 0).
+    // frames handed over by the other application of the same process. 0 (nothing stored) for a
+    // book id that is not in use, whose datagram could otherwise be taken for a later address's.
     int InjectDatagram(const uint8_t* a_pBytes, uint32_t a_nLength, int32_t a_nAddressId);
     // 1 when sent. Id -1 broadcasts on the kind's socket to the port; -2 sends to the fixed peer;
     // other ids send to their book entry (the port argument is then unused).
@@ -246,7 +292,8 @@ public:
 
     // ---- Address book ----
     // The id of the address (a_pNode: 6 IPX node bytes, unused for IP), adding it when new (its
-    // last-seen time then is "never"). -3 when the book is at its largest and no entry can go.
+    // last-seen time then is "never"), at the lowest free id. -3 only for an unknown kind, or
+    // when every entry of the largest book is kept or has datagrams waiting.
     int32_t FindOrAddAddress(int a_nKind, uint32_t a_nAddress, const uint8_t* a_pNode, uint16_t a_nPort);
     // 1 for a used entry; r_pNode receives 6 bytes when not null.
     int GetAddress(int32_t a_nId, int& r_nKind, uint32_t& r_nAddress, uint8_t* r_pNode, uint16_t& r_nPort);
@@ -257,7 +304,7 @@ public:
     // 1 when set (used entries only) or cleared; 0 for an id outside the book.
     int SetKeepFlag(int32_t a_nId, int a_bOn);
     // Frees every entry without keep flag not heard from for a_nSeconds (entries never heard
-    // from included); 0 and nothing done above 900 seconds.
+    // from included) and without datagrams waiting; 0 and nothing done above 900 seconds.
     int ExpireAddresses(uint32_t a_nSeconds);
     // Whether the address is one of this machine's (127.0.0.1 and the interfaces' addresses), or
     // the network and node numbers those of a local IPX adapter.
