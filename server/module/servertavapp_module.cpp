@@ -335,8 +335,8 @@ bool CServerTavAppInternal::LoadModule(const CTavString& a_sName, int a_bSavedGa
     l_sLine.Format("[%s] Loading Module: %s\n", TimeStamp().CStr(), Printable(a_sName).CStr());
     Log(l_sLine);
 
-    // Everything that can refuse the load by the name alone is settled before the running game is
-    // touched: a refused load leaves the module, the players and the server state as they were.
+    // The source is found and opened before the running game is touched: a load refused for a
+    // missing or unreadable module leaves the module, the players and the server state as they were.
     ModuleSource l_source;
     const RefusedLoad l_refused = FindModuleSource(a_sName, a_bSavedGame != 0, l_source);
     if (l_refused != RefusedLoad::kNone) {
