@@ -28,6 +28,11 @@ QDV_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The number tests set a decimal-comma locale to prove that our parsing and formatting ignore it.
 QDV_COMMA_LOCALE="de_DE.UTF-8"
 
+# Another apt or dpkg at work (an unattended upgrade, a second checkout's set-up) holds Debian's
+# package locks; every apt-get call waits for them, up to ten minutes, instead of failing at once.
+QDV_APT_WAIT_SECONDS=600
+QDV_APT_OPTIONS=(-o "DPkg::Lock::Timeout=$QDV_APT_WAIT_SECONDS")
+
 qdv_sudo() {
   if [ "$(id -u)" -ne 0 ]; then
     sudo "$@"
@@ -50,10 +55,33 @@ qdv_install_packages() {
   done
   if [ ${#missing[@]} -ne 0 ]; then
     echo "Installing missing packages: ${missing[*]}"
-    qdv_sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive qdv_sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    qdv_apt_update
+    DEBIAN_FRONTEND=noninteractive qdv_sudo apt-get "${QDV_APT_OPTIONS[@]}" install -y -qq --no-install-recommends \
+      "${missing[@]}"
   fi
   qdv_make_locale
+}
+
+# apt-get update takes the package lists' lock, which DPkg::Lock::Timeout does not wait for (apt
+# 2.6 fails at once): while another apt holds it, try again every five seconds, up to the same
+# limit. Messages are read in the C locale so that the lock failure is recognised.
+qdv_apt_update() {
+  local waited=0 out
+  while true; do
+    if out="$(qdv_sudo env LC_ALL=C apt-get "${QDV_APT_OPTIONS[@]}" update -qq 2>&1)"; then
+      if [ -n "$out" ]; then printf '%s\n' "$out"; fi
+      return 0
+    fi
+    if ! grep -q "Could not get lock" <<<"$out" || [ "$waited" -ge "$QDV_APT_WAIT_SECONDS" ]; then
+      printf '%s\n' "$out" >&2
+      return 1
+    fi
+    if [ "$waited" -eq 0 ]; then
+      echo "Waiting for another package manager to release the package lists"
+    fi
+    sleep 5
+    waited=$((waited + 5))
+  done
 }
 
 # Compiles the decimal-comma locale into the system's locale archive unless it is there already

@@ -1,8 +1,9 @@
 #include "tavbase/tavmemtracker.h"
 
-#include <cstdio>
 #include <ctime>
 #include <string>
+
+#include "platform/safewrite.h"
 
 CTavMemTracker& CTavMemTracker::Get()
 {
@@ -25,14 +26,8 @@ CTavMemTracker::CTavMemTracker()
     }
 }
 
-void CTavMemTracker::WriteTypeReport()
+bool CTavMemTracker::WriteTypeReport(const std::string& a_sNativePath, std::string* r_pError)
 {
-    // The current folder, not the installation folder: whoever asked for the report finds it
-    // where the process runs.
-    std::FILE* l_pFile = std::fopen("MemTypeTracking.txt", "a");
-    if (l_pFile == nullptr) {
-        return;
-    }
     const std::string l_sStars(69, '*');
     const std::time_t l_now = std::time(nullptr);
     std::tm l_local{};
@@ -40,14 +35,16 @@ void CTavMemTracker::WriteTypeReport()
     if (localtime_r(&l_now, &l_local) == nullptr || asctime_r(&l_local, l_aTime) == nullptr) {
         l_aTime[0] = '\0';
     }
-    std::fprintf(l_pFile, "\n%s\n", l_sStars.c_str());
-    std::fprintf(l_pFile, "Tavmem Type Tracking Log File, Started on %s\n", l_aTime);
-    std::fprintf(l_pFile, "%s\n\n", l_sStars.c_str());
-    std::fprintf(l_pFile, "Type ID\tSize\n");
+    std::string l_sReport = "\n" + l_sStars + "\n";
+    l_sReport += std::string("Tavmem Type Tracking Log File, Started on ") + l_aTime + "\n";
+    l_sReport += l_sStars + "\n\n";
+    l_sReport += "Type ID\tSize\n";
     for (int32_t l_nType = 0; l_nType < kTypes; ++l_nType) {
         if (m_aTypeBytes[l_nType] != 0) {
-            std::fprintf(l_pFile, "%d\t%d\n", static_cast<int>(l_nType), static_cast<int>(m_aTypeBytes[l_nType]));
+            l_sReport += std::to_string(l_nType) + "\t" + std::to_string(m_aTypeBytes[l_nType]) + "\n";
         }
     }
-    std::fclose(l_pFile);
+    // What a writer killed half-way left beside the report goes first, as with every such writer.
+    qdv::safewrite::SweepStaleTemporaryFiles(qdv::safewrite::FolderOfPath(a_sNativePath));
+    return qdv::safewrite::WriteFile(a_sNativePath, l_sReport.data(), l_sReport.size(), r_pError);
 }

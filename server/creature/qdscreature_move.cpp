@@ -82,6 +82,31 @@ void LogPoints(const char* a_pFormat, int32_t a_nPath, const float* a_vFrom, con
     Log(l_sLine);
 }
 
+// Whether the goal (the target object, else the area and point) is the one whose failed search
+// was logged last: the same goal tried again gives no new line.
+bool IsLoggedFailedGoal(const CQDSPathfindInfo& a_info, uint32_t a_oidArea, const float* a_vPoint,
+                        uint32_t a_oidTarget)
+{
+    if (a_info.m_bFailedGoalLogged == 0 || a_oidTarget != a_info.m_oidFailedGoalTarget) {
+        return false;
+    }
+    if (a_oidTarget != QD_OBJECT_INVALID) {
+        return true;
+    }
+    const float l_fDX = a_vPoint[0] - a_info.m_vFailedGoal[0];
+    const float l_fDY = a_vPoint[1] - a_info.m_vFailedGoal[1];
+    const float l_fDZ = a_vPoint[2] - a_info.m_vFailedGoal[2];
+    return a_oidArea == a_info.m_oidFailedGoalArea && l_fDX * l_fDX + l_fDY * l_fDY + l_fDZ * l_fDZ < kAlreadyThere;
+}
+
+void RememberFailedGoal(CQDSPathfindInfo& r_info, uint32_t a_oidArea, const float* a_vPoint, uint32_t a_oidTarget)
+{
+    r_info.m_bFailedGoalLogged = 1;
+    r_info.m_oidFailedGoalTarget = a_oidTarget;
+    r_info.m_oidFailedGoalArea = a_oidArea;
+    Copy3(r_info.m_vFailedGoal, a_vPoint);
+}
+
 bool IsClosedDoor(CQDSObject* a_pObject)
 {
     if (a_pObject == nullptr || a_pObject->m_nObjectType != QD_OBJECT_TYPE_DOOR) {
@@ -308,7 +333,10 @@ int CQDSCreature::HandleMoveToPointAction(CQDSActionNode* a_pNode)
     }
 
     l_pInfo->m_bApproach = (l_nFlags & MOVE_APPROACH) != 0 ? 1 : 0;
-    {
+    // An idle creature may try an unreachable goal every few frames for as long as the server
+    // runs; only its first failure goes to the log.
+    const bool l_bKnownFailure = IsLoggedFailedGoal(*l_pInfo, l_oidArea, l_vPoint, l_oidTarget);
+    if (!l_bKnownFailure) {
         CTavString l_sLine;
         l_sLine.Format("%x Plotting Path from (%f,%f) to (%f,%f)\n", m_idSelf, static_cast<double>(m_vPosition[0]),
                        static_cast<double>(m_vPosition[1]), static_cast<double>(l_vPoint[0]),
@@ -321,6 +349,7 @@ int CQDSCreature::HandleMoveToPointAction(CQDSActionNode* a_pNode)
     if (l_nResult == CQDSArea::kSearchFound) {
         l_sResult.Format("%x Plot Path Successful\n", m_idSelf);
         Log(l_sResult);
+        l_pInfo->m_bFailedGoalLogged = 0;
         if (l_pInfo->m_oidTarget != l_oidTarget || (l_nCount <= 4 && l_pInfo->m_oidTarget != QD_OBJECT_INVALID)) {
             uint32_t l_oidChosen = l_pInfo->m_oidTarget;
             a_pNode->SetParameter(4, CQDSActionNode::PARAM_OBJECT, &l_oidChosen);
@@ -332,8 +361,11 @@ int CQDSCreature::HandleMoveToPointAction(CQDSActionNode* a_pNode)
         return HandleWalkStepAction();
     }
     if (l_nResult == CQDSArea::kSearchFailed) {
-        l_sResult.Format("%x Plot Path Not Successful\n", m_idSelf);
-        Log(l_sResult);
+        if (!l_bKnownFailure) {
+            l_sResult.Format("%x Plot Path Not Successful\n", m_idSelf);
+            Log(l_sResult);
+            RememberFailedGoal(*l_pInfo, l_oidArea, l_vPoint, l_oidTarget);
+        }
         l_pInfo->m_nClientPathNumber = static_cast<uint32_t>(l_nClientPath) & 0xff;
         SetAnimation(0);
         if (l_pPlayer != nullptr) {

@@ -1,7 +1,10 @@
 // The remote administrator's protocol: the status replies ('S' and plain text) and the reader of
 // the administrator's text commands ('s' and one line of text).
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "gamerules/qdgameroomlist.h"
 #include "gamerules/qdplayoptions.h"
@@ -31,6 +34,12 @@ constexpr int32_t kSettingsChanged = 2;
 constexpr int32_t kReasonBooted = 63227;
 constexpr int32_t kReasonBanned = 63228;
 constexpr int kFlag = 1;
+// The lowest save number an administrator's save command writes; the numbers below it belong to
+// the game's own saves (0 is the quick save).
+constexpr int32_t kFirstAdminSave = 2;
+// How much of a value, and of a whole command, a refusal repeats.
+constexpr size_t kMaxShownValue = 64;
+constexpr size_t kMaxShownCommand = 120;
 
 void LogLine(const CTavString& a_sLine)
 {
@@ -360,205 +369,307 @@ int CQDSMessage::SplitAdminSettingLine(const char* a_pText, uint32_t a_nLength, 
     return 3;
 }
 
-int CQDSMessage::HandleAdminMessage(int32_t a_nPlayerId, const uint8_t* a_pBuffer, uint32_t a_nLength)
+namespace qdsmessage_admin {
+
+// ---- Commands ----
+//
+// Every command an administrator sends is either carried out or answered with why not: the reply
+// "ServerStatus.ServerError <reason>" and a line in the server's log. RunCommand answers 1 when it
+// carried out (part of) the command and leaves the reason empty unless something was refused.
+
+// Text from outside as a reply or the log shows it: control characters dropped, cut to a length
+// that keeps a hostile line from filling the log.
+CTavString Shown(const CTavString& a_sText, size_t a_nMax)
 {
-    using namespace qdsmessage_admin;
+    std::string l_sShown;
+    for (const char* l_p = a_sText.CStr(); *l_p != '\0'; ++l_p) {
+        const unsigned char l_c = static_cast<unsigned char>(*l_p);
+        if (l_c < 0x20 || l_c == 0x7f) {
+            continue;
+        }
+        if (l_sShown.size() == a_nMax) {
+            l_sShown += "...";
+            break;
+        }
+        l_sShown += static_cast<char>(l_c);
+    }
+    return CTavString(l_sShown.c_str());
+}
+
+CTavString Why(const char* a_pFormat, const CTavString& a_sValue)
+{
+    CTavString l_sWhy;
+    l_sWhy.Format(a_pFormat, Shown(a_sValue, kMaxShownValue).CStr());
+    return l_sWhy;
+}
+
+void RefuseCommand(CQDSMessage& r_message, int32_t a_nPlayerId, const CTavString& a_sCommand, const CTavString& a_sWhy)
+{
+    const CTavString l_sWhy = Shown(a_sWhy, kMaxShownCommand);
+    r_message.SendAdminReply(a_nPlayerId, CTavString("ServerStatus.ServerError ") + l_sWhy);
+    CNetworkLayer* l_pLayer = Layer(GetServerTavApp());
+    CTavString l_sLine;
+    l_sLine.Format("[%s] Admin command from %s refused: %s (\"%s\")\n", TimeStamp().CStr(),
+                   l_pLayer != nullptr ? l_pLayer->GetPlayerAddress(a_nPlayerId).CStr() : "",
+                   l_sWhy.CStr(), Shown(a_sCommand, kMaxShownCommand).CStr());
+    LogLine(l_sLine);
+}
+
+// One form of a command of a section: its keyword and what follows it (a space or a full stop
+// and a value; 0: nothing).
+struct Form {
+    const char* keyword;
+    char separator;
+};
+
+// Why the rest of a command matched none of the section's forms: a known keyword with its value
+// missing, too long or not wanted, or no known keyword at all.
+CTavString WhyNoForm(const CTavString& a_sRest, std::initializer_list<Form> a_forms)
+{
+    for (const Form& l_form : a_forms) {
+        const int l_nLength = static_cast<int>(std::char_traits<char>::length(l_form.keyword));
+        if (a_sRest.GetLength() < l_nLength || a_sRest.Left(l_nLength) != l_form.keyword ||
+            (a_sRest.GetLength() > l_nLength && a_sRest[l_nLength] != ' ' && a_sRest[l_nLength] != '.')) {
+            continue;
+        }
+        CTavString l_sWhy;
+        if (l_form.separator == 0) {
+            l_sWhy.Format("%s takes no value", l_form.keyword);
+        } else {
+            l_sWhy.Format("%s needs %s and a value of 1 to %d characters", l_form.keyword,
+                          l_form.separator == '.' ? "a full stop" : "a space", kMaxValueLength);
+        }
+        return l_sWhy;
+    }
+    return CTavString("unknown command");
+}
+
+int RunStatusCommand(CQDSMessage& r_message, int32_t a_nPlayerId, Cursor& r_cursor, CTavString& r_sWhy)
+{
     CServerTavApp* l_pApp = GetServerTavApp();
-    CNetworkLayer* l_pLayer = Layer(l_pApp);
-    if (a_pBuffer == nullptr || a_nLength == 0 || a_pBuffer[0] != 's' || l_pLayer == nullptr) {
-        return 0;
+    using Reply = int (CQDSMessage::*)(int32_t);
+    const std::pair<const char*, Reply> l_replies[] = {
+        {"GetStatus", &CQDSMessage::SendAdminStatus},
+        {"GetModuleList", &CQDSMessage::SendAdminModuleList},
+        {"GetSavegameList", &CQDSMessage::SendAdminSavegameList},
+        {"GetPlayerList", &CQDSMessage::SendAdminPlayerList},
+        {"GetBannedList", &CQDSMessage::SendAdminBannedList},
+        {"GetPortalList", &CQDSMessage::SendAdminPortalList},
+        {"GetSettings", &CQDSMessage::SendAdminSettings},
+    };
+    for (const auto& [l_pKey, l_pReply] : l_replies) {
+        if (r_cursor.Take(l_pKey, 0)) {
+            (r_message.*l_pReply)(a_nPlayerId);
+            return 1;
+        }
     }
-    CNetworkPlayerInfo* l_pInfo = l_pLayer->GetPlayerInfo(a_nPlayerId);
-    if (l_pInfo == nullptr || !l_pInfo->m_bIsAdministrator) {
-        return 0;
-    }
-    // The text travels without terminator; a line no honest client writes is refused whole.
-    const uint32_t l_nTextLength = a_nLength - 1;
-    bool l_bHostile = l_nTextLength > kMaxLineLength;
-    for (uint32_t i = 1; !l_bHostile && i < a_nLength; ++i) {
-        l_bHostile = a_pBuffer[i] < 0x20 && a_pBuffer[i] != '\n' && a_pBuffer[i] != '\t';
-    }
-    if (l_bHostile) {
+    if (r_cursor.Take("ShutDown", 0)) {
         CTavString l_sLine;
-        l_sLine.Format("[%s] Admin message of %u bytes from %d refused: not a line of text\n", TimeStamp().CStr(),
-                       l_nTextLength, a_nPlayerId);
+        l_sLine.Format("[%s] Received Admin to Server Shutdown message from [%s]. Shutting down\n",
+                       TimeStamp().CStr(), Layer(l_pApp)->GetPlayerAddress(a_nPlayerId).CStr());
         LogLine(l_sLine);
-        return 0;
-    }
-    Cursor l_cursor{CTavString(reinterpret_cast<const char*>(a_pBuffer + 1), static_cast<int>(l_nTextLength))};
-
-    if (l_cursor.text.GetLength() >= 4 && l_cursor.text.Left(4) == "Echo") {
-        SendAdminReply(a_nPlayerId, l_cursor.text.GetLength() > 5 ? l_cursor.text.SubString(5) : CTavString());
-        l_cursor.text = l_cursor.text.SubString(4);
-    }
-
-    CServerTavAppInternal* l_pServer = l_pApp->GetInternal();
-    CTavString l_sValue;
-    if (l_cursor.Take("ServerStatus", '.')) {
-        using Reply = int (CQDSMessage::*)(int32_t);
-        const std::pair<const char*, Reply> l_replies[] = {
-            {"GetStatus", &CQDSMessage::SendAdminStatus},
-            {"GetModuleList", &CQDSMessage::SendAdminModuleList},
-            {"GetSavegameList", &CQDSMessage::SendAdminSavegameList},
-            {"GetPlayerList", &CQDSMessage::SendAdminPlayerList},
-            {"GetBannedList", &CQDSMessage::SendAdminBannedList},
-            {"GetPortalList", &CQDSMessage::SendAdminPortalList},
-        };
-        for (const auto& [l_pKey, l_pReply] : l_replies) {
-            if (l_cursor.Take(l_pKey, 0)) {
-                (this->*l_pReply)(a_nPlayerId);
-                return 1;
-            }
-        }
-        if (l_cursor.Take("ShutDown", 0)) {
-            CTavString l_sLine;
-            l_sLine.Format("[%s] Received Admin to Server Shutdown message from [%s]. Shutting down\n",
-                           TimeStamp().CStr(), l_pLayer->GetPlayerAddress(a_nPlayerId).CStr());
-            LogLine(l_sLine);
-            l_pApp->ShutDownServer(0, 1);
-            return 1;
-        }
-        if (l_cursor.Take("GetSettings", 0)) {
-            SendAdminSettings(a_nPlayerId);
-            return 1;
-        }
-        return 0;
-    }
-
-    if (l_cursor.Take("Module", '.')) {
-        if (l_cursor.TakeValue("LoadSavegame", ' ', l_sValue)) {
-            if (!IsAllDigits(l_sValue)) {
-                return 0;
-            }
-            const int32_t l_nNumber = LeadingNumber(l_sValue);
-            const CTavArrayList<CTavString> l_folders = ListFolder(CTavString("SAVES:"), TAV_RESTYPE_INVALID, 1);
-            for (int32_t i = 0; i < l_folders.num; ++i) {
-                const CTavString& l_sFolder = l_folders[i];
-                if (!IsAllDigits(l_sFolder.Left(6)) || LeadingNumber(l_sFolder) != l_nNumber || !IsPlainName(l_sFolder)) {
-                    continue;
-                }
-                const CTavArrayList<CTavString> l_files =
-                    ListFolder(CTavString("SAVES:") + l_sFolder, kTypeSavedGame, 0);
-                if (l_files.num == 0 || l_sFolder.GetLength() <= 9) {
-                    return 0;
-                }
-                return game_saves::LoadGame(l_pServer, l_nNumber, l_sFolder.SubString(9), WithoutExtension(l_files[0]),
-                                            nullptr)
-                           ? 1
-                           : 0;
-            }
-            return 0;
-        }
-        if (l_cursor.TakeValue("Load", ' ', l_sValue)) {
-            if (!IsPlainName(l_sValue)) {
-                return 0;
-            }
-            l_pApp->LoadModule(l_sValue, 0, nullptr);
-            return 1;
-        }
-        if (l_cursor.Take("Run", 0)) {
-            return l_pServer->RunLoadedModule() ? 1 : 0;
-        }
-        if (l_cursor.TakeValue("Save", ' ', l_sValue)) {
-            const int l_nSpace = l_sValue.Find(' ');
-            const CTavString l_sNumber = l_nSpace > 0 ? l_sValue.Left(l_nSpace) : CTavString();
-            const CTavString l_sName = l_nSpace > 0 ? l_sValue.SubString(l_nSpace + 1) : CTavString();
-            const CTavString l_sModule = ModuleName(l_pApp);
-            if (!IsAllDigits(l_sNumber) || l_sNumber.GetLength() > 6 || LeadingNumber(l_sNumber) < 2 ||
-                !IsPlainName(l_sName) || l_sModule.IsEmpty()) {
-                return 0;
-            }
-            // A save never takes the place of another: a number already in use refuses the command.
-            const int32_t l_nNumber = LeadingNumber(l_sNumber);
-            const CTavArrayList<CTavString> l_folders = ListFolder(CTavString("SAVES:"), TAV_RESTYPE_INVALID, 1);
-            for (int32_t i = 0; i < l_folders.num; ++i) {
-                if (IsAllDigits(l_folders[i].Left(1)) && LeadingNumber(l_folders[i]) == l_nNumber) {
-                    return 0;
-                }
-            }
-            l_pApp->SaveGame(static_cast<uint32_t>(l_nNumber), l_sName, l_sModule, nullptr, 0, CTavString());
-            return 1;
-        }
-        return 0;
-    }
-
-    if (l_cursor.Take("Control", '.')) {
-        for (const auto& [l_pKey, l_nReason] : {std::pair<const char*, int32_t>{"Boot", kReasonBooted},
-                                                std::pair<const char*, int32_t>{"Ban", kReasonBanned}}) {
-            if (!l_cursor.TakeValue(l_pKey, '.', l_sValue)) {
-                continue;
-            }
-            if (l_sValue.GetLength() != 8 || !IsAllDigits(l_sValue)) {
-                return 0;
-            }
-            const int32_t l_nTarget = LeadingNumber(l_sValue) & 0x7fffffff;
-            CNetworkPlayerInfo* l_pTarget = l_pLayer->GetPlayerInfo(l_nTarget);
-            if (l_pTarget == nullptr || !l_pTarget->m_bInUse) {
-                return 0;
-            }
-            if (l_nReason == kReasonBanned) {
-                l_pApp->AddPlayerNameBan(l_pTarget->m_sName);
-                l_pApp->AddAddressBan(l_pLayer->GetPlayerAddress(l_nTarget));
-            }
-            l_pLayer->DisconnectPlayer(l_nTarget, l_nReason, true);
-            return 1;
-        }
-        using BanList = void (CServerTavApp::*)(const CTavString&);
-        const std::pair<const char*, BanList> l_bans[] = {
-            {"BanName", &CServerTavApp::AddPlayerNameBan},
-            {"BanIP", &CServerTavApp::AddAddressBan},
-            {"UnBanName", &CServerTavApp::RemovePlayerNameBan},
-            {"UnBanIP", &CServerTavApp::RemoveAddressBan},
-        };
-        for (const auto& [l_pKey, l_pChange] : l_bans) {
-            if (l_cursor.TakeValue(l_pKey, '.', l_sValue)) {
-                (l_pApp->*l_pChange)(l_sValue);
-                return 1;
-            }
-        }
-        if (l_cursor.TakeValue("SessionName", '.', l_sValue)) {
-            l_pLayer->SetServerName(l_sValue);
-            return 1;
-        }
-        if (l_cursor.TakeValue("Say", ' ', l_sValue)) {
-            SendChatMessage(QD_CHAT_MODE_SERVER, QD_INVALID_OBJECT_ID, l_sValue,
-                            static_cast<uint32_t>(QD_PLAYER_GROUP_SERVER_ADMINS), CTavString());
-            SendChatMessage(QD_CHAT_MODE_SERVER, QD_INVALID_OBJECT_ID, l_sValue,
-                            static_cast<uint32_t>(QD_PLAYER_GROUP_PLAYERS), CTavString());
-            return 1;
-        }
-        return 0;
-    }
-
-    CQDPlayOptions* l_pOptions = l_pApp->GetServerOptions();
-    if (l_pOptions == nullptr) {
-        return 0;
-    }
-    {
-        Cursor l_autoSave = l_cursor;
-        if (l_autoSave.Take("AutoSave", '.') && l_autoSave.TakeValue("AtIntervals", ' ', l_sValue)) {
-            l_pOptions->m_nInterval = LeadingNumber(l_sValue);
-            l_pOptions->m_bAtIntervals = l_pOptions->m_nInterval != 0 ? 1 : 0;
-            return 1;
-        }
-    }
-    if (l_cursor.TakeValue("Difficulty", ' ', l_sValue)) {
-        const int32_t l_nDifficulty = LeadingNumber(l_sValue);
-        if (!IsAllDigits(l_sValue) || l_nDifficulty < 0 || l_nDifficulty > 4) {
-            return 0;
-        }
-        SendDMDifficulty(l_pOptions->SetDifficultyLevel(l_nDifficulty, 0));
+        l_pApp->ShutDownServer(0, 1);
         return 1;
     }
+    r_sWhy = WhyNoForm(r_cursor.text, {{"GetStatus", 0}, {"GetModuleList", 0}, {"GetSavegameList", 0},
+                                       {"GetPlayerList", 0}, {"GetBannedList", 0}, {"GetPortalList", 0},
+                                       {"ShutDown", 0}, {"GetSettings", 0}});
+    return 0;
+}
 
-    // Setting lines, one after another while each splits into a section, a key and a value.
+// "Module.LoadSavegame <n>": the saved game in the folder "SAVES:<n as six digits> - <name>".
+int LoadSavedGameCommand(const CTavString& a_sNumber, CTavString& r_sWhy)
+{
+    if (!IsAllDigits(a_sNumber) || a_sNumber.GetLength() > 6) {
+        r_sWhy = CTavString("saved games are numbered 0 to 999999");
+        return 0;
+    }
+    const int32_t l_nNumber = LeadingNumber(a_sNumber);
+    const CTavArrayList<CTavString> l_folders = ListFolder(CTavString("SAVES:"), TAV_RESTYPE_INVALID, 1);
+    for (int32_t i = 0; i < l_folders.num; ++i) {
+        const CTavString& l_sFolder = l_folders[i];
+        if (!IsAllDigits(l_sFolder.Left(6)) || LeadingNumber(l_sFolder) != l_nNumber || !IsPlainName(l_sFolder)) {
+            continue;
+        }
+        const CTavArrayList<CTavString> l_files = ListFolder(CTavString("SAVES:") + l_sFolder, kTypeSavedGame, 0);
+        if (l_files.num == 0 || l_sFolder.GetLength() <= 9) {
+            r_sWhy = Why("the folder of saved game %s holds no saved game", a_sNumber);
+            return 0;
+        }
+        if (!game_saves::LoadGame(GetServerTavApp()->GetInternal(), l_nNumber, l_sFolder.SubString(9),
+                                  WithoutExtension(l_files[0]), nullptr)) {
+            r_sWhy = Why("saved game %s cannot be loaded (the server log says why)", a_sNumber);
+            return 0;
+        }
+        return 1;
+    }
+    r_sWhy = Why("no saved game numbered %s", a_sNumber);
+    return 0;
+}
+
+// "Module.Save <n> <name>": a new save of the loaded module; an existing save is never replaced.
+int SaveCommand(const CTavString& a_sValue, CTavString& r_sWhy)
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    const int l_nSpace = a_sValue.Find(' ');
+    const CTavString l_sNumber = l_nSpace >= 0 ? a_sValue.Left(l_nSpace) : a_sValue;
+    const CTavString l_sName = l_nSpace >= 0 ? a_sValue.SubString(l_nSpace + 1) : CTavString();
+    r_sWhy = game_saves::RefuseSaveNumberOrName(l_sNumber, l_sName);
+    if (!r_sWhy.IsEmpty()) {
+        return 0;
+    }
+    const int32_t l_nNumber = LeadingNumber(l_sNumber);
+    if (l_nNumber < kFirstAdminSave) {
+        r_sWhy.Format("an administrator saves to numbers from %d on", kFirstAdminSave);
+        return 0;
+    }
+    const CTavArrayList<CTavString> l_folders = ListFolder(CTavString("SAVES:"), TAV_RESTYPE_INVALID, 1);
+    for (int32_t i = 0; i < l_folders.num; ++i) {
+        if (IsAllDigits(l_folders[i].Left(1)) && LeadingNumber(l_folders[i]) == l_nNumber) {
+            r_sWhy.Format("save number %d is in use", l_nNumber);
+            return 0;
+        }
+    }
+    const CTavString l_sModule = ModuleName(l_pApp);
+    if (l_sModule.IsEmpty()) {
+        r_sWhy = CTavString("no module is loaded");
+        return 0;
+    }
+    if (!l_pApp->SaveGame(static_cast<uint32_t>(l_nNumber), l_sName, l_sModule, nullptr, 0, CTavString())) {
+        r_sWhy = CTavString("the save could not be started (a player watches a cutscene, or the saves folder has "
+                            "no room)");
+        return 0;
+    }
+    return 1;
+}
+
+int RunModuleCommand(Cursor& r_cursor, CTavString& r_sWhy)
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CServerTavAppInternal* l_pServer = l_pApp->GetInternal();
+    CTavString l_sValue;
+    if (r_cursor.TakeValue("LoadSavegame", ' ', l_sValue)) {
+        return LoadSavedGameCommand(l_sValue, r_sWhy);
+    }
+    if (r_cursor.TakeValue("Load", ' ', l_sValue)) {
+        if (!IsPlainName(l_sValue)) {
+            r_sWhy = Why("%s is not a plain module name", l_sValue);
+            return 0;
+        }
+        if (!l_pServer->ModuleExists(l_sValue)) {
+            r_sWhy = Why("no module named %s", l_sValue);
+            return 0;
+        }
+        if (!l_pApp->LoadModule(l_sValue, 0, nullptr)) {
+            r_sWhy = Why("module %s cannot be loaded (the server log says why)", l_sValue);
+            return 0;
+        }
+        return 1;
+    }
+    if (r_cursor.Take("Run", 0)) {
+        if (!l_pServer->RunLoadedModule()) {
+            r_sWhy = CTavString(l_pServer->m_nServerState == QD_SERVER_STATE_MODULE_RUNNING
+                                    ? "the module runs already"
+                                    : "no module is loaded");
+            return 0;
+        }
+        return 1;
+    }
+    if (r_cursor.TakeValue("Save", ' ', l_sValue)) {
+        return SaveCommand(l_sValue, r_sWhy);
+    }
+    r_sWhy = WhyNoForm(r_cursor.text, {{"LoadSavegame", ' '}, {"Load", ' '}, {"Run", 0}, {"Save", ' '}});
+    return 0;
+}
+
+int RunControlCommand(CQDSMessage& r_message, Cursor& r_cursor, CTavString& r_sWhy)
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CNetworkLayer* l_pLayer = Layer(l_pApp);
+    CTavString l_sValue;
+    for (const auto& [l_pKey, l_nReason] : {std::pair<const char*, int32_t>{"Boot", kReasonBooted},
+                                            std::pair<const char*, int32_t>{"Ban", kReasonBanned}}) {
+        if (!r_cursor.TakeValue(l_pKey, '.', l_sValue)) {
+            continue;
+        }
+        if (l_sValue.GetLength() != 8 || !IsAllDigits(l_sValue)) {
+            r_sWhy = Why("a connection is named by eight digits, not %s", l_sValue);
+            return 0;
+        }
+        const int32_t l_nTarget = LeadingNumber(l_sValue) & 0x7fffffff;
+        CNetworkPlayerInfo* l_pTarget = l_pLayer->GetPlayerInfo(l_nTarget);
+        if (l_pTarget == nullptr || !l_pTarget->m_bInUse) {
+            r_sWhy = Why("no connection %s", l_sValue);
+            return 0;
+        }
+        if (l_nReason == kReasonBanned) {
+            l_pApp->AddPlayerNameBan(l_pTarget->m_sName);
+            l_pApp->AddAddressBan(l_pLayer->GetPlayerAddress(l_nTarget));
+        }
+        l_pLayer->DisconnectPlayer(l_nTarget, l_nReason, true);
+        return 1;
+    }
+    using BanList = void (CServerTavApp::*)(const CTavString&);
+    const std::pair<const char*, BanList> l_bans[] = {
+        {"BanName", &CServerTavApp::AddPlayerNameBan},
+        {"BanIP", &CServerTavApp::AddAddressBan},
+        {"UnBanName", &CServerTavApp::RemovePlayerNameBan},
+        {"UnBanIP", &CServerTavApp::RemoveAddressBan},
+    };
+    for (const auto& [l_pKey, l_pChange] : l_bans) {
+        if (r_cursor.TakeValue(l_pKey, '.', l_sValue)) {
+            (l_pApp->*l_pChange)(l_sValue);
+            return 1;
+        }
+    }
+    if (r_cursor.TakeValue("SessionName", '.', l_sValue)) {
+        l_pLayer->SetServerName(l_sValue);
+        return 1;
+    }
+    if (r_cursor.TakeValue("Say", ' ', l_sValue)) {
+        r_message.SendChatMessage(QD_CHAT_MODE_SERVER, QD_INVALID_OBJECT_ID, l_sValue,
+                                  static_cast<uint32_t>(QD_PLAYER_GROUP_SERVER_ADMINS), CTavString());
+        r_message.SendChatMessage(QD_CHAT_MODE_SERVER, QD_INVALID_OBJECT_ID, l_sValue,
+                                  static_cast<uint32_t>(QD_PLAYER_GROUP_PLAYERS), CTavString());
+        return 1;
+    }
+    r_sWhy = WhyNoForm(r_cursor.text, {{"Boot", '.'}, {"Ban", '.'}, {"BanName", '.'}, {"BanIP", '.'},
+                                       {"UnBanName", '.'}, {"UnBanIP", '.'}, {"SessionName", '.'}, {"Say", ' '}});
+    return 0;
+}
+
+// Whether a section and a key name a setting an administrator may change.
+bool IsSettingName(CQDPlayOptions& r_options, const CTavString& a_sSection, const CTavString& a_sKey)
+{
+    if (r_options.FindOption(a_sSection, a_sKey) > 0) {
+        return true;
+    }
+    if (a_sSection == "AutoSave") {
+        return a_sKey == "AtIntervals";
+    }
+    return a_sSection == "PlayOptions" &&
+           (a_sKey == "ELC" || a_sKey == "ILR" || a_sKey == "OnePartyOnly" || a_sKey == "ReloadWhenEmpty");
+}
+
+// Setting lines, one after another while each splits into a section, a key and a value and
+// names a setting; the first line that does not ends the command.
+int RunSettingLines(CQDSMessage& r_message, const CTavString& a_sText, CTavString& r_sWhy)
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CQDPlayOptions* l_pOptions = l_pApp->GetServerOptions();
+    CNetworkLayer* l_pLayer = Layer(l_pApp);
     int l_nResult = 0;
-    CTavString l_sRest = l_cursor.text;
+    CTavString l_sRest = a_sText;
     while (!l_sRest.IsEmpty()) {
         CTavString l_sSection;
         CTavString l_sKey;
-        if (SplitAdminSettingLine(l_sRest.CStr(), static_cast<uint32_t>(l_sRest.GetLength()), l_sSection, l_sKey,
-                                  l_sValue) != 3) {
+        CTavString l_sValue;
+        const int l_nParts = CQDSMessage::SplitAdminSettingLine(
+            l_sRest.CStr(), static_cast<uint32_t>(l_sRest.GetLength()), l_sSection, l_sKey, l_sValue);
+        if (l_nParts != 3) {
+            r_sWhy = l_nParts == 2 && IsSettingName(*l_pOptions, l_sSection, l_sKey)
+                         ? Why("%s needs a space and a value", l_sSection + CTavString(".") + l_sKey)
+                         : CTavString("unknown command");
             break;
         }
         const int l_nLineEnd = l_sValue.Find('\n');
@@ -583,11 +694,103 @@ int CQDSMessage::HandleAdminMessage(int32_t a_nPlayerId, const uint8_t* a_pBuffe
         } else if (l_sSection == "PlayOptions" && l_sKey == "ReloadWhenEmpty") {
             l_pApp->SetReloadModuleWhenEmpty(l_nNumber != 0);
         } else {
+            r_sWhy = Why("no setting %s", l_sSection + CTavString(".") + l_sKey);
             break;
         }
-        SendAdminReply(QD_PLAYER_GROUP_SERVER_ADMINS, l_sSection + CTavString(".") + l_sKey + CTavString(" ") + l_sLineValue);
+        r_message.SendAdminReply(QD_PLAYER_GROUP_SERVER_ADMINS,
+                                 l_sSection + CTavString(".") + l_sKey + CTavString(" ") + l_sLineValue);
         l_nResult = 1;
         l_sRest = l_nLineEnd >= 0 ? l_sValue.SubString(l_nLineEnd + 1) : CTavString();
+    }
+    if (l_nResult != 0 && !r_sWhy.IsEmpty()) {
+        r_sWhy = r_sWhy + CTavString("; that line and the lines after it were not applied");
+    }
+    return l_nResult;
+}
+
+int RunCommand(CQDSMessage& r_message, int32_t a_nPlayerId, Cursor& r_cursor, CTavString& r_sWhy)
+{
+    CServerTavApp* l_pApp = GetServerTavApp();
+    if (r_cursor.Take("ServerStatus", '.')) {
+        return RunStatusCommand(r_message, a_nPlayerId, r_cursor, r_sWhy);
+    }
+    if (r_cursor.Take("Module", '.')) {
+        return RunModuleCommand(r_cursor, r_sWhy);
+    }
+    if (r_cursor.Take("Control", '.')) {
+        return RunControlCommand(r_message, r_cursor, r_sWhy);
+    }
+    CQDPlayOptions* l_pOptions = l_pApp->GetServerOptions();
+    if (l_pOptions == nullptr) {
+        r_sWhy = CTavString("the server has no settings");
+        return 0;
+    }
+    CTavString l_sValue;
+    {
+        Cursor l_autoSave = r_cursor;
+        if (l_autoSave.Take("AutoSave", '.') && l_autoSave.TakeValue("AtIntervals", ' ', l_sValue)) {
+            l_pOptions->m_nInterval = LeadingNumber(l_sValue);
+            l_pOptions->m_bAtIntervals = l_pOptions->m_nInterval != 0 ? 1 : 0;
+            return 1;
+        }
+    }
+    if (r_cursor.TakeValue("Difficulty", ' ', l_sValue)) {
+        const int32_t l_nDifficulty = LeadingNumber(l_sValue);
+        if (!IsAllDigits(l_sValue) || l_nDifficulty < 0 || l_nDifficulty > 4) {
+            r_sWhy = Why("the difficulty is 0 to 4, not %s", l_sValue);
+            return 0;
+        }
+        r_message.SendDMDifficulty(l_pOptions->SetDifficultyLevel(l_nDifficulty, 0));
+        return 1;
+    }
+    if (r_cursor.text == "Difficulty" || (r_cursor.text.GetLength() > 10 && r_cursor.text.Left(11) == "Difficulty ")) {
+        r_sWhy = WhyNoForm(r_cursor.text, {{"Difficulty", ' '}});
+        return 0;
+    }
+    return RunSettingLines(r_message, r_cursor.text, r_sWhy);
+}
+
+}  // namespace qdsmessage_admin
+
+int CQDSMessage::HandleAdminMessage(int32_t a_nPlayerId, const uint8_t* a_pBuffer, uint32_t a_nLength)
+{
+    using namespace qdsmessage_admin;
+    CServerTavApp* l_pApp = GetServerTavApp();
+    CNetworkLayer* l_pLayer = Layer(l_pApp);
+    if (a_pBuffer == nullptr || a_nLength == 0 || a_pBuffer[0] != 's' || l_pLayer == nullptr) {
+        return 0;
+    }
+    CNetworkPlayerInfo* l_pInfo = l_pLayer->GetPlayerInfo(a_nPlayerId);
+    if (l_pInfo == nullptr || !l_pInfo->m_bIsAdministrator) {
+        return 0;
+    }
+    // The text travels without terminator; a line no honest client writes is refused whole.
+    const uint32_t l_nTextLength = a_nLength - 1;
+    const CTavString l_sText(reinterpret_cast<const char*>(a_pBuffer + 1),
+                             static_cast<int>(std::min(l_nTextLength, kMaxLineLength + 1)));
+    bool l_bHostile = l_nTextLength > kMaxLineLength;
+    for (uint32_t i = 1; !l_bHostile && i < a_nLength; ++i) {
+        l_bHostile = a_pBuffer[i] < 0x20 && a_pBuffer[i] != '\n' && a_pBuffer[i] != '\t';
+    }
+    if (l_bHostile) {
+        CTavString l_sWhy;
+        l_sWhy.Format("the command is not a line of text (%u bytes)", l_nTextLength);
+        RefuseCommand(*this, a_nPlayerId, l_sText, l_sWhy);
+        return 0;
+    }
+    Cursor l_cursor{l_sText};
+
+    // An echo is answered at once; whatever follows it is tried as a command, and when it is none
+    // the echo was the whole answer.
+    const bool l_bEcho = l_cursor.text.GetLength() >= 4 && l_cursor.text.Left(4) == "Echo";
+    if (l_bEcho) {
+        SendAdminReply(a_nPlayerId, l_cursor.text.GetLength() > 5 ? l_cursor.text.SubString(5) : CTavString());
+        l_cursor.text = l_cursor.text.SubString(4);
+    }
+    CTavString l_sWhy;
+    const int l_nResult = RunCommand(*this, a_nPlayerId, l_cursor, l_sWhy);
+    if (!l_sWhy.IsEmpty() && !l_bEcho) {
+        RefuseCommand(*this, a_nPlayerId, l_sText, l_sWhy);
     }
     return l_nResult;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "net/networklayer.h"
 #include "net/networkprofiler.h"
 #include "platform/crtrand.h"
+#include "platform/path.h"
 #include "scriptvm/virtualmachine.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/qdsplayer.h"
@@ -31,6 +33,9 @@
 #include "serverworld/qdsencounter.h"
 #include "serverworld/qdsitemrepository.h"
 #include "serverworld/qdstrigger.h"
+#include "tavbase/tavalias.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavdebug.h"
 #include "tavbase/tavmemtracker.h"
 #include "tavbase/tavresman.h"
 
@@ -76,6 +81,30 @@ constexpr uint16_t kTypeItemBlueprint = 2025;
 constexpr uint16_t kNewGroup = 0xFFFF;
 constexpr int32_t kEventDestroy = 11;
 constexpr uint8_t kPossessedByGameMaster = 7;
+
+// The memory report goes beside the server's log, one file replaced by each request, so that a
+// game master asking again and again never fills the folder the server was started in.
+void WriteMemoryReport()
+{
+    constexpr uint16_t kTypeText = 10;
+    CTavDebug* l_pDebug = g_pTavBase != nullptr ? g_pTavBase->m_pDebug : nullptr;
+    const CTavString l_sPath = g_pTavBase != nullptr && g_pTavBase->m_pAliases != nullptr
+                                   ? g_pTavBase->m_pAliases->ResolveFileName(CTavString("LOGS:MemTypeTracking"),
+                                                                             kTypeText)
+                                   : CTavString();
+    std::string l_sError = "the logs folder is unknown";
+    if (!l_sPath.IsEmpty() && CTavMemTracker::Get().WriteTypeReport(qdv::path::ToNative(l_sPath.CStr()), &l_sError)) {
+        return;
+    }
+    if (l_pDebug != nullptr) {
+        CTavString l_sStamp;
+        l_pDebug->GetTimeStamp(l_sStamp);
+        CTavString l_sLine;
+        l_sLine.Format("[%s] Memory report not written: %s\n", l_sStamp.CStr(), l_sError.c_str());
+        l_pDebug->WriteToLogFile(l_sLine);
+        l_pDebug->FlushLogFile();
+    }
+}
 
 CGameEffect* MakeEffect(uint16_t a_nType, uint16_t a_nDuration)
 {
@@ -358,7 +387,7 @@ int CQDSMessage::HandleCheatMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
         return 1;
     }
     case kMinorMemory:
-        CTavMemTracker::Get().WriteTypeReport();
+        WriteMemoryReport();
         return 1;
     case kMinorLevelUp: {
         CQDPlayOptions* l_pOptions = l_pApp->GetServerOptions();

@@ -99,6 +99,65 @@ std::string NativePath(const CTavString& a_sAliasName, uint16_t a_nType)
     return l_sPath.IsEmpty() ? std::string() : qdv::path::ToNative(l_sPath.CStr());
 }
 
+// A name from outside as the log shows it: control characters dropped, cut to a readable length.
+CTavString Printable(const CTavString& a_sName)
+{
+    constexpr size_t kMaxShown = 80;
+    std::string l_sShown;
+    for (const char* l_p = a_sName.CStr(); *l_p != '\0' && l_sShown.size() < kMaxShown; ++l_p) {
+        if (static_cast<unsigned char>(*l_p) >= 0x20) {
+            l_sShown += *l_p;
+        }
+    }
+    return CTavString(l_sShown.c_str());
+}
+
+// Why a load was refused before anything of the running game was touched.
+enum class RefusedLoad { kNone, kNotFound, kUnreadable };
+
+// Where a load takes its file from and where the copy goes.
+struct ModuleSource {
+    CTavString module;  // the module's name: what follows the save folder's backslash
+    std::string sourcePath;
+    std::string targetPath;
+    uint16_t type = 0;
+    uint64_t bytes = 0;
+};
+
+// Finds the source of the load (a saved game; else the official module file before the module
+// file) and opens it for reading.
+RefusedLoad FindModuleSource(const CTavString& a_sName, bool a_bSavedGame, ModuleSource& r_source)
+{
+    // A saved game is named "<folder>\<module>"; the module is what follows the first backslash.
+    const int l_nSlash = a_sName.Find('\\');
+    r_source.module = l_nSlash < 0 ? a_sName : a_sName.SubString(l_nSlash + 1);
+    if (!qdv::path::IsPlainFileName(r_source.module.CStr()) ||
+        (l_nSlash >= 0 && !qdv::path::IsPlainFileName(a_sName.Left(l_nSlash).CStr()))) {
+        return RefusedLoad::kNotFound;
+    }
+    CTavString l_sSource;
+    if (a_bSavedGame) {
+        l_sSource = CTavString("SAVES:") + a_sName;
+        r_source.type = kResTypeSav;
+    } else if (ExistsIn("QDMFILES:", a_sName, kResTypeQdm)) {
+        l_sSource = CTavString("QDMFILES:") + a_sName;
+        r_source.type = kResTypeQdm;
+    } else if (ExistsIn("MODULES:", a_sName, kResTypeMod)) {
+        l_sSource = CTavString("MODULES:") + a_sName;
+        r_source.type = kResTypeMod;
+    } else {
+        return RefusedLoad::kNotFound;
+    }
+    r_source.sourcePath = NativePath(l_sSource, r_source.type);
+    r_source.targetPath = NativePath(CTavString("CURRENTGAME:") + r_source.module, r_source.type);
+    std::error_code l_error;
+    if (r_source.sourcePath.empty() || r_source.targetPath.empty() ||
+        !std::filesystem::is_regular_file(r_source.sourcePath, l_error)) {
+        return RefusedLoad::kNotFound;
+    }
+    return ReadableFileSize(r_source.sourcePath, r_source.bytes) ? RefusedLoad::kNone : RefusedLoad::kUnreadable;
+}
+
 }  // namespace servertavapp_module
 
 bool CServerTavAppInternal::ModuleExists(const CTavString& a_sName)
@@ -273,80 +332,59 @@ bool CServerTavAppInternal::LoadModule(const CTavString& a_sName, int a_bSavedGa
         return false;
     }
     CTavString l_sLine;
-    l_sLine.Format("Loading Module: %s\n", a_sName.CStr());
+    l_sLine.Format("[%s] Loading Module: %s\n", TimeStamp().CStr(), Printable(a_sName).CStr());
     Log(l_sLine);
+
+    // The source is found and opened before the running game is touched: a load refused for a
+    // missing or unreadable module leaves the module, the players and the server state as they were.
+    ModuleSource l_source;
+    const RefusedLoad l_refused = FindModuleSource(a_sName, a_bSavedGame != 0, l_source);
+    if (l_refused != RefusedLoad::kNone) {
+        const bool l_bUnreadable = l_refused == RefusedLoad::kUnreadable;
+        l_sLine.Format("[%s] Module %s: %s\n", TimeStamp().CStr(), l_bUnreadable ? "cannot be read" : "not found",
+                       Printable(a_sName).CStr());
+        Log(l_sLine);
+        Refuse(this, a_pPlayer, l_bUnreadable ? 2 : 1, 3);
+        m_bModuleStartInProgress = false;
+        return false;
+    }
+
     m_sLastModuleName = a_sName;
     m_bLastModuleWasSavedGame = a_bSavedGame != 0;
     m_bModuleStartInProgress = true;
     UnloadModule();
+    // Until the new module has loaded there is none: the state says so, so that no status names a
+    // running module that is gone.
+    if (m_nServerState != QD_SERVER_STATE_IDLE) {
+        m_nServerState = QD_SERVER_STATE_IDLE;
+        SendAdminState(this);
+    }
     // The copy goes into an empty "CURRENTGAME:": what an earlier game left there must not be
     // found as this module's content.
     if (g_pTavResMan != nullptr && !g_pTavResMan->CreateDirectory(CTavString("CURRENTGAME:"))) {
         g_pTavResMan->EmptyDirectory(CTavString("CURRENTGAME:"), 1, 0);
     }
+    SetRequiredSaveSpace(CTavString(l_source.sourcePath.c_str()), l_source.type);
 
-    // A saved game is named "<folder>\<module>"; the module is what follows the first backslash.
-    const int l_nSlash = a_sName.Find('\\');
-    const CTavString l_sModule = l_nSlash < 0 ? a_sName : a_sName.SubString(l_nSlash + 1);
-    if (!qdv::path::IsPlainFileName(l_sModule.CStr()) ||
-        (l_nSlash >= 0 && !qdv::path::IsPlainFileName(a_sName.Left(l_nSlash).CStr()))) {
-        l_sLine.Format("Refused module name: %s\n", a_sName.CStr());
-        Log(l_sLine);
-        m_bModuleStartInProgress = false;
-        return false;
-    }
-
-    CTavString l_sSource;
-    uint16_t l_nType = 0;
-    if (a_bSavedGame) {
-        l_sSource = CTavString("SAVES:") + a_sName;
-        l_nType = kResTypeSav;
-    } else if (ExistsIn("QDMFILES:", a_sName, kResTypeQdm)) {
-        l_sSource = CTavString("QDMFILES:") + a_sName;
-        l_nType = kResTypeQdm;
-    } else if (ExistsIn("MODULES:", a_sName, kResTypeMod)) {
-        l_sSource = CTavString("MODULES:") + a_sName;
-        l_nType = kResTypeMod;
-    } else {
-        Refuse(this, a_pPlayer, 1, 3);
-        m_bModuleStartInProgress = false;
-        return false;
-    }
-    const std::string l_sSourcePath = NativePath(l_sSource, l_nType);
-    const std::string l_sTargetPath = NativePath(CTavString("CURRENTGAME:") + l_sModule, l_nType);
-    if (l_sSourcePath.empty() || l_sTargetPath.empty()) {
-        l_sLine.Format("Refused module name: %s\n", a_sName.CStr());
-        Log(l_sLine);
-        m_bModuleStartInProgress = false;
-        return false;
-    }
-    SetRequiredSaveSpace(CTavString(l_sSourcePath.c_str()), l_nType);
-
-    // The copy must fit on the drive of "CURRENTGAME:"; sizes are 64-bit so large files compare
-    // right.
+    // The copy must fit on the drive of "CURRENTGAME:", measured once the old module's copy is
+    // gone; sizes are 64-bit so large files compare right.
     uint64_t l_nFree = 0;
-    if (qdv::folders::FreeSpace(std::filesystem::path(l_sTargetPath).parent_path().string(), l_nFree)) {
-        uint64_t l_nSize = 0;
-        if (!ReadableFileSize(l_sSourcePath, l_nSize)) {
-            Refuse(this, a_pPlayer, 2, 3);
-            m_bModuleStartInProgress = false;
-            return false;
+    if (qdv::folders::FreeSpace(std::filesystem::path(l_source.targetPath).parent_path().string(), l_nFree) &&
+        l_source.bytes > l_nFree) {
+        if (!Refuse(this, a_pPlayer, 1, 1)) {
+            Log(CTavString("NOT ENOUGH SPACE TO LOAD GAME.  Message Failed. Terminating\n"));
         }
-        if (l_nSize > l_nFree) {
-            if (!Refuse(this, a_pPlayer, 1, 1)) {
-                Log(CTavString("NOT ENOUGH SPACE TO LOAD GAME.  Message Failed. Terminating\n"));
-            }
-            m_bModuleStartInProgress = false;
-            return false;
-        }
+        m_bModuleStartInProgress = false;
+        return false;
     }
 
     CQDLoadSaveRequest* l_pRequest = g_pAppManager->GetLoadSaveRequest();
-    l_pRequest->m_sName = l_sModule;
-    l_pRequest->m_sFilePath = l_sSourcePath.c_str();
-    l_pRequest->m_sTargetPath = l_sTargetPath.c_str();
-    l_pRequest->m_nFileType = l_nType;
-    l_pRequest->m_nKind = l_nType == kResTypeSav ? CQDLoadSaveRequest::kLoadSavedGame : CQDLoadSaveRequest::kLoadModule;
+    l_pRequest->m_sName = l_source.module;
+    l_pRequest->m_sFilePath = l_source.sourcePath.c_str();
+    l_pRequest->m_sTargetPath = l_source.targetPath.c_str();
+    l_pRequest->m_nFileType = l_source.type;
+    l_pRequest->m_nKind =
+        l_source.type == kResTypeSav ? CQDLoadSaveRequest::kLoadSavedGame : CQDLoadSaveRequest::kLoadModule;
     l_pRequest->m_bPending = 1;
     l_pRequest->m_bStarted = 1;
     l_pRequest->m_bFinished = 0;

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "actionfixture.h"
@@ -18,6 +19,14 @@ namespace qdv::test {
 namespace qdscreature_move_test {
 
 using Ids = std::vector<uint32_t>;
+
+// The object id as the creature's log lines print it.
+std::string HexId(const CQDSCreature* a_pCreature)
+{
+    char l_aId[16];
+    std::snprintf(l_aId, sizeof(l_aId), "%x", a_pCreature->m_idSelf);
+    return l_aId;
+}
 
 class MoveTest : public ActionTest {
 public:
@@ -221,6 +230,48 @@ TEST_F(MoveTest, UnreachableGoalFailsAfterAShortWait)
         Update(l_pWalker);
     }
     EXPECT_EQ(QueuedIds(l_pWalker), Ids{30});
+    EXPECT_FLOAT_EQ(l_pWalker->m_vPosition[0], 5.0f);
+}
+
+TEST_F(MoveTest, AnUnreachableGoalTriedAgainAndAgainLogsItsFailureOnceUntilTheGoalChanges)
+{
+    Tiles(3, 3, {{}, {}, {}, {}, {-1}});
+    CQDSCreature* l_pWalker = AddCreature(5.0f, 15.0f);
+    const std::string l_sFailed = qdscreature_move_test::HexId(l_pWalker) + " Plot Path Not Successful\n";
+    // The creature goes for the point again whenever its last try has failed, as an idle
+    // creature's script does; each try fails within a few updates.
+    const auto l_tryFor = [&](float a_fX, float a_fY, int a_nUpdates) {
+        int l_nTries = 0;
+        for (int i = 0; i < a_nUpdates; ++i) {
+            if (QueuedIds(l_pWalker).empty() || QueuedIds(l_pWalker) == Ids{30}) {
+                l_pWalker->ClearAllActions();
+                Order(l_pWalker, a_fX, a_fY);
+                // A player's click wants no partial walk, so the search fails outright.
+                l_pWalker->GetActionQueue().GetAtPos(l_pWalker->GetActionQueue().GetHeadPos())
+                    ->m_lstParamValues[5].m_nBits |= CQDSCreature::MOVE_PLAYER_PATH;
+                ++l_nTries;
+            }
+            Update(l_pWalker);
+        }
+        return l_nTries;
+    };
+    const auto l_failuresLogged = [&] {
+        m_base.m_pDebug->FlushLogFile();
+        const std::string l_sLog = m_install.ReadFile("logs/testLog1.txt");
+        size_t l_nCount = 0;
+        for (size_t l_nAt = l_sLog.find(l_sFailed); l_nAt != std::string::npos;
+             l_nAt = l_sLog.find(l_sFailed, l_nAt + 1)) {
+            ++l_nCount;
+        }
+        return l_nCount;
+    };
+
+    EXPECT_GE(l_tryFor(15.0f, 15.0f, 60), 5);
+    EXPECT_EQ(l_failuresLogged(), 1u);
+    EXPECT_GE(l_tryFor(14.0f, 16.0f, 30), 2);
+    EXPECT_EQ(l_failuresLogged(), 2u) << "another goal is logged again";
+    l_tryFor(15.0f, 15.0f, 30);
+    EXPECT_EQ(l_failuresLogged(), 3u) << "and so is the first goal once more";
     EXPECT_FLOAT_EQ(l_pWalker->m_vPosition[0], 5.0f);
 }
 

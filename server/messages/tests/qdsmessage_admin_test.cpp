@@ -1,8 +1,10 @@
 // The remote administrator's text commands and the replies they get: who may send them, the exact
-// keyword forms, the save and load rules, the setting lines and the hostile lines refused.
+// keyword forms, the save and load rules, the setting lines, and every refused command answered
+// with why and logged.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -13,6 +15,10 @@
 #include "serverapp/servertavapp.h"
 #include "servermessages/qdsmessage.h"
 #include "servermodule/qdsmodule.h"
+#include "tavbase/tavresman.h"
+#include "serverapp/qdsplayer.h"
+#include "serverarea/qdsarea.h"
+#include "servercreature/qdscreature.h"
 #include "testsupport/messageserver.h"
 
 namespace qdv::test::admin_reader {
@@ -44,6 +50,14 @@ public:
     }
     std::vector<Reply> replies;
     std::vector<std::string> calls;
+};
+
+// The resource manager a dedicated server makes for itself, in which module names are looked up;
+// held only where a test loads a module, as making it slows the server's start.
+struct OwnResourceManager {
+    OwnResourceManager() : resMan(std::make_unique<CTavResMan>()) { g_pTavResMan = resMan.get(); }
+    ~OwnResourceManager() { g_pTavResMan = nullptr; }
+    std::unique_ptr<CTavResMan> resMan;
 };
 
 class AdminReaderTest : public ::testing::Test {
@@ -96,13 +110,18 @@ TEST_F(AdminReaderTest, StatusRequestsAnswerOnlyTheExactFormFromAnAdministrator)
         {"Status", kAdmin, "ServerStatus.GetStatus", {{kAdmin, "ServerStatus.Idle"}}},
         {"FromPlayer", kPlayer, "ServerStatus.GetStatus", {}},
         {"FromGameMaster", kMaster, "ServerStatus.GetStatus", {}},
-        {"TrailingSpace", kAdmin, "ServerStatus.GetStatus ", {}},
-        {"NoFullStop", kAdmin, "ServerStatusGetStatus", {}},
-        {"WrongCase", kAdmin, "serverstatus.getstatus", {}},
+        {"TrailingSpace",
+         kAdmin,
+         "ServerStatus.GetStatus ",
+         {{kAdmin, "ServerStatus.ServerError GetStatus takes no value"}}},
+        {"NoFullStop", kAdmin, "ServerStatusGetStatus", {{kAdmin, "ServerStatus.ServerError unknown command"}}},
+        {"WrongCase", kAdmin, "serverstatus.getstatus", {{kAdmin, "ServerStatus.ServerError unknown command"}}},
         {"NoModules", kAdmin, "ServerStatus.GetModuleList", {{kAdmin, "ServerStatus.ModuleList 0"}}},
         {"NoSaves", kAdmin, "ServerStatus.GetSavegameList", {{kAdmin, "ServerStatus.SavegameList "}}},
         {"Portals", kAdmin, "ServerStatus.GetPortalList", {{kAdmin, "ServerStatus.PortalList Portals: 0"}}},
         {"Echo", kAdmin, "Echo hello", {{kAdmin, "hello"}}},
+        {"EchoOfACommand", kAdmin, "EchoServerStatus.GetStatus", {{kAdmin, "erverStatus.GetStatus"},
+                                                                  {kAdmin, "ServerStatus.Idle"}}},
     };
     for (const Case& l_case : l_cases) {
         SCOPED_TRACE(l_case.name);
@@ -190,6 +209,8 @@ TEST_F(AdminReaderTest, ModulesAndSavedGamesLoadByPlainNameAndNumber)
 {
     TempInstall& r_install = m_server.Install();
     ASSERT_TRUE(r_install.WriteFile("saves/000004 - Quest/Keep.sav", "x"));
+    ASSERT_TRUE(r_install.WriteFile("modules/Keep.mod", "x"));
+    OwnResourceManager l_resources;
     const char* l_aIgnored[] = {"Module.Load ../Keep", "Module.Load MODULES:Keep", "Module.Load",
                                 "Module.LoadSavegame 3", "Module.LoadSavegame x4", "Module.Run now"};
     for (const char* l_pText : l_aIgnored) {
@@ -273,7 +294,9 @@ TEST_F(AdminReaderTest, SettingLinesAreAppliedAndEchoedToEveryAdministrator)
     EXPECT_EQ(Replies(), (std::vector<Reply>{{-11, "PlayOptions.ELC 1"},
                                              {-11, "JoiningRestrictions.AllowLocal 1"},
                                              {-11, "PlayOptions.LoseGold 7"},
-                                             {-11, "PlayOptions.ReloadWhenEmpty 1"}}));
+                                             {-11, "PlayOptions.ReloadWhenEmpty 1"},
+                                             {kAdmin, "ServerStatus.ServerError no setting Nowhere.Key; that line "
+                                                      "and the lines after it were not applied"}}));
 
     EXPECT_EQ(Send(kAdmin, "AutoSave.AtIntervals 15"), 1);
     EXPECT_EQ(Options().m_nInterval, 15);
@@ -282,19 +305,118 @@ TEST_F(AdminReaderTest, SettingLinesAreAppliedAndEchoedToEveryAdministrator)
     EXPECT_EQ(Options().m_nMaxPlayers, 6);
 }
 
-TEST_F(AdminReaderTest, HostileLinesAreRefusedWithALogLine)
+TEST_F(AdminReaderTest, HostileLinesAreRefusedWithAReplyAndAShortPrintableLogLine)
 {
-    const std::string l_aHostile[] = {std::string("ServerStatus.GetStatus\0x", 24),
-                                      "ServerStatus.GetStatus\x01", std::string(5000, 'A')};
-    for (const std::string& l_sText : l_aHostile) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string shown;
+    };
+    const Case l_cases[] = {
+        {"Nul", std::string("ServerStatus.GetStatus\0x", 24), "ServerStatus.GetStatus"},
+        {"Control", "ServerStatus.GetStatus\x01", "ServerStatus.GetStatus"},
+        {"TooLong", std::string(5000, 'A'), std::string(120, 'A') + "..."},
+    };
+    for (const Case& l_case : l_cases) {
+        SCOPED_TRACE(l_case.name);
         const size_t l_nLogStart = m_server.Log().size();
-        EXPECT_EQ(Send(kAdmin, l_sText), 0);
-        EXPECT_NE(m_server.Log().substr(l_nLogStart).find("Admin message of"), std::string::npos);
+        EXPECT_EQ(Send(kAdmin, l_case.text), 0);
+        const std::string l_sWhy =
+            "the command is not a line of text (" + std::to_string(l_case.text.size()) + " bytes)";
+        EXPECT_EQ(Replies(), (std::vector<Reply>{{kAdmin, "ServerStatus.ServerError " + l_sWhy}}));
+        const std::string l_sLogged = m_server.Log().substr(l_nLogStart);
+        EXPECT_NE(l_sLogged.find("refused: " + l_sWhy + " (\"" + l_case.shown + "\")\n"), std::string::npos)
+            << l_sLogged;
+        EXPECT_EQ(std::count(l_sLogged.begin(), l_sLogged.end(), '\n'), 1);
     }
-    EXPECT_TRUE(Replies().empty());
     const uint8_t l_aNotAdmin[] = {'p', 'x'};
     EXPECT_EQ(m_message.HandleAdminMessage(kAdmin, l_aNotAdmin, sizeof(l_aNotAdmin)), 0);
     EXPECT_EQ(m_message.HandleAdminMessage(kAdmin, nullptr, 0), 0);
+    EXPECT_TRUE(Replies().empty());
+}
+
+TEST_F(AdminReaderTest, EveryRefusedCommandIsAnsweredWithItsReasonAndLogged)
+{
+    TempInstall& r_install = m_server.Install();
+    ASSERT_TRUE(r_install.WriteFile("saves/000005 - Old/Keep.sav", "x"));
+    ASSERT_TRUE(r_install.MakeDir("saves/000007 - Empty"));
+    const std::string l_sTooLong(257, 'a');
+    struct Case {
+        std::string text;
+        std::string why;
+    };
+    const Case l_cases[] = {
+        {"Hello", "unknown command"},
+        {"ServerStatus.Restart", "unknown command"},
+        {"ServerStatus.GetSettings now", "GetSettings takes no value"},
+        {"Module.Load nosuchmodule", "no module named nosuchmodule"},
+        {"Module.Load ../Keep", "../Keep is not a plain module name"},
+        {"Module.Load", "Load needs a space and a value of 1 to 256 characters"},
+        {"Module.Load " + l_sTooLong, "Load needs a space and a value of 1 to 256 characters"},
+        {"Module.Run", "no module is loaded"},
+        {"Module.Play", "unknown command"},
+        {"Module.LoadSavegame x4", "saved games are numbered 0 to 999999"},
+        {"Module.LoadSavegame 1000000", "saved games are numbered 0 to 999999"},
+        {"Module.LoadSavegame 3", "no saved game numbered 3"},
+        {"Module.LoadSavegame 7", "the folder of saved game 7 holds no saved game"},
+        {"Module.Save 0 Zero", "save numbers run from 1 to 999999"},
+        {"Module.Save 99999999999 Big", "save numbers run from 1 to 999999"},
+        {"Module.Save 6", "a save needs a name"},
+        {"Module.Save 6 ../up", "a save name may not contain a path"},
+        {"Module.Save 1 First", "an administrator saves to numbers from 2 on"},
+        {"Module.Save 5 Again", "save number 5 is in use"},
+        {"Module.Save 6 Mine", "no module is loaded"},
+        {"Control.Boot.123", "a connection is named by eight digits, not 123"},
+        {"Control.Boot.00000042", "no connection 00000042"},
+        {"Control.Ban.00000042", "no connection 00000042"},
+        {"Control.Boot 00000001", "Boot needs a full stop and a value of 1 to 256 characters"},
+        {"Control.BanName." + l_sTooLong, "BanName needs a full stop and a value of 1 to 256 characters"},
+        {"Control.Kick.00000001", "unknown command"},
+        {"Difficulty 5", "the difficulty is 0 to 4, not 5"},
+        {"Difficulty", "Difficulty needs a space and a value of 1 to 256 characters"},
+        {"Nowhere.Key 1", "no setting Nowhere.Key"},
+        {"JoiningRestrictions.MaxPlayers", "JoiningRestrictions.MaxPlayers needs a space and a value"},
+    };
+    for (const Case& l_case : l_cases) {
+        SCOPED_TRACE(l_case.text.substr(0, 40));
+        const size_t l_nLogStart = m_server.Log().size();
+        EXPECT_EQ(Send(kAdmin, l_case.text), 0);
+        EXPECT_EQ(Replies(), (std::vector<Reply>{{kAdmin, "ServerStatus.ServerError " + l_case.why}}));
+        const std::string l_sLogged = m_server.Log().substr(l_nLogStart);
+        EXPECT_NE(l_sLogged.find("] Admin command from "), std::string::npos) << l_sLogged;
+        EXPECT_NE(l_sLogged.find(" refused: " + l_case.why + " (\""), std::string::npos) << l_sLogged;
+    }
+    EXPECT_EQ(LastLoad(), "") << "nothing was loaded";
+    EXPECT_EQ(m_server.StartedSave(), "") << "nothing was saved";
+    EXPECT_EQ(m_server.Internal().m_nShutdownCountdown, 0u);
+}
+
+TEST_F(AdminReaderTest, LoadingAModuleThatIsNotThereLeavesTheRunningGameAsItWas)
+{
+    // The demo runs with a player's creature standing in one of its areas.
+    CQDSModule& r_demo = m_server.Module("demo");
+    auto* l_pArea = new CQDSArea(CResRef("demoarea"), 0, QD_OBJECT_INVALID);
+    r_demo.m_aAreaIds.Add(l_pArea->m_idSelf);
+    auto* l_pCreature = new CQDSCreature(QD_OBJECT_INVALID, 1);
+    l_pCreature->AddToArea(l_pArea, 10.0f, 10.0f, 0.0f, 0);
+    CQDSPlayer* l_pPlayer = m_server.App().GetClientObject(kPlayer, 1)->AsPlayer();
+    l_pPlayer->SetGameObject(l_pCreature);
+    l_pPlayer->m_nCreatureId = l_pCreature->m_idSelf;
+    m_server.Internal().m_nServerState = QD_SERVER_STATE_MODULE_RUNNING;
+
+    EXPECT_EQ(Send(kAdmin, "Module.Load nosuchmodule"), 0);
+    EXPECT_EQ(Replies(), (std::vector<Reply>{{kAdmin, "ServerStatus.ServerError no module named nosuchmodule"}}));
+    EXPECT_EQ(m_server.Internal().m_nServerState, QD_SERVER_STATE_MODULE_RUNNING);
+    EXPECT_EQ(m_server.Internal().GetModule(), &r_demo);
+    Send(kAdmin, "ServerStatus.GetStatus");
+    EXPECT_EQ(Replies(), (std::vector<Reply>{{kAdmin, "ServerStatus.ModuleRunning demo"}}));
+    CQDGameObject* l_pControlled = l_pPlayer->GetGameObject();
+    CQDSCreature* l_pStill = l_pControlled != nullptr ? l_pControlled->AsServerCreature() : nullptr;
+    EXPECT_NE(l_pStill, nullptr) << "the player keeps its creature";
+    if (l_pStill != nullptr) {
+        EXPECT_EQ(l_pStill->m_oidArea, l_pArea->m_idSelf) << "and its area";
+    }
+    m_server.Internal().UnloadModule();
 }
 
 struct SplitCase {

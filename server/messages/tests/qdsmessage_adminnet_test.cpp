@@ -1,6 +1,6 @@
 // A remote administrator over real sockets: a network layer of the test joins the server on
 // loopback UDP with the administrator's password, sends text commands and reads the 'S' replies
-// as they arrive; a player's connection sending the same text gets nothing.
+// as they arrive, a refusal among them; a player's connection sending the same text gets nothing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -108,7 +108,8 @@ TEST_F(AdminOverNetworkTest, CommandsOfTheAdministratorsConnectionGetExactReplie
     EXPECT_EQ(Command(m_admin, "ServerStatus.GetStatus", 1), std::vector<std::string>{"SServerStatus.Idle"});
     EXPECT_EQ(Command(m_admin, "ServerStatus.GetModuleList", 1),
               std::vector<std::string>{"SServerStatus.ModuleList 0"});
-    EXPECT_TRUE(Command(m_admin, "ServerStatus.GetStatus ", 1).empty());
+    EXPECT_EQ(Command(m_admin, "ServerStatus.GetStatus ", 1),
+              std::vector<std::string>{"SServerStatus.ServerError GetStatus takes no value"});
     EXPECT_EQ(Command(m_admin, "JoiningRestrictions.MaxPlayers 6\nPlayOptions.ELC 1", 2),
               (std::vector<std::string>{"SJoiningRestrictions.MaxPlayers 6", "SPlayOptions.ELC 1"}));
     EXPECT_EQ(m_server.Internal().m_pNetworkLayer->GetMaxPlayers(), 6);
@@ -135,7 +136,7 @@ TEST_F(AdminOverNetworkTest, APlayersTextIsIgnoredAndABootEndsTheNamedConnection
     l_nPlayerId = r_players.GetAtPos(r_players.GetHeadPos())->m_nPlayerId;
     char l_aBoot[32];
     std::snprintf(l_aBoot, sizeof(l_aBoot), "Control.Boot%08d", l_nPlayerId);
-    Command(m_admin, l_aBoot, 0);
+    EXPECT_EQ(Command(m_admin, l_aBoot, 1), std::vector<std::string>{"SServerStatus.ServerError unknown command"});
     EXPECT_EQ(m_server.App().GetPlayerList().Count(), 1);
     std::snprintf(l_aBoot, sizeof(l_aBoot), "Control.Boot.%08d", l_nPlayerId);
     Command(m_admin, l_aBoot, 0);

@@ -2,6 +2,7 @@
 // to everyone, the jump's bounds, the quick-bar file names and the cheat messages sent back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <deque>
+
+#include <stdlib.h>
 
 #include "gamegeometry/qdspathfindinfo.h"
 #include "gamerules/qdbaseitem.h"
@@ -306,6 +309,63 @@ TEST_F(CheatTest, QuickBarFilesTakeOnlyPlainNames)
     EXPECT_EQ(m_server.Log().substr(l_nLogStart).find("Quick bar not loaded"), std::string::npos);
     EXPECT_EQ(Send(kAnn, 23, Text("Bar_1")), 0);
     EXPECT_NE(m_server.Log().substr(l_nLogStart).find("Quick bar not loaded: \"Bar_1\""), std::string::npos);
+}
+
+// Makes a fresh folder the current one for the scope, then goes back and removes it.
+class ScopedWorkingFolder {
+public:
+    ScopedWorkingFolder()
+    {
+        std::string l_sTemplate = (std::filesystem::temp_directory_path() / "qdvcwd-XXXXXX").string();
+        if (::mkdtemp(l_sTemplate.data()) != nullptr) {
+            m_previous = std::filesystem::current_path();
+            m_folder = l_sTemplate;
+            std::filesystem::current_path(m_folder);
+        }
+    }
+    ~ScopedWorkingFolder()
+    {
+        std::error_code l_error;
+        if (!m_folder.empty()) {
+            std::filesystem::current_path(m_previous, l_error);
+            std::filesystem::remove_all(m_folder, l_error);
+        }
+    }
+    ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
+    ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
+    const std::filesystem::path& Folder() const { return m_folder; }
+
+private:
+    std::filesystem::path m_previous;
+    std::filesystem::path m_folder;
+};
+
+std::vector<std::string> FileNames(const std::filesystem::path& a_folder)
+{
+    std::vector<std::string> l_names;
+    for (const auto& r_entry : std::filesystem::directory_iterator(a_folder)) {
+        l_names.push_back(r_entry.path().filename().string());
+    }
+    std::sort(l_names.begin(), l_names.end());
+    return l_names;
+}
+
+TEST_F(CheatTest, TheMemoryReportIsOneFileInTheLogsFolderReplacedOnEveryRequest)
+{
+    ScopedWorkingFolder l_working;
+    ASSERT_FALSE(l_working.Folder().empty());
+    const std::vector<std::string> l_logsBefore = FileNames(m_server.Install().Path("logs"));
+    EXPECT_EQ(Send(kMaster, 17), 1);
+    const std::string l_sFirst = m_server.Install().ReadFile("logs/MemTypeTracking.txt");
+    EXPECT_EQ(Send(kMaster, 17), 1);
+    std::vector<std::string> l_logsAfter = l_logsBefore;
+    l_logsAfter.push_back("MemTypeTracking.txt");
+    std::sort(l_logsAfter.begin(), l_logsAfter.end());
+    EXPECT_EQ(FileNames(m_server.Install().Path("logs")), l_logsAfter);
+    const std::string l_sSecond = m_server.Install().ReadFile("logs/MemTypeTracking.txt");
+    EXPECT_NE(l_sSecond.find("Type ID\tSize\n"), std::string::npos);
+    EXPECT_EQ(l_sSecond.size(), l_sFirst.size()) << "the second report took the first one's place";
+    EXPECT_TRUE(FileNames(l_working.Folder()).empty()) << "nothing in the folder the server runs in";
 }
 
 TEST_F(CheatTest, PonyTwiceLeavesNoPonyAndTellsThePlayersInTheAreaEachTime)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -782,7 +783,7 @@ TEST_F(ServerModuleTest, ASavedGameIsFoundByItsFolderAndCopiedUnderTheModuleName
     m_pServer->UnloadModule();
 }
 
-TEST_F(ServerModuleTest, AMissingModuleIsRefusedToThePlayerAfterTheLoadedOneIsUnloaded)
+TEST_F(ServerModuleTest, ARefusedLoadTellsThePlayerAndLogsWhyAndLeavesTheRunningModuleAlone)
 {
     CQDSPlayer l_player(7);
     EXPECT_FALSE(m_pServer->LoadModule("nothere", 0, &l_player));
@@ -794,11 +795,61 @@ TEST_F(ServerModuleTest, AMissingModuleIsRefusedToThePlayerAfterTheLoadedOneIsUn
     WriteModuleFile("journey");
     m_pServer->LoadModule("journey", 0, nullptr);
     RunSteps();
-    ASSERT_NE(m_pServer->m_nModuleId, QD_OBJECT_INVALID);
+    ASSERT_TRUE(m_pServer->RunLoadedModule());
+    const uint32_t l_oidModule = m_pServer->m_nModuleId;
+    ASSERT_NE(l_oidModule, QD_OBJECT_INVALID);
+    // A saved-game folder that is there but unreadable, and a saved game that is not there at all.
+    ASSERT_TRUE(m_install.WriteFile("saves/000003 - Locked/journey.sav", "x"));
+    std::filesystem::permissions(m_install.Path("saves/000003 - Locked/journey.sav"),
+                                 std::filesystem::perms::none);
+    const bool l_bPermissionsHold = !std::ifstream(m_install.Path("saves/000003 - Locked/journey.sav"));
+    struct Case {
+        const char* name;
+        int saved;
+        const char* refusal;
+        const char* logged;
+    };
+    const Case l_cases[] = {
+        {"nothere", 0, "45.1 to 7: 1 3", "] Module not found: nothere\n"},
+        {"../modules/journey", 0, "45.1 to 7: 1 3", "] Module not found: ../modules/journey\n"},
+        {"000004 - Gone\\journey", 1, "45.1 to 7: 1 3", "] Module not found: 000004 - Gone\\journey\n"},
+        {"000003 - Locked\\journey", 1, "45.1 to 7: 2 3", "] Module cannot be read: 000003 - Locked\\journey\n"},
+    };
+    for (const Case& l_case : l_cases) {
+        SCOPED_TRACE(l_case.name);
+        if (std::string(l_case.refusal) == "45.1 to 7: 2 3" && !l_bPermissionsHold) {
+            continue;  // run as a user whom file permissions do not stop
+        }
+        m_message.loads.clear();
+        m_base.m_pDebug->FlushLogFile();
+        const size_t l_nLogStart = m_install.ReadFile("logs/testLog1.txt").size();
+        EXPECT_FALSE(m_pServer->LoadModule(l_case.name, l_case.saved, &l_player));
+        EXPECT_EQ(m_message.loads, std::vector<std::string>{l_case.refusal});
+        EXPECT_EQ(m_pServer->m_nModuleId, l_oidModule);
+        EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_MODULE_RUNNING);
+        EXPECT_EQ(m_pServer->GetModuleName(), "journey");
+        EXPECT_EQ(m_pServer->m_sLastModuleName, "journey") << "an empty server reloads what really ran";
+        EXPECT_TRUE(m_install.Exists("currentgame/journey.mod"));
+        m_base.m_pDebug->FlushLogFile();
+        EXPECT_NE(m_install.ReadFile("logs/testLog1.txt").substr(l_nLogStart).find(l_case.logged),
+                  std::string::npos);
+    }
+    m_pServer->UnloadModule();
+}
+
+TEST_F(ServerModuleTest, WhileTheNextModuleLoadsTheServerIsIdleAndAdministratorsAreToldSo)
+{
+    WriteModuleFile("journey");
+    m_pServer->LoadModule("journey", 0, nullptr);
+    RunSteps();
+    ASSERT_TRUE(m_pServer->RunLoadedModule());
     m_message.loads.clear();
-    m_pServer->LoadModule("nothere", 0, &l_player);
-    EXPECT_EQ(m_pServer->m_nModuleId, QD_OBJECT_INVALID);
-    EXPECT_EQ(m_message.loads, std::vector<std::string>{"45.1 to 7: 1 3"});
+    ASSERT_TRUE(m_pServer->LoadModule("journey", 0, nullptr));
+    EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_IDLE) << "no running module without a module";
+    EXPECT_EQ(m_message.loads, (std::vector<std::string>{"S to -11: ServerStatus.Idle", "44.1 1"}));
+    RunSteps();
+    EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_MODULE_LOADED);
+    m_pServer->UnloadModule();
 }
 
 TEST_F(ServerModuleTest, AFailedCopyEndsTheLoadWithReasonFiveToEveryPlayer)

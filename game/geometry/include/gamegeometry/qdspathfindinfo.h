@@ -10,6 +10,7 @@
 //                  passages; the tile search's kept state (flags, bound, cost table, saved stack)
 //   grid search    the grid frame and the interrupted grid search (node table, bound, paths)
 //   walk           the raw and final waypoint lists (x, y pairs) and the walk along them
+//   log            the last goal whose failure the owner logged
 //
 // The record owns every list it holds; clearing a list frees it, and every clear may run twice.
 // Main thread only.
@@ -213,6 +214,15 @@ public:
     int32_t m_bGridSearch;
     int32_t m_bApproach;
     int32_t m_nDirectLineResult;
+
+    // ---- the log ----
+    // The goal whose failed search the owner last logged: the target object, or the area and
+    // point when there is none. A creature that retries an unreachable goal logs the failure once;
+    // a success or another goal logs again. Kept by the owner, untouched by every reset above.
+    int32_t m_bFailedGoalLogged = 0;
+    uint32_t m_oidFailedGoalTarget = kInvalidObjectId;
+    uint32_t m_oidFailedGoalArea = kInvalidObjectId;
+    float m_vFailedGoal[3] = {0.0f, 0.0f, 0.0f};
 
 private:
     void ClearAreaRouteLists();

@@ -3,7 +3,8 @@
 // records allocations into it, so every type counter stays 0 unless a caller sets one; the game
 // server writes the report when a player's debug request asks for it.
 //
-// Report, appended to "MemTypeTracking.txt" in the current folder:
+// Report, written whole to the file the caller names (the game server: "MemTypeTracking.txt" in
+// its logs folder), replacing the previous one so that repeated requests never grow a file:
 //   "\n" 69 asterisks "\n"
 //   "Tavmem Type Tracking Log File, Started on %s\n"   (asctime text of the local time, with its own "\n")
 //   69 asterisks "\n\n"
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class CTavMemTracker {
 public:
@@ -32,8 +34,10 @@ public:
     // never asks for the report never pays for them. Main thread only.
     static CTavMemTracker& Get();
 
-    // Appends the type report; does nothing when the file cannot be opened.
-    void WriteTypeReport();
+    // Writes the type report to the file (a native path), replacing it through a temporary file;
+    // false, and the old report untouched, when it cannot be written. r_pError (optional) gets a
+    // short text of what failed.
+    bool WriteTypeReport(const std::string& a_sNativePath, std::string* r_pError = nullptr);
 
     int32_t m_aCounters[3];
     std::unique_ptr<Slot[]> m_pSlots;

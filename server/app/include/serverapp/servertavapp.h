@@ -213,10 +213,11 @@ public:
     // ---- The module: found, loaded a stage a frame, started, saved and unloaded (server/module) ----
     // An official module file ("QDMFILES:", qdm) or a module file ("MODULES:", mod) of that name.
     bool ModuleExists(const CTavString& a_sName);
-    // Unloads the running module and prepares the request: the source found under "SAVES:" (a
-    // saved game, named "<folder>\<module>"), "QDMFILES:" or "MODULES:", its copy under
-    // "CURRENTGAME:". Nothing is started when a name is not a plain file name or no source exists
-    // (45.1 to the asking player). True when the load was started.
+    // Finds the source under "SAVES:" (a saved game, named "<folder>\<module>"), "QDMFILES:" or
+    // "MODULES:" and opens it; only then unloads the running module and prepares the request, the
+    // copy going under "CURRENTGAME:". A name that is not a plain file name, a missing or unreadable
+    // source refuses the load with a log line and 45.1 to the asking player, and leaves the running
+    // game as it was. True when the load was started.
     bool LoadModule(const CTavString& a_sName, int a_bSavedGame, CQDSPlayer* a_pPlayer);
     // One step of the pending load: the first copies the file and reads module.ifo, each further
     // one loads an area, the last completes the load; a failing stage ends the request.
