@@ -171,6 +171,7 @@ TEST_F(MoveActionTest, JumpToAnotherAreaLeavesAWaitForAPlayerAndAssociatesFollow
     EXPECT_EQ(l_pLord->m_oidArea, l_pOther->m_idSelf);
     EXPECT_NEAR(l_pLord->m_vPosition[0], 12.0f, 0.5f);
     EXPECT_EQ(l_pLord->m_bJumped, 1);
+    EXPECT_EQ(l_pLord->m_pPathfindInfo->m_nWalkCutCounter, 1);
     EXPECT_EQ(QueuedIds(l_pLord), (std::vector<uint32_t>{4}));
     EXPECT_EQ(QueuedIds(l_pHound), (std::vector<uint32_t>{48}));
     Update(l_pHound);
@@ -263,6 +264,18 @@ TEST_F(MoveActionTest, DrivingIntoAWallSlidesAlongItAtTheCosineFactor)
     DriveOut(l_pDriver);
     EXPECT_LT(l_pDriver->m_vPosition[0], 14.41f);
     EXPECT_NEAR(l_pDriver->m_vPosition[1], 5.0f + l_fLeg * l_pDriver->m_fDriveSpeedFactor, 0.02f);
+}
+
+TEST_F(MoveActionTest, AForcedWalkDrivesWhereBothKeysAskToRun)
+{
+    CQDSCreature* l_pDriver = Watcher(5.0f, 15.0f);
+    l_pDriver->m_bForceWalk = 1;
+    const float l_fLeg = l_pDriver->GetWalkRate() * 0.0004f;
+    ASSERT_EQ(l_pDriver->AddDriveAction(CQDSObject::kNewGroup, 5.0f, 15.0f, 0, 7, 0x3, 1), 1);
+    Update(l_pDriver, 100);
+    EXPECT_EQ(l_pDriver->m_nAnimation, 2);
+    DriveOut(l_pDriver);
+    EXPECT_NEAR(l_pDriver->m_vPosition[0], 5.0f + l_fLeg, 0.01f);
 }
 
 TEST_F(MoveActionTest, PartlyFreeDriveEndsShortOfTheWallAndLosesARepeat)
