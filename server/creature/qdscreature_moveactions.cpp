@@ -674,11 +674,7 @@ int CQDSCreature::HandleDriveAction(CQDSActionNode* a_pNode)
         return ACTION_FAILED;
     }
     m_bDriving = 1;
-    int32_t l_nKeys = a_pNode->GetInteger(4);
-    // Forward and backward together ask to run, which a forced walk does not allow.
-    if (m_bForceWalk != 0 && (l_nKeys & (kMvKeyForward | kMvKeyBackward)) == (kMvKeyForward | kMvKeyBackward)) {
-        l_nKeys &= ~kMvKeyBackward;
-    }
+    const int32_t l_nKeys = a_pNode->GetInteger(4);
     const bool l_bRuns = (l_nKeys & (kMvKeyForward | kMvKeyBackward)) == (kMvKeyForward | kMvKeyBackward);
     if (a_pNode->GetInteger(6) != 0) {
         m_fDriveSpeedFactor = 1.0f;

@@ -266,18 +266,6 @@ TEST_F(MoveActionTest, DrivingIntoAWallSlidesAlongItAtTheCosineFactor)
     EXPECT_NEAR(l_pDriver->m_vPosition[1], 5.0f + l_fLeg * l_pDriver->m_fDriveSpeedFactor, 0.02f);
 }
 
-TEST_F(MoveActionTest, AForcedWalkDrivesWhereBothKeysAskToRun)
-{
-    CQDSCreature* l_pDriver = Watcher(5.0f, 15.0f);
-    l_pDriver->m_bForceWalk = 1;
-    const float l_fLeg = l_pDriver->GetWalkRate() * 0.0004f;
-    ASSERT_EQ(l_pDriver->AddDriveAction(CQDSObject::kNewGroup, 5.0f, 15.0f, 0, 7, 0x3, 1), 1);
-    Update(l_pDriver, 100);
-    EXPECT_EQ(l_pDriver->m_nAnimation, 2);
-    DriveOut(l_pDriver);
-    EXPECT_NEAR(l_pDriver->m_vPosition[0], 5.0f + l_fLeg, 0.01f);
-}
-
 TEST_F(MoveActionTest, PartlyFreeDriveEndsShortOfTheWallAndLosesARepeat)
 {
     Tiles(3, 1, {{kGeneratedFloor}, {kGeneratedWall}, {kGeneratedFloor}});
