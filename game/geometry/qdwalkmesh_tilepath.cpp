@@ -496,7 +496,8 @@ int CQDWalkMesh::TestWalkStep(float a_fStartX, float a_fStartY, float a_fEndX, f
 }
 
 int CQDWalkMesh::TestObjectStep(float a_fStartX, float a_fStartY, float a_fEndX, float a_fEndY, float a_fBottom,
-                                float a_fTop, CQDSPathfindInfo* a_pState, const CQDAreaTile& a_tile, CQDArea* a_pArea)
+                                float a_fTop, CQDSPathfindInfo* a_pState, const CQDAreaTile& a_tile, CQDArea* a_pArea,
+                                float a_fRadius)
 {
     if (a_pArea == nullptr) {
         return 1;
@@ -509,8 +510,9 @@ int CQDWalkMesh::TestObjectStep(float a_fStartX, float a_fStartY, float a_fEndX,
     l_fX2 += a_tile.GetCornerX();
     l_fY2 += a_tile.GetCornerY();
     const float l_fZ = a_tile.GetZ();
-    return a_pArea->TestCorridor(l_fX1, l_fY1, l_fX2, l_fY2, a_fBottom + l_fZ, a_fTop + l_fZ,
-                                 a_pState->m_fPersonalSpace, a_pState->m_oidExcludedDoor, nullptr) &&
+    const float l_fRadius = a_fRadius >= 0.0f ? a_fRadius : a_pState->m_fPersonalSpace;
+    return a_pArea->TestCorridor(l_fX1, l_fY1, l_fX2, l_fY2, a_fBottom + l_fZ, a_fTop + l_fZ, l_fRadius,
+                                 a_pState->m_oidExcludedDoor, nullptr) &&
            a_pArea->TestStepObjects(l_fX1, l_fY1, l_fX2, l_fY2, a_pState);
 }
 
@@ -593,7 +595,7 @@ int CQDWalkMesh::ChooseTileExitPoint(const CQDAreaTile& a_tile, CQDArea* a_pArea
     const float l_fCornerX = a_tile.GetCornerX();
     const float l_fCornerY = a_tile.GetCornerY();
     const auto l_objectsClear = [&](float a_fX1, float a_fY1, float a_fX2, float a_fY2, float a_fBottom, float a_fTop) {
-        return TestObjectStep(a_fX1, a_fY1, a_fX2, a_fY2, a_fBottom, a_fTop, a_pState, a_tile, a_pArea) != 0;
+        return TestObjectStep(a_fX1, a_fY1, a_fX2, a_fY2, a_fBottom, a_fTop, a_pState, a_tile, a_pArea, l_fRadius) != 0;
     };
     int l_nWinner = -1;
     float l_fBest = 0.0f;

@@ -429,7 +429,7 @@ void CQDSPlayer::RestoreFromTurd(CQDSPlayerTurd* a_pTurd)
     if (CQDSFaction* l_pFaction = server_player::FactionOf(l_pCreature)) {
         l_pFaction->ReplaceMember(l_nOldId, l_pCreature->m_idSelf);
     }
-    ClaimCarriedItems(l_pCreature);
+    l_pCreature->ClaimCarriedItems();
     a_pTurd->RestoreCharacter(l_pCreature);
 
     // The record's lasting effects come back as loaded effects; those of duration type 3 and

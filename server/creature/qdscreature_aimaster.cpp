@@ -3,7 +3,9 @@
 #include "gamerules/qdworldtimer.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
+#include "qdscreatureinternal.h"
 #include "servercreature/qdscreature.h"
+#include "serverworld/qdsfaction.h"
 #include "serverobject/gameeffect.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverobject/serveraimaster.h"
@@ -60,6 +62,12 @@ void CQDSCreature::SetId(uint32_t a_nId)
 int32_t CQDSCreature::GetFactionId() const
 {
     return m_pStats != nullptr ? m_pStats->m_nFactionId : 0;
+}
+
+CQDSFaction* CQDSCreature::GetFaction()
+{
+    CQDSFactionManager* l_pFactions = qdscreature_internal::FactionManager();
+    return l_pFactions != nullptr ? l_pFactions->GetFaction(GetFactionId()) : nullptr;
 }
 
 void CQDSCreature::SetPersonalReputation(uint32_t a_oidObject, int32_t a_nAmount, int32_t a_bDecays, float a_fDuration)

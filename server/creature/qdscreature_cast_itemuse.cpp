@@ -338,7 +338,7 @@ int CQDSCreature::LearnSpellFromScroll(uint32_t a_oidScroll)
     }
     r_entry.AddKnownSpell(l_nLevel, static_cast<uint32_t>(l_nSpell));
     if (l_pScroll->m_nStackSize < 2) {
-        RemoveItemFromPossession(l_pScroll, 1);
+        RemoveItem(l_pScroll, 0, 0, 0, 1);
         CServerAIMaster* l_pMaster = l_pApp != nullptr ? l_pApp->GetServerAIMaster() : nullptr;
         if (l_pMaster == nullptr ||
             l_pMaster->AddEventAfterDelay(0, 0, m_idSelf, l_pScroll->m_idSelf, kAiEventDestroy, nullptr) == 0) {
@@ -369,7 +369,7 @@ int32_t CQDSCreature::GetSpellSaveDC(int32_t a_nSpell)
         if (m_nLastSpellFeat == 0xffff) {
             return l_nInnate + 13;
         }
-        const uint8_t l_nEntry = m_pStats->GetFeatSourceClass(m_nLastSpellFeat);
+        const uint8_t l_nEntry = m_pStats->GetClassForFeat(m_nLastSpellFeat);
         if (l_nEntry >= m_pStats->GetNumClasses()) {
             return l_nInnate + 13;
         }
@@ -405,7 +405,9 @@ int32_t CQDSCreature::GetSpellSaveDC(int32_t a_nSpell)
             l_nFocus = 2;
         }
     }
-    return 10 + l_nLevel + m_pStats->GetCastingAbilityModifier(l_nClassSlot) + l_nFocus;
+    // Levels drained from the casting class weaken its spells.
+    return 10 + l_nLevel + m_pStats->GetCastingAbilityModifier(l_nClassSlot) + l_nFocus -
+           m_pStats->GetClassNegativeLevels(l_nClassSlot);
 }
 
 int CQDSCreature::RemoveItemFromPossession(CQDSItem* a_pItem, int a_bSearchContainers)
@@ -433,6 +435,7 @@ void CQDSCreature::ClaimCarriedItems()
     if (m_pItemRepository == nullptr) {
         return;
     }
+    m_pItemRepository->m_oidOwner = m_idSelf;
     for (int32_t i = 0; i < m_pItemRepository->GetItemCount(); ++i) {
         CQDSItem* l_pItem = GetServerItem(m_pItemRepository->GetItemIdAt(i));
         if (l_pItem != nullptr) {

@@ -134,8 +134,7 @@ void CQDSCreature::AlertPartyToCombat()
         return;
     }
     CTavArrayList<uint32_t> l_lstMembers;
-    CQDSFactionManager* l_pFactions = qdscreature_internal::FactionManager();
-    if (CQDSFaction* l_pFaction = l_pFactions != nullptr ? l_pFactions->GetFaction(GetFactionId()) : nullptr) {
+    if (CQDSFaction* l_pFaction = GetFaction()) {
         l_lstMembers = l_pFaction->GetMembers();
     }
     for (int32_t i = 0; i < l_lstMembers.num; ++i) {

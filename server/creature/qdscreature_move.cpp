@@ -516,7 +516,7 @@ int CQDSCreature::StepAlongPath(float a_fDistance, float* r_vPosition, float* r_
         if (l_fStep > 0.0f && TestStepForBlockers(l_vAt, l_vAt[2], l_vNext, l_vNext[2]) == 0) {
             Copy3(r_info.m_vGoal, m_vPosition);
             r_info.m_oidGoalArea = m_oidArea;
-            r_info.m_bWalkCut = 1;
+            MarkPathCut();
             Copy3(r_vPosition, m_vPosition);
             return 1;
         }

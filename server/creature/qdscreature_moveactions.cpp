@@ -18,6 +18,7 @@
 #include "servermodule/qdsmodule.h"
 #include "serverobject/qdsactionnode.h"
 #include "serverworld/qdsareaofeffectobject.h"
+#include "serverworld/qdstrigger.h"
 
 namespace qdscreature_moveactions {
 
@@ -504,7 +505,14 @@ int CQDSCreature::HandleChangeFacingObjectAction(CQDSActionNode* a_pNode)
     if (l_pObject == nullptr || l_pObject->m_nObjectType <= 4 || l_pObject->m_oidArea != m_oidArea) {
         return ACTION_FAILED;
     }
-    const float* l_vPoint = l_pObject->m_vPosition;
+    // A trigger's position may lie anywhere; the middle of its outline is what it covers.
+    float l_vPoint[2] = {l_pObject->m_vPosition[0], l_pObject->m_vPosition[1]};
+    if (CQDSTrigger* l_pTrigger = l_pObject->AsServerTrigger()) {
+        float l_fMinX = 0.0f, l_fMinY = 0.0f, l_fMaxX = 0.0f, l_fMaxY = 0.0f;
+        l_pTrigger->GetBoundingBox(l_fMinX, l_fMinY, l_fMaxX, l_fMaxY);
+        l_vPoint[0] = 0.5f * (l_fMinX + l_fMaxX);
+        l_vPoint[1] = 0.5f * (l_fMinY + l_fMaxY);
+    }
     float l_vDirection[2] = {l_vPoint[0] - m_vPosition[0], l_vPoint[1] - m_vPosition[1]};
     if (l_vDirection[0] * l_vDirection[0] + l_vDirection[1] * l_vDirection[1] >= 1e-8f) {
         MvNormalise2(l_vDirection);
@@ -559,7 +567,7 @@ int CQDSCreature::JumpTo(const float* a_vPoint, uint32_t a_oidArea, int a_bReach
                    static_cast<double>(l_vSafe[1]));
     Log(l_sLine);
     CloseDistantInteractions(0);
-    m_pPathfindInfo->m_bWalkCut = 1;
+    MarkPathCut();
     const bool l_bPlayer = l_pApp->GetPlayerByObjectId(m_idSelf) != nullptr;
     if (l_pArea->m_idSelf != m_oidArea) {
         if (l_bPlayer && GetArea() != nullptr) {

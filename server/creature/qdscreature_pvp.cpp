@@ -212,9 +212,7 @@ int CQDSCreature::AnswerInvitation(int32_t a_nAnswer, uint32_t a_oidInviter)
     }
     switch (a_nAnswer) {
     case 0: {
-        CServerTavApp* l_pApp = App();
-        CQDSFactionManager* l_pManager = l_pApp != nullptr ? l_pApp->GetFactionManager() : nullptr;
-        CQDSFaction* l_pFaction = l_pManager != nullptr ? l_pManager->GetFaction(l_pInviter->GetFactionId()) : nullptr;
+        CQDSFaction* l_pFaction = l_pInviter->GetFaction();
         if (l_pFaction == nullptr) {
             return 0;
         }

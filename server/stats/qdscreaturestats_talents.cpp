@@ -224,7 +224,7 @@ uint8_t CQDSCreatureStats::FindReadySpellWithMetaMagic(uint8_t a_nEntry, uint32_
     return m_aClasses[a_nEntry].GetReadyMemorizedSpellCount(a_nSpell, r_pLevel, r_pSlot, a_nMetaType);
 }
 
-uint8_t CQDSCreatureStats::GetFeatSourceClass(uint16_t a_nFeat) const
+uint8_t CQDSCreatureStats::GetClassForFeat(uint16_t a_nFeat) const
 {
     const int32_t l_nLevels = std::min<int32_t>(GetLevel(0), m_lstLevelStats.num);
     for (int32_t i = 0; i < l_nLevels; ++i) {

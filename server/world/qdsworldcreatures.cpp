@@ -46,23 +46,3 @@ void ApplyOwnEffect(CQDSObject* a_pObject, uint16_t a_nType, uint8_t a_nDuration
     a_pObject->ApplyEffect(l_pEffect, 0, 0);
 }
 
-void ClaimCarriedItems(CQDSCreature* a_pCreature)
-{
-    if (a_pCreature == nullptr) {
-        return;
-    }
-    if (a_pCreature->m_pEquippedItems != nullptr) {
-        for (int i = 0; i < CQDSEquippedItems::kSlots; ++i) {
-            if (CQDSItem* l_pItem = a_pCreature->m_pEquippedItems->GetItemInSlot(1u << i)) {
-                l_pItem->m_oidPossessor = a_pCreature->m_idSelf;
-            }
-        }
-    }
-    if (a_pCreature->m_pItemRepository != nullptr) {
-        for (int32_t i = 0; i < a_pCreature->m_pItemRepository->GetItemCount(); ++i) {
-            if (CQDSItem* l_pItem = GetServerItem(a_pCreature->m_pItemRepository->GetItemIdAt(i))) {
-                l_pItem->m_oidPossessor = a_pCreature->m_idSelf;
-            }
-        }
-    }
-}

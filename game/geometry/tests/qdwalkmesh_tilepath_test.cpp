@@ -412,6 +412,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, TileExitTurn,
                                            RouteTurnCase{"StraightKeepsTheStartsCandidate", 0, 2, 5.0f}),
                          [](const ::testing::TestParamInfo<RouteTurnCase>& a_info) { return a_info.param.name; });
 
+// A door box over the whole tile hands every corridor test's radius to the door test.
+class RadiusRecordingArea : public StepArea {
+public:
+    int TestDoorObstacle(uint32_t, float, float, float, float, float, float, float a_fRadius, uint32_t, int) override
+    {
+        m_aRadii.push_back(a_fRadius);
+        return 1;
+    }
+    std::vector<float> m_aRadii;
+};
+
+TEST_F(TileExitTest, AGoalSideProbeOfANegativeBodyUsesATenthAsRadius)
+{
+    RadiusRecordingArea l_area;
+    const float l_vMin[3] = {-1000.0f, -1000.0f, -1000.0f};
+    const float l_vMax[3] = {1000.0f, 1000.0f, 1000.0f};
+    l_area.AddDoorBox(77, l_vMin, l_vMax);
+    m_state.m_fPersonalSpace = -0.3f;
+    ASSERT_EQ(m_mesh.ChooseTileExitPoint(m_tile, &l_area, &m_state, 2.0f, 5.0f), 1);
+    ASSERT_FALSE(l_area.m_aRadii.empty());
+    for (const float l_fRadius : l_area.m_aRadii) {
+        EXPECT_FLOAT_EQ(l_fRadius, 0.1f);
+    }
+}
+
 // The server tile hands the search its goal in the mesh frame and takes the path back in area
 // terms.
 TEST_F(TilePathTest, TheServerTileTurnsPointsIntoTheMeshFrameAndBack)

@@ -193,6 +193,44 @@ TEST_F(ItemUseTest, LearningFromAScroll)
     EXPECT_EQ(Numbers(m_pUser->m_idSelf), (std::vector<int32_t>{222, 221, 78, 220}));
 }
 
+TEST_F(ItemUseTest, TheLastScrollLearntFromLeavesTheQuickBarAndItsOwner)
+{
+    m_pUser->m_pStats->m_aAbilityScores[CQDSCreatureStats::kAbilityINT] = 16;
+    CQDSItem* l_pScroll = Scroll(1);
+    CQDSItem* l_pHeld = l_pScroll;
+    ASSERT_EQ(m_pUser->m_pItemRepository->AddItem(l_pHeld, 255, 255, 0), 1);
+    m_pUser->AllocateQuickBar();
+    m_pUser->SetQuickBarItem(3, l_pScroll->m_idSelf, 255, QD_OBJECT_INVALID);
+
+    EXPECT_EQ(m_pUser->LearnSpellFromScroll(l_pScroll->m_idSelf), 1);
+    EXPECT_EQ(m_pUser->m_pItemRepository->ContainsItem(l_pScroll), 0);
+    EXPECT_EQ(l_pScroll->m_oidPossessor, QD_OBJECT_INVALID);
+    EXPECT_EQ(m_pUser->m_pQuickBar[3].m_nType, 0);
+}
+
+TEST_F(ItemUseTest, LevelsDrainedFromTheCastingClassLowerTheSaveDC)
+{
+    m_pUser->m_pStats->m_aAbilityScores[CQDSCreatureStats::kAbilityINT] = 16;
+    m_pUser->m_pStats->ComputeDerivedValues();
+    m_pUser->m_nSpellClass = 0;
+    const int32_t l_nPlain = m_pUser->GetSpellSaveDC(0);
+    m_pUser->m_pStats->SetClassNegativeLevels(0, 2);
+    EXPECT_EQ(m_pUser->GetSpellSaveDC(0), l_nPlain - 2);
+}
+
+TEST_F(ItemUseTest, ClaimingCarriedItemsNamesTheCreatureAsHolderOfAll)
+{
+    CQDSItem* l_pCarried = Item(2);
+    CQDSItem* l_pHeld = l_pCarried;
+    ASSERT_EQ(m_pUser->m_pItemRepository->AddItem(l_pHeld, 255, 255, 0), 1);
+    // As after the creature was given a new id: nothing names it yet.
+    l_pCarried->m_oidPossessor = 0x12345;
+    m_pUser->m_pItemRepository->m_oidOwner = 0x12345;
+    m_pUser->ClaimCarriedItems();
+    EXPECT_EQ(l_pCarried->m_oidPossessor, m_pUser->m_idSelf);
+    EXPECT_EQ(m_pUser->m_pItemRepository->m_oidOwner, m_pUser->m_idSelf);
+}
+
 TEST_F(ItemUseTest, SaveDCAddsLevelAbilityAndFocus)
 {
     m_pUser->m_pStats->m_aAbilityScores[CQDSCreatureStats::kAbilityINT] = 16;

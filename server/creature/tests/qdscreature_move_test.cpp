@@ -103,6 +103,18 @@ TEST_F(MoveTest, PassingThroughATriggerGivesEnterThenExit)
     }
 }
 
+TEST_F(MoveTest, FacingATriggerLooksAtTheMiddleOfItsOutline)
+{
+    CQDSCreature* l_pCreature = AddCreature(5.0f, 5.0f);
+    // Placed at (10, 1); its outline reaches far up the y axis.
+    CQDSObject* l_pTrigger = AddTrigger(10.0f, 12.0f);
+    CQDSActionNode l_node(19);
+    uint32_t l_oidTrigger = l_pTrigger->m_idSelf;
+    l_node.SetParameter(0, CQDSActionNode::PARAM_OBJECT, &l_oidTrigger);
+    EXPECT_EQ(l_pCreature->HandleAction(&l_node), CQDSObject::ACTION_COMPLETE);
+    EXPECT_GT(l_pCreature->m_vOrientation[1], 0.99f);
+}
+
 TEST_F(MoveTest, AFriendInTheWayIsBumpedAsideAndAStrangerBlocks)
 {
     CQDSCreature* l_pWalker = AddCreature(5.0f, 5.0f);
@@ -129,6 +141,8 @@ TEST_F(MoveTest, AFriendInTheWayIsBumpedAsideAndAStrangerBlocks)
     EXPECT_FLOAT_EQ(l_pStranger->m_vPosition[0], 9.0f);
     EXPECT_FLOAT_EQ(l_pStranger->m_vPosition[1], 15.0f);
     EXPECT_EQ(ScriptEventsTo(l_pOther->m_idSelf), Ids{31});
+    // The walk counts as cut, once.
+    EXPECT_EQ(l_pOther->m_pPathfindInfo->m_nWalkCutCounter, 1);
 }
 
 TEST_F(MoveTest, TimeOutPostsItsEventOnceAndTheMoveGoesOn)

@@ -171,6 +171,7 @@ TEST_F(MoveActionTest, JumpToAnotherAreaLeavesAWaitForAPlayerAndAssociatesFollow
     EXPECT_EQ(l_pLord->m_oidArea, l_pOther->m_idSelf);
     EXPECT_NEAR(l_pLord->m_vPosition[0], 12.0f, 0.5f);
     EXPECT_EQ(l_pLord->m_bJumped, 1);
+    EXPECT_EQ(l_pLord->m_pPathfindInfo->m_nWalkCutCounter, 1);
     EXPECT_EQ(QueuedIds(l_pLord), (std::vector<uint32_t>{4}));
     EXPECT_EQ(QueuedIds(l_pHound), (std::vector<uint32_t>{48}));
     Update(l_pHound);

@@ -171,8 +171,10 @@ public:
     int TestWalkStep(float a_fStartX, float a_fStartY, float a_fEndX, float a_fEndY, float& r_fBottom, float& r_fTop,
                      const CQDSPathfindInfo* a_pState, const CQDAreaTile& a_tile, int a_bExact);
     // 1 when the step, in area coordinates, passes the area's placeables, doors and step query.
+    // The corridor is as wide as the request's personal space, or a_fRadius when that is given.
     int TestObjectStep(float a_fStartX, float a_fStartY, float a_fEndX, float a_fEndY, float a_fBottom, float a_fTop,
-                       CQDSPathfindInfo* a_pState, const CQDAreaTile& a_tile, CQDArea* a_pArea);
+                       CQDSPathfindInfo* a_pState, const CQDAreaTile& a_tile, CQDArea* a_pArea,
+                       float a_fRadius = -1.0f);
 
     // The goal of the last search (mesh frame, corner-relative): point, box and level-2 face.
     float GetGoalX() const { return m_fGoalX; }

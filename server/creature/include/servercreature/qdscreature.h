@@ -40,6 +40,7 @@ class CQDSEquippedItems;
 class CQDSItem;
 class CQDSItemRepository;
 class CQDSBarter;
+class CQDSFaction;
 class CQDSPlayer;
 class CQDSJournal;
 class CResGFF;
@@ -372,6 +373,8 @@ public:
     virtual void AdjustReputation(int32_t a_nFactionId, int32_t a_nAmount);
     // The faction id of the statistics; 0 without statistics.
     int32_t GetFactionId() const;
+    // The faction of the statistics from the faction manager; null when there is none.
+    CQDSFaction* GetFaction();
 
     // ---- Associates (see the block on reputation and associates below) ----
     virtual void AddAssociate(uint32_t a_oidAssociate, uint8_t a_nKind);

@@ -559,7 +559,7 @@ public:
     uint8_t FindReadySpell(uint8_t a_nEntry, uint32_t a_nSpell, uint8_t* r_pLevel, uint8_t* r_pSlot) const;
     uint8_t FindReadySpellWithMetaMagic(uint8_t a_nEntry, uint32_t a_nSpell, uint8_t* r_pLevel, uint8_t* r_pSlot,
                                         uint8_t a_nMetaType) const;
-    uint8_t GetFeatSourceClass(uint16_t a_nFeat) const;
+    uint8_t GetClassForFeat(uint16_t a_nFeat) const;
     // r_nMetaType receives the metamagic the spell is used with.
     int CanUseTalentSpell(int32_t a_nSpell, const CQDSpell* a_pSpell, int32_t a_nCategory, int32_t a_nMaxCR,
                           uint8_t a_nLevel, uint8_t a_nSlot, uint8_t a_nEntry, int a_bMemorized,

@@ -12,6 +12,3 @@ void AddJumpToPointAction(CQDSCreature* a_pCreature, const float* a_pPoint, uint
 // An effect of the type and duration type, created by the object itself, with integer 0 set,
 // applied to the object.
 void ApplyOwnEffect(CQDSObject* a_pObject, uint16_t a_nType, uint8_t a_nDurationType, int32_t a_nInteger0);
-// The creature was given a new id: its equipped and carried items learn it as their possessor,
-// without acquire or lose events.
-void ClaimCarriedItems(CQDSCreature* a_pCreature);
