@@ -668,8 +668,8 @@ int CQDSMessage::HandleDMObjectMinor(CQDSPlayer* a_pPlayer, uint8_t a_nMinor, in
         CQDSCreature* l_pCreature = Creature(l_oidObject);
         if (l_pCreature != nullptr && l_pCreature->m_pStats != nullptr && std::isfinite(l_fValue)) {
             CQDSCreatureStats* l_pStats = l_pCreature->m_pStats;
-            const float l_fBase = l_bAbsolute != 0 ? 0.0f : l_pStats->GetStatByIndex(l_nIndex);
-            l_pStats->SetStatByIndex(l_nIndex, l_fBase + l_fValue);
+            const float l_fBase = l_bAbsolute != 0 ? 0.0f : l_pStats->GetStatValue(l_nIndex);
+            l_pStats->SetStatValue(l_nIndex, l_fBase + l_fValue);
         }
         return 1;
     }

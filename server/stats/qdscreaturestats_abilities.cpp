@@ -353,19 +353,23 @@ int32_t CQDSCreatureStats::GetSpellResistance() const
     return l_nValue < 0 ? 0 : l_nValue;
 }
 
+// The combat summary shows the spell failure and the spell resistance, so it follows each change.
 void CQDSCreatureStats::SetArcaneSpellFailure(int8_t a_nValue)
 {
     m_nArcaneSpellFailureEffects = a_nValue;
+    UpdateCombatInformation();
 }
 
 void CQDSCreatureStats::SetSpellResistanceBonus(uint8_t a_nValue)
 {
     m_nSpellResistanceBonus = a_nValue;
+    UpdateCombatInformation();
 }
 
 void CQDSCreatureStats::SetSpellResistancePenalty(uint8_t a_nValue)
 {
     m_nSpellResistancePenalty = a_nValue;
+    UpdateCombatInformation();
 }
 
 uint8_t CQDSCreatureStats::GetSpellFailure(uint8_t a_nSchool) const
@@ -511,7 +515,7 @@ void CQDSCreatureStats::SetStatValue(int32_t a_nNumber, float a_fValue)
 {
     switch (a_nNumber) {
     case 0: m_nAge = ClampStatValue(a_fValue, -2147483647 - 1, 2147483647); break;
-    case 1: m_fChallengeRating = a_fValue; break;
+    case 1: m_fChallengeRating = std::isfinite(a_fValue) ? a_fValue : 0.0f; break;
     case 2: m_nFortSavingThrowBonus = static_cast<int8_t>(ClampStatValue(a_fValue, -128, 127)); break;
     case 3: m_nReflexSavingThrowBonus = static_cast<int8_t>(ClampStatValue(a_fValue, -128, 127)); break;
     case 4: m_nWillSavingThrowBonus = static_cast<int8_t>(ClampStatValue(a_fValue, -128, 127)); break;

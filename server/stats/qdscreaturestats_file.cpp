@@ -189,8 +189,9 @@ int CQDSCreatureStats::ReadStatsFromGff(CResGFF* a_pGFF, CResGFFStructRef* a_pSt
         l_pOwner->m_nSoundSetFile = a_pGFF->ReadFieldWORD(a_pStruct, "SoundSetFile", &l_bOk, l_pOwner->m_nSoundSetFile);
         l_pOwner->m_nFootstepType = a_pGFF->ReadFieldINT(a_pStruct, "FootstepType", &l_bOk, l_pOwner->m_nFootstepType);
         // The purse never holds more than the game's gold cap, whatever the file says.
-        l_pOwner->m_nGold = static_cast<int32_t>(std::min<uint32_t>(
-            a_pGFF->ReadFieldDWORD(a_pStruct, "Gold", &l_bOk, static_cast<uint32_t>(l_pOwner->m_nGold)), 999999999u));
+        l_pOwner->SetGold(static_cast<int32_t>(std::min<uint32_t>(
+            a_pGFF->ReadFieldDWORD(a_pStruct, "Gold", &l_bOk, static_cast<uint32_t>(l_pOwner->m_nGold)),
+            static_cast<uint32_t>(CQDSCreature::kMaxGold))));
         const auto l_nPlot = static_cast<uint8_t>(l_pOwner->m_bPlot);
         uint8_t l_nValue = a_pGFF->ReadFieldBYTE(a_pStruct, "Invulnerable", &l_bOk, l_nPlot);
         if (l_bOk == 0) {
@@ -376,9 +377,11 @@ int CQDSCreatureStats::ReadStatsFromGff(CResGFF* a_pGFF, CResGFFStructRef* a_pSt
         return kReadBadClass;
     }
 
-    // The entry that takes the next level must be one of the entries in use.
+    // The entry that takes the next level is at least the last entry in use; a larger value from
+    // the file would name an entry that does not exist, so it is held to that last entry too.
     const uint8_t l_nLevelUpEntry = a_pGFF->ReadFieldBYTE(a_pStruct, "MClassLevUpIn", &l_bOk, m_nLevelUpClassEntry);
-    m_nLevelUpClassEntry = std::min<uint8_t>(l_nLevelUpEntry, m_nNumClasses > 0 ? m_nNumClasses - 1 : 0);
+    const uint8_t l_nLastEntry = m_nNumClasses > 0 ? static_cast<uint8_t>(m_nNumClasses - 1) : 0;
+    m_nLevelUpClassEntry = std::min(std::max(l_nLevelUpEntry, l_nLastEntry), l_nLastEntry);
     m_nWillSavingThrowBonus =
         static_cast<int8_t>(a_pGFF->ReadFieldSHORT(a_pStruct, "willbonus", &l_bOk, m_nWillSavingThrowBonus));
     m_nFortSavingThrowBonus =

@@ -246,7 +246,8 @@ int32_t CQDSCreatureStats::GetAreaPvPSetting() const
 
 int CQDSCreatureStats::CanUseItemAsTalent(CQDSItem* a_pItem) const
 {
-    return a_pItem != nullptr ? 1 : 0;
+    // Only an item the creature may use (its limitations, polymorph, size) offers its spells.
+    return a_pItem != nullptr && m_pOwner != nullptr && m_pOwner->CanUseItem(a_pItem, 0) != 0 ? 1 : 0;
 }
 
 int CQDSCreatureStats::CanUseTalentSpell(int32_t a_nSpell, const CQDSpell* a_pSpell, int32_t a_nCategory,

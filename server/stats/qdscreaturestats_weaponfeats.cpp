@@ -161,15 +161,11 @@ int CQDSCreatureStats::GetWeaponFinesse(uint32_t a_oidWeapon) const
     if (IsUnarmedBaseItem(l_nBaseItem) || (l_nBaseItem >= 69 && l_nBaseItem <= 72)) {
         return 1;
     }
-    const CQDBaseItem* l_pBase = GetCombatBaseItem(a_oidWeapon);
-    if (l_pBase == nullptr || m_pOwner == nullptr) {
+    if (GetCombatBaseItem(a_oidWeapon) == nullptr || m_pOwner == nullptr) {
         return 0;
     }
     const int32_t l_nSize = m_pOwner->m_nCreatureSize;
-    int32_t l_nRelation = static_cast<int32_t>(l_pBase->m_nWeaponSize) - l_nSize;
-    if (l_nRelation < -2 || l_nRelation > 1) {
-        l_nRelation = -10;
-    }
+    const int32_t l_nRelation = m_pOwner->GetWeaponSizeRelation(a_oidWeapon);
     if (l_nSize > 2) {
         if (l_nBaseItem == 51 ? l_nRelation > 0 : (l_nBaseItem != 111 && l_nRelation >= 0)) {
             return 0;
@@ -236,8 +232,11 @@ int CQDSCreatureStats::HasTalent(int32_t a_nType, int32_t a_nId, uint8_t a_nMeta
             return 0;
         }
         bool l_bAvailable = HasReadySpecialAbility(a_nId) != 0;
+        // A spontaneous caster adds metamagic when it casts, so its casts count as plain ones.
         for (uint8_t e = 0; !l_bAvailable && e < m_nNumClasses && e < kClassEntries; ++e) {
-            l_bAvailable = GetSpellUsesLeft(e, a_nId, a_nMetaType) > 0;
+            const uint8_t l_nClass = m_aClasses[e].m_nClass;
+            const bool l_bSpontaneous = l_nClass == 1 || l_nClass == 9;
+            l_bAvailable = GetSpellUsesLeft(e, a_nId, l_bSpontaneous ? 0 : a_nMetaType) > 0;
         }
         if (!l_bAvailable) {
             return 0;

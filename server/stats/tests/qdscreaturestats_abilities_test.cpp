@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "gamerules/qdcombatinformation.h"
 #include "statsfixture.h"
 
 namespace qdv::test {
@@ -141,6 +142,22 @@ TEST_F(StatsAbilityTest, SpellResistanceTakesTheBetterOfFeatsAndEffects)
     EXPECT_EQ(r_stats.GetSpellResistance(), 35);
 }
 
+TEST_F(StatsAbilityTest, SpellResistanceAndSpellFailureSettersRefreshTheCombatSummary)
+{
+    StatsCreature* l_pCreature = NewCreature();
+    CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
+    const auto l_summary = [&]() -> const CQDCombatInformation& { return *r_stats.m_pCombatInformation; };
+    r_stats.SetSpellResistanceBonus(30);
+    ASSERT_NE(r_stats.m_pCombatInformation, nullptr);
+    EXPECT_EQ(l_summary().m_nSpellResistance, 30);
+    r_stats.SetSpellResistancePenalty(10);
+    EXPECT_EQ(l_summary().m_nSpellResistance, 20);
+    r_stats.SetStatValue(12, 45.0f);
+    EXPECT_EQ(l_summary().m_nSpellResistance, 35);
+    r_stats.SetArcaneSpellFailure(25);
+    EXPECT_EQ(l_summary().m_nArcaneSpellFailure, 25);
+}
+
 TEST_F(StatsAbilityTest, NaturalArmourLeavesTheClassPartsOutOfATouch)
 {
     StatsCreature* l_pCreature = NewCreature();
@@ -235,6 +252,7 @@ TEST_P(StatValueTest, ValuesAreClampedToTheirField)
 INSTANTIATE_TEST_SUITE_P(
     Cases, StatValueTest,
     ::testing::Values(StatCase{"AgeHuge", 0, 1e12f, 2147483647.0f}, StatCase{"ChallengeRatingKeepsItsFraction", 1, 3.5f, 3.5f},
+                      StatCase{"ChallengeRatingInfinite", 1, std::numeric_limits<float>::infinity(), 0.0f},
                       StatCase{"FortitudeTooHigh", 2, 300.0f, 127.0f}, StatCase{"ReflexTooLow", 3, -500.0f, -128.0f},
                       StatCase{"WillCut", 4, -2.7f, -2.0f}, StatCase{"StrengthTooHigh", 5, 300.0f, 255.0f},
                       StatCase{"CharismaNegative", 10, -3.0f, 0.0f}, StatCase{"AttackBonusHuge", 11, 1e9f, 255.0f},

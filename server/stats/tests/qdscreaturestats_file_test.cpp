@@ -76,7 +76,7 @@ protected:
         CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
         r_stats.m_bIsPC = 1;
         r_stats.m_sDeity = "Ilmar";
-        r_stats.m_nLevelUpClassEntry = 1;
+        r_stats.m_nLevelUpClassEntry = 2;
         r_stats.m_aClasses[0].m_nDomain1 = 0;
         r_stats.m_aClasses[2].m_nSchool = 4;
         r_stats.m_aBodyParts[9] = 7;
@@ -118,7 +118,8 @@ TEST_F(StatsFileTest, ThreeClassCharacterReadsBackEqualAndSavesTheSameBytes)
     const CQDSCreatureStats& l_a = *l_pHero->m_pStats;
     const CQDSCreatureStats& l_b = *l_pCopy->m_pStats;
     EXPECT_EQ(std::string(l_b.m_sDeity.CStr()), "Ilmar");
-    EXPECT_EQ(l_b.m_nLevelUpClassEntry, 1);
+    // The entry that takes the next level reads back as at least the last entry in use.
+    EXPECT_EQ(l_b.m_nLevelUpClassEntry, 2);
     EXPECT_EQ(l_b.m_aBodyParts[9], 7);
     EXPECT_EQ(l_b.m_nTail, 300);
     ASSERT_EQ(l_b.m_nNumClasses, 3);
@@ -269,6 +270,15 @@ TEST_F(StatsFileTest, OutOfRangeFieldsAreClampedAndInvulnerableBeatsPlot)
     // "Plot" alone counts.
     ASSERT_EQ(ReadBuilt([](CResGFF& g, CResGFFStructRef& r) { g.WriteFieldBYTE(&r, 1, "Plot"); }, l_pCreature), 0);
     EXPECT_EQ(l_pCreature->m_bPlot, 1);
+    // A level-up entry below the last class entry is raised to it.
+    ASSERT_EQ(ReadBuilt(
+                  [](CResGFF& g, CResGFFStructRef& r) {
+                      g.WriteFieldBYTE(&r, 0, "MClassLevUpIn");
+                      Classes(g, r, {{4, 2}, {2, 1}, {10, 1}});
+                  },
+                  l_pCreature),
+              0);
+    EXPECT_EQ(l_pCreature->m_pStats->m_nLevelUpClassEntry, 2);
 }
 
 TEST_F(StatsFileTest, HitPointsOfCreaturesAndPlayerCharacters)

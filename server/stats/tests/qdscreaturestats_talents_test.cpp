@@ -73,9 +73,11 @@ TEST_F(TalentQueryTest, OutsideFullPvPCategoriesOneAndElevenSwap)
     r_stats.m_nPvP = 2;
     ASSERT_EQ(r_stats.GetTalentSpell(1, -1, l_talent), 1);
     EXPECT_EQ(l_talent.m_nId, static_cast<int32_t>(kAcid));
-    r_stats.m_nPvP = -1;  // not in an area: categories must match
-    ASSERT_EQ(r_stats.GetTalentSpell(11, -1, l_talent), 1);
-    EXPECT_EQ(l_talent.m_nId, static_cast<int32_t>(kFireball));
+    // Not in an area, no category rule applies: a lone category-1 spell answers category 11.
+    StatsCreature* l_pLone = Wizard({kAcid});
+    Arena(l_pLone).m_nPvP = -1;
+    ASSERT_EQ(l_pLone->m_pStats->GetTalentSpell(11, -1, l_talent), 1);
+    EXPECT_EQ(l_talent.m_nId, static_cast<int32_t>(kAcid));
 }
 
 TEST_F(TalentQueryTest, RandomTalentAsksSpellLikeAbilitiesBeforePreparedSpells)

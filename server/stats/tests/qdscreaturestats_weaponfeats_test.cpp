@@ -113,9 +113,9 @@ public:
         }
         return 0;
     }
-    int32_t GetSpellUsesLeft(uint8_t /*a_nEntry*/, int32_t a_nSpell, uint8_t /*a_nMeta*/) const override
+    int32_t GetSpellUsesLeft(uint8_t /*a_nEntry*/, int32_t a_nSpell, uint8_t a_nMeta) const override
     {
-        return a_nSpell == m_nReadySpell ? 1 : 0;
+        return a_nSpell == m_nReadySpell && (m_nReadyMeta == 255 || a_nMeta == m_nReadyMeta) ? 1 : 0;
     }
     int GetTalentSpellLikeAbility(int32_t, int32_t, Talent&) const override { return Tried("ability"); }
     int GetTalentSpell(int32_t, int32_t, Talent&) const override { return Tried("spell"); }
@@ -137,6 +137,8 @@ public:
 
     std::vector<Slot> m_slots;
     int32_t m_nReadySpell = -1;
+    // The only metamagic the ready spell answers to; 255 any.
+    uint8_t m_nReadyMeta = 255;
     std::string m_sFinder;
     mutable std::string m_sTried;
 };
@@ -199,6 +201,25 @@ TEST_F(TalentTest, FeatsSkillsAndSpellsAsTalents)
     EXPECT_EQ(r_book.HasTalent(0, 1, 0), 1);
     r_book.m_nReadySpell = -1;
     EXPECT_EQ(r_book.HasTalent(0, 1, 0), 0);
+}
+
+TEST_F(TalentTest, SpontaneousCastersCountTheirCastsWithoutMetamagic)
+{
+    CombatCreature* l_pCreature = NewFighter();
+    BookStats& r_book = GiveBook(l_pCreature);
+    r_book.m_nReadySpell = 3;  // somatic only
+    r_book.m_nReadyMeta = 0;   // only a plain cast is left
+    struct Case {
+        uint8_t m_nClass;
+        int m_nExpected;
+    };
+    // A sorcerer (9) or bard (1) spends a plain cast on an empowered spell; a cleric's slot must
+    // hold the spell prepared with that metamagic.
+    for (const Case& l_case : {Case{9, 1}, Case{1, 1}, Case{2, 0}}) {
+        SetClasses(r_book, {{l_case.m_nClass, 5}});
+        EXPECT_EQ(r_book.HasTalent(0, 3, 2), l_case.m_nExpected) << static_cast<int>(l_case.m_nClass);
+        EXPECT_EQ(r_book.HasTalent(0, 3, 0), 1) << static_cast<int>(l_case.m_nClass);
+    }
 }
 
 TEST_F(TalentTest, RestrictionWordsGateTalents)

@@ -504,12 +504,6 @@ public:
     // and whether a game master's creature shows in the other players' object updates.
     int32_t m_aAISuspended[2] = {0, 0};
     int32_t m_bGameMasterVisible = 0;
-    // A statistic by index: 0 Age, 1 ChallengeRating, 2 fortitude, 3 reflex and 4 will bonus, 5 to
-    // 10 the base scores of strength, dexterity, constitution, intelligence, wisdom and charisma,
-    // 11 base attack bonus, 12 spell resistance. Other indices read 0.0 and change nothing; a value
-    // is clamped into the range its field holds.
-    float GetStatByIndex(int32_t a_nIndex) const;
-    void SetStatByIndex(int32_t a_nIndex, float a_fValue);
 
     // ---- Spell book, spell-like abilities, talents and the file's statistics block ----
     static constexpr uint8_t kSpellLikeEntry = 254;
