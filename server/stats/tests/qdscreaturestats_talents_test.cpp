@@ -73,9 +73,13 @@ TEST_F(TalentQueryTest, OutsideFullPvPCategoriesOneAndElevenSwap)
     r_stats.m_nPvP = 2;
     ASSERT_EQ(r_stats.GetTalentSpell(1, -1, l_talent), 1);
     EXPECT_EQ(l_talent.m_nId, static_cast<int32_t>(kAcid));
-    r_stats.m_nPvP = -1;  // not in an area: categories must match
-    ASSERT_EQ(r_stats.GetTalentSpell(11, -1, l_talent), 1);
-    EXPECT_EQ(l_talent.m_nId, static_cast<int32_t>(kFireball));
+    // Not in an area no category is asked for: the category-1 spell serves both categories (the
+    // rating 4 leaves it the only candidate, so the pick is not left to chance).
+    r_stats.m_nPvP = -1;
+    ASSERT_EQ(r_stats.GetTalentSpell(1, 4, l_talent), 1);
+    EXPECT_EQ(l_talent.m_nId, static_cast<int32_t>(kAcid));
+    ASSERT_EQ(r_stats.GetTalentSpell(11, 4, l_talent), 1);
+    EXPECT_EQ(l_talent.m_nId, static_cast<int32_t>(kAcid));
 }
 
 TEST_F(TalentQueryTest, RandomTalentAsksSpellLikeAbilitiesBeforePreparedSpells)
