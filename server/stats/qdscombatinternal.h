@@ -44,17 +44,6 @@ inline uint32_t OffHandWeapon(const CQDSCreature* a_pCreature)
                : QD_OBJECT_INVALID;
 }
 
-// The weapon's "WeaponSize" minus the creature's size; -10 outside -2..1 and without a weapon row.
-inline int32_t WeaponSizeRelation(const CQDSCreature* a_pCreature, uint32_t a_oidWeapon)
-{
-    const CQDBaseItem* l_pBase = GetCombatBaseItem(a_oidWeapon);
-    if (l_pBase == nullptr || a_pCreature == nullptr) {
-        return -10;
-    }
-    const int32_t l_nRelation = static_cast<int32_t>(l_pBase->m_nWeaponSize) - a_pCreature->m_nCreatureSize;
-    return l_nRelation < -2 || l_nRelation > 1 ? -10 : l_nRelation;
-}
-
 // Size modifier to attack and armour class: tiny +2, small +1, large -1, huge -2.
 inline int32_t SizeModifier(int32_t a_nSize)
 {

@@ -44,7 +44,7 @@ int32_t TwoWeaponPenalty(const CQDSCreatureStats& a_stats, CQDSCreature* a_pOwne
         return 0;
     }
     const CQDBaseItem* l_pBase = GetCombatBaseItem(l_oidOffHand);
-    const bool l_bLight = WeaponSizeRelation(a_pOwner, l_oidOffHand) < 0 ||
+    const bool l_bLight = a_pOwner->GetWeaponSizeRelation(l_oidOffHand) < 0 ||
                           (l_pBase != nullptr && l_pBase->m_nWeaponWield == kWieldDouble);
     if (!a_bOffHand) {
         if (l_pBase == nullptr || l_pBase->m_nWeaponType == 0) {

@@ -384,7 +384,7 @@ uint8_t CQDSCreatureStats::GetCriticalMultiplier(int a_bOffHand)
         return 2;
     }
     int32_t l_nMultiplier = GetCombatBaseItem(l_oidWeapon)->m_nCritMult;
-    if (HasFeat(883) != 0 && CurrentWeaponOfChoice(*this, m_pOwner)) {
+    if (HasFeat(883) != 0 && GetWeaponOfChoice(static_cast<uint32_t>(GetCombatItemBaseItem(l_oidWeapon))) != 0) {
         ++l_nMultiplier;
     }
     return DiceByte(l_nMultiplier);
@@ -539,12 +539,14 @@ int32_t CQDSCreatureStats::GetDamageModifierVersus(CQDSCreature* a_pTarget, int 
     const int32_t l_nBaseItem = GetCombatItemBaseItem(l_oidWeapon);
     const int32_t l_nStrength = GetAbilityMod(kAbilitySTR);
     const int32_t l_nSize = m_pOwner != nullptr ? m_pOwner->m_nCreatureSize : 3;
+    // The two-handed grip is the right hand's, whatever the attack is made with.
+    const CQDBaseItem* l_pRightBase = GetCombatBaseItem(KnownWeapon(EquippedItem(m_pOwner, kSlotRightHand)));
 
     if (a_bOffHand != 0) {
         l_add(l_nStrength >= 1 ? l_nStrength / 2 : l_nStrength, " + %d (Offhand Strength Bonus)",
               " + %d (Offhand Strength Bonus) (Critical x%d)");
-    } else if (l_pBase != nullptr && static_cast<int32_t>(l_pBase->m_nWeaponSize) - l_nSize == 1 && !l_bRanged &&
-               l_pBase->m_nWeaponWield != kWieldDouble) {
+    } else if (l_pRightBase != nullptr && static_cast<int32_t>(l_pRightBase->m_nWeaponSize) - l_nSize == 1 &&
+               !l_bRanged && l_pRightBase->m_nWeaponWield != kWieldDouble) {
         l_add(l_nStrength >= 1 ? l_nStrength * 3 / 2 : l_nStrength, " + %d (Two Handed Strength Bonus)",
               " + %d (Two Handed Strength Bonus) (Critical x%d)");
     } else {

@@ -188,6 +188,8 @@ void CQDSCreatureStats::LevelUp(CQDSLevelStats* a_pRecord, uint8_t a_nDomain1, u
             r_entry.AddKnownSpell(l_nLevel, a_pRecord->m_lstKnownList[l_nLevel][i]);
         }
     }
+    // The character sheet's attack and damage figures follow the new level at once.
+    UpdateCombatInformation();
     if (m_pOwner == nullptr) {
         return;
     }
@@ -304,6 +306,7 @@ void CQDSCreatureStats::LevelDown(CQDSLevelStats* a_pRecord)
     }
     m_lstLevelStats.RemoveAt(l_nIndex);
     delete a_pRecord;
+    UpdateCombatInformation();
     if (m_pOwner == nullptr) {
         return;
     }

@@ -279,6 +279,23 @@ TEST_F(DamageTest, ThreatRangeAndMultiplier)
     EXPECT_EQ(r_stats.GetCriticalThreatRoll(1), 15);
 }
 
+TEST_F(DamageTest, MultiplierFeatAsksTheHandsOwnWeaponNotTheCurrentAttacks)
+{
+    CombatCreature* l_pCreature = NewFighter();
+    CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
+    r_stats.AddFeat(883);
+    r_stats.AddFeat(931);  // base item 2 is a weapon of choice, base item 3 is not
+    Base(3).m_nCritMult = 3;
+    Equip(l_pCreature, 0x10, 2);
+    Equip(l_pCreature, 0x20, 3);
+    // The current attack is an on-hand one; the off-hand figure still asks the left-hand weapon.
+    EXPECT_EQ(r_stats.GetCriticalMultiplier(0), 3);
+    EXPECT_EQ(r_stats.GetCriticalMultiplier(1), 3);
+    Attack(l_pCreature).m_nWeaponAttackType = CQDSAttackData::kOffHand;
+    EXPECT_EQ(r_stats.GetCriticalMultiplier(0), 3);
+    EXPECT_EQ(r_stats.GetCriticalMultiplier(1), 3);
+}
+
 TEST_F(DamageTest, AnItemOfAnUnknownBaseItemRowCountsAsNoWeapon)
 {
     CombatCreature* l_pCreature = NewFighter();
@@ -363,6 +380,16 @@ TEST_F(DamageTest, StrengthByHandWeaponAndRange)
     Equip(l_pCreature, 0x10, 3);
     EXPECT_EQ(r_stats.GetDamageModifierVersus(nullptr, 0), 4);
     EXPECT_EQ(r_stats.GetMeleeDamageBonus(0, 255), 4);
+
+    // Only a right-hand weapon gets the two-handed bonus: a creature weapon one size step
+    // larger than the creature takes the plain modifier.
+    Base(10).m_nWeaponSize = 4;
+    l_pCreature->m_pEquippedItems->SetItemIdInSlot(0x10, QD_OBJECT_INVALID);
+    l_pCreature->m_pEquippedItems->SetItemIdInSlot(0x20, QD_OBJECT_INVALID);
+    Equip(l_pCreature, 0x4000, 10);
+    Attack(l_pCreature).m_nWeaponAttackType = CQDSAttackData::kCreatureWeapon1;
+    EXPECT_EQ(r_stats.GetDamageModifierVersus(nullptr, 0), 3);
+    Attack(l_pCreature).m_nWeaponAttackType = CQDSAttackData::kOnHand;
 
     // Ranged: a bow takes only a negative modifier, a limit property caps it, a thrown weapon
     // takes it whole.

@@ -463,6 +463,22 @@ TEST_F(LevelUpTest, LevelDownUndoesLevelUp)
     EXPECT_EQ(l_pCreature->m_nCurrentHitPoints, 1);
 }
 
+TEST_F(LevelUpTest, GainingOrLosingALevelRebuildsTheCombatSummary)
+{
+    StatsCreature* l_pCreature = Creature({{kFighter, 2}}, 13);
+    CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
+    r_stats.UpdateCombatInformation();
+    ASSERT_EQ(r_stats.m_pCombatInformation->m_nOnHandAttackModifier, 1);
+
+    auto* l_pRecord = new CQDSLevelStats;
+    l_pRecord->m_nClass = kFighter;
+    l_pRecord->m_nAbilityGain = CQDSCreatureStats::kAbilitySTR;
+    r_stats.LevelUp(l_pRecord, 0, 1, 0, 1);
+    EXPECT_EQ(r_stats.m_pCombatInformation->m_nOnHandAttackModifier, 2);
+    r_stats.LevelDown(l_pRecord);
+    EXPECT_EQ(r_stats.m_pCombatInformation->m_nOnHandAttackModifier, 1);
+}
+
 TEST_F(LevelUpTest, LevelDownEmptiesOnlyTheSlotsOfTheSpellsItTakesBack)
 {
     StatsCreature* l_pCreature = Creature({{kWizard, 3}});
