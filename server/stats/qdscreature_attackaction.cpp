@@ -596,9 +596,9 @@ void CQDSCreature::ResolveRangedAnimations(CQDSObject* a_pTarget, int32_t a_nAni
                 r_attack.m_nReactionAnimation = 1;
             }
         }
-    } else {
-        r_attack.m_nReactionAnimation = 1;
     }
+    // A target that cannot react in time (or a door or placeable) keeps what the result gave:
+    // a hit still shows its wound.
     r_attack.m_nReactionDelay = static_cast<uint16_t>(std::max(0, l_nFlight));
 }
 
