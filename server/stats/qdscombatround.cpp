@@ -452,7 +452,9 @@ void CQDSCombatRound::StartCombatRound(uint32_t a_oidTarget)
         AddCombatStepAction(qdv::CrtRand() % std::max(1, m_nRoundLength), a_oidTarget);
     }
     if (m_pOwner != nullptr) {
+        // The creature notes its target and keeps facing it while the attack lasts.
         m_pOwner->m_oidAttackTarget = a_oidTarget;
+        m_pOwner->SetLockOrientationTarget(a_oidTarget);
     }
 }
 
