@@ -452,7 +452,9 @@ void CQDSCombatRound::StartCombatRound(uint32_t a_oidTarget)
         AddCombatStepAction(qdv::CrtRand() % std::max(1, m_nRoundLength), a_oidTarget);
     }
     if (m_pOwner != nullptr) {
+        // The creature notes its target and keeps facing it while the attack lasts.
         m_pOwner->m_oidAttackTarget = a_oidTarget;
+        m_pOwner->SetLockOrientationTarget(a_oidTarget);
     }
 }
 
@@ -515,7 +517,8 @@ void CQDSCombatRound::ScheduleAttacks(uint32_t a_oidTarget)
     const int32_t l_nTotal = GetTotalAttacks();
     m_nCurrentAttack = 0;
     if (m_pOwner != nullptr && m_pOwner->m_nCombatMode == 1) {
-        m_pOwner->SetTimedCombatState(8000);
+        // The parrying creature counts as fighting for the combat state's 8000 ms.
+        m_pOwner->SetCombatState(1);
         m_nParryIndex = 0;
         m_nParryActions = static_cast<uint8_t>(l_nTotal);
         return;
@@ -852,6 +855,12 @@ void CQDSCombatRound::AddEquipAction(uint32_t a_oidItem, uint32_t a_nSlot)
 void CQDSCombatRound::AddUnequipAction(uint32_t a_oidItem, uint32_t a_oidRepository, uint8_t a_nX, uint8_t a_nY)
 {
     if (m_bRoundStarted == 0) {
+        return;
+    }
+    // An item the creature may not take off now (polymorphed, a locked ammunition slot) costs the
+    // round nothing.
+    CQDSItem* l_pItem = GetServerItem(a_oidItem);
+    if (l_pItem != nullptr && m_pOwner != nullptr && m_pOwner->CanUnequipItem(l_pItem) == 0) {
         return;
     }
     for (const auto& r_pAction : m_lstActions) {

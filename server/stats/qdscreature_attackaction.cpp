@@ -171,6 +171,7 @@ void CQDSCreature::StandDownFromAttack(int a_bNotice)
     SetAnimation(0);
     if (a_bNotice != 0) {
         m_oidAttackTarget = QD_OBJECT_INVALID;
+        SetLockOrientationTarget(QD_OBJECT_INVALID);
     }
     m_nCombatMode = 0;
     m_bRetargeting = 0;
@@ -321,6 +322,7 @@ int CQDSCreature::AIActionAttackObject(CQDSActionNode* a_pNode)
                     r_round.m_oidNewAttackTarget = QD_OBJECT_INVALID;
                 }
                 m_oidAttackTarget = l_oidTarget;
+                SetLockOrientationTarget(l_oidTarget);
                 ResolveAttack(r_action.m_oidTarget, r_action.m_nNumAttacks, r_action.m_nAnimationTime);
                 break;
             }
@@ -367,6 +369,7 @@ int CQDSCreature::AIActionAttackObject(CQDSActionNode* a_pNode)
         a_pNode->SetParameter(0, CQDSActionNode::PARAM_OBJECT, &l_oidNew);
         r_round.RetargetAttacks(l_oidEnemy);
         m_bRetargeting = 1;
+        SetLockOrientationTarget(l_oidEnemy);
         return ACTION_IN_PROGRESS;
     }
     StandDownFromAttack(1);
@@ -596,9 +599,9 @@ void CQDSCreature::ResolveRangedAnimations(CQDSObject* a_pTarget, int32_t a_nAni
                 r_attack.m_nReactionAnimation = 1;
             }
         }
-    } else {
-        r_attack.m_nReactionAnimation = 1;
     }
+    // A target that cannot react in time (or a door or placeable) keeps what the result gave:
+    // a hit still shows its wound.
     r_attack.m_nReactionDelay = static_cast<uint16_t>(std::max(0, l_nFlight));
 }
 

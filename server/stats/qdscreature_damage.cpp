@@ -121,7 +121,7 @@ float DmgDistanceSquared(const CQDSObject& a_one, const CQDSObject& a_two)
 bool DmgFailsSave(CQDSCreature& r_target, uint8_t a_nSave, int32_t a_nDC, uint32_t a_oidVersus)
 {
     return r_target.SavingThrowRoll(a_nSave, static_cast<uint16_t>(std::clamp(a_nDC, 0, 65535)), 0, a_oidVersus, 1,
-                                    0xffff, 1) == 0;
+                                    0, 1) == 0;
 }
 
 // The target resists by discipline against the to-hit total.
@@ -216,7 +216,7 @@ int32_t CQDSCreature::ResolveDamage(CQDSObject* a_pTarget)
             }
             const int32_t l_nDC = 10 + l_nAssassinLevel + DmgAbilityMod(*this, CQDSCreatureStats::kAbilityINT);
             if (l_pTarget->SavingThrowRoll(kDmgSaveFortitude, static_cast<uint16_t>(std::max(0, l_nDC)), 20, m_idSelf, 1,
-                                           0xffff, 1) == 0 &&
+                                           0, 1) == 0 &&
                 l_pTarget->m_nConditionCode != 8) {
                 AddTimedStateEffect(l_pTarget, (1 + qdv::CrtRand() % 6) * DmgLevel(*this));
             }

@@ -526,7 +526,7 @@ void ResolveProperty(Hit& r_hit, const CQDItemProperty& a_property)
     if (HasSave(a_row)) {
         const int32_t l_nDC = PropertyDC(r_hit, a_row, a_property);
         if (r_hit.m_pTargetCreature->SavingThrowRoll(a_row.m_nSaveType, static_cast<uint16_t>(std::max(0, l_nDC)),
-                                                     a_row.m_nSaveKind, r_hit.m_attacker.m_idSelf, 1, 0xffff, 1) != 0) {
+                                                     a_row.m_nSaveKind, r_hit.m_attacker.m_idSelf, 1, 0, 1) != 0) {
             return;
         }
     }

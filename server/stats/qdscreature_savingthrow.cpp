@@ -15,6 +15,7 @@
 #include "servermessages/qdsmessage.h"
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsareaofeffectobject.h"
 #include "serverworld/qdsdoor.h"
 #include "serverworld/qdsplaceable.h"
 #include "serverworld/qdstrigger.h"
@@ -80,8 +81,15 @@ uint8_t CQDSCreature::SavingThrowRoll(uint8_t a_nSaveType, uint16_t a_nDC, uint8
                                                                                  : nullptr;
     CQDSObject* l_pVersus = l_pGame != nullptr ? l_pGame->AsServerObject() : nullptr;
     CQDSCreature* l_pVersusCreature = l_pVersus != nullptr ? l_pVersus->AsServerCreature() : nullptr;
+    // A spell's zone on the ground stands for its caster: the caster's race and alignment filter
+    // the bonuses, the caster's immunity rules apply, and the caster hears of the roll.
+    if (CQDSAreaOfEffectObject* l_pZone = l_pVersus != nullptr ? l_pVersus->AsServerAreaOfEffectObject() : nullptr) {
+        l_pVersusCreature = l_pApp->GetCreatureById(l_pZone->m_oidCreator);
+    }
+    CQDSObject* l_pBonusVersus = l_pVersusCreature != nullptr ? l_pVersusCreature : l_pVersus;
     const auto l_effectBonus = [&](uint8_t a_nKind) {
-        return GetTotalEffectBonus(kSaveEffectBonus, l_pVersus, 0, 0, a_nSaveType, a_nKind, kSaveNoSkill, kSaveNoAbility, 0);
+        return GetTotalEffectBonus(kSaveEffectBonus, l_pBonusVersus, 0, 0, a_nSaveType, a_nKind, kSaveNoSkill,
+                                   kSaveNoAbility, 0);
     };
     int32_t l_nBonus = l_effectBonus(a_nSaveKind);
     const int32_t l_nVersusSpell = l_pVersus != nullptr ? l_pVersus->GetSpellId() : -1;

@@ -192,6 +192,8 @@ TEST_F(AttackActionTest, TwoHostileCreaturesFightUntilOneDiesAndCleaveFiresOnThe
     EXPECT_FALSE(l_pAttacker->IsDead());
     EXPECT_TRUE(l_bHitNext);
     EXPECT_EQ(l_pAttacker->m_oidAttackTarget, l_pNext->m_idSelf);
+    // The attacker keeps facing whoever it fights.
+    EXPECT_EQ(l_pAttacker->GetLockOrientationTarget(), l_pNext->m_idSelf);
     EXPECT_EQ(l_pAttacker->m_pCombatRound->m_nNumCleaves, 0);
     qdv::os::SetClock(&m_clock);
 }

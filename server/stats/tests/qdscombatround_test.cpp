@@ -122,6 +122,8 @@ TEST_F(CombatRoundTest, CreaturesOfTheModuleStepAtARandomMomentAndParryRoundsSch
     m_pRound->StartCombatRound(QD_OBJECT_INVALID);
     EXPECT_EQ(m_pRound->m_nParryActions, 4);
     EXPECT_EQ(m_pFighter->m_bInCombat, 1);
+    // The combat state runs out 8000 ms later unless fighting renews it.
+    EXPECT_EQ(m_pFighter->m_nCombatTimeout, 8000);
     ASSERT_EQ(m_pRound->GetActions().size(), 1u);
     EXPECT_EQ(m_pRound->GetActions()[0]->m_nActionType, CQDSCombatRoundAction::kCombatStep);
 }
@@ -266,6 +268,11 @@ TEST_F(CombatRoundTest, EquipmentChangesWaitInTheRoundAndFewerAttacksTrimTheSche
     // result).
     m_pRound->AddEquipAction(l_oidSword, 0x20);
     EXPECT_EQ(m_messages.m_sent, (std::vector<SentToPlayer>{{6, 12, 2}}));
+    // A polymorphed creature cannot take anything off: the request costs the round nothing.
+    m_pFighter->m_bPolymorphed = 1;
+    m_pRound->AddUnequipAction(l_oidSword, 0x55, 2, 3);
+    EXPECT_EQ(m_pRound->GetActions().size(), 4u);
+    m_pFighter->m_bPolymorphed = 0;
     m_pRound->AddUnequipAction(l_oidSword, 0x55, 2, 3);
     m_pRound->AddUnequipAction(l_oidSword, 0x55, 2, 3);
     m_pRound->AddEquipAction(0x12345, 0x10);

@@ -13,6 +13,7 @@
 #include "gamerules/qdfeedbackmessage.h"
 #include "serverobject/gameeffect.h"
 #include "serverstats/qdscombatround.h"
+#include "serverworld/qdsareaofeffectobject.h"
 #include "serverworld/qdsdoor.h"
 #include "serverworld/qdsplaceable.h"
 #include "serverworld/qdstrigger.h"
@@ -354,6 +355,24 @@ TEST_F(SavingThrowTest, OutsideCombatTheRollGoesToTheSaversAndTheOpponentsPlayer
     EXPECT_EQ(m_pTarget->SavingThrowRoll(3, 10, 0, m_pAttacker->m_idSelf, 1, 0, 0), 1);
     EXPECT_TRUE(Reports().empty());
     EXPECT_EQ(m_messages.m_sent, (std::vector<SentToPlayer>{{4, 18, 7}, {5, 18, 7}}));
+}
+
+TEST_F(SavingThrowTest, ASpellZoneStandsForItsCasterInTheReportAndTheImmunity)
+{
+    GivePlayer(m_pTarget, 4);
+    GivePlayer(m_pAttacker, 5);
+    auto* l_pZone = new CQDSAreaOfEffectObject;
+    l_pZone->m_oidCreator = m_pAttacker->m_idSelf;
+    Record().Reset();
+    Dice({12});
+    EXPECT_EQ(m_pTarget->SavingThrowRoll(3, 10, 0, l_pZone->m_idSelf, 1, 0, 0), 1);
+    EXPECT_EQ(m_messages.m_sent, (std::vector<SentToPlayer>{{4, 18, 7}, {5, 18, 7}}));
+    // From combat the report rides on the caster's current attack.
+    m_messages.m_sent.clear();
+    Dice({12});
+    EXPECT_EQ(m_pTarget->SavingThrowRoll(3, 10, 0, l_pZone->m_idSelf, 1, 0, 1), 1);
+    EXPECT_TRUE(m_messages.m_sent.empty());
+    EXPECT_EQ(Reports().size(), 1u);
 }
 
 TEST_F(SavingThrowTest, ImmunityAnswersTwoSilentlyAndTheRerollReportsTwice)

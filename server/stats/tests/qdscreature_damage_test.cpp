@@ -442,6 +442,24 @@ TEST_F(RangedTest, AMissAgainstAShieldIsBlockedOnAThirdOfDraws)
     EXPECT_EQ(Current().m_nReactionDelay, 363);
 }
 
+TEST_F(RangedTest, AHitKeepsItsWoundWhenTheTargetCannotReactInTime)
+{
+    m_pTarget->m_vPosition[0] = 20.0f;
+    // Someone else's long pause leaves no room for a reaction at the arrow's arrival.
+    CQDSCombatRound& r_defence = *m_pTarget->m_pCombatRound;
+    r_defence.SetRoundPaused(1, 0x00abcdef);
+    r_defence.SetPauseTimer(60000, 0);
+    for (uint8_t l_nResult : {CQDSAttackData::kResultHit, CQDSAttackData::kResultCritical}) {
+        Current().Reset();
+        Current().m_nAttackResult = l_nResult;
+        m_pAttacker->ResolveRangedAnimations(m_pTarget.get(), 1000);
+        EXPECT_EQ(Current().m_nReactionAnimation, 14) << int{l_nResult};
+        EXPECT_EQ(Current().m_nReactionAnimationLength, 0) << int{l_nResult};
+        EXPECT_EQ(Current().m_nReactionDelay, 363) << int{l_nResult};
+    }
+    EXPECT_TRUE(r_defence.GetActions().empty());
+}
+
 }  // namespace qdscreature_damage_test
 }  // namespace qdv::test
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "combatfixture.h"
+#include "gamerules/qdfeedbackmessage.h"
 #include "gamerules/qdspell.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "serverobject/gameeffect.h"
@@ -275,6 +276,11 @@ TEST_F(OnHitTest, InstantDeathOnlyOnCriticalHitsAndAgainstAReflexSave)
     m_dice.m_draws = {10};
     m_pAttacker->ResolveOnHitEffect(m_pTarget.get(), 1);
     EXPECT_TRUE(Types().empty());
+    // The save is reported with the attack: a reflex save that names no feat.
+    const auto& r_reports = m_pAttacker->m_pCombatRound->GetCurrentAttack()->m_lstFeedback;
+    ASSERT_EQ(r_reports.num, 1);
+    EXPECT_EQ(r_reports[0]->m_lstIntegers[3], 2);
+    EXPECT_EQ(r_reports[0]->m_lstIntegers[5], 0);
     m_pTarget->m_bonuses.clear();
     m_pTarget->SetSaveBonus(1, 50);
     m_dice.m_draws = {10};

@@ -968,8 +968,6 @@ public:
     int32_t m_bCombatReady = 0;
     // The distance the creature wants to keep to the target: its melee reach toward it.
     virtual float GetDesiredAttackRange(uint32_t a_oidTarget) { return GetMeleeReach(a_oidTarget, 0); }
-    // Enters the timed combat state for that long (a parry round).
-    virtual void SetTimedCombatState(int32_t /*a_nMilliseconds*/) { m_bInCombat = 1; }
     // The item's "WeaponSize" minus the creature's size; -10 outside -2..1 or without a row.
     int32_t GetWeaponSizeRelation(uint32_t a_oidItem);
     // Resolves the current attack of the round against the target.
