@@ -125,8 +125,7 @@ int CHostServerFacade::LoadModule(const CTavString& a_sName, CTavString& r_sWhy)
         r_sWhy = CTavString("the server is not running");
         return 0;
     }
-    l_pApp->LoadModule(a_sName, 0, nullptr);
-    if (GetLoadState() != HOST_LOAD_NONE || l_pApp->GetServerState() != QD_SERVER_STATE_IDLE) {
+    if (l_pApp->LoadModule(a_sName, 0, nullptr)) {
         return 1;
     }
     // The server logs its own reasons; the one the shell can tell apart is a name that is no module.

@@ -326,7 +326,14 @@ int CServerTavAppInternal::MainLoop()
                     if (m_pMessage != nullptr) {
                         m_pMessage->SendModuleChanging();
                     }
-                    LoadModule(m_sNewModuleName, 0, nullptr);
+                    if (!LoadModule(m_sNewModuleName, 0, nullptr)) {
+                        // The module went or cannot be read: nothing carries the players over now.
+                        m_bPlayerListCarried = false;
+                        m_bModuleStartInProgress = false;
+                        CTavString l_sLine;
+                        l_sLine.Format("Failed to start new module: %s\n", m_sNewModuleName.CStr());
+                        Log(l_sLine);
+                    }
                 } else {
                     m_bPlayerListCarried = false;
                 }

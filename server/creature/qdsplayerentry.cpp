@@ -693,11 +693,3 @@ uint32_t CServerTavAppInternal::CreateServerVaultCharacter(CQDSPlayer* a_pPlayer
     a_pPlayer->SetCharacterFile(CResRef());
     return a_pPlayer->SaveServerCharacter(0) == 1 ? 0 : kRefuseVaultWrite;
 }
-
-void CQDSCharacterEntry::PlayerEnterModule(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPlayer,
-                                           bool a_bUseSavedCharacter, bool a_bUseSavedLocation)
-{
-    if (a_pServer != nullptr) {
-        a_pServer->PlayerEnterModule(a_pPlayer, a_bUseSavedCharacter, a_bUseSavedLocation);
-    }
-}

@@ -272,7 +272,7 @@ bool CServerTavAppInternal::RunLoadedModule()
                 m_bCharacterPromptRequested = true;
             } else {
                 l_pFirst->m_nPlayerListIndex = l_nPrimary;
-                CQDSCharacterEntry::PlayerEnterModule(this, l_pFirst, true, false);
+                PlayerEnterModule(l_pFirst, true, false);
             }
         }
     }

@@ -29,8 +29,4 @@ class CQDSCharacterEntry {
 public:
     // The largest uploaded character file that is taken.
     static constexpr uint32_t kMaxUploadBytes = 8u << 20;
-
-    // Forwards to CServerTavAppInternal::PlayerEnterModule for a caller that still names it here.
-    static void PlayerEnterModule(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPlayer, bool a_bUseSavedCharacter,
-                                  bool a_bUseSavedLocation);
 };
