@@ -214,8 +214,10 @@ void CQDSCreature::AIUpdate()
             m_nProvokeCheckTimer = kProvokeInterval;
         }
     }
-    if (GetIsPlayerControlled() && l_pApp != nullptr && l_pApp->GetWorldTimer() != nullptr) {
-        const uint64_t l_nTick = l_pApp->GetWorldTimer()->GetCurrentMicroseconds();
+    // The queue summary follows the second pause timer, the one clock that runs through every
+    // pause: a paused player still sees its queue change.
+    if (GetIsPlayerControlled() && l_pApp != nullptr && l_pApp->GetSecondPauseTimer() != nullptr) {
+        const uint64_t l_nTick = l_pApp->GetSecondPauseTimer()->GetCurrentMicroseconds();
         if (l_nTick - m_nLastPlayerTick >= kPlayerTickMicroseconds) {
             UpdateActionQueueDisplay();
             m_nLastPlayerTick = l_nTick;

@@ -184,6 +184,12 @@ void CQDSCreature::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void*
                                l_nKind == QD_AI_EVENT_SPELL_2);
         break;
     case QD_AI_EVENT_ATTACK: HandleAttackedEvent(a_oidCaller, static_cast<CQDSAttackRecord*>(a_pEventData)); break;
+    case QD_AI_EVENT_REACTION:
+        // The slot holds the byte value itself.
+        if ((reinterpret_cast<uintptr_t>(a_pEventData) & 0xffu) == 1) {
+            LeaveScene();
+        }
+        return;
     case QD_AI_EVENT_DWORD_VALUE:
         // The slot holds the attacker's id, or nothing for everyone.
         ProvokeAttacksOfOpportunity(a_pEventData != nullptr

@@ -31,6 +31,7 @@
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverobject/qdslistenpattern.h"
+#include "serverworld/qdsbarter.h"
 #include "tavbase/resgff.h"
 #include "tavbase/twoda.h"
 
@@ -123,7 +124,9 @@ int CQDSCreature::SaveCreature(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int
     a_pGFF->WriteFieldBYTE(a_pStruct, static_cast<uint8_t>(m_bRaiseable), "IsRaiseable");
     a_pGFF->WriteFieldBYTE(a_pStruct, static_cast<uint8_t>(m_bDeadSelectable), "DeadSelectable");
     a_pGFF->WriteFieldBYTE(a_pStruct, static_cast<uint8_t>(m_bCommandable), "IsCommandable");
-    a_pGFF->WriteFieldBYTE(a_pStruct, GetIsPlayerControlled() ? 0 : static_cast<uint8_t>(m_bImmortal), "IsImmortal");
+    // A player character is never saved immortal; a creature a player merely possesses keeps it.
+    const bool l_bPlayersOwn = (m_pStats != nullptr && m_pStats->m_bIsPC != 0) || GetIsPossessedFamiliar();
+    a_pGFF->WriteFieldBYTE(a_pStruct, l_bPlayersOwn ? 0 : static_cast<uint8_t>(m_bImmortal), "IsImmortal");
     a_pGFF->WriteFieldBYTE(a_pStruct, static_cast<uint8_t>(m_bLootable), "Lootable");
     a_pGFF->WriteFieldDWORD(a_pStruct, m_oidBodyBag, "BodyBagId");
     a_pGFF->WriteFieldDWORD(a_pStruct, m_nDecayTime, "DecayTime");
@@ -133,6 +136,10 @@ int CQDSCreature::SaveCreature(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, int
     }
     for (int i = 0; i < kScripts; ++i) {
         a_pGFF->WriteFieldCResRef(a_pStruct, CResRef(m_sScripts[i]), kScriptLabels[i]);
+    }
+    // An open trade ends before the items are written, so offered items are saved back home.
+    if (CQDSBarter* l_pBarter = GetBarter(0); l_pBarter != nullptr && l_pBarter->m_oidOther != QD_OBJECT_INVALID) {
+        l_pBarter->CloseBarter();
     }
 
     CResGFFListRef l_list;
@@ -629,6 +636,8 @@ void CQDSCreature::ReadAssociates(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
             l_pAssociate->m_oidMaster = QD_OBJECT_INVALID;
         }
         l_pAssociate->m_nLastAssociateCommand = a_pGFF->ReadFieldINT(&l_element, "LastCommand", &l_bOk, 0);
+        // It answers its master's commands even when its file holds no listen expressions.
+        l_pAssociate->AddAssociateListenPatterns();
         if (l_nType == 5 || l_nType == 6) {
             l_pAssociate->m_pStats->m_nPreDominationFactionId =
                 a_pGFF->ReadFieldINT(&l_element, "PreDomFactionId", &l_bOk, 0);

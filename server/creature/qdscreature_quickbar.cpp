@@ -325,9 +325,10 @@ void CQDSCreature::ReadQuickBar(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
             } else if (l_nType == kOldSkill) {
                 ConvertOldQuickBarButton(r_button);
             }
-        } else {
+        } else if (l_nType == 5 || l_nType == 26 || l_nType >= 49) {
             r_button = CQDSQuickBarButton();
         }
+        // Any other kind (a game master's tools among them) is kept as its kind alone.
     }
 }
 

@@ -28,6 +28,8 @@ constexpr uint32_t kDisappear = 53;
 constexpr uint32_t kJumpToPoint = 5;
 constexpr uint32_t kJumpToObject = 48;
 constexpr uint32_t kDisappearDelay = 2000;
+// The value event 4 carries when a creature leaves the scene.
+constexpr uint8_t kLeaveScene = 1;
 // A henchman is freed once its master has been missing this long.
 constexpr uint32_t kHenchmanGrace = 300000;
 
@@ -213,14 +215,22 @@ int CQDSCreature::AddDisappearActions(const CQDSLocation* a_pLocation, int32_t a
         return 1;
     }
     if (a_pLocation != nullptr) {
-        m_cDisappearLocation.CopyFrom(a_pLocation);
+        m_cAwayRecord.CopyFrom(a_pLocation);
         l_pMaster->AddEventAfterDelay(0, qdscreature_services2::kDisappearDelay, m_idSelf, m_idSelf,
-                                      QD_AI_EVENT_REACTION, &m_cDisappearLocation);
+                                      QD_AI_EVENT_REACTION,
+                                      reinterpret_cast<void*>(uintptr_t{qdscreature_services2::kLeaveScene}));
     } else {
         l_pMaster->AddEventAfterDelay(0, qdscreature_services2::kDisappearDelay, m_idSelf, m_idSelf,
                                       QD_AI_EVENT_DESTROY, nullptr);
     }
     return 1;
+}
+
+void CQDSCreature::LeaveScene()
+{
+    if (GetArea() != nullptr) {
+        RemoveFromArea();
+    }
 }
 
 int CQDSCreature::AddAppearActions(int32_t a_nAnimation)

@@ -6,6 +6,7 @@
 #include "gamerules/qdworldtimer.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
+#include "serverobject/qdslocation.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
@@ -766,9 +767,17 @@ int ApplyVanishAndReappear(CQDSObject* a_pObject, CGameEffect* a_pEffect, int /*
             l_pRound->SetRoundPaused(1, l_pCreature->m_idSelf);
             l_pRound->SetPauseTimer(0, 1);
         }
-        if (l_pCreature->m_bCommandable != 0) {
+        // The away record: the landing area and the place the creature leaves from.
+        CQDSLocation l_away;
+        l_away.m_oidArea = l_pLanding->m_idSelf;
+        for (int i = 0; i < 3; ++i) {
+            l_away.m_vPosition[i] = l_pCreature->m_vPosition[i];
+            l_away.m_vOrientation[i] = l_pCreature->m_vOrientation[i];
+        }
+        l_pCreature->m_cAwayRecord.CopyFrom(&l_away);
+        // The leaving animation starts at once; event 4 takes the creature off the scene later.
+        if (l_pCreature->AddDisappearActions(&l_away, LeaveAnimation(a_pEffect)) != 0) {
             l_pCreature->SetAnimation(LeaveAnimation(a_pEffect));
-            Post(l_pCreature->m_idSelf, l_pCreature->m_idSelf, QD_AI_EVENT_REACTION, reinterpret_cast<void*>(1), 2000);
         }
         return 0;
     }
@@ -792,7 +801,7 @@ int RemoveVanishAndReappear(CQDSObject* a_pObject, CGameEffect* a_pEffect)
             l_pRound->SetRoundPaused(1, l_pCreature->m_idSelf);
             l_pRound->SetPauseTimer(2000, 0);
         }
-        if (l_pCreature->m_bCommandable != 0) {
+        if (l_pCreature->AddAppearActions(ArriveAnimation(a_pEffect)) != 0) {
             l_pCreature->SetAnimation(ArriveAnimation(a_pEffect));
         }
         if (l_pArea == nullptr) {
@@ -819,9 +828,8 @@ int ApplyVanish(CQDSObject* a_pObject, CGameEffect* a_pEffect, int /*a_bLoading*
 {
     if (CQDSCreature* l_pCreature = AsCreature(a_pObject)) {
         l_pCreature->ClearAllActions();
-        if (l_pCreature->m_bCommandable != 0) {
+        if (l_pCreature->AddDisappearActions(nullptr, LeaveAnimation(a_pEffect)) != 0) {
             l_pCreature->SetAnimation(LeaveAnimation(a_pEffect));
-            Post(l_pCreature->m_idSelf, l_pCreature->m_idSelf, QD_AI_EVENT_DESTROY, nullptr, 2000);
         }
     } else if (a_pObject->m_nObjectType == QD_OBJECT_TYPE_PLACEABLE) {
         Post(a_pEffect->m_oidCreator, a_pObject->m_idSelf, QD_AI_EVENT_DESTROY, nullptr, 2000);
@@ -833,7 +841,7 @@ int ApplyAppear(CQDSObject* a_pObject, CGameEffect* a_pEffect, int /*a_bLoading*
 {
     if (CQDSCreature* l_pCreature = AsCreature(a_pObject)) {
         l_pCreature->ClearAllActions();
-        if (l_pCreature->m_bCommandable != 0) {
+        if (l_pCreature->AddAppearActions(ArriveAnimation(a_pEffect)) != 0) {
             l_pCreature->SetAnimation(ArriveAnimation(a_pEffect));
         }
     }

@@ -46,6 +46,31 @@ TEST_F(AIUpdateTest, HeartbeatAtLevelZeroRunsOnEverySixtyFourthCheck)
     EXPECT_EQ(RunCount("beat"), 2);
 }
 
+// A paused world stops the world timer; the player's queue summary still refreshes, on the second
+// pause timer that runs through every pause.
+TEST_F(AIUpdateTest, QueueSummaryRefreshesEveryThreeTenthsOfASecondThroughAPause)
+{
+    CQDSCreature* l_pPlayer = AddCreature(5.0f, 5.0f);
+    l_pPlayer->m_bPlayerControlled = 1;
+    auto* l_pFreeRunning = new CQDWorldTimer;
+    m_app.GetInternal()->m_pSecondPauseTimer = l_pFreeRunning;
+    // Steps of 100 ms on the free-running timer alone.
+    l_pFreeRunning->SetFixedTimeStep(1, 10);
+    const auto l_runOn = [&](int a_nSteps) {
+        for (int i = 0; i < a_nSteps; ++i) {
+            l_pFreeRunning->Update();
+        }
+        l_pPlayer->AIUpdate();
+    };
+    l_runOn(3);
+    const uint64_t l_nFirst = l_pPlayer->m_nLastPlayerTick;
+    EXPECT_EQ(l_nFirst, l_pFreeRunning->GetCurrentMicroseconds());
+    l_runOn(2);
+    EXPECT_EQ(l_pPlayer->m_nLastPlayerTick, l_nFirst);
+    l_runOn(1);
+    EXPECT_EQ(l_pPlayer->m_nLastPlayerTick, l_nFirst + 300000);
+}
+
 TEST_F(AIUpdateTest, PlayerCharacterIsBackAtVeryHighAndItsAssociateHigh)
 {
     CQDSCreature* l_pPlayer = AddCreature(5.0f, 5.0f);

@@ -265,6 +265,38 @@ TEST_F(EffectWorldTest, AnEndedCharmForgetsTheLikingAndTheAreaPerceivesTheTarget
     EXPECT_NE(l_pEntry->m_nFlags & CQDSPerceptionEntry::kSeen, 0);
 }
 
+// Vanish and reappear runs on the creature's disappear and appear actions: it leaves the scene
+// when event 4 arrives and lands where the effect says when the effect ends.
+TEST_F(EffectWorldTest, AVanishingCreatureLeavesTheSceneOnEventFourAndLandsWhenTheEffectEnds)
+{
+    CQDSCreature* l_pVanisher = AddCreature(5.0f, 5.0f);
+    CGameEffect* l_pVanish = Effect(79, {2});
+    l_pVanish->SetObjectID(0, m_pArea->m_idSelf);
+    l_pVanish->SetFloat(0, 12.0f);
+    l_pVanish->SetFloat(1, 14.0f);
+    const uint64_t l_nId = l_pVanish->m_nId;
+    l_pVanisher->ApplyEffect(l_pVanish, 0, 0);
+    EXPECT_EQ(QueuedIds(l_pVanisher), std::vector<uint32_t>{53});
+    EXPECT_EQ(l_pVanisher->m_nAnimation, 94);
+    EXPECT_EQ(l_pVanisher->m_cAwayRecord.m_oidArea, m_pArea->m_idSelf);
+    EXPECT_FLOAT_EQ(l_pVanisher->m_cAwayRecord.m_vPosition[0], 5.0f);
+    EXPECT_FLOAT_EQ(l_pVanisher->m_cAwayRecord.m_vPosition[1], 5.0f);
+    size_t l_nLeaving = 0;
+    for (const PostedEvent& r_event : Events()) {
+        l_nLeaving += r_event.m_oidObject == l_pVanisher->m_idSelf && r_event.m_nEventId == QD_AI_EVENT_REACTION;
+    }
+    ASSERT_EQ(l_nLeaving, 1u);
+    l_pVanisher->EventHandler(QD_AI_EVENT_REACTION, l_pVanisher->m_idSelf, reinterpret_cast<void*>(uintptr_t{1}),
+                              m_nDay, m_nTime);
+    EXPECT_EQ(l_pVanisher->m_oidArea, QD_OBJECT_INVALID);
+
+    l_pVanisher->RemoveEffectById(l_nId);
+    EXPECT_EQ(QueuedIds(l_pVanisher), std::vector<uint32_t>{52});
+    EXPECT_EQ(l_pVanisher->m_nAnimation, 95);
+    EXPECT_EQ(l_pVanisher->m_oidArea, m_pArea->m_idSelf);
+    EXPECT_EQ(m_pArea->m_lstObjects.Contains(l_pVanisher->m_idSelf), 1);
+}
+
 TEST_F(EffectWorldTest, ACreatureThatVanishesIsNoLongerAttacked)
 {
     CQDSCreature* l_pVanisher = AddCreature(5.0f, 5.0f);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "creaturefixture.h"
+#include "serverworld/qdsbarter.h"
 
 namespace qdv::test {
 namespace {
@@ -304,7 +305,8 @@ TEST_F(CreatureFileTest, OldQuickBarKindsAreConvertedOrCleared)
     ASSERT_EQ(l_gff.CreateGFFFile(&l_root, CTavString("BIC "), CTavString("V3.2")), 1);
     CResGFFListRef l_list;
     l_gff.AddList(&l_list, &l_root, "QBList");
-    const std::pair<uint8_t, int32_t> l_aButtons[] = {{10, 3}, {26, 5}, {4, 1001}, {10, 99}, {9, 0}, {60, 1}};
+    const std::pair<uint8_t, int32_t> l_aButtons[] = {{10, 3}, {26, 5}, {4, 1001}, {10, 99},
+                                                      {9, 0},  {60, 1}, {19, 0},   {7, 0}};
     for (const auto& [l_nKind, l_nParameter] : l_aButtons) {
         CResGFFStructRef l_element;
         l_gff.AddListElement(&l_element, &l_list, 0);
@@ -321,6 +323,9 @@ TEST_F(CreatureFileTest, OldQuickBarKindsAreConvertedOrCleared)
     EXPECT_EQ(l_pBar[3].m_nType, 10);
     EXPECT_EQ(l_pBar[4].m_nType, 1);
     EXPECT_EQ(l_pBar[5].m_nType, 0);
+    // Kinds without fields of their own, such as a game master's tools, keep their kind.
+    EXPECT_EQ(l_pBar[6].m_nType, 19);
+    EXPECT_EQ(l_pBar[7].m_nType, 7);
 }
 
 // ---- Hostile structures ----
@@ -469,6 +474,38 @@ TEST_F(CreatureFileTest, AssociateWhoseIdCannotBeRegisteredGetsANewOne)
     ASSERT_NE(l_pAssociate, nullptr);
     EXPECT_EQ(l_pAssociate->m_oidMaster, l_pMaster->m_idSelf);
     EXPECT_NE(LogText().find("cannot be registered"), std::string::npos);
+    // Its file holds no listen expressions, yet it hears its master's commands.
+    EXPECT_NE(l_pAssociate->FindExpression(-7), nullptr);
+}
+
+// A trade still open when the creature is written ends first, so its offer is saved back home.
+TEST_F(CreatureFileTest, SavingACreatureEndsItsOpenTrade)
+{
+    CQDSCreature* l_pCreature = NewCreature();
+    l_pCreature->GetBarter(1)->StartBarter(0x4242, 1);
+    Save(l_pCreature);
+    EXPECT_EQ(l_pCreature->GetBarter(0)->m_oidOther, QD_OBJECT_INVALID);
+    delete l_pCreature;
+}
+
+// A player character is never saved immortal; a creature a player only possesses keeps its own
+// immortality.
+TEST_F(CreatureFileTest, ImmortalIsSavedForEveryCreatureButAPlayerCharacter)
+{
+    for (const int32_t l_bIsPC : {1, 0}) {
+        CQDSCreature* l_pCreature = NewCreature();
+        l_pCreature->m_pStats->m_bIsPC = l_bIsPC;
+        l_pCreature->m_bPlayerControlled = 1;
+        l_pCreature->m_bImmortal = 1;
+        const std::string l_sBytes = Save(l_pCreature);
+        CResGFF l_gff;
+        ASSERT_EQ(l_gff.LoadFromMemory(l_sBytes.data(), static_cast<uint32_t>(l_sBytes.size())), 1);
+        CResGFFStructRef l_root;
+        l_gff.GetTopLevelStruct(&l_root);
+        int32_t l_bOk = 0;
+        EXPECT_EQ(l_gff.ReadFieldBYTE(&l_root, "IsImmortal", &l_bOk, 9), l_bIsPC != 0 ? 0 : 1) << l_bIsPC;
+        delete l_pCreature;
+    }
 }
 
 }  // namespace

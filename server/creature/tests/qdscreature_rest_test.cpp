@@ -393,6 +393,35 @@ TEST_F(SkillActionTest, DisappearingWithoutAPlaceToGoDestroysTheCreatureTwoSecon
     EXPECT_EQ(l_pTraveller->AddAppearActions(0), 0);
 }
 
+// Event 4 carries a byte, so the place to go is kept on the creature; the event takes it off the
+// scene without destroying it.
+TEST_F(SkillActionTest, DisappearingToAPlaceKeepsItAsTheAwayRecordAndLeavesTheSceneOnTheEvent)
+{
+    CQDSCreature* l_pTraveller = AddCreature(6.0f, 5.0f);
+    CQDSLocation l_there;
+    l_there.m_oidArea = 0x4444;
+    l_there.m_vPosition[0] = 9.0f;
+    l_there.m_vPosition[1] = 8.0f;
+    ASSERT_EQ(l_pTraveller->AddDisappearActions(&l_there, 62), 1);
+    EXPECT_EQ(l_pTraveller->m_cAwayRecord.m_oidArea, 0x4444u);
+    EXPECT_FLOAT_EQ(l_pTraveller->m_cAwayRecord.m_vPosition[0], 9.0f);
+    EXPECT_FLOAT_EQ(l_pTraveller->m_cAwayRecord.m_vPosition[1], 8.0f);
+    const std::vector<CServerAIEvent> l_events = EventsOf(l_pTraveller->m_idSelf, QD_AI_EVENT_REACTION);
+    ASSERT_EQ(l_events.size(), 1u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(l_events[0].m_pEventData), 1u);
+    EXPECT_EQ(l_events[0].m_nTimeOfDay, m_nTime + 2000);
+
+    // Another value does nothing; value 1 takes it out of its area, still alive.
+    l_pTraveller->EventHandler(QD_AI_EVENT_REACTION, l_pTraveller->m_idSelf, reinterpret_cast<void*>(uintptr_t{2}),
+                               m_nDay, m_nTime);
+    EXPECT_EQ(l_pTraveller->m_oidArea, m_pArea->m_idSelf);
+    l_pTraveller->EventHandler(QD_AI_EVENT_REACTION, l_pTraveller->m_idSelf, l_events[0].m_pEventData, m_nDay,
+                               m_nTime);
+    EXPECT_EQ(l_pTraveller->m_oidArea, QD_OBJECT_INVALID);
+    EXPECT_EQ(m_pArea->m_lstObjects.Contains(l_pTraveller->m_idSelf), 0);
+    EXPECT_EQ(m_app.GetCreatureById(l_pTraveller->m_idSelf), l_pTraveller);
+}
+
 TEST_F(SkillActionTest, CancellingAGroupRemovesItsNodesAndAnEmptyGroupAnswersZero)
 {
     CQDSCreature* l_pCreature = AddCreature(5.0f, 5.0f);

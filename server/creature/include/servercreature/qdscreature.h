@@ -889,8 +889,13 @@ public:
     int RemoveRoundAction(uint32_t a_nKind, uint16_t a_nGroup);
     // The highest spell level the creature has slots in (0 for none).
     int32_t GetHighestSpellLevel();
+    // Plays the leaving animation; 2000 ms later event 4 (value 1) makes the creature leave the
+    // scene with the location kept as its away record, or, without a location, event 11 destroys
+    // it. 0 when the creature takes no commands.
     int AddDisappearActions(const CQDSLocation* a_pLocation, int32_t a_nAnimation);
     int AddAppearActions(int32_t a_nAnimation);
+    // Event 4 with value 1: the creature steps out of its area, alive, until it lands again.
+    void LeaveScene();
     // A location jump (a_oidTarget invalid) or a jump to the object, run at once.
     void JumpImmediately(const CQDSLocation& a_location, uint32_t a_oidTarget, uint16_t a_nGroup);
     void MarkPathCut();
@@ -926,8 +931,9 @@ public:
     uint32_t m_nMasterMissingTime = 0;
     int32_t m_bNoMasterCheck = 0;
     std::unique_ptr<CQDSJournal> m_pJournal;
-    // Where a disappearing creature reappears; the delayed event 4 names this record.
-    CQDSLocation m_cDisappearLocation;
+    // The away record: where a creature that left the scene lands (the landing area) and where it
+    // stood when it left. Event 4 carries only a byte, so the place travels here.
+    CQDSLocation m_cAwayRecord;
     // ---- Event records, stacks and keys ----
     // Merges the item into the stack when they stack (the item is deleted), else equips it beside
     // an equipped stack; then the carried weight is checked again.
