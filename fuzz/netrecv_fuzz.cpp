@@ -18,9 +18,11 @@
 //      stranger's datagram comes from an address of its own. Every message the layer completes
 //      goes through the read mix of step 1 as well. Whatever arrives, the application hears of
 //      each player's joining and leaving in turn: never joined twice, never left without having
-//      joined, and the players it was told of are the ones the layer holds as admitted; no
-//      address keeps more than its share of waiting requests, and the addresses of open windows
-//      and waiting requests are kept in the address book.
+//      joined, and the players it was told of are the ones the layer holds as admitted; a
+//      connection request alone never ends a player (its source may be forged; only its
+//      validation may); no address keeps more than its share of waiting requests, the addresses
+//      of open windows and waiting requests are kept in the address book, and the tables that
+//      rate the log lines per address stay within their bound.
 //
 // Datagram layout after byte 0, repeated until the input ends:
 //   1 byte   control  bit 0  from an address the layer has never heard of (clear: the client's)
@@ -187,6 +189,10 @@ void CheckHeldAddresses(NetNode& a_server)
             std::abort();
         }
     }
+    if (l_in.m_refusalLog.entries.size() > CNetworkLayerInternal::kMaxLoggedAddresses ||
+        l_in.m_pendingLimitLog.entries.size() > CNetworkLayerInternal::kMaxLoggedAddresses) {
+        std::abort();
+    }
 }
 
 // The request and validation a client named "Fuzzer" sends to join as a player without a
@@ -224,7 +230,15 @@ struct Scene {
         const int32_t l_nSource = server.Sockets().FindOrAddAddress(kNetKindIp, a_nIp, nullptr, a_nPort);
         server.Sockets().InjectDatagram(reinterpret_cast<const uint8_t*>(a_sDatagram.data()),
                                         static_cast<uint32_t>(a_sDatagram.size()), l_nSource);
+        const size_t l_nEventsBefore = server.app.players.size();
         server.layer.ProcessReceivedPackets(true);
+        if (a_sDatagram.starts_with("VNCS")) {
+            for (size_t i = l_nEventsBefore; i < server.app.players.size(); ++i) {
+                if (std::get<1>(server.app.players[i]) == 0) {
+                    std::abort();
+                }
+            }
+        }
         server.layer.UpdateTimers(kNetSideServer);
     }
 

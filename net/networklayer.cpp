@@ -319,6 +319,42 @@ void CNetworkLayerInternal::LogRefusal(int32_t a_nSource, uint8_t a_nReason)
     CTavString l_sLine;
     l_sLine.Format("Connection from %s refused: reason %u", AddressWithPort(a_nSource).CStr(),
                    static_cast<unsigned>(a_nReason));
+    // Any port of one host counts as that host: a flood of requests from many ports must not
+    // write one line per datagram.
+    CTavString l_sAddress;
+    if (m_pSocketLayer != nullptr) {
+        l_sAddress = m_pSocketLayer->GetAddressText(a_nSource);
+    }
+    WriteLimitedLogLine(m_refusalLog, l_sAddress, l_sLine);
+}
+
+void CNetworkLayerInternal::WriteLimitedLogLine(AddressLogLimit& r_limit, const CTavString& a_sAddress,
+                                                const CTavString& a_sText)
+{
+    const uint32_t l_nNow = Now();
+    auto l_isOld = [&](const AddressLogLimit::Entry& a_entry) { return l_nNow - a_entry.last >= kLogLineInterval; };
+    if (r_limit.entries.size() >= kMaxLoggedAddresses / 2) {
+        // An address heard from again after its interval gets its line anyway, so forgetting it
+        // costs at most the count of its held-back lines.
+        std::erase_if(r_limit.entries, [&](const auto& a_logged) { return l_isOld(a_logged.second); });
+    }
+    const std::string l_sAddress(a_sAddress.CStr());
+    auto l_logged = r_limit.entries.find(l_sAddress);
+    if (l_logged == r_limit.entries.end()) {
+        if (r_limit.entries.size() >= kMaxLoggedAddresses) {
+            return;
+        }
+        l_logged = r_limit.entries.emplace(l_sAddress, AddressLogLimit::Entry{}).first;
+    } else if (!l_isOld(l_logged->second)) {
+        ++l_logged->second.held;
+        return;
+    }
+    CTavString l_sLine = a_sText;
+    if (l_logged->second.held > 0) {
+        l_sLine.Format("%s (and %u more since)", a_sText.CStr(), static_cast<unsigned>(l_logged->second.held));
+    }
+    l_logged->second.last = l_nNow;
+    l_logged->second.held = 0;
     WriteLogLine(l_sLine);
 }
 

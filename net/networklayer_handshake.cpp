@@ -470,45 +470,70 @@ uint8_t CNetworkLayerInternal::CheckRequestVersion(const ConnectRequest& a_reque
     return 0;
 }
 
-uint8_t CNetworkLayerInternal::CheckRequestName(const ConnectRequest& a_request)
+namespace {
+
+// Whether the window sends to the IP address and port of the address id.
+bool HandshakeSendsToSamePort(CNetworkSocketLayer& a_sockets, const CNetworkLayerWindow& a_window,
+                              int32_t a_nAddressId)
+{
+    int l_nWindowKind = 0;
+    uint32_t l_nWindowAddress = 0;
+    uint16_t l_nWindowPort = 0;
+    int l_nKind = 0;
+    uint32_t l_nAddress = 0;
+    uint16_t l_nPort = 0;
+    return a_window.IsOpen() &&
+           a_sockets.GetAddress(a_window.m_nSendAddressId, l_nWindowKind, l_nWindowAddress, nullptr, l_nWindowPort) &&
+           a_sockets.GetAddress(a_nAddressId, l_nKind, l_nAddress, nullptr, l_nPort) &&
+           l_nWindowAddress == l_nAddress && l_nWindowPort == l_nPort;
+}
+
+}  // namespace
+
+uint8_t CNetworkLayerInternal::CheckRequestName(const ConnectRequest& a_request) const
 {
     for (int32_t i = 0; i < kNetMaxConnections; ++i) {
-        CNetworkPlayerInfo& l_other = m_aPlayers[i];
+        const CNetworkPlayerInfo& l_other = m_aPlayers[i];
         if (!l_other.m_bInUse || l_other.m_sName != a_request.name) {
             continue;
         }
-        int l_nOtherKind = 0;
-        uint32_t l_nOtherAddress = 0;
-        uint16_t l_nOtherPort = 0;
-        int l_nReplyKind = 0;
-        uint32_t l_nReplyAddress = 0;
-        uint16_t l_nReplyPort = 0;
-        bool l_bSameAddress =
-            m_aWindows[i].IsOpen() &&
-            m_pSocketLayer->GetAddress(m_aWindows[i].m_nSendAddressId, l_nOtherKind, l_nOtherAddress, nullptr,
-                                       l_nOtherPort) &&
-            m_pSocketLayer->GetAddress(a_request.reply, l_nReplyKind, l_nReplyAddress, nullptr, l_nReplyPort) &&
-            l_nOtherAddress == l_nReplyAddress && l_nOtherPort == l_nReplyPort;
-        if (!l_bSameAddress) {
-            return kRefuseNameInUse;
-        }
-        DisconnectPlayer(i, kNetTextConnectionEnded, true, true);
-        return 0;
+        return IsReplacedBy(i, a_request) ? 0 : kRefuseNameInUse;
     }
     return 0;
 }
 
-void CNetworkLayerInternal::EndPlayerAtRequestAddress(const ConnectRequest& a_request, bool a_bTellPlayer)
+bool CNetworkLayerInternal::IsReplacedBy(int32_t a_nPlayerId, const ConnectRequest& a_request) const
 {
-    // A peer that asks anew while its player is active has started over: that player leaves
-    // first, so that the application hears every join matched by a leave, whatever name the new
-    // request carries.
-    for (uint32_t i = 0; i <= m_nHighestWindow; ++i) {
-        const CNetworkPlayerInfo& l_player = m_aPlayers[i];
-        bool l_bActive = l_player.m_bIsPlayer || l_player.m_bIsGameMaster || l_player.m_bIsAdministrator;
-        if (l_bActive && l_player.m_bInUse && m_aWindows[i].IsOpen() &&
-            m_aWindows[i].m_nReceiveAddressId == a_request.source) {
-            DisconnectPlayer(static_cast<int32_t>(i), kNetTextConnectionEnded, a_bTellPlayer, true);
+    const CNetworkPlayerInfo& l_player = m_aPlayers[a_nPlayerId];
+    const CNetworkLayerWindow& l_window = m_aWindows[a_nPlayerId];
+    if (!l_player.m_bInUse || !l_window.IsOpen()) {
+        return false;
+    }
+    // A peer that asks anew while its player is active has started over, whatever name it asks
+    // under now.
+    const bool l_bActive = l_player.m_bIsPlayer || l_player.m_bIsGameMaster || l_player.m_bIsAdministrator;
+    if (l_bActive && l_window.m_nReceiveAddressId == a_request.source) {
+        return true;
+    }
+    return l_player.m_sName == a_request.name && m_pSocketLayer != nullptr &&
+           HandshakeSendsToSamePort(*m_pSocketLayer, l_window, a_request.reply);
+}
+
+bool CNetworkLayerInternal::ReplacesAPlayer(const ConnectRequest& a_request) const
+{
+    for (int32_t i = 0; i < kNetMaxConnections; ++i) {
+        if (IsReplacedBy(i, a_request)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CNetworkLayerInternal::EndReplacedPlayers(const ConnectRequest& a_request, bool a_bTellPlayer)
+{
+    for (int32_t i = 0; i < kNetMaxConnections; ++i) {
+        if (IsReplacedBy(i, a_request)) {
+            DisconnectPlayer(i, kNetTextConnectionEnded, a_bTellPlayer, true);
         }
     }
 }
@@ -534,8 +559,9 @@ uint8_t CNetworkLayerInternal::CheckRequestRoom(const ConnectRequest& a_request)
         return 0;
     }
     int32_t l_nPlayers = 0;
-    for (const CNetworkPlayerInfo& l_other : m_aPlayers) {
-        l_nPlayers += l_other.m_bInUse && l_other.m_bIsPlayer ? 1 : 0;
+    for (int32_t i = 0; i < kNetMaxConnections; ++i) {
+        const CNetworkPlayerInfo& l_other = m_aPlayers[i];
+        l_nPlayers += l_other.m_bInUse && l_other.m_bIsPlayer && !IsReplacedBy(i, a_request) ? 1 : 0;
     }
     bool l_bRoom = a_request.role == kNetRoleGameMaster ? l_nPlayers <= kNetMaxConnections - 1
                                                          : l_nPlayers < m_nMaxPlayers;
@@ -629,7 +655,8 @@ void CNetworkLayerInternal::ClearPendingHandshakes()
     for (PendingHandshake& r_entry : m_aPending) {
         FreePending(r_entry);
     }
-    m_pendingLimitLogged.clear();
+    m_pendingLimitLog.entries.clear();
+    m_refusalLog.entries.clear();
 }
 
 void CNetworkLayerInternal::DisplacePending(PendingHandshake& r_entry, bool a_bAddressLimit)
@@ -638,26 +665,11 @@ void CNetworkLayerInternal::DisplacePending(PendingHandshake& r_entry, bool a_bA
     const uint8_t l_aReply[6] = {'V', 'N', 'V', 'R', 'R', kRefuseFull};
     SendDatagramTo(r_entry.request.reply, l_aReply, sizeof(l_aReply));
     if (a_bAddressLimit) {
-        // One line per address and lifetime, so that a flood cannot fill the log.
-        const uint32_t l_nNow = Now();
-        const std::string l_sAddress(r_entry.address.CStr());
-        if (m_pendingLimitLogged.size() >= kMaxLoggedAddresses / 2) {
-            std::erase_if(m_pendingLimitLogged, [&](const auto& a_logged) {
-                return l_nNow - a_logged.second >= kPendingLifetime;
-            });
-        }
-        auto l_logged = m_pendingLimitLogged.find(l_sAddress);
-        bool l_bDue = m_pendingLimitLogged.size() < kMaxLoggedAddresses;
-        if (l_logged != m_pendingLimitLogged.end()) {
-            l_bDue = l_nNow - l_logged->second >= kPendingLifetime;
-        }
-        if (l_bDue) {
-            m_pendingLimitLogged[l_sAddress] = l_nNow;
-            CTavString l_sLine;
-            l_sLine.Format("Connection requests from %s over the limit of %d waiting: the oldest dropped",
-                           l_sAddress.c_str(), kPendingPerAddress);
-            WriteLogLine(l_sLine);
-        }
+        // Rate-limited per address, so that a flood cannot fill the log.
+        CTavString l_sLine;
+        l_sLine.Format("Connection requests from %s over the limit of %d waiting: the oldest dropped",
+                       r_entry.address.CStr(), kPendingPerAddress);
+        WriteLimitedLogLine(m_pendingLimitLog, r_entry.address, l_sLine);
     }
     FreePending(r_entry);
 }
@@ -729,7 +741,7 @@ void CNetworkLayerInternal::HandleConnectRequest(int32_t a_nSource, const uint8_
         }
         // The client of this process asking again: its old player leaves first, unannounced to
         // the client, which is already busy with its new request.
-        EndPlayerAtRequestAddress(l_request, false);
+        EndReplacedPlayers(l_request, false);
         int32_t l_nWindow = OpenConnectionWindow(kNetAddressInProcess, kNetAddressInProcess);
         if (l_nWindow < 0) {
             return;
@@ -757,7 +769,6 @@ void CNetworkLayerInternal::HandleConnectRequest(int32_t a_nSource, const uint8_
             SendChallenges(*l_pWaiting);
             return;
         }
-        EndPlayerAtRequestAddress(l_request, true);
         l_nRefusal = CheckRequestRole(l_request);
     }
     if (l_nRefusal == 0) {
@@ -766,7 +777,7 @@ void CNetworkLayerInternal::HandleConnectRequest(int32_t a_nSource, const uint8_
     if (l_nRefusal == 0) {
         l_nRefusal = CheckRequestBans(l_request);
     }
-    if (l_nRefusal == 0 && !HasWindowFor(l_request.reply, a_nSource)) {
+    if (l_nRefusal == 0 && !HasWindowFor(l_request.reply, a_nSource) && !ReplacesAPlayer(l_request)) {
         l_nRefusal = kRefuseFull;
     }
     if (l_nRefusal != 0) {
@@ -845,8 +856,14 @@ void CNetworkLayerInternal::HandleValidation(int32_t a_nSource, const uint8_t* a
     }
     // Another player may have taken the name, or the last window, while this request waited.
     uint8_t l_nRefusal = CheckRequestName(l_request);
+    if (l_nRefusal == 0 && !HasWindowFor(l_request.reply, a_nSource) && !ReplacesAPlayer(l_request)) {
+        l_nRefusal = kRefuseFull;
+    }
     int32_t l_nId = -1;
     if (l_nRefusal == 0) {
+        // The sender has shown that it receives at its address: only now may the player it had
+        // there before leave.
+        EndReplacedPlayers(l_request, true);
         l_nId = OpenConnectionWindow(l_request.reply, a_nSource);
         l_nRefusal = l_nId < 0 ? kRefuseFull : 0;
     }

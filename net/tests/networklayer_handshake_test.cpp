@@ -557,12 +557,14 @@ TEST_F(HandshakeTest, GameMessagesOfAPeerNotYetAdmittedReachNobody)
 
 class HandshakeBurstTest : public HandshakeTest {
 protected:
-    // A connection request as a client of this build sends it.
-    static std::string RequestBytes(const std::string& a_sName)
+    // A connection request as a client of the build (8109, this one's, when 0x1fad) sends it.
+    static std::string RequestBytes(const std::string& a_sName, uint16_t a_nBuild = 0x1fad)
     {
         std::string l_sBytes("VNCS\0\0", 6);
         l_sBytes += static_cast<char>(kNetRolePlayer);
-        l_sBytes += std::string("\xad\x1f\0\0", 4);  // build 8109
+        l_sBytes += static_cast<char>(a_nBuild & 0xFF);
+        l_sBytes += static_cast<char>(a_nBuild >> 8);
+        l_sBytes += std::string("\0\0", 2);
         l_sBytes += std::string("\0\0\0", 3);         // expansions, language
         l_sBytes += std::string("\x34\x12\0\0", 4);  // process stamp
         l_sBytes += static_cast<char>(a_sName.size());
@@ -608,6 +610,64 @@ protected:
 };
 
 const std::string kValidationWithoutPassword("VNVSV\x04" "BLAH", 10);
+
+TEST_F(HandshakeBurstTest, AForgedRequestFromAPlayersAddressThatNeverAnswersLeavesThePlayerConnected)
+{
+    NetNode& l_player = AddClient(0x0A000005u, 6000);
+    ASSERT_TRUE(JoinsWithinASecond(l_player, "Tomi"));
+    // Anyone can send a datagram with the player's address as its source, under the player's
+    // name or another; the challenges go to the player's program, which does not answer them.
+    for (const char* l_pName : {"Tomi", "Mallory"}) {
+        SCOPED_TRACE(l_pName);
+        InjectFrom(l_player, RequestBytes(l_pName));
+        RunFrames(clock, wire, Nodes(), 12, 1000);
+        EXPECT_TRUE(l_player.layer.IsConnectedToServer());
+        EXPECT_EQ(server.app.players.size(), 1u);
+        EXPECT_EQ(RecordsInUse(), 1);
+        ASSERT_TRUE(Send(l_player.layer, kNetTargetServer, l_pName, kNetSendNow));
+        RunAll(3);
+        std::vector<ReceivedMessage> l_framed = server.app.Framed();
+        ASSERT_FALSE(l_framed.empty());
+        EXPECT_EQ(l_framed.back().sender, 0);
+        EXPECT_EQ(l_framed.back().bytes, l_pName);
+    }
+}
+
+TEST_F(HandshakeBurstTest, AReconnectFromThePlayersAddressEndsTheOldConnectionOnceItValidates)
+{
+    // Full with the old player: the reconnect does not count the player it replaces.
+    server.layer.SetMaxPlayers(1);
+    NetNode& l_first = AddClient(0x0A000005u, 6000);
+    ASSERT_TRUE(JoinsWithinASecond(l_first, "Tomi"));
+    // The player's program restarted on the same address and port.
+    NetNode& l_again = AddClient(0x0A000005u, 6000);
+    ASSERT_TRUE(Connect(l_again, "Tomi", "opensesame"));
+    std::vector<std::string> l_toAddress;
+    for (int i = 0; i < 10; ++i) {
+        RunAll(1);
+        for (const WireDatagram& l_datagram : wire.Queue()) {
+            if (l_datagram.to == &l_again) {
+                l_toAddress.push_back(l_datagram.bytes);
+            }
+        }
+    }
+    EXPECT_TRUE(l_again.layer.IsConnectedToServer());
+    // Challenges, then (once answered) the old connection's end with 5838, then the admission.
+    const std::string kEnded("VNDP\xce\x16\0\0", 8);
+    auto l_at = [&](const std::string& a_sStart) {
+        return std::find_if(l_toAddress.begin(), l_toAddress.end(),
+                            [&](const std::string& a_sBytes) { return a_sBytes.starts_with(a_sStart); }) -
+               l_toAddress.begin();
+    };
+    ASSERT_LT(l_at(kEnded), static_cast<long>(l_toAddress.size()));
+    EXPECT_LT(l_at("VNCR"), l_at(kEnded));
+    EXPECT_LT(l_at(kEnded), l_at("VNVRA"));
+    ASSERT_EQ(server.app.players.size(), 3u);
+    EXPECT_EQ(server.app.players[1], std::make_tuple(0, 0, 0));
+    EXPECT_EQ(server.app.players[2], std::make_tuple(0, 1, 0));
+    EXPECT_EQ(RecordsInUse(), 1);
+    EXPECT_EQ(OpenWindows(), 1);
+}
 
 TEST_F(HandshakeBurstTest, UnansweredRequestsFromManyPortsKeepNoPlayerOut)
 {
@@ -848,15 +908,46 @@ TEST_F(HandshakeLogTest, ARefusalAndTheAutomaticBanEachWriteALine)
     ASSERT_EQ(l_old.layer.GetConnectResult(), 2);
     EXPECT_EQ(Count("10.0.1.5:5120 refused: reason 2\n"), 1u) << Log();
 
+    // Twenty guesses within a second: one refusal line, and the ban line all the same.
     NetNode& l_guesser = AddClient(0x0A000106u, 5120);
     for (int i = 1; i <= 20; ++i) {
         ASSERT_TRUE(Connect(l_guesser, "Guesser", "wrong"));
         RunAll(5);
     }
     ASSERT_EQ(l_guesser.layer.GetConnectResult(), 10);
-    EXPECT_EQ(Count("10.0.1.6:5120 refused: reason 3\n"), 19u) << Log();
+    EXPECT_EQ(Count("10.0.1.6:5120 refused: reason 3\n"), 1u) << Log();
     EXPECT_EQ(Count("10.0.1.6 banned after 20 wrong passwords\n"), 1u) << Log();
-    EXPECT_EQ(Count("10.0.1.6:5120 refused: reason 10\n"), 1u) << Log();
+    EXPECT_EQ(Count("refused: reason 10"), 0u) << Log();
+    clock.Advance(CNetworkLayerInternal::kLogLineInterval);
+    ASSERT_TRUE(Connect(l_guesser, "Guesser", "wrong"));
+    RunAll(5);
+    EXPECT_EQ(Count("10.0.1.6:5120 refused: reason 10 (and 19 more since)\n"), 1u) << Log();
+}
+
+TEST_F(HandshakeLogTest, AFloodOfRefusedRequestsFromOneHostWritesOneLinePerInterval)
+{
+    // 1,000 requests of another build within a second, each from a port of its own.
+    for (uint16_t i = 0; i < 1000; ++i) {
+        InjectFromAddress(0x0A0B0C0Eu, static_cast<uint16_t>(40000 + i), RequestBytes("Old", 8108));
+        server.layer.ProcessReceivedPackets(true);
+        clock.Advance(1);
+    }
+    EXPECT_EQ(Count("Connection from 10.11.12.14:40000 refused: reason 2\n"), 1u) << Log();
+    EXPECT_EQ(Count("refused"), 1u);
+    clock.Advance(CNetworkLayerInternal::kLogLineInterval - 1000);
+    InjectFromAddress(0x0A0B0C0Eu, 41000, RequestBytes("Old", 8108));
+    server.layer.ProcessReceivedPackets(true);
+    EXPECT_EQ(Count("Connection from 10.11.12.14:41000 refused: reason 2 (and 999 more since)\n"), 1u) << Log();
+    EXPECT_EQ(Count("refused"), 2u);
+
+    // Lines are kept for a bounded number of addresses; one request from each of many more
+    // addresses writes a line for each while there is room.
+    for (uint32_t i = 0; i < 2 * CNetworkLayerInternal::kMaxLoggedAddresses; ++i) {
+        InjectFromAddress(0x0B000000u + i, 5120, RequestBytes("Old", 8108));
+        server.layer.ProcessReceivedPackets(true);
+    }
+    EXPECT_EQ(Count("refused"), 1u + CNetworkLayerInternal::kMaxLoggedAddresses);
+    EXPECT_LE(server.In().m_refusalLog.entries.size(), CNetworkLayerInternal::kMaxLoggedAddresses);
 }
 
 TEST_F(HandshakeLogTest, RequestsOverTheLimitOfOneAddressAreLoggedOncePerTimeOut)
@@ -867,7 +958,7 @@ TEST_F(HandshakeLogTest, RequestsOverTheLimitOfOneAddressAreLoggedOncePerTimeOut
         RunAll(1);
         EXPECT_EQ(Count(kLine), i < 4 ? 0u : 1u) << i;
     }
-    clock.Advance(CNetworkLayerInternal::kPendingLifetime);
+    clock.Advance(CNetworkLayerInternal::kLogLineInterval);
     for (uint16_t i = 20; i < 30; ++i) {
         InjectFromAddress(0x0A0B0C0Du, static_cast<uint16_t>(30000 + i), RequestBytes("Bot" + std::to_string(i)));
         RunAll(1);

@@ -187,8 +187,11 @@ public:
     static constexpr int kPendingHandshakes = 128;
     static constexpr uint32_t kPendingLifetime = 10000;
     static constexpr int kPendingPerAddress = 4;
-    // Addresses remembered for the rate of the over-the-limit log line; beyond it the line is
-    // left out until old ones are forgotten.
+    // Log lines that a peer can cause (refusals, requests over the limit of one address) are
+    // written at most once per address and kLogLineInterval ms; the lines held back meanwhile are
+    // counted and told with the next one. Addresses remembered per kind of line; beyond it the
+    // line is left out until old ones are forgotten.
+    static constexpr uint32_t kLogLineInterval = 10000;
     static constexpr size_t kMaxLoggedAddresses = 1024;
 
     // Refusal reasons.
@@ -213,6 +216,16 @@ public:
     struct FailedAttempt {
         CTavString address;
         uint32_t tick;
+    };
+
+    // The per-address rate of one kind of log line: address text (without port) -> tick of its
+    // last line and the lines held back since.
+    struct AddressLogLimit {
+        struct Entry {
+            uint32_t last = 0;
+            uint32_t held = 0;
+        };
+        std::unordered_map<std::string, Entry> entries;
     };
 
     CNetworkLayerInternal(qdv::os::Clock* a_pClock, CNetworkProfiler* a_pProfiler);
@@ -323,6 +336,11 @@ public:
     // answers the challenges takes a window and fills the record. So requests that are never
     // answered hold nothing a player needs, not even a name: the name-in-use check counts the
     // records of validated connections only, and is made again at the validation.
+    //   - Nor does a request end anything: a request from the address of an admitted player
+    //     (see IsReplacedBy) waits like any other, without counting that player's name or place
+    //     against itself, and the player leaves only when the validation arrives from that
+    //     address and passes. A source address can be forged; the answer to the challenges
+    //     comes only from a sender that receives there.
     //   - The table has kPendingHandshakes entries; an entry lives kPendingLifetime ms at most
     //     and is then forgotten without an answer (a later validation is ignored).
     //   - A new request from the source of an entry replaces it; a copy of the same request
@@ -330,7 +348,8 @@ public:
     //   - One address (its IP address or IPX node, whatever the port) holds at most
     //     kPendingPerAddress entries: a further request replaces its oldest one, whose sender is
     //     answered "VNVR" 'R' 5 (no room), with a log line at most once per address and
-    //     lifetime. With the table full, a new request replaces the oldest entry the same way.
+    //     kLogLineInterval. With the table full, a new request replaces the oldest entry the same
+    //     way.
     //   - The addresses of an entry carry keep flags in the address book while it waits.
     // The local game's request never waits here: the in-process client is admitted at once.
     struct PendingHandshake {
@@ -346,10 +365,18 @@ public:
     bool ResolveRequestPeer(const uint8_t* a_pBytes, uint32_t a_nLength, ConnectRequest& r_request);
     uint8_t CheckRequestVersion(const ConnectRequest& a_request) const;
     // 6 when an admitted player at another address has the name; a player of that name at the
-    // request's own address leaves (the same client starting over), and 0 is answered.
-    uint8_t CheckRequestName(const ConnectRequest& a_request);
-    void EndPlayerAtRequestAddress(const ConnectRequest& a_request, bool a_bTellPlayer);
+    // request's own address does not count (the same client starting over), and 0 is answered.
+    uint8_t CheckRequestName(const ConnectRequest& a_request) const;
+    // Whether the player of the record is the one the request's sender had before, which leaves
+    // once the request validates: a player of the same name whose window sends to the request's
+    // IP address and port, or any active player whose window receives from the request's source.
+    bool IsReplacedBy(int32_t a_nPlayerId, const ConnectRequest& a_request) const;
+    bool ReplacesAPlayer(const ConnectRequest& a_request) const;
+    // Ends every player the request replaces (5838), so that the application hears every join
+    // matched by a leave, whatever name the new request carries.
+    void EndReplacedPlayers(const ConnectRequest& a_request, bool a_bTellPlayer);
     uint8_t CheckRequestRole(const ConnectRequest& a_request) const;
+    // The players the request replaces do not count.
     uint8_t CheckRequestRoom(const ConnectRequest& a_request) const;
     uint8_t CheckRequestBans(const ConnectRequest& a_request) const;
     // Whether OpenConnectionWindow would find a window for the address pair.
@@ -393,6 +420,9 @@ public:
     // The address text with its port ("10.0.0.5:5121").
     CTavString AddressWithPort(int32_t a_nAddressId);
     void LogRefusal(int32_t a_nSource, uint8_t a_nReason);
+    // Writes the line unless the address had one of this kind within kLogLineInterval; a line
+    // that follows held-back ones ends with how many.
+    void WriteLimitedLogLine(AddressLogLimit& r_limit, const CTavString& a_sAddress, const CTavString& a_sText);
     // Marks an address this layer holds on to (an open window's, a waiting request's, the
     // server's of a connection attempt), so that the address book never frees it; releasing it
     // clears the mark unless another of them still holds the address.
@@ -470,8 +500,9 @@ public:
     std::unordered_map<int32_t, ListingBudget> m_listingBudgets;
 
     PendingHandshake m_aPending[kPendingHandshakes];
-    // Address text -> tick of its last over-the-limit log line.
-    std::unordered_map<std::string, uint32_t> m_pendingLimitLogged;
+    // Rates of the over-the-limit and the refusal log lines.
+    AddressLogLimit m_pendingLimitLog;
+    AddressLogLimit m_refusalLog;
 
     uint32_t m_nLastCompaction;
     // Open send passes: while above 0, "send now" records wait in their buffers for the pass end.
