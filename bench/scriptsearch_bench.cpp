@@ -126,8 +126,8 @@ public:
     {
         CQDSObject* l_pReference = m_pApp->GetGameObject(a_oidReference)->AsServerObject();
         m_scratch.clear();
-        for (int32_t i = 0; i < m_pArea->m_lstObjects.num; ++i) {
-            CQDSObject* l_pObject = m_pApp->GetGameObject(m_pArea->m_lstObjects[i])->AsServerObject();
+        for (int32_t i = 0; i < m_pArea->m_aGameObjects.num; ++i) {
+            CQDSObject* l_pObject = m_pApp->GetGameObject(m_pArea->m_aGameObjects[i])->AsServerObject();
             if (l_pObject == l_pReference || l_pObject->AsServerCreature() == nullptr || l_pObject->IsDead()) {
                 continue;
             }
@@ -144,8 +144,8 @@ public:
     int PlainSphereCount(float a_fX, float a_fY, float a_fRadius)
     {
         int l_nCount = 0;
-        for (int32_t i = 0; i < m_pArea->m_lstObjects.num; ++i) {
-            CQDSObject* l_pObject = m_pApp->GetGameObject(m_pArea->m_lstObjects[i])->AsServerObject();
+        for (int32_t i = 0; i < m_pArea->m_aGameObjects.num; ++i) {
+            CQDSObject* l_pObject = m_pApp->GetGameObject(m_pArea->m_aGameObjects[i])->AsServerObject();
             const float l_fX = l_pObject->m_vPosition[0] - a_fX;
             const float l_fY = l_pObject->m_vPosition[1] - a_fY;
             const float l_fZ = l_pObject->m_vPosition[2];

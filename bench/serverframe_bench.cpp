@@ -147,7 +147,7 @@ public:
             CQDSPlayer* l_pPlayer = m_server.App().GetClientObject(l_nId, 1)->AsPlayer();
             l_pPlayer->m_nGameObjectId = l_pCreature->m_idSelf;
             l_pPlayer->m_nLoginState = CQDSPlayer::LOGIN_IN_GAME;
-            l_pCreature->m_bPlayerControlled = 1;
+            l_pCreature->m_bPlayerCharacter = 1;
             m_players.push_back(l_pPlayer);
             m_playerCreatures.push_back(l_pCreature);
         }

@@ -143,8 +143,8 @@ void CheckLoadedArea(CQDSArea* a_pArea)
     Check(a_pArea->m_pTiles == nullptr || (l_nWidth > 0 && l_nHeight > 0 && a_pArea->m_pTileSet != nullptr));
     Check(a_pArea->m_nExploreBytes == (l_nWidth * l_nHeight + 7) / 8);
     float l_fPrevious = -INFINITY;
-    for (int32_t i = 0; i < a_pArea->m_lstObjects.num; ++i) {
-        CQDGameObject* l_pObject = GetServerTavApp()->GetGameObject(a_pArea->m_lstObjects[i]);
+    for (int32_t i = 0; i < a_pArea->m_aGameObjects.num; ++i) {
+        CQDGameObject* l_pObject = GetServerTavApp()->GetGameObject(a_pArea->m_aGameObjects[i]);
         Check(l_pObject != nullptr && l_pObject->AsServerObject() != nullptr);
         const float l_fX = l_pObject->AsServerObject()->m_vPosition[0];
         Check(std::isfinite(l_fX) && !(l_fX < l_fPrevious));

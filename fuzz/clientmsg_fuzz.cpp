@@ -91,7 +91,7 @@ World& TheWorld()
         for (int i = 0; i < 2; ++i) {
             l_pWorld->creatures[i] = std::make_unique<CQDSCreature>(l_aIds[i], 1);
             l_pWorld->creatures[i]->AddToArea(l_pWorld->area.get(), 10.0f + static_cast<float>(i), 10.0f, 0.0f, 0);
-            l_pWorld->creatures[i]->m_bPlayerControlled = 1;
+            l_pWorld->creatures[i]->m_bPlayerCharacter = 1;
             Server().App().GetClientObject(i + 1, 1)->AsPlayer()->m_nGameObjectId = l_aIds[i];
         }
         l_pWorld->door = std::make_unique<FuzzWorldObject>(QD_OBJECT_TYPE_DOOR, kDoor);

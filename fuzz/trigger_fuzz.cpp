@@ -70,8 +70,8 @@ int32_t CountTriggerEntries(CQDSArea& a_area, uint32_t a_oidTrigger)
 bool ListSorted(CQDSArea& a_area, CServerTavApp& a_app)
 {
     float l_fLast = -1e30f;
-    for (int32_t i = 0; i < a_area.m_lstObjects.num; ++i) {
-        CQDGameObject* l_pGame = a_app.GetGameObject(a_area.m_lstObjects[i]);
+    for (int32_t i = 0; i < a_area.m_aGameObjects.num; ++i) {
+        CQDGameObject* l_pGame = a_app.GetGameObject(a_area.m_aGameObjects[i]);
         CQDSObject* l_pObject = l_pGame != nullptr ? l_pGame->AsServerObject() : nullptr;
         if (l_pObject == nullptr) {
             continue;

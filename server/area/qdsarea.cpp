@@ -196,14 +196,14 @@ int CQDSArea::AddObjectToArea(uint32_t a_oidObject, int32_t a_bRunEnterEvent)
     if (l_pObject == nullptr) {
         return 0;
     }
-    if (m_lstObjects.Contains(a_oidObject) != 0) {
+    if (m_aGameObjects.Contains(a_oidObject) != 0) {
         RemoveObjectFromArea(a_oidObject);
     }
     int32_t l_nIndex = 0;
     if (FindObjectIndex(l_pObject->m_vPosition[0], l_nIndex)) {
-        m_lstObjects.Insert(a_oidObject, l_nIndex);
+        m_aGameObjects.Insert(a_oidObject, l_nIndex);
     } else {
-        m_lstObjects.Add(a_oidObject);
+        m_aGameObjects.Add(a_oidObject);
     }
     if (l_pObject->m_nObjectType == QD_OBJECT_TYPE_CREATURE) {
         if (qdsarea_detail::IsPlayerControlled(a_oidObject)) {
@@ -218,9 +218,9 @@ int CQDSArea::AddObjectToArea(uint32_t a_oidObject, int32_t a_bRunEnterEvent)
 
 int CQDSArea::RemoveObjectFromArea(uint32_t a_oidObject)
 {
-    for (int32_t i = 0; i < m_lstObjects.num; ++i) {
-        if (m_lstObjects[i] == a_oidObject) {
-            m_lstObjects.RemoveAt(i);
+    for (int32_t i = 0; i < m_aGameObjects.num; ++i) {
+        if (m_aGameObjects[i] == a_oidObject) {
+            m_aGameObjects.RemoveAt(i);
             break;
         }
     }
@@ -245,8 +245,8 @@ void CQDSArea::UpdateObjectPosition(CQDSObject* a_pObject)
         return;
     }
     int32_t l_nIndex = -1;
-    for (int32_t i = 0; i < m_lstObjects.num; ++i) {
-        if (m_lstObjects[i] == a_pObject->m_idSelf) {
+    for (int32_t i = 0; i < m_aGameObjects.num; ++i) {
+        if (m_aGameObjects[i] == a_pObject->m_idSelf) {
             l_nIndex = i;
             break;
         }
@@ -255,51 +255,51 @@ void CQDSArea::UpdateObjectPosition(CQDSObject* a_pObject)
         return;
     }
     const float l_fX = a_pObject->m_vPosition[0];
-    CQDSObject* l_pNext = l_nIndex + 1 < m_lstObjects.num ? qdsarea_detail::AreaObject(m_lstObjects[l_nIndex + 1]) : nullptr;
+    CQDSObject* l_pNext = l_nIndex + 1 < m_aGameObjects.num ? qdsarea_detail::AreaObject(m_aGameObjects[l_nIndex + 1]) : nullptr;
     if (l_pNext != nullptr && l_pNext->m_vPosition[0] < l_fX) {
-        while (l_nIndex + 1 < m_lstObjects.num) {
-            CQDSObject* l_pOther = qdsarea_detail::AreaObject(m_lstObjects[l_nIndex + 1]);
+        while (l_nIndex + 1 < m_aGameObjects.num) {
+            CQDSObject* l_pOther = qdsarea_detail::AreaObject(m_aGameObjects[l_nIndex + 1]);
             if (l_pOther == nullptr || !(l_pOther->m_vPosition[0] < l_fX)) {
                 break;
             }
-            m_lstObjects[l_nIndex] = m_lstObjects[l_nIndex + 1];
-            m_lstObjects[l_nIndex + 1] = a_pObject->m_idSelf;
+            m_aGameObjects[l_nIndex] = m_aGameObjects[l_nIndex + 1];
+            m_aGameObjects[l_nIndex + 1] = a_pObject->m_idSelf;
             ++l_nIndex;
         }
         return;
     }
     while (l_nIndex > 0) {
-        CQDSObject* l_pOther = qdsarea_detail::AreaObject(m_lstObjects[l_nIndex - 1]);
+        CQDSObject* l_pOther = qdsarea_detail::AreaObject(m_aGameObjects[l_nIndex - 1]);
         if (l_pOther == nullptr || !(l_pOther->m_vPosition[0] > l_fX)) {
             break;
         }
-        m_lstObjects[l_nIndex] = m_lstObjects[l_nIndex - 1];
-        m_lstObjects[l_nIndex - 1] = a_pObject->m_idSelf;
+        m_aGameObjects[l_nIndex] = m_aGameObjects[l_nIndex - 1];
+        m_aGameObjects[l_nIndex - 1] = a_pObject->m_idSelf;
         --l_nIndex;
     }
 }
 
 void CQDSArea::AddObject(CQDSObject* a_pObject)
 {
-    if (a_pObject == nullptr || m_lstObjects.Contains(a_pObject->m_idSelf) != 0) {
+    if (a_pObject == nullptr || m_aGameObjects.Contains(a_pObject->m_idSelf) != 0) {
         return;
     }
     int32_t l_nIndex = 0;
-    while (l_nIndex < m_lstObjects.num) {
-        CQDSObject* l_pOther = qdsarea_detail::AreaObject(m_lstObjects[l_nIndex]);
+    while (l_nIndex < m_aGameObjects.num) {
+        CQDSObject* l_pOther = qdsarea_detail::AreaObject(m_aGameObjects[l_nIndex]);
         if (l_pOther != nullptr && l_pOther->m_vPosition[0] > a_pObject->m_vPosition[0]) {
             break;
         }
         ++l_nIndex;
     }
-    m_lstObjects.Insert(a_pObject->m_idSelf, l_nIndex);
+    m_aGameObjects.Insert(a_pObject->m_idSelf, l_nIndex);
 }
 
 void CQDSArea::RemoveObject(uint32_t a_oidObject)
 {
-    for (int32_t i = 0; i < m_lstObjects.num; ++i) {
-        if (m_lstObjects[i] == a_oidObject) {
-            m_lstObjects.RemoveAt(i);
+    for (int32_t i = 0; i < m_aGameObjects.num; ++i) {
+        if (m_aGameObjects[i] == a_oidObject) {
+            m_aGameObjects.RemoveAt(i);
             return;
         }
     }
@@ -308,10 +308,10 @@ void CQDSArea::RemoveObject(uint32_t a_oidObject)
 bool CQDSArea::FindObjectIndex(float a_fX, int32_t& r_nIndex) const
 {
     int32_t l_nLow = 0;
-    int32_t l_nHigh = m_lstObjects.num;
+    int32_t l_nHigh = m_aGameObjects.num;
     while (l_nLow < l_nHigh) {
         const int32_t l_nMiddle = l_nLow + (l_nHigh - l_nLow) / 2;
-        CQDSObject* l_pObject = qdsarea_detail::AreaObject(m_lstObjects[l_nMiddle]);
+        CQDSObject* l_pObject = qdsarea_detail::AreaObject(m_aGameObjects[l_nMiddle]);
         if (l_pObject == nullptr) {
             return false;
         }
@@ -321,7 +321,7 @@ bool CQDSArea::FindObjectIndex(float a_fX, int32_t& r_nIndex) const
             l_nHigh = l_nMiddle;
         }
     }
-    if (l_nLow >= m_lstObjects.num) {
+    if (l_nLow >= m_aGameObjects.num) {
         return false;
     }
     r_nIndex = l_nLow;
@@ -331,21 +331,21 @@ bool CQDSArea::FindObjectIndex(float a_fX, int32_t& r_nIndex) const
 int CQDSArea::GetFirstObjectInArea(uint32_t& r_oidObject)
 {
     m_nObjectIterator = 0;
-    if (m_lstObjects.num == 0) {
+    if (m_aGameObjects.num == 0) {
         return 0;
     }
-    r_oidObject = m_lstObjects[0];
+    r_oidObject = m_aGameObjects[0];
     return 1;
 }
 
 int CQDSArea::GetNextObjectInArea(uint32_t& r_oidObject)
 {
-    if (m_nObjectIterator < 0 || m_nObjectIterator + 1 >= m_lstObjects.num) {
-        m_nObjectIterator = m_lstObjects.num;
+    if (m_nObjectIterator < 0 || m_nObjectIterator + 1 >= m_aGameObjects.num) {
+        m_nObjectIterator = m_aGameObjects.num;
         return 0;
     }
     ++m_nObjectIterator;
-    r_oidObject = m_lstObjects[m_nObjectIterator];
+    r_oidObject = m_aGameObjects[m_nObjectIterator];
     return 1;
 }
 
@@ -378,8 +378,8 @@ void CQDSArea::AdjustPlayersInArea(int a_nDelta)
 void CQDSArea::RaiseAILevels()
 {
     CServerAIMaster* l_pMaster = qdsarea_detail::AIMaster();
-    for (int32_t i = 0; i < m_lstObjects.num; ++i) {
-        CQDSObject* l_pObject = qdsarea_detail::AreaObject(m_lstObjects[i]);
+    for (int32_t i = 0; i < m_aGameObjects.num; ++i) {
+        CQDSObject* l_pObject = qdsarea_detail::AreaObject(m_aGameObjects[i]);
         if (l_pObject == nullptr || l_pObject->m_nAILevel != 0) {
             continue;
         }
@@ -413,8 +413,8 @@ void CQDSArea::RaiseAILevels()
 void CQDSArea::LowerAILevels()
 {
     CServerAIMaster* l_pMaster = qdsarea_detail::AIMaster();
-    for (int32_t i = 0; i < m_lstObjects.num; ++i) {
-        CQDSObject* l_pObject = qdsarea_detail::AreaObject(m_lstObjects[i]);
+    for (int32_t i = 0; i < m_aGameObjects.num; ++i) {
+        CQDSObject* l_pObject = qdsarea_detail::AreaObject(m_aGameObjects[i]);
         if (l_pObject != nullptr && l_pObject->m_nObjectType == QD_OBJECT_TYPE_CREATURE && l_pObject->m_nAILevel == 1 &&
             l_pMaster != nullptr) {
             l_pMaster->SetAILevel(l_pObject, 0);
@@ -531,8 +531,8 @@ void CQDSArea::MoveCreaturesOutOfBox(const float a_vCentre[3], const float a_vMi
         return;
     }
     CServerTavApp* l_pApp = GetServerTavApp();
-    for (; l_nIndex < m_lstObjects.num; ++l_nIndex) {
-        CQDSObject* l_pObject = qdsarea_detail::AreaObject(m_lstObjects[l_nIndex]);
+    for (; l_nIndex < m_aGameObjects.num; ++l_nIndex) {
+        CQDSObject* l_pObject = qdsarea_detail::AreaObject(m_aGameObjects[l_nIndex]);
         if (l_pObject == nullptr || l_pObject->m_nObjectType != QD_OBJECT_TYPE_CREATURE) {
             continue;
         }

@@ -378,8 +378,8 @@ void CQDSArea::BroadcastVisualEffect(uint16_t a_nVisualEffect, float a_fX, float
     if (l_pApp == nullptr || l_pWriter == nullptr) {
         return;
     }
-    for (; l_nIndex < m_lstObjects.num; ++l_nIndex) {
-        CQDSObject* l_pObject = qdsarea_events::ServerObject(m_lstObjects[l_nIndex]);
+    for (; l_nIndex < m_aGameObjects.num; ++l_nIndex) {
+        CQDSObject* l_pObject = qdsarea_events::ServerObject(m_aGameObjects[l_nIndex]);
         if (l_pObject == nullptr || l_pObject->m_nObjectType <= QD_OBJECT_TYPE_AREA) {
             continue;
         }

@@ -225,8 +225,8 @@ int CQDSArea::PackAreaIntoMessage(int32_t a_nEntryX, int32_t a_nEntryY, int32_t 
     std::vector<CQDSSound*> l_sounds;
     std::vector<CQDSPlaceable*> l_lights;
     std::vector<CQDSPlaceable*> l_statics;
-    for (int32_t i = 0; i < m_lstObjects.num; ++i) {
-        CQDGameObject* l_pObject = l_pApp->GetGameObject(m_lstObjects[i]);
+    for (int32_t i = 0; i < m_aGameObjects.num; ++i) {
+        CQDGameObject* l_pObject = l_pApp->GetGameObject(m_aGameObjects[i]);
         if (l_pObject == nullptr) {
             continue;
         }

@@ -118,8 +118,8 @@ int CQDSArea::SaveGIT(CTavArchiveWriter* a_pWriter, CTavArrayList<uint32_t>* r_p
     // 1. The objects by kind, in the order the area lists them.
     enum { kCreatures, kItems, kDoors, kTriggers, kEncounters, kWaypoints, kSounds, kPlaceables, kStores, kEffects, kKinds };
     CTavArrayList<uint32_t> l_groups[kKinds];
-    for (int32_t i = 0; i < m_lstObjects.num; ++i) {
-        CQDSObject* l_pObject = FindObject(m_lstObjects[i]);
+    for (int32_t i = 0; i < m_aGameObjects.num; ++i) {
+        CQDSObject* l_pObject = FindObject(m_aGameObjects[i]);
         if (l_pObject == nullptr) {
             continue;
         }

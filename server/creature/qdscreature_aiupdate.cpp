@@ -396,8 +396,8 @@ void CQDSCreature::DoTrapDetection()
     }
     l_points.push_back(m_vPosition);
     for (const float* l_vFrom : l_points) {
-        for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
-            CQDGameObject* l_pGame = l_pApp->GetGameObject(l_pArea->m_lstObjects[i]);
+        for (int32_t i = 0; i < l_pArea->m_aGameObjects.num; ++i) {
+            CQDGameObject* l_pGame = l_pApp->GetGameObject(l_pArea->m_aGameObjects[i]);
             CQDSObject* l_pTrap = l_pGame != nullptr ? l_pGame->AsServerObject() : nullptr;
             if (l_pTrap == nullptr || (l_pTrap->m_nObjectType != QD_OBJECT_TYPE_TRIGGER &&
                                        l_pTrap->m_nObjectType != QD_OBJECT_TYPE_DOOR &&

@@ -103,8 +103,8 @@ void CQDSCreature::RemoveFromArea(CQDSArea* a_pArea)
         l_pArea->RemoveObjectFromArea(m_idSelf);
         if (a_pArea == nullptr) {
             m_lstPerception.SetSize(0);
-            for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
-                CQDSCreature* l_pOther = qdscreature_internal::CreatureById(l_pArea->m_lstObjects[i]);
+            for (int32_t i = 0; i < l_pArea->m_aGameObjects.num; ++i) {
+                CQDSCreature* l_pOther = qdscreature_internal::CreatureById(l_pArea->m_aGameObjects[i]);
                 CQDSPerceptionEntry* l_pEntry = l_pOther != nullptr ? l_pOther->GetPerceptionEntry(m_idSelf) : nullptr;
                 if (l_pEntry == nullptr) {
                     continue;

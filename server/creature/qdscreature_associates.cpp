@@ -183,7 +183,7 @@ uint32_t CQDSCreature::GetAssociateId(uint16_t a_nType, int32_t a_nNth)
 
 uint32_t CQDSCreature::GetDominatedCreatureId()
 {
-    return GetAssociateId(m_bPlayerControlled != 0 ? ASSOCIATE_DOMINATED_BY_PLAYER : ASSOCIATE_DOMINATED, 1);
+    return GetAssociateId(m_bPlayerCharacter != 0 ? ASSOCIATE_DOMINATED_BY_PLAYER : ASSOCIATE_DOMINATED, 1);
 }
 
 void CQDSCreature::AddAssociate(uint32_t a_oidAssociate, uint8_t a_nKind)
@@ -517,7 +517,7 @@ void CQDSCreature::MoveAssociatesToFaction(int32_t a_nFactionId)
 
 void CQDSCreature::SetDominatedScripts()
 {
-    if (m_bPlayerControlled == 0) {
+    if (m_bPlayerCharacter == 0) {
         for (int i = 0; i < kScripts; ++i) {
             m_sSavedScripts[i] = m_sScripts[i];
         }
@@ -533,7 +533,7 @@ void CQDSCreature::SetDominatedScripts()
 void CQDSCreature::RestoreScripts()
 {
     for (int i = 0; i < kScripts; ++i) {
-        m_sScripts[i] = m_bPlayerControlled != 0 ? CTavString() : m_sSavedScripts[i];
+        m_sScripts[i] = m_bPlayerCharacter != 0 ? CTavString() : m_sSavedScripts[i];
     }
 }
 
@@ -544,7 +544,7 @@ void CQDSCreature::EndDomination()
         EndDominationWithoutMaster();
         return;
     }
-    if (l_pMaster->m_bPlayerControlled != 0) {
+    if (l_pMaster->m_bPlayerCharacter != 0) {
         RestoreScripts();
     }
     l_pMaster->RemoveAssociate(m_idSelf);

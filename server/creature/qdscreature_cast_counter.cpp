@@ -154,8 +154,8 @@ int32_t CQDSCreature::CountCounterspellAllies(int32_t a_nSpell)
         return 0;
     }
     int32_t l_nCount = 0;
-    for (int32_t i = 0; i < l_pArea->m_lstObjects.num && l_nCount < kCounterspellers; ++i) {
-        CQDSCreature* l_pOther = CreatureById(l_pArea->m_lstObjects[i]);
+    for (int32_t i = 0; i < l_pArea->m_aGameObjects.num && l_nCount < kCounterspellers; ++i) {
+        CQDSCreature* l_pOther = CreatureById(l_pArea->m_aGameObjects[i]);
         if (l_pOther == nullptr || !StandsReadyAgainst(l_pOther, this) ||
             !WithinRange(l_pOther, this, IdentificationRange())) {
             continue;
@@ -205,8 +205,8 @@ void CQDSCreature::BroadcastSpellCast(int32_t a_nSpell, uint8_t a_nClassValue, i
     const bool l_bOrdinary = a_nFeatOrItem == -1 && a_nClassValue != 254;
     const int32_t l_nNeeded = l_pSpell->m_lstSpellLevel[CQDSpell::LEVEL_INNATE] + 15;
     CServerTavApp* l_pApp = App();
-    for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
-        CQDSCreature* l_pOther = CreatureById(l_pArea->m_lstObjects[i]);
+    for (int32_t i = 0; i < l_pArea->m_aGameObjects.num; ++i) {
+        CQDSCreature* l_pOther = CreatureById(l_pArea->m_aGameObjects[i]);
         if (l_pOther == nullptr || !WithinRange(l_pOther, this, IdentificationRange())) {
             continue;
         }

@@ -139,7 +139,7 @@ void CQDSCreature::AlertPartyToCombat()
     }
     for (int32_t i = 0; i < l_lstMembers.num; ++i) {
         CQDSCreature* l_pMember = CreatureById(l_lstMembers[i]);
-        if (l_pMember == nullptr || l_pMember == this || l_pMember->m_bPlayerControlled == 0 ||
+        if (l_pMember == nullptr || l_pMember == this || l_pMember->m_bPlayerCharacter == 0 ||
             l_pMember->m_oidArea != m_oidArea || m_oidArea == QD_OBJECT_INVALID ||
             CsDistance(l_pMember->m_vPosition, m_vPosition) > kCsPartyAlertRange) {
             continue;
@@ -196,7 +196,7 @@ uint32_t CQDSCreature::GetNearestEnemy(float a_fMaxDistance, uint32_t a_oidExclu
     if (l_pArea == nullptr) {
         return QD_OBJECT_INVALID;
     }
-    const CTavArrayList<uint32_t>& r_list = l_pArea->m_lstObjects;
+    const CTavArrayList<uint32_t>& r_list = l_pArea->m_aGameObjects;
     int32_t l_nSelf = -1;
     for (int32_t i = 0; i < r_list.num; ++i) {
         if (r_list[i] == m_idSelf) {
@@ -281,9 +281,9 @@ void CQDSCreature::ProvokeAttacksOfOpportunity(uint32_t a_oidAttacker, int a_bAl
     const bool l_bAll = a_oidAttacker == QD_OBJECT_INVALID;
     CTavArrayList<uint32_t> l_lstCandidates;
     if (l_bAll) {
-        for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
-            if (l_pArea->m_lstObjects[i] != m_idSelf) {
-                l_lstCandidates.Add(l_pArea->m_lstObjects[i]);
+        for (int32_t i = 0; i < l_pArea->m_aGameObjects.num; ++i) {
+            if (l_pArea->m_aGameObjects[i] != m_idSelf) {
+                l_lstCandidates.Add(l_pArea->m_aGameObjects[i]);
             }
         }
     } else {

@@ -242,8 +242,8 @@ void CQDSCreature::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void*
             CreateBodyBag();
         }
         if (CQDSArea* l_pArea = GetArea()) {
-            for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
-                CQDSObject* l_pObject = EventObject(l_pArea->m_lstObjects[i]);
+            for (int32_t i = 0; i < l_pArea->m_aGameObjects.num; ++i) {
+                CQDSObject* l_pObject = EventObject(l_pArea->m_aGameObjects[i]);
                 if (l_pObject != nullptr && (l_pObject->m_nObjectType == QD_OBJECT_TYPE_TRIGGER ||
                                              l_pObject->m_nObjectType == QD_OBJECT_TYPE_DOOR ||
                                              l_pObject->m_nObjectType == QD_OBJECT_TYPE_PLACEABLE)) {

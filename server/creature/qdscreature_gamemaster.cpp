@@ -33,9 +33,9 @@ void CQDSCreature::DropAsTarget()
     if (l_pArea == nullptr || l_pObjects == nullptr) {
         return;
     }
-    for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
+    for (int32_t i = 0; i < l_pArea->m_aGameObjects.num; ++i) {
         CQDGameObject* l_pObject = nullptr;
-        l_pObjects->GetGameObject(l_pArea->m_lstObjects[i], l_pObject);
+        l_pObjects->GetGameObject(l_pArea->m_aGameObjects[i], l_pObject);
         CQDSCreature* l_pCreature = l_pObject != nullptr ? l_pObject->AsServerCreature() : nullptr;
         if (l_pCreature == nullptr || l_pCreature == this) {
             continue;

@@ -343,7 +343,7 @@ int CQDSCreature::StartBarter(uint32_t a_oidTarget, uint32_t a_oidItem, int a_bQ
     if (l_pTarget == nullptr) {
         return l_refuse(a_oidTarget, 1);
     }
-    if (l_pTarget->m_bPlayerControlled == 0) {
+    if (l_pTarget->m_bPlayerCharacter == 0) {
         return l_refuse(a_oidTarget, l_pTarget->m_oidMaster != QD_OBJECT_INVALID ? 6 : 1);
     }
     if (l_pTarget->IsDead() || l_pTarget->IsDying()) {

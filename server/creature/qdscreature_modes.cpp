@@ -194,8 +194,8 @@ void CQDSCreature::SetStealthMode(int a_bOn)
     // next perception pass.
     CQDSArea* l_pArea = l_nValue != 0 && m_pStats != nullptr && m_pStats->HasFeat(433) != 0 ? GetArea() : nullptr;
     if (l_pArea != nullptr) {
-        for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
-            CQDSCreature* l_pOther = qdscreature_modes::CreatureById(l_pArea->m_lstObjects[i]);
+        for (int32_t i = 0; i < l_pArea->m_aGameObjects.num; ++i) {
+            CQDSCreature* l_pOther = qdscreature_modes::CreatureById(l_pArea->m_aGameObjects[i]);
             if (l_pOther != nullptr && l_pOther != this) {
                 l_pOther->UpdatePerception(this, 1);
             }

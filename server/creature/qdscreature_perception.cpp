@@ -257,8 +257,8 @@ void CQDSCreature::UpdatePerceptionList()
     if (!l_pArea->FindObjectIndex(m_vPosition[0] - l_fRange, l_nIndex)) {
         return;
     }
-    for (int32_t i = l_nIndex; i < l_pArea->m_lstObjects.num; ++i) {
-        const uint32_t l_oidOther = l_pArea->m_lstObjects[i];
+    for (int32_t i = l_nIndex; i < l_pArea->m_aGameObjects.num; ++i) {
+        const uint32_t l_oidOther = l_pArea->m_aGameObjects[i];
         if (l_oidOther == m_idSelf) {
             continue;
         }
@@ -708,8 +708,8 @@ void CQDSCreature::PacifyAttackers()
     if (l_pArea == nullptr) {
         return;
     }
-    for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
-        CQDSCreature* l_pOther = CreatureById(l_pArea->m_lstObjects[i]);
+    for (int32_t i = 0; i < l_pArea->m_aGameObjects.num; ++i) {
+        CQDSCreature* l_pOther = CreatureById(l_pArea->m_aGameObjects[i]);
         if (l_pOther != nullptr && l_pOther != this && PcIsTargeting(l_pOther, m_idSelf)) {
             PcCalmDown(l_pOther, m_idSelf);
         }

@@ -234,7 +234,7 @@ void CQDSCreature::SetPossessedScripts(int32_t a_nKind)
     if (PossessScriptFlag(m_pStats, a_nKind == 0 ? 1 : 0) != 0) {
         return;
     }
-    if (m_bPlayerControlled == 0) {
+    if (m_bPlayerCharacter == 0) {
         for (int i = 0; i < kScripts; ++i) {
             m_sSavedScripts[i] = m_sScripts[i];
         }
@@ -261,7 +261,7 @@ void CQDSCreature::RestorePossessedScripts(int32_t a_nKind)
         return;
     }
     for (int i = 0; i < kScripts; ++i) {
-        m_sScripts[i] = m_bPlayerControlled != 0 ? CTavString() : m_sSavedScripts[i];
+        m_sScripts[i] = m_bPlayerCharacter != 0 ? CTavString() : m_sSavedScripts[i];
     }
 }
 

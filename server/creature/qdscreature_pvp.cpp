@@ -18,7 +18,7 @@ constexpr uint16_t kPvpFeedbackInvitationExpired = 43;
 
 bool PvpControlledByPlayer(const CQDSCreature* a_pCreature)
 {
-    return a_pCreature->m_bPlayerControlled != 0 || a_pCreature->GetIsPossessedFamiliar();
+    return a_pCreature->m_bPlayerCharacter != 0 || a_pCreature->GetIsPossessedFamiliar();
 }
 
 CQDSCreature::CQDSTimedEntry PvpStampedEntry(uint32_t a_oidObject)

@@ -172,7 +172,7 @@ void CQDSCreature::AdjustReputation(int32_t a_nFactionId, int32_t a_nAmount)
         Log(CTavString("CQDSCreature::AdjustReputation - received invalid NPC Faction Id\n"));
         return;
     }
-    if (m_bPlayerControlled != 0 || GetIsPossessedFamiliar()) {
+    if (m_bPlayerCharacter != 0 || GetIsPossessedFamiliar()) {
         if (m_pReputation == nullptr) {
             Log(CTavString("CQDSCreature: m_pReputation was NULL\n"));
             return;
@@ -195,7 +195,7 @@ int32_t CQDSCreature::GetFactionReputation(int32_t a_nFactionId)
     if (m_oidMaster != QD_OBJECT_INVALID) {
         CQDSCreature* l_pMaster = CreatureById(m_oidMaster);
         l_nValue = l_pMaster != nullptr ? l_pMaster->GetFactionReputation(a_nFactionId) : -1;
-    } else if (m_bPlayerControlled != 0) {
+    } else if (m_bPlayerCharacter != 0) {
         l_nValue = RepListEntryOr(this, a_nFactionId, -1);
     } else if (CQDSFactionManager* l_pManager = ReputationFactions()) {
         l_nValue = l_pManager->GetReputation(a_nFactionId, GetFactionId());
@@ -215,7 +215,7 @@ int32_t CQDSCreature::GetFactionReputation(int32_t a_nFactionId)
 void CQDSCreature::SetFactionReputation(int32_t a_nFactionId, int32_t a_nValue)
 {
     const int32_t l_nValue = std::clamp(a_nValue, 0, 100);
-    if (m_bPlayerControlled != 0) {
+    if (m_bPlayerCharacter != 0) {
         if (m_pReputation != nullptr && a_nFactionId >= 1 && a_nFactionId <= m_pReputation->num) {
             (*m_pReputation)[a_nFactionId - 1] = l_nValue;
         }
@@ -233,7 +233,7 @@ void CQDSCreature::SetFactionReputation(int32_t a_nFactionId, int32_t a_nValue)
 void CQDSCreature::AddPersonalReputation(uint32_t a_oidObject, int32_t a_nAmount, int32_t a_bDecays, float a_fDuration)
 {
     CQDSCreature* l_pOther = CreatureById(a_oidObject);
-    if (l_pOther == nullptr || l_pOther->m_bPlayerControlled != 0 || RepStatsSayPlayerCharacter(l_pOther) ||
+    if (l_pOther == nullptr || l_pOther->m_bPlayerCharacter != 0 || RepStatsSayPlayerCharacter(l_pOther) ||
         l_pOther->m_oidMaster != QD_OBJECT_INVALID || l_pOther->GetFactionId() == GetFactionId()) {
         return;
     }
@@ -252,7 +252,7 @@ void CQDSCreature::RemovePersonalReputation(uint32_t a_oidObject)
     CQDSCreature* l_pHolder = this;
     uint32_t l_oidAbout = a_oidObject;
     CQDSCreature* l_pOther = CreatureById(a_oidObject);
-    if (l_pOther != nullptr && l_pOther->m_bPlayerControlled != 0 && m_bPlayerControlled == 0) {
+    if (l_pOther != nullptr && l_pOther->m_bPlayerCharacter != 0 && m_bPlayerCharacter == 0) {
         l_pHolder = l_pOther;
         l_oidAbout = m_idSelf;
     }

@@ -98,7 +98,7 @@ void CQDSCreature::ClearRestCounters()
 
 void CQDSCreature::StartProgressBar(uint32_t a_nDuration, uint8_t a_nKind)
 {
-    if (!m_bPlayerControlled && !GetIsPossessedFamiliar()) {
+    if (!m_bPlayerCharacter && !GetIsPossessedFamiliar()) {
         return;
     }
     if (CQDSPlayer* l_pPlayer = qdscreature_rest::PlayerOf(m_idSelf)) {
@@ -110,7 +110,7 @@ void CQDSCreature::StartProgressBar(uint32_t a_nDuration, uint8_t a_nKind)
 
 void CQDSCreature::StopProgressBar()
 {
-    if (!m_bPlayerControlled && !GetIsPossessedFamiliar()) {
+    if (!m_bPlayerCharacter && !GetIsPossessedFamiliar()) {
         return;
     }
     if (CQDSPlayer* l_pPlayer = qdscreature_rest::PlayerOf(m_idSelf)) {

@@ -244,7 +244,7 @@ int CQDSCreature::HandleAnimalEmpathyAction(CQDSActionNode* a_pNode)
         SendFeedbackMessage(kFeedbackRefused, nullptr, nullptr);
         return ACTION_FAILED;
     }
-    if (l_pTarget->m_bPlayerControlled != 0 || l_pTarget->GetIsPossessedFamiliar()) {
+    if (l_pTarget->m_bPlayerCharacter != 0 || l_pTarget->GetIsPossessedFamiliar()) {
         return ACTION_FAILED;
     }
     if (l_pTarget->GetArea() == nullptr) {
@@ -286,8 +286,8 @@ int CQDSCreature::HandleAnimalEmpathyAction(CQDSActionNode* a_pNode)
         l_pTarget->ApplyEffect(l_pCharm, 0, 0);
         PacifyAttackers();
         if (CQDSArea* l_pArea = l_pTarget->GetArea()) {
-            for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
-                CQDSCreature* l_pOther = CreatureById(l_pArea->m_lstObjects[i]);
+            for (int32_t i = 0; i < l_pArea->m_aGameObjects.num; ++i) {
+                CQDSCreature* l_pOther = CreatureById(l_pArea->m_aGameObjects[i]);
                 if (l_pOther != nullptr && l_pOther != l_pTarget) {
                     l_pOther->RemovePerceptionEntry(l_pTarget->m_idSelf);
                     l_pOther->UpdatePerceptionList();

@@ -100,7 +100,7 @@ void SummonKind(CQDSCreature* a_pMaster, const SummonAssociateKind& a_kind)
     l_sLine.Format(a_kind.m_pLogFormat, l_sTemplate.CStr());
     Log(l_sLine);
     CTavString l_sName = a_kind.m_bCompanion ? a_pMaster->GetAnimalCompanionName() : a_pMaster->GetFamiliarName();
-    if (a_pMaster->m_bPlayerControlled != 0 && l_sName.GetLength() > kSummonMaxNameLength) {
+    if (a_pMaster->m_bPlayerCharacter != 0 && l_sName.GetLength() > kSummonMaxNameLength) {
         l_sName = l_sName.Left(kSummonMaxNameLength);
         if (a_kind.m_bCompanion) {
             a_pMaster->SetAnimalCompanionName(l_sName);

@@ -200,7 +200,7 @@ int CQDSCreature::PostProcess()
             l_pModule->AddObjectToTagTable(m_sTag, m_idSelf);
         }
     }
-    m_bPlayerControlled = m_pStats->m_bIsPC;
+    m_bPlayerCharacter = m_pStats->m_bIsPC;
     if (GetIsPlayerControlled()) {
         if (m_pStats->m_bIsDM == 0) {
             l_ownFaction();

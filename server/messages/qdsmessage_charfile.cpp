@@ -219,8 +219,8 @@ bool CQDSMessage::SendAreaLighting(uint32_t a_oidArea)
         }
     }
     std::vector<CQDSPlaceable*> l_placeables;
-    for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
-        CQDGameObject* l_pObject = l_pApp->GetGameObject(l_pArea->m_lstObjects[i]);
+    for (int32_t i = 0; i < l_pArea->m_aGameObjects.num; ++i) {
+        CQDGameObject* l_pObject = l_pApp->GetGameObject(l_pArea->m_aGameObjects[i]);
         CQDSPlaceable* l_pPlaceable = l_pObject != nullptr ? l_pObject->AsServerPlaceable() : nullptr;
         if (l_pPlaceable != nullptr && l_pPlaceable->m_bLightChanged) {
             l_placeables.push_back(l_pPlaceable);

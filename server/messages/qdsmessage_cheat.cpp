@@ -154,8 +154,8 @@ bool IsQuickbarName(const CTavString& a_sName)
 std::vector<uint32_t> AreaCreatureIds(CQDSArea* a_pArea, uint32_t a_oidExcept)
 {
     std::vector<uint32_t> l_ids;
-    for (int32_t i = 0; i < a_pArea->m_lstObjects.num; ++i) {
-        CQDSObject* l_pObject = ServerObject(a_pArea->m_lstObjects[i]);
+    for (int32_t i = 0; i < a_pArea->m_aGameObjects.num; ++i) {
+        CQDSObject* l_pObject = ServerObject(a_pArea->m_aGameObjects[i]);
         if (l_pObject != nullptr && l_pObject->m_idSelf != a_oidExcept && l_pObject->AsServerCreature() != nullptr) {
             l_ids.push_back(l_pObject->m_idSelf);
         }
@@ -369,8 +369,8 @@ int CQDSMessage::HandleCheatMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
             l_pCreature->ApplyEffect(l_pPony, 0, 0);
         }
         if (CQDSArea* l_pArea = l_pCreature->GetArea()) {
-            for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
-                CQDSPlayer* l_pWatcher = l_pApp->GetPlayerByObjectId(l_pArea->m_lstObjects[i]);
+            for (int32_t i = 0; i < l_pArea->m_aGameObjects.num; ++i) {
+                CQDSPlayer* l_pWatcher = l_pApp->GetPlayerByObjectId(l_pArea->m_aGameObjects[i]);
                 if (l_pWatcher != nullptr) {
                     SendCheatPony(static_cast<uint32_t>(l_pWatcher->m_nPlayerId), l_pCreature->m_idSelf);
                 }

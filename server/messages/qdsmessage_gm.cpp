@@ -125,7 +125,7 @@ bool CollectSource(uint32_t a_oidSource, std::vector<uint32_t>& r_ids)
     if (l_pArea == nullptr) {
         return false;
     }
-    r_ids.assign(l_pArea->m_lstObjects.element, l_pArea->m_lstObjects.element + l_pArea->m_lstObjects.num);
+    r_ids.assign(l_pArea->m_aGameObjects.element, l_pArea->m_aGameObjects.element + l_pArea->m_aGameObjects.num);
     return true;
 }
 

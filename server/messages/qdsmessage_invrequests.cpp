@@ -336,7 +336,7 @@ int Move(CQDSMessage& r_message, CQDSPlayer* a_pPlayer, const PlaceFields& a_ord
     }
     if (l_pItem->m_bCursed != 0 && a_order.m_oidTarget != QD_OBJECT_INVALID &&
         a_order.m_oidTarget != l_pActing->m_idSelf &&
-        (l_pActing->m_bPlayerControlled != 0 || l_pActing->m_nAssociateType == kFamiliar)) {
+        (l_pActing->m_bPlayerCharacter != 0 || l_pActing->m_nAssociateType == kFamiliar)) {
         l_pOwn->SendFeedbackMessage(kFeedbackCursed, nullptr, a_pPlayer);
         return Refuse();
     }

@@ -131,7 +131,7 @@ void CQDSMessage::SendObjectEventNearby(uint32_t a_oidObject, uint32_t a_nValue)
     if (!l_pArea->FindObjectIndex(l_pObject->m_vPosition[0] - kEventRange, l_nIndex)) {
         return;
     }
-    const CTavArrayList<uint32_t>& r_lstObjects = l_pArea->m_lstObjects;
+    const CTavArrayList<uint32_t>& r_lstObjects = l_pArea->m_aGameObjects;
     for (int32_t i = l_nIndex; i < r_lstObjects.num; ++i) {
         CQDSObject* l_pOther = ServerObject(r_lstObjects[i]);
         if (l_pOther == nullptr) {

@@ -187,7 +187,7 @@ void CQDSMessage::BuildNearbyObjectList(CQDSPlayer* a_pPlayer, CQDSObject* a_pVi
     }
     // Past 45 units only what the client already knows is listed, so that it gets its delete record.
     const bool l_bKnowsViewer = FindLastSentRecord(a_pPlayer, a_pViewer->m_idSelf) != nullptr;
-    const CTavArrayList<uint32_t>& r_objects = l_view.m_pArea->m_lstObjects;
+    const CTavArrayList<uint32_t>& r_objects = l_view.m_pArea->m_aGameObjects;
     r_lstNearby.reserve(static_cast<size_t>(std::max(r_objects.num, 0)));
     for (int32_t i = 0; i < r_objects.num; ++i) {
         CQDSObject* l_pObject = ServerObject(r_objects[i]);

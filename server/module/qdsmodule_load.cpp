@@ -740,8 +740,8 @@ void CQDSModule::PrepareExploredMaps()
         }
     }
     for (CQDSArea* l_pArea : l_areas) {
-        for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
-            CQDSCreature* l_pCreature = l_pServer->GetCreatureById(l_pArea->m_lstObjects[i]);
+        for (int32_t i = 0; i < l_pArea->m_aGameObjects.num; ++i) {
+            CQDSCreature* l_pCreature = l_pServer->GetCreatureById(l_pArea->m_aGameObjects[i]);
             if (l_pCreature != nullptr && l_pCreature->GetIsPlayerControlled()) {
                 l_pCreature->PrepareExploredMaps(l_ids.data(), static_cast<int32_t>(l_ids.size()));
             }

@@ -142,8 +142,8 @@ void gameeffect_handlers::ForOtherCreaturesOfArea(CQDSCreature* a_pCreature, Vis
     if (l_pApp == nullptr || l_pArea == nullptr) {
         return;
     }
-    for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
-        CQDSCreature* l_pOther = l_pApp->GetCreatureById(l_pArea->m_lstObjects[i]);
+    for (int32_t i = 0; i < l_pArea->m_aGameObjects.num; ++i) {
+        CQDSCreature* l_pOther = l_pApp->GetCreatureById(l_pArea->m_aGameObjects[i]);
         if (l_pOther != nullptr && l_pOther != a_pCreature) {
             a_visit(l_pOther);
         }

@@ -74,7 +74,7 @@ const ConditionRow* FindCondition(int32_t a_nCode)
 
 bool IsPlayerCharacter(CQDSCreature* a_pCreature)
 {
-    return a_pCreature != nullptr && a_pCreature->m_bPlayerControlled != 0;
+    return a_pCreature != nullptr && a_pCreature->m_bPlayerCharacter != 0;
 }
 
 void ApplyMask(CQDSObject* a_pObject, const CGameEffect* a_pSource, int32_t a_nMask, int a_bLoading)

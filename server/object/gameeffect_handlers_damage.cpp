@@ -548,7 +548,7 @@ CGameEffect* NextDrift(const CGameEffect* a_pSource, float a_fRate)
 int ApplyDrift(CQDSObject* a_pObject, CGameEffect* a_pEffect, int /*a_bLoading*/)
 {
     CQDSCreature* l_pCreature = AsCreature(a_pObject);
-    if (l_pCreature == nullptr || l_pCreature->m_bPlayerControlled == 0) {
+    if (l_pCreature == nullptr || l_pCreature->m_bPlayerCharacter == 0) {
         return 1;
     }
     const float l_fRate = a_pEffect->GetFloat(0);

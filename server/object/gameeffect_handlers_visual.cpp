@@ -387,8 +387,8 @@ void ForAreaObservers(CQDSCreature* a_pTarget, Visit a_visit)
     if (l_pArea == nullptr) {
         return;
     }
-    for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
-        CQDSCreature* l_pObserver = CreatureById(l_pArea->m_lstObjects[i]);
+    for (int32_t i = 0; i < l_pArea->m_aGameObjects.num; ++i) {
+        CQDSCreature* l_pObserver = CreatureById(l_pArea->m_aGameObjects[i]);
         if (l_pObserver == nullptr || l_pObserver == a_pTarget) {
             continue;
         }
@@ -726,8 +726,8 @@ void SendVisualEffect(CQDSObject* a_pTarget, CGameEffect* a_pEffect, uint32_t a_
     }
     // A miss names no target: the impact point says where it went.
     const uint32_t l_oidTarget = a_pEffect->GetInteger(2) == 1 ? kInvalid : a_pTarget->m_idSelf;
-    for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
-        CQDSCreature* l_pWatcher = l_pApp->GetCreatureById(l_pArea->m_lstObjects[i]);
+    for (int32_t i = 0; i < l_pArea->m_aGameObjects.num; ++i) {
+        CQDSCreature* l_pWatcher = l_pApp->GetCreatureById(l_pArea->m_aGameObjects[i]);
         CQDSPlayer* l_pPlayer = l_pWatcher != nullptr ? l_pApp->GetPlayerByObjectId(l_pWatcher->m_idSelf) : nullptr;
         if (l_pPlayer == nullptr) {
             continue;

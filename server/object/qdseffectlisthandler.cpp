@@ -196,8 +196,8 @@ void CQDSEffectListHandler::BroadcastFloatingStrRef(uint32_t a_nStrRef, CQDSObje
     if (!l_pArea->FindObjectIndex(l_vCentre[0] - kNoticeRange, l_nIndex)) {
         return;
     }
-    for (; l_nIndex < l_pArea->m_lstObjects.num; ++l_nIndex) {
-        CQDGameObject* l_pGameObject = l_pApp->GetGameObject(l_pArea->m_lstObjects[l_nIndex]);
+    for (; l_nIndex < l_pArea->m_aGameObjects.num; ++l_nIndex) {
+        CQDGameObject* l_pGameObject = l_pApp->GetGameObject(l_pArea->m_aGameObjects[l_nIndex]);
         CQDSObject* l_pObject = l_pGameObject != nullptr ? l_pGameObject->AsServerObject() : nullptr;
         if (l_pObject == nullptr) {
             continue;

@@ -315,7 +315,7 @@ bool CQDSObject::IsPlayerLike()
     if (l_pCreature == nullptr) {
         return false;
     }
-    return l_pCreature->m_bPlayerControlled != 0 || l_pCreature->GetIsPossessedFamiliar();
+    return l_pCreature->m_bPlayerCharacter != 0 || l_pCreature->GetIsPossessedFamiliar();
 }
 
 bool CQDSObject::IsDead()

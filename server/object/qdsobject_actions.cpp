@@ -40,7 +40,7 @@ CQDSCreature* FindCreature(uint32_t a_nId)
 
 bool IsPlayerCreature(const CQDSCreature* a_pCreature)
 {
-    return a_pCreature != nullptr && a_pCreature->m_bPlayerControlled != 0;
+    return a_pCreature != nullptr && a_pCreature->m_bPlayerCharacter != 0;
 }
 
 // A target that player-versus-player clearing leaves alone: a placeable, or a creature that is

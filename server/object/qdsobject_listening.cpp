@@ -98,7 +98,7 @@ void CQDSObject::BroadcastSpokenText(const CTavString& a_sText, float a_fRange)
     const float l_fHigh = m_vPosition[0] + a_fRange;
     const float l_fRangeSquared = a_fRange * a_fRange;
     // The area's list is sorted by x: start at the window around the speaker.
-    const CTavArrayList<uint32_t>& r_objects = l_pArea->m_lstObjects;
+    const CTavArrayList<uint32_t>& r_objects = l_pArea->m_aGameObjects;
     int32_t l_nIndex = 0;
     if (!l_pArea->FindObjectIndex(l_fLow, l_nIndex)) {
         return;

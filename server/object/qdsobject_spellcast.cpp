@@ -344,8 +344,8 @@ void ForObservingPlayers(CQDSObject* a_pCaster, Visit a_visit)
     if (l_pApp == nullptr || l_pArea == nullptr) {
         return;
     }
-    for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
-        CQDSCreature* l_pObserver = l_pApp->GetCreatureById(l_pArea->m_lstObjects[i]);
+    for (int32_t i = 0; i < l_pArea->m_aGameObjects.num; ++i) {
+        CQDSCreature* l_pObserver = l_pApp->GetCreatureById(l_pArea->m_aGameObjects[i]);
         CQDSPlayer* l_pPlayer = l_pObserver != nullptr ? l_pApp->GetPlayerByObjectId(l_pObserver->m_idSelf) : nullptr;
         if (l_pPlayer == nullptr) {
             continue;
@@ -483,8 +483,8 @@ void CQDSObject::SendSpellProjectile(uint32_t a_oidTarget, const float* a_vStart
             l_nBaseItem = static_cast<uint8_t>(l_pRight->m_nBaseItem);
         }
     }
-    for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
-        CQDSCreature* l_pWatcher = l_pApp->GetCreatureById(l_pArea->m_lstObjects[i]);
+    for (int32_t i = 0; i < l_pArea->m_aGameObjects.num; ++i) {
+        CQDSCreature* l_pWatcher = l_pApp->GetCreatureById(l_pArea->m_aGameObjects[i]);
         CQDSPlayer* l_pPlayer = l_pWatcher != nullptr ? l_pApp->GetPlayerByObjectId(l_pWatcher->m_idSelf) : nullptr;
         if (l_pPlayer == nullptr) {
             continue;

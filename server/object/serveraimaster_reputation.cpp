@@ -130,8 +130,8 @@ void CServerAIMaster::AdjustReputationWithWitnesses(uint32_t a_oidTarget, uint32
     bool l_bFriendSaw = false;
     bool l_bNeutralSaw = false;
     bool l_bEnemySaw = false;
-    for (; l_nIndex < l_pArea->m_lstObjects.num; ++l_nIndex) {
-        const uint32_t l_oidWitness = l_pArea->m_lstObjects[l_nIndex];
+    for (; l_nIndex < l_pArea->m_aGameObjects.num; ++l_nIndex) {
+        const uint32_t l_oidWitness = l_pArea->m_aGameObjects[l_nIndex];
         CQDGameObject* l_pObject = m_pOwner->GetGameObject(l_oidWitness);
         CQDSObject* l_pServerObject = l_pObject != nullptr ? l_pObject->AsServerObject() : nullptr;
         if (l_pServerObject != nullptr && l_pServerObject->m_vPosition[0] > l_fHigh) {

@@ -201,12 +201,12 @@ int CQDSArea::NoCreatureOnLine(float a_fX1, float a_fY1, float a_fX2, float a_fY
     if (!FindObjectIndex(l_fMinX - qdsarea_directline::kCreatureWindow, l_nFirst)) {
         l_nFirst = 0;
     }
-    int32_t l_nLast = m_lstObjects.num - 1;
+    int32_t l_nLast = m_aGameObjects.num - 1;
     if (!FindObjectIndex(l_fMaxX + qdsarea_directline::kCreatureWindow, l_nLast)) {
-        l_nLast = m_lstObjects.num - 1;
+        l_nLast = m_aGameObjects.num - 1;
     }
-    for (int32_t i = l_nFirst; i <= l_nLast && i < m_lstObjects.num; ++i) {
-        const uint32_t l_oidCandidate = m_lstObjects[i];
+    for (int32_t i = l_nFirst; i <= l_nLast && i < m_aGameObjects.num; ++i) {
+        const uint32_t l_oidCandidate = m_aGameObjects[i];
         if (l_oidCandidate == a_pRequest->m_oidOwner || l_oidCandidate == a_pRequest->m_oidTarget) {
             continue;
         }

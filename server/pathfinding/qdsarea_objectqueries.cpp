@@ -108,8 +108,8 @@ int32_t CQDSArea::GetTransitionsToUnvisitedAreas(std::vector<uint32_t>* r_pIds, 
         return 0;
     }
     int32_t l_nCount = 0;
-    for (int32_t i = 0; i < m_lstObjects.num; ++i) {
-        const uint32_t l_oidObject = m_lstObjects[i];
+    for (int32_t i = 0; i < m_aGameObjects.num; ++i) {
+        const uint32_t l_oidObject = m_aGameObjects[i];
         CQDSObject* l_pObject = qdsarea_walkgrid::ServerObject(l_oidObject);
         if (l_pObject == nullptr) {
             continue;

@@ -263,8 +263,8 @@ void CQDSArea::RefreshExplorationForPlayers()
     if (l_pApp == nullptr) {
         return;
     }
-    for (int32_t i = 0; i < m_lstObjects.num; ++i) {
-        CQDSCreature* l_pCreature = l_pApp->GetCreatureById(m_lstObjects[i]);
+    for (int32_t i = 0; i < m_aGameObjects.num; ++i) {
+        CQDSCreature* l_pCreature = l_pApp->GetCreatureById(m_aGameObjects[i]);
         if (l_pCreature != nullptr && l_pCreature->GetIsPlayerControlled()) {
             l_pCreature->UpdateExploration();
         }

@@ -427,8 +427,8 @@ int32_t CQDSArea::CountPlayersSeeingPoint(float a_fX, float a_fY, float a_fZ, in
     }
     const float l_vPoint[3] = {a_fX, a_fY, a_fZ};
     int32_t l_nCount = 0;
-    for (int32_t i = 0; i < m_lstObjects.num && l_nCount < a_nLimit; ++i) {
-        CQDSObject* l_pCreature = qdsarea_walkgrid::Creature(m_lstObjects[i]);
+    for (int32_t i = 0; i < m_aGameObjects.num && l_nCount < a_nLimit; ++i) {
+        CQDSObject* l_pCreature = qdsarea_walkgrid::Creature(m_aGameObjects[i]);
         if (l_pCreature == nullptr || l_pApp->GetPlayerByObjectId(l_pCreature->m_idSelf) == nullptr ||
             qdsarea_standing::DistanceSquared(l_vPoint, l_pCreature->m_vPosition) >
                 qdsarea_standing::kSeeingRangeSquared) {

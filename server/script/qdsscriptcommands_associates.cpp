@@ -92,7 +92,7 @@ int32_t ChangeHenchman(Commands* a_pCommands, int32_t a_nCommand, int32_t /*a_nA
         return Commands::kOk;
     }
     if (a_nCommand == 365) {
-        if (l_pHenchman->m_bPlayerControlled == 0 && !l_pHenchman->GetIsPossessedFamiliar() && !IsDM(l_pHenchman)) {
+        if (l_pHenchman->m_bPlayerCharacter == 0 && !l_pHenchman->GetIsPossessedFamiliar() && !IsDM(l_pHenchman)) {
             l_pMaster->AddAssociate(l_oidHenchman, CQDSCreature::ASSOCIATE_HENCHMAN);
         }
         return Commands::kOk;

@@ -185,12 +185,12 @@ int SaveCreatureImage(CQDSCreature* a_pCreature, CResGFF& r_gff, CResGFFStructRe
 {
     const int32_t l_bIsPC = a_pCreature->m_pStats->m_bIsPC;
     const int32_t l_bControlled =
-        a_pCreature->m_bPlayerControlled != 0 || a_pCreature->GetIsPossessedFamiliar() ? 1 : 0;
+        a_pCreature->m_bPlayerCharacter != 0 || a_pCreature->GetIsPossessedFamiliar() ? 1 : 0;
     a_pCreature->m_pStats->m_bIsPC = 0;
-    a_pCreature->m_bPlayerControlled = 0;
+    a_pCreature->m_bPlayerCharacter = 0;
     const int l_bSaved = a_pCreature->SaveCreature(&r_gff, &r_top, 1, 0, 0);
     a_pCreature->m_pStats->m_bIsPC = l_bIsPC;
-    a_pCreature->m_bPlayerControlled = l_bControlled;
+    a_pCreature->m_bPlayerCharacter = l_bControlled;
     return l_bSaved;
 }
 
@@ -353,7 +353,7 @@ uint32_t CopyCreature(CQDSCreature* a_pSource, CQDSArea* a_pArea, const CQDSLoca
         }
     }
     l_pCopy->m_pStats->m_bIsPC = 0;
-    l_pCopy->m_bPlayerControlled = 0;
+    l_pCopy->m_bPlayerCharacter = 0;
     l_pCopy->m_oidArea = Commands::kInvalidObject;
     if (!a_sTag.IsEmpty()) {
         RetagCreature(l_pCopy.get(), a_sTag);

@@ -122,7 +122,7 @@ int32_t SetLootable(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_n
     }
     CQDSCreature* l_pCreature = Creature(l_oidCreature);
     if (l_pCreature == nullptr || l_pCreature->IsDead() || l_pCreature->IsDying() ||
-        l_pCreature->m_bPlayerControlled != 0 || l_pCreature->GetIsPossessedFamiliar()) {
+        l_pCreature->m_bPlayerCharacter != 0 || l_pCreature->GetIsPossessedFamiliar()) {
         return Commands::kOk;
     }
     l_pCreature->m_bLootable = l_nValue;
@@ -159,7 +159,7 @@ int32_t SetAILevel(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_nA
         return Commands::kPopFailed;
     }
     CQDSCreature* l_pCreature = Creature(l_oidCreature);
-    if (l_pCreature == nullptr || l_pCreature->m_bPlayerControlled != 0 || l_pCreature->GetIsPossessedFamiliar()) {
+    if (l_pCreature == nullptr || l_pCreature->m_bPlayerCharacter != 0 || l_pCreature->GetIsPossessedFamiliar()) {
         return Commands::kOk;
     }
     CServerAIMaster* l_pMaster = AIMaster();
@@ -431,8 +431,8 @@ int32_t Whirlwind(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_nAr
         const float l_fX = l_pCreature->m_vPosition[0];
         int32_t l_nIndex = 0;
         if (l_pArea->FindObjectIndex(l_fX - l_fScan, l_nIndex)) {
-            for (int32_t i = l_nIndex; i < l_pArea->m_lstObjects.num; ++i) {
-                CQDSCreature* l_pOther = Creature(l_pArea->m_lstObjects[i]);
+            for (int32_t i = l_nIndex; i < l_pArea->m_aGameObjects.num; ++i) {
+                CQDSCreature* l_pOther = Creature(l_pArea->m_aGameObjects[i]);
                 if (l_pOther == nullptr) {
                     continue;
                 }

@@ -136,7 +136,7 @@ int32_t ObjectInShape(Commands* a_pCommands, int32_t a_nCommand, int32_t a_nArgu
     if (l_pArea == nullptr) {
         return PushObject(a_pCommands, kInvalid);
     }
-    const int32_t l_nCount = l_pArea->m_lstObjects.num;
+    const int32_t l_nCount = l_pArea->m_aGameObjects.num;
     int32_t l_nPosition = 0;
     if (a_nCommand == 262) {
         l_pOwner->m_nInsideCursor = 0;
@@ -147,7 +147,7 @@ int32_t ObjectInShape(Commands* a_pCommands, int32_t a_nCommand, int32_t a_nArgu
         l_nPosition = l_pOwner->m_nInsideCursor;
     }
     for (; l_nPosition >= 0 && l_nPosition < l_nCount; ++l_nPosition) {
-        const uint32_t l_oid = l_pArea->m_lstObjects[l_nPosition];
+        const uint32_t l_oid = l_pArea->m_aGameObjects[l_nPosition];
         CQDSObject* l_pObject = Commands::GetWorldObject(l_oid);
         if (l_pObject == nullptr) {
             continue;
@@ -301,8 +301,8 @@ int32_t SurrenderToEnemies(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_
     const float l_fMaxX = l_pCreature->m_vPosition[0] + kSurrenderRadius;
     // Collected first: the reputation changes below must not disturb the walk.
     CTavArrayList<uint32_t> l_nearby;
-    for (; l_nPosition >= 0 && l_nPosition < l_pArea->m_lstObjects.num; ++l_nPosition) {
-        CQDSObject* l_pObject = Commands::GetWorldObject(l_pArea->m_lstObjects[l_nPosition]);
+    for (; l_nPosition >= 0 && l_nPosition < l_pArea->m_aGameObjects.num; ++l_nPosition) {
+        CQDSObject* l_pObject = Commands::GetWorldObject(l_pArea->m_aGameObjects[l_nPosition]);
         if (l_pObject == nullptr) {
             continue;
         }

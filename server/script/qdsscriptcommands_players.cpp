@@ -403,8 +403,8 @@ int32_t SetCutsceneMode(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t a
     l_pCreature->m_fCutsceneMovementRate = 1.0f;
     CQDSArea* l_pArea = l_pApp != nullptr ? l_pApp->GetAreaById(l_pCreature->m_oidArea) : nullptr;
     if (l_pArea != nullptr) {
-        for (int32_t i = 0; i < l_pArea->m_lstObjects.num; ++i) {
-            CQDSCreature* l_pOther = Commands::GetCreature(l_pArea->m_lstObjects[i]);
+        for (int32_t i = 0; i < l_pArea->m_aGameObjects.num; ++i) {
+            CQDSCreature* l_pOther = Commands::GetCreature(l_pArea->m_aGameObjects[i]);
             if (l_pOther != nullptr && l_pOther->GetPerceptionEntry(l_oidCreature) != nullptr) {
                 l_pOther->RemovePerceptionEntry(l_oidCreature);
             }

@@ -154,7 +154,7 @@ bool IsCandidate(Search& r_search, CQDSObject* a_pObject)
 // the reference itself.
 uint32_t WalkOutward(Search& r_search, CQDSArea* a_pArea, int32_t a_nStart, bool a_bStartIsCandidate, int32_t a_nNth)
 {
-    const int32_t l_nCount = a_pArea->m_lstObjects.num;
+    const int32_t l_nCount = a_pArea->m_aGameObjects.num;
     std::vector<Found> l_found;
     bool l_abDone[2] = {false, false};  // [0] toward lower x, [1] toward higher x
 
@@ -163,7 +163,7 @@ uint32_t WalkOutward(Search& r_search, CQDSArea* a_pArea, int32_t a_nStart, bool
             l_abDone[a_nSide] = true;
             return;
         }
-        CQDSObject* l_pObject = Commands::GetWorldObject(a_pArea->m_lstObjects[a_nIndex]);
+        CQDSObject* l_pObject = Commands::GetWorldObject(a_pArea->m_aGameObjects[a_nIndex]);
         if (l_pObject == nullptr || !IsCandidate(r_search, l_pObject)) {
             return;
         }
@@ -202,10 +202,10 @@ uint32_t NearestFromObject(Search& r_search, uint32_t a_oidReference, int32_t a_
     if (l_pArea == nullptr || !l_pArea->FindObjectIndex(l_pReference->m_vPosition[0], l_nIndex)) {
         return Commands::kInvalidObject;
     }
-    while (l_nIndex < l_pArea->m_lstObjects.num && l_pArea->m_lstObjects[l_nIndex] != a_oidReference) {
+    while (l_nIndex < l_pArea->m_aGameObjects.num && l_pArea->m_aGameObjects[l_nIndex] != a_oidReference) {
         ++l_nIndex;
     }
-    if (l_nIndex >= l_pArea->m_lstObjects.num) {
+    if (l_nIndex >= l_pArea->m_aGameObjects.num) {
         return Commands::kInvalidObject;
     }
     r_search.m_oidReference = a_oidReference;
@@ -219,14 +219,14 @@ uint32_t NearestFromLocation(Search& r_search, const CQDSLocation* a_pLocation, 
 {
     CServerTavApp* l_pApp = GetServerTavApp();
     CQDSArea* l_pArea = l_pApp != nullptr && a_pLocation != nullptr ? l_pApp->GetAreaById(a_pLocation->m_oidArea) : nullptr;
-    if (l_pArea == nullptr || l_pArea->m_lstObjects.num == 0) {
+    if (l_pArea == nullptr || l_pArea->m_aGameObjects.num == 0) {
         return Commands::kInvalidObject;
     }
     for (int i = 0; i < 3; ++i) {
         r_search.m_vPoint[i] = a_pLocation->m_vPosition[i];
     }
     // With every object left of the point the walk starts just past the end and runs down.
-    int32_t l_nIndex = l_pArea->m_lstObjects.num;
+    int32_t l_nIndex = l_pArea->m_aGameObjects.num;
     l_pArea->FindObjectIndex(r_search.m_vPoint[0], l_nIndex);
     return WalkOutward(r_search, l_pArea, l_nIndex, true, a_nNth);
 }

@@ -177,7 +177,7 @@ uint32_t SearchShape(Commands* a_pCommands, int32_t a_nCommand, Shape& r_shape, 
         }
     }
     PrepareShape(r_shape);
-    CTavArrayList<uint32_t>& r_objects = l_pArea->m_lstObjects;
+    CTavArrayList<uint32_t>& r_objects = l_pArea->m_aGameObjects;
     int32_t l_nIndex = 0;
     if (a_nCommand == 128) {
         if (!l_pArea->FindObjectIndex(r_shape.m_fMinX, l_nIndex)) {

@@ -385,8 +385,8 @@ void CQDSAreaOfEffectObject::UpdateCreaturesInside(const float* a_pNewPosition)
     }
     const float l_fRadius2 = m_fRadius * m_fRadius;
     // Nothing here runs a script (enter and exit are queued), so the area's list stays as it is.
-    for (int32_t i = std::max(l_nIndex, 0); i < l_pArea->m_lstObjects.num; ++i) {
-        CQDSObject* l_pObject = ObjectById(l_pArea->m_lstObjects[i]);
+    for (int32_t i = std::max(l_nIndex, 0); i < l_pArea->m_aGameObjects.num; ++i) {
+        CQDSObject* l_pObject = ObjectById(l_pArea->m_aGameObjects[i]);
         if (l_pObject == nullptr) {
             continue;
         }
@@ -450,8 +450,8 @@ void CQDSAreaOfEffectObject::RemoveAllCreatures(int a_bDeliverNow)
         return;
     }
     // Delivering at once runs scripts, which may change the area's list: walk a copy.
-    std::vector<uint32_t> l_aIds(l_pArea->m_lstObjects.element,
-                                 l_pArea->m_lstObjects.element + l_pArea->m_lstObjects.num);
+    std::vector<uint32_t> l_aIds(l_pArea->m_aGameObjects.element,
+                                 l_pArea->m_aGameObjects.element + l_pArea->m_aGameObjects.num);
     for (uint32_t l_oid : l_aIds) {
         CQDSCreature* l_pCreature = CreatureById(l_oid);
         if (l_pCreature == nullptr || l_pCreature->m_aContainingObjects.Contains(m_idSelf) == 0 ||

@@ -172,8 +172,8 @@ void CQDSEncounter::UpdateAreaList(uint32_t a_oidKey)
     if (!l_pArea->FindObjectIndex(m_cPolygon.m_fMinX, l_nIndex)) {
         return;
     }
-    for (int32_t i = l_nIndex; i < l_pArea->m_lstObjects.num; ++i) {
-        CQDSCreature* l_pCreature = qdsencounter_spawn::Creature(l_pArea->m_lstObjects[i]);
+    for (int32_t i = l_nIndex; i < l_pArea->m_aGameObjects.num; ++i) {
+        CQDSCreature* l_pCreature = qdsencounter_spawn::Creature(l_pArea->m_aGameObjects[i]);
         if (l_pCreature == nullptr) {
             continue;
         }
@@ -210,8 +210,8 @@ void CQDSEncounter::ComputeAreaPoints()
     if (!l_pArea->FindObjectIndex(l_fX - qdsencounter_spawn::kNearbyRange, l_nIndex)) {
         return;
     }
-    for (int32_t i = l_nIndex; i < l_pArea->m_lstObjects.num; ++i) {
-        CQDSCreature* l_pCreature = qdsencounter_spawn::Creature(l_pArea->m_lstObjects[i]);
+    for (int32_t i = l_nIndex; i < l_pArea->m_aGameObjects.num; ++i) {
+        CQDSCreature* l_pCreature = qdsencounter_spawn::Creature(l_pArea->m_aGameObjects[i]);
         if (l_pCreature == nullptr) {
             continue;
         }
@@ -460,7 +460,7 @@ bool CQDSEncounter::PlaceCreature(const CQDSEncounterCreature& a_entry, const CQ
         return false;
     }
     l_pCreature->m_oidEncounter = m_idSelf;
-    l_pCreature->m_bPlayerControlled = 0;
+    l_pCreature->m_bPlayerCharacter = 0;
     CQDSPathfindInfo* l_pRequest = l_pCreature->m_pPathfindInfo.get();
     float l_vPoint[3] = {};
     bool l_bPlaced = false;

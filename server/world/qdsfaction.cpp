@@ -48,7 +48,7 @@ void SendPartyIds(CQDSPlayer* a_pPlayer, uint8_t a_nMinor, const uint32_t* a_pId
 
 bool IsPlayersCreature(CQDSCreature* a_pCreature)
 {
-    return a_pCreature->m_bPlayerControlled != 0 || a_pCreature->GetIsPossessedFamiliar();
+    return a_pCreature->m_bPlayerCharacter != 0 || a_pCreature->GetIsPossessedFamiliar();
 }
 
 bool StatsSayPlayerCharacter(CQDSCreature* a_pCreature)

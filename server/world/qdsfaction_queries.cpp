@@ -15,7 +15,7 @@ constexpr uint32_t kInvalid = CQDSFaction::kInvalidId;
 
 bool IsQueriedPlayersCreature(CQDSCreature* a_pCreature)
 {
-    return a_pCreature->m_bPlayerControlled != 0 || a_pCreature->GetIsPossessedFamiliar();
+    return a_pCreature->m_bPlayerCharacter != 0 || a_pCreature->GetIsPossessedFamiliar();
 }
 
 int32_t TotalLevel(CQDSCreature* a_pCreature)
@@ -277,7 +277,7 @@ bool CQDSFaction::IsSinglePlayerParty()
     int32_t l_nPlayers = 0;
     for (int32_t i = 0; i < m_lstMembers.num; ++i) {
         CQDSCreature* l_pMember = CreatureById(m_lstMembers[i]);
-        if (l_pMember != nullptr && l_pMember->m_bPlayerControlled != 0 && !l_pMember->GetIsPossessedFamiliar() &&
+        if (l_pMember != nullptr && l_pMember->m_bPlayerCharacter != 0 && !l_pMember->GetIsPossessedFamiliar() &&
             ++l_nPlayers > 1) {
             return false;
         }

@@ -184,7 +184,7 @@ TEST_F(QDSPlayerTest, RecordsAreDroppedForTheMasterAndRemovedWhenTheyMatch)
     EXPECT_EQ(l_pTurd->m_oidPlayer, l_pMaster->m_idSelf);
     EXPECT_EQ(l_pTurd->m_sCommunityName, "Ann");
     EXPECT_EQ(l_pTurd->m_oidArea, l_pArea->m_idSelf);
-    EXPECT_EQ(l_pArea->m_lstObjects.Contains(l_pTurd->m_idSelf), 1);
+    EXPECT_EQ(l_pArea->m_aGameObjects.Contains(l_pTurd->m_idSelf), 1);
     EXPECT_FLOAT_EQ(l_pTurd->m_vPosition[0], 4.0f);
 
     // Without any area the record is not kept.
@@ -198,7 +198,7 @@ TEST_F(QDSPlayerTest, RecordsAreDroppedForTheMasterAndRemovedWhenTheyMatch)
     l_pPlayer->RemoveTurds();
     EXPECT_TRUE(Turds().empty());
     EXPECT_EQ(m_pServer->GetGameObject(l_oidTurd), nullptr) << "deleted";
-    EXPECT_EQ(l_pArea->m_lstObjects.Contains(l_oidTurd), 0);
+    EXPECT_EQ(l_pArea->m_aGameObjects.Contains(l_oidTurd), 0);
 }
 
 TEST_F(QDSPlayerTest, RestoreFromTurdTakesTheRecordsIdAndItsLastingEffects)

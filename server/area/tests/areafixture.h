@@ -275,8 +275,8 @@ protected:
     template <class Kind>
     Kind* Find(CQDSArea* a_pArea, int32_t a_nNth = 0)
     {
-        for (int32_t i = 0; i < a_pArea->m_lstObjects.num; ++i) {
-            CQDGameObject* l_pObject = m_pServer->GetGameObject(a_pArea->m_lstObjects[i]);
+        for (int32_t i = 0; i < a_pArea->m_aGameObjects.num; ++i) {
+            CQDGameObject* l_pObject = m_pServer->GetGameObject(a_pArea->m_aGameObjects[i]);
             Kind* l_pKind = l_pObject != nullptr ? dynamic_cast<Kind*>(l_pObject) : nullptr;
             if (l_pKind != nullptr && a_nNth-- == 0) {
                 return l_pKind;

@@ -293,8 +293,8 @@ TEST_F(AreaEventsTest, ADeferredPlacementPutsAPlaceableIntoTheAreaAndIgnoresOthe
         l_pRecord->m_vPosition[0] = 12.0f;
         m_pArea->EventHandler(QD_AI_EVENT_BODY_BAG, 0, l_pRecord, kDay, 0);
     }
-    ASSERT_EQ(m_pArea->m_lstObjects.num, 1);
-    EXPECT_EQ(m_pArea->m_lstObjects[0], l_pPlaceable->m_idSelf);
+    ASSERT_EQ(m_pArea->m_aGameObjects.num, 1);
+    EXPECT_EQ(m_pArea->m_aGameObjects[0], l_pPlaceable->m_idSelf);
     EXPECT_EQ(l_pPlaceable->m_vPosition[0], 12.0f);
     EXPECT_EQ(l_pPlaceable->GetArea(), m_pArea) << "the placeable's own placement ran";
     EXPECT_EQ(l_pItem->GetArea(), nullptr);
@@ -328,8 +328,8 @@ TEST_F(AreaEventsTest, AVisualEffectReachesPlayersWithinItsRadiusPlus45)
 CQDSAreaOfEffectObject* NewestAreaEffect(CServerTavAppInternal* a_pServer, const CQDSArea& a_area)
 {
     CQDSAreaOfEffectObject* l_pNewest = nullptr;
-    for (int32_t i = 0; i < a_area.m_lstObjects.num; ++i) {
-        CQDGameObject* l_pObject = a_pServer->GetGameObject(a_area.m_lstObjects[i]);
+    for (int32_t i = 0; i < a_area.m_aGameObjects.num; ++i) {
+        CQDGameObject* l_pObject = a_pServer->GetGameObject(a_area.m_aGameObjects[i]);
         CQDSAreaOfEffectObject* l_pZone = l_pObject != nullptr ? l_pObject->AsServerAreaOfEffectObject() : nullptr;
         if (l_pZone != nullptr && (l_pNewest == nullptr || l_pZone->m_idSelf > l_pNewest->m_idSelf)) {
             l_pNewest = l_pZone;
@@ -357,7 +357,7 @@ TEST_F(AreaEventsTest, ALinkEffectPlaysItsVisualEffectAndPlacesItsAreaOfEffect)
 
     ASSERT_GE(m_message.sent.size(), 1u);
     EXPECT_EQ(m_message.sent[0].minor, QD_MINOR_AREA_VISUAL_EFFECT);
-    EXPECT_EQ(m_pArea->m_lstObjects.num, 2) << "the player's creature and the area of effect";
+    EXPECT_EQ(m_pArea->m_aGameObjects.num, 2) << "the player's creature and the area of effect";
     CQDSAreaOfEffectObject* l_pZone = NewestAreaEffect(m_pServer, *m_pArea);
     ASSERT_NE(l_pZone, nullptr);
     EXPECT_EQ(l_pZone->m_nAreaEffectId, 7) << "the effect's shape row";
@@ -386,9 +386,9 @@ TEST_F(AreaEventsTest, AMagicalAreaOfEffectIsRecordedWithAServerObjectCreatorAnd
         l_pEffect->m_nType = 31;
         l_pEffect->m_nSubType = l_case.subType;
         l_pEffect->m_oidCreator = l_case.creator;
-        const int32_t l_nBefore = m_pArea->m_lstObjects.num;
+        const int32_t l_nBefore = m_pArea->m_aGameObjects.num;
         m_pArea->ApplyEffectAtLocation(l_pEffect, 3.0f, 3.0f, 0.0f, 0.0f, 1.0f, 0.0f);
-        ASSERT_EQ(m_pArea->m_lstObjects.num, l_nBefore + 1) << std::hex << l_case.creator;
+        ASSERT_EQ(m_pArea->m_aGameObjects.num, l_nBefore + 1) << std::hex << l_case.creator;
         CQDSAreaOfEffectObject* l_pZone = NewestAreaEffect(m_pServer, *m_pArea);
         ASSERT_NE(l_pZone, nullptr);
         EXPECT_EQ(l_pZone->m_oidCreator, l_case.createdWith) << std::hex << l_case.creator;

@@ -55,7 +55,7 @@ void FillEveryList(AreaBuilder& r_area)
 // The kinds of the area's objects in the order they were made.
 std::vector<std::string> KindsInOrderMade(CServerTavAppInternal* a_pServer, const CQDSArea& a_area)
 {
-    std::vector<uint32_t> l_ids(a_area.m_lstObjects.element, a_area.m_lstObjects.element + a_area.m_lstObjects.num);
+    std::vector<uint32_t> l_ids(a_area.m_aGameObjects.element, a_area.m_aGameObjects.element + a_area.m_aGameObjects.num);
     // Fresh ids of the lower half count down from the top.
     std::sort(l_ids.begin(), l_ids.end(), std::greater<uint32_t>());
     std::vector<std::string> l_kinds;
@@ -143,7 +143,7 @@ TEST_F(AreaTest, AFixtureModuleLoadsItsAreasWithTheirTilesAndObjectsThroughTheSt
     EXPECT_EQ(l_pSmall->m_pTiles[3].m_nColumn, 1);
     EXPECT_EQ(l_pSmall->m_pTiles[3].m_nRow, 1);
     EXPECT_NE(l_pSmall->m_pTiles[3].GetTileRecord(), nullptr);
-    EXPECT_EQ(l_pSmall->m_lstObjects.num, 0);
+    EXPECT_EQ(l_pSmall->m_aGameObjects.num, 0);
 
     // The tag is filtered and registered; scripts and properties are read.
     EXPECT_EQ(l_pLarge->m_sTag, "LargeField");
@@ -173,10 +173,10 @@ TEST_F(AreaTest, AFixtureModuleLoadsItsAreasWithTheirTilesAndObjectsThroughTheSt
 
     // Every object stands in the large area's list, sorted by x; creatures keep their stored
     // orientation; trapped objects are listed.
-    ASSERT_EQ(l_pLarge->m_lstObjects.num, 10);
+    ASSERT_EQ(l_pLarge->m_aGameObjects.num, 10);
     float l_fPrevious = -1.0f;
-    for (int32_t i = 0; i < l_pLarge->m_lstObjects.num; ++i) {
-        const float l_fX = m_pServer->GetGameObject(l_pLarge->m_lstObjects[i])->AsServerObject()->m_vPosition[0];
+    for (int32_t i = 0; i < l_pLarge->m_aGameObjects.num; ++i) {
+        const float l_fX = m_pServer->GetGameObject(l_pLarge->m_aGameObjects[i])->AsServerObject()->m_vPosition[0];
         EXPECT_LE(l_fPrevious, l_fX);
         l_fPrevious = l_fX;
     }
@@ -214,7 +214,7 @@ TEST_F(AreaTest, ARestoredInteriorAreaGetsWeather255AndAnExteriorOneKeepsItsStor
     // The restored creatures stand in their areas under their stored ids, without enter events.
     ASSERT_NE(m_pServer->GetCreatureById(0x2000), nullptr);
     EXPECT_EQ(m_pServer->GetCreatureById(0x2000)->m_oidArea, 0x1000u);
-    EXPECT_EQ(Area(1)->m_lstObjects.Contains(0x2001), 1);
+    EXPECT_EQ(Area(1)->m_aGameObjects.Contains(0x2001), 1);
     EXPECT_EQ(QueuedScriptEvents(*m_pServer->m_pAIMaster, 0x1000, kOnEnter), 0);
     EXPECT_EQ(QueuedScriptEvents(*m_pServer->m_pAIMaster, 0x1001, kOnEnter), 0);
 }
@@ -266,7 +266,7 @@ TEST_P(BrokenAreas, AreRefusedCleanlyOrLoadAsTheyMay)
     if (l_case.loads) {
         EXPECT_EQ(l_results[0], 0);
         ASSERT_NE(Area(0), nullptr);
-        EXPECT_EQ(Area(0)->m_lstObjects.num, l_case.layout.m_bGit ? 1 : 0);
+        EXPECT_EQ(Area(0)->m_aGameObjects.num, l_case.layout.m_bGit ? 1 : 0);
     } else {
         EXPECT_EQ(l_results[0], QD_MODULE_LOAD_AREA_FAILED);
         EXPECT_EQ(Area(0), nullptr);
@@ -310,8 +310,8 @@ TEST_F(AreaTest, GitElementsThatClashOrAreRefusedAreSkippedWhileTheOthersLoad)
     EXPECT_EQ(CountObjects<CQDSSound>(), 0) << "the refused sound is gone again";
     EXPECT_NE(Log().find("WaypointList element has no valid position"), std::string::npos);
     EXPECT_NE(Log().find("SoundList element has no valid position"), std::string::npos);
-    ASSERT_EQ(l_pArea->m_lstObjects.num, 2);
-    EXPECT_EQ(l_pArea->m_lstObjects.Contains(0x7f000100), 1);
+    ASSERT_EQ(l_pArea->m_aGameObjects.num, 2);
+    EXPECT_EQ(l_pArea->m_aGameObjects.Contains(0x7f000100), 1);
     EXPECT_NE(Log().find("ObjectId already in use (0x7f000100)"), std::string::npos);
 }
 
@@ -369,7 +369,7 @@ TEST_F(AreaTest, AnAreaOfEffectLinkedToACreatureFollowsItAndStandsInTheArea)
     EXPECT_EQ(l_pCarrier->m_aAttachedAreaEffects.Contains(l_pLinked->m_idSelf), 1);
     EXPECT_EQ(l_pLinked->m_oidLinkedTo, 0x7f000200u);
     EXPECT_EQ(l_pLoose->m_oidLinkedTo, 0x7f000999u);
-    EXPECT_EQ(l_pArea->m_lstObjects.num, 3) << "the creature and both areas of effect";
+    EXPECT_EQ(l_pArea->m_aGameObjects.num, 3) << "the creature and both areas of effect";
 }
 
 }  // namespace

@@ -194,7 +194,7 @@ protected:
         l_pUnlit->m_nAppearance = 2;
         l_pUnlit->m_nLightState = 0;
         // An id that no longer names an object is skipped.
-        m_pArea->m_lstObjects.Add(0x7e000001);
+        m_pArea->m_aGameObjects.Add(0x7e000001);
     }
 
     // The body written for the player, from message offset 3 on.

@@ -522,11 +522,11 @@ TEST_F(AreaSaveTest, AGameSavedInStagesReloadsWithItsObjectsVariablesWeatherTime
     EXPECT_EQ(m_pServer->GetCreatureById(l_oidWolf)->m_oidArea, l_oidGrove);
     EXPECT_EQ(m_pServer->GetGameObject(l_oidPC), nullptr);
     EXPECT_EQ(m_pServer->GetGameObject(l_oidHenchman), nullptr);
-    EXPECT_EQ(Area(0)->m_lstObjects.num, 2) << "the door and the orc";
+    EXPECT_EQ(Area(0)->m_aGameObjects.num, 2) << "the door and the orc";
     // The grove holds the wolf and the departed player's record, and no sound object under the
     // record's id.
-    EXPECT_EQ(Area(1)->m_lstObjects.num, 2);
-    EXPECT_EQ(Area(1)->m_lstObjects.Contains(l_pLoadedRecord->m_idSelf), 1);
+    EXPECT_EQ(Area(1)->m_aGameObjects.num, 2);
+    EXPECT_EQ(Area(1)->m_aGameObjects.Contains(l_pLoadedRecord->m_idSelf), 1);
     EXPECT_EQ(m_pServer->GetSoundObjectById(l_pLoadedRecord->m_idSelf), nullptr);
     for (uint32_t l_oid : {l_oidDoor, l_oidOrc, l_oidWolf}) {
         m_objects.push_back(l_oid);

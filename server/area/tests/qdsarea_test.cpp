@@ -54,7 +54,7 @@ protected:
     }
     std::vector<uint32_t> Listed() const
     {
-        return std::vector<uint32_t>(m_pArea->m_lstObjects.element, m_pArea->m_lstObjects.element + m_pArea->m_lstObjects.num);
+        return std::vector<uint32_t>(m_pArea->m_aGameObjects.element, m_pArea->m_aGameObjects.element + m_pArea->m_aGameObjects.num);
     }
 
     CQDSArea* m_pArea = nullptr;
@@ -92,7 +92,7 @@ TEST_F(AreaObjectsTest, ObjectsAreListedByXAndANewObjectGoesBeforeItsEquals)
     EXPECT_EQ(l_iterated, Listed());
     EXPECT_EQ(m_pArea->RemoveObjectFromArea(l_pEqual->m_idSelf), 1);
     EXPECT_EQ(m_pArea->RemoveObjectFromArea(l_pEqual->m_idSelf), 1);
-    EXPECT_EQ(m_pArea->m_lstObjects.num, 3);
+    EXPECT_EQ(m_pArea->m_aGameObjects.num, 3);
 }
 
 TEST_F(AreaObjectsTest, ReaddingAPlayersCreatureCountsItOutAndInWithBothEventsUnlessItIsBeingReadded)
@@ -109,7 +109,7 @@ TEST_F(AreaObjectsTest, ReaddingAPlayersCreatureCountsItOutAndInWithBothEventsUn
     EXPECT_EQ(m_pArea->m_nPlayersInArea, 1);
     m_pArea->AddObjectToArea(l_pCreature->m_idSelf, 1);
     EXPECT_EQ(m_pArea->m_nPlayersInArea, 1);
-    EXPECT_EQ(m_pArea->m_lstObjects.num, 1);
+    EXPECT_EQ(m_pArea->m_aGameObjects.num, 1);
     EXPECT_EQ(QueuedScriptEvents(*m_pServer->m_pAIMaster, m_pArea->m_idSelf), (std::vector<uint32_t>{13, 12}));
 
     // A polymorph takes the creature out and adds it again without either event.

@@ -217,7 +217,7 @@ TEST_F(OrderTest, AttackOnTheCurrentTargetQueuesNothingMore)
 TEST_F(OrderTest, AttackOnAPlayerWarnsItsAssociatesAndTheAttackerReadiesForCombat)
 {
     CQDSCreature* l_pTarget = AddCreature(7.0f, 5.0f);
-    l_pTarget->m_bPlayerControlled = 1;
+    l_pTarget->m_bPlayerCharacter = 1;
     CQDSCreature* l_pHenchman = AddCreature(8.0f, 5.0f);
     l_pTarget->AddAssociate(l_pHenchman->m_idSelf, 1);
     ASSERT_EQ(m_pCaster->m_bRollInitiative, 1);
@@ -233,7 +233,7 @@ TEST_F(OrderTest, WaitLastsLessForAPlayersCreatureAndDriveEndsWithOne)
 {
     m_pCaster->AddWaitActionToFront(CQDSObject::kNewGroup);
     CQDSCreature* l_pPlayer = AddCreature(9.0f, 5.0f);
-    l_pPlayer->m_bPlayerControlled = 1;
+    l_pPlayer->m_bPlayerCharacter = 1;
     l_pPlayer->AddWaitActionToFront(CQDSObject::kNewGroup);
     CTavLinkedList<CQDSActionNode>& r_own = m_pCaster->GetActionQueue();
     CTavLinkedList<CQDSActionNode>& r_player = l_pPlayer->GetActionQueue();
@@ -264,7 +264,7 @@ TEST_F(OrderTest, MoveFlagsArePackedAndTheLockIsReleased)
 
 TEST_F(OrderTest, ClearingInventoryOrdersRepliesToThePlayerById)
 {
-    m_pCaster->m_bPlayerControlled = 1;
+    m_pCaster->m_bPlayerCharacter = 1;
     CQDSPlayer* l_pPlayer = AddPlayer(m_pCaster);
     for (uint32_t l_nId : {7u, 8u, 9u, 11u, 13u, 30u}) {
         uint32_t l_oidItem = 0x100 + l_nId;
@@ -448,7 +448,7 @@ TEST_F(OrderTest, EquipWaitsForTheRoundOrGoesInFrontAndArmourStaysOnInCombat)
     EXPECT_EQ(QueuedIds(m_pCaster), Ids{30});
     EXPECT_EQ(m_pCaster->AddEquipItemActions(l_oidItem, 16, 1, 1, QD_OBJECT_INVALID), 1);
     EXPECT_EQ(QueuedIds(m_pCaster), (Ids{8, 30}));
-    m_pCaster->m_bPlayerControlled = 1;
+    m_pCaster->m_bPlayerCharacter = 1;
     AddPlayer(m_pCaster);
     m_pCaster->m_bInCombat = 1;
     EXPECT_EQ(m_pCaster->AddEquipItemActions(l_oidItem, 2, 0, 1, QD_OBJECT_INVALID), 0);
@@ -575,7 +575,7 @@ TEST_F(OrderTest, UsingAPotionWaitsASecondAndAWandTheRound)
 // The worn item goes back into the pack; creature weapons weigh nothing.
 TEST_F(OrderTest, EquipSwapsTheWornItemIntoThePackAndCountsTheWeightOfOrdinarySlots)
 {
-    m_pCaster->m_bPlayerControlled = 1;
+    m_pCaster->m_bPlayerCharacter = 1;
     CQDSPlayer* l_pPlayer = AddPlayer(m_pCaster);
     // Base items any medium creature may wield without a feat, in the hands and the creature
     // weapon slots.
@@ -615,7 +615,7 @@ TEST_F(OrderTest, EquipSwapsTheWornItemIntoThePackAndCountsTheWeightOfOrdinarySl
 
 TEST_F(OrderTest, APlayerCharactersEquipsReachTheModuleAndAModeTheHandsNoLongerFitEnds)
 {
-    m_pCaster->m_bPlayerControlled = 1;
+    m_pCaster->m_bPlayerCharacter = 1;
     m_pCaster->m_pStats->m_bIsPC = 1;
     AddPlayer(m_pCaster);
     FillTestBaseItems();

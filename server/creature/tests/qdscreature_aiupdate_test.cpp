@@ -51,7 +51,7 @@ TEST_F(AIUpdateTest, HeartbeatAtLevelZeroRunsOnEverySixtyFourthCheck)
 TEST_F(AIUpdateTest, QueueSummaryRefreshesEveryThreeTenthsOfASecondThroughAPause)
 {
     CQDSCreature* l_pPlayer = AddCreature(5.0f, 5.0f);
-    l_pPlayer->m_bPlayerControlled = 1;
+    l_pPlayer->m_bPlayerCharacter = 1;
     auto* l_pFreeRunning = new CQDWorldTimer;
     m_app.GetInternal()->m_pSecondPauseTimer = l_pFreeRunning;
     // Steps of 100 ms on the free-running timer alone.
@@ -130,7 +130,7 @@ TEST_F(AIUpdateTest, ExperienceIsSharedWithPlayersWithinFortyUnits)
         l_pMember->m_pStats->m_aClasses[0].m_nLevel = 5;
     }
     for (CQDSCreature* l_pPlayer : {l_pKiller, l_pNear, l_pFar}) {
-        l_pPlayer->m_bPlayerControlled = 1;
+        l_pPlayer->m_bPlayerCharacter = 1;
     }
     const auto l_gained = [&]() {
         std::vector<uint32_t> l_amounts;
@@ -348,7 +348,7 @@ TEST_F(ExplorationTest, ReachabilityAnswersForTheSameRegionAndAcrossAWall)
 TEST_F(ExplorationTest, ClearingThePlayersMapLeavesTheTilesAroundItExplored)
 {
     CQDSCreature* l_pPlayer = AddCreature(5.0f, 5.0f);
-    l_pPlayer->m_bPlayerControlled = 1;
+    l_pPlayer->m_bPlayerCharacter = 1;
     AddPlayer(l_pPlayer);
     const uint32_t l_oidArea = m_pArea->m_idSelf;
     l_pPlayer->PrepareExploredMaps(&l_oidArea, 1);
@@ -405,7 +405,7 @@ TEST_F(AIUpdateTest, LeavingTheAreaTellsThoseWhoPerceivedIt)
                             {l_pWatcher->m_idSelf, 1}, {l_pWatcher->m_idSelf, 3}, {l_pListener->m_idSelf, 1}}));
 
     // A player's creature that goes to another area only hears of the change.
-    l_pWatcher->m_bPlayerControlled = 1;
+    l_pWatcher->m_bPlayerCharacter = 1;
     AddPlayer(l_pWatcher);
     CQDSArea l_other(CResRef("actb"), 0, QD_OBJECT_INVALID);
     l_pWatcher->AddToArea(&l_other, 3.0f, 4.0f, 0.0f, 0);
@@ -466,7 +466,7 @@ namespace qdscreature_aiupdate_test {
 TEST_F(AIUpdateTest, DestroyEventDeletesOnlyADestroyableNonPlayerCreature)
 {
     CQDSCreature* l_pPlayer = AddCreature(5.0f, 5.0f);
-    l_pPlayer->m_bPlayerControlled = 1;
+    l_pPlayer->m_bPlayerCharacter = 1;
     CQDSCreature* l_pStatue = AddCreature(7.0f, 5.0f);
     l_pStatue->m_bDestroyable = 0;
     l_pPlayer->EventHandler(QD_AI_EVENT_DESTROY, QD_OBJECT_INVALID, nullptr, m_nDay, m_nTime);
@@ -484,7 +484,7 @@ TEST_F(AIUpdateTest, DestroyEventDeletesOnlyADestroyableNonPlayerCreature)
     const uint32_t l_oidMonster = l_pMonster->m_idSelf;
     l_pMonster->EventHandler(QD_AI_EVENT_DESTROY, QD_OBJECT_INVALID, nullptr, m_nDay, m_nTime);
     EXPECT_EQ(m_app.GetCreatureById(l_oidMonster), nullptr);
-    EXPECT_EQ(m_pArea->m_lstObjects.Contains(l_oidMonster), 0);
+    EXPECT_EQ(m_pArea->m_aGameObjects.Contains(l_oidMonster), 0);
 }
 
 }  // namespace qdscreature_aiupdate_test
@@ -541,7 +541,7 @@ namespace qdscreature_aiupdate_test {
 TEST_F(AIUpdateTest, TrapFoundByAPlayerOrItsAssociateIsToldToTheAssociates)
 {
     CQDSCreature* l_pPlayer = AddCreature(5.0f, 5.0f);
-    l_pPlayer->m_bPlayerControlled = 1;
+    l_pPlayer->m_bPlayerCharacter = 1;
     l_pPlayer->m_pStats->m_nFactionId = 2;
     l_pPlayer->m_nAnimation = 0;
     CQDSCreature* l_pSummon = AddCreature(30.0f, 5.0f);

@@ -170,7 +170,7 @@ TEST_F(CreatureAreaTest, AreaInstanceEntriesReadAndPlaceTheCreature)
     // Placed by the area's instance file: no enter event.
     l_pCreature->AddToArea(l_pArea, 2.5f, 1.0f, 0.0f, 1);
     EXPECT_EQ(l_pCreature->m_oidArea, kArea);
-    EXPECT_EQ(l_pArea->m_lstObjects.num, 1);
+    EXPECT_EQ(l_pArea->m_aGameObjects.num, 1);
 
     // An id that is taken refuses the element and leaves nothing registered.
     EXPECT_EQ(CQDSCreature::LoadInstance(&l_gff, &l_root, 0x400, 0), nullptr);
@@ -219,7 +219,7 @@ TEST_F(CreatureAreaTest, TheModuleReadsLimboCreaturesAndPreparesPlayerMaps)
 
     CQDSArea* l_pArea = NewArea(kArea, 4, 4);
     CQDSCreature* l_pPlayer = PlacedCreature(l_pArea, 1.0f);
-    l_pPlayer->m_bPlayerControlled = 1;
+    l_pPlayer->m_bPlayerCharacter = 1;
     CQDSCreature* l_pMonster = PlacedCreature(l_pArea, 2.0f);
     l_module.m_aAreaIds.Add(kArea);
     l_module.m_aAreaIds.Add(0x77);  // no such area

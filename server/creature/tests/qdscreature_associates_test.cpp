@@ -187,7 +187,7 @@ protected:
     {
         CQDSCreature* l_pThrall = Npc(4);
         Dominate(l_pThrall, a_pMaster->m_idSelf);
-        if (a_pMaster->m_bPlayerControlled == 0) {
+        if (a_pMaster->m_bPlayerCharacter == 0) {
             a_pMaster->AddAssociate(l_pThrall->m_idSelf, 6);
         }
         return l_pThrall;

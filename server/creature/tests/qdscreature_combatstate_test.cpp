@@ -172,7 +172,7 @@ TEST_F(CombatStateTest, OneNamedAttackerNeverTumblesAndFriendsOrHiddenGuardsDoNo
 TEST_F(CombatStateTest, EndingCombatClearsTheAttemptAndTheNextFightRollsInitiativeAgain)
 {
     CQDSCreature* l_pHero = Watcher(5.0f, 5.0f);
-    l_pHero->m_bPlayerControlled = 1;
+    l_pHero->m_bPlayerCharacter = 1;
     AddPlayer(l_pHero);
     l_pHero->m_pCombatRound->m_bRoundStarted = 1;
     const int32_t l_nDexterity = l_pHero->m_pStats->GetDEXMod(0);
@@ -203,7 +203,7 @@ TEST_F(CombatStateTest, PartyMembersNearbyJoinTheFight)
     l_pFar->SetPosition(5.0f, 29.9f + 5.0f + 0.2f, 0.0f, 0);
     for (CQDSCreature* l_pMember : {l_pLeader, l_pNear, l_pFar}) {
         m_factions.GetFaction(3)->AddMember(l_pMember->m_idSelf, 1);
-        l_pMember->m_bPlayerControlled = 1;
+        l_pMember->m_bPlayerCharacter = 1;
     }
     l_pLeader->AlertPartyToCombat();
     EXPECT_EQ(l_pLeader->m_bInCombat, 1);
@@ -239,7 +239,7 @@ TEST_F(CombatStateTest, AmbientAnimationStateFollowsDyingSittingAndEffectStates)
     l_pCreature->m_oidOpenSitObject = 0x55;
     EXPECT_EQ(l_state(0), 1);
     l_pCreature->m_oidOpenSitObject = QD_OBJECT_INVALID;
-    l_pCreature->m_bPlayerControlled = 1;
+    l_pCreature->m_bPlayerCharacter = 1;
     l_pCreature->m_nCurrentHitPoints = -5;
     EXPECT_EQ(l_state(0), 4);
     EXPECT_EQ(l_state(3), 3);

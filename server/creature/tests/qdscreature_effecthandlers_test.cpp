@@ -163,7 +163,7 @@ struct DeathCase {
     const char* m_pName;
     int32_t m_bDestroyable;
     int32_t m_bNoPermDeath;
-    int32_t m_bPlayerControlled;
+    int32_t m_bPlayerCharacter;
     bool m_bSpectacular;
     const char* m_pLogName;
 };
@@ -185,7 +185,7 @@ TEST_P(DeathTest, ASpectacularDeathNeedsADestroyableBodyAndEveryDeathIsLogged)
     l_pVictim->m_nCurrentHitPoints = 5;
     l_pVictim->m_bDestroyable = r_case.m_bDestroyable;
     l_pVictim->m_bNoPermDeath = r_case.m_bNoPermDeath;
-    l_pVictim->m_bPlayerControlled = r_case.m_bPlayerControlled;
+    l_pVictim->m_bPlayerCharacter = r_case.m_bPlayerCharacter;
     l_pVictim->m_pStats->m_sFirstName.AddString(0, CTavString("Brakk"));
     l_pVictim->ApplyEffect(Effect(19, {1, 0}, CGameEffect::DURATION_INSTANT), 0, 0);
 
@@ -294,7 +294,7 @@ TEST_F(EffectWorldTest, AVanishingCreatureLeavesTheSceneOnEventFourAndLandsWhenT
     EXPECT_EQ(QueuedIds(l_pVanisher), std::vector<uint32_t>{52});
     EXPECT_EQ(l_pVanisher->m_nAnimation, 95);
     EXPECT_EQ(l_pVanisher->m_oidArea, m_pArea->m_idSelf);
-    EXPECT_EQ(m_pArea->m_lstObjects.Contains(l_pVanisher->m_idSelf), 1);
+    EXPECT_EQ(m_pArea->m_aGameObjects.Contains(l_pVanisher->m_idSelf), 1);
 }
 
 TEST_F(EffectWorldTest, ACreatureThatVanishesIsNoLongerAttacked)

@@ -128,7 +128,7 @@ TEST_F(EventTest, SpellImpactRunsWithTheCastersSpellAndOnlyForTheCaster)
 TEST_F(EventTest, AttackedCreatureRunsItsScriptAndAPlayersCreatureStrikesBack)
 {
     CQDSCreature* l_pAttacker = AddCreature(6.0f, 5.0f);
-    l_pAttacker->m_bPlayerControlled = 1;
+    l_pAttacker->m_bPlayerCharacter = 1;
     l_pAttacker->m_nCurrentHitPoints = 10;
     CQDSCreature* l_pHenchman = AddCreature(7.0f, 5.0f);
     l_pAttacker->AddAssociate(l_pHenchman->m_idSelf, 1);
@@ -153,7 +153,7 @@ TEST_F(EventTest, AttackedCreatureRunsItsScriptAndAPlayersCreatureStrikesBack)
 
     // A player's idle creature answers with an attack instead of a script.
     CQDSCreature* l_pPlayer = AddCreature(4.0f, 5.0f);
-    l_pPlayer->m_bPlayerControlled = 1;
+    l_pPlayer->m_bPlayerCharacter = 1;
     l_pPlayer->m_nCurrentHitPoints = 10;
     l_pPlayer->m_sScripts[3] = "attacked";
     // Standing still, without any order.
@@ -265,7 +265,7 @@ TEST_P(DestroyEvents, RemainsOnlyForADeadCorpseThatIsNotLooted)
     EXPECT_EQ(l_pChest->m_lstTrapFinders.num, 0);
     EXPECT_EQ(l_encounter.m_nNumberSpawned, 1);
     EXPECT_EQ(m_app.GetCreatureById(l_oidDoomed), nullptr);
-    EXPECT_EQ(m_pArea->m_lstObjects.Contains(l_oidDoomed), 0);
+    EXPECT_EQ(m_pArea->m_aGameObjects.Contains(l_oidDoomed), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DestroyEvents,
@@ -391,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RangedEvents,
 
 TEST_F(EventTest, ArrowsOntoTheSameArrowsMergeAndAnswerNotEquipped)
 {
-    m_pCreature->m_bPlayerControlled = 1;
+    m_pCreature->m_bPlayerCharacter = 1;
     AddPlayer(m_pCreature);
     Carried(m_pCreature, 0x81, kArrows, 20);
     ASSERT_EQ(m_pCreature->ExecuteEquip(0x81, 0x800, QD_OBJECT_INVALID), 1);
@@ -516,7 +516,7 @@ TEST_F(EventTest, HeartbeatCompanionsAndTheRunningChatKeepTheirPace)
 {
     CQDSCreature* l_pPlayer = AddCreature(6.0f, 5.0f);
     l_pPlayer->m_pStats->m_bIsPC = 1;
-    l_pPlayer->m_bPlayerControlled = 1;
+    l_pPlayer->m_bPlayerCharacter = 1;
     l_pPlayer->m_nCurrentHitPoints = 10;
     const auto l_nPlayerId = static_cast<int32_t>(AddPlayer(l_pPlayer)->m_nPlayerId);
     l_pPlayer->m_sScripts[0] = "beat";

@@ -144,7 +144,7 @@ TEST_F(CreatureFeedbackTest, VoiceReachesThePlayersNearby)
     CQDSCreature* l_pSpeaker = Placed(0.0f);
     for (const auto& [l_nPlayer, l_fX] : {std::pair<int32_t, float>{1, 29.0f}, {2, 31.0f}}) {
         CQDSCreature* l_pListener = Placed(l_fX);
-        l_pListener->m_bPlayerControlled = 1;
+        l_pListener->m_bPlayerCharacter = 1;
         AddPlayer(l_nPlayer, l_pListener);
     }
     l_pSpeaker->SendVoiceToNearby(2);

@@ -495,7 +495,7 @@ TEST_F(CreatureFileTest, ImmortalIsSavedForEveryCreatureButAPlayerCharacter)
     for (const int32_t l_bIsPC : {1, 0}) {
         CQDSCreature* l_pCreature = NewCreature();
         l_pCreature->m_pStats->m_bIsPC = l_bIsPC;
-        l_pCreature->m_bPlayerControlled = 1;
+        l_pCreature->m_bPlayerCharacter = 1;
         l_pCreature->m_bImmortal = 1;
         const std::string l_sBytes = Save(l_pCreature);
         CResGFF l_gff;

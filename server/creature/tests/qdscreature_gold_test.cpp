@@ -187,9 +187,9 @@ TEST_P(Barters, TheRefusalNamesTheReason)
     switch (l_setUp) {
     case BarterSetUp::Missing: l_oidTarget = 0x7654; break;
     case BarterSetUp::Self: l_oidTarget = l_pTrader->m_idSelf; break;
-    case BarterSetUp::Monster: l_pPartner->m_bPlayerControlled = 0; break;
+    case BarterSetUp::Monster: l_pPartner->m_bPlayerCharacter = 0; break;
     case BarterSetUp::Henchman:
-        l_pPartner->m_bPlayerControlled = 0;
+        l_pPartner->m_bPlayerCharacter = 0;
         l_pPartner->m_oidMaster = l_pTrader->m_idSelf;
         break;
     case BarterSetUp::DeadTarget: l_pPartner->m_nCurrentHitPoints = -20; break;

@@ -131,7 +131,7 @@ TEST_P(SurviveCases, DamageKeepsOneHitPointOnlyWhereTheRulesSaySo)
     m_app.GetInternal()->m_pServerOptions->m_nDifficultyLevel = 1;
     g_pRules->m_lstDifficultySettings[1 * CQDRules::kDifficultySettings + 5] = c.option;
     HearingCreature* l_pCreature = NewHearing();
-    l_pCreature->m_bPlayerControlled = c.player ? 1 : 0;
+    l_pCreature->m_bPlayerCharacter = c.player ? 1 : 0;
     l_pCreature->m_bImmortal = c.immortal ? 1 : 0;
     l_pCreature->m_nCurrentHitPoints = c.current;
     EXPECT_EQ(l_pCreature->ApplyDamage(c.damage), c.current);

@@ -42,7 +42,7 @@ protected:
                   1);
         m_pHero = AddCreature(5.0f, 5.0f);
         m_pHero->m_nCreatureSize = 3;
-        m_pHero->m_bPlayerControlled = 1;
+        m_pHero->m_bPlayerCharacter = 1;
         m_pPlayer = AddPlayer(m_pHero);
     }
 

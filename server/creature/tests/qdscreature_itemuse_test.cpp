@@ -127,14 +127,14 @@ TEST_F(ItemUseTest, WithItemLevelRestrictionsAPlayersCreatureBelowTheItemsLevelC
     CQDSItem* l_pItem = Item(5);
     l_pItem->m_nAddCost = 50000000;
     ASSERT_GT(l_pItem->GetMinEquipLevel(), m_pUser->m_pStats->GetLevel(0));
-    m_pUser->m_bPlayerControlled = 1;
+    m_pUser->m_bPlayerCharacter = 1;
     auto* l_pOptions = new CQDPlayOptions;  // the server deletes it
     m_app.GetInternal()->m_pServerOptions = l_pOptions;
     EXPECT_EQ(m_pUser->CanUseItem(l_pItem, 0), 1);
     l_pOptions->m_bItemLevelRestrictions = 1;
     EXPECT_EQ(m_pUser->CanUseItem(l_pItem, 0), 0);
     // A creature no player controls is not held to it.
-    m_pUser->m_bPlayerControlled = 0;
+    m_pUser->m_bPlayerCharacter = 0;
     EXPECT_EQ(m_pUser->CanUseItem(l_pItem, 0), 1);
 }
 

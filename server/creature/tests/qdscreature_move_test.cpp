@@ -199,7 +199,7 @@ TEST_F(MoveTest, TimedOutMoveStillQueuedEndsInAJumpToItsPoint)
 TEST_F(MoveTest, NoLegsFailsOnlyAfterTheTargetWasFollowed)
 {
     CQDSCreature* l_pWalker = AddCreature(5.0f, 5.0f);
-    l_pWalker->m_bPlayerControlled = 1;
+    l_pWalker->m_bPlayerCharacter = 1;
     CQDSPlayer* l_pPlayer = AddPlayer(l_pWalker);
     // What the player's client was last sent of the walker: where it stood and where its path
     // ended.
@@ -318,8 +318,8 @@ TEST_P(BumpCases, BumpRule)
     if (c.friendAssociate) {
         l_pWalker->m_lstAssociates.Add(l_pOther->m_idSelf);
     }
-    l_pWalker->m_bPlayerControlled = c.walkerPlayer ? 1 : 0;
-    l_pOther->m_bPlayerControlled = c.otherPlayer ? 1 : 0;
+    l_pWalker->m_bPlayerCharacter = c.walkerPlayer ? 1 : 0;
+    l_pOther->m_bPlayerCharacter = c.otherPlayer ? 1 : 0;
     l_pOther->m_nAnimation = c.otherAnimation;
     l_pOther->m_bInCombat = c.otherInCombat ? 1 : 0;
     if (c.otherFirstAction != 0) {

@@ -178,7 +178,7 @@ TEST_F(MoveActionTest, JumpToAnotherAreaLeavesAWaitForAPlayerAndAssociatesFollow
     EXPECT_EQ(l_pHound->m_oidArea, l_pOther->m_idSelf);
 
     CQDSCreature* l_pHero = Watcher(8.0f, 5.0f);
-    l_pHero->m_bPlayerControlled = 1;
+    l_pHero->m_bPlayerCharacter = 1;
     AddPlayer(l_pHero);
     EXPECT_EQ(Run(l_pHero, 5, l_params), CQDSObject::ACTION_COMPLETE);
     EXPECT_EQ(QueuedIds(l_pHero), (std::vector<uint32_t>{4, 60}));

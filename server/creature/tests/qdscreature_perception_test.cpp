@@ -87,7 +87,7 @@ TEST_P(SpotTest, SneakerIsSpottedByTheTotal)
     const SpotCase& r_case = GetParam();
     CQDSCreature* l_pGuard = Watcher(5.0f, 5.0f);
     CQDSCreature* l_pSneaker = Watcher(r_case.m_fGuardFacingX > 0.0f ? 10.0f : 2.0f, 5.0f);
-    l_pSneaker->m_bPlayerControlled = 1;
+    l_pSneaker->m_bPlayerCharacter = 1;
     l_pSneaker->m_nStealthMode = 1;
     l_pSneaker->m_nHideRoll = 1;
     SetRank(l_pSneaker, kHide, 1);

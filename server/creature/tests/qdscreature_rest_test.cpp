@@ -418,7 +418,7 @@ TEST_F(SkillActionTest, DisappearingToAPlaceKeepsItAsTheAwayRecordAndLeavesTheSc
     l_pTraveller->EventHandler(QD_AI_EVENT_REACTION, l_pTraveller->m_idSelf, l_events[0].m_pEventData, m_nDay,
                                m_nTime);
     EXPECT_EQ(l_pTraveller->m_oidArea, QD_OBJECT_INVALID);
-    EXPECT_EQ(m_pArea->m_lstObjects.Contains(l_pTraveller->m_idSelf), 0);
+    EXPECT_EQ(m_pArea->m_aGameObjects.Contains(l_pTraveller->m_idSelf), 0);
     EXPECT_EQ(m_app.GetCreatureById(l_pTraveller->m_idSelf), l_pTraveller);
 }
 

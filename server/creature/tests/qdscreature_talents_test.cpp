@@ -105,7 +105,7 @@ TEST_F(TalentTest, WeaponFeatsNeedTheirWeapon)
 
     // The unarmed-style mode of a creature no player controls: a melee weapon needs the feat for
     // light weapons and one that is light, or the feat for any weapon.
-    m_pUser->m_bPlayerControlled = 0;
+    m_pUser->m_bPlayerCharacter = 0;
     m_pUser->m_pStats->m_lstFeats.Add(204);
     m_pUser->m_pStats->m_lstFeats.Add(866);
     m_pUser->m_pStats->m_aClasses[0].m_nClass = 5;

@@ -174,7 +174,7 @@ TEST_F(CreatureObjectTest, ConstitutionLossBringsAPlayerToDyingOrDead)
         SCOPED_TRACE(l_bToDead ? "dead" : "dying");
         CQDSCreature* l_pCreature = new HardyCreature;
         l_pCreature->m_pStats->SetCONBase(10, 0);
-        l_pCreature->m_bPlayerControlled = 1;
+        l_pCreature->m_bPlayerCharacter = 1;
         l_pCreature->m_nBaseMaxHitPoints = 20;
         l_pCreature->m_nCurrentHitPoints = 3;
         // Its player has a store open.

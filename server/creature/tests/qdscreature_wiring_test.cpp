@@ -42,7 +42,7 @@ TEST_F(CreatureWiringTest, TheProgressBarCarriesItsDurationAndKindAndHidesOnlyFo
     l_pCreature->StartProgressBar(6000, 3);
     EXPECT_TRUE(m_messages.TimingBars(2).empty());
 
-    l_pCreature->m_bPlayerControlled = 1;
+    l_pCreature->m_bPlayerCharacter = 1;
     l_pCreature->StartProgressBar(6000, 3);
     l_pCreature->StopProgressBar();
     const std::vector<SentMessages::TimingBar> l_bars = m_messages.TimingBars(2);

@@ -291,12 +291,12 @@ TEST_F(CharacterChoiceTest, ADeadCharacterEntersWithTheEnterAndTheDeathEvents)
     auto* l_pModule = new CQDSModule(CTavString("journey"), 0);
     m_app.GetInternal()->m_nModuleId = l_pModule->m_idSelf;
     CQDSCreature* l_pCreature = NewCreature(0x95);
-    l_pCreature->m_bPlayerControlled = 1;
+    l_pCreature->m_bPlayerCharacter = 1;
     l_pCreature->m_nCurrentHitPoints = -12;
     CQDSPlayer* l_pPlayer = AddPlayer(8, l_pCreature);
     // A player already in the game sees the newcomer enter, once however often it enters.
     CQDSCreature* l_pWatcher = NewCreature(0x96);
-    l_pWatcher->m_bPlayerControlled = 1;
+    l_pWatcher->m_bPlayerCharacter = 1;
     AddPlayer(9, l_pWatcher);
     m_app.GetInternal()->PlayerEnterModule(l_pPlayer, false, false);
     EXPECT_EQ(ModuleEvents(), (std::vector<std::vector<uint32_t>>{{14, 0x95, 8}, {10, 0x95, 0x95}}));

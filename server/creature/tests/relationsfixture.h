@@ -121,7 +121,7 @@ protected:
     {
         CQDSCreature* l_pCreature = NewCreature();
         l_pCreature->m_pStats->m_bIsPC = 0;
-        l_pCreature->m_bPlayerControlled = 0;
+        l_pCreature->m_bPlayerCharacter = 0;
         l_pCreature->m_pStats->m_nOriginalFactionId = a_nFaction;
         m_pFactions->GetFaction(a_nFaction)->AddMember(l_pCreature->m_idSelf, 1);
         if (a_pArea != nullptr) {
@@ -134,7 +134,7 @@ protected:
     {
         CQDSCreature* l_pCreature = NewCreature();
         l_pCreature->m_pStats->m_bIsPC = 1;
-        l_pCreature->m_bPlayerControlled = 1;
+        l_pCreature->m_bPlayerCharacter = 1;
         AddPlayer(a_nPlayerId, l_pCreature);
         new CQDSFaction(m_pFactions, l_pCreature->m_idSelf);
         // A player's creature waits for its client to load an area; the test places it at once.

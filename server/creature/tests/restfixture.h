@@ -110,7 +110,7 @@ public:
     {
         CQDSCreature* l_pCreature = AddCreature(a_fX, a_fY);
         l_pCreature->m_pStats->m_bIsPC = 1;
-        l_pCreature->m_bPlayerControlled = 1;
+        l_pCreature->m_bPlayerCharacter = 1;
         AddPlayer(l_pCreature);
         return l_pCreature;
     }

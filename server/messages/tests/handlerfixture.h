@@ -57,7 +57,7 @@ public:
         if (a_nPlayerId >= 0) {
             Player(a_nPlayerId)->m_nGameObjectId = l_pCreature->m_idSelf;
             Player(a_nPlayerId)->m_nCreatureId = l_pCreature->m_idSelf;
-            l_pCreature->m_bPlayerControlled = 1;
+            l_pCreature->m_bPlayerCharacter = 1;
         }
         return l_pCreature;
     }

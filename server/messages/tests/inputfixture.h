@@ -64,7 +64,7 @@ public:
         }
         m_pCreature->AddToArea(m_pArea.get(), 10.0f, 10.0f, 0.0f, 0);
         Player()->m_nGameObjectId = m_pCreature->m_idSelf;
-        m_pCreature->m_bPlayerControlled = 1;
+        m_pCreature->m_bPlayerCharacter = 1;
     }
     ~InputTest() override
     {

@@ -65,7 +65,7 @@ protected:
         m_pCreature->m_pStats->m_bIsPC = 1;
         m_pCreature->AddToArea(m_pArea.get(), 10.0f, 10.0f, 0.0f, 0);
         Player(kAnn)->m_nGameObjectId = m_pCreature->m_idSelf;
-        m_pCreature->m_bPlayerControlled = 1;
+        m_pCreature->m_bPlayerCharacter = 1;
         m_message.sent.clear();
     }
     ~CheatTest() override
@@ -631,10 +631,10 @@ TEST_F(CheatTest, MakeSafeAndSpawnNeedAPlaceAndLeaveTheCreatureAsItWas)
             r_message.WriteResRef(CResRef("nothing"));
         };
     };
-    const size_t l_nObjects = m_pArea->m_lstObjects.num;
+    const size_t l_nObjects = m_pArea->m_aGameObjects.num;
     EXPECT_EQ(Send(kAnn, 14, Spawn(m_pArea->m_idSelf)), 0) << "no module, no area to spawn in";
     EXPECT_EQ(Send(kAnn, 14, [](CQDSMessage& r_message) { r_message.WriteObjectId(1); }), 0);
-    EXPECT_EQ(static_cast<size_t>(m_pArea->m_lstObjects.num), l_nObjects);
+    EXPECT_EQ(static_cast<size_t>(m_pArea->m_aGameObjects.num), l_nObjects);
     EXPECT_EQ(m_pCreature->GetActionQueue().Count(), 0);
 
     // With the area in a module but no ground to stand on, the player's creature says so.

@@ -89,7 +89,7 @@ protected:
         m_pViewer = std::make_unique<CQDSCreature>(QD_OBJECT_INVALID, 1);
         m_pViewer->AddToArea(m_pArea.get(), 10.0f, 10.0f, 0.0f, 0);
         m_server.App().GetClientObject(kPlayer, 1)->AsPlayer()->m_nGameObjectId = m_pViewer->m_idSelf;
-        m_pViewer->m_bPlayerControlled = 1;
+        m_pViewer->m_bPlayerCharacter = 1;
         Options().m_bExamineChallengeRating = 0;
         Options().m_bExamineEffects = 0;
         Options().m_bItemLevelRestrictions = 0;

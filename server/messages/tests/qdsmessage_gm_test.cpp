@@ -806,12 +806,12 @@ TEST_F(QDSMessageGMBlueprints, ABlueprintWinsOverTheTableRowAndOnlyTrapsAreListe
     EXPECT_EQ(l_pTrap->m_nTrapType, 7) << "the blueprint's";
     EXPECT_EQ(l_pTrap->m_cOutline.m_aCorners.size(), 4u);
 
-    const int32_t l_nObjects = m_pArea->m_lstObjects.num;
+    const int32_t l_nObjects = m_pArea->m_aGameObjects.num;
     EXPECT_EQ(Trap("plain"), 1);
     EXPECT_EQ(m_pArea->m_aTrapObjects.num, 1) << "made, but not a trap";
-    EXPECT_EQ(m_pArea->m_lstObjects.num, l_nObjects + 1);
-    for (int32_t i = m_pArea->m_lstObjects.num - 1; i >= 0; --i) {
-        if (CQDSTrigger* l_pTrigger = m_server.App().GetTriggerById(m_pArea->m_lstObjects[i])) {
+    EXPECT_EQ(m_pArea->m_aGameObjects.num, l_nObjects + 1);
+    for (int32_t i = m_pArea->m_aGameObjects.num - 1; i >= 0; --i) {
+        if (CQDSTrigger* l_pTrigger = m_server.App().GetTriggerById(m_pArea->m_aGameObjects[i])) {
             l_pTrigger->RemoveFromArea();
             delete l_pTrigger;
         }

@@ -62,8 +62,8 @@ public:
     }
     ~GameMasterEncounterTest() override
     {
-        for (int32_t i = m_pArea->m_lstObjects.num - 1; i >= 0; --i) {
-            if (CQDSEncounter* l_pEncounter = m_server.App().GetEncounterById(m_pArea->m_lstObjects[i])) {
+        for (int32_t i = m_pArea->m_aGameObjects.num - 1; i >= 0; --i) {
+            if (CQDSEncounter* l_pEncounter = m_server.App().GetEncounterById(m_pArea->m_aGameObjects[i])) {
                 l_pEncounter->RemoveFromArea();
                 delete l_pEncounter;
             }
@@ -108,9 +108,9 @@ public:
     std::set<uint32_t> Encounters()
     {
         std::set<uint32_t> l_ids;
-        for (int32_t i = 0; i < m_pArea->m_lstObjects.num; ++i) {
-            if (m_server.App().GetEncounterById(m_pArea->m_lstObjects[i]) != nullptr) {
-                l_ids.insert(m_pArea->m_lstObjects[i]);
+        for (int32_t i = 0; i < m_pArea->m_aGameObjects.num; ++i) {
+            if (m_server.App().GetEncounterById(m_pArea->m_aGameObjects[i]) != nullptr) {
+                l_ids.insert(m_pArea->m_aGameObjects[i]);
             }
         }
         return l_ids;

@@ -113,8 +113,8 @@ public:
     std::vector<uint32_t> AreaObjects() const
     {
         std::vector<uint32_t> l_ids;
-        for (int32_t i = 0; i < m_pArea->m_lstObjects.num; ++i) {
-            l_ids.push_back(m_pArea->m_lstObjects[i]);
+        for (int32_t i = 0; i < m_pArea->m_aGameObjects.num; ++i) {
+            l_ids.push_back(m_pArea->m_aGameObjects[i]);
         }
         std::sort(l_ids.begin(), l_ids.end());
         return l_ids;
@@ -368,7 +368,7 @@ TEST_F(GMObjUpdateTest, DeleteDestroysAPlaceableThroughItsDestroyEvent)
     auto* l_pChest = new CQDSPlaceable();
     l_pChest->AddToArea(m_pArea.get(), 12.0f, 12.0f, 0.0f, 0);
     const uint32_t l_oidChest = l_pChest->m_idSelf;
-    ASSERT_EQ(m_pArea->m_lstObjects.Contains(l_oidChest), 1);
+    ASSERT_EQ(m_pArea->m_aGameObjects.Contains(l_oidChest), 1);
 
     EXPECT_EQ(Edit(kMaster, 'D', Id(l_oidChest)), 1);
     CServerAIMaster* l_pMaster = m_server.App().GetServerAIMaster();
@@ -379,7 +379,7 @@ TEST_F(GMObjUpdateTest, DeleteDestroysAPlaceableThroughItsDestroyEvent)
     l_pMaster->Update();
     EXPECT_EQ(DestroyEvents(l_oidChest), 0);
     EXPECT_EQ(m_server.App().GetPlaceableById(l_oidChest), nullptr);
-    EXPECT_EQ(m_pArea->m_lstObjects.Contains(l_oidChest), 0);
+    EXPECT_EQ(m_pArea->m_aGameObjects.Contains(l_oidChest), 0);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ public:
         g_pRules = m_pRules.get();
         m_pCreature = std::make_unique<CQDSCreature>(QD_OBJECT_INVALID, 1);
         m_pCreature->m_pStats->m_bIsPC = 1;
-        m_pCreature->m_bPlayerControlled = 1;
+        m_pCreature->m_bPlayerCharacter = 1;
         ThreePages(*m_pCreature->m_pItemRepository);
         Player()->m_nGameObjectId = m_pCreature->m_idSelf;
     }

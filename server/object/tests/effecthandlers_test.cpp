@@ -59,12 +59,12 @@ public:
     {
         for (CQDSObject* l_pObject : m_objects) {
             l_pObject->SetArea(a_pArea);
-            a_pArea->m_lstObjects.Add(l_pObject->m_idSelf);
+            a_pArea->m_aGameObjects.Add(l_pObject->m_idSelf);
         }
     }
     ~Standing()
     {
-        m_pArea->m_lstObjects.SetSize(0);
+        m_pArea->m_aGameObjects.SetSize(0);
         for (CQDSObject* l_pObject : m_objects) {
             l_pObject->m_oidArea = QD_OBJECT_INVALID;
         }
@@ -497,8 +497,8 @@ TEST_F(EffectHandlers, DamageFromACreatureBringsBothPartiesIntoTheFight)
         l_pCreature->m_pStats->m_nFactionId = l_nFaction;
         l_factions.GetFaction(l_nFaction)->AddMember(l_pCreature->m_idSelf, 1);
     }
-    l_targetsFriend.m_bPlayerControlled = 1;
-    l_damagersFriend.m_bPlayerControlled = 1;
+    l_targetsFriend.m_bPlayerCharacter = 1;
+    l_damagersFriend.m_bPlayerCharacter = 1;
     CGameEffect* l_pDamage = Damage(5);
     l_pDamage->m_oidCreator = l_damager.m_idSelf;
     l_target.ApplyEffect(l_pDamage, 0, 0);
@@ -653,7 +653,7 @@ TEST_F(EffectHandlers, HeavyDamageBelowMinusTenIsSpectacularLighterDeathBleeds)
 TEST_F(EffectHandlers, DyingPlayerDriftsBackToOneHitPointInSixTicks)
 {
     FeedbackCreature l_player;
-    l_player.m_bPlayerControlled = 1;
+    l_player.m_bPlayerCharacter = 1;
     l_player.m_nCurrentHitPoints = -5;
     CGameEffect* l_pDrift = Make(57, CGameEffect::DURATION_INSTANT);
     l_pDrift->SetFloat(0, 1.0f);
@@ -808,7 +808,7 @@ TEST_F(EffectHandlers, AVanishedCreatureReappearsInTheLandingArea)
     ASSERT_NE(First(l_creature, 79), nullptr);
     l_creature.RemoveEffectById(l_pAway->m_nId);
     EXPECT_EQ(l_creature.m_oidArea, kAreaId);
-    EXPECT_EQ(l_pLanding->m_lstObjects.Contains(l_creature.m_idSelf), 1);
+    EXPECT_EQ(l_pLanding->m_aGameObjects.Contains(l_creature.m_idSelf), 1);
     EXPECT_FLOAT_EQ(l_creature.m_vPosition[0], 12.0f);
     EXPECT_FLOAT_EQ(l_creature.m_vPosition[1], 7.0f);
     EXPECT_EQ(l_creature.m_nAnimation, 63);
@@ -867,7 +867,7 @@ TEST_F(EffectHandlers, ADominatedCreatureRunsItsMastersScriptsUntilItIsReleased)
 {
     FeedbackCreature l_master;
     MakeNpc(l_master);
-    l_master.m_bPlayerControlled = 1;
+    l_master.m_bPlayerCharacter = 1;
     FeedbackCreature l_thrall;
     MakeNpc(l_thrall);
     l_thrall.m_sScripts[0] = CTavString("qd_own_hb");
@@ -1148,9 +1148,9 @@ TEST_F(EffectHandlers, SanctuaryWithoutASaveHidesFromEveryObserver)
         l_pObserver->SetArea(l_pArea);
         l_pObserver->AddPerceptionEntry(l_target.m_idSelf, 1, 0, 0, 0);
     }
-    l_pArea->m_lstObjects.Add(l_target.m_idSelf);
-    l_pArea->m_lstObjects.Add(l_first.m_idSelf);
-    l_pArea->m_lstObjects.Add(l_second.m_idSelf);
+    l_pArea->m_aGameObjects.Add(l_target.m_idSelf);
+    l_pArea->m_aGameObjects.Add(l_first.m_idSelf);
+    l_pArea->m_aGameObjects.Add(l_second.m_idSelf);
     CGameEffect* l_pSanctuary = With(63, {0, 0, 0, 0, 15, 0});
     const int l_nDraws = m_rand.m_nDraws;
     l_target.ApplyEffect(l_pSanctuary, 0, 0);
@@ -1163,7 +1163,7 @@ TEST_F(EffectHandlers, SanctuaryWithoutASaveHidesFromEveryObserver)
     l_target.RemoveEffectById(l_pSanctuary->m_nId);
     EXPECT_EQ(l_pModule->m_aEffectCreatures.Contains(l_target.m_idSelf), 0) << "the target is revealed";
     EXPECT_EQ(l_first.GetPerceptionEntry(l_target.m_idSelf), nullptr);
-    l_pArea->m_lstObjects.SetSize(0);
+    l_pArea->m_aGameObjects.SetSize(0);
     for (FeedbackCreature* l_pCreature : {&l_target, &l_first, &l_second}) {
         l_pCreature->m_oidArea = QD_OBJECT_INVALID;
     }

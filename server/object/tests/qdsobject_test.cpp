@@ -123,7 +123,7 @@ TEST_P(DeadAndDying, FollowTheKindAndCountTemporaryPoints)
         l_pObject = std::make_unique<PlainObject>();
     } else {
         auto l_pCreature = std::make_unique<CQDSCreature>(QD_OBJECT_INVALID, 0);
-        l_pCreature->m_bPlayerControlled = l_case.kind == 2;
+        l_pCreature->m_bPlayerCharacter = l_case.kind == 2;
         if (l_case.kind == 3) {
             l_pCreature->m_nAssociateType = CQDSCreature::ASSOCIATE_FAMILIAR;
             l_pCreature->m_bPossessedByPlayer = 1;
@@ -351,11 +351,11 @@ TEST_F(ServerTest, PlayerInCutsceneIsSavedWithAnEmptyQueue)
 TEST_F(ServerTest, ClearingAgainstPlayersKeepsNeutralTargetsAndOwnSide)
 {
     CQDSCreature l_self(0x10, 1);
-    l_self.m_bPlayerControlled = 1;
+    l_self.m_bPlayerCharacter = 1;
     PlainObject l_chest(QD_OBJECT_TYPE_PLACEABLE, 0x11, 1);
     CQDSCreature l_monster(0x12, 1);
     CQDSCreature l_player(0x13, 1);
-    l_player.m_bPlayerControlled = 1;
+    l_player.m_bPlayerCharacter = 1;
     CQDSCreature l_ownSummon(0x14, 1);
     l_ownSummon.m_oidMaster = 0x10;
     CQDSCreature l_otherSummon(0x15, 1);

@@ -100,7 +100,7 @@ TEST_F(AssociateCommandsTest, AHenchmanLeavesOnlyTheMasterItServes)
     EXPECT_EQ(ObjectOf(354, {O(l_pMaster->m_idSelf)}), kInvalid);
     // A player's own creature is nobody's henchman.
     CQDSCreature* l_pPlayerCreature = Npc(3);
-    l_pPlayerCreature->m_bPlayerControlled = 1;
+    l_pPlayerCreature->m_bPlayerCharacter = 1;
     Call(365, {O(l_pMaster->m_idSelf), O(l_pPlayerCreature->m_idSelf)});
     EXPECT_EQ(ObjectOf(354, {O(l_pMaster->m_idSelf)}), kInvalid);
 }

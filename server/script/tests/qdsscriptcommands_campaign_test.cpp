@@ -224,14 +224,14 @@ TEST_F(CampaignCommandsTest, StoredCreaturesComeBackInTheAreaAsNonPlayers)
     l_pCreature->m_pStats->m_aClasses[0].m_nClass = 4;
     l_pCreature->m_pStats->m_aClasses[0].m_nLevel = 1;
     l_pCreature->m_pStats->m_bIsPC = 1;
-    l_pCreature->m_bPlayerControlled = 1;
+    l_pCreature->m_bPlayerCharacter = 1;
     ASSERT_EQ(RunKeyed(602, 4, "Hero", kInvalid, [&] { m_vm.PushObject(l_pCreature->m_idSelf); }), 0);
     int32_t l_bStored = 0;
     ASSERT_TRUE(m_vm.PopInteger(l_bStored));
     ASSERT_EQ(l_bStored, 1);
     // The creature itself keeps what it was.
     EXPECT_EQ(l_pCreature->m_pStats->m_bIsPC, 1);
-    EXPECT_EQ(l_pCreature->m_bPlayerControlled, 1);
+    EXPECT_EQ(l_pCreature->m_bPlayerCharacter, 1);
 
     CQDSLocation l_location = LocationIn(l_pArea->m_idSelf);
     l_location.m_vOrientation[1] = 1.0f;

@@ -90,7 +90,7 @@ TEST_F(CreateCommandsTest, BlueprintsByKindAndPlainResourceNames)
     EXPECT_EQ(l_pMarker->m_oidArea, m_pArea->m_idSelf);
     EXPECT_FLOAT_EQ(l_pMarker->m_vPosition[0], 7.0f);
     EXPECT_FLOAT_EQ(l_pMarker->m_vOrientation[1], 1.0f);
-    EXPECT_EQ(m_pArea->m_lstObjects.Contains(l_oidMarker), 1);
+    EXPECT_EQ(m_pArea->m_aGameObjects.Contains(l_oidMarker), 1);
 
     struct Case {
         const char* m_pName;
@@ -106,7 +106,7 @@ TEST_F(CreateCommandsTest, BlueprintsByKindAndPlainResourceNames)
                                Case{"missing store", 128, "nothing", 0x900}}) {
         EXPECT_EQ(Create(l_case.m_nKind, l_case.m_pTemplate, l_case.m_oidArea), kInvalid) << l_case.m_pName;
     }
-    EXPECT_EQ(m_pArea->m_lstObjects.num, 1);
+    EXPECT_EQ(m_pArea->m_aGameObjects.num, 1);
     EXPECT_EQ(StackSize(), 0);
 }
 
@@ -118,7 +118,7 @@ TEST_F(CreateCommandsTest, ACreatureIsLoadedRetaggedAndPlaced)
     EXPECT_STREQ(l_pGuard->m_sTag.CStr(), "NEWTAG");
     EXPECT_EQ(l_pGuard->m_oidArea, m_pArea->m_idSelf);
     EXPECT_FLOAT_EQ(l_pGuard->m_vPosition[0], 7.0f);
-    EXPECT_EQ(m_pArea->m_lstObjects.Contains(l_oidGuard), 1);
+    EXPECT_EQ(m_pArea->m_aGameObjects.Contains(l_oidGuard), 1);
 }
 
 TEST_F(CreateCommandsTest, DestroyingWaitsForTheQueue)

@@ -114,7 +114,7 @@ TEST_F(CreatureStateTest, AILevelIsClampedAndLockedUntilMinusOne)
     EXPECT_EQ(l_pCreature->m_nAILevel, 3);
 
     // A creature a player controls is left alone.
-    l_pCreature->m_bPlayerControlled = 1;
+    l_pCreature->m_bPlayerCharacter = 1;
     SetAILevel(l_pCreature, 1);
     EXPECT_EQ(l_pCreature->m_nAILevel, 3);
     EXPECT_EQ(l_pCreature->m_bAIListFlag, 0);
@@ -174,7 +174,7 @@ TEST_F(CreatureStateTest, LootableAndImmortalFlags)
     l_set(740, 0);
     EXPECT_EQ(l_pCreature->m_bLootable, 1);
     l_pCreature->m_nCurrentHitPoints = 10;
-    l_pCreature->m_bPlayerControlled = 1;
+    l_pCreature->m_bPlayerCharacter = 1;
     l_set(740, 0);
     EXPECT_EQ(l_pCreature->m_bLootable, 1);
 }

@@ -167,7 +167,7 @@ TEST_F(NameCommandsTest, ModuleHasADescriptionAreasAndMissingObjectsNone)
 TEST_F(NameCommandsTest, NamesSparePlayersCharactersAndTellTheItemsHolder)
 {
     CQDSCreature* l_pHero = NewCreature();
-    l_pHero->m_bPlayerControlled = 1;
+    l_pHero->m_bPlayerCharacter = 1;
     CQDSCreature* l_pGoblin = NewCreature();
     Call(830, {O(l_pHero->m_idSelf), S("Renamed")});
     Call(830, {O(l_pGoblin->m_idSelf), S("Snagga")});

@@ -85,7 +85,7 @@ protected:
     CQDSCreature* Hero(int32_t a_nPlayerId, int32_t a_nFaction = 2)
     {
         auto* l_pCreature = new BroadcastingCreature;
-        l_pCreature->m_bPlayerControlled = 1;
+        l_pCreature->m_bPlayerCharacter = 1;
         m_pFactions->GetFaction(a_nFaction)->AddMember(l_pCreature->m_idSelf, 1);
         if (a_nPlayerId >= 0) {
             AddPlayer(a_nPlayerId, l_pCreature->m_idSelf);

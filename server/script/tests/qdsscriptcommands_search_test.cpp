@@ -66,7 +66,7 @@ TEST_F(SearchTest, WalkOrderDecidesTiesAndNCountsFromOne)
         SCOPED_TRACE(l_case.m_nNth);
         EXPECT_EQ(NearestCreature(l_pReference->m_idSelf, l_case.m_nNth, 0, 28), l_case.m_oidExpected);
     }
-    EXPECT_EQ(ObjectOf(227, {I(0x20), O(l_pReference->m_idSelf), I(1)}), m_pArea->m_lstObjects[3]);
+    EXPECT_EQ(ObjectOf(227, {I(0x20), O(l_pReference->m_idSelf), I(1)}), m_pArea->m_aGameObjects[3]);
     // Two at the same distance on both sides: the one at +1 comes first.
     CQDSCreature* l_pLeft = Creature(30.0f);
     CQDSCreature* l_pMiddle = Creature(31.0f);

@@ -258,7 +258,7 @@ protected:
         auto* l_pPlayer = new CQDSPlayer(a_nPlayerId);
         l_pPlayer->m_nGameObjectId = a_pCreature->m_idSelf;
         m_app.GetInternal()->AddPlayerToList(l_pPlayer);
-        a_pCreature->m_bPlayerControlled = 1;
+        a_pCreature->m_bPlayerCharacter = 1;
         m_app.GetInternal()->m_pMessage = &m_messages;
         return l_pPlayer;
     }

@@ -55,7 +55,7 @@ protected:
     {
         CombatTest::SetUp();
         m_pFighter = NewFighter();
-        m_pFighter->m_bPlayerControlled = 1;
+        m_pFighter->m_bPlayerCharacter = 1;
         m_pRound = m_pFighter->m_pCombatRound.get();
     }
 
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CombatRoundTest, CreaturesOfTheModuleStepAtARandomMomentAndParryRoundsScheduleNothing)
 {
-    m_pFighter->m_bPlayerControlled = 0;
+    m_pFighter->m_bPlayerCharacter = 0;
     m_pFighter->m_pStats->m_nAttackCountOverride = 1;
     m_dice.m_draws = {4000};
     m_pRound->StartCombatRound(QD_OBJECT_INVALID);

@@ -380,7 +380,7 @@ TEST_F(RangedTest, ThreeArrowsForFiveAttacksThenARefillFromThePack)
 
 TEST_F(RangedTest, EmptyQuiverTellsThePlayerAndUnlimitedAmmunitionNeedsNone)
 {
-    m_pAttacker->m_bPlayerControlled = 1;
+    m_pAttacker->m_bPlayerCharacter = 1;
     EXPECT_EQ(m_pAttacker->GetAmmunitionAvailable(5), 0);
     EXPECT_EQ(Feedback(), (std::vector<std::pair<uint16_t, int32_t>>{{25, 0}}));
     AddProperty(m_oidBow, 61, 0);
@@ -550,7 +550,7 @@ TEST_F(RangedEventsTest, AnAttackedMasterTakesItsPlayerBackFromTheFamiliar)
     l_pFamiliar->m_oidMaster = m_pTarget->m_idSelf;
     m_pTarget->m_lstAssociates.Add(l_pFamiliar->m_idSelf);
     CQDSPlayer* l_pPlayer = GivePlayer(l_pFamiliar, 3);
-    l_pFamiliar->m_bPlayerControlled = 0;
+    l_pFamiliar->m_bPlayerCharacter = 0;
     l_pFamiliar->m_bPossessedByPlayer = 1;
     Arrows(1);
     m_pAttacker->ResolveAttack(m_pTarget->m_idSelf, 1, 1000);

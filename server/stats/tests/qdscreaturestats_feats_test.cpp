@@ -20,7 +20,7 @@ protected:
         auto* l_pPlayer = new CQDSPlayer(7);
         l_pPlayer->m_nGameObjectId = a_pCreature->m_idSelf;
         m_app.GetInternal()->AddPlayerToList(l_pPlayer);
-        a_pCreature->m_bPlayerControlled = 1;
+        a_pCreature->m_bPlayerCharacter = 1;
     }
 };
 

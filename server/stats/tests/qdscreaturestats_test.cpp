@@ -75,7 +75,7 @@ TEST_F(StatsRecordTest, PlayerIsToldOfGainLossAndAnAvailableLevel)
     auto* l_pPlayer = new CQDSPlayer(3);
     l_pPlayer->m_nGameObjectId = l_pCreature->m_idSelf;
     m_app.GetInternal()->AddPlayerToList(l_pPlayer);
-    l_pCreature->m_bPlayerControlled = 1;
+    l_pCreature->m_bPlayerCharacter = 1;
 
     r_stats.SetExperience(1500, 1);
     r_stats.SetExperience(1700, 1);  // the level was available already

@@ -253,7 +253,7 @@ protected:
     CQDSCreature* AddTalker(int32_t a_nPlayerId, float a_fX)
     {
         CQDSCreature* l_pCreature = NewCreature();
-        l_pCreature->m_bPlayerControlled = 1;
+        l_pCreature->m_bPlayerCharacter = 1;
         l_pCreature->m_oidArea = m_pOwner->m_oidArea;
         l_pCreature->m_vPosition[0] = a_fX;
         AddPlayer(a_nPlayerId, l_pCreature);
@@ -790,7 +790,7 @@ protected:
     {
         WorldTest::SetUp();
         m_pActor = NewCreature();
-        m_pActor->m_bPlayerControlled = 1;
+        m_pActor->m_bPlayerCharacter = 1;
         m_pTarget = NewCreature();
         AddPlayer(1, m_pActor);
     }

@@ -1125,7 +1125,7 @@ TEST_F(DoorActionTest, OpeningOrBreakingADoorRefreshesThePlayersViewWhereTheArea
     auto Refreshed = [&](uint32_t a_nFlags, int32_t a_nState) {
         m_pArea->m_nFlags = a_nFlags;
         CQDSCreature* l_pPlayer = NewCreature();
-        l_pPlayer->m_bPlayerControlled = 1;
+        l_pPlayer->m_bPlayerCharacter = 1;
         l_pPlayer->AddToArea(m_pArea, 24.0f, 27.0f, kLevelStep, 1);
         l_pPlayer->PrepareExploredMaps(&l_oidArea, 1);
         const bool l_bBefore = l_pPlayer->GetTileExplored(l_oidArea, 2, 2) != 0;

@@ -186,8 +186,8 @@ protected:
     int32_t CreaturesOf(const CQDSEncounter& a_encounter)
     {
         int32_t l_nCount = 0;
-        for (int32_t i = 0; i < m_pArea->m_lstObjects.num; ++i) {
-            CQDSCreature* l_pCreature = CreatureById(m_pArea->m_lstObjects[i]);
+        for (int32_t i = 0; i < m_pArea->m_aGameObjects.num; ++i) {
+            CQDSCreature* l_pCreature = CreatureById(m_pArea->m_aGameObjects[i]);
             l_nCount += l_pCreature != nullptr && l_pCreature->m_oidEncounter == a_encounter.m_idSelf ? 1 : 0;
         }
         return l_nCount;
@@ -361,8 +361,8 @@ TEST_F(EncounterTest, SpawnsAtMostTheMaximumCountsDownAndRearms)
 
     // A spawned creature that dies counts once, though it is destroyed later.
     CQDSCreature* l_pSpawned = nullptr;
-    for (int32_t i = 0; i < m_pArea->m_lstObjects.num && l_pSpawned == nullptr; ++i) {
-        CQDSCreature* l_pCreature = CreatureById(m_pArea->m_lstObjects[i]);
+    for (int32_t i = 0; i < m_pArea->m_aGameObjects.num && l_pSpawned == nullptr; ++i) {
+        CQDSCreature* l_pCreature = CreatureById(m_pArea->m_aGameObjects[i]);
         l_pSpawned = l_pCreature != nullptr && l_pCreature->m_oidEncounter == l_pEncounter->m_idSelf ? l_pCreature : nullptr;
     }
     ASSERT_NE(l_pSpawned, nullptr);

@@ -64,7 +64,7 @@ protected:
     {
         CQDSCreature* l_pCreature = NewCreature();
         l_pCreature->m_pStats->m_bIsPC = a_nPlayer != 0 ? 1 : 0;
-        l_pCreature->m_bPlayerControlled = a_nPlayer != 0 ? 1 : 0;
+        l_pCreature->m_bPlayerCharacter = a_nPlayer != 0 ? 1 : 0;
         if (a_nPlayer != 0) {
             AddPlayer(a_nPlayer, l_pCreature);
         }

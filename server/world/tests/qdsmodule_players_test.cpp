@@ -238,8 +238,8 @@ TEST_F(PlayerSaveTest, AMultiplayerServerThatKeepsNoCharactersLeavesDepartedPlay
     EXPECT_EQ(m_pModule->SavePlayersAndTURDs(m_gff.get(), &m_top, &l_writer, CTavString(kSaveFolder), &l_ids), 0);
     EXPECT_EQ(l_writer.Close(), 1);
     int32_t l_nInArea = 0;
-    for (int32_t i = 0; i < m_pArea->m_lstObjects.num; ++i) {
-        CQDGameObject* l_pObject = m_app.GetGameObject(m_pArea->m_lstObjects[i]);
+    for (int32_t i = 0; i < m_pArea->m_aGameObjects.num; ++i) {
+        CQDGameObject* l_pObject = m_app.GetGameObject(m_pArea->m_aGameObjects[i]);
         l_nInArea += l_pObject != nullptr && l_pObject->AsServerPlayerTurd() != nullptr ? 1 : 0;
     }
     EXPECT_EQ(l_nInArea, 2) << "three saves leave one record per character in the area";

@@ -121,7 +121,7 @@ TEST_F(RemainsTest, ADeadCreatureWithDroppableLootLeavesABagThatEntersTheAreaASe
     m_pArea->EventHandler(QD_AI_EVENT_BODY_BAG, l_pEvent->m_oidCaller, l_pRecord, 3, 2000);
     l_pEvent->m_pEventData = nullptr;
     EXPECT_EQ(l_pBag->m_oidArea, m_pArea->m_idSelf);
-    EXPECT_EQ(m_pArea->m_lstObjects.Contains(l_pBag->m_idSelf), 1);
+    EXPECT_EQ(m_pArea->m_aGameObjects.Contains(l_pBag->m_idSelf), 1);
     EXPECT_EQ(l_pBag->m_vPosition[0], 4.0f);
     EXPECT_EQ(l_pBag->m_vPosition[1], 5.0f);
     EXPECT_EQ(l_pBag->m_vPosition[2], 6.0f);

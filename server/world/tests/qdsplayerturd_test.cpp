@@ -89,7 +89,7 @@ TEST_F(PlayerTurdTest, RecordsRoundTripWithAndWithoutTheirLists)
     EXPECT_EQ(l_loaded.m_nCalendarDay, 17u);
     EXPECT_EQ(l_loaded.m_nTimeOfDay, 4500u);
     EXPECT_EQ(l_loaded.m_oidArea, m_pArea->m_idSelf);
-    EXPECT_EQ(m_pArea->m_lstObjects.Contains(l_loaded.m_idSelf), 1);
+    EXPECT_EQ(m_pArea->m_aGameObjects.Contains(l_loaded.m_idSelf), 1);
     EXPECT_FLOAT_EQ(l_loaded.m_vPosition[0], 3.5f);
     EXPECT_FLOAT_EQ(l_loaded.m_vOrientation[1], 1.0f);
     ASSERT_NE(l_loaded.GetReputationList(), nullptr);
@@ -193,7 +193,7 @@ TEST_F(PlayerTurdTest, RecordsOfAVanishedAreaOrUnevenMapDataAreRefused)
         }
         CQDSPlayerTurd l_loaded(QD_OBJECT_INVALID);
         EXPECT_EQ(l_loaded.LoadTurd(&m_gff, &l_root), l_case.m_nResult) << l_case.m_pName;
-        EXPECT_EQ(m_pArea->m_lstObjects.Contains(l_loaded.m_idSelf), l_case.m_nResult) << l_case.m_pName;
+        EXPECT_EQ(m_pArea->m_aGameObjects.Contains(l_loaded.m_idSelf), l_case.m_nResult) << l_case.m_pName;
         EXPECT_EQ(l_loaded.m_aMapAreas.size(), l_case.m_nResult != 0 ? static_cast<size_t>(l_case.m_nCount) : 0u)
             << l_case.m_pName;
     }

@@ -143,9 +143,9 @@ protected:
     // The area's object list is in order of x.
     bool Sorted()
     {
-        for (int32_t i = 1; i < m_pArea->m_lstObjects.num; ++i) {
-            CQDGameObject* l_pA = m_app.GetGameObject(m_pArea->m_lstObjects[i - 1]);
-            CQDGameObject* l_pB = m_app.GetGameObject(m_pArea->m_lstObjects[i]);
+        for (int32_t i = 1; i < m_pArea->m_aGameObjects.num; ++i) {
+            CQDGameObject* l_pA = m_app.GetGameObject(m_pArea->m_aGameObjects[i - 1]);
+            CQDGameObject* l_pB = m_app.GetGameObject(m_pArea->m_aGameObjects[i]);
             if (l_pA->AsServerObject()->m_vPosition[0] > l_pB->AsServerObject()->m_vPosition[0]) {
                 return false;
             }
@@ -657,7 +657,7 @@ TEST_F(RegionTest, RectangleCornersFollowTheFacing)
     CQDSArea l_other(CResRef("othr"), 0, QD_OBJECT_INVALID);
     l_pZone->AddToArea(&l_other, 3, 3, 0, 0);
     EXPECT_EQ(m_pArea->m_aFootprintObjects.Contains(l_pZone->m_idSelf), 0);
-    EXPECT_EQ(m_pArea->m_lstObjects.Contains(l_pZone->m_idSelf), 0);
+    EXPECT_EQ(m_pArea->m_aGameObjects.Contains(l_pZone->m_idSelf), 0);
     EXPECT_EQ(l_other.m_aFootprintObjects.Contains(l_pZone->m_idSelf), 1);
     EXPECT_FLOAT_EQ((*l_pZone->m_pCorners)[0][0], 8.0f);
     delete l_pZone;

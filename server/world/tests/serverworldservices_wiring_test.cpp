@@ -302,7 +302,7 @@ TEST_F(WorldWiringTest, OpeningACorpsesBagShowsItsWeaponsToThePlayersWhoKnowIt)
 {
     CQDSCreature* l_pCorpse = NewCreature();
     CQDSCreature* l_pLooter = NewCreature();
-    l_pLooter->m_bPlayerControlled = 1;
+    l_pLooter->m_bPlayerCharacter = 1;
     CQDSPlayer* l_pKnows = AddPlayer(1, l_pLooter);
     AddPlayer(2, NewCreature());
     auto* l_pRecord = new CQDSLastUpdateObject;  // the player owns it

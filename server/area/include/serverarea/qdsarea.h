@@ -3,7 +3,7 @@
 // local variables, its weather, music and ambient sound, and the geometry queries that creatures
 // ask of it.
 //
-// The objects that stand in the area are listed by id in m_lstObjects, sorted by x: that list is the
+// The objects that stand in the area are listed by id in m_aGameObjects, sorted by x: that list is the
 // area's spatial index (range queries binary-search the first x of interest and scan forward).
 // Every kind of object enters and leaves through AddObjectToArea and RemoveObjectFromArea, which
 // also count the players in the area and raise or lower the AI level of its objects when the first
@@ -432,7 +432,7 @@ public:
     int32_t m_nModSpotCheck = 0;
     int32_t m_nModListenCheck = 0;
     // Object ids sorted by x.
-    CTavArrayList<uint32_t> m_lstObjects;
+    CTavArrayList<uint32_t> m_aGameObjects;
     int32_t m_nObjectIterator = 0;
     // Triggers, encounters and areas of effect of the area.
     CTavArrayList<uint32_t> m_aFootprintObjects;

@@ -8,7 +8,7 @@
 // index sweep and ability changes). It calls the classes that do the rest of the work directly:
 // its items, the factions, its combat round, the server's message object and AI master.
 //
-// Player-controlled: m_bPlayerControlled (the player-character flag that PostProcess copies from
+// Player-controlled: m_bPlayerCharacter (the player-character flag that PostProcess copies from
 // the statistics) or a familiar possessed by its master's player; most creature rules ask both.
 //
 // Ownership: the creature owns its statistics, equipment and inventory containers (item ids only;
@@ -168,7 +168,7 @@ public:
 
     // A familiar (associate type 3) that its player possesses.
     bool GetIsPossessedFamiliar() const;
-    bool GetIsPlayerControlled() const { return m_bPlayerControlled != 0 || GetIsPossessedFamiliar(); }
+    bool GetIsPlayerControlled() const { return m_bPlayerCharacter != 0 || GetIsPossessedFamiliar(); }
     // Forgets the path the creature was following (its actions were cleared).
     void ResetPathfinding() { m_bHasPath = 0; }
 
@@ -743,7 +743,7 @@ public:
 
     // A player character (copied from the statistics by PostProcess), or a creature a player
     // controls through it.
-    int32_t m_bPlayerControlled = 0;
+    int32_t m_bPlayerCharacter = 0;
     // 0 none, 1 henchman, 2 animal companion, 3 familiar, 4 summoned, 5 dominated, 6 other;
     // 7 and 8 are neither saved with their master nor removed by a destroy event.
     uint8_t m_nAssociateType = 0;
