@@ -49,25 +49,13 @@
 #include "testsupport/objectwalkmeshwriter.h"
 #include "testsupport/rulestest.h"
 #include "testsupport/tlkwriter.h"
+#include "testsupport/stillclock.h"
 
 namespace qdv::test::area {
 
 constexpr uint32_t kDay = 450380;
 
-class StillClock : public qdv::os::Clock {
-public:
-    bool CounterFrequency(int64_t& r_nFrequency) override
-    {
-        r_nFrequency = 1000000;
-        return true;
-    }
-    bool Counter(int64_t& r_nValue) override
-    {
-        r_nValue = 5000000;
-        return true;
-    }
-    uint32_t TickCount() override { return 5000; }
-};
+using qdv::test::StillClock;
 
 // One message as sent: receiver, major, minor and the body's bytes.
 struct SentMessage {

@@ -46,25 +46,9 @@
 #include "testsupport/rulestest.h"
 #include "testsupport/tilegridarea.h"
 #include "sentmessages.h"
+#include "testsupport/stillclock.h"
 
 namespace qdv::test {
-
-// A clock that stands still: no search or runner ever runs out of its budget.
-class StillClock : public qdv::os::Clock {
-public:
-    bool CounterFrequency(int64_t& r_nFrequency) override
-    {
-        r_nFrequency = 1000000;
-        return true;
-    }
-    bool Counter(int64_t& r_nValue) override
-    {
-        r_nValue = m_nValue;
-        return true;
-    }
-    uint32_t TickCount() override { return static_cast<uint32_t>(m_nValue / 1000); }
-    int64_t m_nValue = 5000000;
-};
 
 class EffectKeeper : public CQDSEffectListHandlerInterface {
 public:

@@ -16,25 +16,13 @@
 #include "servermessages/qdsmessage.h"
 #include "servermodule/qdsmodule.h"
 #include "testsupport/wireexpect.h"
+#include "testsupport/stillclock.h"
 
 namespace qdsmodule_client_test {
 
 using qdv::test::ExpectedWire;
 
-class StillClock : public qdv::os::Clock {
-public:
-    bool CounterFrequency(int64_t& r_nFrequency) override
-    {
-        r_nFrequency = 1000000;
-        return true;
-    }
-    bool Counter(int64_t& r_nValue) override
-    {
-        r_nValue = 5000000;
-        return true;
-    }
-    uint32_t TickCount() override { return 5000; }
-};
+using qdv::test::StillClock;
 
 // One journal notice as sent: the player, the minor and the note's fields.
 struct Notice {

@@ -23,24 +23,12 @@
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavresman.h"
 #include "testsupport/tempinstall.h"
+#include "testsupport/stillclock.h"
 
 namespace qdsmodule_clock_test {
 
 // A microsecond counter that never moves: the world time changes only when a test sets it.
-class StillClock : public qdv::os::Clock {
-public:
-    bool CounterFrequency(int64_t& r_nFrequency) override
-    {
-        r_nFrequency = 1000000;
-        return true;
-    }
-    bool Counter(int64_t& r_nValue) override
-    {
-        r_nValue = 5000000;
-        return true;
-    }
-    uint32_t TickCount() override { return 5000; }
-};
+using qdv::test::StillClock;
 
 // The time message as a player's client reads it.
 struct TimeMessage {

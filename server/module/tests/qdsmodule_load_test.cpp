@@ -32,25 +32,13 @@
 #include "testsupport/rulesfixture.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/tlkwriter.h"
+#include "testsupport/stillclock.h"
 
 namespace qdsmodule_load_test {
 
 using qdv::test::ModuleArchiveBuilder;
 
-class StillClock : public qdv::os::Clock {
-public:
-    bool CounterFrequency(int64_t& r_nFrequency) override
-    {
-        r_nFrequency = 1000000;
-        return true;
-    }
-    bool Counter(int64_t& r_nValue) override
-    {
-        r_nValue = 5000000;
-        return true;
-    }
-    uint32_t TickCount() override { return 5000; }
-};
+using qdv::test::StillClock;
 
 // The load-progress messages as (done, total), the load's start, end and refusal messages as text
 // ("44.1 1", "44.3 1 0", "45.1 to 7: 1 3"), and any other message by its numbers ("5.2 to 4").

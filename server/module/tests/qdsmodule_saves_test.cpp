@@ -24,6 +24,7 @@
 #include "testsupport/erfwriter.h"
 #include "testsupport/modulebuilder.h"
 #include "testsupport/tempinstall.h"
+#include "testsupport/stillclock.h"
 
 namespace {
 
@@ -79,20 +80,7 @@ protected:
     bool SendBytesToPlayer(uint32_t, const uint8_t*, uint32_t) override { return true; }
 };
 
-class StillClock : public qdv::os::Clock {
-public:
-    bool CounterFrequency(int64_t& r_nFrequency) override
-    {
-        r_nFrequency = 1000000;
-        return true;
-    }
-    bool Counter(int64_t& r_nValue) override
-    {
-        r_nValue = 5000000;
-        return true;
-    }
-    uint32_t TickCount() override { return 5000; }
-};
+using qdv::test::StillClock;
 
 // A dedicated server found through the app manager, in a temporary installation with a "saves"
 // folder; LoadKeepModule loads the module "keep" (one area) through the server's load steps.
