@@ -172,7 +172,9 @@ void CNetworkLayerInternal::SendListingQueries(uint32_t a_nNow)
 {
     using net_listing::CListingWriter;
     const bool l_bQuiet = m_bConnecting;
-    if (NetTickDiff(a_nNow, m_nLastBroadcast) >= static_cast<int32_t>(kBroadcastInterval)) {
+    // Elapsed time as an unsigned tick difference: right across the tick wrap, and the query ticks'
+    // start value of zero counts as long past for every tick a machine may read after boot.
+    if (a_nNow - m_nLastBroadcast >= kBroadcastInterval) {
         m_nLastBroadcast = a_nNow;
         if (!l_bQuiet) {
             CListingWriter l_query("VNES");
@@ -203,7 +205,7 @@ void CNetworkLayerInternal::SendListingQueries(uint32_t a_nNow)
             }
         }
     }
-    if (NetTickDiff(a_nNow, m_nLastListQuery) >= static_cast<int32_t>(kListQueryInterval)) {
+    if (a_nNow - m_nLastListQuery >= kListQueryInterval) {
         m_nLastListQuery = a_nNow;
         if (l_bQuiet || !IsMultiplayer()) {
             return;

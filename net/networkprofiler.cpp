@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "gamerules/programkind.h"
 #include "platform/os.h"
 #include "platform/path.h"
 
@@ -35,7 +36,7 @@ std::string LocalTimeText()
 }  // namespace
 
 CNetworkProfiler::CNetworkProfiler(qdv::os::Clock* a_pClock)
-    : m_pClock(a_pClock), m_bOn(false), m_bWanted(false), m_nProgramKind(0)
+    : m_pClock(a_pClock), m_bOn(false), m_bWanted(false)
 {
 }
 
@@ -178,7 +179,10 @@ void CNetworkProfiler::WriteReport()
     if (l_pFile == nullptr) {
         return;
     }
-    const char* l_pRole = m_nProgramKind == 0 ? "Client/Server" : (m_nProgramKind == 1 ? "Client" : "Server");
+    // Read when the report is written: the recorder exists before the program sets its kind.
+    const char* l_pRole = ProgramKind == PROGRAM_KIND_CLIENT
+                              ? "Client/Server"
+                              : (ProgramKind == PROGRAM_KIND_DEDICATED_SERVER ? "Server" : "Client");
     std::fprintf(l_pFile, "\n************************************************\n");
     std::fprintf(l_pFile, "%s", l_pRole);
     std::fprintf(l_pFile, " Report Generated: %s\n", LocalTimeText().c_str());

@@ -165,6 +165,24 @@ TEST_F(ListingTest, QueriesArePacedAndNoneLeaveWhileConnecting)
     EXPECT_EQ(client.layer.GetServerEntry(0), nullptr);
 }
 
+TEST_F(ListingTest, TheFirstQueriesLeaveAtOnceWhateverTheTickCount)
+{
+    // The query ticks start at zero; a machine up for more than 24 days reads ticks past 2^31,
+    // which still lie long after zero.
+    const CTavString l_favourites[] = {CTavString("10.0.0.1:5121")};
+    for (uint32_t l_nTick : {0x90000000u, 0xFFFFF000u}) {
+        clock.Set(l_nTick);
+        ASSERT_TRUE(Start(4, false, nullptr, 0, 1, l_favourites));
+        const int l_nSent = wire.m_nSent;
+        client.layer.UpdateTimers(kNetSideClient);
+        EXPECT_EQ(wire.m_nSent, l_nSent + 2) << "broadcast and favourite at tick " << l_nTick;
+        clock.Advance(2999);
+        client.layer.UpdateTimers(kNetSideClient);
+        EXPECT_EQ(wire.m_nSent, l_nSent + 2) << "paced from the first query on at tick " << l_nTick;
+        EXPECT_TRUE(client.layer.StopServerListing());
+    }
+}
+
 TEST_F(ListingTest, AServerInTwoListsIsTwoEntriesThatInformationAnswersBothUpdate)
 {
     const CTavString l_favourites[] = {CTavString("10.0.0.1:5121"), CTavString("not an address")};

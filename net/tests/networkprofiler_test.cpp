@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fakeclock.h"
+#include "gamerules/programkind.h"
 #include "testsupport/tempinstall.h"
 
 namespace {
@@ -20,11 +21,22 @@ std::string WithoutTime(const std::string& a_sReport)
     return std::regex_replace(a_sReport, kStamp, " Report Generated: <time>\n");
 }
 
+// Runs the test as another program and restores the kind afterwards.
+class ProgramKindScope {
+public:
+    explicit ProgramKindScope(uint8_t a_nKind) : m_nSaved(ProgramKind) { ProgramKind = a_nKind; }
+    ~ProgramKindScope() { ProgramKind = m_nSaved; }
+
+private:
+    uint8_t m_nSaved;
+};
+
 }  // namespace
 
 TEST(NetworkProfiler, SwitchingOnAndOffWithoutTrafficWritesAnEmptyReport)
 {
     qdv::test::TempInstall l_install;
+    ProgramKindScope l_kind(PROGRAM_KIND_CLIENT);
     qdv::test::FakeClock l_clock;
     CNetworkProfiler l_profiler(&l_clock);
     EXPECT_FALSE(l_profiler.IsEnabled());
@@ -51,8 +63,9 @@ TEST(NetworkProfiler, ReportListsTheBusiestSecondAndTheCurrentRings)
 {
     qdv::test::TempInstall l_install;
     qdv::test::FakeClock l_clock(5000);
+    // The dedicated server names itself in the report.
+    ProgramKindScope l_kind(PROGRAM_KIND_DEDICATED_SERVER);
     CNetworkProfiler l_profiler(&l_clock);
-    l_profiler.SetProgramKind(2);
     l_profiler.ToggleByDebugRequest();
     l_profiler.RecordMessage('S', 5, 1, 20);
     l_clock.Advance(1000);

@@ -6,7 +6,8 @@
 //
 // Four rings of 2000 records exist only while recording: current messages, busiest-second
 // messages, current datagrams, busiest-second datagrams. A datagram counts 28 bytes more than its
-// length (the IP and UDP headers).
+// length (the IP and UDP headers). The report names the running program (ProgramKind): the game
+// client, which carries a server, as "Client/Server", the dedicated server as "Server".
 #pragma once
 
 #include <cstdint>
@@ -40,10 +41,6 @@ public:
     // a_cLetter is 'S' for sent, 'R' for received.
     void RecordMessage(char a_cLetter, uint8_t a_nMajor, uint8_t a_nMinor, uint32_t a_nSize);
     void RecordDatagram(char a_cLetter, uint32_t a_nLength);
-
-    // The running program's kind as the app manager keeps it: 0 the game client (which carries a
-    // server), 1 a client only, anything else the dedicated server. Named in the report header.
-    void SetProgramKind(uint8_t a_nKind) { m_nProgramKind = a_nKind; }
 
     // Statistics of the message rings (a_bDatagrams false) or the datagram rings (true).
     int64_t GetBytesInLastSecond(bool a_bDatagrams) const;
@@ -86,7 +83,6 @@ private:
     qdv::os::Clock* m_pClock;
     bool m_bOn;
     bool m_bWanted;
-    uint8_t m_nProgramKind;
     RingPair m_messages;
     RingPair m_datagrams;
 };
