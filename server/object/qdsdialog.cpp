@@ -301,6 +301,9 @@ void CQDSDialog::ClearDialog()
     m_nChosenReply = -1;
     m_bRepliesSent = 0;
     m_bEndedNormally = 0;
+    m_bPartyMode = 0;
+    m_bRefuseJoin = 0;
+    m_nStarterId = 0;
     m_oidLastEntrySpeaker = kInvalidId;
     m_oidLastReplyParticipant = kInvalidId;
 }

@@ -359,6 +359,11 @@ void CQDSFactionManager::DeleteFaction(int32_t a_nFactionId)
 
 int32_t CQDSFactionManager::GetFactionIdByName(const CTavString& a_sName) const
 {
+    // No name names nothing: the default factions and parties have empty names, and an empty
+    // request must not put anyone among them.
+    if (a_sName.IsEmpty()) {
+        return kNoFaction;
+    }
     const CTavString l_sName = a_sName.LowerCase();
     if (g_pTlkTable != nullptr) {
         for (size_t i = 0; i < std::size(kDefaultNameRefs); ++i) {

@@ -153,4 +153,33 @@ TEST_F(ObjectConversationTest, ALineNobodyAnswersLastsAsLongAsItsTalkTableSound)
     l_owner.EndConversation();
 }
 
+// A cleared dialog holds nothing of the conversation it ran: every index, flag and id is back to
+// what a new one has, so a reload starts clean.
+TEST(Dialog, ClearingReturnsEveryIndexFlagAndIdToItsStart)
+{
+    CQDSDialog l_dialog;
+    l_dialog.m_nCurrentEntry = 2;
+    l_dialog.m_nChosenReply = 1;
+    l_dialog.m_bRepliesSent = 1;
+    l_dialog.m_bEndedNormally = 1;
+    l_dialog.m_bPartyMode = 1;
+    l_dialog.m_bRefuseJoin = 1;
+    l_dialog.m_nStarterId = 7;
+    l_dialog.m_oidLastEntrySpeaker = 0x41;
+    l_dialog.m_oidLastReplyParticipant = 0x42;
+    l_dialog.SetPartner(0x43, 1);
+    l_dialog.ClearDialog();
+    const CQDSDialog l_fresh;
+    EXPECT_EQ(l_dialog.m_nCurrentEntry, l_fresh.m_nCurrentEntry);
+    EXPECT_EQ(l_dialog.m_nChosenReply, l_fresh.m_nChosenReply);
+    EXPECT_EQ(l_dialog.m_bRepliesSent, l_fresh.m_bRepliesSent);
+    EXPECT_EQ(l_dialog.m_bEndedNormally, l_fresh.m_bEndedNormally);
+    EXPECT_EQ(l_dialog.m_bPartyMode, l_fresh.m_bPartyMode);
+    EXPECT_EQ(l_dialog.m_bRefuseJoin, l_fresh.m_bRefuseJoin);
+    EXPECT_EQ(l_dialog.m_nStarterId, l_fresh.m_nStarterId);
+    EXPECT_EQ(l_dialog.m_oidLastEntrySpeaker, l_fresh.m_oidLastEntrySpeaker);
+    EXPECT_EQ(l_dialog.m_oidLastReplyParticipant, l_fresh.m_oidLastReplyParticipant);
+    EXPECT_EQ(l_dialog.GetPartnerId(), l_fresh.GetPartnerId());
+}
+
 }  // namespace qdsobject_conversation_test

@@ -9,6 +9,7 @@
 #include "serverarea/qdsarea.h"
 #include "serverworld/qdsareaofeffectobject.h"
 #include "serverworld/qdsfaction.h"
+#include "testsupport/tlkwriter.h"
 #include "worldfixture.h"
 
 namespace qdv::test {
@@ -275,6 +276,28 @@ TEST_F(FactionTest, FactionNamesMatchIgnoringCaseAndAnUnknownNameIsNoFaction)
     EXPECT_EQ(m_pManager->GetFactionIdByName(CTavString("nobody")), CQDSFactionManager::kNoFaction);
 }
 
+TEST_F(FactionTest, TheDefaultFactionsAnswerToTheirTalkTableNamesBeforeAnyFactionsOwnName)
+{
+    // The four names at their references, in the order they are tested, and the ids they answer.
+    const std::map<uint32_t, std::pair<std::string, int32_t>> l_names = {
+        {2291, {"Commoner", 2}}, {25217, {"Merchant", 3}}, {67141, {"Hostile", 1}}, {67144, {"Defender", 4}}};
+    TlkWriter l_table;
+    for (uint32_t i = 0; i <= l_names.rbegin()->first; ++i) {
+        const auto l_it = l_names.find(i);
+        l_table.AddText(l_it != l_names.end() ? l_it->second.first : std::string());
+    }
+    ASSERT_TRUE(m_install.WriteFile("dialog.tlk", l_table.Build()));
+    OpenTalkTable();
+    // A standing faction named like a default one: the talk table's name is tested first.
+    m_pManager->GetFaction(1)->SetName(CTavString("Merchant"));
+    for (const auto& [l_nRef, l_name] : l_names) {
+        EXPECT_EQ(m_pManager->GetFactionIdByName(CTavString(l_name.first.c_str()).UpperCase()), l_name.second)
+            << l_name.first;
+    }
+    // An empty name is no name, though the talk table and the default factions hold empty ones.
+    EXPECT_EQ(m_pManager->GetFactionIdByName(CTavString()), CQDSFactionManager::kNoFaction);
+}
+
 // ---- Reputation and reaction ----
 
 class ReactionTest : public FactionTest {
@@ -416,6 +439,60 @@ TEST_F(FactionTest, AveragesAndTheMostFrequentClass)
     }
     EXPECT_EQ(l_pClasses->GetMostFrequentClass(), 4);
     EXPECT_EQ(l_pClasses->GetAverageXP(), 1666);
+}
+
+TEST_F(FactionTest, DamageQueriesPassOverTheDeadAndTheLeaderHasTheHighestChallengeRating)
+{
+    CQDSFaction* l_pFaction = m_pManager->GetFaction(3);
+    // Damage taken by each member, in list order; the last one is dead.
+    const int32_t l_aDamage[] = {0, 4, 9, 4, 12};
+    std::vector<CQDSCreature*> l_members;
+    for (int32_t l_nDamage : l_aDamage) {
+        CQDSCreature* l_pMember = Member(3);
+        l_pMember->m_nBaseMaxHitPoints = 12;
+        l_pMember->m_nCurrentHitPoints = l_pMember->GetMaxHitPoints(1) - l_nDamage;
+        l_members.push_back(l_pMember);
+    }
+    ASSERT_TRUE(l_members[4]->IsDead());
+    ASSERT_FALSE(l_members[2]->IsDead());
+    EXPECT_EQ(l_pFaction->GetMostDamagedMember(QD_OBJECT_INVALID, 0), l_members[2]->m_idSelf);
+    EXPECT_EQ(l_pFaction->GetLeastDamagedMember(QD_OBJECT_INVALID, 0), l_members[0]->m_idSelf);
+    // Nobody damaged: the most damaged is still the first, its 0 beats the start of -1.
+    CQDSFaction* l_pUnhurt = m_pManager->GetFaction(4);
+    CQDSCreature* l_pWhole = Member(4);
+    l_pWhole->m_nBaseMaxHitPoints = 12;
+    l_pWhole->m_nCurrentHitPoints = l_pWhole->GetMaxHitPoints(1);
+    EXPECT_EQ(l_pUnhurt->GetMostDamagedMember(QD_OBJECT_INVALID, 0), l_pWhole->m_idSelf);
+
+    // A standing faction follows its highest challenge rating; the first of equals leads, and
+    // without any rating above 0 nobody does.
+    EXPECT_EQ(l_pFaction->GetLeader(), CQDSFaction::kInvalidId);
+    const float l_aRatings[] = {1.0f, 2.5f, 0.5f, 2.5f, 0.0f};
+    for (size_t i = 0; i < l_members.size(); ++i) {
+        l_members[i]->m_pStats->m_fChallengeRating = l_aRatings[i];
+    }
+    EXPECT_EQ(l_pFaction->GetLeader(), l_members[1]->m_idSelf);
+}
+
+TEST_F(FactionTest, TheLeaderHandsThePartyToAMemberWhoMovesToTheFront)
+{
+    CQDSCreature* l_pFirst = Member(0, 1);
+    CQDSCreature* l_pSecond = Member(0, 2);
+    CQDSCreature* l_pThird = Member(0, 3);
+    auto* l_pParty = new CQDSFaction(m_pManager, l_pFirst->m_idSelf);
+    l_pParty->AddMember(l_pSecond->m_idSelf, 1);
+    l_pParty->AddMember(l_pThird->m_idSelf, 1);
+    EXPECT_EQ(l_pParty->SetLeader(l_pThird->m_idSelf, l_pFirst->m_idSelf), 1);
+    EXPECT_EQ(l_pParty->GetLeader(), l_pThird->m_idSelf);
+    EXPECT_EQ(std::vector<uint32_t>(l_pParty->m_lstMembers.element, l_pParty->m_lstMembers.element + 3),
+              (std::vector<uint32_t>{l_pThird->m_idSelf, l_pFirst->m_idSelf, l_pSecond->m_idSelf}));
+    // A new leader that is no member changes nothing, but the leader's word still counts.
+    EXPECT_EQ(l_pParty->SetLeader(0x7e00fff0, l_pThird->m_idSelf), 1);
+    EXPECT_EQ(l_pParty->GetLeader(), l_pThird->m_idSelf);
+    // The leader may send a member away; the old leader no longer may.
+    EXPECT_EQ(l_pParty->RemoveMemberOnRequest(l_pSecond->m_idSelf, l_pFirst->m_idSelf), 0);
+    EXPECT_EQ(l_pParty->RemoveMemberOnRequest(l_pSecond->m_idSelf, l_pThird->m_idSelf), 1);
+    EXPECT_FALSE(l_pParty->IsMember(l_pSecond->m_idSelf));
 }
 
 TEST_F(FactionTest, TheMemberCursorWalksPlayersOrEveryone)

@@ -147,7 +147,7 @@ public:
     int SaveReputations(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct);
     // Deletes a party (an id above N); the standing ids and the players' faction stay.
     void DeleteFaction(int32_t a_nFactionId);
-    // kNoFaction when nothing matches.
+    // kNoFaction when nothing matches, and for an empty name.
     int32_t GetFactionIdByName(const CTavString& a_sName) const;
 
     // The id of a newly listed faction (list count - 1); raises N for a standing one that comes
