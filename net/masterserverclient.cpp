@@ -254,6 +254,14 @@ int CMasterServerClient::SendModule(uint8_t a_nExpansions, const CTavString& a_s
     return Send(l_bytes);
 }
 
+void CMasterServerClient::AwaitName(char a_cKind, const CTavString& a_sName)
+{
+    if (m_pending.size() >= kMaxNameEntries) {
+        m_pending.erase(m_pending.begin());
+    }
+    m_pending.emplace_back(a_cKind, a_sName.Left(kMaxNameBytes));
+}
+
 int CMasterServerClient::SendNameAuth(const CTavString& a_sName, const CTavString& a_sNonce, const CTavString& a_sProof,
                                       uint16_t a_nLanguage, uint8_t a_nFlags)
 {
@@ -267,7 +275,7 @@ int CMasterServerClient::SendNameAuth(const CTavString& a_sName, const CTavStrin
             break;
         }
     }
-    m_pending.emplace_back('P', a_sName.Left(kMaxNameBytes));
+    AwaitName('P', a_sName);
     std::vector<uint8_t> l_bytes = Begin("VMPA", true);
     master_server::PutText(l_bytes, a_sNonce);
     master_server::PutText(l_bytes, a_sName);
@@ -283,7 +291,7 @@ int CMasterServerClient::SendCreateAcct1(const CTavString& a_sName)
     if (a_sName.IsEmpty()) {
         return 0;
     }
-    m_pending.emplace_back('C', a_sName.Left(kMaxNameBytes));
+    AwaitName('C', a_sName);
     std::vector<uint8_t> l_bytes = Begin("VMCA", true);
     master_server::PutText(l_bytes, a_sName);
     return Send(l_bytes);
@@ -344,106 +352,169 @@ int CMasterServerClient::SendGetAvailabilityRequest(const CTavString& a_sOwn)
 
 int CMasterServerClient::HandleDatagram(const uint8_t* a_pData, uint32_t a_nSize)
 {
-    using master_server::CReplyReader;
     if (a_pData == nullptr || a_nSize < 2 || a_pData[0] != 'V' || a_pData[1] != 'M') {
         return 0;
     }
     if (a_nSize < 4) {
         return 1;
     }
-    const char l_c2 = static_cast<char>(a_pData[2]);
-    const char l_c3 = static_cast<char>(a_pData[3]);
-    CReplyReader l_reader(a_pData + 4, a_nSize - 4);
-    auto l_is = [&](const char* a_pId) { return l_c2 == a_pId[2] && l_c3 == a_pId[3]; };
-
-    if (l_is("VMSR")) {
-        m_nStatus = l_reader.Has(2) ? static_cast<int16_t>(l_reader.Word()) : 0;
-        m_nFlags |= kMasterFlagStatus;
-    } else if (l_is("VMPR") || l_is("VMCB")) {
-        const bool l_bAccount = l_is("VMCB");
-        auto l_result = std::make_unique<CMasterServerNameResult>();
-        // A reply cut before its status is no verdict: status 0 would read as success.
-        if (!l_reader.Text(l_result->m_sName, kMaxNameBytes) || !l_reader.Has(2)) {
-            return 1;
-        }
-        {
-            l_result->m_nStatus = static_cast<int16_t>(l_reader.Word());
-            if (l_bAccount && l_result->m_nStatus == 0 && l_reader.Has(2)) {
-                const uint16_t l_nKey = l_reader.Word();
-                const uint32_t l_nTake = std::min<uint32_t>(std::min<uint32_t>(l_nKey, l_reader.Remaining()), kKeyBlobSize);
-                l_result->m_pKeyBlob = std::make_unique<uint8_t[]>(kKeyBlobSize);
-                std::copy(l_reader.Here(), l_reader.Here() + l_nTake, l_result->m_pKeyBlob.get());
-            }
-        }
-        const char l_cKind = l_bAccount ? 'C' : 'P';
-        auto l_pending = std::find_if(m_pending.begin(), m_pending.end(), [&](const auto& a_entry) {
-            return a_entry.first == l_cKind && a_entry.second == l_result->m_sName;
-        });
-        if (l_pending == m_pending.end()) {
-            return 1;
-        }
-        m_pending.erase(l_pending);
-        m_nameResults.push_back(std::move(l_result));
-        m_nFlags |= l_bAccount ? kMasterFlagAccount : kMasterFlagLogin;
-    } else if (l_is("VMMB") || l_is("VMRB")) {
-        CTavString l_sText;
-        l_reader.Text(l_sText, 0xFFFF);
-        if (l_is("VMMB")) {
-            m_sMessageOfTheDay = l_sText;
-            m_nFlags |= kMasterFlagMessageOfTheDay;
-        } else {
-            m_sVersionText = l_sText;
-            m_nFlags |= kMasterFlagVersion;
-        }
-    } else if (l_is("VMBB") || l_is("VMBD")) {
-        CTavString l_sName;
-        if (!l_reader.Text(l_sName, kMaxNameBytes) || !l_reader.Has(2)) {
-            return 1;
-        }
-        auto l_result = std::make_unique<CMasterServerBuddyResult>();
-        l_result->m_sName = l_sName;
-        l_result->m_nStatus = static_cast<int16_t>(l_reader.Word());
-        l_result->m_nKind = l_is("VMBB") ? 1 : 2;
-        m_buddyResults.push_back(std::move(l_result));
-        m_nFlags |= kMasterFlagBuddy;
-    } else if (l_is("VMBF")) {
-        m_buddyResults.clear();
-        if (!l_reader.Has(4)) {
-            return 1;
-        }
-        const int16_t l_nStatus = static_cast<int16_t>(l_reader.Word());
-        const uint16_t l_nCount = l_reader.Word();
-        if (!l_reader.Has(uint64_t{8} * l_nCount)) {
-            return 1;
-        }
-        std::vector<std::unique_ptr<CMasterServerBuddyResult>> l_entries;
-        for (uint16_t i = 0; i < l_nCount; ++i) {
-            auto l_entry = std::make_unique<CMasterServerBuddyResult>();
-            if (!l_reader.Text(l_entry->m_sName, kMaxNameBytes) || !l_reader.Has(6)) {
-                // An entry running past the datagram ends the list without a flag.
-                return 1;
-            }
-            l_entry->m_nStatus = l_nStatus;
-            l_entry->m_nKind = 3;
-            l_entry->m_nValue = static_cast<int32_t>(l_reader.Long());
-            l_entry->m_nDetail = static_cast<int16_t>(l_reader.Word());
-            l_entries.push_back(std::move(l_entry));
-        }
-        m_buddyResults = std::move(l_entries);
-        m_nFlags |= kMasterFlagBuddy;
-    } else if (l_is("VMBH")) {
-        if (l_reader.Has(2)) {
-            m_nAvailabilityValue = static_cast<int16_t>(l_reader.Word());
-            m_nFlags |= kMasterFlagSetAvailability;
-        }
-    } else if (l_is("VMBJ")) {
-        if (l_reader.Has(4)) {
-            m_nAvailabilityValue = static_cast<int16_t>(l_reader.Word());
-            m_nAvailabilityDetail = static_cast<int16_t>(l_reader.Word());
-            m_nFlags |= kMasterFlagGetAvailability;
+    using Handler = void (CMasterServerClient::*)(const uint8_t*, uint32_t);
+    static const struct {
+        char id[5];
+        Handler handler;
+    } kHandlers[] = {
+        {"VMSR", &CMasterServerClient::HandleStatusResponse},
+        {"VMPR", &CMasterServerClient::HandleNameAuthResponse},
+        {"VMCB", &CMasterServerClient::HandleCreateAcct1},
+        {"VMMB", &CMasterServerClient::HandleMOTDResponse},
+        {"VMRB", &CMasterServerClient::HandleVersionResponse},
+        {"VMBB", &CMasterServerClient::HandleAddBuddyResponse},
+        {"VMBD", &CMasterServerClient::HandleRemoveBuddyResponse},
+        {"VMBF", &CMasterServerClient::HandleGetBuddyListResponse},
+        {"VMBH", &CMasterServerClient::HandleSetAvailabilityResponse},
+        {"VMBJ", &CMasterServerClient::HandleGetAvailabilityResponse},
+    };
+    for (const auto& l_entry : kHandlers) {
+        if (a_pData[2] == l_entry.id[2] && a_pData[3] == l_entry.id[3]) {
+            (this->*l_entry.handler)(a_pData + 4, a_nSize - 4);
+            break;
         }
     }
     return 1;
+}
+
+void CMasterServerClient::HandleStatusResponse(const uint8_t* a_pData, uint32_t a_nSize)
+{
+    master_server::CReplyReader l_reader(a_pData, a_nSize);
+    m_nStatus = l_reader.Has(2) ? static_cast<int16_t>(l_reader.Word()) : 0;
+    m_nFlags |= kMasterFlagStatus;
+}
+
+void CMasterServerClient::HandleNameAuthResponse(const uint8_t* a_pData, uint32_t a_nSize)
+{
+    HandleNameResult('P', a_pData, a_nSize);
+}
+
+void CMasterServerClient::HandleCreateAcct1(const uint8_t* a_pData, uint32_t a_nSize)
+{
+    HandleNameResult('C', a_pData, a_nSize);
+}
+
+void CMasterServerClient::HandleNameResult(char a_cKind, const uint8_t* a_pData, uint32_t a_nSize)
+{
+    master_server::CReplyReader l_reader(a_pData, a_nSize);
+    const bool l_bAccount = a_cKind == 'C';
+    auto l_result = std::make_unique<CMasterServerNameResult>();
+    // A reply cut before its status is no verdict: status 0 would read as success.
+    if (!l_reader.Text(l_result->m_sName, kMaxNameBytes) || !l_reader.Has(2)) {
+        return;
+    }
+    l_result->m_nStatus = static_cast<int16_t>(l_reader.Word());
+    if (l_bAccount && l_result->m_nStatus == 0 && l_reader.Has(2)) {
+        const uint16_t l_nKey = l_reader.Word();
+        const uint32_t l_nTake = std::min<uint32_t>(std::min<uint32_t>(l_nKey, l_reader.Remaining()), kKeyBlobSize);
+        l_result->m_pKeyBlob = std::make_unique<uint8_t[]>(kKeyBlobSize);
+        std::copy(l_reader.Here(), l_reader.Here() + l_nTake, l_result->m_pKeyBlob.get());
+    }
+    auto l_pending = std::find_if(m_pending.begin(), m_pending.end(), [&](const auto& a_entry) {
+        return a_entry.first == a_cKind && a_entry.second == l_result->m_sName;
+    });
+    if (l_pending == m_pending.end()) {
+        return;
+    }
+    m_pending.erase(l_pending);
+    if (m_nameResults.size() >= kMaxNameEntries) {
+        m_nameResults.erase(m_nameResults.begin());
+    }
+    m_nameResults.push_back(std::move(l_result));
+    m_nFlags |= l_bAccount ? kMasterFlagAccount : kMasterFlagLogin;
+}
+
+void CMasterServerClient::HandleMOTDResponse(const uint8_t* a_pData, uint32_t a_nSize)
+{
+    master_server::CReplyReader l_reader(a_pData, a_nSize);
+    l_reader.Text(m_sMessageOfTheDay, 0xFFFF);
+    m_nFlags |= kMasterFlagMessageOfTheDay;
+}
+
+void CMasterServerClient::HandleVersionResponse(const uint8_t* a_pData, uint32_t a_nSize)
+{
+    master_server::CReplyReader l_reader(a_pData, a_nSize);
+    l_reader.Text(m_sVersionText, 0xFFFF);
+    m_nFlags |= kMasterFlagVersion;
+}
+
+void CMasterServerClient::HandleAddBuddyResponse(const uint8_t* a_pData, uint32_t a_nSize)
+{
+    HandleBuddyResponse(1, a_pData, a_nSize);
+}
+
+void CMasterServerClient::HandleRemoveBuddyResponse(const uint8_t* a_pData, uint32_t a_nSize)
+{
+    HandleBuddyResponse(2, a_pData, a_nSize);
+}
+
+void CMasterServerClient::HandleBuddyResponse(uint8_t a_nKind, const uint8_t* a_pData, uint32_t a_nSize)
+{
+    master_server::CReplyReader l_reader(a_pData, a_nSize);
+    CTavString l_sName;
+    if (!l_reader.Text(l_sName, kMaxNameBytes) || !l_reader.Has(2)) {
+        return;
+    }
+    auto l_result = std::make_unique<CMasterServerBuddyResult>();
+    l_result->m_sName = l_sName;
+    l_result->m_nStatus = static_cast<int16_t>(l_reader.Word());
+    l_result->m_nKind = a_nKind;
+    m_buddyResults.push_back(std::move(l_result));
+    m_nFlags |= kMasterFlagBuddy;
+}
+
+void CMasterServerClient::HandleGetBuddyListResponse(const uint8_t* a_pData, uint32_t a_nSize)
+{
+    master_server::CReplyReader l_reader(a_pData, a_nSize);
+    m_buddyResults.clear();
+    if (!l_reader.Has(4)) {
+        return;
+    }
+    const int16_t l_nStatus = static_cast<int16_t>(l_reader.Word());
+    const uint16_t l_nCount = l_reader.Word();
+    if (!l_reader.Has(uint64_t{8} * l_nCount)) {
+        return;
+    }
+    std::vector<std::unique_ptr<CMasterServerBuddyResult>> l_entries;
+    for (uint16_t i = 0; i < l_nCount; ++i) {
+        auto l_entry = std::make_unique<CMasterServerBuddyResult>();
+        if (!l_reader.Text(l_entry->m_sName, kMaxNameBytes) || !l_reader.Has(6)) {
+            // An entry running past the datagram ends the list without a flag.
+            return;
+        }
+        l_entry->m_nStatus = l_nStatus;
+        l_entry->m_nKind = 3;
+        l_entry->m_nValue = static_cast<int32_t>(l_reader.Long());
+        l_entry->m_nDetail = static_cast<int16_t>(l_reader.Word());
+        l_entries.push_back(std::move(l_entry));
+    }
+    m_buddyResults = std::move(l_entries);
+    m_nFlags |= kMasterFlagBuddy;
+}
+
+void CMasterServerClient::HandleSetAvailabilityResponse(const uint8_t* a_pData, uint32_t a_nSize)
+{
+    master_server::CReplyReader l_reader(a_pData, a_nSize);
+    if (l_reader.Has(2)) {
+        m_nAvailabilityValue = static_cast<int16_t>(l_reader.Word());
+        m_nFlags |= kMasterFlagSetAvailability;
+    }
+}
+
+void CMasterServerClient::HandleGetAvailabilityResponse(const uint8_t* a_pData, uint32_t a_nSize)
+{
+    master_server::CReplyReader l_reader(a_pData, a_nSize);
+    if (l_reader.Has(4)) {
+        m_nAvailabilityValue = static_cast<int16_t>(l_reader.Word());
+        m_nAvailabilityDetail = static_cast<int16_t>(l_reader.Word());
+        m_nFlags |= kMasterFlagGetAvailability;
+    }
 }
 
 int CMasterServerClient::TakeNameResult(const CTavString& a_sName, std::unique_ptr<uint8_t[]>* r_pKeyBlob)

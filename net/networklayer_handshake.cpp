@@ -18,6 +18,7 @@
 #include "net/networklayer.h"
 #include "net/networksocketlayer.h"
 #include "net/networkticks.h"
+#include "net/qdonlineservices.h"
 
 namespace {
 
@@ -337,10 +338,12 @@ void CNetworkLayerInternal::HandleConnectReply(int32_t a_nSource, const uint8_t*
     if (!ResolveReplyAddress(a_nSource, a_pBytes, a_nLength, l_nReply) || l_nReply != m_nServerSendAddressId) {
         return;
     }
-    CTavString l_sProof;
-    if (!m_pApp->MakeAccountProof(l_sAccountChallenge, l_sProof)) {
-        l_sProof = "BLAH";
-    }
+    // The account proof comes from the online services, made from the account password that the
+    // front end's login stored; a client without online services has no account to prove.
+    const CQDOnlineServices* l_pOnline = m_pApp->GetOnlineServices();
+    const CTavString l_sProof = l_pOnline != nullptr
+                                    ? CQDOnlineServices::MakePasswordProof(m_sAccountPassword, l_sAccountChallenge)
+                                    : CTavString("BLAH");
     CDatagramWriter l_writer("VNVS");
     if (l_bPasswordNeeded && m_sTypedPassword.IsEmpty()) {
         m_bReplyAccepted = false;
@@ -849,7 +852,8 @@ void CNetworkLayerInternal::HandleValidation(int32_t a_nSource, const uint8_t* a
             return;
         }
     }
-    const bool l_bOnline = m_pApp->IsOnlineServicesActive();
+    CQDOnlineServices* l_pOnline = m_pApp->GetOnlineServices();
+    const bool l_bOnline = l_pOnline != nullptr && l_pOnline->IsEnabled() != 0;
     if (!l_bOnline && m_bMasterAuthRequired) {
         SendRefusal(false, l_request.reply, a_nSource, l_request.kind, kRefuseAccountRequired);
         return;
@@ -881,8 +885,9 @@ void CNetworkLayerInternal::HandleValidation(int32_t a_nSource, const uint8_t* a
             return;
         }
         l_player.m_bAccountVerified = false;
-        m_pApp->SendNameAuth(l_player.m_sName, l_entry.accountChallenge, l_sProof, l_player.m_nLanguage,
-                             l_player.m_nRole == kNetRoleGameMaster ? 1 : 0);
+        l_pOnline->SendNameAuth(l_player.m_sName, l_entry.accountChallenge, l_sProof,
+                                static_cast<uint16_t>(l_player.m_nLanguage),
+                                l_player.m_nRole == kNetRoleGameMaster ? 1 : 0);
         l_player.m_nVerificationWait = kVerificationWait;
         l_player.m_nWaitStarted = NowMicroseconds();
         return;

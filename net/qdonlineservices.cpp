@@ -413,7 +413,7 @@ int CQDOnlineServices::ConnectLobby(const CTavString& a_sNickname)
         l_sNick = "QDV_Player";
     }
     m_pLobby->m_pPeer->Connect(
-        online_services::Std(l_sNick), 0, [this](const std::string& a_sNick) { OnNickError(a_sNick); },
+        online_services::Std(l_sNick), 0, [this](const std::string& a_sNick) { OnLobbyNickError(a_sNick); },
         [this](bool a_bSuccess) {
             if (m_pLobby == nullptr) {
                 return;
@@ -442,7 +442,7 @@ int CQDOnlineServices::ConnectLobby(const CTavString& a_sNickname)
     return 1;
 }
 
-void CQDOnlineServices::OnNickError(const std::string& a_sNick)
+void CQDOnlineServices::OnLobbyNickError(const std::string& a_sNick)
 {
     if (m_pLobby == nullptr) {
         return;

@@ -222,21 +222,49 @@ TEST(MasterServerClientTest, RepliesAreStoredAsTheyArrive)
     EXPECT_EQ(l_client.GetAvailabilityDetail(), 7);
 }
 
+TEST(MasterServerClientTest, UnansweredRequestsAndUntakenResultsAreKeptToABound)
+{
+    CMasterServerClient l_client(nullptr);
+    auto l_feed = [&](const std::string& a_sBytes) {
+        l_client.HandleDatagram(reinterpret_cast<const uint8_t*>(a_sBytes.data()), static_cast<uint32_t>(a_sBytes.size()));
+    };
+    const size_t l_nMany = CMasterServerClient::kMaxNameEntries + 44;
+    // Logins of players who left before their answer: the results are never taken.
+    for (size_t i = 0; i < l_nMany; ++i) {
+        const std::string l_sName = "P" + std::to_string(i);
+        l_client.SendNameAuth(l_sName.c_str(), "nonce", "proof", 0, 0);
+        l_feed("VMPR" + Text(l_sName) + Le16(0));
+    }
+    EXPECT_EQ(l_client.GetNameResultCount(), CMasterServerClient::kMaxNameEntries);
+    EXPECT_EQ(l_client.TakeNameResult("P0", nullptr), -1);
+    EXPECT_EQ(l_client.TakeNameResult(("P" + std::to_string(l_nMany - 1)).c_str(), nullptr), 0);
+
+    // Requests the master server never answers: the oldest are no longer awaited.
+    for (size_t i = 0; i < l_nMany; ++i) {
+        l_client.SendCreateAcct1(("A" + std::to_string(i)).c_str());
+    }
+    l_feed("VMCB" + Text("A0") + Le16(0) + Le16(0));
+    EXPECT_EQ(l_client.TakeNameResult("A0", nullptr), -1);
+    const std::string l_sLast = "A" + std::to_string(l_nMany - 1);
+    l_feed("VMCB" + Text(l_sLast) + Le16(4));
+    EXPECT_EQ(l_client.TakeNameResult(l_sLast.c_str(), nullptr), 4);
+}
+
 TEST(MasterServerClientTest, TheReplyTimerRunsOutOnceAndTheOthersRepeat)
 {
     CMasterServerClient l_client(nullptr);
     const uint64_t t = 5000000;
-    l_client.m_replyTimer.Arm(t);
-    EXPECT_TRUE(l_client.m_replyTimer.IsRunning());
-    EXPECT_EQ(l_client.m_replyTimer.Check(t + 4000000), 0);
-    EXPECT_EQ(l_client.m_replyTimer.Check(t + 9000000), 0);
-    EXPECT_EQ(l_client.m_replyTimer.Check(t + 11000000), 1);
-    EXPECT_EQ(l_client.m_replyTimer.Check(t + 12000000), 1);
-    EXPECT_FALSE(l_client.m_replyTimer.IsRunning());
-    l_client.m_pollTimer.Arm(t);
-    EXPECT_EQ(l_client.m_pollTimer.Check(t + 31000000), 1);
-    EXPECT_EQ(l_client.m_pollTimer.Check(t + 32000000), 0);
-    EXPECT_EQ(l_client.m_pollTimer.Check(t + 62000000), 1);
+    l_client.ArmReplyTimer(t);
+    EXPECT_EQ(l_client.IsReplyTimerRunning(), 1);
+    EXPECT_EQ(l_client.CheckReplyTimer(t + 4000000), 0);
+    EXPECT_EQ(l_client.CheckReplyTimer(t + 9000000), 0);
+    EXPECT_EQ(l_client.CheckReplyTimer(t + 11000000), 1);
+    EXPECT_EQ(l_client.CheckReplyTimer(t + 12000000), 1);
+    EXPECT_EQ(l_client.IsReplyTimerRunning(), 0);
+    l_client.ArmPollTimer(t);
+    EXPECT_EQ(l_client.CheckPollTimer(t + 31000000), 1);
+    EXPECT_EQ(l_client.CheckPollTimer(t + 32000000), 0);
+    EXPECT_EQ(l_client.CheckPollTimer(t + 62000000), 1);
 }
 
 TEST(MasterServerClientTest, RegionChoosesTheHostAndTheProofIsTheDoubleDigest)

@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <tuple>
@@ -73,17 +74,30 @@ public:
     {
         return inProcessClient.first == a_nAddress && inProcessClient.second == a_nPort;
     }
-    bool IsOnlineServicesActive() override { return onlineServices; }
-    void SendNameAuth(const CTavString& a_sName, const CTavString&, const CTavString&, uint32_t, int) override
+    CQDOnlineServices* GetOnlineServices() override { return online; }
+    // Gives the application online services of its own, enabled, whose master-server requests
+    // are kept in masterRequests.
+    void UseOnlineServices()
     {
-        nameAuths.emplace_back(a_sName.CStr());
+        ownOnline = std::make_unique<CQDOnlineServices>(this);
+        ownOnline->SetEnabled(1);
+        online = ownOnline.get();
     }
+    // The login requests ("VMPA") sent to the master server.
+    struct NameAuth {
+        std::string nonce;
+        std::string name;
+        std::string proof;
+        uint16_t language;
+        uint8_t flags;
+    };
+    std::vector<NameAuth> NameAuths() const;
     void SetServerInSameProcess(bool a_bSame) override { serverInSameProcess = a_bSame; }
     float GetFrameRate() override { return frameRate; }
     CQDPlayOptions* GetServerOptions() override { return options; }
     CTavLocString GetModuleDescription() override { return moduleDescription; }
     CNetworkServerDetails* GetJoiningServerDetails() override { return joining; }
-    CNetworkLayer* GetNetworkLayer() override { return getLayer; }
+    CNetworkLayer* GetNetworkLayer() override;
     void AnswerListingQuery(int a_nKey, qdv::online::KeyBuffer& r_buffer, int a_nIndex) override
     {
         auto l_it = keys.find(a_nKey);
@@ -130,7 +144,10 @@ public:
     bool multiplayer = true;
     bool sockets = false;
     bool clientProgram = false;
-    bool onlineServices = false;
+    CQDOnlineServices* online = nullptr;
+    std::unique_ptr<CQDOnlineServices> ownOnline;
+    // Datagrams sent to the master server's address id.
+    std::vector<std::string> masterRequests;
     bool serverInSameProcess = false;
     uint32_t stamp = 0x1234;
     uint32_t build = 8109;
@@ -150,7 +167,6 @@ public:
     std::vector<std::tuple<int32_t, int, int>> players;
     std::vector<std::string> bannedAddresses;
     std::vector<std::string> bannedNames;
-    std::vector<std::string> nameAuths;
     int connectionLost = 0;
     int disconnectMessages = 0;
 };
@@ -232,9 +248,45 @@ struct NetNode {
     uint32_t side = kNetSideClient;
 };
 
+inline CNetworkLayer* FakeApp::GetNetworkLayer()
+{
+    // Online services of the application's own send through its node's layer.
+    return getLayer != nullptr ? getLayer : ownOnline != nullptr ? &node->layer : nullptr;
+}
+
+inline std::vector<FakeApp::NameAuth> FakeApp::NameAuths() const
+{
+    std::vector<NameAuth> l_auths;
+    for (const std::string& l_sBytes : masterRequests) {
+        if (l_sBytes.compare(0, 4, "VMPA") != 0) {
+            continue;
+        }
+        size_t l_nPos = 6;
+        auto l_text = [&]() {
+            const size_t l_nLength = static_cast<uint8_t>(l_sBytes[l_nPos]) | static_cast<uint8_t>(l_sBytes[l_nPos + 1]) << 8;
+            std::string l_sText = l_sBytes.substr(l_nPos + 2, l_nLength);
+            l_nPos += 2 + l_nLength;
+            return l_sText;
+        };
+        NameAuth l_auth;
+        l_auth.nonce = l_text();
+        l_auth.name = l_text();
+        l_auth.proof = l_text();
+        l_auth.language = static_cast<uint16_t>(static_cast<uint8_t>(l_sBytes[l_nPos]) |
+                                                static_cast<uint8_t>(l_sBytes[l_nPos + 1]) << 8);
+        l_auth.flags = static_cast<uint8_t>(l_sBytes[l_nPos + 3]);
+        l_auths.push_back(l_auth);
+    }
+    return l_auths;
+}
+
 inline void FakeApp::HandFrameToPeer(int32_t a_nAddressId, const uint8_t* a_pBytes, uint32_t a_nLength)
 {
     std::string l_sBytes(reinterpret_cast<const char*>(a_pBytes), a_nLength);
+    if (a_nAddressId == kNetAddressFixedPeer) {
+        masterRequests.push_back(std::move(l_sBytes));
+        return;
+    }
     if (!multiplayer) {
         if (node->localPeer != nullptr) {
             node->wire.Carry({node->localPeer, -1, std::move(l_sBytes)});

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "net/md5algorithm.h"
+#include "net/qdonlineservices.h"
 #include "netharness.h"
 #include "platform/sock.h"
 #include "tavbase/tavbase.h"
@@ -464,11 +465,11 @@ TEST_F(HandshakeTest, AnAttemptWithoutReplyEndsAtItsDeadlineWithSeven)
 
 TEST_F(HandshakeTest, TheAccountVerificationWaitAdmitsOrRefusesAfterTenSeconds)
 {
-    server.app.onlineServices = true;
+    server.app.UseOnlineServices();
     NetNode& l_relaxed = AddClient();
     ASSERT_TRUE(Connect(l_relaxed, "Relaxed", "opensesame"));
     RunAll(5);
-    ASSERT_EQ(server.app.nameAuths.size(), 1u);
+    ASSERT_EQ(server.app.NameAuths().size(), 1u);
     EXPECT_FALSE(l_relaxed.layer.IsConnectedToServer());
     RunFrames(clock, wire, {&server, &l_relaxed}, 1, 9900);
     EXPECT_FALSE(l_relaxed.layer.IsConnectedToServer());
@@ -500,9 +501,59 @@ TEST_F(HandshakeTest, TheAccountVerificationWaitAdmitsOrRefusesAfterTenSeconds)
     EXPECT_TRUE(l_verified.layer.IsConnectedToServer());
 }
 
+TEST_F(HandshakeTest, TheAccountProofIsMadeFromTheAccountPasswordAndRelayedToTheMasterServer)
+{
+    server.app.UseOnlineServices();
+    server.layer.SetGameMasterPassword("dm");
+    struct Case {
+        const char* name;
+        const char* password;
+        uint8_t role;
+        uint32_t language;
+        uint8_t flags;
+    };
+    for (const Case& l_case : {Case{"Ann", "opensesame", kNetRolePlayer, 2, 0}, Case{"Gil", "dm", kNetRoleGameMaster, 131, 1}}) {
+        NetNode& l_client = AddClient();
+        l_client.app.UseOnlineServices();
+        l_client.layer.SetAccountPassword("hunter2");
+        server.layer.SetLanguage(static_cast<int32_t>(l_case.language));
+        server.app.masterRequests.clear();
+        ASSERT_TRUE(Connect(l_client, l_case.name, l_case.password, l_case.role, l_case.language));
+        wire.Deliver();
+        server.layer.ProcessReceivedPackets(true);
+        ASSERT_EQ(wire.Pending(), 1u);
+        // "VNCR", port, 'P', password challenge, then the account challenge.
+        const std::string l_sReply = wire.Queue().front().bytes;
+        ASSERT_EQ(l_sReply.size(), 4u + 2 + 1 + 33 + 33);
+        const std::string l_sAccountChallenge = l_sReply.substr(4 + 2 + 1 + 33 + 1, 32);
+        const std::string l_sProof =
+            CQDOnlineServices::MakePasswordProof("hunter2", CTavString(l_sAccountChallenge.data(), 32)).CStr();
+        RunAll(3);
+
+        const std::vector<FakeApp::NameAuth> l_auths = server.app.NameAuths();
+        ASSERT_EQ(l_auths.size(), 1u);
+        EXPECT_EQ(l_auths[0].name, l_case.name);
+        EXPECT_EQ(l_auths[0].nonce, l_sAccountChallenge);
+        EXPECT_EQ(l_auths[0].proof, l_sProof);
+        EXPECT_EQ(l_auths[0].language, l_case.language);
+        EXPECT_EQ(l_auths[0].flags, l_case.flags);
+        // The client's own master-server client sent nothing: the server relays the login.
+        EXPECT_TRUE(l_client.app.masterRequests.empty());
+    }
+    // Online services that are not enabled verify nobody: the player is admitted at once.
+    server.app.online->SetEnabled(0);
+    server.app.masterRequests.clear();
+    server.layer.SetLanguage(0);
+    NetNode& l_late = AddClient();
+    ASSERT_TRUE(Connect(l_late, "Late", "opensesame"));
+    RunAll(5);
+    EXPECT_TRUE(l_late.layer.IsConnectedToServer());
+    EXPECT_TRUE(server.app.masterRequests.empty());
+}
+
 TEST_F(HandshakeTest, APlayerDisconnectedWhileVerifyingGetsAValidationRefusal)
 {
-    server.app.onlineServices = true;
+    server.app.UseOnlineServices();
     struct Case {
         int32_t text;
         bool tell;
@@ -529,7 +580,7 @@ TEST_F(HandshakeTest, APlayerDisconnectedWhileVerifyingGetsAValidationRefusal)
 
 TEST_F(HandshakeTest, GameMessagesOfAPeerNotYetAdmittedReachNobody)
 {
-    server.app.onlineServices = true;
+    server.app.UseOnlineServices();
     NetNode& l_client = AddClient();
     ASSERT_TRUE(Connect(l_client, "Eager", "opensesame"));
     // The validation opens the peer's window and record; the account check never answers.

@@ -111,20 +111,6 @@ void CServerTavApp::AnswerListingQuery(int a_nKey, qdv::online::KeyBuffer& r_buf
     m_pInternal->AnswerListingQuery(a_nKey, r_buffer, a_nIndex);
 }
 
-bool CServerTavApp::IsOnlineServicesActive()
-{
-    return m_pInternal->m_pOnlineServices != nullptr && m_pInternal->m_pOnlineServices->IsEnabled() != 0;
-}
-
-void CServerTavApp::SendNameAuth(const CTavString& a_sName, const CTavString& a_sNonce, const CTavString& a_sProof,
-                                 uint32_t a_nLanguage, int a_nFlags)
-{
-    if (m_pInternal->m_pOnlineServices != nullptr) {
-        m_pInternal->m_pOnlineServices->SendNameAuth(a_sName, a_sNonce, a_sProof, static_cast<uint16_t>(a_nLanguage),
-                                                     static_cast<uint8_t>(a_nFlags));
-    }
-}
-
 CQDOnlineServices* CServerTavApp::GetOnlineServices()
 {
     return m_pInternal->m_pOnlineServices;

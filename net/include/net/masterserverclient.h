@@ -97,6 +97,10 @@ public:
     static constexpr uint32_t kMaxDatagram = 960;
     static constexpr int kMaxNameBytes = 43;
     static constexpr int kKeyBlobSize = 68;
+    // Unanswered login and account-name requests, and results nobody took, are kept up to this
+    // many each; beyond it the oldest goes, so that players who leave before their answer cannot
+    // make the lists grow without end.
+    static constexpr size_t kMaxNameEntries = 256;
 
     explicit CMasterServerClient(CQDOnlineServices* a_pOwner);
 
@@ -137,13 +141,40 @@ public:
     int16_t GetAvailabilityDetail() const { return m_nAvailabilityDetail; }
     size_t GetNameResultCount() const { return m_nameResults.size(); }
 
+    // Timers: the retry timer paces new host look-ups, the poll timer the server's periodic work,
+    // the one-shot reply timer bounds the wait for the status reply. Times are microseconds.
+    void ArmRetryTimer(uint64_t a_nNow) { m_retryTimer.Arm(a_nNow); }
+    void ArmPollTimer(uint64_t a_nNow) { m_pollTimer.Arm(a_nNow); }
+    void ArmReplyTimer(uint64_t a_nNow) { m_replyTimer.Arm(a_nNow); }
+    int CheckRetryTimer(uint64_t a_nNow) { return m_retryTimer.Check(a_nNow); }
+    int CheckPollTimer(uint64_t a_nNow) { return m_pollTimer.Check(a_nNow); }
+    int CheckReplyTimer(uint64_t a_nNow) { return m_replyTimer.Check(a_nNow); }
+    int IsReplyTimerRunning() const { return m_replyTimer.IsRunning() ? 1 : 0; }
+
+private:
     CMasterServerTimer m_retryTimer{300000000, false};
     CMasterServerTimer m_pollTimer{30000000, false};
     CMasterServerTimer m_replyTimer{10000000, true};
 
-private:
     int Send(const std::vector<uint8_t>& a_bytes);
     std::vector<uint8_t> Begin(const char* a_pId, bool a_bPort);
+    // Reply handlers, given the bytes after the identifier.
+    void HandleStatusResponse(const uint8_t* a_pData, uint32_t a_nSize);
+    void HandleNameAuthResponse(const uint8_t* a_pData, uint32_t a_nSize);
+    void HandleCreateAcct1(const uint8_t* a_pData, uint32_t a_nSize);
+    void HandleMOTDResponse(const uint8_t* a_pData, uint32_t a_nSize);
+    void HandleVersionResponse(const uint8_t* a_pData, uint32_t a_nSize);
+    void HandleAddBuddyResponse(const uint8_t* a_pData, uint32_t a_nSize);
+    void HandleRemoveBuddyResponse(const uint8_t* a_pData, uint32_t a_nSize);
+    void HandleGetBuddyListResponse(const uint8_t* a_pData, uint32_t a_nSize);
+    void HandleSetAvailabilityResponse(const uint8_t* a_pData, uint32_t a_nSize);
+    void HandleGetAvailabilityResponse(const uint8_t* a_pData, uint32_t a_nSize);
+    // The login ('P') and account-name ('C') replies, taken only for a name that was asked about.
+    void HandleNameResult(char a_cKind, const uint8_t* a_pData, uint32_t a_nSize);
+    // The add (1) and remove (2) buddy replies.
+    void HandleBuddyResponse(uint8_t a_nKind, const uint8_t* a_pData, uint32_t a_nSize);
+    // Notes a login ('P') or account-name ('C') request whose answer is awaited.
+    void AwaitName(char a_cKind, const CTavString& a_sName);
 
     CQDOnlineServices* m_pOwner;
     uint32_t m_nFlags = 0;

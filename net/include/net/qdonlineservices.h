@@ -162,13 +162,13 @@ public:
     {
         return CMasterServerClient::MakePasswordProof(a_sPassword, a_sNonce);
     }
-    void ArmRetryTimer(uint64_t a_nNow) { m_pMasterServer->m_retryTimer.Arm(a_nNow); }
-    void ArmPollTimer(uint64_t a_nNow) { m_pMasterServer->m_pollTimer.Arm(a_nNow); }
-    void ArmReplyTimer(uint64_t a_nNow) { m_pMasterServer->m_replyTimer.Arm(a_nNow); }
-    int CheckRetryTimer(uint64_t a_nNow) { return m_pMasterServer->m_retryTimer.Check(a_nNow); }
-    int CheckPollTimer(uint64_t a_nNow) { return m_pMasterServer->m_pollTimer.Check(a_nNow); }
-    int CheckReplyTimer(uint64_t a_nNow) { return m_pMasterServer->m_replyTimer.Check(a_nNow); }
-    int IsReplyTimerRunning() const { return m_pMasterServer->m_replyTimer.IsRunning() ? 1 : 0; }
+    void ArmRetryTimer(uint64_t a_nNow) { m_pMasterServer->ArmRetryTimer(a_nNow); }
+    void ArmPollTimer(uint64_t a_nNow) { m_pMasterServer->ArmPollTimer(a_nNow); }
+    void ArmReplyTimer(uint64_t a_nNow) { m_pMasterServer->ArmReplyTimer(a_nNow); }
+    int CheckRetryTimer(uint64_t a_nNow) { return m_pMasterServer->CheckRetryTimer(a_nNow); }
+    int CheckPollTimer(uint64_t a_nNow) { return m_pMasterServer->CheckPollTimer(a_nNow); }
+    int CheckReplyTimer(uint64_t a_nNow) { return m_pMasterServer->CheckReplyTimer(a_nNow); }
+    int IsReplyTimerRunning() const { return m_pMasterServer->IsReplyTimerRunning(); }
 
     // ---- Game rooms ----
     void LoadGameRooms() { m_gameRooms.LoadGameRooms(); }
@@ -212,7 +212,7 @@ public:
     bool PassesServerFilter(const qdv::online::ServerRecord& a_server, int32_t& r_nNewerBuild) const;
 
 private:
-    void OnNickError(const std::string& a_sNick);
+    void OnLobbyNickError(const std::string& a_sNick);
     void OnServerListed(bool a_bSuccess, int a_nMessage, const qdv::online::ServerRecord* a_pServer);
     void StartServerListing();
     void FreeLobby();

@@ -108,15 +108,6 @@ public:
     // what it knows of that client, never from anything the peer sent; only then does the layer
     // treat a networked connection request as coming from the same process.
     virtual bool IsInProcessClient(int /*a_nKind*/, uint32_t /*a_nAddress*/, uint16_t /*a_nPort*/) { return false; }
-    // The server's online services exist and are active: admissions then wait for the master
-    // server's account verification.
-    virtual bool IsOnlineServicesActive() { return false; }
-    // Asks the master server to verify a player's account (the online services' name check).
-    virtual void SendNameAuth(const CTavString& /*a_sName*/, const CTavString& /*a_sNonce*/,
-                              const CTavString& /*a_sProof*/, uint32_t /*a_nLanguage*/, int /*a_nFlags*/)
-    {
-    }
-
     // The value of one online-service reporting key: a server key with a_nIndex -1, a player key
     // with the connection index. Nothing added when the key has no value.
     virtual void AnswerListingQuery(int /*a_nKey*/, qdv::online::KeyBuffer& /*r_buffer*/, int /*a_nIndex*/) {}
@@ -135,9 +126,6 @@ public:
     // into it. Null when the application keeps none.
     virtual CNetworkServerDetails* GetJoiningServerDetails() { return nullptr; }
     virtual void SetServerInSameProcess(bool /*a_bSame*/) {}
-    // The account proof for a challenge, made by the client's online services; false when the
-    // client has none (the layer then sends "BLAH").
-    virtual bool MakeAccountProof(const CTavString& /*a_sChallenge*/, CTavString& /*r_sProof*/) { return false; }
     // The connection to the server was lost by time-out (the disconnect text is then 66866).
     virtual void OnServerConnectionLost() {}
     // The server sent a disconnect message.

@@ -414,9 +414,6 @@ public:
     CQDPlayOptions* GetServerOptions() override;
     CTavLocString GetModuleDescription() override;
     void AnswerListingQuery(int a_nKey, qdv::online::KeyBuffer& r_buffer, int a_nIndex) override;
-    bool IsOnlineServicesActive() override;
-    void SendNameAuth(const CTavString& a_sName, const CTavString& a_sNonce, const CTavString& a_sProof,
-                      uint32_t a_nLanguage, int a_nFlags) override;
 
     // ---- Start-up, frame, shut-down ----
     void Initialize();
