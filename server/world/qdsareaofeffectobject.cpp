@@ -208,10 +208,10 @@ void CQDSAreaOfEffectObject::SetDuration(uint8_t a_nDurationType, float a_fSecon
 {
     m_nDurationType = a_nDurationType;
     if (a_fSeconds > 0.0f) {
-        const double l_fMilliseconds = std::trunc(static_cast<double>(a_fSeconds) * 1000.0);
-        m_nDuration = l_fMilliseconds >= static_cast<double>(std::numeric_limits<uint32_t>::max())
-                          ? std::numeric_limits<uint32_t>::max()
-                          : static_cast<uint32_t>(l_fMilliseconds);
+        // In single precision, as every duration of the game is counted: 4.1 s lasts 4100 ms.
+        const float l_fMilliseconds = std::trunc(a_fSeconds * 1000.0f);
+        m_nDuration = l_fMilliseconds >= 4294967296.0f ? std::numeric_limits<uint32_t>::max()
+                                                        : static_cast<uint32_t>(l_fMilliseconds);
     }
 }
 

@@ -196,10 +196,14 @@ void CQDSTrigger::TakeTrapScriptFromTable()
         return;
     }
     C2DA* l_pTraps = Table(&CQDTwoDimArrays::m_pTraps);
-    CTavString l_sScript;
-    if (l_pTraps != nullptr && l_pTraps->GetCTavStringEntry(m_nTrapType, CTavString("TrapScript"), l_sScript) != 0) {
-        m_sScripts[SCRIPT_TRAP_TRIGGERED] = l_sScript;
+    if (l_pTraps == nullptr) {
+        return;
     }
+    // The row's script as the table gives it: a row without one leaves the trap without a script
+    // rather than one named "default".
+    CTavString l_sScript;
+    l_pTraps->GetCTavStringEntry(m_nTrapType, CTavString("TrapScript"), l_sScript);
+    m_sScripts[SCRIPT_TRAP_TRIGGERED] = l_sScript;
 }
 
 // ---- Heartbeat and events ----

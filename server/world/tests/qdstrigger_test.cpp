@@ -511,6 +511,12 @@ TEST_F(RegionTest, TriggerInstanceReadsItsKindAndFallbacks)
              g.WriteFieldCResRef(&s, CResRef("default"), "OnTrapTriggered");
          },
          [](CQDSTrigger& t) { EXPECT_STREQ(t.GetScript(CQDSTrigger::SCRIPT_TRAP_TRIGGERED)->CStr(), "qd_t1_fire"); }},
+        {"a default trap script whose row has none is left as the table gives it",
+         [](CResGFF& g, CResGFFStructRef& s) {
+             g.WriteFieldBYTE(&s, 2, "TrapType");
+             g.WriteFieldCResRef(&s, CResRef("default"), "OnTrapTriggered");
+         },
+         [](CQDSTrigger& t) { EXPECT_STREQ(t.GetScript(CQDSTrigger::SCRIPT_TRAP_TRIGGERED)->CStr(), ""); }},
         {"a numeric portrait is read back with an empty portrait name",
          [](CResGFF& g, CResGFFStructRef& s) { g.WriteFieldWORD(&s, 9, "PortraitId"); },
          [](CQDSTrigger& t) { EXPECT_STREQ(t.GetPortrait().GetResRefStr().CStr(), ""); }},
@@ -779,6 +785,12 @@ TEST_F(RegionTest, TemporaryZoneExpiresAndSkipsItsFirstHeartbeat)
     l_pZone->LoadEffect(0);
     l_pZone->SetDuration(CQDSAreaOfEffectObject::DURATION_TEMPORARY, 5.0f);
     EXPECT_EQ(l_pZone->m_nDuration, 5000u);
+    // Milliseconds are counted in single precision: 4.1 s is 4100 ms, not the 4099 of a wider sum.
+    CQDSAreaOfEffectObject l_odd(QD_OBJECT_INVALID, 0);
+    l_odd.SetDuration(CQDSAreaOfEffectObject::DURATION_TEMPORARY, 4.1f);
+    EXPECT_EQ(l_odd.m_nDuration, 4100u);
+    l_odd.SetDuration(CQDSAreaOfEffectObject::DURATION_TEMPORARY, 0.0f);
+    EXPECT_EQ(l_odd.m_nDuration, 4100u);  // no length given keeps the one held
     l_pZone->AddToArea(m_pArea, 30, 30, 0, 0);
     for (uint32_t l_nUpdate = 1; l_nUpdate <= 3; ++l_nUpdate) {
         SetWorldTime(1000 + 2000 * l_nUpdate);
