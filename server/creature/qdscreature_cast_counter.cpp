@@ -113,8 +113,13 @@ bool EntryHoldsReady(CQDSCreatureStats* a_pStats, uint8_t a_nEntry, int32_t a_nC
 bool StandsReadyAgainst(CQDSCreature* a_pCounter, CQDSCreature* a_pCaster)
 {
     return a_pCounter != a_pCaster && a_pCounter->m_nCombatMode == kCounterspellMode &&
-           a_pCounter->m_oidCounterspellTarget == a_pCaster->m_idSelf && a_pCounter->m_oidArea == a_pCaster->m_oidArea &&
-           (a_pCaster->m_bEffect41State != 1 || a_pCounter->m_bEffect41State != 0);
+           a_pCounter->m_oidCounterspellTarget == a_pCaster->m_idSelf && a_pCounter->m_oidArea == a_pCaster->m_oidArea;
+}
+
+// A caster under effect 41 can only be countered by a creature under it too.
+bool SharesEffect41(CQDSCreature* a_pCounter, CQDSCreature* a_pCaster)
+{
+    return a_pCaster->m_bEffect41State != 1 || a_pCounter->m_bEffect41State != 0;
 }
 
 }  // namespace qdscreature_counter
@@ -156,7 +161,7 @@ int32_t CQDSCreature::CountCounterspellAllies(int32_t a_nSpell)
     int32_t l_nCount = 0;
     for (int32_t i = 0; i < l_pArea->m_aGameObjects.num && l_nCount < kCounterspellers; ++i) {
         CQDSCreature* l_pOther = CreatureById(l_pArea->m_aGameObjects[i]);
-        if (l_pOther == nullptr || !StandsReadyAgainst(l_pOther, this) ||
+        if (l_pOther == nullptr || !StandsReadyAgainst(l_pOther, this) || !SharesEffect41(l_pOther, this) ||
             !WithinRange(l_pOther, this, IdentificationRange())) {
             continue;
         }
@@ -264,7 +269,7 @@ void CQDSCreature::BroadcastSpellCast(int32_t a_nSpell, uint8_t a_nClassValue, i
             l_pPlayer != nullptr) {
             SendFeedbackKind(l_pPlayer, kFeedbackKindSpell, &l_record);
         }
-        if (l_bCounter && l_bIdentified) {
+        if (l_bCounter && l_bIdentified && SharesEffect41(l_pOther, this)) {
             for (uint32_t& r_oidSlot : m_aCounterspellers) {
                 if (r_oidSlot == QD_OBJECT_INVALID) {
                     r_oidSlot = l_pOther->m_idSelf;

@@ -218,8 +218,9 @@ int CQDSCreature::GiveGold(uint32_t a_oidDestination, const CQDSLocation* a_pLoc
         return 1;
     }
     CQDSItem* l_pBag = GetServerItem(a_oidDestination);
+    CQDSPlaceable* l_pPlaceable = GetServerPlaceable(a_oidDestination);
     const bool l_bContainer = (l_pBag != nullptr && IsContainerItem(l_pBag)) ||
-                              (l_pDestination != nullptr && l_pDestination->m_nObjectType == QD_OBJECT_TYPE_PLACEABLE);
+                              (l_pPlaceable != nullptr && l_pPlaceable->m_bHasInventory != 0);
     if (l_bContainer) {
         if (AddMoveItemInRepositoryActions(l_pPile->m_idSelf, a_oidDestination, CQDSItemRepository::kAnyCell,
                                            CQDSItemRepository::kAnyCell) != 0) {
@@ -301,8 +302,13 @@ int CQDSCreature::CanSellToStore(uint32_t a_oidItem, uint32_t a_oidStore)
     if (l_oidOpen == a_oidItem) {
         return 1;
     }
+    // The open container is a bag or a placeable such as a chest.
     CQDSItem* l_pOpenItem = GetServerItem(l_oidOpen);
-    return l_pOpenItem != nullptr && RepositoryHolds(l_pOpenItem->m_pItemRepository.get(), l_pItem) ? 1 : 0;
+    CQDSPlaceable* l_pOpenPlaceable = l_pOpenItem == nullptr ? GetServerPlaceable(l_oidOpen) : nullptr;
+    CQDSItemRepository* l_pOpen = l_pOpenItem != nullptr        ? l_pOpenItem->m_pItemRepository.get()
+                                  : l_pOpenPlaceable != nullptr ? l_pOpenPlaceable->m_pItemRepository.get()
+                                                                : nullptr;
+    return RepositoryHolds(l_pOpen, l_pItem) ? 1 : 0;
 }
 
 void CQDSCreature::PayForIdentify(uint32_t a_oidItem, uint32_t a_oidStore)
@@ -363,6 +369,14 @@ int CQDSCreature::StartBarter(uint32_t a_oidTarget, uint32_t a_oidItem, int a_bQ
     if (GetIsInUseRange(a_oidTarget, 0.0f, 0) != 0) {
         GetBarter(1)->StartBarter(l_pTarget->m_idSelf, 1);
         l_pTarget->GetBarter(1)->StartBarter(m_idSelf, 0);
+        // Both clients open their trade windows on this message.
+        if (CQDSMessage* l_pMessage = qdscreature_internal::Message()) {
+            CQDSPlayer* l_pOtherPlayer = PlayerOf(l_pTarget->m_idSelf);
+            l_pMessage->SendBarterStart(
+                l_pPlayer != nullptr ? qdscreature_internal::PlayerNumber(l_pPlayer) : QD_INVALID_OBJECT_ID,
+                l_pOtherPlayer != nullptr ? qdscreature_internal::PlayerNumber(l_pOtherPlayer) : QD_INVALID_OBJECT_ID,
+                m_idSelf, l_pTarget->m_idSelf);
+        }
         // Only what the creature holds may be offered: the id may come from a client.
         CQDSItem* l_pItem = GetServerItem(a_oidItem);
         const bool l_bHeld = l_pItem != nullptr && RepositoryHolds(m_pItemRepository.get(), l_pItem);

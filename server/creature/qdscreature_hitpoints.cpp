@@ -252,7 +252,7 @@ int CQDSCreature::RemoveStateEffectsByFaction(int32_t a_nFactionId, int32_t a_nA
     for (CGameEffect* l_pEffect : l_found) {
         if (a_nAmount != 0) {
             if (CQDSCreature* l_pCreator = qdscreature_internal::CreatureById(l_pEffect->m_oidCreator)) {
-                l_pCreator->SetPersonalReputation(m_idSelf, a_nAmount, 1, 180.0f);
+                l_pCreator->AddPersonalReputation(m_idSelf, a_nAmount, 1, 180.0f);
             }
         }
         RemoveEffect(l_pEffect);

@@ -283,9 +283,8 @@ void CQDSCreature::UpdatePerception(CQDSCreature* a_pPerceived, int a_bHideInPla
     if (l_pArea == nullptr || a_pPerceived == nullptr || a_pPerceived == this) {
         return;
     }
-    // A game master stays out of everyone's sight; its visibility switches are not kept yet, so
-    // both count as off.
-    if (!PcIsGameMaster(this) && PcIsGameMaster(a_pPerceived)) {
+    // A game master stays out of everyone's sight until it makes itself visible.
+    if (!PcIsGameMaster(this) && PcIsGameMaster(a_pPerceived) && a_pPerceived->m_pStats->m_bGameMasterVisible == 0) {
         return;
     }
     const uint32_t l_oidPerceived = a_pPerceived->m_idSelf;

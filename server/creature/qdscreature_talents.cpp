@@ -433,7 +433,8 @@ int CQDSCreature::UseItemTalent(uint32_t a_oidItem, int32_t a_nPropertyIndex, in
         }
         if (qdscreature_internal::CreatureById(a_oidTarget) != nullptr) {
             const CQDSPerceptionEntry* l_pEntry = GetPerceptionEntry(a_oidTarget);
-            if (l_pEntry != nullptr && (l_pEntry->m_nFlags & 0x10) != 0) {
+            // Sanctuary keeps the target out of reach of this user's item.
+            if (l_pEntry != nullptr && ((l_pEntry->m_nFlags & kSanctuaryMask) >> kSanctuaryShift) == 1) {
                 return 2;
             }
         }

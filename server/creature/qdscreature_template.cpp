@@ -357,7 +357,8 @@ int CQDSCreature::LoadAppearanceBody()
     l_pTable->GetCTavStringEntry(l_nRow, CTavString("MODELTYPE"), l_sModelType);
     SetModelType(l_sModelType);
     m_fWeaponScale = AppearanceFloat(l_pTable, l_nRow, "WEAPONSCALE", 1.0f);
-    m_fPreferredAttackDistance = AppearanceFloat(l_pTable, l_nRow, "PREFATCKDIST", m_fPreferredAttackDistance);
+    // A row without its own attack distance takes the weapon scale just read.
+    m_fPreferredAttackDistance = AppearanceFloat(l_pTable, l_nRow, "PREFATCKDIST", m_fWeaponScale);
     m_bUpdateStats = 1;
     return 1;
 }

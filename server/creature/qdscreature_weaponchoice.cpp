@@ -116,7 +116,8 @@ int32_t MeleeDamage(CQDSCreature& r_creature, CQDSCreature* a_pTarget, int a_bOf
         return 0;
     }
     int32_t l_nDamage = r_creature.m_pStats->GetDamageRoll(a_pTarget, a_bOffHand, 0, 0, 0, 1);
-    if (a_pTarget != nullptr) {
+    // Nothing is fought against a combat-exempt target, so the effects add nothing against it.
+    if (a_pTarget != nullptr && a_pTarget->m_bCombatExempt == 0) {
         l_nDamage += r_creature.GetTotalEffectBonus(2, a_pTarget, 1, 1, 0, 0, 255, 255, 0);
     }
     return l_nDamage;
@@ -247,7 +248,8 @@ int CQDSCreature::EquipMostDamagingAmmunition(uint32_t a_oidTarget, CQDSItem* a_
     default: return 0;
     }
     CQDSCreature* l_pTarget = CreatureById(a_oidTarget);
-    CQDSItem* l_pHeld = l_nSlot != kWcSlotRight ? m_pEquippedItems->GetItemInSlot(l_nSlot) : nullptr;
+    // A thrown weapon is its own ammunition: the stack in the right hand is the held one.
+    CQDSItem* l_pHeld = m_pEquippedItems->GetItemInSlot(l_nSlot);
     int32_t l_nBest = -30;
     if (l_pHeld != nullptr) {
         l_nBest = MeleeDamage(*this, l_pTarget, 0);
@@ -379,6 +381,9 @@ int CQDSCreature::CanDamageWithWeapon(uint32_t a_oidTarget, int a_bOffHand)
 {
     using namespace qdscreature_weaponchoice;
     CQDSCreature* l_pTarget = CreatureById(a_oidTarget);
+    if (l_pTarget != nullptr && l_pTarget->m_bCombatExempt != 0) {
+        return 0;
+    }
     if (MeleeDamage(*this, l_pTarget, a_bOffHand) > 0) {
         return 1;
     }

@@ -148,6 +148,25 @@ TEST_F(CounterspellTest, AllyHelpTurnsAMissIntoAnIdentification)
     EXPECT_EQ(m_pCaster->m_nCounterspellerCount, 3);
 }
 
+TEST_F(CounterspellTest, ACasterUnderEffect41IsCounteredOnlyByOneUnderItToo)
+{
+    m_pCaster->m_bEffect41State = 1;
+    CQDSCreature* l_pCounter = AddWatcher(0, true, true);
+    EXPECT_EQ(m_pCaster->CountCounterspellAllies(0), 0);
+    Rolls(20, 4);
+    m_pCaster->BroadcastSpellCast(0, 0, -1);
+    // It still readies its slot and identifies the spell, but takes no counterspeller place.
+    EXPECT_EQ(l_pCounter->m_nCounterspellSpell, 0);
+    EXPECT_EQ(Identified(l_pCounter), 1);
+    EXPECT_EQ(m_pCaster->m_nCounterspellerCount, 0);
+
+    l_pCounter->m_bEffect41State = 1;
+    EXPECT_EQ(m_pCaster->CountCounterspellAllies(0), 1);
+    Rolls(20, 4);
+    m_pCaster->BroadcastSpellCast(0, 0, -1);
+    EXPECT_EQ(m_pCaster->m_nCounterspellerCount, 1);
+}
+
 TEST_F(CounterspellTest, AnAltMessageSpellOnlyGathersWitnesses)
 {
     Spell(0).m_nAltMessage = 1;

@@ -8,6 +8,7 @@
 #include "serverapp/qdsplayerrecords.h"
 #include "servermessages/qdsmessagemajors.h"
 #include "serverworld/qdsbarter.h"
+#include "serverworld/qdsplaceable.h"
 #include "serverworld/qdsstore.h"
 
 namespace qdv::test {
@@ -138,6 +139,32 @@ TEST_F(GoldTest, AnItemSomeoneElseHoldsIsNotTheSellersToSell)
     EXPECT_EQ(l_pSeller->CanSellToStore(0x7654, l_pStore->m_idSelf), 0);
 }
 
+TEST_F(GoldTest, AnItemInTheChestThePlayerHasOpenSells)
+{
+    CQDSCreature* l_pSeller = AddPlayerCreature(5.0f, 5.0f);
+    auto* l_pStore = new CQDSStore(QD_OBJECT_INVALID);
+    auto l_pChest = std::make_unique<CQDSPlaceable>();
+    CQDSItem* l_pGem = NewItem(QD_OBJECT_INVALID, 4, QD_OBJECT_INVALID);
+    ASSERT_EQ(l_pChest->AcquireItem(l_pGem, QD_OBJECT_INVALID, 0, 0, 0), 1);
+    EXPECT_EQ(l_pSeller->CanSellToStore(l_pGem->m_idSelf, l_pStore->m_idSelf), 0);
+    CQDSPlayer* l_pPlayer = GetServerTavApp()->GetPlayerByObjectId(l_pSeller->m_idSelf);
+    l_pPlayer->m_pInventoryState->m_pContainerPanel->m_nContainerId = l_pChest->m_idSelf;
+    EXPECT_EQ(l_pSeller->CanSellToStore(l_pGem->m_idSelf, l_pStore->m_idSelf), 1);
+}
+
+TEST_F(GoldTest, GoldGoesOnlyIntoAPlaceableThatHasAnInventory)
+{
+    CQDSCreature* l_pGiver = AddPlayerCreature(5.0f, 5.0f);
+    l_pGiver->SetGold(50);
+    auto l_pStatue = std::make_unique<CQDSPlaceable>();
+    l_pStatue->m_bHasInventory = 0;
+    EXPECT_EQ(l_pGiver->GiveGold(l_pStatue->m_idSelf, nullptr, 10, 0, 0, 0), 0);
+    EXPECT_TRUE(QueuedIds(l_pGiver).empty());
+    l_pStatue->m_bHasInventory = 1;
+    EXPECT_EQ(l_pGiver->GiveGold(l_pStatue->m_idSelf, nullptr, 10, 0, 0, 0), 1);
+    EXPECT_FALSE(QueuedIds(l_pGiver).empty());
+}
+
 TEST_F(GoldTest, AStoreClosesWhenTheBuyerWalksMoreThanTwoUnitsAway)
 {
     CQDSCreature* l_pBuyer = AddPlayerCreature(5.0f, 5.0f);
@@ -201,10 +228,19 @@ TEST_P(Barters, TheRefusalNamesTheReason)
     }
     EXPECT_EQ(l_pTrader->StartBarter(l_oidTarget, QD_OBJECT_INVALID, 0), GetParam().m_nAnswer);
     EXPECT_EQ(Refusals(), GetParam().m_refusals);
+    if (l_setUp != BarterSetUp::Near) {
+        EXPECT_EQ(m_messages.Count(QD_MAJOR_BARTER, 2), 0u);
+    }
     if (l_setUp == BarterSetUp::Near) {
         EXPECT_EQ(TradePartner(l_pTrader), l_pPartner->m_idSelf);
         EXPECT_EQ(TradePartner(l_pPartner), l_pTrader->m_idSelf);
         EXPECT_EQ(l_pTrader->GetBarter(0)->m_bInitiator, 1);
+        // Both players' clients are told, naming the requester first.
+        const std::vector<SentMessage> l_starts = m_messages.Of(QD_MAJOR_BARTER, 2);
+        ASSERT_EQ(l_starts.size(), 2u);
+        WireDecoder l_in = l_starts[0].Reader();
+        EXPECT_EQ(l_in.ObjectId(), l_pTrader->m_idSelf);
+        EXPECT_EQ(l_in.ObjectId(), l_pPartner->m_idSelf);
     } else if (l_setUp != BarterSetUp::SelfTrading) {
         EXPECT_EQ(TradePartner(l_pTrader), QD_OBJECT_INVALID);
     }

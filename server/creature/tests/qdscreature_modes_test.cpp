@@ -84,6 +84,29 @@ TEST_F(ModesTest, TogglingNeedsTheModesFeat)
     EXPECT_EQ(m_pFighter->m_nCombatMode, 0);
 }
 
+TEST_F(ModesTest, ScriptsSwitchModesThroughTheToggle)
+{
+    // Stealth switched by a script raises the stealth activity, as the player's button does.
+    m_pFighter->SetActionMode(1, 1);
+    EXPECT_EQ(m_pFighter->m_nStealthMode, 1);
+    EXPECT_EQ(m_pFighter->GetActivity(CQDSCreature::ACTIVITY_STEALTH), 1);
+    EXPECT_EQ(m_pFighter->GetActionMode(1), 1);
+    // Already on: nothing toggles back.
+    m_pFighter->SetActionMode(1, 1);
+    EXPECT_EQ(m_pFighter->m_nStealthMode, 1);
+    m_pFighter->SetActionMode(1, 0);
+    EXPECT_EQ(m_pFighter->GetActivity(CQDSCreature::ACTIVITY_STEALTH), 0);
+    EXPECT_EQ(m_pFighter->m_nStealthMode, 0);
+    // A combat mode needs its feat from a script too.
+    m_pFighter->SetActionMode(3, 1);
+    EXPECT_EQ(m_pFighter->m_nCombatMode, 0);
+    // Passive detection is not the detect mode being on.
+    m_pFighter->m_nDetectMode = 2;
+    EXPECT_EQ(m_pFighter->GetActionMode(0), 0);
+    m_pFighter->m_nDetectMode = 1;
+    EXPECT_EQ(m_pFighter->GetActionMode(0), 1);
+}
+
 TEST_F(ModesTest, StealthWhileAttackingSends60AndStaysOff)
 {
     m_pFighter->m_oidAttackTarget = m_pFighter->m_idSelf;

@@ -63,6 +63,10 @@ TEST_F(PerceptionListTest, GameMastersNeitherPerceiveThroughChecksNorArePerceive
     int l_bHeard = 1;
     EXPECT_EQ(l_pMaster->CheckPerception(l_pGuard, 1, l_bSeen, l_bHeard, 0), 0);
     EXPECT_EQ(l_bSeen + l_bHeard, 0);
+    // A game master who made itself visible is perceived like anyone.
+    l_pMaster->m_pStats->m_bGameMasterVisible = 1;
+    l_pGuard->UpdatePerception(l_pMaster, 0);
+    EXPECT_NE(l_pGuard->GetPerceptionEntry(l_pMaster->m_idSelf), nullptr);
 }
 
 // A sneaking player's creature (hide rank 1, hide roll 1) before a guard that spots with roll 5

@@ -291,6 +291,32 @@ TEST_F(TalentTest, AnUnequippedEquippableItemTalentSends244)
     EXPECT_EQ(Numbers(m_pUser->m_idSelf).size(), 1u);
 }
 
+TEST_F(TalentTest, AnItemTalentOnATargetProtectedFromTheUserAnswers2)
+{
+    CQDSItem* l_pWand = NewItem(QD_OBJECT_INVALID, 0, m_pUser->m_idSelf);
+    CQDBaseItem* l_pBase = l_pWand->GetBaseItem();
+    ASSERT_NE(l_pBase, nullptr);
+    for (uint8_t i = 0; i < l_pBase->m_nRequiredFeatCount; ++i) {
+        m_pUser->m_pStats->m_lstFeats.Add(l_pBase->m_pRequiredFeats[i]);
+    }
+    CQDItemProperty l_property;
+    l_property.m_nPropertyName = 15;
+    l_property.m_bUseable = 1;
+    l_pWand->AddActiveProperty(l_property);
+    // Protection state 1 (bits 2-3) is sanctuary against this user; state 2 and the invisible bit
+    // are not, so those reach the equip check.
+    const struct {
+        uint8_t m_nFlags;
+        int m_nAnswer;
+    } l_cases[] = {{0x04, 2}, {0x08, 0}, {0x10 | CQDSPerceptionEntry::kSeen, 0}};
+    for (const auto& r_case : l_cases) {
+        SCOPED_TRACE(static_cast<int>(r_case.m_nFlags));
+        m_pUser->SetPerceptionEntry(m_pTarget->m_idSelf, r_case.m_nFlags);
+        EXPECT_EQ(m_pUser->UseItemTalent(l_pWand->m_idSelf, 0, 0, m_pTarget->m_idSelf, nullptr, m_pUser->m_oidArea),
+                  r_case.m_nAnswer);
+    }
+}
+
 TEST_F(TalentTest, LoreIdentifiesItemsWorthNoMoreThanItsRow)
 {
     const char* l_pText = "\n\n   DeviceCostMax\n0 0\n1 10\n2 100000\n";

@@ -18,9 +18,9 @@ protected:
         ASSERT_TRUE(InstallRulesData(m_install));
         ASSERT_TRUE(InstallRulesTalkTable(m_install));
         WriteTable("appearance",
-                   "   LABEL  MODELTYPE  PERSPACE  CREPERSPACE  HITDIST  SIZECATEGORY  PERCEPTIONDIST\n"
-                   "0  Human  P          0.4       0.5          0.3      3             10\n"
-                   "1  Ogre   S          0.9       1.1          0.8      4             2\n");
+                   "   LABEL  MODELTYPE  PERSPACE  CREPERSPACE  HITDIST  SIZECATEGORY  PERCEPTIONDIST  WEAPONSCALE\n"
+                   "0  Human  P          0.4       0.5          0.3      3             10              1.5\n"
+                   "1  Ogre   S          0.9       1.1          0.8      4             2               ****\n");
         std::string l_sRanges = "   Label  PrimaryRange  SecondaryRange\n";
         for (int i = 0; i < 14; ++i) {
             const char* l_pPrimary = i == 10 ? "20" : (i == 13 ? "3" : "1");
@@ -158,6 +158,16 @@ TEST_F(CreatureTemplateTest, ReachComesFromTheWeaponScaledForTheModel)
     EXPECT_EQ(l_pFighter->HasRangedWeapon(), 1);
     EXPECT_FLOAT_EQ(l_pFighter->GetMaxAttackRange(l_pTarget->m_idSelf, 0, 0), 40.0f);
     EXPECT_FLOAT_EQ(l_pFighter->GetMaxAttackRange(l_pTarget->m_idSelf, 0, 1), 20.0f);
+}
+
+TEST_F(CreatureTemplateTest, ARowWithoutAnAttackDistanceTakesItsWeaponScale)
+{
+    CQDSCreature* l_pCreature = NewCreature();
+    l_pCreature->m_cAppearance.m_nAppearanceType = 0;
+    l_pCreature->m_fPreferredAttackDistance = 7.0f;
+    l_pCreature->LoadAppearanceBody();
+    EXPECT_FLOAT_EQ(l_pCreature->m_fWeaponScale, 1.5f);
+    EXPECT_FLOAT_EQ(l_pCreature->m_fPreferredAttackDistance, 1.5f);
 }
 
 TEST_F(CreatureTemplateTest, MonkSpeedNeedsNoArmourAndFreeHands)

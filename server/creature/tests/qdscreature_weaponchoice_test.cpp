@@ -155,6 +155,29 @@ TEST_F(WeaponChoiceTest, ALauncherWithoutAmmunitionIsNoChoice)
     EXPECT_EQ(l_pCreature->m_pEquippedItems->GetItemIdInSlot(0x10), l_pBow->m_idSelf);
 }
 
+TEST_F(WeaponChoiceTest, AThrownWeaponInHandIsItsOwnAmmunition)
+{
+    constexpr int32_t kThrowingAxe = 63;
+    Base(kThrowingAxe).m_nWeaponRanged = kThrowingAxe;
+    Base(kThrowingAxe).m_nEquipableSlots = 0x10;
+    HearingCreature* l_pCreature = NewHearing();
+    CQDSItem* l_pAxes = Give(l_pCreature, kThrowingAxe, 0x10);
+    EXPECT_EQ(l_pCreature->EquipMostDamagingAmmunition(QD_OBJECT_INVALID, l_pAxes), 1);
+    EXPECT_EQ(l_pCreature->EquipMostDamagingRanged(QD_OBJECT_INVALID), 1);
+    EXPECT_TRUE(EquipOrders(l_pCreature).empty());
+    EXPECT_EQ(l_pCreature->m_pEquippedItems->GetItemIdInSlot(0x10), l_pAxes->m_idSelf);
+}
+
+TEST_F(WeaponChoiceTest, ACombatExemptTargetCannotBeDamaged)
+{
+    HearingCreature* l_pCreature = NewHearing();
+    Give(l_pCreature, kSword, 0x10);
+    HearingCreature* l_pTarget = NewHearing();
+    EXPECT_EQ(l_pCreature->CanDamageWithWeapon(l_pTarget->m_idSelf, 0), 1);
+    l_pTarget->m_bCombatExempt = 1;
+    EXPECT_EQ(l_pCreature->CanDamageWithWeapon(l_pTarget->m_idSelf, 0), 0);
+}
+
 TEST_F(WeaponChoiceTest, TheMostProtectiveArmourIsQueuedOnlyWhenItBeatsTheWornOne)
 {
     HearingCreature* l_pCreature = NewHearing();

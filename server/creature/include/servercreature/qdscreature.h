@@ -230,9 +230,10 @@ public:
     int GetActivity(uint32_t a_nMask) const { return (m_nActivityFlags & a_nMask) != 0 ? 1 : 0; }
 
     // ---- Action modes and combat state (what scripts switch) ----
-    // Mode 0 detect, 1 stealth, 2 to 12 the combat modes 1 to 11: 1 when it is on.
-    int GetActionMode(int32_t a_nMode) const;
-    // Switches a mode on or off; turning a combat mode on replaces the one that was on.
+    // Mode 0 detect (the effective detect mode is active), 1 stealth, 2 to 12 the combat modes 1
+    // to 11: 1 when it is on.
+    int GetActionMode(int32_t a_nMode);
+    // Toggles the mode (with the toggle's checks and signals) when its state differs from a_bOn.
     void SetActionMode(int32_t a_nMode, int a_bOn);
     // 0 leaves combat.
     void SetCombatState(int a_bInCombat);
