@@ -566,8 +566,13 @@ void CQDSArea::MoveCreaturesOutOfBox(const float a_vCentre[3], const float a_vMi
                 }
             }
         }
+        // A creature is placed for its own size; an object without a path state for the default one.
         float l_vFound[3] = {};
-        if (FindNearestWalkablePoint(l_vTarget, 10.0f, l_vFound) != 0) {
+        CQDSPathfindInfo* l_pSize = l_pCreature != nullptr ? l_pCreature->m_pPathfindInfo.get() : nullptr;
+        const int l_bFound = l_pSize != nullptr ? FindNearestWalkablePoint(l_vTarget[0], l_vTarget[1], l_vTarget[2], 10.0f,
+                                                                           l_pSize, 0, l_vFound)
+                                                : FindNearestWalkablePoint(l_vTarget, 10.0f, l_vFound);
+        if (l_bFound != 0) {
             l_pObject->SetPosition(l_vFound[0], l_vFound[1], l_vFound[2], 0);
         }
     }

@@ -475,8 +475,11 @@ int CQDSArea::LoadCreatures(CResGFF* a_pGIT, CResGFFStructRef* a_pTop, int32_t a
         }
         float l_vFacing[3];
         qdsarea_load::ReadVector(a_pGIT, a_pElement, "XOrientation", "YOrientation", "ZOrientation", l_vFacing);
+        // The creature's own size decides where it fits, and the spot must be reachable from
+        // where the instance file put it, so that it does not land behind a wall.
         float l_vWalkable[3] = {};
-        if (FindNearestWalkablePoint(l_vPosition, 20.0f, l_vWalkable) != 0) {
+        if (FindNearestWalkablePoint(l_vPosition[0], l_vPosition[1], l_vPosition[2], 20.0f,
+                                     l_pCreature->m_pPathfindInfo.get(), 1, l_vWalkable) != 0) {
             l_vPosition[0] = l_vWalkable[0];
             l_vPosition[1] = l_vWalkable[1];
             l_vPosition[2] = l_vWalkable[2];

@@ -212,6 +212,20 @@ int CQDSCreature::CanEquipItem(CQDSItem* a_pItem, uint32_t* r_pSlot, int a_bFeed
                 return l_refuse(98);
             }
         }
+        // The item's use limitations, each with its Use Magic Device fallback, in the order the
+        // use test asks them.
+        if (m_pStats == nullptr) {
+            return 0;
+        }
+        if (CheckUseLimitationAlignment(a_pItem) == 0) {
+            return l_refuse(207);
+        }
+        if (CheckUseLimitationClass(a_pItem) == 0) {
+            return l_refuse(208);
+        }
+        if (CheckUseLimitationRace(a_pItem) == 0) {
+            return l_refuse(209);
+        }
         if (m_bPolymorphed != 0 && a_bLoading == 0) {
             return 0;
         }

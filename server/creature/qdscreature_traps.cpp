@@ -282,7 +282,7 @@ int CQDSCreature::HandleTrapAction(CQDSActionNode* a_pNode)
     }
     const bool l_bTrigger = l_pTarget->m_nObjectType == QD_OBJECT_TYPE_TRIGGER;
     if (l_nAction == 26) {
-        if (GetIsPossessedFamiliar()) {
+        if (GetIsPossessedFamiliar() && m_bPossessedByPlayer != 0) {
             SendFeedbackMessage(170, nullptr, nullptr);
             EndPhase(this);
             return ACTION_FAILED;

@@ -374,3 +374,64 @@ TEST_F(AreaTest, AnAreaOfEffectLinkedToACreatureFollowsItAndStandsInTheArea)
 
 }  // namespace
 }  // namespace qdv::test::area
+
+namespace qdv::test::area {
+namespace {
+
+// A pillar stands from 4.5 to 5.5 in x and y. A gnome's personal space (0.3) fits 0.4 units from
+// its face where the default body (0.6) does not: the gnome keeps its place, a default body is
+// moved to a spot where it fits.
+TEST_F(AreaTest, ACreatureFromTheInstanceFileIsPlacedForItsOwnPersonalSpace)
+{
+    AreaLayout l_layout;
+    l_layout.m_aTiles = {kGeneratedPillar};
+    CQDSArea* l_pArea = LoadOneArea(l_layout, [](AreaBuilder& r_area) {
+        for (const auto& [l_oid, l_nAppearance] : {std::pair<uint32_t, uint16_t>{0x7f000300, 3}, {0x7f000301, 0}}) {
+            CResGFFStructRef l_creature = r_area.AddInstance("Creature List", 4, l_oid);
+            r_area.Git().WriteFieldFLOAT(&l_creature, 5.9f, "XPosition");
+            r_area.Git().WriteFieldFLOAT(&l_creature, 5.0f, "YPosition");
+            r_area.Git().WriteFieldWORD(&l_creature, l_nAppearance, "Appearance_Type");
+            r_area.Git().WriteFieldBYTE(&l_creature, 2, "Race");
+        }
+    });
+    ASSERT_NE(l_pArea, nullptr);
+    CQDSCreature* l_pGnome = m_pServer->GetCreatureById(0x7f000300);
+    CQDSCreature* l_pDefault = m_pServer->GetCreatureById(0x7f000301);
+    ASSERT_TRUE(l_pGnome != nullptr && l_pDefault != nullptr);
+    EXPECT_FLOAT_EQ(l_pGnome->m_pPathfindInfo->m_fPersonalSpace, 0.3f) << "PERSPACE of the appearance row";
+    EXPECT_FLOAT_EQ(l_pGnome->m_vPosition[0], 5.9f);
+    EXPECT_FLOAT_EQ(l_pGnome->m_vPosition[1], 5.0f);
+    EXPECT_FALSE(l_pDefault->m_vPosition[0] == 5.9f && l_pDefault->m_vPosition[1] == 5.0f);
+    EXPECT_NE(l_pArea->TestStandingPoint(l_pDefault->m_vPosition[0], l_pDefault->m_vPosition[1],
+                                         l_pDefault->m_vPosition[2], l_pDefault->m_pPathfindInfo.get()),
+              0);
+}
+
+// A creature that a new obstacle displaces goes to the nearest spot where a body of its own size
+// fits: a gnome (0.3) pushed one unit east of the pillar's centre lands 0.4 units from its face,
+// a spot too narrow for the default body (0.6).
+TEST_F(AreaTest, ACreatureMovedOutOfANewlyBlockedBoxLandsWhereItsOwnBodyFits)
+{
+    AreaLayout l_layout;
+    l_layout.m_aTiles = {kGeneratedPillar};
+    CQDSArea* l_pArea = LoadOneArea(l_layout, [](AreaBuilder& r_area) {
+        CResGFFStructRef l_creature = r_area.AddInstance("Creature List", 4, 0x7f000302);
+        r_area.Git().WriteFieldFLOAT(&l_creature, 7.5f, "XPosition");
+        r_area.Git().WriteFieldFLOAT(&l_creature, 5.0f, "YPosition");
+        r_area.Git().WriteFieldWORD(&l_creature, 3, "Appearance_Type");
+        r_area.Git().WriteFieldBYTE(&l_creature, 2, "Race");
+    });
+    ASSERT_NE(l_pArea, nullptr);
+    CQDSCreature* l_pGnome = m_pServer->GetCreatureById(0x7f000302);
+    ASSERT_NE(l_pGnome, nullptr);
+    l_pGnome->SetPosition(4.9f, 5.0f, 0.0f, 0);
+    const float l_vCentre[3] = {3.9f, 5.0f, 0.0f};
+    const float l_vMin[3] = {4.5f, 4.5f, 0.0f};
+    const float l_vMax[3] = {5.5f, 5.5f, 3.0f};
+    l_pArea->MoveCreaturesOutOfBox(l_vCentre, l_vMin, l_vMax, QD_OBJECT_INVALID, 0);
+    EXPECT_FLOAT_EQ(l_pGnome->m_vPosition[0], 5.9f);
+    EXPECT_FLOAT_EQ(l_pGnome->m_vPosition[1], 5.0f);
+}
+
+}  // namespace
+}  // namespace qdv::test::area

@@ -171,6 +171,37 @@ TEST_F(EquipRulesTest, OccupiedOtherSlotsLockedArrowsTowerShieldsAndArmourProfic
     EXPECT_EQ(l_pCreature->IsProficientWithItem(l_pDrilled, 0x2), 0);
 }
 
+// An item whose use limitation the creature fails is refused with that limitation's feedback; the
+// creature (race 0, no class entry, neutral) fails each of these.
+TEST_F(EquipRulesTest, AUseLimitationTheCreatureFailsRefusesTheItemWithItsOwnFeedback)
+{
+    const struct {
+        const char* name;
+        uint16_t type;
+        uint16_t subtype;
+        uint16_t feedback;
+    } l_aCases[] = {{"alignment group: good only", 62, 4, 207},
+                    {"class: class 7 only", 63, 7, 208},
+                    {"racial type: race 5 only", 64, 5, 209}};
+    for (const auto& c : l_aCases) {
+        SCOPED_TRACE(c.name);
+        HearingCreature* l_pCreature = NewHearing();
+        l_pCreature->m_pStats->m_nGoodEvil = 50;
+        CQDSItem* l_pHelmet = Give(l_pCreature, kHelmet);
+        CQDItemProperty l_limitation;
+        l_limitation.m_nPropertyName = c.type;
+        l_limitation.m_nSubType = c.subtype;
+        l_pHelmet->AddPassiveProperty(l_limitation);
+        uint32_t l_nSlot = 0x1;
+        EXPECT_EQ(l_pCreature->CanEquipItem(l_pHelmet, &l_nSlot, 1, 0, 1, nullptr), 0);
+        EXPECT_EQ(l_pCreature->Numbers(), (std::vector<uint16_t>{c.feedback}));
+        // A game master's creature is not bound by it.
+        l_pCreature->m_heard.clear();
+        l_pCreature->m_pStats->m_bIsDM = 1;
+        EXPECT_EQ(l_pCreature->CanEquipItem(l_pHelmet, &l_nSlot, 1, 0, 1, nullptr), 1);
+    }
+}
+
 TEST_F(EquipRulesTest, TakingOffFollowsPolymorphTheLockedSlotsAndTheLeftWeapon)
 {
     HearingCreature* l_pCreature = NewHearing();
