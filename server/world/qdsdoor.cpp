@@ -516,6 +516,9 @@ void CQDSDoor::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void* a_p
         Runner(l_default)->RunScriptSituation(static_cast<CScriptSituation*>(a_pEventData), m_idSelf);
         return;
     }
+    case QD_AI_EVENT_FEEDBACK:
+        DeliverAttackerFeedback(a_oidCaller, a_pEventData);
+        return;
     default:
         CServerAIMaster::ReleaseEventData(static_cast<int32_t>(a_nEventId), a_pEventData);
         return;
