@@ -441,7 +441,16 @@ TEST_F(DoorPlaceableTest, AttacksOnDoorsAndPlaceablesReachTheAttackersPlayerWith
         auto* l_pRecord = new CQDSAttackRecord;
         l_pRecord->m_nAttackType = l_case.m_nAttackType;
         l_pRecord->m_sAttackDebugText = "d20 17";
+        l_pRecord->m_nAttackResult = 4;
         l_case.m_pTarget->EventHandler(QD_AI_EVENT_ATTACK, l_pAttacker->m_idSelf, l_pRecord, 3, 1000);
+        // The object keeps the codes of the attack for its script.
+        if (CQDSDoor* l_pHitDoor = l_case.m_pTarget->AsServerDoor()) {
+            EXPECT_EQ(l_pHitDoor->m_nLastAttackType, l_case.m_nAttackType);
+            EXPECT_EQ(l_pHitDoor->m_nLastAttackResult, 4);
+        } else {
+            EXPECT_EQ(l_chest.m_nLastAttackType, l_case.m_nAttackType);
+            EXPECT_EQ(l_chest.m_nLastAttackResult, 4);
+        }
         std::vector<SentMessage> l_feedback;
         for (const SentMessage& r_sent : m_messages.Take()) {
             if (r_sent.m_nMajor == QD_MAJOR_CLIENT_SIDE_MESSAGE) {
