@@ -878,7 +878,8 @@ void CQDSPlaceable::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void
         return;
     case 25:
         if (CQDSItem* l_pItem = GetServerItem(a_oidCaller)) {
-            AcquireItem(l_pItem, l_pItem->m_oidPossessor, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell, 1);
+            // Only an item that nobody holds: the event names no holder to take it from.
+            AcquireItem(l_pItem, QD_OBJECT_INVALID, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell, 1);
         }
         return;
     case QD_AI_EVENT_DESTROY:

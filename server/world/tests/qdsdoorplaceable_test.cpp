@@ -904,6 +904,23 @@ TEST_F(DoorPlaceableTest, FeedbackAnAttackLeavesOnADoorOrPlaceableReachesTheAtta
     }
 }
 
+TEST_F(DoorPlaceableTest, AGivenItemGoesIntoThePlaceableOnlyWhenNobodyHoldsIt)
+{
+    CQDSPlaceable l_chest;
+    l_chest.m_bHasInventory = 1;
+    CQDSPlaceable l_box;
+    l_box.m_bHasInventory = 1;
+    CQDSItem* l_pLoose = NewItem(kTrinket);
+    CQDSItem* l_pHeld = NewItem(kTrinket);
+    ASSERT_EQ(l_box.AcquireItem(l_pHeld, QD_OBJECT_INVALID, 255, 255, 0), 1);
+    l_chest.EventHandler(25, l_pLoose->m_idSelf, nullptr, 3, 1000);
+    l_chest.EventHandler(25, l_pHeld->m_idSelf, nullptr, 3, 1000);
+    EXPECT_EQ(l_pLoose->m_oidPossessor, l_chest.m_idSelf);
+    EXPECT_EQ(l_pHeld->m_oidPossessor, l_box.m_idSelf);
+    EXPECT_EQ(l_chest.GetItemCount(0), 1);
+    EXPECT_EQ(l_box.GetItemCount(0), 1);
+}
+
 // ---- Actions ----
 
 // A creature beside a locked door at (25, 25) facing +y, standing in front of it.
