@@ -247,8 +247,8 @@ struct Harness {
         }
         Check(l_nAgain == l_second.m_lstEffects.num);
         l_second.UpdateEffectList(l_first.m_lstEffects.num > 0 ? l_first.m_lstEffects[0]->m_nExpireDay : 0, 1000);
-        l_second.RemoveEffectsOfDurationType(CGameEffect::DURATION_TEMPORARY);
-        l_second.RemoveEffectsOfDurationType(CGameEffect::DURATION_PERMANENT);
+        l_second.ExpireEffectsOfDuration(CGameEffect::DURATION_TEMPORARY);
+        l_second.ExpireEffectsOfDuration(CGameEffect::DURATION_PERMANENT);
         CheckEffects(l_second);
         m_pMaster->ClearEventQueue();
 

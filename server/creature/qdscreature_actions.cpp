@@ -655,7 +655,7 @@ int CQDSCreature::ClearAction(CQDSActionNode* a_pNode, int a_bIsHead)
     }
     // Feedback 20: the rest was interrupted.
     case 42: InterruptRest(20); break;
-    case 59: ReturnOfferedGold(a_pNode->GetObjectId(2)); break;
+    case 59: ReturnGoldItem(a_pNode->GetObjectId(2)); break;
     default: break;
     }
     if (l_nId == kMoveToPoint && a_bIsHead != 0 && l_pPlayer != nullptr) {

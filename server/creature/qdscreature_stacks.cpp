@@ -172,7 +172,7 @@ int CQDSCreature::UseKey(uint32_t a_oidObject, int a_bLock)
     return 1;
 }
 
-void CQDSCreature::ReturnOfferedGold(uint32_t a_oidItem)
+void CQDSCreature::ReturnGoldItem(uint32_t a_oidItem)
 {
     CQDSItem* l_pItem = GetServerItem(a_oidItem);
     if (l_pItem == nullptr || l_pItem->m_nBaseItem != qdscreature_stacks::kBaseItemGold ||

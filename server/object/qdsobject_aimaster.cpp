@@ -14,7 +14,7 @@ int32_t CQDSObject::GetReputation(uint32_t a_oidOther)
     return GetReputation(a_oidOther, l_bSameFaction, 0);
 }
 
-void CQDSObject::SendOverloadWarning(int32_t a_nNumber, int32_t a_nValue, int32_t a_nLimit)
+void CQDSObject::SendDebugFeedback(int32_t a_nNumber, int32_t a_nValue, int32_t a_nLimit)
 {
     CServerTavApp* l_pApp = GetServerTavApp();
     if (l_pApp == nullptr || l_pApp->GetDebugMode() != 1 || l_pApp->GetQDSMessage() == nullptr) {

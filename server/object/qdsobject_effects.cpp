@@ -428,7 +428,7 @@ void CQDSObject::RemoveEffectsByCreator(uint32_t a_oidCreator)
     }
 }
 
-void CQDSObject::RemoveEffectsOfDurationType(uint16_t a_nDurationType)
+void CQDSObject::ExpireEffectsOfDuration(uint16_t a_nDurationType)
 {
     int32_t l_nCalls = 0;
     int32_t l_nIndex = 0;

@@ -166,7 +166,7 @@ void CQDSObject::RunActions(uint32_t a_nDay, uint32_t a_nTimeOfDay, uint64_t a_n
                 l_pCreature->m_oidAttackTarget = QD_OBJECT_INVALID;
                 l_pCreature->m_oidAttemptedAttackTarget = QD_OBJECT_INVALID;
             } else if (l_nActionId == kActionBarter && l_nStatus == ACTION_FAILED) {
-                l_pCreature->ReturnOfferedGold(l_pNode->GetObjectId(2));
+                l_pCreature->ReturnGoldItem(l_pNode->GetObjectId(2));
             }
         }
         delete l_pNode;
@@ -179,10 +179,10 @@ void CQDSObject::RunActions(uint32_t a_nDay, uint32_t a_nTimeOfDay, uint64_t a_n
 
     const int32_t l_nQueued = m_pActionQueue->Count();
     if (l_nQueued > kQueueWarning) {
-        SendOverloadWarning(kFeedbackQueueLong, l_nQueued, kQueueWarning);
+        SendDebugFeedback(kFeedbackQueueLong, l_nQueued, kQueueWarning);
     }
     if (l_nQueued > kQueueCut) {
-        SendOverloadWarning(kFeedbackQueueCut, l_nQueued, kQueueCut);
+        SendDebugFeedback(kFeedbackQueueCut, l_nQueued, kQueueCut);
         while (m_pActionQueue->GetHeadPos() != nullptr) {
             CQDSActionNode* l_pNode = m_pActionQueue->RemoveHead();
             if (ClearAction(l_pNode, 1) != 1) {
@@ -199,11 +199,11 @@ void CQDSObject::RunActions(uint32_t a_nDay, uint32_t a_nTimeOfDay, uint64_t a_n
     }
     const int32_t l_nEffects = m_lstEffects.num;
     if (l_nEffects > kEffectWarning) {
-        SendOverloadWarning(kFeedbackEffectsMany, l_nEffects, kEffectWarning);
+        SendDebugFeedback(kFeedbackEffectsMany, l_nEffects, kEffectWarning);
     }
     if (l_nEffects > kEffectLimit) {
-        SendOverloadWarning(kFeedbackEffectsTooMany, l_nEffects, kEffectLimit);
-        RemoveEffectsOfDurationType(kDurationTemporary);
-        RemoveEffectsOfDurationType(kDurationPermanent);
+        SendDebugFeedback(kFeedbackEffectsTooMany, l_nEffects, kEffectLimit);
+        ExpireEffectsOfDuration(kDurationTemporary);
+        ExpireEffectsOfDuration(kDurationPermanent);
     }
 }

@@ -202,7 +202,7 @@ void CServerAIMaster::Update()
                     l_nClock = Now();
                     const uint64_t l_nTaken = l_nClock - l_nObjectStart;
                     if (l_nTaken >= kOverloadMicroseconds) {
-                        l_pObject->SendOverloadWarning(kOverloadFeedback, static_cast<int32_t>(l_nTaken),
+                        l_pObject->SendDebugFeedback(kOverloadFeedback, static_cast<int32_t>(l_nTaken),
                                                        static_cast<int32_t>(kOverloadMicroseconds));
                     }
                 }

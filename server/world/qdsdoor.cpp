@@ -12,6 +12,7 @@
 #include "servermodule/qdsmodule.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/qdscriptevent.h"
+#include "serverobject/qdseventrecords.h"
 #include "serverobject/serveraimaster.h"
 #include "serverstats/qdscreaturestats.h"
 #include "tavbase/resgff.h"
@@ -472,6 +473,10 @@ void CQDSDoor::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void* a_p
         return;
     case QD_AI_EVENT_ATTACK:
         BroadcastAttackFeedback(a_oidCaller, m_idSelf, a_pEventData);
+        if (const auto* l_pRecord = static_cast<const CQDSAttackRecord*>(a_pEventData)) {
+            m_nLastAttackType = l_pRecord->m_nAttackType;
+            m_nLastAttackResult = l_pRecord->m_nAttackResult;
+        }
         m_oidLastAttacker = a_oidCaller;
         m_oidLastHostileActor = a_oidCaller;
         NoteAttackerWeapon(a_oidCaller, a_pEventData);
@@ -516,6 +521,9 @@ void CQDSDoor::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void* a_p
         Runner(l_default)->RunScriptSituation(static_cast<CScriptSituation*>(a_pEventData), m_idSelf);
         return;
     }
+    case QD_AI_EVENT_FEEDBACK:
+        DeliverAttackerFeedback(a_oidCaller, a_pEventData);
+        return;
     default:
         CServerAIMaster::ReleaseEventData(static_cast<int32_t>(a_nEventId), a_pEventData);
         return;

@@ -151,6 +151,21 @@ void qdsworld_internal::BroadcastAttackFeedback(uint32_t a_oidAttacker, uint32_t
     l_pAttacker->SendAttackFeedback(&l_feedback, l_pRecord->m_nAttackType, 0, nullptr);
 }
 
+void qdsworld_internal::DeliverAttackerFeedback(uint32_t a_oidCreature, void* a_pRecord)
+{
+    std::unique_ptr<CQDFeedbackMessage> l_pRecord(static_cast<CQDFeedbackMessage*>(a_pRecord));
+    CQDSCreature* l_pCreature = CreatureById(a_oidCreature);
+    if (l_pRecord == nullptr || l_pCreature == nullptr) {
+        return;
+    }
+    if (l_pRecord->m_nType == 1) {
+        l_pCreature->SendFeedbackToSelfAndMasterKind7(l_pRecord.get());
+        return;
+    }
+    const auto l_nNumber = static_cast<uint16_t>(l_pRecord->m_lstIntegers.num > 0 ? l_pRecord->m_lstIntegers[0] : 0);
+    l_pCreature->SendFeedbackMessage(l_nNumber, l_pRecord.release(), nullptr);
+}
+
 CQDSPlaceable* GetServerPlaceable(uint32_t a_oidPlaceable)
 {
     CQDSObject* l_pObject = qdsplaceable_detail::PlaceableSideObject(a_oidPlaceable);
@@ -716,6 +731,30 @@ void CQDSPlaceable::HandleAttack(uint32_t a_oidCaller, void* a_pEventData)
     }
 }
 
+// The impact of a spell the placeable cast: its script runs with the spell as the placeable's
+// current one, aimed where the target stands now when it is an object in this area.
+void CQDSPlaceable::HandleSpellImpact(uint32_t a_oidCaller, const CQDSSpellScriptData* a_pImpact)
+{
+    if (a_pImpact == nullptr || a_pImpact->m_oidCaster != a_oidCaller) {
+        return;
+    }
+    m_oidSpellTarget = a_pImpact->m_oidTarget;
+    for (int i = 0; i < 3; ++i) {
+        m_vSpellTargetPosition[i] = a_pImpact->m_vTargetPosition[i];
+    }
+    CQDSObject* l_pTarget = qdsplaceable_detail::PlaceableSideObject(a_pImpact->m_oidTarget);
+    if (l_pTarget != nullptr && l_pTarget->m_nObjectType >= QD_OBJECT_TYPE_CREATURE && l_pTarget->m_oidArea == m_oidArea) {
+        for (int i = 0; i < 3; ++i) {
+            m_vSpellTargetPosition[i] = l_pTarget->m_vPosition[i];
+        }
+    }
+    SetSpellId(a_pImpact->m_nSpellId);
+    m_nLastSpellCastAtId = a_pImpact->m_nSpellId;
+    CQDSModule::CScriptRunner l_default;
+    Runner(l_default)->RunScript(a_pImpact->m_sScript, m_idSelf);
+    SetSpellId(-1);
+}
+
 void CQDSPlaceable::HandleDestroy()
 {
     CloseInventoryForAllPlayers();
@@ -839,7 +878,8 @@ void CQDSPlaceable::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void
         return;
     case 25:
         if (CQDSItem* l_pItem = GetServerItem(a_oidCaller)) {
-            AcquireItem(l_pItem, l_pItem->m_oidPossessor, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell, 1);
+            // Only an item that nobody holds: the event names no holder to take it from.
+            AcquireItem(l_pItem, QD_OBJECT_INVALID, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell, 1);
         }
         return;
     case QD_AI_EVENT_DESTROY:
@@ -872,6 +912,13 @@ void CQDSPlaceable::EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void
                                                                    m_idSelf);
         return;
     }
+    case QD_AI_EVENT_SPELL:
+        HandleSpellImpact(a_oidCaller, static_cast<const CQDSSpellScriptData*>(a_pEventData));
+        CServerAIMaster::ReleaseEventData(static_cast<int32_t>(a_nEventId), a_pEventData);
+        return;
+    case QD_AI_EVENT_FEEDBACK:
+        DeliverAttackerFeedback(a_oidCaller, a_pEventData);
+        return;
     default:
         CServerAIMaster::ReleaseEventData(static_cast<int32_t>(a_nEventId), a_pEventData);
         return;

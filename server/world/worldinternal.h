@@ -69,6 +69,11 @@ void NoteAttackerWeapon(uint32_t a_oidAttacker, const void* a_pAttackRecord);
 // (the attack's text only while the server's debug text is on).
 void BroadcastAttackFeedback(uint32_t a_oidAttacker, uint32_t a_oidTarget, const void* a_pAttackRecord);
 
+// A feedback record that an attack on the door or placeable left for the attacking creature (AI
+// event 22): a record of kind 1 goes to it and its master as it is, any other kind as the feedback
+// message its integer 0 names. Takes the record over; without such a creature it is freed.
+void DeliverAttackerFeedback(uint32_t a_oidCreature, void* a_pRecord);
+
 // A read position that is a number on every axis; otherwise logs that the kind's instance is skipped.
 bool HasFinitePosition(const CQDSObject* a_pObject, const char* a_pKind);
 

@@ -177,14 +177,14 @@ TEST_F(EffectList, RemovalsByDurationTypeStopAfterTwentyOneCalls)
         l_object.ApplyEffect(Make(78, CGameEffect::DURATION_TEMPORARY), 0, 0);
     }
     l_object.ApplyEffect(Make(78, CGameEffect::DURATION_PERMANENT), 0, 0);
-    l_object.RemoveEffectsOfDurationType(CGameEffect::DURATION_TEMPORARY);
+    l_object.ExpireEffectsOfDuration(CGameEffect::DURATION_TEMPORARY);
     EXPECT_EQ(l_object.m_lstEffects.num, 10);
-    l_object.RemoveEffectsOfDurationType(CGameEffect::DURATION_TEMPORARY);
+    l_object.ExpireEffectsOfDuration(CGameEffect::DURATION_TEMPORARY);
     ASSERT_EQ(l_object.m_lstEffects.num, 1);
     EXPECT_EQ(l_object.m_lstEffects[0]->GetDurationType(), CGameEffect::DURATION_PERMANENT);
     // An effect whose removal is refused costs a call each time but never holds the walk.
     m_pHandler->m_removeResults[78] = 0;
-    l_object.RemoveEffectsOfDurationType(CGameEffect::DURATION_PERMANENT);
+    l_object.ExpireEffectsOfDuration(CGameEffect::DURATION_PERMANENT);
     EXPECT_EQ(l_object.m_lstEffects.num, 1);
 }
 

@@ -8,6 +8,7 @@
 
 #include "gamegeometry/qdplaceablewalkmeshcache.h"
 #include "gamegeometry/qdstile.h"
+#include "gamerules/qdfeedbackmessage.h"
 #include "gamerules/qdskill.h"
 #include "platform/crtrand.h"
 #include "platform/os.h"
@@ -440,7 +441,16 @@ TEST_F(DoorPlaceableTest, AttacksOnDoorsAndPlaceablesReachTheAttackersPlayerWith
         auto* l_pRecord = new CQDSAttackRecord;
         l_pRecord->m_nAttackType = l_case.m_nAttackType;
         l_pRecord->m_sAttackDebugText = "d20 17";
+        l_pRecord->m_nAttackResult = 4;
         l_case.m_pTarget->EventHandler(QD_AI_EVENT_ATTACK, l_pAttacker->m_idSelf, l_pRecord, 3, 1000);
+        // The object keeps the codes of the attack for its script.
+        if (CQDSDoor* l_pHitDoor = l_case.m_pTarget->AsServerDoor()) {
+            EXPECT_EQ(l_pHitDoor->m_nLastAttackType, l_case.m_nAttackType);
+            EXPECT_EQ(l_pHitDoor->m_nLastAttackResult, 4);
+        } else {
+            EXPECT_EQ(l_chest.m_nLastAttackType, l_case.m_nAttackType);
+            EXPECT_EQ(l_chest.m_nLastAttackResult, 4);
+        }
         std::vector<SentMessage> l_feedback;
         for (const SentMessage& r_sent : m_messages.Take()) {
             if (r_sent.m_nMajor == QD_MAJOR_CLIENT_SIDE_MESSAGE) {
@@ -795,6 +805,120 @@ TEST_F(DoorPlaceableTest, PlaceablesCastAtTargetsInTheirAreaAndFakeCastsOnlyShow
     delete l_pNowhere;
     l_pCaster->RemoveFromArea();
     delete l_pCaster;
+}
+
+// Remembers, for each script run, the spell the running object held at the time.
+class SpellRecordingRunner : public CQDSModule::CScriptRunner {
+public:
+    explicit SpellRecordingRunner(CServerTavApp& r_app) : m_app(r_app) {}
+    void RunScript(const CTavString& a_sName, uint32_t a_oidObject) override
+    {
+        CQDGameObject* l_pObject = m_app.GetGameObject(a_oidObject);
+        CQDSObject* l_pServer = l_pObject != nullptr ? l_pObject->AsServerObject() : nullptr;
+        m_runs.push_back({a_oidObject, a_sName.CStr(), l_pServer != nullptr ? l_pServer->GetSpellId() : -2});
+    }
+    struct Run {
+        uint32_t m_oidObject;
+        std::string m_sName;
+        int32_t m_nSpellDuringRun;
+    };
+    CServerTavApp& m_app;
+    std::vector<Run> m_runs;
+};
+
+TEST_F(DoorPlaceableTest, APlaceablesSpellImpactRunsItsScriptWithTheSpellAsItsCurrentOne)
+{
+    auto* l_pCaster = new CQDSPlaceable;
+    l_pCaster->AddToArea(m_pArea, 9.0f, 5.0f, kLevelStep, 0);
+    CQDSCreature* l_pTarget = NewCreature();
+    l_pTarget->AddToArea(m_pArea, 14.0f, 6.0f, kLevelStep, 1);
+    SpellRecordingRunner l_runner(m_app);
+    m_pModule->m_pScriptRunner = &l_runner;
+    struct ImpactCase {
+        const char* m_pName;
+        uint32_t m_oidCaller;
+        size_t m_nRuns;
+    };
+    for (const ImpactCase& l_case : {ImpactCase{"from another caster", l_pTarget->m_idSelf, 0u},
+                                     ImpactCase{"from the placeable itself", l_pCaster->m_idSelf, 1u}}) {
+        SCOPED_TRACE(l_case.m_pName);
+        auto* l_pImpact = new CQDSSpellScriptData;
+        l_pImpact->m_nSpellId = 7;
+        l_pImpact->m_oidCaster = l_pCaster->m_idSelf;
+        l_pImpact->m_oidTarget = l_pTarget->m_idSelf;
+        l_pImpact->m_vTargetPosition[0] = 11.0f;
+        l_pImpact->m_vTargetPosition[1] = 5.0f;
+        l_pImpact->m_sScript = "qd_s0_bolt";
+        l_pCaster->EventHandler(QD_AI_EVENT_SPELL, l_case.m_oidCaller, l_pImpact, 3, 1000);
+        ASSERT_EQ(l_runner.m_runs.size(), l_case.m_nRuns);
+    }
+    EXPECT_EQ(l_runner.m_runs[0].m_oidObject, l_pCaster->m_idSelf);
+    EXPECT_EQ(l_runner.m_runs[0].m_sName, "qd_s0_bolt");
+    EXPECT_EQ(l_runner.m_runs[0].m_nSpellDuringRun, 7);
+    EXPECT_EQ(l_pCaster->GetSpellId(), -1);
+    EXPECT_EQ(l_pCaster->m_nLastSpellCastAtId, 7);
+    EXPECT_EQ(l_pCaster->m_oidSpellTarget, l_pTarget->m_idSelf);
+    // The target in the same area is aimed at where it stands, not where the cast began.
+    EXPECT_FLOAT_EQ(l_pCaster->m_vSpellTargetPosition[0], 14.0f);
+    EXPECT_FLOAT_EQ(l_pCaster->m_vSpellTargetPosition[1], 6.0f);
+    m_pModule->m_pScriptRunner = &m_runner;
+    l_pTarget->RemoveFromArea();
+    delete l_pTarget;
+    l_pCaster->RemoveFromArea();
+    delete l_pCaster;
+}
+
+TEST_F(DoorPlaceableTest, FeedbackAnAttackLeavesOnADoorOrPlaceableReachesTheAttackersPlayer)
+{
+    CQDSCreature* l_pAttacker = NewCreature();
+    l_pAttacker->AddToArea(m_pArea, 20.0f, 20.0f, kLevelStep, 1);
+    AddPlayer(1, l_pAttacker);
+    CQDSDoor* l_pDoor = NewDoor(1, 22.0f, 20.0f, 0.0f, 1.0f);
+    CQDSPlaceable l_chest;
+    struct FeedbackCase {
+        const char* m_pName;
+        CQDSObject* m_pTarget;
+        uint8_t m_nRecordKind;
+        uint32_t m_oidCaller;
+        size_t m_nSent;
+    };
+    for (const FeedbackCase& l_case :
+         {FeedbackCase{"door, a message by number", l_pDoor, 2, l_pAttacker->m_idSelf, 1u},
+          FeedbackCase{"door, a record as it is", l_pDoor, 1, l_pAttacker->m_idSelf, 1u},
+          FeedbackCase{"placeable, a message by number", &l_chest, 2, l_pAttacker->m_idSelf, 1u},
+          FeedbackCase{"placeable, no creature to tell", &l_chest, 2, l_pDoor->m_idSelf, 0u}}) {
+        SCOPED_TRACE(l_case.m_pName);
+        m_messages.Take();
+        auto* l_pRecord = new CQDFeedbackMessage;
+        l_pRecord->m_nType = l_case.m_nRecordKind;
+        l_pRecord->SetInteger(0, 234);
+        l_case.m_pTarget->EventHandler(QD_AI_EVENT_FEEDBACK, l_case.m_oidCaller, l_pRecord, 3, 1000);
+        size_t l_nSent = 0;
+        for (const SentMessage& r_sent : m_messages.Take()) {
+            if (r_sent.m_nMajor == QD_MAJOR_CLIENT_SIDE_MESSAGE) {
+                EXPECT_EQ(r_sent.m_nPlayer, 1);
+                ++l_nSent;
+            }
+        }
+        EXPECT_EQ(l_nSent, l_case.m_nSent);
+    }
+}
+
+TEST_F(DoorPlaceableTest, AGivenItemGoesIntoThePlaceableOnlyWhenNobodyHoldsIt)
+{
+    CQDSPlaceable l_chest;
+    l_chest.m_bHasInventory = 1;
+    CQDSPlaceable l_box;
+    l_box.m_bHasInventory = 1;
+    CQDSItem* l_pLoose = NewItem(kTrinket);
+    CQDSItem* l_pHeld = NewItem(kTrinket);
+    ASSERT_EQ(l_box.AcquireItem(l_pHeld, QD_OBJECT_INVALID, 255, 255, 0), 1);
+    l_chest.EventHandler(25, l_pLoose->m_idSelf, nullptr, 3, 1000);
+    l_chest.EventHandler(25, l_pHeld->m_idSelf, nullptr, 3, 1000);
+    EXPECT_EQ(l_pLoose->m_oidPossessor, l_chest.m_idSelf);
+    EXPECT_EQ(l_pHeld->m_oidPossessor, l_box.m_idSelf);
+    EXPECT_EQ(l_chest.GetItemCount(0), 1);
+    EXPECT_EQ(l_box.GetItemCount(0), 1);
 }
 
 // ---- Actions ----

@@ -317,12 +317,12 @@ TEST_F(RemainsTest, OverloadWarningsReachOnlyCreaturePlayersAndOnlyInDebugMode)
 
     for (int32_t l_nDebug : {0, 2}) {
         m_app.GetInternal()->m_nDebugMode = l_nDebug;
-        l_pBusy->SendOverloadWarning(161, 80, 75);
+        l_pBusy->SendDebugFeedback(161, 80, 75);
     }
     EXPECT_TRUE(m_messages.FeedbackNumbers().empty());
 
     m_app.GetInternal()->m_nDebugMode = 1;
-    l_pBusy->SendOverloadWarning(161, 80, 75);
+    l_pBusy->SendDebugFeedback(161, 80, 75);
     const std::vector<SentMessage> l_warnings = m_messages.Of(QD_MAJOR_CLIENT_SIDE_MESSAGE, 11);
     ASSERT_EQ(l_warnings.size(), 1u);
     EXPECT_EQ(l_warnings[0].m_nPlayer, 1);

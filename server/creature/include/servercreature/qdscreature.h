@@ -879,7 +879,7 @@ public:
     void TakeItemOfBaseItem76(uint32_t a_oidItem);
     // A cancelled or failed barter hands back the gold the creature offered: only a gold item goes
     // back into its inventory.
-    void ReturnOfferedGold(uint32_t a_oidItem);
+    void ReturnGoldItem(uint32_t a_oidItem);
     // Resting and the other small services.
     void Rest(int a_bFollowMaster, int a_bMustSee);
     void InterruptRest(uint16_t a_nFeedback);

@@ -160,7 +160,7 @@ public:
     int RunTakeItemAction(CQDSActionNode* a_pNode);
     // Tells the players, while the server runs in debug mode, that this object overloads the
     // server (a_nNumber 163: an AI update took a_nValue microseconds, a_nLimit allowed).
-    void SendOverloadWarning(int32_t a_nNumber, int32_t a_nValue, int32_t a_nLimit);
+    void SendDebugFeedback(int32_t a_nNumber, int32_t a_nValue, int32_t a_nLimit);
 
     // ---- Place ----
     // Nothing happens when the position is unchanged; with a_bNoIndex 0 the area is told.
@@ -208,7 +208,7 @@ public:
     int RemoveEffectById(uint64_t a_nId);
     void RemoveEffectsByCreator(uint32_t a_oidCreator);
     // At most kMaxRemovalsPerCall removals by id per call.
-    void RemoveEffectsOfDurationType(uint16_t a_nDurationType);
+    void ExpireEffectsOfDuration(uint16_t a_nDurationType);
     void UpdateEffectList(uint32_t a_nDay, uint32_t a_nTime);
     void UnregisterEffectTarget(uint32_t a_oidTarget);
     void RemoveEffectsOnTargets();

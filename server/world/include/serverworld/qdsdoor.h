@@ -154,6 +154,9 @@ public:
     uint32_t m_oidLastDisarmer = QD_OBJECT_INVALID;
     uint32_t m_oidLastActor = QD_OBJECT_INVALID;
     uint32_t m_oidLastAttacker = QD_OBJECT_INVALID;
+    // Type and result codes of the last attack on it.
+    uint16_t m_nLastAttackType = 0;
+    uint8_t m_nLastAttackResult = 0;
     uint32_t m_nHeartbeatDay = 0;
     uint32_t m_nHeartbeatTime = 0;
 

@@ -23,6 +23,7 @@
 class CQDSItem;
 class CQDSItemRepository;
 class CQDSCreature;
+class CQDSSpellScriptData;
 class CResGFF;
 struct CResGFFStructRef;
 
@@ -202,6 +203,7 @@ private:
     void RunScript(int a_nSlot);
     void HandleScriptEvent(uint32_t a_oidCaller, void* a_pEventData, uint32_t a_nDay, uint32_t a_nTimeOfDay);
     void HandleAttack(uint32_t a_oidCaller, void* a_pEventData);
+    void HandleSpellImpact(uint32_t a_oidCaller, const CQDSSpellScriptData* a_pImpact);
     void HandleDestroy();
     void RegisterWalkMesh();
 };
