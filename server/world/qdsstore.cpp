@@ -389,7 +389,7 @@ int CQDSStore::GetItemInInventory(uint32_t a_oidItem)
     return 0;
 }
 
-int CQDSStore::HasItemLike(const CTavString& a_sTag)
+int CQDSStore::HasItemWithTag(const CTavString& a_sTag)
 {
     for (auto& r_pPage : m_aPages) {
         if (r_pPage->FindItemWithTag(a_sTag) != QD_OBJECT_INVALID) {
