@@ -766,7 +766,7 @@ CQDSStore* LostItemsStore()
 // A copy of a plot item for the store that keeps them, unless it holds one of that tag already.
 void CopyToLostItems(CQDSStore* a_pStore, CQDSItem* a_pItem)
 {
-    if (a_pStore == nullptr || a_pItem == nullptr || a_pItem->m_bPlot == 0 || a_pStore->HasItemLike(a_pItem->m_sTag) != 0) {
+    if (a_pStore == nullptr || a_pItem == nullptr || a_pItem->m_bPlot == 0 || a_pStore->HasItemWithTag(a_pItem->m_sTag) != 0) {
         return;
     }
     auto* l_pCopy = new CQDSItem(QD_OBJECT_INVALID);

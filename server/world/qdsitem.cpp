@@ -21,6 +21,7 @@
 #include "serverworld/qdsbarter.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitemrepository.h"
+#include "serverworld/qdsplaceable.h"
 #include "serverworld/qdsstore.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
@@ -226,6 +227,7 @@ constexpr uint32_t kScriptItemAcquired = 19;
 constexpr uint32_t kScriptItemLost = 20;
 constexpr uint32_t kScriptOpened = 22;
 constexpr uint32_t kScriptClosed = 23;
+constexpr uint32_t kScriptDisturbed = 27;
 constexpr uint32_t kUseUnit = 16;
 
 // A creature that may hold items: the possessor itself, or the holder of a container item.
@@ -398,6 +400,11 @@ void CQDSItem::DestroySelf()
                 l_pContainer->m_pItemRepository->RemoveItem(this);
             }
             SetPossessor(QD_OBJECT_INVALID, 1, 1, m_nStackSize);
+        } else if (CQDSPlaceable* l_pPlaceable = l_pHolder->AsServerPlaceable()) {
+            if (l_pPlaceable->m_bHasInventory != 0 && l_pPlaceable->m_pItemRepository != nullptr) {
+                l_pPlaceable->m_pItemRepository->RemoveItem(this);
+            }
+            SetPossessor(QD_OBJECT_INVALID, 1, 1, m_nStackSize);
         } else if (CQDSStore* l_pStore = l_pHolder->AsServerStore()) {
             l_pStore->RemoveItem(this);
             SetPossessor(QD_OBJECT_INVALID, 1, 1, m_nStackSize);
@@ -505,7 +512,35 @@ void CQDSItem::SetPossessor(uint32_t a_oidPossessor, int a_bEvents, int a_bFeedb
             }
         }
     }
+    // A placeable that stays when emptied hears what left or entered its inventory, and from whom.
+    CQDSPlaceable* l_pOldPlaceable = GetServerPlaceable(m_oidPossessor);
+    CQDSPlaceable* l_pNewPlaceable = GetServerPlaceable(a_oidPossessor);
+    if (a_bEvents != 0 && l_pOldPlaceable != nullptr && l_pOldPlaceable->m_bDieWhenEmpty == 0) {
+        const uint32_t l_oidNewHolder = l_pNew != nullptr             ? l_pNew->m_idSelf
+                                        : l_pNewPlaceable != nullptr ? l_pNewPlaceable->m_idSelf
+                                                                     : QD_OBJECT_INVALID;
+        if (l_oidNewHolder != QD_OBJECT_INVALID) {
+            SendDisturbedEvent(l_pOldPlaceable->m_idSelf, l_oidNewHolder, 1);
+        }
+    }
+    if (a_bEvents != 0 && l_pNewPlaceable != nullptr && l_pNewPlaceable->m_bDieWhenEmpty == 0) {
+        const uint32_t l_oidOldHolder = l_pOld != nullptr             ? l_pOld->m_idSelf
+                                        : l_pOldPlaceable != nullptr ? l_pOldPlaceable->m_idSelf
+                                                                     : QD_OBJECT_INVALID;
+        if (l_oidOldHolder != QD_OBJECT_INVALID) {
+            SendDisturbedEvent(l_pNewPlaceable->m_idSelf, l_oidOldHolder, 0);
+        }
+    }
     m_oidPossessor = a_oidPossessor;
+}
+
+void CQDSItem::SendDisturbedEvent(uint32_t a_oidPlaceable, uint32_t a_oidCaller, int32_t a_bRemoved)
+{
+    auto* l_pEvent = new CQDScriptEvent;
+    l_pEvent->m_nType = qdsitem_core::kScriptDisturbed;
+    l_pEvent->SetInteger(0, a_bRemoved);
+    l_pEvent->SetObject(0, m_idSelf);
+    QueueScriptEvent(a_oidCaller, a_oidPlaceable, l_pEvent);
 }
 
 // ---- Properties ----
@@ -905,6 +940,8 @@ int CQDSItem::AcquireItem(CQDSItem*& r_pItem, uint32_t a_oidOldHolder, uint8_t a
     if (l_pHolder != nullptr) {
         if (CQDSCreature* l_pCreature = l_pHolder->AsServerCreature()) {
             CreatureRemoveItem(l_pCreature, l_pItem, a_bFeedback, 0);
+        } else if (CQDSPlaceable* l_pPlaceable = l_pHolder->AsServerPlaceable()) {
+            l_pPlaceable->RemoveItem(l_pItem, 0);
         } else if (CQDSItem* l_pBag = l_pHolder->AsServerItem()) {
             if (l_pBag->m_pItemRepository != nullptr) {
                 l_pBag->m_pItemRepository->RemoveItem(l_pItem);
@@ -939,10 +976,14 @@ void CQDSItem::OpenInventory(uint32_t a_oidPlayerCreature)
         if (l_pPanel->m_pContainerPanel->m_nContainerId == m_idSelf) {
             return;
         }
-        if (CQDSItem* l_pOpen = GetServerItem(l_pPanel->m_pContainerPanel->m_nContainerId)) {
+        const uint32_t l_oidOpen = l_pPanel->m_pContainerPanel->m_nContainerId;
+        if (CQDSItem* l_pOpen = GetServerItem(l_oidOpen)) {
             l_pOpen->CloseInventory(a_oidPlayerCreature, 1);
+        } else if (CQDSPlaceable* l_pOpenPlaceable = GetServerPlaceable(l_oidOpen)) {
+            l_pOpenPlaceable->CloseInventory(a_oidPlayerCreature, 1);
         }
         l_pPanel->m_pContainerPanel->SetContainer(l_pPlayer, m_idSelf, 0);
+        l_pPanel->SetOpen(1);
         if (CQDSMessage* l_pMessage = Message()) {
             l_pMessage->SendContainerPanel(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), m_idSelf,
                                            l_pPanel == l_pPlayer->m_pInventoryState.get() ? 1 : 0);
@@ -973,10 +1014,21 @@ void CQDSItem::CloseInventory(uint32_t a_oidPlayerCreature, int a_bTell)
         if (l_pPanel == nullptr) {
             return;
         }
+        const bool l_bOwnPanel = l_pPanel == l_pPlayer->m_pInventoryState.get();
+        CQDSMessage* l_pMessage = Message();
+        const auto l_nPlayerId = static_cast<uint32_t>(l_pPlayer->m_nPlayerId);
+        // A panel that opening the container opened closes with it.
+        if (l_pPanel->m_pContainerPanel->m_bOpenedPanel != 0) {
+            if (l_pMessage != nullptr) {
+                l_pMessage->SendGuiInventoryOpen(l_nPlayerId, 0,
+                                                 l_bOwnPanel ? QD_OBJECT_INVALID
+                                                             : l_pPlayer->m_pOtherInventoryState->m_nOwnerId);
+            }
+            l_pPlayer->m_pInventoryState->SetOpen(0);
+        }
         l_pPanel->m_pContainerPanel->SetContainer(l_pPlayer, QD_OBJECT_INVALID, 0);
-        if (CQDSMessage* l_pMessage = Message()) {
-            l_pMessage->SendContainerPanel(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), QD_OBJECT_INVALID,
-                                           l_pPanel == l_pPlayer->m_pInventoryState.get() ? 1 : 0);
+        if (l_pMessage != nullptr) {
+            l_pMessage->SendContainerPanel(l_nPlayerId, QD_OBJECT_INVALID, l_bOwnPanel ? 1 : 0);
         }
     }
     if (m_nOpenCount == 1) {

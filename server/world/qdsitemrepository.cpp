@@ -10,6 +10,7 @@
 #include "servermodule/qdsmodule.h"
 #include "serverobject/qdscriptevent.h"
 #include "serverworld/qdsitem.h"
+#include "serverworld/qdsplaceable.h"
 #include "serverworld/qdsstore.h"
 #include "tavbase/twoda.h"
 #include "worldinternal.h"
@@ -20,6 +21,7 @@ namespace qdsrepository {
 
 constexpr uint32_t kScriptItemAcquired = 19;
 constexpr uint32_t kScriptItemLost = 20;
+constexpr uint32_t kScriptDisturbed = 27;
 constexpr uint16_t kContainerWeightReduction = 32;
 
 // A container item held by a creature: that creature; null otherwise.
@@ -249,6 +251,19 @@ void CQDSItemRepository::QueueAddEvents(uint32_t a_oidOldHolder, uint32_t a_oidR
         l_pEvent->SetObject(0, a_oidReported);
         QueueScriptEvent(a_oidOldHolder, l_oidModule, l_pEvent);
     }
+    // A placeable that stays when emptied hears of gold or a stack that left it or entered it.
+    const auto l_disturbed = [&](uint32_t a_oidPlaceable, uint32_t a_oidCaller, int32_t a_bRemoved) {
+        CQDSPlaceable* l_pPlaceable = GetServerPlaceable(a_oidPlaceable);
+        if (l_pPlaceable == nullptr || l_pPlaceable->m_bDieWhenEmpty != 0) {
+            return;
+        }
+        auto* l_pEvent = new CQDScriptEvent;
+        l_pEvent->m_nType = qdsrepository::kScriptDisturbed;
+        l_pEvent->SetInteger(0, a_bRemoved);
+        l_pEvent->SetObject(0, a_oidReported);
+        QueueScriptEvent(a_oidCaller, a_oidPlaceable, l_pEvent);
+    };
+    l_disturbed(a_oidOldHolder, m_oidOwner, 1);
     if (CreatureById(m_oidOwner) != nullptr) {
         auto* l_pEvent = new CQDScriptEvent;
         l_pEvent->m_nType = qdsrepository::kScriptItemAcquired;
@@ -258,6 +273,7 @@ void CQDSItemRepository::QueueAddEvents(uint32_t a_oidOldHolder, uint32_t a_oidR
         l_pEvent->SetObject(2, m_oidOwner);
         QueueScriptEvent(a_oidReported, l_oidModule, l_pEvent);
     }
+    l_disturbed(m_oidOwner, a_oidOldHolder, 0);
 }
 
 int CQDSItemRepository::AddItem(CQDSItem*& r_pItem, uint8_t a_nX, uint8_t a_nY, int a_bAllowStacking)

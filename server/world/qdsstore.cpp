@@ -199,6 +199,8 @@ int CQDSStore::LoadStore(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, const CTa
                 if (!a_pGFF->GetListElement(&l_entry, &l_items, i)) {
                     continue;
                 }
+                // A stored id that another object already holds gets a fresh id rather than
+                // losing the good: a second store made from the same blueprint keeps its stock.
                 auto* l_pItem =
                     NewItemForStoredId(a_pGFF->ReadFieldDWORD(&l_entry, "ObjectId", &l_bOk, QD_OBJECT_INVALID));
                 if (l_pItem->LoadFromListEntry(a_pGFF, &l_entry, 0) == 0) {
@@ -389,7 +391,7 @@ int CQDSStore::GetItemInInventory(uint32_t a_oidItem)
     return 0;
 }
 
-int CQDSStore::HasItemLike(const CTavString& a_sTag)
+int CQDSStore::HasItemWithTag(const CTavString& a_sTag)
 {
     for (auto& r_pPage : m_aPages) {
         if (r_pPage->FindItemWithTag(a_sTag) != QD_OBJECT_INVALID) {

@@ -208,7 +208,7 @@ TEST_F(ServerPlayersTest, DepartureCleansTheCreatureOutAndLeavesARecord)
               (std::vector<std::string>{"15 " + Hex(l_oidMaster) + " 1", "36 7f000000 " + Hex(l_oidMaster)}));
     EXPECT_EQ(l_pMaster->GetArea(), nullptr);
     EXPECT_EQ(m_pServer->m_pFactionManager->GetFaction(5)->GetMembers().Contains(l_oidMaster), 0);
-    EXPECT_NE(l_pStore->HasItemLike(CTavString("Relic")), 0);
+    EXPECT_NE(l_pStore->HasItemWithTag(CTavString("Relic")), 0);
     // The record holds the master where it stood.
     ASSERT_EQ(Turds().size(), 1u);
     EXPECT_EQ(Turds()[0]->m_oidPlayer, l_oidMaster);

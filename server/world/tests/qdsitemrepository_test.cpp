@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "serverworld/qdsplaceable.h"
 #include "worldfixture.h"
 
 namespace qdv::test {
@@ -204,6 +205,151 @@ TEST_F(RepositoryTest, EquipmentSlotsAnswerOnlyToSingleFlags)
     EXPECT_EQ(l_slots.UnequipItem(l_pSecond), 1);
     EXPECT_EQ(l_slots.IsItemEquipped(l_pSecond), 0);
     EXPECT_EQ(l_slots.UnequipItem(l_pSecond), 0);
+}
+
+
+// A placeable with an inventory (it stays when emptied) beside a creature.
+class PlaceableInventoryTest : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        m_pChest = new CQDSPlaceable();
+        m_pChest->m_bHasInventory = 1;
+        m_pCreature = NewCreature();
+    }
+
+    // The inventory-disturbed events queued so far: target, caller, removed flag and item.
+    struct Disturbance {
+        uint32_t m_oidTarget;
+        uint32_t m_oidCaller;
+        int32_t m_bRemoved;
+        uint32_t m_oidItem;
+        bool operator==(const Disturbance&) const = default;
+    };
+    std::vector<Disturbance> Disturbances()
+    {
+        std::vector<Disturbance> l_found;
+        CTavLinkedList<CServerAIEvent>& r_queue = m_pMaster->GetEventQueue();
+        for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+            CServerAIEvent* l_pEvent = r_queue.GetAtPos(l_pos);
+            auto* l_pData = static_cast<CQDScriptEvent*>(l_pEvent->m_pEventData);
+            if (l_pEvent->m_nEventId == QD_AI_EVENT_SCRIPT_EVENT && l_pData != nullptr && l_pData->m_nType == 27) {
+                l_found.push_back({l_pEvent->m_oidObject, l_pEvent->m_oidCaller, l_pData->GetInteger(0),
+                                   l_pData->GetObjectID(0)});
+            }
+        }
+        return l_found;
+    }
+
+    CQDSPlaceable* m_pChest = nullptr;
+    CQDSCreature* m_pCreature = nullptr;
+};
+
+TEST_F(PlaceableInventoryTest, PossessionChangesTellThePlaceableWhatLeftOrEnteredAndFromWhom)
+{
+    const uint32_t l_oidChest = m_pChest->m_idSelf;
+    const uint32_t l_oidCreature = m_pCreature->m_idSelf;
+    CQDSItem* l_pItem = NewItem(kTrinket);
+    l_pItem->SetPossessor(l_oidChest, 1, 0, 1);  // from nobody: no one to name
+    EXPECT_TRUE(Disturbances().empty());
+    l_pItem->SetPossessor(l_oidCreature, 1, 0, 1);
+    EXPECT_EQ(Disturbances(), (std::vector<Disturbance>{{l_oidChest, l_oidCreature, 1, l_pItem->m_idSelf}}));
+    m_pMaster->ClearEventQueue();
+    l_pItem->SetPossessor(l_oidChest, 1, 0, 1);
+    EXPECT_EQ(Disturbances(), (std::vector<Disturbance>{{l_oidChest, l_oidCreature, 0, l_pItem->m_idSelf}}));
+    m_pMaster->ClearEventQueue();
+
+    // Between two placeables the other placeable is named.
+    auto* l_pBarrel = new CQDSPlaceable();
+    l_pBarrel->m_bHasInventory = 1;
+    l_pItem->SetPossessor(l_pBarrel->m_idSelf, 1, 0, 1);
+    EXPECT_EQ(Disturbances(), (std::vector<Disturbance>{{l_oidChest, l_pBarrel->m_idSelf, 1, l_pItem->m_idSelf},
+                                                        {l_pBarrel->m_idSelf, l_oidChest, 0, l_pItem->m_idSelf}}));
+    m_pMaster->ClearEventQueue();
+
+    // Without script events, or into a placeable that dies when emptied, nothing is told.
+    l_pItem->SetPossessor(l_oidCreature, 0, 0, 1);
+    m_pChest->m_bDieWhenEmpty = 1;
+    l_pItem->SetPossessor(l_oidChest, 1, 0, 1);
+    EXPECT_TRUE(Disturbances().empty());
+    delete l_pBarrel;
+}
+
+TEST_F(PlaceableInventoryTest, MergedStacksAndTakenGoldTellThePlaceable)
+{
+    const uint32_t l_oidChest = m_pChest->m_idSelf;
+    const uint32_t l_oidCreature = m_pCreature->m_idSelf;
+    CQDSItem* l_pStack = NewItem(kArrow);
+    l_pStack->m_nStackSize = 10;
+    ASSERT_EQ(m_pChest->m_pItemRepository->AddItem(l_pStack, 0, 0, 1), 1);
+    l_pStack->SetPossessor(l_oidChest, 0, 0, 10);
+    CQDSItem* l_pArrows = NewItem(kArrow);
+    l_pArrows->m_nStackSize = 5;
+    l_pArrows->SetPossessor(l_oidCreature, 0, 0, 5);
+    CQDSItem* l_pPlaced = l_pArrows;
+    ASSERT_EQ(m_pChest->m_pItemRepository->AddItem(l_pPlaced, 255, 255, 1), 1);
+    ASSERT_EQ(l_pPlaced, l_pStack);
+    EXPECT_EQ(Disturbances(), (std::vector<Disturbance>{{l_oidChest, l_oidCreature, 0, l_pStack->m_idSelf}}));
+    m_pMaster->ClearEventQueue();
+
+    CQDSItem* l_pGold = NewItem(kGold);
+    l_pGold->m_nStackSize = 7;
+    ASSERT_EQ(m_pChest->m_pItemRepository->AddItem(l_pGold, 255, 255, 0), 1);
+    l_pGold->SetPossessor(l_oidChest, 0, 0, 7);
+    m_pMaster->ClearEventQueue();
+    ASSERT_EQ(m_pChest->m_pItemRepository->RemoveItem(l_pGold), 1);
+    CQDSItem* l_pTaken = l_pGold;
+    ASSERT_EQ(m_pCreature->m_pItemRepository->AddItem(l_pTaken, 255, 255, 1), 1);
+    EXPECT_EQ(m_pCreature->m_nGold, 7u);
+    EXPECT_EQ(Disturbances(), (std::vector<Disturbance>{{l_oidChest, l_oidCreature, 1, QD_OBJECT_INVALID}}));
+}
+
+TEST_F(PlaceableInventoryTest, ItemsLeavingThePlaceableAreTakenOutOfItsInventory)
+{
+    // Destroyed while the placeable holds it.
+    CQDSItem* l_pDoomed = NewItem(kTrinket);
+    ASSERT_EQ(m_pChest->m_pItemRepository->AddItem(l_pDoomed, 0, 0, 0), 1);
+    l_pDoomed->SetPossessor(m_pChest->m_idSelf, 0, 0, 1);
+    const uint32_t l_oidDoomed = l_pDoomed->m_idSelf;
+    l_pDoomed->EventHandler(QD_AI_EVENT_DESTROY, l_oidDoomed, nullptr, 0, 0);
+    EXPECT_EQ(m_pChest->m_pItemRepository->ContainsItemId(l_oidDoomed), 0);
+    EXPECT_EQ(GetServerItem(l_oidDoomed), nullptr);
+
+    // Put into a bag straight from the placeable.
+    CQDSItem* l_pBag = NewItem(kBag);
+    CQDSItem* l_pItem = NewItem(kTrinket);
+    ASSERT_EQ(m_pChest->m_pItemRepository->AddItem(l_pItem, 0, 0, 0), 1);
+    l_pItem->SetPossessor(m_pChest->m_idSelf, 0, 0, 1);
+    CQDSItem* l_pMoved = l_pItem;
+    ASSERT_EQ(l_pBag->AcquireItem(l_pMoved, m_pChest->m_idSelf, 255, 255, 0), 1);
+    EXPECT_EQ(m_pChest->m_pItemRepository->GetItemCount(), 0);
+    EXPECT_EQ(l_pItem->m_oidPossessor, l_pBag->m_idSelf);
+}
+
+TEST_F(PlaceableInventoryTest, OpeningABagClosesAnOpenPlaceableAndClosingItClosesThePanelItOpened)
+{
+    CQDSPlayer* l_pPlayer = AddPlayer(1, m_pCreature);
+    CQDSItem* l_pBag = NewItem(kBag);
+    l_pBag->SetPossessor(m_pCreature->m_idSelf, 0, 0, 1);
+    ASSERT_EQ(l_pPlayer->m_pInventoryState->m_bIsOpen, 0);
+    l_pBag->OpenInventory(m_pCreature->m_idSelf);
+    EXPECT_EQ(l_pPlayer->m_pInventoryState->m_bIsOpen, 1);
+    m_pChest->OpenInventory(m_pCreature->m_idSelf);
+    ASSERT_EQ(m_pChest->m_nOpenCount, 1);
+    l_pBag->OpenInventory(m_pCreature->m_idSelf);
+    EXPECT_EQ(m_pChest->m_nOpenCount, 0);
+    EXPECT_EQ(l_pPlayer->m_pInventoryState->m_pContainerPanel->m_nContainerId, l_pBag->m_idSelf);
+
+    // The container view that opened the panel closes it again.
+    l_pPlayer->m_pInventoryState->m_pContainerPanel->m_bOpenedPanel = 1;
+    m_messages.Take();
+    l_pBag->CloseInventory(m_pCreature->m_idSelf, 1);
+    EXPECT_EQ(l_pPlayer->m_pInventoryState->m_bIsOpen, 0);
+    ASSERT_EQ(m_messages.Of(QD_MAJOR_GUI_INVENTORY, 1).size(), 1u);
+    BodyReader l_close(m_messages.Of(QD_MAJOR_GUI_INVENTORY, 1)[0]);
+    EXPECT_FALSE(l_close.Bool());
+    EXPECT_EQ(l_pPlayer->m_pInventoryState->m_pContainerPanel->m_nContainerId, QD_OBJECT_INVALID);
 }
 
 }  // namespace

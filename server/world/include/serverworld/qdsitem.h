@@ -191,6 +191,8 @@ public:
 private:
     void SendPossessionEvents(uint32_t a_oidTarget, uint32_t a_oidCaller, uint32_t a_nType, uint32_t a_oidItem,
                               uint32_t a_oidObject1, uint32_t a_oidObject2, int32_t a_nInteger, bool a_bObjects);
+    // Script event 27 to a placeable: this item left (1) or entered (0) its inventory.
+    void SendDisturbedEvent(uint32_t a_oidPlaceable, uint32_t a_oidCaller, int32_t a_bRemoved);
     void DestroySelf();
 };
 

@@ -74,7 +74,7 @@ public:
     int32_t GetCustomerMarkUp(uint32_t a_oidCustomer);
     int32_t GetCustomerMarkDown(uint32_t a_oidCustomer, int a_bStolen);
     int GetItemInInventory(uint32_t a_oidItem);
-    int HasItemLike(const CTavString& a_sTag);
+    int HasItemWithTag(const CTavString& a_sTag);
     void SetScript(int32_t a_nIndex, const CTavString& a_sResRef);
     void SetLocName(const CTavLocString& a_sName) { m_sLocName = a_sName; }
     // The page of an item: its base item's StorePanel, at most 4.
