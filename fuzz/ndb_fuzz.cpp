@@ -81,7 +81,7 @@ public:
         r_sName = a_nKind == 0 ? "effect" : "";
     }
     void GetDebuggerCaption(CTavString& r_sCaption, int32_t) override { r_sCaption = "caption"; }
-    void GetObjectView(uint32_t, int32_t& r_nCount, CTavString* r_pNames, CTavString* r_pValues) override
+    void DebugViewObject(uint32_t, int32_t& r_nCount, CTavString* r_pNames, CTavString* r_pValues) override
     {
         // More than the view may hold: the debugger keeps to 32.
         r_nCount = 40;
@@ -90,15 +90,19 @@ public:
             r_pValues[i] = std::string(5000, 'v').c_str();
         }
     }
-    void GetEngineStructureView(int32_t, void*, int32_t& r_nCount, CTavString* r_pNames, CTavString* r_pValues) override
+    void DebugViewEngineStructure(int32_t, void*, int32_t& r_nCount, CTavString* r_pNames, CTavString* r_pValues) override
     {
         r_nCount = 1;
         r_pNames[0] = "value";
         r_pValues[0] = "1";
     }
-    int32_t OpenDebuggerLink() override { return 1; }
-    void SendToDebugger(const uint8_t* a_pBytes, int32_t a_nLength) override { CheckGameMessage(a_pBytes, a_nLength); }
-    int32_t ReceiveFromDebugger(uint8_t* r_pBuffer, int32_t& r_nSize) override
+    int32_t DebuggerConnect() override { return 1; }
+    int32_t DebuggerSend(const uint8_t* a_pBytes, int32_t a_nLength) override
+    {
+        CheckGameMessage(a_pBytes, a_nLength);
+        return 1;
+    }
+    int32_t DebuggerReceive(uint8_t* r_pBuffer, int32_t& r_nSize) override
     {
         if (m_nPolls++ > 0 || m_nInput == 0) {
             r_pBuffer[0] = 'D';

@@ -131,7 +131,7 @@ int32_t CScriptDebugger::Start()
     if (l_pImplementer == nullptr || m_pVM->m_nRecursionLevel < 0 || m_pVM->m_nRecursionLevel >= CVirtualMachine::kMaxLevels) {
         return 0;
     }
-    if (m_pReceiveBuffer == nullptr || m_pSendBuffer == nullptr || !l_pImplementer->OpenDebuggerLink()) {
+    if (m_pReceiveBuffer == nullptr || m_pSendBuffer == nullptr || !l_pImplementer->DebuggerConnect()) {
         Stop();
         return 0;
     }
@@ -158,7 +158,7 @@ void CScriptDebugger::Stop()
         m_bLinkOpen = 0;
         CScriptCommandInterface* l_pImplementer = m_pVM->GetCommandImplementer();
         if (l_pImplementer != nullptr) {
-            l_pImplementer->CloseDebuggerLink();
+            l_pImplementer->DebuggerDisconnect();
         }
     }
 }
@@ -170,7 +170,7 @@ int32_t CScriptDebugger::ServeCommands()
         return 0;
     }
     int32_t l_nSize = kBufferSize;
-    const int32_t l_bArrived = l_pImplementer->ReceiveFromDebugger(m_pReceiveBuffer, l_nSize);
+    const int32_t l_bArrived = l_pImplementer->DebuggerReceive(m_pReceiveBuffer, l_nSize);
     const uint32_t l_nNow = qdv::os::GetClock().TickCount();
     if (l_bArrived && l_nSize > 0) {
         m_nLastMessageTick = l_nNow;
@@ -189,7 +189,7 @@ int32_t CScriptDebugger::ServeCommands()
         // A debugger that says nothing for this long is taken as gone; the game must go on.
         return 0;
     }
-    l_pImplementer->DebuggerPollDone();
+    l_pImplementer->DebuggerIdle();
     return 1;
 }
 
@@ -566,13 +566,13 @@ void CScriptDebugger::SendVariable(const CTavString& a_sId, const CTavString& a_
                 l_bHave = true;
             }
             if (l_bHave) {
-                l_pImplementer->GetObjectView(l_oidObject, l_nCount, l_asNames, l_asValues);
+                l_pImplementer->DebugViewObject(l_oidObject, l_nCount, l_asNames, l_asValues);
             }
         } else {
             const int32_t l_nKind = EngineKindOf(a_sType);
             if (l_nKind >= 0 && l_bCellValid &&
                 l_stack.GetType(a_nCell) == CVirtualMachineStack::kTypeEngineStructure + l_nKind) {
-                l_pImplementer->GetEngineStructureView(l_nKind, l_stack.GetEngineStructure(a_nCell), l_nCount,
+                l_pImplementer->DebugViewEngineStructure(l_nKind, l_stack.GetEngineStructure(a_nCell), l_nCount,
                                                        l_asNames, l_asValues);
             }
         }
@@ -667,7 +667,7 @@ void CScriptDebugger::SendMessage()
     m_pSendBuffer[m_nToSend++] = 'e';
     CScriptCommandInterface* l_pImplementer = m_pVM->GetCommandImplementer();
     if (l_pImplementer != nullptr && m_bLinkOpen) {
-        l_pImplementer->SendToDebugger(m_pSendBuffer, m_nToSend);
+        l_pImplementer->DebuggerSend(m_pSendBuffer, m_nToSend);
     }
     m_nToSend = 0;
 }

@@ -30,8 +30,18 @@ int32_t CScriptDebuggerLink::Open()
     const int32_t l_nPort = ReadSetting(l_ini, "Debugger Port", l_sDefaultPort.CStr()).AsINT();
     const CTavString l_sAddress = ReadSetting(l_ini, "Debugger IP Address", kDefaultAddress);
     uint32_t l_nAddress = 0;
-    if (l_nPort < 1 || l_nPort > 65535 || !qdv::sock::ParseDotted(l_sAddress.CStr(), l_nAddress)) {
+    if (l_nPort < 1 || l_nPort > 65535 || l_sAddress.IsEmpty()) {
         return 0;
+    }
+    if (!qdv::sock::ParseDotted(l_sAddress.CStr(), l_nAddress)) {
+        // A host name: its lookup gets the connect's time limit, so a dead name server cannot
+        // hold the game.
+        qdv::sock::HostLookup l_lookup;
+        bool l_bResolved = false;
+        l_lookup.Start(l_sAddress.CStr());
+        if (!l_lookup.Wait(kConnectTimeoutMs, l_bResolved, l_nAddress) || !l_bResolved) {
+            return 0;
+        }
     }
     return OpenTo(l_nAddress, static_cast<uint16_t>(l_nPort));
 }

@@ -152,7 +152,7 @@ int CQDScriptEvent::LoadData(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
         SetString(i, a_pGFF->ReadFieldCTavString(e, kParameter, &l_bFound, CTavString()));
     });
     LoadList(a_pGFF, a_pStruct, "ObjectList", m_lstObjects.num, [&](CResGFFStructRef* e, int32_t i) {
-        SetObject(i, a_pGFF->ReadFieldDWORD(e, kParameter, &l_bFound, QD_OBJECT_INVALID));
+        SetObject(i, a_pGFF->ReadFieldDWORD(e, kParameter, &l_bFound, 0));
     });
     return 1;
 }

@@ -39,7 +39,7 @@ constexpr char kObjectType = 'O';
 CQDCampaignDB* CampaignDB()
 {
     CServerTavApp* l_pApp = GetServerTavApp();
-    return l_pApp != nullptr ? l_pApp->GetCampaignDatabase() : nullptr;
+    return l_pApp != nullptr ? l_pApp->GetCampaignDB() : nullptr;
 }
 
 CTavString PlayerKey(uint32_t a_oidPlayer)
@@ -408,8 +408,9 @@ int32_t CopyObject(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t a_nArg
     CQDGameObject* l_pAreaObject = Commands::GetObject(l_location.m_oidArea);
     CQDSArea* l_pArea = l_pAreaObject != nullptr ? l_pAreaObject->AsServerArea() : nullptr;
     if (l_pArea == nullptr) {
-        // No area in the location: the copy appears where the object that runs the script is.
-        CQDSObject* l_pCaller = Commands::GetWorldObject(a_pCommands->m_oidObjectRunScript);
+        // No area in the location: the copy appears where the object that runs the script is; a
+        // script that runs without an object has no such place.
+        CQDSObject* l_pCaller = a_pCommands->GetCaller();
         l_pArea = l_pCaller != nullptr ? l_pCaller->GetArea() : nullptr;
         if (l_pArea != nullptr) {
             for (int i = 0; i < 3; ++i) {

@@ -220,7 +220,7 @@ void CQDSScriptCommands::GetDebuggerCaption(CTavString& r_sCaption, int32_t a_nI
     r_sCaption = TalkText(l_nStrRef);
 }
 
-void CQDSScriptCommands::GetEngineStructureView(int32_t a_nKind, void* a_pObject, int32_t& r_nCount,
+void CQDSScriptCommands::DebugViewEngineStructure(int32_t a_nKind, void* a_pObject, int32_t& r_nCount,
                                                 CTavString* r_pNames, CTavString* r_pValues)
 {
     if (a_nKind < 0 || a_nKind >= kStructureKinds) {
@@ -278,7 +278,7 @@ void CQDSScriptCommands::GetEngineStructureView(int32_t a_nKind, void* a_pObject
     }
 }
 
-void CQDSScriptCommands::GetObjectView(uint32_t a_oidObject, int32_t& r_nCount, CTavString* r_pNames,
+void CQDSScriptCommands::DebugViewObject(uint32_t a_oidObject, int32_t& r_nCount, CTavString* r_pNames,
                                        CTavString* r_pValues)
 {
     CQDGameObject* l_pObject = GetObject(a_oidObject);

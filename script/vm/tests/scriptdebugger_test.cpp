@@ -47,7 +47,7 @@ public:
 
     void GetDebuggerCaption(CTavString& r_sCaption, int32_t a_nIndex) override { r_sCaption.Format("cap%d", a_nIndex); }
 
-    void GetObjectView(uint32_t a_oidObject, int32_t& r_nCount, CTavString* r_pNames, CTavString* r_pValues) override
+    void DebugViewObject(uint32_t a_oidObject, int32_t& r_nCount, CTavString* r_pNames, CTavString* r_pValues) override
     {
         r_nCount = 2;
         r_pNames[0] = "Id";
@@ -56,7 +56,7 @@ public:
         r_pValues[1] = CTavString(m_nHitPoints);
     }
 
-    void GetEngineStructureView(int32_t a_nKind, void* a_pObject, int32_t& r_nCount, CTavString* r_pNames,
+    void DebugViewEngineStructure(int32_t a_nKind, void* a_pObject, int32_t& r_nCount, CTavString* r_pNames,
                                 CTavString* r_pValues) override
     {
         r_nCount = a_pObject != nullptr ? 1 : 0;
@@ -64,17 +64,18 @@ public:
         r_pValues[0] = CTavString(a_pObject != nullptr ? static_cast<qdv::test::FakeStructure*>(a_pObject)->m_nValue : 0);
     }
 
-    int32_t OpenDebuggerLink() override
+    int32_t DebuggerConnect() override
     {
         ++m_nOpened;
         return m_bLinkAvailable;
     }
-    void CloseDebuggerLink() override { ++m_nClosed; }
-    void SendToDebugger(const uint8_t* a_pBytes, int32_t a_nLength) override
+    void DebuggerDisconnect() override { ++m_nClosed; }
+    int32_t DebuggerSend(const uint8_t* a_pBytes, int32_t a_nLength) override
     {
         m_sSent.append(reinterpret_cast<const char*>(a_pBytes), static_cast<size_t>(a_nLength));
+        return 1;
     }
-    int32_t ReceiveFromDebugger(uint8_t* r_pBuffer, int32_t& r_nSize) override
+    int32_t DebuggerReceive(uint8_t* r_pBuffer, int32_t& r_nSize) override
     {
         std::string l_sChunk = "D0Xe";
         if (!m_incoming.empty()) {
@@ -581,10 +582,10 @@ TEST_F(ScriptDebugger, AStepThatFailsEndsTheSessionAndTheRunWithoutRepeatingTheC
 // The implementer's link operations served by the TCP link, as a game's command library does.
 class TcpDebuggerCommands : public DebuggerCommands {
 public:
-    int32_t OpenDebuggerLink() override { return m_link.Open(); }
-    void CloseDebuggerLink() override { m_link.Close(); }
-    void SendToDebugger(const uint8_t* a_pBytes, int32_t a_nLength) override { m_link.Send(a_pBytes, a_nLength); }
-    int32_t ReceiveFromDebugger(uint8_t* r_pBuffer, int32_t& r_nSize) override { return m_link.Receive(r_pBuffer, r_nSize); }
+    int32_t DebuggerConnect() override { return m_link.Open(); }
+    void DebuggerDisconnect() override { m_link.Close(); }
+    int32_t DebuggerSend(const uint8_t* a_pBytes, int32_t a_nLength) override { return m_link.Send(a_pBytes, a_nLength); }
+    int32_t DebuggerReceive(uint8_t* r_pBuffer, int32_t& r_nSize) override { return m_link.Receive(r_pBuffer, r_nSize); }
 
     CScriptDebuggerLink m_link;
 };
@@ -726,7 +727,7 @@ TEST_F(ScriptDebugger, TheLinkRefusesBadSettingsAndReportsABrokenLinkAsTheEnd)
         const char* ini;
     };
     const Case l_aCases[] = {
-        {"host name", "[Server Options]\nDebugger IP Address=debugger.example\nDebugger Port=5122\n"},
+        {"unknown host name", "[Server Options]\nDebugger IP Address=debugger.invalid\nDebugger Port=5122\n"},
         {"port zero", "[Server Options]\nDebugger Port=0\n"},
         {"port too large", "[Server Options]\nDebugger Port=70000\n"},
     };
@@ -734,6 +735,19 @@ TEST_F(ScriptDebugger, TheLinkRefusesBadSettingsAndReportsABrokenLinkAsTheEnd)
         ASSERT_TRUE(m_install.WriteFile("qdvplayer.ini", l_case.ini));
         CScriptDebuggerLink l_link;
         EXPECT_EQ(l_link.Open(), 0) << l_case.name;
+    }
+
+    // A host name is looked up: "localhost" reaches a peer on loopback.
+    {
+        LoopbackDebuggerPeer l_named;
+        ASSERT_NE(l_named.m_nPort, 0);
+        ASSERT_TRUE(m_install.WriteFile("qdvplayer.ini", "[Server Options]\nDebugger IP Address=localhost\nDebugger Port=" +
+                                                             std::to_string(l_named.m_nPort) + "\n"));
+        l_named.m_bHangUp = true;
+        l_named.Start({});
+        CScriptDebuggerLink l_link;
+        EXPECT_EQ(l_link.Open(), 1);
+        l_named.Join();
     }
 
     // A peer that accepts and hangs up at once.

@@ -108,6 +108,24 @@ TEST(QDScriptEvent, LoadingAppendsToWhatTheRecordHoldsUpToTheCap)
     EXPECT_EQ(l_nearlyFull.GetInteger(CQDScriptEvent::kMaxParameters - 1), 10);
 }
 
+TEST(QDScriptEvent, ListElementsWithoutAParameterLoadAsZero)
+{
+    GffRoundTrip l_file;
+    CResGFF* l_pWriter = l_file.Writer();
+    for (const char* l_pLabel : {"IntList", "ObjectList"}) {
+        CResGFFListRef l_list;
+        CResGFFStructRef l_element;
+        ASSERT_TRUE(l_pWriter->AddList(&l_list, l_file.WriteRoot(), l_pLabel));
+        ASSERT_TRUE(l_pWriter->AddListElement(&l_element, &l_list, CQDScriptEvent::kElementStructId));
+    }
+    CQDScriptEvent l_event;
+    ASSERT_EQ(l_event.LoadData(l_file.Read(), l_file.ReadRoot()), 1);
+    ASSERT_EQ(l_event.m_lstIntegers.num, 1);
+    ASSERT_EQ(l_event.m_lstObjects.num, 1);
+    EXPECT_EQ(l_event.GetInteger(0), 0);
+    EXPECT_EQ(l_event.GetObjectID(0), 0u);
+}
+
 TEST(QDScriptEvent, EqualityIgnoresTheTypeAndCopiesMatch)
 {
     CQDScriptEvent l_left;

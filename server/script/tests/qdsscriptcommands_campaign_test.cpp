@@ -360,6 +360,9 @@ TEST_F(CampaignCommandsTest, CopiesTakeANewTagCutTo32Characters)
     CQDSCreature* l_pRunner = NewCreature();
     l_pRunner->SetArea(l_pArea);
     l_pRunner->m_vPosition[0] = 9.0f;
+    // The same creature's id without the runs-on-object flag names no object that runs the script.
+    RunAs(l_pRunner->m_idSelf, 0);
+    EXPECT_EQ(l_copy(LocationIn(kInvalid), 3), kInvalid);
     RunAs(l_pRunner->m_idSelf);
     l_pCopy = m_app.GetItemById(l_copy(LocationIn(kInvalid), 3));
     ASSERT_NE(l_pCopy, nullptr);

@@ -191,33 +191,33 @@ TEST_F(StructuresTest, DebugViewsNameWhatTheValuesHold)
 
     CGameEffect l_effect(0);
     l_effect.m_nSubType = 5 | 0x18;
-    m_commands.GetEngineStructureView(Commands::STRUCTURE_EFFECT, &l_effect, l_nCount, l_names, l_values);
+    m_commands.DebugViewEngineStructure(Commands::STRUCTURE_EFFECT, &l_effect, l_nCount, l_names, l_values);
     ASSERT_EQ(l_nCount, 3);
     EXPECT_STREQ(l_names[1].CStr(), "Duration Type");
     EXPECT_STREQ(l_values[1].CStr(), "5");
     EXPECT_STREQ(l_values[2].CStr(), "SUBTYPE_EXTRAORDINARY");
     l_effect.m_nSubType = 2;
-    m_commands.GetEngineStructureView(Commands::STRUCTURE_EFFECT, &l_effect, l_nCount, l_names, l_values);
+    m_commands.DebugViewEngineStructure(Commands::STRUCTURE_EFFECT, &l_effect, l_nCount, l_names, l_values);
     EXPECT_STREQ(l_values[1].CStr(), "DURATION_TYPE_PERMANENT");
     EXPECT_STREQ(l_values[2].CStr(), "SUBTYPE_MAGICAL");
 
     CQDSLocation l_location;
     l_location.m_vPosition[0] = 1.5f;
-    m_commands.GetEngineStructureView(Commands::STRUCTURE_LOCATION, &l_location, l_nCount, l_names, l_values);
+    m_commands.DebugViewEngineStructure(Commands::STRUCTURE_LOCATION, &l_location, l_nCount, l_names, l_values);
     ASSERT_EQ(l_nCount, 2);
     EXPECT_STREQ(l_values[0].CStr(), "OBJECT_INVALID");
     EXPECT_STREQ(l_values[1].CStr(), "{1.500000,0.000000,0.000000}");
 
     CQDSTalent l_talent;
     l_talent.m_nType = 7;
-    m_commands.GetEngineStructureView(Commands::STRUCTURE_TALENT, &l_talent, l_nCount, l_names, l_values);
+    m_commands.DebugViewEngineStructure(Commands::STRUCTURE_TALENT, &l_talent, l_nCount, l_names, l_values);
     EXPECT_STREQ(l_values[0].CStr(), "TALENT_TYPE_UNKNOWN");
     EXPECT_STREQ(l_values[1].CStr(), "-1");
 
-    m_commands.GetEngineStructureView(Commands::STRUCTURE_EVENT, nullptr, l_nCount, l_names, l_values);
+    m_commands.DebugViewEngineStructure(Commands::STRUCTURE_EVENT, nullptr, l_nCount, l_names, l_values);
     EXPECT_EQ(l_nCount, 0);
     l_nCount = 42;
-    m_commands.GetEngineStructureView(7, &l_talent, l_nCount, l_names, l_values);
+    m_commands.DebugViewEngineStructure(7, &l_talent, l_nCount, l_names, l_values);
     EXPECT_EQ(l_nCount, 42);
 }
 

@@ -78,7 +78,7 @@ public:
     }
     // Texts describing an engine structure of the kind: r_nCount (at most kDebuggerViewEntries)
     // entries of the two arrays, each of kDebuggerViewEntries texts, are filled.
-    virtual void GetEngineStructureView(int32_t a_nKind, void* a_pObject, int32_t& r_nCount, CTavString* r_pNames,
+    virtual void DebugViewEngineStructure(int32_t a_nKind, void* a_pObject, int32_t& r_nCount, CTavString* r_pNames,
                                         CTavString* r_pValues)
     {
         (void)a_nKind;
@@ -88,7 +88,7 @@ public:
         r_nCount = 0;
     }
     // The same for a game object.
-    virtual void GetObjectView(uint32_t a_oidObject, int32_t& r_nCount, CTavString* r_pNames, CTavString* r_pValues)
+    virtual void DebugViewObject(uint32_t a_oidObject, int32_t& r_nCount, CTavString* r_pNames, CTavString* r_pValues)
     {
         (void)a_oidObject;
         (void)r_pNames;
@@ -96,23 +96,25 @@ public:
         r_nCount = 0;
     }
     // Opens the link to the debugger program; 1/0. Never starts a program of its own.
-    virtual int32_t OpenDebuggerLink() { return 0; }
-    virtual void CloseDebuggerLink() {}
-    virtual void SendToDebugger(const uint8_t* a_pBytes, int32_t a_nLength)
+    virtual int32_t DebuggerConnect() { return 0; }
+    virtual void DebuggerDisconnect() {}
+    // 1 when the link took every byte.
+    virtual int32_t DebuggerSend(const uint8_t* a_pBytes, int32_t a_nLength)
     {
         (void)a_pBytes;
         (void)a_nLength;
+        return 0;
     }
     // r_nSize holds the buffer's capacity on entry. 0: nothing arrived; 1: r_nSize bytes arrived.
     // A broken link answers 1 with the four bytes "D0Xe", which ends the session.
-    virtual int32_t ReceiveFromDebugger(uint8_t* r_pBuffer, int32_t& r_nSize)
+    virtual int32_t DebuggerReceive(uint8_t* r_pBuffer, int32_t& r_nSize)
     {
         (void)r_pBuffer;
         r_nSize = 0;
         return 0;
     }
     // Called after every poll of the link.
-    virtual void DebuggerPollDone() {}
+    virtual void DebuggerIdle() {}
 
     // Set by the machine whenever a script or situation starts and set back when a nested script
     // ends: 1 when the running script has a valid OBJECT_SELF, and that object's id.

@@ -23,8 +23,9 @@ public:
     CScriptDebuggerLink(const CScriptDebuggerLink&) = delete;
     CScriptDebuggerLink& operator=(const CScriptDebuggerLink&) = delete;
 
-    // Connects to the configured address; 1/0. An address that is not a dotted IPv4 address, or a
-    // port outside 1..65535, is refused.
+    // Connects to the configured address (a dotted IPv4 address or a host name, looked up within
+    // the connect's time limit); 1/0. A name that does not resolve, or a port outside 1..65535, is
+    // refused.
     int32_t Open();
     int32_t OpenTo(uint32_t a_nAddress, uint16_t a_nPort);
     void Close();

@@ -427,7 +427,7 @@ public:
     CQDSMessage* GetQDSMessage() const;
     CTavLinkedList<CQDSClient>& GetAdminList() const;
     CQDPlaceableWalkMeshCache* GetWalkmeshAppearanceCache() const;
-    CQDCampaignDB* GetCampaignDatabase() const;
+    CQDCampaignDB* GetCampaignDB() const;
     CQDSFactionManager* GetFactionManager() const;
     CQDWorldTimer* GetWorldTimer() const;
     CQDWorldTimer* GetFirstPauseTimer() const;

@@ -73,25 +73,21 @@ public:
 
     // ---- Debugger views ----
     void GetDebuggerCaption(CTavString& r_sCaption, int32_t a_nIndex) override;
-    void GetEngineStructureView(int32_t a_nKind, void* a_pObject, int32_t& r_nCount, CTavString* r_pNames,
+    void DebugViewEngineStructure(int32_t a_nKind, void* a_pObject, int32_t& r_nCount, CTavString* r_pNames,
                                 CTavString* r_pValues) override;
-    void GetObjectView(uint32_t a_oidObject, int32_t& r_nCount, CTavString* r_pNames, CTavString* r_pValues) override;
+    void DebugViewObject(uint32_t a_oidObject, int32_t& r_nCount, CTavString* r_pNames, CTavString* r_pValues) override;
 
     // ---- Debugger link: the machine's byte pipe to the debugger program ----
     // Connects to [Server Options] "Debugger IP Address":"Debugger Port" of the player settings
     // (defaults written back); 1 when connected. Waits are bounded and no program is started.
-    int32_t DebuggerConnect();
-    void DebuggerDisconnect();
+    int32_t DebuggerConnect() override;
+    void DebuggerDisconnect() override;
     // 1 only when the link is open and took every byte.
-    int32_t DebuggerSend(const uint8_t* a_pBytes, int32_t a_nLength);
+    int32_t DebuggerSend(const uint8_t* a_pBytes, int32_t a_nLength) override;
     // r_nLength is the capacity on entry. 1 with data, 0 without; a lost link gives 1 and "D0Xe".
-    int32_t DebuggerReceive(uint8_t* r_pBuffer, int32_t& r_nLength);
-    void DebuggerIdle() {}
-    int32_t OpenDebuggerLink() override { return DebuggerConnect(); }
-    void CloseDebuggerLink() override { DebuggerDisconnect(); }
-    void SendToDebugger(const uint8_t* a_pBytes, int32_t a_nLength) override { DebuggerSend(a_pBytes, a_nLength); }
-    int32_t ReceiveFromDebugger(uint8_t* r_pBuffer, int32_t& r_nSize) override { return DebuggerReceive(r_pBuffer, r_nSize); }
-    void DebuggerPollDone() override { DebuggerIdle(); }
+    int32_t DebuggerReceive(uint8_t* r_pBuffer, int32_t& r_nLength) override;
+    // Nothing to do after a receive: the link keeps no state between polls.
+    void DebuggerIdle() override {}
 
     // ---- What the commands share ----
     // The machine whose stack the commands use (the process's machine unless a test sets another).
