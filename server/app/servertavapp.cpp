@@ -147,7 +147,7 @@ CTavLinkedList<CQDSPlayer>& CServerTavApp::GetPlayerList() const { return m_pInt
 CQDSMessage* CServerTavApp::GetQDSMessage() const { return m_pInternal->m_pMessage; }
 CTavLinkedList<CQDSClient>& CServerTavApp::GetAdminList() const { return m_pInternal->m_lstAdmins; }
 CQDPlaceableWalkMeshCache* CServerTavApp::GetWalkmeshAppearanceCache() const { return m_pInternal->m_pWalkmeshCache; }
-CQDCampaignDB* CServerTavApp::GetCampaignDB() const { return m_pInternal->m_pCampaignDatabase; }
+CQDCampaignDB* CServerTavApp::GetCampaignDatabase() const { return m_pInternal->m_pCampaignDatabase; }
 CQDSFactionManager* CServerTavApp::GetFactionManager() const { return m_pInternal->m_pFactionManager; }
 CQDWorldTimer* CServerTavApp::GetWorldTimer() const { return m_pInternal->m_pWorldTimer; }
 CQDWorldTimer* CServerTavApp::GetFirstPauseTimer() const { return m_pInternal->m_pFirstPauseTimer; }

@@ -39,7 +39,7 @@ constexpr char kObjectType = 'O';
 CQDCampaignDB* CampaignDB()
 {
     CServerTavApp* l_pApp = GetServerTavApp();
-    return l_pApp != nullptr ? l_pApp->GetCampaignDB() : nullptr;
+    return l_pApp != nullptr ? l_pApp->GetCampaignDatabase() : nullptr;
 }
 
 CTavString PlayerKey(uint32_t a_oidPlayer)

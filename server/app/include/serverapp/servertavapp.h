@@ -427,7 +427,7 @@ public:
     CQDSMessage* GetQDSMessage() const;
     CTavLinkedList<CQDSClient>& GetAdminList() const;
     CQDPlaceableWalkMeshCache* GetWalkmeshAppearanceCache() const;
-    CQDCampaignDB* GetCampaignDB() const;
+    CQDCampaignDB* GetCampaignDatabase() const;
     CQDSFactionManager* GetFactionManager() const;
     CQDWorldTimer* GetWorldTimer() const;
     CQDWorldTimer* GetFirstPauseTimer() const;
