@@ -259,7 +259,7 @@ public:
     CTavString GetPortalListing() const;
     void StartTrafficProfile(int32_t a_nPlayerId, const CTavString& a_sName);
     void EndTrafficProfile(int32_t a_nPlayerId);
-    void AddSentBytes(int32_t a_nPlayerId, uint64_t a_nCount);
+    void AddBytesSent(int32_t a_nPlayerId, uint64_t a_nCount);
     void AddReceivedBytes(int32_t a_nPlayerId, uint64_t a_nCount);
     void WriteTrafficTotals();
     // The player list as the server knows it (for admission code and tests).
@@ -470,7 +470,7 @@ public:
     bool GetFactionOfObject(uint32_t a_nId, int32_t& r_nFaction) const;
     void MovePlayerToArea(CQDSPlayer* a_pPlayer);
     bool StripColourTokens(CTavString& r_sText);
-    void AddSentBytes(int32_t a_nPlayerId, uint64_t a_nCount);
+    void AddBytesSent(int32_t a_nPlayerId, uint64_t a_nCount);
     CTavString GetPlayerListing() const;
     CTavString GetBanListing() const;
     CTavString GetPortalListing() const;
