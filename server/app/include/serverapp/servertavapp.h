@@ -152,7 +152,7 @@ public:
     void MovePlayerToArea(CQDSPlayer* a_pPlayer);
     // Sends the player its object update when due (with a_bForce at once); a_nNow 0 with force
     // reads the clock.
-    void UpdatePlayer(CQDSPlayer* a_pPlayer, int a_bForce, uint64_t a_nNow);
+    void SendPlayerUpdate(CQDSPlayer* a_pPlayer, int a_bForce, uint64_t a_nNow);
     // Removes "<c...>" and "</c...>" tokens; false and the text unchanged when there are none.
     static bool StripColourTokens(CTavString& r_sText);
     void CreateLostAndFoundFolder();
