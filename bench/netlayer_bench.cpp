@@ -164,7 +164,7 @@ public:
     {
         // As the client's core sender does: at once unless frames already wait.
         CNetworkLayer& l_client = *clients[a_nClient];
-        uint32_t l_nFlags = (l_client.HasQueuedFrames() ? 0 : kNetSendNow) | g_nExtraLayerFlags;
+        uint32_t l_nFlags = (l_client.HasFramesWaiting() ? 0 : kNetSendNow) | g_nExtraLayerFlags;
         int32_t l_nTarget = kNetTargetServer;
         if (g_bServerByConnection) {
             const CNetworkLayerInternal& l_internal = *l_client.GetInternal();

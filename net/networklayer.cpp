@@ -597,7 +597,7 @@ int CNetworkLayer::UpdateTimers(uint32_t a_nSide)
     return m_pInternal ? m_pInternal->UpdateTimers(a_nSide) : 0;
 }
 
-bool CNetworkLayer::HasQueuedFrames() const
+bool CNetworkLayer::HasFramesWaiting() const
 {
     return m_pInternal && m_pInternal->m_bFramesQueued;
 }

@@ -201,7 +201,7 @@ int CQDSPlayer::CanControlCreature(uint32_t a_nCreatureId)
     return l_pCreature == l_pOwn || l_pCreature->m_oidMaster == l_pOwn->m_idSelf ? 1 : 0;
 }
 
-CQDSLastUpdateObject* CQDSPlayer::GetLastUpdateObject(uint32_t a_nObjectId) const
+CQDSLastUpdateObject* CQDSPlayer::GetLastSentObject(uint32_t a_nObjectId) const
 {
     TavListPos l_pPos = m_lstLastUpdateObjects.GetHeadPos();
     while (l_pPos != nullptr) {

@@ -118,7 +118,7 @@ void CServerTavAppInternal::StartTrafficProfile(int32_t a_nPlayerId, const CTavS
     m_lstTrafficRecords.Add(l_pRecord);
 }
 
-void CServerTavAppInternal::AddSentBytes(int32_t a_nPlayerId, uint64_t a_nCount)
+void CServerTavAppInternal::AddBytesSent(int32_t a_nPlayerId, uint64_t a_nCount)
 {
     for (int32_t i = 0; i < m_lstTrafficRecords.num; ++i) {
         if (m_lstTrafficRecords[i]->m_nPlayerId == a_nPlayerId) {

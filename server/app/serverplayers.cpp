@@ -301,7 +301,7 @@ void CServerTavAppInternal::MovePlayerToArea(CQDSPlayer* a_pPlayer)
     }
 }
 
-void CServerTavAppInternal::UpdatePlayer(CQDSPlayer* a_pPlayer, int a_bForce, uint64_t a_nNow)
+void CServerTavAppInternal::SendPlayerUpdate(CQDSPlayer* a_pPlayer, int a_bForce, uint64_t a_nNow)
 {
     if (a_pPlayer == nullptr) {
         return;
@@ -318,7 +318,7 @@ void CServerTavAppInternal::UpdatePlayer(CQDSPlayer* a_pPlayer, int a_bForce, ui
     if (!l_bEligible) {
         return;
     }
-    const bool l_bBusy = m_pNetworkLayer != nullptr && m_pNetworkLayer->HasQueuedFrames();
+    const bool l_bBusy = m_pNetworkLayer != nullptr && m_pNetworkLayer->HasFramesWaiting();
     const uint64_t l_nInterval = l_bBusy ? server_players::kBusyUpdateInterval : server_players::kUpdateInterval;
     // A clock that went backwards counts as due rather than waiting for the old time to return.
     const bool l_bDue = a_nNow < a_pPlayer->m_nLastUpdateTime || a_nNow - a_pPlayer->m_nLastUpdateTime >= l_nInterval;

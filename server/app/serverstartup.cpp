@@ -309,7 +309,7 @@ int CServerTavAppInternal::MainLoop()
             while (l_pPos != nullptr) {
                 CQDSPlayer* l_pPlayer = m_lstPlayers.GetAtPos(l_pPos);
                 m_lstPlayers.GetNext(l_pPos);
-                UpdatePlayer(l_pPlayer, 0, l_nNow);
+                SendPlayerUpdate(l_pPlayer, 0, l_nNow);
             }
         }
         // B4. Another module.

@@ -198,7 +198,7 @@ bool CServerTavApp::GetFactionOfObject(uint32_t a_nId, int32_t& r_nFaction) cons
 }
 void CServerTavApp::MovePlayerToArea(CQDSPlayer* a_pPlayer) { m_pInternal->MovePlayerToArea(a_pPlayer); }
 bool CServerTavApp::StripColourTokens(CTavString& r_sText) { return CServerTavAppInternal::StripColourTokens(r_sText); }
-void CServerTavApp::AddSentBytes(int32_t a_nPlayerId, uint64_t a_nCount) { m_pInternal->AddSentBytes(a_nPlayerId, a_nCount); }
+void CServerTavApp::AddBytesSent(int32_t a_nPlayerId, uint64_t a_nCount) { m_pInternal->AddBytesSent(a_nPlayerId, a_nCount); }
 CTavString CServerTavApp::GetPlayerListing() const { return m_pInternal->GetPlayerListing(); }
 CTavString CServerTavApp::GetBanListing() const { return m_pInternal->GetBanListing(); }
 CTavString CServerTavApp::GetPortalListing() const { return m_pInternal->GetPortalListing(); }

@@ -126,7 +126,7 @@ void CQDSCreature::ResetMovementRecordOf(CQDSPlayer* a_pPlayer)
     // path's end, so that the next object update sends the creature where it stands and the client
     // drops the path it was walking ahead. The record holds no client path number: the updates do
     // not send one.
-    auto* l_pRecord = a_pPlayer != nullptr ? dynamic_cast<CQDSLastSentObject*>(a_pPlayer->GetLastUpdateObject(m_idSelf))
+    auto* l_pRecord = a_pPlayer != nullptr ? dynamic_cast<CQDSLastSentObject*>(a_pPlayer->GetLastSentObject(m_idSelf))
                                            : nullptr;
     if (l_pRecord == nullptr) {
         return;

@@ -73,7 +73,7 @@ int CQDSMessage::SendServerToPlayerMessage(int32_t a_nPlayerId, uint8_t a_nMajor
     // to send.
     GetTrafficProfile().RecordMessage('S', a_nMajor, a_nMinor, a_nSize);
     if (CServerTavApp* l_pApp = GetServerTavApp()) {
-        l_pApp->AddSentBytes(a_nPlayerId, l_nLength);
+        l_pApp->AddBytesSent(a_nPlayerId, l_nLength);
     }
     return l_nResult;
 }

@@ -192,7 +192,7 @@ int CQDSMessage::SendAdminReply(int32_t a_nPlayerId, const CTavString& a_sText)
                                                         static_cast<uint32_t>(l_sBytes.size()), kNetSendNow)
                               ? 1
                               : 0;
-    l_pApp->AddSentBytes(a_nPlayerId, a_sText.GetLength());
+    l_pApp->AddBytesSent(a_nPlayerId, a_sText.GetLength());
     return l_nResult;
 }
 

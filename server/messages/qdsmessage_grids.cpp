@@ -199,7 +199,6 @@ void CQDSMessage::WriteInventoryPanel(CQDSPlayer* a_pPlayer, CQDSPlayerInventory
     const char l_cInventory = l_bOwn ? 'R' : 'r';
     const char l_cContainer = l_bOwn ? 'C' : 'c';
     CQDSCreature* l_pCreature = l_pApp->GetCreatureById(l_bOwn ? l_oidOwn : a_pPanel->m_nOwnerId);
-    CQDSCreature* l_pViewer = GridPlayerCreature(a_pPlayer);
     // The slot comparisons read the creature the copy names.
     l_pCopy->m_oidOwner = l_bOwn ? QD_OBJECT_INVALID : a_pPanel->m_nOwnerId;
 
@@ -212,8 +211,10 @@ void CQDSMessage::WriteInventoryPanel(CQDSPlayer* a_pPlayer, CQDSPlayerInventory
         } else if (l_pObject != nullptr && l_pObject->AsServerPlaceable() != nullptr) {
             l_pRepository = l_pObject->AsServerPlaceable()->m_pItemRepository.get();
         }
+        // The item blocks describe the items for the creature whose panel the container was
+        // opened from, as the panel's own grid does.
         WriteGridDiff(l_pRepository, l_pCopy, CQDSLastSentInventory::LIST_CONTAINER, l_cContainer,
-                      l_pContainerPanel->m_nContainerPage, l_pViewer);
+                      l_pContainerPanel->m_nContainerPage, l_pCreature);
     } else {
         bool l_aAdded[CQDSLastSentInventory::kEquipmentSlots] = {};
         for (int l_nSlot = 0; l_nSlot < CQDSLastSentInventory::kEquipmentSlots; ++l_nSlot) {

@@ -178,7 +178,7 @@ bool CQDSMessage::SendLootFlags(uint32_t a_oidCreature, int32_t a_bSlot5Free, in
     CTavLinkedList<CQDSPlayer>& r_players = l_pApp->GetPlayerList();
     for (TavListPos l_pos = r_players.GetHeadPos(); l_pos != nullptr; r_players.GetNext(l_pos)) {
         CQDSPlayer* l_pPlayer = r_players.GetAtPos(l_pos);
-        if (l_pPlayer == nullptr || l_pPlayer->GetLastUpdateObject(a_oidCreature) == nullptr) {
+        if (l_pPlayer == nullptr || l_pPlayer->GetLastSentObject(a_oidCreature) == nullptr) {
             continue;
         }
         CreateWriteMessage(4, l_pPlayer->m_nPlayerId);

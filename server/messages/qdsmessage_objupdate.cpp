@@ -664,7 +664,7 @@ int CQDSMessage::FindLastSentObject(CQDSPlayer* a_pPlayer, CQDSObject* a_pObject
     if (a_pPlayer == nullptr || a_pObject == nullptr) {
         return 0;
     }
-    CQDSLastUpdateObject* l_pEntry = a_pPlayer->GetLastUpdateObject(a_pObject->m_idSelf);
+    CQDSLastUpdateObject* l_pEntry = a_pPlayer->GetLastSentObject(a_pObject->m_idSelf);
     if (auto* l_pRecord = dynamic_cast<CQDSLastSentObject*>(l_pEntry)) {
         r_pRecord = l_pRecord;
         const int l_bOwn = a_pPlayer->GetGameObjectId() == a_pObject->m_idSelf ? 1 : 0;

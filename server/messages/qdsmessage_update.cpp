@@ -86,10 +86,25 @@ bool Perceives(CQDSCreature& r_viewer, uint32_t a_oidObject)
     return false;
 }
 
+// A game master, or anyone while cheats are on, sees every trigger in range, also while the
+// game master possesses a creature that is not his own.
+bool SeesAllTriggers(CQDSObject& r_viewer)
+{
+    CServerTavApp* l_pApp = UpdateApp();
+    if (l_pApp == nullptr) {
+        return false;
+    }
+    if (l_pApp->GetCheatsEnabled() != 0) {
+        return true;
+    }
+    CQDSPlayer* l_pPlayer = l_pApp->GetPlayerByObjectId(r_viewer.m_idSelf);
+    return l_pPlayer != nullptr && l_pPlayer->AsDungeonMaster() != nullptr;
+}
+
 bool TrapSeenBy(CQDSTrigger& r_trigger, CQDSObject& r_viewer)
 {
     CQDSCreature* l_pViewer = r_viewer.AsServerCreature();
-    if (IsGameMasterCreature(l_pViewer)) {
+    if (SeesAllTriggers(r_viewer)) {
         return true;
     }
     if (!r_trigger.IsTrap()) {

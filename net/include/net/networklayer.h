@@ -533,7 +533,7 @@ public:
     bool OpenPort(int a_nKind, uint16_t a_nSendPort, uint16_t a_nReceivePort, int a_bServerSide);
     bool ClosePort(int a_nKind);
     int UpdateTimers(uint32_t a_nSide);
-    bool HasQueuedFrames() const;
+    bool HasFramesWaiting() const;
     // A send pass: records sent with "send now" between the two calls wait in their connection's
     // record buffer and leave when the outermost pass ends, so that the records of one pass share
     // frames; their order, streams and the window are those of sending them one by one. Passes

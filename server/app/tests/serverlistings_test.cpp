@@ -48,8 +48,8 @@ TEST_F(ServerListingsTest, ProfileRecordsCountLow32BitsAndSayUndefinedUnderASeco
 {
     m_pServer->m_bTrafficProfiling = true;
     m_pServer->StartTrafficProfile(3, CTavString("Ann"));
-    m_pServer->AddSentBytes(3, 0x100000005ull);
-    m_pServer->AddSentBytes(9, 77);  // unprofiled: counted nowhere
+    m_pServer->AddBytesSent(3, 0x100000005ull);
+    m_pServer->AddBytesSent(9, 77);  // unprofiled: counted nowhere
     m_pServer->AddReceivedBytes(3, 0x80000000ull);
     m_pServer->AddReceivedBytes(9, 33);  // unprofiled: counted nowhere either
     m_clock.AdvanceMicroseconds(2500000);
@@ -78,7 +78,7 @@ TEST_F(ServerListingsTest, NothingIsProfiledWhenProfilingIsOff)
 {
     Admit(1, "Ann", true, false, false);
     m_pServer->AddPlayer(1, 1, 0);
-    m_pServer->AddSentBytes(1, 10);
+    m_pServer->AddBytesSent(1, 10);
     m_pServer->AddPlayer(1, 0, 0);
     m_pServer->WriteTrafficTotals();
     EXPECT_EQ(m_pServer->m_lstTrafficRecords.num, 0);

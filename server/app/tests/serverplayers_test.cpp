@@ -290,11 +290,11 @@ TEST_F(ServerPlayersTest, UpdatesGoOutEvery200MillisecondsOr400WhileFramesWait)
 
     // Loading without the module description confirmed: not yet.
     l_pPlayer->m_nLoginState = CQDSPlayer::LOGIN_LOADING;
-    m_pServer->UpdatePlayer(l_pPlayer, 0, 1000000);
+    m_pServer->SendPlayerUpdate(l_pPlayer, 0, 1000000);
     EXPECT_TRUE(Sent().sent.empty());
     l_pPlayer->m_bModuleInfoLoaded = 1;
     l_pCreature->m_oidDesiredArea = l_pArea->m_idSelf;
-    m_pServer->UpdatePlayer(l_pPlayer, 0, 1000000);
+    m_pServer->SendPlayerUpdate(l_pPlayer, 0, 1000000);
     // The first update describes the player's creature.
     EXPECT_EQ(Sent().Of(QD_MAJOR_GAME_OBJ_UPDATE, 1).size(), 1u);
     EXPECT_EQ(l_pPlayer->m_nLastUpdateTime, 1000000u);
@@ -312,21 +312,21 @@ TEST_F(ServerPlayersTest, UpdatesGoOutEvery200MillisecondsOr400WhileFramesWait)
         Sent().sent.clear();
         m_pServer->m_pNetworkLayer->GetInternal()->m_bFramesQueued = l_case.busy;
         const uint64_t l_nBefore = l_pPlayer->m_nLastUpdateTime;
-        m_pServer->UpdatePlayer(l_pPlayer, 0, l_case.now);
+        m_pServer->SendPlayerUpdate(l_pPlayer, 0, l_case.now);
         EXPECT_EQ(l_pPlayer->m_nLastUpdateTime, l_case.sent ? l_case.now : l_nBefore);
     }
     m_pServer->m_pNetworkLayer->GetInternal()->m_bFramesQueued = false;
 
     // Forced: at once; the id is announced only once.
     Sent().sent.clear();
-    m_pServer->UpdatePlayer(l_pPlayer, 1, 1800001);
+    m_pServer->SendPlayerUpdate(l_pPlayer, 1, 1800001);
     EXPECT_EQ(l_pPlayer->m_nLastUpdateTime, 1800001u);
     EXPECT_TRUE(l_announced().empty());
 
     // Out of every area: the player is told it controls nothing.
     Sent().sent.clear();
     l_pCreature->RemoveFromArea();
-    m_pServer->UpdatePlayer(l_pPlayer, 0, 1800002);
+    m_pServer->SendPlayerUpdate(l_pPlayer, 0, 1800002);
     EXPECT_EQ(l_announced(), (std::vector<std::string>{"1 7f000000", "1 30.1"}));
     EXPECT_EQ(l_pPlayer->m_nLastUpdateTime, 1800002u);
 }

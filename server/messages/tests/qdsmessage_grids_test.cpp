@@ -170,6 +170,33 @@ TEST_F(GridTest, AnOpenedContainerSuppressesTheEquipmentRecords)
     EXPECT_EQ(l_closed.Dword(), 1u);
 }
 
+TEST_F(GridTest, AContainerOfAnotherCreaturesPanelDescribesItsItemsForThatCreature)
+{
+    // The examined creature may use the item, the player's own (polymorphed) creature may not.
+    CQDSCreature* l_pOther = NewCreature();
+    l_pOther->m_pStats->m_bIsDM = 1;
+    Creature().m_bPolymorphed = 1;
+    CQDSPlaceable* l_pChest = Place<CQDSPlaceable>();
+    l_pChest->m_pItemRepository = std::make_unique<CQDSItemRepository>(l_pChest->m_idSelf, 4, 4, 8, 0);
+    Put(0, 0, l_pChest->m_pItemRepository.get());
+    CQDSPlayerInventoryPanel& r_panel = *Player()->m_pOtherInventoryState;
+    r_panel.m_nOwnerId = l_pOther->m_idSelf;
+    r_panel.m_pContainerPanel->m_nContainerId = l_pChest->m_idSelf;
+    WireDecoder l_wire = Written([&](CQDSMessage& r_message) { r_message.WriteInventoryPanel(Player(), &r_panel); });
+    EXPECT_EQ(l_wire.Char(), 'G');
+    EXPECT_EQ(l_wire.Char(), 'c');
+    EXPECT_EQ(l_wire.Char(), 'P');
+    l_wire.Byte();
+    EXPECT_EQ(l_wire.Char(), 'G');
+    EXPECT_EQ(l_wire.Char(), 'c');
+    EXPECT_EQ(l_wire.Char(), 'A');
+    l_wire.Byte();
+    l_wire.Byte();
+    l_wire.ObjectId();
+    DecodeItemAppearance(l_wire, 0);
+    EXPECT_TRUE(DecodeItemDescription(l_wire, false).usable);
+}
+
 TEST_F(GridTest, AStorePageChangeResendsThePageCountAndCategory)
 {
     CQDSStore* l_pStore = Place<CQDSStore>();

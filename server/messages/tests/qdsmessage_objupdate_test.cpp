@@ -91,7 +91,7 @@ TEST_F(RecordTest, NewCreatureIsAddedThenSentWhole)
     EXPECT_EQ(l_nMask, 0x3967u);
     EXPECT_EQ(l_nAppearance, 0xFFFFFFFFu);
     ASSERT_NE(l_pRecord, nullptr);
-    EXPECT_EQ(Player()->GetLastUpdateObject(l_pCreature->m_idSelf), l_pRecord);
+    EXPECT_EQ(Player()->GetLastSentObject(l_pCreature->m_idSelf), l_pRecord);
 
     const DecodedAdd l_add = DecodeAdd(l_in, Context());
     EXPECT_EQ(l_add.letter, 'A');

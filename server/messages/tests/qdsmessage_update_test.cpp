@@ -89,6 +89,33 @@ TEST_F(ObjectUpdateTest, CreaturesAreSeenThroughPerceptionAndWaypointsNever)
     EXPECT_EQ(CQDSMessage::IsObjectVisibleToPlayer(l_pWaypoint, &Creature()), 0);
 }
 
+TEST_F(ObjectUpdateTest, HiddenTrapsInRangeAreSeenByGameMastersAndWhileCheatsAreOn)
+{
+    CQDSTrigger* l_pTrap = Place<CQDSTrigger>();
+    l_pTrap->m_bTrapFlag = 1;
+    l_pTrap->m_nFaction = kHostileFaction;
+    l_pTrap->m_vPosition[0] = 12.0f;
+    l_pTrap->m_vPosition[1] = 10.0f;
+    Area().AddObject(l_pTrap);
+    EXPECT_EQ(CQDSMessage::IsObjectVisibleToPlayer(l_pTrap, &Creature()), 0) << "an undetected hostile trap";
+
+    m_server.App().SetCheatsEnabled(1);
+    EXPECT_EQ(CQDSMessage::IsObjectVisibleToPlayer(l_pTrap, &Creature()), 1) << "cheats on";
+    m_server.App().SetCheatsEnabled(0);
+
+    // A game master possessing an ordinary creature: the creature is no game master's, its
+    // controller is.
+    constexpr int32_t kGameMaster = 2;
+    m_server.Admit(kGameMaster, "Dora", false, true, false);
+    CQDSPlayer* l_pMaster = m_server.App().GetClientObject(kGameMaster, 1)->AsPlayer();
+    ASSERT_NE(l_pMaster->AsDungeonMaster(), nullptr);
+    Player()->m_nGameObjectId = QD_OBJECT_INVALID;
+    l_pMaster->m_nGameObjectId = Creature().m_idSelf;
+    ASSERT_EQ(Creature().m_pStats->m_bIsDM, 0);
+    EXPECT_EQ(CQDSMessage::IsObjectVisibleToPlayer(l_pTrap, &Creature()), 1) << "controlled by a game master";
+    l_pMaster->m_nGameObjectId = QD_OBJECT_INVALID;
+}
+
 TEST_F(ObjectUpdateTest, ObjectsLeftBehindInAnotherAreaAreGone)
 {
     CQDSPlaceable* l_pHere = PlaceableAt(12.0f, 10.0f);

@@ -85,7 +85,7 @@ public:
     int HasExpansionPack(uint8_t a_nExpansion, int a_bOrLater) const;
     int IsPrimaryPlayerOrDM();
     int CanControlCreature(uint32_t a_nCreatureId);
-    CQDSLastUpdateObject* GetLastUpdateObject(uint32_t a_nObjectId) const;
+    CQDSLastUpdateObject* GetLastSentObject(uint32_t a_nObjectId) const;
 
     // ---- Changes ----
     // Binds the player to the object it controls (null: none); tells the party of a new creature

@@ -152,7 +152,7 @@ public:
     void MovePlayerToArea(CQDSPlayer* a_pPlayer);
     // Sends the player its object update when due (with a_bForce at once); a_nNow 0 with force
     // reads the clock.
-    void UpdatePlayer(CQDSPlayer* a_pPlayer, int a_bForce, uint64_t a_nNow);
+    void SendPlayerUpdate(CQDSPlayer* a_pPlayer, int a_bForce, uint64_t a_nNow);
     // Removes "<c...>" and "</c...>" tokens; false and the text unchanged when there are none.
     static bool StripColourTokens(CTavString& r_sText);
     void CreateLostAndFoundFolder();
@@ -259,7 +259,7 @@ public:
     CTavString GetPortalListing() const;
     void StartTrafficProfile(int32_t a_nPlayerId, const CTavString& a_sName);
     void EndTrafficProfile(int32_t a_nPlayerId);
-    void AddSentBytes(int32_t a_nPlayerId, uint64_t a_nCount);
+    void AddBytesSent(int32_t a_nPlayerId, uint64_t a_nCount);
     void AddReceivedBytes(int32_t a_nPlayerId, uint64_t a_nCount);
     void WriteTrafficTotals();
     // The player list as the server knows it (for admission code and tests).
@@ -467,7 +467,7 @@ public:
     bool GetFactionOfObject(uint32_t a_nId, int32_t& r_nFaction) const;
     void MovePlayerToArea(CQDSPlayer* a_pPlayer);
     bool StripColourTokens(CTavString& r_sText);
-    void AddSentBytes(int32_t a_nPlayerId, uint64_t a_nCount);
+    void AddBytesSent(int32_t a_nPlayerId, uint64_t a_nCount);
     CTavString GetPlayerListing() const;
     CTavString GetBanListing() const;
     CTavString GetPortalListing() const;
