@@ -464,7 +464,8 @@ public:
     virtual int SendCharacterFile(CQDSPlayer* a_pPlayer, uint8_t a_nKind, const CTavString& a_sName);
     // 4.5: the tiles and light placeables of the area whose lights changed since the last time
     // (their change marks are cleared), to every player whose object is in the area or whose
-    // creature is on its way there. False when nothing was sent.
+    // creature is on its way there. True when every one of them took it (also when
+    // nobody is there); false without the area.
     virtual bool SendAreaLighting(uint32_t a_oidArea);
 
     // ---- Game-master messages (major 31) and the game-master handler (majors 31 and 39) ----
