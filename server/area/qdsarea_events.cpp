@@ -207,7 +207,7 @@ void CQDSArea::SetWeather(uint8_t a_nWeather, int32_t a_bOn)
             CQDGameObject* l_pObject = l_pPlayer != nullptr ? l_pPlayer->GetGameObject() : nullptr;
             CQDSObject* l_pServerObject = l_pObject != nullptr ? l_pObject->AsServerObject() : nullptr;
             if (l_pServerObject != nullptr && l_pServerObject->m_oidArea == m_idSelf) {
-                l_pWriter->SendWeather(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), a_nWeather, a_bOn);
+                l_pWriter->SendAreaWeather(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), a_nWeather, a_bOn);
             }
         }
     }
@@ -395,8 +395,8 @@ void CQDSArea::BroadcastVisualEffect(uint16_t a_nVisualEffect, float a_fX, float
         const float l_fDY = l_pPos[1] - a_fY;
         const float l_fDZ = l_pPos[2] - a_fZ;
         if (l_fDX * l_fDX + l_fDY * l_fDY + l_fDZ * l_fDZ <= l_fRadius * l_fRadius) {
-            l_pWriter->SendVisualEffectAtLocation(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), a_nVisualEffect, a_fX,
-                                                  a_fY, a_fZ);
+            l_pWriter->SendAreaVisualEffect(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), a_nVisualEffect, a_fX, a_fY,
+                                            a_fZ);
         }
     }
 }

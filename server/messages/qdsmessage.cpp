@@ -161,8 +161,8 @@ int CombineLocStringsForPlayer(int32_t a_nPlayerId, CTavLocString a_sFirst, CTav
     return 1;
 }
 
-bool CQDSMessage::SendTime(uint32_t a_nPlayerId, uint8_t a_nFlags, uint32_t a_nYear, uint32_t a_nMonth,
-                           uint32_t a_nDay, uint32_t a_nHour, uint8_t a_nDayPhase, int32_t a_nTransitionTime)
+bool CQDSMessage::SendModuleTime(uint32_t a_nPlayerId, uint8_t a_nFlags, uint32_t a_nYear, uint32_t a_nMonth,
+                                 uint32_t a_nDay, uint32_t a_nHour, uint8_t a_nDayPhase, int32_t a_nTransitionTime)
 {
     CreateWriteMessage(32, static_cast<int32_t>(a_nPlayerId));
     WriteByte(a_nFlags);

@@ -3,7 +3,7 @@
 
 #include "servermessages/qdsmessagemajors.h"
 
-bool CQDSMessage::SendWeather(uint32_t a_nPlayerId, uint8_t a_nWeather, int32_t a_bOn)
+bool CQDSMessage::SendAreaWeather(uint32_t a_nPlayerId, uint8_t a_nWeather, int32_t a_bOn)
 {
     CreateWriteMessage(8, static_cast<int32_t>(a_nPlayerId));
     WriteByte(a_nWeather);
@@ -11,8 +11,8 @@ bool CQDSMessage::SendWeather(uint32_t a_nPlayerId, uint8_t a_nWeather, int32_t 
     return SendWriteMessage(static_cast<int32_t>(a_nPlayerId), QD_MAJOR_AREA, QD_MINOR_AREA_WEATHER) != 0;
 }
 
-bool CQDSMessage::SendVisualEffectAtLocation(uint32_t a_nPlayerId, uint16_t a_nVisualEffect, float a_fX, float a_fY,
-                                             float a_fZ)
+bool CQDSMessage::SendAreaVisualEffect(uint32_t a_nPlayerId, uint16_t a_nVisualEffect, float a_fX, float a_fY,
+                                       float a_fZ)
 {
     CreateWriteMessage(16, static_cast<int32_t>(a_nPlayerId));
     WriteWord(a_nVisualEffect);

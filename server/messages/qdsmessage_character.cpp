@@ -461,7 +461,7 @@ int32_t CQDSMessage::CountExploredMapBits(CQDSCreature* a_pCreature, CQDSLastSen
         for (int k = 0; k < 8; ++k) {
             if ((l_nDiffer >> k) & 1u) {
                 ++l_nBits;
-                if ((l_pLive[j] >> k) == 0) {
+                if (((l_pLive[j] >> k) & 1u) == 0) {
                     ++r_nCleared;
                 }
             }

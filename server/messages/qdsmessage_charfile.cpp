@@ -264,8 +264,9 @@ bool CQDSMessage::SendAreaLighting(uint32_t a_oidArea)
     if (GetWriteMessage(&l_pMessage, &l_nSize) == 0 || l_pMessage == nullptr) {
         return false;
     }
-    // Built once: the marks are cleared, so every player receives the same bytes.
-    bool l_bSent = false;
+    // Built once: the marks are cleared, so every player receives the same bytes. The answer is
+    // whether every receiver got them.
+    bool l_bAll = true;
     CTavLinkedList<CQDSPlayer>& r_players = l_pApp->GetPlayerList();
     for (TavListPos l_pos = r_players.GetHeadPos(); l_pos != nullptr; r_players.GetNext(l_pos)) {
         CQDSPlayer* l_pPlayer = r_players.GetAtPos(l_pos);
@@ -274,10 +275,11 @@ bool CQDSMessage::SendAreaLighting(uint32_t a_oidArea)
         CQDSCreature* l_pCreature = l_pObject != nullptr ? l_pObject->AsServerCreature() : nullptr;
         const bool l_bThere = (l_pServerObject != nullptr && l_pServerObject->m_oidArea == a_oidArea) ||
                               (l_pCreature != nullptr && l_pCreature->m_oidDesiredArea == a_oidArea);
-        if (l_bThere && SendServerToPlayerMessage(l_pPlayer->m_nPlayerId, QD_MAJOR_AREA, kMinorAreaLighting, l_pMessage,
-                                                  l_nSize) != 0) {
-            l_bSent = true;
+        if (l_bThere) {
+            l_bAll = SendServerToPlayerMessage(l_pPlayer->m_nPlayerId, QD_MAJOR_AREA, kMinorAreaLighting, l_pMessage,
+                                               l_nSize) != 0 &&
+                     l_bAll;
         }
     }
-    return l_bSent;
+    return l_bAll;
 }

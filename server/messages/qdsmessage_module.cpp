@@ -31,6 +31,7 @@
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "serverarea/qdsarea.h"
+#include "servermessages/qdslastsent.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/qdsobject.h"
 #include "tavbase/twoda.h"
@@ -295,6 +296,10 @@ bool CQDSMessage::SendAreaLoad(CQDSPlayer* a_pPlayer, uint32_t a_oidArea, float 
     if (a_pPlayer == nullptr || l_pModule == nullptr || l_pApp->GetServerState() != 2 ||
         a_pPlayer->GetGameObject() == nullptr) {
         return false;
+    }
+    // The client starts the new area unexplored: its explored map goes out again from scratch.
+    if (CQDSLastSentCharacter* l_pCopy = a_pPlayer->GetLastSentCharacter()) {
+        l_pCopy->FreeExploredMap();
     }
     CQDSArea* l_pArea = l_pApp->GetAreaById(a_oidArea);
     if (l_pArea == nullptr) {

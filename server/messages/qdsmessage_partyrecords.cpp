@@ -69,8 +69,12 @@ CQDSPartyRecord* FindRecord(CTavLinkedList<CQDSLastUpdatePartyMember>& r_list, u
     return nullptr;
 }
 
-uint32_t GetPartyMask(CQDSPlayer& r_player, CQDSCreature& r_member, CQDSCreature* a_pViewer, CQDSPartyRecord*& r_pRecord)
+}  // namespace qdspartyrecords
+
+uint32_t CQDSMessage::GetPartyMask(CQDSPlayer& r_player, CQDSCreature& r_member, CQDSCreature* a_pViewer,
+                                   CQDSPartyRecord*& r_pRecord)
 {
+    using namespace qdspartyrecords;
     CTavLinkedList<CQDSLastUpdatePartyMember>& r_list = *r_player.m_pLastUpdatePartyMembers;
     r_pRecord = FindRecord(r_list, r_member.m_idSelf);
     if (r_pRecord == nullptr) {
@@ -137,8 +141,10 @@ uint32_t GetPartyMask(CQDSPlayer& r_player, CQDSCreature& r_member, CQDSCreature
     return l_nMask;
 }
 
-void CopyPartyRecord(CQDSCreature& r_member, CQDSCreature* a_pViewer, CQDSPartyRecord& r_record, uint32_t a_nMask)
+void CQDSMessage::CopyPartyRecord(CQDSCreature& r_member, CQDSCreature* a_pViewer, CQDSPartyRecord& r_record,
+                                  uint32_t a_nMask)
 {
+    using namespace qdspartyrecords;
     const MemberValues l_now = ReadMember(r_member, a_pViewer);
     if ((a_nMask & 0x40) != 0) {
         r_record.m_nStateWord = r_member.m_nStateWord;
@@ -183,6 +189,8 @@ void CopyPartyRecord(CQDSCreature& r_member, CQDSCreature* a_pViewer, CQDSPartyR
     }
 }
 
+namespace qdspartyrecords {
+
 CQDSCreature* ControlledCreature(const CQDSPlayer& a_player)
 {
     CQDGameObject* l_pObject = a_player.GetGameObject();
@@ -212,12 +220,12 @@ void WriteMembers(CQDSMessage& r_message, CQDSPlayer& r_player, const std::vecto
     CQDSCreature* l_pViewer = ControlledCreature(r_player);
     for (CQDSCreature* l_pMember : a_lstMembers) {
         CQDSPartyRecord* l_pRecord = nullptr;
-        const uint32_t l_nMask = GetPartyMask(r_player, *l_pMember, l_pViewer, l_pRecord);
+        const uint32_t l_nMask = CQDSMessage::GetPartyMask(r_player, *l_pMember, l_pViewer, l_pRecord);
         if (l_nMask == 0) {
             continue;
         }
         r_message.WriteObjectUpdate(&r_player, l_pMember, nullptr, l_nMask, 0);
-        CopyPartyRecord(*l_pMember, l_pViewer, *l_pRecord, l_nMask);
+        CQDSMessage::CopyPartyRecord(*l_pMember, l_pViewer, *l_pRecord, l_nMask);
     }
     SweepRecords(r_player);
 }

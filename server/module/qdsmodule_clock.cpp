@@ -172,8 +172,8 @@ uint8_t CQDSModule::UpdateCalendar(uint32_t a_nDay, uint32_t a_nTimeOfDay, uint3
             CTavLinkedList<CQDSPlayer>& l_players = l_pApp->GetPlayerList();
             for (TavListPos l_pos = l_players.GetHeadPos(); l_pos != nullptr; l_players.GetNext(l_pos)) {
                 if (CQDSPlayer* l_pPlayer = l_players.GetAtPos(l_pos)) {
-                    l_pMessage->SendTime(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), l_nFlags, m_nYear, m_nMonth,
-                                         m_nDay, m_nHour, m_nDayPhase, m_nTransitionTime);
+                    l_pMessage->SendModuleTime(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), l_nFlags, m_nYear,
+                                               m_nMonth, m_nDay, m_nHour, m_nDayPhase, m_nTransitionTime);
                 }
             }
         }

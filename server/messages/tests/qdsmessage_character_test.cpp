@@ -348,6 +348,26 @@ TEST_F(ExploredMapTest, NinetyPercentSendsTheSetTilesOnlyWhenSomeWereCleared)
     EXPECT_EQ(l_cleared.Dword(), 10u);
 }
 
+TEST_F(ExploredMapTest, ATileClearedBesideSetTilesOfItsByteCountsAsCleared)
+{
+    // The client last had tile 0 explored; now it is forgotten while its byte's other tiles and
+    // the rest of the map became explored: 100 changes, one of them a clearing.
+    m_copy.m_pExploredMap[0] = 0x01;
+    Block()[0] = 0xfe;
+    for (int j = 1; j < 12; ++j) {
+        Block()[j] = 0xff;
+    }
+    Block()[12] = 0x0f;
+    WireDecoder l_wire = Record(0x200);
+    EXPECT_EQ(Kind(l_wire), std::make_pair(true, false));
+    ASSERT_EQ(l_wire.Dword(), 99u) << "a clearing makes the set tiles travel";
+    for (int i = 0; i < 99; ++i) {
+        l_wire.Byte();
+        l_wire.Byte();
+    }
+    EXPECT_TRUE(l_wire.Finished());
+}
+
 TEST_F(ExploredMapTest, ACopyOfAnotherAreaIsClearedFirst)
 {
     Block()[0] = 1;

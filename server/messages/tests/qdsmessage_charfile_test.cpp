@@ -190,6 +190,12 @@ TEST_F(QDSMessageAreaLighting, ChangedLightsGoOnceToPlayersInTheAreaAndOnTheirWa
     SortByPlayer();
     ExpectSent(0, kAnn, 4, 5, ExpectedWire().U16(0).U16(0));
     m_message.sent.clear();
+    // One refused receiver makes the answer false; the others still get the message.
+    m_message.refused.push_back(kBob);
+    EXPECT_FALSE(m_message.SendAreaLighting(l_area.m_idSelf));
+    EXPECT_EQ(m_message.sent.size(), 2u);
+    m_message.refused.clear();
+    m_message.sent.clear();
     EXPECT_FALSE(m_message.SendAreaLighting(0x12345));
     l_lamp.RemoveFromArea();
     l_unchanged.RemoveFromArea();

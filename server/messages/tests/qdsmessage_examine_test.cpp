@@ -14,6 +14,7 @@
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
 #include "servermodule/qdsmodule.h"
+#include "servermessages/qdslastsent.h"
 #include "servermessages/qdsmessage.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsdoor.h"
@@ -355,7 +356,13 @@ TEST_F(QDSMessageExamine, TheAreaLoadNeedsARunningModuleAndUsesUpThePendingPictu
 
     m_server.Internal().m_nServerState = 2;
     l_pPlayer->SetTransitionPicture(5, CTavString());
+    // The explored map last sent belongs to the area the client leaves behind.
+    CQDSLastSentCharacter* l_pCopy = l_pPlayer->CreateLastSentCharacter();
+    l_pCopy->BindExploredMap(m_pArea->m_idSelf);
+    l_pCopy->m_pExploredMap[0] = 0xff;
     ASSERT_TRUE(m_message.SendAreaLoad(l_pPlayer, m_pArea->m_idSelf, 1.0f, 2.0f, 3.0f, l_vFacing, 1));
+    EXPECT_EQ(l_pCopy->m_pExploredMap, nullptr) << "the map goes out again from scratch";
+    EXPECT_EQ(l_pCopy->m_oidExploredArea, QD_OBJECT_INVALID);
     ASSERT_EQ(m_message.sent.size(), 1u);
     const std::vector<uint8_t>& r_bytes = m_message.sent[0].bytes;
     ASSERT_GT(r_bytes.size(), 3u);

@@ -45,7 +45,7 @@ TEST_P(QDSMessageTime, WritesFlagsThenOnlyTheChangedParts)
 {
     const TimeCase& l_case = GetParam();
     CapturingMessage l_message;
-    ASSERT_TRUE(l_message.SendTime(7, l_case.flags, 1372, 11, 27, 19, l_case.phase, -1234));
+    ASSERT_TRUE(l_message.SendModuleTime(7, l_case.flags, 1372, 11, 27, 19, l_case.phase, -1234));
     ASSERT_EQ(l_message.sent.size(), 1u);
     const std::vector<uint8_t>& l_bytes = l_message.sent[0].bytes;
     EXPECT_EQ(l_message.sent[0].player, 7u);
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(QDSMessage, WithoutARunningServerNothingIsSentOrResolved)
 {
     CQDSMessage l_message;
-    EXPECT_FALSE(l_message.SendTime(0, 0x02, 1340, 6, 1, 10, 1, 0));
+    EXPECT_FALSE(l_message.SendModuleTime(0, 0x02, 1340, 6, 1, 10, 1, 0));
 
     // The localized-text writer needs the server for the reader's language.
     CTavLocString l_sText;

@@ -59,6 +59,7 @@ struct CQDSVisualEffect;
 struct CQDSSentVisualEffect;
 struct CQDSSheetListEntry;
 struct CQDSVisibleAppearance;
+struct CQDSPartyRecord;
 struct CQDSDialogReplyList;
 class CQDFeedbackMessage;
 class CQDSAttackData;
@@ -167,8 +168,8 @@ public:
 
     // The time message (3.3) to one player; only the parts whose flag is set are written. Day
     // phase: 1 day, 2 night, 3 dawn, 4 dusk. True when it was sent.
-    virtual bool SendTime(uint32_t a_nPlayerId, uint8_t a_nFlags, uint32_t a_nYear, uint32_t a_nMonth,
-                          uint32_t a_nDay, uint32_t a_nHour, uint8_t a_nDayPhase, int32_t a_nTransitionTime);
+    virtual bool SendModuleTime(uint32_t a_nPlayerId, uint8_t a_nFlags, uint32_t a_nYear, uint32_t a_nMonth,
+                                uint32_t a_nDay, uint32_t a_nHour, uint8_t a_nDayPhase, int32_t a_nTransitionTime);
 
     // The load progress (44.2) to every player: areas loaded and their total (-1 when only the
     // first number changes). True when it was sent.
@@ -186,10 +187,10 @@ public:
 
     // ---- Area senders, to one player; true when sent ----
     // 4.4: the weather (0 none, 1 rain, 2 snow, 255 the area's own) and whether it is on.
-    virtual bool SendWeather(uint32_t a_nPlayerId, uint8_t a_nWeather, int32_t a_bOn);
+    virtual bool SendAreaWeather(uint32_t a_nPlayerId, uint8_t a_nWeather, int32_t a_bOn);
     // 4.2: a visual effect at a point of the player's area.
-    virtual bool SendVisualEffectAtLocation(uint32_t a_nPlayerId, uint16_t a_nVisualEffect, float a_fX, float a_fY,
-                                            float a_fZ);
+    virtual bool SendAreaVisualEffect(uint32_t a_nPlayerId, uint16_t a_nVisualEffect, float a_fX, float a_fY,
+                                      float a_fZ);
     // 40.minor: a change of music or ambient sound. Minors 1, 4 and 6 carry the flag only, 2 and 5
     // the value only, 3, 7 and 8 the flag (1 day, 0 night) and then the value; other minors are
     // not sent.
@@ -464,7 +465,8 @@ public:
     virtual int SendCharacterFile(CQDSPlayer* a_pPlayer, uint8_t a_nKind, const CTavString& a_sName);
     // 4.5: the tiles and light placeables of the area whose lights changed since the last time
     // (their change marks are cleared), to every player whose object is in the area or whose
-    // creature is on its way there. False when nothing was sent.
+    // creature is on its way there. True when every one of them took it (also when
+    // nobody is there); false without the area.
     virtual bool SendAreaLighting(uint32_t a_oidArea);
 
     // ---- Game-master messages (major 31) and the game-master handler (majors 31 and 39) ----
@@ -876,6 +878,14 @@ public:
     // them; members no longer visited leave the list silently.
     void WritePartyMembers(CQDSPlayer* a_pPlayer);
     void WritePartyMembersForGameMaster(CQDSPlayer* a_pPlayer);
+    // The party mask of a member for the player's creature (the viewer) against the member's record
+    // in the player's party list; a member without one gets a new record, appended here, and the
+    // mask 0x56660. Marks the record visited in this pass.
+    static uint32_t GetPartyMask(CQDSPlayer& r_player, CQDSCreature& r_member, CQDSCreature* a_pViewer,
+                                 CQDSPartyRecord*& r_pRecord);
+    // Stores into the record the values that the mask's bits compare.
+    static void CopyPartyRecord(CQDSCreature& r_member, CQDSCreature* a_pViewer, CQDSPartyRecord& r_record,
+                                uint32_t a_nMask);
 
 protected:
     // Hands a finished message (letter, major, minor, body) to the running server's network
