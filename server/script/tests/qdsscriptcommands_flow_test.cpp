@@ -119,6 +119,9 @@ TEST_F(FlowTest, ClearAllActionsDropsTargetsAndOnRequestCombat)
 TEST_F(FlowTest, ActionModesAreReadAndSwitchedOnCreaturesOnly)
 {
     CQDSCreature* l_pCreature = NewCreature();
+    // A script switches modes as the player's buttons do, so only modes this featless creature may
+    // use: detection and the plain combat modes.
+    l_pCreature->m_nCurrentHitPoints = 10;
     auto l_get = [&](uint32_t a_oid, int32_t a_nMode) {
         m_vm.PushInteger(a_nMode);
         m_vm.PushObject(a_oid);
@@ -133,16 +136,18 @@ TEST_F(FlowTest, ActionModesAreReadAndSwitchedOnCreaturesOnly)
         m_vm.PushObject(a_oid);
         EXPECT_EQ(Run(736, 3), 0);
     };
-    l_set(l_pCreature->m_idSelf, 1, 1);
-    l_set(l_pCreature->m_idSelf, 4, 1);
-    EXPECT_EQ(l_get(l_pCreature->m_idSelf, 1), 1);
-    EXPECT_EQ(l_get(l_pCreature->m_idSelf, 4), 1);
-    EXPECT_EQ(l_pCreature->m_nCombatMode, 3);
+    l_set(l_pCreature->m_idSelf, 0, 1);
+    l_set(l_pCreature->m_idSelf, 2, 1);
+    EXPECT_EQ(l_get(l_pCreature->m_idSelf, 0), 1);
+    EXPECT_EQ(l_get(l_pCreature->m_idSelf, 2), 1);
+    EXPECT_EQ(l_pCreature->m_nCombatMode, 1);
     l_set(l_pCreature->m_idSelf, 5, 1);  // another combat mode replaces it
-    EXPECT_EQ(l_get(l_pCreature->m_idSelf, 4), 0);
+    EXPECT_EQ(l_get(l_pCreature->m_idSelf, 2), 0);
     l_set(l_pCreature->m_idSelf, 5, 0);
     EXPECT_EQ(l_pCreature->m_nCombatMode, 0);
-    EXPECT_EQ(l_get(l_pCreature->m_idSelf, 0), 0);
+    l_set(l_pCreature->m_idSelf, 4, 1);  // power attack wants its feat
+    EXPECT_EQ(l_pCreature->m_nCombatMode, 0);
+    EXPECT_EQ(l_get(l_pCreature->m_idSelf, 1), 0);
     NewArea(0x900);
     EXPECT_EQ(l_get(0x900, 1), 0);
     l_set(kInvalid, 1, 0);
