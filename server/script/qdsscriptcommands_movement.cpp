@@ -8,6 +8,7 @@
 #include "serverobject/qdslocation.h"
 #include "serverobject/qdsobject.h"
 #include "serverscript/qdsscriptcommands.h"
+#include "serverworld/qdsplaceable.h"
 
 namespace qdsscriptcommands_movement {
 
@@ -54,8 +55,13 @@ void Face(Commands* a_pCommands, float a_fX, float a_fY, float a_fZ)
         a_pCommands->Trace("SetFacing failed.");
         return;
     }
-    l_pObject->SetFacingTarget(Commands::kInvalidObject);
-    l_pObject->SetOrientation(a_fX, a_fY, a_fZ);
+    // A placeable's walk mesh and use points turn with it.
+    if (CQDSPlaceable* l_pPlaceable = l_pObject->AsServerPlaceable()) {
+        l_pPlaceable->SetOrientation(a_fX, a_fY, a_fZ);
+    } else {
+        l_pObject->SetFacingTarget(Commands::kInvalidObject);
+        l_pObject->SetOrientation(a_fX, a_fY, a_fZ);
+    }
     a_pCommands->Trace("SetFacing successful.");
 }
 
@@ -79,6 +85,7 @@ int32_t SetFacingPoint(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*
     }
     CQDSObject* l_pObject = Commands::GetWorldObject(a_pCommands->m_oidObjectRunScript);
     if (l_pObject == nullptr) {
+        Face(a_pCommands, 0.0f, 0.0f, 0.0f);  // only reports why it cannot turn
         return Commands::kOk;
     }
     const float l_fX = l_vPoint.x - l_pObject->m_vPosition[0];
@@ -92,19 +99,20 @@ int32_t SetFacingPoint(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*
     return Commands::kOk;
 }
 
+// Queued for any commandable object; only a creature can carry it out, the others drop it as failed.
 int32_t RandomWalk(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_nArguments*/)
 {
     a_pCommands->Trace("ActionRandomWalk");
-    CQDSCreature* l_pCreature = CommandableCreature(a_pCommands->GetCaller());
-    if (l_pCreature == nullptr || l_pCreature->GetArea() == nullptr) {
+    CQDSObject* l_pObject = a_pCommands->GetCaller();
+    if (l_pObject == nullptr || l_pObject->m_bCommandable != 1 || l_pObject->GetArea() == nullptr) {
         a_pCommands->Trace("ActionRandomWalk failed.");
         return Commands::kOk;
     }
-    float l_fX = l_pCreature->m_vPosition[0];
-    float l_fY = l_pCreature->m_vPosition[1];
-    float l_fZ = l_pCreature->m_vPosition[2];
-    uint32_t l_oidArea = l_pCreature->m_oidArea;
-    l_pCreature->AddAction(kActionRandomWalk, kNewGroup, {Float(l_fX), Float(l_fY), Float(l_fZ), Object(l_oidArea)});
+    float l_fX = l_pObject->m_vPosition[0];
+    float l_fY = l_pObject->m_vPosition[1];
+    float l_fZ = l_pObject->m_vPosition[2];
+    uint32_t l_oidArea = l_pObject->m_oidArea;
+    l_pObject->AddAction(kActionRandomWalk, kNewGroup, {Float(l_fX), Float(l_fY), Float(l_fZ), Object(l_oidArea)});
     a_pCommands->Trace("ActionRandomWalk successful.");
     return Commands::kOk;
 }

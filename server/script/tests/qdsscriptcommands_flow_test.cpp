@@ -7,6 +7,7 @@
 #include "scriptcommandsfixture.h"
 #include "scriptvm/scriptsituation.h"
 #include "serverobject/qdslocation.h"
+#include "serverworld/qdsplaceable.h"
 
 namespace qdv::test {
 namespace {
@@ -183,6 +184,28 @@ TEST_F(MovementTest, SetFacingTurnsByDegreesOrTowardsAPoint)
     EXPECT_NEAR(l_pCreature->m_vOrientation[1], -1.0f, 1e-6);
 }
 
+TEST_F(MovementTest, ATurnedPlaceableRebuildsItsUsePointsAndAMissingCallerIsReported)
+{
+    CQDSArea* l_pArea = NewArea(0x900);
+    auto* l_pPlaceable = new CQDSPlaceable();
+    l_pPlaceable->SetArea(l_pArea);
+    l_pPlaceable->m_bCommandable = 1;
+    l_pPlaceable->SetOrientation(1.0f, 0.0f, 0.0f);
+    // Stale use points of the old facing; this appearance has no walk mesh, so turning clears them.
+    l_pPlaceable->m_vUsePoints[0][0] = 3.0f;
+    RunAs(l_pPlaceable->m_idSelf);
+    m_vm.PushFloat(180.0f);
+    ASSERT_EQ(Run(10, 1), 0);
+    EXPECT_NEAR(l_pPlaceable->m_vOrientation[0], -1.0f, 1e-6);
+    EXPECT_EQ(l_pPlaceable->m_vUsePoints[0][0], 0.0f);
+    EXPECT_TRUE(Traced("SetFacing successful."));
+
+    RunAs(0x4444);
+    m_vm.PushVector({1.0f, 0.0f, 0.0f});
+    ASSERT_EQ(Run(143, 1), 0);
+    EXPECT_TRUE(Traced("SetFacing failed. (invalid oidObjectRunScript)"));
+}
+
 TEST_F(MovementTest, JumpToLocationUsesTheOwnAreaForAnInvalidOne)
 {
     CQDSArea* l_pArea = NewArea(0x900);
@@ -265,6 +288,17 @@ TEST_F(MovementTest, RandomWalkAndMoveAwayNeedWhatTheyActOn)
     EXPECT_EQ(l_actions[1]->m_nGroupId, l_actions[0]->m_nGroupId);  // joins the group before it
     EXPECT_EQ(l_actions[1]->GetFloat(2), 40.0f);
     EXPECT_EQ(l_actions[1]->GetInteger(3), 10);
+
+    // Not only creatures: a commandable placeable in an area is given the walk too.
+    auto* l_pPlaceable = new CQDSPlaceable();
+    l_pPlaceable->m_bCommandable = 1;
+    RunAs(l_pPlaceable->m_idSelf);
+    ASSERT_EQ(Run(20, 0), 0);
+    EXPECT_TRUE(Actions(l_pPlaceable).empty());
+    l_pPlaceable->SetArea(l_pArea);
+    ASSERT_EQ(Run(20, 0), 0);
+    ASSERT_EQ(Actions(l_pPlaceable).size(), 1u);
+    EXPECT_EQ(Actions(l_pPlaceable)[0]->m_nActionId, 45u);
 }
 
 TEST_F(MovementTest, MovesToALocationOrAnObjectQueueTheWalk)
