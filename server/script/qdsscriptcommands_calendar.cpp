@@ -15,8 +15,19 @@ using Commands = CQDSScriptCommands;
 constexpr int64_t kDaysPerMonth = 28;
 constexpr int64_t kMonthsPerYear = 12;
 
-// The two other timers take the world timer's time; the module learns the new day and time.
-void SpreadWorldTime(CServerTavApp* a_pApp)
+// The module learns the world timer's new day and time.
+void TellModuleTime(CServerTavApp* a_pApp)
+{
+    uint32_t l_nDay = 0;
+    uint32_t l_nTime = 0;
+    a_pApp->GetWorldTimer()->GetWorldTime(&l_nDay, &l_nTime);
+    if (CQDSModule* l_pModule = a_pApp->GetModule()) {
+        l_pModule->UpdateCalendar(l_nDay, l_nTime, 0);
+    }
+}
+
+// After a new time of day the two other timers become copies of the world timer.
+void CopyWorldTimer(CServerTavApp* a_pApp)
 {
     CQDWorldTimer* l_pTimer = a_pApp->GetWorldTimer();
     for (CQDWorldTimer* l_pOther : {a_pApp->GetFirstPauseTimer(), a_pApp->GetSecondPauseTimer()}) {
@@ -24,12 +35,7 @@ void SpreadWorldTime(CServerTavApp* a_pApp)
             *l_pOther = *l_pTimer;
         }
     }
-    uint32_t l_nDay = 0;
-    uint32_t l_nTime = 0;
-    l_pTimer->GetWorldTime(&l_nDay, &l_nTime);
-    if (CQDSModule* l_pModule = a_pApp->GetModule()) {
-        l_pModule->UpdateCalendar(l_nDay, l_nTime, 0);
-    }
+    TellModuleTime(a_pApp);
 }
 
 int32_t SetCalendar(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_nArguments*/)
@@ -77,8 +83,13 @@ int32_t SetCalendar(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_n
     if (l_pTimer->CompareWorldTimes(l_nNowDay, l_nNowTime, l_nNewDay, l_nNowTime) == 1) {
         return Commands::kOk;
     }
-    l_pTimer->SetWorldTimeByDay(l_nNewDay, l_nNowTime, 0);
-    SpreadWorldTime(l_pApp);
+    // Each timer takes the new day on its own, so a timer held by a pause keeps its pause.
+    for (CQDWorldTimer* l_pEach : {l_pTimer, l_pApp->GetFirstPauseTimer(), l_pApp->GetSecondPauseTimer()}) {
+        if (l_pEach != nullptr) {
+            l_pEach->SetWorldTimeByDay(l_nNewDay, l_nNowTime, 0);
+        }
+    }
+    TellModuleTime(l_pApp);
     a_pCommands->Trace("SetCalendar %d/%d/%d", static_cast<int>(l_nYear), static_cast<int>(l_nMonth),
                        static_cast<int>(l_nDay));
     return Commands::kOk;
@@ -101,7 +112,7 @@ int32_t SetTime(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_nArgu
         return Commands::kOk;
     }
     l_pTimer->AdvanceToTimeOfDay(l_nHour, l_nMinute, l_nSecond, l_nMillisecond);
-    SpreadWorldTime(l_pApp);
+    CopyWorldTimer(l_pApp);
     a_pCommands->Trace("SetTime %02d:%02d:%02d.%03d", l_nHour, l_nMinute, l_nSecond, l_nMillisecond);
     return Commands::kOk;
 }

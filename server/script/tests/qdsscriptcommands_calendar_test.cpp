@@ -89,6 +89,17 @@ TEST_F(CalendarTest, SettingTheDateOrTimeMovesAllThreeTimers)
     EXPECT_EQ(m_traces.back(), "SetTime 05:02:03.004");
 }
 
+TEST_F(CalendarTest, ANewDateKeepsEachTimersPause)
+{
+    Timer().SetWorldTime(1340, 1, 10, 3, 0, 0, 0, 0);
+    m_app.GetFirstPauseTimer()->SetWorldTime(1340, 1, 10, 3, 0, 0, 0, 0);
+    m_app.GetSecondPauseTimer()->PauseWorldTime();
+    ASSERT_EQ(RunInts(11, {1340, 3, 1}), 0);
+    EXPECT_EQ(m_app.GetSecondPauseTimer()->IsPaused(), 1);
+    EXPECT_EQ(m_app.GetFirstPauseTimer()->IsPaused(), 0);
+    EXPECT_EQ(m_app.GetFirstPauseTimer()->GetCalendarMonth(), 3u);
+}
+
 TEST_F(CalendarTest, GettersReadTheWorldTimer)
 {
     Timer().SetMinutesPerHour(2);
