@@ -105,7 +105,7 @@ bool CQDSMessage::SendCameraLockFacing(uint32_t a_nPlayerId, int32_t a_bLock)
     return qdsmessage_camera::SendLock(*this, a_nPlayerId, qdsmessage_camera::kMinorLockFacing, a_bLock);
 }
 
-bool CQDSMessage::SendSoundObjectPlay(uint32_t a_nPlayerId, uint32_t a_oidSound)
+bool CQDSMessage::SendSoundPlay(uint32_t a_nPlayerId, uint32_t a_oidSound)
 {
     const auto l_nPlayer = static_cast<int32_t>(a_nPlayerId);
     CreateWriteMessage(4, l_nPlayer);
@@ -113,7 +113,7 @@ bool CQDSMessage::SendSoundObjectPlay(uint32_t a_nPlayerId, uint32_t a_oidSound)
     return SendWriteMessage(l_nPlayer, QD_MAJOR_SOUND, qdsmessage_camera::kMinorSoundPlay) != 0;
 }
 
-bool CQDSMessage::SendSoundObjectStop(uint32_t a_nPlayerId, uint32_t a_oidSound)
+bool CQDSMessage::SendSoundStop(uint32_t a_nPlayerId, uint32_t a_oidSound)
 {
     const auto l_nPlayer = static_cast<int32_t>(a_nPlayerId);
     CreateWriteMessage(4, l_nPlayer);
@@ -121,7 +121,7 @@ bool CQDSMessage::SendSoundObjectStop(uint32_t a_nPlayerId, uint32_t a_oidSound)
     return SendWriteMessage(l_nPlayer, QD_MAJOR_SOUND, qdsmessage_camera::kMinorSoundStop) != 0;
 }
 
-bool CQDSMessage::SendSoundObjectVolume(uint32_t a_nPlayerId, uint32_t a_oidSound, int32_t a_nVolume)
+bool CQDSMessage::SendSoundVolume(uint32_t a_nPlayerId, uint32_t a_oidSound, int32_t a_nVolume)
 {
     const auto l_nPlayer = static_cast<int32_t>(a_nPlayerId);
     CreateWriteMessage(8, l_nPlayer);
@@ -130,16 +130,13 @@ bool CQDSMessage::SendSoundObjectVolume(uint32_t a_nPlayerId, uint32_t a_oidSoun
     return SendWriteMessage(l_nPlayer, QD_MAJOR_SOUND, qdsmessage_camera::kMinorSoundVolume) != 0;
 }
 
-bool CQDSMessage::SendSoundObjectPosition(uint32_t a_nPlayerId, uint32_t a_oidSound, const float* a_vPosition)
+bool CQDSMessage::SendSoundPosition(uint32_t a_nPlayerId, uint32_t a_oidSound, float a_fX, float a_fY, float a_fZ)
 {
-    if (a_vPosition == nullptr) {
-        return false;
-    }
     const auto l_nPlayer = static_cast<int32_t>(a_nPlayerId);
     CreateWriteMessage(16, l_nPlayer);
     WriteObjectId(a_oidSound);
-    WriteFloat(a_vPosition[0]);
-    WriteFloat(a_vPosition[1]);
-    WriteFloat(a_vPosition[2]);
+    WriteFloat(a_fX);
+    WriteFloat(a_fY);
+    WriteFloat(a_fZ);
     return SendWriteMessage(l_nPlayer, QD_MAJOR_SOUND, qdsmessage_camera::kMinorSoundPosition) != 0;
 }

@@ -461,6 +461,8 @@ int32_t CQDSMessage::CountExploredMapBits(CQDSCreature* a_pCreature, CQDSLastSen
         for (int k = 0; k < 8; ++k) {
             if ((l_nDiffer >> k) & 1u) {
                 ++l_nBits;
+                // Every bit that went to 0 counts, even beside set bits of its byte: a clearing
+                // left uncounted would let the all-explored form tell the client the tile is known.
                 if (((l_pLive[j] >> k) & 1u) == 0) {
                     ++r_nCleared;
                 }

@@ -390,15 +390,7 @@ bool CQDSMessage::SendChatMessage(uint8_t a_nMode, uint32_t a_nSpeakerId, const 
                 l_pCreature != nullptr && l_pFactions != nullptr ? l_pFactions->GetFaction(l_pCreature->GetFactionId())
                                                                  : nullptr;
             if (l_pParty != nullptr) {
-                // Copied: a send must not see the party change under it.
-                const CTavArrayList<uint32_t> l_lstMembers = l_pParty->GetMembers();
-                for (int32_t i = 0; i < l_lstMembers.num; ++i) {
-                    CQDSPlayer* l_pMember = l_pApp->GetPlayerByObjectId(l_lstMembers[i]);
-                    if (l_pMember != nullptr) {
-                        l_bAll = SendChatParty(static_cast<uint32_t>(l_pMember->m_nPlayerId), a_nSpeakerId, a_sText) &&
-                                 l_bAll;
-                    }
-                }
+                l_bAll = l_pParty->SendChatToMembers(a_nSpeakerId, a_sText);
             }
             if (a_nMode == 22) {
                 return true;

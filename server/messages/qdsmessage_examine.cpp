@@ -261,8 +261,8 @@ bool CQDSMessage::SendExamineCreature(uint32_t a_nPlayerId, uint32_t a_oidCreatu
         WriteString(l_pCreature->m_sDisplayName);
     }
     uint16_t l_nPortrait = l_pCreature->GetPortraitId();
-    // A creature without a portrait row that has a portrait of its own shows it by name.
-    if (l_nPortrait >= kPortraitByName && !CTavString(r_stats.m_cPortrait.GetResRefStr()).IsEmpty()) {
+    // A creature without a portrait row whose portrait was chosen by name shows it as the custom one.
+    if (l_nPortrait >= kPortraitByName && l_pCreature->m_bCustomPortrait == 1) {
         l_nPortrait = kPortraitByName;
     }
     WriteWord(l_nPortrait);

@@ -564,14 +564,22 @@ void CQDSFaction::ReplaceMember(uint32_t a_oidOld, uint32_t a_oidNew)
     }
 }
 
-void CQDSFaction::SendChatToMembers(uint32_t a_oidSpeaker, const CTavString& a_sText)
+bool CQDSFaction::SendChatToMembers(uint32_t a_oidSpeaker, const CTavString& a_sText)
 {
-    for (int32_t i = 0; i < m_lstMembers.num; ++i) {
-        CQDSPlayer* l_pPlayer = PlayerOf(m_lstMembers[i]);
-        if (CQDSMessage* l_pMessage = Message(); l_pPlayer != nullptr && l_pMessage != nullptr) {
-            l_pMessage->SendChatParty(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), a_oidSpeaker, a_sText);
+    CQDSMessage* l_pMessage = Message();
+    if (l_pMessage == nullptr) {
+        return false;
+    }
+    // Copied: a send must not see the party change under it.
+    const CTavArrayList<uint32_t> l_lstMembers = m_lstMembers;
+    bool l_bAll = true;
+    for (int32_t i = 0; i < l_lstMembers.num; ++i) {
+        if (CQDSPlayer* l_pPlayer = PlayerOf(l_lstMembers[i])) {
+            l_bAll = l_pMessage->SendChatParty(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), a_oidSpeaker, a_sText) &&
+                     l_bAll;
         }
     }
+    return l_bAll;
 }
 
 void CQDSFaction::SendToMembers(uint32_t a_oidObject)

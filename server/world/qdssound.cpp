@@ -227,10 +227,12 @@ void CQDSSound::TellPlayers(Notice a_nNotice)
         }
         const auto l_nPlayer = static_cast<uint32_t>(l_pPlayer->m_nPlayerId);
         switch (a_nNotice) {
-        case Notice::Play: l_pMessage->SendSoundObjectPlay(l_nPlayer, m_idSelf); break;
-        case Notice::Stop: l_pMessage->SendSoundObjectStop(l_nPlayer, m_idSelf); break;
-        case Notice::Volume: l_pMessage->SendSoundObjectVolume(l_nPlayer, m_idSelf, m_nVolume); break;
-        case Notice::Position: l_pMessage->SendSoundObjectPosition(l_nPlayer, m_idSelf, m_vPosition); break;
+        case Notice::Play: l_pMessage->SendSoundPlay(l_nPlayer, m_idSelf); break;
+        case Notice::Stop: l_pMessage->SendSoundStop(l_nPlayer, m_idSelf); break;
+        case Notice::Volume: l_pMessage->SendSoundVolume(l_nPlayer, m_idSelf, m_nVolume); break;
+        case Notice::Position:
+            l_pMessage->SendSoundPosition(l_nPlayer, m_idSelf, m_vPosition[0], m_vPosition[1], m_vPosition[2]);
+            break;
         }
     }
 }

@@ -174,6 +174,42 @@ TEST_F(QDSMessageExamine, ACreatureShowsItsNamesPortraitHealthAndWhatTheOptionsA
     EXPECT_TRUE(m_message.sent.empty());
 }
 
+struct PortraitCase {
+    uint16_t id;
+    int32_t custom;
+    uint16_t sent;
+    bool named;
+};
+
+// The portrait id travels as the custom one only for a portrait chosen by name; an id without a
+// portrait row carries the name after it either way, whatever name the statistics hold.
+TEST_F(QDSMessageExamine, ThePortraitIsSentAsCustomOnlyWhenChosenByName)
+{
+    const PortraitCase l_cases[] = {
+        {12, 1, 12, false},
+        {0xffff, 0, 0xffff, true},
+        {0xffff, 1, 0xfffe, true},
+        {0xfffe, 0, 0xfffe, true},
+    };
+    for (const PortraitCase& r_case : l_cases) {
+        CQDSCreature l_creature(QD_OBJECT_INVALID, 1);
+        l_creature.m_pStats->m_cPortrait = CResRef("po_own");
+        l_creature.m_nPortraitId = r_case.id;
+        l_creature.m_bCustomPortrait = r_case.custom;
+        m_message.sent.clear();
+        ASSERT_TRUE(m_message.SendExamineCreature(kPlayer, l_creature.m_idSelf));
+        ExpectedWire l_wire;
+        l_wire.Object(l_creature.m_idSelf).Bit(false).LocText("").Bit(true).Bit(true).LocText("").LocText("");
+        l_wire.U16(r_case.sent);
+        if (r_case.named) {
+            l_wire.Name("po_own");
+        }
+        l_wire.U8(CQDSMessage::GetHealthState(l_creature.GetCurrentHitPoints(0), l_creature.GetMaxHitPoints(0)));
+        l_wire.U8(m_pViewer->GetReactionType(l_creature.m_idSelf)).Bit(false).Bit(false).Bit(false);
+        EXPECT_EQ(Only(), Message(27, 3, &l_wire)) << r_case.id << " " << r_case.custom;
+    }
+}
+
 TEST_F(QDSMessageExamine, AnItemListsItsPropertiesButNotTheHiddenKindsAndItsLevelWhenUnmet)
 {
     CQDSItem* l_pItem = Make<CQDSItem>();

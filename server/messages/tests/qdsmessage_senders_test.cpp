@@ -184,17 +184,14 @@ INSTANTIATE_TEST_SUITE_P(
                    7, [] { return ExpectedWire().Bit(false); }},
         SenderCase{"LockFacing", [](CQDSMessage& m) { return m.SendCameraLockFacing(2, 1); }, 2, 16, 8,
                    [] { return ExpectedWire().Bit(true); }},
-        SenderCase{"SoundPlay", [](CQDSMessage& m) { return m.SendSoundObjectPlay(1, 0x42); }, 1, 23, 2,
+        SenderCase{"SoundPlay", [](CQDSMessage& m) { return m.SendSoundPlay(1, 0x42); }, 1, 23, 2,
                    [] { return ExpectedWire().Object(0x42); }},
-        SenderCase{"SoundStop", [](CQDSMessage& m) { return m.SendSoundObjectStop(2, 0x42); }, 2, 23, 3,
+        SenderCase{"SoundStop", [](CQDSMessage& m) { return m.SendSoundStop(2, 0x42); }, 2, 23, 3,
                    [] { return ExpectedWire().Object(0x42); }},
-        SenderCase{"SoundVolume", [](CQDSMessage& m) { return m.SendSoundObjectVolume(1, 0x42, 127); }, 1, 23, 4,
+        SenderCase{"SoundVolume", [](CQDSMessage& m) { return m.SendSoundVolume(1, 0x42, 127); }, 1, 23, 4,
                    [] { return ExpectedWire().Object(0x42).I32(127); }},
         SenderCase{"SoundPosition",
-                   [](CQDSMessage& m) {
-                       const float l_v[3] = {1.0f, -2.5f, 3.25f};
-                       return m.SendSoundObjectPosition(1, 0x42, l_v);
-                   },
+                   [](CQDSMessage& m) { return m.SendSoundPosition(1, 0x42, 1.0f, -2.5f, 3.25f); },
                    1, 23, 5, [] { return ExpectedWire().Object(0x42).F32(1.0f).F32(-2.5f).F32(3.25f); }}),
     [](const ::testing::TestParamInfo<SenderCase>& a_info) { return std::string(a_info.param.name); });
 

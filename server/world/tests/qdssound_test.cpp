@@ -26,15 +26,15 @@ public:
         std::vector<float> m_values;
         bool operator==(const Notice&) const = default;
     };
-    bool SendSoundObjectPlay(uint32_t a_nPlayer, uint32_t a_oid) override { return Note(a_nPlayer, "play", a_oid, {}); }
-    bool SendSoundObjectStop(uint32_t a_nPlayer, uint32_t a_oid) override { return Note(a_nPlayer, "stop", a_oid, {}); }
-    bool SendSoundObjectVolume(uint32_t a_nPlayer, uint32_t a_oid, int32_t a_nVolume) override
+    bool SendSoundPlay(uint32_t a_nPlayer, uint32_t a_oid) override { return Note(a_nPlayer, "play", a_oid, {}); }
+    bool SendSoundStop(uint32_t a_nPlayer, uint32_t a_oid) override { return Note(a_nPlayer, "stop", a_oid, {}); }
+    bool SendSoundVolume(uint32_t a_nPlayer, uint32_t a_oid, int32_t a_nVolume) override
     {
         return Note(a_nPlayer, "volume", a_oid, {static_cast<float>(a_nVolume)});
     }
-    bool SendSoundObjectPosition(uint32_t a_nPlayer, uint32_t a_oid, const float* a_vPosition) override
+    bool SendSoundPosition(uint32_t a_nPlayer, uint32_t a_oid, float a_fX, float a_fY, float a_fZ) override
     {
-        return Note(a_nPlayer, "position", a_oid, {a_vPosition[0], a_vPosition[1], a_vPosition[2]});
+        return Note(a_nPlayer, "position", a_oid, {a_fX, a_fY, a_fZ});
     }
     bool Note(uint32_t a_nPlayer, const char* a_pKind, uint32_t a_oid, std::vector<float> a_values)
     {

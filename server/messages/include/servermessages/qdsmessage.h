@@ -212,10 +212,10 @@ public:
 
     // ---- Sound objects (major 23), to one player ----
     // 23.2 play, 23.3 stop, 23.4 the volume, 23.5 the position of the sound object.
-    virtual bool SendSoundObjectPlay(uint32_t a_nPlayerId, uint32_t a_oidSound);
-    virtual bool SendSoundObjectStop(uint32_t a_nPlayerId, uint32_t a_oidSound);
-    virtual bool SendSoundObjectVolume(uint32_t a_nPlayerId, uint32_t a_oidSound, int32_t a_nVolume);
-    virtual bool SendSoundObjectPosition(uint32_t a_nPlayerId, uint32_t a_oidSound, const float* a_vPosition);
+    virtual bool SendSoundPlay(uint32_t a_nPlayerId, uint32_t a_oidSound);
+    virtual bool SendSoundStop(uint32_t a_nPlayerId, uint32_t a_oidSound);
+    virtual bool SendSoundVolume(uint32_t a_nPlayerId, uint32_t a_oidSound, int32_t a_nVolume);
+    virtual bool SendSoundPosition(uint32_t a_nPlayerId, uint32_t a_oidSound, float a_fX, float a_fY, float a_fZ);
 
     // ---- Spell and effect senders, to one player ----
     // A spell's projectile from the caster to the target or point, with the flight time, the

@@ -65,8 +65,8 @@ public:
     const CTavArrayList<uint32_t>& GetMembers() const { return m_lstMembers; }
     bool IsMember(uint32_t a_oid) const { return m_lstMembers.Contains(a_oid) != 0; }
     void SetName(const CTavString& a_sName) { m_sName = a_sName; }
-    // Party chat to every member with a player.
-    void SendChatToMembers(uint32_t a_oidSpeaker, const CTavString& a_sText);
+    // Party chat to every member with a player; true when every send went out.
+    bool SendChatToMembers(uint32_t a_oidSpeaker, const CTavString& a_sText);
     // Every member with a player hears that the object joined.
     void SendToMembers(uint32_t a_oidObject);
     // Personal reputations between the creature and every other member go, both ways.
