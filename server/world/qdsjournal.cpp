@@ -160,7 +160,7 @@ void CQDSJournal::SetQuestState(const CTavString& a_sTag, int32_t a_nId, int a_b
     CQDSJournalEntry& r_quest = m_lstEntries[l_nIndex];
     if (!l_category.m_bFound) {
         if (l_pState != nullptr && l_pState->m_bWholeUpdates != 0 && l_pMessage != nullptr) {
-            l_pMessage->SendJournalQuest(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), r_quest);
+            l_pMessage->SendJournalQuestEntry(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), r_quest);
         }
         return;
     }
@@ -196,7 +196,7 @@ void CQDSJournal::SetQuestState(const CTavString& a_sTag, int32_t a_nId, int a_b
     }
     if (l_pState->m_bWholeUpdates != 0) {
         if (l_pMessage != nullptr) {
-            l_pMessage->SendJournalQuest(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), r_quest);
+            l_pMessage->SendJournalQuestEntry(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), r_quest);
         }
         return;
     }
@@ -212,7 +212,7 @@ void CQDSJournal::SetQuestState(const CTavString& a_sTag, int32_t a_nId, int a_b
         }
     }
     if (a_bQuiet == 0 && l_pMessage != nullptr) {
-        l_pMessage->SendJournalUpdated(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), r_quest.m_sName, r_quest.m_bEnd);
+        l_pMessage->SendJournalNotice(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), r_quest.m_sName, r_quest.m_bEnd);
     }
 }
 
@@ -290,7 +290,7 @@ void CQDSJournal::RemoveQuest(const CTavString& a_sTag)
     const uint32_t l_nPlayerId = static_cast<uint32_t>(l_pPlayer->m_nPlayerId);
     if (l_pState->m_bWholeUpdates != 0) {
         if (l_pMessage != nullptr) {
-            l_pMessage->SendJournalRemoveQuest(l_nPlayerId, a_sTag);
+            l_pMessage->SendJournalQuestRemoved(l_nPlayerId, a_sTag);
         }
         return;
     }
@@ -303,7 +303,7 @@ void CQDSJournal::RemoveQuest(const CTavString& a_sTag)
         }
     }
     if (l_pMessage != nullptr) {
-        l_pMessage->SendJournalUpdated(l_nPlayerId, l_sName, l_bEnd);
+        l_pMessage->SendJournalNotice(l_nPlayerId, l_sName, l_bEnd);
     }
 }
 

@@ -22,18 +22,18 @@ constexpr uint16_t kRemoved = CQDSJournalChange::REMOVED;
 
 class JournalMessage : public CQDSMessage {
 public:
-    bool SendJournalQuest(uint32_t a_nPlayerId, const CQDSJournalEntry& a_quest) override
+    bool SendJournalQuestEntry(uint32_t a_nPlayerId, const CQDSJournalEntry& a_quest) override
     {
         m_sent.push_back("quest " + std::to_string(a_nPlayerId) + " " + a_quest.m_sTag.CStr() + " " +
                          std::to_string(a_quest.m_nState));
         return true;
     }
-    bool SendJournalRemoveQuest(uint32_t a_nPlayerId, const CTavString& a_sTag) override
+    bool SendJournalQuestRemoved(uint32_t a_nPlayerId, const CTavString& a_sTag) override
     {
         m_sent.push_back("remove " + std::to_string(a_nPlayerId) + " " + a_sTag.CStr());
         return true;
     }
-    bool SendJournalUpdated(uint32_t a_nPlayerId, const CTavLocString& a_sName, int32_t a_bEnd) override
+    bool SendJournalNotice(uint32_t a_nPlayerId, const CTavLocString& a_sName, int32_t a_bEnd) override
     {
         CTavString l_sName;
         a_sName.GetLanguageString(0, l_sName);
