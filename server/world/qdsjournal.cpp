@@ -292,9 +292,7 @@ void CQDSJournal::RemoveQuest(const CTavString& a_sTag)
         if (l_pMessage != nullptr) {
             l_pMessage->SendJournalQuestRemoved(l_nPlayerId, a_sTag);
         }
-        return;
-    }
-    if (l_pState->m_bPendingClosed == 0) {
+    } else if (l_pState->m_bPendingClosed == 0) {
         const int32_t l_nChange = FindChange(l_pState->m_lstPending, a_sTag);
         if (l_nChange < 0) {
             AddChangeRecord(l_pState->m_lstPending, CQDSJournalChange::REMOVED, a_sTag);
@@ -302,6 +300,7 @@ void CQDSJournal::RemoveQuest(const CTavString& a_sTag)
             l_pState->m_lstPending[l_nChange].m_nFlags = CQDSJournalChange::REMOVED;
         }
     }
+    // A removal is always announced, whichever way the client's journal learns of it.
     if (l_pMessage != nullptr) {
         l_pMessage->SendJournalNotice(l_nPlayerId, l_sName, l_bEnd);
     }

@@ -225,14 +225,15 @@ TEST_F(JournalTest, ClientsTakingWholeUpdatesGetEachQuestAtOnce)
     r_vars.SetInt("QD_JOURNAL_ENTRYSIDE", 1);
     r_vars.SetInt("QD_JOURNAL_ENTRYunknown", 4);
     r_vars.DestroyInt("QD_JOURNAL_ENTRYSIDE");
-    EXPECT_EQ(m_message.m_sent,
-              (std::vector<std::string>{"quest 6 SIDE 1", "quest 6 unknown 4", "remove 6 SIDE"}));
+    // The removal is announced as well, as it is to a client that reads its journal in batches.
+    EXPECT_EQ(m_message.m_sent, (std::vector<std::string>{"quest 6 SIDE 1", "quest 6 unknown 4", "remove 6 SIDE",
+                                                          "updated 6 Side quest 0"}));
     EXPECT_TRUE(Pending(l_pHero).empty());
     // A creature without a player keeps its journal silently.
     CQDSCreature* l_pGuard = Hero(0);
     l_pGuard->m_cLocalVariables.SetInt("QD_JOURNAL_ENTRYside", 1);
     EXPECT_EQ(l_pGuard->GetJournal()->m_lstEntries.num, 1);
-    EXPECT_EQ(m_message.m_sent.size(), 3u);
+    EXPECT_EQ(m_message.m_sent.size(), 4u);
 }
 
 TEST_F(JournalTest, ConversationLinesMoveTheWholeFactionButNeverBack)
