@@ -365,11 +365,12 @@ int CQDSMessage::SendClientSideText(uint32_t a_nPlayerId, uint8_t a_nMinor, cons
     return SendWriteMessage(static_cast<int32_t>(a_nPlayerId), QD_MAJOR_CLIENT_SIDE_MESSAGE, a_nMinor);
 }
 
-bool CQDSMessage::SendPolymorph(uint32_t a_nPlayerId, uint32_t a_oidCreature, int32_t a_nChanged, int32_t a_nLocked)
+void CQDSMessage::SendPolymorphState(uint32_t a_nPlayerId, uint32_t a_oidCreature, int32_t a_nChanged,
+                                     int32_t a_nLocked)
 {
     CreateWriteMessage(12, -1);
     WriteObjectId(a_oidCreature);
     WriteBool(a_nChanged != 0 ? 1 : 0);
     WriteBool(a_nLocked != 0 ? 1 : 0);
-    return SendWriteMessage(static_cast<int32_t>(a_nPlayerId), QD_MAJOR_CLIENT_SIDE_MESSAGE, kMinorPolymorph) != 0;
+    SendWriteMessage(static_cast<int32_t>(a_nPlayerId), QD_MAJOR_CLIENT_SIDE_MESSAGE, kMinorPolymorph);
 }

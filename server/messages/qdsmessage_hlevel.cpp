@@ -73,7 +73,7 @@ int CQDSMessage::HandleLevelUpMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
     if (a_nMinor == kLevelUpPanel) {
         if (l_pCreature != nullptr) {
             if (l_pCreature->m_pStats->CanLevelUp() != 0) {
-                SendLevelUpOptions(l_nPlayerId, l_pCreature->m_idSelf);
+                SendLevelUpClasses(l_nPlayerId, l_pCreature->m_idSelf);
             } else {
                 SendLevelUpResult(l_nPlayerId, 0);
             }

@@ -68,7 +68,7 @@ void WriteQuestFields(CQDSMessage& r_message, const CQDSJournalEntry& a_quest, u
 
 }  // namespace
 
-bool CQDSMessage::SendJournalQuest(uint32_t a_nPlayerId, const CQDSJournalEntry& a_quest)
+bool CQDSMessage::SendJournalQuestEntry(uint32_t a_nPlayerId, const CQDSJournalEntry& a_quest)
 {
     CreateWriteMessage(static_cast<uint32_t>(a_quest.m_sTag.GetLength() + 22), static_cast<int32_t>(a_nPlayerId));
     WriteLocString(a_quest.m_sName, 0);
@@ -83,14 +83,14 @@ bool CQDSMessage::SendJournalQuest(uint32_t a_nPlayerId, const CQDSJournalEntry&
     return SendWriteMessage(static_cast<int32_t>(a_nPlayerId), QD_MAJOR_JOURNAL, kMinorQuest) != 0;
 }
 
-bool CQDSMessage::SendJournalRemoveQuest(uint32_t a_nPlayerId, const CTavString& a_sTag)
+bool CQDSMessage::SendJournalQuestRemoved(uint32_t a_nPlayerId, const CTavString& a_sTag)
 {
     CreateWriteMessage(static_cast<uint32_t>(a_sTag.GetLength()), -1);
     WriteString(a_sTag);
     return SendWriteMessage(static_cast<int32_t>(a_nPlayerId), QD_MAJOR_JOURNAL, kMinorQuestRemoved) != 0;
 }
 
-bool CQDSMessage::SendJournalUpdated(uint32_t a_nPlayerId, const CTavLocString& a_sName, int32_t a_bEnd)
+bool CQDSMessage::SendJournalNotice(uint32_t a_nPlayerId, const CTavLocString& a_sName, int32_t a_bEnd)
 {
     CreateWriteMessage(8, static_cast<int32_t>(a_nPlayerId));
     WriteLocString(a_sName, 0);
@@ -100,8 +100,8 @@ bool CQDSMessage::SendJournalUpdated(uint32_t a_nPlayerId, const CTavLocString& 
     return SendWriteMessage(static_cast<int32_t>(a_nPlayerId), QD_MAJOR_JOURNAL, kMinorNotice) != 0;
 }
 
-bool CQDSMessage::SendJournalNoteAdded(uint32_t a_nPlayerId, int32_t a_nId, const CTavString& a_sName,
-                                       const CTavString& a_sText, uint32_t a_nDay, uint32_t a_nTime)
+bool CQDSMessage::SendJournalModuleEntry(uint32_t a_nPlayerId, int32_t a_nId, const CTavString& a_sName,
+                                         const CTavString& a_sText, uint32_t a_nDay, uint32_t a_nTime)
 {
     CreateWriteMessage(static_cast<uint32_t>(a_sName.GetLength() + a_sText.GetLength() + 12), -1);
     WriteInt(a_nId);
@@ -112,14 +112,14 @@ bool CQDSMessage::SendJournalNoteAdded(uint32_t a_nPlayerId, int32_t a_nId, cons
     return SendWriteMessage(static_cast<int32_t>(a_nPlayerId), QD_MAJOR_JOURNAL, kMinorNoteAdded) != 0;
 }
 
-bool CQDSMessage::SendJournalNoteRemoved(uint32_t a_nPlayerId, int32_t a_nId)
+bool CQDSMessage::SendJournalModuleEntryRemoved(uint32_t a_nPlayerId, int32_t a_nId)
 {
     CreateWriteMessage(4, -1);
     WriteInt(a_nId);
     return SendWriteMessage(static_cast<int32_t>(a_nPlayerId), QD_MAJOR_JOURNAL, kMinorNoteRemoved) != 0;
 }
 
-bool CQDSMessage::SendOtherJournalNoteRemoved(uint32_t a_nPlayerId, uint32_t a_nId)
+bool CQDSMessage::SendJournalModuleEntryRemoved2(uint32_t a_nPlayerId, uint32_t a_nId)
 {
     CreateWriteMessage(4, -1);
     WriteDword(a_nId);

@@ -74,7 +74,7 @@ bool CQDSMessage::SendLevelUpResult(uint32_t a_nPlayerId, int32_t a_bAccepted)
                                      a_bAccepted != 0 ? kMinorLevelUpAccepted : kMinorLevelUpRefused, nullptr, 0);
 }
 
-bool CQDSMessage::SendLevelUpOptions(uint32_t a_nPlayerId, uint32_t a_oidCreature)
+bool CQDSMessage::SendLevelUpClasses(uint32_t a_nPlayerId, uint32_t a_oidCreature)
 {
     CQDSCreature* l_pCreature = CreatureOf(a_oidCreature);
     const CQDRules* l_pRules = g_pRules;

@@ -101,7 +101,7 @@ void CQDSModule::AddJournalNote(uint32_t a_nId, const CTavString& a_sName, const
     l_note.m_sOwner = a_sOwner;
     m_aJournalNotes.Add(l_note);
     qdsmodule_client::ForEachPlayerInGame([&](CQDSMessage* a_pMessage, uint32_t a_nPlayerId) {
-        a_pMessage->SendJournalNoteAdded(a_nPlayerId, static_cast<int32_t>(a_nId), a_sName, a_sText, a_nDay, a_nTime);
+        a_pMessage->SendJournalModuleEntry(a_nPlayerId, static_cast<int32_t>(a_nId), a_sName, a_sText, a_nDay, a_nTime);
     });
 }
 
@@ -112,7 +112,7 @@ void CQDSModule::RemoveJournalNote(uint32_t a_nId)
         m_aJournalNotes.RemoveAt(l_nIndex);
     }
     qdsmodule_client::ForEachPlayerInGame([&](CQDSMessage* a_pMessage, uint32_t a_nPlayerId) {
-        a_pMessage->SendJournalNoteRemoved(a_nPlayerId, static_cast<int32_t>(a_nId));
+        a_pMessage->SendJournalModuleEntryRemoved(a_nPlayerId, static_cast<int32_t>(a_nId));
     });
 }
 
@@ -123,7 +123,7 @@ void CQDSModule::RemoveOtherJournalNote(uint32_t a_nId)
         m_aJournalNotes.RemoveAt(l_nIndex);
     }
     qdsmodule_client::ForEachPlayerInGame([&](CQDSMessage* a_pMessage, uint32_t a_nPlayerId) {
-        a_pMessage->SendOtherJournalNoteRemoved(a_nPlayerId, a_nId);
+        a_pMessage->SendJournalModuleEntryRemoved2(a_nPlayerId, a_nId);
     });
 }
 

@@ -800,8 +800,8 @@ void SendPolymorphMessage(CQDSCreature* a_pCreature, int32_t a_nChanged, int32_t
     CQDSPlayer* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(a_pCreature->m_idSelf) : nullptr;
     CQDSMessage* l_pWriter = l_pApp != nullptr ? l_pApp->GetQDSMessage() : nullptr;
     if (l_pPlayer != nullptr && l_pWriter != nullptr) {
-        l_pWriter->SendPolymorph(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), a_pCreature->m_idSelf, a_nChanged,
-                                 a_nLocked);
+        l_pWriter->SendPolymorphState(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), a_pCreature->m_idSelf,
+                                      a_nChanged, a_nLocked);
     }
 }
 

@@ -160,7 +160,7 @@ void CQDSJournal::SetQuestState(const CTavString& a_sTag, int32_t a_nId, int a_b
     CQDSJournalEntry& r_quest = m_lstEntries[l_nIndex];
     if (!l_category.m_bFound) {
         if (l_pState != nullptr && l_pState->m_bWholeUpdates != 0 && l_pMessage != nullptr) {
-            l_pMessage->SendJournalQuest(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), r_quest);
+            l_pMessage->SendJournalQuestEntry(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), r_quest);
         }
         return;
     }
@@ -196,7 +196,7 @@ void CQDSJournal::SetQuestState(const CTavString& a_sTag, int32_t a_nId, int a_b
     }
     if (l_pState->m_bWholeUpdates != 0) {
         if (l_pMessage != nullptr) {
-            l_pMessage->SendJournalQuest(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), r_quest);
+            l_pMessage->SendJournalQuestEntry(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), r_quest);
         }
         return;
     }
@@ -212,7 +212,7 @@ void CQDSJournal::SetQuestState(const CTavString& a_sTag, int32_t a_nId, int a_b
         }
     }
     if (a_bQuiet == 0 && l_pMessage != nullptr) {
-        l_pMessage->SendJournalUpdated(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), r_quest.m_sName, r_quest.m_bEnd);
+        l_pMessage->SendJournalNotice(static_cast<uint32_t>(l_pPlayer->m_nPlayerId), r_quest.m_sName, r_quest.m_bEnd);
     }
 }
 
@@ -290,11 +290,9 @@ void CQDSJournal::RemoveQuest(const CTavString& a_sTag)
     const uint32_t l_nPlayerId = static_cast<uint32_t>(l_pPlayer->m_nPlayerId);
     if (l_pState->m_bWholeUpdates != 0) {
         if (l_pMessage != nullptr) {
-            l_pMessage->SendJournalRemoveQuest(l_nPlayerId, a_sTag);
+            l_pMessage->SendJournalQuestRemoved(l_nPlayerId, a_sTag);
         }
-        return;
-    }
-    if (l_pState->m_bPendingClosed == 0) {
+    } else if (l_pState->m_bPendingClosed == 0) {
         const int32_t l_nChange = FindChange(l_pState->m_lstPending, a_sTag);
         if (l_nChange < 0) {
             AddChangeRecord(l_pState->m_lstPending, CQDSJournalChange::REMOVED, a_sTag);
@@ -302,8 +300,9 @@ void CQDSJournal::RemoveQuest(const CTavString& a_sTag)
             l_pState->m_lstPending[l_nChange].m_nFlags = CQDSJournalChange::REMOVED;
         }
     }
+    // A removal is always announced, whichever way the client's journal learns of it.
     if (l_pMessage != nullptr) {
-        l_pMessage->SendJournalUpdated(l_nPlayerId, l_sName, l_bEnd);
+        l_pMessage->SendJournalNotice(l_nPlayerId, l_sName, l_bEnd);
     }
 }
 

@@ -24,10 +24,10 @@ public:
         m_visuals.emplace_back(a_nPlayerId, a_nVisual, a_oidTarget);
         return true;
     }
-    bool SendPolymorph(uint32_t a_nPlayerId, uint32_t a_oidCreature, int32_t a_nChanged, int32_t a_nLocked) override
+    void SendPolymorphState(uint32_t a_nPlayerId, uint32_t a_oidCreature, int32_t a_nChanged,
+                            int32_t a_nLocked) override
     {
         m_shapes.emplace_back(a_nPlayerId, a_oidCreature, a_nChanged, a_nLocked);
-        return true;
     }
     std::vector<std::tuple<uint32_t, uint16_t, uint32_t>> m_visuals;
     std::vector<std::tuple<uint32_t, uint32_t, int32_t, int32_t>> m_shapes;

@@ -360,7 +360,7 @@ TEST_F(SenderTest, FeedbackWithoutWhatItsMinorNeedsSendsNothing)
 
 TEST_F(SenderTest, PolymorphStateAndPlainText)
 {
-    EXPECT_TRUE(m_message.SendPolymorph(kBob, kTarget, 1, 0));
+    m_message.SendPolymorphState(kBob, kTarget, 1, 0);
     ExpectOnly(kBob, QD_MAJOR_CLIENT_SIDE_MESSAGE, 17, ExpectedWire().Object(kTarget).Bit(true).Bit(false));
     EXPECT_EQ(m_message.SendClientSideText(kBob, 18, CTavString("Locked.")), 1);
     ExpectOnly(kBob, QD_MAJOR_CLIENT_SIDE_MESSAGE, 18, ExpectedWire().Text("Locked."));

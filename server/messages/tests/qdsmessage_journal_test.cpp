@@ -37,22 +37,22 @@ protected:
 TEST_F(JournalSenderTest, QuestMessagesCarryEveryField)
 {
     const CQDSJournalEntry l_quest = Quest("q_rats", "Rats", 20, 1);
-    EXPECT_TRUE(m_message.SendJournalQuest(kAnn, l_quest));
+    EXPECT_TRUE(m_message.SendJournalQuestEntry(kAnn, l_quest));
     ExpectedWire l_wire;
     l_wire.LocText("Rats");
     LocRef(l_wire, 900, false).U32(12).U32(3400).Text("q_rats").I32(20).U32(2).U16(0xffff).Bit(true);
     ExpectOnly(kAnn, QD_MAJOR_JOURNAL, 6, l_wire);
 
-    EXPECT_TRUE(m_message.SendJournalRemoveQuest(kAnn, CTavString("q_rats")));
+    EXPECT_TRUE(m_message.SendJournalQuestRemoved(kAnn, CTavString("q_rats")));
     ExpectOnly(kAnn, QD_MAJOR_JOURNAL, 7, ExpectedWire().Text("q_rats"));
-    EXPECT_TRUE(m_message.SendJournalUpdated(kAnn, l_quest.m_sName, 0));
+    EXPECT_TRUE(m_message.SendJournalNotice(kAnn, l_quest.m_sName, 0));
     ExpectOnly(kAnn, QD_MAJOR_JOURNAL, 12, ExpectedWire().LocText("Rats").Bit(true).Bit(false));
 
-    EXPECT_TRUE(m_message.SendJournalNoteAdded(kBob, 4, CTavString("Note"), CTavString("Text"), 9, 99));
+    EXPECT_TRUE(m_message.SendJournalModuleEntry(kBob, 4, CTavString("Note"), CTavString("Text"), 9, 99));
     ExpectOnly(kBob, QD_MAJOR_JOURNAL, 1, ExpectedWire().I32(4).Text("Note").Text("Text").U32(9).U32(99));
-    EXPECT_TRUE(m_message.SendJournalNoteRemoved(kBob, 4));
+    EXPECT_TRUE(m_message.SendJournalModuleEntryRemoved(kBob, 4));
     ExpectOnly(kBob, QD_MAJOR_JOURNAL, 3, ExpectedWire().I32(4));
-    EXPECT_TRUE(m_message.SendOtherJournalNoteRemoved(kBob, 5));
+    EXPECT_TRUE(m_message.SendJournalModuleEntryRemoved2(kBob, 5));
     ExpectOnly(kBob, QD_MAJOR_JOURNAL, 4, ExpectedWire().U32(5));
 }
 

@@ -66,7 +66,7 @@ TEST_F(SheetSenderTest, SmallSheetAndLevelUpAnswers)
     ExpectHeaderOnly(kAnn, QD_MAJOR_LEVEL_UP, 2);
     // A creature that may not level up gets the refusal without payload.
     CQDSCreature* l_pHero = MakeCreature("Ann", "Lee");
-    EXPECT_TRUE(m_message.SendLevelUpOptions(kAnn, l_pHero->m_idSelf));
+    EXPECT_TRUE(m_message.SendLevelUpClasses(kAnn, l_pHero->m_idSelf));
     ExpectHeaderOnly(kAnn, QD_MAJOR_LEVEL_UP, 2);
 
     EXPECT_NE(m_message.SendTimedActionBar(kAnn, 1, 3, 4500), 0);

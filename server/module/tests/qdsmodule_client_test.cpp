@@ -41,20 +41,20 @@ void PrintTo(const Notice& a_notice, std::ostream* r_pStream)
 
 class RecordingMessage : public CQDSMessage {
 public:
-    bool SendJournalNoteAdded(uint32_t a_nPlayerId, int32_t a_nId, const CTavString& a_sName, const CTavString&,
-                              uint32_t a_nDay, uint32_t a_nTime) override
+    bool SendJournalModuleEntry(uint32_t a_nPlayerId, int32_t a_nId, const CTavString& a_sName, const CTavString&,
+                                uint32_t a_nDay, uint32_t a_nTime) override
     {
         notices.push_back({a_nPlayerId, 1, static_cast<uint32_t>(a_nId), a_sName.CStr()});
         days.push_back(a_nDay);
         times.push_back(a_nTime);
         return true;
     }
-    bool SendJournalNoteRemoved(uint32_t a_nPlayerId, int32_t a_nId) override
+    bool SendJournalModuleEntryRemoved(uint32_t a_nPlayerId, int32_t a_nId) override
     {
         notices.push_back({a_nPlayerId, 3, static_cast<uint32_t>(a_nId), ""});
         return true;
     }
-    bool SendOtherJournalNoteRemoved(uint32_t a_nPlayerId, uint32_t a_nId) override
+    bool SendJournalModuleEntryRemoved2(uint32_t a_nPlayerId, uint32_t a_nId) override
     {
         notices.push_back({a_nPlayerId, 4, a_nId, ""});
         return true;

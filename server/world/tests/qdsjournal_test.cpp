@@ -22,18 +22,18 @@ constexpr uint16_t kRemoved = CQDSJournalChange::REMOVED;
 
 class JournalMessage : public CQDSMessage {
 public:
-    bool SendJournalQuest(uint32_t a_nPlayerId, const CQDSJournalEntry& a_quest) override
+    bool SendJournalQuestEntry(uint32_t a_nPlayerId, const CQDSJournalEntry& a_quest) override
     {
         m_sent.push_back("quest " + std::to_string(a_nPlayerId) + " " + a_quest.m_sTag.CStr() + " " +
                          std::to_string(a_quest.m_nState));
         return true;
     }
-    bool SendJournalRemoveQuest(uint32_t a_nPlayerId, const CTavString& a_sTag) override
+    bool SendJournalQuestRemoved(uint32_t a_nPlayerId, const CTavString& a_sTag) override
     {
         m_sent.push_back("remove " + std::to_string(a_nPlayerId) + " " + a_sTag.CStr());
         return true;
     }
-    bool SendJournalUpdated(uint32_t a_nPlayerId, const CTavLocString& a_sName, int32_t a_bEnd) override
+    bool SendJournalNotice(uint32_t a_nPlayerId, const CTavLocString& a_sName, int32_t a_bEnd) override
     {
         CTavString l_sName;
         a_sName.GetLanguageString(0, l_sName);
@@ -225,14 +225,15 @@ TEST_F(JournalTest, ClientsTakingWholeUpdatesGetEachQuestAtOnce)
     r_vars.SetInt("QD_JOURNAL_ENTRYSIDE", 1);
     r_vars.SetInt("QD_JOURNAL_ENTRYunknown", 4);
     r_vars.DestroyInt("QD_JOURNAL_ENTRYSIDE");
-    EXPECT_EQ(m_message.m_sent,
-              (std::vector<std::string>{"quest 6 SIDE 1", "quest 6 unknown 4", "remove 6 SIDE"}));
+    // The removal is announced as well, as it is to a client that reads its journal in batches.
+    EXPECT_EQ(m_message.m_sent, (std::vector<std::string>{"quest 6 SIDE 1", "quest 6 unknown 4", "remove 6 SIDE",
+                                                          "updated 6 Side quest 0"}));
     EXPECT_TRUE(Pending(l_pHero).empty());
     // A creature without a player keeps its journal silently.
     CQDSCreature* l_pGuard = Hero(0);
     l_pGuard->m_cLocalVariables.SetInt("QD_JOURNAL_ENTRYside", 1);
     EXPECT_EQ(l_pGuard->GetJournal()->m_lstEntries.num, 1);
-    EXPECT_EQ(m_message.m_sent.size(), 3u);
+    EXPECT_EQ(m_message.m_sent.size(), 4u);
 }
 
 TEST_F(JournalTest, ConversationLinesMoveTheWholeFactionButNeverBack)

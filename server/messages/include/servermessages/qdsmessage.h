@@ -199,16 +199,16 @@ public:
     // ---- Journal senders (major 28), to one player; true when sent ----
     // 28.6: a quest with all its fields; 28.7: the quest of the tag is gone; 28.12: the journal
     // changed (the quest's name and whether its entry ends it).
-    virtual bool SendJournalQuest(uint32_t a_nPlayerId, const CQDSJournalEntry& a_quest);
-    virtual bool SendJournalRemoveQuest(uint32_t a_nPlayerId, const CTavString& a_sTag);
-    virtual bool SendJournalUpdated(uint32_t a_nPlayerId, const CTavLocString& a_sName, int32_t a_bEnd);
+    virtual bool SendJournalQuestEntry(uint32_t a_nPlayerId, const CQDSJournalEntry& a_quest);
+    virtual bool SendJournalQuestRemoved(uint32_t a_nPlayerId, const CTavString& a_sTag);
+    virtual bool SendJournalNotice(uint32_t a_nPlayerId, const CTavLocString& a_sName, int32_t a_bEnd);
 
     // ---- Journal notes (major 28), to one player; true when sent ----
     // 28.1 a note was added; 28.3 a note of kind 0 was removed; 28.4 a note of the other kind was.
-    virtual bool SendJournalNoteAdded(uint32_t a_nPlayerId, int32_t a_nId, const CTavString& a_sName,
-                                      const CTavString& a_sText, uint32_t a_nDay, uint32_t a_nTime);
-    virtual bool SendJournalNoteRemoved(uint32_t a_nPlayerId, int32_t a_nId);
-    virtual bool SendOtherJournalNoteRemoved(uint32_t a_nPlayerId, uint32_t a_nId);
+    virtual bool SendJournalModuleEntry(uint32_t a_nPlayerId, int32_t a_nId, const CTavString& a_sName,
+                                        const CTavString& a_sText, uint32_t a_nDay, uint32_t a_nTime);
+    virtual bool SendJournalModuleEntryRemoved(uint32_t a_nPlayerId, int32_t a_nId);
+    virtual bool SendJournalModuleEntryRemoved2(uint32_t a_nPlayerId, uint32_t a_nId);
 
     // ---- Sound objects (major 23), to one player ----
     // 23.2 play, 23.3 stop, 23.4 the volume, 23.5 the position of the sound object.
@@ -231,7 +231,8 @@ public:
                                   uint32_t a_oidSource, uint8_t a_nExtra, uint8_t a_nImpactKind,
                                   const float* a_vImpact, float a_fDuration);
     // 18.17: the creature's shape changed (1) or ended (0), with the locked flag.
-    virtual bool SendPolymorph(uint32_t a_nPlayerId, uint32_t a_oidCreature, int32_t a_nChanged, int32_t a_nLocked);
+    virtual void SendPolymorphState(uint32_t a_nPlayerId, uint32_t a_oidCreature, int32_t a_nChanged,
+                                    int32_t a_nLocked);
 
     // ---- Feedback, player list and party, store and barter, journal batch and map pins, PVP,
     // portal, character file, shutdown, cutscene, pop-up panel and voice senders. Each answers the
@@ -741,7 +742,7 @@ public:
     virtual bool SendLevelUpResult(uint32_t a_nPlayerId, int32_t a_bAccepted);
     // 29.4: one bit per class of the rules, whether the creature may take it at its next level;
     // 29.2 without payload when it is missing or may not level up.
-    virtual bool SendLevelUpOptions(uint32_t a_nPlayerId, uint32_t a_oidCreature);
+    virtual bool SendLevelUpClasses(uint32_t a_nPlayerId, uint32_t a_oidCreature);
     // 48.1: the timed-action bar shows (duration in milliseconds, action kind) or hides.
     virtual int SendTimedActionBar(uint32_t a_nPlayerId, int32_t a_bShown, uint8_t a_nKind, uint32_t a_nDuration);
     // 30.1 all 36 slots (a_bAll) or 30.2 the one slot of the player's creature; 0 without one.
