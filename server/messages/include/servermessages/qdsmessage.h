@@ -454,9 +454,6 @@ public:
     // ---- Server status and character entry (module and character subsystem's senders) ----
     // 1.x: the server status to every player.
     virtual bool SendServerStatus();
-    // The administrator status text of the group and key with the code, to one connection.
-    virtual bool SendAdminStatusText(uint32_t a_nPlayerId, const CTavString& a_sGroup, const CTavString& a_sKey,
-                                     int32_t a_nCode);
     // A step of a player's entry that carries no data of its own here (2.5, 3.1, 2.12, 31.6,
     // 15.21, 50.2), as the sender of that major and minor writes it; false for a step whose
     // sender does not exist.
@@ -534,7 +531,8 @@ public:
     int SendAdminBannedList(int32_t a_nPlayerId);
     int SendAdminPortalList(int32_t a_nPlayerId);
     int SendAdminSettings(int32_t a_nPlayerId);
-    int SendAdminSaveGameStatus(int32_t a_nPlayerId, int32_t a_nStatus);
+    // The save code's answer to an administrator whose save it refused (4: a player is busy).
+    virtual int SendAdminSaveGameStatus(int32_t a_nPlayerId, int32_t a_nStatus);
     // One administrator message ('s' and a line of text) from the connection; acts only for a
     // connection whose network record marks an administrator. 1 when a command was carried out.
     int HandleAdminMessage(int32_t a_nPlayerId, const uint8_t* a_pBuffer, uint32_t a_nLength);
