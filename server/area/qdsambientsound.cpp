@@ -52,7 +52,7 @@ void CQDSAmbientSound::Send(uint8_t a_nMinor, int32_t a_bFlag, int32_t a_nValue)
         return;
     }
     for (int32_t i = 0; i < l_aPlayers.num; ++i) {
-        l_pWriter->SendAmbientSound(l_aPlayers[i], a_nMinor, a_bFlag, a_nValue);
+        l_pWriter->SendAmbient(l_aPlayers[i], a_nMinor, a_bFlag, a_nValue);
     }
 }
 

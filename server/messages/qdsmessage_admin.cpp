@@ -325,13 +325,6 @@ int CQDSMessage::SendAdminSaveGameStatus(int32_t a_nPlayerId, int32_t a_nStatus)
     return SendAdminReply(a_nPlayerId, CTavString("ServerStatus.SaveGameStatus ") + qdsmessage_admin::Number(a_nStatus));
 }
 
-bool CQDSMessage::SendAdminStatusText(uint32_t a_nPlayerId, const CTavString& a_sGroup, const CTavString& a_sKey,
-                                      int32_t a_nCode)
-{
-    return SendAdminReply(static_cast<int32_t>(a_nPlayerId), a_sGroup + CTavString(".") + a_sKey + CTavString(" ") +
-                                                                 qdsmessage_admin::Number(a_nCode)) != 0;
-}
-
 // ---- Reader ----
 
 int CQDSMessage::SplitAdminSettingLine(const char* a_pText, uint32_t a_nLength, CTavString& r_sSection,

@@ -483,9 +483,7 @@ bool SaveGame(CServerTavAppInternal* a_pServer, int32_t a_nSlot, const CTavStrin
                                                   ? a_pServer->m_pNetworkLayer->GetPlayerInfo(a_pPlayer->m_nPlayerId)
                                                   : nullptr;
                 if (l_pInfo != nullptr && !l_pInfo->m_bIsPlayer) {
-                    a_pServer->m_pMessage->SendAdminStatusText(static_cast<uint32_t>(a_pPlayer->m_nPlayerId),
-                                                               CTavString("ServerStatus"),
-                                                               CTavString("SaveGameStatus"), 4);
+                    a_pServer->m_pMessage->SendAdminSaveGameStatus(a_pPlayer->m_nPlayerId, 4);
                 } else {
                     a_pServer->m_pMessage->SendLoadRefused(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), 4, 2);
                 }

@@ -605,11 +605,9 @@ public:
                     std::to_string(a_nSecond));
     }
     bool SendSavingNotice(uint8_t a_bEnded) override { return Note("notice " + std::to_string(a_bEnded)); }
-    bool SendAdminStatusText(uint32_t a_nPlayerId, const CTavString& a_sGroup, const CTavString& a_sKey,
-                             int32_t a_nCode) override
+    int SendAdminSaveGameStatus(int32_t a_nPlayerId, int32_t a_nStatus) override
     {
-        return Note("status " + std::to_string(a_nPlayerId) + ":" + a_sGroup.CStr() + "/" + a_sKey.CStr() + " " +
-                    std::to_string(a_nCode));
+        return Note("status " + std::to_string(a_nPlayerId) + ": SaveGameStatus " + std::to_string(a_nStatus)) ? 1 : 0;
     }
     bool Note(const std::string& a_sWhat)
     {
@@ -696,7 +694,7 @@ TEST_F(GameSaveTest, ARefusedOrFailedSaveKeepsTheOldSlotAndEndsAsFailed)
     };
     const Case kCases[] = {
         {"cutscene", "Keep", true, false, false, {"refused 7:4,2"}, ""},
-        {"cutscene administrator", "Keep", true, false, true, {"status 7:ServerStatus/SaveGameStatus 4"}, ""},
+        {"cutscene administrator", "Keep", true, false, true, {"status 7: SaveGameStatus 4"}, ""},
         {"write error", "Keep", false, true, false, {"started 2", "notice 0", "notice 1", "ended 2,1"}, "Save failed"},
         {"parent folder", "..\\x", false, false, false, {}, "Refused save name"},
         {"absolute", "/etc", false, false, false, {}, "Refused save name"},

@@ -144,7 +144,7 @@ TEST_F(AdminReaderTest, StatusFollowsTheServerStateAndSavedGameStatusCarriesItsN
         EXPECT_EQ(Replies(), l_replies) << l_nState;
     }
     m_message.SendAdminSaveGameStatus(QD_PLAYER_GROUP_SERVER_ADMINS, 4);
-    m_message.SendAdminStatusText(kAdmin, CTavString("ServerStatus"), CTavString("SaveGameStatus"), 4);
+    m_message.SendAdminSaveGameStatus(kAdmin, 4);
     EXPECT_EQ(Replies(), (std::vector<Reply>{{-11, "ServerStatus.SaveGameStatus 4"},
                                              {kAdmin, "ServerStatus.SaveGameStatus 4"}}));
 }

@@ -11,6 +11,7 @@
 #include "senderfixture.h"
 #include "serverarea/qdsarea.h"
 #include "serverstats/qdscombatround.h"
+#include "serverworld/qdsdoor.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsfaction.h"
 #include "serverworld/qdsitem.h"
@@ -61,6 +62,36 @@ TEST_F(DebugInfoTest, CreatureListsItsEquippedSlotsByMaskWithTheirTags)
     l_body.U32(0);
     EXPECT_NE(m_message.SendDebugCreature(kAnn, l_pCreature->m_idSelf), 0);
     ExpectOnly(kAnn, QD_MAJOR_DEBUG_INFO, 1, l_body);
+}
+
+// A door is described like a placeable and adds its key name; a faction the manager does not
+// know describes nothing.
+TEST_F(DebugInfoTest, DoorNamesItsFactionAndKeyAndNeedsAKnownFaction)
+{
+    auto l_pDoor = std::make_unique<CQDSDoor>(QD_OBJECT_INVALID);
+    l_pDoor->m_sTag = CTavString("GATE");
+    l_pDoor->m_sLocName.AddString(0, CTavString("Gate"));
+    l_pDoor->m_nFactionId = 5;
+    l_pDoor->m_nHardness = 7;
+    l_pDoor->m_nFortitude = 2;
+    l_pDoor->m_nReflex = 3;
+    l_pDoor->m_nWill = 4;
+    l_pDoor->m_sTemplateResRef = CTavString("gate01");
+    l_pDoor->m_sKeyName = CTavString("IRONKEY");
+    m_pFactions = std::make_unique<CQDSFactionManager>();
+    m_pFactions->AddFaction(2, 1)->m_sName = CTavString("Hostile");
+    Server().m_pFactionManager = m_pFactions.get();
+    m_server.Module();
+    EXPECT_EQ(m_message.SendDebugDoor(kAnn, l_pDoor->m_idSelf), 0);
+    EXPECT_TRUE(m_message.sent.empty());
+
+    l_pDoor->m_nFactionId = 2;
+    EXPECT_NE(m_message.SendDebugDoor(kAnn, l_pDoor->m_idSelf), 0);
+    ExpectedWire l_body;
+    l_body.Object(l_pDoor->m_idSelf).LocText("Gate").Text("GATE").U8(7);
+    l_body.U16(static_cast<uint16_t>(l_pDoor->GetCurrentHitPoints(0))).U8(2).U8(3).U8(4);
+    l_body.Name("gate01").Text("Hostile").Text("IRONKEY");
+    ExpectOnly(kAnn, QD_MAJOR_DEBUG_INFO, 6, l_body);
 }
 
 TEST_F(DebugInfoTest, MissingObjectsSendNothing)

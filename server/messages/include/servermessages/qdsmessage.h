@@ -191,10 +191,10 @@ public:
     // 4.2: a visual effect at a point of the player's area.
     virtual bool SendAreaVisualEffect(uint32_t a_nPlayerId, uint16_t a_nVisualEffect, float a_fX, float a_fY,
                                       float a_fZ);
-    // 40.minor: a change of music or ambient sound. Minors 1, 4 and 6 carry the flag only, 2 and 5
-    // the value only, 3, 7 and 8 the flag (1 day, 0 night) and then the value; other minors are
-    // not sent.
-    virtual bool SendAmbientSound(uint32_t a_nPlayerId, uint8_t a_nMinor, int32_t a_bFlag, int32_t a_nValue);
+    // 40.minor: a change of music or ambient sound, by minor: the sender of that minor below gets
+    // the flag, the value or both (minors 1, 4 and 6 the flag, 2 and 5 the value, 3, 7 and 8 the
+    // day flag and the value); other minors are not sent.
+    virtual bool SendAmbient(uint32_t a_nPlayerId, uint8_t a_nMinor, int32_t a_bFlag, int32_t a_nValue);
 
     // ---- Journal senders (major 28), to one player; true when sent ----
     // 28.6: a quest with all its fields; 28.7: the quest of the tag is gone; 28.12: the journal
@@ -282,6 +282,17 @@ public:
                                 uint32_t a_nPinNumber);
     virtual int SendMapNote(uint32_t a_nPlayerId, uint32_t a_oidWaypoint, float a_fX, float a_fY, float a_fZ,
                             const CTavLocString& a_sNote, int32_t a_bEnabled);
+    // 40.1 music on; 40.2 pause between tracks; 40.3 day (1) or night (0) track; 40.4 battle
+    // music on; 40.5 battle track; 40.6 ambient loop on; 40.7 day or night loop; 40.8 day or
+    // night loop volume. Each answers the send result, 0 when nothing was sent.
+    int SendAmbientMusicPlaying(uint32_t a_nPlayerId, int32_t a_bOn);
+    int SendAmbientMusicDelay(uint32_t a_nPlayerId, int32_t a_nDelay);
+    int SendAmbientMusicTrack(uint32_t a_nPlayerId, int32_t a_bDay, int32_t a_nTrack);
+    int SendAmbientBattleMusicPlaying(uint32_t a_nPlayerId, int32_t a_bOn);
+    int SendAmbientBattleMusicTrack(uint32_t a_nPlayerId, int32_t a_nTrack);
+    int SendAmbientSoundPlaying(uint32_t a_nPlayerId, int32_t a_bOn);
+    int SendAmbientSound(uint32_t a_nPlayerId, int32_t a_bDay, int32_t a_nSound);
+    int SendAmbientVolume(uint32_t a_nPlayerId, int32_t a_bDay, int32_t a_nVolume);
     // 41.3 to both players, each message naming its receiver first; the AND of both results.
     virtual int SendPVPAttitude(uint32_t a_nPlayerA, uint32_t a_nPlayerB, int32_t a_bLikes);
     // 42.1: the player moves to another server. The password goes to this player only.
@@ -444,9 +455,6 @@ public:
     // ---- Server status and character entry (module and character subsystem's senders) ----
     // 1.x: the server status to every player.
     virtual bool SendServerStatus();
-    // The administrator status text of the group and key with the code, to one connection.
-    virtual bool SendAdminStatusText(uint32_t a_nPlayerId, const CTavString& a_sGroup, const CTavString& a_sKey,
-                                     int32_t a_nCode);
     // A step of a player's entry that carries no data of its own here (2.5, 3.1, 2.12, 31.6,
     // 15.21, 50.2), as the sender of that major and minor writes it; false for a step whose
     // sender does not exist.
@@ -524,7 +532,8 @@ public:
     int SendAdminBannedList(int32_t a_nPlayerId);
     int SendAdminPortalList(int32_t a_nPlayerId);
     int SendAdminSettings(int32_t a_nPlayerId);
-    int SendAdminSaveGameStatus(int32_t a_nPlayerId, int32_t a_nStatus);
+    // The save code's answer to an administrator whose save it refused (4: a player is busy).
+    virtual int SendAdminSaveGameStatus(int32_t a_nPlayerId, int32_t a_nStatus);
     // One administrator message ('s' and a line of text) from the connection; acts only for a
     // connection whose network record marks an administrator. 1 when a command was carried out.
     int HandleAdminMessage(int32_t a_nPlayerId, const uint8_t* a_pBuffer, uint32_t a_nLength);
