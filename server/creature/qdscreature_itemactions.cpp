@@ -10,12 +10,14 @@
 #include "gamerules/qdplayoptions.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdspell.h"
+#include "gamerules/qdtwodimarrays.h"
 #include "gamerules/qdworldtimer.h"
 #include "qdscreatureinternal.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/qdsplayerpanels.h"
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
+#include "servermessages/qdslastsent.h"
 #include "servermodule/qdsmodule.h"
 #include "serverobject/qdsactionnode.h"
 #include "serverobject/qdscriptevent.h"
@@ -24,6 +26,7 @@
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsplaceable.h"
 #include "serverworld/qdsstore.h"
+#include "tavbase/twoda.h"
 
 namespace qdscreature_itemactions {
 
@@ -39,6 +42,8 @@ constexpr uint32_t kIaSlotBullets = 0x1000;
 constexpr uint32_t kIaSlotBolts = 0x2000;
 constexpr uint32_t kIaFirstNaturalSlot = 0x4000;
 constexpr uint32_t kIaScriptEventPlayerEquip = 39;
+// The difficulty option under which player-controlled creatures draw no attacks for drinking.
+constexpr int32_t kIaDifficultyPlayerAttacks = 2;
 constexpr int32_t kIaActionPickUp = 7;
 constexpr int32_t kIaActionDrop = 9;
 constexpr int32_t kIaActionPlayAnimation = 6;
@@ -304,8 +309,37 @@ int CQDSCreature::CanEquipOtherSlot(CQDSItem* a_pItem, uint32_t a_nSlot, int a_b
     return 2;
 }
 
+namespace qdscreature_itemactions {
+
+// The client moves an item into the hand it was dropped on before the server answers; where the
+// answer puts it elsewhere or refuses, that hand's last-sent copy is dropped so that the next
+// inventory update sends the hand again. The panel is the player's own when the creature is the
+// player's, else the one showing the creature as a game master's puppet.
+void ForgetHandOnPanel(const CQDSCreature& a_creature, CQDSPlayer* a_pPlayer, uint32_t a_nHand)
+{
+    CQDSPlayer* l_pPlayer = a_pPlayer != nullptr ? a_pPlayer : PlayerOfCreature(a_creature.m_idSelf);
+    const int l_nIndex = CQDSEquippedItems::SlotIndex(a_nHand);
+    if (l_pPlayer == nullptr || l_nIndex < 0 || l_nIndex >= CQDSLastSentInventory::kEquipmentSlots) {
+        return;
+    }
+    CQDSPlayerInventoryPanel* l_pPanel = nullptr;
+    if (l_pPlayer->GetGameObjectId() == a_creature.m_idSelf) {
+        l_pPanel = l_pPlayer->m_pInventoryState.get();
+    } else if (l_pPlayer->m_pOtherInventoryState != nullptr &&
+               l_pPlayer->m_pOtherInventoryState->m_nOwnerId == a_creature.m_idSelf) {
+        l_pPanel = l_pPlayer->m_pOtherInventoryState.get();
+    }
+    if (l_pPanel == nullptr || l_pPanel->m_pLastSentInventory == nullptr) {
+        return;
+    }
+    l_pPanel->m_pLastSentInventory->m_aEquipmentIds[l_nIndex] = QD_OBJECT_INVALID;
+    l_pPanel->m_pLastSentInventory->m_aEquipmentWords[l_nIndex] = -1;
+}
+
+}  // namespace qdscreature_itemactions
+
 int CQDSCreature::CanEquipWeapon(CQDSItem* a_pItem, uint32_t* r_pHand, int a_bFeedback, int a_bFeedback2,
-                                 CQDSPlayer* /*a_pPlayer*/)
+                                 CQDSPlayer* a_pPlayer)
 {
     using namespace qdscreature_itemactions;
     if (r_pHand == nullptr || (*r_pHand != kIaSlotRight && *r_pHand != kIaSlotLeft) || m_pEquippedItems == nullptr) {
@@ -330,7 +364,10 @@ int CQDSCreature::CanEquipWeapon(CQDSItem* a_pItem, uint32_t* r_pHand, int a_bFe
     const uint32_t l_nAsked = *r_pHand;
     CQDSItem* l_pRight = m_pEquippedItems->GetItemInSlot(kIaSlotRight);
     CQDSItem* l_pLeft = m_pEquippedItems->GetItemInSlot(kIaSlotLeft);
+    const uint32_t l_nOther = l_nAsked == kIaSlotRight ? kIaSlotLeft : kIaSlotRight;
+    auto l_forget = [&](uint32_t a_nHand) { ForgetHandOnPanel(*this, a_pPlayer, a_nHand); };
     if ((l_nAsked == kIaSlotRight && l_pLeft == a_pItem) || (l_nAsked == kIaSlotLeft && l_pRight == a_pItem)) {
+        l_forget(l_nOther);
         return 0;
     }
     auto l_sizeWord = [&]() { l_say(l_item.m_bTwoHanded ? 122 : 121); };
@@ -360,6 +397,9 @@ int CQDSCreature::CanEquipWeapon(CQDSItem* a_pItem, uint32_t* r_pHand, int a_bFe
             return l_go(kIaSlotRight, 3);
         }
         l_say(121);
+        if (l_nAsked == kIaSlotLeft) {
+            l_forget(kIaSlotLeft);
+        }
         return l_go(kIaSlotRight, 1);
     }
     const Wield l_right = WieldOf(*this, l_pRight);
@@ -391,6 +431,9 @@ int CQDSCreature::CanEquipWeapon(CQDSItem* a_pItem, uint32_t* r_pHand, int a_bFe
             return l_go(kIaSlotRight, 2);
         }
         if (l_item.m_bLight) {
+            if (l_nAsked == kIaSlotRight) {
+                l_forget(kIaSlotRight);
+            }
             if (l_right.m_bTwoHanded || (l_right.m_bRanged && !l_right.m_bSlingKind)) {
                 l_say(123);
                 return l_go(kIaSlotLeft, 3);
@@ -404,6 +447,9 @@ int CQDSCreature::CanEquipWeapon(CQDSItem* a_pItem, uint32_t* r_pHand, int a_bFe
     // Both hands hold something.
     const Wield l_left = WieldOf(*this, l_pLeft);
     if (IsSpecialRightHand(l_item.m_nBaseItem)) {
+        if (l_nAsked == kIaSlotLeft) {
+            l_forget(kIaSlotLeft);
+        }
         l_say(123);
         l_sizeWord();
         return l_go(kIaSlotRight, l_item.m_bTwoHanded ? 3 : 2);
@@ -421,13 +467,20 @@ int CQDSCreature::CanEquipWeapon(CQDSItem* a_pItem, uint32_t* r_pHand, int a_bFe
         return l_go(kIaSlotRight, l_left.m_bWeapon && !l_left.m_bOffHandKind ? 3 : 2);
     }
     if (l_item.m_bOffHandKind) {
+        if (l_nAsked == kIaSlotRight) {
+            l_forget(kIaSlotRight);
+        }
         l_say(123);
         return l_go(kIaSlotLeft, 2);
     }
     if (l_item.m_bLight) {
+        const uint32_t l_nHand = l_right.m_bSlingKind ? kIaSlotRight : l_nAsked;
+        if (l_nAsked == kIaSlotLeft && l_nHand != kIaSlotLeft) {
+            l_forget(kIaSlotLeft);
+        }
         l_say(123);
         l_say(121);
-        return l_go(l_right.m_bSlingKind ? kIaSlotRight : l_nAsked, 2);
+        return l_go(l_nHand, 2);
     }
     Log("CanEquipWeapon Error:  Reached end of function without handling case.\n");
     return 0;
@@ -443,6 +496,8 @@ int CQDSCreature::CanUnequipItem(CQDSItem* a_pItem)
     if (l_nSlot == kIaSlotRight) {
         CQDSItem* l_pLeft = m_pEquippedItems->GetItemInSlot(kIaSlotLeft);
         if (l_pLeft != nullptr && WieldOf(*this, l_pLeft).m_bWeapon) {
+            ForgetHandOnPanel(*this, nullptr, kIaSlotRight);
+            ForgetHandOnPanel(*this, nullptr, kIaSlotLeft);
             return 2;
         }
     }
@@ -657,6 +712,10 @@ int CQDSCreature::MoveItemToRepository(CQDSItem* a_pItem, uint32_t a_oidHolder, 
         l_pHolderBag->m_pItemRepository->RemoveItem(a_pItem);
     } else if (CQDSCreature* l_pHolder = CreatureById(l_oidPossessor)) {
         l_pHolder->RemoveItem(a_pItem, 0, 0, 0, 0);
+    } else if (CQDSPlaceable* l_pChest = GetServerPlaceable(l_oidPossessor)) {
+        if (l_pChest->RemoveItem(a_pItem, 0) == 0) {
+            return 0;
+        }
     } else if (l_oidPossessor == QD_OBJECT_INVALID) {
         a_pItem->RemoveFromArea();
     } else {
@@ -1284,6 +1343,20 @@ int32_t UseAnimation(const CQDSCreature& a_creature, int32_t a_nBaseItem, int32_
     }
 }
 
+// The caster level an item's spell is cast at: "CasterLvl" of the property's row of the
+// item-property spell table; 0 when the table or the value is missing.
+uint8_t ItemSpellCasterLevel(const CQDItemProperty* a_pProperty)
+{
+    CQDTwoDimArrays* l_pTables = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
+    C2DA* l_pTable = l_pTables != nullptr ? l_pTables->m_pIPRP_Spells.get() : nullptr;
+    int32_t l_nLevel = 0;
+    if (a_pProperty == nullptr || l_pTable == nullptr ||
+        l_pTable->GetINTEntry(a_pProperty->m_nSubType, CTavString("CasterLvl"), l_nLevel) == 0) {
+        return 0;
+    }
+    return static_cast<uint8_t>(std::clamp(l_nLevel, 0, 255));
+}
+
 // Charges the item for one use of its property; true when the item is to be destroyed.
 bool ChargeItem(CQDSItem* a_pItem, int32_t a_nPropertyIndex)
 {
@@ -1365,33 +1438,61 @@ int CQDSCreature::HandleUseItemAction(CQDSActionNode* a_pNode)
         m_bItemUseFired = 0;
         return a_nStatus;
     };
+    // Ending the use for good also drops what the combat round still holds for it.
+    auto l_end = [&](int a_nStatus) {
+        l_stop(a_nStatus);
+        CancelRoundSpells();
+        RequeueRoundEquips();
+        return a_nStatus;
+    };
     if (IsDead() || IsDying()) {
         return l_stop(kIaFailed);
     }
     const uint32_t l_oidTarget = a_pNode->GetObjectId(3);
     if (l_oidTarget != QD_OBJECT_INVALID && (l_pApp->GetGameObject(l_oidTarget) == nullptr)) {
-        return l_stop(kIaFailed);
+        return l_end(kIaFailed);
     }
     const uint32_t l_oidItem = a_pNode->GetObjectId(0);
     CQDSItem* l_pItem = GetServerItem(l_oidItem);
     const int32_t l_nPropertyIndex = a_pNode->GetInteger(1);
     CQDItemProperty* l_pProperty = l_pItem != nullptr ? l_pItem->GetActiveProperty(l_nPropertyIndex) : nullptr;
     const int32_t l_nSpell = l_pProperty != nullptr ? qdscreature_internal::ItemPropertySpell(l_oidItem, l_nPropertyIndex) : -1;
-    CQDSpell* l_pSpell = g_pRules != nullptr && g_pRules->m_pSpellArray != nullptr ? g_pRules->m_pSpellArray->GetSpell(l_nSpell)
-                                                                                   : nullptr;
-    if (l_pProperty == nullptr || l_nSpell < 0) {
+    CQDSpellArray* l_pSpells = g_pRules != nullptr ? g_pRules->m_pSpellArray.get() : nullptr;
+    CQDSpell* l_pSpell = l_pSpells != nullptr ? l_pSpells->GetSpell(l_nSpell) : nullptr;
+    if (l_pProperty == nullptr || l_nSpell < 0 || l_pSpell == nullptr) {
         return l_stop(kIaFailed);
     }
-    const int32_t l_nCastTime = l_pSpell != nullptr ? l_pSpell->m_nCastTime : 0;
+    if (l_pSpell->m_nSubRadialSpellCount > 0) {
+        // The index comes from the client: anything outside the spell's sub-spells is refused.
+        const int32_t l_nSubIndex = a_pNode->GetInteger(2);
+        const int32_t l_nSub = l_nSubIndex >= 0 && l_nSubIndex <= 0xff
+                                   ? l_pSpell->GetSubSpell(static_cast<uint8_t>(l_nSubIndex))
+                                   : -1;
+        if (l_nSub < 0 || l_pSpells->GetSpell(l_nSub) == nullptr) {
+            return l_stop(kIaFailed);
+        }
+    }
+    const int32_t l_nBase = l_pItem->m_nBaseItem;
+    const int32_t l_nCastTime = l_pSpell->m_nCastTime;
     int32_t l_nTotal = 0;
     int32_t l_nFire = 0;
-    UseTiming(l_pItem->m_nBaseItem, l_nCastTime, l_nTotal, l_nFire);
+    UseTiming(l_nBase, l_nCastTime, l_nTotal, l_nFire);
     uint32_t l_nDiffDay = 0;
     uint32_t l_nDiffTime = 0;
     l_pTimer->GetTimeDifference(l_nNowDay, l_nNowTime, static_cast<uint32_t>(a_pNode->GetInteger(7)),
                                 static_cast<uint32_t>(a_pNode->GetInteger(8)), &l_nDiffDay, &l_nDiffTime);
     const int32_t l_nElapsed = l_nDiffDay > 0 ? l_nTotal : static_cast<int32_t>(l_nDiffTime);
+    const bool l_bDrinkKind = l_nBase == 49 || l_nBase == 104;
+    if (m_pCombatRound != nullptr && m_pCombatRound->m_bRoundStarted == 0) {
+        m_pCombatRound->StartSpellCastRound(l_bDrinkKind ? 3000 : 6000);
+        m_pCombatRound->SetPauseTimer(l_nTotal, 0);
+        m_pCombatRound->SetRoundPaused(1, m_idSelf);
+    }
     if (m_bItemUseStarted == 0) {
+        const bool l_bProvokes = l_bDrinkKind || l_nBase == 54;
+        if (l_bProvokes && (!GetIsPlayerControlled() || l_pApp->GetDifficultyValue(kIaDifficultyPlayerAttacks) == 0)) {
+            ProvokeAttacksOfOpportunity(QD_OBJECT_INVALID, 0);
+        }
         m_bItemUseStarted = 1;
         m_bItemUseFired = 0;
     } else {
@@ -1399,24 +1500,53 @@ int CQDSCreature::HandleUseItemAction(CQDSActionNode* a_pNode)
         l_sLine.Format("Use Item: Time Of Day: %d ActionLength: %d\n", l_nNowTime, l_nTotal);
         Log(l_sLine);
     }
+    const float l_vLocation[3] = {a_pNode->GetFloat(4), a_pNode->GetFloat(5), a_pNode->GetFloat(6)};
+    auto l_record = [&]() {
+        m_cCurrentSpell = CQDSCurrentSpell();
+        m_cCurrentSpell.m_nSpell = l_nSpell;
+        m_cCurrentSpell.m_oidTarget = l_oidTarget;
+        std::copy(l_vLocation, l_vLocation + 3, m_cCurrentSpell.m_vTarget);
+        m_cCurrentSpell.m_oidSourceItem = l_oidItem;
+        m_cCurrentSpell.m_nFeat = 0xffff;
+        m_cCurrentSpell.m_bFired = 0;
+        m_cCurrentSpell.m_bItemUse = 1;
+        m_cCurrentSpell.m_nCasterLevel = ItemSpellCasterLevel(l_pProperty);
+        m_oidItemSpellTarget = l_oidTarget;
+        SetSpellId(l_nSpell);
+    };
     if (l_nElapsed < l_nFire) {
         const uint16_t l_nUsesType = l_pProperty->m_nCostValue;
         if (l_pItem->GetUsesAvailable(l_nPropertyIndex) == 0 && l_nUsesType != 13 && l_nUsesType != 7) {
             SendFeedbackMessage(23, nullptr, nullptr);
             return l_stop(kIaFailed);
         }
-        m_oidItemSpellTarget = l_oidTarget;
-        SetSpellId(l_nSpell);
-        SetAnimation(UseAnimation(*this, l_pItem->m_nBaseItem, l_nElapsed));
+        l_record();
+        const int32_t l_nAnimation = UseAnimation(*this, l_nBase, l_nElapsed);
+        SetAnimation(l_nAnimation);
+        // A familiar drinking while its master's player steers it: the master's body shows it too.
+        if (l_bDrinkKind && GetIsPossessedFamiliar()) {
+            if (CQDSCreature* l_pMaster = CreatureById(m_oidMaster)) {
+                l_pMaster->SetAnimation(l_nAnimation);
+            }
+        }
         return kIaInProgress;
     }
     if (m_bItemUseFired == 0) {
         m_bItemUseFired = 1;
-        SetSpellId(l_nSpell);
-        const float l_vLocation[3] = {a_pNode->GetFloat(4), a_pNode->GetFloat(5), a_pNode->GetFloat(6)};
-        // The item's spell goes off through the object's direct cast: class slot 255, no
-        // counterspellers, the plain projectile path.
-        CastSpellAtTarget(l_nSpell, l_vLocation, l_oidTarget, 255, 6, 0);
+        l_record();
+        m_cCurrentSpell.m_bFired = 1;
+        // The object's direct cast with class slot 255, naming the item as the spell's source so
+        // that the impact knows what cast it.
+        m_oidSpellTarget = l_oidTarget;
+        std::copy(l_vLocation, l_vLocation + 3, m_vSpellTargetPosition);
+        m_nSpellClass = 255;
+        m_bSpellAnnounced = 0;
+        ComputeProjectileTime(0);
+        AnnounceSpellCast(l_nSpell, l_vLocation[0], l_vLocation[1], l_vLocation[2], l_oidTarget, m_idSelf, l_oidItem,
+                          0, 0, 0, 0);
+        if (m_pCombatRound != nullptr) {
+            m_pCombatRound->RemoveSpellActions();
+        }
         if (ChargeItem(l_pItem, l_nPropertyIndex)) {
             if (CServerAIMaster* l_pMaster = l_pApp->GetServerAIMaster()) {
                 l_pMaster->AddEventAfterDelay(0, static_cast<uint32_t>(l_nCastTime + 500), m_idSelf, l_oidItem,
@@ -1427,7 +1557,7 @@ int CQDSCreature::HandleUseItemAction(CQDSActionNode* a_pNode)
         }
     }
     if (l_nElapsed >= l_nTotal) {
-        return l_stop(kIaComplete);
+        return l_end(kIaComplete);
     }
     return kIaInProgress;
 }

@@ -20,6 +20,10 @@
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsplaceable.h"
 #include "serverworld/qdsstore.h"
+#include "serverstats/qdscombatround.h"
+#include "gamerules/qdrules.h"
+#include "gamerules/qdspell.h"
+#include "gamerules/qdplayoptions.h"
 #include "servermessages/qdslastsent.h"
 #include "servermessages/qdsmessagemajors.h"
 #include "gamerules/qdtwodimarrays.h"
@@ -34,8 +38,8 @@ protected:
     {
         ActionTest::SetUp();
         FillTestBaseItems();
-        // Cast-spell property subtype 0 casts spell 3.
-        const char* l_pSpells = "\n\n   Label  SpellIndex\n0  Light  3\n";
+        // Cast-spell property subtype 0 casts spell 3 at caster level 7.
+        const char* l_pSpells = "\n\n   Label  SpellIndex  CasterLvl\n0  Light  3  7\n";
         g_pRules->GetTwoDimArrays()->m_pIPRP_Spells = std::make_unique<C2DA>();
         ASSERT_EQ(g_pRules->GetTwoDimArrays()->m_pIPRP_Spells->Load2DArrayFromText(
                       l_pSpells, static_cast<uint32_t>(std::strlen(l_pSpells))),
@@ -104,6 +108,40 @@ protected:
             l_pages.push_back(r_sent.Reader().Byte());
         }
         return l_pages;
+    }
+
+    // An item of the base item carried by the creature, with one cast-spell property (subtype 0,
+    // unlimited uses).
+    CQDSItem* CarriedWand(CQDSCreature* a_pCreature, uint32_t a_oidItem, int32_t a_nBaseItem)
+    {
+        CQDSItem* l_pItem = Carried(a_pCreature, a_oidItem, a_nBaseItem);
+        CQDItemProperty l_property;
+        l_property.m_nPropertyName = CQDSItem::kPropertyCastSpell;
+        l_property.m_nCostValue = 13;
+        l_property.m_nUsesPerDay = 255;
+        l_property.m_bUseable = 1;
+        l_pItem->AddActiveProperty(l_property);
+        return l_pItem;
+    }
+
+    // A use-item node (no start time) at the head of the creature's queue.
+    CQDSActionNode* QueueUse(CQDSCreature* a_pCreature, uint32_t a_oidItem, int32_t a_nSubIndex,
+                             uint32_t a_oidTarget = QD_OBJECT_INVALID)
+    {
+        int32_t l_nZero = 0;
+        float l_vPoint[3] = {7.0f, 6.0f, 0.0f};
+        a_pCreature->AddAction(46, 0xFFFF,
+                               {{CQDSActionNode::PARAM_OBJECT, &a_oidItem},
+                                {CQDSActionNode::PARAM_INTEGER, &l_nZero},
+                                {CQDSActionNode::PARAM_INTEGER, &a_nSubIndex},
+                                {CQDSActionNode::PARAM_OBJECT, &a_oidTarget},
+                                {CQDSActionNode::PARAM_FLOAT, &l_vPoint[0]},
+                                {CQDSActionNode::PARAM_FLOAT, &l_vPoint[1]},
+                                {CQDSActionNode::PARAM_FLOAT, &l_vPoint[2]},
+                                {CQDSActionNode::PARAM_INTEGER, &l_nZero},
+                                {CQDSActionNode::PARAM_INTEGER, &l_nZero}});
+        CTavLinkedList<CQDSActionNode>& r_queue = a_pCreature->GetActionQueue();
+        return r_queue.GetAtPos(r_queue.GetHeadPos());
     }
 
     CQDSCreature* m_pHero = nullptr;
@@ -272,6 +310,153 @@ TEST_F(ItemHandlerTest, TheInventoryPanelTurnsToThePageWhereAPickedUpOrMovedItem
     RunUntilIdle(m_pHero);
     EXPECT_EQ(Pages(), (std::vector<int>{1, 0}));
     EXPECT_EQ(m_pPlayer->m_pInventoryState->m_nInventoryPage, 0);
+}
+
+TEST_F(ItemHandlerTest, ItemsComeOutOfAPlaceableIntoTheInventory)
+{
+    auto l_pChest = std::make_unique<CQDSPlaceable>();
+    CQDSItem* l_pGem = NewItem(0x965, 34, QD_OBJECT_INVALID);
+    ASSERT_EQ(l_pChest->AcquireItem(l_pGem, QD_OBJECT_INVALID, 0, 0, 0), 1);
+    // Not the holder named: nothing moves.
+    EXPECT_EQ(m_pHero->MoveItemToRepository(l_pGem, m_pHero->m_idSelf, QD_OBJECT_INVALID, 255, 255, 0), 0);
+    EXPECT_EQ(m_pHero->MoveItemToRepository(l_pGem, l_pChest->m_idSelf, QD_OBJECT_INVALID, 255, 255, 0), 1);
+    EXPECT_EQ(l_pGem->m_oidPossessor, m_pHero->m_idSelf);
+    EXPECT_EQ(m_pHero->m_pItemRepository->ContainsItem(l_pGem), 1);
+    EXPECT_EQ(l_pChest->m_pItemRepository->ContainsItem(l_pGem), 0);
+}
+
+TEST_F(ItemHandlerTest, AUseWhoseTargetIsGoneDropsTheRoundsSpellAndRequeuesItsEquipment)
+{
+    CarriedWand(m_pHero, 0x980, 44);
+    CQDSItem* l_pSword = Carried(m_pHero, 0x981, 30);
+    CQDSCombatRound& r_round = *m_pHero->m_pCombatRound;
+    r_round.StartSpellCastRound(6000);
+    r_round.AddSpellAction();
+    r_round.AddEquipAction(l_pSword->m_idSelf, 0x10);
+    ASSERT_EQ(r_round.HasDueSpellAction(), 1);
+    CQDSActionNode* l_pNode = QueueUse(m_pHero, 0x980, 0, 0x12345);
+    EXPECT_EQ(m_pHero->HandleUseItemAction(l_pNode), 3);
+    EXPECT_EQ(r_round.HasDueSpellAction(), 0);
+    // The equip went back to the action queue (id 8) and left the round.
+    bool l_bEquipQueued = false;
+    CTavLinkedList<CQDSActionNode>& r_queue = m_pHero->GetActionQueue();
+    for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+        l_bEquipQueued = l_bEquipQueued || r_queue.GetAtPos(l_pos)->m_nActionId == 8;
+    }
+    EXPECT_TRUE(l_bEquipQueued);
+    EXPECT_TRUE(r_round.GetActions().empty());
+}
+
+TEST_F(ItemHandlerTest, ASpellWithSubSpellsNeedsAnExistingOneAtTheIndex)
+{
+    CQDSpell& r_spell = *g_pRules->m_pSpellArray->GetSpell(3);
+    r_spell.m_pSubRadialSpell = std::make_unique<int32_t[]>(2);
+    r_spell.m_pSubRadialSpell[0] = 4;
+    r_spell.m_pSubRadialSpell[1] = 60000;
+    r_spell.m_nSubRadialSpellCount = 2;
+    CarriedWand(m_pHero, 0x982, 44);
+    for (const auto& [l_nIndex, l_nStatus] : std::vector<std::pair<int32_t, int>>{{0, 1}, {1, 3}, {2, 3}, {-1, 3}}) {
+        SCOPED_TRACE(l_nIndex);
+        m_pHero->ClearAllActions();
+        EXPECT_EQ(m_pHero->HandleUseItemAction(QueueUse(m_pHero, 0x982, l_nIndex)), l_nStatus);
+    }
+}
+
+TEST_F(ItemHandlerTest, DrinkingPausesTheRoundDrawsAttacksAndRecordsTheItemsSpell)
+{
+    CQDSCreature* l_pOrc = AddCreature(6.0f, 5.0f);
+    CQDSItem* l_pPotion = CarriedWand(l_pOrc, 0x983, 49);
+    ASSERT_EQ(l_pOrc->m_pCombatRound->m_bRoundStarted, 0);
+    m_pMaster->m_bAttackOfOpportunityMade = 0;
+    CQDSActionNode* l_pNode = QueueUse(l_pOrc, 0x983, 0, m_pHero->m_idSelf);
+    EXPECT_EQ(l_pOrc->HandleUseItemAction(l_pNode), 1);
+    const CQDSCombatRound& r_round = *l_pOrc->m_pCombatRound;
+    EXPECT_EQ(r_round.m_bRoundStarted, 1);
+    EXPECT_EQ(r_round.m_nRoundLength, 3000);
+    EXPECT_EQ(r_round.m_bRoundPaused, 1);
+    EXPECT_EQ(r_round.m_nPauseTimer, 1500);
+    EXPECT_EQ(m_pMaster->m_bAttackOfOpportunityMade, 1);
+    const auto& r_spell = l_pOrc->m_cCurrentSpell;
+    EXPECT_EQ(r_spell.m_nSpell, 3);
+    EXPECT_EQ(r_spell.m_oidTarget, m_pHero->m_idSelf);
+    EXPECT_FLOAT_EQ(r_spell.m_vTarget[0], 7.0f);
+    EXPECT_EQ(r_spell.m_oidSourceItem, l_pPotion->m_idSelf);
+    EXPECT_EQ(r_spell.m_nFeat, 0xffff);
+    EXPECT_EQ(r_spell.m_bFired, 0);
+    EXPECT_EQ(r_spell.m_bItemUse, 1);
+    EXPECT_EQ(r_spell.m_nCasterLevel, 7);
+
+    // A later call draws no further attacks; at the firing time the spell goes off with the
+    // potion named as its source and the round's spell entry is closed.
+    m_pMaster->m_bAttackOfOpportunityMade = 0;
+    l_pOrc->m_pCombatRound->AddSpellAction();
+    Advance(800);
+    EXPECT_EQ(l_pOrc->HandleUseItemAction(l_pNode), 1);
+    EXPECT_EQ(m_pMaster->m_bAttackOfOpportunityMade, 0);
+    EXPECT_EQ(l_pOrc->m_cCurrentSpell.m_bFired, 1);
+    EXPECT_EQ(l_pOrc->m_pCombatRound->HasDueSpellAction(), 0);
+    uint32_t l_oidSource = QD_OBJECT_INVALID;
+    CTavLinkedList<CServerAIEvent>& r_events = m_pMaster->GetEventQueue();
+    for (TavListPos l_pos = r_events.GetHeadPos(); l_pos != nullptr; r_events.GetNext(l_pos)) {
+        CServerAIEvent* l_pEvent = r_events.GetAtPos(l_pos);
+        if (l_pEvent->m_nEventId == QD_AI_EVENT_SPELL && l_pEvent->m_oidCaller == l_pOrc->m_idSelf) {
+            l_oidSource = static_cast<CQDSSpellScriptData*>(l_pEvent->m_pEventData)->m_oidItem;
+        }
+    }
+    EXPECT_EQ(l_oidSource, l_pPotion->m_idSelf);
+}
+
+TEST_F(ItemHandlerTest, WhoDrawsAttacksByUsingAnItem)
+{
+    struct Case {
+        const char* name;
+        int32_t baseItem;
+        bool player;
+        bool option;
+        bool provokes;
+    };
+    if (m_app.GetInternal()->m_pServerOptions == nullptr) {
+        m_app.GetInternal()->m_pServerOptions = new CQDPlayOptions;
+    }
+    m_app.GetInternal()->m_pServerOptions->m_nDifficultyLevel = 2;
+    const Case l_cases[] = {
+        {"ACreatureReadingAScroll", 54, false, true, true},
+        {"APlayerDrinkingWhileTheOptionIsOff", 49, true, false, true},
+        {"APlayerDrinkingWhileTheOptionIsOn", 49, true, true, false},
+        {"ACreatureUsingAWand", 44, false, false, false},
+    };
+    uint32_t l_oidItem = 0x990;
+    for (const Case& c : l_cases) {
+        SCOPED_TRACE(c.name);
+        g_pRules->m_lstDifficultySettings[2 * CQDRules::kDifficultySettings + 2] = c.option ? 1 : 0;
+        CQDSCreature* l_pUser = c.player ? m_pHero : AddCreature(6.0f, 5.0f);
+        CarriedWand(l_pUser, l_oidItem, c.baseItem);
+        l_pUser->ClearAllActions();
+        m_pMaster->m_bAttackOfOpportunityMade = 0;
+        EXPECT_EQ(l_pUser->HandleUseItemAction(QueueUse(l_pUser, l_oidItem, 0)), 1);
+        EXPECT_EQ(m_pMaster->m_bAttackOfOpportunityMade, c.provokes ? 1 : 0);
+        l_pUser->m_bItemUseStarted = 0;
+        ++l_oidItem;
+    }
+}
+
+TEST_F(ItemHandlerTest, AFamiliarDrinkingUnderItsMastersPlayerMovesTheMasterToo)
+{
+    CQDSCreature* l_pCat = AddCreature(6.0f, 5.0f);
+    l_pCat->m_nAssociateType = CQDSCreature::ASSOCIATE_FAMILIAR;
+    l_pCat->m_bPossessedByPlayer = 1;
+    l_pCat->m_oidMaster = m_pHero->m_idSelf;
+    CarriedWand(l_pCat, 0x9a0, 49);
+    m_pHero->m_nAnimation = 17;
+    EXPECT_EQ(l_pCat->HandleUseItemAction(QueueUse(l_pCat, 0x9a0, 0)), 1);
+    EXPECT_NE(m_pHero->m_nAnimation, 17);
+    EXPECT_EQ(m_pHero->m_nAnimation, l_pCat->m_nAnimation);
+    // A wand is the familiar's own business.
+    m_pHero->m_nAnimation = 17;
+    CarriedWand(l_pCat, 0x9a1, 44);
+    l_pCat->ClearAllActions();
+    EXPECT_EQ(l_pCat->HandleUseItemAction(QueueUse(l_pCat, 0x9a1, 0)), 1);
+    EXPECT_EQ(m_pHero->m_nAnimation, 17);
 }
 
 struct ChargeCase {

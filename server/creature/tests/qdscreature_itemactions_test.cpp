@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "qdscreature_itemactions_fixture.h"
+#include "serverapp/qdsplayer.h"
+#include "serverapp/qdsplayerpanels.h"
+#include "servermessages/qdslastsent.h"
 
 namespace qdv::test {
 namespace qdscreature_itemactions_test {
@@ -221,6 +224,94 @@ TEST_F(EquipRulesTest, TakingOffFollowsPolymorphTheLockedSlotsAndTheLeftWeapon)
     l_pCreature->m_pEquippedItems->UnequipItem(l_pLeft);
     Give(l_pCreature, kShield, 0x20);
     EXPECT_EQ(l_pCreature->CanUnequipItem(l_pRight), 1);
+}
+
+// The hands (4 right, 5 left) the player's panel was made to send again.
+std::vector<int> ForgottenHands(const CQDSPlayerInventoryPanel& a_panel)
+{
+    std::vector<int> l_hands;
+    for (int l_nIndex : {4, 5}) {
+        if (a_panel.m_pLastSentInventory->m_aEquipmentIds[l_nIndex] == QD_OBJECT_INVALID) {
+            l_hands.push_back(l_nIndex);
+        }
+    }
+    return l_hands;
+}
+
+void MarkHandsSent(CQDSPlayerInventoryPanel& r_panel)
+{
+    for (int l_nIndex : {4, 5}) {
+        r_panel.m_pLastSentInventory->m_aEquipmentIds[l_nIndex] = 0x5000;
+        r_panel.m_pLastSentInventory->m_aEquipmentWords[l_nIndex] = 1;
+    }
+}
+
+TEST_F(EquipRulesTest, AHandTheClientShowedWrongIsSentAgain)
+{
+    struct PanelCase {
+        const char* name;
+        int32_t right;
+        int32_t left;
+        int32_t item; // -1: the item already in the left hand
+        uint32_t asked;
+        int answer;
+        std::vector<int> forgotten;
+    };
+    const PanelCase l_cases[] = {
+        {"TheLeftItemAskedRightIsRefused", -1, kDagger, -1, 0x10, 0, {5}},
+        {"AWeaponAskedLeftBesideAnOffHandItemGoesRight", -1, kTorch, kDagger, 0x20, 1, {5}},
+        {"AnOffHandItemAskedRightGoesLeft", kSword, -1, kTorch, 0x10, 1, {4}},
+        {"AnOffHandItemAskedRightWithBothFullGoesLeft", kSword, kDagger, kTorch, 0x10, 2, {4}},
+        {"ALightWeaponAskedLeftBesideASlingGoesRight", kSling, kTorch, kDagger, 0x20, 2, {5}},
+        {"DualWieldingForgetsNothing", kSword, -1, kDagger, 0x20, 1, {}},
+    };
+    for (const PanelCase& c : l_cases) {
+        SCOPED_TRACE(c.name);
+        HearingCreature* l_pCreature = NewHearing();
+        CQDSPlayer l_player(1);
+        l_player.m_nGameObjectId = l_pCreature->m_idSelf;
+        MarkHandsSent(*l_player.m_pInventoryState);
+        MarkHandsSent(*l_player.m_pOtherInventoryState);
+        CQDSItem* l_pLeft = nullptr;
+        if (c.right >= 0) {
+            Give(l_pCreature, c.right, 0x10);
+        }
+        if (c.left >= 0) {
+            l_pLeft = Give(l_pCreature, c.left, 0x20);
+        }
+        CQDSItem* l_pItem = c.item >= 0 ? Give(l_pCreature, c.item) : l_pLeft;
+        uint32_t l_nSlot = c.asked;
+        EXPECT_EQ(l_pCreature->CanEquipItem(l_pItem, &l_nSlot, 1, 0, 1, &l_player), c.answer);
+        EXPECT_EQ(ForgottenHands(*l_player.m_pInventoryState), c.forgotten);
+        EXPECT_TRUE(ForgottenHands(*l_player.m_pOtherInventoryState).empty());
+    }
+
+    // A game master's puppet: the panel that shows the puppet forgets, the master's own keeps.
+    HearingCreature* l_pPuppet = NewHearing();
+    Give(l_pPuppet, kSword, 0x10);
+    CQDSItem* l_pTorch = Give(l_pPuppet, kTorch);
+    CQDSPlayer l_master(2);
+    l_master.m_nGameObjectId = 0x7777;
+    l_master.m_pOtherInventoryState->m_nOwnerId = l_pPuppet->m_idSelf;
+    MarkHandsSent(*l_master.m_pInventoryState);
+    MarkHandsSent(*l_master.m_pOtherInventoryState);
+    uint32_t l_nSlot = 0x10;
+    EXPECT_EQ(l_pPuppet->CanEquipItem(l_pTorch, &l_nSlot, 1, 0, 1, &l_master), 1);
+    EXPECT_EQ(ForgottenHands(*l_master.m_pOtherInventoryState), std::vector<int>{4});
+    EXPECT_TRUE(ForgottenHands(*l_master.m_pInventoryState).empty());
+}
+
+TEST_F(EquipRulesTest, TakingOffTheRightWeaponBesideALeftWeaponResendsBothHands)
+{
+    HearingCreature* l_pCreature = NewHearing();
+    CQDSPlayer* l_pPlayer = AddPlayer(1, l_pCreature);
+    CQDSItem* l_pRight = Give(l_pCreature, kSword, 0x10);
+    CQDSItem* l_pLeft = Give(l_pCreature, kDagger, 0x20);
+    MarkHandsSent(*l_pPlayer->m_pInventoryState);
+    EXPECT_EQ(l_pCreature->CanUnequipItem(l_pLeft), 1);
+    EXPECT_TRUE(ForgottenHands(*l_pPlayer->m_pInventoryState).empty());
+    EXPECT_EQ(l_pCreature->CanUnequipItem(l_pRight), 2);
+    EXPECT_EQ(ForgottenHands(*l_pPlayer->m_pInventoryState), (std::vector<int>{4, 5}));
 }
 
 }  // namespace qdscreature_itemactions_test

@@ -1374,6 +1374,9 @@ public:
         uint8_t m_nClassSlot = 255;
         int32_t m_bSpontaneous = 0;
         uint32_t m_oidSourceItem = QD_OBJECT_INVALID;
+        // Set for a spell an item casts, with the caster level the item's property names.
+        int32_t m_bItemUse = 0;
+        uint8_t m_nCasterLevel = 0;
     };
     CQDSCurrentSpell m_cCurrentSpell;
     CTavArrayList<uint32_t> m_aSpellWitnesses;
