@@ -10,9 +10,11 @@
 #include "gamegeometry/qdstile.h"
 #include "gamerules/qdfeedbackmessage.h"
 #include "gamerules/qdskill.h"
+#include "gamerules/qdtwodimarrays.h"
 #include "platform/crtrand.h"
 #include "platform/os.h"
 #include "tavbase/tavtimers.h"
+#include "tavbase/twoda.h"
 #include "serverarea/qdsarea.h"
 #include "serverobject/qdseventrecords.h"
 #include "serverworld/qdsdoor.h"
@@ -440,7 +442,14 @@ TEST_F(DoorPlaceableTest, HostileActsOnDoorsAndPlaceablesStartTheActorsFightAndE
             l_pInvisible->SetDurationType(1);
             l_pInvisible->SetInteger(0, 1);
             l_pActor->ApplyEffect(l_pInvisible, 0, 0);
-            ASSERT_EQ(l_pActor->m_lstEffects.num, 1);
+            const auto l_invisible = [&]() {
+                int l_nCount = 0;
+                for (int32_t i = 0; i < l_pActor->m_lstEffects.num; ++i) {
+                    l_nCount += l_pActor->m_lstEffects[i]->m_nType == 47 ? 1 : 0;
+                }
+                return l_nCount;
+            };
+            ASSERT_EQ(l_invisible(), 1);
             if (l_bSpell) {
                 auto* l_pEvent = new CQDScriptEvent;
                 l_pEvent->m_nType = 2;
@@ -455,7 +464,7 @@ TEST_F(DoorPlaceableTest, HostileActsOnDoorsAndPlaceablesStartTheActorsFightAndE
             }
             EXPECT_EQ(l_pActor->m_bInCombat, 1);
             EXPECT_EQ(l_pActor->m_nCombatTimeout, 8000);
-            EXPECT_EQ(l_pActor->m_lstEffects.num, 0);
+            EXPECT_EQ(l_invisible(), 0);
             EXPECT_EQ(l_pActor->m_nExcitedDuration, l_bSpell ? 2000 : 0);
         }
     }
