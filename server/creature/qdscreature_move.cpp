@@ -120,12 +120,11 @@ bool IsClosedDoor(CQDSObject* a_pObject)
 
 using namespace qdscreature_move;
 
-void CQDSCreature::ResetMovementRecordOf(CQDSPlayer* a_pPlayer)
+void CQDSCreature::ResetMovementRecordOf(CQDSPlayer* a_pPlayer, int32_t a_nClientPath)
 {
-    // The record of what the player was last sent of this creature forgets the position and the
-    // path's end, so that the next object update sends the creature where it stands and the client
-    // drops the path it was walking ahead. The record holds no client path number: the updates do
-    // not send one.
+    // The record of what the player was last sent of this creature forgets the position and takes a
+    // path state that no creature has, so that the next object update sends the creature where it
+    // stands with its path state and the client drops the path it was walking ahead.
     auto* l_pRecord = a_pPlayer != nullptr ? dynamic_cast<CQDSLastSentObject*>(a_pPlayer->GetLastSentObject(m_idSelf))
                                            : nullptr;
     if (l_pRecord == nullptr) {
@@ -133,8 +132,9 @@ void CQDSCreature::ResetMovementRecordOf(CQDSPlayer* a_pPlayer)
     }
     for (int i = 0; i < 3; ++i) {
         l_pRecord->m_vPosition[i] = 0.0f;
-        l_pRecord->m_vPathEnd[i] = 0.0f;
     }
+    l_pRecord->m_nPathState = CQDSLastSentObject::kNoPathState;
+    l_pRecord->m_nLastClientPathNumber = a_nClientPath - 1;
 }
 
 int CQDSCreature::HandleMoveToPointAction(CQDSActionNode* a_pNode)
@@ -282,7 +282,7 @@ int CQDSCreature::HandleMoveToPointAction(CQDSActionNode* a_pNode)
                                 : nullptr;
     if ((m_nAbilityMask & ABILITY_WALK) == 0) {
         if (l_pPlayer != nullptr) {
-            ResetMovementRecordOf(l_pPlayer);
+            ResetMovementRecordOf(l_pPlayer, l_nClientPath);
         }
         Log("I have no legs! I can't feel my legs!!!!\n");
         SetAnimation(1);
@@ -369,7 +369,7 @@ int CQDSCreature::HandleMoveToPointAction(CQDSActionNode* a_pNode)
         l_pInfo->m_nClientPathNumber = static_cast<uint32_t>(l_nClientPath) & 0xff;
         SetAnimation(0);
         if (l_pPlayer != nullptr) {
-            ResetMovementRecordOf(l_pPlayer);
+            ResetMovementRecordOf(l_pPlayer, l_nClientPath);
         }
         Copy3(l_pInfo->m_vGoal, m_vPosition);
         l_pInfo->m_oidGoalArea = m_oidArea;

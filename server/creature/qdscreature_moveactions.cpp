@@ -826,7 +826,7 @@ int CQDSCreature::HandleDriveAction(CQDSActionNode* a_pNode)
             l_vDestination[2] = l_pArea->ComputeHeight(l_vDestination[0], l_vDestination[1], m_vPosition[2]);
             if (!MvFreeLine(this, l_pArea, m_vPosition, l_vDestination)) {
                 if (CQDSPlayer* l_pPlayer = App()->GetPlayerByObjectId(m_idSelf)) {
-                    ResetMovementRecordOf(l_pPlayer);
+                    ResetMovementRecordOf(l_pPlayer, a_pNode->GetInteger(3));
                 }
                 m_bDriving = 0;
                 SetAnimation(0);

@@ -339,7 +339,11 @@ int32_t Replay::Slots(const CQDClass& a_class, int32_t a_nGeneral, int32_t a_nBo
     for (auto l_it = m_S.rbegin(); l_it != m_S.rend(); ++l_it) {
         const uint16_t l_nFeat = *l_it;
         const bool l_bBonus = a_class.IsBonusFeat(l_nFeat) != 0;
-        const bool l_bNormal = a_class.IsNormalFeat(l_nFeat, &m_rules) != 0;
+        // A feat open to every class fits a general slot even where this class's own table lists it
+        // only among the feats it grants by itself.
+        const CQDFeat* l_pFeat = m_rules.GetFeat(l_nFeat);
+        const bool l_bNormal = a_class.IsNormalFeat(l_nFeat, &m_rules) != 0 ||
+                               (!l_bBonus && l_pFeat != nullptr && l_pFeat->m_bAllClassesCanUse != 0);
         if (l_bBonus && l_bNormal) {
             l_waiting.insert(l_waiting.begin(), l_nFeat);
             continue;

@@ -15,6 +15,8 @@ constexpr uint32_t kConversation = 7;
 constexpr uint32_t kDeath = 10;
 constexpr uint32_t kUserDefined = 11;
 constexpr uint32_t kDisturbed = 27;
+// The excited-duration row of a creature that began the hostility.
+constexpr int32_t kExcitedAggressor = 2;
 
 CQDSCreature* CreatureOf(uint32_t a_oidObject)
 {
@@ -35,7 +37,11 @@ int CQDSObject::RecordScriptEvent(uint32_t a_oidCaller, const CQDScriptEvent& a_
         if (m_bLastSpellCastAtHarmful != 0) {
             m_oidLastHostileActor = m_oidLastSpellCaster;
             if (CQDSCreature* l_pCaster = CreatureOf(m_oidLastSpellCaster)) {
-                l_pCaster->m_bInCombat = 1;
+                // A hostile cast is an act of war: the caster's fight begins (its party with it), it
+                // is excited as an aggressor and its invisibility and sanctuary end.
+                l_pCaster->AlertPartyToCombat();
+                l_pCaster->SetExcitedState(kExcitedAggressor);
+                l_pCaster->BreakInvisibility();
             }
         }
         return 1;

@@ -76,8 +76,7 @@ void CQDSObject::AnnounceSpellCast(int32_t a_nSpellId, float a_fX, float a_fY, f
     int l_bModel = 0;
     int32_t l_nPath = 0;
     int l_bAnnounce = 0;
-    CTavString l_sImpact;
-    if (GetSpellProjectile(a_nSpellId, l_bModel, l_nPath, l_bAnnounce, l_sImpact) == 0) {
+    if (GetSpellProjectile(a_nSpellId, l_bModel, l_nPath, l_bAnnounce) == 0) {
         return;
     }
     const uint8_t l_nKind = a_bProjectileKind != 0 ? 7 : 6;
@@ -125,7 +124,9 @@ void CQDSObject::AnnounceSpellCast(int32_t a_nSpellId, float a_fX, float a_fY, f
         l_pImpact->m_vTargetPosition[0] = a_fX;
         l_pImpact->m_vTargetPosition[1] = a_fY;
         l_pImpact->m_vTargetPosition[2] = a_fZ;
-        l_pImpact->m_sScript = l_sImpact;
+        if (const CQDSpell* l_pSpell = g_pRules->m_pSpellArray->GetSpell(a_nSpellId)) {
+            l_pImpact->m_sScript = GetImpactScript(*l_pSpell);
+        }
         l_pImpact->m_oidArea = GetArea() != nullptr ? m_oidArea : QD_OBJECT_INVALID;
         CServerTavApp* l_pApp = GetServerTavApp();
         CServerAIMaster* l_pMaster = l_pApp != nullptr ? l_pApp->GetServerAIMaster() : nullptr;
@@ -159,8 +160,7 @@ void CQDSObject::ComputeProjectileTime(uint8_t a_nKindOverride)
     int l_bModel = 0;
     int32_t l_nPath = 0;
     int l_bAnnounce = 0;
-    CTavString l_sImpact;
-    if (GetSpellProjectile(m_nSpellId, l_bModel, l_nPath, l_bAnnounce, l_sImpact) == 0) {
+    if (GetSpellProjectile(m_nSpellId, l_bModel, l_nPath, l_bAnnounce) == 0) {
         return;
     }
     CQDSCreature* l_pCaster = AsServerCreature();
@@ -304,8 +304,7 @@ int CQDSObject::IsBeamOrProjectile(const CQDSVisualEffect* a_pRecord)
     return l_cType == 'B' || l_cType == 'P' ? 1 : 0;
 }
 
-int CQDSObject::GetSpellProjectile(int32_t a_nSpell, int& r_bModel, int32_t& r_nPathType,
-                                               int& r_bAnnounce, CTavString& r_sImpactScript)
+int CQDSObject::GetSpellProjectile(int32_t a_nSpell, int& r_bModel, int32_t& r_nPathType, int& r_bAnnounce)
 {
     const CQDSpell* l_pSpell =
         g_pRules != nullptr && g_pRules->m_pSpellArray != nullptr ? g_pRules->m_pSpellArray->GetSpell(a_nSpell) : nullptr;
@@ -315,8 +314,12 @@ int CQDSObject::GetSpellProjectile(int32_t a_nSpell, int& r_bModel, int32_t& r_n
     r_bModel = l_pSpell->m_cProjectileModel.IsEmpty() ? 0 : 1;
     r_nPathType = l_pSpell->m_nProjectileType;
     r_bAnnounce = l_pSpell->m_nProjectile;
-    r_sImpactScript = l_pSpell->m_sImpactScript;
     return 1;
+}
+
+CTavString CQDSObject::GetImpactScript(const CQDSpell& a_spell)
+{
+    return a_spell.m_sImpactScript;
 }
 
 namespace qdsobject_spellcast {

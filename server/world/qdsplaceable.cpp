@@ -114,7 +114,8 @@ void qdsworld_internal::NoteAttackerWeapon(uint32_t a_oidAttacker, const void* a
     if (l_pAttacker == nullptr) {
         return;
     }
-    l_pAttacker->m_bInCombat = 1;
+    l_pAttacker->AlertPartyToCombat();
+    l_pAttacker->BreakInvisibility();
     const auto* l_pRecord = static_cast<const CQDSAttackRecord*>(a_pAttackRecord);
     uint32_t l_nSlot = 0;
     switch (l_pRecord != nullptr ? l_pRecord->m_nWeaponAttackType : 0) {

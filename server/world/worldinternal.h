@@ -61,8 +61,9 @@ int CreatureRemoveItem(CQDSCreature* a_pCreature, CQDSItem* a_pItem, int a_bFeed
 int CreatureAcquireItem(CQDSCreature* a_pCreature, CQDSItem*& r_pItem, uint32_t a_oidOldHolder, uint8_t a_nX,
                         uint8_t a_nY, int a_bFeedback);
 
-// A creature attacked the door or placeable: it is in combat and remembers the weapon of the
-// attack's type (its item in the slot the type names, else none).
+// A creature attacked the door or placeable: it enters combat (its party's player characters
+// nearby with it), its invisibility and sanctuary end, and it remembers the weapon of the attack's
+// type (its item in the slot the type names, else none).
 void NoteAttackerWeapon(uint32_t a_oidAttacker, const void* a_pAttackRecord);
 
 // The attacking creature tells the players who see it of its attack on the door or placeable

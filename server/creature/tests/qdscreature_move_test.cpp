@@ -225,11 +225,13 @@ TEST_F(MoveTest, NoLegsFailsOnlyAfterTheTargetWasFollowed)
     Update(l_pWalker);
     EXPECT_EQ(r_queue.Count(), 0);
     EXPECT_FLOAT_EQ(l_pWalker->m_vPosition[0], 5.0f);
-    // The failed move makes the next update send the walker where it stands, without the path.
+    // The failed move makes the next update send the walker where it stands with its path state,
+    // and takes the order's client path number (9) back by one.
     for (int i = 0; i < 3; ++i) {
         EXPECT_FLOAT_EQ(l_pRecord->m_vPosition[i], 0.0f);
-        EXPECT_FLOAT_EQ(l_pRecord->m_vPathEnd[i], 0.0f);
     }
+    EXPECT_EQ(l_pRecord->m_nPathState, 0xFFFF);
+    EXPECT_EQ(l_pRecord->m_nLastClientPathNumber, 8);
 }
 
 TEST_F(MoveTest, UnreachableGoalFailsAfterAShortWait)

@@ -39,6 +39,7 @@ constexpr uint16_t kFeatMobility = 4;     // needs Dodge
 constexpr uint16_t kFeatPowerAttack = 5;  // fighter: normal or bonus; strength 13
 constexpr uint16_t kFeatCritical = 7;     // fighter: bonus only; attack 8; one of feats 9 and 10
 constexpr uint16_t kFeatFocusDagger = 9;  // every class, general; attack 1
+constexpr uint16_t kFeatToughness = 10;   // every class; the fighter's table lists it only as granted at level 2
 constexpr uint32_t kSpellAcid = 0;
 constexpr uint32_t kSpellMissile = 2;
 
@@ -320,6 +321,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReplayCase{"BothWaysFeatFallsBackToGeneral",
                    [](CharacterSpec& s) { Feats(s, {kFeatCritical, kFeatPowerAttack, kFeatArmor}); }, 0, 0,
                    CriticalWithoutPrerequisites},
+        ReplayCase{"EveryClassFeatTheClassOnlyGrantsTakesTheGeneralSlot",
+                   [](CharacterSpec& s) { Feats(s, {kFeatToughness, kFeatPowerAttack, kFeatArmor}); }, 0},
         ReplayCase{"TwoGeneralFeatsOneSlot", [](CharacterSpec& s) { Feats(s, {kFeatAlertness, kFeatDodge, kFeatArmor}); },
                    66222},
         ReplayCase{"MissingPrerequisiteFeat", [](CharacterSpec& s) { Feats(s, {kFeatMobility, kFeatArmor}); }, 66182},

@@ -121,6 +121,21 @@ TEST_F(UpdateMaskTest, APathWalkerIsResentOnlyWhenItsPathEndMoves)
     EXPECT_EQ(Mask(l_pOther, l_record) & 0x7u, 0x3u);
 }
 
+// A move that found no way resets the record's path state: the player's own creature is then
+// resent with its path state whatever state it has, the highest one included.
+TEST_F(UpdateMaskTest, AResetPathStateDiffersFromEveryStateOfTheOwnCreature)
+{
+    for (const uint8_t l_nState : {uint8_t{0}, uint8_t{5}, uint8_t{255}}) {
+        SCOPED_TRACE(int(l_nState));
+        Creature().m_nPathState = l_nState;
+        CQDSLastSentObject l_record;
+        Settle(&Creature(), l_record);
+        EXPECT_EQ(Mask(&Creature(), l_record, 1) & 0x7u, 0u);
+        l_record.m_nPathState = CQDSLastSentObject::kNoPathState;
+        EXPECT_EQ(Mask(&Creature(), l_record, 1) & 0x7u, 0x7u);
+    }
+}
+
 TEST_F(UpdateMaskTest, HitPointsGoOnlyToTheOwnPlayerAndItsParty)
 {
     CQDSCreature* l_pStranger = NewCreature();

@@ -10,9 +10,11 @@
 #include "gamegeometry/qdstile.h"
 #include "gamerules/qdfeedbackmessage.h"
 #include "gamerules/qdskill.h"
+#include "gamerules/qdtwodimarrays.h"
 #include "platform/crtrand.h"
 #include "platform/os.h"
 #include "tavbase/tavtimers.h"
+#include "tavbase/twoda.h"
 #include "serverarea/qdsarea.h"
 #include "serverobject/qdseventrecords.h"
 #include "serverworld/qdsdoor.h"
@@ -414,6 +416,58 @@ TEST_F(DoorPlaceableTest, AnAttackNotesTheWeaponAndSetsOffATrapWithinFourUnits)
     EXPECT_EQ(l_chest.m_nLastAttackResult, 4);
     EXPECT_EQ(m_runner.Count("chest_hit"), 2);
     EXPECT_EQ(QueuedScriptEvents(), (std::vector<uint32_t>{26}));
+}
+
+// Attacking a door or placeable, or casting a harmful spell at one, is a hostile act: the actor's
+// fight begins (with its full combat timeout), its invisibility ends, and a caster is excited as
+// the aggressor.
+TEST_F(DoorPlaceableTest, HostileActsOnDoorsAndPlaceablesStartTheActorsFightAndEndItsInvisibility)
+{
+    C2DA* l_pExcited = g_pRules->GetTwoDimArrays()->GetCached2DA(CTavString("ExcitedDuration"), 0);
+    ASSERT_NE(l_pExcited, nullptr);
+    const std::string l_sExcited = "   DURATION\n0  0\n1  1000\n2  2000\n";
+    ASSERT_EQ(l_pExcited->Load2DArrayFromText(l_sExcited.c_str(), static_cast<uint32_t>(l_sExcited.size())), 1);
+    for (const bool l_bDoor : {true, false}) {
+        for (const bool l_bSpell : {false, true}) {
+            SCOPED_TRACE(std::string(l_bSpell ? "harmful spell" : "attack") + (l_bDoor ? " on a door" : " on a placeable"));
+            std::unique_ptr<CQDSObject> l_pObject;
+            if (l_bDoor) {
+                l_pObject = std::make_unique<CQDSDoor>();
+            } else {
+                l_pObject = std::make_unique<CQDSPlaceable>();
+            }
+            CQDSCreature* l_pActor = NewCreature();
+            auto* l_pInvisible = new CGameEffect(1);
+            l_pInvisible->m_nType = 47;
+            l_pInvisible->SetDurationType(1);
+            l_pInvisible->SetInteger(0, 1);
+            l_pActor->ApplyEffect(l_pInvisible, 0, 0);
+            const auto l_invisible = [&]() {
+                int l_nCount = 0;
+                for (int32_t i = 0; i < l_pActor->m_lstEffects.num; ++i) {
+                    l_nCount += l_pActor->m_lstEffects[i]->m_nType == 47 ? 1 : 0;
+                }
+                return l_nCount;
+            };
+            ASSERT_EQ(l_invisible(), 1);
+            if (l_bSpell) {
+                auto* l_pEvent = new CQDScriptEvent;
+                l_pEvent->m_nType = 2;
+                l_pEvent->SetObject(0, l_pActor->m_idSelf);
+                l_pEvent->SetInteger(0, 77);
+                l_pEvent->SetInteger(1, 1);
+                l_pObject->EventHandler(QD_AI_EVENT_SCRIPT_EVENT, l_pActor->m_idSelf, l_pEvent, 3, 1000);
+            } else {
+                auto* l_pRecord = new CQDSAttackRecord;
+                l_pRecord->m_nWeaponAttackType = 1;
+                l_pObject->EventHandler(QD_AI_EVENT_ATTACK, l_pActor->m_idSelf, l_pRecord, 3, 1000);
+            }
+            EXPECT_EQ(l_pActor->m_bInCombat, 1);
+            EXPECT_EQ(l_pActor->m_nCombatTimeout, 8000);
+            EXPECT_EQ(l_invisible(), 0);
+            EXPECT_EQ(l_pActor->m_nExcitedDuration, l_bSpell ? 2000 : 0);
+        }
+    }
 }
 
 TEST_F(DoorPlaceableTest, AttacksOnDoorsAndPlaceablesReachTheAttackersPlayerWithTextOnlyInDebug)

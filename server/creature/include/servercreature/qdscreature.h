@@ -1322,8 +1322,9 @@ public:
     // Conjuring ends: the cast flags (0 for a spell cast from an item) go into the spell record.
     void PrepareSpellCast(uint32_t a_nCastFlags);
     // The player's record of what it was last sent of this creature is reset, so that the client
-    // drops the path it is walking ahead (a move or drive that found no way).
-    void ResetMovementRecordOf(CQDSPlayer* a_pPlayer);
+    // drops the path it is walking ahead (a move or drive that found no way): its position and path
+    // state no longer match anything, and the order's client path number is taken back by one.
+    void ResetMovementRecordOf(CQDSPlayer* a_pPlayer, int32_t a_nClientPath);
     // The first ready counterspell for the caster's spell (spell, class entry, level); false when
     // the creature holds none.
     bool FindReadyCounterspell(int32_t a_nSpell, int32_t& r_nSpell, uint8_t& r_nEntry, uint8_t& r_nLevel);

@@ -95,8 +95,14 @@ public:
     float m_vOrientation[3] = {0.0f, 0.0f, 0.0f};
     int32_t m_nAnimation = 0;
     float m_fAnimationSpeed = 1.0f;
-    uint8_t m_nPathState = 0;
+    // Wider than the creature's path state byte, so that a reset record (kNoPathState) differs from
+    // every state a creature can have.
+    static constexpr uint16_t kNoPathState = 0xFFFF;
+    uint16_t m_nPathState = 0;
     float m_vPathEnd[3] = {0.0f, 0.0f, 0.0f};
+    // The client path number of the player's last move order as the record knows it; a move that
+    // found no way sets it one below that order's number.
+    int32_t m_nLastClientPathNumber = 0;
     uint16_t m_nPortraitId = 0;
     CResRef m_cPortrait;
     std::vector<CQDSSentVisualEffect> m_lstVisualEffects;

@@ -46,6 +46,7 @@ class CQDSDialog;
 class CQDSListenPattern;
 class CQDScriptEvent;
 class CQDFeedbackMessage;
+class CQDSpell;
 class CQDSArea;
 class CScriptSituation;
 
@@ -240,10 +241,10 @@ public:
     // own path type.
     void ComputeProjectileTime(uint8_t a_nKindOverride);
     // The spell's projectile data from the spell table: whether it has a projectile model, its
-    // path type, whether the cast announces a projectile, and its impact script; 0 when there is no
-    // such spell.
-    static int GetSpellProjectile(int32_t a_nSpell, int& r_bModel, int32_t& r_nPathType, int& r_bAnnounce,
-                                  CTavString& r_sImpactScript);
+    // path type and whether the cast announces a projectile; 0 when there is no such spell.
+    static int GetSpellProjectile(int32_t a_nSpell, int& r_bModel, int32_t& r_nPathType, int& r_bAnnounce);
+    // A copy of the spell entry's impact script name.
+    static CTavString GetImpactScript(const CQDSpell& a_spell);
     // The players' side of a cast by this creature: each counterspeller's observers learn whether
     // they identified the spell (feedback 12), and the players who see the caster get the notice
     // of the cast (feedback 8). Nothing for an object that is no creature.
@@ -431,8 +432,8 @@ public:
     int32_t m_nUserDefinedEventNumber = 0;
     // ---- The script-event step that doors and placeables share ----
     // Records what a script event leaves for its script: 2 spell cast at (caster, spell, harmful;
-    // a harmful spell makes the caster the last hostile actor and puts a creature caster into
-    // combat), 4 damaged, 7 conversation (a resref override that is no plain resource name is
+    // a harmful spell makes the caster the last hostile actor; a creature caster enters combat,
+    // is excited as an aggressor and loses its invisibility and sanctuary), 4 damaged, 7 conversation (a resref override that is no plain resource name is
     // dropped), 10 death, 11 user defined, 27 inventory disturbed. 1 for those types; any other
     // type records nothing and answers 0.
     int RecordScriptEvent(uint32_t a_oidCaller, const CQDScriptEvent& a_event);
