@@ -29,6 +29,7 @@ extern "C" {
 #include "tavbase/tavbase.h"
 #include "tavbase/tavresman.h"
 #include "testsupport/tempinstall.h"
+#include "testsupport/nodebugger.h"
 
 namespace {
 
@@ -172,7 +173,7 @@ public:
     std::map<std::string, std::string> m_texts;
 };
 
-class BenchCommands : public CScriptCommandInterface {
+class BenchCommands : public qdv::test::NoDebuggerCommands {
 public:
     void InitializeCommands() override {}
     int32_t RunCommand(int32_t a_nCommand, int32_t) override

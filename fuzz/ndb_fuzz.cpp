@@ -29,6 +29,7 @@
 #include "tavbase/tavresman.h"
 #include "testsupport/ncsassembler.h"
 #include "testsupport/tempinstall.h"
+#include "testsupport/nodebugger.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void CheckGameMessage(const uint8_t* a_pBytes, int32_t a_nLength)
     }
 }
 
-class FuzzCommands : public CScriptCommandInterface {
+class FuzzCommands : public qdv::test::NoDebuggerCommands {
 public:
     void InitializeCommands() override {}
     int32_t RunCommand(int32_t, int32_t) override { return 0; }

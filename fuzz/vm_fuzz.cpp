@@ -30,6 +30,7 @@
 #include "scriptvm/virtualmachine.h"
 #include "tavbase/resgff.h"
 #include "testsupport/tempinstall.h"
+#include "testsupport/nodebugger.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ struct FuzzStructure {
 };
 
 // A few commands that pop, push, save situations and nest, as the real command library does.
-class FuzzCommands : public CScriptCommandInterface {
+class FuzzCommands : public qdv::test::NoDebuggerCommands {
 public:
     void InitializeCommands() override {}
 

@@ -14,6 +14,7 @@
 #include "tavbase/tavresman.h"
 #include "tavbase/tlktable.h"
 #include "testsupport/tempinstall.h"
+#include "testsupport/nodebugger.h"
 
 namespace qdv::test {
 
@@ -35,7 +36,7 @@ enum RunCommand : int32_t {
 
 // The commands of kRunSpecification. Printing commands append one text each to m_output;
 // DelayCommand keeps the situation of its action for the test to run.
-class RunCommands : public CScriptCommandInterface {
+class RunCommands : public qdv::test::NoDebuggerCommands {
 public:
     ~RunCommands() override;
     void InitializeCommands() override {}

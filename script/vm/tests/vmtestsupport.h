@@ -21,6 +21,7 @@
 #include "tavbase/tavresman.h"
 #include "testsupport/ncsassembler.h"
 #include "testsupport/tempinstall.h"
+#include "testsupport/nodebugger.h"
 
 namespace qdv::test {
 
@@ -47,7 +48,7 @@ enum FakeCommand : uint16_t {
     kFakeCommandCount = 12,
 };
 
-class FakeCommands : public CScriptCommandInterface {
+class FakeCommands : public qdv::test::NoDebuggerCommands {
 public:
     ~FakeCommands() override
     {

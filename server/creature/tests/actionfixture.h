@@ -47,6 +47,7 @@
 #include "testsupport/tilegridarea.h"
 #include "sentmessages.h"
 #include "testsupport/stillclock.h"
+#include "testsupport/nodebugger.h"
 
 namespace qdv::test {
 
@@ -75,7 +76,7 @@ struct InventoryReply {
 
 // The virtual machine's command side as the tests need it: no commands, and a note of every
 // script that starts (its name and the object it runs for).
-class ScriptRecorder : public CScriptCommandInterface {
+class ScriptRecorder : public qdv::test::NoDebuggerCommands {
 public:
     void InitializeCommands() override {}
     int32_t RunCommand(int32_t, int32_t) override { return -642; }

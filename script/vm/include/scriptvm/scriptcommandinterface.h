@@ -55,66 +55,34 @@ public:
 
     // The display name of a game object for the machine's run log line; 0 when no such object
     // exists (the line then shows the id in hex). The machine sees the object table only here.
-    virtual int32_t GetObjectDisplayName(uint32_t a_oidObject, CTavString& r_sName)
-    {
-        (void)a_oidObject;
-        (void)r_sName;
-        return 0;
-    }
+    virtual int32_t GetObjectDisplayName(uint32_t a_oidObject, CTavString& r_sName) = 0;
 
     // ---- Script debugger ----
-    // The debugger stays off with these defaults: no link opens, so a request for the debugger lets
-    // the script run on. An implementer that serves a debugger overrides the link operations (a
-    // CScriptDebuggerLink does the work) and, for richer views, the captions and views.
+    // The game serves the debugger through a CScriptDebuggerLink; an implementer without a
+    // debugger program opens no link, so a request for the debugger lets the script run on.
 
     // Up to kDebuggerViewEntries name and value texts per view.
     static constexpr int32_t kDebuggerViewEntries = 32;
 
     // The caption of view part a_nIndex (0..7) that the debugger program shows.
-    virtual void GetDebuggerCaption(CTavString& r_sCaption, int32_t a_nIndex)
-    {
-        (void)a_nIndex;
-        r_sCaption = "";
-    }
+    virtual void GetDebuggerCaption(CTavString& r_sCaption, int32_t a_nIndex) = 0;
     // Texts describing an engine structure of the kind: r_nCount (at most kDebuggerViewEntries)
     // entries of the two arrays, each of kDebuggerViewEntries texts, are filled.
     virtual void DebugViewEngineStructure(int32_t a_nKind, void* a_pObject, int32_t& r_nCount, CTavString* r_pNames,
-                                        CTavString* r_pValues)
-    {
-        (void)a_nKind;
-        (void)a_pObject;
-        (void)r_pNames;
-        (void)r_pValues;
-        r_nCount = 0;
-    }
+                                          CTavString* r_pValues) = 0;
     // The same for a game object.
-    virtual void DebugViewObject(uint32_t a_oidObject, int32_t& r_nCount, CTavString* r_pNames, CTavString* r_pValues)
-    {
-        (void)a_oidObject;
-        (void)r_pNames;
-        (void)r_pValues;
-        r_nCount = 0;
-    }
+    virtual void DebugViewObject(uint32_t a_oidObject, int32_t& r_nCount, CTavString* r_pNames,
+                                 CTavString* r_pValues) = 0;
     // Opens the link to the debugger program; 1/0. Never starts a program of its own.
-    virtual int32_t DebuggerConnect() { return 0; }
-    virtual void DebuggerDisconnect() {}
+    virtual int32_t DebuggerConnect() = 0;
+    virtual void DebuggerDisconnect() = 0;
     // 1 when the link took every byte.
-    virtual int32_t DebuggerSend(const uint8_t* a_pBytes, int32_t a_nLength)
-    {
-        (void)a_pBytes;
-        (void)a_nLength;
-        return 0;
-    }
+    virtual int32_t DebuggerSend(const uint8_t* a_pBytes, int32_t a_nLength) = 0;
     // r_nSize holds the buffer's capacity on entry. 0: nothing arrived; 1: r_nSize bytes arrived.
     // A broken link answers 1 with the four bytes "D0Xe", which ends the session.
-    virtual int32_t DebuggerReceive(uint8_t* r_pBuffer, int32_t& r_nSize)
-    {
-        (void)r_pBuffer;
-        r_nSize = 0;
-        return 0;
-    }
+    virtual int32_t DebuggerReceive(uint8_t* r_pBuffer, int32_t& r_nSize) = 0;
     // Called after every poll of the link.
-    virtual void DebuggerIdle() {}
+    virtual void DebuggerIdle() = 0;
 
     // Set by the machine whenever a script or situation starts and set back when a nested script
     // ends: 1 when the running script has a valid OBJECT_SELF, and that object's id.
