@@ -201,10 +201,10 @@ public:
             return -642;
         }
     }
-    void ScriptStarted(const CTavString&) override {}
+    void NoteScriptRun(const CTavString&) override {}
     void ReportScriptError(const CTavString&, int32_t) override {}
-    void* NewEngineStructure(int32_t) override { return nullptr; }
-    void DeleteEngineStructure(int32_t, void*) override {}
+    void* CreateEngineStructure(int32_t) override { return nullptr; }
+    void DestroyEngineStructure(int32_t, void*) override {}
     int32_t CompareEngineStructures(int32_t, void*, void*) override { return 0; }
     void* CopyEngineStructure(int32_t, void*) override { return nullptr; }
     int32_t SaveEngineStructure(int32_t, void*, CResGFF*, CResGFFStructRef*) override { return 0; }

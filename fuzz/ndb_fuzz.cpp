@@ -69,10 +69,10 @@ class FuzzCommands : public qdv::test::NoDebuggerCommands {
 public:
     void InitializeCommands() override {}
     int32_t RunCommand(int32_t, int32_t) override { return 0; }
-    void ScriptStarted(const CTavString&) override {}
+    void NoteScriptRun(const CTavString&) override {}
     void ReportScriptError(const CTavString&, int32_t) override {}
-    void* NewEngineStructure(int32_t a_nKind) override { return new FuzzObject{a_nKind}; }
-    void DeleteEngineStructure(int32_t, void* a_pObject) override { delete static_cast<FuzzObject*>(a_pObject); }
+    void* CreateEngineStructure(int32_t a_nKind) override { return new FuzzObject{a_nKind}; }
+    void DestroyEngineStructure(int32_t, void* a_pObject) override { delete static_cast<FuzzObject*>(a_pObject); }
     int32_t CompareEngineStructures(int32_t, void*, void*) override { return 1; }
     void* CopyEngineStructure(int32_t a_nKind, void*) override { return new FuzzObject{a_nKind}; }
     int32_t SaveEngineStructure(int32_t, void*, CResGFF*, CResGFFStructRef*) override { return 0; }

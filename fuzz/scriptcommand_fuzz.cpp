@@ -182,9 +182,9 @@ struct Harness {
             case 3: m_vm.PushObject(PickObject(l_input.Byte(), l_input)); break;
             case 4: {
                 const int32_t l_nKind = l_input.Byte() % CQDSScriptCommands::kStructureKinds;
-                void* l_pObject = m_commands.NewEngineStructure(l_nKind);
+                void* l_pObject = m_commands.CreateEngineStructure(l_nKind);
                 m_vm.PushEngineStructure(l_nKind, l_pObject);
-                m_commands.DeleteEngineStructure(l_nKind, l_pObject);
+                m_commands.DestroyEngineStructure(l_nKind, l_pObject);
                 break;
             }
             case 5: {

@@ -90,7 +90,7 @@ public:
             if (!l_vm.PopEngineStructure(a_nArguments % 5, l_pObject)) {
                 return -639;
             }
-            DeleteEngineStructure(a_nArguments % 5, l_pObject);
+            DestroyEngineStructure(a_nArguments % 5, l_pObject);
             return 0;
         }
         case 6: {
@@ -106,7 +106,7 @@ public:
         }
     }
 
-    void ScriptStarted(const CTavString&) override {}
+    void NoteScriptRun(const CTavString&) override {}
     void ReportScriptError(const CTavString&, int32_t a_nError) override
     {
         Note(-1);
@@ -139,9 +139,9 @@ public:
         }
     }
 
-    void* NewEngineStructure(int32_t a_nKind) override { return CopyEngineStructure(a_nKind, nullptr); }
+    void* CreateEngineStructure(int32_t a_nKind) override { return CopyEngineStructure(a_nKind, nullptr); }
 
-    void DeleteEngineStructure(int32_t a_nKind, void* a_pObject) override
+    void DestroyEngineStructure(int32_t a_nKind, void* a_pObject) override
     {
         if (a_pObject == nullptr) {
             return;

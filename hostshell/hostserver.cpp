@@ -178,7 +178,7 @@ bool CHostServerFacade::LastSaveSucceeded()
 CTavString CHostServerFacade::GetModuleName()
 {
     CServerTavApp* l_pApp = App();
-    return l_pApp != nullptr ? l_pApp->GetModuleName() : CTavString();
+    return l_pApp != nullptr ? l_pApp->GetCurrentModuleName() : CTavString();
 }
 
 CQDPlayOptions* CHostServerFacade::GetOptions()

@@ -475,7 +475,7 @@ int32_t CVirtualMachine::ExecuteByteCode(int32_t& r_nInstructPtr, const uint8_t*
                 void* l_pObject = m_pCmdImplementer->CopyEngineStructure(l_nKind, nullptr);
                 l_bPushed = l_stack.PushEngineStructure(l_nKind, l_pObject);
                 if (!l_bPushed) {
-                    m_pCmdImplementer->DeleteEngineStructure(l_nKind, l_pObject);
+                    m_pCmdImplementer->DestroyEngineStructure(l_nKind, l_pObject);
                 }
             } else {
                 return VM_ERROR_INVALID_TYPE;

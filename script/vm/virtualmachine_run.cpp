@@ -30,7 +30,7 @@ int32_t CVirtualMachine::RunScript(const CTavString& a_sName, uint32_t a_oidObje
     m_abValidObjectRunScript[m_nRecursionLevel] = a_bValidObject;
     m_aoidObjectRunScript[m_nRecursionLevel] = a_oidObject;
     if (m_pCmdImplementer != nullptr) {
-        m_pCmdImplementer->ScriptStarted(a_sName);
+        m_pCmdImplementer->NoteScriptRun(a_sName);
         ApplySelfToImplementer();
     }
 
@@ -216,7 +216,7 @@ int32_t CVirtualMachine::PushEngineStructure(int32_t a_nKind, void* a_pObject)
     }
     void* l_pCopy = m_pCmdImplementer->CopyEngineStructure(a_nKind, a_pObject);
     if (!m_cRunTimeStack.PushEngineStructure(a_nKind, l_pCopy)) {
-        m_pCmdImplementer->DeleteEngineStructure(a_nKind, l_pCopy);
+        m_pCmdImplementer->DestroyEngineStructure(a_nKind, l_pCopy);
         return 0;
     }
     return 1;

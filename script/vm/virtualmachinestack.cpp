@@ -212,7 +212,7 @@ void CVirtualMachineStack::DestroyOwned(int32_t a_nIndex)
     } else if (IsEngineStructureType(l_nType)) {
         CScriptCommandInterface* l_pImplementer = ImplementerOf(m_pVMachine);
         if (l_value.m_pEngineStructure != nullptr && l_pImplementer != nullptr) {
-            l_pImplementer->DeleteEngineStructure(l_nType - kTypeEngineStructure, l_value.m_pEngineStructure);
+            l_pImplementer->DestroyEngineStructure(l_nType - kTypeEngineStructure, l_value.m_pEngineStructure);
         }
     }
     l_value.m_pText = nullptr;

@@ -79,7 +79,7 @@ int CVirtualMachineStack::SaveToGFF(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct
                 void* l_pDefault = l_pImplementer->CopyEngineStructure(l_nKind, nullptr);
                 if (l_pDefault != nullptr) {
                     l_pImplementer->SaveEngineStructure(l_nKind, l_pDefault, a_pGFF, &l_element);
-                    l_pImplementer->DeleteEngineStructure(l_nKind, l_pDefault);
+                    l_pImplementer->DestroyEngineStructure(l_nKind, l_pDefault);
                 }
             }
             break;

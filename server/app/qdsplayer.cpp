@@ -111,10 +111,10 @@ CQDSPlayer::CQDSPlayer(int32_t a_nPlayerId)
     : CQDSClient(a_nPlayerId),
       m_pLastUpdatePartyMembers(new CTavLinkedList<CQDSLastUpdatePartyMember>()),
       m_pJournal(std::make_unique<CQDSJournalPanelState>()),
-      m_pStoreState(std::make_unique<CQDSPlayerStorePanel>()),
-      m_pCharacterSheetState(std::make_unique<CQDSPlayerSheetPanel>()),
-      m_pInventoryState(std::make_unique<CQDSPlayerInventoryPanel>()),
-      m_pOtherInventoryState(std::make_unique<CQDSPlayerInventoryPanel>())
+      m_pStoreState(std::make_unique<CQDSStorePanelState>()),
+      m_pCharacterSheetState(std::make_unique<CQDSCharacterSheetState>()),
+      m_pInventoryState(std::make_unique<CQDSInventoryPanelState>()),
+      m_pOtherInventoryState(std::make_unique<CQDSInventoryPanelState>())
 {
 }
 
@@ -319,11 +319,11 @@ void CQDSPlayer::ResetClientState()
     delete m_pLastUpdatePartyMembers;
     m_pLastUpdatePartyMembers = new CTavLinkedList<CQDSLastUpdatePartyMember>();
     ClearLastUpdateObjects();
-    m_pCharacterSheetState = std::make_unique<CQDSPlayerSheetPanel>();
+    m_pCharacterSheetState = std::make_unique<CQDSCharacterSheetState>();
     m_pJournal = std::make_unique<CQDSJournalPanelState>();
-    m_pStoreState = std::make_unique<CQDSPlayerStorePanel>();
-    m_pInventoryState = std::make_unique<CQDSPlayerInventoryPanel>();
-    m_pOtherInventoryState = std::make_unique<CQDSPlayerInventoryPanel>();
+    m_pStoreState = std::make_unique<CQDSStorePanelState>();
+    m_pInventoryState = std::make_unique<CQDSInventoryPanelState>();
+    m_pOtherInventoryState = std::make_unique<CQDSInventoryPanelState>();
 }
 
 void CQDSPlayer::StoreCameraFacing()

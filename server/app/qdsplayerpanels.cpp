@@ -121,22 +121,22 @@ uint32_t MainPageChanges(const CQDSPlayerSheetSnapshot& a_now, const CQDSPlayerS
         Differs(a_now.m_aBaseAbilities, a_sent.m_aBaseAbilities, l_nAbilities) ||
         a_now.m_nArmourDexReduction != a_sent.m_nArmourDexReduction ||
         Differs(a_now.m_aAbilityBonuses, a_sent.m_aAbilityBonuses, l_nAbilities)) {
-        l_nMask |= CQDSPlayerSheetPanel::kChangedAbilities;
+        l_nMask |= CQDSCharacterSheetState::kChangedAbilities;
     }
     const struct {
         int64_t m_nNow;
         int64_t m_nSent;
         uint32_t m_nBit;
     } l_aValues[] = {
-        {a_now.m_nFortitude, a_sent.m_nFortitude, CQDSPlayerSheetPanel::kChangedFortitude},
-        {a_now.m_nWill, a_sent.m_nWill, CQDSPlayerSheetPanel::kChangedWill},
-        {a_now.m_nReflex, a_sent.m_nReflex, CQDSPlayerSheetPanel::kChangedReflex},
-        {a_now.m_nExperience, a_sent.m_nExperience, CQDSPlayerSheetPanel::kChangedExperience},
-        {a_now.m_nBaseAttackBonus, a_sent.m_nBaseAttackBonus, CQDSPlayerSheetPanel::kChangedAttackBonus},
-        {a_now.m_nUnarmedProgression, a_sent.m_nUnarmedProgression, CQDSPlayerSheetPanel::kChangedAttackBonus},
-        {a_now.m_nBaseFortitude, a_sent.m_nBaseFortitude, CQDSPlayerSheetPanel::kChangedBaseFortitude},
-        {a_now.m_nBaseWill, a_sent.m_nBaseWill, CQDSPlayerSheetPanel::kChangedBaseWill},
-        {a_now.m_nBaseReflex, a_sent.m_nBaseReflex, CQDSPlayerSheetPanel::kChangedBaseReflex},
+        {a_now.m_nFortitude, a_sent.m_nFortitude, CQDSCharacterSheetState::kChangedFortitude},
+        {a_now.m_nWill, a_sent.m_nWill, CQDSCharacterSheetState::kChangedWill},
+        {a_now.m_nReflex, a_sent.m_nReflex, CQDSCharacterSheetState::kChangedReflex},
+        {a_now.m_nExperience, a_sent.m_nExperience, CQDSCharacterSheetState::kChangedExperience},
+        {a_now.m_nBaseAttackBonus, a_sent.m_nBaseAttackBonus, CQDSCharacterSheetState::kChangedAttackBonus},
+        {a_now.m_nUnarmedProgression, a_sent.m_nUnarmedProgression, CQDSCharacterSheetState::kChangedAttackBonus},
+        {a_now.m_nBaseFortitude, a_sent.m_nBaseFortitude, CQDSCharacterSheetState::kChangedBaseFortitude},
+        {a_now.m_nBaseWill, a_sent.m_nBaseWill, CQDSCharacterSheetState::kChangedBaseWill},
+        {a_now.m_nBaseReflex, a_sent.m_nBaseReflex, CQDSCharacterSheetState::kChangedBaseReflex},
     };
     for (const auto& r_value : l_aValues) {
         if (r_value.m_nNow != r_value.m_nSent) {
@@ -144,17 +144,17 @@ uint32_t MainPageChanges(const CQDSPlayerSheetSnapshot& a_now, const CQDSPlayerS
         }
     }
     if (!a_sent.m_bCombatInformationSent || (a_now.m_combatInformation != a_sent.m_combatInformation) != 0) {
-        l_nMask |= CQDSPlayerSheetPanel::kChangedCombatInformation;
+        l_nMask |= CQDSCharacterSheetState::kChangedCombatInformation;
     }
     if (!a_sent.m_bEffectIconsSent || a_now.m_lstEffectIcons != a_sent.m_lstEffectIcons) {
-        l_nMask |= CQDSPlayerSheetPanel::kChangedEffectIcons;
+        l_nMask |= CQDSCharacterSheetState::kChangedEffectIcons;
     }
     if (a_bOther && a_now.m_nArmorClass != a_sent.m_nArmorClass) {
-        l_nMask |= CQDSPlayerSheetPanel::kChangedArmorClass;
+        l_nMask |= CQDSCharacterSheetState::kChangedArmorClass;
     }
     if (a_bOther && a_bGameMasterOnNonPlayer &&
         (a_now.m_nMaxHitPoints != a_sent.m_nMaxHitPoints || a_now.m_nCurrentHitPoints != a_sent.m_nCurrentHitPoints)) {
-        l_nMask |= CQDSPlayerSheetPanel::kChangedHitPoints;
+        l_nMask |= CQDSCharacterSheetState::kChangedHitPoints;
     }
     return l_nMask;
 }
@@ -188,7 +188,7 @@ void CQDSPlayerSheetSnapshot::Initialise()
 
 // ---- Store ----
 
-void CQDSPlayerStorePanel::OpenStore(CQDSPlayer* a_pPlayer, uint32_t a_nStoreId, int8_t a_nMarkupAdjust,
+void CQDSStorePanelState::OpenStore(CQDSPlayer* a_pPlayer, uint32_t a_nStoreId, int8_t a_nMarkupAdjust,
                                      int8_t a_nMarkdownAdjust)
 {
     using namespace qdsplayerpanels;
@@ -220,7 +220,7 @@ void CQDSPlayerStorePanel::OpenStore(CQDSPlayer* a_pPlayer, uint32_t a_nStoreId,
     QueueScriptEvent(kEventOpenStore, GameObjectId(a_pPlayer), m_nStoreId);
 }
 
-void CQDSPlayerStorePanel::CloseStore(CQDSPlayer* a_pPlayer, bool a_bSendMessage)
+void CQDSStorePanelState::CloseStore(CQDSPlayer* a_pPlayer, bool a_bSendMessage)
 {
     using namespace qdsplayerpanels;
     if (CQDSStore* l_pStore = App() != nullptr ? App()->GetStoreById(m_nStoreId) : nullptr) {
@@ -242,7 +242,7 @@ void CQDSPlayerStorePanel::CloseStore(CQDSPlayer* a_pPlayer, bool a_bSendMessage
 
 // ---- Character sheet ----
 
-int32_t CQDSPlayerSheetPanel::SetCreature(uint32_t a_nCreatureId)
+int32_t CQDSCharacterSheetState::SetCreature(uint32_t a_nCreatureId)
 {
     if (a_nCreatureId != m_nSheetCreatureId && m_pSheetSnapshot != nullptr) {
         m_pSheetSnapshot = std::make_unique<CQDSPlayerSheetSnapshot>();
@@ -251,7 +251,7 @@ int32_t CQDSPlayerSheetPanel::SetCreature(uint32_t a_nCreatureId)
     return 0;
 }
 
-uint32_t CQDSPlayerSheetPanel::GetChanges(CQDSPlayer* a_pPlayer)
+uint32_t CQDSCharacterSheetState::GetChanges(CQDSPlayer* a_pPlayer)
 {
     CQDSCreature* l_pCreature = qdsplayerpanels::CreatureOf(m_nSheetCreatureId);
     if (l_pCreature == nullptr || m_nSheetPage == kNoPage || m_pSheetSnapshot == nullptr) {
@@ -264,7 +264,7 @@ uint32_t CQDSPlayerSheetPanel::GetChanges(CQDSPlayer* a_pPlayer)
     return CompareWithSent(a_pPlayer, l_now);
 }
 
-uint32_t CQDSPlayerSheetPanel::CompareWithSent(CQDSPlayer* a_pPlayer, const CQDSPlayerSheetSnapshot& a_now)
+uint32_t CQDSCharacterSheetState::CompareWithSent(CQDSPlayer* a_pPlayer, const CQDSPlayerSheetSnapshot& a_now)
 {
     using namespace qdsplayerpanels;
     CQDSCreature* l_pCreature = CreatureOf(m_nSheetCreatureId);
@@ -306,27 +306,27 @@ uint32_t CQDSPlayerSheetPanel::CompareWithSent(CQDSPlayer* a_pPlayer, const CQDS
 
 // ---- Inventories and containers ----
 
-CQDSPlayerInventoryPanel::CQDSPlayerInventoryPanel()
+CQDSInventoryPanelState::CQDSInventoryPanelState()
     : m_pLastSentInventory(std::make_unique<CQDSLastSentInventory>()),
-      m_pContainerPanel(std::make_unique<CQDSPlayerContainerPanel>())
+      m_pContainerPanel(std::make_unique<CQDSContainerPanelState>())
 {
 }
 
-CQDSPlayerInventoryPanel::~CQDSPlayerInventoryPanel() = default;
+CQDSInventoryPanelState::~CQDSInventoryPanelState() = default;
 
-void CQDSPlayerInventoryPanel::SetOpen(int32_t a_bOpen)
+void CQDSInventoryPanelState::SetOpen(int32_t a_bOpen)
 {
     if (a_bOpen == 0 && m_bIsOpen != 0) {
         m_pLastSentInventory->ResetEquipment();
         m_pLastSentInventory->ClearInventoryList();
         m_pLastSentInventory->ClearBarterList();
-        *m_pContainerPanel = CQDSPlayerContainerPanel();
+        *m_pContainerPanel = CQDSContainerPanelState();
         m_pLastSentInventory->ClearContainerList();
     }
     m_bIsOpen = a_bOpen;
 }
 
-void CQDSPlayerInventoryPanel::SetOwner(uint32_t a_nCreatureId)
+void CQDSInventoryPanelState::SetOwner(uint32_t a_nCreatureId)
 {
     using namespace qdsplayerpanels;
     if (a_nCreatureId == m_nOwnerId) {
@@ -343,7 +343,7 @@ void CQDSPlayerInventoryPanel::SetOwner(uint32_t a_nCreatureId)
     m_nOwnerId = a_nCreatureId;
 }
 
-void CQDSPlayerInventoryPanel::SetPage(CQDSPlayer* a_pPlayer, uint8_t a_nPage)
+void CQDSInventoryPanelState::SetPage(CQDSPlayer* a_pPlayer, uint8_t a_nPage)
 {
     using namespace qdsplayerpanels;
     CQDGameObject* l_pObject = a_pPlayer != nullptr ? a_pPlayer->GetCreature() : nullptr;
@@ -355,10 +355,10 @@ void CQDSPlayerInventoryPanel::SetPage(CQDSPlayer* a_pPlayer, uint8_t a_nPage)
     }
 }
 
-int32_t CQDSPlayerContainerPanel::SetContainer(CQDSPlayer* a_pPlayer, uint32_t a_nContainerId, int32_t a_bOpenedPanel)
+int32_t CQDSContainerPanelState::SetContainer(CQDSPlayer* a_pPlayer, uint32_t a_nContainerId, int32_t a_bOpenedPanel)
 {
     if (a_nContainerId != m_nContainerId && a_pPlayer != nullptr) {
-        for (CQDSPlayerInventoryPanel* l_pPanel :
+        for (CQDSInventoryPanelState* l_pPanel :
              {a_pPlayer->m_pInventoryState.get(), a_pPlayer->m_pOtherInventoryState.get()}) {
             if (l_pPanel != nullptr && l_pPanel->m_pContainerPanel->m_nContainerId == m_nContainerId) {
                 l_pPanel->m_pLastSentInventory->ClearContainerList();
@@ -372,7 +372,7 @@ int32_t CQDSPlayerContainerPanel::SetContainer(CQDSPlayer* a_pPlayer, uint32_t a
     return a_bOpenedPanel;
 }
 
-void CQDSPlayerContainerPanel::NextPage(CQDSPlayer* a_pPlayer)
+void CQDSContainerPanelState::NextPage(CQDSPlayer* a_pPlayer)
 {
     using namespace qdsplayerpanels;
     const uint32_t l_nPages = ContainerPageCount(m_nContainerId);
@@ -385,7 +385,7 @@ void CQDSPlayerContainerPanel::NextPage(CQDSPlayer* a_pPlayer)
     m_nContainerPage = m_nContainerPage + 1u >= l_nPages ? 0 : static_cast<uint8_t>(m_nContainerPage + 1);
 }
 
-void CQDSPlayerContainerPanel::PreviousPage(CQDSPlayer* a_pPlayer)
+void CQDSContainerPanelState::PreviousPage(CQDSPlayer* a_pPlayer)
 {
     using namespace qdsplayerpanels;
     const uint32_t l_nPages = ContainerPageCount(m_nContainerId);

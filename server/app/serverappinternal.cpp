@@ -247,7 +247,7 @@ CTavLocString CServerTavAppInternal::GetModuleDescription()
     return l_pModule != nullptr ? l_pModule->m_sDescription : CTavLocString();
 }
 
-CTavString CServerTavAppInternal::GetModuleName() const
+CTavString CServerTavAppInternal::GetCurrentModuleName() const
 {
     CTavString l_sName;
     if (const CQDSModule* l_pModule = GetModule()) {

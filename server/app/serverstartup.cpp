@@ -459,7 +459,7 @@ void CServerTavAppInternal::SaveAutomatically()
                                    l_pRequest->m_nKind == CQDLoadSaveRequest::kLoadSavedGame))) {
         return;
     }
-    game_saves::SaveGame(this, 1, CTavString("Auto Save"), GetModuleName(), nullptr, true, CTavString());
+    game_saves::SaveGame(this, 1, CTavString("Auto Save"), GetCurrentModuleName(), nullptr, true, CTavString());
 }
 
 void CServerTavAppInternal::Uninitialize()

@@ -172,7 +172,7 @@ CQDSAreaOfEffectObject* CServerTavApp::GetAreaOfEffectObjectById(uint32_t a_nId)
 }
 CQDSModule* CServerTavApp::GetModule() const { return m_pInternal->GetModule(); }
 uint32_t CServerTavApp::GetModuleId() const { return m_pInternal->m_nModuleId; }
-CTavString CServerTavApp::GetModuleName() const { return m_pInternal->GetModuleName(); }
+CTavString CServerTavApp::GetCurrentModuleName() const { return m_pInternal->GetCurrentModuleName(); }
 CTavString CServerTavApp::GetListedModuleName() const { return m_pInternal->GetListedModuleName(); }
 
 CQDSPlayer* CServerTavApp::GetPlayerByObjectId(uint32_t a_nId) const { return m_pInternal->GetPlayerByObjectId(a_nId); }

@@ -83,7 +83,7 @@ CQDSAreaOfEffectObject* CreateAreaEffectObject(uint32_t a_oidCreator, int32_t a_
     l_pZone->SetCreator(a_oidCreator);
     l_pZone->SetDuration(static_cast<uint8_t>(a_nDurationType), a_fDuration);
     l_pZone->SetOrientation(a_pFacing[0], a_pFacing[1], a_pFacing[2]);
-    l_pZone->SetSpellId(a_nSpellId);
+    l_pZone->SetCurrentSpellId(a_nSpellId);
     static constexpr int kSlots[3] = {CQDSAreaOfEffectObject::SCRIPT_ENTER, CQDSAreaOfEffectObject::SCRIPT_HEARTBEAT,
                                       CQDSAreaOfEffectObject::SCRIPT_EXIT};
     for (int i = 0; i < 3; ++i) {

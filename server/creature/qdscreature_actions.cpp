@@ -661,7 +661,7 @@ int CQDSCreature::ClearAction(CQDSActionNode* a_pNode, int a_bIsHead)
     if (l_nId == kMoveToPoint && a_bIsHead != 0 && l_pPlayer != nullptr) {
         SetAnimation(0);
     }
-    const uint32_t l_oidLock = GetLockOrientationTarget();
+    const uint32_t l_oidLock = GetLockOrientationToObject();
     if (l_oidLock != QD_OBJECT_INVALID) {
         LogFormat("ORIENTATION LOCK: ClearAction unlock %x (was %x)\n", m_idSelf, l_oidLock);
         SetLockOrientationTarget(QD_OBJECT_INVALID);

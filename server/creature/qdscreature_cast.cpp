@@ -371,7 +371,7 @@ int CQDSCreature::HandleCastSpellAction(CQDSActionNode* a_pNode)
         // Known from the start, so that damage taken while conjuring tests the class's level.
         m_cCurrentSpell.m_nClassSlot = l_nClassSlot;
         m_nSpellFeedbackWord = static_cast<int16_t>(l_nFeat);
-        SetSpellId(l_nSpell);
+        SetCurrentSpellId(l_nSpell);
     }
     if (static_cast<int32_t>(l_nElapsed) < l_nConjure) {
         const int32_t l_nAnimation = l_pSpell->m_nConjAnimation == 2 ? 16 : 15;

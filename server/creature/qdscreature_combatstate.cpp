@@ -341,7 +341,7 @@ void CQDSCreature::SetLockOrientationTarget(uint32_t a_oidTarget)
     if (m_oidOpenSitObject != QD_OBJECT_INVALID) {
         return;
     }
-    const uint32_t l_oidPrevious = GetFacingTarget();
+    const uint32_t l_oidPrevious = GetLockOrientationToObject();
     CServerTavApp* l_pApp = App();
     if (a_oidTarget != QD_OBJECT_INVALID || l_oidPrevious == QD_OBJECT_INVALID || l_oidPrevious == m_idSelf) {
         CQDGameObject* l_pObject =
@@ -350,7 +350,7 @@ void CQDSCreature::SetLockOrientationTarget(uint32_t a_oidTarget)
         if (l_pTarget != nullptr && l_pTarget->m_oidArea != m_oidArea) {
             return;
         }
-        SetFacingTarget(a_oidTarget);
+        SetLockOrientationToObject(a_oidTarget);
         return;
     }
     CQDGameObject* l_pObject = l_pApp != nullptr ? l_pApp->GetGameObject(l_oidPrevious) : nullptr;
@@ -363,5 +363,5 @@ void CQDSCreature::SetLockOrientationTarget(uint32_t a_oidTarget)
             SetOrientation(l_vTo[0] / l_fLength, l_vTo[1] / l_fLength, l_vTo[2] / l_fLength);
         }
     }
-    SetFacingTarget(QD_OBJECT_INVALID);
+    SetLockOrientationToObject(QD_OBJECT_INVALID);
 }

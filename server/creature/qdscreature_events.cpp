@@ -340,7 +340,7 @@ void CQDSCreature::HandleSpellImpactEvent(uint32_t a_oidCaller, CQDSSpellScriptD
             m_vSpellTargetPosition[i] = l_pTarget->m_vPosition[i];
         }
     }
-    SetSpellId(a_pRecord->m_nSpellId);
+    SetCurrentSpellId(a_pRecord->m_nSpellId);
     if (a_bFromItem) {
         m_bSpellFromItem = 1;
         m_oidSpellCastItem = a_pRecord->m_oidItem;
@@ -348,7 +348,7 @@ void CQDSCreature::HandleSpellImpactEvent(uint32_t a_oidCaller, CQDSSpellScriptD
         PrepareSpellCast(0);
     }
     qdscreature_internal::RunScript(a_pRecord->m_sScript, m_idSelf);
-    SetSpellId(-1);
+    SetCurrentSpellId(-1);
     m_nLastSpellId = -1;
     m_oidSpellCastItem = QD_OBJECT_INVALID;
     m_bSpellFromItem = 0;

@@ -415,7 +415,7 @@ void CQDSCreature::CloseDistantInteractions(int a_bMoved)
     if (l_pPlayer == nullptr) {
         return;
     }
-    CQDSPlayerContainerPanel& r_container = *l_pPlayer->m_pInventoryState->m_pContainerPanel;
+    CQDSContainerPanelState& r_container = *l_pPlayer->m_pInventoryState->m_pContainerPanel;
     if (r_container.m_nContainerId != QD_OBJECT_INVALID) {
         if (CQDSItem* l_pContainer = GetServerItem(r_container.m_nContainerId)) {
             l_pContainer->CloseInventory(m_idSelf, 1);
@@ -424,7 +424,7 @@ void CQDSCreature::CloseDistantInteractions(int a_bMoved)
         }
         r_container.SetContainer(l_pPlayer, QD_OBJECT_INVALID, 0);
     }
-    CQDSPlayerStorePanel& r_store = *l_pPlayer->m_pStoreState;
+    CQDSStorePanelState& r_store = *l_pPlayer->m_pStoreState;
     if (r_store.m_nStoreId != QD_OBJECT_INVALID &&
         (a_bMoved == 0 || DistanceSquared(m_vPosition, r_store.m_vOpenPosition) > kStoreReach * kStoreReach)) {
         r_store.CloseStore(l_pPlayer, true);
@@ -484,14 +484,14 @@ void CQDSCreature::CloseViewsOfPlayer(CQDSPlayer* a_pPlayer)
     }
     CQDSMessage* l_pMessage = qdscreature_internal::Message();
     const uint32_t l_nPlayer = qdscreature_internal::PlayerNumber(a_pPlayer);
-    CQDSPlayerInventoryPanel& r_other = *a_pPlayer->m_pOtherInventoryState;
+    CQDSInventoryPanelState& r_other = *a_pPlayer->m_pOtherInventoryState;
     if (r_other.m_bIsOpen != 0 && r_other.m_nOwnerId == m_idSelf) {
         if (l_pMessage != nullptr) {
             l_pMessage->SendGuiInventoryOpen(l_nPlayer, 0, QD_INVALID_OBJECT_ID);
         }
         r_other.SetOpen(0);
     }
-    CQDSPlayerSheetPanel& r_sheet = *a_pPlayer->m_pCharacterSheetState;
+    CQDSCharacterSheetState& r_sheet = *a_pPlayer->m_pCharacterSheetState;
     if (r_sheet.m_nSheetCreatureId == m_idSelf) {
         r_sheet.SetCreature(QD_OBJECT_INVALID);
         if (l_pMessage != nullptr) {

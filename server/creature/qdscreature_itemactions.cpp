@@ -322,7 +322,7 @@ void ForgetHandOnPanel(const CQDSCreature& a_creature, CQDSPlayer* a_pPlayer, ui
     if (l_pPlayer == nullptr || l_nIndex < 0 || l_nIndex >= CQDSLastSentInventory::kEquipmentSlots) {
         return;
     }
-    CQDSPlayerInventoryPanel* l_pPanel = nullptr;
+    CQDSInventoryPanelState* l_pPanel = nullptr;
     if (l_pPlayer->GetGameObjectId() == a_creature.m_idSelf) {
         l_pPanel = l_pPlayer->m_pInventoryState.get();
     } else if (l_pPlayer->m_pOtherInventoryState != nullptr &&
@@ -1512,7 +1512,7 @@ int CQDSCreature::HandleUseItemAction(CQDSActionNode* a_pNode)
         m_cCurrentSpell.m_bItemUse = 1;
         m_cCurrentSpell.m_nCasterLevel = ItemSpellCasterLevel(l_pProperty);
         m_oidItemSpellTarget = l_oidTarget;
-        SetSpellId(l_nSpell);
+        SetCurrentSpellId(l_nSpell);
     };
     if (l_nElapsed < l_nFire) {
         const uint16_t l_nUsesType = l_pProperty->m_nCostValue;

@@ -188,7 +188,7 @@ bool CQDSMessage::SendModuleTime(uint32_t a_nPlayerId, uint8_t a_nFlags, uint32_
     return SendWriteMessage(static_cast<int32_t>(a_nPlayerId), QD_MAJOR_MODULE, QD_MINOR_MODULE_TIME) != 0;
 }
 
-bool CQDSMessage::SendLoadProgress(int32_t a_nDone, int32_t a_nTotal)
+bool CQDSMessage::SendLoadBarProgress(int32_t a_nDone, int32_t a_nTotal)
 {
     CreateWriteMessage(16, QD_PLAYER_GROUP_ALL);
     WriteInt(a_nDone);

@@ -295,7 +295,7 @@ void ToggleLock(CQDSPlayer* a_pPlayer, uint32_t a_oidObject)
 
 void OpenInventoryView(CQDSMessage& r_message, CQDSPlayer* a_pPlayer, int32_t a_bOpen, uint32_t a_oidObject)
 {
-    CQDSPlayerInventoryPanel* l_pView = a_oidObject == a_pPlayer->m_nCreatureId
+    CQDSInventoryPanelState* l_pView = a_oidObject == a_pPlayer->m_nCreatureId
                                             ? a_pPlayer->m_pInventoryState.get()
                                             : a_pPlayer->m_pOtherInventoryState.get();
     if (l_pView == nullptr) {

@@ -124,7 +124,7 @@ void CQDSMessage::WriteStoreGrid(CQDSPlayer* a_pPlayer, CQDSStore* a_pStore)
         a_pPlayer->m_pInventoryState == nullptr) {
         return;
     }
-    const CQDSPlayerStorePanel& r_panel = *a_pPlayer->m_pStoreState;
+    const CQDSStorePanelState& r_panel = *a_pPlayer->m_pStoreState;
     CQDSLastSentInventory* l_pCopy = a_pPlayer->m_pInventoryState->m_pLastSentInventory.get();
     if (l_pCopy == nullptr || r_panel.m_nTab >= CQDSStore::kPages || a_pStore->m_aPages[r_panel.m_nTab] == nullptr) {
         return;
@@ -186,7 +186,7 @@ void CQDSMessage::WriteStoreGrid(CQDSPlayer* a_pPlayer, CQDSStore* a_pStore)
     }
 }
 
-void CQDSMessage::WriteInventoryPanel(CQDSPlayer* a_pPlayer, CQDSPlayerInventoryPanel* a_pPanel)
+void CQDSMessage::WriteInventoryPanel(CQDSPlayer* a_pPlayer, CQDSInventoryPanelState* a_pPanel)
 {
     CServerTavApp* l_pApp = GetServerTavApp();
     if (a_pPlayer == nullptr || a_pPanel == nullptr || l_pApp == nullptr || a_pPanel->m_pLastSentInventory == nullptr) {
@@ -202,7 +202,7 @@ void CQDSMessage::WriteInventoryPanel(CQDSPlayer* a_pPlayer, CQDSPlayerInventory
     // The slot comparisons read the creature the copy names.
     l_pCopy->m_oidOwner = l_bOwn ? QD_OBJECT_INVALID : a_pPanel->m_nOwnerId;
 
-    const CQDSPlayerContainerPanel* l_pContainerPanel = a_pPanel->m_pContainerPanel.get();
+    const CQDSContainerPanelState* l_pContainerPanel = a_pPanel->m_pContainerPanel.get();
     if (l_pContainerPanel != nullptr && l_pContainerPanel->m_nContainerId != QD_OBJECT_INVALID) {
         CQDGameObject* l_pObject = l_pApp->GetGameObject(l_pContainerPanel->m_nContainerId);
         CQDSItemRepository* l_pRepository = nullptr;
@@ -295,7 +295,7 @@ void CQDSMessage::WriteOwnPanelsFirstGroup(CQDSPlayer* a_pPlayer)
     if (a_pPlayer->m_pInventoryState != nullptr && a_pPlayer->m_pInventoryState->m_bIsOpen != 0) {
         WriteInventoryPanel(a_pPlayer, a_pPlayer->m_pInventoryState.get());
     }
-    CQDSPlayerInventoryPanel* l_pOther = a_pPlayer->m_pOtherInventoryState.get();
+    CQDSInventoryPanelState* l_pOther = a_pPlayer->m_pOtherInventoryState.get();
     if (l_pOther != nullptr && l_pOther->m_bIsOpen != 0) {
         CServerTavApp* l_pApp = GetServerTavApp();
         WriteExaminedCreature(a_pPlayer, l_pApp != nullptr ? l_pApp->GetCreatureById(l_pOther->m_nOwnerId) : nullptr);

@@ -285,7 +285,7 @@ bool OutOfReach(CQDSPlayer* a_pPlayer, uint32_t a_oidHolder)
     const CQDSItem* l_pBag = l_pHolder->AsServerItem();
     const bool l_bWorldContainer = l_pHolder->m_nObjectType == QD_OBJECT_TYPE_PLACEABLE ||
                                    (l_pBag != nullptr && l_pBag->m_oidPossessor == QD_OBJECT_INVALID);
-    const CQDSPlayerContainerPanel* l_pPanel = a_pPlayer->m_pInventoryState->m_pContainerPanel.get();
+    const CQDSContainerPanelState* l_pPanel = a_pPlayer->m_pInventoryState->m_pContainerPanel.get();
     return l_bWorldContainer && (l_pPanel == nullptr || l_pPanel->m_nContainerId != a_oidHolder);
 }
 
@@ -486,7 +486,7 @@ int CQDSMessage::HandleGuiInventoryMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMin
                 a_pPlayer->m_pInventoryState->SetOpen(a_order.m_bOpen);
                 return 1;
             }
-            CQDSPlayerInventoryPanel& r_other = *a_pPlayer->m_pOtherInventoryState;
+            CQDSInventoryPanelState& r_other = *a_pPlayer->m_pOtherInventoryState;
             if (a_order.m_bOpen == 0) {
                 r_other.SetOpen(0);
                 r_other.SetOwner(QD_OBJECT_INVALID);
@@ -500,7 +500,7 @@ int CQDSMessage::HandleGuiInventoryMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMin
     if (a_nMinor == 2) {
         PageFields l_fields;
         return ReadThenAct(l_fields, [&](const PageFields& a_order) {
-            CQDSPlayerInventoryPanel& r_panel =
+            CQDSInventoryPanelState& r_panel =
                 a_order.m_bOwn != 0 ? *a_pPlayer->m_pInventoryState : *a_pPlayer->m_pOtherInventoryState;
             r_panel.SetPage(a_pPlayer, a_order.m_nPage);
             return 1;
@@ -512,7 +512,7 @@ int CQDSMessage::HandleGuiInventoryMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMin
 int CQDSMessage::HandleGuiContainerMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
 {
     using namespace qdsmessage_invrequests;
-    CQDSPlayerContainerPanel& r_panel = *a_pPlayer->m_pInventoryState->m_pContainerPanel;
+    CQDSContainerPanelState& r_panel = *a_pPlayer->m_pInventoryState->m_pContainerPanel;
     if (a_nMinor == 1) {
         ItemFields l_fields;
         return ReadThenAct(l_fields, [&](const ItemFields& a_order) {
@@ -560,7 +560,7 @@ int CQDSMessage::HandleGuiCharacterSheetMessage(CQDSPlayer* a_pPlayer, uint8_t a
         if (l_nKind == kSheetClosed) {
             l_oidCreature = QD_OBJECT_INVALID;
         }
-        CQDSPlayerSheetPanel& r_sheet = *a_pPlayer->m_pCharacterSheetState;
+        CQDSCharacterSheetState& r_sheet = *a_pPlayer->m_pCharacterSheetState;
         // A creature keeps its sheet values fresh only while some player shows them.
         if (CQDSCreature* l_pShown = FindCreature(r_sheet.m_nSheetCreatureId);
             l_pShown != nullptr && l_pShown->m_nStatsViewerCount > 0) {

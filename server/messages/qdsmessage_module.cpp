@@ -81,19 +81,14 @@ bool SendToPlayersInArea(uint32_t a_oidArea, TSend&& a_send)
 
 }  // namespace qdsmessage_module
 
-bool CQDSMessage::SendSaveProgress(int32_t a_nDone, int32_t a_nTotal)
-{
-    return SendLoadProgress(a_nDone, a_nTotal);
-}
-
-bool CQDSMessage::SendLoadStarted(int32_t a_nKind)
+bool CQDSMessage::SendLoadBarStart(int32_t a_nKind)
 {
     CreateWriteMessage(4, QD_PLAYER_GROUP_ALL);
     WriteInt(a_nKind);
     return SendWriteMessage(QD_PLAYER_GROUP_ALL, QD_MAJOR_LOAD_BAR, qdsmessage_module::kMinorBarStart) != 0;
 }
 
-bool CQDSMessage::SendLoadEnded(int32_t a_nKind, int32_t a_nReason)
+bool CQDSMessage::SendLoadBarEnd(int32_t a_nKind, int32_t a_nReason)
 {
     CreateWriteMessage(5, QD_PLAYER_GROUP_ALL);
     WriteInt(a_nKind);
@@ -101,7 +96,7 @@ bool CQDSMessage::SendLoadEnded(int32_t a_nKind, int32_t a_nReason)
     return SendWriteMessage(QD_PLAYER_GROUP_ALL, QD_MAJOR_LOAD_BAR, qdsmessage_module::kMinorBarEnd) != 0;
 }
 
-bool CQDSMessage::SendLoadRefused(uint32_t a_nPlayerId, uint8_t a_nFirst, uint8_t a_nSecond)
+bool CQDSMessage::SendSaveLoadResult(uint32_t a_nPlayerId, uint8_t a_nFirst, uint8_t a_nSecond)
 {
     // Without a player the answer has nobody to go to (a group id is no requester either).
     if (static_cast<int32_t>(a_nPlayerId) < 0) {
@@ -114,7 +109,7 @@ bool CQDSMessage::SendLoadRefused(uint32_t a_nPlayerId, uint8_t a_nFirst, uint8_
            0;
 }
 
-bool CQDSMessage::SendSavingNotice(uint8_t a_bEnded)
+bool CQDSMessage::SendModuleSaveProgress(uint8_t a_bEnded)
 {
     CreateWriteMessage(1, QD_PLAYER_GROUP_ALL);
     WriteByte(a_bEnded);

@@ -700,7 +700,7 @@ void CQDSMessage::WriteObjectUpdate(CQDSPlayer* a_pPlayer, CQDSObject* a_pObject
     if ((l_nMask & 0x2) != 0) {
         WriteOrientation(*this, a_pObject->m_vOrientation);
         if (l_pCreature != nullptr) {
-            const uint32_t l_oidFaced = l_pCreature->GetFacingTarget();
+            const uint32_t l_oidFaced = l_pCreature->GetLockOrientationToObject();
             WriteBool(l_oidFaced != QD_OBJECT_INVALID ? 1 : 0);
             if (l_oidFaced != QD_OBJECT_INVALID) {
                 WriteObjectId(l_oidFaced);

@@ -412,7 +412,7 @@ CQDSCreature* StackOwner(CQDSPlayer* a_pPlayer, CQDSCreature* a_pCreature, uint3
 // creature's inventory; it stays in the placeable when it does not fit. True when it came.
 bool TakeFromShownPlaceable(CQDSPlayer* a_pPlayer, CQDSCreature* a_pCreature, uint32_t a_oidItem)
 {
-    CQDSPlayerInventoryPanel* l_pPanel = a_pPlayer->m_pInventoryState.get();
+    CQDSInventoryPanelState* l_pPanel = a_pPlayer->m_pInventoryState.get();
     const uint32_t l_oidShown = l_pPanel != nullptr && l_pPanel->m_pContainerPanel != nullptr
                                     ? l_pPanel->m_pContainerPanel->m_nContainerId
                                     : QD_OBJECT_INVALID;

@@ -130,7 +130,7 @@ int8_t ShownSkillRank(const CQDSCreatureStats& a_stats, uint16_t a_nSkill)
 // The sections just written become the player's last-sent values.
 void StoreSent(CQDSPlayerSheetSnapshot& r_sent, const CQDSPlayerSheetSnapshot& a_now, uint32_t a_nMask)
 {
-    using Panel = CQDSPlayerSheetPanel;
+    using Panel = CQDSCharacterSheetState;
     if ((a_nMask & Panel::kChangedAbilities) != 0) {
         std::copy(std::begin(a_now.m_aAbilities), std::end(a_now.m_aAbilities), r_sent.m_aAbilities);
         std::copy(std::begin(a_now.m_aBaseAbilities), std::end(a_now.m_aBaseAbilities), r_sent.m_aBaseAbilities);
@@ -284,11 +284,11 @@ void CQDSMessage::WritePlaceableBlock(CQDSPlaceable* a_pPlaceable)
 void CQDSMessage::WriteCharacterSheet(CQDSPlayer* a_pPlayer, uint32_t a_nMask)
 {
     using namespace qdsupdateblocks;
-    using Panel = CQDSPlayerSheetPanel;
+    using Panel = CQDSCharacterSheetState;
     if (a_pPlayer == nullptr || a_pPlayer->m_pCharacterSheetState == nullptr) {
         return;
     }
-    CQDSPlayerSheetPanel& r_panel = *a_pPlayer->m_pCharacterSheetState;
+    CQDSCharacterSheetState& r_panel = *a_pPlayer->m_pCharacterSheetState;
     CServerTavApp* l_pApp = GetServerTavApp();
     CQDSCreature* l_pCreature = l_pApp != nullptr ? l_pApp->GetCreatureById(r_panel.m_nSheetCreatureId) : nullptr;
     if (l_pCreature == nullptr || l_pCreature->m_pStats == nullptr) {

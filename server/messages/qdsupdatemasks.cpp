@@ -226,7 +226,7 @@ uint32_t CreatureMask(CQDSPlayer* a_pPlayer, CQDSCreature& r_creature, const CQD
         r_creature.m_oidAttackTarget != a_record.m_oidAttackTarget) {
         l_nMask |= 0x6;
     }
-    if (r_creature.GetFacingTarget() != a_record.m_oidFacedObject) {
+    if (r_creature.GetLockOrientationToObject() != a_record.m_oidFacedObject) {
         l_nMask |= 0x2;
     }
     if (l_pStats != nullptr &&

@@ -216,7 +216,7 @@ void CQDSMessage::TakeObjectSnapshot(CQDSPlayer* a_pPlayer, CQDSObject* a_pObjec
     if ((a_nMask & 0x2) != 0) {
         std::copy(a_pObject->m_vOrientation, a_pObject->m_vOrientation + 3, r_record.m_vOrientation);
         if (l_pCreature != nullptr) {
-            r_record.m_oidFacedObject = l_pCreature->GetFacingTarget();
+            r_record.m_oidFacedObject = l_pCreature->GetLockOrientationToObject();
             if (l_pCreature->m_nAnimation == 9) {
                 r_record.m_oidAttackTarget = l_pCreature->m_oidAttackTarget;
             }

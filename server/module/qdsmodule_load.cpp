@@ -83,7 +83,7 @@ void SendLoadProgress(int32_t a_nDone, int32_t a_nTotal)
 {
     CServerTavAppInternal* l_pServer = Server();
     if (l_pServer != nullptr && l_pServer->m_pMessage != nullptr) {
-        l_pServer->m_pMessage->SendLoadProgress(a_nDone, a_nTotal);
+        l_pServer->m_pMessage->SendLoadBarProgress(a_nDone, a_nTotal);
     }
 }
 

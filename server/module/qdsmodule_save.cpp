@@ -336,7 +336,7 @@ int32_t CQDSModule::SaveNextArea()
     l_pRequest->m_nStepsDone = l_nIndex + 1;
     CServerTavAppInternal* l_pServer = qdsmodule_save::Server();
     if (l_pServer != nullptr && l_pServer->m_pMessage != nullptr) {
-        l_pServer->m_pMessage->SendSaveProgress(l_pRequest->m_nStepsDone, m_aAreaIds.num);
+        l_pServer->m_pMessage->SendLoadBarProgress(l_pRequest->m_nStepsDone, m_aAreaIds.num);
     }
     return 1;
 }

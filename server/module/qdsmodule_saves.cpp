@@ -328,8 +328,8 @@ void FailSave(CServerTavAppInternal* a_pServer, CQDLoadSaveRequest* a_pRequest)
     CloseRequest(a_pRequest);
     ForgetPendingSave();
     if (a_pServer->m_pMessage != nullptr) {
-        a_pServer->m_pMessage->SendSavingNotice(1);
-        a_pServer->m_pMessage->SendLoadEnded(kKindSave, l_nReason);
+        a_pServer->m_pMessage->SendModuleSaveProgress(1);
+        a_pServer->m_pMessage->SendLoadBarEnd(kKindSave, l_nReason);
     }
 }
 
@@ -485,7 +485,7 @@ bool SaveGame(CServerTavAppInternal* a_pServer, int32_t a_nSlot, const CTavStrin
                 if (l_pInfo != nullptr && !l_pInfo->m_bIsPlayer) {
                     a_pServer->m_pMessage->SendAdminSaveGameStatus(a_pPlayer->m_nPlayerId, 4);
                 } else {
-                    a_pServer->m_pMessage->SendLoadRefused(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), 4, 2);
+                    a_pServer->m_pMessage->SendSaveLoadResult(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), 4, 2);
                 }
             }
             return false;
@@ -538,7 +538,7 @@ bool SaveGame(CServerTavAppInternal* a_pServer, int32_t a_nSlot, const CTavStrin
         qdv::folders::RemoveTreeBelow(l_sRoot, l_save.tempName);
         g_savingLock.Unlock();
         if (a_pPlayer != nullptr && a_pServer->m_pMessage != nullptr) {
-            a_pServer->m_pMessage->SendLoadRefused(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), 2, 1);
+            a_pServer->m_pMessage->SendSaveLoadResult(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), 2, 1);
         }
         return false;
     }
@@ -556,7 +556,7 @@ bool SaveGame(CServerTavAppInternal* a_pServer, int32_t a_nSlot, const CTavStrin
     l_pRequest->m_nStepsDone = 0;
     l_pRequest->m_nStepCount = 0;
     if (a_pServer->m_pMessage != nullptr) {
-        a_pServer->m_pMessage->SendLoadStarted(kKindSave);
+        a_pServer->m_pMessage->SendLoadBarStart(kKindSave);
     }
     return true;
 }
@@ -579,7 +579,7 @@ void FinishSaveStep(CServerTavAppInternal* a_pServer)
     if (!g_pending.begun) {
         g_pending.begun = true;
         if (a_pServer->m_pMessage != nullptr) {
-            a_pServer->m_pMessage->SendSavingNotice(0);
+            a_pServer->m_pMessage->SendModuleSaveProgress(0);
         }
         if (!l_pModule->BeginSave(g_pending.tempAlias, l_pRequest->m_sFilePath)) {
             FailSave(a_pServer, l_pRequest);
@@ -602,8 +602,8 @@ void FinishSaveStep(CServerTavAppInternal* a_pServer)
     ForgetPendingSave();
     CloseRequest(l_pRequest);
     if (a_pServer->m_pMessage != nullptr) {
-        a_pServer->m_pMessage->SendSavingNotice(1);
-        a_pServer->m_pMessage->SendLoadEnded(kKindSave, 0);
+        a_pServer->m_pMessage->SendModuleSaveProgress(1);
+        a_pServer->m_pMessage->SendLoadBarEnd(kKindSave, 0);
     }
 }
 

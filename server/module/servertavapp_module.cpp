@@ -61,7 +61,7 @@ bool Refuse(CServerTavAppInternal* a_pServer, CQDSPlayer* a_pPlayer, uint8_t a_n
     if (a_pPlayer == nullptr || l_pMessage == nullptr) {
         return false;
     }
-    return l_pMessage->SendLoadRefused(a_pPlayer->m_nPlayerId, a_nFirst, a_nSecond);
+    return l_pMessage->SendSaveLoadResult(a_pPlayer->m_nPlayerId, a_nFirst, a_nSecond);
 }
 
 // The size of the file; false when it cannot be opened for reading.
@@ -307,7 +307,7 @@ void CServerTavAppInternal::LoadModuleFailed(int32_t a_nReason)
         Log(l_sLine);
     }
     if (CQDSMessage* l_pMessage = Message(this)) {
-        l_pMessage->SendLoadEnded(kEndedLoad, a_nReason);
+        l_pMessage->SendLoadBarEnd(kEndedLoad, a_nReason);
     }
     SendAdminState(this);
 }
@@ -390,7 +390,7 @@ bool CServerTavAppInternal::LoadModule(const CTavString& a_sName, int a_bSavedGa
     l_pRequest->m_bFinished = 0;
     l_pRequest->m_nFailureReason = 0;
     if (CQDSMessage* l_pMessage = Message(this)) {
-        l_pMessage->SendLoadStarted(l_pRequest->m_nKind);
+        l_pMessage->SendLoadBarStart(l_pRequest->m_nKind);
     }
     l_pRequest->m_nStepsDone = 0;
     l_pRequest->m_nStepCount = 0;
@@ -448,7 +448,7 @@ void CServerTavAppInternal::LoadStep()
     m_nServerState = QD_SERVER_STATE_MODULE_LOADED;
     m_bModuleStartInProgress = false;
     if (CQDSMessage* l_pMessage = Message(this)) {
-        l_pMessage->SendLoadEnded(kEndedLoad, 0);
+        l_pMessage->SendLoadBarEnd(kEndedLoad, 0);
         l_pMessage->SendServerStatus();
     }
     SendAdminState(this);

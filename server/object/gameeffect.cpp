@@ -287,7 +287,7 @@ void CGameEffect::SetCreator(uint32_t a_oidCreator)
     if (l_pCreator == nullptr) {
         return;
     }
-    m_nSpellId = l_pCreator->GetSpellId();
+    m_nSpellId = l_pCreator->GetCurrentSpellId();
     if (CQDSAreaOfEffectObject* l_pArea = l_pCreator->AsServerAreaOfEffectObject()) {
         m_oidCreator = l_pArea->m_oidCreator;
     }

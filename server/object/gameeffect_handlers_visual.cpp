@@ -787,7 +787,7 @@ bool InDarknessArea(CQDSCreature* a_pCreature)
         CQDSObject* l_pObject = ObjectById(a_pCreature->m_aContainingObjects[i]);
         CQDSAreaOfEffectObject* l_pZone = l_pObject != nullptr ? l_pObject->AsServerAreaOfEffectObject() : nullptr;
         if (l_pZone != nullptr &&
-            (l_pZone->GetSpellId() == kSpellDarkness || l_pZone->GetSpellId() == kSpellDeeperDarkness)) {
+            (l_pZone->GetCurrentSpellId() == kSpellDarkness || l_pZone->GetCurrentSpellId() == kSpellDeeperDarkness)) {
             return true;
         }
     }
@@ -838,7 +838,7 @@ uint32_t CQDSEffectListHandler::CreateAreaOfEffect(CQDSCreature* a_pCreature, CG
             l_pZone->SetScript(l_aSlots[i], a_pEffect->GetString(i));
         }
     }
-    l_pZone->SetSpellId(a_pEffect->m_nSpellId);
+    l_pZone->SetCurrentSpellId(a_pEffect->m_nSpellId);
     l_pZone->SetLinkedObject(a_pCreature->m_idSelf);
     l_pZone->AddToArea(a_pCreature->GetArea(), a_pCreature->m_vPosition[0], a_pCreature->m_vPosition[1],
                        a_pCreature->m_vPosition[2], 1);

@@ -769,7 +769,7 @@ int CQDSDialog::HandleReply(int32_t a_nPlayerId, uint32_t a_nLink, uint32_t a_nE
     if (CQDSCreature* l_pCreature = l_pPartner->AsServerCreature()) {
         PlayLineAnimation(l_pCreature, l_reply.m_nAnimation);
         if (l_reply.m_nAnimation == 0) {
-            l_pCreature->SetFacingTarget(a_pOwner->m_idSelf);
+            l_pCreature->SetLockOrientationToObject(a_pOwner->m_idSelf);
         }
     }
     CQDSDialogSpokenLine l_line;

@@ -192,16 +192,16 @@ int16_t CQDSObject::DoDamage(int32_t a_nAmount)
     return l_nBefore;
 }
 
-int32_t CQDSObject::GetSpellId()
+int32_t CQDSObject::GetCurrentSpellId()
 {
     return -1;
 }
 
-void CQDSObject::SetSpellId(int32_t /*a_nSpellId*/) {}
+void CQDSObject::SetCurrentSpellId(int32_t /*a_nSpellId*/) {}
 
-void CQDSObject::SetFacingTarget(uint32_t /*a_oidTarget*/) {}
+void CQDSObject::SetLockOrientationToObject(uint32_t /*a_oidTarget*/) {}
 
-uint32_t CQDSObject::GetFacingTarget()
+uint32_t CQDSObject::GetLockOrientationToObject()
 {
     return QD_OBJECT_INVALID;
 }

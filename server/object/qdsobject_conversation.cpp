@@ -293,7 +293,7 @@ int CQDSObject::UpdateConversation()
 int CQDSObject::EndConversation()
 {
     if (AsServerCreature() != nullptr) {
-        SetFacingTarget(QD_OBJECT_INVALID);
+        SetLockOrientationToObject(QD_OBJECT_INVALID);
     }
     if (m_oidDialogPartner == QD_OBJECT_INVALID) {
         return 0;

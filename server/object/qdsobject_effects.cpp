@@ -972,7 +972,7 @@ int32_t CQDSObject::CheckSpellImmunity(CQDSObject* a_pCaster)
     if (a_pCaster == nullptr || l_pSelf == nullptr || m_lstEffects.num == 0) {
         return -1;
     }
-    const int32_t l_nSpell = a_pCaster->GetSpellId();
+    const int32_t l_nSpell = a_pCaster->GetCurrentSpellId();
     for (int32_t i = GetEffectScanStart(objfx::kSpellImmunityEffect);
          i < m_lstEffects.num && m_lstEffects[i]->m_nType == objfx::kSpellImmunityEffect; ++i) {
         const int32_t l_nImmune = m_lstEffects[i]->GetInteger(0);
@@ -1001,7 +1001,7 @@ int32_t CQDSObject::CheckSpellAbsorption(CQDSObject* a_pCaster)
         g_pRules->m_pSpellArray == nullptr) {
         return -1;
     }
-    const CQDSpell* l_pSpell = g_pRules->m_pSpellArray->GetSpell(l_pCaster->GetSpellId());
+    const CQDSpell* l_pSpell = g_pRules->m_pSpellArray->GetSpell(l_pCaster->GetCurrentSpellId());
     if (l_pSpell == nullptr) {
         return -1;
     }

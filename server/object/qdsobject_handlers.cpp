@@ -241,7 +241,7 @@ void SetConversationPaused(CQDSObject& r_object, int a_bPaused)
 int PauseOrResume(CQDSObject& r_object, int a_bPaused)
 {
     if (IsDeadOrDying(r_object)) {
-        r_object.SetFacingTarget(QD_OBJECT_INVALID);
+        r_object.SetLockOrientationToObject(QD_OBJECT_INVALID);
         return CQDSObject::ACTION_FAILED;
     }
     SetConversationPaused(r_object, a_bPaused);

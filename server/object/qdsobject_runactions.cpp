@@ -153,10 +153,10 @@ void CQDSObject::RunActions(uint32_t a_nDay, uint32_t a_nTimeOfDay, uint64_t a_n
             m_pActionQueue->AddHead(l_pNode);
             break;
         }
-        const uint32_t l_oidLock = GetFacingTarget();
+        const uint32_t l_oidLock = GetLockOrientationToObject();
         if (l_oidLock != QD_OBJECT_INVALID) {
             LogUnlock(m_idSelf, l_oidLock);
-            SetFacingTarget(QD_OBJECT_INVALID);
+            SetLockOrientationToObject(QD_OBJECT_INVALID);
         }
         if (CQDSCreature* l_pCreature = AsServerCreature()) {
             if (l_nActionId == kActionCastSpell || l_nActionId == kActionUseItem) {

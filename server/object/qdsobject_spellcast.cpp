@@ -142,7 +142,7 @@ void CQDSObject::AnnounceSpellCast(int32_t a_nSpellId, float a_fX, float a_fY, f
 void CQDSObject::CastSpellAtTarget(int32_t a_nSpellId, const float* a_vTarget, uint32_t a_oidTarget,
                                    uint8_t a_nClassSlot, int32_t a_nProjectilePath, int a_bCountered)
 {
-    SetSpellId(a_nSpellId);
+    SetCurrentSpellId(a_nSpellId);
     m_oidSpellTarget = a_oidTarget;
     for (int i = 0; i < 3; ++i) {
         m_vSpellTargetPosition[i] = a_vTarget[i];

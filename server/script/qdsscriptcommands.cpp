@@ -154,7 +154,7 @@ int32_t CQDSScriptCommands::RunCommand(int32_t a_nCommand, int32_t a_nArguments)
     return m_pCommands[a_nCommand](this, a_nCommand, a_nArguments);
 }
 
-void CQDSScriptCommands::ScriptStarted(const CTavString& a_sScriptName)
+void CQDSScriptCommands::NoteScriptRun(const CTavString& a_sScriptName)
 {
     CServerTavApp* l_pApp = GetServerTavApp();
     CServerAIMaster* l_pMaster = l_pApp != nullptr ? l_pApp->GetServerAIMaster() : nullptr;

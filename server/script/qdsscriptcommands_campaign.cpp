@@ -62,7 +62,7 @@ bool PopLocation(Commands* a_pCommands, CQDSLocation& r_location)
         return false;
     }
     r_location.CopyFrom(static_cast<CQDSLocation*>(l_pStructure));
-    a_pCommands->DeleteEngineStructure(Commands::STRUCTURE_LOCATION, l_pStructure);
+    a_pCommands->DestroyEngineStructure(Commands::STRUCTURE_LOCATION, l_pStructure);
     return true;
 }
 

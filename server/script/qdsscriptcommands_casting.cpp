@@ -183,7 +183,7 @@ bool PopLocationTarget(Commands* a_pCommands, CastRequest& r_request)
             r_request.m_vTarget[i] = l_pLocation->m_vPosition[i];
         }
     }
-    a_pCommands->DeleteEngineStructure(Commands::STRUCTURE_LOCATION, l_pStructure);
+    a_pCommands->DestroyEngineStructure(Commands::STRUCTURE_LOCATION, l_pStructure);
     r_request.m_bAtLocation = true;
     return true;
 }

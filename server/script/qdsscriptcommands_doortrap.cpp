@@ -369,7 +369,7 @@ int32_t CreateTrapAtLocation(Commands* a_pCommands, int32_t /*a_nCommand*/, int3
     }
     CQDSLocation l_location;
     l_location.CopyFrom(static_cast<CQDSLocation*>(l_pStructure));
-    a_pCommands->DeleteEngineStructure(Commands::STRUCTURE_LOCATION, l_pStructure);
+    a_pCommands->DestroyEngineStructure(Commands::STRUCTURE_LOCATION, l_pStructure);
     float l_fSize = kDefaultTrapSize;
     CTavString l_sTag;
     int32_t l_nFaction = 0;

@@ -344,7 +344,7 @@ int32_t QueryProperty(Commands* a_pCommands, int32_t a_nCommand, int32_t /*a_nAr
         default: l_nAnswer = l_pProperty->GetInteger(PARAM_VALUE); break;
         }
     }
-    a_pCommands->DeleteEngineStructure(Commands::STRUCTURE_ITEM_PROPERTY, l_pProperty);
+    a_pCommands->DestroyEngineStructure(Commands::STRUCTURE_ITEM_PROPERTY, l_pProperty);
     return a_pCommands->GetVM()->PushInteger(l_nAnswer) ? Commands::kOk : Commands::kPushFailed;
 }
 
@@ -486,7 +486,7 @@ int32_t RemoveProperty(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*
             }
         }
     }
-    a_pCommands->DeleteEngineStructure(Commands::STRUCTURE_ITEM_PROPERTY, l_pProperty);
+    a_pCommands->DestroyEngineStructure(Commands::STRUCTURE_ITEM_PROPERTY, l_pProperty);
     return Commands::kOk;
 }
 

@@ -338,7 +338,7 @@ int32_t SetDestroyable(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t a_
     l_pObject->m_bDestroyable = l_bDestroyable != 0 ? 1 : 0;
     CQDSCreature* l_pCreature = Commands::GetCreature(l_pObject->m_idSelf);
     if (l_pObject->m_bDestroyable == 1 && l_pCreature != nullptr && l_pCreature->IsDead()) {
-        l_pCreature->SetFacingTarget(Commands::kInvalidObject);
+        l_pCreature->SetLockOrientationToObject(Commands::kInvalidObject);
         CServerAIMaster* l_pMaster = AIMaster();
         if (!l_pCreature->GetIsPlayerControlled() && l_pMaster != nullptr) {
             l_pMaster->AddEventAfterDelay(0, kDestroyDeadDelay, l_pCreature->m_oidKiller, l_pCreature->m_idSelf,

@@ -59,7 +59,7 @@ void Face(Commands* a_pCommands, float a_fX, float a_fY, float a_fZ)
     if (CQDSPlaceable* l_pPlaceable = l_pObject->AsServerPlaceable()) {
         l_pPlaceable->SetOrientation(a_fX, a_fY, a_fZ);
     } else {
-        l_pObject->SetFacingTarget(Commands::kInvalidObject);
+        l_pObject->SetLockOrientationToObject(Commands::kInvalidObject);
         l_pObject->SetOrientation(a_fX, a_fY, a_fZ);
     }
     a_pCommands->Trace("SetFacing successful.");
@@ -181,7 +181,7 @@ int32_t JumpToLocation(Commands* a_pCommands, int32_t a_nCommand, int32_t a_nArg
     }
     CQDSLocation l_location;
     l_location.CopyFrom(static_cast<CQDSLocation*>(l_pStructure));
-    a_pCommands->DeleteEngineStructure(Commands::STRUCTURE_LOCATION, l_pStructure);
+    a_pCommands->DestroyEngineStructure(Commands::STRUCTURE_LOCATION, l_pStructure);
     if (a_nArguments >= 2 && !l_pVM->PopInteger(l_nFlag)) {
         return Commands::kPopFailed;
     }

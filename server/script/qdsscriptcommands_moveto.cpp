@@ -34,7 +34,7 @@ int32_t MoveToLocation(Commands* a_pCommands, int32_t a_nCommand, int32_t a_nArg
     }
     CQDSLocation l_location;
     l_location.CopyFrom(static_cast<CQDSLocation*>(l_pStructure));
-    a_pCommands->DeleteEngineStructure(Commands::STRUCTURE_LOCATION, l_pStructure);
+    a_pCommands->DestroyEngineStructure(Commands::STRUCTURE_LOCATION, l_pStructure);
     int32_t l_bRun = 0;
     float l_fTimeout = 30.0f;
     if ((a_nArguments >= 2 && !l_pVM->PopInteger(l_bRun)) ||

@@ -236,7 +236,7 @@ int32_t ToggleInventoryView(Commands* a_pCommands, int32_t /*a_nCommand*/, int32
     if (!l_bGameMaster && !l_bOwnHenchman && !l_bSelf) {
         return Commands::kOk;
     }
-    CQDSPlayerInventoryPanel* l_pView =
+    CQDSInventoryPanelState* l_pView =
         l_bSelf ? l_pPlayer->m_pInventoryState.get() : l_pPlayer->m_pOtherInventoryState.get();
     CQDSMessage* l_pMessage = l_pApp->GetQDSMessage();
     if (l_pView == nullptr || l_pMessage == nullptr) {

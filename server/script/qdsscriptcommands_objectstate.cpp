@@ -259,7 +259,7 @@ uint32_t LastSpellTarget(CQDSObject* a_pObject)
 int32_t LastSpellId(CQDSObject* a_pObject)
 {
     CQDSCreature* l_pCreature = a_pObject->AsServerCreature();
-    return l_pCreature != nullptr ? l_pCreature->m_nLastSpellId : a_pObject->GetSpellId();
+    return l_pCreature != nullptr ? l_pCreature->m_nLastSpellId : a_pObject->GetCurrentSpellId();
 }
 
 // 222: where the last spell of the object that runs the script was aimed.

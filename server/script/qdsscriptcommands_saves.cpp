@@ -88,7 +88,7 @@ int32_t CreatureCasterLevel(CQDSCreature* a_pCreature, int32_t a_nSpellId)
     const uint8_t l_nClass = a_pCreature->m_nSpellClass;
     if (l_nClass == kNoClass) {
         if (a_pCreature->m_nLastSpellFeat == kNoFeat) {
-            return InnateCasterLevel(a_pCreature->GetSpellId());
+            return InnateCasterLevel(a_pCreature->GetCurrentSpellId());
         }
         if (l_pStats == nullptr) {
             return 0;
@@ -111,10 +111,10 @@ int32_t CasterLevelOf(CQDSObject* a_pObject)
         return 0;
     }
     if (CQDSCreature* l_pCreature = a_pObject->AsServerCreature()) {
-        return CreatureCasterLevel(l_pCreature, l_pCreature->GetSpellId());
+        return CreatureCasterLevel(l_pCreature, l_pCreature->GetCurrentSpellId());
     }
     if (a_pObject->AsServerPlaceable() != nullptr) {
-        return InnateCasterLevel(a_pObject->GetSpellId());
+        return InnateCasterLevel(a_pObject->GetCurrentSpellId());
     }
     if (CQDSAreaOfEffectObject* l_pArea = a_pObject->AsServerAreaOfEffectObject()) {
         CQDSObject* l_pCreator = Commands::GetWorldObject(l_pArea->m_oidCreator);
@@ -122,9 +122,9 @@ int32_t CasterLevelOf(CQDSObject* a_pObject)
             return 0;
         }
         if (CQDSCreature* l_pCreature = l_pCreator->AsServerCreature()) {
-            return CreatureCasterLevel(l_pCreature, l_pArea->GetSpellId());
+            return CreatureCasterLevel(l_pCreature, l_pArea->GetCurrentSpellId());
         }
-        return l_pCreator->AsServerPlaceable() != nullptr ? InnateCasterLevel(l_pCreator->GetSpellId()) : 0;
+        return l_pCreator->AsServerPlaceable() != nullptr ? InnateCasterLevel(l_pCreator->GetCurrentSpellId()) : 0;
     }
     return 0;
 }
@@ -166,7 +166,7 @@ int32_t GetSpellSaveDC(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*
     int32_t l_nDC = kDefaultSaveDC;
     if (l_pCaller != nullptr) {
         if (CQDSCreature* l_pCreature = l_pCaller->AsServerCreature()) {
-            l_nDC = l_pCreature->GetSpellSaveDC(l_pCreature->GetSpellId());
+            l_nDC = l_pCreature->GetSpellSaveDC(l_pCreature->GetCurrentSpellId());
         } else if (CQDSAreaOfEffectObject* l_pArea = l_pCaller->AsServerAreaOfEffectObject()) {
             l_nDC = l_pArea->m_nSpellSaveDC;
         }
@@ -307,9 +307,9 @@ int32_t ResistSpell(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_n
     }
     CQDSObject* l_pRunner = a_pCommands->GetCaller();
     CQDSAreaOfEffectObject* l_pArea = l_pRunner != nullptr ? l_pRunner->AsServerAreaOfEffectObject() : nullptr;
-    const CQDSpell* l_pSpell = l_pArea != nullptr ? SpellOf(l_pArea->GetSpellId()) : nullptr;
+    const CQDSpell* l_pSpell = l_pArea != nullptr ? SpellOf(l_pArea->GetCurrentSpellId()) : nullptr;
     if (l_pSpell == nullptr) {
-        l_pSpell = SpellOf(l_pCaster->GetSpellId());
+        l_pSpell = SpellOf(l_pCaster->GetCurrentSpellId());
     }
     if (l_pSpell == nullptr) {
         return PushIntResult(a_pCommands, 0);
@@ -326,13 +326,13 @@ int32_t ResistSpell(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_n
                                  ? l_pCasterCreature->m_pStats->GetClassLevel(l_pCasterCreature->m_nSpellClass, 1)
                                  : 0;
         } else if (l_pCasterCreature->m_nLastSpellFeat == kNoFeat) {
-            l_nCasterLevel = InnateCasterLevel(l_pCasterCreature->GetSpellId());
+            l_nCasterLevel = InnateCasterLevel(l_pCasterCreature->GetCurrentSpellId());
         } else {
             // A spell used through a feat is not checked.
             return PushIntResult(a_pCommands, 0);
         }
     } else {
-        l_nCasterLevel = InnateCasterLevel(l_pCaster->GetSpellId());
+        l_nCasterLevel = InnateCasterLevel(l_pCaster->GetCurrentSpellId());
     }
     if (l_pCasterCreature != nullptr && l_pCasterCreature->m_bCasterLevelOverride != 1 &&
         l_pCasterCreature->m_pStats != nullptr) {

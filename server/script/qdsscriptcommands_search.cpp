@@ -282,7 +282,7 @@ int32_t GetNearest(Commands* a_pCommands, int32_t a_nCommand, int32_t a_nArgumen
         }
     }
     if (l_nResult != Commands::kOk) {
-        a_pCommands->DeleteEngineStructure(Commands::STRUCTURE_LOCATION, l_pLocation);
+        a_pCommands->DestroyEngineStructure(Commands::STRUCTURE_LOCATION, l_pLocation);
         return l_nResult;
     }
     if (l_nNth < 1) {
@@ -290,7 +290,7 @@ int32_t GetNearest(Commands* a_pCommands, int32_t a_nCommand, int32_t a_nArgumen
     }
     const uint32_t l_oidFound = l_bLocation ? NearestFromLocation(l_search, l_pLocation, l_nNth)
                                             : NearestFromObject(l_search, l_oidReference, l_nNth);
-    a_pCommands->DeleteEngineStructure(Commands::STRUCTURE_LOCATION, l_pLocation);
+    a_pCommands->DestroyEngineStructure(Commands::STRUCTURE_LOCATION, l_pLocation);
     a_pCommands->Trace("GetNearestCreature Returns: %x\n", l_oidFound);
     return l_pVM->PushObject(l_oidFound) ? Commands::kOk : Commands::kPushFailed;
 }

@@ -233,14 +233,14 @@ int32_t ObjectInShape(Commands* a_pCommands, int32_t a_nCommand, int32_t /*a_nAr
     }
     auto* l_pLocation = static_cast<CQDSLocation*>(l_pStructure);
     if (!l_pVM->PopInteger(l_bLineOfSight) || !l_pVM->PopInteger(l_nFilter) || !l_pVM->PopVector(l_vOrigin)) {
-        a_pCommands->DeleteEngineStructure(Commands::STRUCTURE_LOCATION, l_pLocation);
+        a_pCommands->DestroyEngineStructure(Commands::STRUCTURE_LOCATION, l_pLocation);
         return Commands::kPopFailed;
     }
     l_shape.m_origin = Vector{l_vOrigin.x, l_vOrigin.y, l_vOrigin.z};
     const uint32_t l_oidFound = l_pLocation != nullptr ? SearchShape(a_pCommands, a_nCommand, l_shape, *l_pLocation,
                                                                      l_bLineOfSight, l_nFilter)
                                                        : Commands::kInvalidObject;
-    a_pCommands->DeleteEngineStructure(Commands::STRUCTURE_LOCATION, l_pLocation);
+    a_pCommands->DestroyEngineStructure(Commands::STRUCTURE_LOCATION, l_pLocation);
     return PushResult(a_pCommands, l_oidFound);
 }
 

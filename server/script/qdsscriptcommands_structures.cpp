@@ -61,7 +61,7 @@ CTavString LocalizedText(const CTavLocString& a_lsText)
 
 using namespace qdsscriptcommands_structures;
 
-void* CQDSScriptCommands::NewEngineStructure(int32_t a_nKind)
+void* CQDSScriptCommands::CreateEngineStructure(int32_t a_nKind)
 {
     switch (a_nKind) {
     case STRUCTURE_EFFECT:
@@ -73,7 +73,7 @@ void* CQDSScriptCommands::NewEngineStructure(int32_t a_nKind)
     }
 }
 
-void CQDSScriptCommands::DeleteEngineStructure(int32_t a_nKind, void* a_pObject)
+void CQDSScriptCommands::DestroyEngineStructure(int32_t a_nKind, void* a_pObject)
 {
     if (a_pObject == nullptr) {
         return;
@@ -118,7 +118,7 @@ int32_t CQDSScriptCommands::CompareEngineStructures(int32_t a_nKind, void* a_pLe
 
 void* CQDSScriptCommands::CopyEngineStructure(int32_t a_nKind, void* a_pSource)
 {
-    void* l_pCopy = NewEngineStructure(a_nKind);
+    void* l_pCopy = CreateEngineStructure(a_nKind);
     if (l_pCopy == nullptr || a_pSource == nullptr) {
         return l_pCopy;
     }

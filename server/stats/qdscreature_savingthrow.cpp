@@ -92,7 +92,7 @@ uint8_t CQDSCreature::SavingThrowRoll(uint8_t a_nSaveType, uint16_t a_nDC, uint8
                                    kSaveNoAbility, 0);
     };
     int32_t l_nBonus = l_effectBonus(a_nSaveKind);
-    const int32_t l_nVersusSpell = l_pVersus != nullptr ? l_pVersus->GetSpellId() : -1;
+    const int32_t l_nVersusSpell = l_pVersus != nullptr ? l_pVersus->GetCurrentSpellId() : -1;
     if (l_pVersus != nullptr && a_nSaveKind != kKindSpell) {
         const CQDSpell* l_pSpell = SpellOf(l_nVersusSpell);
         if (IsCastSpell(l_pSpell)) {
@@ -170,7 +170,7 @@ uint8_t CQDSCreature::SavingThrowRoll(uint8_t a_nSaveType, uint16_t a_nDC, uint8
     case 2: l_bImmune = l_immune(2) || l_hasFeat(747); break;
     case 3: l_bImmune = l_immune(3); break;
     case 4: l_bImmune = l_immune(4); break;
-    case 11: l_bImmune = IsCastSpell(SpellOf(GetSpellId())) && l_immune(32); break;
+    case 11: l_bImmune = IsCastSpell(SpellOf(GetCurrentSpellId())) && l_immune(32); break;
     case 14: l_bImmune = l_immune(5); break;
     default: break;
     }

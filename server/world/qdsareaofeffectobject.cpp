@@ -185,7 +185,7 @@ int32_t CQDSAreaOfEffectObject::SetCreator(uint32_t a_oidCreator)
     if (l_pCreator == nullptr) {
         return 0;
     }
-    const int32_t l_nSpell = l_pCreator->GetSpellId();
+    const int32_t l_nSpell = l_pCreator->GetCurrentSpellId();
     if (l_nSpell == -1) {
         return -1;
     }
@@ -610,7 +610,7 @@ CQDSAreaOfEffectObject* CQDSAreaOfEffectObject::CreateForEffect(uint32_t a_oidCr
     if (a_pFacing != nullptr) {
         l_pZone->SetOrientation(a_pFacing[0], a_pFacing[1], a_pFacing[2]);
     }
-    l_pZone->SetSpellId(a_nSpellId);
+    l_pZone->SetCurrentSpellId(a_nSpellId);
     if (a_pScripts != nullptr) {
         static constexpr int kSlots[3] = {SCRIPT_ENTER, SCRIPT_HEARTBEAT, SCRIPT_EXIT};
         for (int i = 0; i < 3; ++i) {
@@ -669,7 +669,7 @@ int CQDSAreaOfEffectObject::SaveAreaEffect(CResGFF* a_pGFF, CResGFFStructRef* a_
     }
     a_pGFF->WriteFieldCTavString(a_pStruct, m_sTag, "Tag");
     a_pGFF->WriteFieldINT(a_pStruct, m_nAreaEffectId, "AreaEffectId");
-    a_pGFF->WriteFieldDWORD(a_pStruct, static_cast<uint32_t>(GetSpellId()), "SpellId");
+    a_pGFF->WriteFieldDWORD(a_pStruct, static_cast<uint32_t>(GetCurrentSpellId()), "SpellId");
     a_pGFF->WriteFieldBYTE(a_pStruct, m_nShape, "Shape");
     a_pGFF->WriteFieldBYTE(a_pStruct, m_nSpellMetaMagic, "MetaMagicType");
     a_pGFF->WriteFieldINT(a_pStruct, m_nSpellSaveDC, "SpellSaveDC");

@@ -72,7 +72,7 @@ void CloseContainerPanel(CQDSPlayer* a_pPlayer, uint32_t a_oidItem)
     if (a_pPlayer == nullptr) {
         return;
     }
-    for (CQDSPlayerInventoryPanel* l_pPanel :
+    for (CQDSInventoryPanelState* l_pPanel :
          {a_pPlayer->m_pInventoryState.get(), a_pPlayer->m_pOtherInventoryState.get()}) {
         if (l_pPanel->m_pContainerPanel->m_nContainerId == a_oidItem) {
             l_pPanel->m_pContainerPanel->SetContainer(a_pPlayer, QD_OBJECT_INVALID, 0);

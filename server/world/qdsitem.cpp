@@ -967,7 +967,7 @@ void CQDSItem::OpenInventory(uint32_t a_oidPlayerCreature)
     CServerTavApp* l_pApp = App();
     CQDSPlayer* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(a_oidPlayerCreature) : nullptr;
     if (l_pPlayer != nullptr) {
-        CQDSPlayerInventoryPanel* l_pPanel = l_pPlayer->m_pInventoryState.get();
+        CQDSInventoryPanelState* l_pPanel = l_pPlayer->m_pInventoryState.get();
         const CQDSCreature* l_pHolder = GetCreatureHolder();
         if ((l_pHolder == nullptr || l_pHolder->m_idSelf != a_oidPlayerCreature) && l_pHolder != nullptr &&
             l_pPlayer->m_pOtherInventoryState->m_nOwnerId == l_pHolder->m_idSelf) {
@@ -1005,7 +1005,7 @@ void CQDSItem::CloseInventory(uint32_t a_oidPlayerCreature, int a_bTell)
     CServerTavApp* l_pApp = App();
     CQDSPlayer* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(a_oidPlayerCreature) : nullptr;
     if (a_bTell != 0 && l_pPlayer != nullptr) {
-        CQDSPlayerInventoryPanel* l_pPanel = nullptr;
+        CQDSInventoryPanelState* l_pPanel = nullptr;
         if (l_pPlayer->m_pInventoryState->m_pContainerPanel->m_nContainerId == m_idSelf) {
             l_pPanel = l_pPlayer->m_pInventoryState.get();
         } else if (l_pPlayer->m_pOtherInventoryState->m_pContainerPanel->m_nContainerId == m_idSelf) {

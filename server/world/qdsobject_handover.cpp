@@ -140,13 +140,13 @@ int CQDSObject::RunStartConversationAction(CQDSActionNode* a_pNode)
         return ACTION_FAILED;
     }
     if (IsDead() || IsDying()) {
-        SetFacingTarget(QD_OBJECT_INVALID);
+        SetLockOrientationToObject(QD_OBJECT_INVALID);
         return ACTION_FAILED;
     }
     uint32_t l_oidTarget = a_pNode->GetObjectId(0);
     CQDSObject* l_pTarget = ObjectOfId(l_oidTarget);
     if (l_pTarget == nullptr || l_pTarget->IsDead() || l_pTarget->IsDying()) {
-        SetFacingTarget(QD_OBJECT_INVALID);
+        SetLockOrientationToObject(QD_OBJECT_INVALID);
         return ACTION_FAILED;
     }
     const CTavString* l_pResRef = a_pNode->GetString(1);

@@ -241,7 +241,7 @@ int CQDSObject::RunCloseObjectAction(CQDSActionNode* a_pNode)
                                                  l_pTarget->m_oidArea, QD_OBJECT_INVALID, l_bRun, l_fDistance, 0.0f);
         return ACTION_COMPLETE;
     }
-    SetFacingTarget(l_pTarget->m_idSelf);
+    SetLockOrientationToObject(l_pTarget->m_idSelf);
     QueueEvent(m_idSelf, l_pTarget->m_idSelf, kEventClose, nullptr);
     QueueHalfSecondWait(this, static_cast<uint16_t>(a_pNode->m_nGroupId));
     return ACTION_COMPLETE;
@@ -285,7 +285,7 @@ int CQDSObject::RunOpenObjectAction(CQDSActionNode* a_pNode)
         return ACTION_FAILED;
     }
     if (l_pCreature != nullptr) {
-        SetFacingTarget(l_oidTarget);
+        SetLockOrientationToObject(l_oidTarget);
         if (m_bOpening == 0) {
             const auto l_nGroup = static_cast<uint16_t>(a_pNode->m_nGroupId);
             AddActionToFront(kActionOpen, l_nGroup,
@@ -358,7 +358,7 @@ int RunLockOrUnlock(CQDSObject* a_pActor, CQDSActionNode* a_pNode, bool a_bLock)
                             l_pCreature->m_pStats->CanUseSkill(kSkillOpenLock) != 0;
     if (l_bCanPick && a_pActor->m_bLockAnimation == 0) {
         a_pActor->m_bLockAnimation = 1;
-        a_pActor->SetFacingTarget(l_oidTarget);
+        a_pActor->SetLockOrientationToObject(l_oidTarget);
         RequeueLockAction(a_pActor, a_pNode, l_nGroup);
         QueueAnimation(a_pActor, l_nGroup, static_cast<float>(kLockAnimationMs) / 1000.0f);
         l_pCreature->StartProgressBar(kLockAnimationMs, a_bLock ? kTimerLock : kTimerUnlock);
@@ -534,7 +534,7 @@ int CQDSObject::RunOpenInventoryAction(CQDSActionNode* a_pNode)
             return ACTION_COMPLETE;
         }
     }
-    SetFacingTarget(l_oidTarget);
+    SetLockOrientationToObject(l_oidTarget);
     CServerTavApp* l_pApp = App();
     CQDSPlayer* l_pPlayer = l_pApp != nullptr && l_pCreature != nullptr ? l_pApp->GetPlayerByObjectId(m_idSelf) : nullptr;
     if (CQDSPlaceable* l_pPlaceable = l_pTarget->AsServerPlaceable()) {

@@ -394,7 +394,7 @@ void CQDSPlaceable::OpenInventory(uint32_t a_oidCreature)
     }
     CServerTavApp* l_pApp = App();
     if (CQDSPlayer* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(a_oidCreature) : nullptr) {
-        CQDSPlayerInventoryPanel& r_panel = *l_pPlayer->m_pInventoryState;
+        CQDSInventoryPanelState& r_panel = *l_pPlayer->m_pInventoryState;
         const uint32_t l_oidOpen = r_panel.m_pContainerPanel->m_nContainerId;
         if (l_oidOpen == m_idSelf) {
             return;
@@ -428,7 +428,7 @@ void CQDSPlaceable::CloseInventory(uint32_t a_oidCreature, int a_bCheckPlayer)
     CServerTavApp* l_pApp = App();
     if (a_bCheckPlayer != 0) {
         if (CQDSPlayer* l_pPlayer = l_pApp != nullptr ? l_pApp->GetPlayerByObjectId(a_oidCreature) : nullptr) {
-            CQDSPlayerInventoryPanel& r_panel = *l_pPlayer->m_pInventoryState;
+            CQDSInventoryPanelState& r_panel = *l_pPlayer->m_pInventoryState;
             if (r_panel.m_pContainerPanel->m_nContainerId != m_idSelf) {
                 return;
             }
@@ -749,11 +749,11 @@ void CQDSPlaceable::HandleSpellImpact(uint32_t a_oidCaller, const CQDSSpellScrip
             m_vSpellTargetPosition[i] = l_pTarget->m_vPosition[i];
         }
     }
-    SetSpellId(a_pImpact->m_nSpellId);
+    SetCurrentSpellId(a_pImpact->m_nSpellId);
     m_nLastSpellCastAtId = a_pImpact->m_nSpellId;
     CQDSModule::CScriptRunner l_default;
     Runner(l_default)->RunScript(a_pImpact->m_sScript, m_idSelf);
-    SetSpellId(-1);
+    SetCurrentSpellId(-1);
 }
 
 void CQDSPlaceable::HandleDestroy()
@@ -1298,7 +1298,7 @@ int CQDSPlaceable::RunCastSpellAction(CQDSActionNode* a_pNode)
     }
     const auto l_nFlags = static_cast<uint32_t>(a_pNode->GetInteger(6));
     const auto l_nPathByte = static_cast<uint8_t>(l_nFlags & 0xFFu);
-    SetSpellId(l_nSpellId);
+    SetCurrentSpellId(l_nSpellId);
     m_oidSpellTarget = l_oidTarget;
     m_bSpellAnnounced = 0;
     ComputeProjectileTime(l_nPathByte);

@@ -720,7 +720,7 @@ int CQDSStore::SellItemToStore(CQDSCreature* a_pCreature, CQDSItem* a_pItem)
     }
     SendFeedback(a_pCreature, 103, QD_OBJECT_INVALID, 0);
     // A sold container closes in whichever panel shows it.
-    for (CQDSPlayerInventoryPanel* l_pPanel :
+    for (CQDSInventoryPanelState* l_pPanel :
          {l_pPlayer != nullptr ? l_pPlayer->m_pInventoryState.get() : nullptr,
           l_pPlayer != nullptr ? l_pPlayer->m_pOtherInventoryState.get() : nullptr}) {
         if (l_pPanel != nullptr && l_pPanel->m_pContainerPanel->m_nContainerId == l_oidItem) {

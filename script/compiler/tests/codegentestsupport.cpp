@@ -185,7 +185,7 @@ int32_t RunCommands::RunCommand(int32_t a_nCommand, int32_t a_nArguments)
             return -639;
         }
         const int32_t l_nAmount = static_cast<Effect*>(l_pObject)->m_nAmount;
-        DeleteEngineStructure(0, l_pObject);
+        DestroyEngineStructure(0, l_pObject);
         return l_vm.PushInteger(l_nAmount) ? 0 : -638;
     }
     case RUN_DESCRIBE: {
@@ -216,12 +216,12 @@ void RunCommands::ReportScriptError(const CTavString& a_sScriptName, int32_t a_n
     m_errors.push_back(std::string(a_sScriptName.CStr()) + ":" + std::to_string(a_nError));
 }
 
-void* RunCommands::NewEngineStructure(int32_t a_nKind)
+void* RunCommands::CreateEngineStructure(int32_t a_nKind)
 {
     return a_nKind == 0 ? new Effect{0} : nullptr;
 }
 
-void RunCommands::DeleteEngineStructure(int32_t a_nKind, void* a_pObject)
+void RunCommands::DestroyEngineStructure(int32_t a_nKind, void* a_pObject)
 {
     (void)a_nKind;
     delete static_cast<Effect*>(a_pObject);

@@ -41,10 +41,10 @@ public:
     ~RunCommands() override;
     void InitializeCommands() override {}
     int32_t RunCommand(int32_t a_nCommand, int32_t a_nArguments) override;
-    void ScriptStarted(const CTavString&) override {}
+    void NoteScriptRun(const CTavString&) override {}
     void ReportScriptError(const CTavString& a_sScriptName, int32_t a_nError) override;
-    void* NewEngineStructure(int32_t a_nKind) override;
-    void DeleteEngineStructure(int32_t a_nKind, void* a_pObject) override;
+    void* CreateEngineStructure(int32_t a_nKind) override;
+    void DestroyEngineStructure(int32_t a_nKind, void* a_pObject) override;
     int32_t CompareEngineStructures(int32_t a_nKind, void* a_pLeft, void* a_pRight) override;
     void* CopyEngineStructure(int32_t a_nKind, void* a_pSource) override;
     int32_t SaveEngineStructure(int32_t, void*, CResGFF*, CResGFFStructRef*) override { return 0; }

@@ -128,7 +128,7 @@ public:
                 return -639;
             }
             m_recorded.push_back("e" + std::to_string(static_cast<FakeStructure*>(l_pObject)->m_nValue));
-            DeleteEngineStructure(0, l_pObject);
+            DestroyEngineStructure(0, l_pObject);
             return 0;
         }
         case CMD_RECORD_VECTOR: {
@@ -157,16 +157,16 @@ public:
         }
     }
 
-    void ScriptStarted(const CTavString& a_sScriptName) override { m_started.push_back(a_sScriptName.CStr()); }
+    void NoteScriptRun(const CTavString& a_sScriptName) override { m_started.push_back(a_sScriptName.CStr()); }
 
     void ReportScriptError(const CTavString& a_sScriptName, int32_t a_nError) override
     {
         m_errors.push_back(std::string(a_sScriptName.CStr()) + ":" + std::to_string(a_nError));
     }
 
-    void* NewEngineStructure(int32_t a_nKind) override { return a_nKind <= 4 ? Make(a_nKind, 0) : nullptr; }
+    void* CreateEngineStructure(int32_t a_nKind) override { return a_nKind <= 4 ? Make(a_nKind, 0) : nullptr; }
 
-    void DeleteEngineStructure(int32_t a_nKind, void* a_pObject) override
+    void DestroyEngineStructure(int32_t a_nKind, void* a_pObject) override
     {
         if (a_pObject == nullptr) {
             return;

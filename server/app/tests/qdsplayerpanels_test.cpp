@@ -140,9 +140,9 @@ protected:
         r_sheet.m_lstSkillRanks.assign(40, 4);
     }
     // The sheet panel on the creature and page, with the values as sent.
-    CQDSPlayerSheetPanel& Sheet(uint32_t a_nCreature, int8_t a_nPage, bool a_bSent)
+    CQDSCharacterSheetState& Sheet(uint32_t a_nCreature, int8_t a_nPage, bool a_bSent)
     {
-        CQDSPlayerSheetPanel& r_panel = *m_pPlayer->m_pCharacterSheetState;
+        CQDSCharacterSheetState& r_panel = *m_pPlayer->m_pCharacterSheetState;
         r_panel.SetCreature(a_nCreature);
         r_panel.m_nSheetPage = a_nPage;
         if (a_bSent) {
@@ -152,7 +152,7 @@ protected:
         return r_panel;
     }
     // The panel's changes for the sheet values of the test as the creature's values now.
-    uint32_t Changes(CQDSPlayerSheetPanel& r_panel)
+    uint32_t Changes(CQDSCharacterSheetState& r_panel)
     {
         CQDSPlayerSheetSnapshot l_now = m_sheet;
         l_now.m_oidCreature = r_panel.m_nSheetCreatureId;
@@ -174,7 +174,7 @@ protected:
 
 TEST_F(PlayerPanelsTest, ASecondStoreClosesTheFirstBeforeItOpensAndTheSameStoreDoesNothing)
 {
-    CQDSPlayerStorePanel& r_store = *m_pPlayer->m_pStoreState;
+    CQDSStorePanelState& r_store = *m_pPlayer->m_pStoreState;
     const uint32_t l_oidA = m_pStoreA->m_idSelf;
     const uint32_t l_oidB = m_pStoreB->m_idSelf;
     EXPECT_EQ(r_store.m_nTab, 5);
@@ -227,7 +227,7 @@ TEST_F(PlayerPanelsTest, ASecondStoreClosesTheFirstBeforeItOpensAndTheSameStoreD
 
 TEST_F(PlayerPanelsTest, ClosingForgetsTheLastSentStoreItemsEvenWithoutAStore)
 {
-    CQDSPlayerStorePanel& r_store = *m_pPlayer->m_pStoreState;
+    CQDSStorePanelState& r_store = *m_pPlayer->m_pStoreState;
     const uint32_t l_oidA = m_pStoreA->m_idSelf;
     r_store.OpenStore(m_pPlayer, l_oidA, 0, 0);
     Sent().sent.clear();
@@ -270,7 +270,7 @@ TEST_F(PlayerPanelsTest, TheSheetComparesTheCreaturesOwnValues)
     m_pHero->m_pStats->m_nNumClasses = 1;
     m_pHero->m_pStats->m_aClasses[0].m_nClass = 4;
     m_pHero->m_pStats->m_aClasses[0].m_nLevel = 2;
-    CQDSPlayerSheetPanel& r_panel = Sheet(Hero(), 0, false);
+    CQDSCharacterSheetState& r_panel = Sheet(Hero(), 0, false);
     const uint32_t l_nFresh = r_panel.GetChanges(m_pPlayer);
     EXPECT_NE(l_nFresh & 0x1, 0u) << "abilities";
     EXPECT_NE(l_nFresh & 0x1000, 0u) << "classes";
@@ -315,13 +315,13 @@ TEST_F(PlayerPanelsTest, EachChangedValueSetsItsBit)
     };
     for (const Case& l_case : l_aCases) {
         SCOPED_TRACE(l_case.m_pName);
-        CQDSPlayerSheetPanel& r_panel = Sheet(Hero(), l_case.m_nPage, true);
+        CQDSCharacterSheetState& r_panel = Sheet(Hero(), l_case.m_nPage, true);
         l_case.m_change(m_sheet);
         EXPECT_EQ(Changes(r_panel), l_case.m_nMask);
         SyncedSheet();
     }
     // Skill 33 is bit 1 of the changed-skills mask.
-    CQDSPlayerSheetPanel& r_panel = Sheet(Hero(), 1, true);
+    CQDSCharacterSheetState& r_panel = Sheet(Hero(), 1, true);
     m_sheet.m_lstSkillRanks[33] = 5;
     Changes(r_panel);
     EXPECT_EQ(r_panel.m_pSheetSnapshot->m_nChangedSkills, 0x2u);
@@ -350,7 +350,7 @@ TEST_F(PlayerPanelsTest, ForeignFeatsAndHitPointsDependOnWhoIsLooking)
         m_pMonster->m_pStats->m_bIsPC = l_case.m_bPlayerCharacter ? 1 : 0;
         m_pHero->m_pStats->m_bIsPC = l_case.m_bPlayerCharacter ? 1 : 0;
         for (auto l_change : {+1, 0}) {
-            CQDSPlayerSheetPanel& r_panel = Sheet(l_case.m_bMonster ? Monster() : Hero(), 0, true);
+            CQDSCharacterSheetState& r_panel = Sheet(l_case.m_bMonster ? Monster() : Hero(), 0, true);
             m_sheet.m_nMaxHitPoints += l_change;
             m_sheet.m_nCurrentHitPoints += 1 - l_change;
             EXPECT_EQ(Changes(r_panel), l_case.m_nMask);
@@ -358,7 +358,7 @@ TEST_F(PlayerPanelsTest, ForeignFeatsAndHitPointsDependOnWhoIsLooking)
         }
     }
     // A feat swapped for another on a creature the player does not control.
-    CQDSPlayerSheetPanel& r_panel = Sheet(Monster(), 2, true);
+    CQDSCharacterSheetState& r_panel = Sheet(Monster(), 2, true);
     m_sheet.m_lstBonusFeats = {41};
     EXPECT_EQ(Changes(r_panel), 0x200u);
 }
@@ -367,7 +367,7 @@ TEST_F(PlayerPanelsTest, ForeignFeatsAndHitPointsDependOnWhoIsLooking)
 
 TEST_F(PlayerPanelsTest, ClosingAnInventoryForgetsWhatWasSentAndItsContainer)
 {
-    CQDSPlayerInventoryPanel& r_panel = *m_pPlayer->m_pInventoryState;
+    CQDSInventoryPanelState& r_panel = *m_pPlayer->m_pInventoryState;
     r_panel.SetOpen(1);
     CQDSLastSentInventory& r_sent = *r_panel.m_pLastSentInventory;
     r_sent.m_aEquipmentIds[4] = 0x900;
@@ -393,7 +393,7 @@ TEST_F(PlayerPanelsTest, ClosingAnInventoryForgetsWhatWasSentAndItsContainer)
 
 TEST_F(PlayerPanelsTest, TheViewedFlagFollowsTheOwnerOnlyWhenItChanges)
 {
-    CQDSPlayerInventoryPanel& r_other = *m_pPlayer->m_pOtherInventoryState;
+    CQDSInventoryPanelState& r_other = *m_pPlayer->m_pOtherInventoryState;
     const auto l_viewed = [&] {
         return std::to_string(m_pMonster->m_bInventoryViewed) + std::to_string(m_pHero->m_bInventoryViewed);
     };
@@ -435,7 +435,7 @@ TEST_F(PlayerPanelsTest, InventoryPagesStayWithinTheOwnCreaturesPageCount)
         SetShape(m_pHero->m_pItemRepository, Hero(), &l_case.m_shape);
         SetShape(m_pMonster->m_pItemRepository, Monster(), nullptr);
         // The other panel counts the pages of the player's own creature too.
-        for (CQDSPlayerInventoryPanel* l_pPanel :
+        for (CQDSInventoryPanelState* l_pPanel :
              {m_pPlayer->m_pInventoryState.get(), m_pPlayer->m_pOtherInventoryState.get()}) {
             l_pPanel->m_nInventoryPage = 1;
             l_pPanel->m_nOwnerId = Monster();
@@ -449,7 +449,7 @@ TEST_F(PlayerPanelsTest, InventoryPagesStayWithinTheOwnCreaturesPageCount)
 
 TEST_F(PlayerPanelsTest, SettingTheSameContainerKeepsWhatWasSentButStartsAtItsFirstPage)
 {
-    CQDSPlayerContainerPanel& r_container = *m_pPlayer->m_pInventoryState->m_pContainerPanel;
+    CQDSContainerPanelState& r_container = *m_pPlayer->m_pInventoryState->m_pContainerPanel;
     const uint32_t l_oidChest = m_pChest->m_idSelf;
     EXPECT_EQ(r_container.SetContainer(m_pPlayer, l_oidChest, 1), 1);
     OwnSent().Append(0, 0x900, 0, 0, 1, 0);
@@ -469,7 +469,7 @@ TEST_F(PlayerPanelsTest, SettingTheSameContainerKeepsWhatWasSentButStartsAtItsFi
     EXPECT_EQ(r_otherSent.GetCount(0), 1);
 
     // A container of the other panel empties that panel's list.
-    CQDSPlayerContainerPanel& r_otherContainer = *m_pPlayer->m_pOtherInventoryState->m_pContainerPanel;
+    CQDSContainerPanelState& r_otherContainer = *m_pPlayer->m_pOtherInventoryState->m_pContainerPanel;
     r_otherContainer.SetContainer(nullptr, l_oidChest, 0);
     r_otherContainer.SetContainer(m_pPlayer, QD_OBJECT_INVALID, 0);
     EXPECT_EQ(r_otherSent.GetCount(0), 0);
@@ -477,7 +477,7 @@ TEST_F(PlayerPanelsTest, SettingTheSameContainerKeepsWhatWasSentButStartsAtItsFi
 
 TEST_F(PlayerPanelsTest, PlaceablePagesWrapBothWays)
 {
-    CQDSPlayerContainerPanel& r_container = *m_pPlayer->m_pInventoryState->m_pContainerPanel;
+    CQDSContainerPanelState& r_container = *m_pPlayer->m_pInventoryState->m_pContainerPanel;
     const Shape l_three = {10, 6, 20};  // three pages
     SetShape(m_pChest->m_pItemRepository, m_pChest->m_idSelf, &l_three);
     r_container.SetContainer(m_pPlayer, m_pChest->m_idSelf, 0);

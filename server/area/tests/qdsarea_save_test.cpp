@@ -124,10 +124,10 @@ bool FindListElement(CResGFF& r_gff, CResGFFStructRef* a_pTop, const char* a_pLi
     return false;
 }
 
-// Records the save progress the module reports after each area.
+// Records the load and save progress the module reports after each area.
 class SaveProgressMessage : public RecordingMessage {
 public:
-    bool SendSaveProgress(int32_t a_nDone, int32_t a_nTotal) override
+    bool SendLoadBarProgress(int32_t a_nDone, int32_t a_nTotal) override
     {
         progress.emplace_back(a_nDone, a_nTotal);
         return true;
@@ -427,6 +427,8 @@ TEST_F(AreaSaveTest, AGameSavedInStagesReloadsWithItsObjectsVariablesWeatherTime
     m_pModule->AddObjectToLimbo(l_pResting->m_idSelf);
     m_pModule->AddObjectToLimbo(l_pTravelling->m_idSelf);
 
+    // The load's own progress went out on the same bar; only the save's is looked at.
+    m_progress.progress.clear();
     ASSERT_TRUE(SaveGame("saved"));
     EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_nStepsDone, 2);
     EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_nStepCount, 2);
@@ -594,17 +596,17 @@ TEST_F(AreaSaveTest, AFailedSaveLeavesTheOldSaveAndNoPartialFileAndTellsTheDrive
 // The save bar, the saving notice and the refusals, in the order they were sent.
 class SaveBarMessage : public SaveProgressMessage {
 public:
-    bool SendLoadStarted(int32_t a_nKind) override { return Note("started " + std::to_string(a_nKind)); }
-    bool SendLoadEnded(int32_t a_nKind, int32_t a_nReason) override
+    bool SendLoadBarStart(int32_t a_nKind) override { return Note("started " + std::to_string(a_nKind)); }
+    bool SendLoadBarEnd(int32_t a_nKind, int32_t a_nReason) override
     {
         return Note("ended " + std::to_string(a_nKind) + "," + std::to_string(a_nReason != 0));
     }
-    bool SendLoadRefused(uint32_t a_nPlayerId, uint8_t a_nFirst, uint8_t a_nSecond) override
+    bool SendSaveLoadResult(uint32_t a_nPlayerId, uint8_t a_nFirst, uint8_t a_nSecond) override
     {
         return Note("refused " + std::to_string(a_nPlayerId) + ":" + std::to_string(a_nFirst) + "," +
                     std::to_string(a_nSecond));
     }
-    bool SendSavingNotice(uint8_t a_bEnded) override { return Note("notice " + std::to_string(a_bEnded)); }
+    bool SendModuleSaveProgress(uint8_t a_bEnded) override { return Note("notice " + std::to_string(a_bEnded)); }
     int SendAdminSaveGameStatus(int32_t a_nPlayerId, int32_t a_nStatus) override
     {
         return Note("status " + std::to_string(a_nPlayerId) + ": SaveGameStatus " + std::to_string(a_nStatus)) ? 1 : 0;

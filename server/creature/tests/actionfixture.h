@@ -80,7 +80,7 @@ class ScriptRecorder : public qdv::test::NoDebuggerCommands {
 public:
     void InitializeCommands() override {}
     int32_t RunCommand(int32_t, int32_t) override { return -642; }
-    void ScriptStarted(const CTavString& a_sScriptName) override
+    void NoteScriptRun(const CTavString& a_sScriptName) override
     {
         const CVirtualMachine* l_pMachine = g_pVirtualMachine;
         const uint32_t l_oidCaller = l_pMachine != nullptr && l_pMachine->m_nRecursionLevel >= 0
@@ -92,8 +92,8 @@ public:
         }
     }
     void ReportScriptError(const CTavString&, int32_t) override {}
-    void* NewEngineStructure(int32_t) override { return nullptr; }
-    void DeleteEngineStructure(int32_t, void*) override {}
+    void* CreateEngineStructure(int32_t) override { return nullptr; }
+    void DestroyEngineStructure(int32_t, void*) override {}
     int32_t CompareEngineStructures(int32_t, void*, void*) override { return 0; }
     void* CopyEngineStructure(int32_t, void*) override { return nullptr; }
     int32_t SaveEngineStructure(int32_t, void*, CResGFF*, CResGFFStructRef*) override { return 0; }

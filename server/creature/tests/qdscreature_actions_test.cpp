@@ -43,7 +43,7 @@ TEST_F(RunnerTest, UnknownIdsFailAndTheNextNodeRunsInTheSameUpdate)
     Update(l_pCreature);
     EXPECT_EQ(QueuedIds(l_pCreature), Ids{});
     // Whatever finished released the orientation lock.
-    EXPECT_EQ(l_pCreature->GetLockOrientationTarget(), QD_OBJECT_INVALID);
+    EXPECT_EQ(l_pCreature->GetLockOrientationToObject(), QD_OBJECT_INVALID);
     EXPECT_EQ(l_pCreature->m_nActionStartDay, 0u);
 }
 
@@ -259,7 +259,7 @@ TEST_F(OrderTest, MoveFlagsArePackedAndTheLockIsReleased)
     EXPECT_EQ(l_pNode->GetInteger(5), 0x1 | 0x2 | 0x4 | 0x8 | (2 << 4) | (3 << 7) | 0x200);
     EXPECT_EQ(l_pNode->GetInteger(7), 17);
     EXPECT_FLOAT_EQ(l_pNode->GetFloat(8), 4.0f);
-    EXPECT_EQ(m_pCaster->GetLockOrientationTarget(), QD_OBJECT_INVALID);
+    EXPECT_EQ(m_pCaster->GetLockOrientationToObject(), QD_OBJECT_INVALID);
 }
 
 TEST_F(OrderTest, ClearingInventoryOrdersRepliesToThePlayerById)

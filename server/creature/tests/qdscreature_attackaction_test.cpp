@@ -193,7 +193,7 @@ TEST_F(AttackActionTest, TwoHostileCreaturesFightUntilOneDiesAndCleaveFiresOnThe
     EXPECT_TRUE(l_bHitNext);
     EXPECT_EQ(l_pAttacker->m_oidAttackTarget, l_pNext->m_idSelf);
     // The attacker keeps facing whoever it fights.
-    EXPECT_EQ(l_pAttacker->GetLockOrientationTarget(), l_pNext->m_idSelf);
+    EXPECT_EQ(l_pAttacker->GetLockOrientationToObject(), l_pNext->m_idSelf);
     EXPECT_EQ(l_pAttacker->m_pCombatRound->m_nNumCleaves, 0);
     qdv::os::SetClock(&m_clock);
 }

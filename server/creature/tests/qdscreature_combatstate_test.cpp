@@ -216,9 +216,9 @@ TEST_F(CombatStateTest, ReleasingTheOrientationLockTurnsTowardTheLockedObject)
     CQDSCreature* l_pCreature = Watcher(5.0f, 5.0f);
     CQDSCreature* l_pTarget = Watcher(5.0f, 9.0f);
     l_pCreature->SetLockOrientationTarget(l_pTarget->m_idSelf);
-    EXPECT_EQ(l_pCreature->GetLockOrientationTarget(), l_pTarget->m_idSelf);
+    EXPECT_EQ(l_pCreature->GetLockOrientationToObject(), l_pTarget->m_idSelf);
     l_pCreature->SetLockOrientationTarget(QD_OBJECT_INVALID);
-    EXPECT_EQ(l_pCreature->GetLockOrientationTarget(), QD_OBJECT_INVALID);
+    EXPECT_EQ(l_pCreature->GetLockOrientationToObject(), QD_OBJECT_INVALID);
     EXPECT_NEAR(l_pCreature->m_vOrientation[1], 1.0f, 1e-6f);
 }
 

@@ -41,7 +41,7 @@ public:
         // What the creature carries while a script runs for it.
         m_scripts.m_onStart = [this](const std::string&, uint32_t a_oidCaller) {
             if (CQDSCreature* l_pCaller = m_app.GetCreatureById(a_oidCaller)) {
-                m_spellDuringScript = l_pCaller->GetSpellId();
+                m_spellDuringScript = l_pCaller->GetCurrentSpellId();
                 m_itemDuringScript = l_pCaller->m_oidSpellCastItem;
             }
         };
@@ -108,7 +108,7 @@ TEST_F(EventTest, SpellImpactRunsWithTheCastersSpellAndOnlyForTheCaster)
     EXPECT_EQ(m_spellDuringScript, 7);
     // A creature target is aimed at where it stands now.
     EXPECT_FLOAT_EQ(m_pCreature->m_vSpellTargetPosition[0], 8.0f);
-    EXPECT_EQ(m_pCreature->GetSpellId(), -1);
+    EXPECT_EQ(m_pCreature->GetCurrentSpellId(), -1);
 
     // A record of another caster changes nothing.
     Deliver(m_pCreature, l_pTarget->m_idSelf, QD_AI_EVENT_SPELL, l_record(m_pCreature->m_idSelf, QD_OBJECT_INVALID));

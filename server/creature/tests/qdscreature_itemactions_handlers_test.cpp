@@ -519,7 +519,7 @@ TEST_P(ChargeCases, UsingAnItemChargesItByItsUsesType)
     Advance(20000);
     EXPECT_EQ(m_pHero->HandleUseItemAction(l_pNode), c.status);
     // The property's spell (3 of the spell table's row 0) goes off.
-    EXPECT_EQ(m_pHero->GetSpellId(), 3);
+    EXPECT_EQ(m_pHero->GetCurrentSpellId(), 3);
     EXPECT_EQ(Impacts(), std::vector<int32_t>{3});
     EXPECT_EQ(l_pItem->m_nStackSize, c.stackAfter);
     EXPECT_EQ(l_pItem->m_nCharges, c.chargesAfter);

@@ -227,7 +227,7 @@ TEST_F(EquipRulesTest, TakingOffFollowsPolymorphTheLockedSlotsAndTheLeftWeapon)
 }
 
 // The hands (4 right, 5 left) the player's panel was made to send again.
-std::vector<int> ForgottenHands(const CQDSPlayerInventoryPanel& a_panel)
+std::vector<int> ForgottenHands(const CQDSInventoryPanelState& a_panel)
 {
     std::vector<int> l_hands;
     for (int l_nIndex : {4, 5}) {
@@ -238,7 +238,7 @@ std::vector<int> ForgottenHands(const CQDSPlayerInventoryPanel& a_panel)
     return l_hands;
 }
 
-void MarkHandsSent(CQDSPlayerInventoryPanel& r_panel)
+void MarkHandsSent(CQDSInventoryPanelState& r_panel)
 {
     for (int l_nIndex : {4, 5}) {
         r_panel.m_pLastSentInventory->m_aEquipmentIds[l_nIndex] = 0x5000;

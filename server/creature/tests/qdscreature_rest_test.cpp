@@ -60,7 +60,7 @@ TEST_P(TauntMargins, TheFirstCallAnimatesAndTheSecondAppliesTheMarginCappedAtSix
     auto l_pNode = Node(43, {l_pTarget->m_idSelf});
     ASSERT_EQ(l_pActor->HandleTauntAction(l_pNode.get()), CQDSObject::ACTION_COMPLETE);
     EXPECT_EQ(QueuedIds(l_pActor), (Ids{6, 43}));
-    EXPECT_EQ(l_pActor->GetLockOrientationTarget(), l_pTarget->m_idSelf);
+    EXPECT_EQ(l_pActor->GetLockOrientationToObject(), l_pTarget->m_idSelf);
 
     const int32_t l_nOwn = l_pActor->m_pStats->GetSkillRank(18, l_pTarget, 0);
     const int32_t l_nDefence = l_pTarget->m_pStats->GetSkillRank(1, l_pActor, 0);

@@ -40,7 +40,7 @@ TEST_F(CreatureObjectTest, FreshCreatureHasItsDefaults)
     ASSERT_NE(l_pCreature->GetPerceptionEntry(l_pCreature->m_idSelf), nullptr);
     EXPECT_EQ(l_pCreature->m_pPathfindInfo->m_oidOwner, l_pCreature->m_idSelf);
     EXPECT_EQ(l_pCreature->m_pQuickBar, nullptr);
-    EXPECT_EQ(l_pCreature->GetSpellId(), -1);
+    EXPECT_EQ(l_pCreature->GetCurrentSpellId(), -1);
 }
 
 struct RateCase {

@@ -296,7 +296,7 @@ TEST_F(RunnerHandlerTest, PauseAndResumeReachThePartnerThatTheOwnConversationNam
     RunnerHandlerTest::Queue(l_pPartner, 31, {});
     CQDSActionNode* l_pNode = l_pPartner->GetActionQueue().RemoveHead();
     EXPECT_EQ(l_pPartner->RunPauseConversationAction(l_pNode), CQDSObject::ACTION_FAILED);
-    EXPECT_EQ(l_pPartner->GetLockOrientationTarget(), QD_OBJECT_INVALID);
+    EXPECT_EQ(l_pPartner->GetLockOrientationToObject(), QD_OBJECT_INVALID);
     delete l_pNode;
 }
 

@@ -142,7 +142,7 @@ TEST_F(GridTest, TakingOneItemOutOfTheMiddleCostsOneDelete)
 
 TEST_F(GridTest, AnOpenedContainerSuppressesTheEquipmentRecords)
 {
-    CQDSPlayerInventoryPanel& r_panel = *Player()->m_pInventoryState;
+    CQDSInventoryPanelState& r_panel = *Player()->m_pInventoryState;
     r_panel.SetOpen(1);
     CQDSItem* l_pHelmet = Equip(Creature(), 0);
     // Without a container: the equipment slot is added.
@@ -179,7 +179,7 @@ TEST_F(GridTest, AContainerOfAnotherCreaturesPanelDescribesItsItemsForThatCreatu
     CQDSPlaceable* l_pChest = Place<CQDSPlaceable>();
     l_pChest->m_pItemRepository = std::make_unique<CQDSItemRepository>(l_pChest->m_idSelf, 4, 4, 8, 0);
     Put(0, 0, l_pChest->m_pItemRepository.get());
-    CQDSPlayerInventoryPanel& r_panel = *Player()->m_pOtherInventoryState;
+    CQDSInventoryPanelState& r_panel = *Player()->m_pOtherInventoryState;
     r_panel.m_nOwnerId = l_pOther->m_idSelf;
     r_panel.m_pContainerPanel->m_nContainerId = l_pChest->m_idSelf;
     WireDecoder l_wire = Written([&](CQDSMessage& r_message) { r_message.WriteInventoryPanel(Player(), &r_panel); });
@@ -204,7 +204,7 @@ TEST_F(GridTest, AStorePageChangeResendsThePageCountAndCategory)
         r_page = std::make_unique<CQDSItemRepository>(l_pStore->m_idSelf, 4, 4, 8, 0);
     }
     CQDSItem* l_pSword = Put(0, 0, l_pStore->m_aPages[2].get());
-    CQDSPlayerStorePanel& r_panel = *Player()->m_pStoreState;
+    CQDSStorePanelState& r_panel = *Player()->m_pStoreState;
     r_panel.m_nTab = 2;
     r_panel.m_nTabPage = 0;
     WireDecoder l_first = Written([&](CQDSMessage& r_message) { r_message.WriteStoreGrid(Player(), l_pStore); });

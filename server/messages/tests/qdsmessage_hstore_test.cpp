@@ -114,7 +114,7 @@ TEST_F(StoreRequests, ABuyForTheCreatureThePanelShowsIsPaidByTheBuyer)
 
 TEST_F(StoreRequests, PagesFollowTheClient)
 {
-    CQDSPlayerStorePanel& r_panel = *Player(kAnn)->m_pStoreState;
+    CQDSStorePanelState& r_panel = *Player(kAnn)->m_pStoreState;
     r_panel.m_nTabPage = 3;
     EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_STORE, 4, [](CQDSMessage& r_message) { r_message.WriteByte(2); })), 0);
     EXPECT_EQ(r_panel.m_nTab, 2);

@@ -252,7 +252,7 @@ TEST_F(InventoryRequestTest, ContainerAndInventoryPagesWrapAndStayInRange)
     EXPECT_EQ(Send(Request(QD_MAJOR_GUI_CONTAINER, 1,
                            [&](CQDSMessage& r_message) { r_message.WriteObjectId(l_pChest->m_idSelf); })),
               1);
-    CQDSPlayerContainerPanel& r_panel = *Player()->m_pInventoryState->m_pContainerPanel;
+    CQDSContainerPanelState& r_panel = *Player()->m_pInventoryState->m_pContainerPanel;
     EXPECT_EQ(r_panel.m_nContainerId, l_pChest->m_idSelf);
     const std::vector<uint8_t> l_next = Request(QD_MAJOR_GUI_CONTAINER, 2, [](CQDSMessage&) {});
     const std::vector<uint8_t> l_previous = Request(QD_MAJOR_GUI_CONTAINER, 3, [](CQDSMessage&) {});
@@ -301,7 +301,7 @@ TEST_F(InventoryRequestTest, SheetsAndInventoriesShowOnlyWhatThePlayerMayView)
             r_message.WriteObjectId(a_oidCreature);
         }));
     };
-    CQDSPlayerSheetPanel& r_sheet = *Player()->m_pCharacterSheetState;
+    CQDSCharacterSheetState& r_sheet = *Player()->m_pCharacterSheetState;
     EXPECT_EQ(Sheet(1, l_pFamiliar->m_idSelf), 1);
     EXPECT_EQ(r_sheet.m_nSheetCreatureId, l_pFamiliar->m_idSelf);
     EXPECT_EQ(r_sheet.m_nSheetPage, 1);
@@ -309,7 +309,7 @@ TEST_F(InventoryRequestTest, SheetsAndInventoriesShowOnlyWhatThePlayerMayView)
     EXPECT_EQ(m_message.refusedSheets,
               (std::vector<std::pair<int32_t, uint32_t>>{{kPlayer, l_pStranger->m_idSelf}}));
     EXPECT_EQ(r_sheet.m_nSheetCreatureId, QD_OBJECT_INVALID);
-    EXPECT_EQ(r_sheet.m_nSheetPage, CQDSPlayerSheetPanel::kNoPage);
+    EXPECT_EQ(r_sheet.m_nSheetPage, CQDSCharacterSheetState::kNoPage);
     EXPECT_EQ(Sheet(0, m_pCreature->m_idSelf), 1);
     EXPECT_EQ(r_sheet.m_nSheetCreatureId, m_pCreature->m_idSelf);
     // Each creature counts the sheets that show it: the familiar's went when the stranger was
@@ -330,7 +330,7 @@ TEST_F(InventoryRequestTest, SheetsAndInventoriesShowOnlyWhatThePlayerMayView)
             r_message.WriteObjectId(a_oidCreature);
         }));
     };
-    CQDSPlayerInventoryPanel& r_other = *Player()->m_pOtherInventoryState;
+    CQDSInventoryPanelState& r_other = *Player()->m_pOtherInventoryState;
     EXPECT_EQ(Open(l_pStranger->m_idSelf), 1);
     EXPECT_EQ(r_other.m_bIsOpen, 0);
     EXPECT_EQ(Open(l_pFamiliar->m_idSelf), 1);

@@ -126,25 +126,25 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     ModuleAndLoadBar, QDSMessageSenders,
     ::testing::Values(
-        SenderCase{"LoadBarStart", [](CQDSMessage& m) { return m.SendLoadStarted(3); }, kAll, 44, 1,
+        SenderCase{"LoadBarStart", [](CQDSMessage& m) { return m.SendLoadBarStart(3); }, kAll, 44, 1,
                    [] { return ExpectedWire().U32(3); }},
-        SenderCase{"LoadBarProgress", [](CQDSMessage& m) { return m.SendLoadProgress(4, -1); }, kAll, 44, 2,
+        SenderCase{"LoadBarProgress", [](CQDSMessage& m) { return m.SendLoadBarProgress(4, -1); }, kAll, 44, 2,
                    [] { return ExpectedWire().U32(4).I32(-1); }},
-        SenderCase{"SaveProgress", [](CQDSMessage& m) { return m.SendSaveProgress(2, 9); }, kAll, 44, 2,
+        SenderCase{"SaveProgress", [](CQDSMessage& m) { return m.SendLoadBarProgress(2, 9); }, kAll, 44, 2,
                    [] { return ExpectedWire().U32(2).U32(9); }},
-        SenderCase{"LoadBarEnd", [](CQDSMessage& m) { return m.SendLoadEnded(1, 11); }, kAll, 44, 3,
+        SenderCase{"LoadBarEnd", [](CQDSMessage& m) { return m.SendLoadBarEnd(1, 11); }, kAll, 44, 3,
                    [] {
                        ExpectedWire l_wire;
                        l_wire.U32(1);
                        return Bits(l_wire, 11, 4);
                    }},
-        SenderCase{"SaveLoadResult", [](CQDSMessage& m) { return m.SendLoadRefused(2, 4, 2); }, 2, 45, 1,
+        SenderCase{"SaveLoadResult", [](CQDSMessage& m) { return m.SendSaveLoadResult(2, 4, 2); }, 2, 45, 1,
                    [] {
                        ExpectedWire l_wire;
                        l_wire.U8(4);
                        return Bits(l_wire, 2, 4);
                    }},
-        SenderCase{"SavingNotice", [](CQDSMessage& m) { return m.SendSavingNotice(1); }, kAll, 3, 13,
+        SenderCase{"SavingNotice", [](CQDSMessage& m) { return m.SendModuleSaveProgress(1); }, kAll, 3, 13,
                    [] { return ExpectedWire().U8(1); }},
         SenderCase{"LoadGameAccepted", [](CQDSMessage& m) { return m.SendModuleLoadGameAccepted(1); }, 1, 3, 6,
                    nullptr},
@@ -277,7 +277,7 @@ TEST_F(QDSMessageSenderRules, MessagesThatCannotBeToldAreNotSent)
     // Tokens 0 to 9 belong to the talk table itself.
     EXPECT_FALSE(m_message.SendCustomToken(1, 9, CTavString("x")));
     // A save or load answer needs a requester.
-    EXPECT_FALSE(m_message.SendLoadRefused(static_cast<uint32_t>(-1), 1, 1));
+    EXPECT_FALSE(m_message.SendSaveLoadResult(static_cast<uint32_t>(-1), 1, 1));
     // Minors without the item-and-bool layout.
     for (uint8_t l_nMinor : {0, 1, 2, 11, 14, 16}) {
         EXPECT_FALSE(m_message.SendInventoryItem(1, l_nMinor, 0x30, 0)) << int(l_nMinor);

@@ -47,17 +47,17 @@ public:
     std::vector<std::pair<int32_t, int32_t>> progress;
     std::vector<std::string> loads;
 
-    bool SendLoadStarted(int32_t a_nKind) override
+    bool SendLoadBarStart(int32_t a_nKind) override
     {
         loads.push_back("44.1 " + std::to_string(a_nKind));
         return true;
     }
-    bool SendLoadEnded(int32_t a_nKind, int32_t a_nReason) override
+    bool SendLoadBarEnd(int32_t a_nKind, int32_t a_nReason) override
     {
         loads.push_back("44.3 " + std::to_string(a_nKind) + " " + std::to_string(a_nReason));
         return true;
     }
-    bool SendLoadRefused(uint32_t a_nPlayerId, uint8_t a_nFirst, uint8_t a_nSecond) override
+    bool SendSaveLoadResult(uint32_t a_nPlayerId, uint8_t a_nFirst, uint8_t a_nSecond) override
     {
         loads.push_back("45.1 to " + std::to_string(a_nPlayerId) + ": " + std::to_string(a_nFirst) + " " +
                         std::to_string(a_nSecond));
@@ -694,7 +694,7 @@ TEST_F(ServerModuleTest, ALoadCopiesTheFileAndRunsTheStagesOneStepAtATime)
     EXPECT_EQ(l_pRequest->m_nFailureReason, 0);
     EXPECT_EQ(l_pRequest->m_nStepsDone, 1);
     EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_MODULE_LOADED);
-    EXPECT_EQ(m_pServer->GetModuleName(), "journey");
+    EXPECT_EQ(m_pServer->GetCurrentModuleName(), "journey");
     m_pServer->UnloadModule();
     EXPECT_EQ(m_pServer->m_nModuleId, QD_OBJECT_INVALID);
 }
@@ -744,7 +744,7 @@ TEST_F(ServerModuleTest, TheOfficialFileWinsIsCopiedAndLoadsStepByStepToModuleLo
     RunSteps();
     EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_MODULE_LOADED);
     EXPECT_FALSE(m_pServer->m_bModuleStartInProgress);
-    EXPECT_EQ(m_pServer->GetModuleName(), "official");
+    EXPECT_EQ(m_pServer->GetCurrentModuleName(), "official");
     CQDSModule* l_pModule = m_pServer->GetGameObject(m_pServer->m_nModuleId)->AsServerModule();
     ASSERT_NE(l_pModule, nullptr);
     EXPECT_EQ(l_pModule->m_bIsQDMFile, 1);
@@ -815,7 +815,7 @@ TEST_F(ServerModuleTest, ARefusedLoadTellsThePlayerAndLogsWhyAndLeavesTheRunning
         EXPECT_EQ(m_message.loads, std::vector<std::string>{l_case.refusal});
         EXPECT_EQ(m_pServer->m_nModuleId, l_oidModule);
         EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_MODULE_RUNNING);
-        EXPECT_EQ(m_pServer->GetModuleName(), "journey");
+        EXPECT_EQ(m_pServer->GetCurrentModuleName(), "journey");
         EXPECT_EQ(m_pServer->m_sLastModuleName, "journey") << "an empty server reloads what really ran";
         EXPECT_TRUE(m_install.Exists("currentgame/journey.mod"));
         m_base.m_pDebug->FlushLogFile();

@@ -1087,7 +1087,7 @@ TEST_F(EffectHandlers, LosingDarkSightInsideADarknessSpellsAreaBlindsAgain)
         MakeNpc(l_creature);
         CQDSAreaOfEffectObject l_zone;
         if (l_case.m_nSpell >= 0) {
-            l_zone.SetSpellId(l_case.m_nSpell);
+            l_zone.SetCurrentSpellId(l_case.m_nSpell);
             l_creature.m_aContainingObjects.Add(l_zone.m_idSelf);
         }
         l_creature.ApplyEffect(With(74, {}), 0, 0);

@@ -96,7 +96,7 @@ TEST(QDSObject, NewObjectDefaults)
     EXPECT_EQ(l_object.GetDamageByType(1u << 13), 0);
     EXPECT_EQ(&l_object.GetFirstName(), &l_object.m_sName);
     EXPECT_EQ(&l_object.GetLastName(), &l_object.m_sName);
-    EXPECT_EQ(l_object.GetFacingTarget(), QD_OBJECT_INVALID);
+    EXPECT_EQ(l_object.GetLockOrientationToObject(), QD_OBJECT_INVALID);
 }
 
 struct HealthCase {

@@ -135,7 +135,7 @@ TEST_F(CampaignCommandsTest, ValuesOfEveryTypeGoInAndComeOut)
         const auto* l_pLocation = static_cast<CQDSLocation*>(l_pStructure);
         EXPECT_EQ(l_pLocation->m_oidArea, l_oidArea) << l_pName;
         EXPECT_EQ(l_pLocation->m_vPosition[0], l_fX) << l_pName;
-        m_commands.DeleteEngineStructure(CQDSScriptCommands::STRUCTURE_LOCATION, l_pStructure);
+        m_commands.DestroyEngineStructure(CQDSScriptCommands::STRUCTURE_LOCATION, l_pStructure);
     }
     EXPECT_EQ(StackSize(), 0);
 }

@@ -181,9 +181,9 @@ TEST_F(DispatchTest, ScriptErrorReachesThePlayersOfCreaturesOnly)
 
 TEST_F(DispatchTest, ScriptNamesGatherInTheAIMastersText)
 {
-    m_commands.ScriptStarted("first");
-    m_commands.ScriptStarted("");
-    m_commands.ScriptStarted("second");
+    m_commands.NoteScriptRun("first");
+    m_commands.NoteScriptRun("");
+    m_commands.NoteScriptRun("second");
     EXPECT_STREQ(m_pMaster->m_sDiagnosticText.CStr(), "first,second,");
 }
 

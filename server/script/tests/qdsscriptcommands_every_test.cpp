@@ -238,9 +238,9 @@ protected:
             l_location.m_vPosition[1] = 6.0f;
             PushLocation(l_location);
         } else if (l_nKind >= 0) {
-            void* l_pValue = m_commands.NewEngineStructure(l_nKind);
+            void* l_pValue = m_commands.CreateEngineStructure(l_nKind);
             m_vm.PushEngineStructure(l_nKind, l_pValue);
-            m_commands.DeleteEngineStructure(l_nKind, l_pValue);
+            m_commands.DestroyEngineStructure(l_nKind, l_pValue);
         } else if (a_sType == "int") {
             m_vm.PushInteger(a_variant.m_nInt);
         } else if (a_sType == "float") {

@@ -105,22 +105,22 @@ TEST_F(SavesTest, CasterLevelFollowsHowTheSpellWasCast)
     l_pOverridden->m_nCasterLevelOverride = 7;
     CQDSCreature* l_pInnate = Creature();
     l_pInnate->m_nSpellClass = 255;
-    l_pInnate->SetSpellId(1);
+    l_pInnate->SetCurrentSpellId(1);
     CQDSCreature* l_pCleric = Creature();
     l_pCleric->m_nSpellClass = 0;
     l_pCleric->m_pStats->m_aClasses[0].m_nLevel = 5;
     l_pCleric->m_pStats->m_aClasses[0].m_nNegativeLevels = 1;
     CQDSCreature* l_pAbility = Creature();
     l_pAbility->m_nSpellClass = 254;
-    l_pAbility->SetSpellId(2);
+    l_pAbility->SetCurrentSpellId(2);
     l_pAbility->m_pStats->AddSpecialAbility(2, 1, 9);
     CQDSCreature* l_pNoAbility = Creature();
     l_pNoAbility->m_nSpellClass = 254;
-    l_pNoAbility->SetSpellId(1);
+    l_pNoAbility->SetCurrentSpellId(1);
     auto* l_pLowPlaceable = new CQDSPlaceable;
-    l_pLowPlaceable->SetSpellId(0);
+    l_pLowPlaceable->SetCurrentSpellId(0);
     auto* l_pHighPlaceable = new CQDSPlaceable;
-    l_pHighPlaceable->SetSpellId(1);
+    l_pHighPlaceable->SetCurrentSpellId(1);
     auto* l_pCloud = new CQDSAreaOfEffectObject;
     l_pCloud->m_oidCreator = l_pHighPlaceable->m_idSelf;
     auto* l_pWaypoint = new CQDSWaypoint;
@@ -281,7 +281,7 @@ TEST_F(SavesTest, SpellResistanceOnlyForSpellsThatAllowIt)
     };
     for (const Case& l_case : l_cases) {
         SCOPED_TRACE(l_case.m_pName);
-        l_pCaster->SetSpellId(l_case.m_nSpell);
+        l_pCaster->SetCurrentSpellId(l_case.m_nSpell);
         EXPECT_EQ(IntOf(169, {O(l_pCaster->m_idSelf), O(l_case.m_oidTarget)}), l_case.m_nExpected);
     }
     EXPECT_TRUE(m_writer.m_sent.empty());

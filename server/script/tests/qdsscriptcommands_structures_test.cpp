@@ -46,7 +46,7 @@ protected:
     // A structure of the kind with something in every part that the kind compares.
     void* Filled(int32_t a_nKind)
     {
-        void* l_pObject = m_commands.NewEngineStructure(a_nKind);
+        void* l_pObject = m_commands.CreateEngineStructure(a_nKind);
         switch (a_nKind) {
         case Commands::STRUCTURE_EFFECT:
         case Commands::STRUCTURE_ITEM_PROPERTY: {
@@ -104,11 +104,11 @@ TEST_P(StructureKindTest, CopiesAndSavedFormsCompareEqual)
     EXPECT_EQ(m_commands.CompareEngineStructures(l_nKind, l_pSource, l_pLoaded), 1);
 
     // A default structure differs from the filled one (effects compare by id only).
-    void* l_pDefault = m_commands.NewEngineStructure(l_nKind);
+    void* l_pDefault = m_commands.CreateEngineStructure(l_nKind);
     EXPECT_EQ(m_commands.CompareEngineStructures(l_nKind, l_pSource, l_pDefault), 0);
 
     for (void* l_pObject : {l_pSource, l_pCopy, l_pLoaded, l_pDefault}) {
-        m_commands.DeleteEngineStructure(l_nKind, l_pObject);
+        m_commands.DestroyEngineStructure(l_nKind, l_pObject);
     }
 }
 
@@ -135,25 +135,25 @@ TEST_F(StructuresTest, ComparisonsLookAtEveryFieldExactly)
     EXPECT_EQ(m_commands.CompareEngineStructures(Commands::STRUCTURE_TALENT, l_pTalent, &l_weaker), 0);
 
     // Two fresh effects both have id 0.
-    void* l_pFirst = m_commands.NewEngineStructure(Commands::STRUCTURE_EFFECT);
-    void* l_pSecond = m_commands.NewEngineStructure(Commands::STRUCTURE_EFFECT);
+    void* l_pFirst = m_commands.CreateEngineStructure(Commands::STRUCTURE_EFFECT);
+    void* l_pSecond = m_commands.CreateEngineStructure(Commands::STRUCTURE_EFFECT);
     EXPECT_EQ(m_commands.CompareEngineStructures(Commands::STRUCTURE_EFFECT, l_pFirst, l_pSecond), 1);
 
-    m_commands.DeleteEngineStructure(Commands::STRUCTURE_LOCATION, l_pLocation);
-    m_commands.DeleteEngineStructure(Commands::STRUCTURE_TALENT, l_pTalent);
-    m_commands.DeleteEngineStructure(Commands::STRUCTURE_EFFECT, l_pFirst);
-    m_commands.DeleteEngineStructure(Commands::STRUCTURE_EFFECT, l_pSecond);
+    m_commands.DestroyEngineStructure(Commands::STRUCTURE_LOCATION, l_pLocation);
+    m_commands.DestroyEngineStructure(Commands::STRUCTURE_TALENT, l_pTalent);
+    m_commands.DestroyEngineStructure(Commands::STRUCTURE_EFFECT, l_pFirst);
+    m_commands.DestroyEngineStructure(Commands::STRUCTURE_EFFECT, l_pSecond);
 }
 
 TEST_F(StructuresTest, AnotherKindIsRefusedEverywhere)
 {
     for (const int32_t l_nKind : {-1, 5, 9}) {
         SCOPED_TRACE(l_nKind);
-        EXPECT_EQ(m_commands.NewEngineStructure(l_nKind), nullptr);
+        EXPECT_EQ(m_commands.CreateEngineStructure(l_nKind), nullptr);
         EXPECT_EQ(m_commands.CopyEngineStructure(l_nKind, nullptr), nullptr);
         int32_t l_nDummy = 0;
         EXPECT_EQ(m_commands.CompareEngineStructures(l_nKind, &l_nDummy, &l_nDummy), 0);
-        m_commands.DeleteEngineStructure(l_nKind, &l_nDummy);  // must not free a thing it does not know
+        m_commands.DestroyEngineStructure(l_nKind, &l_nDummy);  // must not free a thing it does not know
         CTavString l_sName("x");
         m_commands.GetEngineStructureName(l_sName, l_nKind);
         EXPECT_STREQ(l_sName.CStr(), "");
@@ -180,7 +180,7 @@ TEST_F(StructuresTest, LoadWithoutTheInnerStructReadsTheParentWithDefaults)
     const auto* l_pLocation = static_cast<CQDSLocation*>(l_pLoaded);
     EXPECT_EQ(l_pLocation->m_vPosition[1], 4.0f);
     EXPECT_EQ(l_pLocation->m_oidArea, 0u);
-    m_commands.DeleteEngineStructure(Commands::STRUCTURE_LOCATION, l_pLoaded);
+    m_commands.DestroyEngineStructure(Commands::STRUCTURE_LOCATION, l_pLoaded);
 }
 
 TEST_F(StructuresTest, DebugViewsNameWhatTheValuesHold)

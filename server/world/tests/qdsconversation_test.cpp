@@ -39,9 +39,9 @@ std::string ConversationScriptSpecification()
 // scripts started) end an object's conversation as it starts.
 class EndingCommands : public CQDSScriptCommands {
 public:
-    void ScriptStarted(const CTavString& a_sScriptName) override
+    void NoteScriptRun(const CTavString& a_sScriptName) override
     {
-        CQDSScriptCommands::ScriptStarted(a_sScriptName);
+        CQDSScriptCommands::NoteScriptRun(a_sScriptName);
         ++m_nStarted;
         if (m_pEnder != nullptr && m_nStarted == m_nEndAtScript) {
             m_pEnder->EndConversation();

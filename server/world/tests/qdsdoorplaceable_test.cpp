@@ -869,7 +869,7 @@ public:
     {
         CQDGameObject* l_pObject = m_app.GetGameObject(a_oidObject);
         CQDSObject* l_pServer = l_pObject != nullptr ? l_pObject->AsServerObject() : nullptr;
-        m_runs.push_back({a_oidObject, a_sName.CStr(), l_pServer != nullptr ? l_pServer->GetSpellId() : -2});
+        m_runs.push_back({a_oidObject, a_sName.CStr(), l_pServer != nullptr ? l_pServer->GetCurrentSpellId() : -2});
     }
     struct Run {
         uint32_t m_oidObject;
@@ -909,7 +909,7 @@ TEST_F(DoorPlaceableTest, APlaceablesSpellImpactRunsItsScriptWithTheSpellAsItsCu
     EXPECT_EQ(l_runner.m_runs[0].m_oidObject, l_pCaster->m_idSelf);
     EXPECT_EQ(l_runner.m_runs[0].m_sName, "qd_s0_bolt");
     EXPECT_EQ(l_runner.m_runs[0].m_nSpellDuringRun, 7);
-    EXPECT_EQ(l_pCaster->GetSpellId(), -1);
+    EXPECT_EQ(l_pCaster->GetCurrentSpellId(), -1);
     EXPECT_EQ(l_pCaster->m_nLastSpellCastAtId, 7);
     EXPECT_EQ(l_pCaster->m_oidSpellTarget, l_pTarget->m_idSelf);
     // The target in the same area is aimed at where it stands, not where the cast began.

@@ -59,7 +59,7 @@ TEST_F(PlayerPanelsWorldTest, AStoreOpensOnItsFirstStockedTabAndClosesForItsCust
     CQDSItem* l_pPotion = NewItem(kPotion);
     ASSERT_EQ(l_pStore->m_aPages[3]->AddItem(l_pPotion, 255, 255, 0), 1);
     m_pMaster->ClearEventQueue();
-    CQDSPlayerStorePanel& r_panel = *m_pPlayer->m_pStoreState;
+    CQDSStorePanelState& r_panel = *m_pPlayer->m_pStoreState;
 
     r_panel.OpenStore(m_pPlayer, l_pStore->m_idSelf, -7, 9);
     EXPECT_EQ(r_panel.m_nTab, 3);
@@ -76,8 +76,8 @@ TEST_F(PlayerPanelsWorldTest, AStoreOpensOnItsFirstStockedTabAndClosesForItsCust
 TEST_F(PlayerPanelsWorldTest, DeathAndTakingTheFamiliarCloseTheStoreAtOnce)
 {
     auto* l_pStore = new CQDSStore(QD_OBJECT_INVALID);
-    CQDSPlayerStorePanel& r_store = *m_pPlayer->m_pStoreState;
-    CQDSPlayerInventoryPanel& r_own = *m_pPlayer->m_pInventoryState;
+    CQDSStorePanelState& r_store = *m_pPlayer->m_pStoreState;
+    CQDSInventoryPanelState& r_own = *m_pPlayer->m_pInventoryState;
     // A dead player's interactions are reset; taking the familiar, as any effect that ends the
     // creature's distant interactions, closes what is too far.
     const std::vector<std::function<void()>> l_cleanUps = {
@@ -107,10 +107,10 @@ TEST_F(PlayerPanelsWorldTest, AnAssociateThatLeavesDropsOutOfItsMastersSheetAndI
 {
     CQDSCreature* l_pHenchman = NewCreature();
     m_pHero->AddAssociate(l_pHenchman->m_idSelf, CQDSCreature::ASSOCIATE_HENCHMAN);
-    CQDSPlayerInventoryPanel& r_other = *m_pPlayer->m_pOtherInventoryState;
+    CQDSInventoryPanelState& r_other = *m_pPlayer->m_pOtherInventoryState;
     r_other.SetOpen(1);
     r_other.SetOwner(l_pHenchman->m_idSelf);
-    CQDSPlayerSheetPanel& r_sheet = *m_pPlayer->m_pCharacterSheetState;
+    CQDSCharacterSheetState& r_sheet = *m_pPlayer->m_pCharacterSheetState;
     r_sheet.SetCreature(l_pHenchman->m_idSelf);
     m_messages.Take();
     m_pHero->RemoveAssociate(l_pHenchman->m_idSelf);
@@ -135,7 +135,7 @@ TEST_F(PlayerPanelsWorldTest, TheSheetComparesTheCreaturesOwnValues)
     EXPECT_EQ(l_values.m_lstFeats, (std::vector<uint16_t>{7}));
     EXPECT_EQ(l_values.m_lstSkillRanks.size(), size_t{g_pRules->m_nNumSkills});
 
-    CQDSPlayerSheetPanel& r_sheet = *m_pPlayer->m_pCharacterSheetState;
+    CQDSCharacterSheetState& r_sheet = *m_pPlayer->m_pCharacterSheetState;
     r_sheet.SetCreature(l_pOther->m_idSelf);
     r_sheet.m_nSheetPage = 0;
     EXPECT_NE(r_sheet.GetChanges(m_pPlayer), 0u);
@@ -149,14 +149,14 @@ TEST_F(PlayerPanelsWorldTest, TheSheetComparesTheCreaturesOwnValues)
 TEST_F(PlayerPanelsWorldTest, ViewingAnotherInventoryMarksTheCreatureAndPagesFollowTheOwnInventory)
 {
     CQDSCreature* l_pOther = NewCreature();
-    CQDSPlayerInventoryPanel& r_other = *m_pPlayer->m_pOtherInventoryState;
+    CQDSInventoryPanelState& r_other = *m_pPlayer->m_pOtherInventoryState;
     r_other.SetOwner(l_pOther->m_idSelf);
     EXPECT_EQ(l_pOther->m_bInventoryViewed, 1);
     r_other.SetOwner(QD_OBJECT_INVALID);
     EXPECT_EQ(l_pOther->m_bInventoryViewed, 0);
 
     // A creature's inventory holds six pages.
-    CQDSPlayerInventoryPanel& r_own = *m_pPlayer->m_pInventoryState;
+    CQDSInventoryPanelState& r_own = *m_pPlayer->m_pInventoryState;
     r_own.SetPage(m_pPlayer, 5);
     EXPECT_EQ(r_own.m_nInventoryPage, 5);
     r_own.SetPage(m_pPlayer, 6);
@@ -171,7 +171,7 @@ TEST_F(PlayerPanelsWorldTest, AContainerThatOpenedTheInventoryClosesItAgain)
         CQDSPlaceable l_chest(QD_OBJECT_INVALID);
         l_chest.m_bHasInventory = 1;
         l_chest.m_pItemRepository = std::make_unique<CQDSItemRepository>(l_chest.m_idSelf, 10, 6, 20, 0);
-        CQDSPlayerInventoryPanel& r_own = *m_pPlayer->m_pInventoryState;
+        CQDSInventoryPanelState& r_own = *m_pPlayer->m_pInventoryState;
         r_own.SetOpen(l_bPanelOpen ? 1 : 0);
         l_chest.OpenInventory(m_pHero->m_idSelf);
         EXPECT_EQ(r_own.m_bIsOpen, 1);
@@ -190,7 +190,7 @@ TEST_F(PlayerPanelsWorldTest, AContainerThatOpenedTheInventoryClosesItAgain)
     // A move of the player's creature closes an open chest at once.
     CQDSPlaceable l_chest(QD_OBJECT_INVALID);
     l_chest.m_bHasInventory = 1;
-    CQDSPlayerInventoryPanel& r_own = *m_pPlayer->m_pInventoryState;
+    CQDSInventoryPanelState& r_own = *m_pPlayer->m_pInventoryState;
     r_own.SetOpen(0);
     l_chest.OpenInventory(m_pHero->m_idSelf);
     m_pHero->CloseDistantInteractions(1);

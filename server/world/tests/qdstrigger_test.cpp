@@ -679,7 +679,7 @@ TEST_F(RegionTest, EffectsMakeZonesAtAPointAndAroundACreature)
     ASSERT_NE(l_pWall, nullptr);
     EXPECT_EQ(l_pWall->m_nShape, CQDSAreaOfEffectObject::SHAPE_RECTANGLE);
     EXPECT_EQ(l_pWall->m_nDuration, 3000u);
-    EXPECT_EQ(l_pWall->GetSpellId(), 12);
+    EXPECT_EQ(l_pWall->GetCurrentSpellId(), 12);
     EXPECT_EQ(l_pWall->m_vOrientation[1], 1.0f);
     EXPECT_STREQ(l_pWall->m_sScripts[CQDSAreaOfEffectObject::SCRIPT_ENTER].CStr(), "wall_in");
     EXPECT_STREQ(l_pWall->m_sScripts[CQDSAreaOfEffectObject::SCRIPT_HEARTBEAT].CStr(), "my_beat");
@@ -817,7 +817,7 @@ TEST_F(RegionTest, ZoneRoundTripsAndALoadedRectangleFollowsNobody)
     l_first.m_nSpellSaveDC = 17;
     l_first.m_nSpellLevel = 9;
     l_first.m_oidCreator = 0x42;
-    l_first.SetSpellId(33);
+    l_first.SetCurrentSpellId(33);
     l_first.SetScript(CQDSAreaOfEffectObject::SCRIPT_USER_DEFINED, CTavString("own_user"));
     l_first.SetOrientation(0, 1, 0);
     const std::string l_sFirst = SavedBytes(l_first, &CQDSAreaOfEffectObject::SaveAreaEffect, m_install, "z1.gff");

@@ -29,15 +29,15 @@ public:
     // a command; any negative answer stops the script.
     virtual int32_t RunCommand(int32_t a_nCommand, int32_t a_nArguments) = 0;
     // Told at the start of every script run by name (not for saved situations).
-    virtual void ScriptStarted(const CTavString& a_sScriptName) = 0;
+    virtual void NoteScriptRun(const CTavString& a_sScriptName) = 0;
     // A run failed with error a_nError (a positive number, 0 for an unbalanced return).
     virtual void ReportScriptError(const CTavString& a_sScriptName, int32_t a_nError) = 0;
 
     // ---- Engine structures (kind = cell type - 16) ----
     // A new default object of the kind; null for an unknown kind. The caller owns it.
-    virtual void* NewEngineStructure(int32_t a_nKind) = 0;
+    virtual void* CreateEngineStructure(int32_t a_nKind) = 0;
     // Deletes an object of the kind; null is ignored.
-    virtual void DeleteEngineStructure(int32_t a_nKind, void* a_pObject) = 0;
+    virtual void DestroyEngineStructure(int32_t a_nKind, void* a_pObject) = 0;
     // 1 when equal, else 0.
     virtual int32_t CompareEngineStructures(int32_t a_nKind, void* a_pLeft, void* a_pRight) = 0;
     // A new copy of the source (a default object for a null source); null for an unknown kind.

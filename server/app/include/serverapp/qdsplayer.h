@@ -182,10 +182,10 @@ public:
     int32_t m_nPlayerListIndex = -1;
     int32_t m_bWantsCharacterList = 0;
     std::unique_ptr<CQDSJournalPanelState> m_pJournal;
-    std::unique_ptr<CQDSPlayerStorePanel> m_pStoreState;
-    std::unique_ptr<CQDSPlayerSheetPanel> m_pCharacterSheetState;
-    std::unique_ptr<CQDSPlayerInventoryPanel> m_pInventoryState;
-    std::unique_ptr<CQDSPlayerInventoryPanel> m_pOtherInventoryState;
+    std::unique_ptr<CQDSStorePanelState> m_pStoreState;
+    std::unique_ptr<CQDSCharacterSheetState> m_pCharacterSheetState;
+    std::unique_ptr<CQDSInventoryPanelState> m_pInventoryState;
+    std::unique_ptr<CQDSInventoryPanelState> m_pOtherInventoryState;
     std::unique_ptr<CQDSCreatureSnapshot> m_pCreatureSnapshot;
     uint8_t m_nCharacterSource = SOURCE_NONE;
     CResRef m_cCharacterResRef;

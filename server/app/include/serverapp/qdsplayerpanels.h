@@ -77,11 +77,11 @@ public:
 };
 
 // The store the player has open.
-class CQDSPlayerStorePanel {
+class CQDSStorePanelState {
 public:
     static constexpr uint8_t kTabs = 5;
 
-    virtual ~CQDSPlayerStorePanel() = default;
+    virtual ~CQDSStorePanelState() = default;
     void OpenStore(CQDSPlayer* a_pPlayer, uint32_t a_nStoreId, int8_t a_nMarkupAdjust, int8_t a_nMarkdownAdjust);
     void CloseStore(CQDSPlayer* a_pPlayer, bool a_bSendMessage);
 
@@ -93,7 +93,7 @@ public:
 };
 
 // The character sheet the client shows.
-class CQDSPlayerSheetPanel {
+class CQDSCharacterSheetState {
 public:
     static constexpr uint32_t kChangedAbilities = 0x1;
     static constexpr uint32_t kChangedFortitude = 0x2;
@@ -113,7 +113,7 @@ public:
     static constexpr uint32_t kChangedBaseReflex = 0x8000;
     enum : int8_t { kNoPage = -1, kMainPage = 0, kSkillsPage = 1, kFeatsPage = 2 };
 
-    virtual ~CQDSPlayerSheetPanel() = default;
+    virtual ~CQDSCharacterSheetState() = default;
     int32_t SetCreature(uint32_t a_nCreatureId);
     // What of the sheet must be sent; 0 for nothing.
     uint32_t GetChanges(CQDSPlayer* a_pPlayer);
@@ -127,9 +127,9 @@ public:
 };
 
 // A container open in an inventory panel: an item with contents, or a placeable.
-class CQDSPlayerContainerPanel {
+class CQDSContainerPanelState {
 public:
-    virtual ~CQDSPlayerContainerPanel() = default;
+    virtual ~CQDSContainerPanelState() = default;
     // a_pPlayer may be null; answers a_bOpenedPanel.
     int32_t SetContainer(CQDSPlayer* a_pPlayer, uint32_t a_nContainerId, int32_t a_bOpenedPanel);
     // Pages turn only for placeables.
@@ -143,12 +143,12 @@ public:
 };
 
 // The player's own inventory, or another creature's.
-class CQDSPlayerInventoryPanel {
+class CQDSInventoryPanelState {
 public:
-    CQDSPlayerInventoryPanel();
-    virtual ~CQDSPlayerInventoryPanel();
-    CQDSPlayerInventoryPanel(const CQDSPlayerInventoryPanel&) = delete;
-    CQDSPlayerInventoryPanel& operator=(const CQDSPlayerInventoryPanel&) = delete;
+    CQDSInventoryPanelState();
+    virtual ~CQDSInventoryPanelState();
+    CQDSInventoryPanelState(const CQDSInventoryPanelState&) = delete;
+    CQDSInventoryPanelState& operator=(const CQDSInventoryPanelState&) = delete;
 
     void SetOpen(int32_t a_bOpen);
     void SetOwner(uint32_t a_nCreatureId);
@@ -160,5 +160,5 @@ public:
     uint8_t m_nInventoryPage = 0;
     // Only the other-inventory panel names its owner; the own panel shows the game object.
     uint32_t m_nOwnerId = QD_OBJECT_INVALID;
-    std::unique_ptr<CQDSPlayerContainerPanel> m_pContainerPanel;
+    std::unique_ptr<CQDSContainerPanelState> m_pContainerPanel;
 };

@@ -109,7 +109,7 @@ public:
     void GetServerInfo(CNetworkServerDetails& r_details);
     CTavLocString GetModuleDescription();
     // The loaded module's name (language 0); empty without a module.
-    CTavString GetModuleName() const;
+    CTavString GetCurrentModuleName() const;
 
     // ---- Lookups ----
     CQDGameObject* GetGameObject(uint32_t a_nId) const;
@@ -451,7 +451,7 @@ public:
     CQDSModule* GetModule() const;
     uint32_t GetModuleId() const;
     // The loaded module's name (language 0); empty without a module.
-    CTavString GetModuleName() const;
+    CTavString GetCurrentModuleName() const;
     int32_t GetModuleLanguage() const { return 0; }
     CTavString GetListedModuleName() const;
 

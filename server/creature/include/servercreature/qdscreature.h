@@ -155,10 +155,10 @@ public:
     CTavLocString& GetFirstName() override;
     CTavLocString& GetLastName() override;
     // The spell of the creature's cast; -1 when none.
-    int32_t GetSpellId() override { return m_nSpellId; }
-    void SetSpellId(int32_t a_nSpellId) override { m_nSpellId = a_nSpellId; }
-    void SetFacingTarget(uint32_t a_oidTarget) override { m_oidLockOrientationTarget = a_oidTarget; }
-    uint32_t GetFacingTarget() override { return m_oidLockOrientationTarget; }
+    int32_t GetCurrentSpellId() override { return m_nSpellId; }
+    void SetCurrentSpellId(int32_t a_nSpellId) override { m_nSpellId = a_nSpellId; }
+    void SetLockOrientationToObject(uint32_t a_oidTarget) override { m_oidLockOrientationTarget = a_oidTarget; }
+    uint32_t GetLockOrientationToObject() override { return m_oidLockOrientationTarget; }
     // The statistics keep the portrait; empty and ignored without statistics.
     CResRef GetPortrait() override;
     void SetPortrait(const CResRef& a_cPortrait) override;
@@ -435,7 +435,6 @@ public:
     void ClearActionsForPlayerInput(int32_t a_nKind);
     // The orientation lock is the facing target of the world-object interface.
     void SetLockOrientationTarget(uint32_t a_oidTarget);
-    uint32_t GetLockOrientationTarget() { return GetFacingTarget(); }
 
     // Moving to a point.
     int HandleMoveToPointAction(CQDSActionNode* a_pNode);

@@ -54,7 +54,7 @@ class CQDSLastSentInventory;
 class CQDSLastSentCharacter;
 class CQDSItemRepository;
 class CQDSStore;
-class CQDSPlayerInventoryPanel;
+class CQDSInventoryPanelState;
 struct CQDSVisualEffect;
 struct CQDSSentVisualEffect;
 struct CQDSSheetListEntry;
@@ -171,19 +171,17 @@ public:
     virtual bool SendModuleTime(uint32_t a_nPlayerId, uint8_t a_nFlags, uint32_t a_nYear, uint32_t a_nMonth,
                                 uint32_t a_nDay, uint32_t a_nHour, uint8_t a_nDayPhase, int32_t a_nTransitionTime);
 
-    // The load progress (44.2) to every player: areas loaded and their total (-1 when only the
-    // first number changes). True when it was sent.
-    virtual bool SendLoadProgress(int32_t a_nDone, int32_t a_nTotal);
+    // The load or save progress (44.2) to every player: areas loaded or written and their total
+    // (-1 when only the first number changes). True when it was sent.
+    virtual bool SendLoadBarProgress(int32_t a_nDone, int32_t a_nTotal);
     // ---- Saved games ----
-    // The save progress (44.2) to every player: areas written and their total. True when sent.
-    virtual bool SendSaveProgress(int32_t a_nDone, int32_t a_nTotal);
     // ---- Load and save bar (44.1 start, 44.3 end with its reason), refusals (45.1: operation and
     // status) to the requesting player, and the saving notice (3.13: 0 saving begins, 1 it ended);
     // the bar and the notice go to every player. True when sent. ----
-    virtual bool SendLoadStarted(int32_t a_nKind);
-    virtual bool SendLoadEnded(int32_t a_nKind, int32_t a_nReason);
-    virtual bool SendLoadRefused(uint32_t a_nPlayerId, uint8_t a_nFirst, uint8_t a_nSecond);
-    virtual bool SendSavingNotice(uint8_t a_bEnded);
+    virtual bool SendLoadBarStart(int32_t a_nKind);
+    virtual bool SendLoadBarEnd(int32_t a_nKind, int32_t a_nReason);
+    virtual bool SendSaveLoadResult(uint32_t a_nPlayerId, uint8_t a_nFirst, uint8_t a_nSecond);
+    virtual bool SendModuleSaveProgress(uint8_t a_bEnded);
 
     // ---- Area senders, to one player; true when sent ----
     // 4.4: the weather (0 none, 1 rain, 2 snow, 255 the area's own) and whether it is on.
@@ -807,7 +805,7 @@ public:
     void WriteGridDiff(CQDSItemRepository* a_pRepository, CQDSLastSentInventory* a_pCopy, int a_nList,
                        char a_cPanel, uint8_t a_nPage, CQDSCreature* a_pViewer);
     void WriteStoreGrid(CQDSPlayer* a_pPlayer, CQDSStore* a_pStore);
-    void WriteInventoryPanel(CQDSPlayer* a_pPlayer, CQDSPlayerInventoryPanel* a_pPanel);
+    void WriteInventoryPanel(CQDSPlayer* a_pPlayer, CQDSInventoryPanelState* a_pPanel);
     void WriteExaminedCreature(CQDSPlayer* a_pPlayer, CQDSCreature* a_pCreature);
     // The character record, the equipment, inventory and container grids.
     void WriteOwnPanelsFirstGroup(CQDSPlayer* a_pPlayer);

@@ -110,10 +110,10 @@ public:
                                      int a_bSimulate, int a_bCombat);
     virtual int8_t GetBaseDamageImmunity(int32_t a_nDamageTypeIndex);
     virtual int8_t GetDamageImmunity(uint16_t a_nDamageTypes);
-    virtual int32_t GetSpellId();
-    virtual void SetSpellId(int32_t a_nSpellId);
-    virtual void SetFacingTarget(uint32_t a_oidTarget);
-    virtual uint32_t GetFacingTarget();
+    virtual int32_t GetCurrentSpellId();
+    virtual void SetCurrentSpellId(int32_t a_nSpellId);
+    virtual void SetLockOrientationToObject(uint32_t a_oidTarget);
+    virtual uint32_t GetLockOrientationToObject();
     virtual CResRef GetPortrait();
     virtual void SetPortrait(const CResRef& a_cPortrait);
     virtual uint16_t GetPortraitId();

@@ -54,14 +54,14 @@ public:
     // 0 to 847 with an implementation: its answer; anything else -642.
     int32_t RunCommand(int32_t a_nCommand, int32_t a_nArguments) override;
     // Appends "name," to the AI master's running text of scripts (an empty name adds nothing).
-    void ScriptStarted(const CTavString& a_sScriptName) override;
+    void NoteScriptRun(const CTavString& a_sScriptName) override;
     // Feedback 160 (script name, error number, the running object and its tag) to every player
     // whose game object is a creature.
     void ReportScriptError(const CTavString& a_sScriptName, int32_t a_nError) override;
 
     // ---- Engine structures ----
-    void* NewEngineStructure(int32_t a_nKind) override;
-    void DeleteEngineStructure(int32_t a_nKind, void* a_pObject) override;
+    void* CreateEngineStructure(int32_t a_nKind) override;
+    void DestroyEngineStructure(int32_t a_nKind, void* a_pObject) override;
     int32_t CompareEngineStructures(int32_t a_nKind, void* a_pLeft, void* a_pRight) override;
     void* CopyEngineStructure(int32_t a_nKind, void* a_pSource) override;
     int32_t SaveEngineStructure(int32_t a_nKind, void* a_pObject, CResGFF* a_pGFF,

@@ -40,8 +40,8 @@ public:
     void AIUpdate() override;
     void EventHandler(uint32_t a_nEventId, uint32_t a_oidCaller, void* a_pEventData, uint32_t a_nDay,
                       uint32_t a_nTimeOfDay) override;
-    int32_t GetSpellId() override { return m_nAreaSpellId; }
-    void SetSpellId(int32_t a_nSpellId) override { m_nAreaSpellId = a_nSpellId; }
+    int32_t GetCurrentSpellId() override { return m_nAreaSpellId; }
+    void SetCurrentSpellId(int32_t a_nSpellId) override { m_nAreaSpellId = a_nSpellId; }
 
     // ---- Set-up ----
     // A new area of effect that an effect of the creator makes: the row of "VFX_Persistent" (its

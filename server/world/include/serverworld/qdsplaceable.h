@@ -60,8 +60,8 @@ public:
                       uint32_t a_nTimeOfDay) override;
     CResRef GetDialogResRef() override { return CResRef(m_sConversation); }
     CTavLocString& GetFirstName() override { return m_sLocName; }
-    int32_t GetSpellId() override { return m_nCurrentSpellId; }
-    void SetSpellId(int32_t a_nSpellId) override { m_nCurrentSpellId = a_nSpellId; }
+    int32_t GetCurrentSpellId() override { return m_nCurrentSpellId; }
+    void SetCurrentSpellId(int32_t a_nSpellId) override { m_nCurrentSpellId = a_nSpellId; }
 
     // ---- Area ----
     void AddToArea(CQDSArea* a_pArea, float a_fX, float a_fY, float a_fZ, int a_bRunScripts);
