@@ -195,20 +195,21 @@ int CQDSCreature::UseFeat(uint16_t a_nFeat, uint16_t a_nSubValue, uint32_t a_oid
             m_pCombatRound->AddSpecialAttack(l_nFeat);
         }
         return 1;
+    // The attack goes ahead when the special move cannot: the user still fights the target.
     case 39: case 296:
+        AddAttackActions(a_oidTarget, 0, 0, 0);
         if (l_pRight != nullptr) {
             SendFeedbackMessage(198, nullptr, nullptr);
             return 1;
         }
-        AddAttackActions(a_oidTarget, 0, 0, 0);
         m_pCombatRound->AddSpecialAttack(l_nFeat);
         return 1;
     case 882:
+        AddAttackActions(a_oidTarget, 0, 0, 0);
         if (l_pRight == nullptr || m_pStats->GetWeaponOfChoice(l_pRight->m_nBaseItem) == 0) {
             SendFeedbackMessage(243, nullptr, nullptr);
             return 1;
         }
-        AddAttackActions(a_oidTarget, 0, 0, 0);
         m_pCombatRound->AddSpecialAttack(l_nFeat);
         return 1;
     default: break;
@@ -222,23 +223,17 @@ int CQDSCreature::UseFeat(uint16_t a_nFeat, uint16_t a_nSubValue, uint32_t a_oid
         case 389: l_nMode = 7; break;
         case 390: l_nMode = 8; break;
         case 425: l_nMode = 10; break;
-        case 947:
-            if (l_bRanged) {
-                SendFeedbackMessage(188, nullptr, nullptr);
-                return 1;
-            }
-            l_nMode = 11;
-            break;
-        case 30:
-            if (l_bRanged && l_pRight->m_nBaseItem != 6 && l_pRight->m_nBaseItem != 7) {
-                l_nMode = 6;
-            }
-            break;
+        case 947: l_nMode = 11; break;
+        case 30: l_nMode = 6; break;
         default: break;
         }
         if (l_nMode != 0) {
             AddAttackActions(a_oidTarget, 0, 0, 0);
-            SetCombatMode(l_nMode, 0);
+            if (l_nFeat == 947 && l_bRanged) {
+                SendFeedbackMessage(188, nullptr, nullptr);
+            } else if (l_nFeat != 30 || (l_bRanged && l_pRight->m_nBaseItem != 6 && l_pRight->m_nBaseItem != 7)) {
+                SetCombatMode(l_nMode, 0);
+            }
             return 1;
         }
         if (l_nFeat == 204) {
@@ -247,9 +242,6 @@ int CQDSCreature::UseFeat(uint16_t a_nFeat, uint16_t a_nSubValue, uint32_t a_oid
             }
             AddAttackActions(a_oidTarget, 0, 0, 0);
             SetCombatMode(5, 0);
-            return 1;
-        }
-        if (l_nFeat == 30 || l_nFeat == 947) {
             return 1;
         }
     }

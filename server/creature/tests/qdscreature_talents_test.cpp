@@ -99,9 +99,20 @@ TEST_F(TalentTest, WeaponFeatsNeedTheirWeapon)
     EXPECT_EQ(m_pUser->UseFeat(882, 0, m_pTarget->m_idSelf, nullptr), 1);
     EXPECT_EQ(Numbers(m_pUser->m_idSelf), std::vector<int32_t>{243});
     EXPECT_TRUE(l_pRound->m_lstSpecialAttacks.empty());
+    // The refused strike still leaves the user attacking its target.
+    ASSERT_FALSE(QueuedIds(m_pUser).empty());
+    m_pUser->ClearAllActions();
     m_pUser->m_pStats->m_lstFeats.Add(928);
     EXPECT_EQ(m_pUser->UseFeat(882, 0, m_pTarget->m_idSelf, nullptr), 1);
     EXPECT_EQ(l_pRound->m_lstSpecialAttacks, std::vector<uint16_t>{882});
+    // An unarmed strike with a weapon in hand: refused, but the attack stands.
+    m_pUser->ClearAllActions();
+    l_pRound->m_lstSpecialAttacks.clear();
+    m_pUser->m_pStats->m_lstFeats.Add(39);
+    EXPECT_EQ(m_pUser->UseFeat(39, 0, m_pTarget->m_idSelf, nullptr), 1);
+    EXPECT_EQ(Numbers(m_pUser->m_idSelf), (std::vector<int32_t>{243, 198}));
+    EXPECT_TRUE(l_pRound->m_lstSpecialAttacks.empty());
+    EXPECT_FALSE(QueuedIds(m_pUser).empty());
 
     // The unarmed-style mode of a creature no player controls: a melee weapon needs the feat for
     // light weapons and one that is light, or the feat for any weapon.
