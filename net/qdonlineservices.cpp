@@ -213,28 +213,14 @@ int CQDOnlineServices::StartReporting(int a_hSocket)
     }
     CQDOnlineReporting::RegisterReportingKeys(*l_pLink->m_pReporting);
     qdv::online::ReportingCallbacks l_callbacks;
-    l_callbacks.serverKey = [this](int a_nKey, qdv::online::KeyBuffer& r_buffer) {
-        if (m_pOwner != nullptr) {
-            m_pOwner->AnswerListingQuery(a_nKey, r_buffer, -1);
-        }
-    };
+    l_callbacks.serverKey = [this](int a_nKey, qdv::online::KeyBuffer& r_buffer) { OnServerKey(a_nKey, r_buffer); };
     l_callbacks.playerKey = [this](int a_nKey, int a_nIndex, qdv::online::KeyBuffer& r_buffer) {
-        if (m_pOwner != nullptr) {
-            m_pOwner->AnswerListingQuery(a_nKey, r_buffer, a_nIndex);
-        }
+        OnPlayerKey(a_nKey, a_nIndex, r_buffer);
     };
-    l_callbacks.keyList = [](qdv::online::KeyType a_type, std::vector<int>& r_keys) {
-        CQDOnlineReporting::AppendKeyList(a_type, r_keys);
-    };
+    l_callbacks.keyList = &CQDOnlineServices::OnKeyList;
+    // The server reports no player or team rows.
     l_callbacks.count = [](qdv::online::KeyType) { return 0; };
-    l_callbacks.error = [](int, const std::string& a_sMessage) {
-        if (g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
-            CTavString l_sLine;
-            l_sLine.Format("\nOnline Service Error: %s\n", a_sMessage.c_str());
-            g_pTavBase->m_pDebug->WriteToLogFile(l_sLine);
-            g_pTavBase->m_pDebug->FlushLogFile();
-        }
-    };
+    l_callbacks.error = &CQDOnlineServices::OnReportingError;
     qdv::online::ReportingSettings l_settings;
     l_settings.basePort = CMasterServerClient::kPort;
     l_settings.gameName = online_services::kGameName;
@@ -367,24 +353,17 @@ int CQDOnlineServices::ConnectLobby(const CTavString& a_sNickname)
     auto l_pLink = std::make_unique<CQDOnlineLobby>(this);
     l_pLink->m_pPeer = l_provider.CreatePeer();
     qdv::online::PeerCallbacks l_callbacks;
-    l_callbacks.disconnected = [this](const std::string&) { RequestLobbyClose(3); };
-    auto l_chat = [this](int a_nKind, const std::string& a_sFirst, const std::string& a_sSecond) {
-        if (m_pOwner != nullptr) {
-            m_pOwner->OnLobbyChat(a_nKind, online_services::Tav(a_sFirst), online_services::Tav(a_sSecond));
-        }
+    l_callbacks.disconnected = [this](const std::string& a_sReason) { OnLobbyDisconnected(a_sReason); };
+    l_callbacks.playerJoined = [this](const std::string& a_sNick) { OnPlayerJoined(a_sNick); };
+    l_callbacks.playerLeft = [this](const std::string& a_sNick) { OnPlayerLeft(a_sNick); };
+    l_callbacks.playerChangedNick = [this](const std::string& a_sOld, const std::string& a_sNew) {
+        OnPlayerChangedNick(a_sOld, a_sNew);
     };
-    l_callbacks.playerJoined = [l_chat](const std::string& a_sNick) { l_chat(0, a_sNick, ""); };
-    l_callbacks.playerLeft = [l_chat](const std::string& a_sNick) { l_chat(1, a_sNick, ""); };
-    l_callbacks.playerChangedNick = [l_chat](const std::string& a_sOld, const std::string& a_sNew) {
-        l_chat(2, a_sOld, a_sNew);
+    l_callbacks.roomMessage = [this](const std::string& a_sNick, const std::string& a_sText) {
+        OnRoomMessage(a_sNick, a_sText);
     };
-    l_callbacks.roomMessage = [l_chat](const std::string& a_sNick, const std::string& a_sText) {
-        l_chat(3, a_sNick, a_sText);
-    };
-    l_callbacks.playerMessage = [l_chat](const std::string& a_sNick, const std::string& a_sText) {
-        if (a_sNick.compare(0, 6, "SERVER") != 0) {
-            l_chat(4, a_sNick, a_sText);
-        }
+    l_callbacks.playerMessage = [this](const std::string& a_sNick, const std::string& a_sText) {
+        OnPlayerMessage(a_sNick, a_sText);
     };
     if (l_pLink->m_pPeer == nullptr || !l_pLink->m_pPeer->Initialize(std::move(l_callbacks))) {
         m_nLobbyCloseReason = 1;
@@ -414,32 +393,135 @@ int CQDOnlineServices::ConnectLobby(const CTavString& a_sNickname)
     }
     m_pLobby->m_pPeer->Connect(
         online_services::Std(l_sNick), 0, [this](const std::string& a_sNick) { OnLobbyNickError(a_sNick); },
-        [this](bool a_bSuccess) {
-            if (m_pLobby == nullptr) {
-                return;
-            }
-            if (!a_bSuccess) {
-                RequestLobbyClose(4);
-                return;
-            }
-            m_pLobby->m_pPeer->ListGroupRooms([this](bool a_bListed, int a_nGroup, const std::string& a_sName) {
-                if (!a_bListed) {
-                    RequestLobbyClose(5);
-                } else if (a_nGroup == 0) {
-                    SetLobbyState(5, CTavString());
-                } else if (FindGameRoomIndex(a_nGroup) >= 0) {
-                    if (m_pOwner != nullptr) {
-                        m_pOwner->OnGameRoomAvailable(a_nGroup, GetGameRoomNameStrRefByGroup(a_nGroup));
-                    }
-                    SetLobbyState(4, online_services::Tav(a_sName));
-                }
-            });
-            SetLobbyState(3, CTavString());
-        });
+        [this](bool a_bSuccess) { OnLobbyConnected(a_bSuccess); });
     if (m_pLobby != nullptr) {
         SetLobbyState(1, l_sNick);
     }
     return 1;
+}
+
+void CQDOnlineServices::OnServerKey(int a_nKey, qdv::online::KeyBuffer& r_buffer)
+{
+    if (m_pOwner != nullptr) {
+        m_pOwner->AnswerListingQuery(a_nKey, r_buffer, -1);
+    }
+}
+
+void CQDOnlineServices::OnPlayerKey(int a_nKey, int a_nIndex, qdv::online::KeyBuffer& r_buffer)
+{
+    if (m_pOwner != nullptr) {
+        m_pOwner->AnswerListingQuery(a_nKey, r_buffer, a_nIndex);
+    }
+}
+
+void CQDOnlineServices::OnKeyList(qdv::online::KeyType a_type, std::vector<int>& r_keys)
+{
+    CQDOnlineReporting::AppendKeyList(a_type, r_keys);
+}
+
+void CQDOnlineServices::OnReportingError(int /*a_nCode*/, const std::string& a_sMessage)
+{
+    if (g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
+        CTavString l_sLine;
+        l_sLine.Format("\nOnline Service Error: %s\n", a_sMessage.c_str());
+        g_pTavBase->m_pDebug->WriteToLogFile(l_sLine);
+        g_pTavBase->m_pDebug->FlushLogFile();
+    }
+}
+
+void CQDOnlineServices::LobbyChat(int a_nKind, const std::string& a_sFirst, const std::string& a_sSecond)
+{
+    if (m_pOwner != nullptr) {
+        m_pOwner->OnLobbyChat(a_nKind, online_services::Tav(a_sFirst), online_services::Tav(a_sSecond));
+    }
+}
+
+void CQDOnlineServices::OnLobbyDisconnected(const std::string& /*a_sReason*/)
+{
+    RequestLobbyClose(3);
+}
+
+void CQDOnlineServices::OnPlayerJoined(const std::string& a_sNick)
+{
+    LobbyChat(0, a_sNick, "");
+}
+
+void CQDOnlineServices::OnPlayerLeft(const std::string& a_sNick)
+{
+    LobbyChat(1, a_sNick, "");
+}
+
+void CQDOnlineServices::OnPlayerChangedNick(const std::string& a_sOld, const std::string& a_sNew)
+{
+    LobbyChat(2, a_sOld, a_sNew);
+}
+
+void CQDOnlineServices::OnRoomMessage(const std::string& a_sNick, const std::string& a_sText)
+{
+    LobbyChat(3, a_sNick, a_sText);
+}
+
+void CQDOnlineServices::OnPlayerMessage(const std::string& a_sNick, const std::string& a_sText)
+{
+    // Servers talk to the lobby by private message; those are not chat.
+    if (a_sNick.compare(0, 6, "SERVER") != 0) {
+        LobbyChat(4, a_sNick, a_sText);
+    }
+}
+
+void CQDOnlineServices::OnLobbyConnected(bool a_bSuccess)
+{
+    if (m_pLobby == nullptr) {
+        return;
+    }
+    if (!a_bSuccess) {
+        RequestLobbyClose(4);
+        return;
+    }
+    m_pLobby->m_pPeer->ListGroupRooms([this](bool a_bListed, int a_nGroup, const std::string& a_sName) {
+        OnGroupRoomListed(a_bListed, a_nGroup, a_sName);
+    });
+    SetLobbyState(3, CTavString());
+}
+
+void CQDOnlineServices::OnGroupRoomListed(bool a_bListed, int a_nGroup, const std::string& a_sName)
+{
+    if (!a_bListed) {
+        RequestLobbyClose(5);
+    } else if (a_nGroup == 0) {
+        SetLobbyState(5, CTavString());
+    } else if (FindGameRoomIndex(a_nGroup) >= 0) {
+        if (m_pOwner != nullptr) {
+            m_pOwner->OnGameRoomAvailable(a_nGroup, GetGameRoomNameStrRefByGroup(a_nGroup));
+        }
+        SetLobbyState(4, online_services::Tav(a_sName));
+    }
+}
+
+void CQDOnlineServices::OnGroupRoomJoined(bool a_bSuccess)
+{
+    if (m_pLobby == nullptr) {
+        return;
+    }
+    if (!a_bSuccess) {
+        m_pLobby->m_pPeer->LeaveGroupRoom();
+        SetLobbyState(7, CTavString());
+        return;
+    }
+    m_pLobby->m_bInGroupRoom = true;
+    m_pLobby->m_pPeer->EnumPlayers([this](bool a_bListed, int a_nIndex, const std::string& a_sNick) {
+        OnPlayerEnumerated(a_bListed, a_nIndex, a_sNick);
+    });
+    StartServerListing();
+    SetLobbyState(8, CTavString());
+}
+
+void CQDOnlineServices::OnPlayerEnumerated(bool a_bListed, int a_nIndex, const std::string& a_sNick)
+{
+    // The end marker (index -1) and a failed listing add nobody.
+    if (a_bListed && a_nIndex >= 0) {
+        LobbyChat(0, a_sNick, "ENUM");
+    }
 }
 
 void CQDOnlineServices::OnLobbyNickError(const std::string& a_sNick)
@@ -504,24 +586,7 @@ int CQDOnlineServices::JoinGameRoom(int32_t a_nGroupId)
     }
     m_pLobby->m_pPeer->LeaveGroupRoom();
     m_pLobby->m_bInGroupRoom = false;
-    m_pLobby->m_pPeer->JoinGroupRoom(a_nGroupId, [this](bool a_bSuccess) {
-        if (m_pLobby == nullptr) {
-            return;
-        }
-        if (!a_bSuccess) {
-            m_pLobby->m_pPeer->LeaveGroupRoom();
-            SetLobbyState(7, CTavString());
-            return;
-        }
-        m_pLobby->m_bInGroupRoom = true;
-        m_pLobby->m_pPeer->EnumPlayers([this](bool a_bListed, int a_nIndex, const std::string& a_sNick) {
-            if (a_bListed && a_nIndex >= 0 && m_pOwner != nullptr) {
-                m_pOwner->OnLobbyChat(0, online_services::Tav(a_sNick), CTavString("ENUM"));
-            }
-        });
-        StartServerListing();
-        SetLobbyState(8, CTavString());
-    });
+    m_pLobby->m_pPeer->JoinGroupRoom(a_nGroupId, [this](bool a_bSuccess) { OnGroupRoomJoined(a_bSuccess); });
     SetLobbyState(6, CTavString());
     return 1;
 }

@@ -212,8 +212,25 @@ public:
     bool PassesServerFilter(const qdv::online::ServerRecord& a_server, int32_t& r_nNewerBuild) const;
 
 private:
+    // What the reporting kit asks of the server while it answers a listing query.
+    void OnServerKey(int a_nKey, qdv::online::KeyBuffer& r_buffer);
+    void OnPlayerKey(int a_nKey, int a_nIndex, qdv::online::KeyBuffer& r_buffer);
+    static void OnKeyList(qdv::online::KeyType a_type, std::vector<int>& r_keys);
+    static void OnReportingError(int a_nCode, const std::string& a_sMessage);
+    // What the peer kit reports about the lobby, its rooms and its players.
+    void OnLobbyDisconnected(const std::string& a_sReason);
+    void OnRoomMessage(const std::string& a_sNick, const std::string& a_sText);
+    void OnPlayerMessage(const std::string& a_sNick, const std::string& a_sText);
+    void OnPlayerJoined(const std::string& a_sNick);
+    void OnPlayerLeft(const std::string& a_sNick);
+    void OnPlayerChangedNick(const std::string& a_sOld, const std::string& a_sNew);
     void OnLobbyNickError(const std::string& a_sNick);
+    void OnLobbyConnected(bool a_bSuccess);
+    void OnGroupRoomListed(bool a_bListed, int a_nGroup, const std::string& a_sName);
+    void OnGroupRoomJoined(bool a_bSuccess);
+    void OnPlayerEnumerated(bool a_bListed, int a_nIndex, const std::string& a_sNick);
     void OnServerListed(bool a_bSuccess, int a_nMessage, const qdv::online::ServerRecord* a_pServer);
+    void LobbyChat(int a_nKind, const std::string& a_sFirst, const std::string& a_sSecond);
     void StartServerListing();
     void FreeLobby();
 
