@@ -10,6 +10,7 @@
 #include "scriptvm/virtualmachine.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
+#include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
 #include "serverobject/qdsactionnode.h"
 #include "serverobject/qdslocation.h"
@@ -26,9 +27,6 @@ namespace qdsscriptcommands_objactions {
 using Commands = CQDSScriptCommands;
 
 constexpr uint32_t kActionOpenDoor = 20;
-constexpr uint32_t kActionGiveItem = 34;
-constexpr uint32_t kActionTakeItem = 35;
-constexpr uint32_t kActionRunScript = 37;
 constexpr uint32_t kActionUnlock = 38;
 constexpr uint32_t kActionLock = 39;
 constexpr uint32_t kActionUsePlaceable = 40;
@@ -39,7 +37,6 @@ constexpr int32_t kPlaceableClosedAnimation = 76;
 constexpr uint16_t kSkillOpenLock = 9;
 constexpr int32_t kUnlockRollBonus = 20;
 constexpr int32_t kSpellKnock = 93;
-constexpr float kRunBeyondSquared = 25.0f;
 constexpr float kDefaultAwayDistance = 40.0f;
 
 CQDSActionParam Object(uint32_t& r_oidValue) { return {CQDSActionNode::PARAM_OBJECT, &r_oidValue}; }
@@ -59,7 +56,8 @@ CQDSItem* ItemOf(uint32_t a_oidObject)
     return l_pObject != nullptr ? l_pObject->AsServerItem() : nullptr;
 }
 
-// 135 give, 136 take.
+// 135 give, 136 take: the object's own give and take orders check the possessor and queue the
+// walk (taking only) and the hand-over in a new group.
 int32_t HandOverItem(Commands* a_pCommands, int32_t a_nCommand, int32_t /*a_nArguments*/)
 {
     uint32_t l_oidItem = Commands::kInvalidObject;
@@ -68,32 +66,14 @@ int32_t HandOverItem(Commands* a_pCommands, int32_t a_nCommand, int32_t /*a_nArg
         return Commands::kPopFailed;
     }
     CQDSObject* l_pCaller = CommandableCaller(a_pCommands);
-    CQDSItem* l_pItem = ItemOf(l_oidItem);
-    if (l_pCaller == nullptr || l_pItem == nullptr) {
+    if (l_pCaller == nullptr || ItemOf(l_oidItem) == nullptr) {
         return Commands::kOk;
     }
-    int32_t l_nOne = 1;
     if (a_nCommand == 135) {
-        if (l_pItem->m_oidPossessor == l_pCaller->m_idSelf) {
-            l_pCaller->AddAction(kActionGiveItem, CQDSObject::kNewGroup, {Object(l_oidItem), Object(l_oidTarget), Integer(l_nOne)});
-        }
-        return Commands::kOk;
+        l_pCaller->AddGiveItemAction(l_oidItem, l_oidTarget, 1);
+    } else {
+        l_pCaller->AddTakeItemAction(l_oidItem, l_oidTarget, 1);
     }
-    CQDSObject* l_pTarget = Commands::GetWorldObject(l_oidTarget);
-    if (l_pTarget == nullptr || l_pItem->m_oidPossessor == l_pCaller->m_idSelf) {
-        return Commands::kOk;
-    }
-    CServerTavApp* l_pApp = GetServerTavApp();
-    CQDSCreature* l_pCreature = l_pCaller->AsServerCreature();
-    if (l_pCreature != nullptr && l_pApp != nullptr && l_pApp->GetAreaById(l_pTarget->m_oidArea) != nullptr) {
-        const float l_fX = l_pTarget->m_vPosition[0] - l_pCaller->m_vPosition[0];
-        const float l_fY = l_pTarget->m_vPosition[1] - l_pCaller->m_vPosition[1];
-        const float l_fZ = l_pTarget->m_vPosition[2] - l_pCaller->m_vPosition[2];
-        const int l_bRun = l_fX * l_fX + l_fY * l_fY + l_fZ * l_fZ > kRunBeyondSquared ? 1 : 0;
-        l_pCreature->AddMoveToPointAction(CQDSObject::kNewGroup, l_pTarget->m_vPosition[0], l_pTarget->m_vPosition[1],
-                                          l_pTarget->m_vPosition[2], l_pTarget->m_oidArea, l_oidTarget, l_bRun, 1.0f, 0.0f);
-    }
-    l_pCaller->AddAction(kActionTakeItem, CQDSObject::kNewGroup, {Object(l_oidItem), Object(l_oidTarget), Integer(l_nOne)});
     return Commands::kOk;
 }
 
@@ -109,7 +89,7 @@ int32_t DoCommand(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_nAr
         a_pCommands->GetVM()->DeleteScriptSituation(l_pSituation);
         return Commands::kOk;
     }
-    l_pCaller->AddAction(kActionRunScript, CQDSObject::kNewGroup, {{CQDSActionNode::PARAM_SCRIPT, l_pSituation}});
+    l_pCaller->AddRunScriptAction(l_pSituation);
     return Commands::kOk;
 }
 
@@ -234,7 +214,8 @@ int32_t DoorAction(Commands* a_pCommands, int32_t a_nCommand, int32_t /*a_nArgum
         return Commands::kPopFailed;
     }
     const bool l_bTest = a_nCommand == 337 || a_nCommand == 546;
-    CQDSObject* l_pCaller = a_pCommands->GetCaller();
+    // A caller that takes no orders can do none of these, so the tests answer 0 for it too.
+    CQDSObject* l_pCaller = CommandableCaller(a_pCommands);
     CQDSCreature* l_pCreature = l_pCaller != nullptr ? l_pCaller->AsServerCreature() : nullptr;
     const OpenTarget l_target = FindOpenTarget(l_oidTarget, a_nCommand == 337 || a_nCommand == 338);
     const bool l_bCan = l_pCreature != nullptr && l_target.m_pObject != nullptr && CanDo(l_pCreature, l_target, l_nAction);
@@ -294,22 +275,20 @@ int32_t MoveAway(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t a_nArgum
         !std::isfinite(l_fDistance)) {
         return Commands::kOk;
     }
+    CQDSArea* l_pArea = l_pCreature->GetArea();
     const float* l_vFrom = l_pLocation->m_vPosition;
-    float l_fX = l_pCreature->m_vPosition[0] - l_vFrom[0];
-    float l_fY = l_pCreature->m_vPosition[1] - l_vFrom[1];
-    const float l_fLength = std::sqrt(l_fX * l_fX + l_fY * l_fY);
-    if (l_fLength > l_fDistance) {
+    const float l_fX = l_pCreature->m_vPosition[0] - l_vFrom[0];
+    const float l_fY = l_pCreature->m_vPosition[1] - l_vFrom[1];
+    if (l_pArea == nullptr || std::sqrt(l_fX * l_fX + l_fY * l_fY) > l_fDistance) {
         return Commands::kOk;
     }
-    if (l_fLength > 0.0f) {
-        l_fX /= l_fLength;
-        l_fY /= l_fLength;
-    } else {
-        l_fX = 1.0f;
-        l_fY = 0.0f;
-    }
-    l_pCreature->AddMoveToPointAction(CQDSObject::kNewGroup, l_vFrom[0] + l_fX * l_fDistance, l_vFrom[1] + l_fY * l_fDistance,
-                                      l_vFrom[2], l_pLocation->m_oidArea, Commands::kInvalidObject, l_bRun != 0 ? 1 : 0, 1.0f, 0.0f);
+    // The area picks a point the creature can walk to; where it finds none the creature stays put
+    // rather than being sent off its walkable ground.
+    float l_vPoint[3] = {l_pCreature->m_vPosition[0], l_pCreature->m_vPosition[1], l_pCreature->m_vPosition[2]};
+    l_pArea->FindPointAwayFrom(l_pCreature->m_vPosition, l_vFrom, l_fDistance, l_pCreature->m_pPathfindInfo.get(),
+                               l_vPoint);
+    l_pCreature->AddMoveToPointAction(CQDSObject::kNewGroup, l_vPoint[0], l_vPoint[1], l_vPoint[2],
+                                      l_pLocation->m_oidArea, Commands::kInvalidObject, l_bRun != 0 ? 1 : 0, 1.0f, 0.0f);
     float l_fFromX = l_vFrom[0];
     float l_fFromY = l_vFrom[1];
     float l_fFromZ = l_vFrom[2];
@@ -329,7 +308,7 @@ int32_t EquipOrRest(Commands* a_pCommands, int32_t a_nCommand, int32_t a_nArgume
         ((a_nCommand == 399 || (a_nCommand == 402 && a_nArguments > 0)) && !l_pVM->PopInteger(l_nValue))) {
         return Commands::kPopFailed;
     }
-    CQDSObject* l_pCaller = a_pCommands->GetCaller();
+    CQDSObject* l_pCaller = CommandableCaller(a_pCommands);
     CQDSCreature* l_pCreature = l_pCaller != nullptr ? l_pCaller->AsServerCreature() : nullptr;
     if (l_pCreature == nullptr) {
         return Commands::kOk;
@@ -377,7 +356,7 @@ int32_t CreatureSpecial(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /
     if (!a_pCommands->GetVM()->PopObject(l_oidTarget)) {
         return Commands::kPopFailed;
     }
-    CQDSObject* l_pCaller = a_pCommands->GetCaller();
+    CQDSObject* l_pCaller = CommandableCaller(a_pCommands);
     CQDSCreature* l_pCreature = l_pCaller != nullptr ? l_pCaller->AsServerCreature() : nullptr;
     if (l_pCreature == nullptr) {
         return Commands::kOk;

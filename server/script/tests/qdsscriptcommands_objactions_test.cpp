@@ -166,6 +166,44 @@ TEST_F(ObjectActionCommandsTest, ANonCommandableCallerIsGivenNothing)
     EXPECT_EQ(ActionIds(m_pCreature), (std::vector<uint32_t>{40, 38, 39}));
 }
 
+TEST_F(ObjectActionCommandsTest, DoorActionsTheSpecialActionAndItemHandOversNeedACommandableCaller)
+{
+    auto* l_pDoor = new CQDSDoor(QD_OBJECT_INVALID);
+    auto* l_pPlaceable = new CQDSPlaceable(QD_OBJECT_INVALID);
+    auto* l_pItem = new CQDSItem;
+    l_pItem->m_oidPossessor = m_pCreature->m_idSelf;
+    CQDSCreature* l_pOther = NewCreature();
+    m_pCreature->SetModelType(CTavString("P"));
+    for (const int32_t l_bCommandable : {0, 1}) {
+        SCOPED_TRACE(l_bCommandable);
+        m_pCreature->m_bCommandable = l_bCommandable;
+        // Passing (action 3) is otherwise always possible.
+        EXPECT_EQ(IntOf(337, {O(l_pDoor->m_idSelf), I(3)}), l_bCommandable);
+        EXPECT_EQ(IntOf(546, {O(l_pPlaceable->m_idSelf), I(3)}), l_bCommandable);
+        Call(338, {O(l_pDoor->m_idSelf), I(0)});
+        Call(547, {O(l_pPlaceable->m_idSelf), I(2)});
+        Call(194, {O(l_pOther->m_idSelf)});
+        Call(135, {O(l_pItem->m_idSelf), O(l_pOther->m_idSelf)});
+        EXPECT_EQ(Actions(m_pCreature).size(), l_bCommandable != 0 ? 4u : 0u);
+        m_pCreature->ClearAllActions();
+    }
+}
+
+TEST_F(ObjectActionCommandsTest, MovingAwayWithoutWalkableGroundAroundStaysPut)
+{
+    // The area has no tiles: no point away is walkable, so the creature is not sent off its ground.
+    CQDSLocation l_location;
+    l_location.m_oidArea = 0x300;
+    m_pCreature->m_vPosition[0] = 3.0f;
+    m_pCreature->m_vPosition[1] = 2.0f;
+    PushLocation(l_location);
+    ASSERT_EQ(Run(360, 1), 0);
+    const std::vector<CQDSActionNode*> l_actions = Actions(m_pCreature);
+    ASSERT_EQ(l_actions.size(), 2u);
+    EXPECT_EQ(l_actions[0]->GetFloat(0), 3.0f);
+    EXPECT_EQ(l_actions[0]->GetFloat(1), 2.0f);
+}
+
 TEST_F(ObjectActionCommandsTest, TheSpecialActionNeedsAFittingModelType)
 {
     struct Case {
