@@ -318,25 +318,8 @@ int CServerTavAppInternal::MainLoop()
                 CTavString l_sLine;
                 l_sLine.Format("Failed to start new module: %s\n", m_sNewModuleName.CStr());
                 Log(l_sLine);
-            } else if (!m_bModuleStartInProgress) {
-                m_bModuleStartInProgress = true;
-                WriteChapterProgress(GetModule());
-                m_bPlayerListCarried = true;
-                if (SaveCarriedPlayerList() > 0) {
-                    if (m_pMessage != nullptr) {
-                        m_pMessage->SendModuleChanging();
-                    }
-                    if (!LoadModule(m_sNewModuleName, 0, nullptr)) {
-                        // The module went or cannot be read: nothing carries the players over now.
-                        m_bPlayerListCarried = false;
-                        m_bModuleStartInProgress = false;
-                        CTavString l_sLine;
-                        l_sLine.Format("Failed to start new module: %s\n", m_sNewModuleName.CStr());
-                        Log(l_sLine);
-                    }
-                } else {
-                    m_bPlayerListCarried = false;
-                }
+            } else {
+                StartNewModule(m_sNewModuleName);
             }
             m_bNewModuleRequested = false;
         }

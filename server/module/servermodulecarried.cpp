@@ -30,7 +30,7 @@ CQDSCreature* CarriedCharacterOf(CServerTavAppInternal* a_pServer, CQDSPlayer* a
 
 }  // namespace servermodulecarried_detail
 
-int CServerTavAppInternal::SaveCarriedPlayerList()
+bool CServerTavAppInternal::SavePlayerList()
 {
     using namespace servermodulecarried_detail;
     CResGFF l_gff;
@@ -38,7 +38,7 @@ int CServerTavAppInternal::SaveCarriedPlayerList()
     CResGFFListRef l_list;
     if (!l_gff.CreateGFFFile(&l_top, CTavString("IFO "), CTavString("V2.0")) ||
         !l_gff.AddList(&l_list, &l_top, "Mod_PlayerList")) {
-        return 0;
+        return false;
     }
     int l_nCount = 0;
     TavListPos l_pPos = m_lstPlayers.GetHeadPos();
@@ -75,8 +75,5 @@ int CServerTavAppInternal::SaveCarriedPlayerList()
         l_pPlayer->m_nTempPlayerListIndex = l_nCount;
         ++l_nCount;
     }
-    if (l_nCount > 0 && !l_gff.WriteGFFFile(CTavString("TEMP:pifo"), kResTypeIfo)) {
-        return 0;
-    }
-    return l_nCount;
+    return l_nCount > 0 && l_gff.WriteGFFFile(CTavString("TEMP:pifo"), kResTypeIfo);
 }

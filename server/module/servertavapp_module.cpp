@@ -169,6 +169,36 @@ bool CServerTavAppInternal::ModuleExists(const CTavString& a_sName)
     return ExistsIn("QDMFILES:", a_sName, kResTypeQdm) || ExistsIn("MODULES:", a_sName, kResTypeMod);
 }
 
+bool CServerTavAppInternal::StartNewModule(const CTavString& a_sName)
+{
+    if (m_bModuleStartInProgress) {
+        return false;
+    }
+    m_bModuleStartInProgress = true;
+    WriteChapterProgress(GetModule());
+    m_bPlayerListCarried = true;
+    if (!SavePlayerList()) {
+        // Without anyone to carry nothing is loaded; the start stays marked until a later load
+        // finishes or fails.
+        m_bPlayerListCarried = false;
+        return false;
+    }
+    if (m_pMessage != nullptr) {
+        m_pMessage->SendModuleChanging();
+    }
+    if (!LoadModule(a_sName, 0, nullptr)) {
+        // The module went or cannot be read since it was asked for: nothing carries the players
+        // over now, and the running module goes on.
+        m_bPlayerListCarried = false;
+        m_bModuleStartInProgress = false;
+        CTavString l_sLine;
+        l_sLine.Format("Failed to start new module: %s\n", servertavapp_module::Printable(a_sName).CStr());
+        Log(l_sLine);
+        return false;
+    }
+    return true;
+}
+
 void CServerTavAppInternal::UnloadModule()
 {
     SetPauseState(QD_PAUSE_SECOND, 0);
@@ -360,7 +390,14 @@ bool CServerTavAppInternal::LoadModule(const CTavString& a_sName, int a_bSavedGa
         SendAdminState(this);
     }
     // The copy goes into an empty "CURRENTGAME:": what an earlier game left there must not be
-    // found as this module's content.
+    // found as this module's content. A plain file of the folder's name would stop the folder.
+    {
+        std::error_code l_error;
+        const std::filesystem::path l_folder = std::filesystem::path(l_source.targetPath).parent_path();
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(l_folder, l_error))) {
+            std::filesystem::remove(l_folder, l_error);
+        }
+    }
     if (g_pTavResMan != nullptr && !g_pTavResMan->CreateDirectory(CTavString("CURRENTGAME:"))) {
         g_pTavResMan->EmptyDirectory(CTavString("CURRENTGAME:"), 1, 0);
     }

@@ -42,7 +42,7 @@ TEST_F(PlayerListTest, CarriedPlayersComeBackFromTheirPlaceInTheList)
     ASSERT_TRUE(m_install.MakeDir("temp"));
     auto* l_pWatcher = new CQDSPlayer(3);  // no creature: no entry
     m_app.GetInternal()->AddPlayerToList(l_pWatcher);
-    ASSERT_EQ(m_app.GetInternal()->SaveCarriedPlayerList(), 2);
+    ASSERT_TRUE(m_app.GetInternal()->SavePlayerList());
     ASSERT_TRUE(m_install.Exists("temp/pifo.ifo"));
     EXPECT_EQ(l_pWatcher->m_nTempPlayerListIndex, -1);
 

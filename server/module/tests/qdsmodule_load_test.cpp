@@ -679,6 +679,17 @@ TEST_F(ServerModuleTest, ModulesAreFoundByPlainNamesOnly)
     EXPECT_FALSE(m_pServer->ModuleExists("../modules/found"));
 }
 
+TEST_F(ServerModuleTest, APlainFileInThePlaceOfTheCurrentGameFolderGivesWay)
+{
+    WriteModuleFile("journey");
+    std::filesystem::remove_all(m_install.Path("currentgame"));
+    ASSERT_TRUE(m_install.WriteFile("currentgame", "left by an old game"));
+    ASSERT_TRUE(m_pServer->LoadModule("journey", 0, nullptr));
+    RunSteps();
+    EXPECT_EQ(m_manager.GetLoadSaveRequest()->m_nFailureReason, 0);
+    EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_MODULE_LOADED);
+}
+
 TEST_F(ServerModuleTest, ALoadCopiesTheFileAndRunsTheStagesOneStepAtATime)
 {
     WriteModuleFile("journey");
@@ -916,7 +927,7 @@ TEST_F(ServerModuleTest, ALoadedModuleRunsOnceAndItsUnloadLeavesThePlayersWithou
 TEST_F(ServerModuleTest, TheCarriedPlayersAreWrittenToPifoInListOrderAndReadBack)
 {
     ASSERT_TRUE(m_install.MakeDir("temp"));
-    EXPECT_EQ(m_pServer->SaveCarriedPlayerList(), 0);
+    EXPECT_FALSE(m_pServer->SavePlayerList());
     EXPECT_FALSE(m_install.Exists("temp/pifo.ifo")) << "nothing is written without players";
 
     auto* l_pAda = new CQDSCreature(0x60, 1);  // registered: the object array deletes them
@@ -934,7 +945,7 @@ TEST_F(ServerModuleTest, TheCarriedPlayersAreWrittenToPifoInListOrderAndReadBack
     m_pServer->AddPlayerToList(l_pNoBody);
     m_pServer->AddPlayerToList(l_pFirst);
 
-    EXPECT_EQ(m_pServer->SaveCarriedPlayerList(), 2);
+    EXPECT_TRUE(m_pServer->SavePlayerList());
     EXPECT_EQ(l_pFirst->m_nTempPlayerListIndex, 0);
     EXPECT_EQ(l_pSecond->m_nTempPlayerListIndex, 1);
     EXPECT_EQ(l_pNoBody->m_nTempPlayerListIndex, -1);

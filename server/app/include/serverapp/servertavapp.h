@@ -235,8 +235,13 @@ public:
     // The free space a save will need, from the size of the module's source file (twice a module
     // file, one and a half times a saved game; 50,000,000 when the file cannot be read).
     void SetRequiredSaveSpace(const CTavString& a_sNativePath, uint16_t a_nType);
-    // Writes every player's character to "TEMP:pifo" for the next module; the number written.
-    int SaveCarriedPlayerList();
+    // Writes every player's character to "TEMP:pifo" for the next module; true when at least one
+    // was written (nothing is written otherwise).
+    bool SavePlayerList();
+    // Switches to another module during play: the chapter reached is recorded and the players are
+    // carried into the new module. False while another start is under way, when there was no one
+    // to carry, or when the load could not start.
+    bool StartNewModule(const CTavString& a_sName);
     // Records the module being left as reached when it is a chapter of an official campaign, loaded
     // from an official module file, and lies beyond the stored chapter; a key never goes back.
     static void WriteChapterProgress(const CQDSModule* a_pModule);
