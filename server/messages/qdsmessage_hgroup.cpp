@@ -251,6 +251,8 @@ int CQDSMessage::HandleGroupInputMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor
         case kGroupWalk: {
             CQDSInputWalk l_order;
             l_order.Read(*this);
+            // A game master's group walk is never one its player started by hand.
+            l_order.m_nStartByte = 0;
             std::vector<uint32_t> l_ids;
             if (!ReadIdList(*this, l_ids)) {
                 return 0;

@@ -55,25 +55,19 @@ bool MayReceive(CQDSPlayer* a_pPlayer, CQDSCreature* a_pBuyer, uint32_t a_oidRec
            a_pPlayer->m_pOtherInventoryState->m_nOwnerId == a_oidReceiver;
 }
 
-constexpr uint16_t kFeedbackContainerNotEmpty = 100;
-constexpr uint16_t kFeedbackTooPoor = 102;
 constexpr uint16_t kFeedbackTraded = 103;
 
 // A purchase for the creature the buyer's other inventory panel shows: the buyer pays, the shown
-// creature receives the item at the grid position. 1 when the item changed hands.
+// creature receives the item at the grid position. 1 when the item changed hands. The buyer's
+// checks (with their feedback) ran before.
 int BuyForShownCreature(CQDSStore* a_pStore, CQDSCreature* a_pBuyer, CQDSItem* a_pItem, CQDSCreature* a_pReceiver,
                         uint8_t a_nX, uint8_t a_nY)
 {
     if (a_pStore->IsCustomer(a_pBuyer->m_idSelf) == 0 || a_pStore->GetItemInInventory(a_pItem->m_idSelf) == 0) {
         return 0;
     }
-    if (a_pItem->m_pItemRepository != nullptr && a_pItem->m_pItemRepository->GetItemCount() > 0) {
-        a_pBuyer->SendFeedbackMessage(kFeedbackContainerNotEmpty, nullptr, nullptr);
-        return 0;
-    }
     const int32_t l_nPrice = a_pStore->CalculateItemSellPrice(a_pItem, a_pBuyer->m_idSelf);
     if (l_nPrice < 0 || a_pBuyer->m_nGold < l_nPrice) {
-        a_pBuyer->SendFeedbackMessage(kFeedbackTooPoor, nullptr, nullptr);
         return 0;
     }
     if (a_pStore->SellItem(a_pItem, a_pReceiver, a_nX, a_nY) == 0) {
@@ -106,7 +100,10 @@ int CQDSMessage::HandleStoreMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
             CQDSStore* l_pStore = OpenStore(a_pPlayer);
             CQDSCreature* l_pCreature = PlayerCreature(a_pPlayer);
             CQDSItem* l_pItem = ItemById(l_oidItem);
+            // The creature's own checks tell the player why it may not buy (a full container, too
+            // little gold); the receiver is checked against the player's panels.
             if (l_pStore == nullptr || l_pCreature == nullptr || l_pItem == nullptr ||
+                l_pCreature->CanBuyFromStore(l_oidItem, l_pStore->m_idSelf, QD_OBJECT_INVALID) == 0 ||
                 !MayReceive(a_pPlayer, l_pCreature, l_oidReceiver)) {
                 return SendStoreTransaction(l_nPlayerId, 0, l_oidItem, l_pStore != nullptr ? l_pStore->m_nStoreGold : -1);
             }
@@ -128,7 +125,10 @@ int CQDSMessage::HandleStoreMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
             CQDSStore* l_pStore = OpenStore(a_pPlayer);
             CQDSCreature* l_pCreature = PlayerCreature(a_pPlayer);
             CQDSItem* l_pItem = ItemById(l_oidItem);
-            if (l_pStore == nullptr || l_pCreature == nullptr || l_pItem == nullptr) {
+            // A refused sale (plot, stolen, cursed, a kind the store does not buy, a full container)
+            // is explained to the player by the creature's check.
+            if (l_pStore == nullptr || l_pCreature == nullptr || l_pItem == nullptr ||
+                l_pCreature->CanSellToStore(l_oidItem, l_pStore->m_idSelf) == 0) {
                 return SendStoreTransaction(l_nPlayerId, 0, l_oidItem, l_pStore != nullptr ? l_pStore->m_nStoreGold : -1);
             }
             l_pStore->SellItemToStore(l_pCreature, l_pItem);
@@ -160,18 +160,8 @@ int CQDSMessage::HandleStoreMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
             }
             CQDSStore* l_pStore = OpenStore(a_pPlayer);
             CQDSCreature* l_pCreature = PlayerCreature(a_pPlayer);
-            CQDSItem* l_pItem = ItemById(l_oidItem);
-            if (l_pStore == nullptr || l_pCreature == nullptr || l_pItem == nullptr) {
-                return 0;
-            }
-            const int32_t l_nPrice = l_pStore->m_nIdentifyPrice;
-            if (l_nPrice != -1 && l_nPrice >= 0 && l_pItem->m_bIdentified == 0 && l_pCreature->m_nGold >= l_nPrice) {
-                l_pCreature->RemoveGold(l_nPrice, 1);
-                l_pItem->m_bIdentified = 1;
-                if (l_pStore->m_nStoreGold != -1) {
-                    const int64_t l_nGold = static_cast<int64_t>(l_pStore->m_nStoreGold) + l_nPrice;
-                    l_pStore->m_nStoreGold = l_nGold > INT32_MAX ? INT32_MAX : static_cast<int32_t>(l_nGold);
-                }
+            if (l_pStore != nullptr && l_pCreature != nullptr) {
+                l_pCreature->PayForIdentify(l_oidItem, l_pStore->m_idSelf);
             }
             return 0;
         }

@@ -685,8 +685,7 @@ int QuickSave(CQDSPlayer* a_pPlayer)
     int32_t l_nLanguage = 0;
     uint8_t l_nGender = 0;
     l_pModule->m_sName.GetStringByIndex(0, l_nLanguage, l_sModuleName, l_nGender);
-    l_pApp->SaveGame(0, CTavString("quicksave"), l_sModuleName, a_pPlayer, 0, CTavString());
-    return 1;
+    return l_pApp->SaveGame(0, CTavString("quicksave"), l_sModuleName, a_pPlayer, 0, CTavString()) ? 1 : 0;
 }
 
 // The quick bar's "end the shape" entry: the creature's first polymorph ends, unless the creature

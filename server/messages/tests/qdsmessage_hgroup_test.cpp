@@ -18,7 +18,7 @@ namespace {
 
 class GroupRequests : public HandlerTest {
 protected:
-    std::vector<uint8_t> GroupWalk(uint32_t a_nCount, const std::vector<uint32_t>& a_ids)
+    std::vector<uint8_t> GroupWalk(uint32_t a_nCount, const std::vector<uint32_t>& a_ids, uint8_t a_nStartByte = 0)
     {
         const uint32_t l_oidArea = m_pArea->m_idSelf;
         return Request(QD_MAJOR_GROUP_INPUT, 1, [=](CQDSMessage& r_message) {
@@ -29,7 +29,7 @@ protected:
             r_message.WriteByte(3);
             r_message.WriteBool(0);
             r_message.WriteBool(0);
-            r_message.WriteByte(0);
+            r_message.WriteByte(a_nStartByte);
             r_message.WriteObjectId(QD_OBJECT_INVALID);
             r_message.WriteDword(a_nCount);
             for (uint32_t l_oid : a_ids) {
@@ -59,6 +59,13 @@ TEST_F(GroupRequests, OnlyGameMastersGiveGroupOrdersAndShortListsMoveNobody)
     EXPECT_EQ(l_pFirst->GetActionQueue().Count(), 1);
     EXPECT_EQ(l_pSecond->GetActionQueue().Count(), 1);
     EXPECT_EQ(Player(kMaster)->m_nGameObjectId, l_oidControlled);
+
+    // The byte that marks a player's own walk means nothing in a group walk.
+    l_pFirst->ClearAllActions();
+    EXPECT_EQ(Send(kMaster, GroupWalk(1, {l_pFirst->m_idSelf}, 1)), 1);
+    ASSERT_EQ(l_pFirst->GetActionQueue().Count(), 1);
+    CQDSActionNode* l_pMove = l_pFirst->GetActionQueue().GetAtPos(l_pFirst->GetActionQueue().GetHeadPos());
+    EXPECT_EQ(l_pMove->GetInteger(5) & CQDSCreature::MOVE_PLAYER_PATH, 0);
 }
 
 TEST_F(GroupRequests, GroupAttackSkipsWhatIsNoCreature)

@@ -112,6 +112,72 @@ TEST_F(StoreRequests, ABuyForTheCreatureThePanelShowsIsPaidByTheBuyer)
     g_pRules = l_pOldRules;
 }
 
+// The creature's store checks run for the player's own buys and sells: each refusal tells the
+// player why, nothing changes hands, and the reply still carries the store's gold.
+TEST_F(StoreRequests, RefusedBuysAndSellsTellThePlayerWhy)
+{
+    CQDSCreature* l_pAnn = MakeCreature(kAnn);
+    auto l_pStore = std::make_unique<CQDSStore>();
+    l_pStore->m_nStoreGold = 500;
+    l_pStore->AddCustomer(Player(kAnn), 0, 0);
+    Player(kAnn)->m_pStoreState->m_nStoreId = l_pStore->m_idSelf;
+    CQDRules l_rules;
+    l_rules.m_pBaseItemArray = std::make_unique<CQDBaseItemArray>();
+    l_rules.m_pBaseItemArray->m_pBaseItems = std::make_unique<CQDBaseItem[]>(1);
+    l_rules.m_pBaseItemArray->m_nNumBaseItems = 1;
+    l_rules.m_pBaseItemArray->m_pBaseItems[0].m_nInvSlotWidth = 1;
+    l_rules.m_pBaseItemArray->m_pBaseItems[0].m_nInvSlotHeight = 1;
+    l_rules.m_pBaseItemArray->m_pBaseItems[0].m_nBaseCost = 10.0f;
+    l_rules.m_pBaseItemArray->m_pBaseItems[0].m_nStackSize = 1;
+    CQDRules* l_pOldRules = g_pRules;
+    g_pRules = &l_rules;
+
+    // A buy for the player's own creature without the gold for it.
+    auto* l_pWare = new CQDSItem(QD_OBJECT_INVALID);
+    l_pWare->m_nBaseItem = 0;
+    ASSERT_EQ(l_pStore->AcquireItem(l_pWare), 1);
+    l_pAnn->m_nGold = l_pStore->CalculateItemSellPrice(l_pWare, l_pAnn->m_idSelf) - 1;
+    const int32_t l_nGold = l_pAnn->m_nGold;
+    EXPECT_EQ(Send(kAnn, Buy(l_pWare->m_idSelf, QD_OBJECT_INVALID)), 1);
+    EXPECT_EQ(Replies(), std::vector<int32_t>{kAnn});
+    EXPECT_EQ(m_message.Feedback(), (std::vector<std::pair<int32_t, uint16_t>>{{kAnn, 102}}));
+    EXPECT_EQ(l_pWare->m_oidPossessor, l_pStore->m_idSelf);
+    EXPECT_EQ(l_pAnn->m_nGold, l_nGold);
+
+    // Sells of an item the creature carries.
+    struct Case {
+        const char* name;
+        int32_t plot;
+        int32_t stolen;
+        int32_t cursed;
+        uint16_t feedback;
+    };
+    for (const Case& l_case : {Case{"Plot", 1, 0, 0, 99}, Case{"Stolen", 0, 1, 0, 250}, Case{"Cursed", 0, 0, 1, 101}}) {
+        SCOPED_TRACE(l_case.name);
+        auto* l_pItem = new CQDSItem(QD_OBJECT_INVALID);
+        l_pItem->m_nBaseItem = 0;
+        l_pItem->m_bPlot = l_case.plot;
+        l_pItem->m_bStolen = l_case.stolen;
+        l_pItem->m_bCursed = l_case.cursed;
+        CQDSItem* l_pPlaced = l_pItem;
+        ASSERT_NE(l_pAnn->m_pItemRepository->AddItem(l_pPlaced, CQDSItemRepository::kAnyCell,
+                                                     CQDSItemRepository::kAnyCell, 0),
+                  0);
+        l_pItem->m_oidPossessor = l_pAnn->m_idSelf;
+        m_message.sent.clear();
+        EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_STORE, 2,
+                                     [&](CQDSMessage& r_message) { r_message.WriteObjectId(l_pItem->m_idSelf); })),
+                  1);
+        EXPECT_EQ(Replies(), std::vector<int32_t>{kAnn});
+        EXPECT_EQ(m_message.Feedback(), (std::vector<std::pair<int32_t, uint16_t>>{{kAnn, l_case.feedback}}));
+        EXPECT_EQ(l_pItem->m_oidPossessor, l_pAnn->m_idSelf);
+        EXPECT_EQ(l_pStore->m_nStoreGold, 500);
+    }
+    Player(kAnn)->m_pStoreState->m_nStoreId = QD_OBJECT_INVALID;
+    l_pStore.reset();
+    g_pRules = l_pOldRules;
+}
+
 TEST_F(StoreRequests, PagesFollowTheClient)
 {
     CQDSStorePanelState& r_panel = *Player(kAnn)->m_pStoreState;
