@@ -870,7 +870,7 @@ TEST_F(QDSMessageGM, ANewWaypointKeepsOnlyTheTagCharactersScriptsCanName)
     }
     ASSERT_NE(l_pWaypoint, nullptr);
     EXPECT_STREQ(l_pWaypoint->m_sTag.CStr(), "gatekeeper1");
-    l_pWaypoint->RemoveFromArea();
+    m_pArea->RemoveObject(l_pWaypoint->m_idSelf);
     delete l_pWaypoint;
 }
 
