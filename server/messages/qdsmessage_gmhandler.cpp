@@ -242,8 +242,7 @@ void SetAside(CQDSMessage& r_message, CQDSPlayer* a_pPlayer, CQDSCreature* a_pCr
     a_pCreature->RemoveFromArea();
     CQDSModule* l_pModule = App() != nullptr ? App()->GetModule() : nullptr;
     if (l_pModule != nullptr) {
-        l_pModule->m_aLimboCreatures.Remove(a_pCreature->m_idSelf);
-        l_pModule->m_aLimboCreatures.Add(a_pCreature->m_idSelf);
+        l_pModule->AddObjectToLimbo(a_pCreature->m_idSelf);
     }
 }
 
@@ -396,8 +395,8 @@ int MoveToPoint(CQDSMessage& r_message, CQDSPlayer* a_pPlayer, uint8_t a_nMinor,
         }
         return 1;
     }
-    // A game master's creature, or one a game master possesses, refuses the whole list.
-    std::vector<CQDSCreature*> l_creatures;
+    // A game master's creature, or one a game master possesses, ends the list; the creatures
+    // before it have moved already.
     for (uint32_t l_oid : l_ids) {
         CQDSCreature* l_pCreature = Creature(l_oid);
         if (l_pCreature == nullptr) {
@@ -406,9 +405,6 @@ int MoveToPoint(CQDSMessage& r_message, CQDSPlayer* a_pPlayer, uint8_t a_nMinor,
         if (IsGameMasterCreature(l_pCreature) || IsPossessedByGameMaster(l_pCreature)) {
             return 0;
         }
-        l_creatures.push_back(l_pCreature);
-    }
-    for (CQDSCreature* l_pCreature : l_creatures) {
         if (l_pArea != nullptr) {
             JumpNear(l_pCreature, l_pArea, l_vPoint, kJumpSearch, 1, false);
         }

@@ -416,7 +416,8 @@ int CQDSMessage::HandleDMSpawnMinor(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
             return SpawnPlaceable(l_pArea, l_at.point, CTavString(kPortalBlueprint), nullptr, &l_sText);
         }
         auto* l_pWaypoint = new CQDSWaypoint;
-        l_pWaypoint->m_sTag = l_sText;
+        // Scripts find the waypoint by its tag, which keeps only what a tag may hold.
+        l_pWaypoint->m_sTag = l_sText.FilterIdentifier();
         l_pWaypoint->m_vPosition[0] = l_at.point[0];
         l_pWaypoint->m_vPosition[1] = l_at.point[1];
         l_pWaypoint->m_vPosition[2] = l_at.point[2];

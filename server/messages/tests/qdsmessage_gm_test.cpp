@@ -23,6 +23,7 @@
 #include "serverworld/qdsdoor.h"
 #include "serverworld/qdsfaction.h"
 #include "serverworld/qdstrigger.h"
+#include "serverworld/qdswaypoint.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tavresman.h"
 #include "testsupport/messageserver.h"
@@ -844,6 +845,62 @@ TEST_F(QDSMessageGM, TheSearchAreasAreReplacedWholeOrNotAtAll)
     EXPECT_EQ(l_pMaster->m_nDMSelectionCount, 0);
     EXPECT_EQ(Send(kMaster, 8, l_areas(-5, {})), 1);
     EXPECT_EQ(l_pMaster->m_nDMSelectionCount, 0);
+}
+
+}  // namespace gm_test
+}  // namespace qdv::test
+
+namespace qdv::test {
+namespace gm_test {
+
+TEST_F(QDSMessageGM, ANewWaypointKeepsOnlyTheTagCharactersScriptsCanName)
+{
+    EXPECT_EQ(Send(kMaster, 13, [&](CQDSMessage& r) {
+        r.WriteObjectId(m_pArea->m_idSelf);
+        r.WriteFloat(25.0f);
+        r.WriteFloat(15.0f);
+        r.WriteFloat(0.0f);
+        r.WriteString(CTavString("gate keeper-1!"));
+    }),
+              1);
+    CQDSWaypoint* l_pWaypoint = nullptr;
+    for (int32_t i = 0; i < m_pArea->m_aGameObjects.num && l_pWaypoint == nullptr; ++i) {
+        CQDGameObject* l_pObject = m_server.App().GetGameObject(m_pArea->m_aGameObjects[i]);
+        l_pWaypoint = l_pObject != nullptr ? l_pObject->AsServerWaypoint() : nullptr;
+    }
+    ASSERT_NE(l_pWaypoint, nullptr);
+    EXPECT_STREQ(l_pWaypoint->m_sTag.CStr(), "gatekeeper1");
+    m_pArea->RemoveObject(l_pWaypoint->m_idSelf);
+    delete l_pWaypoint;
+}
+
+TEST_F(QDSMessageGM, MovingAGroupStopsAtTheFirstGameMasterCreature)
+{
+    CQDSCreature* l_pA = Spawn(*m_pArea, 20.0f, "A");
+    CQDSCreature* l_pB = Spawn(*m_pArea, 21.0f, "B");
+    const auto l_move = [&](std::vector<uint32_t> a_ids) {
+        return [=, this](CQDSMessage& r) {
+            r.WriteObjectId(m_pArea->m_idSelf);
+            r.WriteFloat(40.0f);
+            r.WriteFloat(10.0f);
+            r.WriteFloat(0.0f);
+            Ids(a_ids)(r);
+        };
+    };
+    const auto l_jumps = [](CQDSCreature* a_pCreature) {
+        CTavLinkedList<CQDSActionNode>& r_queue = a_pCreature->GetActionQueue();
+        return r_queue.GetHeadPos() != nullptr && r_queue.GetAtPos(r_queue.GetHeadPos())->m_nActionId == 5u;
+    };
+    EXPECT_EQ(Send(kMaster, 130, l_move({l_pA->m_idSelf, m_pMasterCreature->m_idSelf, l_pB->m_idSelf}), true), 0);
+    EXPECT_TRUE(l_jumps(l_pA)) << "moved before the game master's creature was reached";
+    EXPECT_FALSE(l_jumps(l_pB));
+    EXPECT_FALSE(l_jumps(m_pMasterCreature));
+
+    l_pA->ClearAllActions();
+    l_pA->m_nAssociateType = 7;
+    EXPECT_EQ(Send(kMaster, 130, l_move({l_pB->m_idSelf, 0x7f0000ffu, l_pA->m_idSelf}), true), 0);
+    EXPECT_TRUE(l_jumps(l_pB)) << "an id of no creature is skipped";
+    EXPECT_FALSE(l_jumps(l_pA)) << "possessed by a game master";
 }
 
 }  // namespace gm_test
