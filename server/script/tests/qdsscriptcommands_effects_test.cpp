@@ -6,12 +6,15 @@
 #include <variant>
 #include <vector>
 
+#include "gamerules/qdrules.h"
 #include "gamerules/qdspell.h"
+#include "gamerules/qdtwodimarrays.h"
 #include "scriptcommandsfixture.h"
 #include "serverobject/gameeffect.h"
 #include "serverobject/qdslocation.h"
 #include "serverworld/qdsdoor.h"
 #include "serverworld/qdsplaceable.h"
+#include "tavbase/twoda.h"
 
 namespace qdv::test {
 namespace {
@@ -650,6 +653,48 @@ TEST_F(EffectRulesTest, VersusRacialTypeAcceptsTheRowCountItself)
             EXPECT_EQ(l_pResult->GetInteger(i), i == l_case.m_nSlot ? l_case.m_nRace : 0)
                 << "type " << l_case.m_nType << " slot " << i;
         }
+    }
+}
+
+// The rules data set as shipped, without tables of the test's own.
+class ShippedRulesTest : public EffectCommandsTest {
+protected:
+    void SetUp() override
+    {
+        EffectCommandsTest::SetUp();
+        ASSERT_TRUE(InstallRulesData(m_install));
+        ASSERT_TRUE(InstallRulesTalkTable(m_install));
+        ASSERT_EQ(m_pResMan->AddResourceDirectory("OVERRIDE:"), 1);
+        OpenTalkTable();
+        MakeRules();
+    }
+};
+
+TEST_F(ShippedRulesTest, BeamRowOfTheVisualEffectsMakesABeam)
+{
+    C2DA* l_pVisuals = g_pRules->GetTwoDimArrays()->GetCached2DA(CTavString("visualeffects"), 0);
+    ASSERT_NE(l_pVisuals, nullptr);
+    int32_t l_nBeam = -1;
+    int32_t l_nOther = -1;
+    for (int32_t i = 0; i < l_pVisuals->m_nNumRows; ++i) {
+        CTavString l_sKind;
+        const bool l_bBeam = l_pVisuals->GetCTavStringEntry(i, CTavString("Type_FD"), l_sKind) != 0 && l_sKind == "B";
+        int32_t& r_nFirst = l_bBeam ? l_nBeam : l_nOther;
+        if (r_nFirst < 0) {
+            r_nFirst = i;
+        }
+    }
+    ASSERT_GE(l_nBeam, 0) << "the shipped visual effects have no beam";
+    ASSERT_GE(l_nOther, 0);
+    RunAs(0x4444);
+    for (const auto& [l_nVisual, l_nType] : {std::pair{l_nBeam, 32}, std::pair{l_nOther, 0}}) {
+        m_vm.PushInteger(2);
+        m_vm.PushInteger(1);
+        m_vm.PushObject(0x66);
+        m_vm.PushInteger(l_nVisual);
+        ASSERT_EQ(Run(207, 4), 0);
+        EffectPtr l_pEffect = PopEffect();
+        EXPECT_EQ(l_pEffect->m_nType, l_nType) << "visual " << l_nVisual;
     }
 }
 
