@@ -93,7 +93,8 @@ int32_t GetMusic(Commands* a_pCommands, int32_t a_nCommand, int32_t /*a_nArgumen
     return PushInt(a_pCommands, l_nTrack);
 }
 
-// Interiors keep their own weather.
+// Interiors keep their own weather. The area's own (rolled) weather stays untouched, so that
+// asking for the own weather again brings back what the roll had.
 void SetAreaWeather(CQDSArea* a_pArea, int32_t a_nWeather)
 {
     if (a_pArea == nullptr || (a_pArea->m_nFlags & CQDSArea::kFlagInterior) != 0) {
@@ -101,9 +102,6 @@ void SetAreaWeather(CQDSArea* a_pArea, int32_t a_nWeather)
     }
     const auto l_nWeather = static_cast<uint8_t>(a_nWeather);
     a_pArea->m_nForcedWeather = l_nWeather;
-    if (l_nWeather != CQDSArea::kWeatherOwn) {
-        a_pArea->m_nCurrentWeather = l_nWeather;
-    }
     a_pArea->SetWeather(l_nWeather, 1);
 }
 

@@ -387,21 +387,21 @@ int32_t SetCutsceneMode(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t a
             l_pMessage->SendCutsceneMode(PlayerIdOf(l_pPlayer), l_nOn, l_nThird);
         }
     }
-    CQDSCreature* l_pCreature = PartyCreature(l_oidCreature);
-    if (l_pCreature == nullptr) {
-        return Commands::kOk;
-    }
-    l_pCreature->m_bCutsceneMode = l_nOn;
-    if (l_nOn == 1) {
-        if (!l_bWasInCutscene) {
-            l_pCreature->SaveCutscenePlot();
+    if (CQDSCreature* l_pCreature = PartyCreature(l_oidCreature)) {
+        l_pCreature->m_bCutsceneMode = l_nOn;
+        if (l_nOn == 1) {
+            if (!l_bWasInCutscene) {
+                l_pCreature->SaveCutscenePlot();
+            }
+            l_pCreature->m_bPlot = 1;
+        } else {
+            l_pCreature->RestoreCutscenePlot();
         }
-        l_pCreature->m_bPlot = 1;
-    } else {
-        l_pCreature->RestoreCutscenePlot();
+        l_pCreature->m_fCutsceneMovementRate = 1.0f;
     }
-    l_pCreature->m_fCutsceneMovementRate = 1.0f;
-    CQDSArea* l_pArea = l_pApp != nullptr ? l_pApp->GetAreaById(l_pCreature->m_oidArea) : nullptr;
+    // Whoever c is, the creatures around it perceive it anew.
+    CQDSObject* l_pObject = Commands::GetWorldObject(l_oidCreature);
+    CQDSArea* l_pArea = l_pApp != nullptr && l_pObject != nullptr ? l_pApp->GetAreaById(l_pObject->m_oidArea) : nullptr;
     if (l_pArea != nullptr) {
         for (int32_t i = 0; i < l_pArea->m_aGameObjects.num; ++i) {
             CQDSCreature* l_pOther = Commands::GetCreature(l_pArea->m_aGameObjects[i]);

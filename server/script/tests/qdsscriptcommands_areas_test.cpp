@@ -58,10 +58,27 @@ TEST_F(AreaCommandsTest, ModuleWeatherSkipsInteriors)
     m_pModule->m_aAreaIds.Add(m_pArea->m_idSelf);
     m_pModule->m_aAreaIds.Add(l_pInterior->m_idSelf);
     Call(507, {O(m_pModule->m_idSelf), I(CQDSArea::kWeatherSnow)});
-    EXPECT_EQ(IntOf(724, {O(m_pArea->m_idSelf)}), CQDSArea::kWeatherSnow);
+    EXPECT_EQ(m_pArea->m_nForcedWeather, CQDSArea::kWeatherSnow);
+    EXPECT_EQ(m_pArea->m_nShownWeather, CQDSArea::kWeatherSnow);
+    EXPECT_EQ(l_pInterior->m_nForcedWeather, CQDSArea::kWeatherOwn);
     EXPECT_EQ(IntOf(724, {O(l_pInterior->m_idSelf)}), CQDSArea::kWeatherNone);
     Call(507, {O(l_pInterior->m_idSelf), I(CQDSArea::kWeatherRain)});
+    EXPECT_EQ(l_pInterior->m_nForcedWeather, CQDSArea::kWeatherOwn);
     EXPECT_EQ(IntOf(724, {O(l_pInterior->m_idSelf)}), CQDSArea::kWeatherNone);
+}
+
+// A forced weather overrides what is shown, not the area's own weather: 724 keeps answering the
+// rolled weather, and asking for the own weather again shows it once more.
+TEST_F(AreaCommandsTest, ForcedWeatherLeavesTheOwnWeatherToComeBack)
+{
+    m_pArea->m_nCurrentWeather = CQDSArea::kWeatherRain;
+    m_pArea->SetWeather(CQDSArea::kWeatherRain, 1);
+    Call(507, {O(m_pArea->m_idSelf), I(CQDSArea::kWeatherSnow)});
+    EXPECT_EQ(m_pArea->m_nShownWeather, CQDSArea::kWeatherSnow);
+    EXPECT_EQ(IntOf(724, {O(m_pArea->m_idSelf)}), CQDSArea::kWeatherRain);
+    Call(507, {O(m_pArea->m_idSelf), I(CQDSArea::kWeatherOwn)});
+    EXPECT_EQ(m_pArea->m_nForcedWeather, CQDSArea::kWeatherOwn);
+    EXPECT_EQ(m_pArea->m_nShownWeather, CQDSArea::kWeatherRain);
 }
 
 TEST_F(AreaCommandsTest, AreaFlagsAnswerMinusOneWithoutAnArea)

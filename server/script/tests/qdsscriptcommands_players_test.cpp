@@ -191,6 +191,28 @@ TEST_F(PlayerCommandsTest, CutsceneRestoresThePlotFlagHeldBeforeItsFirstStart)
                                                            "Cutscene 3 1 5", "CameraRestore 3", "Cutscene 3 0 0"}));
 }
 
+// The creatures of the area forget what they perceived of c, whether c is a player's creature or
+// a creature no player controls (which keeps its plot flag).
+TEST_F(PlayerCommandsTest, CutsceneModeMakesTheAreaForgetThePerceptionOfAnyCreature)
+{
+    CQDSArea* l_pArea = NewArea(0x600);
+    CQDSCreature* l_pHero = Hero(3);
+    CQDSCreature* l_pExtra = NewCreature();
+    CQDSCreature* l_pWatcher = NewCreature();
+    for (CQDSCreature* l_pCreature : {l_pHero, l_pExtra, l_pWatcher}) {
+        l_pCreature->m_oidArea = l_pArea->m_idSelf;
+        l_pArea->m_aGameObjects.Add(l_pCreature->m_idSelf);
+    }
+    for (CQDSCreature* l_pSubject : {l_pHero, l_pExtra}) {
+        l_pSubject->m_bPlot = 0;
+        l_pWatcher->SetPerceptionEntry(l_pSubject->m_idSelf, CQDSPerceptionEntry::kSeen);
+        Call(692, {O(l_pSubject->m_idSelf), I(1)});
+        EXPECT_EQ(l_pWatcher->GetPerceptionEntry(l_pSubject->m_idSelf), nullptr);
+    }
+    EXPECT_EQ(l_pHero->m_bPlot, 1);
+    EXPECT_EQ(l_pExtra->m_bPlot, 0);
+}
+
 TEST_F(PlayerCommandsTest, APlayerLeavingInACutsceneGetsItsPlotFlagBack)
 {
     CQDSCreature* l_pHero = Hero(3);
