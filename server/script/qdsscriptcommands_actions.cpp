@@ -331,7 +331,9 @@ int32_t SpeakStrRef(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t a_nAr
         return Commands::kOk;
     }
     CServerTavApp* l_pApp = GetServerTavApp();
-    if (l_pApp == nullptr || Message() == nullptr) {
+    // A speaker outside every area shares no area with anyone, not even with players who are
+    // between areas themselves.
+    if (l_pApp == nullptr || Message() == nullptr || l_pCaller->m_oidArea == Commands::kInvalidObject) {
         return Commands::kOk;
     }
     CTavLinkedList<CQDSPlayer>& l_players = l_pApp->GetPlayerList();
