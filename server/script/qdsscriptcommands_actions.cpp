@@ -69,6 +69,8 @@ int32_t SetCamera(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t a_nArgu
     float l_fDistance = -1.0f;
     float l_fPitch = -1.0f;
     int32_t l_nTransition = -1;
+    // Each optional value is taken only when the call carries it: popping a value the call left
+    // out would take a cell of the calling script's own stack.
     if (!l_pVM->PopFloat(l_fFacing) || (a_nArguments > 1 && !l_pVM->PopFloat(l_fDistance)) ||
         (a_nArguments > 2 && !l_pVM->PopFloat(l_fPitch)) ||
         (a_nArguments > 3 && !l_pVM->PopInteger(l_nTransition))) {
@@ -329,7 +331,9 @@ int32_t SpeakStrRef(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t a_nAr
         return Commands::kOk;
     }
     CServerTavApp* l_pApp = GetServerTavApp();
-    if (l_pApp == nullptr || Message() == nullptr) {
+    // A speaker outside every area shares no area with anyone, not even with players who are
+    // between areas themselves.
+    if (l_pApp == nullptr || Message() == nullptr || l_pCaller->m_oidArea == Commands::kInvalidObject) {
         return Commands::kOk;
     }
     CTavLinkedList<CQDSPlayer>& l_players = l_pApp->GetPlayerList();

@@ -219,6 +219,7 @@ int32_t ActionStartConversation(Commands* a_pCommands, int32_t /*a_nCommand*/, i
 {
     CTavString l_sDialog;
     uint32_t l_oidPartner = kInvalid;
+    // The partner is taken only when the call carries it, never a cell past the call's arguments.
     if (a_nArguments >= 1 && (!a_pCommands->GetVM()->PopString(l_sDialog) ||
                               (a_nArguments >= 2 && !a_pCommands->GetVM()->PopObject(l_oidPartner)))) {
         return Commands::kPopFailed;

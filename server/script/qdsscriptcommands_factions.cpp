@@ -82,8 +82,10 @@ int32_t ChangeFaction(Commands* a_pCommands, int32_t a_nCommand, int32_t /*a_nAr
             return Commands::kOk;
         }
         l_pTarget = l_pManager->GetFaction(l_nFaction);
-    } else if (l_nStandard >= 0 && l_nStandard < kStandardFactions) {
-        // The standard factions are the rows after the players' own.
+    } else if (l_nStandard >= 0 && l_nStandard < kStandardFactions &&
+               l_pManager->IsStandingFaction(l_nStandard + 1)) {
+        // The standard factions are the rows after the players' own. A module with fewer rows has
+        // no such standard faction: the id after its last row belongs to a party made at run time.
         l_pTarget = l_pManager->GetFaction(l_nStandard + 1);
     }
     if (l_pTarget != nullptr) {

@@ -301,6 +301,20 @@ TEST_F(ActionCommandsTest, SpokenTalkTableTextReachesThePlayersWithinTwentyUnits
     EXPECT_EQ(m_message.m_sent, std::vector<std::string>{"spoken 1 " + std::to_string(m_pSpeaker->m_idSelf) + " Well met"});
     EXPECT_TRUE(Actions(m_pSpeaker).empty());
 
+    // Outside every area the speaker is heard by nobody, not even by a player between areas.
+    CQDSCreature* l_pTravelling = NewCreature();
+    l_pTravelling->m_vPosition[0] = 100.0f;
+    l_pTravelling->m_oidArea = kInvalid;
+    AddPlayer(4, l_pTravelling->m_idSelf);
+    const uint32_t l_oidArea = m_pSpeaker->m_oidArea;
+    m_pSpeaker->m_oidArea = kInvalid;
+    m_message.m_sent.clear();
+    m_vm.PushInteger(0);
+    m_vm.PushInteger(static_cast<int32_t>(m_nGreeting));
+    ASSERT_EQ(Run(720, 2), 0);
+    EXPECT_TRUE(m_message.m_sent.empty());
+    m_pSpeaker->m_oidArea = l_oidArea;
+
     // An empty text says nothing, queued or not.
     m_message.m_sent.clear();
     for (int32_t l_nQueued : {0, 1}) {

@@ -5,6 +5,7 @@
 
 #include "scriptcommandsfixture.h"
 #include "serverapp/qdsplayerpanels.h"
+#include "serverobject/qdsactionnode.h"
 #include "servermessages/qdsmessagemajors.h"
 #include "serverobject/qdsdialog.h"
 #include "serverobject/qdslocation.h"
@@ -26,6 +27,16 @@ protected:
         ASSERT_TRUE(InstallRulesTalkTable(m_install));
         WriteBlueprint("UTW ", "abcdefghijklmnop.utw", [](CResGFF& r_gff, CResGFFStructRef& r_root) {
             r_gff.WriteFieldCTavString(&r_root, CTavString("MARKER"), "Tag");
+        });
+        WriteBlueprint("UTW ", "noted.utw", [](CResGFF& r_gff, CResGFFStructRef& r_root) {
+            r_gff.WriteFieldBYTE(&r_root, 1, "HasMapNote");
+            r_gff.WriteFieldBYTE(&r_root, 1, "MapNoteEnabled");
+            CTavLocString l_sNote;
+            l_sNote.AddString(0, CTavString("Well"));
+            r_gff.WriteFieldCTavLocString(&r_root, l_sNote, "MapNote");
+        });
+        WriteBlueprint("UTP ", "snare.utp", [](CResGFF& r_gff, CResGFFStructRef& r_root) {
+            r_gff.WriteFieldBYTE(&r_root, 1, "TrapFlag");
         });
         WriteBlueprint("UTC ", "guard.utc", [](CResGFF& r_gff, CResGFFStructRef& r_root) {
             r_gff.WriteFieldBYTE(&r_root, 0, "IsPC");
@@ -119,6 +130,38 @@ TEST_F(CreateCommandsTest, ACreatureIsLoadedRetaggedAndPlaced)
     EXPECT_EQ(l_pGuard->m_oidArea, m_pArea->m_idSelf);
     EXPECT_FLOAT_EQ(l_pGuard->m_vPosition[0], 7.0f);
     EXPECT_EQ(m_pArea->m_aGameObjects.Contains(l_oidGuard), 1);
+}
+
+// What a new object brings into its area: an appearing creature its entrance effect, a trapped
+// placeable its place in the area's trap list, a waypoint its map note to the players standing there.
+TEST_F(CreateCommandsTest, NewObjectsBringTheirEffectTrapAndMapNote)
+{
+    CQDSCreature* l_pHere = NewCreature();
+    l_pHere->m_oidArea = m_pArea->m_idSelf;
+    AddPlayer(4, l_pHere->m_idSelf);
+    CQDSCreature* l_pElsewhere = NewCreature();
+    l_pElsewhere->m_oidArea = 0x901;
+    AddPlayer(5, l_pElsewhere->m_idSelf);
+
+    CQDSCreature* l_pGuard = CQDSScriptCommands::GetCreature(Create(1, "guard", m_pArea->m_idSelf, 1));
+    ASSERT_NE(l_pGuard, nullptr);
+    // The entrance effect leaves its mark as the appear action (52) in the queue.
+    const std::vector<CQDSActionNode*> l_actions = Actions(l_pGuard);
+    ASSERT_EQ(l_actions.size(), 1u);
+    EXPECT_EQ(l_actions[0]->m_nActionId, 52u);
+    CQDSCreature* l_pQuiet = CQDSScriptCommands::GetCreature(Create(1, "guard", m_pArea->m_idSelf, 0));
+    ASSERT_NE(l_pQuiet, nullptr);
+    EXPECT_TRUE(Actions(l_pQuiet).empty());
+
+    const uint32_t l_oidSnare = Create(64, "snare", m_pArea->m_idSelf);
+    ASSERT_NE(l_oidSnare, kInvalid);
+    EXPECT_EQ(m_pArea->m_aTrapObjects.Contains(l_oidSnare), 1);
+
+    const uint32_t l_oidNoted = Create(32, "noted", m_pArea->m_idSelf);
+    ASSERT_NE(l_oidNoted, kInvalid);
+    const auto l_notes = m_sent.Of(QD_MAJOR_MAP_PIN, 6);
+    ASSERT_EQ(l_notes.size(), 1u);
+    EXPECT_EQ(l_notes[0]->m_nPlayerId, 4);
 }
 
 TEST_F(CreateCommandsTest, DestroyingWaitsForTheQueue)

@@ -87,6 +87,29 @@ TEST_F(FactionsTest, PlayerCharactersAreNeverMoved)
     EXPECT_EQ(l_pPlayer->GetFactionId(), 3);
 }
 
+TEST_F(FactionsTest, StandardFactionsAreOnlyTheModulesOwnRows)
+{
+    // A module with the players' row and two more: standard factions 0 and 1 exist, 2 and 3 do not,
+    // and the id after the last row goes to a party made at run time.
+    delete m_pManager;
+    m_pManager = new CQDSFactionManager;
+    m_app.GetInternal()->m_pFactionManager = m_pManager;
+    for (int32_t i = 0; i < 3; ++i) {
+        new CQDSFaction(m_pManager);
+    }
+    auto* l_pLeader = new RegardingCreature;
+    l_pLeader->m_bPlayerCharacter = 1;
+    auto* l_pParty = new CQDSFaction(m_pManager, l_pLeader->m_idSelf);
+    ASSERT_EQ(l_pParty->m_nFactionId, 3);
+    CQDSCreature* l_pCreature = Member(1);
+
+    Call(412, {O(l_pCreature->m_idSelf), I(1)});
+    EXPECT_EQ(l_pCreature->GetFactionId(), 2);
+    Call(412, {O(l_pCreature->m_idSelf), I(2)});
+    EXPECT_EQ(l_pCreature->GetFactionId(), 2) << "moved into a player's party";
+    EXPECT_FALSE(l_pParty->IsMember(l_pCreature->m_idSelf));
+}
+
 TEST_F(FactionsTest, MemberSearchesKeepTheFirstOfEquals)
 {
     RegardingCreature* l_pLow = Member(2, 2);

@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "scriptcallhelpers.h"
 #include "scriptcommandsfixture.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsareaofeffectobject.h"
 #include "serverworld/qdsencounter.h"
+#include "serverworld/qdsfaction.h"
 #include "serverworld/qdsplaceable.h"
 #include "serverworld/qdstrigger.h"
 #include "serverworld/qdswaypoint.h"
@@ -193,6 +195,35 @@ TEST_F(IterateCommandsTest, SurrenderBefriendsEveryCreatureWithinFortyFive)
     EXPECT_EQ(l_pFar->GetPersonalReputationAdjustment(l_pCoward->m_idSelf), 0);
     // The associate stands 40 away and has a master: it is forgiven, not befriended.
     EXPECT_EQ(l_pPet->GetPersonalReputationAdjustment(l_pCoward->m_idSelf), 0);
+}
+
+// Giving up to a player's creature is giving up to the whole party, however far the others stand.
+TEST_F(IterateCommandsTest, SurrenderToAPlayerReachesTheWholeParty)
+{
+    auto* l_pManager = new CQDSFactionManager;
+    l_pManager->CreateDefaultFactions();
+    m_app.GetInternal()->m_pFactionManager = l_pManager;
+    auto* l_pCoward = Place(new RegardingCreature, 100.0f, 100.0f);
+    l_pCoward->m_pStats->m_bIsPC = 0;
+    CQDSCreature* l_pHero = Monster(110.0f, 100.0f);
+    l_pHero->m_bPlayerCharacter = 1;
+    AddPlayer(4, l_pHero->m_idSelf);
+    auto* l_pParty = new CQDSFaction(l_pManager, l_pHero->m_idSelf);
+    CQDSCreature* l_pFriend = Monster(400.0f, 100.0f);
+    l_pParty->AddMember(l_pFriend->m_idSelf, 1);
+    CQDSCreature* l_pStranger = Monster(400.0f, 110.0f);
+    for (CQDSCreature* l_pOther : {l_pHero, l_pFriend, l_pStranger}) {
+        l_pCoward->m_reputations[l_pOther->m_idSelf] = 5;
+    }
+
+    RunAs(l_pCoward->m_idSelf);
+    ASSERT_EQ(Run(476, 0), 0);
+    EXPECT_EQ(l_pCoward->GetPersonalReputationAdjustment(l_pFriend->m_idSelf), 79);
+    EXPECT_EQ(l_pFriend->GetPersonalReputationAdjustment(l_pCoward->m_idSelf), 79);
+    EXPECT_EQ(l_pStranger->GetPersonalReputationAdjustment(l_pCoward->m_idSelf), 0);
+
+    m_app.GetInternal()->m_pFactionManager = nullptr;
+    delete l_pManager;
 }
 
 }  // namespace
