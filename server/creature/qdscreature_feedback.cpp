@@ -344,17 +344,3 @@ void CQDSCreature::SetDialogResRef(const CTavString& a_sResRef)
 {
     m_sConversationResRef = a_sResRef;
 }
-
-void CQDSCreature::SetTag(const CTavString& a_sTag)
-{
-    constexpr int kMaxTag = 63;
-    std::string l_sReduced;
-    const char* l_pText = a_sTag.CStr();
-    for (int i = 0; i < a_sTag.GetLength() && static_cast<int>(l_sReduced.size()) < kMaxTag; ++i) {
-        const char l_c = l_pText[i];
-        if ((l_c >= 'a' && l_c <= 'z') || (l_c >= 'A' && l_c <= 'Z') || (l_c >= '0' && l_c <= '9') || l_c == '_') {
-            l_sReduced.push_back(l_c);
-        }
-    }
-    m_sTag = CTavString(l_sReduced.c_str());
-}

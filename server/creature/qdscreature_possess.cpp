@@ -304,7 +304,7 @@ void CQDSCreature::CopyExploredBlocksFrom(const CQDSCreature& a_source)
 
 void CQDSCreature::InitQuickBar()
 {
-    AllocateQuickBar();
+    CreateQuickBar();
     ClearQuickBar();
 }
 

@@ -42,7 +42,7 @@ using namespace qdscreature_quickbar;
 
 // ---- Buttons ----
 
-void CQDSCreature::AllocateQuickBar()
+void CQDSCreature::CreateQuickBar()
 {
     if (m_pQuickBar == nullptr) {
         m_pQuickBar = std::make_unique<CQDSQuickBarButton[]>(kQuickBarButtons);
@@ -228,7 +228,7 @@ void CQDSCreature::CopyQuickBar(CQDSPlayer* a_pPlayer)
     if (l_pSource == nullptr || l_pSource == this || l_pSource->m_pQuickBar == nullptr) {
         return;
     }
-    AllocateQuickBar();
+    CreateQuickBar();
     for (int i = 0; i < kQuickBarButtons; ++i) {
         m_pQuickBar[i] = l_pSource->m_pQuickBar[i];
     }
@@ -263,7 +263,7 @@ void CQDSCreature::ReadQuickBar(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct)
         }
         return;
     }
-    AllocateQuickBar();
+    CreateQuickBar();
     ClearQuickBar();
     const uint32_t l_nCount = a_pGFF->GetListCount(&l_list);
     for (uint32_t i = 0; i < l_nCount && i < kQuickBarButtons; ++i) {

@@ -75,6 +75,26 @@ bool LockOf(CQDSObject* a_pObject, KeyLock& r_lock)
 
 }  // namespace qdscreature_stacks
 
+int CQDSCreature::AcquireItem(CQDSItem*& r_pItem, uint32_t /*a_oidPreviousHolder*/, uint8_t a_nX, uint8_t a_nY,
+                              int a_bFeedback)
+{
+    if (r_pItem == nullptr || m_pItemRepository == nullptr) {
+        return 0;
+    }
+    CQDSItem* l_pItem = r_pItem;
+    const int32_t l_nCount = l_pItem->m_nStackSize;
+    if (l_pItem->m_oidArea != QD_OBJECT_INVALID && l_pItem->m_oidPossessor == QD_OBJECT_INVALID) {
+        l_pItem->RemoveFromArea();
+    }
+    if (m_pItemRepository->AddItem(r_pItem, a_nX, a_nY, 1) == 0) {
+        return 0;
+    }
+    if (r_pItem == l_pItem) {
+        l_pItem->SetPossessor(m_idSelf, 1, a_bFeedback, l_nCount);
+    }
+    return 1;
+}
+
 void CQDSCreature::MergeItemIntoStack(CQDSItem* a_pStack, CQDSItem* a_pItem)
 {
     using namespace qdscreature_stacks;

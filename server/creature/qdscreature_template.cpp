@@ -367,7 +367,7 @@ int CQDSCreature::LoadAppearanceBody()
 
 void CQDSCreature::BuildDefaultQuickBar()
 {
-    AllocateQuickBar();
+    CreateQuickBar();
     ClearQuickBar();
     if (m_pStats == nullptr) {
         return;

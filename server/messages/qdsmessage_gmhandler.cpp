@@ -216,7 +216,7 @@ int Possess(CQDSMessage& r_message, CQDSPlayer* a_pPlayer, uint8_t a_nMinor, uin
             l_pTarget->InitQuickBar();
         }
     } else if (l_pOwn != nullptr) {
-        l_pTarget->AllocateQuickBar();
+        l_pTarget->CreateQuickBar();
         l_pTarget->CopyQuickBar(a_pPlayer);
         l_pMaster->PossessCreature(a_oidTarget, kPossessWithBar);
     }

@@ -351,14 +351,8 @@ void GiveItem(uint32_t a_oidTarget, const CResRef& a_cName)
     }
     constexpr uint8_t kAnyCell = CQDSItemRepository::kAnyCell;
     int l_bTaken = 0;
-    if (l_pCreature != nullptr && l_pCreature->m_pItemRepository != nullptr) {
-        CQDSItem* l_pNew = l_pItem;
-        const int32_t l_nCount = l_pNew->m_nStackSize;
-        l_bTaken = l_pCreature->m_pItemRepository->AddItem(l_pItem, kAnyCell, kAnyCell, 1);
-        // A merged item is gone; the stack it joined already belongs to the creature.
-        if (l_bTaken != 0 && l_pItem == l_pNew) {
-            l_pNew->SetPossessor(l_pCreature->m_idSelf, 1, 1, l_nCount);
-        }
+    if (l_pCreature != nullptr) {
+        l_bTaken = l_pCreature->AcquireItem(l_pItem, QD_OBJECT_INVALID, kAnyCell, kAnyCell, 1);
     } else if (l_pPlaceable != nullptr) {
         l_bTaken = l_pPlaceable->AcquireItem(l_pItem, QD_OBJECT_INVALID, kAnyCell, kAnyCell, 1);
     }
@@ -417,7 +411,7 @@ int CQDSMessage::HandleDMSpawnMinor(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
         }
         auto* l_pWaypoint = new CQDSWaypoint;
         // Scripts find the waypoint by its tag, which keeps only what a tag may hold.
-        l_pWaypoint->m_sTag = l_sText.FilterIdentifier();
+        l_pWaypoint->SetTag(l_sText);
         l_pWaypoint->m_vPosition[0] = l_at.point[0];
         l_pWaypoint->m_vPosition[1] = l_at.point[1];
         l_pWaypoint->m_vPosition[2] = l_at.point[2];

@@ -29,19 +29,7 @@ int GiveNewItem(CQDSItem*& r_pItem, CQDGameObject* a_pOwner)
     }
     constexpr uint8_t kAny = CQDSItemRepository::kAnyCell;
     if (CQDSCreature* l_pCreature = a_pOwner->AsServerCreature()) {
-        if (l_pCreature->m_pItemRepository == nullptr) {
-            return 0;
-        }
-        CQDSItem* l_pNew = r_pItem;
-        const int32_t l_nCount = l_pNew->m_nStackSize;
-        if (l_pCreature->m_pItemRepository->AddItem(r_pItem, kAny, kAny, 1) == 0) {
-            return 0;
-        }
-        // A merged item is gone; the stack it joined already belongs to the creature.
-        if (r_pItem == l_pNew) {
-            l_pNew->SetPossessor(l_pCreature->m_idSelf, 1, 1, l_nCount);
-        }
-        return 1;
+        return l_pCreature->AcquireItem(r_pItem, Commands::kInvalidObject, kAny, kAny, 1);
     }
     if (CQDSPlaceable* l_pPlaceable = a_pOwner->AsServerPlaceable()) {
         return l_pPlaceable->AcquireItem(r_pItem, Commands::kInvalidObject, kAny, kAny, 1);

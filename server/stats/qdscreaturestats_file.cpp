@@ -160,7 +160,7 @@ int CQDSCreatureStats::ReadStatsFromGff(CResGFF* a_pGFF, CResGFFStructRef* a_pSt
     m_bFileIsDM = a_pGFF->ReadFieldBYTE(a_pStruct, "IsDM", &l_bOk, static_cast<uint8_t>(m_bIsDM));
     if (l_pOwner != nullptr) {
         const CTavString l_sTag = a_pGFF->ReadFieldCTavString(a_pStruct, "Tag", &l_bOk, l_pOwner->m_sTag);
-        l_pOwner->SetTag(l_sTag.FilterIdentifier());
+        l_pOwner->SetTag(l_sTag);
     }
     m_cConversation = a_pGFF->ReadFieldCResRef(a_pStruct, "Conversation", &l_bOk, m_cConversation);
     m_bInterruptable = a_pGFF->ReadFieldBYTE(a_pStruct, "Interruptable", &l_bOk, static_cast<uint8_t>(m_bInterruptable));

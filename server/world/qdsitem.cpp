@@ -196,27 +196,6 @@ int CreatureRemoveItem(CQDSCreature* a_pCreature, CQDSItem* a_pItem, int a_bFeed
     return l_bRemoved;
 }
 
-int CreatureAcquireItem(CQDSCreature* a_pCreature, CQDSItem*& r_pItem, uint32_t a_oidOldHolder, uint8_t a_nX,
-                        uint8_t a_nY, int a_bFeedback)
-{
-    if (a_pCreature == nullptr || r_pItem == nullptr) {
-        return 0;
-    }
-    CQDSItem* l_pItem = r_pItem;
-    const int32_t l_nCount = l_pItem->m_nStackSize;
-    if (l_pItem->m_oidArea != QD_OBJECT_INVALID && l_pItem->m_oidPossessor == QD_OBJECT_INVALID) {
-        l_pItem->RemoveFromArea();
-    }
-    if (a_pCreature->m_pItemRepository->AddItem(r_pItem, a_nX, a_nY, 1) == 0) {
-        return 0;
-    }
-    if (r_pItem == l_pItem) {
-        l_pItem->SetPossessor(a_pCreature->m_idSelf, 1, a_bFeedback, l_nCount);
-    }
-    (void)a_oidOldHolder;
-    return 1;
-}
-
 }  // namespace qdsworld_internal
 
 using namespace qdsworld_internal;

@@ -118,7 +118,7 @@ int CreatureTakesItem(CQDSCreature* a_pCreature, CQDSItem* a_pItem, uint32_t a_o
         }
     }
     CQDSItem* l_pItem = a_pItem;
-    return CreatureAcquireItem(a_pCreature, l_pItem, a_oidPreviousHolder, CQDSItemRepository::kAnyCell,
+    return a_pCreature->AcquireItem(l_pItem, a_oidPreviousHolder, CQDSItemRepository::kAnyCell,
                                CQDSItemRepository::kAnyCell, a_bFeedback);
 }
 

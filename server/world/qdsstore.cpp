@@ -431,7 +431,7 @@ int CQDSStore::AcquireItem(CQDSItem* a_pItem)
         // creature that held it, else to the ground where that creature stands.
         CQDSItem* l_pBack = a_pItem;
         if (l_pHolder != nullptr &&
-            CreatureAcquireItem(l_pHolder, l_pBack, m_idSelf, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell,
+            l_pHolder->AcquireItem(l_pBack, m_idSelf, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell,
                                 0) == 0) {
             if (CQDSArea* l_pArea = l_pHolder->GetArea()) {
                 a_pItem->AddToArea(l_pArea, l_pHolder->m_vPosition[0], l_pHolder->m_vPosition[1],
@@ -455,7 +455,7 @@ int CQDSStore::SellItem(CQDSItem* a_pItem, CQDSCreature* a_pBuyer, uint8_t a_nX,
             return 0;
         }
         CQDSItem* l_pGiven = a_pItem;
-        if (CreatureAcquireItem(a_pBuyer, l_pGiven, m_idSelf, a_nX, a_nY, 1) == 0) {
+        if (a_pBuyer->AcquireItem(l_pGiven, m_idSelf, a_nX, a_nY, 1) == 0) {
             CQDSItem* l_pBack = a_pItem;
             m_aPages[l_nPage]->AddItem(l_pBack, CQDSItemRepository::kAnyCell, CQDSItemRepository::kAnyCell, 0);
             return 0;
@@ -469,7 +469,7 @@ int CQDSStore::SellItem(CQDSItem* a_pItem, CQDSCreature* a_pBuyer, uint8_t a_nX,
     }
     l_pCopy->m_bInfinite = 0;
     CQDSItem* l_pGiven = l_pCopy;
-    if (CreatureAcquireItem(a_pBuyer, l_pGiven, m_idSelf, a_nX, a_nY, 1) == 0) {
+    if (a_pBuyer->AcquireItem(l_pGiven, m_idSelf, a_nX, a_nY, 1) == 0) {
         delete l_pCopy;
         return 0;
     }

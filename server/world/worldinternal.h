@@ -56,10 +56,6 @@ void SendFeedback(CQDSCreature* a_pCreature, uint16_t a_nNumber, uint32_t a_oidI
 // The creature gives the item up: out of its slot (with its equipped weight) or its inventory, off
 // its quick bar; with a_bClearPossessor the item gets the invalid possessor with events.
 int CreatureRemoveItem(CQDSCreature* a_pCreature, CQDSItem* a_pItem, int a_bFeedback, int a_bClearPossessor);
-// The item into the creature's inventory at the cell (255, 255: anywhere) from its old holder; 1
-// when it went in.
-int CreatureAcquireItem(CQDSCreature* a_pCreature, CQDSItem*& r_pItem, uint32_t a_oidOldHolder, uint8_t a_nX,
-                        uint8_t a_nY, int a_bFeedback);
 
 // A creature attacked the door or placeable: it enters combat (its party's player characters
 // nearby with it), its invisibility and sanctuary end, and it remembers the weapon of the attack's

@@ -58,7 +58,7 @@ TEST_F(CreatureAreaTest, QuickBarSettersAndRemovals)
 {
     CQDSCreature* l_pCreature = NewCreature();
     l_pCreature->SetQuickBarType(0, 4);  // no quick bar yet: nothing
-    l_pCreature->AllocateQuickBar();
+    l_pCreature->CreateQuickBar();
     l_pCreature->SetQuickBarTypeAndParam(36, 4, 28);
     for (int i = 0; i < CQDSCreature::kQuickBarButtons; ++i) {
         EXPECT_EQ(l_pCreature->m_pQuickBar[i].m_nType, 0);

@@ -119,7 +119,7 @@ protected:
         l_pCreature->AddAssociate(kDominatedForm, 7);
         (void)l_pForm;
 
-        l_pCreature->AllocateQuickBar();
+        l_pCreature->CreateQuickBar();
         l_pCreature->SetQuickBarItem(0, kSword, 3 + 65536, kPotion);
         l_pCreature->SetQuickBarSpell(1, 0, 77, 2, 1);
         l_pCreature->SetQuickBarTypeAndParam(2, 4, 28);

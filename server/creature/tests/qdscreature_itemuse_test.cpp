@@ -199,7 +199,7 @@ TEST_F(ItemUseTest, TheLastScrollLearntFromLeavesTheQuickBarAndItsOwner)
     CQDSItem* l_pScroll = Scroll(1);
     CQDSItem* l_pHeld = l_pScroll;
     ASSERT_EQ(m_pUser->m_pItemRepository->AddItem(l_pHeld, 255, 255, 0), 1);
-    m_pUser->AllocateQuickBar();
+    m_pUser->CreateQuickBar();
     m_pUser->SetQuickBarItem(3, l_pScroll->m_idSelf, 255, QD_OBJECT_INVALID);
 
     EXPECT_EQ(m_pUser->LearnSpellFromScroll(l_pScroll->m_idSelf), 1);

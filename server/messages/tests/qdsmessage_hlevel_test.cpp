@@ -82,7 +82,7 @@ TEST_F(LevelRequests, TheAbilityByteIsReadOnlyBeforeEveryFourthLevel)
 TEST_F(LevelRequests, QuickBarButtonsByType)
 {
     CQDSCreature* l_pAnn = MakeCreature(kAnn);
-    l_pAnn->AllocateQuickBar();
+    l_pAnn->CreateQuickBar();
     EXPECT_EQ(Send(kAnn, Button(4, 3, [](CQDSMessage& r_message) { r_message.WriteInt(77); })), 1);
     ASSERT_NE(l_pAnn->GetQuickBarButton(4), nullptr);
     EXPECT_EQ(l_pAnn->GetQuickBarButton(4)->m_nType, 3);

@@ -220,8 +220,6 @@ public:
     // when any differs; 1 when the cache changed.
     int UpdateVisibleEquipmentCache();
     void SetDialogResRef(const CTavString& a_sResRef);
-    // Letters, digits and underscores of the text, at most 63 of them.
-    void SetTag(const CTavString& a_sTag);
 
     // ---- Activities ----
     void SetActivity(uint32_t a_nMask, int a_bOn);
@@ -329,7 +327,7 @@ public:
     // ---- Quick bar (nothing for an index above 35 or without a quick bar) ----
     CQDSQuickBarButton* GetQuickBarButton(uint8_t a_nIndex);
     // Makes the 36 buttons when missing.
-    void AllocateQuickBar();
+    void CreateQuickBar();
     void ClearQuickBar();
     void SetQuickBarItem(uint8_t a_nIndex, uint32_t a_oidItem, int32_t a_nPropertyIndex, uint32_t a_oidSecondaryItem);
     void SetQuickBarSpell(uint8_t a_nIndex, uint8_t a_nClass, int32_t a_nSpell, uint8_t a_nMetaType,
@@ -1040,6 +1038,10 @@ public:
     int MoveItemToRepository(CQDSItem* a_pItem, uint32_t a_oidHolder, uint32_t a_oidDestination, uint8_t a_nX,
                              uint8_t a_nY, int32_t a_nFlags);
     int RemoveItem(CQDSItem* a_pItem, int a_bTellUnequip, int a_bStack, int a_bKeepInInventory, int a_bClearPossessor);
+    // The item into the inventory at the cell (255, 255: the first free one), off the ground when
+    // it lay there; 1 when it went in. A stack it merges into is already the creature's: the
+    // reference then names the stack and the merged item is gone.
+    int AcquireItem(CQDSItem*& r_pItem, uint32_t a_oidPreviousHolder, uint8_t a_nX, uint8_t a_nY, int a_bFeedback);
     int ExecuteUnequip(uint32_t a_oidItem, uint32_t a_oidDestination, uint8_t a_nX, uint8_t a_nY, int32_t a_nFlag,
                        uint32_t a_oidRequester);
     void DestroyDroppableEquippedItems();

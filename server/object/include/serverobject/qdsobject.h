@@ -166,6 +166,8 @@ public:
     // ---- Place ----
     // Nothing happens when the position is unchanged; with a_bNoIndex 0 the area is told.
     void SetPosition(float a_fX, float a_fY, float a_fZ, int a_bNoIndex);
+    // Tags keep letters, digits and underscores, at most 63 of them, so scripts can name them.
+    void SetTag(const CTavString& a_sTag) { m_sTag = a_sTag.FilterIdentifier(); }
     void SetOrientation(float a_fX, float a_fY, float a_fZ);
     CQDSArea* GetArea() const;
     void SetArea(CQDSArea* a_pArea);
