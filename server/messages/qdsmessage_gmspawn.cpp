@@ -301,7 +301,7 @@ int SpawnPlaceable(CQDSArea* a_pArea, const float* a_vPoint, const CTavString& a
         l_pPlaceable->SetOrientation(a_vFacing[0], a_vFacing[1], a_vFacing[2]);
     }
     if (a_pPortal != nullptr) {
-        l_pPlaceable->m_sPortal = *a_pPortal;
+        l_pPlaceable->SetPortal(*a_pPortal);
     }
     const float l_fZ = a_pArea->ComputeHeight(a_vPoint[0], a_vPoint[1], a_vPoint[2]);
     l_pPlaceable->AddToArea(a_pArea, a_vPoint[0], a_vPoint[1], l_fZ, 1);

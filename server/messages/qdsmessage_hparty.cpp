@@ -130,7 +130,7 @@ void Invite(CQDSMessage& r_message, CQDSCreature* a_pInviter, CQDSCreature* a_pI
     if (l_pInviteePlayer == nullptr || PartyOf(a_pInviter) == nullptr) {
         return;
     }
-    a_pInviter->AddSentInvitation(l_oidInvitee);
+    // Marks the invitee and records the invitation on the inviter, once.
     CQDSFaction::SendInvitation(l_oidInvitee, a_pInviter->m_idSelf);
     Tell(a_pInvitee, kFeedbackInvitedBy, a_pInviter->m_idSelf);
     Tell(a_pInviter, kFeedbackInvited, l_oidInvitee);
@@ -201,15 +201,11 @@ int CQDSMessage::HandlePartyMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
             CQDSCreature* l_pMember = CreatureById(l_oidNamed);
             CQDSFaction* l_pParty = PartyOf(l_pOwn);
             if (l_pMember != nullptr && BelongsToPlayer(l_pMember) && l_pParty != nullptr) {
-                // The members are those of the party the request was about: a member who removes
-                // himself has a party of his own afterwards, and the others must still hear of it.
-                const CTavArrayList<uint32_t> l_lstBefore = l_pParty->GetMembers();
+                // The party the request was about is told, removed or not: a member who removes
+                // himself has a party of his own afterwards, and a refused removal leaves the
+                // member among those told. The party keeps at least one member, so it stays.
                 l_pParty->RemoveMemberOnRequest(l_oidNamed, l_pOwn->m_idSelf);
-                for (int32_t i = 0; i < l_lstBefore.num; ++i) {
-                    if (l_lstBefore[i] != l_oidNamed) {
-                        Tell(CreatureById(l_lstBefore[i]), kFeedbackMemberRemoved, l_oidNamed);
-                    }
-                }
+                TellMembers(l_pParty, kFeedbackMemberRemoved, l_oidNamed);
                 Tell(l_pMember, kFeedbackYouWereRemoved, l_oidNamed);
             }
             // Removed or not, the member no longer stands its ground for the party.

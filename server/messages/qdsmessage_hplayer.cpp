@@ -139,7 +139,7 @@ int CQDSMessage::HandleDialogMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
     if (l_pOwner == nullptr) {
         return 0;
     }
-    return l_pOwner->HandleConversationReply(a_pPlayer->m_nPlayerId, l_nReply, l_nSequence, l_nFlag != 0 ? 1 : 0);
+    return l_pOwner->HandleDialogReply(a_pPlayer->m_nPlayerId, l_nReply, l_nSequence, l_nFlag != 0 ? 1 : 0);
 }
 
 int CQDSMessage::HandleJournalMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)

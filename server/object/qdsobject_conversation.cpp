@@ -189,7 +189,7 @@ int CQDSObject::AbortConversation()
     return ContinueConversation(-1, 0);
 }
 
-int CQDSObject::HandleConversationReply(int32_t a_nPlayerId, uint32_t a_nLink, uint32_t a_nEntry, int a_bLeave)
+int CQDSObject::HandleDialogReply(int32_t a_nPlayerId, uint32_t a_nLink, uint32_t a_nEntry, int a_bLeave)
 {
     if (m_pDialog == nullptr) {
         return 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "gamegeometry/qdplaceablewalkmesh.h"
@@ -275,6 +276,11 @@ void CQDSPlaceable::RemoveFromArea()
     }
     SetArea(nullptr);
     m_vPosition[0] = m_vPosition[1] = m_vPosition[2] = 0.0f;
+}
+
+void CQDSPlaceable::SetPortal(CTavString a_sPortal)
+{
+    m_sPortal = std::move(a_sPortal);
 }
 
 void CQDSPlaceable::SetOrientation(float a_fX, float a_fY, float a_fZ)
@@ -1052,7 +1058,7 @@ int CQDSPlaceable::LoadPlaceable(CResGFF* a_pGFF, CResGFFStructRef* a_pStruct, c
     }
     SetDescription(a_pGFF->ReadFieldCTavLocString(a_pStruct, "Description", &l_bOk, CTavLocString()));
     m_sDescriptionOverride = a_pGFF->ReadFieldCTavString(a_pStruct, "DescriptionOverride", &l_bOk, CTavString());
-    m_sPortal = a_pGFF->ReadFieldCTavString(a_pStruct, "Portal", &l_bOk, CTavString());
+    SetPortal(a_pGFF->ReadFieldCTavString(a_pStruct, "Portal", &l_bOk, CTavString()));
     for (int l_nSlot : kScriptReadOrder) {
         m_sScripts[l_nSlot] = a_pGFF->ReadFieldCResRef(a_pStruct, kScriptLabels[l_nSlot], &l_bOk, CResRef()).GetResRefStr();
     }

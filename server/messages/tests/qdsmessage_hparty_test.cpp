@@ -114,6 +114,19 @@ TEST_F(PartyFactionRequests, AMemberWhoRemovesHimselfIsHeardOfByTheOthers)
     EXPECT_EQ(l_pBob->m_bStandGround, 0);
 }
 
+TEST_F(PartyFactionRequests, ARefusedRemovalIsStillToldToEveryMemberAndTheNamedOne)
+{
+    CQDSCreature* l_pAnn = MakeCreature(kAnn);
+    CQDSCreature* l_pBob = MakeCreature(kBob);
+    PartyOfTwo(l_pAnn, l_pBob);
+    const int32_t l_nParty = l_pAnn->GetFactionId();
+    // Bob is no leader: Ann stays, and both members hear of the request, Ann twice.
+    EXPECT_EQ(Send(kBob, Party(7, l_pAnn->m_idSelf)), 1);
+    EXPECT_EQ(l_pAnn->GetFactionId(), l_nParty);
+    EXPECT_EQ(l_pBob->GetFactionId(), l_nParty);
+    EXPECT_EQ(m_message.Feedback(), (Feedback{{kAnn, 32}, {kBob, 32}, {kAnn, 33}}));
+}
+
 TEST_F(PartyFactionRequests, AnInvitationAcceptedJoinsTheInvitersParty)
 {
     CQDSCreature* l_pAnn = MakeCreature(kAnn);
@@ -125,6 +138,8 @@ TEST_F(PartyFactionRequests, AnInvitationAcceptedJoinsTheInvitersParty)
     EXPECT_EQ(m_message.Feedback(), (Feedback{{kBob, 37}, {kAnn, 36}}));
     EXPECT_TRUE(m_message.WasSent(kBob, QD_MAJOR_POPUP_GUI_PANEL, 3));
     EXPECT_EQ(l_pBob->m_oidInvitedBy, l_pAnn->m_idSelf);
+    // Recorded once: a second record would expire on its own and tell Bob twice.
+    EXPECT_EQ(l_pAnn->GetSentInvitationCount(), 1);
 
     m_message.sent.clear();
     EXPECT_EQ(Send(kBob, Party(11, QD_OBJECT_INVALID)), 1);

@@ -322,12 +322,12 @@ TEST_F(ConversationTest, OnePlayerWalksFromStartThroughARepliesToTheEndScript)
     EXPECT_EQ(TakeSent(), (std::vector<std::string>{"replies 1 1/1 0:Tell me more 1:Hidden"}));
 
     // Someone else's reply, a stale entry index and an out-of-range link change nothing or end it.
-    EXPECT_EQ(m_pOwner->HandleConversationReply(7, 0, 0, 0), 1);
-    EXPECT_EQ(m_pOwner->HandleConversationReply(1, 0, 2, 0), 1);
+    EXPECT_EQ(m_pOwner->HandleDialogReply(7, 0, 0, 0), 1);
+    EXPECT_EQ(m_pOwner->HandleDialogReply(1, 0, 2, 0), 1);
     ASSERT_NE(m_pOwner->m_pDialog, nullptr);
     EXPECT_EQ(m_pOwner->m_pDialog->m_nChosenReply, -1);
 
-    EXPECT_EQ(m_pOwner->HandleConversationReply(1, 0, 0, 0), 1);
+    EXPECT_EQ(m_pOwner->HandleDialogReply(1, 0, 0, 0), 1);
     EXPECT_EQ(Sent().m_spoken.back(), "Tell me more");
     // The next entry waits for the reply's delay, then its replies for the entry's.
     EXPECT_TRUE(TakeSent().empty());
@@ -335,7 +335,7 @@ TEST_F(ConversationTest, OnePlayerWalksFromStartThroughARepliesToTheEndScript)
     EXPECT_EQ(TakeSent(), (std::vector<std::string>{"entry 1 Farewell"}));
     Wait(1);
     EXPECT_EQ(TakeSent(), (std::vector<std::string>{"replies 1 1/0 -1: end"}));
-    EXPECT_EQ(m_pOwner->HandleConversationReply(1, 0xffffffffu, 1, 0), 1);
+    EXPECT_EQ(m_pOwner->HandleDialogReply(1, 0xffffffffu, 1, 0), 1);
     EXPECT_EQ(m_pOwner->m_pDialog, nullptr);
     EXPECT_EQ(TakeSent(), (std::vector<std::string>{"close 1"}));
     EXPECT_EQ(m_pPlayerCreature->m_oidDialogPartner, QD_OBJECT_INVALID);
@@ -365,7 +365,7 @@ TEST_F(ConversationTest, AScriptEndingTheConversationMidStepStopsTheStepAndFrees
         m_pOwner->StartConversation(m_pPlayerCreature->m_idSelf, CResRef("talk"), 0, 0);
         Wait(2001);
         if (m_pOwner->m_pDialog != nullptr) {
-            m_pOwner->HandleConversationReply(1, 0, 0, 0);
+            m_pOwner->HandleDialogReply(1, 0, 0, 0);
         }
         Wait(5000);
         EXPECT_EQ(m_pOwner->m_pDialog, nullptr);
@@ -398,7 +398,7 @@ TEST_F(ConversationTest, PartyModeLetsOnlyTheFirstChooseAndKeepsTheFirst)
     EXPECT_EQ(TakeSent(), (std::vector<std::string>{"replies 1 1/1 0:Tell me more 1:Hidden",
                                                     "replies 2 0/2 0:Tell me more 1:Hidden"}));
     EXPECT_EQ(m_pOwner->m_pDialog->RemovePlayer(m_pPlayerCreature->m_idSelf), 0);
-    EXPECT_EQ(m_pOwner->HandleConversationReply(1, 0, 0, 0), 1);
+    EXPECT_EQ(m_pOwner->HandleDialogReply(1, 0, 0, 0), 1);
     EXPECT_EQ(TakeSent(), (std::vector<std::string>{"chosen 2 Tell me more"}));
 }
 
@@ -420,7 +420,7 @@ TEST_F(ConversationTest, ParticipantsLeaveBeyondTenUnitsOrInAnotherArea)
     l_pSecond->m_vPosition[0] = -2.0f;
     ASSERT_EQ(m_pOwner->StartConversation(l_pSecond->m_idSelf, CResRef(), 0, 1), 1);
     Wait(2001);
-    EXPECT_EQ(m_pOwner->HandleConversationReply(2, 0, 0, 1), 1);
+    EXPECT_EQ(m_pOwner->HandleDialogReply(2, 0, 0, 1), 1);
     EXPECT_EQ(m_pOwner->m_pDialog->GetPlayerCount(), 1);
     EXPECT_EQ(l_pSecond->m_oidDialogPartner, QD_OBJECT_INVALID);
 
@@ -468,7 +468,7 @@ TEST_F(ConversationTest, WithoutPlayersTheOwnerAnswersItselfAndEndsNormally)
     Wait(2001);
     EXPECT_EQ(Sent().m_spoken, (std::vector<std::string>{"Hello there", "Tell me more"}));
     // A player's message cannot choose in a conversation without players.
-    EXPECT_EQ(m_pOwner->HandleConversationReply(1, 0, 0, 0), 1);
+    EXPECT_EQ(m_pOwner->HandleDialogReply(1, 0, 0, 0), 1);
     // Without players a line with follow-ups lasts 0.1125 s a character: 12 of them.
     Wait(1350);
     ASSERT_NE(m_pOwner->m_pDialog, nullptr);

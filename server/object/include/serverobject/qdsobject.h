@@ -147,7 +147,7 @@ public:
     // Runs the step now, or keeps it pending while the conversation waits.
     int ContinueConversation(int32_t a_nStep, int a_bFlag);
     int AbortConversation();
-    int HandleConversationReply(int32_t a_nPlayerId, uint32_t a_nLink, uint32_t a_nEntry, int a_bLeave);
+    int HandleDialogReply(int32_t a_nPlayerId, uint32_t a_nLink, uint32_t a_nEntry, int a_bLeave);
     void SetConversationDelay(float a_fSeconds);
     int EndConversation();
     void SetConversationPartner(uint32_t a_oidPartner);

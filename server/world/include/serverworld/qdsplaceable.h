@@ -119,6 +119,8 @@ public:
     // traps).
     bool IsSparedByTrap(uint32_t a_oidCaller, int32_t a_nForce);
     void DisarmTrap();
+    // The address a portal placeable sends its user to.
+    void SetPortal(CTavString a_sPortal);
 
     // ---- Members ----
     CTavLocString m_sLocName;
