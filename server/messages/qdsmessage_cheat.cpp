@@ -382,8 +382,9 @@ int CQDSMessage::HandleCheatMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
         a_pPlayer->m_bReceivesObjectEvents = a_pPlayer->m_bReceivesObjectEvents != 0 ? 0 : 1;
         return 1;
     case kMinorProfile: {
-        CNetworkProfiler& r_profile = GetTrafficProfile();
-        r_profile.SetEnabled(r_profile.IsEnabled() ? 0 : 1);
+        // The wanted state follows the switch: the recorder returns to the wanted state on every
+        // record, so switching alone would be undone by the next message.
+        GetTrafficProfile().ToggleByDebugRequest();
         return 1;
     }
     case kMinorMemory:
@@ -419,9 +420,9 @@ int CQDSMessage::HandleCheatMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
         // Both directions take only a plain resource name, never a path or an alias.
         if (l_pCreature != nullptr && IsQuickbarName(l_sName)) {
             if (a_nMinor == kMinorLoadQuickbar) {
-                l_pCreature->LoadQuickBarFromVault(l_sName);
+                l_pCreature->LoadQuickBarFromFile(l_sName);
             } else {
-                l_pCreature->SaveQuickBarToVault(l_sName);
+                l_pCreature->SaveQuickBarToFile(l_sName);
             }
         }
         if (a_nMinor == kMinorLoadQuickbar) {
@@ -644,6 +645,10 @@ int CQDSMessage::HandleCheatMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
             return 0;
         }
         auto* l_pMonster = new CQDSCreature(QD_INVALID_OBJECT_ID, 1);
+        // The visible appearance is what the clients are sent; the statistics keep their copy.
+        l_pMonster->m_cAppearance.m_nAppearanceType = l_nAppearance;
+        l_pMonster->m_aAppearanceBytes[0] = 0;
+        l_pMonster->m_aAppearanceBytes[1] = 0;
         l_pMonster->m_pStats->m_nAppearanceType = l_nAppearance;
         l_pMonster->m_pStats->m_sFirstName.AddString(0, CTavString("Hostile"));
         l_pMonster->m_pStats->m_sLastName.AddString(0, CTavString("Nudist"));

@@ -252,8 +252,7 @@ int CQDSMessage::HandleModuleMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
                 (!l_sPrevious.IsEmpty() && !IsSaveFolderName(l_sPrevious))) {
                 return 0;
             }
-            l_pApp->SaveGame(l_nSlot, l_sName, l_sModule, a_pPlayer, 0, l_sPrevious);
-            return 1;
+            return l_pApp->SaveGame(l_nSlot, l_sName, l_sModule, a_pPlayer, 0, l_sPrevious) ? 1 : 0;
         }
         case kModuleLoad: {
             const uint32_t l_nSlot = ReadDword();
@@ -274,6 +273,9 @@ int CQDSMessage::HandleModuleMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
                        : 0;
         }
         case kModuleStart:
+            if (IsReadOverflow() || IsReadUnderflow()) {
+                return 0;
+            }
             Internal()->RunLoadedModule();
             return 1;
         default:

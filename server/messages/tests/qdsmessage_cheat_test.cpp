@@ -14,6 +14,7 @@
 #include <stdlib.h>
 
 #include "gamegeometry/qdspathfindinfo.h"
+#include "gamegeometry/qdwalkmesh.h"
 #include "gamerules/qdbaseitem.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdspell.h"
@@ -25,6 +26,10 @@
 #include "serverobject/qdsactionnode.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
+#include "tavbase/twoda.h"
+#include "net/networkprofiler.h"
+#include "testsupport/rulesfixture.h"
+#include "testsupport/tilegridarea.h"
 
 namespace qdv::test::cheat_test {
 
@@ -655,6 +660,84 @@ TEST_F(CheatTest, MakeSafeAndSpawnNeedAPlaceAndLeaveTheCreatureAsItWas)
     m_server.Internal().m_nModuleId = QD_OBJECT_INVALID;
     l_module.m_aAreaIds.SetSize(0);
     m_server.App().SetCheatsEnabled(0);
+}
+
+TEST_F(CheatTest, TheTrafficProfileStaysAsSwitchedWhileMessagesArrive)
+{
+    m_server.App().SetCheatsEnabled(1);
+    CNetworkProfiler& r_profile = GetNetworkProfiler();
+    ASSERT_FALSE(r_profile.IsEnabled());
+    EXPECT_EQ(Send(kAnn, 16), 1);
+    // Every later message is recorded, and recording must not fall back to the old state.
+    EXPECT_EQ(Send(kAnn, 19), 1);
+    EXPECT_TRUE(r_profile.IsEnabled());
+    EXPECT_GT(r_profile.GetCurrentCount(false), 0);
+    EXPECT_EQ(Send(kAnn, 16), 1);
+    EXPECT_EQ(Send(kAnn, 19), 1);
+    EXPECT_FALSE(r_profile.IsEnabled());
+    m_server.App().SetCheatsEnabled(0);
+}
+
+TEST_F(CheatTest, ASpawnedMonsterShowsTheAppearanceItWasGivenWhereItStands)
+{
+    C2DA l_materials;
+    const std::string l_sText = RulesDataText("surfacemat.2da");
+    ASSERT_TRUE(l_materials.Load2DArrayFromText(l_sText.data() + 8, static_cast<uint32_t>(l_sText.size() - 8)));
+    CQDWalkMesh::SetSurfaceMaterialTable(&l_materials);
+    GeneratedTileRecords l_records;
+    PlaceGeneratedTiles(*m_pArea, l_records, 4, 4);
+    CQDSModule l_module(CTavString("cheatmod"), 0);
+    l_module.m_aAreaIds.Add(m_pArea->m_idSelf);
+    m_server.Internal().m_nModuleId = l_module.m_idSelf;
+    m_server.App().SetCheatsEnabled(1);
+
+    EXPECT_EQ(Send(kAnn, 14,
+                   [this](CQDSMessage& r_message) {
+                       r_message.WriteObjectId(m_pArea->m_idSelf);
+                       r_message.WriteByte(6);
+                       r_message.WriteResRef(CResRef("nothing"));
+                   }),
+              1);
+    std::vector<CQDSObject*> l_spawned;
+    CQDSCreature* l_pMonster = nullptr;
+    for (int32_t i = 0; i < m_pArea->m_aGameObjects.num; ++i) {
+        CQDGameObject* l_pObject = m_server.App().GetGameObject(m_pArea->m_aGameObjects[i]);
+        CQDSObject* l_pServer = l_pObject != nullptr ? l_pObject->AsServerObject() : nullptr;
+        if (l_pServer != nullptr && l_pServer != m_pCreature.get()) {
+            l_spawned.push_back(l_pServer);
+            if (l_pServer->AsServerCreature() != nullptr) {
+                l_pMonster = l_pServer->AsServerCreature();
+            }
+        }
+    }
+    ASSERT_NE(l_pMonster, nullptr);
+    EXPECT_EQ(l_pMonster->m_cAppearance.m_nAppearanceType, 6) << "the appearance the clients are sent";
+    EXPECT_EQ(l_pMonster->m_pStats->m_nAppearanceType, 6);
+    EXPECT_EQ(l_pMonster->m_aAppearanceBytes[0], 0);
+    EXPECT_EQ(l_pMonster->m_aAppearanceBytes[1], 0);
+    CTavLinkedList<CQDSActionNode>& r_queue = m_pCreature->GetActionQueue();
+    ASSERT_EQ(r_queue.Count(), 1);
+    const CQDSActionNode* l_pSpeak = r_queue.GetAtPos(r_queue.GetHeadPos());
+    ASSERT_NE(l_pSpeak->GetString(0), nullptr);
+    CTavString l_sExpected;
+    l_sExpected.Format("(%d, %d, %d)", static_cast<int>(l_pMonster->m_vPosition[0]),
+                       static_cast<int>(l_pMonster->m_vPosition[1]), static_cast<int>(l_pMonster->m_vPosition[2]));
+    EXPECT_NE(std::string(l_pSpeak->GetString(0)->CStr()).find(l_sExpected.CStr()), std::string::npos)
+        << l_pSpeak->GetString(0)->CStr();
+
+    m_pCreature->ClearAllActions();
+    for (CQDSObject* l_pObject : l_spawned) {
+        if (CQDSCreature* l_pSpawnedCreature = l_pObject->AsServerCreature()) {
+            l_pSpawnedCreature->RemoveFromArea();
+        } else {
+            m_pArea->RemoveObjectFromArea(l_pObject->m_idSelf);
+        }
+        delete l_pObject;
+    }
+    m_server.Internal().m_nModuleId = QD_OBJECT_INVALID;
+    l_module.m_aAreaIds.SetSize(0);
+    m_server.App().SetCheatsEnabled(0);
+    CQDWalkMesh::SetSurfaceMaterialTable(nullptr);
 }
 
 TEST(CheatStrikeDelay, NeverDividesByZeroAndNeverLandsBeforeTheFirstWave)

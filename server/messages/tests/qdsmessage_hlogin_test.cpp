@@ -156,6 +156,15 @@ TEST_F(LoginRequests, SavesNeedThePermissionAndAWholeMessage)
     // A game master may save too.
     EXPECT_EQ(Send(kMaster, l_save(false)), 1);
     EXPECT_EQ(m_server.StartedSave(), "SAVES:000001 - Evening chapter1");
+    // The answer is the save's own: a second one while the first is under way did not start.
+    EXPECT_EQ(Send(kMaster, l_save(false)), 0);
+}
+
+TEST_F(LoginRequests, StartingTheGameTakesAMessageWithoutFields)
+{
+    EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_MODULE, 7, [](CQDSMessage& r_message) { r_message.WriteByte(1); })), 0);
+    EXPECT_TRUE(m_message.sent.empty());
+    EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_MODULE, 7)), 1);
 }
 
 TEST_F(LoginRequests, CharacterListWithoutAModuleIsRecordedOnce)
