@@ -285,9 +285,9 @@ int32_t ResistSpell(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_n
     if (!l_pVM->PopObject(l_oidCaster) || !l_pVM->PopObject(l_oidTarget)) {
         return Commands::kPopFailed;
     }
+    // The caster is a world object; the target may be any object, an area included.
     CQDSObject* l_pCaster = Commands::GetWorldObject(l_oidCaster);
-    CQDSObject* l_pTarget = Commands::GetWorldObject(l_oidTarget);
-    if (l_pCaster == nullptr || l_pTarget == nullptr) {
+    if (l_pCaster == nullptr || Commands::GetObject(l_oidTarget) == nullptr) {
         return PushIntResult(a_pCommands, 0);
     }
     CQDSObject* l_pRunner = a_pCommands->GetCaller();
@@ -332,7 +332,7 @@ int32_t ResistSpell(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_n
     }
     // Only a creature absorbs, is immune to or resists a spell; any other target still learns
     // whether the spell could be resisted at all.
-    CQDSCreature* l_pTargetCreature = l_pTarget->AsServerCreature();
+    CQDSCreature* l_pTargetCreature = Commands::GetCreature(l_oidTarget);
     int32_t l_nResult = -1;
     if (l_pTargetCreature != nullptr) {
         l_nResult = l_pTargetCreature->CheckSpellAbsorption(l_pCaster);
@@ -342,7 +342,7 @@ int32_t ResistSpell(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_n
     }
     if (l_nResult != -1) {
         if (l_nResult != 0) {
-            SendResistanceFeedback(l_nResult, l_pCaster, l_pTarget);
+            SendResistanceFeedback(l_nResult, l_pCaster, l_pTargetCreature);
         }
         return PushIntResult(a_pCommands, l_nResult);
     }
@@ -357,7 +357,7 @@ int32_t ResistSpell(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_n
         return PushIntResult(a_pCommands, 0);
     }
     l_nResult = l_nCasterLevel + RollD20() < l_nResistance ? 1 : 0;
-    SendResistanceFeedback(l_nResult, l_pCaster, l_pTarget);
+    SendResistanceFeedback(l_nResult, l_pCaster, l_pTargetCreature);
     return PushIntResult(a_pCommands, l_nResult);
 }
 

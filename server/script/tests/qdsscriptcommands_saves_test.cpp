@@ -287,6 +287,7 @@ TEST_F(SavesTest, SpellResistanceOnlyForSpellsThatAllowIt)
         {"no spell", -1, l_pTarget->m_idSelf, 0},
         {"target no creature", 1, l_pWaypoint->m_idSelf, 0},
         {"target no creature, no resistance allowed", 2, l_pWaypoint->m_idSelf, -1},
+        {"area target, no resistance allowed", 2, NewArea(0x900)->m_idSelf, -1},
         {"missing target", 1, 0x4444, 0},
     };
     for (const Case& l_case : l_cases) {
