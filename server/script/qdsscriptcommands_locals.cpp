@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "gamerules/qdgameobject.h"
+#include "math3d/vector.h"
 #include "scriptvm/virtualmachine.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
@@ -263,7 +264,9 @@ int32_t LocationPart(Commands* a_pCommands, int32_t a_nCommand, int32_t /*a_nArg
     const float l_fX = l_pLocation->m_vOrientation[0];
     const float l_fY = l_pLocation->m_vOrientation[1];
     float l_fDegrees = std::atan2(l_fY, l_fX) * 57.29578f;
-    if (l_fY < 0.0f) {
+    // The turn to a positive angle follows the normalised orientation, which is (1, 0, 0) for a
+    // vanishing one.
+    if (NormalizeVector(Vector{l_fX, l_fY, l_pLocation->m_vOrientation[2]}).y < 0.0f) {
         l_fDegrees += 360.0f;
     }
     return Pushed(l_pVM->PushFloat(l_fDegrees));

@@ -15,8 +15,10 @@
 #include "serverobject/qdsobject.h"
 #include "serverscript/qdsscriptcommands.h"
 #include "serverstats/qdscreaturestats.h"
+#include "serverworld/qdsencounter.h"
 #include "serverworld/qdsequippeditems.h"
 #include "serverworld/qdsitem.h"
+#include "serverworld/qdstrigger.h"
 
 namespace qdsscriptcommands_objectstate {
 
@@ -304,7 +306,7 @@ int32_t CallerFact(Commands* a_pCommands, int32_t a_nCommand, int32_t /*a_nArgum
     case 248: return PushInt(a_pCommands, l_pCaller != nullptr ? LastSpellId(l_pCaller) : -1);
     case 254: return PushObject(a_pCommands, l_bCreature ? l_pCaller->m_oidLastSpeaker : Commands::kInvalidObject);
     default: {
-        // 247: the module and areas keep the number in a field of their own.
+        // 247: the module, areas, triggers and encounters keep the number in a field of their own.
         CQDGameObject* l_pRunner = Commands::GetObject(a_pCommands->GetCallerId());
         int32_t l_nNumber = -1;
         if (l_pRunner == nullptr) {
@@ -313,6 +315,10 @@ int32_t CallerFact(Commands* a_pCommands, int32_t a_nCommand, int32_t /*a_nArgum
             l_nNumber = l_pModule->m_nUserDefinedEventNumber;
         } else if (CQDSArea* l_pArea = l_pRunner->AsServerArea()) {
             l_nNumber = l_pArea->m_nLastUserDefinedEvent;
+        } else if (CQDSTrigger* l_pTrigger = l_pRunner->AsServerTrigger()) {
+            l_nNumber = l_pTrigger->m_nUserEvent;
+        } else if (CQDSEncounter* l_pEncounter = l_pRunner->AsServerEncounter()) {
+            l_nNumber = l_pEncounter->m_nCustomScriptId;
         } else if (CQDSObject* l_pObject = l_pRunner->AsServerObject()) {
             l_nNumber = l_pObject->m_nUserDefinedEventNumber;
         }

@@ -53,30 +53,6 @@ int32_t InnateCasterLevel(int32_t a_nSpellId)
     return l_nInnate > 5 ? 2 * l_nInnate - 1 : 10;
 }
 
-// The caster level stored with the creature's spell-like ability of that spell; 255 for none.
-int32_t SpecialAbilityCasterLevel(const CQDSCreatureStats& a_stats, int32_t a_nSpellId)
-{
-    for (int32_t i = 0; i < a_stats.m_lstSpecialAbilities.num; ++i) {
-        if (static_cast<int32_t>(a_stats.m_lstSpecialAbilities[i].m_nSpellId) == a_nSpellId) {
-            return static_cast<int32_t>(a_stats.m_lstSpecialAbilities[i].m_nCasterLevel);
-        }
-    }
-    return 255;
-}
-
-// The class under which the creature gained the feat: the class of the first level record that
-// lists it; 255 when no record does.
-uint8_t ClassForFeat(const CQDSCreatureStats& a_stats, uint16_t a_nFeat)
-{
-    for (int32_t i = 0; i < a_stats.m_lstLevelStats.num; ++i) {
-        const CQDSLevelStats* l_pLevel = a_stats.m_lstLevelStats[i];
-        if (l_pLevel != nullptr && l_pLevel->m_lstFeats.Contains(a_nFeat) != 0) {
-            return l_pLevel->m_nClass;
-        }
-    }
-    return kNoClass;
-}
-
 // The caster level of a creature's last spell; a_nSpellId names the spell (the area of effect's
 // spell when the creature made one).
 int32_t CreatureCasterLevel(CQDSCreature* a_pCreature, int32_t a_nSpellId)
@@ -93,14 +69,14 @@ int32_t CreatureCasterLevel(CQDSCreature* a_pCreature, int32_t a_nSpellId)
         if (l_pStats == nullptr) {
             return 0;
         }
-        const uint8_t l_nEntry = l_pStats->GetClassIndexById(ClassForFeat(*l_pStats, a_pCreature->m_nLastSpellFeat));
+        const uint8_t l_nEntry = l_pStats->GetClassIndexById(l_pStats->GetClassForFeat(a_pCreature->m_nLastSpellFeat));
         return l_pStats->GetClassLevel(l_nEntry, 0);
     }
     if (l_pStats == nullptr) {
         return 0;
     }
     if (l_nClass == kSpecialAbility) {
-        return SpecialAbilityCasterLevel(*l_pStats, a_nSpellId);
+        return l_pStats->GetSpellLikeAbilityCasterLevel(static_cast<uint32_t>(a_nSpellId));
     }
     return l_pStats->GetClassLevel(l_nClass, 1);
 }
@@ -216,13 +192,14 @@ int32_t TouchAttack(Commands* a_pCommands, int32_t a_nCommand, int32_t a_nArgume
     int32_t l_nMissReason = -1;
     int32_t l_nMissValue = 0;
     // A roll of 20 threatens; a second roll that also reaches the defence makes it critical.
+    auto l_confirm = [&](int32_t a_nDefence) { return RollD20() + l_nBonus >= a_nDefence ? 2 : 1; };
     auto l_resolve = [&](int32_t a_nDefence) {
         l_nRoll = RollD20();
         if (l_nRoll == 1) {
             return 0;
         }
         if (l_nRoll == 20) {
-            return RollD20() + l_nBonus >= a_nDefence ? 2 : 1;
+            return l_confirm(a_nDefence);
         }
         return l_nRoll + l_nBonus >= a_nDefence ? 1 : 0;
     };
@@ -234,10 +211,13 @@ int32_t TouchAttack(Commands* a_pCommands, int32_t a_nCommand, int32_t a_nArgume
         const int32_t l_nDefence = l_pTargetCreature->m_pStats != nullptr
                                        ? l_pTargetCreature->m_pStats->GetArmorClassVersus(l_pAttackerCreature, 1)
                                        : l_pTargetCreature->GetArmorClass();
-        l_nResult = l_resolve(l_nDefence);
-        // The attacker's miss chance and the target's concealment still turn the touch aside.
-        // The check works on the attacker's current attack record, which is put back afterwards so
-        // that a touch outside combat leaves the combat round as it was.
+        l_nRoll = RollD20();
+        const bool l_bWouldHit = l_nRoll == 20 || (l_nRoll != 1 && l_nRoll + l_nBonus >= l_nDefence);
+        // The attacker's miss chance and the target's concealment are weighed right after the
+        // attack roll, before any confirmation roll. The check works on the attacker's current
+        // attack record, which is put back afterwards so that a touch outside combat leaves the
+        // combat round as it was.
+        bool l_bMissed = false;
         CQDSAttackData* l_pAttack = l_pAttackerCreature->m_pCombatRound != nullptr
                                         ? l_pAttackerCreature->m_pCombatRound->GetCurrentAttack()
                                         : nullptr;
@@ -248,8 +228,8 @@ int32_t TouchAttack(Commands* a_pCommands, int32_t a_nCommand, int32_t a_nArgume
             const auto l_nMissedByBefore = l_pAttack->m_nMissedBy;
             const auto l_nDeflectedBefore = l_pAttack->m_bAttackDeflected;
             l_pAttack->m_bRangedAttack = l_bRanged ? 1 : 0;
-            if (l_pAttackerCreature->ResolveMissChance(l_pTarget, l_nResult != 0 ? 1 : 0) != 0) {
-                l_nResult = 0;
+            if (l_pAttackerCreature->ResolveMissChance(l_pTarget, l_bWouldHit ? 1 : 0) != 0) {
+                l_bMissed = true;
                 l_nMissReason = l_pAttack->m_nAttackResult;
                 l_nMissValue = l_pAttack->m_nConcealment;
             }
@@ -258,6 +238,11 @@ int32_t TouchAttack(Commands* a_pCommands, int32_t a_nCommand, int32_t a_nArgume
             l_pAttack->m_nConcealment = l_nConcealmentBefore;
             l_pAttack->m_nMissedBy = l_nMissedByBefore;
             l_pAttack->m_bAttackDeflected = l_nDeflectedBefore;
+        }
+        if (l_bMissed || !l_bWouldHit) {
+            l_nResult = 0;
+        } else {
+            l_nResult = l_nRoll == 20 ? l_confirm(l_nDefence) : 1;
         }
     } else if (l_pAttackerCreature != nullptr) {
         l_nResult = l_pTarget->AsServerDoor() != nullptr || l_pTarget->AsServerPlaceable() != nullptr ? 1 : 0;
@@ -300,9 +285,9 @@ int32_t ResistSpell(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_n
     if (!l_pVM->PopObject(l_oidCaster) || !l_pVM->PopObject(l_oidTarget)) {
         return Commands::kPopFailed;
     }
+    // The caster is a world object; the target may be any object, an area included.
     CQDSObject* l_pCaster = Commands::GetWorldObject(l_oidCaster);
-    CQDSObject* l_pTarget = Commands::GetWorldObject(l_oidTarget);
-    if (l_pCaster == nullptr || l_pTarget == nullptr) {
+    if (l_pCaster == nullptr || Commands::GetObject(l_oidTarget) == nullptr) {
         return PushIntResult(a_pCommands, 0);
     }
     CQDSObject* l_pRunner = a_pCommands->GetCaller();
@@ -345,17 +330,19 @@ int32_t ResistSpell(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_n
             l_nCasterLevel += 2;
         }
     }
-    CQDSCreature* l_pTargetCreature = l_pTarget->AsServerCreature();
-    if (l_pTargetCreature == nullptr) {
-        return PushIntResult(a_pCommands, 0);
-    }
-    int32_t l_nResult = l_pTargetCreature->CheckSpellAbsorption(l_pCaster);
-    if (l_nResult == -1) {
-        l_nResult = l_pTargetCreature->CheckSpellImmunity(l_pCaster);
+    // Only a creature absorbs, is immune to or resists a spell; any other target still learns
+    // whether the spell could be resisted at all.
+    CQDSCreature* l_pTargetCreature = Commands::GetCreature(l_oidTarget);
+    int32_t l_nResult = -1;
+    if (l_pTargetCreature != nullptr) {
+        l_nResult = l_pTargetCreature->CheckSpellAbsorption(l_pCaster);
+        if (l_nResult == -1) {
+            l_nResult = l_pTargetCreature->CheckSpellImmunity(l_pCaster);
+        }
     }
     if (l_nResult != -1) {
         if (l_nResult != 0) {
-            SendResistanceFeedback(l_nResult, l_pCaster, l_pTarget);
+            SendResistanceFeedback(l_nResult, l_pCaster, l_pTargetCreature);
         }
         return PushIntResult(a_pCommands, l_nResult);
     }
@@ -363,12 +350,14 @@ int32_t ResistSpell(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_n
     if (l_pSpell->m_nUserType != 1 && l_pSpell->m_nUserType != 3) {
         return PushIntResult(a_pCommands, -1);
     }
-    const int32_t l_nResistance = l_pTargetCreature->m_pStats != nullptr ? l_pTargetCreature->m_pStats->GetSpellResistance() : 0;
+    const int32_t l_nResistance = l_pTargetCreature != nullptr && l_pTargetCreature->m_pStats != nullptr
+                                      ? l_pTargetCreature->m_pStats->GetSpellResistance()
+                                      : 0;
     if (l_nResistance <= 0) {
         return PushIntResult(a_pCommands, 0);
     }
     l_nResult = l_nCasterLevel + RollD20() < l_nResistance ? 1 : 0;
-    SendResistanceFeedback(l_nResult, l_pCaster, l_pTarget);
+    SendResistanceFeedback(l_nResult, l_pCaster, l_pTargetCreature);
     return PushIntResult(a_pCommands, l_nResult);
 }
 

@@ -262,6 +262,13 @@ TEST_F(LocalCommandsTest, LocationsAreBuiltAndTakenApart)
         EXPECT_EQ(l_vPosition.x, 1.0f);
         EXPECT_EQ(l_vPosition.z, 3.0f);
     }
+    // A vanishing orientation normalises to (1, 0, 0): its angle is not turned positive.
+    CQDSLocation l_tiny;
+    l_tiny.m_vOrientation[0] = 0.0f;
+    l_tiny.m_vOrientation[1] = -1e-12f;
+    PushLocation(l_tiny);
+    ASSERT_EQ(Run(225, 1), 0);
+    EXPECT_NEAR(PopFloat(), -90.0f, 1e-3f);
 }
 
 TEST_F(LocalCommandsTest, DistanceBetweenObjects)

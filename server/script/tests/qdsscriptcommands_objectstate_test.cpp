@@ -5,7 +5,9 @@
 
 #include "scriptcommandsfixture.h"
 #include "servermodule/qdsmodule.h"
+#include "serverobject/qdscriptevent.h"
 #include "serverobject/qdslocation.h"
+#include "serverobject/serveraimaster.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsareaofeffectobject.h"
 #include "serverworld/qdsdoor.h"
@@ -314,6 +316,32 @@ TEST_F(ObjectStateTest, LastSpellDataOfTheCaller)
     }
     ASSERT_EQ(Run(222, 0), 0);
     EXPECT_EQ(PopLocation()->m_oidArea, kInvalid);
+}
+
+// Triggers and encounters keep the number of their last user-defined event in a field of their
+// own; an object that never had one answers -1.
+TEST_F(ObjectStateTest, UserDefinedEventNumberOfEachKind)
+{
+    auto* l_pTrigger = new CQDSTrigger();
+    auto* l_pEncounter = new CQDSEncounter();
+    auto* l_pWaypoint = new CQDSWaypoint();
+    for (CQDSObject* l_pObject : {static_cast<CQDSObject*>(l_pTrigger), static_cast<CQDSObject*>(l_pEncounter)}) {
+        auto* l_pEvent = new CQDScriptEvent;
+        l_pEvent->m_nType = 11;
+        l_pEvent->SetInteger(0, 4000 + static_cast<int32_t>(l_pObject->m_nObjectType));
+        l_pObject->EventHandler(QD_AI_EVENT_SCRIPT_EVENT, l_pObject->m_idSelf, l_pEvent, 0, 0);
+    }
+    struct Case {
+        uint32_t m_oidRunner;
+        int32_t m_nExpected;
+    };
+    for (const Case& l_case : {Case{l_pTrigger->m_idSelf, 4000 + QD_OBJECT_TYPE_TRIGGER},
+                               Case{l_pEncounter->m_idSelf, 4000 + QD_OBJECT_TYPE_ENCOUNTER},
+                               Case{l_pWaypoint->m_idSelf, -1}, Case{NewCreature()->m_idSelf, -1}}) {
+        SCOPED_TRACE(l_case.m_oidRunner);
+        RunAs(l_case.m_oidRunner);
+        EXPECT_EQ(OfCaller(247), l_case.m_nExpected);
+    }
 }
 
 TEST_F(ObjectStateTest, PlayerControlAndLevel)

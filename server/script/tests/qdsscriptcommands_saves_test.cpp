@@ -257,6 +257,15 @@ TEST_F(SavesTest, TouchAttackRollsAndTellsBothPlayers)
     EXPECT_EQ(m_writer.m_sent[0].m_integers[4], 100);
     EXPECT_EQ(l_pAttacker->m_pCombatRound->GetCurrentAttack()->m_nAttackResult, l_nResultBefore);
     EXPECT_EQ(l_pAttacker->m_pCombatRound->GetCurrentAttack()->m_nConcealment, l_nConcealmentBefore);
+
+    // The concealment roll comes right after the attack roll, before a natural 20 is confirmed:
+    // 20, then 100 on the percentile die (no miss), then a confirming 20.
+    l_pConcealment->SetInteger(0, 50);
+    m_writer.m_sent.clear();
+    m_dice.m_draws.clear();
+    m_dice.m_draws.assign({19, 99, 19});
+    EXPECT_EQ(IntOf(146, {O(l_pTarget->m_idSelf)}), 2);
+    EXPECT_TRUE(m_dice.m_draws.empty());
 }
 
 TEST_F(SavesTest, SpellResistanceOnlyForSpellsThatAllowIt)
@@ -277,6 +286,8 @@ TEST_F(SavesTest, SpellResistanceOnlyForSpellsThatAllowIt)
         {"resistance 0", 1, l_pTarget->m_idSelf, 0},
         {"no spell", -1, l_pTarget->m_idSelf, 0},
         {"target no creature", 1, l_pWaypoint->m_idSelf, 0},
+        {"target no creature, no resistance allowed", 2, l_pWaypoint->m_idSelf, -1},
+        {"area target, no resistance allowed", 2, NewArea(0x900)->m_idSelf, -1},
         {"missing target", 1, 0x4444, 0},
     };
     for (const Case& l_case : l_cases) {

@@ -431,7 +431,7 @@ public:
     int32_t m_nListenPatternNumber = 0;
     int32_t m_nConversationFlag1 = 0;
     int32_t m_nConversationFlag2 = 0;
-    int32_t m_nUserDefinedEventNumber = 0;
+    int32_t m_nUserDefinedEventNumber = -1;
     // ---- The script-event step that doors and placeables share ----
     // Records what a script event leaves for its script: 2 spell cast at (caster, spell, harmful;
     // a harmful spell makes the caster the last hostile actor; a creature caster enters combat,
