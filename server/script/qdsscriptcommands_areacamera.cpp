@@ -375,7 +375,7 @@ int32_t GetChatSpeaker(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*
 int32_t GetChatText(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_nArguments*/)
 {
     CQDSModule* l_pModule = Module();
-    const CTavString l_sText = l_pModule != nullptr ? l_pModule->m_sChatMessage : CTavString();
+    const CTavString l_sText = l_pModule != nullptr ? l_pModule->GetLastChatText() : CTavString();
     return a_pCommands->GetVM()->PushString(l_sText) ? Commands::kOk : Commands::kPushFailed;
 }
 

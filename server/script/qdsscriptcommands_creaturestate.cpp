@@ -34,6 +34,8 @@ constexpr uint16_t kStringFeedback = 242;
 constexpr int32_t kAttackListEvent = 26;
 constexpr int32_t kWhirlwindAnimation = 92;
 constexpr int32_t kWhirlwindPause = 3100;
+constexpr int32_t kWhirlwindBlowDelay = 500;
+constexpr int32_t kWhirlwindBlowSpread = 1500;
 constexpr uint8_t kNoClass = 255;
 constexpr uint8_t kNoPackage = 255;
 
@@ -441,7 +443,10 @@ int32_t Whirlwind(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_nAr
                 }
                 if (IsWhirlwindVictim(*l_pCreature, *l_pOther, *l_pArea, l_fReach, l_nImproved)) {
                     r_round.AddWhirlwindAttack(l_pOther->m_idSelf, l_nImproved);
-                    l_pCreature->m_oidAttackTarget = l_pOther->m_idSelf;
+                    // Each blow lands at its own moment of the spin; resolving it makes the
+                    // victim the attack target.
+                    l_pCreature->ResolveSingleAttack(l_pOther->m_idSelf,
+                                                     qdv::CrtRand() % kWhirlwindBlowSpread + kWhirlwindBlowDelay);
                 }
             }
         }

@@ -331,16 +331,24 @@ TEST_F(WhirlwindTest, StrikesTheLivingHostileNeighboursWithinReach)
     ASSERT_FALSE(l_actions.empty());
     EXPECT_EQ(l_actions[0]->m_nActionId, 12u);
     EXPECT_EQ(l_actions[0]->GetObjectId(0), l_pNear->m_idSelf);
-    // One whirlwind blow waits in the round, for the one creature struck.
-    EXPECT_EQ(m_pAttacker->m_pCombatRound->m_lstSpecialAttacks.size(), 1u);
+    // The one whirlwind blow, for the one creature struck, was taken into play at once.
+    EXPECT_TRUE(m_pAttacker->m_pCombatRound->m_lstSpecialAttacks.empty());
     EXPECT_EQ(m_pAttacker->m_bInCombat, 1);
     EXPECT_EQ(m_pAttacker->m_pCombatRound->m_bRoundPaused, 1);
     EXPECT_EQ(m_pAttacker->m_pCombatRound->m_oidRoundPausedBy, m_pAttacker->m_idSelf);
     bool l_bAttackListQueued = false;
+    // Every creature struck takes a blow of its own, resolved at once; the others none.
+    int32_t l_nBlows = 0;
     for (const CServerAIEvent* l_pEvent : Events()) {
         l_bAttackListQueued |= l_pEvent->m_nEventId == 26 && l_pEvent->m_oidObject == m_pAttacker->m_idSelf;
+        if (l_pEvent->m_nEventId == QD_AI_EVENT_ATTACK) {
+            EXPECT_EQ(l_pEvent->m_oidCaller, m_pAttacker->m_idSelf);
+            EXPECT_EQ(l_pEvent->m_oidObject, l_pNear->m_idSelf);
+            ++l_nBlows;
+        }
     }
     EXPECT_TRUE(l_bAttackListQueued);
+    EXPECT_EQ(l_nBlows, 1);
 }
 
 TEST_F(WhirlwindTest, NothingHappensWithoutTheFeatOrWithARangedWeapon)

@@ -235,6 +235,8 @@ public:
     // expansion), 0 for every other module.
     uint8_t GetCampaignId() const;
     CTavString GetQDMResName() const { return m_sQDMResName; }
+    // A copy: the chat script may replace the line while the caller still holds the text.
+    CTavString GetLastChatText() const { return m_sChatMessage; }
 
     // ---- Objects by tag (the table holds ids only) ----
     int AddObjectToTagTable(const CTavString& a_sTag, uint32_t a_oidObject)
