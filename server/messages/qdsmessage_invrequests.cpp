@@ -36,7 +36,6 @@ enum : uint8_t {
 };
 
 constexpr uint16_t kFeedbackCursed = 246;
-constexpr uint16_t kFamiliar = 3;
 constexpr int32_t kClearForItem = 2;
 constexpr uint32_t kMainHand = 16;
 constexpr uint32_t kOffHand = 32;
@@ -334,9 +333,9 @@ int Move(CQDSMessage& r_message, CQDSPlayer* a_pPlayer, const PlaceFields& a_ord
     if (l_pOwn == nullptr || l_pItem == nullptr || !Holds(l_pActing->m_idSelf, l_pItem)) {
         return Refuse();
     }
+    // A familiar left to its own mind, or a hireling, may hand over what it cannot take off itself.
     if (l_pItem->m_bCursed != 0 && a_order.m_oidTarget != QD_OBJECT_INVALID &&
-        a_order.m_oidTarget != l_pActing->m_idSelf &&
-        (l_pActing->m_bPlayerCharacter != 0 || l_pActing->m_nAssociateType == kFamiliar)) {
+        a_order.m_oidTarget != l_pActing->m_idSelf && l_pActing->GetIsPlayerControlled()) {
         l_pOwn->SendFeedbackMessage(kFeedbackCursed, nullptr, a_pPlayer);
         return Refuse();
     }
