@@ -1,6 +1,7 @@
 // Item requests and item panels: refusals tell the client to put the item back, the weapon pair
 // key takes weapons off and puts them on again, and panels turn their pages and show only what
 // the player may see.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -262,6 +263,49 @@ TEST_F(InventoryRequestTest, ACursedItemLeavesOnlyACreatureNoPlayerSteers)
         m_message.sent.clear();
         l_pShown->ClearAllActions();
     }
+}
+
+// A player without a creature acts on no item: each request is answered with its own refusal.
+TEST_F(InventoryRequestTest, APlayerWithoutACreatureGetsEveryRefusal)
+{
+    CQDSItem* l_pSword = Item(0, m_pCreature->m_idSelf);
+    Player()->m_nGameObjectId = QD_OBJECT_INVALID;
+    const auto Place = [&](CQDSMessage& r_message) {
+        r_message.WriteObjectId(l_pSword->m_idSelf);
+        r_message.WriteObjectId(m_pCreature->m_idSelf);
+        r_message.WriteByte(0);
+        r_message.WriteByte(0);
+    };
+    const struct {
+        uint8_t minor;
+        std::function<void(CQDSMessage&)> write;
+        uint8_t refusal;
+    } l_cases[] = {
+        {1,
+         [&](CQDSMessage& r_message) {
+             r_message.WriteObjectId(l_pSword->m_idSelf);
+             r_message.WriteObjectId(QD_OBJECT_INVALID);
+             r_message.WriteDword(kMainHand);
+         },
+         2},
+        {3,
+         [&](CQDSMessage& r_message) {
+             r_message.WriteObjectId(l_pSword->m_idSelf);
+             for (int i = 0; i < 3; ++i) {
+                 r_message.WriteFloat(1.0f);
+             }
+         },
+         4},
+        {5, Place, 6},
+        {7, Place, 8},
+        {9, Place, 10},
+    };
+    for (const auto& r_case : l_cases) {
+        SCOPED_TRACE(static_cast<int>(r_case.minor));
+        EXPECT_EQ(Send(Request(QD_MAJOR_INVENTORY, r_case.minor, r_case.write)), 0);
+        EXPECT_EQ(TakeSent(), (std::vector<std::vector<int>>{{kPlayer, QD_MAJOR_INVENTORY, r_case.refusal}}));
+    }
+    EXPECT_TRUE(TakeQueue().empty());
 }
 
 TEST_F(InventoryRequestTest, TheWeaponPairKeyTakesThePairOffAndPutsItOnAgain)
