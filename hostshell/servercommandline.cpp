@@ -177,8 +177,8 @@ void Explain(CHostServer& r_server, const HostTraceFunction& a_say, const char* 
 int LoadSavedGameNumber(const char* a_pNumber, CHostServer& r_server, CTavString& r_sWhy)
 {
     const int32_t l_nNumber = CTavString(a_pNumber).AsINT();
-    if (l_nNumber < 1 || l_nNumber > game_saves::kLastSaveNumber) {
-        r_sWhy = CTavString("save numbers run from 1 to 999999");
+    if (l_nNumber < 0 || l_nNumber > game_saves::kLastSaveNumber) {
+        r_sWhy = CTavString("save numbers run from 0 to 999999");
         return -1;
     }
     bool l_bFolder = false;

@@ -426,8 +426,8 @@ TEST_F(HostPanelTest, ConsoleSaveRefusesNumbersAndNamesNoLoaderCouldUseAndSaysWh
         const char* line;
         const char* why;
     } kCases[] = {
-        {"save 99999999 big", "save numbers run from 1 to 999999"},
-        {"save 2147483648 huge", "save numbers run from 1 to 999999"},
+        {"save 99999999 big", "save numbers run from 0 to 999999"},
+        {"save 2147483648 huge", "save numbers run from 0 to 999999"},
         {"save 3 ../../etc/x", "a save name may not contain a path"},
         {"save 9 ..", "a save name may not contain a path"},
     };

@@ -227,7 +227,7 @@ TEST_F(HostServerTest, CommandLineLoadsThatCannotStartSayWhy)
          "-module nothere: no module of that name (qdm\\<name>.qdm or modules\\<name>.mod)\n"},
         {{"qdhost", "-load", "2"}, "-load 2: no saved game numbered 2 in the saves folder\n"},
         {{"qdhost", "-load", "4"}, "-load 4: the folder of saved game 4 holds no saved-game file\n"},
-        {{"qdhost", "-load", "99999999"}, "-load 99999999: save numbers run from 1 to 999999\n"},
+        {{"qdhost", "-load", "99999999"}, "-load 99999999: save numbers run from 0 to 999999\n"},
     };
     for (const auto& l_case : kCases) {
         std::string l_sSaid;

@@ -226,16 +226,18 @@ TEST(ServerCommandLineTest, ALoadThatCannotStartSaysWhy)
     } kCases[] = {
         {{"-load", "5"}, "-load 5: no saved game numbered 5 in the saves folder\n", 1},
         {{"-load", "4"}, "-load 4: the folder of saved game 4 holds no saved-game file\n", 1},
-        {{"-load", "0"}, "-load 0: save numbers run from 1 to 999999\n", 1},
-        {{"-load", "1000000"}, "-load 1000000: save numbers run from 1 to 999999\n", 1},
+        {{"-load", "-1"}, "-load -1: save numbers run from 0 to 999999\n", 1},
+        {{"-load", "1000000"}, "-load 1000000: save numbers run from 0 to 999999\n", 1},
+        {{"-load", "0"}, "-load 0: refused here\n", 0},
         {{"-load", "3"}, "-load 3: refused here\n", 0},
         {{"-module", "Nowhere"}, "-module Nowhere: refused here\n", 0},
     };
     for (const auto& l_case : kCases) {
         SCOPED_TRACE(l_case.arguments[0] + " " + l_case.arguments[1]);
         FakeHostServer l_server;
-        l_server.folders = {"000003 - Night", "000004 - Day", "001000 - Far"};
-        l_server.saveFiles = {{"000003 - Night", "night.sav"}, {"001000 - Far", "far.sav"}};
+        l_server.folders = {"000000 - quicksave", "000003 - Night", "000004 - Day", "001000 - Far"};
+        l_server.saveFiles = {
+            {"000000 - quicksave", "keep.sav"}, {"000003 - Night", "night.sav"}, {"001000 - Far", "far.sav"}};
         l_server.loadResult = 0;
         l_server.loadRefusal = "refused here";
         const ParseResult l_result = Parse(l_server, l_case.arguments);

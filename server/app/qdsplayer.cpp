@@ -201,6 +201,12 @@ int CQDSPlayer::CanControlCreature(uint32_t a_nCreatureId)
     return l_pCreature == l_pOwn || l_pCreature->m_oidMaster == l_pOwn->m_idSelf ? 1 : 0;
 }
 
+// Whoever may steer a creature may read its sheet and its inventory, and no one else.
+int CQDSPlayer::MayViewCharacterSheet(uint32_t a_nCreatureId)
+{
+    return CanControlCreature(a_nCreatureId);
+}
+
 CQDSLastUpdateObject* CQDSPlayer::GetLastSentObject(uint32_t a_nObjectId) const
 {
     TavListPos l_pPos = m_lstLastUpdateObjects.GetHeadPos();

@@ -36,7 +36,6 @@ enum : uint8_t {
 };
 
 constexpr uint16_t kFeedbackCursed = 246;
-constexpr uint16_t kFamiliar = 3;
 constexpr int32_t kClearForItem = 2;
 constexpr uint32_t kMainHand = 16;
 constexpr uint32_t kOffHand = 32;
@@ -208,20 +207,6 @@ CQDSCreature* ShownCreature(CQDSPlayer* a_pPlayer)
                                                         : nullptr;
 }
 
-// A creature the player may see the inventory or the sheet of: a game master any creature, a
-// player its own creature and the creatures whose master that is.
-bool MayView(CQDSPlayer* a_pPlayer, CQDSCreature* a_pCreature)
-{
-    if (a_pCreature == nullptr) {
-        return false;
-    }
-    if (a_pPlayer->AsDungeonMaster() != nullptr) {
-        return true;
-    }
-    CQDSCreature* l_pOwn = PlayersCreature(a_pPlayer);
-    return l_pOwn != nullptr && (a_pCreature == l_pOwn || a_pCreature->m_oidMaster == l_pOwn->m_idSelf);
-}
-
 int Equip(CQDSMessage& r_message, CQDSPlayer* a_pPlayer, const EquipFields& a_order)
 {
     const auto l_nPlayer = static_cast<uint32_t>(a_pPlayer->m_nPlayerId);
@@ -334,9 +319,9 @@ int Move(CQDSMessage& r_message, CQDSPlayer* a_pPlayer, const PlaceFields& a_ord
     if (l_pOwn == nullptr || l_pItem == nullptr || !Holds(l_pActing->m_idSelf, l_pItem)) {
         return Refuse();
     }
+    // A familiar left to its own mind, or a hireling, may hand over what it cannot take off itself.
     if (l_pItem->m_bCursed != 0 && a_order.m_oidTarget != QD_OBJECT_INVALID &&
-        a_order.m_oidTarget != l_pActing->m_idSelf &&
-        (l_pActing->m_bPlayerCharacter != 0 || l_pActing->m_nAssociateType == kFamiliar)) {
+        a_order.m_oidTarget != l_pActing->m_idSelf && l_pActing->GetIsPlayerControlled()) {
         l_pOwn->SendFeedbackMessage(kFeedbackCursed, nullptr, a_pPlayer);
         return Refuse();
     }
@@ -490,7 +475,7 @@ int CQDSMessage::HandleGuiInventoryMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMin
             if (a_order.m_bOpen == 0) {
                 r_other.SetOpen(0);
                 r_other.SetOwner(QD_OBJECT_INVALID);
-            } else if (MayView(a_pPlayer, FindCreature(a_order.m_oidCreature))) {
+            } else if (a_pPlayer->MayViewCharacterSheet(a_order.m_oidCreature) != 0) {
                 r_other.SetOpen(1);
                 r_other.SetOwner(a_order.m_oidCreature);
             }
@@ -552,7 +537,7 @@ int CQDSMessage::HandleGuiCharacterSheetMessage(CQDSPlayer* a_pPlayer, uint8_t a
         }
         int8_t l_nKind = a_order.m_nKind;
         uint32_t l_oidCreature = a_order.m_oidCreature;
-        if (l_nKind != kSheetClosed && !MayView(a_pPlayer, FindCreature(l_oidCreature))) {
+        if (l_nKind != kSheetClosed && a_pPlayer->MayViewCharacterSheet(l_oidCreature) == 0) {
             SendCharacterSheetRefused(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), l_oidCreature);
             l_nKind = kSheetClosed;
             l_oidCreature = QD_OBJECT_INVALID;

@@ -388,8 +388,8 @@ CTavString RefuseSaveNumberOrName(const CTavString& a_sNumber, const CTavString&
         }
         l_nValue = std::min<int64_t>(l_nValue * 10 + (l_c - '0'), int64_t{kLastSaveNumber} + 1);
     }
-    if (!l_bDigits || l_nValue < 1 || l_nValue > kLastSaveNumber) {
-        return CTavString("save numbers run from 1 to 999999");
+    if (!l_bDigits || l_nValue > kLastSaveNumber) {
+        return CTavString("save numbers run from 0 to 999999");
     }
     const std::string l_sName = a_sName.CStr();
     if (l_sName.empty()) {
@@ -492,8 +492,8 @@ bool SaveGame(CServerTavAppInternal* a_pServer, int32_t a_nSlot, const CTavStrin
         }
     }
     CTavString l_sLine;
-    if (a_nSlot < 1 || a_nSlot > kLastSaveNumber) {
-        l_sLine.Format("Refused save number: %d (save numbers run from 1 to %d)\n", a_nSlot, kLastSaveNumber);
+    if (a_nSlot < 0 || a_nSlot > kLastSaveNumber) {
+        l_sLine.Format("Refused save number: %d (save numbers run from 0 to %d)\n", a_nSlot, kLastSaveNumber);
         LogLine(l_sLine);
         return false;
     }
@@ -620,8 +620,8 @@ bool LoadGame(CServerTavAppInternal* a_pServer, int32_t a_nSlot, const CTavStrin
         }
         return false;
     };
-    if (a_nSlot != -1 && (a_nSlot < 1 || a_nSlot > kLastSaveNumber)) {
-        return l_refuse("save numbers run from 1 to 999999");
+    if (a_nSlot != -1 && (a_nSlot < 0 || a_nSlot > kLastSaveNumber)) {
+        return l_refuse("save numbers run from 0 to 999999");
     }
     const std::string l_sRoot = SavesRoot();
     if (a_pServer == nullptr || l_sRoot.empty()) {

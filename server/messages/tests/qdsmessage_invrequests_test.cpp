@@ -1,6 +1,7 @@
 // Item requests and item panels: refusals tell the client to put the item back, the weapon pair
 // key takes weapons off and puts them on again, and panels turn their pages and show only what
 // the player may see.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -215,6 +216,96 @@ TEST_F(InventoryRequestTest, EquipRequestsThatCannotStartAreRefused)
     EXPECT_EQ(Equip(l_pCursed, QD_OBJECT_INVALID, kMainHand), 1);
     EXPECT_TRUE(TakeSent().empty());
     EXPECT_EQ(TakeQueue().size(), 1u);
+}
+
+// A cursed item leaves the creature the other panel shows only when no player steers that creature:
+// a player character or a possessed familiar refuses, a familiar on its own or a hireling hands it
+// over.
+TEST_F(InventoryRequestTest, ACursedItemLeavesOnlyACreatureNoPlayerSteers)
+{
+    const struct {
+        const char* name;
+        int32_t playerCharacter;
+        uint16_t associateType;
+        int32_t possessed;
+        bool refused;
+    } l_cases[] = {
+        {"a familiar on its own", 0, CQDSCreature::ASSOCIATE_FAMILIAR, 0, false},
+        {"a hireling", 0, 2, 0, false},
+        {"a possessed familiar", 0, CQDSCreature::ASSOCIATE_FAMILIAR, 1, true},
+        {"a player character", 1, 0, 0, true},
+    };
+    for (const auto& r_case : l_cases) {
+        SCOPED_TRACE(r_case.name);
+        CQDSCreature* l_pShown = Other();
+        l_pShown->m_bPlayerCharacter = r_case.playerCharacter;
+        l_pShown->m_nAssociateType = r_case.associateType;
+        l_pShown->m_bPossessedByPlayer = r_case.possessed;
+        Player()->m_pOtherInventoryState->m_nOwnerId = l_pShown->m_idSelf;
+        CQDSItem* l_pCursed = Item(0, l_pShown->m_idSelf, true);
+
+        const int l_nResult = Send(Request(QD_MAJOR_INVENTORY, 7, [&](CQDSMessage& r_message) {
+            r_message.WriteObjectId(l_pCursed->m_idSelf);
+            r_message.WriteObjectId(m_pCreature->m_idSelf);
+            r_message.WriteByte(255);
+            r_message.WriteByte(255);
+        }));
+        EXPECT_EQ(l_nResult, r_case.refused ? 0 : 1);
+        EXPECT_EQ(TakeFeedback(), r_case.refused ? std::vector<uint16_t>{246} : std::vector<uint16_t>{});
+        EXPECT_EQ(l_pShown->GetActionQueue().Count(), r_case.refused ? 0 : 1);
+        if (r_case.refused) {
+            ASSERT_EQ(m_message.sent.size(), 1u);
+            std::vector<uint8_t> l_expected = {'P', QD_MAJOR_INVENTORY, 8};
+            const std::vector<uint8_t> l_body = ExpectedWire().Object(l_pCursed->m_idSelf).Bit(true).Bytes();
+            l_expected.insert(l_expected.end(), l_body.begin(), l_body.end());
+            EXPECT_EQ(m_message.sent[0].bytes, l_expected) << "the item, from the other creature's panel";
+        }
+        m_message.sent.clear();
+        l_pShown->ClearAllActions();
+    }
+}
+
+// A player without a creature acts on no item: each request is answered with its own refusal.
+TEST_F(InventoryRequestTest, APlayerWithoutACreatureGetsEveryRefusal)
+{
+    CQDSItem* l_pSword = Item(0, m_pCreature->m_idSelf);
+    Player()->m_nGameObjectId = QD_OBJECT_INVALID;
+    const auto Place = [&](CQDSMessage& r_message) {
+        r_message.WriteObjectId(l_pSword->m_idSelf);
+        r_message.WriteObjectId(m_pCreature->m_idSelf);
+        r_message.WriteByte(0);
+        r_message.WriteByte(0);
+    };
+    const struct {
+        uint8_t minor;
+        std::function<void(CQDSMessage&)> write;
+        uint8_t refusal;
+    } l_cases[] = {
+        {1,
+         [&](CQDSMessage& r_message) {
+             r_message.WriteObjectId(l_pSword->m_idSelf);
+             r_message.WriteObjectId(QD_OBJECT_INVALID);
+             r_message.WriteDword(kMainHand);
+         },
+         2},
+        {3,
+         [&](CQDSMessage& r_message) {
+             r_message.WriteObjectId(l_pSword->m_idSelf);
+             for (int i = 0; i < 3; ++i) {
+                 r_message.WriteFloat(1.0f);
+             }
+         },
+         4},
+        {5, Place, 6},
+        {7, Place, 8},
+        {9, Place, 10},
+    };
+    for (const auto& r_case : l_cases) {
+        SCOPED_TRACE(static_cast<int>(r_case.minor));
+        EXPECT_EQ(Send(Request(QD_MAJOR_INVENTORY, r_case.minor, r_case.write)), 0);
+        EXPECT_EQ(TakeSent(), (std::vector<std::vector<int>>{{kPlayer, QD_MAJOR_INVENTORY, r_case.refusal}}));
+    }
+    EXPECT_TRUE(TakeQueue().empty());
 }
 
 TEST_F(InventoryRequestTest, TheWeaponPairKeyTakesThePairOffAndPutsItOnAgain)

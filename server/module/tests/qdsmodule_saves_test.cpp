@@ -1,18 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdworldtimer.h"
 #include "platform/folders.h"
 #include "platform/os.h"
 #include "serverapp/qdappmanager.h"
+#include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "servermessages/qdsmessage.h"
+#include "servermessages/qdsmessagemajors.h"
+#include "servermodule/qdsmodule.h"
 #include "servermodule/gamesaves.h"
 #include "serverobject/serveraimaster.h"
 #include "serverworld/qdsfaction.h"
@@ -48,14 +53,14 @@ TEST_P(SaveNumberAndNameTest, RefusesWhatNoLoaderCouldFindAgain)
                  l_case.reason);
 }
 
-constexpr const char* kBadNumber = "save numbers run from 1 to 999999";
+constexpr const char* kBadNumber = "save numbers run from 0 to 999999";
 constexpr const char* kPath = "a save name may not contain a path";
 
 INSTANTIATE_TEST_SUITE_P(
     Operators, SaveNumberAndNameTest,
     testing::Values(SaveRequestCase{"2", "Keep", ""}, SaveRequestCase{"999999", "Last", ""},
                     SaveRequestCase{"000003", "Night", ""}, SaveRequestCase{"1", "Auto Save", ""},
-                    SaveRequestCase{"0", "Zero", kBadNumber}, SaveRequestCase{"1000000", "Big", kBadNumber},
+                    SaveRequestCase{"0", "quicksave", ""}, SaveRequestCase{"1000000", "Big", kBadNumber},
                     SaveRequestCase{"99999999", "big", kBadNumber}, SaveRequestCase{"2147483648", "huge", kBadNumber},
                     SaveRequestCase{"99999999999999999999999", "huge", kBadNumber},
                     SaveRequestCase{"-3", "Minus", kBadNumber}, SaveRequestCase{"3x", "Mixed", kBadNumber},
@@ -384,7 +389,7 @@ TEST_F(GameSavesTest, NothingIsRepairedWhileAnotherServerSaves)
 TEST_F(GameSavesTest, SlotsNoLoaderCouldFindAreRefusedAndALoadSaysWhyItCannotStart)
 {
     LoadKeepModule();
-    for (int32_t l_nSlot : {0, -1, 1000000}) {
+    for (int32_t l_nSlot : {-1, INT32_MIN, 1000000}) {
         EXPECT_FALSE(game_saves::SaveGame(m_pServer, l_nSlot, "big", "keep", nullptr, false, "")) << l_nSlot;
     }
     EXPECT_EQ(CountOf(Log(), "Refused save number: "), 3);
@@ -396,8 +401,8 @@ TEST_F(GameSavesTest, SlotsNoLoaderCouldFindAreRefusedAndALoadSaysWhyItCannotSta
         const char* name;
         const char* why;
     } kCases[] = {
-        {1000000, "big", "save numbers run from 1 to 999999"},
-        {0, "zero", "save numbers run from 1 to 999999"},
+        {1000000, "big", "save numbers run from 0 to 999999"},
+        {-2, "minus", "save numbers run from 0 to 999999"},
         {3, "missing", "there is no such saved game folder"},
         {3, "../x", "a saved game's name may not contain a path"},
         {4, "empty", "the folder holds no saved game keep.sav"},
@@ -410,6 +415,35 @@ TEST_F(GameSavesTest, SlotsNoLoaderCouldFindAreRefusedAndALoadSaysWhyItCannotSta
     }
     // The running game stays loaded when a saved game cannot be.
     EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_MODULE_LOADED);
+}
+
+// The quick save a player asks for in the game is save number 0, which the game loads again like
+// any other saved game.
+TEST_F(GameSavesTest, AQuickSaveFromAPlayerWritesSaveZeroThatLoadsAgain)
+{
+    LoadKeepModule();
+    m_pApp->GetModule()->m_sName.AddString(0, CTavString("keep"));
+    auto* l_pPlayer = new CQDSPlayer(7);
+    l_pPlayer->m_bIsPrimaryPlayer = 1;
+    m_pServer->m_lstPlayers.AddTail(l_pPlayer);
+
+    // The order has no fields: the letter, the major and the minor alone.
+    std::vector<uint8_t> l_quickSave = {'p', QD_MAJOR_INPUT, 32};
+    EXPECT_EQ(m_message.HandleClientMessage(7, l_quickSave.data(), static_cast<uint32_t>(l_quickSave.size())), 1);
+    CQDLoadSaveRequest* l_pRequest = m_manager.GetLoadSaveRequest();
+    for (int i = 0; i < 20 && l_pRequest->m_bPending; ++i) {
+        game_saves::FinishSaveStep(m_pServer);
+    }
+    ASSERT_EQ(l_pRequest->m_nFailureReason, 0);
+    EXPECT_EQ(Saves(), (std::map<std::string, std::string>{{"000000 - quicksave", "whole"}}));
+
+    CTavString l_sWhy;
+    ASSERT_TRUE(game_saves::LoadGame(m_pServer, 0, "quicksave", "keep", nullptr, &l_sWhy)) << l_sWhy.CStr();
+    for (int i = 0; i < 8 && m_manager.GetLoadSaveRequest()->m_bPending; ++i) {
+        m_pServer->LoadStep();
+    }
+    EXPECT_EQ(m_pServer->m_nServerState, QD_SERVER_STATE_MODULE_LOADED);
+    EXPECT_NE(Log().find("Game saved: SAVES:000000 - quicksave\n"), std::string::npos);
 }
 
 }  // namespace

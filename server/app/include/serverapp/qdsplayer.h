@@ -85,6 +85,8 @@ public:
     int HasExpansionPack(uint8_t a_nExpansion, int a_bOrLater) const;
     int IsPrimaryPlayerOrDM();
     int CanControlCreature(uint32_t a_nCreatureId);
+    // A game master any existing creature; a player its own creature and those whose master it is.
+    int MayViewCharacterSheet(uint32_t a_nCreatureId);
     CQDSLastUpdateObject* GetLastSentObject(uint32_t a_nObjectId) const;
 
     // ---- Changes ----

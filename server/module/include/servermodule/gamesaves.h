@@ -24,7 +24,8 @@ class CQDSPlayer;
 
 namespace game_saves {
 
-// Save numbers a loader can find again: the slot folder's name holds six digits.
+// Save numbers a loader can find again: the slot folder's name holds six digits. 0 is the quick
+// save and 1 the automatic save; they save and load like any other number.
 constexpr int32_t kLastSaveNumber = 999999;
 
 // Why a save number and name given by an operator (console, command line, administrator) cannot be
@@ -38,7 +39,7 @@ CTavString SaveFolderName(int32_t a_nSlot, const CTavString& a_sName);
 CTavString CleanModuleName(const CTavString& a_sName);
 // Starts a save (request kind 2). The previous folder (empty: none) is a folder of the slot under
 // another name that the new save replaces once it stands. False when refused: a player watches a
-// cutscene (45.1 (4, 2) to the requesting player), the slot lies outside 1 to kLastSaveNumber, a
+// cutscene (45.1 (4, 2) to the requesting player), the slot lies outside 0 to kLastSaveNumber, a
 // name is not a plain folder name, another save is under way (each logged), the folder cannot be
 // made, or the drive lacks the space the loaded module needs (45.1 (2, 1)).
 bool SaveGame(CServerTavAppInternal* a_pServer, int32_t a_nSlot, const CTavString& a_sName,
@@ -48,7 +49,7 @@ bool SaveGame(CServerTavAppInternal* a_pServer, int32_t a_nSlot, const CTavStrin
 // move of the finished folder into the slot.
 void FinishSaveStep(CServerTavAppInternal* a_pServer);
 // Loads the saved game of the slot (-1: a_sName is the folder name). False when the slot lies
-// outside 1 to kLastSaveNumber, a name is refused, the folder or its archive a_sModuleFile (no
+// outside 0 to kLastSaveNumber, a name is refused, the folder or its archive a_sModuleFile (no
 // extension) is missing, or the module load refuses; the reason is logged and, when r_pWhy is
 // given, written there.
 bool LoadGame(CServerTavAppInternal* a_pServer, int32_t a_nSlot, const CTavString& a_sName,
