@@ -222,7 +222,7 @@ public:
     {
         CServerTavAppInternal& r_internal = m_server.Internal();
         for (CQDSPlayer* l_pPlayer : m_players) {
-            r_internal.UpdatePlayer(l_pPlayer, 1, m_nNow);
+            r_internal.SendPlayerUpdate(l_pPlayer, 1, m_nNow);
         }
     }
 

@@ -212,7 +212,9 @@ struct Scene {
             if ((a_nMode & 2) != 0) {
                 server.layer.SetPlayerPassword("opensesame");
             }
-            server.app.onlineServices = (a_nMode & 4) != 0;
+            if ((a_nMode & 4) != 0) {
+                server.app.UseOnlineServices();
+            }
         }
         if (a_bConnect) {
             for (const std::string& l_sDatagram : {kJoinRequest, kJoinValidation}) {
