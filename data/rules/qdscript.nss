@@ -44,6 +44,81 @@ int OBJECT_TYPE_ALL            = 32767;
 int ACTION_MODE_DETECT  = 0;
 int ACTION_MODE_STEALTH = 1;
 
+// Abilities, in the order a creature's statistics keep them.
+int ABILITY_STRENGTH     = 0;
+int ABILITY_DEXTERITY    = 1;
+int ABILITY_CONSTITUTION = 2;
+int ABILITY_INTELLIGENCE = 3;
+int ABILITY_WISDOM       = 4;
+int ABILITY_CHARISMA     = 5;
+
+// An alignment axis as the two alignment queries answer it: 70 and above is lawful or good, 30
+// and below chaotic or evil, neutral in between.
+int ALIGNMENT_NEUTRAL = 1;
+int ALIGNMENT_LAWFUL  = 2;
+int ALIGNMENT_CHAOTIC = 3;
+int ALIGNMENT_GOOD    = 4;
+int ALIGNMENT_EVIL    = 5;
+
+// A creature's gender: its row of gender.2da, masculine first as in the talk table.
+int GENDER_MALE   = 0;
+int GENDER_FEMALE = 1;
+
+// Rows of racialtypes.2da.
+int RACIAL_TYPE_DWARF  = 0;
+int RACIAL_TYPE_ELF    = 1;
+int RACIAL_TYPE_HUMAN  = 2;
+int RACIAL_TYPE_GOBLIN = 3;
+
+// Rows of classes.2da.
+int CLASS_TYPE_BARBARIAN = 0;
+int CLASS_TYPE_BARD      = 1;
+int CLASS_TYPE_CLERIC    = 2;
+int CLASS_TYPE_DRUID     = 3;
+int CLASS_TYPE_FIGHTER   = 4;
+int CLASS_TYPE_MONK      = 5;
+int CLASS_TYPE_PALADIN   = 6;
+int CLASS_TYPE_RANGER    = 7;
+int CLASS_TYPE_ROGUE     = 8;
+int CLASS_TYPE_SORCERER  = 9;
+int CLASS_TYPE_WIZARD    = 10;
+int CLASS_TYPE_CHAMPION  = 11;
+
+// Rows of skills.2da.
+int SKILL_ANIMAL_EMPATHY = 0;
+int SKILL_CONCENTRATION  = 1;
+int SKILL_DISABLE_TRAP   = 2;
+int SKILL_DISCIPLINE     = 3;
+int SKILL_HEAL           = 4;
+int SKILL_HIDE           = 5;
+int SKILL_TAUNT          = 6;
+
+// Rows of feat.2da (row 2 is empty).
+int FEAT_ALERTNESS                   = 0;
+int FEAT_ARMOR_PROFICIENCY_LIGHT     = 1;
+int FEAT_DODGE                       = 3;
+int FEAT_MOBILITY                    = 4;
+int FEAT_POWER_ATTACK                = 5;
+int FEAT_CLEAVE                      = 6;
+int FEAT_IMPROVED_CRITICAL_LONGSWORD = 7;
+int FEAT_WEAPON_FOCUS_LONGSWORD      = 8;
+int FEAT_WEAPON_FOCUS_DAGGER         = 9;
+int FEAT_TOUGHNESS                   = 10;
+int FEAT_EPIC_PROWESS                = 11;
+int FEAT_TURN_UNDEAD                 = 12;
+int FEAT_ZEAL                        = 13;
+
+// The difficulty of a skill check that AutoDC (qd_i0_tool) scales to the checking creature.
+int DC_EASY   = 0;
+int DC_MEDIUM = 1;
+int DC_HARD   = 2;
+
+// Speaking at the ordinary volume (the speech commands take 1 as a whisper, 2 as a shout).
+int TALKVOLUME_TALK = 0;
+
+// A standard faction by its place after the players' own row of the faction table.
+int STANDARD_FACTION_HOSTILE = 0;
+
 int          Random(int nN);  // 0
 void         PrintString(string sText, int nFlag = 0);  // 1
 void         PrintFloat(float fValue, int nWidth = 18, int nDecimals = 9, int nFlag = 0);  // 2

@@ -288,6 +288,8 @@ private:
                 Error(l_source, 1, "a script name has at most 16 characters");
                 continue;
             }
+            // The identifier specification's folder is searched for includes as well: the game's
+            // include scripts stand beside it.
             const std::string l_sCommand = Quote(m_options.compiler) + (l_bConditional ? " -c" : "") + " -s " +
                                            Quote((m_options.rules / "qdscript.nss").string()) + " -i " +
                                            Quote(l_folder.string()) + " -o " + Quote(l_output.string()) + " " +

@@ -64,8 +64,12 @@ bool LayOutRulesInstallation(const std::filesystem::path& a_target, const std::f
          l_it.increment(l_walkError)) {
         const fs::directory_entry& l_entry = *l_it;
         const bool l_bTable = l_entry.path().extension() == ".2da";
-        const bool l_bSpecification = l_entry.path().filename() == "qdscript.nss";
-        if (l_entry.is_regular_file(l_error) && (l_bTable || l_bSpecification)) {
+        // The identifier specification and the include scripts of the game's script library go
+        // where the game's and the editor's compiles look for "qdscript" and includes.
+        const std::string l_sName = l_entry.path().filename().string();
+        const bool l_bScript = l_entry.path().extension() == ".nss" &&
+                               (l_sName == "qdscript.nss" || l_sName.rfind("qd_i0_", 0) == 0);
+        if (l_entry.is_regular_file(l_error) && (l_bTable || l_bScript)) {
             fs::copy_file(l_entry.path(), a_target / "override" / l_entry.path().filename(),
                           fs::copy_options::overwrite_existing, l_error);
             if (l_error) {

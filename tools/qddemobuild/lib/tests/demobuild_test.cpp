@@ -103,6 +103,39 @@ TEST_F(DemoBuildTest, BuildsAndKeepsWhatTheProgramsWroteIntoAnEarlierInstallatio
     ExpectNoLeftovers();
 }
 
+// Module scripts that include each of the game's include scripts and call what it offers compile
+// in the build, and the installation carries the includes beside the identifier specification.
+TEST_F(DemoBuildTest, ModuleScriptsCompileWithTheGamesIncludeScriptsAndTheInstallationCarriesThem)
+{
+    struct Use {
+        const char* include;  // "qd_i0_..."; the script is "use..." after the prefix
+        const char* body;
+    };
+    const Use l_aUses[] = {
+        {"qd_i0_tool",
+         "    if (AutoDC(DC_HARD, SKILL_HIDE, Create238()) && HasItem(Create238(), \"demo_gem\"))\n"
+         "        RewardPartyGP(10, Create238());\n"
+         "    RewardPartyXP(20, Create238());\n"},
+        {"qd_i0_generic", "    DetermineCombatRound(Create238());\n    DetermineCombatRound();\n"},
+        {"qd_i0_plot", "    gplotAppraiseOpenStore(Inventory30(OBJECT_SELF, \"demo_store\"), Create238());\n"},
+        {"qd_i0_plotwizard",
+         "    PWSetMinLocalIntPartyPCSpeaker(\"p001state_demo_elder\", 2);\n"
+         "    PWSetMinLocalIntParty(EventObject437(), \"p001state\", 3);\n"
+         "    PWGiveExperienceParty(Create238(), 50);\n"
+         "    PWSetMinLocalIntAndJournalForOpenerParty(\"p001state\", \"p001\", 4, 0);\n"
+         "    PWSetMinLocalIntAndJournalForItemAcquired(\"p001state\", \"\", 5, \"demo_gem\", 10);\n"},
+    };
+    for (const Use& l_use : l_aUses) {
+        WriteText(m_root / "demo" / "module" / "scripts" / (std::string("use") + (l_use.include + 5) + ".nss"),
+                  std::string("#include \"") + l_use.include + "\"\n\nvoid main()\n{\n" + l_use.body + "}\n");
+    }
+    ASSERT_TRUE(Build()) << (m_errors.empty() ? "" : m_errors.front());
+    for (const Use& l_use : l_aUses) {
+        const std::string l_sFile = std::string(l_use.include) + ".nss";
+        EXPECT_EQ(ReadText(m_options.target / "override" / l_sFile), ReadText(m_options.rules / l_sFile)) << l_sFile;
+    }
+}
+
 struct BrokenSource {
     std::string file;
     std::string oldText;

@@ -18,7 +18,8 @@ struct DemoBuildOptions {
     std::filesystem::path target;
     // Holds "module/" (GFF texts, "scripts/*.nss") and "tileset/" (".set" texts, ".tile" grids).
     std::filesystem::path demo;
-    // The rules data set; its "qdscript.nss" is the scripts' identifier specification.
+    // The rules data set; its "qdscript.nss" is the scripts' identifier specification and its
+    // "qd_i0_*.nss" the game's include scripts, which module scripts may include.
     std::filesystem::path rules;
     std::vector<std::filesystem::path> texts;
     // The script compiler program.
