@@ -380,7 +380,8 @@ int32_t CScriptCompiler::ReportParseError(int32_t a_nCode)
             m_cErrorReporter.GetErrorText(a_nCode, a_nCode == SCRIPT_ERROR_FILE_NOT_FOUND ? m_sMissingFile : CTavString());
         if (a_nCode == SCRIPT_ERROR_UNDEFINED_IDENTIFIER) {
             CTavString l_sText;
-            l_sText.Format("%s (%s)", l_sMessage.CStr(), m_sUnknownIdentifier.CStr());
+            l_sText.Format("%s (%s)%s", l_sMessage.CStr(), m_sUnknownIdentifier.CStr(),
+                           SuggestName(m_sUnknownIdentifier, true).CStr());
             l_sMessage = l_sText;
         }
         OutputError(a_nCode, CurrentFileName(), m_nLines, l_sMessage);
@@ -427,7 +428,11 @@ int32_t CScriptCompiler::OutputWalkTreeError(int32_t a_nCode, const CScriptParse
     // The node's name, when it has one, is the identifier the error is about.
     const CTavString l_sDetail =
         a_pNode != nullptr && a_pNode->m_psStringData != nullptr ? *a_pNode->m_psStringData : CTavString();
-    OutputError(a_nCode, *l_psFile, l_nLine, m_cErrorReporter.GetErrorText(a_nCode, l_sDetail));
+    CTavString l_sMessage = m_cErrorReporter.GetErrorText(a_nCode, l_sDetail);
+    if (a_nCode == SCRIPT_ERROR_UNDEFINED_VARIABLE && !l_sDetail.IsEmpty()) {
+        l_sMessage = l_sMessage + SuggestName(l_sDetail, false);
+    }
+    OutputError(a_nCode, *l_psFile, l_nLine, l_sMessage);
     return SCRIPT_ERROR_ALREADY_REPORTED;
 }
 

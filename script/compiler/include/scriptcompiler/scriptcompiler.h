@@ -338,6 +338,10 @@ public:
     int32_t OutputIdentifierError(const CTavString& a_sName, int32_t a_nCode, int32_t a_nIncludeDepth);
     // Against the node's file and line (the current file without a node); answers -1.
     int32_t OutputWalkTreeError(int32_t a_nCode, const CScriptParseTreeNode* a_pNode);
+    // For an unknown name, the closest declared one as "; did you mean \"<name>\"?", or empty
+    // when none is close enough to help (scriptcompiler_suggest.cpp). A called name is compared
+    // with the functions; any other with the variables in scope and the constants.
+    CTavString SuggestName(const CTavString& a_sName, bool a_bCalled) const;
     void AbortFile();
 
     // --- Code generation (scriptcompiler_codegen.cpp, scriptcompiler_calls.cpp) -------------
