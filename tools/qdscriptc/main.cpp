@@ -6,6 +6,7 @@
 // directory table, a script's own folder before the include folders before the identifier specification's.
 // Error lines go to the standard error stream; the exit code is 0 when every script compiled, 1
 // when one failed or the identifier specification has an error, 2 for a wrong command line.
+// "--list-commands" prints the engine commands of the identifier specification instead.
 //
 // Without a talk table (or for codes it has no text for) the error texts come from our own table,
 // scripterrors.txt in the rules data folder: "<code> <text>" a line.
@@ -13,6 +14,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "commandlist.h"
 #include "platform/os.h"
 #include "scriptcompiler/scriptcompiler.h"
 #include "scriptcompiler/scriptcompilererrors.h"
@@ -44,6 +47,7 @@ constexpr const char* kErrorTextsFile = QDV_RULES_DATA_DIR "/scripterrors.txt";
 
 const char* const kHelp =
     "usage: qdscriptc [options] script.nss...\n"
+    "       qdscriptc [-s names.nss] [-i folder]... --list-commands\n"
     "\n"
     "Compiles each script into <name>.ncs (byte code) and <name>.ndb (debug information).\n"
     "\n"
@@ -60,6 +64,10 @@ const char* const kHelp =
     "  -g             write no debug information (.ndb)\n"
     "  -t talk.tlk    a talk table that holds the texts of the error messages (string reference\n"
     "                 = minus the error code); codes it has no text for use our own short texts\n"
+    "  --list-commands  compile nothing; print every engine command of the identifier\n"
+    "                 specification, one a line: its number, its declaration and the comment\n"
+    "                 that describes it (after the number comment on its line, or else the\n"
+    "                 comment lines right above it)\n"
     "  -h, --help     this text\n"
     "\n"
     "The identifier specification is a script source that declares, in script syntax, what the\n"
@@ -91,12 +99,14 @@ struct Options {
     std::string m_sTalkTable;
     std::vector<std::string> m_scripts;
     bool m_bHelp = false;
+    bool m_bListCommands = false;
 };
 
 void PrintUsage()
 {
     std::fprintf(stderr,
                  "usage: qdscriptc [-s names.nss] [-i folder]... [-o folder] [-c] [-l] [-g] [-t talk.tlk] script.nss...\n"
+                 "       qdscriptc [-s names.nss] [-i folder]... --list-commands\n"
                  "       qdscriptc --help\n");
 }
 
@@ -127,6 +137,8 @@ bool ParseArguments(int argc, char** argv, Options& r_options)
             r_options.m_bListing = true;
         } else if (l_sArgument == "-g") {
             r_options.m_bDebugInfo = false;
+        } else if (l_sArgument == "--list-commands") {
+            r_options.m_bListCommands = true;
         } else if (l_sArgument == "-h" || l_sArgument == "--help") {
             r_options.m_bHelp = true;
             return true;
@@ -136,7 +148,7 @@ bool ParseArguments(int argc, char** argv, Options& r_options)
             r_options.m_scripts.push_back(l_sArgument);
         }
     }
-    return !r_options.m_scripts.empty();
+    return r_options.m_bListCommands == r_options.m_scripts.empty();
 }
 
 // Folders by their alias; each is added to the resource manager once.
@@ -223,6 +235,55 @@ bool MoveListing(const std::filesystem::path& a_listingFolder, const std::string
         std::filesystem::remove(l_entry.path(), l_error);
     }
     return l_bMoved;
+}
+
+// The specification is read once by the compiler, which numbers the commands, and once as text for
+// their declarations and comments; the two must agree on every command, or the list would put a
+// comment or a signature at the wrong number.
+int ListCommands(CScriptCompiler& a_compiler, const std::string& a_sName, const std::string& a_sShown)
+{
+    a_compiler.SetIdentifierSpecification(a_sName.c_str());
+    if (a_compiler.GetErrorLineCount() > 0) {
+        std::fprintf(stderr, "qdscriptc: error in the identifier specification %s:\n%s", a_sShown.c_str(),
+                     a_compiler.GetLastError().CStr());
+        return 1;
+    }
+    std::vector<std::string> l_names;
+    for (int32_t i = 0; i < a_compiler.m_nPredefinedIdentifiers; ++i) {
+        const CScriptCompilerIdListEntry& l_entry = a_compiler.m_pcIdentifierList[i];
+        if (l_entry.m_nIdentifierType != SCRIPT_IDENTIFIER_FUNCTION || l_entry.m_nIdIdentifier < 0) {
+            continue;
+        }
+        const size_t l_nNumber = static_cast<size_t>(l_entry.m_nIdIdentifier);
+        if (l_names.size() <= l_nNumber) {
+            l_names.resize(l_nNumber + 1);
+        }
+        l_names[l_nNumber] = l_entry.m_sIdentifier.CStr();
+    }
+    CScriptSourceLoader* l_pLoader = a_compiler.GetSourceLoader();
+    const char* l_pText = nullptr;
+    uint32_t l_nSize = 0;
+    if (l_pLoader == nullptr || !l_pLoader->DemandSource(CTavString(a_sName.c_str()), l_pText, l_nSize)) {
+        std::fprintf(stderr, "qdscriptc: cannot read the identifier specification %s\n", a_sShown.c_str());
+        return 1;
+    }
+    const std::vector<qdscriptc::DeclaredCommand> l_commands =
+        qdscriptc::ScanDeclaredCommands(std::string(l_pText, l_nSize));
+    l_pLoader->ReleaseSource(CTavString(a_sName.c_str()));
+    for (size_t i = 0; i < std::max(l_names.size(), l_commands.size()); ++i) {
+        if (i >= l_names.size() || i >= l_commands.size() || l_names[i] != l_commands[i].m_sName) {
+            std::fprintf(stderr, "qdscriptc: cannot list the commands of %s: command %zu is %s to the compiler but %s in the text\n",
+                         a_sShown.c_str(), i, i < l_names.size() ? l_names[i].c_str() : "missing",
+                         i < l_commands.size() ? l_commands[i].m_sName.c_str() : "missing");
+            return 1;
+        }
+    }
+    for (size_t i = 0; i < l_commands.size(); ++i) {
+        const qdscriptc::DeclaredCommand& l_command = l_commands[i];
+        std::printf("%zu %s%s%s\n", i, l_command.m_sSignature.c_str(), l_command.m_sComment.empty() ? "" : "  // ",
+                    l_command.m_sComment.c_str());
+    }
+    return 0;
 }
 
 // A compile touches tens of megabytes once and then the process ends. The heap is grown in one
@@ -318,6 +379,10 @@ int main(int argc, char** argv)
 
         CScriptCompiler l_compiler;
         l_compiler.SetOwnErrorTexts(ReadErrorTexts(kErrorTextsFile));
+        if (l_options.m_bListCommands) {
+            l_nExit = ListCommands(l_compiler, l_sSpecification,
+                                   l_options.m_sSpecification.empty() ? l_sSpecification : l_options.m_sSpecification);
+        }
         l_compiler.SetCompileConditionalFile(l_options.m_bConditional ? 1 : 0);
         l_compiler.SetGenerateDebuggerOutput(l_options.m_bDebugInfo ? 1 : 0);
 

@@ -1,0 +1,5 @@
+// Calls a command by a name one letter short.
+void main()
+{
+    PrintStrng("hello");
+}
