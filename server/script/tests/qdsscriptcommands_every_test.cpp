@@ -2,10 +2,12 @@
 // of its declared types, with every argument, with the defaults left out and with every count in
 // between, against several kinds of objects and values. Each must exist, take exactly its
 // arguments off the stack, leave the caller's values below them alone and push exactly its
-// declared result.
+// declared result. The declarations themselves keep every command's number and signature, and a
+// call by each declared name compiles to its number.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -13,13 +15,18 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scriptcommandsfixture.h"
+#include "scriptcompiler/scriptcompiler.h"
+#include "scriptcompiler/scripttokens.h"
+#include "scriptvm/ncsformat.h"
 #include "scriptvm/virtualmachinestack.h"
 #include "serverobject/qdslocation.h"
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
+#include "testsupport/textsources.h"
 
 namespace qdv::test {
 namespace everycommand {
@@ -56,12 +63,13 @@ int32_t StructureKind(const std::string& a_sType)
 }
 
 // The declarations in number order; empty when the file cannot be read or a line breaks the order.
+// A declaration ends with its number comment, which a description may follow ("// 51: ...").
 const std::vector<Declaration>& Declarations()
 {
     static const std::vector<Declaration> s_declarations = [] {
         std::vector<Declaration> l_out;
         std::ifstream l_file(QDV_RULES_DATA_DIR "/qdscript.nss");
-        const std::regex l_declaration(R"(^\s*(\w+)\s+(\w+)\((.*)\);\s*//\s*(\d+)\s*$)");
+        const std::regex l_declaration(R"(^\s*(\w+)\s+(\w+)\((.*?)\);\s*//\s*(\d+)\b.*$)");
         const std::regex l_parameter(R"(^\s*(\w+)\s+\w+\s*(=.*)?$)");
         for (std::string l_sLine; std::getline(l_file, l_sLine);) {
             std::smatch l_match;
@@ -343,6 +351,158 @@ INSTANTIATE_TEST_SUITE_P(Commands, EveryCommandTest, ::testing::Range(0, CQDSScr
                          [](const ::testing::TestParamInfo<int32_t>& a_info) {
                              return "From" + std::to_string(a_info.param);
                          });
+
+// ---- The declarations as scripts compile against them ----
+
+// A type code of the compiler's identifier list (a parameter's or a result's) as the declaration
+// spells it.
+std::string TypeName(int32_t a_nCode, const CTavString& a_sStructure)
+{
+    static const char* const kKinds[] = {"effect", "event", "location", "talent", "itemproperty"};
+    switch (a_nCode) {
+    case TOKEN_KEYWORD_INT:
+    case TOKEN_INT_IDENTIFIER: return "int";
+    case TOKEN_KEYWORD_FLOAT:
+    case TOKEN_FLOAT_IDENTIFIER: return "float";
+    case TOKEN_KEYWORD_STRING:
+    case TOKEN_STRING_IDENTIFIER: return "string";
+    case TOKEN_KEYWORD_OBJECT:
+    case TOKEN_OBJECT_IDENTIFIER: return "object";
+    case TOKEN_VOID_IDENTIFIER: return "void";
+    case TOKEN_KEYWORD_ACTION: return "action";
+    case TOKEN_KEYWORD_STRUCT:
+    case TOKEN_STRUCT_IDENTIFIER: return a_sStructure.CStr();
+    default: break;
+    }
+    for (int32_t l_nBase : {int32_t{TOKEN_ENGINE_STRUCTURE_0}, int32_t{TOKEN_ENGINE_STRUCTURE_IDENTIFIER_0}}) {
+        if (a_nCode >= l_nBase && a_nCode - l_nBase < 5) {
+            return kKinds[a_nCode - l_nBase];
+        }
+    }
+    return "?" + std::to_string(a_nCode);
+}
+
+// The last ACTION of compiled code: its command and argument count, or -1 and -1 without one. An
+// action argument compiles to code of its own before the call, so the call's ACTION is the last.
+std::pair<int32_t, int32_t> LastAction(const std::string& a_code)
+{
+    const auto* l_pCode = reinterpret_cast<const uint8_t*>(a_code.data());
+    const auto l_nSize = static_cast<int32_t>(a_code.size());
+    std::pair<int32_t, int32_t> l_last{-1, -1};
+    for (int32_t l_nPos = ncs::kHeaderSize; l_nPos + 2 <= l_nSize;) {
+        int32_t l_nLength = ncs::GetFixedInstructionSize(l_pCode[l_nPos], l_pCode[l_nPos + 1]);
+        if (l_nLength < 0) {
+            if (l_pCode[l_nPos] != ncs::OP_CONST || l_nPos + 4 > l_nSize) {
+                return {-1, -1};
+            }
+            l_nLength = ncs::kSizeConstStringHead + ncs::ReadUInt16(l_pCode + l_nPos + 2);
+        }
+        if (l_pCode[l_nPos] == ncs::OP_ACTION && l_nPos + ncs::kSizeAction <= l_nSize) {
+            l_last = {ncs::ReadUInt16(l_pCode + l_nPos + 2), l_pCode[l_nPos + 4]};
+        }
+        l_nPos += l_nLength;
+    }
+    return l_last;
+}
+
+class DeclarationsCompileTest : public ScriptCommandsTest {
+protected:
+    void SetUp() override
+    {
+        ScriptCommandsTest::SetUp();
+        InstallRules();
+        MakeRules();
+        std::ifstream l_file(QDV_RULES_DATA_DIR "/qdscript.nss");
+        std::stringstream l_text;
+        l_text << l_file.rdbuf();
+        m_sources.Add("qdscript", l_text.str());
+        m_compiler.SetSourceLoader(&m_sources);
+        m_compiler.SetGenerateDebuggerOutput(0);
+        m_compiler.SetIdentifierSpecification("qdscript");
+        ASSERT_EQ(m_compiler.GetErrorLineCount(), 0) << m_compiler.GetLastError().CStr();
+    }
+
+    TextSources m_sources;
+    CScriptCompiler m_compiler;
+};
+
+// The golden list beside this file was written from the declarations once; names may change, but
+// a command's number, argument types, defaults and result never do, or compiled scripts break.
+TEST_F(DeclarationsCompileTest, EveryCommandKeepsItsNumberAndSignature)
+{
+    std::ifstream l_golden(std::filesystem::path(__FILE__).parent_path() / "qdscriptsignatures.txt");
+    std::vector<std::string> l_expected;
+    for (std::string l_sLine; std::getline(l_golden, l_sLine);) {
+        if (!l_sLine.empty() && l_sLine[0] != '#') {
+            l_expected.push_back(l_sLine);
+        }
+    }
+    ASSERT_EQ(l_expected.size(), static_cast<size_t>(CQDSScriptCommands::kCommandCount));
+
+    std::vector<std::string> l_compiled(l_expected.size());
+    std::vector<std::string> l_names(l_expected.size());
+    for (int32_t i = 0; i < m_compiler.m_nPredefinedIdentifiers; ++i) {
+        const CScriptCompilerIdListEntry& l_entry = m_compiler.m_pcIdentifierList[i];
+        if (l_entry.m_nIdentifierType != SCRIPT_IDENTIFIER_FUNCTION) {
+            continue;
+        }
+        ASSERT_GE(l_entry.m_nIdIdentifier, 0) << l_entry.m_sIdentifier.CStr();
+        const auto l_nNumber = static_cast<size_t>(l_entry.m_nIdIdentifier);
+        ASSERT_LT(l_nNumber, l_compiled.size()) << l_entry.m_sIdentifier.CStr();
+        std::string l_sArguments;
+        for (int32_t k = 0; k < l_entry.m_nParameters; ++k) {
+            l_sArguments += (k > 0 ? "," : "") +
+                            TypeName(l_entry.m_pchParameters[k], l_entry.m_psStructureParameterNames[k]) +
+                            (l_entry.m_pbOptionalParameters[k] ? "=" : "");
+        }
+        l_compiled[l_nNumber] = std::to_string(l_nNumber) + " " +
+                                TypeName(l_entry.m_nReturnType, l_entry.m_sStructureReturnName) + " " +
+                                (l_sArguments.empty() ? "-" : l_sArguments);
+        l_names[l_nNumber] = l_entry.m_sIdentifier.CStr();
+    }
+    for (size_t i = 0; i < l_expected.size(); ++i) {
+        EXPECT_EQ(l_compiled[i], l_expected[i]) << "command " << i << " " << l_names[i];
+    }
+}
+
+// Each command called by its declared name with the required arguments of its types compiles to an
+// ACTION of its number and its declared argument count, and the server has a handler at that number.
+TEST_F(DeclarationsCompileTest, ACallByEachNameCompilesToItsNumberWhichTheServerHandles)
+{
+    const std::vector<Declaration>& l_declarations = Declarations();
+    ASSERT_EQ(l_declarations.size(), static_cast<size_t>(CQDSScriptCommands::kCommandCount));
+    m_vm.m_nRecursionLevel = 0;
+    for (const Declaration& l_command : l_declarations) {
+        SCOPED_TRACE(std::to_string(l_command.m_nNumber) + " " + l_command.m_sName);
+        std::string l_sCall = l_command.m_sName + "(";
+        for (size_t i = 0; i < l_command.Required(); ++i) {
+            const std::string& t = l_command.m_parameters[i].m_sType;
+            l_sCall += (i > 0 ? ", " : "") + (t == "int"      ? std::string("1")
+                                              : t == "float"  ? std::string("1.0")
+                                              : t == "string" ? std::string("\"x\"")
+                                              : t == "object" ? std::string("OBJECT_SELF")
+                                              : t == "action" ? std::string("ClearAllActions()")
+                                                              : "v_" + t);
+        }
+        const std::string l_sScript = "void main()\n{\n"
+                                      "    vector v_vector; effect v_effect; event v_event; location v_location;\n"
+                                      "    talent v_talent; itemproperty v_itemproperty;\n    " +
+                                      l_sCall + ");\n}\n";
+        m_sources.Add("call", l_sScript);
+        ASSERT_EQ(m_compiler.CompileFile("call"), 0) << m_compiler.GetLastError().CStr();
+        const std::pair<int32_t, int32_t> l_action = LastAction(m_install.ReadFile("override/call.ncs"));
+        EXPECT_EQ(l_action.first, l_command.m_nNumber);
+        // The compiler pushes the defaults that the call leaves out.
+        EXPECT_EQ(l_action.second, static_cast<int32_t>(l_command.m_parameters.size()));
+
+        m_vm.m_cRunTimeStack.SetStackPointer(0);
+        const bool l_bHandled = Run(l_command.m_nNumber, 0) != CQDSScriptCommands::kNoSuchCommand;
+        m_vm.m_cRunTimeStack.SetStackPointer(0);
+        EXPECT_EQ(l_bHandled, kReserved.count(l_command.m_nNumber) == 0);
+    }
+    m_pMaster->ClearEventQueue();
+    m_vm.m_nRecursionLevel = -1;
+}
 
 }  // namespace everycommand
 }  // namespace qdv::test
