@@ -272,7 +272,9 @@ int ListCommands(CScriptCompiler& a_compiler, const std::string& a_sName, const 
     l_pLoader->ReleaseSource(CTavString(a_sName.c_str()));
     for (size_t i = 0; i < std::max(l_names.size(), l_commands.size()); ++i) {
         if (i >= l_names.size() || i >= l_commands.size() || l_names[i] != l_commands[i].m_sName) {
-            std::fprintf(stderr, "qdscriptc: cannot list the commands of %s: command %zu is %s to the compiler but %s in the text\n",
+            std::fprintf(stderr,
+                         "qdscriptc: cannot list the commands of %s: command %zu is %s to the compiler but %s in "
+                         "the text\n",
                          a_sShown.c_str(), i, i < l_names.size() ? l_names[i].c_str() : "missing",
                          i < l_commands.size() ? l_commands[i].m_sName.c_str() : "missing");
             return 1;

@@ -63,7 +63,8 @@ TEST(ScriptCompilerSuggestTest, AnUnknownVariableNamesTheClosestVariableOrConsta
         {"void main() {\n  float f = HALFF;\n}",
          "script.nss(2): Error -582: variable not declared (HALFF); did you mean \"HALF\"?\n"},
         // A function is never offered for a value.
-        {"void main() {\n  string s = PrintStrin;\n}", "script.nss(2): Error -582: variable not declared (PrintStrin)\n"},
+        {"void main() {\n  string s = PrintStrin;\n}",
+         "script.nss(2): Error -582: variable not declared (PrintStrin)\n"},
         // A variable of a function that ended is out of scope.
         {"void F() { int nCount = 1; }\nvoid main() {\n  nCoutn = 2;\n}",
          "script.nss(3): Error -582: variable not declared (nCoutn)\n"},
@@ -74,8 +75,10 @@ TEST(ScriptCompilerSuggestTest, AnUnknownVariableNamesTheClosestVariableOrConsta
 TEST(ScriptCompilerSuggestTest, TheSuggestionFollowsTheTalkTablesText)
 {
     const SuggestCase l_aCases[] = {
-        {"void main() { PrintStrin(\"a\"); }", "script.nss(1): Undefined identifier (PrintStrin); did you mean \"PrintString\"?\n"},
-        {"void main() {\n  int nCount = 1;\n  nCoutn = 2;\n}", "script.nss(3): Variable not declared; did you mean \"nCount\"?\n"},
+        {"void main() { PrintStrin(\"a\"); }",
+         "script.nss(1): Undefined identifier (PrintStrin); did you mean \"PrintString\"?\n"},
+        {"void main() {\n  int nCount = 1;\n  nCoutn = 2;\n}",
+         "script.nss(3): Variable not declared; did you mean \"nCount\"?\n"},
     };
     ExpectLines(l_aCases, std::size(l_aCases), true);
 }

@@ -1,8 +1,8 @@
 // The rules part of a small installation, shared by qdmkinstall and qddemobuild: every 2DA table
-// of the rules folder and the game's identifier specification ("qdscript.nss", when the folder has
-// it) copied into "override", and "dialog.tlk" built from the rules folder's "dialog.txt" and any
-// further text sources ("<strref> <text>" a line, "#" starts a comment line; a later source wins
-// for a reference both hold).
+// of the rules folder, the game's identifier specification ("qdscript.nss", when the folder has
+// it) and its include scripts ("qd_i0_*.nss") copied into "override", and "dialog.tlk" built from
+// the rules folder's "dialog.txt" and any further text sources ("<strref> <text>" a line, "#"
+// starts a comment line; a later source wins for a reference both hold).
 #pragma once
 
 #include <cstddef>
