@@ -8,10 +8,10 @@
 // keeps what it was doing.
 void DetermineCombatRound(object oIntruder = OBJECT_INVALID)
 {
-    if (!ObjectQuery42(oIntruder))
-        oIntruder = ObjectQuery36(OBJECT_SELF);
-    if (!ObjectQuery42(oIntruder))
+    if (!GetIsObjectValid(oIntruder))
+        oIntruder = GetLastAttacker(OBJECT_SELF);
+    if (!GetIsObjectValid(oIntruder))
         return;
     ClearAllActions(TRUE);
-    Speech37(oIntruder);
+    ActionAttack(oIntruder);
 }

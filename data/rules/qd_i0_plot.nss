@@ -9,10 +9,10 @@
 // store's markup and markdown in percent.
 void gplotAppraiseOpenStore(object oStore, object oPC, int nBonusMarkUp = 0, int nBonusMarkDown = 0)
 {
-    int nLead = (Random(20) + Stats331(ABILITY_CHARISMA, oPC)) - (Random(20) + Stats331(ABILITY_CHARISMA, OBJECT_SELF));
+    int nLead = (Random(20) + GetAbilityModifier(ABILITY_CHARISMA, oPC)) - (Random(20) + GetAbilityModifier(ABILITY_CHARISMA, OBJECT_SELF));
     if (nLead > 10)
         nLead = 10;
     else if (nLead < -10)
         nLead = -10;
-    Player378(oStore, oPC, nBonusMarkUp - nLead, nBonusMarkDown - nLead);
+    OpenStore(oStore, oPC, nBonusMarkUp - nLead, nBonusMarkDown - nLead);
 }

@@ -13,13 +13,13 @@
 // value was below it.
 int PWSetMinLocalIntParty(object oPC, string sVar, int nValue)
 {
-    int nRaised = Local51(oPC, sVar) < nValue;
-    object oMember = Player380(oPC, TRUE);
-    while (ObjectQuery42(oMember))
+    int nRaised = GetLocalInt(oPC, sVar) < nValue;
+    object oMember = GetFirstFactionMember(oPC, TRUE);
+    while (GetIsObjectValid(oMember))
     {
-        if (Local51(oMember, sVar) < nValue)
-            Local55(oMember, sVar, nValue);
-        oMember = Player381(oPC, TRUE);
+        if (GetLocalInt(oMember, sVar) < nValue)
+            SetLocalInt(oMember, sVar, nValue);
+        oMember = GetNextFactionMember(oPC, TRUE);
     }
     return nRaised;
 }
@@ -27,17 +27,17 @@ int PWSetMinLocalIntParty(object oPC, string sVar, int nValue)
 // The same for the party of the conversation's player character.
 int PWSetMinLocalIntPartyPCSpeaker(string sVar, int nValue)
 {
-    return PWSetMinLocalIntParty(Create238(), sVar, nValue);
+    return PWSetMinLocalIntParty(GetPCSpeaker(), sVar, nValue);
 }
 
 // Every player character of oPC's party gets nXP experience.
 void PWGiveExperienceParty(object oPC, int nXP)
 {
-    object oMember = Player380(oPC, TRUE);
-    while (ObjectQuery42(oMember))
+    object oMember = GetFirstFactionMember(oPC, TRUE);
+    while (GetIsObjectValid(oMember))
     {
-        Experience393(oMember, nXP);
-        oMember = Player381(oPC, TRUE);
+        GiveXPToCreature(oMember, nXP);
+        oMember = GetNextFactionMember(oPC, TRUE);
     }
 }
 
@@ -45,10 +45,10 @@ void PWGiveExperienceParty(object oPC, int nXP)
 // experience come only the first time.
 void PWAdvancePartyWithJournal(object oPC, string sVar, string sJournalTag, int nValue, int nXP)
 {
-    if (!ObjectState217(oPC) || !PWSetMinLocalIntParty(oPC, sVar, nValue))
+    if (!GetIsPC(oPC) || !PWSetMinLocalIntParty(oPC, sVar, nValue))
         return;
     if (sJournalTag != "")
-        Journal367(sJournalTag, nValue, oPC, TRUE, FALSE);
+        AddJournalQuestEntry(sJournalTag, nValue, oPC, TRUE, FALSE);
     if (nXP != 0)
         PWGiveExperienceParty(oPC, nXP);
 }
@@ -56,14 +56,14 @@ void PWAdvancePartyWithJournal(object oPC, string sVar, string sJournalTag, int 
 // For an opened script: the party of the player character who opened the caller.
 void PWSetMinLocalIntAndJournalForOpenerParty(string sVar, string sJournalTag, int nValue, int nXP)
 {
-    PWAdvancePartyWithJournal(EventObject376(), sVar, sJournalTag, nValue, nXP);
+    PWAdvancePartyWithJournal(GetLastOpenedBy(), sVar, sJournalTag, nValue, nXP);
 }
 
 // For the module's acquire-item script: the party of the player character who acquired an item
 // with the tag sItemTag.
 void PWSetMinLocalIntAndJournalForItemAcquired(string sVar, string sJournalTag, int nValue, string sItemTag, int nXP)
 {
-    if (Local168(EventObject282()) != sItemTag)
+    if (GetTag(GetModuleItemAcquired()) != sItemTag)
         return;
-    PWAdvancePartyWithJournal(EventObject283(), sVar, sJournalTag, nValue, nXP);
+    PWAdvancePartyWithJournal(GetModuleItemAcquiredBy(), sVar, sJournalTag, nValue, nXP);
 }

@@ -14,39 +14,39 @@ int AutoDCValue(int nDifficulty, object oTarget)
         nBase = 10;
     else if (nDifficulty == DC_HARD)
         nBase = 15;
-    return nBase + ObjectState166(oTarget) / 2;
+    return nBase + GetHitDice(oTarget) / 2;
 }
 
 // TRUE when oTarget passes a check of the skill at the difficulty (DC_EASY, DC_MEDIUM, DC_HARD).
 int AutoDC(int nDifficulty, int nSkill, object oTarget)
 {
-    return Stats689(oTarget, nSkill, AutoDCValue(nDifficulty, oTarget));
+    return GetIsSkillSuccessful(oTarget, nSkill, AutoDCValue(nDifficulty, oTarget));
 }
 
 // TRUE when oCreature possesses an item with the tag.
 int HasItem(object oCreature, string sTag)
 {
-    return ObjectQuery42(Inventory30(oCreature, sTag));
+    return GetIsObjectValid(GetItemPossessedBy(oCreature, sTag));
 }
 
 // Every player character of oTarget's party gets nGold.
 void RewardPartyGP(int nGold, object oTarget)
 {
-    object oMember = Player380(oTarget, TRUE);
-    while (ObjectQuery42(oMember))
+    object oMember = GetFirstFactionMember(oTarget, TRUE);
+    while (GetIsObjectValid(oMember))
     {
-        Experience322(oMember, nGold);
-        oMember = Player381(oTarget, TRUE);
+        GiveGoldToCreature(oMember, nGold);
+        oMember = GetNextFactionMember(oTarget, TRUE);
     }
 }
 
 // Every player character of oTarget's party gets nXP experience.
 void RewardPartyXP(int nXP, object oTarget)
 {
-    object oMember = Player380(oTarget, TRUE);
-    while (ObjectQuery42(oMember))
+    object oMember = GetFirstFactionMember(oTarget, TRUE);
+    while (GetIsObjectValid(oMember))
     {
-        Experience393(oMember, nXP);
-        oMember = Player381(oTarget, TRUE);
+        GiveXPToCreature(oMember, nXP);
+        oMember = GetNextFactionMember(oTarget, TRUE);
     }
 }

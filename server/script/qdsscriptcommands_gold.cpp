@@ -100,13 +100,14 @@ CQDSItem* NewGoldPile(int32_t a_nAmount)
 }
 
 // 444: gold taken from a creature (never more than it holds), destroyed or handed to the caller.
-int32_t TakeGold(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_nArguments*/)
+int32_t TakeGold(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t a_nArguments)
 {
     CVirtualMachine* l_pVM = a_pCommands->GetVM();
     int32_t l_nAmount = 0;
     uint32_t l_oidCreature = Commands::kInvalidObject;
     int32_t l_bDestroy = 0;
-    if (!l_pVM->PopInteger(l_nAmount) || !l_pVM->PopObject(l_oidCreature) || !l_pVM->PopInteger(l_bDestroy)) {
+    if (!l_pVM->PopInteger(l_nAmount) || !l_pVM->PopObject(l_oidCreature) ||
+        (a_nArguments > 2 && !l_pVM->PopInteger(l_bDestroy))) {
         return Commands::kPopFailed;
     }
     CQDSCreature* l_pCreature = Commands::GetCreature(l_oidCreature);
@@ -194,7 +195,7 @@ void CQDSScriptCommands::InitializeGoldCommands()
     SetCommand(394, GiveToCreature, "oi");
     SetCommand(395, GetExperience, "o");
     SetCommand(418, GetGold, "o");
-    SetCommand(444, TakeGold, "ioi");
+    SetCommand(444, TakeGold, "io|i");
     SetCommand(344, GetDamageDealtByType, "i");
     SetCommand(345, GetTotalDamageDealt, "");
 }

@@ -87,7 +87,7 @@ int32_t AddJournalEntry(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t a
     int32_t l_bAllPlayers = 0;
     int32_t l_bAllowLower = 0;
     if (!l_pVM->PopString(l_sTag) || !l_pVM->PopInteger(l_nState) || !l_pVM->PopObject(l_oidCreature) ||
-        !l_pVM->PopInteger(l_bWholeParty) || !l_pVM->PopInteger(l_bAllPlayers) ||
+        !l_pVM->PopInteger(l_bWholeParty) || (a_nArguments > 4 && !l_pVM->PopInteger(l_bAllPlayers)) ||
         (a_nArguments > 5 && !l_pVM->PopInteger(l_bAllowLower))) {
         return Commands::kPopFailed;
     }
@@ -206,7 +206,7 @@ int32_t DeleteVariable(Commands* a_pCommands, int32_t a_nCommand, int32_t /*a_nA
 void CQDSScriptCommands::InitializeJournalCommands()
 {
     using namespace qdsscriptcommands_journal;
-    SetCommand(367, AddJournalEntry, "sioii|i");
+    SetCommand(367, AddJournalEntry, "sioi|ii");
     SetCommand(368, RemoveJournalEntry, "soii");
     SetCommand(384, GetQuestExperience, "s");
     for (int32_t l_nCommand = 265; l_nCommand <= 269; ++l_nCommand) {

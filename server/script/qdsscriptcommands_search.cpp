@@ -276,8 +276,13 @@ int32_t GetNearest(Commands* a_pCommands, int32_t a_nCommand, int32_t a_nArgumen
         }
         l_search.m_nMask = static_cast<uint32_t>(l_nMask) & 0xffff;
         l_search.m_sTag = l_sTag.FilterIdentifier();
-        l_nResult = PopReference(a_pCommands, l_bLocation, l_oidReference, l_pLocation);
-        if (l_nResult == Commands::kOk && !l_pVM->PopInteger(l_nNth)) {
+        // A search by tag may name only the tag: it is made from the caller, for the nearest one.
+        if (a_nCommand == 229 && a_nArguments < 2) {
+            l_oidReference = a_pCommands->GetCallerId();
+        } else {
+            l_nResult = PopReference(a_pCommands, l_bLocation, l_oidReference, l_pLocation);
+        }
+        if (l_nResult == Commands::kOk && (a_nCommand != 229 || a_nArguments >= 3) && !l_pVM->PopInteger(l_nNth)) {
             l_nResult = Commands::kPopFailed;
         }
     }
@@ -304,5 +309,5 @@ void CQDSScriptCommands::InitializeSearchCommands()
     SetCommand(226, GetNearest, "ii2i|iiii");
     SetCommand(227, GetNearest, "ioi");
     SetCommand(228, GetNearest, "i2i");
-    SetCommand(229, GetNearest, "soi");
+    SetCommand(229, GetNearest, "s|oi");
 }

@@ -465,6 +465,107 @@ TEST_F(DeclarationsCompileTest, EveryCommandKeepsItsNumberAndSignature)
     }
 }
 
+// Every command has its final name: none is still a topic with its number.
+TEST_F(DeclarationsCompileTest, NoCommandKeepsANameMadeOfItsNumber)
+{
+    const std::regex l_numbered("[A-Za-z]+[0-9]+");
+    for (const Declaration& l_command : Declarations()) {
+        EXPECT_FALSE(std::regex_match(l_command.m_sName, l_numbered))
+            << l_command.m_nNumber << " " << l_command.m_sName;
+    }
+}
+
+// The calls and constants that the editor's wizards write into the scripts they generate, in the
+// shapes they write them, compile against the declarations and the game's include scripts.
+TEST_F(DeclarationsCompileTest, TheCallsTheWizardsWriteCompile)
+{
+    for (const char* l_pInclude : {"qd_i0_tool", "qd_i0_generic", "qd_i0_plot", "qd_i0_plotwizard"}) {
+        std::ifstream l_file(std::string(QDV_RULES_DATA_DIR "/") + l_pInclude + ".nss");
+        std::stringstream l_text;
+        l_text << l_file.rdbuf();
+        ASSERT_FALSE(l_text.str().empty()) << l_pInclude;
+        m_sources.Add(l_pInclude, l_text.str());
+    }
+    m_sources.Add("wizard", R"(#include "qd_i0_tool"
+#include "qd_i0_generic"
+#include "qd_i0_plot"
+#include "qd_i0_plotwizard"
+
+int StartingConditional()
+{
+    int nShow = GetLocalInt(GetPCSpeaker(), "p001state") >= 2;
+    nShow = nShow && (GetGold(GetPCSpeaker()) >= 10);
+    nShow = nShow && OBJECT_INVALID != GetItemPossessedBy(GetPCSpeaker(), "gem");
+    nShow = nShow && GetLocalFloat(GetPCSpeaker(), "f") > 1.5 && GetLocalString(GetPCSpeaker(), "s") == "abc";
+    if (!(GetAbilityScore(GetPCSpeaker(), ABILITY_STRENGTH) >= 12))
+        return FALSE;
+    if (!GetHasFeat(FEAT_DODGE, GetPCSpeaker()) || !GetHasSkill(SKILL_HIDE, GetPCSpeaker()))
+        return FALSE;
+    if (!HasItem(GetPCSpeaker(), "gem") || !AutoDC(DC_EASY, SKILL_HEAL, GetPCSpeaker()))
+        return FALSE;
+    if (GetAlignmentGoodEvil(GetPCSpeaker()) != ALIGNMENT_GOOD || GetAlignmentLawChaos(GetPCSpeaker()) == ALIGNMENT_CHAOTIC)
+        return FALSE;
+    if (GetGender(GetPCSpeaker()) != GENDER_MALE || GetRacialType(GetPCSpeaker()) == RACIAL_TYPE_GOBLIN)
+        return FALSE;
+    if (GetHitDice(GetPCSpeaker()) < 3 || GetLevelByClass(CLASS_TYPE_FIGHTER, GetPCSpeaker()) < 2)
+        return FALSE;
+    if (Random(100) >= 50)
+        return FALSE;
+    return nShow && !GetLocalInt(OBJECT_SELF, "done");
+}
+
+void main()
+{
+    object oItemToTake = GetItemPossessedBy(GetPCSpeaker(), "gem");
+    if (GetIsObjectValid(oItemToTake) != 0)
+    {
+        ActionTakeItem(oItemToTake, GetPCSpeaker());
+        DestroyObject(oItemToTake);
+    }
+    object oItemToGive = GetItemPossessedBy(OBJECT_SELF, "gem");
+    ActionGiveItem(oItemToGive, GetPCSpeaker());
+    CreateItemOnObject("gem", GetPCSpeaker(), 1);
+    CreateItemOnObject("gem", GetPCSpeaker());
+    GiveGoldToCreature(GetPCSpeaker(), 10);
+    TakeGoldFromCreature(10, GetPCSpeaker());
+    TakeGoldFromCreature(10, GetPCSpeaker(), TRUE);
+    GiveXPToCreature(GetPCSpeaker(), 10);
+    GiveXPToCreature(GetPCSpeaker(), -10);
+    RewardPartyGP(10, GetPCSpeaker());
+    RewardPartyXP(10, GetPCSpeaker());
+    AdjustReputation(GetPCSpeaker(), OBJECT_SELF, -100);
+    SetLocalInt(OBJECT_SELF, "done", 1);
+    SetLocalFloat(GetPCSpeaker(), "f", 2.000000);
+    SetLocalString(GetPCSpeaker(), "s", "abc");
+    object oStore = GetNearestObjectByTag("store");
+    if (GetObjectType(oStore) == OBJECT_TYPE_STORE)
+    {
+        OpenStore(oStore, GetPCSpeaker());
+        gplotAppraiseOpenStore(oStore, GetPCSpeaker());
+    }
+    else
+    {
+        ActionSpeakStringByStrRef(53090, TALKVOLUME_TALK);
+    }
+    object oTarget = GetNearestObjectByTag("door");
+    SetLocked(oTarget, FALSE);
+    ActionStartConversation(GetLastUsedBy());
+    AddJournalQuestEntry("p001", 2, GetPCSpeaker(), TRUE, FALSE, FALSE);
+    AddJournalQuestEntry("p001", 3, GetLastKiller(), TRUE);
+    PWSetMinLocalIntPartyPCSpeaker("p001state", 2);
+    PWSetMinLocalIntParty(GetLastKiller(), "p001state", 3);
+    PWGiveExperienceParty(GetPCSpeaker(), 50);
+    PWSetMinLocalIntAndJournalForOpenerParty("p001state", "p001", 4, 0);
+    PWSetMinLocalIntAndJournalForItemAcquired("p001state", "", 5, "gem", 10);
+    ClearAllActions();
+    ChangeToStandardFaction(OBJECT_SELF, STANDARD_FACTION_HOSTILE);
+    DetermineCombatRound(GetPCSpeaker());
+    ActionAttack(GetPCSpeaker());
+}
+)");
+    EXPECT_EQ(m_compiler.CompileFile("wizard"), 0) << m_compiler.GetLastError().CStr();
+}
+
 // Each command called by its declared name with the required arguments of its types compiles to an
 // ACTION of its number and its declared argument count, and the server has a handler at that number.
 TEST_F(DeclarationsCompileTest, ACallByEachNameCompilesToItsNumberWhichTheServerHandles)

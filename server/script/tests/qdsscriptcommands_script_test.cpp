@@ -77,9 +77,9 @@ TEST_F(CompiledScriptTest, TheGamesDeclarationsCompileAndNumberEveryCommandInOrd
     ASSERT_FALSE(l_sDeclarations.empty());
     m_sources.Add("qdscript", l_sDeclarations);
 
-    // Each declaration ends with its number; call every command with values of its types, once
+    // Each declaration ends with its number and what it does; call every command with values of its types, once
     // with the defaults left out and, where it has defaults, once more with every argument.
-    const std::regex l_declaration(R"(^\s*(\w+)\s+(\w+)\((.*)\);\s*//\s*(\d+)\s*$)");
+    const std::regex l_declaration(R"(^\s*(\w+)\s+(\w+)\((.*)\);\s*//\s*(\d+)(:.*)?$)");
     const std::regex l_parameter(R"(^\s*(\w+)\s+\w+\s*(=.*)?$)");
     std::string l_sBody;
     std::vector<int32_t> l_expected;

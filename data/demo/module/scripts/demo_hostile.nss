@@ -2,14 +2,14 @@
 // unless already fighting.
 void main()
 {
-    if (EventObject320(OBJECT_SELF))  // GetIsInCombat
+    if (GetIsInCombat(OBJECT_SELF))
     {
         return;
     }
     // Criteria: reputation enemy, then perception seen.
-    object oEnemy = Nearest38(3, 1, OBJECT_SELF, 1, 7, 7, -1, -1);
-    if (ObjectQuery42(oEnemy))  // GetIsObjectValid
+    object oEnemy = GetNearestCreature(3, 1, OBJECT_SELF, 1, 7, 7, -1, -1);
+    if (GetIsObjectValid(oEnemy))
     {
-        Speech37(oEnemy);  // ActionAttack
+        ActionAttack(oEnemy);
     }
 }

@@ -113,15 +113,15 @@ TEST_F(DemoBuildTest, ModuleScriptsCompileWithTheGamesIncludeScriptsAndTheInstal
     };
     const Use l_aUses[] = {
         {"qd_i0_tool",
-         "    if (AutoDC(DC_HARD, SKILL_HIDE, Create238()) && HasItem(Create238(), \"demo_gem\"))\n"
-         "        RewardPartyGP(10, Create238());\n"
-         "    RewardPartyXP(20, Create238());\n"},
-        {"qd_i0_generic", "    DetermineCombatRound(Create238());\n    DetermineCombatRound();\n"},
-        {"qd_i0_plot", "    gplotAppraiseOpenStore(Inventory30(OBJECT_SELF, \"demo_store\"), Create238());\n"},
+         "    if (AutoDC(DC_HARD, SKILL_HIDE, GetPCSpeaker()) && HasItem(GetPCSpeaker(), \"demo_gem\"))\n"
+         "        RewardPartyGP(10, GetPCSpeaker());\n"
+         "    RewardPartyXP(20, GetPCSpeaker());\n"},
+        {"qd_i0_generic", "    DetermineCombatRound(GetPCSpeaker());\n    DetermineCombatRound();\n"},
+        {"qd_i0_plot", "    gplotAppraiseOpenStore(GetItemPossessedBy(OBJECT_SELF, \"demo_store\"), GetPCSpeaker());\n"},
         {"qd_i0_plotwizard",
          "    PWSetMinLocalIntPartyPCSpeaker(\"p001state_demo_elder\", 2);\n"
-         "    PWSetMinLocalIntParty(EventObject437(), \"p001state\", 3);\n"
-         "    PWGiveExperienceParty(Create238(), 50);\n"
+         "    PWSetMinLocalIntParty(GetLastKiller(), \"p001state\", 3);\n"
+         "    PWGiveExperienceParty(GetPCSpeaker(), 50);\n"
          "    PWSetMinLocalIntAndJournalForOpenerParty(\"p001state\", \"p001\", 4, 0);\n"
          "    PWSetMinLocalIntAndJournalForItemAcquired(\"p001state\", \"\", 5, \"demo_gem\", 10);\n"},
     };
@@ -198,8 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "reply 2 is not there (the conversation has 2 replies)"},
         BrokenSource{"module/demo_elder.dlg", "    Index: DWORD 1\n    Active: RESREF\n", "    Index: DWORD 7\n    Active: RESREF\n",
                      "Index: DWORD 7", "entry 7 is not there (the conversation has 2 entries)"},
-        BrokenSource{"module/scripts/demo_death.nss", "Local55(Local242(), \"demo_goblin_dead\", 1);",
-                     "Local55(Local242(), \"demo_goblin_dead\", nDead);", "nDead",
+        BrokenSource{"module/scripts/demo_death.nss", "SetLocalInt(GetModule(), \"demo_goblin_dead\", 1);",
+                     "SetLocalInt(GetModule(), \"demo_goblin_dead\", nDead);", "nDead",
                      "Error -582: variable not declared (nDead)"},
         BrokenSource{"tileset/demo.set", "Model=demo_pillar", "Model=demo_tower", "demo_tower",
                      "the tile model \"demo_tower\" has no grid demo_tower.tile"},
