@@ -9,13 +9,19 @@ if(QDV_WERROR)
   target_compile_options(qdv_warnings INTERFACE -Werror)
 endif()
 
-# qdv_library(<name> [PUBLIC <libs...>] [PRIVATE <libs...>])
-# Sources are every *.cpp in the calling folder; public headers live in its include/.
+# qdv_library(<name> [PUBLIC <libs...>] [PRIVATE <libs...>] [SUBDIRS <folders...>])
+# Sources are every *.cpp in the calling folder and in its SUBDIRS; public headers live in its
+# include/.
 # PUBLIC: what the library's headers need (its users get it too); PRIVATE: what only its sources
 # need. DEPS is kept as another name for PUBLIC.
 function(qdv_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC;PRIVATE;SUBDIRS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  # A library whose subsystems call each other both ways lies over several folders (SUBDIRS).
+  foreach(_subdir IN LISTS ARG_SUBDIRS)
+    file(GLOB _subsources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${_subdir}/*.cpp")
+    list(APPEND _sources ${_subsources})
+  endforeach()
   add_library(${name} STATIC ${_sources})
   target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/include")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE} qdv_warnings)
