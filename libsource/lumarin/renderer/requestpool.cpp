@@ -352,12 +352,10 @@ void RequestPoolManager::RecreateObjectBuffers()
 
 int32_t RequestPoolManager::LiveRequests() const
 {
-    const auto l_nSystem = std::count_if(m_system.begin(), m_system.end(), [](const SystemSlot& a_slot) {
-        return a_slot.m_nSize != 0;
-    });
-    const auto l_nObjects = std::count_if(m_objects.begin(), m_objects.end(), [](const ObjectSlot& a_slot) {
-        return a_slot.m_nSize != 0;
-    });
+    const auto l_nSystem =
+        std::count_if(m_system.begin(), m_system.end(), [](const SystemSlot& a_slot) { return a_slot.m_nSize != 0; });
+    const auto l_nObjects =
+        std::count_if(m_objects.begin(), m_objects.end(), [](const ObjectSlot& a_slot) { return a_slot.m_nSize != 0; });
     return static_cast<int32_t>(l_nSystem + l_nObjects);
 }
 

@@ -265,6 +265,9 @@ void* MemoryPartitionAllocate(int32_t a_nSize, int32_t a_nOwnerTag)
     return VertexMemory().MemoryPartitionAllocate(a_nSize, a_nOwnerTag);
 }
 
-int IsBlockCurrent(int32_t a_nIndex, int32_t a_nOwnerTag) { return VertexMemory().IsBlockCurrent(a_nIndex, a_nOwnerTag); }
+int IsBlockCurrent(int32_t a_nIndex, int32_t a_nOwnerTag)
+{
+    return VertexMemory().IsBlockCurrent(a_nIndex, a_nOwnerTag);
+}
 
 void FlushVertexMemory(int a_nMode) { VertexMemory().FlushVertexMemory(a_nMode); }

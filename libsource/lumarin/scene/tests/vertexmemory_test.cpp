@@ -262,9 +262,9 @@ TEST_F(VertexMemoryTest, ARequestLargerThanItsPartitionFailsAtOnceWithALogLine)
         bool m_bFirst;
         bool m_bGiven;
     };
-    for (const Case& l_case : {Case{410 * 1024 + 1, false, false}, Case{614 * 1024 + 1, true, false},
-                               Case{INT32_MAX, false, false}, Case{-1, false, false}, Case{0, true, false},
-                               Case{410 * 1024, false, true}, Case{614 * 1024, true, true}}) {
+    for (const Case& l_case :
+         {Case{410 * 1024 + 1, false, false}, Case{614 * 1024 + 1, true, false}, Case{INT32_MAX, false, false},
+          Case{-1, false, false}, Case{0, true, false}, Case{410 * 1024, false, true}, Case{614 * 1024, true, true}}) {
         SCOPED_TRACE(l_case.m_nSize);
         void* l_pData = l_case.m_bFirst ? m_vm.AllocateFromFirstPartition(l_case.m_nSize, 1)
                                         : m_vm.MemoryPartitionAllocate(l_case.m_nSize, 1);
