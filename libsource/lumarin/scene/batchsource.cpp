@@ -260,7 +260,8 @@ char* TakeBatchBytes(int a_nCount, OpenResource* a_pSource)
             return nullptr;
         }
         char* l_pBytes = new char[static_cast<size_t>(a_nCount) + 1];
-        if (std::fread(l_pBytes, 1, static_cast<size_t>(a_nCount), l_pSource->m_pFile) != static_cast<size_t>(a_nCount)) {
+        if (std::fread(l_pBytes, 1, static_cast<size_t>(a_nCount), l_pSource->m_pFile) !=
+            static_cast<size_t>(a_nCount)) {
             delete[] l_pBytes;
             return nullptr;
         }

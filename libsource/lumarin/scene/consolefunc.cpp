@@ -330,7 +330,7 @@ void funcholder<Vector*>::Call(char* a_pArguments)
 void funcholder<Vector*>::Print()
 {
     cfd::SetResult("%f %f %f", static_cast<double>(m_pValue->x), static_cast<double>(m_pValue->y),
-              static_cast<double>(m_pValue->z));
+                   static_cast<double>(m_pValue->z));
 }
 
 // ---- registration ----
@@ -347,10 +347,7 @@ ConsoleFunc::ConsoleFunc(const char* a_pName, char* (*a_pTextFunction)(char*))
 
 ConsoleFunc::ConsoleFunc(const char* a_pName, int* a_pValue) { Register(a_pName, new funcholder<int*>(a_pValue)); }
 
-ConsoleFunc::ConsoleFunc(const char* a_pName, float* a_pValue)
-{
-    Register(a_pName, new funcholder<float*>(a_pValue));
-}
+ConsoleFunc::ConsoleFunc(const char* a_pName, float* a_pValue) { Register(a_pName, new funcholder<float*>(a_pValue)); }
 
 ConsoleFunc::ConsoleFunc(const char* a_pName, Vector* a_pValue)
 {
@@ -362,7 +359,8 @@ ConsoleFunc::~ConsoleFunc()
     if (m_bRegistered) {
         for (int i = cfd::SearchTable(m_aName, false); i < cfd::s_nTableCount; ++i) {
             if (cfd::s_apTable[i] == this) {
-                std::memmove(&cfd::s_apTable[i], &cfd::s_apTable[i + 1], sizeof(ConsoleFunc*) * static_cast<size_t>(cfd::s_nTableCount - i - 1));
+                std::memmove(&cfd::s_apTable[i], &cfd::s_apTable[i + 1],
+                             sizeof(ConsoleFunc*) * static_cast<size_t>(cfd::s_nTableCount - i - 1));
                 --cfd::s_nTableCount;
                 break;
             }
@@ -399,7 +397,8 @@ void ConsoleFunc::Register(const char* a_pName, funcholderbase* a_pHolder)
     }
     // A newer entry stands after older ones of the same name, so lookups keep finding the first.
     const int l_nAt = cfd::SearchTable(m_aName, true);
-    std::memmove(&cfd::s_apTable[l_nAt + 1], &cfd::s_apTable[l_nAt], sizeof(ConsoleFunc*) * static_cast<size_t>(cfd::s_nTableCount - l_nAt));
+    std::memmove(&cfd::s_apTable[l_nAt + 1], &cfd::s_apTable[l_nAt],
+                 sizeof(ConsoleFunc*) * static_cast<size_t>(cfd::s_nTableCount - l_nAt));
     cfd::s_apTable[l_nAt] = this;
     ++cfd::s_nTableCount;
     m_bRegistered = true;
@@ -598,7 +597,10 @@ char* ConsoleVectorSubtract(char* a_pArguments)
     return cfd::VectorOperationText(a_pArguments, cfd::VectorOperation::Subtract);
 }
 
-char* ConsoleVectorScale(char* a_pArguments) { return cfd::VectorOperationText(a_pArguments, cfd::VectorOperation::Scale); }
+char* ConsoleVectorScale(char* a_pArguments)
+{
+    return cfd::VectorOperationText(a_pArguments, cfd::VectorOperation::Scale);
+}
 
 char* ConsoleMulQV(char* a_pArguments)
 {

@@ -304,10 +304,10 @@ TEST(ConsoleTraces, AreRecordedOnceAndDeletedByPrefix)
 TEST(ConsolePostedStrings, AStringReplacesTheOnesItOverlapsOnItsRow)
 {
     ClearPostedStrings();
-    PostString("hello", 0, 1, 2.0f);   // columns 0-4
-    PostString("far", 10, 1, 2.0f);    // columns 10-12
-    PostString("below", 0, 2, 2.0f);   // another row
-    PostString("xy", 4, 1, 3.0f);      // overlaps "hello" only
+    PostString("hello", 0, 1, 2.0f);  // columns 0-4
+    PostString("far", 10, 1, 2.0f);   // columns 10-12
+    PostString("below", 0, 2, 2.0f);  // another row
+    PostString("xy", 4, 1, 3.0f);     // overlaps "hello" only
     PostString(std::string(2000, 'p').c_str(), 100, 5, 1.0f);
     const List<PostedString*>& l_posted = GetPostedStrings();
     ASSERT_EQ(l_posted.Num(), 4);
@@ -339,11 +339,13 @@ TEST_P(ConsoleVectorText, Answers)
 
 INSTANTIATE_TEST_SUITE_P(
     Functions, ConsoleVectorText,
-    ::testing::Values(VectorCase{"AddPairsTheHalves", &ConsoleVectorAdd, "1 2 3 10 20 30", " 11.000000  22.000000  33.000000 "},
+    ::testing::Values(VectorCase{"AddPairsTheHalves", &ConsoleVectorAdd, "1 2 3 10 20 30",
+                                 " 11.000000  22.000000  33.000000 "},
                       VectorCase{"AddOddCount", &ConsoleVectorAdd, "1 2 4 8 16", " 5.000000  10.000000 "},
                       VectorCase{"SubtractPairsTheHalves", &ConsoleVectorSubtract, "5 7 1 2", " 4.000000  5.000000 "},
                       VectorCase{"ScaleByTheLast", &ConsoleVectorScale, "1 2 3 2", " 2.000000  4.000000  6.000000 "},
-                      VectorCase{"AtMostSixNumbers", &ConsoleVectorScale, "1 1 1 1 1 2 100", " 2.000000  2.000000  2.000000  2.000000  2.000000 "},
+                      VectorCase{"AtMostSixNumbers", &ConsoleVectorScale, "1 1 1 1 1 2 100",
+                                 " 2.000000  2.000000  2.000000  2.000000  2.000000 "},
                       VectorCase{"MulQVIdentity", &ConsoleMulQV, "0 0 0 1 2 3", " 1 2 3 "},
                       VectorCase{"MulQVHalfTurnAboutY", &ConsoleMulQV, "0 0 180 0 5 0", " 0 5 0 "},
                       VectorCase{"MulQVFewerThanSix", &ConsoleMulQV, "0 0 0 1 2", "mulqv: invalid operands"}),
