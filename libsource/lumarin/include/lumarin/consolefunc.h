@@ -10,6 +10,7 @@
 // locked and nothing is re-entrant beyond the nesting RunConsoleCommand does itself.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "math3d/list.h"
