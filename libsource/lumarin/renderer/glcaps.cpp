@@ -122,6 +122,7 @@ const GLenum g_aConstants[kGLConstantCount] = {
 
 }  // namespace glcaps_state
 
+// Short name for the state above in the definitions below.
 namespace gcs = glcaps_state;
 
 uint32_t GetGLCapabilityWord()
@@ -204,24 +205,27 @@ int HasPNTriangles()
 
 int HasNVShaderPath()
 {
-    return gcs::CachedWithClientAlternative(
-        gcs::kNVShaderPath, gcs::Bits({kGLCapBGRA, kGLCapMultitexture, kGLCapRegisterCombiners, kGLCapCubeMap, kGLCapNVVertexProgram}),
-        gcs::Bits({kGLCapBGRA, kGLCapMultitexture, kGLCapCubeMap, kGLCapFragmentShader, kGLCapVertexShader}));
+    const uint32_t l_nNV =
+        gcs::Bits({kGLCapBGRA, kGLCapMultitexture, kGLCapRegisterCombiners, kGLCapCubeMap, kGLCapNVVertexProgram});
+    const uint32_t l_nATI =
+        gcs::Bits({kGLCapBGRA, kGLCapMultitexture, kGLCapCubeMap, kGLCapFragmentShader, kGLCapVertexShader});
+    return gcs::CachedWithClientAlternative(gcs::kNVShaderPath, l_nNV, l_nATI);
 }
 
 int HasNVTextureShaderPath()
 {
-    return gcs::CachedWithClientAlternative(gcs::kNVTextureShaderPath,
-                                       gcs::Bits({kGLCapBGRA, kGLCapMultitexture, kGLCapRegisterCombiners, kGLCapCubeMap,
-                                             kGLCapNVVertexProgram, kGLCapTextureShader}),
-                                       gcs::Bits({kGLCapBGRA, kGLCapMultitexture, kGLCapCubeMap, kGLCapFragmentShader,
-                                             kGLCapVertexShader}));
+    const uint32_t l_nNV = gcs::Bits({kGLCapBGRA, kGLCapMultitexture, kGLCapRegisterCombiners, kGLCapCubeMap,
+                                      kGLCapNVVertexProgram, kGLCapTextureShader});
+    const uint32_t l_nATI =
+        gcs::Bits({kGLCapBGRA, kGLCapMultitexture, kGLCapCubeMap, kGLCapFragmentShader, kGLCapVertexShader});
+    return gcs::CachedWithClientAlternative(gcs::kNVTextureShaderPath, l_nNV, l_nATI);
 }
 
 int HasRegisterCombiners()
 {
-    return gcs::CachedWithClientAlternative(gcs::kRegisterCombiners, gcs::Bits({kGLCapMultitexture, kGLCapRegisterCombiners}),
-                                       gcs::Bits({kGLCapMultitexture, kGLCapFragmentShader}));
+    return gcs::CachedWithClientAlternative(gcs::kRegisterCombiners,
+                                            gcs::Bits({kGLCapMultitexture, kGLCapRegisterCombiners}),
+                                            gcs::Bits({kGLCapMultitexture, kGLCapFragmentShader}));
 }
 
 int HasMultitexture()
@@ -241,13 +245,15 @@ int HasAnisotropicFilter()
 
 int HasVertexArrayRange()
 {
-    return gcs::Cached(gcs::kVertexArrayRange, gcs::Bits({kGLCapVertexArrayRange, kGLCapVertexArrayRange2, kGLCapFence}));
+    return gcs::Cached(gcs::kVertexArrayRange,
+                       gcs::Bits({kGLCapVertexArrayRange, kGLCapVertexArrayRange2, kGLCapFence}));
 }
 
 int HasGenerateMipmap()
 {
+    // Before any detection the answer is given but not kept.
     if (gcs::g_nCaps == 0) {
-        gcs::g_aCached[gcs::kGenerateMipmap] = -1;
+        return 0;
     }
     return gcs::Cached(gcs::kGenerateMipmap, gcs::Bits({kGLCapGenerateMipmap}));
 }
