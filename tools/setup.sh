@@ -20,6 +20,7 @@ QDV_PACKAGES=(
   libsqlite3-dev
   liblua5.4-dev lua5.4
   qt6-base-dev
+  libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libglu1-mesa-dev libsdl2-dev
   locales
 )
 # The fuzz build's compiler: clang 14 and the runtime holding libFuzzer and the sanitizers.

@@ -1,0 +1,415 @@
+#include "lumarin/lumarin.h"
+
+#include "lumarin/glcaps.h"
+#include "lumarin/lumerrorlog.h"
+#include "lumarin/lumhost.h"
+#include "platform/gldispatch.h"
+
+using qdv::gl::GL;
+using qdv::window::DisplayMode;
+using qdv::window::GetDisplayModes;
+using qdv::window::PixelFormat;
+using qdv::window::WindowStyle;
+
+namespace lumarin_context {
+
+CLumarin* g_pInstance = nullptr;
+int32_t g_nReferences = 0;
+
+LumContextState& State()
+{
+    static LumContextState s_state;
+    return s_state;
+}
+
+// The render-mode steps a new context goes through: mode 18 only switches the register
+// combiners on, mode 0 switches them off again, selects texture unit 0, makes the current colour
+// black and turns lighting on. On a driver without combiners only mode 0's last steps remain.
+void ApplyNewContextRenderModes()
+{
+    qdv::gl::Dispatch& l_gl = GL();
+    if (HasRegisterCombiners()) {
+        l_gl.glEnable(GL_REGISTER_COMBINERS_NV);
+        l_gl.glDisable(GL_REGISTER_COMBINERS_NV);
+    }
+    if (HasMultitexture() && l_gl.glActiveTextureARB != nullptr) {
+        l_gl.glActiveTextureARB(GL_TEXTURE0_ARB);
+    }
+    l_gl.glColor3f(0.0f, 0.0f, 0.0f);
+    l_gl.glEnable(GL_LIGHTING);
+}
+
+// The default render state, once after the first window context.
+void InitRenderState(LumContext* a_pContext, LumWindow* a_pWindow)
+{
+    LumContextState& r_state = State();
+    r_state.m_pRenderStateContext = a_pContext;
+    r_state.m_pRenderStateWindow = a_pWindow;
+    qdv::gl::Dispatch& l_gl = GL();
+    l_gl.glEnable(GL_ALPHA_TEST);
+    l_gl.glDepthFunc(GL_LEQUAL);
+    l_gl.glEnable(GL_TEXTURE_2D);
+    l_gl.glEnable(GL_LIGHTING);
+}
+
+// The host's answer to a multisample request: the editor never takes one; the client takes it
+// when the window system offers multisample formats.
+bool AcceptMultisample(int a_nMode)
+{
+    return a_nMode != 0 && GetLumHostKind() == LumHostKind::kClient && HasWGLMultisample();
+}
+
+}  // namespace lumarin_context
+
+CLumarin::~CLumarin() = default;
+
+LumContextState& GetLumContextState()
+{
+    return lumarin_context::State();
+}
+
+CLumarin* AcquireInternalGL()
+{
+    if (lumarin_context::g_pInstance == nullptr) {
+        lumarin_context::g_pInstance = new CLumInternalGL();
+    }
+    ++lumarin_context::g_nReferences;
+    return lumarin_context::g_pInstance;
+}
+
+void ReleaseInternalGL()
+{
+    if (lumarin_context::g_pInstance == nullptr) {
+        return;
+    }
+    if (lumarin_context::g_nReferences-- == 1) {
+        delete lumarin_context::g_pInstance;
+        lumarin_context::g_pInstance = nullptr;
+    }
+}
+
+CLumarin* GetInternalGL()
+{
+    return lumarin_context::g_pInstance;
+}
+
+// ---- CLumInternal ----
+
+CLumInternal::CLumInternal()
+{
+    lumarin_context::State().m_nColourBits = 0;
+}
+
+CLumInternal::~CLumInternal() = default;
+
+int CLumInternal::IsFullScreen()
+{
+    return m_bFullScreen;
+}
+
+int CLumInternal::IsReady()
+{
+    return m_bReady;
+}
+
+int CLumInternal::SetGamma(float, int)
+{
+    return 1;
+}
+
+bool CLumInternal::FindDisplayMode(uint32_t& r_nWidth, uint32_t& r_nHeight, uint32_t& r_nBits,
+                                   uint32_t& r_nFrequency, int a_bAdjust)
+{
+    qdv::window::DisplayModes& r_modes = GetDisplayModes();
+    DisplayMode l_best;
+    bool l_bFound = false;
+    DisplayMode l_mode;
+    for (uint32_t i = 0; r_modes.Enumerate(i, l_mode); ++i) {
+        const bool l_bWithin = l_mode.m_nWidth <= r_nWidth && l_mode.m_nHeight <= r_nHeight &&
+                               l_mode.m_nBitsPerPixel <= r_nBits && l_mode.m_nFrequency <= r_nFrequency;
+        // Among equal sizes the later mode wins, whatever its frequency.
+        const bool l_bNoSmaller = l_mode.m_nWidth >= l_best.m_nWidth && l_mode.m_nHeight >= l_best.m_nHeight &&
+                                  l_mode.m_nBitsPerPixel >= l_best.m_nBitsPerPixel;
+        if (l_bWithin && l_bNoSmaller) {
+            l_best = l_mode;
+            l_bFound = true;
+        }
+    }
+    if (!l_bFound || r_modes.Test(l_best) != qdv::window::kDisplayChangeSuccessful) {
+        return false;
+    }
+    if (!a_bAdjust) {
+        return l_best.m_nWidth == r_nWidth && l_best.m_nHeight == r_nHeight && l_best.m_nBitsPerPixel == r_nBits &&
+               l_best.m_nFrequency == r_nFrequency;
+    }
+    r_nWidth = l_best.m_nWidth;
+    r_nHeight = l_best.m_nHeight;
+    r_nBits = static_cast<uint8_t>(l_best.m_nBitsPerPixel);
+    r_nFrequency = l_best.m_nFrequency;
+    return true;
+}
+
+long CLumInternal::RestoreDesktopDisplay()
+{
+    const int l_nGamma = SetGamma(1.0f, 1);
+    if (m_bDisplayChanged) {
+        return GetDisplayModes().RestoreDesktop();
+    }
+    return l_nGamma;
+}
+
+long CLumInternal::ReapplyDisplayMode()
+{
+    const int l_nGamma = SetGamma(m_fGamma, 1);
+    if (!m_bDisplayChanged) {
+        return l_nGamma;
+    }
+    const long l_nTest = GetDisplayModes().Test(m_savedMode);
+    if (l_nTest != qdv::window::kDisplayChangeSuccessful) {
+        return l_nTest;
+    }
+    return GetDisplayModes().Switch(m_savedMode);
+}
+
+CLumInternal::FullScreenSwitch CLumInternal::SwitchToFullScreen(uint32_t a_nWidth, uint32_t a_nHeight,
+                                                                uint32_t a_nBits, uint32_t a_nFrequency)
+{
+    qdv::window::DisplayModes& r_modes = GetDisplayModes();
+    const DisplayMode l_wanted{a_nWidth, a_nHeight, a_nBits, a_nFrequency};
+    DisplayMode l_mode;
+    for (uint32_t i = 0; r_modes.Enumerate(i, l_mode); ++i) {
+        if (l_mode == l_wanted) {
+            if (r_modes.Test(l_mode) != qdv::window::kDisplayChangeSuccessful) {
+                return FullScreenSwitch::kTestFailed;
+            }
+            m_savedMode = l_mode;
+            r_modes.Switch(l_mode);
+            m_bDisplayChanged = 1;
+            return FullScreenSwitch::kSwitched;
+        }
+    }
+    return FullScreenSwitch::kNoMatch;
+}
+
+// ---- CLumInternalGL ----
+
+CLumInternalGL::CLumInternalGL() = default;
+
+CLumInternalGL::~CLumInternalGL()
+{
+    DestroyContext(1);
+}
+
+LumContext* CLumInternalGL::GetContext()
+{
+    return m_pContext;
+}
+
+int CLumInternalGL::MakeCurrent(LumWindow* a_pWindow, LumContext* a_pContext)
+{
+    if (a_pWindow == nullptr) {
+        return 0;
+    }
+    return a_pWindow->MakeCurrent(a_pContext) ? 1 : 0;
+}
+
+LumContext* CLumInternalGL::MakeContext(LumWindow* a_pWindow, const char* a_pCaller)
+{
+    LumContext* l_pContext = a_pWindow->CreateContext();
+    if (l_pContext == nullptr) {
+        LumLogError("%s: no rendering context: %s", a_pCaller, qdv::window::LastError().c_str());
+        return nullptr;
+    }
+    if (!a_pWindow->MakeCurrent(l_pContext)) {
+        LumLogError("%s: the rendering context cannot be made current: %s", a_pCaller,
+                    qdv::window::LastError().c_str());
+        qdv::window::DeleteContext(l_pContext);
+        return nullptr;
+    }
+    return l_pContext;
+}
+
+int CLumInternalGL::CreateContext(LumWindow* a_pWindow, uint32_t a_nWidth, uint32_t a_nHeight,
+                                  uint32_t a_nColourBits, uint32_t a_nFrequency, int a_bFullScreen)
+{
+    if (a_pWindow == nullptr) {
+        LumLogError("CreateContext: no window");
+        return 0;
+    }
+    a_pWindow->Hide();
+    if (a_bFullScreen) {
+        const FullScreenSwitch l_eSwitch = SwitchToFullScreen(a_nWidth, a_nHeight, a_nColourBits, a_nFrequency);
+        if (l_eSwitch == FullScreenSwitch::kTestFailed) {
+            LumLogError("CreateContext: the display refuses %ux%ux%u at %u Hz", a_nWidth, a_nHeight, a_nColourBits,
+                        a_nFrequency);
+            return 0;
+        }
+        if (l_eSwitch == FullScreenSwitch::kNoMatch) {
+            LumLogError("CreateContext: the display has no mode %ux%ux%u at %u Hz", a_nWidth, a_nHeight,
+                        a_nColourBits, a_nFrequency);
+            a_pWindow->Show();
+            return 0;
+        }
+    }
+    const bool l_bFullScreen = m_bDisplayChanged != 0;
+    const WindowStyle l_eStyle = l_bFullScreen ? WindowStyle::kPopup : WindowStyle::kChild;
+    m_bFullScreen = l_bFullScreen ? 1 : 0;
+    if (!a_pWindow->HasSurface()) {
+        LumLogError("CreateContext: the window has no surface: %s", qdv::window::LastError().c_str());
+        return 0;
+    }
+    PixelFormat l_request;
+    l_request.m_nColourBits = 32;
+    l_request.m_nDepthBits = 32;
+    l_request.m_nStencilBits = 8;
+    PixelFormat l_chosen;
+    if (!a_pWindow->SetPixelFormat(l_request, l_chosen)) {
+        LumLogError("CreateContext: no pixel format: %s", qdv::window::LastError().c_str());
+        return 0;
+    }
+    LumContext* l_pContext = MakeContext(a_pWindow, "CreateContext");
+    if (l_pContext == nullptr) {
+        return 0;
+    }
+    m_pContext = l_pContext;
+    a_pWindow->SetStyle(l_eStyle, l_bFullScreen);
+    a_pWindow->SetClientRect(0, 0, static_cast<int32_t>(a_nWidth), static_cast<int32_t>(a_nHeight));
+    a_pWindow->PostSizeEvent(a_nWidth, a_nHeight);
+    a_pWindow->Show();
+
+    DetectGLExtensions();
+    lumarin_context::ApplyNewContextRenderModes();
+    return 1;
+}
+
+int CLumInternalGL::CreateWindowContext(LumWindow* a_pWindow, uint32_t a_nWidth, uint32_t a_nHeight,
+                                        uint32_t a_nColourBits, uint32_t a_nFrequency, int a_bFullScreen,
+                                        uint32_t a_nAttribColourBits, uint32_t a_nDepthBits)
+{
+    LumContextState& r_state = lumarin_context::State();
+    if (a_pWindow == nullptr) {
+        LumLogError("CreateWindowContext: no window");
+        return 0;
+    }
+    while (r_state.m_nProbePending > 0) {
+        --r_state.m_nProbePending;
+        if (a_pWindow->QueryMultisample()) {
+            SetWGLMultisampleBit();
+        }
+    }
+
+    a_pWindow->Hide();
+    r_state.m_nHeadlightState = -1;
+    if (a_bFullScreen) {
+        const FullScreenSwitch l_eSwitch = SwitchToFullScreen(a_nWidth, a_nHeight, a_nColourBits, a_nFrequency);
+        if (l_eSwitch == FullScreenSwitch::kTestFailed) {
+            LumLogError("CreateWindowContext: the display refuses %ux%ux%u at %u Hz", a_nWidth, a_nHeight,
+                        a_nColourBits, a_nFrequency);
+            return 0;
+        }
+    }
+    const bool l_bFullScreen = m_bDisplayChanged != 0;
+    m_bFullScreen = l_bFullScreen ? 1 : 0;
+    if (l_bFullScreen) {
+        a_pWindow->SetStyle(WindowStyle::kPopup, true);
+    } else {
+        a_pWindow->SetStyle(WindowStyle::kOverlapped, false);
+        GetDisplayModes().RestoreDesktop();
+    }
+    a_pWindow->SetClientRect(0, 0, static_cast<int32_t>(a_nWidth), static_cast<int32_t>(a_nHeight));
+    a_pWindow->PostSizeEvent(a_nWidth, a_nHeight);
+    a_pWindow->Show();
+    if (!a_pWindow->HasSurface()) {
+        LumLogError("CreateWindowContext: the window has no surface: %s", qdv::window::LastError().c_str());
+        return 0;
+    }
+
+    PixelFormat l_chosen;
+    bool l_bFormatSet = false;
+    const int l_nMultisample = GetLumMultisampleMode();
+    if (lumarin_context::AcceptMultisample(l_nMultisample)) {
+        PixelFormat l_request;
+        l_request.m_nColourBits = static_cast<int32_t>(a_nAttribColourBits);
+        l_request.m_nDepthBits = static_cast<int32_t>(a_nDepthBits > 24 ? 24 : a_nDepthBits);
+        l_request.m_nStencilBits = 8;
+        l_request.m_nSampleBuffers = 1;
+        l_request.m_nSamples = l_nMultisample <= 2 ? 2 : 4;
+        if (HasMultisampleHint()) {
+            GL().glHint(GL_MULTISAMPLE_FILTER_HINT_NV, l_nMultisample == 1 || l_nMultisample == 3 ? GL_FASTEST
+                                                                                                  : GL_NICEST);
+        }
+        l_bFormatSet = a_pWindow->SetPixelFormat(l_request, l_chosen);
+    }
+    if (!l_bFormatSet) {
+        PixelFormat l_request;
+        l_request.m_nColourBits = static_cast<int32_t>(a_nColourBits);
+        l_request.m_nDepthBits = static_cast<int32_t>(a_nDepthBits);
+        l_request.m_nStencilBits = 8;
+        if (!a_pWindow->SetPixelFormat(l_request, l_chosen)) {
+            LumLogError("CreateWindowContext: no pixel format: %s", qdv::window::LastError().c_str());
+            return 0;
+        }
+    }
+    r_state.m_nColourBits = static_cast<uint16_t>(l_chosen.m_nColourBits);
+    r_state.m_nDepthBits = static_cast<uint16_t>(l_chosen.m_nDepthBits);
+
+    LumContext* l_pContext = MakeContext(a_pWindow, "CreateWindowContext");
+    if (l_pContext == nullptr) {
+        return 0;
+    }
+    m_pContext = l_pContext;
+
+    DetectGLExtensions();
+    if (HasSwapControl()) {
+        a_pWindow->SetSwapInterval(0);
+    }
+    if (r_state.m_bFirstContext) {
+        lumarin_context::InitRenderState(l_pContext, a_pWindow);
+        r_state.m_bFirstContext = 0;
+    }
+
+    lumarin_context::ApplyNewContextRenderModes();
+    qdv::gl::Dispatch& l_gl = GL();
+    r_state.m_nBlendSource = 2;
+    r_state.m_nBlendDestination = 3;
+    l_gl.glBlendFunc(GL_ONE, GL_ZERO);
+    for (bool& r_bEnabled : r_state.m_abClientArrays) {
+        r_bEnabled = false;
+    }
+    l_gl.glDisableClientState(GL_NORMAL_ARRAY);
+    l_gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    l_gl.glDisableClientState(GL_VERTEX_ARRAY);
+    l_gl.glDisableClientState(GL_COLOR_ARRAY);
+    m_bReady = 1;
+    return 1;
+}
+
+void CLumInternalGL::Resize(uint32_t a_nWidth, uint32_t a_nHeight)
+{
+    if (m_pContext == nullptr) {
+        return;
+    }
+    m_nViewportWidth = a_nWidth;
+    m_nViewportHeight = a_nHeight;
+    GL().glViewport(0, 0, static_cast<GLsizei>(a_nWidth != 0 ? a_nWidth : 1),
+                    static_cast<GLsizei>(a_nHeight != 0 ? a_nHeight : 1));
+}
+
+void CLumInternalGL::DestroyContext(int a_bReleaseShared)
+{
+    qdv::window::ReleaseCurrentContext();
+    if (m_pContext != nullptr) {
+        qdv::window::DeleteContext(m_pContext);
+        m_pContext = nullptr;
+    }
+    if (m_bDisplayChanged) {
+        GetDisplayModes().RestoreDesktop();
+        m_bDisplayChanged = 0;
+        m_bFullScreen = 0;
+    }
+    if (a_bReleaseShared) {
+        SetGamma(1.0f, 0);
+    }
+    lumarin_context::State().m_pEngineWindow.reset();
+    m_bReady = 0;
+}

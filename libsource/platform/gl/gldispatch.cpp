@@ -1,0 +1,71 @@
+#include "platform/gldispatch.h"
+
+namespace qdv::gl {
+namespace {
+
+#define QDV_GL_CORE_NAME(name) #name,
+#define QDV_GL_EXT_NAME(name, type) #name,
+const char* const g_aEntryNames[kEntryCount] = {QDV_GL_ENTRIES(QDV_GL_CORE_NAME, QDV_GL_EXT_NAME)};
+#undef QDV_GL_CORE_NAME
+#undef QDV_GL_EXT_NAME
+
+Dispatch g_driver;
+Dispatch* g_pActive = &g_driver;
+ProcAddressQuery g_pLastQuery = nullptr;
+
+// Stores one looked-up address in its typed slot; counts the names the driver answered.
+template <class F>
+void StoreEntry(F& r_slot, void* a_pAddress, int& r_nFound)
+{
+    r_slot = reinterpret_cast<F>(a_pAddress);
+    if (a_pAddress != nullptr) {
+        ++r_nFound;
+    }
+}
+
+}  // namespace
+
+const char* EntryName(int a_nEntry)
+{
+    if (a_nEntry < 0 || a_nEntry >= kEntryCount) {
+        return "";
+    }
+    return g_aEntryNames[a_nEntry];
+}
+
+Dispatch& GL()
+{
+    return *g_pActive;
+}
+
+Dispatch& DriverDispatch()
+{
+    return g_driver;
+}
+
+void SetActiveDispatch(Dispatch* a_pTable)
+{
+    g_pActive = a_pTable != nullptr ? a_pTable : &g_driver;
+}
+
+int LoadDriverEntries(ProcAddressQuery a_pQuery)
+{
+    if (a_pQuery == nullptr) {
+        return 0;
+    }
+    g_pLastQuery = a_pQuery;
+    int l_nFound = 0;
+#define QDV_GL_CORE_LOAD(name) StoreEntry(g_driver.name, a_pQuery(#name), l_nFound);
+#define QDV_GL_EXT_LOAD(name, type) StoreEntry(g_driver.name, a_pQuery(#name), l_nFound);
+    QDV_GL_ENTRIES(QDV_GL_CORE_LOAD, QDV_GL_EXT_LOAD)
+#undef QDV_GL_CORE_LOAD
+#undef QDV_GL_EXT_LOAD
+    return l_nFound;
+}
+
+int ReloadDriverEntries()
+{
+    return LoadDriverEntries(g_pLastQuery);
+}
+
+}  // namespace qdv::gl
