@@ -138,7 +138,8 @@ TEST_F(RequestPoolDrawTest, RecordHelpersDrawEveryRecordAsColourTextureCoordinat
     const Case l_cases[] = {
         {"coloured vertices as triangles", [&] { return DrawColoredVertices(kPrimTriangles, l_nTextured, 2); },
          "glBegin(4)\n" + l_sTextured + "glEnd()\n"},
-        {"coloured quads", [&] { return DrawColoredQuads(l_nTextured, 2); }, "glBegin(7)\n" + l_sTextured + "glEnd()\n"},
+        {"coloured quads", [&] { return DrawColoredQuads(l_nTextured, 2); },
+         "glBegin(7)\n" + l_sTextured + "glEnd()\n"},
         {"coloured points as a line loop", [&] { return DrawColoredPoints(kPrimLineLoop, l_nPlain, 2); },
          "glBegin(2)\nglColor4ub(10, 20, 30, 40)\nglVertex3f(1, 2, 3)\n" + l_sSecondPlain + "glEnd()\n"},
         {"point quads from the second record", [&] { return DrawColoredPointQuads(l_nPlain, 1, 1); },
