@@ -163,7 +163,8 @@ void DrawPostedStrings(uint32_t a_nWidth, uint32_t a_nHeight, float a_fElapsed)
             l_posted.m_fLifetime > 0.0f ? 1.0f - l_posted.m_fTimeLeft / l_posted.m_fLifetime : 1.0f;
         float l_afColour[4];
         for (int c = 0; c < 4; ++c) {
-            l_afColour[c] = l_posted.m_aStartColour[c] + (l_posted.m_aEndColour[c] - l_posted.m_aStartColour[c]) * l_fShare;
+            const float l_fStart = l_posted.m_aStartColour[c];
+            l_afColour[c] = l_fStart + (l_posted.m_aEndColour[c] - l_fStart) * l_fShare;
         }
         // The raster colour is taken when the position is set, so the colour goes first.
         l_gl.glColor4fv(l_afColour);
