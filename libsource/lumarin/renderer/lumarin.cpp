@@ -1,8 +1,12 @@
 #include "lumarin/lumarin.h"
 
+#include "lumarin/consolefunc.h"
+#include "lumarin/debugfont.h"
+#include "lumarin/glbackends.h"
 #include "lumarin/glcaps.h"
 #include "lumarin/lumerrorlog.h"
 #include "lumarin/lumhost.h"
+#include "lumarin/requestpool.h"
 #include "platform/gldispatch.h"
 
 using qdv::gl::GL;
@@ -197,6 +201,9 @@ CLumInternalGL::CLumInternalGL() = default;
 
 CLumInternalGL::~CLumInternalGL()
 {
+    DeleteTraces(nullptr);
+    ClearPostedStrings();
+    ReleaseDebugFont();
     DestroyContext(1);
 }
 
@@ -278,6 +285,7 @@ int CLumInternalGL::CreateContext(LumWindow* a_pWindow, uint32_t a_nWidth, uint3
     a_pWindow->Show();
 
     DetectGLExtensions();
+    ConnectGLBackends();
     lumarin_context::ApplyNewContextRenderModes();
     return 1;
 }
@@ -290,6 +298,11 @@ int CLumInternalGL::CreateWindowContext(LumWindow* a_pWindow, uint32_t a_nWidth,
     if (a_pWindow == nullptr) {
         LumLogError("CreateWindowContext: no window");
         return 0;
+    }
+    // A re-creation: the object buffers belong to the old context and are made again in the new.
+    const bool l_bRecreateBuffers = r_state.m_nProbePending == 0 && RequestPool().ObjectBuffersOn();
+    if (l_bRecreateBuffers) {
+        RequestPool().DeleteObjectBuffers();
     }
     while (r_state.m_nProbePending > 0) {
         --r_state.m_nProbePending;
@@ -368,8 +381,15 @@ int CLumInternalGL::CreateWindowContext(LumWindow* a_pWindow, uint32_t a_nWidth,
         r_state.m_bFirstContext = 0;
     }
 
+    ConnectGLBackends();
     lumarin_context::ApplyNewContextRenderModes();
     qdv::gl::Dispatch& l_gl = GL();
+    if (l_bRecreateBuffers) {
+        l_gl.glDisableClientState(GL_NORMAL_ARRAY);
+        l_gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        l_gl.glDisableClientState(GL_VERTEX_ARRAY);
+        l_gl.glDisableClientState(GL_COLOR_ARRAY);
+    }
     r_state.m_nBlendSource = 2;
     r_state.m_nBlendDestination = 3;
     l_gl.glBlendFunc(GL_ONE, GL_ZERO);
@@ -397,6 +417,8 @@ void CLumInternalGL::Resize(uint32_t a_nWidth, uint32_t a_nHeight)
 
 void CLumInternalGL::DestroyContext(int a_bReleaseShared)
 {
+    // Fences, the array range and object buffers go with the context.
+    DisconnectGLBackends();
     qdv::window::ReleaseCurrentContext();
     if (m_pContext != nullptr) {
         qdv::window::DeleteContext(m_pContext);

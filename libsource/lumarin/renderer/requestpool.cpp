@@ -350,6 +350,17 @@ void RequestPoolManager::RecreateObjectBuffers()
     }
 }
 
+void RequestPoolManager::LeaveVertexMemory()
+{
+    for (SystemSlot& l_slot : m_system) {
+        if (l_slot.m_bVideo) {
+            // A slot without memory holds none: its block is gone with the vertex memory.
+            uint8_t* l_pBlock = requestpool_detail::NewZeroedBlock(l_slot.m_nSize);
+            l_slot = l_pBlock != nullptr ? SystemSlot{l_pBlock, l_slot.m_nSize, 0} : SystemSlot{};
+        }
+    }
+}
+
 int32_t RequestPoolManager::LiveRequests() const
 {
     const auto l_nSystem =

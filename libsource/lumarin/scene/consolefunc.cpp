@@ -1,4 +1,5 @@
 #include "lumarin/consolefunc.h"
+#include "lumarin/debugfont.h"
 
 #include <charconv>
 #include <cstdarg>
@@ -578,6 +579,8 @@ void PostString(const char* a_pText, int a_nColumn, int a_nRow, float a_fLifetim
 }
 
 const List<PostedString*>& GetPostedStrings() { return cfd::Lists().m_postedStrings; }
+
+List<PostedString*>& PostedStringList() { return cfd::Lists().m_postedStrings; }
 
 void ClearPostedStrings()
 {

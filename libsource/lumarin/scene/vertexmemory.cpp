@@ -57,6 +57,11 @@ CVertexMemory::~CVertexMemory() { ReleaseVertexMemory(); }
 
 void CVertexMemory::SetGL(CVertexMemoryGL* a_pGL, int a_bHasVertexArrayRange, int a_bHasCompiledVertexArray)
 {
+    // The same entries again (a new context on the same driver) keep the memory the host sized.
+    if (a_pGL == m_pGL && a_bHasVertexArrayRange == m_bHasRange &&
+        a_bHasCompiledVertexArray == m_bHasCompiledVertexArray) {
+        return;
+    }
     ReleaseVertexMemory();
     m_pGL = a_pGL;
     m_bHasRange = a_bHasVertexArrayRange;

@@ -86,6 +86,8 @@ public:
     void DeleteObjectBuffers();
     // After the new context exists: makes every live object request's buffer again from its copy.
     void RecreateObjectBuffers();
+    // Before the vertex memory goes: requests living there get zeroed system blocks of their size.
+    void LeaveVertexMemory();
 
     // Live system and object requests.
     int32_t LiveRequests() const;
