@@ -86,7 +86,8 @@ int32_t UpperBound(const char* a_pName)
         const int32_t l_nMiddle = l_nLow + (l_nHigh - l_nLow) / 2;
         if (strcasecmp(a_pName, r_registry[l_nMiddle]->m_aName) < 0) {
             l_nHigh = l_nMiddle;
-        } else {
+        }
+        else {
             l_nLow = l_nMiddle + 1;
         }
     }
@@ -157,20 +158,21 @@ void MaxTree::Delete(MaxTree* a_pTree)
 size_t MaxTree::EstimateMemory() const
 {
     size_t l_nBytes = static_cast<size_t>(m_nodes.Capacity()) * sizeof(MdlNode*) +
-                      static_cast<size_t>(m_handles.Capacity()) * sizeof(RequestHandle) + maxtree_cpp::SubtreeMemory(m_pRoot);
+                      static_cast<size_t>(m_handles.Capacity()) * sizeof(RequestHandle) +
+                      maxtree_cpp::SubtreeMemory(m_pRoot);
     switch (GetType()) {
-    case kTypeModel: {
-        const Model* l_pModel = static_cast<const Model*>(this);
-        l_nBytes += sizeof(Model) + static_cast<size_t>(l_pModel->m_animations.Capacity()) * sizeof(Animation*);
-        for (int32_t i = 0; i < l_pModel->m_animations.Num(); ++i) {
-            l_nBytes += l_pModel->m_animations[i]->EstimateMemory();
+        case kTypeModel: {
+            const Model* l_pModel = static_cast<const Model*>(this);
+            l_nBytes += sizeof(Model) + static_cast<size_t>(l_pModel->m_animations.Capacity()) * sizeof(Animation*);
+            for (int32_t i = 0; i < l_pModel->m_animations.Num(); ++i) {
+                l_nBytes += l_pModel->m_animations[i]->EstimateMemory();
+            }
+            return l_nBytes;
         }
-        return l_nBytes;
-    }
-    case kTypeAnimation:
-        return l_nBytes + sizeof(Animation) +
-               static_cast<size_t>(static_cast<const Animation*>(this)->m_events.Capacity()) * sizeof(LumKey);
-    default: return l_nBytes + sizeof(MaxTree);
+        case kTypeAnimation:
+            return l_nBytes + sizeof(Animation) +
+                   static_cast<size_t>(static_cast<const Animation*>(this)->m_events.Capacity()) * sizeof(LumKey);
+        default: return l_nBytes + sizeof(MaxTree);
     }
 }
 
@@ -252,7 +254,8 @@ Model* FindRegisteredModel(const char* a_pName)
         }
         if (l_nOrder < 0) {
             l_nHigh = l_nMiddle - 1;
-        } else {
+        }
+        else {
             l_nLow = l_nMiddle + 1;
         }
     }

@@ -56,32 +56,71 @@ void FreePostProcessOf(MdlNodeTriMesh* a_pNode) { a_pNode->FreePostProcess(); }
 
 }  // namespace mdlnode_cpp
 
-// clang-format off
-//                                           destroy contents                 read line  finish reading        apply  new node                       new part prepare release
-const MdlNodeRoutines g_mdlNodePlainRoutines      = {MdlNodeDestroyChildrenContents, nullptr,   nullptr,              nullptr, mdlnode_cpp::NewNodeOf<MdlNode>,           nullptr, nullptr, nullptr};
-const MdlNodeRoutines g_mdlNodeLightRoutines      = {mdlnode_cpp::LightDestroyContents,         nullptr,   mdlnode_cpp::LightFinishReading,   nullptr, mdlnode_cpp::NewNodeOf<MdlNodeLight>,      nullptr, nullptr, nullptr};
-const MdlNodeRoutines g_mdlNodeEmitterRoutines    = {MdlNodeDestroyChildrenContents, nullptr, mdlnode_cpp::EmitterFinishReading, nullptr, mdlnode_cpp::NewNodeOf<MdlNodeEmitter>,    nullptr, nullptr, nullptr};
-const MdlNodeRoutines g_mdlNodeCameraRoutines     = {MdlNodeDestroyChildrenContents, nullptr, nullptr,              nullptr, mdlnode_cpp::NewNodeOf<MdlNodeCamera>,     nullptr, nullptr, nullptr};
-const MdlNodeRoutines g_mdlNodeReferenceRoutines  = {MdlNodeDestroyChildrenContents, nullptr, nullptr,              nullptr, mdlnode_cpp::NewNodeOf<MdlNodeReference>,  nullptr, nullptr, nullptr};
-const MdlNodeRoutines g_mdlNodeTriggerRoutines    = {MdlNodeDestroyChildrenContents, mdlnode_cpp::TriggerReadLine, nullptr,      nullptr, mdlnode_cpp::NewNodeOf<MdlNodeTrigger>,    nullptr, nullptr, nullptr};
-const MdlNodeRoutines g_mdlNodeTriMeshRoutines    = {MdlNodeDestroyChildrenContents, nullptr, nullptr,              nullptr, mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>,    nullptr, nullptr, mdlnode_cpp::FreePostProcessOf};
-const MdlNodeRoutines g_mdlNodeSkinRoutines       = {MdlNodeDestroyChildrenContents, nullptr, nullptr,              nullptr, mdlnode_cpp::NewNodeOf<MdlNodeSkin>,       nullptr, nullptr, mdlnode_cpp::FreePostProcessOf};
-const MdlNodeRoutines g_mdlNodeAnimMeshRoutines   = {MdlNodeDestroyChildrenContents, nullptr, nullptr,              nullptr, mdlnode_cpp::NewNodeOf<MdlNodeAnimMesh>,   nullptr, nullptr, mdlnode_cpp::FreePostProcessOf};
+// Slots in order: destroy contents, read line, finish reading, apply controllers, new node, new part,
+// prepare, release.
+const MdlNodeRoutines g_mdlNodePlainRoutines = {MdlNodeDestroyChildrenContents,  nullptr, nullptr, nullptr,
+                                                mdlnode_cpp::NewNodeOf<MdlNode>, nullptr, nullptr, nullptr};
+const MdlNodeRoutines g_mdlNodeLightRoutines = {mdlnode_cpp::LightDestroyContents,
+                                                nullptr,
+                                                mdlnode_cpp::LightFinishReading,
+                                                nullptr,
+                                                mdlnode_cpp::NewNodeOf<MdlNodeLight>,
+                                                nullptr,
+                                                nullptr,
+                                                nullptr};
+const MdlNodeRoutines g_mdlNodeEmitterRoutines = {MdlNodeDestroyChildrenContents,
+                                                  nullptr,
+                                                  mdlnode_cpp::EmitterFinishReading,
+                                                  nullptr,
+                                                  mdlnode_cpp::NewNodeOf<MdlNodeEmitter>,
+                                                  nullptr,
+                                                  nullptr,
+                                                  nullptr};
+const MdlNodeRoutines g_mdlNodeCameraRoutines = {MdlNodeDestroyChildrenContents,        nullptr, nullptr, nullptr,
+                                                 mdlnode_cpp::NewNodeOf<MdlNodeCamera>, nullptr, nullptr, nullptr};
+const MdlNodeRoutines g_mdlNodeReferenceRoutines = {
+    MdlNodeDestroyChildrenContents,           nullptr, nullptr, nullptr,
+    mdlnode_cpp::NewNodeOf<MdlNodeReference>, nullptr, nullptr, nullptr};
+const MdlNodeRoutines g_mdlNodeTriggerRoutines = {MdlNodeDestroyChildrenContents,
+                                                  mdlnode_cpp::TriggerReadLine,
+                                                  nullptr,
+                                                  nullptr,
+                                                  mdlnode_cpp::NewNodeOf<MdlNodeTrigger>,
+                                                  nullptr,
+                                                  nullptr,
+                                                  nullptr};
+const MdlNodeRoutines g_mdlNodeTriMeshRoutines = {
+    MdlNodeDestroyChildrenContents,         nullptr, nullptr, nullptr,
+    mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>, nullptr, nullptr, mdlnode_cpp::FreePostProcessOf};
+const MdlNodeRoutines g_mdlNodeSkinRoutines = {
+    MdlNodeDestroyChildrenContents,      nullptr, nullptr, nullptr,
+    mdlnode_cpp::NewNodeOf<MdlNodeSkin>, nullptr, nullptr, mdlnode_cpp::FreePostProcessOf};
+const MdlNodeRoutines g_mdlNodeAnimMeshRoutines = {
+    MdlNodeDestroyChildrenContents,          nullptr, nullptr, nullptr,
+    mdlnode_cpp::NewNodeOf<MdlNodeAnimMesh>, nullptr, nullptr, mdlnode_cpp::FreePostProcessOf};
 // A dangly or aabb node's new node is a plain trimesh: it only ever reads one line of mesh text.
-const MdlNodeRoutines g_mdlNodeDanglyMeshRoutines = {MdlNodeDestroyChildrenContents, nullptr, nullptr,              nullptr, mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>,    nullptr, nullptr, mdlnode_cpp::FreePostProcessOf};
-const MdlNodeRoutines g_mdlNodeAABBRoutines       = {MdlNodeDestroyChildrenContents, nullptr, nullptr,              nullptr, mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>,    nullptr, nullptr, mdlnode_cpp::FreePostProcessOf};
+const MdlNodeRoutines g_mdlNodeDanglyMeshRoutines = {
+    MdlNodeDestroyChildrenContents,         nullptr, nullptr, nullptr,
+    mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>, nullptr, nullptr, mdlnode_cpp::FreePostProcessOf};
+const MdlNodeRoutines g_mdlNodeAABBRoutines = {
+    MdlNodeDestroyChildrenContents,         nullptr, nullptr, nullptr,
+    mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>, nullptr, nullptr, mdlnode_cpp::FreePostProcessOf};
 
 const MdlControllerName g_aEmitterControllers[39] = {
-    {"blurlength", 204}, {"detonate", 228}, {"velocity", 192}, {"randvel", 164}, {"birthrate", 88},
-    {"colorStart", 108}, {"colorMid", 468}, {"colorEnd", 96}, {"percentStart", 480}, {"percentMid", 481},
-    {"percentEnd", 482}, {"alphaStart", 84}, {"alphaMid", 464}, {"alphaEnd", 80}, {"sizeStart", 168},
-    {"sizeMid", 484}, {"sizeEnd", 172}, {"sizeStart_y", 176}, {"sizeMid_y", 488}, {"sizeEnd_y", 180},
-    {"frameStart", 136}, {"frameEnd", 132}, {"lifeExp", 144}, {"mass", 148}, {"spread", 184},
-    {"particleRot", 160}, {"lightningScale", 216}, {"fps", 128}, {"xsize", 196}, {"ysize", 200},
-    {"bounce_co", 92}, {"lightningDelay", 208}, {"lightningRadius", 212}, {"p2p_bezier2", 152},
-    {"p2p_bezier3", 156}, {"combinetime", 120}, {"drag", 124}, {"grav", 140}, {"threshold", 188},
+    {"blurlength", 204},  {"detonate", 228},       {"velocity", 192},
+    {"randvel", 164},     {"birthrate", 88},       {"colorStart", 108},
+    {"colorMid", 468},    {"colorEnd", 96},        {"percentStart", 480},
+    {"percentMid", 481},  {"percentEnd", 482},     {"alphaStart", 84},
+    {"alphaMid", 464},    {"alphaEnd", 80},        {"sizeStart", 168},
+    {"sizeMid", 484},     {"sizeEnd", 172},        {"sizeStart_y", 176},
+    {"sizeMid_y", 488},   {"sizeEnd_y", 180},      {"frameStart", 136},
+    {"frameEnd", 132},    {"lifeExp", 144},        {"mass", 148},
+    {"spread", 184},      {"particleRot", 160},    {"lightningScale", 216},
+    {"fps", 128},         {"xsize", 196},          {"ysize", 200},
+    {"bounce_co", 92},    {"lightningDelay", 208}, {"lightningRadius", 212},
+    {"p2p_bezier2", 152}, {"p2p_bezier3", 156},    {"combinetime", 120},
+    {"drag", 124},        {"grav", 140},           {"threshold", 188},
 };
-// clang-format on
 
 const MdlControllerName* FindEmitterController(const char* a_pName)
 {
@@ -105,8 +144,8 @@ const MdlControllerName* FindEmitterControllerByType(int32_t a_nType)
 
 int32_t MdlNodeKindOf(int32_t a_nFlags)
 {
-    static const int32_t s_aOrder[] = {kMdlNodeLight, kMdlNodeCamera,    kMdlNodeDanglyMesh, kMdlNodeAnimMesh,
-                                       kMdlNodeEmitter, kMdlNodeReference, kMdlNodeAABB,      kMdlNodeSkin,
+    static const int32_t s_aOrder[] = {kMdlNodeLight,   kMdlNodeCamera,    kMdlNodeDanglyMesh, kMdlNodeAnimMesh,
+                                       kMdlNodeEmitter, kMdlNodeReference, kMdlNodeAABB,       kMdlNodeSkin,
                                        kMdlNodeTrigger, kMdlNodeTriMesh,   kMdlNodePlain};
     for (int32_t l_nKind : s_aOrder) {
         if (MdlNodeFlagsAre(a_nFlags, l_nKind)) {
@@ -119,18 +158,18 @@ int32_t MdlNodeKindOf(int32_t a_nFlags)
 MdlNode* NewMdlNodeOfKind(int32_t a_nKind, const char* a_pName)
 {
     switch (a_nKind) {
-    case kMdlNodePlain: return new MdlNode(a_pName);
-    case kMdlNodeLight: return new MdlNodeLight(a_pName);
-    case kMdlNodeEmitter: return new MdlNodeEmitter(a_pName);
-    case kMdlNodeCamera: return new MdlNodeCamera(a_pName);
-    case kMdlNodeReference: return new MdlNodeReference(a_pName);
-    case kMdlNodeTriMesh: return new MdlNodeTriMesh(a_pName);
-    case kMdlNodeSkin: return new MdlNodeSkin(a_pName);
-    case kMdlNodeAnimMesh: return new MdlNodeAnimMesh(a_pName);
-    case kMdlNodeDanglyMesh: return new MdlNodeDanglyMesh(a_pName);
-    case kMdlNodeAABB: return new MdlNodeAABB(a_pName);
-    case kMdlNodeTrigger: return new MdlNodeTrigger(a_pName);
-    default: return nullptr;
+        case kMdlNodePlain: return new MdlNode(a_pName);
+        case kMdlNodeLight: return new MdlNodeLight(a_pName);
+        case kMdlNodeEmitter: return new MdlNodeEmitter(a_pName);
+        case kMdlNodeCamera: return new MdlNodeCamera(a_pName);
+        case kMdlNodeReference: return new MdlNodeReference(a_pName);
+        case kMdlNodeTriMesh: return new MdlNodeTriMesh(a_pName);
+        case kMdlNodeSkin: return new MdlNodeSkin(a_pName);
+        case kMdlNodeAnimMesh: return new MdlNodeAnimMesh(a_pName);
+        case kMdlNodeDanglyMesh: return new MdlNodeDanglyMesh(a_pName);
+        case kMdlNodeAABB: return new MdlNodeAABB(a_pName);
+        case kMdlNodeTrigger: return new MdlNodeTrigger(a_pName);
+        default: return nullptr;
     }
 }
 
@@ -169,18 +208,12 @@ void MdlNode::Delete(MdlNode* a_pNode)
 bool MdlNode::NameFits(const char* a_pName) { return a_pName != nullptr && std::strlen(a_pName) < kNameSize; }
 
 MdlNodeLight* MdlNode::AsLight() { return IsKind(kMdlNodeLight) ? static_cast<MdlNodeLight*>(this) : nullptr; }
-MdlNodeEmitter* MdlNode::AsEmitter()
-{
-    return IsKind(kMdlNodeEmitter) ? static_cast<MdlNodeEmitter*>(this) : nullptr;
-}
+MdlNodeEmitter* MdlNode::AsEmitter() { return IsKind(kMdlNodeEmitter) ? static_cast<MdlNodeEmitter*>(this) : nullptr; }
 MdlNodeReference* MdlNode::AsReference()
 {
     return IsKind(kMdlNodeReference) ? static_cast<MdlNodeReference*>(this) : nullptr;
 }
-MdlNodeTriMesh* MdlNode::AsTriMesh()
-{
-    return IsKind(kMdlNodeTriMesh) ? static_cast<MdlNodeTriMesh*>(this) : nullptr;
-}
+MdlNodeTriMesh* MdlNode::AsTriMesh() { return IsKind(kMdlNodeTriMesh) ? static_cast<MdlNodeTriMesh*>(this) : nullptr; }
 MdlNodeSkin* MdlNode::AsSkin() { return IsKind(kMdlNodeSkin) ? static_cast<MdlNodeSkin*>(this) : nullptr; }
 MdlNodeAnimMesh* MdlNode::AsAnimMesh()
 {
@@ -208,8 +241,7 @@ int32_t MdlNode::AddController(int32_t a_nType, int32_t a_nRows, int32_t a_nColu
     // Rows and columns are checked first so that the product below cannot overflow.
     const int64_t l_nUsed = m_controllerData.Num();
     if (a_nRows <= 0 || a_nRows > kMaxControllerData || a_nColumns <= 0 || a_nColumns > 255 || a_pTimes == nullptr ||
-        a_pValues == nullptr ||
-        l_nUsed + a_nRows + static_cast<int64_t>(a_nRows) * a_nColumns > kMaxControllerData) {
+        a_pValues == nullptr || l_nUsed + a_nRows + static_cast<int64_t>(a_nRows) * a_nColumns > kMaxControllerData) {
         TavResLog("Model node %s: controller %d of %d rows and %d columns refused", m_aName, a_nType, a_nRows,
                   a_nColumns);
         return -1;
@@ -269,48 +301,52 @@ void MdlNode::FinishReading()
 
 size_t MdlNode::EstimateMemory() const
 {
-    size_t l_nBytes = mdlnode_cpp::ListBytes(m_children) + mdlnode_cpp::ListBytes(m_controllers) + mdlnode_cpp::ListBytes(m_controllerData);
+    size_t l_nBytes = mdlnode_cpp::ListBytes(m_children) + mdlnode_cpp::ListBytes(m_controllers) +
+                      mdlnode_cpp::ListBytes(m_controllerData);
     switch (MdlNodeKindOf(m_nFlags)) {
-    case kMdlNodeLight: {
-        const MdlNodeLight* l_pLight = static_cast<const MdlNodeLight*>(this);
-        l_nBytes += sizeof(MdlNodeLight) + mdlnode_cpp::ListBytes(l_pLight->m_flareTextures) + mdlnode_cpp::ListBytes(l_pLight->m_flareSizes) +
-                    mdlnode_cpp::ListBytes(l_pLight->m_flarePositions) + mdlnode_cpp::ListBytes(l_pLight->m_flareColorShifts) +
-                    mdlnode_cpp::ListBytes(l_pLight->m_flareTextureNames) +
-                    static_cast<size_t>(l_pLight->m_flareTextureNames.Num()) * kNameSize;
-        return l_nBytes;
-    }
-    case kMdlNodeEmitter: return l_nBytes + sizeof(MdlNodeEmitter);
-    case kMdlNodeCamera: return l_nBytes + sizeof(MdlNodeCamera);
-    case kMdlNodeReference: return l_nBytes + sizeof(MdlNodeReference);
-    case kMdlNodeTrigger: return l_nBytes + sizeof(MdlNodeTrigger);
-    case kMdlNodePlain: return l_nBytes + sizeof(MdlNode);
-    case 0: return l_nBytes;
-    default: break;
+        case kMdlNodeLight: {
+            const MdlNodeLight* l_pLight = static_cast<const MdlNodeLight*>(this);
+            l_nBytes += sizeof(MdlNodeLight) + mdlnode_cpp::ListBytes(l_pLight->m_flareTextures) +
+                        mdlnode_cpp::ListBytes(l_pLight->m_flareSizes) +
+                        mdlnode_cpp::ListBytes(l_pLight->m_flarePositions) +
+                        mdlnode_cpp::ListBytes(l_pLight->m_flareColorShifts) +
+                        mdlnode_cpp::ListBytes(l_pLight->m_flareTextureNames) +
+                        static_cast<size_t>(l_pLight->m_flareTextureNames.Num()) * kNameSize;
+            return l_nBytes;
+        }
+        case kMdlNodeEmitter: return l_nBytes + sizeof(MdlNodeEmitter);
+        case kMdlNodeCamera: return l_nBytes + sizeof(MdlNodeCamera);
+        case kMdlNodeReference: return l_nBytes + sizeof(MdlNodeReference);
+        case kMdlNodeTrigger: return l_nBytes + sizeof(MdlNodeTrigger);
+        case kMdlNodePlain: return l_nBytes + sizeof(MdlNode);
+        case 0: return l_nBytes;
+        default: break;
     }
     const MdlNodeTriMesh* l_pMesh = static_cast<const MdlNodeTriMesh*>(this);
     l_nBytes += mdlnode_cpp::ListBytes(l_pMesh->m_faces) + mdlnode_cpp::ListBytes(l_pMesh->m_indexArrays) +
-                mdlnode_cpp::ListBytes(l_pMesh->m_leftoverIndices) + mdlnode_cpp::ListBytes(l_pMesh->m_indexArrayLengths) +
-                mdlnode_cpp::ListBytes(l_pMesh->m_indexBuffers);
+                mdlnode_cpp::ListBytes(l_pMesh->m_leftoverIndices) +
+                mdlnode_cpp::ListBytes(l_pMesh->m_indexArrayLengths) + mdlnode_cpp::ListBytes(l_pMesh->m_indexBuffers);
     for (int32_t i = 0; i < l_pMesh->m_indexArrayLengths.Num(); ++i) {
         l_nBytes += static_cast<size_t>(l_pMesh->m_indexArrayLengths[i]) * sizeof(uint32_t);
     }
     switch (MdlNodeKindOf(m_nFlags)) {
-    case kMdlNodeSkin: {
-        const MdlNodeSkin* l_pSkin = static_cast<const MdlNodeSkin*>(this);
-        return l_nBytes + sizeof(MdlNodeSkin) + mdlnode_cpp::ListBytes(l_pSkin->m_weights) +
-               mdlnode_cpp::ListBytes(l_pSkin->m_boneRefInvOrientations) + mdlnode_cpp::ListBytes(l_pSkin->m_boneRefInvPositions) +
-               mdlnode_cpp::ListBytes(l_pSkin->m_boneConstantIndices);
-    }
-    case kMdlNodeAnimMesh: {
-        const MdlNodeAnimMesh* l_pAnim = static_cast<const MdlNodeAnimMesh*>(this);
-        return l_nBytes + sizeof(MdlNodeAnimMesh) + mdlnode_cpp::ListBytes(l_pAnim->m_animVerts) +
-               mdlnode_cpp::ListBytes(l_pAnim->m_animTVerts) + mdlnode_cpp::ListBytes(l_pAnim->m_animThird);
-    }
-    case kMdlNodeDanglyMesh:
-        return l_nBytes + sizeof(MdlNodeDanglyMesh) +
-               mdlnode_cpp::ListBytes(static_cast<const MdlNodeDanglyMesh*>(this)->m_constraints);
-    case kMdlNodeAABB: return l_nBytes + sizeof(MdlNodeAABB);
-    default: return l_nBytes + sizeof(MdlNodeTriMesh);
+        case kMdlNodeSkin: {
+            const MdlNodeSkin* l_pSkin = static_cast<const MdlNodeSkin*>(this);
+            return l_nBytes + sizeof(MdlNodeSkin) + mdlnode_cpp::ListBytes(l_pSkin->m_weights) +
+                   mdlnode_cpp::ListBytes(l_pSkin->m_boneRefInvOrientations) +
+                   mdlnode_cpp::ListBytes(l_pSkin->m_boneRefInvPositions) +
+                   mdlnode_cpp::ListBytes(l_pSkin->m_boneConstantIndices);
+        }
+        case kMdlNodeAnimMesh: {
+            const MdlNodeAnimMesh* l_pAnim = static_cast<const MdlNodeAnimMesh*>(this);
+            return l_nBytes + sizeof(MdlNodeAnimMesh) + mdlnode_cpp::ListBytes(l_pAnim->m_animVerts) +
+                   mdlnode_cpp::ListBytes(l_pAnim->m_animTVerts) + mdlnode_cpp::ListBytes(l_pAnim->m_animThird);
+        }
+        case kMdlNodeDanglyMesh:
+            return l_nBytes + sizeof(MdlNodeDanglyMesh) +
+                   mdlnode_cpp::ListBytes(static_cast<const MdlNodeDanglyMesh*>(this)->m_constraints);
+        case kMdlNodeAABB: return l_nBytes + sizeof(MdlNodeAABB);
+        default: return l_nBytes + sizeof(MdlNodeTriMesh);
     }
 }
 

@@ -112,7 +112,7 @@ struct Model : MaxTree {
     static constexpr uint8_t kClassTile = 2;
     static constexpr uint8_t kClassCharacter = 4;
     static constexpr uint8_t kClassDoor = 8;
-    // Supermodel chains end before this many links.
+    // Most models in one supermodel chain, the model itself included.
     static constexpr int kMaxSupermodelDepth = 32;
 
     // A model with the defaults, entered in the model registry.
@@ -122,8 +122,8 @@ struct Model : MaxTree {
     static int32_t AddRef(Model* a_pModel, const void* a_pHolder);
     // Makes a_pSuper the supermodel, holding one reference on it and dropping the one on the old
     // supermodel. Before any node was read, numbering starts after the supermodel's nodes. A chain
-    // that leads back to this model or reaches kMaxSupermodelDepth links is refused with a log
-    // line (false, nothing changed); null clears the supermodel.
+    // that leads back to this model or would hold more than kMaxSupermodelDepth models, this one
+    // included, is refused with a log line (false, nothing changed); null clears the supermodel.
     bool SetSuperModel(Model* a_pSuper);
     // Tile and character as the drawing code tells them apart: by classification or renderer flag.
     bool IsTile() const { return m_nClassification == kClassTile || m_nRendererFlagA == 1; }

@@ -281,7 +281,6 @@ struct MaxFace {
     int32_t m_nSurfaceId = 0;
     int16_t m_aAdjacentFaces[3] = {0, 0, 0};
     int16_t m_aVertexIndices[3] = {0, 0, 0};
-
 };
 
 // One face while a mesh is read; gone when the mesh is finished.
@@ -292,7 +291,6 @@ struct MaxFace_PostProcess {
     int32_t m_nSmoothingGroup = 0;
     int32_t m_nSurfaceId = 0;
     int32_t m_aThirdIndices[3] = {0, 0, 0};
-
 };
 
 // One face corner while a mesh is welded; the welding code defines the derived records.
@@ -374,7 +372,8 @@ struct MdlNodeTriMesh : MdlNode {
     RequestHandle m_nNormalBuffer = kNoRequest;
     RequestHandle m_nColorBuffer = kNoRequest;
     // Two groups of three; the first holds the tangent rows of bump-mapped meshes.
-    RequestHandle m_aFurtherBuffers[2][3] = {{kNoRequest, kNoRequest, kNoRequest}, {kNoRequest, kNoRequest, kNoRequest}};
+    RequestHandle m_aFurtherBuffers[2][3] = {{kNoRequest, kNoRequest, kNoRequest},
+                                             {kNoRequest, kNoRequest, kNoRequest}};
     uint8_t m_nLightmapped = 0;
     uint8_t m_nRotateTexture = 0;
     float m_fSurfaceArea = 0.0f;
@@ -394,7 +393,6 @@ struct SkinVertexWeight {
     int32_t m_aBoneIndices[2] = {-1, -1};
     // Bone and weight pairs the line named.
     int32_t m_nPairs = 0;
-
 };
 
 struct MdlNodeSkin : MdlNodeTriMesh {
