@@ -213,7 +213,11 @@ MdlNodeReference* MdlNode::AsReference()
 {
     return IsKind(kMdlNodeReference) ? static_cast<MdlNodeReference*>(this) : nullptr;
 }
-MdlNodeTriMesh* MdlNode::AsTriMesh() { return IsKind(kMdlNodeTriMesh) ? static_cast<MdlNodeTriMesh*>(this) : nullptr; }
+MdlNodeTriMesh* MdlNode::AsTriMesh()
+{
+    // A trigger's flags hold the trimesh bits, but a trigger carries no mesh.
+    return IsKind(kMdlNodeTriMesh) && !IsKind(kMdlNodeTrigger) ? static_cast<MdlNodeTriMesh*>(this) : nullptr;
+}
 MdlNodeSkin* MdlNode::AsSkin() { return IsKind(kMdlNodeSkin) ? static_cast<MdlNodeSkin*>(this) : nullptr; }
 MdlNodeAnimMesh* MdlNode::AsAnimMesh()
 {

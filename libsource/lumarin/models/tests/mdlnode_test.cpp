@@ -50,7 +50,9 @@ TEST(MdlNodeKinds, EachKindHasItsFlagsRoutinesAndNestedKindTests)
                 l_nOther == r_case.m_nKind || l_nOther == kMdlNodePlain || r_case.m_also.count(l_nOther) > 0;
             EXPECT_EQ(l_pNode->IsKind(l_nOther), l_bExpected) << "kind test " << l_nOther;
         }
-        EXPECT_EQ(l_pNode->AsTriMesh() != nullptr, l_pNode->IsKind(kMdlNodeTriMesh));
+        // Only nodes that carry a mesh answer as one: not the trigger.
+        EXPECT_EQ(l_pNode->AsTriMesh() != nullptr,
+                  l_pNode->IsKind(kMdlNodeTriMesh) && r_case.m_nKind != kMdlNodeTrigger);
         MdlNode::Delete(l_pNode);
     }
     EXPECT_EQ(NewMdlNodeOfKind(0x41, "n"), nullptr);
