@@ -110,7 +110,7 @@ int DrawFaceList(const List<MaxFace>& a_faces, RequestHandle a_nPositions, Reque
     for (int32_t i = 0; i < a_faces.Num(); ++i) {
         const MaxFace& l_face = a_faces[i];
         bool l_bInside = l_face.m_nSurfaceId >= 0 && l_face.m_nSurfaceId < l_nColours;
-        for (const int16_t l_nVertex : l_face.m_aVertices) {
+        for (const int16_t l_nVertex : l_face.m_aVertexIndices) {
             l_bInside = l_bInside && l_nVertex >= 0 && l_nVertex < l_nPositions;
         }
         if (!l_bInside) {
@@ -118,9 +118,9 @@ int DrawFaceList(const List<MaxFace>& a_faces, RequestHandle a_nPositions, Reque
             continue;
         }
         const uint8_t* l_pColour = l_pColours + int64_t{l_face.m_nSurfaceId} * 4;
-        const Vector l_aCorners[3] = {rpd::VectorAt(l_pPositions + l_face.m_aVertices[0] * 12),
-                                      rpd::VectorAt(l_pPositions + l_face.m_aVertices[1] * 12),
-                                      rpd::VectorAt(l_pPositions + l_face.m_aVertices[2] * 12)};
+        const Vector l_aCorners[3] = {rpd::VectorAt(l_pPositions + l_face.m_aVertexIndices[0] * 12),
+                                      rpd::VectorAt(l_pPositions + l_face.m_aVertexIndices[1] * 12),
+                                      rpd::VectorAt(l_pPositions + l_face.m_aVertexIndices[2] * 12)};
         const Vector l_vNormal = TriangleNormal(l_aCorners[0], l_aCorners[1], l_aCorners[2]);
         l_gl.glColor4ub(l_pColour[0], l_pColour[1], l_pColour[2], l_pColour[3]);
         l_gl.glNormal3f(l_vNormal.x, l_vNormal.y, l_vNormal.z);

@@ -160,11 +160,11 @@ TEST_F(RequestPoolDrawTest, FaceListGivesEachFaceItsSurfaceColourAndTheNormalOfI
     List<MaxFace> l_faces;
     MaxFace l_face;
     l_face.m_nSurfaceId = 2;
-    l_face.m_aVertices[0] = 0, l_face.m_aVertices[1] = 1, l_face.m_aVertices[2] = 2;
+    l_face.m_aVertexIndices[0] = 0, l_face.m_aVertexIndices[1] = 1, l_face.m_aVertexIndices[2] = 2;
     l_faces.Add(l_face);
     // The same corners the other way round face the other way.
     l_face.m_nSurfaceId = 1;
-    l_face.m_aVertices[0] = 2, l_face.m_aVertices[1] = 1, l_face.m_aVertices[2] = 0;
+    l_face.m_aVertexIndices[0] = 2, l_face.m_aVertexIndices[1] = 1, l_face.m_aVertexIndices[2] = 0;
     l_faces.Add(l_face);
 
     qdv::test::GLRecorder l_recorder;
@@ -178,11 +178,11 @@ TEST_F(RequestPoolDrawTest, FaceListGivesEachFaceItsSurfaceColourAndTheNormalOfI
     EXPECT_EQ(Log(), "");
 
     // A face past either request is left out and counted in the log; the others still draw.
-    l_face.m_aVertices[2] = 4;
+    l_face.m_aVertexIndices[2] = 4;
     l_faces.Add(l_face);
-    l_face.m_aVertices[2] = -1;
+    l_face.m_aVertexIndices[2] = -1;
     l_faces.Add(l_face);
-    l_face.m_aVertices[2] = 3;
+    l_face.m_aVertexIndices[2] = 3;
     l_face.m_nSurfaceId = 3;
     l_faces.Add(l_face);
     l_recorder.Clear();
