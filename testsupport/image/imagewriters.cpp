@@ -16,7 +16,10 @@ struct Colour {
     int r, g, b;
 };
 
-uint16_t To565(const Colour& a_c) { return static_cast<uint16_t>(((a_c.r >> 3) << 11) | ((a_c.g >> 2) << 5) | (a_c.b >> 3)); }
+uint16_t To565(const Colour& a_c)
+{
+    return static_cast<uint16_t>(((a_c.r >> 3) << 11) | ((a_c.g >> 2) << 5) | (a_c.b >> 3));
+}
 
 Colour From565(uint16_t a_n)
 {
@@ -35,8 +38,10 @@ void AppendColourBlock(std::vector<uint8_t>& r_out, const uint8_t (&a_block)[16]
     int l_nMax = 0, l_nMin = 0;
     const auto Luma = [&](int i) { return 2 * a_block[i][0] + 5 * a_block[i][1] + a_block[i][2]; };
     for (int i = 1; i < 16; ++i) {
-        if (Luma(i) > Luma(l_nMax)) l_nMax = i;
-        if (Luma(i) < Luma(l_nMin)) l_nMin = i;
+        if (Luma(i) > Luma(l_nMax))
+            l_nMax = i;
+        if (Luma(i) < Luma(l_nMin))
+            l_nMin = i;
     }
     uint16_t c0 = To565({a_block[l_nMax][0], a_block[l_nMax][1], a_block[l_nMax][2]});
     uint16_t c1 = To565({a_block[l_nMin][0], a_block[l_nMin][1], a_block[l_nMin][2]});
@@ -44,14 +49,17 @@ void AppendColourBlock(std::vector<uint8_t>& r_out, const uint8_t (&a_block)[16]
         std::swap(c0, c1);
     }
     const Colour p0 = From565(c0), p1 = From565(c1);
-    const Colour l_aPalette[4] = {p0, p1, {(2 * p0.r + p1.r) / 3, (2 * p0.g + p1.g) / 3, (2 * p0.b + p1.b) / 3},
+    const Colour l_aPalette[4] = {p0,
+                                  p1,
+                                  {(2 * p0.r + p1.r) / 3, (2 * p0.g + p1.g) / 3, (2 * p0.b + p1.b) / 3},
                                   {(p0.r + 2 * p1.r) / 3, (p0.g + 2 * p1.g) / 3, (p0.b + 2 * p1.b) / 3}};
     uint32_t l_nIndices = 0;
     for (int i = 0; i < 16; ++i) {
         const Colour l_texel = {a_block[i][0], a_block[i][1], a_block[i][2]};
         int l_nBest = 0;
         for (int k = 1; k < (c0 == c1 ? 1 : 4); ++k) {
-            if (Distance(l_texel, l_aPalette[k]) < Distance(l_texel, l_aPalette[l_nBest])) l_nBest = k;
+            if (Distance(l_texel, l_aPalette[k]) < Distance(l_texel, l_aPalette[l_nBest]))
+                l_nBest = k;
         }
         l_nIndices |= uint32_t(l_nBest) << (2 * i);
     }
@@ -79,7 +87,8 @@ void AppendAlphaBlock(std::vector<uint8_t>& r_out, const uint8_t (&a_block)[16][
     for (int i = 0; i < 16 && a0 != a1; ++i) {
         int l_nBest = 0;
         for (int k = 1; k < 8; ++k) {
-            if (std::abs(l_aAlphas[k] - a_block[i][3]) < std::abs(l_aAlphas[l_nBest] - a_block[i][3])) l_nBest = k;
+            if (std::abs(l_aAlphas[k] - a_block[i][3]) < std::abs(l_aAlphas[l_nBest] - a_block[i][3]))
+                l_nBest = k;
         }
         l_nIndices |= uint64_t(l_nBest) << (3 * i);
     }
@@ -100,7 +109,8 @@ std::vector<uint8_t> HalveLevel(int a_nWidth, int a_nHeight, const std::vector<u
             for (int c = 0; c < 4; ++c) {
                 int l_nSum = 0;
                 for (int k = 0; k < 4; ++k) {
-                    const int sx = std::min(2 * x + (k & 1), a_nWidth - 1), sy = std::min(2 * y + (k >> 1), a_nHeight - 1);
+                    const int sx = std::min(2 * x + (k & 1), a_nWidth - 1),
+                              sy = std::min(2 * y + (k >> 1), a_nHeight - 1);
                     l_nSum += a_rgba[(size_t(sy) * size_t(a_nWidth) + size_t(sx)) * 4 + size_t(c)];
                 }
                 l_out[(size_t(y) * size_t(l_nWidth) + size_t(x)) * 4 + size_t(c)] = static_cast<uint8_t>(l_nSum / 4);
@@ -122,10 +132,10 @@ namespace iwd = imagewriters_detail;
 std::string TargaImage(int a_nWidth, int a_nHeight, int a_nBytesPerPixel, const std::vector<uint8_t>& a_pixels)
 {
     std::string l_bytes;
-    l_bytes.push_back(0);                                     // image id length
-    l_bytes.push_back(0);                                     // no colour map
+    l_bytes.push_back(0);  // image id length
+    l_bytes.push_back(0);  // no colour map
     l_bytes.push_back(static_cast<char>(a_nBytesPerPixel == 1 ? 3 : 2));
-    l_bytes.append(9, '\0');                                  // colour map and origin
+    l_bytes.append(9, '\0');  // colour map and origin
     AppendU16(l_bytes, static_cast<uint16_t>(a_nWidth));
     AppendU16(l_bytes, static_cast<uint16_t>(a_nHeight));
     l_bytes.push_back(static_cast<char>(a_nBytesPerPixel * 8));

@@ -63,7 +63,10 @@ public:
         return true;
     }
     // The name, else the name plus the extension.
-    bool OpenEither(const char* a_pName, const char* a_pExtension) { return Open(a_pName, "") || Open(a_pName, a_pExtension); }
+    bool OpenEither(const char* a_pName, const char* a_pExtension)
+    {
+        return Open(a_pName, "") || Open(a_pName, a_pExtension);
+    }
     void Close()
     {
         if (m_pFile != nullptr) {
@@ -92,7 +95,8 @@ public:
     bool Holds(uint64_t a_nHeader, uint64_t a_nCount) const
     {
         if (a_nCount > kMaxImageBytes || a_nCount > m_nSize - a_nHeader) {
-            LumLogError("Image: %s claims %llu bytes of pixels, holds %llu", Name(), static_cast<unsigned long long>(a_nCount),
+            LumLogError("Image: %s claims %llu bytes of pixels, holds %llu", Name(),
+                        static_cast<unsigned long long>(a_nCount),
                         static_cast<unsigned long long>(m_nSize - a_nHeader));
             return false;
         }
@@ -236,7 +240,8 @@ bool ReadPackedHeader(ImageFile& r_file, int& r_nWidth, int& r_nHeight, int& r_n
     r_nFormat = static_cast<int>(ReadWord(l_aHeader + 12));
     r_nBytes = ImageByteCount(r_nWidth, r_nHeight, 2);
     if (r_nBytes == 0) {
-        LumLogError("Image: %s has a packed header of %u x %u", r_file.Name(), ReadWord(l_aHeader), ReadWord(l_aHeader + 4));
+        LumLogError("Image: %s has a packed header of %u x %u", r_file.Name(), ReadWord(l_aHeader),
+                    ReadWord(l_aHeader + 4));
         return false;
     }
     return r_file.Holds(kPackedHeaderSize, r_nBytes);
@@ -358,7 +363,8 @@ void* DefaultLoadPackedImage(const char* a_pName, int* r_pWidth, int* r_pHeight,
     ild::ImageFile l_file;
     int l_nWidth = 0, l_nHeight = 0, l_nValue = 0, l_nFormat = 0;
     uint64_t l_nBytes = 0;
-    if (!l_file.OpenEither(a_pName, ".4pc") || !ild::ReadPackedHeader(l_file, l_nWidth, l_nHeight, l_nValue, l_nFormat, l_nBytes)) {
+    if (!l_file.OpenEither(a_pName, ".4pc") ||
+        !ild::ReadPackedHeader(l_file, l_nWidth, l_nHeight, l_nValue, l_nFormat, l_nBytes)) {
         return nullptr;
     }
     uint8_t* l_pPixels = ild::ReadPixels(l_file, l_nBytes);
@@ -379,7 +385,8 @@ int DefaultGetPackedImageInfo(const char* a_pName, int* r_pWidth, int* r_pHeight
     ild::ImageFile l_file;
     int l_nWidth = 0, l_nHeight = 0, l_nValue = 0, l_nFormat = 0;
     uint64_t l_nBytes = 0;
-    if (!l_file.OpenEither(a_pName, ".4pc") || !ild::ReadPackedHeader(l_file, l_nWidth, l_nHeight, l_nValue, l_nFormat, l_nBytes)) {
+    if (!l_file.OpenEither(a_pName, ".4pc") ||
+        !ild::ReadPackedHeader(l_file, l_nWidth, l_nHeight, l_nValue, l_nFormat, l_nBytes)) {
         return 0;
     }
     *r_pWidth = l_nWidth;

@@ -11,10 +11,7 @@
 namespace imageops_detail {
 
 // A zeroed buffer of the size, or null when it cannot be had.
-uint8_t* NewPixels(uint64_t a_nBytes)
-{
-    return new (std::nothrow) uint8_t[static_cast<size_t>(a_nBytes)]();
-}
+uint8_t* NewPixels(uint64_t a_nBytes) { return new (std::nothrow) uint8_t[static_cast<size_t>(a_nBytes)](); }
 
 // a mod b for a positive b, also for negative a.
 int WrapIndex(int a_nValue, int a_nSize)
@@ -304,7 +301,9 @@ int SampleBilinear(const uint8_t* a_pBytes, float a_fX, float a_fY, int a_nWidth
     const int y0 = iod::WrapIndex(static_cast<int>(std::fmod(double(l_fFloorY), double(a_nHeight))), a_nHeight);
     const int x1 = (x0 + 1) % a_nWidth;
     const int y1 = (y0 + 1) % a_nHeight;
-    const auto At = [&](int x, int y) { return static_cast<float>(a_pBytes[size_t(y) * size_t(a_nWidth) + size_t(x)]); };
+    const auto At = [&](int x, int y) {
+        return static_cast<float>(a_pBytes[size_t(y) * size_t(a_nWidth) + size_t(x)]);
+    };
     const float l_fLow = At(x0, y0) * (1.0f - fx) + At(x1, y0) * fx;
     const float l_fHigh = At(x0, y1) * (1.0f - fx) + At(x1, y1) * fx;
     return static_cast<int>(l_fLow * (1.0f - fy) + l_fHigh * fy);
@@ -334,8 +333,8 @@ uint8_t SampleOctaves(const uint8_t* const* a_pImages, float a_fX, float a_fY, i
     int l_nOctaveSize = a_nSize;
     for (int i = 0; i < a_nOctaves && l_nOctaveSize > 0; ++i, l_nOctaveSize *= 2) {
         const float l_fScale = static_cast<float>(l_nOctaveSize);
-        l_nSum += SampleBilinear(a_pImages[i], a_fX / a_fPeriod * l_fScale, a_fY / a_fPeriod * l_fScale,
-                                 l_nOctaveSize, l_nOctaveSize) -
+        l_nSum += SampleBilinear(a_pImages[i], a_fX / a_fPeriod * l_fScale, a_fY / a_fPeriod * l_fScale, l_nOctaveSize,
+                                 l_nOctaveSize) -
                   127;
         if (l_nOctaveSize > (1 << 15)) {
             break;
@@ -374,7 +373,8 @@ void Blur(uint8_t* a_pPixels, int a_nWidth, int a_nHeight, int a_nBytesPerPixel)
                 for (int dy = -1; dy <= 1; ++dy) {
                     const size_t l_nRow = size_t(iod::WrapIndex(y + dy, a_nHeight)) * size_t(a_nWidth);
                     for (int dx = -1; dx <= 1; ++dx) {
-                        const size_t l_nAt = (l_nRow + size_t(iod::WrapIndex(x + dx, a_nWidth))) * size_t(B) + size_t(c);
+                        const size_t l_nAt =
+                            (l_nRow + size_t(iod::WrapIndex(x + dx, a_nWidth))) * size_t(B) + size_t(c);
                         l_nSum += static_cast<int>(static_cast<float>(l_source[l_nAt]) * s_aWeights[dy + 1][dx + 1]);
                     }
                 }
@@ -389,8 +389,9 @@ uint8_t* CopyRect(const uint8_t* a_pSource, int a_nSourceWidth, int a_nSourceHei
                   int a_nY, int a_nWidth, int a_nHeight)
 {
     const uint64_t l_nOutBytes = ImageByteCount(a_nWidth, a_nHeight, a_nBytesPerPixel);
-    if (a_pSource == nullptr || l_nOutBytes == 0 || ImageByteCount(a_nSourceWidth, a_nSourceHeight, a_nBytesPerPixel) == 0 ||
-        a_nX < 0 || a_nY < 0 || a_nWidth > a_nSourceWidth - a_nX || a_nHeight > a_nSourceHeight - a_nY) {
+    if (a_pSource == nullptr || l_nOutBytes == 0 ||
+        ImageByteCount(a_nSourceWidth, a_nSourceHeight, a_nBytesPerPixel) == 0 || a_nX < 0 || a_nY < 0 ||
+        a_nWidth > a_nSourceWidth - a_nX || a_nHeight > a_nSourceHeight - a_nY) {
         return nullptr;
     }
     uint8_t* l_pOut = iod::NewPixels(l_nOutBytes);
@@ -415,11 +416,12 @@ void FlattenAlpha(uint8_t* a_pPixels, int a_nWidth, int a_nHeight, int a_nBytesP
     for (uint64_t i = 0; i < l_nBytes; i += 4) {
         const float l_fAlpha = static_cast<float>(a_pPixels[i + 3]) / 255.0f;
         for (int c = 0; c < 3; ++c) {
-            const float l_fValue =
-                (l_fAlpha * (static_cast<float>(a_pPixels[i + size_t(c)]) / 255.0f) + (1.0f - l_fAlpha) * a_aColour[c]) *
-                255.0f;
+            const float l_fValue = (l_fAlpha * (static_cast<float>(a_pPixels[i + size_t(c)]) / 255.0f) +
+                                    (1.0f - l_fAlpha) * a_aColour[c]) *
+                                   255.0f;
             // Colours outside 0 to 1 (or not numbers) would leave the byte range.
-            a_pPixels[i + size_t(c)] = static_cast<uint8_t>(l_fValue > 0.0f ? (l_fValue < 255.0f ? l_fValue : 255.0f) : 0.0f);
+            a_pPixels[i + size_t(c)] =
+                static_cast<uint8_t>(l_fValue > 0.0f ? (l_fValue < 255.0f ? l_fValue : 255.0f) : 0.0f);
         }
         a_pPixels[i + 3] = 255;
     }

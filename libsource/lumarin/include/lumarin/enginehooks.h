@@ -30,9 +30,11 @@ struct EngineHooks {
     void* (*LoadTexture)(const char* a_pName, int* r_pWidth, int* r_pHeight, int* r_pBytesPerPixel) = &DefaultLoadImage;
     void (*FreeTexture)(void* a_pData, int a_nWidth, int a_nHeight, int a_nBytesPerPixel, int a_bCompressed) = nullptr;
     // (name, out width, out height, out header value) -> pixels or null
-    void* (*LoadLayeredTexture)(const char* a_pName, int* r_pWidth, int* r_pHeight, int* r_pValue) = &DefaultLoadPalettedImage;
+    void* (*LoadLayeredTexture)(const char* a_pName, int* r_pWidth, int* r_pHeight,
+                                int* r_pValue) = &DefaultLoadPalettedImage;
     void (*FreeLayeredTexture)(void* a_pPixels, int a_nWidth, int a_nHeight) = nullptr;
-    int (*GetTextureInfo)(const char* a_pName, int* r_pWidth, int* r_pHeight, int* r_pBytesPerPixel) = &DefaultGetImageInfo;
+    int (*GetTextureInfo)(const char* a_pName, int* r_pWidth, int* r_pHeight,
+                          int* r_pBytesPerPixel) = &DefaultGetImageInfo;
     // (name, out width, out height, out bytes per pixel, out top-level size, out alpha value as the
     // bits of its float) -> level chain or null
     void* (*LoadCompressedTexture)(const char* a_pName, int* r_pWidth, int* r_pHeight, uint8_t* r_pBytesPerPixel,

@@ -38,7 +38,10 @@ protected:
         SetLumErrorLogPath(m_sSavedLog);
         g_engineHooks = m_savedHooks;
     }
-    void Write(const std::string& a_sName, const std::string& a_bytes) { ASSERT_TRUE(m_install.WriteFile(a_sName, a_bytes)); }
+    void Write(const std::string& a_sName, const std::string& a_bytes)
+    {
+        ASSERT_TRUE(m_install.WriteFile(a_sName, a_bytes));
+    }
 
     qdv::test::TempInstall m_install;
     EngineHooks m_savedHooks;
@@ -62,25 +65,26 @@ Image Load(Kind a_eKind, const char* a_pName)
     int l_nValue = 0, l_nFormat = 0;
     uint8_t l_nDepth = 0;
     switch (a_eKind) {
-    case Kind::Targa:
-        l_pData = DefaultLoadImage(a_pName, &l_image.m_nWidth, &l_image.m_nHeight, &l_image.m_nBytesPerPixel);
-        l_nBytes = uint64_t(l_image.m_nWidth) * l_image.m_nHeight * l_image.m_nBytesPerPixel;
-        break;
-    case Kind::Compressed:
-        l_pData = DefaultLoadCompressedImage(a_pName, &l_image.m_nWidth, &l_image.m_nHeight, &l_nDepth, &l_nValue, &l_nFormat);
-        l_image.m_nBytesPerPixel = l_nDepth;
-        l_nBytes = CompressedChainSize(l_image.m_nWidth, l_image.m_nHeight, l_nDepth);
-        break;
-    case Kind::Packed:
-        l_pData = DefaultLoadPackedImage(a_pName, &l_image.m_nWidth, &l_image.m_nHeight, &l_nValue, &l_nFormat);
-        l_image.m_nBytesPerPixel = 2;
-        l_nBytes = uint64_t(l_image.m_nWidth) * l_image.m_nHeight * 2;
-        break;
-    case Kind::Paletted:
-        l_pData = DefaultLoadPalettedImage(a_pName, &l_image.m_nWidth, &l_image.m_nHeight, &l_nValue);
-        l_image.m_nBytesPerPixel = 2;
-        l_nBytes = uint64_t(l_image.m_nWidth) * l_image.m_nHeight * 2;
-        break;
+        case Kind::Targa:
+            l_pData = DefaultLoadImage(a_pName, &l_image.m_nWidth, &l_image.m_nHeight, &l_image.m_nBytesPerPixel);
+            l_nBytes = uint64_t(l_image.m_nWidth) * l_image.m_nHeight * l_image.m_nBytesPerPixel;
+            break;
+        case Kind::Compressed:
+            l_pData = DefaultLoadCompressedImage(a_pName, &l_image.m_nWidth, &l_image.m_nHeight, &l_nDepth, &l_nValue,
+                                                 &l_nFormat);
+            l_image.m_nBytesPerPixel = l_nDepth;
+            l_nBytes = CompressedChainSize(l_image.m_nWidth, l_image.m_nHeight, l_nDepth);
+            break;
+        case Kind::Packed:
+            l_pData = DefaultLoadPackedImage(a_pName, &l_image.m_nWidth, &l_image.m_nHeight, &l_nValue, &l_nFormat);
+            l_image.m_nBytesPerPixel = 2;
+            l_nBytes = uint64_t(l_image.m_nWidth) * l_image.m_nHeight * 2;
+            break;
+        case Kind::Paletted:
+            l_pData = DefaultLoadPalettedImage(a_pName, &l_image.m_nWidth, &l_image.m_nHeight, &l_nValue);
+            l_image.m_nBytesPerPixel = 2;
+            l_nBytes = uint64_t(l_image.m_nWidth) * l_image.m_nHeight * 2;
+            break;
     }
     std::unique_ptr<uint8_t[]> l_pOwned(static_cast<uint8_t*>(l_pData));
     l_image.m_bLoaded = l_pData != nullptr;
@@ -96,14 +100,14 @@ int Describe(Kind a_eKind, const char* a_pName)
     int w = 0, h = 0, a = 0, b = 0;
     uint8_t l_nDepth = 0;
     switch (a_eKind) {
-    case Kind::Targa:
-        return DefaultGetImageInfo(a_pName, &w, &h, &a);
-    case Kind::Compressed:
-        return DefaultGetCompressedImageInfo(a_pName, &w, &h, &l_nDepth, &a, &b);
-    case Kind::Packed:
-        return DefaultGetPackedImageInfo(a_pName, &w, &h, &a, &b);
-    case Kind::Paletted:
-        break;
+        case Kind::Targa:
+            return DefaultGetImageInfo(a_pName, &w, &h, &a);
+        case Kind::Compressed:
+            return DefaultGetCompressedImageInfo(a_pName, &w, &h, &l_nDepth, &a, &b);
+        case Kind::Packed:
+            return DefaultGetPackedImageInfo(a_pName, &w, &h, &a, &b);
+        case Kind::Paletted:
+            break;
     }
     return Load(a_eKind, a_pName).m_bLoaded ? 1 : 0;
 }
@@ -169,7 +173,7 @@ TEST_F(ImageLoaders, TargaAndJpegComeBackRedGreenBlueBottomRowFirst)
         {"rgb", 2, 1, 3, {1, 2, 3, 4, 5, 6}},
         {"rgb.tga", 2, 1, 3, {1, 2, 3, 4, 5, 6}},  // the name as it is first
         {"named", 1, 1, 4, {1, 2, 3, 4}},          // case-blind on the file system
-        {"sky", 2, 2, 1, {0, 80, 160, 240}},        // no targa: the JPEG, flipped back
+        {"sky", 2, 2, 1, {0, 80, 160, 240}},       // no targa: the JPEG, flipped back
     };
     for (const Case& c : l_aCases) {
         const Image l_image = Load(Kind::Targa, c.m_pName);
@@ -197,7 +201,8 @@ TEST_F(ImageLoaders, NamesFromContentNeverLeaveTheInstallationFolder)
     Write("stone.tga", TargaImage(1, 1, 1, {1}));
     const std::string l_sUp = "../" + m_install.Root().substr(m_install.Root().rfind('/') + 1) + "/stone";
     for (Kind l_eKind : {Kind::Targa, Kind::Compressed, Kind::Packed, Kind::Paletted}) {
-        for (const std::string& l_sName : {std::string("sub/stone"), std::string("sub\\stone"), l_sUp, m_install.Path("stone")}) {
+        for (const std::string& l_sName :
+             {std::string("sub/stone"), std::string("sub\\stone"), l_sUp, m_install.Path("stone")}) {
             EXPECT_FALSE(Load(l_eKind, l_sName.c_str()).m_bLoaded) << l_sName;
         }
     }
@@ -231,7 +236,8 @@ TEST_F(ImageLoaders, CompressedChainsAreReadWholeWithTheirHeaderValues)
         EXPECT_EQ(std::bit_cast<float>(l_nAlpha), c.m_fAlpha);
         const std::string l_file = m_install.ReadFile(std::string(c.m_pName) + (c.m_nWidth == 1 ? ".dds" : ""));
         ASSERT_EQ(l_file.size(), 20 + c.m_nChain);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(l_pChain.get()), c.m_nChain), l_file.substr(20)) << c.m_pName;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(l_pChain.get()), c.m_nChain), l_file.substr(20))
+            << c.m_pName;
         w = h = l_nTop = l_nAlpha = -5;
         EXPECT_EQ(DefaultGetCompressedImageInfo(c.m_pName, &w, &h, &l_nDepth, &l_nTop, &l_nAlpha), 1);
         EXPECT_EQ(std::bit_cast<float>(l_nAlpha), c.m_fAlpha);
@@ -252,7 +258,8 @@ TEST_F(ImageLoaders, CompressedChainsAreReadWholeWithTheirHeaderValues)
     const Image l_image = Load(Kind::Compressed, "short");
     ASSERT_TRUE(l_image.m_bLoaded);
     const std::string l_full = m_install.ReadFile("strip");
-    EXPECT_EQ(Bytes(l_image.m_pixels.begin(), l_image.m_pixels.begin() + 8), Bytes(l_full.begin() + 20, l_full.begin() + 28));
+    EXPECT_EQ(Bytes(l_image.m_pixels.begin(), l_image.m_pixels.begin() + 8),
+              Bytes(l_full.begin() + 20, l_full.begin() + 28));
     EXPECT_EQ(Bytes(l_image.m_pixels.begin() + 8, l_image.m_pixels.begin() + 16), Bytes(8, 0));
     EXPECT_EQ(Bytes(l_image.m_pixels.begin() + 16, l_image.m_pixels.end()), Bytes(l_levels.begin(), l_levels.end()));
 }
@@ -261,7 +268,8 @@ TEST_F(ImageLoaders, PackedAndPalettedImagesGiveTheirHeaderWords)
 {
     Write("moss.4pc", PackedImage(2, 1, 7, 3, {0x1234, 0xABCD}));
     int w = 0, h = 0, l_nValue = 0, l_nFormat = 0;
-    std::unique_ptr<uint8_t[]> l_pPacked(static_cast<uint8_t*>(DefaultLoadPackedImage("moss", &w, &h, &l_nValue, &l_nFormat)));
+    std::unique_ptr<uint8_t[]> l_pPacked(
+        static_cast<uint8_t*>(DefaultLoadPackedImage("moss", &w, &h, &l_nValue, &l_nFormat)));
     ASSERT_NE(l_pPacked, nullptr);
     EXPECT_EQ(Bytes(l_pPacked.get(), l_pPacked.get() + 4), (Bytes{0x34, 0x12, 0xCD, 0xAB}));
     EXPECT_EQ(w * 1000 + h * 100 + l_nValue * 10 + l_nFormat, 2173);
@@ -286,7 +294,9 @@ TEST_F(ImageLoaders, TruncatedAndLyingHeadersAreRefused)
     const std::string l_dds = CompressedImage(5, 2, 3, Ramp(40), 1.0f);
     const std::string l_4pc = PackedImage(2, 1, 0, 0, {1, 2});
     const std::string l_plt = PalettedImage(2, 1, {1, 0, 2, 0});
-    const auto Cut = [](const std::string& a_bytes, size_t a_nDrop) { return a_bytes.substr(0, a_bytes.size() - a_nDrop); };
+    const auto Cut = [](const std::string& a_bytes, size_t a_nDrop) {
+        return a_bytes.substr(0, a_bytes.size() - a_nDrop);
+    };
     const auto Patch16 = [](std::string a_bytes, size_t a_nAt, uint16_t a_nValue) {
         qdv::test::PutU16(a_bytes, a_nAt, a_nValue);
         return a_bytes;

@@ -25,16 +25,18 @@ TEST(ImageOps, CompressedChainsHalveToOneByOneAndDropLevels)
         uint64_t m_nTop, m_nChain;
     };
     const Case l_aCases[] = {
-        {1, 1, 4, 16, 16},              // one block
-        {5, 2, 3, 16, 32},              // 5x2 (2 blocks), 2x1, 1x1
-        {4, 4, 4, 16, 48},              // 4x4, 2x2, 1x1
-        {8, 1, 3, 16, 40},              // the short side stays 1: 8x1, 4x1, 2x1, 1x1
+        {1, 1, 4, 16, 16},  // one block
+        {5, 2, 3, 16, 32},  // 5x2 (2 blocks), 2x1, 1x1
+        {4, 4, 4, 16, 48},  // 4x4, 2x2, 1x1
+        {8, 1, 3, 16, 40},  // the short side stays 1: 8x1, 4x1, 2x1, 1x1
         {16, 8, 3, 64, 64 + 16 + 8 + 8 + 8},
         {0, 4, 4, 0, 0},
     };
     for (const Case& c : l_aCases) {
-        EXPECT_EQ(CompressedLevelSize(c.m_nWidth, c.m_nHeight, c.m_nBytesPerPixel), c.m_nTop) << c.m_nWidth << "x" << c.m_nHeight;
-        EXPECT_EQ(CompressedChainSize(c.m_nWidth, c.m_nHeight, c.m_nBytesPerPixel), c.m_nChain) << c.m_nWidth << "x" << c.m_nHeight;
+        EXPECT_EQ(CompressedLevelSize(c.m_nWidth, c.m_nHeight, c.m_nBytesPerPixel), c.m_nTop)
+            << c.m_nWidth << "x" << c.m_nHeight;
+        EXPECT_EQ(CompressedChainSize(c.m_nWidth, c.m_nHeight, c.m_nBytesPerPixel), c.m_nChain)
+            << c.m_nWidth << "x" << c.m_nHeight;
     }
 
     Bytes l_chain(32);
@@ -42,7 +44,8 @@ TEST(ImageOps, CompressedChainsHalveToOneByOneAndDropLevels)
         l_chain[i] = static_cast<uint8_t>(i);
     }
     EXPECT_EQ(Take(ExtractCompressedLevels(5, 2, 3, l_chain.data(), 0), 32), l_chain);
-    EXPECT_EQ(Take(ExtractCompressedLevels(5, 2, 3, l_chain.data(), 1), 16), Bytes(l_chain.begin() + 16, l_chain.end()));
+    EXPECT_EQ(Take(ExtractCompressedLevels(5, 2, 3, l_chain.data(), 1), 16),
+              Bytes(l_chain.begin() + 16, l_chain.end()));
     EXPECT_EQ(Take(ExtractCompressedLevels(5, 2, 3, l_chain.data(), 2), 8), Bytes(l_chain.begin() + 24, l_chain.end()));
     EXPECT_EQ(ExtractCompressedLevels(5, 2, 3, l_chain.data(), 3), nullptr);
     EXPECT_EQ(ExtractCompressedLevels(5, 2, 3, l_chain.data(), -1), nullptr);
@@ -65,7 +68,8 @@ TEST(ImageOps, HalvingAveragesBytesOrNibblesTruncated)
     };
     for (const Case& c : l_aCases) {
         const size_t l_nOut = size_t(c.m_nWidth / 2) * size_t(c.m_nHeight / 2) * size_t(c.m_nBytesPerPixel);
-        EXPECT_EQ(Take(HalveImage(c.m_nWidth, c.m_nHeight, c.m_nBytesPerPixel, c.m_in.data()), l_nOut), c.m_out) << c.m_pWhat;
+        EXPECT_EQ(Take(HalveImage(c.m_nWidth, c.m_nHeight, c.m_nBytesPerPixel, c.m_in.data()), l_nOut), c.m_out)
+            << c.m_pWhat;
     }
     const Bytes l_one = {7, 7, 7, 7, 7};
     EXPECT_EQ(HalveImage(1, 1, 4, l_one.data()), nullptr);  // nothing left
@@ -100,7 +104,8 @@ TEST(ImageOps, ResamplingWeighsTheCoveredAreaAndRoundsToNearest)
     };
     for (const Case& c : l_aCases) {
         const size_t l_nOut = size_t(c.m_nNewWidth) * size_t(c.m_nNewHeight);
-        EXPECT_EQ(Take(ResampleImage(c.m_in.data(), c.m_nWidth, c.m_nHeight, 1, c.m_nNewWidth, c.m_nNewHeight), l_nOut), c.m_out)
+        EXPECT_EQ(Take(ResampleImage(c.m_in.data(), c.m_nWidth, c.m_nHeight, 1, c.m_nNewWidth, c.m_nNewHeight), l_nOut),
+                  c.m_out)
             << c.m_pWhat;
     }
     // Channels stay apart.
@@ -188,7 +193,7 @@ TEST(ImageOps, BilinearSamplesWrapAndOctavesSumAroundTheMiddle)
         float x, y;
         int m_nValue;
     };
-    const Case l_aCases[] = {{0.0f, 0.0f, 0}, {0.5f, 0.0f, 50}, {1.5f, 0.0f, 50}, {-0.5f, 0.0f, 50},
+    const Case l_aCases[] = {{0.0f, 0.0f, 0},   {0.5f, 0.0f, 50}, {1.5f, 0.0f, 50}, {-0.5f, 0.0f, 50},
                              {0.0f, 0.5f, 100}, {1.0f, 1.0f, 50}, {0.5f, 0.5f, 87}, {2.0f, -2.0f, 0}};
     for (const Case& c : l_aCases) {
         EXPECT_EQ(SampleBilinear(l_image.data(), c.x, c.y, 2, 2), c.m_nValue) << c.x << "," << c.y;

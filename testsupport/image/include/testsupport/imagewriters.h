@@ -21,7 +21,8 @@ std::string JpegImage(int a_nWidth, int a_nHeight, int a_nComponents, const std:
 // 8-byte colour blocks for 3 bytes per pixel (four-colour mode, alpha ignored), 16-byte blocks of
 // an alpha part and a colour part for 4. Edge blocks repeat the last row and column. Pixels are
 // RGBA.
-std::vector<uint8_t> EncodeBlocks(int a_nWidth, int a_nHeight, int a_nBytesPerPixel, const std::vector<uint8_t>& a_rgba);
+std::vector<uint8_t> EncodeBlocks(int a_nWidth, int a_nHeight, int a_nBytesPerPixel,
+                                  const std::vector<uint8_t>& a_rgba);
 // The engine's compressed layout: the header (width, height, bytes per pixel, top-level size,
 // alpha value) and the whole level chain, every smaller level made by averaging 2 x 2 texels of
 // the one above (a side of 1 stays 1) and encoded with EncodeBlocks.
