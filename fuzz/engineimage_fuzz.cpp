@@ -33,6 +33,8 @@ std::string& ScratchFolder()
             std::abort();
         }
         s_sFolder = l_aTemplate;
+        // Every input's file is removed after it ran, so only the empty folder is left to go.
+        std::atexit([] { rmdir(ScratchFolder().c_str()); });
         qdv::path::SetInstallFolder(s_sFolder);
         SetLumErrorLogPath("/dev/null");
     }
