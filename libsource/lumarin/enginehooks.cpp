@@ -14,6 +14,7 @@ int s_nTextureMemoryBudget = 0;
 bool EngineLoadAnyTexture(const char* a_pName, bool a_bAllowCompressed, EngineLoadedTexture& r_texture)
 {
     r_texture = EngineLoadedTexture();
+    r_texture.m_bLoaderOwned = g_engineHooks.FreeTexture != nullptr;
     if (a_bAllowCompressed && g_engineHooks.LoadCompressedTexture != nullptr) {
         uint8_t l_nBytesPerPixel = 0;
         int l_nFourth = 0;
@@ -55,7 +56,9 @@ bool EngineLoadAnyTexture(const char* a_pName, bool a_bAllowCompressed, EngineLo
 
 void EngineFreeLoadedTexture(EngineLoadedTexture& r_texture)
 {
-    if (r_texture.m_pPixels != nullptr && g_engineHooks.FreeTexture != nullptr) {
+    if (r_texture.m_pPixels != nullptr && !r_texture.m_bLoaderOwned) {
+        delete[] static_cast<uint8_t*>(r_texture.m_pPixels);
+    } else if (r_texture.m_pPixels != nullptr && g_engineHooks.FreeTexture != nullptr) {
         g_engineHooks.FreeTexture(r_texture.m_pPixels, r_texture.m_nWidth, r_texture.m_nHeight,
                                   r_texture.m_nBytesPerPixel, r_texture.m_bCompressed);
     }

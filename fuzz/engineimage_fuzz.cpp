@@ -1,0 +1,173 @@
+// Feeds arbitrary bytes to the engine's default image readers as a file in a scratch installation
+// folder, then runs the pixel operations of texture loading and controllers on whatever image a
+// reader accepts: no crash and no read or write outside any buffer.
+//
+// The first byte picks the file (mod 5): 0 targa, 1 JPEG, 2 compressed, 3 packed, 4 paletted; the
+// rest is its content. Seeds (made with the fixture writers) are in fuzz/corpus/engineimage:
+//   mkdir -p build-fuzz/corpus-engineimage
+//   build-fuzz/fuzz/engineimage_fuzz -max_total_time=300 build-fuzz/corpus-engineimage fuzz/corpus/engineimage
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lumarin/imageloaders.h"
+#include "lumarin/imageops.h"
+#include "lumarin/lumerrorlog.h"
+#include "platform/path.h"
+
+namespace {
+
+volatile uint8_t g_nImageSink;
+
+std::string& ScratchFolder()
+{
+    static std::string s_sFolder;
+    if (s_sFolder.empty()) {
+        char l_aTemplate[] = "/tmp/engineimage_fuzz_XXXXXX";
+        if (mkdtemp(l_aTemplate) == nullptr) {
+            std::abort();
+        }
+        s_sFolder = l_aTemplate;
+        // Every input's file is removed after it ran, so only the empty folder is left to go.
+        std::atexit([] { rmdir(ScratchFolder().c_str()); });
+        qdv::path::SetInstallFolder(s_sFolder);
+        SetLumErrorLogPath("/dev/null");
+    }
+    return s_sFolder;
+}
+
+// libjpeg decodes a frame of any size its header claims, slowly; the reader's own cap is far above
+// what a fuzzing run can afford per input, so frames above 4 million pixels are left out here.
+bool ClaimsHugeJpeg(const uint8_t* a_pData, size_t a_nSize)
+{
+    for (size_t i = 0; i + 8 < a_nSize; ++i) {
+        if (a_pData[i] == 0xFF && a_pData[i + 1] >= 0xC0 && a_pData[i + 1] <= 0xCF && a_pData[i + 1] != 0xC4 &&
+            a_pData[i + 1] != 0xC8 && a_pData[i + 1] != 0xCC) {
+            const uint64_t l_nHeight = (uint64_t(a_pData[i + 5]) << 8) | a_pData[i + 6];
+            const uint64_t l_nWidth = (uint64_t(a_pData[i + 7]) << 8) | a_pData[i + 8];
+            if (l_nWidth * l_nHeight > (uint64_t{1} << 22)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void Touch(const uint8_t* a_pBytes, uint64_t a_nCount)
+{
+    uint8_t l_nSum = 0;
+    for (uint64_t i = 0; i < a_nCount; ++i) {
+        l_nSum = static_cast<uint8_t>(l_nSum + a_pBytes[i]);
+    }
+    g_nImageSink = l_nSum;
+}
+
+void TouchOwned(uint8_t* a_pBuffer, uint64_t a_nCount)
+{
+    std::unique_ptr<uint8_t[]> l_pOwned(a_pBuffer);
+    if (a_pBuffer != nullptr) {
+        Touch(a_pBuffer, a_nCount);
+    }
+}
+
+// The operations a texture applies to an uncompressed image it loaded.
+void RunOperations(uint8_t* a_pPixels, int w, int h, int b)
+{
+    const uint64_t l_nBytes = ImageByteCount(w, h, b);
+    Touch(a_pPixels, l_nBytes);
+    FlipRows(a_pPixels, w, h, b);
+    SwapRedBlue(a_pPixels, w, h, b);
+    g_nImageSink = static_cast<uint8_t>(MeanAlpha(a_pPixels, w, h, b) * 255.0f);
+    ApplyGamma(w, h, b, a_pPixels, 2.2f);
+    const float l_aColour[3] = {0.25f, 0.5f, 1.0f};
+    FlattenAlpha(a_pPixels, w, h, b, l_aColour);
+    TouchOwned(HalveImage(w, h, b, a_pPixels), ImageByteCount(w / 2, h / 2, b));
+    TouchOwned(CopyRect(a_pPixels, w, h, b, w / 2, h / 3, (w + 1) / 2, h / 2), ImageByteCount((w + 1) / 2, h / 2, b));
+    if (b == 4) {
+        TouchOwned(AverageBlocks(w, h, a_pPixels, 2), ImageByteCount(w / 2, h / 2, 4));
+    }
+    // The slower filters only on images of modest size.
+    if (l_nBytes <= (uint64_t{1} << 16)) {
+        Blur(a_pPixels, w, h, b);
+        const int l_nNewWidth = w / 3 + 1, l_nNewHeight = h * 2 / 3 + 1;
+        TouchOwned(ResampleImage(a_pPixels, w, h, b, l_nNewWidth, l_nNewHeight),
+                   ImageByteCount(l_nNewWidth, l_nNewHeight, b));
+        if (b == 1 && w == h) {
+            const uint8_t* l_apOctaves[1] = {a_pPixels};
+            g_nImageSink = SampleOctaves(l_apOctaves, 0.3f, -0.7f, w, 1, 1.0f);
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
+{
+    if (a_nSize < 1 || a_nSize > (1u << 20)) {
+        return 0;
+    }
+    static const char* const s_aExtensions[5] = {".tga", ".jpg", ".dds", ".4pc", ".plt"};
+    const int l_nKind = a_pData[0] % 5;
+    if (l_nKind == 1 && ClaimsHugeJpeg(a_pData + 1, a_nSize - 1)) {
+        return 0;
+    }
+    const std::string l_sPath = ScratchFolder() + "/img" + s_aExtensions[l_nKind];
+    std::FILE* l_pFile = std::fopen(l_sPath.c_str(), "wb");
+    if (l_pFile == nullptr || std::fwrite(a_pData + 1, 1, a_nSize - 1, l_pFile) != a_nSize - 1 ||
+        std::fclose(l_pFile) != 0) {
+        std::abort();
+    }
+    int w = 0, h = 0, b = 0, l_nValue = 0, l_nFormat = 0;
+    uint8_t l_nDepth = 0;
+    switch (l_nKind) {
+        case 0:
+        case 1: {
+            DefaultGetImageInfo("img", &w, &h, &b);
+            std::unique_ptr<uint8_t[]> l_pPixels(static_cast<uint8_t*>(DefaultLoadImage("img", &w, &h, &b)));
+            if (l_pPixels != nullptr) {
+                RunOperations(l_pPixels.get(), w, h, b);
+            }
+            break;
+        }
+        case 2: {
+            DefaultGetCompressedImageInfo("img", &w, &h, &l_nDepth, &l_nValue, &l_nFormat);
+            std::unique_ptr<uint8_t[]> l_pChain(
+                static_cast<uint8_t*>(DefaultLoadCompressedImage("img", &w, &h, &l_nDepth, &l_nValue, &l_nFormat)));
+            if (l_pChain != nullptr) {
+                Touch(l_pChain.get(), CompressedChainSize(w, h, l_nDepth));
+                TouchOwned(ExtractCompressedLevels(w, h, l_nDepth, l_pChain.get(), 1),
+                           CompressedChainSize(w, h, l_nDepth) - CompressedLevelSize(w, h, l_nDepth));
+            }
+            break;
+        }
+        case 3: {
+            DefaultGetPackedImageInfo("img", &w, &h, &l_nValue, &l_nFormat);
+            std::unique_ptr<uint8_t[]> l_pPixels(
+                static_cast<uint8_t*>(DefaultLoadPackedImage("img", &w, &h, &l_nValue, &l_nFormat)));
+            if (l_pPixels != nullptr) {
+                RunOperations(l_pPixels.get(), w, h, 2);
+            }
+            break;
+        }
+        default: {
+            std::unique_ptr<uint8_t[]> l_pIndex(
+                static_cast<uint8_t*>(DefaultLoadPalettedImage("img", &w, &h, &l_nValue)));
+            if (l_pIndex != nullptr) {
+                // A table of two rows and selections that reach past it: both must be safe.
+                static const std::vector<uint8_t> s_table(2 * 1024, 0x5A);
+                const int l_aRows[kMaxPaletteLayers] = {
+                    0, 1, 1, 0, 1, 0, 0, 1, 1, 1, 0, 0, 1, 0, static_cast<int>(l_nValue & 3)};
+                TouchOwned(ApplyPalette(l_pIndex.get(), w, h, s_table.data(), 2, l_aRows, (l_nValue >> 2) & 15),
+                           ImageByteCount(w, h, 4));
+            }
+            break;
+        }
+    }
+    std::remove(l_sPath.c_str());
+    return 0;
+}
