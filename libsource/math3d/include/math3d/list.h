@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
-#include <source_location>
 #include <utility>
 
 using LumAssertHook = void (*)(const char* a_pCondition, const char* a_pModule, int a_nLine);
@@ -42,11 +41,11 @@ inline void LumAssertFailed(const char* a_pCondition, const char* a_pModule, int
 }
 
 // Reports a_pCondition when a_bHolds is false; answers a_bHolds so callers can bail out.
-inline bool LumCheck(bool a_bHolds, const char* a_pCondition, const char* a_pModule,
-                     std::source_location a_where = std::source_location::current())
+// The line is the caller's (the compiler's builtin, which clang and gcc both give as a default).
+inline bool LumCheck(bool a_bHolds, const char* a_pCondition, const char* a_pModule, int a_nLine = __builtin_LINE())
 {
     if (!a_bHolds) {
-        LumAssertFailed(a_pCondition, a_pModule, static_cast<int>(a_where.line()));
+        LumAssertFailed(a_pCondition, a_pModule, a_nLine);
     }
     return a_bHolds;
 }
