@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "lumarin/maxtree.h"
+#include "lumarin/meshprep.h"
 #include "tavbase/tavreslog.h"
 
 namespace mdlnode_cpp {
@@ -52,8 +53,6 @@ void EmitterFinishReading(MdlNode* a_pNode)
 
 int TriggerReadLine(MdlNode*, char*) { return 1; }
 
-void FreePostProcessOf(MdlNodeTriMesh* a_pNode) { a_pNode->FreePostProcess(); }
-
 }  // namespace mdlnode_cpp
 
 // Slots in order: destroy contents, read line, finish reading, apply controllers, new node, new part,
@@ -90,21 +89,21 @@ const MdlNodeRoutines g_mdlNodeTriggerRoutines = {MdlNodeDestroyChildrenContents
                                                   nullptr,
                                                   nullptr};
 const MdlNodeRoutines g_mdlNodeTriMeshRoutines = {
-    MdlNodeDestroyChildrenContents,         nullptr, nullptr, nullptr,
-    mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>, nullptr, nullptr, mdlnode_cpp::FreePostProcessOf};
+    MdlNodeDestroyChildrenContents,         nullptr, MeshPrepare,  nullptr,
+    mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>, nullptr, WeldVertices, MeshRelease};
 const MdlNodeRoutines g_mdlNodeSkinRoutines = {
-    MdlNodeDestroyChildrenContents,      nullptr, nullptr, nullptr,
-    mdlnode_cpp::NewNodeOf<MdlNodeSkin>, nullptr, nullptr, mdlnode_cpp::FreePostProcessOf};
+    MdlNodeDestroyChildrenContents,      nullptr, SkinFinish, nullptr,
+    mdlnode_cpp::NewNodeOf<MdlNodeSkin>, nullptr, SkinWeld,   MeshRelease};
 const MdlNodeRoutines g_mdlNodeAnimMeshRoutines = {
-    MdlNodeDestroyChildrenContents,          nullptr, nullptr, nullptr,
-    mdlnode_cpp::NewNodeOf<MdlNodeAnimMesh>, nullptr, nullptr, mdlnode_cpp::FreePostProcessOf};
+    MdlNodeDestroyChildrenContents,          nullptr, AnimMeshFinish, nullptr,
+    mdlnode_cpp::NewNodeOf<MdlNodeAnimMesh>, nullptr, AnimMeshWeld,   AnimMeshRelease};
 // A dangly or aabb node's new node is a plain trimesh: it only ever reads one line of mesh text.
 const MdlNodeRoutines g_mdlNodeDanglyMeshRoutines = {
-    MdlNodeDestroyChildrenContents,         nullptr, nullptr, nullptr,
-    mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>, nullptr, nullptr, mdlnode_cpp::FreePostProcessOf};
+    MdlNodeDestroyChildrenContents,         nullptr, DanglyMeshFinish, nullptr,
+    mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>, nullptr, DanglyMeshWeld,   MeshRelease};
 const MdlNodeRoutines g_mdlNodeAABBRoutines = {
-    MdlNodeDestroyChildrenContents,         nullptr, nullptr, nullptr,
-    mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>, nullptr, nullptr, mdlnode_cpp::FreePostProcessOf};
+    MdlNodeDestroyChildrenContents,         nullptr, MeshPrepare,  nullptr,
+    mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>, nullptr, WeldVertices, MeshRelease};
 
 const MdlControllerName g_aEmitterControllers[39] = {
     {"blurlength", 204},  {"detonate", 228},       {"velocity", 192},
@@ -442,6 +441,8 @@ MdlNodeTriMesh::MdlNodeTriMesh(const char* a_pName) : MdlNode(a_pName)
 {
     m_pRoutines = &g_mdlNodeTriMeshRoutines;
     m_nFlags = kMdlNodeTriMesh;
+    // A new mesh starts without the mirror list of the mesh read before it.
+    MeshScratch().m_mirror.SetEmpty();
     mdlnode_cpp::CopyName(m_aTextureNames[0], "NULL", kTextureNameSize);
 }
 
