@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "lumarin/asciimodel.h"
 #include "lumarin/maxtree.h"
 #include "tavbase/tavreslog.h"
 
@@ -58,10 +59,10 @@ void FreePostProcessOf(MdlNodeTriMesh* a_pNode) { a_pNode->FreePostProcess(); }
 
 // Slots in order: destroy contents, read line, finish reading, apply controllers, new node, new part,
 // prepare, release.
-const MdlNodeRoutines g_mdlNodePlainRoutines = {MdlNodeDestroyChildrenContents,  nullptr, nullptr, nullptr,
-                                                mdlnode_cpp::NewNodeOf<MdlNode>, nullptr, nullptr, nullptr};
+const MdlNodeRoutines g_mdlNodePlainRoutines = {MdlNodeDestroyChildrenContents,  AsciiReadNodeLine, nullptr, nullptr,
+                                                mdlnode_cpp::NewNodeOf<MdlNode>, nullptr,           nullptr, nullptr};
 const MdlNodeRoutines g_mdlNodeLightRoutines = {mdlnode_cpp::LightDestroyContents,
-                                                nullptr,
+                                                AsciiReadLightLine,
                                                 mdlnode_cpp::LightFinishReading,
                                                 nullptr,
                                                 mdlnode_cpp::NewNodeOf<MdlNodeLight>,
@@ -69,18 +70,24 @@ const MdlNodeRoutines g_mdlNodeLightRoutines = {mdlnode_cpp::LightDestroyContent
                                                 nullptr,
                                                 nullptr};
 const MdlNodeRoutines g_mdlNodeEmitterRoutines = {MdlNodeDestroyChildrenContents,
-                                                  nullptr,
+                                                  AsciiReadEmitterLine,
                                                   mdlnode_cpp::EmitterFinishReading,
                                                   nullptr,
                                                   mdlnode_cpp::NewNodeOf<MdlNodeEmitter>,
                                                   nullptr,
                                                   nullptr,
                                                   nullptr};
-const MdlNodeRoutines g_mdlNodeCameraRoutines = {MdlNodeDestroyChildrenContents,        nullptr, nullptr, nullptr,
-                                                 mdlnode_cpp::NewNodeOf<MdlNodeCamera>, nullptr, nullptr, nullptr};
-const MdlNodeRoutines g_mdlNodeReferenceRoutines = {
-    MdlNodeDestroyChildrenContents,           nullptr, nullptr, nullptr,
-    mdlnode_cpp::NewNodeOf<MdlNodeReference>, nullptr, nullptr, nullptr};
+const MdlNodeRoutines g_mdlNodeCameraRoutines = {
+    MdlNodeDestroyChildrenContents,        AsciiReadNodeLine, nullptr, nullptr,
+    mdlnode_cpp::NewNodeOf<MdlNodeCamera>, nullptr,           nullptr, nullptr};
+const MdlNodeRoutines g_mdlNodeReferenceRoutines = {MdlNodeDestroyChildrenContents,
+                                                    AsciiReadReferenceLine,
+                                                    nullptr,
+                                                    nullptr,
+                                                    mdlnode_cpp::NewNodeOf<MdlNodeReference>,
+                                                    nullptr,
+                                                    nullptr,
+                                                    nullptr};
 const MdlNodeRoutines g_mdlNodeTriggerRoutines = {MdlNodeDestroyChildrenContents,
                                                   mdlnode_cpp::TriggerReadLine,
                                                   nullptr,
@@ -89,22 +96,37 @@ const MdlNodeRoutines g_mdlNodeTriggerRoutines = {MdlNodeDestroyChildrenContents
                                                   nullptr,
                                                   nullptr,
                                                   nullptr};
-const MdlNodeRoutines g_mdlNodeTriMeshRoutines = {
-    MdlNodeDestroyChildrenContents,         nullptr, nullptr, nullptr,
-    mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>, nullptr, nullptr, mdlnode_cpp::FreePostProcessOf};
+const MdlNodeRoutines g_mdlNodeTriMeshRoutines = {MdlNodeDestroyChildrenContents,
+                                                  AsciiReadTriMeshLine,
+                                                  nullptr,
+                                                  nullptr,
+                                                  mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>,
+                                                  nullptr,
+                                                  nullptr,
+                                                  mdlnode_cpp::FreePostProcessOf};
 const MdlNodeRoutines g_mdlNodeSkinRoutines = {
-    MdlNodeDestroyChildrenContents,      nullptr, nullptr, nullptr,
-    mdlnode_cpp::NewNodeOf<MdlNodeSkin>, nullptr, nullptr, mdlnode_cpp::FreePostProcessOf};
-const MdlNodeRoutines g_mdlNodeAnimMeshRoutines = {
-    MdlNodeDestroyChildrenContents,          nullptr, nullptr, nullptr,
-    mdlnode_cpp::NewNodeOf<MdlNodeAnimMesh>, nullptr, nullptr, mdlnode_cpp::FreePostProcessOf};
+    MdlNodeDestroyChildrenContents,      AsciiReadSkinLine, nullptr, nullptr,
+    mdlnode_cpp::NewNodeOf<MdlNodeSkin>, nullptr,           nullptr, mdlnode_cpp::FreePostProcessOf};
+const MdlNodeRoutines g_mdlNodeAnimMeshRoutines = {MdlNodeDestroyChildrenContents,
+                                                   AsciiReadAnimMeshLine,
+                                                   nullptr,
+                                                   nullptr,
+                                                   mdlnode_cpp::NewNodeOf<MdlNodeAnimMesh>,
+                                                   nullptr,
+                                                   nullptr,
+                                                   mdlnode_cpp::FreePostProcessOf};
 // A dangly or aabb node's new node is a plain trimesh: it only ever reads one line of mesh text.
-const MdlNodeRoutines g_mdlNodeDanglyMeshRoutines = {
-    MdlNodeDestroyChildrenContents,         nullptr, nullptr, nullptr,
-    mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>, nullptr, nullptr, mdlnode_cpp::FreePostProcessOf};
+const MdlNodeRoutines g_mdlNodeDanglyMeshRoutines = {MdlNodeDestroyChildrenContents,
+                                                     AsciiReadDanglyMeshLine,
+                                                     nullptr,
+                                                     nullptr,
+                                                     mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>,
+                                                     nullptr,
+                                                     nullptr,
+                                                     mdlnode_cpp::FreePostProcessOf};
 const MdlNodeRoutines g_mdlNodeAABBRoutines = {
-    MdlNodeDestroyChildrenContents,         nullptr, nullptr, nullptr,
-    mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>, nullptr, nullptr, mdlnode_cpp::FreePostProcessOf};
+    MdlNodeDestroyChildrenContents,         AsciiReadAABBLine, nullptr, nullptr,
+    mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>, nullptr,           nullptr, mdlnode_cpp::FreePostProcessOf};
 
 const MdlControllerName g_aEmitterControllers[39] = {
     {"blurlength", 204},  {"detonate", 228},       {"velocity", 192},
