@@ -47,8 +47,15 @@ class AsciiModel : public ::testing::Test {
 protected:
     void TearDown() override
     {
+        // Models that name a supermodel go first: freeing them lets go of the supermodel too.
         while (GetModelRegistry().Num() > 0) {
-            MaxTree::Delete(GetModelRegistry()[0]);
+            Model* l_pModel = GetModelRegistry()[0];
+            for (int32_t i = 0; i < GetModelRegistry().Num(); ++i) {
+                if (GetModelRegistry()[i]->m_pSuperModel != nullptr) {
+                    l_pModel = GetModelRegistry()[i];
+                }
+            }
+            MaxTree::Delete(l_pModel);
         }
         EXPECT_EQ(CountBatchSources(), 0);
         EXPECT_EQ(GetCurrentModel(), nullptr);
