@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lumarin/asciimodel.h"
 #include "lumarin/consolefunc.h"
 #include "tavbase/tavreslog.h"
 
@@ -97,8 +98,8 @@ int32_t UpperBound(const char* a_pName)
 }  // namespace maxtree_cpp
 
 const MaxTreeRoutines g_maxTreeRoutines = {maxtree_cpp::TreeDestroyContents, nullptr};
-const MaxTreeRoutines g_modelRoutines = {maxtree_cpp::ModelDestroyContents, nullptr};
-const MaxTreeRoutines g_animationRoutines = {maxtree_cpp::TreeDestroyContents, nullptr};
+const MaxTreeRoutines g_modelRoutines = {maxtree_cpp::ModelDestroyContents, AsciiReadModelLine};
+const MaxTreeRoutines g_animationRoutines = {maxtree_cpp::TreeDestroyContents, AsciiReadAnimationLine};
 
 MaxTree::MaxTree(const char* a_pName) : m_pRoutines(&g_maxTreeRoutines) { maxtree_cpp::CopyTreeName(m_aName, a_pName); }
 

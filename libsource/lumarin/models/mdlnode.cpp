@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "lumarin/asciimodel.h"
 #include "lumarin/maxtree.h"
 #include "lumarin/meshprep.h"
 #include "tavbase/tavreslog.h"
@@ -57,10 +58,10 @@ int TriggerReadLine(MdlNode*, char*) { return 1; }
 
 // Slots in order: destroy contents, read line, finish reading, apply controllers, new node, new part,
 // prepare, release.
-const MdlNodeRoutines g_mdlNodePlainRoutines = {MdlNodeDestroyChildrenContents,  nullptr, nullptr, nullptr,
-                                                mdlnode_cpp::NewNodeOf<MdlNode>, nullptr, nullptr, nullptr};
+const MdlNodeRoutines g_mdlNodePlainRoutines = {MdlNodeDestroyChildrenContents,  AsciiReadNodeLine, nullptr, nullptr,
+                                                mdlnode_cpp::NewNodeOf<MdlNode>, nullptr,           nullptr, nullptr};
 const MdlNodeRoutines g_mdlNodeLightRoutines = {mdlnode_cpp::LightDestroyContents,
-                                                nullptr,
+                                                AsciiReadLightLine,
                                                 mdlnode_cpp::LightFinishReading,
                                                 nullptr,
                                                 mdlnode_cpp::NewNodeOf<MdlNodeLight>,
@@ -68,18 +69,24 @@ const MdlNodeRoutines g_mdlNodeLightRoutines = {mdlnode_cpp::LightDestroyContent
                                                 nullptr,
                                                 nullptr};
 const MdlNodeRoutines g_mdlNodeEmitterRoutines = {MdlNodeDestroyChildrenContents,
-                                                  nullptr,
+                                                  AsciiReadEmitterLine,
                                                   mdlnode_cpp::EmitterFinishReading,
                                                   nullptr,
                                                   mdlnode_cpp::NewNodeOf<MdlNodeEmitter>,
                                                   nullptr,
                                                   nullptr,
                                                   nullptr};
-const MdlNodeRoutines g_mdlNodeCameraRoutines = {MdlNodeDestroyChildrenContents,        nullptr, nullptr, nullptr,
-                                                 mdlnode_cpp::NewNodeOf<MdlNodeCamera>, nullptr, nullptr, nullptr};
-const MdlNodeRoutines g_mdlNodeReferenceRoutines = {
-    MdlNodeDestroyChildrenContents,           nullptr, nullptr, nullptr,
-    mdlnode_cpp::NewNodeOf<MdlNodeReference>, nullptr, nullptr, nullptr};
+const MdlNodeRoutines g_mdlNodeCameraRoutines = {
+    MdlNodeDestroyChildrenContents,        AsciiReadNodeLine, nullptr, nullptr,
+    mdlnode_cpp::NewNodeOf<MdlNodeCamera>, nullptr,           nullptr, nullptr};
+const MdlNodeRoutines g_mdlNodeReferenceRoutines = {MdlNodeDestroyChildrenContents,
+                                                    AsciiReadReferenceLine,
+                                                    nullptr,
+                                                    nullptr,
+                                                    mdlnode_cpp::NewNodeOf<MdlNodeReference>,
+                                                    nullptr,
+                                                    nullptr,
+                                                    nullptr};
 const MdlNodeRoutines g_mdlNodeTriggerRoutines = {MdlNodeDestroyChildrenContents,
                                                   mdlnode_cpp::TriggerReadLine,
                                                   nullptr,
@@ -89,21 +96,21 @@ const MdlNodeRoutines g_mdlNodeTriggerRoutines = {MdlNodeDestroyChildrenContents
                                                   nullptr,
                                                   nullptr};
 const MdlNodeRoutines g_mdlNodeTriMeshRoutines = {
-    MdlNodeDestroyChildrenContents,         nullptr, MeshPrepare,  nullptr,
-    mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>, nullptr, WeldVertices, MeshRelease};
+    MdlNodeDestroyChildrenContents,         AsciiReadTriMeshLine, MeshPrepare,  nullptr,
+    mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>, nullptr,              WeldVertices, MeshRelease};
 const MdlNodeRoutines g_mdlNodeSkinRoutines = {
-    MdlNodeDestroyChildrenContents,      nullptr, SkinFinish, nullptr,
-    mdlnode_cpp::NewNodeOf<MdlNodeSkin>, nullptr, SkinWeld,   MeshRelease};
+    MdlNodeDestroyChildrenContents,      AsciiReadSkinLine, SkinFinish, nullptr,
+    mdlnode_cpp::NewNodeOf<MdlNodeSkin>, nullptr,           SkinWeld,   MeshRelease};
 const MdlNodeRoutines g_mdlNodeAnimMeshRoutines = {
-    MdlNodeDestroyChildrenContents,          nullptr, AnimMeshFinish, nullptr,
-    mdlnode_cpp::NewNodeOf<MdlNodeAnimMesh>, nullptr, AnimMeshWeld,   AnimMeshRelease};
+    MdlNodeDestroyChildrenContents,          AsciiReadAnimMeshLine, AnimMeshFinish, nullptr,
+    mdlnode_cpp::NewNodeOf<MdlNodeAnimMesh>, nullptr,               AnimMeshWeld,   AnimMeshRelease};
 // A dangly or aabb node's new node is a plain trimesh: it only ever reads one line of mesh text.
 const MdlNodeRoutines g_mdlNodeDanglyMeshRoutines = {
-    MdlNodeDestroyChildrenContents,         nullptr, DanglyMeshFinish, nullptr,
-    mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>, nullptr, DanglyMeshWeld,   MeshRelease};
+    MdlNodeDestroyChildrenContents,         AsciiReadDanglyMeshLine, DanglyMeshFinish, nullptr,
+    mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>, nullptr,                 DanglyMeshWeld,   MeshRelease};
 const MdlNodeRoutines g_mdlNodeAABBRoutines = {
-    MdlNodeDestroyChildrenContents,         nullptr, MeshPrepare,  nullptr,
-    mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>, nullptr, WeldVertices, MeshRelease};
+    MdlNodeDestroyChildrenContents,         AsciiReadAABBLine, MeshPrepare,  nullptr,
+    mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>, nullptr,           WeldVertices, MeshRelease};
 
 const MdlControllerName g_aEmitterControllers[39] = {
     {"blurlength", 204},  {"detonate", 228},       {"velocity", 192},
