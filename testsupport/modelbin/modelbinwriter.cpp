@@ -138,7 +138,8 @@ void ImageWriter::WriteMesh(uint32_t a_nAt, MdlNodeTriMesh* a_pMesh)
     Array(a_nAt + kMeshLeftoverIndices, a_pMesh->m_leftoverIndices.Num(), 4,
           [&](uint32_t a_n, int32_t i) { U32(a_n, a_pMesh->m_leftoverIndices[i]); });
     Array(a_nAt + kMeshIndexBuffers, a_pMesh->m_indexBuffers.Num(), 4, [&](uint32_t a_n, int32_t i) {
-        U32(a_n, Raw(a_pMesh->m_indexBuffers[i], static_cast<uint32_t>(a_pMesh->m_indexArrayLengths[i]) * kRawIndexSize));
+        const uint32_t l_nLength = static_cast<uint32_t>(a_pMesh->m_indexArrayLengths[i]);
+        U32(a_n, Raw(a_pMesh->m_indexBuffers[i], l_nLength * kRawIndexSize));
     });
     U32(a_nAt + kMeshLeftoverBuffer,
         Raw(a_pMesh->m_nLeftoverBuffer, static_cast<uint32_t>(a_pMesh->m_nLeftoverCount) * kRawIndexSize));
@@ -252,10 +253,11 @@ uint32_t ImageWriter::WriteNode(MdlNode* a_pNode, uint32_t a_nTree, uint32_t a_n
         case kMdlNodeSkin: {
             MdlNodeSkin* l_pSkin = a_pNode->AsSkin();
             WriteMesh(l_nAt, l_pSkin);
-            const uint32_t l_nVertices = static_cast<uint32_t>(l_pSkin->m_nVertexCount > 0 ? l_pSkin->m_nVertexCount : 0);
+            const uint32_t l_nVertices =
+                static_cast<uint32_t>(l_pSkin->m_nVertexCount > 0 ? l_pSkin->m_nVertexCount : 0);
             U32(l_nAt + kSkinWeightsRaw, Raw(l_pSkin->m_aSkinBuffers[0], l_nVertices * kRawWeightSize));
             U32(l_nAt + kSkinBoneIndicesRaw, Raw(l_pSkin->m_aSkinBuffers[1], l_nVertices * kRawBoneIndexSize));
-            Array(l_nAt + kSkinVertexWeights, l_pSkin->m_weights.Num(), kVertexWeightSize, [&](uint32_t a_n, int32_t i) {
+            auto l_weight = [&](uint32_t a_n, int32_t i) {
                 const SkinVertexWeight& r_weight = l_pSkin->m_weights[i];
                 for (uint32_t k = 0; k < SkinVertexWeight::kBones; ++k) {
                     Text(a_n + k * MdlNode::kNameSize, r_weight.m_aBoneNames[k], MdlNode::kNameSize);
@@ -264,7 +266,8 @@ uint32_t ImageWriter::WriteNode(MdlNode* a_pNode, uint32_t a_nTree, uint32_t a_n
                 U32(a_n + 144, static_cast<uint32_t>(r_weight.m_aBoneIndices[0]));
                 U32(a_n + 148, static_cast<uint32_t>(r_weight.m_aBoneIndices[1]));
                 U32(a_n + 152, static_cast<uint32_t>(r_weight.m_nPairs));
-            });
+            };
+            Array(l_nAt + kSkinVertexWeights, l_pSkin->m_weights.Num(), kVertexWeightSize, l_weight);
             Array(l_nAt + kSkinBoneOrientations, l_pSkin->m_boneRefInvOrientations.Num(), 16,
                   [&](uint32_t a_n, int32_t i) {
                       const Quaternion& r_q = l_pSkin->m_boneRefInvOrientations[i];

@@ -297,7 +297,8 @@ bool ImageReader::ReadMesh(uint32_t a_nAt, MdlNodeTriMesh* a_pMesh)
     }
 
     // Index lengths first: the index arrays and buffers take their lengths from them.
-    if (!ReadList(a_nAt + kMeshIndexCounts, 4, a_pMesh->m_indexArrayLengths, [this](uint32_t a_n) { return I32(a_n); })) {
+    auto l_int = [this](uint32_t a_n) { return I32(a_n); };
+    if (!ReadList(a_nAt + kMeshIndexCounts, 4, a_pMesh->m_indexArrayLengths, l_int)) {
         return false;
     }
     const int32_t l_nLengths = a_pMesh->m_indexArrayLengths.Num();
@@ -333,7 +334,8 @@ bool ImageReader::ReadMesh(uint32_t a_nAt, MdlNodeTriMesh* a_pMesh)
             return Fail("index array list that cannot grow", l_nArrays);
         }
     }
-    if (!ReadList(a_nAt + kMeshLeftoverIndices, 4, a_pMesh->m_leftoverIndices, [this](uint32_t a_n) { return U32(a_n); })) {
+    auto l_unsigned = [this](uint32_t a_n) { return U32(a_n); };
+    if (!ReadList(a_nAt + kMeshLeftoverIndices, 4, a_pMesh->m_leftoverIndices, l_unsigned)) {
         return false;
     }
     for (int32_t i = 0; i < a_pMesh->m_leftoverIndices.Num(); ++i) {
@@ -420,7 +422,9 @@ bool ImageReader::ReadSkin(uint32_t a_nAt, MdlNodeSkin* a_pSkin)
         l_weight.m_nPairs = I32(a_n + 152);
         return l_weight;
     };
-    auto l_quaternion = [this](uint32_t a_n) { return Quaternion{F32(a_n), F32(a_n + 4), F32(a_n + 8), F32(a_n + 12)}; };
+    auto l_quaternion = [this](uint32_t a_n) {
+        return Quaternion{F32(a_n), F32(a_n + 4), F32(a_n + 8), F32(a_n + 12)};
+    };
     return ReadList(a_nAt + kSkinVertexWeights, kVertexWeightSize, a_pSkin->m_weights, l_weight) && l_bNames &&
            ReadList(a_nAt + kSkinBoneOrientations, 16, a_pSkin->m_boneRefInvOrientations, l_quaternion) &&
            ReadList(a_nAt + kSkinBonePositions, 12, a_pSkin->m_boneRefInvPositions,
@@ -530,7 +534,8 @@ MdlNode* ImageReader::ReadNode(uint32_t a_nOffset, MaxTree* a_pTree, uint32_t a_
 
     uint32_t l_nControllers;
     int32_t l_nControllerCount;
-    if (!ReadList(a_nOffset + kNodeControllerData, 4, l_pNode->m_controllerData, [this](uint32_t a_n) { return F32(a_n); }) ||
+    auto l_float = [this](uint32_t a_n) { return F32(a_n); };
+    if (!ReadList(a_nOffset + kNodeControllerData, 4, l_pNode->m_controllerData, l_float) ||
         !Array(a_nOffset + kNodeControllers, kControllerSize, l_nControllers, l_nControllerCount)) {
         return nullptr;
     }
@@ -585,7 +590,9 @@ MdlNode* ImageReader::ReadNode(uint32_t a_nOffset, MaxTree* a_pTree, uint32_t a_
             break;
         }
         case kMdlNodeTriMesh: l_bRead = ReadMesh(a_nOffset, l_pNode->AsTriMesh()); break;
-        case kMdlNodeSkin: l_bRead = ReadMesh(a_nOffset, l_pNode->AsTriMesh()) && ReadSkin(a_nOffset, l_pNode->AsSkin()); break;
+        case kMdlNodeSkin:
+            l_bRead = ReadMesh(a_nOffset, l_pNode->AsTriMesh()) && ReadSkin(a_nOffset, l_pNode->AsSkin());
+            break;
         case kMdlNodeAnimMesh:
             l_bRead = ReadAnimMesh(a_nOffset, l_pNode->AsAnimMesh()) && ReadMesh(a_nOffset, l_pNode->AsTriMesh());
             break;
@@ -737,7 +744,8 @@ bool IsCompiledModelImage(const uint8_t* a_pData, size_t a_nSize)
 Model* ReadCompiledModel(const uint8_t* a_pData, size_t a_nSize, uintptr_t a_nSource, SuperModelFinder a_pFindSuper)
 {
     if (a_pData == nullptr || a_nSize < kHeaderSize || a_pData[0] != 0) {
-        TavResLog("Compiled model: %zu bytes without a compiled model header, refused", a_pData != nullptr ? a_nSize : 0);
+        TavResLog("Compiled model: %zu bytes without a compiled model header, refused",
+                  a_pData != nullptr ? a_nSize : 0);
         return nullptr;
     }
     const uint32_t l_nSizeA = compiledmodel_cpp::GetU32(a_pData + 4);

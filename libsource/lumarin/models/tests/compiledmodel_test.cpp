@@ -21,9 +21,15 @@ using qdv::test::PutU32;
 
 // Field helpers on an image: positions are model-block offsets.
 uint32_t At(const std::string& a_image, uint32_t a_nOffset) { return GetU32(a_image, kHeaderSize + a_nOffset); }
-void Put(std::string& r_image, uint32_t a_nOffset, uint32_t a_nValue) { PutU32(r_image, kHeaderSize + a_nOffset, a_nValue); }
+void Put(std::string& r_image, uint32_t a_nOffset, uint32_t a_nValue)
+{
+    PutU32(r_image, kHeaderSize + a_nOffset, a_nValue);
+}
 // The first child record of the node record.
-uint32_t FirstChild(const std::string& a_image, uint32_t a_nNode) { return At(a_image, At(a_image, a_nNode + kNodeChildren)); }
+uint32_t FirstChild(const std::string& a_image, uint32_t a_nNode)
+{
+    return At(a_image, At(a_image, a_nNode + kNodeChildren));
+}
 
 Model* Read(const std::string& a_image, SuperModelFinder a_pFind = nullptr)
 {
@@ -271,12 +277,17 @@ TEST_F(CompiledModelTest, DamagedImagesAreRefusedWithALogLine)
          },
          "face corner past the vertices"},
         {"negative vertex count",
-         [](std::string& r, uint32_t, uint32_t a_nMesh) { qdv::test::PutU16(r, kHeaderSize + a_nMesh + kMeshVertexCount, 0x8000); },
+         [](std::string& r, uint32_t, uint32_t a_nMesh) {
+             qdv::test::PutU16(r, kHeaderSize + a_nMesh + kMeshVertexCount, 0x8000);
+         },
          "negative vertex count"},
-        {"positions past B", [](std::string& r, uint32_t, uint32_t a_nMesh) { Put(r, a_nMesh + kMeshPositions, GetU32(r, 8) - 4); },
+        {"positions past B",
+         [](std::string& r, uint32_t, uint32_t a_nMesh) { Put(r, a_nMesh + kMeshPositions, GetU32(r, 8) - 4); },
          "raw array past the raw block"},
         {"vertex count past B",
-         [](std::string& r, uint32_t, uint32_t a_nMesh) { qdv::test::PutU16(r, kHeaderSize + a_nMesh + kMeshVertexCount, 30000); },
+         [](std::string& r, uint32_t, uint32_t a_nMesh) {
+             qdv::test::PutU16(r, kHeaderSize + a_nMesh + kMeshVertexCount, 30000);
+         },
          "raw array past the raw block"},
         {"index array longer than A",
          [](std::string& r, uint32_t, uint32_t a_nMesh) { Put(r, At(r, a_nMesh + kMeshIndexCounts), 0x7FFFFFFFu); },

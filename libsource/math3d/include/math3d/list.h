@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
-#include <source_location>
 #include <utility>
 
 using LumAssertHook = void (*)(const char* a_pCondition, const char* a_pModule, int a_nLine);
@@ -41,12 +40,12 @@ inline void LumAssertFailed(const char* a_pCondition, const char* a_pModule, int
     }
 }
 
-// Reports a_pCondition when a_bHolds is false; answers a_bHolds so callers can bail out.
-inline bool LumCheck(bool a_bHolds, const char* a_pCondition, const char* a_pModule,
-                     std::source_location a_where = std::source_location::current())
+// Reports a_pCondition when a_bHolds is false; answers a_bHolds so callers can bail out. The line
+// comes from the builtin both compilers have: clang 14's library lacks std::source_location.
+inline bool LumCheck(bool a_bHolds, const char* a_pCondition, const char* a_pModule, int a_nLine = __builtin_LINE())
 {
     if (!a_bHolds) {
-        LumAssertFailed(a_pCondition, a_pModule, static_cast<int>(a_where.line()));
+        LumAssertFailed(a_pCondition, a_pModule, a_nLine);
     }
     return a_bHolds;
 }
