@@ -99,6 +99,7 @@ typedef void (*QDVPFNFREEMEMORYNVPROC)(void* pointer);
     C(glFogi)                                                                                     \
     C(glGenTextures)                                                                              \
     C(glDeleteTextures)                                                                           \
+    C(glIsTexture)                                                                                \
     C(glBindTexture)                                                                              \
     C(glTexImage2D)                                                                               \
     C(glTexSubImage2D)                                                                            \
