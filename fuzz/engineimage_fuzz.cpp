@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the engine's default image readers as a file in a scratch installation
 // folder, then runs the pixel operations of texture loading and controllers on whatever image a
-// reader accepts: no crash and no read or write outside any buffer.
+// reader accepts: no crash and no read or write outside any buffer. Every input is also read as the
+// texture-info text of a texture (its keywords, lists in their three forms, raw blocks).
 //
 // The first byte picks the file (mod 5): 0 targa, 1 JPEG, 2 compressed, 3 packed, 4 paletted; the
 // rest is its content. Seeds (made with the fixture writers) are in fuzz/corpus/engineimage:
@@ -8,6 +9,7 @@
 //   build-fuzz/fuzz/engineimage_fuzz -max_total_time=300 build-fuzz/corpus-engineimage fuzz/corpus/engineimage
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include "lumarin/imageloaders.h"
 #include "lumarin/imageops.h"
 #include "lumarin/lumerrorlog.h"
+#include "lumarin/texture.h"
 #include "platform/path.h"
 
 namespace {
@@ -104,6 +107,40 @@ void RunOperations(uint8_t* a_pPixels, int w, int h, int b)
     }
 }
 
+// The bytes as the texture-info text of a texture, then line by line on the same texture.
+void RunTextureInfo(const uint8_t* a_pData, size_t a_nSize)
+{
+    const std::string l_sPath = ScratchFolder() + "/info.txi";
+    std::FILE* l_pFile = std::fopen(l_sPath.c_str(), "wb");
+    if (l_pFile == nullptr || std::fwrite(a_pData, 1, a_nSize, l_pFile) != a_nSize || std::fclose(l_pFile) != 0) {
+        std::abort();
+    }
+    CLumTexture* l_pHandle = GetTexture("info", nullptr);
+    if (l_pHandle == nullptr) {
+        std::abort();
+    }
+    const std::string l_sText(reinterpret_cast<const char*>(a_pData), a_nSize);
+    size_t l_nStart = 0;
+    while (l_nStart < l_sText.size()) {
+        const size_t l_nEnd = std::min(l_sText.find('\n', l_nStart), l_sText.size());
+        ApplyTextureInfoLine(l_pHandle, l_sText.substr(l_nStart, l_nEnd - l_nStart).c_str());
+        l_nStart = l_nEnd + 1;
+    }
+    if (CLumFontInfo* l_pInfo = l_pHandle->GetFontInfo()) {
+        Touch(reinterpret_cast<const uint8_t*>(l_pInfo->upperleftcoords.Data()),
+              uint64_t(l_pInfo->upperleftcoords.Num()) * sizeof(Vector));
+        Touch(reinterpret_cast<const uint8_t*>(l_pInfo->dbmapping.Data()),
+              uint64_t(l_pInfo->dbmapping.Num()) * sizeof(int32_t));
+    }
+    l_pHandle->Bind(0);
+    CLumTexture::Release(l_pHandle);
+    std::remove(l_sPath.c_str());
+    // The last handle takes its basic texture along: nothing may stay registered.
+    if (GetTextureRegistry().Num() != 0) {
+        std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
@@ -169,5 +206,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
         }
     }
     std::remove(l_sPath.c_str());
+    RunTextureInfo(a_pData, a_nSize);
     return 0;
 }

@@ -35,28 +35,28 @@ class CLumTextureBasic;
 // Font metrics that a texture-info text carries for a bitmap font.
 class CLumFontInfo {
 public:
-  // Applies one texture-info line when its keyword is a font keyword; list
-  // lines read their elements from a_pSource (null: the innermost text source).
-  // True when the keyword was one.
-  bool ParseLine(const char *a_pLine, OpenResource *a_pSource = nullptr);
+    // Applies one texture-info line when its keyword is a font keyword; list
+    // lines read their elements from a_pSource (null: the innermost text source).
+    // True when the keyword was one.
+    bool ParseLine(const char* a_pLine, OpenResource* a_pSource = nullptr);
 
-  int32_t numchars = 0;
-  float fontheight = 0.0f;
-  float baselineheight = 0.0f;
-  float texturewidth = 0.0f;
-  float spacingR = 0.0f;
-  float spacingB = 0.0f;
-  float caretindent = 0.0f;
-  List<Vector> upperleftcoords;
-  List<Vector> lowerrightcoords;
-  int32_t isdoublebyte = 0;
-  float fontwidth = 0.0f;
-  int32_t numcharspersheet = 0;
-  // No keyword sets it; kept so the record keeps its shape.
-  int32_t reserved = 0;
-  int32_t rows = 0;
-  int32_t cols = 0;
-  List<int32_t> dbmapping;
+    int32_t numchars = 0;
+    float fontheight = 0.0f;
+    float baselineheight = 0.0f;
+    float texturewidth = 0.0f;
+    float spacingR = 0.0f;
+    float spacingB = 0.0f;
+    float caretindent = 0.0f;
+    List<Vector> upperleftcoords;
+    List<Vector> lowerrightcoords;
+    int32_t isdoublebyte = 0;
+    float fontwidth = 0.0f;
+    int32_t numcharspersheet = 0;
+    // No keyword sets it; kept so the record keeps its shape.
+    int32_t reserved = 0;
+    int32_t rows = 0;
+    int32_t cols = 0;
+    List<int32_t> dbmapping;
 };
 
 // The controller a texture-info "proceduretype" line gives a texture. Only its
@@ -64,258 +64,248 @@ public:
 // controllers' own code.
 class TextureController {
 public:
-  enum class Kind { kWater, kLife, kPerlin, kTovrin, kWave, kCycle };
+    enum class Kind { kWater, kLife, kPerlin, kTovrin, kWave, kCycle };
 
-  TextureController(CLumTextureBasic *a_pOwner, Kind a_kind)
-      : m_pOwner(a_pOwner), m_kind(a_kind) {}
+    TextureController(CLumTextureBasic* a_pOwner, Kind a_kind) : m_pOwner(a_pOwner), m_kind(a_kind) {}
 
-  Kind GetKind() const { return m_kind; }
-  CLumTextureBasic *GetOwner() const { return m_pOwner; }
+    Kind GetKind() const { return m_kind; }
+    CLumTextureBasic* GetOwner() const { return m_pOwner; }
 
-  // 1: the controller displaces the texture's pixels; 0: it does not.
-  int32_t m_nDistort = 1;
+    // 1: the controller displaces the texture's pixels; 0: it does not.
+    int32_t m_nDistort = 1;
 
 private:
-  CLumTextureBasic *m_pOwner;
-  Kind m_kind;
+    CLumTextureBasic* m_pOwner;
+    Kind m_kind;
 };
 
 class CLumTexture : public SafePointerList<CLumTexture> {
 public:
-  static constexpr int kNameSize = 32;
+    static constexpr int kNameSize = 32;
 
-  CLumTexture() = default;
-  // Sets the target to null and releases the former target.
-  virtual ~CLumTexture();
-  CLumTexture(const CLumTexture &) = delete;
-  CLumTexture &operator=(const CLumTexture &) = delete;
+    CLumTexture() = default;
+    // Sets the target to null and releases the former target.
+    virtual ~CLumTexture();
+    CLumTexture(const CLumTexture&) = delete;
+    CLumTexture& operator=(const CLumTexture&) = delete;
 
-  // Itself for a basic texture; null for a handle.
-  virtual CLumTextureBasic *AsBasic() { return nullptr; }
-  // The target, or the object itself when it has none.
-  CLumTexture *Resolve() {
-    return target.Get() != nullptr ? target.Get() : this;
-  }
-  // The basic texture the handle resolves to; null without one.
-  CLumTextureBasic *Basic() { return Resolve()->AsBasic(); }
+    // Itself for a basic texture; null for a handle.
+    virtual CLumTextureBasic* AsBasic() { return nullptr; }
+    // The target, or the object itself when it has none.
+    CLumTexture* Resolve() { return target.Get() != nullptr ? target.Get() : this; }
+    // The basic texture the handle resolves to; null without one.
+    CLumTextureBasic* Basic() { return Resolve()->AsBasic(); }
 
-  bool IsCubeMap();
-  // True without a basic texture, except for the empty texture.
-  bool IsMissing();
-  bool IsDiffuseBumpMap();
-  bool IsSpecularBumpMap();
-  // The bump-map flag of a one-byte image.
-  bool IsBumpMap();
-  bool UsesGlobalAlpha();
-  bool IsLoaded();
-  bool IsEnvironmentMapped();
-  bool HasController();
-  // Switch the controller's distortion off or on; false without a controller.
-  bool DisableDistortion();
-  bool EnableDistortion();
-  CLumFontInfo *GetFontInfo();
-  uint8_t *GetPixels();
-  // The texture name of the resolved basic texture; null without one.
-  const char *GetName();
-  int32_t GetWidth();
-  int32_t GetHeight();
-  int32_t GetBytesPerPixel();
-  int32_t GetNumX();
-  int32_t GetNumY();
-  int32_t GetClamp();
-  int32_t GetCompressedSize();
-  bool GetMipmap();
-  bool GetFilter();
-  bool GetMapTexelsToPixels();
-  float GetBumpMapScaling();
-  float GetBumpIntensity();
-  Vector GetSpecularColor();
-  // 7 (DXT1) without a basic texture.
-  uint8_t GetCompressedFormat();
-  // Makes the tile's GL name current; a tile outside numx x numy or a texture
-  // without GL names is ignored.
-  void SelectTile(int32_t a_nTile);
-  // Basic: hands the pixels back (to the loader when it owns them) and clears
-  // them; a handle forwards to its basic texture.
-  virtual void ReleasePixels();
-  // Binds the texture's current GL name (a_nTile >= 0 selects that tile first);
-  // the empty texture binds name 0.
-  void Bind(int32_t a_nTile = -1);
-  // Moves the basic texture from the secondary into the primary pool.
-  void Promote();
-  // A handle lets go of its basic texture and takes the one its name finds or
-  // makes, so the texture-info text is read again. Nothing on a basic texture
-  // itself.
-  void Reload();
+    bool IsCubeMap();
+    // True without a basic texture, except for the empty texture.
+    bool IsMissing();
+    bool IsDiffuseBumpMap();
+    bool IsSpecularBumpMap();
+    // The bump-map flag of a one-byte image.
+    bool IsBumpMap();
+    bool UsesGlobalAlpha();
+    bool IsLoaded();
+    bool IsEnvironmentMapped();
+    bool HasController();
+    // Switch the controller's distortion off or on; false without a controller.
+    bool DisableDistortion();
+    bool EnableDistortion();
+    CLumFontInfo* GetFontInfo();
+    uint8_t* GetPixels();
+    // The texture name of the resolved basic texture; null without one.
+    const char* GetName();
+    int32_t GetWidth();
+    int32_t GetHeight();
+    int32_t GetBytesPerPixel();
+    int32_t GetNumX();
+    int32_t GetNumY();
+    int32_t GetClamp();
+    int32_t GetCompressedSize();
+    bool GetMipmap();
+    bool GetFilter();
+    bool GetMapTexelsToPixels();
+    float GetBumpMapScaling();
+    float GetBumpIntensity();
+    Vector GetSpecularColor();
+    // 7 (DXT1) without a basic texture.
+    uint8_t GetCompressedFormat();
+    // Makes the tile's GL name current; a tile outside numx x numy or a texture
+    // without GL names is ignored.
+    void SelectTile(int32_t a_nTile);
+    // Basic: hands the pixels back (to the loader when it owns them) and clears
+    // them; a handle forwards to its basic texture.
+    virtual void ReleasePixels();
+    // Binds the texture's current GL name (a_nTile >= 0 selects that tile first);
+    // the empty texture binds name 0.
+    void Bind(int32_t a_nTile = -1);
+    // Moves the basic texture from the secondary into the primary pool.
+    void Promote();
+    // A handle lets go of its basic texture and takes the one its name finds or
+    // makes, so the texture-info text is read again. Nothing on a basic texture
+    // itself.
+    void Reload();
 
-  // Destroys the texture unless it is null or safe pointers still aim at it.
-  static void Release(CLumTexture *a_pTexture);
+    // Destroys the texture unless it is null or safe pointers still aim at it.
+    static void Release(CLumTexture* a_pTexture);
 
-  SafePointer<CLumTexture> target;
+    SafePointer<CLumTexture> target;
 };
 
 class CLumTextureBasic : public CLumTexture {
 public:
-  static constexpr int kSourceNameSize = 33;
-  static constexpr int kPaletteEntries = 256;
-  static constexpr int kMaxPaletteCount = 15;
+    static constexpr int kSourceNameSize = 33;
+    static constexpr int kPaletteEntries = 256;
+    static constexpr int kMaxPaletteCount = 15;
 
-  // Copies the name (the source when the name is null) and the source (the name
-  // when empty), computes the hash and registers the texture. Callers check the
-  // names first (FindOrCreate- Texture does); a name too long for its field is
-  // cut here.
-  CLumTextureBasic(const char *a_pName, const char *a_pSource);
-  // Frees the font info, palette selection and controller, deletes the GL
-  // names, releases the pixels, leaves the registry, its pool and the pending
-  // list.
-  ~CLumTextureBasic() override;
+    // Copies the name (the source when the name is null) and the source (the name
+    // when empty), computes the hash and registers the texture. Callers check the
+    // names first (FindOrCreate- Texture does); a name too long for its field is
+    // cut here.
+    CLumTextureBasic(const char* a_pName, const char* a_pSource);
+    // Frees the font info, palette selection and controller, deletes the GL
+    // names, releases the pixels, leaves the registry, its pool and the pending
+    // list.
+    ~CLumTextureBasic() override;
 
-  CLumTextureBasic *AsBasic() override { return this; }
-  void ReleasePixels() override;
+    CLumTextureBasic* AsBasic() override { return this; }
+    void ReleasePixels() override;
 
-  const char *GetTextureName() const { return m_aName; }
-  const char *GetSourceName() const { return m_aSourceName; }
-  uint16_t GetHash() const { return m_nHash; }
-  // Cut to its field; the caller re-registers (the hash changes).
-  void SetSourceName(const char *a_pSource);
+    const char* GetTextureName() const { return m_aName; }
+    const char* GetSourceName() const { return m_aSourceName; }
+    uint16_t GetHash() const { return m_nHash; }
+    // Cut to its field; the caller re-registers (the hash changes).
+    void SetSourceName(const char* a_pSource);
 
-  // Reads the texture-info text of the resource (".txi") line by line; without
-  // any font coordinates or double-byte mapping the font info is dropped
-  // afterwards. False when no text opens (the font info then stays).
-  bool ReadTextureInfo(const char *a_pResource);
-  // Applies one texture-info line; list lines read their elements from
-  // a_pSource (null: the innermost text source).
-  void ParseTextureInfoLine(const char *a_pLine,
-                            OpenResource *a_pSource = nullptr);
-  // Takes the first a_nCount values (0 to 15) as the selection and zeroes the
-  // rest.
-  void SetPaletteSelection(const int32_t *a_pValues, int32_t a_nCount);
-  void ComputeHash();
-  // Inserts after every entry of lower or equal hash and appends to the pool.
-  void Register();
-  void Unregister();
-  // Drops the pixels and GL names; the requested level goes back to the
-  // downsample minimum.
-  void Unload();
-  // Reads and uploads the image. Until the image upload exists it only marks
-  // the texture loaded (missing without a controller).
-  void Load();
+    // Reads the texture-info text of the resource (".txi") line by line; without
+    // any font coordinates or double-byte mapping the font info is dropped
+    // afterwards. False when no text opens (the font info then stays).
+    bool ReadTextureInfo(const char* a_pResource);
+    // Applies one texture-info line; list lines read their elements from
+    // a_pSource (null: the innermost text source).
+    void ParseTextureInfoLine(const char* a_pLine, OpenResource* a_pSource = nullptr);
+    // Takes the first a_nCount values (0 to 15) as the selection and zeroes the
+    // rest.
+    void SetPaletteSelection(const int32_t* a_pValues, int32_t a_nCount);
+    void ComputeHash();
+    // Inserts after every entry of lower or equal hash and appends to the pool.
+    void Register();
+    void Unregister();
+    // Drops the pixels and GL names; the requested level goes back to the
+    // downsample minimum.
+    void Unload();
+    // Reads and uploads the image. Until the image upload exists it only marks
+    // the texture loaded (missing without a controller).
+    void Load();
 
-  float m_fBumpMapScaling = 1.0f;
-  float m_fBumpIntensity = 1.0f;
-  float m_fAlphaMean = -1.0f;
-  float m_fGamma = 1.0f;
-  TextureController *m_pController = nullptr;
-  CLumFontInfo *m_pFontInfo = nullptr;
-  int32_t *m_pPaletteSelection = nullptr;
-  // numx x numy names, one per tile.
-  int32_t *m_pGLNames = nullptr;
-  uint8_t *m_pPixels = nullptr;
-  Vector m_specularColor{1.0f, 1.0f, 1.0f};
-  int32_t m_nCurrentGLName = 0;
-  int32_t m_nCompressedSize = 0;
-  int32_t m_nWidth = 2;
-  int32_t m_nHeight = 2;
-  int32_t m_nBytesPerPixel = 0;
-  uint8_t m_nCompressedFormat = 7;
-  int16_t m_nDownsampleMax = 15;
-  int16_t m_nDownsampleMin = 0;
-  int16_t m_nRequestedLevel = 0;
-  int16_t m_nAppliedLevel = 0;
-  int16_t m_nClamp = 0;
-  int16_t m_nNumX = 1;
-  int16_t m_nNumY = 1;
-  int16_t m_nFileRange = 0;
-  int16_t m_nDefaultWidth = 2;
-  int16_t m_nDefaultHeight = 2;
-  int16_t m_nPaletteCount = 0;
-  bool m_bTemporary = false;
-  bool m_bSecondary = false;
-  bool m_bIsBumpMap = false;
-  bool m_bIsDiffuseBumpMap = true;
-  bool m_bIsSpecularBumpMap = true;
-  bool m_bIsEnvironmentMapped = false;
-  bool m_bCube = false;
-  bool m_bMipmap = true;
-  bool m_bFilter = true;
-  bool m_bUseGlobalAlpha = false;
-  bool m_bMapTexelsToPixels = false;
-  bool m_bLoaded = false;
-  bool m_bMissing = false;
-  bool m_bNormalisationCube = false;
-  bool m_bLoaderOwned = false;
-  bool m_bSizeDirty = true;
-  int32_t m_nMemorySize = -1;
+    float m_fBumpMapScaling = 1.0f;
+    float m_fBumpIntensity = 1.0f;
+    float m_fAlphaMean = -1.0f;
+    float m_fGamma = 1.0f;
+    TextureController* m_pController = nullptr;
+    CLumFontInfo* m_pFontInfo = nullptr;
+    int32_t* m_pPaletteSelection = nullptr;
+    // numx x numy names, one per tile.
+    int32_t* m_pGLNames = nullptr;
+    uint8_t* m_pPixels = nullptr;
+    Vector m_specularColor{1.0f, 1.0f, 1.0f};
+    int32_t m_nCurrentGLName = 0;
+    int32_t m_nCompressedSize = 0;
+    int32_t m_nWidth = 2;
+    int32_t m_nHeight = 2;
+    int32_t m_nBytesPerPixel = 0;
+    uint8_t m_nCompressedFormat = 7;
+    int16_t m_nDownsampleMax = 15;
+    int16_t m_nDownsampleMin = 0;
+    int16_t m_nRequestedLevel = 0;
+    int16_t m_nAppliedLevel = 0;
+    int16_t m_nClamp = 0;
+    int16_t m_nNumX = 1;
+    int16_t m_nNumY = 1;
+    int16_t m_nFileRange = 0;
+    int16_t m_nDefaultWidth = 2;
+    int16_t m_nDefaultHeight = 2;
+    int16_t m_nPaletteCount = 0;
+    bool m_bTemporary = false;
+    bool m_bSecondary = false;
+    bool m_bIsBumpMap = false;
+    bool m_bIsDiffuseBumpMap = true;
+    bool m_bIsSpecularBumpMap = true;
+    bool m_bIsEnvironmentMapped = false;
+    bool m_bCube = false;
+    bool m_bMipmap = true;
+    bool m_bFilter = true;
+    bool m_bUseGlobalAlpha = false;
+    bool m_bMapTexelsToPixels = false;
+    bool m_bLoaded = false;
+    bool m_bMissing = false;
+    bool m_bNormalisationCube = false;
+    bool m_bLoaderOwned = false;
+    bool m_bSizeDirty = true;
+    int32_t m_nMemorySize = -1;
 
 private:
-  void DeleteGLNames();
+    void DeleteGLNames();
 
-  char m_aName[kNameSize];
-  char m_aSourceName[kSourceNameSize];
-  uint16_t m_nHash = 0;
+    char m_aName[kNameSize];
+    char m_aSourceName[kSourceNameSize];
+    uint16_t m_nHash = 0;
 };
 
 // Case-blind product hash of a source name and palette values, modulo 65101.
-uint16_t TextureNameHash(const char *a_pText, int32_t a_nCount = 0,
-                         const int32_t *a_pValues = nullptr);
+uint16_t TextureNameHash(const char* a_pText, int32_t a_nCount = 0, const int32_t* a_pValues = nullptr);
 // With a source: the registered basic texture for that source and palette
 // selection (texture names are not compared). Without one: the first whose
 // texture name equals the name. Null when none.
-CLumTextureBasic *FindTexture(const char *a_pName, const char *a_pSource,
-                              const int32_t *a_pValues = nullptr,
+CLumTextureBasic* FindTexture(const char* a_pName, const char* a_pSource, const int32_t* a_pValues = nullptr,
                               int32_t a_nCount = 0);
 // A new handle on a_pTarget when given; otherwise the registered basic texture
 // for the source (the name when the source is null or empty) and palette
 // selection, made, its texture-info read and queued when there is none. Null
 // for no name and no source, a name that is not a plain name of its field's
 // length, or a palette count outside 0 to 15.
-CLumTexture *FindOrCreateTexture(const char *a_pName, CLumTexture *a_pTarget,
-                                 const char *a_pSource,
-                                 const int32_t *a_pValues = nullptr,
-                                 int32_t a_nCount = 0);
+CLumTexture* FindOrCreateTexture(const char* a_pName, CLumTexture* a_pTarget, const char* a_pSource,
+                                 const int32_t* a_pValues = nullptr, int32_t a_nCount = 0);
 // A new handle on the shared basic texture for (name, source): every call gives
 // a handle of its own, which the caller releases with CLumTexture::Release.
-CLumTexture *GetTexture(const char *a_pName, const char *a_pSource);
+CLumTexture* GetTexture(const char* a_pName, const char* a_pSource);
 
 // The registered basic textures in registry order, and the two pools.
-const List<CLumTextureBasic *> &GetTextureRegistry();
-const List<CLumTextureBasic *> &GetPrimaryTexturePool();
-const List<CLumTextureBasic *> &GetSecondaryTexturePool();
-const List<CLumTextureBasic *> &GetPendingTextures();
+const List<CLumTextureBasic*>& GetTextureRegistry();
+const List<CLumTextureBasic*>& GetPrimaryTexturePool();
+const List<CLumTextureBasic*>& GetSecondaryTexturePool();
+const List<CLumTextureBasic*>& GetPendingTextures();
 
 // The one plain texture that stands where no texture is set (made on first
 // call).
-CLumTexture *GetEmptyTexture();
+CLumTexture* GetEmptyTexture();
 void ReleaseEmptyTexture();
-bool IsEmptyTexture(CLumTexture *a_pTexture);
+bool IsEmptyTexture(CLumTexture* a_pTexture);
 
 // Re-points a handle at the texture of a new source (see the texture code for
 // the steps); 1 when the caller should go on and apply its palette selection,
 // else 0.
-int32_t RetargetTexture(CLumTexture *a_pHandle, const char *a_pName,
-                        const char *a_pSource, const char *a_pCompareSource,
-                        const int32_t *a_pValues, int32_t a_nCount);
+int32_t RetargetTexture(CLumTexture* a_pHandle, const char* a_pName, const char* a_pSource,
+                        const char* a_pCompareSource, const int32_t* a_pValues, int32_t a_nCount);
 // Gives the handle's basic texture a (new) source and palette selection; it
 // moves in the registry and is queued. A count outside 0 to 15 is refused.
-void ApplyPaletteSelection(CLumTexture *a_pHandle, const char *a_pSource,
-                           const int32_t *a_pValues, int32_t a_nCount);
+void ApplyPaletteSelection(CLumTexture* a_pHandle, const char* a_pSource, const int32_t* a_pValues, int32_t a_nCount);
 // Apply a texture-info text or line to the handle's basic texture and queue it;
 // false without one.
-bool ApplyTextureInfoFile(CLumTexture *a_pHandle, const char *a_pResource);
-bool ApplyTextureInfoLine(CLumTexture *a_pHandle, const char *a_pLine);
+bool ApplyTextureInfoFile(CLumTexture* a_pHandle, const char* a_pResource);
+bool ApplyTextureInfoLine(CLumTexture* a_pHandle, const char* a_pLine);
 // Sets the flag; setting it unloads the texture and queues it again.
-void SetEnvironmentMapped(CLumTexture *a_pTexture, bool a_bOn);
+void SetEnvironmentMapped(CLumTexture* a_pTexture, bool a_bOn);
 // Appends the texture's basic texture to the pending list unless it is there.
-void QueueTextureLoad(CLumTexture *a_pTexture);
+void QueueTextureLoad(CLumTexture* a_pTexture);
 // Loads the pending textures (last first; cube textures without cube-map
 // support are destroyed), sorts the primary pool by alpha mean and publishes
 // the GL names of its loaded textures.
 void LoadPendingTextures();
-const List<int32_t> &GetLoadedTextureNames();
+const List<int32_t>& GetLoadedTextureNames();
 int32_t GetLargestTextureName();
 // 0 for null, the empty texture and a handle without a basic texture; else the
 // current GL name.
-int32_t GetTextureGLName(CLumTexture *a_pTexture);
+int32_t GetTextureGLName(CLumTexture* a_pTexture);
 // Stored for the builds that place new textures by it; this build keeps every
 // texture primary.
 void SetTextureSwapMode(bool a_bOn);
@@ -328,4 +318,4 @@ void BindTextureName(int32_t a_nName, bool a_bCube);
 // Fills r_pNames with a_nCount names, probing 2, 3, 4, ... and taking those
 // glIsTexture does not know. False for a count below 1 or when the probe finds
 // too few (a driver that claims about a million names in a row).
-bool FindFreeTextureNames(int32_t a_nCount, int32_t *r_pNames);
+bool FindFreeTextureNames(int32_t a_nCount, int32_t* r_pNames);
