@@ -881,6 +881,10 @@ int32_t RetargetTexture(CLumTexture* a_pHandle, const char* a_pName, const char*
     CLumTexture* l_pNew = FindOrCreateTexture(l_pLookupName, nullptr, l_pLookupSource, a_pValues, a_nCount);
     SetEnvironmentMapped(l_pNew, l_bEnvironment);
     SetTextureSwapMode(true);
+    // A refused name makes no texture: a handle that still holds its own keeps it.
+    if (l_pNew == nullptr) {
+        return 0;
+    }
     if (!l_bDropped && l_pNew == l_pBasic) {
         return 0;
     }
@@ -888,7 +892,7 @@ int32_t RetargetTexture(CLumTexture* a_pHandle, const char* a_pName, const char*
     if (!l_bDropped) {
         CLumTexture::Release(l_pBasic);
     }
-    return a_pValues == nullptr || l_pNew == nullptr || !l_pNew->IsLoaded() ? 1 : 0;
+    return a_pValues == nullptr || !l_pNew->IsLoaded() ? 1 : 0;
 }
 
 void ApplyPaletteSelection(CLumTexture* a_pHandle, const char* a_pSource, const int32_t* a_pValues, int32_t a_nCount)

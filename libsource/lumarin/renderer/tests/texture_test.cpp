@@ -253,6 +253,9 @@ TEST_F(TextureTest, PaletteSelectionMovesTheTextureAndRetargetSwapsSources)
     EXPECT_STREQ(l_pHandle->Basic()->GetSourceName(), "armour_b");
     EXPECT_EQ(FindTexture(nullptr, "armour_plt", l_aValues, 2), nullptr);
     EXPECT_EQ(RetargetTexture(l_pHandle, "other", "armour_c", nullptr, nullptr, 0), 0);
+    CLumTextureBasic* l_pRetargeted = l_pHandle->Basic();
+    EXPECT_EQ(RetargetTexture(l_pHandle, nullptr, "../armour_d", nullptr, nullptr, 0), 0);
+    EXPECT_EQ(l_pHandle->Basic(), l_pRetargeted);
     CLumTexture::Release(l_pHandle);
 }
 
