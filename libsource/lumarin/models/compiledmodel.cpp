@@ -89,7 +89,6 @@ private:
     char m_aModelName[MaxTree::kNameSize] = "(unnamed)";
     // Records already made into nodes or boxes: a record reached twice would be owned twice.
     std::unordered_set<uint32_t> m_used;
-    bool m_bFailed = false;
 };
 
 bool ImageReader::Text(uint32_t a_nAt, uint32_t a_nField, char* r_pText, uint32_t a_nRoom)
