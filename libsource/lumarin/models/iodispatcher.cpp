@@ -22,222 +22,228 @@ namespace iodispatcher_cpp {
 // One name being loaded; a refused chain marks every frame it runs through, and
 // each of those frees what it loaded.
 struct LoadFrame {
-  std::string m_sName;
-  bool m_bRefused = false;
+    std::string m_sName;
+    bool m_bRefused = false;
 };
 
-std::vector<LoadFrame> &LoadStack() {
-  static std::vector<LoadFrame> s_stack;
-  return s_stack;
+std::vector<LoadFrame>& LoadStack()
+{
+    static std::vector<LoadFrame> s_stack;
+    return s_stack;
 }
 
 // Bytes a file source hands out are the caller's to delete; a host resource's
 // stay in its block.
 struct TakenBytes {
-  char *m_pBytes = nullptr;
-  bool m_bOwned = false;
-  TakenBytes(OpenResource *a_pSource, int a_nCount)
-      : m_pBytes(TakeBatchBytes(a_nCount, a_pSource)),
-        m_bOwned(a_pSource->m_pFile != nullptr) {}
-  ~TakenBytes() {
-    if (m_bOwned) {
-      delete[] m_pBytes;
+    char* m_pBytes = nullptr;
+    bool m_bOwned = false;
+    TakenBytes(OpenResource* a_pSource, int a_nCount)
+        : m_pBytes(TakeBatchBytes(a_nCount, a_pSource)), m_bOwned(a_pSource->m_pFile != nullptr)
+    {
     }
-  }
-  TakenBytes(const TakenBytes &) = delete;
-  TakenBytes &operator=(const TakenBytes &) = delete;
+    ~TakenBytes()
+    {
+        if (m_bOwned) {
+            delete[] m_pBytes;
+        }
+    }
+    TakenBytes(const TakenBytes&) = delete;
+    TakenBytes& operator=(const TakenBytes&) = delete;
 };
 
-uint32_t ReadU32(const char *a_p) {
-  const auto *l_p = reinterpret_cast<const uint8_t *>(a_p);
-  return uint32_t{l_p[0]} | (uint32_t{l_p[1]} << 8) | (uint32_t{l_p[2]} << 16) |
-         (uint32_t{l_p[3]} << 24);
+uint32_t ReadU32(const char* a_p)
+{
+    const auto* l_p = reinterpret_cast<const uint8_t*>(a_p);
+    return uint32_t{l_p[0]} | (uint32_t{l_p[1]} << 8) | (uint32_t{l_p[2]} << 16) | (uint32_t{l_p[3]} << 24);
 }
 
 // A name that can only ever name a resource: no folder, drive or parent, and
 // room for ".mdl" in a file name.
-bool IsModelResourceName(const char *a_pName) {
-  const size_t l_nLength = std::strlen(a_pName);
-  return l_nLength > 0 && l_nLength + 4 < sizeof(OpenResource::m_aName) &&
-         qdv::path::IsPlainFileName(std::string(a_pName) + ".mdl");
+bool IsModelResourceName(const char* a_pName)
+{
+    const size_t l_nLength = std::strlen(a_pName);
+    return l_nLength > 0 && l_nLength + 4 < sizeof(OpenResource::m_aName) &&
+           qdv::path::IsPlainFileName(std::string(a_pName) + ".mdl");
 }
 
-void WriteNamesDiffer(const char *a_pOwnName, const char *a_pAsked) {
-  // One message that the next mismatch replaces: the file is rewritten each
-  // time.
-  std::FILE *l_pFile = std::fopen(GetLumErrorLogPath().c_str(), "wb");
-  if (l_pFile == nullptr) {
-    return;
-  }
-  std::fprintf(l_pFile, "Names Differ: %s %s", a_pOwnName, a_pAsked);
-  std::fclose(l_pFile);
+void WriteNamesDiffer(const char* a_pOwnName, const char* a_pAsked)
+{
+    // One message that the next mismatch replaces: the file is rewritten each
+    // time.
+    std::FILE* l_pFile = std::fopen(GetLumErrorLogPath().c_str(), "wb");
+    if (l_pFile == nullptr) {
+        return;
+    }
+    std::fprintf(l_pFile, "Names Differ: %s %s", a_pOwnName, a_pAsked);
+    std::fclose(l_pFile);
 }
 
 } // namespace iodispatcher_cpp
 
-IODispatcher &IODispatcher::Get() {
-  static IODispatcher s_dispatcher;
-  return s_dispatcher;
+IODispatcher& IODispatcher::Get()
+{
+    static IODispatcher s_dispatcher;
+    return s_dispatcher;
 }
 
-Model *IODispatcher::ReadCompiledRest(OpenResource *a_pSource) {
-  using namespace iodispatcher_cpp;
-  char l_aHeader[compiledmodel::kHeaderSize] = {};
-  {
-    TakenBytes l_sizes(a_pSource, 8);
-    if (l_sizes.m_pBytes == nullptr) {
-      TavResLog("Compiled model: no block sizes after the marker");
-      return nullptr;
+Model* IODispatcher::ReadCompiledRest(OpenResource* a_pSource)
+{
+    using namespace iodispatcher_cpp;
+    char l_aHeader[compiledmodel::kHeaderSize] = {};
+    {
+        TakenBytes l_sizes(a_pSource, 8);
+        if (l_sizes.m_pBytes == nullptr) {
+            TavResLog("Compiled model: no block sizes after the marker");
+            return nullptr;
+        }
+        std::memcpy(l_aHeader + 4, l_sizes.m_pBytes, 8);
     }
-    std::memcpy(l_aHeader + 4, l_sizes.m_pBytes, 8);
-  }
-  const uint64_t l_nBlocks =
-      uint64_t{ReadU32(l_aHeader + 4)} + ReadU32(l_aHeader + 8);
-  if (l_nBlocks > static_cast<uint64_t>(INT_MAX) - compiledmodel::kHeaderSize) {
-    TavResLog("Compiled model: blocks of %llu bytes, refused",
-              static_cast<unsigned long long>(l_nBlocks));
-    return nullptr;
-  }
-  // The source checks the count against what it still holds before anything is
-  // allocated.
-  TakenBytes l_blocks(a_pSource, static_cast<int>(l_nBlocks));
-  if (l_blocks.m_pBytes == nullptr) {
-    TavResLog("Compiled model: blocks of %llu bytes past the end of the source",
-              static_cast<unsigned long long>(l_nBlocks));
-    return nullptr;
-  }
-  std::vector<uint8_t> l_image(compiledmodel::kHeaderSize + l_nBlocks);
-  std::memcpy(l_image.data(), l_aHeader, sizeof(l_aHeader));
-  if (l_nBlocks > 0) {
-    std::memcpy(l_image.data() + compiledmodel::kHeaderSize, l_blocks.m_pBytes,
-                l_nBlocks);
-  }
-  return ReadCompiledModel(l_image.data(), l_image.size(), 0, &FindOrLoadModel);
+    const uint64_t l_nBlocks = uint64_t{ReadU32(l_aHeader + 4)} + ReadU32(l_aHeader + 8);
+    if (l_nBlocks > static_cast<uint64_t>(INT_MAX) - compiledmodel::kHeaderSize) {
+        TavResLog("Compiled model: blocks of %llu bytes, refused", static_cast<unsigned long long>(l_nBlocks));
+        return nullptr;
+    }
+    // The source checks the count against what it still holds before anything is
+    // allocated.
+    TakenBytes l_blocks(a_pSource, static_cast<int>(l_nBlocks));
+    if (l_blocks.m_pBytes == nullptr) {
+        TavResLog("Compiled model: blocks of %llu bytes past the end of the source",
+                  static_cast<unsigned long long>(l_nBlocks));
+        return nullptr;
+    }
+    std::vector<uint8_t> l_image(compiledmodel::kHeaderSize + l_nBlocks);
+    std::memcpy(l_image.data(), l_aHeader, sizeof(l_aHeader));
+    if (l_nBlocks > 0) {
+        std::memcpy(l_image.data() + compiledmodel::kHeaderSize, l_blocks.m_pBytes, l_nBlocks);
+    }
+    return ReadCompiledModel(l_image.data(), l_image.size(), 0, &FindOrLoadModel);
 }
 
-Model *IODispatcher::LoadModel(const char *a_pName) {
-  using namespace iodispatcher_cpp;
-  if (a_pName == nullptr) {
-    return nullptr;
-  }
-  OpenResource *l_pSource = OpenBatchSource(a_pName, "mdl", nullptr, 0);
-  if (l_pSource == nullptr) {
-    return nullptr;
-  }
-  bool l_bCompiled = false;
-  {
-    TakenBytes l_marker(l_pSource, 4);
-    if (l_marker.m_pBytes == nullptr) {
-      CloseBatchSource(l_pSource);
-      return nullptr;
+Model* IODispatcher::LoadModel(const char* a_pName)
+{
+    using namespace iodispatcher_cpp;
+    if (a_pName == nullptr) {
+        return nullptr;
     }
-    l_bCompiled = l_marker.m_pBytes[0] == 0;
-  }
-  if (l_bCompiled) {
-    Model *l_pModel = ReadCompiledRest(l_pSource);
+    OpenResource* l_pSource = OpenBatchSource(a_pName, "mdl", nullptr, 0);
+    if (l_pSource == nullptr) {
+        return nullptr;
+    }
+    bool l_bCompiled = false;
+    {
+        TakenBytes l_marker(l_pSource, 4);
+        if (l_marker.m_pBytes == nullptr) {
+            CloseBatchSource(l_pSource);
+            return nullptr;
+        }
+        l_bCompiled = l_marker.m_pBytes[0] == 0;
+    }
+    if (l_bCompiled) {
+        Model* l_pModel = ReadCompiledRest(l_pSource);
+        CloseBatchSource(l_pSource);
+        return l_pModel;
+    }
+    // Text is read from its start again, as a batch of model commands.
+    CloseBatchSource(l_pSource);
+    SetSuperModelLoader(&FindOrLoadModel);
+    return LoadTextModel(a_pName);
+}
+
+Model* IODispatcher::LoadModelFromFile(FILE* a_pFile)
+{
+    if (a_pFile == nullptr) {
+        return nullptr;
+    }
+    OpenResource* l_pSource = OpenBatchFile(a_pFile);
+    if (l_pSource == nullptr) {
+        std::fclose(a_pFile);
+        return nullptr;
+    }
+    // The first byte decides; text puts it back so that its first line reads
+    // whole.
+    const int l_nFirst = std::fgetc(a_pFile);
+    Model* l_pModel = nullptr;
+    if (l_nFirst == 0) {
+        char* l_pMarker = TakeBatchBytes(3, l_pSource);
+        if (l_pMarker != nullptr) {
+            delete[] l_pMarker;
+            l_pModel = ReadCompiledRest(l_pSource);
+        }
+    }
+    else if (l_nFirst != EOF && std::ungetc(l_nFirst, a_pFile) != EOF) {
+        SetSuperModelLoader(&FindOrLoadModel);
+        l_pModel = ReadTextModel(l_pSource);
+    }
     CloseBatchSource(l_pSource);
     return l_pModel;
-  }
-  // Text is read from its start again, as a batch of model commands.
-  CloseBatchSource(l_pSource);
-  SetSuperModelLoader(&FindOrLoadModel);
-  return LoadTextModel(a_pName);
 }
 
-Model *IODispatcher::LoadModelFromFile(FILE *a_pFile) {
-  if (a_pFile == nullptr) {
-    return nullptr;
-  }
-  OpenResource *l_pSource = OpenBatchFile(a_pFile);
-  if (l_pSource == nullptr) {
-    std::fclose(a_pFile);
-    return nullptr;
-  }
-  // The first byte decides; text puts it back so that its first line reads
-  // whole.
-  const int l_nFirst = std::fgetc(a_pFile);
-  Model *l_pModel = nullptr;
-  if (l_nFirst == 0) {
-    char *l_pMarker = TakeBatchBytes(3, l_pSource);
-    if (l_pMarker != nullptr) {
-      delete[] l_pMarker;
-      l_pModel = ReadCompiledRest(l_pSource);
+Model* FindOrLoadModel(const char* a_pName)
+{
+    using namespace iodispatcher_cpp;
+    if (a_pName == nullptr || strcasecmp(a_pName, "NULL") == 0) {
+        return nullptr;
     }
-  } else if (l_nFirst != EOF && std::ungetc(l_nFirst, a_pFile) != EOF) {
-    SetSuperModelLoader(&FindOrLoadModel);
-    l_pModel = ReadTextModel(l_pSource);
-  }
-  CloseBatchSource(l_pSource);
-  return l_pModel;
+    if (!IsModelResourceName(a_pName)) {
+        TavResLog("Model %.80s: not a plain resource name, refused", a_pName);
+        return nullptr;
+    }
+    // A model still being read is registered already, half built: a name on the
+    // way down is a chain that returns to itself.
+    std::vector<LoadFrame>& r_stack = LoadStack();
+    for (size_t i = 0; i < r_stack.size(); ++i) {
+        if (strcasecmp(r_stack[i].m_sName.c_str(), a_pName) == 0) {
+            TavResLog("Model %s: supermodel chain returns to a model being loaded, refused", a_pName);
+            for (size_t j = i; j < r_stack.size(); ++j) {
+                r_stack[j].m_bRefused = true;
+            }
+            return nullptr;
+        }
+    }
+    if (Model* l_pFound = FindRegisteredModel(a_pName)) {
+        return l_pFound;
+    }
+    if (r_stack.size() >= static_cast<size_t>(Model::kMaxSupermodelDepth)) {
+        TavResLog("Model %s: supermodels nested too deeply, refused", a_pName);
+        for (LoadFrame& r_frame : r_stack) {
+            r_frame.m_bRefused = true;
+        }
+        return nullptr;
+    }
+    r_stack.push_back(LoadFrame{a_pName, false});
+    Model* l_pSaved = SetCurrentModel(nullptr);
+    Model* l_pModel = IODispatcher::Get().LoadModel(a_pName);
+    SetCurrentModel(l_pSaved);
+    const bool l_bRefused = r_stack.back().m_bRefused;
+    r_stack.pop_back();
+    if (l_pModel != nullptr && l_bRefused) {
+        MaxTree::Delete(l_pModel);
+        return nullptr;
+    }
+    if (l_pModel != nullptr && strcasecmp(l_pModel->m_aName, a_pName) != 0) {
+        WriteNamesDiffer(l_pModel->m_aName, a_pName);
+    }
+    return l_pModel;
 }
 
-Model *FindOrLoadModel(const char *a_pName) {
-  using namespace iodispatcher_cpp;
-  if (a_pName == nullptr || strcasecmp(a_pName, "NULL") == 0) {
-    return nullptr;
-  }
-  if (!IsModelResourceName(a_pName)) {
-    TavResLog("Model %.80s: not a plain resource name, refused", a_pName);
-    return nullptr;
-  }
-  // A model still being read is registered already, half built: a name on the
-  // way down is a chain that returns to itself.
-  std::vector<LoadFrame> &r_stack = LoadStack();
-  for (size_t i = 0; i < r_stack.size(); ++i) {
-    if (strcasecmp(r_stack[i].m_sName.c_str(), a_pName) == 0) {
-      TavResLog(
-          "Model %s: supermodel chain returns to a model being loaded, refused",
-          a_pName);
-      for (size_t j = i; j < r_stack.size(); ++j) {
-        r_stack[j].m_bRefused = true;
-      }
-      return nullptr;
+Model* LoadModelFromFile(FILE* a_pFile)
+{
+    if (a_pFile == nullptr) {
+        return nullptr;
     }
-  }
-  if (Model *l_pFound = FindRegisteredModel(a_pName)) {
-    return l_pFound;
-  }
-  if (r_stack.size() >= static_cast<size_t>(Model::kMaxSupermodelDepth)) {
-    TavResLog("Model %s: supermodels nested too deeply, refused", a_pName);
-    for (LoadFrame &r_frame : r_stack) {
-      r_frame.m_bRefused = true;
+    Model* l_pSaved = SetCurrentModel(nullptr);
+    Model* l_pModel = IODispatcher::Get().LoadModelFromFile(a_pFile);
+    SetCurrentModel(l_pSaved);
+    if (l_pModel == nullptr) {
+        return nullptr;
     }
-    return nullptr;
-  }
-  r_stack.push_back(LoadFrame{a_pName, false});
-  Model *l_pSaved = SetCurrentModel(nullptr);
-  Model *l_pModel = IODispatcher::Get().LoadModel(a_pName);
-  SetCurrentModel(l_pSaved);
-  const bool l_bRefused = r_stack.back().m_bRefused;
-  r_stack.pop_back();
-  if (l_pModel != nullptr && l_bRefused) {
-    MaxTree::Delete(l_pModel);
-    return nullptr;
-  }
-  if (l_pModel != nullptr && strcasecmp(l_pModel->m_aName, a_pName) != 0) {
-    WriteNamesDiffer(l_pModel->m_aName, a_pName);
-  }
-  return l_pModel;
-}
-
-Model *LoadModelFromFile(FILE *a_pFile) {
-  if (a_pFile == nullptr) {
-    return nullptr;
-  }
-  Model *l_pSaved = SetCurrentModel(nullptr);
-  Model *l_pModel = IODispatcher::Get().LoadModelFromFile(a_pFile);
-  SetCurrentModel(l_pSaved);
-  if (l_pModel == nullptr) {
-    return nullptr;
-  }
-  const List<Model *> &r_registry = GetModelRegistry();
-  for (int32_t i = 0; i < r_registry.Num(); ++i) {
-    if (r_registry[i] != l_pModel &&
-        strcasecmp(r_registry[i]->m_aName, l_pModel->m_aName) == 0) {
-      Model *l_pRegistered = r_registry[i];
-      MaxTree::Delete(l_pModel);
-      return l_pRegistered;
+    const List<Model*>& r_registry = GetModelRegistry();
+    for (int32_t i = 0; i < r_registry.Num(); ++i) {
+        if (r_registry[i] != l_pModel && strcasecmp(r_registry[i]->m_aName, l_pModel->m_aName) == 0) {
+            Model* l_pRegistered = r_registry[i];
+            MaxTree::Delete(l_pModel);
+            return l_pRegistered;
+        }
     }
-  }
-  return l_pModel;
+    return l_pModel;
 }

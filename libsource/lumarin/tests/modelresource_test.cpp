@@ -39,8 +39,8 @@ protected:
 
 TEST_F(ModelResources, ModelsComeThroughTheResourceHolders)
 {
-    WriteOverride({{"chair01.mdl", ModelText("chair01", "setsupermodel chair01 base\n")},
-                   {"base.mdl", ModelText("base")}});
+    WriteOverride(
+        {{"chair01.mdl", ModelText("chair01", "setsupermodel chair01 base\n")}, {"base.mdl", ModelText("base")}});
     ASSERT_TRUE(m_install.WriteFile("loose.mdl", ModelText("loose")));
     m_pInterface = std::make_unique<CLumarinInterface>();
 
@@ -53,8 +53,8 @@ TEST_F(ModelResources, ModelsComeThroughTheResourceHolders)
     EXPECT_EQ(CLumarinInterface::GetModelCount(), 0);
     EXPECT_EQ(CLumarinHolderBase::CountLive(), 0);
 
-    // What no resource holds comes from a plain file of the installation folder, and only by a
-    // plain name.
+    // What no resource holds comes from a plain file of the installation folder,
+    // and only by a plain name.
     EXPECT_NE(FindOrLoadModel("loose"), nullptr);
     EXPECT_EQ(FindOrLoadModel("override/base"), nullptr);
     EXPECT_EQ(FindOrLoadModel("..\\loose"), nullptr);
@@ -68,4 +68,4 @@ TEST_F(ModelResources, ModelsComeThroughTheResourceHolders)
     EXPECT_NE(FindOrLoadModel("tablet"), nullptr);
 }
 
-}  // namespace modelresource_test
+} // namespace modelresource_test

@@ -20,21 +20,21 @@ struct OpenResource;
 
 class IODispatcher {
 public:
-  // The one dispatcher, made on first use; it holds no state that matters.
-  static IODispatcher &Get();
+    // The one dispatcher, made on first use; it holds no state that matters.
+    static IODispatcher& Get();
 
-  // Opens "<name>.mdl" and reads it as a compiled or a text model; null when
-  // the source does not open, holds fewer than 4 bytes, or does not read as a
-  // model (with a log line).
-  Model *LoadModel(const char *a_pName);
-  // The same for a file the caller opened; the file is closed in every case.
-  Model *LoadModelFromFile(FILE *a_pFile);
+    // Opens "<name>.mdl" and reads it as a compiled or a text model; null when
+    // the source does not open, holds fewer than 4 bytes, or does not read as a
+    // model (with a log line).
+    Model* LoadModel(const char* a_pName);
+    // The same for a file the caller opened; the file is closed in every case.
+    Model* LoadModelFromFile(FILE* a_pFile);
 
 private:
-  IODispatcher() = default;
-  // The rest of a compiled model after its marker word, read from the open
-  // source.
-  Model *ReadCompiledRest(OpenResource *a_pSource);
+    IODispatcher() = default;
+    // The rest of a compiled model after its marker word, read from the open
+    // source.
+    Model* ReadCompiledRest(OpenResource* a_pSource);
 };
 
 // The registered model of the name, or the one loaded for it (registered under
@@ -43,8 +43,8 @@ private:
 // chain. A loaded model whose own name differs from the one asked for is kept,
 // and "Names Differ: <own name> <name asked for>" replaces the contents of the
 // engine's error log file.
-Model *FindOrLoadModel(const char *a_pName);
+Model* FindOrLoadModel(const char* a_pName);
 // Reads a model from an open file (closed afterwards). When another model of
 // the same name is registered already, the new one is freed and the registered
 // one answered. Null for a null file and when nothing was read.
-Model *LoadModelFromFile(FILE *a_pFile);
+Model* LoadModelFromFile(FILE* a_pFile);
