@@ -19,10 +19,11 @@
 
 namespace iodispatcher_cpp {
 
-// One name being loaded; a refused chain marks every frame it runs through, and
-// each of those frees what it loaded.
+// One name being loaded, and the text model that was being read when it was asked for. A refused
+// chain marks every frame, and each of those frees what it loaded.
 struct LoadFrame {
     std::string m_sName;
+    Model* m_pAskedBy = nullptr;
     bool m_bRefused = false;
 };
 
@@ -30,6 +31,36 @@ std::vector<LoadFrame>& LoadStack()
 {
     static std::vector<LoadFrame> s_stack;
     return s_stack;
+}
+
+// Names of the compiled models being read: they are registered before their supermodel is asked
+// for.
+std::vector<std::string>& CompiledBeingRead()
+{
+    static std::vector<std::string> s_names;
+    return s_names;
+}
+
+// Whether the name is that of a model still being read: its resource name, the text model whose
+// line asks, or a compiled model's own name. Such a model is registered already, half built, and a
+// supermodel link to it would outlive it when it fails.
+bool IsBeingRead(const char* a_pName)
+{
+    auto l_same = [a_pName](const char* a_pOther) { return strcasecmp(a_pOther, a_pName) == 0; };
+    if (GetCurrentModel() != nullptr && l_same(GetCurrentModel()->m_aName)) {
+        return true;
+    }
+    for (const LoadFrame& r_frame : LoadStack()) {
+        if (l_same(r_frame.m_sName.c_str()) || (r_frame.m_pAskedBy != nullptr && l_same(r_frame.m_pAskedBy->m_aName))) {
+            return true;
+        }
+    }
+    for (const std::string& r_sName : CompiledBeingRead()) {
+        if (l_same(r_sName.c_str())) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Bytes a file source hands out are the caller's to delete; a host resource's
@@ -116,7 +147,16 @@ Model* IODispatcher::ReadCompiledRest(OpenResource* a_pSource)
     if (l_nBlocks > 0) {
         std::memcpy(l_image.data() + compiledmodel::kHeaderSize, l_blocks.m_pBytes, l_nBlocks);
     }
-    return ReadCompiledModel(l_image.data(), l_image.size(), 0, &FindOrLoadModel);
+    // The model's own name, cut to its field, marks it as being read while its supermodel loads.
+    std::string l_sName;
+    const size_t l_nNameAt = compiledmodel::kHeaderSize + compiledmodel::kModelName;
+    for (size_t i = l_nNameAt; i < l_image.size() && i < l_nNameAt + MaxTree::kNameSize && l_image[i] != 0; ++i) {
+        l_sName.push_back(static_cast<char>(l_image[i]));
+    }
+    CompiledBeingRead().push_back(l_sName);
+    Model* l_pModel = ReadCompiledModel(l_image.data(), l_image.size(), 0, &FindOrLoadModel);
+    CompiledBeingRead().pop_back();
+    return l_pModel;
 }
 
 Model* IODispatcher::LoadModel(const char* a_pName)
@@ -191,14 +231,12 @@ Model* FindOrLoadModel(const char* a_pName)
     // A model still being read is registered already, half built: a name on the
     // way down is a chain that returns to itself.
     std::vector<LoadFrame>& r_stack = LoadStack();
-    for (size_t i = 0; i < r_stack.size(); ++i) {
-        if (strcasecmp(r_stack[i].m_sName.c_str(), a_pName) == 0) {
-            TavResLog("Model %s: supermodel chain returns to a model being loaded, refused", a_pName);
-            for (size_t j = i; j < r_stack.size(); ++j) {
-                r_stack[j].m_bRefused = true;
-            }
-            return nullptr;
+    if (IsBeingRead(a_pName)) {
+        TavResLog("Model %s: supermodel chain returns to a model being loaded, refused", a_pName);
+        for (LoadFrame& r_frame : r_stack) {
+            r_frame.m_bRefused = true;
         }
+        return nullptr;
     }
     if (Model* l_pFound = FindRegisteredModel(a_pName)) {
         return l_pFound;
@@ -210,7 +248,7 @@ Model* FindOrLoadModel(const char* a_pName)
         }
         return nullptr;
     }
-    r_stack.push_back(LoadFrame{a_pName, false});
+    r_stack.push_back(LoadFrame{a_pName, GetCurrentModel(), false});
     Model* l_pSaved = SetCurrentModel(nullptr);
     Model* l_pModel = IODispatcher::Get().LoadModel(a_pName);
     SetCurrentModel(l_pSaved);

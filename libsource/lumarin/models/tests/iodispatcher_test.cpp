@@ -257,6 +257,22 @@ TEST_F(ModelLoading, SupermodelChainsBackOrTooDeepAreRefused)
     EXPECT_NE(Log().find("returns to a model being loaded"), std::string::npos);
     // The end of the deep chain alone loads.
     EXPECT_NE(FindOrLoadModel("deep30"), nullptr);
+    MaxTree::Delete(FindRegisteredModel("deep30"));
+
+    // Read from open files, text and compiled: the chain back is cut where it returns, so the
+    // supermodel that named the file's model fails and the file's model loads without it.
+    Write("back.mdl", Text("back", "setsupermodel back opened\n"));
+    Model* l_pText = LoadModelFromFile(OpenFile(Text("opened", "setsupermodel opened back\n")));
+    ASSERT_NE(l_pText, nullptr);
+    EXPECT_EQ(l_pText->m_pSuperModel, nullptr);
+    Write("back.mdl", Text("back", "setsupermodel back bin\n"));
+    l_pBuilt = qdv::test::BuildQuadModel("bin");
+    std::strcpy(l_pBuilt->m_aSuperModelName, "back");
+    Model* l_pCompiled = LoadModelFromFile(OpenFile(WriteForms(l_pBuilt).m_compiled));
+    ASSERT_NE(l_pCompiled, nullptr);
+    EXPECT_EQ(l_pCompiled->m_pSuperModel, nullptr);
+    EXPECT_EQ(FindRegisteredModel("back"), nullptr);
+    EXPECT_EQ(GetModelRegistry().Num(), 2);
 }
 
 TEST_F(ModelLoading, HostResourcesAreGivenBackOnce)
