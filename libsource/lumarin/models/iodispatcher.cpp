@@ -279,7 +279,11 @@ Model* LoadModelFromFile(FILE* a_pFile)
     for (int32_t i = 0; i < r_registry.Num(); ++i) {
         if (r_registry[i] != l_pModel && strcasecmp(r_registry[i]->m_aName, l_pModel->m_aName) == 0) {
             Model* l_pRegistered = r_registry[i];
+            // The registered model may sit in the new one's supermodel chain: held while the new
+            // one goes, so that dropping the chain's last count does not free it.
+            Model::AddRef(l_pRegistered, &l_pRegistered);
             MaxTree::Delete(l_pModel);
+            --l_pRegistered->m_nRefCount;
             return l_pRegistered;
         }
     }

@@ -329,6 +329,14 @@ TEST_F(ModelLoading, ModelsFromOpenFiles)
     EXPECT_EQ(LoadModelFromFile(OpenFile(Text("Opened"))), l_pText);
     EXPECT_EQ(GetModelRegistry().Num(), 1);
 
+    // Even when the registered model is the supermodel of the new one's supermodel.
+    Model* l_pChained = LoadModelFromFile(
+        OpenFile(Text("middle", "setsupermodel middle opened\n") + Text("opened", "setsupermodel opened middle\n")));
+    EXPECT_EQ(l_pChained, l_pText);
+    ASSERT_EQ(FindRegisteredModel("opened"), l_pText);
+    EXPECT_EQ(l_pText->m_nRefCount, 0);
+    EXPECT_EQ(FindRegisteredModel("middle"), nullptr);
+
     MaxTree::Delete(l_pText);
     Model* l_pCompiled = LoadModelFromFile(OpenFile(l_forms.m_compiled));
     ASSERT_NE(l_pCompiled, nullptr);
