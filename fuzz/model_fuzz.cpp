@@ -1,9 +1,7 @@
-// Arbitrary bytes as a model resource, both as the host's block asked for by
-// name and as an open file: the dispatcher reads them as text or compiled by
-// the first byte, text meshes are prepared as they end, and whatever loads is
-// walked over its prepared meshes and freed. Seeds in fuzz/corpus/model are the
-// text (counted, open and raw lists) and compiled forms of the generated test
-// models.
+// Arbitrary bytes as a model resource, both as the host's block asked for by name and as an open file: the dispatcher
+// reads them as text or compiled by the first byte, text meshes are prepared as they end, and whatever loads is walked
+// over its prepared meshes and freed. Seeds in fuzz/corpus/model are the text (counted, open and raw lists) and
+// compiled forms of the generated test models.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,8 +17,7 @@ namespace {
 const uint8_t* g_pFuzzBytes = nullptr;
 size_t g_nFuzzSize = 0;
 
-// Only the one resource the input is; every other name (a supermodel) is
-// missing.
+// Only the one resource the input is; every other name (a supermodel) is missing.
 void* LoadFuzzResource(const char* a_pName, const char*, int* r_pSize)
 {
     if (a_pName == nullptr || a_pName[0] != 'f' || a_pName[1] != 'z' || a_pName[2] != '\0') {
@@ -54,8 +51,7 @@ void UseAndFree(Model* a_pModel)
         (void)l_fArea;
         (void)l_nBytes;
     }
-    // A text may make several models: all go. Models holding a supermodel go
-    // first, freeing it with them.
+    // A text may make several models: all go. Models holding a supermodel go first, freeing it with them.
     while (GetModelRegistry().Num() > 0) {
         Model* l_pNext = GetModelRegistry()[0];
         for (int32_t i = 0; i < GetModelRegistry().Num(); ++i) {
@@ -67,7 +63,7 @@ void UseAndFree(Model* a_pModel)
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {

@@ -19,8 +19,8 @@
 
 namespace iodispatcher_cpp {
 
-// One name being loaded, and the text model that was being read when it was asked for. A refused
-// chain marks every frame, and each of those frees what it loaded.
+// One name being loaded, and the text model that was being read when it was asked for. A refused chain marks every
+// frame, and each of those frees what it loaded.
 struct LoadFrame {
     std::string m_sName;
     Model* m_pAskedBy = nullptr;
@@ -33,17 +33,16 @@ std::vector<LoadFrame>& LoadStack()
     return s_stack;
 }
 
-// Names of the compiled models being read: they are registered before their supermodel is asked
-// for.
+// Names of the compiled models being read: they are registered before their supermodel is asked for.
 std::vector<std::string>& CompiledBeingRead()
 {
     static std::vector<std::string> s_names;
     return s_names;
 }
 
-// Whether the name is that of a model still being read: its resource name, the text model whose
-// line asks, or a compiled model's own name. Such a model is registered already, half built, and a
-// supermodel link to it would outlive it when it fails.
+// Whether the name is that of a model still being read: its resource name, the text model whose line asks, or a
+// compiled model's own name. Such a model is registered already, half built, and a supermodel link to it would outlive
+// it when it fails.
 bool IsBeingRead(const char* a_pName)
 {
     auto l_same = [a_pName](const char* a_pOther) { return strcasecmp(a_pOther, a_pName) == 0; };
@@ -63,8 +62,7 @@ bool IsBeingRead(const char* a_pName)
     return false;
 }
 
-// Bytes a file source hands out are the caller's to delete; a host resource's
-// stay in its block.
+// Bytes a file source hands out are the caller's to delete; a host resource's stay in its block.
 struct TakenBytes {
     char* m_pBytes = nullptr;
     bool m_bOwned = false;
@@ -88,8 +86,7 @@ uint32_t ReadU32(const char* a_p)
     return uint32_t{l_p[0]} | (uint32_t{l_p[1]} << 8) | (uint32_t{l_p[2]} << 16) | (uint32_t{l_p[3]} << 24);
 }
 
-// A name that can only ever name a resource: no folder, drive or parent, and
-// room for ".mdl" in a file name.
+// A name that can only ever name a resource: no folder, drive or parent, and room for ".mdl" in a file name.
 bool IsModelResourceName(const char* a_pName)
 {
     const size_t l_nLength = std::strlen(a_pName);
@@ -99,8 +96,7 @@ bool IsModelResourceName(const char* a_pName)
 
 void WriteNamesDiffer(const char* a_pOwnName, const char* a_pAsked)
 {
-    // One message that the next mismatch replaces: the file is rewritten each
-    // time.
+    // One message that the next mismatch replaces: the file is rewritten each time.
     std::FILE* l_pFile = std::fopen(GetLumErrorLogPath().c_str(), "wb");
     if (l_pFile == nullptr) {
         return;
@@ -109,7 +105,7 @@ void WriteNamesDiffer(const char* a_pOwnName, const char* a_pAsked)
     std::fclose(l_pFile);
 }
 
-} // namespace iodispatcher_cpp
+}  // namespace iodispatcher_cpp
 
 IODispatcher& IODispatcher::Get()
 {
@@ -134,8 +130,7 @@ Model* IODispatcher::ReadCompiledRest(OpenResource* a_pSource)
         TavResLog("Compiled model: blocks of %llu bytes, refused", static_cast<unsigned long long>(l_nBlocks));
         return nullptr;
     }
-    // The source checks the count against what it still holds before anything is
-    // allocated.
+    // The source checks the count against what it still holds before anything is allocated.
     TakenBytes l_blocks(a_pSource, static_cast<int>(l_nBlocks));
     if (l_blocks.m_pBytes == nullptr) {
         TavResLog("Compiled model: blocks of %llu bytes past the end of the source",
@@ -199,8 +194,7 @@ Model* IODispatcher::LoadModelFromFile(FILE* a_pFile)
         std::fclose(a_pFile);
         return nullptr;
     }
-    // The first byte decides; text puts it back so that its first line reads
-    // whole.
+    // The first byte decides; text puts it back so that its first line reads whole.
     const int l_nFirst = std::fgetc(a_pFile);
     Model* l_pModel = nullptr;
     if (l_nFirst == 0) {
@@ -228,8 +222,8 @@ Model* FindOrLoadModel(const char* a_pName)
         TavResLog("Model %.80s: not a plain resource name, refused", a_pName);
         return nullptr;
     }
-    // A model still being read is registered already, half built: a name on the
-    // way down is a chain that returns to itself.
+    // A model still being read is registered already, half built: a name on the way down is a chain that returns to
+    // itself.
     std::vector<LoadFrame>& r_stack = LoadStack();
     if (IsBeingRead(a_pName)) {
         TavResLog("Model %s: supermodel chain returns to a model being loaded, refused", a_pName);
@@ -279,8 +273,8 @@ Model* LoadModelFromFile(FILE* a_pFile)
     for (int32_t i = 0; i < r_registry.Num(); ++i) {
         if (r_registry[i] != l_pModel && strcasecmp(r_registry[i]->m_aName, l_pModel->m_aName) == 0) {
             Model* l_pRegistered = r_registry[i];
-            // The registered model may sit in the new one's supermodel chain: held while the new
-            // one goes, so that dropping the chain's last count does not free it.
+            // The registered model may sit in the new one's supermodel chain: held while the new one goes, so that
+            // dropping the chain's last count does not free it.
             Model::AddRef(l_pRegistered, &l_pRegistered);
             MaxTree::Delete(l_pModel);
             --l_pRegistered->m_nRefCount;

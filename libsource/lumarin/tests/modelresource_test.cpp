@@ -53,8 +53,7 @@ TEST_F(ModelResources, ModelsComeThroughTheResourceHolders)
     EXPECT_EQ(CLumarinInterface::GetModelCount(), 0);
     EXPECT_EQ(CLumarinHolderBase::CountLive(), 0);
 
-    // What no resource holds comes from a plain file of the installation folder,
-    // and only by a plain name.
+    // What no resource holds comes from a plain file of the installation folder, and only by a plain name.
     EXPECT_NE(FindOrLoadModel("loose"), nullptr);
     EXPECT_EQ(FindOrLoadModel("override/base"), nullptr);
     EXPECT_EQ(FindOrLoadModel("..\\loose"), nullptr);
@@ -68,4 +67,4 @@ TEST_F(ModelResources, ModelsComeThroughTheResourceHolders)
     EXPECT_NE(FindOrLoadModel("tablet"), nullptr);
 }
 
-} // namespace modelresource_test
+}  // namespace modelresource_test

@@ -40,8 +40,7 @@ Forms WriteForms(Model* a_pModel)
     return l_forms;
 }
 
-// A host resource loader over one in-memory block, counting loads and
-// give-backs.
+// A host resource loader over one in-memory block, counting loads and give-backs.
 struct HostBlock {
     std::string m_sName;
     std::string m_bytes;
@@ -186,8 +185,7 @@ TEST_F(ModelLoading, AMismatchedNameLeavesOneMessageThatTheNextReplaces)
     ASSERT_NE(l_pFirst, nullptr);
     EXPECT_STREQ(l_pFirst->m_aName, "doorx");
     EXPECT_EQ(m_install.ReadFile("LM_ERROR.LOG"), "Names Differ: doorx door1");
-    // The registry knows the model only under its own name, so asking again loads
-    // again.
+    // The registry knows the model only under its own name, so asking again loads again.
     Model* l_pAgain = FindOrLoadModel("DOOR1");
     ASSERT_NE(l_pAgain, nullptr);
     EXPECT_NE(l_pAgain, l_pFirst);
@@ -232,9 +230,8 @@ TEST_F(ModelLoading, SupermodelsLoadByNameAndFreeingDropsOneReference)
 
 TEST_F(ModelLoading, SupermodelChainsBackOrTooDeepAreRefused)
 {
-    // Two texts naming each other, a compiled model naming a text that names it
-    // back, a text whose resource name is its own supermodel under another model
-    // name, and a chain too deep.
+    // Two texts naming each other, a compiled model naming a text that names it back, a text whose resource name is its
+    // own supermodel under another model name, and a chain too deep.
     Write("ping.mdl", Text("ping", "setsupermodel ping pong\n"));
     Write("pong.mdl", Text("pong", "setsupermodel pong ping\n"));
     Model* l_pBuilt = qdv::test::BuildQuadModel("bin");
@@ -259,8 +256,8 @@ TEST_F(ModelLoading, SupermodelChainsBackOrTooDeepAreRefused)
     EXPECT_NE(FindOrLoadModel("deep30"), nullptr);
     MaxTree::Delete(FindRegisteredModel("deep30"));
 
-    // Read from open files, text and compiled: the chain back is cut where it returns, so the
-    // supermodel that named the file's model fails and the file's model loads without it.
+    // Read from open files, text and compiled: the chain back is cut where it returns, so the supermodel that named the
+    // file's model fails and the file's model loads without it.
     Write("back.mdl", Text("back", "setsupermodel back opened\n"));
     Model* l_pText = LoadModelFromFile(OpenFile(Text("opened", "setsupermodel opened back\n")));
     ASSERT_NE(l_pText, nullptr);
@@ -316,8 +313,7 @@ TEST_F(ModelLoading, ModelsFromOpenFiles)
     EXPECT_EQ(LoadModelFromFile(OpenFile("")), nullptr);
     EXPECT_EQ(LoadModelFromFile(OpenFile(std::string("\0\0", 2))), nullptr);
 
-    // Comments, empty lines and trailing blanks are skipped; only the commands
-    // run.
+    // Comments, empty lines and trailing blanks are skipped; only the commands run.
     Model* l_pText = LoadModelFromFile(OpenFile("# newmodel wrong\n\n" + Text("opened", "ignorefog 1   \t\n")));
     ASSERT_NE(l_pText, nullptr);
     EXPECT_STREQ(l_pText->m_aName, "opened");
@@ -344,4 +340,4 @@ TEST_F(ModelLoading, ModelsFromOpenFiles)
     EXPECT_EQ(CountBatchSources(), 0);
 }
 
-} // namespace iodispatcher_test
+}  // namespace iodispatcher_test
