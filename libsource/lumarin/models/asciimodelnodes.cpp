@@ -80,7 +80,8 @@ bool ReadList(List<T>& r_list, const char* a_pHeader, PARSE a_parse, bool a_bRaw
     }
     if (l_form == ListForm::kCounted) {
         r_list.SetCount(0);
-        if (!r_list.SetCapacity(l_nCount)) {
+        // An empty counted list is an empty list, not a list that cannot grow.
+        if (l_nCount > 0 && !r_list.SetCapacity(l_nCount)) {
             Refuse("Text model: no room for a %s list of %d elements", a_pWhat, l_nCount);
             return false;
         }

@@ -178,6 +178,13 @@ TEST_F(AsciiModel, CountedOpenAndRawListsReadAlike)
     EXPECT_NEAR(l_pMesh->m_faces[0].m_fPlaneDistance, -5.0f, 1e-5f);
 }
 
+TEST_F(AsciiModel, EmptyCountedListsReadAsEmpty)
+{
+    Model* l_pModel = Read(Geometry("node trimesh t\n parent m\n verts 0\n faces 0\nendnode\n"));
+    ASSERT_NE(l_pModel, nullptr);
+    EXPECT_EQ(Child(l_pModel, 0)->AsTriMesh()->m_faces.Num(), 0);
+}
+
 TEST_F(AsciiModel, EveryGeneratedModelReadsBackEqual)
 {
     using Maker = Model* (*)(const char*);
