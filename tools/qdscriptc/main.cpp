@@ -64,8 +64,8 @@ const char* const kHelp =
     "  -g             write no debug information (.ndb)\n"
     "  -t talk.tlk    a talk table that holds the texts of the error messages (string reference\n"
     "                 = minus the error code); codes it has no text for use our own short texts\n"
-    "  --list-commands  compile nothing; print every engine command of the identifier\n"
-    "                 specification, one a line: its number, its declaration and the comment\n"
+    "  --list-commands  compile nothing; print every engine command that the -s file declares,\n"
+    "                 one a line: its number, its declaration and the comment\n"
     "                 that describes it (after the number comment on its line, or else the\n"
     "                 comment lines right above it)\n"
     "  -h, --help     this text\n"
@@ -237,7 +237,7 @@ bool MoveListing(const std::filesystem::path& a_listingFolder, const std::string
     return l_bMoved;
 }
 
-// The specification is read once by the compiler, which numbers the commands, and once as text for
+// The declarations file is read once by the compiler, which numbers the commands, and once as text for
 // their declarations and comments; the two must agree on every command, or the list would put a
 // comment or a signature at the wrong number.
 int ListCommands(CScriptCompiler& a_compiler, const std::string& a_sName, const std::string& a_sShown)

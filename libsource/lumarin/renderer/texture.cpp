@@ -457,6 +457,11 @@ void CLumTexture::Promote()
     l_pBasic->m_bSecondary = false;
 }
 
+CLumTextureBasic* CLumTexture::AsBasic()
+{
+    return m_bIsBasic ? static_cast<CLumTextureBasic*>(this) : nullptr;
+}
+
 void CLumTexture::Reload()
 {
     if (AsBasic() != nullptr) {
@@ -490,6 +495,7 @@ void CLumTexture::Release(CLumTexture* a_pTexture)
 
 CLumTextureBasic::CLumTextureBasic(const char* a_pName, const char* a_pSource)
 {
+    m_bIsBasic = true;
     texture_cpp::CopyCut(m_aName, a_pName != nullptr ? a_pName : a_pSource, kNameSize);
     texture_cpp::CopyCut(m_aSourceName, a_pSource, kSourceNameSize);
     if (m_aSourceName[0] == '\0') {
@@ -512,6 +518,8 @@ CLumTextureBasic::~CLumTextureBasic()
     ReleasePixels();
     Unregister();
     texture_cpp::RemoveFrom(texture_cpp::State().pending, this);
+    // What remains to destroy is the handle part: it must not be taken for a basic texture.
+    m_bIsBasic = false;
 }
 
 void CLumTextureBasic::DeleteGLNames()

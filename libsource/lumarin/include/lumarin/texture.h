@@ -90,7 +90,7 @@ public:
     CLumTexture& operator=(const CLumTexture&) = delete;
 
     // Itself for a basic texture; null for a handle.
-    virtual CLumTextureBasic* AsBasic() { return nullptr; }
+    CLumTextureBasic* AsBasic();
     // The target, or the object itself when it has none.
     CLumTexture* Resolve() { return target.Get() != nullptr ? target.Get() : this; }
     // The basic texture the handle resolves to; null without one.
@@ -149,6 +149,10 @@ public:
     static void Release(CLumTexture* a_pTexture);
 
     SafePointer<CLumTexture> target;
+
+protected:
+    // Set by the basic texture's constructor: the one kind that holds pixels and GL names.
+    bool m_bIsBasic = false;
 };
 
 class CLumTextureBasic : public CLumTexture {
@@ -167,7 +171,6 @@ public:
     // list.
     ~CLumTextureBasic() override;
 
-    CLumTextureBasic* AsBasic() override { return this; }
     void ReleasePixels() override;
 
     const char* GetTextureName() const { return m_aName; }
