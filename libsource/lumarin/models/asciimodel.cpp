@@ -11,6 +11,7 @@
 #include "asciimodelparse.h"
 #include "lumarin/batchsource.h"
 #include "tavbase/tavreslog.h"
+#include "platform/path.h"
 
 namespace asciimodel {
 
@@ -329,7 +330,7 @@ void CommandNewModel(char* a_pArguments)
 // references.
 bool IsPlainName(const char* a_pName)
 {
-    return a_pName[0] != '\0' && std::strpbrk(a_pName, "/\\:") == nullptr && std::strstr(a_pName, "..") == nullptr;
+    return qdv::path::IsPlainFileName(a_pName);
 }
 
 void CommandSetSuperModel(char* a_pArguments)

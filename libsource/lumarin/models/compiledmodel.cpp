@@ -9,6 +9,7 @@
 #include "lumarin/mdlnode.h"
 #include "lumarin/requestpool.h"
 #include "tavbase/tavreslog.h"
+#include "platform/path.h"
 
 using namespace compiledmodel;
 
@@ -668,7 +669,7 @@ Model* ImageReader::Read(uintptr_t a_nSource, SuperModelFinder a_pFindSuper)
         return nullptr;
     }
     // A supermodel is a resource name: nothing that could reach another folder or drive.
-    if (std::strpbrk(l_aSuperName, "/\\:") != nullptr || std::strstr(l_aSuperName, "..") != nullptr) {
+    if (l_aSuperName[0] != '\0' && !qdv::path::IsPlainFileName(l_aSuperName)) {
         Fail("supermodel name that is not a plain name", kModelSuperModelName);
         return nullptr;
     }

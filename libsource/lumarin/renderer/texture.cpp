@@ -11,6 +11,7 @@
 #include "lumarin/glcaps.h"
 #include "lumarin/lumerrorlog.h"
 #include "platform/gldispatch.h"
+#include "platform/path.h"
 
 namespace texture_cpp {
 
@@ -52,7 +53,7 @@ bool IsPlainTextureName(const char* a_pName, int a_nSize)
     if (l_nLength >= static_cast<size_t>(a_nSize)) {
         return false;
     }
-    return std::strpbrk(a_pName, "/\\:") == nullptr && std::strstr(a_pName, "..") == nullptr;
+    return a_pName[0] == '\0' || qdv::path::IsPlainFileName(a_pName);
 }
 
 void RemoveFrom(List<CLumTextureBasic*>& r_list, CLumTextureBasic* a_pTexture)
