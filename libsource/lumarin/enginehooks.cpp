@@ -7,7 +7,6 @@ EngineHooks g_engineHooks;
 namespace {
 
 std::vector<uint8_t> s_paletteTable;
-int s_nTextureMemoryBudget = 0;
 
 }  // namespace
 
@@ -109,10 +108,3 @@ const std::vector<uint8_t>& GetPaletteTable() { return s_paletteTable; }
 
 int EngineInitialize() { return 0; }
 
-int SetTextureMemoryBudget(int a_nBytes)
-{
-    s_nTextureMemoryBudget = a_nBytes;
-    return a_nBytes >= 0 ? 1 : 0;
-}
-
-int GetTextureMemoryBudget() { return s_nTextureMemoryBudget; }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "lumarin/imageloaders.h"
+#include "lumarin/texturebudget.h"
 
 struct EngineHooks {
     // (name, extension, out size) -> data or null
@@ -80,6 +81,3 @@ void FreePaletteTable();
 const std::vector<uint8_t>& GetPaletteTable();
 // An empty stub that answers 0.
 int EngineInitialize();
-// Stores the budget; whether it covers the texture memory in use (none is tracked here).
-int SetTextureMemoryBudget(int a_nBytes);
-int GetTextureMemoryBudget();

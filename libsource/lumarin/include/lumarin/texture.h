@@ -135,6 +135,11 @@ public:
     // Basic: hands the pixels back (to the loader when it owns them) and clears
     // them; a handle forwards to its basic texture.
     virtual void ReleasePixels();
+    // Uploads the basic texture's pixels into its GL names (a_bUpdate: as sub-images of the names
+    // it has); a non-null a_pBuffer stands in for the pixels for this one upload and the pixel
+    // pointer is null afterwards (the caller keeps the buffer). The first GL name; 0 without a
+    // basic texture or pixels.
+    int32_t UploadPixels(bool a_bUpdate, uint8_t* a_pBuffer);
     // Binds the texture's current GL name (a_nTile >= 0 selects that tile first);
     // the empty texture binds name 0.
     void Bind(int32_t a_nTile = -1);
@@ -196,9 +201,37 @@ public:
     // Drops the pixels and GL names; the requested level goes back to the
     // downsample minimum.
     void Unload();
-    // Reads and uploads the image. Until the image upload exists it only marks
-    // the texture loaded (missing without a controller).
+    // Reads the image (unless it is loaded: then only the downsample level is applied), uploads it,
+    // computes the alpha mean, starts the controller and drops the pixels again.
     void Load();
+    // Reads the image into the pixels with every texture-info option that changes pixels (palette
+    // selection, frame range, bump map, downsampling, environment blending) and marks the texture
+    // loaded; nothing is uploaded.
+    void LoadImageData();
+    // The paletted source through the layered loader, expanded with the palette selection.
+    void LoadLayered();
+    // The source image, or its frame range stacked into one image.
+    void LoadFrames();
+    // A bump map gets one byte per texel, or a blank 2 x 2 image in place of a wider one.
+    void FixBumpMap();
+    // Brings the pixels from the applied to the requested downsample level.
+    void ApplyDownsample();
+    // Every tile into its own GL name (made on the first upload); the current GL name, 0 without
+    // pixels.
+    int32_t Upload(bool a_bUpdate);
+    void UploadTile(bool a_bUpdate, int32_t a_nTile);
+    void UploadCubeTile(bool a_bUpdate, int32_t a_nTile);
+    // The built-in "NormCubeMap": six 256 x 256 faces of unit directions.
+    void BuildNormalisationCubeMap();
+
+    // Bytes the texture takes at its requested level (cached until the size is dirty); 0 when not
+    // loaded or the empty texture.
+    int32_t GetMemorySize();
+    // The requested level may still rise and the image still halve.
+    bool CanDownsample();
+    // Raises the requested level by n (at most to the downsample maximum) and queues the texture
+    // when that differs from the applied level.
+    static void RaiseDownsample(CLumTextureBasic* a_pTexture, int32_t a_nSteps);
 
     float m_fBumpMapScaling = 1.0f;
     float m_fBumpIntensity = 1.0f;
@@ -318,6 +351,22 @@ bool IsEnvironmentBlendingOn();
 // GL_TEXTURE_2D, switching the cube-map target on or off when its tracked state
 // changes.
 void BindTextureName(int32_t a_nName, bool a_bCube);
+// Reads one image through the loader table: the compressed loader (when a_bAllowCompressed and
+// compression is supported), else the packed 16-bit loader, else the plain loader. The pixels or
+// null when no loader has the image.
+uint8_t* ReadTextureImage(const char* a_pName, int32_t* r_pWidth, int32_t* r_pHeight, int32_t* r_pBytesPerPixel,
+                          int32_t* r_pCompressedSize, uint8_t* r_pCompressedFormat, float* r_pAlphaMean,
+                          bool a_bAllowCompressed);
+// Gives image data back: deleted when the engine owns it, else to the loader's (paletted) release.
+void ReleaseImageData(uint8_t* a_pData, int32_t a_nWidth, int32_t a_nHeight, int32_t a_nBytesPerPixel,
+                      int32_t a_nCompressedSize, bool* r_pLoaderOwned, bool a_bPaletted);
+// Target codes 0 GL_TEXTURE_2D, 1 the cube-map target, 2-7 its faces; parameter codes 0 wrap S,
+// 1 wrap T, 2 magnification, 3 minification; value codes 1 clamp to edge, 2 clamp, 3 repeat,
+// 4 nearest, 5 linear, 6 linear mipmap linear, 7 nearest mipmap nearest. Other codes are ignored.
+void SetTextureParameter(int32_t a_nTarget, int32_t a_nParameter, int32_t a_nValue);
+// The normalisation cube map ("NormCubeMap"), made and built on first use; null when it cannot be.
+CLumTextureBasic* GetNormalisationCubeMap();
+
 // Fills r_pNames with a_nCount names, probing 2, 3, 4, ... and taking those
 // glIsTexture does not know. False for a count below 1 or when the probe finds
 // too few (a driver that claims about a million names in a row).
