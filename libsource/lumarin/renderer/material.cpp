@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "lumarin/batchsource.h"
 #include "lumarin/bumpyshiny.h"

@@ -436,6 +436,7 @@ TEST(MeshPrepTangents, OnlyABumpMappedMeshOnTheShaderPathGetsIdentityRows) {
     EXPECT_EQ(RequestPool().LiveRequests(), l_nLiveBefore);
   }
   ResetGLCapabilities();
+  ReleaseEmptyTexture();
 }
 
 } // namespace meshprep_test

@@ -36,6 +36,7 @@ protected:
         DisableBumpyShiny();
         SetBumpyShinyFlag(1);
         SetLumHostKind(LumHostKind::kEditor);
+        ReleaseEmptyTexture();
     }
     void WriteInfo(const std::string& a_sName, const std::string& a_sText)
     {
