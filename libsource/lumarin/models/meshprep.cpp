@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lumarin/glcaps.h"
+#include "lumarin/material.h"
 #include "lumarin/requestpool.h"
 #include "tavbase/tavreslog.h"
 
@@ -829,11 +830,16 @@ bool FillTangentRows(MdlNodeTriMesh *a_pNode) {
 
 void ComputeTangentFrames(MdlNodeTriMesh *a_pNode) {
   // Tangent rows serve only the vertex-program path, and only a mesh whose
-  // material has a bump map. A material learns its bump map from the
-  // texture-info file of its texture; until materials read those, no mesh
-  // texture is known as bump-mapped and no rows are made.
+  // material has a bump map, which the texture-info of the mesh's own texture
+  // names: a material made from that name alone tells.
   if (HasNVShaderPath() == 0 || a_pNode->m_nVertexCount <= 0) {
     return;
+  }
+  Material l_material;
+  l_material.SetTextures(a_pNode->m_aTextureNames[0], nullptr, nullptr,
+                         nullptr);
+  if (l_material.HasBumpMap()) {
+    FillTangentRows(a_pNode);
   }
 }
 

@@ -6,7 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "lumarin/glcaps.h"
 #include "lumarin/requestpool.h"
+#include "lumarin/texture.h"
+#include "platform/gldispatch.h"
+#include "testsupport/tempinstall.h"
 
 namespace meshprep_test {
 
@@ -355,6 +359,84 @@ TEST(MeshPrepRefusals, BadIndicesAndOversizedMeshesFailWithNothingLeft) {
   EXPECT_EQ(l_pEmpty->m_nVertexCount, 0);
   EXPECT_EQ(l_pEmpty->m_nVertexBuffer, kNoRequest);
   Free(l_pEmpty);
+}
+
+// The extension string the faked driver answers.
+const char *g_pFakeExtensions = "";
+
+const GLubyte *FakeGetString(GLenum a_nName) {
+  return a_nName == GL_EXTENSIONS
+             ? reinterpret_cast<const GLubyte *>(g_pFakeExtensions)
+             : nullptr;
+}
+
+// Capabilities detected from a_pExtensions, as a driver offering them gives.
+void DetectFaked(const char *a_pExtensions) {
+  qdv::gl::Dispatch *l_pBefore = &qdv::gl::GL();
+  qdv::gl::Dispatch l_table = *l_pBefore;
+  l_table.glGetString = &FakeGetString;
+  g_pFakeExtensions = a_pExtensions;
+  qdv::gl::SetActiveDispatch(&l_table);
+  ResetGLCapabilities();
+  DetectGLExtensions();
+  qdv::gl::SetActiveDispatch(
+      l_pBefore == &qdv::gl::DriverDispatch() ? nullptr : l_pBefore);
+}
+
+TEST(MeshPrepTangents, OnlyABumpMappedMeshOnTheShaderPathGetsIdentityRows) {
+  const char *l_pShaderPath = "GL_EXT_bgra GL_ARB_multitexture "
+                              "GL_NV_register_combiners "
+                              "GL_EXT_texture_cube_map GL_NV_vertex_program";
+  struct Case {
+    const char *m_pName;
+    const char *m_pExtensions;
+    const char *m_pTextureInfo;
+    bool m_bRows;
+  };
+  const Case l_aCases[] = {
+      {"shader path and bump map", l_pShaderPath, "bumpmaptexture hull_bump\n",
+       true},
+      {"no shader path", "GL_EXT_bgra GL_ARB_multitexture",
+       "bumpmaptexture hull_bump\n", false},
+      {"no bump map", l_pShaderPath, "envmaptexture hull_env\n", false},
+      {"bump map NULL", l_pShaderPath, "bumpmaptexture NULL\n", false},
+  };
+  for (const Case &r_case : l_aCases) {
+    SCOPED_TRACE(r_case.m_pName);
+    qdv::test::TempInstall l_install;
+    ASSERT_TRUE(l_install.WriteFile("hull.txi", r_case.m_pTextureInfo));
+    DetectFaked(r_case.m_pExtensions);
+    const int32_t l_nTextures = GetTextureRegistry().Num();
+    const int32_t l_nLiveBefore = RequestPool().LiveRequests();
+    MdlNodeTriMesh *l_pMesh =
+        MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{{0, 1, 2}, 1, {}}});
+    std::strcpy(l_pMesh->m_aTextureNames[0], "hull");
+    MeshPrepare(l_pMesh);
+    ASSERT_EQ(l_pMesh->m_nVertexCount, 3);
+    // The temporary material took its textures with it.
+    EXPECT_EQ(GetTextureRegistry().Num(), l_nTextures);
+    for (int l_nRow = 0; l_nRow < 3; ++l_nRow) {
+      const RequestHandle l_nHandle = l_pMesh->m_aFurtherBuffers[0][l_nRow];
+      if (!r_case.m_bRows) {
+        EXPECT_EQ(l_nHandle, kNoRequest);
+        continue;
+      }
+      const float *l_pRows =
+          l_nHandle != kNoRequest
+              ? static_cast<const float *>(RequestPoolGetData(l_nHandle, 8))
+              : nullptr;
+      ASSERT_NE(l_pRows, nullptr);
+      for (int32_t v = 0; v < 3; ++v) {
+        for (int k = 0; k < 3; ++k) {
+          EXPECT_EQ(l_pRows[v * 3 + k], k == l_nRow ? 1.0f : 0.0f);
+        }
+      }
+    }
+    Free(l_pMesh);
+    EXPECT_EQ(RequestPool().LiveRequests(), l_nLiveBefore);
+  }
+  ResetGLCapabilities();
+  ReleaseEmptyTexture();
 }
 
 } // namespace meshprep_test
