@@ -1,6 +1,7 @@
 #include "lumarin/glcaps.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "lumarin/lumhost.h"
 

@@ -312,6 +312,8 @@ TEST_F(RequestPoolDrawTest, QuadArraysGoThroughOneVertexMemoryBlockThatIsFencedA
     EXPECT_EQ(DrawQuadArrays(l_nBig, l_nBig, l_nBig, l_nBig, 200), 1);
     EXPECT_EQ(l_recorder.CallsOf("glDrawArrays").size(), 1u);
     EXPECT_EQ(l_range.m_nFencesSet, 1);
+    // The vertex memory gives its block back through the fake, which must still be there.
+    VertexMemory().SetGL(nullptr, 0, 0);
 }
 
 TEST_F(RequestPoolDrawTest, IndexedDrawingOnTheSoftwareRasterizerLightsOnlyTheTrianglesFromTheFirstIndex)
