@@ -436,7 +436,8 @@ TEST_F(LightManagerTest, LightAtAPointFallsOffToTheRadiusAndARadiusOfZeroCountsA
         Vector m_expected;
     };
     const Case l_aCases[] = {
-        {"half way out of the wide light", {0.0f, 0.0f, 2.0f}, {0.4f * 0.5f * 0.375f, 0.2f * 0.5f * 0.375f, 0.8f * 0.5f * 0.375f}},
+        // 1 - 2/4 of the colour, at the wide light's first fade of 0.375
+        {"half way out of the wide light", {0.0f, 0.0f, 2.0f}, {0.075f, 0.0375f, 0.15f}},
         {"beyond every radius", {5.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
         {"half a hundredth from the tiny light", {10.005f, 0.0f, 0.0f}, {0.3f, 0.3f, 0.3f}},
         {"two hundredths from it", {10.0f, 0.02f, 0.0f}, {0.0f, 0.0f, 0.0f}},
