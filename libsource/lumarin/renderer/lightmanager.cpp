@@ -105,8 +105,13 @@ void GetEye(Vector& r_position, Quaternion& r_orientation)
     }
 }
 
-// 9 / (2 r^2): the light is down to 2/11 of its strength at its radius.
-float QuadraticAttenuation(float a_fRadius) { return 9.0f / (2.0f * a_fRadius * a_fRadius); }
+// 9 / (2 r^2): the light is down to 2/11 of its strength at its radius. Radii up to 0.1 count as
+// 0.1, so that a light whose radius went to 0 gives no infinite attenuation.
+float QuadraticAttenuation(float a_fRadius)
+{
+    const float l_fRadius = a_fRadius > 0.1f ? a_fRadius : 0.1f;
+    return 9.0f / (2.0f * l_fRadius * l_fRadius);
+}
 
 // A fragment with up to three register numbers filled in; the fragments are the constant texts
 // below, each under 300 characters.
@@ -729,8 +734,7 @@ void LightManager::SetupGLLight(int a_nIndex, const Vector& a_position, const Ve
     lmc::LoadLight(l_nLight, GL_SPECULAR, a_bAmbientOnly != 0 ? l_zero : a_colour, 1.0f);
     lmc::LoadLight(l_nLight, GL_POSITION, a_position, 1.0f);
     if (qdv::gl::GL().glLightf != nullptr) {
-        qdv::gl::GL().glLightf(l_nLight, GL_QUADRATIC_ATTENUATION,
-                               a_fRadius > 0.1f ? lmc::QuadraticAttenuation(a_fRadius) : 0.1f);
+        qdv::gl::GL().glLightf(l_nLight, GL_QUADRATIC_ATTENUATION, lmc::QuadraticAttenuation(a_fRadius));
     }
 }
 

@@ -110,7 +110,8 @@ public:
     // dynamic lights, the nearer, and the address as the last word.
     static int CompareLights(const PartLight* a_pA, const PartLight* a_pB);
     // Loads OpenGL light 1 + index as an ambient-only or a lit light at the position; the
-    // quadratic attenuation makes the light fall to 2/11 at its radius.
+    // quadratic attenuation makes the light fall to 2/11 at its radius (radii up to 0.1 count as
+    // 0.1).
     static void SetupGLLight(int a_nIndex, const Vector& a_position, const Vector& a_colour, float a_fRadius,
                              int a_bAmbientOnly);
 

@@ -180,6 +180,14 @@ TEST_F(LightManagerTest, EightCandidatesLoadTheFirstSevenInTheOrderOfPriorityDyn
     ASSERT_EQ(l_attenuations.size(), 7u);
     EXPECT_EQ(static_cast<GLenum>(l_attenuations[0].m_args[1]), GL_QUADRATIC_ATTENUATION);
     EXPECT_FLOAT_EQ(static_cast<float>(l_attenuations[0].m_args[2]), 0.045f);
+
+    // Radii up to 0.1 count as 0.1.
+    for (const float l_fRadius : {0.1f, 0.05f, 0.0f}) {
+        m_recorder.Clear();
+        LightManager::SetupGLLight(0, Vector{0.0f, 0.0f, 0.0f}, Vector{1.0f, 1.0f, 1.0f}, l_fRadius, 0);
+        ASSERT_EQ(m_recorder.CallsOf("glLightf").size(), 1u);
+        EXPECT_FLOAT_EQ(static_cast<float>(m_recorder.CallsOf("glLightf")[0].m_args[2]), 450.0f) << l_fRadius;
+    }
 }
 
 TEST_F(LightManagerTest, LightsWithoutColourOrRadiusAreNoCandidatesAndColourlessOnesStandFarAway)
