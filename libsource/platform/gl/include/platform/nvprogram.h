@@ -55,4 +55,11 @@ struct NVProgramTranslation {
 bool TranslateNVProgram(const char* a_pText, size_t a_nLength, const NVProgramTranslation& a_state,
                         std::string& r_sARB, int32_t& r_nErrorPosition, std::string& r_sError);
 
+// What the NV machine computes for one vertex, run on the CPU as the layer runs state programs:
+// attributes v[0..15], c[] in r_aParams (a state program, "!!VSP1.0", writes into it), results in
+// r_aOutputs in the order HPOS, COL0, COL1, BFC0, BFC1, FOGC, PSIZ, TEX0..TEX7. False with the
+// reason when the text does not parse.
+bool RunNVProgram(const char* a_pText, size_t a_nLength, const float a_aAttribs[16][4], float r_aParams[96][4],
+                  float r_aOutputs[15][4], std::string& r_sError);
+
 }  // namespace qdv::gl
