@@ -24,7 +24,13 @@ constexpr int kTempCount = 12;
 constexpr int kMaxInstructions = 128;
 
 // ORDER: g_aOpNames in nvprogramtranslate.cpp.
-enum class Op : uint8_t { kMOV, kLIT, kRCP, kRSQ, kEXP, kLOG, kMUL, kADD, kDP3, kDP4, kDST, kMIN, kMAX, kSLT, kSGE, kMAD, kARL };
+enum class Op : uint8_t {
+    kMOV, kLIT,              // vector: one swizzled source
+    kRCP, kRSQ, kEXP, kLOG,  // scalar: one source component
+    kMUL, kADD, kDP3, kDP4, kDST, kMIN, kMAX, kSLT, kSGE,
+    kMAD,
+    kARL,  // A0.x = floor(source)
+};
 
 // ORDER: the output names in nvprogramtranslate.cpp.
 enum Output : uint8_t {

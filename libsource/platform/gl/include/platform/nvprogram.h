@@ -18,6 +18,7 @@
 // Switch: with QDV_GL_NO_NV_PROGRAM_LAYER=1 in the environment when the entries are loaded, the
 // layer stays out and the table holds what the driver answers.
 //
+// Tracking GL_TEXTURE tracks the texture matrix of the unit active at the glTrackMatrixNV call.
 // Not served: general program matrices (GL_MATRIXi_NV), evaluator maps of attributes, and reads
 // of c[] through A0.x outside 0-95 (the driver's ARB rules apply there). A parameter written with
 // glProgramParameter4fNV into a tracked block is not seen by programs while the block is tracked.
