@@ -547,7 +547,10 @@ void APIENTRY ExecuteProgramNV(GLenum a_nTarget, GLuint a_nName, const GLfloat* 
     ReadParams(l_aParams);
     float l_aBefore[np::kParamCount][4];
     std::memcpy(l_aBefore, l_aParams, sizeof(l_aParams));
-    np::Execute(l_it->second.m_code, a_pParams, l_aParams);
+    float l_aAttribs[np::kAttribCount][4] = {};
+    std::memcpy(l_aAttribs[0], a_pParams, sizeof(l_aAttribs[0]));
+    float l_aOutputs[np::kOutputCount][4] = {};
+    np::Execute(l_it->second.m_code, l_aAttribs, l_aParams, l_aOutputs);
     for (int i = 0; i < np::kParamCount; ++i) {
         if (std::memcmp(l_aBefore[i], l_aParams[i], sizeof(l_aParams[i])) != 0) {
             g_driver.glProgramEnvParameter4fvARB(GL_VERTEX_PROGRAM_ARB, static_cast<GLuint>(i), l_aParams[i]);
@@ -761,6 +764,21 @@ bool TranslateNVProgram(const char* a_pText, size_t a_nLength, const NVProgramTr
     r_nErrorPosition = -1;
     r_sError.clear();
     r_sARB = nvprog::EmitARB(l_code, npc::Settings(a_state.m_aTracks, a_state.m_nAttribArrays));
+    return true;
+}
+
+bool RunNVProgram(const char* a_pText, size_t a_nLength, const float a_aAttribs[16][4], float r_aParams[96][4],
+                  float r_aOutputs[15][4], std::string& r_sError)
+{
+    nvprog::Code l_code;
+    nvprog::ParseError l_error;
+    const bool l_bStateProgram = a_nLength >= 4 && std::strncmp(a_pText, "!!VS", 4) == 0;
+    if (!nvprog::Parse(a_pText, a_nLength, l_bStateProgram, l_code, l_error)) {
+        r_sError = "position " + std::to_string(l_error.m_nPosition) + ": " + l_error.m_sMessage;
+        return false;
+    }
+    r_sError.clear();
+    nvprog::Execute(l_code, a_aAttribs, r_aParams, r_aOutputs);
     return true;
 }
 

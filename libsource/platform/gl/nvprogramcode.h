@@ -24,7 +24,13 @@ constexpr int kTempCount = 12;
 constexpr int kMaxInstructions = 128;
 
 // ORDER: g_aOpNames in nvprogramtranslate.cpp.
-enum class Op : uint8_t { kMOV, kLIT, kRCP, kRSQ, kEXP, kLOG, kMUL, kADD, kDP3, kDP4, kDST, kMIN, kMAX, kSLT, kSGE, kMAD, kARL };
+enum class Op : uint8_t {
+    kMOV, kLIT,              // vector: one swizzled source
+    kRCP, kRSQ, kEXP, kLOG,  // scalar: one source component
+    kMUL, kADD, kDP3, kDP4, kDST, kMIN, kMAX, kSLT, kSGE,
+    kMAD,
+    kARL,  // A0.x = floor(source)
+};
 
 // ORDER: the output names in nvprogramtranslate.cpp.
 enum Output : uint8_t {
@@ -114,8 +120,10 @@ constexpr uint32_t kAliasedAttribs = (1u << 2) | (1u << 3) | (1u << 4) | (1u << 
 // The ARB vertex program text of a parsed vertex program.
 std::string EmitARB(const Code& a_code, const EmitSettings& a_settings);
 
-// Runs a program on the CPU: the state programs' way. r_aParams holds c[]; r_aParams written by
-// the program are changed in place, outputs are dropped.
-void Execute(const Code& a_code, const float a_aAttrib0[4], float r_aParams[kParamCount][4]);
+// Runs a program on the CPU for one vertex, as the NV machine does: c[] in r_aParams (a state
+// program writes into it), results in r_aOutputs by Output (those the program does not write are
+// left as they were).
+void Execute(const Code& a_code, const float a_aAttribs[kAttribCount][4], float r_aParams[kParamCount][4],
+             float r_aOutputs[kOutputCount][4]);
 
 }  // namespace qdv::gl::nvprog

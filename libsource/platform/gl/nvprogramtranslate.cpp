@@ -694,14 +694,14 @@ struct Machine {
     int32_t m_nAddress = 0;
 };
 
-void Fetch(const Machine& a_machine, const Src& a_src, const float a_aAttrib0[4],
+void Fetch(const Machine& a_machine, const Src& a_src, const float a_aAttribs[kAttribCount][4],
            const float a_aParams[kParamCount][4], float r_a[4])
 {
     static const float s_aZero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     const float* l_p = s_aZero;
     switch (a_src.m_eFile) {
         case SrcFile::kTemp: l_p = a_machine.m_aTemp[a_src.m_nIndex]; break;
-        case SrcFile::kAttrib: l_p = a_src.m_nIndex == 0 ? a_aAttrib0 : s_aZero; break;
+        case SrcFile::kAttrib: l_p = a_aAttribs[a_src.m_nIndex]; break;
         case SrcFile::kParam: l_p = a_aParams[a_src.m_nIndex]; break;
         case SrcFile::kParamRelative: {
             // Outside the registers the NV machine reads zero.
@@ -808,13 +808,14 @@ void Compute(Op a_eOp, const float a_a[4], const float a_b[4], const float a_c[4
 
 }  // namespace nvprogramtranslate_cpp
 
-void Execute(const Code& a_code, const float a_aAttrib0[4], float r_aParams[kParamCount][4])
+void Execute(const Code& a_code, const float a_aAttribs[kAttribCount][4], float r_aParams[kParamCount][4],
+             float r_aOutputs[kOutputCount][4])
 {
     npt::Machine l_machine;
     for (const Instruction& l_instruction : a_code.m_instructions) {
         float l_aSrc[3][4] = {};
         for (int i = 0; i < l_instruction.m_nSrcCount; ++i) {
-            npt::Fetch(l_machine, l_instruction.m_aSrc[i], a_aAttrib0, r_aParams, l_aSrc[i]);
+            npt::Fetch(l_machine, l_instruction.m_aSrc[i], a_aAttribs, r_aParams, l_aSrc[i]);
         }
         float l_aResult[4] = {};
         npt::Compute(l_instruction.m_eOp, l_aSrc[0], l_aSrc[1], l_aSrc[2], l_aResult);
@@ -830,7 +831,7 @@ void Execute(const Code& a_code, const float a_aAttrib0[4], float r_aParams[kPar
                     l_fFloor >= -1024.0f && l_fFloor <= 1024.0f ? static_cast<int32_t>(l_fFloor) : 1024;
                 break;
             }
-            case DstFile::kOutput: break;
+            case DstFile::kOutput: l_pTarget = r_aOutputs[l_dst.m_nIndex]; break;
         }
         if (l_pTarget != nullptr) {
             for (int k = 0; k < 4; ++k) {

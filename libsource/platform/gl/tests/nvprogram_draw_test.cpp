@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,159 @@ TEST_F(NVProgramDraw, RelativeAddressingReadsTheRegisterTheAttributeNames)
     EXPECT_EQ(m_gl.Pixel(4, 28), 0x00FF00FFu);   // lower left: c[3 + 10]
     EXPECT_EQ(m_gl.Pixel(28, 4), 0xFF00FFFFu);   // upper right: c[-7 + 10]
     EXPECT_EQ(m_d.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(NVProgramDraw, RefusedTextsSetTheErrorAndKeepTheLoadedProgram)
+{
+    const GLuint l_nId = Load("!!VP1.0 MOV o[HPOS], v[OPOS]; MOV o[COL0], c[40]; END");
+    ASSERT_NE(l_nId, 0u);
+    m_d.glProgramParameter4fNV(GL_VERTEX_PROGRAM_NV, 40, 0.0f, 1.0f, 0.0f, 1.0f);
+    std::string l_sLong = "!!VP1.0 ";
+    for (int i = 0; i < 129; ++i) {
+        l_sLong += "MOV o[HPOS], v[OPOS];";
+    }
+    l_sLong += "END";
+    struct Refused {
+        std::string m_sText;
+        GLint m_nPosition;
+    };
+    const Refused l_aRefused[] = {{"!!VP1.0 MOV o[HPOS], v[OPOS]; FOO R0; END", 30},
+                                  {"!!VP1.0 MOV o[HPOS], v[OPOS];", 29},
+                                  {l_sLong, 8 + 128 * 21}};
+    for (const Refused& l_refused : l_aRefused) {
+        m_d.glLoadProgramNV(GL_VERTEX_PROGRAM_NV, l_nId, static_cast<GLsizei>(l_refused.m_sText.size()),
+                            reinterpret_cast<const GLubyte*>(l_refused.m_sText.data()));
+        EXPECT_EQ(m_d.glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION));
+        EXPECT_EQ(m_d.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        GLint l_nPosition = 0;
+        m_d.glGetIntegerv(GL_PROGRAM_ERROR_POSITION_NV, &l_nPosition);
+        EXPECT_EQ(l_nPosition, l_refused.m_nPosition) << qdv::gl::NVProgramLayerLastError();
+        EXPECT_EQ(qdv::gl::NVProgramLayerLastError().rfind("glLoadProgramNV: position ", 0), 0u);
+    }
+    // The program loaded before still draws.
+    m_d.glEnable(GL_VERTEX_PROGRAM_NV);
+    Clear();
+    m_d.glBegin(GL_TRIANGLES);
+    m_d.glVertex2f(-1.0f, -1.0f);
+    m_d.glVertex2f(3.0f, -1.0f);
+    m_d.glVertex2f(-1.0f, 3.0f);
+    m_d.glEnd();
+    m_d.glDisable(GL_VERTEX_PROGRAM_NV);
+    EXPECT_EQ(m_gl.Pixel(16, 16), 0x00FF00FFu);
+    const std::string l_sGood = "!!VP1.0 MOV o[HPOS], v[OPOS]; END";
+    m_d.glLoadProgramNV(GL_VERTEX_PROGRAM_NV, l_nId, static_cast<GLsizei>(l_sGood.size()),
+                        reinterpret_cast<const GLubyte*>(l_sGood.data()));
+    GLint l_nPosition = 0;
+    m_d.glGetIntegerv(GL_PROGRAM_ERROR_POSITION_NV, &l_nPosition);
+    EXPECT_EQ(l_nPosition, -1);
+    EXPECT_EQ(m_d.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(NVProgramDraw, CallsOutsideTheExtensionsRulesAreRefused)
+{
+    const GLubyte l_aText[] = "!!VP1.0 MOV o[HPOS], v[OPOS]; END";
+    const GLsizei l_nLength = static_cast<GLsizei>(sizeof(l_aText) - 1);
+    GLfloat l_aValue[4] = {};
+    struct Call {
+        const char* m_pName;
+        std::function<void()> m_call;
+        GLenum m_nError;
+    };
+    const Call l_aCalls[] = {
+        {"load with another target", [&] { m_d.glLoadProgramNV(GL_TEXTURE_2D, 1, l_nLength, l_aText); },
+         GL_INVALID_ENUM},
+        {"load program 0", [&] { m_d.glLoadProgramNV(GL_VERTEX_PROGRAM_NV, 0, l_nLength, l_aText); },
+         GL_INVALID_OPERATION},
+        {"negative length", [&] { m_d.glLoadProgramNV(GL_VERTEX_PROGRAM_NV, 1, -1, l_aText); }, GL_INVALID_VALUE},
+        {"bind a state program target", [&] { m_d.glBindProgramNV(GL_VERTEX_STATE_PROGRAM_NV, 1); }, GL_INVALID_ENUM},
+        {"track an unaligned address",
+         [&] { m_d.glTrackMatrixNV(GL_VERTEX_PROGRAM_NV, 6, GL_MODELVIEW, GL_IDENTITY_NV); }, GL_INVALID_VALUE},
+        {"track past the registers",
+         [&] { m_d.glTrackMatrixNV(GL_VERTEX_PROGRAM_NV, 96, GL_MODELVIEW, GL_IDENTITY_NV); }, GL_INVALID_VALUE},
+        {"track a general matrix",
+         [&] { m_d.glTrackMatrixNV(GL_VERTEX_PROGRAM_NV, 0, GL_MATRIX0_NV, GL_IDENTITY_NV); }, GL_INVALID_ENUM},
+        {"track with a bad transform",
+         [&] { m_d.glTrackMatrixNV(GL_VERTEX_PROGRAM_NV, 0, GL_MODELVIEW, GL_MODELVIEW); }, GL_INVALID_ENUM},
+        {"read parameter 96",
+         [&] { m_d.glGetProgramParameterfvNV(GL_VERTEX_PROGRAM_NV, 96, GL_PROGRAM_PARAMETER_NV, l_aValue); },
+         GL_INVALID_VALUE},
+        {"attribute 16", [&] { m_d.glVertexAttribPointerNV(16, 4, GL_FLOAT, 0, l_aValue); }, GL_INVALID_VALUE},
+        {"five components", [&] { m_d.glVertexAttribPointerNV(1, 5, GL_FLOAT, 0, l_aValue); }, GL_INVALID_VALUE},
+        {"integer attributes", [&] { m_d.glVertexAttribPointerNV(1, 4, GL_INT, 0, l_aValue); }, GL_INVALID_ENUM},
+        {"three bytes", [&] { m_d.glVertexAttribPointerNV(1, 3, GL_UNSIGNED_BYTE, 0, l_aValue); },
+         GL_INVALID_OPERATION},
+        {"current attribute 16", [&] { m_d.glVertexAttrib4fvNV(16, l_aValue); }, GL_INVALID_VALUE},
+        {"execute a vertex program", [&] { m_d.glExecuteProgramNV(GL_VERTEX_STATE_PROGRAM_NV, 12345, l_aValue); },
+         GL_INVALID_OPERATION},
+    };
+    for (const Call& l_call : l_aCalls) {
+        SCOPED_TRACE(l_call.m_pName);
+        l_call.m_call();
+        EXPECT_EQ(m_d.glGetError(), l_call.m_nError);
+        EXPECT_EQ(m_d.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+TEST_F(NVProgramDraw, NamesBindingsAndStatePrograms)
+{
+    GLuint l_aNames[2] = {};
+    m_d.glGenProgramsNV(2, l_aNames);
+    EXPECT_NE(l_aNames[0], l_aNames[1]);
+    EXPECT_EQ(m_d.glIsProgramNV(l_aNames[0]), GL_FALSE);  // a name is not yet a program
+    m_d.glBindProgramNV(GL_VERTEX_PROGRAM_NV, l_aNames[0]);
+    EXPECT_EQ(m_d.glIsProgramNV(l_aNames[0]), GL_TRUE);
+    GLint l_nBound = 0;
+    m_d.glGetIntegerv(GL_VERTEX_PROGRAM_BINDING_NV, &l_nBound);
+    EXPECT_EQ(l_nBound, static_cast<GLint>(l_aNames[0]));
+    m_d.glDeleteProgramsNV(1, &l_aNames[0]);
+    m_d.glGetIntegerv(GL_VERTEX_PROGRAM_BINDING_NV, &l_nBound);
+    EXPECT_EQ(l_nBound, 0);
+    EXPECT_EQ(m_d.glIsProgramNV(l_aNames[0]), GL_FALSE);
+
+    // A state program writes parameters, reading tracked registers and its one attribute.
+    const std::string l_sState = "!!VSP1.0 MUL c[30], v[0], c[31]; DP4 c[32].y, c[0], v[0]; MOV c[33], R1; END";
+    m_d.glLoadProgramNV(GL_VERTEX_STATE_PROGRAM_NV, l_aNames[1], static_cast<GLsizei>(l_sState.size()),
+                        reinterpret_cast<const GLubyte*>(l_sState.data()));
+    ASSERT_EQ(m_d.glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << qdv::gl::NVProgramLayerLastError();
+    m_d.glBindProgramNV(GL_VERTEX_PROGRAM_NV, l_aNames[1]);
+    EXPECT_EQ(m_d.glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION));
+    m_d.glMatrixMode(GL_MODELVIEW);
+    m_d.glLoadIdentity();
+    m_d.glTranslatef(5.0f, 0.0f, 0.0f);
+    m_d.glTrackMatrixNV(GL_VERTEX_PROGRAM_NV, 0, GL_MODELVIEW, GL_IDENTITY_NV);
+    m_d.glProgramParameter4fNV(GL_VERTEX_PROGRAM_NV, 31, 1.0f, 2.0f, 3.0f, 4.0f);
+    m_d.glProgramParameter4fNV(GL_VERTEX_PROGRAM_NV, 32, 9.0f, 9.0f, 9.0f, 9.0f);
+    m_d.glProgramParameter4fNV(GL_VERTEX_PROGRAM_NV, 33, 9.0f, 9.0f, 9.0f, 9.0f);
+    const GLfloat l_aInput[4] = {2.0f, 0.5f, 1.0f, 1.0f};
+    m_d.glExecuteProgramNV(GL_VERTEX_STATE_PROGRAM_NV, l_aNames[1], l_aInput);
+    GLfloat l_aValue[4] = {};
+    m_d.glGetProgramParameterfvNV(GL_VERTEX_PROGRAM_NV, 30, GL_PROGRAM_PARAMETER_NV, l_aValue);
+    EXPECT_EQ(std::vector<GLfloat>(l_aValue, l_aValue + 4), (std::vector<GLfloat>{2.0f, 1.0f, 3.0f, 4.0f}));
+    m_d.glGetProgramParameterfvNV(GL_VERTEX_PROGRAM_NV, 32, GL_PROGRAM_PARAMETER_NV, l_aValue);
+    EXPECT_EQ(std::vector<GLfloat>(l_aValue, l_aValue + 4), (std::vector<GLfloat>{9.0f, 7.0f, 9.0f, 9.0f}));
+    m_d.glGetProgramParameterfvNV(GL_VERTEX_PROGRAM_NV, 33, GL_PROGRAM_PARAMETER_NV, l_aValue);
+    EXPECT_EQ(std::vector<GLfloat>(l_aValue, l_aValue + 4), (std::vector<GLfloat>{0.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(m_d.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST(NVProgramLayerSwitch, TheEnvironmentSettingKeepsTheLayerOut)
+{
+    qdv::test::OffscreenGL l_gl(4, 4);
+    ASSERT_TRUE(l_gl.IsReady()) << l_gl.Error();
+    auto l_hasName = [] {
+        const std::string l_sList = reinterpret_cast<const char*>(qdv::gl::GL().glGetString(GL_EXTENSIONS));
+        return (" " + l_sList + " ").find(" GL_NV_vertex_program ") != std::string::npos;
+    };
+    EXPECT_TRUE(qdv::gl::IsNVProgramLayerActive());
+    EXPECT_TRUE(l_hasName());
+    setenv("QDV_GL_NO_NV_PROGRAM_LAYER", "1", 1);
+    qdv::gl::ReloadDriverEntries();
+    EXPECT_FALSE(qdv::gl::IsNVProgramLayerActive());
+    EXPECT_FALSE(l_hasName());
+    unsetenv("QDV_GL_NO_NV_PROGRAM_LAYER");
+    qdv::gl::ReloadDriverEntries();
+    EXPECT_TRUE(qdv::gl::IsNVProgramLayerActive());
+    EXPECT_TRUE(l_hasName());
 }
 
 }  // namespace nvprogram_draw_test

@@ -18,6 +18,7 @@
 // Switch: with QDV_GL_NO_NV_PROGRAM_LAYER=1 in the environment when the entries are loaded, the
 // layer stays out and the table holds what the driver answers.
 //
+// Tracking GL_TEXTURE tracks the texture matrix of the unit active at the glTrackMatrixNV call.
 // Not served: general program matrices (GL_MATRIXi_NV), evaluator maps of attributes, and reads
 // of c[] through A0.x outside 0-95 (the driver's ARB rules apply there). A parameter written with
 // glProgramParameter4fNV into a tracked block is not seen by programs while the block is tracked.
@@ -54,5 +55,12 @@ struct NVProgramTranslation {
 // state. False with the byte position and the reason of the first fault.
 bool TranslateNVProgram(const char* a_pText, size_t a_nLength, const NVProgramTranslation& a_state,
                         std::string& r_sARB, int32_t& r_nErrorPosition, std::string& r_sError);
+
+// What the NV machine computes for one vertex, run on the CPU as the layer runs state programs:
+// attributes v[0..15], c[] in r_aParams (a state program, "!!VSP1.0", writes into it), results in
+// r_aOutputs in the order HPOS, COL0, COL1, BFC0, BFC1, FOGC, PSIZ, TEX0..TEX7. False with the
+// reason when the text does not parse.
+bool RunNVProgram(const char* a_pText, size_t a_nLength, const float a_aAttribs[16][4], float r_aParams[96][4],
+                  float r_aOutputs[15][4], std::string& r_sError);
 
 }  // namespace qdv::gl
