@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "lumarin/lumhost.h"
+#include "platform/nvprogram.h"
 
 namespace glcaps_state {
 
@@ -187,6 +188,10 @@ void DetectGLExtensions()
     }
     // Every entry, whether its extension is there or not: the bits decide what is called.
     qdv::gl::ReloadDriverEntries();
+    // Without the NV extension the platform layer serves NV vertex programs over ARB's.
+    if (qdv::gl::IsNVProgramLayerActive() && HasExtensionName("GL_ARB_vertex_program", l_pList)) {
+        gcs::g_nCaps |= 1u << kGLCapNVVertexProgram;
+    }
     if (HasAnisotropicFilter() && l_gl.glGetIntegerv != nullptr) {
         GLint l_nValue = 0;
         l_gl.glGetIntegerv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &l_nValue);

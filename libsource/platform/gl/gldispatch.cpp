@@ -1,5 +1,7 @@
 #include "platform/gldispatch.h"
 
+#include "nvprogramlayer.h"
+
 namespace qdv::gl {
 namespace {
 
@@ -60,6 +62,7 @@ int LoadDriverEntries(ProcAddressQuery a_pQuery)
     QDV_GL_ENTRIES(QDV_GL_CORE_LOAD, QDV_GL_EXT_LOAD)
 #undef QDV_GL_CORE_LOAD
 #undef QDV_GL_EXT_LOAD
+    detail::InstallNVProgramLayer(g_driver, a_pQuery);
     return l_nFound;
 }
 

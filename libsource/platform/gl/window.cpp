@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "nvprogramlayer.h"
 #include "windowinternal.h"
 
 namespace qdv::window {
@@ -81,6 +82,7 @@ void DeleteContext(GLContext* a_pContext)
         l_pImpl->MakeNotCurrent();
         window_common::g_pCurrentContext = nullptr;
     }
+    gl::detail::ForgetNVProgramContext(a_pContext);
     delete l_pImpl;
 }
 

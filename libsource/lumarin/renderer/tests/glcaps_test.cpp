@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "lumarin/lumhost.h"
+#include "platform/nvprogram.h"
 #include "testsupport/glrecorder.h"
 #include "testsupport/offscreengl.h"
 
@@ -116,6 +118,46 @@ TEST_F(GLCapsTest, CombinedTestsNeedEveryBitAndTheClientAddsItsPaths)
         Detect(l_case.m_sExtensions.c_str());
         EXPECT_EQ(l_case.m_test(), l_case.m_nExpected);
     }
+}
+
+TEST_F(GLCapsTest, NVVertexProgramsAreSeenWhereThePlatformLayerServesThem)
+{
+    qdv::test::OffscreenGL l_gl(4, 4);
+    ASSERT_TRUE(l_gl.IsReady()) << l_gl.Error();
+    ASSERT_TRUE(qdv::gl::IsNVProgramLayerActive());
+    struct Case {
+        const char* m_pExtensions;  // null: the driver's own string
+        bool m_bLayerOff;
+        bool m_bExpected;
+    };
+    const Case l_aCases[] = {
+        {"GL_EXT_bgra GL_ARB_vertex_program", false, true},
+        {"GL_EXT_bgra", false, false},
+        {"GL_NV_vertex_program", true, true},
+        {"GL_EXT_bgra GL_ARB_vertex_program", true, false},
+        {nullptr, false, true},
+        {nullptr, true, false},
+    };
+    for (const Case& l_case : l_aCases) {
+        SCOPED_TRACE(testing::Message() << (l_case.m_pExtensions != nullptr ? l_case.m_pExtensions : "driver")
+                                        << (l_case.m_bLayerOff ? ", layer off" : ""));
+        if (l_case.m_bLayerOff) {
+            setenv("QDV_GL_NO_NV_PROGRAM_LAYER", "1", 1);
+        }
+        qdv::gl::ReloadDriverEntries();
+        ResetGLCapabilities();
+        if (l_case.m_pExtensions != nullptr) {
+            Detect(l_case.m_pExtensions);
+        } else {
+            DetectGLExtensions();
+            // The extension string the engine reads agrees with the bit.
+            const char* l_pList = reinterpret_cast<const char*>(qdv::gl::GL().glGetString(GL_EXTENSIONS));
+            EXPECT_EQ(HasExtensionName("GL_NV_vertex_program", l_pList), l_case.m_bExpected);
+        }
+        EXPECT_EQ((GetGLCapabilityWord() >> kGLCapNVVertexProgram) & 1u, l_case.m_bExpected ? 1u : 0u);
+        unsetenv("QDV_GL_NO_NV_PROGRAM_LAYER");
+    }
+    qdv::gl::ReloadDriverEntries();
 }
 
 TEST_F(GLCapsTest, AnisotropyIsReadOnlyWithItsExtension)

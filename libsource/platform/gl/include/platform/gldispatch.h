@@ -89,6 +89,7 @@ typedef void (*QDVPFNFREEMEMORYNVPROC)(void* pointer);
     C(glDeleteLists)                                                                              \
     C(glLightf)                                                                                   \
     C(glLightfv)                                                                                  \
+    C(glGetLightfv)                                                                               \
     C(glLightModelfv)                                                                             \
     C(glLightModeli)                                                                              \
     C(glMaterialf)                                                                                \
