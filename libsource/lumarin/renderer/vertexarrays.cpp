@@ -165,8 +165,8 @@ int SetArray(ClientArray a_eArray, int32_t a_nStride, RequestHandle a_nRequest, 
     }
     RequestPoolManager& r_pool = RequestPool();
     qdv::gl::Dispatch& l_gl = qdv::gl::GL();
-    if (UseObjectBuffers() && r_pool.ObjectBuffersOn() && (a_nRequest & kObjectRequestBit) != 0 &&
-        l_gl.glArrayObjectATI != nullptr) {
+    if (UseObjectBuffers() && r_pool.ObjectBuffersOn() && a_nRequest != kNoRequest &&
+        (a_nRequest & kObjectRequestBit) != 0 && l_gl.glArrayObjectATI != nullptr) {
         l_gl.glArrayObjectATI(l_format.m_nArray, l_format.m_nComponents, l_format.m_nType, a_nStride,
                               r_pool.GetObjectBuffer(a_nRequest & ~kObjectRequestBit), 0);
         return 1;
