@@ -1,5 +1,7 @@
 #include "lumarin/rendermode.h"
 
+#include <initializer_list>
+
 #include "lumarin/glcaps.h"
 #include "lumarin/lumerrorlog.h"
 #include "lumarin/texture.h"
