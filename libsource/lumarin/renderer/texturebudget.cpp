@@ -6,6 +6,7 @@
 #include "lumarin/debugfont.h"
 #include "lumarin/engineclock.h"
 #include "lumarin/glcaps.h"
+#include "lumarin/imageops.h"
 #include "lumarin/lumarin.h"
 #include "lumarin/lumhost.h"
 #include "lumarin/texture.h"
@@ -91,25 +92,8 @@ int32_t PendingShift(const CLumTextureBasic& a_texture)
     return l_nShift < 0 ? 0 : l_nShift > 31 ? 31 : l_nShift;
 }
 
-// The mip chain of compressed data: both sides halve per level (each at least 1) until both are 1;
-// every level takes ceil(w / 4) x ceil(h / 4) blocks.
-int64_t CompressedChainSize(int64_t a_nWidth, int64_t a_nHeight, int32_t a_nBytesPerPixel)
-{
-    const int64_t l_nBlockBytes = a_nBytesPerPixel == 4 ? 16 : 8;
-    int64_t l_nWidth = a_nWidth < 1 ? 1 : a_nWidth;
-    int64_t l_nHeight = a_nHeight < 1 ? 1 : a_nHeight;
-    int64_t l_nSize = 0;
-    for (;;) {
-        l_nSize = CappedSum(l_nSize, CappedProduct(CappedProduct((l_nWidth + 3) / 4, (l_nHeight + 3) / 4), l_nBlockBytes));
-        if (l_nWidth == 1 && l_nHeight == 1) {
-            return l_nSize;
-        }
-        l_nWidth = l_nWidth > 1 ? l_nWidth / 2 : 1;
-        l_nHeight = l_nHeight > 1 ? l_nHeight / 2 : 1;
-    }
-}
-
-// The display keeps 16-bit texels when its own colour depth is 16 bits.
+// A display of 16 colour bits keeps at most two bytes a texel. The depth is the one the last window
+// context's pixel format got; the editor's contexts record none and count full texels.
 bool IsSixteenBitDisplay() { return GetLumContextState().m_nColourBits == 16; }
 
 // Every texture of the registry waits on the pending list.
@@ -173,7 +157,10 @@ int32_t CLumTextureBasic::GetMemorySize()
     const int64_t l_nHeight = m_nHeight >> l_nShift;
     int64_t l_nSize = 0;
     if (m_nCompressedSize > 0) {
-        l_nSize = texturebudget_cpp::CompressedChainSize(l_nWidth, l_nHeight, m_nBytesPerPixel);
+        // A side halved to nothing still holds one block.
+        const uint64_t l_nChain = CompressedChainSize(static_cast<int>(l_nWidth < 1 ? 1 : l_nWidth),
+                                                      static_cast<int>(l_nHeight < 1 ? 1 : l_nHeight), m_nBytesPerPixel);
+        l_nSize = l_nChain > INT32_MAX ? INT32_MAX : static_cast<int64_t>(l_nChain);
     } else {
         int64_t l_nTexel = m_nBytesPerPixel == 3 ? 4 : m_nBytesPerPixel;
         if (texturebudget_cpp::IsSixteenBitDisplay() && l_nTexel > 2) {
@@ -332,8 +319,12 @@ int32_t GetTextureMemoryUse()
         const int64_t l_nHeight = int64_t{l_pTexture->m_nHeight} << l_nApplied;
         int64_t l_nSize = 0;
         if (l_pTexture->m_nCompressedSize > 0) {
-            l_nSize = CappedProduct(CappedProduct((l_nWidth + 3) / 4, (l_nHeight + 3) / 4),
-                                    l_pTexture->m_nBytesPerPixel == 4 ? 16 : 8);
+            // Only the top level: the usage dialog shows what the images hold.
+            const uint64_t l_nLevel =
+                CompressedLevelSize(static_cast<int>(l_nWidth > INT32_MAX ? INT32_MAX : l_nWidth),
+                                    static_cast<int>(l_nHeight > INT32_MAX ? INT32_MAX : l_nHeight),
+                                    l_pTexture->m_nBytesPerPixel);
+            l_nSize = l_nLevel > INT32_MAX ? INT32_MAX : static_cast<int64_t>(l_nLevel);
         } else {
             l_nSize = CappedProduct(CappedProduct(l_nWidth, l_nHeight),
                                     l_pTexture->m_nBytesPerPixel == 3 ? 4 : l_pTexture->m_nBytesPerPixel);
