@@ -8,6 +8,7 @@
 #include "lumarin/consolefunc.h"
 #include "lumarin/enginehooks.h"
 #include "lumarin/glcaps.h"
+#include "lumarin/lumerrorlog.h"
 #include "lumarinfixture.h"
 
 namespace lumarin_test {
@@ -32,6 +33,8 @@ TEST_F(LumarinInterface, MakingItInstallsTheHooksLoadsThePalettesAndSetsTheBudge
         l_tattoo[18 + static_cast<size_t>(l_nRow) * 1024] = static_cast<char>(l_nRow);
     }
     WriteOverride({{"pal_skin01.tga", Tga(256, 256, 24)}, {"pal_tattoo01.tga", l_tattoo}});
+    const std::string l_sSavedLog = GetLumErrorLogPath();
+    SetLumErrorLogPath(m_install.Path("LM_ERROR.LOG"));
     EXPECT_EQ(ConsoleFunc::Find("g_nMaxTexMem"), &g_nMaxTexMem);
     EXPECT_EQ(g_nMaxTexMem, 16777216);
     Start();
@@ -50,6 +53,8 @@ TEST_F(LumarinInterface, MakingItInstallsTheHooksLoadsThePalettesAndSetsTheBudge
               (std::vector<uint8_t>{102, 101, 255, 103, 106, 105, 104, 107}));
     EXPECT_EQ(l_palette[l_nLayer6 + kPaletteRowBytes + 2], 254);
     EXPECT_EQ(l_palette[l_nLayer6 + 255 * kPaletteRowBytes + 2], 0);
+    EXPECT_NE(m_install.ReadFile("LM_ERROR.LOG").find("pal_skin01 is 256 x 256 x 3"), std::string::npos);
+    SetLumErrorLogPath(l_sSavedLog);
     // The palette textures went back to the resource system.
     EXPECT_EQ(CLumarinHolderBase::CountLive(), 0);
 
