@@ -52,6 +52,12 @@ int64_t CappedProduct(int64_t a_nA, int64_t a_nB)
     return l_nProduct > INT32_MAX ? INT32_MAX : l_nProduct;
 }
 
+// A side for the image operations' size counts: at least a_nLeast, at most the 32-bit maximum.
+int ClampSide(int64_t a_nSide, int64_t a_nLeast)
+{
+    return static_cast<int>(a_nSide < a_nLeast ? a_nLeast : a_nSide > INT32_MAX ? INT32_MAX : a_nSide);
+}
+
 int64_t CappedSum(int64_t a_nA, int64_t a_nB)
 {
     const int64_t l_nSum = a_nA + a_nB;
@@ -158,8 +164,8 @@ int32_t CLumTextureBasic::GetMemorySize()
     int64_t l_nSize = 0;
     if (m_nCompressedSize > 0) {
         // A side halved to nothing still holds one block.
-        const uint64_t l_nChain = CompressedChainSize(static_cast<int>(l_nWidth < 1 ? 1 : l_nWidth),
-                                                      static_cast<int>(l_nHeight < 1 ? 1 : l_nHeight), m_nBytesPerPixel);
+        const uint64_t l_nChain = CompressedChainSize(texturebudget_cpp::ClampSide(l_nWidth, 1),
+                                                      texturebudget_cpp::ClampSide(l_nHeight, 1), m_nBytesPerPixel);
         l_nSize = l_nChain > INT32_MAX ? INT32_MAX : static_cast<int64_t>(l_nChain);
     } else {
         int64_t l_nTexel = m_nBytesPerPixel == 3 ? 4 : m_nBytesPerPixel;
@@ -314,16 +320,17 @@ int32_t GetTextureMemoryUse()
     int64_t l_nUse = 0;
     for (int32_t i = 0; i < r_pool.Num(); ++i) {
         const CLumTextureBasic* l_pTexture = r_pool[i];
-        const int32_t l_nApplied = l_pTexture->m_nAppliedLevel < 0 ? 0 : l_pTexture->m_nAppliedLevel > 30 ? 30 : l_pTexture->m_nAppliedLevel;
+        const int32_t l_nApplied = l_pTexture->m_nAppliedLevel < 0    ? 0
+                                   : l_pTexture->m_nAppliedLevel > 30 ? 30
+                                                                      : l_pTexture->m_nAppliedLevel;
         const int64_t l_nWidth = int64_t{l_pTexture->m_nWidth} << l_nApplied;
         const int64_t l_nHeight = int64_t{l_pTexture->m_nHeight} << l_nApplied;
         int64_t l_nSize = 0;
         if (l_pTexture->m_nCompressedSize > 0) {
             // Only the top level: the usage dialog shows what the images hold.
-            const uint64_t l_nLevel =
-                CompressedLevelSize(static_cast<int>(l_nWidth > INT32_MAX ? INT32_MAX : l_nWidth),
-                                    static_cast<int>(l_nHeight > INT32_MAX ? INT32_MAX : l_nHeight),
-                                    l_pTexture->m_nBytesPerPixel);
+            const uint64_t l_nLevel = CompressedLevelSize(texturebudget_cpp::ClampSide(l_nWidth, 0),
+                                                          texturebudget_cpp::ClampSide(l_nHeight, 0),
+                                                          l_pTexture->m_nBytesPerPixel);
             l_nSize = l_nLevel > INT32_MAX ? INT32_MAX : static_cast<int64_t>(l_nLevel);
         } else {
             l_nSize = CappedProduct(CappedProduct(l_nWidth, l_nHeight),

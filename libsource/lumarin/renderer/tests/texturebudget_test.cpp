@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "lumarin/debugfont.h"
 #include "lumarin/engineclock.h"
 #include "lumarin/glcaps.h"
 #include "lumarin/lumarin.h"
@@ -13,6 +15,8 @@
 #include "lumarin/texture.h"
 #include "platform/os.h"
 #include "testsupport/glrecorder.h"
+#include "testsupport/imagewriters.h"
+#include "testsupport/offscreengl.h"
 #include "testsupport/stillclock.h"
 #include "testsupport/tempinstall.h"
 
@@ -401,7 +405,7 @@ TEST_F(TextureBudgetTest, WithoutPendingTexturesOnlyASecondaryPoolOverItsShareIs
     UpdateTextureBudget();
     EXPECT_EQ(l_pSecondary->m_nRequestedLevel, 1);
     EXPECT_EQ(GetTextureBudgetUse().m_nSecondary, 256);
-    EXPECT_TRUE(GetPendingTextures().Num() == 0);
+    EXPECT_EQ(GetPendingTextures().Num(), 0);
 }
 
 TEST_F(TextureBudgetTest, ATextureThatGoesTakesItsSizeOutOfTheTotal)
@@ -430,6 +434,118 @@ TEST_F(TextureBudgetTest, TheFullResolutionUseUndoesTheAppliedLevels)
     CLumTextureBasic* l_pNotCounted = Make({16, 16, 4, false, 0, 0, 15, false}, true);
     EXPECT_EQ(GetTextureMemoryUse(), 349525 + 2048 + 400);
     EXPECT_GT(l_pNotCounted->GetMemorySize(), 0);
+}
+
+// --- with images read from the installation folder and uploaded
+
+// Width of level 0 of the GL texture of that name.
+GLint UploadedWidth(CLumTextureBasic* a_pTexture)
+{
+    qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+    r_gl.glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(a_pTexture->m_nCurrentGLName));
+    GLint l_nWidth = 0;
+    r_gl.glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &l_nWidth);
+    return l_nWidth;
+}
+
+class TextureBudgetImageTest : public TextureBudgetTest {
+protected:
+    // An RGBA targa of a_nSide x a_nSide texels and the texture that reads it (queued).
+    CLumTextureBasic* MakeImage(const char* a_pName, int a_nSide, const char* a_pTextureInfo = nullptr)
+    {
+        const std::vector<uint8_t> l_pixels(static_cast<size_t>(a_nSide) * a_nSide * 4, 200);
+        EXPECT_TRUE(
+            m_install.WriteFile(std::string(a_pName) + ".tga", qdv::test::TargaImage(a_nSide, a_nSide, 4, l_pixels)));
+        if (a_pTextureInfo != nullptr) {
+            EXPECT_TRUE(m_install.WriteFile(std::string(a_pName) + ".txi", a_pTextureInfo));
+        }
+        CLumTexture* l_pHandle = GetTexture(a_pName, nullptr);
+        EXPECT_NE(l_pHandle, nullptr);
+        m_handles.push_back(l_pHandle);
+        return l_pHandle != nullptr ? l_pHandle->Basic() : nullptr;
+    }
+    void TearDown() override
+    {
+        for (CLumTexture* l_pHandle : m_handles) {
+            CLumTexture::Release(l_pHandle);
+        }
+        TextureBudgetTest::TearDown();
+    }
+
+    std::vector<CLumTexture*> m_handles;
+};
+
+TEST_F(TextureBudgetImageTest, SettingTheBudgetReadsTheImagesAgainAtTheLevelsItFits)
+{
+    qdv::test::OffscreenGL l_gl(4, 4);
+    ASSERT_TRUE(l_gl.IsReady()) << l_gl.Error();
+    DetectGLExtensions();
+    // 64 x 64 and 16 x 16 RGBA with mipmaps: 21845 and 1365 bytes.
+    CLumTextureBasic* l_pBig = MakeImage("big", 64);
+    CLumTextureBasic* l_pSmall = MakeImage("small", 16);
+
+    // The pool's use reads what is not loaded, without uploading it.
+    EXPECT_EQ(GetPoolMemoryUse(GetPrimaryTexturePool()), 21845 + 1365);
+    EXPECT_TRUE(l_pBig->IsLoaded());
+    EXPECT_EQ(l_pBig->m_pGLNames, nullptr);
+    UpdateTextureBudget();
+    ASSERT_NE(l_pBig->m_nCurrentGLName, 0);
+    EXPECT_EQ(UploadedWidth(l_pBig), 64);
+
+    // Half of 40000 for the primary pool: the big texture goes down one level.
+    EXPECT_TRUE(SetTextureMemoryBudget(40000));
+    EXPECT_EQ(l_pBig->m_nRequestedLevel, 1);
+    EXPECT_EQ(l_pSmall->m_nRequestedLevel, 0);
+    EXPECT_EQ(GetTextureBudgetUse().m_nPrimary, 5461 + 1365);
+    EXPECT_EQ(GetTextureBudgetUse().m_nTotal, 5461 + 1365);
+    EXPECT_EQ(UploadedWidth(l_pBig), 32);
+    EXPECT_EQ(UploadedWidth(l_pSmall), 16);
+    EXPECT_EQ(GetTextureMemoryUse(), 21845 + 1365);
+
+    // Each setting starts again from the downsample minimum and takes one level at most.
+    EXPECT_FALSE(SetTextureMemoryBudget(2000));
+    EXPECT_EQ(l_pBig->m_nRequestedLevel, 1);
+    EXPECT_EQ(GetTextureBudgetUse().m_nTotal, 5461 + 1365);
+    EXPECT_TRUE(l_pBig->IsLoaded());
+    EXPECT_EQ(UploadedWidth(l_pBig), 32);
+    EXPECT_TRUE(SetTextureMemoryBudget(16777216));
+    EXPECT_EQ(UploadedWidth(l_pBig), 64);
+}
+
+TEST_F(TextureBudgetImageTest, ABudgetNothingCanShrinkToIsRefusedAndTheTexturesStay)
+{
+    qdv::test::OffscreenGL l_gl(4, 4);
+    ASSERT_TRUE(l_gl.IsReady()) << l_gl.Error();
+    DetectGLExtensions();
+    CLumTextureBasic* l_pFixed = MakeImage("fixed", 64, "downsamplemax 0\n");
+    UpdateTextureBudget();
+    EXPECT_FALSE(SetTextureMemoryBudget(1000));
+    EXPECT_EQ(l_pFixed->m_nRequestedLevel, 0);
+    EXPECT_EQ(GetTextureBudgetUse().m_nPrimary, 21845);
+    ASSERT_TRUE(l_pFixed->IsLoaded());
+    EXPECT_EQ(UploadedWidth(l_pFixed), 64);
+}
+
+TEST_F(TextureBudgetImageTest, ReloadingAfterANewContextRebuildsTheGlyphsAndEveryTexture)
+{
+    CLumTextureBasic* l_pTexture = nullptr;
+    {
+        qdv::test::OffscreenGL l_old(4, 4);
+        ASSERT_TRUE(l_old.IsReady()) << l_old.Error();
+        DetectGLExtensions();
+        l_pTexture = MakeImage("reloaded", 16);
+        UpdateTextureBudget();
+        ASSERT_NE(l_pTexture->m_nCurrentGLName, 0);
+    }
+    qdv::test::OffscreenGL l_new(4, 4);
+    ASSERT_TRUE(l_new.IsReady()) << l_new.Error();
+    ReleaseDebugFont();
+    ReloadAllTextures();
+    EXPECT_NE(GetDebugFontBase(), 0u);
+    ASSERT_NE(l_pTexture->m_nCurrentGLName, 0);
+    EXPECT_EQ(qdv::gl::GL().glIsTexture(static_cast<GLuint>(l_pTexture->m_nCurrentGLName)), GL_TRUE);
+    EXPECT_EQ(UploadedWidth(l_pTexture), 16);
+    ReleaseDebugFont();
 }
 
 }  // namespace
