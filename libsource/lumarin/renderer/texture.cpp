@@ -10,6 +10,7 @@
 #include "lumarin/enginehooks.h"
 #include "lumarin/glcaps.h"
 #include "lumarin/lumerrorlog.h"
+#include "lumarin/texturebudget.h"
 #include "platform/gldispatch.h"
 #include "platform/path.h"
 
@@ -515,6 +516,9 @@ CLumTextureBasic::~CLumTextureBasic()
     m_pPaletteSelection = nullptr;
     delete m_pController;
     m_pController = nullptr;
+    if (!m_bTemporary) {
+        ForgetTextureMemory(GetMemorySize());
+    }
     DeleteGLNames();
     ReleasePixels();
     Unregister();
@@ -602,12 +606,6 @@ void CLumTextureBasic::Unload()
     m_bSizeDirty = true;
     m_bLoaded = false;
     DeleteGLNames();
-}
-
-void CLumTextureBasic::Load()
-{
-    m_bLoaded = true;
-    m_bMissing = m_pController == nullptr;
 }
 
 bool CLumTextureBasic::ReadTextureInfo(const char* a_pResource)
