@@ -31,6 +31,7 @@
 
 struct OpenResource;
 class CLumTextureBasic;
+class TextureController;
 
 // Font metrics that a texture-info text carries for a bitmap font.
 class CLumFontInfo {
@@ -57,26 +58,6 @@ public:
     int32_t rows = 0;
     int32_t cols = 0;
     List<int32_t> dbmapping;
-};
-
-// The controller a texture-info "proceduretype" line gives a texture. Only its
-// kind and the distortion switch live here; the animation itself comes with the
-// controllers' own code.
-class TextureController {
-public:
-    enum class Kind { kWater, kLife, kPerlin, kTovrin, kWave, kCycle };
-
-    TextureController(CLumTextureBasic* a_pOwner, Kind a_kind) : m_pOwner(a_pOwner), m_kind(a_kind) {}
-
-    Kind GetKind() const { return m_kind; }
-    CLumTextureBasic* GetOwner() const { return m_pOwner; }
-
-    // 1: the controller displaces the texture's pixels; 0: it does not.
-    int32_t m_nDistort = 1;
-
-private:
-    CLumTextureBasic* m_pOwner;
-    Kind m_kind;
 };
 
 class CLumTexture : public SafePointerList<CLumTexture> {
@@ -347,6 +328,11 @@ int32_t GetTextureGLName(CLumTexture* a_pTexture);
 void SetTextureSwapMode(bool a_bOn);
 // Environment blending is off in this build.
 bool IsEnvironmentBlendingOn();
+// The game client's switch that lets binding run texture controllers (on at start); the module
+// editor's controllers always run.
+bool IsTextureAnimationOn();
+void EnableTextureAnimation();
+void DisableTextureAnimation();
 // Binds the name on the cube-map target (cube and supported) or on
 // GL_TEXTURE_2D, switching the cube-map target on or off when its tracked state
 // changes.
