@@ -609,12 +609,6 @@ void CLumTextureBasic::Unload()
     DeleteGLNames();
 }
 
-void CLumTextureBasic::Load()
-{
-    m_bLoaded = true;
-    m_bMissing = m_pController == nullptr;
-}
-
 bool CLumTextureBasic::ReadTextureInfo(const char* a_pResource)
 {
     if (m_pFontInfo == nullptr) {
