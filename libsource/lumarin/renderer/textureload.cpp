@@ -11,6 +11,7 @@
 #include "lumarin/lumerrorlog.h"
 #include "lumarin/lumhost.h"
 #include "lumarin/texture.h"
+#include "lumarin/texturecontroller.h"
 #include "platform/path.h"
 
 namespace textureload_cpp {
@@ -417,6 +418,7 @@ void CLumTextureBasic::Load()
     }
     if (m_nCompressedSize == 0 && m_pController != nullptr) {
         // The controller starts here: after the first upload, on the pixels that are still loaded.
+        m_pController->Initialize();
     }
     ReleasePixels();
 }

@@ -18,6 +18,7 @@
 #include "platform/gldispatch.h"
 #include "platform/os.h"
 #include "testsupport/glrecorder.h"
+#include "testsupport/imagewriters.h"
 #include "testsupport/stillclock.h"
 #include "testsupport/tempinstall.h"
 
@@ -102,16 +103,18 @@ protected:
     {
         CLumTexture* l_pHandle = GetTexture(("ctl" + std::to_string(m_handles.size())).c_str(), nullptr);
         m_handles.push_back(l_pHandle);
+        // Without mipmaps no upload needs a GL context.
+        ApplyTextureInfoLine(l_pHandle, "mipmap 0");
         for (const char* l_pLine : a_lines) {
             ApplyTextureInfoLine(l_pHandle, l_pLine);
         }
+        // The load starts the controller on the substitute image; the image set here starts it again.
         LoadPendingTextures();
         CLumTextureBasic* l_pTexture = l_pHandle->Basic();
         l_pTexture->ReleasePixels();
         l_pTexture->m_nWidth = a_nWidth;
         l_pTexture->m_nHeight = a_nHeight;
         l_pTexture->m_nBytesPerPixel = a_nBytes;
-        l_pTexture->m_bMipmap = false;
         if (l_pTexture->m_pGLNames == nullptr) {
             const int32_t l_nNames = std::max(1, int32_t{l_pTexture->m_nNumX} * l_pTexture->m_nNumY);
             l_pTexture->m_pGLNames = new int32_t[static_cast<size_t>(l_nNames)];
@@ -555,27 +558,72 @@ TEST_F(TextureControllerTest, AControllerStartsAgainAtItsTexturesNewSize)
 
 // --- the simulations
 
-TEST_F(TextureControllerTest, WaterUploadsItsSmoothedGreyImageEverySecondFrame)
+// The load reads the image, uploads it and starts the controller while the pixels are still there;
+// water then uploads its smoothed grey image every second frame: as it is into a one-byte texture,
+// into every channel of a four-byte one.
+TEST_F(TextureControllerTest, TheLoadStartsWaterThatUploadsItsGreyImageEverySecondFrame)
 {
-    for (int32_t l_nBytes : {1, 4}) {
-        SCOPED_TRACE(l_nBytes);
+    struct Row {
+        const char* m_pName;
+        int32_t m_nImageBytes;
+        const char* m_pTextureInfo;
+        int32_t m_nWidth;
+        int32_t m_nHeight;
+        int32_t m_nBytes;
+    };
+    const Row l_aRows[] = {
+        {"grey", 1, "", 32, 32, 1},
+        {"colour", 4, "distort 1\ndistortionamplitude 0\n", 32, 32, 4},
+        {"substitute", 0, "defaultwidth 32\ndefaultheight 16\n", 32, 16, 4},
+    };
+    for (const Row& r_row : l_aRows) {
+        SCOPED_TRACE(r_row.m_pName);
         SubImages().clear();
-        CLumTextureBasic* l_pTexture = Start({"proceduretype water", "speed 4"}, 32, 32, l_nBytes);
+        const std::string l_sName = std::string("pond_") + r_row.m_pName;
+        std::vector<uint8_t> l_pixels(size_t(32 * 32 * std::max(1, r_row.m_nImageBytes)));
+        for (size_t i = 0; i < l_pixels.size(); ++i) {
+            l_pixels[i] = uint8_t(i * 7);
+        }
+        if (r_row.m_nImageBytes > 0) {
+            ASSERT_TRUE(
+                m_install.WriteFile(l_sName + ".tga", qdv::test::TargaImage(32, 32, r_row.m_nImageBytes, l_pixels)));
+        }
+        ASSERT_TRUE(m_install.WriteFile(l_sName + ".txi", std::string("proceduretype water\nmipmap 0\nspeed 4\n") +
+                                                              r_row.m_pTextureInfo));
+        CLumTexture* l_pHandle = GetTexture(l_sName.c_str(), nullptr);
+        m_handles.push_back(l_pHandle);
+        LoadPendingTextures();
+        CLumTextureBasic* l_pTexture = l_pHandle->Basic();
         const auto* l_pWater = dynamic_cast<WaterTextureController*>(l_pTexture->m_pController);
+        ASSERT_NE(l_pWater, nullptr);
+        ASSERT_TRUE(l_pWater->IsInitialized());
+        EXPECT_EQ(l_pTexture->GetPixels(), nullptr);
+        ASSERT_EQ(l_pWater->m_nWidth, r_row.m_nWidth);
+        ASSERT_EQ(l_pWater->m_nHeight, r_row.m_nHeight);
+        ASSERT_EQ(l_pWater->m_nBytesPerPixel, r_row.m_nBytes);
+        if (l_pWater->m_nDistort != 0) {
+            // The snapshot holds the pixels as they were loaded.
+            ASSERT_NE(l_pWater->m_pSnapshot, nullptr);
+            EXPECT_EQ(std::vector<uint8_t>(l_pWater->m_pSnapshot, l_pWater->m_pSnapshot + l_pixels.size()), l_pixels);
+        }
+        l_pTexture->m_pController->m_nLastFrame = GetTextureFrameCounter();
         for (int32_t l_nFrame = 0; l_nFrame < 6; ++l_nFrame) {
             NextFrame(30);
-            l_pTexture->Bind();
-            l_pTexture->Bind();
+            l_pHandle->Bind();
+            l_pHandle->Bind();
             ASSERT_EQ(SubImages().size(), size_t((l_nFrame + 1) / 2));
         }
         const SubImage& r_image = SubImages().back();
-        ASSERT_EQ(r_image.m_nBytesPerPixel, l_nBytes);
-        ASSERT_EQ(r_image.m_bytes.size(), size_t(32 * 32 * l_nBytes));
+        ASSERT_EQ(r_image.m_nBytesPerPixel, r_row.m_nBytes);
+        const int32_t l_nTexels = r_row.m_nWidth * r_row.m_nHeight;
+        ASSERT_EQ(r_image.m_bytes.size(), size_t(l_nTexels * r_row.m_nBytes));
         const uint8_t* l_pGrey = l_pWater->GetGreyImage();
         bool l_bMoved = false;
-        for (int32_t i = 0; i < 32 * 32; ++i) {
-            for (int32_t k = 0; k < l_nBytes; ++k) {
-                ASSERT_EQ(r_image.At(i, k), l_pGrey[i]) << "texel " << i;
+        for (int32_t i = 0; i < l_nTexels; ++i) {
+            for (int32_t k = 0; k < r_row.m_nBytes; ++k) {
+                // Distortion by amplitude 0 moves no texel: the upload is the loaded image.
+                const uint8_t l_nExpected = l_pWater->m_nDistort != 0 ? l_pixels[size_t(i * 4 + k)] : l_pGrey[i];
+                ASSERT_EQ(r_image.At(i, k), l_nExpected) << "texel " << i;
             }
             l_bMoved = l_bMoved || l_pGrey[i] != l_pGrey[0];
         }
@@ -730,6 +778,7 @@ TEST_F(TextureControllerTest, LifeChangesEveryFifthFrameAndAgesItsColours)
     CLumTexture* l_pHandle = GetTexture("life_start", nullptr);
     m_handles.push_back(l_pHandle);
     ApplyTextureInfoLine(l_pHandle, "proceduretype life");
+    ApplyTextureInfoLine(l_pHandle, "mipmap 0");
     LoadPendingTextures();
     CLumTextureBasic* l_pStart = l_pHandle->Basic();
     l_pStart->ReleasePixels();
