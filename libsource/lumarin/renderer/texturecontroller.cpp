@@ -261,7 +261,7 @@ float GridPosition(int32_t a_nTexel, int32_t a_nCells, int32_t a_nTexels)
 
 namespace tcc = texturecontroller_cpp;
 
-// --- the common part
+// --- keys, channel mapping and distortion
 // -----------------------------------------------------------------------------
 
 TextureController::TextureController(CLumTextureBasic* a_pTexture) : m_pTexture(a_pTexture) {}

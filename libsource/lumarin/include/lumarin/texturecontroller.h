@@ -180,7 +180,7 @@ public:
     // The shared clock and phase counter back to their start (timer 0, phase -1), for a host that
     // starts its engine anew and for tests.
     static void ResetSharedClock();
-    // The phase (0, 1, 2) of the last update that passed the clock; -1 before any.
+    // The phase (0, 1, 2) of the last update that passed the clock and the frame test; -1 before any.
     static int32_t GetSharedPhase();
 
     int32_t m_nGridWidth = 15;
