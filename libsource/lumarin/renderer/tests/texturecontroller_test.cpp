@@ -727,6 +727,11 @@ TEST_F(TextureControllerTest, TovrinSamplesOverThreeFramesOnASharedClock)
     EXPECT_EQ(TovrinTextureController::GetSharedPhase(), 1);
     l_pSecond->Bind();
     EXPECT_EQ(TovrinTextureController::GetSharedPhase(), 2);
+
+    // The grid is made once: a later size line is refused.
+    ApplyTextureInfoLine(l_pFirst, "tovrinwidth 9");
+    EXPECT_EQ(l_pTovrin->m_nGridWidth, 6);
+    EXPECT_NE(Log().find("tovrinwidth 9 refused, its grid runs at 6"), std::string::npos);
 }
 
 TEST_F(TextureControllerTest, PerlinFadesBetweenTwoOctaveNoiseImages)
@@ -798,6 +803,10 @@ TEST_F(TextureControllerTest, LifeChangesEveryFifthFrameAndAgesItsColours)
     EXPECT_GT(l_nLive, 256 * 25 / 100);
     EXPECT_LT(l_nLive, 256 * 55 / 100);
     l_pStart->ReleasePixels();
+    // Started without loaded pixels, the pattern goes into the cells alone.
+    CLumTextureBasic* l_pLate = Start({"proceduretype life"}, 8, 8, 4, nullptr, false);
+    EXPECT_TRUE(l_pLate->m_pController->IsInitialized());
+    EXPECT_NE(dynamic_cast<LifeTextureController*>(l_pLate->m_pController)->m_pCells, nullptr);
 
     // A 2 x 2 block lives on; a lone cell dies. Everything else stays dead.
     CLumTextureBasic* l_pTexture = Start({"proceduretype life"}, 8, 8, 4);
