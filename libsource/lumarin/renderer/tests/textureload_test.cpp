@@ -1,120 +1,12 @@
-// Reading texture images through the loader table and uploading them: what reaches GL (recorder)
-// and what GL then holds (offscreen context).
+// Reading texture images through the loader table and making them ready for upload.
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cstring>
-#include <memory>
-#include <set>
-#include <string>
-#include <vector>
+#include <ostream>
+#include <utility>
 
-#include "lumarin/enginehooks.h"
-#include "lumarin/glcaps.h"
-#include "lumarin/imageops.h"
-#include "lumarin/lumerrorlog.h"
-#include "lumarin/lumhost.h"
-#include "lumarin/texture.h"
-#include "lumarin/textureupload.h"
-#include "testsupport/glrecorder.h"
-#include "testsupport/imagewriters.h"
-#include "testsupport/offscreengl.h"
-#include "testsupport/tempinstall.h"
+#include "textureloadfixture.h"
 
 namespace textureload_test {
-
-using Bytes = std::vector<uint8_t>;
-using qdv::test::CompressedImage;
-using qdv::test::GLCall;
-using qdv::test::PackedImage;
-using qdv::test::TargaImage;
-
-constexpr const char* kCompression = "GL_ARB_texture_compression GL_EXT_texture_compression_s3tc";
-constexpr const char* kCubeMaps = "GL_ARB_multitexture GL_EXT_texture_cube_map";
-constexpr const char* kGenerateMipmap = "GL_SGIS_generate_mipmap";
-constexpr const char* kNVShaderPath =
-    "GL_EXT_bgra GL_ARB_multitexture GL_NV_register_combiners GL_EXT_texture_cube_map GL_NV_vertex_program";
-
-// Bytes 0, 1, 2 ... scaled so that neighbours differ.
-Bytes Ramp(size_t a_nCount, int a_nStep = 7)
-{
-    Bytes l_bytes(a_nCount);
-    for (size_t i = 0; i < a_nCount; ++i) {
-        l_bytes[i] = static_cast<uint8_t>(i * static_cast<size_t>(a_nStep) + 3);
-    }
-    return l_bytes;
-}
-
-class TextureLoadTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_savedHooks = g_engineHooks;
-        g_engineHooks = EngineHooks();
-        m_sSavedLog = GetLumErrorLogPath();
-        SetLumErrorLogPath(m_install.Path("LM_ERROR.LOG"));
-        ResetGLCapabilities();
-        SetLumHostKind(LumHostKind::kEditor);
-        m_nRegistered = GetTextureRegistry().Num();
-        // No driver behind the recorder: a context of an earlier test is gone.
-        m_savedDriver = qdv::gl::DriverDispatch();
-        qdv::gl::DriverDispatch() = qdv::gl::Dispatch();
-    }
-    void TearDown() override
-    {
-        for (CLumTexture* l_pHandle : m_handles) {
-            CLumTexture::Release(l_pHandle);
-        }
-        EXPECT_EQ(GetTextureRegistry().Num(), m_nRegistered);
-        ResetGLCapabilities();
-        SetLumHostKind(LumHostKind::kEditor);
-        SetLumErrorLogPath(m_sSavedLog);
-        g_engineHooks = m_savedHooks;
-        qdv::gl::DriverDispatch() = m_savedDriver;
-    }
-    void Write(const std::string& a_sName, const std::string& a_bytes)
-    {
-        ASSERT_TRUE(m_install.WriteFile(a_sName, a_bytes));
-    }
-    // Capability detection over a fake extension string, through the recorder when one is active.
-    // Detection loads the driver's entries again; without a context of the test's own they go.
-    void Detect(const std::string& a_sExtensions)
-    {
-        if (qdv::test::GLRecorder* l_pActive = qdv::test::GLRecorder::Active()) {
-            l_pActive->SetString(GL_EXTENSIONS, a_sExtensions);
-            DetectGLExtensions();
-        } else {
-            qdv::test::GLRecorder l_recorder;
-            l_recorder.SetString(GL_EXTENSIONS, a_sExtensions);
-            DetectGLExtensions();
-        }
-        if (!m_bOwnContext) {
-            qdv::gl::DriverDispatch() = qdv::gl::Dispatch();
-        }
-    }
-    // The basic texture of a new handle on the name (its texture-info file written first when given).
-    CLumTextureBasic* Make(const char* a_pName, const std::string& a_sTextureInfo = "")
-    {
-        if (!a_sTextureInfo.empty()) {
-            m_install.WriteFile(std::string(a_pName) + ".txi", a_sTextureInfo);
-        }
-        CLumTexture* l_pHandle = GetTexture(a_pName, nullptr);
-        if (l_pHandle == nullptr) {
-            return nullptr;
-        }
-        m_handles.push_back(l_pHandle);
-        return l_pHandle->Basic();
-    }
-    std::string ErrorLog() const { return m_install.ReadFile("LM_ERROR.LOG"); }
-
-    qdv::test::TempInstall m_install;
-    EngineHooks m_savedHooks;
-    qdv::gl::Dispatch m_savedDriver;
-    std::string m_sSavedLog;
-    int32_t m_nRegistered = 0;
-    std::vector<CLumTexture*> m_handles;
-    bool m_bOwnContext = false;
-};
 
 // --- reading ---------------------------------------------------------------------------------
 
@@ -300,186 +192,199 @@ TEST_F(TextureLoadTest, AlphaMeanIsComputedOnlyWhenItIsUnset)
     EXPECT_FLOAT_EQ(l_pRgb->m_fAlphaMean, 1.0f);
 }
 
-// --- upload ------------------------------------------------------------------------------------
+// --- making the image ready --------------------------------------------------------------------
 
-// The arguments of the calls of one function, each as its text.
-std::vector<std::string> Texts(const std::vector<GLCall>& a_calls)
-{
-    std::vector<std::string> l_texts;
-    for (const GLCall& l_call : a_calls) {
-        l_texts.push_back(l_call.m_sText);
-    }
-    return l_texts;
-}
-
-TEST_F(TextureLoadTest, CompressedImagesGoUpWithTheirOwnLevels)
-{
-    qdv::test::GLRecorder l_recorder;
-    Detect(kCompression);
-    Write("chain.dds", CompressedImage(8, 4, 4, Ramp(8 * 4 * 4), 1.0f));
-    Write("flat.dds", CompressedImage(5, 2, 3, Ramp(5 * 2 * 4), 1.0f));
-    CLumTextureBasic* l_pChain = Make("chain", "clamp 3\n");
-    l_pChain->Load();
-    EXPECT_EQ(Texts(l_recorder.CallsOf("glCompressedTexImage2DARB")),
-              (std::vector<std::string>{"glCompressedTexImage2DARB(3553, 0, 33779, 8, 4, 0, 32, ptr)",
-                                        "glCompressedTexImage2DARB(3553, 1, 33779, 4, 2, 0, 16, ptr)",
-                                        "glCompressedTexImage2DARB(3553, 2, 33779, 2, 1, 0, 16, ptr)",
-                                        "glCompressedTexImage2DARB(3553, 3, 33779, 1, 1, 0, 16, ptr)"}));
-    EXPECT_FLOAT_EQ(l_pChain->m_fAlphaMean, 1.0f);
-    EXPECT_EQ(Texts(l_recorder.CallsOf("glTexParameteri")),
-              (std::vector<std::string>{"glTexParameteri(3553, 10242, 10496)", "glTexParameteri(3553, 10243, 10496)",
-                                        "glTexParameteri(3553, 10240, 9729)", "glTexParameteri(3553, 10241, 9987)"}));
-    l_recorder.Clear();
-    CLumTextureBasic* l_pFlat = Make("flat", "mipmap 0\nfilter 0\n");
-    l_pFlat->Load();
-    EXPECT_EQ(Texts(l_recorder.CallsOf("glCompressedTexImage2DARB")),
-              (std::vector<std::string>{"glCompressedTexImage2DARB(3553, 0, 33776, 5, 2, 0, 16, ptr)"}));
-    EXPECT_EQ(Texts(l_recorder.CallsOf("glTexParameteri")),
-              (std::vector<std::string>{"glTexParameteri(3553, 10242, 10497)", "glTexParameteri(3553, 10243, 10497)",
-                                        "glTexParameteri(3553, 10240, 9728)", "glTexParameteri(3553, 10241, 9728)"}));
-}
-
-// Which GL call carries each level of a mipmapped plain image.
-struct MipCase {
+struct DownsampleCase {
     const char* m_pName;
-    const char* m_pExtensions;
-    LumHostKind m_eHost;
-    bool m_bPacked;
-    std::vector<std::string> m_calls;
+    std::string m_file;  // written as "image" plus the extension
+    const char* m_pExtension;
+    int16_t m_nLevel;
+    int32_t m_nWidth, m_nHeight;
+    int16_t m_nLevelAfter;
+    int32_t m_nCompressedSize;
 };
 
-void PrintTo(const MipCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+void PrintTo(const DownsampleCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
 
-TEST_F(TextureLoadTest, MipmappedImagesGetTheirLevelsFromGLFromGLUOrFromTheEngine)
+TEST_F(TextureLoadTest, DownsamplingHalvesTheImageAsFarAsItGoes)
 {
-    Write("packed.4pc", PackedImage(4, 2, std::bit_cast<uint32_t>(-1.0f), 9, {0xFFFF, 0, 0xF0F0, 0x0F0F, 1, 2, 3, 4}));
-    Write("plain.tga", TargaImage(4, 2, 3, Ramp(24)));
-    const MipCase l_aCases[] = {
-        {"packed without generation: the engine's chain, 4444 at every level", "", LumHostKind::kEditor, true,
-         {"glTexImage2D(3553, 0, 4, 4, 4, 0, 6408, 32819, ptr)", "glTexImage2D(3553, 1, 4, 2, 2, 0, 6408, 32819, ptr)",
-          "glTexImage2D(3553, 2, 4, 1, 1, 0, 6408, 32819, ptr)"}},
-        {"plain without generation: GLU", "", LumHostKind::kEditor, false,
-         {"gluBuild2DMipmaps(3553, 3, 4, 2, 6407, 5121, ptr)"}},
-        {"packed with generation", kGenerateMipmap, LumHostKind::kEditor, true,
-         {"glTexParameteri(3553, 33169, 1)", "glTexImage2D(3553, 0, 4, 4, 2, 0, 6408, 32819, ptr)"}},
-        {"client on the fragment-shader path: no generation", "GL_SGIS_generate_mipmap GL_ATI_fragment_shader",
-         LumHostKind::kClient, false, {"gluBuild2DMipmaps(3553, 3, 4, 2, 6407, 5121, ptr)"}},
+    Detect(kCompression);
+    const DownsampleCase l_aCases[] = {
+        {"4 bytes 256 x 64 at level 2", TargaImage(256, 64, 4, Ramp(256 * 64 * 4)), ".tga", 2, 64, 16, 2, 0},
+        // Block averaging stops at the shorter side; the level asked for stays.
+        {"4 bytes 8 x 2 at level 3", TargaImage(8, 2, 4, Ramp(64)), ".tga", 3, 4, 1, 3, 0},
+        {"3 bytes 8 x 8 at level 2", TargaImage(8, 8, 3, Ramp(192)), ".tga", 2, 2, 2, 2, 0},
+        // Halving stops at a side of 2; the level becomes the halvings done.
+        {"3 bytes 8 x 8 at level 3", TargaImage(8, 8, 3, Ramp(192)), ".tga", 3, 2, 2, 2, 0},
+        {"16 bits 8 x 4 at level 1", PackedImage(8, 4, 0, 9, std::vector<uint16_t>(32, 0x1234)), ".4pc", 1, 4, 2, 1, 0},
+        {"compressed 16 x 8 at level 2", CompressedImage(16, 8, 4, Ramp(16 * 8 * 4), 1.0f), ".dds", 2, 4, 2, 2, 16},
+        // The chain's last level (1 x 1) is as far as compressed data goes.
+        {"compressed 16 x 8 at level 9", CompressedImage(16, 8, 3, Ramp(16 * 8 * 4), 1.0f), ".dds", 9, 1, 1, 4, 8},
     };
-    for (const MipCase& c : l_aCases) {
+    for (const DownsampleCase& c : l_aCases) {
         SCOPED_TRACE(::testing::PrintToString(c));
-        qdv::test::GLRecorder l_recorder;
-        ResetGLCapabilities();
-        SetLumHostKind(c.m_eHost);
-        Detect(c.m_pExtensions);
-        CLumTextureBasic* l_pTexture = Make(c.m_bPacked ? "packed" : "plain");
-        l_recorder.Clear();
-        l_pTexture->Unload();
-        l_pTexture->Load();
-        std::vector<std::string> l_uploads;
-        for (const GLCall& l_call : l_recorder.Calls()) {
-            if (l_call.m_sName == "glTexImage2D" || l_call.m_sName == "gluBuild2DMipmaps" ||
-                (l_call.m_sName == "glTexParameteri" && l_call.m_args[1] == GL_GENERATE_MIPMAP_SGIS)) {
-                l_uploads.push_back(l_call.m_sText);
-            }
+        const std::string l_sName = std::string("image") + std::to_string(&c - l_aCases);
+        Write(l_sName + c.m_pExtension, c.m_file);
+        CLumTextureBasic* l_pTexture = Make(l_sName.c_str(), "downsamplemin " + std::to_string(c.m_nLevel) + "\n");
+        ASSERT_EQ(l_pTexture->m_nRequestedLevel, c.m_nLevel);
+        l_pTexture->LoadImageData();
+        ASSERT_NE(l_pTexture->m_pPixels, nullptr);
+        EXPECT_EQ(l_pTexture->m_nWidth, c.m_nWidth);
+        EXPECT_EQ(l_pTexture->m_nHeight, c.m_nHeight);
+        EXPECT_EQ(l_pTexture->m_nRequestedLevel, c.m_nLevelAfter);
+        EXPECT_EQ(l_pTexture->m_nAppliedLevel, c.m_nLevelAfter);
+        EXPECT_EQ(l_pTexture->m_nCompressedSize, c.m_nCompressedSize);
+        if (c.m_nCompressedSize > 0) {
+            // What is left is the tail of the file's chain.
+            const std::string l_tail = c.m_file.substr(c.m_file.size() - CompressedChainSize(c.m_nWidth, c.m_nHeight,
+                                                                                               l_pTexture->m_nBytesPerPixel));
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(l_pTexture->m_pPixels), l_tail.size()), l_tail);
         }
-        EXPECT_EQ(l_uploads, c.m_calls);
+        l_pTexture->ReleasePixels();
     }
-}
 
-TEST_F(TextureLoadTest, UpdatesReuseTheNamesAsSubImagesAndAStandInBufferLeavesNoPixels)
-{
+    // Raised after the upload, the level is only recorded: the GL images stay as they are.
     qdv::test::GLRecorder l_recorder;
-    Write("anim.tga", TargaImage(2, 2, 4, Ramp(16)));
-    CLumTextureBasic* l_pTexture = Make("anim", "mipmap 0\n");
-    l_pTexture->Load();
-    ASSERT_NE(l_pTexture->m_pGLNames, nullptr);
-    const int32_t l_nName = l_pTexture->m_nCurrentGLName;
-    EXPECT_EQ(l_nName, 2);
-    ASSERT_EQ(l_recorder.CallsOf("glTexImage2D").size(), 1u);
-    EXPECT_EQ(l_recorder.CallsOf("glTexImage2D")[0].m_sText, "glTexImage2D(3553, 0, 4, 2, 2, 0, 6408, 5121, ptr)");
+    Write("later.tga", TargaImage(8, 8, 3, Ramp(192)));
+    CLumTextureBasic* l_pLater = Make("later");
+    l_pLater->Load();
     l_recorder.Clear();
-
-    Bytes l_frame(16, 1);
-    EXPECT_EQ(m_handles.front()->UploadPixels(true, l_frame.data()), l_nName);
-    EXPECT_EQ(l_pTexture->m_pPixels, nullptr);
-    EXPECT_TRUE(l_recorder.CallsOf("glTexImage2D").empty());
-    EXPECT_EQ(Texts(l_recorder.CallsOf("glTexSubImage2D")),
-              (std::vector<std::string>{"glTexSubImage2D(3553, 0, 0, 0, 2, 2, 6408, 5121, ptr)"}));
-    EXPECT_EQ(l_recorder.CallsOf("glBindTexture").front().m_sText, "glBindTexture(3553, 2)");
-    // Without pixels or a stand-in there is nothing to upload, and no current name.
-    EXPECT_EQ(m_handles.front()->UploadPixels(false, nullptr), 0);
-    EXPECT_EQ(l_pTexture->m_nCurrentGLName, 0);
+    l_pLater->m_nRequestedLevel = 2;
+    l_pLater->Load();
+    EXPECT_EQ(l_pLater->m_nAppliedLevel, 2);
+    EXPECT_EQ(l_pLater->m_nWidth, 8);
+    EXPECT_TRUE(l_recorder.Calls().empty());
 }
 
-// --- offscreen ---------------------------------------------------------------------------------
-
-class TextureOffscreenTest : public TextureLoadTest {
-protected:
-    void SetUp() override
-    {
-        TextureLoadTest::SetUp();
-        m_bOwnContext = true;
-        m_pContext = std::make_unique<qdv::test::OffscreenGL>(32, 32);
-        ASSERT_TRUE(m_pContext->IsReady()) << m_pContext->Error();
-    }
-    void TearDown() override
-    {
-        // Textures go before their context.
-        for (CLumTexture* l_pHandle : m_handles) {
-            CLumTexture::Release(l_pHandle);
-        }
-        m_handles.clear();
-        m_pRecorder.reset();
-        m_pContext.reset();
-        TextureLoadTest::TearDown();
-    }
-    // The driver's capabilities, as far as the test allows them.
-    void DetectOver(const std::string& a_sExtensions)
-    {
-        m_pRecorder = std::make_unique<qdv::test::GLRecorder>();
-        Detect(a_sExtensions);
-    }
-    // Level 0 of the texture bound on the target, as RGBA bytes.
-    static Bytes ReadBack(GLenum a_nTarget, int32_t a_nWidth, int32_t a_nHeight)
-    {
-        qdv::gl::Dispatch& l_gl = qdv::gl::DriverDispatch();
-        Bytes l_bytes(size_t(a_nWidth) * size_t(a_nHeight) * 4);
-        l_gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        l_gl.glGetTexImage(a_nTarget, 0, GL_RGBA, GL_UNSIGNED_BYTE, l_bytes.data());
-        return l_bytes;
-    }
-    static GLint LevelSize(GLenum a_nTarget, GLenum a_nWhich)
-    {
-        GLint l_nValue = 0;
-        qdv::gl::DriverDispatch().glGetTexLevelParameteriv(a_nTarget, 0, a_nWhich, &l_nValue);
-        return l_nValue;
-    }
-
-    std::unique_ptr<qdv::test::OffscreenGL> m_pContext;
-    std::unique_ptr<qdv::test::GLRecorder> m_pRecorder;
+struct FrameCase {
+    const char* m_pSource;
+    std::vector<std::pair<const char*, int>> m_files;  // name after the source, side (3 bytes per texel)
+    bool m_bImage;
 };
 
-TEST_F(TextureOffscreenTest, TilesGetANameEachHoldingTheirPartOfTheImage)
+void PrintTo(const FrameCase& a_case, std::ostream* a_pOut)
 {
-    DetectOver(kGenerateMipmap);
-    const Bytes l_pixels = Ramp(8 * 6 * 4, 5);
-    Write("tiles.tga", TargaImage(8, 6, 4, l_pixels));
-    CLumTextureBasic* l_pTexture = Make("tiles", "numx 2\nnumy 2\n");
-    l_pTexture->Load();
-    ASSERT_NE(l_pTexture->m_pGLNames, nullptr);
-    for (int32_t t = 0; t < 4; ++t) {
-        SCOPED_TRACE(t);
-        m_handles.front()->SelectTile(t);
-        EXPECT_EQ(GetTextureGLName(m_handles.front()), l_pTexture->m_pGLNames[t]);
-        m_handles.front()->Bind();
-        EXPECT_EQ(LevelSize(GL_TEXTURE_2D, GL_TEXTURE_WIDTH), 4);
-        EXPECT_EQ(LevelSize(GL_TEXTURE_2D, GL_TEXTURE_HEIGHT), 3);
-        uint8_t* l_pTile = CopyRect(l_pixels.data(), 8, 6, 4, (t % 2) * 4, (t / 2) * 3, 4, 3);
-        EXPECT_EQ(ReadBack(GL_TEXTURE_2D, 4, 3), Bytes(l_pTile, l_pTile + 48));
-        delete[] l_pTile;
+    *a_pOut << a_case.m_pSource << ":";
+    for (const auto& l_file : a_case.m_files) {
+        *a_pOut << " " << l_file.first << " " << l_file.second;
     }
-    std::set<int32_t> l_names(l_pTexture->m_pGLNames, l_pTexture->m_pGLNames + 4);
-    EXPECT_EQ(l_names.size(), 4u);
+}
+
+TEST_F(TextureLoadTest, AFileRangeStacksItsFramesOrGivesNoImageAtAll)
+{
+    const FrameCase l_aCases[] = {
+        {"fire", {{"0", 2}, {"1", 2}, {"2", 2}}, true},
+        // The second form where the first is missing.
+        {"firb", {{"00", 2}, {"01", 2}, {"02", 2}}, true},
+        {"firc", {{"0", 2}, {"01", 2}, {"2", 2}}, true},
+        {"fird", {{"0", 2}, {"2", 2}}, false},
+        {"fire_sized", {{"0", 2}, {"1", 4}, {"2", 2}}, false},
+        {"fire_deep", {{"0", 2}, {"1", -2}, {"2", 2}}, false},  // 4 bytes per texel
+    };
+    for (const FrameCase& c : l_aCases) {
+        SCOPED_TRACE(::testing::PrintToString(c));
+        Bytes l_expected;
+        int l_nStep = 1;
+        for (const auto& [l_pFile, l_nSide] : c.m_files) {
+            const int l_nBytes = l_nSide > 0 ? 3 : 4;
+            const int l_nAbsSide = l_nSide > 0 ? l_nSide : -l_nSide;
+            const Bytes l_pixels = Ramp(size_t(l_nAbsSide * l_nAbsSide * l_nBytes), l_nStep++);
+            Write(std::string(c.m_pSource) + l_pFile + ".tga", TargaImage(l_nAbsSide, l_nAbsSide, l_nBytes, l_pixels));
+            l_expected.insert(l_expected.end(), l_pixels.begin(), l_pixels.end());
+        }
+        CLumTextureBasic* l_pFrames = Make(c.m_pSource, "filerange 3\n");
+        l_pFrames->LoadImageData();
+        EXPECT_EQ(l_pFrames->m_pPixels != nullptr, c.m_bImage);
+        EXPECT_EQ(l_pFrames->m_bMissing, !c.m_bImage);
+        if (c.m_bImage && l_pFrames->m_pPixels != nullptr) {
+            EXPECT_EQ(l_pFrames->m_nWidth, 2);
+            EXPECT_EQ(l_pFrames->m_nHeight, 6);
+            EXPECT_EQ(l_pFrames->m_nBytesPerPixel, 3);
+            EXPECT_EQ(Bytes(l_pFrames->m_pPixels, l_pFrames->m_pPixels + 36), l_expected);
+        }
+        l_pFrames->ReleasePixels();
+    }
+    // With a controller the refused range leaves the substitute image.
+    Write("smoke0.tga", TargaImage(2, 2, 3, Ramp(12)));
+    CLumTextureBasic* l_pSmoke = Make("smoke", "filerange 2\nproceduretype wave\n");
+    l_pSmoke->LoadImageData();
+    EXPECT_FALSE(l_pSmoke->m_bMissing);
+    EXPECT_EQ(l_pSmoke->m_nWidth, 2);
+    EXPECT_EQ(l_pSmoke->m_nBytesPerPixel, 4);
+    l_pSmoke->ReleasePixels();
+}
+
+TEST_F(TextureLoadTest, BumpMapsAreHeightsOfOneByteOrABlankImage)
+{
+    Detect(kCompression);
+    Write("grey.tga", TargaImage(4, 4, 1, Ramp(16)));
+    Write("colour.tga", TargaImage(4, 4, 3, Ramp(48)));
+    Write("blocks.dds", CompressedImage(8, 8, 3, Ramp(256), 1.0f));
+    struct Case {
+        const char* m_pName;
+        int32_t m_nWidth, m_nHeight;
+        bool m_bBlank;
+    };
+    for (const Case& c : {Case{"grey", 4, 4, false}, Case{"colour", 2, 2, true}, Case{"blocks", 2, 2, true}}) {
+        SCOPED_TRACE(c.m_pName);
+        CLumTextureBasic* l_pBump = Make(c.m_pName, "isbumpmap 1\n");
+        l_pBump->LoadImageData();
+        ASSERT_NE(l_pBump->m_pPixels, nullptr);
+        EXPECT_EQ(l_pBump->m_nBytesPerPixel, 1);
+        EXPECT_EQ(l_pBump->m_nCompressedSize, 0);
+        EXPECT_EQ(l_pBump->m_nWidth, c.m_nWidth);
+        EXPECT_EQ(l_pBump->m_nHeight, c.m_nHeight);
+        if (c.m_bBlank) {
+            EXPECT_EQ(Bytes(l_pBump->m_pPixels, l_pBump->m_pPixels + 4), Bytes(4, 0));
+        }
+        EXPECT_TRUE(m_handles.back()->IsBumpMap());
+        l_pBump->ReleasePixels();
+    }
+    CLumTextureBasic* l_pNone = Make("no_heights", "isbumpmap 1\n");
+    l_pNone->m_nWidth = 1;
+    l_pNone->LoadImageData();
+    EXPECT_TRUE(l_pNone->m_bMissing);
+    EXPECT_EQ(l_pNone->m_nBytesPerPixel, 1);
+    EXPECT_EQ(l_pNone->m_nWidth, 2);
+    EXPECT_EQ(l_pNone->m_nHeight, 2);
+}
+
+TEST_F(TextureLoadTest, APalettedImageTakesItsColoursFromTheSelectedPaletteRows)
+{
+    // Layer 0 of the table: in palette row r, colour c is (c, r, 7, 255).
+    Bytes l_palette(256 * 256 * 4);
+    for (size_t l_nRow = 0; l_nRow < 256; ++l_nRow) {
+        for (size_t c = 0; c < 256; ++c) {
+            uint8_t* l_pColour = l_palette.data() + ((255 - l_nRow) * 256 + c) * 4;
+            l_pColour[0] = static_cast<uint8_t>(c);
+            l_pColour[1] = static_cast<uint8_t>(l_nRow);
+            l_pColour[2] = 7;
+            l_pColour[3] = 255;
+        }
+    }
+    Write("pal_test.tga", TargaImage(256, 256, 4, l_palette));
+    ASSERT_EQ(LoadPaletteLayer(0, "pal_test"), 0);
+    EXPECT_EQ(LoadPaletteLayer(1, "pal_missing"), -1);
+    EXPECT_EQ(GetPaletteTable().size(), size_t{2} * 256 * kPaletteRowBytes);
+    // (column, layer) texels: layer 2 is past the selection, layer 20 past any palette.
+    Write("cloak.plt", qdv::test::PalettedImage(4, 1, {10, 0, 11, 1, 12, 2, 13, 20}));
+    CLumTextureBasic* l_pCloak = Make("cloak_a", "");
+    const int32_t l_aRows[2] = {5, 200};
+    ApplyPaletteSelection(m_handles.back(), "cloak", l_aRows, 2);
+    l_pCloak->LoadImageData();
+    ASSERT_NE(l_pCloak->m_pPixels, nullptr);
+    EXPECT_EQ(l_pCloak->m_nBytesPerPixel, 4);
+    EXPECT_FLOAT_EQ(l_pCloak->m_fAlphaMean, 1.0f);
+    EXPECT_EQ(Bytes(l_pCloak->m_pPixels, l_pCloak->m_pPixels + 16),
+              (Bytes{10, 5, 7, 255, 11, 200, 7, 255, 0, 0, 0, 0, 0, 0, 0, 0}));
+    l_pCloak->ReleasePixels();
+    // A row beyond the table gives no image.
+    const int32_t l_aFarRows[1] = {512};
+    ApplyPaletteSelection(m_handles.back(), "cloak", l_aFarRows, 1);
+    l_pCloak->LoadImageData();
+    EXPECT_EQ(l_pCloak->m_pPixels, nullptr);
+    EXPECT_TRUE(l_pCloak->m_bMissing);
+    FreePaletteTable();
 }
 
 }  // namespace textureload_test
