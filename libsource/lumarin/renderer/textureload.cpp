@@ -11,6 +11,7 @@
 #include "lumarin/lumerrorlog.h"
 #include "lumarin/lumhost.h"
 #include "lumarin/texture.h"
+#include "lumarin/texturecontroller.h"
 #include "platform/path.h"
 
 namespace textureload_cpp {
@@ -147,10 +148,10 @@ void ReleaseImageData(uint8_t* a_pData, int32_t a_nWidth, int32_t a_nHeight, int
 void CLumTextureBasic::LoadLayered()
 {
     ReleasePixels();
+    const char* l_pSource = m_aSourceName[0] != '\0' ? m_aSourceName : m_aName;
     int l_nWidth = 0, l_nHeight = 0, l_nValue = 0;
-    void* l_pData = g_engineHooks.LoadLayeredTexture != nullptr
-                        ? g_engineHooks.LoadLayeredTexture(m_aSourceName[0] != '\0' ? m_aSourceName : m_aName,
-                                                           &l_nWidth, &l_nHeight, &l_nValue)
+    void* l_pData = g_engineHooks.LoadLayeredTexture != nullptr && qdv::path::IsPlainFileName(l_pSource)
+                        ? g_engineHooks.LoadLayeredTexture(l_pSource, &l_nWidth, &l_nHeight, &l_nValue)
                         : nullptr;
     m_nBytesPerPixel = 2;
     m_nCompressedFormat = 0;
@@ -417,6 +418,7 @@ void CLumTextureBasic::Load()
     }
     if (m_nCompressedSize == 0 && m_pController != nullptr) {
         // The controller starts here: after the first upload, on the pixels that are still loaded.
+        m_pController->Initialize();
     }
     ReleasePixels();
 }

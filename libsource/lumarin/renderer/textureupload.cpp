@@ -13,6 +13,9 @@
 
 namespace textureupload_cpp {
 
+// Each tile takes a GL name of its own, found by probing; texture-info counts beyond this are refused.
+constexpr int32_t kMaxTextureTiles = 1 << 16;
+
 GLenum PlainFormat(int32_t a_nBytesPerPixel)
 {
     return a_nBytesPerPixel == 4 || a_nBytesPerPixel == 2 ? GL_RGBA : a_nBytesPerPixel == 3 ? GL_RGB : GL_LUMINANCE;
@@ -236,14 +239,14 @@ int32_t CLumTextureBasic::Upload(bool a_bUpdate)
     const int32_t l_nTiles = int32_t{m_nNumX} * m_nNumY;
     const int32_t l_nFaceHeight = m_bCube ? m_nHeight / 6 : m_nHeight;
     if (m_nNumX < 1 || m_nNumY < 1 || m_nWidth / m_nNumX < 1 || l_nFaceHeight / m_nNumY < 1 ||
-        (m_bCube && !HasCubeMap())) {
+        l_nTiles > tup::kMaxTextureTiles || (m_bCube && !HasCubeMap())) {
         LumLogError("Texture: %.64s cannot be cut into %d x %d tiles of its %d x %d texels", m_aName, m_nNumX,
                     m_nNumY, m_nWidth, m_nHeight);
         return 0;
     }
     if (m_pGLNames == nullptr) {
-        int32_t* l_pNames = new int32_t[static_cast<size_t>(l_nTiles)];
-        if (!FindFreeTextureNames(l_nTiles, l_pNames)) {
+        int32_t* l_pNames = new (std::nothrow) int32_t[static_cast<size_t>(l_nTiles)];
+        if (l_pNames == nullptr || !FindFreeTextureNames(l_nTiles, l_pNames)) {
             delete[] l_pNames;
             return 0;
         }

@@ -113,6 +113,24 @@ TEST_F(TextureLoadTest, UpdatesReuseTheNamesAsSubImagesAndAStandInBufferLeavesNo
     EXPECT_EQ(l_pTexture->m_nCurrentGLName, 0);
 }
 
+TEST_F(TextureLoadTest, ImagesThatCannotBeCutIntoTheirTilesOrFacesAreNotUploaded)
+{
+    qdv::test::GLRecorder l_recorder;
+    Detect(kCubeMaps);
+    Write("strip.tga", TargaImage(8, 12, 3, Ramp(8 * 12 * 3)));
+    for (const char* l_pInfo : {"numx 0\n", "numy -1\n", "numx 9\n", "numy 13\n", "cube 1\n", "numx 300\nnumy 300\n"}) {
+        SCOPED_TRACE(l_pInfo);
+        CLumTextureBasic* l_pStrip = Make("strip", l_pInfo);
+        l_recorder.Clear();
+        l_pStrip->Unload();
+        l_pStrip->Load();
+        EXPECT_TRUE(l_recorder.CallsOf("glTexImage2D").empty());
+        EXPECT_TRUE(l_recorder.CallsOf("gluBuild2DMipmaps").empty());
+        CLumTexture::Release(m_handles.back());
+        m_handles.pop_back();
+    }
+}
+
 TEST_F(TextureLoadTest, TextureParameterCodesNameTheirGLValues)
 {
     qdv::test::GLRecorder l_recorder;
