@@ -141,6 +141,29 @@ TEST_F(NVProgramDraw, TrackedModelviewProjectionDrawsWhereFixedFunctionDraws)
     EXPECT_FLOAT_EQ(l_aRow[3], l_aModelview[13]);
 }
 
+TEST_F(NVProgramDraw, AMatrixTrackedTwiceFillsBothBlocksForRelativeReads)
+{
+    SetCamera();
+    Clear();
+    m_d.glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
+    DrawTriangle();
+    const std::vector<bool> l_fixed = Coverage(0xFF0000FFu);
+    // c[16..19] through A0.x, then c[20] after them: the second copy must hold its place.
+    ASSERT_NE(Load("!!VP1.0 ARL A0.x, c[40].x; DP4 o[HPOS].x, c[A0.x + 16], v[OPOS];"
+                   "DP4 o[HPOS].y, c[A0.x + 17], v[OPOS];DP4 o[HPOS].z, c[A0.x + 18], v[OPOS];"
+                   "DP4 o[HPOS].w, c[A0.x + 19], v[OPOS];MOV o[COL0], c[A0.x + 20];END"),
+              0u);
+    m_d.glTrackMatrixNV(GL_VERTEX_PROGRAM_NV, 0, GL_MODELVIEW_PROJECTION_NV, GL_IDENTITY_NV);
+    m_d.glTrackMatrixNV(GL_VERTEX_PROGRAM_NV, 16, GL_MODELVIEW_PROJECTION_NV, GL_IDENTITY_NV);
+    m_d.glProgramParameter4fNV(GL_VERTEX_PROGRAM_NV, 40, 0.0f, 0.0f, 0.0f, 0.0f);
+    m_d.glProgramParameter4fNV(GL_VERTEX_PROGRAM_NV, 20, 1.0f, 0.0f, 0.0f, 1.0f);
+    m_d.glEnable(GL_VERTEX_PROGRAM_NV);
+    Clear();
+    DrawTriangle();
+    m_d.glDisable(GL_VERTEX_PROGRAM_NV);
+    EXPECT_LE(CountDifferent(Coverage(0xFF0000FFu), l_fixed), 6);
+}
+
 TEST_F(NVProgramDraw, ConstantsComeFromProgramParameters)
 {
     ASSERT_NE(Load("!!VP1.0 MOV o[HPOS], v[OPOS]; ADD o[COL0], c[40], -c[40].wwwx; END"), 0u);
