@@ -754,10 +754,15 @@ void Keep(F& r_saved, F a_loaded, F a_own)
     }
 }
 
+// A query that answers only the table's names (a test's stand-in driver in front of the real one)
+// leaves the ARB entries loaded before.
 template <class F>
 bool LoadARB(F& r_slot, ProcAddressQuery a_pQuery, const char* a_pName)
 {
-    r_slot = reinterpret_cast<F>(a_pQuery(a_pName));
+    const F l_pEntry = reinterpret_cast<F>(a_pQuery(a_pName));
+    if (l_pEntry != nullptr) {
+        r_slot = l_pEntry;
+    }
     return r_slot != nullptr;
 }
 
