@@ -293,6 +293,17 @@ uint32_t ImageWriter::WriteNode(MdlNode* a_pNode, uint32_t a_nTree, uint32_t a_n
                   [&](uint32_t a_n, int32_t i) { Vec(a_n, l_pMesh->m_animTVerts[i]); });
             Array(l_nAt + kAnimMeshThird, l_pMesh->m_animThird.Num(), 12,
                   [&](uint32_t a_n, int32_t i) { Vec(a_n, l_pMesh->m_animThird[i]); });
+            const Vector* const l_apSamples[2] = {l_pMesh->m_pPreparedVerts, l_pMesh->m_pPreparedTVerts};
+            for (uint32_t k = 0; k < 2; ++k) {
+                const int32_t l_nEntries = l_pMesh->m_nVertexCount * l_pMesh->m_aFurther[k];
+                if (l_apSamples[k] != nullptr && l_nEntries > 0) {
+                    const uint32_t l_nArray = Alloc(static_cast<uint32_t>(l_nEntries) * 12);
+                    for (int32_t i = 0; i < l_nEntries; ++i) {
+                        Vec(l_nArray + static_cast<uint32_t>(i) * 12, l_apSamples[k][i]);
+                    }
+                    U32(l_nAt + kAnimMeshPreparedVerts + k * 4, l_nArray);
+                }
+            }
             WriteMesh(l_nAt, l_pMesh);
             break;
         }
