@@ -88,10 +88,12 @@ private:
 
     std::string m_a;
     std::string m_b;
+    bool m_bUnprepared = false;
 };
 
 void ImageWriter::WriteMesh(uint32_t a_nAt, MdlNodeTriMesh* a_pMesh)
 {
+    m_bUnprepared = m_bUnprepared || a_pMesh->m_pPostProcess != nullptr;
     Vec(a_nAt + kMeshBoundsMin, a_pMesh->m_vBoundsMin);
     Vec(a_nAt + kMeshBoundsMax, a_pMesh->m_vBoundsMax);
     F32(a_nAt + kMeshRadius, a_pMesh->m_fRadius);
@@ -368,6 +370,9 @@ std::string ImageWriter::Write(Model* a_pModel)
     if (a_pModel->m_pRoot != nullptr) {
         const uint32_t l_nRoot = WriteNode(a_pModel->m_pRoot, l_nModel, 0);
         U32(kTreeRoot, l_nRoot);
+    }
+    if (m_bUnprepared) {
+        return std::string();
     }
     std::string l_image(kHeaderSize, '\0');
     const uint32_t l_aHeader[] = {0x4C444D00u, static_cast<uint32_t>(m_a.size()), static_cast<uint32_t>(m_b.size())};
