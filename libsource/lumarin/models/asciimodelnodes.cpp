@@ -199,7 +199,7 @@ void ParseWeight(const char* a_pLine, SkinVertexWeight& r_weight)
         }
         ++l_nFields;
         char* l_pEnd = nullptr;
-        const float l_f = std::strtof(l_pWord + l_nLength, &l_pEnd);
+        const float l_f = TextToFloat(l_pWord + l_nLength, &l_pEnd);
         if (l_pEnd == l_pWord + l_nLength) {
             break;
         }
@@ -516,7 +516,7 @@ AABBTreeNode* ReadBox(const char* a_pLine, int a_nDepth)
         const char* l_p = a_pLine;
         for (int i = 0; i < 6; ++i) {
             char* l_pEnd = nullptr;
-            std::strtof(l_p, &l_pEnd);
+            TextToFloat(l_p, &l_pEnd);
             l_p = l_pEnd;
         }
         const char* l_pEnd = nullptr;
