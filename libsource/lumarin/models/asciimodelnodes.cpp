@@ -47,6 +47,8 @@ bool ReadRawBlock(List<T>& r_list, int32_t a_nCount, const char* a_pWhat)
         return false;
     }
     const bool l_bOwned = l_pSource->m_pFile != nullptr;
+    // The list becomes the block, shorter or longer than it was.
+    r_list.SetCount(0);
     bool l_bDone = r_list.SetCount(a_nCount);
     if (l_bDone && a_nCount > 0) {
         std::memcpy(static_cast<void*>(r_list.Data()), l_pBytes, static_cast<size_t>(l_nBytes));

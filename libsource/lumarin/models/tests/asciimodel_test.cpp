@@ -177,6 +177,16 @@ TEST_F(AsciiModel, CountedOpenAndRawListsReadAlike)
     EXPECT_EQ(l_pMesh->m_faces[0].m_nSurfaceId, 7);
     EXPECT_NEAR(l_pMesh->m_faces[0].m_vPlaneNormal.z, 1.0f, 1e-6f);
     EXPECT_NEAR(l_pMesh->m_faces[0].m_fPlaneDistance, -5.0f, 1e-5f);
+
+    // A raw block sets the list to its count, also below the count the list had.
+    const float l_aRaw[9] = {0, 0, 2, 1, 0, 2, 0, 1, 2};
+    l_pModel = Read(Geometry("node trimesh r\n parent m\n verts 4\n  0 0 0\n  1 0 0\n  0 1 0\n  1 1 0\n verts 3 r\n" +
+                             std::string(reinterpret_cast<const char*>(l_aRaw), sizeof(l_aRaw)) +
+                             " faces 1\n  0 1 2 1 0 0 0 0\nendnode\n"));
+    ASSERT_NE(l_pModel, nullptr);
+    l_pMesh = Child(l_pModel, 0)->AsTriMesh();
+    EXPECT_EQ(l_pMesh->m_nVertexCount, 3);
+    EXPECT_FLOAT_EQ(l_pMesh->m_vCenter.z, 2.0f);
 }
 
 TEST_F(AsciiModel, EmptyCountedListsReadAsEmpty)
