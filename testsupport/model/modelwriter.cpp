@@ -199,7 +199,7 @@ bool SameWeights(const SkinVertexWeight& a_a, const SkinVertexWeight& a_b)
 // equal normals there share a group, faces with different ones share none.
 class PreparedMeshText {
 public:
-    PreparedMeshText(MdlNodeTriMesh* a_pMesh) : m_pMesh(a_pMesh) {}
+    explicit PreparedMeshText(MdlNodeTriMesh* a_pMesh) : m_pMesh(a_pMesh) {}
 
     void Write(std::string& r_text, ModelListForm a_form);
 
