@@ -152,6 +152,8 @@ void Material::ParseTextureInfoLine(const char* a_pLine)
                                   {"bumpyshinytexture", &m_pBumpyShinyName},
                                   {"envmaptexture", &m_pEnvironmentMapName},
                                   {"bumpreplacementtexture", &m_pBumpReplacementName}};
+    // A value here is the next word delimited by any white space, vertical tab and form feed
+    // included, where the texture's own values end at the first blank, tab or line end.
     const char* l_pValue = nullptr;
     const char* l_pWord = nullptr;
     for (const MapKeyword& r_map : l_aMaps) {
