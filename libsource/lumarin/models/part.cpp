@@ -32,7 +32,8 @@ void ExtendByMesh(PartTriMesh& a_part, Vector& r_min, Vector& r_max, float a_fSc
     }
     const int32_t l_nStored = RequestPool().GetSize(l_pNode->m_nVertexBuffer) / static_cast<int32_t>(sizeof(Vector));
     const int32_t l_nVertices = l_pNode->m_nVertexCount < l_nStored ? l_pNode->m_nVertexCount : l_nStored;
-    const float* l_pPositions = static_cast<const float*>(RequestPoolGetData(l_pNode->m_nVertexBuffer, kRequestAccessRead));
+    const float* l_pPositions =
+        static_cast<const float*>(RequestPoolGetData(l_pNode->m_nVertexBuffer, kRequestAccessRead));
     if (l_pPositions == nullptr || l_nVertices <= 0) {
         return;
     }
@@ -130,8 +131,8 @@ void Part::GetWorldTransform(Vector& r_position, Quaternion& r_orientation) cons
     Vector l_position{0.0f, 0.0f, 0.0f};
     Quaternion l_orientation{1.0f, 0.0f, 0.0f, 0.0f};
     for (const Part* l_pPart = this; l_pPart != nullptr; l_pPart = l_pPart->m_pParent) {
-        l_position = RotateVectorByQuaternion(l_pPart->m_orientation, l_position * l_pPart->m_fScale) +
-                     l_pPart->m_position;
+        l_position =
+            RotateVectorByQuaternion(l_pPart->m_orientation, l_position * l_pPart->m_fScale) + l_pPart->m_position;
         l_orientation = l_pPart->m_orientation * l_orientation;
     }
     if (m_pObject->GetScale() != 1.0f) {
@@ -380,10 +381,7 @@ int PartTriMesh::ExtrudeShadowVertices(const Vector&, float, const Plane&, const
 
 PartAnimMesh::PartAnimMesh(MdlNodeAnimMesh* a_pNode) : PartTriMesh(a_pNode) {}
 
-MdlNodeAnimMesh* PartAnimMesh::GetAnimMeshNode() const
-{
-    return m_pNode != nullptr ? m_pNode->AsAnimMesh() : nullptr;
-}
+MdlNodeAnimMesh* PartAnimMesh::GetAnimMeshNode() const { return m_pNode != nullptr ? m_pNode->AsAnimMesh() : nullptr; }
 
 PartDanglyMesh::PartDanglyMesh(MdlNodeDanglyMesh* a_pNode) : PartTriMesh(a_pNode) {}
 
