@@ -6,7 +6,9 @@
 #include "lumarin/glcaps.h"
 #include "lumarin/lumerrorlog.h"
 #include "lumarin/lumhost.h"
+#include "lumarin/rendermode.h"
 #include "lumarin/requestpool.h"
+#include "lumarin/vertexarrays.h"
 #include "platform/gldispatch.h"
 
 using qdv::gl::GL;
@@ -24,36 +26,6 @@ LumContextState& State()
 {
     static LumContextState s_state;
     return s_state;
-}
-
-// The render-mode steps a new context goes through: mode 18 only switches the register
-// combiners on, mode 0 switches them off again, selects texture unit 0, makes the current colour
-// black and turns lighting on. On a driver without combiners only mode 0's last steps remain.
-void ApplyNewContextRenderModes()
-{
-    qdv::gl::Dispatch& l_gl = GL();
-    if (HasRegisterCombiners()) {
-        l_gl.glEnable(GL_REGISTER_COMBINERS_NV);
-        l_gl.glDisable(GL_REGISTER_COMBINERS_NV);
-    }
-    if (HasMultitexture() && l_gl.glActiveTextureARB != nullptr) {
-        l_gl.glActiveTextureARB(GL_TEXTURE0_ARB);
-    }
-    l_gl.glColor3f(0.0f, 0.0f, 0.0f);
-    l_gl.glEnable(GL_LIGHTING);
-}
-
-// The default render state, once after the first window context.
-void InitRenderState(LumContext* a_pContext, LumWindow* a_pWindow)
-{
-    LumContextState& r_state = State();
-    r_state.m_pRenderStateContext = a_pContext;
-    r_state.m_pRenderStateWindow = a_pWindow;
-    qdv::gl::Dispatch& l_gl = GL();
-    l_gl.glEnable(GL_ALPHA_TEST);
-    l_gl.glDepthFunc(GL_LEQUAL);
-    l_gl.glEnable(GL_TEXTURE_2D);
-    l_gl.glEnable(GL_LIGHTING);
 }
 
 // The host's answer to a multisample request: the editor never takes one; the client takes it
@@ -286,7 +258,11 @@ int CLumInternalGL::CreateContext(LumWindow* a_pWindow, uint32_t a_nWidth, uint3
 
     DetectGLExtensions();
     ConnectGLBackends();
-    lumarin_context::ApplyNewContextRenderModes();
+    SetRenderMode(kRenderModeReset);
+    if (HasRegisterCombiners() || UseFragmentShaderPath()) {
+        SetRenderMode(kRenderModeEnvironment);
+    }
+    SetRenderMode(kRenderModeFixedFunction);
     return 1;
 }
 
@@ -377,12 +353,12 @@ int CLumInternalGL::CreateWindowContext(LumWindow* a_pWindow, uint32_t a_nWidth,
         a_pWindow->SetSwapInterval(0);
     }
     if (r_state.m_bFirstContext) {
-        lumarin_context::InitRenderState(l_pContext, a_pWindow);
+        InitRenderState(l_pContext, a_pWindow);
         r_state.m_bFirstContext = 0;
     }
 
     ConnectGLBackends();
-    lumarin_context::ApplyNewContextRenderModes();
+    SetRenderMode(kRenderModeReset);
     qdv::gl::Dispatch& l_gl = GL();
     if (l_bRecreateBuffers) {
         l_gl.glDisableClientState(GL_NORMAL_ARRAY);

@@ -1,0 +1,129 @@
+// Vertex-array binding: the thin layer between vertex data requests and GL. It points the GL
+// vertex, colour, normal and texture-coordinate arrays and the vertex-program attribute arrays at
+// requests and draws arrays and elements by the engine's primitive codes (LumPrimitiveKind).
+//
+// When a primitive has a block of vertex memory (BeginVertexArrays on a driver with the vertex
+// array range), every pointer operation copies its array into the block at the current position
+// and advances it, so a block holds the primitive's arrays one after another in the order they
+// were set; the next frame finds the block still tagged with its owner and draws from it without
+// copying:
+//
+//   block: | colours 4n | texture sets 8n each | normals 12n | positions 12n | tangent rows 3 x 12n |
+//
+// A primitive record is a request of 12 bytes that names the block's owner and remembers the
+// block it was given:
+//
+//   offset 0   owner pointer (CVertexCacheOwner*, 8 bytes, null for none)
+//   offset 8   cache id: the index of the owner's first block in the first partition (int32)
+//
+// Also here: the default render state, the view matrix, the reset of the bump-map texture units
+// and the debug quads. Failures (requests too short for the counts asked, unknown primitive codes)
+// draw or point nothing and leave a line in the engine's error log. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "lumarin/lumarin.h"
+#include "lumarin/requestpool.h"
+#include "lumarin/requestpooldraw.h"
+#include "math3d/list.h"
+#include "math3d/quaternion.h"
+#include "math3d/vector.h"
+
+// Whoever owns a primitive's vertex data: the key tags the owner's blocks of vertex memory, so the
+// next frame can tell whether they still hold its data. Mesh parts answer their serial number,
+// skin parts their skin's key; 0 (no key) never finds cached data.
+class CVertexCacheOwner {
+public:
+    virtual int32_t GetVertexCacheKey() const = 0;
+
+protected:
+    ~CVertexCacheOwner() = default;
+};
+
+// A vertex primitive that points the arrays at its own packed block (the layout above), used when
+// its cached block is reused. Each primitive kind packs a different set of arrays.
+class CPackedArrayPrimitive {
+public:
+    virtual void SetPackedArrays(uint8_t* a_pBlock) = 0;
+
+protected:
+    ~CPackedArrayPrimitive() = default;
+};
+
+constexpr int32_t kPrimitiveRecordSize = 12;
+
+// A record naming the owner with cache id 0; -1 when the pool has no room.
+RequestHandle NewPrimitiveRecord(const CVertexCacheOwner* a_pOwner);
+// A record of zeros: no owner, so its data is never found cached.
+RequestHandle NewFlatPrimitiveRecord();
+int32_t GetPrimitiveRecordCacheId(RequestHandle a_nRecord);
+
+// Starts a primitive's arrays of a_nFloats 4-byte words (a_nPerVertex of them a vertex). With
+// vertex memory in use the primitive gets a block from the first partition, its own from the
+// last frame when that still carries the owner's key; reusing it (a_bReuse) points the arrays at
+// it (through a_pPrimitive, or as 3-float positions without one) and answers 1. Otherwise 0: the
+// caller sets the arrays, which fill the block. Without vertex memory the arrays are locked when
+// compiled vertex arrays are on, until FlushVertexMemory.
+int BeginVertexArrays(RequestHandle a_nRecord, int32_t a_nFloats, int a_bReuse, CPackedArrayPrimitive* a_pPrimitive,
+                      int32_t a_nPerVertex);
+// The current block position; null when the primitive has none.
+uint8_t* GetVertexArrayBlock();
+// Whether the current block holds the owner's data from before (nothing is copied into it).
+int IsVertexArrayBlockCached();
+
+// Point one array at a_nVertices vertices of the request: 3 floats, 4 unsigned bytes, 3 floats
+// and 2 floats a vertex. a_nStride as GL takes it (0: tightly packed). 1 when pointed; 0 when the
+// request is too short, after a log line.
+int SetVertexPointer(int32_t a_nStride, RequestHandle a_nRequest, int32_t a_nVertices);
+int SetColorPointer(int32_t a_nStride, RequestHandle a_nRequest, int32_t a_nVertices);
+int SetNormalPointer(int32_t a_nStride, RequestHandle a_nRequest, int32_t a_nVertices);
+int SetTexCoordPointer(int32_t a_nStride, RequestHandle a_nRequest, int32_t a_nVertices);
+
+// Vertex-program attributes. Skin: attribute 1 the weights (4 floats) and 4 the bone slots (4
+// signed shorts), only with NV vertex programs. Tangent frame: attributes 12, 13 and 14 (3 floats
+// each), only on the NV shader path. The skin's requests are flushed.
+int SetSkinWeightAttribs(RequestHandle a_nWeights, RequestHandle a_nSlots, int32_t a_nVertices);
+int SetTangentSpaceAttribs(RequestHandle a_nRow1, RequestHandle a_nRow2, RequestHandle a_nRow3, int32_t a_nVertices);
+
+// Per-vertex light terms of a skin from its bind-pose positions (a_nPositions, 3 floats a vertex):
+// into the current block when there is one (advancing it), else into a_nOutput. Light vectors
+// (light - vertex) and half vectors are 3 floats a vertex on attribute 15; an attenuation byte is
+// round(255 (1 - 1 / (k d^2 + 1))) with k = 9 / (2 radius^2) and d the vertex's distance to the
+// light. 0 when a request is too short or the radius is not above 0.
+int SetLightVectorAttrib(RequestHandle a_nOutput, const Vector& a_vLight, RequestHandle a_nPositions,
+                         int32_t a_nVertices);
+int SetHalfVectorAttrib(RequestHandle a_nOutput, const Vector& a_vLight, const Vector& a_vEye,
+                        RequestHandle a_nPositions, int32_t a_nVertices);
+int FillAttenuationBytes(RequestHandle a_nOutput, const Vector& a_vLight, float a_fRadius, RequestHandle a_nPositions,
+                         int32_t a_nVertices);
+
+// glDrawElements of a_nCount 16-bit indices from index a_nFirst of the request; glDrawArrays.
+int DrawRequestElements(int a_nKind, int32_t a_nCount, int32_t a_nFirst, RequestHandle a_nIndices);
+int DrawRequestArrays(int a_nKind, int32_t a_nCount, int32_t a_nFirst);
+
+int32_t GetRequestSize(RequestHandle a_nRequest);
+void MakeRequestResident(RequestHandle a_nRequest, int32_t a_nSize);
+void UnlockRequest(RequestHandle a_nRequest);
+void RebuildObjectBuffers();
+void FreeObjectBuffers();
+
+// The model-view matrix becomes the orientation's rotation times the translation by -position.
+void SetViewMatrix(const Vector& a_vPosition, const Quaternion& a_qOrientation);
+// Once after the first context: remembers the context and window, clears the block, and switches
+// on alpha test, less-or-equal depth, 2D texturing and lighting.
+void InitRenderState(LumContext* a_pContext, LumWindow* a_pWindow);
+// After bump-mapped or environment drawing: combiners off, texture unit 1 cleaned up when a
+// render mode used it, unit 0 selected, current colour (0, 0, 0, 1).
+void ResetBumpTextureUnits();
+
+// Debug quads: requests of four 16-byte corners (x, y, z and a word), the first corner's word the
+// colour, its bytes red, green, blue and alpha in memory order. Drawn as outlines with lighting,
+// texturing and depth test off; lighting and depth test come back on, texturing stays off.
+void DrawDebugQuads();
+// Appends a quad (an 80-byte request: the corners, each with the colour word, and the first again);
+// its handle, -1 when the pool has no room.
+RequestHandle AddDebugQuad(const Vector a_aCorners[4], uint32_t a_nColour);
+// Takes the quad off the list and frees its request; nothing for a handle not on the list.
+void RemoveDebugQuad(RequestHandle a_nQuad);
+const List<RequestHandle>& GetDebugQuads();

@@ -1,0 +1,692 @@
+#include "lumarin/vertexarrays.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "lumarin/glcaps.h"
+#include "lumarin/lumerrorlog.h"
+#include "lumarin/rendermode.h"
+#include "lumarin/texture.h"
+#include "lumarin/vertexmemory.h"
+#include "platform/gldispatch.h"
+
+namespace vertexarrays_detail {
+
+// The record keeps the owner's address in 8 bytes.
+static_assert(sizeof(const CVertexCacheOwner*) <= 8);
+
+// The primitive's block of vertex memory: where the next array goes and where the block ends.
+struct BlockState {
+    uint8_t* m_pPosition = nullptr;
+    uint8_t* m_pEnd = nullptr;
+    int m_bCached = 0;
+};
+
+BlockState& Block()
+{
+    static BlockState s_block;
+    return s_block;
+}
+
+List<RequestHandle>& DebugQuads()
+{
+    static List<RequestHandle> s_quads;
+    return s_quads;
+}
+
+// The four client arrays (ORDER: g_aArrays).
+enum ClientArray { kVertexArray, kColourArray, kNormalArray, kTexCoordArray };
+
+struct ArrayFormat {
+    const char* m_pOperation;
+    GLenum m_nArray;
+    GLint m_nComponents;
+    GLenum m_nType;
+    int32_t m_nBytes;
+};
+
+const ArrayFormat g_aArrays[4] = {
+    {"SetVertexPointer", GL_VERTEX_ARRAY, 3, GL_FLOAT, 12},
+    {"SetColorPointer", GL_COLOR_ARRAY, 4, GL_UNSIGNED_BYTE, 4},
+    {"SetNormalPointer", GL_NORMAL_ARRAY, 3, GL_FLOAT, 12},
+    {"SetTexCoordPointer", GL_TEXTURE_COORD_ARRAY, 2, GL_FLOAT, 8},
+};
+
+void PointArray(ClientArray a_eArray, GLsizei a_nStride, const void* a_pData)
+{
+    qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+    const ArrayFormat& l_format = g_aArrays[a_eArray];
+    switch (a_eArray) {
+    case kVertexArray:
+        l_gl.glVertexPointer(l_format.m_nComponents, l_format.m_nType, a_nStride, a_pData);
+        break;
+    case kColourArray:
+        l_gl.glColorPointer(l_format.m_nComponents, l_format.m_nType, a_nStride, a_pData);
+        break;
+    case kNormalArray:
+        l_gl.glNormalPointer(l_format.m_nType, a_nStride, a_pData);
+        break;
+    case kTexCoordArray:
+        l_gl.glTexCoordPointer(l_format.m_nComponents, l_format.m_nType, a_nStride, a_pData);
+        break;
+    }
+}
+
+void PointAttribute(GLuint a_nIndex, GLint a_nComponents, GLenum a_nType, const void* a_pData)
+{
+    qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+    if (l_gl.glVertexAttribPointerNV != nullptr) {
+        l_gl.glVertexAttribPointerNV(a_nIndex, a_nComponents, a_nType, 0, a_pData);
+    }
+}
+
+void ClientActiveTexture(GLenum a_nUnit)
+{
+    qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+    if (HasMultitexture() && l_gl.glClientActiveTextureARB != nullptr) {
+        l_gl.glClientActiveTextureARB(a_nUnit);
+    }
+}
+
+void ActiveTexture(GLenum a_nUnit)
+{
+    qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+    if (HasMultitexture() && l_gl.glActiveTextureARB != nullptr) {
+        l_gl.glActiveTextureARB(a_nUnit);
+    }
+}
+
+// A request's bytes when it holds a_nVertices records of a_nBytes, a_nStride apart (0: packed);
+// false after a log line when it is shorter or the counts are negative.
+bool SourceData(RequestHandle a_nRequest, int32_t a_nStride, int32_t a_nVertices, int32_t a_nBytes,
+                const char* a_pOperation, const uint8_t*& r_pData)
+{
+    if (a_nVertices < 0 || a_nStride < 0) {
+        LumLogError("%s: %d vertices with stride %d refused", a_pOperation, a_nVertices, a_nStride);
+        return false;
+    }
+    const int64_t l_nStep = a_nStride != 0 ? a_nStride : a_nBytes;
+    const int64_t l_nNeeded = a_nVertices == 0 ? 0 : (int64_t{a_nVertices} - 1) * l_nStep + a_nBytes;
+    const int32_t l_nSize = RequestPool().GetSize(a_nRequest);
+    if (l_nNeeded > l_nSize) {
+        LumLogError("%s: %d vertices need %lld bytes of handle 0x%08X, which holds %d", a_pOperation, a_nVertices,
+                    static_cast<long long>(l_nNeeded), a_nRequest, l_nSize);
+        return false;
+    }
+    r_pData = static_cast<const uint8_t*>(RequestPool().GetData(a_nRequest));
+    return true;
+}
+
+// The block takes arrays while vertex memory draws them.
+bool BlockInUse()
+{
+    CVertexMemory& l_memory = VertexMemory();
+    return Block().m_pPosition != nullptr && l_memory.m_bUseVertexMemory && l_memory.IsVertexArrayRangeActive();
+}
+
+// Whether the rest of the block holds a_nBytes more; a line in the log when it does not.
+bool BlockHasRoom(int64_t a_nBytes, const char* a_pOperation)
+{
+    const BlockState& l_block = Block();
+    if (a_nBytes <= l_block.m_pEnd - l_block.m_pPosition) {
+        return true;
+    }
+    LumLogError("%s: %lld bytes do not fit in the %lld left of the primitive's block", a_pOperation,
+                static_cast<long long>(a_nBytes), static_cast<long long>(l_block.m_pEnd - l_block.m_pPosition));
+    return false;
+}
+
+// Copies a_nVertices records of a_nBytes (a_nStep apart in the source) packed into the block,
+// unless it holds them from before, and moves past them. The caller checked the room.
+uint8_t* CopyIntoBlock(const uint8_t* a_pSource, int64_t a_nStep, int32_t a_nVertices, int32_t a_nBytes)
+{
+    BlockState& r_block = Block();
+    uint8_t* l_pCopy = r_block.m_pPosition;
+    const int64_t l_nTotal = int64_t{a_nVertices} * a_nBytes;
+    if (!r_block.m_bCached && l_nTotal > 0) {
+        if (a_nStep == a_nBytes) {
+            std::memcpy(l_pCopy, a_pSource, static_cast<size_t>(l_nTotal));
+        } else {
+            for (int64_t i = 0; i < a_nVertices; ++i) {
+                std::memcpy(l_pCopy + i * a_nBytes, a_pSource + i * a_nStep, static_cast<size_t>(a_nBytes));
+            }
+        }
+    }
+    r_block.m_pPosition += l_nTotal;
+    return l_pCopy;
+}
+
+int SetArray(ClientArray a_eArray, int32_t a_nStride, RequestHandle a_nRequest, int32_t a_nVertices)
+{
+    const ArrayFormat& l_format = g_aArrays[a_eArray];
+    const uint8_t* l_pData = nullptr;
+    if (!SourceData(a_nRequest, a_nStride, a_nVertices, l_format.m_nBytes, l_format.m_pOperation, l_pData)) {
+        return 0;
+    }
+    RequestPoolManager& r_pool = RequestPool();
+    qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+    if (UseObjectBuffers() && r_pool.ObjectBuffersOn() && a_nRequest != kNoRequest &&
+        (a_nRequest & kObjectRequestBit) != 0 && l_gl.glArrayObjectATI != nullptr) {
+        l_gl.glArrayObjectATI(l_format.m_nArray, l_format.m_nComponents, l_format.m_nType, a_nStride,
+                              r_pool.GetObjectBuffer(a_nRequest & ~kObjectRequestBit), 0);
+        return 1;
+    }
+    if (r_pool.IsInVideoMemory(a_nRequest)) {
+        PointArray(a_eArray, a_nStride, l_pData);
+        return 1;
+    }
+    CVertexMemory& l_memory = VertexMemory();
+    const int64_t l_nStep = a_nStride != 0 ? a_nStride : l_format.m_nBytes;
+    if (BlockInUse() && BlockHasRoom(int64_t{a_nVertices} * l_format.m_nBytes, l_format.m_pOperation)) {
+        PointArray(a_eArray, 0, CopyIntoBlock(l_pData, l_nStep, a_nVertices, l_format.m_nBytes));
+        l_memory.EnableVertexArrayRange();
+        return 1;
+    }
+    PointArray(a_eArray, a_nStride, l_pData);
+    l_memory.DisableVertexArrayRange();
+    return 1;
+}
+
+struct RecordFields {
+    const CVertexCacheOwner* m_pOwner = nullptr;
+    int32_t m_nCacheId = 0;
+};
+
+bool ReadRecord(RequestHandle a_nRecord, RecordFields& r_fields)
+{
+    if (RequestPool().GetSize(a_nRecord) < kPrimitiveRecordSize) {
+        return false;
+    }
+    const auto* l_pData = static_cast<const uint8_t*>(RequestPool().GetData(a_nRecord));
+    std::memcpy(&r_fields.m_pOwner, l_pData, sizeof(r_fields.m_pOwner));
+    std::memcpy(&r_fields.m_nCacheId, l_pData + 8, sizeof(r_fields.m_nCacheId));
+    return true;
+}
+
+void WriteRecord(RequestHandle a_nRecord, const RecordFields& a_fields)
+{
+    auto* l_pData = static_cast<uint8_t*>(RequestPoolGetData(a_nRecord, 0));
+    if (l_pData == nullptr || RequestPool().GetSize(a_nRecord) < kPrimitiveRecordSize) {
+        return;
+    }
+    std::memset(l_pData, 0, kPrimitiveRecordSize);
+    std::memcpy(l_pData, &a_fields.m_pOwner, sizeof(a_fields.m_pOwner));
+    std::memcpy(l_pData + 8, &a_fields.m_nCacheId, sizeof(a_fields.m_nCacheId));
+    RequestPool().Flush(a_nRecord);
+}
+
+RequestHandle NewRecord(const CVertexCacheOwner* a_pOwner)
+{
+    RequestHandle l_nRecord = kNoRequest;
+    RequestPoolAllocate(1, kPrimitiveRecordSize, 0, 0, l_nRecord);
+    if (l_nRecord != kNoRequest) {
+        WriteRecord(l_nRecord, RecordFields{a_pOwner, 0});
+    }
+    return l_nRecord;
+}
+
+// Bytes of the run of first-partition blocks from a_nIndex that still carry the owner's tag: a
+// cached block is reused only when the whole primitive fits in what the owner had.
+int64_t OwnedRunBytes(int32_t a_nIndex, int32_t a_nOwnerTag)
+{
+    const CMemoryPartition& l_first = VertexMemory().FirstPartition();
+    int64_t l_nBlocks = 0;
+    for (int32_t i = a_nIndex; i >= 0 && i < l_first.m_blocks.Num() && l_first.m_blocks[i]->m_nOwnerTag == a_nOwnerTag;
+         ++i) {
+        ++l_nBlocks;
+    }
+    return l_nBlocks * VertexMemory().GetBlockSize();
+}
+
+uint8_t* FirstPartitionEnd()
+{
+    const CMemoryPartition& l_first = VertexMemory().FirstPartition();
+    if (l_first.m_blocks.IsEmpty()) {
+        return nullptr;
+    }
+    return l_first.m_blocks[l_first.m_blocks.Num() - 1]->m_pData + VertexMemory().GetBlockSize();
+}
+
+void ReadVector(const uint8_t* a_pData, Vector& r_vValue)
+{
+    std::memcpy(&r_vValue.x, a_pData, 4);
+    std::memcpy(&r_vValue.y, a_pData + 4, 4);
+    std::memcpy(&r_vValue.z, a_pData + 8, 4);
+}
+
+void WriteVector(uint8_t* r_pData, const Vector& a_vValue)
+{
+    std::memcpy(r_pData, &a_vValue.x, 4);
+    std::memcpy(r_pData + 4, &a_vValue.y, 4);
+    std::memcpy(r_pData + 8, &a_vValue.z, 4);
+}
+
+// Where a skin's per-vertex light terms of a_nBytes a vertex go: the current block when it has
+// one (advancing it), else the output request; null after a log line when neither holds them.
+uint8_t* LightTermOutput(RequestHandle a_nOutput, int32_t a_nVertices, int32_t a_nBytes, const char* a_pOperation)
+{
+    const int64_t l_nTotal = int64_t{a_nVertices} * a_nBytes;
+    if (BlockInUse() && BlockHasRoom(l_nTotal, a_pOperation)) {
+        uint8_t* l_pOutput = Block().m_pPosition;
+        Block().m_pPosition += l_nTotal;
+        return l_pOutput;
+    }
+    const int32_t l_nSize = RequestPool().GetSize(a_nOutput);
+    if (l_nTotal > l_nSize) {
+        LumLogError("%s: %d vertices need %lld bytes of handle 0x%08X, which holds %d", a_pOperation, a_nVertices,
+                    static_cast<long long>(l_nTotal), a_nOutput, l_nSize);
+        return nullptr;
+    }
+    return static_cast<uint8_t*>(RequestPoolGetData(a_nOutput, 0));
+}
+
+// Runs a_term on every bind-pose position into a_nBytes a vertex of the output; false when the
+// positions or the output fall short.
+template <class TERM>
+bool ForEachSkinVertex(RequestHandle a_nOutput, RequestHandle a_nPositions, int32_t a_nVertices, int32_t a_nBytes,
+                       const char* a_pOperation, uint8_t*& r_pOutput, TERM a_term)
+{
+    const uint8_t* l_pPositions = nullptr;
+    if (!SourceData(a_nPositions, 0, a_nVertices, 12, a_pOperation, l_pPositions)) {
+        return false;
+    }
+    r_pOutput = LightTermOutput(a_nOutput, a_nVertices, a_nBytes, a_pOperation);
+    if (r_pOutput == nullptr && a_nVertices > 0) {
+        return false;
+    }
+    for (int32_t i = 0; i < a_nVertices; ++i) {
+        Vector l_vVertex;
+        ReadVector(l_pPositions + int64_t{i} * 12, l_vVertex);
+        a_term(l_vVertex, r_pOutput + int64_t{i} * a_nBytes);
+    }
+    RequestPool().Flush(a_nOutput);
+    return true;
+}
+
+void DrawDebugQuadOutline(RequestHandle a_nQuad)
+{
+    constexpr int32_t kCornerBytes = 16;
+    if (RequestPool().GetSize(a_nQuad) < 4 * kCornerBytes) {
+        LumLogError("DrawDebugQuads: handle 0x%08X holds no four corners", a_nQuad);
+        return;
+    }
+    const auto* l_pData = static_cast<const uint8_t*>(RequestPool().GetData(a_nQuad));
+    qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+    l_gl.glColor4ub(l_pData[12], l_pData[13], l_pData[14], l_pData[15]);
+    l_gl.glBegin(GL_LINE_LOOP);
+    for (int32_t i = 0; i < 4; ++i) {
+        Vector l_vCorner;
+        ReadVector(l_pData + i * kCornerBytes, l_vCorner);
+        l_gl.glVertex3f(l_vCorner.x, l_vCorner.y, l_vCorner.z);
+    }
+    l_gl.glEnd();
+}
+
+}  // namespace vertexarrays_detail
+
+namespace vad = vertexarrays_detail;
+
+RequestHandle NewPrimitiveRecord(const CVertexCacheOwner* a_pOwner)
+{
+    return vad::NewRecord(a_pOwner);
+}
+
+RequestHandle NewFlatPrimitiveRecord()
+{
+    return vad::NewRecord(nullptr);
+}
+
+int32_t GetPrimitiveRecordCacheId(RequestHandle a_nRecord)
+{
+    vad::RecordFields l_fields;
+    return vad::ReadRecord(a_nRecord, l_fields) ? l_fields.m_nCacheId : 0;
+}
+
+int BeginVertexArrays(RequestHandle a_nRecord, int32_t a_nFloats, int a_bReuse, CPackedArrayPrimitive* a_pPrimitive,
+                      int32_t a_nPerVertex)
+{
+    vad::BlockState& r_block = vad::Block();
+    r_block = vad::BlockState{};
+    CVertexMemory& l_memory = VertexMemory();
+    const int64_t l_nBytes = int64_t{a_nFloats} * 4;
+    if (a_nFloats < 0 || l_nBytes > INT32_MAX) {
+        LumLogError("BeginVertexArrays: %d floats refused", a_nFloats);
+        l_memory.DisableVertexArrayRange();
+        return 0;
+    }
+    vad::RecordFields l_fields;
+    const bool l_bRecord = vad::ReadRecord(a_nRecord, l_fields);
+    if (!l_bRecord) {
+        LumLogError("BeginVertexArrays: handle 0x%08X is no primitive record", a_nRecord);
+    }
+    const int32_t l_nKey = l_fields.m_pOwner != nullptr ? l_fields.m_pOwner->GetVertexCacheKey() : 0;
+
+    if (l_memory.m_bUseVertexMemory && l_memory.IsVertexMemoryActive()) {
+        if (l_memory.IsBlockCurrent(l_fields.m_nCacheId, l_nKey) &&
+            vad::OwnedRunBytes(l_fields.m_nCacheId, l_nKey) >= l_nBytes) {
+            r_block.m_bCached = 1;
+            r_block.m_pPosition = static_cast<uint8_t*>(l_memory.MemoryPartitionGetData(l_fields.m_nCacheId));
+        } else {
+            r_block.m_pPosition =
+                static_cast<uint8_t*>(l_memory.AllocateFromFirstPartition(static_cast<int32_t>(l_nBytes), l_nKey));
+            if (r_block.m_pPosition != nullptr && l_bRecord) {
+                l_fields.m_nCacheId = l_memory.LastAllocationIndex();
+                vad::WriteRecord(a_nRecord, l_fields);
+            }
+        }
+        if (r_block.m_pPosition != nullptr) {
+            r_block.m_pEnd = std::min(r_block.m_pPosition + l_nBytes, vad::FirstPartitionEnd());
+        }
+    }
+
+    if (r_block.m_pPosition == nullptr) {
+        r_block = vad::BlockState{};
+        l_memory.DisableVertexArrayRange();
+        qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+        if (l_memory.m_bUseCompiledVertexArrays && HasCompiledVertexArray() && a_nPerVertex > 0 &&
+            l_gl.glLockArraysEXT != nullptr) {
+            l_gl.glLockArraysEXT(0, a_nFloats / a_nPerVertex);
+        }
+        return 0;
+    }
+    l_memory.EnableVertexArrayRange();
+    if (r_block.m_bCached && a_bReuse) {
+        if (a_pPrimitive != nullptr) {
+            a_pPrimitive->SetPackedArrays(r_block.m_pPosition);
+        } else {
+            qdv::gl::GL().glVertexPointer(3, GL_FLOAT, 0, r_block.m_pPosition);
+        }
+        return 1;
+    }
+    r_block.m_bCached = 0;
+    return 0;
+}
+
+uint8_t* GetVertexArrayBlock()
+{
+    return vad::Block().m_pPosition;
+}
+
+int IsVertexArrayBlockCached()
+{
+    return vad::Block().m_bCached;
+}
+
+int SetVertexPointer(int32_t a_nStride, RequestHandle a_nRequest, int32_t a_nVertices)
+{
+    return vad::SetArray(vad::kVertexArray, a_nStride, a_nRequest, a_nVertices);
+}
+
+int SetColorPointer(int32_t a_nStride, RequestHandle a_nRequest, int32_t a_nVertices)
+{
+    return vad::SetArray(vad::kColourArray, a_nStride, a_nRequest, a_nVertices);
+}
+
+int SetNormalPointer(int32_t a_nStride, RequestHandle a_nRequest, int32_t a_nVertices)
+{
+    return vad::SetArray(vad::kNormalArray, a_nStride, a_nRequest, a_nVertices);
+}
+
+int SetTexCoordPointer(int32_t a_nStride, RequestHandle a_nRequest, int32_t a_nVertices)
+{
+    return vad::SetArray(vad::kTexCoordArray, a_nStride, a_nRequest, a_nVertices);
+}
+
+int SetSkinWeightAttribs(RequestHandle a_nWeights, RequestHandle a_nSlots, int32_t a_nVertices)
+{
+    // The skinning programs exist only with NV vertex programs.
+    if ((GetGLCapabilityWord() & (1u << kGLCapNVVertexProgram)) == 0) {
+        return 0;
+    }
+    const char* const l_pOperation = "SetSkinWeightAttribs";
+    const uint8_t* l_pWeights = nullptr;
+    const uint8_t* l_pSlots = nullptr;
+    if (!vad::SourceData(a_nWeights, 0, a_nVertices, 16, l_pOperation, l_pWeights) ||
+        !vad::SourceData(a_nSlots, 0, a_nVertices, 8, l_pOperation, l_pSlots)) {
+        return 0;
+    }
+    if (vad::BlockInUse() && vad::BlockHasRoom(int64_t{a_nVertices} * 24, l_pOperation)) {
+        l_pWeights = vad::CopyIntoBlock(l_pWeights, 16, a_nVertices, 16);
+        l_pSlots = vad::CopyIntoBlock(l_pSlots, 8, a_nVertices, 8);
+    }
+    vad::PointAttribute(1, 4, GL_FLOAT, l_pWeights);
+    vad::PointAttribute(4, 4, GL_SHORT, l_pSlots);
+    RequestPool().Flush(a_nWeights);
+    RequestPool().Flush(a_nSlots);
+    return 1;
+}
+
+int SetTangentSpaceAttribs(RequestHandle a_nRow1, RequestHandle a_nRow2, RequestHandle a_nRow3, int32_t a_nVertices)
+{
+    if (!HasNVShaderPath()) {
+        return 0;
+    }
+    const char* const l_pOperation = "SetTangentSpaceAttribs";
+    const RequestHandle l_aRows[3] = {a_nRow1, a_nRow2, a_nRow3};
+    const uint8_t* l_apData[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        if (!vad::SourceData(l_aRows[i], 0, a_nVertices, 12, l_pOperation, l_apData[i])) {
+            return 0;
+        }
+    }
+    if (vad::BlockInUse() && vad::BlockHasRoom(int64_t{a_nVertices} * 36, l_pOperation)) {
+        // The blocks are fenced after the part is drawn, not here: fencing before the draw would let
+        // a later allocation overwrite them while the card still reads them.
+        for (int i = 0; i < 3; ++i) {
+            vad::PointAttribute(12 + i, 3, GL_FLOAT, vad::CopyIntoBlock(l_apData[i], 12, a_nVertices, 12));
+        }
+        vad::ClientActiveTexture(GL_TEXTURE0_ARB);
+        return 1;
+    }
+    if (UseVertexShaderPath()) {
+        qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+        for (int i = 0; i < 3; ++i) {
+            vad::ClientActiveTexture(GL_TEXTURE1_ARB + i);
+            l_gl.glTexCoordPointer(3, GL_FLOAT, 0, l_apData[i]);
+        }
+        vad::ClientActiveTexture(GL_TEXTURE0_ARB);
+        return 1;
+    }
+    for (int i = 0; i < 3; ++i) {
+        vad::PointAttribute(12 + i, 3, GL_FLOAT, l_apData[i]);
+    }
+    return 1;
+}
+
+int SetLightVectorAttrib(RequestHandle a_nOutput, const Vector& a_vLight, RequestHandle a_nPositions,
+                         int32_t a_nVertices)
+{
+    uint8_t* l_pOutput = nullptr;
+    if (!vad::ForEachSkinVertex(a_nOutput, a_nPositions, a_nVertices, 12, "SetLightVectorAttrib", l_pOutput,
+                                [&](const Vector& a_vVertex, uint8_t* r_pTerm) {
+                                    vad::WriteVector(r_pTerm, a_vLight - a_vVertex);
+                                })) {
+        return 0;
+    }
+    vad::PointAttribute(15, 3, GL_FLOAT, l_pOutput);
+    return 1;
+}
+
+int SetHalfVectorAttrib(RequestHandle a_nOutput, const Vector& a_vLight, const Vector& a_vEye,
+                        RequestHandle a_nPositions, int32_t a_nVertices)
+{
+    uint8_t* l_pOutput = nullptr;
+    if (!vad::ForEachSkinVertex(a_nOutput, a_nPositions, a_nVertices, 12, "SetHalfVectorAttrib", l_pOutput,
+                                [&](const Vector& a_vVertex, uint8_t* r_pTerm) {
+                                    const Vector l_vToLight = NormalizeVector(a_vLight - a_vVertex);
+                                    const Vector l_vToEye = NormalizeVector(a_vEye - a_vVertex);
+                                    vad::WriteVector(r_pTerm, NormalizeVector(l_vToLight + l_vToEye));
+                                })) {
+        return 0;
+    }
+    vad::PointAttribute(15, 3, GL_FLOAT, l_pOutput);
+    return 1;
+}
+
+int FillAttenuationBytes(RequestHandle a_nOutput, const Vector& a_vLight, float a_fRadius, RequestHandle a_nPositions,
+                         int32_t a_nVertices)
+{
+    if (!(a_fRadius > 0.0f)) {
+        LumLogError("FillAttenuationBytes: radius %g refused", static_cast<double>(a_fRadius));
+        return 0;
+    }
+    const float l_fK = 9.0f / (2.0f * a_fRadius * a_fRadius);
+    uint8_t* l_pOutput = nullptr;
+    return vad::ForEachSkinVertex(a_nOutput, a_nPositions, a_nVertices, 1, "FillAttenuationBytes", l_pOutput,
+                                  [&](const Vector& a_vVertex, uint8_t* r_pTerm) {
+                                      const Vector l_vOffset = a_vVertex - a_vLight;
+                                      const float l_fValue =
+                                          1.0f - 1.0f / (l_fK * DotProduct(l_vOffset, l_vOffset) + 1.0f);
+                                      *r_pTerm = static_cast<uint8_t>(l_fValue * 255.0f + 0.5f);
+                                  })
+               ? 1
+               : 0;
+}
+
+int DrawRequestElements(int a_nKind, int32_t a_nCount, int32_t a_nFirst, RequestHandle a_nIndices)
+{
+    return DrawIndexed(a_nKind, a_nCount, a_nFirst, a_nIndices);
+}
+
+int DrawRequestArrays(int a_nKind, int32_t a_nCount, int32_t a_nFirst)
+{
+    constexpr int kPrimitiveGroup = 48;
+    if (a_nKind < 0 || a_nKind >= kPrimKindCount || a_nFirst < 0) {
+        LumLogError("DrawRequestArrays: primitive kind %d from vertex %d refused", a_nKind, a_nFirst);
+        return 0;
+    }
+    if (a_nCount <= 0) {
+        return 0;
+    }
+    qdv::gl::GL().glDrawArrays(GetGLConstant(kPrimitiveGroup + a_nKind), a_nFirst, a_nCount);
+    return 1;
+}
+
+int32_t GetRequestSize(RequestHandle a_nRequest)
+{
+    return RequestPool().GetSize(a_nRequest);
+}
+
+void MakeRequestResident(RequestHandle a_nRequest, int32_t a_nSize)
+{
+    RequestPool().MakeResident(a_nRequest, a_nSize);
+}
+
+void UnlockRequest(RequestHandle a_nRequest)
+{
+    RequestPool().Flush(a_nRequest);
+}
+
+void RebuildObjectBuffers()
+{
+    RequestPool().RecreateObjectBuffers();
+}
+
+void FreeObjectBuffers()
+{
+    RequestPool().DeleteObjectBuffers();
+}
+
+void SetViewMatrix(const Vector& a_vPosition, const Quaternion& a_qOrientation)
+{
+    qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+    GLfloat l_aRotation[16];
+    RotationTranslationMatrix({0.0f, 0.0f, 0.0f}, a_qOrientation, l_aRotation);
+    l_gl.glMatrixMode(GL_MODELVIEW);
+    l_gl.glLoadIdentity();
+    l_gl.glMultMatrixf(l_aRotation);
+    l_gl.glTranslatef(-a_vPosition.x, -a_vPosition.y, -a_vPosition.z);
+}
+
+void InitRenderState(LumContext* a_pContext, LumWindow* a_pWindow)
+{
+    LumContextState& r_state = GetLumContextState();
+    r_state.m_pRenderStateContext = a_pContext;
+    r_state.m_pRenderStateWindow = a_pWindow;
+    vad::Block() = vad::BlockState{};
+    qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+    l_gl.glEnable(GL_ALPHA_TEST);
+    l_gl.glDepthFunc(GL_LEQUAL);
+    l_gl.glEnable(GL_TEXTURE_2D);
+    l_gl.glEnable(GL_LIGHTING);
+}
+
+void ResetBumpTextureUnits()
+{
+    qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+    if (HasNVRegisterCombiners()) {
+        l_gl.glDisable(GL_REGISTER_COMBINERS_NV);
+    }
+    RenderModeState& r_modes = GetRenderModeState();
+    if (r_modes.m_bUnit1InUse) {
+        vad::ActiveTexture(GL_TEXTURE1_ARB);
+        if (r_modes.m_bUnit1Texturing) {
+            // Through the tracked state, so the next bind knows the cube-map target is off.
+            BindTextureName(0, false);
+            l_gl.glDisable(GL_TEXTURE_2D);
+            r_modes.m_bUnit1Texturing = 0;
+        }
+        if (HasCubeMap()) {
+            l_gl.glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+        }
+        r_modes.m_bUnit1InUse = 0;
+    }
+    vad::ActiveTexture(GL_TEXTURE0_ARB);
+    l_gl.glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void DrawDebugQuads()
+{
+    qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+    l_gl.glDisable(GL_LIGHTING);
+    l_gl.glDisable(GL_TEXTURE_2D);
+    l_gl.glDisable(GL_DEPTH_TEST);
+    const List<RequestHandle>& l_quads = vad::DebugQuads();
+    for (int32_t i = 0; i < l_quads.Num(); ++i) {
+        vad::DrawDebugQuadOutline(l_quads[i]);
+    }
+    l_gl.glEnable(GL_DEPTH_TEST);
+    l_gl.glEnable(GL_LIGHTING);
+}
+
+RequestHandle AddDebugQuad(const Vector a_aCorners[4], uint32_t a_nColour)
+{
+    constexpr int32_t kQuadBytes = 80;
+    RequestHandle l_nQuad = kNoRequest;
+    RequestPoolAllocate(0, kQuadBytes, 0, 0, l_nQuad);
+    auto* l_pData = static_cast<uint8_t*>(RequestPoolGetData(l_nQuad, 0));
+    if (l_pData == nullptr) {
+        LumLogError("AddDebugQuad: no request for the quad");
+        return kNoRequest;
+    }
+    const uint8_t l_aColour[4] = {static_cast<uint8_t>(a_nColour), static_cast<uint8_t>(a_nColour >> 8),
+                                  static_cast<uint8_t>(a_nColour >> 16), static_cast<uint8_t>(a_nColour >> 24)};
+    // The first corner once more closes the outline for whoever draws it as a strip.
+    for (int32_t i = 0; i < 5; ++i) {
+        uint8_t* l_pCorner = l_pData + i * 16;
+        vad::WriteVector(l_pCorner, a_aCorners[i % 4]);
+        std::memcpy(l_pCorner + 12, l_aColour, 4);
+    }
+    RequestPool().Flush(l_nQuad);
+    if (vad::DebugQuads().Add(l_nQuad) < 0) {
+        RequestPoolFreeChecked(l_nQuad);
+        return kNoRequest;
+    }
+    return l_nQuad;
+}
+
+void RemoveDebugQuad(RequestHandle a_nQuad)
+{
+    List<RequestHandle>& r_quads = vad::DebugQuads();
+    const int32_t l_nIndex = r_quads.IndexOf(a_nQuad);
+    if (l_nIndex < 0) {
+        return;
+    }
+    r_quads.RemoveAt(l_nIndex);
+    RequestPoolFreeChecked(a_nQuad);
+}
+
+const List<RequestHandle>& GetDebugQuads()
+{
+    return vad::DebugQuads();
+}
