@@ -6,6 +6,7 @@
 #include "lumarin/material.h"
 #include "lumarin/maxtree.h"
 #include "lumarin/mdlnode.h"
+#include "lumarin/vertexarrays.h"
 #include "lumarin/vertexprimitive.h"
 #include "platform/gldispatch.h"
 
@@ -59,7 +60,7 @@ void ExtendByMesh(PartTriMesh& a_part, Vector& r_min, Vector& r_max, float a_fSc
         }
     }
     // Read only: the request stays clean, and ending the access uploads nothing.
-    RequestPool().Flush(l_pNode->m_nVertexBuffer);
+    UnlockRequest(l_pNode->m_nVertexBuffer);
 }
 
 }  // namespace part_cpp
