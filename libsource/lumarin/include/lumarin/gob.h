@@ -7,8 +7,14 @@
 // object.
 #pragma once
 
+#include <cstdint>
+
+#include "math3d/list.h"
 #include "math3d/quaternion.h"
 #include "math3d/vector.h"
+
+struct Model;
+class PartLight;
 
 class Gob {
 public:
@@ -24,8 +30,18 @@ public:
     void SetPosition(const Vector& a_position) { m_position = a_position; }
     void SetOrientation(const Quaternion& a_orientation) { m_orientation = a_orientation; }
     void SetScale(float a_fScale) { m_fScale = a_fScale; }
+    // The main model; null until one is given. The object holds no reference through this alone.
+    Model* GetModel() const { return m_pModel; }
+    void SetModel(Model* a_pModel) { m_pModel = a_pModel; }
+
+    // Set by the light parts built for the object: one of them is dynamic or lights dynamic
+    // objects.
+    int32_t m_nCarriesDynamicLights = 0;
+    // The object's light parts that are not dynamic; not owned.
+    List<PartLight*> m_staticLights;
 
 private:
+    Model* m_pModel = nullptr;
     Vector m_position{0.0f, 0.0f, 0.0f};
     Quaternion m_orientation{1.0f, 0.0f, 0.0f, 0.0f};
     float m_fScale = 1.0f;
