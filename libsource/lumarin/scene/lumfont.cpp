@@ -395,6 +395,7 @@ void CLumFont::DrawDoubleByte(const char* a_pText, int32_t a_nLength)
     const float l_fCellU = lfc::Ratio(l_info.fontwidth, l_info.texturewidth);
     const float l_fCellV = lfc::Ratio(l_info.fontheight, l_info.texturewidth);
     CLumTexture* l_pTexture = GetTexture();
+    // A sheet is bound only when it has glyphs to draw: an empty one would show nothing.
     auto l_drawSheet = [&](size_t a_nSheet) {
         if (s.sheets[a_nSheet].m_nCount > 0 && l_pTexture != nullptr) {
             l_pTexture->Bind(static_cast<int32_t>(a_nSheet));
