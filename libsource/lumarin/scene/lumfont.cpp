@@ -235,8 +235,8 @@ CLumFont::CLumFont(const char* a_pName)
     std::strncpy(m_aName, a_pName != nullptr ? a_pName : "", kNameSize - 1);
     CLumTexture* l_pTexture = ::GetTexture(a_pName, nullptr);
     m_texture.Assign(l_pTexture);
-    m_pFontInfo = l_pTexture != nullptr ? l_pTexture->GetFontInfo() : nullptr;
-    if (m_pFontInfo != nullptr && m_pFontInfo->numchars != 0) {
+    const CLumFontInfo* l_pInfo = GetFontInfo();
+    if (l_pInfo != nullptr && l_pInfo->numchars != 0) {
         AddToList();
     }
 }
@@ -251,8 +251,8 @@ CLumFont::CLumFont(int32_t a_nBaseIndex, char a_cMask)
     const CLumFont* l_pBase = l_fonts[a_nBaseIndex];
     std::memcpy(m_aName, l_pBase->m_aName, kNameSize);
     m_texture.Assign(l_pBase->GetTexture());
-    if (l_pBase->m_pFontInfo != nullptr) {
-        m_pFontInfo = new CLumFontInfo(*l_pBase->m_pFontInfo);
+    if (const CLumFontInfo* l_pBaseInfo = l_pBase->GetFontInfo()) {
+        m_pFontInfo = new CLumFontInfo(*l_pBaseInfo);
         List<Vector>& l_upperLeft = m_pFontInfo->upperleftcoords;
         List<Vector>& l_lowerRight = m_pFontInfo->lowerrightcoords;
         const auto l_cMask = static_cast<unsigned char>(a_cMask);
@@ -274,9 +274,7 @@ CLumFont::CLumFont(int32_t a_nBaseIndex, char a_cMask)
 
 CLumFont::~CLumFont()
 {
-    if (m_bMasked) {
-        delete m_pFontInfo;
-    }
+    delete m_pFontInfo;
     m_pFontInfo = nullptr;
     CLumTexture* l_pTexture = m_texture.Get();
     m_texture.Assign(nullptr);
@@ -314,10 +312,20 @@ int32_t CLumFont::ReleaseReference(CLumFont* a_pFont)
     return 1;
 }
 
+CLumFontInfo* CLumFont::GetFontInfo() const
+{
+    if (m_bMasked) {
+        return m_pFontInfo;
+    }
+    return m_texture.Get() != nullptr ? m_texture.Get()->GetFontInfo() : nullptr;
+}
+
 uint32_t CLumFont::GetCodePage() const
 {
-    if (m_pFontInfo != nullptr && m_pFontInfo->reserved != 0) {
-        return static_cast<uint32_t>(m_pFontInfo->reserved);
+    // The field of the font info that no texture-info keyword sets holds the code page.
+    const CLumFontInfo* l_pInfo = GetFontInfo();
+    if (l_pInfo != nullptr && l_pInfo->reserved != 0) {
+        return static_cast<uint32_t>(l_pInfo->reserved);
     }
     return GetDefaultCodePage();
 }
@@ -332,25 +340,25 @@ bool CLumFont::IsLeadByte(unsigned char a_cByte) const
 
 int32_t CLumFont::DrawText(const char* a_pText, int32_t a_nLength)
 {
-    if (a_pText == nullptr || a_nLength <= 0 || m_pFontInfo == nullptr) {
+    const CLumFontInfo* l_pInfo = GetFontInfo();
+    if (a_pText == nullptr || a_nLength <= 0 || l_pInfo == nullptr) {
         return a_nLength;
     }
     lfc::PackColour();
-    if (m_pFontInfo->isdoublebyte != 0) {
-        DrawDoubleByte(a_pText, a_nLength);
+    if (l_pInfo->isdoublebyte != 0) {
+        DrawDoubleByte(*l_pInfo, a_pText, a_nLength);
     } else {
-        DrawSingleByte(a_pText, a_nLength);
+        DrawSingleByte(*l_pInfo, a_pText, a_nLength);
     }
     lfc::State().pen = 0.0f;
     return a_nLength;
 }
 
-void CLumFont::DrawSingleByte(const char* a_pText, int32_t a_nLength)
+void CLumFont::DrawSingleByte(const CLumFontInfo& a_info, const char* a_pText, int32_t a_nLength)
 {
-    const CLumFontInfo& l_info = *m_pFontInfo;
     lfc::FontState& s = lfc::State();
-    const float l_fLower = l_info.baselineheight - l_info.fontheight + l_info.spacingB;
-    const float l_fUpper = l_info.baselineheight + l_info.spacingB;
+    const float l_fLower = a_info.baselineheight - a_info.fontheight + a_info.spacingB;
+    const float l_fUpper = a_info.baselineheight + a_info.spacingB;
     const int64_t l_nWanted = int64_t{a_nLength} * lfc::kGlyphVertices;
     for (int32_t i = 0; i < a_nLength;) {
         if (a_pText[i] == '<') {
@@ -361,14 +369,14 @@ void CLumFont::DrawSingleByte(const char* a_pText, int32_t a_nLength)
             }
         }
         const auto l_cCode = static_cast<unsigned char>(a_pText[i++]);
-        s.pen += l_info.spacingR;
+        s.pen += a_info.spacingR;
         const float l_fLeft = s.pen;
-        s.pen += lfc::CoordinateWidth(l_info, l_cCode);
-        if (!lfc::HasCoordinates(l_info, l_cCode)) {
+        s.pen += lfc::CoordinateWidth(a_info, l_cCode);
+        if (!lfc::HasCoordinates(a_info, l_cCode)) {
             continue;
         }
-        const Vector& l_vUpperLeft = l_info.upperleftcoords[l_cCode];
-        const Vector& l_vLowerRight = l_info.lowerrightcoords[l_cCode];
+        const Vector& l_vUpperLeft = a_info.upperleftcoords[l_cCode];
+        const Vector& l_vLowerRight = a_info.lowerrightcoords[l_cCode];
         if (!lfc::MakeRoom(s.single, l_nWanted)) {
             lfc::DrawBuffer(s.single);
             if (!lfc::MakeRoom(s.single, l_nWanted)) {
@@ -381,19 +389,18 @@ void CLumFont::DrawSingleByte(const char* a_pText, int32_t a_nLength)
     lfc::DrawBuffer(s.single);
 }
 
-void CLumFont::DrawDoubleByte(const char* a_pText, int32_t a_nLength)
+void CLumFont::DrawDoubleByte(const CLumFontInfo& a_info, const char* a_pText, int32_t a_nLength)
 {
-    const CLumFontInfo& l_info = *m_pFontInfo;
     lfc::FontState& s = lfc::State();
     // Without a grid no glyph has a cell to come from.
-    if (l_info.numcharspersheet <= 0 || l_info.cols <= 0 || l_info.numchars < 0) {
+    if (a_info.numcharspersheet <= 0 || a_info.cols <= 0 || a_info.numchars < 0) {
         return;
     }
-    const int64_t l_nSheets = std::min(int64_t{l_info.numchars} / l_info.numcharspersheet + 1, lfc::kMaxSheets);
-    const float l_fLower = l_info.baselineheight - l_info.fontheight + l_info.spacingB;
-    const float l_fUpper = l_info.baselineheight + l_info.spacingB;
-    const float l_fCellU = lfc::Ratio(l_info.fontwidth, l_info.texturewidth);
-    const float l_fCellV = lfc::Ratio(l_info.fontheight, l_info.texturewidth);
+    const int64_t l_nSheets = std::min(int64_t{a_info.numchars} / a_info.numcharspersheet + 1, lfc::kMaxSheets);
+    const float l_fLower = a_info.baselineheight - a_info.fontheight + a_info.spacingB;
+    const float l_fUpper = a_info.baselineheight + a_info.spacingB;
+    const float l_fCellU = lfc::Ratio(a_info.fontwidth, a_info.texturewidth);
+    const float l_fCellV = lfc::Ratio(a_info.fontheight, a_info.texturewidth);
     CLumTexture* l_pTexture = GetTexture();
     // A sheet is bound only when it has glyphs to draw: an empty one would show nothing.
     auto l_drawSheet = [&](size_t a_nSheet) {
@@ -422,31 +429,31 @@ void CLumFont::DrawDoubleByte(const char* a_pText, int32_t a_nLength)
             l_cTrail = 0;
         }
         const bool l_bSingle = !l_bTookTrail || m_bMasked;
-        s.pen += l_info.spacingR;
+        s.pen += a_info.spacingR;
         const float l_fLeft = s.pen;
-        s.pen += l_bTookTrail ? l_info.fontwidth : lfc::CoordinateWidth(l_info, l_cLead);
+        s.pen += l_bTookTrail ? a_info.fontwidth : lfc::CoordinateWidth(a_info, l_cLead);
 
         const int32_t l_nMapping = l_cLead * 256 + l_cTrail;
-        if (l_nMapping >= l_info.dbmapping.Num() || (l_bSingle && !lfc::HasCoordinates(l_info, l_cLead))) {
+        if (l_nMapping >= a_info.dbmapping.Num() || (l_bSingle && !lfc::HasCoordinates(a_info, l_cLead))) {
             continue;
         }
-        const int32_t l_nGlyph = l_info.dbmapping[l_nMapping];
-        if (l_nGlyph < 0 || l_nGlyph / l_info.numcharspersheet >= l_nSheets) {
+        const int32_t l_nGlyph = a_info.dbmapping[l_nMapping];
+        if (l_nGlyph < 0 || l_nGlyph / a_info.numcharspersheet >= l_nSheets) {
             continue;
         }
-        const size_t l_nSheet = static_cast<size_t>(l_nGlyph / l_info.numcharspersheet);
-        const int32_t l_nCell = l_nGlyph % l_info.numcharspersheet;
-        const auto l_fColumn = static_cast<float>(l_nCell % l_info.cols);
-        const auto l_fRow = static_cast<float>(l_nCell / l_info.cols);
+        const size_t l_nSheet = static_cast<size_t>(l_nGlyph / a_info.numcharspersheet);
+        const int32_t l_nCell = l_nGlyph % a_info.numcharspersheet;
+        const auto l_fColumn = static_cast<float>(l_nCell % a_info.cols);
+        const auto l_fRow = static_cast<float>(l_nCell / a_info.cols);
         lfc::GlyphQuad l_quad{};
         if (l_bSingle) {
-            l_quad.m_fULeft = l_info.upperleftcoords[l_cLead].x;
-            l_quad.m_fURight = l_info.lowerrightcoords[l_cLead].x;
+            l_quad.m_fULeft = a_info.upperleftcoords[l_cLead].x;
+            l_quad.m_fURight = a_info.lowerrightcoords[l_cLead].x;
         } else {
-            l_quad.m_fULeft = lfc::Ratio(l_fColumn * l_info.fontwidth, l_info.texturewidth);
+            l_quad.m_fULeft = lfc::Ratio(l_fColumn * a_info.fontwidth, a_info.texturewidth);
             l_quad.m_fURight = l_quad.m_fULeft + l_fCellU;
         }
-        l_quad.m_fVUpper = 1.0f - lfc::Ratio(l_fRow * l_info.fontheight, l_info.texturewidth);
+        l_quad.m_fVUpper = 1.0f - lfc::Ratio(l_fRow * a_info.fontheight, a_info.texturewidth);
         l_quad.m_fVLower = l_quad.m_fVUpper - l_fCellV;
         l_quad.m_fLeft = l_fLeft;
         l_quad.m_fRight = s.pen;
@@ -491,7 +498,8 @@ float MeasureWidth(const CLumFont& a_font, const CLumFontInfo& a_info, unsigned 
 void CLumFont::LayoutLine(LumLineLayout& r_line, const char* a_pText, int32_t a_nLength, float a_fMaxWidth,
                           bool a_bWrap)
 {
-    const CLumFontInfo& l_info = m_pFontInfo != nullptr ? *m_pFontInfo : lfc::NoMetrics();
+    const CLumFontInfo* l_pInfo = GetFontInfo();
+    const CLumFontInfo& l_info = l_pInfo != nullptr ? *l_pInfo : lfc::NoMetrics();
     const float l_fAscent = l_info.baselineheight + l_info.spacingB;
     const float l_fDescent = l_info.fontheight - l_info.baselineheight + l_info.spacingB;
     r_line.ascent = std::max(r_line.ascent, l_fAscent);
@@ -544,7 +552,8 @@ void CLumFont::LayoutLine(LumLineLayout& r_line, const char* a_pText, int32_t a_
 void CLumFont::PlaceCursor(LumTextCursor& r_cursor, const char* a_pText, int32_t a_nLength, float a_fX,
                            bool a_bKeepGoingAtLineFeeds)
 {
-    const CLumFontInfo& l_info = m_pFontInfo != nullptr ? *m_pFontInfo : lfc::NoMetrics();
+    const CLumFontInfo* l_pInfo = GetFontInfo();
+    const CLumFontInfo& l_info = l_pInfo != nullptr ? *l_pInfo : lfc::NoMetrics();
     if (a_pText == nullptr || a_nLength < 0) {
         a_nLength = 0;
     }

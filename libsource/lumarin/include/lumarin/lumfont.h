@@ -100,8 +100,9 @@ public:
 
     int32_t GetIndex() const { return m_nIndex; }
     const char* GetName() const { return m_aName; }
-    // Null when the texture has no font metrics.
-    CLumFontInfo* GetFontInfo() const { return m_pFontInfo; }
+    // A masked font's own copy, else the texture's font info (asked each time: the texture may go
+    // before the font); null when there are no metrics.
+    CLumFontInfo* GetFontInfo() const;
     CLumTexture* GetTexture() const { return m_texture.Get(); }
     int32_t GetReferences() const { return m_nReferences; }
     bool IsMasked() const { return m_bMasked != 0; }
@@ -111,12 +112,12 @@ public:
 
 private:
     void AddToList();
-    void DrawSingleByte(const char* a_pText, int32_t a_nLength);
-    void DrawDoubleByte(const char* a_pText, int32_t a_nLength);
+    void DrawSingleByte(const CLumFontInfo& a_info, const char* a_pText, int32_t a_nLength);
+    void DrawDoubleByte(const CLumFontInfo& a_info, const char* a_pText, int32_t a_nLength);
 
     int32_t m_nIndex = -1;
     char m_aName[kNameSize] = {};
-    // The texture's own, or for a masked font an owned copy.
+    // A masked font's owned copy of its base font's info; null for other fonts.
     CLumFontInfo* m_pFontInfo = nullptr;
     SafePointer<CLumTexture> m_texture;
     int32_t m_nReferences = 0;

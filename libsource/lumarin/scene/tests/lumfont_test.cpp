@@ -533,6 +533,22 @@ TEST_F(LumFontTest, TheListKeepsIndexesAndTheLastReleaseDeletes)
     EXPECT_EQ(CLumFont::ReleaseReference(nullptr), 0);
 }
 
+// A texture can die while handles remain (a cube texture on a card without cube maps): its font
+// info goes with it, and the font then has no metrics.
+TEST_F(LumFontTest, AFontWhoseTextureDiedHasNoMetrics)
+{
+    CLumFont* l_pFont = Font("font_latin");
+    delete l_pFont->GetTexture()->Basic();
+    EXPECT_EQ(l_pFont->GetFontInfo(), nullptr);
+    qdv::test::GLRecorder l_recorder;
+    EXPECT_EQ(l_pFont->DrawText("abc", 3), 3);
+    EXPECT_TRUE(l_recorder.CallsOf("glBegin").empty());
+    LumLineLayout l_line;
+    l_pFont->LayoutLine(l_line, "abc", 3, 0.1f, true);
+    EXPECT_EQ(l_line.count, 3);
+    EXPECT_EQ(l_line.width, 0.0f);
+}
+
 // "abc" drawn at 100 pixels a unit, one pixel a texel, matches the image its metrics and texels
 // give: each pixel centre inside a glyph box shows the texel its texture coordinates reach.
 TEST_F(LumFontTest, TextDrawnOffscreenMatchesItsMetrics)
