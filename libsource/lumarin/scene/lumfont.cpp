@@ -260,7 +260,9 @@ CLumFont::CLumFont(int32_t a_nBaseIndex, char a_cMask)
         const bool l_bHasMask = lfc::HasCoordinates(*m_pFontInfo, l_cMask);
         const Vector l_vUpperLeft = l_bHasMask ? l_upperLeft[l_cMask] : Vector{};
         const Vector l_vLowerRight = l_bHasMask ? l_lowerRight[l_cMask] : Vector{};
-        for (int32_t l_nCode = 32; l_nCode <= 127; ++l_nCode) {
+        // Every printable code hides behind the mask, accented letters too: a password must not show
+        // any of its characters.
+        for (int32_t l_nCode = 32; l_nCode <= 255; ++l_nCode) {
             if (l_nCode < l_upperLeft.Num()) {
                 l_upperLeft[l_nCode] = l_vUpperLeft;
             }

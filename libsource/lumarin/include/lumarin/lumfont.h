@@ -62,7 +62,7 @@ public:
     // otherwise unlisted (index -1), its texture held all the same.
     explicit CLumFont(const char* a_pName);
     // A password font over the listed font at a_nBaseIndex: an owned copy of its font info in
-    // which codes 32 to 127 take the mask character's coordinates (none, so nothing shows, when
+    // which codes 32 to 255 take the mask character's coordinates (none, so nothing shows, when
     // the mask character has none), sharing its texture; listed. A base index outside the list
     // gives an unlisted font without font info.
     CLumFont(int32_t a_nBaseIndex, char a_cMask);

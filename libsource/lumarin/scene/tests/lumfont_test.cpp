@@ -378,7 +378,8 @@ TEST_F(LumFontTest, AMaskedFontDrawsEveryCharacterWithTheMaskGlyph)
     ASSERT_EQ(l_font.m_glyphs[13].m_nCode, '*');
     {
         qdv::test::GLRecorder l_recorder;
-        l_pMasked->DrawText("abc", 3);
+        // A code above 127 is hidden as well.
+        l_pMasked->DrawText("ab\xFF", 3);
         const std::vector<DrawnVertex> l_vertices = AllVertices(l_recorder);
         ASSERT_EQ(l_vertices.size(), 18u);
         for (int l_nGlyph = 0; l_nGlyph < 3; ++l_nGlyph) {
