@@ -91,15 +91,6 @@ WindManager::WindManager()
     FillGustField(m_fieldB);
 }
 
-WindManager::~WindManager()
-{
-    for (int32_t i = m_emitters.Num() - 1; i >= 0; --i) {
-        if (m_emitters[i]->m_windManager == this) {
-            m_emitters[i]->m_windManager.Assign(nullptr);
-        }
-    }
-}
-
 void WindManager::SetWind(float a_fX, float a_fY, float a_fZ)
 {
     m_wind = Vector{a_fX, a_fY, a_fZ};

@@ -43,9 +43,8 @@ public:
 
     // No wind, no point sources, no emitters; variation 130 radians about Z and none about X;
     // period 0.5 s; both gust fields filled afresh (field A first).
+    // Dying, the manager's safe-pointer base clears the links of the emitters still registered.
     WindManager();
-    // Clears the links of the emitters still registered.
-    ~WindManager();
     WindManager(const WindManager&) = delete;
     WindManager& operator=(const WindManager&) = delete;
 

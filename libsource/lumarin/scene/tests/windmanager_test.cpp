@@ -415,7 +415,10 @@ struct TestEmitter {
         m_pPart->m_fSizeEndY = 8.0f;
     }
     // (velocity + randvel + wind) lifeExp + lifeExp^2 9.81 / 2 + half diagonal of 3 x 8.
-    float Reach(float a_fWind) const { return (1.5f + a_fWind) * 2.0f + 4.0f * 9.81f * 0.5f + std::sqrt(2.25f + 16.0f); }
+    float Reach(float a_fWind) const
+    {
+        return (1.5f + a_fWind) * 2.0f + 4.0f * 9.81f * 0.5f + std::sqrt(2.25f + 16.0f);
+    }
 
     ~TestEmitter()
     {
