@@ -37,7 +37,7 @@ void OnParentMoved(CLumObject*, const char*, void* a_pData)
 void OnParentColorShift(CLumObject* a_pParent, const char*, void* a_pData)
 {
     Gob* l_pChild = static_cast<Gob*>(a_pData);
-    const Gob* l_pParent = a_pParent->AsGob();
+    const Gob* l_pParent = GobOf(a_pParent);
     if (l_pChild->m_nHighlight != 0 && l_pParent != nullptr) {
         l_pChild->SetColorShift(l_pParent->m_aColorShift[0], l_pParent->m_aColorShift[1], l_pParent->m_aColorShift[2],
                                 l_pParent->m_aColorShift[3], 1);
@@ -47,7 +47,7 @@ void OnParentColorShift(CLumObject* a_pParent, const char*, void* a_pData)
 void OnParentIllumination(CLumObject* a_pParent, const char*, void* a_pData)
 {
     Gob* l_pChild = static_cast<Gob*>(a_pData);
-    const Gob* l_pParent = a_pParent->AsGob();
+    const Gob* l_pParent = GobOf(a_pParent);
     if (l_pChild->m_nHighlight != 0 && l_pParent != nullptr) {
         l_pChild->SetIllumination(l_pParent->m_illumination.x, l_pParent->m_illumination.y,
                                   l_pParent->m_illumination.z, 1);
@@ -68,7 +68,7 @@ void OnParentRender(CLumObject*, const char*, void* a_pData)
 
 void OnParentInView(CLumObject* a_pParent, const char*, void* a_pData)
 {
-    Gob* l_pParent = a_pParent->AsGob();
+    Gob* l_pParent = GobOf(a_pParent);
     if (l_pParent != nullptr && l_pParent->IsInView() != 0) {
         static_cast<Gob*>(a_pData)->SetInView();
     }
@@ -157,7 +157,7 @@ CLumBehaviorAttach::~CLumBehaviorAttach()
 Gob* CLumBehaviorAttach::GetParent() const
 {
     CLumObject* l_pParent = m_parent.Get();
-    return l_pParent != nullptr ? l_pParent->AsGob() : nullptr;
+    return l_pParent != nullptr ? GobOf(l_pParent) : nullptr;
 }
 
 void CLumBehaviorAttach::UpdateScene()
@@ -207,7 +207,7 @@ int CLumBehaviorAttachTranslate::Update(float a_fTimeStep)
     SafePointer<CLumObject> l_alive(m_pObject);
     const int l_nResult = CLumBehaviorAttach::Update(a_fTimeStep);
     // The attach step may have deleted this behaviour, and the object with it.
-    if (l_nResult != 0 && l_alive.Get() != nullptr && l_alive.Get()->AsGob()->GetAttachBehavior(-1) == this) {
+    if (l_nResult != 0 && l_alive.Get() != nullptr && GobOf(l_alive.Get())->GetAttachBehavior(-1) == this) {
         m_pObject->m_position += RotateVectorByQuaternion(m_pObject->m_orientation, m_vTranslation);
     }
     return l_nResult;
@@ -229,7 +229,7 @@ int CLumBehaviorAttachRotate::Update(float a_fTimeStep)
 {
     SafePointer<CLumObject> l_alive(m_pObject);
     const int l_nResult = CLumBehaviorAttach::Update(a_fTimeStep);
-    if (l_nResult != 0 && l_alive.Get() != nullptr && l_alive.Get()->AsGob()->GetAttachBehavior(-1) == this) {
+    if (l_nResult != 0 && l_alive.Get() != nullptr && GobOf(l_alive.Get())->GetAttachBehavior(-1) == this) {
         m_pObject->m_orientation =
             m_pObject->m_orientation * EulerToQuaternion(m_vRotation.z, m_vRotation.x, m_vRotation.y);
     }
@@ -253,7 +253,7 @@ int CLumBehaviorAttachNoOrientation::Update(float a_fTimeStep)
     SafePointer<CLumObject> l_alive(m_pObject);
     const Quaternion l_orientation = m_pObject->m_orientation;
     const int l_nResult = CLumBehaviorAttach::Update(a_fTimeStep);
-    if (l_nResult != 0 && l_alive.Get() != nullptr && l_alive.Get()->AsGob()->GetAttachBehavior(-1) == this) {
+    if (l_nResult != 0 && l_alive.Get() != nullptr && GobOf(l_alive.Get())->GetAttachBehavior(-1) == this) {
         m_pObject->m_orientation = l_orientation;
     }
     return l_nResult;

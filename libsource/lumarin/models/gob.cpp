@@ -325,7 +325,7 @@ Quaternion Gob::SetOrientation(const Quaternion& a_orientation)
 
 void Gob::CopyUserData(CLumObject* a_pOther)
 {
-    if (Gob* l_pOther = a_pOther != nullptr ? a_pOther->AsGob() : nullptr) {
+    if (Gob* l_pOther = GobOf(a_pOther)) {
         m_pUserData = l_pOther->m_pUserData;
         m_pUserData2 = l_pOther->m_pUserData2;
     }

@@ -89,13 +89,13 @@ int Gob::SetScene(Scene* a_pScene)
 
 CLumBehavior* Gob::AttachTo(CLumObject* a_pObject, const char* a_pPartName, int a_nKind)
 {
-    Gob* l_pOther = a_pObject != nullptr ? a_pObject->AsGob() : nullptr;
+    Gob* l_pOther = GobOf(a_pObject);
     return AttachToPart(a_pObject, l_pOther != nullptr ? l_pOther->FindPart(a_pPartName) : nullptr, a_nKind);
 }
 
 CLumBehavior* Gob::AttachToPart(CLumObject* a_pObject, Part* a_pPart, int a_nKind)
 {
-    Gob* l_pOther = a_pObject != nullptr ? a_pObject->AsGob() : nullptr;
+    Gob* l_pOther = GobOf(a_pObject);
     if (l_pOther == nullptr || a_pPart == nullptr) {
         SetAttachBehavior(nullptr);
         return nullptr;

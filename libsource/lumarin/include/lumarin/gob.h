@@ -280,6 +280,10 @@ public:
     float m_fMeshArea = -1.0f;
 };
 
+// The object behind the interface: every CLumObject is a Gob (cameras and text objects too), so
+// the engine's own code reaches the fields this way; null stays null.
+inline Gob* GobOf(CLumObject* a_pObject) { return static_cast<Gob*>(a_pObject); }
+
 // Makes an object of the model: read from the open file when one is given (the file is closed),
 // else found or loaded by name. The object is named after the object name, or after the model when
 // that is null or empty. Null when there is no model. The console history stays off meanwhile, so
