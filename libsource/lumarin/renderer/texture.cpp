@@ -10,6 +10,9 @@
 #include "lumarin/enginehooks.h"
 #include "lumarin/glcaps.h"
 #include "lumarin/lumerrorlog.h"
+#include "lumarin/lumhost.h"
+#include "lumarin/texturebudget.h"
+#include "lumarin/texturecontroller.h"
 #include "platform/gldispatch.h"
 #include "platform/path.h"
 
@@ -440,6 +443,9 @@ void CLumTexture::Bind(int32_t a_nTile)
         SelectTile(a_nTile);
     }
     BindTextureName(GetTextureGLName(l_pBasic), l_pBasic->m_bCube);
+    if (l_pBasic->m_pController != nullptr && (GetLumHostKind() != LumHostKind::kClient || IsTextureAnimationOn())) {
+        l_pBasic->m_pController->Update();
+    }
 }
 
 void CLumTexture::Promote()
@@ -515,6 +521,9 @@ CLumTextureBasic::~CLumTextureBasic()
     m_pPaletteSelection = nullptr;
     delete m_pController;
     m_pController = nullptr;
+    if (!m_bTemporary) {
+        ForgetTextureMemory(GetMemorySize());
+    }
     DeleteGLNames();
     ReleasePixels();
     Unregister();
@@ -604,12 +613,6 @@ void CLumTextureBasic::Unload()
     DeleteGLNames();
 }
 
-void CLumTextureBasic::Load()
-{
-    m_bLoaded = true;
-    m_bMissing = m_pController == nullptr;
-}
-
 bool CLumTextureBasic::ReadTextureInfo(const char* a_pResource)
 {
     if (m_pFontInfo == nullptr) {
@@ -647,14 +650,18 @@ void CLumTextureBasic::ParseTextureInfoLine(const char* a_pText, OpenResource* a
             m_pController = nullptr;
             static const struct {
                 const char* m_pWord;
-                TextureController::Kind m_kind;
-            } s_aKinds[] = {{"water", TextureController::Kind::kWater},   {"life", TextureController::Kind::kLife},
-                            {"perlin", TextureController::Kind::kPerlin}, {"tovrin", TextureController::Kind::kTovrin},
-                            {"wave", TextureController::Kind::kWave},     {"cycle", TextureController::Kind::kCycle}};
+                TextureController* (*m_pCreate)(CLumTextureBasic*);
+            } s_aKinds[] = {
+                {"water", [](CLumTextureBasic* t) -> TextureController* { return new WaterTextureController(t); }},
+                {"life", [](CLumTextureBasic* t) -> TextureController* { return new LifeTextureController(t); }},
+                {"perlin", [](CLumTextureBasic* t) -> TextureController* { return new PerlinTextureController(t); }},
+                {"tovrin", [](CLumTextureBasic* t) -> TextureController* { return new TovrinTextureController(t); }},
+                {"wave", [](CLumTextureBasic* t) -> TextureController* { return new WaveTextureController(t); }},
+                {"cycle", [](CLumTextureBasic* t) -> TextureController* { return new CycleTIDTextureController(t); }}};
             // The kind words match with regard to case: "Water" names no controller.
             for (const auto& r_kind : s_aKinds) {
                 if (std::strlen(r_kind.m_pWord) == l_nLength && std::strncmp(l_pWord, r_kind.m_pWord, l_nLength) == 0) {
-                    m_pController = new TextureController(this, r_kind.m_kind);
+                    m_pController = r_kind.m_pCreate(this);
                 }
             }
         }
@@ -721,6 +728,9 @@ void CLumTextureBasic::ParseTextureInfoLine(const char* a_pText, OpenResource* a
     }
     if (m_pFontInfo != nullptr) {
         m_pFontInfo->ParseLine(a_pLine, a_pSource);
+    }
+    if (m_pController != nullptr) {
+        m_pController->ParseLine(a_pLine, a_pSource);
     }
     if (m_nDownsampleMin > 0) {
         m_nRequestedLevel = m_nDownsampleMin;
@@ -1035,6 +1045,20 @@ int32_t GetTextureGLName(CLumTexture* a_pTexture)
 void SetTextureSwapMode(bool a_bOn) { texture_cpp::State().swapMode = a_bOn; }
 
 bool IsEnvironmentBlendingOn() { return false; }
+
+namespace texture_cpp {
+
+bool& TextureAnimationSwitch()
+{
+    static bool s_bOn = true;
+    return s_bOn;
+}
+
+}  // namespace texture_cpp
+
+bool IsTextureAnimationOn() { return texture_cpp::TextureAnimationSwitch(); }
+void EnableTextureAnimation() { texture_cpp::TextureAnimationSwitch() = true; }
+void DisableTextureAnimation() { texture_cpp::TextureAnimationSwitch() = false; }
 
 void BindTextureName(int32_t a_nName, bool a_bCube)
 {

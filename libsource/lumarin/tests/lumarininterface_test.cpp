@@ -7,6 +7,8 @@
 
 #include "lumarin/consolefunc.h"
 #include "lumarin/enginehooks.h"
+#include "lumarin/glcaps.h"
+#include "lumarin/lumerrorlog.h"
 #include "lumarinfixture.h"
 
 namespace lumarin_test {
@@ -25,7 +27,14 @@ protected:
 
 TEST_F(LumarinInterface, MakingItInstallsTheHooksLoadsThePalettesAndSetsTheBudget)
 {
-    WriteOverride({{"pal_skin01.tga", Tga(2, 1, 24)}, {"pal_tattoo01.tga", Tga(1, 2, 32, 100)}});
+    // A palette is 256 x 256 texels of 4 bytes; the blue byte of texel 0 of each row tells the row.
+    std::string l_tattoo = Tga(256, 256, 32, 100);
+    for (int l_nRow = 0; l_nRow < 256; ++l_nRow) {
+        l_tattoo[18 + static_cast<size_t>(l_nRow) * 1024] = static_cast<char>(l_nRow);
+    }
+    WriteOverride({{"pal_skin01.tga", Tga(256, 256, 24)}, {"pal_tattoo01.tga", l_tattoo}});
+    const std::string l_sSavedLog = GetLumErrorLogPath();
+    SetLumErrorLogPath(m_install.Path("LM_ERROR.LOG"));
     EXPECT_EQ(ConsoleFunc::Find("g_nMaxTexMem"), &g_nMaxTexMem);
     EXPECT_EQ(g_nMaxTexMem, 16777216);
     Start();
@@ -35,13 +44,17 @@ TEST_F(LumarinInterface, MakingItInstallsTheHooksLoadsThePalettesAndSetsTheBudge
 
     const std::vector<uint8_t>& l_palette = GetPaletteTable();
     ASSERT_EQ(l_palette.size(), size_t{7} * kPaletteRowsPerLayer * kPaletteRowBytes);
-    // Layer 0, row 0: the targa's blue-green-red pixels in red-green-blue order, full alpha.
-    EXPECT_EQ(std::vector<uint8_t>(l_palette.begin(), l_palette.begin() + 8), (std::vector<uint8_t>{3, 2, 1, 255, 6, 5, 4, 255}));
-    // Layer 6, rows 0 and 1 of a 32-bit palette (alpha kept).
+    // Layer 0 is a palette of 3 bytes per texel: refused, its rows stay empty.
+    EXPECT_EQ(std::vector<uint8_t>(l_palette.begin(), l_palette.begin() + kPaletteRowBytes),
+              std::vector<uint8_t>(kPaletteRowBytes, 0));
+    // Layer 6: the image's rows top first, blue-green-red-alpha as red-green-blue-alpha.
     const size_t l_nLayer6 = size_t{6} * kPaletteRowsPerLayer * kPaletteRowBytes;
-    EXPECT_EQ(std::vector<uint8_t>(l_palette.begin() + l_nLayer6, l_palette.begin() + l_nLayer6 + 4),
-              (std::vector<uint8_t>{102, 101, 100, 103}));
-    EXPECT_EQ(l_palette[l_nLayer6 + kPaletteRowBytes], 106);
+    EXPECT_EQ(std::vector<uint8_t>(l_palette.begin() + l_nLayer6, l_palette.begin() + l_nLayer6 + 8),
+              (std::vector<uint8_t>{102, 101, 255, 103, 106, 105, 104, 107}));
+    EXPECT_EQ(l_palette[l_nLayer6 + kPaletteRowBytes + 2], 254);
+    EXPECT_EQ(l_palette[l_nLayer6 + 255 * kPaletteRowBytes + 2], 0);
+    EXPECT_NE(m_install.ReadFile("LM_ERROR.LOG").find("pal_skin01 is 256 x 256 x 3"), std::string::npos);
+    SetLumErrorLogPath(l_sSavedLog);
     // The palette textures went back to the resource system.
     EXPECT_EQ(CLumarinHolderBase::CountLive(), 0);
 
@@ -58,7 +71,7 @@ TEST_F(LumarinInterface, BestTextureTypePrefersLooseFilesThenArchivesThenKeyFile
                  {"mud", TAV_RESTYPE_4PC, FourPC(1, 1)}});
     WriteErf("tpa", {{"sand", TAV_RESTYPE_4PC, FourPC(1, 1)}, {"moss", TAV_RESTYPE_4PC, FourPC(1, 1)}});
     ASSERT_EQ(ResMan().AddEncapsulatedResourceFile("HAK:tpa"), 1);
-    WriteOverride({{"rock.tga", Tga(2, 2, 24)}, {"tile.dds", Dds(4, 4, 3)}, {"tile.4pc", FourPC(2, 2)}, {"tile.tga", Tga(1, 1, 8)}});
+    WriteOverride({{"rock.tga", Tga(2, 2, 24)}, {"tile.dds", Values({4, 4, 3, 8, 0}, std::string(24, 'd'))}, {"tile.4pc", FourPC(2, 2)}, {"tile.tga", Tga(1, 1, 8)}});
     Start();
 
     struct Case {
@@ -84,6 +97,15 @@ TEST_F(LumarinInterface, BestTextureTypePrefersLooseFilesThenArchivesThenKeyFile
     int l_nWidth = 0, l_nHeight = 0, l_nFourth = 0, l_nFifth = 0, l_nDepth = 0;
     uint8_t l_nBytes = 0;
     EXPECT_EQ(CLumarinInterface::EngineLoadCompressedTexture("rock", &l_nWidth, &l_nHeight, &l_nBytes, &l_nFourth, &l_nFifth), nullptr);
+    // Compressed images are asked for only where the driver takes them.
+    ResetGLCapabilities();
+    qdv::gl::Dispatch l_driver;
+    l_driver.glGetString = [](GLenum) -> const GLubyte* {
+        return reinterpret_cast<const GLubyte*>("GL_ARB_texture_compression GL_EXT_texture_compression_s3tc");
+    };
+    qdv::gl::SetActiveDispatch(&l_driver);
+    DetectGLExtensions();
+    qdv::gl::SetActiveDispatch(nullptr);
     EngineLoadedTexture l_texture;
     ASSERT_TRUE(EngineLoadAnyTexture("rock", true, l_texture));
     EXPECT_EQ(l_texture.m_bCompressed, 0);
@@ -96,6 +118,7 @@ TEST_F(LumarinInterface, BestTextureTypePrefersLooseFilesThenArchivesThenKeyFile
     ASSERT_TRUE(EngineLoadAnyTexture("tile", false, l_texture));
     EXPECT_EQ(l_texture.m_nBytesPerPixel, 2);
     EngineFreeLoadedTexture(l_texture);
+    ResetGLCapabilities();
     // The 16-bit loader serves only names whose best type without compression is 16-bit.
     EXPECT_EQ(CLumarinInterface::EngineLoad16BitTexture("rock", &l_nWidth, &l_nHeight, &l_nDepth, &l_nFourth), nullptr);
     void* l_pSand = CLumarinInterface::EngineLoad16BitTexture("sand", &l_nWidth, &l_nHeight, &l_nDepth, &l_nFourth);

@@ -62,6 +62,8 @@ int LoadDriverEntries(ProcAddressQuery a_pQuery)
     QDV_GL_ENTRIES(QDV_GL_CORE_LOAD, QDV_GL_EXT_LOAD)
 #undef QDV_GL_CORE_LOAD
 #undef QDV_GL_EXT_LOAD
+    // A driver knows no GLU names (and some answer any "gl" name with a stub): GLU is linked.
+    g_driver.gluBuild2DMipmaps = &::gluBuild2DMipmaps;
     detail::InstallNVProgramLayer(g_driver, a_pQuery);
     return l_nFound;
 }

@@ -44,6 +44,8 @@ struct ContextState {
     // The key of the variant bound for m_nBound; kStale when it must be chosen again.
     uint32_t m_nBoundKey = 0;
     NVTrackedMatrix m_aTracks[np::kParamCount / 4];
+    // Some block tracks what an earlier one tracks.
+    bool m_bRepeatedTracks = false;
     uint32_t m_nArraysOn = 0;
     GLenum m_nPendingError = GL_NO_ERROR;
     GLint m_nErrorPosition = -1;
@@ -155,11 +157,34 @@ bool TrackToBlock(const NVTrackedMatrix& a_track, np::TrackedBlock& r_block)
     return true;
 }
 
+bool SameTrack(const NVTrackedMatrix& a_a, const NVTrackedMatrix& a_b)
+{
+    return a_a.m_nMatrix == a_b.m_nMatrix && a_a.m_nTransform == a_b.m_nTransform;
+}
+
+// Whether a block tracks what an earlier block tracks. The driver keeps one copy of a matrix state
+// per program, so such a block would not hold its place in c[]: it is filled by the layer from
+// the matrix at each draw instead.
+bool IsRepeatedTrack(const NVTrackedMatrix* a_pTracks, int a_nBlock)
+{
+    if (a_pTracks[a_nBlock].m_nMatrix == GL_NONE) {
+        return false;
+    }
+    for (int i = 0; i < a_nBlock; ++i) {
+        if (SameTrack(a_pTracks[i], a_pTracks[a_nBlock])) {
+            return true;
+        }
+    }
+    return false;
+}
+
 np::EmitSettings Settings(const NVTrackedMatrix* a_pTracks, uint32_t a_nArrays)
 {
     np::EmitSettings l_settings;
     for (int i = 0; i < np::kParamCount / 4; ++i) {
-        TrackToBlock(a_pTracks[i], l_settings.m_aBlocks[i]);
+        if (!IsRepeatedTrack(a_pTracks, i)) {
+            TrackToBlock(a_pTracks[i], l_settings.m_aBlocks[i]);
+        }
     }
     l_settings.m_nGenericArrays = a_nArrays;
     return l_settings;
@@ -208,10 +233,23 @@ GLuint LoadVariant(Program& r_program, uint32_t a_nKey)
     return l_nARB;
 }
 
+void TrackedRows(const NVTrackedMatrix& a_track, float r_aRows[4][4]);
+
 // Binds the ARB program that serves the bound NV program in the current state.
 void SyncBound()
 {
     ContextState& l_state = State();
+    if (l_state.m_bRepeatedTracks) {
+        for (int l_nBlock = 0; l_nBlock < np::kParamCount / 4; ++l_nBlock) {
+            if (IsRepeatedTrack(l_state.m_aTracks, l_nBlock)) {
+                float l_aRows[4][4];
+                TrackedRows(l_state.m_aTracks[l_nBlock], l_aRows);
+                for (GLuint i = 0; i < 4; ++i) {
+                    g_driver.glProgramEnvParameter4fvARB(GL_VERTEX_PROGRAM_ARB, 4 * l_nBlock + i, l_aRows[i]);
+                }
+            }
+        }
+    }
     auto l_it = l_state.m_programs.find(l_state.m_nBound);
     if (l_it == l_state.m_programs.end() || !l_it->second.m_bLoaded) {
         if (l_state.m_nBoundKey != 0) {
@@ -498,6 +536,10 @@ void APIENTRY TrackMatrixNV(GLenum a_nTarget, GLuint a_nAddress, GLenum a_nMatri
         }
     }
     r_track = l_track;
+    l_state.m_bRepeatedTracks = false;
+    for (int i = 0; i < np::kParamCount / 4; ++i) {
+        l_state.m_bRepeatedTracks |= IsRepeatedTrack(l_state.m_aTracks, i);
+    }
     for (auto& r_entry : l_state.m_programs) {
         DeleteVariants(r_entry.second);
     }
@@ -712,10 +754,15 @@ void Keep(F& r_saved, F a_loaded, F a_own)
     }
 }
 
+// A query that answers only the table's names (a test's stand-in driver in front of the real one)
+// leaves the ARB entries loaded before.
 template <class F>
 bool LoadARB(F& r_slot, ProcAddressQuery a_pQuery, const char* a_pName)
 {
-    r_slot = reinterpret_cast<F>(a_pQuery(a_pName));
+    const F l_pEntry = reinterpret_cast<F>(a_pQuery(a_pName));
+    if (l_pEntry != nullptr) {
+        r_slot = l_pEntry;
+    }
     return r_slot != nullptr;
 }
 

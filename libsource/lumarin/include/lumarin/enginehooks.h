@@ -9,8 +9,8 @@
 // back to EngineHooks() has the engine's readers again. The resource slots are empty until a host
 // fills them.
 //
-// The engine's texture loader tries, in this order, the compressed loader (when compression is
-// allowed; 3 or 4 bytes per pixel), the 16-bit loader and the targa loader. A texture loaded while
+// The engine's texture loader (ReadTextureImage) tries, in this order, the compressed loader (when
+// compression is allowed and supported), the 16-bit loader and the targa loader. A texture loaded while
 // the texture free hook is set goes back through it with the same width, height, bytes per pixel
 // and compressed flag; any other texture is the engine's and is deleted. Models, texture
 // information texts and console batches come from the resource load hook and go back through the
@@ -62,7 +62,8 @@ struct EngineLoadedTexture {
     bool m_bLoaderOwned = false;
 };
 
-// The engine's texture loader over the hooks, in its order; false when no loader gives the texture.
+// ReadTextureImage (texture.h), the one place of the loaders' order, into a record; false when no
+// loader gives the texture.
 bool EngineLoadAnyTexture(const char* a_pName, bool a_bAllowCompressed, EngineLoadedTexture& r_texture);
 void EngineFreeLoadedTexture(EngineLoadedTexture& r_texture);
 
@@ -71,10 +72,12 @@ void EngineFreeLoadedTexture(EngineLoadedTexture& r_texture);
 constexpr int kPaletteRowsPerLayer = 256;
 constexpr int kPaletteRowBytes = 256 * 4;
 
-// Grows the palette table to at least (layer + 1) x 256 rows, loads the texture (compression not
-// allowed), copies its pixels into the layer's rows (1-byte pixels as grey, 3-byte ones with full
-// alpha, 4-byte ones as they are; rows and colours beyond the texture stay as they were) and frees
-// it; the layer, or -1 when the texture cannot be loaded or has another depth.
+// The most layers the palette table takes (a palette selection names rows up to 256 x this).
+constexpr int kMaxPaletteTableLayers = 256;
+// Grows the palette table to at least (layer + 1) x 256 rows (the rows present stay), loads the
+// texture (compression not allowed) and copies its rows, top row first, into the layer's rows; the
+// layer, or -1 when the texture is missing or not a 256 x 256 image of 4 bytes per pixel (its rows
+// then stay as they were).
 int LoadPaletteLayer(int a_nLayer, const char* a_pTextureName);
 // Frees the palette table; its size becomes 0.
 void FreePaletteTable();

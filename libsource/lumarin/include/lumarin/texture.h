@@ -31,6 +31,7 @@
 
 struct OpenResource;
 class CLumTextureBasic;
+class TextureController;
 
 // Font metrics that a texture-info text carries for a bitmap font.
 class CLumFontInfo {
@@ -57,26 +58,6 @@ public:
     int32_t rows = 0;
     int32_t cols = 0;
     List<int32_t> dbmapping;
-};
-
-// The controller a texture-info "proceduretype" line gives a texture. Only its
-// kind and the distortion switch live here; the animation itself comes with the
-// controllers' own code.
-class TextureController {
-public:
-    enum class Kind { kWater, kLife, kPerlin, kTovrin, kWave, kCycle };
-
-    TextureController(CLumTextureBasic* a_pOwner, Kind a_kind) : m_pOwner(a_pOwner), m_kind(a_kind) {}
-
-    Kind GetKind() const { return m_kind; }
-    CLumTextureBasic* GetOwner() const { return m_pOwner; }
-
-    // 1: the controller displaces the texture's pixels; 0: it does not.
-    int32_t m_nDistort = 1;
-
-private:
-    CLumTextureBasic* m_pOwner;
-    Kind m_kind;
 };
 
 class CLumTexture : public SafePointerList<CLumTexture> {
@@ -136,9 +117,10 @@ public:
     // them; a handle forwards to its basic texture.
     virtual void ReleasePixels();
     // Uploads the basic texture's pixels into its GL names (a_bUpdate: as sub-images of the names
-    // it has); a non-null a_pBuffer stands in for the pixels for this one upload and the pixel
-    // pointer is null afterwards (the caller keeps the buffer). The first GL name; 0 without a
-    // basic texture or pixels.
+    // it has); a non-null a_pBuffer (plain texels of the texture's size) stands in for the pixels
+    // for this one upload, the caller keeps it and the texture's own pixels (none after a load) stay
+    // as they were. The first GL name; 0 without a basic texture or pixels, and for a stand-in on a
+    // compressed texture.
     int32_t UploadPixels(bool a_bUpdate, uint8_t* a_pBuffer);
     // Binds the texture's current GL name (a_nTile >= 0 selects that tile first);
     // the empty texture binds name 0.
@@ -202,26 +184,35 @@ public:
     // downsample minimum.
     void Unload();
     // Reads the image (unless it is loaded: then only the downsample level is applied), uploads it,
-    // computes the alpha mean, starts the controller and drops the pixels again.
+    // computes the alpha mean when it is unset, starts the controller and drops the pixels again.
+    // The normalisation cube map is built instead.
     void Load();
     // Reads the image into the pixels with every texture-info option that changes pixels (palette
-    // selection, frame range, bump map, downsampling, environment blending) and marks the texture
-    // loaded; nothing is uploaded.
+    // selection, frame range, gamma, bump map, downsampling) and marks the texture loaded; nothing
+    // is uploaded. Without an image a texture with a controller gets a substitute of its default
+    // size (4 bytes per texel, all 127), any other is marked missing.
     void LoadImageData();
-    // The paletted source through the layered loader, expanded with the palette selection.
+    // The paletted source through the layered loader, expanded with the palette selection into 4
+    // bytes per texel; a selected row outside the palette table gives no image.
     void LoadLayered();
-    // The source image, or its frame range stacked into one image.
+    // The source image, or its frame range stacked into one image (frame i behind frame i - 1, each
+    // named source + i, else source + 0 + i); a missing frame or one of another size than the first
+    // gives no image.
     void LoadFrames();
-    // A bump map gets one byte per texel, or a blank 2 x 2 image in place of a wider one.
+    // A bump map gets one byte per texel, or a blank 2 x 2 image in place of a wider or compressed
+    // one.
     void FixBumpMap();
-    // Brings the pixels from the applied to the requested downsample level.
+    // Brings the pixels from the applied to the requested downsample level: compressed chains lose
+    // their top levels (down to the last), 4-byte images average blocks, others halve while both
+    // sides are above 2 (the requested level then becomes the halvings done). Without pixels only
+    // the applied level follows.
     void ApplyDownsample();
     // Every tile into its own GL name (made on the first upload); the current GL name, 0 without
-    // pixels.
+    // pixels or when the image cannot be cut into its tiles.
     int32_t Upload(bool a_bUpdate);
     void UploadTile(bool a_bUpdate, int32_t a_nTile);
     void UploadCubeTile(bool a_bUpdate, int32_t a_nTile);
-    // The built-in "NormCubeMap": six 256 x 256 faces of unit directions.
+    // The built-in "NormCubeMap": six 256 x 256 faces of unit directions, on texture unit 1.
     void BuildNormalisationCubeMap();
 
     // Bytes the texture takes at its requested level (cached until the size is dirty); 0 when not
@@ -347,13 +338,22 @@ int32_t GetTextureGLName(CLumTexture* a_pTexture);
 void SetTextureSwapMode(bool a_bOn);
 // Environment blending is off in this build.
 bool IsEnvironmentBlendingOn();
+// The game client's switch that lets binding run texture controllers (on at start); the module
+// editor's controllers always run.
+bool IsTextureAnimationOn();
+void EnableTextureAnimation();
+void DisableTextureAnimation();
 // Binds the name on the cube-map target (cube and supported) or on
 // GL_TEXTURE_2D, switching the cube-map target on or off when its tracked state
 // changes.
 void BindTextureName(int32_t a_nName, bool a_bCube);
-// Reads one image through the loader table: the compressed loader (when a_bAllowCompressed and
-// compression is supported), else the packed 16-bit loader, else the plain loader. The pixels or
-// null when no loader has the image.
+// Reads one image through the loader table, the one place of the loaders' order: the compressed
+// loader (when a_bAllowCompressed and compression is supported; formats 7 and 8 for 3 and 4 bytes
+// per pixel, the alpha mean from its header), else the packed 16-bit loader (its value word the
+// alpha mean, its format word the format), else the plain loader (formats 3, 1 and 0 for 1, 3 and
+// 4 bytes per pixel). The pixels or null when no loader has the image, the name is not a plain
+// name, or the image a loader gave cannot be used (it is given back). The compressed size is 0
+// unless the compressed loader answered.
 uint8_t* ReadTextureImage(const char* a_pName, int32_t* r_pWidth, int32_t* r_pHeight, int32_t* r_pBytesPerPixel,
                           int32_t* r_pCompressedSize, uint8_t* r_pCompressedFormat, float* r_pAlphaMean,
                           bool a_bAllowCompressed);
@@ -364,7 +364,7 @@ void ReleaseImageData(uint8_t* a_pData, int32_t a_nWidth, int32_t a_nHeight, int
 // 1 wrap T, 2 magnification, 3 minification; value codes 1 clamp to edge, 2 clamp, 3 repeat,
 // 4 nearest, 5 linear, 6 linear mipmap linear, 7 nearest mipmap nearest. Other codes are ignored.
 void SetTextureParameter(int32_t a_nTarget, int32_t a_nParameter, int32_t a_nValue);
-// The normalisation cube map ("NormCubeMap"), made and built on first use; null when it cannot be.
+// The normalisation cube map ("NormCubeMap"), made and built on first use; null without cube maps.
 CLumTextureBasic* GetNormalisationCubeMap();
 
 // Fills r_pNames with a_nCount names, probing 2, 3, 4, ... and taking those

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "lumarin/enginehooks.h"
+#include "lumarin/glcaps.h"
 #include "lumarin/imageops.h"
 #include "lumarin/lumerrorlog.h"
 #include "testsupport/bytes.h"
+#include "testsupport/glrecorder.h"
 #include "testsupport/imagewriters.h"
 #include "testsupport/tempinstall.h"
 
@@ -141,6 +143,13 @@ TEST_F(ImageLoaders, TheEnginesReadersServeTheTableUntilAHostReplacesThem)
     Write("stone.tga", TargaImage(1, 1, 3, {10, 20, 30}));
     Write("stone.4pc", PackedImage(1, 1, 0, 0, {0x1234}));
     Write("stone.dds", CompressedImage(4, 4, 4, Bytes(64, 200), 1.0f));
+    // Compressed images are asked for only where the driver takes them.
+    ResetGLCapabilities();
+    {
+        qdv::test::GLRecorder l_recorder;
+        l_recorder.SetString(GL_EXTENSIONS, "GL_ARB_texture_compression GL_EXT_texture_compression_s3tc");
+        DetectGLExtensions();
+    }
     struct Case {
         bool m_bCompressedAllowed;
         int m_nBytesPerPixel, m_bCompressed;
@@ -154,6 +163,7 @@ TEST_F(ImageLoaders, TheEnginesReadersServeTheTableUntilAHostReplacesThem)
         EngineFreeLoadedTexture(l_texture);
         EXPECT_EQ(l_texture.m_pPixels, nullptr);
     }
+    ResetGLCapabilities();
 }
 
 TEST_F(ImageLoaders, TargaAndJpegComeBackRedGreenBlueBottomRowFirst)

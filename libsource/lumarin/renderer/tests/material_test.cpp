@@ -11,6 +11,7 @@
 #include "lumarin/lumerrorlog.h"
 #include "lumarin/lumhost.h"
 #include "lumarin/mdlnode.h"
+#include "lumarin/texturecontroller.h"
 #include "testsupport/glrecorder.h"
 #include "testsupport/tempinstall.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "lumarin/lumerrorlog.h"
+#include "lumarin/texturecontroller.h"
 #include "testsupport/glrecorder.h"
 #include "testsupport/tempinstall.h"
 
@@ -142,13 +143,13 @@ TEST_F(TextureTest, TextureInfoKeywords)
          }},
         {{"proceduretype water"},
          [](CLumTextureBasic& t) {
-             return t.m_pController != nullptr && t.m_pController->GetKind() == TextureController::Kind::kWater;
+             return t.m_pController != nullptr && dynamic_cast<WaterTextureController*>(t.m_pController) != nullptr;
          }},
         {{"proceduretype cycle", "proceduretype Water"},
          [](CLumTextureBasic& t) { return t.m_pController == nullptr; }},
         {{"proceduretype wave", "proceduretype"},
          [](CLumTextureBasic& t) {
-             return t.m_pController != nullptr && t.m_pController->GetKind() == TextureController::Kind::kWave;
+             return t.m_pController != nullptr && dynamic_cast<WaveTextureController*>(t.m_pController) != nullptr;
          }},
         {{"envmaptexture NULL"},
          [](CLumTextureBasic& t) { return !t.m_bIsEnvironmentMapped && t.m_pController == nullptr; }},

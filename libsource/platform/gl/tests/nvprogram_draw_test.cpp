@@ -2,6 +2,7 @@
 // computed colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -139,6 +140,29 @@ TEST_F(NVProgramDraw, TrackedModelviewProjectionDrawsWhereFixedFunctionDraws)
     m_d.glLoadIdentity();
     m_d.glGetProgramParameterfvNV(GL_VERTEX_PROGRAM_NV, 9, GL_PROGRAM_PARAMETER_NV, l_aRow);
     EXPECT_FLOAT_EQ(l_aRow[3], l_aModelview[13]);
+}
+
+TEST_F(NVProgramDraw, AMatrixTrackedTwiceFillsBothBlocksForRelativeReads)
+{
+    SetCamera();
+    Clear();
+    m_d.glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
+    DrawTriangle();
+    const std::vector<bool> l_fixed = Coverage(0xFF0000FFu);
+    // c[16..19] through A0.x, then c[20] after them: the second copy must hold its place.
+    ASSERT_NE(Load("!!VP1.0 ARL A0.x, c[40].x; DP4 o[HPOS].x, c[A0.x + 16], v[OPOS];"
+                   "DP4 o[HPOS].y, c[A0.x + 17], v[OPOS];DP4 o[HPOS].z, c[A0.x + 18], v[OPOS];"
+                   "DP4 o[HPOS].w, c[A0.x + 19], v[OPOS];MOV o[COL0], c[A0.x + 20];END"),
+              0u);
+    m_d.glTrackMatrixNV(GL_VERTEX_PROGRAM_NV, 0, GL_MODELVIEW_PROJECTION_NV, GL_IDENTITY_NV);
+    m_d.glTrackMatrixNV(GL_VERTEX_PROGRAM_NV, 16, GL_MODELVIEW_PROJECTION_NV, GL_IDENTITY_NV);
+    m_d.glProgramParameter4fNV(GL_VERTEX_PROGRAM_NV, 40, 0.0f, 0.0f, 0.0f, 0.0f);
+    m_d.glProgramParameter4fNV(GL_VERTEX_PROGRAM_NV, 20, 1.0f, 0.0f, 0.0f, 1.0f);
+    m_d.glEnable(GL_VERTEX_PROGRAM_NV);
+    Clear();
+    DrawTriangle();
+    m_d.glDisable(GL_VERTEX_PROGRAM_NV);
+    EXPECT_LE(CountDifferent(Coverage(0xFF0000FFu), l_fixed), 6);
 }
 
 TEST_F(NVProgramDraw, ConstantsComeFromProgramParameters)
@@ -388,5 +412,73 @@ TEST(NVProgramLayerSwitch, TheEnvironmentSettingKeepsTheLayerOut)
     EXPECT_TRUE(qdv::gl::IsNVProgramLayerActive());
     EXPECT_TRUE(l_hasName());
 }
+
+// One instruction (or two) between constants and the colour, drawn and run on the CPU.
+struct InstructionCase {
+    const char* m_pName;
+    const char* m_pCode;
+};
+
+void PrintTo(const InstructionCase& a_case, std::ostream* r_pStream)
+{
+    *r_pStream << a_case.m_pName;
+}
+
+class NVInstruction : public ::testing::TestWithParam<InstructionCase> {};
+
+TEST_P(NVInstruction, ColoursAsTheNVMachineComputes)
+{
+    qdv::test::OffscreenGL l_gl(4, 4);
+    ASSERT_TRUE(l_gl.IsReady()) << l_gl.Error();
+    qdv::gl::Dispatch& l_d = qdv::gl::GL();
+    const std::string l_sText =
+        std::string("!!VP1.0 MOV o[HPOS], v[OPOS];") + GetParam().m_pCode + "MOV o[COL0], R0; END";
+    float l_aParams[96][4] = {};
+    const float l_aConstants[4][4] = {
+        {-1.5f, 12.0f, 0.4f, -0.25f}, {0.2f, 0.5f, 0.2f, 0.8f}, {0.5f, 0.6f, 0.0f, 2.0f}, {0.3f, 0.7f, 0.9f, 0.1f}};
+    for (int i = 0; i < 4; ++i) {
+        l_d.glProgramParameter4fNV(GL_VERTEX_PROGRAM_NV, 40 + i, l_aConstants[i][0], l_aConstants[i][1],
+                                   l_aConstants[i][2], l_aConstants[i][3]);
+        std::memcpy(l_aParams[40 + i], l_aConstants[i], sizeof(l_aConstants[i]));
+    }
+    GLuint l_nId = 0;
+    l_d.glGenProgramsNV(1, &l_nId);
+    l_d.glLoadProgramNV(GL_VERTEX_PROGRAM_NV, l_nId, static_cast<GLsizei>(l_sText.size()),
+                        reinterpret_cast<const GLubyte*>(l_sText.data()));
+    ASSERT_EQ(l_d.glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << qdv::gl::NVProgramLayerLastError();
+    l_d.glBindProgramNV(GL_VERTEX_PROGRAM_NV, l_nId);
+    l_d.glEnable(GL_VERTEX_PROGRAM_NV);
+    l_d.glBegin(GL_TRIANGLES);
+    l_d.glVertex2f(-1.0f, -1.0f);
+    l_d.glVertex2f(3.0f, -1.0f);
+    l_d.glVertex2f(-1.0f, 3.0f);
+    l_d.glEnd();
+    l_d.glDisable(GL_VERTEX_PROGRAM_NV);
+
+    float l_aAttribs[16][4] = {{1.0f, 1.0f, 0.0f, 1.0f}};
+    float l_aOutputs[15][4] = {};
+    std::string l_sError;
+    ASSERT_TRUE(qdv::gl::RunNVProgram(l_sText.data(), l_sText.size(), l_aAttribs, l_aParams, l_aOutputs, l_sError));
+    const uint32_t l_nPixel = l_gl.Pixel(1, 1);
+    for (int k = 0; k < 4; ++k) {
+        const float l_fValue = std::min(std::max(l_aOutputs[1][k], 0.0f), 1.0f);
+        EXPECT_NEAR(static_cast<int>((l_nPixel >> (24 - 8 * k)) & 0xFF), l_fValue * 255.0f, 2.0) << "channel " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NVProgram, NVInstruction,
+    ::testing::Values(InstructionCase{"Exp", "EXP R0, c[40].x;"},
+                      InstructionCase{"Log", "LOG R1, -c[40].y; MUL R0, R1, c[41];"},
+                      InstructionCase{"Lit", "LIT R0, c[42];"},
+                      InstructionCase{"LitFacingAway", "LIT R0, -c[42].xyzw;"},
+                      InstructionCase{"Dst", "MOV R1, c[41]; DST R0, c[43].zzzz, R1;"},
+                      InstructionCase{"RcpRsq", "RCP R0.xy, c[42].w; RSQ R0.zw, -c[40].w;"},
+                      InstructionCase{"MinMaxSltSge", "MIN R0.x, c[41].y, c[41].x; MAX R0.y, -c[40].w, c[40].z;"
+                                                      "SLT R0.z, c[43].x, c[43].y; SGE R0.w, c[43].x, c[43].y;"},
+                      InstructionCase{"MadSwizzleMask", "MOV R0, c[43]; MAD R0.yw, c[41].wzyx, -R0.xxzz, R0;"},
+                      InstructionCase{"Dp3Dp4", "DP3 R0.xz, c[43], c[43].zyxw; DP4 R0.yw, c[41], c[41].yxwz;"},
+                      InstructionCase{"ZeroTemporaries", "ADD R0, R3, c[41];"}),
+    [](const ::testing::TestParamInfo<InstructionCase>& a_info) { return std::string(a_info.param.m_pName); });
 
 }  // namespace nvprogram_draw_test

@@ -63,6 +63,14 @@ NVProgramTranslation OtherTracking()
     return l_state;
 }
 
+NVProgramTranslation RepeatedTracking()
+{
+    NVProgramTranslation l_state;
+    l_state.m_aTracks[0] = {GL_MODELVIEW_PROJECTION_NV, GL_IDENTITY_NV};
+    l_state.m_aTracks[5] = {GL_MODELVIEW_PROJECTION_NV, GL_IDENTITY_NV};
+    return l_state;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     NVProgram, Translation,
     ::testing::Values(
@@ -89,6 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
                         "PARAM c[96] = { program.env[0..7], state.matrix.projection.transpose, "
                         "state.matrix.texture[1].invtrans, program.env[16..91], state.matrix.modelview };\n"
                         "MOV result.position, c[8];\n"
+                        "END\n"},
+        TranslationCase{"AMatrixTrackedAgainStaysParameters", "!!VP1.0 MOV o[HPOS], c[A0.x]; END", RepeatedTracking(),
+                        "!!ARBvp1.0\n"
+                        "PARAM c[96] = { state.matrix.mvp, program.env[4..95] };\n"
+                        "PARAM zero = { 0, 0, 0, 0 };\n"
+                        "ADDRESS A0;\n"
+                        "ARL A0.x, zero.x;\n"
+                        "MOV result.position, c[A0.x];\n"
                         "END\n"},
         TranslationCase{"SwizzlesNegationAndWriteMasks",
                         "!!VP1.0 MOV R0, v[OPOS]; MAD R1.xzw, -R0.yzwx, c[3].w, R0.xxxx; MUL R2.y, -R1.xyzw, R1.zzzw;"

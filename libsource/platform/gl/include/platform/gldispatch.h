@@ -10,6 +10,7 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <GL/glu.h>
 
 #include <cstddef>
 
@@ -104,6 +105,8 @@ typedef void (*QDVPFNFREEMEMORYNVPROC)(void* pointer);
     C(glBindTexture)                                                                              \
     C(glTexImage2D)                                                                               \
     C(glTexSubImage2D)                                                                            \
+    C(glGetTexImage)                                                                              \
+    C(glGetTexLevelParameteriv)                                                                   \
     C(glCopyTexSubImage2D)                                                                        \
     C(glTexParameteri)                                                                            \
     C(glTexParameterf)                                                                            \
@@ -120,6 +123,8 @@ typedef void (*QDVPFNFREEMEMORYNVPROC)(void* pointer);
     C(glTexCoordPointer)                                                                          \
     C(glDrawArrays)                                                                               \
     C(glDrawElements)                                                                             \
+    /* GLU, a library linked beside the driver: never asked of the driver's query */              \
+    C(gluBuild2DMipmaps)                                                                          \
     /* multi-texture */                                                                           \
     E(glMultiTexCoord2iARB, PFNGLMULTITEXCOORD2IARBPROC)                                          \
     E(glMultiTexCoord3fARB, PFNGLMULTITEXCOORD3FARBPROC)                                          \

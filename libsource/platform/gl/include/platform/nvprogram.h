@@ -52,7 +52,9 @@ struct NVProgramTranslation {
 };
 
 // Translates a vertex program text ("!!VP1.0") into the ARB program text the layer loads for that
-// state. False with the byte position and the reason of the first fault.
+// state. A block that tracks what an earlier block tracks stays a block of program parameters,
+// which the layer fills from the matrix at each draw (the driver would keep one copy of the
+// matrix). False with the byte position and the reason of the first fault.
 bool TranslateNVProgram(const char* a_pText, size_t a_nLength, const NVProgramTranslation& a_state,
                         std::string& r_sARB, int32_t& r_nErrorPosition, std::string& r_sError);
 
