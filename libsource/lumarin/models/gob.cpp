@@ -578,25 +578,3 @@ void Gob::GetLights(List<PartLight*>& r_lights)
         }
     }
 }
-
-int Gob::ApplyNodeLine(Part* a_pPart, const char* a_pLine)
-{
-    if (a_pPart == nullptr || a_pPart->m_pNode == nullptr || a_pLine == nullptr) {
-        return 0;
-    }
-    MdlNode* l_pNode = a_pPart->m_pNode->NewNode();
-    if (l_pNode == nullptr) {
-        return 0;
-    }
-    // The readers may cut the line as they go; the caller's text stays as it was.
-    char l_aLine[kConsoleLineSize];
-    std::snprintf(l_aLine, sizeof(l_aLine), "%s", a_pLine);
-    if (l_pNode->m_pRoutines->ReadLine != nullptr) {
-        l_pNode->m_pRoutines->ReadLine(l_pNode, l_aLine);
-    }
-    if (l_pNode->m_pRoutines->ApplyControllers != nullptr) {
-        l_pNode->m_pRoutines->ApplyControllers(l_pNode, a_pPart, 0.0f, 1.0f);
-    }
-    MdlNode::Delete(l_pNode);
-    return 1;
-}
