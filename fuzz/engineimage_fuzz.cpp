@@ -4,7 +4,10 @@
 // texture-info text of a texture (its keywords, lists in their three forms, raw blocks).
 //
 // The first byte picks the file (mod 5): 0 targa, 1 JPEG, 2 compressed, 3 packed, 4 paletted; the
-// rest is its content. Seeds (made with the fixture writers) are in fuzz/corpus/engineimage:
+// rest is its content. The same file is then loaded and uploaded as a texture, without a GL context
+// but with every capability claimed, so that the whole load and upload path runs on it (GL calls
+// themselves are left out); the first byte divided by 5 picks the texture's options (bit 0 cube,
+// 1 bump map, 2 tiles, 3 downsampling, 4 no mipmap, 5 gamma). Seeds (made with the fixture writers) are in fuzz/corpus/engineimage:
 //   mkdir -p build-fuzz/corpus-engineimage
 //   build-fuzz/fuzz/engineimage_fuzz -max_total_time=300 build-fuzz/corpus-engineimage fuzz/corpus/engineimage
 #include <unistd.h>
@@ -17,10 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "lumarin/enginehooks.h"
+#include "lumarin/glcaps.h"
 #include "lumarin/imageloaders.h"
 #include "lumarin/imageops.h"
 #include "lumarin/lumerrorlog.h"
 #include "lumarin/texture.h"
+#include "platform/gldispatch.h"
 #include "platform/path.h"
 
 namespace {
@@ -141,6 +147,73 @@ void RunTextureInfo(const uint8_t* a_pData, size_t a_nSize)
     }
 }
 
+// Every capability the texture paths ask for, claimed once; no driver entry is filled, so no GL call
+// is made. One palette layer of the table comes from a palette image of our own.
+void PrepareTextureRun()
+{
+    static bool s_bDone = false;
+    if (s_bDone) {
+        return;
+    }
+    s_bDone = true;
+    qdv::gl::Dispatch l_fake;
+    l_fake.glGetString = [](GLenum) -> const GLubyte* {
+        return reinterpret_cast<const GLubyte*>(
+            "GL_EXT_bgra GL_ARB_multitexture GL_NV_register_combiners GL_EXT_texture_cube_map GL_NV_vertex_program "
+            "GL_ARB_texture_compression GL_EXT_texture_compression_s3tc");
+    };
+    qdv::gl::SetActiveDispatch(&l_fake);
+    DetectGLExtensions();
+    qdv::gl::SetActiveDispatch(nullptr);
+    std::string l_palette(18, '\0');
+    l_palette[2] = 2;
+    l_palette[12] = 0;
+    l_palette[13] = 1;
+    l_palette[14] = 0;
+    l_palette[15] = 1;
+    l_palette[16] = 32;
+    l_palette.append(size_t(256) * 256 * 4, '\x40');
+    const std::string l_sPath = ScratchFolder() + "/fuzzpal.tga";
+    std::FILE* l_pFile = std::fopen(l_sPath.c_str(), "wb");
+    if (l_pFile == nullptr || std::fwrite(l_palette.data(), 1, l_palette.size(), l_pFile) != l_palette.size() ||
+        std::fclose(l_pFile) != 0 || LoadPaletteLayer(0, "fuzzpal") != 0) {
+        std::abort();
+    }
+    std::remove(l_sPath.c_str());
+}
+
+// The image file "img" as a texture: read, made ready and uploaded with the options of the bits.
+void RunTextureLoad(int a_nOptions, bool a_bPaletted)
+{
+    PrepareTextureRun();
+    CLumTexture* l_pHandle = GetTexture("imgtexture", "img");
+    if (l_pHandle == nullptr) {
+        std::abort();
+    }
+    static const char* const s_aOptions[6] = {"cube 1", "isbumpmap 1", "numx 2", "downsamplemin 2", "mipmap 0",
+                                              "gamma 2.2"};
+    for (int i = 0; i < 6; ++i) {
+        if ((a_nOptions >> i) & 1) {
+            ApplyTextureInfoLine(l_pHandle, s_aOptions[i]);
+        }
+    }
+    if ((a_nOptions >> 2) & 1) {
+        ApplyTextureInfoLine(l_pHandle, "numy 3");
+    }
+    if (a_bPaletted) {
+        // Row 0 is in the table, row 300 is not: layers that select it refuse the image.
+        const int32_t l_aRows[2] = {0, (a_nOptions & 1) != 0 ? 300 : 0};
+        ApplyPaletteSelection(l_pHandle, "img", l_aRows, 2);
+    }
+    CLumTextureBasic* l_pBasic = l_pHandle->Basic();
+    l_pBasic->Load();
+    l_pBasic->Unload();
+    CLumTexture::Release(l_pHandle);
+    if (GetTextureRegistry().Num() != 0) {
+        std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
@@ -204,6 +277,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
             }
             break;
         }
+    }
+    if (l_nKind != 1 || a_nSize < (1u << 16)) {
+        RunTextureLoad(a_pData[0] / 5, l_nKind == 4);
     }
     std::remove(l_sPath.c_str());
     RunTextureInfo(a_pData, a_nSize);

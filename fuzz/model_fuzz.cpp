@@ -9,6 +9,7 @@
 #include "lumarin/enginehooks.h"
 #include "lumarin/iodispatcher.h"
 #include "lumarin/maxtree.h"
+#include "math3d/list.h"
 #include "lumarin/mdlnode.h"
 #include "lumarin/meshprep.h"
 
@@ -64,6 +65,14 @@ void UseAndFree(Model* a_pModel)
 }
 
 }  // namespace
+
+// A broken list precondition is reported and survived by the engine, but it is a fault all the same:
+// here it stops the run.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    LumSetAssertHook([](const char*, const char*, int) { __builtin_trap(); });
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {

@@ -3,8 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "lumarin/mdlnode.h"
+#include "lumarin/meshprep.h"
+#include "lumarin/requestpool.h"
 
 namespace testsupport {
 
@@ -17,13 +22,14 @@ std::string Format(const char* a_pFormat, double a_a = 0, double a_b = 0, double
     return l_aText;
 }
 
+// Nine digits give every float back exactly.
+std::string Number(float a_f) { return Format("%.9g", static_cast<double>(a_f)); }
+
 std::string Floats(const float* a_pValues, int a_nCount)
 {
     std::string l_text;
     for (int i = 0; i < a_nCount; ++i) {
-        char l_aText[32];
-        std::snprintf(l_aText, sizeof(l_aText), "%s%.6g", i > 0 ? " " : "", static_cast<double>(a_pValues[i]));
-        l_text += l_aText;
+        l_text += (i > 0 ? " " : "") + Number(a_pValues[i]);
     }
     return l_text;
 }
@@ -59,6 +65,18 @@ void WriteList(std::string& r_text, const char* a_pKeyword, const List<T>& a_lis
     }
 }
 
+std::string FloatLine(float a_f) { return Number(a_f); }
+std::string IntLine(int32_t a_n) { return std::to_string(a_n); }
+
+std::string WeightLine(const SkinVertexWeight& a_weight)
+{
+    std::string l_line;
+    for (int i = 0; i < a_weight.m_nPairs && i < SkinVertexWeight::kBones; ++i) {
+        l_line += std::string(i > 0 ? " " : "") + a_weight.m_aBoneNames[i] + " " + Number(a_weight.m_aWeights[i]);
+    }
+    return l_line;
+}
+
 const char* ControllerWord(const MdlNode* a_pNode, int32_t a_nType)
 {
     switch (a_nType) {
@@ -89,8 +107,7 @@ const char* ControllerWord(const MdlNode* a_pNode, int32_t a_nType)
     return nullptr;
 }
 
-// Keys of four values are read as an axis and an angle: a unit quaternion is
-// written that way.
+// Four values are read as an axis and an angle: a unit quaternion (x, y, z, w) is written that way.
 void QuaternionAsAxisAngle(const float* a_pXYZW, float* r_pAxisAngle)
 {
     const float l_fW = std::fmax(-1.0f, std::fmin(1.0f, a_pXYZW[3]));
@@ -148,6 +165,262 @@ void WriteControllers(std::string& r_text, const MdlNode* a_pNode, ModelListForm
     }
 }
 
+// The first a_nCount entries of a request of a_nFloats floats each, as vectors (missing components
+// 0); empty when the request is missing or short.
+List<Vector> RequestVectors(RequestHandle a_nHandle, int32_t a_nCount, int a_nFloats)
+{
+    List<Vector> l_vectors;
+    const float* l_pData = a_nHandle != kNoRequest ? static_cast<const float*>(RequestPool().GetData(a_nHandle))
+                                                   : nullptr;
+    if (l_pData == nullptr || RequestPool().GetSize(a_nHandle) < a_nCount * a_nFloats * 4) {
+        return l_vectors;
+    }
+    for (int32_t i = 0; i < a_nCount; ++i) {
+        const float* l_p = l_pData + static_cast<size_t>(i) * static_cast<size_t>(a_nFloats);
+        l_vectors.Add(Vector{l_p[0], l_p[1], a_nFloats > 2 ? l_p[2] : 0.0f});
+    }
+    return l_vectors;
+}
+
+bool SameWeights(const SkinVertexWeight& a_a, const SkinVertexWeight& a_b)
+{
+    for (int i = 0; i < SkinVertexWeight::kBones; ++i) {
+        if (std::strcmp(a_a.m_aBoneNames[i], a_b.m_aBoneNames[i]) != 0 || a_a.m_aWeights[i] != a_b.m_aWeights[i]) {
+            return false;
+        }
+    }
+    return a_a.m_nPairs == a_b.m_nPairs;
+}
+
+// A prepared mesh as the model text held it. The welded vertices that agree in all the text keeps
+// per read vertex (position, colour, constraint, weights, samples) become one read vertex again, so
+// that faces share their corners as read and find their neighbours; texture coordinates stay per
+// welded vertex. Smoothing groups are made from the normals: faces meeting at a read vertex with
+// equal normals there share a group, faces with different ones share none.
+class PreparedMeshText {
+public:
+    explicit PreparedMeshText(MdlNodeTriMesh* a_pMesh) : m_pMesh(a_pMesh) {}
+
+    void Write(std::string& r_text, ModelListForm a_form);
+
+private:
+    bool SameReadVertex(int32_t a_nA, int32_t a_nB) const;
+    // A group bit for every face.
+    std::vector<int32_t> Groups() const;
+    int32_t Find(std::vector<int32_t>& r_parents, int32_t a_n) const
+    {
+        while (r_parents[static_cast<size_t>(a_n)] != a_n) {
+            a_n = r_parents[static_cast<size_t>(a_n)];
+        }
+        return a_n;
+    }
+
+    MdlNodeTriMesh* m_pMesh;
+    List<Vector> m_positions;
+    List<Vector> m_normals;
+    const uint8_t* m_pColours = nullptr;
+    // The welded vertex each read vertex is made from, and the read vertex of each welded one.
+    std::vector<int32_t> m_readOf;
+    std::vector<int32_t> m_weldedOf;
+};
+
+bool PreparedMeshText::SameReadVertex(int32_t a_nA, int32_t a_nB) const
+{
+    if (m_positions[a_nA] != m_positions[a_nB] ||
+        (m_pColours != nullptr && std::memcmp(m_pColours + a_nA * 4, m_pColours + a_nB * 4, 3) != 0)) {
+        return false;
+    }
+    if (MdlNodeDanglyMesh* l_pDangly = m_pMesh->AsDanglyMesh()) {
+        const List<float>& l_constraints = l_pDangly->m_constraints;
+        if (a_nA < l_constraints.Num() && a_nB < l_constraints.Num() && l_constraints[a_nA] != l_constraints[a_nB]) {
+            return false;
+        }
+    }
+    if (MdlNodeSkin* l_pSkin = m_pMesh->AsSkin()) {
+        const List<SkinVertexWeight>& l_weights = l_pSkin->m_weights;
+        if (a_nA < l_weights.Num() && a_nB < l_weights.Num() && !SameWeights(l_weights[a_nA], l_weights[a_nB])) {
+            return false;
+        }
+    }
+    if (MdlNodeAnimMesh* l_pAnim = m_pMesh->AsAnimMesh(); l_pAnim != nullptr && l_pAnim->m_pPreparedVerts != nullptr) {
+        const int32_t l_nSamples = l_pAnim->m_aFurther[0];
+        for (int32_t s = 0; s < l_nSamples; ++s) {
+            if (l_pAnim->m_pPreparedVerts[a_nA * l_nSamples + s] != l_pAnim->m_pPreparedVerts[a_nB * l_nSamples + s]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::vector<int32_t> PreparedMeshText::Groups() const
+{
+    const int32_t l_nFaces = m_pMesh->m_faces.Num();
+    auto l_corner = [&](int32_t a_nFace, int a_nCorner) {
+        return m_pMesh->m_faces[a_nFace].m_aVertexIndices[a_nCorner];
+    };
+    std::vector<int32_t> l_parents(static_cast<size_t>(l_nFaces));
+    for (int32_t f = 0; f < l_nFaces; ++f) {
+        l_parents[static_cast<size_t>(f)] = f;
+    }
+    // Faces meeting at a read vertex, with the welded vertex each has there.
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> l_atRead(m_weldedOf.size());
+    for (int32_t f = 0; f < l_nFaces; ++f) {
+        for (int c = 0; c < 3; ++c) {
+            l_atRead[static_cast<size_t>(m_readOf[static_cast<size_t>(l_corner(f, c))])].push_back({f, l_corner(f, c)});
+        }
+    }
+    for (const auto& r_faces : l_atRead) {
+        for (const auto& r_a : r_faces) {
+            for (const auto& r_b : r_faces) {
+                if (m_normals[r_a.second] == m_normals[r_b.second]) {
+                    l_parents[static_cast<size_t>(Find(l_parents, r_a.first))] = Find(l_parents, r_b.first);
+                }
+            }
+        }
+    }
+    // Each set of faces takes the lowest bit no set it meets with other normals has taken.
+    std::vector<int32_t> l_bits(static_cast<size_t>(l_nFaces), -1);
+    for (int32_t f = 0; f < l_nFaces; ++f) {
+        const int32_t l_nSet = Find(l_parents, f);
+        if (l_bits[static_cast<size_t>(l_nSet)] >= 0) {
+            continue;
+        }
+        uint32_t l_nTaken = 0;
+        for (int32_t g = 0; g < l_nFaces; ++g) {
+            const int32_t l_nOther = Find(l_parents, g);
+            if (l_nOther == l_nSet || l_bits[static_cast<size_t>(l_nOther)] < 0) {
+                continue;
+            }
+            for (const auto& r_faces : l_atRead) {
+                bool l_bSet = false;
+                bool l_bOther = false;
+                for (const auto& r_face : r_faces) {
+                    l_bSet = l_bSet || Find(l_parents, r_face.first) == l_nSet;
+                    l_bOther = l_bOther || r_face.first == g;
+                }
+                if (l_bSet && l_bOther) {
+                    l_nTaken |= 1u << l_bits[static_cast<size_t>(l_nOther)];
+                }
+            }
+        }
+        int32_t l_nBit = 0;
+        while (l_nBit < 31 && (l_nTaken & (1u << l_nBit)) != 0) {
+            ++l_nBit;
+        }
+        l_bits[static_cast<size_t>(l_nSet)] = l_nBit;
+    }
+    std::vector<int32_t> l_groups(static_cast<size_t>(l_nFaces));
+    for (int32_t f = 0; f < l_nFaces; ++f) {
+        l_groups[static_cast<size_t>(f)] = static_cast<int32_t>(1u << l_bits[static_cast<size_t>(Find(l_parents, f))]);
+    }
+    return l_groups;
+}
+
+void PreparedMeshText::Write(std::string& r_text, ModelListForm a_form)
+{
+    const int32_t l_nVertices = m_pMesh->m_nVertexCount;
+    m_positions = RequestVectors(m_pMesh->m_nVertexBuffer, l_nVertices, 3);
+    m_normals = RequestVectors(m_pMesh->m_nNormalBuffer, l_nVertices, 3);
+    if (m_positions.Num() != l_nVertices || m_normals.Num() != l_nVertices) {
+        return;
+    }
+    if (m_pMesh->m_nColorBuffer != kNoRequest && RequestPool().GetSize(m_pMesh->m_nColorBuffer) >= l_nVertices * 4) {
+        m_pColours = static_cast<const uint8_t*>(RequestPool().GetData(m_pMesh->m_nColorBuffer));
+    }
+    for (int32_t w = 0; w < l_nVertices; ++w) {
+        int32_t l_nRead = 0;
+        while (l_nRead < static_cast<int32_t>(m_weldedOf.size()) &&
+               !SameReadVertex(m_weldedOf[static_cast<size_t>(l_nRead)], w)) {
+            ++l_nRead;
+        }
+        if (l_nRead == static_cast<int32_t>(m_weldedOf.size())) {
+            m_weldedOf.push_back(w);
+        }
+        m_readOf.push_back(l_nRead);
+    }
+    List<Vector> l_verts;
+    List<Vector> l_colours;
+    for (int32_t l_nWelded : m_weldedOf) {
+        l_verts.Add(m_positions[l_nWelded]);
+        if (m_pColours != nullptr) {
+            const uint8_t* l_p = m_pColours + l_nWelded * 4;
+            l_colours.Add(Vector{l_p[0] / 255.0f, l_p[1] / 255.0f, l_p[2] / 255.0f});
+        }
+    }
+    WriteList(r_text, "verts", l_verts, a_form, VectorText);
+    if (m_pColours != nullptr) {
+        WriteList(r_text, "colors", l_colours, a_form, VectorText);
+    }
+    static const char* const s_apTVerts[] = {"tverts", "tverts1", "tverts2", "tverts3"};
+    static const char* const s_apTexIndices[] = {nullptr, "texindices1", "texindices2", "texindices3"};
+    List<Vector> l_triples;
+    for (int32_t f = 0; f < m_pMesh->m_faces.Num(); ++f) {
+        const int16_t* l_aCorners = m_pMesh->m_faces[f].m_aVertexIndices;
+        l_triples.Add(Vector{static_cast<float>(l_aCorners[0]), static_cast<float>(l_aCorners[1]),
+                             static_cast<float>(l_aCorners[2])});
+    }
+    for (int i = 0; i < m_pMesh->m_nTextureSetCount && i < MdlNodeTriMesh::kTextureSets; ++i) {
+        WriteList(r_text, s_apTVerts[i], RequestVectors(m_pMesh->m_aTextureBuffers[i], l_nVertices, 2), a_form,
+                  VectorText);
+        if (i > 0) {
+            WriteList(r_text, s_apTexIndices[i], l_triples, a_form, VectorText);
+        }
+    }
+    const std::vector<int32_t> l_groups = Groups();
+    List<std::string> l_faces;
+    for (int32_t f = 0; f < m_pMesh->m_faces.Num(); ++f) {
+        const int16_t* l_a = m_pMesh->m_faces[f].m_aVertexIndices;
+        std::string l_line;
+        for (int c = 0; c < 3; ++c) {
+            l_line += std::to_string(m_readOf[static_cast<size_t>(l_a[c])]) + " ";
+        }
+        l_line += std::to_string(l_groups[static_cast<size_t>(f)]);
+        for (int c = 0; c < 3; ++c) {
+            l_line += " " + std::to_string(l_a[c]);
+        }
+        l_faces.Add(l_line + " " + std::to_string(m_pMesh->m_faces[f].m_nSurfaceId));
+    }
+    WriteList(r_text, "faces", l_faces, a_form, [](const std::string& a_line) { return a_line; }, false);
+    // What the text keeps per read vertex, in read order.
+    if (MdlNodeDanglyMesh* l_pDangly = m_pMesh->AsDanglyMesh()) {
+        List<float> l_constraints;
+        for (int32_t l_nWelded : m_weldedOf) {
+            l_constraints.Add(l_nWelded < l_pDangly->m_constraints.Num() ? l_pDangly->m_constraints[l_nWelded] : 0.0f);
+        }
+        WriteList(r_text, "constraints", l_constraints, a_form, FloatLine);
+    }
+    if (MdlNodeSkin* l_pSkin = m_pMesh->AsSkin()) {
+        List<SkinVertexWeight> l_weights;
+        for (int32_t l_nWelded : m_weldedOf) {
+            if (l_nWelded < l_pSkin->m_weights.Num()) {
+                l_weights.Add(l_pSkin->m_weights[l_nWelded]);
+            }
+        }
+        WriteList(r_text, "weights", l_weights, a_form, WeightLine, false);
+    }
+    if (MdlNodeAnimMesh* l_pAnim = m_pMesh->AsAnimMesh()) {
+        // The prepared samples hold every vertex's samples together; the text holds one block per
+        // sample, of the read vertices for positions and of the texture vertices for coordinates.
+        List<Vector> l_blocks;
+        const int32_t l_nSamples = l_pAnim->m_pPreparedVerts != nullptr ? l_pAnim->m_aFurther[0] : 0;
+        for (int32_t s = 0; s < l_nSamples; ++s) {
+            for (int32_t l_nWelded : m_weldedOf) {
+                l_blocks.Add(l_pAnim->m_pPreparedVerts[l_nWelded * l_nSamples + s]);
+            }
+        }
+        WriteList(r_text, "animverts", l_blocks, a_form, VectorText);
+        l_blocks.SetCount(0);
+        const int32_t l_nTSamples = l_pAnim->m_pPreparedTVerts != nullptr ? l_pAnim->m_aFurther[1] : 0;
+        for (int32_t s = 0; s < l_nTSamples; ++s) {
+            for (int32_t w = 0; w < l_nVertices; ++w) {
+                l_blocks.Add(l_pAnim->m_pPreparedTVerts[w * l_nTSamples + s]);
+            }
+        }
+        WriteList(r_text, "animtverts", l_blocks, a_form, VectorText);
+    }
+}
+
 void WriteMesh(std::string& r_text, MdlNodeTriMesh* a_pMesh, ModelListForm a_form)
 {
     for (int i = 0; i < MdlNodeTriMesh::kTextureSets; ++i) {
@@ -158,7 +431,10 @@ void WriteMesh(std::string& r_text, MdlNodeTriMesh* a_pMesh, ModelListForm a_for
     r_text += "diffuse " + VectorText(a_pMesh->m_vDiffuse) + "\n";
     r_text += "ambient " + VectorText(a_pMesh->m_vAmbient) + "\n";
     r_text += "specular " + VectorText(a_pMesh->m_vSpecular) + "\n";
-    r_text += Format("shininess %.6g\n", static_cast<double>(a_pMesh->m_fShininess));
+    // Preparation grows the box from these by every vertex.
+    r_text += "bmin " + VectorText(a_pMesh->m_vBoundsMin) + "\n";
+    r_text += "bmax " + VectorText(a_pMesh->m_vBoundsMax) + "\n";
+    r_text += "shininess " + Number(a_pMesh->m_fShininess) + "\n";
     r_text += Format("shadow %.0f\ntransparencyhint %.0f\nbeaming %.0f\nrender %.0f\n", a_pMesh->m_nShadow,
                      a_pMesh->m_nTransparencyHint, a_pMesh->m_nBeaming, a_pMesh->m_nRender);
     r_text += Format("tilefade %.0f\nrotatetexture %.0f\nlightmapped %.0f\n", a_pMesh->m_nTileFade,
@@ -187,36 +463,47 @@ void WriteMesh(std::string& r_text, MdlNodeTriMesh* a_pMesh, ModelListForm a_for
             },
             false);
     }
+    else if (a_pMesh->m_nVertexCount > 0) {
+        PreparedMeshText(a_pMesh).Write(r_text, a_form);
+    }
+    if (a_pMesh->m_leftoverIndices.Num() > 0) {
+        WriteList(r_text, "leftoverfaces", a_pMesh->m_leftoverIndices, a_form,
+                  [](uint32_t a_n) { return std::to_string(a_n); });
+    }
     if (MdlNodeSkin* l_pSkin = a_pMesh->AsSkin()) {
-        WriteList(
-            r_text, "weights", l_pSkin->m_weights, a_form,
-            [](const SkinVertexWeight& a_weight) {
-                std::string l_line;
-                for (int i = 0; i < a_weight.m_nPairs; ++i) {
-                    l_line += std::string(i > 0 ? " " : "") + a_weight.m_aBoneNames[i] +
-                              Format(" %.6g", static_cast<double>(a_weight.m_aWeights[i]));
-                }
-                return l_line;
-            },
-            false);
+        if (l_pData != nullptr) {
+            WriteList(r_text, "weights", l_pSkin->m_weights, a_form, WeightLine, false);
+        }
+        WriteList(r_text, "qbone_ref_inv", l_pSkin->m_boneRefInvOrientations, a_form, [](const Quaternion& a_q) {
+            const float l_aXYZW[4] = {a_q.x, a_q.y, a_q.z, a_q.w};
+            float l_aLine[4];
+            QuaternionAsAxisAngle(l_aXYZW, l_aLine);
+            return Floats(l_aLine, 4);
+        });
         WriteList(r_text, "tbone_ref_inv", l_pSkin->m_boneRefInvPositions, a_form, VectorText);
+        WriteList(r_text, "boneconstantindices", l_pSkin->m_boneConstantIndices, a_form, IntLine);
     }
     if (MdlNodeAnimMesh* l_pAnim = a_pMesh->AsAnimMesh()) {
-        r_text += Format("sampleperiod %.6g\n", static_cast<double>(l_pAnim->m_fSamplePeriod));
-        WriteList(r_text, "animverts", l_pAnim->m_animVerts, a_form, VectorText);
-        WriteList(r_text, "animtverts", l_pAnim->m_animTVerts, a_form, VectorText);
+        r_text += "sampleperiod " + Number(l_pAnim->m_fSamplePeriod) + "\n";
+        if (l_pData != nullptr) {
+            WriteList(r_text, "animverts", l_pAnim->m_animVerts, a_form, VectorText);
+            WriteList(r_text, "animtverts", l_pAnim->m_animTVerts, a_form, VectorText);
+        }
+    }
+    if (MdlNodeDanglyMesh* l_pDangly = a_pMesh->AsDanglyMesh()) {
+        r_text += "displacement " + Number(l_pDangly->m_fDisplacement) + "\n";
+        r_text += "period " + Number(l_pDangly->m_fPeriod) + "\n";
+        r_text += "tightness " + Number(l_pDangly->m_fTightness) + "\n";
+        if (l_pData != nullptr) {
+            WriteList(r_text, "constraints", l_pDangly->m_constraints, a_form, FloatLine);
+        }
     }
 }
 
 void WriteBox(std::string& r_text, const AABBTreeNode* a_pBox, bool a_bFirst)
 {
-    char l_aText[256];
-    std::snprintf(l_aText, sizeof(l_aText), "%s%.6g %.6g %.6g %.6g %.6g %.6g %d %d\n", a_bFirst ? "aabb " : "  ",
-                  static_cast<double>(a_pBox->m_vMin.x), static_cast<double>(a_pBox->m_vMin.y),
-                  static_cast<double>(a_pBox->m_vMin.z), static_cast<double>(a_pBox->m_vMax.x),
-                  static_cast<double>(a_pBox->m_vMax.y), static_cast<double>(a_pBox->m_vMax.z), a_pBox->m_nFace,
-                  a_pBox->m_nFurther);
-    r_text += l_aText;
+    r_text += std::string(a_bFirst ? "aabb " : "  ") + VectorText(a_pBox->m_vMin) + " " + VectorText(a_pBox->m_vMax) +
+              " " + std::to_string(a_pBox->m_nFace) + " " + std::to_string(a_pBox->m_nFurther) + "\n";
     if (a_pBox->m_nFace == -1) {
         for (const AABBTreeNode* l_pChild : a_pBox->m_apChildren) {
             if (l_pChild != nullptr) {
@@ -249,15 +536,20 @@ void WriteNode(std::string& r_text, MdlNode* a_pNode, ModelListForm a_form)
     r_text += "  inheritcolor " + std::to_string(a_pNode->m_nInheritColor) + "\n";
     WriteControllers(r_text, a_pNode, a_form);
     if (MdlNodeLight* l_pLight = a_pNode->AsLight()) {
-        r_text += Format("  flareradius %.6g\n", static_cast<double>(l_pLight->m_fFlareRadius));
-        r_text += "  lightpriority " + std::to_string(l_pLight->m_nLightPriority) + "\n";
-        r_text += "  generateflare " + std::to_string(l_pLight->m_nGenerateFlare) + "\n";
+        r_text += "  flareradius " + Number(l_pLight->m_fFlareRadius) + "\n";
+        const std::pair<const char*, int32_t> l_aSettings[] = {
+            {"lightpriority", l_pLight->m_nLightPriority}, {"ambientonly", l_pLight->m_nAmbientOnly},
+            {"isdynamic", l_pLight->m_nIsDynamic},         {"affectdynamic", l_pLight->m_nAffectDynamic},
+            {"shadow", l_pLight->m_nShadow},               {"generateflare", l_pLight->m_nGenerateFlare},
+            {"fadingLight", l_pLight->m_nFadingLight}};
+        for (const auto& r_setting : l_aSettings) {
+            r_text += std::string("  ") + r_setting.first + " " + std::to_string(r_setting.second) + "\n";
+        }
         WriteList(
             r_text, "texturenames", l_pLight->m_flareTextureNames, a_form,
             [](char* a_pName) { return std::string(a_pName); }, false);
-        WriteList(r_text, "flaresizes", l_pLight->m_flareSizes, a_form, [](float a_f) { return Floats(&a_f, 1); });
-        WriteList(r_text, "flarepositions", l_pLight->m_flarePositions, a_form,
-                  [](float a_f) { return Floats(&a_f, 1); });
+        WriteList(r_text, "flaresizes", l_pLight->m_flareSizes, a_form, FloatLine);
+        WriteList(r_text, "flarepositions", l_pLight->m_flarePositions, a_form, FloatLine);
         WriteList(r_text, "flarecolorshifts", l_pLight->m_flareColorShifts, a_form, VectorText);
     }
     if (MdlNodeEmitter* l_pEmitter = a_pNode->AsEmitter()) {
@@ -269,10 +561,13 @@ void WriteNode(std::string& r_text, MdlNode* a_pNode, ModelListForm a_form)
                 r_text += std::string("  ") + s_apFlags[i] + " 1\n";
             }
         }
-        r_text += "  renderorder " + std::to_string(l_pEmitter->m_nRenderOrder) + "\n";
-        r_text += "  spawntype " + std::to_string(l_pEmitter->m_nSpawnType) + "\n";
-        r_text += "  xgrid " + std::to_string(l_pEmitter->m_nXGrid) + "\n";
-        r_text += "  ygrid " + std::to_string(l_pEmitter->m_nYGrid) + "\n";
+        const std::pair<const char*, int32_t> l_aInts[] = {
+            {"renderorder", l_pEmitter->m_nRenderOrder}, {"spawntype", l_pEmitter->m_nSpawnType},
+            {"xgrid", l_pEmitter->m_nXGrid},             {"ygrid", l_pEmitter->m_nYGrid},
+            {"loop", l_pEmitter->m_nLoop},               {"twosidedtex", l_pEmitter->m_nTwoSidedTex}};
+        for (const auto& r_int : l_aInts) {
+            r_text += std::string("  ") + r_int.first + " " + std::to_string(r_int.second) + "\n";
+        }
         for (const auto& r_word :
              {std::make_pair("update", l_pEmitter->m_aUpdate), std::make_pair("render", l_pEmitter->m_aRender),
               std::make_pair("blend", l_pEmitter->m_aBlend), std::make_pair("texture", l_pEmitter->m_aTexture),
@@ -281,10 +576,15 @@ void WriteNode(std::string& r_text, MdlNode* a_pNode, ModelListForm a_form)
                 r_text += std::string("  ") + r_word.first + " " + r_word.second + "\n";
             }
         }
-        r_text += Format("  deadspace %.6g\n", static_cast<double>(l_pEmitter->m_fDeadSpace));
+        r_text += "  deadspace " + Number(l_pEmitter->m_fDeadSpace) + "\n";
+        r_text += "  blastRadius " + Number(l_pEmitter->m_fBlastRadius) + "\n";
+        r_text += "  blastLength " + Number(l_pEmitter->m_fBlastLength) + "\n";
     }
     if (MdlNodeReference* l_pReference = a_pNode->AsReference()) {
-        r_text += std::string("  refModel ") + l_pReference->m_aRefModel + "\n";
+        if (l_pReference->m_aRefModel[0] != '\0') {
+            r_text += std::string("  refModel ") + l_pReference->m_aRefModel + "\n";
+        }
+        r_text += "  reattachable " + std::to_string(l_pReference->m_nReattachable) + "\n";
     }
     if (MdlNodeTriMesh* l_pMesh = a_pNode->AsTriMesh()) {
         WriteMesh(r_text, l_pMesh, a_form);
@@ -298,136 +598,246 @@ void WriteNode(std::string& r_text, MdlNode* a_pNode, ModelListForm a_form)
     }
 }
 
-void DumpNode(std::string& r_text, MdlNode* a_pNode, int a_nDepth)
+// Dumped numbers: four places, and nothing that rounds to zero shows a sign.
+std::string DumpNumber(float a_f)
 {
-    const std::string l_indent(static_cast<size_t>(a_nDepth) * 2, ' ');
-    r_text += l_indent + "node " + std::to_string(a_pNode->m_nFlags) + " " + a_pNode->m_aName + " #" +
-              std::to_string(a_pNode->m_nNodeNumber) + " inheritcolor " + std::to_string(a_pNode->m_nInheritColor) +
-              "\n";
+    const double l_f = std::fabs(a_f) < 0.00005f ? 0.0 : static_cast<double>(a_f);
+    return Format("%.4f", l_f);
+}
+
+std::string DumpVector(const Vector& a_v)
+{
+    return DumpNumber(a_v.x) + " " + DumpNumber(a_v.y) + " " + DumpNumber(a_v.z);
+}
+
+class Dumper {
+public:
+    explicit Dumper(std::string& r_text) : m_text(r_text) {}
+
+    void Node(MdlNode* a_pNode, int a_nDepth);
+
+private:
+    void Line(const std::string& a_line) { m_text += m_indent + a_line + "\n"; }
+    void Vectors(const char* a_pName, const Vector* a_pVectors, int32_t a_nCount)
+    {
+        std::string l_line = std::string(a_pName) + ":";
+        for (int32_t i = 0; i < a_nCount; ++i) {
+            l_line += " (" + DumpVector(a_pVectors[i]) + ")";
+        }
+        Line(l_line);
+    }
+    void Vectors(const char* a_pName, const List<Vector>& a_list) { Vectors(a_pName, a_list.Data(), a_list.Num()); }
+    template <class T, class TEXT>
+    void Values(const char* a_pName, const List<T>& a_list, TEXT a_text)
+    {
+        std::string l_line = std::string(a_pName) + ":";
+        for (int32_t i = 0; i < a_list.Num(); ++i) {
+            l_line += " " + a_text(a_list[i]);
+        }
+        Line(l_line);
+    }
+    // A request's contents as a_nPerEntry values of the kind, or its absence.
+    template <class T>
+    void Request(const char* a_pName, RequestHandle a_nHandle, int a_nPerEntry);
+    void Mesh(MdlNodeTriMesh* a_pMesh);
+
+    std::string& m_text;
+    std::string m_indent;
+};
+
+template <class T>
+void Dumper::Request(const char* a_pName, RequestHandle a_nHandle, int a_nPerEntry)
+{
+    std::string l_line = std::string(a_pName) + ":";
+    const T* l_pData = a_nHandle != kNoRequest ? static_cast<const T*>(RequestPool().GetData(a_nHandle)) : nullptr;
+    if (l_pData == nullptr) {
+        Line(l_line + " none");
+        return;
+    }
+    const int32_t l_nValues = RequestPool().GetSize(a_nHandle) / static_cast<int32_t>(sizeof(T));
+    for (int32_t i = 0; i < l_nValues; ++i) {
+        l_line += (i % a_nPerEntry == 0 ? " " : ",");
+        if constexpr (std::is_floating_point_v<T>) {
+            l_line += DumpNumber(l_pData[i]);
+        }
+        else {
+            l_line += std::to_string(l_pData[i]);
+        }
+    }
+    Line(l_line);
+}
+
+void Dumper::Mesh(MdlNodeTriMesh* a_pMesh)
+{
+    std::string l_textures = "textures";
+    for (const auto& r_name : a_pMesh->m_aTextureNames) {
+        l_textures += std::string(" ") + r_name;
+    }
+    Line(l_textures);
+    Line("material " + DumpVector(a_pMesh->m_vDiffuse) + " / " + DumpVector(a_pMesh->m_vAmbient) + " / " +
+         DumpVector(a_pMesh->m_vSpecular) + " / " + DumpNumber(a_pMesh->m_fShininess));
+    Line(Format("shadow %.0f hint %.0f beaming %.0f render %.0f", a_pMesh->m_nShadow, a_pMesh->m_nTransparencyHint,
+                a_pMesh->m_nBeaming, a_pMesh->m_nRender) +
+         Format(" tilefade %.0f rotate %.0f lightmapped %.0f faces %.0f", a_pMesh->m_nTileFade,
+                a_pMesh->m_nRotateTexture, a_pMesh->m_nLightmapped, a_pMesh->m_faces.Num()));
+    Line("mesh bounds " + DumpVector(a_pMesh->m_vBoundsMin) + " / " + DumpVector(a_pMesh->m_vBoundsMax) + " centre " +
+         DumpVector(a_pMesh->m_vCenter) + " radius " + DumpNumber(a_pMesh->m_fRadius));
+    // What preparation made: the welded vertices, the faces over them and the arrays.
+    Line(Format("prepared vertices %.0f sets %.0f kind %.0f leftover %.0f", a_pMesh->m_nVertexCount,
+                a_pMesh->m_nTextureSetCount, a_pMesh->m_nPrimitiveKind, a_pMesh->m_nLeftoverCount) +
+         " area " + DumpNumber(a_pMesh->m_fSurfaceArea) + Format(" further %.0f", a_pMesh->m_nFurther));
+    std::string l_faces = "prepared faces:";
+    for (int32_t i = 0; i < a_pMesh->m_faces.Num(); ++i) {
+        const MaxFace& r_face = a_pMesh->m_faces[i];
+        l_faces += Format(" [%.0f %.0f %.0f", r_face.m_aVertexIndices[0], r_face.m_aVertexIndices[1],
+                          r_face.m_aVertexIndices[2]) +
+                   Format(" s%.0f a%.0f,%.0f,%.0f n", r_face.m_nSurfaceId, r_face.m_aAdjacentFaces[0],
+                          r_face.m_aAdjacentFaces[1], r_face.m_aAdjacentFaces[2]) +
+                   DumpVector(r_face.m_vPlaneNormal) + " d" + DumpNumber(r_face.m_fPlaneDistance) + "]";
+    }
+    Line(l_faces);
+    Request<float>("positions", a_pMesh->m_nVertexBuffer, 3);
+    Request<float>("normals", a_pMesh->m_nNormalBuffer, 3);
+    Request<uint8_t>("colours", a_pMesh->m_nColorBuffer, 4);
+    for (int i = 0; i < MdlNodeTriMesh::kTextureSets; ++i) {
+        Request<float>(("texture set " + std::to_string(i)).c_str(), a_pMesh->m_aTextureBuffers[i], 2);
+    }
+    for (int i = 0; i < 6; ++i) {
+        Request<float>(("further " + std::to_string(i)).c_str(), a_pMesh->m_aFurtherBuffers[i / 3][i % 3], 3);
+    }
+    Values("index lengths", a_pMesh->m_indexArrayLengths, [](int32_t a_n) { return std::to_string(a_n); });
+    for (int32_t i = 0; i < a_pMesh->m_indexBuffers.Num(); ++i) {
+        Request<uint16_t>(("index buffer " + std::to_string(i)).c_str(), a_pMesh->m_indexBuffers[i], 3);
+    }
+    for (int32_t i = 0; i < a_pMesh->m_indexArrays.Num() && i < a_pMesh->m_indexArrayLengths.Num(); ++i) {
+        std::string l_line = "index array " + std::to_string(i) + ":";
+        for (int32_t k = 0; k < a_pMesh->m_indexArrayLengths[i]; ++k) {
+            l_line += " " + std::to_string(a_pMesh->m_indexArrays[i][k]);
+        }
+        Line(l_line);
+    }
+    Values("leftover indices", a_pMesh->m_leftoverIndices, [](uint32_t a_n) { return std::to_string(a_n); });
+    Request<uint16_t>("leftover buffer", a_pMesh->m_nLeftoverBuffer, 3);
+    if (const MdlNodeTriMesh_PostProcess* l_pData = a_pMesh->m_pPostProcess) {
+        Vectors("verts", l_pData->m_verts);
+        for (int i = 0; i < 4; ++i) {
+            Vectors("tverts", l_pData->m_tverts[i]);
+        }
+        Vectors("colors", l_pData->m_colors);
+        std::string l_read = "faces:";
+        for (int32_t i = 0; i < l_pData->m_faces.Num(); ++i) {
+            const MaxFace_PostProcess& r_face = l_pData->m_faces[i];
+            l_read += Format(" [%.0f %.0f %.0f", r_face.m_aVertexIndices[0], r_face.m_aVertexIndices[1],
+                             r_face.m_aVertexIndices[2]) +
+                      Format(" g%.0f t%.0f %.0f %.0f", r_face.m_nSmoothingGroup, r_face.m_aTextureVertexIndices[0],
+                             r_face.m_aTextureVertexIndices[1], r_face.m_aTextureVertexIndices[2]) +
+                      Format(" s%.0f]", r_face.m_nSurfaceId);
+        }
+        Line(l_read);
+    }
+    if (MdlNodeSkin* l_pSkin = a_pMesh->AsSkin()) {
+        std::string l_weights = "weights:";
+        for (int32_t i = 0; i < l_pSkin->m_weights.Num(); ++i) {
+            const SkinVertexWeight& r_weight = l_pSkin->m_weights[i];
+            l_weights += Format(" [%.0f", r_weight.m_nPairs);
+            for (int b = 0; b < SkinVertexWeight::kBones; ++b) {
+                l_weights += std::string(" ") + r_weight.m_aBoneNames[b] + " " + DumpNumber(r_weight.m_aWeights[b]);
+            }
+            l_weights += Format(" bones %.0f %.0f]", r_weight.m_aBoneIndices[0], r_weight.m_aBoneIndices[1]);
+        }
+        Line(l_weights);
+        Values("qbone_ref_inv", l_pSkin->m_boneRefInvOrientations, [](const Quaternion& a_q) {
+            return "(" + DumpNumber(a_q.w) + " " + DumpNumber(a_q.x) + " " + DumpNumber(a_q.y) + " " +
+                   DumpNumber(a_q.z) + ")";
+        });
+        Vectors("tbone_ref_inv", l_pSkin->m_boneRefInvPositions);
+        Values("boneconstantindices", l_pSkin->m_boneConstantIndices, [](int32_t a_n) { return std::to_string(a_n); });
+        Request<float>("bone weights", l_pSkin->m_aSkinBuffers[0], 4);
+        Request<int16_t>("bone slots", l_pSkin->m_aSkinBuffers[1], 4);
+    }
+    if (MdlNodeAnimMesh* l_pAnim = a_pMesh->AsAnimMesh()) {
+        Line("sampleperiod " + DumpNumber(l_pAnim->m_fSamplePeriod) +
+             Format(" samples %.0f %.0f", l_pAnim->m_aFurther[0], l_pAnim->m_aFurther[1]));
+        Vectors("animverts", l_pAnim->m_animVerts);
+        Vectors("animtverts", l_pAnim->m_animTVerts);
+        Vectors("animthird", l_pAnim->m_animThird);
+        const int32_t l_nVertices = a_pMesh->m_nVertexCount > 0 ? a_pMesh->m_nVertexCount : 0;
+        if (l_pAnim->m_pPreparedVerts != nullptr && l_pAnim->m_aFurther[0] > 0) {
+            Vectors("prepared samples", l_pAnim->m_pPreparedVerts, l_nVertices * l_pAnim->m_aFurther[0]);
+        }
+        if (l_pAnim->m_pPreparedTVerts != nullptr && l_pAnim->m_aFurther[1] > 0) {
+            Vectors("prepared texture samples", l_pAnim->m_pPreparedTVerts, l_nVertices * l_pAnim->m_aFurther[1]);
+        }
+    }
+    if (MdlNodeDanglyMesh* l_pDangly = a_pMesh->AsDanglyMesh()) {
+        Line("dangly " + DumpNumber(l_pDangly->m_fDisplacement) + " " + DumpNumber(l_pDangly->m_fTightness) + " " +
+             DumpNumber(l_pDangly->m_fPeriod));
+        Values("constraints", l_pDangly->m_constraints, DumpNumber);
+    }
+}
+
+void Dumper::Node(MdlNode* a_pNode, int a_nDepth)
+{
+    m_indent = std::string(static_cast<size_t>(a_nDepth) * 2, ' ');
+    Line(std::string("node ") + std::to_string(a_pNode->m_nFlags) + " " + a_pNode->m_aName + " #" +
+         std::to_string(a_pNode->m_nNodeNumber) + " inheritcolor " + std::to_string(a_pNode->m_nInheritColor));
+    m_indent += " ";
     for (int32_t c = 0; c < a_pNode->m_controllers.Num(); ++c) {
         const NewController& r_controller = a_pNode->m_controllers[c];
         const int l_nPerRow =
             (r_controller.m_nColumns & 0x10) != 0 ? (r_controller.m_nColumns & 0x0F) * 3 : r_controller.m_nColumns;
-        r_text += l_indent + Format(" controller %.0f rows %.0f columns %.0f:", r_controller.m_nType,
+        std::string l_line = Format("controller %.0f rows %.0f columns %.0f:", r_controller.m_nType,
                                     r_controller.m_nRows, r_controller.m_nColumns);
         for (int32_t r = 0; r < r_controller.m_nRows; ++r) {
-            r_text += Format(" %.4f", static_cast<double>(a_pNode->ControllerTimes(r_controller)[r]));
+            l_line += " " + DumpNumber(a_pNode->ControllerTimes(r_controller)[r]);
         }
         for (int32_t v = 0; v < r_controller.m_nRows * l_nPerRow; ++v) {
-            r_text += Format(" %.4f", static_cast<double>(a_pNode->ControllerValues(r_controller)[v]));
+            l_line += " " + DumpNumber(a_pNode->ControllerValues(r_controller)[v]);
         }
-        r_text += "\n";
+        Line(l_line);
     }
-    auto l_vectors = [&](const char* a_pName, const List<Vector>& a_list) {
-        r_text += l_indent + " " + a_pName + ":";
-        for (int32_t i = 0; i < a_list.Num(); ++i) {
-            r_text += Format(" (%.4f %.4f %.4f)", static_cast<double>(a_list[i].x), static_cast<double>(a_list[i].y),
-                             static_cast<double>(a_list[i].z));
-        }
-        r_text += "\n";
-    };
-    auto l_floats = [&](const char* a_pName, const List<float>& a_list) {
-        r_text += l_indent + " " + a_pName + ":";
-        for (int32_t i = 0; i < a_list.Num(); ++i) {
-            r_text += Format(" %.4f", static_cast<double>(a_list[i]));
-        }
-        r_text += "\n";
-    };
     if (MdlNodeLight* l_pLight = a_pNode->AsLight()) {
-        r_text += l_indent + Format(" flare radius %.4f priority %.0f generate %.0f", l_pLight->m_fFlareRadius,
-                                    l_pLight->m_nLightPriority, l_pLight->m_nGenerateFlare);
+        std::string l_line =
+            "flare radius " + DumpNumber(l_pLight->m_fFlareRadius) +
+            Format(" priority %.0f generate %.0f ambient %.0f dynamic %.0f", l_pLight->m_nLightPriority,
+                   l_pLight->m_nGenerateFlare, l_pLight->m_nAmbientOnly, l_pLight->m_nIsDynamic) +
+            Format(" affect %.0f shadow %.0f fading %.0f textures %.0f", l_pLight->m_nAffectDynamic,
+                   l_pLight->m_nShadow, l_pLight->m_nFadingLight, l_pLight->m_flareTextures.Num());
         for (int32_t i = 0; i < l_pLight->m_flareTextureNames.Num(); ++i) {
-            r_text += std::string(" ") + l_pLight->m_flareTextureNames[i];
+            l_line += std::string(" ") + l_pLight->m_flareTextureNames[i];
         }
-        r_text += "\n";
-        l_floats("flaresizes", l_pLight->m_flareSizes);
-        l_floats("flarepositions", l_pLight->m_flarePositions);
-        l_vectors("flarecolorshifts", l_pLight->m_flareColorShifts);
+        Line(l_line);
+        Values("flaresizes", l_pLight->m_flareSizes, DumpNumber);
+        Values("flarepositions", l_pLight->m_flarePositions, DumpNumber);
+        Vectors("flarecolorshifts", l_pLight->m_flareColorShifts);
     }
     if (MdlNodeEmitter* l_pEmitter = a_pNode->AsEmitter()) {
-        r_text += l_indent +
-                  Format(" emitter flags %.0f order %.0f spawn %.0f grid %.0f", l_pEmitter->m_nEmitterFlags,
-                         l_pEmitter->m_nRenderOrder, l_pEmitter->m_nSpawnType, l_pEmitter->m_nXGrid) +
-                  Format("x%.0f dead %.4f ", l_pEmitter->m_nYGrid, static_cast<double>(l_pEmitter->m_fDeadSpace)) +
-                  l_pEmitter->m_aUpdate + "/" + l_pEmitter->m_aRender + "/" + l_pEmitter->m_aBlend + "/" +
-                  l_pEmitter->m_aTexture + "/" + l_pEmitter->m_aChunkName + "\n";
+        Line(Format("emitter flags %.0f order %.0f spawn %.0f grid %.0f", l_pEmitter->m_nEmitterFlags,
+                    l_pEmitter->m_nRenderOrder, l_pEmitter->m_nSpawnType, l_pEmitter->m_nXGrid) +
+             Format("x%.0f loop %.0f twosided %.0f", l_pEmitter->m_nYGrid, l_pEmitter->m_nLoop,
+                    l_pEmitter->m_nTwoSidedTex) +
+             " dead " + DumpNumber(l_pEmitter->m_fDeadSpace) + " blast " + DumpNumber(l_pEmitter->m_fBlastRadius) +
+             " " + DumpNumber(l_pEmitter->m_fBlastLength) + " " + l_pEmitter->m_aUpdate + "/" +
+             l_pEmitter->m_aRender + "/" + l_pEmitter->m_aBlend + "/" + l_pEmitter->m_aTexture + "/" +
+             l_pEmitter->m_aChunkName);
     }
     if (MdlNodeReference* l_pReference = a_pNode->AsReference()) {
-        r_text += l_indent + " refModel " + l_pReference->m_aRefModel + "\n";
+        Line(std::string("refModel ") + l_pReference->m_aRefModel + " reattachable " +
+             std::to_string(l_pReference->m_nReattachable));
     }
     if (MdlNodeTriMesh* l_pMesh = a_pNode->AsTriMesh()) {
-        r_text += l_indent + " textures";
-        for (const auto& r_name : l_pMesh->m_aTextureNames) {
-            r_text += std::string(" ") + r_name;
-        }
-        r_text += "\n" + l_indent + " material " + VectorText(l_pMesh->m_vDiffuse) + " / " +
-                  VectorText(l_pMesh->m_vAmbient) + " / " + VectorText(l_pMesh->m_vSpecular) +
-                  Format(" / %.4f", static_cast<double>(l_pMesh->m_fShininess)) + "\n";
-        r_text += l_indent +
-                  Format(" shadow %.0f hint %.0f beaming %.0f render %.0f", l_pMesh->m_nShadow,
-                         l_pMesh->m_nTransparencyHint, l_pMesh->m_nBeaming, l_pMesh->m_nRender) +
-                  Format(" tilefade %.0f rotate %.0f lightmapped %.0f faces %.0f\n", l_pMesh->m_nTileFade,
-                         l_pMesh->m_nRotateTexture, l_pMesh->m_nLightmapped, l_pMesh->m_faces.Num());
-        // What preparation made: the welded vertices and the faces over them.
-        r_text += l_indent + Format(" prepared vertices %.0f sets %.0f area %.4f", l_pMesh->m_nVertexCount,
-                                    l_pMesh->m_nTextureSetCount, static_cast<double>(l_pMesh->m_fSurfaceArea)) +
-                  Format(" radius %.4f\n", static_cast<double>(l_pMesh->m_fRadius));
-        r_text += l_indent + " prepared faces:";
-        for (int32_t i = 0; i < l_pMesh->m_faces.Num(); ++i) {
-            const MaxFace& r_face = l_pMesh->m_faces[i];
-            r_text += Format(" [%.0f %.0f %.0f", r_face.m_aVertexIndices[0], r_face.m_aVertexIndices[1],
-                             r_face.m_aVertexIndices[2]) +
-                      Format(" s%.0f n", r_face.m_nSurfaceId) + VectorText(r_face.m_vPlaneNormal) +
-                      Format(" d%.4f]", static_cast<double>(r_face.m_fPlaneDistance));
-        }
-        r_text += "\n";
-        if (const MdlNodeTriMesh_PostProcess* l_pData = l_pMesh->m_pPostProcess) {
-            l_vectors("verts", l_pData->m_verts);
-            for (int i = 0; i < 4; ++i) {
-                l_vectors("tverts", l_pData->m_tverts[i]);
-            }
-            l_vectors("colors", l_pData->m_colors);
-            r_text += l_indent + " faces:";
-            for (int32_t i = 0; i < l_pData->m_faces.Num(); ++i) {
-                const MaxFace_PostProcess& r_face = l_pData->m_faces[i];
-                r_text += Format(" [%.0f %.0f %.0f", r_face.m_aVertexIndices[0], r_face.m_aVertexIndices[1],
-                                 r_face.m_aVertexIndices[2]) +
-                          Format(" g%.0f t%.0f %.0f %.0f", r_face.m_nSmoothingGroup, r_face.m_aTextureVertexIndices[0],
-                                 r_face.m_aTextureVertexIndices[1], r_face.m_aTextureVertexIndices[2]) +
-                          Format(" s%.0f]", r_face.m_nSurfaceId);
-            }
-            r_text += "\n";
-        }
-    }
-    if (MdlNodeSkin* l_pSkin = a_pNode->AsSkin()) {
-        r_text += l_indent + " weights:";
-        for (int32_t i = 0; i < l_pSkin->m_weights.Num(); ++i) {
-            const SkinVertexWeight& r_weight = l_pSkin->m_weights[i];
-            r_text += Format(" [%.0f", r_weight.m_nPairs);
-            for (int b = 0; b < SkinVertexWeight::kBones; ++b) {
-                r_text += std::string(" ") + r_weight.m_aBoneNames[b] +
-                          Format(" %.4f", static_cast<double>(r_weight.m_aWeights[b]));
-            }
-            r_text += "]";
-        }
-        r_text += "\n";
-        l_vectors("tbone_ref_inv", l_pSkin->m_boneRefInvPositions);
-    }
-    if (MdlNodeAnimMesh* l_pAnim = a_pNode->AsAnimMesh()) {
-        r_text += l_indent + Format(" sampleperiod %.4f\n", static_cast<double>(l_pAnim->m_fSamplePeriod));
-        l_vectors("animverts", l_pAnim->m_animVerts);
-        l_vectors("animtverts", l_pAnim->m_animTVerts);
+        Mesh(l_pMesh);
     }
     if (MdlNodeAABB* l_pAABB = a_pNode->AsAABB()) {
         List<const AABBTreeNode*> l_pending;
         if (l_pAABB->m_pBoxTree != nullptr) {
             l_pending.Add(l_pAABB->m_pBoxTree);
         }
-        r_text += l_indent + " boxes:";
+        std::string l_line = "boxes:";
         while (l_pending.Num() > 0) {
             const AABBTreeNode* l_pBox = l_pending[l_pending.Num() - 1];
             l_pending.RemoveAt(l_pending.Num() - 1);
-            r_text += " [" + VectorText(l_pBox->m_vMin) + " " + VectorText(l_pBox->m_vMax) +
+            l_line += " [" + DumpVector(l_pBox->m_vMin) + " " + DumpVector(l_pBox->m_vMax) +
                       Format(" %.0f %.0f]", l_pBox->m_nFace, l_pBox->m_nFurther);
             for (const AABBTreeNode* l_pChild : l_pBox->m_apChildren) {
                 if (l_pChild != nullptr) {
@@ -435,11 +845,29 @@ void DumpNode(std::string& r_text, MdlNode* a_pNode, int a_nDepth)
                 }
             }
         }
-        r_text += "\n";
+        Line(l_line);
     }
     for (int32_t i = 0; i < a_pNode->m_children.Num(); ++i) {
-        DumpNode(r_text, a_pNode->m_children[i], a_nDepth + 1);
+        Node(a_pNode->m_children[i], a_nDepth + 1);
     }
+}
+
+void PrepareSkinsBelow(MdlNode* a_pNode)
+{
+    if (MdlNodeSkin* l_pSkin = a_pNode->AsSkin()) {
+        PrepareSkinMesh(l_pSkin);
+    }
+    for (int32_t i = 0; i < a_pNode->m_children.Num(); ++i) {
+        PrepareSkinsBelow(a_pNode->m_children[i]);
+    }
+}
+
+void FinishNodeReading(MdlNode* a_pNode)
+{
+    for (int32_t i = 0; i < a_pNode->m_children.Num(); ++i) {
+        FinishNodeReading(a_pNode->m_children[i]);
+    }
+    a_pNode->FinishReading();
 }
 
 }  // namespace modelwriter_cpp
@@ -459,27 +887,27 @@ std::string WriteTextModel(Model* a_pModel, ModelListForm a_form)
     if (a_pModel->m_nFog == 0) {
         l_text += "ignorefog 1\n";
     }
-    l_text += Format("setanimationscale %.6g\n", static_cast<double>(a_pModel->m_fAnimationScale));
+    l_text += "setanimationscale " + Number(a_pModel->m_fAnimationScale) + "\n";
     l_text += std::string("beginmodelgeom ") + a_pModel->m_aName + "\n";
-    l_text += "bmin " + VectorText(a_pModel->m_vBoundsMin) + "\nbmax " + VectorText(a_pModel->m_vBoundsMax) + "\n";
-    l_text += Format("radius %.6g\n", static_cast<double>(a_pModel->m_fRadius));
     if (a_pModel->m_pRoot != nullptr) {
         WriteNode(l_text, a_pModel->m_pRoot, a_form);
     }
+    // After the nodes: an emitter's end of reading raises the radius, and the tree's own value wins.
+    l_text += "bmin " + VectorText(a_pModel->m_vBoundsMin) + "\nbmax " + VectorText(a_pModel->m_vBoundsMax) + "\n";
+    l_text += "radius " + Number(a_pModel->m_fRadius) + "\n";
     l_text += std::string("endmodelgeom ") + a_pModel->m_aName + "\n";
     for (int32_t i = 0; i < a_pModel->m_animations.Num(); ++i) {
         Animation* l_pAnimation = a_pModel->m_animations[i];
         l_text += std::string("newanim ") + l_pAnimation->m_aName + " " + a_pModel->m_aName + "\n";
-        l_text += Format("  length %.6g\n  transtime %.6g\n", static_cast<double>(l_pAnimation->m_fLength),
-                         static_cast<double>(l_pAnimation->m_fTransitionTime));
+        l_text += "  length " + Number(l_pAnimation->m_fLength) + "\n  transtime " +
+                  Number(l_pAnimation->m_fTransitionTime) + "\n";
         if (l_pAnimation->m_aAnimRoot[0] != '\0') {
             l_text += std::string("  animroot ") + l_pAnimation->m_aAnimRoot + "\n";
         }
-        // Events of equal time are read newest first: written in reverse, they read
-        // back in order.
+        // Events of equal time are read newest first: written in reverse, they read back in order.
         for (int32_t e = l_pAnimation->m_events.Num() - 1; e >= 0; --e) {
-            l_text += Format("  event %.6g ", static_cast<double>(l_pAnimation->m_events[e].m_fTime)) +
-                      l_pAnimation->m_events[e].m_aName + "\n";
+            l_text += "  event " + Number(l_pAnimation->m_events[e].m_fTime) + " " + l_pAnimation->m_events[e].m_aName +
+                      "\n";
         }
         if (l_pAnimation->m_pRoot != nullptr) {
             WriteNode(l_text, l_pAnimation->m_pRoot, a_form);
@@ -497,45 +925,30 @@ std::string DumpModel(Model* a_pModel)
         return "(none)\n";
     }
     std::string l_text = std::string("model ") + a_pModel->m_aName + " super " + a_pModel->m_aSuperModelName +
-                         Format(" class %.0f fog %.0f scale %.4f", a_pModel->m_nClassification, a_pModel->m_nFog,
-                                static_cast<double>(a_pModel->m_fAnimationScale)) +
-                         Format(" radius %.4f\n", static_cast<double>(a_pModel->m_fRadius)) + " bounds " +
-                         VectorText(a_pModel->m_vBoundsMin) + " " + VectorText(a_pModel->m_vBoundsMax) + "\n";
+                         Format(" class %.0f fog %.0f flags %.0f %.0f", a_pModel->m_nClassification, a_pModel->m_nFog,
+                                a_pModel->m_nRendererFlagA, a_pModel->m_nRendererFlagB) +
+                         " scale " + DumpNumber(a_pModel->m_fAnimationScale) + " radius " +
+                         DumpNumber(a_pModel->m_fRadius) + "\n bounds " + DumpVector(a_pModel->m_vBoundsMin) + " " +
+                         DumpVector(a_pModel->m_vBoundsMax) + "\n";
+    Dumper l_dumper(l_text);
     if (a_pModel->m_pRoot != nullptr) {
-        DumpNode(l_text, a_pModel->m_pRoot, 1);
+        l_dumper.Node(a_pModel->m_pRoot, 1);
     }
     for (int32_t i = 0; i < a_pModel->m_animations.Num(); ++i) {
         Animation* l_pAnimation = a_pModel->m_animations[i];
-        l_text += std::string("anim ") + l_pAnimation->m_aName +
-                  Format(" length %.4f trans %.4f root ", static_cast<double>(l_pAnimation->m_fLength),
-                         static_cast<double>(l_pAnimation->m_fTransitionTime)) +
-                  l_pAnimation->m_aAnimRoot + "\n";
+        l_text += std::string("anim ") + l_pAnimation->m_aName + " length " + DumpNumber(l_pAnimation->m_fLength) +
+                  " trans " + DumpNumber(l_pAnimation->m_fTransitionTime) + " root " + l_pAnimation->m_aAnimRoot +
+                  "\n";
         for (int32_t e = 0; e < l_pAnimation->m_events.Num(); ++e) {
-            l_text += Format(" event %.4f ", static_cast<double>(l_pAnimation->m_events[e].m_fTime)) +
+            l_text += " event " + DumpNumber(l_pAnimation->m_events[e].m_fTime) + " " +
                       l_pAnimation->m_events[e].m_aName + "\n";
         }
         if (l_pAnimation->m_pRoot != nullptr) {
-            DumpNode(l_text, l_pAnimation->m_pRoot, 1);
+            l_dumper.Node(l_pAnimation->m_pRoot, 1);
         }
     }
     return l_text;
 }
-
-}  // namespace testsupport
-
-namespace testsupport {
-
-namespace {
-
-void FinishNodeReading(MdlNode* a_pNode)
-{
-    for (int32_t i = 0; i < a_pNode->m_children.Num(); ++i) {
-        FinishNodeReading(a_pNode->m_children[i]);
-    }
-    a_pNode->FinishReading();
-}
-
-}  // namespace
 
 void FinishModelReading(Model* a_pModel)
 {
@@ -543,12 +956,19 @@ void FinishModelReading(Model* a_pModel)
         return;
     }
     if (a_pModel->m_pRoot != nullptr) {
-        FinishNodeReading(a_pModel->m_pRoot);
+        modelwriter_cpp::FinishNodeReading(a_pModel->m_pRoot);
     }
     for (int32_t i = 0; i < a_pModel->m_animations.Num(); ++i) {
         if (a_pModel->m_animations[i]->m_pRoot != nullptr) {
-            FinishNodeReading(a_pModel->m_animations[i]->m_pRoot);
+            modelwriter_cpp::FinishNodeReading(a_pModel->m_animations[i]->m_pRoot);
         }
+    }
+}
+
+void PrepareSkinMeshes(Model* a_pModel)
+{
+    if (a_pModel != nullptr && a_pModel->m_pRoot != nullptr) {
+        modelwriter_cpp::PrepareSkinsBelow(a_pModel->m_pRoot);
     }
 }
 

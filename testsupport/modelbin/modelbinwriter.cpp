@@ -88,10 +88,12 @@ private:
 
     std::string m_a;
     std::string m_b;
+    bool m_bUnprepared = false;
 };
 
 void ImageWriter::WriteMesh(uint32_t a_nAt, MdlNodeTriMesh* a_pMesh)
 {
+    m_bUnprepared = m_bUnprepared || a_pMesh->m_pPostProcess != nullptr;
     Vec(a_nAt + kMeshBoundsMin, a_pMesh->m_vBoundsMin);
     Vec(a_nAt + kMeshBoundsMax, a_pMesh->m_vBoundsMax);
     F32(a_nAt + kMeshRadius, a_pMesh->m_fRadius);
@@ -293,6 +295,17 @@ uint32_t ImageWriter::WriteNode(MdlNode* a_pNode, uint32_t a_nTree, uint32_t a_n
                   [&](uint32_t a_n, int32_t i) { Vec(a_n, l_pMesh->m_animTVerts[i]); });
             Array(l_nAt + kAnimMeshThird, l_pMesh->m_animThird.Num(), 12,
                   [&](uint32_t a_n, int32_t i) { Vec(a_n, l_pMesh->m_animThird[i]); });
+            const Vector* const l_apSamples[2] = {l_pMesh->m_pPreparedVerts, l_pMesh->m_pPreparedTVerts};
+            for (uint32_t k = 0; k < 2; ++k) {
+                const int32_t l_nEntries = l_pMesh->m_nVertexCount * l_pMesh->m_aFurther[k];
+                if (l_apSamples[k] != nullptr && l_nEntries > 0) {
+                    const uint32_t l_nArray = Alloc(static_cast<uint32_t>(l_nEntries) * 12);
+                    for (int32_t i = 0; i < l_nEntries; ++i) {
+                        Vec(l_nArray + static_cast<uint32_t>(i) * 12, l_apSamples[k][i]);
+                    }
+                    U32(l_nAt + kAnimMeshPreparedVerts + k * 4, l_nArray);
+                }
+            }
             WriteMesh(l_nAt, l_pMesh);
             break;
         }
@@ -357,6 +370,9 @@ std::string ImageWriter::Write(Model* a_pModel)
     if (a_pModel->m_pRoot != nullptr) {
         const uint32_t l_nRoot = WriteNode(a_pModel->m_pRoot, l_nModel, 0);
         U32(kTreeRoot, l_nRoot);
+    }
+    if (m_bUnprepared) {
+        return std::string();
     }
     std::string l_image(kHeaderSize, '\0');
     const uint32_t l_aHeader[] = {0x4C444D00u, static_cast<uint32_t>(m_a.size()), static_cast<uint32_t>(m_b.size())};

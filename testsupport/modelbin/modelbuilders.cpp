@@ -163,6 +163,17 @@ Model* qdv::test::BuildEmitterModel(const char* a_pName)
     const float l_aTimes[] = {0.0f, 0.5f, 1.0f};
     const float l_aRates[] = {10.0f, 20.0f, 0.0f};
     l_pEmitter->AddController(FindEmitterController("birthrate")->m_nType, 3, 1, l_aTimes, l_aRates);
+    // A Bezier controller of one column: value, in and out tangent per key, three numbers a row.
+    NewController l_bezier;
+    l_bezier.m_nType = FindEmitterController("sizeStart")->m_nType;
+    l_bezier.m_nRows = 2;
+    l_bezier.m_nTimeIndex = static_cast<int16_t>(l_pEmitter->m_controllerData.Num());
+    l_bezier.m_nDataIndex = static_cast<int16_t>(l_bezier.m_nTimeIndex + 2);
+    l_bezier.m_nColumns = 0x11;
+    for (float l_f : {0.0f, 2.0f, 1.0f, 0.5f, -0.5f, 3.0f, -1.0f, 0.0f}) {
+        l_pEmitter->m_controllerData.Add(l_f);
+    }
+    l_pEmitter->m_controllers.Add(l_bezier);
     return l_pModel;
 }
 
@@ -201,7 +212,17 @@ Model* qdv::test::BuildAnimatedModel(const char* a_pName)
         l_pWave->m_animTVerts.Add(Vector{0.0f, static_cast<float>(i) / 8.0f, 0.0f});
     }
     l_pWave->m_animThird.Add(Vector{1.0f, 2.0f, 3.0f});
-    l_pWave->m_aFurther[1] = 7;
+    // Prepared samples: two positions and three texture coordinates for each of the four vertices.
+    l_pWave->m_aFurther[0] = 2;
+    l_pWave->m_aFurther[1] = 3;
+    l_pWave->m_pPreparedVerts = new Vector[8];
+    l_pWave->m_pPreparedTVerts = new Vector[12];
+    for (int i = 0; i < 12; ++i) {
+        if (i < 8) {
+            l_pWave->m_pPreparedVerts[i] = Vector{static_cast<float>(i / 2), 0.5f * static_cast<float>(i % 2), 1.0f};
+        }
+        l_pWave->m_pPreparedTVerts[i] = Vector{0.25f * static_cast<float>(i), 1.0f, 0.0f};
+    }
     MdlNodeDanglyMesh* l_pCloth = Child(l_pRoot, kMdlNodeDanglyMesh, "cloth")->AsDanglyMesh();
     FillQuad(l_pCloth, 80);
     l_pCloth->m_fDisplacement = 0.2f;

@@ -3,6 +3,8 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include "asciimodelparse.h"
 #include "lumarin/batchsource.h"
 #include "tavbase/tavreslog.h"
+#include "platform/numtext.h"
 #include "platform/path.h"
 
 namespace asciimodel {
@@ -42,6 +45,30 @@ void Refuse(const char* a_pFormat, ...)
 }
 
 bool Failed() { return s_pRun != nullptr && s_pRun->m_bFailed; }
+
+float TextToFloat(const char* a_pText, char** r_pEnd)
+{
+    const char* l_p = a_pText;
+    while (*l_p == ' ' || *l_p == '\t' || *l_p == '\n' || *l_p == '\r' || *l_p == '\f' || *l_p == '\v') {
+        ++l_p;
+    }
+    if (*l_p == '+' && l_p[1] != '-' && l_p[1] != '+') {
+        ++l_p;
+    }
+    float l_f = 0.0f;
+    const std::from_chars_result l_result = std::from_chars(l_p, l_p + std::strlen(l_p), l_f);
+    if (l_result.ptr == l_p) {
+        *r_pEnd = const_cast<char*>(a_pText);
+        return 0.0f;
+    }
+    // Out of range: the value strtof gives, infinity or zero, with the sign.
+    if (l_result.ec == std::errc::result_out_of_range) {
+        const double l_d = qdv::num::ParseDouble(l_p);
+        l_f = std::fabs(l_d) > FLT_MAX ? (l_d > 0.0 ? HUGE_VALF : -HUGE_VALF) : static_cast<float>(l_d);
+    }
+    *r_pEnd = const_cast<char*>(l_result.ptr);
+    return l_f;
+}
 
 Quaternion AxisAngle(float a_fX, float a_fY, float a_fZ, float a_fAngle, bool a_bZeroIsX)
 {
@@ -669,7 +696,7 @@ int AsciiReadAnimationLine(MaxTree* a_pTree, char* a_pLine)
     if (Prefix(a_pLine, "event", &l_pRest)) {
         LumKey l_event;
         char* l_pEnd = nullptr;
-        l_event.m_fTime = std::strtof(l_pRest, &l_pEnd);
+        l_event.m_fTime = TextToFloat(l_pRest, &l_pEnd);
         if (l_pEnd != l_pRest && ReadWord(l_pEnd, l_event.m_aName, sizeof(l_event.m_aName), "event name")) {
             int32_t l_nAt = 0;
             while (l_nAt < l_pAnimation->m_events.Num() && l_pAnimation->m_events[l_nAt].m_fTime < l_event.m_fTime) {

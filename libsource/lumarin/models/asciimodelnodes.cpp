@@ -47,6 +47,8 @@ bool ReadRawBlock(List<T>& r_list, int32_t a_nCount, const char* a_pWhat)
         return false;
     }
     const bool l_bOwned = l_pSource->m_pFile != nullptr;
+    // The list becomes the block, shorter or longer than it was.
+    r_list.SetCount(0);
     bool l_bDone = r_list.SetCount(a_nCount);
     if (l_bDone && a_nCount > 0) {
         std::memcpy(static_cast<void*>(r_list.Data()), l_pBytes, static_cast<size_t>(l_nBytes));
@@ -199,7 +201,7 @@ void ParseWeight(const char* a_pLine, SkinVertexWeight& r_weight)
         }
         ++l_nFields;
         char* l_pEnd = nullptr;
-        const float l_f = std::strtof(l_pWord + l_nLength, &l_pEnd);
+        const float l_f = TextToFloat(l_pWord + l_nLength, &l_pEnd);
         if (l_pEnd == l_pWord + l_nLength) {
             break;
         }
@@ -516,7 +518,7 @@ AABBTreeNode* ReadBox(const char* a_pLine, int a_nDepth)
         const char* l_p = a_pLine;
         for (int i = 0; i < 6; ++i) {
             char* l_pEnd = nullptr;
-            std::strtof(l_p, &l_pEnd);
+            TextToFloat(l_p, &l_pEnd);
             l_p = l_pEnd;
         }
         const char* l_pEnd = nullptr;

@@ -98,6 +98,11 @@ inline bool ReadWord(const char* a_pText, char* r_pField, size_t a_nSize, const 
     return true;
 }
 
+// One number as strtof reads it in the "C" locale, whatever locale the host
+// set: leading white space, a sign, the digits. r_pEnd is a_pText when there is
+// none.
+float TextToFloat(const char* a_pText, char** r_pEnd);
+
 // Up to a_nMax numbers in a row ("%f" after blanks); answers how many were
 // read.
 inline int ReadFloats(const char* a_pText, float* r_pValues, int a_nMax)
@@ -106,7 +111,7 @@ inline int ReadFloats(const char* a_pText, float* r_pValues, int a_nMax)
     const char* l_p = a_pText;
     while (l_nRead < a_nMax) {
         char* l_pEnd = nullptr;
-        const float l_f = std::strtof(l_p, &l_pEnd);
+        const float l_f = TextToFloat(l_p, &l_pEnd);
         if (l_pEnd == l_p) {
             break;
         }

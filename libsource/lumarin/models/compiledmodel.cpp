@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <new>
 #include <unordered_set>
 
 #include "lumarin/maxtree.h"
@@ -77,6 +78,8 @@ private:
     bool ReadMesh(uint32_t a_nAt, MdlNodeTriMesh* a_pMesh);
     bool ReadSkin(uint32_t a_nAt, MdlNodeSkin* a_pSkin);
     bool ReadAnimMesh(uint32_t a_nAt, MdlNodeAnimMesh* a_pMesh);
+    // The prepared samples, once the mesh part gave the vertex count.
+    bool ReadAnimSamples(uint32_t a_nAt, MdlNodeAnimMesh* a_pMesh);
     bool ReadDangly(uint32_t a_nAt, MdlNodeDanglyMesh* a_pMesh);
     AABBTreeNode* ReadBox(uint32_t a_nAt, int32_t a_nFaces, int a_nDepth);
     template <class T, class F>
@@ -444,6 +447,34 @@ bool ImageReader::ReadAnimMesh(uint32_t a_nAt, MdlNodeAnimMesh* a_pMesh)
            ReadList(a_nAt + kAnimMeshThird, 12, a_pMesh->m_animThird, l_vector);
 }
 
+bool ImageReader::ReadAnimSamples(uint32_t a_nAt, MdlNodeAnimMesh* a_pMesh)
+{
+    Vector** const l_apArrays[2] = {&a_pMesh->m_pPreparedVerts, &a_pMesh->m_pPreparedTVerts};
+    for (uint32_t k = 0; k < 2; ++k) {
+        // Playback reads vertex x samples entries without checks: they must all be there.
+        if (a_pMesh->m_aFurther[k] < 0) {
+            return Fail("negative count", a_nAt + kAnimMeshFurther + k * 4);
+        }
+        const uint64_t l_nEntries =
+            static_cast<uint64_t>(a_pMesh->m_nVertexCount) * static_cast<uint64_t>(a_pMesh->m_aFurther[k]);
+        if (l_nEntries == 0) {
+            continue;
+        }
+        const uint32_t l_nArray = U32(a_nAt + kAnimMeshPreparedVerts + k * 4);
+        if (!Fits(l_nArray, l_nEntries * 12)) {
+            return Fail("sample array past the model block", a_nAt + kAnimMeshPreparedVerts + k * 4);
+        }
+        *l_apArrays[k] = new (std::nothrow) Vector[l_nEntries];
+        if (*l_apArrays[k] == nullptr) {
+            return Fail("sample array that could not be had", l_nArray);
+        }
+        for (uint64_t i = 0; i < l_nEntries; ++i) {
+            (*l_apArrays[k])[i] = Vec(l_nArray + static_cast<uint32_t>(i) * 12);
+        }
+    }
+    return true;
+}
+
 bool ImageReader::ReadDangly(uint32_t a_nAt, MdlNodeDanglyMesh* a_pMesh)
 {
     a_pMesh->m_fDisplacement = F32(a_nAt + kDanglyDisplacement);
@@ -553,10 +584,13 @@ MdlNode* ImageReader::ReadNode(uint32_t a_nOffset, MaxTree* a_pTree, uint32_t a_
         l_controller.m_nDataIndex = I16(l_nAt + 8);
         l_controller.m_nColumns = U8(l_nAt + 10);
         l_controller.m_nSpare = U8(l_nAt + 11);
-        // Applying a controller reads its rows without checks: they must lie in the data.
-        if (l_controller.m_nRows < 1 || l_controller.m_nColumns < 1 || l_controller.m_nTimeIndex < 0 ||
+        // Applying a controller reads its rows without checks: they must lie in the data. A Bezier row
+        // (mark 0x10) holds three groups of the column count in the low four bits.
+        const int32_t l_nPerRow = (l_controller.m_nColumns & 0x10) != 0 ? (l_controller.m_nColumns & 0x0F) * 3
+                                                                         : l_controller.m_nColumns;
+        if (l_controller.m_nRows < 1 || l_nPerRow < 1 || l_controller.m_nTimeIndex < 0 ||
             l_controller.m_nDataIndex < 0 || l_controller.m_nTimeIndex + l_controller.m_nRows > l_nData ||
-            l_controller.m_nDataIndex + l_controller.m_nRows * l_controller.m_nColumns > l_nData) {
+            l_controller.m_nDataIndex + l_controller.m_nRows * l_nPerRow > l_nData) {
             Fail("controller past its data", l_nAt);
             return nullptr;
         }
@@ -594,7 +628,8 @@ MdlNode* ImageReader::ReadNode(uint32_t a_nOffset, MaxTree* a_pTree, uint32_t a_
             l_bRead = ReadMesh(a_nOffset, l_pNode->AsTriMesh()) && ReadSkin(a_nOffset, l_pNode->AsSkin());
             break;
         case kMdlNodeAnimMesh:
-            l_bRead = ReadAnimMesh(a_nOffset, l_pNode->AsAnimMesh()) && ReadMesh(a_nOffset, l_pNode->AsTriMesh());
+            l_bRead = ReadAnimMesh(a_nOffset, l_pNode->AsAnimMesh()) && ReadMesh(a_nOffset, l_pNode->AsTriMesh()) &&
+                      ReadAnimSamples(a_nOffset, l_pNode->AsAnimMesh());
             break;
         case kMdlNodeDanglyMesh:
             l_bRead = ReadDangly(a_nOffset, l_pNode->AsDanglyMesh()) && ReadMesh(a_nOffset, l_pNode->AsTriMesh());

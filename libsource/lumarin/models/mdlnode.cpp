@@ -7,6 +7,7 @@
 #include "lumarin/asciimodel.h"
 #include "lumarin/maxtree.h"
 #include "lumarin/meshprep.h"
+#include "lumarin/part.h"
 #include "tavbase/tavreslog.h"
 
 namespace mdlnode_cpp {
@@ -58,59 +59,55 @@ int TriggerReadLine(MdlNode*, char*) { return 1; }
 
 // Slots in order: destroy contents, read line, finish reading, apply controllers, new node, new part,
 // prepare, release.
-const MdlNodeRoutines g_mdlNodePlainRoutines = {MdlNodeDestroyChildrenContents,  AsciiReadNodeLine, nullptr, nullptr,
-                                                mdlnode_cpp::NewNodeOf<MdlNode>, nullptr,           nullptr, nullptr};
+const MdlNodeRoutines g_mdlNodePlainRoutines = {
+    MdlNodeDestroyChildrenContents,  AsciiReadNodeLine, nullptr, ApplyNodeControllers,
+    mdlnode_cpp::NewNodeOf<MdlNode>, NewPlainPart,      nullptr, nullptr};
 const MdlNodeRoutines g_mdlNodeLightRoutines = {mdlnode_cpp::LightDestroyContents,
                                                 AsciiReadLightLine,
                                                 mdlnode_cpp::LightFinishReading,
-                                                nullptr,
+                                                ApplyNodeControllers,
                                                 mdlnode_cpp::NewNodeOf<MdlNodeLight>,
-                                                nullptr,
+                                                NewLightPart,
                                                 nullptr,
                                                 nullptr};
 const MdlNodeRoutines g_mdlNodeEmitterRoutines = {MdlNodeDestroyChildrenContents,
                                                   AsciiReadEmitterLine,
                                                   mdlnode_cpp::EmitterFinishReading,
-                                                  nullptr,
+                                                  ApplyNodeControllers,
                                                   mdlnode_cpp::NewNodeOf<MdlNodeEmitter>,
-                                                  nullptr,
+                                                  CreateEmitterPart,
                                                   nullptr,
                                                   nullptr};
 const MdlNodeRoutines g_mdlNodeCameraRoutines = {
-    MdlNodeDestroyChildrenContents,        AsciiReadNodeLine, nullptr, nullptr,
-    mdlnode_cpp::NewNodeOf<MdlNodeCamera>, nullptr,           nullptr, nullptr};
-const MdlNodeRoutines g_mdlNodeReferenceRoutines = {MdlNodeDestroyChildrenContents,
-                                                    AsciiReadReferenceLine,
-                                                    nullptr,
-                                                    nullptr,
-                                                    mdlnode_cpp::NewNodeOf<MdlNodeReference>,
-                                                    nullptr,
-                                                    nullptr,
-                                                    nullptr};
+    MdlNodeDestroyChildrenContents,        AsciiReadNodeLine, nullptr, ApplyNodeControllers,
+    mdlnode_cpp::NewNodeOf<MdlNodeCamera>, NewCameraPart,     nullptr, nullptr};
+const MdlNodeRoutines g_mdlNodeReferenceRoutines = {
+    MdlNodeDestroyChildrenContents,           AsciiReadReferenceLine, nullptr, ApplyNodeControllers,
+    mdlnode_cpp::NewNodeOf<MdlNodeReference>, NewReferencePart,       nullptr, nullptr};
 const MdlNodeRoutines g_mdlNodeTriggerRoutines = {MdlNodeDestroyChildrenContents,
                                                   mdlnode_cpp::TriggerReadLine,
                                                   nullptr,
-                                                  nullptr,
+                                                  ApplyNodeControllers,
                                                   mdlnode_cpp::NewNodeOf<MdlNodeTrigger>,
                                                   nullptr,
                                                   nullptr,
                                                   nullptr};
 const MdlNodeRoutines g_mdlNodeTriMeshRoutines = {
-    MdlNodeDestroyChildrenContents,         AsciiReadTriMeshLine, MeshPrepare,  nullptr,
-    mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>, nullptr,              WeldVertices, MeshRelease};
+    MdlNodeDestroyChildrenContents,         AsciiReadTriMeshLine, MeshPrepare,  ApplyNodeControllers,
+    mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>, NewTriMeshPart,       WeldVertices, MeshRelease};
 const MdlNodeRoutines g_mdlNodeSkinRoutines = {
-    MdlNodeDestroyChildrenContents,      AsciiReadSkinLine, SkinFinish, nullptr,
-    mdlnode_cpp::NewNodeOf<MdlNodeSkin>, nullptr,           SkinWeld,   MeshRelease};
+    MdlNodeDestroyChildrenContents,      AsciiReadSkinLine, SkinFinish, ApplyNodeControllers,
+    mdlnode_cpp::NewNodeOf<MdlNodeSkin>, NewSkinPart,       SkinWeld,   MeshRelease};
 const MdlNodeRoutines g_mdlNodeAnimMeshRoutines = {
-    MdlNodeDestroyChildrenContents,          AsciiReadAnimMeshLine, AnimMeshFinish, nullptr,
-    mdlnode_cpp::NewNodeOf<MdlNodeAnimMesh>, nullptr,               AnimMeshWeld,   AnimMeshRelease};
+    MdlNodeDestroyChildrenContents,          AsciiReadAnimMeshLine, AnimMeshFinish, ApplyNodeControllers,
+    mdlnode_cpp::NewNodeOf<MdlNodeAnimMesh>, NewAnimMeshPart,       AnimMeshWeld,   AnimMeshRelease};
 // A dangly or aabb node's new node is a plain trimesh: it only ever reads one line of mesh text.
 const MdlNodeRoutines g_mdlNodeDanglyMeshRoutines = {
-    MdlNodeDestroyChildrenContents,         AsciiReadDanglyMeshLine, DanglyMeshFinish, nullptr,
-    mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>, nullptr,                 DanglyMeshWeld,   MeshRelease};
+    MdlNodeDestroyChildrenContents,         AsciiReadDanglyMeshLine, DanglyMeshFinish, ApplyNodeControllers,
+    mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>, NewDanglyMeshPart,       DanglyMeshWeld,   MeshRelease};
 const MdlNodeRoutines g_mdlNodeAABBRoutines = {
-    MdlNodeDestroyChildrenContents,         AsciiReadAABBLine, MeshPrepare,  nullptr,
-    mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>, nullptr,           WeldVertices, MeshRelease};
+    MdlNodeDestroyChildrenContents,         AsciiReadAABBLine, MeshPrepare,  ApplyNodeControllers,
+    mdlnode_cpp::NewNodeOf<MdlNodeTriMesh>, NewAABBPart,       WeldVertices, MeshRelease};
 
 const MdlControllerName g_aEmitterControllers[39] = {
     {"blurlength", 204},  {"detonate", 228},       {"velocity", 192},

@@ -989,6 +989,20 @@ void SkinFinish(MdlNode *a_pNode) {
   ComputeSmoothedNormals(l_pMesh);
 }
 
+bool PrepareSkinMesh(MdlNodeTriMesh *a_pNode) {
+  MdlNodeSkin *l_pSkin = a_pNode != nullptr ? a_pNode->AsSkin() : nullptr;
+  if (l_pSkin == nullptr || l_pSkin->m_nVertexCount > 0 ||
+      l_pSkin->m_pPostProcess == nullptr) {
+    return true;
+  }
+  if (meshprep_cpp::HasFaces(l_pSkin) &&
+      !meshprep_cpp::WeldAndBuild(l_pSkin, false)) {
+    return false;
+  }
+  meshprep_cpp::RunRelease(l_pSkin);
+  return true;
+}
+
 void WeldVertices(MdlNodeTriMesh *a_pNode) {
   meshprep_cpp::WeldTriMesh(a_pNode);
 }

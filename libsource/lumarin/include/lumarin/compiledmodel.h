@@ -142,8 +142,12 @@ constexpr uint32_t kAnimMeshSamplePeriod = 624;
 constexpr uint32_t kAnimMeshVerts = 628;
 constexpr uint32_t kAnimMeshTVerts = 640;
 constexpr uint32_t kAnimMeshThird = 652;
-constexpr uint32_t kAnimMeshFurther = 680;
-constexpr uint32_t kAnimMeshRecordSize = 688;
+// The prepared samples: offsets of the position and the texture coordinate arrays (12 bytes an
+// entry, the samples of one vertex together), then their sample counts per vertex.
+constexpr uint32_t kAnimMeshPreparedVerts = 664;
+constexpr uint32_t kAnimMeshPreparedTVerts = 668;
+constexpr uint32_t kAnimMeshFurther = 672;
+constexpr uint32_t kAnimMeshRecordSize = 680;
 // Dangly mesh.
 constexpr uint32_t kDanglyConstraints = 624;
 constexpr uint32_t kDanglyDisplacement = 632;

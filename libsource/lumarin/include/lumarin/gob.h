@@ -214,6 +214,9 @@ public:
     // part takes its values while the shared node stays as it is. 0 when the part has no node.
     int ApplyNodeLine(Part* a_pPart, const char* a_pLine);
     float GetScale() const { return m_fScale; }
+    Model* GetModel() const { return m_pModel; }
+    // Deletes the look-at animation and its run, if any.
+    void DeleteLookAt();
     // Objects made but not yet deleted, and the objects registered by name.
     static int32_t CountLive();
     static const List<Gob*>& GetRegistry();
@@ -277,6 +280,10 @@ public:
     float m_fMeshArea = -1.0f;
 };
 
+// The object behind the interface: every CLumObject is a Gob (cameras and text objects too), so
+// the engine's own code reaches the fields this way; null stays null.
+inline Gob* GobOf(CLumObject* a_pObject) { return static_cast<Gob*>(a_pObject); }
+
 // Makes an object of the model: read from the open file when one is given (the file is closed),
 // else found or loaded by name. The object is named after the object name, or after the model when
 // that is null or empty. Null when there is no model. The console history stays off meanwhile, so
@@ -285,3 +292,7 @@ Gob* NewGob(const char* a_pModelName, const char* a_pObjectName, FILE* a_pModelF
 
 // Bytes the registered objects take.
 size_t GetObjectMemoryUse();
+
+// The console vector "g_HitCheckBoxExpansion" (default zero): ray tests that look at mesh boxes only
+// widen each box by it on every side.
+const Vector& GetHitCheckBoxExpansion();

@@ -411,6 +411,8 @@ struct MdlNodeAnimMesh : MdlNodeTriMesh {
     List<Vector> m_animVerts;
     List<Vector> m_animTVerts;
     List<Vector> m_animThird;
+    // Built when prepared: every vertex's positions and texture coordinates in all samples, the
+    // samples of one vertex together; m_aFurther holds the samples per vertex of each.
     Vector* m_pPreparedVerts = nullptr;
     Vector* m_pPreparedTVerts = nullptr;
     int32_t m_aFurther[2] = {0, 0};

@@ -82,5 +82,11 @@ void WeldVertices(MdlNodeTriMesh *a_pNode);
 void DanglyMeshWeld(MdlNodeTriMesh *a_pNode);
 void AnimMeshWeld(MdlNodeTriMesh *a_pNode);
 void SkinWeld(MdlNodeTriMesh *a_pNode);
+// The mesh step of bone binding, for a skin whose finish kept its reading data:
+// the weld (each welded vertex keeps its weights), the vertex count, face
+// planes, index requests, positions, normals and texture sets without colours,
+// then the release routine. A skin with vertices or without reading data is
+// left as it is; false when the mesh was refused.
+bool PrepareSkinMesh(MdlNodeTriMesh *a_pNode);
 void MeshRelease(MdlNodeTriMesh *a_pNode);
 void AnimMeshRelease(MdlNodeTriMesh *a_pNode);

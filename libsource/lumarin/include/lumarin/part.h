@@ -1,61 +1,186 @@
 // Parts: the per-object tree that mirrors a model's node tree. The node stays shared and read-only;
 // the part holds what is the object's own: the node's current local position, orientation and
-// scale, and the state of its kind. A part lies relative to its parent, the root part relative to
-// its object (lumarin/gob.h); parts of static scene geometry have no object and hold world values.
+// scale, its material, its vertex data and the state of its kind. A part lies relative to its
+// parent, the root part relative to its object (lumarin/gob.h); parts of static scene geometry have
+// no object and hold world values.
 //
-// Ownership: a part owns its children and deletes them, last first, when it dies; it never owns
-// its node or its object.
+//   CLumPart (the host's view)
+//     Part                     plain node
+//       PartLight              light
+//       PartCamera             camera
+//       PartReference          reference: owns the object made from the referenced model
+//       PartProjection         no node: the base of the shadow and beam parts
+//       PartEmitter            emitter
+//       PartTriMesh            trimesh
+//         PartAnimMesh         animmesh
+//         PartDanglyMesh       danglymesh
+//         PartSkin             skin
+//         PartAABB             aabb (walk and collision meshes)
 //
-// So far the part base and the light kind stand: the transforms and the light's fields that the
-// light manager (lumarin/lightmanager.h) reads and writes. The other kinds, tree building from the
-// nodes and drawing come with the rest of the parts.
+// Each node kind's new-part routine (lumarin/mdlnode.h) makes its kind of part; the trigger kind
+// makes none, and BuildPart skips it with its subtree.
+//
+// Ownership: a part owns its children (deleted last first when it dies, after the kind's own
+// data), its material, a mesh part its vertex primitive, its own vertex colours and its baked
+// buffers; a reference part owns its object. A part never owns its node, its parent or its object.
+//
+// Ray tests, drawing, shadows, particles, skinning and dangling come with their own code; until
+// then those operations do what the plain part does (no hit, nothing drawn, children updated).
+// Engine thread only, like the rest of the engine.
 #pragma once
 
 #include <cstdint>
 
+#include "lumarin/requestpool.h"
 #include "math3d/list.h"
+#include "math3d/plane.h"
 #include "math3d/quaternion.h"
 #include "math3d/vector.h"
 
 struct MdlNode;
 struct MdlNodeLight;
+struct MdlNodeEmitter;
+struct MdlNodeCamera;
+struct MdlNodeReference;
+struct MdlNodeTriMesh;
+struct MdlNodeSkin;
+struct MdlNodeAnimMesh;
+struct MdlNodeDanglyMesh;
+struct MdlNodeAABB;
+struct TileData;
+class CHitInfo;
+class CLumShadowData;
 class Gob;
+class Material;
+class Part;
 class PartLight;
+class PartCamera;
+class PartTriMesh;
+class PartAnimMesh;
+class PartEmitter;
+class PartReference;
+class PartProjection;
+class PartShadow;
+class PartBeam;
+class PartAABB;
+class PartDanglyMesh;
+class PartSkin;
+class VertexPrimitive;
 
-class Part {
+// What the host sees of a part.
+class CLumPart {
 public:
-    // A part of the node (null for parts made without one); the caller links it into a tree.
+    virtual ~CLumPart() = default;
+    // The node's name; empty for a part made without a node.
+    virtual const char* GetName() const = 0;
+    // Carries a world position and orientation into the part's own frame.
+    virtual void WorldToLocal(Vector& r_position, Quaternion& r_orientation) const = 0;
+    virtual void GetWorldTransform(Vector& r_position, Quaternion& r_orientation) const = 0;
+    virtual const List<Part*>& GetChildren() const = 0;
+    virtual Part* GetParent() const = 0;
+    virtual Gob* GetObject() const = 0;
+    // The segment from a_start to r_end against the part and its subtree; a hit shortens r_end to
+    // the nearest hit point and copies it to r_pPoint. Answers the number of hits.
+    virtual int HitTest(const Vector& a_start, Vector& r_end, Vector* r_pPoint, CHitInfo* a_pHitInfo,
+                        float a_fScale) = 0;
+};
+
+class Part : public CLumPart {
+public:
+    // A part of the node (null for projected parts) with the defaults; the caller links it into a
+    // tree and sets its object.
     explicit Part(MdlNode* a_pNode);
-    virtual ~Part();
+    // Deletes the children, last first, then the material.
+    ~Part() override;
     Part(const Part&) = delete;
     Part& operator=(const Part&) = delete;
 
-    // The node's name; empty without a node.
-    const char* GetName() const;
+    const char* GetName() const override;
+    // The inverse of GetWorldTransform, from the top down: the parent's (or the object's)
+    // transform is undone first, then the part's own; positions are divided by the scale of the
+    // frame above. Exact when every scale on the way is 1.
+    void WorldToLocal(Vector& r_position, Quaternion& r_orientation) const override;
     // The part's place in the world: its own transform carried up through its parents and then
     // through its object's scale, orientation and position. Without an object the part's own local
     // position and orientation are the answer.
-    virtual void GetWorldTransform(Vector& r_position, Quaternion& r_orientation) const;
-    const List<Part*>& GetChildren() const { return m_children; }
-    Part* GetParent() const { return m_pParent; }
-    Gob* GetObject() const { return m_pObject; }
+    void GetWorldTransform(Vector& r_position, Quaternion& r_orientation) const override;
+    const List<Part*>& GetChildren() const override { return m_children; }
+    Part* GetParent() const override { return m_pParent; }
+    Gob* GetObject() const override { return m_pObject; }
+    int HitTest(const Vector& a_start, Vector& r_end, Vector* r_pPoint, CHitInfo* a_pHitInfo,
+                float a_fScale) override;
+    // The part's own geometry against the segment; no geometry, no hit.
+    virtual int HitTestSelf(const Vector& a_start, Vector& r_end, Vector* r_pPoint, CHitInfo* a_pHitInfo,
+                            float a_fScale);
 
-    // Kind queries: the part itself when it is of that kind, else null.
+    // Kind queries: the part itself when it is of that kind, else null. Every mesh kind answers
+    // AsTriMesh.
     virtual PartLight* AsLight() { return nullptr; }
+    virtual PartCamera* AsCamera() { return nullptr; }
+    virtual PartTriMesh* AsTriMesh() { return nullptr; }
+    virtual PartAnimMesh* AsAnimMesh() { return nullptr; }
+    virtual PartEmitter* AsEmitter() { return nullptr; }
+    virtual PartReference* AsReference() { return nullptr; }
+    virtual PartProjection* AsProjection() { return nullptr; }
+    virtual PartShadow* AsShadow() { return nullptr; }
+    virtual PartBeam* AsBeam() { return nullptr; }
+    virtual PartAABB* AsAABB() { return nullptr; }
+    virtual PartDanglyMesh* AsDanglyMesh() { return nullptr; }
+    virtual PartSkin* AsSkin() { return nullptr; }
+    // No kind answers it.
+    virtual Part* AsReserved() { return nullptr; }
+    // A plain part (and an emitter) answers itself; every other kind none.
+    virtual Part* AsPlainPart() { return this; }
+
+    // The part's shadow-volume geometry for a light in the part's frame; nothing for kinds
+    // without a mesh.
+    virtual void BuildShadowVolume(const Vector& a_lightPosition, float a_fLength, const Plane& a_ground,
+                                   CLumShadowData* a_pData);
+    // Colours and material before drawing, then the geometry; nothing for a plain part.
+    virtual void ApplyMaterial();
+    virtual void Render();
+    // The per-frame step; passed on to every child.
+    virtual void Update(float a_fElapsed);
+    // Runs once on the root after a tree is built; passed on to every child.
+    virtual void Link(Part* a_pRoot);
+    virtual Vector GetZeroVector() const;
+    // Widens the box (in the object's frame) by every vertex of every mesh part of the subtree;
+    // a_fScale is the scale that the frame above the part carries (the object's at the root).
+    virtual void ExtendBounds(Vector& r_min, Vector& r_max, float a_fScale);
+    // The sphere around the subtree in the part's own frame; the part's origin is always inside.
+    virtual void GetBoundingSphere(Vector& r_centre, float& r_fRadius);
 
     // Appends an owned child and makes this part its parent; false when the child already has a
     // parent or the list cannot grow.
     bool AddChild(Part* a_pChild);
+    // Recomputes the has-mesh-below flag of the whole subtree; answers this part's flag.
+    uint8_t UpdateHasMeshBelow();
 
     MdlNode* m_pNode;
     Vector m_position{0.0f, 0.0f, 0.0f};
     Quaternion m_orientation{1.0f, 0.0f, 0.0f, 0.0f};
     float m_fScale = 1.0f;
+    // The node's number, copied when the tree is built; animations match parts by it.
     int32_t m_nNodeNumber = 0;
+    // 1 when the part or a part below it is a mesh part.
+    uint8_t m_nHasMeshBelow = 0;
     List<Part*> m_children;
     Part* m_pParent = nullptr;
+    // Null for parts of the scene's static geometry.
     Gob* m_pObject = nullptr;
+    // Owned; mesh parts make one.
+    Material* m_pMaterial = nullptr;
+    // 1 once code set the local transform directly: animations leave the part's controllers alone.
+    int32_t m_nHeld = 0;
 };
+
+// Parts alive now, of every kind.
+int32_t GetLivePartCount();
+
+// Merges a sphere (a_centre, a_fRadius) into the running sphere (r_centre, r_fRadius): when one
+// holds the other, or the centres coincide, the larger one is the result; otherwise the smallest
+// sphere around both.
+void MergeBoundingSphere(Vector& r_centre, float& r_fRadius, const Vector& a_centre, float a_fRadius);
 
 // A light of an object or of the scene's static geometry. The node gives the light's kind
 // (shadow, dynamic, affect-dynamic, ambient-only), its priority, whether it fades and its flares;
@@ -68,6 +193,7 @@ public:
     PartLight(MdlNodeLight* a_pNode, Gob* a_pObject);
 
     PartLight* AsLight() override { return this; }
+    Part* AsPlainPart() override { return nullptr; }
     MdlNodeLight* GetLightNode() const;
 
     // Read from the node; a part made without a node answers the node's defaults (priority 5,
@@ -81,10 +207,14 @@ public:
     // Takes the world position from the part's place in its tree (GetWorldTransform).
     void UpdateWorldPosition();
 
+    // "color"
     Vector m_colour{0.0f, 0.0f, 0.0f};
+    // "radius"
     float m_fRadius = 0.0f;
     int32_t m_nShadow = 0;
+    // "shadowradius"
     float m_fShadowRadius = -1.0f;
+    // "verticaldisplacement"
     float m_fVerticalDisplacement = 0.0f;
     int32_t m_nAmbientOnly = 0;
     int32_t m_nAffectDynamic = 0;
@@ -105,3 +235,207 @@ public:
     float m_fShadowFade = 0.0f;
     Vector m_worldPosition{0.0f, 0.0f, 0.0f};
 };
+
+class PartCamera : public Part {
+public:
+    explicit PartCamera(MdlNodeCamera* a_pNode);
+
+    PartCamera* AsCamera() override { return this; }
+    Part* AsPlainPart() override { return nullptr; }
+};
+
+// The place where an object made from another model hangs; the object that builds the tree makes
+// that object and hands it to the part.
+class PartReference : public Part {
+public:
+    explicit PartReference(MdlNodeReference* a_pNode);
+    // Deletes the referenced object.
+    ~PartReference() override;
+
+    PartReference* AsReference() override { return this; }
+    Part* AsPlainPart() override { return nullptr; }
+    MdlNodeReference* GetReferenceNode() const;
+
+    // Owned.
+    Gob* m_pReferencedObject = nullptr;
+    int32_t m_nReserved = 0;
+};
+
+// A shadow or beam cast by a static mesh part from a light: geometry of its own, no node.
+class PartProjection : public Part {
+public:
+    // Makes the vertex-cache entry, an 8-byte request of two zero words.
+    PartProjection(Part* a_pCaster, PartLight* a_pLight);
+    // Releases the three requests.
+    ~PartProjection() override;
+
+    PartProjection* AsProjection() override { return this; }
+    Part* AsPlainPart() override { return nullptr; }
+
+    // The static mesh part that casts, and the light (neither owned).
+    Part* m_pCaster;
+    PartLight* m_pLight;
+    Vector m_vBoundsMin{0.0f, 0.0f, 0.0f};
+    Vector m_vBoundsMax{0.0f, 0.0f, 0.0f};
+    // World-space vertices and the volume's indices; -1 while there is no geometry.
+    RequestHandle m_nVertexRequest = kNoRequest;
+    RequestHandle m_nIndexRequest = kNoRequest;
+    RequestHandle m_nCacheRequest = kNoRequest;
+    int32_t m_nVertexCount = 0;
+    // 0: not built yet; -1: built without edges.
+    int32_t m_nEdgeCount = 0;
+    // Running count of projected parts made.
+    int32_t m_nSerial;
+};
+
+// The emitter part as far as the part tree knows it: what the bounding sphere and the scene's
+// tiles read. The particles and their parameters come with the particle system.
+class PartEmitter : public Part {
+public:
+    explicit PartEmitter(MdlNodeEmitter* a_pNode);
+
+    PartEmitter* AsEmitter() override { return this; }
+    MdlNodeEmitter* GetEmitterNode() const;
+
+    // The area tile whose static geometry holds the emitter; not owned.
+    TileData* m_pTileData = nullptr;
+    // How far the particles reach from the emitter.
+    float m_fBoundingRadius = 0.0f;
+};
+
+class PartTriMesh : public Part {
+public:
+    // Creates the material, takes the next serial number and, when the node belongs to a model,
+    // the model's fog flag.
+    explicit PartTriMesh(MdlNodeTriMesh* a_pNode);
+    // Deletes the vertex primitive and releases the part's own vertex colours (while it has them)
+    // and its three baked buffers.
+    ~PartTriMesh() override;
+
+    PartTriMesh* AsTriMesh() override { return this; }
+    Part* AsPlainPart() override { return nullptr; }
+    MdlNodeTriMesh* GetTriMeshNode() const;
+
+    // The node's sphere merged into the children's.
+    void GetBoundingSphere(Vector& r_centre, float& r_fRadius) override;
+
+    // Colours of a static tile part before the scene draws it.
+    virtual void ApplyTileMaterial();
+    // Degrees about the z axis of the texture coordinates.
+    virtual void SetTextureRotation(float a_fDegrees) { m_fTextureRotation = a_fDegrees; }
+    // Whether the point lies closer than a_fRadius + 2 to the part's position.
+    virtual bool IsNear(float a_fX, float a_fY, float a_fZ, float a_fRadius) const;
+    virtual float GetTextureRotation() const { return m_fTextureRotation; }
+    // With a rotation other than 0: the texture matrix pushed and made the rotation about z, and
+    // popped again; nothing without one.
+    virtual void PushTextureRotation();
+    virtual void PopTextureRotation();
+    // For a part of no object that has no baked positions: the modelview matrix pushed and
+    // multiplied by the part's position and orientation, and popped again.
+    virtual void PushLocalTransform();
+    virtual void PopLocalTransform();
+    // Fills the scratch vertices of a shadow volume; answers the number of silhouette vertices.
+    virtual int ExtrudeShadowVertices(const Vector& a_lightPosition, float a_fLength, const Plane& a_ground,
+                                      const Vector& a_nearApex, const Vector& a_farApex, CLumShadowData* a_pData);
+
+    uint32_t m_aPartState[6] = {0, 0, 0, 0, 0, 0};
+    // "selfillumcolor"
+    Vector m_selfIllumColor{0.0f, 0.0f, 0.0f};
+    // Owned: the per-object vertex buffer.
+    VertexPrimitive* m_pVertexPrimitive = nullptr;
+    // The part's own per-vertex colours (4 bytes a vertex) from the scene's static lighting;
+    // owned while m_nHasVertexColors is 1.
+    RequestHandle m_nVertexColors = kNoRequest;
+    uint8_t m_nHasVertexColors = 0;
+    // 0 for a model marked "ignorefog".
+    uint8_t m_nFog = 1;
+    // Drawn at all; the plain trimesh takes the node's flag.
+    uint8_t m_nRender = 1;
+    // The tile the part belongs to, set by the scene; not owned.
+    TileData* m_pTileData = nullptr;
+    // "alpha"
+    float m_fAlpha = 1.0f;
+    int32_t m_nTileFade = 0;
+    // World-space positions (3 floats), normals (3 floats) and first texture set (2 floats) per
+    // vertex, made when the area merges tile meshes; owned.
+    RequestHandle m_nBakedPositions = kNoRequest;
+    RequestHandle m_nBakedNormals = kNoRequest;
+    RequestHandle m_nBakedTexCoords = kNoRequest;
+    // Running count of mesh parts made.
+    int32_t m_nSerial;
+    float m_fTextureRotation = 0.0f;
+};
+
+class PartAnimMesh : public PartTriMesh {
+public:
+    explicit PartAnimMesh(MdlNodeAnimMesh* a_pNode);
+
+    PartAnimMesh* AsAnimMesh() override { return this; }
+    MdlNodeAnimMesh* GetAnimMeshNode() const;
+};
+
+class PartDanglyMesh : public PartTriMesh {
+public:
+    explicit PartDanglyMesh(MdlNodeDanglyMesh* a_pNode);
+
+    PartDanglyMesh* AsDanglyMesh() override { return this; }
+    MdlNodeDanglyMesh* GetDanglyMeshNode() const;
+
+    // The world placement of the last dangle step.
+    Vector m_previousPosition{0.0f, 0.0f, 0.0f};
+    Quaternion m_previousOrientation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+class PartSkin : public PartTriMesh {
+public:
+    explicit PartSkin(MdlNodeSkin* a_pNode);
+
+    PartSkin* AsSkin() override { return this; }
+    MdlNodeSkin* GetSkinNode() const;
+};
+
+class PartAABB : public PartTriMesh {
+public:
+    explicit PartAABB(MdlNodeAABB* a_pNode);
+
+    PartAABB* AsAABB() override { return this; }
+    MdlNodeAABB* GetAABBNode() const;
+};
+
+// The new-part routines of the node kinds: the part of the node's kind, not yet in a tree.
+Part* NewPlainPart(MdlNode* a_pNode, Gob* a_pObject);
+// Also tells the object that it carries dynamic lights (a dynamic light, or one that lights
+// dynamic objects) and lists a light that is not dynamic among the object's static lights.
+Part* NewLightPart(MdlNode* a_pNode, Gob* a_pObject);
+Part* NewCameraPart(MdlNode* a_pNode, Gob* a_pObject);
+Part* NewReferencePart(MdlNode* a_pNode, Gob* a_pObject);
+// The plain trimesh takes the node's tilefade and render flag; animmesh and danglymesh only the
+// tilefade.
+Part* NewTriMeshPart(MdlNode* a_pNode, Gob* a_pObject);
+Part* NewAnimMeshPart(MdlNode* a_pNode, Gob* a_pObject);
+Part* NewDanglyMeshPart(MdlNode* a_pNode, Gob* a_pObject);
+Part* NewSkinPart(MdlNode* a_pNode, Gob* a_pObject);
+Part* NewAABBPart(MdlNode* a_pNode, Gob* a_pObject);
+Part* CreateEmitterPart(MdlNode* a_pNode, Gob* a_pObject);
+
+// One part and its subtree, each in its node's rest pose (its controllers at time 0 with weight
+// 1), every part of the object given. Null for a null node and for a node that makes no part,
+// whose subtree is skipped while its siblings are built.
+Part* BuildPart(MdlNode* a_pNode, Gob* a_pObject);
+// BuildPart, then Link on the root with itself; the root part or null.
+Part* BuildPartTree(MdlNode* a_pRoot, Gob* a_pObject);
+// Depth first, parent before children, children in order: the first part whose node name equals
+// the name without regard to case; null for a null root or name.
+Part* FindPart(Part* a_pRoot, const char* a_pName);
+
+// Controller values given to parts. A process-wide scale multiplies every value of a position
+// controller (1 while a tree is built; animations set their own).
+void SetControllerPositionScale(float a_fScale);
+float GetControllerPositionScale();
+// Every controller of the node, evaluated at the time (keys interpolated linearly, along a Bezier
+// curve, or spherically), blended into the part's property of the controller's type with the
+// weight: position, orientation and scale of every part, the light's colour, radius, shadow
+// radius, vertical displacement and multiplier, the mesh's self-illumination and alpha. A
+// controller whose rows reach past the node's data, whose column count does not fit the
+// property, or whose type names none of the part's properties is skipped.
+void ApplyNodeControllers(MdlNode* a_pNode, Part* a_pPart, float a_fTime, float a_fWeight);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -176,6 +177,16 @@ TEST_F(AsciiModel, CountedOpenAndRawListsReadAlike)
     EXPECT_EQ(l_pMesh->m_faces[0].m_nSurfaceId, 7);
     EXPECT_NEAR(l_pMesh->m_faces[0].m_vPlaneNormal.z, 1.0f, 1e-6f);
     EXPECT_NEAR(l_pMesh->m_faces[0].m_fPlaneDistance, -5.0f, 1e-5f);
+
+    // A raw block sets the list to its count, also below the count the list had.
+    const float l_aRaw[9] = {0, 0, 2, 1, 0, 2, 0, 1, 2};
+    l_pModel = Read(Geometry("node trimesh r\n parent m\n verts 4\n  0 0 0\n  1 0 0\n  0 1 0\n  1 1 0\n verts 3 r\n" +
+                             std::string(reinterpret_cast<const char*>(l_aRaw), sizeof(l_aRaw)) +
+                             " faces 1\n  0 1 2 1 0 0 0 0\nendnode\n"));
+    ASSERT_NE(l_pModel, nullptr);
+    l_pMesh = Child(l_pModel, 0)->AsTriMesh();
+    EXPECT_EQ(l_pMesh->m_nVertexCount, 3);
+    EXPECT_FLOAT_EQ(l_pMesh->m_vCenter.z, 2.0f);
 }
 
 TEST_F(AsciiModel, EmptyCountedListsReadAsEmpty)
@@ -292,6 +303,33 @@ TEST_F(AsciiModel, BoxTreesEmittersAndTransparentChildren)
     ASSERT_NE(l_pBox->m_apChildren[1], nullptr);
     EXPECT_EQ(l_pBox->m_apChildren[1]->m_nFace, 1);
     EXPECT_EQ(l_pBox->m_apChildren[1]->m_nFurther, 0);
+}
+
+TEST_F(AsciiModel, NumbersReadAlikeWhateverLocaleTheHostSet)
+{
+    // A host toolkit may set a locale whose decimal mark is a comma; model files keep the point.
+    const std::string l_previous = std::setlocale(LC_NUMERIC, nullptr);
+    bool l_bSet = false;
+    for (const char* l_pName : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE", "fr_FR"}) {
+        if (!l_bSet && std::setlocale(LC_NUMERIC, l_pName) != nullptr) {
+            l_bSet = true;
+        }
+    }
+    if (!l_bSet) {
+        GTEST_SKIP() << "no locale with a decimal comma";
+    }
+    Model* l_pModel = Read("newmodel m\nsetanimationscale 1.5\nbeginmodelgeom m\nnode dummy m\n parent NULL\n "
+                           "position 0.25 -1.5 1e-1\nendnode\nnode skin s\n parent m\n weights 1\n  a 0.75 b "
+                           "0.25\nendnode\nradius 2.5\ndone\nnewanim a m\n event 0.5 hit\ndoneanim\n");
+    std::setlocale(LC_NUMERIC, l_previous.c_str());
+    ASSERT_NE(l_pModel, nullptr);
+    EXPECT_EQ(l_pModel->m_fAnimationScale, 1.5f);
+    EXPECT_EQ(l_pModel->m_fRadius, 2.5f);
+    EXPECT_EQ(Values(l_pModel->m_pRoot, 0), (std::vector<float>{0.25f, -1.5f, 0.1f}));
+    const SkinVertexWeight& r_weight = Child(l_pModel, 0)->AsSkin()->m_weights[0];
+    EXPECT_EQ(r_weight.m_aWeights[0], 0.75f);
+    EXPECT_EQ(r_weight.m_nPairs, 2);
+    EXPECT_EQ(l_pModel->m_animations[0]->m_events[0].m_fTime, 0.5f);
 }
 
 // A model runs only the model commands: no console entry, no bracket

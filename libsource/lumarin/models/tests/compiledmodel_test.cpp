@@ -127,7 +127,23 @@ TEST_F(CompiledModelTest, ReadTreesHoldNativeRecordsRequestsAndFlares)
     MdlNodeAABB* l_pWalk = l_pModel->m_pRoot->m_children[2]->AsAABB();
     ASSERT_NE(l_pWalk->m_pBoxTree, nullptr);
     EXPECT_EQ(l_pWalk->m_pBoxTree->m_apChildren[1]->m_nFace, 1);
+    // The prepared samples: vertex 3's second position and its last texture coordinate.
+    MdlNodeAnimMesh* l_pAnimMesh = l_pWave->AsAnimMesh();
+    ASSERT_NE(l_pAnimMesh->m_pPreparedVerts, nullptr);
+    ASSERT_NE(l_pAnimMesh->m_pPreparedTVerts, nullptr);
+    EXPECT_EQ(l_pAnimMesh->m_pPreparedVerts[7].y, 0.5f);
+    EXPECT_EQ(l_pAnimMesh->m_pPreparedTVerts[11].x, 2.75f);
     MaxTree::Delete(l_pModel);
+
+    // Sample counts whose arrays the block cannot hold are refused.
+    const uint32_t l_nWave = FirstChild(l_animated, At(l_animated, kTreeRoot));
+    for (uint32_t l_nCount : {0x40000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(l_nCount);
+        std::string l_damaged = l_animated;
+        Put(l_damaged, l_nWave + kAnimMeshFurther + 4, l_nCount);
+        EXPECT_EQ(Read(l_damaged), nullptr);
+    }
+    EXPECT_NE(Log().find("sample array past the model block"), std::string::npos);
 
     l_pModel = Read(l_light);
     ASSERT_NE(l_pModel, nullptr);
@@ -269,6 +285,12 @@ TEST_F(CompiledModelTest, DamagedImagesAreRefusedWithALogLine)
         {"controller past its data",
          [](std::string& r, uint32_t, uint32_t a_nMesh) {
              qdv::test::PutU16(r, kHeaderSize + At(r, a_nMesh + kNodeControllers) + 4, 30);
+         },
+         "controller past its data"},
+        // Three columns with the Bezier mark: nine numbers a row, more than the data holds.
+        {"Bezier rows past the data",
+         [](std::string& r, uint32_t, uint32_t a_nMesh) {
+             r[kHeaderSize + At(r, a_nMesh + kNodeControllers) + 10] = 0x13;
          },
          "controller past its data"},
         {"face corner past the vertices",

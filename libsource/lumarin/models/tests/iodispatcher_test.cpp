@@ -122,12 +122,19 @@ struct BuiltCase {
     Model* (*m_pBuild)(const char*);
 };
 
+// A text skin is prepared when the first object binds its bones: compared after that step, as the
+// compiled form carries it.
+std::string PreparedDump(Model* a_pModel)
+{
+    testsupport::PrepareSkinMeshes(a_pModel);
+    return testsupport::DumpModel(a_pModel);
+}
+
 TEST_F(ModelLoading, TextAndCompiledFilesOfEveryGeneratedModelLoadAlikeByName)
 {
-    const BuiltCase l_aCases[] = {{"quad", testsupport::MakeQuadModel},
-                                  {"cube", testsupport::MakeCubeModel},
-                                  {"light", testsupport::MakeLightModel},
-                                  {"tile", testsupport::MakeTileModel},
+    const BuiltCase l_aCases[] = {{"quad", testsupport::MakeQuadModel},   {"cube", testsupport::MakeCubeModel},
+                                  {"skin", testsupport::MakeSkinModel},   {"emitter", testsupport::MakeEmitterModel},
+                                  {"light", testsupport::MakeLightModel}, {"tile", testsupport::MakeTileModel},
                                   {"animated", testsupport::MakeAnimatedMeshModel}};
     for (const BuiltCase& r_case : l_aCases) {
         SCOPED_TRACE(r_case.m_pName);
@@ -136,24 +143,86 @@ TEST_F(ModelLoading, TextAndCompiledFilesOfEveryGeneratedModelLoadAlikeByName)
         Write(l_sFile, testsupport::WriteTextModel(l_pMade, testsupport::ModelListForm::kOpen));
         MaxTree::Delete(l_pMade);
 
+        // Text, then the compiled form of the tree it gave.
         Model* l_pText = FindOrLoadModel(r_case.m_pName);
         ASSERT_NE(l_pText, nullptr);
         EXPECT_FALSE(l_pText->IsCompiled());
         // Loaded once: the second ask finds the registered model.
         EXPECT_EQ(FindOrLoadModel(r_case.m_pName), l_pText);
         EXPECT_EQ(GetModelRegistry().Num(), 1);
-        const std::string l_textDump = testsupport::DumpModel(l_pText);
+        const std::string l_textDump = PreparedDump(l_pText);
         Write(l_sFile, qdv::test::WriteCompiledModel(l_pText));
         MaxTree::Delete(l_pText);
-
         Model* l_pCompiled = FindOrLoadModel(r_case.m_pName);
         ASSERT_NE(l_pCompiled, nullptr) << Log();
         EXPECT_TRUE(l_pCompiled->IsCompiled());
         EXPECT_EQ(FindOrLoadModel(r_case.m_pName), l_pCompiled);
         EXPECT_EQ(testsupport::DumpModel(l_pCompiled), l_textDump);
+
+        // And the compiled tree as text again, in every list form.
+        std::string l_texts[3];
+        int l_nForm = 0;
+        using testsupport::ModelListForm;
+        for (ModelListForm l_form : {ModelListForm::kCounted, ModelListForm::kOpen, ModelListForm::kRaw}) {
+            l_texts[l_nForm++] = testsupport::WriteTextModel(l_pCompiled, l_form);
+        }
         MaxTree::Delete(l_pCompiled);
+        for (const std::string& r_text : l_texts) {
+            Write(l_sFile, r_text);
+            Model* l_pAgain = FindOrLoadModel(r_case.m_pName);
+            ASSERT_NE(l_pAgain, nullptr) << Log();
+            EXPECT_EQ(PreparedDump(l_pAgain), l_textDump) << r_text;
+            MaxTree::Delete(l_pAgain);
+        }
     }
     EXPECT_FALSE(m_install.Exists("LM_ERROR.LOG"));
+}
+
+// The dump lines that a text keeps of any tree: the model's own values, the nodes and controllers.
+std::string TreeLines(Model* a_pModel)
+{
+    const std::string l_dump = testsupport::DumpModel(a_pModel);
+    std::string l_lines;
+    size_t l_nStart = 0;
+    while (l_nStart < l_dump.size()) {
+        const size_t l_nEnd = l_dump.find('\n', l_nStart);
+        const std::string l_line = l_dump.substr(l_nStart, l_nEnd - l_nStart);
+        const std::string l_word = l_line.substr(l_line.find_first_not_of(' '));
+        for (const char* l_pStart : {"model ", "bounds ", "node ", "controller ", "anim ", "event "}) {
+            if (l_word.rfind(l_pStart, 0) == 0) {
+                l_lines += l_line + "\n";
+            }
+        }
+        l_nStart = l_nEnd + 1;
+    }
+    return l_lines;
+}
+
+TEST_F(ModelLoading, TreesBuiltAsCompiledLoadAsText)
+{
+    // Their vertex data is a byte pattern, no mesh a preparation would make; the rest reads back.
+    const BuiltCase l_aCases[] = {{"quad", qdv::test::BuildQuadModel},
+                                  {"skin", qdv::test::BuildSkinModel},
+                                  {"emitter", qdv::test::BuildEmitterModel},
+                                  {"light", qdv::test::BuildLightModel},
+                                  {"animated", qdv::test::BuildAnimatedModel}};
+    for (const BuiltCase& r_case : l_aCases) {
+        SCOPED_TRACE(r_case.m_pName);
+        Model* l_pBuilt = r_case.m_pBuild(r_case.m_pName);
+        // Only compiled models carry triggers: in text the node is a plain one.
+        std::string l_expected = TreeLines(l_pBuilt);
+        for (size_t l_nAt = l_expected.find("node 1057 "); l_nAt != std::string::npos;
+             l_nAt = l_expected.find("node 1057 ")) {
+            l_expected.replace(l_nAt, 10, "node 1 ");
+        }
+        Write(std::string(r_case.m_pName) + ".mdl",
+              testsupport::WriteTextModel(l_pBuilt, testsupport::ModelListForm::kCounted));
+        MaxTree::Delete(l_pBuilt);
+        Model* l_pText = FindOrLoadModel(r_case.m_pName);
+        ASSERT_NE(l_pText, nullptr) << Log();
+        EXPECT_EQ(TreeLines(l_pText), l_expected);
+        MaxTree::Delete(l_pText);
+    }
 }
 
 TEST_F(ModelLoading, NamesThatLoadNothing)

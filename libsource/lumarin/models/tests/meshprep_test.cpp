@@ -239,7 +239,7 @@ TEST(MeshPrepCube, IndexBufferPlanesAndAdjacency) {
   EXPECT_EQ(RequestPool().LiveRequests(), l_nLiveBefore);
 }
 
-TEST(MeshPrepKinds, DanglyAndAnimatedMeshesCarryTheirDataInWeldedOrder) {
+TEST(MeshPrepKinds, DanglyAnimatedAndSkinMeshesCarryTheirDataInWeldedOrder) {
   const std::vector<Vector> l_verts = {
       {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
   // First use gives the welded order: read vertices 3, 1, 2, 0.
@@ -282,6 +282,35 @@ TEST(MeshPrepKinds, DanglyAndAnimatedMeshesCarryTheirDataInWeldedOrder) {
     ExpectNear(l_pAnim->m_pPreparedVerts[3 * 2 + 1], {0, 0, 2});
     EXPECT_FLOAT_EQ(l_pMesh->m_vBoundsMax.z, 2.0f);
     EXPECT_TRUE(l_pAnim->m_animVerts.IsEmpty());
+    Free(l_pMesh);
+  }
+  {
+    SCOPED_TRACE("skin");
+    MdlNodeTriMesh *l_pMesh = MakeMesh(l_verts, l_faces, kMdlNodeSkin);
+    MdlNodeSkin *l_pSkin = l_pMesh->AsSkin();
+    for (int i = 0; i < 4; ++i) {
+      SkinVertexWeight l_weight;
+      l_weight.m_aWeights[0] = static_cast<float>(i);
+      l_pSkin->m_weights.Add(l_weight);
+      l_pMesh->m_pPostProcess->m_colors.Add(Vector{0.5f, 0.5f, 0.5f});
+    }
+    // The finish only smooths: the rest waits for bone binding.
+    l_pMesh->FinishReading();
+    EXPECT_EQ(l_pMesh->m_nVertexCount, 0);
+    ASSERT_NE(l_pMesh->m_pPostProcess, nullptr);
+    ASSERT_TRUE(PrepareSkinMesh(l_pMesh));
+    ASSERT_EQ(l_pMesh->m_nVertexCount, 4);
+    ASSERT_EQ(l_pSkin->m_weights.Num(), 4);
+    EXPECT_EQ(l_pSkin->m_weights[0].m_aWeights[0], 3.0f);
+    EXPECT_EQ(l_pSkin->m_weights[3].m_aWeights[0], 0.0f);
+    EXPECT_EQ(l_pMesh->m_faces[1].m_aVertexIndices[2], 3);
+    EXPECT_EQ(l_pMesh->m_indexBuffers.Num(), 1);
+    EXPECT_NE(l_pMesh->m_nNormalBuffer, kNoRequest);
+    EXPECT_EQ(l_pMesh->m_nColorBuffer, kNoRequest);
+    EXPECT_EQ(l_pMesh->m_pPostProcess, nullptr);
+    // Prepared once: a second binding finds the vertices there.
+    ASSERT_TRUE(PrepareSkinMesh(l_pMesh));
+    EXPECT_EQ(l_pMesh->m_indexBuffers.Num(), 1);
     Free(l_pMesh);
   }
 }

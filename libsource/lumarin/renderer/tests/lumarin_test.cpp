@@ -146,6 +146,8 @@ TEST_F(LumarinContextTest, EditorContextIsCreatedClearedReadBackAndSized)
 TEST_F(LumarinContextTest, WindowContextSetsTheStartStateOnceAndMarksReady)
 {
     qdv::test::GLRecorder l_recorder;
+    // Only the process's first window context sets the start state; an earlier test may have made it.
+    const bool l_bFirst = GetLumContextState().m_bFirstContext != 0;
     ASSERT_EQ(m_pLum->CreateWindowContext(m_pWindow.get(), 16, 8, 32, 60, 0, 32, 24), 1) << Log();
     EXPECT_EQ(m_pLum->IsReady(), 1);
     EXPECT_EQ(m_pWindow->GetStyle(), WindowStyle::kOverlapped);
@@ -156,7 +158,10 @@ TEST_F(LumarinContextTest, WindowContextSetsTheStartStateOnceAndMarksReady)
     EXPECT_EQ(r_state.m_nDepthBits, 24);
     EXPECT_EQ(r_state.m_nBlendSource, 2);
     EXPECT_EQ(r_state.m_nBlendDestination, 3);
-    const bool l_bFirst = r_state.m_pRenderStateContext == m_pLum->GetContext();
+    EXPECT_EQ(r_state.m_bFirstContext, 0);
+    if (l_bFirst) {
+        EXPECT_EQ(r_state.m_pRenderStateContext, m_pLum->GetContext());
+    }
     EXPECT_EQ(l_recorder.CallsOf("glBlendFunc").at(0).m_args, (std::vector<double>{GL_ONE, GL_ZERO}));
     EXPECT_EQ(l_recorder.CallsOf("glDisableClientState").size(), 4u);
     EXPECT_EQ(l_recorder.CallsOf("glDepthFunc").size(), l_bFirst ? 1u : 0u);

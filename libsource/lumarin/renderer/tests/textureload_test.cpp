@@ -106,6 +106,19 @@ void* Load(const char*, int* r_pWidth, int* r_pHeight, int* r_pBytesPerPixel)
     ++s_nOut;
     return new uint8_t[16]{64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 255};
 }
+int s_nLayeredBack = 0;
+void* LoadLayered(const char*, int* r_pWidth, int* r_pHeight, int* r_pValue)
+{
+    *r_pWidth = 1;
+    *r_pHeight = 1;
+    *r_pValue = 0;
+    return new uint8_t[2]{0, 0};
+}
+void FreeLayered(void* a_pData, int, int)
+{
+    ++s_nLayeredBack;
+    delete[] static_cast<uint8_t*>(a_pData);
+}
 void Free(void* a_pData, int, int, int, int)
 {
     ++s_nBack;
@@ -139,6 +152,18 @@ TEST_F(TextureLoadTest, LoaderOwnedPixelsGoBackThroughTheLoadersRelease)
     EXPECT_EQ(l_pBright->m_pPixels[0], 127);
     l_pBright->ReleasePixels();
     EXPECT_EQ(host::s_nBack, 2);
+
+    // Paletted data goes back through the paletted release, also when the palette table refuses it.
+    g_engineHooks.LoadLayeredTexture = &host::LoadLayered;
+    g_engineHooks.FreeLayeredTexture = &host::FreeLayered;
+    host::s_nLayeredBack = 0;
+    CLumTextureBasic* l_pCloth = Make("cloth");
+    const int32_t l_aRows[1] = {0};
+    ApplyPaletteSelection(m_handles.back(), nullptr, l_aRows, 1);
+    l_pCloth->LoadImageData();
+    EXPECT_EQ(host::s_nLayeredBack, 1);
+    EXPECT_EQ(l_pCloth->m_pPixels, nullptr);
+    EXPECT_FALSE(l_pCloth->m_bLoaderOwned);
 }
 
 // --- loading -----------------------------------------------------------------------------------

@@ -11,7 +11,9 @@ namespace qdv::test {
 // The compiled image of a model: the model record at the start of the model block, then each
 // animation and its nodes, then the model's nodes, parents before children; vertex and index
 // arrays in the raw block in the order the nodes are written. Only the low seven bits of the type
-// byte are written, so a compiled model and the tree it came from give the same image.
+// byte are written, so a compiled model and the tree it came from give the same image. Compiled
+// meshes are prepared: a tree with a mesh still holding its reading data (a skin read from text
+// before bone binding) has no image, and the answer is empty.
 std::string WriteCompiledModel(Model* a_pModel);
 
 // Models built in code, registered under the name with a count of 0; free them with
