@@ -327,7 +327,9 @@ int Gob::ApplyNodeLine(Part* a_pPart, const char* a_pLine)
     if (l_pNode == nullptr) {
         return 0;
     }
-    l_pNode->m_pRoutines->ReadLine(l_pNode, l_aLine);
+    if (l_pNode->m_pRoutines->ReadLine != nullptr) {
+        l_pNode->m_pRoutines->ReadLine(l_pNode, l_aLine);
+    }
     if (l_pNode->m_pRoutines->ApplyControllers != nullptr) {
         l_pNode->m_pRoutines->ApplyControllers(l_pNode, a_pPart, 0.0f, 1.0f);
     }

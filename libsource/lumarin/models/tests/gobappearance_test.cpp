@@ -180,21 +180,34 @@ TEST_F(GobAppearance, PaletteColoursGoToTheNamedTextureOrToTheSubtreeOfANamedPar
     EXPECT_EQ(Diffuse("body")->m_pPaletteSelection[1], 5);
     EXPECT_EQ(Diffuse("body")->m_pPaletteSelection[2], 0);
     EXPECT_EQ(SourceOf("strap"), "null");
+    // A mesh without a texture takes one of its part's name first; that name is not "bodytex".
+    ASSERT_NE(Diffuse("cap"), nullptr);
+    EXPECT_STREQ(Diffuse("cap")->GetTextureName(), "cap");
+    EXPECT_EQ(Diffuse("cap")->m_nPaletteCount, 0);
 
     // By node name only: "root" names no part here, and a missing part changes nothing.
     EXPECT_EQ(m_pObject->SetPartPaletteColors("root", "strappal", 1, l_aEntries), 0);
     EXPECT_EQ(m_pObject->SetPartPaletteColors("nothing", "strappal", 1, l_aEntries), 0);
     EXPECT_EQ(SourceOf("strap"), "null");
 
-    EXPECT_EQ(m_pObject->SetPartPaletteColors("Body", "newpal", 3, l_aEntries), 1);
+    EXPECT_EQ(m_pObject->SetPartPaletteColors("body", "newpal", 3, l_aEntries), 1);
     EXPECT_EQ(SourceOf("body"), "newpal");
     EXPECT_EQ(Diffuse("body")->m_nPaletteCount, 3);
     EXPECT_EQ(Diffuse("body")->m_pPaletteSelection[2], 9);
-    // The cap has no texture of its own: it takes the part's name, then the palette.
-    ASSERT_NE(Diffuse("cap"), nullptr);
-    EXPECT_STREQ(Diffuse("cap")->GetTextureName(), "Body");
-    EXPECT_EQ(SourceOf("cap"), "newpal");
+    // One source and selection, one texture.
+    EXPECT_EQ(Diffuse("cap"), Diffuse("body"));
     EXPECT_EQ(SourceOf("strap"), "null");
+
+    // Without a source the rows go to the textures as they are; a bare mesh takes the given name.
+    Gob* l_pOther = Make("second");
+    ASSERT_NE(l_pOther, nullptr);
+    EXPECT_EQ(l_pOther->SetPartPaletteColors("Body", "", 1, l_aEntries), 1);
+    ASSERT_NE(Diffuse("cap", l_pOther), nullptr);
+    EXPECT_STREQ(Diffuse("cap", l_pOther)->GetTextureName(), "Body");
+    EXPECT_EQ(Diffuse("cap", l_pOther)->m_nPaletteCount, 1);
+    EXPECT_EQ(SourceOf("body", l_pOther), "bodytex");
+    EXPECT_EQ(Diffuse("body", l_pOther)->m_nPaletteCount, 1);
+    EXPECT_EQ(Diffuse("strap", l_pOther)->m_nPaletteCount, 0);
 }
 
 TEST_F(GobAppearance, TextureInfoAppliesToTexturesOfTheNameInAnyCase)
