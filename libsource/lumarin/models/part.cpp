@@ -6,6 +6,7 @@
 #include "lumarin/material.h"
 #include "lumarin/maxtree.h"
 #include "lumarin/mdlnode.h"
+#include "lumarin/vertexarrays.h"
 #include "lumarin/vertexprimitive.h"
 #include "platform/gldispatch.h"
 
@@ -32,7 +33,8 @@ void ExtendByMesh(PartTriMesh& a_part, Vector& r_min, Vector& r_max, float a_fSc
     }
     const int32_t l_nStored = RequestPool().GetSize(l_pNode->m_nVertexBuffer) / static_cast<int32_t>(sizeof(Vector));
     const int32_t l_nVertices = l_pNode->m_nVertexCount < l_nStored ? l_pNode->m_nVertexCount : l_nStored;
-    const float* l_pPositions = static_cast<const float*>(RequestPoolGetData(l_pNode->m_nVertexBuffer, kRequestAccessRead));
+    const float* l_pPositions =
+        static_cast<const float*>(RequestPoolGetData(l_pNode->m_nVertexBuffer, kRequestAccessRead));
     if (l_pPositions == nullptr || l_nVertices <= 0) {
         return;
     }
@@ -58,7 +60,7 @@ void ExtendByMesh(PartTriMesh& a_part, Vector& r_min, Vector& r_max, float a_fSc
         }
     }
     // Read only: the request stays clean, and ending the access uploads nothing.
-    RequestPool().Flush(l_pNode->m_nVertexBuffer);
+    UnlockRequest(l_pNode->m_nVertexBuffer);
 }
 
 }  // namespace part_cpp
@@ -130,8 +132,8 @@ void Part::GetWorldTransform(Vector& r_position, Quaternion& r_orientation) cons
     Vector l_position{0.0f, 0.0f, 0.0f};
     Quaternion l_orientation{1.0f, 0.0f, 0.0f, 0.0f};
     for (const Part* l_pPart = this; l_pPart != nullptr; l_pPart = l_pPart->m_pParent) {
-        l_position = RotateVectorByQuaternion(l_pPart->m_orientation, l_position * l_pPart->m_fScale) +
-                     l_pPart->m_position;
+        l_position =
+            RotateVectorByQuaternion(l_pPart->m_orientation, l_position * l_pPart->m_fScale) + l_pPart->m_position;
         l_orientation = l_pPart->m_orientation * l_orientation;
     }
     if (m_pObject->GetScale() != 1.0f) {
@@ -380,10 +382,7 @@ int PartTriMesh::ExtrudeShadowVertices(const Vector&, float, const Plane&, const
 
 PartAnimMesh::PartAnimMesh(MdlNodeAnimMesh* a_pNode) : PartTriMesh(a_pNode) {}
 
-MdlNodeAnimMesh* PartAnimMesh::GetAnimMeshNode() const
-{
-    return m_pNode != nullptr ? m_pNode->AsAnimMesh() : nullptr;
-}
+MdlNodeAnimMesh* PartAnimMesh::GetAnimMeshNode() const { return m_pNode != nullptr ? m_pNode->AsAnimMesh() : nullptr; }
 
 PartDanglyMesh::PartDanglyMesh(MdlNodeDanglyMesh* a_pNode) : PartTriMesh(a_pNode) {}
 

@@ -1,7 +1,5 @@
 #include "lumarin/material.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -11,6 +9,7 @@
 #include "lumarin/glcaps.h"
 #include "lumarin/mdlnode.h"
 #include "platform/gldispatch.h"
+#include "textureinfoline.h"
 
 namespace material_cpp {
 
@@ -25,40 +24,6 @@ bool IsEmptyName(const char* a_pName)
 }
 
 bool IsEmptyText(const char* a_pText) { return a_pText == nullptr || a_pText[0] == '\0'; }
-
-bool IsSpace(char a_c) { return a_c == ' ' || a_c == '\t' || a_c == '\r' || a_c == '\n' || a_c == '\v' || a_c == '\f'; }
-
-const char* SkipBlanks(const char* a_p)
-{
-    while (*a_p == ' ' || *a_p == '\t') {
-        ++a_p;
-    }
-    return a_p;
-}
-
-// The next whitespace-delimited word after a_pText: its start and length (0 when there is none).
-size_t NextWord(const char* a_pText, const char** r_pWord)
-{
-    while (IsSpace(*a_pText)) {
-        ++a_pText;
-    }
-    size_t l_n = 0;
-    while (a_pText[l_n] != '\0' && !IsSpace(a_pText[l_n])) {
-        ++l_n;
-    }
-    *r_pWord = a_pText;
-    return l_n;
-}
-
-bool WordIs(const char* a_pWord, size_t a_nLength, const char* a_pText)
-{
-    return a_nLength == std::strlen(a_pText) && std::strncmp(a_pWord, a_pText, a_nLength) == 0;
-}
-
-bool WordIsAnyCase(const char* a_pWord, size_t a_nLength, const char* a_pText)
-{
-    return a_nLength == std::strlen(a_pText) && strncasecmp(a_pWord, a_pText, a_nLength) == 0;
-}
 
 // The texture a slot 0 to 3 gets for a name: the shared empty texture for an empty name, and also
 // for a name no texture can have, so that those slots always hold something to bind.
@@ -167,7 +132,7 @@ bool Material::ReadTextureInfo(const char* a_pName)
         return false;
     }
     while (const char* l_pLine = NextSourceLine(l_pSource)) {
-        ParseTextureInfoLine(material_cpp::SkipBlanks(l_pLine));
+        ParseTextureInfoLine(txi::SkipBlanks(l_pLine));
     }
     CloseBatchSource(l_pSource);
     return true;
@@ -175,19 +140,10 @@ bool Material::ReadTextureInfo(const char* a_pName)
 
 void Material::ParseTextureInfoLine(const char* a_pLine)
 {
-    using namespace material_cpp;
     if (a_pLine == nullptr) {
         return;
     }
-    const char* l_pKeyword = SkipBlanks(a_pLine);
-    size_t l_nKeyword = 0;
-    while (l_pKeyword[l_nKeyword] != '\0' && l_pKeyword[l_nKeyword] != ' ' && l_pKeyword[l_nKeyword] != '\t' &&
-           l_pKeyword[l_nKeyword] != '\r' && l_pKeyword[l_nKeyword] != '\n') {
-        ++l_nKeyword;
-    }
-    const char* l_pWord = nullptr;
-    const size_t l_nWord = NextWord(l_pKeyword + l_nKeyword, &l_pWord);
-
+    const char* l_pLine = txi::SkipBlanks(a_pLine);
     struct MapKeyword {
         const char* m_pKeyword;
         char** m_ppName;
@@ -196,9 +152,17 @@ void Material::ParseTextureInfoLine(const char* a_pLine)
                                   {"bumpyshinytexture", &m_pBumpyShinyName},
                                   {"envmaptexture", &m_pEnvironmentMapName},
                                   {"bumpreplacementtexture", &m_pBumpReplacementName}};
+    // A value here is the next word delimited by any white space, vertical tab and form feed
+    // included, where the texture's own values end at the first blank, tab or line end.
+    const char* l_pValue = nullptr;
+    const char* l_pWord = nullptr;
     for (const MapKeyword& r_map : l_aMaps) {
-        if (!WordIsAnyCase(l_pKeyword, l_nKeyword, r_map.m_pKeyword) || l_nWord == 0) {
+        if ((l_pValue = txi::KeywordValue(l_pLine, r_map.m_pKeyword)) == nullptr) {
             continue;
+        }
+        const size_t l_nWord = txi::SpacedWord(l_pValue, &l_pWord);
+        if (l_nWord == 0) {
+            return;
         }
         // A later line of the same keyword wins; the name it replaces is freed.
         char* l_pName = new char[kMapNameSize];
@@ -209,20 +173,21 @@ void Material::ParseTextureInfoLine(const char* a_pLine)
         *r_map.m_ppName = l_pName;
         return;
     }
-    if (WordIsAnyCase(l_pKeyword, l_nKeyword, "blending")) {
+    if ((l_pValue = txi::KeywordValue(l_pLine, "blending")) != nullptr) {
+        const size_t l_nWord = txi::SpacedWord(l_pValue, &l_pWord);
         // The mode words are exact: "Additive" names no mode.
-        if (WordIs(l_pWord, l_nWord, "additive")) {
+        if (txi::WordIs(l_pWord, l_nWord, "additive")) {
             m_nBlendSource = kBlendSourceAlpha;
             m_nBlendDestination = kBlendOne;
-        } else if (WordIs(l_pWord, l_nWord, "punchthrough")) {
+        } else if (txi::WordIs(l_pWord, l_nWord, "punchthrough")) {
             m_nBlendSource = kBlendOne;
             m_nBlendDestination = kBlendZero;
         }
-    } else if (WordIsAnyCase(l_pKeyword, l_nKeyword, "decal")) {
-        if (WordIsAnyCase(l_pWord, l_nWord, "true") || WordIs(l_pWord, l_nWord, "1")) {
-            m_nDecal = 1;
-        } else if (WordIsAnyCase(l_pWord, l_nWord, "false") || WordIs(l_pWord, l_nWord, "0")) {
-            m_nDecal = 0;
+    } else if ((l_pValue = txi::KeywordValue(l_pLine, "decal")) != nullptr) {
+        const size_t l_nWord = txi::SpacedWord(l_pValue, &l_pWord);
+        bool l_bDecal = false;
+        if (txi::BoolWord(l_pWord, l_nWord, &l_bDecal)) {
+            m_nDecal = l_bDecal ? 1 : 0;
         }
     }
 }

@@ -2,8 +2,6 @@
 
 #include <strings.h>
 
-#include <charconv>
-#include <cstdlib>
 #include <cstring>
 
 #include "lumarin/batchsource.h"
@@ -15,6 +13,7 @@
 #include "lumarin/texturecontroller.h"
 #include "platform/gldispatch.h"
 #include "platform/path.h"
+#include "textureinfoline.h"
 
 namespace texture_cpp {
 
@@ -67,208 +66,13 @@ void RemoveFrom(List<CLumTextureBasic*>& r_list, CLumTextureBasic* a_pTexture)
     }
 }
 
-// --- texture-info values
-// -------------------------------------------------------------------------
-
-constexpr int32_t kMaxTextureInfoListCount = 65536;
-
-bool IsWordEnd(char a_c) { return a_c == '\0' || a_c == ' ' || a_c == '\t' || a_c == '\r' || a_c == '\n'; }
-
-const char* SkipSpace(const char* a_p)
-{
-    while (*a_p == ' ' || *a_p == '\t') {
-        ++a_p;
-    }
-    return a_p;
-}
-
-// The keyword's value text when the line's first word is the keyword (any
-// case), else null.
-const char* KeywordValue(const char* a_pLine, const char* a_pKeyword)
-{
-    const size_t l_nLength = std::strlen(a_pKeyword);
-    if (strncasecmp(a_pLine, a_pKeyword, l_nLength) != 0 || !IsWordEnd(a_pLine[l_nLength])) {
-        return nullptr;
-    }
-    return a_pLine + l_nLength;
-}
-
-// The value's first word: its start and length.
-size_t ValueWord(const char* a_pText, const char** r_pWord)
-{
-    const char* l_p = SkipSpace(a_pText);
-    size_t l_n = 0;
-    while (!IsWordEnd(l_p[l_n])) {
-        ++l_n;
-    }
-    *r_pWord = l_p;
-    return l_n;
-}
-
-bool ReadLong(const char* a_pText, long long* r_pValue, const char** r_pEnd = nullptr)
-{
-    char* l_pEnd = nullptr;
-    const long long l_n = std::strtoll(a_pText, &l_pEnd, 10);
-    if (r_pEnd != nullptr) {
-        *r_pEnd = l_pEnd;
-    }
-    if (l_pEnd == a_pText) {
-        return false;
-    }
-    *r_pValue = l_n;
-    return true;
-}
-
-// A decimal integer kept in 16 bits; no number leaves the field.
-void ReadInt16(const char* a_pText, int16_t* r_pValue)
-{
-    long long l_n = 0;
-    if (ReadLong(a_pText, &l_n)) {
-        *r_pValue = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(l_n)));
-    }
-}
-
-// "true"/"1" and "false"/"0" in any case; any other word leaves the field.
-void ReadBool(const char* a_pText, bool* r_pValue)
-{
-    const char* l_pWord = nullptr;
-    const size_t l_n = ValueWord(a_pText, &l_pWord);
-    if ((l_n == 4 && strncasecmp(l_pWord, "true", 4) == 0) || (l_n == 1 && l_pWord[0] == '1')) {
-        *r_pValue = true;
-    } else if ((l_n == 5 && strncasecmp(l_pWord, "false", 5) == 0) || (l_n == 1 && l_pWord[0] == '0')) {
-        *r_pValue = false;
-    }
-}
-
-// Up to a_nMax decimal numbers after blanks, read the same whatever the process locale.
-int ReadFloatsTxi(const char* a_pText, float* r_pValues, int a_nMax)
-{
-    int l_nRead = 0;
-    const char* l_p = a_pText;
-    const char* const l_pEnd = a_pText + std::strlen(a_pText);
-    while (l_nRead < a_nMax) {
-        while (*l_p == ' ' || *l_p == '\t' || *l_p == '\r' || *l_p == '\n') {
-            ++l_p;
-        }
-        if (*l_p == '+') {
-            ++l_p;
-        }
-        float l_f = 0.0f;
-        const std::from_chars_result l_result = std::from_chars(l_p, l_pEnd, l_f);
-        if (l_result.ec != std::errc{} || l_result.ptr == l_p) {
-            break;
-        }
-        r_pValues[l_nRead++] = l_f;
-        l_p = l_result.ptr;
-    }
-    return l_nRead;
-}
-
-void ReadFloat(const char* a_pText, float* r_pValue) { ReadFloatsTxi(a_pText, r_pValue, 1); }
-
-// A decimal integer (clamped to 32 bits) or the word TRUE or FALSE in any case.
-void ReadIntOrFlag(const char* a_pText, int32_t* r_pValue)
-{
-    long long l_n = 0;
-    if (ReadLong(a_pText, &l_n)) {
-        *r_pValue = l_n > INT32_MAX ? INT32_MAX : l_n < INT32_MIN ? INT32_MIN : static_cast<int32_t>(l_n);
-        return;
-    }
-    const char* l_pWord = nullptr;
-    const size_t l_nLength = ValueWord(a_pText, &l_pWord);
-    if (l_nLength == 4 && strncasecmp(l_pWord, "TRUE", 4) == 0) {
-        *r_pValue = 1;
-    } else if (l_nLength == 5 && strncasecmp(l_pWord, "FALSE", 5) == 0) {
-        *r_pValue = 0;
-    }
-}
-
-void ParseVectorLine(const char* a_pLine, Vector& r_v)
-{
-    float l_a[3] = {r_v.x, r_v.y, r_v.z};
-    ReadFloatsTxi(a_pLine, l_a, 3);
-    r_v = Vector{l_a[0], l_a[1], l_a[2]};
-}
-
-void ParseIntLine(const char* a_pLine, int32_t& r_n) { ReadIntOrFlag(a_pLine, &r_n); }
-
-// A list in its three forms: "keyword" then lines up to "endlist"; "keyword N"
-// then N lines; "keyword N x" then N raw elements of the source. Counts are
-// checked before anything is taken, and a raw block must lie inside the source.
-template <class T, class PARSE>
-void ReadTextureInfoList(List<T>& r_list, const char* a_pHeader, OpenResource* a_pSource, PARSE a_parse,
-                         const char* a_pWhat)
-{
-    OpenResource* l_pSource = FindBatchSource(a_pSource);
-    const char* l_pEnd = nullptr;
-    long long l_nCount = 0;
-    if (ReadLong(a_pHeader, &l_nCount, &l_pEnd)) {
-        if (l_nCount < 0 || l_nCount > kMaxTextureInfoListCount) {
-            LumLogError("Texture info: %s list of %lld elements refused", a_pWhat, l_nCount);
-            return;
-        }
-        l_pEnd = SkipSpace(l_pEnd);
-        const bool l_bRaw = *l_pEnd != '\0' && *l_pEnd != '\r' && *l_pEnd != '\n';
-        r_list.SetCount(0);
-        if (l_bRaw) {
-            const int l_nBytes = static_cast<int>(l_nCount * static_cast<long long>(sizeof(T)));
-            char* l_pBytes = l_pSource != nullptr && l_nBytes > 0 ? TakeBatchBytes(l_nBytes, l_pSource) : nullptr;
-            if (l_pBytes == nullptr) {
-                if (l_nCount > 0) {
-                    LumLogError("Texture info: raw %s block of %lld elements is larger "
-                                "than its source",
-                                a_pWhat, l_nCount);
-                }
-                return;
-            }
-            if (r_list.SetCount(static_cast<int32_t>(l_nCount))) {
-                std::memcpy(static_cast<void*>(r_list.Data()), l_pBytes, static_cast<size_t>(l_nBytes));
-            }
-            if (l_pSource->m_pFile != nullptr) {
-                delete[] l_pBytes;
-            }
-            return;
-        }
-        for (long long i = 0; i < l_nCount && l_pSource != nullptr; ++i) {
-            const char* l_pLine = NextSourceLine(l_pSource);
-            if (l_pLine == nullptr || r_list.Add(T{}) < 0) {
-                return;
-            }
-            a_parse(SkipSpace(l_pLine), r_list[r_list.Num() - 1]);
-        }
-        return;
-    }
-    r_list.SetCount(0);
-    while (l_pSource != nullptr) {
-        const char* l_pLine = NextSourceLine(l_pSource);
-        if (l_pLine == nullptr) {
-            return;
-        }
-        l_pLine = SkipSpace(l_pLine);
-        if (strncasecmp(l_pLine, "endlist", 7) == 0) {
-            return;
-        }
-        if (r_list.Num() >= kMaxTextureInfoListCount) {
-            LumLogError("Texture info: %s list longer than %d elements", a_pWhat, kMaxTextureInfoListCount);
-            return;
-        }
-        if (r_list.Add(T{}) < 0) {
-            return;
-        }
-        a_parse(l_pLine, r_list[r_list.Num() - 1]);
-    }
-}
-
 }  // namespace texture_cpp
-
-using texture_cpp::KeywordValue;
 
 // --- font info
 // -----------------------------------------------------------------------------------
 
 bool CLumFontInfo::ParseLine(const char* a_pLine, OpenResource* a_pSource)
 {
-    using namespace texture_cpp;
     struct IntKey {
         const char* m_pKeyword;
         int32_t CLumFontInfo::*m_pField;
@@ -276,6 +80,10 @@ bool CLumFontInfo::ParseLine(const char* a_pLine, OpenResource* a_pSource)
     struct FloatKey {
         const char* m_pKeyword;
         float CLumFontInfo::*m_pField;
+    };
+    struct VectorListKey {
+        const char* m_pKeyword;
+        List<Vector> CLumFontInfo::*m_pField;
     };
     static const IntKey s_aInts[] = {{"numchars", &CLumFontInfo::numchars},
                                      {"isdoublebyte", &CLumFontInfo::isdoublebyte},
@@ -287,29 +95,29 @@ bool CLumFontInfo::ParseLine(const char* a_pLine, OpenResource* a_pSource)
         {"texturewidth", &CLumFontInfo::texturewidth}, {"spacingR", &CLumFontInfo::spacingR},
         {"spacingB", &CLumFontInfo::spacingB},         {"caretindent", &CLumFontInfo::caretindent},
         {"fontwidth", &CLumFontInfo::fontwidth}};
+    static const VectorListKey s_aVectorLists[] = {{"upperleftcoords", &CLumFontInfo::upperleftcoords},
+                                                   {"lowerrightcoords", &CLumFontInfo::lowerrightcoords}};
     const char* l_pValue = nullptr;
     for (const IntKey& r_key : s_aInts) {
-        if ((l_pValue = KeywordValue(a_pLine, r_key.m_pKeyword)) != nullptr) {
-            ReadIntOrFlag(l_pValue, &(this->*r_key.m_pField));
+        if ((l_pValue = txi::KeywordValue(a_pLine, r_key.m_pKeyword)) != nullptr) {
+            txi::ReadInt(l_pValue, &(this->*r_key.m_pField));
             return true;
         }
     }
     for (const FloatKey& r_key : s_aFloats) {
-        if ((l_pValue = KeywordValue(a_pLine, r_key.m_pKeyword)) != nullptr) {
-            ReadFloat(l_pValue, &(this->*r_key.m_pField));
+        if ((l_pValue = txi::KeywordValue(a_pLine, r_key.m_pKeyword)) != nullptr) {
+            txi::ReadFloat(l_pValue, &(this->*r_key.m_pField));
             return true;
         }
     }
-    if ((l_pValue = KeywordValue(a_pLine, "upperleftcoords")) != nullptr) {
-        ReadTextureInfoList(upperleftcoords, l_pValue, a_pSource, ParseVectorLine, "upperleftcoords");
-        return true;
+    for (const VectorListKey& r_key : s_aVectorLists) {
+        if ((l_pValue = txi::KeywordValue(a_pLine, r_key.m_pKeyword)) != nullptr) {
+            txi::ReadList(this->*r_key.m_pField, l_pValue, a_pSource, "Texture info", r_key.m_pKeyword);
+            return true;
+        }
     }
-    if ((l_pValue = KeywordValue(a_pLine, "lowerrightcoords")) != nullptr) {
-        ReadTextureInfoList(lowerrightcoords, l_pValue, a_pSource, ParseVectorLine, "lowerrightcoords");
-        return true;
-    }
-    if ((l_pValue = KeywordValue(a_pLine, "dbmapping")) != nullptr) {
-        ReadTextureInfoList(dbmapping, l_pValue, a_pSource, ParseIntLine, "dbmapping");
+    if ((l_pValue = txi::KeywordValue(a_pLine, "dbmapping")) != nullptr) {
+        txi::ReadList(dbmapping, l_pValue, a_pSource, "Texture info", "dbmapping");
         return true;
     }
     return false;
@@ -624,7 +432,7 @@ bool CLumTextureBasic::ReadTextureInfo(const char* a_pResource)
         return false;
     }
     while (const char* l_pLine = NextSourceLine(l_pSource)) {
-        ParseTextureInfoLine(texture_cpp::SkipSpace(l_pLine), l_pSource);
+        ParseTextureInfoLine(txi::SkipBlanks(l_pLine), l_pSource);
     }
     CloseBatchSource(l_pSource);
     if (m_pFontInfo->upperleftcoords.Num() == 0 && m_pFontInfo->dbmapping.Num() == 0) {
@@ -636,15 +444,14 @@ bool CLumTextureBasic::ReadTextureInfo(const char* a_pResource)
 
 void CLumTextureBasic::ParseTextureInfoLine(const char* a_pText, OpenResource* a_pSource)
 {
-    using namespace texture_cpp;
     if (a_pText == nullptr) {
         return;
     }
-    const char* a_pLine = SkipSpace(a_pText);
-    const char* l_pValue = KeywordValue(a_pLine, "proceduretype");
+    const char* a_pLine = txi::SkipBlanks(a_pText);
+    const char* l_pValue = txi::KeywordValue(a_pLine, "proceduretype");
     if (l_pValue != nullptr) {
         const char* l_pWord = nullptr;
-        const size_t l_nLength = ValueWord(l_pValue, &l_pWord);
+        const size_t l_nLength = txi::ValueWord(l_pValue, &l_pWord);
         if (l_nLength > 0) {
             delete m_pController;
             m_pController = nullptr;
@@ -660,7 +467,7 @@ void CLumTextureBasic::ParseTextureInfoLine(const char* a_pText, OpenResource* a
                 {"cycle", [](CLumTextureBasic* t) -> TextureController* { return new CycleTIDTextureController(t); }}};
             // The kind words match with regard to case: "Water" names no controller.
             for (const auto& r_kind : s_aKinds) {
-                if (std::strlen(r_kind.m_pWord) == l_nLength && std::strncmp(l_pWord, r_kind.m_pWord, l_nLength) == 0) {
+                if (txi::WordIs(l_pWord, l_nLength, r_kind.m_pWord)) {
                     m_pController = r_kind.m_pCreate(this);
                 }
             }
@@ -705,26 +512,26 @@ void CLumTextureBasic::ParseTextureInfoLine(const char* a_pText, OpenResource* a
     // keeps its tiling.
     const bool l_bTilingFixed = m_pGLNames != nullptr;
     for (const Int16Key& r_key : s_aInt16s) {
-        if ((l_pValue = KeywordValue(a_pLine, r_key.m_pKeyword)) != nullptr) {
+        if ((l_pValue = txi::KeywordValue(a_pLine, r_key.m_pKeyword)) != nullptr) {
             const bool l_bTile =
                 r_key.m_pField == &CLumTextureBasic::m_nNumX || r_key.m_pField == &CLumTextureBasic::m_nNumY;
             if (!(l_bTile && l_bTilingFixed)) {
-                ReadInt16(l_pValue, &(this->*r_key.m_pField));
+                txi::ReadInt16(l_pValue, &(this->*r_key.m_pField));
             }
         }
     }
     for (const BoolKey& r_key : s_aBools) {
-        if ((l_pValue = KeywordValue(a_pLine, r_key.m_pKeyword)) != nullptr) {
-            ReadBool(l_pValue, &(this->*r_key.m_pField));
+        if ((l_pValue = txi::KeywordValue(a_pLine, r_key.m_pKeyword)) != nullptr) {
+            txi::ReadBool(l_pValue, &(this->*r_key.m_pField));
         }
     }
     for (const FloatKey& r_key : s_aFloats) {
-        if ((l_pValue = KeywordValue(a_pLine, r_key.m_pKeyword)) != nullptr) {
-            ReadFloat(l_pValue, &(this->*r_key.m_pField));
+        if ((l_pValue = txi::KeywordValue(a_pLine, r_key.m_pKeyword)) != nullptr) {
+            txi::ReadFloat(l_pValue, &(this->*r_key.m_pField));
         }
     }
-    if ((l_pValue = KeywordValue(a_pLine, "specularcolor")) != nullptr) {
-        ParseVectorLine(l_pValue, m_specularColor);
+    if ((l_pValue = txi::KeywordValue(a_pLine, "specularcolor")) != nullptr) {
+        txi::ReadVector(l_pValue, m_specularColor);
     }
     if (m_pFontInfo != nullptr) {
         m_pFontInfo->ParseLine(a_pLine, a_pSource);

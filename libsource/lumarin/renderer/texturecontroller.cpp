@@ -1,15 +1,10 @@
 #include "lumarin/texturecontroller.h"
 
-#include <strings.h>
-
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "lumarin/batchsource.h"
 #include "lumarin/engineclock.h"
 #include "lumarin/imageops.h"
 #include "lumarin/lumerrorlog.h"
@@ -17,6 +12,7 @@
 #include "lumarin/texturebudget.h"
 #include "math3d/fastmath.h"
 #include "platform/crtrand.h"
+#include "textureinfoline.h"
 
 namespace texturecontroller_cpp {
 
@@ -29,7 +25,6 @@ constexpr float kHighHeight = 215.0f;
 constexpr float kWaterDamping = 0.025f;
 constexpr float kWaterNeighbourWeight = 1.0f;
 constexpr float kTovrinDamping = 0.0f;
-constexpr int32_t kMaxListCount = 65536;
 constexpr int32_t kMaxBytesPerPixel = 4;
 
 struct TovrinClock {
@@ -88,142 +83,13 @@ int32_t TruncOffset(float a_f, int32_t a_nSize)
     return static_cast<int32_t>(std::fmod(l_f, static_cast<float>(a_nSize)));
 }
 
-// --- texture-info values
-
-bool IsWordEnd(char a_c) { return a_c == '\0' || a_c == ' ' || a_c == '\t' || a_c == '\r' || a_c == '\n'; }
-
-const char* SkipSpace(const char* a_p)
-{
-    while (*a_p == ' ' || *a_p == '\t') {
-        ++a_p;
-    }
-    return a_p;
-}
-
-// The value text when the line's first word is the keyword (any case), else null.
-const char* KeywordValue(const char* a_pLine, const char* a_pKeyword)
-{
-    const size_t l_nLength = std::strlen(a_pKeyword);
-    if (strncasecmp(a_pLine, a_pKeyword, l_nLength) != 0 || !IsWordEnd(a_pLine[l_nLength])) {
-        return nullptr;
-    }
-    return a_pLine + l_nLength;
-}
-
-// One decimal number after blanks, read the same whatever the process locale; false without one.
-bool ReadFloat(const char* a_pText, float* r_pValue)
-{
-    const char* l_p = a_pText;
-    while (*l_p == ' ' || *l_p == '\t' || *l_p == '\r' || *l_p == '\n') {
-        ++l_p;
-    }
-    if (*l_p == '+') {
-        ++l_p;
-    }
-    float l_f = 0.0f;
-    const std::from_chars_result l_result = std::from_chars(l_p, l_p + std::strlen(l_p), l_f);
-    if (l_result.ec != std::errc{} || l_result.ptr == l_p) {
-        return false;
-    }
-    *r_pValue = l_f;
-    return true;
-}
-
-// A decimal integer (clamped to 32 bits) or the word TRUE or FALSE in any case; false without one.
-bool ReadInt(const char* a_pText, int32_t* r_pValue)
-{
-    char* l_pEnd = nullptr;
-    const long long l_n = std::strtoll(a_pText, &l_pEnd, 10);
-    if (l_pEnd != a_pText) {
-        *r_pValue = l_n > INT32_MAX ? INT32_MAX : l_n < INT32_MIN ? INT32_MIN : static_cast<int32_t>(l_n);
-        return true;
-    }
-    const char* l_pWord = SkipSpace(a_pText);
-    size_t l_nLength = 0;
-    while (!IsWordEnd(l_pWord[l_nLength])) {
-        ++l_nLength;
-    }
-    if (l_nLength == 4 && strncasecmp(l_pWord, "TRUE", 4) == 0) {
-        *r_pValue = 1;
-        return true;
-    }
-    if (l_nLength == 5 && strncasecmp(l_pWord, "FALSE", 5) == 0) {
-        *r_pValue = 0;
-        return true;
-    }
-    return false;
-}
-
-// A float list in its three forms: "keyword" then lines up to "endlist"; "keyword N" then N lines;
-// "keyword N x" then N raw floats of the source. The count is checked before anything is taken,
-// and a raw block must lie inside the source.
-void ReadFloatList(List<float>& r_list, const char* a_pHeader, OpenResource* a_pSource, const char* a_pWhat)
-{
-    OpenResource* l_pSource = FindBatchSource(a_pSource);
-    char* l_pEnd = nullptr;
-    const long long l_nCount = std::strtoll(a_pHeader, &l_pEnd, 10);
-    if (l_pEnd != a_pHeader) {
-        if (l_nCount < 0 || l_nCount > kMaxListCount) {
-            LumLogError("Texture controller: %s list of %lld elements refused", a_pWhat, l_nCount);
-            return;
-        }
-        const char* l_pRest = SkipSpace(l_pEnd);
-        r_list.SetCount(0);
-        if (*l_pRest != '\0' && *l_pRest != '\r' && *l_pRest != '\n') {
-            const int l_nBytes = static_cast<int>(l_nCount) * static_cast<int>(sizeof(float));
-            char* l_pBytes = l_pSource != nullptr && l_nBytes > 0 ? TakeBatchBytes(l_nBytes, l_pSource) : nullptr;
-            if (l_pBytes == nullptr) {
-                if (l_nCount > 0) {
-                    LumLogError("Texture controller: raw %s block of %lld elements is larger than its source", a_pWhat,
-                                l_nCount);
-                }
-                return;
-            }
-            if (r_list.SetCount(static_cast<int32_t>(l_nCount))) {
-                std::memcpy(r_list.Data(), l_pBytes, static_cast<size_t>(l_nBytes));
-            }
-            if (l_pSource->m_pFile != nullptr) {
-                delete[] l_pBytes;
-            }
-            return;
-        }
-        for (long long i = 0; i < l_nCount && l_pSource != nullptr; ++i) {
-            const char* l_pLine = NextSourceLine(l_pSource);
-            if (l_pLine == nullptr || r_list.Add(0.0f) < 0) {
-                return;
-            }
-            ReadFloat(l_pLine, &r_list[r_list.Num() - 1]);
-        }
-        return;
-    }
-    r_list.SetCount(0);
-    while (l_pSource != nullptr) {
-        const char* l_pLine = NextSourceLine(l_pSource);
-        if (l_pLine == nullptr) {
-            return;
-        }
-        l_pLine = SkipSpace(l_pLine);
-        if (strncasecmp(l_pLine, "endlist", 7) == 0) {
-            return;
-        }
-        if (r_list.Num() >= kMaxListCount) {
-            LumLogError("Texture controller: %s list longer than %d elements", a_pWhat, kMaxListCount);
-            return;
-        }
-        if (r_list.Add(0.0f) < 0) {
-            return;
-        }
-        ReadFloat(l_pLine, &r_list[r_list.Num() - 1]);
-    }
-}
-
 // A grid side from a texture-info line: 1 to a_nMax; other values are refused (logged), and so is
 // any change once the grids exist.
 void ReadGridSide(const char* a_pValue, const char* a_pKeyword, int32_t a_nMax, bool a_bStarted, const char* a_pTexture,
                   int32_t* r_pSide)
 {
     int32_t l_n = 0;
-    if (!ReadInt(a_pValue, &l_n)) {
+    if (!txi::ReadInt(a_pValue, &l_n)) {
         return;
     }
     if (l_n < 1 || l_n > a_nMax) {
@@ -283,42 +149,42 @@ bool TextureController::ParseLine(const char* a_pText, OpenResource* a_pSource)
     if (a_pText == nullptr) {
         return false;
     }
-    const char* a_pLine = tcc::SkipSpace(a_pText);
+    const char* a_pLine = txi::SkipBlanks(a_pText);
     const char* l_pValue = nullptr;
-    if ((l_pValue = tcc::KeywordValue(a_pLine, "channelscale")) != nullptr) {
-        tcc::ReadFloatList(m_channelScale, l_pValue, a_pSource, "channelscale");
+    if ((l_pValue = txi::KeywordValue(a_pLine, "channelscale")) != nullptr) {
+        txi::ReadList(m_channelScale, l_pValue, a_pSource, "Texture controller", "channelscale");
         return true;
     }
-    if ((l_pValue = tcc::KeywordValue(a_pLine, "channeltranslate")) != nullptr) {
-        tcc::ReadFloatList(m_channelTranslate, l_pValue, a_pSource, "channeltranslate");
+    if ((l_pValue = txi::KeywordValue(a_pLine, "channeltranslate")) != nullptr) {
+        txi::ReadList(m_channelTranslate, l_pValue, a_pSource, "Texture controller", "channeltranslate");
         return true;
     }
-    if ((l_pValue = tcc::KeywordValue(a_pLine, "distort")) != nullptr) {
-        tcc::ReadInt(l_pValue, &m_nDistort);
+    if ((l_pValue = txi::KeywordValue(a_pLine, "distort")) != nullptr) {
+        txi::ReadInt(l_pValue, &m_nDistort);
         return true;
     }
-    if ((l_pValue = tcc::KeywordValue(a_pLine, "distortangle")) != nullptr) {
-        tcc::ReadInt(l_pValue, &m_nDistortAngle);
+    if ((l_pValue = txi::KeywordValue(a_pLine, "distortangle")) != nullptr) {
+        txi::ReadInt(l_pValue, &m_nDistortAngle);
         return true;
     }
-    if ((l_pValue = tcc::KeywordValue(a_pLine, "distortionamplitude")) != nullptr) {
-        tcc::ReadFloat(l_pValue, &m_fDistortionAmplitude);
+    if ((l_pValue = txi::KeywordValue(a_pLine, "distortionamplitude")) != nullptr) {
+        txi::ReadFloat(l_pValue, &m_fDistortionAmplitude);
         return true;
     }
-    if ((l_pValue = tcc::KeywordValue(a_pLine, "speed")) != nullptr) {
-        tcc::ReadFloat(l_pValue, &m_fSpeed);
+    if ((l_pValue = txi::KeywordValue(a_pLine, "speed")) != nullptr) {
+        txi::ReadFloat(l_pValue, &m_fSpeed);
         return true;
     }
     static const char* const s_aScaleKeys[4] = {"channelscale0", "channelscale1", "channelscale2", "channelscale3"};
     static const char* const s_aTranslateKeys[4] = {"channeltranslate0", "channeltranslate1", "channeltranslate2",
                                                     "channeltranslate3"};
     for (int32_t k = 0; k < 4; ++k) {
-        const bool l_bScale = (l_pValue = tcc::KeywordValue(a_pLine, s_aScaleKeys[k])) != nullptr;
-        if (!l_bScale && (l_pValue = tcc::KeywordValue(a_pLine, s_aTranslateKeys[k])) == nullptr) {
+        const bool l_bScale = (l_pValue = txi::KeywordValue(a_pLine, s_aScaleKeys[k])) != nullptr;
+        if (!l_bScale && (l_pValue = txi::KeywordValue(a_pLine, s_aTranslateKeys[k])) == nullptr) {
             continue;
         }
         float l_f = 0.0f;
-        if (!tcc::ReadFloat(l_pValue, &l_f) || !(l_f >= 0.0f)) {
+        if (!txi::ReadFloat(l_pValue, &l_f) || !(l_f >= 0.0f)) {
             return true;
         }
         List<float>& r_list = l_bScale ? m_channelScale : m_channelTranslate;
@@ -523,16 +389,16 @@ bool WaterTextureController::ParseLine(const char* a_pText, OpenResource* a_pSou
     if (TextureController::ParseLine(a_pText, a_pSource)) {
         return true;
     }
-    const char* a_pLine = tcc::SkipSpace(a_pText);
+    const char* a_pLine = txi::SkipBlanks(a_pText);
     const char* l_pValue = nullptr;
     const char* l_pName = m_pTexture->GetTextureName();
-    if ((l_pValue = tcc::KeywordValue(a_pLine, "forcecyclespeed")) != nullptr) {
-        tcc::ReadFloat(l_pValue, &m_fForceCycleSpeed);
-    } else if ((l_pValue = tcc::KeywordValue(a_pLine, "anglecyclespeed")) != nullptr) {
-        tcc::ReadFloat(l_pValue, &m_fAngleCycleSpeed);
-    } else if ((l_pValue = tcc::KeywordValue(a_pLine, "waterwidth")) != nullptr) {
+    if ((l_pValue = txi::KeywordValue(a_pLine, "forcecyclespeed")) != nullptr) {
+        txi::ReadFloat(l_pValue, &m_fForceCycleSpeed);
+    } else if ((l_pValue = txi::KeywordValue(a_pLine, "anglecyclespeed")) != nullptr) {
+        txi::ReadFloat(l_pValue, &m_fAngleCycleSpeed);
+    } else if ((l_pValue = txi::KeywordValue(a_pLine, "waterwidth")) != nullptr) {
         tcc::ReadGridSide(l_pValue, "waterwidth", kMaxGridSide, m_pHeights != nullptr, l_pName, &m_nWaterWidth);
-    } else if ((l_pValue = tcc::KeywordValue(a_pLine, "waterheight")) != nullptr) {
+    } else if ((l_pValue = txi::KeywordValue(a_pLine, "waterheight")) != nullptr) {
         tcc::ReadGridSide(l_pValue, "waterheight", kMaxGridSide, m_pHeights != nullptr, l_pName, &m_nWaterHeight);
     } else {
         return false;
@@ -742,12 +608,12 @@ bool TovrinTextureController::ParseLine(const char* a_pText, OpenResource* a_pSo
     if (TextureController::ParseLine(a_pText, a_pSource)) {
         return true;
     }
-    const char* a_pLine = tcc::SkipSpace(a_pText);
+    const char* a_pLine = txi::SkipBlanks(a_pText);
     const char* l_pValue = nullptr;
     const char* l_pName = m_pTexture->GetTextureName();
-    if ((l_pValue = tcc::KeywordValue(a_pLine, "tovrinwidth")) != nullptr) {
+    if ((l_pValue = txi::KeywordValue(a_pLine, "tovrinwidth")) != nullptr) {
         tcc::ReadGridSide(l_pValue, "tovrinwidth", kMaxGridSide, m_pCurrent != nullptr, l_pName, &m_nGridWidth);
-    } else if ((l_pValue = tcc::KeywordValue(a_pLine, "tovrinheight")) != nullptr) {
+    } else if ((l_pValue = txi::KeywordValue(a_pLine, "tovrinheight")) != nullptr) {
         tcc::ReadGridSide(l_pValue, "tovrinheight", kMaxGridSide, m_pCurrent != nullptr, l_pName, &m_nGridHeight);
     } else {
         return false;
@@ -1051,12 +917,12 @@ bool CycleTIDTextureController::ParseLine(const char* a_pText, OpenResource* a_p
     if (a_pText == nullptr) {
         return false;
     }
-    const char* l_pValue = tcc::KeywordValue(tcc::SkipSpace(a_pText), "fps");
+    const char* l_pValue = txi::KeywordValue(txi::SkipBlanks(a_pText), "fps");
     if (l_pValue == nullptr) {
         return TextureController::ParseLine(a_pText, a_pSource);
     }
     float l_f = 0.0f;
-    if (tcc::ReadFloat(l_pValue, &l_f)) {
+    if (txi::ReadFloat(l_pValue, &l_f)) {
         if (l_f > 0.0f && std::isfinite(l_f)) {
             m_fFramesPerSecond = l_f;
         } else {

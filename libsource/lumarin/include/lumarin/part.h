@@ -107,8 +107,7 @@ public:
     const List<Part*>& GetChildren() const override { return m_children; }
     Part* GetParent() const override { return m_pParent; }
     Gob* GetObject() const override { return m_pObject; }
-    int HitTest(const Vector& a_start, Vector& r_end, Vector* r_pPoint, CHitInfo* a_pHitInfo,
-                float a_fScale) override;
+    int HitTest(const Vector& a_start, Vector& r_end, Vector* r_pPoint, CHitInfo* a_pHitInfo, float a_fScale) override;
     // The part's own geometry against the segment; no geometry, no hit.
     virtual int HitTestSelf(const Vector& a_start, Vector& r_end, Vector* r_pPoint, CHitInfo* a_pHitInfo,
                             float a_fScale);
