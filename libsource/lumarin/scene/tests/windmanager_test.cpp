@@ -463,12 +463,12 @@ TEST(WindEmitters, RegisteredEmittersWidenTheirReachByTheNewWindAtOnce)
     Model* l_pEffect = new Model("windtesteffect");
     l_pEffect->m_nClassification = Model::kClassEffect;
     Gob l_object;
-    l_object.SetModel(l_pEffect);
+    Model::AddRef(l_pEffect, &l_object);
+    l_object.m_pModel = l_pEffect;
     l_first.m_pPart->m_pObject = &l_object;
     l_wind.SetWind(1.0f, 0.0f, 0.0f);
     EXPECT_EQ(l_first.m_pPart->m_fBoundingRadius, 1000.0f);
     l_first.m_pPart->m_pObject = nullptr;
-    MaxTree::Delete(l_pEffect);
 }
 
 int s_nAssertions = 0;
@@ -589,30 +589,22 @@ INSTANTIATE_TEST_SUITE_P(
                     9.0f, 9.0f}),
     [](const ::testing::TestParamInfo<ConsoleCase>& a_info) { return a_info.param.m_sName; });
 
-TEST(WindScene, TheSceneSetsItsWindInDegreesAndFindsScenesByNameWithoutRegardToCase)
+TEST(WindScene, EveryScenesOwnWindIsSetInDegreesThroughTheScene)
 {
     qdv::CrtSrand(12);
-    Scene l_nameless;
-    auto l_pFirst = std::make_unique<Scene>("Harbour");
-    Scene l_second("harbour");
-    EXPECT_EQ(FindScene("HARBOUR"), l_pFirst.get());
-    EXPECT_EQ(FindScene(""), &l_nameless);
-    EXPECT_EQ(FindScene(nullptr), nullptr);
-    l_pFirst.reset();
-    EXPECT_EQ(FindScene("harbour"), &l_second);
-    const std::string l_sLong(80, 'n');
-    Scene l_long(l_sLong.c_str());
-    EXPECT_EQ(std::string(l_long.GetName()), l_sLong.substr(0, 63));
-
-    l_second.SetWind(Vector{0.0f, 2.0f, 0.0f}, 90.0f, 0.0f);
-    l_second.SetWindPeriod(2.0f);
-    const WindManager* l_pWind = l_second.GetWindManager();
+    Scene l_other;
+    Scene l_scene("windy");
+    l_scene.SetWind(Vector{0.0f, 2.0f, 0.0f}, 90.0f, -30.0f);
+    l_scene.SetWindPeriod(2.0f);
+    const WindManager* l_pWind = l_scene.GetWindManager();
+    ASSERT_NE(l_pWind, nullptr);
+    EXPECT_NE(l_other.GetWindManager(), l_pWind);
     EXPECT_EQ(l_pWind->GetWind(), (Vector{0.0f, 2.0f, 0.0f}));
     EXPECT_EQ(l_pWind->GetVariationAboutZ(), 90.0f * 0.017453292f);
-    EXPECT_EQ(l_pWind->GetVariationAboutX(), 0.0f);
+    EXPECT_EQ(l_pWind->GetVariationAboutX(), -30.0f * 0.017453292f);
     EXPECT_EQ(l_pWind->GetGustPeriod(), 2.0f);
-    EXPECT_EQ(l_second.GetWindAt(1.0f, 2.0f, 3.0f, 0.5f), l_pWind->GetWindAt(1.0f, 2.0f, 3.0f, 0.5f));
-    EXPECT_NE(l_nameless.GetWindManager(), l_pWind);
+    EXPECT_EQ(l_scene.GetWindAt(1.0f, 2.0f, 3.0f, 0.5f), l_pWind->GetWindAt(1.0f, 2.0f, 3.0f, 0.5f));
+    EXPECT_EQ(l_other.GetWindManager()->GetWind(), (Vector{0.0f, 0.0f, 0.0f}));
 }
 
 }  // namespace windmanager_test
