@@ -39,8 +39,8 @@ std::string Triangle(float a_fZ) { return Vertex(0, 0, a_fZ) + Vertex(1, 0, a_fZ
 
 std::string Geometry(const std::string& a_sName, const std::string& a_nodes)
 {
-    return "newmodel " + a_sName + "\nbeginmodelgeom " + a_sName + "\nnode dummy " + a_sName + "\n parent NULL\nendnode\n" +
-           a_nodes + "endmodelgeom " + a_sName + "\ndonemodel " + a_sName + "\n";
+    return "newmodel " + a_sName + "\nbeginmodelgeom " + a_sName + "\nnode dummy " + a_sName +
+           "\n parent NULL\nendnode\n" + a_nodes + "endmodelgeom " + a_sName + "\ndonemodel " + a_sName + "\n";
 }
 
 // Where two triangles lie on one vertical segment: as two faces of one mesh, as two sibling
@@ -470,6 +470,59 @@ TEST_F(PartHitTest, StaticPartsAreTestedWithoutAnObjectAndWithoutARecord)
     const CHitInfo* l_pScratch = HitInfoOrScratch(nullptr);
     EXPECT_STREQ(l_pScratch->m_pPartName, "quad");
     ExpectNear(l_pScratch->m_vHitPoint, Vector{0.5f, 0.25f, 5.0f}, "scratch hit point");
+}
+
+TEST_F(PartHitTest, SetStartsANewRequestAndResetClearsOnlyTheAnswer)
+{
+    std::unique_ptr<Gob> l_pObject = std::make_unique<Gob>("target");
+    CHitInfo l_info(1, 0x5u, 9);
+    l_info.m_excludedObjects.Add(l_pObject.get());
+    l_info.m_nAcceptBoxHits = 1;
+    l_info.m_nSkipCharacters = 1;
+    l_info.m_nAlphaCheck = 0;
+    l_info.m_nBoxOnly = 1;
+    l_info.m_nResultKind = CHitInfo::kResultObject;
+    l_info.m_hitObject.Assign(l_pObject.get());
+    l_info.m_nSurfaceBit = 4;
+    l_info.m_vHitPoint = Vector{1.0f, 2.0f, 3.0f};
+    l_info.m_vFaceHitPoint = Vector{1.0f, 2.0f, 3.0f};
+    l_info.m_vHitNormal = Vector{0.0f, 0.0f, 1.0f};
+    l_info.m_nFaceIndex = 3;
+    l_info.m_pPartName = "quad";
+    const auto l_expectNoAnswer = [&]() {
+        EXPECT_EQ(l_info.m_nResultKind, CHitInfo::kResultNothing);
+        EXPECT_EQ(l_info.m_hitObject.Get(), nullptr);
+        EXPECT_EQ(l_info.m_nSurfaceBit, 0u);
+        EXPECT_EQ(l_info.m_vHitPoint, (Vector{0.0f, 0.0f, 0.0f}));
+        EXPECT_EQ(l_info.m_vFaceHitPoint, (Vector{0.0f, 0.0f, 0.0f}));
+        EXPECT_EQ(l_info.m_vHitNormal, (Vector{0.0f, 0.0f, 0.0f}));
+        EXPECT_EQ(l_info.m_nFaceIndex, -1);
+        EXPECT_EQ(l_info.m_pPartName, nullptr);
+    };
+    l_info.Reset();
+    l_expectNoAnswer();
+    EXPECT_EQ(l_info.m_nStaticOnly, 1);
+    EXPECT_EQ(l_info.m_nSurfaceMask, 0x5u);
+    EXPECT_EQ(l_info.m_nCallerValue, 9);
+    EXPECT_EQ(l_info.m_excludedObjects.Num(), 1);
+    EXPECT_EQ(l_info.m_nAcceptBoxHits, 1);
+    EXPECT_EQ(l_info.m_nBoxOnly, 1);
+
+    l_info.m_hitObject.Assign(l_pObject.get());
+    l_info.Set(0, kHitSurfacesButTriggers, 0);
+    l_expectNoAnswer();
+    EXPECT_EQ(l_info.m_nStaticOnly, 0);
+    EXPECT_EQ(l_info.m_nSurfaceMask, kHitSurfacesButTriggers);
+    EXPECT_EQ(l_info.m_excludedObjects.Num(), 0);
+    EXPECT_EQ(l_info.m_nAcceptBoxHits, 0);
+    EXPECT_EQ(l_info.m_nSkipCharacters, 0);
+    EXPECT_EQ(l_info.m_nAlphaCheck, 1);
+    EXPECT_EQ(l_info.m_nBoxOnly, 0);
+
+    // The hit object lets go of an object that dies.
+    l_info.m_hitObject.Assign(l_pObject.get());
+    l_pObject.reset();
+    EXPECT_EQ(l_info.m_hitObject.Get(), nullptr);
 }
 
 }  // namespace parthittest_test
