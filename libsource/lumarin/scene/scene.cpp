@@ -153,6 +153,13 @@ void SetCurrentScene(Scene* a_pScene) { scene_cpp::s_pCurrentScene = a_pScene; }
 
 Gob* GetLightRestriction() { return scene_cpp::s_pLightRestriction; }
 
+void ForgetLightRestriction(const Gob* a_pObject)
+{
+    if (a_pObject != nullptr && scene_cpp::s_pLightRestriction == a_pObject) {
+        scene_cpp::s_pLightRestriction = nullptr;
+    }
+}
+
 Scene* FindScene(const char* a_pName)
 {
     const List<Scene*>& r_scenes = scene_cpp::SceneList();

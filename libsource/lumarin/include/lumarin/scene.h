@@ -92,6 +92,8 @@ void SetCurrentScene(Scene* a_pScene);
 
 // The object whose lights alone are chosen while it is set; null for none.
 Gob* GetLightRestriction();
+// A dying object is no longer the restriction.
+void ForgetLightRestriction(const Gob* a_pObject);
 
 // The objects drawn this frame. Not owned: a dying object takes itself out.
 List<Gob*>& GetVisibleObjects();
