@@ -383,7 +383,7 @@ public:
 
     PartAnimMesh* AsAnimMesh() override { return this; }
     MdlNodeAnimMesh* GetAnimMeshNode() const;
-    // HitTestFaces: an animated mesh has no box that holds all its frames' faces.
+    // HitTestFaces, with no box test before it and in box-only mode too.
     int HitTestSelf(const Vector& a_start, Vector& r_end, Vector* r_pPoint, CHitInfo* a_pHitInfo,
                     float a_fScale) override;
     // The faces at their current positions, one-sided, each with the plane of its corners (their
