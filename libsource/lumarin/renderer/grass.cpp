@@ -4,12 +4,14 @@
 #include <cstring>
 #include <new>
 
+#include "lumarin/engineclock.h"
 #include "lumarin/lumhost.h"
 #include "lumarin/maxface.h"
 #include "lumarin/mdlnode.h"
 #include "lumarin/part.h"
 #include "lumarin/texture.h"
 #include "lumarin/vertexarrays.h"
+#include "lumarin/windmanager.h"
 #include "math3d/quaternion.h"
 #include "platform/crtrand.h"
 #include "platform/gldispatch.h"
@@ -454,7 +456,50 @@ void CLumTriangleList::Draw()
 
 void CLumTriangleList::Animate(WindManager* a_pWind)
 {
-    (void)a_pWind;
+    const CLumGrassInfo* l_pInfo = GetInfo();
+    if (!m_bBuilt || a_pWind == nullptr || l_pInfo == nullptr) {
+        return;
+    }
+    const int64_t l_nBytes = int64_t{m_nTotal} * kFloatBytesPerBlade;
+    uint8_t* l_pPositions = static_cast<uint8_t*>(RequestPoolGetData(m_nPositions, 0));
+    if (l_pPositions == nullptr || RequestPool().GetSize(m_nPositions) < l_nBytes) {
+        return;
+    }
+    // A long frame would throw the tops far past their bases.
+    const float l_fFrameTime = GetFrameTime();
+    const float dt = l_fFrameTime < 0.1f ? l_fFrameTime : 0.1f;
+    // A gale bends grass no further than a wind of 5.
+    const float l_fWind = a_pWind->GetWind().Magnitude();
+    const float s = l_fWind > 5.0f ? 5.0f / l_fWind : 1.0f;
+    const float k = l_pInfo->m_fHeight;
+    const auto l_baseMiddle = [&](int32_t a_nBlade) {
+        const uint8_t* l_pBlade = l_pPositions + static_cast<ptrdiff_t>(a_nBlade) * kFloatBytesPerBlade;
+        const Vector b0 = grass_cpp::ReadVector(l_pBlade);
+        const Vector b1 = grass_cpp::ReadVector(l_pBlade + 12);
+        return Vector{(b0.x + b1.x) / 2.0f, (b0.y + b1.y) / 2.0f, b0.z};
+    };
+    const bool l_bSimple = grass_cpp::IsClient() && IsSimpleGrassWind() && m_nTotal > 0;
+    const Vector l_simpleWind = l_bSimple ? a_pWind->GetFieldWindAt(l_baseMiddle(0), 1.0f) * s : Vector{};
+    for (int32_t b = 0; b < m_nTotal; ++b) {
+        uint8_t* l_pBlade = l_pPositions + static_cast<ptrdiff_t>(b) * kFloatBytesPerBlade;
+        const Vector b0 = grass_cpp::ReadVector(l_pBlade);
+        const Vector b1 = grass_cpp::ReadVector(l_pBlade + 12);
+        Vector t2 = grass_cpp::ReadVector(l_pBlade + 24);
+        Vector t3 = grass_cpp::ReadVector(l_pBlade + 36);
+        const Vector m = l_baseMiddle(b);
+        const Vector W = l_bSimple ? l_simpleWind : a_pWind->GetFieldWindAt(m, 1.0f) * s;
+        const Vector P = a_pWind->GetPointSourceWindAt(m);
+        // The top springs back over its base and leans with the wind; only x and y move.
+        const float l_fDx = (b0.x - t3.x) + (W.x + P.x) / 2.0f;
+        const float l_fDy = (b0.y - t3.y) + (W.y + P.y) / 2.0f;
+        t3.x += dt * k * l_fDx;
+        t3.y += dt * k * l_fDy;
+        t2.x = b1.x + (t3.x - b0.x);
+        t2.y = b1.y + (t3.y - b0.y);
+        grass_cpp::WriteVector(l_pBlade + 24, t2);
+        grass_cpp::WriteVector(l_pBlade + 36, t3);
+    }
+    RequestPool().Flush(m_nPositions);
 }
 
 // --- triangle bin

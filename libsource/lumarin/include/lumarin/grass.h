@@ -112,7 +112,10 @@ public:
     void ReleaseBuffers();
     // Draws the blades as quads with the texture and counts them.
     void Draw();
-    // Moves the blade tops by the frame's wind; only for built lists.
+    // Sways a built list's blade tops by the frame: each top springs back over its base and leans
+    // with the field wind (scaled down to a wind of 5) and the point sources at its base's middle,
+    // by the frame time (at most 0.1) times the blade height; heights stay. The scene calls it
+    // while its wind animation is on.
     void Animate(WindManager* a_pWind);
 
     // The type, or null when the type list no longer holds it.

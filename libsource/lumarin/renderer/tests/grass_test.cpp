@@ -18,6 +18,7 @@
 #include "lumarin/part.h"
 #include "lumarin/requestpool.h"
 #include "lumarin/texture.h"
+#include "lumarin/windmanager.h"
 #include "platform/crtrand.h"
 #include "platform/gldispatch.h"
 #include "platform/os.h"
@@ -602,6 +603,161 @@ TEST_F(GrassTest, AListWhoseTypeIsGoneDoesNothing)
     EXPECT_TRUE(l_recorder.Calls().empty()) << l_recorder.Text();
     l_ground.AddTo(l_bin, 0);
     EXPECT_EQ(l_bin.m_lists[0]->m_nTotal, 5);
+}
+
+// --- swaying
+
+struct SwayCase {
+    const char* m_pName;
+    int64_t m_nFrameMilliseconds;
+    Vector m_wind;
+    bool m_bBlast;
+    float m_fTimeStep;
+    float m_fWindScale;
+};
+
+void PrintTo(const SwayCase& a_case, std::ostream* r_pOut) { *r_pOut << a_case.m_pName; }
+
+class GrassSwayTest : public GrassTest, public ::testing::WithParamInterface<SwayCase> {
+protected:
+    // The frame time becomes exactly the given milliseconds.
+    void SetFrameTime(int64_t a_nMilliseconds)
+    {
+        UpdateEngineClock();
+        m_clock.m_nValue += a_nMilliseconds * 1000;
+        UpdateEngineClock();
+    }
+};
+
+// Two blades from known draws, upright and along x: the first at (1, 2, 0), the second at
+// (3.2, 0.8, 0), in other gust cells.
+constexpr int kTwoBlades[] = {5000, 2500, 2500, 0, 0, 5000, 1000, 8000, 1000, 0, 0, 5000};
+
+// The tops move by frame time x height x ((base - top) + (wind + blast) / 2), x and y only; the
+// wind is read at the middle of the base, scaled down to a length of 5.
+TEST_P(GrassSwayTest, TheTopsLeanWithTheWindAndSpringBack)
+{
+    const SwayCase& r_case = GetParam();
+    SetType(1, 2.0f / 16.0f);
+    Ground l_ground({{0, 0, 0}, {4, 0, 0}, {0, 8, 0}}, {{{0, 1, 2}, 1}});
+    CLumTriangleBin l_bin;
+    l_ground.AddTo(l_bin, 0);
+    ScriptedRand l_draws({std::begin(kTwoBlades), std::end(kTwoBlades)});
+    qdv::SetCrtRandSource(&l_draws);
+    l_bin.BuildAll();
+    qdv::SetCrtRandSource(nullptr);
+    CLumTriangleList& r_list = *l_bin.m_lists[0];
+    ASSERT_EQ(r_list.m_nTotal, 2);
+    WindManager l_wind;
+    l_wind.SetVariation(0.0f, 0.0f);
+    l_wind.SetWind(r_case.m_wind.x, r_case.m_wind.y, r_case.m_wind.z);
+    if (r_case.m_bBlast) {
+        l_wind.AddPointSource(1.0f, -2.0f, 0.0f, 10.0f, 1.0f, 5.0f);
+    }
+    SetFrameTime(r_case.m_nFrameMilliseconds);
+
+    // Twice: the second sway starts from the tops the first one left.
+    for (int l_nSway = 0; l_nSway < 2; ++l_nSway) {
+        std::vector<Blade> l_before;
+        for (int32_t b = 0; b < 2; ++b) {
+            l_before.push_back(ReadBlade(r_list, b));
+        }
+        l_bin.AnimateAll(&l_wind);
+        for (int32_t b = 0; b < 2; ++b) {
+            SCOPED_TRACE("sway " + std::to_string(l_nSway) + " blade " + std::to_string(b));
+            const Blade& r_was = l_before[b];
+            const Blade l_now = ReadBlade(r_list, b);
+            const Vector& b0 = r_was.m_aPositions[0];
+            const Vector& b1 = r_was.m_aPositions[1];
+            const Vector& t3 = r_was.m_aPositions[3];
+            const Vector m{(b0.x + b1.x) / 2.0f, (b0.y + b1.y) / 2.0f, b0.z};
+            const Vector l_push = l_wind.GetFieldWindAt(m, 1.0f) * r_case.m_fWindScale + l_wind.GetPointSourceWindAt(m);
+            const float l_fFactor = r_case.m_fTimeStep * 2.0f;
+            const Vector l_top{t3.x + l_fFactor * ((b0.x - t3.x) + l_push.x / 2.0f),
+                               t3.y + l_fFactor * ((b0.y - t3.y) + l_push.y / 2.0f), t3.z};
+            ExpectNear(l_now.m_aPositions[3], l_top, "top left");
+            ExpectNear(l_now.m_aPositions[2], b1 + (l_top - b0), "top right");
+            EXPECT_EQ(l_now.m_aPositions[2].z, r_was.m_aPositions[2].z);
+            EXPECT_EQ(l_now.m_aPositions[0], b0);
+            EXPECT_EQ(l_now.m_aPositions[1], b1);
+            EXPECT_EQ(std::memcmp(l_now.m_aNormals, r_was.m_aNormals, sizeof(l_now.m_aNormals)), 0);
+        }
+    }
+}
+
+const SwayCase kSwayCases[] = {
+    {"AFrameOfFiftyMilliseconds", 50, {2.0f, 1.0f, 0.0f}, true, 0.05f, 1.0f},
+    {"ALongFrameCountsATenth", 5000, {2.0f, 1.0f, 0.0f}, false, 0.1f, 1.0f},
+    {"AWindOfFiveIsNotScaled", 50, {3.0f, 4.0f, 0.0f}, false, 0.05f, 1.0f},
+    {"AGaleIsScaledToFive", 50, {6.0f, 8.0f, 0.0f}, true, 0.05f, 0.5f},
+    {"StillAirLeavesTheBlast", 20, {0.0f, 0.0f, 0.0f}, true, 0.02f, 1.0f},
+};
+
+INSTANTIATE_TEST_SUITE_P(Winds, GrassSwayTest, ::testing::ValuesIn(kSwayCases),
+                         [](const ::testing::TestParamInfo<SwayCase>& a_info) { return a_info.param.m_pName; });
+
+// In still air an upright blade of its full height stays as it is; a list that is not built, or no
+// wind manager, sways nothing.
+TEST_F(GrassSwayTest, NothingSwaysWithoutWindOrBlades)
+{
+    SetType(1, 2.0f / 16.0f);
+    Ground l_ground({{0, 0, 0}, {4, 0, 0}, {0, 8, 0}}, {{{0, 1, 2}, 1}});
+    CLumTriangleBin l_bin;
+    l_ground.AddTo(l_bin, 0);
+    WindManager l_wind;
+    SetFrameTime(50);
+    l_bin.AnimateAll(&l_wind);
+    EXPECT_EQ(l_bin.m_lists[0]->m_nPositions, kNoRequest);
+    ScriptedRand l_draws({std::begin(kTwoBlades), std::end(kTwoBlades)});
+    qdv::SetCrtRandSource(&l_draws);
+    l_bin.BuildAll();
+    qdv::SetCrtRandSource(nullptr);
+    const std::vector<uint8_t> l_built = BufferBytes(*l_bin.m_lists[0]);
+    l_bin.AnimateAll(nullptr);
+    l_bin.AnimateAll(&l_wind);
+    EXPECT_EQ(BufferBytes(*l_bin.m_lists[0]), l_built);
+}
+
+// The game client's simple wind takes the field wind once, at the first blade, for all of them;
+// the blasts still push each blade where it stands. The module editor cannot switch it on.
+TEST_F(GrassSwayTest, SimpleWindTakesTheFirstBladesWindForAll)
+{
+    SetType(1, 2.0f / 16.0f);
+    Ground l_ground({{0, 0, 0}, {4, 0, 0}, {0, 8, 0}}, {{{0, 1, 2}, 1}});
+    WindManager l_wind;
+    l_wind.SetVariation(0.0f, 0.0f);
+    l_wind.SetWind(2.0f, 1.0f, 0.0f);
+    l_wind.AddPointSource(1.0f, -2.0f, 0.0f, 10.0f, 1.0f, 5.0f);
+    const Vector l_first{1.0f, 2.0f, 0.0f};
+    const Vector l_second{3.2f, 0.8f, 0.0f};
+    ASSERT_NE(l_wind.GetFieldWindAt(l_first, 1.0f), l_wind.GetFieldWindAt(l_second, 1.0f));
+    SetFrameTime(50);
+
+    // The top of the second blade after one sway, from each way of taking the wind.
+    const auto l_sway = [&](bool a_bClient, bool a_bSimple) {
+        SetLumHostKind(a_bClient ? LumHostKind::kClient : LumHostKind::kEditor);
+        SetSimpleGrassWind(a_bSimple);
+        CLumTriangleBin l_bin;
+        l_ground.AddTo(l_bin, 0);
+        ScriptedRand l_draws({std::begin(kTwoBlades), std::end(kTwoBlades)});
+        qdv::SetCrtRandSource(&l_draws);
+        l_bin.BuildAll();
+        qdv::SetCrtRandSource(nullptr);
+        l_bin.AnimateAll(&l_wind);
+        const Vector l_top = ReadBlade(*l_bin.m_lists[0], 1).m_aPositions[3];
+        SetLumHostKind(LumHostKind::kClient);
+        SetSimpleGrassWind(false);
+        return l_top;
+    };
+    // Blade 2 stands upright from (2.2, 0.8) to (4.2, 0.8); its top left starts over (2.2, 0.8).
+    const auto l_expected = [&](const Vector& a_wind) {
+        const Vector l_push = a_wind + l_wind.GetPointSourceWindAt(l_second);
+        return Vector{2.2f + 0.1f * l_push.x / 2.0f, 0.8f + 0.1f * l_push.y / 2.0f, 2.0f};
+    };
+    ExpectNear(l_sway(true, false), l_expected(l_wind.GetFieldWindAt(l_second, 1.0f)), "per blade");
+    ExpectNear(l_sway(true, true), l_expected(l_wind.GetFieldWindAt(l_first, 1.0f)), "simple");
+    ExpectNear(l_sway(false, true), l_expected(l_wind.GetFieldWindAt(l_second, 1.0f)), "editor");
+    EXPECT_FALSE(IsSimpleGrassWind());
 }
 
 // --- drawing
