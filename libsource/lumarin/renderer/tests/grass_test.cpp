@@ -296,6 +296,10 @@ TEST_F(GrassTest, ABinKeepsAListPerTypeAndBoundsAroundAllItsFaces)
     const CLumTriangleList& r_second = *l_bin.m_lists[1];
     EXPECT_EQ(r_first.m_nGrassType, 1);
     EXPECT_EQ(r_second.m_nGrassType, 2);
+    // Each list holds a handle on its type's texture; type 2 names none.
+    ASSERT_NE(r_first.m_texture.Get(), nullptr);
+    EXPECT_STREQ(r_first.m_texture->GetName(), "grass_tuft");
+    EXPECT_EQ(r_second.m_texture.Get(), nullptr);
     // The tiny face 0 got no blade; faces 1 and 3 went to type 1, face 2 to type 2.
     ASSERT_EQ(r_first.m_faces.Num(), 2);
     EXPECT_EQ(r_first.m_faces[0], l_ground.FaceAt(1));
