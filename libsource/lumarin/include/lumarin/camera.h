@@ -4,16 +4,19 @@
 //
 // While a camera renders, it is the current camera: the code that runs inside its render (lights,
 // vertex programs, particles) reads the eye's position and orientation from it. So far the camera
-// is its placement and that process-wide pointer; projection, view volume and picking come with
-// the rest of the camera.
+// is its object (a Gob without a model: name, placement, scene, behaviour) and that process-wide
+// pointer; projection, view volume and picking come with the rest of the camera.
 #pragma once
 
 #include "lumarin/gob.h"
 
 class Camera : public Gob {
 public:
-    Camera() = default;
+    // The object part is built as for any object of that name, without a model.
+    explicit Camera(const char* a_pName = nullptr) : Gob(a_pName) {}
     ~Camera() override;
+
+    Camera* AsCameraObject() override { return this; }
 };
 
 // The camera rendering now, or null outside a camera's render. Not owned.

@@ -5,14 +5,19 @@
 // While a scene renders or updates its objects it is the current scene: part code that has no
 // scene of its own (vertex programs asking for their lighting code, particles) reads it.
 //
-// Every scene also owns one wind manager (lumarin/windmanager.h), and live scenes are listed in
-// creation order so that they can be found by name.
+// A scene references its objects without owning them: objects enter and leave it only through
+// Gob::SetScene, and a scene that dies takes every object out of itself first. Every scene also
+// owns one wind manager (lumarin/windmanager.h).
 //
-// So far the scene is its name, its light and wind managers, the registration of part trees'
-// lights and the two process-wide values that go with it (the current scene and the light
-// restriction); objects, area, fog, sky and the passes come with the rest of the scene.
+// So far the scene is its name, its object list with the objects' lights, its wind, the
+// highlighted objects, its frame stamp and animation switch, and the process-wide values that go
+// with it (the scene list, the current scene, the light restriction, the visible objects); area,
+// fog, sky and the passes come with the rest of the scene.
 #pragma once
 
+#include <cstdint>
+
+#include "math3d/list.h"
 #include "math3d/vector.h"
 
 class Gob;
@@ -25,16 +30,41 @@ public:
     // Room for the name, terminator included.
     static constexpr int kNameSize = 64;
 
-    // Creates the scene's light and wind managers, keeps the name (null for none; cut to 63
-    // characters) and lists the scene.
+    // Creates the scene's light and wind managers. With a name, the scene takes the first of the name,
+    // name1, name2 ... that no scene and no registered object has (compared without regard to
+    // case); null or empty leaves it unnamed. Enters the scene list.
     explicit Scene(const char* a_pName = nullptr);
     virtual ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    const char* GetName() const { return m_aName; }
     LightManager* GetLightManager() const { return m_pLightManager; }
     WindManager* GetWindManager() const { return m_pWindManager; }
+    const char* GetName() const { return m_aName; }
+
+    // The first object of the list whose name equals the text without regard to case.
+    Gob* FindObject(const char* a_pName);
+    // Registers the object's part tree (when it has a model) and appends the object; Gob::SetScene
+    // calls it.
+    void AddObject(Gob* a_pObject);
+    // Takes the object's part tree out (when it has a model) and removes the last occurrence of
+    // the object, which must be in the list.
+    void RemoveObject(Gob* a_pObject);
+    const List<Gob*>& GetObjects() const { return m_objects; }
+
+    // Highlights the object in the colour (replacing its colour when it is highlighted already).
+    void SetHighlight(Gob* a_pObject, const Vector& a_vColor);
+    // Removes the object's highlight; answers the number of highlighted objects left, 0 when it was
+    // not highlighted.
+    int RemoveHighlight(Gob* a_pObject);
+    const List<Gob*>& GetHighlighted() const { return m_highlighted; }
+
+    void EnableAnimation() { m_nAnimationEnabled = 1; }
+    void DisableAnimation() { m_nAnimationEnabled = 0; }
+    uint8_t IsAnimationEnabled() const { return m_nAnimationEnabled; }
+    // Counts frames, so that an object is updated at most once per frame of its scene.
+    int32_t GetFrameStamp() const { return m_nFrameStamp; }
+    void AdvanceFrameStamp() { ++m_nFrameStamp; }
 
     // The wind's direction and strength, and its horizontal and vertical variation in degrees.
     void SetWind(const Vector& a_direction, float a_fVariation1, float a_fVariation2);
@@ -54,11 +84,16 @@ public:
 
 private:
     char m_aName[kNameSize] = {};
+    List<Gob*> m_objects;
+    List<Gob*> m_highlighted;
+    List<Vector> m_highlightColors;
+    uint8_t m_nAnimationEnabled = 1;
+    int32_t m_nFrameStamp = 0;
     LightManager* m_pLightManager;
     WindManager* m_pWindManager;
 };
 
-// The first listed scene whose name equals the text without regard to case, or null.
+// The first live scene, in creation order, whose name equals the text without regard to case.
 Scene* FindScene(const char* a_pName);
 
 // The scene that renders or updates now, or null. Not owned.
@@ -67,3 +102,9 @@ void SetCurrentScene(Scene* a_pScene);
 
 // The object whose lights alone are chosen while it is set; null for none.
 Gob* GetLightRestriction();
+// A dying object is no longer the restriction.
+void ForgetLightRestriction(const Gob* a_pObject);
+
+// The objects drawn this frame. Not owned: a dying object takes itself out.
+List<Gob*>& GetVisibleObjects();
+void RemoveFromVisibleObjects(Gob* a_pObject);

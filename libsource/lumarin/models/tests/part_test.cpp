@@ -439,9 +439,9 @@ TEST_F(PartTrees, WorldTransformsCarryAPartThroughItsParentsAndItsObjectAndBackA
     l_pRoot->m_position = Vector{0.0f, 0.0f, 1.0f};
     l_pRoot->m_orientation = TurnAboutZ(90.0f);
     l_pUpper->m_position = Vector{1.0f, 0.0f, 0.0f};
-    l_object.SetPosition(Vector{10.0f, 0.0f, 0.0f});
+    l_object.SetPosition(10.0f, 0.0f, 0.0f);
     l_object.SetOrientation(TurnAboutZ(90.0f));
-    l_object.SetScale(2.0f);
+    l_object.m_fScale = 2.0f;
 
     // Up through the root (turned, raised), then the object's scale, turn and position.
     Vector l_position;
@@ -451,7 +451,7 @@ TEST_F(PartTrees, WorldTransformsCarryAPartThroughItsParentsAndItsObjectAndBackA
     EXPECT_NEAR(std::fabs(l_orientation.z), 1.0f, 1e-5f);
 
     // With every scale 1, each part's world transform carried back is its own origin.
-    l_object.SetScale(1.0f);
+    l_object.m_fScale = 1.0f;
     l_pUpper->m_orientation = NormalizeQuaternion(Quaternion{0.9f, 0.3f, -0.2f, 0.1f});
     l_pLower->m_position = Vector{0.0f, 2.0f, -0.5f};
     l_pLower->m_orientation = TurnAboutZ(-30.0f);
@@ -542,7 +542,11 @@ TEST_F(PartTrees, BoundingSpheresHoldTheOriginTheChildrenAndTheMeshes)
     l_pEmitter->m_fBoundingRadius = 12.0f;
     l_pEffectRoot->GetBoundingSphere(l_centre, l_fRadius);
     EXPECT_EQ(l_fRadius, 0.0f) << "the object shows no model";
-    l_object.SetModel(l_pEffect);
+    // The object holds its model as every holder does; the test keeps one more reference, so that
+    // the model outlives the object and the parts built from it.
+    Model::AddRef(l_pEffect, this);
+    Model::AddRef(l_pEffect, &l_object);
+    l_object.m_pModel = l_pEffect;
     l_pEffectRoot->GetBoundingSphere(l_centre, l_fRadius);
     EXPECT_EQ(l_fRadius, 12.0f);
     l_pEffect->m_nClassification = Model::kClassTile;
@@ -553,9 +557,9 @@ TEST_F(PartTrees, BoundingSpheresHoldTheOriginTheChildrenAndTheMeshes)
 TEST_F(PartTrees, BoundsWidenByEveryMeshCornerInTheObjectsFrame)
 {
     Gob l_object;
-    l_object.SetPosition(Vector{5.0f, -3.0f, 2.0f});
+    l_object.SetPosition(5.0f, -3.0f, 2.0f);
     l_object.SetOrientation(TurnAboutZ(90.0f));
-    l_object.SetScale(2.0f);
+    l_object.m_fScale = 2.0f;
     struct BoundsCase {
         Part* m_pRoot;
         Vector m_min;

@@ -76,7 +76,7 @@ protected:
         ASSERT_TRUE(m_context.IsReady()) << m_context.Error();
         // A camera at (0.3, -0.2, 10) turned 30 degrees about its view axis.
         const float l_fHalfAngle = 15.0f * 3.14159265f / 180.0f;
-        m_camera.SetPosition(Vector{0.3f, -0.2f, 10.0f});
+        m_camera.SetPosition(0.3f, -0.2f, 10.0f);
         m_camera.SetOrientation(Quaternion{std::cos(l_fHalfAngle), 0.0f, 0.0f, std::sin(l_fHalfAngle)});
         SetCurrentCamera(&m_camera);
         SetCurrentScene(&m_scene);

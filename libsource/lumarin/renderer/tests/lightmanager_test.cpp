@@ -365,7 +365,7 @@ TEST_F(LightManagerTest, WithALightRestrictionOnlyThatObjectsLightsAreChosen)
 TEST_F(LightManagerTest, TheHeadlightFollowsItsStateAndStandsAtTheCamera)
 {
     Camera l_camera;
-    l_camera.SetPosition(Vector{1.0f, 2.0f, 3.0f});
+    l_camera.SetPosition(1.0f, 2.0f, 3.0f);
     SetCurrentCamera(&l_camera);
     struct Case {
         const char* m_pName;
@@ -479,7 +479,7 @@ TEST_F(LightManagerTest, ListsFileLightsByKindAndAForgottenLightLeavesEveryList)
     PartLight* l_pStatic = MakeLight(Vector{2.0f, 0.0f, 0.0f}, Vector{1.0f, 1.0f, 1.0f}, 5.0f);
     l_pStatic->m_nIsDynamic = 0;
     l_pStatic->m_nAffectDynamic = 0;
-    l_owner.SetPosition(Vector{0.0f, 10.0f, 0.0f});
+    l_owner.SetPosition(0.0f, 10.0f, 0.0f);
     Offer(l_pOwned);
     Offer(l_pOwned);
     Offer(l_pStatic);
@@ -601,7 +601,7 @@ TEST_F(LightManagerTest, ShadowLightsAreChosenByKindAndFadeInAndOut)
 TEST_F(LightManagerTest, TheLightingCodeCoversTheHeadlightAndTheSelectedLightsWithTheirRegisters)
 {
     Camera l_camera;
-    l_camera.SetPosition(Vector{1.0f, 2.0f, 3.0f});
+    l_camera.SetPosition(1.0f, 2.0f, 3.0f);
     // 90 degrees about z: rows (0 -1 0), (1 0 0), (0 0 1).
     l_camera.SetOrientation(Quaternion{std::sqrt(0.5f), 0.0f, 0.0f, std::sqrt(0.5f)});
     SetCurrentCamera(&l_camera);

@@ -86,7 +86,7 @@ std::vector<LineCase> LineCases()
         l_sTooManyResults += " [big]";
     }
     return {
-        {"IntegerVariableInBrackets", "x [gobs.num]", "x:7", {"x(7)"}},
+        {"IntegerVariableInBrackets", "x [items.num]", "x:7", {"x(7)"}},
         {"NestedBracketsRunInnermostFirst", "x [y [z]]", "x:y:zz", {"z()", "y(zz)", "x(y:zz)"}},
         {"QuotedBracketsArePassedOn", "a \"[b]\" c", "a:\"[b]\" c", {"a(\"[b]\" c)"}},
         {"UnclosedQuoteProtectsTheRest", "a \"[b] c", "a:\"[b] c", {"a(\"[b] c)"}},
@@ -99,7 +99,7 @@ std::vector<LineCase> LineCases()
         {"NameAloneReportsTheValue", "fogstart", "3.000000", {}},
         {"FloatFormat", "f 2.5", "2.500000", {}},
         {"NonNumberKeepsTheValue", "f abc", "0.500000", {}},
-        {"IntegerVariableSet", "gobs.num -12", "-12", {}},
+        {"IntegerVariableSet", "items.num -12", "-12", {}},
         {"VectorGivenTwoNumbersKeepsZ", "v 1 2", "1.000000 2.000000 9.000000", {}},
         {"TrailingBlanksAndLineEndsAreCut", "  x hi \t\r\n", "x:hi", {"x(hi)"}},
         {"TabDoesNotEndAName", "f\t2.5", "Function f\t2.5 not found", {}},
@@ -127,7 +127,7 @@ protected:
     float m_fFogStart = 3.0f;
     float m_fF = 0.5f;
     Vector m_v{7.0f, 8.0f, 9.0f};
-    ConsoleFunc m_gobs{"gobs.num", &m_nGobs};
+    ConsoleFunc m_gobs{"items.num", &m_nGobs};
     ConsoleFunc m_fogStart{"fogstart", &m_fFogStart};
     ConsoleFunc m_f{"f", &m_fF};
     ConsoleFunc m_vector{"v", &m_v};
@@ -160,7 +160,7 @@ TEST_F(ConsoleLine, ValuesChangedByLinesAreTheVariables)
     EXPECT_EQ(m_v.z, 9.0f);
     RunConsoleCommand("fogstart = 12.25");
     EXPECT_EQ(m_fFogStart, 12.25f);
-    RunConsoleCommand("gobs.num abc");
+    RunConsoleCommand("items.num abc");
     EXPECT_EQ(m_nGobs, 7);
 }
 
