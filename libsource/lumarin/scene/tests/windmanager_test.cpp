@@ -460,11 +460,13 @@ TEST(WindEmitters, RegisteredEmittersWidenTheirReachByTheNewWindAtOnce)
     Model* l_pEffect = new Model("windtesteffect");
     l_pEffect->m_nClassification = Model::kClassEffect;
     Gob l_object;
-    l_object.SetModel(l_pEffect);
+    // Lent without a reference: taken back before the object could drop one.
+    l_object.m_pModel = l_pEffect;
     l_first.m_pPart->m_pObject = &l_object;
     l_wind.SetWind(1.0f, 0.0f, 0.0f);
     EXPECT_EQ(l_first.m_pPart->m_fBoundingRadius, 1000.0f);
     l_first.m_pPart->m_pObject = nullptr;
+    l_object.m_pModel = nullptr;
     MaxTree::Delete(l_pEffect);
 }
 
@@ -595,8 +597,11 @@ TEST(WindScene, TheSceneSetsItsWindInDegreesAndFindsScenesByNameWithoutRegardToC
     EXPECT_EQ(FindScene("HARBOUR"), l_pFirst.get());
     EXPECT_EQ(FindScene(""), &l_nameless);
     EXPECT_EQ(FindScene(nullptr), nullptr);
+    // The name is taken, so the second scene numbers its own.
+    EXPECT_STREQ(l_second.GetName(), "harbour1");
     l_pFirst.reset();
-    EXPECT_EQ(FindScene("harbour"), &l_second);
+    EXPECT_EQ(FindScene("harbour"), nullptr);
+    EXPECT_EQ(FindScene("Harbour1"), &l_second);
     const std::string l_sLong(80, 'n');
     Scene l_long(l_sLong.c_str());
     EXPECT_EQ(std::string(l_long.GetName()), l_sLong.substr(0, 63));
