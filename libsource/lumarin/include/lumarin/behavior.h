@@ -4,12 +4,14 @@
 // scale, lists the child among the parent's attached objects, and passes the parent's events on
 // to the child through six handlers it registers on the parent. The kinds differ only in what
 // they add to the part's transform: nothing, a translation, a rotation, or the child's own
-// orientation kept.
+// orientation kept. The camera-follow behaviour moves a camera about a target object.
 //
 // Ownership: the child owns its behaviour. A behaviour owns the safe pointers of its referenced
 // objects and the parent's handler records are the parent's; the behaviour removes them when it
 // dies while the parent lives. A parent that dies first is noticed through the safe pointer at
-// the child's next update.
+// the child's next update. A child told to die without its parent is deleted inside the parent's
+// "Dying": it fires its own "Dying" and clears the safe pointers aimed at it before the parent is
+// gone, so hosts that hold objects through safe pointers never keep a dead address.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +56,11 @@ public:
     // Objects updated before this behaviour runs; owned pointers.
     List<SafePointer<CLumObject>*> m_referenced;
     Gob* m_pObject;
+
+protected:
+    // Whether the guarded object still lives and this is still its behaviour; when not, this
+    // behaviour may be deleted already and only its address is compared.
+    bool IsCurrent(const SafePointer<CLumObject>& a_object) const;
 };
 
 class CLumBehaviorAttach : public CLumBehavior {
@@ -115,4 +122,39 @@ public:
 
     int Update(float a_fTimeStep) override;
     int GetTypeCode() override { return kTypeAttachNoOrientation; }
+};
+
+// Moves a camera about a target object: the focus follows the target (plus an offset) with spring
+// smoothing, and the camera looks at it from dist away under the yaw and pitch in degrees. Turn,
+// tilt and speed are one-shot rates that the next update consumes. When the target dies the
+// camera drops the behaviour at its next update.
+class CLumBehaviorCameraFollow : public CLumBehavior {
+public:
+    CLumBehaviorCameraFollow(Gob* a_pCamera, CLumObject* a_pTarget);
+
+    int Update(float a_fTimeStep) override;
+    // The keywords are the field names without their prefix, "offset" taking three numbers.
+    int HandleCommand(const char* a_pText) override;
+    int GetTypeCode() override { return kTypeCameraFollow; }
+    CLumBehaviorCameraFollow* AsCameraFollow() override { return this; }
+
+    SafePointer<CLumObject> m_target;
+    Vector m_vFocus{0.0f, 0.0f, 0.0f};
+    Vector m_vOffset{0.0f, 0.0f, 1.0f};
+    float m_fDist = 8.0f;
+    float m_fSpeed = 0.0f;
+    float m_fSpring = 1.0f;
+    float m_fYaw = 0.0f;
+    float m_fTurn = 0.0f;
+    float m_fPitch = 45.0f;
+    float m_fTilt = 0.0f;
+    float m_fClampYaw = 0.0f;
+    float m_fMinYaw = 0.0f;
+    float m_fMaxYaw = 360.0f;
+    float m_fClampPitch = 0.0f;
+    float m_fMinPitch = 0.0f;
+    float m_fMaxPitch = 360.0f;
+    float m_fClampDist = 0.0f;
+    float m_fMinDist = 0.0f;
+    float m_fMaxDist = 10.0f;
 };
