@@ -193,13 +193,21 @@ protected:
     Gob* MakeRing(const char* a_pName) { return NewGob("ring", a_pName, nullptr); }
 };
 
-TEST_F(AttachBehavior, OnlyTheNoOrientationKindKeepsTheChildsOrientationWhileTheParentTurns)
+// The parent turns a quarter about z and moves after the attachment; the child's own orientation
+// is a quarter about x.
+TEST_F(AttachBehavior, TheKindsChooseTheOrientationTheChildTakesWhileThePositionFollowsTheHand)
 {
     struct Case {
         int m_nKind;
-        bool m_bKeeps;
+        const char* m_pCommand;
+        Quaternion m_expected;
     };
-    const Case l_aCases[] = {{0, false}, {1, false}, {3, true}};
+    const Quaternion l_own{std::sqrt(0.5f), std::sqrt(0.5f), 0.0f, 0.0f};
+    const Case l_aCases[] = {{0, nullptr, kQuarterTurnZ},
+                             {1, "m_vTranslation 0 0 0", kQuarterTurnZ},
+                             // Applied after the hand's turn, about z.
+                             {2, "m_vRotation 0 0 90", Quaternion{0.0f, 0.0f, 0.0f, 1.0f}},
+                             {3, nullptr, l_own}};
     std::unique_ptr<Gob> l_body(MakeBody("body"));
     for (const Case& r_case : l_aCases) {
         SCOPED_TRACE(r_case.m_nKind);
@@ -207,15 +215,15 @@ TEST_F(AttachBehavior, OnlyTheNoOrientationKindKeepsTheChildsOrientationWhileThe
         l_body->SetPosition(0.0f, 0.0f, 0.0f);
         std::unique_ptr<Gob> l_ring(MakeRing("ring"));
         ASSERT_NE(l_ring->AttachTo(l_body.get(), "hand", r_case.m_nKind), nullptr);
-        const Quaternion l_own{std::sqrt(0.5f), std::sqrt(0.5f), 0.0f, 0.0f};
+        if (r_case.m_pCommand != nullptr) {
+            ASSERT_EQ(l_ring->SendToAttachBehavior(r_case.m_pCommand), 1);
+        }
         l_ring->SetOrientation(l_own);
         l_body->SetOrientation(kQuarterTurnZ);
         l_body->SetPosition(2.0f, 0.0f, 0.0f);
-        for (int i = 0; i < 2; ++i) {
-            l_ring->Update(0.1f);
-        }
+        l_ring->Update(0.1f);
         EXPECT_TRUE(NearVector(l_ring->GetPosition(), Vector{2.0f, 0.0f, 1.0f}));
-        EXPECT_TRUE(SameRotation(l_ring->GetOrientation(), r_case.m_bKeeps ? l_own : kQuarterTurnZ));
+        EXPECT_TRUE(SameRotation(l_ring->GetOrientation(), r_case.m_expected));
     }
 }
 
