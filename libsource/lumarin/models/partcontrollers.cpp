@@ -169,7 +169,7 @@ void BlendByte(uint8_t& r_nValue, int32_t a_nType, float a_fValue, float a_fWeig
 
 // One frame of an animmesh's samples blended into the vertices of its own array: frame f and the
 // next interpolated where both exist, else the nearest frame. Answers the frame it used, which the
-// texture coordinates start from.
+// texture coordinates start from (so that they follow a frame the positions clamped).
 float BlendFrames(RequestHandle a_nArray, int32_t a_nComponents, const Vector* a_pSamples, int32_t a_nFrames,
                   int32_t a_nVertices, float a_fFrame, float a_fPosition, float a_fWeight)
 {
@@ -185,7 +185,10 @@ float BlendFrames(RequestHandle a_nArray, int32_t a_nComponents, const Vector* a
         a_fFrame = a_fFrame < 0.0f ? 0.0f : static_cast<float>(a_nFrames - 1);
     }
     const int32_t l_nFrame = static_cast<int32_t>(a_fFrame);
-    const float l_fNext = a_fPosition - a_fFrame;
+    // A frame clamped for the positions, or a time just before 0, would reach beyond the two
+    // frames: the samples show what lies between them and nothing past.
+    float l_fNext = a_fPosition - a_fFrame;
+    l_fNext = l_fNext < 0.0f ? 0.0f : l_fNext > 1.0f ? 1.0f : l_fNext;
     for (int32_t i = 0; i < l_nVertices; ++i) {
         const Vector* l_pVertex = a_pSamples + static_cast<ptrdiff_t>(i) * a_nFrames + l_nFrame;
         Vector l_sample = *l_pVertex;
