@@ -111,12 +111,10 @@ void PartDanglyMesh::Update(float a_fElapsed)
             const int32_t l_nMoving = l_nVertices < l_pNode->m_constraints.Num() ? l_nVertices
                                                                                  : l_pNode->m_constraints.Num();
             for (int32_t i = 0; i < l_nMoving && i < l_pPrimitive->m_velocities.Num(); ++i) {
-                float l_fConstraint = l_pNode->m_constraints[i];
+                const float l_fConstraint = l_pNode->m_constraints[i];
                 if (!(l_fConstraint > 0.0f)) {
                     continue;
                 }
-                // Constraints above 255 would allow a negative distance from rest.
-                l_fConstraint = l_fConstraint < 255.0f ? l_fConstraint : 255.0f;
                 const float l_fFreedom = 1.0f - l_fConstraint * kConstraintScale;
                 const Vector& r_rest = l_pRest[i];
                 const Vector l_carried = RotateVectorByQuaternion(l_carry, l_pCurrent[i] + l_offset);
@@ -126,6 +124,8 @@ void PartDanglyMesh::Update(float a_fElapsed)
                 r_velocity = l_velocity;
                 const Vector l_next =
                     l_carried + l_velocity * l_fStep + l_wind * (l_pNode->m_fDisplacement * l_fFreedom);
+                // A constraint above 255 or a negative displacement allows no distance at all,
+                // rather than a limit below zero that no position could keep.
                 const float l_fLimit = std::fmax(l_fFreedom * l_pNode->m_fDisplacement, 0.0f);
                 const Vector l_away = l_next - r_rest;
                 if (!IsSane(l_away.x) || !IsSane(l_away.y) || !IsSane(l_away.z)) {
