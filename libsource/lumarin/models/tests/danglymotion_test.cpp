@@ -55,8 +55,8 @@ protected:
     Gob* Object(float a_fDisplacement, float a_fTightness, float a_fPeriod, float a_fTurn)
     {
         const std::string l_sName = "hair" + std::to_string(m_objects.size());
-        EXPECT_TRUE(
-            m_install.WriteFile(l_sName + ".mdl", DanglyModel(l_sName.c_str(), a_fDisplacement, a_fTightness, a_fPeriod)));
+        const std::string l_sText = DanglyModel(l_sName.c_str(), a_fDisplacement, a_fTightness, a_fPeriod);
+        EXPECT_TRUE(m_install.WriteFile(l_sName + ".mdl", l_sText));
         m_objects.emplace_back(NewGob(l_sName.c_str(), nullptr, nullptr));
         Gob* l_pObject = m_objects.back().get();
         EXPECT_NE(l_pObject, nullptr);
@@ -65,7 +65,10 @@ protected:
         return l_pObject;
     }
     static PartDanglyMesh* Strands(Gob* a_pObject) { return a_pObject->FindPart("strands")->AsDanglyMesh(); }
-    static VertexPrimitiveDangly* Primitive(Gob* a_pObject) { return Strands(a_pObject)->m_pVertexPrimitive->AsDangly(); }
+    static VertexPrimitiveDangly* Primitive(Gob* a_pObject)
+    {
+        return Strands(a_pObject)->m_pVertexPrimitive->AsDangly();
+    }
     // The vertex of the constraint; -1 when none has it.
     static int32_t VertexOf(Gob* a_pObject, float a_fConstraint)
     {
