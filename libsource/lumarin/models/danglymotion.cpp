@@ -7,6 +7,7 @@
 // Per vertex the node gives a constraint from 0 to 255. 0 leaves the vertex out of the simulation;
 // above it the vertex is held more firmly the higher the value: the spring grows with it and the
 // distance allowed from rest, (1 - c / 255) x displacement per axis, shrinks to nothing at 255.
+// The scene's wind pushes the free part of every vertex, scaled by the displacement.
 #include <cmath>
 
 #include "lumarin/mdlnode.h"
@@ -56,10 +57,6 @@ float Clamp(float a_fPosition, float a_fRest, float a_fLimit)
     return a_fPosition;
 }
 
-// The wind that reaches the part, in world space; the scene has no wind to give yet, so dangly
-// meshes move as in calm air.
-Vector WindAt(const Scene&, const Vector&, float) { return Vector{0.0f, 0.0f, 0.0f}; }
-
 }  // namespace danglymotion_cpp
 
 void PartDanglyMesh::Update(float a_fElapsed)
@@ -101,8 +98,8 @@ void PartDanglyMesh::Update(float a_fElapsed)
                 m_previousOrientation = l_orientation;
             }
             const Quaternion l_inverse = l_orientation.Inverse();
-            const Vector l_wind =
-                RotateVectorByQuaternion(l_inverse, WindAt(*l_pScene, l_position, l_fStep)) * kWindFactor;
+            const Vector l_worldWind = l_pScene->GetWindAt(l_position.x, l_position.y, l_position.z, l_fStep);
+            const Vector l_wind = RotateVectorByQuaternion(l_inverse, l_worldWind) * kWindFactor;
             const Quaternion l_carry = l_inverse * m_previousOrientation;
             const Vector l_offset =
                 RotateVectorByQuaternion(m_previousOrientation.Inverse(), m_previousPosition - l_position);

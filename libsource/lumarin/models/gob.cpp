@@ -173,6 +173,7 @@ Gob::~Gob()
         m_pScene->RemoveHighlight(this);
     }
     SetScene(nullptr);
+    ForgetLightRestriction(this);
     SetAttachBehavior(nullptr);
     // The trees go before the models whose nodes they point at; the added roots die inside the
     // main tree.

@@ -6,7 +6,6 @@
 #include "lumarin/controllereval.h"
 #include "lumarin/gob.h"
 #include "lumarin/lumhost.h"
-#include "lumarin/maxtree.h"
 #include "lumarin/mdlnode.h"
 #include "lumarin/part.h"
 #include "lumarin/safepointer.h"
@@ -359,25 +358,4 @@ void ApplyAnimation(Part* a_pPart, MdlNode* a_pNode, float a_fPreviousTime, floa
     ++s_nDepth;
     ApplyToSubtree(a_pPart, a_pNode, a_fPreviousTime, a_fTime, a_fWeight);
     --s_nDepth;
-}
-
-void PartEmitter::ComputeRadius()
-{
-    const Model* l_pModel = m_pObject != nullptr ? m_pObject->GetModel() : nullptr;
-    if (l_pModel != nullptr && l_pModel->m_nClassification == Model::kClassEffect) {
-        m_fBoundingRadius = 1000.0f;
-        return;
-    }
-    m_fBoundsAcceleration = std::fabs(m_fMass * -9.81f);
-    // Without a wind manager no wind carries the particles farther.
-    const float l_fWind = 0.0f;
-    float l_fRadius = (m_fVelocity + m_fRandVel + l_fWind) * m_fLifeExp +
-                      m_fLifeExp * m_fLifeExp * m_fBoundsAcceleration * 0.5f;
-    const float l_fHalfWidth = 0.5f * std::fmax(std::fmax(m_fSizeStart, m_fSizeEnd), m_fSizeMid);
-    float l_fHalfHeight = 0.5f * std::fmax(std::fmax(m_fSizeStartY, m_fSizeEndY), m_fSizeMidY);
-    if (!(l_fHalfHeight > 0.0f)) {
-        l_fHalfHeight = l_fHalfWidth;
-    }
-    l_fRadius += std::sqrt(l_fHalfWidth * l_fHalfWidth + l_fHalfHeight * l_fHalfHeight);
-    m_fBoundingRadius = l_fRadius;
 }

@@ -274,6 +274,27 @@ TEST_F(DanglyMotion, StepsAreHeldBetweenAnEightiethAndAboutAThirtiethOfASecond)
     }
 }
 
+TEST_F(DanglyMotion, TheWindBlowsTheFreePartOfEveryVertexThroughThePartsFrame)
+{
+    Gob* l_pObject = Object(0.5f, 0.0f, 0.0f, 30.0f);
+    m_scene.SetWind(Vector{1.0f, 0.5f, 0.0f}, 0.0f, 0.0f);
+    Vector l_position;
+    Quaternion l_orientation;
+    Strands(l_pObject)->GetWorldTransform(l_position, l_orientation);
+    const Vector l_wind = m_scene.GetWindAt(l_position.x, l_position.y, l_position.z, 0.02f);
+    ASSERT_GT(MaxAbsComponent(l_wind), 0.0f) << "a gust that carries the wind";
+    // Twenty times the wind seen from the part, scaled by the displacement each vertex may use.
+    const Vector l_push = RotateVectorByQuaternion(l_orientation.Inverse(), l_wind) * 20.0f;
+    ASSERT_LT(MaxAbsComponent(l_push), 1.0f) << "within every limit";
+    l_pObject->Update(0.02f);
+    for (float l_fConstraint : {0.0f, 255.0f, 128.0f, 32.0f}) {
+        SCOPED_TRACE(l_fConstraint);
+        const int32_t l_nVertex = VertexOf(l_pObject, l_fConstraint);
+        const float l_fFreedom = l_fConstraint > 0.0f ? (1.0f - l_fConstraint / 255.0f) * 0.5f : 0.0f;
+        ExpectNear(Current(l_pObject, l_nVertex), Rest(l_pObject, l_nVertex) + l_push * l_fFreedom, 1e-6f, "blown");
+    }
+}
+
 TEST_F(DanglyMotion, NothingMovesWhileNoSceneIsCurrent)
 {
     Gob* l_pObject = Object(10.0f, 0.0f, 0.0f, 30.0f);

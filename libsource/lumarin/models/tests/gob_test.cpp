@@ -147,6 +147,7 @@ TEST_F(GobTest, DestructionFiresDyingLeavesTheSceneAndGivesEverythingBack)
     Model::AddRef(l_pModel, this);
     l_pObject->SetScene(&l_scene);
     l_scene.SetHighlight(l_pObject, Vector{1.0f, 0.0f, 0.0f});
+    l_scene.SetLightRestriction(l_pObject);
     GetVisibleObjects().Add(l_pObject);
     static float s_fOwn = 0.0f;
     static float s_fOther = 0.0f;
@@ -166,6 +167,7 @@ TEST_F(GobTest, DestructionFiresDyingLeavesTheSceneAndGivesEverythingBack)
     EXPECT_EQ(l_scene.GetObjects().Num(), 0);
     EXPECT_EQ(l_scene.GetHighlighted().Num(), 0);
     EXPECT_EQ(GetVisibleObjects().Num(), 0);
+    EXPECT_EQ(GetLightRestriction(), nullptr) << "a later object at the same address would take its place";
     EXPECT_EQ(l_pModel->m_nRefCount, 1);
     EXPECT_EQ(l_pSpare->m_nRefCount, 1);
     EXPECT_EQ(FindConsoleFunc("lamp.value"), nullptr);
