@@ -221,7 +221,7 @@ RequestHandle NewRecord(const Part* a_pOwner)
     RequestHandle l_nRecord = kNoRequest;
     RequestPoolAllocate(1, kPrimitiveRecordSize, 0, 0, l_nRecord);
     if (l_nRecord != kNoRequest) {
-        WriteRecord(l_nRecord, RecordFields{a_pOwner, 0});
+        WriteRecord(l_nRecord, RecordFields{a_pOwner, -1});
     }
     return l_nRecord;
 }

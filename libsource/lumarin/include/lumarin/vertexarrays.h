@@ -36,7 +36,8 @@ class VertexPrimitive;
 
 constexpr int32_t kPrimitiveRecordSize = 12;
 
-// A record naming the owner with cache id 0; -1 when the pool has no room.
+// A record naming the owner with cache id -1 (no block yet, so a new record never finds the
+// block of a record it replaces); -1 when the pool has no room.
 RequestHandle NewPrimitiveRecord(const Part* a_pOwner);
 // A record of zeros: no owner, so its data is never found cached.
 RequestHandle NewFlatPrimitiveRecord();
