@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "lumarin/behavior.h"
 #include "lumarin/consolefunc.h"
 #include "lumarin/gob.h"
 #include "lumarin/lightmanager.h"
@@ -376,6 +377,45 @@ TEST(SceneLifetime, ADyingSceneLeavesItsObjectsAliveWithoutAScene)
     EXPECT_EQ(FindScene("doomed"), nullptr);
     EXPECT_EQ(FindConsoleFunc("doomed.fog"), nullptr);
     EXPECT_STREQ(l_second.GetName(), "second");
+}
+
+// Records each update with the scene current at the time, and may take objects out of their scene.
+class RecordingBehavior : public CLumBehavior {
+public:
+    RecordingBehavior(Gob* a_pObject, std::vector<std::string>& r_log, std::vector<Gob*> a_leaving)
+        : CLumBehavior(a_pObject), m_rLog(r_log), m_leaving(std::move(a_leaving))
+    {
+    }
+    int Update(float) override
+    {
+        m_rLog.push_back(std::string(m_pObject->GetName()) + (GetCurrentScene() == m_pObject->GetScene() ? "" : "?"));
+        for (Gob* l_pObject : m_leaving) {
+            l_pObject->SetScene(nullptr);
+        }
+        return 1;
+    }
+
+    std::vector<std::string>& m_rLog;
+    std::vector<Gob*> m_leaving;
+};
+
+TEST(SceneUpdate, ObjectsUpdateLastFirstAndObjectsTakenOutMeanwhileAreSkipped)
+{
+    Scene l_scene;
+    Gob l_a("a");
+    Gob l_b("b");
+    Gob l_c("c");
+    std::vector<std::string> l_log;
+    l_a.SetAttachBehavior(new RecordingBehavior(&l_a, l_log, {}));
+    l_b.SetAttachBehavior(new RecordingBehavior(&l_b, l_log, {}));
+    l_c.SetAttachBehavior(new RecordingBehavior(&l_c, l_log, {&l_c, &l_b}));
+    for (Gob* l_pObject : {&l_a, &l_b, &l_c}) {
+        l_pObject->SetScene(&l_scene);
+    }
+    l_scene.UpdateObjects(0.1f);
+    EXPECT_EQ(l_log, (std::vector<std::string>{"c", "a"}));
+    EXPECT_EQ(GetCurrentScene(), nullptr);
+    ASSERT_EQ(l_scene.GetObjects().Num(), 1);
 }
 
 TEST(SceneRender, ASceneWithoutAreaDrawsEveryObjectWithoutAlphaTestAndCountsTheFrame)
