@@ -11,6 +11,7 @@
 #include "lumarin/texturebudget.h"
 #include "lumarin/vertexmemory.h"
 #include "lumarin/vertexprogram.h"
+#include "lumarin/windmanager.h"
 #include "platform/gldispatch.h"
 #include "tavbase/tavreslog.h"
 
@@ -44,6 +45,9 @@ SafePointer<CLumObject>& LightSampleObject()
     static SafePointer<CLumObject> s_object;
     return s_object;
 }
+
+// The console's degrees-to-radians factor.
+constexpr float kRadiansPerDegree = 0.017453292f;
 
 bool NameTaken(const char* a_pName) { return FindScene(a_pName) != nullptr || Gob::FindByName(a_pName) != nullptr; }
 
@@ -79,7 +83,7 @@ void DeleteDebugSets(List<List<Vector>*>& r_points, List<List<int>*>& r_links)
 
 Scene* NewScene(const char* a_pName) { return new Scene(a_pName); }
 
-Scene::Scene(const char* a_pName) : m_pLightManager(new LightManager())
+Scene::Scene(const char* a_pName) : m_pLightManager(new LightManager()), m_pWindManager(new WindManager())
 {
     m_cubeMap.Assign(GetNormalisationCubeMap());
     if (a_pName != nullptr && a_pName[0] != '\0') {
@@ -131,6 +135,8 @@ Scene::~Scene()
     }
     delete m_pLightManager;
     m_pLightManager = nullptr;
+    delete m_pWindManager;
+    m_pWindManager = nullptr;
     CLumTexture* l_pCubeMap = m_cubeMap.Get();
     m_cubeMap.Assign(nullptr);
     CLumTexture::Release(l_pCubeMap);
@@ -317,6 +323,13 @@ void Scene::AddDebugLines(const List<Vector>& a_points, const List<int>& a_links
 
 void Scene::ClearDebugLines() { scene_cpp::DeleteDebugSets(m_debugPoints, m_debugLinks); }
 
+void Scene::SetWind(const Vector& a_direction, float a_fVariation1, float a_fVariation2)
+{
+    m_pWindManager->SetWind(a_direction.x, a_direction.y, a_direction.z);
+    m_pWindManager->SetVariation(a_fVariation1 * scene_cpp::kRadiansPerDegree,
+                                 a_fVariation2 * scene_cpp::kRadiansPerDegree);
+}
+
 void Scene::SetSkyObjects(Gob* a_pSky0, Gob* a_pSky1, Gob* a_pSky2, Gob* a_pSky3)
 {
     Gob* const l_apSky[4] = {a_pSky0, a_pSky1, a_pSky2, a_pSky3};
@@ -426,6 +439,13 @@ void Scene::RemoveObject(Gob* a_pObject)
     }
     m_objects.Remove(a_pObject);
 }
+
+Vector Scene::GetWindAt(float a_fX, float a_fY, float a_fZ, float a_fScale) const
+{
+    return m_pWindManager->GetWindAt(a_fX, a_fY, a_fZ, a_fScale);
+}
+
+void Scene::SetWindPeriod(float a_fSeconds) { m_pWindManager->SetGustPeriod(a_fSeconds); }
 
 void Scene::RenderSimple()
 {

@@ -1,7 +1,7 @@
 // Scene: the container everything visible belongs to. Every scene owns one light manager
 // (lumarin/lightmanager.h); the light parts of the objects that enter the scene are registered
 // with it, and it chooses the lights of every drawn object. The emitter parts of those objects are
-// listed too, for the emitter pass.
+// listed too, for the emitter pass. Every scene also owns one wind manager (lumarin/windmanager.h).
 //
 // While a scene renders or updates its objects it is the current scene: part code that has no
 // scene of its own (vertex programs asking for their lighting code, particles) reads it.
@@ -36,6 +36,7 @@ class Gob;
 class LightManager;
 class Part;
 class PartEmitter;
+class WindManager;
 
 class CLumScene : public SafePointerList<CLumScene> {
 public:
@@ -91,6 +92,8 @@ public:
     // nothing. Links that name no point of the set draw nothing either.
     virtual void AddDebugLines(const List<Vector>& a_points, const List<int>& a_links) = 0;
     virtual void ClearDebugLines() = 0;
+    // The wind's direction and strength, and its horizontal and vertical variation in degrees.
+    virtual void SetWind(const Vector& a_direction, float a_fVariation1, float a_fVariation2) = 0;
     // Four interchangeable sky objects (each may be null): they become sky objects, the blend
     // returns to 0 and the sky is enabled.
     virtual void SetSkyObjects(Gob* a_pSky0, Gob* a_pSky1, Gob* a_pSky2, Gob* a_pSky3) = 0;
@@ -111,13 +114,13 @@ public:
     // Room for the name, terminator included.
     static constexpr int kNameSize = 64;
 
-    // Creates the scene's light manager and takes the shared normalisation cube map. With a name,
+    // Creates the scene's light and wind managers and takes the shared normalisation cube map. With a name,
     // the scene takes the first of the name, name1, name2 ... that no scene and no registered
     // object has (compared without regard to case) and publishes its console variables; null or
     // empty leaves it unnamed and unpublished. Enters the scene list.
     explicit Scene(const char* a_pName = nullptr);
     // Takes every object out (the objects live on without a scene), withdraws the console
-    // variables, leaves the scene list, deletes the light manager and lets go of its textures.
+    // variables, leaves the scene list, deletes its managers and lets go of its textures.
     ~Scene() override;
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -151,6 +154,7 @@ public:
     void SetShadowMinAngle(float a_fDegrees) override;
     void AddDebugLines(const List<Vector>& a_points, const List<int>& a_links) override;
     void ClearDebugLines() override;
+    void SetWind(const Vector& a_direction, float a_fVariation1, float a_fVariation2) override;
     void SetSkyObjects(Gob* a_pSky0, Gob* a_pSky1, Gob* a_pSky2, Gob* a_pSky3) override;
     void SetSkyBlend(float a_fFraction, int32_t a_nIndex) override;
     void SetSkyOverlay(Gob* a_pObject) override;
@@ -178,6 +182,9 @@ public:
     // Takes the object's part tree out (when it has a model) and removes the last occurrence of
     // the object, which must be in the list; Gob::SetScene calls it.
     virtual void RemoveObject(Gob* a_pObject);
+    virtual Vector GetWindAt(float a_fX, float a_fY, float a_fZ, float a_fScale) const;
+    // Seconds from one gust field to the next.
+    virtual void SetWindPeriod(float a_fSeconds);
     // Every object in list order, each lit by the lights near it; nothing culled or sorted.
     virtual void RenderSimple();
     // Hands the scene's fog to GL (black while a light restriction is set) and keeps it as the
@@ -193,6 +200,7 @@ public:
     virtual void DrawDebugLines();
 
     LightManager* GetLightManager() const { return m_pLightManager; }
+    WindManager* GetWindManager() const { return m_pWindManager; }
     const char* GetName() const { return m_aName; }
     const List<Gob*>& GetObjects() const { return m_objects; }
     const List<Gob*>& GetHighlighted() const { return m_highlighted; }
@@ -253,6 +261,7 @@ private:
     float m_fFogDensity = 0.1f;
     Vector m_vFogColor{1.0f, 1.0f, 1.0f};
     LightManager* m_pLightManager;
+    WindManager* m_pWindManager;
     Vector m_vAmbient{0.0f, 0.0f, 0.0f};
     List<PartEmitter*> m_emitters;
     SafePointer<CLumTexture> m_cubeMap;
