@@ -76,8 +76,9 @@ TEST_P(FollowCases, SpringZoomAndAnglesAfterTheSteps)
     const FollowCase& r_case = GetParam();
     Gob l_target("target");
     Camera l_camera("cam");
-    auto* l_pFollow = new CLumBehaviorCameraFollow(&l_camera, &l_target);
-    l_camera.SetAttachBehavior(l_pFollow);
+    l_camera.Follow(&l_target);
+    CLumBehaviorCameraFollow* l_pFollow = l_camera.GetAttachBehavior(-1)->AsCameraFollow();
+    ASSERT_NE(l_pFollow, nullptr);
     for (const char* l_pCommand : r_case.m_commands) {
         EXPECT_EQ(l_camera.SendToAttachBehavior(l_pCommand), 1) << l_pCommand;
     }
@@ -127,7 +128,7 @@ TEST_F(GobTest, FollowTurnsTheCameraTowardsTheWantedViewAndKeepsItAtZeroStep)
     Camera l_camera("cam");
     const Quaternion l_start = kQuarterTurnZ;
     l_camera.SetOrientation(l_start);
-    l_camera.SetAttachBehavior(new CLumBehaviorCameraFollow(&l_camera, &l_target));
+    l_camera.Follow(&l_target);
     l_camera.Update(0.0f);
     EXPECT_TRUE(SameRotation(l_camera.GetOrientation(), l_start));
     // A stiff spring reaches the wanted view at once: yaw 0 and pitch 45 put the camera behind the
@@ -143,8 +144,9 @@ TEST_F(GobTest, FollowCommandsNeedTheirOwnFirstWordAndAValue)
 {
     Gob l_target("target");
     Camera l_camera("cam");
-    auto* l_pFollow = new CLumBehaviorCameraFollow(&l_camera, &l_target);
-    l_camera.SetAttachBehavior(l_pFollow);
+    l_camera.Follow(&l_target);
+    CLumBehaviorCameraFollow* l_pFollow = l_camera.GetAttachBehavior(-1)->AsCameraFollow();
+    ASSERT_NE(l_pFollow, nullptr);
     const char* const l_apRefused[] = {"distance 3", "di 3", "dist", "dist x", "diewithoutparent 1", ""};
     for (const char* l_pText : l_apRefused) {
         EXPECT_EQ(l_camera.SendToAttachBehavior(l_pText), 0) << l_pText;
@@ -162,7 +164,7 @@ TEST_F(GobTest, AFollowCameraLetsGoOfADeadTargetAndStaysPut)
 {
     Camera l_camera("cam");
     auto l_target = std::make_unique<Gob>("target");
-    l_camera.SetAttachBehavior(new CLumBehaviorCameraFollow(&l_camera, l_target.get()));
+    l_camera.Follow(l_target.get());
     l_camera.Update(1.0f);
     const Vector l_vPlace = l_camera.GetPosition();
     l_target.reset();
