@@ -58,9 +58,9 @@ public:
     Gob* m_pObject;
 
 protected:
-    // Whether the guarded object still lives and this is still its behaviour; when not, this
-    // behaviour may be deleted already and only its address is compared.
-    bool IsCurrent(const SafePointer<CLumObject>& a_object) const;
+    // Whether the guarded object still lives and the behaviour is still its behaviour. Static, so
+    // that it may be asked about a behaviour that is deleted already: only the address is compared.
+    static bool IsCurrent(const SafePointer<CLumObject>& a_object, const CLumBehavior* a_pBehavior);
 };
 
 class CLumBehaviorAttach : public CLumBehavior {
