@@ -467,6 +467,8 @@ public:
 
     PartSkin* AsSkin() override { return this; }
     MdlNodeSkin* GetSkinNode() const;
+    // Binds the bones (lumarin/skinning.h); not passed on to the children.
+    void Link(Part* a_pRoot) override;
 };
 
 class PartAABB : public PartTriMesh {
