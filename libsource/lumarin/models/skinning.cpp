@@ -497,8 +497,9 @@ int SkinHardware(PartSkin* a_pSkin)
 int RenderSkin(PartSkin* a_pSkin, int a_bVertexProgramLighting)
 {
     int l_nDrawn = 0;
-    if (a_bVertexProgramLighting != 0 && HasNVVertexProgram() != 0 &&
-        CanSkinInHardware(a_pSkin, GetSkinProgramFor(a_pSkin))) {
+    const bool l_bHardware = a_bVertexProgramLighting != 0 && HasNVVertexProgram() != 0 &&
+                             CanSkinInHardware(a_pSkin, GetSkinProgramFor(a_pSkin));
+    if (l_bHardware) {
         qdv::gl::Dispatch& r_gl = qdv::gl::GL();
         r_gl.glEnableClientState(GL_VERTEX_ATTRIB_ARRAY1_NV);
         r_gl.glEnableClientState(GL_VERTEX_ATTRIB_ARRAY4_NV);
@@ -508,7 +509,11 @@ int RenderSkin(PartSkin* a_pSkin, int a_bVertexProgramLighting)
     } else {
         l_nDrawn = SkinSoftware(a_pSkin);
     }
-    FlushVertexMemory(1);
+    // The CPU blend binds no primitive, so it locked no compiled arrays: unlocking them would be a
+    // GL error. Only fences of the array range are due after it.
+    if (l_bHardware || VertexMemory().IsVertexArrayRangeActive() != 0) {
+        FlushVertexMemory(1);
+    }
     return l_nDrawn;
 }
 

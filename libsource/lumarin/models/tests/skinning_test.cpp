@@ -18,6 +18,7 @@
 #include "lumarin/vertexprimitive.h"
 #include "lumarin/vertexprogram.h"
 #include "platform/gldispatch.h"
+#include "platform/nvprogram.h"
 #include "testsupport/offscreengl.h"
 #include "testsupport/refraster.h"
 
@@ -427,7 +428,8 @@ protected:
         r_gl.glDisableClientState(GL_VERTEX_ARRAY);
         r_gl.glDisableClientState(GL_NORMAL_ARRAY);
         r_gl.glFinish();
-        EXPECT_EQ(r_gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(r_gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR))
+            << (a_bVertexPrograms != 0 ? "program: " : "software: ") << qdv::gl::NVProgramLayerLastError();
         std::vector<bool> l_covered;
         for (int y = 0; y < kSize; ++y) {
             for (int x = 0; x < kSize; ++x) {
