@@ -300,6 +300,55 @@ public:
     TileData* m_pTileData = nullptr;
     // How far the particles reach from the emitter.
     float m_fBoundingRadius = 0.0f;
+
+    // Refreshes the bounding radius from the values: 1000 for an object classified as an effect,
+    // else how far a particle flies in its life at its start speed under its weight, plus half its
+    // largest quad. Runs after animation has set the values.
+    void ComputeRadius();
+
+    // The values animations set, by their controller names. The percent values are whole percents
+    // (255: not set), and "detonate" is 1 while its value is not 0.
+    float m_fAlphaEnd = 0.0f;
+    float m_fAlphaStart = 0.0f;
+    float m_fBirthrate = 0.0f;
+    float m_fBounceCo = 0.0f;
+    Vector m_colorEnd{0.0f, 0.0f, 0.0f};
+    Vector m_colorStart{0.0f, 0.0f, 0.0f};
+    float m_fCombineTime = 0.0f;
+    float m_fDrag = 0.0f;
+    float m_fFps = 0.0f;
+    float m_fFrameEnd = 0.0f;
+    float m_fFrameStart = 0.0f;
+    float m_fGrav = 0.0f;
+    float m_fLifeExp = 0.0f;
+    float m_fMass = 0.0f;
+    float m_fP2PBezier2 = 0.0f;
+    float m_fP2PBezier3 = 0.0f;
+    float m_fParticleRot = 0.0f;
+    float m_fRandVel = 0.0f;
+    float m_fSizeStart = 0.0f;
+    float m_fSizeEnd = 0.0f;
+    float m_fSizeStartY = 0.0f;
+    float m_fSizeEndY = 0.0f;
+    float m_fSpread = 0.0f;
+    float m_fThreshold = 0.0f;
+    float m_fVelocity = 0.0f;
+    float m_fXSize = 0.0f;
+    float m_fYSize = 0.0f;
+    float m_fBlurLength = 1.0f;
+    float m_fLightningDelay = 0.0f;
+    float m_fLightningRadius = 0.0f;
+    float m_fLightningScale = 0.0f;
+    uint8_t m_nDetonate = 0;
+    float m_fAlphaMid = 0.0f;
+    Vector m_colorMid{0.0f, 0.0f, 0.0f};
+    uint8_t m_nPercentStart = 255;
+    uint8_t m_nPercentMid = 255;
+    uint8_t m_nPercentEnd = 255;
+    float m_fSizeMid = 0.0f;
+    float m_fSizeMidY = 0.0f;
+    // The pull of the particles' weight that ComputeRadius reckons with.
+    float m_fBoundsAcceleration = 0.0f;
 };
 
 class PartTriMesh : public Part {
@@ -379,6 +428,8 @@ public:
 
     PartDanglyMesh* AsDanglyMesh() override { return this; }
     MdlNodeDanglyMesh* GetDanglyMeshNode() const;
+    // Moves the dangling vertices (only while a scene is current), then steps the children.
+    void Update(float a_fElapsed) override;
 
     // The world placement of the last dangle step.
     Vector m_previousPosition{0.0f, 0.0f, 0.0f};
@@ -434,7 +485,8 @@ float GetControllerPositionScale();
 // Every controller of the node, evaluated at the time (keys interpolated linearly, along a Bezier
 // curve, or spherically), blended into the part's property of the controller's type with the
 // weight: position, orientation and scale of every part, the light's colour, radius, shadow
-// radius, vertical displacement and multiplier, the mesh's self-illumination and alpha. A
-// controller whose rows reach past the node's data, whose column count does not fit the
-// property, or whose type names none of the part's properties is skipped.
-void ApplyNodeControllers(MdlNode* a_pNode, Part* a_pPart, float a_fTime, float a_fWeight);
+// radius, vertical displacement and multiplier, the mesh's self-illumination and alpha, the
+// emitter's values. A controller whose rows reach past the node's data, whose column count does
+// not fit the property, or whose type names none of the part's properties is skipped. While a
+// report target is set (lumarin/controllereval.h) the keys from the previous time on are reported.
+void ApplyNodeControllers(MdlNode* a_pNode, Part* a_pPart, float a_fPreviousTime, float a_fTime, float a_fWeight);

@@ -5,11 +5,16 @@
 // dangly, animmesh parts animated (Gob::CreateVertexPrimitives makes one for every mesh part).
 //
 // So far the kinds stand with their owner and node and their kind queries, which is what a mesh
-// part needs to own its primitive and its object to choose one; the arrays, the cached blocks and
-// the binding come with the rest of the primitives.
+// part needs to own its primitive and its object to choose one, and the dangly and animated kinds
+// with the arrays they keep of their own (what dangling and vertex animation move); the cached
+// blocks and the binding come with the rest of the primitives.
 #pragma once
 
 #include <cstdint>
+
+#include "lumarin/requestpool.h"
+#include "math3d/list.h"
+#include "math3d/vector.h"
 
 class PartTriMesh;
 struct MdlNode;
@@ -50,16 +55,36 @@ public:
     VertexPrimitiveSkinned* AsSkinned() override { return this; }
 };
 
-// Keeps positions of its own, which change per object.
+// Keeps positions of its own, which change per object, and the velocity of every vertex.
 class VertexPrimitiveDangly : public VertexPrimitiveFlat {
 public:
-    explicit VertexPrimitiveDangly(PartTriMesh* a_pOwner) : VertexPrimitiveFlat(a_pOwner) { m_nStatic = 0; }
+    // Makes its positions from the node's and every velocity (0, 0, 0).
+    explicit VertexPrimitiveDangly(PartTriMesh* a_pOwner);
+    // Releases its positions.
+    ~VertexPrimitiveDangly() override;
     VertexPrimitiveDangly* AsDangly() override { return this; }
+    // Copies the node's positions into its own.
+    void Refresh();
+
+    // 12 bytes a vertex, in the node's space; none for a node without vertices.
+    RequestHandle m_nPositions = kNoRequest;
+    // One per vertex of the node.
+    List<Vector> m_velocities;
 };
 
 // Keeps positions and texture coordinates of its own, which change per object.
 class VertexPrimitiveAnim : public VertexPrimitiveFlat {
 public:
-    explicit VertexPrimitiveAnim(PartTriMesh* a_pOwner) : VertexPrimitiveFlat(a_pOwner) { m_nStatic = 0; }
+    // Makes its arrays from the node's positions and first texture set.
+    explicit VertexPrimitiveAnim(PartTriMesh* a_pOwner);
+    // Releases its two arrays.
+    ~VertexPrimitiveAnim() override;
     VertexPrimitiveAnim* AsAnim() override { return this; }
+    // Copies the node's positions and first texture set into its own.
+    void Refresh();
+
+    // 12 bytes a vertex.
+    RequestHandle m_nPositions = kNoRequest;
+    // 8 bytes a vertex; none when the node has no texture set.
+    RequestHandle m_nTexCoords = kNoRequest;
 };
