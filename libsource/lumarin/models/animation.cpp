@@ -12,6 +12,7 @@
 
 #include "lumarin/animation.h"
 #include "lumarin/behavior.h"
+#include "lumarin/controllereval.h"
 #include "lumarin/gob.h"
 #include "lumarin/maxtree.h"
 #include "lumarin/mdlnode.h"
@@ -20,8 +21,6 @@
 
 namespace animation_cpp {
 
-// Deeper part trees are not walked further.
-constexpr int32_t kMaxApplyDepth = 1000;
 // The keyed events of a wrapped run are taken up to these times on either side.
 constexpr float kEventHorizon = 1e9f;
 
@@ -58,29 +57,6 @@ void FireRunEvent(Gob* a_pObject, const char* a_pFormat, const AnimRun* a_pRun)
 bool RunStandsAt(Gob* a_pObject, int32_t a_nIndex, const AnimRun* a_pRun)
 {
     return a_nIndex >= 0 && a_nIndex < a_pObject->m_runs.Num() && a_pObject->m_runs[a_nIndex] == a_pRun;
-}
-
-// Gives the part its node's controller values (unless code holds the part), then each child part
-// the animation child of its own node number, searched from the child's own index onwards.
-void ApplyAnimationTree(Part* a_pPart, MdlNode* a_pNode, float a_fTime, float a_fWeight, int32_t a_nDepth)
-{
-    if (a_pPart->m_nHeld == 0 && a_pNode->m_pRoutines->ApplyControllers != nullptr) {
-        a_pNode->m_pRoutines->ApplyControllers(a_pNode, a_pPart, a_fTime, a_fWeight);
-    }
-    if (a_nDepth + 1 >= kMaxApplyDepth) {
-        return;
-    }
-    const int32_t l_nNodeChildren = a_pNode->m_children.Num();
-    for (int32_t i = 0; i < a_pPart->m_children.Num() && l_nNodeChildren > 0; ++i) {
-        Part* l_pChild = a_pPart->m_children[i];
-        for (int32_t j = 0; j < l_nNodeChildren; ++j) {
-            MdlNode* l_pNodeChild = a_pNode->m_children[(i + j) % l_nNodeChildren];
-            if (l_pNodeChild->m_nNodeNumber == l_pChild->m_nNodeNumber) {
-                ApplyAnimationTree(l_pChild, l_pNodeChild, a_fTime, a_fWeight, a_nDepth + 1);
-                break;
-            }
-        }
-    }
 }
 
 // The names of the keyed events from a_fLow to a_fHigh: above the low end and up to the high end
@@ -529,14 +505,17 @@ void Gob::Update(float a_fElapsed)
         const float l_fPrevious = l_pRun->m_fPreviousTime;
         const float l_fTime = l_pRun->m_fTime;
         SetControllerPositionScale(l_pRun->m_fPositionScale);
+        if ((l_pRun->m_nFlags & AnimRun::kReportKeys) != 0) {
+            SetControllerReportTarget(l_pRun, l_bBackwards, l_fLength);
+        }
         if (m_pRoot != nullptr && l_pAnimation->m_pRoot != nullptr) {
-            ApplyAnimationTree(m_pRoot, l_pAnimation->m_pRoot, l_fTime, l_pRun->m_fWeight, 0);
+            ApplyAnimation(m_pRoot, l_pAnimation->m_pRoot, l_fPrevious, l_fTime, l_pRun->m_fWeight);
         }
         SetControllerPositionScale(1.0f);
-        if (l_alive.Get() == nullptr) {
-            return;
-        }
-        if (!FireKeyedEvents(this, l_pAnimation, l_fPrevious, l_fTime, l_bBackwards)) {
+        const bool l_bFired = l_alive.Get() != nullptr &&
+                              FireKeyedEvents(this, l_pAnimation, l_fPrevious, l_fTime, l_bBackwards);
+        ClearControllerReportTarget();
+        if (!l_bFired) {
             return;
         }
     }
