@@ -10,6 +10,7 @@
 
 #include "gobfixture.h"
 #include "lumarin/animation.h"
+#include "lumarin/asciimodel.h"
 
 namespace animation_test {
 
@@ -61,6 +62,8 @@ protected:
         m_object.reset();
         s_pLog = nullptr;
         GobTest::TearDown();
+        // Loading by name installed the loader's supermodel search; later suites read texts without it.
+        SetSuperModelLoader(nullptr);
     }
     // The object of the model text, logging every event.
     Gob* Make(const char* a_pName, const char* a_pText)

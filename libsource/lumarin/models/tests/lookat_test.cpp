@@ -7,6 +7,7 @@
 
 #include "gobfixture.h"
 #include "lumarin/animation.h"
+#include "lumarin/asciimodel.h"
 #include "math3d/quaternion.h"
 
 namespace lookat_test {
@@ -48,6 +49,8 @@ protected:
         m_watcher.reset();
         m_thing.reset();
         GobTest::TearDown();
+        // Loading by name installed the loader's supermodel search; later suites read texts without it.
+        SetSuperModelLoader(nullptr);
     }
     int Look(float a_fYawLimit, float a_fPitchLimit, float a_fTurnTime = 1.0f, float a_fMaxDistance = 100.0f)
     {
