@@ -1,6 +1,8 @@
 // Controller values at a time, and the key reports of runs that ask for them.
 #include "lumarin/controllereval.h"
 
+#include <cmath>
+
 #include "lumarin/engineclock.h"
 #include "lumarin/gob.h"
 #include "lumarin/mdlnode.h"
@@ -54,8 +56,9 @@ void FindKeyIn(const Rows& a_rows, float a_fTime, int32_t& r_nKey, float& r_fFra
     r_fFraction = 1.0f;
     if (l_nKey > 0 && l_nKey < a_rows.m_nRows) {
         const float l_fSpan = a_rows.m_pTimes[l_nKey] - a_rows.m_pTimes[l_nKey - 1];
-        // Keys of one time (or out of order) have no span to divide by: the later key holds.
-        if (l_fSpan > 0.0f) {
+        // Keys out of order, or at times that are no numbers, leave no span to divide by: the
+        // later key holds.
+        if (l_fSpan > 0.0f && std::isfinite(l_fSpan)) {
             r_fFraction = (a_fTime - a_rows.m_pTimes[l_nKey - 1]) / l_fSpan;
         }
     }

@@ -7,6 +7,7 @@
 // Per vertex the node gives a constraint from 0 to 255. 0 leaves the vertex out of the simulation;
 // above it the vertex is held more firmly the higher the value: the spring grows with it and the
 // distance allowed from rest, (1 - c / 255) x displacement per axis, shrinks to nothing at 255.
+// The scene's wind pushes the free part of every vertex, scaled by the displacement.
 #include <cmath>
 
 #include "lumarin/mdlnode.h"
@@ -56,10 +57,6 @@ float Clamp(float a_fPosition, float a_fRest, float a_fLimit)
     return a_fPosition;
 }
 
-// The wind that reaches the part, in world space; the scene has no wind to give yet, so dangly
-// meshes move as in calm air.
-Vector WindAt(const Scene&, const Vector&, float) { return Vector{0.0f, 0.0f, 0.0f}; }
-
 }  // namespace danglymotion_cpp
 
 void PartDanglyMesh::Update(float a_fElapsed)
@@ -101,8 +98,8 @@ void PartDanglyMesh::Update(float a_fElapsed)
                 m_previousOrientation = l_orientation;
             }
             const Quaternion l_inverse = l_orientation.Inverse();
-            const Vector l_wind =
-                RotateVectorByQuaternion(l_inverse, WindAt(*l_pScene, l_position, l_fStep)) * kWindFactor;
+            const Vector l_worldWind = l_pScene->GetWindAt(l_position.x, l_position.y, l_position.z, l_fStep);
+            const Vector l_wind = RotateVectorByQuaternion(l_inverse, l_worldWind) * kWindFactor;
             const Quaternion l_carry = l_inverse * m_previousOrientation;
             const Vector l_offset =
                 RotateVectorByQuaternion(m_previousOrientation.Inverse(), m_previousPosition - l_position);
@@ -111,12 +108,10 @@ void PartDanglyMesh::Update(float a_fElapsed)
             const int32_t l_nMoving = l_nVertices < l_pNode->m_constraints.Num() ? l_nVertices
                                                                                  : l_pNode->m_constraints.Num();
             for (int32_t i = 0; i < l_nMoving && i < l_pPrimitive->m_velocities.Num(); ++i) {
-                float l_fConstraint = l_pNode->m_constraints[i];
+                const float l_fConstraint = l_pNode->m_constraints[i];
                 if (!(l_fConstraint > 0.0f)) {
                     continue;
                 }
-                // Constraints above 255 would allow a negative distance from rest.
-                l_fConstraint = l_fConstraint < 255.0f ? l_fConstraint : 255.0f;
                 const float l_fFreedom = 1.0f - l_fConstraint * kConstraintScale;
                 const Vector& r_rest = l_pRest[i];
                 const Vector l_carried = RotateVectorByQuaternion(l_carry, l_pCurrent[i] + l_offset);
@@ -126,6 +121,8 @@ void PartDanglyMesh::Update(float a_fElapsed)
                 r_velocity = l_velocity;
                 const Vector l_next =
                     l_carried + l_velocity * l_fStep + l_wind * (l_pNode->m_fDisplacement * l_fFreedom);
+                // A constraint above 255 or a negative displacement allows no distance at all,
+                // rather than a limit below zero that no position could keep.
                 const float l_fLimit = std::fmax(l_fFreedom * l_pNode->m_fDisplacement, 0.0f);
                 const Vector l_away = l_next - r_rest;
                 if (!IsSane(l_away.x) || !IsSane(l_away.y) || !IsSane(l_away.z)) {

@@ -6,7 +6,6 @@
 #include "lumarin/controllereval.h"
 #include "lumarin/gob.h"
 #include "lumarin/lumhost.h"
-#include "lumarin/maxtree.h"
 #include "lumarin/mdlnode.h"
 #include "lumarin/part.h"
 #include "lumarin/safepointer.h"
@@ -169,7 +168,7 @@ void BlendByte(uint8_t& r_nValue, int32_t a_nType, float a_fValue, float a_fWeig
 
 // One frame of an animmesh's samples blended into the vertices of its own array: frame f and the
 // next interpolated where both exist, else the nearest frame. Answers the frame it used, which the
-// texture coordinates start from.
+// texture coordinates start from (so that they follow a frame the positions clamped).
 float BlendFrames(RequestHandle a_nArray, int32_t a_nComponents, const Vector* a_pSamples, int32_t a_nFrames,
                   int32_t a_nVertices, float a_fFrame, float a_fPosition, float a_fWeight)
 {
@@ -185,7 +184,10 @@ float BlendFrames(RequestHandle a_nArray, int32_t a_nComponents, const Vector* a
         a_fFrame = a_fFrame < 0.0f ? 0.0f : static_cast<float>(a_nFrames - 1);
     }
     const int32_t l_nFrame = static_cast<int32_t>(a_fFrame);
-    const float l_fNext = a_fPosition - a_fFrame;
+    // A frame clamped for the positions, or a time just before 0, would reach beyond the two
+    // frames: the samples show what lies between them and nothing past.
+    float l_fNext = a_fPosition - a_fFrame;
+    l_fNext = l_fNext < 0.0f ? 0.0f : l_fNext > 1.0f ? 1.0f : l_fNext;
     for (int32_t i = 0; i < l_nVertices; ++i) {
         const Vector* l_pVertex = a_pSamples + static_cast<ptrdiff_t>(i) * a_nFrames + l_nFrame;
         Vector l_sample = *l_pVertex;
@@ -356,25 +358,4 @@ void ApplyAnimation(Part* a_pPart, MdlNode* a_pNode, float a_fPreviousTime, floa
     ++s_nDepth;
     ApplyToSubtree(a_pPart, a_pNode, a_fPreviousTime, a_fTime, a_fWeight);
     --s_nDepth;
-}
-
-void PartEmitter::ComputeRadius()
-{
-    const Model* l_pModel = m_pObject != nullptr ? m_pObject->GetModel() : nullptr;
-    if (l_pModel != nullptr && l_pModel->m_nClassification == Model::kClassEffect) {
-        m_fBoundingRadius = 1000.0f;
-        return;
-    }
-    m_fBoundsAcceleration = std::fabs(m_fMass * -9.81f);
-    // Without a wind manager no wind carries the particles farther.
-    const float l_fWind = 0.0f;
-    float l_fRadius = (m_fVelocity + m_fRandVel + l_fWind) * m_fLifeExp +
-                      m_fLifeExp * m_fLifeExp * m_fBoundsAcceleration * 0.5f;
-    const float l_fHalfWidth = 0.5f * std::fmax(std::fmax(m_fSizeStart, m_fSizeEnd), m_fSizeMid);
-    float l_fHalfHeight = 0.5f * std::fmax(std::fmax(m_fSizeStartY, m_fSizeEndY), m_fSizeMidY);
-    if (!(l_fHalfHeight > 0.0f)) {
-        l_fHalfHeight = l_fHalfWidth;
-    }
-    l_fRadius += std::sqrt(l_fHalfWidth * l_fHalfWidth + l_fHalfHeight * l_fHalfHeight);
-    m_fBoundingRadius = l_fRadius;
 }

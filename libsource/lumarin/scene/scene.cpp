@@ -7,6 +7,7 @@
 #include "lumarin/gob.h"
 #include "lumarin/lightmanager.h"
 #include "lumarin/part.h"
+#include "lumarin/windmanager.h"
 #include "tavbase/tavreslog.h"
 
 namespace scene_cpp {
@@ -27,11 +28,14 @@ List<Gob*>& VisibleObjects()
     return s_visible;
 }
 
+// The console's degrees-to-radians factor.
+constexpr float kRadiansPerDegree = 0.017453292f;
+
 bool NameTaken(const char* a_pName) { return FindScene(a_pName) != nullptr || Gob::FindByName(a_pName) != nullptr; }
 
 }  // namespace scene_cpp
 
-Scene::Scene(const char* a_pName) : m_pLightManager(new LightManager())
+Scene::Scene(const char* a_pName) : m_pLightManager(new LightManager()), m_pWindManager(new WindManager())
 {
     if (a_pName != nullptr && a_pName[0] != '\0') {
         // The number always fits: a cut one would name a scene that exists and never end the search.
@@ -65,6 +69,7 @@ Scene::~Scene()
         }
     }
     delete m_pLightManager;
+    delete m_pWindManager;
     if (scene_cpp::s_pCurrentScene == this) {
         scene_cpp::s_pCurrentScene = nullptr;
     }
@@ -146,6 +151,20 @@ int Scene::RemoveHighlight(Gob* a_pObject)
 }
 
 void Scene::SetLightRestriction(Gob* a_pObject) { scene_cpp::s_pLightRestriction = a_pObject; }
+
+void Scene::SetWind(const Vector& a_direction, float a_fVariation1, float a_fVariation2)
+{
+    m_pWindManager->SetWind(a_direction.x, a_direction.y, a_direction.z);
+    m_pWindManager->SetVariation(a_fVariation1 * scene_cpp::kRadiansPerDegree,
+                                 a_fVariation2 * scene_cpp::kRadiansPerDegree);
+}
+
+Vector Scene::GetWindAt(float a_fX, float a_fY, float a_fZ, float a_fScale) const
+{
+    return m_pWindManager->GetWindAt(a_fX, a_fY, a_fZ, a_fScale);
+}
+
+void Scene::SetWindPeriod(float a_fSeconds) { m_pWindManager->SetGustPeriod(a_fSeconds); }
 
 Scene* GetCurrentScene() { return scene_cpp::s_pCurrentScene; }
 

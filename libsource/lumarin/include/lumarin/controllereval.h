@@ -8,9 +8,9 @@
 // out-tangent; quaternions are interpolated spherically whatever the mark says.
 //
 // Before the first key a controller holds the first key's value, after the last key the last
-// key's. Keys of equal times hold the later key's value from their time on, so no fraction ever
-// divides by a zero span. Controllers whose rows do not lie inside their node's data are never
-// read.
+// key's. Keys of equal times make a step: the earlier key's value up to their time, the later
+// key's after it; no fraction ever divides by a span that is not a positive number. Controllers
+// whose rows do not lie inside their node's data are never read.
 //
 // Application blends: each property becomes (1 - w) current + w value (quaternions spherically),
 // so weight 1 replaces it and a run fading in mixes into what the runs before it left.
@@ -31,7 +31,7 @@ class Part;
 
 // The first key whose time is not before the time (the row count when every key is before it),
 // and how far the time lies from the key before it towards that key; 1 when there is no key on
-// one side or the two keys share their time. False, with key 0 and fraction 1, when the
+// one side or no span to divide by. False, with key 0 and fraction 1, when the
 // controller's rows do not lie in the node's data.
 bool FindKey(const NewController& a_controller, float a_fTime, const MdlNode* a_pNode, int32_t& r_nKey,
              float& r_fFraction);

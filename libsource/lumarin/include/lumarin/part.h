@@ -24,14 +24,16 @@
 // data), its material, a mesh part its vertex primitive, its own vertex colours and its baked
 // buffers; a reference part owns its object. A part never owns its node, its parent or its object.
 //
-// Ray tests, drawing, shadows, particles, skinning and dangling come with their own code; until
-// then those operations do what the plain part does (no hit, nothing drawn, children updated).
+// Ray tests (parthittest.cpp) work in each part's own frame and shorten the segment at every hit.
+// Drawing, shadows, particles, skinning and dangling come with their own code; until then those
+// operations do what the plain part does (nothing drawn, children updated).
 // Engine thread only, like the rest of the engine.
 #pragma once
 
 #include <cstdint>
 
 #include "lumarin/requestpool.h"
+#include "lumarin/safepointer.h"
 #include "math3d/list.h"
 #include "math3d/plane.h"
 #include "math3d/quaternion.h"
@@ -66,6 +68,7 @@ class PartAABB;
 class PartDanglyMesh;
 class PartSkin;
 class VertexPrimitive;
+class WindManager;
 
 // What the host sees of a part.
 class CLumPart {
@@ -79,8 +82,12 @@ public:
     virtual const List<Part*>& GetChildren() const = 0;
     virtual Part* GetParent() const = 0;
     virtual Gob* GetObject() const = 0;
-    // The segment from a_start to r_end against the part and its subtree; a hit shortens r_end to
-    // the nearest hit point and copies it to r_pPoint. Answers the number of hits.
+    // The segment from a_start to r_end (both in the frame above the part) against the part and
+    // its subtree, their geometry scaled by a_fScale times each part's scale; a hit shortens r_end
+    // to the nearest hit point, copies it to r_pPoint (when given) and the record's hit point, and
+    // turns the record's normal into that frame. A null record selects the scratch record
+    // (lumarin/hitinfo.h). Answers the number of hits; a part of an object with no mesh below it
+    // is not tested.
     virtual int HitTest(const Vector& a_start, Vector& r_end, Vector* r_pPoint, CHitInfo* a_pHitInfo,
                         float a_fScale) = 0;
 };
@@ -108,7 +115,9 @@ public:
     Part* GetParent() const override { return m_pParent; }
     Gob* GetObject() const override { return m_pObject; }
     int HitTest(const Vector& a_start, Vector& r_end, Vector* r_pPoint, CHitInfo* a_pHitInfo, float a_fScale) override;
-    // The part's own geometry against the segment; no geometry, no hit.
+    // The part's own geometry against the segment in the part's frame, scaled by a_fScale; a hit
+    // shortens r_end. No geometry, no hit. Answers 0 for no hit; kHitStartsInsideBox
+    // (lumarin/hitinfo.h) when a bounding-box test started inside the box.
     virtual int HitTestSelf(const Vector& a_start, Vector& r_end, Vector* r_pPoint, CHitInfo* a_pHitInfo,
                             float a_fScale);
 
@@ -292,47 +301,58 @@ public:
 class PartEmitter : public Part {
 public:
     explicit PartEmitter(MdlNodeEmitter* a_pNode);
+    // Leaves the wind manager it is registered with.
+    ~PartEmitter() override;
 
     PartEmitter* AsEmitter() override { return this; }
     MdlNodeEmitter* GetEmitterNode() const;
+
+    // Refreshes the bounding radius: 1000 for an emitter of an effect model; otherwise the path a
+    // particle can travel in its life, (velocity + randvel + |wind|) lifeExp + lifeExp^2 |mass x
+    // -9.81| / 2 (the wind's length from the linked wind manager, 0 without one), plus the half
+    // diagonal of its largest quad (the height follows the width when no height is above 0).
+    void ComputeRadius();
 
     // The area tile whose static geometry holds the emitter; not owned.
     TileData* m_pTileData = nullptr;
     // How far the particles reach from the emitter.
     float m_fBoundingRadius = 0.0f;
-
-    // Refreshes the bounding radius from the values: 1000 for an object classified as an effect,
-    // else how far a particle flies in its life at its start speed under its weight, plus half its
-    // largest quad. Runs after animation has set the values.
-    void ComputeRadius();
-
-    // The values animations set, by their controller names. The percent values are whole percents
-    // (255: not set), and "detonate" is 1 while its value is not 0.
+    // The controller values the reach is made of; 0 until the animation system sets them.
+    float m_fLifeExp = 0.0f;
+    float m_fMass = 0.0f;
+    float m_fVelocity = 0.0f;
+    float m_fRandVel = 0.0f;
+    float m_fSizeStart = 0.0f;
+    float m_fSizeMid = 0.0f;
+    float m_fSizeEnd = 0.0f;
+    float m_fSizeStartY = 0.0f;
+    float m_fSizeMidY = 0.0f;
+    float m_fSizeEndY = 0.0f;
+    // The acceleration the reach allows for.
+    float m_fBoundsAcceleration = 0.0f;
+    // The wind manager that lists this emitter (WindManager::AddEmitter links it), or null.
+    SafePointer<WindManager> m_windManager;
+    // The other values animations set, by their controller names. The percent values are whole
+    // percents (255: not set), and "detonate" is 1 while its value is not 0.
     float m_fAlphaEnd = 0.0f;
     float m_fAlphaStart = 0.0f;
+    float m_fAlphaMid = 0.0f;
     float m_fBirthrate = 0.0f;
     float m_fBounceCo = 0.0f;
     Vector m_colorEnd{0.0f, 0.0f, 0.0f};
     Vector m_colorStart{0.0f, 0.0f, 0.0f};
+    Vector m_colorMid{0.0f, 0.0f, 0.0f};
     float m_fCombineTime = 0.0f;
     float m_fDrag = 0.0f;
     float m_fFps = 0.0f;
     float m_fFrameEnd = 0.0f;
     float m_fFrameStart = 0.0f;
     float m_fGrav = 0.0f;
-    float m_fLifeExp = 0.0f;
-    float m_fMass = 0.0f;
     float m_fP2PBezier2 = 0.0f;
     float m_fP2PBezier3 = 0.0f;
     float m_fParticleRot = 0.0f;
-    float m_fRandVel = 0.0f;
-    float m_fSizeStart = 0.0f;
-    float m_fSizeEnd = 0.0f;
-    float m_fSizeStartY = 0.0f;
-    float m_fSizeEndY = 0.0f;
     float m_fSpread = 0.0f;
     float m_fThreshold = 0.0f;
-    float m_fVelocity = 0.0f;
     float m_fXSize = 0.0f;
     float m_fYSize = 0.0f;
     float m_fBlurLength = 1.0f;
@@ -340,15 +360,9 @@ public:
     float m_fLightningRadius = 0.0f;
     float m_fLightningScale = 0.0f;
     uint8_t m_nDetonate = 0;
-    float m_fAlphaMid = 0.0f;
-    Vector m_colorMid{0.0f, 0.0f, 0.0f};
     uint8_t m_nPercentStart = 255;
     uint8_t m_nPercentMid = 255;
     uint8_t m_nPercentEnd = 255;
-    float m_fSizeMid = 0.0f;
-    float m_fSizeMidY = 0.0f;
-    // The pull of the particles' weight that ComputeRadius reckons with.
-    float m_fBoundsAcceleration = 0.0f;
 };
 
 class PartTriMesh : public Part {
@@ -366,6 +380,11 @@ public:
 
     // The node's sphere merged into the children's.
     void GetBoundingSphere(Vector& r_centre, float& r_fRadius) override;
+    // The node's faces, one-sided (a segment leaving through the back of a face does not hit it),
+    // behind a test of the node's box; with the record's box-only switch the widened box alone,
+    // whose face met first gives the normal.
+    int HitTestSelf(const Vector& a_start, Vector& r_end, Vector* r_pPoint, CHitInfo* a_pHitInfo,
+                    float a_fScale) override;
 
     // Colours of a static tile part before the scene draws it.
     virtual void ApplyTileMaterial();
@@ -420,6 +439,12 @@ public:
 
     PartAnimMesh* AsAnimMesh() override { return this; }
     MdlNodeAnimMesh* GetAnimMeshNode() const;
+    // HitTestFaces, with no box test before it and in box-only mode too.
+    int HitTestSelf(const Vector& a_start, Vector& r_end, Vector* r_pPoint, CHitInfo* a_pHitInfo,
+                    float a_fScale) override;
+    // The faces at their current positions, one-sided, each with the plane of its corners (their
+    // winding gives the front); the record is left as it is.
+    int HitTestFaces(const Vector& a_start, Vector& r_end, Vector* r_pPoint, float a_fScale);
 };
 
 class PartDanglyMesh : public PartTriMesh {
@@ -450,6 +475,10 @@ public:
 
     PartAABB* AsAABB() override { return this; }
     MdlNodeAABB* GetAABBNode() const;
+    // The box tree walked along the segment, nearer child first; a leaf's face is tested, one-sided,
+    // when its surface's bit is in the record's surface mask, and a hit records the face.
+    int HitTestSelf(const Vector& a_start, Vector& r_end, Vector* r_pPoint, CHitInfo* a_pHitInfo,
+                    float a_fScale) override;
 };
 
 // The new-part routines of the node kinds: the part of the node's kind, not yet in a tree.

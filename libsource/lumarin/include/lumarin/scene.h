@@ -1,6 +1,7 @@
 // Scene: the container everything visible belongs to. Every scene owns one light manager
 // (lumarin/lightmanager.h); the light parts of the objects that enter the scene are registered
-// with it, and it chooses the lights of every drawn object.
+// with it, and it chooses the lights of every drawn object. Every scene also owns one wind manager
+// (lumarin/windmanager.h).
 //
 // While a scene renders or updates its objects it is the current scene: part code that has no
 // scene of its own (vertex programs asking for their lighting code, particles) reads it.
@@ -22,22 +23,30 @@
 class Gob;
 class LightManager;
 class Part;
+class WindManager;
 
 class Scene {
 public:
     // Room for the name, terminator included.
     static constexpr int kNameSize = 64;
 
-    // Creates the scene's light manager. With a name, the scene takes the first of the name,
-    // name1, name2 ... that no scene and no registered object has (compared without regard to
-    // case); null or empty leaves it unnamed. Enters the scene list.
+    // Creates the scene's light and wind managers. With a name, the scene takes the first of the
+    // name, name1, name2 ... that no scene and no registered object has (compared without regard
+    // to case); null or empty leaves it unnamed. Enters the scene list.
     explicit Scene(const char* a_pName = nullptr);
     virtual ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
     LightManager* GetLightManager() const { return m_pLightManager; }
+    WindManager* GetWindManager() const { return m_pWindManager; }
     const char* GetName() const { return m_aName; }
+
+    // The wind's direction and strength, and its horizontal and vertical variation in degrees.
+    void SetWind(const Vector& a_direction, float a_fVariation1, float a_fVariation2);
+    Vector GetWindAt(float a_fX, float a_fY, float a_fZ, float a_fScale) const;
+    // Seconds from one gust field to the next.
+    void SetWindPeriod(float a_fSeconds);
 
     // The first object of the list whose name equals the text without regard to case.
     Gob* FindObject(const char* a_pName);
@@ -81,6 +90,7 @@ private:
     uint8_t m_nAnimationEnabled = 1;
     int32_t m_nFrameStamp = 0;
     LightManager* m_pLightManager;
+    WindManager* m_pWindManager;
 };
 
 // The first live scene, in creation order, whose name equals the text without regard to case.
