@@ -18,6 +18,7 @@
 #include "lumarin/mdlnode.h"
 #include "lumarin/part.h"
 #include "lumarin/scene.h"
+#include "lumarin/windmanager.h"
 
 namespace animation_cpp {
 
@@ -362,6 +363,12 @@ void Gob::Update(float a_fElapsed)
             return;
         }
         m_nLastUpdateFrame = m_pScene->GetFrameStamp();
+    }
+    // A moving wind source pushes the air about it for as long as it went far this frame.
+    if (m_nWindSource != 0 && m_pScene != nullptr && m_pScene->GetWindManager() != nullptr) {
+        const float l_fMoved = (m_position - m_previousPosition).Magnitude();
+        m_pScene->GetWindManager()->AddPointSource(m_position.x, m_position.y, m_position.z, 1.0f, l_fMoved,
+                                                   static_cast<float>(m_nWindStrength));
     }
     m_previousPosition = m_position;
     m_previousOrientation = m_orientation;

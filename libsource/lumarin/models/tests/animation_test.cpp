@@ -11,6 +11,7 @@
 #include "gobfixture.h"
 #include "lumarin/animation.h"
 #include "lumarin/asciimodel.h"
+#include "lumarin/windmanager.h"
 
 namespace animation_test {
 
@@ -358,6 +359,29 @@ TEST_F(AnimationTest, AHandlerThatDeletesTheObjectEndsTheUpdate)
     EXPECT_EQ(Gob::CountLive(), l_nLive - 1);
     // The deleting handler came before the logger, which saw "Dying" instead.
     EXPECT_EQ(m_log, (Events{"step", "Dying"}));
+}
+
+TEST_F(AnimationTest, ObjectsUpdateOncePerSceneFrameAndMovingWindSourcesPushTheAir)
+{
+    ASSERT_NE(Make("hero", kHero), nullptr);
+    Scene l_scene("stage");
+    ASSERT_EQ(m_object->SetScene(&l_scene), 1);
+    m_object->SetWindSource(1, 7);
+    ASSERT_EQ(m_object->PlayAnimation("walk", 1.0f, AnimRun::kNoFadeIn, 0.0f), 1);
+    m_object->SetPosition(3.0f, 4.0f, 0.0f);
+    l_scene.AdvanceFrameStamp();
+    m_object->Update(0.25f);
+    m_object->Update(0.25f);
+    EXPECT_NEAR(Run("walk")->m_fTime, 0.25f, 1e-4f);
+    l_scene.AdvanceFrameStamp();
+    m_object->Update(0.25f);
+    EXPECT_NEAR(Run("walk")->m_fTime, 0.5f, 1e-4f);
+    // Radius 1, strength the object's, and a life as long as the move of the frame.
+    const List<PointSourceWind>& r_sources = l_scene.GetWindManager()->GetPointSources();
+    ASSERT_EQ(r_sources.Num(), 2);
+    EXPECT_EQ(r_sources[0], (PointSourceWind{3.0f, 4.0f, 0.0f, 1.0f, 5.0f, 7.0f}));
+    EXPECT_EQ(r_sources[1], (PointSourceWind{3.0f, 4.0f, 0.0f, 1.0f, 0.0f, 7.0f}));
+    m_object->SetScene(nullptr);
 }
 
 // The animated mesh shows its frames at a sample period of 0, and keys sharing their time hold the
