@@ -11,6 +11,7 @@
 #include "gobfixture.h"
 #include "lumarin/animation.h"
 #include "lumarin/asciimodel.h"
+#include "lumarin/controllereval.h"
 #include "lumarin/windmanager.h"
 
 namespace animation_test {
@@ -359,6 +360,18 @@ TEST_F(AnimationTest, AHandlerThatDeletesTheObjectEndsTheUpdate)
     EXPECT_EQ(Gob::CountLive(), l_nLive - 1);
     // The deleting handler came before the logger, which saw "Dying" instead.
     EXPECT_EQ(m_log, (Events{"step", "Dying"}));
+}
+
+// The head's position keys reach the handlers while the run is applied, before the run's own
+// events; the report target is gone again after the update.
+TEST_F(AnimationTest, RunsThatReportKeysReportThemWhileApplied)
+{
+    ASSERT_NE(Make("hero", kHero), nullptr);
+    ASSERT_EQ(m_object->PlayAnimation("walk", 1.0f, AnimRun::kReportKeys | AnimRun::kNoFadeIn, 0.0f), 1);
+    EXPECT_EQ(Step(0.5f), (Events{"ReportKey", "ReportKey", "step"}));
+    EXPECT_EQ(GetControllerReportRun(), nullptr);
+    ASSERT_EQ(m_object->PlayAnimation("walk", 1.0f, AnimRun::kNoFadeIn, 0.0f), 1);
+    EXPECT_EQ(Step(0.25f), Events{"mid"});
 }
 
 TEST_F(AnimationTest, ObjectsUpdateOncePerSceneFrameAndMovingWindSourcesPushTheAir)
