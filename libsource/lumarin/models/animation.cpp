@@ -15,7 +15,6 @@
 #include "lumarin/controllereval.h"
 #include "lumarin/gob.h"
 #include "lumarin/maxtree.h"
-#include "lumarin/mdlnode.h"
 #include "lumarin/part.h"
 #include "lumarin/scene.h"
 #include "lumarin/windmanager.h"
