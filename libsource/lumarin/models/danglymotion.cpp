@@ -107,7 +107,7 @@ void PartDanglyMesh::Update(float a_fElapsed)
             const float l_fDrag = kDrag * l_pNode->m_fPeriod * l_fStep;
             const int32_t l_nMoving = l_nVertices < l_pNode->m_constraints.Num() ? l_nVertices
                                                                                  : l_pNode->m_constraints.Num();
-            for (int32_t i = 0; i < l_nMoving && i < l_pPrimitive->m_velocities.Num(); ++i) {
+            for (int32_t i = 0; i < l_nMoving && i < l_pPrimitive->m_dangleState.Num(); ++i) {
                 const float l_fConstraint = l_pNode->m_constraints[i];
                 if (!(l_fConstraint > 0.0f)) {
                     continue;
@@ -115,7 +115,7 @@ void PartDanglyMesh::Update(float a_fElapsed)
                 const float l_fFreedom = 1.0f - l_fConstraint * kConstraintScale;
                 const Vector& r_rest = l_pRest[i];
                 const Vector l_carried = RotateVectorByQuaternion(l_carry, l_pCurrent[i] + l_offset);
-                Vector& r_velocity = l_pPrimitive->m_velocities[i];
+                Vector& r_velocity = l_pPrimitive->m_dangleState[i];
                 Vector l_velocity = RotateVectorByQuaternion(l_carry, r_velocity);
                 l_velocity = l_velocity + (r_rest - l_carried) * (l_fConstraint * l_fSpring) - l_velocity * l_fDrag;
                 r_velocity = l_velocity;

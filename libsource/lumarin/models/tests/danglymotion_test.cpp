@@ -190,14 +190,14 @@ TEST_F(DanglyMotion, AJumpOfMoreThanOneShowsTheRestShape)
     const int32_t l_nFree = VertexOf(l_pObject, 0.0f);
     ASSERT_GT(std::fabs(Current(l_pObject, l_nLoose).x - Rest(l_pObject, l_nLoose).x), 0.5f) << "left behind";
     Current(l_pObject, l_nFree) = Vector{5.0f, 5.0f, 5.0f};
-    Primitive(l_pObject)->m_velocities[l_nLoose] = Vector{0.0f, 0.0f, 1.0f};
+    Primitive(l_pObject)->m_dangleState[l_nLoose] = Vector{0.0f, 0.0f, 1.0f};
 
     l_pObject->SetPosition(0.9f, 1.01f, 0.0f);
     l_pObject->Update(0.02f);
     for (int32_t i = 0; i < 4; ++i) {
         ExpectNear(Current(l_pObject, i), Rest(l_pObject, i), 0.0f, "every vertex at rest");
     }
-    ExpectNear(Primitive(l_pObject)->m_velocities[l_nLoose], Vector{0.0f, 0.0f, 1.0f}, 0.0f, "velocity kept");
+    ExpectNear(Primitive(l_pObject)->m_dangleState[l_nLoose], Vector{0.0f, 0.0f, 1.0f}, 0.0f, "velocity kept");
     // The next frame starts from where the part landed.
     l_pObject->Update(0.02f);
     ExpectNear(Current(l_pObject, l_nLoose), Rest(l_pObject, l_nLoose) + Vector{0.0f, 0.0f, 0.02f}, 1e-6f,
@@ -217,7 +217,7 @@ TEST_F(DanglyMotion, AnObjectStandingStillInCalmAirSettlesToItsRestShape)
     for (int32_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         ExpectNear(Current(l_pObject, i), Rest(l_pObject, i), 1e-4f, "at rest");
-        ExpectNear(Primitive(l_pObject)->m_velocities[i], Vector{0.0f, 0.0f, 0.0f}, 1e-4f, "still");
+        ExpectNear(Primitive(l_pObject)->m_dangleState[i], Vector{0.0f, 0.0f, 0.0f}, 1e-4f, "still");
     }
 }
 
@@ -242,12 +242,12 @@ TEST_F(DanglyMotion, AVertexThatRunsAwaySnapsBackToRestAndStops)
         Gob* l_pObject = Object(1e30f, 1.0f, 1.0f, 30.0f);
         const int32_t l_nVertex = VertexOf(l_pObject, 128.0f);
         const int32_t l_nOther = VertexOf(l_pObject, 32.0f);
-        Primitive(l_pObject)->m_velocities[l_nVertex] = r_case.m_velocity;
-        Primitive(l_pObject)->m_velocities[l_nOther] = Vector{0.0f, 0.0f, 1.0f};
+        Primitive(l_pObject)->m_dangleState[l_nVertex] = r_case.m_velocity;
+        Primitive(l_pObject)->m_dangleState[l_nOther] = Vector{0.0f, 0.0f, 1.0f};
         Current(l_pObject, l_nVertex) = Current(l_pObject, l_nVertex) + r_case.m_position;
         l_pObject->Update(0.02f);
         ExpectNear(Current(l_pObject, l_nVertex), Rest(l_pObject, l_nVertex), 0.0f, "at rest");
-        ExpectNear(Primitive(l_pObject)->m_velocities[l_nVertex], Vector{0.0f, 0.0f, 0.0f}, 0.0f, "stopped");
+        ExpectNear(Primitive(l_pObject)->m_dangleState[l_nVertex], Vector{0.0f, 0.0f, 0.0f}, 0.0f, "stopped");
         EXPECT_GT(Current(l_pObject, l_nOther).z, 0.0f) << "the others move on";
     }
 }
