@@ -73,6 +73,34 @@ public:
     // the light managers put and keep only that object's lights in their selections.
     void SetLightRestriction(Gob* a_pObject);
 
+    // Fog and ambient light as object drawing reads them, and the walkmesh view of the area.
+    void GetFogRange(float& r_fStart, float& r_fEnd) const
+    {
+        r_fStart = m_fFogStart;
+        r_fEnd = m_fFogEnd;
+    }
+    void SetFogRange(float a_fStart, float a_fEnd)
+    {
+        m_fFogStart = a_fStart;
+        m_fFogEnd = a_fEnd;
+    }
+    void FogOff() { m_nFog = 0; }
+    void FogOn() { m_nFog = 1; }
+    void SetFogColor(const Vector& a_vColor) { m_vFogColor = a_vColor; }
+    void SetWalkmeshOnly(uint8_t a_nFlag) { m_nWalkmeshOnly = a_nFlag; }
+    uint8_t IsWalkmeshOnly() const { return m_nWalkmeshOnly; }
+
+    // "fog", "fogstart", "fogend", "fogmode" (0 linear, 1 exponential, else squared exponential),
+    // "fogdensity", "fogcolor" and "ambient".
+    int32_t m_nFog = 0;
+    float m_fFogStart = 5.0f;
+    float m_fFogEnd = 40.0f;
+    int32_t m_nFogMode = 0;
+    float m_fFogDensity = 0.1f;
+    Vector m_vFogColor{1.0f, 1.0f, 1.0f};
+    Vector m_vAmbient{0.0f, 0.0f, 0.0f};
+    uint8_t m_nWalkmeshOnly = 0;
+
 private:
     char m_aName[kNameSize] = {};
     List<Gob*> m_objects;
