@@ -591,9 +591,9 @@ TEST_F(PartTrees, BoundsWidenByEveryMeshCornerInTheObjectsFrame)
     EXPECT_EQ(l_max, (Vector{-1.0f, -1.0f, -1.0f}));
 }
 
-class CountedPrimitive : public VertexPrimitive {
+class CountedPrimitive : public VertexPrimitiveFlat {
 public:
-    explicit CountedPrimitive(int& r_nDeaths) : m_nDeaths(r_nDeaths) {}
+    explicit CountedPrimitive(int& r_nDeaths) : VertexPrimitiveFlat(nullptr), m_nDeaths(r_nDeaths) {}
     ~CountedPrimitive() override { ++m_nDeaths; }
 
 private:
