@@ -142,10 +142,6 @@ void Part::GetWorldTransform(Vector& r_position, Quaternion& r_orientation) cons
     r_orientation = m_pObject->GetOrientation() * l_orientation;
 }
 
-int Part::HitTest(const Vector&, Vector&, Vector*, CHitInfo*, float) { return 0; }
-
-int Part::HitTestSelf(const Vector&, Vector&, Vector*, CHitInfo*, float) { return 0; }
-
 void Part::BuildShadowVolume(const Vector&, float, const Plane&, CLumShadowData*) {}
 
 void Part::Update(float a_fElapsed)

@@ -24,8 +24,9 @@
 // data), its material, a mesh part its vertex primitive, its own vertex colours and its baked
 // buffers; a reference part owns its object. A part never owns its node, its parent or its object.
 //
-// Ray tests, drawing, shadows, particles, skinning and dangling come with their own code; until
-// then those operations do what the plain part does (no hit, nothing drawn, children updated).
+// Ray tests (parthittest.cpp) work in each part's own frame and shorten the segment at every hit.
+// Drawing, shadows, particles, skinning and dangling come with their own code; until then those
+// operations do what the plain part does (nothing drawn, children updated).
 // Engine thread only, like the rest of the engine.
 #pragma once
 
@@ -79,8 +80,12 @@ public:
     virtual const List<Part*>& GetChildren() const = 0;
     virtual Part* GetParent() const = 0;
     virtual Gob* GetObject() const = 0;
-    // The segment from a_start to r_end against the part and its subtree; a hit shortens r_end to
-    // the nearest hit point and copies it to r_pPoint. Answers the number of hits.
+    // The segment from a_start to r_end (both in the frame above the part) against the part and
+    // its subtree, their geometry scaled by a_fScale times each part's scale; a hit shortens r_end
+    // to the nearest hit point, copies it to r_pPoint (when given) and the record's hit point, and
+    // turns the record's normal into that frame. A null record selects the scratch record
+    // (lumarin/hitinfo.h). Answers the number of hits; a part of an object with no mesh below it
+    // is not tested.
     virtual int HitTest(const Vector& a_start, Vector& r_end, Vector* r_pPoint, CHitInfo* a_pHitInfo,
                         float a_fScale) = 0;
 };
@@ -108,7 +113,9 @@ public:
     Part* GetParent() const override { return m_pParent; }
     Gob* GetObject() const override { return m_pObject; }
     int HitTest(const Vector& a_start, Vector& r_end, Vector* r_pPoint, CHitInfo* a_pHitInfo, float a_fScale) override;
-    // The part's own geometry against the segment; no geometry, no hit.
+    // The part's own geometry against the segment in the part's frame, scaled by a_fScale; a hit
+    // shortens r_end. No geometry, no hit. Answers 0 for no hit; kHitStartsInsideBox
+    // (lumarin/hitinfo.h) when a bounding-box test started inside the box.
     virtual int HitTestSelf(const Vector& a_start, Vector& r_end, Vector* r_pPoint, CHitInfo* a_pHitInfo,
                             float a_fScale);
 
@@ -323,6 +330,11 @@ public:
 
     // The node's sphere merged into the children's.
     void GetBoundingSphere(Vector& r_centre, float& r_fRadius) override;
+    // The node's faces, one-sided (a segment leaving through the back of a face does not hit it),
+    // behind a test of the node's box; with the record's box-only switch the widened box alone,
+    // whose face met first gives the normal.
+    int HitTestSelf(const Vector& a_start, Vector& r_end, Vector* r_pPoint, CHitInfo* a_pHitInfo,
+                    float a_fScale) override;
 
     // Colours of a static tile part before the scene draws it.
     virtual void ApplyTileMaterial();
@@ -378,6 +390,12 @@ public:
     PartAnimMesh* AsAnimMesh() override { return this; }
     void Render() override;
     MdlNodeAnimMesh* GetAnimMeshNode() const;
+    // HitTestFaces, with no box test before it and in box-only mode too.
+    int HitTestSelf(const Vector& a_start, Vector& r_end, Vector* r_pPoint, CHitInfo* a_pHitInfo,
+                    float a_fScale) override;
+    // The faces at their current positions, one-sided, each with the plane of its corners (their
+    // winding gives the front); the record is left as it is.
+    int HitTestFaces(const Vector& a_start, Vector& r_end, Vector* r_pPoint, float a_fScale);
 };
 
 class PartDanglyMesh : public PartTriMesh {
@@ -411,6 +429,10 @@ public:
     // The walk mesh coloured by surface, only while the current scene shows walkmeshes alone.
     void Render() override;
     MdlNodeAABB* GetAABBNode() const;
+    // The box tree walked along the segment, nearer child first; a leaf's face is tested, one-sided,
+    // when its surface's bit is in the record's surface mask, and a hit records the face.
+    int HitTestSelf(const Vector& a_start, Vector& r_end, Vector* r_pPoint, CHitInfo* a_pHitInfo,
+                    float a_fScale) override;
 };
 
 // The new-part routines of the node kinds: the part of the node's kind, not yet in a tree.
