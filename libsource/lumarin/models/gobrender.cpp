@@ -3,6 +3,8 @@
 //
 // An object of a tile that is being revealed fades through fog: the fog wall is pulled towards the
 // camera and darkened as the tile's fade value falls, and the scene's fog comes back afterwards.
+#include "lumarin/drawutil.h"
+#include "lumarin/engineswitches.h"
 #include "lumarin/glcaps.h"
 #include "lumarin/gob.h"
 #include "lumarin/material.h"
@@ -11,7 +13,6 @@
 #include "lumarin/scene.h"
 #include "lumarin/tiledata.h"
 #include "platform/gldispatch.h"
-#include "lumarin/drawutil.h"
 
 namespace gobrender_cpp {
 
@@ -36,10 +37,10 @@ void DrawWithFade(Gob& a_object)
     }
     qdv::gl::Dispatch& l_gl = qdv::gl::GL();
     const float l_fFade = l_pTile->m_fFadeValue;
-    CurrentFog& r_fog = GetCurrentFog();
+    CurrentFogRange& r_fog = GetCurrentFogRange();
     l_gl.glEnable(GL_FOG);
-    r_fog.m_vColour = l_pScene->m_vFogColor * (l_fFade * l_fFade);
-    SetFogColour(r_fog.m_vColour);
+    CurrentFogColour() = l_pScene->m_vFogColor * (l_fFade * l_fFade);
+    SetFogColour(CurrentFogColour());
     l_gl.glFogf(GL_FOG_DENSITY, 2.0f * l_pScene->m_fFogDensity);
     r_fog.m_fStart = l_fFade * l_pScene->m_fFogStart;
     r_fog.m_fEnd = r_fog.m_fStart;
@@ -55,7 +56,7 @@ void DrawWithFade(Gob& a_object)
     SetFogColour(l_pScene->m_vFogColor);
     r_fog.m_fStart = l_pScene->m_fFogStart;
     r_fog.m_fEnd = l_pScene->m_fFogEnd;
-    r_fog.m_vColour = l_pScene->m_vFogColor;
+    CurrentFogColour() = l_pScene->m_vFogColor;
 }
 
 }  // namespace gobrender_cpp

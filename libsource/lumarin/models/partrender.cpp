@@ -11,6 +11,8 @@
 
 #include "lumarin/bumpyshiny.h"
 #include "lumarin/camera.h"
+#include "lumarin/drawutil.h"
+#include "lumarin/engineswitches.h"
 #include "lumarin/glcaps.h"
 #include "lumarin/gob.h"
 #include "lumarin/lumerrorlog.h"
@@ -29,7 +31,6 @@
 #include "lumarin/vertexprimitive.h"
 #include "lumarin/vertexprogram.h"
 #include "platform/gldispatch.h"
-#include "lumarin/drawutil.h"
 
 namespace partrender_cpp {
 
@@ -51,8 +52,7 @@ struct ColourCache {
 ColourCache s_cache;
 int32_t s_nVertexProgramLighting = 1;
 Vector s_vCurrentLightColour{1.0f, 1.0f, 1.0f};
-CurrentFog s_currentFog;
-Vector s_vTileLightColour{1.0f, 1.0f, 1.0f};
+CurrentFogRange s_currentFog;
 int32_t s_nPNTrianglesLevel = 0;
 
 RequestHandle s_nScratchBuffer = kNoRequest;
@@ -72,8 +72,6 @@ constexpr int kArrayCheckWord = 0;
 constexpr uint32_t kArraysUnchecked = 0;
 constexpr uint32_t kArraysCover = 1;
 constexpr uint32_t kArraysShort = 2;
-
-bool HasNVVertexProgramExtension() { return (GetGLCapabilityWord() & (1u << kGLCapNVVertexProgram)) != 0; }
 
 Scene* SceneOf(const Gob* a_pObject)
 {
@@ -136,13 +134,6 @@ void BlendSourceAlpha()
     }
 }
 
-void MultiplyTransform(const Vector& a_vPosition, const Quaternion& a_orientation)
-{
-    float l_aMatrix[16];
-    RotationTranslationMatrix(a_vPosition, a_orientation, l_aMatrix);
-    qdv::gl::GL().glMultMatrixf(l_aMatrix);
-}
-
 // The texture matrix of the active unit pushed and turned by the camera's rotation, so that a
 // reflection computed in eye space looks up the cube map in world directions.
 void PushCameraRotation(bool a_bUnit1)
@@ -156,7 +147,7 @@ void PushCameraRotation(bool a_bUnit1)
     l_gl.glPushMatrix();
     const Camera* l_pCamera = GetCurrentCamera();
     const Quaternion l_rotation = l_pCamera != nullptr ? l_pCamera->GetOrientation() : Quaternion{1.0f, 0.0f, 0.0f, 0.0f};
-    MultiplyTransform(kZero, l_rotation);
+    MultiplyPartTransform(kZero, l_rotation);
     l_gl.glMatrixMode(GL_MODELVIEW);
     if (l_bSwitchUnit) {
         l_gl.glActiveTextureARB(GL_TEXTURE0_ARB);
@@ -255,15 +246,7 @@ int32_t GetVertexProgramLighting() { return prc::s_nVertexProgramLighting; }
 void InvalidateMaterialColourCache() { prc::s_cache.m_nInvalidate = 1; }
 const Vector& GetCurrentLightColour() { return prc::s_vCurrentLightColour; }
 void SetCurrentLightColour(const Vector& a_vColour) { prc::s_vCurrentLightColour = a_vColour; }
-CurrentFog& GetCurrentFog() { return prc::s_currentFog; }
-const Vector& GetTileLightColour() { return prc::s_vTileLightColour; }
-
-void SetTileLightColour(const Vector& a_vColour)
-{
-    if (GetLumHostKind() == LumHostKind::kClient) {
-        prc::s_vTileLightColour = a_vColour;
-    }
-}
+CurrentFogRange& GetCurrentFogRange() { return prc::s_currentFog; }
 
 void StorePNTrianglesLevel(int32_t a_nLevel)
 {
@@ -345,7 +328,7 @@ void PartTriMesh::ApplyMaterial()
     }
 
     const bool l_bProgramColours =
-        (prc::s_nVertexProgramLighting != 0 || GetBumpyShinyFlag() != 0) && prc::HasNVVertexProgramExtension();
+        (prc::s_nVertexProgramLighting != 0 || GetBumpyShinyFlag() != 0) && HasNVVertexProgram() != 0;
     const Vector l_vSceneAmbient = l_pScene != nullptr ? l_pScene->m_vAmbient : prc::kZero;
     prc::ColourCache& r_cache = prc::s_cache;
     if (l_vDiffuse == r_cache.m_vDiffuse && l_vAmbient == r_cache.m_vAmbient && l_vEmissive == r_cache.m_vEmissive &&
@@ -397,13 +380,13 @@ void PartTriMesh::ApplyTileMaterial()
     }
     const bool l_bLoadConstants = l_bNeedsColours && l_bBump && GetBumpyShinyEnable() != 0 &&
                                   (prc::s_nVertexProgramLighting != 0 || GetBumpyShinyFlag() != 0) &&
-                                  prc::HasNVVertexProgramExtension();
+                                  HasNVVertexProgram() != 0;
     if (l_bNeedsColours) {
         l_vDiffuse = l_pNode->m_vDiffuse;
         l_vAmbient = l_pNode->m_vAmbient;
         if (l_nOwnedTile != 0) {
-            l_vDiffuse = prc::Modulate(l_vDiffuse, prc::s_vTileLightColour);
-            l_vAmbient = prc::Modulate(l_vAmbient, prc::s_vTileLightColour);
+            l_vDiffuse = prc::Modulate(l_vDiffuse, GetTileLightColour());
+            l_vAmbient = prc::Modulate(l_vAmbient, GetTileLightColour());
         }
         if (l_bLoadConstants) {
             prc::LoadColourConstants(prc::kZero, l_vDiffuse, l_vAmbient, l_fAlpha);
@@ -722,10 +705,11 @@ void DrawMeshBumpyShiny(VertexPrimitive* a_pPrimitive)
         prc::s_pFogOutputProgram->Bind(l_pPart, 0);
         prc::Switch(GL_VERTEX_PROGRAM_NV, true);
         const Scene* l_pScene = prc::SceneOf(l_pPart->m_pObject);
-        const CurrentFog& l_fog = prc::s_currentFog;
+        const CurrentFogRange& l_fog = prc::s_currentFog;
+        const Vector l_vFogColour = CurrentFogColour();
         prc::LoadConstant(kVPRegFogRange, l_fog.m_fStart, l_fog.m_fEnd,
                           l_pScene != nullptr ? static_cast<float>(l_pScene->m_nFogMode) : 0.0f, 1.0f);
-        prc::LoadConstant(kVPRegFogColour, l_fog.m_vColour.x, l_fog.m_vColour.y, l_fog.m_vColour.z, 1.0f);
+        prc::LoadConstant(kVPRegFogColour, l_vFogColour.x, l_vFogColour.y, l_vFogColour.z, 1.0f);
         prc::LoadConstant(kVPRegFogClamp, 1.0f, 0.0f, 0.0f, 0.0f);
         prc::BlendSourceAlpha();
         DrawMeshUntextured(a_pPrimitive);

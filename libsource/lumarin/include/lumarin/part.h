@@ -504,13 +504,10 @@ void InvalidateMaterialColourCache();
 // The colour that parts with "inheritcolor" glow in: the last light part's, white at start.
 const Vector& GetCurrentLightColour();
 void SetCurrentLightColour(const Vector& a_vColour);
-// The fog values object drawing last gave GL (the scene's, or those of a fading object).
-struct CurrentFog {
+// The fog range object drawing last gave GL (the scene's, or that of a fading object); its colour
+// is CurrentFogColour (lumarin/engineswitches.h).
+struct CurrentFogRange {
     float m_fStart = 5.0f;
     float m_fEnd = 40.0f;
-    Vector m_vColour{1.0f, 1.0f, 1.0f};
 };
-CurrentFog& GetCurrentFog();
-// The colour static tile parts of owned tiles are lit with; white unless the game client sets it.
-const Vector& GetTileLightColour();
-void SetTileLightColour(const Vector& a_vColour);
+CurrentFogRange& GetCurrentFogRange();

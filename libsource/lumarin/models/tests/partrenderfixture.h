@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lumarin/engineswitches.h"
 #include "lumarin/glcaps.h"
 #include "lumarin/gob.h"
 #include "lumarin/part.h"
@@ -66,6 +67,7 @@ protected:
     {
         GobTest::SetUp();
         ResetGLCapabilities();
+        ResetEngineSwitches();
         qdv::gl::GL().glMaterialfv = &CaptureMaterial;
         qdv::gl::GL().glFogfv = &CaptureFog;
         MaterialCalls().clear();
@@ -76,6 +78,7 @@ protected:
     void TearDown() override
     {
         ResetGLCapabilities();
+        ResetEngineSwitches();
         GobTest::TearDown();
     }
 
