@@ -37,26 +37,34 @@ void DrawWithFade(Gob& a_object)
     }
     qdv::gl::Dispatch& l_gl = qdv::gl::GL();
     const float l_fFade = l_pTile->m_fFadeValue;
-    CurrentFogRange& r_fog = GetCurrentFogRange();
+    float l_fStart = 0.0f;
+    float l_fEnd = 0.0f;
+    l_pScene->GetFogRange(l_fStart, l_fEnd);
+    const Vector l_vSceneColour = l_pScene->GetFogColor();
+    CurrentFog l_fog;
+    l_fog.m_vColor = l_vSceneColour * (l_fFade * l_fFade);
+    l_fog.m_fStart = l_fFade * l_fStart;
+    l_fog.m_fEnd = l_fog.m_fStart;
     l_gl.glEnable(GL_FOG);
-    CurrentFogColour() = l_pScene->m_vFogColor * (l_fFade * l_fFade);
-    SetFogColour(CurrentFogColour());
-    l_gl.glFogf(GL_FOG_DENSITY, 2.0f * l_pScene->m_fFogDensity);
-    r_fog.m_fStart = l_fFade * l_pScene->m_fFogStart;
-    r_fog.m_fEnd = r_fog.m_fStart;
-    l_gl.glFogf(GL_FOG_START, r_fog.m_fStart);
-    l_gl.glFogf(GL_FOG_END, r_fog.m_fEnd);
+    SetFogColour(l_fog.m_vColor);
+    l_gl.glFogf(GL_FOG_DENSITY, 2.0f * l_pScene->GetFogDensity());
+    l_gl.glFogf(GL_FOG_START, l_fog.m_fStart);
+    l_gl.glFogf(GL_FOG_END, l_fog.m_fEnd);
+    SetCurrentFog(l_fog);
+    CurrentFogColour() = l_fog.m_vColor;
     DrawPartTree(&a_object, a_object.m_pRoot);
-    if (l_pScene->m_nFog == 0) {
+    if (l_pScene->GetFogEnabled() == 0) {
         l_gl.glDisable(GL_FOG);
     }
-    l_gl.glFogf(GL_FOG_DENSITY, l_pScene->m_fFogDensity);
-    l_gl.glFogf(GL_FOG_START, l_pScene->m_fFogStart);
-    l_gl.glFogf(GL_FOG_END, l_pScene->m_fFogEnd);
-    SetFogColour(l_pScene->m_vFogColor);
-    r_fog.m_fStart = l_pScene->m_fFogStart;
-    r_fog.m_fEnd = l_pScene->m_fFogEnd;
-    CurrentFogColour() = l_pScene->m_vFogColor;
+    l_gl.glFogf(GL_FOG_DENSITY, l_pScene->GetFogDensity());
+    l_gl.glFogf(GL_FOG_START, l_fStart);
+    l_gl.glFogf(GL_FOG_END, l_fEnd);
+    SetFogColour(l_vSceneColour);
+    l_fog.m_vColor = l_vSceneColour;
+    l_fog.m_fStart = l_fStart;
+    l_fog.m_fEnd = l_fEnd;
+    SetCurrentFog(l_fog);
+    CurrentFogColour() = l_vSceneColour;
 }
 
 }  // namespace gobrender_cpp

@@ -52,7 +52,6 @@ struct ColourCache {
 ColourCache s_cache;
 int32_t s_nVertexProgramLighting = 1;
 Vector s_vCurrentLightColour{1.0f, 1.0f, 1.0f};
-CurrentFogRange s_currentFog;
 int32_t s_nPNTrianglesLevel = 0;
 
 RequestHandle s_nScratchBuffer = kNoRequest;
@@ -246,7 +245,6 @@ int32_t GetVertexProgramLighting() { return prc::s_nVertexProgramLighting; }
 void InvalidateMaterialColourCache() { prc::s_cache.m_nInvalidate = 1; }
 const Vector& GetCurrentLightColour() { return prc::s_vCurrentLightColour; }
 void SetCurrentLightColour(const Vector& a_vColour) { prc::s_vCurrentLightColour = a_vColour; }
-CurrentFogRange& GetCurrentFogRange() { return prc::s_currentFog; }
 
 void StorePNTrianglesLevel(int32_t a_nLevel)
 {
@@ -292,7 +290,7 @@ void PartTriMesh::ApplyMaterial()
         m_pMaterial->SetBlending();
     }
     else if (l_nSkyOverlay == 1 && l_pScene != nullptr) {
-        l_gl.glColor4f(l_pScene->m_vFogColor.x, l_pScene->m_vFogColor.y, l_pScene->m_vFogColor.z, 1.0f);
+        l_gl.glColor4f(l_pScene->GetFogColor().x, l_pScene->GetFogColor().y, l_pScene->GetFogColor().z, 1.0f);
         prc::Switch(GL_LIGHTING, false);
         prc::BlendSourceAlpha();
     }
@@ -303,7 +301,7 @@ void PartTriMesh::ApplyMaterial()
     if (l_pObject == nullptr || l_pObject->m_nSharesOneMaterial == 0) {
         m_pMaterial->Bind();
     }
-    if (l_nSky == 0 && l_pScene != nullptr && l_pScene->m_nFog != 0) {
+    if (l_nSky == 0 && l_pScene != nullptr && l_pScene->GetFogEnabled() != 0) {
         prc::Switch(GL_FOG, m_nFog != 0);
     }
 
@@ -329,7 +327,7 @@ void PartTriMesh::ApplyMaterial()
 
     const bool l_bProgramColours =
         (prc::s_nVertexProgramLighting != 0 || GetBumpyShinyFlag() != 0) && HasNVVertexProgram() != 0;
-    const Vector l_vSceneAmbient = l_pScene != nullptr ? l_pScene->m_vAmbient : prc::kZero;
+    const Vector l_vSceneAmbient = l_pScene != nullptr ? l_pScene->GetAmbientColor() : prc::kZero;
     prc::ColourCache& r_cache = prc::s_cache;
     if (l_vDiffuse == r_cache.m_vDiffuse && l_vAmbient == r_cache.m_vAmbient && l_vEmissive == r_cache.m_vEmissive &&
         l_fAlpha == r_cache.m_fAlpha && r_cache.m_nInvalidate == 0) {
@@ -468,7 +466,7 @@ void PartSkin::Render() {}
 
 void PartAABB::Render()
 {
-    const Scene* l_pScene = GetCurrentScene();
+    Scene* l_pScene = GetCurrentScene();
     MdlNodeAABB* l_pNode = GetAABBNode();
     if (l_pScene == nullptr || l_pScene->IsWalkmeshOnly() == 0 || l_pNode == nullptr) {
         return;
@@ -705,11 +703,10 @@ void DrawMeshBumpyShiny(VertexPrimitive* a_pPrimitive)
         prc::s_pFogOutputProgram->Bind(l_pPart, 0);
         prc::Switch(GL_VERTEX_PROGRAM_NV, true);
         const Scene* l_pScene = prc::SceneOf(l_pPart->m_pObject);
-        const CurrentFogRange& l_fog = prc::s_currentFog;
-        const Vector l_vFogColour = CurrentFogColour();
+        const CurrentFog& l_fog = GetCurrentFog();
         prc::LoadConstant(kVPRegFogRange, l_fog.m_fStart, l_fog.m_fEnd,
-                          l_pScene != nullptr ? static_cast<float>(l_pScene->m_nFogMode) : 0.0f, 1.0f);
-        prc::LoadConstant(kVPRegFogColour, l_vFogColour.x, l_vFogColour.y, l_vFogColour.z, 1.0f);
+                          l_pScene != nullptr ? static_cast<float>(l_pScene->GetFogMode()) : 0.0f, 1.0f);
+        prc::LoadConstant(kVPRegFogColour, l_fog.m_vColor.x, l_fog.m_vColor.y, l_fog.m_vColor.z, 1.0f);
         prc::LoadConstant(kVPRegFogClamp, 1.0f, 0.0f, 0.0f, 0.0f);
         prc::BlendSourceAlpha();
         DrawMeshUntextured(a_pPrimitive);

@@ -411,6 +411,11 @@ int* ConsoleFunc::Find(const char* a_pName)
     return l_pHolder != nullptr ? l_pHolder->m_pValue : nullptr;
 }
 
+int ReadConsoleFloats(const char* a_pText, float* r_pValues, int a_nMax)
+{
+    return cfd::ReadConsoleFloats(a_pText != nullptr ? a_pText : "", r_pValues, a_nMax);
+}
+
 funcholderbase* FindConsoleFunc(const char* a_pName)
 {
     if (a_pName == nullptr) {

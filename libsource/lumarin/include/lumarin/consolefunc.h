@@ -136,6 +136,9 @@ constexpr int kConsoleMaxNesting = 16;
 // "ERROR: line too long", "ERROR: name too long", "ERROR: result too long" and
 // "ERROR: brackets nested too deeply" (each also written to the log).
 const char* RunConsoleCommand(const char* a_pLine);
+// Reads up to a_nMax numbers one after another as sscanf's "%f %f ..." does, but in the "C"
+// locale; answers how many it read.
+int ReadConsoleFloats(const char* a_pText, float* r_pValues, int a_nMax);
 // The holder registered under the name, or null; the first of equal names wins.
 funcholderbase* FindConsoleFunc(const char* a_pName);
 // Deletes every entry made by new whose name begins with the prefix; answers how many.

@@ -33,6 +33,7 @@
 #include <cstdint>
 
 #include "lumarin/requestpool.h"
+#include "lumarin/safepointer.h"
 #include "math3d/list.h"
 #include "math3d/plane.h"
 #include "math3d/quaternion.h"
@@ -67,6 +68,7 @@ class PartAABB;
 class PartDanglyMesh;
 class PartSkin;
 class VertexPrimitive;
+class WindManager;
 
 // What the host sees of a part.
 class CLumPart {
@@ -301,14 +303,37 @@ public:
 class PartEmitter : public Part {
 public:
     explicit PartEmitter(MdlNodeEmitter* a_pNode);
+    // Leaves the wind manager it is registered with.
+    ~PartEmitter() override;
 
     PartEmitter* AsEmitter() override { return this; }
     MdlNodeEmitter* GetEmitterNode() const;
+
+    // Refreshes the bounding radius: 1000 for an emitter of an effect model; otherwise the path a
+    // particle can travel in its life, (velocity + randvel + |wind|) lifeExp + lifeExp^2 |mass x
+    // -9.81| / 2 (the wind's length from the linked wind manager, 0 without one), plus the half
+    // diagonal of its largest quad (the height follows the width when no height is above 0).
+    void ComputeRadius();
 
     // The area tile whose static geometry holds the emitter; not owned.
     TileData* m_pTileData = nullptr;
     // How far the particles reach from the emitter.
     float m_fBoundingRadius = 0.0f;
+    // The controller values the reach is made of; 0 until the animation system sets them.
+    float m_fLifeExp = 0.0f;
+    float m_fMass = 0.0f;
+    float m_fVelocity = 0.0f;
+    float m_fRandVel = 0.0f;
+    float m_fSizeStart = 0.0f;
+    float m_fSizeMid = 0.0f;
+    float m_fSizeEnd = 0.0f;
+    float m_fSizeStartY = 0.0f;
+    float m_fSizeMidY = 0.0f;
+    float m_fSizeEndY = 0.0f;
+    // The acceleration the reach allows for.
+    float m_fBoundsAcceleration = 0.0f;
+    // The wind manager that lists this emitter (WindManager::AddEmitter links it), or null.
+    SafePointer<WindManager> m_windManager;
 };
 
 class PartTriMesh : public Part {
@@ -504,10 +529,3 @@ void InvalidateMaterialColourCache();
 // The colour that parts with "inheritcolor" glow in: the last light part's, white at start.
 const Vector& GetCurrentLightColour();
 void SetCurrentLightColour(const Vector& a_vColour);
-// The fog range object drawing last gave GL (the scene's, or that of a fading object); its colour
-// is CurrentFogColour (lumarin/engineswitches.h).
-struct CurrentFogRange {
-    float m_fStart = 5.0f;
-    float m_fEnd = 40.0f;
-};
-CurrentFogRange& GetCurrentFogRange();

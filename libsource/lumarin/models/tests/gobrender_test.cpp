@@ -116,7 +116,6 @@ TEST_F(ObjectDrawing, AFadingObjectSinksIntoAFogWallAndTheScenesFogComesBack)
     Scene l_scene("fadescene");
     l_scene.SetFogColor(Vector{0.8f, 0.4f, 0.2f});
     l_scene.SetFogRange(10.0f, 50.0f);
-    l_scene.m_fFogDensity = 0.25f;
     l_object->SetScene(&l_scene);
     TileData l_tile;
     l_object->m_pTileData = &l_tile;
@@ -139,16 +138,17 @@ TEST_F(ObjectDrawing, AFadingObjectSinksIntoAFogWallAndTheScenesFogComesBack)
     ClearCalls();
     l_object->Render(0);
     const std::vector<std::string> l_expected = {
-        "glEnable(2912)",     "glFogf(2914, 0.5)", "glFogf(2915, 5)",  "glFogf(2916, 5)",
-        "glDisable(2912)",    "glFogf(2914, 0.25)", "glFogf(2915, 10)", "glFogf(2916, 50)"};
+        "glEnable(2912)",     "glFogf(2914, 0.2)", "glFogf(2915, 5)",  "glFogf(2916, 5)",
+        "glDisable(2912)",    "glFogf(2914, 0.1)", "glFogf(2915, 10)", "glFogf(2916, 50)"};
     EXPECT_EQ(l_fogCalls(), l_expected);
     ASSERT_EQ(FogColourCalls().size(), 2u);
     EXPECT_FLOAT_EQ(FogColourCalls()[0].m_aColour[0], 0.8f * 0.25f);
     EXPECT_FLOAT_EQ(FogColourCalls()[0].m_aColour[2], 0.2f * 0.25f);
     EXPECT_FLOAT_EQ(FogColourCalls()[1].m_aColour[1], 0.4f);
     EXPECT_EQ(m_gl.CallsOf("glDrawElements").size(), 1u);
-    EXPECT_EQ(CurrentFogColour(), l_scene.m_vFogColor);
-    EXPECT_EQ(GetCurrentFogRange().m_fEnd, 50.0f);
+    EXPECT_EQ(CurrentFogColour(), l_scene.GetFogColor());
+    EXPECT_EQ(GetCurrentFog().m_vColor, l_scene.GetFogColor());
+    EXPECT_EQ(GetCurrentFog().m_fEnd, 50.0f);
 
     // With the scene's fog on, the fog stays on after the object.
     l_scene.FogOn();

@@ -168,7 +168,7 @@ TEST_F(PartRender, VertexProgramConstantsFollowTheColoursWhenTheDriverHasTheProg
                                                     TriangleGeometry() + "endnode\n");
     ASSERT_NE(l_object, nullptr);
     Scene l_scene("litscene");
-    l_scene.m_vAmbient = Vector{0.2f, 0.2f, 0.2f};
+    l_scene.SetAmbientColor(Vector{0.2f, 0.2f, 0.2f});
     l_object->SetScene(&l_scene);
     m_gl.SetString(GL_EXTENSIONS, "GL_NV_vertex_program");
     DetectGLExtensions();
