@@ -442,4 +442,105 @@ TEST_F(PartRender, PNTrianglesFollowTheStoredLevelOnlyWhereTheDriverHasThem)
     SetLumHostKind(LumHostKind::kEditor);
 }
 
+constexpr const char* kNVShaderPath =
+    "GL_EXT_bgra GL_ARB_multitexture GL_NV_register_combiners GL_EXT_texture_cube_map GL_NV_vertex_program "
+    "GL_NV_texture_shader";
+
+// Calls of the drawing passes: program switches, draws, blending, attribute pushes and the colour
+// scale and fog constants.
+std::vector<std::string> PassSteps(const qdv::test::GLRecorder& a_gl)
+{
+    std::vector<std::string> l_steps;
+    for (const qdv::test::GLCall& r_call : a_gl.Calls()) {
+        const bool l_bProgram = (r_call.m_sName == "glEnable" || r_call.m_sName == "glDisable") &&
+                                r_call.m_args[0] == GL_VERTEX_PROGRAM_NV;
+        const bool l_bConstant = r_call.m_sName == "glProgramParameter4fNV" &&
+                                 (r_call.m_args[1] == kVPRegColourScale || r_call.m_args[1] == kVPRegFogRange ||
+                                  r_call.m_args[1] == kVPRegFogColour || r_call.m_args[1] == kVPRegFogClamp);
+        if (r_call.m_sName == "glDrawElements") {
+            l_steps.push_back("draw");
+        }
+        else if (l_bProgram || l_bConstant || r_call.m_sName == "glBlendFunc" || r_call.m_sName == "glPushAttrib" ||
+                 r_call.m_sName == "glPopAttrib" || r_call.m_sName == "glCombinerParameterfvNV") {
+            l_steps.push_back(r_call.m_sText);
+        }
+    }
+    return l_steps;
+}
+
+GLboolean FogIsOn(GLenum a_nCapability) { return a_nCapability == GL_FOG ? GL_TRUE : GL_FALSE; }
+
+TEST_F(PartRender, BumpyShinyDrawsALitBaseTheReflectionAndTheFogInThreeProgramPasses)
+{
+    std::unique_ptr<Gob> l_object = Make("shiny", "node trimesh plate\n  parent shiny\n  bitmap NULL\n" +
+                                                      TriangleGeometry() + "endnode\n");
+    ASSERT_NE(l_object, nullptr);
+    Scene l_scene("shinyscene");
+    l_object->SetScene(&l_scene);
+    m_gl.SetString(GL_EXTENSIONS, kNVShaderPath);
+    DetectGLExtensions();
+    qdv::gl::GL().glIsEnabled = &FogIsOn;
+    CurrentFog l_fog;
+    l_fog.m_vColor = Vector{0.5f, 0.25f, 0.125f};
+    l_fog.m_fStart = 3.0f;
+    l_fog.m_fEnd = 30.0f;
+    SetCurrentFog(l_fog);
+    ClearCalls();
+    DrawMeshBumpyShiny(Mesh(*l_object, "plate")->m_pVertexPrimitive);
+    const std::vector<std::string> l_expected = {
+        "glBlendFunc(770, 771)",
+        "glPushAttrib(24640)",
+        "glProgramParameter4fNV(34336, 15, 1, 1, 1, 0.05)",
+        "glEnable(34336)",
+        "draw",
+        "glDisable(34336)",
+        "glBlendFunc(774, 0)",
+        "glProgramParameter4fNV(34336, 15, 1, 1, 1, 0.05)",
+        "glEnable(34336)",
+        "draw",
+        "glDisable(34336)",
+        "glPopAttrib()",
+        "glEnable(34336)",
+        "glProgramParameter4fNV(34336, 20, 3, 30, 0, 1)",
+        "glProgramParameter4fNV(34336, 21, 0.5, 0.25, 0.125, 1)",
+        "glProgramParameter4fNV(34336, 22, 1, 0, 0, 0)",
+        "glBlendFunc(770, 771)",
+        "draw",
+        "glDisable(34336)",
+        "glProgramParameter4fNV(34336, 15, 1, 1, 1, 1)"};
+    EXPECT_EQ(PassSteps(m_gl), l_expected);
+    SetCurrentFog(CurrentFog{});
+    l_object->SetScene(nullptr);
+}
+
+TEST_F(PartRender, WithCombinersAnEnvironmentMapIsOnePassAtTheObjectsAlpha)
+{
+    std::unique_ptr<Gob> l_object = Make("mirror", "node trimesh pane\n  parent mirror\n  bitmap NULL\n" +
+                                                       TriangleGeometry() + "endnode\n");
+    ASSERT_NE(l_object, nullptr);
+    m_gl.SetString(GL_EXTENSIONS, "GL_ARB_multitexture GL_NV_register_combiners");
+    DetectGLExtensions();
+    PartTriMesh* l_pPane = Mesh(*l_object, "pane");
+    l_pPane->m_pMaterial->SetSlot(Material::kEnvironmentMap, GetTexture("reflection", nullptr));
+    l_pPane->m_fAlpha = 0.5f;
+    l_object->SetColorShift(1.0f, 1.0f, 1.0f, 0.5f, 0);
+    ClearCalls();
+    l_pPane->Render();
+    const std::vector<std::string> l_expected = {"glCombinerParameterfvNV(34090, ptr)", "draw"};
+    EXPECT_EQ(PassSteps(m_gl), l_expected);
+    // An object of a tile has its combiners set for every part, not once for the object.
+    TileData l_tile;
+    l_object->m_pTileData = &l_tile;
+    ClearCalls();
+    l_pPane->Render();
+    bool l_bCombinersSet = false;
+    for (const qdv::test::GLCall& r_call : m_gl.Calls()) {
+        l_bCombinersSet = l_bCombinersSet || r_call.m_sName == "glCombinerInputNV";
+    }
+    EXPECT_TRUE(l_bCombinersSet);
+    EXPECT_EQ(m_gl.CallsOf("glDrawElements").size(), 1u);
+    l_object->m_pTileData = nullptr;
+    l_pPane->m_pMaterial->SetSlot(Material::kEnvironmentMap, nullptr);
+}
+
 }  // namespace partrender_test
