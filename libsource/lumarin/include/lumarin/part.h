@@ -25,8 +25,9 @@
 // buffers; a reference part owns its object. A part never owns its node, its parent or its object.
 //
 // Ray tests (parthittest.cpp) work in each part's own frame and shorten the segment at every hit.
-// Drawing, shadows, particles, skinning and dangling come with their own code; until then those
-// operations do what the plain part does (nothing drawn, children updated).
+// Drawing (partrender.cpp) sets each part's colours and material, then sends its geometry.
+// Shadows, particles and skinning come with their own code; until then those operations do what
+// the plain part does (nothing drawn, children updated).
 // Engine thread only, like the rest of the engine.
 #pragma once
 
@@ -334,6 +335,37 @@ public:
     float m_fBoundsAcceleration = 0.0f;
     // The wind manager that lists this emitter (WindManager::AddEmitter links it), or null.
     SafePointer<WindManager> m_windManager;
+    // The other values animations set, by their controller names. The percent values are whole
+    // percents (255: not set), and "detonate" is 1 while its value is not 0.
+    float m_fAlphaEnd = 0.0f;
+    float m_fAlphaStart = 0.0f;
+    float m_fAlphaMid = 0.0f;
+    float m_fBirthrate = 0.0f;
+    float m_fBounceCo = 0.0f;
+    Vector m_colorEnd{0.0f, 0.0f, 0.0f};
+    Vector m_colorStart{0.0f, 0.0f, 0.0f};
+    Vector m_colorMid{0.0f, 0.0f, 0.0f};
+    float m_fCombineTime = 0.0f;
+    float m_fDrag = 0.0f;
+    float m_fFps = 0.0f;
+    float m_fFrameEnd = 0.0f;
+    float m_fFrameStart = 0.0f;
+    float m_fGrav = 0.0f;
+    float m_fP2PBezier2 = 0.0f;
+    float m_fP2PBezier3 = 0.0f;
+    float m_fParticleRot = 0.0f;
+    float m_fSpread = 0.0f;
+    float m_fThreshold = 0.0f;
+    float m_fXSize = 0.0f;
+    float m_fYSize = 0.0f;
+    float m_fBlurLength = 1.0f;
+    float m_fLightningDelay = 0.0f;
+    float m_fLightningRadius = 0.0f;
+    float m_fLightningScale = 0.0f;
+    uint8_t m_nDetonate = 0;
+    uint8_t m_nPercentStart = 255;
+    uint8_t m_nPercentMid = 255;
+    uint8_t m_nPercentEnd = 255;
 };
 
 class PartTriMesh : public Part {
@@ -430,6 +462,8 @@ public:
     PartDanglyMesh* AsDanglyMesh() override { return this; }
     void Render() override;
     MdlNodeDanglyMesh* GetDanglyMeshNode() const;
+    // Moves the dangling vertices (only while a scene is current), then steps the children.
+    void Update(float a_fElapsed) override;
 
     // The world placement of the last dangle step.
     Vector m_previousPosition{0.0f, 0.0f, 0.0f};
@@ -493,10 +527,11 @@ float GetControllerPositionScale();
 // Every controller of the node, evaluated at the time (keys interpolated linearly, along a Bezier
 // curve, or spherically), blended into the part's property of the controller's type with the
 // weight: position, orientation and scale of every part, the light's colour, radius, shadow
-// radius, vertical displacement and multiplier, the mesh's self-illumination and alpha. A
-// controller whose rows reach past the node's data, whose column count does not fit the
-// property, or whose type names none of the part's properties is skipped.
-void ApplyNodeControllers(MdlNode* a_pNode, Part* a_pPart, float a_fTime, float a_fWeight);
+// radius, vertical displacement and multiplier, the mesh's self-illumination and alpha, the
+// emitter's values. A controller whose rows reach past the node's data, whose column count does
+// not fit the property, or whose type names none of the part's properties is skipped. While a
+// report target is set (lumarin/controllereval.h) the keys from the previous time on are reported.
+void ApplyNodeControllers(MdlNode* a_pNode, Part* a_pPart, float a_fPreviousTime, float a_fTime, float a_fWeight);
 
 // Part rendering: the drawing operations over a mesh part's vertex primitive (its arrays bound) and
 // the process-wide render state they share. Engine thread only; nothing here is re-entrant.
