@@ -169,6 +169,14 @@ void ApplyNodeControllers(MdlNode* a_pNode, Part* a_pPart, float a_fTime, float 
         if (!GetRows(*a_pNode, l_controller, l_rows)) {
             continue;
         }
+        // An emitter's parameter codes overlap other kinds' codes; the emitter takes its own.
+        if (PartEmitter* l_pEmitter = a_pPart->AsEmitter();
+            l_pEmitter != nullptr && PartEmitter::IsControllerCode(l_controller.m_nType)) {
+            float l_aValue[kMaxColumns] = {0.0f, 0.0f, 0.0f, 0.0f};
+            Evaluate(l_rows, a_fTime, l_aValue);
+            l_pEmitter->SetControllerValue(l_controller.m_nType, l_aValue, l_rows.m_nColumns, a_fWeight);
+            continue;
+        }
         if (l_rows.m_nColumns == 1) {
             if (float* l_pValue = FloatProperty(*a_pPart, l_controller.m_nType)) {
                 float l_fValue = 0.0f;
@@ -190,5 +198,8 @@ void ApplyNodeControllers(MdlNode* a_pNode, Part* a_pPart, float a_fTime, float 
         else if (l_rows.m_nColumns == 4 && l_controller.m_nType == kControllerOrientation) {
             a_pPart->m_orientation = Slerp(a_pPart->m_orientation, EvaluateQuaternion(l_rows, a_fTime), a_fWeight);
         }
+    }
+    if (PartEmitter* l_pEmitter = a_pPart->AsEmitter()) {
+        l_pEmitter->ComputeRadius();
     }
 }
