@@ -8,94 +8,15 @@
 #include "lumarin/gob.h"
 #include "lumarin/hitinfo.h"
 #include "lumarin/lumerrorlog.h"
-#include "lumarin/lumhost.h"
 #include "lumarin/material.h"
 #include "lumarin/maxtree.h"
 #include "lumarin/mdlnode.h"
+#include "lumarin/scene.h"
 #include "lumarin/tiledata.h"
 #include "lumarin/windmanager.h"
 #include "platform/crtrand.h"
 
 namespace emitter_cpp {
-
-// The game client's build numbers the parameters after detonate differently; everything below
-// works in the module editor's numbering.
-int32_t ToEditorCode(int32_t a_nCode)
-{
-    if (GetLumHostKind() != LumHostKind::kClient) {
-        return a_nCode;
-    }
-    switch (a_nCode) {
-        case 448: return PartEmitter::kCodeAlphaMid;
-        case 452: return PartEmitter::kCodeColorMid;
-        case 464: return PartEmitter::kCodePercentStart;
-        case 465: return PartEmitter::kCodePercentMid;
-        case 466: return PartEmitter::kCodePercentEnd;
-        case 468: return PartEmitter::kCodeSizeMid;
-        case 472: return PartEmitter::kCodeSizeMidY;
-        default: return a_nCode > PartEmitter::kCodeDetonate ? -1 : a_nCode;
-    }
-}
-
-float* FloatParameter(PartEmitter& r_emitter, int32_t a_nCode)
-{
-    switch (a_nCode) {
-        case PartEmitter::kCodeAlphaEnd: return &r_emitter.m_fAlphaEnd;
-        case PartEmitter::kCodeAlphaStart: return &r_emitter.m_fAlphaStart;
-        case PartEmitter::kCodeAlphaMid: return &r_emitter.m_fAlphaMid;
-        case PartEmitter::kCodeBirthrate: return &r_emitter.m_fBirthrate;
-        case PartEmitter::kCodeBounceCo: return &r_emitter.m_fBounceCo;
-        case PartEmitter::kCodeCombineTime: return &r_emitter.m_fCombineTime;
-        case PartEmitter::kCodeDrag: return &r_emitter.m_fDrag;
-        case PartEmitter::kCodeFps: return &r_emitter.m_fFps;
-        case PartEmitter::kCodeFrameEnd: return &r_emitter.m_fFrameEnd;
-        case PartEmitter::kCodeFrameStart: return &r_emitter.m_fFrameStart;
-        case PartEmitter::kCodeGrav: return &r_emitter.m_fGrav;
-        case PartEmitter::kCodeLifeExp: return &r_emitter.m_fLifeExp;
-        case PartEmitter::kCodeMass: return &r_emitter.m_fMass;
-        case PartEmitter::kCodeP2PBezier2: return &r_emitter.m_fP2PBezier2;
-        case PartEmitter::kCodeP2PBezier3: return &r_emitter.m_fP2PBezier3;
-        case PartEmitter::kCodeParticleRot: return &r_emitter.m_fParticleRot;
-        case PartEmitter::kCodeRandVel: return &r_emitter.m_fRandVel;
-        case PartEmitter::kCodeSizeStart: return &r_emitter.m_fSizeStart;
-        case PartEmitter::kCodeSizeEnd: return &r_emitter.m_fSizeEnd;
-        case PartEmitter::kCodeSizeMid: return &r_emitter.m_fSizeMid;
-        case PartEmitter::kCodeSizeStartY: return &r_emitter.m_fSizeStartY;
-        case PartEmitter::kCodeSizeEndY: return &r_emitter.m_fSizeEndY;
-        case PartEmitter::kCodeSizeMidY: return &r_emitter.m_fSizeMidY;
-        case PartEmitter::kCodeSpread: return &r_emitter.m_fSpread;
-        case PartEmitter::kCodeThreshold: return &r_emitter.m_fThreshold;
-        case PartEmitter::kCodeVelocity: return &r_emitter.m_fVelocity;
-        case PartEmitter::kCodeXSize: return &r_emitter.m_fXSize;
-        case PartEmitter::kCodeYSize: return &r_emitter.m_fYSize;
-        case PartEmitter::kCodeBlurLength: return &r_emitter.m_fBlurLength;
-        case PartEmitter::kCodeLightningDelay: return &r_emitter.m_fLightningDelay;
-        case PartEmitter::kCodeLightningRadius: return &r_emitter.m_fLightningRadius;
-        case PartEmitter::kCodeLightningScale: return &r_emitter.m_fLightningScale;
-        default: return nullptr;
-    }
-}
-
-Vector* ColourParameter(PartEmitter& r_emitter, int32_t a_nCode)
-{
-    switch (a_nCode) {
-        case PartEmitter::kCodeColorEnd: return &r_emitter.m_colorEnd;
-        case PartEmitter::kCodeColorStart: return &r_emitter.m_colorStart;
-        case PartEmitter::kCodeColorMid: return &r_emitter.m_colorMid;
-        default: return nullptr;
-    }
-}
-
-uint8_t* ByteParameter(PartEmitter& r_emitter, int32_t a_nCode)
-{
-    switch (a_nCode) {
-        case PartEmitter::kCodeDetonate: return &r_emitter.m_nDetonate;
-        case PartEmitter::kCodePercentStart: return &r_emitter.m_nPercentStart;
-        case PartEmitter::kCodePercentMid: return &r_emitter.m_nPercentMid;
-        case PartEmitter::kCodePercentEnd: return &r_emitter.m_nPercentEnd;
-        default: return nullptr;
-    }
-}
 
 // Handlers get the data of the call when the firer gives one, so it is checked against the
 // object's own parts before it is used as an emitter.
@@ -170,6 +91,10 @@ PartEmitter::~PartEmitter()
     m_freeParticles.SetCount(0);
     if (WindManager* l_pWind = m_windManager) {
         l_pWind->RemoveEmitter(this);
+    }
+    // The scene's emitter pass must not reach a dead emitter of an object still in the scene.
+    if (m_pObject != nullptr && m_pObject->m_pScene != nullptr) {
+        m_pObject->m_pScene->RemovePartSubtree(this);
     }
     // The records carry this emitter as their data; an object that outlives its emitter (a tree
     // replaced, a model removed) must not call into it.
@@ -422,91 +347,6 @@ float PartEmitter::GetTileAlpha() const
 }
 
 float PartEmitter::GetOwnerScale() const { return m_pObject != nullptr ? m_pObject->GetScale() : 1.0f; }
-
-bool PartEmitter::IsControllerCode(int32_t a_nCode)
-{
-    switch (emitter_cpp::ToEditorCode(a_nCode)) {
-        case kCodeAlphaEnd:
-        case kCodeAlphaStart:
-        case kCodeAlphaMid:
-        case kCodeBirthrate:
-        case kCodeBounceCo:
-        case kCodeColorEnd:
-        case kCodeColorStart:
-        case kCodeColorMid:
-        case kCodeCombineTime:
-        case kCodeDrag:
-        case kCodeFps:
-        case kCodeFrameEnd:
-        case kCodeFrameStart:
-        case kCodeGrav:
-        case kCodeLifeExp:
-        case kCodeMass:
-        case kCodeP2PBezier2:
-        case kCodeP2PBezier3:
-        case kCodeParticleRot:
-        case kCodeRandVel:
-        case kCodeSizeStart:
-        case kCodeSizeEnd:
-        case kCodeSizeMid:
-        case kCodeSizeStartY:
-        case kCodeSizeEndY:
-        case kCodeSizeMidY:
-        case kCodeSpread:
-        case kCodeThreshold:
-        case kCodeVelocity:
-        case kCodeXSize:
-        case kCodeYSize:
-        case kCodeBlurLength:
-        case kCodeLightningDelay:
-        case kCodeLightningRadius:
-        case kCodeLightningScale:
-        case kCodeDetonate:
-        case kCodePercentStart:
-        case kCodePercentMid:
-        case kCodePercentEnd: return true;
-        default: return false;
-    }
-}
-
-bool PartEmitter::SetControllerValue(int32_t a_nCode, const float* a_pValues, int32_t a_nCount, float a_fWeight)
-{
-    using namespace emitter_cpp;
-    if (a_pValues == nullptr) {
-        return false;
-    }
-    const int32_t l_nCode = ToEditorCode(a_nCode);
-    const float l_fKeep = 1.0f - a_fWeight;
-    if (Vector* l_pColour = ColourParameter(*this, l_nCode)) {
-        if (a_nCount < 3) {
-            return false;
-        }
-        *l_pColour = (*l_pColour) * l_fKeep + Vector{a_pValues[0], a_pValues[1], a_pValues[2]} * a_fWeight;
-        return true;
-    }
-    if (a_nCount < 1) {
-        return false;
-    }
-    if (float* l_pValue = FloatParameter(*this, l_nCode)) {
-        *l_pValue = l_fKeep * *l_pValue + a_fWeight * a_pValues[0];
-        return true;
-    }
-    uint8_t* l_pByte = ByteParameter(*this, l_nCode);
-    if (l_pByte == nullptr) {
-        return false;
-    }
-    if (l_nCode == kCodeDetonate) {
-        // The explosion clears the flag once it has seen it; a zero value leaves it alone.
-        if (a_fWeight * a_pValues[0] != 0.0f) {
-            *l_pByte = 1;
-        }
-        return true;
-    }
-    const float l_fPercent = l_fKeep * static_cast<float>(*l_pByte) + a_fWeight * a_pValues[0];
-    const float l_fRounded = std::nearbyint(l_fPercent);
-    *l_pByte = !(l_fRounded > 0.0f) ? 0 : (l_fRounded >= 255.0f ? 255 : static_cast<uint8_t>(l_fRounded));
-    return true;
-}
 
 void PartEmitter::OnDetonate(CLumObject* a_pObject, const char*, void* a_pData)
 {

@@ -73,7 +73,7 @@ Part* BuildPart(MdlNode* a_pNode, Gob* a_pObject)
     l_pPart->m_pObject = a_pObject;
     SetControllerPositionScale(1.0f);
     if (a_pNode->m_pRoutines->ApplyControllers != nullptr) {
-        a_pNode->m_pRoutines->ApplyControllers(a_pNode, l_pPart, 0.0f, 1.0f);
+        a_pNode->m_pRoutines->ApplyControllers(a_pNode, l_pPart, 0.0f, 0.0f, 1.0f);
     }
     if (a_pNode->m_children.Num() > 0) {
         l_pPart->m_children.SetCapacity(a_pNode->m_children.Num());

@@ -20,8 +20,9 @@
 //
 // The operations of the public interface are declared in lumarin/lumobject.h in their fixed order;
 // Gob's own follow them here. Their bodies lie in gob.cpp (creation, registry, naming, simple
-// state), gobplacement.cpp (scene, attachment, part placement, added models, scale, bounds) and
-// gobevents.cpp (events and animation runs); the appearance operations have a file of their own.
+// state), gobplacement.cpp (scene, attachment, part placement, added models, scale, bounds),
+// animation.cpp (events and animation runs) and lookat.cpp (the look-at); the appearance operations
+// have a file of their own.
 // Engine thread only, like the rest of the engine.
 #pragma once
 

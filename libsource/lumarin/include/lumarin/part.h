@@ -303,56 +303,14 @@ public:
 // An emitter part: it owns a set of particles, starts, moves and retires them once a frame
 // (Advance) and draws them in the scene's emitter pass. The node's "update" keyword chooses the kind
 // (lumarin/emitter.h). The node's fields stay as read; the animatable parameters are the part's
-// own controller values, which the animation system sets by their controller codes.
+// own controller values, which the animation system sets by their controller codes (the percent
+// values are whole percents, 255 unset, and "detonate" is 1 while its value is not 0).
 //
 // Ownership: the emitter owns its particles (active and retired), its hit request and its
 // material; it never owns its target, its tile or its wind manager. The event records it
 // registers on its owning object belong to the object; a dying emitter removes them.
 class PartEmitter : public Part {
 public:
-    // Controller codes of the parameters, as the module editor numbers them; the game client's
-    // build numbers the last seven (alphaMid to sizeMid_y) 448, 452, 464, 465, 466, 468 and 472.
-    enum ControllerCode : int32_t {
-        kCodeAlphaEnd = 80,
-        kCodeAlphaStart = 84,
-        kCodeBirthrate = 88,
-        kCodeBounceCo = 92,
-        kCodeColorEnd = 96,
-        kCodeColorStart = 108,
-        kCodeCombineTime = 120,
-        kCodeDrag = 124,
-        kCodeFps = 128,
-        kCodeFrameEnd = 132,
-        kCodeFrameStart = 136,
-        kCodeGrav = 140,
-        kCodeLifeExp = 144,
-        kCodeMass = 148,
-        kCodeP2PBezier2 = 152,
-        kCodeP2PBezier3 = 156,
-        kCodeParticleRot = 160,
-        kCodeRandVel = 164,
-        kCodeSizeStart = 168,
-        kCodeSizeEnd = 172,
-        kCodeSizeStartY = 176,
-        kCodeSizeEndY = 180,
-        kCodeSpread = 184,
-        kCodeThreshold = 188,
-        kCodeVelocity = 192,
-        kCodeXSize = 196,
-        kCodeYSize = 200,
-        kCodeBlurLength = 204,
-        kCodeLightningDelay = 208,
-        kCodeLightningRadius = 212,
-        kCodeLightningScale = 216,
-        kCodeDetonate = 228,
-        kCodeAlphaMid = 464,
-        kCodeColorMid = 468,
-        kCodePercentStart = 480,
-        kCodePercentMid = 481,
-        kCodePercentEnd = 482,
-        kCodeSizeMid = 484,
-        kCodeSizeMidY = 488,
-    };
     // Render style codes; 0 (no keyword matched) draws like kStyleNormal.
     enum RenderStyle : int32_t {
         kStyleNone = 0,
@@ -416,14 +374,6 @@ public:
     float GetTileAlpha() const;
     // The owning object's scale, 1 without one.
     float GetOwnerScale() const;
-
-    // Whether the code names one of the parameters (in the numbering of the running build).
-    static bool IsControllerCode(int32_t a_nCode);
-    // Blends the value into the parameter of the code (a_nCount values: 3 for colours, else 1):
-    // value x weight + current x (1 - weight). A non-zero detonate raises the detonate flag; a
-    // percent becomes the nearest whole percent in 0 to 255. False for an unknown code or too few
-    // values.
-    bool SetControllerValue(int32_t a_nCode, const float* a_pValues, int32_t a_nCount, float a_fWeight);
 
     // Event handlers; the data is the emitter, which must be one of the object's parts.
     static void OnEmitterTarget(CLumObject* a_pObject, const char* a_pEvent, void* a_pData);
@@ -615,6 +565,8 @@ public:
 
     PartDanglyMesh* AsDanglyMesh() override { return this; }
     MdlNodeDanglyMesh* GetDanglyMeshNode() const;
+    // Moves the dangling vertices (only while a scene is current), then steps the children.
+    void Update(float a_fElapsed) override;
 
     // The world placement of the last dangle step.
     Vector m_previousPosition{0.0f, 0.0f, 0.0f};
@@ -674,7 +626,8 @@ float GetControllerPositionScale();
 // Every controller of the node, evaluated at the time (keys interpolated linearly, along a Bezier
 // curve, or spherically), blended into the part's property of the controller's type with the
 // weight: position, orientation and scale of every part, the light's colour, radius, shadow
-// radius, vertical displacement and multiplier, the mesh's self-illumination and alpha. A
-// controller whose rows reach past the node's data, whose column count does not fit the
-// property, or whose type names none of the part's properties is skipped.
-void ApplyNodeControllers(MdlNode* a_pNode, Part* a_pPart, float a_fTime, float a_fWeight);
+// radius, vertical displacement and multiplier, the mesh's self-illumination and alpha, the
+// emitter's values. A controller whose rows reach past the node's data, whose column count does
+// not fit the property, or whose type names none of the part's properties is skipped. While a
+// report target is set (lumarin/controllereval.h) the keys from the previous time on are reported.
+void ApplyNodeControllers(MdlNode* a_pNode, Part* a_pPart, float a_fPreviousTime, float a_fTime, float a_fWeight);

@@ -12,7 +12,6 @@
 #include "gobfixture.h"
 #include "lumarin/camera.h"
 #include "lumarin/emitter.h"
-#include "lumarin/lumhost.h"
 #include "lumarin/tiledata.h"
 #include "lumarin/windmanager.h"
 #include "platform/crtrand.h"
@@ -142,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                  PartEmitter::kBlendAdditive}),
     [](const ::testing::TestParamInfo<KindCase>& a_info) { return std::string(a_info.param.m_pName); });
 
-TEST_F(Emitters, ControllerValuesReachTheEmitterByCode)
+TEST_F(Emitters, TheModelsControllerValuesReachTheEmitter)
 {
     PartEmitter* l_pEmitter = MakeEmitter(" update Fountain\n birthrate 12\n colorStart 1 0.5 0.25\n sizeMid 3\n"
                                           " percentMid 40\n");
@@ -153,37 +152,6 @@ TEST_F(Emitters, ControllerValuesReachTheEmitterByCode)
     EXPECT_EQ(l_pEmitter->m_fSizeMid, 3.0f);
     EXPECT_EQ(l_pEmitter->m_nPercentMid, 40);
     EXPECT_NEAR(l_pEmitter->m_fBoundingRadius, std::sqrt(1.5f * 1.5f * 2.0f), 1e-5f);
-
-    const float l_aHalf[1] = {0.5f};
-    const float l_aPercent[1] = {49.6f};
-    const float l_aHigh[1] = {300.0f};
-    const float l_aLow[1] = {-3.0f};
-    const float l_aNone[1] = {0.0f};
-    // Blended with the weight: 12 x 0.5 + 0.5 x 0.5.
-    EXPECT_TRUE(l_pEmitter->SetControllerValue(PartEmitter::kCodeBirthrate, l_aHalf, 1, 0.5f));
-    EXPECT_FLOAT_EQ(l_pEmitter->m_fBirthrate, 6.25f);
-    EXPECT_FALSE(l_pEmitter->SetControllerValue(PartEmitter::kCodeColorEnd, l_aHalf, 1, 1.0f));
-    EXPECT_FALSE(l_pEmitter->SetControllerValue(8, l_aHalf, 1, 1.0f));
-    EXPECT_TRUE(l_pEmitter->SetControllerValue(PartEmitter::kCodePercentStart, l_aPercent, 1, 1.0f));
-    EXPECT_EQ(l_pEmitter->m_nPercentStart, 50);
-    EXPECT_TRUE(l_pEmitter->SetControllerValue(PartEmitter::kCodePercentEnd, l_aHigh, 1, 1.0f));
-    EXPECT_EQ(l_pEmitter->m_nPercentEnd, 255);
-    EXPECT_TRUE(l_pEmitter->SetControllerValue(PartEmitter::kCodePercentEnd, l_aLow, 1, 1.0f));
-    EXPECT_EQ(l_pEmitter->m_nPercentEnd, 0);
-    EXPECT_TRUE(l_pEmitter->SetControllerValue(PartEmitter::kCodeDetonate, l_aNone, 1, 1.0f));
-    EXPECT_EQ(l_pEmitter->m_nDetonate, 0);
-    EXPECT_TRUE(l_pEmitter->SetControllerValue(PartEmitter::kCodeDetonate, l_aHalf, 1, 1.0f));
-    EXPECT_EQ(l_pEmitter->m_nDetonate, 1);
-
-    // The game client numbers the middle values differently: there 464 is percentStart.
-    SetLumHostKind(LumHostKind::kClient);
-    const bool l_bClientPercent = l_pEmitter->SetControllerValue(464, l_aHigh, 1, 1.0f);
-    const bool l_bClientKnows480 = PartEmitter::IsControllerCode(480);
-    SetLumHostKind(LumHostKind::kEditor);
-    EXPECT_TRUE(l_bClientPercent);
-    EXPECT_EQ(l_pEmitter->m_nPercentStart, 255);
-    EXPECT_FALSE(l_bClientKnows480);
-    EXPECT_TRUE(PartEmitter::IsControllerCode(480));
 }
 
 TEST_F(Emitters, TimedFountainStartsByItsBirthTimer)
@@ -214,8 +182,7 @@ TEST_F(Emitters, TimedFountainStartsByItsBirthTimer)
     l_pEmitter->m_pTileData = nullptr;
 
     // Below one a second nothing starts, but the living particles still age.
-    const float l_aRate[1] = {0.9f};
-    l_pEmitter->SetControllerValue(PartEmitter::kCodeBirthrate, l_aRate, 1, 1.0f);
+    l_pEmitter->m_fBirthrate = 0.9f;
     l_pEmitter->Advance(0.5f);
     EXPECT_EQ(l_pEmitter->m_activeParticles.Num(), 8);
     EXPECT_FLOAT_EQ(l_pEmitter->m_activeParticles[0]->m_fAge, l_fAge + 1.0f);
@@ -277,8 +244,7 @@ TEST_F(Emitters, ExplosionBurstsOnTheFirstFrameOfARaisedFlag)
     EXPECT_EQ(l_scene.GetWindManager()->GetPointSources()[0].m_fLife, 2.0f);
     // The controller raises the same flag, once the flag of the last frame has gone down.
     l_pEmitter->Advance(0.05f);
-    const float l_aOn[1] = {1.0f};
-    l_pEmitter->SetControllerValue(PartEmitter::kCodeDetonate, l_aOn, 1, 1.0f);
+    l_pEmitter->m_nDetonate = 1;
     l_pEmitter->Advance(0.05f);
     EXPECT_EQ(l_pEmitter->m_activeParticles.Num(), 12);
     // An event that brings data of its own does not reach the emitter through it.
@@ -306,8 +272,7 @@ TEST_F(Emitters, SingleEmitterKeepsOneParticle)
     EXPECT_FLOAT_EQ(l_pLooping->m_activeParticles[0]->m_fAge, 0.0f);
     EXPECT_EQ(l_pEmitter->m_freeParticles.Num(), 0);
     const int32_t l_nLive = Particle::CountLive();
-    const float l_aOff[1] = {0.0f};
-    l_pEmitter->SetControllerValue(PartEmitter::kCodeBirthrate, l_aOff, 1, 1.0f);
+    l_pEmitter->m_fBirthrate = 0.0f;
     l_pEmitter->Advance(0.5f);
     EXPECT_EQ(l_pEmitter->m_activeParticles.Num(), 0);
     EXPECT_EQ(Particle::CountLive(), l_nLive - 1);
@@ -599,6 +564,17 @@ TEST_F(Emitters, DestructionDeletesEveryParticleAndEveryHandler)
     EXPECT_EQ(l_pObject->m_callbacks.Num(), l_nHandlers);
     l_pObject->FireEvent("Detonate", nullptr);
 
+    // An emitter that dies while its object stays in a scene leaves the scene's emitter list.
+    Scene l_scene("stage");
+    l_pObject->SetScene(&l_scene);
+    ASSERT_EQ(l_scene.GetEmitters().Num(), 1);
+    Part* l_pRoot = l_pObject->m_pRoot;
+    ASSERT_EQ(l_pRoot->m_children.Num(), 1);
+    l_pRoot->m_children.SetCount(0);
+    delete l_pEmitter;
+    EXPECT_EQ(l_scene.GetEmitters().Num(), 0);
+    EXPECT_EQ(Particle::CountLive(), m_nLiveParticles);
+    l_pObject->SetScene(nullptr);
     m_objects.clear();
     EXPECT_EQ(Particle::CountLive(), m_nLiveParticles);
 }
