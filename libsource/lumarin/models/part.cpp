@@ -11,7 +11,6 @@
 #include "lumarin/vertexarrays.h"
 #include "lumarin/vertexprimitive.h"
 #include "lumarin/windmanager.h"
-#include "platform/gldispatch.h"
 
 namespace part_cpp {
 
@@ -147,10 +146,6 @@ void Part::GetWorldTransform(Vector& r_position, Quaternion& r_orientation) cons
 }
 
 void Part::BuildShadowVolume(const Vector&, float, const Plane&, CLumShadowData*) {}
-
-void Part::ApplyMaterial() {}
-
-void Part::Render() {}
 
 void Part::Update(float a_fElapsed)
 {
@@ -317,56 +312,9 @@ void PartTriMesh::GetBoundingSphere(Vector& r_centre, float& r_fRadius)
     }
 }
 
-void PartTriMesh::ApplyTileMaterial() {}
-
 bool PartTriMesh::IsNear(float a_fX, float a_fY, float a_fZ, float a_fRadius) const
 {
     return (Vector{a_fX, a_fY, a_fZ} - m_position).Magnitude() < a_fRadius + 2.0f;
-}
-
-void PartTriMesh::PushTextureRotation()
-{
-    const qdv::gl::Dispatch& l_gl = qdv::gl::GL();
-    if (m_fTextureRotation == 0.0f || l_gl.glMatrixMode == nullptr) {
-        return;
-    }
-    l_gl.glMatrixMode(GL_TEXTURE);
-    l_gl.glPushMatrix();
-    l_gl.glLoadIdentity();
-    l_gl.glRotatef(m_fTextureRotation, 0.0f, 0.0f, 1.0f);
-    l_gl.glMatrixMode(GL_MODELVIEW);
-}
-
-void PartTriMesh::PopTextureRotation()
-{
-    const qdv::gl::Dispatch& l_gl = qdv::gl::GL();
-    if (m_fTextureRotation == 0.0f || l_gl.glMatrixMode == nullptr) {
-        return;
-    }
-    l_gl.glMatrixMode(GL_TEXTURE);
-    l_gl.glPopMatrix();
-    l_gl.glMatrixMode(GL_MODELVIEW);
-}
-
-void PartTriMesh::PushLocalTransform()
-{
-    const qdv::gl::Dispatch& l_gl = qdv::gl::GL();
-    if (m_pObject != nullptr || m_nBakedPositions != kNoRequest || l_gl.glPushMatrix == nullptr) {
-        return;
-    }
-    float l_aMatrix[16];
-    RotationTranslationMatrix(m_position, m_orientation, l_aMatrix);
-    l_gl.glPushMatrix();
-    l_gl.glMultMatrixf(l_aMatrix);
-}
-
-void PartTriMesh::PopLocalTransform()
-{
-    const qdv::gl::Dispatch& l_gl = qdv::gl::GL();
-    if (m_pObject != nullptr || m_nBakedPositions != kNoRequest || l_gl.glPopMatrix == nullptr) {
-        return;
-    }
-    l_gl.glPopMatrix();
 }
 
 int PartTriMesh::ExtrudeShadowVertices(const Vector&, float, const Plane&, const Vector&, const Vector&,

@@ -294,6 +294,12 @@ Gob* NewGob(const char* a_pModelName, const char* a_pObjectName, FILE* a_pModelF
 // Bytes the registered objects take.
 size_t GetObjectMemoryUse();
 
+// Draws a part and its subtree below the current matrix: each part with its own transform (a
+// part at the identity with scale 1 pushes none), its material and its drawing, children after
+// their parent. A light's colour reaches only its own subtree. Parts with no mesh below are
+// skipped, and past a process-wide depth budget children are not drawn.
+void DrawPartTree(Gob* a_pObject, Part* a_pPart);
+
 // The console vector "g_HitCheckBoxExpansion" (default zero): ray tests that look at mesh boxes only
 // widen each box by it on every side.
 const Vector& GetHitCheckBoxExpansion();

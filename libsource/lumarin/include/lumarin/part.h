@@ -25,8 +25,9 @@
 // buffers; a reference part owns its object. A part never owns its node, its parent or its object.
 //
 // Ray tests (parthittest.cpp) work in each part's own frame and shorten the segment at every hit.
-// Drawing, shadows, particles, skinning and dangling come with their own code; until then those
-// operations do what the plain part does (nothing drawn, children updated).
+// Drawing (partrender.cpp) sets each part's colours and material, then sends its geometry.
+// Shadows, particles and skinning come with their own code; until then those operations do what
+// the plain part does (nothing drawn, children updated).
 // Engine thread only, like the rest of the engine.
 #pragma once
 
@@ -218,6 +219,8 @@ public:
     bool IsColourZero() const { return m_colour.x == 0.0f && m_colour.y == 0.0f && m_colour.z == 0.0f; }
     // Takes the world position from the part's place in its tree (GetWorldTransform).
     void UpdateWorldPosition();
+    // glColor4f with the colour, which becomes the current light colour.
+    void ApplyMaterial() override;
 
     // "color"
     Vector m_colour{0.0f, 0.0f, 0.0f};
@@ -489,6 +492,10 @@ public:
     PartTriMesh* AsTriMesh() override { return this; }
     Part* AsPlainPart() override { return nullptr; }
     MdlNodeTriMesh* GetTriMeshNode() const;
+    // Colours, lighting and the material's textures before drawing; then the mesh, plain,
+    // environment-mapped or bump-mapped shiny.
+    void ApplyMaterial() override;
+    void Render() override;
 
     // The node's sphere merged into the children's.
     void GetBoundingSphere(Vector& r_centre, float& r_fRadius) override;
@@ -550,6 +557,7 @@ public:
     explicit PartAnimMesh(MdlNodeAnimMesh* a_pNode);
 
     PartAnimMesh* AsAnimMesh() override { return this; }
+    void Render() override;
     MdlNodeAnimMesh* GetAnimMeshNode() const;
     // HitTestFaces, with no box test before it and in box-only mode too.
     int HitTestSelf(const Vector& a_start, Vector& r_end, Vector* r_pPoint, CHitInfo* a_pHitInfo,
@@ -564,6 +572,7 @@ public:
     explicit PartDanglyMesh(MdlNodeDanglyMesh* a_pNode);
 
     PartDanglyMesh* AsDanglyMesh() override { return this; }
+    void Render() override;
     MdlNodeDanglyMesh* GetDanglyMeshNode() const;
     // Moves the dangling vertices (only while a scene is current), then steps the children.
     void Update(float a_fElapsed) override;
@@ -578,6 +587,8 @@ public:
     explicit PartSkin(MdlNodeSkin* a_pNode);
 
     PartSkin* AsSkin() override { return this; }
+    // Skins are drawn by the skinning code; until it runs a skin draws nothing.
+    void Render() override;
     MdlNodeSkin* GetSkinNode() const;
 };
 
@@ -586,6 +597,8 @@ public:
     explicit PartAABB(MdlNodeAABB* a_pNode);
 
     PartAABB* AsAABB() override { return this; }
+    // The walk mesh coloured by surface, only while the current scene shows walkmeshes alone.
+    void Render() override;
     MdlNodeAABB* GetAABBNode() const;
     // The box tree walked along the segment, nearer child first; a leaf's face is tested, one-sided,
     // when its surface's bit is in the record's surface mask, and a hit records the face.
@@ -631,3 +644,35 @@ float GetControllerPositionScale();
 // not fit the property, or whose type names none of the part's properties is skipped. While a
 // report target is set (lumarin/controllereval.h) the keys from the previous time on are reported.
 void ApplyNodeControllers(MdlNode* a_pNode, Part* a_pPart, float a_fPreviousTime, float a_fTime, float a_fWeight);
+
+// Part rendering: the drawing operations over a mesh part's vertex primitive (its arrays bound) and
+// the process-wide render state they share. Engine thread only; nothing here is re-entrant.
+//
+// The index buffers with the node's primitive kind, then a strip mesh's leftover triangles.
+void DrawMeshIndices(VertexPrimitive* a_pPrimitive);
+// The same with texturing and the texture-coordinate array off.
+void DrawMeshUntextured(VertexPrimitive* a_pPrimitive);
+// The object's (else the material's) environment map: through the register combiners in one
+// pass, else reflection first and the base texture blended over it.
+void DrawMeshEnvironment(VertexPrimitive* a_pPrimitive);
+// Three passes of NV vertex programs: lit base, bump-mapped reflection, and fog while fog is on.
+void DrawMeshBumpyShiny(VertexPrimitive* a_pPrimitive);
+// A vertex request shared by the shadow code, at least a_nSize bytes; -1 when none can be had.
+RequestHandle GetScratchVertexBuffer(int32_t a_nSize);
+// PN-triangle tessellation around scene drawing, on drivers with GL_ATI_pn_triangles. The level
+// is 0 unless the game client stores one.
+void SetPNTrianglesLevel();
+void DisablePNTriangles();
+void StorePNTrianglesLevel(int32_t a_nLevel);
+int32_t GetPNTrianglesLevel();
+
+// While set (1 at start; the editor clears it for its engine panels) and the driver has NV vertex
+// programs, parts load their colours into the program constants too.
+void SetVertexProgramLighting(int32_t a_nOn);
+int32_t GetVertexProgramLighting();
+// The colour cache: equal colours given again make no GL material calls. Code that changes the GL
+// material behind the parts' back invalidates it, so that the next part sends its colours.
+void InvalidateMaterialColourCache();
+// The colour that parts with "inheritcolor" glow in: the last light part's, white at start.
+const Vector& GetCurrentLightColour();
+void SetCurrentLightColour(const Vector& a_vColour);

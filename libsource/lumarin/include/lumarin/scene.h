@@ -300,6 +300,8 @@ struct CurrentFog {
     float m_fEnd = 0.0f;
 };
 const CurrentFog& GetCurrentFog();
+// Object drawing keeps the fog of a fading object here while it draws it.
+void SetCurrentFog(const CurrentFog& a_fog);
 
 // The objects drawn this frame. Not owned: a dying object takes itself out.
 List<Gob*>& GetVisibleObjects();
