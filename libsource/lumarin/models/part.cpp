@@ -280,38 +280,6 @@ PartProjection::~PartProjection()
     part_cpp::ReleaseRequest(m_nCacheRequest);
 }
 
-PartEmitter::PartEmitter(MdlNodeEmitter* a_pNode) : Part(a_pNode) {}
-
-PartEmitter::~PartEmitter()
-{
-    if (WindManager* l_pWind = m_windManager) {
-        l_pWind->RemoveEmitter(this);
-    }
-}
-
-void PartEmitter::ComputeRadius()
-{
-    const Model* l_pModel = m_pObject != nullptr ? m_pObject->GetModel() : nullptr;
-    if (l_pModel != nullptr && l_pModel->m_nClassification == Model::kClassEffect) {
-        m_fBoundingRadius = 1000.0f;
-        return;
-    }
-    m_fBoundsAcceleration = std::fabs(m_fMass * -9.81f);
-    const WindManager* l_pWind = m_windManager;
-    const float l_fWind = l_pWind != nullptr ? l_pWind->GetWind().Magnitude() : 0.0f;
-    float l_fRadius = (m_fVelocity + m_fRandVel + l_fWind) * m_fLifeExp +
-                      m_fLifeExp * m_fLifeExp * m_fBoundsAcceleration * 0.5f;
-    const float l_fHalfWidth = std::max({m_fSizeStart, m_fSizeEnd, m_fSizeMid}) * 0.5f;
-    float l_fHalfHeight = std::max({m_fSizeStartY, m_fSizeEndY, m_fSizeMidY}) * 0.5f;
-    if (!(l_fHalfHeight > 0.0f)) {
-        l_fHalfHeight = l_fHalfWidth;
-    }
-    l_fRadius += std::sqrt(l_fHalfWidth * l_fHalfWidth + l_fHalfHeight * l_fHalfHeight);
-    m_fBoundingRadius = l_fRadius;
-}
-
-MdlNodeEmitter* PartEmitter::GetEmitterNode() const { return m_pNode != nullptr ? m_pNode->AsEmitter() : nullptr; }
-
 PartTriMesh::PartTriMesh(MdlNodeTriMesh* a_pNode) : Part(a_pNode), m_nSerial(part_cpp::s_nMeshSerial++)
 {
     m_pMaterial = new Material();
