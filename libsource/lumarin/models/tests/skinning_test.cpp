@@ -473,8 +473,17 @@ TEST_F(SkinDrawing, SoftwareAndProgramSkinningOfThePosedSkinCoverTheReferenceIma
     ASSERT_TRUE(l_reference.DrawTriangle(Clip(kPosedCorners[0]), Clip(kPosedCorners[1]), Clip(kPosedCorners[2])));
     ASSERT_TRUE(l_reference.DrawTriangle(Clip(kPosedCorners[0]), Clip(kPosedCorners[2]), Clip(kPosedCorners[3])));
 
+    // With the vertex-program lighting switch off the program path is left alone: its first bone
+    // row keeps what it held.
+    qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+    r_gl.glProgramParameter4fNV(GL_VERTEX_PROGRAM_NV, kVPRegFirstBone, 7.0f, 7.0f, 7.0f, 7.0f);
+    float l_aRow[4] = {};
     const std::vector<bool> l_software = Draw(l_pSkin, 0);
+    r_gl.glGetProgramParameterfvNV(GL_VERTEX_PROGRAM_NV, kVPRegFirstBone, GL_PROGRAM_PARAMETER_NV, l_aRow);
+    EXPECT_EQ(l_aRow[3], 7.0f) << "software skinning loads no bone rows";
     const std::vector<bool> l_hardware = Draw(l_pSkin, 1);
+    r_gl.glGetProgramParameterfvNV(GL_VERTEX_PROGRAM_NV, kVPRegFirstBone, GL_PROGRAM_PARAMETER_NV, l_aRow);
+    EXPECT_NE(l_aRow[3], 7.0f) << "program skinning loads the bone rows";
     int l_nCovered = 0;
     for (const char* l_pWay : {"software", "program"}) {
         const std::vector<bool>& r_drawn = std::strcmp(l_pWay, "software") == 0 ? l_software : l_hardware;
