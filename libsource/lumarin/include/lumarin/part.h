@@ -590,6 +590,8 @@ public:
     // Skins are drawn by the skinning code; until it runs a skin draws nothing.
     void Render() override;
     MdlNodeSkin* GetSkinNode() const;
+    // Binds the bones (lumarin/skinning.h); not passed on to the children.
+    void Link(Part* a_pRoot) override;
 };
 
 class PartAABB : public PartTriMesh {
