@@ -459,6 +459,8 @@ int32_t StringGob::SetFirstLine(int32_t a_nIndex)
     if (l_bShowedLast && l_bUp) {
         RecomputeVisibleLines();
     }
+    // Scrolled down, the view keeps its size but no line past the last.
+    m_nVisibleLines = std::min(m_nVisibleLines, m_lines.Num() - m_nFirstVisible);
     return l_nIndex;
 }
 

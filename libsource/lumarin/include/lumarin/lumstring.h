@@ -240,6 +240,8 @@ public:
     // The edit cursor: its line, byte column and x from the line's left edge.
     const LumTextCursor& GetCursor() const { return m_cursor; }
     CLumFont* GetFont() const { return m_pFont; }
+    float GetBoxWidth() const { return m_fBoxWidth; }
+    float GetBoxHeight() const { return m_fBoxHeight; }
     float GetTotalHeight() const { return m_fTotalHeight; }
     float GetVisibleHeight() const { return m_fVisibleHeight; }
     float GetScrollOffset() const { return m_fScrollOffset; }

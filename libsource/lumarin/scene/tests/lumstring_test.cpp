@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "lumarin/behavior.h"
 #include "lumarin/lumerrorlog.h"
+#include "lumarin/maxtree.h"
+#include "lumarin/mdlnode.h"
 #include "platform/gldispatch.h"
 #include "tavbase/tavstring.h"
 #include "tavbase/tlktable.h"
@@ -594,6 +598,70 @@ TEST_F(StringGobTest, MovingByLinesKeepsTheScreenColumnAndScrolls)
     ASSERT_TRUE(r_text.SetCursorLine(0));
     EXPECT_EQ(r_text.GetViewState().m_nFirstLine, 0);
     EXPECT_EQ(r_text.GetCursorColumn(), 1);
+}
+
+}  // namespace lumstring_test
+
+namespace lumstring_test {
+
+// A registered model "frame" of a root with two plain nodes, "from" and "to", below it.
+Model* MakeFrameModel()
+{
+    auto* l_pModel = new Model("frame");
+    auto l_add = [&](MdlNode* a_pParent, const char* a_pName) {
+        MdlNode* l_pNode = NewMdlNodeOfKind(kMdlNodePlain, a_pName);
+        l_pNode->m_pTree = l_pModel;
+        if (a_pParent == nullptr) {
+            l_pModel->m_pRoot = l_pNode;
+        } else {
+            a_pParent->AddChild(l_pNode);
+        }
+        l_pModel->NumberNode(l_pNode);
+        return l_pNode;
+    };
+    MdlNode* l_pRoot = l_add(nullptr, "frame");
+    l_add(l_pRoot, "from");
+    l_add(l_pRoot, "to");
+    return l_pModel;
+}
+
+TEST_F(StringGobTest, FitsBetweenTwoPartsAndFollowsTheFirst)
+{
+    Model* l_pModel = MakeFrameModel();
+    Model::AddRef(l_pModel, this);
+    {
+        std::unique_ptr<Gob> l_frame(NewGob("frame", nullptr, nullptr));
+        ASSERT_NE(l_frame, nullptr);
+        // "from" turned a quarter about z: the span (0, 2, 0) lies along its x.
+        const Quaternion l_quarter{std::sqrt(0.5f), 0.0f, 0.0f, std::sqrt(0.5f)};
+        l_frame->SetPartTransform("from", Vector{1.0f, 1.0f, 0.0f}, l_quarter);
+        l_frame->SetPartTransform("to", Vector{1.5f, 3.0f, 0.0f}, Quaternion{1.0f, 0.0f, 0.0f, 0.0f});
+        StringGob& r_text = Text(0.0f);
+        r_text.SetWordWrap(0);
+        r_text.SetText("ab cd ab cd ab cd ab cd");
+        ASSERT_EQ(r_text.GetLines()[0]->count, 23);
+        EXPECT_EQ(r_text.FitBetweenPoints(l_frame.get(), "from", "to"), 1);
+        // Laid out again at the new width: what fits in 2 units.
+        EXPECT_EQ(r_text.GetLines()[0]->count, 22);
+        EXPECT_EQ(r_text.GetAttachBehavior(-1)->GetTypeCode(), CLumBehavior::kTypeAttach);
+        EXPECT_FLOAT_EQ(r_text.GetPosition().x, 1.0f);
+        EXPECT_FLOAT_EQ(r_text.GetPosition().y, 1.0f);
+        // The span in the part's frame.
+        EXPECT_NEAR(r_text.GetBoxWidth(), 2.0f, 1e-5f);
+        EXPECT_NEAR(r_text.GetBoxHeight(), 0.5f, 1e-5f);
+        EXPECT_EQ(r_text.SetAttachOffset(0.0f, 0.0f, 1.0f), 0);
+        EXPECT_EQ(r_text.FitBetweenPoints(l_frame.get(), "from", "nosuch"), 0);
+        EXPECT_EQ(r_text.FitBetweenPoints(nullptr, "from", "to"), 0);
+
+        ASSERT_NE(r_text.AttachTo(l_frame.get(), "to", 1), nullptr);
+        EXPECT_EQ(r_text.SetAttachOffset(0.0f, 0.0f, 1.0f), 1);
+        EXPECT_EQ(static_cast<CLumBehaviorAttachTranslate*>(r_text.GetAttachBehavior(-1))->m_vTranslation.z, 1.0f);
+        m_objects.clear();
+    }
+    MaxTree::Unref(l_pModel, this);
+    while (GetModelRegistry().Num() > 0) {
+        MaxTree::Delete(GetModelRegistry()[0]);
+    }
 }
 
 }  // namespace lumstring_test
