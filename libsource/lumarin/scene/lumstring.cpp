@@ -135,7 +135,9 @@ StringGob::~StringGob()
 void StringGob::TakeFont(CLumFont* a_pFont)
 {
     m_pFont = a_pFont;
+    m_nFontListed = 0;
     if (m_pFont != nullptr) {
+        m_nFontListed = m_pFont->GetIndex() >= 0 ? 1 : 0;
         m_pFont->AddReference();
         const CLumFontInfo* l_pInfo = m_pFont->GetFontInfo();
         m_fLineHeightPixels = l_pInfo != nullptr ? l_pInfo->fontheight / 0.01f : 0.0f;
@@ -146,7 +148,7 @@ int StringGob::LetGoOfFont(bool a_bDelete)
 {
     CLumFont* l_pFont = m_pFont;
     m_pFont = nullptr;
-    if (l_pFont == nullptr) {
+    if (l_pFont == nullptr || (m_nFontListed != 0 && GetFontList().Contains(l_pFont) == 0)) {
         return 0;
     }
     // An unlisted font (a name without metrics) is found by no one else: it would never be freed.
@@ -612,6 +614,10 @@ Vector StringGob::ToBoxFrame(const Vector& a_vPoint) const
 
 void StringGob::Render(int a_nFlags)
 {
+    if (m_nBusy != 0) {
+        return;
+    }
+    m_nBusy = 1;
     qdv::gl::Dispatch& l_gl = qdv::gl::GL();
     l_gl.glPushMatrix();
     l_gl.glTranslatef(m_position.x, m_position.y, m_position.z);
@@ -691,6 +697,7 @@ void StringGob::Render(int a_nFlags)
         FireEvent("propagaterender", nullptr);
     }
     l_gl.glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    m_nBusy = 0;
 }
 
 CLumObject* StringGob::HitTestScaled(const Vector& a_vStart, const Vector& a_vEnd, Vector* r_pPoint,
@@ -699,7 +706,7 @@ CLumObject* StringGob::HitTestScaled(const Vector& a_vStart, const Vector& a_vEn
     const Vector l_vStart = ToBoxFrame(a_vStart);
     const Vector l_vEnd = ToBoxFrame(a_vEnd);
     // The segment must cross the box's plane, z 0.
-    if ((l_vStart.z > 0.0f && l_vEnd.z > 0.0f) || (l_vStart.z < 0.0f && l_vEnd.z < 0.0f) ||
+    if (m_nBusy != 0 || (l_vStart.z > 0.0f && l_vEnd.z > 0.0f) || (l_vStart.z < 0.0f && l_vEnd.z < 0.0f) ||
         l_vStart.z == l_vEnd.z) {
         return nullptr;
     }
@@ -715,6 +722,7 @@ CLumObject* StringGob::HitTestScaled(const Vector& a_vStart, const Vector& a_vEn
     const CLumFontInfo* l_pInfo = m_pFont != nullptr ? m_pFont->GetFontInfo() : nullptr;
     float l_fY = FirstLineTop() + m_fScrollOffset + 0.001f - (l_pInfo != nullptr ? l_pInfo->spacingB : 0.0f);
     const int32_t l_nEnd = std::min(m_nFirstVisible + m_nVisibleLines, m_lines.Num());
+    m_nBusy = 1;
     for (int32_t i = std::max(m_nFirstVisible, 0); i < l_nEnd; ++i) {
         const CStringItem& r_line = *m_lines[i];
         l_fY -= r_line.ascent;
@@ -731,5 +739,6 @@ CLumObject* StringGob::HitTestScaled(const Vector& a_vStart, const Vector& a_vEn
         }
         l_fY -= r_line.height - r_line.ascent;
     }
+    m_nBusy = 0;
     return l_pResult;
 }

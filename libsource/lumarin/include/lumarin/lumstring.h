@@ -297,4 +297,10 @@ private:
     uint8_t m_nSmoothScroll = 0;
     float m_fMargin = 0.0f;
     float m_fLineHeightPixels = 0.0f;
+    // Whether the font was listed when taken: one that left the list since (all fonts deleted with
+    // the engine window) is gone and is not touched again.
+    uint8_t m_nFontListed = 0;
+    // Set while drawing or testing a ray: an object embedded in its own line, or two embedded in
+    // each other's, would recurse for ever.
+    uint8_t m_nBusy = 0;
 };

@@ -242,6 +242,11 @@ TEST_F(StringGobTest, FontsAreSharedAndTheLastReleaseDeletes)
     EXPECT_EQ(r_first.GetFontIndex(), -1);
     EXPECT_EQ(r_first.SetFont("font_text"), 0);
     EXPECT_EQ(GetFontList().Num(), 2);
+
+    // The fonts may go first, with the engine window: the objects then leave them alone.
+    DeleteAllFonts();
+    EXPECT_EQ(r_first.ReleaseFont(), 0);
+    m_objects.clear();
 }
 
 TEST_F(StringGobTest, HostileLineIndexesDoNothing)
@@ -291,8 +296,18 @@ TEST_F(StringGobTest, EmbeddedObjectsAreHeldSafely)
     EXPECT_EQ(r_text.GetLineObject(0), nullptr);
     l_pObject.reset();
     EXPECT_EQ(r_text.GetLineObject(1), nullptr);
+    // Objects embedded in each other, or one in itself, are drawn and tested once.
+    r_other.SetText("c");
+    r_other.SetLineObject(&r_text, 0);
+    r_text.SetLineObject(&r_text, 1);
+    r_text.SetHeight(1.0f);
+    r_text.SetWidth(1.0f);
+    r_other.SetWidth(1.0f);
+    r_other.SetHeight(1.0f);
     qdv::test::GLRecorder l_recorder;
     r_text.Render(0);
+    EXPECT_EQ(l_recorder.CallsOf("glBegin").size(), 3u);
+    EXPECT_EQ(r_text.HitTest({0.05f, -0.1f, 1.0f}, {0.05f, -0.1f, -1.0f}, nullptr), &r_text);
 }
 
 struct DrawnBatch {
