@@ -331,7 +331,7 @@ int Gob::ApplyNodeLine(Part* a_pPart, const char* a_pLine)
         l_pNode->m_pRoutines->ReadLine(l_pNode, l_aLine);
     }
     if (l_pNode->m_pRoutines->ApplyControllers != nullptr) {
-        l_pNode->m_pRoutines->ApplyControllers(l_pNode, a_pPart, 0.0f, 1.0f);
+        l_pNode->m_pRoutines->ApplyControllers(l_pNode, a_pPart, 0.0f, 0.0f, 1.0f);
     }
     MdlNode::Delete(l_pNode);
     return 1;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "lumarin/asciimodel.h"
+#include "lumarin/controllereval.h"
 #include "lumarin/maxtree.h"
 #include "lumarin/meshprep.h"
 #include "lumarin/part.h"
@@ -73,7 +74,7 @@ const MdlNodeRoutines g_mdlNodeLightRoutines = {mdlnode_cpp::LightDestroyContent
 const MdlNodeRoutines g_mdlNodeEmitterRoutines = {MdlNodeDestroyChildrenContents,
                                                   AsciiReadEmitterLine,
                                                   mdlnode_cpp::EmitterFinishReading,
-                                                  ApplyNodeControllers,
+                                                  ApplyEmitterControllers,
                                                   mdlnode_cpp::NewNodeOf<MdlNodeEmitter>,
                                                   CreateEmitterPart,
                                                   nullptr,
@@ -99,7 +100,7 @@ const MdlNodeRoutines g_mdlNodeSkinRoutines = {
     MdlNodeDestroyChildrenContents,      AsciiReadSkinLine, SkinFinish, ApplyNodeControllers,
     mdlnode_cpp::NewNodeOf<MdlNodeSkin>, NewSkinPart,       SkinWeld,   MeshRelease};
 const MdlNodeRoutines g_mdlNodeAnimMeshRoutines = {
-    MdlNodeDestroyChildrenContents,          AsciiReadAnimMeshLine, AnimMeshFinish, ApplyNodeControllers,
+    MdlNodeDestroyChildrenContents,          AsciiReadAnimMeshLine, AnimMeshFinish, ApplyAnimMeshControllers,
     mdlnode_cpp::NewNodeOf<MdlNodeAnimMesh>, NewAnimMeshPart,       AnimMeshWeld,   AnimMeshRelease};
 // A dangly or aabb node's new node is a plain trimesh: it only ever reads one line of mesh text.
 const MdlNodeRoutines g_mdlNodeDanglyMeshRoutines = {

@@ -61,13 +61,6 @@ Part* NewSkinPart(MdlNode* a_pNode, Gob*) { return new PartSkin(a_pNode->AsSkin(
 
 Part* NewAABBPart(MdlNode* a_pNode, Gob*) { return new PartAABB(a_pNode->AsAABB()); }
 
-Part* CreateEmitterPart(MdlNode* a_pNode, Gob* a_pObject)
-{
-    PartEmitter* l_pPart = new PartEmitter(a_pNode->AsEmitter());
-    l_pPart->m_pObject = a_pObject;
-    return l_pPart;
-}
-
 Part* BuildPart(MdlNode* a_pNode, Gob* a_pObject)
 {
     if (a_pNode == nullptr || a_pNode->m_pRoutines->NewPart == nullptr) {
@@ -80,7 +73,7 @@ Part* BuildPart(MdlNode* a_pNode, Gob* a_pObject)
     l_pPart->m_pObject = a_pObject;
     SetControllerPositionScale(1.0f);
     if (a_pNode->m_pRoutines->ApplyControllers != nullptr) {
-        a_pNode->m_pRoutines->ApplyControllers(a_pNode, l_pPart, 0.0f, 1.0f);
+        a_pNode->m_pRoutines->ApplyControllers(a_pNode, l_pPart, 0.0f, 0.0f, 1.0f);
     }
     if (a_pNode->m_children.Num() > 0) {
         l_pPart->m_children.SetCapacity(a_pNode->m_children.Num());

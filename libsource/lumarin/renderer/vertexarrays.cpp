@@ -8,12 +8,13 @@
 #include "lumarin/rendermode.h"
 #include "lumarin/texture.h"
 #include "lumarin/vertexmemory.h"
+#include "lumarin/vertexprimitive.h"
 #include "platform/gldispatch.h"
 
 namespace vertexarrays_detail {
 
 // The record keeps the owner's address in 8 bytes.
-static_assert(sizeof(const CVertexCacheOwner*) <= 8);
+static_assert(sizeof(const Part*) <= 8);
 
 // The primitive's block of vertex memory: where the next array goes and where the block ends.
 struct BlockState {
@@ -188,7 +189,7 @@ int SetArray(ClientArray a_eArray, int32_t a_nStride, RequestHandle a_nRequest, 
 }
 
 struct RecordFields {
-    const CVertexCacheOwner* m_pOwner = nullptr;
+    const Part* m_pOwner = nullptr;
     int32_t m_nCacheId = 0;
 };
 
@@ -215,12 +216,12 @@ void WriteRecord(RequestHandle a_nRecord, const RecordFields& a_fields)
     RequestPool().Flush(a_nRecord);
 }
 
-RequestHandle NewRecord(const CVertexCacheOwner* a_pOwner)
+RequestHandle NewRecord(const Part* a_pOwner)
 {
     RequestHandle l_nRecord = kNoRequest;
     RequestPoolAllocate(1, kPrimitiveRecordSize, 0, 0, l_nRecord);
     if (l_nRecord != kNoRequest) {
-        WriteRecord(l_nRecord, RecordFields{a_pOwner, 0});
+        WriteRecord(l_nRecord, RecordFields{a_pOwner, -1});
     }
     return l_nRecord;
 }
@@ -326,7 +327,7 @@ void DrawDebugQuadOutline(RequestHandle a_nQuad)
 
 namespace vad = vertexarrays_detail;
 
-RequestHandle NewPrimitiveRecord(const CVertexCacheOwner* a_pOwner)
+RequestHandle NewPrimitiveRecord(const Part* a_pOwner)
 {
     return vad::NewRecord(a_pOwner);
 }
@@ -342,7 +343,7 @@ int32_t GetPrimitiveRecordCacheId(RequestHandle a_nRecord)
     return vad::ReadRecord(a_nRecord, l_fields) ? l_fields.m_nCacheId : 0;
 }
 
-int BeginVertexArrays(RequestHandle a_nRecord, int32_t a_nFloats, int a_bReuse, CPackedArrayPrimitive* a_pPrimitive,
+int BeginVertexArrays(RequestHandle a_nRecord, int32_t a_nFloats, int a_bReuse, VertexPrimitive* a_pPrimitive,
                       int32_t a_nPerVertex)
 {
     vad::BlockState& r_block = vad::Block();
@@ -359,7 +360,7 @@ int BeginVertexArrays(RequestHandle a_nRecord, int32_t a_nFloats, int a_bReuse, 
     if (!l_bRecord) {
         LumLogError("BeginVertexArrays: handle 0x%08X is no primitive record", a_nRecord);
     }
-    const int32_t l_nKey = l_fields.m_pOwner != nullptr ? l_fields.m_pOwner->GetVertexCacheKey() : 0;
+    const int32_t l_nKey = GetVertexCacheKey(l_fields.m_pOwner);
 
     if (l_memory.m_bUseVertexMemory && l_memory.IsVertexMemoryActive()) {
         if (l_memory.IsBlockCurrent(l_fields.m_nCacheId, l_nKey) &&

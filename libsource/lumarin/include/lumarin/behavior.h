@@ -116,3 +116,38 @@ public:
     int Update(float a_fTimeStep) override;
     int GetTypeCode() override { return kTypeAttachNoOrientation; }
 };
+
+// Moves a camera about a target object: the focus follows the target (plus an offset) with spring
+// smoothing, and the camera looks at it from dist away under the yaw and pitch in degrees. Turn,
+// tilt and speed are one-shot rates that the next update consumes. When the target dies the
+// camera drops the behaviour at its next update.
+class CLumBehaviorCameraFollow : public CLumBehavior {
+public:
+    CLumBehaviorCameraFollow(Gob* a_pCamera, CLumObject* a_pTarget);
+
+    int Update(float a_fTimeStep) override;
+    // The keywords are the field names without their prefix, "offset" taking three numbers.
+    int HandleCommand(const char* a_pText) override;
+    int GetTypeCode() override { return kTypeCameraFollow; }
+    CLumBehaviorCameraFollow* AsCameraFollow() override { return this; }
+
+    SafePointer<CLumObject> m_target;
+    Vector m_vFocus{0.0f, 0.0f, 0.0f};
+    Vector m_vOffset{0.0f, 0.0f, 1.0f};
+    float m_fDist = 8.0f;
+    float m_fSpeed = 0.0f;
+    float m_fSpring = 1.0f;
+    float m_fYaw = 0.0f;
+    float m_fTurn = 0.0f;
+    float m_fPitch = 45.0f;
+    float m_fTilt = 0.0f;
+    float m_fClampYaw = 0.0f;
+    float m_fMinYaw = 0.0f;
+    float m_fMaxYaw = 360.0f;
+    float m_fClampPitch = 0.0f;
+    float m_fMinPitch = 0.0f;
+    float m_fMaxPitch = 360.0f;
+    float m_fClampDist = 0.0f;
+    float m_fMinDist = 0.0f;
+    float m_fMaxDist = 10.0f;
+};

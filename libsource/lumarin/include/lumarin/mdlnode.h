@@ -94,7 +94,10 @@ struct MdlNodeRoutines {
     int (*ReadLine)(MdlNode* a_pNode, char* a_pLine);
     // Runs once after the node's "endnode" line.
     void (*FinishReading)(MdlNode* a_pNode);
-    void (*ApplyControllers)(MdlNode* a_pNode, Part* a_pPart, float a_fTime, float a_fWeight);
+    // Gives the part the node's controller values at the time, blended in with the weight; the
+    // previous time tells which keys the time passed.
+    void (*ApplyControllers)(MdlNode* a_pNode, Part* a_pPart, float a_fPreviousTime, float a_fTime,
+                             float a_fWeight);
     // A new, empty node of the node's kind with the same name.
     MdlNode* (*NewNode)(const MdlNode* a_pNode);
     Part* (*NewPart)(MdlNode* a_pNode, Gob* a_pObject);

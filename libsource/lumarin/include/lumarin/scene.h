@@ -1,97 +1,297 @@
 // Scene: the container everything visible belongs to. Every scene owns one light manager
 // (lumarin/lightmanager.h); the light parts of the objects that enter the scene are registered
-// with it, and it chooses the lights of every drawn object. Every scene also owns one wind manager
-// (lumarin/windmanager.h).
+// with it, and it chooses the lights of every drawn object. The emitter parts of those objects are
+// listed too, for the emitter pass. Every scene also owns one wind manager (lumarin/windmanager.h).
 //
 // While a scene renders or updates its objects it is the current scene: part code that has no
 // scene of its own (vertex programs asking for their lighting code, particles) reads it.
 //
 // A scene references its objects without owning them: objects enter and leave it only through
-// Gob::SetScene, and a scene that dies takes every object out of itself first.
+// Gob::SetScene, and a scene that dies takes every object out of itself first. Sky objects and the
+// shadow caster are held through safe pointers, so an object that dies first is simply gone.
 //
-// So far the scene is its name, its object list with the objects' lights, the highlighted objects,
-// its frame stamp and animation switch, and the process-wide values that go with it (the scene
-// list, the current scene, the light restriction, the visible objects); area, fog, sky and the
-// passes come with the rest of the scene.
+// A named scene publishes its fog, ambient and focus settings as console variables
+// "<name>.ambient", "<name>.fog", "<name>.fogcolor", "<name>.fogstart", "<name>.fogend",
+// "<name>.fogmode", "<name>.fogdensity" and "<name>.focus", and withdraws every "<name>." entry
+// when it dies.
+//
+// The host sees a scene through CLumScene, whose operations keep a fixed order: new operations go
+// to their own place in that order. Scene adds the operations the engine calls between its own
+// classes. A scene without an area draws every object lit by its nearest lights.
+//
+// Engine thread only; the scene list, the light restriction, the fade mode, the shadow angles and
+// the light sample are process-wide.
 #pragma once
 
 #include <cstdint>
 
+#include "lumarin/requestpool.h"
+#include "lumarin/safepointer.h"
+#include "lumarin/texture.h"
 #include "math3d/list.h"
 #include "math3d/vector.h"
 
+class CHitInfo;
+class CLumObject;
 class Gob;
 class LightManager;
 class Part;
+class PartEmitter;
+class PartTriMesh;
 class WindManager;
 
-class Scene {
+class CLumScene : public SafePointerList<CLumScene> {
+public:
+    virtual ~CLumScene() = default;
+
+    // The first object of the scene whose name equals the text without regard to case.
+    virtual Gob* FindObject(const char* a_pName) = 0;
+    // The value becomes the object's base scale; its current scale keeps its ratio to the base.
+    virtual void SetObjectScale(Gob* a_pObject, float a_fScale) = 0;
+    // The object's current scale.
+    virtual float GetObjectScale(Gob* a_pObject) = 0;
+    // Draws one frame; the camera that renders calls it.
+    virtual void Render() = 0;
+    // Runs every object's update, the last object first; an update may take objects out.
+    virtual void UpdateObjects(float a_fElapsed) = 0;
+    // Where the segment from a_vStart to a_vEnd first meets the scene: the area's static geometry
+    // first, then (unless the request is static only) the objects in front of it. Answers the
+    // request's result kind (CHitInfo) and, on a hit, puts the hit point into r_pHitPoint (when
+    // given); without a request the process-wide default request is reset and used.
+    virtual int HitCheck(const Vector& a_vStart, const Vector& a_vEnd, Vector* r_pHitPoint, CHitInfo* a_pRequest) = 0;
+    virtual void GetFogRange(float& r_fStart, float& r_fEnd) = 0;
+    virtual void SetFogRange(float a_fStart, float a_fEnd) = 0;
+    virtual void FogOff() = 0;
+    virtual void FogOn() = 0;
+    virtual void SetFogColor(const Vector& a_vColor) = 0;
+    virtual void SetFocus(const Vector& a_vPoint) = 0;
+    // Accepts 1, 2 and 4 only; any other value changes nothing and answers false.
+    virtual bool SetFadeMode(int32_t a_nMode) = 0;
+    virtual bool IsFadeModeAuto() = 0;
+    // While off, objects skip their animations unless they animate always.
+    virtual void EnableAnimation() = 0;
+    virtual void DisableAnimation() = 0;
+    // Sets the process-wide light restriction (the scene itself is not involved): while it is set,
+    // the light managers put and keep only that object's lights in their selections.
+    virtual void SetLightRestriction(Gob* a_pObject) = 0;
+    // When set, only this object and the objects attached below it cast object shadows.
+    virtual void SetShadowCaster(Gob* a_pObject) = 0;
+    // Drawing order of the objects. The moved object must be in the scene; one that is not is left
+    // out. MoveObjectAfter puts the object right after the reference (at the front when the
+    // reference is not in the scene); MoveObjectBefore right before it (the object stays where it
+    // was when the reference is not in the scene).
+    virtual void MoveObjectFirst(Gob* a_pObject) = 0;
+    virtual void MoveObjectLast(Gob* a_pObject) = 0;
+    virtual void MoveObjectAfter(Gob* a_pObject, Gob* a_pReference) = 0;
+    virtual void MoveObjectBefore(Gob* a_pObject, Gob* a_pReference) = 0;
+    // Highlights the object in the colour (replacing its colour when it is highlighted already).
+    virtual void SetHighlight(Gob* a_pObject, const Vector& a_vColor) = 0;
+    // Removes the object's highlight; answers the number of highlighted objects left, 0 when it was
+    // not highlighted.
+    virtual int RemoveHighlight(Gob* a_pObject) = 0;
+    // The object whose own lights the next light sample at the focus leaves out; answers the light
+    // sampled in the frame before.
+    virtual Vector GetLightAtFocus(Gob* a_pObject) = 0;
+    // Process-wide shadow angles in degrees.
+    virtual void SetShadowMaxAngle(float a_fDegrees) = 0;
+    virtual void SetShadowMinAngle(float a_fDegrees) = 0;
+    // Adds one set of lines: link j joins point j to point links[j]; a negative link draws
+    // nothing. Links that name no point of the set draw nothing either.
+    virtual void AddDebugLines(const List<Vector>& a_points, const List<int>& a_links) = 0;
+    virtual void ClearDebugLines() = 0;
+    // The wind's direction and strength, and its horizontal and vertical variation in degrees.
+    virtual void SetWind(const Vector& a_direction, float a_fVariation1, float a_fVariation2) = 0;
+    // Four interchangeable sky objects (each may be null): they become sky objects, the blend
+    // returns to 0 and the sky is enabled.
+    virtual void SetSkyObjects(Gob* a_pSky0, Gob* a_pSky1, Gob* a_pSky2, Gob* a_pSky3) = 0;
+    // Fades towards sky object a_nIndex; at a fraction of 1 or more it becomes the current sky.
+    // Nothing when it is the current sky already.
+    virtual void SetSkyBlend(float a_fFraction, int32_t a_nIndex) = 0;
+    virtual void SetSkyOverlay(Gob* a_pObject) = 0;
+    virtual void DisableSky() = 0;
+    virtual void EnableSky() = 0;
+    // Blend 0 and the sky disabled.
+    virtual void ResetSky() = 0;
+    virtual void SetWalkmeshOnly(uint8_t a_nFlag) = 0;
+    virtual uint8_t IsWalkmeshOnly() = 0;
+};
+
+class Scene : public CLumScene {
 public:
     // Room for the name, terminator included.
     static constexpr int kNameSize = 64;
 
-    // Creates the scene's light and wind managers. With a name, the scene takes the first of the
-    // name, name1, name2 ... that no scene and no registered object has (compared without regard
-    // to case); null or empty leaves it unnamed. Enters the scene list.
+    // Creates the scene's light and wind managers and takes the shared normalisation cube map. With a name,
+    // the scene takes the first of the name, name1, name2 ... that no scene and no registered
+    // object has (compared without regard to case) and publishes its console variables; null or
+    // empty leaves it unnamed and unpublished. Enters the scene list.
     explicit Scene(const char* a_pName = nullptr);
-    virtual ~Scene();
+    // Takes every object out (the objects live on without a scene), withdraws the console
+    // variables, leaves the scene list, deletes its managers and lets go of its textures.
+    ~Scene() override;
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
+
+    // CLumScene, in its order.
+    Gob* FindObject(const char* a_pName) override;
+    void SetObjectScale(Gob* a_pObject, float a_fScale) override;
+    float GetObjectScale(Gob* a_pObject) override;
+    void Render() override;
+    void UpdateObjects(float a_fElapsed) override;
+    int HitCheck(const Vector& a_vStart, const Vector& a_vEnd, Vector* r_pHitPoint, CHitInfo* a_pRequest) override;
+    void GetFogRange(float& r_fStart, float& r_fEnd) override;
+    void SetFogRange(float a_fStart, float a_fEnd) override;
+    void FogOff() override { m_nFogEnabled = 0; }
+    void FogOn() override { m_nFogEnabled = 1; }
+    void SetFogColor(const Vector& a_vColor) override { m_vFogColor = a_vColor; }
+    void SetFocus(const Vector& a_vPoint) override { m_vFocus = a_vPoint; }
+    bool SetFadeMode(int32_t a_nMode) override;
+    bool IsFadeModeAuto() override;
+    void EnableAnimation() override { m_nAnimationEnabled = 1; }
+    void DisableAnimation() override { m_nAnimationEnabled = 0; }
+    void SetLightRestriction(Gob* a_pObject) override;
+    void SetShadowCaster(Gob* a_pObject) override;
+    void MoveObjectFirst(Gob* a_pObject) override;
+    void MoveObjectLast(Gob* a_pObject) override;
+    void MoveObjectAfter(Gob* a_pObject, Gob* a_pReference) override;
+    void MoveObjectBefore(Gob* a_pObject, Gob* a_pReference) override;
+    void SetHighlight(Gob* a_pObject, const Vector& a_vColor) override;
+    int RemoveHighlight(Gob* a_pObject) override;
+    Vector GetLightAtFocus(Gob* a_pObject) override;
+    void SetShadowMaxAngle(float a_fDegrees) override;
+    void SetShadowMinAngle(float a_fDegrees) override;
+    void AddDebugLines(const List<Vector>& a_points, const List<int>& a_links) override;
+    void ClearDebugLines() override;
+    void SetWind(const Vector& a_direction, float a_fVariation1, float a_fVariation2) override;
+    void SetSkyObjects(Gob* a_pSky0, Gob* a_pSky1, Gob* a_pSky2, Gob* a_pSky3) override;
+    void SetSkyBlend(float a_fFraction, int32_t a_nIndex) override;
+    void SetSkyOverlay(Gob* a_pObject) override;
+    void DisableSky() override { m_nSkyDisabled = 1; }
+    void EnableSky() override { m_nSkyDisabled = 0; }
+    void ResetSky() override;
+    void SetWalkmeshOnly(uint8_t a_nFlag) override { m_nWalkmeshOnly = a_nFlag; }
+    uint8_t IsWalkmeshOnly() override { return m_nWalkmeshOnly; }
+
+    // Scene's own, in their order.
+    virtual void AddParts(Part* a_pPart);
+    // Registers every light part of the subtree with the light manager and lists every emitter
+    // part once; null is ignored.
+    virtual void AddPartSubtree(Part* a_pPart);
+    // Walks the subtree and does nothing else.
+    virtual void VisitPartSubtree(Part* a_pPart);
+    // Takes every light part of the subtree out of the light manager, forgetting its history, and
+    // every emitter part out of the emitter list, so that the scene keeps nothing of a part that
+    // may die next; null is ignored.
+    virtual void RemovePartSubtree(Part* a_pPart);
+    virtual void InsertObject(Gob* a_pObject);
+    // Registers the object's part tree (when it has a model) and appends the object, again when it
+    // is there already; Gob::SetScene calls it.
+    virtual void AddObject(Gob* a_pObject);
+    // Takes the object's part tree out (when it has a model) and removes the last occurrence of
+    // the object, which must be in the list; Gob::SetScene calls it.
+    virtual void RemoveObject(Gob* a_pObject);
+    virtual Vector GetWindAt(float a_fX, float a_fY, float a_fZ, float a_fScale) const;
+    // Seconds from one gust field to the next.
+    virtual void SetWindPeriod(float a_fSeconds);
+    // Every object in list order, each lit by the lights near it; nothing culled or sorted.
+    virtual void RenderSimple();
+    // Hands the scene's fog to GL (black while a light restriction is set) and keeps it as the
+    // current fog; with fog off only GL_FOG goes off and every fog value stays as it was.
+    virtual void ApplyFog();
+    virtual uint8_t IsAnimationEnabled() { return m_nAnimationEnabled; }
+    // The process-wide grass switch; nothing in the editor sets it.
+    virtual uint8_t IsGrassEnabled();
+    virtual uint8_t HasTriangleBinGrid() { return m_nHasTriangleBinGrid; }
+    virtual Gob* GetShadowCaster();
+    // Joins the linked points of every debug set with white lines, without depth test, lighting or
+    // texturing.
+    virtual void DrawDebugLines();
 
     LightManager* GetLightManager() const { return m_pLightManager; }
     WindManager* GetWindManager() const { return m_pWindManager; }
     const char* GetName() const { return m_aName; }
-
-    // The wind's direction and strength, and its horizontal and vertical variation in degrees.
-    void SetWind(const Vector& a_direction, float a_fVariation1, float a_fVariation2);
-    Vector GetWindAt(float a_fX, float a_fY, float a_fZ, float a_fScale) const;
-    // Seconds from one gust field to the next.
-    void SetWindPeriod(float a_fSeconds);
-
-    // The first object of the list whose name equals the text without regard to case.
-    Gob* FindObject(const char* a_pName);
-    // Registers the object's part tree (when it has a model) and appends the object; Gob::SetScene
-    // calls it.
-    void AddObject(Gob* a_pObject);
-    // Takes the object's part tree out (when it has a model) and removes the last occurrence of
-    // the object, which must be in the list.
-    void RemoveObject(Gob* a_pObject);
     const List<Gob*>& GetObjects() const { return m_objects; }
-
-    // Highlights the object in the colour (replacing its colour when it is highlighted already).
-    void SetHighlight(Gob* a_pObject, const Vector& a_vColor);
-    // Removes the object's highlight; answers the number of highlighted objects left, 0 when it was
-    // not highlighted.
-    int RemoveHighlight(Gob* a_pObject);
     const List<Gob*>& GetHighlighted() const { return m_highlighted; }
-
-    void EnableAnimation() { m_nAnimationEnabled = 1; }
-    void DisableAnimation() { m_nAnimationEnabled = 0; }
-    uint8_t IsAnimationEnabled() const { return m_nAnimationEnabled; }
+    const List<Vector>& GetHighlightColors() const { return m_highlightColors; }
+    const List<PartEmitter*>& GetEmitters() const { return m_emitters; }
     // Counts frames, so that an object is updated at most once per frame of its scene.
     int32_t GetFrameStamp() const { return m_nFrameStamp; }
     void AdvanceFrameStamp() { ++m_nFrameStamp; }
+    int32_t GetFogEnabled() const { return m_nFogEnabled; }
+    int32_t GetFogMode() const { return m_nFogMode; }
+    float GetFogDensity() const { return m_fFogDensity; }
+    const Vector& GetFogColor() const { return m_vFogColor; }
+    const Vector& GetAmbientColor() const { return m_vAmbient; }
+    void SetAmbientColor(const Vector& a_vColor) { m_vAmbient = a_vColor; }
+    const Vector& GetFocus() const { return m_vFocus; }
+    // Sky state: the object of slot 0 to 3 (null when none or dead), the overlay, the blend, the
+    // current and the next slot (-1 none), and 1 while the sky pass is suppressed.
+    Gob* GetSkyObject(int32_t a_nIndex) const;
+    Gob* GetSkyOverlay() const;
+    float GetSkyBlend() const { return m_fSkyBlend; }
+    int32_t GetCurrentSky() const { return m_nCurrentSky; }
+    int32_t GetNextSky() const { return m_nNextSky; }
+    uint8_t IsSkyDisabled() const { return m_nSkyDisabled; }
+    // The debug sets, same index in both.
+    const List<List<Vector>*>& GetDebugPoints() const { return m_debugPoints; }
+    const List<List<int>*>& GetDebugLinks() const { return m_debugLinks; }
+    // The object chosen by GetLightAtFocus (null when none or dead), and the sample the rendering
+    // stores for the next call.
+    Gob* GetLightSampleObject() const;
+    void SetLightSample(const Vector& a_vColor);
+    CLumTexture* GetCubeMapReference() const { return m_cubeMap.Get(); }
 
-    // Registers every light part of the subtree with the light manager; null is ignored.
-    void AddPartSubtree(Part* a_pPart);
-    // Takes every light part of the subtree out of the light manager, forgetting its history, so
-    // that the manager keeps nothing of a part that may die next; null is ignored.
-    void RemovePartSubtree(Part* a_pPart);
-
-    // Sets the process-wide light restriction (the scene itself is not involved): while it is set,
-    // the light managers put and keep only that object's lights in their selections.
-    void SetLightRestriction(Gob* a_pObject);
+    // The hit check's stages. The static parts of one place of the area, tested in world space at
+    // scale 1 with the request (null: the scratch record): the meshes only while
+    // "hitcheck_static_trimesh_parts" is non-zero, then the walkmesh part (null: none) only while
+    // "hitcheck_static_bsp_parts" is. Answers 1 when one was hit; r_vEnd is then the nearest hit.
+    static int TestStaticParts(const List<PartTriMesh*>& a_meshes, Part* a_pWalkmesh, const Vector& a_vStart,
+                               Vector& r_vEnd, CHitInfo* a_pRequest);
+    // The scene's objects in list order, except effects, characters when the request skips them,
+    // objects of colour-shift alpha 0 or less and the excluded ones; each hit shortens r_vEnd, so
+    // the answer is the nearest object hit, or null.
+    static Gob* TestObjects(Scene* a_pScene, const Vector& a_vStart, Vector& r_vEnd, CHitInfo* a_pRequest);
 
 private:
-    char m_aName[kNameSize] = {};
-    List<Gob*> m_objects;
+    SafePointer<CLumObject> m_sky[4];
+    SafePointer<CLumObject> m_skyOverlay;
+    float m_fSkyBlend = 0.0f;
+    int32_t m_nCurrentSky = -1;
+    int32_t m_nNextSky = -1;
+    uint8_t m_nSkyDisabled = 1;
+    SafePointer<CLumObject> m_shadowCaster;
     List<Gob*> m_highlighted;
     List<Vector> m_highlightColors;
+    SafePointer<CLumTexture> m_highlightTexture;
+    float m_fHighlightPhase = 0.0f;
+    RequestHandle m_nHighlightBuffer = kNoRequest;
     uint8_t m_nAnimationEnabled = 1;
-    int32_t m_nFrameStamp = 0;
+    uint8_t m_nHasTriangleBinGrid = 0;
+    // Owned copies.
+    List<List<Vector>*> m_debugPoints;
+    List<List<int>*> m_debugLinks;
+    char m_aName[kNameSize] = {};
+    List<Gob*> m_objects;
+    int32_t m_nFogEnabled = 0;
+    float m_fFogStart = 5.0f;
+    float m_fFogEnd = 40.0f;
+    // 0 linear, 1 exponential, any other value squared exponential.
+    int32_t m_nFogMode = 0;
+    float m_fFogDensity = 0.1f;
+    Vector m_vFogColor{1.0f, 1.0f, 1.0f};
     LightManager* m_pLightManager;
     WindManager* m_pWindManager;
+    Vector m_vAmbient{0.0f, 0.0f, 0.0f};
+    List<PartEmitter*> m_emitters;
+    SafePointer<CLumTexture> m_cubeMap;
+    Vector m_vFocus{0.0f, 0.0f, 0.0f};
+    float m_fTriggerPhase = 0.0f;
+    int32_t m_nFrameStamp = 0;
+    uint8_t m_nWalkmeshOnly = 0;
 };
+
+// A new scene of the name (see Scene::Scene); the host deletes it.
+Scene* NewScene(const char* a_pName);
 
 // The first live scene, in creation order, whose name equals the text without regard to case.
 Scene* FindScene(const char* a_pName);
@@ -104,6 +304,23 @@ void SetCurrentScene(Scene* a_pScene);
 Gob* GetLightRestriction();
 // A dying object is no longer the restriction.
 void ForgetLightRestriction(const Gob* a_pObject);
+
+// The fade mode (1 automatic, 2 or 4) and the shadow angles in degrees (maximum 90 and minimum 0
+// at start), shared by every scene.
+int32_t GetFadeMode();
+float GetShadowMaxAngle();
+float GetShadowMinAngle();
+
+// The fog last handed to GL: colour, start and end, for the fog fade of objects and for vertex
+// programs.
+struct CurrentFog {
+    Vector m_vColor{0.0f, 0.0f, 0.0f};
+    float m_fStart = 0.0f;
+    float m_fEnd = 0.0f;
+};
+const CurrentFog& GetCurrentFog();
+// Object drawing keeps the fog of a fading object here while it draws it.
+void SetCurrentFog(const CurrentFog& a_fog);
 
 // The objects drawn this frame. Not owned: a dying object takes itself out.
 List<Gob*>& GetVisibleObjects();

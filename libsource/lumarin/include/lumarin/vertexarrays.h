@@ -13,7 +13,8 @@
 // A primitive record is a request of 12 bytes that names the block's owner and remembers the
 // block it was given:
 //
-//   offset 0   owner pointer (CVertexCacheOwner*, 8 bytes, null for none)
+//   offset 0   owner part (Part*, 8 bytes, null for none); its key tags the blocks (GetVertexCacheKey,
+//              vertexprimitive.h), so the next frame can tell whether they still hold its data
 //   offset 8   cache id: the index of the owner's first block in the first partition (int32)
 //
 // Also here: the default render state, the view matrix, the reset of the bump-map texture units
@@ -30,31 +31,14 @@
 #include "math3d/quaternion.h"
 #include "math3d/vector.h"
 
-// Whoever owns a primitive's vertex data: the key tags the owner's blocks of vertex memory, so the
-// next frame can tell whether they still hold its data. Mesh parts answer their serial number,
-// skin parts their skin's key; 0 (no key) never finds cached data.
-class CVertexCacheOwner {
-public:
-    virtual int32_t GetVertexCacheKey() const = 0;
-
-protected:
-    ~CVertexCacheOwner() = default;
-};
-
-// A vertex primitive that points the arrays at its own packed block (the layout above), used when
-// its cached block is reused. Each primitive kind packs a different set of arrays.
-class CPackedArrayPrimitive {
-public:
-    virtual void SetPackedArrays(uint8_t* a_pBlock) = 0;
-
-protected:
-    ~CPackedArrayPrimitive() = default;
-};
+class Part;
+class VertexPrimitive;
 
 constexpr int32_t kPrimitiveRecordSize = 12;
 
-// A record naming the owner with cache id 0; -1 when the pool has no room.
-RequestHandle NewPrimitiveRecord(const CVertexCacheOwner* a_pOwner);
+// A record naming the owner with cache id -1 (no block yet, so a new record never finds the
+// block of a record it replaces); -1 when the pool has no room.
+RequestHandle NewPrimitiveRecord(const Part* a_pOwner);
 // A record of zeros: no owner, so its data is never found cached.
 RequestHandle NewFlatPrimitiveRecord();
 int32_t GetPrimitiveRecordCacheId(RequestHandle a_nRecord);
@@ -62,10 +46,10 @@ int32_t GetPrimitiveRecordCacheId(RequestHandle a_nRecord);
 // Starts a primitive's arrays of a_nFloats 4-byte words (a_nPerVertex of them a vertex). With
 // vertex memory in use the primitive gets a block from the first partition, its own from the
 // last frame when that still carries the owner's key; reusing it (a_bReuse) points the arrays at
-// it (through a_pPrimitive, or as 3-float positions without one) and answers 1. Otherwise 0: the
+// it (through a_pPrimitive's packed layout, or as 3-float positions without one) and answers 1. Otherwise 0: the
 // caller sets the arrays, which fill the block. Without vertex memory the arrays are locked when
 // compiled vertex arrays are on, until FlushVertexMemory.
-int BeginVertexArrays(RequestHandle a_nRecord, int32_t a_nFloats, int a_bReuse, CPackedArrayPrimitive* a_pPrimitive,
+int BeginVertexArrays(RequestHandle a_nRecord, int32_t a_nFloats, int a_bReuse, VertexPrimitive* a_pPrimitive,
                       int32_t a_nPerVertex);
 // The current block position; null when the primitive has none.
 uint8_t* GetVertexArrayBlock();

@@ -235,7 +235,7 @@ TEST_F(PartTrees, EveryNodeKindBuildsItsPartKindForTheObject)
         // Every part hangs where its node hangs.
         MdlNode* l_pParentNode = l_pPart->m_pNode->m_pParent;
         EXPECT_EQ(l_pPart->GetParent() != nullptr ? l_pPart->GetParent()->m_pNode : nullptr, l_pParentNode);
-        EXPECT_EQ(l_pPart->m_pMaterial != nullptr, l_pPart->AsTriMesh() != nullptr);
+        EXPECT_EQ(l_pPart->m_pMaterial != nullptr, l_pPart->AsTriMesh() != nullptr || l_pPart->AsEmitter() != nullptr);
     }
     PartProjection l_projection(nullptr, nullptr);
     EXPECT_EQ(KindsOf(&l_projection), "projection");
@@ -591,9 +591,9 @@ TEST_F(PartTrees, BoundsWidenByEveryMeshCornerInTheObjectsFrame)
     EXPECT_EQ(l_max, (Vector{-1.0f, -1.0f, -1.0f}));
 }
 
-class CountedPrimitive : public VertexPrimitive {
+class CountedPrimitive : public VertexPrimitiveFlat {
 public:
-    explicit CountedPrimitive(int& r_nDeaths) : m_nDeaths(r_nDeaths) {}
+    explicit CountedPrimitive(int& r_nDeaths) : VertexPrimitiveFlat(nullptr), m_nDeaths(r_nDeaths) {}
     ~CountedPrimitive() override { ++m_nDeaths; }
 
 private:
@@ -753,7 +753,8 @@ TEST(PartControllers, ControllersAreEvaluatedAtTheTimeAndBlendedIntoTheirPartsPr
             l_pLight->m_colour = Vector{0.0f, 0.0f, 0.0f};
         }
         SetControllerPositionScale(r_case.m_fPositionScale);
-        l_pNode->m_pRoutines->ApplyControllers(l_pNode, l_pPart, r_case.m_fTime, r_case.m_fWeight);
+        l_pNode->m_pRoutines->ApplyControllers(l_pNode, l_pPart, r_case.m_fTime, r_case.m_fTime,
+                                               r_case.m_fWeight);
         SetControllerPositionScale(1.0f);
         const std::vector<float> l_actual = r_case.m_read(*l_pPart);
         ASSERT_EQ(l_actual.size(), r_case.m_expected.size());
@@ -776,14 +777,14 @@ TEST(PartControllers, RowsReachingPastTheNodesDataAreSkipped)
     Part* l_pPart = BuildPart(l_pNode, nullptr);
     ExpectNear(l_pPart->m_position, Vector{0.0f, 0.0f, 0.0f}, "past the data");
     l_pNode->m_controllers[0].m_nDataIndex = -1;
-    ApplyNodeControllers(l_pNode, l_pPart, 0.0f, 1.0f);
+    ApplyNodeControllers(l_pNode, l_pPart, 0.0f, 0.0f, 1.0f);
     ExpectNear(l_pPart->m_position, Vector{0.0f, 0.0f, 0.0f}, "before the data");
     l_pNode->m_controllers[0].m_nDataIndex = 2;
     l_pNode->m_controllers[0].m_nTimeIndex = 7;
-    ApplyNodeControllers(l_pNode, l_pPart, 0.0f, 1.0f);
+    ApplyNodeControllers(l_pNode, l_pPart, 0.0f, 0.0f, 1.0f);
     ExpectNear(l_pPart->m_position, Vector{0.0f, 0.0f, 0.0f}, "times past the data");
     l_pNode->m_controllers[0].m_nTimeIndex = 0;
-    ApplyNodeControllers(l_pNode, l_pPart, 0.0f, 1.0f);
+    ApplyNodeControllers(l_pNode, l_pPart, 0.0f, 0.0f, 1.0f);
     ExpectNear(l_pPart->m_position, Vector{1.0f, 2.0f, 3.0f}, "the last row ends the data");
     delete l_pPart;
     MdlNode::Delete(l_pNode);

@@ -15,7 +15,9 @@
 #include "lumarin/lumhost.h"
 #include "lumarin/rendermode.h"
 #include "lumarin/texture.h"
+#include "lumarin/part.h"
 #include "lumarin/vertexmemory.h"
+#include "lumarin/vertexprimitive.h"
 #include "testsupport/glrecorder.h"
 #include "testsupport/offscreengl.h"
 #include "testsupport/refraster.h"
@@ -57,17 +59,12 @@ private:
     uint32_t m_nNext = 41;
 };
 
-class Owner final : public CVertexCacheOwner {
+// Records the blocks it is pointed at; its arrays are the test's own.
+class PackedPrimitive final : public VertexPrimitive {
 public:
-    explicit Owner(int32_t a_nKey) : m_nKey(a_nKey) {}
-    int32_t GetVertexCacheKey() const override { return m_nKey; }
-
-private:
-    int32_t m_nKey;
-};
-
-class PackedPrimitive final : public CPackedArrayPrimitive {
-public:
+    PackedPrimitive() : VertexPrimitive(nullptr) {}
+    void Refresh() override {}
+    void SetSourceArrays() override {}
     void SetPackedArrays(uint8_t* a_pBlock) override { m_blocks.push_back(a_pBlock); }
     std::vector<uint8_t*> m_blocks;
 };
@@ -188,7 +185,7 @@ protected:
         std::memcpy(l_bytes.data(), std::data(a_values), l_bytes.size());
         return Request(l_bytes);
     }
-    RequestHandle Record(const CVertexCacheOwner* a_pOwner)
+    RequestHandle Record(const Part* a_pOwner)
     {
         const RequestHandle l_nRecord = a_pOwner != nullptr ? NewPrimitiveRecord(a_pOwner) : NewFlatPrimitiveRecord();
         m_handles.push_back(l_nRecord);
@@ -229,7 +226,7 @@ const ArrayStep kFourArrays[4] = {{"vertex", SetVertexPointer, 1200},
 TEST_F(VertexArraysTest, ArraysCopiedIntoTheBlockAdvanceItByTheirSizesAndEachPointsAtItsCopy)
 {
     UseVertexMemory(10 * 1024);
-    const Owner l_owner(5);
+    const PartTriMesh l_owner(nullptr);
     const RequestHandle l_nRecord = Record(&l_owner);
     PointerCapture l_capture;
     EXPECT_EQ(BeginVertexArrays(l_nRecord, 900, 1, nullptr, 9), 0);
@@ -270,7 +267,7 @@ TEST_F(VertexArraysTest, ArraysCopiedIntoTheBlockAdvanceItByTheirSizesAndEachPoi
 TEST_F(VertexArraysTest, AnOwnersBlockStillInPlaceIsReusedWithoutCopyingUnlessItIsRefilledOrOutgrown)
 {
     UseVertexMemory(20 * 1024);  // a first partition of 12 blocks
-    const Owner l_owner(5);
+    const PartTriMesh l_owner(nullptr);
     const RequestHandle l_nRecord = Record(&l_owner);
     const RequestHandle l_nPositions = Request(Pattern(1200, 1));
     EXPECT_EQ(BeginVertexArrays(l_nRecord, 900, 1, nullptr, 9), 0);
@@ -405,7 +402,7 @@ TEST_F(VertexArraysTest, AttributeArraysNeedTheirPathAndFillTheBlockAfterTheArra
 
     // With a block: weights, bone slots, then the three tangent rows, one after another.
     UseVertexMemory(10 * 1024);
-    const Owner l_owner(8);
+    const PartTriMesh l_owner(nullptr);
     EXPECT_EQ(BeginVertexArrays(Record(&l_owner), 15 * n, 1, nullptr, 15), 0);
     g_pointers.clear();
     m_recorder.Clear();
@@ -480,7 +477,7 @@ TEST_F(VertexArraysTest, CountsPastTheRequestsOrTheBlockAreRefusedAndLogged)
 
     // An array the block has no room for is drawn from its request.
     UseVertexMemory(10 * 1024);
-    const Owner l_owner(3);
+    const PartTriMesh l_owner(nullptr);
     BeginVertexArrays(Record(&l_owner), 300, 1, nullptr, 3);
     EXPECT_EQ(SetVertexPointer(0, l_nPositions, 100), 1);
     g_pointers.clear();
@@ -533,7 +530,7 @@ TEST_F(VertexArraysTest, SkinLightTermsGoIntoTheOutputRequestOrTheBlock)
     EXPECT_EQ(Bytes(l_nOutput)[1], 209);
 
     UseVertexMemory(10 * 1024);
-    const Owner l_owner(4);
+    const PartTriMesh l_owner(nullptr);
     BeginVertexArrays(Record(&l_owner), 64, 1, nullptr, 8);
     g_pointers.clear();
     EXPECT_EQ(SetLightVectorAttrib(l_nOutput, {1, 1, 1}, l_nPositions, 2), 1);
@@ -545,7 +542,7 @@ TEST_F(VertexArraysTest, SkinLightTermsGoIntoTheOutputRequestOrTheBlock)
 TEST_F(VertexArraysTest, InitRenderStateAndTheUnitResetSetTheirFixedState)
 {
     UseVertexMemory(10 * 1024);
-    const Owner l_owner(2);
+    const PartTriMesh l_owner(nullptr);
     BeginVertexArrays(Record(&l_owner), 9, 1, nullptr, 3);
     ASSERT_NE(GetVertexArrayBlock(), nullptr);
     int l_nContext = 0;
