@@ -576,7 +576,12 @@ Model* SetCurrentModel(Model* a_pModel)
     return l_pOld;
 }
 
-void SetSuperModelLoader(SuperModelLoader a_pLoader) { asciimodel::s_pSuperLoader = a_pLoader; }
+SuperModelLoader SetSuperModelLoader(SuperModelLoader a_pLoader)
+{
+    const SuperModelLoader l_pOld = asciimodel::s_pSuperLoader;
+    asciimodel::s_pSuperLoader = a_pLoader;
+    return l_pOld;
+}
 
 List<int32_t>& AsciiModelMirrorList()
 {

@@ -180,8 +180,12 @@ Model* IODispatcher::LoadModel(const char* a_pName)
     }
     // Text is read from its start again, as a batch of model commands.
     CloseBatchSource(l_pSource);
-    SetSuperModelLoader(&FindOrLoadModel);
-    return LoadTextModel(a_pName);
+    // Supermodels of a model loaded by name load by name too, for this read only: a text read
+    // directly afterwards finds registered supermodels alone, as before.
+    const SuperModelLoader l_pOld = SetSuperModelLoader(&FindOrLoadModel);
+    Model* l_pModel = LoadTextModel(a_pName);
+    SetSuperModelLoader(l_pOld);
+    return l_pModel;
 }
 
 Model* IODispatcher::LoadModelFromFile(FILE* a_pFile)
@@ -205,8 +209,9 @@ Model* IODispatcher::LoadModelFromFile(FILE* a_pFile)
         }
     }
     else if (l_nFirst != EOF && std::ungetc(l_nFirst, a_pFile) != EOF) {
-        SetSuperModelLoader(&FindOrLoadModel);
+        const SuperModelLoader l_pOld = SetSuperModelLoader(&FindOrLoadModel);
         l_pModel = ReadTextModel(l_pSource);
+        SetSuperModelLoader(l_pOld);
     }
     CloseBatchSource(l_pSource);
     return l_pModel;

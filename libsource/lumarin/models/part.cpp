@@ -11,7 +11,6 @@
 #include "lumarin/vertexarrays.h"
 #include "lumarin/vertexprimitive.h"
 #include "lumarin/windmanager.h"
-#include "platform/gldispatch.h"
 
 namespace part_cpp {
 
@@ -148,10 +147,6 @@ void Part::GetWorldTransform(Vector& r_position, Quaternion& r_orientation) cons
 
 void Part::BuildShadowVolume(const Vector&, float, const Plane&, CLumShadowData*) {}
 
-void Part::ApplyMaterial() {}
-
-void Part::Render() {}
-
 void Part::Update(float a_fElapsed)
 {
     for (int32_t i = 0; i < m_children.Num(); ++i) {
@@ -285,38 +280,6 @@ PartProjection::~PartProjection()
     part_cpp::ReleaseRequest(m_nCacheRequest);
 }
 
-PartEmitter::PartEmitter(MdlNodeEmitter* a_pNode) : Part(a_pNode) {}
-
-PartEmitter::~PartEmitter()
-{
-    if (WindManager* l_pWind = m_windManager) {
-        l_pWind->RemoveEmitter(this);
-    }
-}
-
-void PartEmitter::ComputeRadius()
-{
-    const Model* l_pModel = m_pObject != nullptr ? m_pObject->GetModel() : nullptr;
-    if (l_pModel != nullptr && l_pModel->m_nClassification == Model::kClassEffect) {
-        m_fBoundingRadius = 1000.0f;
-        return;
-    }
-    m_fBoundsAcceleration = std::fabs(m_fMass * -9.81f);
-    const WindManager* l_pWind = m_windManager;
-    const float l_fWind = l_pWind != nullptr ? l_pWind->GetWind().Magnitude() : 0.0f;
-    float l_fRadius = (m_fVelocity + m_fRandVel + l_fWind) * m_fLifeExp +
-                      m_fLifeExp * m_fLifeExp * m_fBoundsAcceleration * 0.5f;
-    const float l_fHalfWidth = std::max({m_fSizeStart, m_fSizeEnd, m_fSizeMid}) * 0.5f;
-    float l_fHalfHeight = std::max({m_fSizeStartY, m_fSizeEndY, m_fSizeMidY}) * 0.5f;
-    if (!(l_fHalfHeight > 0.0f)) {
-        l_fHalfHeight = l_fHalfWidth;
-    }
-    l_fRadius += std::sqrt(l_fHalfWidth * l_fHalfWidth + l_fHalfHeight * l_fHalfHeight);
-    m_fBoundingRadius = l_fRadius;
-}
-
-MdlNodeEmitter* PartEmitter::GetEmitterNode() const { return m_pNode != nullptr ? m_pNode->AsEmitter() : nullptr; }
-
 PartTriMesh::PartTriMesh(MdlNodeTriMesh* a_pNode) : Part(a_pNode), m_nSerial(part_cpp::s_nMeshSerial++)
 {
     m_pMaterial = new Material();
@@ -349,56 +312,9 @@ void PartTriMesh::GetBoundingSphere(Vector& r_centre, float& r_fRadius)
     }
 }
 
-void PartTriMesh::ApplyTileMaterial() {}
-
 bool PartTriMesh::IsNear(float a_fX, float a_fY, float a_fZ, float a_fRadius) const
 {
     return (Vector{a_fX, a_fY, a_fZ} - m_position).Magnitude() < a_fRadius + 2.0f;
-}
-
-void PartTriMesh::PushTextureRotation()
-{
-    const qdv::gl::Dispatch& l_gl = qdv::gl::GL();
-    if (m_fTextureRotation == 0.0f || l_gl.glMatrixMode == nullptr) {
-        return;
-    }
-    l_gl.glMatrixMode(GL_TEXTURE);
-    l_gl.glPushMatrix();
-    l_gl.glLoadIdentity();
-    l_gl.glRotatef(m_fTextureRotation, 0.0f, 0.0f, 1.0f);
-    l_gl.glMatrixMode(GL_MODELVIEW);
-}
-
-void PartTriMesh::PopTextureRotation()
-{
-    const qdv::gl::Dispatch& l_gl = qdv::gl::GL();
-    if (m_fTextureRotation == 0.0f || l_gl.glMatrixMode == nullptr) {
-        return;
-    }
-    l_gl.glMatrixMode(GL_TEXTURE);
-    l_gl.glPopMatrix();
-    l_gl.glMatrixMode(GL_MODELVIEW);
-}
-
-void PartTriMesh::PushLocalTransform()
-{
-    const qdv::gl::Dispatch& l_gl = qdv::gl::GL();
-    if (m_pObject != nullptr || m_nBakedPositions != kNoRequest || l_gl.glPushMatrix == nullptr) {
-        return;
-    }
-    float l_aMatrix[16];
-    RotationTranslationMatrix(m_position, m_orientation, l_aMatrix);
-    l_gl.glPushMatrix();
-    l_gl.glMultMatrixf(l_aMatrix);
-}
-
-void PartTriMesh::PopLocalTransform()
-{
-    const qdv::gl::Dispatch& l_gl = qdv::gl::GL();
-    if (m_pObject != nullptr || m_nBakedPositions != kNoRequest || l_gl.glPopMatrix == nullptr) {
-        return;
-    }
-    l_gl.glPopMatrix();
 }
 
 int PartTriMesh::ExtrudeShadowVertices(const Vector&, float, const Plane&, const Vector&, const Vector&,

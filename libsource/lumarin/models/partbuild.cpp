@@ -61,13 +61,6 @@ Part* NewSkinPart(MdlNode* a_pNode, Gob*) { return new PartSkin(a_pNode->AsSkin(
 
 Part* NewAABBPart(MdlNode* a_pNode, Gob*) { return new PartAABB(a_pNode->AsAABB()); }
 
-Part* CreateEmitterPart(MdlNode* a_pNode, Gob* a_pObject)
-{
-    PartEmitter* l_pPart = new PartEmitter(a_pNode->AsEmitter());
-    l_pPart->m_pObject = a_pObject;
-    return l_pPart;
-}
-
 Part* BuildPart(MdlNode* a_pNode, Gob* a_pObject)
 {
     if (a_pNode == nullptr || a_pNode->m_pRoutines->NewPart == nullptr) {

@@ -102,14 +102,15 @@ int DrawFaceList(const List<MaxFace>& a_faces, RequestHandle a_nPositions, Reque
     }
     const int64_t l_nPositions = RequestPool().GetSize(a_nPositions) / 12;
     const int64_t l_nColours = RequestPool().GetSize(a_nColours) / 4;
-    // A face naming a vertex or surface past its request is left out, so the rest of the mesh
-    // still shows.
+    // A face naming a vertex past its request is left out, so the rest of the mesh still shows;
+    // one naming a surface past the colours draws in the first colour, the default surface's.
     int32_t l_nSkipped = 0;
+    int32_t l_nUnknownSurfaces = 0;
     qdv::gl::Dispatch& l_gl = qdv::gl::GL();
     l_gl.glBegin(GL_TRIANGLES);
     for (int32_t i = 0; i < a_faces.Num(); ++i) {
         const MaxFace& l_face = a_faces[i];
-        bool l_bInside = l_face.m_nSurfaceId >= 0 && l_face.m_nSurfaceId < l_nColours;
+        bool l_bInside = true;
         for (const int16_t l_nVertex : l_face.m_aVertexIndices) {
             l_bInside = l_bInside && l_nVertex >= 0 && l_nVertex < l_nPositions;
         }
@@ -117,7 +118,12 @@ int DrawFaceList(const List<MaxFace>& a_faces, RequestHandle a_nPositions, Reque
             ++l_nSkipped;
             continue;
         }
-        const uint8_t* l_pColour = l_pColours + int64_t{l_face.m_nSurfaceId} * 4;
+        int64_t l_nSurface = l_face.m_nSurfaceId;
+        if (l_nSurface < 0 || l_nSurface >= l_nColours) {
+            ++l_nUnknownSurfaces;
+            l_nSurface = 0;
+        }
+        const uint8_t* l_pColour = l_pColours + l_nSurface * 4;
         const Vector l_aCorners[3] = {rpd::VectorAt(l_pPositions + l_face.m_aVertexIndices[0] * 12),
                                       rpd::VectorAt(l_pPositions + l_face.m_aVertexIndices[1] * 12),
                                       rpd::VectorAt(l_pPositions + l_face.m_aVertexIndices[2] * 12)};
@@ -130,8 +136,11 @@ int DrawFaceList(const List<MaxFace>& a_faces, RequestHandle a_nPositions, Reque
     }
     l_gl.glEnd();
     if (l_nSkipped > 0) {
-        TavResLog("DrawFaceList: %d of %d faces name a vertex or surface outside their requests", l_nSkipped,
-                  a_faces.Num());
+        TavResLog("DrawFaceList: %d of %d faces name a vertex outside their request", l_nSkipped, a_faces.Num());
+    }
+    if (l_nUnknownSurfaces > 0) {
+        TavResLog("DrawFaceList: %d of %d faces name a surface past the colours, drawn in the first",
+                  l_nUnknownSurfaces, a_faces.Num());
     }
     return 1;
 }

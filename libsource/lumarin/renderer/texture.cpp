@@ -885,6 +885,17 @@ void BindTextureName(int32_t a_nName, bool a_bCube)
     }
 }
 
+void DisableCubeMapTarget()
+{
+    bool& r_cubeOn = texture_cpp::State().cubeTargetOn;
+    if (HasCubeMap() && r_cubeOn) {
+        if (qdv::gl::GL().glDisable != nullptr) {
+            qdv::gl::GL().glDisable(GL_TEXTURE_CUBE_MAP);
+        }
+        r_cubeOn = false;
+    }
+}
+
 bool FindFreeTextureNames(int32_t a_nCount, int32_t* r_pNames)
 {
     constexpr int64_t kMaxTakenTextureNames = int64_t{1} << 20;

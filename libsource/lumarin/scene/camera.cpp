@@ -194,15 +194,12 @@ bool Camera::GetPickSegment(int32_t a_nX, int32_t a_nY, Vector& r_vStart, Vector
 
 int Camera::Pick(int32_t a_nX, int32_t a_nY, Vector* r_pHitPoint, CHitInfo* a_pRequest)
 {
-    (void)r_pHitPoint;
-    (void)a_pRequest;
     Vector l_vStart;
     Vector l_vEnd;
     if (m_pScene == nullptr || !GetPickSegment(a_nX, a_nY, l_vStart, l_vEnd)) {
         return 0;
     }
-    // The scene cannot test a segment against its contents yet, so nothing is hit.
-    return 0;
+    return m_pScene->HitCheck(l_vStart, l_vEnd, r_pHitPoint, a_pRequest);
 }
 
 void Camera::SetViewport(int32_t a_nX, int32_t a_nY, int32_t a_nWidth, int32_t a_nHeight)

@@ -363,6 +363,8 @@ ConsoleFunc::~ConsoleFunc()
                 std::memmove(&cfd::s_apTable[i], &cfd::s_apTable[i + 1],
                              sizeof(ConsoleFunc*) * static_cast<size_t>(cfd::s_nTableCount - i - 1));
                 --cfd::s_nTableCount;
+                // The entries behind moved: the cached place may now hold another entry.
+                cfd::s_nCachedIndex = -1;
                 break;
             }
         }
@@ -402,6 +404,8 @@ void ConsoleFunc::Register(const char* a_pName, funcholderbase* a_pHolder)
                  sizeof(ConsoleFunc*) * static_cast<size_t>(cfd::s_nTableCount - l_nAt));
     cfd::s_apTable[l_nAt] = this;
     ++cfd::s_nTableCount;
+    // The entries behind moved: the cached place may now hold a newer entry of the same name.
+    cfd::s_nCachedIndex = -1;
     m_bRegistered = true;
 }
 

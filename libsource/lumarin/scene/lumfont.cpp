@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lumarin/leadbytes.h"
+#include "lumarin/lumstring.h"
 #include "lumarin/requestpooldraw.h"
 #include "tavbase/tavstring.h"
 
@@ -576,4 +577,15 @@ void CLumFont::PlaceCursor(LumTextCursor& r_cursor, const char* a_pText, int32_t
     }
     r_cursor.column = a_nLength;
     r_cursor.x = l_fSum;
+}
+
+void CLumFont::LayoutLine(CStringItem& r_line, float a_fMaxWidth, bool a_bWrap)
+{
+    LayoutLine(r_line, r_line.GetText(), r_line.GetLength(), a_fMaxWidth, a_bWrap);
+}
+
+void CLumFont::PlaceCursor(LumTextCursor& r_cursor, const CStringItem& a_line, float a_fX,
+                           bool a_bKeepGoingAtLineFeeds)
+{
+    PlaceCursor(r_cursor, a_line.GetText(), a_line.GetLength(), a_fX, a_bKeepGoingAtLineFeeds);
 }

@@ -544,6 +544,7 @@ float GetShadowMaxAngle() { return scene_cpp::s_fShadowMaxAngle; }
 float GetShadowMinAngle() { return scene_cpp::s_fShadowMinAngle; }
 
 const CurrentFog& GetCurrentFog() { return scene_cpp::s_currentFog; }
+void SetCurrentFog(const CurrentFog& a_fog) { scene_cpp::s_currentFog = a_fog; }
 
 Scene* FindScene(const char* a_pName)
 {

@@ -53,10 +53,10 @@ Model* GetCurrentModel();
 Model* SetCurrentModel(Model* a_pModel);
 
 // Where "setsupermodel" gets its supermodel by name. The default only finds
-// registered models; loading by name installs its own. Null puts the default
-// back.
+// registered models; loading by name installs its own for the time of the read.
+// Null puts the default back. Answers the loader it replaces.
 using SuperModelLoader = Model* (*)(const char* a_pName);
-void SetSuperModelLoader(SuperModelLoader a_pLoader);
+SuperModelLoader SetSuperModelLoader(SuperModelLoader a_pLoader);
 
 // The scratch lists shared by every mesh being read: "mirrorlist" fills the
 // integer list, "texindices1" to "texindices3" the vector lists 0 to 2. The

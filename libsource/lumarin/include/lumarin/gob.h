@@ -20,8 +20,9 @@
 //
 // The operations of the public interface are declared in lumarin/lumobject.h in their fixed order;
 // Gob's own follow them here. Their bodies lie in gob.cpp (creation, registry, naming, simple
-// state), gobplacement.cpp (scene, attachment, part placement, added models, scale, bounds) and
-// gobevents.cpp (events and animation runs); the appearance operations have a file of their own.
+// state), gobplacement.cpp (scene, attachment, part placement, added models, scale, bounds),
+// animation.cpp (events and animation runs) and lookat.cpp (the look-at); the appearance operations
+// have a file of their own.
 // Engine thread only, like the rest of the engine.
 #pragma once
 
@@ -292,6 +293,12 @@ Gob* NewGob(const char* a_pModelName, const char* a_pObjectName, FILE* a_pModelF
 
 // Bytes the registered objects take.
 size_t GetObjectMemoryUse();
+
+// Draws a part and its subtree below the current matrix: each part with its own transform (a
+// part at the identity with scale 1 pushes none), its material and its drawing, children after
+// their parent. A light's colour reaches only its own subtree. Parts with no mesh below are
+// skipped, and past a process-wide depth budget children are not drawn.
+void DrawPartTree(Gob* a_pObject, Part* a_pPart);
 
 // The console vector "g_HitCheckBoxExpansion" (default zero): ray tests that look at mesh boxes only
 // widen each box by it on every side.

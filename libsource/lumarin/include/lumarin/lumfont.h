@@ -28,6 +28,8 @@
 #include "lumarin/texture.h"
 #include "math3d/list.h"
 
+class CStringItem;
+
 // RGBA, each 0 to 1.
 struct LumTextColor {
     float r = 1.0f;
@@ -87,6 +89,9 @@ public:
     // column.
     void PlaceCursor(LumTextCursor& r_cursor, const char* a_pText, int32_t a_nLength, float a_fX,
                      bool a_bKeepGoingAtLineFeeds);
+    // The same on a text object's line, over its own bytes.
+    void LayoutLine(CStringItem& r_line, float a_fMaxWidth, bool a_bWrap);
+    void PlaceCursor(LumTextCursor& r_cursor, const CStringItem& a_line, float a_fX, bool a_bKeepGoingAtLineFeeds);
 
     // Whether the byte leads a double-byte character of this font now (see above).
     bool IsLeadByte(unsigned char a_cByte) const;
@@ -95,6 +100,8 @@ public:
 
     // References of the text objects that use the font.
     int32_t AddReference() { return ++m_nReferences; }
+    // Lowers them without deleting the font (a text object that moves to another font).
+    int32_t RemoveReference() { return m_nReferences > 0 ? --m_nReferences : 0; }
     // Lowers the font's references and deletes it when none is left: 1 when it was deleted.
     static int32_t ReleaseReference(CLumFont* a_pFont);
 

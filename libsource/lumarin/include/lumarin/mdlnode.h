@@ -398,7 +398,12 @@ struct MdlNodeSkin : MdlNodeTriMesh {
 
     List<SkinVertexWeight> m_weights;
     RequestHandle m_aSkinBuffers[2] = {kNoRequest, kNoRequest};
-    float* m_pOwnedArray = nullptr;
+    // The part-to-slot map once the bone slots are built: one entry per part of the tree in
+    // pre-order, the part's bone slot or -1; m_nOwnedArrayLength entries.
+    int16_t* m_pOwnedArray = nullptr;
+    int32_t m_nOwnedArrayLength = 0;
+    // The pre-order part index of each bone slot, one entry per slot.
+    List<int16_t> m_slotParts;
     List<Quaternion> m_boneRefInvOrientations;
     List<Vector> m_boneRefInvPositions;
     List<int32_t> m_boneConstantIndices;

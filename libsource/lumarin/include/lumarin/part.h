@@ -25,8 +25,9 @@
 // buffers; a reference part owns its object. A part never owns its node, its parent or its object.
 //
 // Ray tests (parthittest.cpp) work in each part's own frame and shorten the segment at every hit.
-// Drawing, shadows, particles, skinning and dangling come with their own code; until then those
-// operations do what the plain part does (nothing drawn, children updated).
+// Drawing (partrender.cpp) sets each part's colours and material, then sends its geometry.
+// Shadows, particles and skinning come with their own code; until then those operations do what
+// the plain part does (nothing drawn, children updated).
 // Engine thread only, like the rest of the engine.
 #pragma once
 
@@ -60,6 +61,10 @@ class PartCamera;
 class PartTriMesh;
 class PartAnimMesh;
 class PartEmitter;
+class LightningEmitter;
+class Particle;
+class CLumObject;
+struct CallBack;
 class PartReference;
 class PartProjection;
 class PartShadow;
@@ -214,6 +219,8 @@ public:
     bool IsColourZero() const { return m_colour.x == 0.0f && m_colour.y == 0.0f && m_colour.z == 0.0f; }
     // Takes the world position from the part's place in its tree (GetWorldTransform).
     void UpdateWorldPosition();
+    // glColor4f with the colour, which becomes the current light colour.
+    void ApplyMaterial() override;
 
     // "color"
     Vector m_colour{0.0f, 0.0f, 0.0f};
@@ -296,44 +303,91 @@ public:
     int32_t m_nSerial;
 };
 
-// The emitter part as far as the part tree knows it: what the bounding sphere and the scene's
-// tiles read. The particles and their parameters come with the particle system.
+// An emitter part: it owns a set of particles, starts, moves and retires them once a frame
+// (Advance) and draws them in the scene's emitter pass. The node's "update" keyword chooses the kind
+// (lumarin/emitter.h). The node's fields stay as read; the animatable parameters are the part's
+// own controller values, which the animation system sets by their controller codes (the percent
+// values are whole percents, 255 unset, and "detonate" is 1 while its value is not 0).
+//
+// Ownership: the emitter owns its particles (active and retired), its hit request and its
+// material; it never owns its target, its tile or its wind manager. The event records it
+// registers on its owning object belong to the object; a dying emitter removes them.
 class PartEmitter : public Part {
 public:
+    // Render style codes; 0 (no keyword matched) draws like kStyleNormal.
+    enum RenderStyle : int32_t {
+        kStyleNone = 0,
+        kStyleNormal = 1,
+        kStyleBillboardToLocalZ = 2,
+        kStyleBillboardToWorldZ = 3,
+        kStyleLinked = 4,
+        kStyleAlignedToWorldZ = 5,
+        kStyleAlignedToParticleDir = 8,
+        kStyleMotionBlur = 9,
+    };
+    enum class RenderRoutine : uint8_t { kQuads, kChunks, kLinked, kMotionBlur };
+    enum class MotionRoutine : uint8_t { kBallistic, kBezier, kToTarget };
+    static constexpr int16_t kKindLightning = 6;
+    static constexpr int16_t kKindOther = 7;
+    // Blend modes.
+    static constexpr uint8_t kBlendAlpha = 0;
+    static constexpr uint8_t kBlendPunchThrough = 1;
+    static constexpr uint8_t kBlendAdditive = 2;
+    // A percent byte that is not set.
+    static constexpr uint8_t kPercentUnset = 255;
+
+    // Every controller value at its initial value, both lists empty, the hit request made.
     explicit PartEmitter(MdlNodeEmitter* a_pNode);
-    // Leaves the wind manager it is registered with.
+    // Deletes the hit request, the active particles, then the retired ones (each list last first),
+    // leaves the wind manager and takes its event records off the owning object.
     ~PartEmitter() override;
 
     PartEmitter* AsEmitter() override { return this; }
-    MdlNodeEmitter* GetEmitterNode() const;
+    // Set-up from the node: render style and routine, motion routine (a target motion registers
+    // for "_EmitterTarget" on the owner and is refused with a log line without one), blend mode,
+    // material, timers and the world placement of this and of the last frame.
+    virtual void Init();
+    // One frame of the kind's work.
+    virtual void UpdateParticles(float a_fElapsed) = 0;
+    virtual LightningEmitter* AsLightning() { return nullptr; }
 
-    // Refreshes the bounding radius: 1000 for an emitter of an effect model; otherwise the path a
-    // particle can travel in its life, (velocity + randvel + |wind|) lifeExp + lifeExp^2 |mass x
-    // -9.81| / 2 (the wind's length from the linked wind manager, 0 without one), plus the half
-    // diagonal of its largest quad (the height follows the width when no height is above 0).
+    MdlNodeEmitter* GetEmitterNode() const;
+    // Whether the node has all the flag bits (MdlNodeEmitter::kFlag...).
+    bool HasNodeFlag(int32_t a_nFlag) const;
+    bool HasChunks() const;
+
+    // The per-frame entry: the time step cut to 0.5, nothing while the object's or the emitter's
+    // tile fades, the last and this frame's placement, then UpdateParticles.
+    void Advance(float a_fElapsed);
+    // Refreshes the bounding radius: 1000 for an emitter of an effect model; the distance to the
+    // target once there is one; otherwise the path a particle can travel in its life,
+    // (velocity + randvel + |wind|) lifeExp + lifeExp^2 |mass x -9.81| / 2 (the wind's length from
+    // the linked wind manager, 0 without one), plus the half diagonal of its largest quad (the
+    // height follows the width when no height is above 0), widened to hold every chunk object.
     void ComputeRadius();
+    // Retires the particles whose age has reached lifeExp (a negative lifeExp keeps them); ages
+    // the others.
+    void AgeParticles(float a_fElapsed);
+    // With the node's random flag: a random frame from frameStart to frameEnd.
+    void PickStartFrame(Particle* a_pParticle);
+    // The owning object's colour-shift alpha, 1 without one.
+    float GetObjectAlpha() const;
+    // The tile's upper alpha once the emitter stands more than 5 units above the tile's base, 1
+    // otherwise or without a tile.
+    float GetTileAlpha() const;
+    // The owning object's scale, 1 without one.
+    float GetOwnerScale() const;
+
+    // Event handlers; the data is the emitter, which must be one of the object's parts.
+    static void OnEmitterTarget(CLumObject* a_pObject, const char* a_pEvent, void* a_pData);
+    static void OnDetonate(CLumObject* a_pObject, const char* a_pEvent, void* a_pData);
 
     // The area tile whose static geometry holds the emitter; not owned.
     TileData* m_pTileData = nullptr;
     // How far the particles reach from the emitter.
     float m_fBoundingRadius = 0.0f;
-    // The controller values the reach is made of; 0 until the animation system sets them.
-    float m_fLifeExp = 0.0f;
-    float m_fMass = 0.0f;
-    float m_fVelocity = 0.0f;
-    float m_fRandVel = 0.0f;
-    float m_fSizeStart = 0.0f;
-    float m_fSizeMid = 0.0f;
-    float m_fSizeEnd = 0.0f;
-    float m_fSizeStartY = 0.0f;
-    float m_fSizeMidY = 0.0f;
-    float m_fSizeEndY = 0.0f;
-    // The acceleration the reach allows for.
-    float m_fBoundsAcceleration = 0.0f;
-    // The wind manager that lists this emitter (WindManager::AddEmitter links it), or null.
-    SafePointer<WindManager> m_windManager;
-    // The other values animations set, by their controller names. The percent values are whole
-    // percents (255: not set), and "detonate" is 1 while its value is not 0.
+
+    // Controller values.
     float m_fAlphaEnd = 0.0f;
     float m_fAlphaStart = 0.0f;
     float m_fAlphaMid = 0.0f;
@@ -348,11 +402,21 @@ public:
     float m_fFrameEnd = 0.0f;
     float m_fFrameStart = 0.0f;
     float m_fGrav = 0.0f;
+    float m_fLifeExp = 0.0f;
+    float m_fMass = 0.0f;
     float m_fP2PBezier2 = 0.0f;
     float m_fP2PBezier3 = 0.0f;
     float m_fParticleRot = 0.0f;
+    float m_fRandVel = 0.0f;
+    float m_fSizeStart = 0.0f;
+    float m_fSizeMid = 0.0f;
+    float m_fSizeEnd = 0.0f;
+    float m_fSizeStartY = 0.0f;
+    float m_fSizeMidY = 0.0f;
+    float m_fSizeEndY = 0.0f;
     float m_fSpread = 0.0f;
     float m_fThreshold = 0.0f;
+    float m_fVelocity = 0.0f;
     float m_fXSize = 0.0f;
     float m_fYSize = 0.0f;
     float m_fBlurLength = 1.0f;
@@ -360,9 +424,60 @@ public:
     float m_fLightningRadius = 0.0f;
     float m_fLightningScale = 0.0f;
     uint8_t m_nDetonate = 0;
-    uint8_t m_nPercentStart = 255;
-    uint8_t m_nPercentMid = 255;
-    uint8_t m_nPercentEnd = 255;
+    uint8_t m_nPercentStart = kPercentUnset;
+    uint8_t m_nPercentMid = kPercentUnset;
+    uint8_t m_nPercentEnd = kPercentUnset;
+
+    uint8_t m_nBlendMode = kBlendAlpha;
+    Vector m_lastOwnerPosition{0.0f, 0.0f, 0.0f};
+    Quaternion m_lastOwnerOrientation{1.0f, 0.0f, 0.0f, 0.0f};
+    // Owned by the object.
+    CallBack* m_pTargetCallback = nullptr;
+    CallBack* m_pDetonateCallback = nullptr;
+    List<Particle*> m_freeParticles;
+    // The columns of the world orientation.
+    Vector m_worldX{1.0f, 0.0f, 0.0f};
+    Vector m_worldY{0.0f, 1.0f, 0.0f};
+    Vector m_worldZ{0.0f, 0.0f, 1.0f};
+    // Distance emission's path not yet used by particles.
+    Vector m_spawnCarry{0.0f, 0.0f, 0.0f};
+    MotionRoutine m_eMotion = MotionRoutine::kBallistic;
+    Quaternion m_previousOrientation{1.0f, 0.0f, 0.0f, 0.0f};
+    // Oldest first.
+    List<Particle*> m_activeParticles;
+    float m_fBirthTimer = 0.0f;
+    Vector m_previousPosition{0.0f, 0.0f, 0.0f};
+    int32_t m_nRenderStyle = kStyleNone;
+    RenderRoutine m_eRender = RenderRoutine::kQuads;
+    // Not owned; null until "_EmitterTarget" finds a reference part.
+    Gob* m_pTarget = nullptr;
+    // Explosion: the detonate flag of the last frame; lightning: time since the last strike.
+    float m_fEventTimer = 0.0f;
+    int16_t m_nKindTag = kKindOther;
+    Quaternion m_worldOrientation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector m_worldPosition{0.0f, 0.0f, 0.0f};
+    // Owned; used by bounce tests.
+    CHitInfo* m_pHitInfo = nullptr;
+    // The wind manager that lists this emitter (WindManager::AddEmitter links it), or null.
+    SafePointer<WindManager> m_windManager;
+    uint8_t m_nStarted = 0;
+    // The acceleration the reach allows for.
+    float m_fBoundsAcceleration = 0.0f;
+
+protected:
+    // Takes the last retired particle, or makes one, starts it with the time step and scale,
+    // appends it to the active list and picks its start frame.
+    Particle* StartParticle(float a_fElapsed, float a_fScale);
+    // A new particle of the emitter's kind (chunky with a "chunkName"), started by the plain start.
+    Particle* NewParticle(float a_fElapsed);
+    // The trail catch-up (motion blur only) and the spin, each over the active list from the last
+    // particle to the first, then the motion routine.
+    void RunParticleSteps(float a_fElapsed);
+    void MoveParticles(float a_fElapsed);
+    void ComputeWorldAxes();
+    void TakeWorldPlacement();
+    // Registers OnEmitterTarget on the owner; false (with a log line) without one.
+    bool RegisterTargetEvent();
 };
 
 class PartTriMesh : public Part {
@@ -377,6 +492,10 @@ public:
     PartTriMesh* AsTriMesh() override { return this; }
     Part* AsPlainPart() override { return nullptr; }
     MdlNodeTriMesh* GetTriMeshNode() const;
+    // Colours, lighting and the material's textures before drawing; then the mesh, plain,
+    // environment-mapped or bump-mapped shiny.
+    void ApplyMaterial() override;
+    void Render() override;
 
     // The node's sphere merged into the children's.
     void GetBoundingSphere(Vector& r_centre, float& r_fRadius) override;
@@ -438,6 +557,7 @@ public:
     explicit PartAnimMesh(MdlNodeAnimMesh* a_pNode);
 
     PartAnimMesh* AsAnimMesh() override { return this; }
+    void Render() override;
     MdlNodeAnimMesh* GetAnimMeshNode() const;
     // HitTestFaces, with no box test before it and in box-only mode too.
     int HitTestSelf(const Vector& a_start, Vector& r_end, Vector* r_pPoint, CHitInfo* a_pHitInfo,
@@ -452,6 +572,7 @@ public:
     explicit PartDanglyMesh(MdlNodeDanglyMesh* a_pNode);
 
     PartDanglyMesh* AsDanglyMesh() override { return this; }
+    void Render() override;
     MdlNodeDanglyMesh* GetDanglyMeshNode() const;
     // Moves the dangling vertices (only while a scene is current), then steps the children.
     void Update(float a_fElapsed) override;
@@ -466,7 +587,11 @@ public:
     explicit PartSkin(MdlNodeSkin* a_pNode);
 
     PartSkin* AsSkin() override { return this; }
+    // Skins are drawn by the skinning code; until it runs a skin draws nothing.
+    void Render() override;
     MdlNodeSkin* GetSkinNode() const;
+    // Binds the bones (lumarin/skinning.h); not passed on to the children.
+    void Link(Part* a_pRoot) override;
 };
 
 class PartAABB : public PartTriMesh {
@@ -474,6 +599,8 @@ public:
     explicit PartAABB(MdlNodeAABB* a_pNode);
 
     PartAABB* AsAABB() override { return this; }
+    // The walk mesh coloured by surface, only while the current scene shows walkmeshes alone.
+    void Render() override;
     MdlNodeAABB* GetAABBNode() const;
     // The box tree walked along the segment, nearer child first; a leaf's face is tested, one-sided,
     // when its surface's bit is in the record's surface mask, and a hit records the face.
@@ -519,3 +646,35 @@ float GetControllerPositionScale();
 // not fit the property, or whose type names none of the part's properties is skipped. While a
 // report target is set (lumarin/controllereval.h) the keys from the previous time on are reported.
 void ApplyNodeControllers(MdlNode* a_pNode, Part* a_pPart, float a_fPreviousTime, float a_fTime, float a_fWeight);
+
+// Part rendering: the drawing operations over a mesh part's vertex primitive (its arrays bound) and
+// the process-wide render state they share. Engine thread only; nothing here is re-entrant.
+//
+// The index buffers with the node's primitive kind, then a strip mesh's leftover triangles.
+void DrawMeshIndices(VertexPrimitive* a_pPrimitive);
+// The same with texturing and the texture-coordinate array off.
+void DrawMeshUntextured(VertexPrimitive* a_pPrimitive);
+// The object's (else the material's) environment map: through the register combiners in one
+// pass, else reflection first and the base texture blended over it.
+void DrawMeshEnvironment(VertexPrimitive* a_pPrimitive);
+// Three passes of NV vertex programs: lit base, bump-mapped reflection, and fog while fog is on.
+void DrawMeshBumpyShiny(VertexPrimitive* a_pPrimitive);
+// A vertex request shared by the shadow code, at least a_nSize bytes; -1 when none can be had.
+RequestHandle GetScratchVertexBuffer(int32_t a_nSize);
+// PN-triangle tessellation around scene drawing, on drivers with GL_ATI_pn_triangles. The level
+// is 0 unless the game client stores one.
+void SetPNTrianglesLevel();
+void DisablePNTriangles();
+void StorePNTrianglesLevel(int32_t a_nLevel);
+int32_t GetPNTrianglesLevel();
+
+// While set (1 at start; the editor clears it for its engine panels) and the driver has NV vertex
+// programs, parts load their colours into the program constants too.
+void SetVertexProgramLighting(int32_t a_nOn);
+int32_t GetVertexProgramLighting();
+// The colour cache: equal colours given again make no GL material calls. Code that changes the GL
+// material behind the parts' back invalidates it, so that the next part sends its colours.
+void InvalidateMaterialColourCache();
+// The colour that parts with "inheritcolor" glow in: the last light part's, white at start.
+const Vector& GetCurrentLightColour();
+void SetCurrentLightColour(const Vector& a_vColour);

@@ -31,11 +31,13 @@
 #include "math3d/list.h"
 #include "math3d/vector.h"
 
+class CHitInfo;
 class CLumObject;
 class Gob;
 class LightManager;
 class Part;
 class PartEmitter;
+class PartTriMesh;
 class WindManager;
 
 class CLumScene : public SafePointerList<CLumScene> {
@@ -52,6 +54,11 @@ public:
     virtual void Render() = 0;
     // Runs every object's update, the last object first; an update may take objects out.
     virtual void UpdateObjects(float a_fElapsed) = 0;
+    // Where the segment from a_vStart to a_vEnd first meets the scene: the area's static geometry
+    // first, then (unless the request is static only) the objects in front of it. Answers the
+    // request's result kind (CHitInfo) and, on a hit, puts the hit point into r_pHitPoint (when
+    // given); without a request the process-wide default request is reset and used.
+    virtual int HitCheck(const Vector& a_vStart, const Vector& a_vEnd, Vector* r_pHitPoint, CHitInfo* a_pRequest) = 0;
     virtual void GetFogRange(float& r_fStart, float& r_fEnd) = 0;
     virtual void SetFogRange(float a_fStart, float a_fEnd) = 0;
     virtual void FogOff() = 0;
@@ -131,6 +138,7 @@ public:
     float GetObjectScale(Gob* a_pObject) override;
     void Render() override;
     void UpdateObjects(float a_fElapsed) override;
+    int HitCheck(const Vector& a_vStart, const Vector& a_vEnd, Vector* r_pHitPoint, CHitInfo* a_pRequest) override;
     void GetFogRange(float& r_fStart, float& r_fEnd) override;
     void SetFogRange(float a_fStart, float a_fEnd) override;
     void FogOff() override { m_nFogEnabled = 0; }
@@ -233,6 +241,17 @@ public:
     void SetLightSample(const Vector& a_vColor);
     CLumTexture* GetCubeMapReference() const { return m_cubeMap.Get(); }
 
+    // The hit check's stages. The static parts of one place of the area, tested in world space at
+    // scale 1 with the request (null: the scratch record): the meshes only while
+    // "hitcheck_static_trimesh_parts" is non-zero, then the walkmesh part (null: none) only while
+    // "hitcheck_static_bsp_parts" is. Answers 1 when one was hit; r_vEnd is then the nearest hit.
+    static int TestStaticParts(const List<PartTriMesh*>& a_meshes, Part* a_pWalkmesh, const Vector& a_vStart,
+                               Vector& r_vEnd, CHitInfo* a_pRequest);
+    // The scene's objects in list order, except effects, characters when the request skips them,
+    // objects of colour-shift alpha 0 or less and the excluded ones; each hit shortens r_vEnd, so
+    // the answer is the nearest object hit, or null.
+    static Gob* TestObjects(Scene* a_pScene, const Vector& a_vStart, Vector& r_vEnd, CHitInfo* a_pRequest);
+
 private:
     SafePointer<CLumObject> m_sky[4];
     SafePointer<CLumObject> m_skyOverlay;
@@ -300,6 +319,8 @@ struct CurrentFog {
     float m_fEnd = 0.0f;
 };
 const CurrentFog& GetCurrentFog();
+// Object drawing keeps the fog of a fading object here while it draws it.
+void SetCurrentFog(const CurrentFog& a_fog);
 
 // The objects drawn this frame. Not owned: a dying object takes itself out.
 List<Gob*>& GetVisibleObjects();

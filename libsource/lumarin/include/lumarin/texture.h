@@ -347,6 +347,8 @@ void DisableTextureAnimation();
 // GL_TEXTURE_2D, switching the cube-map target on or off when its tracked state
 // changes.
 void BindTextureName(int32_t a_nName, bool a_bCube);
+// Switches the cube-map target off when its tracked state has it on (with cube-map support).
+void DisableCubeMapTarget();
 // Reads one image through the loader table, the one place of the loaders' order: the compressed
 // loader (when a_bAllowCompressed and compression is supported; formats 7 and 8 for 3 and 4 bytes
 // per pixel, the alpha mean from its header), else the packed 16-bit loader (its value word the

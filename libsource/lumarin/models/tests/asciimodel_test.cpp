@@ -47,6 +47,8 @@ std::vector<float> Values(MdlNode* a_pNode, int a_nController)
 
 class AsciiModel : public ::testing::Test {
 protected:
+    // The reader alone: a load by name earlier in the process left the dispatcher's loader in.
+    void SetUp() override { SetSuperModelLoader(nullptr); }
     void TearDown() override
     {
         // Models that name a supermodel go first: freeing them lets go of the supermodel too.

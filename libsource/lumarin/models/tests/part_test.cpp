@@ -235,7 +235,7 @@ TEST_F(PartTrees, EveryNodeKindBuildsItsPartKindForTheObject)
         // Every part hangs where its node hangs.
         MdlNode* l_pParentNode = l_pPart->m_pNode->m_pParent;
         EXPECT_EQ(l_pPart->GetParent() != nullptr ? l_pPart->GetParent()->m_pNode : nullptr, l_pParentNode);
-        EXPECT_EQ(l_pPart->m_pMaterial != nullptr, l_pPart->AsTriMesh() != nullptr);
+        EXPECT_EQ(l_pPart->m_pMaterial != nullptr, l_pPart->AsTriMesh() != nullptr || l_pPart->AsEmitter() != nullptr);
     }
     PartProjection l_projection(nullptr, nullptr);
     EXPECT_EQ(KindsOf(&l_projection), "projection");

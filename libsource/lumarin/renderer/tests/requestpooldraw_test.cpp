@@ -177,7 +177,8 @@ TEST_F(RequestPoolDrawTest, FaceListGivesEachFaceItsSurfaceColourAndTheNormalOfI
                                  "glEnd()\n");
     EXPECT_EQ(Log(), "");
 
-    // A face past either request is left out and counted in the log; the others still draw.
+    // A face past the positions is left out and counted in the log; the others still draw. One
+    // past the colours draws in the first colour instead of reading beyond them.
     l_face.m_aVertexIndices[2] = 4;
     l_faces.Add(l_face);
     l_face.m_aVertexIndices[2] = -1;
@@ -187,8 +188,10 @@ TEST_F(RequestPoolDrawTest, FaceListGivesEachFaceItsSurfaceColourAndTheNormalOfI
     l_faces.Add(l_face);
     l_recorder.Clear();
     EXPECT_EQ(DrawFaceList(l_faces, l_nPositions, l_nColours), 1);
-    EXPECT_EQ(l_recorder.CallsOf("glVertex3f").size(), 6u);
-    EXPECT_NE(Log().find("DrawFaceList: 3 of 5 faces"), std::string::npos) << Log();
+    EXPECT_EQ(l_recorder.CallsOf("glVertex3f").size(), 9u);
+    EXPECT_EQ(l_recorder.CallsOf("glColor4ub").back().m_args, (std::vector<double>{9, 9, 9, 9}));
+    EXPECT_NE(Log().find("DrawFaceList: 2 of 5 faces name a vertex"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("DrawFaceList: 1 of 5 faces name a surface"), std::string::npos) << Log();
 }
 
 TEST_F(RequestPoolDrawTest, MarkerStarIsALineLoopWithTexturingAndLightingOffAroundIt)

@@ -204,7 +204,10 @@ TEST(ConsoleRegistry, KeepsNamesInByteOrderAndFindsTheOlderOfEqualNames)
     EXPECT_EQ(IndexOf("order.a") + 1, IndexOf("order.b"));
     EXPECT_EQ(IndexOf("order.b") + 1, IndexOf("order.c"));
     {
+        // A lookup caches the place of the entry before the one that shifts it along.
+        EXPECT_EQ(FindConsoleFunc("order.c"), l_c.GetHolder());
         auto l_pNewer = std::make_unique<ConsoleFunc>("order.b", &l_nSecond);
+        EXPECT_EQ(FindConsoleFunc("order.c"), l_c.GetHolder());
         EXPECT_EQ(ConsoleFunc::Find("order.b"), &l_nFirst);
         EXPECT_EQ(ConsoleFunc::Find("order.c"), nullptr);  // not an integer
         EXPECT_EQ(FindConsoleFunc("order.B"), l_upper.GetHolder());

@@ -12,6 +12,7 @@
 
 #include "lumarin/behavior.h"
 #include "lumarin/consolefunc.h"
+#include "lumarin/emitter.h"
 #include "lumarin/gob.h"
 #include "lumarin/lightmanager.h"
 #include "lumarin/mdlnode.h"
@@ -321,7 +322,7 @@ protected:
         m_pLightNode = NewMdlNodeOfKind(kMdlNodeLight, "lamp");
         m_pEmitterNode = NewMdlNodeOfKind(kMdlNodeEmitter, "smoke");
         m_pLight = new PartLight(m_pLightNode->AsLight(), &m_object);
-        m_pEmitter = new PartEmitter(static_cast<MdlNodeEmitter*>(m_pEmitterNode));
+        m_pEmitter = new FountainEmitter(static_cast<MdlNodeEmitter*>(m_pEmitterNode));
         ASSERT_TRUE(m_pLight->AddChild(m_pEmitter));
     }
     void TearDown() override

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lumarin/consolefunc.h"
+#include "lumarin/emitter.h"
 #include "lumarin/gob.h"
 #include "lumarin/maxtree.h"
 #include "lumarin/mdlnode.h"
@@ -405,7 +406,7 @@ TEST(WindBlasts, ASourceLivesThroughAnUpdateThatBringsItsLifeToZeroAndGoesWithTh
 
 // An emitter of its own node, with the controller values the reach is made of.
 struct TestEmitter {
-    TestEmitter() : m_pNode(new MdlNodeEmitter("sparks")), m_pPart(new PartEmitter(m_pNode))
+    TestEmitter() : m_pNode(new MdlNodeEmitter("sparks")), m_pPart(new FountainEmitter(m_pNode))
     {
         m_pPart->m_fLifeExp = 2.0f;
         m_pPart->m_fVelocity = 1.0f;

@@ -61,6 +61,8 @@ typedef void (*QDVPFNFREEMEMORYNVPROC)(void* pointer);
     C(glMultMatrixf)                                                                              \
     C(glPushMatrix)                                                                               \
     C(glPopMatrix)                                                                                \
+    C(glPushAttrib)                                                                               \
+    C(glPopAttrib)                                                                                \
     C(glOrtho)                                                                                    \
     C(glFrustum)                                                                                  \
     C(glTranslatef)                                                                               \
