@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include "asciimodelparse.h"
 #include "lumarin/gob.h"
 #include "lumarin/part.h"
@@ -93,22 +95,28 @@ CLumBehavior::~CLumBehavior()
 int CLumBehavior::Update(float a_fTimeStep)
 {
     SafePointer<CLumObject> l_alive(m_pObject);
-    for (int32_t i = m_referenced.Num() - 1; i >= 0 && l_alive.Get() != nullptr; --i) {
-        // An update of a referenced object may delete this object and its behaviour with it.
-        if (i >= m_referenced.Num()) {
-            continue;
-        }
+    for (int32_t i = m_referenced.Num() - 1; i >= 0; --i) {
         SafePointer<CLumObject>* l_pReferenced = m_referenced[i];
-        if (l_pReferenced->Get() != nullptr) {
-            l_pReferenced->Get()->Update(a_fTimeStep);
-        }
-        else {
+        if (l_pReferenced->Get() == nullptr) {
             m_referenced.RemoveAt(i);
             delete l_pReferenced;
+            continue;
         }
+        l_pReferenced->Get()->Update(a_fTimeStep);
+        // That update may have deleted this object, or replaced this behaviour: then this
+        // behaviour is gone and not one of its members may be read again.
+        if (!IsCurrent(l_alive, this)) {
+            return 0;
+        }
+        i = std::min(i, m_referenced.Num());
     }
-    Gob* l_pObject = static_cast<Gob*>(l_alive.Get());
-    return l_pObject != nullptr && l_pObject->GetAttachBehavior(-1) == this ? 1 : 0;
+    return IsCurrent(l_alive, this) ? 1 : 0;
+}
+
+bool CLumBehavior::IsCurrent(const SafePointer<CLumObject>& a_object, const CLumBehavior* a_pBehavior)
+{
+    Gob* l_pObject = GobOf(a_object.Get());
+    return l_pObject != nullptr && l_pObject->GetAttachBehavior(-1) == a_pBehavior;
 }
 
 CLumBehaviorAttach::CLumBehaviorAttach(Gob* a_pChild, Gob* a_pParent, Part* a_pAttachPoint)
@@ -207,7 +215,7 @@ int CLumBehaviorAttachTranslate::Update(float a_fTimeStep)
     SafePointer<CLumObject> l_alive(m_pObject);
     const int l_nResult = CLumBehaviorAttach::Update(a_fTimeStep);
     // The attach step may have deleted this behaviour, and the object with it.
-    if (l_nResult != 0 && l_alive.Get() != nullptr && GobOf(l_alive.Get())->GetAttachBehavior(-1) == this) {
+    if (l_nResult != 0 && IsCurrent(l_alive, this)) {
         m_pObject->m_position += RotateVectorByQuaternion(m_pObject->m_orientation, m_vTranslation);
     }
     return l_nResult;
@@ -229,7 +237,7 @@ int CLumBehaviorAttachRotate::Update(float a_fTimeStep)
 {
     SafePointer<CLumObject> l_alive(m_pObject);
     const int l_nResult = CLumBehaviorAttach::Update(a_fTimeStep);
-    if (l_nResult != 0 && l_alive.Get() != nullptr && GobOf(l_alive.Get())->GetAttachBehavior(-1) == this) {
+    if (l_nResult != 0 && IsCurrent(l_alive, this)) {
         m_pObject->m_orientation =
             m_pObject->m_orientation * EulerToQuaternion(m_vRotation.z, m_vRotation.x, m_vRotation.y);
     }
@@ -253,7 +261,7 @@ int CLumBehaviorAttachNoOrientation::Update(float a_fTimeStep)
     SafePointer<CLumObject> l_alive(m_pObject);
     const Quaternion l_orientation = m_pObject->m_orientation;
     const int l_nResult = CLumBehaviorAttach::Update(a_fTimeStep);
-    if (l_nResult != 0 && l_alive.Get() != nullptr && GobOf(l_alive.Get())->GetAttachBehavior(-1) == this) {
+    if (l_nResult != 0 && IsCurrent(l_alive, this)) {
         m_pObject->m_orientation = l_orientation;
     }
     return l_nResult;

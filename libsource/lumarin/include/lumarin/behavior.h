@@ -4,12 +4,14 @@
 // scale, lists the child among the parent's attached objects, and passes the parent's events on
 // to the child through six handlers it registers on the parent. The kinds differ only in what
 // they add to the part's transform: nothing, a translation, a rotation, or the child's own
-// orientation kept.
+// orientation kept. The camera-follow behaviour moves a camera about a target object.
 //
 // Ownership: the child owns its behaviour. A behaviour owns the safe pointers of its referenced
 // objects and the parent's handler records are the parent's; the behaviour removes them when it
 // dies while the parent lives. A parent that dies first is noticed through the safe pointer at
-// the child's next update.
+// the child's next update. A child told to die without its parent is deleted inside the parent's
+// "Dying": it fires its own "Dying" and clears the safe pointers aimed at it before the parent is
+// gone, so hosts that hold objects through safe pointers never keep a dead address.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +56,11 @@ public:
     // Objects updated before this behaviour runs; owned pointers.
     List<SafePointer<CLumObject>*> m_referenced;
     Gob* m_pObject;
+
+protected:
+    // Whether the guarded object still lives and the behaviour is still its behaviour. Static, so
+    // that it may be asked about a behaviour that is deleted already: only the address is compared.
+    static bool IsCurrent(const SafePointer<CLumObject>& a_object, const CLumBehavior* a_pBehavior);
 };
 
 class CLumBehaviorAttach : public CLumBehavior {
