@@ -167,31 +167,6 @@ void Scene::SetObjectScale(Gob* a_pObject, float a_fScale) { a_pObject->SetScale
 
 float Scene::GetObjectScale(Gob* a_pObject) { return a_pObject->GetScale(); }
 
-void Scene::Render()
-{
-    ++m_nFrameStamp;
-    UpdateTextureBudget();
-    SetCurrentScene(this);
-    qdv::gl::Dispatch& r_gl = qdv::gl::GL();
-    const GLfloat l_aAmbient[4] = {m_vAmbient.x, m_vAmbient.y, m_vAmbient.z, 1.0f};
-    r_gl.glLightModelfv(GL_LIGHT_MODEL_AMBIENT, l_aAmbient);
-    r_gl.glEnableClientState(GL_NORMAL_ARRAY);
-    r_gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    r_gl.glEnableClientState(GL_VERTEX_ARRAY);
-    r_gl.glEnable(GL_ALPHA_TEST);
-    r_gl.glAlphaFunc(GL_GREATER, 0.2f);
-    r_gl.glDepthFunc(GL_LEQUAL);
-    // A scene without an area: every object, lit by the lights near it.
-    r_gl.glColorMaterial(GL_FRONT, GL_EMISSION);
-    r_gl.glEnable(GL_COLOR_MATERIAL);
-    r_gl.glEnable(GL_BLEND);
-    r_gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    r_gl.glEnable(GL_LIGHTING);
-    VertexMemory().EnableVertexArrayRange();
-    RenderSimple();
-    SetCurrentScene(nullptr);
-}
-
 void Scene::UpdateObjects(float a_fElapsed)
 {
     SetCurrentScene(this);

@@ -279,6 +279,8 @@ public:
     List<Gob*> m_attached;
     // -1 until computed.
     float m_fMeshArea = -1.0f;
+    // From the camera, stored by the visibility walk for the drawing order.
+    float m_fCameraDistance = 0.0f;
 };
 
 // The object behind the interface: every CLumObject is a Gob (cameras and text objects too), so

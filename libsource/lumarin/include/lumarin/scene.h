@@ -206,6 +206,18 @@ public:
     // Joins the linked points of every debug set with white lines, without depth test, lighting or
     // texturing.
     virtual void DrawDebugLines();
+    // The pass sequence of a scene with an area, as far as its passes exist.
+    virtual void RenderPartitioned();
+    // Empties the process-wide render lists, keeping their storage.
+    virtual void ClearRenderLists();
+    // Objects last: stencil marking comes with shadows; every light selectable, then the visible objects.
+    virtual void DrawObjectPass();
+    // The visible objects in drawing order (SceneObjectDrawsBefore); from the first effect on,
+    // alpha testing stays off.
+    virtual void DrawVisibleObjects();
+    // The current and next sky and the overlay under a projection reaching 1000 units; nothing
+    // while the sky is disabled or no camera renders.
+    virtual void DrawSky();
 
     LightManager* GetLightManager() const { return m_pLightManager; }
     WindManager* GetWindManager() const { return m_pWindManager; }
@@ -325,3 +337,37 @@ void SetCurrentFog(const CurrentFog& a_fog);
 // The objects drawn this frame. Not owned: a dying object takes itself out.
 List<Gob*>& GetVisibleObjects();
 void RemoveFromVisibleObjects(Gob* a_pObject);
+
+// Drawing order of the visible objects: characters (classification 4 or second renderer flag) first,
+// then non-effects before effects, non-doors before doors, then the one farther from the camera. A
+// strict ordering: objects that tie answer false both ways and keep their list order.
+bool SceneObjectDrawsBefore(const Gob* a_pA, const Gob* a_pB);
+
+// Meshes of one frame grouped by the GL name of their diffuse texture, one bucket per name; the
+// buckets grow with the names met, so any name has one. Not owned.
+class TextureBuckets {
+public:
+    TextureBuckets() = default;
+    ~TextureBuckets();
+    TextureBuckets(const TextureBuckets&) = delete;
+    TextureBuckets& operator=(const TextureBuckets&) = delete;
+
+    // False for a negative name or when the buckets cannot grow.
+    bool Add(int32_t a_nName, PartTriMesh* a_pMesh);
+    // The bucket of the name; null for a name that never had one.
+    const List<PartTriMesh*>* Find(int32_t a_nName) const;
+    // Empties every bucket filled since the last clear; storage stays.
+    void Clear();
+    int32_t CountBuckets() const { return m_buckets.Num(); }
+
+private:
+    List<List<PartTriMesh*>*> m_buckets;
+    int32_t m_nHighestFilled = -1;
+};
+
+// The process-wide render lists: opaque static meshes, fading tiles' meshes, the plain tile meshes,
+// and the visible emitters.
+TextureBuckets& GetStaticMeshBuckets();
+TextureBuckets& GetFadingMeshBuckets();
+List<PartTriMesh*>& GetPlainTileMeshes();
+List<PartEmitter*>& GetVisibleEmitters();
