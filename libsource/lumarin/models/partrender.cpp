@@ -24,6 +24,7 @@
 #include "lumarin/rendermode.h"
 #include "lumarin/requestpooldraw.h"
 #include "lumarin/scene.h"
+#include "lumarin/skinning.h"
 #include "lumarin/texture.h"
 #include "lumarin/tiledata.h"
 #include "lumarin/vertexarrays.h"
@@ -462,7 +463,16 @@ void PartAnimMesh::Render()
     }
 }
 
-void PartSkin::Render() {}
+void PartSkin::Render()
+{
+    // A node no object has linked yet has nothing to draw; the weld builds indices that fit, but a
+    // node read with its mesh already built is checked like any other.
+    MdlNodeTriMesh* l_pNode = GetTriMeshNode();
+    if (l_pNode == nullptr || l_pNode->m_nVertexCount <= 0 || !prc::ArraysCoverIndices(*this, *l_pNode)) {
+        return;
+    }
+    RenderSkin(this, prc::s_nVertexProgramLighting);
+}
 
 void PartAABB::Render()
 {

@@ -96,6 +96,17 @@ CLumTexture* EnvironmentOf(const PartSkin* a_pSkin)
     return a_pSkin->m_pMaterial != nullptr ? a_pSkin->m_pMaterial->GetSlot(Material::kEnvironmentMap) : nullptr;
 }
 
+// The skin's indices over the arrays in place, reflecting when it has an environment, as a plain
+// mesh draws them.
+void DrawSkin(PartSkin* a_pSkin)
+{
+    if (EnvironmentOf(a_pSkin) != nullptr) {
+        DrawMeshEnvironment(a_pSkin->m_pVertexPrimitive);
+    } else {
+        DrawMeshIndices(a_pSkin->m_pVertexPrimitive);
+    }
+}
+
 // Blends one vertex; influences whose slot names no known part count with weight 0.
 void BlendVertex(const MdlNodeSkin* a_pNode, int32_t a_nVertex, const float* a_pWeights, const int16_t* a_pSlots,
                  const float* a_pPositions, const float* a_pNormals, const List<Vector>& a_translations,
@@ -143,16 +154,6 @@ void ForEachIndexList(const MdlNodeTriMesh* a_pNode, Visit a_visit)
         const int32_t l_nHeld = GetRequestSize(a_pNode->m_nLeftoverBuffer) / 2;
         a_visit(a_pNode->m_nLeftoverBuffer, a_pNode->m_nLeftoverCount < l_nHeld ? a_pNode->m_nLeftoverCount : l_nHeld);
     }
-}
-
-// The skin's triangles through the bound arrays.
-void DrawSkinIndices(const MdlNodeTriMesh* a_pNode)
-{
-    ForEachIndexList(a_pNode, [](RequestHandle a_nIndices, int32_t a_nCount) {
-        if (a_nCount > 0) {
-            DrawRequestElements(kPrimTriangles, a_nCount, 0, a_nIndices);
-        }
-    });
 }
 
 void ClientActiveTexture(int32_t a_nUnit)
@@ -374,6 +375,10 @@ int32_t SkinBlend(const PartSkin* a_pSkin, const List<Vector>& a_translations, c
 
 int SkinSoftware(PartSkin* a_pSkin)
 {
+    // The mesh drawing finds the node and the part through the primitive.
+    if (a_pSkin == nullptr || a_pSkin->m_pVertexPrimitive == nullptr) {
+        return 0;
+    }
     VertexMemory().DisableVertexArrayRange();
     skc::Scratch& r_scratch = skc::TheScratch();
     r_scratch.m_translations.SetCount(0);
@@ -404,7 +409,7 @@ int SkinSoftware(PartSkin* a_pSkin)
     }
     SetNormalPointer(0, r_scratch.m_nNormals, n);
     SetVertexPointer(0, r_scratch.m_nPositions, n);
-    skc::DrawSkinIndices(l_pNode);
+    skc::DrawSkin(a_pSkin);
     return 1;
 }
 
@@ -488,7 +493,7 @@ int SkinHardware(PartSkin* a_pSkin)
     } else {
         SetRenderMode(kRenderModeSkinned);
     }
-    skc::DrawSkinIndices(l_pNode);
+    skc::DrawSkin(a_pSkin);
     SetRenderMode(kRenderModeFixedFunction);
     r_gl.glDisable(GL_VERTEX_PROGRAM_NV);
     return 1;

@@ -587,7 +587,8 @@ public:
     explicit PartSkin(MdlNodeSkin* a_pNode);
 
     PartSkin* AsSkin() override { return this; }
-    // Skins are drawn by the skinning code; until it runs a skin draws nothing.
+    // Blended by the vertex program or on the CPU as the vertex-program lighting switch says
+    // (RenderSkin, lumarin/skinning.h); nothing before the node is built.
     void Render() override;
     MdlNodeSkin* GetSkinNode() const;
     // Binds the bones (lumarin/skinning.h); not passed on to the children.

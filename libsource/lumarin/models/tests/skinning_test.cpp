@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "lumarin/vertexprogram.h"
 #include "platform/gldispatch.h"
 #include "platform/nvprogram.h"
+#include "testsupport/glrecorder.h"
 #include "testsupport/offscreengl.h"
 #include "testsupport/refraster.h"
 
@@ -405,8 +407,9 @@ protected:
         SkinningTest::TearDown();
     }
 
-    // Covered pixels (not the clear colour) of the view after drawing the skin one way.
-    std::vector<bool> Draw(PartSkin* a_pSkin, int a_bVertexPrograms)
+    // Covered pixels (not the clear colour) of the view after a_draw, which says whether it drew.
+    template <typename Drawing>
+    std::vector<bool> Draw(const char* a_pWay, Drawing a_draw)
     {
         qdv::gl::Dispatch& r_gl = qdv::gl::GL();
         r_gl.glViewport(0, 0, kSize, kSize);
@@ -424,12 +427,12 @@ protected:
         r_gl.glClear(GL_COLOR_BUFFER_BIT);
         r_gl.glEnableClientState(GL_VERTEX_ARRAY);
         r_gl.glEnableClientState(GL_NORMAL_ARRAY);
-        EXPECT_EQ(RenderSkin(a_pSkin, a_bVertexPrograms), 1);
+        EXPECT_TRUE(a_draw()) << a_pWay;
         r_gl.glDisableClientState(GL_VERTEX_ARRAY);
         r_gl.glDisableClientState(GL_NORMAL_ARRAY);
         r_gl.glFinish();
         EXPECT_EQ(r_gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR))
-            << (a_bVertexPrograms != 0 ? "program: " : "software: ") << qdv::gl::NVProgramLayerLastError();
+            << a_pWay << ": " << qdv::gl::NVProgramLayerLastError();
         std::vector<bool> l_covered;
         for (int y = 0; y < kSize; ++y) {
             for (int x = 0; x < kSize; ++x) {
@@ -438,40 +441,95 @@ protected:
         }
         return l_covered;
     }
+    std::vector<bool> Draw(PartSkin* a_pSkin, int a_bVertexPrograms)
+    {
+        return Draw(a_bVertexPrograms != 0 ? "program" : "software",
+                    [&] { return RenderSkin(a_pSkin, a_bVertexPrograms) == 1; });
+    }
+
+    // The driver's capabilities with the NV program layer, and the two-bone skin's object posed.
+    Gob* PosedTwoBoneObject()
+    {
+        if (!m_gl.IsReady()) {
+            ADD_FAILURE() << m_gl.Error();
+            return nullptr;
+        }
+        ResetGLCapabilities();
+        ResetEngineSwitches();
+        DetectGLExtensions();
+        ConnectGLBackends();
+        if (HasNVVertexProgram() == 0) {
+            ADD_FAILURE() << "the GL layer serves NV vertex programs";
+            return nullptr;
+        }
+        TrackVertexProgramMatrices();
+        const std::string l_sName = TwoBoneSkin();
+        m_objects.emplace_back(NewGob(l_sName.c_str(), nullptr, nullptr));
+        Gob* l_pObject = m_objects.back().get();
+        if (l_pObject == nullptr || Skin(l_pObject) == nullptr || Skin(l_pObject)->m_pVertexPrimitive == nullptr) {
+            ADD_FAILURE() << "no drawable two-bone skin";
+            return nullptr;
+        }
+        Pose(l_pObject);
+        return l_pObject;
+    }
+    static PartSkin* Skin(Gob* a_pObject)
+    {
+        Part* l_pPart = a_pObject->FindPart("skinmesh");
+        return l_pPart != nullptr ? l_pPart->AsSkin() : nullptr;
+    }
+
+    // The hand-computed corners, faces as the quad's (0 1 2, 0 2 3).
+    static std::unique_ptr<qdv::test::RefRasterizer> PosedReference()
+    {
+        auto l_pReference = std::make_unique<qdv::test::RefRasterizer>(kSize, kSize);
+        auto Clip = [](const Vector& a_v) {
+            qdv::test::RefVertex l_vertex;
+            l_vertex.m_aPosition[0] = (2.0f * a_v.x - (kRight + kLeft)) / (kRight - kLeft);
+            l_vertex.m_aPosition[1] = (2.0f * a_v.y - (kTop + kBottom)) / (kTop - kBottom);
+            l_vertex.m_aPosition[2] = -a_v.z / 5.0f;
+            return l_vertex;
+        };
+        EXPECT_TRUE(l_pReference->DrawTriangle(Clip(kPosedCorners[0]), Clip(kPosedCorners[1]), Clip(kPosedCorners[2])));
+        EXPECT_TRUE(l_pReference->DrawTriangle(Clip(kPosedCorners[0]), Clip(kPosedCorners[2]), Clip(kPosedCorners[3])));
+        return l_pReference;
+    }
+    // Pixels off the reference's edges whose coverage differs from it.
+    static int CountWrong(const qdv::test::RefRasterizer& a_reference, const std::vector<bool>& a_drawn)
+    {
+        int l_nWrong = 0;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                // The reference counts rows from the bottom, the read-back from the top.
+                const bool l_bExpected = a_reference.Image().Get(x, kSize - 1 - y).m_nA != 0;
+                if (a_drawn[static_cast<size_t>(y * kSize + x)] != l_bExpected &&
+                    !a_reference.EdgeMask().IsSet(x, kSize - 1 - y)) {
+                    ++l_nWrong;
+                }
+            }
+        }
+        return l_nWrong;
+    }
+    static int CountCovered(const qdv::test::RefRasterizer& a_reference)
+    {
+        int l_nCovered = 0;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                l_nCovered += a_reference.Image().Get(x, y).m_nA != 0 ? 1 : 0;
+            }
+        }
+        return l_nCovered;
+    }
 
     qdv::test::OffscreenGL m_gl;
 };
 
 TEST_F(SkinDrawing, SoftwareAndProgramSkinningOfThePosedSkinCoverTheReferenceImage)
 {
-    ASSERT_TRUE(m_gl.IsReady()) << m_gl.Error();
-    ResetGLCapabilities();
-    ResetEngineSwitches();
-    DetectGLExtensions();
-    ConnectGLBackends();
-    ASSERT_NE(HasNVVertexProgram(), 0) << "the GL layer serves NV vertex programs";
-    TrackVertexProgramMatrices();
-
-    const std::string l_sName = TwoBoneSkin();
-    m_objects.emplace_back(NewGob(l_sName.c_str(), nullptr, nullptr));
-    Gob* l_pObject = m_objects.back().get();
+    Gob* l_pObject = PosedTwoBoneObject();
     ASSERT_NE(l_pObject, nullptr);
-    PartSkin* l_pSkin = l_pObject->FindPart("skinmesh")->AsSkin();
-    ASSERT_NE(l_pSkin, nullptr);
-    ASSERT_NE(l_pSkin->m_pVertexPrimitive, nullptr);
-    Pose(l_pObject);
-
-    // The reference: the hand-computed corners, faces as the quad's (0 1 2, 0 2 3).
-    qdv::test::RefRasterizer l_reference(kSize, kSize);
-    auto Clip = [](const Vector& a_v) {
-        qdv::test::RefVertex l_vertex;
-        l_vertex.m_aPosition[0] = (2.0f * a_v.x - (kRight + kLeft)) / (kRight - kLeft);
-        l_vertex.m_aPosition[1] = (2.0f * a_v.y - (kTop + kBottom)) / (kTop - kBottom);
-        l_vertex.m_aPosition[2] = -a_v.z / 5.0f;
-        return l_vertex;
-    };
-    ASSERT_TRUE(l_reference.DrawTriangle(Clip(kPosedCorners[0]), Clip(kPosedCorners[1]), Clip(kPosedCorners[2])));
-    ASSERT_TRUE(l_reference.DrawTriangle(Clip(kPosedCorners[0]), Clip(kPosedCorners[2]), Clip(kPosedCorners[3])));
+    PartSkin* l_pSkin = Skin(l_pObject);
+    const std::unique_ptr<qdv::test::RefRasterizer> l_pReference = PosedReference();
 
     // With the vertex-program lighting switch off the program path is left alone: its first bone
     // row keeps what it held.
@@ -484,24 +542,37 @@ TEST_F(SkinDrawing, SoftwareAndProgramSkinningOfThePosedSkinCoverTheReferenceIma
     const std::vector<bool> l_hardware = Draw(l_pSkin, 1);
     r_gl.glGetProgramParameterfvNV(GL_VERTEX_PROGRAM_NV, kVPRegFirstBone, GL_PROGRAM_PARAMETER_NV, l_aRow);
     EXPECT_NE(l_aRow[3], 7.0f) << "program skinning loads the bone rows";
-    int l_nCovered = 0;
-    for (const char* l_pWay : {"software", "program"}) {
-        const std::vector<bool>& r_drawn = std::strcmp(l_pWay, "software") == 0 ? l_software : l_hardware;
-        int l_nWrong = 0;
-        for (int y = 0; y < kSize; ++y) {
-            for (int x = 0; x < kSize; ++x) {
-                // The reference counts rows from the bottom, the read-back from the top.
-                const bool l_bExpected = l_reference.Image().Get(x, kSize - 1 - y).m_nA != 0;
-                l_nCovered += l_bExpected ? 1 : 0;
-                if (r_drawn[static_cast<size_t>(y * kSize + x)] != l_bExpected &&
-                    !l_reference.EdgeMask().IsSet(x, kSize - 1 - y)) {
-                    ++l_nWrong;
-                }
-            }
-        }
-        EXPECT_EQ(l_nWrong, 0) << l_pWay;
+    EXPECT_EQ(CountWrong(*l_pReference, l_software), 0) << "software";
+    EXPECT_EQ(CountWrong(*l_pReference, l_hardware), 0) << "program";
+    EXPECT_GT(CountCovered(*l_pReference), 200) << "the posed quad covers a good part of the view";
+}
+
+// The object's own drawing reaches the skin: the part tree walk draws it posed, on the GPU or the
+// CPU as the process-wide switch says.
+TEST_F(SkinDrawing, TheObjectDrawsItsPosedSkinTheWayTheVertexProgramLightingSwitchSays)
+{
+    Gob* l_pObject = PosedTwoBoneObject();
+    ASSERT_NE(l_pObject, nullptr);
+    const std::unique_ptr<qdv::test::RefRasterizer> l_pReference = PosedReference();
+    for (const int l_nSwitch : {0, 1}) {
+        const char* l_pWay = l_nSwitch != 0 ? "program" : "software";
+        SetVertexProgramLighting(l_nSwitch);
+        std::vector<qdv::test::GLCall> l_programSwitches;
+        size_t l_nDraws = 0;
+        const std::vector<bool> l_drawn = Draw(l_pWay, [&] {
+            qdv::test::GLRecorder l_recorder;
+            l_pObject->Render(0);
+            l_programSwitches = l_recorder.CallsOf("glEnable");
+            l_nDraws = l_recorder.CallsOf("glDrawElements").size();
+            return l_nDraws > 0;
+        });
+        const bool l_bProgramOn =
+            std::any_of(l_programSwitches.begin(), l_programSwitches.end(),
+                        [](const qdv::test::GLCall& a_call) { return a_call.m_args[0] == GL_VERTEX_PROGRAM_NV; });
+        EXPECT_EQ(l_bProgramOn, l_nSwitch != 0) << l_pWay;
+        EXPECT_EQ(l_nDraws, 1u) << l_pWay;
+        EXPECT_EQ(CountWrong(*l_pReference, l_drawn), 0) << l_pWay;
     }
-    EXPECT_GT(l_nCovered, 2 * 200) << "the posed quad covers a good part of the view";
 }
 
 }  // namespace skinning_test
