@@ -188,7 +188,8 @@ void PartEmitter::MoveParticles(float a_fElapsed)
         ApplyGravityAndDecay(*this, r_particle, a_fElapsed);
 
         Vector l_normal{0.0f, 0.0f, 0.0f};
-        if (!l_bBounce || !HitsScene(*this, r_particle, l_old, r_particle.m_position, r_particle.m_position, l_normal)) {
+        if (!l_bBounce ||
+            !HitsScene(*this, r_particle, l_old, r_particle.m_position, r_particle.m_position, l_normal)) {
             continue;
         }
         float l_fSpeedSquared = 0.0f;
@@ -196,8 +197,9 @@ void PartEmitter::MoveParticles(float a_fElapsed)
             r_particle.m_velocity = Vector{0.0f, 0.0f, 0.0f};
         }
         else {
-            // Short frames would lose too little height per bounce; the factor evens that out.
-            const float l_fFrameFactor = a_fElapsed > 0.0f ? std::fmax(std::fmin(0.033f / a_fElapsed, 1.0f), 0.5f) : 1.0f;
+            // Frames longer than a thirtieth of a second damp the rise more, down to half.
+            const float l_fFrameFactor =
+                a_fElapsed > 0.0f ? std::fmax(std::fmin(0.033f / a_fElapsed, 1.0f), 0.5f) : 1.0f;
             r_particle.m_velocity = Reflect(r_particle.m_velocity, l_normal) * 0.75f;
             r_particle.m_velocity.z *= m_fBounceCo * l_fFrameFactor;
             l_fSpeedSquared = DotProduct(r_particle.m_velocity, r_particle.m_velocity);
@@ -272,7 +274,8 @@ void PartEmitter::MoveParticlesToTarget(float a_fElapsed)
         // The particles keep their place relative to the owner, turning with it.
         const auto l_carry = [&](const Vector& a_to) {
             const Quaternion& r_turn = m_pObject->m_orientation;
-            l_start = RotateVectorByQuaternion(r_turn, RotateVectorByQuaternion(l_lastTurnBack, l_start - m_lastOwnerPosition)) + a_to;
+            const Vector l_local = RotateVectorByQuaternion(l_lastTurnBack, l_start - m_lastOwnerPosition);
+            l_start = RotateVectorByQuaternion(r_turn, l_local) + a_to;
             r_particle.m_previousPosition = r_particle.m_previousPosition + (a_to - m_lastOwnerPosition);
             r_particle.m_velocity =
                 RotateVectorByQuaternion(r_turn, RotateVectorByQuaternion(l_lastTurnBack, r_particle.m_velocity));
