@@ -236,4 +236,27 @@ TEST_F(ParticleMotion, TargetMotionsFlyPlainlyUntilTheTargetIsKnownAndStayFinite
     EXPECT_TRUE(IsFinite(l_pParticle->m_position));
 }
 
+TEST_F(ParticleMotion, PulledParticlesTurnWithTheirOwner)
+{
+    Gob* l_pObject = MakeObject(" update Single\n birthrate 1\n p2p 1\n inherit_local 1\n drag 1\n threshold 0.1\n"
+                                " lifeExp 10\n",
+                                true, Vector{0.0f, 0.0f, 50.0f});
+    Particle* l_pParticle = Start(l_pObject);
+    ASSERT_NE(l_pParticle, nullptr);
+    ASSERT_NE(m_pEmitter->m_pTarget, nullptr);
+    m_pEmitter->m_pTarget->m_position = Vector{0.0f, 0.0f, 50.0f};
+    l_pParticle->m_position = Vector{1.0f, 0.0f, 0.0f};
+    l_pParticle->m_previousPosition = l_pParticle->m_position;
+    l_pParticle->m_velocity = Vector{0.0f, 0.0f, 0.0f};
+    // A quarter turn about Z and a step along X: the particle keeps its place beside the owner.
+    const float l_fHalf = std::sqrt(0.5f);
+    l_pObject->m_orientation = Quaternion{l_fHalf, 0.0f, 0.0f, l_fHalf};
+    l_pObject->m_position = Vector{2.0f, 0.0f, 0.0f};
+    m_pEmitter->Advance(0.1f);
+    EXPECT_NEAR((l_pParticle->m_position - Vector{2.0f, 1.0f, 0.0f}).Magnitude(), 0.0f, 1e-5f);
+    EXPECT_EQ(l_pParticle->m_previousPosition, (Vector{3.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(m_pEmitter->m_lastOwnerPosition, l_pObject->m_position);
+    EXPECT_FLOAT_EQ(m_pEmitter->m_lastOwnerOrientation.z, l_fHalf);
+}
+
 }  // namespace particlemotion_test
