@@ -263,23 +263,7 @@ void PartEmitter::RunParticleSteps(float a_fElapsed)
             l_pParticle->m_fSpin += kTwoPi;
         }
     }
-    MoveParticles(a_fElapsed);
-}
-
-// The flight step that every motion shares: velocity and inherited motion, then gravity and the
-// decay of the inherited speed. Wind, bounces and the target paths come with the motion routines.
-void PartEmitter::MoveParticles(float a_fElapsed)
-{
-    for (int32_t i = 0; i < m_activeParticles.Num(); ++i) {
-        Particle* l_pParticle = m_activeParticles[i];
-        if (l_pParticle->m_nLanded != 0 && m_eMotion == MotionRoutine::kBallistic) {
-            continue;
-        }
-        l_pParticle->m_position = l_pParticle->m_position + l_pParticle->m_velocity * a_fElapsed +
-                                  l_pParticle->m_inheritedDirection * (l_pParticle->m_fInheritedSpeed * a_fElapsed);
-        l_pParticle->m_velocity.z += m_fMass * -9.81f * a_fElapsed;
-        l_pParticle->m_fInheritedSpeed = std::fabs((1.0f - a_fElapsed) * l_pParticle->m_fInheritedSpeed);
-    }
+    RunMotion(a_fElapsed);
 }
 
 void FountainEmitter::UpdateParticles(float a_fElapsed)

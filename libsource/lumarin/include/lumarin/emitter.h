@@ -115,10 +115,22 @@ public:
     // The emitter's set-up, then a life of 1 second, the target event whatever the p2p flag, and
     // the lightning kind tag.
     void Init() override;
-    // The bolts are not built yet: a lightning emitter keeps no particles so far.
-    void UpdateParticles(float) override {}
+    // Keeps trunc(birthrate) points while there is a target (none without one), ages them, then
+    // strikes once the time since the last strike exceeds lightningDelay and follows otherwise.
+    void UpdateParticles(float a_fElapsed) override;
+    // Puts the point at the index at the mean of the points half away on either side, pushed by up
+    // to lightningRadius along each direction (either way), then splits both halves; the end
+    // points of the bolt are never moved and a neighbour past the last point is the last point.
+    void Subdivide(int32_t a_nIndex, int32_t a_nHalf, int32_t a_nDepth, const Vector& a_first, const Vector& a_second,
+                   float a_fScale);
 
-    // Taken when the target is found.
+    // Taken when the target is found and at every follow step.
     Vector m_targetDirection{0.0f, 0.0f, 0.0f};
     Vector m_emitterPosition{0.0f, 0.0f, 0.0f};
+
+private:
+    // The bolt pivots about the emitter from the remembered direction onto the target's.
+    void Follow();
+    // A new path from the emitter (or a place in its rectangle) to the target.
+    void Strike(float a_fScale);
 };

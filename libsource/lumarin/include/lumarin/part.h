@@ -473,7 +473,15 @@ protected:
     // The trail catch-up (motion blur only) and the spin, each over the active list from the last
     // particle to the first, then the motion routine.
     void RunParticleSteps(float a_fElapsed);
+    // The node's motion routine; the plain flight until a target motion has its target.
+    void RunMotion(float a_fElapsed);
+    // Ballistic flight: gravity, wind and bounces; landed particles stay.
     void MoveParticles(float a_fElapsed);
+    // Along the cubic curve from the emitter to the target over the life, blended in by
+    // combinetime; landed particles go on moving.
+    void MoveParticlesBezier(float a_fElapsed);
+    // Pulled towards the target by grav, slowed by drag; arriving within threshold ends the life.
+    void MoveParticlesToTarget(float a_fElapsed);
     void ComputeWorldAxes();
     void TakeWorldPlacement();
     // Registers OnEmitterTarget on the owner; false (with a log line) without one.
