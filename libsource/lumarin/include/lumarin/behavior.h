@@ -42,6 +42,9 @@ public:
     CLumBehavior(const CLumBehavior&) = delete;
     CLumBehavior& operator=(const CLumBehavior&) = delete;
 
+    // Not a service table: the behaviour kinds are one family of real classes (attach and its three
+    // kinds, camera follow) that objects hold through this base. What the base answers is the
+    // base behaviour's own behaviour: no scene work, no command keywords, no kind.
     virtual void SceneChanged(Scene*, Scene*) {}
     virtual void UpdateScene() {}
     // Brings the referenced objects up to date first; 1 while the object lives and this is still
