@@ -457,6 +457,10 @@ void Scene::ApplyFog()
 
 uint8_t Scene::IsGrassEnabled() { return scene_cpp::s_nGrassEnabled; }
 
+void EnableGrass() { scene_cpp::s_nGrassEnabled = 1; }
+
+void DisableGrass() { scene_cpp::s_nGrassEnabled = 0; }
+
 Gob* Scene::GetShadowCaster() { return GobOf(m_shadowCaster.Get()); }
 
 void Scene::DrawDebugLines()
