@@ -1,7 +1,6 @@
 // Geometry fading: the upper meshes of the tiles between the camera and the character it follows
 // fade out, and the caps of those tiles are swapped in while they are not opaque.
 #include <cmath>
-#include <cstring>
 
 #include "lumarin/behavior.h"
 #include "lumarin/camera.h"
@@ -35,14 +34,10 @@ void AddToListBWithShadows(PartTriMesh* a_pMesh)
     GetShadowReceivers().Add(a_pMesh);
 }
 
-// The box of a tile mesh in world space, which the area keeps in the part's six state words.
 void MeshWorldBox(const PartTriMesh* a_pMesh, Vector& r_vMin, Vector& r_vMax)
 {
-    float l_aBox[6];
-    static_assert(sizeof(l_aBox) == sizeof(a_pMesh->m_aPartState));
-    std::memcpy(l_aBox, a_pMesh->m_aPartState, sizeof(l_aBox));
-    r_vMin = Vector{l_aBox[0], l_aBox[1], l_aBox[2]};
-    r_vMax = Vector{l_aBox[3], l_aBox[4], l_aBox[5]};
+    r_vMin = a_pMesh->m_vWorldBoxMin;
+    r_vMax = a_pMesh->m_vWorldBoxMax;
 }
 
 Plane SidePlane(const Vector& a_vNormal, const Vector& a_vPoint)

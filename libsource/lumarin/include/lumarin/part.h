@@ -533,6 +533,9 @@ public:
                                       const Vector& a_nearApex, const Vector& a_farApex, CLumShadowData* a_pData);
 
     uint32_t m_aPartState[6] = {0, 0, 0, 0, 0, 0};
+    // The world box of a static tile mesh, kept by the scene's tile code; zero until it is made.
+    Vector m_vWorldBoxMin{0.0f, 0.0f, 0.0f};
+    Vector m_vWorldBoxMax{0.0f, 0.0f, 0.0f};
     // "selfillumcolor"
     Vector m_selfIllumColor{0.0f, 0.0f, 0.0f};
     // Owned: the per-object vertex buffer.
