@@ -298,6 +298,10 @@ public:
     // scale 1 with the request (null: the scratch record): the meshes only while
     // "hitcheck_static_trimesh_parts" is non-zero, then the walkmesh part (null: none) only while
     // "hitcheck_static_bsp_parts" is. Answers 1 when one was hit; r_vEnd is then the nearest hit.
+    // The static parts of one node of the partition against the segment, with the request of the
+    // running hit check (none: the scratch record): its triggers, then TestStaticParts with its
+    // meshes and walkmesh. A node without record hits nothing.
+    static int TestStaticNode(BSPNode* a_pNode, const Vector& a_vStart, Vector& r_vEnd);
     static int TestStaticParts(const List<PartTriMesh*>& a_meshes, Part* a_pWalkmesh, const Vector& a_vStart,
                                Vector& r_vEnd, CHitInfo* a_pRequest);
     // The scene's objects in list order, except effects, characters when the request skips them,
