@@ -463,6 +463,9 @@ public:
     uint8_t m_nStarted = 0;
     // The acceleration the reach allows for.
     float m_fBoundsAcceleration = 0.0f;
+    // Kept for the scene's area partition alone: the world position the emitter was placed by,
+    // set by whoever places it, and the point its removal searches from.
+    Vector m_partitionPosition{0.0f, 0.0f, 0.0f};
 
 protected:
     // Takes the last retired particle, or makes one, starts it with the time step and scale,
