@@ -742,7 +742,8 @@ bool ReadTileGrid(const std::string& a_sText, const std::string& a_sFile, std::v
             continue;
         }
         if (l_sLine.size() != kGridCells || l_sLine.find_first_not_of(".#") != std::string::npos) {
-            r_sError = a_sFile + ":" + std::to_string(l_nLine) + ": a grid row is ten cells of '.' (floor) or '#' (wall)";
+            r_sError =
+                a_sFile + ":" + std::to_string(l_nLine) + ": a grid row is ten cells of '.' (floor) or '#' (wall)";
             return false;
         }
         if (static_cast<int>(r_rows.size()) == kGridCells) {

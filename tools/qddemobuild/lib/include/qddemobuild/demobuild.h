@@ -1,8 +1,9 @@
 // Builds the demo installation from its text sources (data/demo): the rules tables and talk table
 // (as qdmkinstall lays them out), the tileset as base data in a KEY/BIF set ("chitin.key",
 // "data/demo.bif": the ".set" texts, and each tile model's walk mesh and render model made from its
-// grid; every render model is loaded through the engine's model loader before it is written), and the module "<name>.mod" in "modules/", written by the archive writer from
-// the GFF texts and the compiled scripts. Every reference is checked first: a resource name that a
+// grid; every render model is loaded through the engine's model loader before it is written), and
+// the module "<name>.mod" in "modules/", written by the archive writer from the GFF texts and the
+// compiled scripts. Every reference is checked first: a resource name that a
 // module resource, a tileset or a conversation gives must name a resource that is there, every
 // script must compile, and every "LinkedTo" must name a tag of an area's instances. The build
 // goes into a temporary folder beside the target, which replaces the target only when all of it
