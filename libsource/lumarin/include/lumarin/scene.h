@@ -42,13 +42,13 @@ struct Model;
 class Part;
 class PartBeam;
 class PartEmitter;
+class PartLight;
 class PartShadow;
 class PartTrigger;
 class PartTriMesh;
 struct TileData;
 class WindManager;
 struct Plane;
-struct TileData;
 
 class CLumScene : public SafePointerList<CLumScene> {
 public:
@@ -208,6 +208,19 @@ public:
     // Hands the scene's fog to GL (black while a light restriction is set) and keeps it as the
     // current fog; with fog off only GL_FOG goes off and every fog value stays as it was.
     virtual void ApplyFog();
+    // Static lighting (scenelighting.cpp, lumarin/scenelighting.h). The full bake, once an area is
+    // built: the vertex memory's partition tags cleared, RebuildStaticLighting, and the scene's
+    // relight queue emptied.
+    virtual void ComputeStaticLighting();
+    // Every node of the partition, one pass over the tree each: its meshes and walkmesh baked, its
+    // grass built again, its projected shadows and beams deleted. Nothing without partition.
+    virtual void RebuildStaticLighting();
+    // Queues the partition leaves within the light's radius of its world position (as the light
+    // manager last took it), each leaf once; nothing for a dynamic light or without partition.
+    virtual void QueueRelight(PartLight* a_pLight);
+    // Bakes the tile meshes of the scene's queued leaves in queue order, then, when there were
+    // any, builds the grass of every node again; the scene's entries leave the queue.
+    virtual void ProcessRelightQueue();
     virtual uint8_t IsAnimationEnabled() { return m_nAnimationEnabled; }
     // The process-wide grass switch; nothing in the editor sets it.
     virtual uint8_t IsGrassEnabled();
