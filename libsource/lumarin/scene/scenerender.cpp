@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "lumarin/camera.h"
+#include "lumarin/engineclock.h"
 #include "lumarin/glcaps.h"
 #include "lumarin/gob.h"
 #include "lumarin/grass.h"
@@ -11,11 +12,13 @@
 #include "lumarin/part.h"
 #include "lumarin/parttrigger.h"
 #include "lumarin/scene.h"
+#include "lumarin/scenelighting.h"
 #include "lumarin/texturebudget.h"
 #include "lumarin/tiledata.h"
 #include "lumarin/vertexarrays.h"
 #include "lumarin/vertexmemory.h"
 #include "lumarin/vertexprogram.h"
+#include "lumarin/windmanager.h"
 #include "platform/gldispatch.h"
 
 namespace scenerender_cpp {
@@ -242,6 +245,7 @@ void Scene::Render()
     InvalidateMaterialColourCache();
     UpdateTextureBudget();
     SetCurrentScene(this);
+    PrepareFrame();
     qdv::gl::Dispatch& r_gl = qdv::gl::GL();
     const GLfloat l_aAmbient[4] = {m_vAmbient.x, m_vAmbient.y, m_vAmbient.z, 1.0f};
     r_gl.glLightModelfv(GL_LIGHT_MODEL_AMBIENT, l_aAmbient);
@@ -251,6 +255,17 @@ void Scene::Render()
     r_gl.glEnable(GL_ALPHA_TEST);
     r_gl.glAlphaFunc(GL_GREATER, scenerender_cpp::kAlphaReference);
     r_gl.glDepthFunc(GL_LEQUAL);
+    if (GetPartitionRoot() != nullptr) {
+        SetPNTrianglesLevel();
+        m_pWindManager->Update(GetFrameTime());
+        VertexMemory().ResetVertexMemory();
+        VertexMemory().EnableVertexArrayRange();
+        RenderPartitioned();
+        SetCurrentScene(nullptr);
+        r_gl.glEnable(GL_TEXTURE_2D);
+        r_gl.glEnable(GL_LIGHTING);
+        return;
+    }
     // A scene without an area: every object, lit by the lights near it.
     DisablePNTriangles();
     r_gl.glColorMaterial(GL_FRONT, GL_EMISSION);
@@ -323,7 +338,7 @@ void Scene::ClearRenderLists()
     GetShadowReceivers().SetEmpty();
     GetVisibleTriggers().SetEmpty();
     GetVisibleGrassBins().SetEmpty();
-    // The relight queue (static lighting) empties here.
+    ClearRelightQueue(this);
     GetFadingOutTiles().SetEmpty();
     GetFadingInTiles().SetEmpty();
     if (m_nHasTriangleBinGrid != 0) {

@@ -244,6 +244,10 @@ public:
     // Frame preparation of a scene with an area: moves the dynamic things in the partition, walks
     // it against the camera and fills the render lists; nothing without a partition.
     virtual void PrepareFrame();
+    // The visitor of the partition's view walk (a_pScene is the scene): the node's objects,
+    // emitters, meshes, projections, triggers and grass bins that the remaining planes keep go
+    // to the render lists; its tile is visible and grows its reveal.
+    static void CollectVisible(BSPNode* a_pNode, List<Plane>* a_pPlanes, void* a_pScene);
     // The fade plane through the object the current camera follows, and the two side planes
     // handed to the camera; the fade planes state is 2 when computed, 1 when not.
     virtual void ComputeFadePlanes();
