@@ -46,6 +46,25 @@ void CollectNearGrass(BSPNode* a_pNode, const Vector& /*a_vCentre*/, float /*a_f
     }
 }
 
+// The node's projected shadows that the remaining planes keep; the shadow pass's switches decide
+// whether the walk asks.
+void CollectShadows(const nodedata& a_data, const List<Plane>* a_pPlanes)
+{
+    for (int32_t i = 0; i < a_data.m_shadows.Num(); ++i) {
+        PartProjection* l_pProjection = a_data.m_shadows[i];
+        PartShadow* l_pShadow = l_pProjection->AsShadow();
+        if (l_pShadow == nullptr) {
+            continue;
+        }
+        if (IsBoxOutside(l_pProjection->m_vBoundsMin, l_pProjection->m_vBoundsMax, a_pPlanes,
+                         ProjectionCullingStart())) {
+            ++GetCullingCounters().m_nShadows;
+            continue;
+        }
+        GetVisibleShadows().Add(l_pShadow);
+    }
+}
+
 // The grass within range of the camera grows its blades; what left the range lets them go.
 void RunGrassRangePass(BSPNode* a_pRoot, const Vector& a_vEye)
 {
@@ -204,8 +223,8 @@ void Scene::CollectVisible(BSPNode* a_pNode, List<Plane>* a_pPlanes, void* a_pSc
     const Vector l_vEye = l_pCamera != nullptr ? l_pCamera->GetPosition() : Vector{0.0f, 0.0f, 0.0f};
     for (int32_t i = 0; i < l_pData->m_objects.Num(); ++i) {
         Gob* l_pObject = l_pData->m_objects[i];
-        const Vector l_vCentre =
-            l_pObject->GetPosition() + RotateVectorByQuaternion(l_pObject->GetOrientation(), l_pObject->m_vSphereCentre);
+        const Vector l_vOffset = RotateVectorByQuaternion(l_pObject->GetOrientation(), l_pObject->m_vSphereCentre);
+        const Vector l_vCentre = l_pObject->GetPosition() + l_vOffset;
         if (IsSphereOutside(l_vCentre, l_pObject->m_fSphereRadius, a_pPlanes)) {
             ++r_culled.m_nObjects;
             continue;
@@ -228,8 +247,7 @@ void Scene::CollectVisible(BSPNode* a_pNode, List<Plane>* a_pPlanes, void* a_pSc
     if (!l_bWalkmeshOnly) {
         l_pScene->DecideMeshFading(l_pData->m_meshes, a_pPlanes);
     }
-    // The node's shadows go to the shadow list here while the dynamic-shadow and static shadows
-    // switches are on (shadows).
+    // if (dynamic-shadow switch && static shadows switch) sceneprepare_cpp::CollectShadows(*l_pData, a_pPlanes);
     if (GetLumHostKind() == LumHostKind::kClient) {
         for (int32_t i = 0; i < l_pData->m_triggers.Num(); ++i) {
             // Only trigger parts are filed as triggers; the kind is asked all the same.

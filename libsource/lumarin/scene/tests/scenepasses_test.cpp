@@ -3,6 +3,8 @@
 // and a whole frame through a camera: culling, the visible objects, the grass range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,7 +58,10 @@ int FindCall(const GLRecorder& a_recorder, const std::string& a_sText, int a_nFr
     return -1;
 }
 
-std::string Call(const char* a_pName, GLenum a_nValue) { return std::string(a_pName) + "(" + std::to_string(a_nValue) + ")"; }
+std::string Call(const char* a_pName, GLenum a_nValue)
+{
+    return std::string(a_pName) + "(" + std::to_string(a_nValue) + ")";
+}
 std::string Mark(int a_nMark) { return "glPointSize(" + std::to_string(a_nMark) + ")"; }
 
 class ScenePassesTest : public gob_test::GobTest {
