@@ -330,6 +330,30 @@ TEST_F(ScenePartitionedFrameTest, TheWalkKeepsWhatTheCameraSeesAndCountsTheRest)
     EXPECT_EQ(l_pSeen->IsInView(), 0);
 }
 
+TEST_F(ScenePartitionedFrameTest, AVisibleTileIsListedAndItsRevealGrowsOverAQuarterSecondUnlessHidden)
+{
+    BSPNode* l_pLeaf = BSPNode::FindSphereNode(m_pScene->GetPartitionRoot(), Vector{40.0f, 40.0f, 0.0f}, 0.0f);
+    ASSERT_NE(l_pLeaf, nullptr);
+    ASSERT_TRUE(l_pLeaf->IsLeaf());
+    nodedata* l_pData = static_cast<nodedata*>(l_pLeaf->m_pUserData);
+    ASSERT_EQ(l_pData->m_pTile, nullptr);
+    // Owned by the record from here on.
+    l_pData->m_pTile = new TileData();
+    TileData* l_pTile = l_pData->m_pTile;
+    l_pTile->m_fFadeValue = 0.0f;
+    l_pTile->m_nHidden = 1;
+    m_pCamera->Render();
+    EXPECT_GE(m_pScene->GetVisibleTiles().IndexOf(l_pTile), 0);
+    EXPECT_EQ(l_pTile->m_fFadeValue, 0.0f);
+    l_pTile->m_nHidden = 0;
+    // The frame time is 0.1 before the clock ran: 0.4 a frame, capped at 1.
+    m_pCamera->Render();
+    EXPECT_FLOAT_EQ(l_pTile->m_fFadeValue, 0.4f);
+    m_pCamera->Render();
+    m_pCamera->Render();
+    EXPECT_EQ(l_pTile->m_fFadeValue, 1.0f);
+}
+
 TEST_F(ScenePartitionedFrameTest, GrassGrowsWithinTheRangeOfTheCameraAndTheClientSetsTheRange)
 {
     EnableGrass();
