@@ -474,11 +474,13 @@ void PartEmitter::AdvanceFrames(float a_fPeriod)
         const int64_t l_nSteps = EmitterTrunc((r_particle.m_fAge - r_particle.m_fFrameTime) / a_fPeriod);
         if (m_fFrameEnd >= m_fFrameStart) {
             const int64_t l_nFrame = int64_t{r_particle.m_nFrame} + l_nSteps;
-            r_particle.m_nFrame = static_cast<float>(l_nFrame) > m_fFrameEnd ? l_nFirst : static_cast<int32_t>(l_nFrame);
+            r_particle.m_nFrame =
+                static_cast<float>(l_nFrame) > m_fFrameEnd ? l_nFirst : static_cast<int32_t>(l_nFrame);
         }
         else {
             const int64_t l_nFrame = int64_t{r_particle.m_nFrame} - l_nSteps;
-            r_particle.m_nFrame = static_cast<float>(l_nFrame) < m_fFrameEnd ? l_nFirst : static_cast<int32_t>(l_nFrame);
+            r_particle.m_nFrame =
+                static_cast<float>(l_nFrame) < m_fFrameEnd ? l_nFirst : static_cast<int32_t>(l_nFrame);
         }
         if (m_fLifeExp >= 0.0f) {
             r_particle.m_fFrameTime = r_particle.m_fAge;
