@@ -362,6 +362,59 @@ TEST_F(ParticleDrawing, LinkedDrawsAQuadBetweenEachPairOfParticles)
     ResetParticlesDrawn();
 }
 
+TEST_F(ParticleDrawing, ABoltIsColouredAlongItsPointsNotByAge)
+{
+    PartEmitter* l_pEmitter = MakeEmitter(" update Lightning\n render Linked\n");
+    ASSERT_NE(l_pEmitter, nullptr);
+    ASSERT_NE(l_pEmitter->AsLightning(), nullptr);
+    l_pEmitter->m_colorStart = Vector{1.0f, 0.0f, 0.0f};
+    l_pEmitter->m_colorEnd = Vector{0.0f, 0.0f, 1.0f};
+    l_pEmitter->m_fAlphaStart = 1.0f;
+    l_pEmitter->m_fAlphaEnd = 1.0f;
+    for (int i = 0; i < 4; ++i) {
+        // Ages that would give other colours.
+        AddParticle(l_pEmitter, Vector{0.0f, static_cast<float>(i), 0.0f}, 0.9f);
+    }
+    const std::vector<DrawnQuad> l_quads = Draw(l_pEmitter);
+    ASSERT_EQ(l_quads.size(), 3u);
+    EXPECT_EQ(l_quads[0][0].m_aColour, (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(l_quads[1][0].m_aColour, (std::array<int, 4>{191, 0, 63, 255}));
+    EXPECT_EQ(l_quads[2][0].m_aColour, (std::array<int, 4>{127, 0, 127, 255}));
+}
+
+TEST_F(ParticleDrawing, ChunksArePlacedAndTurnedWithoutDrawing)
+{
+    ASSERT_TRUE(m_install.WriteFile("rock.mdl", "newmodel rock\nbeginmodelgeom rock\nnode dummy rock\n parent "
+                                                "NULL\nendnode\nendmodelgeom rock\ndonemodel rock\n"));
+    PartEmitter* l_pEmitter = MakeEmitter(" update Fountain\n render Normal\n chunkName rock\n");
+    ASSERT_NE(l_pEmitter, nullptr);
+    ASSERT_EQ(l_pEmitter->m_eRender, PartEmitter::RenderRoutine::kChunks);
+    l_pEmitter->m_fLifeExp = 1.0f;
+    l_pEmitter->m_fParticleRot = 1.0f;
+    ChunkyParticle* l_pFlying = new ChunkyParticle(l_pEmitter, 0.0f);
+    ChunkyParticle* l_pLanded = new ChunkyParticle(l_pEmitter, 0.0f);
+    l_pEmitter->m_activeParticles.Add(l_pFlying);
+    l_pEmitter->m_activeParticles.Add(l_pLanded);
+    ASSERT_NE(l_pFlying->m_pChunk, nullptr);
+    ASSERT_NE(l_pLanded->m_pChunk, nullptr);
+    l_pFlying->m_position = Vector{1.0f, 2.0f, 3.0f};
+    l_pFlying->m_direction = Vector{0.0f, 0.0f, 2.0f};
+    l_pFlying->m_fSpin = 3.14159265f;
+    l_pLanded->m_position = Vector{4.0f, 5.0f, 6.0f};
+    l_pLanded->m_nLanded = 1;
+    l_pLanded->m_fSpin = 1.0f;
+    EXPECT_TRUE(Draw(l_pEmitter).empty());
+    EXPECT_TRUE(m_gl.Calls().empty()) << m_gl.Text();
+    EXPECT_EQ(l_pFlying->m_pChunk->GetPosition(), (Vector{1.0f, 2.0f, 3.0f}));
+    // Half a turn about the (normalised) direction.
+    const Quaternion l_turn = l_pFlying->m_pChunk->GetOrientation();
+    EXPECT_NEAR(l_turn.w, 0.0f, 1e-6f);
+    EXPECT_NEAR(l_turn.z, 1.0f, 1e-6f);
+    // A landed chunk lies where it came to rest without turning on.
+    EXPECT_EQ(l_pLanded->m_pChunk->GetPosition(), (Vector{4.0f, 5.0f, 6.0f}));
+    EXPECT_EQ(l_pLanded->m_pChunk->GetOrientation().w, 1.0f);
+}
+
 TEST_F(ParticleDrawing, AStillMotionBlurParticleFacesTheCameraUnfaded)
 {
     PartEmitter* l_pEmitter = MakeEmitter(" update Fountain\n render Motion_Blur\n");
