@@ -336,6 +336,65 @@ TEST_F(ParticleDrawing, QuadsFaceByStyleNewestFirst)
     EXPECT_NEAR(l_quads[0][3].m_position.z, -1.0f, 1e-5f);
 }
 
+// The quad's right and up half vectors by render style, seen by a camera that looks down -z; the
+// emitter and the particle are turned a quarter about x (their Z axis is world -y, their Y axis
+// world z) and the quad is 2 wide and 4 high at birth (6 and 8 at the end of its life).
+struct FacingCase {
+    const char* m_pName;
+    const char* m_pLines;
+    bool m_bLanded;
+    Vector m_right;
+    Vector m_up;
+};
+
+void PrintTo(const FacingCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+
+class QuadFacing : public ParticleDrawing, public ::testing::WithParamInterface<FacingCase> {};
+
+TEST_P(QuadFacing, RightAndUpFollowTheStyle)
+{
+    const FacingCase& r_case = GetParam();
+    PartEmitter* l_pEmitter = MakeEmitter(std::string(" update Fountain\n") + r_case.m_pLines);
+    ASSERT_NE(l_pEmitter, nullptr);
+    const float l_fHalf = std::sqrt(0.5f);
+    const Quaternion l_quarter{l_fHalf, l_fHalf, 0.0f, 0.0f};
+    l_pEmitter->m_worldOrientation = l_quarter;
+    l_pEmitter->m_worldZ = Vector{0.0f, -1.0f, 0.0f};
+    l_pEmitter->m_fLifeExp = 1.0f;
+    l_pEmitter->m_fSizeStart = 2.0f;
+    l_pEmitter->m_fSizeEnd = 6.0f;
+    l_pEmitter->m_fSizeStartY = 4.0f;
+    l_pEmitter->m_fSizeEndY = 8.0f;
+    Particle* l_pParticle = AddParticle(l_pEmitter, Vector{0.0f, 0.0f, 0.0f}, 0.0f);
+    l_pParticle->m_orientation = l_quarter;
+    // Flying towards -y, or landed on a wall that faces -y.
+    l_pParticle->m_direction = Vector{0.0f, -1.0f, 0.0f};
+    l_pParticle->m_nLanded = r_case.m_bLanded ? 1 : 0;
+    const std::vector<DrawnQuad> l_quads = Draw(l_pEmitter);
+    ASSERT_EQ(l_quads.size(), 1u);
+    const DrawnQuad& q = l_quads[0];
+    const Vector l_right = (q[1].m_position - q[0].m_position) * 0.5f;
+    const Vector l_up = (q[3].m_position - q[0].m_position) * 0.5f;
+    EXPECT_NEAR((l_right - r_case.m_right).Magnitude(), 0.0f, 1e-5f);
+    EXPECT_NEAR((l_up - r_case.m_up).Magnitude(), 0.0f, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, QuadFacing,
+    ::testing::Values(
+        FacingCase{"NormalFacesTheCamera", " render Normal\n", false, {1, 0, 0}, {0, 2, 0}},
+        FacingCase{"UnknownStyleDrawsLikeNormal", " render normal\n", false, {1, 0, 0}, {0, 2, 0}},
+        FacingCase{"LocalZLiesInTheEmittersPlane", " render Billboard_to_Local_Z\n", false, {1, 0, 0}, {0, 0, 2}},
+        FacingCase{"WorldZLiesFlat", " render Billboard_to_World_Z\n", false, {1, 0, 0}, {0, 2, 0}},
+        FacingCase{"AlignedToWorldZStandsUp", " render Aligned_to_World_Z\n", false, {1, 0, 0}, {0, 0, 2}},
+        // Along the particle's own Z axis, one unit whatever the height.
+        FacingCase{"AlignedToParticleDir", " render Aligned_to_Particle_Dir\n", false, {1, 0, 0}, {0, -1, 0}},
+        // Splat sizes are full sizes, the start's before landing and the end's after it; the up
+        // vector lies across the direction (the surface normal once landed).
+        FacingCase{"SplatInFlight", " render Normal\n splat 1\n", false, {2, 0, 0}, {0, 0, 4}},
+        FacingCase{"SplatLanded", " render Normal\n splat 1\n", true, {6, 0, 0}, {0, 0, 8}}),
+    [](const ::testing::TestParamInfo<FacingCase>& a_info) { return std::string(a_info.param.m_pName); });
+
 TEST_F(ParticleDrawing, LinkedDrawsAQuadBetweenEachPairOfParticles)
 {
     ResetParticlesDrawn();
