@@ -590,8 +590,7 @@ protected:
 
 TEST_F(FountainImage, ASeededFountainLooksAsItsParticlesCallFor)
 {
-    PartEmitter* l_pEmitter =
-        MakeEmitter(" update Fountain\n render Normal\n blend Normal\n");
+    PartEmitter* l_pEmitter = MakeEmitter(" update Fountain\n render Normal\n blend Normal\n");
     ASSERT_NE(l_pEmitter, nullptr);
     Gob* l_pObject = l_pEmitter->m_pObject;
     // Up the screen from below its middle: the emitter's Z axis turned onto world y.
@@ -651,7 +650,8 @@ TEST_F(FountainImage, ASeededFountainLooksAsItsParticlesCallFor)
     qdv::gl::Dispatch& r_gl = qdv::gl::GL();
     r_gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
     r_gl.glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, l_pixels.data());
-    const qdv::test::RgbaImage l_actual = qdv::test::RgbaImage::FromBytes(kSize, kSize, l_pixels.data(), l_pixels.size());
+    const qdv::test::RgbaImage l_actual =
+        qdv::test::RgbaImage::FromBytes(kSize, kSize, l_pixels.data(), l_pixels.size());
     int l_nLit = 0;
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
