@@ -16,7 +16,9 @@
 // the animated scene draws the models at rest. Before timing, the two pictures of the textured
 // scene are compared: "differing_pixels" counts the pixels that differ by more than 8 in a
 // channel (edges of two rasterizations of the same triangles may differ; the count stays small).
-// With SCENE_BENCH_PICTURES=<folder> in the environment both pictures are written there as TGA.
+// With SCENE_BENCH_PICTURES=<folder> in the environment both pictures are written there as TGA
+// (and one frame of each animated run beside the minimal loop's). The rasterizer runs on threads
+// of its own, so the figures move with the load of the machine: compare ratios of one run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -268,6 +270,7 @@ public:
             DisconnectGLBackends();
         }
         VertexMemory().SetGL(nullptr, 0, 0);
+        SetVertexProgramLighting(0);
         ResetGLCapabilities();
         ResetEngineSwitches();
         SetLumErrorLogPath("LM_ERROR.LOG");
@@ -577,7 +580,6 @@ void BM_AnimatedScene(benchmark::State& a_state)
         WritePicture(std::string(l_pFolder) + "/animated_minimal.tga", l_world.Pixels());
     }
     TimeSideBySide(a_state, l_world, [&] { l_world.SceneFrame(true); });
-    SetVertexProgramLighting(0);
 }
 BENCHMARK(BM_AnimatedScene)->Arg(0)->Arg(1)->ArgName("program")->Unit(benchmark::kMillisecond)->Iterations(120);
 
