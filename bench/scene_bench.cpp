@@ -102,7 +102,8 @@ Geometry MakeBox(const Vector& a_vSize, int a_nCells)
         for (uint32_t j = 0; j < static_cast<uint32_t>(a_nCells); ++j) {
             for (uint32_t i = 0; i < static_cast<uint32_t>(a_nCells); ++i) {
                 const uint32_t a = l_nBase + j * l_nRow + i;
-                l_box.m_indices.insert(l_box.m_indices.end(), {a, a + 1, a + l_nRow + 1, a, a + l_nRow + 1, a + l_nRow});
+                l_box.m_indices.insert(l_box.m_indices.end(),
+                                       {a, a + 1, a + l_nRow + 1, a, a + l_nRow + 1, a + l_nRow});
             }
         }
     }
@@ -125,7 +126,8 @@ Geometry MakeStrip(int a_nAlong, int a_nAcross, float a_fCell)
     for (uint32_t j = 0; j < static_cast<uint32_t>(a_nAcross); ++j) {
         for (uint32_t i = 0; i < static_cast<uint32_t>(a_nAlong); ++i) {
             const uint32_t a = j * l_nRow + i;
-            l_strip.m_indices.insert(l_strip.m_indices.end(), {a, a + 1, a + l_nRow + 1, a, a + l_nRow + 1, a + l_nRow});
+            l_strip.m_indices.insert(l_strip.m_indices.end(),
+                                     {a, a + 1, a + l_nRow + 1, a, a + l_nRow + 1, a + l_nRow});
         }
     }
     return l_strip;
@@ -288,7 +290,10 @@ public:
         return true;
     }
 
-    void Install(const std::string& a_sName, const std::string& a_sText) { m_install.WriteFile(a_sName + ".mdl", a_sText); }
+    void Install(const std::string& a_sName, const std::string& a_sText)
+    {
+        m_install.WriteFile(a_sName + ".mdl", a_sText);
+    }
 
     // An object of the model at (x, y) on the ground turned by a_fYaw degrees, in the scene; its
     // triangles (the geometry as placed) join the minimal loop's batch of the texture.
@@ -466,8 +471,9 @@ void BM_TexturedScene(benchmark::State& a_state)
     for (int l_nRow = 0; l_nRow < 15; ++l_nRow) {
         for (int l_nColumn = 0; l_nColumn < 20; ++l_nColumn, ++l_nIndex) {
             const std::string l_sModel = "crate" + std::to_string((l_nIndex * 5) % kTextures);
+            const float l_fYaw = static_cast<float>((l_nIndex * 37) % 360);
             Gob* l_pObject = l_world.Place(l_sModel.c_str(), -19.0f + 2.0f * static_cast<float>(l_nColumn),
-                                           2.0f * static_cast<float>(l_nRow), static_cast<float>((l_nIndex * 37) % 360));
+                                           2.0f * static_cast<float>(l_nRow), l_fYaw);
             if (l_pObject == nullptr) {
                 a_state.SkipWithError(("model did not load: " + l_sModel).c_str());
                 return;
@@ -551,8 +557,9 @@ void BM_AnimatedScene(benchmark::State& a_state)
         for (int l_nColumn = 0; l_nColumn < 20; ++l_nColumn, ++l_nIndex) {
             const bool l_bSkin = (l_nIndex % 2) != 0;
             const char* l_pModel = l_bSkin ? "worm" : "mill";
+            const float l_fYaw = static_cast<float>((l_nIndex * 37) % 360);
             Gob* l_pObject = l_world.Place(l_pModel, -19.0f + 2.0f * static_cast<float>(l_nColumn),
-                                           2.4f * static_cast<float>(l_nRow), static_cast<float>((l_nIndex * 37) % 360));
+                                           2.4f * static_cast<float>(l_nRow), l_fYaw);
             if (l_pObject == nullptr) {
                 a_state.SkipWithError(std::string("model did not load: ").append(l_pModel).c_str());
                 return;

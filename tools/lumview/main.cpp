@@ -156,24 +156,10 @@ bool WritePicture(const std::string& a_sPath, int32_t a_nWidth, int32_t a_nHeigh
     if (l_pFile == nullptr) {
         return false;
     }
-    const uint8_t l_aHeader[18] = {0,
-                                   0,
-                                   2,
-                                   0,
-                                   0,
-                                   0,
-                                   0,
-                                   0,
-                                   0,
-                                   0,
-                                   0,
-                                   0,
-                                   static_cast<uint8_t>(a_nWidth & 0xFF),
-                                   static_cast<uint8_t>(a_nWidth >> 8),
-                                   static_cast<uint8_t>(a_nHeight & 0xFF),
-                                   static_cast<uint8_t>(a_nHeight >> 8),
-                                   32,
-                                   0x08};
+    const uint8_t l_aHeader[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                   static_cast<uint8_t>(a_nWidth & 0xFF), static_cast<uint8_t>(a_nWidth >> 8),
+                                   static_cast<uint8_t>(a_nHeight & 0xFF), static_cast<uint8_t>(a_nHeight >> 8),
+                                   32, 0x08};
     std::vector<uint8_t> l_bytes(l_aHeader, l_aHeader + sizeof(l_aHeader));
     l_bytes.reserve(sizeof(l_aHeader) + a_rgba.size());
     for (size_t i = 0; i + 3 < a_rgba.size(); i += 4) {

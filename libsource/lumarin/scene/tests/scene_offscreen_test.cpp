@@ -86,9 +86,12 @@ const std::array<std::array<float, 2>, 4> kQuadTexCoords = {{{0.0f, 0.0f}, {1.0f
 std::vector<Quad> CubeFaces()
 {
     const float h = 1.0f;
-    return {{{{{-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}}}},     {{{{h, -h, -h}, {-h, -h, -h}, {-h, h, -h}, {h, h, -h}}}},
-            {{{{h, -h, h}, {h, -h, -h}, {h, h, -h}, {h, h, h}}}},     {{{{-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h}}}},
-            {{{{-h, h, h}, {h, h, h}, {h, h, -h}, {-h, h, -h}}}},     {{{{-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}}}}};
+    return {{{{{-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}}}},
+            {{{{h, -h, -h}, {-h, -h, -h}, {-h, h, -h}, {h, h, -h}}}},
+            {{{{h, -h, h}, {h, -h, -h}, {h, h, -h}, {h, h, h}}}},
+            {{{{-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h}}}},
+            {{{{-h, h, h}, {h, h, h}, {h, h, -h}, {-h, h, -h}}}},
+            {{{{-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}}}}};
 }
 
 std::vector<Quad> PanelFaces()
