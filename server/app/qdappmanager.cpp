@@ -141,14 +141,16 @@ void CQDAppManager::DestroyServerApp()
     UpdateMainWindowTitle();
 }
 
-void CQDAppManager::RunServerFrame()
+int CQDAppManager::RunServerFrame()
 {
+    int l_nAnswer = 0;
     if (m_pServerApp != nullptr) {
-        m_pServerApp->MainLoop();
+        l_nAnswer = m_pServerApp->MainLoop();
     }
     if (m_bDestroyRequested) {
         DestroyServerApp();
     }
+    return l_nAnswer;
 }
 
 int CQDAppManager::ReleaseConnectionSlot(int32_t a_nPlayerId)

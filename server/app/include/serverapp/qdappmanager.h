@@ -77,8 +77,9 @@ public:
     // chapter reached.
     static uint8_t GetChapterLevelOfWord(const CTavString& a_sWord);
     static uint8_t GetCampaignChapterLevel(int32_t a_nCampaign);
-    // One server frame when a server exists; then the destruction the frame asked for.
-    void RunServerFrame();
+    // One server frame when a server exists; then the destruction the frame asked for. Answers
+    // the frame's own answer (nonzero: the program should end), 0 without a server.
+    int RunServerFrame();
 
     CServerTavApp* GetServerApp() const { return m_pServerApp; }
     // Makes an application that the caller has set up itself the server application, without
