@@ -39,7 +39,7 @@ void OnQuitSignal(int /*a_nSignal*/)
 
 CQDClientApp* ClientApp()
 {
-    return g_pAppManager != nullptr ? static_cast<CQDClientApp*>(g_pAppManager->GetClientApp()) : nullptr;
+    return GetQDClientApp();
 }
 
 bool HasDisplay()

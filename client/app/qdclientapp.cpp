@@ -29,10 +29,15 @@ void SetClientConnectionKind(int32_t a_nKind)
     client_app::s_nConnectionKind = a_nKind;
 }
 
+CQDClientApp* GetQDClientApp()
+{
+    // The game client's own application is the only client host there is.
+    return g_pAppManager != nullptr ? static_cast<CQDClientApp*>(g_pAppManager->GetClientHost()) : nullptr;
+}
+
 uint64_t GetClientWorldMicroseconds()
 {
-    CQDClientApp* l_pApp =
-        g_pAppManager != nullptr ? static_cast<CQDClientApp*>(g_pAppManager->GetClientApp()) : nullptr;
+    CQDClientApp* l_pApp = GetQDClientApp();
     CQDWorldTimer* l_pTimer = l_pApp != nullptr ? l_pApp->GetWorldTimer() : nullptr;
     return l_pTimer != nullptr ? l_pTimer->GetCurrentMicroseconds() : 0;
 }

@@ -12,7 +12,7 @@ namespace client_options {
 
 CQDClientApp* ClientApp()
 {
-    return g_pAppManager != nullptr ? static_cast<CQDClientApp*>(g_pAppManager->GetClientApp()) : nullptr;
+    return GetQDClientApp();
 }
 
 // The current area when a client module has one.

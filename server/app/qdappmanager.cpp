@@ -3,7 +3,7 @@
 #include "gamegeometry/qdtilesetcache.h"
 #include "gamerules/chapterprogress.h"
 #include "gamerules/programkind.h"
-#include "net/tavapp.h"
+#include "serverapp/qdclienthost.h"
 #include "platform/process.h"
 #include "serverapp/servertavapp.h"
 #include "tavbase/tavbase.h"
@@ -35,7 +35,7 @@ CQDAppManager::~CQDAppManager()
     m_pTileSetCache.reset();
 }
 
-void CQDAppManager::TakeClientApp(std::unique_ptr<CTavApp> a_pApp)
+void CQDAppManager::TakeClientApp(std::unique_ptr<CQDClientHost> a_pApp)
 {
     m_pOwnedClientApp = std::move(a_pApp);
     m_pClientApp = m_pOwnedClientApp.get();
@@ -54,35 +54,35 @@ CQDConnectionSlotTable* CQDAppManager::GetSlotTable(int32_t a_nIndex)
 
 void CQDAppManager::UpdateMainWindowTitle()
 {
-    if (m_pClientApp != nullptr) {
-        m_pClientApp->UpdateMainWindowTitle();
+    if (m_pOwnedClientApp != nullptr) {
+        m_pOwnedClientApp->UpdateMainWindowTitle();
     }
 }
 
 void CQDAppManager::SaveScreenshot(const CTavString& a_sFile)
 {
-    if (m_pClientApp != nullptr) {
-        m_pClientApp->SaveScreenshot(a_sFile, 256);
+    if (m_pOwnedClientApp != nullptr) {
+        m_pOwnedClientApp->SaveScreenshot(a_sFile, 256);
     }
 }
 
 void CQDAppManager::ShowDebuggerWaitPanel()
 {
-    if (!m_bMultiplayer && m_pClientApp != nullptr) {
-        m_pClientApp->ShowDebuggerWaitPanel();
+    if (!m_bMultiplayer && m_pOwnedClientApp != nullptr) {
+        m_pOwnedClientApp->ShowDebuggerWaitPanel();
     }
 }
 
 void CQDAppManager::HideDebuggerWaitPanel()
 {
-    if (!m_bMultiplayer && m_pClientApp != nullptr) {
-        m_pClientApp->HideDebuggerWaitPanel();
+    if (!m_bMultiplayer && m_pOwnedClientApp != nullptr) {
+        m_pOwnedClientApp->HideDebuggerWaitPanel();
     }
 }
 
 int CQDAppManager::StartDebuggerProgram()
 {
-    if (m_pClientApp != nullptr && m_pClientApp->IsFullScreen()) {
+    if (m_pOwnedClientApp != nullptr && m_pOwnedClientApp->IsFullScreen()) {
         return 0;
     }
     // A relative name would start whatever lies in the current folder under that name.

@@ -59,7 +59,7 @@ public:
         SetProfiling(false);
     }
 
-    CQDClientApp& App() { return *static_cast<CQDClientApp*>(m_pManager->GetClientApp()); }
+    CQDClientApp& App() { return *GetQDClientApp(); }
     CQDClientAppInternal& Internal() { return *App().GetInternal(); }
     CQDClientProgram& Program() { return GetClientProgram(); }
 

@@ -131,13 +131,4 @@ public:
     // The server sent a disconnect message.
     virtual void OnDisconnectMessage() {}
     virtual void OnServerDisconnect() {}
-    // What the app manager asks of the client program for the server side, which cannot see the
-    // client's classes: refresh the main window's title (the in-process server has gone), render
-    // the current view into an image file (a saved game's picture), hold the game while a script
-    // debugger attaches, and whether the display runs full screen.
-    virtual void UpdateMainWindowTitle() {}
-    virtual void SaveScreenshot(const CTavString& /*a_sFile*/, int32_t /*a_nSize*/) {}
-    virtual void ShowDebuggerWaitPanel() {}
-    virtual void HideDebuggerWaitPanel() {}
-    virtual bool IsFullScreen() { return false; }
 };

@@ -1,13 +1,14 @@
 // CQDClientApp: the public face of the game client. The app manager owns the one instance; every
 // part of the client reaches the client's state through it. It is the client's implementation of
-// the application interface that the network layer and the shared game code talk to, and it
-// forwards nearly everything to its internal object.
+// the application interface that the network layer and the shared game code talk to (and of the
+// services the app manager asks of the client for the server), and it forwards nearly everything
+// to its internal object.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-#include "net/tavapp.h"
+#include "serverapp/qdclienthost.h"
 #include "tavbase/tavstring.h"
 
 class CQDClientAppInternal;
@@ -19,7 +20,7 @@ class CQDCMessage;
 class CQDGuiInGame;
 class CQDClientAIList;
 
-class CQDClientApp final : public CTavApp {
+class CQDClientApp final : public CQDClientHost {
 public:
     // The connection kinds the client announces: a player, or a game master.
     static constexpr int32_t kConnectionKindPlayer = 16;
@@ -142,6 +143,9 @@ private:
     int32_t m_nWord1 = 0;
     int32_t m_nWord2 = 0;
 };
+
+// The client application that the app manager owns; null without one.
+CQDClientApp* GetQDClientApp();
 
 // The program-wide connection kind (16 a player, 32 a game master), read by the connection code.
 int32_t GetClientConnectionKind();

@@ -14,6 +14,7 @@
 
 #include "tavbase/tavstring.h"
 
+class CQDClientHost;
 class CQDTileSetCache;
 class CServerTavApp;
 class CTavApp;
@@ -92,7 +93,9 @@ public:
     void SetClientApp(CTavApp* a_pApp) { m_pClientApp = a_pApp; }
     // The game client hands its application over for the manager's whole life: it is deleted by
     // the destructor after the server application, which may still talk to it while it shuts down.
-    void TakeClientApp(std::unique_ptr<CTavApp> a_pApp);
+    void TakeClientApp(std::unique_ptr<CQDClientHost> a_pApp);
+    // The client application that the manager owns; null in the dedicated server.
+    CQDClientHost* GetClientHost() const { return m_pOwnedClientApp.get(); }
     // Index 0 the client's slot table, 1 the server's; null for any other index.
     CQDConnectionSlotTable* GetSlotTable(int32_t a_nIndex);
     void SetDungeonMasterClient(int32_t a_bDungeonMaster) { m_bDungeonMasterClient = a_bDungeonMaster; }
@@ -150,7 +153,7 @@ private:
     CServerTavApp* m_pServerApp = nullptr;
     std::unique_ptr<CQDTileSetCache> m_pTileSetCache;
     CTavApp* m_pClientApp = nullptr;
-    std::unique_ptr<CTavApp> m_pOwnedClientApp;
+    std::unique_ptr<CQDClientHost> m_pOwnedClientApp;
     std::unique_ptr<CQDConnectionSlotTable> m_pClientSlots;
     std::unique_ptr<CQDConnectionSlotTable> m_pServerSlots;
     std::string m_sDebuggerProgram;
