@@ -13,6 +13,7 @@
 #include "clientapp/tavinput.h"
 #include "gamerules/programkind.h"
 #include "gamerules/qdrules.h"
+#include "lumarin/consolefunc.h"
 #include "lumarin/lumarin.h"
 #include "lumarin/lumarininterface.h"
 #include "lumarin/lumhost.h"
@@ -78,6 +79,20 @@ void DispatchClientMessage(const CQDClientWindowMessage& a_message)
     }
 }
 
+// Every waiting message, while the loop is held; a quit message ends the loop at its next test.
+void DispatchWaitingMessages()
+{
+    CQDClientProgram& r_program = GetClientProgram();
+    CQDClientWindowMessage l_message;
+    while (r_program.TakeMessage(l_message)) {
+        if (l_message.m_nMessage == kClientMessageQuit) {
+            r_program.m_bQuit = 1;
+        } else {
+            DispatchClientMessage(l_message);
+        }
+    }
+}
+
 // The desktop: the first mode the display lists (the largest), or what was known before.
 void ReadDesktopRect()
 {
@@ -115,7 +130,25 @@ const std::vector<qdv::window::DisplayMode>& HeadlessDesktopModes()
     return s_modes;
 }
 
+void RenderTilePathNodesCommand(char* a_pArgument)
+{
+    if (CQDClientApp* l_pApp = ClientApp()) {
+        l_pApp->SetRenderTilePathNodes(a_pArgument != nullptr && CTavString(a_pArgument).AsINT() != 0 ? 1 : 0);
+    }
+}
+
 }  // namespace client_program
+
+void RegisterClientConsoleCommands()
+{
+    GetClientProgram().m_pTilePathNodesCommand =
+        std::make_unique<ConsoleFunc>("rendertilepathnodes", &client_program::RenderTilePathNodesCommand);
+}
+
+void UnregisterClientConsoleCommands()
+{
+    GetClientProgram().m_pTilePathNodesCommand.reset();
+}
 
 CQDClientProgram::CQDClientProgram() = default;
 
@@ -372,14 +405,7 @@ void DrawLoadingFrame(float a_fSeconds, int32_t a_bPumpServer, int32_t a_bNoDraw
     if (a_bNoDraw == 0) {
         SwapRenderWindow();
     }
-    CQDClientWindowMessage l_message;
-    while (r_program.TakeMessage(l_message)) {
-        if (l_message.m_nMessage == kClientMessageQuit) {
-            r_program.m_bQuit = 1;
-        } else {
-            DispatchClientMessage(l_message);
-        }
-    }
+    DispatchWaitingMessages();
     CQDClientApp* l_pApp = ClientApp();
     CNetworkLayer* l_pLayer = l_pApp != nullptr ? l_pApp->GetNetworkLayer() : nullptr;
     if (a_bPumpServer == 1 && g_pAppManager != nullptr) {
@@ -387,6 +413,7 @@ void DrawLoadingFrame(float a_fSeconds, int32_t a_bPumpServer, int32_t a_bNoDraw
             if (g_pAppManager->RunServerFrame() != 0) {
                 r_program.m_bQuit = 1;
             }
+            DispatchWaitingMessages();
             if (l_pLayer != nullptr) {
                 l_pLayer->ProcessReceivedPackets(true);
             }
@@ -497,6 +524,8 @@ int ClientMain(int a_nCount, char** a_pArguments)
     SetLumHostKind(LumHostKind::kClient);
     ProgramKind = PROGRAM_KIND_CLIENT;
 
+    RegisterClientConsoleCommands();
+
     // 4. The roots: the base library, the app manager and the client application it owns.
     g_pTavBase = new CTavBase();
     g_pTavBase->ReadVersionInfo();
@@ -562,6 +591,7 @@ int ClientMain(int a_nCount, char** a_pArguments)
     r_program.RecordStep("app manager deleted");
     delete g_pTavBase;
     g_pTavBase = nullptr;
+    UnregisterClientConsoleCommands();
     r_program.m_pRenderWindow.reset();
     qdv::window::SetDisplayModes(nullptr);
     l_lock.Close();

@@ -107,6 +107,26 @@ uint16_t CQDClientApp::GetInstalledExpansions()
     return g_pTavBase != nullptr ? static_cast<uint16_t>(g_pTavBase->m_nContentFlags) : 0;
 }
 
+uint32_t CQDClientApp::GetBuildNumber()
+{
+    return static_cast<uint32_t>(g_sBuildNumber.AsINT());
+}
+
+CNetworkServerDetails* CQDClientApp::GetJoiningServerDetails()
+{
+    return &m_pInternal->m_joiningServer;
+}
+
+void CQDClientApp::SetServerInSameProcess(bool a_bSame)
+{
+    m_pInternal->m_bServerInSameProcess = a_bSame ? 1 : 0;
+}
+
+void CQDClientApp::OnServerConnectionLost()
+{
+    m_pInternal->m_bServerConnectionLost = 1;
+}
+
 CNetworkLayer* CQDClientApp::GetNetworkLayer()
 {
     return m_pInternal->m_pNetworkLayer;

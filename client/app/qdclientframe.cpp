@@ -7,6 +7,7 @@
 #include "clientapp/qdclientappinternal.h"
 #include "gamerules/qdworldtimer.h"
 #include "net/networklayer.h"
+#include "net/qdonlineservices.h"
 #include "serverapp/qdappmanager.h"
 #include "sound/tavsound.h"
 #include "tavbase/tavresman.h"
@@ -16,6 +17,8 @@ namespace client_frame {
 constexpr uint8_t kPaused = 1;
 constexpr uint8_t kTimeStop = 2;
 constexpr float kMicrosecond = 0.000001f;
+constexpr int kLookupResolved = 1;
+constexpr int kLookupRunning = 2;
 
 float SecondsOfLastStep(const CQDWorldTimer* a_pTimer)
 {
@@ -92,6 +95,20 @@ int CQDClientApp::MainLoop()
     if (!IsPlayingBackInput() && r_in.m_pNetworkLayer != nullptr) {
         r_in.m_pNetworkLayer->ProcessReceivedPackets(true);
         r_in.m_pNetworkLayer->UpdateTimers(kNetSideClient);
+    }
+
+    // 7. The master server's address: asked again every frame while the lookup runs.
+    if (r_in.m_nMasterServerLookup != 0 && r_in.m_pNetworkLayer != nullptr) {
+        uint32_t l_nAddress = 0;
+        const int l_nState = r_in.m_pNetworkLayer->PollHostLookup(l_nAddress);
+        if (l_nState != kLookupRunning) {
+            if (l_nState == kLookupResolved) {
+                r_in.m_pNetworkLayer->SetMasterServerAddress(l_nAddress, CQDOnlineServices::GetMasterServerPort());
+            }
+            r_in.m_bMasterServerAvailable = l_nState == kLookupResolved ? 1 : 0;
+            r_in.m_pNetworkLayer->CancelHostLookup();
+            r_in.m_nMasterServerLookup = 0;
+        }
     }
 
     // 8. The current area.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "clientfixture.h"
+#include "lumarin/consolefunc.h"
 #include "tavbase/tavresman.h"
 
 namespace qdv::test {
@@ -206,6 +207,19 @@ TEST_F(ClientAppTest, ExpansionsTextsAndReactions)
     EXPECT_EQ(r_in.m_aReactions[1].m_nPlayerId, 9u);
     EXPECT_EQ(r_in.GetOtherReaction(9), 4);
     EXPECT_EQ(App().GetConnectTarget(), App().GetConnectTarget());
+}
+
+TEST_F(ClientAppTest, TheConsoleSwitchesTheTilePathNodesOfTheCurrentArea)
+{
+    RegisterClientConsoleCommands();
+    App().CreateModule()->SetCurrentArea(new CQDCArea());
+    RunConsoleCommand("rendertilepathnodes 1");
+    EXPECT_EQ(App().GetRenderTilePathNodes(), 1);
+    EXPECT_EQ(App().GetModule()->GetCurrentArea()->m_bTilePathNodes, 1);
+    RunConsoleCommand("rendertilepathnodes 0");
+    EXPECT_EQ(App().GetModule()->GetCurrentArea()->m_bTilePathNodes, 0);
+    UnregisterClientConsoleCommands();
+    EXPECT_EQ(FindConsoleFunc("rendertilepathnodes"), nullptr);
 }
 
 TEST_F(ClientAppTest, PendingDataIsCopiedWithATrailingZero)

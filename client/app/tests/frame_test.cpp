@@ -126,6 +126,15 @@ TEST_F(ClientFrameTest, RequestsAreCarriedOutOnceInTheNextFrame)
     EXPECT_EQ(Internal().m_aScreenshotsTaken.size(), 1u);
 }
 
+TEST_F(ClientFrameTest, AFailedMasterServerLookupIsReleasedAndLeavesTheServicesOffline)
+{
+    Internal().m_bMasterServerAvailable = 1;
+    Internal().m_nMasterServerLookup = 1;
+    Frame(1000);
+    EXPECT_EQ(Internal().m_nMasterServerLookup, 0u);
+    EXPECT_EQ(Internal().m_bMasterServerAvailable, 0);
+}
+
 TEST_F(ClientFrameTest, TheFrameAnswersQuitOnlyWithBothFlags)
 {
     App().SetQuitRequested(1);

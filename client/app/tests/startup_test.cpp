@@ -224,6 +224,12 @@ protected:
     }
 };
 
+TEST_F(InProcessServerTest, TheWalkableSurfaceMaskHasABitPerWalkableRow)
+{
+    // surfacemat.2da: rows 1, 3-6, 9-14 and 18-20 are walkable.
+    EXPECT_EQ(App().GetWalkableSurfaceMask(), 0x1c7e7au);
+}
+
 TEST_F(InProcessServerTest, ASecondServerShutsTheFirstDown)
 {
     CServerTavApp* l_pFirst = m_pManager->CreateServerApp();
@@ -241,7 +247,9 @@ TEST_F(InProcessServerTest, AdmitsTheClientThroughTheHandOverWhileFramesAlternat
     ASSERT_NE(l_pServer, nullptr);
     CNetworkLayer* l_pLayer = App().GetNetworkLayer();
     ASSERT_NE(l_pLayer, nullptr);
-    ASSERT_TRUE(l_pLayer->ConnectToServerAt(-3, -3, CTavString("Solo"), 0, l_pServer->GetBuildNumber(), CTavString(""),
+    // Both sides claim the program's one build number.
+    EXPECT_EQ(App().GetBuildNumber(), l_pServer->GetBuildNumber());
+    ASSERT_TRUE(l_pLayer->ConnectToServerAt(-3, -3, CTavString("Solo"), 0, App().GetBuildNumber(), CTavString(""),
                                             10, kNetRolePlayer));
     int64_t l_nExitCode = 0;
     for (int i = 0; i < 100 && l_pServer->GetPlayerList().Count() == 0; ++i) {

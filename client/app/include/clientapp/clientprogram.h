@@ -18,6 +18,7 @@
 #include "platform/window.h"
 #include "tavbase/tavstring.h"
 
+class ConsoleFunc;
 class CGuiMan;
 class CLumarin;
 class CLumarinInterface;
@@ -92,6 +93,8 @@ public:
     uint32_t m_nLoadingFrames = 0;
     std::vector<std::string> m_aSteps;
     bool m_bEchoSteps = false;
+    // The client's engine console command, registered for the program's run.
+    std::unique_ptr<ConsoleFunc> m_pTilePathNodesCommand;
 
 private:
     std::deque<CQDClientWindowMessage> m_messages;
@@ -123,6 +126,9 @@ void DrawLoadingFrame(float a_fSeconds, int32_t a_bPumpServer, int32_t a_bNoDraw
 void LoadingFrameHook();
 // One pass of the main loop: false when it ends (the quit message's code in r_nExitCode).
 bool RunMainLoopPass(int64_t& r_nExitCode);
+// Registers "rendertilepathnodes" (a number: nonzero draws the tiles' path nodes) for the run.
+void RegisterClientConsoleCommands();
+void UnregisterClientConsoleCommands();
 // Fills the password of the direct-connect request from QDCLIENT_PASSWORD (kept out of the
 // process list); a "+password" of the command line wins.
 void ApplyEnvironmentPassword();

@@ -53,7 +53,11 @@ public:
     uint32_t GetConnectionTimeout() override;
     bool IsClientProgram() override { return true; }
     uint16_t GetInstalledExpansions() override;
+    uint32_t GetBuildNumber() override;
     CNetworkLayer* GetNetworkLayer() override;
+    CNetworkServerDetails* GetJoiningServerDetails() override;
+    void SetServerInSameProcess(bool a_bSame) override;
+    void OnServerConnectionLost() override;
     CQDOnlineServices* GetOnlineServices() override;
     void UpdateMainWindowTitle() override;
     void SaveScreenshot(const CTavString& a_sFile, int32_t a_nSize) override;

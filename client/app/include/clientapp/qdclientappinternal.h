@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "net/tavapp.h"
 #include "tavbase/tavstring.h"
 
 class CNetworkLayer;
@@ -158,6 +159,8 @@ public:
     CTavString m_sScreenshotName;
     int32_t m_bReturnRequested = 0;
     uint32_t m_nMasterServerLookup = 0;
+    // Whether the online services may reach the master server (its address resolved).
+    int32_t m_bMasterServerAvailable = 0;
     int32_t m_bRenderTilePathNodes = 0;
     int32_t m_bRedrawRequest = 0;
     // The panel that holds the game while a script debugger attaches (talk-table text 2935).
@@ -173,6 +176,11 @@ public:
     std::vector<CTavString> m_aScreenshotsTaken;
     // The front-end panel made after a return to the main menu; counts how often.
     int32_t m_nReturnsToMainMenu = 0;
+    // The server being joined, as the listing described it; and whether it runs in this process.
+    CNetworkServerDetails m_joiningServer;
+    int32_t m_bServerInSameProcess = 0;
+    // Set when the connection to the server timed out; the connection state machine reads it.
+    int32_t m_bServerConnectionLost = 0;
     // Messages the network layer handed to the client, by first byte 'P' and other.
     uint32_t m_nServerMessages = 0;
     uint32_t m_nOtherMessages = 0;
