@@ -76,6 +76,9 @@ const IniCase kIniCases[] = {
          ASSERT_NE(r_test.Program().m_pLumarin, nullptr);
          EXPECT_EQ(r_test.Program().m_pLumarin->IsFullScreen(), 1);
          EXPECT_TRUE(r_test.App().IsFullScreen());
+         // Full screen, no debug-server program starts, configured or not.
+         r_test.m_pManager->SetDebuggerProgram("/bin/true");
+         EXPECT_EQ(r_test.m_pManager->StartDebuggerProgram(), 0);
      }},
     {"WindowedFromTheIni", "[Display Options]\nFullScreen=0\n", "", false,
      [](ClientTest& r_test) {
