@@ -25,6 +25,7 @@
 #include "lumarin/tiledata.h"
 #include "lumarin/vertexprimitive.h"
 #include "math3d/bsp.h"
+#include "math3d/quaternion.h"
 #include "testsupport/glrecorder.h"
 
 namespace scenelighting_test {
@@ -413,6 +414,72 @@ TEST_F(StaticLightingScene, GrassIsBuiltAgainFromTheNewlyBakedColours)
     ASSERT_EQ(l_pWalk->m_nHasVertexColors, 1);
     EXPECT_TRUE(l_pList->m_bBuilt);
     EXPECT_GT(l_brightest(), 0);
+}
+
+// "lt": two floor squares of 1 that draw alike, the second 2 along x, so that a tile of it merges
+// them into the first.
+const char* const kTileText =
+    "newmodel lt\nclassification tile\nbeginmodelgeom lt\n"
+    "node dummy lt\n  parent NULL\nendnode\n"
+    "node trimesh lt_a\n  parent lt\n  diffuse 0.5 0.25 0.8\n  ambient 0.3 0.5 0.7\n"
+    "  verts 4\n    0 0 0\n    1 0 0\n    1 1 0\n    0 1 0\n"
+    "  faces 2\n    0 1 2 1 0 0 0 3\n    0 2 3 1 0 0 0 3\nendnode\n"
+    "node trimesh lt_b\n  parent lt\n  position 2 0 0\n  diffuse 0.5 0.25 0.8\n  ambient 0.3 0.5 0.7\n"
+    "  verts 4\n    0 0 0\n    1 0 0\n    1 1 0\n    0 1 0\n"
+    "  faces 2\n    0 1 2 1 0 0 0 3\n    0 2 3 1 0 0 0 3\nendnode\n"
+    "endmodelgeom lt\ndonemodel lt\n";
+
+// The colour of the vertex of a placed part at the world point; -1s when none lies there.
+Rgba PlacedColourAt(PartTriMesh* a_pMesh, const Vector& a_point)
+{
+    MdlNodeTriMesh* l_pNode = a_pMesh->GetTriMeshNode();
+    const float* l_pPositions = static_cast<const float*>(RequestPool().GetData(l_pNode->m_nVertexBuffer));
+    const uint8_t* l_pColours = static_cast<const uint8_t*>(RequestPool().GetData(a_pMesh->m_nVertexColors));
+    for (int32_t i = 0; l_pColours != nullptr && i < l_pNode->m_nVertexCount; ++i) {
+        const Vector l_at = a_pMesh->m_position +
+                            RotateVectorByQuaternion(a_pMesh->m_orientation, Vector{l_pPositions[3 * i],
+                                                                                    l_pPositions[3 * i + 1],
+                                                                                    l_pPositions[3 * i + 2]});
+        if ((l_at - a_point).Magnitude() < 1e-4f) {
+            const uint8_t* c = l_pColours + 4 * i;
+            return {c[0], c[1], c[2], c[3]};
+        }
+    }
+    return {-1, -1, -1, -1};
+}
+
+// A tile turned a quarter and merged: the bake lights the merged mesh where its vertices stand in
+// the world, and a relight of the light's leaves bakes the tile again with the light's new colour.
+TEST_F(StaticLightingScene, ATurnedMergedTileIsLitWhereItsVerticesStand)
+{
+    qdv::test::GLRecorder l_recorder;
+    ASSERT_TRUE(m_install.WriteFile("lt.mdl", kTileText));
+    Scene l_scene;
+    l_scene.BuildPartition(4, 4, 0, 0, 10.0f);
+    const Vector l_vAt{35.0f, 35.0f, 0.0f};
+    l_scene.AddTile("lt", l_vAt, 1, nullptr, nullptr);
+    TileData* l_pTile = l_scene.TileAt(l_vAt);
+    ASSERT_NE(l_pTile, nullptr);
+    PartTriMesh* l_pMerged = nullptr;
+    for (int32_t i = 0; i < l_pTile->m_parts.Num(); ++i) {
+        PartTriMesh* l_pMesh = l_pTile->m_parts[i]->AsTriMesh();
+        if (l_pMesh != nullptr && l_pMesh->m_nRender == 1 && l_pMesh->GetTriMeshNode()->m_nVertexCount == 8) {
+            l_pMerged = l_pMesh;
+        }
+    }
+    ASSERT_NE(l_pMerged, nullptr);
+    // The second square's corner (2, 0, 0) turns to (0, 2, 0) from the tile's place.
+    const Vector l_vCorner = l_vAt + Vector{0.0f, 2.0f, 0.0f};
+    PartLight* l_pLight = MakeLight(l_vCorner + Vector{0.0f, 0.0f, 1.0f}, 2.0f);
+    l_scene.GetLightManager()->AddLight(l_pLight);
+    l_scene.ComputeStaticLighting();
+    EXPECT_EQ(PlacedColourAt(l_pMerged, l_vCorner), (Rgba{64, 32, 102, 255}));
+    EXPECT_EQ(PlacedColourAt(l_pMerged, l_vAt), (Rgba{0, 0, 0, 255}));
+
+    l_pLight->m_colour = {0.0f, 1.0f, 0.0f};
+    l_scene.QueueRelight(l_pLight);
+    l_scene.ProcessRelightQueue();
+    EXPECT_EQ(PlacedColourAt(l_pMerged, l_vCorner), (Rgba{0, 32, 0, 255}));
 }
 
 }  // namespace scenelighting_test
