@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <ostream>
 #include <string>
 
 #include "../../models/tests/gobfixture.h"
+#include "lumarin/grass.h"
 #include "lumarin/iodispatcher.h"
 #include "lumarin/lightmanager.h"
+#include "lumarin/lumhost.h"
 #include "lumarin/material.h"
 #include "lumarin/maxtree.h"
 #include "lumarin/mdlnode.h"
@@ -22,6 +25,7 @@
 #include "lumarin/tiledata.h"
 #include "lumarin/vertexprimitive.h"
 #include "math3d/bsp.h"
+#include "math3d/quaternion.h"
 #include "testsupport/glrecorder.h"
 
 namespace scenelighting_test {
@@ -37,6 +41,14 @@ const char* const kFloorText =
     "  diffuse 0.5 0.25 0.8\n  ambient 0.3 0.5 0.7\n"
     "  verts 4\n    0 0 0\n    10 0 0\n    10 10 0\n    0 10 0\n"
     "  faces 2\n    0 1 2 1 0 0 0 3\n    0 2 3 1 0 0 0 3\n"
+    "endnode\n"
+    // The same square as a walk mesh whose surface grows grass once the test enables it; rendered,
+    // since a walk mesh that is not is never baked.
+    "node aabb litfloor_walk\n  parent litfloor\n  render 1\n"
+    "  diffuse 0.5 0.25 0.8\n  ambient 0.3 0.5 0.7\n"
+    "  verts 4\n    0 0 0\n    10 0 0\n    10 10 0\n    0 10 0\n"
+    "  faces 2\n    0 1 2 1 0 0 0 3\n    0 2 3 1 0 0 0 3\n"
+    "  aabb 0 0 0 10 10 0 -1\n    0 0 0 10 10 0 0\n    0 0 0 10 10 0 1\n"
     "endnode\n"
     "endmodelgeom litfloor\ndonemodel litfloor\n";
 
@@ -62,9 +74,9 @@ protected:
 
     // A static mesh part of the floor at a world position, with its vertex primitive; the caller
     // owns it.
-    PartTriMesh* MakeFloor(const Vector& a_position = {0.0f, 0.0f, 0.0f})
+    PartTriMesh* MakeFloor(const Vector& a_position = {0.0f, 0.0f, 0.0f}, const char* a_pNode = "litfloor_mesh")
     {
-        PartTriMesh* l_pMesh = BuildPart(FindNode("litfloor_mesh"), nullptr)->AsTriMesh();
+        PartTriMesh* l_pMesh = BuildPart(FindNode(a_pNode), nullptr)->AsTriMesh();
         l_pMesh->m_position = a_position;
         l_pMesh->m_pVertexPrimitive = new VertexPrimitiveFlat(l_pMesh);
         return l_pMesh;
@@ -348,6 +360,126 @@ TEST_F(StaticLightingScene, EntriesOfADeadSceneAreDroppedAndOtherScenesKeepTheir
     EXPECT_EQ(CountQueuedRelights(), l_nWaiting);
     l_waiting.ProcessRelightQueue();
     EXPECT_EQ(CountQueuedRelights(), 0);
+}
+
+// The full bake relights every node before it builds any grass again, so the blades of a built bin
+// take the colours just baked into the walk mesh they grow on.
+TEST_F(StaticLightingScene, GrassIsBuiltAgainFromTheNewlyBakedColours)
+{
+    const float l_aQuadrants[CLumGrassInfo::kQuadrants] = {1.0f, 0.0f, 0.0f, 0.0f};
+    // Only the game client has grass types.
+    struct ClientWithGrass {
+        ClientWithGrass() { SetLumHostKind(LumHostKind::kClient); }
+        ~ClientWithGrass()
+        {
+            ClearGrassTypes();
+            SetLumHostKind(LumHostKind::kEditor);
+        }
+    } l_client;
+    qdv::test::GLRecorder l_recorder;
+    ASSERT_TRUE(SetGrassType(3, "litgrass", 0.1f, 1.0f, {1, 1, 1}, {1, 1, 1}, l_aQuadrants));
+    Scene l_scene;
+    l_scene.BuildPartition(3, 3, 0, 1, 10.0f);
+    PartTriMesh* l_pWalk = MakeFloor(kCorner, "litfloor_walk");
+    ASSERT_NE(l_pWalk->AsAABB(), nullptr);
+    ASSERT_EQ(l_scene.PlacePart(l_pWalk, m_pModel), 1);
+    l_scene.AddMeshToTriangleBins(l_pWalk);
+    l_scene.AddTriangleBinsToPartition();
+    CLumTriangleBin* l_pBin = nullptr;
+    const List<List<CLumTriangleBin*>*>& r_grid = l_scene.GetTriangleBinGrid();
+    for (int32_t c = 0; c < r_grid.Num(); ++c) {
+        for (int32_t r = 0; r < r_grid[c]->Num(); ++r) {
+            l_pBin = (*r_grid[c])[r] != nullptr ? (*r_grid[c])[r] : l_pBin;
+        }
+    }
+    ASSERT_NE(l_pBin, nullptr);
+    l_pBin->BuildAll();
+    ASSERT_EQ(l_pBin->m_lists.Num(), 1);
+    const CLumTriangleList* l_pList = l_pBin->m_lists[0];
+    ASSERT_TRUE(l_pList->m_bBuilt);
+    // Blade colours: the first three bytes of each blade vertex, before and after the bake.
+    const auto l_brightest = [l_pList]() {
+        const uint8_t* l_pColours = static_cast<const uint8_t*>(RequestPool().GetData(l_pList->m_nColours));
+        int l_nBrightest = 0;
+        for (int32_t i = 0; l_pColours != nullptr && i < 4 * l_pList->m_nTotal; ++i) {
+            l_nBrightest = std::max({l_nBrightest, int{l_pColours[4 * i]}, int{l_pColours[4 * i + 2]}});
+        }
+        return l_nBrightest;
+    };
+    EXPECT_EQ(l_brightest(), 0);
+
+    PartLight* l_pLight = MakeLight(kCorner + Vector{5.0f, 5.0f, 1.0f}, 20.0f);
+    l_scene.GetLightManager()->AddLight(l_pLight);
+    l_scene.ComputeStaticLighting();
+    ASSERT_EQ(l_pWalk->m_nHasVertexColors, 1);
+    EXPECT_TRUE(l_pList->m_bBuilt);
+    EXPECT_GT(l_brightest(), 0);
+}
+
+// "lt": two floor squares of 1 that draw alike, the second 2 along x, so that a tile of it merges
+// them into the first.
+const char* const kTileText =
+    "newmodel lt\nclassification tile\nbeginmodelgeom lt\n"
+    "node dummy lt\n  parent NULL\nendnode\n"
+    "node trimesh lt_a\n  parent lt\n  diffuse 0.5 0.25 0.8\n  ambient 0.3 0.5 0.7\n"
+    "  verts 4\n    0 0 0\n    1 0 0\n    1 1 0\n    0 1 0\n"
+    "  faces 2\n    0 1 2 1 0 0 0 3\n    0 2 3 1 0 0 0 3\nendnode\n"
+    "node trimesh lt_b\n  parent lt\n  position 2 0 0\n  diffuse 0.5 0.25 0.8\n  ambient 0.3 0.5 0.7\n"
+    "  verts 4\n    0 0 0\n    1 0 0\n    1 1 0\n    0 1 0\n"
+    "  faces 2\n    0 1 2 1 0 0 0 3\n    0 2 3 1 0 0 0 3\nendnode\n"
+    "endmodelgeom lt\ndonemodel lt\n";
+
+// The colour of the vertex of a placed part at the world point; -1s when none lies there.
+Rgba PlacedColourAt(PartTriMesh* a_pMesh, const Vector& a_point)
+{
+    MdlNodeTriMesh* l_pNode = a_pMesh->GetTriMeshNode();
+    const float* l_pPositions = static_cast<const float*>(RequestPool().GetData(l_pNode->m_nVertexBuffer));
+    const uint8_t* l_pColours = static_cast<const uint8_t*>(RequestPool().GetData(a_pMesh->m_nVertexColors));
+    for (int32_t i = 0; l_pColours != nullptr && i < l_pNode->m_nVertexCount; ++i) {
+        const Vector l_at = a_pMesh->m_position +
+                            RotateVectorByQuaternion(a_pMesh->m_orientation, Vector{l_pPositions[3 * i],
+                                                                                    l_pPositions[3 * i + 1],
+                                                                                    l_pPositions[3 * i + 2]});
+        if ((l_at - a_point).Magnitude() < 1e-4f) {
+            const uint8_t* c = l_pColours + 4 * i;
+            return {c[0], c[1], c[2], c[3]};
+        }
+    }
+    return {-1, -1, -1, -1};
+}
+
+// A tile turned a quarter and merged: the bake lights the merged mesh where its vertices stand in
+// the world, and a relight of the light's leaves bakes the tile again with the light's new colour.
+TEST_F(StaticLightingScene, ATurnedMergedTileIsLitWhereItsVerticesStand)
+{
+    qdv::test::GLRecorder l_recorder;
+    ASSERT_TRUE(m_install.WriteFile("lt.mdl", kTileText));
+    Scene l_scene;
+    l_scene.BuildPartition(4, 4, 0, 0, 10.0f);
+    const Vector l_vAt{35.0f, 35.0f, 0.0f};
+    l_scene.AddTile("lt", l_vAt, 1, nullptr, nullptr);
+    TileData* l_pTile = l_scene.TileAt(l_vAt);
+    ASSERT_NE(l_pTile, nullptr);
+    PartTriMesh* l_pMerged = nullptr;
+    for (int32_t i = 0; i < l_pTile->m_parts.Num(); ++i) {
+        PartTriMesh* l_pMesh = l_pTile->m_parts[i]->AsTriMesh();
+        if (l_pMesh != nullptr && l_pMesh->m_nRender == 1 && l_pMesh->GetTriMeshNode()->m_nVertexCount == 8) {
+            l_pMerged = l_pMesh;
+        }
+    }
+    ASSERT_NE(l_pMerged, nullptr);
+    // The second square's corner (2, 0, 0) turns to (0, 2, 0) from the tile's place.
+    const Vector l_vCorner = l_vAt + Vector{0.0f, 2.0f, 0.0f};
+    PartLight* l_pLight = MakeLight(l_vCorner + Vector{0.0f, 0.0f, 1.0f}, 2.0f);
+    l_scene.GetLightManager()->AddLight(l_pLight);
+    l_scene.ComputeStaticLighting();
+    EXPECT_EQ(PlacedColourAt(l_pMerged, l_vCorner), (Rgba{64, 32, 102, 255}));
+    EXPECT_EQ(PlacedColourAt(l_pMerged, l_vAt), (Rgba{0, 0, 0, 255}));
+
+    l_pLight->m_colour = {0.0f, 1.0f, 0.0f};
+    l_scene.QueueRelight(l_pLight);
+    l_scene.ProcessRelightQueue();
+    EXPECT_EQ(PlacedColourAt(l_pMerged, l_vCorner), (Rgba{0, 32, 0, 255}));
 }
 
 }  // namespace scenelighting_test

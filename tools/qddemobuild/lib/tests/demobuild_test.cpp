@@ -225,7 +225,7 @@ class DemoTileModel : public ::testing::TestWithParam<const char*> {
 // Where the segment from 10 above the point down to 1 below the ground first meets the part, and
 // the surface it met; the height is 100 when it meets nothing.
 // The segment test meets a face a rounding step off its plane.
-constexpr float kHeightTolerance = 1e-4f;
+constexpr float kPlaneTolerance = 1e-4f;
 struct DownHit {
     float height = 100.0f;
     uint32_t surfaceBit = 0;
@@ -295,14 +295,36 @@ TEST_P(DemoTileModel, BlocksStandExactlyWhereTheWalkMeshLeavesWallCells)
             const DownHit l_floor = HitDown(l_pFloor, l_fX, l_fY);
             SCOPED_TRACE(l_sModel + " row " + std::to_string(r) + " column " + std::to_string(c));
             // The walk mesh: a wall top (material 2) over '#', a floor (material 3) elsewhere.
-            EXPECT_NEAR(l_walk.height, l_bWall ? 3.0f : 0.0f, kHeightTolerance);
+            EXPECT_NEAR(l_walk.height, l_bWall ? 3.0f : 0.0f, kPlaneTolerance);
             EXPECT_EQ(l_walk.surfaceBit, l_bWall ? 1u << 2 : 1u << 3);
-            EXPECT_NEAR(l_block.height, l_bWall ? 3.0f : 100.0f, kHeightTolerance);
-            EXPECT_NEAR(l_floor.height, l_bWall ? 100.0f : 0.0f, kHeightTolerance);
+            EXPECT_NEAR(l_block.height, l_bWall ? 3.0f : 100.0f, kPlaneTolerance);
+            EXPECT_NEAR(l_floor.height, l_bWall ? 100.0f : 0.0f, kPlaneTolerance);
         }
     }
     EXPECT_EQ(l_nWalls, l_sModel == "demo_pillar" ? 4 : (l_sModel == "demo_wall" ? 8 : 0));
     EXPECT_EQ(l_pBlocks != nullptr, l_nWalls > 0);
+    // Across every row at half the wall's height, from the west edge and from the east edge: the
+    // first block in the way is met on its outer side.
+    for (int r = 0; r < 10 && l_pBlocks != nullptr; ++r) {
+        const std::string& l_sRow = l_rows[static_cast<size_t>(r)];
+        const float l_fY = 9.5f - static_cast<float>(r) - 5.0f;
+        const size_t l_nWest = l_sRow.find('#');
+        const size_t l_nEast = l_sRow.rfind('#');
+        for (const bool l_bFromWest : {true, false}) {
+            CHitInfo l_info(0, kHitSurfacesButTriggers, 0);
+            Vector l_end{l_bFromWest ? 5.5f : -5.5f, l_fY, 1.5f};
+            const int l_nHits =
+                l_pBlocks->HitTest(Vector{l_bFromWest ? -5.5f : 5.5f, l_fY, 1.5f}, l_end, nullptr, &l_info, 1.0f);
+            SCOPED_TRACE(l_sModel + " row " + std::to_string(r) + (l_bFromWest ? " from the west" : " from the east"));
+            if (l_nWest == std::string::npos) {
+                EXPECT_EQ(l_nHits, 0);
+                continue;
+            }
+            ASSERT_GT(l_nHits, 0);
+            const float l_fSide = l_bFromWest ? static_cast<float>(l_nWest) - 5.0f : static_cast<float>(l_nEast) - 4.0f;
+            EXPECT_NEAR(l_end.x, l_fSide, kPlaneTolerance);
+        }
+    }
     delete l_pRoot;
     MaxTree::Delete(l_pModel);
 }
