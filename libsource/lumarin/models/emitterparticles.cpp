@@ -225,6 +225,14 @@ Particle* PartEmitter::NewParticle(float a_fElapsed)
 
 Particle* PartEmitter::StartParticle(float a_fElapsed, float a_fScale)
 {
+    if (m_activeParticles.Num() >= kMaxEmitterParticles) {
+        if (m_nFullLogged == 0) {
+            LumLogError("Emitter %s: %d particles alive, the most one emitter keeps; no more start until some die",
+                        GetName(), kMaxEmitterParticles);
+            m_nFullLogged = 1;
+        }
+        return nullptr;
+    }
     Particle* l_pParticle = nullptr;
     if (m_freeParticles.Num() > 0) {
         l_pParticle = m_freeParticles[m_freeParticles.Num() - 1];

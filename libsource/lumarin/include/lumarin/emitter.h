@@ -89,6 +89,9 @@ public:
 // would otherwise allocate without bound in a single frame. What passes it is not started, logged
 // once per emitter; real effects stay far below it.
 constexpr int32_t kMaxEmitterFrameStarts = 4096;
+// Particles one emitter may keep alive; the cap above alone would still let an endless emitter with
+// such a rate grow by its limit every frame.
+constexpr int32_t kMaxEmitterParticles = 65536;
 
 // Emits birthrate particles a second, by time or by distance travelled ("spawntype").
 class FountainEmitter : public PartEmitter {

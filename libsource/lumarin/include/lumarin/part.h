@@ -446,6 +446,8 @@ public:
     CallBack* m_pTargetCallback = nullptr;
     CallBack* m_pDetonateCallback = nullptr;
     List<Particle*> m_freeParticles;
+    // Set once the emitter has refused a start for having the most particles one emitter may keep.
+    uint8_t m_nFullLogged = 0;
     // The columns of the world orientation.
     Vector m_worldX{1.0f, 0.0f, 0.0f};
     Vector m_worldY{0.0f, 1.0f, 0.0f};

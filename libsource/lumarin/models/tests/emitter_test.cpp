@@ -250,7 +250,7 @@ TEST_F(Emitters, DistanceFountainStartsAtMostTheLimitAfterAJumpAndLogsItOnce)
     EXPECT_EQ(l_pEmitter->m_activeParticles.Num(), 3 * FountainEmitter::kMaxDistanceStarts + 1000);
 }
 
-TEST_F(Emitters, AnAbsurdBirthrateStartsAtMostTheFrameLimitAndLogsItOnce)
+TEST_F(Emitters, AnAbsurdBirthrateIsBoundedPerFrameAndInAllAndLoggedOnce)
 {
     // A billion a second, by time and as a burst: each frame starts the limit, one line each.
     struct Case {
@@ -272,10 +272,21 @@ TEST_F(Emitters, AnAbsurdBirthrateStartsAtMostTheFrameLimitAndLogsItOnce)
             l_pEmitter->Advance(0.1f);
         }
         EXPECT_EQ(l_pEmitter->m_activeParticles.Num(), 2 * kMaxEmitterFrameStarts);
+        // Endless particles stop growing at the most one emitter keeps, said once too.
+        for (int i = 0; i < kMaxEmitterParticles / kMaxEmitterFrameStarts; ++i) {
+            if (r_case.m_bDetonate) {
+                l_pEmitter->m_nDetonate = 1;
+                l_pEmitter->m_fEventTimer = 0.0f;
+            }
+            l_pEmitter->Advance(0.1f);
+        }
+        EXPECT_EQ(l_pEmitter->m_activeParticles.Num(), kMaxEmitterParticles);
         const std::string l_sLog = m_install.ReadFile("LM_ERROR.LOG").substr(l_sBefore.size());
-        const std::string l_sLine = "particles in one frame; 4096 start";
-        ASSERT_NE(l_sLog.find(l_sLine), std::string::npos) << l_sLog;
-        EXPECT_EQ(l_sLog.find(l_sLine, l_sLog.find(l_sLine) + 1), std::string::npos) << l_sLog;
+        for (const char* l_pLine : {"particles in one frame; 4096 start", "65536 particles alive"}) {
+            const std::string l_sLine = l_pLine;
+            ASSERT_NE(l_sLog.find(l_sLine), std::string::npos) << l_sLog;
+            EXPECT_EQ(l_sLog.find(l_sLine, l_sLog.find(l_sLine) + 1), std::string::npos) << l_sLog;
+        }
     }
 }
 
