@@ -365,7 +365,8 @@ void MergeGroupIntoFirst(const MergeGroup& a_group, List<Part*>& r_parts, int32_
             l_nStrip > 0 ? DataOf<const uint16_t>(l_pOther->m_indexBuffers[0], l_nStrip * 2LL, kRequestAccessRead)
                          : nullptr;
         for (int32_t i = 0; l_pIndices != nullptr && l_pSourceIndices != nullptr && i < l_nStrip; ++i) {
-            if (l_nIndexAt < a_nIndices) {
+            // An index past its own mesh would name another member's vertex.
+            if (l_nIndexAt < a_nIndices && l_pSourceIndices[i] < l_nCount) {
                 l_pIndices[l_nIndexAt++] = static_cast<uint16_t>(l_pSourceIndices[i] + l_nBase);
             }
         }

@@ -307,6 +307,20 @@ TEST_F(SceneTilesTest, TheAnimatedNodeBecomesAnObjectOfTheSceneOwnedByTheTile)
     m_pScene->RemoveTile(l_vAt);
     EXPECT_EQ(m_pScene->TileAt(l_vAt), nullptr);
     EXPECT_EQ(m_pScene->GetObjects().Num(), 0);
+    // One more left for the scene's death, which deletes it with its tile.
+    ASSERT_NE(m_pScene->AddTile("ta", {35.0f, 35.0f, 2.0f}, 2, nullptr, nullptr), nullptr);
+    EXPECT_EQ(m_pScene->GetObjects().Num(), 1);
+    // Debug lines in an area lie at the base height of the tile under them.
+    List<Vector> l_points;
+    l_points.Add({34.0f, 34.0f, 7.0f});
+    l_points.Add({36.0f, 36.0f, 9.0f});
+    List<int> l_links;
+    l_links.Add(1);
+    l_links.Add(-1);
+    m_pScene->AddDebugLines(l_points, l_links);
+    ASSERT_EQ(m_pScene->GetDebugPoints().Num(), 1);
+    EXPECT_EQ((*m_pScene->GetDebugPoints()[0])[0].z, 2.0f);
+    EXPECT_EQ((*m_pScene->GetDebugPoints()[0])[1].z, 2.0f);
 }
 
 TEST_F(SceneTilesTest, SideBySideTilesLinkAndRemovingOneUndoesBothLinks)
