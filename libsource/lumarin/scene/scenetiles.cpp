@@ -301,6 +301,10 @@ void MergeGroupIntoFirst(const MergeGroup& a_group, List<Part*>& r_parts, int32_
         (a_nIndices > 0 && l_pNode->m_indexBuffers.Num() > 0 &&
          r_pool.Resize(l_pNode->m_indexBuffers[0], a_nIndices * 2) == 0)) {
         TavResLog("Tile: no room to merge the meshes into %s", l_pNode->m_aName);
+        // The other members stay as they were, each drawing its own node.
+        for (int32_t m = 1; m < a_group.m_members.Num(); ++m) {
+            r_parts.Add(a_group.m_members[m]);
+        }
         return;
     }
     for (int k = 0; k < 3 && l_bTangents; ++k) {

@@ -106,6 +106,21 @@ Model* MakeAnimatedTileModel()
     return l_pModel;
 }
 
+// "tr": two references, one to "ta" (its quads become the tile's static parts, its animated node
+// included) and one to a model that does not exist.
+Model* MakeReferencingTileModel()
+{
+    Model* l_pModel = new Model("tr");
+    MdlNode* l_pRoot = AddNode(l_pModel, nullptr, kMdlNodePlain, "tr");
+    MdlNode* l_pReference = AddNode(l_pModel, l_pRoot, kMdlNodeReference, "ref");
+    std::snprintf(l_pReference->AsReference()->m_aRefModel, MdlNodeReference::kRefModelSize, "ta");
+    Place(l_pReference, {5.0f, 0.0f, 0.0f});
+    MdlNode* l_pMissing = AddNode(l_pModel, l_pRoot, kMdlNodeReference, "lost");
+    std::snprintf(l_pMissing->AsReference()->m_aRefModel, MdlNodeReference::kRefModelSize, "nosuchmodel");
+    AddQuad(l_pModel, l_pRoot, kMdlNodeTriMesh, "own", "wood", {0.0f, 0.0f, 0.0f});
+    return l_pModel;
+}
+
 void ExpectNear(const Vector& a_actual, const Vector& a_expected, const std::string& a_sWhat)
 {
     EXPECT_NEAR(a_actual.x, a_expected.x, 1e-4f) << a_sWhat;
@@ -354,6 +369,43 @@ TEST_F(SceneTilesTest, SideBySideTilesLinkAndRemovingOneUndoesBothLinks)
     // Nothing there: nothing happens.
     m_pScene->RemoveTile(l_vRight);
     EXPECT_EQ(m_pScene->CountTileMainLights(l_vRight), 0);
+}
+
+TEST_F(SceneTilesTest, ReferencedModelsBecomeStaticPartsOfTheTile)
+{
+    Install(MakeReferencingTileModel());
+    const Vector l_vAt{15.0f, 15.0f, 1.0f};
+    EXPECT_EQ(m_pScene->AddTile("tr", l_vAt, 0, nullptr, nullptr), nullptr);
+    TileData* l_pTile = m_pScene->TileAt(l_vAt);
+    ASSERT_NE(l_pTile, nullptr);
+    Part* l_pBase = PartNamed(l_pTile, "base");
+    Part* l_pFlag = PartNamed(l_pTile, "flag");
+    ASSERT_NE(l_pBase, nullptr);
+    ASSERT_NE(l_pFlag, nullptr);
+    ExpectNear(l_pBase->m_position, Vector{20.0f, 15.0f, 1.0f}, "referenced quad");
+    ExpectNear(l_pFlag->m_position, Vector{20.0f, 15.0f, 2.0f}, "below the referenced animated node");
+    EXPECT_EQ(l_pFlag->m_pObject, nullptr);
+    ASSERT_NE(PartNamed(l_pTile, "own"), nullptr);
+    // Each kept part holds its node's model: the referenced one outlives its registry entry's use.
+    EXPECT_GE(FindOrLoadModel("ta")->m_nRefCount, 2);
+}
+
+// A second tile at a place that has one adds its parts to the record; the record keeps its own
+// position and owner, and links with its neighbours once more.
+TEST_F(SceneTilesTest, ASecondTileAtOnePlaceJoinsTheRecordThere)
+{
+    m_pScene->AddTile("tl", {25.0f, 15.0f, 0.0f}, 0, nullptr, nullptr);
+    m_pScene->AddTile("tl", {15.0f, 15.0f, 0.0f}, 0, nullptr, nullptr);
+    TileData* l_pTile = m_pScene->TileAt({15.0f, 15.0f, 0.0f});
+    const int32_t l_nParts = l_pTile->m_parts.Num();
+    m_pScene->AddTile("ta", {16.0f, 16.0f, 3.0f}, 0, &g_nOwner, nullptr);
+    EXPECT_EQ(m_pScene->TileAt({16.0f, 16.0f, 3.0f}), l_pTile);
+    // With an owner the animated node stays static: both quads join.
+    EXPECT_EQ(l_pTile->m_parts.Num(), l_nParts + 2);
+    EXPECT_EQ(l_pTile->m_position, (Vector{15.0f, 15.0f, 0.0f}));
+    EXPECT_EQ(l_pTile->m_pOwner, nullptr);
+    EXPECT_EQ(l_pTile->m_neighbours.Num(), 2);
+    EXPECT_EQ(m_pScene->TileAt({25.0f, 15.0f, 0.0f})->m_neighbours.Num(), 2);
 }
 
 TEST_F(SceneTilesTest, MainLightColoursChangeTheLightOnlyWhenTheColourDiffers)
