@@ -341,9 +341,9 @@ void MergeGroupIntoFirst(const MergeGroup& a_group, List<Part*>& r_parts, int32_
         for (int32_t i = 0; i < l_nCount && l_nBase + i < a_nVertices; ++i) {
             const int32_t l_nAt = l_nBase + i;
             if (l_pSource != nullptr) {
-                l_pPositions[l_nAt] = RotateVectorByQuaternion(
-                    l_qInverse,
-                    l_pMember->m_position + RotateVectorByQuaternion(l_pMember->m_orientation, l_pSource[i]) - l_vFirst);
+                const Vector l_vWorld =
+                    l_pMember->m_position + RotateVectorByQuaternion(l_pMember->m_orientation, l_pSource[i]);
+                l_pPositions[l_nAt] = RotateVectorByQuaternion(l_qInverse, l_vWorld - l_vFirst);
             }
             if (l_pSourceNormals != nullptr) {
                 Vector l_vNormal = RotateVectorByQuaternion(
@@ -719,7 +719,8 @@ void Scene::PlaceTileParts(TileData* a_pTile, const List<Part*>& a_parts, const 
     if (m_pPartitionRoot == nullptr || a_pTile == nullptr) {
         return;
     }
-    nodedata* l_pData = static_cast<nodedata*>(BSPNode::FindSphereNode(m_pPartitionRoot, a_vPosition, 0.0f)->m_pUserData);
+    nodedata* l_pData =
+        static_cast<nodedata*>(BSPNode::FindSphereNode(m_pPartitionRoot, a_vPosition, 0.0f)->m_pUserData);
     if (l_pData == nullptr) {
         return;
     }
@@ -738,7 +739,8 @@ void Scene::DeleteTile(const Vector& a_vPosition)
     if (m_pPartitionRoot == nullptr) {
         return;
     }
-    nodedata* l_pData = static_cast<nodedata*>(BSPNode::FindSphereNode(m_pPartitionRoot, a_vPosition, 0.0f)->m_pUserData);
+    nodedata* l_pData =
+        static_cast<nodedata*>(BSPNode::FindSphereNode(m_pPartitionRoot, a_vPosition, 0.0f)->m_pUserData);
     if (l_pData == nullptr || l_pData->m_pTile == nullptr) {
         return;
     }
@@ -785,13 +787,19 @@ void Scene::RemoveTile(const Vector& a_vPosition)
 int32_t Scene::CountTileSourceLights(const Vector& a_vPosition)
 {
     const TileData* l_pTile = TileAt(a_vPosition);
-    return l_pTile == nullptr ? 0 : (l_pTile->m_pSourceLight1 != nullptr ? 1 : 0) + (l_pTile->m_pSourceLight2 != nullptr ? 1 : 0);
+    if (l_pTile == nullptr) {
+        return 0;
+    }
+    return (l_pTile->m_pSourceLight1 != nullptr ? 1 : 0) + (l_pTile->m_pSourceLight2 != nullptr ? 1 : 0);
 }
 
 int32_t Scene::CountTileMainLights(const Vector& a_vPosition)
 {
     const TileData* l_pTile = TileAt(a_vPosition);
-    return l_pTile == nullptr ? 0 : (l_pTile->m_pMainLight1 != nullptr ? 1 : 0) + (l_pTile->m_pMainLight2 != nullptr ? 1 : 0);
+    if (l_pTile == nullptr) {
+        return 0;
+    }
+    return (l_pTile->m_pMainLight1 != nullptr ? 1 : 0) + (l_pTile->m_pMainLight2 != nullptr ? 1 : 0);
 }
 
 void Scene::SetTileMainLightColors(const Vector& a_vPosition, const Vector& a_vColour1, const Vector& a_vColour2)

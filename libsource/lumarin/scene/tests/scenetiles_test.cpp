@@ -67,8 +67,10 @@ MdlNodeTriMesh* AddQuad(MaxTree* a_pTree, MdlNode* a_pParent, int32_t a_nKind, c
     if (a_nKind == kMdlNodeAABB) {
         MdlNodeAABB* l_pWalk = l_pMesh->AsAABB();
         l_pWalk->m_pBoxTree = new AABBTreeNode{Vector{0, 0, 0}, Vector{1, 1, 0}, {nullptr, nullptr}, -1, 0x1};
-        l_pWalk->m_pBoxTree->m_apChildren[0] = new AABBTreeNode{Vector{0, 0, 0}, Vector{1, 1, 0}, {nullptr, nullptr}, 0, 0};
-        l_pWalk->m_pBoxTree->m_apChildren[1] = new AABBTreeNode{Vector{0, 0, 0}, Vector{1, 1, 0}, {nullptr, nullptr}, 1, 0};
+        for (int32_t k = 0; k < 2; ++k) {
+            l_pWalk->m_pBoxTree->m_apChildren[k] =
+                new AABBTreeNode{Vector{0, 0, 0}, Vector{1, 1, 0}, {nullptr, nullptr}, k, 0};
+        }
     }
     Place(l_pMesh, a_vAt);
     return l_pMesh;
