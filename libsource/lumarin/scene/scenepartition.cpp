@@ -398,8 +398,10 @@ void Scene::CreateTriangleBinGrid(int32_t a_nColumns, int32_t a_nRows)
         if (c >= l_nColumns) {
             delete l_pColumn;
             m_triangleBinGrid.RemoveAt(c);
-        } else if (l_pColumn->Num() > l_nRows) {
-            l_pColumn->SetCount(0);
+        } else {
+            while (l_pColumn->Num() > l_nRows) {
+                l_pColumn->RemoveAt(l_pColumn->Num() - 1);
+            }
         }
     }
     while (m_triangleBinGrid.Num() < l_nColumns) {
