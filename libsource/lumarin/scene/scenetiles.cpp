@@ -16,6 +16,7 @@
 #include <new>
 
 #include "lumarin/gob.h"
+#include "lumarin/grass.h"
 #include "lumarin/gridpartition.h"
 #include "lumarin/iodispatcher.h"
 #include "lumarin/material.h"
@@ -650,6 +651,40 @@ void CollectObjectTextures(Part* a_pPart, List<CLumTexture*>& r_textures)
     }
 }
 
+// The grass of the walkmesh's faces goes with the part: the lists would read it again whenever
+// they are built.
+void ForgetGrassOf(const List<List<CLumTriangleBin*>*>& a_grid, PartTriMesh* a_pWalkmesh)
+{
+    for (int32_t c = 0; c < a_grid.Num(); ++c) {
+        const List<CLumTriangleBin*>& r_column = *a_grid[c];
+        for (int32_t r = 0; r < r_column.Num(); ++r) {
+            CLumTriangleBin* l_pBin = r_column[r];
+            for (int32_t l = 0; l_pBin != nullptr && l < l_pBin->m_lists.Num(); ++l) {
+                CLumTriangleList* l_pList = l_pBin->m_lists[l];
+                bool l_bChanged = false;
+                for (int32_t i = l_pList->m_parts.Num() - 1; i >= 0; --i) {
+                    if (l_pList->m_parts[i] != a_pWalkmesh || i >= l_pList->m_faces.Num() ||
+                        i >= l_pList->m_bladeCounts.Num() || (i + 1) * 9 > l_pList->m_faceVertices.Num()) {
+                        continue;
+                    }
+                    l_pList->m_nTotal -= l_pList->m_bladeCounts[i];
+                    l_pList->m_parts.RemoveAt(i);
+                    l_pList->m_faces.RemoveAt(i);
+                    l_pList->m_bladeCounts.RemoveAt(i);
+                    for (int k = 0; k < 9; ++k) {
+                        l_pList->m_faceVertices.RemoveAt(i * 9);
+                    }
+                    l_bChanged = true;
+                }
+                if (l_bChanged && l_pList->m_bBuilt) {
+                    l_pList->ReleaseBuffers();
+                    l_pList->Build();
+                }
+            }
+        }
+    }
+}
+
 // The object's light parts, to be lit again now that it moved.
 void QueueObjectLights(Gob* a_pObject)
 {
@@ -748,6 +783,9 @@ void Scene::DeleteTile(const Vector& a_vPosition)
     for (int32_t i = l_pTile->m_parts.Num() - 1; i >= 0; --i) {
         Part* l_pPart = l_pTile->m_parts[i];
         UnplacePart(l_pPart);
+        if (l_pPart->AsAABB() != nullptr) {
+            stc::ForgetGrassOf(m_triangleBinGrid, l_pPart->AsTriMesh());
+        }
         stc::DeleteStaticPart(l_pPart);
     }
     l_pTile->m_parts.SetEmpty();

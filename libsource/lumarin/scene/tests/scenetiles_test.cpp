@@ -9,6 +9,8 @@
 #include <string>
 
 #include "../../models/tests/gobfixture.h"
+#include "lumarin/grass.h"
+#include "lumarin/lumhost.h"
 #include "lumarin/material.h"
 #include "lumarin/nodedata.h"
 #include "lumarin/scene.h"
@@ -121,6 +123,35 @@ Model* MakeReferencingTileModel()
     std::snprintf(l_pMissing->AsReference()->m_aRefModel, MdlNodeReference::kRefModelSize, "nosuchmodel");
     AddQuad(l_pModel, l_pRoot, kMdlNodeTriMesh, "own", "wood", {0.0f, 0.0f, 0.0f});
     return l_pModel;
+}
+
+// "tg": a walkmesh whose two faces carry grass type 1.
+Model* MakeGrassTileModel()
+{
+    Model* l_pModel = new Model("tg");
+    MdlNode* l_pRoot = AddNode(l_pModel, nullptr, kMdlNodePlain, "tg");
+    MdlNodeTriMesh* l_pWalk = AddQuad(l_pModel, l_pRoot, kMdlNodeAABB, "gwalk", "NULL", {0.0f, 0.0f, 0.0f});
+    for (int32_t i = 0; i < l_pWalk->m_pPostProcess->m_faces.Num(); ++i) {
+        l_pWalk->m_pPostProcess->m_faces[i].m_nSurfaceId = 1;
+        l_pWalk->m_faces[i].m_nSurfaceId = 1;
+    }
+    return l_pModel;
+}
+
+// Faces held by the lists of every bin of the grid.
+int CountGrassFaces(const Scene& a_scene)
+{
+    int l_nFaces = 0;
+    const List<List<CLumTriangleBin*>*>& r_grid = a_scene.GetTriangleBinGrid();
+    for (int32_t c = 0; c < r_grid.Num(); ++c) {
+        for (int32_t r = 0; r < r_grid[c]->Num(); ++r) {
+            const CLumTriangleBin* l_pBin = (*r_grid[c])[r];
+            for (int32_t l = 0; l_pBin != nullptr && l < l_pBin->m_lists.Num(); ++l) {
+                l_nFaces += l_pBin->m_lists[l]->m_faces.Num();
+            }
+        }
+    }
+    return l_nFaces;
 }
 
 void ExpectNear(const Vector& a_actual, const Vector& a_expected, const std::string& a_sWhat)
@@ -408,6 +439,23 @@ TEST_F(SceneTilesTest, ASecondTileAtOnePlaceJoinsTheRecordThere)
     EXPECT_EQ(l_pTile->m_pOwner, nullptr);
     EXPECT_EQ(l_pTile->m_neighbours.Num(), 2);
     EXPECT_EQ(m_pScene->TileAt({25.0f, 15.0f, 0.0f})->m_neighbours.Num(), 2);
+}
+
+// A removed tile's walkmesh dies: the grass bins forget its faces.
+TEST_F(SceneTilesTest, RemovingATileTakesItsGrassOutOfTheBins)
+{
+    SetLumHostKind(LumHostKind::kClient);
+    const float l_aProbabilities[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+    ASSERT_TRUE(SetGrassType(1, "grass", 10.0f, 1.0f, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, l_aProbabilities));
+    Install(MakeGrassTileModel());
+    m_pScene->AddTile("tg", {15.0f, 15.0f, 0.0f}, 0, nullptr, nullptr);
+    m_pScene->AddTile("tg", {25.0f, 15.0f, 0.0f}, 0, nullptr, nullptr);
+    EXPECT_EQ(CountGrassFaces(*m_pScene), 4);
+    m_pScene->RemoveTile({25.0f, 15.0f, 0.0f});
+    EXPECT_EQ(CountGrassFaces(*m_pScene), 2);
+    m_pScene.reset();
+    ClearGrassTypes();
+    SetLumHostKind(LumHostKind::kEditor);
 }
 
 TEST_F(SceneTilesTest, MainLightColoursChangeTheLightOnlyWhenTheColourDiffers)
