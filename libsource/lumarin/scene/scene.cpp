@@ -9,6 +9,7 @@
 #include "lumarin/lightmanager.h"
 #include "lumarin/part.h"
 #include "lumarin/texturebudget.h"
+#include "lumarin/tiledata.h"
 #include "lumarin/vertexmemory.h"
 #include "lumarin/vertexprogram.h"
 #include "lumarin/windmanager.h"
@@ -295,6 +296,21 @@ void Scene::AddDebugLines(const List<Vector>& a_points, const List<int>& a_links
         m_debugPoints.RemoveAt(m_debugPoints.Num() - 1);
         delete l_pPoints;
         delete l_pLinks;
+        return;
+    }
+    // In an area the lines lie at the base height of the tile under their centroid (none there:
+    // they keep their own heights).
+    if (m_pPartitionRoot != nullptr && l_pPoints->Num() > 0) {
+        Vector l_vCentroid{0.0f, 0.0f, 0.0f};
+        for (int32_t i = 0; i < l_pPoints->Num(); ++i) {
+            l_vCentroid += (*l_pPoints)[i];
+        }
+        l_vCentroid *= 1.0f / static_cast<float>(l_pPoints->Num());
+        if (const TileData* l_pTile = TileAt(l_vCentroid)) {
+            for (int32_t i = 0; i < l_pPoints->Num(); ++i) {
+                (*l_pPoints)[i].z = l_pTile->m_position.z;
+            }
+        }
     }
 }
 

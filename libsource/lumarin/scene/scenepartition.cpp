@@ -258,14 +258,15 @@ int Scene::PlacePart(Part* a_pPart, Model* a_pModel)
     BSPNode* const l_pRoot = m_pPartitionRoot;
     if (PartLight* l_pLight = a_pPart->AsLight()) {
         l_pLight->UpdateWorldPosition();
-        nodedata* l_pData =
-            scenepartition_cpp::RecordOf(BSPNode::FindSphereNode(l_pRoot, l_pLight->m_worldPosition, l_pLight->m_fRadius));
+        nodedata* l_pData = scenepartition_cpp::RecordOf(
+            BSPNode::FindSphereNode(l_pRoot, l_pLight->m_worldPosition, l_pLight->m_fRadius));
         if (l_pData != nullptr) {
             l_pData->m_lights.AddUnique(l_pLight);
         }
         m_pLightManager->AddLight(l_pLight);
     } else if (a_pPart->AsAABB() != nullptr) {
-        if (nodedata* l_pData = scenepartition_cpp::RecordOf(BSPNode::FindSphereNode(l_pRoot, a_pPart->m_position, 0.0f))) {
+        BSPNode* l_pCell = BSPNode::FindSphereNode(l_pRoot, a_pPart->m_position, 0.0f);
+        if (nodedata* l_pData = scenepartition_cpp::RecordOf(l_pCell)) {
             l_pData->m_pWalkmesh = a_pPart;
         }
     } else if (PartTriMesh* l_pMesh = a_pPart->AsTriMesh()) {
@@ -309,8 +310,8 @@ void Scene::UnplacePart(Part* a_pPart)
     }
     BSPNode* const l_pRoot = m_pPartitionRoot;
     if (PartLight* l_pLight = a_pPart->AsLight()) {
-        if (nodedata* l_pData =
-                RecordOf(BSPNode::FindNode(l_pRoot, l_pLight->m_worldPosition, scenepartition_cpp::HoldsLight, l_pLight))) {
+        if (nodedata* l_pData = RecordOf(
+                BSPNode::FindNode(l_pRoot, l_pLight->m_worldPosition, scenepartition_cpp::HoldsLight, l_pLight))) {
             RemoveLast(l_pData->m_lights, l_pLight);
         }
         m_pLightManager->RemoveLight(l_pLight, 0);
@@ -397,8 +398,10 @@ void Scene::CreateTriangleBinGrid(int32_t a_nColumns, int32_t a_nRows)
         if (c >= l_nColumns) {
             delete l_pColumn;
             m_triangleBinGrid.RemoveAt(c);
-        } else if (l_pColumn->Num() > l_nRows) {
-            l_pColumn->SetCount(0);
+        } else {
+            while (l_pColumn->Num() > l_nRows) {
+                l_pColumn->RemoveAt(l_pColumn->Num() - 1);
+            }
         }
     }
     while (m_triangleBinGrid.Num() < l_nColumns) {
@@ -452,9 +455,10 @@ void Scene::AddMeshToTriangleBins(PartTriMesh* a_pMesh)
         if (!l_bInside) {
             continue;
         }
-        Vector l_vCentre = a_pMesh->m_position + RotateVectorByQuaternion(a_pMesh->m_orientation, l_vSum * scenepartition_cpp::kCentroidWeight);
-        l_vCentre = {scenepartition_cpp::RoundToThousandth(l_vCentre.x), scenepartition_cpp::RoundToThousandth(l_vCentre.y),
-                     scenepartition_cpp::RoundToThousandth(l_vCentre.z)};
+        using scenepartition_cpp::RoundToThousandth;
+        const Vector l_vLocal = l_vSum * scenepartition_cpp::kCentroidWeight;
+        Vector l_vCentre = a_pMesh->m_position + RotateVectorByQuaternion(a_pMesh->m_orientation, l_vLocal);
+        l_vCentre = {RoundToThousandth(l_vCentre.x), RoundToThousandth(l_vCentre.y), RoundToThousandth(l_vCentre.z)};
         List<CLumTriangleBin*>& r_column = *m_triangleBinGrid[scenepartition_cpp::ClampIndex(l_vCentre.x, l_nColumns)];
         if (r_column.Num() == 0) {
             continue;

@@ -16,6 +16,7 @@
 #include <new>
 
 #include "lumarin/gob.h"
+#include "lumarin/grass.h"
 #include "lumarin/gridpartition.h"
 #include "lumarin/iodispatcher.h"
 #include "lumarin/material.h"
@@ -301,6 +302,10 @@ void MergeGroupIntoFirst(const MergeGroup& a_group, List<Part*>& r_parts, int32_
         (a_nIndices > 0 && l_pNode->m_indexBuffers.Num() > 0 &&
          r_pool.Resize(l_pNode->m_indexBuffers[0], a_nIndices * 2) == 0)) {
         TavResLog("Tile: no room to merge the meshes into %s", l_pNode->m_aName);
+        // The other members stay as they were, each drawing its own node.
+        for (int32_t m = 1; m < a_group.m_members.Num(); ++m) {
+            r_parts.Add(a_group.m_members[m]);
+        }
         return;
     }
     for (int k = 0; k < 3 && l_bTangents; ++k) {
@@ -337,9 +342,9 @@ void MergeGroupIntoFirst(const MergeGroup& a_group, List<Part*>& r_parts, int32_
         for (int32_t i = 0; i < l_nCount && l_nBase + i < a_nVertices; ++i) {
             const int32_t l_nAt = l_nBase + i;
             if (l_pSource != nullptr) {
-                l_pPositions[l_nAt] = RotateVectorByQuaternion(
-                    l_qInverse,
-                    l_pMember->m_position + RotateVectorByQuaternion(l_pMember->m_orientation, l_pSource[i]) - l_vFirst);
+                const Vector l_vWorld =
+                    l_pMember->m_position + RotateVectorByQuaternion(l_pMember->m_orientation, l_pSource[i]);
+                l_pPositions[l_nAt] = RotateVectorByQuaternion(l_qInverse, l_vWorld - l_vFirst);
             }
             if (l_pSourceNormals != nullptr) {
                 Vector l_vNormal = RotateVectorByQuaternion(
@@ -365,7 +370,8 @@ void MergeGroupIntoFirst(const MergeGroup& a_group, List<Part*>& r_parts, int32_
             l_nStrip > 0 ? DataOf<const uint16_t>(l_pOther->m_indexBuffers[0], l_nStrip * 2LL, kRequestAccessRead)
                          : nullptr;
         for (int32_t i = 0; l_pIndices != nullptr && l_pSourceIndices != nullptr && i < l_nStrip; ++i) {
-            if (l_nIndexAt < a_nIndices) {
+            // An index past its own mesh would name another member's vertex.
+            if (l_nIndexAt < a_nIndices && l_pSourceIndices[i] < l_nCount) {
                 l_pIndices[l_nIndexAt++] = static_cast<uint16_t>(l_pSourceIndices[i] + l_nBase);
             }
         }
@@ -645,6 +651,40 @@ void CollectObjectTextures(Part* a_pPart, List<CLumTexture*>& r_textures)
     }
 }
 
+// The grass of the walkmesh's faces goes with the part: the lists would read it again whenever
+// they are built.
+void ForgetGrassOf(const List<List<CLumTriangleBin*>*>& a_grid, PartTriMesh* a_pWalkmesh)
+{
+    for (int32_t c = 0; c < a_grid.Num(); ++c) {
+        const List<CLumTriangleBin*>& r_column = *a_grid[c];
+        for (int32_t r = 0; r < r_column.Num(); ++r) {
+            CLumTriangleBin* l_pBin = r_column[r];
+            for (int32_t l = 0; l_pBin != nullptr && l < l_pBin->m_lists.Num(); ++l) {
+                CLumTriangleList* l_pList = l_pBin->m_lists[l];
+                bool l_bChanged = false;
+                for (int32_t i = l_pList->m_parts.Num() - 1; i >= 0; --i) {
+                    if (l_pList->m_parts[i] != a_pWalkmesh || i >= l_pList->m_faces.Num() ||
+                        i >= l_pList->m_bladeCounts.Num() || (i + 1) * 9 > l_pList->m_faceVertices.Num()) {
+                        continue;
+                    }
+                    l_pList->m_nTotal -= l_pList->m_bladeCounts[i];
+                    l_pList->m_parts.RemoveAt(i);
+                    l_pList->m_faces.RemoveAt(i);
+                    l_pList->m_bladeCounts.RemoveAt(i);
+                    for (int k = 0; k < 9; ++k) {
+                        l_pList->m_faceVertices.RemoveAt(i * 9);
+                    }
+                    l_bChanged = true;
+                }
+                if (l_bChanged && l_pList->m_bBuilt) {
+                    l_pList->ReleaseBuffers();
+                    l_pList->Build();
+                }
+            }
+        }
+    }
+}
+
 // The object's light parts, to be lit again now that it moved.
 void QueueObjectLights(Gob* a_pObject)
 {
@@ -714,7 +754,8 @@ void Scene::PlaceTileParts(TileData* a_pTile, const List<Part*>& a_parts, const 
     if (m_pPartitionRoot == nullptr || a_pTile == nullptr) {
         return;
     }
-    nodedata* l_pData = static_cast<nodedata*>(BSPNode::FindSphereNode(m_pPartitionRoot, a_vPosition, 0.0f)->m_pUserData);
+    nodedata* l_pData =
+        static_cast<nodedata*>(BSPNode::FindSphereNode(m_pPartitionRoot, a_vPosition, 0.0f)->m_pUserData);
     if (l_pData == nullptr) {
         return;
     }
@@ -733,7 +774,8 @@ void Scene::DeleteTile(const Vector& a_vPosition)
     if (m_pPartitionRoot == nullptr) {
         return;
     }
-    nodedata* l_pData = static_cast<nodedata*>(BSPNode::FindSphereNode(m_pPartitionRoot, a_vPosition, 0.0f)->m_pUserData);
+    nodedata* l_pData =
+        static_cast<nodedata*>(BSPNode::FindSphereNode(m_pPartitionRoot, a_vPosition, 0.0f)->m_pUserData);
     if (l_pData == nullptr || l_pData->m_pTile == nullptr) {
         return;
     }
@@ -741,6 +783,9 @@ void Scene::DeleteTile(const Vector& a_vPosition)
     for (int32_t i = l_pTile->m_parts.Num() - 1; i >= 0; --i) {
         Part* l_pPart = l_pTile->m_parts[i];
         UnplacePart(l_pPart);
+        if (l_pPart->AsAABB() != nullptr) {
+            stc::ForgetGrassOf(m_triangleBinGrid, l_pPart->AsTriMesh());
+        }
         stc::DeleteStaticPart(l_pPart);
     }
     l_pTile->m_parts.SetEmpty();
@@ -780,13 +825,19 @@ void Scene::RemoveTile(const Vector& a_vPosition)
 int32_t Scene::CountTileSourceLights(const Vector& a_vPosition)
 {
     const TileData* l_pTile = TileAt(a_vPosition);
-    return l_pTile == nullptr ? 0 : (l_pTile->m_pSourceLight1 != nullptr ? 1 : 0) + (l_pTile->m_pSourceLight2 != nullptr ? 1 : 0);
+    if (l_pTile == nullptr) {
+        return 0;
+    }
+    return (l_pTile->m_pSourceLight1 != nullptr ? 1 : 0) + (l_pTile->m_pSourceLight2 != nullptr ? 1 : 0);
 }
 
 int32_t Scene::CountTileMainLights(const Vector& a_vPosition)
 {
     const TileData* l_pTile = TileAt(a_vPosition);
-    return l_pTile == nullptr ? 0 : (l_pTile->m_pMainLight1 != nullptr ? 1 : 0) + (l_pTile->m_pMainLight2 != nullptr ? 1 : 0);
+    if (l_pTile == nullptr) {
+        return 0;
+    }
+    return (l_pTile->m_pMainLight1 != nullptr ? 1 : 0) + (l_pTile->m_pMainLight2 != nullptr ? 1 : 0);
 }
 
 void Scene::SetTileMainLightColors(const Vector& a_vPosition, const Vector& a_vColour1, const Vector& a_vColour2)

@@ -41,6 +41,11 @@ void CountContents(BSPNode* a_pNode, void* a_pCounts)
     l_pCounts[2] += l_pData->m_emitters.Num();
 }
 
+void CountBins(BSPNode* a_pNode, void* a_pCount)
+{
+    *static_cast<int*>(a_pCount) += static_cast<const nodedata*>(a_pNode->m_pUserData)->m_grassBins.Num();
+}
+
 class ScenePartitionTest : public gob_test::GobTest {
 protected:
     void SetUp() override
@@ -328,6 +333,14 @@ TEST_F(ScenePartitionTest, FaceCentroidsOutsideTheGridLandInTheEdgeBins)
     EXPECT_GT(l_pBin->m_fRadius, 0.0f);
     BSPNode* l_pHolder = BSPNode::FindSphereNode(Root(), l_pBin->m_vCentre, l_pBin->m_fRadius);
     EXPECT_EQ(RecordOf(l_pHolder)->m_grassBins.IndexOf(l_pBin), 0);
+    // A smaller grid keeps the bins inside it and lets the others go, out of the records too.
+    m_pScene->CreateTriangleBinGrid(2, 2);
+    ASSERT_EQ(r_grid.Num(), 8);
+    EXPECT_EQ((*r_grid[0])[1], l_pBin);
+    EXPECT_EQ(r_grid[2]->Num(), 8);
+    int l_nHeld = 0;
+    BSPNode::VisitAll(Root(), CountBins, &l_nHeld);
+    EXPECT_EQ(l_nHeld, 1);
     // The bins read the walkmesh's faces until the scene dies: the partition keeps the part.
     m_pScene->PlacePart(l_pWalk, m_pModel);
     m_pScene.reset();

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "../../models/tests/gobfixture.h"
+#include "lumarin/grass.h"
 #include "lumarin/lightmanager.h"
+#include "lumarin/lumhost.h"
 #include "lumarin/material.h"
 #include "lumarin/nodedata.h"
 #include "lumarin/scene.h"
@@ -68,8 +70,10 @@ MdlNodeTriMesh* AddQuad(MaxTree* a_pTree, MdlNode* a_pParent, int32_t a_nKind, c
     if (a_nKind == kMdlNodeAABB) {
         MdlNodeAABB* l_pWalk = l_pMesh->AsAABB();
         l_pWalk->m_pBoxTree = new AABBTreeNode{Vector{0, 0, 0}, Vector{1, 1, 0}, {nullptr, nullptr}, -1, 0x1};
-        l_pWalk->m_pBoxTree->m_apChildren[0] = new AABBTreeNode{Vector{0, 0, 0}, Vector{1, 1, 0}, {nullptr, nullptr}, 0, 0};
-        l_pWalk->m_pBoxTree->m_apChildren[1] = new AABBTreeNode{Vector{0, 0, 0}, Vector{1, 1, 0}, {nullptr, nullptr}, 1, 0};
+        for (int32_t k = 0; k < 2; ++k) {
+            l_pWalk->m_pBoxTree->m_apChildren[k] =
+                new AABBTreeNode{Vector{0, 0, 0}, Vector{1, 1, 0}, {nullptr, nullptr}, k, 0};
+        }
     }
     Place(l_pMesh, a_vAt);
     return l_pMesh;
@@ -105,6 +109,50 @@ Model* MakeAnimatedTileModel()
     Place(l_pAnimated, {0.0f, 0.0f, 1.0f});
     AddQuad(l_pModel, l_pAnimated, kMdlNodeTriMesh, "flag", "cloth", {0.0f, 0.0f, 0.0f});
     return l_pModel;
+}
+
+// "tr": two references, one to "ta" (its quads become the tile's static parts, its animated node
+// included) and one to a model that does not exist.
+Model* MakeReferencingTileModel()
+{
+    Model* l_pModel = new Model("tr");
+    MdlNode* l_pRoot = AddNode(l_pModel, nullptr, kMdlNodePlain, "tr");
+    MdlNode* l_pReference = AddNode(l_pModel, l_pRoot, kMdlNodeReference, "ref");
+    std::snprintf(l_pReference->AsReference()->m_aRefModel, MdlNodeReference::kRefModelSize, "ta");
+    Place(l_pReference, {5.0f, 0.0f, 0.0f});
+    MdlNode* l_pMissing = AddNode(l_pModel, l_pRoot, kMdlNodeReference, "lost");
+    std::snprintf(l_pMissing->AsReference()->m_aRefModel, MdlNodeReference::kRefModelSize, "nosuchmodel");
+    AddQuad(l_pModel, l_pRoot, kMdlNodeTriMesh, "own", "wood", {0.0f, 0.0f, 0.0f});
+    return l_pModel;
+}
+
+// "tg": a walkmesh whose two faces carry grass type 1.
+Model* MakeGrassTileModel()
+{
+    Model* l_pModel = new Model("tg");
+    MdlNode* l_pRoot = AddNode(l_pModel, nullptr, kMdlNodePlain, "tg");
+    MdlNodeTriMesh* l_pWalk = AddQuad(l_pModel, l_pRoot, kMdlNodeAABB, "gwalk", "NULL", {0.0f, 0.0f, 0.0f});
+    for (int32_t i = 0; i < l_pWalk->m_pPostProcess->m_faces.Num(); ++i) {
+        l_pWalk->m_pPostProcess->m_faces[i].m_nSurfaceId = 1;
+        l_pWalk->m_faces[i].m_nSurfaceId = 1;
+    }
+    return l_pModel;
+}
+
+// Faces held by the lists of every bin of the grid.
+int CountGrassFaces(const Scene& a_scene)
+{
+    int l_nFaces = 0;
+    const List<List<CLumTriangleBin*>*>& r_grid = a_scene.GetTriangleBinGrid();
+    for (int32_t c = 0; c < r_grid.Num(); ++c) {
+        for (int32_t r = 0; r < r_grid[c]->Num(); ++r) {
+            const CLumTriangleBin* l_pBin = (*r_grid[c])[r];
+            for (int32_t l = 0; l_pBin != nullptr && l < l_pBin->m_lists.Num(); ++l) {
+                l_nFaces += l_pBin->m_lists[l]->m_faces.Num();
+            }
+        }
+    }
+    return l_nFaces;
 }
 
 void ExpectNear(const Vector& a_actual, const Vector& a_expected, const std::string& a_sWhat)
@@ -308,6 +356,20 @@ TEST_F(SceneTilesTest, TheAnimatedNodeBecomesAnObjectOfTheSceneOwnedByTheTile)
     m_pScene->RemoveTile(l_vAt);
     EXPECT_EQ(m_pScene->TileAt(l_vAt), nullptr);
     EXPECT_EQ(m_pScene->GetObjects().Num(), 0);
+    // One more left for the scene's death, which deletes it with its tile.
+    ASSERT_NE(m_pScene->AddTile("ta", {35.0f, 35.0f, 2.0f}, 2, nullptr, nullptr), nullptr);
+    EXPECT_EQ(m_pScene->GetObjects().Num(), 1);
+    // Debug lines in an area lie at the base height of the tile under them.
+    List<Vector> l_points;
+    l_points.Add({34.0f, 34.0f, 7.0f});
+    l_points.Add({36.0f, 36.0f, 9.0f});
+    List<int> l_links;
+    l_links.Add(1);
+    l_links.Add(-1);
+    m_pScene->AddDebugLines(l_points, l_links);
+    ASSERT_EQ(m_pScene->GetDebugPoints().Num(), 1);
+    EXPECT_EQ((*m_pScene->GetDebugPoints()[0])[0].z, 2.0f);
+    EXPECT_EQ((*m_pScene->GetDebugPoints()[0])[1].z, 2.0f);
 }
 
 TEST_F(SceneTilesTest, SideBySideTilesLinkAndRemovingOneUndoesBothLinks)
@@ -341,6 +403,60 @@ TEST_F(SceneTilesTest, SideBySideTilesLinkAndRemovingOneUndoesBothLinks)
     // Nothing there: nothing happens.
     m_pScene->RemoveTile(l_vRight);
     EXPECT_EQ(m_pScene->CountTileMainLights(l_vRight), 0);
+}
+
+TEST_F(SceneTilesTest, ReferencedModelsBecomeStaticPartsOfTheTile)
+{
+    Install(MakeReferencingTileModel());
+    const Vector l_vAt{15.0f, 15.0f, 1.0f};
+    EXPECT_EQ(m_pScene->AddTile("tr", l_vAt, 0, nullptr, nullptr), nullptr);
+    TileData* l_pTile = m_pScene->TileAt(l_vAt);
+    ASSERT_NE(l_pTile, nullptr);
+    Part* l_pBase = PartNamed(l_pTile, "base");
+    Part* l_pFlag = PartNamed(l_pTile, "flag");
+    ASSERT_NE(l_pBase, nullptr);
+    ASSERT_NE(l_pFlag, nullptr);
+    ExpectNear(l_pBase->m_position, Vector{20.0f, 15.0f, 1.0f}, "referenced quad");
+    ExpectNear(l_pFlag->m_position, Vector{20.0f, 15.0f, 2.0f}, "below the referenced animated node");
+    EXPECT_EQ(l_pFlag->m_pObject, nullptr);
+    ASSERT_NE(PartNamed(l_pTile, "own"), nullptr);
+    // Each kept part holds its node's model: the referenced one outlives its registry entry's use.
+    EXPECT_GE(FindOrLoadModel("ta")->m_nRefCount, 2);
+}
+
+// A second tile at a place that has one adds its parts to the record; the record keeps its own
+// position and owner, and links with its neighbours once more.
+TEST_F(SceneTilesTest, ASecondTileAtOnePlaceJoinsTheRecordThere)
+{
+    m_pScene->AddTile("tl", {25.0f, 15.0f, 0.0f}, 0, nullptr, nullptr);
+    m_pScene->AddTile("tl", {15.0f, 15.0f, 0.0f}, 0, nullptr, nullptr);
+    TileData* l_pTile = m_pScene->TileAt({15.0f, 15.0f, 0.0f});
+    const int32_t l_nParts = l_pTile->m_parts.Num();
+    m_pScene->AddTile("ta", {16.0f, 16.0f, 3.0f}, 0, &g_nOwner, nullptr);
+    EXPECT_EQ(m_pScene->TileAt({16.0f, 16.0f, 3.0f}), l_pTile);
+    // With an owner the animated node stays static: both quads join.
+    EXPECT_EQ(l_pTile->m_parts.Num(), l_nParts + 2);
+    EXPECT_EQ(l_pTile->m_position, (Vector{15.0f, 15.0f, 0.0f}));
+    EXPECT_EQ(l_pTile->m_pOwner, nullptr);
+    EXPECT_EQ(l_pTile->m_neighbours.Num(), 2);
+    EXPECT_EQ(m_pScene->TileAt({25.0f, 15.0f, 0.0f})->m_neighbours.Num(), 2);
+}
+
+// A removed tile's walkmesh dies: the grass bins forget its faces.
+TEST_F(SceneTilesTest, RemovingATileTakesItsGrassOutOfTheBins)
+{
+    SetLumHostKind(LumHostKind::kClient);
+    const float l_aProbabilities[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+    ASSERT_TRUE(SetGrassType(1, "grass", 10.0f, 1.0f, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, l_aProbabilities));
+    Install(MakeGrassTileModel());
+    m_pScene->AddTile("tg", {15.0f, 15.0f, 0.0f}, 0, nullptr, nullptr);
+    m_pScene->AddTile("tg", {25.0f, 15.0f, 0.0f}, 0, nullptr, nullptr);
+    EXPECT_EQ(CountGrassFaces(*m_pScene), 4);
+    m_pScene->RemoveTile({25.0f, 15.0f, 0.0f});
+    EXPECT_EQ(CountGrassFaces(*m_pScene), 2);
+    m_pScene.reset();
+    ClearGrassTypes();
+    SetLumHostKind(LumHostKind::kEditor);
 }
 
 TEST_F(SceneTilesTest, MainLightColoursChangeTheLightOnlyWhenTheColourDiffers)
