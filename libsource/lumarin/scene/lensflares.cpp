@@ -7,8 +7,9 @@
 // A ray from the light to the camera decides visibility. The flare's intensity lives in the light
 // part and moves by three times the frame time (at least 0.02 s a frame) towards 1 while nothing
 // blocks the light and towards 0 while something does, so a flare fades in and out over a third of a
-// second whatever the frame rate. Elements shrink and darken as the camera nears the flare radius
-// and darken as the light leaves the middle of the view; a light behind the camera adds nothing.
+// second whatever the frame rate. Elements shrink and darken as the light's distance nears its
+// flare radius and darken as the light leaves the middle of the view; a light behind the camera
+// adds nothing.
 //
 //   flare record, 24 bytes:  u, v (floats) | r, g, b, a (bytes) | x, y, z (floats, camera space)
 #include <algorithm>
@@ -127,7 +128,6 @@ void Scene::DrawLensFlares()
         if (l_fDistance > l_fRadius) {
             continue;
         }
-        // Tiles hidden from view hide their lights' flares too; the area partition knows the tiles.
         if (!lf::UpdateIntensity(this, l_pLight, l_vCamera, l_fRate, l_request)) {
             continue;
         }
