@@ -135,8 +135,10 @@ Scene::~Scene()
     }
     delete m_pLightManager;
     m_pLightManager = nullptr;
+    DestroyPartition();
     delete m_pWindManager;
     m_pWindManager = nullptr;
+    DestroyTriangleBinGrid();
     CLumTexture* l_pCubeMap = m_cubeMap.Get();
     m_cubeMap.Assign(nullptr);
     CLumTexture::Release(l_pCubeMap);

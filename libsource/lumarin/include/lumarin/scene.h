@@ -32,13 +32,17 @@
 #include "math3d/quaternion.h"
 #include "math3d/vector.h"
 
+class BSPNode;
 class CHitInfo;
 class CLumObject;
+class CLumTriangleBin;
 class Gob;
 class LightManager;
+struct Model;
 class Part;
 class PartEmitter;
 class PartTriMesh;
+struct TileData;
 class WindManager;
 
 class CLumScene : public SafePointerList<CLumScene> {
@@ -232,6 +236,43 @@ public:
     // while the sky is disabled or no camera renders.
     virtual void DrawSky();
 
+    // The area partition (scenepartition.cpp; the per-node record is lumarin/nodedata.h). The tile
+    // size becomes a_fTileSize; the area box runs from (-t c, -t c, -30) to ((a + c) t, (b + c) t,
+    // 10 h) with h = max(a + 2c, b + 2c) + 1, cut into (a + 2c) x (b + 2c) tile cells behind six
+    // enclosing planes, every node with an empty record; a_nMakeBins also makes the triangle-bin
+    // grid. A second call while a partition lives, counts below 1, a negative border or a tile
+    // size that is not positive change nothing (with a log line).
+    virtual void BuildPartition(int32_t a_nColumns, int32_t a_nRows, int32_t a_nBorder, uint8_t a_nMakeBins,
+                                float a_fTileSize);
+    // Stores the part in the deepest node that holds it, by kind: a light by its world sphere (and
+    // registered with the light manager), a walkmesh as its cell's walkmesh, a mesh by its world
+    // box, a projection by its box, an emitter by its partition position and radius, anything else
+    // in the leaf of its position. With a model the scene takes one reference on it for the part.
+    // 0 without partition (nothing is taken), else 1.
+    virtual int PlacePart(Part* a_pPart, Model* a_pModel);
+    // Takes the part out of the node whose list holds it (a light also out of the light manager,
+    // keeping its history); the model reference stays with the part.
+    virtual void UnplacePart(Part* a_pPart);
+    // By the object's position and its model's radius; nothing without partition or model.
+    virtual void PlaceObject(Gob* a_pObject);
+    virtual void UnplaceObject(Gob* a_pObject);
+    // The tile of the leaf that holds the point; null without partition or tile.
+    virtual TileData* TileAt(const Vector& a_vPoint);
+    // Columns and rows of tiles; the grid gets ceil(count x tile size / bin size) bins each way,
+    // all null until a face arrives.
+    virtual void CreateTriangleBinGrid(int32_t a_nColumns, int32_t a_nRows);
+    // Sorts the grass-bearing faces of a walkmesh part into the bins by their world centroids
+    // (clamped into the grid); anything else, or no grid, adds nothing.
+    virtual void AddMeshToTriangleBins(PartTriMesh* a_pMesh);
+    // Puts every bin into the partition by its bounding sphere.
+    virtual void AddTriangleBinsToPartition();
+    // Deletes the node's static parts (each dropping one reference on its node's model) and its
+    // record; parts of objects are only forgotten. Used when the scene dies.
+    static void EmptyPartitionNode(BSPNode* a_pNode);
+    BSPNode* GetPartitionRoot() const { return m_pPartitionRoot; }
+    // Columns of bins; a null bin has no face.
+    const List<List<CLumTriangleBin*>*>& GetTriangleBinGrid() const { return m_triangleBinGrid; }
+
     LightManager* GetLightManager() const { return m_pLightManager; }
     WindManager* GetWindManager() const { return m_pWindManager; }
     const char* GetName() const { return m_aName; }
@@ -291,6 +332,10 @@ public:
     static Gob* TestObjects(Scene* a_pScene, const Vector& a_vStart, Vector& r_vEnd, CHitInfo* a_pRequest);
 
 private:
+    // The scene's death: the partition with every record and static part, then the bins.
+    void DestroyPartition();
+    void DestroyTriangleBinGrid();
+
     SafePointer<CLumObject> m_sky[4];
     SafePointer<CLumObject> m_skyOverlay;
     float m_fSkyBlend = 0.0f;
@@ -326,7 +371,14 @@ private:
     float m_fTriggerPhase = 0.0f;
     int32_t m_nFrameStamp = 0;
     uint8_t m_nWalkmeshOnly = 0;
+    // Owned, with the records of its nodes and the static parts in them.
+    BSPNode* m_pPartitionRoot = nullptr;
+    // Owned columns and bins.
+    List<List<CLumTriangleBin*>*> m_triangleBinGrid;
 };
+
+// The side of a grass bin, 2.6 units.
+float GetTriangleBinSize();
 
 // A new scene of the name (see Scene::Scene); the host deletes it.
 Scene* NewScene(const char* a_pName);
