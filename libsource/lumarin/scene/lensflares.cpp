@@ -4,7 +4,7 @@
 // centre through the light's place on that plane: position 1 sits on the light, 0 on the centre,
 // negative values on the far side.
 //
-// A ray from the light to the camera decides visibility. The flare's intensity lives in the light
+// A light in a hidden tile shows no flare. A ray from the light to the camera decides visibility. The flare's intensity lives in the light
 // part and moves by three times the frame time (at least 0.02 s a frame) towards 1 while nothing
 // blocks the light and towards 0 while something does, so a flare fades in and out over a third of a
 // second whatever the frame rate. Elements shrink and darken as the light's distance nears its
@@ -23,6 +23,7 @@
 #include "lumarin/part.h"
 #include "lumarin/requestpooldraw.h"
 #include "lumarin/scene.h"
+#include "lumarin/tiledata.h"
 #include "platform/gldispatch.h"
 
 namespace lensflares_cpp {
@@ -126,6 +127,11 @@ void Scene::DrawLensFlares()
         const float l_fRadius = l_pNode->m_fFlareRadius;
         const float l_fDistance = (l_pLight->m_worldPosition - l_vCamera).Magnitude();
         if (l_fDistance > l_fRadius) {
+            continue;
+        }
+        // A tile hidden from view hides the flares of its lights too.
+        const TileData* l_pTile = TileAt(l_pLight->m_worldPosition);
+        if (l_pTile != nullptr && l_pTile->m_nHidden != 0) {
             continue;
         }
         if (!lf::UpdateIntensity(this, l_pLight, l_vCamera, l_fRate, l_request)) {

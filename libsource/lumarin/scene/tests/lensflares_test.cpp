@@ -15,8 +15,11 @@
 #include "lumarin/gob.h"
 #include "lumarin/lightmanager.h"
 #include "lumarin/mdlnode.h"
+#include "lumarin/nodedata.h"
 #include "lumarin/part.h"
 #include "lumarin/scene.h"
+#include "lumarin/tiledata.h"
+#include "math3d/bsp.h"
 #include "platform/gldispatch.h"
 #include "testsupport/glrecorder.h"
 #include "testsupport/imagewriters.h"
@@ -198,6 +201,33 @@ TEST_F(LensFlareTest, ALightWithoutElementsStillUpdatesItsIntensity)
     m_scene->DrawLensFlares();
     EXPECT_TRUE(l_recorder.Calls().empty()) << l_recorder.Text();
     EXPECT_FLOAT_EQ(l_pBare->m_fFlareIntensity, 0.3f);
+}
+
+TEST_F(LensFlareTest, ALightInAHiddenTileShowsNoFlareAndKeepsItsIntensity)
+{
+    // Four tiles of 10 units; the light stands in the first.
+    m_scene->BuildPartition(2, 2, 0, 0, 10.0f);
+    ASSERT_NE(m_scene->GetPartitionRoot(), nullptr);
+    const Vector l_vLight{5.0f, 5.0f, 0.0f};
+    BSPNode* l_pLeaf = BSPNode::FindSphereNode(m_scene->GetPartitionRoot(), l_vLight, 0.0f);
+    ASSERT_NE(l_pLeaf, nullptr);
+    auto* l_pRecord = static_cast<nodedata*>(l_pLeaf->m_pUserData);
+    ASSERT_NE(l_pRecord, nullptr);
+    l_pRecord->m_pTile = new TileData();
+    l_pRecord->m_pTile->m_nHidden = 1;
+    m_camera->SetPosition(5.0f, 5.0f, 5.0f);
+    PartLight* l_pLight = MakeFlareLight(l_vLight, 10.0f, {{2.0f, 1.0f, {0, 0, 0}}}, 0.5f);
+    {
+        GLRecorder l_recorder;
+        m_scene->DrawLensFlares();
+        EXPECT_EQ(CountQuads(l_recorder), 0u);
+        EXPECT_FLOAT_EQ(l_pLight->m_fFlareIntensity, 0.5f);
+    }
+    l_pRecord->m_pTile->m_nHidden = 0;
+    GLRecorder l_recorder;
+    m_scene->DrawLensFlares();
+    EXPECT_EQ(CountQuads(l_recorder), 1u);
+    EXPECT_FLOAT_EQ(l_pLight->m_fFlareIntensity, 0.8f);
 }
 
 // Two elements of a light off the axis, drawn by the driver after the flare has faded in fully:
