@@ -4,12 +4,12 @@
 // centre through the light's place on that plane: position 1 sits on the light, 0 on the centre,
 // negative values on the far side.
 //
-// A light in a hidden tile shows no flare. A ray from the light to the camera decides visibility. The flare's intensity lives in the light
-// part and moves by three times the frame time (at least 0.02 s a frame) towards 1 while nothing
-// blocks the light and towards 0 while something does, so a flare fades in and out over a third of a
-// second whatever the frame rate. Elements shrink and darken as the light's distance nears its
-// flare radius and darken as the light leaves the middle of the view; a light behind the camera
-// adds nothing.
+// A light in a hidden tile shows no flare. A ray from the light to the camera decides visibility.
+// The flare's intensity lives in the light part and moves by three times the frame time (at least
+// 0.02 s a frame) towards 1 while nothing blocks the light and towards 0 while something does, so a
+// flare fades in and out over a third of a second whatever the frame rate. Elements shrink and
+// darken as the light's distance nears its flare radius and darken as the light leaves the middle
+// of the view; a light behind the camera adds nothing.
 //
 //   flare record, 24 bytes:  u, v (floats) | r, g, b, a (bytes) | x, y, z (floats, camera space)
 #include <algorithm>

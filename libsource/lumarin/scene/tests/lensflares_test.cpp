@@ -272,11 +272,12 @@ TEST_F(LensFlareTest, OffscreenTwoElementsLightTheirSquaresAndNothingElse)
         float m_fHalf;
         Vector m_vColour;
     };
-    const Square l_aSquares[2] = {
-        {kSize * 0.5f + 0.4f * l_fPixelsPerUnit, (l_fRadius - l_fDistance) * 10.0f / l_fRadius * 0.1f * l_fPixelsPerUnit,
-         Vector{1.0f, 1.0f, 1.0f} * (l_fFacing * l_fNearness)},
-        {kSize * 0.5f - 0.4f * l_fPixelsPerUnit, (l_fRadius - l_fDistance) * 5.0f / l_fRadius * 0.1f * l_fPixelsPerUnit,
-         Vector{1.2f, 0.5f, 0.5f} * (l_fFacing * l_fNearness)}};
+    // Half a side is (radius - distance) x size / radius x 0.1 units.
+    const float l_fHalfPerSize = (l_fRadius - l_fDistance) / l_fRadius * 0.1f * l_fPixelsPerUnit;
+    const Square l_aSquares[2] = {{kSize * 0.5f + 0.4f * l_fPixelsPerUnit, 10.0f * l_fHalfPerSize,
+                                   Vector{1.0f, 1.0f, 1.0f} * (l_fFacing * l_fNearness)},
+                                  {kSize * 0.5f - 0.4f * l_fPixelsPerUnit, 5.0f * l_fHalfPerSize,
+                                   Vector{1.2f, 0.5f, 0.5f} * (l_fFacing * l_fNearness)}};
     int l_nLit = 0;
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
