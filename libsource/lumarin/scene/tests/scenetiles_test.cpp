@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../../models/tests/gobfixture.h"
+#include "lumarin/lightmanager.h"
 #include "lumarin/material.h"
 #include "lumarin/nodedata.h"
 #include "lumarin/scene.h"
