@@ -357,11 +357,15 @@ void Scene::AddPartSubtree(Part* a_pPart)
     }
     if (PartLight* l_pLight = a_pPart->AsLight()) {
         m_pLightManager->AddLight(l_pLight);
+        PlacePart(l_pLight, nullptr);
     }
     if (PartEmitter* l_pEmitter = a_pPart->AsEmitter()) {
         if (m_emitters.AddUnique(l_pEmitter) < 0) {
             TavResLog("Scene %s: the emitter list cannot grow", m_aName);
         }
+        Quaternion l_qWorld;
+        l_pEmitter->GetWorldTransform(l_pEmitter->m_partitionPosition, l_qWorld);
+        PlacePart(l_pEmitter, nullptr);
     }
     for (int32_t i = 0; i < a_pPart->GetChildren().Num(); ++i) {
         AddPartSubtree(a_pPart->GetChildren()[i]);
@@ -384,9 +388,11 @@ void Scene::RemovePartSubtree(Part* a_pPart)
         return;
     }
     if (PartLight* l_pLight = a_pPart->AsLight()) {
+        UnplacePart(l_pLight);
         m_pLightManager->RemoveLight(l_pLight, 1);
     }
     if (PartEmitter* l_pEmitter = a_pPart->AsEmitter()) {
+        UnplacePart(l_pEmitter);
         const int32_t l_nAt = m_emitters.IndexOf(l_pEmitter);
         if (l_nAt >= 0) {
             m_emitters.RemoveAt(l_nAt);
@@ -402,6 +408,7 @@ void Scene::InsertObject(Gob* a_pObject) { AddObject(a_pObject); }
 void Scene::AddObject(Gob* a_pObject)
 {
     if (a_pObject->GetModel() != nullptr) {
+        PlaceObject(a_pObject);
         AddParts(a_pObject->m_pRoot);
     }
     if (m_objects.Add(a_pObject) < 0) {
@@ -412,6 +419,7 @@ void Scene::AddObject(Gob* a_pObject)
 void Scene::RemoveObject(Gob* a_pObject)
 {
     if (a_pObject->GetModel() != nullptr) {
+        UnplaceObject(a_pObject);
         RemovePartSubtree(a_pObject->m_pRoot);
     }
     m_objects.Remove(a_pObject);
@@ -458,6 +466,10 @@ void Scene::ApplyFog()
 }
 
 uint8_t Scene::IsGrassEnabled() { return scene_cpp::s_nGrassEnabled; }
+
+void EnableGrass() { scene_cpp::s_nGrassEnabled = 1; }
+
+void DisableGrass() { scene_cpp::s_nGrassEnabled = 0; }
 
 Gob* Scene::GetShadowCaster() { return GobOf(m_shadowCaster.Get()); }
 

@@ -31,6 +31,16 @@ void CountNode(BSPNode* a_pNode, void* a_pCounts)
     l_pCounts[2] += a_pNode->IsLeaf() ? 1 : 0;
 }
 
+// Lights, objects and emitters in all records.
+void CountContents(BSPNode* a_pNode, void* a_pCounts)
+{
+    int* l_pCounts = static_cast<int*>(a_pCounts);
+    const nodedata* l_pData = static_cast<const nodedata*>(a_pNode->m_pUserData);
+    l_pCounts[0] += l_pData->m_lights.Num();
+    l_pCounts[1] += l_pData->m_objects.Num();
+    l_pCounts[2] += l_pData->m_emitters.Num();
+}
+
 class ScenePartitionTest : public gob_test::GobTest {
 protected:
     void SetUp() override
@@ -230,6 +240,34 @@ TEST_F(ScenePartitionTest, ObjectsGoByTheirModelRadiusAndComeOutAgain)
     EXPECT_EQ(RecordOf(l_pInner)->m_objects.Num(), 0);
     l_pObject->m_pModel = nullptr;
     delete l_pObject;
+}
+
+// An object entering the scene is placed with its lights and emitters; leaving takes them out, so
+// no record keeps a part that may die next.
+TEST_F(ScenePartitionTest, ObjectsEnterAndLeaveThePartitionWithTheirLightsAndEmitters)
+{
+    BuildArea();
+    Install(testsupport::MakeLightModel("litthing"));
+    Install(testsupport::MakeEmitterModel("sparkthing"));
+    std::unique_ptr<Gob> l_pLit(NewGob("litthing", nullptr, nullptr));
+    std::unique_ptr<Gob> l_pSpark(NewGob("sparkthing", nullptr, nullptr));
+    ASSERT_TRUE(l_pLit != nullptr && l_pSpark != nullptr);
+    l_pLit->SetPosition(15.0f, 15.0f, 0.0f);
+    l_pSpark->SetPosition(45.0f, 15.0f, 0.0f);
+    l_pLit->SetScene(m_pScene.get());
+    l_pSpark->SetScene(m_pScene.get());
+    int l_aCounts[3] = {0, 0, 0};
+    BSPNode::VisitAll(Root(), CountContents, l_aCounts);
+    EXPECT_GE(l_aCounts[0], 1);
+    EXPECT_EQ(l_aCounts[1], 2);
+    EXPECT_GE(l_aCounts[2], 1);
+    l_pLit->SetScene(nullptr);
+    l_pSpark->SetScene(nullptr);
+    int l_aAfter[3] = {0, 0, 0};
+    BSPNode::VisitAll(Root(), CountContents, l_aAfter);
+    EXPECT_EQ(l_aAfter[0], 0);
+    EXPECT_EQ(l_aAfter[1], 0);
+    EXPECT_EQ(l_aAfter[2], 0);
 }
 
 TEST_F(ScenePartitionTest, TileAtAnswersTheRecordOfTheLeafHoldingThePoint)

@@ -243,6 +243,27 @@ TEST_F(SceneTilesTest, TheTileKeepsItsMeshesLightsAndWalkmeshAndPlacesThem)
     EXPECT_EQ(l_textures.Num(), 0);
 }
 
+TEST_F(SceneTilesTest, ReplacingATileTextureRetargetsTheFirstHandleShowingIt)
+{
+    const Vector l_vAt{15.0f, 15.0f, 0.0f};
+    m_pScene->AddTile("tl", l_vAt, 0, nullptr, nullptr);
+    EXPECT_EQ(m_pScene->ReplaceTileTexture(l_vAt, "marble", "nosuchtexture"), 0);
+    EXPECT_EQ(m_pScene->ReplaceTileTexture({35.0f, 35.0f, 0.0f}, "marble", "stone"), 0);
+    EXPECT_EQ(m_pScene->ReplaceTileTexture(l_vAt, "marble", "stone"), 1);
+    List<CLumTexture*> l_textures;
+    m_pScene->ListTileTextures(l_vAt, l_textures);
+    int l_nMarble = 0;
+    int l_nStone = 0;
+    for (int32_t i = 0; i < l_textures.Num(); ++i) {
+        const char* l_pName = l_textures[i] != nullptr ? l_textures[i]->GetName() : nullptr;
+        l_nMarble += l_pName != nullptr && std::strcmp(l_pName, "marble") == 0 ? 1 : 0;
+        l_nStone += l_pName != nullptr && std::strcmp(l_pName, "stone") == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(l_nMarble, 1);
+    // Both floors showed stone; only the first one listed shows marble now.
+    EXPECT_EQ(l_nStone, 1);
+}
+
 TEST_F(SceneTilesTest, AnOwnedTileKeepsNoLightsWalkmeshOrAnimatedObject)
 {
     const Vector l_vAt{15.0f, 15.0f, 0.0f};

@@ -9,10 +9,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "tavbase/tavstring.h"
 
+class CQDClientHost;
 class CQDTileSetCache;
 class CServerTavApp;
 class CTavApp;
@@ -43,6 +45,14 @@ public:
     int32_t m_nFileType = 0;
 };
 
+// 96 per-connection slots, a buffer each, and how many are in use.
+class CQDConnectionSlotTable {
+public:
+    static constexpr int32_t kSlots = 96;
+    std::unique_ptr<std::vector<uint8_t>> m_aSlots[kSlots];
+    int32_t m_nCount = 0;
+};
+
 class CQDAppManager {
 public:
     // The start tick is the tick count now; the program kind comes from ProgramKind.
@@ -56,18 +66,21 @@ public:
     // Takes a server application that was made without Initialize (tests, tools); a running one
     // is destroyed first. DestroyServerApp then uninitializes and deletes it as any other.
     void AdoptServerApp(CServerTavApp* a_pApp);
-    // Uninitializes and deletes the server application, if any.
+    // Uninitializes and deletes the server application, if any; in every case the client then
+    // refreshes its main window title.
     void DestroyServerApp();
     // The server asks to end; carried out by RunServerFrame after the frame returned.
     void RequestDestroyServerApp() { m_bDestroyRequested = true; }
     bool IsDestroyRequested() const { return m_bDestroyRequested; }
-    // The official campaigns' chapter words (campaign 0, 1 or 2): the chapter level of a word of
-    // the campaign (1 for its first chapter), 0 for a word the campaign does not know, so an edited
-    // or empty key counts as no chapter reached; and the level of the word stored for the campaign.
-    static uint8_t GetChapterLevelOfWord(int32_t a_nCampaign, const CTavString& a_sWord);
+    // The official campaigns' chapter words: the level of a word of any campaign (ASCII case
+    // ignored), 0 for a word no campaign knows; and the level of the word stored for campaign 0, 1
+    // or 2 among that campaign's own words, so an edited, empty or misplaced key counts as no
+    // chapter reached.
+    static uint8_t GetChapterLevelOfWord(const CTavString& a_sWord);
     static uint8_t GetCampaignChapterLevel(int32_t a_nCampaign);
-    // One server frame when a server exists; then the destruction the frame asked for.
-    void RunServerFrame();
+    // One server frame when a server exists; then the destruction the frame asked for. Answers
+    // the frame's own answer (nonzero: the program should end), 0 without a server.
+    int RunServerFrame();
 
     CServerTavApp* GetServerApp() const { return m_pServerApp; }
     // Makes an application that the caller has set up itself the server application, without
@@ -78,6 +91,29 @@ public:
     // The client application of this process (not owned); null in the dedicated server.
     CTavApp* GetClientApp() const { return m_pClientApp; }
     void SetClientApp(CTavApp* a_pApp) { m_pClientApp = a_pApp; }
+    // The game client hands its application over for the manager's whole life: it is deleted by
+    // the destructor after the server application, which may still talk to it while it shuts down.
+    void TakeClientApp(std::unique_ptr<CQDClientHost> a_pApp);
+    // The client application that the manager owns; null in the dedicated server.
+    CQDClientHost* GetClientHost() const { return m_pOwnedClientApp.get(); }
+    // Index 0 the client's slot table, 1 the server's; null for any other index.
+    CQDConnectionSlotTable* GetSlotTable(int32_t a_nIndex);
+    void SetDungeonMasterClient(int32_t a_bDungeonMaster) { m_bDungeonMasterClient = a_bDungeonMaster; }
+
+    // The client's services that the server side asks for; nothing without a client application.
+    void UpdateMainWindowTitle();
+    // The saved game's picture: the current view rendered into that file, 256 pixels.
+    void SaveScreenshot(const CTavString& a_sFile);
+    // The panel that holds the game while a script debugger is attached; not in a multiplayer game.
+    void ShowDebuggerWaitPanel();
+    void HideDebuggerWaitPanel();
+    // Starts the configured debug-server program (an absolute path, none by default) without a
+    // shell and without ending the client. 0 when drawing full screen or when no program is
+    // configured; 1 when a start was tried.
+    int StartDebuggerProgram();
+    // The debug-server program; only an absolute path is ever started.
+    void SetDebuggerProgram(const std::string& a_sNativePath) { m_sDebuggerProgram = a_sNativePath; }
+    const std::string& GetDebuggerProgram() const { return m_sDebuggerProgram; }
     // The process's tileset cache, made with the manager and deleted after the server: the areas
     // of the client and of the server share their tilesets through it (g_pTileSetCache, unless a
     // cache existed before the manager).
@@ -96,18 +132,31 @@ public:
     bool m_bModuleTestMode = false;
     // The connection time-out of every connection window, milliseconds.
     uint32_t m_nConnectionTimeout = 60000;
+    // "-dmc": the client runs as a game-master client.
+    int32_t m_bDungeonMasterClient = 0;
+    // Whether the in-process server was paused already when the window was deactivated.
+    int32_t m_bServerPauseAnswer = 0;
+    // 1 while the game runs a module from an official module file.
+    int32_t m_bOfficialModule = 0;
+    // Kept by the front end's connect, load and save panels.
+    int32_t m_nFrontEndRecord = 0;
+    // Tested by the tileset loader and the walk-mesh readers; the game programs never set it.
+    int32_t m_nLoaderSwitch = 0;
 
     // The server side's per-connection slots: a buffer each, made by whoever needs one for a
     // connection. Releasing frees the slot's buffer: 1, or 0 for an id out of range or an empty
     // slot.
-    static constexpr int32_t kConnectionSlots = 96;
+    static constexpr int32_t kConnectionSlots = CQDConnectionSlotTable::kSlots;
     int ReleaseConnectionSlot(int32_t a_nPlayerId);
-    std::unique_ptr<std::vector<uint8_t>> m_aConnectionSlots[kConnectionSlots];
 
 private:
     CServerTavApp* m_pServerApp = nullptr;
     std::unique_ptr<CQDTileSetCache> m_pTileSetCache;
     CTavApp* m_pClientApp = nullptr;
+    std::unique_ptr<CQDClientHost> m_pOwnedClientApp;
+    std::unique_ptr<CQDConnectionSlotTable> m_pClientSlots;
+    std::unique_ptr<CQDConnectionSlotTable> m_pServerSlots;
+    std::string m_sDebuggerProgram;
     CQDLoadSaveRequest m_loadSaveRequest;
     bool m_bDestroyRequested = false;
 };

@@ -1,0 +1,599 @@
+#include "clientapp/clientprogram.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "clientapp/clientsubsystems.h"
+#include "clientapp/qdclientapp.h"
+#include "clientapp/qdclientappinternal.h"
+#include "clientapp/tavinput.h"
+#include "gamerules/programkind.h"
+#include "gamerules/qdrules.h"
+#include "lumarin/consolefunc.h"
+#include "lumarin/lumarin.h"
+#include "lumarin/lumarininterface.h"
+#include "lumarin/lumhost.h"
+#include "net/networklayer.h"
+#include "platform/gldispatch.h"
+#include "platform/instance.h"
+#include "platform/os.h"
+#include "serverapp/qdappmanager.h"
+#include "sound/tavsound.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavini.h"
+#include "tavbase/tavresman.h"
+#include "tavbase/tlktable.h"
+
+namespace client_program {
+
+std::unique_ptr<CQDClientProgram> s_pProgram;
+volatile std::sig_atomic_t s_bSignalled = 0;
+
+void OnQuitSignal(int /*a_nSignal*/)
+{
+    s_bSignalled = 1;
+}
+
+CQDClientApp* ClientApp()
+{
+    return GetQDClientApp();
+}
+
+bool HasDisplay()
+{
+    for (const char* l_pName : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* l_pValue = std::getenv(l_pName);
+        if (l_pValue != nullptr && l_pValue[0] != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Option names of the command line: "-" options by their first four characters with case, "+"
+// options whole and without case.
+bool IsDashOption(const char* a_pArgument, const char* a_pOption)
+{
+    return std::strncmp(a_pArgument, a_pOption, 4) == 0;
+}
+
+bool IsPlusOption(const char* a_pArgument, const char* a_pOption)
+{
+    return strcasecmp(a_pArgument, a_pOption) == 0;
+}
+
+// The window procedure's part that the loop needs: deactivation minimises the game and releases
+// the input devices; activation takes them back.
+void DispatchClientMessage(const CQDClientWindowMessage& a_message)
+{
+    CQDClientProgram& r_program = GetClientProgram();
+    if (a_message.m_nMessage == kClientMessageActivateApp) {
+        r_program.m_bMinimised = a_message.m_nWParam == 0 ? 1 : 0;
+        if (CQDClientApp* l_pApp = ClientApp()) {
+            l_pApp->SetActive(a_message.m_nWParam != 0 ? 1 : 0);
+        }
+    }
+}
+
+// Every waiting message, while the loop is held; a quit message ends the loop at its next test.
+void DispatchWaitingMessages()
+{
+    CQDClientProgram& r_program = GetClientProgram();
+    CQDClientWindowMessage l_message;
+    while (r_program.TakeMessage(l_message)) {
+        if (l_message.m_nMessage == kClientMessageQuit) {
+            r_program.m_bQuit = 1;
+        } else {
+            DispatchClientMessage(l_message);
+        }
+    }
+}
+
+// The desktop: the first mode the display lists (the largest), or what was known before.
+void ReadDesktopRect()
+{
+    CQDClientProgram& r_program = GetClientProgram();
+    qdv::window::DisplayMode l_mode;
+    if (qdv::window::GetDisplayModes().Enumerate(0, l_mode)) {
+        r_program.m_nDesktopWidth = l_mode.m_nWidth;
+        r_program.m_nDesktopHeight = l_mode.m_nHeight;
+    }
+}
+
+void ClearFrameBuffers()
+{
+    if (qdv::window::GetCurrentContext() == nullptr) {
+        return;
+    }
+    qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+    r_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    r_gl.glDisable(GL_LIGHT0);
+}
+
+void SwapRenderWindow()
+{
+    CQDClientProgram& r_program = GetClientProgram();
+    if (r_program.m_pRenderWindow != nullptr && qdv::window::GetCurrentContext() != nullptr) {
+        r_program.m_pRenderWindow->SwapBuffers();
+    }
+}
+
+// The desktop a headless client runs on: the modes a common display lists, largest first.
+const std::vector<qdv::window::DisplayMode>& HeadlessDesktopModes()
+{
+    static const std::vector<qdv::window::DisplayMode> s_modes = {
+        {1920, 1080, 32, 60}, {1280, 1024, 32, 60}, {1024, 768, 32, 60}, {800, 600, 32, 60}};
+    return s_modes;
+}
+
+void RenderTilePathNodesCommand(char* a_pArgument)
+{
+    if (CQDClientApp* l_pApp = ClientApp()) {
+        l_pApp->SetRenderTilePathNodes(a_pArgument != nullptr && CTavString(a_pArgument).AsINT() != 0 ? 1 : 0);
+    }
+}
+
+}  // namespace client_program
+
+void RegisterClientConsoleCommands()
+{
+    GetClientProgram().m_pTilePathNodesCommand =
+        std::make_unique<ConsoleFunc>("rendertilepathnodes", &client_program::RenderTilePathNodesCommand);
+}
+
+void UnregisterClientConsoleCommands()
+{
+    GetClientProgram().m_pTilePathNodesCommand.reset();
+}
+
+CQDClientProgram::CQDClientProgram() = default;
+
+CQDClientProgram::~CQDClientProgram() = default;
+
+void CQDClientProgram::PostMessage(uint32_t a_nMessage, int64_t a_nWParam)
+{
+    m_messages.push_back({a_nMessage, a_nWParam});
+}
+
+bool CQDClientProgram::TakeMessage(CQDClientWindowMessage& r_message)
+{
+    if (m_messages.empty()) {
+        return false;
+    }
+    r_message = m_messages.front();
+    m_messages.pop_front();
+    return true;
+}
+
+void CQDClientProgram::RecordStep(const char* a_pStep)
+{
+    m_aSteps.emplace_back(a_pStep);
+    if (m_bEchoSteps) {
+        std::printf("qdclient: %s\n", a_pStep);
+        std::fflush(stdout);
+    }
+}
+
+CQDClientProgram& GetClientProgram()
+{
+    if (client_program::s_pProgram == nullptr) {
+        client_program::s_pProgram = std::make_unique<CQDClientProgram>();
+    }
+    return *client_program::s_pProgram;
+}
+
+void ResetClientProgram()
+{
+    client_program::s_pProgram.reset();
+}
+
+std::string ClientInstanceLockPath()
+{
+    // The guard is per user, as a session's named mutex is: the runtime folder, else the
+    // temporary folder with the user's id in the name.
+    const char* l_pRuntime = std::getenv("XDG_RUNTIME_DIR");
+    if (l_pRuntime != nullptr && l_pRuntime[0] == '/') {
+        return std::string(l_pRuntime) + "/quarrydeep";
+    }
+    return "/tmp/quarrydeep-" + std::to_string(static_cast<unsigned long>(getuid()));
+}
+
+CTavString GetVersionTitle()
+{
+    CTavString l_sTitle;
+    l_sTitle.Format("%s    v%s.%s", g_sInternalName.CStr(), g_sInstalledVersion.CStr(), g_sBuildNumber.CStr());
+    return l_sTitle;
+}
+
+void UpdateMainWindowTitle()
+{
+    GetClientProgram().m_sMainWindowTitle = GetVersionTitle();
+}
+
+bool CreateMainWindows()
+{
+    UpdateMainWindowTitle();
+    return CreateRenderWindow();
+}
+
+bool CreateRenderWindow()
+{
+    CQDClientProgram& r_program = GetClientProgram();
+    std::unique_ptr<qdv::window::GLWindow> l_pWindow =
+        r_program.m_bHeadless
+            ? qdv::window::CreateOffscreenWindow(static_cast<int32_t>(r_program.m_nWidth),
+                                                 static_cast<int32_t>(r_program.m_nHeight))
+            : qdv::window::CreateSdlWindow(r_program.m_sMainWindowTitle.CStr(),
+                                           static_cast<int32_t>(r_program.m_nWidth),
+                                           static_cast<int32_t>(r_program.m_nHeight));
+    if (l_pWindow == nullptr) {
+        return false;
+    }
+    r_program.m_pRenderWindow = std::move(l_pWindow);
+    ++r_program.m_nRenderWindowsMade;
+    return true;
+}
+
+void ParseCommandLine(int a_nCount, char** a_pArguments)
+{
+    using namespace client_program;
+    CQDClientApp* l_pApp = ClientApp();
+    if (l_pApp == nullptr) {
+        return;
+    }
+    for (int i = 1; i < a_nCount; ++i) {
+        const char* l_pArgument = a_pArguments[i];
+        const char* l_pNext = i + 1 < a_nCount ? a_pArguments[i + 1] : nullptr;
+        if (l_pArgument[0] == '-') {
+            if (IsDashOption(l_pArgument, "-ecf")) {
+                l_pApp->StartInputCapture(CTavString(l_pNext != nullptr ? l_pNext : "capture"));
+            } else if (IsDashOption(l_pArgument, "-epf")) {
+                l_pApp->StartInputPlayback(CTavString(l_pNext != nullptr ? l_pNext : "capture"));
+            } else if (IsDashOption(l_pArgument, "-epr")) {
+                l_pApp->SetPlaybackRate(l_pNext != nullptr ? CTavString(l_pNext).AsINT() : 30);
+            } else if (IsDashOption(l_pArgument, "-epm")) {
+                continue;
+            } else if (IsDashOption(l_pArgument, "-dmc")) {
+                l_pApp->SetDungeonMasterClient(1);
+                continue;
+            } else {
+                continue;
+            }
+        } else if (l_pArgument[0] == '+') {
+            if (l_pNext == nullptr) {
+                continue;
+            }
+            if (IsPlusOption(l_pArgument, "+connect")) {
+                l_pApp->GetConnectTarget()->SetAddress(CTavString(l_pNext));
+            } else if (IsPlusOption(l_pArgument, "+password")) {
+                l_pApp->GetConnectTarget()->SetPassword(CTavString(l_pNext));
+            } else if (IsPlusOption(l_pArgument, "+LoadNewDDModule")) {
+                l_pApp->SetNewDMModuleName(CTavString(l_pNext));
+            } else if (IsPlusOption(l_pArgument, "+LoadNewModule")) {
+                l_pApp->SetNewModuleName(CTavString(l_pNext));
+            } else if (IsPlusOption(l_pArgument, "+TestNewModule")) {
+                l_pApp->SetNewModuleName(CTavString(l_pNext));
+                l_pApp->SetTestModule(1);
+            } else {
+                continue;
+            }
+        } else {
+            continue;
+        }
+        // An option with a value took the next argument.
+        if (l_pNext != nullptr) {
+            ++i;
+        }
+    }
+    if (l_pApp->IsDungeonMasterClient()) {
+        l_pApp->SetNewDMModuleName(CTavString(""));
+        l_pApp->SetNewModuleName(CTavString(""));
+        l_pApp->SetTestModule(0);
+    }
+}
+
+void ApplyEnvironmentPassword()
+{
+    CQDClientApp* l_pApp = client_program::ClientApp();
+    CQDClientConnectTarget* l_pTarget = l_pApp != nullptr ? l_pApp->GetConnectTargetIfAny() : nullptr;
+    const char* l_pPassword = std::getenv("QDCLIENT_PASSWORD");
+    // Only a server named on the command line takes it; alone it must not end the client.
+    if (l_pTarget != nullptr && l_pTarget->m_sPassword.IsEmpty() && l_pPassword != nullptr && l_pPassword[0] != '\0') {
+        l_pTarget->SetPassword(CTavString(l_pPassword));
+    }
+}
+
+void SetDisplayMode(uint32_t a_nWidth, uint32_t a_nHeight, uint32_t a_nColourBits, int32_t a_bFullScreen)
+{
+    using namespace client_program;
+    CQDClientProgram& r_program = GetClientProgram();
+    if (r_program.m_pLumarin == nullptr) {
+        return;
+    }
+    CQDClientApp* l_pApp = ClientApp();
+    r_program.m_pLumarin->DestroyContext(0);
+    if (r_program.m_pRenderWindow != nullptr) {
+        if (l_pApp != nullptr) {
+            l_pApp->SetActive(0);
+        }
+        r_program.m_pInput.reset();
+    }
+    const uint32_t l_nWidthBefore = r_program.m_nWidth;
+    const uint32_t l_nHeightBefore = r_program.m_nHeight;
+    r_program.m_nWidth = a_nWidth;
+    r_program.m_nHeight = a_nHeight;
+    const bool l_bWindow = CreateRenderWindow();
+    r_program.m_nWidth = l_nWidthBefore;
+    r_program.m_nHeight = l_nHeightBefore;
+    uint32_t l_nWidth = a_nWidth;
+    uint32_t l_nHeight = a_nHeight;
+    uint32_t l_nBits = a_nColourBits;
+    if (a_bFullScreen != 0) {
+        r_program.m_pLumarin->FindDisplayMode(l_nWidth, l_nHeight, l_nBits, r_program.m_nRefreshRate, 1);
+    }
+    int l_bContext = 0;
+    if (l_bWindow) {
+        l_bContext = r_program.m_pLumarin->CreateWindowContext(r_program.m_pRenderWindow.get(), l_nWidth, l_nHeight,
+                                                               l_nBits, r_program.m_nRefreshRate, a_bFullScreen,
+                                                               l_nBits, 24);
+    }
+    r_program.m_pInput = std::make_unique<CTavInput>();
+    if (l_pApp != nullptr && l_pApp->GetInternal()->m_bKeyBindingsLoaded != 0) {
+        l_pApp->SetActive(1);
+    }
+    if (l_bContext != 0) {
+        qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+        r_gl.glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        r_gl.glEnable(GL_CULL_FACE);
+        r_gl.glEnable(GL_DEPTH_TEST);
+        r_gl.glEnable(GL_LIGHTING);
+        r_gl.glEnable(GL_TEXTURE_2D);
+        r_gl.glEnable(GL_BLEND);
+        r_gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        r_gl.glEnable(GL_ALPHA_TEST);
+    }
+    r_program.m_nDisplayModeRequest = kDisplayRequestNone;
+}
+
+void ServeDisplayModeRequest()
+{
+    using namespace client_program;
+    CQDClientProgram& r_program = GetClientProgram();
+    const int32_t l_nRequest = r_program.m_nDisplayModeRequest;
+    if (l_nRequest == kDisplayRequestNone) {
+        return;
+    }
+    if (l_nRequest == kDisplayRequestWindowed && r_program.m_pLumarin != nullptr) {
+        const uint32_t l_nWidth = r_program.m_nWidth;
+        const uint32_t l_nHeight = r_program.m_nHeight;
+        r_program.m_pLumarin->RestoreDesktopDisplay();
+        r_program.m_nWidth = l_nWidth;
+        r_program.m_nHeight = l_nHeight;
+    }
+    ReadDesktopRect();
+    if (l_nRequest == kDisplayRequestWindowed) {
+        if (r_program.m_nDesktopHeight <= 600 || r_program.m_nDesktopWidth <= 800) {
+            // No room for a window: the game is minimised instead.
+            DispatchClientMessage({kClientMessageActivateApp, 0});
+            r_program.m_nDisplayModeRequest = kDisplayRequestNone;
+        } else if (r_program.m_nDesktopHeight > r_program.m_nHeight && r_program.m_nDesktopWidth > r_program.m_nWidth) {
+            SetDisplayMode(r_program.m_nWidth, r_program.m_nHeight, r_program.m_nColourBits, 0);
+        } else {
+            SetDisplayMode(800, 600, r_program.m_nColourBits, 0);
+        }
+        return;
+    }
+    SetDisplayMode(r_program.m_nWidth, r_program.m_nHeight, r_program.m_nColourBits,
+                   l_nRequest == kDisplayRequestFullScreen ? 1 : 0);
+}
+
+void DrawLoadingFrame(float a_fSeconds, int32_t a_bPumpServer, int32_t a_bNoDraw)
+{
+    using namespace client_program;
+    CQDClientProgram& r_program = GetClientProgram();
+    ++r_program.m_nLoadingFrames;
+    if (a_bNoDraw == 0) {
+        ClearFrameBuffers();
+    }
+    if (r_program.m_pGuiMan != nullptr) {
+        r_program.m_pGuiMan->Update(a_fSeconds);
+    }
+    if (a_bNoDraw == 0) {
+        SwapRenderWindow();
+    }
+    DispatchWaitingMessages();
+    CQDClientApp* l_pApp = ClientApp();
+    CNetworkLayer* l_pLayer = l_pApp != nullptr ? l_pApp->GetNetworkLayer() : nullptr;
+    if (a_bPumpServer == 1 && g_pAppManager != nullptr) {
+        if (g_pAppManager->GetServerApp() != nullptr) {
+            if (g_pAppManager->RunServerFrame() != 0) {
+                r_program.m_bQuit = 1;
+            }
+            DispatchWaitingMessages();
+            if (l_pLayer != nullptr) {
+                l_pLayer->ProcessReceivedPackets(true);
+            }
+        }
+        if (l_pLayer != nullptr) {
+            l_pLayer->ProcessReceivedPackets(true);
+        }
+    }
+    if (r_program.m_pSound != nullptr) {
+        r_program.m_pSound->Update();
+    }
+    if (l_pLayer != nullptr) {
+        l_pLayer->UpdateTimers(kNetSideClient);
+    }
+}
+
+void LoadingFrameHook()
+{
+    const bool l_bPump = g_pAppManager != nullptr && g_pAppManager->GetServerApp() != nullptr &&
+                         g_pAppManager->m_bMultiplayer;
+    DrawLoadingFrame(1.0f / 30.0f, l_bPump ? 1 : 0, 0);
+}
+
+bool RunMainLoopPass(int64_t& r_nExitCode)
+{
+    using namespace client_program;
+    CQDClientProgram& r_program = GetClientProgram();
+    // Signals and a quit request of the base library arrive as the quit message.
+    int l_nQuitCode = 0;
+    if (s_bSignalled != 0) {
+        s_bSignalled = 0;
+        r_program.PostMessage(kClientMessageQuit, 0);
+    } else if (TavIsQuitRequested(&l_nQuitCode)) {
+        TavClearQuitRequest();
+        r_program.PostMessage(kClientMessageQuit, l_nQuitCode);
+    }
+    // 1. A waiting message takes the whole pass.
+    CQDClientWindowMessage l_message;
+    if (r_program.TakeMessage(l_message)) {
+        r_nExitCode = l_message.m_nWParam;
+        if (l_message.m_nMessage == kClientMessageQuit) {
+            return false;
+        }
+        DispatchClientMessage(l_message);
+        return r_program.m_bQuit == 0;
+    }
+    // 2-4. Display mode; the buffers.
+    ServeDisplayModeRequest();
+    ProfileMark("Start client loop", 0.0f, 1.0f, 0.0f);
+    ClearFrameBuffers();
+    // 5-6. A client frame, then a frame of the in-process server.
+    CQDClientApp* l_pApp = ClientApp();
+    if (l_pApp != nullptr && l_pApp->MainLoop() != 0) {
+        r_program.m_bQuit = 1;
+    }
+    ProfileMark("Start server mainloop", 1.0f, 0.0f, 0.0f);
+    if (g_pAppManager != nullptr && g_pAppManager->GetServerApp() != nullptr && g_pAppManager->RunServerFrame() != 0) {
+        r_program.m_bQuit = 1;
+    }
+    ProfileMark("End server mainloop", 0.0f, 0.0f, 0.0f);
+    // 9-10. End of the frame; the buffers swap.
+    ProfileMark("End of timing...", 0.0f, 0.0f, 0.0f);
+    ProfileMark("First event", 0.0f, 0.0f, 0.0f);
+    SwapRenderWindow();
+    ProfileMark("Start message processing", 0.0f, 0.0f, 1.0f);
+    ++r_program.m_nFrames;
+    if (r_program.m_nFrameLimit != 0 && r_program.m_nFrames >= r_program.m_nFrameLimit) {
+        r_program.PostMessage(kClientMessageQuit, 0);
+    }
+    return r_program.m_bQuit == 0;
+}
+
+int ClientMain(int a_nCount, char** a_pArguments)
+{
+    using namespace client_program;
+    CQDClientProgram& r_program = GetClientProgram();
+    // Our own switches are taken out before the command line is parsed.
+    std::vector<char*> l_arguments;
+    r_program.m_bHeadless = !HasDisplay();
+    for (int i = 0; i < a_nCount; ++i) {
+        if (i > 0 && std::strcmp(a_pArguments[i], "-headless") == 0) {
+            r_program.m_bHeadless = true;
+            continue;
+        }
+        if (i > 0 && std::strcmp(a_pArguments[i], "-frames") == 0 && i + 1 < a_nCount) {
+            r_program.m_nFrameLimit = static_cast<uint32_t>(std::strtoul(a_pArguments[++i], nullptr, 10));
+            continue;
+        }
+        l_arguments.push_back(a_pArguments[i]);
+    }
+    r_program.m_bEchoSteps = r_program.m_bHeadless;
+    qdv::window::ListedDisplayModes l_headlessDesktop(HeadlessDesktopModes());
+    if (r_program.m_bHeadless) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        qdv::window::SetDisplayModes(&l_headlessDesktop);
+    }
+
+    // 1-2. One client per user.
+    qdv::instance::FileLock l_lock;
+    if (!l_lock.Open(ClientInstanceLockPath(), 0) || !l_lock.IsLocked()) {
+        return -1;
+    }
+    qdv::os::IgnoreFileSizeSignal();
+    std::signal(SIGINT, OnQuitSignal);
+    std::signal(SIGTERM, OnQuitSignal);
+    std::signal(SIGPIPE, SIG_IGN);
+    TavClearQuitRequest();
+    SetLumHostKind(LumHostKind::kClient);
+    ProgramKind = PROGRAM_KIND_CLIENT;
+
+    RegisterClientConsoleCommands();
+
+    // 4. The roots: the base library, the app manager and the client application it owns.
+    g_pTavBase = new CTavBase();
+    g_pTavBase->ReadVersionInfo();
+    g_pAppManager = new CQDAppManager();
+    g_pAppManager->TakeClientApp(std::make_unique<CQDClientApp>());
+    CQDClientApp* l_pApp = ClientApp();
+    CTavString l_sDebugger;
+    if (g_pTavBase->m_pIni->ReadIniEntry(l_sDebugger, CTavString(".\\qdv.ini"), CTavString("Script Debugger"),
+                                         CTavString("Program"))) {
+        g_pAppManager->SetDebuggerProgram(l_sDebugger.CStr());
+    }
+
+    // 5-7. Windows, sound switch, command line.
+    if (!CreateMainWindows()) {
+        std::fprintf(stderr, "qdclient: no window: %s\n", qdv::window::LastError().c_str());
+        return 0;
+    }
+    CTavString l_sValue;
+    if (g_pTavBase->m_pIni->ReadIniEntry(l_sValue, CTavString(".\\qdv.ini"), CTavString("Sound Options"),
+                                         CTavString("DisableSound"))) {
+        r_program.m_bSoundDisabled = l_sValue.AsINT() != 0 ? 1 : 0;
+    } else {
+        g_pTavBase->m_pIni->WriteValue(CTavString("0"), CTavString(".\\qdv.ini"), CTavString("Sound Options"),
+                                       CTavString("DisableSound"));
+    }
+    ParseCommandLine(static_cast<int>(l_arguments.size()), l_arguments.data());
+    ApplyEnvironmentPassword();
+
+    // 9-10. Start-up.
+    if (l_pApp->Initialize() != 0) {
+        delete g_pAppManager;
+        g_pAppManager = nullptr;
+        delete g_pTavBase;
+        g_pTavBase = nullptr;
+        return -1;
+    }
+    l_pApp->PostInitialize();
+    r_program.m_bQuit = 0;
+
+    // 11-13. A direct connection without an address ends at once; otherwise the loop.
+    int64_t l_nExitCode = 0;
+    CQDClientConnectTarget* l_pTarget = l_pApp->GetConnectTargetIfAny();
+    if (l_pTarget != nullptr && l_pTarget->m_sAddress.IsEmpty()) {
+        r_program.m_bQuit = 1;
+    } else {
+        l_pApp->SetActive(1);
+        l_pApp->StartShell();
+        r_program.RecordStep("running");
+        while (r_program.m_bQuit == 0 && RunMainLoopPass(l_nExitCode)) {
+        }
+        CTavString l_sFrames;
+        l_sFrames.Format("loop ended after %u frames", r_program.m_nFrames);
+        r_program.RecordStep(l_sFrames.CStr());
+    }
+
+    // 15. Shut-down, in order.
+    g_pAppManager->DestroyServerApp();
+    r_program.RecordStep("server destroyed");
+    l_pApp->Shutdown();
+    l_pApp->Uninitialize();
+    delete g_pAppManager;
+    g_pAppManager = nullptr;
+    r_program.RecordStep("app manager deleted");
+    delete g_pTavBase;
+    g_pTavBase = nullptr;
+    UnregisterClientConsoleCommands();
+    r_program.m_pRenderWindow.reset();
+    qdv::window::SetDisplayModes(nullptr);
+    l_lock.Close();
+    return static_cast<int>(l_nExitCode);
+}

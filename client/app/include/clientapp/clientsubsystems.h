@@ -1,0 +1,156 @@
+// The client's later subsystems as far as the application object, its start-up and its frame
+// reach them: the client module and its area, the GUI manager and the in-game GUI, the AI list,
+// the mouse cursor table, the remote administration and the smaller services that start-up makes.
+// Each class holds what the application calls today; the steps that build the subsystem complete
+// the class in place.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tavbase/tavstring.h"
+
+class CQDClientAppInternal;
+
+// The area the player is in.
+class CQDCArea {
+public:
+    // The area becomes visible once its load screen has gone: sounds fade back in, the area's
+    // ambient sounds start. Counted so that the frame's once-per-load-screen rule can be seen.
+    void OnLoaded() { ++m_nLoadedSteps; }
+    void ApplySecondStoryTiles(uint8_t a_nValue) { m_nSecondStoryTiles = a_nValue; }
+    // The lighting is rebuilt at the next draw.
+    void MarkLightingDirty() { m_bLightingDirty = 1; }
+    void CreateSkybox() { m_bSkybox = 1; }
+    void RemoveSkybox() { m_bSkybox = 0; }
+    void SetRenderTilePathNodes(int32_t a_bOn) { m_bTilePathNodes = a_bOn; }
+
+    int32_t m_nLoadedSteps = 0;
+    uint8_t m_nSecondStoryTiles = 0;
+    int32_t m_bLightingDirty = 0;
+    int32_t m_bSkybox = 0;
+    int32_t m_bTilePathNodes = 0;
+};
+
+// The client's copy of the module of the current game; it owns its current area.
+class CQDCModule {
+public:
+    CQDCModule() = default;
+    ~CQDCModule() { delete m_pCurrentArea; }
+    CQDCModule(const CQDCModule&) = delete;
+    CQDCModule& operator=(const CQDCModule&) = delete;
+
+    CQDCArea* GetCurrentArea() const { return m_pCurrentArea; }
+    // Replaces (and deletes) the current area.
+    void SetCurrentArea(CQDCArea* a_pArea)
+    {
+        if (a_pArea != m_pCurrentArea) {
+            delete m_pCurrentArea;
+            m_pCurrentArea = a_pArea;
+        }
+    }
+
+private:
+    CQDCArea* m_pCurrentArea = nullptr;
+};
+
+// The GUI manager: updates and draws every panel once a frame.
+class CGuiMan {
+public:
+    // One GUI step of a_fSeconds (the time-stop clock's step: the GUI runs through pauses).
+    void Update(float a_fSeconds)
+    {
+        ++m_nUpdates;
+        m_fLastStep = a_fSeconds;
+    }
+    void BuildScene() { m_bSceneBuilt = 1; }
+    // Whether the GUI draws (off while a movie covers the screen).
+    void SetDrawing(int32_t a_bDrawing) { m_bDrawing = a_bDrawing; }
+    // The pointer model for the mouse mode (0 the system pointer, 1 the GUI's own).
+    void ChoosePointer(int32_t a_nMouseMode) { m_nPointerMode = a_nMouseMode; }
+    int32_t GetWidth() const { return m_nWidth; }
+    int32_t GetHeight() const { return m_nHeight; }
+    void SetSize(int32_t a_nWidth, int32_t a_nHeight)
+    {
+        m_nWidth = a_nWidth;
+        m_nHeight = a_nHeight;
+    }
+
+    int32_t m_nUpdates = 0;
+    float m_fLastStep = 0.0f;
+    int32_t m_bSceneBuilt = 0;
+    int32_t m_bDrawing = 1;
+    int32_t m_nPointerMode = -1;
+    int32_t m_nWidth = 800;
+    int32_t m_nHeight = 600;
+};
+
+// The game master's object chooser of the in-game GUI; it animates with the engine frame time.
+class CQDDMChooser {
+public:
+    void Update(float a_fSeconds) { m_fLastStep = a_fSeconds; }
+
+    float m_fLastStep = 0.0f;
+};
+
+// The in-game GUI: the HUD and the panels of play.
+class CQDGuiInGame {
+public:
+    ~CQDGuiInGame() { delete m_pDMChooser; }
+
+    void CloseOpenPanels() { m_bPanelsClosed = 1; }
+    void ReleasePanels() { m_bPanelsReleased = 1; }
+    CQDDMChooser* GetDMChooser() const { return m_pDMChooser; }
+
+    CQDDMChooser* m_pDMChooser = nullptr;
+    int32_t m_bPanelsClosed = 0;
+    int32_t m_bPanelsReleased = 0;
+};
+
+// The client objects that update every frame.
+class CQDClientAIList {
+public:
+    explicit CQDClientAIList(CQDClientAppInternal* a_pOwner) : m_pOwner(a_pOwner) {}
+    void Update() { ++m_nUpdates; }
+
+    CQDClientAppInternal* m_pOwner;
+    int32_t m_nUpdates = 0;
+};
+
+// The mouse pointer shapes by cursor id.
+class CQDCMouseCursor {
+public:
+    void SetCursor(int32_t a_nCursorId) { m_nCursorId = a_nCursorId; }
+
+    int32_t m_nCursorId = -1;
+};
+
+// The game master's remote administration of a server.
+class CQDClientAdmin {};
+
+// The client's half of a store, the quests of the journal and the journal itself, the quick-chat
+// menu and the creature sound sets; start-up makes them so that later steps find them.
+class CQDCStore {};
+class CQDCJournalQuests {};
+class CQDCJournal {};
+class CQDQuickChatMenu {};
+class CQDCSoundSetTable {
+public:
+    void Load() { m_bLoaded = 1; }
+
+    int32_t m_bLoaded = 0;
+};
+class CQDCWalkMeshCache {};
+
+// Profiling marks of the frame; recorded only while profiling is on.
+struct CProfileMark {
+    std::string m_sLabel;
+    float m_fRed;
+    float m_fGreen;
+    float m_fBlue;
+};
+void ProfileMark(const char* a_pLabel, float a_fRed, float a_fGreen, float a_fBlue);
+void SetProfiling(bool a_bOn);
+// The marks recorded since profiling was switched on.
+const std::vector<CProfileMark>& GetProfileMarks();

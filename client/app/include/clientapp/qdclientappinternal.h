@@ -1,0 +1,187 @@
+// CQDClientAppInternal: the whole state of the game client behind CQDClientApp, which owns
+// exactly one and forwards to it. It owns the client's services (options, network layer, message
+// object, module, game objects, clocks, GUI), the pause state and a number of values that other
+// parts of the client keep here. Owned members are null until start-up makes them and are deleted
+// by the client's uninitialisation (or the destructor) and set back to null.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "net/tavapp.h"
+#include "tavbase/tavstring.h"
+
+class CNetworkLayer;
+class CQDCMessage;
+class CQDCModule;
+class CQDClientAIList;
+class CQDClientAdmin;
+class CQDClientOptions;
+class CQDCJournal;
+class CQDCJournalQuests;
+class CQDCMouseCursor;
+class CQDCSoundSetTable;
+class CQDCStore;
+class CQDCWalkMeshCache;
+class CQDGameObjectArray;
+class CQDGuiInGame;
+class CQDOnlineServices;
+class CQDPlayOptions;
+class CQDQuickChatMenu;
+class CQDWorldTimer;
+class CQDClientApp;
+
+// The server named on the command line ("+connect", "+password").
+class CQDClientConnectTarget {
+public:
+    void SetAddress(const CTavString& a_sAddress) { m_sAddress = a_sAddress; }
+    void SetPassword(const CTavString& a_sPassword) { m_sPassword = a_sPassword; }
+
+    CTavString m_sAddress;
+    CTavString m_sPassword;
+};
+
+// One row of the player reaction table.
+struct CQDPlayerReaction {
+    uint32_t m_nPlayerId;
+    int32_t m_nPlayerReaction;
+    int32_t m_nOtherReaction;
+};
+
+class CQDClientAppInternal {
+public:
+    static constexpr uint32_t kInvalidObjectId = 0x7f000000;
+    static constexpr int32_t kTextCount = 3;
+    static constexpr int kMaxVaultName = 16;
+    static constexpr uint16_t kCharacterFileType = 2015;
+
+    explicit CQDClientAppInternal(CQDClientApp* a_pApp);
+    ~CQDClientAppInternal();
+    CQDClientAppInternal(const CQDClientAppInternal&) = delete;
+    CQDClientAppInternal& operator=(const CQDClientAppInternal&) = delete;
+
+    CQDClientConnectTarget* GetConnectTarget();
+    CQDCModule* CreateModule();
+    // "Player Name" of [Profile] in ".\qdvplayer.ini" into the player name; 1 when present.
+    int ReadPlayerName();
+    // Frees the old block and keeps a copy of the new one with a zero byte after it.
+    void SetPendingData(uint32_t a_nLength, const uint8_t* a_pBytes, uint32_t a_nValue);
+    void ClearPendingData();
+    // Writes a character file into the vault ("DMVAULT:" for a game-master client, else
+    // "LOCALVAULT:") under a filtered name of at most 16 characters, numbered without overwrite.
+    // 1 on success.
+    int SaveVaultCharacter(const CTavString& a_sName, const uint8_t* a_pBytes, uint32_t a_nCount, int a_bOverwrite);
+    // The vault name a character gets: filtered, "0" when nothing is left, numbered from 1 while
+    // a name of the list is taken (compared ignoring case), always within 16 characters.
+    static CTavString ChooseVaultName(const CTavString& a_sName, const std::vector<CTavString>& a_taken);
+
+    void AddPickObject(uint32_t a_nObjectId);
+    void RemovePickObject(uint32_t a_nObjectId);
+    void ClearPickObjects() { m_aPickList.clear(); }
+
+    void ResetReactions();
+    void AddReactionPlayer(uint32_t a_nPlayerId);
+    void RemoveReactionPlayer(uint32_t a_nPlayerId);
+    void SetPlayerReaction(uint32_t a_nPlayerId, int32_t a_nValue);
+    void SetOtherReaction(uint32_t a_nPlayerId, int32_t a_nValue);
+    int32_t GetPlayerReaction(uint32_t a_nPlayerId) const;
+    int32_t GetOtherReaction(uint32_t a_nPlayerId) const;
+
+    // Hands a frame to the in-process server's network layer when that server exists.
+    void PassFrameToServer(const uint8_t* a_pBytes, uint32_t a_nLength);
+    // Stores the flag in the app manager and sets the client's connection kind (32 or 16).
+    void SetDungeonMasterClient(int32_t a_bDungeonMaster);
+    void SetHardwareMouse(int32_t a_nMouseMode);
+    void SetRenderTilePathNodes(int32_t a_bOn);
+    // Shows a feedback message: the messages shown so far are kept in order.
+    void AddFeedbackMessage(uint16_t a_nMessage);
+
+    CQDClientApp* m_pApp;
+    CQDClientOptions* m_pOptions = nullptr;
+    CQDPlayOptions* m_pPlayOptions = nullptr;
+    CQDClientAIList* m_pAIList = nullptr;
+    CNetworkLayer* m_pNetworkLayer = nullptr;
+    CQDClientConnectTarget* m_pConnectTarget = nullptr;
+    CQDGameObjectArray* m_pGameObjects = nullptr;
+    CQDCModule* m_pModule = nullptr;
+    uint32_t m_nPlayerCreatureId = kInvalidObjectId;
+    CQDWorldTimer* m_pWorldTimer = nullptr;
+    CQDWorldTimer* m_pPauseTimer = nullptr;
+    CQDWorldTimer* m_pTimeStopTimer = nullptr;
+    CQDCMessage* m_pClientMessage = nullptr;
+    CQDOnlineServices* m_pOnlineServices = nullptr;
+    CQDClientAdmin* m_pClientAdmin = nullptr;
+    CQDGuiInGame* m_pGuiInGame = nullptr;
+    CQDCMouseCursor* m_pMouseCursor = nullptr;
+    CQDCStore* m_pStore = nullptr;
+    CQDCJournal* m_pJournal = nullptr;
+    CQDCJournalQuests* m_pJournalQuests = nullptr;
+    CQDQuickChatMenu* m_pQuickChatMenu = nullptr;
+    CQDCSoundSetTable* m_pSoundSetTable = nullptr;
+    CQDCWalkMeshCache* m_pWalkMeshCache = nullptr;
+    CTavString m_sPlayerName;
+    CTavString m_sServerText;
+    CTavString m_sEndGameMovie;
+    CTavString m_sCharacterResRef;
+    // The pending data block of the connection state machine.
+    std::unique_ptr<uint8_t[]> m_pPendingData;
+    uint32_t m_nPendingDataLength = 0;
+    uint32_t m_nPendingDataValue = 0;
+    std::vector<uint32_t> m_aPickList;
+    uint32_t m_nWalkableSurfaceMask = 0;
+    // The stored mouse position, y counted from the bottom.
+    int32_t m_nMouseX = 0;
+    int32_t m_nMouseY = 0;
+    int32_t m_nCursorId = 0;
+    int32_t m_nDisplayMode = -1;
+    uint8_t m_nTexturePack = 255;
+    int32_t m_nLanguage = 0;
+    // Bit 0 game paused, bit 1 time stop.
+    uint8_t m_nPauseFlags = 0;
+    int32_t m_nPlaybackRate = 30;
+    int32_t m_bCapturingInput = 0;
+    int32_t m_bPlayingBackInput = 0;
+    CTavString m_sCaptureFile;
+    int32_t m_nDungeonMasterValue = 1;
+    int32_t m_bCheatsEnabled = 0;
+    CTavString m_aTexts[kTextCount];
+    int32_t m_abMoviesDisabled[2] = {0, 0};
+    int32_t m_bPostInitialized = 0;
+    int32_t m_nHostingValue = 0;
+    int32_t m_abQuitFlags[2] = {0, 0};
+    int32_t m_bShellUp = 0;
+    uint8_t m_anChapterLevels[3] = {0, 0, 0};
+    int32_t m_bAreaLoadedLatch = 0;
+    // Whether a load screen is up.
+    int32_t m_bLoadScreenUp = 0;
+    int32_t m_bScreenshotRequested = 0;
+    CTavString m_sScreenshotName;
+    int32_t m_bReturnRequested = 0;
+    uint32_t m_nMasterServerLookup = 0;
+    // Whether the online services may reach the master server (its address resolved).
+    int32_t m_bMasterServerAvailable = 0;
+    int32_t m_bRenderTilePathNodes = 0;
+    int32_t m_bRedrawRequest = 0;
+    // The panel that holds the game while a script debugger attaches (talk-table text 2935).
+    int32_t m_bDebuggerWaitPanelShown = 0;
+    int32_t m_bLargeDialogFont = 0;
+    int32_t m_nCameraUpdates = 0;
+    int32_t m_nSoundListenerUpdates = 0;
+    int32_t m_bKeyBindingsLoaded = 0;
+    std::vector<CQDPlayerReaction> m_aReactions;
+    int32_t m_abReactionsChanged[2] = {0, 0};
+    std::vector<uint16_t> m_aFeedbackShown;
+    // The number of the screenshots taken, for their file names.
+    std::vector<CTavString> m_aScreenshotsTaken;
+    // The front-end panel made after a return to the main menu; counts how often.
+    int32_t m_nReturnsToMainMenu = 0;
+    // The server being joined, as the listing described it; and whether it runs in this process.
+    CNetworkServerDetails m_joiningServer;
+    int32_t m_bServerInSameProcess = 0;
+    // Set when the connection to the server timed out; the connection state machine reads it.
+    int32_t m_bServerConnectionLost = 0;
+    // Messages the network layer handed to the client, by first byte 'P' and other.
+    uint32_t m_nServerMessages = 0;
+    uint32_t m_nOtherMessages = 0;
+};

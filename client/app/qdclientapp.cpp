@@ -1,0 +1,427 @@
+#include "clientapp/qdclientapp.h"
+
+#include "clientapp/clientprogram.h"
+#include "clientapp/clientsubsystems.h"
+#include "clientapp/qdclientappinternal.h"
+#include "clientapp/qdclientoptions.h"
+#include "clientapp/tavinput.h"
+#include "clientprotocol/qdcmessage.h"
+#include "gamerules/qdworldtimer.h"
+#include "lumarin/lumarin.h"
+#include "net/networklayer.h"
+#include "serverapp/qdappmanager.h"
+#include "tavbase/tavbase.h"
+
+namespace client_app {
+
+// 16 at program start: a player.
+int32_t s_nConnectionKind = CQDClientApp::kConnectionKindPlayer;
+
+}  // namespace client_app
+
+int32_t GetClientConnectionKind()
+{
+    return client_app::s_nConnectionKind;
+}
+
+void SetClientConnectionKind(int32_t a_nKind)
+{
+    client_app::s_nConnectionKind = a_nKind;
+}
+
+CQDClientApp* GetQDClientApp()
+{
+    // The game client's own application is the only client host there is.
+    return g_pAppManager != nullptr ? static_cast<CQDClientApp*>(g_pAppManager->GetClientHost()) : nullptr;
+}
+
+uint64_t GetClientWorldMicroseconds()
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CQDWorldTimer* l_pTimer = l_pApp != nullptr ? l_pApp->GetWorldTimer() : nullptr;
+    return l_pTimer != nullptr ? l_pTimer->GetCurrentMicroseconds() : 0;
+}
+
+CQDClientApp::CQDClientApp() : m_pInternal(std::make_unique<CQDClientAppInternal>(this)) {}
+
+CQDClientApp::~CQDClientApp() = default;
+
+void CQDClientApp::SetActive(int32_t a_bActive)
+{
+    CTavInput* l_pInput = GetClientProgram().m_pInput.get();
+    if (l_pInput == nullptr) {
+        return;
+    }
+    if (a_bActive != 0) {
+        l_pInput->Acquire();
+    } else {
+        l_pInput->Release();
+    }
+}
+
+void CQDClientApp::Quit()
+{
+    if (m_pInternal->m_pNetworkLayer != nullptr) {
+        m_pInternal->m_pNetworkLayer->DisconnectFromServer();
+    }
+    GetClientProgram().PostMessage(kClientMessageQuit, 0);
+}
+
+// ---- The application interface ----
+
+bool CQDClientApp::IsMultiplayer()
+{
+    return g_pAppManager != nullptr && g_pAppManager->m_bMultiplayer;
+}
+
+void CQDClientApp::HandFrameToPeer(int32_t /*a_nAddressId*/, const uint8_t* a_pBytes, uint32_t a_nLength)
+{
+    PassFrameToServer(a_pBytes, a_nLength);
+}
+
+void CQDClientApp::PassFrameToServer(const uint8_t* a_pBytes, uint32_t a_nLength)
+{
+    m_pInternal->PassFrameToServer(a_pBytes, a_nLength);
+}
+
+int CQDClientApp::HandleMessage(int32_t /*a_nSender*/, const uint8_t* a_pBytes, uint32_t a_nLength, int a_bRaw)
+{
+    // Messages are routed by their first byte; the server's game messages start with 'P'.
+    if (a_bRaw == 0 && a_pBytes != nullptr && a_nLength > 0 && a_pBytes[0] == 'P') {
+        ++m_pInternal->m_nServerMessages;
+        return m_pInternal->m_pClientMessage != nullptr
+                   ? m_pInternal->m_pClientMessage->HandleServerMessage(a_pBytes, a_nLength)
+                   : 0;
+    }
+    ++m_pInternal->m_nOtherMessages;
+    return 0;
+}
+
+uint32_t CQDClientApp::GetConnectionTimeout()
+{
+    return g_pAppManager != nullptr ? g_pAppManager->m_nConnectionTimeout : 60000;
+}
+
+uint16_t CQDClientApp::GetInstalledExpansions()
+{
+    return g_pTavBase != nullptr ? static_cast<uint16_t>(g_pTavBase->m_nContentFlags) : 0;
+}
+
+uint32_t CQDClientApp::GetBuildNumber()
+{
+    return static_cast<uint32_t>(g_sBuildNumber.AsINT());
+}
+
+CNetworkServerDetails* CQDClientApp::GetJoiningServerDetails()
+{
+    return &m_pInternal->m_joiningServer;
+}
+
+void CQDClientApp::SetServerInSameProcess(bool a_bSame)
+{
+    m_pInternal->m_bServerInSameProcess = a_bSame ? 1 : 0;
+}
+
+void CQDClientApp::OnServerConnectionLost()
+{
+    m_pInternal->m_bServerConnectionLost = 1;
+}
+
+CNetworkLayer* CQDClientApp::GetNetworkLayer()
+{
+    return m_pInternal->m_pNetworkLayer;
+}
+
+CQDOnlineServices* CQDClientApp::GetOnlineServices()
+{
+    return m_pInternal->m_pOnlineServices;
+}
+
+void CQDClientApp::UpdateMainWindowTitle()
+{
+    ::UpdateMainWindowTitle();
+}
+
+void CQDClientApp::SaveScreenshot(const CTavString& a_sFile, int32_t /*a_nSize*/)
+{
+    // The screenshot writer renders the view into the file; until it exists the request is kept.
+    m_pInternal->m_aScreenshotsTaken.push_back(a_sFile);
+}
+
+void CQDClientApp::ShowDebuggerWaitPanel()
+{
+    m_pInternal->m_bDebuggerWaitPanelShown = 1;
+    // One frame at once, so that the panel is up before the debugger takes the thread.
+    DrawLoadingFrame(1.0f / 30.0f, 0, 0);
+}
+
+void CQDClientApp::HideDebuggerWaitPanel()
+{
+    m_pInternal->m_bDebuggerWaitPanelShown = 0;
+}
+
+bool CQDClientApp::IsFullScreen()
+{
+    CLumarin* l_pLumarin = GetClientProgram().m_pLumarin;
+    return l_pLumarin != nullptr && l_pLumarin->IsFullScreen() != 0;
+}
+
+uint32_t CQDClientApp::GetStartTick() const
+{
+    return g_pAppManager != nullptr ? g_pAppManager->m_nStartTick : 0;
+}
+
+// ---- Command-line values ----
+
+void CQDClientApp::SetDungeonMasterClient(int32_t a_bDungeonMaster)
+{
+    m_pInternal->SetDungeonMasterClient(a_bDungeonMaster);
+}
+
+int32_t CQDClientApp::IsDungeonMasterClient() const
+{
+    return g_pAppManager != nullptr ? g_pAppManager->m_bDungeonMasterClient : 0;
+}
+
+void CQDClientApp::StartInputCapture(const CTavString& a_sFile)
+{
+    m_pInternal->m_bCapturingInput = 1;
+    m_pInternal->m_sCaptureFile = a_sFile;
+}
+
+void CQDClientApp::StartInputPlayback(const CTavString& a_sFile)
+{
+    m_pInternal->m_bPlayingBackInput = 1;
+    m_pInternal->m_sCaptureFile = a_sFile;
+}
+
+void CQDClientApp::SetPlaybackRate(int32_t a_nRate)
+{
+    m_pInternal->m_nPlaybackRate = a_nRate;
+}
+
+int32_t CQDClientApp::IsCapturingInput() const
+{
+    return m_pInternal->m_bCapturingInput;
+}
+
+int32_t CQDClientApp::IsPlayingBackInput() const
+{
+    return m_pInternal->m_bPlayingBackInput;
+}
+
+const CTavString& CQDClientApp::GetCaptureFile() const
+{
+    return m_pInternal->m_sCaptureFile;
+}
+
+CQDClientConnectTarget* CQDClientApp::GetConnectTarget()
+{
+    return m_pInternal->GetConnectTarget();
+}
+
+CQDClientConnectTarget* CQDClientApp::GetConnectTargetIfAny() const
+{
+    return m_pInternal->m_pConnectTarget;
+}
+
+// ---- Services ----
+
+CQDClientOptions* CQDClientApp::GetOptions() const
+{
+    return m_pInternal->m_pOptions;
+}
+
+CQDCMessage* CQDClientApp::GetClientMessage() const
+{
+    return m_pInternal->m_pClientMessage;
+}
+
+CQDCModule* CQDClientApp::GetModule() const
+{
+    return m_pInternal->m_pModule;
+}
+
+CQDWorldTimer* CQDClientApp::GetWorldTimer() const
+{
+    return m_pInternal->m_pWorldTimer;
+}
+
+CQDWorldTimer* CQDClientApp::GetTimeStopTimer() const
+{
+    return m_pInternal->m_pTimeStopTimer;
+}
+
+CQDGuiInGame* CQDClientApp::GetGuiInGame() const
+{
+    return m_pInternal->m_pGuiInGame;
+}
+
+CQDClientAIList* CQDClientApp::GetAIList() const
+{
+    return m_pInternal->m_pAIList;
+}
+
+uint32_t CQDClientApp::GetWalkableSurfaceMask() const
+{
+    return m_pInternal->m_nWalkableSurfaceMask;
+}
+
+uint8_t CQDClientApp::GetTexturePack() const
+{
+    return m_pInternal->m_nTexturePack;
+}
+
+int32_t CQDClientApp::AreMoviesDisabled() const
+{
+    return m_pInternal->m_abMoviesDisabled[0];
+}
+
+int32_t CQDClientApp::AreIntroMoviesDisabled() const
+{
+    return m_pInternal->m_abMoviesDisabled[1];
+}
+
+CQDCModule* CQDClientApp::CreateModule()
+{
+    return m_pInternal->CreateModule();
+}
+
+void CQDClientApp::SetPauseFlag(uint8_t a_nBit, int32_t a_bOn)
+{
+    if (a_bOn != 0) {
+        m_pInternal->m_nPauseFlags = static_cast<uint8_t>(m_pInternal->m_nPauseFlags | a_nBit);
+    } else {
+        m_pInternal->m_nPauseFlags = static_cast<uint8_t>(m_pInternal->m_nPauseFlags & ~a_nBit);
+    }
+}
+
+uint8_t CQDClientApp::GetPauseState() const
+{
+    return m_pInternal->m_nPauseFlags;
+}
+
+void CQDClientApp::ShowLoadScreen()
+{
+    m_pInternal->m_bLoadScreenUp = 1;
+}
+
+void CQDClientApp::HideLoadScreen()
+{
+    m_pInternal->m_bLoadScreenUp = 0;
+}
+
+void CQDClientApp::AddFeedbackMessage(uint16_t a_nMessage)
+{
+    m_pInternal->AddFeedbackMessage(a_nMessage);
+}
+
+void CQDClientApp::SetHardwareMouse(int32_t a_nMouseMode)
+{
+    m_pInternal->SetHardwareMouse(a_nMouseMode);
+}
+
+void CQDClientApp::SetRenderTilePathNodes(int32_t a_bOn)
+{
+    m_pInternal->SetRenderTilePathNodes(a_bOn);
+}
+
+int32_t CQDClientApp::GetRenderTilePathNodes() const
+{
+    return m_pInternal->m_bRenderTilePathNodes;
+}
+
+// ---- Small operations ----
+
+uint32_t CQDClientApp::GetPlayerCreatureId() const
+{
+    return m_pInternal->m_nPlayerCreatureId;
+}
+
+void CQDClientApp::SetPlayerCreatureId(uint32_t a_nId)
+{
+    m_pInternal->m_nPlayerCreatureId = a_nId;
+}
+
+int CQDClientApp::ReadPlayerName()
+{
+    return m_pInternal->ReadPlayerName();
+}
+
+CTavString CQDClientApp::GetPlayerName() const
+{
+    return m_pInternal->m_sPlayerName;
+}
+
+int CQDClientApp::SetText(int32_t a_nIndex, const CTavString& a_sText)
+{
+    if (a_nIndex < 0 || a_nIndex >= CQDClientAppInternal::kTextCount) {
+        return 0;
+    }
+    m_pInternal->m_aTexts[a_nIndex] = a_sText;
+    return 1;
+}
+
+CTavString CQDClientApp::GetText(int32_t a_nIndex) const
+{
+    if (a_nIndex < 0 || a_nIndex >= CQDClientAppInternal::kTextCount) {
+        return CTavString("");
+    }
+    return m_pInternal->m_aTexts[a_nIndex];
+}
+
+int CQDClientApp::HasExpansion(int32_t a_nExpansion, int32_t a_bAtLeast) const
+{
+    if (a_nExpansion == 0) {
+        return 1;
+    }
+    // Expansion numbers past the 32 bits of the flags name nothing installed.
+    if (a_nExpansion < 0 || a_nExpansion > 32 || g_pTavBase == nullptr) {
+        return 0;
+    }
+    const uint32_t l_nBit = 1u << (a_nExpansion - 1);
+    const uint32_t l_nFlags = static_cast<uint32_t>(g_pTavBase->m_nContentFlags);
+    return a_bAtLeast != 0 ? (l_nFlags >= l_nBit ? 1 : 0) : ((l_nFlags & l_nBit) != 0 ? 1 : 0);
+}
+
+int CQDClientApp::SaveVaultCharacter(const CTavString& a_sName, const uint8_t* a_pBytes, uint32_t a_nCount,
+                                     int a_bOverwrite)
+{
+    return m_pInternal->SaveVaultCharacter(a_sName, a_pBytes, a_nCount, a_bOverwrite);
+}
+
+void CQDClientApp::SetQuitRequested(int32_t a_bQuit)
+{
+    m_pInternal->m_abQuitFlags[0] = a_bQuit;
+}
+
+int32_t CQDClientApp::GetQuitConfirmed() const
+{
+    return m_pInternal->m_abQuitFlags[1];
+}
+
+void CQDClientApp::SetQuitConfirmed(int32_t a_bQuit)
+{
+    m_pInternal->m_abQuitFlags[1] = a_bQuit;
+}
+
+void CQDClientApp::RequestReturnToMainMenu(int32_t a_bReturn)
+{
+    m_pInternal->m_bReturnRequested = a_bReturn;
+}
+
+void CQDClientApp::RequestScreenshot(const CTavString& a_sName)
+{
+    m_pInternal->m_bScreenshotRequested = 1;
+    m_pInternal->m_sScreenshotName = a_sName;
+}
+
+int32_t CQDClientApp::IsShellUp() const
+{
+    return m_pInternal->m_bShellUp;
+}
+
+void CQDClientApp::StartShell()
+{
+    m_pInternal->m_bShellUp = 1;
+}

@@ -1,0 +1,159 @@
+// One frame of the game client: the clocks, the network pump, input, objects, camera, GUI and the
+// requests other code left for the next frame. While the server loads a module the frame shrinks
+// to the network pump and the loading screen.
+#include "clientapp/clientprogram.h"
+#include "clientapp/clientsubsystems.h"
+#include "clientapp/qdclientapp.h"
+#include "clientapp/qdclientappinternal.h"
+#include "gamerules/qdworldtimer.h"
+#include "net/networklayer.h"
+#include "net/qdonlineservices.h"
+#include "serverapp/qdappmanager.h"
+#include "sound/tavsound.h"
+#include "tavbase/tavresman.h"
+
+namespace client_frame {
+
+constexpr uint8_t kPaused = 1;
+constexpr uint8_t kTimeStop = 2;
+constexpr float kMicrosecond = 0.000001f;
+constexpr int kLookupResolved = 1;
+constexpr int kLookupRunning = 2;
+
+float SecondsOfLastStep(const CQDWorldTimer* a_pTimer)
+{
+    return a_pTimer != nullptr ? static_cast<float>(a_pTimer->GetMicrosecondsSinceUpdate()) * kMicrosecond : 0.0f;
+}
+
+}  // namespace client_frame
+
+void CQDClientApp::UpdateLoadScreen()
+{
+    // The server marks the load finished; the load screen then goes and play starts.
+    CQDLoadSaveRequest* l_pRecord = g_pAppManager != nullptr ? g_pAppManager->GetLoadSaveRequest() : nullptr;
+    if (l_pRecord != nullptr && l_pRecord->m_bPending != 0 && l_pRecord->m_bFinished != 0) {
+        l_pRecord->m_bPending = 0;
+        HideLoadScreen();
+    }
+}
+
+void CQDClientApp::ReturnToMainMenu()
+{
+    ++m_pInternal->m_nReturnsToMainMenu;
+}
+
+void CQDClientApp::UpdateCameraFromInput()
+{
+    ++m_pInternal->m_nCameraUpdates;
+}
+
+void CQDClientApp::UpdateSoundListener()
+{
+    ++m_pInternal->m_nSoundListenerUpdates;
+}
+
+int CQDClientApp::MainLoop()
+{
+    using namespace client_frame;
+    CQDClientAppInternal& r_in = *m_pInternal;
+    CQDClientProgram& r_program = GetClientProgram();
+
+    // 1. Clocks: the world stands during a pause or a time stop, the pause clock during a time stop.
+    if ((r_in.m_nPauseFlags & (kPaused | kTimeStop)) == 0 && r_in.m_pWorldTimer != nullptr) {
+        r_in.m_pWorldTimer->Update();
+    }
+    if ((r_in.m_nPauseFlags & kTimeStop) == 0 && r_in.m_pPauseTimer != nullptr) {
+        r_in.m_pPauseTimer->Update();
+    }
+    if (r_in.m_pTimeStopTimer != nullptr) {
+        r_in.m_pTimeStopTimer->Update();
+    }
+
+    // 2. The loading frame.
+    CQDLoadSaveRequest* l_pLoad = g_pAppManager != nullptr ? g_pAppManager->GetLoadSaveRequest() : nullptr;
+    if (l_pLoad != nullptr && l_pLoad->m_bPending == 1) {
+        if (!IsPlayingBackInput() && r_in.m_pNetworkLayer != nullptr) {
+            r_in.m_pNetworkLayer->ProcessReceivedPackets(true);
+            r_in.m_pNetworkLayer->UpdateTimers(kNetSideClient);
+        }
+        UpdateLoadScreen();
+        if (l_pLoad->m_bPending != 0) {
+            DrawLoadingFrame(1.0f / 30.0f, 1, 1);
+            return r_in.m_abQuitFlags[0] != 0 && r_in.m_abQuitFlags[1] != 0 ? 1 : 0;
+        }
+    }
+
+    // 3-4. Engine frame time; the resource manager's asynchronous reading.
+    r_program.m_fEngineFrameTime = SecondsOfLastStep(r_in.m_pWorldTimer);
+    if (g_pTavResMan != nullptr) {
+        g_pTavResMan->CompleteAsyncRead();
+    }
+
+    // 5-6. Input; the network.
+    ProfileMark("Start input processing", 0.0f, 1.0f, 1.0f);
+    ProfileMark("End input processing", 0.0f, 1.0f, 0.0f);
+    if (!IsPlayingBackInput() && r_in.m_pNetworkLayer != nullptr) {
+        r_in.m_pNetworkLayer->ProcessReceivedPackets(true);
+        r_in.m_pNetworkLayer->UpdateTimers(kNetSideClient);
+    }
+
+    // 7. The master server's address: asked again every frame while the lookup runs.
+    if (r_in.m_nMasterServerLookup != 0 && r_in.m_pNetworkLayer != nullptr) {
+        uint32_t l_nAddress = 0;
+        const int l_nState = r_in.m_pNetworkLayer->PollHostLookup(l_nAddress);
+        if (l_nState != kLookupRunning) {
+            if (l_nState == kLookupResolved) {
+                r_in.m_pNetworkLayer->SetMasterServerAddress(l_nAddress, CQDOnlineServices::GetMasterServerPort());
+            }
+            r_in.m_bMasterServerAvailable = l_nState == kLookupResolved ? 1 : 0;
+            r_in.m_pNetworkLayer->CancelHostLookup();
+            r_in.m_nMasterServerLookup = 0;
+        }
+    }
+
+    // 8. The current area.
+    CQDCArea* l_pArea = r_in.m_pModule != nullptr ? r_in.m_pModule->GetCurrentArea() : nullptr;
+    if (l_pArea != nullptr) {
+        if (r_in.m_bAreaLoadedLatch == 0 && r_in.m_bLoadScreenUp != 0) {
+            r_in.m_bAreaLoadedLatch = 1;
+        } else if (r_in.m_bAreaLoadedLatch == 1 && r_in.m_bLoadScreenUp == 0) {
+            l_pArea->OnLoaded();
+            r_in.m_bAreaLoadedLatch = 0;
+        }
+        if (!IsPlayingBackInput()) {
+            UpdateCameraFromInput();
+        }
+        ProfileMark("Start UpdateState", 0.5f, 0.5f, 0.5f);
+        if (r_in.m_pAIList != nullptr) {
+            r_in.m_pAIList->Update();
+        }
+    }
+
+    // 9. The GUI steps on the time-stop clock, so it runs on through pauses and time stops.
+    ProfileMark("Guiman update start", 1.0f, 1.0f, 0.0f);
+    if (r_program.m_pGuiMan != nullptr) {
+        r_program.m_pGuiMan->Update(SecondsOfLastStep(r_in.m_pTimeStopTimer));
+    }
+    ProfileMark("Guiman update end", 0.0f, 1.0f, 0.0f);
+
+    // 11-12. The game master's chooser; the sound listener.
+    if (r_in.m_pGuiInGame != nullptr && r_in.m_pGuiInGame->GetDMChooser() != nullptr) {
+        r_in.m_pGuiInGame->GetDMChooser()->Update(r_program.m_fEngineFrameTime);
+    }
+    if (r_program.m_pSound != nullptr) {
+        UpdateSoundListener();
+    }
+
+    // 13-14. The requests of the last frame: the flag goes first, so a request made while it is
+    // carried out waits for the next frame.
+    if (r_in.m_bScreenshotRequested != 0) {
+        r_in.m_bScreenshotRequested = 0;
+        SaveScreenshot(r_in.m_sScreenshotName, 0);
+    }
+    if (r_in.m_bReturnRequested != 0) {
+        r_in.m_bReturnRequested = 0;
+        ReturnToMainMenu();
+    }
+
+    return r_in.m_abQuitFlags[0] != 0 && r_in.m_abQuitFlags[1] != 0 ? 1 : 0;
+}

@@ -1,0 +1,238 @@
+// One client frame under a clock the test moves: the three clocks and the pause bits, the network
+// pump and input playback, the loading frame, the area's loaded step and the requests kept for the
+// next frame; and the main loop's display-mode switch on listed desktops.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "clientapp/tavinput.h"
+#include "clientfixture.h"
+#include "gamerules/qdworldtimer.h"
+#include "net/networklayer.h"
+
+namespace qdv::test {
+namespace {
+
+class ClientFrameTest : public ClientTest {
+protected:
+    void SetUp() override
+    {
+        ClientTest::SetUp();
+        ASSERT_TRUE(WriteIni("qdv.ini", "[Display Options]\nFullScreen=0\n"));
+        ASSERT_TRUE(StartClient());
+        // A first frame so that every clock has run once.
+        Frame(10000);
+    }
+    // Moves the clock on, then runs one frame.
+    int Frame(int64_t a_nMicroseconds)
+    {
+        m_clock.m_nValue += a_nMicroseconds;
+        return App().MainLoop();
+    }
+    float EngineFrameTime() { return Program().m_fEngineFrameTime; }
+    float GuiStep() { return Program().m_pGuiMan->m_fLastStep; }
+    uint64_t Since(CQDWorldTimer* a_pTimer) { return a_pTimer->GetMicrosecondsSinceUpdate(); }
+};
+
+TEST_F(ClientFrameTest, APauseStopsTheWorldAndItsFrameTimeWhileTheGuiSteps)
+{
+    Frame(20000);
+    EXPECT_FLOAT_EQ(EngineFrameTime(), 0.02f);
+    App().SetPauseFlag(1, 1);
+    Frame(30000);
+    EXPECT_FLOAT_EQ(EngineFrameTime(), 0.02f);
+    EXPECT_EQ(Since(Internal().m_pWorldTimer), 20000u);
+    EXPECT_EQ(Since(Internal().m_pPauseTimer), 30000u);
+    EXPECT_FLOAT_EQ(GuiStep(), 0.03f);
+    App().SetPauseFlag(1, 0);
+    Frame(40000);
+    // The world's first step after the pause spans it.
+    EXPECT_FLOAT_EQ(EngineFrameTime(), 0.07f);
+}
+
+TEST_F(ClientFrameTest, ATimeStopStopsTheWorldAndThePauseClock)
+{
+    const uint64_t l_nPauseStep = Since(Internal().m_pPauseTimer);
+    App().SetPauseFlag(2, 1);
+    Frame(25000);
+    EXPECT_EQ(Since(Internal().m_pPauseTimer), l_nPauseStep);
+    EXPECT_EQ(Since(Internal().m_pWorldTimer), 10000u);
+    EXPECT_EQ(Since(Internal().m_pTimeStopTimer), 25000u);
+    EXPECT_FLOAT_EQ(GuiStep(), 0.025f);
+}
+
+TEST_F(ClientFrameTest, PlaybackLeavesTheNetworkUnpumped)
+{
+    CNetworkLayer* l_pLayer = Internal().m_pNetworkLayer;
+    ASSERT_NE(l_pLayer, nullptr);
+    // A datagram that is no message of the layer goes to the application as it is.
+    const uint8_t l_aFrame[] = {'Z', 'Z', 'Z', 'Z'};
+    App().StartInputPlayback(CTavString("capture"));
+    ASSERT_TRUE(l_pLayer->QueueInProcessFrame(l_aFrame, sizeof(l_aFrame)));
+    Frame(1000);
+    EXPECT_EQ(Internal().m_nOtherMessages, 0u);
+    Internal().m_bPlayingBackInput = 0;
+    Frame(1000);
+    EXPECT_EQ(Internal().m_nOtherMessages, 1u);
+}
+
+TEST_F(ClientFrameTest, ALoadInProgressShrinksTheFrameToTheLoadingScreen)
+{
+    App().GetModule()->SetCurrentArea(new CQDCArea());
+    CQDLoadSaveRequest* l_pLoad = m_pManager->GetLoadSaveRequest();
+    l_pLoad->m_bPending = 1;
+    const int32_t l_nAIUpdates = Internal().m_pAIList->m_nUpdates;
+    const uint32_t l_nLoadingFrames = Program().m_nLoadingFrames;
+    Frame(1000);
+    EXPECT_EQ(Program().m_nLoadingFrames, l_nLoadingFrames + 1);
+    EXPECT_EQ(Internal().m_pAIList->m_nUpdates, l_nAIUpdates);
+    // The load ends within the frame: the same frame goes on in full.
+    l_pLoad->m_bFinished = 1;
+    Frame(1000);
+    EXPECT_EQ(l_pLoad->m_bPending, 0);
+    EXPECT_EQ(Program().m_nLoadingFrames, l_nLoadingFrames + 1);
+    EXPECT_EQ(Internal().m_pAIList->m_nUpdates, l_nAIUpdates + 1);
+}
+
+TEST_F(ClientFrameTest, TheAreaLoadedStepRunsOncePerLoadScreen)
+{
+    CQDCArea* l_pArea = new CQDCArea();
+    App().GetModule()->SetCurrentArea(l_pArea);
+    Frame(1000);
+    Frame(1000);
+    EXPECT_EQ(l_pArea->m_nLoadedSteps, 0);
+    App().ShowLoadScreen();
+    Frame(1000);
+    Frame(1000);
+    EXPECT_EQ(l_pArea->m_nLoadedSteps, 0);
+    App().HideLoadScreen();
+    Frame(1000);
+    EXPECT_EQ(l_pArea->m_nLoadedSteps, 1);
+    Frame(1000);
+    EXPECT_EQ(l_pArea->m_nLoadedSteps, 1);
+}
+
+TEST_F(ClientFrameTest, RequestsAreCarriedOutOnceInTheNextFrame)
+{
+    App().RequestReturnToMainMenu(1);
+    App().RequestScreenshot(CTavString("snap1"));
+    Frame(1000);
+    EXPECT_EQ(Internal().m_bReturnRequested, 0);
+    EXPECT_EQ(Internal().m_nReturnsToMainMenu, 1);
+    ASSERT_EQ(Internal().m_aScreenshotsTaken.size(), 1u);
+    EXPECT_STREQ(Internal().m_aScreenshotsTaken[0].CStr(), "snap1");
+    Frame(1000);
+    EXPECT_EQ(Internal().m_nReturnsToMainMenu, 1);
+    EXPECT_EQ(Internal().m_aScreenshotsTaken.size(), 1u);
+}
+
+TEST_F(ClientFrameTest, AFailedMasterServerLookupIsReleasedAndLeavesTheServicesOffline)
+{
+    Internal().m_bMasterServerAvailable = 1;
+    Internal().m_nMasterServerLookup = 1;
+    Frame(1000);
+    EXPECT_EQ(Internal().m_nMasterServerLookup, 0u);
+    EXPECT_EQ(Internal().m_bMasterServerAvailable, 0);
+}
+
+TEST_F(ClientFrameTest, TheFrameAnswersQuitOnlyWithBothFlags)
+{
+    App().SetQuitRequested(1);
+    EXPECT_EQ(Frame(1000), 0);
+    App().SetQuitConfirmed(1);
+    EXPECT_EQ(Frame(1000), 1);
+}
+
+TEST_F(ClientFrameTest, TheLoopMarksItsStepsAndEndsOnTheQuitMessage)
+{
+    SetProfiling(true);
+    int64_t l_nExitCode = -5;
+    EXPECT_TRUE(RunMainLoopPass(l_nExitCode));
+    std::vector<std::string> l_labels;
+    for (const CProfileMark& r_mark : GetProfileMarks()) {
+        l_labels.push_back(r_mark.m_sLabel);
+    }
+    ASSERT_GE(l_labels.size(), 3u);
+    EXPECT_EQ(l_labels.front(), "Start client loop");
+    EXPECT_EQ(l_labels.back(), "Start message processing");
+    // A waiting message takes the pass: no frame runs.
+    const uint32_t l_nFrames = Program().m_nFrames;
+    Program().PostMessage(kClientMessageActivateApp, 1);
+    EXPECT_TRUE(RunMainLoopPass(l_nExitCode));
+    EXPECT_EQ(Program().m_nFrames, l_nFrames);
+    App().Quit();
+    EXPECT_FALSE(RunMainLoopPass(l_nExitCode));
+    EXPECT_EQ(l_nExitCode, 0);
+}
+
+// ---- Windowed requests on listed desktops ----
+
+struct WindowedCase {
+    const char* m_pLabel;
+    qdv::window::DisplayMode m_desktop;
+    uint32_t m_nGameWidth;
+    uint32_t m_nGameHeight;
+    // The window's size; 0 when the game is minimised instead.
+    int32_t m_nWindowWidth;
+    int32_t m_nWindowHeight;
+};
+
+void PrintTo(const WindowedCase& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pLabel;
+}
+
+class WindowedRequestTest : public ClientFrameTest, public ::testing::WithParamInterface<WindowedCase> {};
+
+TEST_P(WindowedRequestTest, FitsTheDesktop)
+{
+    const WindowedCase& l_case = GetParam();
+    qdv::window::ListedDisplayModes l_desktop({l_case.m_desktop});
+    qdv::window::SetDisplayModes(&l_desktop);
+    Program().m_nWidth = l_case.m_nGameWidth;
+    Program().m_nHeight = l_case.m_nGameHeight;
+    Program().m_nDisplayModeRequest = kDisplayRequestWindowed;
+    const int32_t l_nWindows = Program().m_nRenderWindowsMade;
+    ServeDisplayModeRequest();
+    EXPECT_EQ(Program().m_nDisplayModeRequest, kDisplayRequestNone);
+    if (l_case.m_nWindowWidth == 0) {
+        EXPECT_EQ(Program().m_bMinimised, 1);
+        EXPECT_EQ(Program().m_nRenderWindowsMade, l_nWindows);
+    } else {
+        EXPECT_EQ(Program().m_bMinimised, 0);
+        ASSERT_EQ(Program().m_nRenderWindowsMade, l_nWindows + 1);
+        EXPECT_EQ(Program().m_pRenderWindow->GetClientWidth(), l_case.m_nWindowWidth);
+        EXPECT_EQ(Program().m_pRenderWindow->GetClientHeight(), l_case.m_nWindowHeight);
+        // The game's own mode is kept for the next switch to full screen.
+        EXPECT_EQ(Program().m_nWidth, l_case.m_nGameWidth);
+    }
+    qdv::window::SetDisplayModes(&m_desktop);
+}
+
+const WindowedCase kWindowedCases[] = {
+    {"DesktopOf800By600Minimises", {800, 600, 32, 60}, 800, 600, 0, 0},
+    {"DesktopOnly600HighMinimises", {1280, 600, 32, 60}, 800, 600, 0, 0},
+    {"GameAsLargeAsTheDesktopGets800By600", {1024, 768, 32, 60}, 1024, 768, 800, 600},
+    {"GameSmallerThanTheDesktopKeepsItsSize", {1280, 1024, 32, 60}, 1024, 768, 1024, 768},
+};
+
+INSTANTIATE_TEST_SUITE_P(Desktops, WindowedRequestTest, ::testing::ValuesIn(kWindowedCases),
+                         [](const ::testing::TestParamInfo<WindowedCase>& a_info) {
+                             return std::string(a_info.param.m_pLabel);
+                         });
+
+TEST_F(ClientFrameTest, TheFullScreenOptionAsksTheLoopForAModeChange)
+{
+    App().GetOptions()->SetFullScreen(1);
+    EXPECT_EQ(Program().m_nDisplayModeRequest, kDisplayRequestFullScreen);
+    int64_t l_nExitCode = 0;
+    EXPECT_TRUE(RunMainLoopPass(l_nExitCode));
+    EXPECT_EQ(Program().m_nDisplayModeRequest, kDisplayRequestNone);
+    EXPECT_TRUE(App().IsFullScreen());
+    // An unchanged value asks nothing.
+    App().GetOptions()->SetFullScreen(1);
+    EXPECT_EQ(Program().m_nDisplayModeRequest, kDisplayRequestNone);
+}
+
+}  // namespace
+}  // namespace qdv::test

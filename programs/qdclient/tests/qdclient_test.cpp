@@ -1,0 +1,185 @@
+// The built client as a process in a temporary installation: one copy per user, a run that ends on
+// a quit with its shut-down steps in order, and a direct connection without an address that ends
+// at once. Every copy runs headless and the runs are bounded in time and frames.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "testsupport/tempinstall.h"
+
+namespace qdv::test {
+namespace {
+
+// A client process with its standard output read through a pipe.
+class ClientProcess {
+public:
+    ClientProcess(const TempInstall& a_install, std::vector<std::string> a_arguments,
+                  std::vector<std::string> a_environment = {})
+    {
+        int l_aPipe[2];
+        if (::pipe(l_aPipe) != 0) {
+            return;
+        }
+        m_nPid = ::fork();
+        if (m_nPid == 0) {
+            ::dup2(l_aPipe[1], 1);
+            ::close(l_aPipe[0]);
+            ::close(l_aPipe[1]);
+            if (::chdir(a_install.Root().c_str()) != 0) {
+                ::_exit(97);
+            }
+            ::setenv("XDG_RUNTIME_DIR", a_install.Root().c_str(), 1);
+            ::setenv("XDG_CONFIG_HOME", a_install.Root().c_str(), 1);
+            ::unsetenv("DISPLAY");
+            ::unsetenv("WAYLAND_DISPLAY");
+            for (const std::string& r_sEntry : a_environment) {
+                ::putenv(const_cast<char*>(r_sEntry.c_str()));
+            }
+            std::vector<char*> l_argv;
+            l_argv.push_back(const_cast<char*>(QDV_QDCLIENT_PATH));
+            l_argv.push_back(const_cast<char*>("-headless"));
+            for (std::string& r_sArgument : a_arguments) {
+                l_argv.push_back(r_sArgument.data());
+            }
+            l_argv.push_back(nullptr);
+            ::execv(QDV_QDCLIENT_PATH, l_argv.data());
+            ::_exit(98);
+        }
+        ::close(l_aPipe[1]);
+        m_nOutput = l_aPipe[0];
+    }
+    ~ClientProcess()
+    {
+        if (m_nPid > 0 && !m_bReaped) {
+            ::kill(m_nPid, SIGKILL);
+            ::waitpid(m_nPid, nullptr, 0);
+        }
+        if (m_nOutput >= 0) {
+            ::close(m_nOutput);
+        }
+    }
+
+    // Reads output until the text appears or the time is up.
+    bool WaitFor(const std::string& a_sText, int a_nMilliseconds)
+    {
+        const auto l_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(a_nMilliseconds);
+        while (m_sOutput.find(a_sText) == std::string::npos) {
+            const auto l_left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(l_end - std::chrono::steady_clock::now()).count();
+            if (l_left <= 0 || !ReadSome(static_cast<int>(l_left))) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // The exit code once the process ended within the time; -1000 otherwise.
+    int Wait(int a_nMilliseconds)
+    {
+        while (ReadSome(a_nMilliseconds)) {
+        }
+        for (int i = 0; i < a_nMilliseconds / 10; ++i) {
+            int l_nStatus = 0;
+            if (::waitpid(m_nPid, &l_nStatus, WNOHANG) == m_nPid) {
+                m_bReaped = true;
+                return WIFEXITED(l_nStatus) ? static_cast<int8_t>(WEXITSTATUS(l_nStatus)) : -2000;
+            }
+            ::usleep(10000);
+        }
+        return -1000;
+    }
+    void Terminate() { ::kill(m_nPid, SIGTERM); }
+    const std::string& Output() const { return m_sOutput; }
+
+private:
+    bool ReadSome(int a_nMilliseconds)
+    {
+        pollfd l_poll = {m_nOutput, POLLIN, 0};
+        if (::poll(&l_poll, 1, a_nMilliseconds) <= 0) {
+            return false;
+        }
+        char l_aBuffer[4096];
+        const ssize_t l_nRead = ::read(m_nOutput, l_aBuffer, sizeof(l_aBuffer));
+        if (l_nRead <= 0) {
+            return false;
+        }
+        m_sOutput.append(l_aBuffer, static_cast<size_t>(l_nRead));
+        return true;
+    }
+
+    pid_t m_nPid = -1;
+    int m_nOutput = -1;
+    bool m_bReaped = false;
+    std::string m_sOutput;
+};
+
+// The position of each step in the output; a step missing counts as past the end.
+std::vector<size_t> Positions(const std::string& a_sOutput, const std::vector<std::string>& a_steps)
+{
+    std::vector<size_t> l_positions;
+    for (const std::string& r_sStep : a_steps) {
+        const size_t l_nAt = a_sOutput.find("qdclient: " + r_sStep + "\n");
+        l_positions.push_back(l_nAt == std::string::npos ? a_sOutput.size() + 1 : l_nAt);
+    }
+    return l_positions;
+}
+
+TEST(QdclientProgramTest, ASecondCopyEndsAtOnceAndTheFirstShutsDownInOrderOnAQuit)
+{
+    TempInstall l_install;
+    ClientProcess l_first(l_install, {"-frames", "200000"});
+    ASSERT_TRUE(l_first.WaitFor("qdclient: running\n", 20000)) << l_first.Output();
+
+    ClientProcess l_second(l_install, {});
+    EXPECT_EQ(l_second.Wait(10000), -1);
+    EXPECT_EQ(l_second.Output(), "");
+
+    l_first.Terminate();
+    EXPECT_EQ(l_first.Wait(20000), 0) << l_first.Output();
+    const std::vector<size_t> l_positions =
+        Positions(l_first.Output(), {"running", "server destroyed", "shutdown", "uninitialize: disconnected",
+                                     "uninitialize: gui", "uninitialize: network", "uninitialize: renderer",
+                                     "uninitialize: resources", "uninitialized", "app manager deleted"});
+    for (size_t i = 0; i < l_positions.size(); ++i) {
+        EXPECT_LT(l_positions[i], l_first.Output().size()) << i << "\n" << l_first.Output();
+        if (i > 0) {
+            EXPECT_LT(l_positions[i - 1], l_positions[i]) << i << "\n" << l_first.Output();
+        }
+    }
+    EXPECT_NE(l_first.Output().find("loop ended after "), std::string::npos);
+    // The lock went with the first copy: a new one starts and ends after its frames.
+    ClientProcess l_third(l_install, {"-frames", "3"});
+    EXPECT_EQ(l_third.Wait(20000), 0);
+    EXPECT_NE(l_third.Output().find("qdclient: loop ended after 3 frames\n"), std::string::npos) << l_third.Output();
+}
+
+TEST(QdclientProgramTest, APasswordWithoutAServerEndsWithoutEnteringTheLoopAndIsNeverLogged)
+{
+    TempInstall l_install;
+    ClientProcess l_client(l_install, {"+password", "hunter2secret"});
+    EXPECT_EQ(l_client.Wait(20000), 0);
+    EXPECT_NE(l_client.Output().find("qdclient: initialized\n"), std::string::npos) << l_client.Output();
+    EXPECT_EQ(l_client.Output().find("qdclient: running\n"), std::string::npos);
+    EXPECT_NE(l_client.Output().find("qdclient: uninitialized\n"), std::string::npos);
+
+    // Neither the command line's password nor the environment's reaches a log.
+    ClientProcess l_named(l_install, {"+connect", "127.0.0.1:1", "-frames", "5"}, {"QDCLIENT_PASSWORD=envsecret77"});
+    EXPECT_EQ(l_named.Wait(20000), 0);
+    for (const char* l_pLog : {"logs/qdgameLog1.txt", "logs/qdgameError1.txt", "LM_ERROR.LOG"}) {
+        const std::string l_sLog = l_install.ReadFile(l_pLog);
+        EXPECT_EQ(l_sLog.find("hunter2secret"), std::string::npos) << l_pLog;
+        EXPECT_EQ(l_sLog.find("envsecret77"), std::string::npos) << l_pLog;
+    }
+    EXPECT_EQ(l_named.Output().find("envsecret77"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qdv::test
