@@ -45,6 +45,10 @@ uint8_t ColourByte(float a_fValue)
 // The quad of one element, centred on the current origin.
 void DrawElement(float a_fHalfSize, const uint8_t a_aColour[4])
 {
+    // Made by the first element drawn, so frames without flares hold no request.
+    if (s_nVertices == kNoRequest) {
+        RequestPoolAllocate(1, 4 * kRecordSize, 0, 0, s_nVertices);
+    }
     auto* l_pData = static_cast<uint8_t*>(RequestPoolGetData(s_nVertices, 0));
     if (l_pData == nullptr) {
         return;
@@ -104,9 +108,6 @@ void Scene::DrawLensFlares()
     const float l_fRate = std::max(GetFrameTime(), lf::kMinimumStep);
     const Vector l_vCamera = l_pCamera->GetPosition();
     const Quaternion l_toCamera = l_pCamera->GetOrientation().Inverse();
-    if (lf::s_nVertices == kNoRequest) {
-        RequestPoolAllocate(1, 4 * lf::kRecordSize, 0, 0, lf::s_nVertices);
-    }
 
     qdv::gl::Dispatch& r_gl = qdv::gl::GL();
     r_gl.glPushMatrix();
