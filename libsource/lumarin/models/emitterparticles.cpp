@@ -267,6 +267,24 @@ void PartEmitter::RunParticleSteps(float a_fElapsed)
     RunMotion(a_fElapsed);
 }
 
+namespace emitterparticles_cpp {
+
+// Caps the starts of one frame at kMaxEmitterFrameStarts, saying so once per emitter.
+int32_t BoundFrameStarts(const PartEmitter& a_emitter, int32_t a_nCount, uint8_t& r_nLogged)
+{
+    if (a_nCount <= kMaxEmitterFrameStarts) {
+        return a_nCount;
+    }
+    if (r_nLogged == 0) {
+        LumLogError("Emitter %s: birthrate would start %d particles in one frame; %d start", a_emitter.GetName(),
+                    a_nCount, kMaxEmitterFrameStarts);
+        r_nLogged = 1;
+    }
+    return kMaxEmitterFrameStarts;
+}
+
+}  // namespace emitterparticles_cpp
+
 void FountainEmitter::UpdateParticles(float a_fElapsed)
 {
     const float l_fScale = GetOwnerScale();
@@ -283,7 +301,8 @@ void FountainEmitter::UpdateParticles(float a_fElapsed)
         if (m_fBirthTimer >= l_fPeriod) {
             // trunc(birthrate) + 1 cannot overflow: the rate is below the int32 maximum here.
             const int32_t l_nModulus = l_nRate < INT32_MAX ? l_nRate + 1 : INT32_MAX;
-            const int32_t l_nCount = EmitterTrunc(m_fBirthTimer * m_fBirthrate) % l_nModulus;
+            const int32_t l_nDue = EmitterTrunc(m_fBirthTimer * m_fBirthrate) % l_nModulus;
+            const int32_t l_nCount = emitterparticles_cpp::BoundFrameStarts(*this, l_nDue, m_nRateLogged);
             for (int32_t i = 0; i < l_nCount; ++i) {
                 StartParticle(a_fElapsed, l_fScale);
             }
@@ -326,7 +345,7 @@ void FountainEmitter::UpdateParticles(float a_fElapsed)
 
 void ExplosionEmitter::UpdateParticles(float a_fElapsed)
 {
-    const int32_t l_nCount = EmitterTrunc(m_fBirthrate);
+    const int32_t l_nCount = emitterparticles_cpp::BoundFrameStarts(*this, EmitterTrunc(m_fBirthrate), m_nRateLogged);
     const float l_fScale = GetOwnerScale();
     AgeParticles(a_fElapsed);
     RunParticleSteps(a_fElapsed);

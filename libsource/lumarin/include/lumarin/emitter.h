@@ -85,6 +85,11 @@ public:
     Gob* m_pChunk = nullptr;
 };
 
+// Particles one emitter may start in one frame. Birthrates come from model files: an absurd one
+// would otherwise allocate without bound in a single frame. What passes it is not started, logged
+// once per emitter; real effects stay far below it.
+constexpr int32_t kMaxEmitterFrameStarts = 4096;
+
 // Emits birthrate particles a second, by time or by distance travelled ("spawntype").
 class FountainEmitter : public PartEmitter {
 public:
@@ -92,12 +97,13 @@ public:
     // far away) would otherwise start one for every 1/birthrate of it; past this the rest of the
     // path is dropped, logged once per emitter. A trail of 50 a unit moving 40 units in one cut
     // frame stays below it.
-    static constexpr int32_t kMaxDistanceStarts = 4096;
+    static constexpr int32_t kMaxDistanceStarts = kMaxEmitterFrameStarts;
 
     explicit FountainEmitter(MdlNodeEmitter* a_pNode) : PartEmitter(a_pNode) {}
     void UpdateParticles(float a_fElapsed) override;
 
     uint8_t m_nJumpLogged = 0;
+    uint8_t m_nRateLogged = 0;
 };
 
 // Emits birthrate particles at once on the first frame of a raised detonate flag.
@@ -105,6 +111,8 @@ class ExplosionEmitter : public PartEmitter {
 public:
     explicit ExplosionEmitter(MdlNodeEmitter* a_pNode) : PartEmitter(a_pNode) {}
     void UpdateParticles(float a_fElapsed) override;
+
+    uint8_t m_nRateLogged = 0;
 };
 
 // Keeps one particle while trunc(birthrate) is not 0; never uses the free list.

@@ -250,6 +250,35 @@ TEST_F(Emitters, DistanceFountainStartsAtMostTheLimitAfterAJumpAndLogsItOnce)
     EXPECT_EQ(l_pEmitter->m_activeParticles.Num(), 3 * FountainEmitter::kMaxDistanceStarts + 1000);
 }
 
+TEST_F(Emitters, AnAbsurdBirthrateStartsAtMostTheFrameLimitAndLogsItOnce)
+{
+    // A billion a second, by time and as a burst: each frame starts the limit, one line each.
+    struct Case {
+        const char* m_pUpdate;
+        bool m_bDetonate;
+    };
+    for (const Case& r_case : {Case{"Fountain", false}, Case{"Explosion", true}}) {
+        SCOPED_TRACE(r_case.m_pUpdate);
+        const std::string l_sBefore = m_install.ReadFile("LM_ERROR.LOG");
+        Gob* l_pObject =
+            MakeObject(std::string(" update ") + r_case.m_pUpdate + "\n birthrate 1000000000\n lifeExp -1\n");
+        PartEmitter* l_pEmitter = EmitterOf(l_pObject);
+        ASSERT_NE(l_pEmitter, nullptr);
+        for (int i = 0; i < 2; ++i) {
+            if (r_case.m_bDetonate) {
+                l_pEmitter->m_nDetonate = 1;
+                l_pEmitter->m_fEventTimer = 0.0f;
+            }
+            l_pEmitter->Advance(0.1f);
+        }
+        EXPECT_EQ(l_pEmitter->m_activeParticles.Num(), 2 * kMaxEmitterFrameStarts);
+        const std::string l_sLog = m_install.ReadFile("LM_ERROR.LOG").substr(l_sBefore.size());
+        const std::string l_sLine = "particles in one frame; 4096 start";
+        ASSERT_NE(l_sLog.find(l_sLine), std::string::npos) << l_sLog;
+        EXPECT_EQ(l_sLog.find(l_sLine, l_sLog.find(l_sLine) + 1), std::string::npos) << l_sLog;
+    }
+}
+
 TEST_F(Emitters, ExplosionBurstsOnTheFirstFrameOfARaisedFlag)
 {
     Scene l_scene("scene");
