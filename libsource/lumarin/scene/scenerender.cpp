@@ -291,7 +291,7 @@ void Scene::RenderPartitioned()
     r_gl.glEnable(GL_COLOR_MATERIAL);
     r_gl.glEnableClientState(GL_COLOR_ARRAY);
     DrawStaticPass();
-    // DrawHighlights()
+    DrawHighlights();
     r_gl.glDisable(GL_COLOR_MATERIAL);
     ClearSceneStencil();
     DrawTriggers();
@@ -312,7 +312,7 @@ void Scene::RenderPartitioned()
     DrawTriggerVolumes(1);
     r_gl.glDisable(GL_STENCIL_TEST);
     DrawEmitters();
-    // DrawLensFlares()
+    DrawLensFlares();
     DrawDebugQuads();
     r_gl.glDisable(GL_LIGHTING);
     r_gl.glEnable(GL_ALPHA_TEST);

@@ -249,6 +249,9 @@ public:
     float m_fMultiplier = 1.0f;
     float m_fShadowFade = 0.0f;
     Vector m_worldPosition{0.0f, 0.0f, 0.0f};
+    // How bright the light's lens flare shows, 0 to 1; it rises while nothing blocks the light and
+    // falls while something does, so it carries over from frame to frame.
+    float m_fFlareIntensity = 0.0f;
 };
 
 class PartCamera : public Part {

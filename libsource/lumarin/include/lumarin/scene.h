@@ -99,6 +99,8 @@ public:
     // Removes the object's highlight; answers the number of highlighted objects left, 0 when it was
     // not highlighted.
     virtual int RemoveHighlight(Gob* a_pObject) = 0;
+    // Lets go of the highlight texture (when set) and takes a handle on the texture of the name.
+    virtual void SetHighlightTexture(const char* a_pName) = 0;
     // The object whose own lights the next light sample at the focus leaves out; answers the light
     // sampled in the frame before.
     virtual Vector GetLightAtFocus(Gob* a_pObject) = 0;
@@ -167,6 +169,7 @@ public:
     void MoveObjectBefore(Gob* a_pObject, Gob* a_pReference) override;
     void SetHighlight(Gob* a_pObject, const Vector& a_vColor) override;
     int RemoveHighlight(Gob* a_pObject) override;
+    void SetHighlightTexture(const char* a_pName) override;
     Vector GetLightAtFocus(Gob* a_pObject) override;
     void SetShadowMaxAngle(float a_fDegrees) override;
     void SetShadowMinAngle(float a_fDegrees) override;
@@ -193,6 +196,11 @@ public:
     // every emitter part out of the emitter list, so that the scene keeps nothing of a part that
     // may die next; null is ignored.
     virtual void RemovePartSubtree(Part* a_pPart);
+    // Right after the static geometry: every mesh part of each highlighted object, and of the
+    // objects attached to it, glows through three pulsing additive quads cut through its enlarged
+    // box, each as strong as it squarely faces the camera. Nothing without a highlighted object, a
+    // highlight texture or a rendering camera.
+    virtual void DrawHighlights();
     virtual void InsertObject(Gob* a_pObject);
     // Registers the object's part tree (when it has a model) and appends the object, again when it
     // is there already; Gob::SetScene calls it.
@@ -200,6 +208,10 @@ public:
     // Takes the object's part tree out (when it has a model) and removes the last occurrence of
     // the object, which must be in the list; Gob::SetScene calls it.
     virtual void RemoveObject(Gob* a_pObject);
+    // Near the end of the pass sequence: the flares of the frame's flare lights within their flare
+    // radius of the camera, additive quads on a plane in front of the eye that brighten while
+    // nothing blocks the light and fade while something does. Nothing without a rendering camera.
+    virtual void DrawLensFlares();
     virtual Vector GetWindAt(float a_fX, float a_fY, float a_fZ, float a_fScale) const;
     // Seconds from one gust field to the next.
     virtual void SetWindPeriod(float a_fSeconds);
@@ -381,6 +393,19 @@ public:
     Gob* GetLightSampleObject() const;
     void SetLightSample(const Vector& a_vColor);
     CLumTexture* GetCubeMapReference() const { return m_cubeMap.Get(); }
+    CLumTexture* GetHighlightTexture() const { return m_highlightTexture.Get(); }
+    float GetHighlightPhase() const { return m_fHighlightPhase; }
+    RequestHandle GetHighlightBuffer() const { return m_nHighlightBuffer; }
+
+    // Appends to the buffer, from vertex r_nVertices on, the highlight quads of the part's subtree
+    // placed at the position and orientation: three quads through the box of every mesh part that
+    // is not a skin, enlarged by the scale around its centre, in the colour with an alpha of how
+    // squarely each faces the current camera (24-byte records: u, v, colour, position). Quads that
+    // would pass the end of the buffer are left out; answers how many were. Nothing without a
+    // current camera.
+    static int32_t BuildHighlightQuads(Part* a_pPart, const Vector& a_vPosition, const Quaternion& a_orientation,
+                                       const Vector& a_vColor, float a_fScale, RequestHandle a_nBuffer,
+                                       int32_t& r_nVertices);
 
     // The hit check's stages. The static parts of one place of the area, tested in world space at
     // scale 1 with the request (null: the scratch record): the meshes only while
@@ -590,3 +615,7 @@ void AdvanceFadingInTiles();
 void AdvanceFadingOutTiles();
 // A tile below full alpha swaps in its own caps and those of its neighbours.
 void CollectFadingTileMeshes(TileData* a_pTile);
+
+// The four vertices every lens flare quad is drawn from are one process-wide request, made on first
+// use; this releases it (the next flare makes it again).
+void ReleaseLensFlareVertices();
