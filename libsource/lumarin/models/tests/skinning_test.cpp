@@ -582,12 +582,20 @@ TEST_F(SkinDrawing, TheObjectDrawsItsPosedSkinTheWayTheVertexProgramLightingSwit
 // ------------------------------------------------------------------------------------------------
 // What a program-skinned draw leaves behind for the plain meshes after it.
 
+struct SkinColourCase {
+    const char* m_pName;
+    // The skin's own lines besides its geometry.
+    const char* m_pLines;
+};
+
+void PrintTo(const SkinColourCase& a_case, std::ostream* r_pStream) { *r_pStream << a_case.m_pName; }
+
 // Two scenes without an area, seen by a camera at the origin looking down -z: one holds a plain
 // textured panel alone, the other a skin left of the same panel, drawn first. Such a scene takes
 // its meshes' emission from the current colour, which the host sets white: a panel lit by its
-// emission alone shows its texel. Skin and panel have the same colours, so the panel's material
-// calls are left out after the skin.
-class SkinThenPlainMesh : public SkinningTest {
+// emission alone shows its texel. A skin in the panel's colours has the panel's material calls
+// left out by the colour cache; one in colours of its own has them made.
+class SkinThenPlainMesh : public SkinningTest, public ::testing::WithParamInterface<SkinColourCase> {
 protected:
     static constexpr int kWidth = 96, kHeight = 64;
     static constexpr float kFieldOfView = 45.0f;
@@ -637,7 +645,7 @@ protected:
                                      " faces 2\n  0 1 2 1 0 1 2 0\n  0 2 3 1 0 2 3 0\n"
                                      "endnode\nendmodelgeom panel\ndonemodel panel\n";
         std::string l_sWorm = SkinText("worm", kArm, 2, std::vector<std::string>(6, "upper 1"));
-        l_sWorm.insert(l_sWorm.find(" verts "), l_sColours);
+        l_sWorm.insert(l_sWorm.find(" verts "), GetParam().m_pLines);
 
         m_pAlone = std::make_unique<Scene>("alone");
         m_pAfterSkin = std::make_unique<Scene>("afterskin");
@@ -731,7 +739,7 @@ protected:
     Camera m_camera{"skineye"};
 };
 
-TEST_F(SkinThenPlainMesh, APlainMeshDrawnAfterAProgramSkinnedMeshLooksAsItDoesAlone)
+TEST_P(SkinThenPlainMesh, APlainMeshDrawnAfterAProgramSkinnedMeshLooksAsItDoesAlone)
 {
     EXPECT_FALSE(RenderFrame(m_pAlone.get()));
     const std::vector<uint32_t> l_alone = PanelPixels();
@@ -758,5 +766,12 @@ TEST_F(SkinThenPlainMesh, APlainMeshDrawnAfterAProgramSkinnedMeshLooksAsItDoesAl
     EXPECT_EQ(l_nDiffering, 0) << "after the skin the panel's first pixel is " << std::hex << l_after[0]
                                << " instead of " << l_alone[0];
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Skin, SkinThenPlainMesh,
+    ::testing::Values(SkinColourCase{"SkinInThePanelsColours", " bitmap paneltex\n selfillumcolor 1 1 1\n"},
+                      SkinColourCase{"SkinInColoursOfItsOwn", " bitmap paneltex\n selfillumcolor 0.5 0.25 0\n"
+                                                              " diffuse 0.5 0.5 0.5\n"}),
+    [](const ::testing::TestParamInfo<SkinColourCase>& a_info) { return std::string(a_info.param.m_pName); });
 
 }  // namespace skinning_test
