@@ -457,6 +457,12 @@ int SkinHardware(PartSkin* a_pSkin)
         return 0;
     }
     qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+    // Render mode 0 at the end sets the current colour black. A scene without an area lights its
+    // meshes' emission from the current colour (colour material), so every plain mesh after the
+    // skin would come out black: the skin gives the colour back as it found it, as the CPU blend
+    // leaves it. Given through glColor, as the material follows only a colour given so.
+    GLfloat l_aColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    r_gl.glGetFloatv(GL_CURRENT_COLOR, l_aColour);
     r_gl.glEnable(GL_VERTEX_PROGRAM_NV);
 
     skc::LoadConstant(kVPRegSkinParameters, 0.0f, 2.0f, 3.0f, 1.0f);
@@ -496,6 +502,7 @@ int SkinHardware(PartSkin* a_pSkin)
     skc::DrawSkin(a_pSkin);
     SetRenderMode(kRenderModeFixedFunction);
     r_gl.glDisable(GL_VERTEX_PROGRAM_NV);
+    r_gl.glColor4fv(l_aColour);
     return 1;
 }
 

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gobfixture.h"
+#include "lumarin/camera.h"
 #include "lumarin/engineswitches.h"
 #include "lumarin/glbackends.h"
 #include "lumarin/glcaps.h"
@@ -574,5 +578,200 @@ TEST_F(SkinDrawing, TheObjectDrawsItsPosedSkinTheWayTheVertexProgramLightingSwit
         EXPECT_EQ(CountWrong(*l_pReference, l_drawn), 0) << l_pWay;
     }
 }
+
+// ------------------------------------------------------------------------------------------------
+// What a program-skinned draw leaves behind for the plain meshes after it.
+
+struct SkinColourCase {
+    const char* m_pName;
+    // The skin's own lines besides its geometry.
+    const char* m_pLines;
+};
+
+void PrintTo(const SkinColourCase& a_case, std::ostream* r_pStream) { *r_pStream << a_case.m_pName; }
+
+// Two scenes without an area, seen by a camera at the origin looking down -z: one holds a plain
+// textured panel alone, the other a skin left of the same panel, drawn first. Such a scene takes
+// its meshes' emission from the current colour, which the host sets white: a panel lit by its
+// emission alone shows its texel. A skin in the panel's colours has the panel's material calls
+// left out by the colour cache; one in colours of its own has them made.
+class SkinThenPlainMesh : public SkinningTest, public ::testing::WithParamInterface<SkinColourCase> {
+protected:
+    static constexpr int kWidth = 96, kHeight = 64;
+    static constexpr float kFieldOfView = 45.0f;
+    static constexpr uint8_t kTexel[3] = {200, 120, 40};
+    static constexpr uint32_t kClear = 0x000000FFu;
+    // The panel's corners and the skin's object, all at a depth of 6.
+    static constexpr float kPanelLeft = 0.5f, kPanelRight = 2.0f, kPanelBottom = -1.0f, kPanelTop = 0.5f;
+    static constexpr float kDepth = 6.0f;
+
+    SkinThenPlainMesh() : m_context(kWidth, kHeight) {}
+    void SetUp() override
+    {
+        SkinningTest::SetUp();
+        ASSERT_TRUE(m_context.IsReady()) << m_context.Error();
+        ResetGLCapabilities();
+        ResetEngineSwitches();
+        DetectGLExtensions();
+        ConnectGLBackends();
+        ASSERT_NE(HasNVVertexProgram(), 0) << "the GL layer serves NV vertex programs";
+        TrackVertexProgramMatrices();
+        SetVertexProgramLighting(1);
+
+        // Two by two texels of one colour, sampled without filtering.
+        std::string l_sTexture(18, '\0');
+        l_sTexture[2] = 2;
+        l_sTexture[12] = 2;
+        l_sTexture[14] = 2;
+        l_sTexture[16] = 32;
+        l_sTexture[17] = 8;
+        for (int i = 0; i < 4; ++i) {
+            l_sTexture += {static_cast<char>(kTexel[2]), static_cast<char>(kTexel[1]), static_cast<char>(kTexel[0]),
+                           static_cast<char>(255)};
+        }
+        ASSERT_TRUE(m_install.WriteFile("paneltex.tga", l_sTexture));
+        ASSERT_TRUE(m_install.WriteFile("paneltex.txi", "mipmap 0\nfilter 0\n"));
+        const std::string l_sColours = " bitmap paneltex\n selfillumcolor 1 1 1\n";
+        char l_aCorners[256];
+        std::snprintf(l_aCorners, sizeof(l_aCorners), " verts 4\n  %g %g 0\n  %g %g 0\n  %g %g 0\n  %g %g 0\n",
+                      static_cast<double>(kPanelLeft), static_cast<double>(kPanelBottom),
+                      static_cast<double>(kPanelRight), static_cast<double>(kPanelBottom),
+                      static_cast<double>(kPanelRight), static_cast<double>(kPanelTop),
+                      static_cast<double>(kPanelLeft), static_cast<double>(kPanelTop));
+        const std::string l_sPanel = "newmodel panel\nbeginmodelgeom panel\nnode dummy panel\n parent NULL\nendnode\n"
+                                     "node trimesh board\n parent panel\n" +
+                                     l_sColours + l_aCorners +
+                                     " tverts 4\n  0 0 0\n  1 0 0\n  1 1 0\n  0 1 0\n"
+                                     " faces 2\n  0 1 2 1 0 1 2 0\n  0 2 3 1 0 2 3 0\n"
+                                     "endnode\nendmodelgeom panel\ndonemodel panel\n";
+        std::string l_sWorm = SkinText("worm", kArm, 2, std::vector<std::string>(6, "upper 1"));
+        l_sWorm.insert(l_sWorm.find(" verts "), GetParam().m_pLines);
+
+        m_pAlone = std::make_unique<Scene>("alone");
+        m_pAfterSkin = std::make_unique<Scene>("afterskin");
+        Gob* l_pAlone = Object("panel", l_sPanel);
+        m_pSkin = Object("worm", l_sWorm);
+        Gob* l_pAfterSkin = Object("panel", l_sPanel);
+        ASSERT_NE(Body(m_pSkin), nullptr);
+        for (Gob* l_pPanel : {l_pAlone, l_pAfterSkin}) {
+            l_pPanel->SetPosition(0.0f, 0.0f, -kDepth);
+        }
+        // The strip's two quads from x -3 to -1; the skin stands 0.5 above its object.
+        m_pSkin->SetPosition(-3.0f, -0.5f, -kDepth - 0.5f);
+        l_pAlone->SetScene(m_pAlone.get());
+        m_pSkin->SetScene(m_pAfterSkin.get());
+        l_pAfterSkin->SetScene(m_pAfterSkin.get());
+        LoadPendingTextures();
+        m_camera.SetFieldOfView(kFieldOfView);
+        m_camera.SetNearFar(1.0f, 40.0f);
+    }
+    void TearDown() override
+    {
+        m_camera.SetScene(nullptr);
+        // The programs go while their context is still current.
+        FreeSkinning();
+        m_objects.clear();
+        m_pAlone.reset();
+        m_pAfterSkin.reset();
+        DisconnectGLBackends();
+        VertexMemory().SetGL(nullptr, 0, 0);
+        ResetGLCapabilities();
+        ResetEngineSwitches();
+        SkinningTest::TearDown();
+    }
+
+    // The host's frame of a scene; says whether the vertex program was switched on in it.
+    bool RenderFrame(Scene* a_pScene)
+    {
+        qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+        m_camera.SetScene(a_pScene);
+        r_gl.glViewport(0, 0, kWidth, kHeight);
+        r_gl.glDisable(GL_DITHER);
+        r_gl.glEnable(GL_DEPTH_TEST);
+        r_gl.glEnable(GL_TEXTURE_2D);
+        r_gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        r_gl.glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        r_gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        r_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        std::vector<qdv::test::GLCall> l_switches;
+        {
+            qdv::test::GLRecorder l_recorder;
+            m_camera.Render();
+            l_switches = l_recorder.CallsOf("glEnable");
+        }
+        r_gl.glFinish();
+        EXPECT_EQ(r_gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << qdv::gl::NVProgramLayerLastError();
+        return std::any_of(l_switches.begin(), l_switches.end(),
+                           [](const qdv::test::GLCall& a_call) { return a_call.m_args[0] == GL_VERTEX_PROGRAM_NV; });
+    }
+
+    // Pixel column and row (from the top) of a point at the objects' depth.
+    static std::pair<int, int> Pixel(float a_fX, float a_fY)
+    {
+        const float l_fT = std::tan(kFieldOfView * 0.5f * 3.14159265f / 180.0f);
+        const float l_fAspect = static_cast<float>(kWidth) / static_cast<float>(kHeight);
+        const float l_fX = (a_fX / kDepth / (l_fT * l_fAspect) + 1.0f) * 0.5f * kWidth;
+        const float l_fY = (a_fY / kDepth / l_fT + 1.0f) * 0.5f * kHeight;
+        return {static_cast<int>(l_fX), kHeight - 1 - static_cast<int>(l_fY)};
+    }
+    // The pixels inside the panel, two pixels in from its edges.
+    std::vector<uint32_t> PanelPixels() const
+    {
+        const std::pair<int, int> l_low = Pixel(kPanelLeft, kPanelTop);
+        const std::pair<int, int> l_high = Pixel(kPanelRight, kPanelBottom);
+        std::vector<uint32_t> l_pixels;
+        for (int y = l_low.second + 2; y <= l_high.second - 2; ++y) {
+            for (int x = l_low.first + 2; x <= l_high.first - 2; ++x) {
+                l_pixels.push_back(m_context.Pixel(x, y));
+            }
+        }
+        return l_pixels;
+    }
+    static int Channel(uint32_t a_nPixel, int a_nChannel)
+    {
+        return static_cast<int>((a_nPixel >> (24 - 8 * a_nChannel)) & 0xFFu);
+    }
+
+    qdv::test::OffscreenGL m_context;
+    std::unique_ptr<Scene> m_pAlone;
+    std::unique_ptr<Scene> m_pAfterSkin;
+    Gob* m_pSkin = nullptr;
+    Camera m_camera{"skineye"};
+};
+
+TEST_P(SkinThenPlainMesh, APlainMeshDrawnAfterAProgramSkinnedMeshLooksAsItDoesAlone)
+{
+    EXPECT_FALSE(RenderFrame(m_pAlone.get()));
+    const std::vector<uint32_t> l_alone = PanelPixels();
+    ASSERT_GT(l_alone.size(), 100u) << "the panel covers a good part of the view";
+    int l_nOffTexel = 0;
+    for (const uint32_t l_nPixel : l_alone) {
+        for (int c = 0; c < 3; ++c) {
+            l_nOffTexel += std::abs(Channel(l_nPixel, c) - kTexel[c]) > 3 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(l_nOffTexel, 0) << "alone, the panel shows its texel";
+
+    EXPECT_TRUE(RenderFrame(m_pAfterSkin.get())) << "the skin is blended by the vertex program";
+    const std::pair<int, int> l_skin = Pixel(-2.0f, 0.0f);
+    EXPECT_NE(m_context.Pixel(l_skin.first, l_skin.second), kClear) << "the skin drew";
+    const std::vector<uint32_t> l_after = PanelPixels();
+    ASSERT_EQ(l_after.size(), l_alone.size());
+    int l_nDiffering = 0;
+    for (size_t i = 0; i < l_after.size(); ++i) {
+        for (int c = 0; c < 3; ++c) {
+            l_nDiffering += std::abs(Channel(l_after[i], c) - Channel(l_alone[i], c)) > 3 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(l_nDiffering, 0) << "after the skin the panel's first pixel is " << std::hex << l_after[0]
+                               << " instead of " << l_alone[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Skin, SkinThenPlainMesh,
+    ::testing::Values(SkinColourCase{"SkinInThePanelsColours", " bitmap paneltex\n selfillumcolor 1 1 1\n"},
+                      SkinColourCase{"SkinInColoursOfItsOwn", " bitmap paneltex\n selfillumcolor 0.5 0.25 0\n"
+                                                              " diffuse 0.5 0.5 0.5\n"}),
+    [](const ::testing::TestParamInfo<SkinColourCase>& a_info) { return std::string(a_info.param.m_pName); });
 
 }  // namespace skinning_test
