@@ -20,6 +20,7 @@
 #include "lumarin/mdlnode.h"
 #include "lumarin/nodedata.h"
 #include "lumarin/part.h"
+#include "lumarin/parttrigger.h"
 #include "lumarin/requestpool.h"
 #include "lumarin/scene.h"
 #include "lumarin/tiledata.h"
@@ -123,6 +124,12 @@ int HoldsMesh(BSPNode* a_pNode, const Vector&, void* a_pItem)
 {
     nodedata* l_pData = RecordOf(a_pNode);
     return l_pData != nullptr && l_pData->m_meshes.IndexOf(static_cast<PartTriMesh*>(a_pItem)) >= 0;
+}
+
+int HoldsTrigger(BSPNode* a_pNode, const Vector&, void* a_pItem)
+{
+    nodedata* l_pData = RecordOf(a_pNode);
+    return l_pData != nullptr && l_pData->m_triggers.IndexOf(static_cast<Part*>(a_pItem)) >= 0;
 }
 
 int HoldsOther(BSPNode* a_pNode, const Vector&, void* a_pItem)
@@ -291,6 +298,11 @@ int Scene::PlacePart(Part* a_pPart, Model* a_pModel)
         if (l_pEmitter->HasNodeFlag(MdlNodeEmitter::kFlagAffectedByWind) && m_pWindManager != nullptr) {
             m_pWindManager->AddEmitter(l_pEmitter);
         }
+    } else if (PartTrigger* l_pTrigger = dynamic_cast<PartTrigger*>(a_pPart)) {
+        if (nodedata* l_pData = scenepartition_cpp::RecordOf(
+                BSPNode::FindBoxNode(l_pRoot, l_pTrigger->m_vBoxMin, l_pTrigger->m_vBoxMax))) {
+            l_pData->m_triggers.AddUnique(a_pPart);
+        }
     } else if (nodedata* l_pData =
                    scenepartition_cpp::RecordOf(BSPNode::FindSphereNode(l_pRoot, a_pPart->m_position, 0.0f))) {
         l_pData->m_otherParts.AddUnique(a_pPart);
@@ -336,6 +348,11 @@ void Scene::UnplacePart(Part* a_pPart)
         if (nodedata* l_pData =
                 RecordOf(BSPNode::FindNode(l_pRoot, a_pPart->m_position, scenepartition_cpp::HoldsMesh, l_pMesh))) {
             RemoveLast(l_pData->m_meshes, l_pMesh);
+        }
+    } else if (dynamic_cast<PartTrigger*>(a_pPart) != nullptr) {
+        if (nodedata* l_pData = RecordOf(
+                BSPNode::FindNode(l_pRoot, a_pPart->m_position, scenepartition_cpp::HoldsTrigger, a_pPart))) {
+            RemoveLast(l_pData->m_triggers, a_pPart);
         }
     } else if (nodedata* l_pData = RecordOf(
                    BSPNode::FindNode(l_pRoot, a_pPart->m_position, scenepartition_cpp::HoldsOther, a_pPart))) {

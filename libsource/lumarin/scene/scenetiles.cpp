@@ -489,9 +489,13 @@ bool MatchTileLightPart(TileData* a_pTile, Part* a_pPart, const char* a_pName, b
     return false;
 }
 
-void OnAnimateStaticLight(CLumObject*, const char*, void*)
+// The event carries the animated light part; an object without a scene lights nothing.
+void OnAnimateStaticLight(CLumObject* a_pObject, const char*, void* a_pData)
 {
-    // Scene::QueueRelight(the object's scene, the light part)
+    Scene* l_pScene = a_pObject != nullptr ? a_pObject->GetScene() : nullptr;
+    if (l_pScene != nullptr && a_pData != nullptr) {
+        l_pScene->QueueRelight(static_cast<PartLight*>(a_pData));
+    }
 }
 
 }  // namespace scenetiles_cpp
@@ -690,8 +694,9 @@ void QueueObjectLights(Gob* a_pObject)
 {
     List<PartLight*> l_lights;
     a_pObject->GetLights(l_lights);
-    for (int32_t i = 0; i < l_lights.Num(); ++i) {
-        // Scene::QueueRelight(l_lights[i])
+    Scene* l_pScene = a_pObject->GetScene();
+    for (int32_t i = 0; l_pScene != nullptr && i < l_lights.Num(); ++i) {
+        l_pScene->QueueRelight(l_lights[i]);
     }
 }
 
@@ -860,7 +865,7 @@ void Scene::SetTileMainLightColors(const Vector& a_vPosition, const Vector& a_vC
             continue;
         }
         l_pLight->m_colour = r_setting.m_vColour;
-        // Scene::QueueRelight(l_pLight)
+        QueueRelight(l_pLight);
         l_pLight->m_nShadow = 1;
         l_pLight->m_fShadowRadius = r_setting.m_fShadowRadius;
         l_pLight->m_nAffectDynamic = 1;

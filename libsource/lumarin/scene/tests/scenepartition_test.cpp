@@ -15,6 +15,7 @@
 #include "lumarin/lumhost.h"
 #include "lumarin/maxface.h"
 #include "lumarin/nodedata.h"
+#include "lumarin/parttrigger.h"
 #include "lumarin/scene.h"
 #include "lumarin/tiledata.h"
 #include "math3d/bsp.h"
@@ -222,6 +223,31 @@ TEST_F(ScenePartitionTest, MeshesWalkmeshesObjectsAndOtherPartsGoWhereTheirShape
     EXPECT_EQ(RecordOf(LeafAt({25.0f, 35.0f, 0.0f}))->m_pWalkmesh, l_pWalk);
     delete l_pAcross;
     MaxTree::Unref(m_pModel, nullptr);
+}
+
+TEST_F(ScenePartitionTest, TriggersGoByTheirBoxAndAreFoundAgainWhereverTheySit)
+{
+    BuildArea();
+    PartTrigger l_inCell;
+    l_inCell.m_vBoxMin = {11.0f, 11.0f, 0.0f};
+    l_inCell.m_vBoxMax = {19.0f, 19.0f, 2.0f};
+    l_inCell.m_position = {15.0f, 15.0f, 0.0f};
+    PartTrigger l_across;
+    l_across.m_vBoxMin = {35.0f, 11.0f, 0.0f};
+    l_across.m_vBoxMax = {45.0f, 19.0f, 2.0f};
+    l_across.m_position = {40.0f, 15.0f, 0.0f};
+    for (PartTrigger* l_pTrigger : {&l_inCell, &l_across, &l_across}) {
+        ASSERT_EQ(m_pScene->PlacePart(l_pTrigger, nullptr), 1);
+    }
+    EXPECT_EQ(RecordOf(LeafAt({15.0f, 15.0f, 0.0f}))->m_triggers.IndexOf(&l_inCell), 0);
+    BSPNode* l_pInner = BSPNode::FindBoxNode(Root(), l_across.m_vBoxMin, l_across.m_vBoxMax);
+    EXPECT_FALSE(l_pInner->IsLeaf());
+    ASSERT_EQ(RecordOf(l_pInner)->m_triggers.Num(), 1);
+    EXPECT_EQ(RecordOf(l_pInner)->m_otherParts.Num(), 0);
+    m_pScene->UnplacePart(&l_across);
+    m_pScene->UnplacePart(&l_inCell);
+    EXPECT_EQ(RecordOf(l_pInner)->m_triggers.Num(), 0);
+    EXPECT_EQ(RecordOf(LeafAt({15.0f, 15.0f, 0.0f}))->m_triggers.Num(), 0);
 }
 
 TEST_F(ScenePartitionTest, ObjectsGoByTheirModelRadiusAndComeOutAgain)

@@ -15,6 +15,7 @@
 #include "lumarin/material.h"
 #include "lumarin/nodedata.h"
 #include "lumarin/scene.h"
+#include "lumarin/scenelighting.h"
 #include "lumarin/tiledata.h"
 #include "math3d/bsp.h"
 
@@ -467,10 +468,17 @@ TEST_F(SceneTilesTest, MainLightColoursChangeTheLightOnlyWhenTheColourDiffers)
     ASSERT_NE(l_pLight, nullptr);
     l_pLight->m_colour = {0.5f, 0.5f, 0.5f};
     l_pLight->m_fRadius = 3.0f;
+    l_pLight->m_worldPosition = l_vAt;
+    l_pLight->m_nIsDynamic = 0;
     m_pScene->SetTileMainLightColors(l_vAt, {0.5f, 0.5f, 0.5f}, {1.0f, 0.0f, 0.0f});
     EXPECT_EQ(l_pLight->m_fRadius, 3.0f);
     EXPECT_EQ(l_pLight->m_nPriorityOverride, 0);
+    EXPECT_EQ(CountQueuedRelights(), 0);
     m_pScene->SetTileMainLightColors(l_vAt, {1.0f, 0.5f, 0.5f}, {1.0f, 0.0f, 0.0f});
+    // The new colour reaches the tile's vertices at the next frame's bake.
+    EXPECT_TRUE(IsRelightQueued(m_pScene.get(), BSPNode::FindSphereNode(m_pScene->GetPartitionRoot(), l_vAt, 0.0f)));
+    m_pScene->ProcessRelightQueue();
+    EXPECT_EQ(CountQueuedRelights(), 0);
     EXPECT_EQ(l_pLight->m_colour, (Vector{1.0f, 0.5f, 0.5f}));
     EXPECT_EQ(l_pLight->m_fRadius, 10.0f);
     EXPECT_EQ(l_pLight->m_fShadowRadius, 12.0f);
