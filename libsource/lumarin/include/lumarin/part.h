@@ -286,6 +286,9 @@ public:
 
     PartProjection* AsProjection() override { return this; }
     Part* AsPlainPart() override { return nullptr; }
+    // Collects the caster's volume from the light into world-space buffers of the part's own
+    // (lumarin/shadow.h); the edge count stays 0 when the caster casts nothing.
+    virtual void Rebuild();
 
     // The static mesh part that casts, and the light (neither owned).
     Part* m_pCaster;
@@ -528,6 +531,11 @@ public:
     // multiplied by the part's position and orientation, and popped again.
     virtual void PushLocalTransform();
     virtual void PopLocalTransform();
+    // The silhouette seen from the light, extruded (lumarin/shadow.h): collected into the data, or
+    // without data drawn into the stencil buffer at once. Nothing unless the node casts a shadow or
+    // a beam.
+    void BuildShadowVolume(const Vector& a_lightPosition, float a_fLength, const Plane& a_ground,
+                           CLumShadowData* a_pData) override;
     // Fills the scratch vertices of a shadow volume; answers the number of silhouette vertices.
     virtual int ExtrudeShadowVertices(const Vector& a_lightPosition, float a_fLength, const Plane& a_ground,
                                       const Vector& a_nearApex, const Vector& a_farApex, CLumShadowData* a_pData);

@@ -37,6 +37,7 @@ class Gob;
 class LightManager;
 class Part;
 class PartEmitter;
+class PartLight;
 class PartTriMesh;
 class WindManager;
 
@@ -219,6 +220,25 @@ public:
     // while the sky is disabled or no camera renders.
     virtual void DrawSky();
 
+    // Shadows (sceneshadows.cpp, lumarin/shadow.h). The shadow light lists of the frame: the
+    // nearest dynamic shadow light and the shadow lights in range, from the light manager.
+    void RefreshShadowLights();
+    // One of the two stencil passes; 0 at once when the frame buffer has no stencil bits.
+    int DrawShadows(int a_bSecondPass, int a_bClear);
+    // Object volumes for the light, or for every shadow light when null.
+    void BuildObjectShadows(PartLight* a_pLight);
+    // Static mesh volumes of the shadow receivers for the shadow source light.
+    void BuildMeshShadows(PartLight* a_pLight);
+    void DrawStaticShadows();
+    void DrawBeams();
+    // Darkens the pixels counted into a shadow for the scene's shadow light: a disc at the focus
+    // height for a point light, a screen gradient for a directional one (geometry made when first).
+    void DarkenShadowedPixels(int32_t a_nStencilBits, int a_bFirst, int32_t a_nCount);
+    void BuildObjectShadowVolume(Gob* a_pObject, PartLight* a_pLight);
+    List<PartLight*>& GetNearestShadowLights() { return m_nearestShadowLights; }
+    List<PartLight*>& GetShadowLights() { return m_shadowLights; }
+    PartLight* GetShadowLight() const { return m_pShadowLight; }
+
     LightManager* GetLightManager() const { return m_pLightManager; }
     WindManager* GetWindManager() const { return m_pWindManager; }
     const char* GetName() const { return m_aName; }
@@ -300,6 +320,10 @@ private:
     float m_fTriggerPhase = 0.0f;
     int32_t m_nFrameStamp = 0;
     uint8_t m_nWalkmeshOnly = 0;
+    // Refreshed every frame before they are read; not owned.
+    List<PartLight*> m_nearestShadowLights;
+    List<PartLight*> m_shadowLights;
+    PartLight* m_pShadowLight = nullptr;
 };
 
 // A new scene of the name (see Scene::Scene); the host deletes it.
