@@ -162,6 +162,11 @@ void SetShadowSourceLight(PartLight* a_pLight) { sceneshadows_cpp::s_pShadowSour
 PartLight* GetShadowSourceLight() { return sceneshadows_cpp::s_pShadowSourceLight; }
 void SetShadowOpacity(float a_fOpacity) { sceneshadows_cpp::s_fShadowOpacity = a_fOpacity; }
 float GetShadowOpacity() { return sceneshadows_cpp::s_fShadowOpacity; }
+float ShadowHorizonForPitch(float a_fPitch, float a_fOpacity)
+{
+    return (sceneshadows_cpp::kHorizonPitch - a_fPitch) * a_fOpacity / sceneshadows_cpp::kHorizonPitch;
+}
+
 float GetHorizonDarkness() { return sceneshadows_cpp::s_fHorizonDarkness; }
 
 void SetShadowFadeStart(float a_fFraction, float a_fMinimum)
@@ -446,7 +451,7 @@ void Scene::DarkenShadowedPixels(int32_t a_nStencilBits, int a_bFirst, int32_t a
     const Vector l_vEye = l_pCamera->GetPosition();
     r_gl.glTranslatef(l_vEye.x, l_vEye.y, l_vEye.z);
     if (a_bFirst != 0) {
-        ssc::s_fHorizonDarkness = (ssc::kHorizonPitch - l_pCamera->GetFollowPitch()) * l_fOpacity / ssc::kHorizonPitch;
+        ssc::s_fHorizonDarkness = ShadowHorizonForPitch(l_pCamera->GetFollowPitch(), l_fOpacity);
         const Vector l_vLeft = l_pCamera->GetFrustumPlane(2).n;
         const Vector l_vRight = l_pCamera->GetFrustumPlane(3).n;
         const Vector l_vTop = l_pCamera->GetFrustumPlane(4).n;

@@ -106,6 +106,9 @@ float GetShadowOpacity();
 // Where a light's darkening starts to fade with the focus's distance from it: the greater of the
 // fraction of its radius and the minimum. Both 0 at start.
 void SetShadowFadeStart(float a_fFraction, float a_fMinimum);
+// The horizon darkness a camera's follow pitch (degrees) gives before the view's top edge decides:
+// the full opacity looking level, none from 55 degrees down.
+float ShadowHorizonForPitch(float a_fPitch, float a_fOpacity);
 // The horizon darkness of the last directional darkening.
 float GetHorizonDarkness();
 
