@@ -279,3 +279,144 @@ int TraceBSPSegment(BSPNode* a_pNode, const Vector& a_p0, Vector a_p1, Vector* r
     }
     return TraceBSPSegment(l_pFar, l_vMiddle, a_p1, r_pHit, a_pFunction) | l_nResult;
 }
+
+void BSPNode::VisitAll(BSPNode* a_pNode, BSPNodeFunction a_pVisitor, void* a_pContext)
+{
+    VisitBSPNodes(a_pNode, a_pVisitor, a_pContext);
+}
+
+BSPNode* BSPNode::FindSphereNode(BSPNode* a_pNode, const Vector& a_vCentre, float a_fRadius)
+{
+    return FindBSPNodeForSphere(a_pNode, a_vCentre, a_fRadius);
+}
+
+BSPNode* BSPNode::FindBoxNode(BSPNode* a_pNode, const Vector& a_vMin, const Vector& a_vMax)
+{
+    return FindBSPNodeForBox(a_pNode, a_vMin, a_vMax);
+}
+
+void BSPNode::CollectLeavesNear(BSPNode* a_pNode, const Vector& a_vCentre, float a_fRadius, List<BSPNode*>& r_lLeaves)
+{
+    CollectBSPLeavesForSphere(a_pNode, a_vCentre, a_fRadius, r_lLeaves);
+}
+
+BSPNode* BSPNode::FindNode(BSPNode* a_pNode, const Vector& a_vPoint, BSPFindFunction a_pTest, void* a_pItem)
+{
+    return FindBSPNode(a_pNode, a_vPoint, a_pTest, a_pItem);
+}
+
+int BSPNode::WalkSegment(BSPNode* a_pNode, const Vector& a_vStart, const Vector& a_vEnd, BSPTraceFunction a_pCallback,
+                         Vector* r_pOut)
+{
+    // Without a callback nothing can hit; the solid-leaf trace is another question.
+    if (a_pCallback == nullptr) {
+        return 0;
+    }
+    return TraceBSPSegment(a_pNode, a_vStart, a_vEnd, r_pOut, a_pCallback);
+}
+
+void BSPNode::VisitNear(BSPNode* a_pNode, const Vector& a_vPoint, float a_fSquaredDistance,
+                        BSPSphereFunction a_pVisitor)
+{
+    VisitBSPSphere(a_pNode, a_vPoint, a_fSquaredDistance, a_pVisitor);
+}
+
+namespace {
+
+enum class RegionSide { kInside, kOutside, kBoth };
+
+RegionSide ClassifyPoints(const Vector* a_pPoints, int32_t a_nCount, const Plane& a_plane)
+{
+    bool l_bInside = false;
+    bool l_bOutside = false;
+    for (int32_t i = 0; i < a_nCount; ++i) {
+        if (a_plane.Value(a_pPoints[i]) > 0.0f) {
+            l_bOutside = true;
+        } else {
+            l_bInside = true;
+        }
+    }
+    if (l_bInside && l_bOutside) {
+        return RegionSide::kBoth;
+    }
+    return l_bOutside ? RegionSide::kOutside : RegionSide::kInside;
+}
+
+// The points that bound the node's region: its box corners, else its polygon; none when it has
+// neither (such a node is cut by every plane).
+int32_t RegionPoints(const BSPNode* a_pNode, Vector* r_pCorners, const Vector** r_ppPoints)
+{
+    const Vector& l_min = a_pNode->m_vBoxMin;
+    const Vector& l_max = a_pNode->m_vBoxMax;
+    if (l_min.x < l_max.x || l_min.y < l_max.y || l_min.z < l_max.z) {
+        for (int j = 0; j < 8; ++j) {
+            r_pCorners[j] = {(j & 1) != 0 ? l_max.x : l_min.x, (j & 2) != 0 ? l_max.y : l_min.y,
+                             (j & 4) != 0 ? l_max.z : l_min.z};
+        }
+        *r_ppPoints = r_pCorners;
+        return 8;
+    }
+    *r_ppPoints = a_pNode->m_lPolygon.Num() > 0 ? &a_pNode->m_lPolygon[0] : nullptr;
+    return a_pNode->m_lPolygon.Num();
+}
+
+// Fills r_lKept with the planes that cut the node's region; false when it lies wholly outside one.
+bool KeepCuttingPlanes(const BSPNode* a_pNode, const List<Plane>& a_lPlanes, List<Plane>& r_lKept)
+{
+    r_lKept.SetEmpty();
+    Vector l_aCorners[8];
+    const Vector* l_pPoints = nullptr;
+    const int32_t l_nPoints = RegionPoints(a_pNode, l_aCorners, &l_pPoints);
+    for (int32_t i = 0; i < a_lPlanes.Num(); ++i) {
+        const RegionSide l_side =
+            l_nPoints > 0 ? ClassifyPoints(l_pPoints, l_nPoints, a_lPlanes[i]) : RegionSide::kBoth;
+        if (l_side == RegionSide::kOutside) {
+            return false;
+        }
+        if (l_side == RegionSide::kBoth) {
+            r_lKept.Add(a_lPlanes[i]);
+        }
+    }
+    return true;
+}
+
+void WalkVolumeBelow(BSPNode* a_pNode, const Vector& a_vEye, List<Plane>* a_pPlanes, BSPPlanesFunction a_pVisitor,
+                     void* a_pContext)
+{
+    a_pVisitor(a_pNode, a_pPlanes, a_pContext);
+    if (a_pNode->IsLeaf()) {
+        return;
+    }
+    const bool l_bFrontFirst = a_pNode->PlaneValue(a_vEye) > 0.0f;
+    BSPNode* l_apChildren[2] = {l_bFrontFirst ? a_pNode->m_pFront : a_pNode->m_pBack,
+                                l_bFrontFirst ? a_pNode->m_pBack : a_pNode->m_pFront};
+    List<Plane>* l_apLists[2] = {l_bFrontFirst ? &a_pNode->m_lFrontPlanes : &a_pNode->m_lBackPlanes,
+                                 l_bFrontFirst ? &a_pNode->m_lBackPlanes : &a_pNode->m_lFrontPlanes};
+    for (int k = 0; k < 2; ++k) {
+        BSPNode* l_pChild = l_apChildren[k];
+        if (l_pChild == nullptr) {
+            continue;
+        }
+        if (a_pPlanes->IsEmpty()) {
+            l_apLists[k]->SetEmpty();
+        } else if (!KeepCuttingPlanes(l_pChild, *a_pPlanes, *l_apLists[k])) {
+            continue;
+        }
+        WalkVolumeBelow(l_pChild, a_vEye, l_apLists[k], a_pVisitor, a_pContext);
+    }
+}
+
+}  // namespace
+
+void BSPNode::WalkViewVolume(BSPNode* a_pRoot, const Vector& a_vEye, const List<Plane>& a_lPlanes,
+                             BSPPlanesFunction a_pVisitor, void* a_pContext)
+{
+    if (a_pRoot == nullptr || a_pVisitor == nullptr) {
+        return;
+    }
+    List<Plane> l_lRootPlanes;
+    if (!KeepCuttingPlanes(a_pRoot, a_lPlanes, l_lRootPlanes)) {
+        return;
+    }
+    WalkVolumeBelow(a_pRoot, a_vEye, &l_lRootPlanes, a_pVisitor, a_pContext);
+}

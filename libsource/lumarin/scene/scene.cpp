@@ -135,8 +135,10 @@ Scene::~Scene()
     }
     delete m_pLightManager;
     m_pLightManager = nullptr;
+    DestroyPartition();
     delete m_pWindManager;
     m_pWindManager = nullptr;
+    DestroyTriangleBinGrid();
     CLumTexture* l_pCubeMap = m_cubeMap.Get();
     m_cubeMap.Assign(nullptr);
     CLumTexture::Release(l_pCubeMap);
@@ -456,6 +458,10 @@ void Scene::ApplyFog()
 }
 
 uint8_t Scene::IsGrassEnabled() { return scene_cpp::s_nGrassEnabled; }
+
+void EnableGrass() { scene_cpp::s_nGrassEnabled = 1; }
+
+void DisableGrass() { scene_cpp::s_nGrassEnabled = 0; }
 
 Gob* Scene::GetShadowCaster() { return GobOf(m_shadowCaster.Get()); }
 

@@ -4,14 +4,16 @@
 // static geometry, and whatever was hit last is the nearest.
 //
 // The area's static parts live in its partition, walked along the segment nearest side first,
-// each place tested with TestStaticParts. A scene without an area has no static geometry: its
+// each node tested with TestStaticNode. A scene without an area has no static geometry: its
 // static stage hits nothing.
 #include "lumarin/consolefunc.h"
 #include "lumarin/gob.h"
 #include "lumarin/hitinfo.h"
 #include "lumarin/maxtree.h"
+#include "lumarin/nodedata.h"
 #include "lumarin/part.h"
 #include "lumarin/scene.h"
+#include "math3d/bsp.h"
 
 namespace scenehitcheck_cpp {
 
@@ -26,6 +28,14 @@ CHitInfo& DefaultRequest()
 {
     static CHitInfo s_request(0, kHitSurfacesButTriggers, 0);
     return s_request;
+}
+
+// The request of the static stage while it runs: the walk's node test has no room for it.
+CHitInfo* s_pCurrentRequest = nullptr;
+
+int TestStaticNodeOfWalk(BSPNode* a_pNode, const Vector& a_vStart, Vector* r_pEnd)
+{
+    return Scene::TestStaticNode(a_pNode, a_vStart, *r_pEnd);
 }
 
 bool IsExcluded(const CHitInfo& a_request, Gob* a_pObject)
@@ -44,8 +54,19 @@ int Scene::HitCheck(const Vector& a_vStart, const Vector& a_vEnd, Vector* r_pHit
     }
     Vector l_vEnd = a_vEnd;
 
-    // The static stage walks the area's partition; a scene without one has no static geometry,
-    // and its objects see the whole segment.
+    // A scene without partition has no static geometry: its objects see the whole segment.
+    if (m_pPartitionRoot != nullptr) {
+        scenehitcheck_cpp::s_pCurrentRequest = l_pRequest;
+        if (BSPNode::WalkSegment(m_pPartitionRoot, a_vStart, l_vEnd, scenehitcheck_cpp::TestStaticNodeOfWalk,
+                                 &l_vEnd) != 0) {
+            l_pRequest->m_nResultKind = CHitInfo::kResultStatic;
+            l_pRequest->m_vHitPoint = l_vEnd;
+            if (r_pHitPoint != nullptr) {
+                *r_pHitPoint = l_vEnd;
+            }
+        }
+        scenehitcheck_cpp::s_pCurrentRequest = nullptr;
+    }
 
     Gob* l_pHit = nullptr;
     if (l_pRequest->m_nStaticOnly == 0) {
@@ -60,6 +81,27 @@ int Scene::HitCheck(const Vector& a_vStart, const Vector& a_vEnd, Vector* r_pHit
     }
     l_pRequest->m_hitObject.Assign(l_pHit);
     return l_pRequest->m_nResultKind;
+}
+
+int Scene::TestStaticNode(BSPNode* a_pNode, const Vector& a_vStart, Vector& r_vEnd)
+{
+    const nodedata* l_pData = a_pNode != nullptr ? static_cast<const nodedata*>(a_pNode->m_pUserData) : nullptr;
+    if (l_pData == nullptr) {
+        return 0;
+    }
+    CHitInfo* l_pRequest = HitInfoOrScratch(scenehitcheck_cpp::s_pCurrentRequest);
+    int l_nHit = 0;
+    // The box test before a trigger's faces belongs to the trigger's own test.
+    for (int32_t i = 0; i < l_pData->m_triggers.Num(); ++i) {
+        Part* l_pTrigger = l_pData->m_triggers[i];
+        if (l_pTrigger != nullptr && l_pTrigger->HitTest(a_vStart, r_vEnd, nullptr, l_pRequest, 1.0f) != 0) {
+            l_nHit = 1;
+        }
+    }
+    if (TestStaticParts(l_pData->m_meshes, l_pData->m_pWalkmesh, a_vStart, r_vEnd, l_pRequest) != 0) {
+        l_nHit = 1;
+    }
+    return l_nHit;
 }
 
 int Scene::TestStaticParts(const List<PartTriMesh*>& a_meshes, Part* a_pWalkmesh, const Vector& a_vStart,

@@ -2,15 +2,24 @@
 #include <cmath>
 
 #include "lumarin/camera.h"
+#include "lumarin/engineclock.h"
+#include "lumarin/glcaps.h"
 #include "lumarin/gob.h"
+#include "lumarin/grass.h"
 #include "lumarin/lightmanager.h"
+#include "lumarin/material.h"
 #include "lumarin/maxtree.h"
 #include "lumarin/part.h"
+#include "lumarin/parttrigger.h"
 #include "lumarin/scene.h"
+#include "lumarin/shadow.h"
+#include "lumarin/scenelighting.h"
 #include "lumarin/texturebudget.h"
+#include "lumarin/tiledata.h"
 #include "lumarin/vertexarrays.h"
 #include "lumarin/vertexmemory.h"
 #include "lumarin/vertexprogram.h"
+#include "lumarin/windmanager.h"
 #include "platform/gldispatch.h"
 
 namespace scenerender_cpp {
@@ -36,6 +45,60 @@ void DrawSkyObject(Gob* a_pObject, float a_fAlpha, GLenum a_nDestination)
                              a_fAlpha, 1);
     r_gl.glBlendFunc(GL_SRC_ALPHA, a_nDestination);
     a_pObject->Render(0);
+}
+
+// Every light part of the subtree, for the light sample that leaves an object's own lights out.
+void CollectLightParts(Part* a_pPart, List<PartLight*>& r_lights)
+{
+    if (a_pPart == nullptr) {
+        return;
+    }
+    if (PartLight* l_pLight = a_pPart->AsLight()) {
+        r_lights.Add(l_pLight);
+    }
+    for (int32_t i = 0; i < a_pPart->GetChildren().Num(); ++i) {
+        CollectLightParts(a_pPart->GetChildren()[i], r_lights);
+    }
+}
+
+float TileAlphaOf(const PartTriMesh* a_pMesh)
+{
+    return a_pMesh->m_pTileData != nullptr ? a_pMesh->m_pTileData->m_fUpperAlpha : 1.0f;
+}
+
+// The pending alpha becomes the tile's alpha once the frame's passes drew it, and its fade is
+// decided anew next frame.
+void SettleTileFade(TileData* a_pTile)
+{
+    a_pTile->m_fUpperAlpha = a_pTile->m_fPendingUpperAlpha;
+    a_pTile->m_nFadeState = TileData::kFadeUndecided;
+}
+
+// Visits the buckets of the names in use in the texture manager's order, then bucket 0. A bucket
+// is bound from its first mesh (with its blending, except bucket 0); the visitor draws the meshes.
+template <class Draw>
+void VisitBuckets(const TextureBuckets& a_buckets, Draw a_draw)
+{
+    const List<int32_t>& r_names = GetLoadedTextureNames();
+    for (int32_t i = 0; i < r_names.Num(); ++i) {
+        const List<PartTriMesh*>* l_pBucket = r_names[i] != 0 ? a_buckets.Find(r_names[i]) : nullptr;
+        if (l_pBucket == nullptr || l_pBucket->Num() == 0) {
+            continue;
+        }
+        Material* l_pMaterial = (*l_pBucket)[0]->m_pMaterial;
+        if (l_pMaterial != nullptr) {
+            l_pMaterial->Bind();
+            l_pMaterial->SetBlending();
+        }
+        a_draw(*l_pBucket);
+    }
+    const List<PartTriMesh*>* l_pUntextured = a_buckets.Find(0);
+    if (l_pUntextured != nullptr && l_pUntextured->Num() > 0) {
+        if (Material* l_pMaterial = (*l_pUntextured)[0]->m_pMaterial) {
+            l_pMaterial->Bind();
+        }
+        a_draw(*l_pUntextured);
+    }
 }
 
 }  // namespace scenerender_cpp
@@ -104,6 +167,60 @@ List<PartEmitter*>& GetVisibleEmitters()
     return s_emitters;
 }
 
+List<PartTriMesh*>& GetShadowReceivers()
+{
+    static List<PartTriMesh*> s_meshes;
+    return s_meshes;
+}
+
+List<PartShadow*>& GetVisibleShadows()
+{
+    static List<PartShadow*> s_shadows;
+    return s_shadows;
+}
+
+List<PartBeam*>& GetVisibleBeams()
+{
+    static List<PartBeam*> s_beams;
+    return s_beams;
+}
+
+List<PartTrigger*>& GetVisibleTriggers()
+{
+    static List<PartTrigger*> s_triggers;
+    return s_triggers;
+}
+
+List<CLumTriangleBin*>& GetVisibleGrassBins()
+{
+    static List<CLumTriangleBin*> s_bins;
+    return s_bins;
+}
+
+List<CLumTriangleBin*>& GetNearGrassBins()
+{
+    static List<CLumTriangleBin*> s_bins;
+    return s_bins;
+}
+
+List<CLumTriangleBin*>& GetPreviousNearGrassBins()
+{
+    static List<CLumTriangleBin*> s_bins;
+    return s_bins;
+}
+
+List<TileData*>& GetFadingOutTiles()
+{
+    static List<TileData*> s_tiles;
+    return s_tiles;
+}
+
+List<TileData*>& GetFadingInTiles()
+{
+    static List<TileData*> s_tiles;
+    return s_tiles;
+}
+
 bool SceneObjectDrawsBefore(const Gob* a_pA, const Gob* a_pB)
 {
     const bool l_bCharacterA = scenerender_cpp::IsCharacter(a_pA);
@@ -129,6 +246,7 @@ void Scene::Render()
     InvalidateMaterialColourCache();
     UpdateTextureBudget();
     SetCurrentScene(this);
+    PrepareFrame();
     qdv::gl::Dispatch& r_gl = qdv::gl::GL();
     const GLfloat l_aAmbient[4] = {m_vAmbient.x, m_vAmbient.y, m_vAmbient.z, 1.0f};
     r_gl.glLightModelfv(GL_LIGHT_MODEL_AMBIENT, l_aAmbient);
@@ -138,6 +256,17 @@ void Scene::Render()
     r_gl.glEnable(GL_ALPHA_TEST);
     r_gl.glAlphaFunc(GL_GREATER, scenerender_cpp::kAlphaReference);
     r_gl.glDepthFunc(GL_LEQUAL);
+    if (GetPartitionRoot() != nullptr) {
+        SetPNTrianglesLevel();
+        m_pWindManager->Update(GetFrameTime());
+        VertexMemory().ResetVertexMemory();
+        VertexMemory().EnableVertexArrayRange();
+        RenderPartitioned();
+        SetCurrentScene(nullptr);
+        r_gl.glEnable(GL_TEXTURE_2D);
+        r_gl.glEnable(GL_LIGHTING);
+        return;
+    }
     // A scene without an area: every object, lit by the lights near it.
     DisablePNTriangles();
     r_gl.glColorMaterial(GL_FRONT, GL_EMISSION);
@@ -153,6 +282,9 @@ void Scene::Render()
 void Scene::RenderPartitioned()
 {
     qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+    if (GetDynamicShadowSwitch() != 0) {
+        RefreshShadowLights();
+    }
     // Door fading before the passes is left to the game's build.
     ApplyFog();
     r_gl.glEnable(GL_BLEND);
@@ -161,14 +293,33 @@ void Scene::RenderPartitioned()
     r_gl.glColorMaterial(GL_FRONT, GL_EMISSION);
     r_gl.glEnable(GL_COLOR_MATERIAL);
     r_gl.glEnableClientState(GL_COLOR_ARRAY);
-    // The static pass and highlights come with the area partition.
+    DrawStaticPass();
+    // DrawHighlights()
     r_gl.glDisable(GL_COLOR_MATERIAL);
-    // Stencil clearing, triggers and the first shadow pass come with the area and shadows.
+    ClearSceneStencil();
+    DrawTriggers();
+    DrawTriggerVolumes(0);
+    ClearSceneStencil();
+    if (GetDynamicShadowSwitch() != 0) {
+        DrawShadows(0, 0);
+    }
     DrawDebugLines();
     r_gl.glDisableClientState(GL_COLOR_ARRAY);
     DrawObjectPass();
-    // Light sampling, fading tiles, the second shadow pass, trigger volumes, emitters and flares
-    // follow here as they are built.
+    List<PartLight*> l_excluded;
+    if (Gob* l_pChosen = GetLightSampleObject()) {
+        scenerender_cpp::CollectLightParts(l_pChosen->m_pRoot, l_excluded);
+    }
+    SetLightSample(m_pLightManager->ComputeLightAtPoint(m_vFocus, l_excluded.Num() > 0 ? &l_excluded : nullptr));
+    DrawFadingTileMeshes();
+    if (GetDynamicShadowSwitch() != 0) {
+        DrawShadows(1, 0);
+    }
+    ClearSceneStencil();
+    DrawTriggerVolumes(1);
+    r_gl.glDisable(GL_STENCIL_TEST);
+    // DrawEmitters()
+    // DrawLensFlares()
     DrawDebugQuads();
     r_gl.glDisable(GL_LIGHTING);
     r_gl.glEnable(GL_ALPHA_TEST);
@@ -189,11 +340,179 @@ void Scene::ClearRenderLists()
     GetPlainTileMeshes().SetEmpty();
     GetStaticMeshBuckets().Clear();
     GetFadingMeshBuckets().Clear();
+    GetVisibleShadows().SetEmpty();
+    GetVisibleBeams().SetEmpty();
+    GetShadowReceivers().SetEmpty();
+    GetVisibleTriggers().SetEmpty();
+    GetVisibleGrassBins().SetEmpty();
+    ClearRelightQueue(this);
+    GetFadingOutTiles().SetEmpty();
+    GetFadingInTiles().SetEmpty();
+    if (m_nHasTriangleBinGrid != 0) {
+        List<CLumTriangleBin*>& r_previous = GetPreviousNearGrassBins();
+        const List<CLumTriangleBin*>& r_near = GetNearGrassBins();
+        r_previous.SetEmpty();
+        for (int32_t i = 0; i < r_near.Num(); ++i) {
+            r_previous.Add(r_near[i]);
+        }
+        GetNearGrassBins().SetEmpty();
+    }
+}
+
+void Scene::DrawStaticPass()
+{
+    InvalidateVertexPrograms();
+    m_pLightManager->SelectDynamicLights();
+    qdv::gl::GL().glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+    DrawStaticMeshes();
+    DrawGrass();
+    DrawPlainTileMeshes();
+}
+
+void Scene::DrawStaticMeshes()
+{
+    qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+    scenerender_cpp::VisitBuckets(GetStaticMeshBuckets(), [&](const List<PartTriMesh*>& a_bucket) {
+        for (int32_t i = 0; i < a_bucket.Num(); ++i) {
+            PartTriMesh* l_pMesh = a_bucket[i];
+            l_pMesh->ApplyTileMaterial();
+            const float l_fReveal = l_pMesh->m_pTileData != nullptr ? l_pMesh->m_pTileData->m_fFadeValue : 1.0f;
+            if (l_fReveal >= 1.0f) {
+                l_pMesh->Render();
+                continue;
+            }
+            // A tile being revealed rises out of its own fog.
+            const Vector l_vColor = GetLightRestriction() != nullptr ? Vector{0.0f, 0.0f, 0.0f} : m_vFogColor;
+            const Vector l_vFaded = l_vColor * (l_fReveal * l_fReveal);
+            CurrentFog l_fog;
+            l_fog.m_vColor = l_vFaded;
+            l_fog.m_fStart = l_fReveal * m_fFogStart;
+            l_fog.m_fEnd = l_fReveal * m_fFogEnd + 0.1f;
+            const GLfloat l_aFaded[4] = {l_vFaded.x, l_vFaded.y, l_vFaded.z, 1.0f};
+            r_gl.glEnable(GL_FOG);
+            r_gl.glFogfv(GL_FOG_COLOR, l_aFaded);
+            r_gl.glFogf(GL_FOG_DENSITY, m_fFogDensity * 2.0f);
+            r_gl.glFogf(GL_FOG_START, l_fog.m_fStart);
+            r_gl.glFogf(GL_FOG_END, l_fog.m_fEnd);
+            SetCurrentFog(l_fog);
+            l_pMesh->Render();
+            if (m_nFogEnabled == 0) {
+                r_gl.glDisable(GL_FOG);
+            }
+            const GLfloat l_aColor[4] = {l_vColor.x, l_vColor.y, l_vColor.z, 1.0f};
+            r_gl.glFogfv(GL_FOG_COLOR, l_aColor);
+            r_gl.glFogf(GL_FOG_START, m_fFogStart);
+            r_gl.glFogf(GL_FOG_END, m_fFogEnd);
+            r_gl.glFogf(GL_FOG_DENSITY, m_fFogDensity);
+            l_fog.m_vColor = l_vColor;
+            l_fog.m_fStart = m_fFogStart;
+            l_fog.m_fEnd = m_fFogEnd;
+            SetCurrentFog(l_fog);
+        }
+    });
+    r_gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    for (int32_t i = 0; i < m_visibleTiles.Num(); ++i) {
+        scenerender_cpp::SettleTileFade(m_visibleTiles[i]);
+    }
+}
+
+void Scene::DrawFadingTileMeshes()
+{
+    qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+    m_pLightManager->SelectDynamicLights();
+    ApplyFog();
+    r_gl.glEnable(GL_BLEND);
+    r_gl.glColorMaterial(GL_FRONT, GL_EMISSION);
+    r_gl.glEnable(GL_COLOR_MATERIAL);
+    r_gl.glDisableClientState(GL_COLOR_ARRAY);
+    r_gl.glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+    const GLfloat l_aWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const GLfloat l_aBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    r_gl.glMaterialfv(GL_FRONT, GL_AMBIENT, l_aWhite);
+    r_gl.glMaterialfv(GL_FRONT, GL_DIFFUSE, l_aWhite);
+    r_gl.glMaterialfv(GL_FRONT, GL_EMISSION, l_aBlack);
+    List<TileData*> l_tiles;
+    scenerender_cpp::VisitBuckets(GetFadingMeshBuckets(), [&](const List<PartTriMesh*>& a_bucket) {
+        for (int32_t i = 0; i < a_bucket.Num(); ++i) {
+            PartTriMesh* l_pMesh = a_bucket[i];
+            if (l_pMesh->m_pTileData != nullptr) {
+                l_tiles.AddUnique(l_pMesh->m_pTileData);
+            }
+            const float l_fAlpha = l_pMesh->m_fAlpha;
+            l_pMesh->m_fAlpha = l_fAlpha * scenerender_cpp::TileAlphaOf(l_pMesh);
+            if (l_pMesh->m_fAlpha > 0.0f) {
+                l_pMesh->ApplyTileMaterial();
+                l_pMesh->Render();
+            }
+            l_pMesh->m_fAlpha = l_fAlpha;
+        }
+    });
+    for (int32_t i = 0; i < l_tiles.Num(); ++i) {
+        scenerender_cpp::SettleTileFade(l_tiles[i]);
+    }
+    r_gl.glDisableClientState(GL_COLOR_ARRAY);
+    r_gl.glDisable(GL_COLOR_MATERIAL);
+    r_gl.glDisable(GL_BLEND);
+    ApplyFog();
+}
+
+void Scene::DrawPlainTileMeshes()
+{
+    ApplyFog();
+    const List<PartTriMesh*>& r_meshes = GetPlainTileMeshes();
+    if (r_meshes.Num() > 0 && r_meshes[0]->m_pMaterial != nullptr) {
+        r_meshes[0]->m_pMaterial->Bind();
+    }
+    for (int32_t i = 0; i < r_meshes.Num(); ++i) {
+        r_meshes[i]->Render();
+    }
+    ApplyFog();
+}
+
+void Scene::DrawGrass()
+{
+    if (IsGrassEnabled() == 0) {
+        return;
+    }
+    qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+    VertexMemory().DisableVertexArrayRange();
+    r_gl.glEnable(GL_BLEND);
+    r_gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    r_gl.glDisable(GL_CULL_FACE);
+    if (HasMultitexture() && r_gl.glActiveTextureARB != nullptr) {
+        r_gl.glActiveTextureARB(GL_TEXTURE0_ARB);
+    }
+    r_gl.glEnableClientState(GL_COLOR_ARRAY);
+    r_gl.glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+    const List<CLumTriangleBin*>& r_bins = GetVisibleGrassBins();
+    for (int32_t i = 0; i < r_bins.Num(); ++i) {
+        r_bins[i]->AnimateAll(m_pWindManager);
+    }
+    const int32_t l_nTypes = GetGrassTypes().Num();
+    for (int32_t l_nType = 0; l_nType < l_nTypes; ++l_nType) {
+        if (!::IsGrassEnabled(l_nType)) {
+            continue;
+        }
+        for (int32_t i = 0; i < r_bins.Num(); ++i) {
+            r_bins[i]->DrawType(l_nType, GetGrassRange());
+        }
+    }
+    InvalidateMaterialColourCache();
+    r_gl.glEnable(GL_CULL_FACE);
+    r_gl.glDisableClientState(GL_COLOR_ARRAY);
+    VertexMemory().EnableVertexArrayRange();
 }
 
 void Scene::DrawObjectPass()
 {
-    // Stencil marking of the objects' pixels comes with shadows.
+    // Objects mark their pixels with the stencil mask value, so that no shadow darkens them.
+    if (GetDynamicShadowSwitch() != 0) {
+        qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+        r_gl.glEnable(GL_STENCIL_TEST);
+        r_gl.glStencilMask(255);
+        r_gl.glStencilFunc(GL_ALWAYS, GetStencilMask(), ~0u);
+        r_gl.glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    }
     InvalidateVertexPrograms();
     m_pLightManager->SelectAllLights();
     qdv::gl::GL().glColor4f(0.0f, 0.0f, 0.0f, 1.0f);

@@ -11,8 +11,9 @@
 // A point light darkens a disc of the ground at the focus height; a directional light darkens the
 // view with a gradient that fades towards the horizon.
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
+
 
 #include "lumarin/behavior.h"
 #include "lumarin/camera.h"
@@ -22,10 +23,15 @@
 #include "lumarin/gob.h"
 #include "lumarin/lightmanager.h"
 #include "lumarin/maxtree.h"
+#include "lumarin/mdlnode.h"
+#include "lumarin/nodedata.h"
 #include "lumarin/part.h"
 #include "lumarin/requestpooldraw.h"
 #include "lumarin/scene.h"
 #include "lumarin/shadow.h"
+#include "lumarin/tiledata.h"
+#include "lumarin/vertexmemory.h"
+#include "math3d/bsp.h"
 #include "platform/gldispatch.h"
 
 namespace sceneshadows_cpp {
@@ -132,24 +138,6 @@ Vector TurnAbout(const Vector& a_vAxis, float a_fAngle, const Vector& a_v)
     return RotateVectorByQuaternion(l_q, a_v);
 }
 
-List<PartTriMesh*>& Receivers()
-{
-    static List<PartTriMesh*> s_list;
-    return s_list;
-}
-
-List<PartShadow*>& Shadows()
-{
-    static List<PartShadow*> s_list;
-    return s_list;
-}
-
-List<PartBeam*>& Beams()
-{
-    static List<PartBeam*> s_list;
-    return s_list;
-}
-
 }  // namespace sceneshadows_cpp
 
 void SetObjectShadowsSwitch(int32_t a_nOn) { sceneshadows_cpp::s_nObjectShadows = a_nOn; }
@@ -175,10 +163,6 @@ void SetShadowFadeStart(float a_fFraction, float a_fMinimum)
     sceneshadows_cpp::s_fFadeStartMinimum = a_fMinimum;
 }
 
-List<PartTriMesh*>& GetShadowReceivers() { return sceneshadows_cpp::Receivers(); }
-List<PartShadow*>& GetVisibleShadows() { return sceneshadows_cpp::Shadows(); }
-List<PartBeam*>& GetVisibleBeams() { return sceneshadows_cpp::Beams(); }
-
 void ResetShadowState()
 {
     namespace ssc = sceneshadows_cpp;
@@ -194,9 +178,9 @@ void ResetShadowState()
     RequestPoolFreeChecked(ssc::s_nDiscBuffer);
     ssc::s_nGradientBuffer = kNoRequest;
     ssc::s_nDiscBuffer = kNoRequest;
-    ssc::Receivers().SetEmpty();
-    ssc::Shadows().SetEmpty();
-    ssc::Beams().SetEmpty();
+    GetShadowReceivers().SetEmpty();
+    GetVisibleShadows().SetEmpty();
+    GetVisibleBeams().SetEmpty();
     ReleaseShadowScratch();
 }
 
@@ -517,4 +501,71 @@ void Scene::DarkenShadowedPixels(int32_t a_nStencilBits, int a_bFirst, int32_t a
     DrawColoredPointQuads(ssc::s_nGradientBuffer, 8, 4);
     ApplyFog();
     r_gl.glPopMatrix();
+}
+
+void Scene::BuildStaticShadows()
+{
+    if (GetProjectedShadowSwitch() == 0 || m_pPartitionRoot == nullptr) {
+        return;
+    }
+    qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+    CVertexMemory& r_memory = VertexMemory();
+    r_memory.ResetVertexMemory();
+    r_memory.EnableVertexArrayRange();
+    r_gl.glEnableClientState(GL_VERTEX_ARRAY);
+    r_gl.glDisableClientState(GL_COLOR_ARRAY);
+    r_gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    r_gl.glDisableClientState(GL_NORMAL_ARRAY);
+    // A copy: placing the parts must not disturb the light manager's answer list.
+    List<PartLight*> l_lights;
+    l_lights.Copy(m_pLightManager->ChooseShadowLights(2));
+    List<BSPNode*> l_pending;
+    l_pending.Add(m_pPartitionRoot);
+    while (l_pending.Num() > 0) {
+        BSPNode* l_pNode = l_pending[l_pending.Num() - 1];
+        l_pending.RemoveAt(l_pending.Num() - 1);
+        // The negative side's subtree is walked whole before the positive side's.
+        if (l_pNode->m_pFront != nullptr) {
+            l_pending.Add(l_pNode->m_pFront);
+        }
+        if (l_pNode->m_pBack != nullptr) {
+            l_pending.Add(l_pNode->m_pBack);
+        }
+        nodedata* l_pData = static_cast<nodedata*>(l_pNode->m_pUserData);
+        if (l_pData == nullptr || (l_pData->m_pTile != nullptr && l_pData->m_pTile->m_pOwner != nullptr)) {
+            continue;
+        }
+        for (int32_t i = 0; i < l_lights.Num(); ++i) {
+            PartLight* l_pLight = l_lights[i];
+            if (l_pLight->m_fRadius < sceneshadows_cpp::kDirectionalRadius) {
+                continue;
+            }
+            l_pLight->UpdateWorldPosition();
+            const Vector& r_light = l_pLight->m_worldPosition;
+            for (int32_t j = l_pData->m_meshes.Num() - 1; j >= 0; --j) {
+                PartTriMesh* l_pMesh = l_pData->m_meshes[j];
+                const MdlNodeTriMesh* l_pMeshNode = l_pMesh->GetTriMeshNode();
+                if (l_pMeshNode == nullptr || (l_pMeshNode->m_nShadow == 0 && l_pMeshNode->m_nBeaming == 0)) {
+                    continue;
+                }
+                // Geometry at or below its tile's floor has nothing to cast on.
+                if (l_pMesh->m_pTileData != nullptr && l_pMesh->m_vWorldBoxMax.z <= l_pMesh->m_pTileData->m_position.z) {
+                    continue;
+                }
+                if (!l_pMesh->IsNear(r_light.x, r_light.y, r_light.z, l_pLight->m_fRadius)) {
+                    continue;
+                }
+                PartProjection* l_pPart = l_pMeshNode->m_nBeaming != 0
+                                              ? static_cast<PartProjection*>(new PartBeam(l_pMesh, l_pLight))
+                                              : static_cast<PartProjection*>(new PartShadow(l_pMesh, l_pLight));
+                l_pPart->Rebuild();
+                if (l_pPart->m_nEdgeCount == 0 || PlacePart(l_pPart, nullptr) == 0) {
+                    delete l_pPart;
+                }
+            }
+        }
+    }
+    r_gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    r_gl.glEnableClientState(GL_NORMAL_ARRAY);
+    r_memory.DisableVertexArrayRange();
 }

@@ -253,6 +253,49 @@ TEST(BSPNode, FindAndTraceWalkThePointSideFirst)
     EXPECT_EQ(TraceBSPSegment(l_open.m_pRoot, {-1.0f, -1.0f, 0.0f}, {1.0f, -1.0f, 0.0f}, &l_vHit, nullptr), 0);
 }
 
+// The partition's view-volume walk classifies each node's region box against the planes: a node
+// wholly outside one is left out with its subtree, a plane it is wholly inside is dropped below it.
+TEST(BSPNode, WalkViewVolumeKeepsOnlyThePlanesThatCutEachRegion)
+{
+    Tree l_tree;
+    const auto l_box = [](BSPNode* a_pNode, Vector a_vMin, Vector a_vMax) {
+        a_pNode->m_vBoxMin = a_vMin;
+        a_pNode->m_vBoxMax = a_vMax;
+    };
+    l_box(l_tree.m_pRoot, {-2.0f, -2.0f, -1.0f}, {2.0f, 2.0f, 1.0f});
+    l_box(l_tree.m_pRoot->m_pBack, {-2.0f, -2.0f, -1.0f}, {0.0f, 2.0f, 1.0f});
+    l_box(l_tree.m_pRoot->m_pFront, {0.0f, -2.0f, -1.0f}, {2.0f, 2.0f, 1.0f});
+    l_box(l_tree.m_pRoot->m_pFront->m_pBack, {0.0f, -2.0f, -1.0f}, {2.0f, 0.0f, 1.0f});
+    l_box(l_tree.m_pRoot->m_pFront->m_pFront, {0.0f, 0.0f, -1.0f}, {2.0f, 2.0f, 1.0f});
+    struct Case {
+        const char* m_pName;
+        Vector m_vEye;
+        std::vector<Plane> m_planes;
+        const char* m_pOrder;
+        const char* m_pPlaneCounts;
+    };
+    const Case l_aCases[] = {
+        {"no planes, eye in front", {5.0f, 5.0f, 0.0f}, {}, "R F FF FB B ", "00000"},
+        {"no planes, eye behind", {-5.0f, -5.0f, 0.0f}, {}, "R B F FB FF ", "00000"},
+        {"x <= -1 leaves the front side out", {5.0f, 5.0f, 0.0f}, {{{1.0f, 0.0f, 0.0f}, 1.0f}}, "R B ", "11"},
+        {"y <= 5 holds everything", {5.0f, 5.0f, 0.0f}, {{{0.0f, 1.0f, 0.0f}, -5.0f}}, "R F FF FB B ", "00000"},
+        {"y <= 1 holds only FB", {5.0f, 5.0f, 0.0f}, {{{0.0f, 1.0f, 0.0f}, -1.0f}}, "R F FF FB B ", "11101"},
+        {"the root outside", {5.0f, 5.0f, 0.0f}, {{{1.0f, 0.0f, 0.0f}, 5.0f}}, "", ""},
+        {"two planes, one dropped", {5.0f, 5.0f, 0.0f},
+         {{{0.0f, 1.0f, 0.0f}, -1.0f}, {{-1.0f, 0.0f, 0.0f}, -1.0f}}, "R F FF FB B ", "21102"},
+    };
+    for (const Case& l_case : l_aCases) {
+        List<Plane> l_lPlanes;
+        for (const Plane& l_plane : l_case.m_planes) {
+            l_lPlanes.Add(l_plane);
+        }
+        Recorder l_recorder;
+        BSPNode::WalkViewVolume(l_tree.m_pRoot, l_case.m_vEye, l_lPlanes, RecordWithPlanes, &l_recorder);
+        EXPECT_EQ(l_recorder.m_sOrder, l_case.m_pOrder) << l_case.m_pName;
+        EXPECT_EQ(l_recorder.m_sPlanes, l_case.m_pPlaneCounts) << l_case.m_pName;
+    }
+}
+
 TEST(List, GrowsToSixteenThenDoubles)
 {
     List<int> l_list;

@@ -12,6 +12,9 @@
 #include <set>
 #include <sstream>
 
+#include "lumarin/iodispatcher.h"
+#include "lumarin/lumerrorlog.h"
+#include "lumarin/maxtree.h"
 #include "platform/path.h"
 #include "qddemobuild/gfftext.h"
 #include "qddemobuild/rulesinstall.h"
@@ -28,12 +31,14 @@ namespace demobuild_detail {
 
 namespace fs = std::filesystem;
 
+constexpr uint16_t kTypeMdl = 2002;
 constexpr uint16_t kTypeNss = 2009;
 constexpr uint16_t kTypeNcs = 2010;
 constexpr uint16_t kTypeSet = 2013;
 constexpr uint16_t kTypeWok = 2016;
 constexpr uint16_t kTypeNdb = 2064;
 constexpr int kGridCells = 10;
+constexpr float kHalfTile = 5.0f;
 constexpr float kWallHeight = 3.0f;
 constexpr int32_t kFloorMaterial = 3;
 constexpr int32_t kWallMaterial = 2;
@@ -126,6 +131,52 @@ private:
     std::string m_bytes;
 };
 
+// Whether the model text loads through the engine's model loader as the model of that name; the
+// model is freed again. r_sWhy says what failed, with the engine's log lines of the load.
+bool LoadsAsModel(const std::string& a_sText, const std::string& a_sName, std::string& r_sWhy)
+{
+    FILE* l_pFile = std::tmpfile();
+    if (l_pFile == nullptr || std::fwrite(a_sText.data(), 1, a_sText.size(), l_pFile) != a_sText.size()) {
+        if (l_pFile != nullptr) {
+            std::fclose(l_pFile);
+        }
+        r_sWhy = "cannot hand it to the loader";
+        return false;
+    }
+    std::rewind(l_pFile);
+    // The engine logs into the working folder; this load's lines go into a file of our own.
+    std::error_code l_error;
+    std::string l_sLog = (fs::temp_directory_path(l_error) / "qddemobuild-model-XXXXXX").string();
+    const int l_nLog = ::mkstemp(l_sLog.data());
+    const std::string l_sPreviousLog = GetLumErrorLogPath();
+    if (l_nLog >= 0) {
+        ::close(l_nLog);
+        SetLumErrorLogPath(l_sLog);
+    }
+    Model* l_pModel = IODispatcher::Get().LoadModelFromFile(l_pFile);
+    SetLumErrorLogPath(l_sPreviousLog);
+    std::string l_sLogText;
+    if (l_nLog >= 0) {
+        ReadWhole(l_sLog, l_sLogText);
+        fs::remove(l_sLog, l_error);
+    }
+    while (!l_sLogText.empty() && (l_sLogText.back() == '\n' || l_sLogText.back() == '\r')) {
+        l_sLogText.pop_back();
+    }
+    bool l_bLoaded = false;
+    if (l_pModel == nullptr) {
+        r_sWhy = l_sLogText.empty() ? std::string("the loader made no model") : l_sLogText;
+    } else if (Lower(l_pModel->m_aName) != a_sName || l_pModel->m_pRoot == nullptr) {
+        r_sWhy = "it makes the model \"" + std::string(l_pModel->m_aName) + "\" without the tree of " + a_sName;
+    } else {
+        l_bLoaded = true;
+    }
+    if (l_pModel != nullptr) {
+        MaxTree::Delete(l_pModel);
+    }
+    return l_bLoaded;
+}
+
 struct ModuleResource {
     std::string name;
     std::string extension;
@@ -198,6 +249,7 @@ private:
                 const fs::path l_grid = l_folder / (l_sModel + ".tile");
                 std::string l_sGrid;
                 std::string l_sWok;
+                std::string l_sRender;
                 std::string l_sError;
                 // A model is a resource name, never a path: its grid lies in the tileset folder.
                 if (l_sModel.empty() || l_sModel.size() > kMaxResRef || l_sModel.find_first_of("/\\") != std::string::npos ||
@@ -205,9 +257,14 @@ private:
                     Error(l_set, l_nLine, "the tile model \"" + l_sModel + "\" has no grid " + l_sModel + ".tile");
                 } else if (!TileGridWalkMesh(l_sGrid, l_grid.string(), l_sWok, l_sError)) {
                     Error(l_sError);
+                } else if (!TileGridModel(l_sGrid, l_grid.string(), l_sModel, l_sRender, l_sError)) {
+                    Error(l_sError);
+                } else if (!LoadsAsModel(l_sRender, l_sModel, l_sError)) {
+                    Error(l_set, l_nLine, "the render model " + l_sModel + ".mdl does not load: " + l_sError);
                 } else {
                     m_models.insert(l_sModel);
                     m_base.push_back({l_sModel, kTypeWok, l_sWok});
+                    m_base.push_back({l_sModel, kTypeMdl, l_sRender});
                 }
             }
         }
@@ -667,13 +724,12 @@ void AddTileQuad(qdv::test::TileWalkMeshLayout& r_layout, const qdv::test::WalkM
     r_layout.faces.push_back({l_nFirst, l_nFirst + 2, l_nFirst + 3, a_nMaterial});
 }
 
-}  // namespace demobuild_detail
 
-bool TileGridWalkMesh(const std::string& a_sText, const std::string& a_sFile, std::string& r_bytes,
-                      std::string& r_sError)
+// The rows of a tile grid, its north edge first.
+bool ReadTileGrid(const std::string& a_sText, const std::string& a_sFile, std::vector<std::string>& r_rows,
+                  std::string& r_sError)
 {
-    using namespace demobuild_detail;
-    std::vector<std::string> l_rows;
+    r_rows.clear();
     std::istringstream l_lines(a_sText);
     std::string l_sLine;
     int l_nLine = 0;
@@ -686,25 +742,39 @@ bool TileGridWalkMesh(const std::string& a_sText, const std::string& a_sFile, st
             continue;
         }
         if (l_sLine.size() != kGridCells || l_sLine.find_first_not_of(".#") != std::string::npos) {
-            r_sError = a_sFile + ":" + std::to_string(l_nLine) + ": a grid row is ten cells of '.' (floor) or '#' (wall)";
+            r_sError =
+                a_sFile + ":" + std::to_string(l_nLine) + ": a grid row is ten cells of '.' (floor) or '#' (wall)";
             return false;
         }
-        if (static_cast<int>(l_rows.size()) == kGridCells) {
+        if (static_cast<int>(r_rows.size()) == kGridCells) {
             r_sError = a_sFile + ":" + std::to_string(l_nLine) + ": a grid has ten rows";
             return false;
         }
-        l_rows.push_back(l_sLine);
+        r_rows.push_back(l_sLine);
     }
-    if (static_cast<int>(l_rows.size()) != kGridCells) {
+    if (static_cast<int>(r_rows.size()) != kGridCells) {
         r_sError = a_sFile + ":" + std::to_string(l_nLine) + ": a grid has ten rows, this one " +
-                   std::to_string(l_rows.size());
+                   std::to_string(r_rows.size());
         return false;
     }
+    return true;
+}
+
+// Cells outside the grid are no wall: the neighbouring tile is not known here.
+bool IsWall(const std::vector<std::string>& a_rows, int a_nRow, int a_nColumn)
+{
+    return a_nRow >= 0 && a_nRow < kGridCells && a_nColumn >= 0 && a_nColumn < kGridCells &&
+           a_rows[static_cast<size_t>(a_nRow)][static_cast<size_t>(a_nColumn)] == '#';
+}
+
+// The walk mesh of a grid: a floor quad for every '.' cell, a closed block for every '#' cell.
+qdv::test::TileWalkMeshLayout GridWalkMesh(const std::vector<std::string>& a_rows, const std::string& a_sName)
+{
     qdv::test::TileWalkMeshLayout l_mesh;
-    l_mesh.name = "demotile";
+    l_mesh.name = a_sName;
     // Meshes are authored about the tile's centre; the reader moves them into the square.
     const auto l_at = [](float a_fX, float a_fY, float a_fZ) {
-        return qdv::test::WalkMeshVertex{a_fX - 5.0f, a_fY - 5.0f, a_fZ};
+        return qdv::test::WalkMeshVertex{a_fX - kHalfTile, a_fY - kHalfTile, a_fZ};
     };
     const float h = kWallHeight;
     for (int r = 0; r < kGridCells; ++r) {
@@ -713,7 +783,7 @@ bool TileGridWalkMesh(const std::string& a_sText, const std::string& a_sFile, st
             const float x1 = x0 + 1.0f;
             const float y1 = static_cast<float>(kGridCells - r);
             const float y0 = y1 - 1.0f;
-            if (l_rows[static_cast<size_t>(r)][static_cast<size_t>(c)] == '.') {
+            if (!IsWall(a_rows, r, c)) {
                 AddTileQuad(l_mesh, l_at(x0, y0, 0), l_at(x1, y0, 0), l_at(x1, y1, 0), l_at(x0, y1, 0), kFloorMaterial);
                 continue;
             }
@@ -725,7 +795,152 @@ bool TileGridWalkMesh(const std::string& a_sText, const std::string& a_sFile, st
             AddTileQuad(l_mesh, l_at(x0, y0, h), l_at(x1, y0, h), l_at(x1, y1, h), l_at(x0, y1, h), m);
         }
     }
-    r_bytes = qdv::test::WriteTileWalkMesh(l_mesh);
+    return l_mesh;
+}
+
+// Smoothing groups of the render meshes, one a direction, so that no normal is averaged round an edge.
+constexpr int32_t kFaceUp = 1;
+constexpr int32_t kFaceSouth = 2;
+constexpr int32_t kFaceEast = 4;
+constexpr int32_t kFaceNorth = 8;
+constexpr int32_t kFaceWest = 16;
+
+struct GridVertex {
+    float x;
+    float y;
+    float z;
+};
+
+struct GridFace {
+    int32_t a;
+    int32_t b;
+    int32_t c;
+    int32_t group;
+    int32_t material;
+};
+
+// One render mesh: every quad with vertices of its own.
+struct GridMesh {
+    std::vector<GridVertex> vertices;
+    std::vector<GridFace> faces;
+
+    // a, b, c, d counter-clockwise seen from the side the quad faces.
+    void AddQuad(GridVertex a_a, GridVertex a_b, GridVertex a_c, GridVertex a_d, int32_t a_nGroup, int32_t a_nMaterial)
+    {
+        const int32_t l_nFirst = static_cast<int32_t>(vertices.size());
+        vertices.insert(vertices.end(), {a_a, a_b, a_c, a_d});
+        faces.push_back({l_nFirst, l_nFirst + 1, l_nFirst + 2, a_nGroup, a_nMaterial});
+        faces.push_back({l_nFirst, l_nFirst + 2, l_nFirst + 3, a_nGroup, a_nMaterial});
+    }
+};
+
+// Flat colours: the floor a mossy ground, the blocks a grey stone.
+constexpr GridVertex kFloorColour{0.42f, 0.55f, 0.30f};
+constexpr GridVertex kBlockColour{0.62f, 0.60f, 0.55f};
+
+// Numbers as the model reader takes them, whatever the process locale.
+std::string ModelNumber(float a_fValue)
+{
+    char l_aText[32];
+    const auto l_result = std::to_chars(l_aText, l_aText + sizeof(l_aText), a_fValue);
+    return std::string(l_aText, l_result.ptr);
+}
+
+std::string MeshNodeText(const std::string& a_sName, const std::string& a_sParent, const GridMesh& a_mesh,
+                         const GridVertex& a_colour)
+{
+    const std::string l_sColour =
+        ModelNumber(a_colour.x) + " " + ModelNumber(a_colour.y) + " " + ModelNumber(a_colour.z) + "\n";
+    std::string l_sText = "node trimesh " + a_sName + "\n  parent " + a_sParent + "\n";
+    l_sText += "  diffuse " + l_sColour + "  ambient " + l_sColour;
+    l_sText += "  verts " + std::to_string(a_mesh.vertices.size()) + "\n";
+    for (const GridVertex& v : a_mesh.vertices) {
+        l_sText += "    " + ModelNumber(v.x) + " " + ModelNumber(v.y) + " " + ModelNumber(v.z) + "\n";
+    }
+    l_sText += "  faces " + std::to_string(a_mesh.faces.size()) + "\n";
+    for (const GridFace& f : a_mesh.faces) {
+        l_sText += "    " + std::to_string(f.a) + " " + std::to_string(f.b) + " " + std::to_string(f.c) + " " +
+                   std::to_string(f.group) + " 0 0 0 " + std::to_string(f.material) + "\n";
+    }
+    return l_sText + "endnode\n";
+}
+
+}  // namespace demobuild_detail
+
+bool TileGridWalkMesh(const std::string& a_sText, const std::string& a_sFile, std::string& r_bytes,
+                      std::string& r_sError)
+{
+    using namespace demobuild_detail;
+    std::vector<std::string> l_rows;
+    if (!ReadTileGrid(a_sText, a_sFile, l_rows, r_sError)) {
+        return false;
+    }
+    r_bytes = qdv::test::WriteTileWalkMesh(GridWalkMesh(l_rows, "demotile"));
+    return true;
+}
+
+bool TileGridModel(const std::string& a_sText, const std::string& a_sFile, const std::string& a_sModel,
+                   std::string& r_sModel, std::string& r_sError)
+{
+    using namespace demobuild_detail;
+    std::vector<std::string> l_rows;
+    if (!ReadTileGrid(a_sText, a_sFile, l_rows, r_sError)) {
+        return false;
+    }
+    GridMesh l_floor;
+    GridMesh l_blocks;
+    const float h = kWallHeight;
+    for (int r = 0; r < kGridCells; ++r) {
+        for (int c = 0; c < kGridCells; ++c) {
+            const float x0 = static_cast<float>(c) - kHalfTile;
+            const float x1 = x0 + 1.0f;
+            const float y1 = static_cast<float>(kGridCells - r) - kHalfTile;
+            const float y0 = y1 - 1.0f;
+            if (!IsWall(l_rows, r, c)) {
+                l_floor.AddQuad({x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, kFaceUp, kFloorMaterial);
+                continue;
+            }
+            // Sides that another block covers are never seen.
+            if (!IsWall(l_rows, r + 1, c)) {
+                l_blocks.AddQuad({x0, y0, 0}, {x1, y0, 0}, {x1, y0, h}, {x0, y0, h}, kFaceSouth, kWallMaterial);
+            }
+            if (!IsWall(l_rows, r, c + 1)) {
+                l_blocks.AddQuad({x1, y0, 0}, {x1, y1, 0}, {x1, y1, h}, {x1, y0, h}, kFaceEast, kWallMaterial);
+            }
+            if (!IsWall(l_rows, r - 1, c)) {
+                l_blocks.AddQuad({x1, y1, 0}, {x0, y1, 0}, {x0, y1, h}, {x1, y1, h}, kFaceNorth, kWallMaterial);
+            }
+            if (!IsWall(l_rows, r, c - 1)) {
+                l_blocks.AddQuad({x0, y1, 0}, {x0, y0, 0}, {x0, y0, h}, {x0, y1, h}, kFaceWest, kWallMaterial);
+            }
+            l_blocks.AddQuad({x0, y0, h}, {x1, y0, h}, {x1, y1, h}, {x0, y1, h}, kFaceUp, kWallMaterial);
+        }
+    }
+    const std::string& m = a_sModel;
+    std::string l_sText = "# " + m + ": the render model of " + m + ".tile, made with its walk mesh\n";
+    l_sText += "newmodel " + m + "\nclassification tile\nbeginmodelgeom " + m + "\n";
+    l_sText += "node dummy " + m + "\n  parent NULL\nendnode\n";
+    l_sText += MeshNodeText(m + "_floor", m, l_floor, kFloorColour);
+    if (!l_blocks.faces.empty()) {
+        l_sText += MeshNodeText(m + "_blocks", m, l_blocks, kBlockColour);
+    }
+    // The walk mesh goes with the model, as the partition keeps it beside the tile's meshes.
+    std::string l_sWalk = qdv::test::WriteTileWalkMesh(GridWalkMesh(l_rows, m + "_wok"));
+    std::string l_sWalkNode;
+    std::istringstream l_walkLines(l_sWalk);
+    std::string l_sLine;
+    while (std::getline(l_walkLines, l_sLine)) {
+        if (l_sLine.empty() || l_sLine[0] == '#') {
+            continue;
+        }
+        l_sWalkNode += l_sLine + "\n";
+        if (l_sLine.rfind("node ", 0) == 0) {
+            l_sWalkNode += "  parent " + m + "\n";
+        }
+    }
+    l_sText += l_sWalkNode;
+    l_sText += "endmodelgeom " + m + "\ndonemodel " + m + "\n";
+    r_sModel = l_sText;
     return true;
 }
 

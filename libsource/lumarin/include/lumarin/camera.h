@@ -167,6 +167,10 @@ public:
     void GetViewportInUse(int32_t r_aViewport[4]);
     float GetOrthographicHeight() const { return m_fOrthographicHeight; }
     const float* GetHostValue(int a_nIndex) const { return a_nIndex == 0 ? m_aHostValues[0] : m_aHostValues[1]; }
+    // The plane through the followed object that geometry fading measures against (normal
+    // horizontal, towards the object); the scene writes it every frame it can.
+    const Plane& GetFadePlane() const { return m_fadePlane; }
+    void SetFadePlane(const Plane& a_plane) { m_fadePlane = a_plane; }
 
 private:
     float m_fFieldOfView = 45.0f;
@@ -180,6 +184,7 @@ private:
     int32_t m_nFrustumValid = 0;
     List<Plane> m_planes;
     float m_aHostValues[2][4] = {};
+    Plane m_fadePlane{{0.0f, 0.0f, 0.0f}, 0.0f};
 };
 
 // A new camera of the name; the host deletes it.

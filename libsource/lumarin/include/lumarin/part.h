@@ -466,6 +466,9 @@ public:
     uint8_t m_nStarted = 0;
     // The acceleration the reach allows for.
     float m_fBoundsAcceleration = 0.0f;
+    // Kept for the scene's area partition alone: the world position the emitter was placed by,
+    // set by whoever places it, and the point its removal searches from.
+    Vector m_partitionPosition{0.0f, 0.0f, 0.0f};
 
 protected:
     // Takes the last retired particle, or makes one, starts it with the time step and scale,
@@ -541,6 +544,9 @@ public:
                                       const Vector& a_nearApex, const Vector& a_farApex, CLumShadowData* a_pData);
 
     uint32_t m_aPartState[6] = {0, 0, 0, 0, 0, 0};
+    // The world box of a static tile mesh, kept by the scene's tile code; zero until it is made.
+    Vector m_vWorldBoxMin{0.0f, 0.0f, 0.0f};
+    Vector m_vWorldBoxMax{0.0f, 0.0f, 0.0f};
     // "selfillumcolor"
     Vector m_selfIllumColor{0.0f, 0.0f, 0.0f};
     // Owned: the per-object vertex buffer.

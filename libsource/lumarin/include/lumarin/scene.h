@@ -29,17 +29,26 @@
 #include "lumarin/safepointer.h"
 #include "lumarin/texture.h"
 #include "math3d/list.h"
+#include "math3d/quaternion.h"
 #include "math3d/vector.h"
 
+class BSPNode;
 class CHitInfo;
 class CLumObject;
+class CLumTriangleBin;
 class Gob;
 class LightManager;
+struct Model;
 class Part;
+class PartBeam;
 class PartEmitter;
 class PartLight;
+class PartShadow;
+class PartTrigger;
 class PartTriMesh;
+struct TileData;
 class WindManager;
+struct Plane;
 
 class CLumScene : public SafePointerList<CLumScene> {
 public:
@@ -199,6 +208,19 @@ public:
     // Hands the scene's fog to GL (black while a light restriction is set) and keeps it as the
     // current fog; with fog off only GL_FOG goes off and every fog value stays as it was.
     virtual void ApplyFog();
+    // Static lighting (scenelighting.cpp, lumarin/scenelighting.h). The full bake, once an area is
+    // built: the vertex memory's partition tags cleared, RebuildStaticLighting, and the scene's
+    // relight queue emptied.
+    virtual void ComputeStaticLighting();
+    // Every node of the partition, one pass over the tree each: its meshes and walkmesh baked, its
+    // grass built again, its projected shadows and beams deleted. Nothing without partition.
+    virtual void RebuildStaticLighting();
+    // Queues the partition leaves within the light's radius of its world position (as the light
+    // manager last took it), each leaf once; nothing for a dynamic light or without partition.
+    virtual void QueueRelight(PartLight* a_pLight);
+    // Bakes the tile meshes of the scene's queued leaves in queue order, then, when there were
+    // any, builds the grass of every node again; the scene's entries leave the queue.
+    virtual void ProcessRelightQueue();
     virtual uint8_t IsAnimationEnabled() { return m_nAnimationEnabled; }
     // The process-wide grass switch; nothing in the editor sets it.
     virtual uint8_t IsGrassEnabled();
@@ -219,6 +241,75 @@ public:
     // The current and next sky and the overlay under a projection reaching 1000 units; nothing
     // while the sky is disabled or no camera renders.
     virtual void DrawSky();
+    // Frame preparation of a scene with an area: moves the dynamic things in the partition, walks
+    // it against the camera and fills the render lists; nothing without a partition.
+    virtual void PrepareFrame();
+    // The visitor of the partition's view walk (a_pScene is the scene): the node's objects,
+    // emitters, meshes, projections, triggers and grass bins that the remaining planes keep go
+    // to the render lists; its tile is visible and grows its reveal.
+    static void CollectVisible(BSPNode* a_pNode, List<Plane>* a_pPlanes, void* a_pScene);
+    // The fade plane through the object the current camera follows, and the two side planes
+    // handed to the camera; the fade planes state is 2 when computed, 1 when not.
+    virtual void ComputeFadePlanes();
+    // Sends the meshes of one reached node to the lists the fade mode and their tiles choose; a
+    // mesh is culled by its world box against the remaining view planes (null: none).
+    virtual void DecideMeshFading(const List<PartTriMesh*>& a_meshes, const List<Plane>* a_pPlanes);
+    // Opaque static geometry: list A, the grass and list C.
+    virtual void DrawStaticPass();
+    virtual void DrawStaticMeshes();
+    virtual void DrawFadingTileMeshes();
+    virtual void DrawPlainTileMeshes();
+    virtual void DrawGrass();
+    // Triggers that are not volumes, drawn flat without blending, texturing or lighting.
+    virtual void DrawTriggers();
+    // The volume triggers of pass kind 0 or 1 through the stencil; nothing without stencil bits.
+    virtual void DrawTriggerVolumes(int32_t a_nKind);
+    int32_t GetFadePlanesState() const { return m_nFadePlanesState; }
+    float GetTriggerPhase() const { return m_fTriggerPhase; }
+    List<TileData*>& GetVisibleTiles() { return m_visibleTiles; }
+    // The camera's position, orientation, near and far distances as the last frame preparation
+    // found them.
+    const Vector& GetFrameCameraPosition() const { return m_vFrameCameraPosition; }
+    const Quaternion& GetFrameCameraOrientation() const { return m_qFrameCameraOrientation; }
+    float GetFrameCameraNear() const { return m_fFrameCameraNear; }
+    float GetFrameCameraFar() const { return m_fFrameCameraFar; }
+
+    // The area partition (scenepartition.cpp; the per-node record is lumarin/nodedata.h). The tile
+    // size becomes a_fTileSize; the area box runs from (-t c, -t c, -30) to ((a + c) t, (b + c) t,
+    // 10 h) with h = max(a + 2c, b + 2c) + 1, cut into (a + 2c) x (b + 2c) tile cells behind six
+    // enclosing planes, every node with an empty record; a_nMakeBins also makes the triangle-bin
+    // grid. A second call while a partition lives, counts below 1, a negative border or a tile
+    // size that is not positive change nothing (with a log line).
+    virtual void BuildPartition(int32_t a_nColumns, int32_t a_nRows, int32_t a_nBorder, uint8_t a_nMakeBins,
+                                float a_fTileSize);
+    // Stores the part in the deepest node that holds it, by kind: a light by its world sphere (and
+    // registered with the light manager), a walkmesh as its cell's walkmesh, a mesh by its world
+    // box, a projection by its box, an emitter by its partition position and radius, anything else
+    // in the leaf of its position. With a model the scene takes one reference on it for the part.
+    // 0 without partition (nothing is taken), else 1.
+    virtual int PlacePart(Part* a_pPart, Model* a_pModel);
+    // Takes the part out of the node whose list holds it (a light also out of the light manager,
+    // keeping its history); the model reference stays with the part.
+    virtual void UnplacePart(Part* a_pPart);
+    // By the object's position and its model's radius; nothing without partition or model.
+    virtual void PlaceObject(Gob* a_pObject);
+    virtual void UnplaceObject(Gob* a_pObject);
+    // The tile of the leaf that holds the point; null without partition or tile.
+    virtual TileData* TileAt(const Vector& a_vPoint);
+    // Columns and rows of tiles; the grid gets ceil(count x tile size / bin size) bins each way,
+    // all null until a face arrives.
+    virtual void CreateTriangleBinGrid(int32_t a_nColumns, int32_t a_nRows);
+    // Sorts the grass-bearing faces of a walkmesh part into the bins by their world centroids
+    // (clamped into the grid); anything else, or no grid, adds nothing.
+    virtual void AddMeshToTriangleBins(PartTriMesh* a_pMesh);
+    // Puts every bin into the partition by its bounding sphere.
+    virtual void AddTriangleBinsToPartition();
+    // Deletes the node's static parts (each dropping one reference on its node's model) and its
+    // record; parts of objects are only forgotten. Used when the scene dies.
+    static void EmptyPartitionNode(BSPNode* a_pNode);
+    BSPNode* GetPartitionRoot() const { return m_pPartitionRoot; }
+    // Columns of bins; a null bin has no face.
+    const List<List<CLumTriangleBin*>*>& GetTriangleBinGrid() const { return m_triangleBinGrid; }
 
     // Shadows (sceneshadows.cpp, lumarin/shadow.h). The shadow light lists of the frame: the
     // nearest dynamic shadow light and the shadow lights in range, from the light manager.
@@ -235,6 +326,10 @@ public:
     // height for a point light, a screen gradient for a directional one (geometry made when first).
     void DarkenShadowedPixels(int32_t a_nStencilBits, int a_bFirst, int32_t a_nCount);
     void BuildObjectShadowVolume(Gob* a_pObject, PartLight* a_pLight);
+    // The projected shadow and beam parts of the static meshes from the static shadow light (a
+    // directional one), placed in the partition; nothing without one or while the projected-shadow
+    // switch is off.
+    void BuildStaticShadows();
     List<PartLight*>& GetNearestShadowLights() { return m_nearestShadowLights; }
     List<PartLight*>& GetShadowLights() { return m_shadowLights; }
     PartLight* GetShadowLight() const { return m_pShadowLight; }
@@ -277,6 +372,10 @@ public:
     // scale 1 with the request (null: the scratch record): the meshes only while
     // "hitcheck_static_trimesh_parts" is non-zero, then the walkmesh part (null: none) only while
     // "hitcheck_static_bsp_parts" is. Answers 1 when one was hit; r_vEnd is then the nearest hit.
+    // The static parts of one node of the partition against the segment, with the request of the
+    // running hit check (none: the scratch record): its triggers, then TestStaticParts with its
+    // meshes and walkmesh. A node without record hits nothing.
+    static int TestStaticNode(BSPNode* a_pNode, const Vector& a_vStart, Vector& r_vEnd);
     static int TestStaticParts(const List<PartTriMesh*>& a_meshes, Part* a_pWalkmesh, const Vector& a_vStart,
                                Vector& r_vEnd, CHitInfo* a_pRequest);
     // The scene's objects in list order, except effects, characters when the request skips them,
@@ -285,6 +384,10 @@ public:
     static Gob* TestObjects(Scene* a_pScene, const Vector& a_vStart, Vector& r_vEnd, CHitInfo* a_pRequest);
 
 private:
+    // The scene's death: the partition with every record and static part, then the bins.
+    void DestroyPartition();
+    void DestroyTriangleBinGrid();
+
     SafePointer<CLumObject> m_sky[4];
     SafePointer<CLumObject> m_skyOverlay;
     float m_fSkyBlend = 0.0f;
@@ -318,13 +421,27 @@ private:
     SafePointer<CLumTexture> m_cubeMap;
     Vector m_vFocus{0.0f, 0.0f, 0.0f};
     float m_fTriggerPhase = 0.0f;
+    int32_t m_nFadePlanesState = 1;
+    // Not owned.
+    List<TileData*> m_visibleTiles;
+    Vector m_vFrameCameraPosition{0.0f, 0.0f, 0.0f};
+    Quaternion m_qFrameCameraOrientation{1.0f, 0.0f, 0.0f, 0.0f};
+    float m_fFrameCameraNear = 0.0f;
+    float m_fFrameCameraFar = 0.0f;
     int32_t m_nFrameStamp = 0;
     uint8_t m_nWalkmeshOnly = 0;
+    // Owned, with the records of its nodes and the static parts in them.
+    BSPNode* m_pPartitionRoot = nullptr;
+    // Owned columns and bins.
+    List<List<CLumTriangleBin*>*> m_triangleBinGrid;
     // Refreshed every frame before they are read; not owned.
     List<PartLight*> m_nearestShadowLights;
     List<PartLight*> m_shadowLights;
     PartLight* m_pShadowLight = nullptr;
 };
+
+// The side of a grass bin, 2.6 units.
+float GetTriangleBinSize();
 
 // A new scene of the name (see Scene::Scene); the host deletes it.
 Scene* NewScene(const char* a_pName);
@@ -395,3 +512,66 @@ TextureBuckets& GetStaticMeshBuckets();
 TextureBuckets& GetFadingMeshBuckets();
 List<PartTriMesh*>& GetPlainTileMeshes();
 List<PartEmitter*>& GetVisibleEmitters();
+
+// The rest of the render lists of a scene with an area, all process-wide and not owned: the
+// shadow receivers (every mesh of lists A and B but the tilefade 4 ones), the shadows, beams and
+// triggers found visible, the visible grass bins, the near grass bins of this and of the last
+// frame, and the tiles fading out and in (each tile at most once a frame).
+List<PartTriMesh*>& GetShadowReceivers();
+List<PartShadow*>& GetVisibleShadows();
+List<PartBeam*>& GetVisibleBeams();
+List<PartTrigger*>& GetVisibleTriggers();
+List<CLumTriangleBin*>& GetVisibleGrassBins();
+List<CLumTriangleBin*>& GetNearGrassBins();
+List<CLumTriangleBin*>& GetPreviousNearGrassBins();
+List<TileData*>& GetFadingOutTiles();
+List<TileData*>& GetFadingInTiles();
+// A dying emitter or trigger part leaves the emitter and trigger lists at once.
+void RemoveFromRenderLists(Part* a_pPart);
+// Clears the stencil buffer to the value below its top bit (when it has bits) with every stencil
+// bit writable.
+void ClearSceneStencil();
+
+// The process-wide grass switch that Scene::IsGrassEnabled answers; the game client's host turns
+// it on and off.
+void EnableGrass();
+void DisableGrass();
+
+// Items the view walk rejected, by kind, since the last frame preparation; for statistics only.
+struct CullingCounters {
+    int32_t m_nObjects = 0;
+    int32_t m_nEmitters = 0;
+    int32_t m_nMeshes = 0;
+    int32_t m_nShadows = 0;
+    int32_t m_nTriggers = 0;
+    int32_t m_nBeams = 0;
+    int32_t m_nGrassBins = 0;
+};
+CullingCounters& GetCullingCounters();
+
+// The view-volume tests of the walk. A sphere is out when it lies wholly on the outer side of a
+// plane; a box when its corner nearest the inside does. The box tests of one kind (meshes,
+// projections, triggers) start at the plane that rejected that kind's last item and keep the
+// rejecting plane for the next; the index is the test's own (one per kind, starting at 0).
+bool IsSphereOutside(const Vector& a_vCentre, float a_fRadius, const List<Plane>* a_pPlanes);
+bool IsBoxOutside(const Vector& a_vMin, const Vector& a_vMax, const List<Plane>* a_pPlanes, int32_t& r_nStartPlane);
+// The plane indices of the mesh, projection and trigger tests.
+int32_t& MeshCullingStart();
+int32_t& ProjectionCullingStart();
+int32_t& TriggerCullingStart();
+
+// Geometry fading. A box is beyond the plane when all four corners of its horizontal rectangle
+// are strictly beyond it (the heights do not count).
+bool IsBoxBeyondPlaneXY(const Vector& a_vMin, const Vector& a_vMax, const Plane& a_plane);
+// Decides once a frame whether the mesh's tile fades (TileData::kFadeFading) or not
+// (kFadeNotFading), and lists the tile among the tiles fading out or in.
+int32_t ClassifyTileFade(PartTriMesh* a_pMesh);
+// List A (bucket of the material's GL name) and the shadow receivers; a danglymesh moves its
+// vertices first.
+void AddToListA(PartTriMesh* a_pMesh);
+void AddToListC(PartTriMesh* a_pMesh);
+// The fade timers of the listed tiles, moving their pending alpha after the delay.
+void AdvanceFadingInTiles();
+void AdvanceFadingOutTiles();
+// A tile below full alpha swaps in its own caps and those of its neighbours.
+void CollectFadingTileMeshes(TileData* a_pTile);

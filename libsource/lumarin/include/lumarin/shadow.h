@@ -112,13 +112,6 @@ float ShadowHorizonForPitch(float a_fPitch, float a_fOpacity);
 // The horizon darkness of the last directional darkening.
 float GetHorizonDarkness();
 
-// The shadow render lists of one frame, filled by the scene's visibility walk and drawn by the
-// shadow passes: the static meshes that receive live volumes, and the projected parts in view.
-// Not owned; cleared with the other render lists.
-List<PartTriMesh*>& GetShadowReceivers();
-List<PartShadow*>& GetVisibleShadows();
-List<PartBeam*>& GetVisibleBeams();
-
 // Releases the volume builder's scratch and turns both shadow switches on again.
 void ReleaseShadowScratch();
 // Back to the values of program start, the scratch released; for tests.

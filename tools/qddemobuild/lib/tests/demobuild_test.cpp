@@ -8,6 +8,10 @@
 #include <sstream>
 #include <string>
 
+#include "lumarin/hitinfo.h"
+#include "lumarin/iodispatcher.h"
+#include "lumarin/maxtree.h"
+#include "lumarin/part.h"
 #include "testsupport/casename.h"
 
 namespace qdv::demobuild {
@@ -210,6 +214,103 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BrokenSource>& a_info) {
         return qdv::test::CaseName(a_info.param.newText, a_info.index);
     });
+
+// The render model of each demo tile, loaded through the engine, against its grid and the walk mesh
+// made from the same grid: a ray down through every cell's centre meets a block top at height 3
+// exactly over the '#' cells, where the walk mesh has its wall top and no floor, and the floor at
+// height 0 everywhere else.
+class DemoTileModel : public ::testing::TestWithParam<const char*> {
+};
+
+// Where the segment from 10 above the point down to 1 below the ground first meets the part, and
+// the surface it met; the height is 100 when it meets nothing.
+// The segment test meets a face a rounding step off its plane.
+constexpr float kHeightTolerance = 1e-4f;
+struct DownHit {
+    float height = 100.0f;
+    uint32_t surfaceBit = 0;
+};
+DownHit HitDown(Part* a_pPart, float a_fX, float a_fY)
+{
+    CHitInfo l_info(0, kHitSurfacesButTriggers, 0);
+    Vector l_end{a_fX, a_fY, -1.0f};
+    DownHit l_hit;
+    if (a_pPart != nullptr && a_pPart->HitTest(Vector{a_fX, a_fY, 10.0f}, l_end, nullptr, &l_info, 1.0f) > 0) {
+        l_hit.height = l_end.z;
+        l_hit.surfaceBit = l_info.m_nSurfaceBit;
+    }
+    return l_hit;
+}
+
+TEST_P(DemoTileModel, BlocksStandExactlyWhereTheWalkMeshLeavesWallCells)
+{
+    const std::string l_sModel = GetParam();
+    const fs::path l_gridFile = fs::path(QDV_SOURCE_DIR) / "data" / "demo" / "tileset" / (l_sModel + ".tile");
+    const std::string l_sGrid = ReadText(l_gridFile);
+    std::string l_sText;
+    std::string l_sWok;
+    std::string l_sError;
+    ASSERT_TRUE(TileGridModel(l_sGrid, l_gridFile.string(), l_sModel, l_sText, l_sError)) << l_sError;
+    ASSERT_TRUE(TileGridWalkMesh(l_sGrid, l_gridFile.string(), l_sWok, l_sError)) << l_sError;
+    // The model carries the very walk mesh the installation does, under a name of its own.
+    std::string l_sWalkNode = l_sWok.substr(l_sWok.find("node aabb demotile\n"));
+    l_sWalkNode.replace(0, std::string("node aabb demotile\n").size(),
+                        "node aabb " + l_sModel + "_wok\n  parent " + l_sModel + "\n");
+    EXPECT_NE(l_sText.find(l_sWalkNode), std::string::npos);
+
+    FILE* l_pFile = std::tmpfile();
+    ASSERT_NE(l_pFile, nullptr);
+    std::fwrite(l_sText.data(), 1, l_sText.size(), l_pFile);
+    std::rewind(l_pFile);
+    Model* l_pModel = IODispatcher::Get().LoadModelFromFile(l_pFile);
+    ASSERT_NE(l_pModel, nullptr);
+    EXPECT_TRUE(l_pModel->IsTile());
+    Part* l_pRoot = BuildPartTree(l_pModel->m_pRoot, nullptr);
+    ASSERT_NE(l_pRoot, nullptr);
+    l_pRoot->UpdateHasMeshBelow();
+    Part* l_pFloor = FindPart(l_pRoot, (l_sModel + "_floor").c_str());
+    Part* l_pBlocks = FindPart(l_pRoot, (l_sModel + "_blocks").c_str());
+    Part* l_pWalk = FindPart(l_pRoot, (l_sModel + "_wok").c_str());
+    ASSERT_NE(l_pFloor, nullptr);
+    ASSERT_NE(l_pWalk, nullptr);
+
+    std::vector<std::string> l_rows;
+    std::istringstream l_lines(l_sGrid);
+    for (std::string l_sLine; std::getline(l_lines, l_sLine);) {
+        if (!l_sLine.empty() && l_sLine[0] != '#') {
+            l_rows.push_back(l_sLine);
+        }
+    }
+    ASSERT_EQ(l_rows.size(), 10u);
+    int l_nWalls = 0;
+    for (int r = 0; r < 10; ++r) {
+        for (int c = 0; c < 10; ++c) {
+            // The first row is the north edge; meshes lie about the tile's centre.
+            const float l_fX = static_cast<float>(c) + 0.5f - 5.0f;
+            const float l_fY = 9.5f - static_cast<float>(r) - 5.0f;
+            const bool l_bWall = l_rows[static_cast<size_t>(r)][static_cast<size_t>(c)] == '#';
+            l_nWalls += l_bWall ? 1 : 0;
+            const DownHit l_walk = HitDown(l_pWalk, l_fX, l_fY);
+            const DownHit l_block = HitDown(l_pBlocks, l_fX, l_fY);
+            const DownHit l_floor = HitDown(l_pFloor, l_fX, l_fY);
+            SCOPED_TRACE(l_sModel + " row " + std::to_string(r) + " column " + std::to_string(c));
+            // The walk mesh: a wall top (material 2) over '#', a floor (material 3) elsewhere.
+            EXPECT_NEAR(l_walk.height, l_bWall ? 3.0f : 0.0f, kHeightTolerance);
+            EXPECT_EQ(l_walk.surfaceBit, l_bWall ? 1u << 2 : 1u << 3);
+            EXPECT_NEAR(l_block.height, l_bWall ? 3.0f : 100.0f, kHeightTolerance);
+            EXPECT_NEAR(l_floor.height, l_bWall ? 100.0f : 0.0f, kHeightTolerance);
+        }
+    }
+    EXPECT_EQ(l_nWalls, l_sModel == "demo_pillar" ? 4 : (l_sModel == "demo_wall" ? 8 : 0));
+    EXPECT_EQ(l_pBlocks != nullptr, l_nWalls > 0);
+    delete l_pRoot;
+    MaxTree::Delete(l_pModel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiles, DemoTileModel, ::testing::Values("demo_floor", "demo_pillar", "demo_wall"),
+                         [](const ::testing::TestParamInfo<const char*>& a_info) {
+                             return qdv::test::CaseName(a_info.param, a_info.index);
+                         });
 
 }  // namespace
 }  // namespace qdv::demobuild

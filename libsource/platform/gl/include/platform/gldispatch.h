@@ -63,6 +63,8 @@ typedef void (*QDVPFNFREEMEMORYNVPROC)(void* pointer);
     C(glPopMatrix)                                                                                \
     C(glPushAttrib)                                                                               \
     C(glPopAttrib)                                                                                \
+    C(glPushClientAttrib)                                                                         \
+    C(glPopClientAttrib)                                                                          \
     C(glOrtho)                                                                                    \
     C(glFrustum)                                                                                  \
     C(glTranslatef)                                                                               \

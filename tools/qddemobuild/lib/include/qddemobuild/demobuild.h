@@ -1,7 +1,9 @@
 // Builds the demo installation from its text sources (data/demo): the rules tables and talk table
 // (as qdmkinstall lays them out), the tileset as base data in a KEY/BIF set ("chitin.key",
-// "data/demo.bif"), and the module "<name>.mod" in "modules/", written by the archive writer from
-// the GFF texts and the compiled scripts. Every reference is checked first: a resource name that a
+// "data/demo.bif": the ".set" texts, and each tile model's walk mesh and render model made from its
+// grid; every render model is loaded through the engine's model loader before it is written), and
+// the module "<name>.mod" in "modules/", written by the archive writer from the GFF texts and the
+// compiled scripts. Every reference is checked first: a resource name that a
 // module resource, a tileset or a conversation gives must name a resource that is there, every
 // script must compile, and every "LinkedTo" must name a tag of an area's instances. The build
 // goes into a temporary folder beside the target, which replaces the target only when all of it
@@ -36,5 +38,13 @@ bool BuildDemoInstallation(const DemoBuildOptions& a_options, std::vector<std::s
 // through. False with r_sError ("<file>:<line>: ...") on a malformed grid.
 bool TileGridWalkMesh(const std::string& a_sText, const std::string& a_sFile, std::string& r_bytes,
                       std::string& r_sError);
+
+// The text model "<a_sModel>.mdl" of the same grid, classified as a tile and authored about the
+// tile's centre like the walk mesh: a mesh "<model>_floor" of the '.' cells at height 0 in one flat
+// colour, a mesh "<model>_blocks" of the '#' cells' blocks (tops and the sides no other block
+// covers) in another (left out when the grid has no wall), and the walk mesh itself as the aabb
+// node "<model>_wok". False with r_sError on a malformed grid.
+bool TileGridModel(const std::string& a_sText, const std::string& a_sFile, const std::string& a_sModel,
+                   std::string& r_sModel, std::string& r_sError);
 
 }  // namespace qdv::demobuild
