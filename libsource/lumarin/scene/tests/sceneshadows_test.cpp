@@ -4,6 +4,7 @@
 // casting rules decide which volumes count; the directional darkening draws no stale band.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -18,9 +19,12 @@
 #include "lumarin/gob.h"
 #include "lumarin/lightmanager.h"
 #include "lumarin/maxtree.h"
+#include "lumarin/nodedata.h"
 #include "lumarin/part.h"
 #include "lumarin/scene.h"
 #include "lumarin/shadow.h"
+#include "lumarin/tiledata.h"
+#include "math3d/bsp.h"
 #include "platform/gldispatch.h"
 #include "testsupport/glrecorder.h"
 #include "testsupport/offscreengl.h"
@@ -331,6 +335,73 @@ TEST_F(SceneShadowTest, TheDirectionalGradientDrawsTheBandOnlyInFramesThatWroteI
     Frame();
     EXPECT_EQ(GetHorizonDarkness(), 0.0f);
     EXPECT_EQ(l_gl.CallsOf("glVertex3f").size() - 4, 8u);
+}
+
+// Projected parts filed in the partition, shadows and beams.
+void CountProjections(BSPNode* a_pNode, void* a_pCounts)
+{
+    const nodedata* l_pData = static_cast<const nodedata*>(a_pNode->m_pUserData);
+    int* l_pCounts = static_cast<int*>(a_pCounts);
+    if (l_pData != nullptr) {
+        l_pCounts[0] += l_pData->m_shadows.Num();
+        l_pCounts[1] += l_pData->m_beams.Num();
+    }
+}
+
+TEST_F(SceneShadowTest, TheStaticBakePlacesProjectedPartsOfMeshesAboveTheirTilesFromTheSun)
+{
+    qdv::test::GLRecorder l_gl;
+    Scene l_area;
+    l_area.BuildPartition(3, 3, 0, 0, 10.0f);
+    ASSERT_NE(l_area.GetPartitionRoot(), nullptr);
+    // The cube's mesh as static geometry of the tile (1, 1); the partition owns the part.
+    Gob* l_pSource = Cube(true);
+    ASSERT_NE(l_pSource, nullptr);
+    MdlNodeTriMesh* l_pNode = l_pSource->FindPart("cube")->AsTriMesh()->GetTriMeshNode();
+    PartTriMesh* l_pMesh = new PartTriMesh(l_pNode);
+    l_pMesh->m_position = Vector{15.0f, 15.0f, 0.0f};
+    l_pMesh->m_vWorldBoxMin = l_pMesh->m_position;
+    l_pMesh->m_vWorldBoxMax = l_pMesh->m_position + Vector{1.0f, 1.0f, 1.0f};
+    ASSERT_EQ(l_area.PlacePart(l_pMesh, l_pSource->GetModel()), 1);
+    nodedata* l_pRecord = static_cast<nodedata*>(
+        BSPNode::FindSphereNode(l_area.GetPartitionRoot(), Vector{15.0f, 15.0f, 0.0f}, 0.0f)->m_pUserData);
+    ASSERT_NE(l_pRecord, nullptr);
+    l_pRecord->m_pTile = new TileData();
+    l_pMesh->m_pTileData = l_pRecord->m_pTile;
+    PartLight l_sun(nullptr, nullptr);
+    l_sun.m_fRadius = 2000.0f;
+    l_sun.m_position = Vector{15.5f, 15.5f, 500.0f};
+    l_sun.m_nShadow = 1;
+    l_area.GetLightManager()->AddLight(&l_sun);
+    auto l_counts = [&]() {
+        l_area.ComputeStaticLighting();
+        std::array<int, 2> l_found{0, 0};
+        BSPNode::VisitAll(l_area.GetPartitionRoot(), &CountProjections, l_found.data());
+        return l_found;
+    };
+
+    EXPECT_EQ(l_counts(), (std::array<int, 2>{1, 0}));
+    // Baking again replaces the parts instead of adding to them.
+    EXPECT_EQ(l_counts(), (std::array<int, 2>{1, 0}));
+    l_pNode->m_nBeaming = 1;
+    EXPECT_EQ(l_counts(), (std::array<int, 2>{0, 1}));
+    l_pNode->m_nBeaming = 0;
+    // Wholly at its tile's floor: nothing to cast on.
+    l_pRecord->m_pTile->m_position.z = 1.0f;
+    EXPECT_EQ(l_counts(), (std::array<int, 2>{0, 0}));
+    l_pRecord->m_pTile->m_position.z = 0.0f;
+    // An owned tile is left alone, and so is everything while projected shadows are off.
+    int l_nOwner = 0;
+    l_pRecord->m_pTile->m_pOwner = &l_nOwner;
+    EXPECT_EQ(l_counts(), (std::array<int, 2>{0, 0}));
+    l_pRecord->m_pTile->m_pOwner = nullptr;
+    ShadowsOff();
+    EXPECT_EQ(l_counts(), (std::array<int, 2>{0, 0}));
+    ShadowsOn();
+    // A light short of the sun's reach casts no projected parts.
+    l_sun.m_fRadius = 900.0f;
+    EXPECT_EQ(l_counts(), (std::array<int, 2>{0, 0}));
+    l_area.GetLightManager()->RemoveLight(&l_sun, 1);
 }
 
 }  // namespace sceneshadows_test
