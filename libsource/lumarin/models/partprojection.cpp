@@ -75,7 +75,8 @@ void PartProjection::Rebuild()
         return;
     }
     PartTriMesh* l_pMesh = m_pCaster->AsTriMesh();
-    const float l_fHeight = l_pMesh != nullptr && l_pMesh->m_pTileData != nullptr ? l_pMesh->m_pTileData->m_position.z : 0.0f;
+    const float l_fHeight =
+        l_pMesh != nullptr && l_pMesh->m_pTileData != nullptr ? l_pMesh->m_pTileData->m_position.z : 0.0f;
     const float l_fDepth = AsBeam() != nullptr ? kBeamDepth : kShadowGroundOffset - l_fHeight;
     const Quaternion l_qInverse = m_pCaster->m_orientation.Inverse();
     const Vector l_vLight = RotateVectorByQuaternion(l_qInverse, m_pLight->m_worldPosition - m_pCaster->m_position);

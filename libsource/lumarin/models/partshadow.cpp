@@ -196,8 +196,9 @@ void PartTriMesh::BuildShadowVolume(const Vector& a_lightPosition, float a_fLeng
     const uint16_t a0 = static_cast<uint16_t>(2 * m);
     const uint16_t a1 = static_cast<uint16_t>(2 * m + 1);
     for (int32_t e = 0; e < n; ++e) {
-        const uint16_t nb = static_cast<uint16_t>(2 * r_scratch.m_marks[r_scratch.m_edges[static_cast<size_t>(e)].m_nFrom] - 2);
-        const uint16_t ni = static_cast<uint16_t>(2 * r_scratch.m_marks[r_scratch.m_edges[static_cast<size_t>(e)].m_nTo] - 2);
+        const psc::SilhouetteEdge& r_edge = r_scratch.m_edges[static_cast<size_t>(e)];
+        const uint16_t nb = static_cast<uint16_t>(2 * r_scratch.m_marks[r_edge.m_nFrom] - 2);
+        const uint16_t ni = static_cast<uint16_t>(2 * r_scratch.m_marks[r_edge.m_nTo] - 2);
         const uint16_t fb = static_cast<uint16_t>(nb + 1);
         const uint16_t fi = static_cast<uint16_t>(ni + 1);
         const uint16_t l_aEven[6] = {a0, nb, ni, fb, fi, a1};
@@ -233,7 +234,8 @@ int PartTriMesh::ExtrudeShadowVertices(const Vector& a_lightPosition, float a_fL
     if (l_pNode == nullptr) {
         return 0;
     }
-    const int32_t l_nVertices = std::min(psc::ReadableVertices(*l_pNode), static_cast<int32_t>(r_scratch.m_marks.size()));
+    const int32_t l_nVertices =
+        std::min(psc::ReadableVertices(*l_pNode), static_cast<int32_t>(r_scratch.m_marks.size()));
     int32_t m = 0;
     for (int32_t v = 0; v < l_nVertices; ++v) {
         if (r_scratch.m_marks[static_cast<size_t>(v)] != 0) {

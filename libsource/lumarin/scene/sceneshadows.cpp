@@ -549,7 +549,8 @@ void Scene::BuildStaticShadows()
                     continue;
                 }
                 // Geometry at or below its tile's floor has nothing to cast on.
-                if (l_pMesh->m_pTileData != nullptr && l_pMesh->m_vWorldBoxMax.z <= l_pMesh->m_pTileData->m_position.z) {
+                const TileData* l_pTile = l_pMesh->m_pTileData;
+                if (l_pTile != nullptr && l_pMesh->m_vWorldBoxMax.z <= l_pTile->m_position.z) {
                     continue;
                 }
                 if (!l_pMesh->IsNear(r_light.x, r_light.y, r_light.z, l_pLight->m_fRadius)) {

@@ -329,7 +329,8 @@ TEST_F(PartShadowTest, ProjectedShadowsAndBeamsKeepWorldGeometryDownToTheirPlane
     EXPECT_NEAR(l_shadow.m_vBoundsMax.z, 1.401f, 1e-3f);
     EXPECT_GT(l_shadow.m_vBoundsMin.x, 5.0f);
     EXPECT_LT(l_shadow.m_vBoundsMax.x, 16.0f);
-    const Vector* l_pWorld = static_cast<const Vector*>(RequestPoolGetData(l_shadow.m_nVertexRequest, kRequestAccessRead));
+    const Vector* l_pWorld =
+        static_cast<const Vector*>(RequestPoolGetData(l_shadow.m_nVertexRequest, kRequestAccessRead));
     ASSERT_NE(l_pWorld, nullptr);
     for (int i = 0; i < l_shadow.m_nVertexCount; ++i) {
         EXPECT_GE(l_pWorld[i].z, l_shadow.m_vBoundsMin.z) << i;

@@ -404,4 +404,30 @@ TEST_F(SceneShadowTest, TheStaticBakePlacesProjectedPartsOfMeshesAboveTheirTiles
     l_area.GetLightManager()->RemoveLight(&l_sun, 1);
 }
 
+TEST_F(SceneShadowTest, ThePassSequenceRunsBothShadowPassesOnlyWhileDynamicShadowsAreOn)
+{
+    Scene l_area;
+    l_area.BuildPartition(1, 1, 0, 0, 10.0f);
+    m_camera.SetScene(&l_area);
+    qdv::test::GLRecorder l_gl;
+    // Objects mark their pixels, and each pass opens with the counting state.
+    auto l_count = [&](const std::string& a_sText) {
+        int l_nFound = 0;
+        for (const qdv::test::GLCall& r_call : l_gl.Calls()) {
+            l_nFound += r_call.m_sText == a_sText ? 1 : 0;
+        }
+        return l_nFound;
+    };
+    Frame();
+    EXPECT_EQ(l_count("glStencilOp(7680, 7680, 7681)"), 1) << l_gl.Text();
+    EXPECT_EQ(l_count("glStencilFunc(519, 15, 15)"), 2);
+    l_gl.Clear();
+    ShadowsOff();
+    Frame();
+    EXPECT_EQ(l_count("glStencilOp(7680, 7680, 7681)"), 0);
+    EXPECT_EQ(l_count("glStencilFunc(519, 15, 15)"), 0);
+    ShadowsOn();
+    m_camera.SetScene(&m_scene);
+}
+
 }  // namespace sceneshadows_test
