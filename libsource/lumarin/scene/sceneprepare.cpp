@@ -47,6 +47,25 @@ void CollectNearGrass(BSPNode* a_pNode, const Vector& /*a_vCentre*/, float /*a_f
     }
 }
 
+// The node's projected shadows that the remaining planes keep; the shadow pass's switches decide
+// whether the walk asks.
+void CollectShadows(const nodedata& a_data, const List<Plane>* a_pPlanes)
+{
+    for (int32_t i = 0; i < a_data.m_shadows.Num(); ++i) {
+        PartProjection* l_pProjection = a_data.m_shadows[i];
+        PartShadow* l_pShadow = l_pProjection->AsShadow();
+        if (l_pShadow == nullptr) {
+            continue;
+        }
+        if (IsBoxOutside(l_pProjection->m_vBoundsMin, l_pProjection->m_vBoundsMax, a_pPlanes,
+                         ProjectionCullingStart())) {
+            ++GetCullingCounters().m_nShadows;
+            continue;
+        }
+        GetVisibleShadows().Add(l_pShadow);
+    }
+}
+
 // The grass within range of the camera grows its blades; what left the range lets them go.
 void RunGrassRangePass(BSPNode* a_pRoot, const Vector& a_vEye)
 {
@@ -205,8 +224,8 @@ void Scene::CollectVisible(BSPNode* a_pNode, List<Plane>* a_pPlanes, void* a_pSc
     const Vector l_vEye = l_pCamera != nullptr ? l_pCamera->GetPosition() : Vector{0.0f, 0.0f, 0.0f};
     for (int32_t i = 0; i < l_pData->m_objects.Num(); ++i) {
         Gob* l_pObject = l_pData->m_objects[i];
-        const Vector l_vCentre =
-            l_pObject->GetPosition() + RotateVectorByQuaternion(l_pObject->GetOrientation(), l_pObject->m_vSphereCentre);
+        const Vector l_vOffset = RotateVectorByQuaternion(l_pObject->GetOrientation(), l_pObject->m_vSphereCentre);
+        const Vector l_vCentre = l_pObject->GetPosition() + l_vOffset;
         if (IsSphereOutside(l_vCentre, l_pObject->m_fSphereRadius, a_pPlanes)) {
             ++r_culled.m_nObjects;
             continue;
@@ -230,18 +249,7 @@ void Scene::CollectVisible(BSPNode* a_pNode, List<Plane>* a_pPlanes, void* a_pSc
         l_pScene->DecideMeshFading(l_pData->m_meshes, a_pPlanes);
     }
     if (GetDynamicShadowSwitch() != 0 && GetStaticShadowsSwitch() != 0) {
-        for (int32_t i = 0; i < l_pData->m_shadows.Num(); ++i) {
-            PartProjection* l_pShadow = l_pData->m_shadows[i];
-            PartShadow* l_pAsShadow = l_pShadow->AsShadow();
-            if (l_pAsShadow == nullptr) {
-                continue;
-            }
-            if (IsBoxOutside(l_pShadow->m_vBoundsMin, l_pShadow->m_vBoundsMax, a_pPlanes, ProjectionCullingStart())) {
-                ++r_culled.m_nShadows;
-                continue;
-            }
-            GetVisibleShadows().Add(l_pAsShadow);
-        }
+        sceneprepare_cpp::CollectShadows(*l_pData, a_pPlanes);
     }
     if (GetLumHostKind() == LumHostKind::kClient) {
         for (int32_t i = 0; i < l_pData->m_triggers.Num(); ++i) {

@@ -307,6 +307,39 @@ public:
     // Deletes the node's static parts (each dropping one reference on its node's model) and its
     // record; parts of objects are only forgotten. Used when the scene dies.
     static void EmptyPartitionNode(BSPNode* a_pNode);
+    // Area tiles (scenetiles.cpp). Places the tile model at the position, turned by the
+    // orientation or, without one, by a_nSteps quarter turns about z (and then merges the meshes
+    // that draw alike); its static parts are baked into world space, sorted into the tile's record
+    // and the partition, and linked with the four side neighbours. The model's node named its
+    // name + "a" (without owner) becomes the answer: an animated object of the scene, owned by the
+    // tile. Without partition nothing is built (with a log line) and the answer is null.
+    virtual Gob* AddTile(const char* a_pModelName, const Vector& a_vPosition, int32_t a_nSteps, void* a_pOwner,
+                         const Quaternion* a_pOrientation);
+    // A main light whose colour differs takes the colour, then its shadow values and radius (12 and
+    // 10 for the first, 8 and 5 for the second); one of the same colour keeps everything.
+    virtual void SetTileMainLightColors(const Vector& a_vPosition, const Vector& a_vColour1,
+                                        const Vector& a_vColour2);
+    // Puts each object (null: none) at the tile's source light of its number.
+    virtual void SetTileSourceLightObjects(const Vector& a_vPosition, Gob* a_pObject1, Gob* a_pObject2);
+    // Points the first handle among the tile's textures that shows the old texture at the new one;
+    // 0 when the old texture, the new one or such a handle is missing.
+    virtual int ReplaceTileTexture(const Vector& a_vPosition, const char* a_pNewName, const char* a_pOldName);
+    // Unlinks the tile from its neighbours, then deletes it with its parts.
+    virtual void RemoveTile(const Vector& a_vPosition);
+    virtual int32_t CountTileSourceLights(const Vector& a_vPosition);
+    virtual int32_t CountTileMainLights(const Vector& a_vPosition);
+    // Moves the object to the light part's place and into this scene, keeping it in the holder; the
+    // object held before lets go of the place. Nothing when the holder holds the object already.
+    virtual void PlaceObjectAtLight(Gob* a_pObject, Gob** r_ppHolder, Part* a_pLightPart);
+    // The slot-0 texture handles of the tile's mesh parts in list order, then those of its animated
+    // object's tree, parent before children; empty without tile.
+    virtual void ListTileTextures(const Vector& a_vPosition, List<CLumTexture*>& r_textures);
+    // The leaf of the position gets the tile; every part is placed with a reference on its node's
+    // model (an emitter first takes its world placement). Nothing without partition.
+    virtual void PlaceTileParts(TileData* a_pTile, const List<Part*>& a_parts, const Vector& a_vPosition);
+    // Deletes the tile of the position with its parts (each out of the partition and dropping its
+    // model reference), its animated object and its record.
+    virtual void DeleteTile(const Vector& a_vPosition);
     BSPNode* GetPartitionRoot() const { return m_pPartitionRoot; }
     // Columns of bins; a null bin has no face.
     const List<List<CLumTriangleBin*>*>& GetTriangleBinGrid() const { return m_triangleBinGrid; }
