@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstring>
 
-
 #include "lumarin/behavior.h"
 #include "lumarin/camera.h"
 #include "lumarin/drawutil.h"
@@ -59,11 +58,6 @@ float s_fFadeStartMinimum = 0.0f;
 float s_fHorizonDarkness = 0.0f;
 RequestHandle s_nGradientBuffer = kNoRequest;
 RequestHandle s_nDiscBuffer = kNoRequest;
-
-struct DarkeningVertex {
-    Vector m_position;
-    uint8_t m_aColour[4];
-};
 
 // A darkening buffer of the record count, allocated on first use; null when the pool has none.
 uint8_t* DarkeningRecords(RequestHandle& r_nBuffer, int32_t a_nRecords)
@@ -384,6 +378,7 @@ void Scene::DrawBeams()
 void Scene::DarkenShadowedPixels(int32_t a_nStencilBits, int a_bFirst, int32_t a_nCount)
 {
     namespace ssc = sceneshadows_cpp;
+    // Every light of the walk darkens alike; how many there are changes nothing here.
     (void)a_nCount;
     PartLight* l_pLight = m_pShadowLight;
     Camera* l_pCamera = GetCurrentCamera();

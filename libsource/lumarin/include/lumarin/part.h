@@ -26,8 +26,9 @@
 //
 // Ray tests (parthittest.cpp) work in each part's own frame and shorten the segment at every hit.
 // Drawing (partrender.cpp) sets each part's colours and material, then sends its geometry.
-// Shadows, particles and skinning come with their own code; until then those operations do what
-// the plain part does (nothing drawn, children updated).
+// Shadow volumes (partshadow.cpp, partprojection.cpp, lumarin/shadow.h), particles and skinning
+// come with their own code; kinds without them do what the plain part does (nothing drawn,
+// children updated).
 // Engine thread only, like the rest of the engine.
 #pragma once
 

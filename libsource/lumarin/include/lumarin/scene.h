@@ -233,7 +233,8 @@ public:
     virtual void RenderPartitioned();
     // Empties the process-wide render lists, keeping their storage.
     virtual void ClearRenderLists();
-    // Objects last: stencil marking comes with shadows; every light selectable, then the visible objects.
+    // Objects last: while dynamic shadows are on they mark their pixels in the stencil buffer with
+    // the stencil mask value; every light selectable, then the visible objects.
     virtual void DrawObjectPass();
     // The visible objects in drawing order (SceneObjectDrawsBefore); from the first effect on,
     // alpha testing stays off.

@@ -334,7 +334,13 @@ TEST_F(SceneShadowTest, TheDirectionalGradientDrawsTheBandOnlyInFramesThatWroteI
     l_gl.Clear();
     Frame();
     EXPECT_EQ(GetHorizonDarkness(), 0.0f);
-    EXPECT_EQ(l_gl.CallsOf("glVertex3f").size() - 4, 8u);
+    const std::vector<qdv::test::GLCall> l_vertices = l_gl.CallsOf("glVertex3f");
+    ASSERT_EQ(l_vertices.size() - 4, 8u);
+    // After the floor: the gradient's corners f, e, d, c; its top edge was brought down to the
+    // minimum angle, the horizon.
+    EXPECT_NEAR(l_vertices[6].m_args[2], 0.0, 1e-4);
+    EXPECT_NEAR(l_vertices[7].m_args[2], 0.0, 1e-4);
+    EXPECT_LT(l_vertices[4].m_args[2], -0.1);
 }
 
 // Projected parts filed in the partition, shadows and beams.
