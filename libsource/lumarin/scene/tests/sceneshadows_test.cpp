@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -203,16 +204,40 @@ protected:
     std::vector<std::unique_ptr<Gob>> m_objects;
 };
 
-TEST_F(SceneShadowTest, ACubeUnderAPointLightDarkensTheDiscWhereItsShadowFallsAndNothingElse)
+// The cube's size and the light's height over the floor.
+struct DiscCase {
+    const char* m_pName;
+    float m_fScale;
+    float m_fLightHeight;
+};
+
+void PrintTo(const DiscCase& a_case, std::ostream* a_pOut) { *a_pOut << a_case.m_pName; }
+
+class SceneShadowDisc : public SceneShadowTest, public ::testing::WithParamInterface<DiscCase> {};
+
+TEST_P(SceneShadowDisc, ACubeUnderAPointLightDarkensTheDiscWhereItsShadowFallsAndNothingElse)
 {
-    ASSERT_NE(Cube(true), nullptr);
+    const DiscCase& r_case = GetParam();
+    Gob* l_pCube = Cube(true);
+    ASSERT_NE(l_pCube, nullptr);
+    l_pCube->SetScale(r_case.m_fScale, 0);
+    ASSERT_EQ(l_pCube->GetScale(), r_case.m_fScale);
+    const Vector l_vLight{kLight.x, kLight.y, r_case.m_fLightHeight};
+    m_light.m_worldPosition = l_vLight;
     const std::vector<uint8_t> l_pixels = Frame();
     ASSERT_EQ(m_scene.m_nAnswer, 1);
-    // The cube's foot and its top projected from the light onto the floor.
-    const std::vector<Vector> l_shadow = {{1.0f, 0.0f, 0.0f},  {1.5f, -0.25f, 0.0f}, {3.0f, -0.25f, 0.0f},
-                                          {3.0f, 1.25f, 0.0f}, {1.5f, 1.25f, 0.0f},  {1.0f, 1.0f, 0.0f}};
+    // The cube's foot (from (1, 0) on, s wide) and its top projected from the light onto the floor.
+    const float s = r_case.m_fScale;
+    const float t = l_vLight.z / (l_vLight.z - s);
+    auto l_onFloor = [&](float a_fX, float a_fY) {
+        return Vector{l_vLight.x + (a_fX - l_vLight.x) * t, l_vLight.y + (a_fY - l_vLight.y) * t, 0.0f};
+    };
+    const Vector l_near = l_onFloor(1.0f, 0.0f);
+    const Vector l_far = l_onFloor(1.0f + s, s);
+    const std::vector<Vector> l_shadow = {{1.0f, 0.0f, 0.0f},       {l_near.x, l_near.y, 0.0f}, {l_far.x, l_near.y, 0.0f},
+                                          {l_far.x, l_far.y, 0.0f}, {l_near.x, l_far.y, 0.0f},  {1.0f, s, 0.0f}};
     // The light's sphere cut at the focus height.
-    const float l_fDisc = std::sqrt(kLightRadius * kLightRadius - kLight.z * kLight.z);
+    const float l_fDisc = std::sqrt(kLightRadius * kLightRadius - l_vLight.z * l_vLight.z);
     const float l_fMargin = 2.0f * 2.0f * kHeight / kSize;
     const int l_nCentreAlpha = static_cast<int>(GetShadowOpacity() * m_light.m_fShadowFade * 255.0f);
     int l_nInside = 0;
@@ -238,6 +263,12 @@ TEST_F(SceneShadowTest, ACubeUnderAPointLightDarkensTheDiscWhereItsShadowFallsAn
     EXPECT_GT(l_nInside, 150);
     EXPECT_GT(l_nOutside, 10000);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cubes, SceneShadowDisc,
+                         ::testing::Values(DiscCase{"UnitCube", 1.0f, 3.0f}, DiscCase{"CubeScaledTwice", 2.0f, 5.0f}),
+                         [](const ::testing::TestParamInfo<DiscCase>& a_info) {
+                             return std::string(a_info.param.m_pName);
+                         });
 
 TEST_F(SceneShadowTest, WithoutStencilBitsTheFrameIsTheFrameWithoutShadows)
 {
