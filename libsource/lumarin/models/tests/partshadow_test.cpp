@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "lumarin/lumerrorlog.h"
 #include "lumarin/mdlnode.h"
 #include "lumarin/part.h"
 #include "lumarin/requestpool.h"
@@ -17,6 +18,7 @@
 #include "lumarin/tiledata.h"
 #include "math3d/plane.h"
 #include "testsupport/glrecorder.h"
+#include "testsupport/tempinstall.h"
 
 namespace partshadow_test {
 
@@ -355,6 +357,26 @@ TEST_F(PartShadowTest, ProjectedShadowsAndBeamsKeepWorldGeometryDownToTheirPlane
     l_none.Rebuild();
     EXPECT_EQ(l_none.m_nEdgeCount, 0);
     EXPECT_EQ(l_none.m_nIndexRequest, kNoRequest);
+}
+
+TEST_F(PartShadowTest, FacesNamingVerticesPastTheMeshAreLeftOutWithOneLine)
+{
+    qdv::test::TempInstall l_folder;
+    SetLumErrorLogPath(l_folder.Path("LM_ERROR.LOG"));
+    MdlNodeTriMesh* l_pNode = MakeQuad();
+    MaxFace l_bad = l_pNode->m_faces[0];
+    l_bad.m_aVertexIndices[1] = 99;
+    l_pNode->m_faces.Add(l_bad);
+    l_bad.m_aVertexIndices[1] = -3;
+    l_pNode->m_faces.Add(l_bad);
+    PartTriMesh& r_quad = Part(l_pNode);
+    CLumShadowData l_data;
+    r_quad.BuildShadowVolume(Vector{0.5f, 0.5f, 3.0f}, 10.0f, kNoGround, &l_data);
+    EXPECT_EQ(l_data.m_nEdgeCount, 4);
+    const std::string l_sLog = l_folder.ReadFile("LM_ERROR.LOG");
+    SetLumErrorLogPath("LM_ERROR.LOG");
+    EXPECT_NE(l_sLog.find("2 faces"), std::string::npos) << l_sLog;
+    EXPECT_EQ(l_sLog.find('\n'), l_sLog.size() - 1) << l_sLog;
 }
 
 }  // namespace partshadow_test
