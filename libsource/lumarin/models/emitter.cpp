@@ -92,9 +92,16 @@ PartEmitter::~PartEmitter()
     if (WindManager* l_pWind = m_windManager) {
         l_pWind->RemoveEmitter(this);
     }
-    // The scene's emitter pass must not reach a dead emitter of an object still in the scene.
+    // The scene's emitter pass must not reach a dead emitter of an object still in the scene, nor
+    // one of this frame's visible emitters (a tile's emitter has no object).
     if (m_pObject != nullptr && m_pObject->m_pScene != nullptr) {
         m_pObject->m_pScene->RemovePartSubtree(this);
+    }
+    List<PartEmitter*>& r_visible = GetVisibleEmitters();
+    for (int32_t i = r_visible.Num() - 1; i >= 0; --i) {
+        if (r_visible[i] == this) {
+            r_visible.RemoveAt(i);
+        }
     }
     // The records carry this emitter as their data; an object that outlives its emitter (a tree
     // replaced, a model removed) must not call into it.

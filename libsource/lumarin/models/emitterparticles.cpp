@@ -5,6 +5,7 @@
 #include "lumarin/camera.h"
 #include "lumarin/emitter.h"
 #include "lumarin/gob.h"
+#include "lumarin/lumerrorlog.h"
 #include "lumarin/mdlnode.h"
 #include "lumarin/scene.h"
 #include "lumarin/windmanager.h"
@@ -293,7 +294,18 @@ void FountainEmitter::UpdateParticles(float a_fElapsed)
     const Vector l_path = (m_worldPosition - m_previousPosition) + m_spawnCarry;
     const float l_fLength = l_path.Magnitude();
     const Vector l_direction = l_fLength > 0.0f ? l_path * (1.0f / l_fLength) : Vector{0.0f, 0.0f, 0.0f};
-    const int32_t l_nCount = EmitterTrunc(m_fBirthrate * l_fLength);
+    int32_t l_nCount = EmitterTrunc(m_fBirthrate * l_fLength);
+    bool l_bJump = false;
+    if (l_nCount > kMaxDistanceStarts) {
+        if (m_nJumpLogged == 0) {
+            LumLogError("Emitter %s: a jump of %g units would start %d particles at once; %d start and the rest of "
+                        "the path is dropped",
+                        GetName(), static_cast<double>(l_fLength), l_nCount, kMaxDistanceStarts);
+            m_nJumpLogged = 1;
+        }
+        l_nCount = kMaxDistanceStarts;
+        l_bJump = true;
+    }
     for (int32_t i = 0; i < l_nCount; ++i) {
         Particle* l_pParticle = StartParticle(a_fElapsed, l_fScale);
         if (l_pParticle == nullptr) {
@@ -307,7 +319,9 @@ void FountainEmitter::UpdateParticles(float a_fElapsed)
                 (m_previousPosition - m_spawnCarry) + l_direction * (static_cast<float>(i + 1) * l_fPeriod);
         }
     }
-    m_spawnCarry = l_path - l_direction * (static_cast<float>(l_nCount) * l_fPeriod);
+    // What a jump leaves is no trail: carried on, it would start the limit again every frame.
+    m_spawnCarry = l_bJump ? Vector{0.0f, 0.0f, 0.0f}
+                           : l_path - l_direction * (static_cast<float>(l_nCount) * l_fPeriod);
 }
 
 void ExplosionEmitter::UpdateParticles(float a_fElapsed)

@@ -318,7 +318,7 @@ void Scene::RenderPartitioned()
     ClearSceneStencil();
     DrawTriggerVolumes(1);
     r_gl.glDisable(GL_STENCIL_TEST);
-    // DrawEmitters()
+    DrawEmitters();
     // DrawLensFlares()
     DrawDebugQuads();
     r_gl.glDisable(GL_LIGHTING);

@@ -1,6 +1,7 @@
 // Trigger parts and the two trigger passes: flat triggers draw their outline, volume triggers tint
 // what lies inside their volume by counting the volume's faces into the stencil buffer.
 #include <cmath>
+#include <utility>
 
 #include "lumarin/camera.h"
 #include "lumarin/engineclock.h"
@@ -12,8 +13,8 @@
 namespace scenetriggers_cpp {
 
 constexpr float kTwoPi = 6.2831855f;
-// The marks the volume faces write; only the count matters, so any small value that no face count
-// reaches is as good.
+// The stencil function while the volume's faces count: its operations increment and decrement, so
+// the reference and mask are never written and any small pair serves.
 constexpr GLint kVolumeReference = 15;
 constexpr GLuint kVolumeMask = 15;
 

@@ -88,8 +88,16 @@ public:
 // Emits birthrate particles a second, by time or by distance travelled ("spawntype").
 class FountainEmitter : public PartEmitter {
 public:
+    // Particles one frame of distance emission may start. A jump (a teleport, a first placement
+    // far away) would otherwise start one for every 1/birthrate of it; past this the rest of the
+    // path is dropped, logged once per emitter. A trail of 50 a unit moving 40 units in one cut
+    // frame stays below it.
+    static constexpr int32_t kMaxDistanceStarts = 4096;
+
     explicit FountainEmitter(MdlNodeEmitter* a_pNode) : PartEmitter(a_pNode) {}
     void UpdateParticles(float a_fElapsed) override;
+
+    uint8_t m_nJumpLogged = 0;
 };
 
 // Emits birthrate particles at once on the first frame of a raised detonate flag.
@@ -134,3 +142,19 @@ private:
     // A new path from the emitter (or a place in its rectangle) to the target.
     void Strike(float a_fScale);
 };
+
+// The GL state around the whole emitter pass: depth writes, lighting, blending and alpha testing
+// for unlit blended quads, and the arrays of the particle vertices (no normals); End restores the
+// scene's state.
+void BeginParticleState();
+void EndParticleState();
+
+// Particles drawn since the last reset; the host resets it each frame.
+int32_t GetParticlesDrawn();
+void ResetParticlesDrawn();
+
+// The vertex request all emitters draw from is made on first use and kept; a host that ends its
+// engine (and tests) gives it back here.
+void ReleaseParticleVertices();
+// Its size in vertices, 0 before the first use.
+int32_t GetParticleVertexCapacity();

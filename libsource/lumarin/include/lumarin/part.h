@@ -382,6 +382,17 @@ public:
     // The owning object's scale, 1 without one.
     float GetOwnerScale() const;
 
+    // Drawing in the scene's emitter pass (emitterrender.cpp). RenderParticles runs the routine
+    // Init chose; every routine draws nothing while the object's or the emitter's tile fades.
+    void RenderParticles();
+    void RenderQuads();
+    void RenderLinked();
+    void RenderMotionBlur();
+    // Places and turns the chunk objects; the scene draws them as objects.
+    void RenderChunks();
+    // Steps each particle's texture frame by the whole periods since its last step.
+    void AdvanceFrames(float a_fPeriod);
+
     // Event handlers; the data is the emitter, which must be one of the object's parts.
     static void OnEmitterTarget(CLumObject* a_pObject, const char* a_pEvent, void* a_pData);
     static void OnDetonate(CLumObject* a_pObject, const char* a_pEvent, void* a_pData);

@@ -239,6 +239,10 @@ public:
     // The visible objects in drawing order (SceneObjectDrawsBefore); from the first effect on,
     // alpha testing stays off.
     virtual void DrawVisibleObjects();
+    // The particle state, fog off, the visible emitters in drawing order (SortEmittersForDrawing),
+    // each advanced by the frame time while the scene animates or its object animates always, and
+    // drawn; then the scene's fog and state again.
+    virtual void DrawEmitters();
     // The current and next sky and the overlay under a projection reaching 1000 units; nothing
     // while the sky is disabled or no camera renders.
     virtual void DrawSky();
@@ -517,6 +521,11 @@ void RemoveFromVisibleObjects(Gob* a_pObject);
 // then non-effects before effects, non-doors before doors, then the one farther from the camera. A
 // strict ordering: objects that tie answer false both ways and keep their list order.
 bool SceneObjectDrawsBefore(const Gob* a_pA, const Gob* a_pB);
+
+// Drawing order of emitters: the emitters of one object by their node's "renderorder", the
+// smaller first; otherwise the one farther from the eye first, by its object's position (its own
+// for an emitter without object). Stable: objects at the same distance keep their list order.
+void SortEmittersForDrawing(List<PartEmitter*>& r_emitters, const Vector& a_eye);
 
 // Meshes of one frame grouped by the GL name of their diffuse texture, one bucket per name; the
 // buckets grow with the names met, so any name has one. Not owned.

@@ -220,6 +220,36 @@ TEST_F(Emitters, DistanceFountainSpacesParticlesAlongThePathAndCarriesTheRest)
     EXPECT_EQ(l_pEmitter->m_spawnCarry, (Vector{0.0f, 0.0f, 0.0f}));
 }
 
+TEST_F(Emitters, DistanceFountainStartsAtMostTheLimitAfterAJumpAndLogsItOnce)
+{
+    Gob* l_pObject = MakeObject(" update Fountain\n spawntype 1\n birthrate 10\n lifeExp -1\n");
+    PartEmitter* l_pEmitter = EmitterOf(l_pObject);
+    ASSERT_NE(l_pEmitter, nullptr);
+    l_pEmitter->Advance(0.1f);
+    // 1000 units at 10 a unit would be 10000 particles in one frame; the rest of the path is
+    // dropped, so standing still afterwards starts nothing.
+    l_pObject->m_position = Vector{1000.0f, 0.0f, 0.0f};
+    l_pEmitter->Advance(0.1f);
+    EXPECT_EQ(l_pEmitter->m_activeParticles.Num(), FountainEmitter::kMaxDistanceStarts);
+    EXPECT_EQ(l_pEmitter->m_spawnCarry, (Vector{0.0f, 0.0f, 0.0f}));
+    l_pEmitter->Advance(0.1f);
+    EXPECT_EQ(l_pEmitter->m_activeParticles.Num(), FountainEmitter::kMaxDistanceStarts);
+    // A second jump is bounded too, without a second line; the largest float is a jump as well.
+    l_pObject->m_position = Vector{-2000.0f, 0.0f, 0.0f};
+    l_pEmitter->Advance(0.1f);
+    l_pObject->m_position = Vector{3.0e38f, 0.0f, 0.0f};
+    l_pEmitter->Advance(0.1f);
+    EXPECT_EQ(l_pEmitter->m_activeParticles.Num(), 3 * FountainEmitter::kMaxDistanceStarts);
+    const std::string l_sLog = m_install.ReadFile("LM_ERROR.LOG");
+    const std::string l_sLine = "Emitter e: a jump of 1000 units would start 10000 particles at once; 4096 start";
+    EXPECT_NE(l_sLog.find(l_sLine), std::string::npos) << l_sLog;
+    EXPECT_EQ(l_sLog.find("a jump", l_sLog.find(l_sLine) + l_sLine.size()), std::string::npos) << l_sLog;
+    // A step of normal play is no jump: 100 units at 10 a unit is 1000 particles.
+    l_pObject->m_position = l_pObject->m_position + Vector{0.0f, 100.0f, 0.0f};
+    l_pEmitter->Advance(0.1f);
+    EXPECT_EQ(l_pEmitter->m_activeParticles.Num(), 3 * FountainEmitter::kMaxDistanceStarts + 1000);
+}
+
 TEST_F(Emitters, ExplosionBurstsOnTheFirstFrameOfARaisedFlag)
 {
     Scene l_scene("scene");

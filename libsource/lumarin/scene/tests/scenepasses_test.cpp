@@ -21,7 +21,9 @@
 #include "lumarin/tiledata.h"
 #include "lumarin/vertexarrays.h"
 #include "math3d/bsp.h"
+#include "platform/os.h"
 #include "testsupport/glrecorder.h"
+#include "testsupport/stillclock.h"
 
 namespace scenepasses_test {
 
@@ -36,9 +38,13 @@ public:
     {
         qdv::gl::GL().glPointSize(m_fMark);
         m_fogSeen = GetCurrentFog();
+        m_fAlphaSeen = m_fAlpha;
+        ++m_nDraws;
     }
     float m_fMark;
     CurrentFog m_fogSeen;
+    float m_fAlphaSeen = -1.0f;
+    int m_nDraws = 0;
 };
 
 class MarkerTrigger : public PartTrigger {
@@ -352,6 +358,71 @@ TEST_F(ScenePartitionedFrameTest, AVisibleTileIsListedAndItsRevealGrowsOverAQuar
     m_pCamera->Render();
     m_pCamera->Render();
     EXPECT_EQ(l_pTile->m_fFadeValue, 1.0f);
+}
+
+TEST_F(ScenePartitionedFrameTest, AWallBetweenTheCameraAndItsTargetFadesFrameByFrameAndModeTwoDrawsItOpaque)
+{
+    qdv::test::StillClock l_clock;
+    qdv::os::SetClock(&l_clock);
+    UpdateEngineClock();
+    BSPNode* l_pLeaf = BSPNode::FindSphereNode(m_pScene->GetPartitionRoot(), Vector{45.0f, 35.0f, 0.0f}, 0.0f);
+    ASSERT_NE(l_pLeaf, nullptr);
+    nodedata* l_pData = static_cast<nodedata*>(l_pLeaf->m_pUserData);
+    l_pData->m_pTile = new TileData();
+    TileData* l_pTile = l_pData->m_pTile;
+    // Static parts: the partition owns and deletes them.
+    auto* l_pWall = new MarkerMesh(5.0f);
+    auto* l_pFloor = new MarkerMesh(6.0f);
+    l_pWall->m_nTileFade = 1;
+    for (MarkerMesh* l_pMesh : {l_pWall, l_pFloor}) {
+        l_pMesh->m_pTileData = l_pTile;
+        l_pTile->m_parts.Add(l_pMesh);
+    }
+    l_pWall->m_vWorldBoxMin = Vector{41.0f, 30.5f, 0.0f};
+    l_pWall->m_vWorldBoxMax = Vector{45.0f, 31.5f, 6.0f};
+    l_pFloor->m_vWorldBoxMin = Vector{40.0f, 30.0f, 0.0f};
+    l_pFloor->m_vWorldBoxMax = Vector{50.0f, 40.0f, 0.1f};
+    ASSERT_EQ(m_pScene->PlacePart(l_pWall, nullptr), 1);
+    ASSERT_EQ(m_pScene->PlacePart(l_pFloor, nullptr), 1);
+    Gob l_target("walltarget");
+    l_target.SetPosition(45.0f, 45.0f, 0.0f);
+    m_pCamera->SetPosition(45.0f, 20.0f, 10.0f);
+    m_pCamera->SetOrientation(QuaternionFromVectors(Vector{0.0f, 0.0f, -1.0f},
+                                                    NormalizeVector(Vector{0.0f, 25.0f, -10.0f})));
+    m_pCamera->Follow(&l_target);
+    auto l_frame = [&]() {
+        l_clock.m_nValue += 50000;
+        UpdateEngineClock();
+        m_pCamera->Render();
+    };
+    l_frame();
+    l_frame();
+    // The wall draws through the fading list at full alpha while the delay runs.
+    EXPECT_EQ(l_pWall->m_nDraws, 2);
+    EXPECT_EQ(l_pWall->m_fAlphaSeen, 1.0f);
+    EXPECT_EQ(l_pTile->m_fUpperAlpha, 1.0f);
+    // The visible tile takes its new alpha in the static pass, before the fading list draws.
+    l_frame();
+    EXPECT_NEAR(l_pWall->m_fAlphaSeen, 0.8f, 1e-5f);
+    for (int i = 0; i < 7; ++i) {
+        l_frame();
+    }
+    EXPECT_EQ(l_pTile->m_fUpperAlpha, 0.0f);
+    const int l_nDraws = l_pWall->m_nDraws;
+    l_frame();
+    EXPECT_EQ(l_pWall->m_nDraws, l_nDraws);
+    EXPECT_EQ(l_pFloor->m_nDraws, 11);
+    // The wall's own alpha is the tile's only while it draws.
+    EXPECT_EQ(l_pWall->m_fAlpha, 1.0f);
+    ASSERT_TRUE(m_pScene->SetFadeMode(2));
+    l_frame();
+    EXPECT_EQ(l_pWall->m_nDraws, l_nDraws + 1);
+    EXPECT_EQ(l_pWall->m_fAlphaSeen, 1.0f);
+    EXPECT_EQ(l_pTile->m_fUpperAlpha, 0.0f);
+    m_pScene->SetFadeMode(1);
+    m_pCamera->Follow(nullptr);
+    qdv::os::SetClock(nullptr);
+    ResetEngineClock();
 }
 
 TEST_F(ScenePartitionedFrameTest, GrassGrowsWithinTheRangeOfTheCameraAndTheClientSetsTheRange)

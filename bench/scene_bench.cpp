@@ -1,0 +1,593 @@
+// Frames per second of the scene graph drawing offscreen on the software rasterizer (EGL
+// surfaceless, llvmpipe here), a fixed 1024 x 768 frame finished with glFinish, against a minimal GL
+// loop of our own that draws the same triangles with the same GL textures from plain client arrays
+// in world space, grouped by texture, with its state set once: no scene graph, no per-object
+// matrices, no materials, no lighting.
+//
+//   BM_TexturedScene     300 textured objects (subdivided boxes, eight textures, 192 triangles
+//                        each) through Camera::Render and Scene::Render
+//   BM_AnimatedScene/0   120 keyed models (a mesh on a turning node) and 120 skinned models (a
+//                        two-bone strip bending), updated by the frame time and drawn, skins
+//                        blended on the CPU
+//   BM_AnimatedScene/1   the same with program skinning (bone rows in a vertex program)
+//
+// Each iteration draws one frame of the scene and one frame of the minimal loop, timed apart;
+// counters: "scene_fps", "minimal_fps" and "ratio" (scene fps / minimal fps). The minimal loop of
+// the animated scene draws the models at rest. Before timing, the two pictures of the textured
+// scene are compared: "differing_pixels" counts the pixels that differ by more than 8 in a
+// channel (edges of two rasterizations of the same triangles may differ; the count stays small).
+// With SCENE_BENCH_PICTURES=<folder> in the environment both pictures are written there as TGA
+// (and one frame of each animated run beside the minimal loop's). The rasterizer runs on threads
+// of its own, so the figures move with the load of the machine: compare ratios of one run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lumarin/camera.h"
+#include "lumarin/engineswitches.h"
+#include "lumarin/glbackends.h"
+#include "lumarin/glcaps.h"
+#include "lumarin/gob.h"
+#include "lumarin/lumerrorlog.h"
+#include "lumarin/material.h"
+#include "lumarin/maxtree.h"
+#include "lumarin/part.h"
+#include "lumarin/requestpool.h"
+#include "lumarin/scene.h"
+#include "lumarin/skinning.h"
+#include "lumarin/texture.h"
+#include "lumarin/vertexmemory.h"
+#include "lumarin/vertexprogram.h"
+#include "platform/gldispatch.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavdebug.h"
+#include "testsupport/offscreengl.h"
+#include "testsupport/tempinstall.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr int kTextures = 8;
+constexpr int kTextureSize = 64;
+constexpr float kPi = 3.14159265358979f;
+constexpr float kFrameTime = 1.0f / 60.0f;
+
+Quaternion AxisAngle(const Vector& a_vAxis, float a_fDegrees)
+{
+    const float l_fHalf = a_fDegrees * kPi / 360.0f;
+    const Vector l_vAxis = NormalizeVector(a_vAxis) * std::sin(l_fHalf);
+    return Quaternion{std::cos(l_fHalf), l_vAxis.x, l_vAxis.y, l_vAxis.z};
+}
+
+// Triangles in model space, with texture coordinates, as written into a model text.
+struct Geometry {
+    std::vector<Vector> m_positions;
+    std::vector<float> m_texCoords;
+    std::vector<uint32_t> m_indices;
+};
+
+// A box of the given size centred on (0, 0, size.z / 2), every face a grid of a_nCells x a_nCells
+// quads showing the whole texture.
+Geometry MakeBox(const Vector& a_vSize, int a_nCells)
+{
+    Geometry l_box;
+    // Each face: the origin corner, the two edge directions (their cross product points outwards).
+    const Vector l_aCorner[6] = {{-1, -1, 1}, {-1, 1, -1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, -1}, {-1, 1, -1}};
+    const Vector l_aU[6] = {{2, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, -2, 0}, {2, 0, 0}, {0, 0, 2}};
+    const Vector l_aV[6] = {{0, 2, 0}, {0, -2, 0}, {0, 0, 2}, {0, 0, 2}, {0, 0, 2}, {2, 0, 0}};
+    for (int f = 0; f < 6; ++f) {
+        const uint32_t l_nBase = static_cast<uint32_t>(l_box.m_positions.size());
+        for (int j = 0; j <= a_nCells; ++j) {
+            for (int i = 0; i <= a_nCells; ++i) {
+                const float u = static_cast<float>(i) / static_cast<float>(a_nCells);
+                const float v = static_cast<float>(j) / static_cast<float>(a_nCells);
+                const Vector l_vUnit = l_aCorner[f] + l_aU[f] * u + l_aV[f] * v;
+                l_box.m_positions.push_back(Vector{l_vUnit.x * a_vSize.x * 0.5f, l_vUnit.y * a_vSize.y * 0.5f,
+                                                   (l_vUnit.z + 1.0f) * a_vSize.z * 0.5f});
+                l_box.m_texCoords.push_back(u);
+                l_box.m_texCoords.push_back(v);
+            }
+        }
+        const uint32_t l_nRow = static_cast<uint32_t>(a_nCells + 1);
+        for (uint32_t j = 0; j < static_cast<uint32_t>(a_nCells); ++j) {
+            for (uint32_t i = 0; i < static_cast<uint32_t>(a_nCells); ++i) {
+                const uint32_t a = l_nBase + j * l_nRow + i;
+                l_box.m_indices.insert(l_box.m_indices.end(),
+                                       {a, a + 1, a + l_nRow + 1, a, a + l_nRow + 1, a + l_nRow});
+            }
+        }
+    }
+    return l_box;
+}
+
+// A flat strip along x in the x-y plane: a_nAlong x a_nAcross quads of a_fCell units.
+Geometry MakeStrip(int a_nAlong, int a_nAcross, float a_fCell)
+{
+    Geometry l_strip;
+    for (int j = 0; j <= a_nAcross; ++j) {
+        for (int i = 0; i <= a_nAlong; ++i) {
+            l_strip.m_positions.push_back(
+                Vector{static_cast<float>(i) * a_fCell, static_cast<float>(j) * a_fCell, 0.0f});
+            l_strip.m_texCoords.push_back(static_cast<float>(i) / static_cast<float>(a_nAlong));
+            l_strip.m_texCoords.push_back(static_cast<float>(j) / static_cast<float>(a_nAcross));
+        }
+    }
+    const uint32_t l_nRow = static_cast<uint32_t>(a_nAlong + 1);
+    for (uint32_t j = 0; j < static_cast<uint32_t>(a_nAcross); ++j) {
+        for (uint32_t i = 0; i < static_cast<uint32_t>(a_nAlong); ++i) {
+            const uint32_t a = j * l_nRow + i;
+            l_strip.m_indices.insert(l_strip.m_indices.end(),
+                                     {a, a + 1, a + l_nRow + 1, a, a + l_nRow + 1, a + l_nRow});
+        }
+    }
+    return l_strip;
+}
+
+std::string Number(float a_f)
+{
+    char l_aText[32];
+    std::snprintf(l_aText, sizeof(l_aText), "%.6g", static_cast<double>(a_f));
+    return l_aText;
+}
+
+// The verts, tverts and faces lines of a mesh node.
+std::string MeshLines(const Geometry& a_geometry)
+{
+    std::string l_s = " verts " + std::to_string(a_geometry.m_positions.size()) + "\n";
+    for (const Vector& r_v : a_geometry.m_positions) {
+        l_s += "  " + Number(r_v.x) + " " + Number(r_v.y) + " " + Number(r_v.z) + "\n";
+    }
+    l_s += " tverts " + std::to_string(a_geometry.m_positions.size()) + "\n";
+    for (size_t i = 0; i < a_geometry.m_positions.size(); ++i) {
+        l_s += "  " + Number(a_geometry.m_texCoords[2 * i]) + " " + Number(a_geometry.m_texCoords[2 * i + 1]) + " 0\n";
+    }
+    l_s += " faces " + std::to_string(a_geometry.m_indices.size() / 3) + "\n";
+    for (size_t i = 0; i + 2 < a_geometry.m_indices.size(); i += 3) {
+        const std::string l_sFace = std::to_string(a_geometry.m_indices[i]) + " " +
+                                    std::to_string(a_geometry.m_indices[i + 1]) + " " +
+                                    std::to_string(a_geometry.m_indices[i + 2]);
+        l_s += "  " + l_sFace + " 1 " + l_sFace + " 0\n";
+    }
+    return l_s;
+}
+
+std::string ModelText(const std::string& a_sName, const std::string& a_sNodes, const std::string& a_sAnimations = "")
+{
+    return "newmodel " + a_sName + "\nbeginmodelgeom " + a_sName + "\nnode dummy " + a_sName +
+           "\n parent NULL\nendnode\n" + a_sNodes + "endmodelgeom " + a_sName + "\n" + a_sAnimations + "donemodel " +
+           a_sName + "\n";
+}
+
+// An uncompressed 32-bit TGA of a pattern of its own for texture a_nIndex.
+std::string TextureFile(int a_nIndex)
+{
+    std::string l_bytes(18, '\0');
+    l_bytes[2] = 2;
+    l_bytes[12] = static_cast<char>(kTextureSize);
+    l_bytes[14] = static_cast<char>(kTextureSize);
+    l_bytes[16] = 32;
+    l_bytes[17] = 8;
+    for (int y = 0; y < kTextureSize; ++y) {
+        for (int x = 0; x < kTextureSize; ++x) {
+            const bool l_bCheck = ((x / 8) + (y / 8)) % 2 == 0;
+            const int l_nShade = l_bCheck ? 230 : 90;
+            l_bytes += static_cast<char>((a_nIndex & 1) != 0 ? l_nShade : 60);
+            l_bytes += static_cast<char>((a_nIndex & 2) != 0 ? l_nShade : 40 + 10 * a_nIndex);
+            l_bytes += static_cast<char>((a_nIndex & 4) != 0 || a_nIndex == 0 ? l_nShade : 120);
+            l_bytes += static_cast<char>(255);
+        }
+    }
+    return l_bytes;
+}
+
+// A frame read back (RGBA, rows from the top) as an uncompressed 32-bit TGA, top row first.
+void WritePicture(const std::string& a_sPath, const std::vector<uint8_t>& a_pixels)
+{
+    FILE* l_pFile = std::fopen(a_sPath.c_str(), "wb");
+    if (l_pFile == nullptr) {
+        return;
+    }
+    const uint8_t l_aHeader[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, kWidth & 0xFF, kWidth >> 8, kHeight & 0xFF,
+                                   kHeight >> 8, 32, 0x28};
+    std::fwrite(l_aHeader, 1, sizeof(l_aHeader), l_pFile);
+    for (size_t i = 0; i + 3 < a_pixels.size(); i += 4) {
+        const uint8_t l_aPixel[4] = {a_pixels[i + 2], a_pixels[i + 1], a_pixels[i], a_pixels[i + 3]};
+        std::fwrite(l_aPixel, 1, 4, l_pFile);
+    }
+    std::fclose(l_pFile);
+}
+
+// Column-major 4 x 4.
+void Transform(const float a_aMatrix[16], const Vector& a_v, float r_aOut[3])
+{
+    for (int r = 0; r < 3; ++r) {
+        r_aOut[r] = a_aMatrix[r] * a_v.x + a_aMatrix[4 + r] * a_v.y + a_aMatrix[8 + r] * a_v.z + a_aMatrix[12 + r];
+    }
+}
+
+// The minimal loop's triangles of one texture, in world space.
+struct Batch {
+    uint32_t m_nTexture = 0;
+    std::vector<float> m_positions;
+    std::vector<float> m_texCoords;
+    std::vector<uint32_t> m_indices;
+};
+
+// One offscreen context, installation and scene with its camera; models are written into the
+// installation and loaded by name, as the engine loads them.
+class World {
+public:
+    World()
+    {
+        g_pTavBase = &m_base;
+        m_base.LoadAliases("qdv.ini");
+        SetLumErrorLogPath(m_install.Path("LM_ERROR.LOG"));
+        if (!m_context.IsReady()) {
+            return;
+        }
+        ResetGLCapabilities();
+        ResetEngineSwitches();
+        DetectGLExtensions();
+        ConnectGLBackends();
+        TrackVertexProgramMatrices();
+        for (int i = 0; i < kTextures; ++i) {
+            m_install.WriteFile("benchtex" + std::to_string(i) + ".tga", TextureFile(i));
+        }
+        m_pScene = std::make_unique<Scene>();
+        m_pCamera = std::make_unique<Camera>();
+        m_pCamera->SetScene(m_pScene.get());
+        m_pCamera->SetNearFar(0.5f, 80.0f);
+        // Above the objects' rows, looking along +y and 35 degrees down.
+        m_pCamera->SetPosition(0.0f, -14.0f, 13.0f);
+        m_pCamera->SetOrientation(AxisAngle(Vector{1.0f, 0.0f, 0.0f}, 90.0f - 35.0f));
+        qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+        r_gl.glViewport(0, 0, kWidth, kHeight);
+        r_gl.glClearColor(0.2f, 0.25f, 0.3f, 1.0f);
+        r_gl.glEnable(GL_DEPTH_TEST);
+        r_gl.glEnable(GL_CULL_FACE);
+        r_gl.glEnable(GL_TEXTURE_2D);
+        r_gl.glDisable(GL_DITHER);
+    }
+    ~World()
+    {
+        m_objects.clear();
+        m_pCamera.reset();
+        m_pScene.reset();
+        while (GetModelRegistry().Num() > 0) {
+            MaxTree::Delete(GetModelRegistry()[0]);
+        }
+        ReleaseEmptyTexture();
+        FreeSkinning();
+        if (m_context.IsReady()) {
+            DisconnectGLBackends();
+        }
+        VertexMemory().SetGL(nullptr, 0, 0);
+        SetVertexProgramLighting(0);
+        ResetGLCapabilities();
+        ResetEngineSwitches();
+        SetLumErrorLogPath("LM_ERROR.LOG");
+        g_pTavBase = nullptr;
+    }
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    bool IsReady(benchmark::State& a_state) const
+    {
+        if (!m_context.IsReady()) {
+            a_state.SkipWithError(("no offscreen GL context: " + m_context.Error()).c_str());
+            return false;
+        }
+        return true;
+    }
+
+    void Install(const std::string& a_sName, const std::string& a_sText)
+    {
+        m_install.WriteFile(a_sName + ".mdl", a_sText);
+    }
+
+    // An object of the model at (x, y) on the ground turned by a_fYaw degrees, in the scene; its
+    // triangles (the geometry as placed) join the minimal loop's batch of the texture.
+    Gob* Place(const char* a_pModel, float a_fX, float a_fY, float a_fYaw)
+    {
+        Gob* l_pObject = NewGob(a_pModel, nullptr, nullptr);
+        if (l_pObject == nullptr) {
+            return nullptr;
+        }
+        m_objects.emplace_back(l_pObject);
+        l_pObject->SetPosition(a_fX, a_fY, 0.0f);
+        l_pObject->SetOrientation(AxisAngle(Vector{0.0f, 0.0f, 1.0f}, a_fYaw));
+        l_pObject->SetScene(m_pScene.get());
+        return l_pObject;
+    }
+
+    // The GL name of the diffuse texture of the object's mesh part (loading pending textures first).
+    static uint32_t TextureOf(Gob* a_pObject, const char* a_pPart)
+    {
+        LoadPendingTextures();
+        Part* l_pPart = a_pObject->FindPart(a_pPart);
+        PartTriMesh* l_pMesh = l_pPart != nullptr ? l_pPart->AsTriMesh() : nullptr;
+        if (l_pMesh == nullptr || l_pMesh->m_pMaterial == nullptr) {
+            return 0;
+        }
+        const int32_t l_nName = l_pMesh->m_pMaterial->GetGLName();
+        return l_nName > 0 ? static_cast<uint32_t>(l_nName) : 0;
+    }
+
+    // Adds the geometry, placed by the object and then by a_vOffset in the object's frame, to the
+    // batch of the texture.
+    void AddToBatch(uint32_t a_nTexture, const Geometry& a_geometry, Gob* a_pObject, const Vector& a_vOffset)
+    {
+        Batch* l_pBatch = nullptr;
+        for (Batch& r_batch : m_batches) {
+            if (r_batch.m_nTexture == a_nTexture) {
+                l_pBatch = &r_batch;
+            }
+        }
+        if (l_pBatch == nullptr) {
+            m_batches.emplace_back();
+            l_pBatch = &m_batches.back();
+            l_pBatch->m_nTexture = a_nTexture;
+        }
+        float l_aMatrix[16];
+        RotationTranslationMatrix(a_pObject->GetPosition(), a_pObject->GetOrientation(), l_aMatrix);
+        const uint32_t l_nBase = static_cast<uint32_t>(l_pBatch->m_positions.size() / 3);
+        for (size_t i = 0; i < a_geometry.m_positions.size(); ++i) {
+            float l_aWorld[3];
+            Transform(l_aMatrix, a_geometry.m_positions[i] + a_vOffset, l_aWorld);
+            l_pBatch->m_positions.insert(l_pBatch->m_positions.end(), l_aWorld, l_aWorld + 3);
+            l_pBatch->m_texCoords.push_back(a_geometry.m_texCoords[2 * i]);
+            l_pBatch->m_texCoords.push_back(a_geometry.m_texCoords[2 * i + 1]);
+        }
+        for (uint32_t l_nIndex : a_geometry.m_indices) {
+            l_pBatch->m_indices.push_back(l_nBase + l_nIndex);
+        }
+        m_nTriangles += static_cast<int64_t>(a_geometry.m_indices.size() / 3);
+    }
+
+    // One frame of the scene as a host draws it: clear, the scene's update when asked, the camera's
+    // render, finished.
+    void SceneFrame(bool a_bUpdate)
+    {
+        qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+        r_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (a_bUpdate) {
+            m_pScene->UpdateObjects(kFrameTime);
+        }
+        m_pCamera->Render();
+        r_gl.glFinish();
+    }
+
+    // The camera's matrices, taken after a render of the scene for the minimal loop.
+    void TakeCameraMatrices()
+    {
+        qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+        r_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_pCamera->Render();
+        r_gl.glGetFloatv(GL_PROJECTION_MATRIX, m_aProjection);
+        r_gl.glGetFloatv(GL_MODELVIEW_MATRIX, m_aView);
+    }
+
+    // The minimal loop: its whole state set, then one draw per texture from client arrays.
+    void MinimalFrame()
+    {
+        qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+        r_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        r_gl.glMatrixMode(GL_PROJECTION);
+        r_gl.glLoadMatrixf(m_aProjection);
+        r_gl.glMatrixMode(GL_MODELVIEW);
+        r_gl.glLoadMatrixf(m_aView);
+        r_gl.glDisable(GL_LIGHTING);
+        r_gl.glDisable(GL_BLEND);
+        r_gl.glDisable(GL_ALPHA_TEST);
+        r_gl.glDisable(GL_FOG);
+        r_gl.glDisable(GL_COLOR_MATERIAL);
+        r_gl.glEnable(GL_DEPTH_TEST);
+        r_gl.glDepthFunc(GL_LEQUAL);
+        r_gl.glEnable(GL_CULL_FACE);
+        r_gl.glEnable(GL_TEXTURE_2D);
+        r_gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        r_gl.glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        r_gl.glDisableClientState(GL_NORMAL_ARRAY);
+        r_gl.glDisableClientState(GL_COLOR_ARRAY);
+        r_gl.glEnableClientState(GL_VERTEX_ARRAY);
+        r_gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        for (const Batch& r_batch : m_batches) {
+            r_gl.glBindTexture(GL_TEXTURE_2D, r_batch.m_nTexture);
+            r_gl.glVertexPointer(3, GL_FLOAT, 0, r_batch.m_positions.data());
+            r_gl.glTexCoordPointer(2, GL_FLOAT, 0, r_batch.m_texCoords.data());
+            r_gl.glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r_batch.m_indices.size()), GL_UNSIGNED_INT,
+                                r_batch.m_indices.data());
+        }
+        r_gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        r_gl.glFinish();
+    }
+
+    std::vector<uint8_t> Pixels() const { return m_context.ReadPixels(); }
+    int64_t Triangles() const { return m_nTriangles; }
+    int64_t Objects() const { return static_cast<int64_t>(m_objects.size()); }
+
+private:
+    qdv::test::TempInstall m_install;
+    CTavBase m_base;
+    qdv::test::OffscreenGL m_context{kWidth, kHeight};
+    std::unique_ptr<Scene> m_pScene;
+    std::unique_ptr<Camera> m_pCamera;
+    std::vector<std::unique_ptr<Gob>> m_objects;
+    std::vector<Batch> m_batches;
+    int64_t m_nTriangles = 0;
+    float m_aProjection[16] = {};
+    float m_aView[16] = {};
+};
+
+// Times the two frames side by side in every iteration.
+template <typename SceneStep>
+void TimeSideBySide(benchmark::State& a_state, World& a_world, SceneStep a_sceneFrame)
+{
+    double l_fScene = 0.0;
+    double l_fMinimal = 0.0;
+    for (auto _ : a_state) {
+        const Clock::time_point l_start = Clock::now();
+        a_sceneFrame();
+        const Clock::time_point l_middle = Clock::now();
+        a_world.MinimalFrame();
+        const Clock::time_point l_end = Clock::now();
+        l_fScene += std::chrono::duration<double>(l_middle - l_start).count();
+        l_fMinimal += std::chrono::duration<double>(l_end - l_middle).count();
+    }
+    const double l_fFrames = static_cast<double>(a_state.iterations());
+    const double l_fSceneFps = l_fScene > 0.0 ? l_fFrames / l_fScene : 0.0;
+    const double l_fMinimalFps = l_fMinimal > 0.0 ? l_fFrames / l_fMinimal : 0.0;
+    a_state.counters["scene_fps"] = l_fSceneFps;
+    a_state.counters["minimal_fps"] = l_fMinimalFps;
+    a_state.counters["ratio"] = l_fMinimalFps > 0.0 ? l_fSceneFps / l_fMinimalFps : 0.0;
+    a_state.counters["objects"] = static_cast<double>(a_world.Objects());
+    a_state.counters["triangles"] = static_cast<double>(a_world.Triangles());
+}
+
+void BM_TexturedScene(benchmark::State& a_state)
+{
+    World l_world;
+    if (!l_world.IsReady(a_state)) {
+        return;
+    }
+    const Geometry l_box = MakeBox(Vector{1.2f, 1.2f, 1.2f}, 4);
+    for (int i = 0; i < kTextures; ++i) {
+        const std::string l_sName = "crate" + std::to_string(i);
+        l_world.Install(l_sName, ModelText(l_sName, "node trimesh box\n parent " + l_sName + "\n bitmap benchtex" +
+                                                        std::to_string(i) + "\n" + MeshLines(l_box) + "endnode\n"));
+    }
+    // 20 columns by 15 rows, two units apart, each turned its own way.
+    int l_nIndex = 0;
+    for (int l_nRow = 0; l_nRow < 15; ++l_nRow) {
+        for (int l_nColumn = 0; l_nColumn < 20; ++l_nColumn, ++l_nIndex) {
+            const std::string l_sModel = "crate" + std::to_string((l_nIndex * 5) % kTextures);
+            const float l_fYaw = static_cast<float>((l_nIndex * 37) % 360);
+            Gob* l_pObject = l_world.Place(l_sModel.c_str(), -19.0f + 2.0f * static_cast<float>(l_nColumn),
+                                           2.0f * static_cast<float>(l_nRow), l_fYaw);
+            if (l_pObject == nullptr) {
+                a_state.SkipWithError(("model did not load: " + l_sModel).c_str());
+                return;
+            }
+            l_world.AddToBatch(World::TextureOf(l_pObject, "box"), l_box, l_pObject, Vector{0.0f, 0.0f, 0.0f});
+        }
+    }
+    l_world.TakeCameraMatrices();
+    // The two pictures of the same triangles.
+    l_world.SceneFrame(false);
+    const std::vector<uint8_t> l_scene = l_world.Pixels();
+    l_world.MinimalFrame();
+    const std::vector<uint8_t> l_minimal = l_world.Pixels();
+    int64_t l_nDiffering = 0;
+    for (size_t i = 0; i + 3 < l_scene.size() && i + 3 < l_minimal.size(); i += 4) {
+        for (size_t c = 0; c < 3; ++c) {
+            if (std::abs(static_cast<int>(l_scene[i + c]) - static_cast<int>(l_minimal[i + c])) > 8) {
+                ++l_nDiffering;
+                break;
+            }
+        }
+    }
+    if (const char* l_pFolder = std::getenv("SCENE_BENCH_PICTURES")) {
+        WritePicture(std::string(l_pFolder) + "/textured_scene.tga", l_scene);
+        WritePicture(std::string(l_pFolder) + "/textured_minimal.tga", l_minimal);
+    }
+    TimeSideBySide(a_state, l_world, [&] { l_world.SceneFrame(false); });
+    a_state.counters["differing_pixels"] = static_cast<double>(l_nDiffering);
+}
+BENCHMARK(BM_TexturedScene)->Unit(benchmark::kMillisecond)->Iterations(120);
+
+void BM_AnimatedScene(benchmark::State& a_state)
+{
+    World l_world;
+    if (!l_world.IsReady(a_state)) {
+        return;
+    }
+    SetVertexProgramLighting(static_cast<int32_t>(a_state.range(0)));
+    if (a_state.range(0) != 0 && HasNVVertexProgram() == 0) {
+        a_state.SkipWithError("no vertex programs: program skinning cannot run");
+        return;
+    }
+    // Keyed: a paddle on a node turning about z once every two seconds.
+    const Geometry l_paddle = MakeBox(Vector{2.0f, 0.3f, 0.6f}, 4);
+    l_world.Install("mill", ModelText("mill",
+                                      "node dummy hub\n parent mill\n position 0 0 0.8\nendnode\n"
+                                      "node trimesh paddle\n parent hub\n bitmap benchtex3\n selfillumcolor 1 1 1\n" +
+                                          MeshLines(l_paddle) + "endnode\n",
+                                      "newanim spin mill\n length 2\n transtime 0\n node dummy mill\n  parent NULL\n"
+                                      " endnode\n node dummy hub\n  parent mill\n  orientationkey 3\n"
+                                      "   0 0 0 1 0\n   1 0 0 1 3.14159\n   2 0 0 1 6.28318\n endnode\n"
+                                      "doneanim spin mill\n"));
+    // Skinned: a strip of 16 x 4 cells along x, the first half on "upper", the second on "lower",
+    // blended across the middle, bending up and down at the joint.
+    const int l_nAlong = 16;
+    const int l_nAcross = 4;
+    const float l_fCell = 0.15f;
+    const Geometry l_strip = MakeStrip(l_nAlong, l_nAcross, l_fCell);
+    std::string l_sWeights = " weights " + std::to_string(l_strip.m_positions.size()) + "\n";
+    for (const Vector& r_v : l_strip.m_positions) {
+        const float l_fLower = std::fmin(1.0f, std::fmax(0.0f, (r_v.x - 0.9f) / 0.6f));
+        if (l_fLower <= 0.0f) {
+            l_sWeights += "  upper 1\n";
+        } else if (l_fLower >= 1.0f) {
+            l_sWeights += "  lower 1\n";
+        } else {
+            l_sWeights += "  upper " + Number(1.0f - l_fLower) + " lower " + Number(l_fLower) + "\n";
+        }
+    }
+    l_world.Install("worm", ModelText("worm",
+                                      "node dummy upper\n parent worm\n position 0 0 0.3\nendnode\n"
+                                      "node dummy lower\n parent upper\n position 1.2 0 0\nendnode\n"
+                                      "node skin body\n parent worm\n bitmap benchtex5\n selfillumcolor 1 1 1\n" +
+                                          MeshLines(l_strip) + l_sWeights + "endnode\n",
+                                      "newanim bend worm\n length 2\n transtime 0\n node dummy worm\n  parent NULL\n"
+                                      " endnode\n node dummy lower\n  parent upper\n  orientationkey 3\n"
+                                      "   0 0 1 0 0\n   1 0 1 0 -1.2\n   2 0 1 0 0\n endnode\n"
+                                      "doneanim bend worm\n"));
+    int l_nIndex = 0;
+    for (int l_nRow = 0; l_nRow < 12; ++l_nRow) {
+        for (int l_nColumn = 0; l_nColumn < 20; ++l_nColumn, ++l_nIndex) {
+            const bool l_bSkin = (l_nIndex % 2) != 0;
+            const char* l_pModel = l_bSkin ? "worm" : "mill";
+            const float l_fYaw = static_cast<float>((l_nIndex * 37) % 360);
+            Gob* l_pObject = l_world.Place(l_pModel, -19.0f + 2.0f * static_cast<float>(l_nColumn),
+                                           2.4f * static_cast<float>(l_nRow), l_fYaw);
+            if (l_pObject == nullptr) {
+                a_state.SkipWithError(std::string("model did not load: ").append(l_pModel).c_str());
+                return;
+            }
+            // Each starts at its own time, so that the frames differ from object to object.
+            const float l_fStart = static_cast<float>(l_nIndex % 16) * 0.125f;
+            if (l_pObject->PlayAnimation(l_bSkin ? "bend" : "spin", 1.0f, 0, l_fStart) != 1) {
+                a_state.SkipWithError("animation did not start");
+                return;
+            }
+            if (l_bSkin) {
+                l_world.AddToBatch(World::TextureOf(l_pObject, "body"), l_strip, l_pObject, Vector{0.0f, 0.0f, 0.0f});
+            } else {
+                l_world.AddToBatch(World::TextureOf(l_pObject, "paddle"), l_paddle, l_pObject,
+                                   Vector{0.0f, 0.0f, 0.8f});
+            }
+        }
+    }
+    l_world.TakeCameraMatrices();
+    if (const char* l_pFolder = std::getenv("SCENE_BENCH_PICTURES")) {
+        l_world.SceneFrame(true);
+        WritePicture(std::string(l_pFolder) + "/animated_scene_" + std::to_string(a_state.range(0)) + ".tga",
+                     l_world.Pixels());
+        l_world.MinimalFrame();
+        WritePicture(std::string(l_pFolder) + "/animated_minimal.tga", l_world.Pixels());
+    }
+    TimeSideBySide(a_state, l_world, [&] { l_world.SceneFrame(true); });
+}
+BENCHMARK(BM_AnimatedScene)->Arg(0)->Arg(1)->ArgName("program")->Unit(benchmark::kMillisecond)->Iterations(120);
+
+}  // namespace
