@@ -317,12 +317,6 @@ bool PartTriMesh::IsNear(float a_fX, float a_fY, float a_fZ, float a_fRadius) co
     return (Vector{a_fX, a_fY, a_fZ} - m_position).Magnitude() < a_fRadius + 2.0f;
 }
 
-int PartTriMesh::ExtrudeShadowVertices(const Vector&, float, const Plane&, const Vector&, const Vector&,
-                                       CLumShadowData*)
-{
-    return 0;
-}
-
 PartAnimMesh::PartAnimMesh(MdlNodeAnimMesh* a_pNode) : PartTriMesh(a_pNode) {}
 
 MdlNodeAnimMesh* PartAnimMesh::GetAnimMeshNode() const { return m_pNode != nullptr ? m_pNode->AsAnimMesh() : nullptr; }

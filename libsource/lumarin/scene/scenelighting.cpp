@@ -348,7 +348,7 @@ void Scene::RebuildStaticLighting()
     BSPNode::VisitAll(l_pRoot, &VisitRebuildGrass, nullptr);
     BSPNode::VisitAll(l_pRoot, &VisitDeleteShadows, nullptr);
     BSPNode::VisitAll(l_pRoot, &VisitDeleteBeams, nullptr);
-    // BuildStaticShadows() goes here, with the projected shadow and beam parts.
+    BuildStaticShadows();
     r_gl.glPopClientAttrib();
 }
 

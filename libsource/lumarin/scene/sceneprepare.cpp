@@ -14,6 +14,7 @@
 #include "lumarin/parttrigger.h"
 #include "lumarin/scene.h"
 #include "lumarin/scenelighting.h"
+#include "lumarin/shadow.h"
 #include "lumarin/tiledata.h"
 #include "math3d/bsp.h"
 #include "math3d/plane.h"
@@ -247,7 +248,9 @@ void Scene::CollectVisible(BSPNode* a_pNode, List<Plane>* a_pPlanes, void* a_pSc
     if (!l_bWalkmeshOnly) {
         l_pScene->DecideMeshFading(l_pData->m_meshes, a_pPlanes);
     }
-    // if (dynamic-shadow switch && static shadows switch) sceneprepare_cpp::CollectShadows(*l_pData, a_pPlanes);
+    if (GetDynamicShadowSwitch() != 0 && GetStaticShadowsSwitch() != 0) {
+        sceneprepare_cpp::CollectShadows(*l_pData, a_pPlanes);
+    }
     if (GetLumHostKind() == LumHostKind::kClient) {
         for (int32_t i = 0; i < l_pData->m_triggers.Num(); ++i) {
             // Only trigger parts are filed as triggers; the kind is asked all the same.

@@ -13,6 +13,7 @@
 #include "lumarin/parttrigger.h"
 #include "lumarin/scene.h"
 #include "lumarin/scenelighting.h"
+#include "lumarin/shadow.h"
 #include "lumarin/texturebudget.h"
 #include "lumarin/tiledata.h"
 #include "lumarin/vertexarrays.h"
@@ -281,7 +282,9 @@ void Scene::Render()
 void Scene::RenderPartitioned()
 {
     qdv::gl::Dispatch& r_gl = qdv::gl::GL();
-    // ChooseShadowLights(nearest shadow lights, shadow lights)
+    if (GetDynamicShadowSwitch() != 0) {
+        RefreshShadowLights();
+    }
     // Door fading before the passes is left to the game's build.
     ApplyFog();
     r_gl.glEnable(GL_BLEND);
@@ -297,7 +300,9 @@ void Scene::RenderPartitioned()
     DrawTriggers();
     DrawTriggerVolumes(0);
     ClearSceneStencil();
-    // DrawShadows(first pass)
+    if (GetDynamicShadowSwitch() != 0) {
+        DrawShadows(0, 0);
+    }
     DrawDebugLines();
     r_gl.glDisableClientState(GL_COLOR_ARRAY);
     DrawObjectPass();
@@ -307,7 +312,9 @@ void Scene::RenderPartitioned()
     }
     SetLightSample(m_pLightManager->ComputeLightAtPoint(m_vFocus, l_excluded.Num() > 0 ? &l_excluded : nullptr));
     DrawFadingTileMeshes();
-    // DrawShadows(second pass)
+    if (GetDynamicShadowSwitch() != 0) {
+        DrawShadows(1, 0);
+    }
     ClearSceneStencil();
     DrawTriggerVolumes(1);
     r_gl.glDisable(GL_STENCIL_TEST);
@@ -498,7 +505,14 @@ void Scene::DrawGrass()
 
 void Scene::DrawObjectPass()
 {
-    // Stencil marking of the objects' pixels comes with shadows.
+    // Objects mark their pixels with the stencil mask value, so that no shadow darkens them.
+    if (GetDynamicShadowSwitch() != 0) {
+        qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+        r_gl.glEnable(GL_STENCIL_TEST);
+        r_gl.glStencilMask(255);
+        r_gl.glStencilFunc(GL_ALWAYS, GetStencilMask(), ~0u);
+        r_gl.glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    }
     InvalidateVertexPrograms();
     m_pLightManager->SelectAllLights();
     qdv::gl::GL().glColor4f(0.0f, 0.0f, 0.0f, 1.0f);

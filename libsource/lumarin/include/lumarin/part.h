@@ -26,8 +26,9 @@
 //
 // Ray tests (parthittest.cpp) work in each part's own frame and shorten the segment at every hit.
 // Drawing (partrender.cpp) sets each part's colours and material, then sends its geometry.
-// Shadows, particles and skinning come with their own code; until then those operations do what
-// the plain part does (nothing drawn, children updated).
+// Shadow volumes (partshadow.cpp, partprojection.cpp, lumarin/shadow.h), particles and skinning
+// come with their own code; kinds without them do what the plain part does (nothing drawn,
+// children updated).
 // Engine thread only, like the rest of the engine.
 #pragma once
 
@@ -289,6 +290,9 @@ public:
 
     PartProjection* AsProjection() override { return this; }
     Part* AsPlainPart() override { return nullptr; }
+    // Collects the caster's volume from the light into world-space buffers of the part's own
+    // (lumarin/shadow.h); the edge count stays 0 when the caster casts nothing.
+    virtual void Rebuild();
 
     // The static mesh part that casts, and the light (neither owned).
     Part* m_pCaster;
@@ -547,6 +551,11 @@ public:
     // multiplied by the part's position and orientation, and popped again.
     virtual void PushLocalTransform();
     virtual void PopLocalTransform();
+    // The silhouette seen from the light, extruded (lumarin/shadow.h): collected into the data, or
+    // without data drawn into the stencil buffer at once. Nothing unless the node casts a shadow or
+    // a beam.
+    void BuildShadowVolume(const Vector& a_lightPosition, float a_fLength, const Plane& a_ground,
+                           CLumShadowData* a_pData) override;
     // Fills the scratch vertices of a shadow volume; answers the number of silhouette vertices.
     virtual int ExtrudeShadowVertices(const Vector& a_lightPosition, float a_fLength, const Plane& a_ground,
                                       const Vector& a_nearApex, const Vector& a_farApex, CLumShadowData* a_pData);

@@ -245,7 +245,8 @@ public:
     virtual void RenderPartitioned();
     // Empties the process-wide render lists, keeping their storage.
     virtual void ClearRenderLists();
-    // Objects last: stencil marking comes with shadows; every light selectable, then the visible objects.
+    // Objects last: while dynamic shadows are on they mark their pixels in the stencil buffer with
+    // the stencil mask value; every light selectable, then the visible objects.
     virtual void DrawObjectPass();
     // The visible objects in drawing order (SceneObjectDrawsBefore); from the first effect on,
     // alpha testing stays off.
@@ -360,6 +361,29 @@ public:
     // Columns of bins; a null bin has no face.
     const List<List<CLumTriangleBin*>*>& GetTriangleBinGrid() const { return m_triangleBinGrid; }
 
+    // Shadows (sceneshadows.cpp, lumarin/shadow.h). The shadow light lists of the frame: the
+    // nearest dynamic shadow light and the shadow lights in range, from the light manager.
+    void RefreshShadowLights();
+    // One of the two stencil passes; 0 at once when the frame buffer has no stencil bits.
+    int DrawShadows(int a_bSecondPass, int a_bClear);
+    // Object volumes for the light, or for every shadow light when null.
+    void BuildObjectShadows(PartLight* a_pLight);
+    // Static mesh volumes of the shadow receivers for the shadow source light.
+    void BuildMeshShadows(PartLight* a_pLight);
+    void DrawStaticShadows();
+    void DrawBeams();
+    // Darkens the pixels counted into a shadow for the scene's shadow light: a disc at the focus
+    // height for a point light, a screen gradient for a directional one (geometry made when first).
+    void DarkenShadowedPixels(int32_t a_nStencilBits, int a_bFirst, int32_t a_nCount);
+    void BuildObjectShadowVolume(Gob* a_pObject, PartLight* a_pLight);
+    // The projected shadow and beam parts of the static meshes from the static shadow light (a
+    // directional one), placed in the partition; nothing without one or while the projected-shadow
+    // switch is off.
+    void BuildStaticShadows();
+    List<PartLight*>& GetNearestShadowLights() { return m_nearestShadowLights; }
+    List<PartLight*>& GetShadowLights() { return m_shadowLights; }
+    PartLight* GetShadowLight() const { return m_pShadowLight; }
+
     LightManager* GetLightManager() const { return m_pLightManager; }
     WindManager* GetWindManager() const { return m_pWindManager; }
     const char* GetName() const { return m_aName; }
@@ -473,6 +497,10 @@ private:
     BSPNode* m_pPartitionRoot = nullptr;
     // Owned columns and bins.
     List<List<CLumTriangleBin*>*> m_triangleBinGrid;
+    // Refreshed every frame before they are read; not owned.
+    List<PartLight*> m_nearestShadowLights;
+    List<PartLight*> m_shadowLights;
+    PartLight* m_pShadowLight = nullptr;
 };
 
 // The side of a grass bin, 2.6 units.
