@@ -138,6 +138,7 @@ protected:
         for (Part* l_pRoot : m_roots) {
             delete l_pRoot;
         }
+        m_objects.clear();
         EXPECT_EQ(GetLivePartCount(), m_nLiveParts);
         while (GetModelRegistry().Num() > 0) {
             MaxTree::Delete(GetModelRegistry()[0]);
@@ -185,6 +186,13 @@ protected:
     CTavBase m_base;
     int32_t m_nLiveRequests = 0;
     int32_t m_nLiveParts = 0;
+    // The objects the built parts point to: they outlive the parts, which TearDown deletes.
+    Gob& NewObject()
+    {
+        m_objects.push_back(std::make_unique<Gob>());
+        return *m_objects.back();
+    }
+    std::vector<std::unique_ptr<Gob>> m_objects;
     std::vector<Part*> m_roots;
 };
 
@@ -196,7 +204,7 @@ struct KindCase {
 
 TEST_F(PartTrees, EveryNodeKindBuildsItsPartKindForTheObject)
 {
-    Gob l_object;
+    Gob& l_object = NewObject();
     Part* l_aRoots[] = {
         Build(LoadCompiled(qdv::test::BuildAnimatedModel("animated")), &l_object),
         Build(LoadText(testsupport::MakeSkinModel("skinned")), &l_object),
@@ -301,7 +309,7 @@ TEST_F(PartTrees, OnlyThePlainTrimeshTakesTheNodesRenderFlagAndTheDrawnKindsItsT
             }
         }
     }
-    Gob l_object;
+    Gob& l_object = NewObject();
     Part* l_aRoots[] = {Build(LoadCompiled(l_pAnimated), &l_object), Build(LoadText(l_pSkinned), &l_object),
                         Build(LoadText(l_pQuad), &l_object)};
     const MeshFlagCase l_aCases[] = {
@@ -408,7 +416,7 @@ TEST_F(PartTrees, LightPartsTellTheirObjectWhetherItCarriesDynamicOrStaticLights
         l_pNode->m_nAffectDynamic = r_case.m_nAffectDynamic;
         l_pNode->m_nShadow = 0;
         l_pNode->m_nAmbientOnly = 1;
-        Gob l_object;
+        Gob& l_object = NewObject();
         // Only the compiled form carries a light's settings.
         PartLight* l_pLight = FindPart(Build(LoadCompiled(l_pMade), &l_object), "lamp")->AsLight();
         ASSERT_NE(l_pLight, nullptr);
@@ -430,7 +438,7 @@ TEST_F(PartTrees, LightPartsTellTheirObjectWhetherItCarriesDynamicOrStaticLights
 
 TEST_F(PartTrees, WorldTransformsCarryAPartThroughItsParentsAndItsObjectAndBackAgain)
 {
-    Gob l_object;
+    Gob& l_object = NewObject();
     Part* l_pRoot = Build(LoadText(testsupport::MakeSkinModel("skinned")), &l_object);
     ASSERT_NE(l_pRoot, nullptr);
     Part* l_pUpper = FindPart(l_pRoot, "upper");
@@ -533,7 +541,7 @@ TEST_F(PartTrees, BoundingSpheresHoldTheOriginTheChildrenAndTheMeshes)
     EXPECT_NEAR((l_centre - l_quadCentre).Magnitude() + l_pNode->m_fRadius, l_fRadius, 1e-5f);
 
     // An effect's emitter reaches as far as its particles do.
-    Gob l_object;
+    Gob& l_object = NewObject();
     Model* l_pEffect = LoadText(testsupport::MakeEmitterModel("effect"));
     Part* l_pEffectRoot = Build(l_pEffect, &l_object);
     ASSERT_NE(l_pEffectRoot, nullptr);
@@ -556,7 +564,7 @@ TEST_F(PartTrees, BoundingSpheresHoldTheOriginTheChildrenAndTheMeshes)
 
 TEST_F(PartTrees, BoundsWidenByEveryMeshCornerInTheObjectsFrame)
 {
-    Gob l_object;
+    Gob& l_object = NewObject();
     l_object.SetPosition(5.0f, -3.0f, 2.0f);
     l_object.SetOrientation(TurnAboutZ(90.0f));
     l_object.m_fScale = 2.0f;
