@@ -41,6 +41,7 @@
 #include "lumarin/glbackends.h"
 #include "lumarin/glcaps.h"
 #include "lumarin/gob.h"
+#include "lumarin/lightmanager.h"
 #include "lumarin/lumerrorlog.h"
 #include "lumarin/material.h"
 #include "lumarin/maxtree.h"
@@ -660,6 +661,9 @@ void BM_DemoYard(benchmark::State& a_state)
         return;
     }
     l_world.AddColoured(l_yard.Triangles());
+    // Default lighting off, as the minimal loop draws the baked colours alone: a fresh context's
+    // headlight state lets the static pass switch the headlight on.
+    DisableLight0();
     l_world.View(l_yard.GetScene());
     qdv::demoyard::AimAtYard(l_world.GetCamera());
     l_world.TakeCameraMatrices();

@@ -16,6 +16,7 @@
 #include "lumarin/glbackends.h"
 #include "lumarin/glcaps.h"
 #include "lumarin/hitinfo.h"
+#include "lumarin/lightmanager.h"
 #include "lumarin/lumerrorlog.h"
 #include "lumarin/lumhost.h"
 #include "lumarin/texture.h"
@@ -90,6 +91,10 @@ protected:
         r_gl.glDisable(GL_DITHER);
         r_gl.glEnable(GL_DEPTH_TEST);
         r_gl.glEnable(GL_CULL_FACE);
+        r_gl.glEnable(GL_LIGHTING);
+        // Default lighting off, so that the yard shows its static light alone: a fresh context's
+        // headlight state lets the static pass switch the headlight on.
+        DisableLight0();
         r_gl.glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
         r_gl.glClearDepth(1.0);
         r_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -172,7 +177,6 @@ TEST_F(DemoYardOffscreen, LaidOutFromTheAreaFileTheYardShowsItsBakedColours)
     qdv::test::ImageCompareOptions l_options;
     l_options.m_nTolerance = 3;
     l_options.m_pForgiven = &l_reference.EdgeMask();
-    l_options.m_sOutputName = "LOGS:demoyard";
     const qdv::test::ImageCompareResult l_compare = CompareImages(l_reference.Image(), l_frame.m_image, l_options);
     EXPECT_TRUE(l_compare.m_bMatch) << l_compare.m_sMessage;
 
