@@ -17,6 +17,7 @@
 #include "lumarin/glcaps.h"
 #include "lumarin/hitinfo.h"
 #include "lumarin/lightmanager.h"
+#include "lumarin/lumarin.h"
 #include "lumarin/lumerrorlog.h"
 #include "lumarin/lumhost.h"
 #include "lumarin/texture.h"
@@ -73,6 +74,8 @@ protected:
         m_camera.SetScene(nullptr);
         m_pYard.reset();
         ReleaseEmptyTexture();
+        // The headlight as a fresh context has it.
+        GetLumContextState().m_nHeadlightState = -1;
         SetLumHostKind(LumHostKind::kEditor);
         if (m_context.IsReady()) {
             DisconnectGLBackends();
