@@ -10,15 +10,20 @@
 //                        two-bone strip bending), updated by the frame time and drawn, skins
 //                        blended on the CPU
 //   BM_AnimatedScene/1   the same with program skinning (bone rows in a vertex program)
+//   BM_DemoYard          the demo yard: the demo installation built from data/demo, the yard laid
+//                        out from its area file into an area partition, baked by one static light
+//                        and drawn by the partitioned frame; the minimal loop draws the baked
+//                        triangles with their vertex colours, untextured
 //
 // Each iteration draws one frame of the scene and one frame of the minimal loop, timed apart;
 // counters: "scene_fps", "minimal_fps" and "ratio" (scene fps / minimal fps). The minimal loop of
 // the animated scene draws the models at rest. Before timing, the two pictures of the textured
-// scene are compared: "differing_pixels" counts the pixels that differ by more than 8 in a
-// channel (edges of two rasterizations of the same triangles may differ; the count stays small).
-// With SCENE_BENCH_PICTURES=<folder> in the environment both pictures are written there as TGA
-// (and one frame of each animated run beside the minimal loop's). The rasterizer runs on threads
-// of its own, so the figures move with the load of the machine: compare ratios of one run.
+// scene and those of the demo yard are compared: "differing_pixels" counts the pixels that differ
+// by more than 8 in a channel (edges of two rasterizations of the same triangles may differ; the
+// count stays small). With SCENE_BENCH_PICTURES=<folder> in the environment both pictures are
+// written there as TGA (and one frame of each animated run beside the minimal loop's). The
+// rasterizer runs on threads of its own, so the figures move with the load of the machine:
+// compare ratios of one run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -26,6 +31,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +41,7 @@
 #include "lumarin/glbackends.h"
 #include "lumarin/glcaps.h"
 #include "lumarin/gob.h"
+#include "lumarin/lightmanager.h"
 #include "lumarin/lumerrorlog.h"
 #include "lumarin/material.h"
 #include "lumarin/maxtree.h"
@@ -50,6 +57,7 @@
 #include "tavbase/tavdebug.h"
 #include "testsupport/offscreengl.h"
 #include "testsupport/tempinstall.h"
+#include "../tools/qddemobuild/lib/tests/demoyard.h"
 
 namespace {
 
@@ -215,20 +223,41 @@ void Transform(const float a_aMatrix[16], const Vector& a_v, float r_aOut[3])
     }
 }
 
-// The minimal loop's triangles of one texture, in world space.
+// The minimal loop's triangles of one texture, in world space; a batch of vertex colours is drawn
+// with them, untextured.
 struct Batch {
     uint32_t m_nTexture = 0;
     std::vector<float> m_positions;
     std::vector<float> m_texCoords;
+    std::vector<uint8_t> m_colours;
     std::vector<uint32_t> m_indices;
 };
+
+// The pixels of two frames that differ by more than 8 in a channel.
+int64_t CountDifferingPixels(const std::vector<uint8_t>& a_first, const std::vector<uint8_t>& a_second)
+{
+    int64_t l_nDiffering = 0;
+    for (size_t i = 0; i + 3 < a_first.size() && i + 3 < a_second.size(); i += 4) {
+        for (size_t c = 0; c < 3; ++c) {
+            if (std::abs(static_cast<int>(a_first[i + c]) - static_cast<int>(a_second[i + c])) > 8) {
+                ++l_nDiffering;
+                break;
+            }
+        }
+    }
+    return l_nDiffering;
+}
 
 // One offscreen context, installation and scene with its camera; models are written into the
 // installation and loaded by name, as the engine loads them.
 class World {
 public:
-    World()
+    // a_prepare (when given) fills the installation folder first, before anything opens a file in it.
+    explicit World(const std::function<bool(const std::string&, std::string&)>& a_prepare = {})
     {
+        if (a_prepare && !a_prepare(m_install.Root(), m_sPrepareError) && m_sPrepareError.empty()) {
+            m_sPrepareError = "the installation was not prepared";
+        }
         g_pTavBase = &m_base;
         m_base.LoadAliases("qdv.ini");
         SetLumErrorLogPath(m_install.Path("LM_ERROR.LOG"));
@@ -285,6 +314,10 @@ public:
     {
         if (!m_context.IsReady()) {
             a_state.SkipWithError(("no offscreen GL context: " + m_context.Error()).c_str());
+            return false;
+        }
+        if (!m_sPrepareError.empty()) {
+            a_state.SkipWithError(m_sPrepareError.c_str());
             return false;
         }
         return true;
@@ -354,6 +387,27 @@ public:
         m_nTriangles += static_cast<int64_t>(a_geometry.m_indices.size() / 3);
     }
 
+    // The camera draws that scene from now on; null: the world's own.
+    void View(Scene* a_pScene) { m_pCamera->SetScene(a_pScene != nullptr ? a_pScene : m_pScene.get()); }
+    Camera& GetCamera() { return *m_pCamera; }
+
+    // A batch of triangles in world space with their colours.
+    void AddColoured(const std::vector<qdv::demoyard::YardTriangle>& a_triangles)
+    {
+        m_batches.emplace_back();
+        Batch& r_batch = m_batches.back();
+        for (const qdv::demoyard::YardTriangle& r_triangle : a_triangles) {
+            for (int k = 0; k < 3; ++k) {
+                const Vector& r_at = r_triangle.m_aPoints[k];
+                r_batch.m_positions.insert(r_batch.m_positions.end(), {r_at.x, r_at.y, r_at.z});
+                const uint8_t* l_pColour = r_triangle.m_aColours[k];
+                r_batch.m_colours.insert(r_batch.m_colours.end(), l_pColour, l_pColour + 4);
+                r_batch.m_indices.push_back(static_cast<uint32_t>(r_batch.m_indices.size()));
+            }
+        }
+        m_nTriangles += static_cast<int64_t>(a_triangles.size());
+    }
+
     // One frame of the scene as a host draws it: clear, the scene's update when asked, the camera's
     // render, finished.
     void SceneFrame(bool a_bUpdate)
@@ -402,13 +456,22 @@ public:
         r_gl.glEnableClientState(GL_VERTEX_ARRAY);
         r_gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         for (const Batch& r_batch : m_batches) {
-            r_gl.glBindTexture(GL_TEXTURE_2D, r_batch.m_nTexture);
+            if (r_batch.m_colours.empty()) {
+                r_gl.glBindTexture(GL_TEXTURE_2D, r_batch.m_nTexture);
+                r_gl.glTexCoordPointer(2, GL_FLOAT, 0, r_batch.m_texCoords.data());
+            } else {
+                r_gl.glDisable(GL_TEXTURE_2D);
+                r_gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+                r_gl.glEnableClientState(GL_COLOR_ARRAY);
+                r_gl.glColorPointer(4, GL_UNSIGNED_BYTE, 0, r_batch.m_colours.data());
+            }
             r_gl.glVertexPointer(3, GL_FLOAT, 0, r_batch.m_positions.data());
-            r_gl.glTexCoordPointer(2, GL_FLOAT, 0, r_batch.m_texCoords.data());
             r_gl.glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r_batch.m_indices.size()), GL_UNSIGNED_INT,
                                 r_batch.m_indices.data());
         }
+        r_gl.glDisableClientState(GL_COLOR_ARRAY);
         r_gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        r_gl.glEnable(GL_TEXTURE_2D);
         r_gl.glFinish();
     }
 
@@ -427,6 +490,7 @@ private:
     int64_t m_nTriangles = 0;
     float m_aProjection[16] = {};
     float m_aView[16] = {};
+    std::string m_sPrepareError;
 };
 
 // Times the two frames side by side in every iteration.
@@ -487,15 +551,7 @@ void BM_TexturedScene(benchmark::State& a_state)
     const std::vector<uint8_t> l_scene = l_world.Pixels();
     l_world.MinimalFrame();
     const std::vector<uint8_t> l_minimal = l_world.Pixels();
-    int64_t l_nDiffering = 0;
-    for (size_t i = 0; i + 3 < l_scene.size() && i + 3 < l_minimal.size(); i += 4) {
-        for (size_t c = 0; c < 3; ++c) {
-            if (std::abs(static_cast<int>(l_scene[i + c]) - static_cast<int>(l_minimal[i + c])) > 8) {
-                ++l_nDiffering;
-                break;
-            }
-        }
-    }
+    const int64_t l_nDiffering = CountDifferingPixels(l_scene, l_minimal);
     if (const char* l_pFolder = std::getenv("SCENE_BENCH_PICTURES")) {
         WritePicture(std::string(l_pFolder) + "/textured_scene.tga", l_scene);
         WritePicture(std::string(l_pFolder) + "/textured_minimal.tga", l_minimal);
@@ -589,5 +645,41 @@ void BM_AnimatedScene(benchmark::State& a_state)
     TimeSideBySide(a_state, l_world, [&] { l_world.SceneFrame(true); });
 }
 BENCHMARK(BM_AnimatedScene)->Arg(0)->Arg(1)->ArgName("program")->Unit(benchmark::kMillisecond)->Iterations(120);
+
+void BM_DemoYard(benchmark::State& a_state)
+{
+    World l_world([](const std::string& a_sFolder, std::string& r_sError) {
+        return qdv::demoyard::BuildDemoInto(a_sFolder, r_sError);
+    });
+    if (!l_world.IsReady(a_state)) {
+        return;
+    }
+    qdv::demoyard::DemoYard l_yard;
+    std::string l_sError;
+    if (!l_yard.Open(l_sError)) {
+        a_state.SkipWithError(l_sError.c_str());
+        return;
+    }
+    l_world.AddColoured(l_yard.Triangles());
+    // Default lighting off, as the minimal loop draws the baked colours alone: a fresh context's
+    // headlight state lets the static pass switch the headlight on.
+    DisableLight0();
+    l_world.View(l_yard.GetScene());
+    qdv::demoyard::AimAtYard(l_world.GetCamera());
+    l_world.TakeCameraMatrices();
+    l_world.SceneFrame(false);
+    const std::vector<uint8_t> l_scene = l_world.Pixels();
+    l_world.MinimalFrame();
+    const std::vector<uint8_t> l_minimal = l_world.Pixels();
+    if (const char* l_pFolder = std::getenv("SCENE_BENCH_PICTURES")) {
+        WritePicture(std::string(l_pFolder) + "/demoyard_scene.tga", l_scene);
+        WritePicture(std::string(l_pFolder) + "/demoyard_minimal.tga", l_minimal);
+    }
+    TimeSideBySide(a_state, l_world, [&] { l_world.SceneFrame(false); });
+    a_state.counters["differing_pixels"] = static_cast<double>(CountDifferingPixels(l_scene, l_minimal));
+    // The yard's scene goes before the world, so the camera lets go of it.
+    l_world.View(nullptr);
+}
+BENCHMARK(BM_DemoYard)->Unit(benchmark::kMillisecond)->Iterations(120);
 
 }  // namespace
