@@ -545,8 +545,24 @@ Gob* LoadTileModel(const char* a_pName, const Vector& a_vPosition, const Quatern
 void DistributeTileParts(List<Part*>& r_parts, Scene* a_pScene, TileData* a_pTile, const char* a_pName,
                          void* a_pOwner)
 {
+    // A cell holds one walkmesh: a second one in a model would be overwritten in the partition and
+    // lost there, so the first is kept and the others go.
+    const Part* l_pWalkmesh = nullptr;
+    for (int32_t i = 0; i < r_parts.Num() && l_pWalkmesh == nullptr; ++i) {
+        l_pWalkmesh = r_parts[i]->AsAABB() != nullptr ? r_parts[i] : nullptr;
+    }
+    bool l_bExtraLogged = false;
     for (int32_t i = r_parts.Num() - 1; i >= 0; --i) {
         Part* l_pPart = r_parts[i];
+        if (l_pPart->AsAABB() != nullptr && l_pPart != l_pWalkmesh) {
+            if (!l_bExtraLogged) {
+                TavResLog("Tile %s: more than one walkmesh; the first is kept", a_pName);
+                l_bExtraLogged = true;
+            }
+            r_parts.RemoveAt(i);
+            delete l_pPart;
+            continue;
+        }
         const bool l_bNamed = MatchTileLightPart(a_pTile, l_pPart, a_pName, a_pOwner != nullptr);
         bool l_bRetained = false;
         if (PartTriMesh* l_pMesh = l_pPart->AsTriMesh()) {

@@ -292,6 +292,24 @@ TEST_F(SceneTilesTest, TheTileKeepsItsMeshesLightsAndWalkmeshAndPlacesThem)
     EXPECT_EQ(l_textures.Num(), 0);
 }
 
+// A cell has one walkmesh: a tile model with a second one keeps the first, and nothing is lost
+// when the scene dies with the tile still in it (the fixture counts the live parts).
+TEST_F(SceneTilesTest, ASecondWalkmeshInOneTileIsDroppedNotLost)
+{
+    Model* l_pModel = new Model("tw");
+    MdlNode* l_pRoot = AddNode(l_pModel, nullptr, kMdlNodePlain, "tw");
+    AddQuad(l_pModel, l_pRoot, kMdlNodeAABB, "walk", "NULL", {0.0f, 0.0f, 0.0f});
+    AddQuad(l_pModel, l_pRoot, kMdlNodeAABB, "walk2", "NULL", {1.0f, 0.0f, 0.0f});
+    Install(l_pModel);
+    const Vector l_vAt{15.0f, 15.0f, 0.0f};
+    m_pScene->AddTile("tw", l_vAt, 0, nullptr, nullptr);
+    const TileData* l_pTile = m_pScene->TileAt(l_vAt);
+    ASSERT_NE(l_pTile, nullptr);
+    EXPECT_NE(PartNamed(l_pTile, "walk"), nullptr);
+    EXPECT_EQ(PartNamed(l_pTile, "walk2"), nullptr);
+    EXPECT_EQ(LeafRecord(l_vAt)->m_pWalkmesh, PartNamed(l_pTile, "walk"));
+}
+
 TEST_F(SceneTilesTest, ReplacingATileTextureRetargetsTheFirstHandleShowingIt)
 {
     const Vector l_vAt{15.0f, 15.0f, 0.0f};

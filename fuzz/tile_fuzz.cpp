@@ -1,0 +1,95 @@
+// Arbitrary bytes as a tile model, laid twice side by side into an area scene as a module's tiles are: the first
+// byte turns the tiles (and, at 4 or above, gives the first an explicit orientation), the rest is the model resource
+// the dispatcher reads by name. Each run bakes, merges and distributes the tiles, lights them, relights a changed
+// main light, casts rays down and along the area and removes the tiles again, through the GL recorder. Seeds: the
+// text models of fuzz/corpus/model, with a first byte put in front.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "lumarin/enginehooks.h"
+#include "lumarin/hitinfo.h"
+#include "lumarin/lumerrorlog.h"
+#include "lumarin/maxtree.h"
+#include "lumarin/scene.h"
+#include "math3d/quaternion.h"
+#include "testsupport/glrecorder.h"
+
+namespace {
+
+const uint8_t* g_pFuzzBytes = nullptr;
+size_t g_nFuzzSize = 0;
+
+// Only the one resource the input is; every other name (a supermodel, a reference) is missing.
+void* LoadFuzzResource(const char* a_pName, const char*, int* r_pSize)
+{
+    if (a_pName == nullptr || a_pName[0] != 'f' || a_pName[1] != 'z' || a_pName[2] != '\0') {
+        return nullptr;
+    }
+    *r_pSize = static_cast<int>(g_nFuzzSize);
+    return const_cast<uint8_t*>(g_pFuzzBytes);
+}
+void FreeFuzzResource(void*) {}
+
+void FreeModels()
+{
+    // Models holding a supermodel go first, freeing it with them.
+    while (GetModelRegistry().Num() > 0) {
+        Model* l_pNext = GetModelRegistry()[0];
+        for (int32_t i = 0; i < GetModelRegistry().Num(); ++i) {
+            if (GetModelRegistry()[i]->m_pSuperModel != nullptr) {
+                l_pNext = GetModelRegistry()[i];
+            }
+        }
+        MaxTree::Delete(l_pNext);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    LumSetAssertHook([](const char*, const char*, int) { __builtin_trap(); });
+    SetLumErrorLogPath("/dev/null");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
+{
+    if (a_nSize < 1 || a_nSize > (1u << 20)) {
+        return 0;
+    }
+    const int32_t l_nSteps = a_pData[0] & 3;
+    const bool l_bOriented = (a_pData[0] & 4) != 0;
+    g_pFuzzBytes = a_pData + 1;
+    g_nFuzzSize = a_nSize - 1;
+    g_engineHooks.LoadResource = LoadFuzzResource;
+    g_engineHooks.FreeResource = FreeFuzzResource;
+    {
+        qdv::test::GLRecorder l_recorder;
+        auto l_pScene = std::make_unique<Scene>("fztiles");
+        l_pScene->BuildPartition(2, 1, 1, 1, 10.0f);
+        const Vector l_aAt[2] = {{5.0f, 5.0f, 0.0f}, {15.0f, 5.0f, 0.0f}};
+        const Quaternion l_qTurn{0.70710677f, 0.0f, 0.0f, 0.70710677f};
+        l_pScene->AddTile("fz", l_aAt[0], l_nSteps, nullptr, l_bOriented ? &l_qTurn : nullptr);
+        l_pScene->AddTile("fz", l_aAt[1], l_nSteps + 1, nullptr, nullptr);
+        l_pScene->ComputeStaticLighting();
+        l_pScene->SetTileMainLightColors(l_aAt[0], {1.0f, 0.5f, 0.25f}, {0.25f, 0.5f, 1.0f});
+        l_pScene->ProcessRelightQueue();
+        for (const Vector& r_at : l_aAt) {
+            CHitInfo l_request(1, kHitSurfacesButTriggers, 0);
+            Vector l_hit;
+            l_pScene->HitCheck(r_at + Vector{0.3f, 0.7f, 50.0f}, r_at + Vector{0.3f, 0.7f, -50.0f}, &l_hit, &l_request);
+        }
+        CHitInfo l_request(0, kHitSurfacesButTriggers, 0);
+        Vector l_hit;
+        l_pScene->HitCheck({-5.0f, 5.0f, 1.0f}, {25.0f, 5.0f, 1.0f}, &l_hit, &l_request);
+        l_pScene->RemoveTile(l_aAt[0]);
+        // The second tile goes with the scene.
+    }
+    g_engineHooks.LoadResource = nullptr;
+    g_engineHooks.FreeResource = nullptr;
+    FreeModels();
+    return 0;
+}
