@@ -13,6 +13,7 @@
 #include "lumarin/lumerrorlog.h"
 #include "lumarin/maxtree.h"
 #include "lumarin/scene.h"
+#include "lumarin/texture.h"
 #include "math3d/quaternion.h"
 #include "testsupport/glrecorder.h"
 
@@ -91,5 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     g_engineHooks.LoadResource = nullptr;
     g_engineHooks.FreeResource = nullptr;
     FreeModels();
+    // Mesh and emitter materials share one empty texture once any was asked for; nothing holds it now.
+    ReleaseEmptyTexture();
     return 0;
 }
