@@ -254,6 +254,7 @@ int CQDClientApp::Initialize()
         r_program.m_pInput->SetMousePosition(r_program.m_pGuiMan->GetWidth() / 2, r_program.m_pGuiMan->GetHeight() / 2);
     }
     r_in.ResetReactions();
+    r_in.LoadOptions();
     r_program.RecordStep("initialized");
     return 0;
 }

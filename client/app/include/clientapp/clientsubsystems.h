@@ -77,6 +77,8 @@ public:
         m_nHeight = a_nHeight;
     }
 
+    // The tooltip delays in microseconds: [0] the configured one, [1] the one in use.
+    uint32_t m_anTooltipDelay[2] = {0, 0};
     int32_t m_nUpdates = 0;
     float m_fLastStep = 0.0f;
     int32_t m_bSceneBuilt = 0;

@@ -97,6 +97,15 @@ public:
     // Shows a feedback message: the messages shown so far are kept in order.
     void AddFeedbackMessage(uint16_t a_nMessage);
 
+    // Reads every client option of ".\qdv.ini" and ".\qdvplayer.ini", writing back the missing
+    // and the invalid ones as each key's rule says.
+    void LoadOptions();
+    // A colour token "<c" r g b ">" of "r,g,b" (each clamped to 1..255); text that is not only digits
+    // and commas with at least two commas gives the default token.
+    static CTavString ParseColorToken(const CTavString& a_sColor, const CTavString& a_sDefault);
+    // "r,g,b" as three floats 0..1 (each clamped to 0..255 first); other text parses the default.
+    static void ParseColorFloats(const CTavString& a_sColor, const char* a_pDefault, float r_aColor[3]);
+
     CQDClientApp* m_pApp;
     CQDClientOptions* m_pOptions = nullptr;
     CQDPlayOptions* m_pPlayOptions = nullptr;
