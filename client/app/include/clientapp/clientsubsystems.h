@@ -25,7 +25,10 @@ public:
     void CreateSkybox() { m_bSkybox = 1; }
     void RemoveSkybox() { m_bSkybox = 0; }
     void SetRenderTilePathNodes(int32_t a_bOn) { m_bTilePathNodes = a_bOn; }
+    // The area's main scene stops or resumes its animation for a pause.
+    void SetScenePaused(int32_t a_bPaused) { m_bScenePaused = a_bPaused; }
 
+    int32_t m_bScenePaused = 0;
     int32_t m_nLoadedSteps = 0;
     uint8_t m_nSecondStoryTiles = 0;
     int32_t m_bLightingDirty = 0;

@@ -97,6 +97,17 @@ public:
     // Shows a feedback message: the messages shown so far are kept in order.
     void AddFeedbackMessage(uint16_t a_nMessage);
 
+    // ---- Pause and time stop: bit 0 the game pause, bit 1 the time stop ----
+    uint8_t TestPauseFlags(uint8_t a_nMask) const { return static_cast<uint8_t>(m_nPauseFlags & a_nMask); }
+    // 2 while time is stopped, else 1 while the game is paused, else 0.
+    int32_t GetPauseState() const;
+    // The clock that runs for an object: the world timer unless a pause spares the object.
+    CQDWorldTimer* GetActiveTimer(uint32_t a_nObjectId) const;
+    // Switches a pause kind (1 game pause, 2 time stop); the ids become the objects it spares.
+    void SetPauseState(uint8_t a_nKind, int32_t a_bOn, std::unique_ptr<std::vector<uint32_t>> a_pExempt);
+    // Every spared object goes back to the world clock.
+    void ReleasePauseExempt();
+
     // Reads every client option of ".\qdv.ini" and ".\qdvplayer.ini", writing back the missing
     // and the invalid ones as each key's rule says.
     void LoadOptions();
@@ -138,6 +149,8 @@ public:
     uint32_t m_nPendingDataLength = 0;
     uint32_t m_nPendingDataValue = 0;
     std::vector<uint32_t> m_aPickList;
+    // The objects that a pause spares; null while no pause named any.
+    std::unique_ptr<std::vector<uint32_t>> m_pPauseExempt;
     uint32_t m_nWalkableSurfaceMask = 0;
     // The stored mouse position, y counted from the bottom.
     int32_t m_nMouseX = 0;
