@@ -47,9 +47,39 @@ void CQDClientApp::UpdateCameraFromInput()
     ++m_pInternal->m_nCameraUpdates;
 }
 
+void CQDClientAppInternal::PlaceSoundListener(const float a_aCreature[3], const float a_aCamera[3],
+                                              const float a_aQuaternion[4])
+{
+    constexpr float kEarHeight = 1.8f;
+    constexpr float kTowardCamera = 1.0f / 6.0f;
+    if (g_pTavSound == nullptr) {
+        return;
+    }
+    const float l_aEar[3] = {a_aCreature[0], a_aCreature[1], a_aCreature[2] + kEarHeight};
+    float l_aPosition[3];
+    for (int i = 0; i < 3; ++i) {
+        l_aPosition[i] = l_aEar[i] + (a_aCamera[i] - l_aEar[i]) * kTowardCamera;
+    }
+    const float l_fX = a_aQuaternion[0];
+    const float l_fY = a_aQuaternion[1];
+    const float l_fZ = a_aQuaternion[2];
+    const float l_fW = a_aQuaternion[3];
+    const float l_aAxisY[3] = {2.0f * (l_fX * l_fY - l_fW * l_fZ), 1.0f - 2.0f * (l_fX * l_fX + l_fZ * l_fZ),
+                               2.0f * (l_fY * l_fZ + l_fW * l_fX)};
+    const float l_aAxisZ[3] = {2.0f * (l_fX * l_fZ + l_fW * l_fY), 2.0f * (l_fY * l_fZ - l_fW * l_fX),
+                               1.0f - 2.0f * (l_fX * l_fX + l_fY * l_fY)};
+    g_pTavSound->SetListenerPosition(l_aPosition[0], l_aPosition[1], l_aPosition[2]);
+    g_pTavSound->SetListenerOrientation(-l_aAxisZ[0], -l_aAxisZ[1], -l_aAxisZ[2], l_aAxisY[0], l_aAxisY[1],
+                                        l_aAxisY[2]);
+}
+
 void CQDClientApp::UpdateSoundListener()
 {
     ++m_pInternal->m_nSoundListenerUpdates;
+    // The sound system's frame runs in every frame, with or without a module.
+    if (g_pTavSound != nullptr) {
+        g_pTavSound->Update();
+    }
 }
 
 int CQDClientApp::MainLoop()

@@ -108,6 +108,11 @@ public:
     // Every spared object goes back to the world clock.
     void ReleasePauseExempt();
 
+    // The 3D listener for the player's creature at a_aCreature and the camera at a_aCamera with the
+    // orientation quaternion (x, y, z, w): 1.8 above the creature, a sixth of the way toward the
+    // camera, facing along the camera's -Z with its Y up.
+    static void PlaceSoundListener(const float a_aCreature[3], const float a_aCamera[3], const float a_aQuaternion[4]);
+
     // Reads every client option of ".\qdv.ini" and ".\qdvplayer.ini", writing back the missing
     // and the invalid ones as each key's rule says.
     void LoadOptions();
