@@ -194,6 +194,17 @@ public:
     int32_t m_bDebuggerWaitPanelShown = 0;
     int32_t m_bLargeDialogFont = 0;
     int32_t m_nCameraUpdates = 0;
+    // The camera's impulses of this frame and the drag in pixels.
+    float m_fCameraZoomImpulse = 0.0f;
+    float m_fCameraTurnImpulse = 0.0f;
+    float m_fCameraPitchImpulse = 0.0f;
+    int32_t m_nCameraDragX = 0;
+    int32_t m_nCameraDragY = 0;
+    int32_t m_bTurnLeftStep = 0;
+    int32_t m_bTurnRightStep = 0;
+    // Set while the camera's pitch is in the band where a held pitch-up stops.
+    int32_t m_bPitchLatch = 0;
+    int32_t m_bCameraChanged = 0;
     int32_t m_nSoundListenerUpdates = 0;
     int32_t m_bKeyBindingsLoaded = 0;
     std::vector<CQDPlayerReaction> m_aReactions;
