@@ -123,8 +123,13 @@ bool SplitColor(const CTavString& a_sColor, int32_t r_aValues[3])
 
 CTavString Token(uint8_t a_nRed, uint8_t a_nGreen, uint8_t a_nBlue)
 {
-    const char l_aText[] = {'<', 'c', static_cast<char>(a_nRed), static_cast<char>(a_nGreen), static_cast<char>(a_nBlue),
-                            '>', 0};
+    const char l_aText[] = {'<',
+                            'c',
+                            static_cast<char>(a_nRed),
+                            static_cast<char>(a_nGreen),
+                            static_cast<char>(a_nBlue),
+                            '>',
+                            0};
     return CTavString(l_aText);
 }
 
@@ -246,7 +251,8 @@ void CQDClientAppInternal::LoadOptions()
     // 8-9. Floating text, second-story tiles.
     r_options.m_bFloatingTextFeedback =
         BoolOrWrite(kPlayerIni, kGame, "Enable FloatyTextFeedback", r_options.m_bFloatingTextFeedback);
-    r_options.SetSecondStoryTiles(static_cast<uint8_t>(RangeOrWrite(kPlayerIni, kGame, "Hide SecondStoryTiles", 0, 2, 0)));
+    r_options.SetSecondStoryTiles(
+        static_cast<uint8_t>(RangeOrWrite(kPlayerIni, kGame, "Hide SecondStoryTiles", 0, 2, 0)));
 
     // 10. Anti-aliasing: a mode above 0 sets the window up again in the mode it has.
     const int32_t l_nAntiAliasing = RangeOrWrite(kGameIni, kVideo, "AntiAliasing Mode", 0, 4, 0);

@@ -62,8 +62,9 @@ CQDWorldTimer* CQDClientAppInternal::GetActiveTimer(uint32_t a_nObjectId) const
     if (a_nObjectId == kInvalidObjectId || (m_nPauseFlags & (kGamePause | kTimeStop)) == 0) {
         return m_pWorldTimer;
     }
-    const bool l_bExempt = m_pPauseExempt == nullptr ||
-                           std::find(m_pPauseExempt->begin(), m_pPauseExempt->end(), a_nObjectId) != m_pPauseExempt->end();
+    const bool l_bExempt =
+        m_pPauseExempt == nullptr ||
+        std::find(m_pPauseExempt->begin(), m_pPauseExempt->end(), a_nObjectId) != m_pPauseExempt->end();
     if (!l_bExempt) {
         return m_pWorldTimer;
     }
@@ -77,7 +78,8 @@ void CQDClientAppInternal::ReleasePauseExempt()
     }
 }
 
-void CQDClientAppInternal::SetPauseState(uint8_t a_nKind, int32_t a_bOn, std::unique_ptr<std::vector<uint32_t>> a_pExempt)
+void CQDClientAppInternal::SetPauseState(uint8_t a_nKind, int32_t a_bOn,
+                                         std::unique_ptr<std::vector<uint32_t>> a_pExempt)
 {
     using namespace client_pause;
     const uint8_t l_nBit = a_nKind == 2 ? kTimeStop : a_nKind == 1 ? kGamePause : 0;

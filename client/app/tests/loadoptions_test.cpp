@@ -109,8 +109,9 @@ TEST_P(LoadOptionsKeyTest, MissingAndInvalidValuesFallBackAsTheKeySays)
 {
     const KeyCase& l_case = GetParam();
     if (l_case.m_pValue != nullptr) {
-        ASSERT_TRUE(WriteIni(l_case.m_pFile,
-                             std::string("[") + l_case.m_pSection + "]\n" + l_case.m_pKey + "=" + l_case.m_pValue + "\n"));
+        const std::string l_sText =
+            std::string("[") + l_case.m_pSection + "]\n" + l_case.m_pKey + "=" + l_case.m_pValue + "\n";
+        ASSERT_TRUE(WriteIni(l_case.m_pFile, l_sText));
     }
     Internal().LoadOptions();
     EXPECT_EQ(IniValue(l_case.m_pFile, l_case.m_pSection, l_case.m_pKey), l_case.m_pAfter);
@@ -194,7 +195,8 @@ TEST_F(LoadOptionsTest, AffinityOutOfRangeIsMarkedAndMinusOnePinsToProcessorZero
     } kCases[] = {{"32", "-2"}, {"-2", "-2"}, {"-1", "0"}};
     for (const auto& l_case : kCases) {
         sched_setaffinity(0, sizeof(m_affinity), &m_affinity);
-        ASSERT_TRUE(WriteIni("qdvplayer.ini", std::string("[Game Options]\nClient CPU Affinity=") + l_case.m_pValue + "\n"));
+        ASSERT_TRUE(
+            WriteIni("qdvplayer.ini", std::string("[Game Options]\nClient CPU Affinity=") + l_case.m_pValue + "\n"));
         Internal().LoadOptions();
         EXPECT_EQ(IniValue("qdvplayer.ini", "Game Options", "Client CPU Affinity"), l_case.m_pAfter) << l_case.m_pValue;
         cpu_set_t l_now;
