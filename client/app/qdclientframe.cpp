@@ -1,11 +1,17 @@
 // One frame of the game client: the clocks, the network pump, input, objects, camera, GUI and the
 // requests other code left for the next frame. While the server loads a module the frame shrinks
 // to the network pump and the loading screen.
+#include <cmath>
+#include <cstdio>
+
 #include "clientapp/clientprogram.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
+#include "clientapp/qdclientoptions.h"
+#include "clientapp/tavinput.h"
 #include "gamerules/qdworldtimer.h"
+#include "lumarin/consolefunc.h"
 #include "net/networklayer.h"
 #include "net/qdonlineservices.h"
 #include "serverapp/qdappmanager.h"
@@ -44,12 +50,133 @@ void CQDClientApp::ReturnToMainMenu()
 
 void CQDClientApp::UpdateCameraFromInput()
 {
-    ++m_pInternal->m_nCameraUpdates;
+    constexpr float kPitchStep = 75.0f;
+    constexpr float kTurnStep = 75.0f;
+    constexpr float kTurnNudge = 25.0f;
+    constexpr float kZoomStep = 7.5f;
+    constexpr float kFurtherStep = 7.5f;
+    constexpr float kBoxExpansionPerUnit = 0.013333334f;
+    constexpr int32_t kDragPixels = 40;
+    CQDClientAppInternal& r_in = *m_pInternal;
+    ++r_in.m_nCameraUpdates;
+    CQDClientProgram& r_program = GetClientProgram();
+    if (r_in.m_pModule == nullptr || r_program.m_pInput == nullptr) {
+        return;
+    }
+    CQDCCameraControl& r_camera = *r_in.m_pModule->GetCamera();
+    int32_t* l_pHeld = r_program.m_pInput->m_abHeldControl;
+    const float l_fSeconds = client_frame::SecondsOfLastStep(r_in.m_pWorldTimer);
+
+    // Pitch: a held pitch-up stops by itself once the pitch enters the 65 to 70 degree band.
+    if (l_pHeld[9]) {
+        r_in.m_fCameraPitchImpulse -= kPitchStep;
+    }
+    if (l_pHeld[8]) {
+        r_in.m_fCameraPitchImpulse += kPitchStep;
+        const float l_fPitch = r_camera.GetPitch();
+        const int32_t l_bWasLatched = r_in.m_bPitchLatch;
+        if (l_fPitch >= 65.0f && l_fPitch <= 70.0f) {
+            r_in.m_bPitchLatch = 1;
+            if (!l_bWasLatched) {
+                l_pHeld[8] = 0;
+            }
+        } else {
+            r_in.m_bPitchLatch = 0;
+        }
+    }
+    r_camera.AddPitchImpulse(r_in.m_fCameraPitchImpulse);
+
+    // Turn.
+    if (l_pHeld[4]) {
+        r_in.m_fCameraTurnImpulse += kTurnStep;
+    }
+    if (l_pHeld[5]) {
+        r_in.m_fCameraTurnImpulse -= kTurnStep;
+        r_in.m_bTurnLeftStep = 0;
+        r_in.m_bTurnRightStep = 0;
+    }
+    if (r_in.m_bTurnLeftStep) {
+        r_in.m_fCameraTurnImpulse += kTurnNudge;
+    } else if (r_in.m_bTurnRightStep) {
+        r_in.m_fCameraTurnImpulse -= kTurnNudge;
+    }
+    const float l_fTurnSpeed = r_in.m_pOptions != nullptr ? r_in.m_pOptions->m_fCameraTurnSpeed : 1.0f;
+    r_camera.AddTurnImpulse(r_in.m_fCameraTurnImpulse * l_fTurnSpeed);
+
+    // Zoom.
+    if (l_pHeld[6]) {
+        r_in.m_fCameraZoomImpulse += kZoomStep;
+        r_in.m_bTurnLeftStep = 0;
+        r_in.m_bTurnRightStep = 0;
+    }
+    if (l_pHeld[7]) {
+        r_in.m_fCameraZoomImpulse -= kZoomStep;
+    }
+    if (r_in.m_fCameraZoomImpulse != 0.0f) {
+        r_in.m_bCameraChanged = 1;
+    }
+
+    // Picking boxes grow with the camera's distance.
+    const float l_fExpansion = r_camera.GetDistance() * kBoxExpansionPerUnit;
+    char l_aCommand[128];
+    std::snprintf(l_aCommand, sizeof(l_aCommand), "g_HitCheckBoxExpansion %f %f %f", static_cast<double>(l_fExpansion),
+                  static_cast<double>(l_fExpansion), static_cast<double>(l_fExpansion));
+    RunConsoleCommand(l_aCommand);
+
+    if (l_pHeld[10]) {
+        r_camera.MoveFurtherAxis(-kFurtherStep * l_fSeconds);
+    }
+    if (l_pHeld[11]) {
+        r_camera.MoveFurtherAxis(kFurtherStep * l_fSeconds);
+    }
+    r_camera.MoveTarget(static_cast<float>(r_in.m_nCameraDragX) * r_camera.ScreenToWorldX(kDragPixels),
+                        static_cast<float>(r_in.m_nCameraDragY) * r_camera.ScreenToWorldY(kDragPixels));
+
+    r_camera.Advance(l_fSeconds);
+    const float l_fLeft = r_camera.ApplyZoom(r_in.m_fCameraZoomImpulse);
+    if (std::fabs(l_fLeft) > 0.0001f) {
+        r_camera.ApplyZoom(l_fLeft);
+    }
+
+    r_in.m_fCameraZoomImpulse = 0.0f;
+    r_in.m_fCameraTurnImpulse = 0.0f;
+    r_in.m_fCameraPitchImpulse = 0.0f;
+    r_in.m_bCameraChanged = 0;
+}
+
+void CQDClientAppInternal::PlaceSoundListener(const float a_aCreature[3], const float a_aCamera[3],
+                                              const float a_aQuaternion[4])
+{
+    constexpr float kEarHeight = 1.8f;
+    constexpr float kTowardCamera = 1.0f / 6.0f;
+    if (g_pTavSound == nullptr) {
+        return;
+    }
+    const float l_aEar[3] = {a_aCreature[0], a_aCreature[1], a_aCreature[2] + kEarHeight};
+    float l_aPosition[3];
+    for (int i = 0; i < 3; ++i) {
+        l_aPosition[i] = l_aEar[i] + (a_aCamera[i] - l_aEar[i]) * kTowardCamera;
+    }
+    const float l_fX = a_aQuaternion[0];
+    const float l_fY = a_aQuaternion[1];
+    const float l_fZ = a_aQuaternion[2];
+    const float l_fW = a_aQuaternion[3];
+    const float l_aAxisY[3] = {2.0f * (l_fX * l_fY - l_fW * l_fZ), 1.0f - 2.0f * (l_fX * l_fX + l_fZ * l_fZ),
+                               2.0f * (l_fY * l_fZ + l_fW * l_fX)};
+    const float l_aAxisZ[3] = {2.0f * (l_fX * l_fZ + l_fW * l_fY), 2.0f * (l_fY * l_fZ - l_fW * l_fX),
+                               1.0f - 2.0f * (l_fX * l_fX + l_fY * l_fY)};
+    g_pTavSound->SetListenerPosition(l_aPosition[0], l_aPosition[1], l_aPosition[2]);
+    g_pTavSound->SetListenerOrientation(-l_aAxisZ[0], -l_aAxisZ[1], -l_aAxisZ[2], l_aAxisY[0], l_aAxisY[1],
+                                        l_aAxisY[2]);
 }
 
 void CQDClientApp::UpdateSoundListener()
 {
     ++m_pInternal->m_nSoundListenerUpdates;
+    // The sound system's frame runs in every frame, with or without a module.
+    if (g_pTavSound != nullptr) {
+        g_pTavSound->Update();
+    }
 }
 
 int CQDClientApp::MainLoop()

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "clientapp/clientprogram.h"
+#include "clientapp/clientsound.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
@@ -155,11 +156,9 @@ int CQDClientApp::Initialize()
     g_pTavResMan->AddResourceDirectory(CTavString("PORTRAITS:"));
 
     // 16. The client sound: the null device headless or with sound disabled.
-    if (r_program.m_bHeadless || r_program.m_bSoundDisabled) {
-        r_program.m_pSound = std::make_unique<CTavSound>(16, 16, CTavString(""), qdv::sound::CreateNullSoundDevice());
-    } else {
-        r_program.m_pSound = std::make_unique<CTavSound>(16, 16, CTavString(""));
-    }
+    LoadSoundOptions(r_program, r_program.m_bHeadless || r_program.m_bSoundDisabled
+                                    ? qdv::sound::CreateNullSoundDevice()
+                                    : qdv::sound::CreateSoundDevice());
 
     // 17-18. Engine resource interface, talk table.
     r_program.m_pLumarinInterface = std::make_unique<CLumarinInterface>();
@@ -255,6 +254,7 @@ int CQDClientApp::Initialize()
         r_program.m_pInput->SetMousePosition(r_program.m_pGuiMan->GetWidth() / 2, r_program.m_pGuiMan->GetHeight() / 2);
     }
     r_in.ResetReactions();
+    r_in.LoadOptions();
     r_program.RecordStep("initialized");
     return 0;
 }
@@ -346,7 +346,11 @@ void CQDClientApp::Uninitialize()
     }
     // 10. Input, sound, message object, talk table.
     r_program.m_pInput.reset();
+    if (g_pTavSound == r_program.m_pSound.get()) {
+        g_pTavSound = nullptr;
+    }
     r_program.m_pSound.reset();
+    TavSetSoundDisabled(0);
     l_free(r_in.m_pClientMessage);
     if (g_pTlkTable == r_program.m_pTalkTable.get()) {
         g_pTlkTable = nullptr;

@@ -8,7 +8,11 @@
 
 #include "sound/openaldevice.h"
 #include "sound/sounddecoder.h"
+#include "platform/os.h"
 #include "sound/tavsoundsource.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavdebug.h"
+#include "tavbase/tavini.h"
 #include "tavbase/twoda.h"
 
 using qdv::sound::CSoundDevice;
@@ -30,6 +34,39 @@ constexpr float kBalanceMinimum = 0.1f;
 constexpr float kBalanceMaximum = 1.9f;
 
 bool IsVoiceGroup(uint8_t a_nGroup) { return a_nGroup == 6 || a_nGroup == 7 || a_nGroup == 14 || a_nGroup == 15; }
+
+constexpr const char* kSoundIni = ".\\qdv.ini";
+constexpr const char* kSoundSection = "Sound Options";
+constexpr const char* kBiasTestWave = "soundbias_test";
+constexpr uint8_t kBiasTestGroup = 9;
+
+uint32_t Now() { return qdv::os::GetClock().TickCount(); }
+
+bool ReadSoundKey(const char* a_pKey, CTavString& r_sValue)
+{
+    if (g_pTavBase == nullptr || g_pTavBase->m_pIni == nullptr) {
+        return false;
+    }
+    return g_pTavBase->m_pIni->ReadIniEntry(r_sValue, CTavString(kSoundIni), CTavString(kSoundSection),
+                                            CTavString(a_pKey)) != 0;
+}
+
+void WriteSoundLog(const CTavString& a_sText)
+{
+    if (g_pTavBase == nullptr || g_pTavBase->m_pDebug == nullptr) {
+        return;
+    }
+    g_pTavBase->m_pDebug->WriteToLogFile(a_sText);
+    g_pTavBase->m_pDebug->FlushLogFile();
+}
+
+// A one-shot that did not get into play (no voice, no wave, no sound) is not kept.
+void DeleteIfNotStarted(CTavSoundSourceInternal* a_pSource)
+{
+    if (a_pSource->m_nState == CTavSoundSourceInternal::STATE_IDLE) {
+        delete a_pSource;
+    }
+}
 
 }  // namespace
 
@@ -57,8 +94,13 @@ CTavSoundInternal::CTavSoundInternal(std::unique_ptr<CSoundDevice> a_pDevice)
       m_fEffectsLevel(0.6f),
       m_nRoomType(0),
       m_bRoomEffects(0),
+      m_nFadeOutDuration(0),
+      m_nFadeInDuration(0),
+      m_nFadeStart(0),
+      m_bFadedOut(0),
       m_pDevice(std::move(a_pDevice)),
-      m_bDeviceStarted(false)
+      m_bDeviceStarted(false),
+      m_bProvidersEnumerated(false)
 {
     LoadPriorityGroups();
 }
@@ -158,6 +200,10 @@ int CTavSoundInternal::Initialize(const CTavString& a_sProviderName, int32_t a_n
     } else if (!m_bDeviceStarted) {
         m_pDevice->Startup(kDriverRate, kDriverBits, kDriverChannels);
         m_bDeviceStarted = true;
+        if (!m_bProvidersEnumerated) {
+            EnumerateProviders();
+            m_bProvidersEnumerated = true;
+        }
     }
 
     m_pProvider.reset();
@@ -234,6 +280,15 @@ void CTavSoundInternal::Shutdown()
 {
     while (m_lPlaying.Count() > 0) {
         CTavSoundSourceInternal* l_pSource = m_lPlaying.GetAtPos(m_lPlaying.GetHeadPos());
+        if (l_pSource->m_bDeleteWhenDone) {
+            delete l_pSource;
+        } else {
+            l_pSource->Stop();
+            l_pSource->Detach();
+        }
+    }
+    while (m_lDelayed.Count() > 0) {
+        CTavSoundSourceInternal* l_pSource = m_lDelayed.GetAtPos(m_lDelayed.GetHeadPos());
         if (l_pSource->m_bDeleteWhenDone) {
             delete l_pSource;
         } else {
@@ -444,6 +499,22 @@ void CTavSoundInternal::RemoveWaiting(CTavSoundSourceInternal* a_pSource)
     a_pSource->m_nState = CTavSoundSourceInternal::STATE_IDLE;
 }
 
+void CTavSoundInternal::AddDelayed(CTavSoundSourceInternal* a_pSource)
+{
+    a_pSource->m_pListPos = m_lDelayed.AddTail(a_pSource);
+    a_pSource->m_nState = CTavSoundSourceInternal::STATE_DELAYED;
+}
+
+void CTavSoundInternal::RemoveDelayed(CTavSoundSourceInternal* a_pSource)
+{
+    if (a_pSource->m_nState != CTavSoundSourceInternal::STATE_DELAYED) {
+        return;
+    }
+    m_lDelayed.Remove(a_pSource->m_pListPos);
+    a_pSource->m_pListPos = nullptr;
+    a_pSource->m_nState = CTavSoundSourceInternal::STATE_IDLE;
+}
+
 void CTavSoundInternal::AddStream(CTavStreamingSoundSourceInternal* a_pStream)
 {
     if (a_pStream->m_pListPos == nullptr) {
@@ -604,12 +675,92 @@ int32_t CTavSoundInternal::GetSpeakerType() { return m_pProvider != nullptr ? m_
 // ---------------------------------------------------------------------------------------------
 // The frame step
 
+uint32_t TavElapsedTicks(uint32_t a_nStart, uint32_t a_nNow)
+{
+    return a_nNow >= a_nStart ? a_nNow - a_nStart : a_nNow - a_nStart - 1;
+}
+
 void CTavSoundInternal::Update()
 {
     if (m_pProvider == nullptr) {
         return;
     }
     m_pDevice->Service();
+    const uint32_t l_nNow = Now();
+
+    // The global fade.
+    if (m_nFadeOutDuration != 0 || m_nFadeInDuration != 0) {
+        const uint32_t l_nElapsed = TavElapsedTicks(m_nFadeStart, l_nNow);
+        if (l_nElapsed != 0) {
+            const bool l_bOut = m_nFadeOutDuration != 0;
+            const float l_fProgress = std::clamp(
+                static_cast<float>(l_nElapsed) / static_cast<float>(l_bOut ? m_nFadeOutDuration : m_nFadeInDuration),
+                0.0f, 1.0f);
+            for (float* l_pVolume : {m_aVoiceVolume, m_aSoundFXVolume, m_aMusicVolume}) {
+                l_pVolume[1] = l_bOut ? l_pVolume[0] - l_pVolume[0] * l_fProgress : l_pVolume[0] * l_fProgress;
+            }
+            ApplyVolumes(1);
+            if (l_fProgress >= 1.0f) {
+                m_nFadeStart = 0;
+                if (l_bOut) {
+                    m_nFadeOutDuration = 0;
+                    // Streams fading on their own end with the mix: a later resume starts afresh.
+                    for (TavListPos l_pos = m_lStreams.GetHeadPos(); l_pos != nullptr;) {
+                        CTavStreamingSoundSourceInternal* l_pStream = m_lStreams.GetAtPos(l_pos);
+                        m_lStreams.GetNext(l_pos);
+                        if (l_pStream->m_nFadeDuration != 0) {
+                            l_pStream->Pause();
+                            RemoveStream(l_pStream);
+                            l_pStream->m_nFadeDuration = 0;
+                            l_pStream->m_nFadeStart = 0;
+                            l_pStream->m_nPosition = 0;
+                        }
+                    }
+                } else {
+                    m_nFadeInDuration = 0;
+                }
+            }
+        }
+    }
+
+    // Delayed one-shots whose time has come.
+    for (TavListPos l_pos = m_lDelayed.GetHeadPos(); l_pos != nullptr;) {
+        CTavSoundSourceInternal* l_pSource = m_lDelayed.GetAtPos(l_pos);
+        m_lDelayed.GetNext(l_pos);
+        const uint32_t l_nElapsed = TavElapsedTicks(l_pSource->m_nDelayStart, l_nNow);
+        if (l_nElapsed != 0 && l_nElapsed >= l_pSource->m_nDelay) {
+            RemoveDelayed(l_pSource);
+            l_pSource->Play(0, 0);
+            DeleteIfNotStarted(l_pSource);
+        }
+    }
+
+    // Stream fades, while the mix itself is not faded out.
+    if (!m_bFadedOut) {
+        for (TavListPos l_pos = m_lStreams.GetHeadPos(); l_pos != nullptr;) {
+            CTavStreamingSoundSourceInternal* l_pStream = m_lStreams.GetAtPos(l_pos);
+            m_lStreams.GetNext(l_pos);
+            if (l_pStream->m_nFadeDuration == 0) {
+                continue;
+            }
+            const uint32_t l_nElapsed = TavElapsedTicks(l_pStream->m_nFadeStart, l_nNow);
+            if (l_nElapsed == 0) {
+                continue;
+            }
+            if (l_nElapsed < l_pStream->m_nFadeDuration) {
+                const float l_fDrop = static_cast<float>(l_nElapsed) / static_cast<float>(l_pStream->m_nFadeDuration) *
+                                      static_cast<float>(l_pStream->m_nVolume);
+                const int32_t l_nLevel = l_pStream->m_nVolume - static_cast<int32_t>(l_fDrop);
+                l_pStream->SetVolume(static_cast<uint8_t>(std::clamp(l_nLevel, 0, 127)), 1);
+            } else {
+                l_pStream->Pause();
+                RemoveStream(l_pStream);
+                l_pStream->m_nFadeDuration = 0;
+                l_pStream->m_nFadeStart = 0;
+                l_pStream->m_nPosition = 0;
+            }
+        }
+    }
 
     for (TavListPos l_pos = m_lPlaying.GetHeadPos(); l_pos != nullptr;) {
         CTavSoundSourceInternal* l_pSource = m_lPlaying.GetAtPos(l_pos);
@@ -643,7 +794,141 @@ void CTavSoundInternal::Update()
 }
 
 // ---------------------------------------------------------------------------------------------
-// CTavSound
+// Providers
+
+void CTavSoundInternal::EnumerateProviders()
+{
+    m_lProviderNames.clear();
+    if (m_pDevice == nullptr) {
+        return;
+    }
+    CTavString l_sValue;
+    const bool l_bLog = ReadSoundKey("Enumeration Logging", l_sValue) && l_sValue.AsINT() != 0;
+    if (l_bLog) {
+        WriteSoundLog(CTavString("SOUND SYSTEM: 3D provider enumeration begin\n"));
+    }
+    // The filters are read once: an index gap ends the list.
+    std::vector<std::string> l_filters;
+    for (int32_t i = 0;; ++i) {
+        const std::string l_sKey = "3D Provider Filter" + std::to_string(i);
+        if (!ReadSoundKey(l_sKey.c_str(), l_sValue)) {
+            break;
+        }
+        l_filters.emplace_back(l_sValue.CStr() != nullptr ? l_sValue.CStr() : "");
+    }
+    for (const std::string& l_sName : m_pDevice->EnumerateProviders(kMaxProviders)) {
+        if (static_cast<int32_t>(m_lProviderNames.size()) >= kMaxProviders) {
+            break;
+        }
+        if (std::find(l_filters.begin(), l_filters.end(), l_sName) != l_filters.end()) {
+            if (l_bLog) {
+                WriteSoundLog(CTavString(("SOUND SYSTEM:     Provider " + l_sName + " - filtered").c_str()));
+            }
+            continue;
+        }
+        if (l_bLog) {
+            WriteSoundLog(CTavString(("SOUND SYSTEM:     Attempting to open " + l_sName).c_str()));
+        }
+        if (m_pDevice->OpenProvider(l_sName) != nullptr) {
+            m_lProviderNames.emplace_back(l_sName.c_str());
+            if (l_bLog) {
+                WriteSoundLog(CTavString(" - succeeded\n"));
+            }
+        } else if (l_bLog) {
+            WriteSoundLog(CTavString(" - failed\n"));
+        }
+    }
+    if (l_bLog) {
+        WriteSoundLog(CTavString("SOUND SYSTEM: 3D provider enumeration end\n"));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// One-shots and fades
+
+void CTavSoundInternal::PlaySoundResource(const CResRef& a_cName, uint8_t a_nGroup, uint32_t a_nDelay,
+                                          uint8_t a_nVolume)
+{
+    PlayOneShot(a_cName, false, 0.0f, 0.0f, 0.0f, a_nGroup, a_nDelay, a_nVolume);
+}
+
+void CTavSoundInternal::PlaySoundResourceAt(const CResRef& a_cName, float a_fX, float a_fY, float a_fZ,
+                                            uint8_t a_nGroup, uint32_t a_nDelay, uint8_t a_nVolume)
+{
+    PlayOneShot(a_cName, true, a_fX, a_fY, a_fZ, a_nGroup, a_nDelay, a_nVolume);
+}
+
+void CTavSoundInternal::PlayOneShot(const CResRef& a_cName, bool a_b3D, float a_fX, float a_fY, float a_fZ,
+                                    uint8_t a_nGroup, uint32_t a_nDelay, uint8_t a_nVolume)
+{
+    if (a_cName.IsEmpty()) {
+        return;
+    }
+    auto* l_pSource = new CTavSoundSourceInternal(this);
+    l_pSource->SetResRef(a_cName, 0);
+    l_pSource->m_bDeleteWhenDone = 1;
+    if (a_b3D) {
+        l_pSource->Set3D(1);
+        l_pSource->SetPosition(a_fX, a_fY, a_fZ);
+    }
+    if (IsRunning()) {
+        l_pSource->SetPriorityGroup(a_nGroup);
+    }
+    if (a_nVolume != 0) {
+        l_pSource->SetVolume(std::min<uint8_t>(a_nVolume, 127), 0);
+    }
+    if (a_nDelay > 0 && IsRunning()) {
+        l_pSource->m_nDelay = a_nDelay;
+        l_pSource->m_nDelayStart = Now();
+        AddDelayed(l_pSource);
+        return;
+    }
+    l_pSource->Play(0, 0);
+    DeleteIfNotStarted(l_pSource);
+}
+
+void CTavSoundInternal::DeleteOneShots()
+{
+    for (TavListPos l_pos = m_lPlaying.GetHeadPos(); l_pos != nullptr;) {
+        CTavSoundSourceInternal* l_pSource = m_lPlaying.GetAtPos(l_pos);
+        m_lPlaying.GetNext(l_pos);
+        if (l_pSource->m_bDeleteWhenDone) {
+            delete l_pSource;
+        }
+    }
+}
+
+void CTavSoundInternal::FadeOutAll()
+{
+    if (m_bFadedOut) {
+        return;
+    }
+    m_nFadeInDuration = 0;
+    m_bFadedOut = 1;
+    m_nFadeOutDuration = kGlobalFadeMs;
+    m_nFadeStart = Now();
+}
+
+void CTavSoundInternal::FadeInAll()
+{
+    if (!m_bFadedOut) {
+        return;
+    }
+    m_nFadeOutDuration = 0;
+    m_bFadedOut = 0;
+    m_nFadeInDuration = kGlobalFadeMs;
+    m_nFadeStart = Now();
+}
+
+float CTavSoundInternal::GetSoundFXVolume(int a_bBase) const { return m_aSoundFXVolume[a_bBase ? 0 : 1]; }
+
+void CTavSoundInternal::PlayBiasTest()
+{
+    const uint8_t l_nVolume = GetGroup(kBiasTestGroup).m_nVolume;
+    PlaySoundResource(CResRef(kBiasTestWave), kBiasTestGroup, 250, l_nVolume);
+    PlaySoundResourceAt(CResRef(kBiasTestWave), m_aListenerPosition[0], m_aListenerPosition[1],
+                        m_aListenerPosition[2], kBiasTestGroup, 1000, l_nVolume);
+}
 
 CTavSound::CTavSound(int32_t a_n2DVoices, int32_t a_n3DVoices, const CTavString& a_sProviderName)
     : CTavSound(a_n2DVoices, a_n3DVoices, a_sProviderName,
@@ -765,3 +1050,67 @@ void CTavSound::SetEffectsLevel(float a_fValue)
 }
 
 float CTavSound::GetEffectsLevel() { return m_pInternal != nullptr ? m_pInternal->m_fEffectsLevel : 0.0f; }
+
+const std::vector<CTavString>* CTavSound::GetProviderList()
+{
+    return m_pInternal != nullptr ? &m_pInternal->m_lProviderNames : nullptr;
+}
+
+void CTavSound::Set3DProvider(const CTavString& a_sName, int32_t a_n2DVoices, int32_t a_n3DVoices)
+{
+    if (m_pInternal != nullptr) {
+        m_pInternal->Initialize(a_sName, a_n2DVoices, a_n3DVoices);
+    }
+}
+
+CTavString CTavSound::Get3DProviderName()
+{
+    return m_pInternal != nullptr ? m_pInternal->m_sProviderName : CTavString("");
+}
+
+int32_t CTavSound::GetNumber2DVoices() { return m_pInternal != nullptr ? m_pInternal->Get2DVoiceCount() : 8; }
+
+int32_t CTavSound::GetNumber3DVoices() { return m_pInternal != nullptr ? m_pInternal->Get3DVoiceCount() : 8; }
+
+void CTavSound::PlayBiasTest()
+{
+    if (m_pInternal != nullptr) {
+        m_pInternal->PlayBiasTest();
+    }
+}
+
+void CTavSound::PlaySoundResource(const CResRef& a_cName, uint8_t a_nGroup, uint32_t a_nDelay, uint8_t a_nVolume)
+{
+    if (m_pInternal != nullptr) {
+        m_pInternal->PlaySoundResource(a_cName, a_nGroup, a_nDelay, a_nVolume);
+    }
+}
+
+void CTavSound::PlaySoundResourceAt(const CResRef& a_cName, float a_fX, float a_fY, float a_fZ, float a_fZOffset,
+                                    uint8_t a_nGroup, uint32_t a_nDelay, uint8_t a_nVolume)
+{
+    if (m_pInternal != nullptr) {
+        m_pInternal->PlaySoundResourceAt(a_cName, a_fX, a_fY, a_fZ + a_fZOffset, a_nGroup, a_nDelay, a_nVolume);
+    }
+}
+
+void CTavSound::DeleteOneShots()
+{
+    if (m_pInternal != nullptr) {
+        m_pInternal->DeleteOneShots();
+    }
+}
+
+void CTavSound::FadeOutAll()
+{
+    if (m_pInternal != nullptr) {
+        m_pInternal->FadeOutAll();
+    }
+}
+
+void CTavSound::FadeInAll()
+{
+    if (m_pInternal != nullptr) {
+        m_pInternal->FadeInAll();
+    }
+}

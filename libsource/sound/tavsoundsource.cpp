@@ -32,7 +32,9 @@ CTavSoundSourceInternal::CTavSoundSourceInternal(CTavSoundInternal* a_pSound)
       m_nOffset(0),
       m_bDemanded(0),
       m_nChannels(0),
-      m_nCountedGroup(kDefaultGroup)
+      m_nCountedGroup(kDefaultGroup),
+      m_nDelay(0),
+      m_nDelayStart(0)
 {
 }
 
@@ -171,6 +173,8 @@ void CTavSoundSourceInternal::Stop()
             m_pSound->RemovePlaying(this);
         } else if (m_nState == STATE_WAITING) {
             m_pSound->RemoveWaiting(this);
+        } else if (m_nState == STATE_DELAYED) {
+            m_pSound->RemoveDelayed(this);
         }
         m_pSound->FreeVoice(this);
     }
@@ -347,3 +351,7 @@ void CTavSoundSource::Stop()
 }
 
 int CTavSoundSource::IsPlaying() { return m_pInternal != nullptr ? m_pInternal->IsPlaying() : 0; }
+
+int CTavSoundSource::Is3D() { return m_pInternal != nullptr ? m_pInternal->m_b3D : 0; }
+
+int CTavSoundSource::IsLooping() { return m_pInternal != nullptr ? m_pInternal->m_bLooping : 0; }

@@ -2,6 +2,7 @@
 // from their files (see tavsoundsource.h for the music file).
 #include <cstring>
 
+#include "platform/os.h"
 #include "platform/path.h"
 #include "sound/sounddecoder.h"
 #include "sound/tavsoundsource.h"
@@ -34,7 +35,9 @@ CTavStreamingSoundSourceInternal::CTavStreamingSoundSourceInternal(CTavSoundInte
       m_pSound(a_pSound),
       m_pListPos(nullptr),
       m_nStreamOffset(0),
-      m_nStreamLength(0)
+      m_nStreamLength(0),
+      m_nFadeStart(0),
+      m_nFadeDuration(0)
 {
 }
 
@@ -148,6 +151,14 @@ void CTavStreamingSoundSourceInternal::Pause()
     }
 }
 
+void CTavStreamingSoundSourceInternal::StartFadeOut(uint32_t a_nDuration)
+{
+    if (IsPlaying()) {
+        m_nFadeStart = qdv::os::GetClock().TickCount();
+        m_nFadeDuration = a_nDuration;
+    }
+}
+
 void CTavStreamingSoundSourceInternal::Resume()
 {
     if (m_pStream == nullptr || IsPlaying()) {
@@ -230,3 +241,17 @@ void CTavStreamingSoundSource::Stop()
 }
 
 int CTavStreamingSoundSource::IsPlaying() { return m_pInternal != nullptr ? m_pInternal->IsPlaying() : 0; }
+
+void CTavStreamingSoundSource::Pause()
+{
+    if (m_pInternal != nullptr) {
+        m_pInternal->Pause();
+    }
+}
+
+void CTavStreamingSoundSource::StartFadeOut(uint32_t a_nDuration)
+{
+    if (m_pInternal != nullptr) {
+        m_pInternal->StartFadeOut(a_nDuration);
+    }
+}

@@ -216,6 +216,51 @@ int32_t CTlkTable::GetLanguage() const
     return m_pTlkFile[0] != nullptr ? static_cast<int32_t>(m_pTlkFile[0]->m_nLanguageId) : 0;
 }
 
+namespace {
+constexpr const char* kDialogFont = "fnt_dialog16x16";
+constexpr const char* kDialogFontLarge = "fnt_dialog_big16";
+}  // namespace
+
+const char* g_pDialogFontName = kDialogFont;
+
+const char* CTlkTable::GetFontForLanguage(const char* a_pFontName) const
+{
+    if (!TavIsDoubleByteMode() || a_pFontName == nullptr || m_pTlkFile[0] == nullptr) {
+        return a_pFontName;
+    }
+    const CTavString l_sName(a_pFontName);
+    if (!l_sName.CompareNoCase(CTavString(g_pDialogFontName)) && !l_sName.CompareNoCase(CTavString("fnt_galahad14"))) {
+        return a_pFontName;
+    }
+    switch (GetLanguage()) {
+    case 128:
+        return "fnt_dbcs";
+    case 129:
+        return "fnt_chinatrad";
+    case 131:
+        return "fnt_japanese";
+    default:
+        return a_pFontName;
+    }
+}
+
+int CTlkTable::SetLargeDialogFont(int a_bLarge)
+{
+    const bool l_bNormal = std::strcmp(g_pDialogFontName, kDialogFont) == 0;
+    if (a_bLarge) {
+        if (!l_bNormal) {
+            return 0;
+        }
+        g_pDialogFontName = kDialogFontLarge;
+        return 1;
+    }
+    if (l_bNormal) {
+        return 0;
+    }
+    g_pDialogFontName = kDialogFont;
+    return 1;
+}
+
 void CTlkTable::LoadStringTokens()
 {
     m_lTokens.clear();

@@ -147,10 +147,11 @@ TEST_F(ClientStartupTest, MakesItsServicesAndFreesThemInOrder)
     EXPECT_EQ(App().IsPostInitialized(), 1);
     EXPECT_STREQ(App().GetPlayerName().CStr(), "Ilsa");
     EXPECT_EQ(Program().m_pGuiMan->m_bSceneBuilt, 1);
-    // The mouse starts in the middle of the GUI with the system pointer.
+    // The system pointer; the hardware-mouse option, loaded last, puts it at the stored position
+    // (counted from the bottom).
     EXPECT_EQ(Program().m_pInput->GetMouseMode(), 0);
-    EXPECT_EQ(Program().m_pInput->m_nMouseX, 400);
-    EXPECT_EQ(Program().m_pInput->m_nMouseY, 300);
+    EXPECT_EQ(Program().m_pInput->m_nMouseX, r_in.m_nMouseX);
+    EXPECT_EQ(Program().m_pInput->m_nMouseY, Program().m_pGuiMan->GetHeight() - r_in.m_nMouseY - 1);
     // The vaults and the client's temporary folder exist.
     EXPECT_TRUE(m_install.Exists("localvault"));
     EXPECT_TRUE(m_install.Exists("dmvault"));

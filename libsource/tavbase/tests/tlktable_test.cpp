@@ -453,4 +453,76 @@ TEST_F(TlkTableTest, LocalizedStringWithAnEmptyTalkTableTextFallsBackToItsEnglis
     EXPECT_EQ(l_sText, "from the talk table");
 }
 
+
+// ---- Fonts by language ----
+
+struct FontCase {
+    uint32_t m_nLanguage;
+    bool m_bLargeFont;
+    const char* m_pAsked;
+    const char* m_pAnswer;
+};
+
+void PrintTo(const FontCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << "language " << a_case.m_nLanguage << (a_case.m_bLargeFont ? " large " : " ") << a_case.m_pAsked;
+}
+
+class TlkTableFontTest : public TlkTableTest, public ::testing::WithParamInterface<FontCase> {
+protected:
+    void TearDown() override
+    {
+        m_pTable->SetLargeDialogFont(0);
+        TavSetDoubleByteMode(false);
+        TlkTableTest::TearDown();
+    }
+};
+
+TEST_P(TlkTableFontTest, DialogAndGalahadFontsFollowTheDoubleByteLanguage)
+{
+    const FontCase& l_case = GetParam();
+    TlkWriter l_writer(l_case.m_nLanguage);
+    l_writer.AddText("x");
+    Write("dialog.tlk", l_writer);
+    ASSERT_EQ(m_pTable->OpenMainTable("HD0:dialog"), 1);
+    m_pTable->SetLargeDialogFont(l_case.m_bLargeFont ? 1 : 0);
+    TavSetDoubleByteMode(true);
+    EXPECT_STREQ(m_pTable->GetFontForLanguage(l_case.m_pAsked), l_case.m_pAnswer);
+    // Outside double-byte mode every name stays.
+    TavSetDoubleByteMode(false);
+    EXPECT_STREQ(m_pTable->GetFontForLanguage(l_case.m_pAsked), l_case.m_pAsked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, TlkTableFontTest,
+    ::testing::Values(FontCase{128, false, "fnt_dialog16x16", "fnt_dbcs"},
+                      FontCase{129, false, "FNT_GALAHAD14", "fnt_chinatrad"},
+                      FontCase{131, false, "Fnt_Dialog16x16", "fnt_japanese"},
+                      FontCase{131, true, "fnt_dialog_big16", "fnt_japanese"},
+                      // The normal dialog font is no longer the dialog font.
+                      FontCase{131, true, "fnt_dialog16x16", "fnt_dialog16x16"},
+                      FontCase{130, false, "fnt_galahad14", "fnt_galahad14"},
+                      FontCase{0, false, "fnt_dialog16x16", "fnt_dialog16x16"},
+                      FontCase{128, false, "fnt_other", "fnt_other"}));
+
+TEST(TlkTable, WithoutAMainTableEveryFontNameStays)
+{
+    CTlkTable l_table;
+    TavSetDoubleByteMode(true);
+    EXPECT_STREQ(l_table.GetFontForLanguage("fnt_galahad14"), "fnt_galahad14");
+    TavSetDoubleByteMode(false);
+}
+
+TEST(TlkTable, LargeDialogFontToggleAnswersWhetherItChanged)
+{
+    CTlkTable l_table;
+    EXPECT_EQ(l_table.SetLargeDialogFont(0), 0);
+    EXPECT_STREQ(g_pDialogFontName, "fnt_dialog16x16");
+    EXPECT_EQ(l_table.SetLargeDialogFont(1), 1);
+    EXPECT_STREQ(g_pDialogFontName, "fnt_dialog_big16");
+    EXPECT_EQ(l_table.SetLargeDialogFont(1), 0);
+    EXPECT_EQ(l_table.SetLargeDialogFont(0), 1);
+    EXPECT_STREQ(g_pDialogFontName, "fnt_dialog16x16");
+}
+
 }  // namespace tlktable_test

@@ -25,12 +25,63 @@ public:
     void CreateSkybox() { m_bSkybox = 1; }
     void RemoveSkybox() { m_bSkybox = 0; }
     void SetRenderTilePathNodes(int32_t a_bOn) { m_bTilePathNodes = a_bOn; }
+    // The area's main scene stops or resumes its animation for a pause.
+    void SetScenePaused(int32_t a_bPaused) { m_bScenePaused = a_bPaused; }
 
+    int32_t m_bScenePaused = 0;
     int32_t m_nLoadedSteps = 0;
     uint8_t m_nSecondStoryTiles = 0;
     int32_t m_bLightingDirty = 0;
     int32_t m_bSkybox = 0;
     int32_t m_bTilePathNodes = 0;
+};
+
+// The module's camera: it takes the impulses of the camera keys and drags and moves by them as it
+// advances. Pitch in degrees, distance from its target in world units.
+class CQDCCameraControl {
+public:
+    void AddPitchImpulse(float a_fDegrees) { m_fPitchImpulse += a_fDegrees; }
+    void AddTurnImpulse(float a_fDegrees) { m_fTurnImpulse += a_fDegrees; }
+    void MoveFurtherAxis(float a_fAmount) { m_fFurtherAxis += a_fAmount; }
+    // World units that a_nPixels of the screen cover at the target, across (x) and up (y).
+    float ScreenToWorldX(int32_t a_nPixels) const { return static_cast<float>(a_nPixels) * m_fWorldPerPixel; }
+    float ScreenToWorldY(int32_t a_nPixels) const { return static_cast<float>(a_nPixels) * m_fWorldPerPixel; }
+    void MoveTarget(float a_fX, float a_fY)
+    {
+        m_aTargetMove[0] += a_fX;
+        m_aTargetMove[1] += a_fY;
+    }
+    // Moves by the impulses taken this frame.
+    void Advance(float a_fSeconds)
+    {
+        m_fAdvanced += a_fSeconds;
+        m_fPitch += m_fPitchImpulse * a_fSeconds;
+        m_fYaw += m_fTurnImpulse * a_fSeconds;
+        m_fPitchImpulse = 0.0f;
+        m_fTurnImpulse = 0.0f;
+    }
+    // Zooms by at most the step the distance allows; answers the part of the zoom left over.
+    float ApplyZoom(float a_fZoom)
+    {
+        m_fDistance -= a_fZoom;
+        ++m_nZoomSteps;
+        return 0.0f;
+    }
+    float GetDistance() const { return m_fDistance; }
+    float GetPitch() const { return m_fPitch; }
+    float GetYaw() const { return m_fYaw; }
+
+    float m_fPitch = 50.0f;
+    float m_fYaw = 0.0f;
+    float m_fDistance = 10.0f;
+    float m_fWorldPerPixel = 0.01f;
+    float m_fPitchImpulse = 0.0f;
+    float m_fTurnImpulse = 0.0f;
+    float m_fFurtherAxis = 0.0f;
+    float m_aTargetMove[2] = {0.0f, 0.0f};
+    float m_fAdvanced = 0.0f;
+    int32_t m_nZoomSteps = 0;
+    int32_t m_bChanged = 0;
 };
 
 // The client's copy of the module of the current game; it owns its current area.
@@ -42,6 +93,7 @@ public:
     CQDCModule& operator=(const CQDCModule&) = delete;
 
     CQDCArea* GetCurrentArea() const { return m_pCurrentArea; }
+    CQDCCameraControl* GetCamera() { return &m_camera; }
     // Replaces (and deletes) the current area.
     void SetCurrentArea(CQDCArea* a_pArea)
     {
@@ -53,6 +105,7 @@ public:
 
 private:
     CQDCArea* m_pCurrentArea = nullptr;
+    CQDCCameraControl m_camera;
 };
 
 // The GUI manager: updates and draws every panel once a frame.
@@ -77,6 +130,8 @@ public:
         m_nHeight = a_nHeight;
     }
 
+    // The tooltip delays in microseconds: [0] the configured one, [1] the one in use.
+    uint32_t m_anTooltipDelay[2] = {0, 0};
     int32_t m_nUpdates = 0;
     float m_fLastStep = 0.0f;
     int32_t m_bSceneBuilt = 0;

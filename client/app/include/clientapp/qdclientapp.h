@@ -105,6 +105,7 @@ public:
     void ShowLoadScreen();
     void HideLoadScreen();
     void AddFeedbackMessage(uint16_t a_nMessage);
+    void LoadOptions();
     void SetHardwareMouse(int32_t a_nMouseMode);
     void SetRenderTilePathNodes(int32_t a_bOn);
     int32_t GetRenderTilePathNodes() const;

@@ -97,6 +97,31 @@ public:
     // Shows a feedback message: the messages shown so far are kept in order.
     void AddFeedbackMessage(uint16_t a_nMessage);
 
+    // ---- Pause and time stop: bit 0 the game pause, bit 1 the time stop ----
+    uint8_t TestPauseFlags(uint8_t a_nMask) const { return static_cast<uint8_t>(m_nPauseFlags & a_nMask); }
+    // 2 while time is stopped, else 1 while the game is paused, else 0.
+    int32_t GetPauseState() const;
+    // The clock that runs for an object: the world timer unless a pause spares the object.
+    CQDWorldTimer* GetActiveTimer(uint32_t a_nObjectId) const;
+    // Switches a pause kind (1 game pause, 2 time stop); the ids become the objects it spares.
+    void SetPauseState(uint8_t a_nKind, int32_t a_bOn, std::unique_ptr<std::vector<uint32_t>> a_pExempt);
+    // Every spared object goes back to the world clock.
+    void ReleasePauseExempt();
+
+    // The 3D listener for the player's creature at a_aCreature and the camera at a_aCamera with the
+    // orientation quaternion (x, y, z, w): 1.8 above the creature, a sixth of the way toward the
+    // camera, facing along the camera's -Z with its Y up.
+    static void PlaceSoundListener(const float a_aCreature[3], const float a_aCamera[3], const float a_aQuaternion[4]);
+
+    // Reads every client option of ".\qdv.ini" and ".\qdvplayer.ini", writing back the missing
+    // and the invalid ones as each key's rule says.
+    void LoadOptions();
+    // A colour token "<c" r g b ">" of "r,g,b" (each clamped to 1..255); text that is not only digits
+    // and commas with at least two commas gives the default token.
+    static CTavString ParseColorToken(const CTavString& a_sColor, const CTavString& a_sDefault);
+    // "r,g,b" as three floats 0..1 (each clamped to 0..255 first); other text parses the default.
+    static void ParseColorFloats(const CTavString& a_sColor, const char* a_pDefault, float r_aColor[3]);
+
     CQDClientApp* m_pApp;
     CQDClientOptions* m_pOptions = nullptr;
     CQDPlayOptions* m_pPlayOptions = nullptr;
@@ -129,6 +154,8 @@ public:
     uint32_t m_nPendingDataLength = 0;
     uint32_t m_nPendingDataValue = 0;
     std::vector<uint32_t> m_aPickList;
+    // The objects that a pause spares; null while no pause named any.
+    std::unique_ptr<std::vector<uint32_t>> m_pPauseExempt;
     uint32_t m_nWalkableSurfaceMask = 0;
     // The stored mouse position, y counted from the bottom.
     int32_t m_nMouseX = 0;
@@ -167,6 +194,17 @@ public:
     int32_t m_bDebuggerWaitPanelShown = 0;
     int32_t m_bLargeDialogFont = 0;
     int32_t m_nCameraUpdates = 0;
+    // The camera's impulses of this frame and the drag in pixels.
+    float m_fCameraZoomImpulse = 0.0f;
+    float m_fCameraTurnImpulse = 0.0f;
+    float m_fCameraPitchImpulse = 0.0f;
+    int32_t m_nCameraDragX = 0;
+    int32_t m_nCameraDragY = 0;
+    int32_t m_bTurnLeftStep = 0;
+    int32_t m_bTurnRightStep = 0;
+    // Set while the camera's pitch is in the band where a held pitch-up stops.
+    int32_t m_bPitchLatch = 0;
+    int32_t m_bCameraChanged = 0;
     int32_t m_nSoundListenerUpdates = 0;
     int32_t m_bKeyBindingsLoaded = 0;
     std::vector<CQDPlayerReaction> m_aReactions;

@@ -21,6 +21,11 @@ public:
         m_bHeldKeys = 0;
     }
 
+    static constexpr int32_t kHeldControls = 16;
+    // Held camera controls, set by player control: 4 and 5 turn, 6 and 7 zoom, 8 and 9 pitch, 10
+    // and 11 the camera's further axis.
+    int32_t m_abHeldControl[kHeldControls] = {};
+
     int32_t m_nMouseMode = 1;
     int32_t m_nMouseX = 0;
     int32_t m_nMouseY = 0;

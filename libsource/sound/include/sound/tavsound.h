@@ -23,8 +23,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "sound/sounddevice.h"
+#include "tavbase/resref.h"
 #include "tavbase/tavlist.h"
 #include "tavbase/tavstring.h"
 
@@ -69,6 +71,7 @@ public:
     // 2D slots kept empty for the music and the ambience stream.
     static constexpr int32_t kStreamVoices = 2;
     static constexpr int32_t kMaxProviders = 64;
+    static constexpr uint32_t kGlobalFadeMs = 500;
 
     // Empty lists, no provider, the defaults, then the priority groups. The device is the one the
     // system plays through; it is started by the first Initialize.
@@ -105,6 +108,29 @@ public:
     void RemoveWaiting(CTavSoundSourceInternal* a_pSource);
     void AddStream(CTavStreamingSoundSourceInternal* a_pStream);
     void RemoveStream(CTavStreamingSoundSourceInternal* a_pStream);
+    void AddDelayed(CTavSoundSourceInternal* a_pSource);
+    void RemoveDelayed(CTavSoundSourceInternal* a_pSource);
+
+    // ---- Providers ----
+    // Rebuilds the list of providers the player may choose: every provider the device reports
+    // (at most kMaxProviders) that no "3D Provider Filter<n>" key of ".\qdv.ini" names and that
+    // opens; "Enumeration Logging" writes each step to the debug log.
+    void EnumerateProviders();
+
+    // ---- Sounds played once and forgotten ----
+    // The wave in a group, after a_nDelay ms (0 at once); a non-zero volume replaces the group's.
+    void PlaySoundResource(const CResRef& a_cName, uint8_t a_nGroup, uint32_t a_nDelay, uint8_t a_nVolume);
+    void PlaySoundResourceAt(const CResRef& a_cName, float a_fX, float a_fY, float a_fZ, uint8_t a_nGroup,
+                             uint32_t a_nDelay, uint8_t a_nVolume);
+    // Deletes every playing one-shot.
+    void DeleteOneShots();
+    // The whole mix down or up over kGlobalFadeMs.
+    void FadeOutAll();
+    void FadeInAll();
+    // The base sound-effects volume (a_bBase 1) or the current one.
+    float GetSoundFXVolume(int a_bBase) const;
+    // The test sound of the 2D/3D balance: once plain, once at the listener.
+    void PlayBiasTest();
 
     // The group of an index; an index past the loaded table gets a row of defaults (as a row
     // whose cells are all empty), so no index reads outside the table.
@@ -146,6 +172,10 @@ public:
     CTavLinkedList<CTavStreamingSoundSourceInternal> m_lStreams;
     CTavLinkedList<CTavSoundSourceInternal> m_lPlaying;
     CTavLinkedList<CTavSoundSourceInternal> m_lWaiting;
+    // One-shots waiting for their delay (state 3).
+    CTavLinkedList<CTavSoundSourceInternal> m_lDelayed;
+    // The providers offered to the player, in the device's order; filled at the first start.
+    std::vector<CTavString> m_lProviderNames;
     std::unique_ptr<CTavSoundVoice[]> m_a3DVoices;
     std::unique_ptr<CTavSoundVoice[]> m_a2DVoices;
     uint8_t m_n3DVoices;
@@ -166,14 +196,23 @@ public:
     float m_fEffectsLevel;
     uint8_t m_nRoomType;
     int32_t m_bRoomEffects;
+    // The global fade: durations in ms (0 when not fading), its start tick, and whether the mix
+    // is (being) faded out.
+    uint32_t m_nFadeOutDuration;
+    uint32_t m_nFadeInDuration;
+    uint32_t m_nFadeStart;
+    int32_t m_bFadedOut;
 
 private:
     // Stops and frees every voice and closes the provider (before a new one, and at shutdown).
     void ReleaseVoices();
     CTavSoundVoice* GetFreeVoice(CTavSoundVoice* a_pVoices, int32_t a_nCount, uint8_t a_nGroup);
+    void PlayOneShot(const CResRef& a_cName, bool a_b3D, float a_fX, float a_fY, float a_fZ, uint8_t a_nGroup,
+                     uint32_t a_nDelay, uint8_t a_nVolume);
 
     std::unique_ptr<qdv::sound::CSoundDevice> m_pDevice;
     bool m_bDeviceStarted;
+    bool m_bProvidersEnumerated;
     // The row that groups past the table use.
     CPriorityGroup m_outOfTableGroup;
 };
@@ -210,8 +249,29 @@ public:
     void SetEffectsLevel(float a_fValue);
     float GetEffectsLevel();
 
+    // The providers the player may choose; null without sound.
+    const std::vector<CTavString>* GetProviderList();
+    // Restarts on the named provider (the fallback provider when it does not open).
+    void Set3DProvider(const CTavString& a_sName, int32_t a_n2DVoices, int32_t a_n3DVoices);
+    // The open provider's name; empty without sound.
+    CTavString Get3DProviderName();
+    // The voices in use; 8 without sound.
+    int32_t GetNumber2DVoices();
+    int32_t GetNumber3DVoices();
+    void PlayBiasTest();
+    void PlaySoundResource(const CResRef& a_cName, uint8_t a_nGroup, uint32_t a_nDelay, uint8_t a_nVolume);
+    // The sound's z is a_fZ + a_fZOffset.
+    void PlaySoundResourceAt(const CResRef& a_cName, float a_fX, float a_fY, float a_fZ, float a_fZOffset,
+                             uint8_t a_nGroup, uint32_t a_nDelay, uint8_t a_nVolume);
+    void DeleteOneShots();
+    void FadeOutAll();
+    void FadeInAll();
+
     CTavSoundInternal* m_pInternal;
 };
+
+// Milliseconds from a_nStart to a_nNow of the 32-bit tick count; one less across its wrap.
+uint32_t TavElapsedTicks(uint32_t a_nStart, uint32_t a_nNow);
 
 // The program's sound system, set by the program after it creates it; the source facades reach
 // the system through it. Null before and after.

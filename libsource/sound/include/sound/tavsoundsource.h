@@ -23,7 +23,7 @@
 class CTavSoundSourceInternal : public CResHelper<CResWave, TAV_RESTYPE_WAV> {
 public:
     static constexpr uint8_t kDefaultGroup = 21;
-    enum : uint8_t { STATE_IDLE = 0, STATE_PLAYING = 1, STATE_WAITING = 2 };
+    enum : uint8_t { STATE_IDLE = 0, STATE_PLAYING = 1, STATE_WAITING = 2, STATE_DELAYED = 3 };
 
     // Attached to a sound system (null: a source that never plays).
     explicit CTavSoundSourceInternal(CTavSoundInternal* a_pSound);
@@ -74,6 +74,9 @@ public:
     // The group whose playing count this source raised, so that a later change of group cannot
     // lower another group's count.
     uint8_t m_nCountedGroup;
+    // A delayed one-shot's delay and the tick it was asked for.
+    uint32_t m_nDelay;
+    uint32_t m_nDelayStart;
 };
 
 class CTavSoundSource {
@@ -99,6 +102,8 @@ public:
     uint32_t Play();
     void Stop();
     int IsPlaying();
+    int Is3D();
+    int IsLooping();
 
     CTavSoundSourceInternal* m_pInternal;
 };
@@ -132,6 +137,7 @@ public:
     void Stop();
     void Pause();
     void Resume();
+    void StartFadeOut(uint32_t a_nDuration);
     void SetLooping(int a_bLooping);
     void SetVolume(uint8_t a_nVolume, int a_bTemporary);
     int IsPlaying();
@@ -150,6 +156,9 @@ public:
     // The region of the music file handed to the decoder.
     int64_t m_nStreamOffset;
     int64_t m_nStreamLength;
+    // A fade to silence: its start tick and duration in ms (0 when not fading).
+    uint32_t m_nFadeStart;
+    uint32_t m_nFadeDuration;
 };
 
 class CTavStreamingSoundSource {
@@ -165,6 +174,9 @@ public:
     void SetVolume(uint8_t a_nVolume);
     void Stop();
     int IsPlaying();
+    void Pause();
+    // Fades a playing stream to silence over a_nDuration ms, then pauses it.
+    void StartFadeOut(uint32_t a_nDuration);
 
     CTavStreamingSoundSourceInternal* m_pInternal;
 };

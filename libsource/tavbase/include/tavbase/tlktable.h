@@ -121,6 +121,13 @@ public:
     // The main table's language id; 0 when no main table is open.
     int32_t GetLanguage() const;
 
+    // The font to load for a GUI font name: in double-byte mode the dialog font and "fnt_galahad14"
+    // (any letter case) become the font with the glyphs of the main table's language (128, 129, 131);
+    // every other name, language or mode keeps the name asked for.
+    const char* GetFontForLanguage(const char* a_pFontName) const;
+    // Switches the dialog font between "fnt_dialog16x16" and "fnt_dialog_big16"; 1 when it changed.
+    int SetLargeDialogFont(int a_bLarge);
+
     // [0] the main file, [1] its feminine companion (or [0] again).
     CTlkFile* m_pTlkFile[2];
     // The module's custom pair in the same way; null when none is open.
@@ -144,6 +151,9 @@ private:
 
 // The program's talk table; null when none exists.
 extern CTlkTable* g_pTlkTable;
+
+// The name of the dialog font, "fnt_dialog16x16" or its large variant "fnt_dialog_big16".
+extern const char* g_pDialogFontName;
 
 // The language id of the program's talk table; -1 when there is none.
 int32_t TavGetTlkLanguage();
