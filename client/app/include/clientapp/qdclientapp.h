@@ -103,6 +103,7 @@ public:
     void SetPauseFlag(uint8_t a_nBit, int32_t a_bOn);
     uint8_t GetPauseState() const;
     void ShowLoadScreen();
+    void SetNetworkActive(int32_t a_bOn);
     void HideLoadScreen();
     void AddFeedbackMessage(uint16_t a_nMessage);
     void SetHardwareMouse(int32_t a_nMouseMode);

@@ -63,6 +63,10 @@ public:
 
     CQDClientConnectTarget* GetConnectTarget();
     CQDCModule* CreateModule();
+    // Opens (on) or closes the client's network connections. On: the IP port from "Client Port"
+    // (5120 when missing or -1), kept off the local "Game Port", with up to nine ports above it
+    // tried; the port in use, or -1 when none opened, is written back.
+    void SetNetworkActive(int32_t a_bOn);
     // "Player Name" of [Profile] in ".\qdvplayer.ini" into the player name; 1 when present.
     int ReadPlayerName();
     // Frees the old block and keeps a copy of the new one with a zero byte after it.
