@@ -67,6 +67,13 @@ public:
     // (5120 when missing or -1), kept off the local "Game Port", with up to nine ports above it
     // tried; the port in use, or -1 when none opened, is written back.
     void SetNetworkActive(int32_t a_bOn);
+    // Puts the texture packs of a quality (1 to 3; others empty the slots) into the engine's
+    // slots and sets the quality's texture budget; with reload the patch archives go back on top.
+    // 1, or 0 for a quality above 3. The quality in use changes nothing.
+    int SetTexturePack(uint8_t a_nQuality, int32_t a_bReload);
+    // Adds the archives listed as "PatchFile000", "PatchFile001", ... in ".\qdvpatch.ini" (the list
+    // ends at the first missing key), each removed first with reload; 1 when every step succeeded.
+    int LoadPatchFiles(int32_t a_bReload);
     // "Player Name" of [Profile] in ".\qdvplayer.ini" into the player name; 1 when present.
     int ReadPlayerName();
     // Frees the old block and keeps a copy of the new one with a zero byte after it.
