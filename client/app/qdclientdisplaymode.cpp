@@ -156,10 +156,14 @@ void CQDClientAppInternal::LoadDisplaySettings(int32_t a_bFullScreen)
     if (m_pOptions != nullptr) {
         m_pOptions->m_bFullScreen = a_bFullScreen;
     }
-    if (l_nMode == -1) {
+    if (l_nMode != -1) {
+        SetDisplayModeNumber(l_nMode, a_bFullScreen ? 2 : 1);
+    } else {
+        // The game still needs a window: the current mode is asked for as it is.
         LumLogError("LoadDisplaySettings: the display lists neither the asked mode nor 800x600x32 at 60 Hz");
+        CQDClientProgram& r_program = GetClientProgram();
+        SetDisplayMode(r_program.m_nWidth, r_program.m_nHeight, r_program.m_nColourBits, a_bFullScreen);
     }
-    SetDisplayModeNumber(l_nMode, a_bFullScreen ? 2 : 1);
 
     const float l_fGamma = ReadKey("Video Options", "Gamma", l_sValue) ? ClampGamma(l_sValue.AsFLOAT()) : 1.0f;
     if (CLumarin* l_pLumarin = GetClientProgram().m_pLumarin) {

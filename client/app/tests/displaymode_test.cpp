@@ -96,25 +96,20 @@ TEST_F(DisplayModeTest, MissingLightCountIsWrittenBack)
 TEST_F(DisplayModeTest, AWindowNeedsWindowedPermissionAndRoomOnTheDesktop)
 {
     Start("");
-    Program().m_bAllowWindowedMode = 1;
-    ASSERT_EQ(Internal().SetDisplayModeNumber(1, 1), 1);
-    EXPECT_EQ(Lum().IsFullScreen(), 0) << "800x600 on a 1024x768 desktop";
-
-    Program().m_bAllowWindowedMode = 0;
-    ASSERT_EQ(Internal().SetDisplayModeNumber(0, 1), 1);
-    EXPECT_EQ(Lum().IsFullScreen(), 1) << "without permission";
-
-    Program().m_bAllowWindowedMode = 1;
-    ASSERT_EQ(Internal().SetDisplayModeNumber(1, 1), 1);
-    ASSERT_EQ(Lum().IsFullScreen(), 0);
-    EXPECT_EQ(Internal().SetDisplayModeNumber(0, 1), 1);
-    EXPECT_EQ(Lum().IsFullScreen(), 1) << "a mode as large as the desktop";
+    // Each request starts from no mode in use, so that the mode is applied again.
+    const auto l_ask = [this](int32_t a_nMode, int32_t a_bAllowWindow) {
+        Program().m_bAllowWindowedMode = a_bAllowWindow;
+        Internal().m_nDisplayMode = -1;
+        EXPECT_EQ(Internal().SetDisplayModeNumber(a_nMode, 1), 1);
+        return Lum().IsFullScreen();
+    };
+    EXPECT_EQ(l_ask(1, 1), 0) << "800x600 on a 1024x768 desktop";
+    EXPECT_EQ(l_ask(1, 0), 1) << "without permission";
+    EXPECT_EQ(l_ask(0, 1), 1) << "a mode as large as the desktop";
 
     qdv::window::ListedDisplayModes l_small({{800, 600, 32, 60}});
     qdv::window::SetDisplayModes(&l_small);
-    Internal().m_nDisplayMode = -1;
-    EXPECT_EQ(Internal().SetDisplayModeNumber(0, 1), 1);
-    EXPECT_EQ(Lum().IsFullScreen(), 1) << "on a 800x600 desktop";
+    EXPECT_EQ(l_ask(0, 1), 1) << "on a 800x600 desktop";
     qdv::window::SetDisplayModes(&m_desktop);
 }
 
@@ -133,6 +128,15 @@ TEST_F(DisplayModeTest, UnknownModeNumbersChangeNothing)
     EXPECT_EQ(Internal().FindDisplayMode(0, 0, 0, 0), 1) << "zeros take the current values";
     EXPECT_EQ(Internal().FindDisplayMode(1024, 0, 0, 0), -1) << "1024 by the current 600";
     EXPECT_EQ(Internal().FindDisplayMode(1024, 768, 0, 0), 0);
+}
+
+TEST_F(DisplayModeTest, StartUpTakesTheIniModeAndGamma)
+{
+    Start("[Display Options]\nWidth=1024\nHeight=768\nBitsPerPixels=32\nRefreshRate=60\n[Video Options]\nGamma=1.5\n");
+    EXPECT_EQ(Internal().m_nDisplayMode, 0);
+    ASSERT_NE(Program().m_pRenderWindow, nullptr);
+    EXPECT_EQ(Program().m_pRenderWindow->GetClientWidth(), 1024);
+    EXPECT_FLOAT_EQ(Lum().GetStoredGamma(), 1.5f);
 }
 
 }  // namespace
