@@ -76,6 +76,9 @@ public:
     int LoadPatchFiles(int32_t a_bReload);
     // The display keys of ".\qdv.ini" (mode, dynamic lights, gamma) applied, in full screen or not.
     void LoadDisplaySettings(int32_t a_bFullScreen);
+    // Registers the fixed controls and the actions 37 to 107 with the keys of [Keymapping] in
+    // ".\qdvplayer.ini", or the "Keymap" defaults of the language, after clearing every control.
+    void RegisterInputControls();
     // Kind 1 a window, 2 full screen, else the renderer's current choice; 0 for a mode number the
     // display does not list.
     int SetDisplayModeNumber(int32_t a_nMode, int32_t a_nKind);
