@@ -277,6 +277,7 @@ int CQDClientApp::PostInitialize()
             m_pInternal->m_nWalkableSurfaceMask |= (static_cast<uint32_t>(l_nWalk) & 1u) << i;
         }
     }
+    m_pInternal->RegisterInputControls();
     m_pInternal->m_bPostInitialized = 1;
     r_program.RecordStep("post-initialized");
     return 1;

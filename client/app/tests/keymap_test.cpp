@@ -51,6 +51,7 @@ constexpr const char* kKeymap =
 TEST_F(KeymapTest, FixedControlsComeFirstInTheirOrder)
 {
     Start("", kKeymap);
+    EXPECT_EQ(Program().m_pInput->m_aControls.size(), 38u) << "start-up registers the fixed controls";
     Internal().RegisterInputControls();
     const std::vector<CTavInputControl>& l_controls = Program().m_pInput->m_aControls;
     ASSERT_GE(l_controls.size(), 38u);
