@@ -102,9 +102,10 @@ int CQDClientAppInternal::SetDisplayModeNumber(int32_t a_nMode, int32_t a_nKind)
     r_program.m_nHeight = l_nHeight;
     r_program.m_nColourBits = static_cast<uint8_t>(l_nBits);
     r_program.m_nRefreshRate = l_nRate;
-    int32_t l_bFullScreen = a_nKind == 1   ? 0
-                            : a_nKind == 2 ? 1
-                                           : (r_program.m_pLumarin != nullptr ? r_program.m_pLumarin->IsFullScreen() : 0);
+    int32_t l_bFullScreen = r_program.m_pLumarin != nullptr ? r_program.m_pLumarin->IsFullScreen() : 0;
+    if (a_nKind == 1 || a_nKind == 2) {
+        l_bFullScreen = a_nKind == 2 ? 1 : 0;
+    }
     if (r_program.m_nDisplayModeRequest == kDisplayRequestWindowed && r_program.m_pLumarin != nullptr) {
         r_program.m_pLumarin->RestoreDesktopDisplay();
     }

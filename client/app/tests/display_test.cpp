@@ -54,7 +54,8 @@ protected:
     static uint16_t Expected(int a_nIndex, float a_fGamma)
     {
         const double l_dCurve = 255.0 * std::pow(a_nIndex * 0.00392156862745098, static_cast<double>(a_fGamma));
-        return static_cast<uint16_t>(((static_cast<uint32_t>(l_dCurve) & 0xffu) << 8) | static_cast<uint32_t>(a_nIndex));
+        const uint32_t l_nHigh = static_cast<uint32_t>(l_dCurve) & 0xffu;
+        return static_cast<uint16_t>((l_nHigh << 8) | static_cast<uint32_t>(a_nIndex));
     }
     void ExpectRamp(float a_fGamma) const
     {

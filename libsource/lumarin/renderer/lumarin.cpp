@@ -98,7 +98,8 @@ void BuildGammaRamp(float a_fGamma, uint16_t r_anRamp[3][256])
         // Only the low eight bits of the truncated curve reach the table; a gamma of zero or below
         // gives infinities that no integer holds, and those entries keep the index alone.
         l_dValue = std::isfinite(l_dValue) && l_dValue > 0.0 ? std::fmod(l_dValue, 256.0) : 0.0;
-        const uint16_t l_nEntry = static_cast<uint16_t>((static_cast<uint32_t>(l_dValue) << 8) | static_cast<uint32_t>(i));
+        const uint32_t l_nHigh = static_cast<uint32_t>(l_dValue);
+        const uint16_t l_nEntry = static_cast<uint16_t>((l_nHigh << 8) | static_cast<uint32_t>(i));
         r_anRamp[0][i] = l_nEntry;
         r_anRamp[1][i] = l_nEntry;
         r_anRamp[2][i] = l_nEntry;

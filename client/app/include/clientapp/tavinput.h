@@ -47,7 +47,10 @@ public:
     }
     void ClearControls() { m_aControls.clear(); }
     // The keys a player may map: 40 to 73 and 75 to 104 (74 stays with the system).
-    static int32_t IsMappableKey(int32_t a_nKey) { return (a_nKey >= 40 && a_nKey <= 73) || (a_nKey >= 75 && a_nKey <= 104); }
+    static int32_t IsMappableKey(int32_t a_nKey)
+    {
+        return (a_nKey >= 40 && a_nKey <= 73) || (a_nKey >= 75 && a_nKey <= 104);
+    }
     int32_t GetJoystickCount() const { return m_nJoysticks; }
 
     int32_t m_nMouseMode = 1;
