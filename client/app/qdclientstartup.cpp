@@ -176,8 +176,10 @@ int CQDClientApp::Initialize()
     }
 
     // 21-22. Texture pack, full screen, movies.
-    r_in.m_nTexturePack = ClientTextureQualityFromSetting(
-        ReadKey(kGameIni, "Display Options", "TexturePack", l_sValue) ? l_sValue.AsINT() : 0);
+    r_in.SetTexturePack(ClientTextureQualityFromSetting(
+                            ReadKey(kGameIni, "Display Options", "TexturePack", l_sValue) ? l_sValue.AsINT() : 0),
+                        0);
+    r_in.LoadPatchFiles(0);
     int32_t l_bFullScreen = 1;
     if (ReadKey(kGameIni, "Display Options", "FullScreen", l_sValue)) {
         l_bFullScreen = l_sValue.AsINT();
@@ -217,8 +219,7 @@ int CQDClientApp::Initialize()
     for (int32_t i = 0; i < 3; ++i) {
         r_in.m_anChapterLevels[i] = CQDAppManager::GetCampaignChapterLevel(i);
     }
-    r_in.m_pOptions->m_bFullScreen = l_bFullScreen;
-    SetDisplayMode(r_program.m_nWidth, r_program.m_nHeight, r_program.m_nColourBits, l_bFullScreen);
+    r_in.LoadDisplaySettings(l_bFullScreen);
 
     // 26-27. GUI scene, cursor table, the pointer.
     r_program.m_pGuiMan->BuildScene();
@@ -276,6 +277,7 @@ int CQDClientApp::PostInitialize()
             m_pInternal->m_nWalkableSurfaceMask |= (static_cast<uint32_t>(l_nWalk) & 1u) << i;
         }
     }
+    m_pInternal->RegisterInputControls();
     m_pInternal->m_bPostInitialized = 1;
     r_program.RecordStep("post-initialized");
     return 1;
@@ -297,7 +299,7 @@ void CQDClientApp::Shutdown()
         g_pRules = nullptr;
     }
     r_program.m_pRules.reset();
-    m_pInternal->m_nTexturePack = 255;
+    m_pInternal->SetTexturePack(255, 1);
     r_program.RecordStep("shutdown");
 }
 

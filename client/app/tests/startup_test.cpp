@@ -80,7 +80,7 @@ const IniCase kIniCases[] = {
          r_test.m_pManager->SetDebuggerProgram("/bin/true");
          EXPECT_EQ(r_test.m_pManager->StartDebuggerProgram(), 0);
      }},
-    {"WindowedFromTheIni", "[Display Options]\nFullScreen=0\n", "", false,
+    {"WindowedFromTheIni", "[Display Options]\nFullScreen=0\nAllowWindowedMode=1\n", "", false,
      [](ClientTest& r_test) {
          EXPECT_EQ(r_test.Program().m_pLumarin->IsFullScreen(), 0);
          ASSERT_NE(r_test.Program().m_pRenderWindow, nullptr);

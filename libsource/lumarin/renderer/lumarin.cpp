@@ -1,5 +1,7 @@
 #include "lumarin/lumarin.h"
 
+#include <cmath>
+
 #include "lumarin/consolefunc.h"
 #include "lumarin/debugfont.h"
 #include "lumarin/glbackends.h"
@@ -88,8 +90,38 @@ int CLumInternal::IsReady()
     return m_bReady;
 }
 
-int CLumInternal::SetGamma(float, int)
+void BuildGammaRamp(float a_fGamma, uint16_t r_anRamp[3][256])
 {
+    const double l_dStep = 0.00392156862745098;
+    for (int i = 0; i < 256; ++i) {
+        double l_dValue = 255.0 * std::pow(i * l_dStep, static_cast<double>(a_fGamma));
+        // Only the low eight bits of the truncated curve reach the table; a gamma of zero or below
+        // gives infinities that no integer holds, and those entries keep the index alone.
+        l_dValue = std::isfinite(l_dValue) && l_dValue > 0.0 ? std::fmod(l_dValue, 256.0) : 0.0;
+        const uint32_t l_nHigh = static_cast<uint32_t>(l_dValue);
+        const uint16_t l_nEntry = static_cast<uint16_t>((l_nHigh << 8) | static_cast<uint32_t>(i));
+        r_anRamp[0][i] = l_nEntry;
+        r_anRamp[1][i] = l_nEntry;
+        r_anRamp[2][i] = l_nEntry;
+    }
+}
+
+int CLumInternal::SetGamma(float a_fGamma, int a_nFlag)
+{
+    // The module editor leaves the screen's ramp to the desktop.
+    if (GetLumHostKind() != LumHostKind::kClient) {
+        return 1;
+    }
+    if (a_nFlag == 0) {
+        m_fGamma = a_fGamma;
+    }
+    uint16_t l_anRamp[3][256];
+    BuildGammaRamp(a_fGamma, l_anRamp);
+    if (!GetDisplayModes().SetGammaRamp(l_anRamp[0], l_anRamp[1], l_anRamp[2])) {
+        LumLogError("SetGamma: ramp for %g not applied (%s)", static_cast<double>(a_fGamma),
+                    qdv::window::LastError().c_str());
+        return 0;
+    }
     return 1;
 }
 

@@ -59,6 +59,17 @@ bool ListedDisplayModes::GetSwitched(DisplayMode& r_mode) const
     return m_bSwitched;
 }
 
+bool ListedDisplayModes::SetGammaRamp(const uint16_t* a_pRed, const uint16_t* a_pGreen, const uint16_t* a_pBlue)
+{
+    if (!m_bGammaAccepted) {
+        return false;
+    }
+    m_aGammaRamp.assign(a_pRed, a_pRed + 256);
+    m_aGammaRamp.insert(m_aGammaRamp.end(), a_pGreen, a_pGreen + 256);
+    m_aGammaRamp.insert(m_aGammaRamp.end(), a_pBlue, a_pBlue + 256);
+    return true;
+}
+
 DisplayModes& GetDisplayModes()
 {
     if (window_common::g_pInstalledModes != nullptr) {

@@ -89,6 +89,19 @@ public:
         }
         return m_bSwitched;
     }
+    // SDL sets ramps per window: the ramp goes to the window whose context is current, the
+    // engine's render window.
+    bool SetGammaRamp(const uint16_t* a_pRed, const uint16_t* a_pGreen, const uint16_t* a_pBlue) override
+    {
+        SDL_Window* l_pWindow = m_video.IsUp() ? SDL_GL_GetCurrentWindow() : nullptr;
+        if (l_pWindow == nullptr) {
+            return detail::Fail("SDL_SetWindowGammaRamp", "no current window");
+        }
+        if (SDL_SetWindowGammaRamp(l_pWindow, a_pRed, a_pGreen, a_pBlue) != 0) {
+            return FailSdl("SDL_SetWindowGammaRamp");
+        }
+        return true;
+    }
 
 private:
     VideoUser m_video;

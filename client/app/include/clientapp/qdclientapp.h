@@ -103,6 +103,9 @@ public:
     void SetPauseFlag(uint8_t a_nBit, int32_t a_bOn);
     uint8_t GetPauseState() const;
     void ShowLoadScreen();
+    void SetNetworkActive(int32_t a_bOn);
+    int SetTexturePack(uint8_t a_nQuality, int32_t a_bReload);
+    int LoadPatchFiles(int32_t a_bReload);
     void HideLoadScreen();
     void AddFeedbackMessage(uint16_t a_nMessage);
     void LoadOptions();

@@ -63,6 +63,30 @@ public:
 
     CQDClientConnectTarget* GetConnectTarget();
     CQDCModule* CreateModule();
+    // Opens (on) or closes the client's network connections. On: the IP port from "Client Port"
+    // (5120 when missing or -1), kept off the local "Game Port", with up to nine ports above it
+    // tried; the port in use, or -1 when none opened, is written back.
+    void SetNetworkActive(int32_t a_bOn);
+    // Puts the texture packs of a quality (1 to 3; others empty the slots) into the engine's
+    // slots and sets the quality's texture budget; with reload the patch archives go back on top.
+    // 1, or 0 for a quality above 3. The quality in use changes nothing.
+    int SetTexturePack(uint8_t a_nQuality, int32_t a_bReload);
+    // Adds the archives listed as "PatchFile000", "PatchFile001", ... in ".\qdvpatch.ini" (the list
+    // ends at the first missing key), each removed first with reload; 1 when every step succeeded.
+    int LoadPatchFiles(int32_t a_bReload);
+    // The display keys of ".\qdv.ini" (mode, dynamic lights, gamma) applied, in full screen or not.
+    void LoadDisplaySettings(int32_t a_bFullScreen);
+    // Registers the fixed controls and the actions 37 to 107 with the keys of [Keymapping] in
+    // ".\qdvplayer.ini", or the "Keymap" defaults of the language, after clearing every control.
+    void RegisterInputControls();
+    // Kind 1 a window, 2 full screen, else the renderer's current choice; 0 for a mode number the
+    // display does not list.
+    int SetDisplayModeNumber(int32_t a_nMode, int32_t a_nKind);
+    // The display's number of the mode (a zero argument takes the current value), -1 when none.
+    int32_t FindDisplayMode(uint32_t a_nWidth, uint32_t a_nHeight, uint32_t a_nBits, uint32_t a_nRate);
+    // Any out argument may be null; 0 for a mode number the display does not list.
+    int GetDisplayModeInfo(int32_t a_nMode, uint32_t* r_pWidth, uint32_t* r_pHeight, uint32_t* r_pBits,
+                           uint32_t* r_pRate);
     // "Player Name" of [Profile] in ".\qdvplayer.ini" into the player name; 1 when present.
     int ReadPlayerName();
     // Frees the old block and keeps a copy of the new one with a zero byte after it.

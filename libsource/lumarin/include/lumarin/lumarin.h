@@ -63,6 +63,7 @@ public:
     uint32_t GetViewportWidth() const { return m_nViewportWidth; }
     uint32_t GetViewportHeight() const { return m_nViewportHeight; }
     int IsDisplayChanged() const { return m_bDisplayChanged; }
+    float GetStoredGamma() const { return m_fGamma; }
 
 protected:
     enum class FullScreenSwitch { kNoMatch, kTestFailed, kSwitched };
@@ -101,6 +102,10 @@ private:
 
     LumContext* m_pContext = nullptr;
 };
+
+// The game client's gamma ramp: three identical tables (red, green, blue) of 256 entries whose high
+// byte follows the curve 255 * (i / 255)^gamma and whose low byte is the entry's own index.
+void BuildGammaRamp(float a_fGamma, uint16_t r_anRamp[3][256]);
 
 // The one instance, made on the first call; every call counts one more user.
 CLumarin* AcquireInternalGL();

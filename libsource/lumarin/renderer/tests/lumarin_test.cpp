@@ -259,6 +259,7 @@ public:
     long Switch(const DisplayMode&) override { return qdv::window::kDisplayChangeFailed; }
     long RestoreDesktop() override { return qdv::window::kDisplayChangeSuccessful; }
     bool GetSwitched(DisplayMode&) const override { return false; }
+    bool SetGammaRamp(const uint16_t*, const uint16_t*, const uint16_t*) override { return false; }
 };
 
 TEST_F(LumarinContextTest, FullScreenFailuresLeaveNoContext)

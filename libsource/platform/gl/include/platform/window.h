@@ -46,6 +46,9 @@ public:
     virtual long RestoreDesktop() = 0;
     // The mode switched to; false while the desktop mode holds.
     virtual bool GetSwitched(DisplayMode& r_mode) const = 0;
+    // Hands the display the three 256-entry tables (red, green, blue) of a gamma ramp; false when
+    // there is no window on screen to take it or the driver refuses it.
+    virtual bool SetGammaRamp(const uint16_t* a_pRed, const uint16_t* a_pGreen, const uint16_t* a_pBlue) = 0;
 };
 
 // A fixed list of modes: the test passes for a listed mode only.
@@ -57,11 +60,18 @@ public:
     long Switch(const DisplayMode& a_mode) override;
     long RestoreDesktop() override;
     bool GetSwitched(DisplayMode& r_mode) const override;
+    // Keeps the ramp while ramps are accepted (they are until SetGammaAccepted(false)).
+    bool SetGammaRamp(const uint16_t* a_pRed, const uint16_t* a_pGreen, const uint16_t* a_pBlue) override;
+    void SetGammaAccepted(bool a_bAccepted) { m_bGammaAccepted = a_bAccepted; }
+    // The last accepted ramp, red, green and blue tables in a row; empty before the first.
+    const std::vector<uint16_t>& GetGammaRamp() const { return m_aGammaRamp; }
 
 private:
     std::vector<DisplayMode> m_modes;
     DisplayMode m_switched;
     bool m_bSwitched = false;
+    bool m_bGammaAccepted = true;
+    std::vector<uint16_t> m_aGammaRamp;
 };
 
 // The process's display-mode source: SDL's primary display unless another was installed.
