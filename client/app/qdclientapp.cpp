@@ -331,6 +331,16 @@ int32_t CQDClientApp::GetRenderTilePathNodes() const
     return m_pInternal->m_bRenderTilePathNodes;
 }
 
+void CQDClientApp::SetCheatsEnabled(int32_t a_bOn)
+{
+    m_pInternal->m_bCheatsEnabled = a_bOn != 0 ? 1 : 0;
+}
+
+int32_t CQDClientApp::GetCheatsEnabled() const
+{
+    return m_pInternal->m_bCheatsEnabled;
+}
+
 // ---- Small operations ----
 
 uint32_t CQDClientApp::GetPlayerCreatureId() const

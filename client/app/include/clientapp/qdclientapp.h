@@ -108,6 +108,9 @@ public:
     void SetHardwareMouse(int32_t a_nMouseMode);
     void SetRenderTilePathNodes(int32_t a_bOn);
     int32_t GetRenderTilePathNodes() const;
+    // The client's cheat mode: Dungeon Master commands may be sent without Dungeon Master rights.
+    void SetCheatsEnabled(int32_t a_bOn);
+    int32_t GetCheatsEnabled() const;
 
     // ---- Small operations of its own ----
     uint32_t GetPlayerCreatureId() const;
