@@ -336,7 +336,7 @@ void CQDClientApp::SetCheatsEnabled(int32_t a_bOn)
     m_pInternal->m_bCheatsEnabled = a_bOn != 0 ? 1 : 0;
 }
 
-int32_t CQDClientApp::GetCheatsEnabled() const
+int32_t CQDClientApp::AreCheatsEnabled() const
 {
     return m_pInternal->m_bCheatsEnabled;
 }

@@ -197,20 +197,20 @@ TEST_F(ClientMessageTest, WithoutAConnectionNothingIsRead)
     // The client has made no network layer, so it has no server to hear from.
     const std::vector<uint8_t> l_message = ServerMessage(15, 21, Bools({1}));
     EXPECT_EQ(m_pMessage->HandleServerMessage(l_message.data(), static_cast<uint32_t>(l_message.size())), 0);
-    EXPECT_EQ(GetQDClientApp()->GetCheatsEnabled(), 0);
+    EXPECT_EQ(GetQDClientApp()->AreCheatsEnabled(), 0);
     EXPECT_EQ(m_pMessage->m_nLastMajor, 0);
 }
 
 TEST_F(ClientMessageTest, CheatModeFollowsTheServer)
 {
     EXPECT_EQ(Handle(ServerMessage(15, 21, Bools({1}))), 1);
-    EXPECT_EQ(GetQDClientApp()->GetCheatsEnabled(), 1);
+    EXPECT_EQ(GetQDClientApp()->AreCheatsEnabled(), 1);
     EXPECT_EQ(Handle(ServerMessage(15, 21, Bools({0}))), 1);
-    EXPECT_EQ(GetQDClientApp()->GetCheatsEnabled(), 0);
+    EXPECT_EQ(GetQDClientApp()->AreCheatsEnabled(), 0);
     // A cut-short message leaves the mode as it was.
     EXPECT_EQ(Handle(ServerMessage(15, 21, Bools({1}))), 1);
     EXPECT_EQ(Handle(ServerMessage(15, 21)), 0);
-    EXPECT_EQ(GetQDClientApp()->GetCheatsEnabled(), 1);
+    EXPECT_EQ(GetQDClientApp()->AreCheatsEnabled(), 1);
 }
 
 TEST_F(ClientMessageTest, CombatRoundPostsItsTextOnlyWhenStarted)

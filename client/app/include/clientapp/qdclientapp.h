@@ -110,7 +110,7 @@ public:
     int32_t GetRenderTilePathNodes() const;
     // The client's cheat mode: Dungeon Master commands may be sent without Dungeon Master rights.
     void SetCheatsEnabled(int32_t a_bOn);
-    int32_t GetCheatsEnabled() const;
+    int32_t AreCheatsEnabled() const;
 
     // ---- Small operations of its own ----
     uint32_t GetPlayerCreatureId() const;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "math3d/vector.h"
 #include "net/qdmessage.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
@@ -34,6 +35,97 @@ public:
     // The name the client's lines give a major of this direction.
     static const char* GetMajorName(uint8_t a_nMajor);
 
+    // ---- Player-to-server messages ----
+    // The one way out to the server: a_pBuffer as GetWriteMessage handed it out (bytes 0 to 2 are
+    // filled here with 'p', major and minor), or any pointer and size 0 for the 3 header bytes alone.
+    // Nonzero when the network layer took the message; 0 without a network layer.
+    int SendPlayerMessage(uint8_t a_nMajor, uint8_t a_nMinor, uint8_t* a_pBuffer, uint32_t a_nSize);
+
+    int SendServerStatusRequest();
+    int SendCharacterVersionChoice(int32_t a_bFirst);
+    // Nothing is sent for an empty password.
+    int SendServerPassword(const CTavString& a_sPassword);
+    int SendModuleAcknowledge();
+    int SendModuleLoaded();
+    int SendSaveGameRequest(uint32_t a_nSlot, const CTavString& a_sSaveName, const CTavString& a_sModuleName,
+                            const CTavString& a_sReplacedSave);
+    int SendLoadGameRequest(uint32_t a_nSlot, const CTavString& a_sSaveName, const CTavString& a_sSaveFolder,
+                            int32_t a_bFlag);
+    int SendAreaMessage();
+
+    int SendMoveToPoint(uint32_t a_oidArea, const Vector& a_vPosition, uint8_t a_nKind, int32_t a_bFirst,
+                        int32_t a_bSecond, uint8_t a_nMovementMode, uint32_t a_oidTarget);
+    int SendAttackObject(uint32_t a_oidTarget);
+    int SendOpenCloseObject(uint32_t a_oidObject, uint16_t a_nState);
+    int SendPlayAnimation(uint16_t a_nAnimation, uint32_t a_oidCreature, const Vector& a_vPosition, float a_fDuration);
+    int SendInputMinor5(uint32_t a_oidObject);
+    // The position goes only with the invalid target.
+    int SendUseFeat(uint16_t a_nFeat, uint16_t a_nSubFeat, uint32_t a_oidTarget, const Vector& a_vPosition);
+    int SendUseSkill(uint8_t a_nSkill, uint8_t a_nSubAction, uint32_t a_oidTarget, const Vector& a_vPosition);
+    int SendTalkTo(uint32_t a_oidObject);
+    // A sub-property of 255, the invalid target and the position 0, 0, 0 are left out.
+    int SendUseItem(uint32_t a_oidItem, uint8_t a_nProperty, uint8_t a_nSubProperty, uint32_t a_oidTarget,
+                    const Vector& a_vPosition);
+    int SendSetMode(uint8_t a_nMode, uint32_t a_oidTarget);
+    int SendInputMinor11(uint32_t a_oidObject, int32_t a_bFirst, int32_t a_bSecond);
+    int SendPickLock(uint32_t a_oidObject);
+    int SendRest();
+    int SendLockObject(uint32_t a_oidObject);
+    int SendInputMinor15();
+    int SendMemorizeSpell(uint8_t a_nFirst, uint32_t a_nSpell, uint8_t a_nSecond, uint8_t a_nThird, uint8_t a_nFourth);
+    int SendEraseSpellSlot(uint8_t a_nFirst, uint8_t a_nSecond, uint8_t a_nThird);
+    // a_nSpellFlags is the flags word of the spell's rules entry (0 for an unknown spell).
+    int SendCastSpell(uint32_t a_nSpell, uint8_t a_nFirst, uint8_t a_nSecond, uint8_t a_nThird, uint32_t a_oidTarget,
+                      const Vector& a_vPosition, int32_t a_bExtra, uint16_t a_nSpellFlags);
+    int SendInputMinor19();
+    int SendActionQueueEntry(uint16_t a_nFirst, uint16_t a_nSecond);
+    int SendInputMinor21(uint32_t a_oidObject);
+    int SendPutItemInContainer(uint32_t a_oidItem, uint32_t a_oidContainer);
+    int SendSplitStack(uint32_t a_oidItem, uint16_t a_nCount);
+    int SendTogglePause();
+    int SendSetPause(int32_t a_bPause);
+    int SendAssociateCommand(uint32_t a_oidObject, int32_t a_nCommand);
+    int SendSetFacing(float a_fX, float a_fY);
+    // a_nFacing in tenths of a degree, 0 to 3599.
+    int SendDriveUpdate(float a_fX, float a_fY, uint16_t a_nFacing, uint8_t a_nFirst, uint8_t a_nSecond);
+    int SendRemoveEffect(uint32_t a_oidCreature);
+    int SendInputMinor31();
+    int SendQuickSave();
+    int SendInputMinor33();
+    int SendCancelActions();
+    int SendUseSpecialAbility(uint32_t a_nAbility, uint8_t a_nValue, uint32_t a_oidTarget, const Vector& a_vPosition);
+
+    int SendStoreBuy(uint32_t a_oidItem, uint8_t a_nX, uint8_t a_nY, uint32_t a_oidDestination);
+    int SendStoreSell(uint32_t a_oidItem);
+    int SendStoreMinor4(uint8_t a_nValue);
+    int SendStoreMinor5(uint8_t a_nValue);
+    int SendStoreClose();
+    int SendStoreIdentify(uint32_t a_oidItem);
+    // The position goes with the invalid target; the grid bytes when a_bInGrid is 1.
+    int SendGoldMessage(uint32_t a_oidTarget, int32_t a_nAmount, int32_t a_bInGrid, const Vector& a_vPosition,
+                        uint8_t a_nX, uint8_t a_nY);
+
+    int SendChatTalk(const CTavString& a_sText);
+    int SendChatShout(const CTavString& a_sText);
+    int SendChatWhisper(const CTavString& a_sText);
+    int SendChatTellById(uint32_t a_nPlayerId, const CTavString& a_sText);
+    int SendChatTellByName(const CTavString& a_sName, const CTavString& a_sText);
+    int SendChatParty(const CTavString& a_sText);
+    int SendChatDM(const CTavString& a_sText);
+
+    // Kinds 0 to 7 about one player, kind 8 leaves the party; any other kind sends nothing.
+    int SendPartyCommand(int32_t a_nKind, uint32_t a_oidPlayer);
+    int SendCharacterListRequest();
+    int SendCharacterListChoice(uint8_t a_nKind, const CResRef& a_cName);
+    int SendDialogMessage(uint32_t a_oidConversation, uint32_t a_nReplyId, uint8_t a_nLeave, uint32_t a_nConversation);
+    int SendCharacterSheetMessage(int8_t a_nValue, uint32_t a_oidCreature);
+    int SendQuickChat(uint16_t a_nVoiceLine);
+    int SendContainerOpen(uint32_t a_oidObject);
+    int SendContainerMinor2();
+    int SendContainerMinor3();
+    int SendJournalMessage();
+    int SendLevelUpRequest();
+
     CQDClientApp* m_pApp;
     // The header of the message read last.
     uint8_t m_nLastDirection = 0;
@@ -42,8 +134,16 @@ public:
     // Quick-bar parts to refresh when the quick bar is next updated: the creature information update
     // sets the bits, the quick-bar message applies and clears them.
     uint32_t m_nPendingQuickbarRefresh = 0;
+    // The message of the 3 header bytes alone, as the core sender last sent it.
+    uint8_t m_aHeaderOnly[3] = {};
 
 private:
+    // Finishes the message begun with CreateWriteMessage and sends it; 0 when nothing was written.
+    int SendWritten(uint8_t a_nMajor, uint8_t a_nMinor);
+    void WritePosition(const Vector& a_vPosition);
+    int SendText(uint8_t a_nMajor, uint8_t a_nMinor, const CTavString& a_sText);
+    int SendOneObject(uint8_t a_nMajor, uint8_t a_nMinor, uint32_t a_oidObject);
+
     int HandleMajor(uint8_t a_nMajor, uint8_t a_nMinor);
     int HandleCheat(uint8_t a_nMinor);
     int HandleCombatRound(uint8_t a_nMinor);
