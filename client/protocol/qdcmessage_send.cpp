@@ -609,3 +609,342 @@ int CQDCMessage::SendLevelUpRequest()
 {
     return SendPlayerMessage(QD_MAJOR_LEVEL_UP, 4, nullptr, 0);
 }
+
+// ---- Inventory ----
+
+int CQDCMessage::SendItemAndTwoBytes(uint8_t a_nMajor, uint8_t a_nMinor, uint32_t a_oidItem, uint8_t a_nFirst,
+                                     uint8_t a_nSecond)
+{
+    CreateWriteMessage(6, -1);
+    WriteObjectId(a_oidItem);
+    WriteByte(a_nFirst);
+    WriteByte(a_nSecond);
+    return SendWritten(a_nMajor, a_nMinor);
+}
+
+int CQDCMessage::SendOneBool(uint8_t a_nMajor, uint8_t a_nMinor, int32_t a_bValue)
+{
+    CreateWriteMessage(1, -1);
+    WriteBool(a_bValue);
+    return SendWritten(a_nMajor, a_nMinor);
+}
+
+int CQDCMessage::SendEquipItem(uint32_t a_oidItem, uint32_t a_oidCreature, uint32_t a_nSlotMask)
+{
+    CreateWriteMessage(12, -1);
+    WriteObjectId(a_oidItem);
+    WriteObjectId(a_oidCreature);
+    WriteDword(a_nSlotMask);
+    return SendWritten(QD_MAJOR_INVENTORY, 1);
+}
+
+int CQDCMessage::SendDropItem(uint32_t a_oidItem, const Vector& a_vPosition)
+{
+    CreateWriteMessage(16, -1);
+    WriteObjectId(a_oidItem);
+    WritePosition(a_vPosition);
+    return SendWritten(QD_MAJOR_INVENTORY, 3);
+}
+
+int CQDCMessage::SendInventoryPlace5(uint32_t a_oidItem, uint32_t a_oidTarget, uint8_t a_nFirst, uint8_t a_nSecond)
+{
+    CreateWriteMessage(10, -1);
+    WriteObjectId(a_oidItem);
+    WriteObjectId(a_oidTarget);
+    WriteByte(a_nFirst);
+    WriteByte(a_nSecond);
+    return SendWritten(QD_MAJOR_INVENTORY, 5);
+}
+
+int CQDCMessage::SendInventoryPlace7(uint32_t a_oidItem, uint32_t a_oidTarget, uint8_t a_nFirst, uint8_t a_nSecond)
+{
+    CreateWriteMessage(10, -1);
+    WriteObjectId(a_oidItem);
+    WriteObjectId(a_oidTarget);
+    WriteByte(a_nFirst);
+    WriteByte(a_nSecond);
+    return SendWritten(QD_MAJOR_INVENTORY, 7);
+}
+
+int CQDCMessage::SendInventoryPlace9(uint32_t a_oidItem, uint32_t a_oidTarget, uint8_t a_nFirst, uint8_t a_nSecond)
+{
+    CreateWriteMessage(10, -1);
+    WriteObjectId(a_oidItem);
+    WriteObjectId(a_oidTarget);
+    WriteByte(a_nFirst);
+    WriteByte(a_nSecond);
+    return SendWritten(QD_MAJOR_INVENTORY, 9);
+}
+
+int CQDCMessage::SendEquipFromQuickbar(uint32_t a_oidItem, uint32_t a_oidSecond)
+{
+    using namespace qdcmessage_send;
+    CreateWriteMessage(9, -1);
+    WriteObjectId(a_oidItem);
+    WriteBool(a_oidSecond != kInvalidObjectId ? 1 : 0);
+    if (a_oidSecond != kInvalidObjectId) {
+        WriteObjectId(a_oidSecond);
+    }
+    return SendWritten(QD_MAJOR_INVENTORY, 11);
+}
+
+int CQDCMessage::SendInventoryMinor13(uint32_t a_oidItem)
+{
+    return SendOneObject(QD_MAJOR_INVENTORY, 13, a_oidItem);
+}
+
+int CQDCMessage::SendInventoryPanelOpen(int32_t a_bOpen, uint32_t a_oidCreature)
+{
+    CreateWriteMessage(5, -1);
+    WriteBool(a_bOpen);
+    WriteObjectId(a_oidCreature);
+    return SendWritten(QD_MAJOR_GUI_INVENTORY, 1);
+}
+
+int CQDCMessage::SendInventoryPage(uint8_t a_nPage, int32_t a_bMode)
+{
+    CreateWriteMessage(2, -1);
+    WriteByte(a_nPage);
+    WriteBool(a_bMode);
+    return SendWritten(QD_MAJOR_GUI_INVENTORY, 2);
+}
+
+// ---- Quick bar ----
+
+namespace qdcmessage_send {
+
+constexpr uint8_t kQuickbarSlots = 36;
+
+bool IsNumberKind(uint8_t a_nKind)
+{
+    return a_nKind == 3 || a_nKind == 4 || a_nKind == 8 || a_nKind == 10 || a_nKind == 27 || a_nKind == 28 ||
+           (a_nKind >= 31 && a_nKind <= 34) || a_nKind == 42 || a_nKind == 43;
+}
+
+bool IsPlainKind(uint8_t a_nKind)
+{
+    return a_nKind == 0 || a_nKind == 6 || a_nKind == 7 || (a_nKind >= 19 && a_nKind <= 25) || a_nKind == 35 ||
+           a_nKind == 36 || a_nKind == 38 || a_nKind == 40 || a_nKind == 41;
+}
+
+}  // namespace qdcmessage_send
+
+int CQDCMessage::BeginQuickbarSlot(uint8_t a_nSlot, uint8_t a_nKind, uint32_t a_nSizeHint)
+{
+    if (a_nSlot >= qdcmessage_send::kQuickbarSlots) {
+        return 0;
+    }
+    CreateWriteMessage(2 + a_nSizeHint, -1);
+    WriteByte(a_nSlot);
+    WriteByte(a_nKind);
+    return 1;
+}
+
+int CQDCMessage::SendQuickbarItemSlot(uint8_t a_nSlot, uint32_t a_oidItem, int32_t a_nValue, uint32_t a_oidSecond)
+{
+    using namespace qdcmessage_send;
+    if (BeginQuickbarSlot(a_nSlot, 1, 13) == 0) {
+        return 0;
+    }
+    WriteObjectId(a_oidItem);
+    WriteInt(a_nValue);
+    WriteBool(a_oidSecond != kInvalidObjectId ? 1 : 0);
+    if (a_oidSecond != kInvalidObjectId) {
+        WriteObjectId(a_oidSecond);
+    }
+    return SendWritten(QD_MAJOR_GUI_QUICKBAR, 2);
+}
+
+int CQDCMessage::SendQuickbarSpellSlot(uint8_t a_nSlot, uint32_t a_nSpellWord)
+{
+    if (BeginQuickbarSlot(a_nSlot, 2, 7) == 0) {
+        return 0;
+    }
+    WriteByte(static_cast<uint8_t>((a_nSpellWord >> 20) & 0x3u));
+    WriteDword(a_nSpellWord & 0xFFFu);
+    WriteByte(static_cast<uint8_t>((a_nSpellWord >> 23) & 0x3Fu));
+    WriteByte(static_cast<uint8_t>((a_nSpellWord >> 16) & 0xFu));
+    return SendWritten(QD_MAJOR_GUI_QUICKBAR, 2);
+}
+
+int CQDCMessage::SendQuickbarNumberSlot(uint8_t a_nSlot, uint8_t a_nKind, int32_t a_nValue)
+{
+    if (!qdcmessage_send::IsNumberKind(a_nKind) || BeginQuickbarSlot(a_nSlot, a_nKind, 4) == 0) {
+        return 0;
+    }
+    WriteInt(a_nValue);
+    return SendWritten(QD_MAJOR_GUI_QUICKBAR, 2);
+}
+
+int CQDCMessage::SendQuickbarNamedSlot(uint8_t a_nSlot, uint8_t a_nKind, const CResRef& a_cName,
+                                       const CTavString& a_sText)
+{
+    if (a_nKind < 11 || a_nKind > 17 ||
+        BeginQuickbarSlot(a_nSlot, a_nKind, 20 + static_cast<uint32_t>(a_sText.GetLength())) == 0) {
+        return 0;
+    }
+    WriteResRef(a_cName);
+    WriteString(a_sText);
+    return SendWritten(QD_MAJOR_GUI_QUICKBAR, 2);
+}
+
+int CQDCMessage::SendQuickbarTextSlot(uint8_t a_nSlot, const CTavString& a_sFirst, const CTavString& a_sSecond)
+{
+    if (BeginQuickbarSlot(a_nSlot, 18, 8 + static_cast<uint32_t>(a_sFirst.GetLength() + a_sSecond.GetLength())) ==
+        0) {
+        return 0;
+    }
+    WriteString(a_sFirst);
+    WriteString(a_sSecond);
+    return SendWritten(QD_MAJOR_GUI_QUICKBAR, 2);
+}
+
+int CQDCMessage::SendQuickbarResRefSlot(uint8_t a_nSlot, uint8_t a_nKind, const CResRef& a_cName)
+{
+    if ((a_nKind != 29 && a_nKind != 30) || BeginQuickbarSlot(a_nSlot, a_nKind, 16) == 0) {
+        return 0;
+    }
+    WriteResRef(a_cName);
+    return SendWritten(QD_MAJOR_GUI_QUICKBAR, 2);
+}
+
+int CQDCMessage::SendQuickbarObjectSlot(uint8_t a_nSlot, int32_t a_nNumber, uint32_t a_oidObject)
+{
+    if (BeginQuickbarSlot(a_nSlot, 39, 10) == 0) {
+        return 0;
+    }
+    // The number travels split: its high half sign-extended, then its low half.
+    WriteInt(static_cast<int32_t>(static_cast<int16_t>(static_cast<uint32_t>(a_nNumber) >> 16)));
+    WriteWord(static_cast<uint16_t>(static_cast<uint32_t>(a_nNumber) & 0xFFFFu));
+    WriteObjectId(a_oidObject);
+    return SendWritten(QD_MAJOR_GUI_QUICKBAR, 2);
+}
+
+int CQDCMessage::SendQuickbarAbilitySlot(uint8_t a_nSlot, uint32_t a_nWord)
+{
+    if (BeginQuickbarSlot(a_nSlot, 44, 5) == 0) {
+        return 0;
+    }
+    WriteDword(a_nWord & 0xFFFu);
+    WriteByte(static_cast<uint8_t>((a_nWord >> 16) & 0xFu));
+    return SendWritten(QD_MAJOR_GUI_QUICKBAR, 2);
+}
+
+int CQDCMessage::SendQuickbarPlainSlot(uint8_t a_nSlot, uint8_t a_nKind)
+{
+    if (!qdcmessage_send::IsPlainKind(a_nKind) || BeginQuickbarSlot(a_nSlot, a_nKind, 0) == 0) {
+        return 0;
+    }
+    return SendWritten(QD_MAJOR_GUI_QUICKBAR, 2);
+}
+
+// ---- Map pins, barter, death, PvP, portal and the rest ----
+
+int CQDCMessage::SendMapPinAdd(const Vector& a_vPosition, const CTavString& a_sText)
+{
+    CreateWriteMessage(16 + static_cast<uint32_t>(a_sText.GetLength()), -1);
+    WritePosition(a_vPosition);
+    WriteString(a_sText);
+    return SendWritten(QD_MAJOR_MAP_PIN, 2);
+}
+
+int CQDCMessage::SendMapPinDelete(int32_t a_nPin)
+{
+    CreateWriteMessage(4, -1);
+    WriteInt(a_nPin);
+    return SendWritten(QD_MAJOR_MAP_PIN, 3);
+}
+
+int CQDCMessage::SendMapPinChange(const Vector& a_vPosition, const CTavString& a_sText, int32_t a_nPin)
+{
+    CreateWriteMessage(20 + static_cast<uint32_t>(a_sText.GetLength()), -1);
+    WritePosition(a_vPosition);
+    WriteString(a_sText);
+    WriteInt(a_nPin);
+    return SendWritten(QD_MAJOR_MAP_PIN, 5);
+}
+
+int CQDCMessage::SendBarterStart(uint32_t a_oidCreature, uint32_t a_oidItem)
+{
+    CreateWriteMessage(8, -1);
+    WriteObjectId(a_oidCreature);
+    WriteObjectId(a_oidItem);
+    return SendWritten(QD_MAJOR_BARTER, 1);
+}
+
+int CQDCMessage::SendBarterCancel()
+{
+    return SendOneBool(QD_MAJOR_BARTER, 3, 1);
+}
+
+int CQDCMessage::SendBarterFromInventory(uint32_t a_oidItem, uint8_t a_nFirst, uint8_t a_nSecond)
+{
+    return SendItemAndTwoBytes(QD_MAJOR_BARTER, 5, a_oidItem, a_nFirst, a_nSecond);
+}
+
+int CQDCMessage::SendBarterToInventory(uint32_t a_oidItem, uint8_t a_nFirst, uint8_t a_nSecond)
+{
+    return SendItemAndTwoBytes(QD_MAJOR_BARTER, 6, a_oidItem, a_nFirst, a_nSecond);
+}
+
+int CQDCMessage::SendBarterDecline(int32_t a_bOn)
+{
+    return SendOneBool(QD_MAJOR_BARTER, 7, a_bOn);
+}
+
+int CQDCMessage::SendBarterAccept(int32_t a_bOn)
+{
+    return SendOneBool(QD_MAJOR_BARTER, 9, a_bOn);
+}
+
+int CQDCMessage::SendBarterPanelShown(int32_t a_bShown)
+{
+    return SendOneBool(QD_MAJOR_BARTER, 12, a_bShown);
+}
+
+int CQDCMessage::SendBarterMoveOffer(uint32_t a_oidItem, uint8_t a_nFirst, uint8_t a_nSecond)
+{
+    return SendItemAndTwoBytes(QD_MAJOR_BARTER, 13, a_oidItem, a_nFirst, a_nSecond);
+}
+
+int CQDCMessage::SendDeathMessage()
+{
+    return SendPlayerMessage(QD_MAJOR_DEATH, 1, nullptr, 0);
+}
+
+int CQDCMessage::SendGameDifficulty(int32_t a_nDifficulty)
+{
+    CreateWriteMessage(4, -1);
+    WriteInt(a_nDifficulty);
+    return SendWritten(QD_MAJOR_PVP, 4);
+}
+
+int CQDCMessage::SendPortalMessage(int32_t a_bAccept)
+{
+    return SendOneBool(QD_MAJOR_PORTAL, 2, a_bAccept);
+}
+
+int CQDCMessage::SendCharacterDownload()
+{
+    return SendPlayerMessage(QD_MAJOR_CHARACTER_DOWNLOAD, 1, nullptr, 0);
+}
+
+int CQDCMessage::SendShutDownServer()
+{
+    return SendOneBool(QD_MAJOR_SHUT_DOWN_SERVER, 0, 1);
+}
+
+int CQDCMessage::SendCharacterListOpened()
+{
+    return SendPlayerMessage(QD_MAJOR_PLAY_MODULE_CHARACTER_LIST, 1, nullptr, 0);
+}
+
+int CQDCMessage::SendCharacterListClosed()
+{
+    return SendPlayerMessage(QD_MAJOR_PLAY_MODULE_CHARACTER_LIST, 2, nullptr, 0);
+}
+
+int CQDCMessage::SendCutsceneMessage()
+{
+    return SendPlayerMessage(QD_MAJOR_CUTSCENE, 2, nullptr, 0);
+}

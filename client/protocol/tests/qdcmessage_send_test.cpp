@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "clientprotocol/qdcmessage.h"
+#include "serverapp/qdsplayer.h"
+#include "serverapp/servertavapp.h"
+#include "servercreature/qdscreature.h"
+#include "serverstats/qdscreaturestats.h"
 #include "servermessages/qdsmessage.h"
 #include "testsupport/messageserver.h"
 
@@ -101,6 +107,37 @@ const std::vector<SenderCase>& Cases()
         {"CharacterSheetClosed", [](CQDCMessage& m) { return m.SendCharacterSheetMessage(-1, 0x80000001u); },
          {'p', 21, 1, 12, 0, 0, 0, 0xFF, 1, 0, 0, 0x80, 0x60}},
         {"LevelUpRequest", [](CQDCMessage& m) { return m.SendLevelUpRequest(); }, {'p', 29, 4}},
+        {"EquipItem", [](CQDCMessage& m) { return m.SendEquipItem(0x80000002u, kInvalid, 0x10); },
+         {'p', 12, 1, 19, 0, 0, 0, 2, 0, 0, 0x80, 0, 0, 0, 0x7f, 0x10, 0, 0, 0, 0x60}},
+        {"EquipFromQuickbarWithSecond", [](CQDCMessage& m) { return m.SendEquipFromQuickbar(0x80000002u, 0x80000003u); },
+         {'p', 12, 11, 15, 0, 0, 0, 2, 0, 0, 0x80, 3, 0, 0, 0x80, 0x90}},
+        {"EquipFromQuickbarAlone", [](CQDCMessage& m) { return m.SendEquipFromQuickbar(0x80000002u, kInvalid); },
+         {'p', 12, 11, 11, 0, 0, 0, 2, 0, 0, 0x80, 0x80}},
+        {"InventoryPanelOpen", [](CQDCMessage& m) { return m.SendInventoryPanelOpen(1, 0x80000001u); },
+         {'p', 13, 1, 11, 0, 0, 0, 1, 0, 0, 0x80, 0x90}},
+        {"QuickbarItemSlot", [](CQDCMessage& m) { return m.SendQuickbarItemSlot(3, 0x80000002u, 5, kInvalid); },
+         {'p', 30, 2, 17, 0, 0, 0, 3, 1, 2, 0, 0, 0x80, 5, 0, 0, 0, 0x80}},
+        {"QuickbarSpellSlotSplitsItsWord", [](CQDCMessage& m) { return m.SendQuickbarSpellSlot(0, 0x02A30123u); },
+         {'p', 30, 2, 16, 0, 0, 0, 0, 2, 2, 0x23, 1, 0, 0, 5, 3, 0x60}},
+        {"QuickbarNumberSlotLast", [](CQDCMessage& m) { return m.SendQuickbarNumberSlot(35, 3, -2); },
+         {'p', 30, 2, 13, 0, 0, 0, 35, 3, 0xFE, 0xFF, 0xFF, 0xFF, 0x60}},
+        {"QuickbarObjectSlotSplitsItsNumber",
+         [](CQDCMessage& m) { return m.SendQuickbarObjectSlot(4, static_cast<int32_t>(0xFFFE0003u), 0x80000001u); },
+         {'p', 30, 2, 19, 0, 0, 0, 4, 39, 0xFE, 0xFF, 0xFF, 0xFF, 3, 0, 1, 0, 0, 0x80, 0x60}},
+        {"QuickbarAbilitySlot", [](CQDCMessage& m) { return m.SendQuickbarAbilitySlot(5, 0x000FFABCu); },
+         {'p', 30, 2, 14, 0, 0, 0, 5, 44, 0xBC, 0x0A, 0, 0, 0x0F, 0x60}},
+        {"QuickbarPlainSlot", [](CQDCMessage& m) { return m.SendQuickbarPlainSlot(6, 0); },
+         {'p', 30, 2, 9, 0, 0, 0, 6, 0, 0x60}},
+        {"MapPinDelete", [](CQDCMessage& m) { return m.SendMapPinDelete(7); },
+         {'p', 32, 3, 11, 0, 0, 0, 7, 0, 0, 0, 0x60}},
+        {"BarterCancel", [](CQDCMessage& m) { return m.SendBarterCancel(); }, {'p', 35, 3, 7, 0, 0, 0, 0x90}},
+        {"Death", [](CQDCMessage& m) { return m.SendDeathMessage(); }, {'p', 37, 1}},
+        {"GameDifficulty", [](CQDCMessage& m) { return m.SendGameDifficulty(3); },
+         {'p', 41, 4, 11, 0, 0, 0, 3, 0, 0, 0, 0x60}},
+        {"PortalClosed", [](CQDCMessage& m) { return m.SendPortalMessage(0); }, {'p', 42, 2, 7, 0, 0, 0, 0x80}},
+        {"CharacterDownload", [](CQDCMessage& m) { return m.SendCharacterDownload(); }, {'p', 43, 1}},
+        {"ShutDownServer", [](CQDCMessage& m) { return m.SendShutDownServer(); }, {'p', 47, 0, 7, 0, 0, 0, 0x90}},
+        {"Cutscene", [](CQDCMessage& m) { return m.SendCutsceneMessage(); }, {'p', 51, 2}},
     };
     return s_cases;
 }
@@ -121,12 +158,29 @@ INSTANTIATE_TEST_SUITE_P(Table, PlayerSenders, ::testing::ValuesIn(Cases()),
 
 TEST(PlayerSendersRefusing, WriteNothing)
 {
-    CQDCMessage l_message(nullptr);
-    EXPECT_EQ(l_message.SendServerPassword(CTavString("")), 0);
-    EXPECT_EQ(l_message.m_aHeaderOnly[0], 0);
-    EXPECT_EQ(l_message.SendPartyCommand(9, 0x80000001u), 0);
-    EXPECT_EQ(l_message.SendPartyCommand(-1, 0x80000001u), 0);
-    EXPECT_EQ(l_message.m_aHeaderOnly[0], 0);
+    const std::vector<std::pair<const char*, std::function<int(CQDCMessage&)>>> l_refusals = {
+        {"EmptyPassword", [](CQDCMessage& m) { return m.SendServerPassword(CTavString("")); }},
+        {"PartyKindNine", [](CQDCMessage& m) { return m.SendPartyCommand(9, 0x80000001u); }},
+        {"PartyKindNegative", [](CQDCMessage& m) { return m.SendPartyCommand(-1, 0x80000001u); }},
+        // Slot 36 is past the bar; kinds 37 and 45 are never sent, nor a kind under the wrong sender.
+        {"SlotPastTheBar", [](CQDCMessage& m) { return m.SendQuickbarNumberSlot(36, 3, 1); }},
+        {"KindThirtySeven", [](CQDCMessage& m) { return m.SendQuickbarPlainSlot(1, 37); }},
+        {"KindFortyFive", [](CQDCMessage& m) { return m.SendQuickbarPlainSlot(1, 45); }},
+        {"NumberSenderWithKindFive", [](CQDCMessage& m) { return m.SendQuickbarNumberSlot(1, 5, 1); }},
+        {"ResRefSenderWithKindTwentyEight", [](CQDCMessage& m) { return m.SendQuickbarResRefSlot(1, 28, CResRef("x")); }},
+        {"NamedSenderWithKindEighteen",
+         [](CQDCMessage& m) { return m.SendQuickbarNamedSlot(1, 18, CResRef("x"), CTavString("y")); }},
+    };
+    for (const auto& [l_pName, l_send] : l_refusals) {
+        SCOPED_TRACE(l_pName);
+        CQDCMessage l_message(nullptr);
+        l_message.CreateWriteMessage(16, -1);
+        EXPECT_EQ(l_send(l_message), 0);
+        uint8_t* l_pBytes = nullptr;
+        uint32_t l_nSize = 0;
+        EXPECT_EQ(l_message.GetWriteMessage(&l_pBytes, &l_nSize), 0);
+        EXPECT_EQ(l_message.m_aHeaderOnly[0], 0);
+    }
 }
 
 // The server's reader takes every message whole: no line about data missing or left over.
@@ -134,6 +188,14 @@ TEST(PlayerSendersOnTheServer, AreReadWhole)
 {
     MessageServer l_server;
     l_server.Admit(1, "Ann", true, false, false);
+    // The quick bar belongs to the player's creature.
+    auto l_pAnn = std::make_unique<CQDSCreature>(QD_OBJECT_INVALID, 1);
+    l_pAnn->m_pStats->m_bIsPC = 1;
+    l_pAnn->m_bPlayerCharacter = 1;
+    CQDSPlayer* l_pPlayer = l_server.App().GetClientObject(1, 1)->AsPlayer();
+    ASSERT_NE(l_pPlayer, nullptr);
+    l_pPlayer->m_nGameObjectId = l_pAnn->m_idSelf;
+    l_pPlayer->m_nCreatureId = l_pAnn->m_idSelf;
     for (const SenderCase& l_case : Cases()) {
         SCOPED_TRACE(l_case.name);
         const size_t l_nLogStart = l_server.Log().size();
@@ -148,6 +210,7 @@ TEST(PlayerSendersOnTheServer, AreReadWhole)
     std::vector<uint8_t> l_cut = {'p', 6, 2, 10, 0, 0, 0, 5, 0, 0, 0x60};
     l_server.Message().HandleClientMessage(1, l_cut.data(), static_cast<uint32_t>(l_cut.size()));
     EXPECT_NE(l_server.Log().substr(l_nLogStart).find("OVERFLOW in Input"), std::string::npos);
+    l_pAnn.reset();
 }
 
 }  // namespace

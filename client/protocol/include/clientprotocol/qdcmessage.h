@@ -126,6 +126,50 @@ public:
     int SendJournalMessage();
     int SendLevelUpRequest();
 
+    int SendEquipItem(uint32_t a_oidItem, uint32_t a_oidCreature, uint32_t a_nSlotMask);
+    int SendDropItem(uint32_t a_oidItem, const Vector& a_vPosition);
+    int SendInventoryPlace5(uint32_t a_oidItem, uint32_t a_oidTarget, uint8_t a_nFirst, uint8_t a_nSecond);
+    int SendInventoryPlace7(uint32_t a_oidItem, uint32_t a_oidTarget, uint8_t a_nFirst, uint8_t a_nSecond);
+    int SendInventoryPlace9(uint32_t a_oidItem, uint32_t a_oidTarget, uint8_t a_nFirst, uint8_t a_nSecond);
+    // The second item goes only when it is not the invalid id.
+    int SendEquipFromQuickbar(uint32_t a_oidItem, uint32_t a_oidSecond);
+    int SendInventoryMinor13(uint32_t a_oidItem);
+    int SendInventoryPanelOpen(int32_t a_bOpen, uint32_t a_oidCreature);
+    int SendInventoryPage(uint8_t a_nPage, int32_t a_bMode);
+
+    // Quick-bar slots 0 to 35; a slot outside them, or a kind the sender does not write, sends nothing.
+    int SendQuickbarItemSlot(uint8_t a_nSlot, uint32_t a_oidItem, int32_t a_nValue, uint32_t a_oidSecond);
+    // a_nSpellWord: class index in bits 20-21, spell in 0-11, the third field in 23-28, the fourth in 16-19.
+    int SendQuickbarSpellSlot(uint8_t a_nSlot, uint32_t a_nSpellWord);
+    int SendQuickbarNumberSlot(uint8_t a_nSlot, uint8_t a_nKind, int32_t a_nValue);
+    int SendQuickbarNamedSlot(uint8_t a_nSlot, uint8_t a_nKind, const CResRef& a_cName, const CTavString& a_sText);
+    int SendQuickbarTextSlot(uint8_t a_nSlot, const CTavString& a_sFirst, const CTavString& a_sSecond);
+    int SendQuickbarResRefSlot(uint8_t a_nSlot, uint8_t a_nKind, const CResRef& a_cName);
+    int SendQuickbarObjectSlot(uint8_t a_nSlot, int32_t a_nNumber, uint32_t a_oidObject);
+    // a_nWord: bits 0-11 and 16-19 are sent.
+    int SendQuickbarAbilitySlot(uint8_t a_nSlot, uint32_t a_nWord);
+    int SendQuickbarPlainSlot(uint8_t a_nSlot, uint8_t a_nKind);
+
+    int SendMapPinAdd(const Vector& a_vPosition, const CTavString& a_sText);
+    int SendMapPinDelete(int32_t a_nPin);
+    int SendMapPinChange(const Vector& a_vPosition, const CTavString& a_sText, int32_t a_nPin);
+    int SendBarterStart(uint32_t a_oidCreature, uint32_t a_oidItem);
+    int SendBarterCancel();
+    int SendBarterFromInventory(uint32_t a_oidItem, uint8_t a_nFirst, uint8_t a_nSecond);
+    int SendBarterToInventory(uint32_t a_oidItem, uint8_t a_nFirst, uint8_t a_nSecond);
+    int SendBarterDecline(int32_t a_bOn);
+    int SendBarterAccept(int32_t a_bOn);
+    int SendBarterPanelShown(int32_t a_bShown);
+    int SendBarterMoveOffer(uint32_t a_oidItem, uint8_t a_nFirst, uint8_t a_nSecond);
+    int SendDeathMessage();
+    int SendGameDifficulty(int32_t a_nDifficulty);
+    int SendPortalMessage(int32_t a_bAccept);
+    int SendCharacterDownload();
+    int SendShutDownServer();
+    int SendCharacterListOpened();
+    int SendCharacterListClosed();
+    int SendCutsceneMessage();
+
     CQDClientApp* m_pApp;
     // The header of the message read last.
     uint8_t m_nLastDirection = 0;
@@ -143,6 +187,10 @@ private:
     void WritePosition(const Vector& a_vPosition);
     int SendText(uint8_t a_nMajor, uint8_t a_nMinor, const CTavString& a_sText);
     int SendOneObject(uint8_t a_nMajor, uint8_t a_nMinor, uint32_t a_oidObject);
+    int SendItemAndTwoBytes(uint8_t a_nMajor, uint8_t a_nMinor, uint32_t a_oidItem, uint8_t a_nFirst, uint8_t a_nSecond);
+    int SendOneBool(uint8_t a_nMajor, uint8_t a_nMinor, int32_t a_bValue);
+    // Starts a quick-bar slot message: 0 (nothing begun) for a slot outside the bar.
+    int BeginQuickbarSlot(uint8_t a_nSlot, uint8_t a_nKind, uint32_t a_nSizeHint);
 
     int HandleMajor(uint8_t a_nMajor, uint8_t a_nMinor);
     int HandleCheat(uint8_t a_nMinor);
