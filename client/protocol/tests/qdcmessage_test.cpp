@@ -189,6 +189,32 @@ INSTANTIATE_TEST_SUITE_P(
         RoutingCase{"SecondLevelUpMinorTwoEmpty", ServerMessage(48, 2), 1, ""},
         RoutingCase{"SecondLevelUpLeftOver", ServerMessage(48, 2, Bytes({1})), 0, Line("UNDERFLOW", "LevelUp", "0x02")},
         RoutingCase{"QuickbarSlotWithoutRecord", ServerMessage(30, 2, Bytes({5})), 0, ""},
+        RoutingCase{"ObjectUpdateEmptyStream", ServerMessage(5, 1), 1, ""},
+        RoutingCase{"ObjectUpdateMinorFour", ServerMessage(5, 4), 0, ""},
+        RoutingCase{"ObjectUpdateMinorNine", ServerMessage(5, 9), 0, ""},
+        RoutingCase{"ObjectUpdateUnknownLetterStops", ServerMessage(5, 1, Bytes({'Z', 'D', 6})), 0,
+                    "Unknown Update sub-message\n" + Line("UNDERFLOW", "GameObjUpdate", "0x01")},
+        RoutingCase{"ObjectUpdateItemAppearanceSkipped", ServerMessage(5, 1, Bytes({'P', 6, 'P', 9})), 1, ""},
+        RoutingCase{"ObjectUpdateAppearanceTypeMissing", ServerMessage(5, 1, Bytes({'P'})), 1,
+                    Line("OVERFLOW", "GameObjUpdate", "0x01")},
+        RoutingCase{"ObjectUpdateSkipThenUnknown", ServerMessage(5, 1, Bytes({'P', 6, 0x7A})), 0,
+                    "Unknown Update sub-message\n"},
+        RoutingCase{"ObjectUpdateStopsNamedAtAnUnreadLetter", ServerMessage(5, 1, Bytes({'P', 6, 'U', 5, 1})), 0,
+                    "Update sub-message 'U' is not read yet\n"},
+        RoutingCase{"ObjectUpdateCreatureAppearanceNotReadYet", ServerMessage(5, 1, Bytes({'P', 5, 1})), 0,
+                    "Update sub-message 'P' of a creature is not read yet\n"},
+        RoutingCase{"ObjectUpdateHandsOfAnUnknownCreature",
+                    ServerMessage(5, 6,
+                                  [](CQDMessage& r_message) {
+                                      r_message.WriteObjectId(0x80000001u);
+                                      r_message.WriteBool(1);
+                                      r_message.WriteBool(0);
+                                  }),
+                    0, ""},
+        RoutingCase{"ObjectUpdateHandsCutShort", ServerMessage(5, 6, Bytes({1, 0})), 0,
+                    Line("OVERFLOW", "GameObjUpdate", "0x06")},
+        RoutingCase{"ObjectUpdateValueLeftOver", ServerMessage(5, 2, Bytes({1, 0, 0, 0, 1, 0, 0, 0x80, 9})), 0,
+                    Line("UNDERFLOW", "GameObjUpdate", "0x02")},
         RoutingCase{"QuickbarSlotMissing", ServerMessage(30, 2), 0, Line("OVERFLOW", "GuiQuickbar", "0x02")}),
     [](const ::testing::TestParamInfo<RoutingCase>& a_info) { return std::string(a_info.param.name); });
 

@@ -181,7 +181,15 @@ public:
     // The message of the 3 header bytes alone, as the core sender last sent it.
     uint8_t m_aHeaderOnly[3] = {};
 
+    // ---- Game object update (major 5) ----
+    int HandleGameObjUpdate(uint8_t a_nMinor);
+
 private:
+    // The stream of lettered sub-messages of minor 1.
+    int HandleGameObjUpdateStream();
+    // Minor 6: the creature refreshes the visuals of the items in its hands.
+    int HandleGameObjUpdateHands();
+
     // Finishes the message begun with CreateWriteMessage and sends it; 0 when nothing was written.
     int SendWritten(uint8_t a_nMajor, uint8_t a_nMinor);
     void WritePosition(const Vector& a_vPosition);
