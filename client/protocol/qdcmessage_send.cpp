@@ -287,7 +287,8 @@ int CQDCMessage::SendEraseSpellSlot(uint8_t a_nFirst, uint8_t a_nSecond, uint8_t
 }
 
 int CQDCMessage::SendCastSpell(uint32_t a_nSpell, uint8_t a_nFirst, uint8_t a_nSecond, uint8_t a_nThird,
-                               uint32_t a_oidTarget, const Vector& a_vPosition, int32_t a_bExtra, uint16_t a_nSpellFlags)
+                               uint32_t a_oidTarget, const Vector& a_vPosition, int32_t a_bExtra,
+                               uint16_t a_nSpellFlags)
 {
     using namespace qdcmessage_send;
     const bool l_bTarget = a_oidTarget != kInvalidObjectId;

@@ -36,7 +36,7 @@ void PrintTo(const SenderCase& a_case, std::ostream* r_pOut)
 // The bytes the sender handed to the core sender. Without an application the core sender fills in
 // the header and refuses (0); the message stays in the write buffer, or in the header-only buffer
 // for a message without body.
-std::vector<uint8_t> SentBytes(CQDCMessage& r_message, const SenderCase& a_case, bool a_bHeaderOnly)
+std::vector<uint8_t> SentBytes(CQDCMessage& r_message, bool a_bHeaderOnly)
 {
     if (a_bHeaderOnly) {
         return std::vector<uint8_t>(r_message.m_aHeaderOnly, r_message.m_aHeaderOnly + 3);
@@ -46,7 +46,6 @@ std::vector<uint8_t> SentBytes(CQDCMessage& r_message, const SenderCase& a_case,
     if (r_message.GetWriteMessage(&l_pBytes, &l_nSize) == 0) {
         return {};
     }
-    (void)a_case;
     return std::vector<uint8_t>(l_pBytes, l_pBytes + l_nSize);
 }
 
@@ -109,7 +108,8 @@ const std::vector<SenderCase>& Cases()
         {"LevelUpRequest", [](CQDCMessage& m) { return m.SendLevelUpRequest(); }, {'p', 29, 4}},
         {"EquipItem", [](CQDCMessage& m) { return m.SendEquipItem(0x80000002u, kInvalid, 0x10); },
          {'p', 12, 1, 19, 0, 0, 0, 2, 0, 0, 0x80, 0, 0, 0, 0x7f, 0x10, 0, 0, 0, 0x60}},
-        {"EquipFromQuickbarWithSecond", [](CQDCMessage& m) { return m.SendEquipFromQuickbar(0x80000002u, 0x80000003u); },
+        {"EquipFromQuickbarWithSecond",
+         [](CQDCMessage& m) { return m.SendEquipFromQuickbar(0x80000002u, 0x80000003u); },
          {'p', 12, 11, 15, 0, 0, 0, 2, 0, 0, 0x80, 3, 0, 0, 0x80, 0x90}},
         {"EquipFromQuickbarAlone", [](CQDCMessage& m) { return m.SendEquipFromQuickbar(0x80000002u, kInvalid); },
          {'p', 12, 11, 11, 0, 0, 0, 2, 0, 0, 0x80, 0x80}},
@@ -150,11 +150,13 @@ TEST_P(PlayerSenders, WriteTheirBytes)
     CQDCMessage l_message(nullptr);
     // Without a network layer nothing leaves.
     EXPECT_EQ(l_case.send(l_message), 0);
-    EXPECT_EQ(SentBytes(l_message, l_case, l_case.bytes.size() == 3), l_case.bytes);
+    EXPECT_EQ(SentBytes(l_message, l_case.bytes.size() == 3), l_case.bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PlayerSenders, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<SenderCase>& a_info) { return std::string(a_info.param.name); });
+                         [](const ::testing::TestParamInfo<SenderCase>& a_info) {
+                             return std::string(a_info.param.name);
+                         });
 
 TEST(PlayerSendersRefusing, WriteNothing)
 {
@@ -167,7 +169,8 @@ TEST(PlayerSendersRefusing, WriteNothing)
         {"KindThirtySeven", [](CQDCMessage& m) { return m.SendQuickbarPlainSlot(1, 37); }},
         {"KindFortyFive", [](CQDCMessage& m) { return m.SendQuickbarPlainSlot(1, 45); }},
         {"NumberSenderWithKindFive", [](CQDCMessage& m) { return m.SendQuickbarNumberSlot(1, 5, 1); }},
-        {"ResRefSenderWithKindTwentyEight", [](CQDCMessage& m) { return m.SendQuickbarResRefSlot(1, 28, CResRef("x")); }},
+        {"ResRefSenderWithKindTwentyEight",
+         [](CQDCMessage& m) { return m.SendQuickbarResRefSlot(1, 28, CResRef("x")); }},
         {"NamedSenderWithKindEighteen",
          [](CQDCMessage& m) { return m.SendQuickbarNamedSlot(1, 18, CResRef("x"), CTavString("y")); }},
     };

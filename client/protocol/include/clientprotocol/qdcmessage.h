@@ -195,7 +195,8 @@ private:
     void WritePosition(const Vector& a_vPosition);
     int SendText(uint8_t a_nMajor, uint8_t a_nMinor, const CTavString& a_sText);
     int SendOneObject(uint8_t a_nMajor, uint8_t a_nMinor, uint32_t a_oidObject);
-    int SendItemAndTwoBytes(uint8_t a_nMajor, uint8_t a_nMinor, uint32_t a_oidItem, uint8_t a_nFirst, uint8_t a_nSecond);
+    int SendItemAndTwoBytes(uint8_t a_nMajor, uint8_t a_nMinor, uint32_t a_oidItem, uint8_t a_nFirst,
+                            uint8_t a_nSecond);
     int SendOneBool(uint8_t a_nMajor, uint8_t a_nMinor, int32_t a_bValue);
     // Starts a quick-bar slot message: 0 (nothing begun) for a slot outside the bar.
     int BeginQuickbarSlot(uint8_t a_nSlot, uint8_t a_nKind, uint32_t a_nSizeHint);
