@@ -305,6 +305,11 @@ void CQDMessage::WriteBytes(const void* a_pBytes, uint32_t a_nCount)
     m_nWriteBufferPos += a_nCount;
 }
 
+void CQDMessage::WriteObjectId(uint32_t a_nObjectId)
+{
+    PutBytesLE(a_nObjectId, 4);
+}
+
 uint32_t CQDMessage::GetWriteMessageSize() const
 {
     return static_cast<uint32_t>(m_nWriteBufferPos + m_nWriteBitBufferByte + 1);
@@ -618,6 +623,12 @@ const uint8_t* CQDMessage::ReadBytes(uint32_t a_nCount)
     const uint8_t* l_pBytes = m_pReadMessage + m_nReadBytePos;
     m_nReadBytePos += a_nCount;
     return l_pBytes;
+}
+
+uint32_t CQDMessage::ReadObjectId()
+{
+    // A failed read leaves the byte area overflowed for good, which is what a short id must show.
+    return static_cast<uint32_t>(TakeBytesLE(4));
 }
 
 void CQDMessage::SkipBits(int a_nBits)

@@ -1,11 +1,16 @@
 #include "clientapp/qdclientapp.h"
 
+#include "gamerules/qdgameobject.h"
+#include "gamerules/qdgameobjectarray.h"
+
 #include "clientapp/clientprogram.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
 #include "clientapp/tavinput.h"
 #include "clientprotocol/qdcmessage.h"
+#include "gamerules/qdgameobject.h"
+#include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdworldtimer.h"
 #include "lumarin/lumarin.h"
 #include "net/networklayer.h"
@@ -329,6 +334,31 @@ void CQDClientApp::SetRenderTilePathNodes(int32_t a_bOn)
 int32_t CQDClientApp::GetRenderTilePathNodes() const
 {
     return m_pInternal->m_bRenderTilePathNodes;
+}
+
+void CQDClientApp::SetCheatsEnabled(int32_t a_bOn)
+{
+    m_pInternal->m_bCheatsEnabled = a_bOn != 0 ? 1 : 0;
+}
+
+int32_t CQDClientApp::AreCheatsEnabled() const
+{
+    return m_pInternal->m_bCheatsEnabled;
+}
+
+CQDGameObject* CQDClientApp::GetGameObject(uint32_t a_nId) const
+{
+    CQDGameObject* l_pObject = nullptr;
+    if (m_pInternal->m_pGameObjects == nullptr || m_pInternal->m_pGameObjects->GetGameObject(a_nId, l_pObject) != 0) {
+        return nullptr;
+    }
+    return l_pObject;
+}
+
+CQDCCreature* CQDClientApp::GetClientCreature(uint32_t a_nId) const
+{
+    CQDGameObject* l_pObject = GetGameObject(a_nId);
+    return l_pObject != nullptr ? l_pObject->AsClientCreature() : nullptr;
 }
 
 // ---- Small operations ----

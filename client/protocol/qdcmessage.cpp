@@ -1,13 +1,271 @@
 #include "clientprotocol/qdcmessage.h"
 
+#include "clientapp/qdclientapp.h"
+#include "lumarin/consolefunc.h"
+#include "net/networklayer.h"
+#include "net/networkprofiler.h"
+#include "net/qdmessagemajors.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavdebug.h"
+#include "tavbase/tlktable.h"
+
+namespace qdcmessage_dispatch {
+
+void WriteLogLine(const CTavString& a_sLine)
+{
+    if (g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
+        g_pTavBase->m_pDebug->WriteToLogFile(a_sLine);
+        g_pTavBase->m_pDebug->FlushLogFile();
+    }
+}
+
+}  // namespace qdcmessage_dispatch
+
+const char* CQDCMessage::GetMajorName(uint8_t a_nMajor)
+{
+    return GetServerToPlayerMajorName(a_nMajor);
+}
+
 int CQDCMessage::HandleServerMessage(const uint8_t* a_pBytes, uint32_t a_nLength)
 {
-    // 'P', major, minor: no handler reads anything before those three bytes are there.
+    CNetworkLayer* l_pLayer = m_pApp != nullptr ? m_pApp->GetNetworkLayer() : nullptr;
+    if (l_pLayer == nullptr || !l_pLayer->IsConnectedToServer()) {
+        return 0;
+    }
+    return HandleConnectedServerMessage(a_pBytes, a_nLength);
+}
+
+int CQDCMessage::HandleConnectedServerMessage(const uint8_t* a_pBytes, uint32_t a_nLength)
+{
+    using namespace qdcmessage_dispatch;
+    // Letter, major and minor: nothing can be told about a message shorter than those.
     if (a_pBytes == nullptr || a_nLength < 3) {
         return 0;
     }
+    m_nLastDirection = a_pBytes[0];
     m_nLastMajor = a_pBytes[1];
     m_nLastMinor = a_pBytes[2];
-    ++m_nHandled;
+    SetReadMessage(a_pBytes + 3, a_nLength - 3, -1);
+    if (IsReadOverflow() || m_nLastDirection != 'P') {
+        SetReadMessage(nullptr, 0, -1);
+        return 0;
+    }
+
+    GetNetworkProfiler().RecordMessage('R', m_nLastMajor, m_nLastMinor, a_nLength);
+
+    CTavString l_sName;
+    l_sName.Format("unknown Major (0x%.2X)", m_nLastMajor);
+    int l_nResult = 0;
+    if (m_nLastMajor != 0 && m_nLastMajor <= QD_MAJOR_LAST) {
+        if (const char* l_pName = GetMajorName(m_nLastMajor)) {
+            l_sName = l_pName;
+            l_nResult = HandleMajor(m_nLastMajor, m_nLastMinor);
+        }
+    }
+
+    // The handler has refused what it could not read whole; the lines tell which message was
+    // malformed.
+    CTavString l_sLine;
+    if (IsReadOverflow()) {
+        l_sLine.Format("Client message OVERFLOW in %s (0x%.2X)\nFIX this or FLOG the person responsible!\n",
+                       l_sName.CStr(), m_nLastMinor);
+        WriteLogLine(l_sLine);
+    }
+    if (IsReadUnderflow()) {
+        l_sLine.Format("Client message UNDERFLOW in %s (0x%.2X)\nFIX this or FLOG the person responsible!\n",
+                       l_sName.CStr(), m_nLastMinor);
+        WriteLogLine(l_sLine);
+    }
+    // The received bytes are the caller's; nothing may read them after this call.
+    SetReadMessage(nullptr, 0, -1);
+    return l_nResult;
+}
+
+int CQDCMessage::HandleMajor(uint8_t a_nMajor, uint8_t a_nMinor)
+{
+    // The handlers of the other majors come with the steps that build their subsystems; until then
+    // their messages count as not handled.
+    switch (a_nMajor) {
+    case QD_MAJOR_GAME_OBJ_UPDATE:
+        return HandleGameObjUpdate(a_nMinor);
+    case QD_MAJOR_CHEAT:
+        return HandleCheat(a_nMinor);
+    case QD_MAJOR_COMBAT_ROUND:
+        return HandleCombatRound(a_nMinor);
+    case QD_MAJOR_SOUND:
+        return HandleSound(a_nMinor);
+    case QD_MAJOR_VOICE_CHAT:
+        return HandleVoiceChat(a_nMinor);
+    case QD_MAJOR_JOURNAL:
+        return HandleJournal(a_nMinor);
+    case QD_MAJOR_BARTER:
+        return HandleBarter(a_nMinor);
+    case QD_MAJOR_AMBIENT:
+        return HandleAmbient(a_nMinor);
+    case QD_MAJOR_LEVEL_UP_SECOND:
+        return HandleLevelUpSecond(a_nMinor);
+    case QD_MAJOR_GUI_QUICKBAR:
+        if (a_nMinor == 2) {
+            // The slot comes before the slot's record; its reader is not there yet.
+            ReadByte(8);
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+int CQDCMessage::HandleCheat(uint8_t a_nMinor)
+{
+    if (a_nMinor != 21) {
+        return 0;
+    }
+    const int l_bOn = ReadBool();
+    if (IsReadOverflow()) {
+        return 0;
+    }
+    m_pApp->SetCheatsEnabled(l_bOn);
     return 1;
+}
+
+int CQDCMessage::HandleCombatRound(uint8_t a_nMinor)
+{
+    if (IsReadOverflow()) {
+        return 0;
+    }
+    if (a_nMinor == 1 && ReadByte(8) != 0) {
+        PostString("Combat Round Started...", 0, 3, 1.0f);
+    }
+    return 1;
+}
+
+int CQDCMessage::HandleSound(uint8_t a_nMinor)
+{
+    if (a_nMinor != 2 && a_nMinor != 3) {
+        return 0;
+    }
+    ReadObjectId();
+    if (IsReadOverflow() || IsReadUnderflow()) {
+        return 0;
+    }
+    // The client keeps no sound objects of its own yet, so no id is known; an unknown id is handled.
+    return 1;
+}
+
+int CQDCMessage::HandleVoiceChat(uint8_t a_nMinor)
+{
+    if (a_nMinor != 1) {
+        return 1;
+    }
+    ReadObjectId();
+    ReadByte(8);
+    if (IsReadOverflow() || IsReadUnderflow()) {
+        return 0;
+    }
+    // No client creature plays a voice set yet; an unknown creature is handled.
+    return 1;
+}
+
+int CQDCMessage::HandleJournal(uint8_t a_nMinor)
+{
+    if (a_nMinor == 2) {
+        if (IsReadOverflow()) {
+            return 0;
+        }
+        for (int i = 0; i < 4; ++i) {
+            ReadDword(32);
+        }
+        return IsReadUnderflow() || IsReadOverflow() ? 0 : 1;
+    }
+    if (a_nMinor == 3) {
+        if (IsReadOverflow()) {
+            return 0;
+        }
+        ReadInt(32);
+        return IsReadUnderflow() || IsReadOverflow() ? 0 : 1;
+    }
+    return 0;
+}
+
+int CQDCMessage::HandleBarter(uint8_t a_nMinor)
+{
+    if (a_nMinor == 4) {
+        if (IsReadOverflow()) {
+            return 0;
+        }
+        ReadBool();
+        if (IsReadUnderflow() || IsReadOverflow()) {
+            return 0;
+        }
+        // No barter panel is open before the panels exist.
+        return 1;
+    }
+    if (a_nMinor == 8 || a_nMinor == 10) {
+        if (IsReadOverflow()) {
+            return 0;
+        }
+        ReadBool();
+        ReadBool();
+        if (IsReadUnderflow() || IsReadOverflow()) {
+            return 0;
+        }
+        return 1;
+    }
+    return 0;
+}
+
+int CQDCMessage::HandleAmbient(uint8_t a_nMinor)
+{
+    if (a_nMinor != 1 && a_nMinor != 2 && a_nMinor != 4) {
+        return 0;
+    }
+    if (IsReadOverflow()) {
+        return 0;
+    }
+    if (a_nMinor == 2) {
+        ReadInt(32);
+    } else {
+        ReadBool();
+    }
+    if (IsReadOverflow() || IsReadUnderflow()) {
+        return 0;
+    }
+    // The area's music player comes with the client's area.
+    return 1;
+}
+
+int CQDCMessage::HandleLevelUpSecond(uint8_t /*a_nMinor*/)
+{
+    if (IsReadOverflow()) {
+        return 0;
+    }
+    // Minor 1's handler is built with the level-up panels; its answer would not count here.
+    return IsReadOverflow() || IsReadUnderflow() ? 0 : 1;
+}
+
+CTavString CQDCMessage::ReadStrRefOrString(CTavString& r_sText, CResRef& r_cSound, float* r_pSoundLength)
+{
+    r_cSound = CResRef();
+    if (r_pSoundLength != nullptr) {
+        *r_pSoundLength = 0.0f;
+    }
+    if (ReadBool() != 0) {
+        const uint8_t l_nGender = ReadByte(1);
+        const uint32_t l_nStrRef = ReadDword(32);
+        r_sText = CTavString();
+        if (g_pTlkTable != nullptr && !IsReadOverflow()) {
+            g_pTlkTable->m_nGender = l_nGender;
+            CTlkFetchResult l_result;
+            if (g_pTlkTable->Fetch(l_nStrRef, l_result) != 0) {
+                r_sText = l_result.m_sText;
+                r_cSound = l_result.m_cSound;
+                if (r_pSoundLength != nullptr) {
+                    *r_pSoundLength = l_result.m_fSoundLength;
+                }
+            }
+        }
+    } else {
+        r_sText = ReadString(32);
+    }
+    return r_sText;
 }

@@ -98,12 +98,13 @@ bool CQDSMessage::SendBytesToPlayer(uint32_t a_nPlayerId, const uint8_t* a_pByte
 
 void CQDSMessage::WriteObjectId(uint32_t a_nObjectId)
 {
-    WriteDword(a_nObjectId == QD_INVALID_OBJECT_ID ? a_nObjectId : a_nObjectId | qdsmessage_send::kObjectIdSentBit);
+    CQDMessage::WriteObjectId(a_nObjectId == QD_INVALID_OBJECT_ID ? a_nObjectId
+                                                                  : a_nObjectId | qdsmessage_send::kObjectIdSentBit);
 }
 
 uint32_t CQDSMessage::ReadObjectId()
 {
-    return ReadDword() & ~qdsmessage_send::kObjectIdSentBit;
+    return CQDMessage::ReadObjectId() & ~qdsmessage_send::kObjectIdSentBit;
 }
 
 void CQDSMessage::WriteLocString(const CTavLocString& a_sText, uint8_t a_nGender)

@@ -69,6 +69,8 @@ public:
     // longer than the packed length can say is cut so that the message stays readable.
     void WriteString(const CTavString& a_sText, int a_nBits = 32);
     void WriteBytes(const void* a_pBytes, uint32_t a_nCount);
+    // The id as 4 little-endian bytes, as given.
+    void WriteObjectId(uint32_t a_nObjectId);
 
     // The size the message would at most have if it were finished now.
     uint32_t GetWriteMessageSize() const;
@@ -100,6 +102,9 @@ public:
     // Pointer to the next a_nCount bytes inside the received message, or null when they are not
     // all there (the message then overflows). The position moves on either way.
     const uint8_t* ReadBytes(uint32_t a_nCount);
+    // The next 4 bytes as a little-endian id, as written; 0 when fewer remain. The position moves
+    // on by 4 either way, so that a short message shows as an overflow afterwards.
+    uint32_t ReadObjectId();
     void SkipBits(int a_nBits);
     // Marks everything as read, so that a reader that ignores the rest passes the unread check.
     void SkipToEnd();

@@ -17,6 +17,8 @@ class CQDClientOptions;
 class CQDCModule;
 class CQDWorldTimer;
 class CQDCMessage;
+class CQDGameObject;
+class CQDCCreature;
 class CQDGuiInGame;
 class CQDClientAIList;
 
@@ -112,6 +114,13 @@ public:
     void SetHardwareMouse(int32_t a_nMouseMode);
     void SetRenderTilePathNodes(int32_t a_bOn);
     int32_t GetRenderTilePathNodes() const;
+    // The client's cheat mode: Dungeon Master commands may be sent without Dungeon Master rights.
+    void SetCheatsEnabled(int32_t a_bOn);
+    // The client's object of the id, as the server sent it; null when it is not known or, for the
+    // typed finders, of another kind.
+    CQDGameObject* GetGameObject(uint32_t a_nId) const;
+    CQDCCreature* GetClientCreature(uint32_t a_nId) const;
+    int32_t AreCheatsEnabled() const;
 
     // ---- Small operations of its own ----
     uint32_t GetPlayerCreatureId() const;

@@ -1,20 +1,213 @@
 // CQDCMessage: the client's message object. Every server-to-player message ('P') reaches its
-// dispatcher; the handlers of the majors are added by the protocol steps.
+// dispatcher, which reads it with the message base and hands it to the handler of its major; the
+// same object carries the write buffer of the player's messages to the server.
 #pragma once
 
 #include <cstdint>
 
+#include "math3d/vector.h"
+#include "net/qdmessage.h"
+#include "tavbase/resref.h"
+#include "tavbase/tavstring.h"
+
 class CQDClientApp;
 
-class CQDCMessage {
+class CQDCMessage : public CQDMessage {
 public:
     explicit CQDCMessage(CQDClientApp* a_pApp) : m_pApp(a_pApp) {}
+    ~CQDCMessage() override = default;
+    CQDCMessage(const CQDCMessage&) = delete;
+    CQDCMessage& operator=(const CQDCMessage&) = delete;
 
-    // 1 when the message was handled. A message shorter than its header is refused.
+    // The whole message, header included. Answers the handler's result: 1 when it was handled, 0
+    // when it was dropped (no connection to a server, a header that does not fit, not 'P') or not
+    // handled. The caller ignores the result.
     int HandleServerMessage(const uint8_t* a_pBytes, uint32_t a_nLength);
+    // HandleServerMessage once the connection is known to be up: the header checks, the profile,
+    // the handler of the major and the overflow and underflow lines.
+    int HandleConnectedServerMessage(const uint8_t* a_pBytes, uint32_t a_nLength);
+
+    // A text given by talk-table reference (a Bool 1, a Byte(1) gender that the talk table keeps, a
+    // Dword reference) or in full (a Bool 0, a String). The sound name and length are those of the
+    // talk-table entry, empty and 0 for a text in full or an unknown reference.
+    CTavString ReadStrRefOrString(CTavString& r_sText, CResRef& r_cSound, float* r_pSoundLength = nullptr);
+
+    // The name the client's lines give a major of this direction.
+    static const char* GetMajorName(uint8_t a_nMajor);
+
+    // ---- Player-to-server messages ----
+    // The one way out to the server: a_pBuffer as GetWriteMessage handed it out (bytes 0 to 2 are
+    // filled here with 'p', major and minor), or any pointer and size 0 for the 3 header bytes alone.
+    // Nonzero when the network layer took the message; 0 without a network layer.
+    int SendPlayerMessage(uint8_t a_nMajor, uint8_t a_nMinor, uint8_t* a_pBuffer, uint32_t a_nSize);
+
+    int SendServerStatusRequest();
+    int SendCharacterVersionChoice(int32_t a_bFirst);
+    // Nothing is sent for an empty password.
+    int SendServerPassword(const CTavString& a_sPassword);
+    int SendModuleAcknowledge();
+    int SendModuleLoaded();
+    int SendSaveGameRequest(uint32_t a_nSlot, const CTavString& a_sSaveName, const CTavString& a_sModuleName,
+                            const CTavString& a_sReplacedSave);
+    int SendLoadGameRequest(uint32_t a_nSlot, const CTavString& a_sSaveName, const CTavString& a_sSaveFolder,
+                            int32_t a_bFlag);
+    int SendAreaMessage();
+
+    int SendMoveToPoint(uint32_t a_oidArea, const Vector& a_vPosition, uint8_t a_nKind, int32_t a_bFirst,
+                        int32_t a_bSecond, uint8_t a_nMovementMode, uint32_t a_oidTarget);
+    int SendAttackObject(uint32_t a_oidTarget);
+    int SendOpenCloseObject(uint32_t a_oidObject, uint16_t a_nState);
+    int SendPlayAnimation(uint16_t a_nAnimation, uint32_t a_oidCreature, const Vector& a_vPosition, float a_fDuration);
+    int SendInputMinor5(uint32_t a_oidObject);
+    // The position goes only with the invalid target.
+    int SendUseFeat(uint16_t a_nFeat, uint16_t a_nSubFeat, uint32_t a_oidTarget, const Vector& a_vPosition);
+    int SendUseSkill(uint8_t a_nSkill, uint8_t a_nSubAction, uint32_t a_oidTarget, const Vector& a_vPosition);
+    int SendTalkTo(uint32_t a_oidObject);
+    // A sub-property of 255, the invalid target and the position 0, 0, 0 are left out.
+    int SendUseItem(uint32_t a_oidItem, uint8_t a_nProperty, uint8_t a_nSubProperty, uint32_t a_oidTarget,
+                    const Vector& a_vPosition);
+    int SendSetMode(uint8_t a_nMode, uint32_t a_oidTarget);
+    int SendInputMinor11(uint32_t a_oidObject, int32_t a_bFirst, int32_t a_bSecond);
+    int SendPickLock(uint32_t a_oidObject);
+    int SendRest();
+    int SendLockObject(uint32_t a_oidObject);
+    int SendInputMinor15();
+    int SendMemorizeSpell(uint8_t a_nFirst, uint32_t a_nSpell, uint8_t a_nSecond, uint8_t a_nThird, uint8_t a_nFourth);
+    int SendEraseSpellSlot(uint8_t a_nFirst, uint8_t a_nSecond, uint8_t a_nThird);
+    // a_nSpellFlags is the flags word of the spell's rules entry (0 for an unknown spell).
+    int SendCastSpell(uint32_t a_nSpell, uint8_t a_nFirst, uint8_t a_nSecond, uint8_t a_nThird, uint32_t a_oidTarget,
+                      const Vector& a_vPosition, int32_t a_bExtra, uint16_t a_nSpellFlags);
+    int SendInputMinor19();
+    int SendActionQueueEntry(uint16_t a_nFirst, uint16_t a_nSecond);
+    int SendInputMinor21(uint32_t a_oidObject);
+    int SendPutItemInContainer(uint32_t a_oidItem, uint32_t a_oidContainer);
+    int SendSplitStack(uint32_t a_oidItem, uint16_t a_nCount);
+    int SendTogglePause();
+    int SendSetPause(int32_t a_bPause);
+    int SendAssociateCommand(uint32_t a_oidObject, int32_t a_nCommand);
+    int SendSetFacing(float a_fX, float a_fY);
+    // a_nFacing in tenths of a degree, 0 to 3599.
+    int SendDriveUpdate(float a_fX, float a_fY, uint16_t a_nFacing, uint8_t a_nFirst, uint8_t a_nSecond);
+    int SendRemoveEffect(uint32_t a_oidCreature);
+    int SendInputMinor31();
+    int SendQuickSave();
+    int SendInputMinor33();
+    int SendCancelActions();
+    int SendUseSpecialAbility(uint32_t a_nAbility, uint8_t a_nValue, uint32_t a_oidTarget, const Vector& a_vPosition);
+
+    int SendStoreBuy(uint32_t a_oidItem, uint8_t a_nX, uint8_t a_nY, uint32_t a_oidDestination);
+    int SendStoreSell(uint32_t a_oidItem);
+    int SendStoreMinor4(uint8_t a_nValue);
+    int SendStoreMinor5(uint8_t a_nValue);
+    int SendStoreClose();
+    int SendStoreIdentify(uint32_t a_oidItem);
+    // The position goes with the invalid target; the grid bytes when a_bInGrid is 1.
+    int SendGoldMessage(uint32_t a_oidTarget, int32_t a_nAmount, int32_t a_bInGrid, const Vector& a_vPosition,
+                        uint8_t a_nX, uint8_t a_nY);
+
+    int SendChatTalk(const CTavString& a_sText);
+    int SendChatShout(const CTavString& a_sText);
+    int SendChatWhisper(const CTavString& a_sText);
+    int SendChatTellById(uint32_t a_nPlayerId, const CTavString& a_sText);
+    int SendChatTellByName(const CTavString& a_sName, const CTavString& a_sText);
+    int SendChatParty(const CTavString& a_sText);
+    int SendChatDM(const CTavString& a_sText);
+
+    // Kinds 0 to 7 about one player, kind 8 leaves the party; any other kind sends nothing.
+    int SendPartyCommand(int32_t a_nKind, uint32_t a_oidPlayer);
+    int SendCharacterListRequest();
+    int SendCharacterListChoice(uint8_t a_nKind, const CResRef& a_cName);
+    int SendDialogMessage(uint32_t a_oidConversation, uint32_t a_nReplyId, uint8_t a_nLeave, uint32_t a_nConversation);
+    int SendCharacterSheetMessage(int8_t a_nValue, uint32_t a_oidCreature);
+    int SendQuickChat(uint16_t a_nVoiceLine);
+    int SendContainerOpen(uint32_t a_oidObject);
+    int SendContainerMinor2();
+    int SendContainerMinor3();
+    int SendJournalMessage();
+    int SendLevelUpRequest();
+
+    int SendEquipItem(uint32_t a_oidItem, uint32_t a_oidCreature, uint32_t a_nSlotMask);
+    int SendDropItem(uint32_t a_oidItem, const Vector& a_vPosition);
+    int SendInventoryPlace5(uint32_t a_oidItem, uint32_t a_oidTarget, uint8_t a_nFirst, uint8_t a_nSecond);
+    int SendInventoryPlace7(uint32_t a_oidItem, uint32_t a_oidTarget, uint8_t a_nFirst, uint8_t a_nSecond);
+    int SendInventoryPlace9(uint32_t a_oidItem, uint32_t a_oidTarget, uint8_t a_nFirst, uint8_t a_nSecond);
+    // The second item goes only when it is not the invalid id.
+    int SendEquipFromQuickbar(uint32_t a_oidItem, uint32_t a_oidSecond);
+    int SendInventoryMinor13(uint32_t a_oidItem);
+    int SendInventoryPanelOpen(int32_t a_bOpen, uint32_t a_oidCreature);
+    int SendInventoryPage(uint8_t a_nPage, int32_t a_bMode);
+
+    // Quick-bar slots 0 to 35; a slot outside them, or a kind the sender does not write, sends nothing.
+    int SendQuickbarItemSlot(uint8_t a_nSlot, uint32_t a_oidItem, int32_t a_nValue, uint32_t a_oidSecond);
+    // a_nSpellWord: class index in bits 20-21, spell in 0-11, the third field in 23-28, the fourth in 16-19.
+    int SendQuickbarSpellSlot(uint8_t a_nSlot, uint32_t a_nSpellWord);
+    int SendQuickbarNumberSlot(uint8_t a_nSlot, uint8_t a_nKind, int32_t a_nValue);
+    int SendQuickbarNamedSlot(uint8_t a_nSlot, uint8_t a_nKind, const CResRef& a_cName, const CTavString& a_sText);
+    int SendQuickbarTextSlot(uint8_t a_nSlot, const CTavString& a_sFirst, const CTavString& a_sSecond);
+    int SendQuickbarResRefSlot(uint8_t a_nSlot, uint8_t a_nKind, const CResRef& a_cName);
+    int SendQuickbarObjectSlot(uint8_t a_nSlot, int32_t a_nNumber, uint32_t a_oidObject);
+    // a_nWord: bits 0-11 and 16-19 are sent.
+    int SendQuickbarAbilitySlot(uint8_t a_nSlot, uint32_t a_nWord);
+    int SendQuickbarPlainSlot(uint8_t a_nSlot, uint8_t a_nKind);
+
+    int SendMapPinAdd(const Vector& a_vPosition, const CTavString& a_sText);
+    int SendMapPinDelete(int32_t a_nPin);
+    int SendMapPinChange(const Vector& a_vPosition, const CTavString& a_sText, int32_t a_nPin);
+    int SendBarterStart(uint32_t a_oidCreature, uint32_t a_oidItem);
+    int SendBarterCancel();
+    int SendBarterFromInventory(uint32_t a_oidItem, uint8_t a_nFirst, uint8_t a_nSecond);
+    int SendBarterToInventory(uint32_t a_oidItem, uint8_t a_nFirst, uint8_t a_nSecond);
+    int SendBarterDecline(int32_t a_bOn);
+    int SendBarterAccept(int32_t a_bOn);
+    int SendBarterPanelShown(int32_t a_bShown);
+    int SendBarterMoveOffer(uint32_t a_oidItem, uint8_t a_nFirst, uint8_t a_nSecond);
+    int SendDeathMessage();
+    int SendGameDifficulty(int32_t a_nDifficulty);
+    int SendPortalMessage(int32_t a_bAccept);
+    int SendCharacterDownload();
+    int SendShutDownServer();
+    int SendCharacterListOpened();
+    int SendCharacterListClosed();
+    int SendCutsceneMessage();
 
     CQDClientApp* m_pApp;
-    uint32_t m_nHandled = 0;
+    // The header of the message read last.
+    uint8_t m_nLastDirection = 0;
     uint8_t m_nLastMajor = 0;
     uint8_t m_nLastMinor = 0;
+    // Quick-bar parts to refresh when the quick bar is next updated: the creature information update
+    // sets the bits, the quick-bar message applies and clears them.
+    uint32_t m_nPendingQuickbarRefresh = 0;
+    // The message of the 3 header bytes alone, as the core sender last sent it.
+    uint8_t m_aHeaderOnly[3] = {};
+
+    // ---- Game object update (major 5) ----
+    int HandleGameObjUpdate(uint8_t a_nMinor);
+
+private:
+    // The stream of lettered sub-messages of minor 1.
+    int HandleGameObjUpdateStream();
+    // Minor 6: the creature refreshes the visuals of the items in its hands.
+    int HandleGameObjUpdateHands();
+
+    // Finishes the message begun with CreateWriteMessage and sends it; 0 when nothing was written.
+    int SendWritten(uint8_t a_nMajor, uint8_t a_nMinor);
+    void WritePosition(const Vector& a_vPosition);
+    int SendText(uint8_t a_nMajor, uint8_t a_nMinor, const CTavString& a_sText);
+    int SendOneObject(uint8_t a_nMajor, uint8_t a_nMinor, uint32_t a_oidObject);
+    int SendItemAndTwoBytes(uint8_t a_nMajor, uint8_t a_nMinor, uint32_t a_oidItem, uint8_t a_nFirst,
+                            uint8_t a_nSecond);
+    int SendOneBool(uint8_t a_nMajor, uint8_t a_nMinor, int32_t a_bValue);
+    // Starts a quick-bar slot message: 0 (nothing begun) for a slot outside the bar.
+    int BeginQuickbarSlot(uint8_t a_nSlot, uint8_t a_nKind, uint32_t a_nSizeHint);
+
+    int HandleMajor(uint8_t a_nMajor, uint8_t a_nMinor);
+    int HandleCheat(uint8_t a_nMinor);
+    int HandleCombatRound(uint8_t a_nMinor);
+    int HandleSound(uint8_t a_nMinor);
+    int HandleVoiceChat(uint8_t a_nMinor);
+    int HandleJournal(uint8_t a_nMinor);
+    int HandleBarter(uint8_t a_nMinor);
+    int HandleAmbient(uint8_t a_nMinor);
+    int HandleLevelUpSecond(uint8_t a_nMinor);
 };

@@ -1,6 +1,6 @@
-#include "servermessages/qdsmessagemajors.h"
+#include "net/qdmessagemajors.h"
 
-namespace qdsmessage_majors {
+namespace qdmessage_majors {
 
 struct MajorNames {
     const char* serverToPlayer;
@@ -63,14 +63,14 @@ constexpr MajorNames kNames[QD_MAJOR_LAST + 1] = {
     {"Cutscene", "Cutscene"},
 };
 
-}  // namespace qdsmessage_majors
+}  // namespace qdmessage_majors
 
 const char* GetPlayerToServerMajorName(uint8_t a_nMajor)
 {
-    return a_nMajor <= QD_MAJOR_LAST ? qdsmessage_majors::kNames[a_nMajor].playerToServer : nullptr;
+    return a_nMajor <= QD_MAJOR_LAST ? qdmessage_majors::kNames[a_nMajor].playerToServer : nullptr;
 }
 
 const char* GetServerToPlayerMajorName(uint8_t a_nMajor)
 {
-    return a_nMajor <= QD_MAJOR_LAST ? qdsmessage_majors::kNames[a_nMajor].serverToPlayer : nullptr;
+    return a_nMajor <= QD_MAJOR_LAST ? qdmessage_majors::kNames[a_nMajor].serverToPlayer : nullptr;
 }
