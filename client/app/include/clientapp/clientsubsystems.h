@@ -185,7 +185,7 @@ public:
 class CQDClientAdmin {};
 
 // The client's half of a store, the quests of the journal and the journal itself, the quick-chat
-// menu and the creature sound sets; start-up makes them so that later steps find them.
+// menu and the creature sound sets; start-up makes them so that the code reading them finds them made.
 class CQDCStore {};
 class CQDCJournalQuests {};
 class CQDCJournal {};

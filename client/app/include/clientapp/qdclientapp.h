@@ -144,7 +144,7 @@ public:
     void StartShell();
     int IsMoviePlaying() const { return 0; }
 
-    // ---- Parts of the frame that other client steps complete ----
+    // ---- Pieces of the frame that the rest of the client fills in ----
     // Moves the load screen on: a finished module load ends it.
     void UpdateLoadScreen();
     // Back to the main menu from a game.
