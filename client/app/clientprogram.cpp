@@ -342,7 +342,9 @@ void SetDisplayMode(uint32_t a_nWidth, uint32_t a_nHeight, uint32_t a_nColourBit
                                                                l_nBits, 24);
     }
     r_program.m_pInput = std::make_unique<CTavInput>();
+    // The new devices start with an empty control table: the player's keys are applied to them again.
     if (l_pApp != nullptr && l_pApp->GetInternal()->m_bKeyBindingsLoaded != 0) {
+        l_pApp->GetInternal()->RegisterInputControls();
         l_pApp->SetActive(1);
     }
     if (l_bContext != 0) {

@@ -158,4 +158,5 @@ void CQDClientAppInternal::RegisterInputControls()
         r_bUsed = true;
         r_input.AddControl(l_sName, l_nAction, kButton, kClassMask, 0, kKeyboard, l_nCode);
     }
+    m_bKeyBindingsLoaded = 1;
 }

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "clientapp/clientprogram.h"
 #include "clientapp/tavinput.h"
 #include "clientfixture.h"
 #include "gamerules/qdrules.h"
@@ -74,6 +75,19 @@ TEST_F(KeymapTest, FixedControlsComeFirstInTheirOrder)
     const size_t l_nCount = l_controls.size();
     Internal().RegisterInputControls();
     EXPECT_EQ(Program().m_pInput->m_aControls.size(), l_nCount);
+}
+
+// A display-mode switch makes new input devices: the table is registered on them again.
+TEST_F(KeymapTest, ANewDisplayModeKeepsTheControls)
+{
+    Start("", kKeymap);
+    Internal().RegisterInputControls();
+    const std::map<int32_t, int32_t> l_before = Actions();
+    const size_t l_nCount = Program().m_pInput->m_aControls.size();
+    ASSERT_GT(l_nCount, 38u);
+    SetDisplayMode(800, 600, 32, 0);
+    EXPECT_EQ(Program().m_pInput->m_aControls.size(), l_nCount);
+    EXPECT_EQ(Actions(), l_before);
 }
 
 TEST_F(KeymapTest, DefaultsOfLanguage0WhenTheLanguageMapsNothing)
