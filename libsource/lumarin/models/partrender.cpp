@@ -433,14 +433,6 @@ void PartTriMesh::Render()
     PopLocalTransform();
 }
 
-void PartDanglyMesh::Render()
-{
-    if (m_pVertexPrimitive != nullptr) {
-        m_pVertexPrimitive->Animate();
-    }
-    PartTriMesh::Render();
-}
-
 void PartAnimMesh::Render()
 {
     MdlNodeTriMesh* l_pNode = GetTriMeshNode();
@@ -454,7 +446,6 @@ void PartAnimMesh::Render()
         l_gl.glPushMatrix();
         MultiplyPartTransform(m_position, m_orientation);
     }
-    m_pVertexPrimitive->Animate();
     m_pVertexPrimitive->Bind();
     DrawMeshIndices(m_pVertexPrimitive);
     FlushVertexMemory(1);

@@ -80,7 +80,7 @@ public:
     virtual float GetFollowYaw() = 0;
     virtual float GetFollowPitch() = 0;
     virtual float GetFollowDistance() = 0;
-    virtual CLumCamera* GetCamera() { return this; }
+    CLumCamera* GetCamera() { return this; }
     virtual CLumBehavior* AttachTo(CLumObject* a_pObject, const char* a_pPartName, int a_nKind) = 0;
     virtual CLumBehavior* AttachToPart(CLumObject* a_pObject, Part* a_pPart, int a_nKind) = 0;
     virtual void SetAttachBehavior(CLumBehavior* a_pBehavior) = 0;
@@ -138,21 +138,13 @@ public:
     int HasFrustum() override { return m_nFrustumValid; }
     Plane GetFrustumPlane(int a_nIndex) override;
 
-    // Camera's own, in their order.
-    virtual Gob* GetGob() { return this; }
-    virtual Camera* GetCameraObject() { return this; }
+    // Camera's own. Its identity conversions, the forwards to Gob and the two empty hooks that
+    // the interface's slot order also names are left out: nothing calls them, and Gob's own
+    // operations serve.
     // Draws the camera as an object, only while another camera renders.
-    virtual void RenderAsObject(int a_nFlags);
-    virtual Vector GetLastPosition() { return Gob::GetPreviousPosition(); }
-    virtual CLumObject* HitTestCamera(const Vector& a_vStart, const Vector& a_vEnd, Vector* r_pPoint,
-                                      CHitInfo* a_pHitInfo)
-    {
-        return Gob::HitTestScaled(a_vStart, a_vEnd, r_pPoint, a_pHitInfo);
-    }
+    void RenderAsObject(int a_nFlags);
     // Two four-float values kept for the host; the engine does not read them.
-    virtual void SetHostValues(const float a_aFirst[4], const float a_aSecond[4]);
-    virtual void BeforeRenderHook() {}
-    virtual void AfterRenderHook() {}
+    void SetHostValues(const float a_aFirst[4], const float a_aSecond[4]);
 
     // Gob: a camera is drawn as an object through RenderAsObject and answers as a camera.
     CLumCamera* AsCamera() override { return this; }

@@ -611,7 +611,6 @@ public:
     explicit PartDanglyMesh(MdlNodeDanglyMesh* a_pNode);
 
     PartDanglyMesh* AsDanglyMesh() override { return this; }
-    void Render() override;
     MdlNodeDanglyMesh* GetDanglyMeshNode() const;
     // Moves the dangling vertices (only while a scene is current), then steps the children.
     void Update(float a_fElapsed) override;

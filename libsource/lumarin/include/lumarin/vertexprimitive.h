@@ -53,7 +53,6 @@ public:
     virtual VertexPrimitiveDangly* AsDangly() { return nullptr; }
     // Takes the node's current values into the primitive's own arrays.
     virtual void Refresh() = 0;
-    virtual void Animate() {}
     // Colour array on or off, then the arrays: from the cached block when it still holds them,
     // else from their sources (which fill a new block when vertex memory is in use). Answers 0,
     // binding nothing, without an owner or for a node without vertices: such a part is not drawn.
