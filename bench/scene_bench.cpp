@@ -292,9 +292,7 @@ public:
         m_objects.clear();
         m_pCamera.reset();
         m_pScene.reset();
-        while (GetModelRegistry().Num() > 0) {
-            MaxTree::Delete(GetModelRegistry()[0]);
-        }
+        MaxTree::DeleteAll();
         ReleaseEmptyTexture();
         FreeSkinning();
         if (m_context.IsReady()) {

@@ -52,16 +52,8 @@ void UseAndFree(Model* a_pModel)
         (void)l_fArea;
         (void)l_nBytes;
     }
-    // A text may make several models: all go. Models holding a supermodel go first, freeing it with them.
-    while (GetModelRegistry().Num() > 0) {
-        Model* l_pNext = GetModelRegistry()[0];
-        for (int32_t i = 0; i < GetModelRegistry().Num(); ++i) {
-            if (GetModelRegistry()[i]->m_pSuperModel != nullptr) {
-                l_pNext = GetModelRegistry()[i];
-            }
-        }
-        MaxTree::Delete(l_pNext);
-    }
+    // A text may make several models: all go.
+    MaxTree::DeleteAll();
 }
 
 }  // namespace

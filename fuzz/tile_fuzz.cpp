@@ -33,20 +33,6 @@ void* LoadFuzzResource(const char* a_pName, const char*, int* r_pSize)
 }
 void FreeFuzzResource(void*) {}
 
-void FreeModels()
-{
-    // Models holding a supermodel go first, freeing it with them.
-    while (GetModelRegistry().Num() > 0) {
-        Model* l_pNext = GetModelRegistry()[0];
-        for (int32_t i = 0; i < GetModelRegistry().Num(); ++i) {
-            if (GetModelRegistry()[i]->m_pSuperModel != nullptr) {
-                l_pNext = GetModelRegistry()[i];
-            }
-        }
-        MaxTree::Delete(l_pNext);
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -91,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     }
     g_engineHooks.LoadResource = nullptr;
     g_engineHooks.FreeResource = nullptr;
-    FreeModels();
+    MaxTree::DeleteAll();
     // Mesh and emitter materials share one empty texture once any was asked for; nothing holds it now.
     ReleaseEmptyTexture();
     return 0;

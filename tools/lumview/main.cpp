@@ -189,9 +189,7 @@ public:
         m_pObject.reset();
         m_pCamera.reset();
         m_pScene.reset();
-        while (GetModelRegistry().Num() > 0) {
-            MaxTree::Delete(GetModelRegistry()[0]);
-        }
+        MaxTree::DeleteAll();
         ReleaseEmptyTexture();
         FreeSkinning();
         if (m_pContext != nullptr) {

@@ -124,6 +124,19 @@ int32_t MaxTree::Unref(MaxTree* a_pTree, const void*)
     return l_nCount;
 }
 
+void MaxTree::DeleteAll()
+{
+    while (GetModelRegistry().Num() > 0) {
+        Model* l_pNext = GetModelRegistry()[0];
+        for (int32_t i = 0; i < GetModelRegistry().Num(); ++i) {
+            if (GetModelRegistry()[i]->m_pSuperModel != nullptr) {
+                l_pNext = GetModelRegistry()[i];
+            }
+        }
+        MaxTree::Delete(l_pNext);
+    }
+}
+
 void MaxTree::Delete(MaxTree* a_pTree)
 {
     if (a_pTree == nullptr || a_pTree->m_nType == 0) {

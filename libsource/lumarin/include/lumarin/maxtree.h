@@ -65,6 +65,8 @@ struct MaxTree {
     static int32_t Unref(MaxTree* a_pTree, const void* a_pHolder);
     // Frees a tree; null, and a tree whose destruction has begun, are ignored.
     static void Delete(MaxTree* a_pTree);
+    // Frees every registered model, those holding a supermodel first (the supermodel goes with them).
+    static void DeleteAll();
 
     // Gives the node the next node number and counts it.
     void NumberNode(MdlNode* a_pNode) { a_pNode->m_nNodeNumber = m_nNodeCounter++; }
