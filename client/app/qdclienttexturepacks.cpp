@@ -4,6 +4,7 @@
 
 #include "clientapp/clientprogram.h"
 #include "clientapp/qdclientapp.h"
+#include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientappinternal.h"
 #include "lumarin/lumarininterface.h"
 #include "lumarin/lumerrorlog.h"
@@ -68,6 +69,9 @@ int CQDClientAppInternal::SetTexturePack(uint8_t a_nQuality, int32_t a_bReload)
     }
     if (a_bReload) {
         LoadPatchFiles(1);
+        if (m_pModule != nullptr) {
+            m_pModule->AddHaksAgain();
+        }
     }
     if (a_nQuality > 3) {
         return 0;

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "clientapp/clientsubsystems.h"
 #include "clientfixture.h"
 #include "lumarin/lumarininterface.h"
 #include "lumarin/lumerrorlog.h"
 #include "lumarin/texturebudget.h"
 #include "tavbase/resref.h"
+#include "tavbase/tavkeytable.h"
 #include "tavbase/tavresman.h"
 #include "testsupport/erfwriter.h"
 
@@ -144,6 +146,35 @@ TEST_F(TexturePackTest, OnlyPlainNamesOfExistingArchivesAreAdded)
     EXPECT_NE(l_sLog.find("PatchFile002"), std::string::npos) << l_sLog;
     EXPECT_NE(l_sLog.find("PatchFile003"), std::string::npos) << l_sLog;
     EXPECT_EQ(l_sLog.find("PatchFile004"), std::string::npos) << l_sLog;
+}
+
+TEST_F(TexturePackTest, ANewQualityPutsTheModulesHaksBackOnTopFirstListedHighest)
+{
+    WriteArchive("texturepacks/Tiles_Tpc.erf", "rshared");
+    WriteArchive("hak/first.erf", "rshared");
+    WriteArchive("hak/second.erf", "rshared");
+    ASSERT_TRUE(StartClient());
+    const auto l_holder = [] {
+        CTavKeyTable* l_pTable = nullptr;
+        CKeyTableEntry* l_pEntry = nullptr;
+        g_pTavResMan->GetKeyEntry(CResRef("rshared"), kTextType, &l_pTable, &l_pEntry);
+        return l_pTable != nullptr ? std::string(l_pTable->m_sName.CStr()) : std::string();
+    };
+    CQDCModule* l_pModule = App().CreateModule();
+    ASSERT_NE(l_pModule, nullptr);
+    l_pModule->m_aHaks = {CTavString("first"), CTavString("second")};
+    ASSERT_EQ(l_pModule->AddHaksAgain(), 1);
+    EXPECT_EQ(l_holder(), "HAK:first");
+
+    EXPECT_EQ(App().SetTexturePack(1, 0), 1);
+    EXPECT_EQ(l_holder(), "TEXTUREPACKS:Tiles_Tpc") << "without reload the pack added last wins";
+    EXPECT_EQ(App().SetTexturePack(2, 0), 1);
+    EXPECT_EQ(App().SetTexturePack(1, 1), 1);
+    EXPECT_EQ(l_holder(), "HAK:first");
+
+    l_pModule->m_aHaks.push_back(CTavString("missing"));
+    EXPECT_EQ(l_pModule->AddHaksAgain(), 0);
+    EXPECT_EQ(l_holder(), "HAK:first") << "a missing hak keeps the others";
 }
 
 }  // namespace

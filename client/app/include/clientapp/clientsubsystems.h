@@ -103,6 +103,13 @@ public:
         }
     }
 
+    // Adds the hak archives again, last listed first, so that they stay above archives added since
+    // (the texture packs after a quality change); 0 when one could not be added.
+    int AddHaksAgain();
+
+    // The module's hak archives, by name, in the order the server listed them.
+    std::vector<CTavString> m_aHaks;
+
 private:
     CQDCArea* m_pCurrentArea = nullptr;
     CQDCCameraControl m_camera;
