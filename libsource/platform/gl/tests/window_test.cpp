@@ -68,6 +68,22 @@ TEST(OffscreenWindow, ImpossibleFormatFailsWithTheReason)
     EXPECT_NE(qdv::window::LastError().find("no pixel format"), std::string::npos) << qdv::window::LastError();
 }
 
+TEST(OffscreenWindow, OffersFormatsWithoutSettingOne)
+{
+    auto l_pWindow = qdv::window::CreateOffscreenWindow(4, 4);
+    ASSERT_NE(l_pWindow, nullptr);
+    PixelFormat l_plain;
+    EXPECT_TRUE(l_pWindow->OffersPixelFormat(l_plain));
+    PixelFormat l_tooMany = l_plain;
+    l_tooMany.m_nSampleBuffers = 1;
+    l_tooMany.m_nSamples = 64;
+    EXPECT_FALSE(l_pWindow->OffersPixelFormat(l_tooMany));
+    // Only asked: the window takes whatever format is set afterwards.
+    PixelFormat l_chosen;
+    EXPECT_TRUE(l_pWindow->SetPixelFormat(l_plain, l_chosen));
+    EXPECT_EQ(l_chosen.m_nSamples, 0);
+}
+
 TEST(OffscreenGL, ClearsAndReadsBackTopRowFirst)
 {
     qdv::test::OffscreenGL l_gl(4, 2);
