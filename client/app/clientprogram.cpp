@@ -477,6 +477,13 @@ bool RunMainLoopPass(int64_t& r_nExitCode)
     }
     ProfileMark("End server mainloop", 0.0f, 0.0f, 0.0f);
     UpdateConsoleOverlay();
+    if (l_pApp == nullptr || l_pApp->IsMoviePlaying() == 0) {
+        if (r_program.m_pRenderWindow != nullptr) {
+            DrawConsoleOverlay(static_cast<uint32_t>(r_program.m_pRenderWindow->GetClientWidth()),
+                               static_cast<uint32_t>(r_program.m_pRenderWindow->GetClientHeight()),
+                               r_program.m_fEngineFrameTime);
+        }
+    }
     // 9-10. End of the frame; the buffers swap.
     ProfileMark("End of timing...", 0.0f, 0.0f, 0.0f);
     ProfileMark("First event", 0.0f, 0.0f, 0.0f);

@@ -11,7 +11,9 @@
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/tavinput.h"
 #include "lumarin/consolefunc.h"
+#include "lumarin/debugfont.h"
 #include "lumarin/lumarin.h"
+#include "platform/gldispatch.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
 
@@ -531,4 +533,20 @@ void UpdateConsoleOverlay()
         cwp::ClearLine(r_line);
         r_line.m_bLineEntered = 0;
     }
+}
+
+void DrawConsoleOverlay(uint32_t a_nWidth, uint32_t a_nHeight, float a_fElapsed)
+{
+    if (qdv::window::GetCurrentContext() == nullptr) {
+        return;
+    }
+    DrawPostedStrings(a_nWidth, a_nHeight, a_fElapsed);
+    const CQDConsoleLine& l_line = GetConsoleLine();
+    if (l_line.m_bShown == 0 || a_nHeight < kPostedCellHeight || (GetDebugFontBase() == 0 && BuildDebugFont() == 0)) {
+        return;
+    }
+    qdv::gl::GL().glColor4f(0.7f, 0.7f, 0.3f, 1.0f);
+    // Row 0 from the top, on the baseline the posted strings of that row stand on.
+    DrawDebugText((l_line.m_nCursor + 2) * kPostedCellWidth,
+                  static_cast<int32_t>(a_nHeight) - kPostedCellHeight + 2, "_", a_nWidth, a_nHeight);
 }

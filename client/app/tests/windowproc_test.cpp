@@ -1,5 +1,6 @@
 // The window procedure: activation and the in-process server's pause, full-screen switches,
 // closing, key routing, and the console line with its history and Tab completion.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -10,8 +11,10 @@
 #include "clientapp/tavinput.h"
 #include "clientfixture.h"
 #include "lumarin/consolefunc.h"
+#include "lumarin/debugfont.h"
 #include "lumarin/lumarin.h"
 #include "lumarin/lumhost.h"
+#include "platform/gldispatch.h"
 #include "serverapp/servertavapp.h"
 
 namespace qdv::test {
@@ -213,6 +216,47 @@ TEST_F(DisplaySwitchTest, AltEnterWithoutPermissionMinimisesInsteadOfSwitching)
     EXPECT_EQ(Program().m_bMinimised, 0);
     EXPECT_EQ(Program().m_nDisplayModeRequest, kDisplayRequestFullScreen);
     EXPECT_EQ(Input().IsActive(), 1);
+}
+
+TEST_F(DisplaySwitchTest, TheCursorIsDrawnBehindTheTypedTextOnTheTopRow)
+{
+    Start("[Display Options]\nFullScreen=0\nAllowWindowedMode=1\n");
+    const uint32_t l_nWidth = static_cast<uint32_t>(Program().m_pRenderWindow->GetClientWidth());
+    const uint32_t l_nHeight = static_cast<uint32_t>(Program().m_pRenderWindow->GetClientHeight());
+    OpenConsole();
+    Type("ab");
+    qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+    r_gl.glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    r_gl.glClear(GL_COLOR_BUFFER_BIT);
+    DrawConsoleOverlay(l_nWidth, l_nHeight, 0.0f);
+    constexpr int32_t kRows = kPostedCellHeight;
+    std::vector<uint8_t> l_pixels(static_cast<size_t>(l_nWidth) * kRows * 4);
+    r_gl.glReadPixels(0, static_cast<GLint>(l_nHeight) - kRows, static_cast<GLsizei>(l_nWidth), kRows, GL_RGBA,
+                      GL_UNSIGNED_BYTE, l_pixels.data());
+    int l_nLit = 0;
+    for (size_t i = 0; i < l_pixels.size(); i += 4) {
+        if (l_pixels[i] == 0 && l_pixels[i + 1] == 0 && l_pixels[i + 2] == 0) {
+            continue;
+        }
+        const int32_t l_nX = static_cast<int32_t>((i / 4) % l_nWidth);
+        // Column 4 (the cursor at 2, behind "> "); nothing else is posted.
+        if (l_nX < 4 * kPostedCellWidth || l_nX >= 5 * kPostedCellWidth) {
+            continue;
+        }
+        ++l_nLit;
+        EXPECT_NEAR(l_pixels[i], 178, 2);
+        EXPECT_NEAR(l_pixels[i + 1], 178, 2);
+        EXPECT_NEAR(l_pixels[i + 2], 76, 2);
+    }
+    EXPECT_GT(l_nLit, 0);
+
+    // Hidden: no cursor.
+    Type("`");
+    r_gl.glClear(GL_COLOR_BUFFER_BIT);
+    DrawConsoleOverlay(l_nWidth, l_nHeight, 0.0f);
+    r_gl.glReadPixels(0, static_cast<GLint>(l_nHeight) - kRows, static_cast<GLsizei>(l_nWidth), kRows, GL_RGBA,
+                      GL_UNSIGNED_BYTE, l_pixels.data());
+    EXPECT_TRUE(std::all_of(l_pixels.begin(), l_pixels.end(), [](uint8_t a_n) { return a_n == 0; }));
 }
 
 TEST_F(WindowProcTest, AltEnterWithoutARendererChangesNothing)

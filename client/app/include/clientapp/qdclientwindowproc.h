@@ -68,3 +68,6 @@ void ConsoleLineKey(int32_t a_nVirtualKey);
 // The main loop's part: while the line is shown it stands in the on-screen text layer behind ">";
 // an entered line runs in the engine console (recorded in its history) and its answer is shown.
 void UpdateConsoleOverlay();
+// Draws the on-screen text layer into a viewport of that size, its texts aged by the elapsed
+// seconds, and while the line is shown its cursor "_" on row 0. Nothing without a context.
+void DrawConsoleOverlay(uint32_t a_nWidth, uint32_t a_nHeight, float a_fElapsed);
