@@ -157,7 +157,7 @@ WindowAnswer OnSysKeyDown(const Event& a_event)
     }
 }
 
-WindowAnswer OnSysKeyUp(ClientWindow a_eWindow, const Event& a_event)
+WindowAnswer OnSysKeyUp(const Event& a_event)
 {
     CQDClientProgram& r_program = GetClientProgram();
     const int32_t l_nKey = a_event.m_nVirtualKey;
@@ -177,7 +177,6 @@ WindowAnswer OnSysKeyUp(ClientWindow a_eWindow, const Event& a_event)
         l_deactivate.m_nTime = a_event.m_nTime;
         l_deactivate.m_nParam = 0;
         MainWindowProc(ClientWindow::kRender, l_deactivate);
-        (void)a_eWindow;
         return WindowAnswer::kDefault;
     }
     if (l_nKey == kVirtualKeyMenu) {
@@ -334,7 +333,7 @@ WindowAnswer MainWindowProc(ClientWindow a_eWindow, const qdv::window::Event& a_
         case EventKind::kSysKeyDown:
             return cwp::OnSysKeyDown(a_event);
         case EventKind::kSysKeyUp:
-            return cwp::OnSysKeyUp(a_eWindow, a_event);
+            return cwp::OnSysKeyUp(a_event);
         case EventKind::kSysChar:
             return a_event.m_nCharacter == cwp::kCarriageReturn && a_event.m_bAltDown ? WindowAnswer::kZero
                                                                                          : WindowAnswer::kDefault;

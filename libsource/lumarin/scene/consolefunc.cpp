@@ -564,7 +564,8 @@ std::string CompleteConsoleLine(const char* a_pLine, std::vector<std::string>& r
     for (int i = 0; i < CountConsoleFuncs(); ++i) {
         const char* l_pName = ConsoleFuncName(i);
         // Equal names stand next to each other in the table.
-        if (std::strncmp(l_pName, l_pTyped, l_nTyped) == 0 && (r_candidates.empty() || r_candidates.back() != l_pName)) {
+        const bool l_bRepeated = !r_candidates.empty() && r_candidates.back() == l_pName;
+        if (std::strncmp(l_pName, l_pTyped, l_nTyped) == 0 && !l_bRepeated) {
             r_candidates.emplace_back(l_pName);
         }
     }
