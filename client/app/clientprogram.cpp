@@ -66,16 +66,16 @@ bool IsPlusOption(const char* a_pArgument, const char* a_pOption)
     return strcasecmp(a_pArgument, a_pOption) == 0;
 }
 
-// The window procedure's part that the loop needs: deactivation minimises the game and releases
-// the input devices; activation takes them back.
+// Deactivation minimises the game; the window procedure does the rest of the activation.
 void DispatchClientMessage(const CQDClientWindowMessage& a_message)
 {
     CQDClientProgram& r_program = GetClientProgram();
     if (a_message.m_nMessage == kClientMessageActivateApp) {
         r_program.m_bMinimised = a_message.m_nWParam == 0 ? 1 : 0;
-        if (CQDClientApp* l_pApp = ClientApp()) {
-            l_pApp->SetActive(a_message.m_nWParam != 0 ? 1 : 0);
-        }
+        qdv::window::Event l_event;
+        l_event.m_eKind = qdv::window::EventKind::kAppActivate;
+        l_event.m_nParam = a_message.m_nWParam != 0 ? 1 : 0;
+        MainWindowProc(ClientWindow::kRender, l_event);
     }
 }
 
@@ -476,6 +476,14 @@ bool RunMainLoopPass(int64_t& r_nExitCode)
         r_program.m_bQuit = 1;
     }
     ProfileMark("End server mainloop", 0.0f, 0.0f, 0.0f);
+    UpdateConsoleOverlay();
+    if (l_pApp == nullptr || l_pApp->IsMoviePlaying() == 0) {
+        if (r_program.m_pRenderWindow != nullptr) {
+            DrawConsoleOverlay(static_cast<uint32_t>(r_program.m_pRenderWindow->GetClientWidth()),
+                               static_cast<uint32_t>(r_program.m_pRenderWindow->GetClientHeight()),
+                               r_program.m_fEngineFrameTime);
+        }
+    }
     // 9-10. End of the frame; the buffers swap.
     ProfileMark("End of timing...", 0.0f, 0.0f, 0.0f);
     ProfileMark("First event", 0.0f, 0.0f, 0.0f);
