@@ -12,6 +12,7 @@
 #include "tavbase/tavstring.h"
 
 class CQDClientAppInternal;
+class CPanel;
 
 // The area the player is in.
 class CQDCArea {
@@ -130,6 +131,12 @@ public:
         m_nHeight = a_nHeight;
     }
 
+    // The panels that take the keys and the mouse before any other; null when none does.
+    void SetKeyboardFocus(CPanel* a_pPanel) { m_pKeyboardFocus = a_pPanel; }
+    CPanel* GetKeyboardFocus() const { return m_pKeyboardFocus; }
+    void SetMouseCapture(CPanel* a_pPanel) { m_pMouseCapture = a_pPanel; }
+    CPanel* GetMouseCapture() const { return m_pMouseCapture; }
+
     // The tooltip delays in microseconds: [0] the configured one, [1] the one in use.
     uint32_t m_anTooltipDelay[2] = {0, 0};
     int32_t m_nUpdates = 0;
@@ -139,6 +146,8 @@ public:
     int32_t m_nPointerMode = -1;
     int32_t m_nWidth = 800;
     int32_t m_nHeight = 600;
+    CPanel* m_pKeyboardFocus = nullptr;
+    CPanel* m_pMouseCapture = nullptr;
 };
 
 // The game master's object chooser of the in-game GUI; it animates with the engine frame time.
