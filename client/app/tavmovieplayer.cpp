@@ -422,7 +422,8 @@ int CTavMoviePlayerInternal::PlayWindowFrame()
         l_nSkipRows = -l_nBottom;
     }
     const float l_fX = -1.0f + 2.0f * static_cast<float>(l_nX) / static_cast<float>(l_nDisplayWidth);
-    const float l_fY = -1.0f + 2.0f * static_cast<float>(l_nBottom + l_nSkipRows) / static_cast<float>(l_nDisplayHeight);
+    const float l_fY =
+        -1.0f + 2.0f * static_cast<float>(l_nBottom + l_nSkipRows) / static_cast<float>(l_nDisplayHeight);
     r_gl.glRasterPos2f(l_fX, l_fY);
     r_gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (l_nSkipRows < l_nHeight) {

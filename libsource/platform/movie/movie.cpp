@@ -395,7 +395,8 @@ private:
     {
         const int64_t l_nPts = a_pFrame->best_effort_timestamp;
         if (l_nPts != AV_NOPTS_VALUE && m_nFirstPts != AV_NOPTS_VALUE && l_nPts >= m_nFirstPts) {
-            const int64_t l_nMs = av_rescale_q(l_nPts - m_nFirstPts, m_decoder.Stream()->time_base, AVRational{1, 1000});
+            const int64_t l_nMs =
+                av_rescale_q(l_nPts - m_nFirstPts, m_decoder.Stream()->time_base, AVRational{1, 1000});
             if (l_nMs > a_nPreviousMs && l_nMs - a_nPreviousMs <= kMaxFrameGapMs) {
                 return l_nMs;
             }
