@@ -19,6 +19,7 @@
 #include "sound/tavsound.h"
 #include "sound/tavsoundsource.h"
 #include "tavbase/tavalias.h"
+#include "tavbase/tavdebug.h"
 #include "platform/window.h"
 #include "testsupport/moviewriter.h"
 
@@ -297,12 +298,18 @@ struct RefusedCase {
     int32_t m_nWidth;
     int32_t m_nHeight;
     bool m_bText;
+    // What the log says about it.
+    const char* m_pLogLine;
 };
 
 void PrintTo(const RefusedCase& a_case, std::ostream* r_pOut)
 {
     *r_pOut << a_case.m_pName;
 }
+
+constexpr const char* kCantOpen = "Can't open movie: ";
+constexpr const char* kTooLarge = "Movie larger than 800x600: ";
+constexpr const char* kRefusedName = "Refused movie name: ";
 
 class MovieRefusedTest : public MovieTest, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -324,18 +331,25 @@ TEST_P(MovieRefusedTest, EndsAtTheFirstFrameLikeAFinishedMovie)
     EXPECT_EQ(App().IsMoviePlaying(), 0);
     EXPECT_EQ(Internal().m_pClientMessage->m_aHeaderOnly[2], 3);
     EXPECT_TRUE(RegionIs(0, 0, kDisplayWidth, kDisplayHeight, 0x000000, 0));
+    m_pBase->m_pDebug->FlushLogFile();
+    // The client's own log, opened by its start-up.
+    const std::string l_sLine =
+        std::string("CTavMoviePlayerInternal::CTavMoviePlayerInternal()  ") + r_case.m_pLogLine + r_case.m_pMovie;
+    EXPECT_NE(m_install.ReadFile("logs/qdgameLog1.txt").find(l_sLine), std::string::npos) << l_sLine;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, MovieRefusedTest,
-    ::testing::Values(RefusedCase{"Missing", "nosuchmovie", 0, 0, false}, RefusedCase{"NotAMovie", "text", 0, 0, true},
-                      RefusedCase{"WiderThan800", "wide", 808, 8, false},
-                      RefusedCase{"HigherThan600", "high", 8, 608, false},
-                      RefusedCase{"ParentFolder", "../movies/intro", 0, 0, false},
-                      RefusedCase{"Separator", "movies\\intro", 0, 0, false},
-                      RefusedCase{"WithExtension", "intro.bik", 0, 0, false}, RefusedCase{"Empty", "", 0, 0, false},
-                      RefusedCase{"SeventeenCharacters", "intro_intro_intro", 0, 0, false},
-                      RefusedCase{"Absolute", "/tmp/intro", 0, 0, false}),
+    ::testing::Values(RefusedCase{"Missing", "nosuchmovie", 0, 0, false, kCantOpen},
+                      RefusedCase{"NotAMovie", "text", 0, 0, true, kCantOpen},
+                      RefusedCase{"WiderThan800", "wide", 808, 8, false, kTooLarge},
+                      RefusedCase{"HigherThan600", "high", 8, 608, false, kTooLarge},
+                      RefusedCase{"ParentFolder", "../movies/intro", 0, 0, false, kRefusedName},
+                      RefusedCase{"Separator", "movies\\intro", 0, 0, false, kRefusedName},
+                      RefusedCase{"WithExtension", "intro.bik", 0, 0, false, kRefusedName},
+                      RefusedCase{"Empty", "", 0, 0, false, kRefusedName},
+                      RefusedCase{"SeventeenCharacters", "intro_intro_intro", 0, 0, false, kRefusedName},
+                      RefusedCase{"Absolute", "/tmp/intro", 0, 0, false, kRefusedName}),
     [](const ::testing::TestParamInfo<RefusedCase>& a_info) { return std::string(a_info.param.m_pName); });
 
 TEST_F(MovieTest, AMovieOf800By600Plays)
