@@ -362,6 +362,30 @@ TEST_F(MovieTest, AMovieOf800By600Plays)
     EXPECT_EQ(PlayToEnd(), 2);
 }
 
+TEST_F(MovieTest, TheMainLoopLeavesTheScreenToTheMovieAndAModeChangeKeepsItGoing)
+{
+    WriteIntro();
+    App().PlayMovie(CTavString("intro"), 1, 0);
+    int64_t l_nExitCode = 0;
+    ASSERT_TRUE(RunMainLoopPass(l_nExitCode));
+    ExpectFirstFrameCentred(2);
+    // Not due yet: the pass neither clears nor draws.
+    ASSERT_TRUE(RunMainLoopPass(l_nExitCode));
+    ExpectFirstFrameCentred(2);
+
+    // A new context holds still around the change and makes the texture again.
+    SetDisplayMode(kDisplayWidth, kDisplayHeight, 32, 0);
+    ASSERT_EQ(App().IsMoviePlaying(), 1);
+    EXPECT_EQ(Internal().m_pMoviePlayer->IsPaused(), 0);
+    EXPECT_EQ(Internal().m_pMoviePlayer->m_pInternal->m_bFirstFrame, 1);
+    m_clock.m_nValue += 100000;
+    ASSERT_TRUE(RunMainLoopPass(l_nExitCode));
+    EXPECT_TRUE(RegionIs(kLeft, kTop, kRight, kBottom, kGreen, 2));
+    m_clock.m_nValue += 100000;
+    ASSERT_TRUE(RunMainLoopPass(l_nExitCode));
+    EXPECT_EQ(App().IsMoviePlaying(), 0);
+}
+
 TEST_F(MovieTest, TheSoundTrackPlaysThroughTheSoundSystem)
 {
     LoadSoundOptions(Program(), qdv::sound::CreateOpenALLoopbackDevice());
