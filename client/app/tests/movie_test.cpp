@@ -103,7 +103,8 @@ public:
         const int32_t l_nHeight = a_nBottom - a_nTop;
         std::vector<uint8_t> l_aPixels(static_cast<size_t>(l_nWidth * l_nHeight * 4), 0);
         qdv::gl::GL().glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        qdv::gl::GL().glReadPixels(a_nLeft, kDisplayHeight - a_nBottom, l_nWidth, l_nHeight, GL_RGBA,
+        const int32_t l_nWindowHeight = Program().m_pRenderWindow->GetClientHeight();
+        qdv::gl::GL().glReadPixels(a_nLeft, l_nWindowHeight - a_nBottom, l_nWidth, l_nHeight, GL_RGBA,
                                    GL_UNSIGNED_BYTE, l_aPixels.data());
         for (int32_t y = a_nTop; y < a_nBottom; ++y) {
             for (int32_t x = a_nLeft; x < a_nRight; ++x) {
@@ -384,6 +385,25 @@ TEST_F(MovieTest, TheMainLoopLeavesTheScreenToTheMovieAndAModeChangeKeepsItGoing
     m_clock.m_nValue += 100000;
     ASSERT_TRUE(RunMainLoopPass(l_nExitCode));
     EXPECT_EQ(App().IsMoviePlaying(), 0);
+}
+
+TEST_F(MovieTest, InFullScreenTheTextureModeScalesTheMovieToTheScreensShareOf800By600)
+{
+    SetDisplayMode(1024, 768, 32, 1);
+    ASSERT_TRUE(App().IsFullScreen());
+    ASSERT_EQ(Program().m_pRenderWindow->GetClientWidth(), 1024);
+    qdv::gl::GL().glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    WriteIntro();
+    // 64x48 of 800x600 is 81.92x61.44 of 1024x768: columns 471 to 552, rows 354 to 414, the
+    // halves meeting at row 384.
+    App().PlayMovie(CTavString("intro"), 1, 0);
+    App().UpdateMovie();
+    EXPECT_TRUE(RegionIs(473, 356, 551, 383, kRed, 2));
+    EXPECT_TRUE(RegionIs(473, 386, 551, 413, kBlue, 2));
+    EXPECT_TRUE(RegionIs(0, 0, 1024, 352, 0x000000, 0));
+    EXPECT_TRUE(RegionIs(0, 356, 469, 413, 0x000000, 0));
+    EXPECT_TRUE(RegionIs(555, 356, 1024, 413, 0x000000, 0));
+    EXPECT_TRUE(RegionIs(0, 416, 1024, 768, 0x000000, 0));
 }
 
 TEST_F(MovieTest, TheSoundTrackPlaysThroughTheSoundSystem)
