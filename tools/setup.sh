@@ -16,6 +16,7 @@ QDV_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libjpeg62-turbo-dev
   libopenal-dev libmpg123-dev libmp3lame-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libenet-dev
   libsqlite3-dev
   liblua5.4-dev lua5.4

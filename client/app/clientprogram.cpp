@@ -311,10 +311,18 @@ void SetDisplayMode(uint32_t a_nWidth, uint32_t a_nHeight, uint32_t a_nColourBit
 {
     using namespace client_program;
     CQDClientProgram& r_program = GetClientProgram();
+    CQDClientApp* l_pApp = ClientApp();
+    // A movie holds still while the context is made again, and makes its texture afresh after.
+    const bool l_bMovie = l_pApp != nullptr && l_pApp->IsMoviePlaying() != 0;
+    if (l_bMovie) {
+        l_pApp->ToggleMoviePause();
+    }
     if (r_program.m_pLumarin == nullptr) {
         return;
     }
-    CQDClientApp* l_pApp = ClientApp();
+    if (l_bMovie) {
+        l_pApp->OnRendererReset();
+    }
     r_program.m_pLumarin->DestroyContext(0);
     if (r_program.m_pRenderWindow != nullptr) {
         if (l_pApp != nullptr) {
@@ -359,6 +367,9 @@ void SetDisplayMode(uint32_t a_nWidth, uint32_t a_nHeight, uint32_t a_nColourBit
         r_gl.glEnable(GL_ALPHA_TEST);
     }
     r_program.m_nDisplayModeRequest = kDisplayRequestNone;
+    if (l_bMovie && l_pApp->IsMoviePlaying() != 0) {
+        l_pApp->ToggleMoviePause();
+    }
 }
 
 void ServeDisplayModeRequest()
@@ -398,13 +409,14 @@ void DrawLoadingFrame(float a_fSeconds, int32_t a_bPumpServer, int32_t a_bNoDraw
     using namespace client_program;
     CQDClientProgram& r_program = GetClientProgram();
     ++r_program.m_nLoadingFrames;
-    if (a_bNoDraw == 0) {
+    const bool l_bDraw = a_bNoDraw == 0 && (ClientApp() == nullptr || ClientApp()->IsMoviePlaying() == 0);
+    if (l_bDraw) {
         ClearFrameBuffers();
     }
     if (r_program.m_pGuiMan != nullptr) {
         r_program.m_pGuiMan->Update(a_fSeconds);
     }
-    if (a_bNoDraw == 0) {
+    if (l_bDraw) {
         SwapRenderWindow();
     }
     DispatchWaitingMessages();
@@ -465,9 +477,12 @@ bool RunMainLoopPass(int64_t& r_nExitCode)
     // 2-4. Display mode; the buffers.
     ServeDisplayModeRequest();
     ProfileMark("Start client loop", 0.0f, 1.0f, 0.0f);
-    ClearFrameBuffers();
-    // 5-6. A client frame, then a frame of the in-process server.
     CQDClientApp* l_pApp = ClientApp();
+    // A movie draws and swaps by itself, over what the frame before left.
+    if (l_pApp == nullptr || l_pApp->IsMoviePlaying() == 0) {
+        ClearFrameBuffers();
+    }
+    // 5-6. A client frame, then a frame of the in-process server.
     if (l_pApp != nullptr && l_pApp->MainLoop() != 0) {
         r_program.m_bQuit = 1;
     }
@@ -487,7 +502,12 @@ bool RunMainLoopPass(int64_t& r_nExitCode)
     // 9-10. End of the frame; the buffers swap.
     ProfileMark("End of timing...", 0.0f, 0.0f, 0.0f);
     ProfileMark("First event", 0.0f, 0.0f, 0.0f);
-    SwapRenderWindow();
+    if (l_pApp == nullptr || l_pApp->IsMoviePlaying() == 0) {
+        SwapRenderWindow();
+    } else {
+        // 11. The movie's frame; a finished movie ends.
+        l_pApp->UpdateMovie();
+    }
     ProfileMark("Start message processing", 0.0f, 0.0f, 1.0f);
     ++r_program.m_nFrames;
     if (r_program.m_nFrameLimit != 0 && r_program.m_nFrames >= r_program.m_nFrameLimit) {

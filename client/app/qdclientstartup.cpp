@@ -11,6 +11,8 @@
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
 #include "clientapp/tavinput.h"
+#include "clientapp/tavmovieplayer.h"
+#include "clientgui/panelmovie.h"
 #include "clientprotocol/qdcmessage.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdplayoptions.h"
@@ -291,6 +293,7 @@ int CQDClientApp::IsPostInitialized() const
 void CQDClientApp::Shutdown()
 {
     CQDClientProgram& r_program = GetClientProgram();
+    m_pInternal->m_pMoviePlayer.reset();
     if (r_program.m_pGuiMan != nullptr) {
         r_program.m_pGuiMan->SetDrawing(1);
     }
@@ -317,6 +320,8 @@ void CQDClientApp::Uninitialize()
         r_in.m_pNetworkLayer->DisconnectFromServer();
         r_program.RecordStep("uninitialize: disconnected");
     }
+    // 2. The movie's panel, before the GUI it holds the focus of.
+    r_in.m_pMoviePanel.reset();
     // 3-7. Panels, module, objects, online services, store, journal quests, walk meshes, GUI.
     if (r_in.m_pGuiInGame != nullptr) {
         r_in.m_pGuiInGame->CloseOpenPanels();

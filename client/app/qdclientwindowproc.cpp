@@ -299,12 +299,21 @@ WindowAnswer MainWindowProc(ClientWindow a_eWindow, const qdv::window::Event& a_
                     l_pGui->OnScreenResize(static_cast<int32_t>(a_event.m_nWidth),
                                            static_cast<int32_t>(a_event.m_nHeight));
                 }
+                if (l_pApp != nullptr) {
+                    l_pApp->StopMovie();
+                }
             }
             return WindowAnswer::kDefault;
         case EventKind::kFocusGained:
+            if (l_pApp != nullptr) {
+                l_pApp->ResumeMovie();
+            }
             cwp::SetActive(1);
             return WindowAnswer::kDefault;
         case EventKind::kFocusLost:
+            if (l_pApp != nullptr) {
+                l_pApp->PauseMovie();
+            }
             cwp::SetActive(0);
             return WindowAnswer::kDefault;
         case EventKind::kClose:

@@ -10,6 +10,7 @@
 #include "clientapp/qdclientwindowproc.h"
 #include "clientapp/tavinput.h"
 #include "clientfixture.h"
+#include "clientgui/panel.h"
 #include "lumarin/consolefunc.h"
 #include "lumarin/debugfont.h"
 #include "lumarin/lumarin.h"
@@ -130,12 +131,13 @@ TEST_P(ActivationTest, TheServerPausesWhileAwayOnlyInSinglePlayerAndKeepsAnEarli
     auto* l_pServer = new CServerTavApp();
     m_pManager->AdoptServerApp(l_pServer);
     l_pServer->SetPauseState(2, l_case.m_bPausedBefore ? 1 : 0);
-    Gui().m_bMouseCaptured = 1;
+    CPanel l_holder;
+    Gui().SetMouseCapture(&l_holder);
 
     EXPECT_EQ(Send(Activation(0)), WindowAnswer::kDefault);
     EXPECT_EQ(l_pServer->TestPauseFlags(2), l_case.m_bPausedWhileAway);
     EXPECT_EQ(Input().IsActive(), 0);
-    EXPECT_EQ(Gui().m_bMouseCaptured, 0) << "the capture goes with the focus";
+    EXPECT_EQ(Gui().GetMouseCapture(), nullptr) << "the capture goes with the focus";
 
     EXPECT_EQ(Send(Activation(1)), WindowAnswer::kDefault);
     EXPECT_EQ(l_pServer->TestPauseFlags(2), l_case.m_bPausedOnReturn);

@@ -12,6 +12,7 @@
 #include "tavbase/tavstring.h"
 
 class CQDClientAppInternal;
+class CPanel;
 
 // The area the player is in.
 class CQDCArea {
@@ -151,7 +152,13 @@ public:
         return 1;
     }
     // The object that holds the mouse capture lets it go.
-    void ReleaseCapture() { m_bMouseCaptured = 0; }
+    void ReleaseCapture() { m_pMouseCapture = nullptr; }
+
+    // The panels that take the keys and the mouse before any other; null when none does.
+    void SetKeyboardFocus(CPanel* a_pPanel) { m_pKeyboardFocus = a_pPanel; }
+    CPanel* GetKeyboardFocus() const { return m_pKeyboardFocus; }
+    void SetMouseCapture(CPanel* a_pPanel) { m_pMouseCapture = a_pPanel; }
+    CPanel* GetMouseCapture() const { return m_pMouseCapture; }
 
     // The tooltip delays in microseconds: [0] the configured one, [1] the one in use.
     uint32_t m_anTooltipDelay[2] = {0, 0};
@@ -164,9 +171,10 @@ public:
     int32_t m_nHeight = 600;
     // A text control has the keyboard focus.
     int32_t m_bTextFocus = 0;
-    int32_t m_bMouseCaptured = 0;
     std::vector<int32_t> m_aKeysDown;
     std::vector<uint32_t> m_aCharacters;
+    CPanel* m_pKeyboardFocus = nullptr;
+    CPanel* m_pMouseCapture = nullptr;
 };
 
 // The game master's object chooser of the in-game GUI; it animates with the engine frame time.

@@ -21,6 +21,10 @@ class CQDGameObject;
 class CQDCCreature;
 class CQDGuiInGame;
 class CQDClientAIList;
+struct CTavWindowPosition;
+namespace qdv::window {
+class GLWindow;
+}
 
 class CQDClientApp final : public CQDClientHost {
 public:
@@ -142,11 +146,31 @@ public:
     int32_t IsShellUp() const;
     // Opens the start-up panels: the main menu is up.
     void StartShell();
-    int IsMoviePlaying() const { return 0; }
+    int IsMoviePlaying() const;
     // The window's close request once the main menu is up: the in-game options panel opens.
     void ShowInGameOptions();
     // Forgets the held movement keys and mouse buttons.
     void ClearClientHeldInput();
+
+    // ---- Movies: each does nothing while no movie plays ----
+    // With a_bRestart the movie is started, stopped at once and started again.
+    void PlayMovie(const CTavString& a_sName, int32_t a_bTextureMode, int32_t a_bRestart);
+    // Ends a playing movie as its last frame would.
+    void StopMovie();
+    // One frame of the movie; a finished movie ends.
+    void UpdateMovie();
+    void PauseMovie();
+    void ResumeMovie();
+    void ToggleMoviePause();
+    void OnRendererReset();
+    // A proposed position of the window the movie plays in, when the change moves it.
+    void OnMovieWindowPosChanging(CTavWindowPosition* r_pPosition);
+    void OnMovieWindowPosChanged();
+    qdv::window::GLWindow* GetMovieWindow() const;
+    void SetMovieEndSendsArea(int32_t a_bSends);
+    void SetPlayMainTheme(int32_t a_bPlay);
+    int PlayMainTheme();
+    void DeleteMainThemeStream();
 
     // ---- Pieces of the frame that the rest of the client fills in ----
     // Moves the load screen on: a finished module load ends it.

@@ -31,6 +31,11 @@ class CQDPlayOptions;
 class CQDQuickChatMenu;
 class CQDWorldTimer;
 class CQDClientApp;
+class CPanel;
+class CPanelMovie;
+class CTavMoviePlayer;
+class CTavStreamingSoundSource;
+struct CTavWindowPosition;
 
 // The server named on the command line ("+connect", "+password").
 class CQDClientConnectTarget {
@@ -146,6 +151,23 @@ public:
     // "r,g,b" as three floats 0..1 (each clamped to 0..255 first); other text parses the default.
     static void ParseColorFloats(const CTavString& a_sColor, const char* a_pDefault, float r_aColor[3]);
 
+    // ---- Movies ----
+    // Pauses the main-menu music, puts up the movie panel and makes the player (texture mode when
+    // a_bTextureMode is set and the ini allows it). A name that names no movie leaves a player
+    // without a movie, which ends at its first frame.
+    void PlayMovie(const CTavString& a_sName, int32_t a_bTextureMode);
+    // Deletes the player; the GUI draws again.
+    void StopMovie();
+    void CheckMovieWindowPosition(CTavWindowPosition* r_pPosition);
+    // The movie is over: panel and player go, then either the area is reported to the server (a
+    // movie before play) or the main-menu music starts when it was asked for.
+    void OnMovieEnd();
+    static void OnMoviePanelDone(CPanel* a_pPanel, uint32_t a_nResult, void* a_pContext);
+    // With the play-main-theme flag set (cleared here): the main-menu music, made and opened the
+    // first time, played again when it stopped. Whether it plays.
+    int PlayMainTheme();
+    void DeleteMainThemeStream();
+
     CQDClientApp* m_pApp;
     CQDClientOptions* m_pOptions = nullptr;
     CQDPlayOptions* m_pPlayOptions = nullptr;
@@ -248,4 +270,11 @@ public:
     uint32_t m_nOtherMessages = 0;
     // The in-game options panel: how often it was opened.
     int32_t m_nInGameOptionsOpened = 0;
+    // The playing movie and the panel that ends with it; null when none plays.
+    std::unique_ptr<CTavMoviePlayer> m_pMoviePlayer;
+    std::unique_ptr<CPanelMovie> m_pMoviePanel;
+    // The end of the movie reports the loaded area to the server.
+    int32_t m_bStopMovieSends = 0;
+    std::unique_ptr<CTavStreamingSoundSource> m_pMainThemeStream;
+    int32_t m_bPlayMainTheme = 0;
 };

@@ -54,6 +54,7 @@ typedef void (*QDVPFNFREEMEMORYNVPROC)(void* pointer);
     C(glReadBuffer)                                                                               \
     C(glDrawBuffer)                                                                               \
     C(glReadPixels)                                                                               \
+    C(glDrawPixels)                                                                               \
     C(glPixelStorei)                                                                              \
     C(glMatrixMode)                                                                               \
     C(glLoadIdentity)                                                                             \
