@@ -130,14 +130,6 @@ uint32_t CQDCMessage::GetUnreadBytes() const
     return m_nReadBytePos < m_nReadByteEnd ? m_nReadByteEnd - m_nReadBytePos : 0;
 }
 
-uint64_t CQDCMessage::GetUnreadBits() const
-{
-    if (m_nReadBitByte >= m_nReadBitSize) {
-        return 0;
-    }
-    return static_cast<uint64_t>(m_nReadBitSize - m_nReadBitByte) * 8 - m_nReadBitPos;
-}
-
 int CQDCMessage::StopUpdateStream(const char* a_pWhat)
 {
     // The stream cannot go on past a sub-message whose layout it does not read: stop here, named,
@@ -624,10 +616,10 @@ int CQDCMessage::ReadCreatureUpdate(uint32_t a_nMask, CQDCCreatureUpdate& r_upda
             return 0;
         }
         if (r_update.m_nPointCount > 0 && CQDCCreature::IsMovingAnimation(l_nAnimation)) {
-            // Two 16-bit coordinates a point.
-            if (static_cast<uint64_t>(r_update.m_nPointCount) * 32 > GetUnreadBits()) {
+            // Two 16-bit coordinates a point, both whole bytes of the byte area.
+            if (static_cast<uint64_t>(r_update.m_nPointCount) * 4 > GetUnreadBytes()) {
                 SkipToEnd();
-                ReadBool();
+                ReadByte(8);
                 return 0;
             }
             r_update.m_aPoints.reserve(r_update.m_nPointCount);

@@ -23,6 +23,12 @@ uint8_t CQDCObject::Register(CQDGameObjectArray* a_pArray)
     if (a_pArray == nullptr) {
         return CQDGameObjectArray::RESULT_NOT_FOUND;
     }
+    // The array would shadow an object already under the id, and that object, no longer found,
+    // could not take its own entry out when it goes: an id names one client object at a time.
+    CQDGameObject* l_pPresent = nullptr;
+    if (a_pArray->GetGameObject(m_idSelf, l_pPresent) == CQDGameObjectArray::RESULT_OK) {
+        return CQDGameObjectArray::RESULT_NOT_FOUND;
+    }
     uint32_t l_nId = m_idSelf;
     const uint8_t l_nResult = a_pArray->AddObjectWithId(l_nId, this);
     if (l_nResult == CQDGameObjectArray::RESULT_OK) {

@@ -219,9 +219,9 @@ private:
     void ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pCreature, const CQDCCreatureUpdate& a_update);
     // Names the sub-message whose reader is not there and stops the stream there.
     int StopUpdateStream(const char* a_pWhat);
-    // The unread bytes of the byte area and bits of the bit area, for bounding counts.
+    // The unread bytes of the byte area, for bounding counts: every field of 8 bits or more takes
+    // its whole bytes there.
     uint32_t GetUnreadBytes() const;
-    uint64_t GetUnreadBits() const;
 
     // Finishes the message begun with CreateWriteMessage and sends it; 0 when nothing was written.
     int SendWritten(uint8_t a_nMajor, uint8_t a_nMinor);

@@ -47,8 +47,9 @@ public:
     CQDCObject* AsClientObject() override { return this; }
     void SetId(uint32_t a_nId) override { m_idSelf = a_nId; }
 
-    // Enters the object under its id into the array; 0 on success, the array's answer otherwise.
-    // The object leaves the array when it is destroyed, unless someone unlinked it before.
+    // Enters the object under its id into the array; 0 on success, nonzero when the id is taken
+    // already or the array refuses it. The object leaves the array when it is destroyed, unless
+    // someone unlinked it before.
     uint8_t Register(CQDGameObjectArray* a_pArray);
     // Forgets the array without touching it: the caller has unlinked the object itself.
     void Unregistered() { m_pObjectArray = nullptr; }
