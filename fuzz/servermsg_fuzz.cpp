@@ -1,7 +1,7 @@
 // Feeds arbitrary server messages of every major and minor to the client's dispatcher, on a client
 // application whose start-up has not run, as if it were connected to its server. Its object array
-// holds a creature, an item, a door and a placeable (ids 0x80000001 to 0x80000004, made again for
-// the next input when a message deleted them), so that the object update applies what it reads.
+// holds a creature, an item, a door and a placeable (ids 0x80000001 to 0x80000004, made afresh for
+// every input), so that the object update applies what it reads.
 //
 // Input layout:
 //   byte 0   major
@@ -45,21 +45,18 @@ struct Client {
         m_pMessage = std::make_unique<CQDCMessage>(GetQDClientApp());
     }
 
-    void EnsureObjects()
+    // Each input meets the same four objects, made afresh, so that no state carries over.
+    void ResetObjects()
     {
         CQDClientApp* l_pApp = GetQDClientApp();
-        if (l_pApp->GetClientCreature(0x80000001u) == nullptr) {
-            Add(new CQDCCreature(0x80000001u));
+        for (uint32_t l_nId = 0x80000001u; l_nId <= 0x80000004u; ++l_nId) {
+            // A client object leaves the array when it is destroyed.
+            delete l_pApp->GetGameObject(l_nId);
         }
-        if (l_pApp->GetClientItem(0x80000002u) == nullptr) {
-            Add(new CQDCItem(0x80000002u, 1u));
-        }
-        if (l_pApp->GetClientDoor(0x80000003u) == nullptr) {
-            Add(new CQDCDoor(0x80000003u));
-        }
-        if (l_pApp->GetClientPlaceable(0x80000004u) == nullptr) {
-            Add(new CQDCPlaceable(0x80000004u));
-        }
+        Add(new CQDCCreature(0x80000001u));
+        Add(new CQDCItem(0x80000002u, 1u));
+        Add(new CQDCDoor(0x80000003u));
+        Add(new CQDCPlaceable(0x80000004u));
     }
     // The array owns what it keeps; an object it refuses is not kept.
     void Add(CQDCObject* a_pObject)
@@ -88,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     std::unique_ptr<uint8_t[]> l_pMessage(new uint8_t[l_nLength]);
     l_pMessage[0] = 'P';
     std::memcpy(l_pMessage.get() + 1, a_pData, a_nSize);
-    s_pClient->EnsureObjects();
+    s_pClient->ResetObjects();
     s_pClient->m_pMessage->HandleConnectedServerMessage(l_pMessage.get(), static_cast<uint32_t>(l_nLength));
     return 0;
 }

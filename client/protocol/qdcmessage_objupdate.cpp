@@ -302,6 +302,7 @@ int CQDCMessage::HandleObjectDelete()
             l_pItem->RemoveFromArea();
             return 1;
         }
+        // No inventory or container panel shows items yet, so none has to let go of it first.
         CQDGameObjectArray* l_pArray = m_pApp->GetGameObjectArray();
         CQDGameObject* l_pObject = nullptr;
         if (l_pArray == nullptr || l_pArray->Delete(l_oidItem, l_pObject) != CQDGameObjectArray::RESULT_OK) {
@@ -948,7 +949,7 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
             if (a_pCreature->m_bDeadSelectable == 0) {
                 m_pApp->AddPickObject(a_oidCreature);
             }
-            a_pCreature->m_aCombatAnimationUpdates.emplace_back(0, 0);
+            a_pCreature->UpdateCombatAnimation(0, 0);
         } else {
             m_pApp->RemovePickObject(a_oidCreature);
         }
@@ -959,7 +960,7 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
         a_pCreature->m_nActionData = a_update.m_nActionData;
         a_pCreature->m_bCombatMode = a_update.m_bCombatMode;
         if (a_update.m_bCombatMode != 0) {
-            a_pCreature->m_aCombatAnimationUpdates.emplace_back(a_pCreature->m_nActionKind, 1);
+            a_pCreature->UpdateCombatAnimation(a_pCreature->m_nActionKind, 1);
         }
     }
     if (a_pCreature == nullptr) {

@@ -79,6 +79,14 @@ void CQDCCreature::RemoveFromArea()
     m_bInArea = 0;
 }
 
+void CQDCCreature::UpdateCombatAnimation(int32_t a_nAction, int32_t a_bCombat)
+{
+    if (m_aCombatAnimationUpdates.size() >= kRecentAnimations) {
+        m_aCombatAnimationUpdates.erase(m_aCombatAnimationUpdates.begin());
+    }
+    m_aCombatAnimationUpdates.emplace_back(a_nAction, a_bCombat);
+}
+
 CQDCRelation* CQDCCreature::FindRelation(uint32_t a_oidObject)
 {
     for (CQDCRelation& r_relation : m_aRelations) {

@@ -41,6 +41,9 @@ uint8_t CQDCObject::Register(CQDGameObjectArray* a_pArray)
 void CQDCObject::PlayAnimation(uint16_t a_nAnimation)
 {
     m_nAnimation = a_nAnimation;
+    if (m_aPlayedAnimations.size() >= kRecentAnimations) {
+        m_aPlayedAnimations.erase(m_aPlayedAnimations.begin());
+    }
     m_aPlayedAnimations.push_back(a_nAnimation);
 }
 

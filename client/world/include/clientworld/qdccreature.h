@@ -112,7 +112,9 @@ public:
     uint32_t m_oidActionTarget = QD_OBJECT_INVALID;
     uint8_t m_nActionData = 0;
     int32_t m_bCombatMode = 0;
-    // Combat-animation updates run, as (action flag, combat flag) pairs.
+    // The latest combat-animation updates run (at most kRecentAnimations), as (action flag, combat
+    // flag) pairs.
+    void UpdateCombatAnimation(int32_t a_nAction, int32_t a_bCombat);
     std::vector<std::pair<int32_t, int32_t>> m_aCombatAnimationUpdates;
     int32_t m_bPendingAction = 0;
 

@@ -75,7 +75,9 @@ public:
     CResRef m_cPortrait;
     float m_fAnimationSpeed = 1.0f;
     uint16_t m_nAnimation = 0;
-    // Animations played, in order, so that the order of state changes and plays can be seen.
+    // The latest animations played (at most kRecentAnimations), oldest first, so that the order of
+    // state changes and plays can be seen.
+    static constexpr size_t kRecentAnimations = 16;
     std::vector<uint16_t> m_aPlayedAnimations;
     std::vector<CQDCVisualEffect> m_aVisualEffects;
     CTavString m_sName;
