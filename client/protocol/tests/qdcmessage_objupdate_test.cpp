@@ -20,9 +20,11 @@
 #include "clientworld/qdcplaceable.h"
 #include "gamerules/programkind.h"
 #include "gamerules/qdgameobjectarray.h"
+#include "gamerules/qdrules.h"
 #include "serverapp/qdappmanager.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
+#include "tavbase/tavresman.h"
 #include "testsupport/objectrecorddecoder.h"
 #include "testsupport/objectupdatewriter.h"
 #include "testsupport/tempinstall.h"
@@ -455,6 +457,47 @@ TEST_F(ObjectUpdateTest, VisualEffectsComeAndGo)
     ASSERT_EQ(Handle(l_message), 1);
     ASSERT_EQ(l_pChest->m_aVisualEffects.size(), 1u);
     EXPECT_EQ(l_pChest->m_aVisualEffects[0].m_nVisualEffect, 7);
+}
+
+// Beams and projectiles name the object at their other end and its node; other effects do not.
+TEST_F(ObjectUpdateTest, BeamsCarryTheirOtherEndByTheVisualEffectTable)
+{
+    ASSERT_TRUE(m_install.WriteFile("override/visualeffects.2da",
+                                    "2DA V2.0\n\n   Label  Type_FD\n0  Fire  F\n1  Beam  B\n2  Bolt  P\n"));
+    auto l_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 26);
+    g_pTavResMan = l_pResMan.get();
+    ASSERT_EQ(l_pResMan->AddResourceDirectory("OVERRIDE:"), 1);
+    auto l_pRules = std::make_unique<CQDRules>();
+    g_pRules = l_pRules.get();
+
+    CQDCPlaceable* l_pChest = Add<CQDCPlaceable>(kPlaceable);
+    const auto l_message = UpdateMessage(
+        1, {Update(QD_OBJECT_TYPE_PLACEABLE, kPlaceable, 0x8 | 0x80000, [](CQDMessage& r_m) {
+            r_m.WriteWord(3);
+            r_m.WriteByte('A');
+            r_m.WriteWord(1);
+            r_m.WriteObjectId(kCreature);
+            r_m.WriteByte(4);
+            r_m.WriteByte('A');
+            r_m.WriteWord(0);
+            r_m.WriteByte('A');
+            r_m.WriteWord(2);
+            r_m.WriteObjectId(kOtherCreature);
+            r_m.WriteByte(5);
+            WritePlainName(r_m, "Altar");
+        })});
+    const std::string l_sLog = HandleLogged(l_message, 1);
+    g_pRules = nullptr;
+    l_pRules.reset();
+    g_pTavResMan = nullptr;
+    l_pResMan.reset();
+    EXPECT_EQ(l_sLog, "");
+    ASSERT_EQ(l_pChest->m_aVisualEffects.size(), 3u);
+    EXPECT_EQ(l_pChest->m_aVisualEffects[0].m_oidOtherEnd, kCreature);
+    EXPECT_EQ(l_pChest->m_aVisualEffects[0].m_nAttachment, 4);
+    EXPECT_EQ(l_pChest->m_aVisualEffects[1].m_oidOtherEnd, QD_OBJECT_INVALID);
+    EXPECT_EQ(l_pChest->m_aVisualEffects[2].m_oidOtherEnd, kOtherCreature);
+    EXPECT_EQ(l_pChest->m_sName, "Altar");
 }
 
 // ---- Creatures ----
