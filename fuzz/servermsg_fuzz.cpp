@@ -1,6 +1,7 @@
 // Feeds arbitrary server messages of every major and minor to the client's dispatcher, on a client
-// application whose start-up has not run (the handlers that reach for the client's objects find
-// none), as if it were connected to its server.
+// application whose start-up has not run, as if it were connected to its server. Its object array
+// holds a creature, an item, a door and a placeable (ids 0x80000001 to 0x80000004, made afresh for
+// every input), so that the object update applies what it reads.
 //
 // Input layout:
 //   byte 0   major
@@ -16,7 +17,13 @@
 #include <memory>
 
 #include "clientapp/qdclientapp.h"
+#include "clientapp/qdclientappinternal.h"
 #include "clientprotocol/qdcmessage.h"
+#include "clientworld/qdccreature.h"
+#include "clientworld/qdcdoor.h"
+#include "clientworld/qdcitem.h"
+#include "clientworld/qdcplaceable.h"
+#include "gamerules/qdgameobjectarray.h"
 #include "gamerules/programkind.h"
 #include "serverapp/qdappmanager.h"
 #include "tavbase/tavbase.h"
@@ -33,12 +40,36 @@ struct Client {
         m_pManager = std::make_unique<CQDAppManager>();
         g_pAppManager = m_pManager.get();
         m_pManager->TakeClientApp(std::make_unique<CQDClientApp>());
+        m_pObjects = std::make_unique<CQDGameObjectArray>(1);
+        GetQDClientApp()->GetInternal()->m_pGameObjects = m_pObjects.get();
         m_pMessage = std::make_unique<CQDCMessage>(GetQDClientApp());
+    }
+
+    // Each input meets the same four objects, made afresh, so that no state carries over.
+    void ResetObjects()
+    {
+        CQDClientApp* l_pApp = GetQDClientApp();
+        for (uint32_t l_nId = 0x80000001u; l_nId <= 0x80000004u; ++l_nId) {
+            // A client object leaves the array when it is destroyed.
+            delete l_pApp->GetGameObject(l_nId);
+        }
+        Add(new CQDCCreature(0x80000001u));
+        Add(new CQDCItem(0x80000002u, 1u));
+        Add(new CQDCDoor(0x80000003u));
+        Add(new CQDCPlaceable(0x80000004u));
+    }
+    // The array owns what it keeps; an object it refuses is not kept.
+    void Add(CQDCObject* a_pObject)
+    {
+        if (GetQDClientApp()->AddClientObject(a_pObject) != 0) {
+            delete a_pObject;
+        }
     }
 
     qdv::test::TempInstall m_install;
     std::unique_ptr<CTavBase> m_pBase;
     std::unique_ptr<CQDAppManager> m_pManager;
+    std::unique_ptr<CQDGameObjectArray> m_pObjects;
     std::unique_ptr<CQDCMessage> m_pMessage;
 };
 
@@ -54,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     std::unique_ptr<uint8_t[]> l_pMessage(new uint8_t[l_nLength]);
     l_pMessage[0] = 'P';
     std::memcpy(l_pMessage.get() + 1, a_pData, a_nSize);
+    s_pClient->ResetObjects();
     s_pClient->m_pMessage->HandleConnectedServerMessage(l_pMessage.get(), static_cast<uint32_t>(l_nLength));
     return 0;
 }

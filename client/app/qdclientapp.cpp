@@ -9,6 +9,7 @@
 #include "clientapp/qdclientoptions.h"
 #include "clientapp/tavinput.h"
 #include "clientprotocol/qdcmessage.h"
+#include "clientworld/qdcobject.h"
 #include "gamerules/qdgameobject.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdworldtimer.h"
@@ -359,6 +360,47 @@ CQDCCreature* CQDClientApp::GetClientCreature(uint32_t a_nId) const
 {
     CQDGameObject* l_pObject = GetGameObject(a_nId);
     return l_pObject != nullptr ? l_pObject->AsClientCreature() : nullptr;
+}
+
+CQDCItem* CQDClientApp::GetClientItem(uint32_t a_nId) const
+{
+    CQDGameObject* l_pObject = GetGameObject(a_nId);
+    return l_pObject != nullptr ? l_pObject->AsClientItem() : nullptr;
+}
+
+CQDCDoor* CQDClientApp::GetClientDoor(uint32_t a_nId) const
+{
+    CQDGameObject* l_pObject = GetGameObject(a_nId);
+    return l_pObject != nullptr ? l_pObject->AsClientDoor() : nullptr;
+}
+
+CQDCPlaceable* CQDClientApp::GetClientPlaceable(uint32_t a_nId) const
+{
+    CQDGameObject* l_pObject = GetGameObject(a_nId);
+    return l_pObject != nullptr ? l_pObject->AsClientPlaceable() : nullptr;
+}
+
+CQDGameObjectArray* CQDClientApp::GetGameObjectArray() const
+{
+    return m_pInternal->m_pGameObjects;
+}
+
+uint8_t CQDClientApp::AddClientObject(CQDCObject* a_pObject)
+{
+    if (a_pObject == nullptr) {
+        return CQDGameObjectArray::RESULT_NO_OBJECT;
+    }
+    return a_pObject->Register(m_pInternal->m_pGameObjects);
+}
+
+void CQDClientApp::AddPickObject(uint32_t a_nObjectId)
+{
+    m_pInternal->AddPickObject(a_nObjectId);
+}
+
+void CQDClientApp::RemovePickObject(uint32_t a_nObjectId)
+{
+    m_pInternal->RemovePickObject(a_nObjectId);
 }
 
 // ---- Small operations ----

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "tavbase/tavstring.h"
+
 constexpr uint8_t QD_CLASS_NONE = 255;
 
 struct CQDCCreatureClassInfo {
@@ -39,4 +41,18 @@ public:
 
     uint8_t m_nNumClasses;
     CQDCCreatureClassInfo m_ClassInfo[kClassSlots];
+
+    // What the server's creature updates carry: hit points, the statistics byte, race, names,
+    // gender and alignment (each alignment axis 0 to 100).
+    int16_t m_nBaseHitPoints = 0;
+    int16_t m_nTemporaryHitPoints = 0;
+    int16_t m_nCurrentHitPoints = 0;
+    int16_t m_nMaxHitPoints = 0;
+    uint8_t m_nStatisticsByte = 0;
+    uint16_t m_nRace = 0;
+    CTavString m_sFirstName;
+    CTavString m_sLastName;
+    uint8_t m_nGender = 0;
+    uint8_t m_nGoodEvil = 50;
+    uint8_t m_nLawfulChaotic = 50;
 };

@@ -19,6 +19,11 @@ class CQDWorldTimer;
 class CQDCMessage;
 class CQDGameObject;
 class CQDCCreature;
+class CQDCDoor;
+class CQDCItem;
+class CQDCObject;
+class CQDCPlaceable;
+class CQDGameObjectArray;
 class CQDGuiInGame;
 class CQDClientAIList;
 struct CTavWindowPosition;
@@ -124,6 +129,15 @@ public:
     // typed finders, of another kind.
     CQDGameObject* GetGameObject(uint32_t a_nId) const;
     CQDCCreature* GetClientCreature(uint32_t a_nId) const;
+    CQDCItem* GetClientItem(uint32_t a_nId) const;
+    CQDCDoor* GetClientDoor(uint32_t a_nId) const;
+    CQDCPlaceable* GetClientPlaceable(uint32_t a_nId) const;
+    // The client's objects by the server's ids; null before start-up made it.
+    CQDGameObjectArray* GetGameObjectArray() const;
+    // Enters a client object under its id; 0 on success, nonzero (the object not entered) otherwise.
+    uint8_t AddClientObject(CQDCObject* a_pObject);
+    void AddPickObject(uint32_t a_nObjectId);
+    void RemovePickObject(uint32_t a_nObjectId);
     int32_t AreCheatsEnabled() const;
 
     // ---- Small operations of its own ----

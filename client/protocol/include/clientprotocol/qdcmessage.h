@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "math3d/vector.h"
 #include "net/qdmessage.h"
@@ -11,6 +12,12 @@
 #include "tavbase/tavstring.h"
 
 class CQDClientApp;
+class CQDCCreature;
+class CQDCObject;
+struct CQDCCommonUpdate;
+struct CQDCCreatureUpdate;
+struct CQDCObjectUpdate;
+struct CQDCVisualEffectChange;
 
 class CQDCMessage : public CQDMessage {
 public:
@@ -183,12 +190,38 @@ public:
 
     // ---- Game object update (major 5) ----
     int HandleGameObjUpdate(uint8_t a_nMinor);
+    // One 'A', 'D' or 'U' sub-message, read after its letter; 1 or 0.
+    int HandleObjectAdd();
+    int HandleObjectDelete();
+    int HandleObjectUpdate();
+    // The 'U' payloads after their header, read whole before anything is applied: 0 when a read
+    // overflows or a count does not fit in what is left, and then nothing is applied.
+    int ReadCreatureUpdate(uint32_t a_nMask, CQDCCreatureUpdate& r_update);
+    int ReadObjectUpdate(uint8_t a_nType, uint32_t a_nMask, CQDCObjectUpdate& r_update);
+    // Reads and applies a creature's update; the creature need not be known. 1, or 0 on a read failure.
+    int HandleCreatureUpdate(uint32_t a_oidCreature, uint32_t a_nMask);
+    // Whether the stream of the message read last stopped at a sub-message whose reader is not there.
+    int32_t m_bUpdateStreamStopped = 0;
 
 private:
     // The stream of lettered sub-messages of minor 1.
     int HandleGameObjUpdateStream();
     // Minor 6: the creature refreshes the visuals of the items in its hands.
     int HandleGameObjUpdateHands();
+    // The fields every kind shares; a_bCreature adds the facing target.
+    int ReadCommonUpdate(uint32_t a_nMask, bool a_bCreature, CQDCCommonUpdate& r_update);
+    int ReadVisualEffectChanges(std::vector<CQDCVisualEffectChange>& r_changes);
+    // Reads a LocText or a String as the Bool before it says.
+    CTavString ReadName(int32_t& r_bLocalized);
+    CTavString ReadLocText();
+    void ApplyVisualEffectChanges(CQDCObject* a_pObject, const std::vector<CQDCVisualEffectChange>& a_changes);
+    void ApplyCommonUpdate(CQDCObject* a_pObject, const CQDCCommonUpdate& a_update);
+    void ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pCreature, const CQDCCreatureUpdate& a_update);
+    // Names the sub-message whose reader is not there and stops the stream there.
+    int StopUpdateStream(const char* a_pWhat);
+    // The unread bytes of the byte area, for bounding counts: every field of 8 bits or more takes
+    // its whole bytes there.
+    uint32_t GetUnreadBytes() const;
 
     // Finishes the message begun with CreateWriteMessage and sends it; 0 when nothing was written.
     int SendWritten(uint8_t a_nMajor, uint8_t a_nMinor);

@@ -1,0 +1,19 @@
+// CQDCDoor: the client's copy of a door: its open state (0 closed, 1 and 2 open to either side),
+// its trap state and its name.
+#pragma once
+
+#include <cstdint>
+
+#include "clientworld/qdcobject.h"
+
+class CQDCDoor : public CQDCObject {
+public:
+    explicit CQDCDoor(uint32_t a_nId) : CQDCObject(QD_OBJECT_TYPE_DOOR, a_nId) {}
+
+    CQDCDoor* AsClientDoor() override { return this; }
+
+    // The row of the door table (0 a generic door).
+    uint32_t m_nAppearance = 0;
+    uint8_t m_nOpenState = 0;
+    CQDCTrapState m_trap;
+};

@@ -1,0 +1,17 @@
+// CQDCPlaceable: the client's copy of a placeable: its appearance, its trap state and its name.
+#pragma once
+
+#include <cstdint>
+
+#include "clientworld/qdcobject.h"
+
+class CQDCPlaceable : public CQDCObject {
+public:
+    explicit CQDCPlaceable(uint32_t a_nId) : CQDCObject(QD_OBJECT_TYPE_PLACEABLE, a_nId) {}
+
+    CQDCPlaceable* AsClientPlaceable() override { return this; }
+
+    // The row of the placeable table.
+    uint16_t m_nAppearance = 0;
+    CQDCTrapState m_trap;
+};

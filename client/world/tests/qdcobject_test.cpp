@@ -1,0 +1,92 @@
+// The client objects' own rules: their place in the object array, fades and shown state, and the
+// creature's invisibility mark.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "clientworld/qdccreature.h"
+#include "clientworld/qdcdoor.h"
+#include "clientworld/qdcitem.h"
+#include "clientworld/qdcplaceable.h"
+#include "gamerules/qdgameobjectarray.h"
+
+namespace qdv::test {
+namespace {
+
+constexpr uint32_t kServerId = 0x80000042u;
+
+TEST(ClientObjectArray, AnObjectLeavesTheArrayWithItsDestructorAndAnIdNamesOneObject)
+{
+    CQDGameObjectArray l_array(1);
+    auto l_pOld = std::make_unique<CQDCDoor>(kServerId);
+    ASSERT_EQ(l_pOld->Register(&l_array), CQDGameObjectArray::RESULT_OK);
+    CQDGameObject* l_pFound = nullptr;
+    ASSERT_EQ(l_array.GetGameObject(kServerId, l_pFound), CQDGameObjectArray::RESULT_OK);
+    EXPECT_EQ(l_pFound->AsClientDoor(), l_pOld.get());
+    EXPECT_EQ(l_pFound->AsClientObject(), l_pOld.get());
+    EXPECT_EQ(l_pFound->AsClientCreature(), nullptr);
+
+    // A second object under the same id is refused, and going it leaves the first one's entry.
+    auto l_pSecond = std::make_unique<CQDCPlaceable>(kServerId);
+    EXPECT_NE(l_pSecond->Register(&l_array), CQDGameObjectArray::RESULT_OK);
+    l_pSecond.reset();
+    ASSERT_EQ(l_array.GetGameObject(kServerId, l_pFound), CQDGameObjectArray::RESULT_OK);
+    EXPECT_EQ(l_pFound, l_pOld.get());
+    l_pOld.reset();
+    EXPECT_EQ(l_array.GetGameObject(kServerId, l_pFound), CQDGameObjectArray::RESULT_NOT_FOUND);
+}
+
+TEST(ClientObjectArray, TheArrayDeletesWhatIsStillInIt)
+{
+    auto l_pArray = std::make_unique<CQDGameObjectArray>(1);
+    auto* l_pItem = new CQDCItem(kServerId, 3u);
+    ASSERT_EQ(l_pItem->Register(l_pArray.get()), CQDGameObjectArray::RESULT_OK);
+    EXPECT_EQ(l_pItem->m_nBaseItem, 3u);
+    l_pArray.reset();
+    EXPECT_EQ(CQDCItem(kServerId, 1u).Register(nullptr), CQDGameObjectArray::RESULT_NOT_FOUND);
+}
+
+TEST(ClientObjectFade, ADestroyedOrLockedObjectKeepsItsFade)
+{
+    CQDCPlaceable l_chest(kServerId);
+    l_chest.SetFadeState(0, 1, 45000);
+    EXPECT_EQ(l_chest.m_nFadeState, 0);
+    EXPECT_EQ(l_chest.m_nFadeTime, 45000u);
+    l_chest.m_bFadeLocked = 1;
+    l_chest.SetFadeState(1, 0, 0);
+    EXPECT_EQ(l_chest.m_nFadeState, 0);
+    l_chest.m_bFadeLocked = 0;
+    l_chest.m_bDestroyed = 1;
+    l_chest.SetFadeState(1, 0, 0);
+    l_chest.SetShown(0);
+    EXPECT_EQ(l_chest.m_nFadeState, 0);
+    EXPECT_EQ(l_chest.m_bShown, 1);
+}
+
+TEST(ClientCreature, InvisibilityBringsAndTakesItsEffectOnlyOnAChange)
+{
+    CQDCCreature l_creature(kServerId);
+    l_creature.SetInvisible(1);
+    l_creature.SetInvisible(1);
+    ASSERT_EQ(l_creature.m_aVisualEffects.size(), 1u);
+    EXPECT_EQ(l_creature.m_aVisualEffects[0].m_nVisualEffect, 295);
+    l_creature.ApplyVisualEffect(12, QD_OBJECT_INVALID, 0);
+    l_creature.SetInvisible(0);
+    ASSERT_EQ(l_creature.m_aVisualEffects.size(), 1u);
+    EXPECT_EQ(l_creature.m_aVisualEffects[0].m_nVisualEffect, 12);
+}
+
+TEST(ClientCreature, AnimationKinds)
+{
+    for (uint16_t l_nMoving : {2, 3, 4, 78, 79, 84, 85, 86, 87}) {
+        EXPECT_TRUE(CQDCCreature::IsMovingAnimation(l_nMoving)) << l_nMoving;
+        EXPECT_FALSE(CQDCCreature::IsLoopingAnimation(l_nMoving)) << l_nMoving;
+    }
+    EXPECT_TRUE(CQDCCreature::IsFireOnceAnimation(9));
+    EXPECT_TRUE(CQDCCreature::IsFireOnceAnimation(61));
+    EXPECT_TRUE(CQDCCreature::IsLoopingAnimation(0));
+    EXPECT_FALSE(CQDCCreature::IsFireOnceAnimation(0));
+}
+
+}  // namespace
+}  // namespace qdv::test
