@@ -321,6 +321,17 @@ void CQDClientApp::AddFeedbackMessage(uint16_t a_nMessage)
     m_pInternal->AddFeedbackMessage(a_nMessage);
 }
 
+void CQDClientApp::AddFeedbackMessage(uint32_t a_nMessage, CQDFeedbackMessage* a_pParameters,
+                                      const CTavString& a_sColor)
+{
+    m_pInternal->AddFeedbackMessage(a_nMessage, a_pParameters, a_sColor);
+}
+
+int CQDClientApp::GetObjectName(uint32_t a_nId, CTavString& r_sName) const
+{
+    return m_pInternal->GetObjectName(a_nId, r_sName);
+}
+
 void CQDClientApp::SetHardwareMouse(int32_t a_nMouseMode)
 {
     m_pInternal->SetHardwareMouse(a_nMouseMode);

@@ -274,8 +274,3 @@ void CQDClientAppInternal::SetRenderTilePathNodes(int32_t a_bOn)
         m_pModule->GetCurrentArea()->SetRenderTilePathNodes(a_bOn);
     }
 }
-
-void CQDClientAppInternal::AddFeedbackMessage(uint16_t a_nMessage)
-{
-    m_aFeedbackShown.push_back(a_nMessage);
-}

@@ -90,6 +90,8 @@ int CQDCMessage::HandleMajor(uint8_t a_nMajor, uint8_t a_nMinor)
         return HandleGameObjUpdate(a_nMinor);
     case QD_MAJOR_CHEAT:
         return HandleCheat(a_nMinor);
+    case QD_MAJOR_CLIENT_SIDE_MESSAGE:
+        return HandleClientSideMessage(a_nMinor);
     case QD_MAJOR_COMBAT_ROUND:
         return HandleCombatRound(a_nMinor);
     case QD_MAJOR_SOUND:

@@ -94,6 +94,9 @@ public:
 
     CQDCArea* GetCurrentArea() const { return m_pCurrentArea; }
     CQDCCameraControl* GetCamera() { return &m_camera; }
+    // The module's name as its information names it.
+    const CTavString& GetName() const { return m_sName; }
+    void SetName(const CTavString& a_sName) { m_sName = a_sName; }
     // Replaces (and deletes) the current area.
     void SetCurrentArea(CQDCArea* a_pArea)
     {
@@ -106,6 +109,7 @@ public:
 private:
     CQDCArea* m_pCurrentArea = nullptr;
     CQDCCameraControl m_camera;
+    CTavString m_sName;
 };
 
 // The GUI manager: updates and draws every panel once a frame.
@@ -161,6 +165,22 @@ public:
     CQDDMChooser* m_pDMChooser = nullptr;
     int32_t m_bPanelsClosed = 0;
     int32_t m_bPanelsReleased = 0;
+
+    // One line for the chat windows: its text, its kind (a bit the chat filter shows or hides), the
+    // two numbers the sender gives and the sound that goes with it (empty: none).
+    struct CChatLine {
+        CTavString m_sText;
+        uint32_t m_nKind;
+        int32_t m_nFirst;
+        int32_t m_nSecond;
+        CTavString m_sSound;
+    };
+    void AddChatMessage(const CTavString& a_sText, uint32_t a_nKind, int32_t a_nFirst, int32_t a_nSecond,
+                        const CTavString& a_sSound)
+    {
+        m_aChatLines.push_back(CChatLine{a_sText, a_nKind, a_nFirst, a_nSecond, a_sSound});
+    }
+    std::vector<CChatLine> m_aChatLines;
 };
 
 // The client objects that update every frame.

@@ -21,6 +21,7 @@ class CQDGameObject;
 class CQDCCreature;
 class CQDGuiInGame;
 class CQDClientAIList;
+class CQDFeedbackMessage;
 
 class CQDClientApp final : public CQDClientHost {
 public:
@@ -110,6 +111,10 @@ public:
     int LoadPatchFiles(int32_t a_bReload);
     void HideLoadScreen();
     void AddFeedbackMessage(uint16_t a_nMessage);
+    // Takes a_pParameters (heap, or null); a_sColor holds one colour token, empty for the default.
+    void AddFeedbackMessage(uint32_t a_nMessage, CQDFeedbackMessage* a_pParameters, const CTavString& a_sColor);
+    // 1 and the object's display name, or 0 and the empty text.
+    int GetObjectName(uint32_t a_nId, CTavString& r_sName) const;
     void LoadOptions();
     void SetHardwareMouse(int32_t a_nMouseMode);
     void SetRenderTilePathNodes(int32_t a_bOn);

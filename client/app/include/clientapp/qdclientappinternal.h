@@ -31,6 +31,7 @@ class CQDPlayOptions;
 class CQDQuickChatMenu;
 class CQDWorldTimer;
 class CQDClientApp;
+class CQDFeedbackMessage;
 
 // The server named on the command line ("+connect", "+password").
 class CQDClientConnectTarget {
@@ -120,6 +121,12 @@ public:
     void SetRenderTilePathNodes(int32_t a_bOn);
     // Shows a feedback message: the messages shown so far are kept in order.
     void AddFeedbackMessage(uint16_t a_nMessage);
+    // Shows feedback message a_nMessage (its low 16 bits) in the chat window in a_sColor (one colour
+    // token; empty for yellow) and deletes a_pParameters, which may be null.
+    void AddFeedbackMessage(uint32_t a_nMessage, CQDFeedbackMessage* a_pParameters, const CTavString& a_sColor);
+    // The text of feedback message a_nMessage without its colour, empty when it shows no line.
+    CTavString BuildFeedbackText(uint16_t a_nMessage, const CQDFeedbackMessage* a_pParameters);
+    int GetObjectName(uint32_t a_nId, CTavString& r_sName) const;
 
     // ---- Pause and time stop: bit 0 the game pause, bit 1 the time stop ----
     uint8_t TestPauseFlags(uint8_t a_nMask) const { return static_cast<uint8_t>(m_nPauseFlags & a_nMask); }
