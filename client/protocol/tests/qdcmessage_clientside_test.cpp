@@ -16,6 +16,8 @@
 #include "clientprotocol/qdcmessage.h"
 #include "gamerules/gametalktable.h"
 #include "gamerules/programkind.h"
+#include "gamerules/qdbaseitem.h"
+#include "gamerules/qdfeat.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdspell.h"
 #include "serverapp/qdappmanager.h"
@@ -478,6 +480,10 @@ TEST_F(ClientSideTest, SpellCastNamesTheSpellOrTheTextSent)
     l_rules.m_pSpellArray->m_pSpells = std::make_unique<CQDSpell[]>(3);
     l_rules.m_pSpellArray->m_pSpells[1].m_nName = 7001;
     l_rules.m_pSpellArray->m_pSpells[2].m_nAltMessage = 7002;
+    l_rules.m_pBaseItemArray = std::make_unique<CQDBaseItemArray>();
+    l_rules.m_pBaseItemArray->m_nNumBaseItems = 1;
+    l_rules.m_pBaseItemArray->m_pBaseItems = std::make_unique<CQDBaseItem[]>(1);
+    l_rules.m_pBaseItemArray->m_pBaseItems[0].m_nName = 7001;
     g_pRules = &l_rules;
     auto l_cast = [](uint32_t a_nSpell, int a_bA, int a_bB, int a_bC, std::function<void(CQDMessage&)> a_rest) {
         return ClientSide(8, [=](CQDMessage& r) {
@@ -498,7 +504,8 @@ TEST_F(ClientSideTest, SpellCastNamesTheSpellOrTheTextSent)
                   r.WriteString("the wand");
               })),
               1);
-    // With c set and a clear one byte names a base item (none here: an empty name).
+    // With c set and a clear one byte names a base item; one beyond the table has no name.
+    EXPECT_EQ(Handle(l_cast(1, 0, 1, 1, [](CQDMessage& r) { r.WriteByte(0, 8); })), 1);
     EXPECT_EQ(Handle(l_cast(1, 0, 1, 1, [](CQDMessage& r) { r.WriteByte(4, 8); })), 1);
     EXPECT_EQ(Handle(l_cast(1, 0, 1, 0, nullptr)), 1);
     EXPECT_EQ(Handle(l_cast(2, 0, 0, 0, nullptr)), 1);
@@ -515,11 +522,44 @@ TEST_F(ClientSideTest, SpellCastNamesTheSpellOrTheTextSent)
     EXPECT_EQ(Lines(), (std::vector<std::string>{
                            kViolet + kNoName + "|#1501|Fire Bolt</c>",
                            kViolet + kNoName + "|#63264|the wand</c>",
+                           kViolet + kNoName + "|#63264|from Fire Bolt</c>",
                            kViolet + kNoName + "|#63264|from </c>",
                            kViolet + kNoName + "|#8127|#1502</c>",
                            kViolet + kNoName + " says #8127</c>",
                            kViolet + "spells of " + kNoName + "</c> :  : " + kViolet + "Fire Bolt, </c>",
                        }));
+}
+
+TEST_F(ClientSideTest, FeatIdsAreBoundedByTheFeatTable)
+{
+    CQDRules l_rules;
+    l_rules.m_nNumFeats = 2;
+    l_rules.m_lstFeats = std::make_unique<CQDFeat[]>(2);
+    l_rules.m_lstFeats[1].m_bValid = 1;
+    l_rules.m_lstFeats[1].m_nNameStrref = 7001;
+    g_pRules = &l_rules;
+    for (uint16_t l_nFeat : {1, 0, 2, 64000}) {
+        EXPECT_EQ(Handle(ClientSide(6,
+                                    [&](CQDMessage& r) {
+                                        r.WriteObjectId(1);
+                                        r.WriteObjectId(2);
+                                        r.WriteChar(0, 8);
+                                        r.WriteByte(8, 5);
+                                        r.WriteByte(0, 4);
+                                        r.WriteWord(l_nFeat, 16);
+                                        r.WriteByte(0, 4);
+                                        r.WriteBool(0);
+                                        r.WriteBool(0);
+                                        r.WriteBool(0);
+                                        r.WriteBool(0);
+                                    })),
+                  1);
+    }
+    g_pRules = nullptr;
+    // Feat 0 is an unused row; 2 and 64000 lie beyond the table.
+    const std::string l_sNamed = kOrange + kNoName + "|Fire Bolt|" + kNoName + "||8|+|0|8|</c>";
+    const std::string l_sUnnamed = kOrange + kNoName + "||" + kNoName + "||8|+|0|8|</c>";
+    EXPECT_EQ(Lines(), (std::vector<std::string>{l_sNamed, l_sUnnamed, l_sUnnamed, l_sUnnamed}));
 }
 
 struct CarrierCase {
