@@ -3,6 +3,7 @@
 #include "gamerules/qdgameobject.h"
 #include "gamerules/qdgameobjectarray.h"
 
+#include "client/qdccreature.h"
 #include "clientapp/clientprogram.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientappinternal.h"
@@ -359,6 +360,26 @@ CQDCCreature* CQDClientApp::GetClientCreature(uint32_t a_nId) const
 {
     CQDGameObject* l_pObject = GetGameObject(a_nId);
     return l_pObject != nullptr ? l_pObject->AsClientCreature() : nullptr;
+}
+
+CTavString CQDClientApp::GetObjectName(uint32_t a_nId) const
+{
+    CQDGameObject* l_pObject = GetGameObject(a_nId);
+    if (l_pObject == nullptr) {
+        return CTavString();
+    }
+    if (CQDCCreature* l_pCreature = l_pObject->AsClientCreature()) {
+        return l_pCreature->m_stats.GetFullName();
+    }
+    if (CQDCObject* l_pClient = l_pObject->AsClientObject()) {
+        return l_pClient->m_sName;
+    }
+    return CTavString();
+}
+
+CQDClientLog& CQDClientApp::GetClientLog() const
+{
+    return m_pInternal->m_clientLog;
 }
 
 // ---- Small operations ----

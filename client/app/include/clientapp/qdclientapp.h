@@ -21,6 +21,7 @@ class CQDGameObject;
 class CQDCCreature;
 class CQDGuiInGame;
 class CQDClientAIList;
+class CQDClientLog;
 
 class CQDClientApp final : public CQDClientHost {
 public:
@@ -120,6 +121,10 @@ public:
     // typed finders, of another kind.
     CQDGameObject* GetGameObject(uint32_t a_nId) const;
     CQDCCreature* GetClientCreature(uint32_t a_nId) const;
+    // The name the client knows an object by: a creature's full name, another client object's
+    // own name; empty for an object it does not know.
+    CTavString GetObjectName(uint32_t a_nId) const;
+    CQDClientLog& GetClientLog() const;
     int32_t AreCheatsEnabled() const;
 
     // ---- Small operations of its own ----

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "clientapp/qdclientlog.h"
 #include "net/tavapp.h"
 #include "tavbase/tavstring.h"
 
@@ -246,4 +247,6 @@ public:
     // Messages the network layer handed to the client, by first byte 'P' and other.
     uint32_t m_nServerMessages = 0;
     uint32_t m_nOtherMessages = 0;
+    // Chat and emote lines the player saw, when their logging is on.
+    CQDClientLog m_clientLog;
 };
