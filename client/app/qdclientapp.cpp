@@ -382,6 +382,26 @@ CQDClientLog& CQDClientApp::GetClientLog() const
     return m_pInternal->m_clientLog;
 }
 
+int CQDClientApp::FilterWords(CTavString& r_sText) const
+{
+    return m_pInternal->FilterWords(r_sText);
+}
+
+int CQDClientApp::StripColorTokens(CTavString& r_sText) const
+{
+    return CQDClientAppInternal::StripColorTokens(r_sText);
+}
+
+int CQDClientApp::FilterNameCharacters(CTavString& r_sText) const
+{
+    return CQDClientAppInternal::FilterNameCharacters(r_sText);
+}
+
+void CQDClientApp::LogEmote(int32_t a_nEmote, int32_t a_nVariant)
+{
+    m_pInternal->LogEmote(a_nEmote, a_nVariant);
+}
+
 // ---- Small operations ----
 
 uint32_t CQDClientApp::GetPlayerCreatureId() const

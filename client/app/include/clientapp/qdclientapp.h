@@ -127,6 +127,12 @@ public:
     CQDClientLog& GetClientLog() const;
     int32_t AreCheatsEnabled() const;
 
+    // ---- Text filters of the internal object ----
+    int FilterWords(CTavString& r_sText) const;
+    int StripColorTokens(CTavString& r_sText) const;
+    int FilterNameCharacters(CTavString& r_sText) const;
+    void LogEmote(int32_t a_nEmote, int32_t a_nVariant);
+
     // ---- Small operations of its own ----
     uint32_t GetPlayerCreatureId() const;
     void SetPlayerCreatureId(uint32_t a_nId);

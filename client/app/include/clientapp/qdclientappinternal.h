@@ -13,6 +13,7 @@
 #include "net/tavapp.h"
 #include "tavbase/tavstring.h"
 
+class C2DA;
 class CNetworkLayer;
 class CQDCMessage;
 class CQDCModule;
@@ -48,6 +49,16 @@ struct CQDPlayerReaction {
     uint32_t m_nPlayerId;
     int32_t m_nPlayerReaction;
     int32_t m_nOtherReaction;
+};
+
+// One entry of the chat word filter: the word (lower case), what takes its place, whether only the
+// word standing alone is replaced (else the whole word that contains it), and the longer words
+// that contain it and stay (lower case; used only when whole words are off).
+struct CQDWordFilterEntry {
+    CTavString m_sWord;
+    CTavString m_sReplacement;
+    int32_t m_bWholeWords = 0;
+    std::vector<CTavString> m_aExceptions;
 };
 
 class CQDClientAppInternal {
@@ -121,6 +132,23 @@ public:
     void SetRenderTilePathNodes(int32_t a_bOn);
     // Shows a feedback message: the messages shown so far are kept in order.
     void AddFeedbackMessage(uint16_t a_nMessage);
+
+    // ---- Text filters ----
+    // Masks the words of the filter table in place, keeping the text's own letter case elsewhere;
+    // 1 when any entry's word occurs in the text, replaced or not.
+    int FilterWords(CTavString& r_sText) const;
+    // Removes the colour tokens ("<c...>" and "</c>"); 1 when the text held any.
+    static int StripColorTokens(CTavString& r_sText);
+    // Removes the characters a name may not hold, those before its first letter or digit, and runs
+    // of three or more equal characters down to one. 1 when a character not allowed or a leading
+    // one went; 0 otherwise, and 0 with talk-table text 40138 when nothing is left.
+    static int FilterNameCharacters(CTavString& r_sText);
+    // Writes the emote's line to the client log.
+    void LogEmote(int32_t a_nEmote, int32_t a_nVariant);
+    // The filter table from the rules' "SwearFilter" table; only while the table is empty.
+    void BuildWordFilter();
+    // The same from a table of that form: word, replacement, whole-words flag, allowed word.
+    void BuildWordFilterFromTable(const C2DA& a_table);
 
     // ---- Pause and time stop: bit 0 the game pause, bit 1 the time stop ----
     uint8_t TestPauseFlags(uint8_t a_nMask) const { return static_cast<uint8_t>(m_nPauseFlags & a_nMask); }
@@ -249,4 +277,5 @@ public:
     uint32_t m_nOtherMessages = 0;
     // Chat and emote lines the player saw, when their logging is on.
     CQDClientLog m_clientLog;
+    std::vector<CQDWordFilterEntry> m_aWordFilter;
 };
