@@ -3,6 +3,7 @@
 #include "gamerules/qdgameobject.h"
 #include "gamerules/qdgameobjectarray.h"
 
+#include "client/qdccreature.h"
 #include "clientapp/clientprogram.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientappinternal.h"
@@ -327,11 +328,6 @@ void CQDClientApp::AddFeedbackMessage(uint32_t a_nMessage, CQDFeedbackMessage* a
     m_pInternal->AddFeedbackMessage(a_nMessage, a_pParameters, a_sColor);
 }
 
-int CQDClientApp::GetObjectName(uint32_t a_nId, CTavString& r_sName) const
-{
-    return m_pInternal->GetObjectName(a_nId, r_sName);
-}
-
 void CQDClientApp::SetHardwareMouse(int32_t a_nMouseMode)
 {
     m_pInternal->SetHardwareMouse(a_nMouseMode);
@@ -370,6 +366,46 @@ CQDCCreature* CQDClientApp::GetClientCreature(uint32_t a_nId) const
 {
     CQDGameObject* l_pObject = GetGameObject(a_nId);
     return l_pObject != nullptr ? l_pObject->AsClientCreature() : nullptr;
+}
+
+CTavString CQDClientApp::GetObjectName(uint32_t a_nId) const
+{
+    CQDGameObject* l_pObject = GetGameObject(a_nId);
+    if (l_pObject == nullptr) {
+        return CTavString();
+    }
+    if (CQDCCreature* l_pCreature = l_pObject->AsClientCreature()) {
+        return l_pCreature->m_stats.GetFullName();
+    }
+    if (CQDCObject* l_pClient = l_pObject->AsClientObject()) {
+        return l_pClient->m_sName;
+    }
+    return CTavString();
+}
+
+CQDClientLog& CQDClientApp::GetClientLog() const
+{
+    return m_pInternal->m_clientLog;
+}
+
+int CQDClientApp::FilterWords(CTavString& r_sText) const
+{
+    return m_pInternal->FilterWords(r_sText);
+}
+
+int CQDClientApp::StripColorTokens(CTavString& r_sText) const
+{
+    return CQDClientAppInternal::StripColorTokens(r_sText);
+}
+
+int CQDClientApp::FilterNameCharacters(CTavString& r_sText) const
+{
+    return CQDClientAppInternal::FilterNameCharacters(r_sText);
+}
+
+void CQDClientApp::LogEmote(int32_t a_nEmote, int32_t a_nVariant)
+{
+    m_pInternal->LogEmote(a_nEmote, a_nVariant);
 }
 
 // ---- Small operations ----

@@ -3,14 +3,18 @@
 #include <cstdlib>
 #include <memory>
 
+#include "client/qdccreature.h"
+#include "client/qdcobject.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
 #include "clientgui/guisound.h"
+#include "gamerules/qdclass.h"
 #include "gamerules/qdfeedbackmessage.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdspell.h"
+#include "platform/crtrand.h"
 #include "serverapp/qdappmanager.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
@@ -229,6 +233,54 @@ private:
     const CQDFeedbackMessage* m_pRecord;
 };
 
+CTavString Starred(const CTavString& a_sText)
+{
+    CTavString l_sText;
+    l_sText.Format("*%s*", a_sText.CStr());
+    return l_sText;
+}
+
+void FloatText(CQDCObject* a_pObject, const CTavString& a_sText)
+{
+    static const float s_afWhite[3] = {1.0f, 1.0f, 1.0f};
+    a_pObject->AddFloatingText(a_sText, s_afWhite, CResRef(), 0);
+}
+
+// The class entry of one of the player's class slots; null for a slot without a class or a class
+// the rules do not hold.
+const CQDClass* PlayerClass(const CQDCCreatureStats& a_stats, int32_t a_nSlot)
+{
+    if (a_nSlot < 0 || a_nSlot >= a_stats.m_nNumClasses || a_nSlot >= CQDCCreatureStats::kClassSlots) {
+        return nullptr;
+    }
+    const uint8_t l_nClass = a_stats.m_ClassInfo[a_nSlot].m_nClass;
+    if (g_pRules == nullptr || g_pRules->m_lstClasses == nullptr || l_nClass >= g_pRules->m_nNumClasses) {
+        return nullptr;
+    }
+    return &g_pRules->m_lstClasses[l_nClass];
+}
+
+// The text of two ability codes ('2' and 'd', 0 for none), as the character sheet names them.
+CTavString CodePairText(int32_t a_nFirst, int32_t a_nSecond)
+{
+    auto l_index = [](int32_t a_nCode) { return a_nCode == 'd' ? 0 : (a_nCode == '2' ? 1 : (a_nCode == 0 ? 2 : -1)); };
+    const int l_nSecond = l_index(a_nSecond);
+    if (l_nSecond < 0) {
+        return CTavString();
+    }
+    static constexpr uint32_t s_refs[3][3] = {{10500, 10502, 10503}, {10504, 10505, 10506}, {10507, 10508, 10509}};
+    switch (a_nFirst) {
+    case 'd':
+        return PlainText(s_refs[0][l_nSecond]);
+    case '2':
+        return PlainText(s_refs[1][l_nSecond]);
+    case 0:
+        return PlainText(s_refs[2][l_nSecond]);
+    default:
+        return CTavString();
+    }
+}
+
 CTavString SpellNameText(int32_t a_nSpell)
 {
     // The id comes from the server: only an id inside the spell table names a spell.
@@ -348,13 +400,6 @@ void CQDClientAppInternal::AddFeedbackMessage(uint16_t a_nMessage)
     AddFeedbackMessage(a_nMessage, nullptr, CTavString());
 }
 
-int CQDClientAppInternal::GetObjectName(uint32_t /*a_nId*/, CTavString& r_sName) const
-{
-    // The client keeps no named objects and no player records yet: no id has a display name.
-    r_sName = CTavString();
-    return 0;
-}
-
 void CQDClientAppInternal::AddFeedbackMessage(uint32_t a_nMessage, CQDFeedbackMessage* a_pParameters,
                                               const CTavString& a_sColor)
 {
@@ -368,7 +413,7 @@ void CQDClientAppInternal::AddFeedbackMessage(uint32_t a_nMessage, CQDFeedbackMe
         return;
     }
     const CTavString l_sColor = a_sColor.IsEmpty() ? ColorToken(255, 255, 1) : a_sColor;
-    m_pGuiInGame->AddChatMessage(Colored(l_sColor, l_sText), kChatKindCombat, 0, 0, CTavString());
+    m_pGuiInGame->AddChatMessage(Colored(l_sColor, l_sText), kChatKindCombat, 0, 0, CResRef());
 }
 
 CTavString CQDClientAppInternal::BuildFeedbackText(uint16_t a_nMessage, const CQDFeedbackMessage* a_pParameters)
@@ -379,22 +424,34 @@ CTavString CQDClientAppInternal::BuildFeedbackText(uint16_t a_nMessage, const CQ
     }
     const CFeedbackParameters l_params(a_pParameters);
     const CFeedbackRow& r_row = FeedbackTable().m_aRows[a_nMessage];
-    const bool l_bPlayer = m_pApp->GetClientCreature(m_nPlayerCreatureId) != nullptr;
+    CQDCCreature* l_pPlayer = m_pApp->GetClientCreature(m_nPlayerCreatureId);
+    const bool l_bFloating = m_pOptions != nullptr && m_pOptions->m_bFloatingTextFeedback == 1;
     auto l_name = [this](uint32_t a_nId) {
-        CTavString l_sName;
-        if (GetObjectName(a_nId, l_sName) == 0) {
+        CTavString l_sName = m_pApp->GetObjectName(a_nId);
+        if (l_sName.IsEmpty()) {
             l_sName = PlainText(kNoNameStrRef);
         }
         return l_sName;
+    };
+    // "*text*" over the player's own creature, when floating texts are on; whether it was shown.
+    auto l_floatOverPlayer = [&](uint32_t a_nStrRef) {
+        if (!l_bFloating || l_pPlayer == nullptr) {
+            return false;
+        }
+        FloatText(l_pPlayer, Starred(PlainText(a_nStrRef)));
+        return true;
     };
 
     switch (r_row.m_eForm) {
     case kNone:
         return CTavString();
     case kPlain:
-    case kPlainFloatPlayer:
-        // The floating half goes over the player's own creature once the client keeps creatures.
         return PlainText(r_row.m_nStrRef);
+    case kPlainFloatPlayer: {
+        CTavString l_sText = PlainText(r_row.m_nStrRef);
+        l_floatOverPlayer(r_row.m_nFloatStrRef);
+        return l_sText;
+    }
     case kParsed:
         return ParsedText(r_row.m_nStrRef);
     case kParsedName0:
@@ -411,8 +468,12 @@ CTavString CQDClientAppInternal::BuildFeedbackText(uint16_t a_nMessage, const CQ
         return l_sText;
     }
     case kFloatOnly:
-        // No chat line: the text floats over creature object 0 only, and the client keeps no
-        // creature that could carry it yet.
+        // No chat line: the text only floats over the creature of object 0.
+        if (l_bFloating) {
+            if (CQDCCreature* l_pCreature = m_pApp->GetClientCreature(l_params.Object(0))) {
+                FloatText(l_pCreature, Starred(PlainText(r_row.m_nStrRef)));
+            }
+        }
         return CTavString();
     case kSpecial:
         break;
@@ -460,17 +521,17 @@ CTavString CQDClientAppInternal::BuildFeedbackText(uint16_t a_nMessage, const CQ
         // The party invitation it answers closes with the in-game GUI's invitation panel.
         return ParsedText(6468);
     case 72: {
-        CTavString l_sOwnName;
-        if (!l_bPlayer || GetObjectName(m_nPlayerCreatureId, l_sOwnName) == 0) {
-            l_sOwnName = PlainText(kNoNameStrRef);
-        }
-        PutToken(0, l_sOwnName);
-        return ParsedText(53235);
+        PutToken(0, l_pPlayer != nullptr ? l_name(m_nPlayerCreatureId) : PlainText(kNoNameStrRef));
+        l_sText = ParsedText(53235);
+        l_floatOverPlayer(53236);
+        return l_sText;
     }
     case 234:
     case 235:
         PutToken(0, l_name(l_params.Object(0)));
-        return ParsedText(a_nMessage == 234 ? 1772 : 2384);
+        l_sText = ParsedText(a_nMessage == 234 ? 1772 : 2384);
+        l_floatOverPlayer(a_nMessage == 234 ? 1771 : 2385);
+        return l_sText;
     case 242:
         return ParsedText(static_cast<uint32_t>(l_params.Integer(0)));
     case 62:
@@ -516,21 +577,50 @@ CTavString CQDClientAppInternal::BuildFeedbackText(uint16_t a_nMessage, const CQ
         return ParsedText(61933);
     case 110:
     case 112:
+    case 115:
+    case 116: {
+        // These name one of the player's own classes: nothing without the player's creature or a
+        // class entry for the slot's class.
+        if (l_pPlayer == nullptr) {
+            return CTavString();
+        }
+        const CQDClass* l_pClass = PlayerClass(l_pPlayer->m_stats, l_params.Integer(0));
+        if (l_pClass == nullptr) {
+            return CTavString();
+        }
+        static constexpr uint32_t s_refs[] = {61923, 0, 61935, 0, 0, 61936, 61934};
+        PutToken(0, PlainText(static_cast<uint32_t>(l_pClass->m_nName)));
+        return ParsedText(s_refs[a_nMessage - 110]);
+    }
     case 113:
     case 114:
-    case 115:
-    case 116:
-        // These tell the player about their own classes and abilities: without the player's
-        // creature, whose statistics they name, nothing is shown.
-        return CTavString();
+        if (l_pPlayer == nullptr) {
+            return CTavString();
+        }
+        if (a_nMessage == 113) {
+            PutToken(0, l_pPlayer->m_stats.GetFirstName());
+            PutToken(1, CodePairText(l_params.Integer(0), l_params.Integer(1)));
+            return ParsedText(61937);
+        }
+        PutToken(0, CodePairText(l_params.Integer(0), l_params.Integer(1)));
+        return ParsedText(61938);
     case 117:
-        // The floating half (and the voice that goes with it one time in three) needs the player's
-        // creature on screen; the chat line does not.
-        return PlainText(61939);
+        l_sText = PlainText(61939);
+        if (l_floatOverPlayer(61940) && qdv::CrtRand() % 3 == 0) {
+            l_pPlayer->PlaySoundSetEntry(21, 1);
+        }
+        return l_sText;
     case 8:
     case 9:
     case 10:
-        return PlainText(a_nMessage == 8 ? 6632 : (a_nMessage == 9 ? 6633 : 6634));
+        l_sText = PlainText(a_nMessage == 8 ? 6632 : (a_nMessage == 9 ? 6633 : 6634));
+        if (l_pPlayer != nullptr) {
+            l_pPlayer->PlaySoundSetEntry(32, 1);
+        }
+        if (a_nMessage != 10) {
+            l_floatOverPlayer(a_nMessage == 8 ? 67596 : 67597);
+        }
+        return l_sText;
     case 12:
         l_sText = PlainText(10426);
         PlayGuiSound(CResRef("gui_magbag_full"), 107);
@@ -541,6 +631,7 @@ CTavString CQDClientAppInternal::BuildFeedbackText(uint16_t a_nMessage, const CQ
         return l_sText;
     case 82:
         l_sText = PlainText(58273);
+        l_floatOverPlayer(58274);
         PlayGuiSound(CResRef("gui_trapsetoff"), 0);
         return l_sText;
     case 172:
@@ -554,10 +645,17 @@ CTavString CQDClientAppInternal::BuildFeedbackText(uint16_t a_nMessage, const CQ
         return l_sText;
     case 13:
         // The lock's own sound plays at the door or placeable once the client keeps those objects.
-        return PlainText(8296);
+        l_sText = PlainText(8296);
+        l_floatOverPlayer(8307);
+        return l_sText;
     case 93:
-        return ParsedText(static_cast<uint32_t>(l_params.Integer(0)));
     case 94:
+        // The creature says the line over its head whatever the floating-text option says.
+        l_sText = a_nMessage == 93 ? ParsedText(static_cast<uint32_t>(l_params.Integer(0))) : l_params.String(0);
+        if (CQDCCreature* l_pCreature = m_pApp->GetClientCreature(l_params.Object(0))) {
+            FloatText(l_pCreature, l_sText);
+        }
+        return l_sText;
     case 204:
         return l_params.String(0);
     case 104:
@@ -572,9 +670,17 @@ CTavString CQDClientAppInternal::BuildFeedbackText(uint16_t a_nMessage, const CQ
     case 184:
         l_sText.Format("%s %s", PlainText(6395).CStr(), l_params.String(0).CStr());
         return l_sText;
-    case 241:
-        // The creature's full name leads the line only when the creature is known to the client.
-        return PlainText(53243);
+    case 241: {
+        CQDCCreature* l_pCreature = m_pApp->GetClientCreature(l_params.Object(0));
+        if (l_pCreature == nullptr) {
+            return PlainText(53243);
+        }
+        l_sText.Format("%s: %s", l_pCreature->m_stats.GetFullName().CStr(), PlainText(53243).CStr());
+        if (l_bFloating) {
+            FloatText(l_pCreature, Starred(PlainText(53243)));
+        }
+        return l_sText;
+    }
     case 160: {
         CTavString l_sToken;
         l_sToken.Format("OID: %08x, Tag: %s, %s", l_params.Object(0), l_params.String(1).CStr(),

@@ -3,7 +3,11 @@
 // numbered feedback messages.
 #include <cstdlib>
 
+#include "client/qdccreature.h"
+#include "client/qdcobject.h"
 #include "clientapp/clientsubsystems.h"
+#include "clientapp/qdclientappinternal.h"
+#include "clientapp/qdclientoptions.h"
 #include "clientapp/qdclientapp.h"
 #include "clientgui/guisound.h"
 #include "clientprotocol/qdcmessage.h"
@@ -98,17 +102,14 @@ CTavString SignText(int32_t a_nModifier)
 
 CTavString PlainName(const CQDClientApp* a_pApp, uint32_t a_nId)
 {
-    CTavString l_sName;
-    if (a_pApp->GetObjectName(a_nId, l_sName) == 0) {
-        l_sName = Text(kNoNameStrRef);
-    }
-    return l_sName;
+    const CTavString l_sName = a_pApp->GetObjectName(a_nId);
+    return l_sName.IsEmpty() ? Text(kNoNameStrRef) : l_sName;
 }
 
 CTavString ColoredName(const CQDClientApp* a_pApp, uint32_t a_nId)
 {
-    CTavString l_sName;
-    if (a_pApp->GetObjectName(a_nId, l_sName) == 0) {
+    const CTavString l_sName = a_pApp->GetObjectName(a_nId);
+    if (l_sName.IsEmpty()) {
         return Text(kNoNameStrRef);
     }
     const uint32_t l_nPlayer = a_pApp->GetPlayerCreatureId();
@@ -121,8 +122,46 @@ CTavString ColoredName(const CQDClientApp* a_pApp, uint32_t a_nId)
 void ChatLine(const CQDClientApp* a_pApp, const CTavString& a_sLine)
 {
     if (CQDGuiInGame* l_pGui = a_pApp->GetGuiInGame()) {
-        l_pGui->AddChatMessage(a_sLine, kChatKindCombat, 0, 0, CTavString());
+        l_pGui->AddChatMessage(a_sLine, kChatKindCombat, 0, 0, CResRef());
     }
+}
+
+bool FloatingTextOn(const CQDClientApp* a_pApp)
+{
+    const CQDClientOptions* l_pOptions = a_pApp->GetOptions();
+    return l_pOptions != nullptr && l_pOptions->m_bFloatingTextFeedback == 1;
+}
+
+void Float(CQDCObject* a_pObject, const CTavString& a_sText, float a_fRed, float a_fGreen, float a_fBlue,
+           const CResRef& a_cFont)
+{
+    const float l_afColor[3] = {a_fRed, a_fGreen, a_fBlue};
+    a_pObject->AddFloatingText(a_sText, l_afColor, a_cFont, 0);
+}
+
+void FloatWhite(CQDCObject* a_pObject, const CTavString& a_sText)
+{
+    Float(a_pObject, a_sText, 1.0f, 1.0f, 1.0f, CResRef());
+}
+
+CTavString Starred(const CTavString& a_sText)
+{
+    CTavString l_sText;
+    l_sText.Format("*%s*", a_sText.CStr());
+    return l_sText;
+}
+
+CTavString Pair(const CTavString& a_sFirst, const CTavString& a_sSecond)
+{
+    CTavString l_sText;
+    l_sText.Format("%s: *%s*", a_sFirst.CStr(), a_sSecond.CStr());
+    return l_sText;
+}
+
+CQDCObject* FindClientObject(const CQDClientApp* a_pApp, uint32_t a_nId)
+{
+    CQDGameObject* l_pObject = a_pApp->GetGameObject(a_nId);
+    return l_pObject != nullptr ? l_pObject->AsClientObject() : nullptr;
 }
 
 // The ids come from the server: only an id inside its table names an entry.
@@ -299,15 +338,18 @@ int CQDCMessage::HandleClientSideMessage(uint8_t a_nMinor)
         return HandleClientSideSpellList();
     case 17: {
         const uint32_t l_oidObject = ReadObjectId();
-        ReadBool();
-        ReadBool();
+        const int l_bLocked = ReadBool();
+        const int l_bExempt = ReadBool();
         if (IsReadOverflow()) {
             return 0;
         }
-        // The lock flags belong to a client creature, and the client keeps none yet that could
-        // take them: the message is refused as it is for an unknown creature.
-        static_cast<void>(l_oidObject);
-        return 0;
+        CQDCCreature* l_pCreature = m_pApp->GetClientCreature(l_oidObject);
+        if (l_pCreature == nullptr) {
+            return 0;
+        }
+        l_pCreature->SetQuickBarExempt(l_bExempt);
+        l_pCreature->SetEquipmentLocked(l_bLocked);
+        return 1;
     }
     case 18: {
         const CTavString l_sText = ReadString(32);
@@ -406,8 +448,14 @@ int CQDCMessage::HandleClientSideDamage(bool a_bWithSource)
         l_bFirstPart = false;
     }
     ChatLine(m_pApp, Wrap(Orange(), l_sLine + CTavString(")")));
-    // The floating total goes above the object once the client keeps objects that carry floating
-    // texts.
+    if (FloatingTextOn(m_pApp)) {
+        if (CQDCObject* l_pObject = FindClientObject(m_pApp, a_bWithSource ? l_oidSecond : l_oidFirst)) {
+            CTavString l_sTotal;
+            l_sTotal.Format("%u", static_cast<uint32_t>(l_nTotal));
+            Float(l_pObject, l_sTotal, 1.0f, l_nTotal == 0 ? 0.6f : 1.0f, l_nTotal == 0 ? 0.0f : 1.0f,
+                  CResRef("fnt_floaty_smal"));
+        }
+    }
     return a_bWithSource ? HandleClientSideDebugText() : 1;
 }
 
@@ -486,8 +534,29 @@ int CQDCMessage::HandleClientSideAttackRoll()
         l_sLine = Prefixed(Text(1559), l_sLine);
     }
     ChatLine(m_pApp, Wrap(Orange(), l_sLine));
-    // The floating words above the attacker come with the client creatures that carry them.
-    return HandleClientSideDebugText();
+    if (HandleClientSideDebugText() == 0) {
+        return 0;
+    }
+    CQDCCreature* l_pAttacker = m_pApp->GetClientCreature(l_oidAttacker);
+    if (FloatingTextOn(m_pApp) && l_pAttacker != nullptr) {
+        if (l_bSneak != 0) {
+            FloatWhite(l_pAttacker, Starred(Text(53237)));
+        } else if (l_bFurther != 0) {
+            FloatWhite(l_pAttacker, Starred(Text(3952)));
+        }
+        if (l_bCoupDeGrace != 0) {
+            FloatWhite(l_pAttacker, Starred(Text(61630)));
+        }
+        if (l_bAttackType != 0) {
+            FloatWhite(l_pAttacker, Starred(Text(67595)));
+        }
+        if (l_nResult == 3) {
+            FloatWhite(l_pAttacker, Starred(Text(67510)));
+        } else if (l_nResult == 10) {
+            FloatWhite(l_pAttacker, Starred(Text(1770)));
+        }
+    }
+    return 1;
 }
 
 int CQDCMessage::HandleClientSideSpecialAttackRoll()
@@ -552,7 +621,14 @@ int CQDCMessage::HandleClientSideSpecialAttackRoll()
         l_sLine = Prefixed(Text(1559), l_sLine);
     }
     ChatLine(m_pApp, Wrap(Orange(), l_sLine));
-    return HandleClientSideDebugText();
+    if (HandleClientSideDebugText() == 0) {
+        return 0;
+    }
+    CQDCCreature* l_pAttacker = m_pApp->GetClientCreature(l_oidAttacker);
+    if (FloatingTextOn(m_pApp) && l_pAttacker != nullptr && l_nAttackType != 867 && l_nAttackType != 868) {
+        FloatWhite(l_pAttacker, Pair(l_sAttack, l_sResult));
+    }
+    return 1;
 }
 
 int CQDCMessage::IsSavingThrowFailure(uint8_t a_nRoll, int32_t a_nTotal, uint8_t a_nDifficulty, int a_bAutoFail)
@@ -614,10 +690,8 @@ int CQDCMessage::HandleClientSideSavingThrow()
     Token(9, static_cast<int32_t>(l_nDifficulty));
     const CTavString l_sLine = Wrap(Color(102, 204, 255), TokenText(10473));
 
-    // Saving throws are shown only to a player who has a creature, about an object with a name;
-    // the creature's statistics can hide them.
-    CTavString l_sName;
-    if (m_pApp->GetObjectName(l_oidObject, l_sName) != 0 &&
+    // Saving throws are shown only to a player who has a creature, about an object with a name.
+    if (!m_pApp->GetObjectName(l_oidObject).IsEmpty() &&
         m_pApp->GetClientCreature(m_pApp->GetPlayerCreatureId()) != nullptr) {
         ChatLine(m_pApp, l_sLine);
     }
@@ -659,6 +733,11 @@ int CQDCMessage::HandleClientSideSkillCheck()
         }
     }
     ChatLine(m_pApp, Wrap(Color(1, 102, 255), l_sLine));
+    if (FloatingTextOn(m_pApp)) {
+        if (CQDCCreature* l_pCreature = m_pApp->GetClientCreature(l_oidObject)) {
+            FloatWhite(l_pCreature, Pair(l_sSkill, l_sResult));
+        }
+    }
 
     const bool l_bSuccess = l_nResult == 1 || l_nResult == 4;
     const char* l_pSound = nullptr;
@@ -806,6 +885,14 @@ int CQDCMessage::HandleClientSideTwoObjectText()
     Token(2, ColoredName(m_pApp, l_oidSecond));
     Token(3, Text(l_bTexts != 0 ? l_nSecondRef : 1502));
     ChatLine(m_pApp, Wrap(Violet(), TokenText(10483)));
+    if (FloatingTextOn(m_pApp)) {
+        if (CQDCObject* l_pSecond = FindClientObject(m_pApp, l_oidSecond)) {
+            FloatWhite(l_pSecond, Starred(Text(53239)));
+        }
+        if (CQDCObject* l_pFirst = FindClientObject(m_pApp, l_oidFirst)) {
+            FloatWhite(l_pFirst, Starred(Text(53238)));
+        }
+    }
     return 1;
 }
 
@@ -828,8 +915,7 @@ int CQDCMessage::HandleClientSideSpellList()
         }
         l_sSpells = l_sSpells + SpellName(l_nSpell);
     }
-    CTavString l_sName;
-    const bool l_bNamed = m_pApp->GetObjectName(l_oidObject, l_sName) != 0;
+    const bool l_bNamed = !m_pApp->GetObjectName(l_oidObject).IsEmpty();
     Token(0, ColoredName(m_pApp, l_oidObject));
     CTavString l_sLine = Wrap(Violet(), TokenText(791)) + CTavString(" : ") +
                          (l_bNamed ? ColoredName(m_pApp, l_oidObject) : CTavString()) + CTavString(" : ") + Violet() +

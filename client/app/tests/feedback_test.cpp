@@ -87,12 +87,16 @@ public:
     std::vector<std::string> Show(uint32_t a_nId, CQDFeedbackMessage* a_pParameters = nullptr,
                                   const std::string& a_sColor = "")
     {
-        const size_t l_nBefore = m_gui.m_aChatLines.size();
+        m_gui.GetChatWindow().Clear();
         App().AddFeedbackMessage(a_nId, a_pParameters, CTavString(a_sColor.c_str()));
+        return Lines();
+    }
+    std::vector<std::string> Lines()
+    {
         std::vector<std::string> l_lines;
-        for (size_t i = l_nBefore; i < m_gui.m_aChatLines.size(); ++i) {
-            EXPECT_EQ(m_gui.m_aChatLines[i].m_nKind, 0x80u);
-            l_lines.push_back(m_gui.m_aChatLines[i].m_sText.CStr());
+        for (const CGuiChatLine& r_line : m_gui.GetChatWindow().GetLines()) {
+            EXPECT_EQ(r_line.m_nType, 0x80u);
+            l_lines.push_back(r_line.m_sText.CStr());
         }
         return l_lines;
     }
@@ -292,9 +296,7 @@ TEST_F(FeedbackTest, TimeStopIsToldInRed)
 {
     Internal().SetPauseState(2, 1, nullptr);
     Internal().SetPauseState(2, 0, nullptr);
-    ASSERT_EQ(m_gui.m_aChatLines.size(), 2u);
-    EXPECT_EQ(std::string(m_gui.m_aChatLines[0].m_sText.CStr()), kRed + "#66770</c>");
-    EXPECT_EQ(std::string(m_gui.m_aChatLines[1].m_sText.CStr()), kRed + "#66773</c>");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{kRed + "#66770</c>", kRed + "#66773</c>"}));
 }
 
 }  // namespace

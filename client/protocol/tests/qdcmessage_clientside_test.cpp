@@ -150,11 +150,11 @@ protected:
     {
         return m_pMessage->HandleConnectedServerMessage(a_message.data(), static_cast<uint32_t>(a_message.size()));
     }
-    std::vector<std::string> Lines() const
+    std::vector<std::string> Lines()
     {
         std::vector<std::string> l_lines;
-        for (const CQDGuiInGame::CChatLine& r_line : m_gui.m_aChatLines) {
-            EXPECT_EQ(r_line.m_nKind, 0x80u);
+        for (const CGuiChatLine& r_line : m_gui.GetChatWindow().GetLines()) {
+            EXPECT_EQ(r_line.m_nType, 0x80u);
             l_lines.push_back(r_line.m_sText.CStr());
         }
         return l_lines;

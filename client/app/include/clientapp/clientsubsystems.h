@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "clientgui/chatwindow.h"
+#include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
 class CQDClientAppInternal;
@@ -161,26 +163,22 @@ public:
     void CloseOpenPanels() { m_bPanelsClosed = 1; }
     void ReleasePanels() { m_bPanelsReleased = 1; }
     CQDDMChooser* GetDMChooser() const { return m_pDMChooser; }
+    // A line for the chat windows: its message type bit, the speaker's player id and a picture
+    // shown beside it (flag 0 and an empty name for none).
+    void AddChatMessage(const CTavString& a_sText, uint32_t a_nType, int32_t a_nPlayerId, int32_t a_bPortrait,
+                        const CResRef& a_cPortrait)
+    {
+        m_chatWindow.AddLine({a_sText, a_nType, a_nPlayerId, a_bPortrait, a_cPortrait});
+    }
+    CGuiChatWindow& GetChatWindow() { return m_chatWindow; }
+    int32_t IsReady() const { return m_bReady; }
 
     CQDDMChooser* m_pDMChooser = nullptr;
     int32_t m_bPanelsClosed = 0;
     int32_t m_bPanelsReleased = 0;
-
-    // One line for the chat windows: its text, its kind (a bit the chat filter shows or hides), the
-    // two numbers the sender gives and the sound that goes with it (empty: none).
-    struct CChatLine {
-        CTavString m_sText;
-        uint32_t m_nKind;
-        int32_t m_nFirst;
-        int32_t m_nSecond;
-        CTavString m_sSound;
-    };
-    void AddChatMessage(const CTavString& a_sText, uint32_t a_nKind, int32_t a_nFirst, int32_t a_nSecond,
-                        const CTavString& a_sSound)
-    {
-        m_aChatLines.push_back(CChatLine{a_sText, a_nKind, a_nFirst, a_nSecond, a_sSound});
-    }
-    std::vector<CChatLine> m_aChatLines;
+    // Set once the HUD of a game is built; chat lines are shown only from then on.
+    int32_t m_bReady = 0;
+    CGuiChatWindow m_chatWindow;
 };
 
 // The client objects that update every frame.

@@ -22,6 +22,7 @@ class CQDCCreature;
 class CQDGuiInGame;
 class CQDClientAIList;
 class CQDFeedbackMessage;
+class CQDClientLog;
 
 class CQDClientApp final : public CQDClientHost {
 public:
@@ -113,8 +114,6 @@ public:
     void AddFeedbackMessage(uint16_t a_nMessage);
     // Takes a_pParameters (heap, or null); a_sColor holds one colour token, empty for the default.
     void AddFeedbackMessage(uint32_t a_nMessage, CQDFeedbackMessage* a_pParameters, const CTavString& a_sColor);
-    // 1 and the object's display name, or 0 and the empty text.
-    int GetObjectName(uint32_t a_nId, CTavString& r_sName) const;
     void LoadOptions();
     void SetHardwareMouse(int32_t a_nMouseMode);
     void SetRenderTilePathNodes(int32_t a_bOn);
@@ -125,7 +124,17 @@ public:
     // typed finders, of another kind.
     CQDGameObject* GetGameObject(uint32_t a_nId) const;
     CQDCCreature* GetClientCreature(uint32_t a_nId) const;
+    // The name the client knows an object by: a creature's full name, another client object's
+    // own name; empty for an object it does not know.
+    CTavString GetObjectName(uint32_t a_nId) const;
+    CQDClientLog& GetClientLog() const;
     int32_t AreCheatsEnabled() const;
+
+    // ---- Text filters of the internal object ----
+    int FilterWords(CTavString& r_sText) const;
+    int StripColorTokens(CTavString& r_sText) const;
+    int FilterNameCharacters(CTavString& r_sText) const;
+    void LogEmote(int32_t a_nEmote, int32_t a_nVariant);
 
     // ---- Small operations of its own ----
     uint32_t GetPlayerCreatureId() const;

@@ -9,9 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "clientapp/qdclientlog.h"
 #include "net/tavapp.h"
 #include "tavbase/tavstring.h"
 
+class C2DA;
 class CNetworkLayer;
 class CQDCMessage;
 class CQDCModule;
@@ -48,6 +50,16 @@ struct CQDPlayerReaction {
     uint32_t m_nPlayerId;
     int32_t m_nPlayerReaction;
     int32_t m_nOtherReaction;
+};
+
+// One entry of the chat word filter: the word (lower case), what takes its place, whether only the
+// word standing alone is replaced (else the whole word that contains it), and the longer words
+// that contain it and stay (lower case; used only when whole words are off).
+struct CQDWordFilterEntry {
+    CTavString m_sWord;
+    CTavString m_sReplacement;
+    int32_t m_bWholeWords = 0;
+    std::vector<CTavString> m_aExceptions;
 };
 
 class CQDClientAppInternal {
@@ -124,9 +136,26 @@ public:
     // Shows feedback message a_nMessage (its low 16 bits) in the chat window in a_sColor (one colour
     // token; empty for yellow) and deletes a_pParameters, which may be null.
     void AddFeedbackMessage(uint32_t a_nMessage, CQDFeedbackMessage* a_pParameters, const CTavString& a_sColor);
-    // The text of feedback message a_nMessage without its colour, empty when it shows no line.
+    // Runs the row of feedback message a_nMessage (its floating texts and sounds) and answers its
+    // text without the caller's colour, empty when it shows no line.
     CTavString BuildFeedbackText(uint16_t a_nMessage, const CQDFeedbackMessage* a_pParameters);
-    int GetObjectName(uint32_t a_nId, CTavString& r_sName) const;
+
+    // ---- Text filters ----
+    // Masks the words of the filter table in place, keeping the text's own letter case elsewhere;
+    // 1 when any entry's word occurs in the text, replaced or not.
+    int FilterWords(CTavString& r_sText) const;
+    // Removes the colour tokens ("<c...>" and "</c>"); 1 when the text held any.
+    static int StripColorTokens(CTavString& r_sText);
+    // Removes the characters a name may not hold, those before its first letter or digit, and runs
+    // of three or more equal characters down to one. 1 when a character not allowed or a leading
+    // one went; 0 otherwise, and 0 with talk-table text 40138 when nothing is left.
+    static int FilterNameCharacters(CTavString& r_sText);
+    // Writes the emote's line to the client log.
+    void LogEmote(int32_t a_nEmote, int32_t a_nVariant);
+    // The filter table from the rules' "SwearFilter" table; only while the table is empty.
+    void BuildWordFilter();
+    // The same from a table of that form: word, replacement, whole-words flag, allowed word.
+    void BuildWordFilterFromTable(const C2DA& a_table);
 
     // ---- Pause and time stop: bit 0 the game pause, bit 1 the time stop ----
     uint8_t TestPauseFlags(uint8_t a_nMask) const { return static_cast<uint8_t>(m_nPauseFlags & a_nMask); }
@@ -253,4 +282,7 @@ public:
     // Messages the network layer handed to the client, by first byte 'P' and other.
     uint32_t m_nServerMessages = 0;
     uint32_t m_nOtherMessages = 0;
+    // Chat and emote lines the player saw, when their logging is on.
+    CQDClientLog m_clientLog;
+    std::vector<CQDWordFilterEntry> m_aWordFilter;
 };
