@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "client/qdccreature.h"
 #include "clientfixture.h"
 #include "clientgui/guisound.h"
 #include "gamerules/gametalktable.h"
+#include "gamerules/qdclass.h"
 #include "gamerules/qdfeedbackmessage.h"
+#include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdspell.h"
+#include "platform/crtrand.h"
 #include "tavbase/tavdebug.h"
 #include "tavbase/tlktable.h"
 #include "testsupport/tlkwriter.h"
@@ -47,6 +51,9 @@ std::map<uint32_t, std::string> FixtureTexts()
         {10422, "<CUSTOM0> got <CUSTOM1>"},
         {7001, "spell seven"},
         {10426, ""},
+        {61923, "class <CUSTOM0>"},
+        {61937, "<CUSTOM0> <CUSTOM1>"},
+        {53235, "I am <CUSTOM0>"},
     };
 }
 
@@ -297,6 +304,116 @@ TEST_F(FeedbackTest, TimeStopIsToldInRed)
     Internal().SetPauseState(2, 1, nullptr);
     Internal().SetPauseState(2, 0, nullptr);
     EXPECT_EQ(Lines(), (std::vector<std::string>{kRed + "#66770</c>", kRed + "#66773</c>"}));
+}
+
+}  // namespace
+}  // namespace qdv::test
+
+namespace qdv::test {
+namespace {
+
+constexpr uint32_t kPlayer = 0x80000001;
+constexpr uint32_t kGoblin = 0x80000002;
+
+// Counts the draws and answers 0 each time.
+class CountingRand : public qdv::CrtRandSource {
+public:
+    int Next() override
+    {
+        ++m_nDraws;
+        return 0;
+    }
+    int m_nDraws = 0;
+};
+
+// The same with the player's creature and a goblin in the client's world.
+class FeedbackWorldTest : public FeedbackTest {
+public:
+    void SetUp() override
+    {
+        FeedbackTest::SetUp();
+        m_pObjects = std::make_unique<CQDGameObjectArray>();
+        m_pPlayer = AddCreature(kPlayer, "Hero");
+        m_pGoblin = AddCreature(kGoblin, "Goblin");
+        Internal().m_pGameObjects = m_pObjects.get();
+        App().SetPlayerCreatureId(kPlayer);
+        Internal().m_pOptions = &m_options;
+        qdv::SetCrtRandSource(&m_rand);
+    }
+    void TearDown() override
+    {
+        qdv::SetCrtRandSource(nullptr);
+        Internal().m_pOptions = nullptr;
+        Internal().m_pGameObjects = nullptr;
+        m_pObjects.reset();
+        FeedbackTest::TearDown();
+    }
+    CQDCCreature* AddCreature(uint32_t a_nId, const char* a_pName)
+    {
+        auto* l_pCreature = new CQDCCreature(a_nId);
+        l_pCreature->m_stats.m_sFirstName = a_pName;
+        EXPECT_EQ(m_pObjects->AddObjectAtPos(a_nId, l_pCreature), 0);
+        return l_pCreature;
+    }
+    static std::vector<std::string> Floats(const CQDCCreature* a_pCreature)
+    {
+        std::vector<std::string> l_texts;
+        for (const CQDCFloatingText& r_text : a_pCreature->m_aFloatingTexts) {
+            l_texts.push_back(r_text.m_sText.CStr());
+        }
+        return l_texts;
+    }
+
+    std::unique_ptr<CQDGameObjectArray> m_pObjects;
+    CQDCCreature* m_pPlayer = nullptr;
+    CQDCCreature* m_pGoblin = nullptr;
+    CQDClientOptions m_options;
+    CountingRand m_rand;
+};
+
+TEST_F(FeedbackWorldTest, FloatingTextsFollowTheOption)
+{
+    // Floating alone, over creature object 0; the chat half of id 11 and its float over the player.
+    EXPECT_TRUE(Show(83, Record({}, {kGoblin})).empty());
+    EXPECT_EQ(Show(11), (std::vector<std::string>{kYellow + "#8302</c>"}));
+    EXPECT_EQ(Show(117), (std::vector<std::string>{kYellow + "#61939</c>"}));
+    EXPECT_EQ(Floats(m_pGoblin), (std::vector<std::string>{"*#58275*"}));
+    EXPECT_EQ(Floats(m_pPlayer), (std::vector<std::string>{"*#53242*", "*#61940*"}));
+    // One draw decides whether the player's creature also speaks.
+    EXPECT_EQ(m_rand.m_nDraws, 1);
+
+    m_options.m_bFloatingTextFeedback = 0;
+    EXPECT_TRUE(Show(83, Record({}, {kGoblin})).empty());
+    Show(11);
+    Show(117);
+    EXPECT_EQ(Floats(m_pGoblin).size(), 1u);
+    EXPECT_EQ(Floats(m_pPlayer).size(), 2u);
+    EXPECT_EQ(m_rand.m_nDraws, 1);
+    // A creature's spoken line floats whatever the option says, without asterisks.
+    EXPECT_EQ(Show(94, Record({}, {kGoblin}, {"Grr"})), (std::vector<std::string>{kYellow + "Grr</c>"}));
+    EXPECT_EQ(Floats(m_pGoblin).back(), "Grr");
+}
+
+TEST_F(FeedbackWorldTest, RowsAboutThePlayerAndKnownCreatures)
+{
+    CQDRules l_rules;
+    l_rules.m_nNumClasses = 5;
+    l_rules.m_lstClasses = std::make_unique<CQDClass[]>(5);
+    l_rules.m_lstClasses[4].m_nName = 7001;
+    g_pRules = &l_rules;
+    // Slot 0 holds class 4; slot 1 holds none.
+    EXPECT_EQ(Show(110, Record({0})), (std::vector<std::string>{kYellow + "class spell seven</c>"}));
+    EXPECT_TRUE(Show(110, Record({1})).empty());
+    m_pPlayer->m_stats.m_ClassInfo[0].m_nClass = 9;
+    EXPECT_TRUE(Show(110, Record({0})).empty());
+    g_pRules = nullptr;
+
+    EXPECT_EQ(Show(113, Record({'d', '2'})), (std::vector<std::string>{kYellow + "Hero #10502</c>"}));
+    EXPECT_EQ(Show(113, Record({'x', '2'})), (std::vector<std::string>{kYellow + "Hero </c>"}));
+    EXPECT_EQ(Show(72), (std::vector<std::string>{kYellow + "I am Hero</c>"}));
+    EXPECT_EQ(Show(241, Record({}, {kGoblin})), (std::vector<std::string>{kYellow + "Goblin: #53243</c>"}));
+    EXPECT_EQ(Floats(m_pGoblin), (std::vector<std::string>{"*#53243*"}));
+    EXPECT_EQ(Show(31, Record({}, {kGoblin})), (std::vector<std::string>{kYellow + "Goblin is here</c>"}));
 }
 
 }  // namespace
