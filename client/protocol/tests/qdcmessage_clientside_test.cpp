@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "client/qdccreature.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
+#include "clientapp/qdclientoptions.h"
+#include "gamerules/qdgameobjectarray.h"
 #include "clientgui/guisound.h"
 #include "clientprotocol/qdcmessage.h"
 #include "gamerules/gametalktable.h"
@@ -646,6 +649,198 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     0, {}}),
     [](const ::testing::TestParamInfo<CarrierCase>& a_info) { return std::string(a_info.param.name); });
+
+constexpr uint32_t kPlayer = 0x80000001;
+constexpr uint32_t kGoblin = 0x80000002;
+
+// The same with the player's creature and a goblin in the client's world, floating texts on.
+class ClientSideWorldTest : public ClientSideTest {
+protected:
+    ClientSideWorldTest()
+    {
+        m_pObjects = std::make_unique<CQDGameObjectArray>();
+        m_pPlayer = AddCreature(kPlayer, "Hero");
+        m_pGoblin = AddCreature(kGoblin, "Goblin");
+        Internal().m_pGameObjects = m_pObjects.get();
+        Internal().m_pOptions = &m_options;
+        GetQDClientApp()->SetPlayerCreatureId(kPlayer);
+    }
+    ~ClientSideWorldTest() override
+    {
+        Internal().m_pOptions = nullptr;
+        Internal().m_pGameObjects = nullptr;
+        m_pObjects.reset();
+    }
+    static CQDClientAppInternal& Internal() { return *GetQDClientApp()->GetInternal(); }
+    CQDCCreature* AddCreature(uint32_t a_nId, const char* a_pName)
+    {
+        auto* l_pCreature = new CQDCCreature(a_nId);
+        l_pCreature->m_stats.m_sFirstName = a_pName;
+        EXPECT_EQ(m_pObjects->AddObjectAtPos(a_nId, l_pCreature), 0);
+        return l_pCreature;
+    }
+    static std::vector<std::string> Floats(const CQDCCreature* a_pCreature)
+    {
+        std::vector<std::string> l_texts;
+        for (const CQDCFloatingText& r_text : a_pCreature->m_aFloatingTexts) {
+            l_texts.push_back(r_text.m_sText.CStr());
+        }
+        return l_texts;
+    }
+
+    std::unique_ptr<CQDGameObjectArray> m_pObjects;
+    CQDCCreature* m_pPlayer = nullptr;
+    CQDCCreature* m_pGoblin = nullptr;
+    CQDClientOptions m_options;
+};
+
+const std::string kHero = kCyan + "Hero</c>";
+const std::string kGoblinName = "<c\xcc\x99\xcc>Goblin</c>";
+
+TEST_F(ClientSideWorldTest, NamesAreColouredOnceThePlayerHasACreature)
+{
+    auto l_twoObjects = [](uint32_t a_nFirst, uint32_t a_nSecond) {
+        return ClientSide(4, [=](CQDMessage& r) {
+            r.WriteObjectId(a_nFirst);
+            r.WriteObjectId(a_nSecond);
+        });
+    };
+    EXPECT_EQ(Handle(l_twoObjects(kPlayer, kGoblin)), 1);
+    EXPECT_EQ(Handle(l_twoObjects(kGoblin, kPlayer)), 1);
+    EXPECT_EQ(Handle(l_twoObjects(0x80000099, kPlayer)), 1);
+    // Without the player's creature names stay plain.
+    GetQDClientApp()->SetPlayerCreatureId(0x80000077);
+    EXPECT_EQ(Handle(l_twoObjects(kGoblin, kPlayer)), 1);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{kOrange + kHero + "|Goblin</c>", kOrange + kGoblinName + "|Hero</c>",
+                                                 kOrange + kNoName + "|Hero</c>", kOrange + "Goblin|Hero</c>"}));
+}
+
+TEST_F(ClientSideWorldTest, DamageTotalsFloatAboveTheObject)
+{
+    EXPECT_EQ(Handle(ClientSide(2,
+                                [](CQDMessage& r) {
+                                    r.WriteObjectId(kGoblin);
+                                    WriteAmounts(r, {});
+                                })),
+              1);
+    EXPECT_EQ(Handle(ClientSide(3,
+                                [](CQDMessage& r) {
+                                    r.WriteObjectId(kPlayer);
+                                    r.WriteObjectId(kGoblin);
+                                    WriteAmounts(r, {{4, 12}});
+                                    r.WriteBool(0);
+                                })),
+              1);
+    ASSERT_EQ(m_pGoblin->m_aFloatingTexts.size(), 2u);
+    const CQDCFloatingText& r_zero = m_pGoblin->m_aFloatingTexts[0];
+    EXPECT_EQ(std::string(r_zero.m_sText.CStr()), "0");
+    EXPECT_EQ(r_zero.m_afColor[1], 0.6f);
+    EXPECT_EQ(r_zero.m_afColor[2], 0.0f);
+    EXPECT_TRUE(r_zero.m_cFont == "fnt_floaty_smal");
+    EXPECT_EQ(std::string(m_pGoblin->m_aFloatingTexts[1].m_sText.CStr()), "12");
+    EXPECT_EQ(m_pGoblin->m_aFloatingTexts[1].m_afColor[2], 1.0f);
+
+    m_options.m_bFloatingTextFeedback = 0;
+    EXPECT_EQ(Handle(ClientSide(2,
+                                [](CQDMessage& r) {
+                                    r.WriteObjectId(kGoblin);
+                                    WriteAmounts(r, {{0, 1}});
+                                })),
+              1);
+    EXPECT_EQ(m_pGoblin->m_aFloatingTexts.size(), 2u);
+}
+
+TEST_F(ClientSideWorldTest, AttackWordsFloatAboveTheAttacker)
+{
+    EXPECT_EQ(Handle(ClientSide(5, AttackRoll(0, 20, 3, 0, {0, 1, 0, 1, 1, 0}, [](CQDMessage& r) { r.WriteBool(0); }))),
+              1);
+    // The attacker here is object 1, unknown: the goblin attacks next.
+    EXPECT_EQ(Handle(ClientSide(5,
+                                [](CQDMessage& r) {
+                                    r.WriteObjectId(kGoblin);
+                                    r.WriteObjectId(kPlayer);
+                                    r.WriteChar(0, 8);
+                                    r.WriteByte(20, 5);
+                                    r.WriteByte(10, 4);
+                                    r.WriteByte(0, 4);
+                                    for (int l_nFlag : {0, 0, 1, 1, 1, 0}) {
+                                        r.WriteBool(l_nFlag);
+                                    }
+                                    r.WriteBool(0);
+                                })),
+              1);
+    EXPECT_EQ(Floats(m_pGoblin), (std::vector<std::string>{"*#3952*", "*#61630*", "*#67595*", "*#1770*"}));
+    auto l_special = [](uint16_t a_nType) {
+        return ClientSide(6, [=](CQDMessage& r) {
+            r.WriteObjectId(kGoblin);
+            r.WriteObjectId(kPlayer);
+            r.WriteChar(0, 8);
+            r.WriteByte(8, 5);
+            r.WriteByte(1, 4);
+            r.WriteWord(a_nType, 16);
+            r.WriteByte(0, 4);
+            for (int i = 0; i < 4; ++i) {
+                r.WriteBool(0);
+            }
+        });
+    };
+    EXPECT_EQ(Handle(l_special(867)), 1);
+    EXPECT_EQ(Handle(l_special(65000)), 1);
+    EXPECT_EQ(Floats(m_pGoblin).size(), 5u);
+    EXPECT_EQ(Floats(m_pGoblin).back(), "#518: *#511*");
+}
+
+TEST_F(ClientSideWorldTest, SavingThrowsShowForNamedObjects)
+{
+    auto l_save = [](uint32_t a_nObject, uint8_t a_nRoll, uint8_t a_nVersus, int a_bFeat) {
+        return ClientSide(7, [=](CQDMessage& r) {
+            r.WriteObjectId(a_nObject);
+            r.WriteByte(25, 7);
+            r.WriteChar(-2, 8);
+            r.WriteByte(a_nRoll, 5);
+            if (a_nRoll == 1) {
+                r.WriteBool(0);
+            }
+            r.WriteByte(2, 8);
+            r.WriteByte(a_nVersus, 8);
+            r.WriteBool(a_bFeat);
+            if (a_bFeat != 0) {
+                r.WriteWord(77, 16);
+            }
+        });
+    };
+    EXPECT_EQ(Handle(l_save(kGoblin, 20, 0, 1)), 1);
+    EXPECT_EQ(Handle(l_save(kPlayer, 1, 21, 0)), 1);
+    EXPECT_EQ(Handle(l_save(0x80000099, 10, 3, 0)), 1);
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{kSkyBlue + kGoblinName + "| : |#519||#5352|20|-|2|18|25</c>",
+                                        kSkyBlue + kHero + "||#519| #7603 |#5353|1|-|2|-1|25</c>"}));
+}
+
+TEST_F(ClientSideWorldTest, SkillResultsFloatAndLockFlagsReachTheCreature)
+{
+    EXPECT_EQ(Handle(ClientSide(9,
+                                [](CQDMessage& r) {
+                                    r.WriteObjectId(kPlayer);
+                                    r.WriteDword(7001);
+                                    r.WriteByte(10, 5);
+                                    r.WriteChar(1, 8);
+                                    r.WriteByte(10, 7);
+                                    r.WriteBool(0);
+                                    r.WriteByte(2, 8);
+                                })),
+              1);
+    EXPECT_EQ(Floats(m_pPlayer), (std::vector<std::string>{"Fire Bolt: *#8100*"}));
+    EXPECT_EQ(Handle(ClientSide(17,
+                                [](CQDMessage& r) {
+                                    r.WriteObjectId(kGoblin);
+                                    r.WriteBool(1);
+                                    r.WriteBool(0);
+                                })),
+              1);
+    EXPECT_EQ(m_pGoblin->m_bEquipmentLocked, 1);
+    EXPECT_EQ(m_pGoblin->m_bQuickBarExempt, 0);
+}
 
 }  // namespace
 }  // namespace qdv::test
