@@ -268,10 +268,9 @@ uint32_t AttackModeStrRef(uint8_t a_nMode, bool a_bSpecial)
 
 }  // namespace qdcmessage_clientside
 
-using namespace qdcmessage_clientside;
-
 int CQDCMessage::HandleClientSideMessage(uint8_t a_nMinor)
 {
+    using namespace qdcmessage_clientside;
     switch (a_nMinor) {
     case 1:
         return HandleClientSideObjectNotice();
@@ -366,6 +365,7 @@ int CQDCMessage::HandleClientSideMessage(uint8_t a_nMinor)
 
 int CQDCMessage::HandleClientSideObjectNotice()
 {
+    using namespace qdcmessage_clientside;
     const uint32_t l_oidObject = ReadObjectId();
     const uint32_t l_nStrRef = ReadDword(32);
     if (IsReadOverflow()) {
@@ -379,6 +379,7 @@ int CQDCMessage::HandleClientSideObjectNotice()
 
 int CQDCMessage::HandleClientSideDamage(bool a_bWithSource)
 {
+    using namespace qdcmessage_clientside;
     const uint32_t l_oidFirst = ReadObjectId();
     const uint32_t l_oidSecond = a_bWithSource ? ReadObjectId() : 0;
     int32_t l_aAmounts[kDamageTypes];
@@ -461,6 +462,7 @@ int CQDCMessage::HandleClientSideDamage(bool a_bWithSource)
 
 int CQDCMessage::HandleClientSideDebugText()
 {
+    using namespace qdcmessage_clientside;
     const int l_bText = ReadBool();
     if (IsReadOverflow()) {
         return 0;
@@ -477,6 +479,7 @@ int CQDCMessage::HandleClientSideDebugText()
 
 int CQDCMessage::HandleClientSideAttackRoll()
 {
+    using namespace qdcmessage_clientside;
     const uint32_t l_oidAttacker = ReadObjectId();
     const uint32_t l_oidTarget = ReadObjectId();
     if (IsReadOverflow()) {
@@ -561,6 +564,7 @@ int CQDCMessage::HandleClientSideAttackRoll()
 
 int CQDCMessage::HandleClientSideSpecialAttackRoll()
 {
+    using namespace qdcmessage_clientside;
     const uint32_t l_oidAttacker = ReadObjectId();
     const uint32_t l_oidTarget = ReadObjectId();
     const int8_t l_nModifier = ReadChar(8);
@@ -641,6 +645,7 @@ int CQDCMessage::IsSavingThrowFailure(uint8_t a_nRoll, int32_t a_nTotal, uint8_t
 
 int CQDCMessage::HandleClientSideSavingThrow()
 {
+    using namespace qdcmessage_clientside;
     const uint32_t l_oidObject = ReadObjectId();
     const uint8_t l_nDifficulty = ReadByte(7);
     const int8_t l_nModifier = ReadChar(8);
@@ -700,6 +705,7 @@ int CQDCMessage::HandleClientSideSavingThrow()
 
 int CQDCMessage::HandleClientSideSkillCheck()
 {
+    using namespace qdcmessage_clientside;
     const uint32_t l_oidObject = ReadObjectId();
     const uint32_t l_nSkillRef = ReadDword(32);
     const uint8_t l_nRoll = ReadByte(5);
@@ -760,6 +766,7 @@ int CQDCMessage::HandleClientSideSkillCheck()
 
 int CQDCMessage::HandleClientSideSecondObjectRoll()
 {
+    using namespace qdcmessage_clientside;
     const uint32_t l_oidFirst = ReadObjectId();
     const uint32_t l_oidSecond = ReadObjectId();
     const int8_t l_nModifier = ReadChar(8);
@@ -812,6 +819,7 @@ int CQDCMessage::HandleClientSideSecondObjectRoll()
 
 int CQDCMessage::HandleClientSideSpellCast()
 {
+    using namespace qdcmessage_clientside;
     const uint32_t l_oidObject = ReadObjectId();
     const uint32_t l_nSpell = ReadDword(32);
     const int l_bA = ReadBool();
@@ -872,6 +880,7 @@ int CQDCMessage::HandleClientSideSpellCast()
 
 int CQDCMessage::HandleClientSideTwoObjectText()
 {
+    using namespace qdcmessage_clientside;
     const uint32_t l_oidFirst = ReadObjectId();
     const uint32_t l_oidSecond = ReadObjectId();
     const uint32_t l_nFirstRef = ReadDword(32);
@@ -898,6 +907,7 @@ int CQDCMessage::HandleClientSideTwoObjectText()
 
 int CQDCMessage::HandleClientSideSpellList()
 {
+    using namespace qdcmessage_clientside;
     const uint32_t l_oidObject = ReadObjectId();
     const uint8_t l_nCount = ReadByte(8);
     if (IsReadOverflow()) {
@@ -926,6 +936,7 @@ int CQDCMessage::HandleClientSideSpellList()
 
 int CQDCMessage::HandleClientSideFeedback()
 {
+    using namespace qdcmessage_clientside;
     const uint16_t l_nId = ReadWord(16);
     if (IsReadOverflow()) {
         return 0;
@@ -1082,6 +1093,7 @@ int CQDCMessage::HandleClientSideFeedback()
 
 CTavString CQDCMessage::ReadItemName()
 {
+    using namespace qdcmessage_clientside;
     CTavString l_sName;
     if (ReadBool() != 0) {
         if (ReadBool() != 0) {
