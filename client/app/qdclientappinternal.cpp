@@ -45,6 +45,8 @@ CQDClientAppInternal::CQDClientAppInternal(CQDClientApp* a_pApp) : m_pApp(a_pApp
 CQDClientAppInternal::~CQDClientAppInternal()
 {
     delete m_pConnectTarget;
+    DeletePendingPanel();
+    ClearTargetPicker();
 }
 
 CQDClientConnectTarget* CQDClientAppInternal::GetConnectTarget()

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "serverapp/qdclienthost.h"
 #include "tavbase/tavstring.h"
@@ -22,6 +24,8 @@ class CQDCCreature;
 class CQDGuiInGame;
 class CQDClientAIList;
 class CQDClientLog;
+class CPanel;
+class CQDCTargetPicker;
 
 class CQDClientApp final : public CQDClientHost {
 public:
@@ -126,6 +130,17 @@ public:
     CTavString GetObjectName(uint32_t a_nId) const;
     CQDClientLog& GetClientLog() const;
     int32_t AreCheatsEnabled() const;
+
+    // ---- Activation, cutscene mode and slots of the internal object ----
+    void SetCutsceneMode(int32_t a_nMode, int32_t a_nValue);
+    int32_t IsCutsceneMode() const;
+    void CloseLoadScreen();
+    int CollectTexts(std::vector<std::pair<int32_t, CTavString>>& r_list) const;
+    void SetPendingPanel(CPanel* a_pPanel);
+    void SetTargetPicker(CQDCTargetPicker* a_pPicker);
+    void ClearTargetPicker();
+    uint8_t GetChapterFlag(int32_t a_nIndex) const;
+    void SetChapterFlag(int32_t a_nIndex, uint8_t a_nValue);
 
     // ---- Text filters of the internal object ----
     int FilterWords(CTavString& r_sText) const;
