@@ -4,6 +4,7 @@
 #include "gamerules/qdgameobjectarray.h"
 
 #include "client/qdccreature.h"
+#include "client/qdcplayer.h"
 #include "clientapp/clientprogram.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientappinternal.h"
@@ -372,6 +373,16 @@ CTavString CQDClientApp::GetObjectName(uint32_t a_nId) const
 CQDClientLog& CQDClientApp::GetClientLog() const
 {
     return m_pInternal->m_clientLog;
+}
+
+CQDCPlayer* CQDClientApp::FindPlayerByServerId(uint32_t a_nCreatureId) const
+{
+    for (const std::unique_ptr<CQDCPlayer>& r_pPlayer : m_pInternal->m_aPlayerList) {
+        if (r_pPlayer->m_nCreatureId == a_nCreatureId) {
+            return r_pPlayer.get();
+        }
+    }
+    return nullptr;
 }
 
 void CQDClientApp::SetCutsceneMode(int32_t a_nMode, int32_t a_nValue)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/qdcplayer.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientoptions.h"

@@ -25,6 +25,7 @@ class CQDGuiInGame;
 class CQDClientAIList;
 class CQDClientLog;
 class CPanel;
+class CQDCPlayer;
 class CQDCTargetPicker;
 
 class CQDClientApp final : public CQDClientHost {
@@ -129,6 +130,8 @@ public:
     // own name; empty for an object it does not know.
     CTavString GetObjectName(uint32_t a_nId) const;
     CQDClientLog& GetClientLog() const;
+    // The first player whose creature has the id; null when none.
+    CQDCPlayer* FindPlayerByServerId(uint32_t a_nCreatureId) const;
     int32_t AreCheatsEnabled() const;
 
     // ---- Activation, cutscene mode and slots of the internal object ----

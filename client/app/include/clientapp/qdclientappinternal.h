@@ -18,6 +18,7 @@ class C2DA;
 class CNetworkLayer;
 class CPanel;
 class CQDCMessage;
+class CQDCPlayer;
 class CQDCTargetPicker;
 class CQDCModule;
 class CQDClientAIList;
@@ -316,4 +317,6 @@ public:
     int32_t m_nCutsceneValue = 0;
     CPanel* m_pPendingPanel = nullptr;
     CQDCTargetPicker* m_pTargetPicker = nullptr;
+    // The players of the game, in the order the server announced them.
+    std::vector<std::unique_ptr<CQDCPlayer>> m_aPlayerList;
 };

@@ -184,6 +184,10 @@ public:
     // ---- Game object update (major 5) ----
     int HandleGameObjUpdate(uint8_t a_nMinor);
 
+    // ---- Chat (major 9, the minor is the chat mode) and quick chat (major 22) ----
+    int HandleChatMessage(uint8_t a_nMode);
+    int HandleQuickChatMessage(uint8_t a_nMinor);
+
 private:
     // The stream of lettered sub-messages of minor 1.
     int HandleGameObjUpdateStream();
