@@ -7,15 +7,24 @@
 //   byte 1   minor
 //   rest     the message's read area: the 32-bit length field, byte area and bit area
 // The message is copied into a buffer of its exact size, so that a read past its end is caught.
-// Run it with a fresh folder:
+// The client holds just enough for the chat handlers to show what they read: options, a ready
+// in-game GUI, a module and one creature (0x80000001, with a player and a sound set).
+// Seeds are in fuzz/corpus/servermsg. Run it with a fresh folder first, so new inputs do not land
+// among the seeds:
 //   mkdir -p build-fuzz/corpus-servermsg
-//   build-fuzz/fuzz/servermsg_fuzz -max_total_time=600 build-fuzz/corpus-servermsg
+//   build-fuzz/fuzz/servermsg_fuzz -max_total_time=600 build-fuzz/corpus-servermsg fuzz/corpus/servermsg
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 
+#include "client/qdccreature.h"
+#include "client/qdcplayer.h"
+#include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
+#include "clientapp/qdclientappinternal.h"
+#include "clientapp/qdclientoptions.h"
+#include "gamerules/qdgameobjectarray.h"
 #include "clientprotocol/qdcmessage.h"
 #include "gamerules/programkind.h"
 #include "serverapp/qdappmanager.h"
@@ -34,6 +43,23 @@ struct Client {
         g_pAppManager = m_pManager.get();
         m_pManager->TakeClientApp(std::make_unique<CQDClientApp>());
         m_pMessage = std::make_unique<CQDCMessage>(GetQDClientApp());
+
+        CQDClientAppInternal& r_in = *GetQDClientApp()->GetInternal();
+        r_in.m_pOptions = new CQDClientOptions();
+        r_in.m_pOptions->m_bChatLogging = 1;
+        r_in.m_pOptions->m_bSwearFilter = 1;
+        r_in.m_aWordFilter.push_back({CTavString("grob"), CTavString("grob grob"), 0, {CTavString("grobling")}});
+        r_in.m_pGuiInGame = new CQDGuiInGame();
+        r_in.m_pGuiInGame->m_bReady = 1;
+        r_in.m_pModule = new CQDCModule();
+        r_in.m_pGameObjects = new CQDGameObjectArray(1);
+        CQDCCreature* l_pCreature = new CQDCCreature(0x80000001u);
+        l_pCreature->m_bSoundSetLoaded = 1;
+        l_pCreature->m_soundSet[3] = {CTavString("Attack!"), CResRef("vs_attack")};
+        r_in.m_pGameObjects->AddObjectAtPos(l_pCreature->m_idSelf, l_pCreature);
+        auto l_pPlayer = std::make_unique<CQDCPlayer>();
+        l_pPlayer->m_nCreatureId = l_pCreature->m_idSelf;
+        r_in.m_aPlayerList.push_back(std::move(l_pPlayer));
     }
 
     qdv::test::TempInstall m_install;

@@ -4,6 +4,7 @@
 #include "gamerules/qdgameobjectarray.h"
 
 #include "client/qdccreature.h"
+#include "client/qdcplayer.h"
 #include "clientapp/clientprogram.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientappinternal.h"
@@ -54,15 +55,7 @@ CQDClientApp::~CQDClientApp() = default;
 
 void CQDClientApp::SetActive(int32_t a_bActive)
 {
-    CTavInput* l_pInput = GetClientProgram().m_pInput.get();
-    if (l_pInput == nullptr) {
-        return;
-    }
-    if (a_bActive != 0) {
-        l_pInput->Acquire();
-    } else {
-        l_pInput->Release();
-    }
+    m_pInternal->SetActive(a_bActive);
 }
 
 void CQDClientApp::Quit()
@@ -386,6 +379,61 @@ CTavString CQDClientApp::GetObjectName(uint32_t a_nId) const
 CQDClientLog& CQDClientApp::GetClientLog() const
 {
     return m_pInternal->m_clientLog;
+}
+
+CQDCPlayer* CQDClientApp::FindPlayerByServerId(uint32_t a_nCreatureId) const
+{
+    for (const std::unique_ptr<CQDCPlayer>& r_pPlayer : m_pInternal->m_aPlayerList) {
+        if (r_pPlayer->m_nCreatureId == a_nCreatureId) {
+            return r_pPlayer.get();
+        }
+    }
+    return nullptr;
+}
+
+void CQDClientApp::SetCutsceneMode(int32_t a_nMode, int32_t a_nValue)
+{
+    m_pInternal->SetCutsceneMode(a_nMode, a_nValue);
+}
+
+int32_t CQDClientApp::IsCutsceneMode() const
+{
+    return m_pInternal->IsCutsceneMode();
+}
+
+void CQDClientApp::CloseLoadScreen()
+{
+    m_pInternal->CloseLoadScreen();
+}
+
+int CQDClientApp::CollectTexts(std::vector<std::pair<int32_t, CTavString>>& r_list) const
+{
+    return m_pInternal->CollectTexts(r_list);
+}
+
+void CQDClientApp::SetPendingPanel(CPanel* a_pPanel)
+{
+    m_pInternal->SetPendingPanel(a_pPanel);
+}
+
+void CQDClientApp::SetTargetPicker(CQDCTargetPicker* a_pPicker)
+{
+    m_pInternal->SetTargetPicker(a_pPicker);
+}
+
+void CQDClientApp::ClearTargetPicker()
+{
+    m_pInternal->ClearTargetPicker();
+}
+
+uint8_t CQDClientApp::GetChapterFlag(int32_t a_nIndex) const
+{
+    return m_pInternal->GetChapterFlag(a_nIndex);
+}
+
+void CQDClientApp::SetChapterFlag(int32_t a_nIndex, uint8_t a_nValue)
+{
+    m_pInternal->SetChapterFlag(a_nIndex, a_nValue);
 }
 
 int CQDClientApp::FilterWords(CTavString& r_sText) const

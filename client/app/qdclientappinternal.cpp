@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/qdcplayer.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientoptions.h"
@@ -45,6 +46,8 @@ CQDClientAppInternal::CQDClientAppInternal(CQDClientApp* a_pApp) : m_pApp(a_pApp
 CQDClientAppInternal::~CQDClientAppInternal()
 {
     delete m_pConnectTarget;
+    DeletePendingPanel();
+    ClearTargetPicker();
 }
 
 CQDClientConnectTarget* CQDClientAppInternal::GetConnectTarget()

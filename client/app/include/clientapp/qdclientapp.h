@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "serverapp/qdclienthost.h"
 #include "tavbase/tavstring.h"
@@ -23,6 +25,9 @@ class CQDGuiInGame;
 class CQDClientAIList;
 class CQDFeedbackMessage;
 class CQDClientLog;
+class CPanel;
+class CQDCPlayer;
+class CQDCTargetPicker;
 
 class CQDClientApp final : public CQDClientHost {
 public:
@@ -128,7 +133,20 @@ public:
     // own name; empty for an object it does not know.
     CTavString GetObjectName(uint32_t a_nId) const;
     CQDClientLog& GetClientLog() const;
+    // The first player whose creature has the id; null when none.
+    CQDCPlayer* FindPlayerByServerId(uint32_t a_nCreatureId) const;
     int32_t AreCheatsEnabled() const;
+
+    // ---- Activation, cutscene mode and slots of the internal object ----
+    void SetCutsceneMode(int32_t a_nMode, int32_t a_nValue);
+    int32_t IsCutsceneMode() const;
+    void CloseLoadScreen();
+    int CollectTexts(std::vector<std::pair<int32_t, CTavString>>& r_list) const;
+    void SetPendingPanel(CPanel* a_pPanel);
+    void SetTargetPicker(CQDCTargetPicker* a_pPicker);
+    void ClearTargetPicker();
+    uint8_t GetChapterFlag(int32_t a_nIndex) const;
+    void SetChapterFlag(int32_t a_nIndex, uint8_t a_nValue);
 
     // ---- Text filters of the internal object ----
     int FilterWords(CTavString& r_sText) const;

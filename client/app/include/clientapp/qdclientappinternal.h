@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "clientapp/qdclientlog.h"
@@ -15,7 +16,10 @@
 
 class C2DA;
 class CNetworkLayer;
+class CPanel;
 class CQDCMessage;
+class CQDCPlayer;
+class CQDCTargetPicker;
 class CQDCModule;
 class CQDClientAIList;
 class CQDClientAdmin;
@@ -157,6 +161,28 @@ public:
     // The same from a table of that form: word, replacement, whole-words flag, allowed word.
     void BuildWordFilterFromTable(const C2DA& a_table);
 
+    // ---- Activation, held input, load screen and cutscene mode ----
+    static constexpr int32_t kKeyboardDriveFlags = 7;
+    // The input devices follow the window's focus; losing it forgets all held input.
+    void SetActive(int32_t a_bActive);
+    // Forgets held keys and keyboard driving (telling the server when the player was driving);
+    // answers the quick bar's refresh, 0 without a quick bar.
+    int ClearHeldInput();
+    void CloseLoadScreen();
+    // Enters (mode not 0) or leaves cutscene mode; the same mode again changes nothing.
+    void SetCutsceneMode(int32_t a_nMode, int32_t a_nValue);
+    int32_t IsCutsceneMode() const { return m_nCutsceneMode; }
+    // Appends the non-empty texts of the three with their index; 1.
+    int CollectTexts(std::vector<std::pair<int32_t, CTavString>>& r_list) const;
+    // The panel kept for later; the slot owns it.
+    void SetPendingPanel(CPanel* a_pPanel);
+    void DeletePendingPanel();
+    void SetTargetPicker(CQDCTargetPicker* a_pPicker);
+    void ClearTargetPicker();
+    // Indexes 0 to 2; others read 0 and write nothing.
+    uint8_t GetChapterFlag(int32_t a_nIndex) const;
+    void SetChapterFlag(int32_t a_nIndex, uint8_t a_nValue);
+
     // ---- Pause and time stop: bit 0 the game pause, bit 1 the time stop ----
     uint8_t TestPauseFlags(uint8_t a_nMask) const { return static_cast<uint8_t>(m_nPauseFlags & a_nMask); }
     // 2 while time is stopped, else 1 while the game is paused, else 0.
@@ -285,4 +311,19 @@ public:
     // Chat and emote lines the player saw, when their logging is on.
     CQDClientLog m_clientLog;
     std::vector<CQDWordFilterEntry> m_aWordFilter;
+    // Player control: keyboard driving (seven direction flags and the drive state), a flag word of
+    // which bit 1 goes with held input, the pending click and a mouse drag.
+    int32_t m_abKeyboardDrive[kKeyboardDriveFlags] = {};
+    int32_t m_nDriveState = 0;
+    uint32_t m_nControlFlags = 0;
+    int32_t m_nPendingClick = 0;
+    int32_t m_bMouseDrag = 0;
+    int32_t m_nCutsceneMode = 0;
+    // Whether the in-game panels were up when the cutscene began.
+    int32_t m_bGuiShownBeforeCutscene = 0;
+    int32_t m_nCutsceneValue = 0;
+    CPanel* m_pPendingPanel = nullptr;
+    CQDCTargetPicker* m_pTargetPicker = nullptr;
+    // The players of the game, in the order the server announced them.
+    std::vector<std::unique_ptr<CQDCPlayer>> m_aPlayerList;
 };

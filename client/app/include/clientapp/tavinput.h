@@ -36,6 +36,13 @@ public:
         m_bAcquired = 0;
         m_bHeldKeys = 0;
     }
+    // Forgets every key and button held, the modifiers among them.
+    void ClearHeldState()
+    {
+        m_bHeldKeys = 0;
+        m_abModifierHeld[0] = 0;
+        m_abModifierHeld[1] = 0;
+    }
 
     static constexpr int32_t kHeldControls = 16;
     // Held camera controls, set by player control: 4 and 5 turn, 6 and 7 zoom, 8 and 9 pitch, 10
@@ -64,6 +71,8 @@ public:
     int32_t m_bAcquired = 0;
     // Whether any key or button is held.
     int32_t m_bHeldKeys = 0;
+    // Shift and Control held.
+    int32_t m_abModifierHeld[2] = {0, 0};
     // Joysticks found by the device set; the SDL devices open none.
     int32_t m_nJoysticks = 0;
     std::vector<CTavInputControl> m_aControls;

@@ -190,6 +190,10 @@ public:
     // the server marked as an automatic failure.
     static int IsSavingThrowFailure(uint8_t a_nRoll, int32_t a_nTotal, uint8_t a_nDifficulty, int a_bAutoFail);
 
+    // ---- Chat (major 9, the minor is the chat mode) and quick chat (major 22) ----
+    int HandleChatMessage(uint8_t a_nMode);
+    int HandleQuickChatMessage(uint8_t a_nMinor);
+
 private:
     // The stream of lettered sub-messages of minor 1.
     int HandleGameObjUpdateStream();
