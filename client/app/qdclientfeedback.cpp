@@ -518,8 +518,13 @@ CTavString CQDClientAppInternal::BuildFeedbackText(uint16_t a_nMessage, const CQ
         return ParsedText(62504);
     case 43:
         PutToken(0, l_name(l_params.Object(0)));
-        // The party invitation it answers closes with the in-game GUI's invitation panel.
-        return ParsedText(6468);
+        l_sText = ParsedText(6468);
+        // The invitation this answers is over: its panel closes as if refused.
+        if (m_pGuiInGame != nullptr && m_pGuiInGame->m_pPartyInvitation != nullptr &&
+            m_pGuiInGame->m_pPartyInvitation->IsOpen()) {
+            m_pGuiInGame->m_pPartyInvitation->Close(static_cast<uint32_t>(-1));
+        }
+        return l_sText;
     case 72: {
         PutToken(0, l_pPlayer != nullptr ? l_name(m_nPlayerCreatureId) : PlainText(kNoNameStrRef));
         l_sText = ParsedText(53235);

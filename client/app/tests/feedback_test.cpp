@@ -299,6 +299,22 @@ TEST_F(FeedbackTest, AiOverflowReportOfTheQuietModuleGoesToTheLog)
     EXPECT_EQ(Show(163, l_report()), (std::vector<std::string>{l_sLine}));
 }
 
+TEST_F(FeedbackTest, PartyNoticeClosesAnOpenInvitation)
+{
+    auto* l_pPanel = new CPanel;
+    uint32_t l_nResult = 0;
+    l_pPanel->SetDoneCallback([](CPanel*, uint32_t a_nResult, void* a_pContext) {
+        *static_cast<uint32_t*>(a_pContext) = a_nResult;
+    }, &l_nResult);
+    m_gui.m_pPartyInvitation = l_pPanel;
+    EXPECT_EQ(Show(43, Record({}, {5})), (std::vector<std::string>{kYellow + "#6468</c>"}));
+    EXPECT_FALSE(l_pPanel->IsOpen());
+    l_pPanel->Open();
+    Show(43, Record({}, {5}));
+    EXPECT_FALSE(l_pPanel->IsOpen());
+    EXPECT_EQ(l_nResult, 0xFFFFFFFFu);
+}
+
 TEST_F(FeedbackTest, TimeStopIsToldInRed)
 {
     Internal().SetPauseState(2, 1, nullptr);

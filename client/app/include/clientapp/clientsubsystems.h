@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "clientgui/chatwindow.h"
+#include "clientgui/panel.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
@@ -208,6 +209,7 @@ public:
     {
         delete m_pDMChooser;
         delete m_pQuickBar;
+        delete m_pPartyInvitation;
     }
     void HideAllPanels() { m_bPanelsShown = 0; }
     void ShowAllPanels() { m_bPanelsShown = 1; }
@@ -227,6 +229,8 @@ public:
     int32_t IsReady() const { return m_bReady; }
 
     CQDDMChooser* m_pDMChooser = nullptr;
+    // The party invitation ("PARTY_INVITATION") while one is shown; null otherwise.
+    CPanel* m_pPartyInvitation = nullptr;
     int32_t m_bPanelsClosed = 0;
     int32_t m_bPanelsReleased = 0;
     // Set once the HUD of a game is built; chat lines are shown only from then on.
