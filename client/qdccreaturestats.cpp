@@ -41,3 +41,14 @@ uint8_t CQDCCreatureStats::GetClassIndexById(uint8_t a_nClassId) const
     }
     return QD_CLASS_NONE;
 }
+
+CTavString CQDCCreatureStats::GetFullName() const
+{
+    if (m_sFirstName.IsEmpty()) {
+        return m_sLastName;
+    }
+    if (m_sLastName.IsEmpty()) {
+        return m_sFirstName;
+    }
+    return m_sFirstName + CTavString(" ") + m_sLastName;
+}

@@ -8,16 +8,22 @@
 //   byte 1   minor
 //   rest     the message's read area: the 32-bit length field, byte area and bit area
 // The message is copied into a buffer of its exact size, so that a read past its end is caught.
-// Run it with a fresh folder:
+// The client holds just enough for the chat handlers to show what they read: options, a ready
+// in-game GUI, a module, and a player whose creature is 0x80000001 (with a sound set).
+// Seeds are in fuzz/corpus/servermsg. Run it with a fresh folder first, so new inputs do not land
+// among the seeds:
 //   mkdir -p build-fuzz/corpus-servermsg
-//   build-fuzz/fuzz/servermsg_fuzz -max_total_time=600 build-fuzz/corpus-servermsg
+//   build-fuzz/fuzz/servermsg_fuzz -max_total_time=600 build-fuzz/corpus-servermsg fuzz/corpus/servermsg
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 
+#include "client/qdcplayer.h"
+#include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
+#include "clientapp/qdclientoptions.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcdoor.h"
@@ -43,6 +49,18 @@ struct Client {
         m_pObjects = std::make_unique<CQDGameObjectArray>(1);
         GetQDClientApp()->GetInternal()->m_pGameObjects = m_pObjects.get();
         m_pMessage = std::make_unique<CQDCMessage>(GetQDClientApp());
+
+        CQDClientAppInternal& r_in = *GetQDClientApp()->GetInternal();
+        r_in.m_pOptions = new CQDClientOptions();
+        r_in.m_pOptions->m_bChatLogging = 1;
+        r_in.m_pOptions->m_bSwearFilter = 1;
+        r_in.m_aWordFilter.push_back({CTavString("grob"), CTavString("grob grob"), 0, {CTavString("grobling")}});
+        r_in.m_pGuiInGame = new CQDGuiInGame();
+        r_in.m_pGuiInGame->m_bReady = 1;
+        r_in.m_pModule = new CQDCModule();
+        auto l_pPlayer = std::make_unique<CQDCPlayer>();
+        l_pPlayer->m_nCreatureId = 0x80000001u;
+        r_in.m_aPlayerList.push_back(std::move(l_pPlayer));
     }
 
     // Each input meets the same four objects, made afresh, so that no state carries over.
@@ -53,7 +71,10 @@ struct Client {
             // A client object leaves the array when it is destroyed.
             delete l_pApp->GetGameObject(l_nId);
         }
-        Add(new CQDCCreature(0x80000001u));
+        auto* l_pCreature = new CQDCCreature(0x80000001u);
+        l_pCreature->m_bSoundSetLoaded = 1;
+        l_pCreature->m_soundSet[3] = {CTavString("Attack!"), CResRef("vs_attack")};
+        Add(l_pCreature);
         Add(new CQDCItem(0x80000002u, 1u));
         Add(new CQDCDoor(0x80000003u));
         Add(new CQDCPlaceable(0x80000004u));

@@ -3,6 +3,8 @@
 #include "gamerules/qdgameobject.h"
 #include "gamerules/qdgameobjectarray.h"
 
+#include "clientworld/qdccreature.h"
+#include "client/qdcplayer.h"
 #include "clientapp/clientprogram.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientappinternal.h"
@@ -54,15 +56,7 @@ CQDClientApp::~CQDClientApp() = default;
 
 void CQDClientApp::SetActive(int32_t a_bActive)
 {
-    CTavInput* l_pInput = GetClientProgram().m_pInput.get();
-    if (l_pInput == nullptr) {
-        return;
-    }
-    if (a_bActive != 0) {
-        l_pInput->Acquire();
-    } else {
-        l_pInput->Release();
-    }
+    m_pInternal->SetActive(a_bActive);
 }
 
 void CQDClientApp::Quit()
@@ -322,6 +316,12 @@ void CQDClientApp::AddFeedbackMessage(uint16_t a_nMessage)
     m_pInternal->AddFeedbackMessage(a_nMessage);
 }
 
+void CQDClientApp::AddFeedbackMessage(uint32_t a_nMessage, CQDFeedbackMessage* a_pParameters,
+                                      const CTavString& a_sColor)
+{
+    m_pInternal->AddFeedbackMessage(a_nMessage, a_pParameters, a_sColor);
+}
+
 void CQDClientApp::SetHardwareMouse(int32_t a_nMouseMode)
 {
     m_pInternal->SetHardwareMouse(a_nMouseMode);
@@ -401,6 +401,101 @@ void CQDClientApp::AddPickObject(uint32_t a_nObjectId)
 void CQDClientApp::RemovePickObject(uint32_t a_nObjectId)
 {
     m_pInternal->RemovePickObject(a_nObjectId);
+}
+
+CTavString CQDClientApp::GetObjectName(uint32_t a_nId) const
+{
+    CQDGameObject* l_pObject = GetGameObject(a_nId);
+    if (l_pObject == nullptr) {
+        return CTavString();
+    }
+    if (CQDCCreature* l_pCreature = l_pObject->AsClientCreature()) {
+        return l_pCreature->m_pStats->GetFullName();
+    }
+    if (CQDCObject* l_pClient = l_pObject->AsClientObject()) {
+        return l_pClient->m_sName;
+    }
+    return CTavString();
+}
+
+CQDClientLog& CQDClientApp::GetClientLog() const
+{
+    return m_pInternal->m_clientLog;
+}
+
+CQDCPlayer* CQDClientApp::FindPlayerByServerId(uint32_t a_nCreatureId) const
+{
+    for (const std::unique_ptr<CQDCPlayer>& r_pPlayer : m_pInternal->m_aPlayerList) {
+        if (r_pPlayer->m_nCreatureId == a_nCreatureId) {
+            return r_pPlayer.get();
+        }
+    }
+    return nullptr;
+}
+
+void CQDClientApp::SetCutsceneMode(int32_t a_nMode, int32_t a_nValue)
+{
+    m_pInternal->SetCutsceneMode(a_nMode, a_nValue);
+}
+
+int32_t CQDClientApp::IsCutsceneMode() const
+{
+    return m_pInternal->IsCutsceneMode();
+}
+
+void CQDClientApp::CloseLoadScreen()
+{
+    m_pInternal->CloseLoadScreen();
+}
+
+int CQDClientApp::CollectTexts(std::vector<std::pair<int32_t, CTavString>>& r_list) const
+{
+    return m_pInternal->CollectTexts(r_list);
+}
+
+void CQDClientApp::SetPendingPanel(CPanel* a_pPanel)
+{
+    m_pInternal->SetPendingPanel(a_pPanel);
+}
+
+void CQDClientApp::SetTargetPicker(CQDCTargetPicker* a_pPicker)
+{
+    m_pInternal->SetTargetPicker(a_pPicker);
+}
+
+void CQDClientApp::ClearTargetPicker()
+{
+    m_pInternal->ClearTargetPicker();
+}
+
+uint8_t CQDClientApp::GetChapterFlag(int32_t a_nIndex) const
+{
+    return m_pInternal->GetChapterFlag(a_nIndex);
+}
+
+void CQDClientApp::SetChapterFlag(int32_t a_nIndex, uint8_t a_nValue)
+{
+    m_pInternal->SetChapterFlag(a_nIndex, a_nValue);
+}
+
+int CQDClientApp::FilterWords(CTavString& r_sText) const
+{
+    return m_pInternal->FilterWords(r_sText);
+}
+
+int CQDClientApp::StripColorTokens(CTavString& r_sText) const
+{
+    return CQDClientAppInternal::StripColorTokens(r_sText);
+}
+
+int CQDClientApp::FilterNameCharacters(CTavString& r_sText) const
+{
+    return CQDClientAppInternal::FilterNameCharacters(r_sText);
+}
+
+void CQDClientApp::LogEmote(int32_t a_nEmote, int32_t a_nVariant)
+{
+    m_pInternal->LogEmote(a_nEmote, a_nVariant);
 }
 
 // ---- Small operations ----

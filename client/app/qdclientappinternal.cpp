@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/qdcplayer.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientoptions.h"
@@ -48,6 +49,8 @@ CQDClientAppInternal::CQDClientAppInternal(CQDClientApp* a_pApp) : m_pApp(a_pApp
 CQDClientAppInternal::~CQDClientAppInternal()
 {
     delete m_pConnectTarget;
+    DeletePendingPanel();
+    ClearTargetPicker();
 }
 
 CQDClientConnectTarget* CQDClientAppInternal::GetConnectTarget()
@@ -276,9 +279,4 @@ void CQDClientAppInternal::SetRenderTilePathNodes(int32_t a_bOn)
     if (m_pModule != nullptr && m_pModule->GetCurrentArea() != nullptr) {
         m_pModule->GetCurrentArea()->SetRenderTilePathNodes(a_bOn);
     }
-}
-
-void CQDClientAppInternal::AddFeedbackMessage(uint16_t a_nMessage)
-{
-    m_aFeedbackShown.push_back(a_nMessage);
 }

@@ -14,6 +14,8 @@ constexpr uint8_t kGamePause = 1;
 constexpr uint8_t kTimeStop = 2;
 constexpr uint16_t kTimeStopOnMessage = 205;
 constexpr uint16_t kTimeStopOffMessage = 206;
+// Stopped time is told in red.
+constexpr const char* kTimeStopColor = "<c\xff\x01\x01>";
 
 void Freeze(CQDWorldTimer* a_pTimer)
 {
@@ -98,7 +100,7 @@ void CQDClientAppInternal::SetPauseState(uint8_t a_nKind, int32_t a_bOn,
             for (int i = 0; i < 2 && m_pPauseTimer != nullptr; ++i) {
                 m_pPauseTimer->Update();
             }
-            AddFeedbackMessage(kTimeStopOnMessage);
+            AddFeedbackMessage(kTimeStopOnMessage, nullptr, CTavString(kTimeStopColor));
         }
         if (l_pArea != nullptr) {
             l_pArea->SetScenePaused(1);
@@ -118,7 +120,7 @@ void CQDClientAppInternal::SetPauseState(uint8_t a_nKind, int32_t a_bOn,
         }
         RunOn(m_pPauseTimer);
         RunOn(m_pTimeStopTimer);
-        AddFeedbackMessage(kTimeStopOffMessage);
+        AddFeedbackMessage(kTimeStopOffMessage, nullptr, CTavString(kTimeStopColor));
     } else {
         m_nPauseFlags = static_cast<uint8_t>(m_nPauseFlags & ~kGamePause);
         Freeze(m_pPauseTimer);

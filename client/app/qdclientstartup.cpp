@@ -280,6 +280,7 @@ int CQDClientApp::PostInitialize()
         }
     }
     m_pInternal->RegisterInputControls();
+    m_pInternal->BuildWordFilter();
     m_pInternal->m_bPostInitialized = 1;
     r_program.RecordStep("post-initialized");
     return 1;

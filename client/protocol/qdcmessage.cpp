@@ -88,8 +88,14 @@ int CQDCMessage::HandleMajor(uint8_t a_nMajor, uint8_t a_nMinor)
     switch (a_nMajor) {
     case QD_MAJOR_GAME_OBJ_UPDATE:
         return HandleGameObjUpdate(a_nMinor);
+    case QD_MAJOR_CHAT:
+        return HandleChatMessage(a_nMinor);
+    case QD_MAJOR_QUICK_CHAT:
+        return HandleQuickChatMessage(a_nMinor);
     case QD_MAJOR_CHEAT:
         return HandleCheat(a_nMinor);
+    case QD_MAJOR_CLIENT_SIDE_MESSAGE:
+        return HandleClientSideMessage(a_nMinor);
     case QD_MAJOR_COMBAT_ROUND:
         return HandleCombatRound(a_nMinor);
     case QD_MAJOR_SOUND:

@@ -56,4 +56,14 @@ std::string TlkWriter::Build() const
     return l_bytes;
 }
 
+std::string BuildNumberedTalkTable(uint32_t a_nCount, const std::map<uint32_t, std::string>& a_texts)
+{
+    TlkWriter l_writer;
+    for (uint32_t i = 0; i < a_nCount; ++i) {
+        const auto l_found = a_texts.find(i);
+        l_writer.AddText(l_found != a_texts.end() ? l_found->second : "#" + std::to_string(i));
+    }
+    return l_writer.Build();
+}
+
 }  // namespace qdv::test

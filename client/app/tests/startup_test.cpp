@@ -234,6 +234,15 @@ TEST_F(InProcessServerTest, TheWalkableSurfaceMaskHasABitPerWalkableRow)
     EXPECT_EQ(App().GetWalkableSurfaceMask(), 0x1c7e7au);
 }
 
+TEST_F(InProcessServerTest, TheChatWordFilterIsBuiltFromTheRules)
+{
+    // swearfilter.2da: three words, the last one allowed in a longer word of another row.
+    ASSERT_EQ(Internal().m_aWordFilter.size(), 3u);
+    EXPECT_EQ(Internal().m_aWordFilter[0].m_sWord, "grob");
+    ASSERT_EQ(Internal().m_aWordFilter[2].m_aExceptions.size(), 1u);
+    EXPECT_EQ(Internal().m_aWordFilter[2].m_aExceptions[0], "besmirched");
+}
+
 TEST_F(InProcessServerTest, ASecondServerShutsTheFirstDown)
 {
     CServerTavApp* l_pFirst = m_pManager->CreateServerApp();

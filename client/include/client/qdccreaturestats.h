@@ -38,6 +38,9 @@ public:
     uint8_t GetClassDrainedLevels(uint8_t a_nSlot) const;
     // The lowest slot below the class count that holds the class id; 255 when none does.
     uint8_t GetClassIndexById(uint8_t a_nClassId) const;
+    CTavString GetFirstName() const { return m_sFirstName; }
+    // First and last name joined by a blank; either alone when the other is empty.
+    CTavString GetFullName() const;
 
     uint8_t m_nNumClasses;
     CQDCCreatureClassInfo m_ClassInfo[kClassSlots];

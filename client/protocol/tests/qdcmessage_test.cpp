@@ -152,7 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
         RoutingCase{"LengthFieldBeyondTheMessage", std::vector<uint8_t>{'P', 19, 1, 0xFF, 0, 0, 0, 1}, 0, ""},
         RoutingCase{"NoRoomForTheHeader", std::vector<uint8_t>{'P', 19}, 0, ""},
         // A handler a later step adds answers 0 until then and the bytes show as unread.
-        RoutingCase{"NotYetHandledMajor", ServerMessage(9, 1, Bytes({1})), 0, Line("UNDERFLOW", "Chat", "0x01")},
+        RoutingCase{"NotYetHandledMajor", ServerMessage(10, 1, Bytes({1})), 0,
+                    Line("UNDERFLOW", "PlayerList", "0x01")},
+        RoutingCase{"ChatSpeakerCutShort", ServerMessage(9, 1, Bytes({1})), 0, Line("OVERFLOW", "Chat", "0x01")},
+        RoutingCase{"QuickChatEntryMissing", ServerMessage(22, 0, Bytes({1, 0, 0, 0x80})), 0,
+                    Line("OVERFLOW", "QuickChat", "0x00")},
         RoutingCase{"CheatOtherMinor", ServerMessage(15, 3), 0, ""},
         RoutingCase{"CheatWithoutItsBit", ServerMessage(15, 21), 0, Line("OVERFLOW", "Cheat", "0x15")},
         RoutingCase{"CombatRoundOtherMinorReadsNothing", ServerMessage(19, 2), 1, ""},

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "clientgui/chatwindow.h"
+#include "clientgui/panel.h"
+#include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
 class CQDClientAppInternal;
@@ -28,8 +31,11 @@ public:
     void SetRenderTilePathNodes(int32_t a_bOn) { m_bTilePathNodes = a_bOn; }
     // The area's main scene stops or resumes its animation for a pause.
     void SetScenePaused(int32_t a_bPaused) { m_bScenePaused = a_bPaused; }
+    // The highlight colours of the area's creatures on (1) or off (0).
+    void SetObjectHighlights(int32_t a_bOn) { m_bObjectHighlights = a_bOn; }
 
     int32_t m_bScenePaused = 0;
+    int32_t m_bObjectHighlights = 0;
     int32_t m_nLoadedSteps = 0;
     uint8_t m_nSecondStoryTiles = 0;
     int32_t m_bLightingDirty = 0;
@@ -95,6 +101,19 @@ public:
 
     CQDCArea* GetCurrentArea() const { return m_pCurrentArea; }
     CQDCCameraControl* GetCamera() { return &m_camera; }
+    // The module's name as its information names it.
+    const CTavString& GetName() const { return m_sName; }
+    void SetName(const CTavString& a_sName) { m_sName = a_sName; }
+    // The camera's two limits: the unlocked camera takes the wider pair.
+    void ApplyCameraLimits(int32_t a_bUnlocked)
+    {
+        m_afCameraLimits[0] = a_bUnlocked != 0 ? 62.0f : 50.0f;
+        m_afCameraLimits[1] = a_bUnlocked != 0 ? 6.0f : 20.0f;
+        ++m_nCameraLimitsApplied;
+    }
+
+    float m_afCameraLimits[2] = {50.0f, 20.0f};
+    int32_t m_nCameraLimitsApplied = 0;
     // Replaces (and deletes) the current area.
     void SetCurrentArea(CQDCArea* a_pArea)
     {
@@ -114,6 +133,7 @@ public:
 private:
     CQDCArea* m_pCurrentArea = nullptr;
     CQDCCameraControl m_camera;
+    CTavString m_sName;
 };
 
 // The GUI manager: updates and draws every panel once a frame.
@@ -160,8 +180,20 @@ public:
     void SetMouseCapture(CPanel* a_pPanel) { m_pMouseCapture = a_pPanel; }
     CPanel* GetMouseCapture() const { return m_pMouseCapture; }
 
+    // Input that goes away with the window's focus (with the mouse capture): the right button the
+    // GUI holds.
+    void OnRightButtonUp() { ++m_nRightButtonUps; }
+    void HideTooltip() { m_bTooltipShown = 0; }
+    void ShowMousePointer() { m_bMousePointerShown = 1; }
+    // Every open panel, topmost first, gets the panel interface's last operation.
+    void WalkOpenPanels() { ++m_nOpenPanelWalks; }
+
     // The tooltip delays in microseconds: [0] the configured one, [1] the one in use.
     uint32_t m_anTooltipDelay[2] = {0, 0};
+    int32_t m_nRightButtonUps = 0;
+    int32_t m_bTooltipShown = 0;
+    int32_t m_bMousePointerShown = 0;
+    int32_t m_nOpenPanelWalks = 0;
     int32_t m_nUpdates = 0;
     float m_fLastStep = 0.0f;
     int32_t m_bSceneBuilt = 0;
@@ -185,18 +217,61 @@ public:
     float m_fLastStep = 0.0f;
 };
 
+// The quick bar of the HUD: its mode buttons follow the modifier key held (0 none, 1 the first,
+// 2 the second).
+class CPanelQuickBar {
+public:
+    int RefreshModeButtons(int32_t a_nModifier)
+    {
+        m_nModeButtons = a_nModifier;
+        return 1;
+    }
+
+    int32_t m_nModeButtons = -1;
+};
+
+// The object that lets the player pick the target of an order; the client keeps one at a time.
+class CQDCTargetPicker {
+public:
+    virtual ~CQDCTargetPicker() = default;
+};
+
 // The in-game GUI: the HUD and the panels of play.
 class CQDGuiInGame {
 public:
-    ~CQDGuiInGame() { delete m_pDMChooser; }
+    ~CQDGuiInGame()
+    {
+        delete m_pDMChooser;
+        delete m_pQuickBar;
+        delete m_pPartyInvitation;
+    }
+    void HideAllPanels() { m_bPanelsShown = 0; }
+    void ShowAllPanels() { m_bPanelsShown = 1; }
+    int32_t ArePanelsShown() const { return m_bPanelsShown; }
 
     void CloseOpenPanels() { m_bPanelsClosed = 1; }
     void ReleasePanels() { m_bPanelsReleased = 1; }
     CQDDMChooser* GetDMChooser() const { return m_pDMChooser; }
+    // A line for the chat windows: its message type bit, the speaker's player id and a picture
+    // shown beside it (flag 0 and an empty name for none).
+    void AddChatMessage(const CTavString& a_sText, uint32_t a_nType, int32_t a_nPlayerId, int32_t a_bPortrait,
+                        const CResRef& a_cPortrait)
+    {
+        m_chatWindow.AddLine({a_sText, a_nType, a_nPlayerId, a_bPortrait, a_cPortrait});
+    }
+    CGuiChatWindow& GetChatWindow() { return m_chatWindow; }
+    int32_t IsReady() const { return m_bReady; }
 
     CQDDMChooser* m_pDMChooser = nullptr;
+    // The party invitation ("PARTY_INVITATION") while one is shown; null otherwise.
+    CPanel* m_pPartyInvitation = nullptr;
     int32_t m_bPanelsClosed = 0;
     int32_t m_bPanelsReleased = 0;
+    // Set once the HUD of a game is built; chat lines are shown only from then on.
+    int32_t m_bReady = 0;
+    int32_t m_bPanelsShown = 1;
+    CPanelQuickBar* m_pQuickBar = nullptr;
+    CGuiChatWindow m_chatWindow;
 };
 
 // The client objects that update every frame.

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "serverapp/qdclienthost.h"
 #include "tavbase/tavstring.h"
@@ -30,6 +32,11 @@ struct CTavWindowPosition;
 namespace qdv::window {
 class GLWindow;
 }
+class CQDFeedbackMessage;
+class CQDClientLog;
+class CPanel;
+class CQDCPlayer;
+class CQDCTargetPicker;
 
 class CQDClientApp final : public CQDClientHost {
 public:
@@ -119,6 +126,8 @@ public:
     int LoadPatchFiles(int32_t a_bReload);
     void HideLoadScreen();
     void AddFeedbackMessage(uint16_t a_nMessage);
+    // Takes a_pParameters (heap, or null); a_sColor holds one colour token, empty for the default.
+    void AddFeedbackMessage(uint32_t a_nMessage, CQDFeedbackMessage* a_pParameters, const CTavString& a_sColor);
     void LoadOptions();
     void SetHardwareMouse(int32_t a_nMouseMode);
     void SetRenderTilePathNodes(int32_t a_bOn);
@@ -138,7 +147,30 @@ public:
     uint8_t AddClientObject(CQDCObject* a_pObject);
     void AddPickObject(uint32_t a_nObjectId);
     void RemovePickObject(uint32_t a_nObjectId);
+    // The name the client knows an object by: a creature's full name, another client object's
+    // own name; empty for an object it does not know.
+    CTavString GetObjectName(uint32_t a_nId) const;
+    CQDClientLog& GetClientLog() const;
+    // The first player whose creature has the id; null when none.
+    CQDCPlayer* FindPlayerByServerId(uint32_t a_nCreatureId) const;
     int32_t AreCheatsEnabled() const;
+
+    // ---- Activation, cutscene mode and slots of the internal object ----
+    void SetCutsceneMode(int32_t a_nMode, int32_t a_nValue);
+    int32_t IsCutsceneMode() const;
+    void CloseLoadScreen();
+    int CollectTexts(std::vector<std::pair<int32_t, CTavString>>& r_list) const;
+    void SetPendingPanel(CPanel* a_pPanel);
+    void SetTargetPicker(CQDCTargetPicker* a_pPicker);
+    void ClearTargetPicker();
+    uint8_t GetChapterFlag(int32_t a_nIndex) const;
+    void SetChapterFlag(int32_t a_nIndex, uint8_t a_nValue);
+
+    // ---- Text filters of the internal object ----
+    int FilterWords(CTavString& r_sText) const;
+    int StripColorTokens(CTavString& r_sText) const;
+    int FilterNameCharacters(CTavString& r_sText) const;
+    void LogEmote(int32_t a_nEmote, int32_t a_nVariant);
 
     // ---- Small operations of its own ----
     uint32_t GetPlayerCreatureId() const;

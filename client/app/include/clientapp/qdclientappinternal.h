@@ -7,13 +7,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "clientapp/qdclientlog.h"
 #include "net/tavapp.h"
 #include "tavbase/tavstring.h"
 
+class C2DA;
 class CNetworkLayer;
+class CPanel;
 class CQDCMessage;
+class CQDCPlayer;
+class CQDCTargetPicker;
 class CQDCModule;
 class CQDClientAIList;
 class CQDClientAdmin;
@@ -36,6 +42,7 @@ class CPanelMovie;
 class CTavMoviePlayer;
 class CTavStreamingSoundSource;
 struct CTavWindowPosition;
+class CQDFeedbackMessage;
 
 // The server named on the command line ("+connect", "+password").
 class CQDClientConnectTarget {
@@ -52,6 +59,16 @@ struct CQDPlayerReaction {
     uint32_t m_nPlayerId;
     int32_t m_nPlayerReaction;
     int32_t m_nOtherReaction;
+};
+
+// One entry of the chat word filter: the word (lower case), what takes its place, whether only the
+// word standing alone is replaced (else the whole word that contains it), and the longer words
+// that contain it and stay (lower case; used only when whole words are off).
+struct CQDWordFilterEntry {
+    CTavString m_sWord;
+    CTavString m_sReplacement;
+    int32_t m_bWholeWords = 0;
+    std::vector<CTavString> m_aExceptions;
 };
 
 class CQDClientAppInternal {
@@ -125,6 +142,51 @@ public:
     void SetRenderTilePathNodes(int32_t a_bOn);
     // Shows a feedback message: the messages shown so far are kept in order.
     void AddFeedbackMessage(uint16_t a_nMessage);
+    // Shows feedback message a_nMessage (its low 16 bits) in the chat window in a_sColor (one colour
+    // token; empty for yellow) and deletes a_pParameters, which may be null.
+    void AddFeedbackMessage(uint32_t a_nMessage, CQDFeedbackMessage* a_pParameters, const CTavString& a_sColor);
+    // Runs the row of feedback message a_nMessage (its floating texts and sounds) and answers its
+    // text without the caller's colour, empty when it shows no line.
+    CTavString BuildFeedbackText(uint16_t a_nMessage, const CQDFeedbackMessage* a_pParameters);
+
+    // ---- Text filters ----
+    // Masks the words of the filter table in place, keeping the text's own letter case elsewhere;
+    // 1 when any entry's word occurs in the text, replaced or not.
+    int FilterWords(CTavString& r_sText) const;
+    // Removes the colour tokens ("<c...>" and "</c>"); 1 when the text held any.
+    static int StripColorTokens(CTavString& r_sText);
+    // Removes the characters a name may not hold, those before its first letter or digit, and runs
+    // of three or more equal characters down to one. 1 when a character not allowed or a leading
+    // one went; 0 otherwise, and 0 with talk-table text 40138 when nothing is left.
+    static int FilterNameCharacters(CTavString& r_sText);
+    // Writes the emote's line to the client log.
+    void LogEmote(int32_t a_nEmote, int32_t a_nVariant);
+    // The filter table from the rules' "SwearFilter" table; only while the table is empty.
+    void BuildWordFilter();
+    // The same from a table of that form: word, replacement, whole-words flag, allowed word.
+    void BuildWordFilterFromTable(const C2DA& a_table);
+
+    // ---- Activation, held input, load screen and cutscene mode ----
+    static constexpr int32_t kKeyboardDriveFlags = 7;
+    // The input devices follow the window's focus; losing it forgets all held input.
+    void SetActive(int32_t a_bActive);
+    // Forgets held keys and keyboard driving (telling the server when the player was driving);
+    // answers the quick bar's refresh, 0 without a quick bar.
+    int ClearHeldInput();
+    void CloseLoadScreen();
+    // Enters (mode not 0) or leaves cutscene mode; the same mode again changes nothing.
+    void SetCutsceneMode(int32_t a_nMode, int32_t a_nValue);
+    int32_t IsCutsceneMode() const { return m_nCutsceneMode; }
+    // Appends the non-empty texts of the three with their index; 1.
+    int CollectTexts(std::vector<std::pair<int32_t, CTavString>>& r_list) const;
+    // The panel kept for later; the slot owns it.
+    void SetPendingPanel(CPanel* a_pPanel);
+    void DeletePendingPanel();
+    void SetTargetPicker(CQDCTargetPicker* a_pPicker);
+    void ClearTargetPicker();
+    // Indexes 0 to 2; others read 0 and write nothing.
+    uint8_t GetChapterFlag(int32_t a_nIndex) const;
+    void SetChapterFlag(int32_t a_nIndex, uint8_t a_nValue);
 
     // ---- Pause and time stop: bit 0 the game pause, bit 1 the time stop ----
     uint8_t TestPauseFlags(uint8_t a_nMask) const { return static_cast<uint8_t>(m_nPauseFlags & a_nMask); }
@@ -277,4 +339,22 @@ public:
     int32_t m_bStopMovieSends = 0;
     std::unique_ptr<CTavStreamingSoundSource> m_pMainThemeStream;
     int32_t m_bPlayMainTheme = 0;
+    // Chat and emote lines the player saw, when their logging is on.
+    CQDClientLog m_clientLog;
+    std::vector<CQDWordFilterEntry> m_aWordFilter;
+    // Player control: keyboard driving (seven direction flags and the drive state), a flag word of
+    // which bit 1 goes with held input, the pending click and a mouse drag.
+    int32_t m_abKeyboardDrive[kKeyboardDriveFlags] = {};
+    int32_t m_nDriveState = 0;
+    uint32_t m_nControlFlags = 0;
+    int32_t m_nPendingClick = 0;
+    int32_t m_bMouseDrag = 0;
+    int32_t m_nCutsceneMode = 0;
+    // Whether the in-game panels were up when the cutscene began.
+    int32_t m_bGuiShownBeforeCutscene = 0;
+    int32_t m_nCutsceneValue = 0;
+    CPanel* m_pPendingPanel = nullptr;
+    CQDCTargetPicker* m_pTargetPicker = nullptr;
+    // The players of the game, in the order the server announced them.
+    std::vector<std::unique_ptr<CQDCPlayer>> m_aPlayerList;
 };

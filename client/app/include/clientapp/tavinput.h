@@ -36,6 +36,16 @@ public:
         m_bAcquired = 0;
         m_bHeldKeys = 0;
     }
+    // Forgets every key and button held, the modifiers among them.
+    void ClearHeldState()
+    {
+        m_bHeldKeys = 0;
+        m_abModifierHeld[0] = 0;
+        m_abModifierHeld[1] = 0;
+        for (int32_t& r_bHeld : m_abHeldControl) {
+            r_bHeld = 0;
+        }
+    }
 
     static constexpr int32_t kHeldControls = 16;
     // Held camera controls, set by player control: 4 and 5 turn, 6 and 7 zoom, 8 and 9 pitch, 10
@@ -64,14 +74,6 @@ public:
     int32_t IsKeyboardFromMessages() const { return m_bKeyboardFromMessages; }
     void ReleaseKeyboard() { m_bKeyboardFromMessages = 1; }
     void AcquireKeyboard() { m_bKeyboardFromMessages = 0; }
-    // Forgets every held key and button.
-    void ClearHeldState()
-    {
-        m_bHeldKeys = 0;
-        for (int32_t& r_bHeld : m_abHeldControl) {
-            r_bHeld = 0;
-        }
-    }
 
     int32_t m_nMouseMode = 1;
     int32_t m_nMouseX = 0;
@@ -79,6 +81,8 @@ public:
     int32_t m_bAcquired = 0;
     // Whether any key or button is held.
     int32_t m_bHeldKeys = 0;
+    // Shift and Control held.
+    int32_t m_abModifierHeld[2] = {0, 0};
     // Joysticks found by the device set; the SDL devices open none.
     int32_t m_nJoysticks = 0;
     std::vector<CTavInputControl> m_aControls;

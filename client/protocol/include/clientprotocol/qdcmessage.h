@@ -203,6 +203,16 @@ public:
     // Whether the stream of the message read last stopped at a sub-message whose reader is not there.
     int32_t m_bUpdateStreamStopped = 0;
 
+    // ---- Client-side messages (major 18): combat rolls, notices and the feedback carrier ----
+    int HandleClientSideMessage(uint8_t a_nMinor);
+    // A saving throw fails below the difficulty class unless the roll is 20, and always on a 1 that
+    // the server marked as an automatic failure.
+    static int IsSavingThrowFailure(uint8_t a_nRoll, int32_t a_nTotal, uint8_t a_nDifficulty, int a_bAutoFail);
+
+    // ---- Chat (major 9, the minor is the chat mode) and quick chat (major 22) ----
+    int HandleChatMessage(uint8_t a_nMode);
+    int HandleQuickChatMessage(uint8_t a_nMinor);
+
 private:
     // The stream of lettered sub-messages of minor 1.
     int HandleGameObjUpdateStream();
@@ -235,6 +245,21 @@ private:
     int BeginQuickbarSlot(uint8_t a_nSlot, uint8_t a_nKind, uint32_t a_nSizeHint);
 
     int HandleMajor(uint8_t a_nMajor, uint8_t a_nMinor);
+    int HandleClientSideObjectNotice();
+    int HandleClientSideDamage(bool a_bWithSource);
+    // The optional debug text that closes an attack or damage report, shown as a line of its own.
+    int HandleClientSideDebugText();
+    int HandleClientSideAttackRoll();
+    int HandleClientSideSpecialAttackRoll();
+    int HandleClientSideSavingThrow();
+    int HandleClientSideSkillCheck();
+    int HandleClientSideSecondObjectRoll();
+    int HandleClientSideSpellCast();
+    int HandleClientSideTwoObjectText();
+    int HandleClientSideSpellList();
+    int HandleClientSideFeedback();
+    // An item's name as a text, a talk-table text or the name of a base item.
+    CTavString ReadItemName();
     int HandleCheat(uint8_t a_nMinor);
     int HandleCombatRound(uint8_t a_nMinor);
     int HandleSound(uint8_t a_nMinor);

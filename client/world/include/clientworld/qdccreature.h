@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -53,8 +54,16 @@ struct CQDCRelation {
     uint8_t m_nFlags;
 };
 
+// One line of a creature's sound set: the text shown and the sound said.
+struct CQDCSoundSetEntry {
+    CTavString m_sText;
+    CResRef m_cSound;
+};
+
 class CQDCCreature : public CQDCObject {
 public:
+    // The sound-set entry a creature says with a spoken line.
+    static constexpr uint16_t kTalkSoundEntry = 34;
     static constexpr int kStatusFlagCount = 16;
 
     explicit CQDCCreature(uint32_t a_nId);
@@ -141,10 +150,28 @@ public:
     uint32_t m_oidFamiliar = QD_OBJECT_INVALID;
     uint32_t m_oidCompanion = QD_OBJECT_INVALID;
 
-    // The hidden flag of a creature that a script took out of view.
-    int32_t m_bHidden = 0;
     int32_t m_bInArea = 1;
     // Item visual refreshes asked of the hands: left (slot bit 32) and right (slot bit 16).
     int32_t m_nLeftHandRefreshes = 0;
     int32_t m_nRightHandRefreshes = 0;
+
+    // The entry of the creature's sound set: 0 without a loaded sound set; a missing entry reads
+    // empty.
+    int GetSoundSetEntry(uint16_t a_nEntry, CTavString& r_sText, CResRef& r_cSound) const;
+    // Says the sound-set entry when the set names an existing wave for it, in place of the voice
+    // the creature was saying (1.5 above the creature when positional).
+    void PlaySoundSetEntry(uint16_t a_nEntry, int32_t a_bPositional);
+
+    int32_t m_bSoundSetLoaded = 0;
+    std::map<uint16_t, CQDCSoundSetEntry> m_soundSet;
+    std::unique_ptr<CTavSoundSource> m_pVoiceSound;
+    // The entries said, in order.
+    std::vector<uint16_t> m_aSoundSetPlayed;
+
+    // While the equipment is locked, equipping answers a feedback line instead; the exemption keeps
+    // the quick bar usable meanwhile. The panels that show the lock read them.
+    void SetEquipmentLocked(int32_t a_bLocked) { m_bEquipmentLocked = a_bLocked; }
+    void SetQuickBarExempt(int32_t a_bExempt) { m_bQuickBarExempt = a_bExempt; }
+    int32_t m_bEquipmentLocked = 0;
+    int32_t m_bQuickBarExempt = 0;
 };

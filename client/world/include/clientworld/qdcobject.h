@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "gamerules/qdgameobject.h"
@@ -14,6 +15,18 @@
 #include "tavbase/tavstring.h"
 
 class CQDGameObjectArray;
+class CTavSoundSource;
+
+// One text over an object. Feedback texts keep their colour, font and background; the object's own
+// line (chat and quick chat) keeps the size factor it is drawn at and how long its speech lasts.
+struct CQDCFloatingText {
+    CTavString m_sText;
+    float m_afColor[3] = {1.0f, 1.0f, 1.0f};
+    CResRef m_cFont;
+    int32_t m_bBackground = 0;
+    float m_fFactor = 1.0f;
+    float m_fLength = 0.0f;
+};
 
 // One visual effect an object shows: its id, and for beams and projectiles the object at the
 // other end and the attachment node (the invalid object and 0 otherwise).
@@ -69,6 +82,19 @@ public:
     // 1 shows the model, 0 hides it; a destroyed object is left alone.
     void SetShown(int32_t a_bShown);
 
+    // Attaches a further text above the object (an empty font: the default one); 1.
+    int AddFloatingText(const CTavString& a_sText, const float a_afColor[3], const CResRef& a_cFont,
+                        int32_t a_bBackground);
+    // The object's own line: made on first use, the text replaced by every later call; nothing while
+    // the object is hidden or the show flag is 0.
+    void ShowFloatingText(const CTavString& a_sText, int32_t a_bShow, float a_fFactor, float a_fLength);
+    // Replaces the speech source by a new one of the resource; the mark tells a spoken line apart.
+    void SetSpeechSound(const CResRef& a_cSound, int32_t a_bSpokenLine);
+    CTavSoundSource* GetSpeechSound() const { return m_pSpeechSound.get(); }
+    // The object's portrait name; 1 when it has one.
+    int GetPortrait(CResRef& r_cPortrait) const;
+    const Vector& GetPosition() const { return m_vPosition; }
+
     Vector m_vPosition = {0.0f, 0.0f, 0.0f};
     Vector m_vOrientation = {0.0f, 1.0f, 0.0f};
     uint16_t m_nPortraitId = 0;
@@ -88,6 +114,17 @@ public:
     int32_t m_bFadeLocked = 0;
     int32_t m_bShown = 1;
     int32_t m_bDestroyed = 0;
+    // The hidden flag of an object that a script took out of view.
+    int32_t m_bHidden = 0;
+
+    std::vector<CQDCFloatingText> m_aFloatingTexts;
+    // The object's own line; null until the first one is shown.
+    std::unique_ptr<CQDCFloatingText> m_pShownText;
+    // Set by the chat handler once it has shown a line over the object.
+    int32_t m_bFloatingTextMark = 0;
+    std::unique_ptr<CTavSoundSource> m_pSpeechSound;
+    CResRef m_cSpeechSound;
+    int32_t m_bSpokenLine = 0;
 
 private:
     CQDGameObjectArray* m_pObjectArray = nullptr;

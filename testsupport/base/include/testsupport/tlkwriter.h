@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,5 +48,9 @@ private:
     std::string m_sFileType;
     std::vector<TlkEntry> m_entries;
 };
+
+// A talk table of a_nCount entries in which entry n reads "#n", except the entries a_texts names:
+// every reference of a fixture shows which reference a text was fetched from.
+std::string BuildNumberedTalkTable(uint32_t a_nCount, const std::map<uint32_t, std::string>& a_texts = {});
 
 }  // namespace qdv::test

@@ -1,0 +1,209 @@
+// The client's activation with the window's focus, the forgetting of held input, the closing of the
+// load screen, cutscene mode and a few slots of the internal object.
+#include "clientapp/clientprogram.h"
+#include "clientapp/clientsubsystems.h"
+#include "clientapp/qdclientapp.h"
+#include "clientapp/qdclientappinternal.h"
+#include "clientapp/qdclientoptions.h"
+#include "clientapp/tavinput.h"
+#include "clientgui/panel.h"
+#include "clientprotocol/qdcmessage.h"
+#include "serverapp/qdappmanager.h"
+#include "tavbase/tavbase.h"
+#include "tavbase/tavini.h"
+
+namespace client_activation {
+
+constexpr int32_t kChapterFlags = 3;
+
+}  // namespace client_activation
+
+void CQDClientAppInternal::SetActive(int32_t a_bActive)
+{
+    CQDClientProgram& r_program = GetClientProgram();
+    if (CTavInput* l_pInput = r_program.m_pInput.get()) {
+        if (a_bActive != 0) {
+            l_pInput->Acquire();
+        } else {
+            l_pInput->Release();
+        }
+    }
+    if (a_bActive != 0) {
+        return;
+    }
+    ClearHeldInput();
+    if (CGuiMan* l_pGui = r_program.m_pGuiMan.get()) {
+        l_pGui->ReleaseCapture();
+    }
+    m_nPendingClick = 0;
+    m_bMouseDrag = 0;
+    if (CGuiMan* l_pGui = r_program.m_pGuiMan.get()) {
+        l_pGui->OnRightButtonUp();
+    }
+}
+
+int CQDClientAppInternal::ClearHeldInput()
+{
+    CQDClientProgram& r_program = GetClientProgram();
+    CTavInput* l_pInput = r_program.m_pInput.get();
+    if (l_pInput != nullptr) {
+        l_pInput->ClearHeldState();
+    }
+    bool l_bDriving = false;
+    for (int32_t& r_bDrive : m_abKeyboardDrive) {
+        l_bDriving = l_bDriving || r_bDrive != 0;
+    }
+    if (l_bDriving) {
+        for (int32_t& r_bDrive : m_abKeyboardDrive) {
+            r_bDrive = 0;
+        }
+        m_nDriveState = 0;
+        // The server moves the creature while the player drives it with the keys; it must hear
+        // that the driving ended.
+        if (m_pClientMessage != nullptr) {
+            m_pClientMessage->SendInputMinor33();
+        }
+    }
+    if (CGuiMan* l_pGui = r_program.m_pGuiMan.get()) {
+        l_pGui->m_anTooltipDelay[1] = l_pGui->m_anTooltipDelay[0];
+    }
+    m_nControlFlags &= ~2u;
+    if (m_pModule != nullptr && m_pModule->GetCurrentArea() != nullptr) {
+        m_pModule->GetCurrentArea()->SetObjectHighlights(0);
+    }
+    CPanelQuickBar* l_pQuickBar = m_pGuiInGame != nullptr ? m_pGuiInGame->m_pQuickBar : nullptr;
+    if (l_pQuickBar == nullptr) {
+        return 0;
+    }
+    int32_t l_nModifier = 0;
+    if (l_pInput != nullptr) {
+        l_nModifier = l_pInput->m_abModifierHeld[0] != 0 ? 1 : (l_pInput->m_abModifierHeld[1] != 0 ? 2 : 0);
+    }
+    return l_pQuickBar->RefreshModeButtons(l_nModifier);
+}
+
+void CQDClientAppInternal::CloseLoadScreen()
+{
+    if (m_bLoadScreenUp == 0) {
+        return;
+    }
+    m_bLoadScreenUp = 0;
+    CQDClientProgram& r_program = GetClientProgram();
+    if (r_program.m_pInput != nullptr) {
+        r_program.m_pInput->Acquire();
+    }
+    if (g_pAppManager != nullptr) {
+        CQDLoadSaveRequest* l_pRequest = g_pAppManager->GetLoadSaveRequest();
+        l_pRequest->m_bPending = 0;
+        l_pRequest->m_bStarted = 0;
+        l_pRequest->m_bFinished = 0;
+    }
+    if (r_program.m_pGuiMan != nullptr) {
+        r_program.m_pGuiMan->ShowMousePointer();
+    }
+}
+
+void CQDClientAppInternal::SetCutsceneMode(int32_t a_nMode, int32_t a_nValue)
+{
+    if (a_nMode == m_nCutsceneMode) {
+        return;
+    }
+    m_nCutsceneMode = a_nMode;
+    CQDClientProgram& r_program = GetClientProgram();
+    if (a_nMode != 0) {
+        if (m_pGuiInGame != nullptr) {
+            m_bGuiShownBeforeCutscene = m_pGuiInGame->ArePanelsShown();
+            m_pGuiInGame->HideAllPanels();
+        }
+        if (m_pOptions != nullptr) {
+            m_pOptions->m_bSavedScreenEdgeCameraTurn = m_pOptions->m_bScreenEdgeCameraTurn;
+            m_pOptions->m_bScreenEdgeCameraTurn = 0;
+        }
+        if (CGuiMan* l_pGui = r_program.m_pGuiMan.get()) {
+            l_pGui->HideTooltip();
+            l_pGui->WalkOpenPanels();
+        }
+        if (r_program.m_pInput != nullptr) {
+            r_program.m_pInput->ClearHeldState();
+        }
+        m_nPendingClick = 0;
+        for (int32_t& r_bDrive : m_abKeyboardDrive) {
+            r_bDrive = 0;
+        }
+        if (m_pOptions != nullptr) {
+            m_pOptions->SetSecondStoryTiles(1);
+        }
+        m_nCutsceneValue = a_nValue;
+        return;
+    }
+
+    if (m_bGuiShownBeforeCutscene != 0 && m_pGuiInGame != nullptr) {
+        m_pGuiInGame->ShowAllPanels();
+    }
+    if (m_pOptions != nullptr) {
+        m_pOptions->m_bScreenEdgeCameraTurn = m_pOptions->m_bSavedScreenEdgeCameraTurn;
+        CTavString l_sValue;
+        CTavIni* l_pIni = g_pTavBase != nullptr ? g_pTavBase->m_pIni : nullptr;
+        int32_t l_nTiles = 0;
+        if (l_pIni != nullptr && l_pIni->ReadIniEntry(l_sValue, CTavString(".\\qdvplayer.ini"),
+                                                      CTavString("Game Options"),
+                                                      CTavString("Hide SecondStoryTiles")) != 0) {
+            l_nTiles = l_sValue.AsINT();
+        }
+        m_pOptions->SetSecondStoryTiles(static_cast<uint8_t>(l_nTiles));
+    }
+    if (m_pModule != nullptr) {
+        m_pModule->ApplyCameraLimits(m_pOptions != nullptr ? m_pOptions->m_bUnlockCamera : 0);
+    }
+    m_nCutsceneValue = 0;
+}
+
+int CQDClientAppInternal::CollectTexts(std::vector<std::pair<int32_t, CTavString>>& r_list) const
+{
+    for (int32_t i = 0; i < kTextCount; ++i) {
+        if (!m_aTexts[i].IsEmpty()) {
+            r_list.emplace_back(i, m_aTexts[i]);
+        }
+    }
+    return kTextCount > 0 ? 1 : 0;
+}
+
+void CQDClientAppInternal::SetPendingPanel(CPanel* a_pPanel)
+{
+    if (a_pPanel != m_pPendingPanel) {
+        DeletePendingPanel();
+    }
+    m_pPendingPanel = a_pPanel;
+}
+
+void CQDClientAppInternal::DeletePendingPanel()
+{
+    delete m_pPendingPanel;
+    m_pPendingPanel = nullptr;
+}
+
+void CQDClientAppInternal::SetTargetPicker(CQDCTargetPicker* a_pPicker)
+{
+    if (a_pPicker != m_pTargetPicker) {
+        ClearTargetPicker();
+    }
+    m_pTargetPicker = a_pPicker;
+}
+
+void CQDClientAppInternal::ClearTargetPicker()
+{
+    delete m_pTargetPicker;
+    m_pTargetPicker = nullptr;
+}
+
+uint8_t CQDClientAppInternal::GetChapterFlag(int32_t a_nIndex) const
+{
+    return a_nIndex >= 0 && a_nIndex < client_activation::kChapterFlags ? m_anChapterLevels[a_nIndex] : 0;
+}
+
+void CQDClientAppInternal::SetChapterFlag(int32_t a_nIndex, uint8_t a_nValue)
+{
+    if (a_nIndex >= 0 && a_nIndex < client_activation::kChapterFlags) {
+        m_anChapterLevels[a_nIndex] = a_nValue;
+    }
+}

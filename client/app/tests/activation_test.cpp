@@ -1,0 +1,247 @@
+// Activation with the window's focus, forgetting held input, the load screen's close, cutscene mode
+// and the slots of the internal object.
+#include "clientapp/tavinput.h"
+#include "clientfixture.h"
+#include "clientgui/panel.h"
+#include "clientprotocol/qdcmessage.h"
+
+namespace qdv::test {
+namespace {
+
+class ActivationTest : public ClientTest {
+protected:
+    void SetUp() override
+    {
+        ClientTest::SetUp();
+        Program().m_pInput = std::make_unique<CTavInput>();
+        Program().m_pGuiMan = std::make_unique<CGuiMan>();
+        CQDClientAppInternal& r_in = Internal();
+        r_in.m_pOptions = new CQDClientOptions();
+        r_in.m_pGuiInGame = new CQDGuiInGame();
+        r_in.m_pModule = new CQDCModule();
+        r_in.m_pModule->SetCurrentArea(new CQDCArea());
+        r_in.m_pClientMessage = new CQDCMessage(&App());
+    }
+    void TearDown() override
+    {
+        CQDClientAppInternal& r_in = Internal();
+        delete r_in.m_pOptions;
+        delete r_in.m_pGuiInGame;
+        delete r_in.m_pModule;
+        delete r_in.m_pClientMessage;
+        r_in.m_pOptions = nullptr;
+        r_in.m_pGuiInGame = nullptr;
+        r_in.m_pModule = nullptr;
+        r_in.m_pClientMessage = nullptr;
+        ClientTest::TearDown();
+    }
+
+    CTavInput& Input() { return *Program().m_pInput; }
+    CGuiMan& Gui() { return *Program().m_pGuiMan; }
+    CQDClientOptions& Options() { return *Internal().m_pOptions; }
+    CQDCArea& Area() { return *Internal().m_pModule->GetCurrentArea(); }
+    // The header-only message last given to the core sender, then forgotten.
+    std::vector<uint8_t> TakeHeaderOnlySent()
+    {
+        uint8_t* l_pHeader = Internal().m_pClientMessage->m_aHeaderOnly;
+        std::vector<uint8_t> l_bytes(l_pHeader, l_pHeader + 3);
+        std::fill(l_pHeader, l_pHeader + 3, 0);
+        return l_bytes;
+    }
+};
+
+// ---- Held input ----
+
+TEST_F(ActivationTest, LeavingKeyboardDriveIsSentOnce)
+{
+    CQDClientAppInternal& r_in = Internal();
+    r_in.m_abKeyboardDrive[4] = 1;
+    r_in.m_nDriveState = 3;
+    r_in.m_nControlFlags = 0x7;
+    Gui().m_anTooltipDelay[0] = 500;
+    Gui().m_anTooltipDelay[1] = 1;
+    Area().SetObjectHighlights(1);
+    Input().m_bHeldKeys = 1;
+
+    EXPECT_EQ(r_in.ClearHeldInput(), 0);  // no quick bar
+    EXPECT_EQ(TakeHeaderOnlySent(), (std::vector<uint8_t>{'p', 6, 33}));
+    for (int32_t l_bDrive : r_in.m_abKeyboardDrive) {
+        EXPECT_EQ(l_bDrive, 0);
+    }
+    EXPECT_EQ(r_in.m_nDriveState, 0);
+    EXPECT_EQ(r_in.m_nControlFlags, 0x5u);
+    EXPECT_EQ(Gui().m_anTooltipDelay[1], 500u);
+    EXPECT_EQ(Area().m_bObjectHighlights, 0);
+    EXPECT_EQ(Input().m_bHeldKeys, 0);
+
+    // Not driving any more: nothing further goes to the server.
+    r_in.ClearHeldInput();
+    EXPECT_EQ(TakeHeaderOnlySent(), (std::vector<uint8_t>{0, 0, 0}));
+}
+
+TEST_F(ActivationTest, TheQuickBarIsRefreshedWithTheModifiersAsForgotten)
+{
+    CPanelQuickBar* l_pQuickBar = new CPanelQuickBar();
+    Internal().m_pGuiInGame->m_pQuickBar = l_pQuickBar;
+    // Held input is forgotten first, the held Shift and Control with it: the mode buttons show none.
+    Input().m_abModifierHeld[0] = 1;
+    Input().m_abModifierHeld[1] = 1;
+    EXPECT_EQ(Internal().ClearHeldInput(), 1);
+    EXPECT_EQ(l_pQuickBar->m_nModeButtons, 0);
+    EXPECT_EQ(Input().m_abModifierHeld[0], 0);
+    EXPECT_EQ(Input().m_abModifierHeld[1], 0);
+}
+
+TEST_F(ActivationTest, DeactivationForgetsHeldInputAndTheMouseCapture)
+{
+    CQDClientAppInternal& r_in = Internal();
+    r_in.m_abKeyboardDrive[0] = 1;
+    r_in.m_nPendingClick = 5;
+    r_in.m_bMouseDrag = 1;
+    CPanel l_holder;
+    Gui().SetMouseCapture(&l_holder);
+    App().SetActive(1);
+    EXPECT_EQ(Input().m_bAcquired, 1);
+    EXPECT_EQ(r_in.m_abKeyboardDrive[0], 1);
+    EXPECT_EQ(Gui().m_nRightButtonUps, 0);
+
+    App().SetActive(0);
+    EXPECT_EQ(Input().m_bAcquired, 0);
+    EXPECT_EQ(TakeHeaderOnlySent(), (std::vector<uint8_t>{'p', 6, 33}));
+    EXPECT_EQ(r_in.m_nPendingClick, 0);
+    EXPECT_EQ(r_in.m_bMouseDrag, 0);
+    EXPECT_EQ(Gui().GetMouseCapture(), nullptr);
+    EXPECT_EQ(Gui().m_nRightButtonUps, 1);
+}
+
+TEST_F(ActivationTest, CloseLoadScreenOnlyWhileItIsUp)
+{
+    CQDLoadSaveRequest* l_pRequest = m_pManager->GetLoadSaveRequest();
+    l_pRequest->m_bPending = 1;
+    l_pRequest->m_bStarted = 1;
+    l_pRequest->m_bFinished = 1;
+    App().CloseLoadScreen();
+    EXPECT_EQ(l_pRequest->m_bPending, 1);
+    EXPECT_EQ(Gui().m_bMousePointerShown, 0);
+    EXPECT_EQ(Input().m_bAcquired, 0);
+
+    App().ShowLoadScreen();
+    App().CloseLoadScreen();
+    EXPECT_EQ(Internal().m_bLoadScreenUp, 0);
+    EXPECT_EQ(Input().m_bAcquired, 1);
+    EXPECT_EQ(l_pRequest->m_bPending, 0);
+    EXPECT_EQ(l_pRequest->m_bStarted, 0);
+    EXPECT_EQ(l_pRequest->m_bFinished, 0);
+    EXPECT_EQ(Gui().m_bMousePointerShown, 1);
+}
+
+// ---- Cutscene mode ----
+
+TEST_F(ActivationTest, EnteringTwiceChangesNothingAndLeavingRestoresTheOptions)
+{
+    ASSERT_TRUE(WriteIni("qdvplayer.ini", "[Game Options]\nHide SecondStoryTiles=2\n"));
+    CQDClientAppInternal& r_in = Internal();
+    Options().m_bScreenEdgeCameraTurn = 1;
+    Options().m_bUnlockCamera = 0;
+    r_in.m_abKeyboardDrive[2] = 1;
+    r_in.m_nPendingClick = 4;
+
+    App().SetCutsceneMode(1, 7);
+    EXPECT_EQ(App().IsCutsceneMode(), 1);
+    EXPECT_EQ(r_in.m_pGuiInGame->ArePanelsShown(), 0);
+    EXPECT_EQ(Options().m_bScreenEdgeCameraTurn, 0);
+    EXPECT_EQ(Options().m_nSecondStoryTiles, 1);
+    EXPECT_EQ(Area().m_nSecondStoryTiles, 1);
+    EXPECT_EQ(Gui().m_nOpenPanelWalks, 1);
+    EXPECT_EQ(r_in.m_abKeyboardDrive[2], 0);
+    EXPECT_EQ(r_in.m_nPendingClick, 0);
+    EXPECT_EQ(r_in.m_nCutsceneValue, 7);
+    // Entering is not leaving keyboard drive: the server hears nothing.
+    EXPECT_EQ(TakeHeaderOnlySent(), (std::vector<uint8_t>{0, 0, 0}));
+
+    // A second entry would save the option that the first one switched off.
+    App().SetCutsceneMode(1, 9);
+    EXPECT_EQ(r_in.m_nCutsceneValue, 7);
+    EXPECT_EQ(Gui().m_nOpenPanelWalks, 1);
+
+    App().SetCutsceneMode(0, 0);
+    EXPECT_EQ(App().IsCutsceneMode(), 0);
+    EXPECT_EQ(r_in.m_pGuiInGame->ArePanelsShown(), 1);
+    EXPECT_EQ(Options().m_bScreenEdgeCameraTurn, 1);
+    EXPECT_EQ(Options().m_nSecondStoryTiles, 2);
+    EXPECT_EQ(Area().m_nSecondStoryTiles, 2);
+    EXPECT_EQ(r_in.m_pModule->m_nCameraLimitsApplied, 1);
+    EXPECT_EQ(r_in.m_pModule->m_afCameraLimits[0], 50.0f);
+    EXPECT_EQ(r_in.m_nCutsceneValue, 0);
+    // Only read: the key is not written back.
+    EXPECT_EQ(IniValue("qdvplayer.ini", "Game Options", "Hide SecondStoryTiles"), "2");
+}
+
+TEST_F(ActivationTest, LeavingKeepsHiddenPanelsHiddenAndAMissingKeyShowsTheTiles)
+{
+    Internal().m_pGuiInGame->HideAllPanels();
+    Options().m_bUnlockCamera = 1;
+    App().SetCutsceneMode(3, 0);
+    App().SetCutsceneMode(0, 0);
+    EXPECT_EQ(Internal().m_pGuiInGame->ArePanelsShown(), 0);
+    EXPECT_EQ(Options().m_nSecondStoryTiles, 0);
+    EXPECT_EQ(Internal().m_pModule->m_afCameraLimits[0], 62.0f);
+    EXPECT_EQ(IniValue("qdvplayer.ini", "Game Options", "Hide SecondStoryTiles"), "<missing>");
+}
+
+// ---- Slots ----
+
+TEST_F(ActivationTest, CollectTextsListsTheNonEmptyOnes)
+{
+    std::vector<std::pair<int32_t, CTavString>> l_list;
+    EXPECT_EQ(App().CollectTexts(l_list), 1);
+    EXPECT_TRUE(l_list.empty());
+    App().SetText(0, CTavString("first"));
+    App().SetText(2, CTavString("third"));
+    EXPECT_EQ(App().CollectTexts(l_list), 1);
+    ASSERT_EQ(l_list.size(), 2u);
+    EXPECT_EQ(l_list[0].first, 0);
+    EXPECT_EQ(l_list[0].second, "first");
+    EXPECT_EQ(l_list[1].first, 2);
+    EXPECT_EQ(l_list[1].second, "third");
+}
+
+TEST_F(ActivationTest, ChapterFlagsHoldThreeIndexes)
+{
+    for (int32_t i = 0; i < 3; ++i) {
+        App().SetChapterFlag(i, static_cast<uint8_t>(i + 1));
+    }
+    App().SetChapterFlag(3, 9);
+    App().SetChapterFlag(-1, 9);
+    EXPECT_EQ(App().GetChapterFlag(0), 1);
+    EXPECT_EQ(App().GetChapterFlag(2), 3);
+    EXPECT_EQ(App().GetChapterFlag(3), 0);
+    EXPECT_EQ(App().GetChapterFlag(-1), 0);
+}
+
+struct CountedPicker : CQDCTargetPicker {
+    explicit CountedPicker(int* a_pDeleted) : m_pDeleted(a_pDeleted) {}
+    ~CountedPicker() override { ++*m_pDeleted; }
+    int* m_pDeleted;
+};
+
+TEST_F(ActivationTest, TheSlotsOwnWhatTheyHold)
+{
+    int l_nDeleted = 0;
+    App().SetTargetPicker(new CountedPicker(&l_nDeleted));
+    App().SetTargetPicker(new CountedPicker(&l_nDeleted));
+    EXPECT_EQ(l_nDeleted, 1);
+    App().ClearTargetPicker();
+    EXPECT_EQ(l_nDeleted, 2);
+    EXPECT_EQ(Internal().m_pTargetPicker, nullptr);
+
+    CPanel* l_pPanel = new CPanel();
+    l_pPanel->Open();
+    App().SetPendingPanel(l_pPanel);
+    Internal().DeletePendingPanel();
+    EXPECT_EQ(Internal().m_pPendingPanel, nullptr);
+    Internal().DeletePendingPanel();
+}
+
+}  // namespace
+}  // namespace qdv::test

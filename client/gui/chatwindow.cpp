@@ -1,0 +1,9 @@
+#include "clientgui/chatwindow.h"
+
+void CGuiChatWindow::AddLine(const CGuiChatLine& a_line)
+{
+    if (m_aLines.size() >= kLineLimit) {
+        m_aLines.erase(m_aLines.begin(), m_aLines.begin() + static_cast<std::ptrdiff_t>(kDroppedLines));
+    }
+    m_aLines.push_back(a_line);
+}
