@@ -83,13 +83,11 @@ TEST_F(ActivationTest, TheQuickBarIsRefreshedWithTheModifiersAsForgotten)
 {
     CPanelQuickBar* l_pQuickBar = new CPanelQuickBar();
     Internal().m_pGuiInGame->m_pQuickBar = l_pQuickBar;
-    // Held input is forgotten first, the held Shift and Control with it: the mode buttons show none.
-    Input().m_abModifierHeld[0] = 1;
-    Input().m_abModifierHeld[1] = 1;
+    // Held input is forgotten first, the held keys with it: the mode buttons show no modifier.
+    Input().m_abHeldControl[4] = 1;
     EXPECT_EQ(Internal().ClearHeldInput(), 1);
     EXPECT_EQ(l_pQuickBar->m_nModeButtons, 0);
-    EXPECT_EQ(Input().m_abModifierHeld[0], 0);
-    EXPECT_EQ(Input().m_abModifierHeld[1], 0);
+    EXPECT_EQ(Input().m_abHeldControl[4], 0);
 }
 
 TEST_F(ActivationTest, DeactivationForgetsHeldInputAndTheMouseCapture)
@@ -98,7 +96,7 @@ TEST_F(ActivationTest, DeactivationForgetsHeldInputAndTheMouseCapture)
     r_in.m_abKeyboardDrive[0] = 1;
     r_in.m_nPendingClick = 5;
     r_in.m_bMouseDrag = 1;
-    Gui().m_bCaptured = 1;
+    Gui().m_bMouseCaptured = 1;
     App().SetActive(1);
     EXPECT_EQ(Input().m_bAcquired, 1);
     EXPECT_EQ(r_in.m_abKeyboardDrive[0], 1);
@@ -109,7 +107,7 @@ TEST_F(ActivationTest, DeactivationForgetsHeldInputAndTheMouseCapture)
     EXPECT_EQ(TakeHeaderOnlySent(), (std::vector<uint8_t>{'p', 6, 33}));
     EXPECT_EQ(r_in.m_nPendingClick, 0);
     EXPECT_EQ(r_in.m_bMouseDrag, 0);
-    EXPECT_EQ(Gui().m_bCaptured, 0);
+    EXPECT_EQ(Gui().m_bMouseCaptured, 0);
     EXPECT_EQ(Gui().m_nRightButtonUps, 1);
 }
 

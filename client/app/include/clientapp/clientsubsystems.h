@@ -118,6 +118,13 @@ public:
         }
     }
 
+    // Adds the hak archives again, last listed first, so that they stay above archives added since
+    // (the texture packs after a quality change); 0 when one could not be added.
+    int AddHaksAgain();
+
+    // The module's hak archives, by name, in the order the server listed them.
+    std::vector<CTavString> m_aHaks;
+
 private:
     CQDCArea* m_pCurrentArea = nullptr;
     CQDCCameraControl m_camera;
@@ -126,6 +133,17 @@ private:
 // The GUI manager: updates and draws every panel once a frame.
 class CGuiMan {
 public:
+    // The right button the captured object holds goes up with the window's focus.
+    void OnRightButtonUp() { ++m_nRightButtonUps; }
+    void HideTooltip() { m_bTooltipShown = 0; }
+    void ShowMousePointer() { m_bMousePointerShown = 1; }
+    // Every open panel, topmost first, gets the panel interface's last operation.
+    void WalkOpenPanels() { ++m_nOpenPanelWalks; }
+    int32_t m_nRightButtonUps = 0;
+    int32_t m_bTooltipShown = 0;
+    int32_t m_bMousePointerShown = 0;
+    int32_t m_nOpenPanelWalks = 0;
+
     // One GUI step of a_fSeconds (the time-stop clock's step: the GUI runs through pauses).
     void Update(float a_fSeconds)
     {
@@ -144,23 +162,25 @@ public:
         m_nWidth = a_nWidth;
         m_nHeight = a_nHeight;
     }
-
-    // Input that goes away with the window's focus: the mouse capture of the GUI object holding it
-    // and the right button it holds.
-    void ReleaseCapture() { m_bCaptured = 0; }
-    void OnRightButtonUp() { ++m_nRightButtonUps; }
-    void HideTooltip() { m_bTooltipShown = 0; }
-    void ShowMousePointer() { m_bMousePointerShown = 1; }
-    // Every open panel, topmost first, gets the panel interface's last operation.
-    void WalkOpenPanels() { ++m_nOpenPanelWalks; }
+    // The window's client area changed size.
+    void OnScreenResize(int32_t a_nWidth, int32_t a_nHeight) { SetSize(a_nWidth, a_nHeight); }
+    // A key for the control with the keyboard focus: the key code, plus 0x100 for cursor and
+    // editing keys, 0x16 for paste.
+    void OnKeyDown(int32_t a_nKey) { m_aKeysDown.push_back(a_nKey); }
+    // A typed character; 1 when a control with the keyboard focus took it.
+    int OnChar(uint32_t a_nCharacter)
+    {
+        if (m_bTextFocus == 0) {
+            return 0;
+        }
+        m_aCharacters.push_back(a_nCharacter);
+        return 1;
+    }
+    // The object that holds the mouse capture lets it go.
+    void ReleaseCapture() { m_bMouseCaptured = 0; }
 
     // The tooltip delays in microseconds: [0] the configured one, [1] the one in use.
     uint32_t m_anTooltipDelay[2] = {0, 0};
-    int32_t m_bCaptured = 0;
-    int32_t m_nRightButtonUps = 0;
-    int32_t m_bTooltipShown = 0;
-    int32_t m_bMousePointerShown = 0;
-    int32_t m_nOpenPanelWalks = 0;
     int32_t m_nUpdates = 0;
     float m_fLastStep = 0.0f;
     int32_t m_bSceneBuilt = 0;
@@ -168,6 +188,11 @@ public:
     int32_t m_nPointerMode = -1;
     int32_t m_nWidth = 800;
     int32_t m_nHeight = 600;
+    // A text control has the keyboard focus.
+    int32_t m_bTextFocus = 0;
+    int32_t m_bMouseCaptured = 0;
+    std::vector<int32_t> m_aKeysDown;
+    std::vector<uint32_t> m_aCharacters;
 };
 
 // The game master's object chooser of the in-game GUI; it animates with the engine frame time.

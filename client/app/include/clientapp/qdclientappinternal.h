@@ -286,7 +286,12 @@ public:
     int32_t m_bCameraChanged = 0;
     int32_t m_nSoundListenerUpdates = 0;
     int32_t m_bKeyBindingsLoaded = 0;
-    std::vector<CQDPlayerReaction> m_aReactions;
+    // Chat and emote lines the player saw, when their logging is on.
+    CQDClientLog m_clientLog;
+    std::vector<CQDWordFilterEntry> m_aWordFilter;
+    // Player control: keyboard driving (seven direction flags and the drive state), a flag word of
+    // which bit 1 goes with held input, the pending click and a mouse drag.
+    int32_t m_abKeyboardDrive[kKeyboardDriveFlags] = {    std::vector<CQDPlayerReaction> m_aReactions;
     int32_t m_abReactionsChanged[2] = {0, 0};
     std::vector<uint16_t> m_aFeedbackShown;
     // The number of the screenshots taken, for their file names.
@@ -301,12 +306,7 @@ public:
     // Messages the network layer handed to the client, by first byte 'P' and other.
     uint32_t m_nServerMessages = 0;
     uint32_t m_nOtherMessages = 0;
-    // Chat and emote lines the player saw, when their logging is on.
-    CQDClientLog m_clientLog;
-    std::vector<CQDWordFilterEntry> m_aWordFilter;
-    // Player control: keyboard driving (seven direction flags and the drive state), a flag word of
-    // which bit 1 goes with held input, the pending click and a mouse drag.
-    int32_t m_abKeyboardDrive[kKeyboardDriveFlags] = {};
+};
     int32_t m_nDriveState = 0;
     uint32_t m_nControlFlags = 0;
     int32_t m_nPendingClick = 0;

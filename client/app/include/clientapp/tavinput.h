@@ -36,13 +36,6 @@ public:
         m_bAcquired = 0;
         m_bHeldKeys = 0;
     }
-    // Forgets every key and button held, the modifiers among them.
-    void ClearHeldState()
-    {
-        m_bHeldKeys = 0;
-        m_abModifierHeld[0] = 0;
-        m_abModifierHeld[1] = 0;
-    }
 
     static constexpr int32_t kHeldControls = 16;
     // Held camera controls, set by player control: 4 and 5 turn, 6 and 7 zoom, 8 and 9 pitch, 10
@@ -64,6 +57,21 @@ public:
         return (a_nKey >= 40 && a_nKey <= 73) || (a_nKey >= 75 && a_nKey <= 104);
     }
     int32_t GetJoystickCount() const { return m_nJoysticks; }
+    // Whether the devices are acquired.
+    int32_t IsActive() const { return m_bAcquired; }
+    // The keyboard alone can be left to the window messages (the console line types through them)
+    // and taken back into the device.
+    int32_t IsKeyboardFromMessages() const { return m_bKeyboardFromMessages; }
+    void ReleaseKeyboard() { m_bKeyboardFromMessages = 1; }
+    void AcquireKeyboard() { m_bKeyboardFromMessages = 0; }
+    // Forgets every held key and button.
+    void ClearHeldState()
+    {
+        m_bHeldKeys = 0;
+        for (int32_t& r_bHeld : m_abHeldControl) {
+            r_bHeld = 0;
+        }
+    }
 
     int32_t m_nMouseMode = 1;
     int32_t m_nMouseX = 0;
@@ -71,9 +79,8 @@ public:
     int32_t m_bAcquired = 0;
     // Whether any key or button is held.
     int32_t m_bHeldKeys = 0;
-    // Shift and Control held.
-    int32_t m_abModifierHeld[2] = {0, 0};
     // Joysticks found by the device set; the SDL devices open none.
     int32_t m_nJoysticks = 0;
     std::vector<CTavInputControl> m_aControls;
+    int32_t m_bKeyboardFromMessages = 0;
 };
