@@ -291,7 +291,20 @@ public:
     std::vector<CQDWordFilterEntry> m_aWordFilter;
     // Player control: keyboard driving (seven direction flags and the drive state), a flag word of
     // which bit 1 goes with held input, the pending click and a mouse drag.
-    int32_t m_abKeyboardDrive[kKeyboardDriveFlags] = {    std::vector<CQDPlayerReaction> m_aReactions;
+    int32_t m_abKeyboardDrive[kKeyboardDriveFlags] = {};
+    int32_t m_nDriveState = 0;
+    uint32_t m_nControlFlags = 0;
+    int32_t m_nPendingClick = 0;
+    int32_t m_bMouseDrag = 0;
+    int32_t m_nCutsceneMode = 0;
+    // Whether the in-game panels were up when the cutscene began.
+    int32_t m_bGuiShownBeforeCutscene = 0;
+    int32_t m_nCutsceneValue = 0;
+    CPanel* m_pPendingPanel = nullptr;
+    CQDCTargetPicker* m_pTargetPicker = nullptr;
+    // The players of the game, in the order the server announced them.
+    std::vector<std::unique_ptr<CQDCPlayer>> m_aPlayerList;
+    std::vector<CQDPlayerReaction> m_aReactions;
     int32_t m_abReactionsChanged[2] = {0, 0};
     std::vector<uint16_t> m_aFeedbackShown;
     // The number of the screenshots taken, for their file names.
@@ -306,17 +319,4 @@ public:
     // Messages the network layer handed to the client, by first byte 'P' and other.
     uint32_t m_nServerMessages = 0;
     uint32_t m_nOtherMessages = 0;
-};
-    int32_t m_nDriveState = 0;
-    uint32_t m_nControlFlags = 0;
-    int32_t m_nPendingClick = 0;
-    int32_t m_bMouseDrag = 0;
-    int32_t m_nCutsceneMode = 0;
-    // Whether the in-game panels were up when the cutscene began.
-    int32_t m_bGuiShownBeforeCutscene = 0;
-    int32_t m_nCutsceneValue = 0;
-    CPanel* m_pPendingPanel = nullptr;
-    CQDCTargetPicker* m_pTargetPicker = nullptr;
-    // The players of the game, in the order the server announced them.
-    std::vector<std::unique_ptr<CQDCPlayer>> m_aPlayerList;
 };
