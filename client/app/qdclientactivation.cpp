@@ -75,11 +75,9 @@ int CQDClientAppInternal::ClearHeldInput()
     if (l_pQuickBar == nullptr) {
         return 0;
     }
-    int32_t l_nModifier = 0;
-    if (l_pInput != nullptr) {
-        l_nModifier = l_pInput->m_abModifierHeld[0] != 0 ? 1 : (l_pInput->m_abModifierHeld[1] != 0 ? 2 : 0);
-    }
-    return l_pQuickBar->RefreshModeButtons(l_nModifier);
+    // The buttons follow the modifier held (1 the first, 2 the second); held input, the modifiers
+    // with it, was forgotten above, so they show the unmodified mode.
+    return l_pQuickBar->RefreshModeButtons(0);
 }
 
 void CQDClientAppInternal::CloseLoadScreen()

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace qdccreaturestats_test {
 
 CQDCCreatureStats Stats(uint8_t a_nCount, uint8_t a_nClass0, uint8_t a_nClass1, uint8_t a_nClass2)
@@ -70,6 +72,22 @@ TEST(CQDCCreatureStats, ClassLookupFindsTheLowestSlotWithinTheCount)
     };
     for (const Case& l_case : l_aCases) {
         EXPECT_EQ(l_case.m_stats.GetClassIndexById(l_case.m_nClass), l_case.m_nSlot) << l_case.m_pName;
+    }
+}
+
+TEST(CQDCCreatureStats, FullNameJoinsTheNamesThatAreThere)
+{
+    struct Case {
+        const char* m_pFirst;
+        const char* m_pLast;
+        const char* m_pFull;
+    };
+    const Case l_aCases[] = {{"Mira", "Vell", "Mira Vell"}, {"Mira", "", "Mira"}, {"", "Vell", "Vell"}, {"", "", ""}};
+    for (const Case& l_case : l_aCases) {
+        CQDCCreatureStats l_stats;
+        l_stats.m_sFirstName = l_case.m_pFirst;
+        l_stats.m_sLastName = l_case.m_pLast;
+        EXPECT_EQ(std::string(l_stats.GetFullName().CStr()), l_case.m_pFull) << l_case.m_pFirst << "|" << l_case.m_pLast;
     }
 }
 

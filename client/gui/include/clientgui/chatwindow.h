@@ -2,6 +2,7 @@
 // type bit, by which the chat window's filter shows or hides it, and the speaker it came from.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
