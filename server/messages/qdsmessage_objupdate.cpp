@@ -287,13 +287,14 @@ void WriteAttackData(CQDSMessage& r_message, CQDSCreature& r_creature)
         r_message.WriteObjectId(r_attack.m_oidReactObject);
         r_message.WriteWord(r_attack.m_nReactionAnimation);
         r_message.WriteWord(r_attack.m_nReactionAnimationLength);
-        r_message.WriteWord(r_attack.m_nReactionDelay);
-        r_message.WriteBits(r_attack.m_nWeaponAttackType & 0xFu, 4);
+        // The fields in the order the client's creature update reads them.
         r_message.WriteWord(r_attack.m_nAnimationLength);
-        r_message.WriteBits(AttackDamage(r_attack), 9);
-        r_message.WriteBool(r_attack.m_bKillingBlow != 0 ? 1 : 0);
-        r_message.WriteBool(r_attack.m_bAttackDeflected != 0 ? 1 : 0);
         r_message.WriteBits(r_attack.m_nAttackResult & 0xFu, 4);
+        r_message.WriteWord(r_attack.m_nAttackType);
+        r_message.WriteBits(AttackDamage(r_attack), 9);
+        r_message.WriteBool(r_attack.m_bRangedAttack != 0 ? 1 : 0);
+        r_message.WriteBool(r_attack.m_bKillingBlow != 0 ? 1 : 0);
+        r_message.WriteBits(r_attack.m_nWeaponAttackType & 0xFu, 4);
     }
 }
 
@@ -417,6 +418,11 @@ void WritePerception(CQDSMessage& r_message, CQDSCreature& r_creature, CQDSPlaye
 {
     CQDSCreature* l_pViewer = PlayerCreature(a_pPlayer);
     if (l_pViewer == nullptr) {
+        // The client reads the three flags whenever the mask has the bit: without a creature of
+        // the player's they stay clear rather than go missing and shift what follows.
+        r_message.WriteBool(0);
+        r_message.WriteBool(0);
+        r_message.WriteBool(0);
         return;
     }
     if (l_pViewer == &r_creature) {

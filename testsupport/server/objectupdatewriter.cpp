@@ -7,6 +7,7 @@
 #include "serverarea/qdsarea.h"
 #include "servercreature/qdscreature.h"
 #include "servermessages/qdsmessage.h"
+#include "serverstats/qdscombatround.h"
 #include "serverstats/qdscreaturestats.h"
 #include "serverworld/qdsdoor.h"
 #include "serverworld/qdsfaction.h"
@@ -130,6 +131,27 @@ FixtureUpdates WriteFixtureUpdates()
 
     l_out.creature = Write(l_server, l_pPlayer, &r_creature, 0x000FFFFF);
     l_out.caster = Write(l_server, l_pPlayer, l_pCaster.get(), 0x4 | 0x1);
+
+    auto l_pAttacker = std::make_unique<CQDSCreature>(QD_OBJECT_INVALID, 1);
+    l_pAttacker->AddToArea(l_pArea.get(), 4.0f, 3.0f, 0.0f, 0);
+    l_pAttacker->m_nAnimation = 9;
+    CQDSCombatRound& r_round = *l_pAttacker->m_pCombatRound;
+    r_round.m_nOnHandAttacks = 1;
+    CQDSAttackData& r_attack = *r_round.GetAttack(0);
+    r_attack.m_nAttackGroup = 1;
+    r_attack.m_oidReactObject = l_pCaster->m_idSelf;
+    r_attack.m_nReactionAnimation = V::kReactionAnimation;
+    r_attack.m_nReactionAnimationLength = V::kReactionLength;
+    r_attack.m_nReactionDelay = 777;
+    r_attack.m_nAnimationLength = V::kAttackAnimationLength;
+    r_attack.m_nAttackResult = V::kAttackResult;
+    r_attack.m_nAttackType = V::kAttackType;
+    r_attack.m_aDamage[5] = V::kAttackFireDamage;
+    r_attack.m_bRangedAttack = 1;
+    r_attack.m_bKillingBlow = 0;
+    r_attack.m_bAttackDeflected = 1;
+    r_attack.m_nWeaponAttackType = V::kWeaponAttackType;
+    l_out.attacker = Write(l_server, l_pPlayer, l_pAttacker.get(), 0x4 | 0x1);
 
     auto l_pItem = std::make_unique<CQDSItem>();
     l_pItem->m_vPosition[0] = 2.0f;

@@ -973,6 +973,28 @@ TEST_F(WrittenRecordTest, ACastAtALocationCarriesItsTarget)
     EXPECT_EQ(l_pCaster->m_pCastData->m_aTargetLocation[0], V::kCastTarget[0]);
 }
 
+TEST_F(WrittenRecordTest, AnAttackRecordReadsEachFieldUnderItsName)
+{
+    using V = FixtureValues;
+    const WrittenUpdate& r_written = Written().attacker;
+    CQDCCreatureUpdate l_update;
+    Read(r_written, [&](CQDCMessage& r_message, uint8_t, uint32_t a_nMask) {
+        return r_message.ReadCreatureUpdate(a_nMask, l_update);
+    });
+    ASSERT_EQ(l_update.m_aAttacks.size(), 1u);
+    const CQDCAttackData& r_attack = l_update.m_aAttacks[0];
+    EXPECT_EQ(r_attack.m_oidTarget, Written().master | 0x80000000u);
+    EXPECT_EQ(r_attack.m_nReactionAnimation, V::kReactionAnimation);
+    EXPECT_EQ(r_attack.m_nReactionLength, V::kReactionLength);
+    EXPECT_EQ(r_attack.m_nAnimationLength, V::kAttackAnimationLength);
+    EXPECT_EQ(r_attack.m_nAttackResult, V::kAttackResult);
+    EXPECT_EQ(r_attack.m_nAttackType, V::kAttackType);
+    EXPECT_EQ(r_attack.m_nDamage, V::kAttackFireDamage);
+    EXPECT_EQ(r_attack.m_bRanged, 1);
+    EXPECT_EQ(r_attack.m_bKillingBlow, 0);
+    EXPECT_EQ(r_attack.m_nWeaponAttackType, V::kWeaponAttackType);
+}
+
 struct WrittenObjectCase {
     const char* name;
     WrittenUpdate FixtureUpdates::*record;

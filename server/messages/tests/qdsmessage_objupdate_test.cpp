@@ -292,13 +292,42 @@ TEST_F(RecordTest, AttackDataCarriesTheLastAttacksOfOneGroup)
         r_attack.m_aDamage[5] = 300;
         r_attack.m_aDamage[0] = 50;
     }
+    CQDSAttackData& r_last = *r_round.GetAttack(3);
+    r_last.m_nReactionAnimation = 31;
+    r_last.m_nReactionAnimationLength = 1200;
+    r_last.m_nReactionDelay = 777;
+    r_last.m_nAnimationLength = 1500;
+    r_last.m_nAttackType = 65002;
+    r_last.m_bRangedAttack = 1;
+    r_last.m_bKillingBlow = 0;
+    r_last.m_bAttackDeflected = 1;
+    r_last.m_nWeaponAttackType = CQDSAttackData::kOffHand;
     const DecodedUpdate l_update = UpdateOf(l_pCreature, nullptr, 0x4);
     // Of the last three attacks (groups 2, 1, 2) two share the last attack's group: the last two go.
     ASSERT_EQ(l_update.attacks.size(), 2u);
     EXPECT_EQ(l_update.attacks[0].target, 0x202u);
-    EXPECT_EQ(l_update.attacks[1].target, 0x203u);
-    EXPECT_EQ(l_update.attacks[1].nine, 0x1FF) << "700 damage does not fit 9 bits and is held at the top";
-    EXPECT_EQ(l_update.attacks[1].result, 3);
+    const DecodedAttack& r_decoded = l_update.attacks[1];
+    EXPECT_EQ(r_decoded.target, 0x203u);
+    // Each field where the client reads it.
+    EXPECT_EQ(r_decoded.reactionAnimation, 31);
+    EXPECT_EQ(r_decoded.reactionLength, 1200);
+    EXPECT_EQ(r_decoded.animationLength, 1500);
+    EXPECT_EQ(r_decoded.attackResult, 3);
+    EXPECT_EQ(r_decoded.attackType, 65002);
+    EXPECT_EQ(r_decoded.damage, 0x1FF) << "700 damage does not fit 9 bits and is held at the top";
+    EXPECT_TRUE(r_decoded.ranged);
+    EXPECT_FALSE(r_decoded.killingBlow);
+    EXPECT_EQ(r_decoded.weaponAttackType, CQDSAttackData::kOffHand);
+}
+
+TEST_F(RecordTest, ThePerceptionFlagsStayInTheRecordForAPlayerWithoutACreature)
+{
+    CQDSCreature* l_pCreature = NewCreature();
+    Player()->m_nGameObjectId = QD_OBJECT_INVALID;
+    // The decoder reads the three flags as the client does; what follows must still line up.
+    const DecodedUpdate l_update = UpdateOf(l_pCreature, nullptr, 0x8000 | 0x800);
+    EXPECT_FALSE(l_update.perception[0] || l_update.perception[1] || l_update.perception[2]);
+    EXPECT_EQ(l_update.healthBand, static_cast<uint8_t>(l_pCreature->GetHealthStatus()));
 }
 
 TEST_F(RecordTest, SpellDataNamesTheTargetObjectOrThePoint)

@@ -20,7 +20,6 @@ struct RecordContext {
     // The model type of a base item (-1 when the table does not have it).
     std::function<int(uint32_t)> modelType = [](uint32_t) { return 0; };
     uint32_t armourBaseItem = 16;
-    bool viewerIsCreature = true;
     bool triggerIsTrap = false;
     // Whether a visual effect is a beam or projectile, whose entries carry a target and a node.
     std::function<bool(uint16_t)> isBeam = [](uint16_t) { return false; };
@@ -181,14 +180,18 @@ inline DecodedAdd DecodeAdd(WireDecoder& r_in, const RecordContext& a_context)
 }
 
 // ---- 'U' ----
+// One attack of an attack animation, by the names the client reads the fields under.
 struct DecodedAttack {
     uint32_t target = 0;
-    uint16_t values[3] = {};
-    uint8_t small = 0;
-    uint16_t further = 0;
-    uint16_t nine = 0;
-    bool flags[2] = {};
-    uint8_t result = 0;
+    uint16_t reactionAnimation = 0;
+    uint16_t reactionLength = 0;
+    uint16_t animationLength = 0;
+    uint8_t attackResult = 0;
+    uint16_t attackType = 0;
+    uint16_t damage = 0;
+    bool ranged = false;
+    bool killingBlow = false;
+    uint8_t weaponAttackType = 0;
 };
 
 struct DecodedVisual {
@@ -313,13 +316,15 @@ inline DecodedUpdate DecodeUpdate(WireDecoder& r_in, const RecordContext& a_cont
             for (uint8_t i = 0, n = static_cast<uint8_t>(r_in.Bits(2)); i < n && !r_in.Failed(); ++i) {
                 DecodedAttack l_attack;
                 l_attack.target = r_in.ObjectId();
-                for (uint16_t& r_value : l_attack.values) r_value = r_in.Word();
-                l_attack.small = static_cast<uint8_t>(r_in.Bits(4));
-                l_attack.further = r_in.Word();
-                l_attack.nine = static_cast<uint16_t>(r_in.Bits(9));
-                l_attack.flags[0] = r_in.Bit();
-                l_attack.flags[1] = r_in.Bit();
-                l_attack.result = static_cast<uint8_t>(r_in.Bits(4));
+                l_attack.reactionAnimation = r_in.Word();
+                l_attack.reactionLength = r_in.Word();
+                l_attack.animationLength = r_in.Word();
+                l_attack.attackResult = static_cast<uint8_t>(r_in.Bits(4));
+                l_attack.attackType = r_in.Word();
+                l_attack.damage = static_cast<uint16_t>(r_in.Bits(9));
+                l_attack.ranged = r_in.Bit();
+                l_attack.killingBlow = r_in.Bit();
+                l_attack.weaponAttackType = static_cast<uint8_t>(r_in.Bits(4));
                 l_out.attacks.push_back(l_attack);
             }
         } else if (l_bCreature && ((l_out.animation >= 15 && l_out.animation <= 20) || l_out.animation == 61)) {
@@ -405,7 +410,7 @@ inline DecodedUpdate DecodeUpdate(WireDecoder& r_in, const RecordContext& a_cont
         l_out.partyFlags[0] = r_in.Bit();
         l_out.partyFlags[1] = r_in.Bit();
     }
-    if ((m & 0x8000) && a_context.viewerIsCreature) {
+    if (m & 0x8000) {
         for (bool& r_value : l_out.perception) r_value = r_in.Bit();
     }
     if (m & 0x20000) l_out.stateFlags = r_in.Word();

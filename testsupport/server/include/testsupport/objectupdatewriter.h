@@ -19,6 +19,8 @@ struct WrittenUpdate {
 struct FixtureUpdates {
     WrittenUpdate creature;
     WrittenUpdate caster;
+    // A creature in the middle of an attack (animation 9) with one attack record.
+    WrittenUpdate attacker;
     WrittenUpdate item;
     WrittenUpdate door;
     WrittenUpdate placeable;
@@ -63,6 +65,13 @@ struct FixtureValues {
     static constexpr int32_t kSpell = 42;
     static constexpr float kCastTarget[3] = {4.0f, 5.0f, 0.5f};
     static constexpr int32_t kCastValue = 9;
+    static constexpr uint16_t kReactionAnimation = 31;
+    static constexpr uint16_t kReactionLength = 1200;
+    static constexpr uint16_t kAttackAnimationLength = 1500;
+    static constexpr uint8_t kAttackResult = 3;
+    static constexpr uint16_t kAttackType = 65002;
+    static constexpr int16_t kAttackFireDamage = 17;
+    static constexpr uint8_t kWeaponAttackType = 2;
     static constexpr const char* kItemName = "Old Key";
     static constexpr const char* kDoorName = "Gate";
     static constexpr const char* kPlaceableName = "Chest";
