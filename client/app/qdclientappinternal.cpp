@@ -16,6 +16,7 @@
 #include "tavbase/tavalias.h"
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavbase.h"
+#include "tavbase/tavfile.h"
 #include "tavbase/tavini.h"
 #include "tavbase/tavresman.h"
 
@@ -45,6 +46,7 @@ CQDClientAppInternal::CQDClientAppInternal(CQDClientApp* a_pApp) : m_pApp(a_pApp
 CQDClientAppInternal::~CQDClientAppInternal()
 {
     delete m_pConnectTarget;
+    delete m_pCaptureFile;
 }
 
 CQDClientConnectTarget* CQDClientAppInternal::GetConnectTarget()

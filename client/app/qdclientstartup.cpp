@@ -95,6 +95,10 @@ int CQDClientApp::Initialize()
     r_in.m_pClientAdmin = new CQDClientAdmin();
     r_in.m_pOptions = new CQDClientOptions();
     r_in.m_pWorldTimer = new CQDWorldTimer();
+    // Playback starts from the command line, before the clock exists.
+    if (r_in.m_bPlayingBackInput && r_in.m_pCaptureFile != nullptr) {
+        r_in.m_pWorldTimer->SetFixedTimeStep(1, r_in.m_nPlaybackRate);
+    }
     r_in.m_pPauseTimer = new CQDWorldTimer();
     r_in.m_pTimeStopTimer = new CQDWorldTimer();
     r_in.m_pGameObjects = new CQDGameObjectArray(1);

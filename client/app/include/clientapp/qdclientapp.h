@@ -21,6 +21,7 @@ class CQDGameObject;
 class CQDCCreature;
 class CQDGuiInGame;
 class CQDClientAIList;
+class CTavFile;
 
 class CQDClientApp final : public CQDClientHost {
 public:
@@ -83,7 +84,14 @@ public:
     void SetPlaybackRate(int32_t a_nRate);
     int32_t IsCapturingInput() const;
     int32_t IsPlayingBackInput() const;
-    const CTavString& GetCaptureFile() const;
+    // The open capture or playback file, null while none is open; and the name it was given.
+    CTavFile* GetCaptureFile() const;
+    const CTavString& GetCaptureFileName() const;
+    // The window procedure's record of a key-down ('K') or character ('C') message; written only
+    // while capturing into an open file.
+    void WriteCaptureKeyRecord(char a_cLetter, int32_t a_nCode);
+    // The input devices' record of a control's new value ('I').
+    void WriteCaptureInputRecord(int32_t a_nControl, int32_t a_nValue);
     CQDClientConnectTarget* GetConnectTarget();
     CQDClientConnectTarget* GetConnectTargetIfAny() const;
 
