@@ -178,9 +178,32 @@ int CQDClientAppInternal::HandleReceivedMessage(int32_t a_nConnection, const uin
     return 1;
 }
 
+namespace client_capture {
+
+// The capture file "HD0:" + name, owner-only, opened for writing with its start line; null when it
+// cannot be made.
+CTavFile* OpenCaptureFile(const CTavString& a_sName)
+{
+    const CTavString l_sName = CTavString("HD0:") + a_sName;
+    if (!MakeOwnerOnlyFile(l_sName)) {
+        return nullptr;
+    }
+    CTavFile* l_pFile = new CTavFile(l_sName, kTextResourceType, "wb");
+    if (!l_pFile->IsOpen()) {
+        delete l_pFile;
+        return nullptr;
+    }
+    const uint64_t l_nNow = g_pTavBase->m_pTimers != nullptr ? g_pTavBase->m_pTimers->GetMicroseconds() : 0;
+    CTavString l_sLine;
+    l_sLine.Format("Start: %d\n", static_cast<int32_t>(l_nNow / 1000));
+    l_pFile->WriteText(l_sLine.CStr());
+    return l_pFile;
+}
+
+}  // namespace client_capture
+
 void CQDClientAppInternal::StartInputCapture(const CTavString& a_sName)
 {
-    using namespace client_capture;
     m_bCapturingInput = 1;
     if (m_bPlayingBackInput || a_sName.IsEmpty()) {
         m_bCapturingInput = 0;
@@ -188,28 +211,11 @@ void CQDClientAppInternal::StartInputCapture(const CTavString& a_sName)
     }
     m_sCaptureFile = a_sName;
     delete m_pCaptureFile;
-    m_pCaptureFile = nullptr;
-    const CTavString l_sName = CTavString("HD0:") + a_sName;
-    if (!MakeOwnerOnlyFile(l_sName)) {
-        return;
-    }
-    m_pCaptureFile = new CTavFile(l_sName, kTextResourceType, "wb");
-    if (!m_pCaptureFile->IsOpen()) {
-        delete m_pCaptureFile;
-        m_pCaptureFile = nullptr;
-        return;
-    }
-    const uint64_t l_nNow = g_pTavBase != nullptr && g_pTavBase->m_pTimers != nullptr
-                                ? g_pTavBase->m_pTimers->GetMicroseconds()
-                                : 0;
-    CTavString l_sLine;
-    l_sLine.Format("Start: %d\n", static_cast<int32_t>(l_nNow / 1000));
-    m_pCaptureFile->WriteText(l_sLine.CStr());
+    m_pCaptureFile = client_capture::OpenCaptureFile(a_sName);
 }
 
 void CQDClientAppInternal::StartInputPlayback(const CTavString& a_sName)
 {
-    using namespace client_capture;
     m_bPlayingBackInput = 1;
     if (m_bCapturingInput) {
         m_bPlayingBackInput = 0;
@@ -219,16 +225,28 @@ void CQDClientAppInternal::StartInputPlayback(const CTavString& a_sName)
     delete m_pCaptureFile;
     m_pCaptureFile = nullptr;
     m_aPlaybackQueue.clear();
-    m_pCaptureFile = new CTavFile(CTavString("HD0:") + a_sName, kTextResourceType, "rb");
+    m_pCaptureFile = new CTavFile(CTavString("HD0:") + a_sName, client_capture::kTextResourceType, "rb");
     if (!m_pCaptureFile->IsOpen()) {
         delete m_pCaptureFile;
         m_pCaptureFile = nullptr;
         return;
     }
     m_aPlaybackQueue = ReadPlaybackRecords(*m_pCaptureFile);
-    // The world timer is made at start-up, after the command line; start-up applies the step then.
     if (m_pWorldTimer != nullptr) {
         m_pWorldTimer->SetFixedTimeStep(1, m_nPlaybackRate);
+    }
+}
+
+void CQDClientAppInternal::OpenRequestedCaptureFile()
+{
+    if (m_pCaptureFile != nullptr || m_sCaptureFile.IsEmpty()) {
+        return;
+    }
+    if (m_bCapturingInput) {
+        StartInputCapture(m_sCaptureFile);
+    } else if (m_bPlayingBackInput) {
+        m_bPlayingBackInput = 0;
+        StartInputPlayback(m_sCaptureFile);
     }
 }
 

@@ -95,10 +95,6 @@ int CQDClientApp::Initialize()
     r_in.m_pClientAdmin = new CQDClientAdmin();
     r_in.m_pOptions = new CQDClientOptions();
     r_in.m_pWorldTimer = new CQDWorldTimer();
-    // Playback starts from the command line, before the clock exists.
-    if (r_in.m_bPlayingBackInput && r_in.m_pCaptureFile != nullptr) {
-        r_in.m_pWorldTimer->SetFixedTimeStep(1, r_in.m_nPlaybackRate);
-    }
     r_in.m_pPauseTimer = new CQDWorldTimer();
     r_in.m_pTimeStopTimer = new CQDWorldTimer();
     r_in.m_pGameObjects = new CQDGameObjectArray(1);
@@ -147,6 +143,8 @@ int CQDClientApp::Initialize()
         g_pTavBase->LoadAliases(CTavString("qdv.ini"));
         g_pTavBase->m_pDebug->OpenLogFiles(CTavString("qdgame"), kDebugLogCap);
     }
+    // The command line asks for capture or playback before the aliases and the clock exist.
+    r_in.OpenRequestedCaptureFile();
 
     // 15. Resource locations.
     g_pTavResMan->CreateDirectory(CTavString("TEMPCLIENT:"));

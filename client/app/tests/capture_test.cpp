@@ -217,5 +217,33 @@ TEST_F(CaptureTest, MessagesAreRoutedByTheirFirstByte)
     EXPECT_EQ(Internal().m_pClientAdmin->m_nReplies, 1u);
 }
 
+// The command line starts capture and playback before start-up has made the aliases and the clock.
+class CaptureFromTheCommandLineTest : public ClientTest {};
+
+TEST_F(CaptureFromTheCommandLineTest, TheFilesOpenOnceStartUpHasTheAliases)
+{
+    ASSERT_TRUE(WriteIni("qdv.ini", "[Display Options]\nFullScreen=0\n"));
+    App().StartInputCapture(CTavString("early"));
+    EXPECT_EQ(App().GetCaptureFile(), nullptr);
+    ASSERT_TRUE(StartClient());
+    ASSERT_NE(App().GetCaptureFile(), nullptr);
+    App().GetCaptureFile()->Flush();
+    EXPECT_EQ(m_install.ReadFile("early.txt").rfind("Start: ", 0), 0u);
+}
+
+TEST_F(CaptureFromTheCommandLineTest, PlaybackLoadsItsFileAndFixesTheClockAtStartUp)
+{
+    ASSERT_TRUE(WriteIni("qdv.ini", "[Display Options]\nFullScreen=0\n"));
+    ASSERT_TRUE(m_install.WriteFile("early.txt", "Start: 9\n3 K 66\n"));
+    App().StartInputPlayback(CTavString("early"));
+    App().SetPlaybackRate(20);
+    ASSERT_TRUE(StartClient());
+    EXPECT_TRUE(App().IsPlayingBackInput());
+    ASSERT_EQ(Internal().m_aPlaybackQueue.size(), 1u);
+    m_clock.m_nValue += 1;
+    App().MainLoop();
+    EXPECT_EQ(Internal().m_pWorldTimer->GetMicrosecondsSinceUpdate(), 50000u);
+}
+
 }  // namespace
 }  // namespace qdv::test

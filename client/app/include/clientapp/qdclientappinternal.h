@@ -268,6 +268,9 @@ public:
     void StartInputCapture(const CTavString& a_sName);
     void StartInputPlayback(const CTavString& a_sName);
     void SetPlaybackRate(int32_t a_nRate);
+    // Opens the file that a capture or playback started before start-up could not open yet (the
+    // aliases did not exist); nothing when a file is open or neither mode is on.
+    void OpenRequestedCaptureFile();
     // The record writers; each writes only while capturing into an open file.
     void WriteCaptureKeyRecord(char a_cLetter, int32_t a_nCode);
     void WriteCaptureInputRecord(int32_t a_nControl, int32_t a_nValue);
