@@ -30,6 +30,8 @@
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavfile.h"
+#include "tavbase/tavversion.h"
+#include "net/tavapp.h"
 #include "testsupport/hostrun.h"
 #include "testsupport/scriptedclient.h"
 #include "testsupport/tempinstall.h"
@@ -374,6 +376,92 @@ TEST_F(ClientEndToEnd, TheClientJoinsTheDemoAndItsWalkOrderMovesItsCreatureForAn
             << "an object update stopped without naming why: " << l_sLines;
     }
     EXPECT_GT(l_nUpdates, 0) << "no object update reached the client; received " << ReceivedKeys();
+}
+
+// A hostile server: a network layer in server mode on loopback that admits the client and then
+// sends whatever bytes the test chooses.
+class HostileServerApp : public CTavApp {
+public:
+    bool IsMultiplayer() override { return true; }
+    bool IsNetworkUseEnabled() override { return true; }
+    uint32_t GetBuildNumber() override { return static_cast<uint32_t>(CTavString(TAV_VERSION_PRIVATE_BUILD).AsINT()); }
+    void HandFrameToPeer(int32_t, const uint8_t*, uint32_t) override {}
+    int HandleMessage(int32_t, const uint8_t*, uint32_t, int) override { return 1; }
+    void AddPlayer(int32_t a_nPlayerId, int /*a_bJoining*/, int /*a_bSameProcess*/) override { m_nPlayer = a_nPlayerId; }
+
+    int32_t m_nPlayer = -1;
+};
+
+struct HostileCase {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* line;  // the client's log line that refuses it
+};
+
+TEST_F(ClientEndToEnd, AHostileServersMalformedMessagesAreRefusedAndTheNextValidOneApplies)
+{
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    HostileServerApp l_app;
+    CNetworkLayer l_server;
+    ASSERT_TRUE(l_server.Initialize(&l_app));
+    ASSERT_TRUE(l_server.OpenPort(kNetKindIp, 0, 0, 1));
+    ASSERT_TRUE(l_server.StartServerMode(CTavString("Hostile"), 4));
+    const uint16_t l_nPort = static_cast<uint16_t>(l_server.GetLocalPort());
+    auto l_pump = [&] {
+        l_server.ProcessReceivedPackets(true);
+        l_server.UpdateTimers(kNetSideServer);
+    };
+
+    CNetworkLayer& r_layer = *App().GetNetworkLayer();
+    const int32_t l_nAddress = r_layer.GetInternal()->m_pSocketLayer->FindOrAddAddress(kNetKindIp, kLoopback, nullptr, l_nPort);
+    ASSERT_TRUE(r_layer.ConnectToServerAt(l_nAddress, l_nAddress, CTavString("Ada"), 0, App().GetBuildNumber(),
+                                          CTavString(""), 10, kNetRolePlayer));
+    ASSERT_TRUE(Play([&] {
+        l_pump();
+        return r_layer.IsConnectedToServer() && l_app.m_nPlayer >= 0;
+    }, kJoinMs)) << "the hostile server never admitted the client (result " << r_layer.GetConnectResult() << ")";
+
+    const std::vector<HostileCase> l_cases = {
+        {"CheatWithoutItsBit", {'P', 15, 21, 7, 0, 0, 0}, "Client message OVERFLOW in Cheat (0x15)"},
+        {"CheatClaimingMoreBytesThanItHas", {'P', 15, 21, 40, 0, 0, 0, 1, 2, 0x90},
+         "Client message OVERFLOW in Cheat (0x15)"},
+        {"SoundPaddedPastItsObject", {'P', 23, 2, 12, 0, 0, 0, 1, 0, 0, 0x80, 0xEE, 0x60},
+         "Client message UNDERFLOW in Sound (0x02)"},
+        {"UpdateWithAnUnknownLetter", {'P', 5, 1, 8, 0, 0, 0, 'z', 0x60}, "Unknown Update sub-message"},
+        {"UnknownMajor", {'P', 0x7e, 1, 8, 0, 0, 0, 1, 0x60}, "Client message UNDERFLOW in unknown Major (0x7E)"},
+        {"MajorPastTheTable", {'P', 52, 1, 8, 0, 0, 0, 1, 0x60}, "Client message UNDERFLOW in unknown Major (0x34)"},
+    };
+    const uint32_t l_nFirst = App().GetInternal()->m_nServerMessages;
+    uint32_t l_nExpected = l_nFirst;
+    for (const HostileCase& l_case : l_cases) {
+        SCOPED_TRACE(l_case.name);
+        const size_t l_nLogBefore = ClientLog().size();
+        ASSERT_TRUE(l_server.SendMessageToPlayer(l_app.m_nPlayer, l_case.bytes.data(),
+                                                 static_cast<uint32_t>(l_case.bytes.size()), 2));
+        ++l_nExpected;
+        ASSERT_TRUE(Play([&] {
+            l_pump();
+            return App().GetInternal()->m_nServerMessages >= l_nExpected;
+        })) << "the message never reached the client";
+        const std::string l_sLines = ClientLog().substr(l_nLogBefore);
+        EXPECT_NE(l_sLines.find(l_case.line), std::string::npos) << "lines: " << l_sLines;
+        EXPECT_EQ(App().AreCheatsEnabled(), 0) << "a refused message changed the client";
+        EXPECT_TRUE(r_layer.IsConnectedToServer());
+    }
+
+    // The next valid message applies.
+    const std::vector<uint8_t> l_valid = {'P', 15, 21, 7, 0, 0, 0, 0x90};
+    ASSERT_TRUE(l_server.SendMessageToPlayer(l_app.m_nPlayer, l_valid.data(), static_cast<uint32_t>(l_valid.size()), 2));
+    EXPECT_TRUE(Play([&] {
+        l_pump();
+        return App().AreCheatsEnabled() != 0;
+    })) << "the valid message after the malformed ones did not apply";
+    r_layer.DisconnectFromServer();
+    for (int i = 0; i < 5; ++i) {
+        App().MainLoop();
+        l_pump();
+    }
+    l_server.Shutdown();
 }
 
 }  // namespace qdv::test::client_e2e
