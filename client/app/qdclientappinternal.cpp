@@ -7,6 +7,7 @@
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientoptions.h"
 #include "clientapp/tavinput.h"
+#include "clientprotocol/qdcplayer.h"
 #include "clientapp/clientprogram.h"
 #include "net/networklayer.h"
 #include "platform/path.h"
@@ -47,6 +48,16 @@ CQDClientAppInternal::~CQDClientAppInternal()
 {
     delete m_pConnectTarget;
     delete m_pCaptureFile;
+}
+
+CQDCPlayer* CQDClientApp::FindPlayerById(uint32_t a_nPlayerId) const
+{
+    for (const std::unique_ptr<CQDCPlayer>& r_pPlayer : m_pInternal->m_aPlayerList) {
+        if (r_pPlayer->m_nPlayerId == a_nPlayerId) {
+            return r_pPlayer.get();
+        }
+    }
+    return nullptr;
 }
 
 CQDClientConnectTarget* CQDClientAppInternal::GetConnectTarget()

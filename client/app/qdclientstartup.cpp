@@ -12,6 +12,7 @@
 #include "clientapp/qdclientoptions.h"
 #include "clientapp/tavinput.h"
 #include "clientprotocol/qdcmessage.h"
+#include "clientprotocol/qdcplayer.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdplayoptions.h"
 #include "gamerules/qdrules.h"
@@ -340,6 +341,7 @@ void CQDClientApp::Uninitialize()
     r_program.RecordStep("uninitialize: gui");
     // 8. AI list, players, play options.
     l_free(r_in.m_pAIList);
+    r_in.m_aPlayerList.clear();
     r_in.m_aReactions.clear();
     l_free(r_in.m_pPlayOptions);
     // 9. The network layer.

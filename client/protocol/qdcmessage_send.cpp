@@ -1,6 +1,7 @@
 // The player's messages to the server: the one core sender and the senders of each family.
 #include "clientapp/qdclientapp.h"
 #include "clientprotocol/qdcmessage.h"
+#include "clientprotocol/qdcplayer.h"
 #include "net/networklayer.h"
 #include "net/networkprofiler.h"
 #include "net/qdmessagemajors.h"
@@ -948,4 +949,64 @@ int CQDCMessage::SendCharacterListClosed()
 int CQDCMessage::SendCutsceneMessage()
 {
     return SendPlayerMessage(QD_MAJOR_CUTSCENE, 2, nullptr, 0);
+}
+
+// ---- Group orders and player hostility ----
+
+void CQDCMessage::WriteGroupMembers(const std::vector<CQDGroupMember>& a_selection, uint32_t a_oidCurrentArea)
+{
+    uint32_t l_nCount = 0;
+    for (const CQDGroupMember& r_member : a_selection) {
+        l_nCount += r_member.m_oidArea == a_oidCurrentArea ? 1 : 0;
+    }
+    WriteDword(l_nCount);
+    for (const CQDGroupMember& r_member : a_selection) {
+        if (r_member.m_oidArea == a_oidCurrentArea) {
+            WriteObjectId(r_member.m_oidObject);
+        }
+    }
+}
+
+int CQDCMessage::SendGroupMoveToPoint(const std::vector<CQDGroupMember>& a_selection, uint32_t a_oidCurrentArea,
+                                      uint32_t a_oidArea, const Vector& a_vPosition, uint8_t a_nKind, int32_t a_bFirst,
+                                      int32_t a_bSecond, uint8_t a_nMovementMode, uint32_t a_oidTarget)
+{
+    if (a_selection.empty() || m_pApp == nullptr || m_pApp->GetModule() == nullptr) {
+        return 0;
+    }
+    CreateWriteMessage(27 + 4 * static_cast<uint32_t>(a_selection.size()), -1);
+    WriteObjectId(a_oidArea);
+    WritePosition(a_vPosition);
+    WriteByte(a_nKind);
+    WriteBool(a_bFirst);
+    WriteBool(a_bSecond);
+    WriteByte(a_nMovementMode);
+    WriteObjectId(a_oidTarget);
+    WriteGroupMembers(a_selection, a_oidCurrentArea);
+    return SendWritten(QD_MAJOR_GROUP_INPUT, 1);
+}
+
+int CQDCMessage::SendGroupAttackObject(uint32_t a_oidTarget, const std::vector<CQDGroupMember>& a_selection,
+                                       uint32_t a_oidCurrentArea)
+{
+    if (a_selection.empty()) {
+        return 0;
+    }
+    CreateWriteMessage(9 + 4 * static_cast<uint32_t>(a_selection.size()), -1);
+    WriteObjectId(a_oidTarget);
+    WriteGroupMembers(a_selection, a_oidCurrentArea);
+    WriteBool(0);
+    return SendWritten(QD_MAJOR_GROUP_INPUT, 2);
+}
+
+int CQDCMessage::SendPlayerHostility(uint32_t a_nPlayerId, int32_t a_bHostile)
+{
+    const CQDCPlayer* l_pPlayer = m_pApp != nullptr ? m_pApp->FindPlayerById(a_nPlayerId) : nullptr;
+    if (l_pPlayer == nullptr) {
+        return 0;
+    }
+    CreateWriteMessage(5, -1);
+    WriteObjectId(l_pPlayer->m_oidCreature);
+    WriteBool(a_bHostile);
+    return SendWritten(QD_MAJOR_PVP, 3);
 }

@@ -9,7 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "clientapp/clientsubsystems.h"
+#include "clientapp/qdclientapp.h"
+#include "clientapp/qdclientappinternal.h"
 #include "clientprotocol/qdcmessage.h"
+#include "clientprotocol/qdcplayer.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
@@ -33,7 +37,7 @@ void PrintTo(const SenderCase& a_case, std::ostream* r_pOut)
     *r_pOut << a_case.name;
 }
 
-// The bytes the sender handed to the core sender. Without an application the core sender fills in
+// The bytes the sender handed to the core sender. Without a network layer the core sender fills in
 // the header and refuses (0); the message stays in the write buffer, or in the header-only buffer
 // for a message without body.
 std::vector<uint8_t> SentBytes(CQDCMessage& r_message, bool a_bHeaderOnly)
@@ -138,16 +142,59 @@ const std::vector<SenderCase>& Cases()
         {"CharacterDownload", [](CQDCMessage& m) { return m.SendCharacterDownload(); }, {'p', 43, 1}},
         {"ShutDownServer", [](CQDCMessage& m) { return m.SendShutDownServer(); }, {'p', 47, 0, 7, 0, 0, 0, 0x90}},
         {"Cutscene", [](CQDCMessage& m) { return m.SendCutsceneMessage(); }, {'p', 51, 2}},
+        // The group forms count only the members in the player's area (0x80000001).
+        {"GroupMoveToPoint",
+         [](CQDCMessage& m) {
+             return m.SendGroupMoveToPoint({{0x80000005u, 0x80000001u}, {0x80000006u, 0x80000002u}}, 0x80000001u,
+                                           0x80000001u, V{1.0f, 2.0f, 0.0f}, 1, 1, 0, 0, kInvalid);
+         },
+         {'p', 38, 1, 37, 0, 0, 0, 1, 0, 0, 0x80, 0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0x7f,
+          1, 0, 0, 0, 5, 0, 0, 0x80, 0xB0}},
+        {"GroupMoveToPointWithEveryMemberElsewhere",
+         [](CQDCMessage& m) {
+             return m.SendGroupMoveToPoint({{0x80000006u, 0x80000002u}}, 0x80000001u, 0x80000001u,
+                                           V{1.0f, 2.0f, 0.0f}, 1, 1, 0, 0, kInvalid);
+         },
+         {'p', 38, 1, 33, 0, 0, 0, 1, 0, 0, 0x80, 0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0x7f,
+          0, 0, 0, 0, 0xB0}},
+        {"GroupAttackObject",
+         [](CQDCMessage& m) {
+             return m.SendGroupAttackObject(0x80000005u, {{0x80000006u, 0x80000001u}, {0x80000007u, 0x80000003u}},
+                                            0x80000001u);
+         },
+         {'p', 38, 2, 19, 0, 0, 0, 5, 0, 0, 0x80, 1, 0, 0, 0, 6, 0, 0, 0x80, 0x80}},
+        // Player 7's record holds creature 0x80000009.
+        {"PlayerHostility", [](CQDCMessage& m) { return m.SendPlayerHostility(7, 1); },
+         {'p', 41, 3, 11, 0, 0, 0, 9, 0, 0, 0x80, 0x90}},
     };
     return s_cases;
 }
+
+// A client application without a network layer: a module is loaded and player 7's record holds
+// creature 0x80000009.
+class SenderClient {
+public:
+    SenderClient()
+    {
+        m_app.CreateModule();
+        m_app.GetInternal()->m_aPlayerList.push_back(std::make_unique<CQDCPlayer>(7u, 0x80000009u));
+    }
+    ~SenderClient()
+    {
+        delete m_app.GetInternal()->m_pModule;
+        m_app.GetInternal()->m_pModule = nullptr;
+    }
+
+    CQDClientApp m_app;
+};
 
 class PlayerSenders : public ::testing::TestWithParam<SenderCase> {};
 
 TEST_P(PlayerSenders, WriteTheirBytes)
 {
     const SenderCase& l_case = GetParam();
-    CQDCMessage l_message(nullptr);
+    SenderClient l_client;
+    CQDCMessage l_message(&l_client.m_app);
     // Without a network layer nothing leaves.
     EXPECT_EQ(l_case.send(l_message), 0);
     EXPECT_EQ(SentBytes(l_message, l_case.bytes.size() == 3), l_case.bytes);
@@ -173,6 +220,14 @@ TEST(PlayerSendersRefusing, WriteNothing)
          [](CQDCMessage& m) { return m.SendQuickbarResRefSlot(1, 28, CResRef("x")); }},
         {"NamedSenderWithKindEighteen",
          [](CQDCMessage& m) { return m.SendQuickbarNamedSlot(1, 18, CResRef("x"), CTavString("y")); }},
+        // Without a client: no module, no player list.
+        {"GroupMoveWithoutAModule",
+         [](CQDCMessage& m) {
+             return m.SendGroupMoveToPoint({{0x80000005u, 0x80000001u}}, 0x80000001u, 0x80000001u, Vector{}, 0, 0, 0,
+                                           0, kInvalid);
+         }},
+        {"GroupAttackWithoutASelection", [](CQDCMessage& m) { return m.SendGroupAttackObject(0x80000005u, {}, 1); }},
+        {"HostilityWithoutAPlayerRecord", [](CQDCMessage& m) { return m.SendPlayerHostility(7, 1); }},
     };
     for (const auto& [l_pName, l_send] : l_refusals) {
         SCOPED_TRACE(l_pName);
@@ -191,6 +246,8 @@ TEST(PlayerSendersOnTheServer, AreReadWhole)
 {
     MessageServer l_server;
     l_server.Admit(1, "Ann", true, false, false);
+    // The server takes group orders from a game master only.
+    l_server.Admit(2, "Gil", false, true, false);
     // The quick bar belongs to the player's creature.
     auto l_pAnn = std::make_unique<CQDSCreature>(QD_OBJECT_INVALID, 1);
     l_pAnn->m_pStats->m_bIsPC = 1;
@@ -203,7 +260,8 @@ TEST(PlayerSendersOnTheServer, AreReadWhole)
         SCOPED_TRACE(l_case.name);
         const size_t l_nLogStart = l_server.Log().size();
         std::vector<uint8_t> l_bytes = l_case.bytes;
-        l_server.Message().HandleClientMessage(1, l_bytes.data(), static_cast<uint32_t>(l_bytes.size()));
+        const int32_t l_nSender = l_bytes[1] == 38 ? 2 : 1;
+        l_server.Message().HandleClientMessage(l_nSender, l_bytes.data(), static_cast<uint32_t>(l_bytes.size()));
         const std::string l_sLog = l_server.Log().substr(l_nLogStart);
         EXPECT_EQ(l_sLog.find("OVERFLOW"), std::string::npos) << l_sLog;
         EXPECT_EQ(l_sLog.find("UNDERFLOW"), std::string::npos) << l_sLog;

@@ -22,6 +22,7 @@ class CQDCCreature;
 class CQDGuiInGame;
 class CQDClientAIList;
 class CTavFile;
+class CQDCPlayer;
 
 class CQDClientApp final : public CQDClientHost {
 public:
@@ -129,6 +130,8 @@ public:
     CQDGameObject* GetGameObject(uint32_t a_nId) const;
     CQDCCreature* GetClientCreature(uint32_t a_nId) const;
     int32_t AreCheatsEnabled() const;
+    // The record of the player list with that player id; null when none.
+    CQDCPlayer* FindPlayerById(uint32_t a_nPlayerId) const;
 
     // ---- Small operations of its own ----
     uint32_t GetPlayerCreatureId() const;

@@ -32,6 +32,7 @@ class CQDQuickChatMenu;
 class CQDWorldTimer;
 class CQDClientApp;
 class CTavFile;
+class CQDCPlayer;
 
 // The server named on the command line ("+connect", "+password").
 class CQDClientConnectTarget {
@@ -277,6 +278,9 @@ public:
     void WriteCaptureCameraRecord(float a_fFirst, float a_fSecond, float a_fThird);
     // Player control's playback reader: every record of the file, in file order.
     static std::vector<CQDPlaybackRecord> ReadPlaybackRecords(CTavFile& r_file);
+
+    // The players of the game, owned; the player list messages fill it.
+    std::vector<std::unique_ptr<CQDCPlayer>> m_aPlayerList;
 
     // The open capture or playback file; null while none is open.
     CTavFile* m_pCaptureFile = nullptr;
