@@ -41,3 +41,12 @@ uint8_t CQDCCreatureStats::GetClassIndexById(uint8_t a_nClassId) const
     }
     return QD_CLASS_NONE;
 }
+
+uint32_t CQDCCreatureStats::GetTotalLevel() const
+{
+    uint32_t l_nLevel = 0;
+    for (uint8_t i = 0; i < m_nNumClasses && i < kClassSlots; ++i) {
+        l_nLevel += m_ClassInfo[i].m_nLevel;
+    }
+    return l_nLevel;
+}

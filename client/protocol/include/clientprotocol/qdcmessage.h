@@ -12,6 +12,7 @@
 #include "tavbase/tavstring.h"
 
 class CQDClientApp;
+class CQDCCreatureStats;
 
 // One object of the client's group selection and the area it stands in.
 struct CQDGroupMember {
@@ -132,6 +133,9 @@ public:
     int SendContainerMinor3();
     int SendJournalMessage();
     int SendLevelUpRequest();
+    // LevelUp 0: what the level-up changed between the statistics before it (a_old) and those
+    // the level-up panels built (a_new).
+    int SendLevelUp(const CQDCCreatureStats& a_old, const CQDCCreatureStats& a_new);
 
     int SendEquipItem(uint32_t a_oidItem, uint32_t a_oidCreature, uint32_t a_nSlotMask);
     int SendDropItem(uint32_t a_oidItem, const Vector& a_vPosition);
