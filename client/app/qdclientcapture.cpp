@@ -314,7 +314,8 @@ std::vector<CQDPlaybackRecord> CQDClientAppInternal::ReadPlaybackRecords(CTavFil
     while (NextWord(l_data, l_nPosition, l_sWord)) {
         CQDPlaybackRecord l_record;
         std::string l_sLetter;
-        if (!ParseInt(l_sWord, l_record.m_nTime) || !NextWord(l_data, l_nPosition, l_sLetter) || l_sLetter.size() != 1) {
+        if (!ParseInt(l_sWord, l_record.m_nTime) || !NextWord(l_data, l_nPosition, l_sLetter) ||
+            l_sLetter.size() != 1) {
             SkipLine(l_data, l_nPosition);
             continue;
         }
@@ -345,7 +346,8 @@ std::vector<CQDPlaybackRecord> CQDClientAppInternal::ReadPlaybackRecords(CTavFil
             break;
         case 'I':
             for (int i = 0; i < 2; ++i) {
-                l_bRead = l_bRead && NextWord(l_data, l_nPosition, l_sWord) && ParseInt(l_sWord, l_record.m_anValues[i]);
+                l_bRead = l_bRead && NextWord(l_data, l_nPosition, l_sWord) &&
+                          ParseInt(l_sWord, l_record.m_anValues[i]);
             }
             break;
         case 'K':

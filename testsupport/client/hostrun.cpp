@@ -252,7 +252,8 @@ BuiltDemo s_demo;
 
 }  // namespace
 
-bool CopyDemoInstallation(const std::string& a_sDemoBuild, const std::string& a_sSourceDir, const std::string& a_sFolder)
+bool CopyDemoInstallation(const std::string& a_sDemoBuild, const std::string& a_sSourceDir,
+                          const std::string& a_sFolder)
 {
     const std::string& l_sBuilt = s_demo.Folder(a_sDemoBuild, a_sSourceDir);
     if (l_sBuilt.empty()) {

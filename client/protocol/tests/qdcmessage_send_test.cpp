@@ -273,7 +273,8 @@ TEST(LevelUpRecord, TellsTheFirstRaisedAbilityAtAFourthLevelAndTheClassChoices)
 {
     const std::vector<uint8_t> l_unchanged(36, 0);
     const std::vector<std::tuple<const char*, uint8_t, bool, std::vector<uint8_t>, std::vector<uint8_t>>> l_cases = {
-        {"ClericWithRaisedDexterity", 2, true, {'p', 29, 0, 55, 0, 0, 0, 2, 1, 0xFB, 0, 0, 0, 0, 0, 0, 0}, {5, 7, 0x60}},
+        {"ClericWithRaisedDexterity", 2, true, {'p', 29, 0, 55, 0, 0, 0, 2, 1, 0xFB, 0, 0, 0, 0, 0, 0, 0},
+         {5, 7, 0x60}},
         {"WizardWithNoRaisedAbility", 10, false, {'p', 29, 0, 53, 0, 0, 0, 10, 0xFB, 0, 0, 0, 0, 0, 0, 0}, {3, 0x60}},
     };
     for (const auto& [l_pName, l_nClass, l_bRaise, l_head, l_tail] : l_cases) {

@@ -109,9 +109,11 @@ protected:
         ScriptedClient& r_client = *m_watcher;
         ASSERT_TRUE(r_client.Connect(m_nPort, a_pName, kPassword, kJoinMs)) << r_client.Error();
         ASSERT_TRUE(r_client.UploadCharacter(CharacterFileBytes({a_pName, "Tester", 30, 20, 0})));
-        ASSERT_TRUE(r_client.WaitFor([&] { return r_client.ReceivedMessage(2, 5); }, kStepMs)) << "the witness was not admitted";
+        ASSERT_TRUE(r_client.WaitFor([&] { return r_client.ReceivedMessage(2, 5); }, kStepMs))
+            << "the witness was not admitted";
         ASSERT_TRUE(r_client.ReportModuleReady());
-        ASSERT_TRUE(r_client.WaitFor([&] { return r_client.AreaMessages() > 0; }, kStepMs)) << "no area for the witness";
+        ASSERT_TRUE(r_client.WaitFor([&] { return r_client.AreaMessages() > 0; }, kStepMs))
+            << "no area for the witness";
         ASSERT_TRUE(r_client.ReportAreaLoaded());
         ASSERT_TRUE(r_client.WaitFor(
             [&] {
@@ -139,7 +141,8 @@ protected:
         m_pManager->m_bMultiplayer = true;
         SetClientConnectionKind(CQDClientApp::kConnectionKindPlayer);
         ASSERT_TRUE(m_install.WriteFile("qdv.ini", "[Display Options]\nFullScreen=0\n"));
-        ASSERT_TRUE(m_install.WriteFile("qdvplayer.ini", "[Profile]\nClient Port=" + std::to_string(FreeUdpPort()) + "\n"));
+        const std::string l_sPort = std::to_string(FreeUdpPort());
+        ASSERT_TRUE(m_install.WriteFile("qdvplayer.ini", "[Profile]\nClient Port=" + l_sPort + "\n"));
         App().StartInputCapture(CTavString("received"));
         ASSERT_EQ(App().Initialize(), 0) << "the client did not start";
         m_bClientStarted = true;
@@ -267,7 +270,8 @@ protected:
         std::string l_sText = "console:\n" + m_server.Output();
         std::error_code l_error;
         for (const auto& r_entry : fs::recursive_directory_iterator(m_sGame, l_error)) {
-            if (r_entry.path().extension() == ".txt" && r_entry.path().parent_path().filename().string().rfind("logs", 0) == 0) {
+            const bool l_bLogs = r_entry.path().parent_path().filename().string().rfind("logs", 0) == 0;
+            if (r_entry.path().extension() == ".txt" && l_bLogs) {
                 l_sText += "log " + r_entry.path().filename().string() + ":\n" + ReadText(r_entry.path().string());
             }
         }
@@ -305,11 +309,13 @@ TEST_F(ClientEndToEnd, TheClientJoinsTheDemoAndItsWalkOrderMovesItsCreatureForAn
 
     // The handshake with the player password, through the client's own network layer.
     CNetworkLayer& r_layer = *App().GetNetworkLayer();
-    const int32_t l_nServer = r_layer.GetInternal()->m_pSocketLayer->FindOrAddAddress(kNetKindIp, kLoopback, nullptr, m_nPort);
+    const int32_t l_nServer =
+        r_layer.GetInternal()->m_pSocketLayer->FindOrAddAddress(kNetKindIp, kLoopback, nullptr, m_nPort);
     ASSERT_TRUE(r_layer.ConnectToServerAt(l_nServer, l_nServer, CTavString("Ada"), 0, App().GetBuildNumber(),
                                           CTavString(kPassword), 10, kNetRolePlayer));
     ASSERT_TRUE(Play([&] { return r_layer.IsConnectedToServer() || r_layer.GetConnectResult() > 0; }, kJoinMs));
-    ASSERT_TRUE(r_layer.IsConnectedToServer()) << "the server refused the client (result " << r_layer.GetConnectResult() << ")";
+    ASSERT_TRUE(r_layer.IsConnectedToServer())
+        << "the server refused the client (result " << r_layer.GetConnectResult() << ")";
 
     // The join as the test scripts it: the character upload, module ready, area loaded.
     const std::vector<uint8_t> l_character = CharacterFileBytes({"Ada", "Tester", 30, 20, 0});
@@ -317,7 +323,8 @@ TEST_F(ClientEndToEnd, TheClientJoinsTheDemoAndItsWalkOrderMovesItsCreatureForAn
         r_message.WriteDword(static_cast<uint32_t>(l_character.size()));
         r_message.WriteBytes(l_character.data(), static_cast<uint32_t>(l_character.size()));
     }));
-    ASSERT_TRUE(Play([&] { return HasReceived(2, 5); })) << "the character was not admitted; received " << ReceivedKeys();
+    ASSERT_TRUE(Play([&] { return HasReceived(2, 5); }))
+        << "the character was not admitted; received " << ReceivedKeys();
     ASSERT_TRUE(Message().SendModuleLoaded());
     ASSERT_TRUE(Play([&] { return HasReceived(4, 1); })) << "no area to load; received " << ReceivedKeys();
     ASSERT_TRUE(Message().SendAreaMessage());
@@ -330,7 +337,8 @@ TEST_F(ClientEndToEnd, TheClientJoinsTheDemoAndItsWalkOrderMovesItsCreatureForAn
     bool l_bToldTheYard = false;
     for (const CQDPlaybackRecord& r_message : Received()) {
         const std::string l_bytes(r_message.m_aBytes.begin(), r_message.m_aBytes.end());
-        l_bToldTheYard = l_bToldTheYard || (l_bytes.rfind("P\x04\x01", 0) == 0 && l_bytes.find("demo_yard") != std::string::npos);
+        l_bToldTheYard = l_bToldTheYard ||
+                         (l_bytes.rfind("P\x04\x01", 0) == 0 && l_bytes.find("demo_yard") != std::string::npos);
     }
     EXPECT_TRUE(l_bToldTheYard) << "the client was not sent into the yard";
 
@@ -340,7 +348,8 @@ TEST_F(ClientEndToEnd, TheClientJoinsTheDemoAndItsWalkOrderMovesItsCreatureForAn
     ASSERT_TRUE(Play(
         [&] {
             const SeenObject* l_pAda = m_watcher->Object(l_nCreature);
-            return l_pAda != nullptr && std::hypot(l_pAda->position[0] - l_target.x, l_pAda->position[1] - l_target.y) < 1.5f;
+            return l_pAda != nullptr &&
+                   std::hypot(l_pAda->position[0] - l_target.x, l_pAda->position[1] - l_target.y) < 1.5f;
         },
         kStepMs))
         << "the witness did not see the client's creature arrive";
@@ -360,7 +369,8 @@ TEST_F(ClientEndToEnd, TheClientJoinsTheDemoAndItsWalkOrderMovesItsCreatureForAn
         ASSERT_GE(r_message.m_aBytes.size(), 3u);
         ASSERT_EQ(r_message.m_aBytes[0], 'P');
         const uint8_t l_nMajor = r_message.m_aBytes[1];
-        EXPECT_NE(CQDCMessage::GetMajorName(l_nMajor), nullptr) << "a message of major " << int(l_nMajor) << " has no name";
+        EXPECT_NE(CQDCMessage::GetMajorName(l_nMajor), nullptr)
+            << "a message of major " << int(l_nMajor) << " has no name";
         if (l_nMajor != 5 || r_message.m_aBytes[2] != 1) {
             continue;
         }
@@ -387,7 +397,10 @@ public:
     uint32_t GetBuildNumber() override { return static_cast<uint32_t>(CTavString(TAV_VERSION_PRIVATE_BUILD).AsINT()); }
     void HandFrameToPeer(int32_t, const uint8_t*, uint32_t) override {}
     int HandleMessage(int32_t, const uint8_t*, uint32_t, int) override { return 1; }
-    void AddPlayer(int32_t a_nPlayerId, int /*a_bJoining*/, int /*a_bSameProcess*/) override { m_nPlayer = a_nPlayerId; }
+    void AddPlayer(int32_t a_nPlayerId, int /*a_bJoining*/, int /*a_bSameProcess*/) override
+    {
+        m_nPlayer = a_nPlayerId;
+    }
 
     int32_t m_nPlayer = -1;
 };
@@ -413,7 +426,8 @@ TEST_F(ClientEndToEnd, AHostileServersMalformedMessagesAreRefusedAndTheNextValid
     };
 
     CNetworkLayer& r_layer = *App().GetNetworkLayer();
-    const int32_t l_nAddress = r_layer.GetInternal()->m_pSocketLayer->FindOrAddAddress(kNetKindIp, kLoopback, nullptr, l_nPort);
+    const int32_t l_nAddress =
+        r_layer.GetInternal()->m_pSocketLayer->FindOrAddAddress(kNetKindIp, kLoopback, nullptr, l_nPort);
     ASSERT_TRUE(r_layer.ConnectToServerAt(l_nAddress, l_nAddress, CTavString("Ada"), 0, App().GetBuildNumber(),
                                           CTavString(""), 10, kNetRolePlayer));
     ASSERT_TRUE(Play([&] {
@@ -451,7 +465,8 @@ TEST_F(ClientEndToEnd, AHostileServersMalformedMessagesAreRefusedAndTheNextValid
 
     // The next valid message applies.
     const std::vector<uint8_t> l_valid = {'P', 15, 21, 7, 0, 0, 0, 0x90};
-    ASSERT_TRUE(l_server.SendMessageToPlayer(l_app.m_nPlayer, l_valid.data(), static_cast<uint32_t>(l_valid.size()), 2));
+    ASSERT_TRUE(
+        l_server.SendMessageToPlayer(l_app.m_nPlayer, l_valid.data(), static_cast<uint32_t>(l_valid.size()), 2));
     EXPECT_TRUE(Play([&] {
         l_pump();
         return App().AreCheatsEnabled() != 0;

@@ -61,6 +61,7 @@ private:
 // The demo installation, built by the qddemobuild program from the sources' demo content, rules
 // and dialog the first time a test program asks and copied into a_sFolder (made when missing) on
 // every call, so each test plays a fresh one. False when it could not be built or copied.
-bool CopyDemoInstallation(const std::string& a_sDemoBuild, const std::string& a_sSourceDir, const std::string& a_sFolder);
+bool CopyDemoInstallation(const std::string& a_sDemoBuild, const std::string& a_sSourceDir,
+                          const std::string& a_sFolder);
 
 }  // namespace qdv::test
