@@ -52,3 +52,12 @@ CTavString CQDCCreatureStats::GetFullName() const
     }
     return m_sFirstName + CTavString(" ") + m_sLastName;
 }
+
+uint32_t CQDCCreatureStats::GetTotalLevel() const
+{
+    uint32_t l_nLevel = 0;
+    for (uint8_t i = 0; i < m_nNumClasses && i < kClassSlots; ++i) {
+        l_nLevel += m_ClassInfo[i].m_nLevel;
+    }
+    return l_nLevel;
+}

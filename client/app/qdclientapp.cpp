@@ -84,17 +84,10 @@ void CQDClientApp::PassFrameToServer(const uint8_t* a_pBytes, uint32_t a_nLength
     m_pInternal->PassFrameToServer(a_pBytes, a_nLength);
 }
 
-int CQDClientApp::HandleMessage(int32_t /*a_nSender*/, const uint8_t* a_pBytes, uint32_t a_nLength, int a_bRaw)
+int CQDClientApp::HandleMessage(int32_t a_nSender, const uint8_t* a_pBytes, uint32_t a_nLength, int a_bRaw)
 {
-    // Messages are routed by their first byte; the server's game messages start with 'P'.
-    if (a_bRaw == 0 && a_pBytes != nullptr && a_nLength > 0 && a_pBytes[0] == 'P') {
-        ++m_pInternal->m_nServerMessages;
-        return m_pInternal->m_pClientMessage != nullptr
-                   ? m_pInternal->m_pClientMessage->HandleServerMessage(a_pBytes, a_nLength)
-                   : 0;
-    }
-    ++m_pInternal->m_nOtherMessages;
-    return 0;
+    // A connection-less datagram is the online services' traffic.
+    return m_pInternal->HandleReceivedMessage(a_nSender, a_pBytes, a_nLength, a_bRaw != 0 ? 1 : 0);
 }
 
 uint32_t CQDClientApp::GetConnectionTimeout()
@@ -181,38 +174,6 @@ void CQDClientApp::SetDungeonMasterClient(int32_t a_bDungeonMaster)
 int32_t CQDClientApp::IsDungeonMasterClient() const
 {
     return g_pAppManager != nullptr ? g_pAppManager->m_bDungeonMasterClient : 0;
-}
-
-void CQDClientApp::StartInputCapture(const CTavString& a_sFile)
-{
-    m_pInternal->m_bCapturingInput = 1;
-    m_pInternal->m_sCaptureFile = a_sFile;
-}
-
-void CQDClientApp::StartInputPlayback(const CTavString& a_sFile)
-{
-    m_pInternal->m_bPlayingBackInput = 1;
-    m_pInternal->m_sCaptureFile = a_sFile;
-}
-
-void CQDClientApp::SetPlaybackRate(int32_t a_nRate)
-{
-    m_pInternal->m_nPlaybackRate = a_nRate;
-}
-
-int32_t CQDClientApp::IsCapturingInput() const
-{
-    return m_pInternal->m_bCapturingInput;
-}
-
-int32_t CQDClientApp::IsPlayingBackInput() const
-{
-    return m_pInternal->m_bPlayingBackInput;
-}
-
-const CTavString& CQDClientApp::GetCaptureFile() const
-{
-    return m_pInternal->m_sCaptureFile;
 }
 
 CQDClientConnectTarget* CQDClientApp::GetConnectTarget()

@@ -9,6 +9,7 @@
 #include "clientapp/qdclientoptions.h"
 #include "clientapp/tavinput.h"
 #include "sound/tavsoundsource.h"
+#include "client/qdcplayer.h"
 #include "clientapp/clientprogram.h"
 #include "clientapp/tavmovieplayer.h"
 #include "clientgui/panelmovie.h"
@@ -20,6 +21,7 @@
 #include "tavbase/tavalias.h"
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavbase.h"
+#include "tavbase/tavfile.h"
 #include "tavbase/tavini.h"
 #include "tavbase/tavresman.h"
 
@@ -51,6 +53,17 @@ CQDClientAppInternal::~CQDClientAppInternal()
     delete m_pConnectTarget;
     DeletePendingPanel();
     ClearTargetPicker();
+    delete m_pCaptureFile;
+}
+
+CQDCPlayer* CQDClientApp::FindPlayerById(uint32_t a_nPlayerId) const
+{
+    for (const std::unique_ptr<CQDCPlayer>& r_pPlayer : m_pInternal->m_aPlayerList) {
+        if (r_pPlayer->m_nPlayerId == a_nPlayerId) {
+            return r_pPlayer.get();
+        }
+    }
+    return nullptr;
 }
 
 CQDClientConnectTarget* CQDClientAppInternal::GetConnectTarget()

@@ -141,6 +141,9 @@ void CQDClientApp::UpdateCameraFromInput()
     r_in.m_fCameraZoomImpulse = 0.0f;
     r_in.m_fCameraTurnImpulse = 0.0f;
     r_in.m_fCameraPitchImpulse = 0.0f;
+    if (r_in.m_bCameraChanged) {
+        r_in.WriteCaptureCameraRecord(r_camera.GetDistance(), r_camera.GetPitch(), r_camera.GetYaw());
+    }
     r_in.m_bCameraChanged = 0;
 }
 

@@ -14,6 +14,7 @@
 #include "clientapp/tavmovieplayer.h"
 #include "clientgui/panelmovie.h"
 #include "clientprotocol/qdcmessage.h"
+#include "client/qdcplayer.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdplayoptions.h"
 #include "gamerules/qdrules.h"
@@ -145,6 +146,8 @@ int CQDClientApp::Initialize()
         g_pTavBase->LoadAliases(CTavString("qdv.ini"));
         g_pTavBase->m_pDebug->OpenLogFiles(CTavString("qdgame"), kDebugLogCap);
     }
+    // The command line asks for capture or playback before the aliases and the clock exist.
+    r_in.OpenRequestedCaptureFile();
 
     // 15. Resource locations.
     g_pTavResMan->CreateDirectory(CTavString("TEMPCLIENT:"));
@@ -344,6 +347,7 @@ void CQDClientApp::Uninitialize()
     r_program.RecordStep("uninitialize: gui");
     // 8. AI list, players, play options.
     l_free(r_in.m_pAIList);
+    r_in.m_aPlayerList.clear();
     r_in.m_aReactions.clear();
     l_free(r_in.m_pPlayOptions);
     // 9. The network layer.

@@ -372,6 +372,9 @@ int HandleKeyDown(ClientWindow /*a_eWindow*/, const qdv::window::Event& a_event)
     if (cwp::IsPlayingBack()) {
         return 0;
     }
+    if (CQDClientApp* l_pApp = cwp::App()) {
+        l_pApp->WriteCaptureKeyRecord('K', a_event.m_nVirtualKey);
+    }
     const bool l_bFromMessages = cwp::IsKeyboardFromMessages();
     const int32_t l_nKey = a_event.m_nVirtualKey;
     switch (l_nKey) {
@@ -413,6 +416,10 @@ int HandleCharacter(uint32_t a_nCharacter)
 {
     CQDConsoleLine& r_line = GetConsoleLine();
     CQDClientApp* l_pApp = cwp::App();
+    // Recorded during playback too: the record file then shows what playback typed.
+    if (l_pApp != nullptr) {
+        l_pApp->WriteCaptureKeyRecord('C', static_cast<int32_t>(a_nCharacter & 0xFFFFu));
+    }
     const int32_t l_nLanguage = l_pApp != nullptr ? l_pApp->GetInternal()->m_nLanguage : 0;
     const uint32_t l_nConsoleKey =
         l_nLanguage == cwp::kDegreeSignLanguage ? cwp::kConsoleKeyDegree : cwp::kConsoleKeyBacktick;

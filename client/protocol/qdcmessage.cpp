@@ -46,21 +46,31 @@ int CQDCMessage::HandleConnectedServerMessage(const uint8_t* a_pBytes, uint32_t 
     m_nLastMajor = a_pBytes[1];
     m_nLastMinor = a_pBytes[2];
     SetReadMessage(a_pBytes + 3, a_nLength - 3, -1);
-    if (IsReadOverflow() || m_nLastDirection != 'P') {
+    if (m_nLastDirection != 'P') {
+        SetReadMessage(nullptr, 0, -1);
+        return 0;
+    }
+    CTavString l_sName;
+    l_sName.Format("unknown Major (0x%.2X)", m_nLastMajor);
+    const char* l_pName = m_nLastMajor != 0 && m_nLastMajor <= QD_MAJOR_LAST ? GetMajorName(m_nLastMajor) : nullptr;
+    if (l_pName != nullptr) {
+        l_sName = l_pName;
+    }
+    if (IsReadOverflow()) {
+        // Areas that do not fit the message: no handler sees it, but the line tells which it was.
+        CTavString l_sLine;
+        l_sLine.Format("Client message OVERFLOW in %s (0x%.2X)\nFIX this or FLOG the person responsible!\n",
+                       l_sName.CStr(), m_nLastMinor);
+        WriteLogLine(l_sLine);
         SetReadMessage(nullptr, 0, -1);
         return 0;
     }
 
     GetNetworkProfiler().RecordMessage('R', m_nLastMajor, m_nLastMinor, a_nLength);
 
-    CTavString l_sName;
-    l_sName.Format("unknown Major (0x%.2X)", m_nLastMajor);
     int l_nResult = 0;
-    if (m_nLastMajor != 0 && m_nLastMajor <= QD_MAJOR_LAST) {
-        if (const char* l_pName = GetMajorName(m_nLastMajor)) {
-            l_sName = l_pName;
-            l_nResult = HandleMajor(m_nLastMajor, m_nLastMinor);
-        }
+    if (l_pName != nullptr) {
+        l_nResult = HandleMajor(m_nLastMajor, m_nLastMinor);
     }
 
     // The handler has refused what it could not read whole; the lines tell which message was

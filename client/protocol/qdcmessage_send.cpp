@@ -1,11 +1,29 @@
 // The player's messages to the server: the one core sender and the senders of each family.
 #include "clientapp/qdclientapp.h"
 #include "clientprotocol/qdcmessage.h"
+#include "client/qdcplayer.h"
+#include "client/qdccreaturestats.h"
+#include "gamerules/qdrules.h"
 #include "net/networklayer.h"
 #include "net/networkprofiler.h"
 #include "net/qdmessagemajors.h"
 
 namespace qdcmessage_send {
+
+constexpr uint8_t kClassCleric = 2;
+constexpr uint8_t kClassWizard = 10;
+constexpr uint32_t kMaskedSkills = 32;
+constexpr uint32_t kLevelUpSizeHint = 100;
+
+bool Contains(const std::vector<uint32_t>& a_list, uint32_t a_nValue)
+{
+    for (uint32_t l_nValue : a_list) {
+        if (l_nValue == a_nValue) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // The network layer's name for the client's own connection to its server.
 constexpr int32_t kToServer = -3;
@@ -948,4 +966,144 @@ int CQDCMessage::SendCharacterListClosed()
 int CQDCMessage::SendCutsceneMessage()
 {
     return SendPlayerMessage(QD_MAJOR_CUTSCENE, 2, nullptr, 0);
+}
+
+// ---- Group orders and player hostility ----
+
+void CQDCMessage::WriteGroupMembers(const std::vector<CQDGroupMember>& a_selection, uint32_t a_oidCurrentArea)
+{
+    uint32_t l_nCount = 0;
+    for (const CQDGroupMember& r_member : a_selection) {
+        l_nCount += r_member.m_oidArea == a_oidCurrentArea ? 1 : 0;
+    }
+    WriteDword(l_nCount);
+    for (const CQDGroupMember& r_member : a_selection) {
+        if (r_member.m_oidArea == a_oidCurrentArea) {
+            WriteObjectId(r_member.m_oidObject);
+        }
+    }
+}
+
+int CQDCMessage::SendGroupMoveToPoint(const std::vector<CQDGroupMember>& a_selection, uint32_t a_oidCurrentArea,
+                                      uint32_t a_oidArea, const Vector& a_vPosition, uint8_t a_nKind, int32_t a_bFirst,
+                                      int32_t a_bSecond, uint8_t a_nMovementMode, uint32_t a_oidTarget)
+{
+    if (a_selection.empty() || m_pApp == nullptr || m_pApp->GetModule() == nullptr) {
+        return 0;
+    }
+    CreateWriteMessage(27 + 4 * static_cast<uint32_t>(a_selection.size()), -1);
+    WriteObjectId(a_oidArea);
+    WritePosition(a_vPosition);
+    WriteByte(a_nKind);
+    WriteBool(a_bFirst);
+    WriteBool(a_bSecond);
+    WriteByte(a_nMovementMode);
+    WriteObjectId(a_oidTarget);
+    WriteGroupMembers(a_selection, a_oidCurrentArea);
+    return SendWritten(QD_MAJOR_GROUP_INPUT, 1);
+}
+
+int CQDCMessage::SendGroupAttackObject(uint32_t a_oidTarget, const std::vector<CQDGroupMember>& a_selection,
+                                       uint32_t a_oidCurrentArea)
+{
+    if (a_selection.empty()) {
+        return 0;
+    }
+    CreateWriteMessage(9 + 4 * static_cast<uint32_t>(a_selection.size()), -1);
+    WriteObjectId(a_oidTarget);
+    WriteGroupMembers(a_selection, a_oidCurrentArea);
+    WriteBool(0);
+    return SendWritten(QD_MAJOR_GROUP_INPUT, 2);
+}
+
+int CQDCMessage::SendPlayerHostility(uint32_t a_nPlayerId, int32_t a_bHostile)
+{
+    const CQDCPlayer* l_pPlayer = m_pApp != nullptr ? m_pApp->FindPlayerById(a_nPlayerId) : nullptr;
+    if (l_pPlayer == nullptr) {
+        return 0;
+    }
+    CreateWriteMessage(5, -1);
+    WriteObjectId(l_pPlayer->m_nCreatureId);
+    WriteBool(a_bHostile);
+    return SendWritten(QD_MAJOR_PVP, 3);
+}
+
+// ---- Level-up ----
+
+int CQDCMessage::SendLevelUp(const CQDCCreatureStats& a_old, const CQDCCreatureStats& a_new)
+{
+    using namespace qdcmessage_send;
+    const uint8_t l_nSlot = a_new.m_nCurrentClassSlot;
+    // A slot past the three names no class to raise: nothing is written.
+    if (l_nSlot >= CQDCCreatureStats::kClassSlots) {
+        return 0;
+    }
+    const uint8_t l_nClass = a_new.m_ClassInfo[l_nSlot].m_nClass;
+    CreateWriteMessage(kLevelUpSizeHint, -1);
+    WriteByte(l_nClass);
+    if (a_new.GetTotalLevel() % 4 == 0) {
+        for (int i = 0; i < CQDCCreatureStats::kAbilities; ++i) {
+            if (a_new.m_anAbilities[i] > a_old.m_anAbilities[i]) {
+                WriteByte(static_cast<uint8_t>(i));
+                break;
+            }
+        }
+    }
+    WriteByte(static_cast<uint8_t>(a_new.m_nMaxHitPoints - a_old.m_nMaxHitPoints));
+
+    uint32_t l_nSkills = g_pRules != nullptr ? g_pRules->m_nNumSkills : 0;
+    l_nSkills = l_nSkills < kMaskedSkills ? l_nSkills : kMaskedSkills;
+    uint32_t l_nMask = 0;
+    for (uint32_t i = 0; i < l_nSkills; ++i) {
+        if (a_new.GetSkillRank(i) != a_old.GetSkillRank(i)) {
+            l_nMask |= 1u << i;
+        }
+    }
+    WriteDword(l_nMask);
+    for (uint32_t i = 0; i < l_nSkills; ++i) {
+        if ((l_nMask & (1u << i)) != 0) {
+            WriteChar(static_cast<int8_t>(a_new.GetSkillRank(i) - a_old.GetSkillRank(i)));
+        }
+    }
+    WriteWord(a_new.m_nSkillPoints);
+
+    WriteByte(static_cast<uint8_t>(a_new.m_aFeats.size() - a_old.m_aFeats.size()));
+    for (uint16_t l_nFeat : a_new.m_aFeats) {
+        bool l_bOld = false;
+        for (uint16_t l_nOldFeat : a_old.m_aFeats) {
+            l_bOld = l_bOld || l_nOldFeat == l_nFeat;
+        }
+        if (!l_bOld) {
+            WriteWord(l_nFeat);
+        }
+    }
+
+    for (int l_nLevel = 0; l_nLevel < CQDCCreatureStats::kSpellLevels; ++l_nLevel) {
+        const std::vector<uint32_t>& r_new = a_new.m_aKnownSpells[l_nSlot][l_nLevel];
+        const std::vector<uint32_t>& r_old = a_old.m_aKnownSpells[l_nSlot][l_nLevel];
+        for (const auto& [r_from, r_against] : {std::pair{&r_new, &r_old}, std::pair{&r_old, &r_new}}) {
+            std::vector<uint32_t> l_only;
+            for (uint32_t l_nSpell : *r_from) {
+                if (!Contains(*r_against, l_nSpell)) {
+                    l_only.push_back(l_nSpell);
+                }
+            }
+            WriteByte(static_cast<uint8_t>(l_only.size()));
+            for (uint32_t l_nSpell : l_only) {
+                WriteDword(l_nSpell);
+            }
+        }
+    }
+
+    for (const CQDCCreatureStats::CLevelUpNote& r_note : a_new.m_aLevelUpNotes) {
+        WriteInt(r_note.m_nNumber);
+        WriteString(r_note.m_sText);
+    }
+    if (l_nClass == kClassCleric) {
+        WriteByte(a_new.m_ClassInfo[l_nSlot].m_nDomain1);
+        WriteByte(a_new.m_ClassInfo[l_nSlot].m_nDomain2);
+    } else if (l_nClass == kClassWizard) {
+        WriteByte(a_new.m_ClassInfo[l_nSlot].m_nSchool);
+    }
+    return SendWritten(QD_MAJOR_LEVEL_UP, 0);
 }

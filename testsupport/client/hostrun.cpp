@@ -1,11 +1,20 @@
 #include "testsupport/hostrun.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "tavbase/resgff.h"
 #include "tavbase/tavlocstring.h"
@@ -99,6 +108,163 @@ std::vector<uint8_t> CharacterFileBytes(const TestCharacter& a_character)
     std::vector<uint8_t> l_bytes;
     l_gff.SaveToBuffer(l_bytes);
     return l_bytes;
+}
+
+bool ServerProcess::Start(const std::string& a_sProgram, const std::string& a_sFolder,
+                          const std::vector<std::string>& a_arguments, std::string& r_sError)
+{
+    Stop(0);
+    m_sOutput = a_sFolder + "/console.txt";
+    int l_aPipe[2];
+    if (pipe(l_aPipe) != 0) {
+        r_sError = "no pipe";
+        return false;
+    }
+    posix_spawn_file_actions_t l_actions;
+    posix_spawn_file_actions_init(&l_actions);
+    posix_spawn_file_actions_adddup2(&l_actions, l_aPipe[0], 0);
+    posix_spawn_file_actions_addclose(&l_actions, l_aPipe[1]);
+    posix_spawn_file_actions_addopen(&l_actions, 1, m_sOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&l_actions, 1, 2);
+    posix_spawn_file_actions_addchdir_np(&l_actions, a_sFolder.c_str());
+    std::vector<std::string> l_words{a_sProgram, "-headless"};
+    l_words.insert(l_words.end(), a_arguments.begin(), a_arguments.end());
+    std::vector<char*> l_argv;
+    for (std::string& r_word : l_words) {
+        l_argv.push_back(r_word.data());
+    }
+    l_argv.push_back(nullptr);
+    const int l_nResult = posix_spawn(&m_nPid, a_sProgram.c_str(), &l_actions, nullptr, l_argv.data(), environ);
+    posix_spawn_file_actions_destroy(&l_actions);
+    close(l_aPipe[0]);
+    if (l_nResult != 0) {
+        close(l_aPipe[1]);
+        m_nPid = -1;
+        r_sError = a_sProgram + " did not start";
+        return false;
+    }
+    m_nInput = l_aPipe[1];
+    return true;
+}
+
+std::string ServerProcess::Output() const
+{
+    std::ifstream l_in(m_sOutput);
+    std::stringstream l_text;
+    l_text << l_in.rdbuf();
+    return l_text.str();
+}
+
+bool ServerProcess::Command(const std::string& a_sLine)
+{
+    const std::string l_sLine = a_sLine + "\n";
+    return m_nInput >= 0 && write(m_nInput, l_sLine.data(), l_sLine.size()) == static_cast<ssize_t>(l_sLine.size());
+}
+
+bool ServerProcess::Running()
+{
+    if (m_nPid <= 0) {
+        return false;
+    }
+    int l_nStatus = 0;
+    if (waitpid(m_nPid, &l_nStatus, WNOHANG) == m_nPid) {
+        m_nPid = -1;
+        return false;
+    }
+    return true;
+}
+
+bool ServerProcess::Stop(int a_nMilliseconds)
+{
+    bool l_bClean = m_nPid <= 0;
+    if (m_nPid > 0) {
+        Command("shutdown");
+        Command("y");
+        const auto l_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(a_nMilliseconds);
+        for (;;) {
+            int l_nStatus = 0;
+            if (waitpid(m_nPid, &l_nStatus, WNOHANG) == m_nPid) {
+                l_bClean = WIFEXITED(l_nStatus);
+                m_nPid = -1;
+                break;
+            }
+            if (std::chrono::steady_clock::now() >= l_end) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (m_nPid > 0) {
+            kill(m_nPid, SIGKILL);
+            waitpid(m_nPid, nullptr, 0);
+            m_nPid = -1;
+        }
+    }
+    if (m_nInput >= 0) {
+        close(m_nInput);
+        m_nInput = -1;
+    }
+    return l_bClean;
+}
+
+namespace {
+
+// The one demo installation of the test program, removed when the program ends.
+class BuiltDemo {
+public:
+    ~BuiltDemo()
+    {
+        if (!m_sRoot.empty()) {
+            std::error_code l_error;
+            std::filesystem::remove_all(m_sRoot, l_error);
+        }
+    }
+
+    // The folder of the built installation; empty when the build failed (it is not tried again).
+    const std::string& Folder(const std::string& a_sDemoBuild, const std::string& a_sSourceDir)
+    {
+        if (m_bTried) {
+            return m_sFolder;
+        }
+        m_bTried = true;
+        std::string l_sTemplate = (std::filesystem::temp_directory_path() / "qdvdemo-XXXXXX").string();
+        if (mkdtemp(l_sTemplate.data()) == nullptr) {
+            return m_sFolder;
+        }
+        const std::string l_sGame = l_sTemplate + "/game";
+        if (!RunTool({a_sDemoBuild, l_sGame, a_sSourceDir + "/data/demo", a_sSourceDir + "/data/rules",
+                      a_sSourceDir + "/data/host/dialog.txt"})) {
+            std::error_code l_error;
+            std::filesystem::remove_all(l_sTemplate, l_error);
+            return m_sFolder;
+        }
+        m_sRoot = l_sTemplate;
+        m_sFolder = l_sGame;
+        return m_sFolder;
+    }
+
+private:
+    bool m_bTried = false;
+    std::string m_sRoot;
+    std::string m_sFolder;
+};
+
+BuiltDemo s_demo;
+
+}  // namespace
+
+bool CopyDemoInstallation(const std::string& a_sDemoBuild, const std::string& a_sSourceDir,
+                          const std::string& a_sFolder)
+{
+    const std::string& l_sBuilt = s_demo.Folder(a_sDemoBuild, a_sSourceDir);
+    if (l_sBuilt.empty()) {
+        return false;
+    }
+    std::error_code l_error;
+    std::filesystem::create_directories(a_sFolder, l_error);
+    std::filesystem::copy(l_sBuilt, a_sFolder,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                          l_error);
+    return !l_error;
 }
 
 }  // namespace qdv::test

@@ -1,7 +1,11 @@
 // The camera from held keys: the pitch-up stop in its band, turn speed, zoom and the step flags.
+#include <cstdio>
+#include <string>
+
 #include "clientapp/tavinput.h"
 #include "clientfixture.h"
 #include "gamerules/qdworldtimer.h"
+#include "tavbase/tavfile.h"
 
 namespace qdv::test {
 namespace {
@@ -79,6 +83,29 @@ TEST_F(CameraTest, TurnFollowsTheTurnSpeedAndZoomClearsTheTurnSteps)
     EXPECT_FLOAT_EQ(Camera().GetDistance(), 10.0f - 7.5f);
     EXPECT_EQ(Internal().m_fCameraZoomImpulse, 0.0f);
     EXPECT_EQ(Internal().m_bCameraChanged, 0);
+}
+
+// While capturing, a frame that changed the camera leaves its distance, pitch and yaw behind.
+TEST_F(CameraTest, ACapturedFrameThatMovedTheCameraRecordsIt)
+{
+    m_pBase->LoadAliases(CTavString("qdv.ini"));
+    App().StartInputCapture(CTavString("camera"));
+    ASSERT_NE(App().GetCaptureFile(), nullptr);
+    Internal().m_pWorldTimer->Update();
+    Frame(40);
+    Held()[6] = 1;
+    Frame(40);
+    Held()[6] = 0;
+    Frame(40);
+    App().GetCaptureFile()->Flush();
+    const std::string l_sFile = m_install.ReadFile("camera.txt");
+    const size_t l_nFirst = l_sFile.find(" V ");
+    ASSERT_NE(l_nFirst, std::string::npos) << l_sFile;
+    EXPECT_EQ(l_sFile.find(" V ", l_nFirst + 1), std::string::npos) << "a still camera was recorded: " << l_sFile;
+    char l_aLine[64];
+    std::snprintf(l_aLine, sizeof(l_aLine), " V %f %f %f\n", static_cast<double>(Camera().GetDistance()),
+                  static_cast<double>(Camera().GetPitch()), static_cast<double>(Camera().GetYaw()));
+    EXPECT_NE(l_sFile.find(l_aLine), std::string::npos) << l_sFile;
 }
 
 }  // namespace

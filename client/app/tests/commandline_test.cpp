@@ -56,7 +56,7 @@ TEST_P(CommandLineTest, SetsTheClientValues)
         EXPECT_STREQ(l_pTarget->m_sPassword.CStr(), l_case.m_pPassword);
     }
     EXPECT_EQ(App().IsCapturingInput() || App().IsPlayingBackInput(), l_case.m_pCaptureFile[0] != '\0');
-    EXPECT_STREQ(App().GetCaptureFile().CStr(), l_case.m_pCaptureFile);
+    EXPECT_STREQ(App().GetCaptureFileName().CStr(), l_case.m_pCaptureFile);
     EXPECT_EQ(Internal().m_nPlaybackRate, l_case.m_nPlaybackRate);
 }
 

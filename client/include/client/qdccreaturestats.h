@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "tavbase/tavstring.h"
 
@@ -58,4 +59,32 @@ public:
     uint8_t m_nGender = 0;
     uint8_t m_nGoodEvil = 50;
     uint8_t m_nLawfulChaotic = 50;
+    // ---- What the level-up record compares ----
+    static constexpr int kAbilities = 6;
+    static constexpr int kSpellLevels = 10;
+    // A number and a text that the level-up flow keeps with the new statistics.
+    struct CLevelUpNote {
+        int32_t m_nNumber = 0;
+        CTavString m_sText;
+    };
+
+    // The levels of the class slots in use.
+    uint32_t GetTotalLevel() const;
+    // The rank of a skill; 0 for a skill the statistics hold none of.
+    int8_t GetSkillRank(uint32_t a_nSkill) const
+    {
+        return a_nSkill < m_anSkillRanks.size() ? m_anSkillRanks[a_nSkill] : 0;
+    }
+
+    // The class slot that the current level-up raises.
+    uint8_t m_nCurrentClassSlot = 0;
+    // Strength, dexterity, constitution, intelligence, wisdom, charisma.
+    uint8_t m_anAbilities[kAbilities] = {0, 0, 0, 0, 0, 0};
+    // One signed rank per skill id.
+    std::vector<int8_t> m_anSkillRanks;
+    uint16_t m_nSkillPoints = 0;
+    std::vector<uint16_t> m_aFeats;
+    // The known spells of each class slot by spell level.
+    std::vector<uint32_t> m_aKnownSpells[kClassSlots][kSpellLevels];
+    CLevelUpNote m_aLevelUpNotes[2];
 };

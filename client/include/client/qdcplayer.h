@@ -11,6 +11,9 @@
 
 class CQDCPlayer {
 public:
+    CQDCPlayer() = default;
+    CQDCPlayer(uint32_t a_nPlayerId, uint32_t a_nCreatureId) : m_nPlayerId(a_nPlayerId), m_nCreatureId(a_nCreatureId) {}
+
     void SetPlayerName(const CTavString& a_sName) { m_sPlayerName = a_sName; }
     void SetCharacterName(const CTavString& a_sName) { m_sCharacterName = a_sName; }
 

@@ -6,10 +6,17 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "clientapp/clientsubsystems.h"
+#include "clientapp/qdclientapp.h"
+#include "clientapp/qdclientappinternal.h"
 #include "clientprotocol/qdcmessage.h"
+#include "client/qdcplayer.h"
+#include "client/qdccreaturestats.h"
+#include "gamerules/qdrules.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
 #include "servercreature/qdscreature.h"
@@ -33,7 +40,7 @@ void PrintTo(const SenderCase& a_case, std::ostream* r_pOut)
     *r_pOut << a_case.name;
 }
 
-// The bytes the sender handed to the core sender. Without an application the core sender fills in
+// The bytes the sender handed to the core sender. Without a network layer the core sender fills in
 // the header and refuses (0); the message stays in the write buffer, or in the header-only buffer
 // for a message without body.
 std::vector<uint8_t> SentBytes(CQDCMessage& r_message, bool a_bHeaderOnly)
@@ -47,6 +54,53 @@ std::vector<uint8_t> SentBytes(CQDCMessage& r_message, bool a_bHeaderOnly)
         return {};
     }
     return std::vector<uint8_t>(l_pBytes, l_pBytes + l_nSize);
+}
+
+// The rules of the level-up records: five skills.
+constexpr uint8_t kLevelUpSkills = 5;
+
+// A first-level fighter and the second level the level-up panels built for it: two skill ranks
+// raised, a feat and a spell gained, a spell swapped out, and the two notes.
+std::pair<CQDCCreatureStats, CQDCCreatureStats> FighterLevelTwo()
+{
+    CQDCCreatureStats l_old;
+    l_old.m_nMaxHitPoints = 12;
+    l_old.m_anSkillRanks = {0, 1, 0, 0, 0};
+    l_old.m_aFeats = {10};
+    l_old.m_aKnownSpells[0][1] = {100, 102};
+    CQDCCreatureStats l_new = l_old;
+    l_new.m_ClassInfo[0].m_nLevel = 2;
+    l_new.m_nMaxHitPoints = 20;
+    l_new.m_anSkillRanks = {0, 2, 0, 3, 0};
+    l_new.m_nSkillPoints = 1;
+    l_new.m_aFeats = {10, 20};
+    l_new.m_aKnownSpells[0][1] = {100, 101};
+    l_new.m_aLevelUpNotes[0] = {3, CTavString("ab")};
+    l_new.m_aLevelUpNotes[1] = {-1, CTavString("")};
+    return {l_old, l_new};
+}
+
+// A fourth level in a class of its own (cleric 2 or wizard 10), with or without a raised ability.
+std::pair<CQDCCreatureStats, CQDCCreatureStats> FourthLevelOf(uint8_t a_nClass, bool a_bRaiseDexterity)
+{
+    CQDCCreatureStats l_old;
+    l_old.m_ClassInfo[0].m_nClass = a_nClass;
+    l_old.m_ClassInfo[0].m_nLevel = 3;
+    l_old.m_ClassInfo[0].m_nDomain1 = 5;
+    l_old.m_ClassInfo[0].m_nDomain2 = 7;
+    l_old.m_ClassInfo[0].m_nSchool = 3;
+    l_old.m_nMaxHitPoints = 30;
+    for (uint8_t& r_nAbility : l_old.m_anAbilities) {
+        r_nAbility = 10;
+    }
+    CQDCCreatureStats l_new = l_old;
+    l_new.m_ClassInfo[0].m_nLevel = 4;
+    l_new.m_nMaxHitPoints = 25;
+    if (a_bRaiseDexterity) {
+        l_new.m_anAbilities[1] = 11;
+        l_new.m_anAbilities[2] = 12;
+    }
+    return {l_old, l_new};
 }
 
 const std::vector<SenderCase>& Cases()
@@ -138,16 +192,71 @@ const std::vector<SenderCase>& Cases()
         {"CharacterDownload", [](CQDCMessage& m) { return m.SendCharacterDownload(); }, {'p', 43, 1}},
         {"ShutDownServer", [](CQDCMessage& m) { return m.SendShutDownServer(); }, {'p', 47, 0, 7, 0, 0, 0, 0x90}},
         {"Cutscene", [](CQDCMessage& m) { return m.SendCutsceneMessage(); }, {'p', 51, 2}},
+        // The group forms count only the members in the player's area (0x80000001).
+        {"GroupMoveToPoint",
+         [](CQDCMessage& m) {
+             return m.SendGroupMoveToPoint({{0x80000005u, 0x80000001u}, {0x80000006u, 0x80000002u}}, 0x80000001u,
+                                           0x80000001u, V{1.0f, 2.0f, 0.0f}, 1, 1, 0, 0, kInvalid);
+         },
+         {'p', 38, 1, 37, 0, 0, 0, 1, 0, 0, 0x80, 0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0x7f,
+          1, 0, 0, 0, 5, 0, 0, 0x80, 0xB0}},
+        {"GroupMoveToPointWithEveryMemberElsewhere",
+         [](CQDCMessage& m) {
+             return m.SendGroupMoveToPoint({{0x80000006u, 0x80000002u}}, 0x80000001u, 0x80000001u,
+                                           V{1.0f, 2.0f, 0.0f}, 1, 1, 0, 0, kInvalid);
+         },
+         {'p', 38, 1, 33, 0, 0, 0, 1, 0, 0, 0x80, 0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0x7f,
+          0, 0, 0, 0, 0xB0}},
+        {"GroupAttackObject",
+         [](CQDCMessage& m) {
+             return m.SendGroupAttackObject(0x80000005u, {{0x80000006u, 0x80000001u}, {0x80000007u, 0x80000003u}},
+                                            0x80000001u);
+         },
+         {'p', 38, 2, 19, 0, 0, 0, 5, 0, 0, 0x80, 1, 0, 0, 0, 6, 0, 0, 0x80, 0x80}},
+        {"LevelUpRecord",
+         [](CQDCMessage& m) {
+             const auto [l_old, l_new] = FighterLevelTwo();
+             return m.SendLevelUp(l_old, l_new);
+         },
+         {'p', 29, 0, 66, 0, 0, 0, 4, 8, 0x0A, 0, 0, 0, 1, 3, 1, 0, 1, 20, 0,
+          0, 0, 1, 101, 0, 0, 0, 1, 102, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+          3, 0, 0, 0, 2, 0, 0, 0, 'a', 'b', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0x60}},
+        // Player 7's record holds creature 0x80000009.
+        {"PlayerHostility", [](CQDCMessage& m) { return m.SendPlayerHostility(7, 1); },
+         {'p', 41, 3, 11, 0, 0, 0, 9, 0, 0, 0x80, 0x90}},
     };
     return s_cases;
 }
+
+// A client application without a network layer: a module is loaded and player 7's record holds
+// creature 0x80000009; the rules know five skills.
+class SenderClient {
+public:
+    SenderClient()
+    {
+        m_rules.m_nNumSkills = kLevelUpSkills;
+        g_pRules = &m_rules;
+        m_app.CreateModule();
+        m_app.GetInternal()->m_aPlayerList.push_back(std::make_unique<CQDCPlayer>(7u, 0x80000009u));
+    }
+    ~SenderClient()
+    {
+        delete m_app.GetInternal()->m_pModule;
+        m_app.GetInternal()->m_pModule = nullptr;
+        g_pRules = nullptr;
+    }
+
+    CQDRules m_rules;
+    CQDClientApp m_app;
+};
 
 class PlayerSenders : public ::testing::TestWithParam<SenderCase> {};
 
 TEST_P(PlayerSenders, WriteTheirBytes)
 {
     const SenderCase& l_case = GetParam();
-    CQDCMessage l_message(nullptr);
+    SenderClient l_client;
+    CQDCMessage l_message(&l_client.m_app);
     // Without a network layer nothing leaves.
     EXPECT_EQ(l_case.send(l_message), 0);
     EXPECT_EQ(SentBytes(l_message, l_case.bytes.size() == 3), l_case.bytes);
@@ -157,6 +266,29 @@ INSTANTIATE_TEST_SUITE_P(Table, PlayerSenders, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<SenderCase>& a_info) {
                              return std::string(a_info.param.name);
                          });
+
+// The ability byte goes only with a level that is a multiple of four and a raised ability, the
+// first one raised; a cleric sends its two domains, a wizard its school.
+TEST(LevelUpRecord, TellsTheFirstRaisedAbilityAtAFourthLevelAndTheClassChoices)
+{
+    const std::vector<uint8_t> l_unchanged(36, 0);
+    const std::vector<std::tuple<const char*, uint8_t, bool, std::vector<uint8_t>, std::vector<uint8_t>>> l_cases = {
+        {"ClericWithRaisedDexterity", 2, true, {'p', 29, 0, 55, 0, 0, 0, 2, 1, 0xFB, 0, 0, 0, 0, 0, 0, 0},
+         {5, 7, 0x60}},
+        {"WizardWithNoRaisedAbility", 10, false, {'p', 29, 0, 53, 0, 0, 0, 10, 0xFB, 0, 0, 0, 0, 0, 0, 0}, {3, 0x60}},
+    };
+    for (const auto& [l_pName, l_nClass, l_bRaise, l_head, l_tail] : l_cases) {
+        SCOPED_TRACE(l_pName);
+        SenderClient l_client;
+        CQDCMessage l_message(&l_client.m_app);
+        const auto [l_old, l_new] = FourthLevelOf(l_nClass, l_bRaise);
+        EXPECT_EQ(l_message.SendLevelUp(l_old, l_new), 0);
+        std::vector<uint8_t> l_expected = l_head;
+        l_expected.insert(l_expected.end(), l_unchanged.begin(), l_unchanged.end());
+        l_expected.insert(l_expected.end(), l_tail.begin(), l_tail.end());
+        EXPECT_EQ(SentBytes(l_message, false), l_expected);
+    }
+}
 
 TEST(PlayerSendersRefusing, WriteNothing)
 {
@@ -173,6 +305,14 @@ TEST(PlayerSendersRefusing, WriteNothing)
          [](CQDCMessage& m) { return m.SendQuickbarResRefSlot(1, 28, CResRef("x")); }},
         {"NamedSenderWithKindEighteen",
          [](CQDCMessage& m) { return m.SendQuickbarNamedSlot(1, 18, CResRef("x"), CTavString("y")); }},
+        // Without a client: no module, no player list.
+        {"GroupMoveWithoutAModule",
+         [](CQDCMessage& m) {
+             return m.SendGroupMoveToPoint({{0x80000005u, 0x80000001u}}, 0x80000001u, 0x80000001u, Vector{}, 0, 0, 0,
+                                           0, kInvalid);
+         }},
+        {"GroupAttackWithoutASelection", [](CQDCMessage& m) { return m.SendGroupAttackObject(0x80000005u, {}, 1); }},
+        {"HostilityWithoutAPlayerRecord", [](CQDCMessage& m) { return m.SendPlayerHostility(7, 1); }},
     };
     for (const auto& [l_pName, l_send] : l_refusals) {
         SCOPED_TRACE(l_pName);
@@ -190,7 +330,12 @@ TEST(PlayerSendersRefusing, WriteNothing)
 TEST(PlayerSendersOnTheServer, AreReadWhole)
 {
     MessageServer l_server;
+    CQDRules l_rules;
+    l_rules.m_nNumSkills = kLevelUpSkills;
+    g_pRules = &l_rules;
     l_server.Admit(1, "Ann", true, false, false);
+    // The server takes group orders from a game master only.
+    l_server.Admit(2, "Gil", false, true, false);
     // The quick bar belongs to the player's creature.
     auto l_pAnn = std::make_unique<CQDSCreature>(QD_OBJECT_INVALID, 1);
     l_pAnn->m_pStats->m_bIsPC = 1;
@@ -203,7 +348,8 @@ TEST(PlayerSendersOnTheServer, AreReadWhole)
         SCOPED_TRACE(l_case.name);
         const size_t l_nLogStart = l_server.Log().size();
         std::vector<uint8_t> l_bytes = l_case.bytes;
-        l_server.Message().HandleClientMessage(1, l_bytes.data(), static_cast<uint32_t>(l_bytes.size()));
+        const int32_t l_nSender = l_bytes[1] == 38 ? 2 : 1;
+        l_server.Message().HandleClientMessage(l_nSender, l_bytes.data(), static_cast<uint32_t>(l_bytes.size()));
         const std::string l_sLog = l_server.Log().substr(l_nLogStart);
         EXPECT_EQ(l_sLog.find("OVERFLOW"), std::string::npos) << l_sLog;
         EXPECT_EQ(l_sLog.find("UNDERFLOW"), std::string::npos) << l_sLog;
@@ -214,6 +360,7 @@ TEST(PlayerSendersOnTheServer, AreReadWhole)
     l_server.Message().HandleClientMessage(1, l_cut.data(), static_cast<uint32_t>(l_cut.size()));
     EXPECT_NE(l_server.Log().substr(l_nLogStart).find("OVERFLOW in Input"), std::string::npos);
     l_pAnn.reset();
+    g_pRules = nullptr;
 }
 
 }  // namespace

@@ -149,7 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Line("UNDERFLOW", "unknown Major (0x34)", "0x00")},
         RoutingCase{"PlayerLetter", ServerMessage(19, 1, Bytes({1}), 'p'), 0, ""},
         RoutingCase{"AdministratorLetter", ServerMessage(19, 1, Bytes({1}), 'S'), 0, ""},
-        RoutingCase{"LengthFieldBeyondTheMessage", std::vector<uint8_t>{'P', 19, 1, 0xFF, 0, 0, 0, 1}, 0, ""},
+        // Refused unread, but named: the areas do not fit the message.
+        RoutingCase{"LengthFieldBeyondTheMessage", std::vector<uint8_t>{'P', 19, 1, 0xFF, 0, 0, 0, 1}, 0,
+                    Line("OVERFLOW", "Combat_Round", "0x01")},
         RoutingCase{"NoRoomForTheHeader", std::vector<uint8_t>{'P', 19}, 0, ""},
         // A handler a later step adds answers 0 until then and the bytes show as unread.
         RoutingCase{"NotYetHandledMajor", ServerMessage(10, 1, Bytes({1})), 0,

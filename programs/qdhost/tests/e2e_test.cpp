@@ -3,12 +3,6 @@
 // and says what did not arrive.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -27,8 +21,6 @@
 #include "testsupport/scriptedclient.h"
 #include "testsupport/tempinstall.h"
 
-extern char** environ;
-
 namespace qdv::test::e2e {
 
 namespace fs = std::filesystem;
@@ -36,111 +28,6 @@ namespace fs = std::filesystem;
 constexpr const char* kPassword = "letmein";
 constexpr int kJoinMs = 10000;
 constexpr int kStepMs = 10000;
-
-// The dedicated server as a child process: its console input is a pipe the test writes commands
-// to, its console output goes to a file the test reads.
-class ServerProcess {
-public:
-    ~ServerProcess() { Stop(); }
-
-    bool Start(const std::string& a_sFolder, const std::vector<std::string>& a_arguments, std::string& r_sError)
-    {
-        m_sOutput = a_sFolder + "/console.txt";
-        int l_aPipe[2];
-        if (pipe(l_aPipe) != 0) {
-            r_sError = "no pipe";
-            return false;
-        }
-        posix_spawn_file_actions_t l_actions;
-        posix_spawn_file_actions_init(&l_actions);
-        posix_spawn_file_actions_adddup2(&l_actions, l_aPipe[0], 0);
-        posix_spawn_file_actions_addclose(&l_actions, l_aPipe[1]);
-        posix_spawn_file_actions_addopen(&l_actions, 1, m_sOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&l_actions, 1, 2);
-        posix_spawn_file_actions_addchdir_np(&l_actions, a_sFolder.c_str());
-        std::vector<std::string> l_words{QDV_QDHOST_PATH, "-headless"};
-        l_words.insert(l_words.end(), a_arguments.begin(), a_arguments.end());
-        std::vector<char*> l_argv;
-        for (std::string& r_word : l_words) {
-            l_argv.push_back(r_word.data());
-        }
-        l_argv.push_back(nullptr);
-        const int l_nResult = posix_spawn(&m_nPid, QDV_QDHOST_PATH, &l_actions, nullptr, l_argv.data(), environ);
-        posix_spawn_file_actions_destroy(&l_actions);
-        close(l_aPipe[0]);
-        if (l_nResult != 0) {
-            close(l_aPipe[1]);
-            m_nPid = -1;
-            r_sError = "qdhost did not start";
-            return false;
-        }
-        m_nInput = l_aPipe[1];
-        return true;
-    }
-
-    std::string Output() const
-    {
-        std::ifstream l_in(m_sOutput);
-        std::stringstream l_text;
-        l_text << l_in.rdbuf();
-        return l_text.str();
-    }
-
-    bool Command(const std::string& a_sLine)
-    {
-        const std::string l_sLine = a_sLine + "\n";
-        return m_nInput >= 0 && write(m_nInput, l_sLine.data(), l_sLine.size()) == static_cast<ssize_t>(l_sLine.size());
-    }
-
-    bool Running()
-    {
-        if (m_nPid <= 0) {
-            return false;
-        }
-        int l_nStatus = 0;
-        if (waitpid(m_nPid, &l_nStatus, WNOHANG) == m_nPid) {
-            m_nPid = -1;
-            return false;
-        }
-        return true;
-    }
-
-    // Asks for a clean shutdown and waits for the process to end; kills it when it does not.
-    bool Stop(int a_nMilliseconds = 10000)
-    {
-        if (m_nPid <= 0) {
-            return true;
-        }
-        Command("shutdown");
-        Command("y");
-        const auto l_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(a_nMilliseconds);
-        bool l_bClean = false;
-        while (std::chrono::steady_clock::now() < l_end) {
-            int l_nStatus = 0;
-            if (waitpid(m_nPid, &l_nStatus, WNOHANG) == m_nPid) {
-                l_bClean = WIFEXITED(l_nStatus);
-                m_nPid = -1;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (m_nPid > 0) {
-            kill(m_nPid, SIGKILL);
-            waitpid(m_nPid, nullptr, 0);
-            m_nPid = -1;
-        }
-        if (m_nInput >= 0) {
-            close(m_nInput);
-            m_nInput = -1;
-        }
-        return l_bClean;
-    }
-
-private:
-    pid_t m_nPid = -1;
-    int m_nInput = -1;
-    std::string m_sOutput;
-};
 
 CTavLocString Text(const char* a_pText)
 {
@@ -161,8 +48,7 @@ protected:
     {
         ASSERT_TRUE(m_rules.Load(std::string(QDV_SOURCE_DIR) + "/data/rules")) << "the rules tables of data/rules";
         m_sGame = m_install.Path("game");
-        ASSERT_TRUE(RunTool({QDV_QDDEMOBUILD_PATH, m_sGame, std::string(QDV_SOURCE_DIR) + "/data/demo",
-                             std::string(QDV_SOURCE_DIR) + "/data/rules", std::string(QDV_SOURCE_DIR) + "/data/host/dialog.txt"}))
+        ASSERT_TRUE(CopyDemoInstallation(QDV_QDDEMOBUILD_PATH, QDV_SOURCE_DIR, m_sGame))
             << "qddemobuild made no demo installation";
     }
     void TearDown() override
@@ -184,7 +70,7 @@ protected:
             ASSERT_NE(m_nPort, 0) << "no free UDP port";
             std::vector<std::string> l_arguments{"-port", std::to_string(m_nPort), "-playerpassword", kPassword, "-elc", "0", "-publicserver", "0"};
             l_arguments.insert(l_arguments.end(), a_start.begin(), a_start.end());
-            ASSERT_TRUE(m_server.Start(m_sGame, l_arguments, l_sError)) << l_sError;
+            ASSERT_TRUE(m_server.Start(QDV_QDHOST_PATH, m_sGame, l_arguments, l_sError)) << l_sError;
             const auto l_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kJoinMs);
             while (std::chrono::steady_clock::now() < l_end && m_server.Running() &&
                    m_server.Output().find("Running") == std::string::npos) {

@@ -292,8 +292,18 @@ public:
     int32_t m_nCursorId = -1;
 };
 
-// The game master's remote administration of a server.
-class CQDClientAdmin {};
+// The game master's remote administration of a server: the server's replies ('S' and the text).
+class CQDClientAdmin {
+public:
+    void HandleReply(const uint8_t* a_pBytes, uint32_t a_nCount)
+    {
+        m_sLastReply.assign(reinterpret_cast<const char*>(a_pBytes) + 1, a_nCount > 0 ? a_nCount - 1 : 0);
+        ++m_nReplies;
+    }
+
+    std::string m_sLastReply;
+    uint32_t m_nReplies = 0;
+};
 
 // The client's half of a store, the quests of the journal and the journal itself, the quick-chat
 // menu and the creature sound sets; start-up makes them so that the code reading them finds them made.

@@ -37,6 +37,8 @@ class CQDClientLog;
 class CPanel;
 class CQDCPlayer;
 class CQDCTargetPicker;
+class CTavFile;
+class CQDCPlayer;
 
 class CQDClientApp final : public CQDClientHost {
 public:
@@ -99,7 +101,14 @@ public:
     void SetPlaybackRate(int32_t a_nRate);
     int32_t IsCapturingInput() const;
     int32_t IsPlayingBackInput() const;
-    const CTavString& GetCaptureFile() const;
+    // The open capture or playback file, null while none is open; and the name it was given.
+    CTavFile* GetCaptureFile() const;
+    const CTavString& GetCaptureFileName() const;
+    // The window procedure's record of a key-down ('K') or character ('C') message; written only
+    // while capturing into an open file.
+    void WriteCaptureKeyRecord(char a_cLetter, int32_t a_nCode);
+    // The input devices' record of a control's new value ('I').
+    void WriteCaptureInputRecord(int32_t a_nControl, int32_t a_nValue);
     CQDClientConnectTarget* GetConnectTarget();
     CQDClientConnectTarget* GetConnectTargetIfAny() const;
 
@@ -154,6 +163,8 @@ public:
     // The first player whose creature has the id; null when none.
     CQDCPlayer* FindPlayerByServerId(uint32_t a_nCreatureId) const;
     int32_t AreCheatsEnabled() const;
+    // The record of the player list with that player id; null when none.
+    CQDCPlayer* FindPlayerById(uint32_t a_nPlayerId) const;
 
     // ---- Activation, cutscene mode and slots of the internal object ----
     void SetCutsceneMode(int32_t a_nMode, int32_t a_nValue);

@@ -43,6 +43,8 @@ class CTavMoviePlayer;
 class CTavStreamingSoundSource;
 struct CTavWindowPosition;
 class CQDFeedbackMessage;
+class CTavFile;
+class CQDCPlayer;
 
 // The server named on the command line ("+connect", "+password").
 class CQDClientConnectTarget {
@@ -52,6 +54,17 @@ public:
 
     CTavString m_sAddress;
     CTavString m_sPassword;
+};
+
+// One record of a capture file as playback reads it back. 'M' keeps its three numbers (connection,
+// online-services flag, byte count) and its bytes; 'V' its three camera values; 'I' its control and
+// value; 'K' and 'C' their code.
+struct CQDPlaybackRecord {
+    int32_t m_nTime = 0;
+    char m_cLetter = 0;
+    int32_t m_anValues[3] = {0, 0, 0};
+    float m_afValues[3] = {0.0f, 0.0f, 0.0f};
+    std::vector<uint8_t> m_aBytes;
 };
 
 // One row of the player reaction table.
@@ -357,4 +370,28 @@ public:
     CQDCTargetPicker* m_pTargetPicker = nullptr;
     // The players of the game, in the order the server announced them.
     std::vector<std::unique_ptr<CQDCPlayer>> m_aPlayerList;
+
+    // ---- Received messages, input capture and playback ----
+    // Every message of the network layer: recorded while capturing, then given to the online
+    // services (a_bOnlineServices) or routed by its first byte ('P' the dispatcher, 'S' the admin
+    // object). Always 1.
+    int HandleReceivedMessage(int32_t a_nConnection, const uint8_t* a_pBytes, uint32_t a_nCount,
+                              int32_t a_bOnlineServices);
+    void StartInputCapture(const CTavString& a_sName);
+    void StartInputPlayback(const CTavString& a_sName);
+    void SetPlaybackRate(int32_t a_nRate);
+    // Opens the file that a capture or playback started before start-up could not open yet (the
+    // aliases did not exist); nothing when a file is open or neither mode is on.
+    void OpenRequestedCaptureFile();
+    // The record writers; each writes only while capturing into an open file.
+    void WriteCaptureKeyRecord(char a_cLetter, int32_t a_nCode);
+    void WriteCaptureInputRecord(int32_t a_nControl, int32_t a_nValue);
+    void WriteCaptureCameraRecord(float a_fFirst, float a_fSecond, float a_fThird);
+    // Player control's playback reader: every record of the file, in file order.
+    static std::vector<CQDPlaybackRecord> ReadPlaybackRecords(CTavFile& r_file);
+
+
+    // The open capture or playback file; null while none is open.
+    CTavFile* m_pCaptureFile = nullptr;
+    std::vector<CQDPlaybackRecord> m_aPlaybackQueue;
 };

@@ -18,6 +18,13 @@ struct CQDCCommonUpdate;
 struct CQDCCreatureUpdate;
 struct CQDCObjectUpdate;
 struct CQDCVisualEffectChange;
+class CQDCCreatureStats;
+
+// One object of the client's group selection and the area it stands in.
+struct CQDGroupMember {
+    uint32_t m_oidObject;
+    uint32_t m_oidArea;
+};
 
 class CQDCMessage : public CQDMessage {
 public:
@@ -132,6 +139,9 @@ public:
     int SendContainerMinor3();
     int SendJournalMessage();
     int SendLevelUpRequest();
+    // LevelUp 0: what the level-up changed between the statistics before it (a_old) and those
+    // the level-up panels built (a_new).
+    int SendLevelUp(const CQDCCreatureStats& a_old, const CQDCCreatureStats& a_new);
 
     int SendEquipItem(uint32_t a_oidItem, uint32_t a_oidCreature, uint32_t a_nSlotMask);
     int SendDropItem(uint32_t a_oidItem, const Vector& a_vPosition);
@@ -169,6 +179,18 @@ public:
     int SendBarterPanelShown(int32_t a_bShown);
     int SendBarterMoveOffer(uint32_t a_oidItem, uint8_t a_nFirst, uint8_t a_nSecond);
     int SendDeathMessage();
+    // GroupInput 1: the walk of Input minor 1 for the members in a_oidCurrentArea (the player's
+    // area), their count first; nothing for an empty selection or without a module.
+    int SendGroupMoveToPoint(const std::vector<CQDGroupMember>& a_selection, uint32_t a_oidCurrentArea,
+                             uint32_t a_oidArea, const Vector& a_vPosition, uint8_t a_nKind, int32_t a_bFirst,
+                             int32_t a_bSecond, uint8_t a_nMovementMode, uint32_t a_oidTarget);
+    // The Shift form of SendAttackObject (GroupInput 2): the target and the members in the player's
+    // area; nothing for an empty selection.
+    int SendGroupAttackObject(uint32_t a_oidTarget, const std::vector<CQDGroupMember>& a_selection,
+                              uint32_t a_oidCurrentArea);
+    // PVP 3 for the player of that id: the creature id of its player record and the flag; nothing
+    // when the player list has no record of it.
+    int SendPlayerHostility(uint32_t a_nPlayerId, int32_t a_bHostile);
     int SendGameDifficulty(int32_t a_nDifficulty);
     int SendPortalMessage(int32_t a_bAccept);
     int SendCharacterDownload();
@@ -241,6 +263,8 @@ private:
     int SendItemAndTwoBytes(uint8_t a_nMajor, uint8_t a_nMinor, uint32_t a_oidItem, uint8_t a_nFirst,
                             uint8_t a_nSecond);
     int SendOneBool(uint8_t a_nMajor, uint8_t a_nMinor, int32_t a_bValue);
+    // The count and ids of the members standing in the area.
+    void WriteGroupMembers(const std::vector<CQDGroupMember>& a_selection, uint32_t a_oidCurrentArea);
     // Starts a quick-bar slot message: 0 (nothing begun) for a slot outside the bar.
     int BeginQuickbarSlot(uint8_t a_nSlot, uint8_t a_nKind, uint32_t a_nSizeHint);
 

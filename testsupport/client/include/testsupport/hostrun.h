@@ -1,6 +1,9 @@
 // What the end-to-end tests and the soak bench share around a real server process: a free game
-// port, running a tool to its end, and first-level character files of their own making.
+// port, running a tool to its end, first-level character files of their own making, the dedicated
+// server as a child process and the demo installation it plays.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <string>
@@ -26,5 +29,39 @@ struct TestCharacter {
 
 // The character as the bytes of a player character file.
 std::vector<uint8_t> CharacterFileBytes(const TestCharacter& a_character);
+
+// The dedicated server as a child process: its console input is a pipe the test writes commands
+// to, its console output goes to "console.txt" in its folder, which the test reads.
+class ServerProcess {
+public:
+    ServerProcess() = default;
+    ~ServerProcess() { Stop(); }
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    // Starts a_sProgram with "-headless" and the arguments in a_sFolder; false (with the reason)
+    // when it did not start.
+    bool Start(const std::string& a_sProgram, const std::string& a_sFolder, const std::vector<std::string>& a_arguments,
+               std::string& r_sError);
+    // Everything the server wrote to its console so far.
+    std::string Output() const;
+    // One line for the server's console; false when it could not be written.
+    bool Command(const std::string& a_sLine);
+    bool Running();
+    // Asks for a clean shutdown and waits up to a_nMilliseconds for the process to end; kills it
+    // when it does not. True when it ended by itself.
+    bool Stop(int a_nMilliseconds = 10000);
+
+private:
+    pid_t m_nPid = -1;
+    int m_nInput = -1;
+    std::string m_sOutput;
+};
+
+// The demo installation, built by the qddemobuild program from the sources' demo content, rules
+// and dialog the first time a test program asks and copied into a_sFolder (made when missing) on
+// every call, so each test plays a fresh one. False when it could not be built or copied.
+bool CopyDemoInstallation(const std::string& a_sDemoBuild, const std::string& a_sSourceDir,
+                          const std::string& a_sFolder);
 
 }  // namespace qdv::test
