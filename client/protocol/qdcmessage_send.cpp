@@ -1,4 +1,5 @@
 // The player's messages to the server: the one core sender and the senders of each family.
+#include "clientworld/qdcitem.h"
 #include "clientapp/qdclientapp.h"
 #include "clientprotocol/qdcmessage.h"
 #include "client/qdcplayer.h"
@@ -449,8 +450,16 @@ int CQDCMessage::SendUseSpecialAbility(uint32_t a_nAbility, uint8_t a_nValue, ui
 
 // ---- Store and gold ----
 
+void CQDCMessage::MarkItemPending(uint32_t a_oidItem)
+{
+    if (CQDCItem* l_pItem = m_pApp != nullptr ? m_pApp->GetClientItem(a_oidItem) : nullptr) {
+        l_pItem->m_bPending = 1;
+    }
+}
+
 int CQDCMessage::SendStoreBuy(uint32_t a_oidItem, uint8_t a_nX, uint8_t a_nY, uint32_t a_oidDestination)
 {
+    MarkItemPending(a_oidItem);
     CreateWriteMessage(10, -1);
     WriteObjectId(a_oidItem);
     WriteByte(a_nX);
@@ -461,6 +470,7 @@ int CQDCMessage::SendStoreBuy(uint32_t a_oidItem, uint8_t a_nX, uint8_t a_nY, ui
 
 int CQDCMessage::SendStoreSell(uint32_t a_oidItem)
 {
+    MarkItemPending(a_oidItem);
     return SendOneObject(QD_MAJOR_STORE, 2, a_oidItem);
 }
 
@@ -659,6 +669,7 @@ int CQDCMessage::SendEquipItem(uint32_t a_oidItem, uint32_t a_oidCreature, uint3
 
 int CQDCMessage::SendDropItem(uint32_t a_oidItem, const Vector& a_vPosition)
 {
+    MarkItemPending(a_oidItem);
     CreateWriteMessage(16, -1);
     WriteObjectId(a_oidItem);
     WritePosition(a_vPosition);

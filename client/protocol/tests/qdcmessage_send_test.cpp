@@ -16,6 +16,8 @@
 #include "clientprotocol/qdcmessage.h"
 #include "client/qdcplayer.h"
 #include "client/qdccreaturestats.h"
+#include "clientworld/qdcitem.h"
+#include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdrules.h"
 #include "serverapp/qdsplayer.h"
 #include "serverapp/servertavapp.h"
@@ -249,6 +251,29 @@ public:
     CQDRules m_rules;
     CQDClientApp m_app;
 };
+
+TEST(ItemMoveSenders, MarkTheItemPendingBeforeTheyWrite)
+{
+    const std::vector<std::pair<const char*, std::function<void(CQDCMessage&, uint32_t)>>> l_senders = {
+        {"buy", [](CQDCMessage& m, uint32_t a_oid) { m.SendStoreBuy(a_oid, 1, 2, 0x80000009u); }},
+        {"sell", [](CQDCMessage& m, uint32_t a_oid) { m.SendStoreSell(a_oid); }},
+        {"drop", [](CQDCMessage& m, uint32_t a_oid) { m.SendDropItem(a_oid, Vector{1.0f, 2.0f, 0.0f}); }},
+    };
+    for (const auto& r_sender : l_senders) {
+        SenderClient l_client;
+        CQDGameObjectArray l_objects(1);
+        l_client.m_app.GetInternal()->m_pGameObjects = &l_objects;
+        auto* l_pItem = new CQDCItem(0x80000021u, 3);
+        ASSERT_EQ(l_client.m_app.AddClientObject(l_pItem), 0);
+        CQDCMessage l_message(&l_client.m_app);
+        r_sender.second(l_message, 0x80000022u);
+        EXPECT_EQ(l_pItem->m_bPending, 0) << r_sender.first << ": another item";
+        r_sender.second(l_message, 0x80000021u);
+        EXPECT_EQ(l_pItem->m_bPending, 1) << r_sender.first;
+        delete l_pItem;
+        l_client.m_app.GetInternal()->m_pGameObjects = nullptr;
+    }
+}
 
 class PlayerSenders : public ::testing::TestWithParam<SenderCase> {};
 

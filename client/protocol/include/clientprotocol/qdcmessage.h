@@ -109,6 +109,8 @@ public:
     int SendCancelActions();
     int SendUseSpecialAbility(uint32_t a_nAbility, uint8_t a_nValue, uint32_t a_oidTarget, const Vector& a_vPosition);
 
+    // A buy, sale or drop marks the item pending until the server answers the move.
+    void MarkItemPending(uint32_t a_oidItem);
     int SendStoreBuy(uint32_t a_oidItem, uint8_t a_nX, uint8_t a_nY, uint32_t a_oidDestination);
     int SendStoreSell(uint32_t a_oidItem);
     int SendStoreMinor4(uint8_t a_nValue);

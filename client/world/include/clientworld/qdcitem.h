@@ -28,4 +28,6 @@ public:
     uint32_t m_oidPossessor = QD_OBJECT_INVALID;
     int32_t m_bInArea = 0;
     int32_t m_bModelShown = 1;
+    // Set while the player's move of the item (a buy, sale or drop) waits for the server's answer.
+    int32_t m_bPending = 0;
 };
