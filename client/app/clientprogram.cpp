@@ -10,7 +10,7 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
-#include "clientapp/tavinput.h"
+#include "tavinput/tavinput.h"
 #include "gamerules/programkind.h"
 #include "gamerules/qdrules.h"
 #include "lumarin/consolefunc.h"

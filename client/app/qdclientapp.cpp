@@ -7,7 +7,7 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
-#include "clientapp/tavinput.h"
+#include "tavinput/tavinput.h"
 #include "clientprotocol/qdcmessage.h"
 #include "gamerules/qdgameobject.h"
 #include "gamerules/qdgameobjectarray.h"

@@ -6,7 +6,7 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientoptions.h"
-#include "clientapp/tavinput.h"
+#include "tavinput/tavinput.h"
 #include "clientapp/clientprogram.h"
 #include "net/networklayer.h"
 #include "platform/path.h"

@@ -4,7 +4,7 @@
 
 #include "clientapp/clientprogram.h"
 #include "clientapp/qdclientappinternal.h"
-#include "clientapp/tavinput.h"
+#include "tavinput/tavinput.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "tavbase/tavbase.h"

@@ -1,5 +1,5 @@
 // The camera from held keys: the pitch-up stop in its band, turn speed, zoom and the step flags.
-#include "clientapp/tavinput.h"
+#include "tavinput/tavinput.h"
 #include "clientfixture.h"
 #include "gamerules/qdworldtimer.h"
 
@@ -35,7 +35,7 @@ protected:
         App().UpdateCameraFromInput();
     }
     CQDCCameraControl& Camera() { return *Internal().m_pModule->GetCamera(); }
-    int32_t* Held() { return Program().m_pInput->m_abHeldControl; }
+    int32_t* Held() { return Program().m_pInput->GetKeyState(); }
 };
 
 TEST_F(CameraTest, HeldPitchUpStopsOnceAtTheBandAndTheNextPressGoesOn)

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "clientapp/tavinput.h"
+#include "tavinput/tavinput.h"
 #include "clientfixture.h"
 #include "gamerules/qdworldtimer.h"
 #include "net/networklayer.h"
