@@ -6,6 +6,8 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
@@ -590,9 +592,13 @@ void Translate(PumpState& r_state, const SDL_Event& a_event)
         case SDL_WINDOWEVENT:
             TranslateWindow(r_state, a_event.window);
             break;
-        case SDL_KEYMAPCHANGED:
-            r_state.m_queue.push_back(MakeEvent(EventKind::kInputLanguageChange, a_event.common.timestamp));
+        case SDL_KEYMAPCHANGED: {
+            // The new layout's parameter: 1 when it types through an input method.
+            Event l_event = MakeEvent(EventKind::kInputLanguageChange, a_event.common.timestamp);
+            l_event.m_nParam = HasInputMethod() ? 1 : 0;
+            r_state.m_queue.push_back(l_event);
             break;
+        }
         case SDL_QUIT:
             r_state.m_queue.push_back(MakeEvent(EventKind::kClose, a_event.quit.timestamp));
             break;
@@ -689,6 +695,41 @@ std::string CodePageBytes(const std::vector<uint32_t>& a_aCharacters)
         l_sOut += static_cast<char>(l_nCharacter & 0xFF);
     }
     return l_sOut;
+}
+
+bool HasInputMethod()
+{
+    const char* l_pModule = std::getenv("SDL_IM_MODULE");
+    if (l_pModule != nullptr && l_pModule[0] != '\0') {
+        return true;
+    }
+    // X input methods announce themselves as "@im=<name>".
+    const char* l_pModifiers = std::getenv("XMODIFIERS");
+    if (l_pModifiers == nullptr) {
+        return false;
+    }
+    const char* l_pName = std::strstr(l_pModifiers, "@im=");
+    return l_pName != nullptr && l_pName[4] != '\0' && std::strncmp(l_pName + 4, "none", 4) != 0;
+}
+
+void SetTextInputOpen(bool a_bOpen)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        return;
+    }
+    if (a_bOpen) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+}
+
+void ClearComposition()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        SDL_ClearComposition();
+    }
+    window_pump::State().m_bComposing = false;
 }
 
 void WarpPointer(int32_t a_nX, int32_t a_nY)

@@ -129,6 +129,15 @@ public:
         m_nWidth = a_nWidth;
         m_nHeight = a_nHeight;
     }
+    // A typed character; 1 when a control with the keyboard focus took it.
+    int OnChar(uint32_t a_nCharacter)
+    {
+        if (m_bTextFocus == 0) {
+            return 0;
+        }
+        m_aCharacters.push_back(a_nCharacter);
+        return 1;
+    }
 
     // The tooltip delays in microseconds: [0] the configured one, [1] the one in use.
     uint32_t m_anTooltipDelay[2] = {0, 0};
@@ -139,6 +148,9 @@ public:
     int32_t m_nPointerMode = -1;
     int32_t m_nWidth = 800;
     int32_t m_nHeight = 600;
+    // A text control has the keyboard focus.
+    int32_t m_bTextFocus = 0;
+    std::vector<uint32_t> m_aCharacters;
 };
 
 // The game master's object chooser of the in-game GUI; it animates with the engine frame time.

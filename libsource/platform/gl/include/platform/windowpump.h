@@ -38,4 +38,10 @@ std::string CodePageBytes(const std::vector<uint32_t>& a_aCharacters);
 // the top); nothing when no window has it.
 void WarpPointer(int32_t a_nX, int32_t a_nY);
 
+// The input method: whether one runs for the process's windows (an input-method module is set up
+// for SDL), opening or closing text input through it, and dropping the text being composed.
+bool HasInputMethod();
+void SetTextInputOpen(bool a_bOpen);
+void ClearComposition();
+
 }  // namespace qdv::window
