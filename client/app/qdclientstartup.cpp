@@ -18,12 +18,14 @@
 #include "gamerules/qdtwodimarrays.h"
 #include "gamerules/qdworldtimer.h"
 #include "lumarin/engineswitches.h"
+#include "lumarin/leadbytes.h"
 #include "lumarin/lumarin.h"
 #include "lumarin/lumarininterface.h"
 #include "net/networklayer.h"
 #include "net/qdonlineservices.h"
 #include "platform/crtrand.h"
 #include "platform/os.h"
+#include "platform/windowpump.h"
 #include "serverapp/qdappmanager.h"
 #include "sound/openaldevice.h"
 #include "sound/tavsound.h"
@@ -237,6 +239,8 @@ int CQDClientApp::Initialize()
         r_in.m_sPlayerName = g_pTlkTable->FetchText(kDefaultPlayerNameStrRef);
     }
     r_in.m_nLanguage = g_pTlkTable->GetLanguage();
+    // Typed characters reach the game in the code page of its texts.
+    qdv::window::SetTextCodePage(CodePageOfLanguage(r_in.m_nLanguage));
     if (r_in.m_nLanguage >= kDoubleByteLanguages) {
         SetDoubleByteText();
     }

@@ -399,7 +399,9 @@ void TranslateKey(PumpState& r_state, const SDL_KeyboardEvent& a_key)
     // The Alt key's own release still counts as Alt held, as Windows reports it.
     const bool l_bAlt = (a_key.keysym.mod & KMOD_ALT) != 0 || l_bAltKey;
     const bool l_bControl = (a_key.keysym.mod & KMOD_CTRL) != 0;
-    r_state.m_bAltHeld = l_bAltKey ? l_bDown : (a_key.keysym.mod & KMOD_ALT) != 0;
+    // Text typed from now on is a system character while Alt alone is held (AltGr chords type
+    // ordinary text).
+    r_state.m_bAltHeld = (l_bAltKey ? l_bDown : (a_key.keysym.mod & KMOD_ALT) != 0) && !l_bControl;
     // Windows reports keys typed with Alt (but not with Alt and Control, the AltGr chords) and F10
     // as system keys.
     const bool l_bSystem = (l_bAlt && !l_bControl) || l_nVirtualKey == kVkF10;
@@ -619,6 +621,10 @@ bool PollEvent(Event& r_event)
         r_state.m_bHintsSet = true;
     }
     while (r_state.m_queue.empty()) {
+        // Before the program's first window (and in headless runs) SDL has no queue to read.
+        if (SDL_WasInit(SDL_INIT_EVENTS) == 0) {
+            return false;
+        }
         SDL_Event l_sdl;
         if (SDL_PollEvent(&l_sdl) == 0) {
             return false;
@@ -734,7 +740,17 @@ void ClearComposition()
 
 void WarpPointer(int32_t a_nX, int32_t a_nY)
 {
-    SDL_Window* l_pWindow = SDL_WasInit(SDL_INIT_VIDEO) != 0 ? SDL_GetMouseFocus() : nullptr;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        return;
+    }
+    // The window under the pointer, else the one with the keyboard, else the one GL draws into.
+    SDL_Window* l_pWindow = SDL_GetMouseFocus();
+    if (l_pWindow == nullptr) {
+        l_pWindow = SDL_GetKeyboardFocus();
+    }
+    if (l_pWindow == nullptr) {
+        l_pWindow = SDL_GL_GetCurrentWindow();
+    }
     if (l_pWindow != nullptr) {
         SDL_WarpMouseInWindow(l_pWindow, a_nX, a_nY);
     }

@@ -243,6 +243,15 @@ TEST_F(WindowPump, TextBecomesCharactersOfTheCodePage)
     EXPECT_EQ(l_events[1].m_eKind, EventKind::kSysChar) << "text typed with Alt held";
     EXPECT_EQ(l_events[1].m_nCharacter, 0x82A0u) << "lead byte high";
     EXPECT_EQ(l_events[2].m_nCharacter, uint32_t{'b'});
+
+    PushKey(true, SDL_SCANCODE_RALT, SDLK_RALT, KMOD_RALT | KMOD_LCTRL);
+    PushText(SDL_TEXTINPUT, "@");
+    PushKey(false, SDL_SCANCODE_RALT, SDLK_RALT, KMOD_LCTRL);
+    PushText(SDL_TEXTINPUT, "c");
+    l_events = Drain();
+    ASSERT_EQ(l_events.size(), 4u);
+    EXPECT_EQ(l_events[1].m_eKind, EventKind::kChar) << "an AltGr chord types ordinary text";
+    EXPECT_EQ(l_events[3].m_eKind, EventKind::kChar);
 }
 
 TEST_F(WindowPump, EditingIsAComposition)
@@ -272,6 +281,15 @@ TEST_F(WindowPump, EditingIsAComposition)
     EXPECT_EQ(l_events[4].m_nCharacter, 0x82A0u);
     EXPECT_EQ(l_events[5].m_nCharacter, 0x82A9u);
     EXPECT_EQ(l_events[6].m_nCharacter, 0x82A0u);
+}
+
+TEST(WindowPumpNoVideo, NothingToReadBeforeSdlIsUp)
+{
+    if (SDL_WasInit(SDL_INIT_EVENTS) != 0) {
+        GTEST_SKIP() << "another test of this program keeps SDL up";
+    }
+    Event l_event;
+    EXPECT_FALSE(PollEvent(l_event));
 }
 
 TEST(WindowPumpText, LeadBytesAndConversionByCodePage)

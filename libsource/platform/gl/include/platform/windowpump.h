@@ -34,8 +34,8 @@ std::vector<uint32_t> ConvertToCodePage(const std::string& a_sUtf8, uint32_t a_n
 // The same characters as the code page's bytes in a row, lead byte first.
 std::string CodePageBytes(const std::vector<uint32_t>& a_aCharacters);
 
-// Moves the system pointer to a point of the window that has the mouse (window coordinates, y from
-// the top); nothing when no window has it.
+// Moves the system pointer to a point of the game's window (window coordinates, y from the top);
+// nothing without a window.
 void WarpPointer(int32_t a_nX, int32_t a_nY);
 
 // The input method: whether one runs for the process's windows (an input-method module is set up
