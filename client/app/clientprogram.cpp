@@ -10,7 +10,6 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
-#include "tavinput/tavinput.h"
 #include "gamerules/programkind.h"
 #include "gamerules/qdrules.h"
 #include "lumarin/consolefunc.h"
@@ -27,6 +26,7 @@
 #include "tavbase/tavini.h"
 #include "tavbase/tavresman.h"
 #include "tavbase/tlktable.h"
+#include "tavinput/tavinput.h"
 
 namespace client_program {
 

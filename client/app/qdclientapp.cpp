@@ -7,7 +7,6 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
-#include "tavinput/tavinput.h"
 #include "clientprotocol/qdcmessage.h"
 #include "gamerules/qdgameobject.h"
 #include "gamerules/qdgameobjectarray.h"
@@ -16,6 +15,7 @@
 #include "net/networklayer.h"
 #include "serverapp/qdappmanager.h"
 #include "tavbase/tavbase.h"
+#include "tavinput/tavinput.h"
 
 namespace client_app {
 

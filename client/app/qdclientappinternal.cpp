@@ -6,7 +6,6 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientoptions.h"
-#include "tavinput/tavinput.h"
 #include "clientapp/clientprogram.h"
 #include "net/networklayer.h"
 #include "platform/path.h"
@@ -18,6 +17,7 @@
 #include "tavbase/tavbase.h"
 #include "tavbase/tavini.h"
 #include "tavbase/tavresman.h"
+#include "tavinput/tavinput.h"
 
 namespace client_internal {
 

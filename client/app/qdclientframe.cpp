@@ -9,7 +9,6 @@
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
-#include "tavinput/tavinput.h"
 #include "gamerules/qdworldtimer.h"
 #include "lumarin/consolefunc.h"
 #include "net/networklayer.h"
@@ -17,6 +16,7 @@
 #include "serverapp/qdappmanager.h"
 #include "sound/tavsound.h"
 #include "tavbase/tavresman.h"
+#include "tavinput/tavinput.h"
 
 namespace client_frame {
 

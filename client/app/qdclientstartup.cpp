@@ -10,7 +10,6 @@
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
-#include "tavinput/tavinput.h"
 #include "clientprotocol/qdcmessage.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdplayoptions.h"
@@ -35,6 +34,7 @@
 #include "tavbase/tavresman.h"
 #include "tavbase/tlktable.h"
 #include "tavbase/twoda.h"
+#include "tavinput/tavinput.h"
 
 namespace client_startup {
 

@@ -1,7 +1,7 @@
 // The camera from held keys: the pitch-up stop in its band, turn speed, zoom and the step flags.
-#include "tavinput/tavinput.h"
 #include "clientfixture.h"
 #include "gamerules/qdworldtimer.h"
+#include "tavinput/tavinput.h"
 
 namespace qdv::test {
 namespace {

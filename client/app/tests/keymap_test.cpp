@@ -4,11 +4,11 @@
 #include <string>
 
 #include "clientapp/clientprogram.h"
-#include "tavinput/tavinput.h"
 #include "clientfixture.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "tavbase/twoda.h"
+#include "tavinput/tavinput.h"
 
 namespace qdv::test {
 namespace {

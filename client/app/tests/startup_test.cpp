@@ -5,7 +5,6 @@
 #include <ostream>
 #include <string>
 
-#include "tavinput/tavinput.h"
 #include "clientfixture.h"
 #include "clientprotocol/qdcmessage.h"
 #include "gamerules/qdrules.h"
@@ -14,6 +13,7 @@
 #include "serverapp/servertavapp.h"
 #include "tavbase/tavresman.h"
 #include "tavbase/tlktable.h"
+#include "tavinput/tavinput.h"
 #include "testsupport/rulesfixture.h"
 
 namespace qdv::test {
