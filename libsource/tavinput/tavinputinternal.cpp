@@ -210,15 +210,12 @@ void CTavInputInternal::ReceiveDeviceEvent(const qdv::window::Event& a_event)
             break;
     }
     if (a_event.m_eKind == EventKind::kMouseMove || a_event.m_eKind == EventKind::kMouseWheel) {
-        const bool l_bHadPointer = l_pSet->m_bHasPointer;
-        const int32_t l_nMotionX = a_event.m_nX - l_pSet->m_nPointerX;
-        const int32_t l_nMotionY = a_event.m_nY - l_pSet->m_nPointerY;
-        l_pSet->m_bHasPointer = true;
-        l_pSet->m_nPointerX = a_event.m_nX;
-        l_pSet->m_nPointerY = a_event.m_nY;
         if (!l_pSet->m_bHasMouse || !l_pSet->m_bMouseAcquired) {
             return;
         }
+        // The device counts motion, not positions: a captured pointer stays put while it moves.
+        const int32_t l_nMotionX = a_event.m_nMotionX;
+        const int32_t l_nMotionY = a_event.m_nMotionY;
         const uint32_t l_nSequence = m_nNextSequence++;
         if (a_event.m_eKind == EventKind::kMouseWheel) {
             AddDeviceDatum(l_pSet->m_mouse, tav_input::kMouseOffsetWheel, static_cast<uint32_t>(a_event.m_nWheelStep),
@@ -226,11 +223,11 @@ void CTavInputInternal::ReceiveDeviceEvent(const qdv::window::Event& a_event)
             return;
         }
         // Motion on both axes at once shares one sequence number, as a device reports it.
-        if (l_bHadPointer && l_nMotionX != 0) {
+        if (l_nMotionX != 0) {
             AddDeviceDatum(l_pSet->m_mouse, tav_input::kMouseOffsetX, static_cast<uint32_t>(l_nMotionX),
                            a_event.m_nTime, l_nSequence);
         }
-        if (l_bHadPointer && l_nMotionY != 0) {
+        if (l_nMotionY != 0) {
             AddDeviceDatum(l_pSet->m_mouse, tav_input::kMouseOffsetY, static_cast<uint32_t>(l_nMotionY),
                            a_event.m_nTime, l_nSequence);
         }
@@ -592,6 +589,7 @@ void CTavInputInternal::SetMouseMode(int32_t a_nMode)
         return;
     }
     CTavInputDeviceSet& r_set = *m_pDeviceSet;
+    qdv::window::SetPointerCaptured(a_nMode == 1);
     if (a_nMode == 1) {
         r_set.m_bHasMouse = true;
         r_set.m_mouse.Clear();

@@ -569,6 +569,8 @@ void Translate(PumpState& r_state, const SDL_Event& a_event)
             Event l_event = MakeEvent(EventKind::kMouseMove, a_event.motion.timestamp);
             l_event.m_nX = a_event.motion.x;
             l_event.m_nY = a_event.motion.y;
+            l_event.m_nMotionX = a_event.motion.xrel;
+            l_event.m_nMotionY = a_event.motion.yrel;
             r_state.m_queue.push_back(l_event);
             break;
         }
@@ -701,6 +703,13 @@ std::string CodePageBytes(const std::vector<uint32_t>& a_aCharacters)
         l_sOut += static_cast<char>(l_nCharacter & 0xFF);
     }
     return l_sOut;
+}
+
+void SetPointerCaptured(bool a_bCaptured)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        SDL_SetRelativeMouseMode(a_bCaptured ? SDL_TRUE : SDL_FALSE);
+    }
 }
 
 bool HasInputMethod()

@@ -42,6 +42,15 @@ Event Mouse(EventKind a_eKind, int32_t a_nX, int32_t a_nY, uint32_t a_nTime = 0)
     return l_event;
 }
 
+// A move of the device mouse: its motion counts, not where the pointer is.
+Event Motion(int32_t a_nMotionX, int32_t a_nMotionY, uint32_t a_nTime = 0)
+{
+    Event l_event = Mouse(EventKind::kMouseMove, 400, 300, a_nTime);
+    l_event.m_nMotionX = a_nMotionX;
+    l_event.m_nMotionY = a_nMotionY;
+    return l_event;
+}
+
 // What a read gave: control id and value of each event.
 struct Read {
     int32_t m_nId;
@@ -83,12 +92,12 @@ protected:
         return l_reads;
     }
 
-    // The device mouse: a left press at a time after the pointer moved by (x, y).
+    // The device mouse: a left press at a time after the mouse moved by (x, y).
     void DevicePress(uint32_t a_nTime, int32_t a_nX, int32_t a_nY)
     {
-        m_input.ReceiveDeviceEvent(Mouse(EventKind::kMouseMove, a_nX, a_nY, a_nTime));
-        m_input.ReceiveDeviceEvent(Mouse(EventKind::kLeftButtonDown, a_nX, a_nY, a_nTime));
-        m_input.ReceiveDeviceEvent(Mouse(EventKind::kLeftButtonUp, a_nX, a_nY, a_nTime));
+        m_input.ReceiveDeviceEvent(Motion(a_nX, a_nY, a_nTime));
+        m_input.ReceiveDeviceEvent(Mouse(EventKind::kLeftButtonDown, 400, 300, a_nTime));
+        m_input.ReceiveDeviceEvent(Mouse(EventKind::kLeftButtonUp, 400, 300, a_nTime));
     }
 
     CTavInput m_input;
@@ -159,9 +168,9 @@ TEST_F(TavInput, ModifiersChooseTheControlAndMasksTheClass)
 TEST_F(TavInput, DevicesMergeBySequence)
 {
     m_input.SetMouseMode(1);
-    m_input.ReceiveDeviceEvent(Mouse(EventKind::kMouseMove, 10, 10));
+    m_input.ReceiveDeviceEvent(Motion(0, 0));
     m_input.ReceiveDeviceEvent(Key(true, 2));
-    m_input.ReceiveDeviceEvent(Mouse(EventKind::kMouseMove, 15, 7));  // both axes, one sequence
+    m_input.ReceiveDeviceEvent(Motion(5, -3));  // both axes, one sequence
     m_input.ReceiveDeviceEvent(Key(false, 2));
     Event l_wheel = Mouse(EventKind::kMouseWheel, 15, 7);
     l_wheel.m_nWheelStep = -120;
@@ -199,9 +208,9 @@ TEST_P(TavInputDoubleClick, WithinTimeAndDistance)
 {
     const ClickCase& l_case = GetParam();
     m_input.SetMouseMode(1);
-    m_input.ReceiveDeviceEvent(Mouse(EventKind::kMouseMove, 100, 100, 900));
-    DevicePress(1000, 100, 100);
-    DevicePress(1000 + l_case.m_nSecondTime, 100 + l_case.m_nX, 100 + l_case.m_nY);
+    m_input.ReceiveDeviceEvent(Motion(10, 10, 900));
+    DevicePress(1000, 0, 0);
+    DevicePress(1000 + l_case.m_nSecondTime, l_case.m_nX, l_case.m_nY);
     std::vector<int32_t> l_aPresses;
     for (const Read& l_read : ReadAll()) {
         if (l_read.m_nId == 0) {

@@ -164,6 +164,8 @@ TEST_F(WindowPump, MouseClicksPairIntoDoubleClicksAndTheWheelStepsBy120)
     l_motion.type = SDL_MOUSEMOTION;
     l_motion.motion.x = 30;
     l_motion.motion.y = 40;
+    l_motion.motion.xrel = -2;
+    l_motion.motion.yrel = 5;
     ASSERT_EQ(SDL_PushEvent(&l_motion), 1);
     PushButton(true, SDL_BUTTON_LEFT, 1, 30, 40);
     PushButton(false, SDL_BUTTON_LEFT, 1, 30, 40);
@@ -190,6 +192,8 @@ TEST_F(WindowPump, MouseClicksPairIntoDoubleClicksAndTheWheelStepsBy120)
     }
     EXPECT_EQ(l_events[0].m_nX, 30);
     EXPECT_EQ(l_events[0].m_nY, 40);
+    EXPECT_EQ(l_events[0].m_nMotionX, -2);
+    EXPECT_EQ(l_events[0].m_nMotionY, 5);
     EXPECT_EQ(l_events[7].m_nWheelStep, -240);
     EXPECT_EQ(l_events[7].m_nX, 31) << "the wheel happens where the pointer was last";
     EXPECT_EQ(l_events[7].m_nY, 41);

@@ -49,10 +49,6 @@ struct CTavInputDeviceSet {
     // Keys down as the keyboard last reported them: a held key repeats its press messages, a
     // device reports it once.
     bool m_abKeyDown[256] = {};
-    // The pointer's last position, from which the device mouse's motion is taken.
-    bool m_bHasPointer = false;
-    int32_t m_nPointerX = 0;
-    int32_t m_nPointerY = 0;
 };
 
 // An event made from a window message: a key number and its value.

@@ -38,6 +38,10 @@ std::string CodePageBytes(const std::vector<uint32_t>& a_aCharacters);
 // nothing without a window.
 void WarpPointer(int32_t a_nX, int32_t a_nY);
 
+// Captured, the pointer is hidden and held in the game's window, and mouse moves report motion
+// only (the device mouse of mouse mode 1).
+void SetPointerCaptured(bool a_bCaptured);
+
 // The input method: whether one runs for the process's windows (an input-method module is set up
 // for SDL), opening or closing text input through it, and dropping the text being composed.
 bool HasInputMethod();
