@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tavbase/tavbase.h"
+#include "tavbase/tavdebug.h"
 #include "tavbase/tavfile.h"
+#include "tavbase/tavtimers.h"
 #include "tavinput/tavinput.h"
 #include "tavinput/tavinputinternal.h"
+#include "testsupport/tempinstall.h"
 
 namespace {
 
@@ -361,6 +366,35 @@ TEST_F(TavInput, EventRecordsOfTheLastRead)
     m_input.WriteEventRecord(1237, -1, &l_file);
     m_input.WriteEventRecord(1238, 0, nullptr);
     EXPECT_EQ(l_file.Contents(), "1234 I 1 1\n1235 I 2 4\n");
+}
+
+// With the base library up: the log line of a wrong input class, and the activity mark of key and
+// button events.
+TEST(TavInputWithBase, LogsAWrongClassAndMarksActivity)
+{
+    qdv::test::TempInstall l_install;
+    auto l_pBase = std::make_unique<CTavBase>();
+    g_pTavBase = l_pBase.get();
+    l_pBase->LoadAliases("qdv.ini");
+    l_pBase->m_pDebug->OpenLogFiles("test", 100000000);
+
+    CTavInput l_input;
+    l_input.AddControl("1 Key", 25, 0, 1, 0, kKeyboard, 31);
+    l_input.AddControl("Left Mouse Button", 0, 0, 1, 0, kMouse, 0);
+    l_input.SetActive(1);
+    int32_t l_nCount = 0;
+    EXPECT_EQ(l_input.ReadInputBuffer(&l_nCount, 1, 1), nullptr);
+    l_input.ReceiveDeviceEvent(Key(true, 2, 4321));
+    ASSERT_NE(l_input.ReadInputBuffer(&l_nCount, 0, 1), nullptr);
+    EXPECT_EQ(l_pBase->m_pTimers->GetLastInputActivity(), 4321u);
+    l_input.PushWindowMessage(Mouse(EventKind::kLeftButtonDown, 1, 1, 5000));
+    EXPECT_EQ(l_pBase->m_pTimers->GetLastInputActivity(), 5000u);
+
+    l_pBase->m_pDebug->FlushLogFile();
+    const std::string l_sLog = l_install.ReadFile("logs/testLog1.txt");
+    EXPECT_NE(l_sLog.find("CTavInputInternal::ReadInputBuffer() Invalid InputClass parameter"), std::string::npos)
+        << l_sLog;
+    g_pTavBase = nullptr;
 }
 
 }  // namespace
