@@ -560,9 +560,13 @@ void CTavInputInternal::SetActive(int32_t a_bActive)
         return;
     }
     CTavInputDeviceSet& r_set = *m_pDeviceSet;
-    // Acquiring drops what was pending; a device left alone buffers nothing.
+    // Acquiring drops what was pending; a device left alone buffers nothing, and keys let go in
+    // the meantime must not read as held (their next press would pass for a repeat).
     r_set.m_keyboard.Clear();
     r_set.m_mouse.Clear();
+    for (bool& r_bDown : r_set.m_abKeyDown) {
+        r_bDown = false;
+    }
     if (a_bActive != 0) {
         r_set.m_bKeyboardAcquired = r_set.m_bKeyboardPaused == 0;
         r_set.m_bMouseAcquired = r_set.m_bHasMouse;

@@ -117,11 +117,18 @@ TEST_F(TavInput, KeysAreBufferedWhileAcquiredAndNeverRepeat)
     EXPECT_EQ(ReadAll(), (std::vector<Read>{{25, 1}, {25, 0}}));
     EXPECT_TRUE(ReadAll().empty()) << "a read takes the data";
 
+    m_input.ReceiveDeviceEvent(Key(true, 2));
     m_input.SetActive(0);
     EXPECT_EQ(m_input.IsActive(), 0);
+    m_input.ReceiveDeviceEvent(Key(false, 2));
     m_input.ReceiveDeviceEvent(Key(true, 2));
     m_input.SetActive(1);
     EXPECT_TRUE(ReadAll().empty()) << "nothing is buffered while the devices are not acquired";
+    // Held when the game lost the keyboard, let go elsewhere: its next press is a press.
+    m_input.SetActive(0);
+    m_input.SetActive(1);
+    m_input.ReceiveDeviceEvent(Key(true, 2));
+    EXPECT_EQ(ReadAll(), (std::vector<Read>{{25, 1}})) << "a key let go while away is pressed anew";
 
     m_input.ReleaseKeyboard();
     EXPECT_EQ(m_input.IsKeyboardFromMessages(), 1);

@@ -323,5 +323,33 @@ TEST(WindowPumpText, LeadBytesAndConversionByCodePage)
     EXPECT_EQ(GetTextCodePage(), 1252u);
 }
 
+// Whatever bytes SDL hands over, every character is one the code page can hold.
+TEST(WindowPumpText, AnyBytesGiveCharactersOfThePage)
+{
+    uint32_t l_nSeed = 12345;
+    auto l_next = [&l_nSeed]() {
+        l_nSeed = l_nSeed * 1103515245u + 12345u;
+        return static_cast<char>(l_nSeed >> 16);
+    };
+    for (uint32_t l_nPage : {1252u, 932u, 936u, 949u, 950u}) {
+        for (int l_nRun = 0; l_nRun < 300; ++l_nRun) {
+            std::string l_sText;
+            for (int i = 0; i < 12; ++i) {
+                l_sText += l_next();
+            }
+            const std::vector<uint32_t> l_aOut = ConvertToCodePage(l_sText, l_nPage);
+            ASSERT_LE(l_aOut.size(), l_sText.size());
+            for (uint32_t l_nCharacter : l_aOut) {
+                if (l_nCharacter > 0xFF) {
+                    ASSERT_LE(l_nCharacter, 0xFFFFu);
+                    ASSERT_TRUE(IsLeadByte(l_nPage, static_cast<uint8_t>(l_nCharacter >> 8))) << l_nPage;
+                } else {
+                    ASSERT_FALSE(IsLeadByte(l_nPage, static_cast<uint8_t>(l_nCharacter))) << l_nPage;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qdv::window
