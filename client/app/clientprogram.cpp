@@ -20,6 +20,7 @@
 #include "platform/gldispatch.h"
 #include "platform/instance.h"
 #include "platform/os.h"
+#include "platform/windowpump.h"
 #include "serverapp/qdappmanager.h"
 #include "sound/tavsound.h"
 #include "tavbase/tavbase.h"
@@ -66,16 +67,16 @@ bool IsPlusOption(const char* a_pArgument, const char* a_pOption)
     return strcasecmp(a_pArgument, a_pOption) == 0;
 }
 
-// The window procedure's part that the loop needs: deactivation minimises the game and releases
-// the input devices; activation takes them back.
+// Deactivation minimises the game; the window procedure does the rest of the activation.
 void DispatchClientMessage(const CQDClientWindowMessage& a_message)
 {
     CQDClientProgram& r_program = GetClientProgram();
     if (a_message.m_nMessage == kClientMessageActivateApp) {
         r_program.m_bMinimised = a_message.m_nWParam == 0 ? 1 : 0;
-        if (CQDClientApp* l_pApp = ClientApp()) {
-            l_pApp->SetActive(a_message.m_nWParam != 0 ? 1 : 0);
-        }
+        qdv::window::Event l_event;
+        l_event.m_eKind = qdv::window::EventKind::kAppActivate;
+        l_event.m_nParam = a_message.m_nWParam != 0 ? 1 : 0;
+        MainWindowProc(ClientWindow::kRender, l_event);
     }
 }
 
@@ -90,6 +91,10 @@ void DispatchWaitingMessages()
         } else {
             DispatchClientMessage(l_message);
         }
+    }
+    qdv::window::Event l_event;
+    while (qdv::window::PollEvent(l_event)) {
+        DispatchWindowEvent(l_event);
     }
 }
 
@@ -462,6 +467,12 @@ bool RunMainLoopPass(int64_t& r_nExitCode)
         DispatchClientMessage(l_message);
         return r_program.m_bQuit == 0;
     }
+    // So does an event of the window system.
+    qdv::window::Event l_event;
+    if (qdv::window::PollEvent(l_event)) {
+        DispatchWindowEvent(l_event);
+        return r_program.m_bQuit == 0;
+    }
     // 2-4. Display mode; the buffers.
     ServeDisplayModeRequest();
     ProfileMark("Start client loop", 0.0f, 1.0f, 0.0f);
@@ -476,6 +487,14 @@ bool RunMainLoopPass(int64_t& r_nExitCode)
         r_program.m_bQuit = 1;
     }
     ProfileMark("End server mainloop", 0.0f, 0.0f, 0.0f);
+    UpdateConsoleOverlay();
+    if (l_pApp == nullptr || l_pApp->IsMoviePlaying() == 0) {
+        if (r_program.m_pRenderWindow != nullptr) {
+            DrawConsoleOverlay(static_cast<uint32_t>(r_program.m_pRenderWindow->GetClientWidth()),
+                               static_cast<uint32_t>(r_program.m_pRenderWindow->GetClientHeight()),
+                               r_program.m_fEngineFrameTime);
+        }
+    }
     // 9-10. End of the frame; the buffers swap.
     ProfileMark("End of timing...", 0.0f, 0.0f, 0.0f);
     ProfileMark("First event", 0.0f, 0.0f, 0.0f);

@@ -455,3 +455,15 @@ void CQDClientApp::StartShell()
 {
     m_pInternal->m_bShellUp = 1;
 }
+
+void CQDClientApp::ShowInGameOptions()
+{
+    ++m_pInternal->m_nInGameOptionsOpened;
+}
+
+void CQDClientApp::ClearClientHeldInput()
+{
+    if (CTavInput* l_pInput = GetClientProgram().m_pInput.get()) {
+        l_pInput->ClearHeldState();
+    }
+}

@@ -4,6 +4,7 @@
 // Uninitialize frees what Initialize made, in an order of its own.
 #include <cstdio>
 
+#include "clientapp/clientime.h"
 #include "clientapp/clientprogram.h"
 #include "clientapp/clientsound.h"
 #include "clientapp/clientsubsystems.h"
@@ -241,6 +242,9 @@ int CQDClientApp::Initialize()
     r_in.m_nLanguage = g_pTlkTable->GetLanguage();
     // Typed characters reach the game in the code page of its texts.
     qdv::window::SetTextCodePage(CodePageOfLanguage(r_in.m_nLanguage));
+    auto l_pImeContext = std::make_unique<CQDImeContext>();
+    l_pImeContext->m_bImeLayout = qdv::window::HasInputMethod() ? 1 : 0;
+    SetImeContext(std::move(l_pImeContext));
     if (r_in.m_nLanguage >= kDoubleByteLanguages) {
         SetDoubleByteText();
     }
@@ -352,6 +356,7 @@ void CQDClientApp::Uninitialize()
     }
     // 10. Input, sound, message object, talk table.
     r_program.m_pInput.reset();
+    SetImeContext(nullptr);
     if (g_pTavSound == r_program.m_pSound.get()) {
         g_pTavSound = nullptr;
     }

@@ -6,11 +6,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "clientapp/clientdisplay.h"
+#include "lumarin/engineswitches.h"
+#include "lumarin/glcaps.h"
 #include "lumarin/lumarin.h"
 #include "lumarin/lumerrorlog.h"
 #include "lumarin/lumhost.h"
@@ -118,6 +121,32 @@ TEST_F(DisplayTest, GammaAtOrBelowZeroStillGivesEveryIndexItsLowByte)
             ASSERT_EQ(l_ramp[i] & 0xffu, static_cast<uint32_t>(i % 256)) << i;
         }
     }
+}
+
+TEST_F(DisplayTest, MultisampleLevelsAreAskedOfTheContextsWindowSystem)
+{
+    std::unique_ptr<qdv::window::GLWindow> l_pWindow = qdv::window::CreateOffscreenWindow(64, 64);
+    ASSERT_NE(l_pWindow, nullptr) << qdv::window::LastError();
+    ASSERT_EQ(m_pLum->CreateWindowContext(l_pWindow.get(), 64, 64, 32, 60, 0, 32, 24), 1) << Log();
+    // The window system's probe runs once a process, perhaps for an earlier window.
+    SetWGLMultisampleBit();
+    ASSERT_EQ(HasMultisampleHint(), 0) << "the software rasterizer has no filter hint";
+    // Mesa's pbuffer formats come with 2 and 4 samples: the levels without a hint pass, the others
+    // need the hint.
+    const struct {
+        int32_t m_nLevel;
+        int m_nAnswer;
+        int32_t m_nStored;
+    } kCases[] = {{1, 1, 1}, {2, 0, 1}, {3, 1, 3}, {4, 0, 3}, {5, 0, 3}, {-1, 0, 3}, {0, 1, 0}};
+    for (const auto& l_case : kCases) {
+        EXPECT_EQ(RequestMultisampleLevel(l_case.m_nLevel), l_case.m_nAnswer) << l_case.m_nLevel;
+        EXPECT_EQ(GetMultisampleLevel(), l_case.m_nStored) << l_case.m_nLevel;
+    }
+    m_pLum->DestroyContext(0);
+    EXPECT_EQ(GetLumContextState().m_pContextWindow, nullptr);
+    EXPECT_EQ(RequestMultisampleLevel(1), 0) << "no window to ask";
+    ResetEngineSwitches();
+    ResetGLCapabilities();
 }
 
 TEST_F(DisplayTest, TheEditorLeavesTheScreensRampAlone)

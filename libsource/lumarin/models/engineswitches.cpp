@@ -19,7 +19,8 @@ float s_fMaxShadowDistance = 25.0f;
 // ("setglobalwind", "setglobalwindvariation") are registered by the wind's own unit.
 ConsoleFunc s_maxShadowDistance("maxshadowdist", &s_fMaxShadowDistance);
 
-// The game client's multisample test; the window system's answer stands for its format search.
+// The game client's multisample test: the window system of the context's window is asked for a
+// format like the context's own with the level's samples.
 bool CanMultisample(int32_t a_nLevel)
 {
     if (a_nLevel < 0 || a_nLevel > 4) {
@@ -34,6 +35,20 @@ bool CanMultisample(int32_t a_nLevel)
     const bool l_bHint = HasMultisampleHint() != 0;
     if (l_bHint) {
         qdv::gl::GL().glHint(GL_MULTISAMPLE_FILTER_HINT_NV, a_nLevel == 1 || a_nLevel == 3 ? GL_FASTEST : GL_NICEST);
+    }
+    const LumContextState& l_state = GetLumContextState();
+    if (l_state.m_pContextWindow == nullptr) {
+        return false;
+    }
+    qdv::window::PixelFormat l_request;
+    l_request.m_nColourBits = l_state.m_nColourBits;
+    l_request.m_nDepthBits = l_state.m_nDepthBits;
+    l_request.m_nStencilBits = 8;
+    l_request.m_bDoubleBuffer = true;
+    l_request.m_nSampleBuffers = 1;
+    l_request.m_nSamples = a_nLevel <= 2 ? 2 : 4;
+    if (!l_state.m_pContextWindow->OffersPixelFormat(l_request)) {
+        return false;
     }
     return l_bHint || a_nLevel == 1 || a_nLevel == 3;
 }

@@ -379,6 +379,7 @@ int CLumInternalGL::CreateWindowContext(LumWindow* a_pWindow, uint32_t a_nWidth,
         return 0;
     }
     m_pContext = l_pContext;
+    r_state.m_pContextWindow = a_pWindow;
 
     DetectGLExtensions();
     if (HasSwapControl()) {
@@ -432,6 +433,7 @@ void CLumInternalGL::DestroyContext(int a_bReleaseShared)
         qdv::window::DeleteContext(m_pContext);
         m_pContext = nullptr;
     }
+    lumarin_context::State().m_pContextWindow = nullptr;
     if (m_bDisplayChanged) {
         GetDisplayModes().RestoreDesktop();
         m_bDisplayChanged = 0;

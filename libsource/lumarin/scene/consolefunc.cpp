@@ -1,6 +1,7 @@
 #include "lumarin/consolefunc.h"
 #include "lumarin/debugfont.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
@@ -536,6 +537,51 @@ int SetConsoleHistory(int a_bOn)
 const List<char*>& GetConsoleHistory() { return cfd::Lists().m_history; }
 
 int GetConsoleHistoryPosition() { return cfd::s_nHistoryPosition; }
+
+void SetConsoleHistoryPosition(int a_nPosition)
+{
+    cfd::s_nHistoryPosition = std::clamp(a_nPosition, 0, cfd::Lists().m_history.Num());
+}
+
+void ClearConsoleHistory()
+{
+    List<char*>& l_history = cfd::Lists().m_history;
+    for (int32_t i = 0; i < l_history.Num(); ++i) {
+        delete[] l_history[i];
+    }
+    l_history.SetEmpty();
+    cfd::s_nHistoryPosition = 0;
+}
+
+std::string CompleteConsoleLine(const char* a_pLine, std::vector<std::string>& r_candidates)
+{
+    r_candidates.clear();
+    const char* l_pTyped = a_pLine != nullptr ? a_pLine : "";
+    while (*l_pTyped == ' ' || *l_pTyped == '\t') {
+        ++l_pTyped;
+    }
+    const size_t l_nTyped = std::strlen(l_pTyped);
+    for (int i = 0; i < CountConsoleFuncs(); ++i) {
+        const char* l_pName = ConsoleFuncName(i);
+        // Equal names stand next to each other in the table.
+        const bool l_bRepeated = !r_candidates.empty() && r_candidates.back() == l_pName;
+        if (std::strncmp(l_pName, l_pTyped, l_nTyped) == 0 && !l_bRepeated) {
+            r_candidates.emplace_back(l_pName);
+        }
+    }
+    if (r_candidates.empty()) {
+        return a_pLine != nullptr ? a_pLine : "";
+    }
+    std::string l_sShared = r_candidates.front();
+    for (const std::string& l_sName : r_candidates) {
+        size_t l_nSame = 0;
+        while (l_nSame < l_sShared.size() && l_nSame < l_sName.size() && l_sShared[l_nSame] == l_sName[l_nSame]) {
+            ++l_nSame;
+        }
+        l_sShared.resize(l_nSame);
+    }
+    return l_sShared;
+}
 
 const List<TraceString>& GetTraces() { return cfd::Lists().m_traces; }
 

@@ -224,6 +224,42 @@ public:
                l_nCount > 0;
     }
 
+    bool OffersPixelFormat(const PixelFormat& a_request) override
+    {
+        EGLDisplay l_display = Display();
+        if (l_display == EGL_NO_DISPLAY) {
+            return false;
+        }
+        const bool l_bHighColour = a_request.m_nColourBits > 16;
+        const EGLint l_aAttribs[] = {EGL_SURFACE_TYPE,
+                                     EGL_PBUFFER_BIT,
+                                     EGL_RENDERABLE_TYPE,
+                                     EGL_OPENGL_BIT,
+                                     EGL_RED_SIZE,
+                                     l_bHighColour ? 8 : 5,
+                                     EGL_GREEN_SIZE,
+                                     l_bHighColour ? 8 : 6,
+                                     EGL_BLUE_SIZE,
+                                     l_bHighColour ? 8 : 5,
+                                     EGL_ALPHA_SIZE,
+                                     a_request.m_nColourBits >= 32 ? 8 : 0,
+                                     EGL_DEPTH_SIZE,
+                                     a_request.m_nDepthBits,
+                                     EGL_STENCIL_SIZE,
+                                     a_request.m_nStencilBits,
+                                     EGL_SAMPLE_BUFFERS,
+                                     a_request.m_nSampleBuffers,
+                                     EGL_SAMPLES,
+                                     a_request.m_nSamples,
+                                     EGL_NONE};
+        EGLConfig l_config = nullptr;
+        EGLint l_nCount = 0;
+        if (!eglChooseConfig(l_display, l_aAttribs, &l_config, 1, &l_nCount)) {
+            return FailEgl("eglChooseConfig");
+        }
+        return l_nCount > 0;
+    }
+
 private:
     // The closest format: EGL treats sizes as minimums, so a depth beyond the driver's deepest
     // buffer is lowered step by step, as the Windows chooser would settle on the deepest there is.

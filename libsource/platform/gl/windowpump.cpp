@@ -411,6 +411,7 @@ void TranslateKey(PumpState& r_state, const SDL_KeyboardEvent& a_key)
     l_event.m_nVirtualKey = l_nVirtualKey;
     l_event.m_nScanCode = l_pCodes != nullptr ? l_pCodes->m_nScanCode : 0;
     l_event.m_bAltDown = l_bAlt;
+    l_event.m_bShiftDown = (a_key.keysym.mod & KMOD_SHIFT) != 0;
     r_state.m_queue.push_back(l_event);
     if (!l_bDown) {
         return;

@@ -199,18 +199,7 @@ public:
             r_chosen = m_format;
             return true;
         }
-        const bool l_bHighColour = a_request.m_nColourBits > 16;
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, l_bHighColour ? 8 : 5);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, l_bHighColour ? 8 : 6);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, l_bHighColour ? 8 : 5);
-        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a_request.m_nColourBits >= 32 ? 8 : 0);
-        // No window system offers more than 24 depth bits with a stencil buffer beside them.
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a_request.m_nDepthBits > 24 ? 24 : a_request.m_nDepthBits);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a_request.m_nStencilBits);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, a_request.m_bDoubleBuffer ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a_request.m_nSampleBuffers);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a_request.m_nSamples);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        SetAttributes(a_request);
         Uint32 l_nFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
         if (m_eStyle == WindowStyle::kPopup) {
             l_nFlags |= SDL_WINDOW_BORDERLESS;
@@ -285,8 +274,40 @@ public:
     // Desktop GL drivers under X11 and Wayland offer multisample visuals; whether a given count
     // is there shows only when the format is set.
     bool QueryMultisample() override { return m_video.IsUp(); }
+    // SDL lists no formats: a hidden window made with the request's attributes shows whether the
+    // driver has a visual for them (window creation fails when it has none).
+    bool OffersPixelFormat(const PixelFormat& a_request) override
+    {
+        if (!m_video.IsUp()) {
+            return false;
+        }
+        SetAttributes(a_request);
+        SDL_Window* l_pProbe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (l_pProbe == nullptr) {
+            return FailSdl("SDL_CreateWindow");
+        }
+        SDL_DestroyWindow(l_pProbe);
+        return true;
+    }
 
 private:
+    // SDL picks the visual of the next GL window from these.
+    static void SetAttributes(const PixelFormat& a_request)
+    {
+        const bool l_bHighColour = a_request.m_nColourBits > 16;
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, l_bHighColour ? 8 : 5);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, l_bHighColour ? 8 : 6);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, l_bHighColour ? 8 : 5);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a_request.m_nColourBits >= 32 ? 8 : 0);
+        // No window system offers more than 24 depth bits with a stencil buffer beside them.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a_request.m_nDepthBits > 24 ? 24 : a_request.m_nDepthBits);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a_request.m_nStencilBits);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, a_request.m_bDoubleBuffer ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a_request.m_nSampleBuffers);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a_request.m_nSamples);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    }
+
     void ApplyStyle()
     {
         if (m_pWindow == nullptr) {

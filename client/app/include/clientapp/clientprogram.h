@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/window.h"
+#include "clientapp/qdclientwindowproc.h"
 #include "tavbase/tavstring.h"
 
 class ConsoleFunc;
@@ -95,6 +96,8 @@ public:
     bool m_bEchoSteps = false;
     // The client's engine console command, registered for the program's run.
     std::unique_ptr<ConsoleFunc> m_pTilePathNodesCommand;
+    // The engine console's input line.
+    CQDConsoleLine m_consoleLine;
 
 private:
     std::deque<CQDClientWindowMessage> m_messages;

@@ -129,6 +129,11 @@ public:
         m_nWidth = a_nWidth;
         m_nHeight = a_nHeight;
     }
+    // The window's client area changed size.
+    void OnScreenResize(int32_t a_nWidth, int32_t a_nHeight) { SetSize(a_nWidth, a_nHeight); }
+    // A key for the control with the keyboard focus: the key code, plus 0x100 for cursor and
+    // editing keys, 0x16 for paste.
+    void OnKeyDown(int32_t a_nKey) { m_aKeysDown.push_back(a_nKey); }
     // A typed character; 1 when a control with the keyboard focus took it.
     int OnChar(uint32_t a_nCharacter)
     {
@@ -138,6 +143,8 @@ public:
         m_aCharacters.push_back(a_nCharacter);
         return 1;
     }
+    // The object that holds the mouse capture lets it go.
+    void ReleaseCapture() { m_bMouseCaptured = 0; }
 
     // The tooltip delays in microseconds: [0] the configured one, [1] the one in use.
     uint32_t m_anTooltipDelay[2] = {0, 0};
@@ -150,6 +157,8 @@ public:
     int32_t m_nHeight = 600;
     // A text control has the keyboard focus.
     int32_t m_bTextFocus = 0;
+    int32_t m_bMouseCaptured = 0;
+    std::vector<int32_t> m_aKeysDown;
     std::vector<uint32_t> m_aCharacters;
 };
 

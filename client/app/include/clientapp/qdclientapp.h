@@ -143,6 +143,10 @@ public:
     // Opens the start-up panels: the main menu is up.
     void StartShell();
     int IsMoviePlaying() const { return 0; }
+    // The window's close request once the main menu is up: the in-game options panel opens.
+    void ShowInGameOptions();
+    // Forgets the held movement keys and mouse buttons.
+    void ClearClientHeldInput();
 
     // ---- Pieces of the frame that the rest of the client fills in ----
     // Moves the load screen on: a finished module load ends it.

@@ -246,4 +246,6 @@ public:
     // Messages the network layer handed to the client, by first byte 'P' and other.
     uint32_t m_nServerMessages = 0;
     uint32_t m_nOtherMessages = 0;
+    // The in-game options panel: how often it was opened.
+    int32_t m_nInGameOptionsOpened = 0;
 };

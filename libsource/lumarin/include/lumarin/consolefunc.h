@@ -12,6 +12,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "math3d/list.h"
 #include "math3d/vector.h"
@@ -152,6 +154,15 @@ const char* ConsoleFuncName(int a_nIndex);
 int SetConsoleHistory(int a_bOn);
 const List<char*>& GetConsoleHistory();
 int GetConsoleHistoryPosition();
+// Moves the position a reader steps through the history with, kept within 0 and the count.
+void SetConsoleHistoryPosition(int a_nPosition);
+// Forgets every recorded line (tests).
+void ClearConsoleHistory();
+
+// Tab completion of a typed line: the registered names that begin with the line (leading blanks
+// skipped) go into r_candidates in table order, each once; the answer is the line grown to the
+// longest beginning they all share, or the line as typed when no name matches.
+std::string CompleteConsoleLine(const char* a_pLine, std::vector<std::string>& r_candidates);
 
 // Traces: texts recorded by the command "trace" (at most 255 characters each); nothing evaluates
 // them.

@@ -26,9 +26,10 @@ void EngineDetectExtensions();
 
 // Asks whether multisampling at the level (0 to 4) can be used: 1 and the level stored when it
 // can, else 0 and nothing stored. The editor never can. The game client refuses levels outside 0
-// to 4, takes 0, and takes another level only when the window system offers multisample formats
-// and either the driver has the filter hint (set first: fastest for 1 and 3, nicest for 2 and 4)
-// or the level is 1 or 3, the two that need no hint.
+// to 4, takes 0, and takes another level only when the window system offers multisample formats,
+// the context's window has a format like the context's with the level's samples (2 for levels 1
+// and 2, 4 for 3 and 4), and either the driver has the filter hint (set first: fastest for 1 and
+// 3, nicest for 2 and 4) or the level is 1 or 3, the two that need no hint.
 int RequestMultisampleLevel(int32_t a_nLevel);
 int32_t GetMultisampleLevel();
 

@@ -133,6 +133,8 @@ struct LumContextState {
     int32_t m_nBlendDestination = -1;
     // Client arrays enabled, in the order normal, texture coordinate, vertex, colour.
     bool m_abClientArrays[4] = {};
+    // The window the last window context draws into; null once the context is destroyed.
+    LumWindow* m_pContextWindow = nullptr;
     // A window the host registered for the engine; destroyed by DestroyContext.
     std::unique_ptr<LumWindow> m_pEngineWindow;
 };

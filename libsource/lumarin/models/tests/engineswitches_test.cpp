@@ -14,6 +14,36 @@
 
 namespace engineswitches_test {
 
+// A window whose window system offers formats up to a number of samples and records what it was asked.
+class SampleWindow final : public qdv::window::GLWindow {
+public:
+    int32_t m_nMostSamples = 4;
+    std::vector<qdv::window::PixelFormat> m_asked;
+
+    void Hide() override {}
+    void Show() override {}
+    bool IsVisible() const override { return false; }
+    void SetStyle(qdv::window::WindowStyle, bool) override {}
+    qdv::window::WindowStyle GetStyle() const override { return qdv::window::WindowStyle::kChild; }
+    bool IsTopmost() const override { return false; }
+    void SetClientRect(int32_t, int32_t, int32_t, int32_t) override {}
+    int32_t GetClientWidth() const override { return 0; }
+    int32_t GetClientHeight() const override { return 0; }
+    void PostSizeEvent(uint32_t, uint32_t) override {}
+    bool HasSurface() const override { return true; }
+    bool SetPixelFormat(const qdv::window::PixelFormat&, qdv::window::PixelFormat&) override { return false; }
+    qdv::window::GLContext* CreateContext() override { return nullptr; }
+    bool MakeCurrent(qdv::window::GLContext*) override { return false; }
+    bool SetSwapInterval(int) override { return false; }
+    void SwapBuffers() override {}
+    bool QueryMultisample() override { return m_nMostSamples > 0; }
+    bool OffersPixelFormat(const qdv::window::PixelFormat& a_request) override
+    {
+        m_asked.push_back(a_request);
+        return a_request.m_nSamples <= m_nMostSamples;
+    }
+};
+
 class EngineSwitches : public ::testing::Test {
 protected:
     void SetUp() override
@@ -23,6 +53,7 @@ protected:
     }
     void TearDown() override
     {
+        GetLumContextState().m_pContextWindow = nullptr;
         SetLumHostKind(LumHostKind::kEditor);
         ResetGLCapabilities();
         ResetEngineSwitches();
@@ -63,16 +94,23 @@ TEST_F(EngineSwitches, MultisampleLevelsAreRefusedByTheEditorAndTestedByTheClien
         int32_t m_nLevel;
         int m_nAnswer;
         GLenum m_nHint;  // 0: no hint set
+        int32_t m_nMostSamples = 4;
+        bool m_bWindow = true;
+        int32_t m_nAskedSamples = 0;  // 0: the window is not asked
     };
     const Case l_aCases[] = {
         {"level 0 always", false, "", 0, 1, 0},
         {"beyond 4", true, "GL_NV_multisample_filter_hint", 5, 0, 0},
         {"below 0", true, "GL_NV_multisample_filter_hint", -1, 0, 0},
         {"no multisample formats", false, "GL_NV_multisample_filter_hint", 2, 0, 0},
-        {"level 1 without the hint", true, "", 1, 1, 0},
-        {"level 2 without the hint", true, "", 2, 0, 0},
-        {"level 2 with the hint", true, "GL_NV_multisample_filter_hint", 2, 1, GL_NICEST},
-        {"level 3 with the hint", true, "GL_NV_multisample_filter_hint", 3, 1, GL_FASTEST},
+        {"level 1 without the hint", true, "", 1, 1, 0, 4, true, 2},
+        {"level 2 without the hint", true, "", 2, 0, 0, 4, true, 2},
+        {"level 4 without the hint", true, "", 4, 0, 0, 4, true, 4},
+        {"level 2 with the hint", true, "GL_NV_multisample_filter_hint", 2, 1, GL_NICEST, 4, true, 2},
+        {"level 3 with the hint", true, "GL_NV_multisample_filter_hint", 3, 1, GL_FASTEST, 4, true, 4},
+        {"level 3 with only two samples", true, "", 3, 0, 0, 2, true, 4},
+        {"level 1 with only two samples", true, "", 1, 1, 0, 2, true, 2},
+        {"no context window", true, "GL_NV_multisample_filter_hint", 1, 0, GL_FASTEST, 4, false, 0},
     };
     SetLumHostKind(LumHostKind::kClient);
     for (const Case& l_case : l_aCases) {
@@ -83,8 +121,27 @@ TEST_F(EngineSwitches, MultisampleLevelsAreRefusedByTheEditorAndTestedByTheClien
             SetWGLMultisampleBit();
         }
         Detect(l_case.m_pExtensions);
+        SampleWindow l_window;
+        l_window.m_nMostSamples = l_case.m_nMostSamples;
+        LumContextState& r_state = GetLumContextState();
+        r_state.m_pContextWindow = l_case.m_bWindow ? &l_window : nullptr;
+        r_state.m_nColourBits = 32;
+        r_state.m_nDepthBits = 24;
         EXPECT_EQ(RequestMultisampleLevel(l_case.m_nLevel), l_case.m_nAnswer);
         EXPECT_EQ(GetMultisampleLevel(), l_case.m_nAnswer == 1 ? l_case.m_nLevel : 0);
+        r_state.m_pContextWindow = nullptr;
+        if (l_case.m_nAskedSamples == 0) {
+            EXPECT_TRUE(l_window.m_asked.empty());
+        } else {
+            ASSERT_EQ(l_window.m_asked.size(), 1u);
+            const qdv::window::PixelFormat& l_asked = l_window.m_asked[0];
+            EXPECT_EQ(l_asked.m_nSamples, l_case.m_nAskedSamples);
+            EXPECT_EQ(l_asked.m_nSampleBuffers, 1);
+            EXPECT_EQ(l_asked.m_nColourBits, 32) << "the context's own";
+            EXPECT_EQ(l_asked.m_nDepthBits, 24);
+            EXPECT_EQ(l_asked.m_nStencilBits, 8);
+            EXPECT_TRUE(l_asked.m_bDoubleBuffer);
+        }
         const std::vector<qdv::test::GLCall> l_hints = m_recorder.CallsOf("glHint");
         if (l_case.m_nHint == 0) {
             EXPECT_TRUE(l_hints.empty());

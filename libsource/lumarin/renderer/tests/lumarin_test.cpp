@@ -65,6 +65,10 @@ public:
     bool SetSwapInterval(int a_nInterval) override { return m_pInner->SetSwapInterval(a_nInterval); }
     void SwapBuffers() override { m_pInner->SwapBuffers(); }
     bool QueryMultisample() override { return m_pInner->QueryMultisample(); }
+    bool OffersPixelFormat(const qdv::window::PixelFormat& a_request) override
+    {
+        return m_pInner->OffersPixelFormat(a_request);
+    }
 
 private:
     std::unique_ptr<GLWindow> m_pInner;

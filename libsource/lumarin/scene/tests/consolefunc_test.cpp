@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tavbase/tavbase.h"
@@ -283,6 +284,48 @@ TEST(ConsoleHistory, RecordsEachLineOnceWhileOn)
     EXPECT_STREQ(l_history[l_nBefore + 1], "history.two [history.inner]");
     EXPECT_STREQ(l_history[l_nBefore + 2], "history.inner");
     EXPECT_EQ(GetConsoleHistoryPosition(), l_history.Num());
+}
+
+TEST(ConsoleHistory, ThePositionStaysWithinTheRecordedLines)
+{
+    ClearConsoleHistory();
+    EXPECT_EQ(GetConsoleHistory().Num(), 0);
+    const int l_bWas = SetConsoleHistory(1);
+    RunConsoleCommand("history.a");
+    RunConsoleCommand("history.b");
+    SetConsoleHistory(l_bWas);
+    for (const auto& [l_nAsked, l_nKept] : {std::pair{1, 1}, {-1, 0}, {3, 2}}) {
+        SetConsoleHistoryPosition(l_nAsked);
+        EXPECT_EQ(GetConsoleHistoryPosition(), l_nKept) << l_nAsked;
+    }
+    ClearConsoleHistory();
+    EXPECT_EQ(GetConsoleHistory().Num(), 0);
+    EXPECT_EQ(GetConsoleHistoryPosition(), 0);
+}
+
+TEST(ConsoleCompletion, GrowsTheLineToWhatAllMatchingNamesShare)
+{
+    int l_nValue = 0;
+    ConsoleFunc l_first("tabdemo.alpha", &l_nValue);
+    ConsoleFunc l_second("tabdemo.alpine", &l_nValue);
+    ConsoleFunc l_again("tabdemo.alpine", &l_nValue);
+    ConsoleFunc l_third("tabdemo.beta", &l_nValue);
+    const struct {
+        const char* m_pTyped;
+        const char* m_pCompleted;
+        std::vector<std::string> m_candidates;
+    } kCases[] = {
+        {"tabdemo.al", "tabdemo.alp", {"tabdemo.alpha", "tabdemo.alpine"}},
+        {"  tabdemo.b", "tabdemo.beta", {"tabdemo.beta"}},
+        {"tabdemo.", "tabdemo.", {"tabdemo.alpha", "tabdemo.alpine", "tabdemo.beta"}},
+        {"tabdemo.x", "tabdemo.x", {}},
+        {"tabdemo.alpha 3", "tabdemo.alpha 3", {}},
+    };
+    for (const auto& l_case : kCases) {
+        std::vector<std::string> l_candidates = {"left over"};
+        EXPECT_EQ(CompleteConsoleLine(l_case.m_pTyped, l_candidates), l_case.m_pCompleted) << l_case.m_pTyped;
+        EXPECT_EQ(l_candidates, l_case.m_candidates) << l_case.m_pTyped;
+    }
 }
 
 TEST(ConsoleTraces, AreRecordedOnceAndDeletedByPrefix)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -66,6 +67,41 @@ TEST(OffscreenWindow, ImpossibleFormatFailsWithTheReason)
     EXPECT_NE(qdv::window::LastError().find("eglChooseConfig"), std::string::npos) << qdv::window::LastError();
     EXPECT_EQ(l_pWindow->CreateContext(), nullptr);
     EXPECT_NE(qdv::window::LastError().find("no pixel format"), std::string::npos) << qdv::window::LastError();
+}
+
+TEST(OffscreenWindow, OffersFormatsWithoutSettingOne)
+{
+    auto l_pWindow = qdv::window::CreateOffscreenWindow(4, 4);
+    ASSERT_NE(l_pWindow, nullptr);
+    PixelFormat l_plain;
+    EXPECT_TRUE(l_pWindow->OffersPixelFormat(l_plain));
+    PixelFormat l_tooMany = l_plain;
+    l_tooMany.m_nSampleBuffers = 1;
+    l_tooMany.m_nSamples = 64;
+    EXPECT_FALSE(l_pWindow->OffersPixelFormat(l_tooMany));
+    // Only asked: the window takes whatever format is set afterwards.
+    PixelFormat l_chosen;
+    EXPECT_TRUE(l_pWindow->SetPixelFormat(l_plain, l_chosen));
+    EXPECT_EQ(l_chosen.m_nSamples, 0);
+}
+
+TEST(SdlWindow, OffersFormatsThroughAProbeWindow)
+{
+    // SDL's offscreen driver makes its GL windows on EGL, so a format it lacks fails their creation.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto l_pWindow = qdv::window::CreateSdlWindow("probe", 4, 4);
+    if (l_pWindow == nullptr || !l_pWindow->HasSurface()) {
+        GTEST_SKIP() << "no SDL video: " << qdv::window::LastError();
+    }
+    PixelFormat l_plain;
+    EXPECT_TRUE(l_pWindow->OffersPixelFormat(l_plain)) << qdv::window::LastError();
+    PixelFormat l_tooMany = l_plain;
+    l_tooMany.m_nSampleBuffers = 1;
+    l_tooMany.m_nSamples = 64;
+    EXPECT_FALSE(l_pWindow->OffersPixelFormat(l_tooMany));
+    EXPECT_NE(qdv::window::LastError().find("SDL_CreateWindow"), std::string::npos) << qdv::window::LastError();
+    PixelFormat l_chosen;
+    EXPECT_TRUE(l_pWindow->SetPixelFormat(l_plain, l_chosen)) << "the probe left the window's own format free";
 }
 
 TEST(OffscreenGL, ClearsAndReadsBackTopRowFirst)

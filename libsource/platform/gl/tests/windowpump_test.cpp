@@ -142,7 +142,7 @@ TEST_F(WindowPump, KeysThatTypeNoTextStillTypeTheirControlCharacter)
     PushKey(true, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
     PushKey(true, SDL_SCANCODE_V, SDLK_v, KMOD_LCTRL);
     PushKey(true, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
-    PushKey(true, SDL_SCANCODE_B, SDLK_b);
+    PushKey(true, SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_RSHIFT);
     PushKey(false, SDL_SCANCODE_RETURN, SDLK_RETURN);
     const std::vector<Event> l_events = Drain();
     ASSERT_EQ(l_events.size(), 10u);
@@ -154,7 +154,9 @@ TEST_F(WindowPump, KeysThatTypeNoTextStillTypeTheirControlCharacter)
     EXPECT_EQ(l_events[5].m_eKind, EventKind::kChar);
     EXPECT_EQ(l_events[5].m_nCharacter, 0x16u) << "Ctrl+V is the paste character";
     EXPECT_EQ(l_events[7].m_nCharacter, 27u);
-    EXPECT_EQ(l_events[8].m_eKind, EventKind::kKeyDown) << "a letter's character comes as text, not from the key";
+    EXPECT_EQ(l_events[8].m_eKind, EventKind::kKeyDown) << "Insert types nothing";
+    EXPECT_TRUE(l_events[8].m_bShiftDown) << "Shift+Insert is paste";
+    EXPECT_FALSE(l_events[0].m_bShiftDown);
     EXPECT_EQ(l_events[9].m_eKind, EventKind::kKeyUp);
 }
 

@@ -139,6 +139,9 @@ public:
     virtual void SwapBuffers() = 0;
     // Whether the window system behind this window offers multisample pixel formats.
     virtual bool QueryMultisample() = 0;
+    // Whether the window system has a format with at least the request's colour, depth, stencil
+    // and sample counts, asked without setting one on the window.
+    virtual bool OffersPixelFormat(const PixelFormat& a_request) = 0;
 };
 
 // Deletes a context made by any window, first making no context current when it is current.

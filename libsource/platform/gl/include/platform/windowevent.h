@@ -49,6 +49,8 @@ struct Event {
     int32_t m_nVirtualKey = 0;
     int32_t m_nScanCode = 0;
     bool m_bAltDown = false;
+    // Either shift key held by the system's key state when a key event happened.
+    bool m_bShiftDown = false;
     uint32_t m_nCharacter = 0;
     int32_t m_nX = 0;
     int32_t m_nY = 0;
