@@ -10,7 +10,6 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
-#include "clientapp/tavinput.h"
 #include "gamerules/programkind.h"
 #include "gamerules/qdrules.h"
 #include "lumarin/consolefunc.h"
@@ -21,12 +20,14 @@
 #include "platform/gldispatch.h"
 #include "platform/instance.h"
 #include "platform/os.h"
+#include "platform/windowpump.h"
 #include "serverapp/qdappmanager.h"
 #include "sound/tavsound.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavini.h"
 #include "tavbase/tavresman.h"
 #include "tavbase/tlktable.h"
+#include "tavinput/tavinput.h"
 
 namespace client_program {
 
@@ -90,6 +91,10 @@ void DispatchWaitingMessages()
         } else {
             DispatchClientMessage(l_message);
         }
+    }
+    qdv::window::Event l_event;
+    while (qdv::window::PollEvent(l_event)) {
+        DispatchWindowEvent(l_event);
     }
 }
 
@@ -472,6 +477,12 @@ bool RunMainLoopPass(int64_t& r_nExitCode)
             return false;
         }
         DispatchClientMessage(l_message);
+        return r_program.m_bQuit == 0;
+    }
+    // So does an event of the window system.
+    qdv::window::Event l_event;
+    if (qdv::window::PollEvent(l_event)) {
+        DispatchWindowEvent(l_event);
         return r_program.m_bQuit == 0;
     }
     // 2-4. Display mode; the buffers.

@@ -5,7 +5,7 @@
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
-#include "clientapp/tavinput.h"
+#include "tavinput/tavinput.h"
 #include "clientgui/panel.h"
 #include "clientprotocol/qdcmessage.h"
 #include "serverapp/qdappmanager.h"

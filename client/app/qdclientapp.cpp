@@ -9,7 +9,6 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
-#include "clientapp/tavinput.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcobject.h"
 #include "gamerules/qdgameobject.h"
@@ -19,6 +18,7 @@
 #include "net/networklayer.h"
 #include "serverapp/qdappmanager.h"
 #include "tavbase/tavbase.h"
+#include "tavinput/tavinput.h"
 
 namespace client_app {
 

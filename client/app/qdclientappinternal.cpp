@@ -7,7 +7,6 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientoptions.h"
-#include "clientapp/tavinput.h"
 #include "sound/tavsoundsource.h"
 #include "client/qdcplayer.h"
 #include "clientapp/clientprogram.h"
@@ -24,6 +23,7 @@
 #include "tavbase/tavfile.h"
 #include "tavbase/tavini.h"
 #include "tavbase/tavresman.h"
+#include "tavinput/tavinput.h"
 
 namespace client_internal {
 

@@ -9,7 +9,6 @@
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
-#include "clientapp/tavinput.h"
 #include "gamerules/qdworldtimer.h"
 #include "lumarin/consolefunc.h"
 #include "net/networklayer.h"
@@ -17,6 +16,7 @@
 #include "serverapp/qdappmanager.h"
 #include "sound/tavsound.h"
 #include "tavbase/tavresman.h"
+#include "tavinput/tavinput.h"
 
 namespace client_frame {
 
@@ -64,7 +64,7 @@ void CQDClientApp::UpdateCameraFromInput()
         return;
     }
     CQDCCameraControl& r_camera = *r_in.m_pModule->GetCamera();
-    int32_t* l_pHeld = r_program.m_pInput->m_abHeldControl;
+    int32_t* l_pHeld = r_program.m_pInput->GetKeyState();
     const float l_fSeconds = client_frame::SecondsOfLastStep(r_in.m_pWorldTimer);
 
     // Pitch: a held pitch-up stops by itself once the pitch enters the 65 to 70 degree band.

@@ -4,12 +4,12 @@
 
 #include "clientapp/clientprogram.h"
 #include "clientapp/qdclientappinternal.h"
-#include "clientapp/tavinput.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavini.h"
 #include "tavbase/twoda.h"
+#include "tavinput/tavinput.h"
 
 namespace client_keymap {
 

@@ -4,13 +4,13 @@
 // Uninitialize frees what Initialize made, in an order of its own.
 #include <cstdio>
 
+#include "clientapp/clientime.h"
 #include "clientapp/clientprogram.h"
 #include "clientapp/clientsound.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
-#include "clientapp/tavinput.h"
 #include "clientapp/tavmovieplayer.h"
 #include "clientgui/panelmovie.h"
 #include "clientprotocol/qdcmessage.h"
@@ -21,12 +21,14 @@
 #include "gamerules/qdtwodimarrays.h"
 #include "gamerules/qdworldtimer.h"
 #include "lumarin/engineswitches.h"
+#include "lumarin/leadbytes.h"
 #include "lumarin/lumarin.h"
 #include "lumarin/lumarininterface.h"
 #include "net/networklayer.h"
 #include "net/qdonlineservices.h"
 #include "platform/crtrand.h"
 #include "platform/os.h"
+#include "platform/windowpump.h"
 #include "serverapp/qdappmanager.h"
 #include "sound/openaldevice.h"
 #include "sound/tavsound.h"
@@ -36,6 +38,7 @@
 #include "tavbase/tavresman.h"
 #include "tavbase/tlktable.h"
 #include "tavbase/twoda.h"
+#include "tavinput/tavinput.h"
 
 namespace client_startup {
 
@@ -242,6 +245,11 @@ int CQDClientApp::Initialize()
         r_in.m_sPlayerName = g_pTlkTable->FetchText(kDefaultPlayerNameStrRef);
     }
     r_in.m_nLanguage = g_pTlkTable->GetLanguage();
+    // Typed characters reach the game in the code page of its texts.
+    qdv::window::SetTextCodePage(CodePageOfLanguage(r_in.m_nLanguage));
+    auto l_pImeContext = std::make_unique<CQDImeContext>();
+    l_pImeContext->m_bImeLayout = qdv::window::HasInputMethod() ? 1 : 0;
+    SetImeContext(std::move(l_pImeContext));
     if (r_in.m_nLanguage >= kDoubleByteLanguages) {
         SetDoubleByteText();
     }
@@ -358,6 +366,7 @@ void CQDClientApp::Uninitialize()
     }
     // 10. Input, sound, message object, talk table.
     r_program.m_pInput.reset();
+    SetImeContext(nullptr);
     if (g_pTavSound == r_program.m_pSound.get()) {
         g_pTavSound = nullptr;
     }

@@ -5,17 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "clientapp/clientime.h"
 #include "clientapp/clientprogram.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
-#include "clientapp/tavinput.h"
 #include "lumarin/consolefunc.h"
 #include "lumarin/debugfont.h"
+#include "lumarin/engineswitches.h"
 #include "lumarin/lumarin.h"
 #include "platform/gldispatch.h"
 #include "serverapp/qdappmanager.h"
 #include "serverapp/servertavapp.h"
+#include "tavinput/tavinput.h"
 
 namespace client_windowproc {
 
@@ -272,6 +274,63 @@ void RecallHistory(CQDConsoleLine& r_line, int a_nIndex)
     SetLine(r_line, GetConsoleHistory()[a_nIndex], CQDConsoleLine::kHistoryCopy);
 }
 
+// A mouse message of the system pointer goes to the input devices, y counted from the bottom as
+// the GUI counts it. The window layer gives the wheel's position in client coordinates already.
+void ForwardMouse(const Event& a_event)
+{
+    CTavInput* l_pInput = Input();
+    CGuiMan* l_pGui = Gui();
+    if (l_pInput == nullptr || l_pInput->IsActive() == 0 || l_pInput->GetMouseMode() != 0 || l_pGui == nullptr) {
+        return;
+    }
+    Event l_flipped = a_event;
+    l_flipped.m_nY = l_pGui->GetHeight() - a_event.m_nY - 1;
+    l_pInput->PushWindowMessage(l_flipped);
+}
+
+// The input method's events, which matter only while double-byte text is on.
+WindowAnswer OnImeEvent(const Event& a_event)
+{
+    const bool l_bDoubleByte = IsDoubleByteText() != 0;
+    switch (a_event.m_eKind) {
+        case EventKind::kInputLanguageChange:
+            if (l_bDoubleByte) {
+                OnInputLanguageChange(a_event.m_nParam);
+            }
+            return WindowAnswer::kDefault;
+        case EventKind::kImeStartComposition:
+            return l_bDoubleByte ? WindowAnswer::kDefault : WindowAnswer::kZero;
+        case EventKind::kImeEndComposition:
+            if (!l_bDoubleByte) {
+                return WindowAnswer::kZero;
+            }
+            EndComposition();
+            return WindowAnswer::kDefault;
+        case EventKind::kImeComposition: {
+            if (!l_bDoubleByte) {
+                return WindowAnswer::kZero;
+            }
+            // The event carries the composition string the input method's context holds.
+            CQDImeContext* l_pContext = GetImeContext();
+            if (l_pContext != nullptr && (a_event.m_nParam & kImeCompositionString) != 0) {
+                l_pContext->m_sComposition = a_event.m_sComposition;
+            }
+            return OnImeComposition(a_event.m_nCharacter, a_event.m_nParam) != 0 ? WindowAnswer::kDefault
+                                                                                  : WindowAnswer::kZero;
+        }
+        case EventKind::kImeChar:
+            if (!l_bDoubleByte) {
+                return WindowAnswer::kDefault;
+            }
+            if (IsAsianSystemCountry() != 0 && !IsPlayingBack()) {
+                HandleCharacter(ImeCharacterForGui(a_event.m_nCharacter));
+            }
+            return WindowAnswer::kZero;
+        default:
+            return WindowAnswer::kDefault;
+    }
+}
+
 }  // namespace client_windowproc
 
 namespace cwp = client_windowproc;
@@ -346,8 +405,6 @@ WindowAnswer MainWindowProc(ClientWindow a_eWindow, const qdv::window::Event& a_
         case EventKind::kSysChar:
             return a_event.m_nCharacter == cwp::kCarriageReturn && a_event.m_bAltDown ? WindowAnswer::kZero
                                                                                          : WindowAnswer::kDefault;
-        case EventKind::kNone:
-        case EventKind::kKeyUp:
         case EventKind::kMouseMove:
         case EventKind::kLeftButtonDown:
         case EventKind::kLeftButtonUp:
@@ -357,11 +414,17 @@ WindowAnswer MainWindowProc(ClientWindow a_eWindow, const qdv::window::Event& a_
         case EventKind::kMiddleButtonDown:
         case EventKind::kMiddleButtonUp:
         case EventKind::kMouseWheel:
+            // The window system captures the pointer for a window while one of its buttons is held.
+            cwp::ForwardMouse(a_event);
+            return WindowAnswer::kDefault;
         case EventKind::kInputLanguageChange:
         case EventKind::kImeStartComposition:
         case EventKind::kImeComposition:
         case EventKind::kImeEndComposition:
         case EventKind::kImeChar:
+            return cwp::OnImeEvent(a_event);
+        case EventKind::kNone:
+        case EventKind::kKeyUp:
             return WindowAnswer::kDefault;
     }
     return WindowAnswer::kDefault;
@@ -439,6 +502,10 @@ int HandleCharacter(uint32_t a_nCharacter)
             l_pApp->ClearClientHeldInput();
         }
         r_line.m_bShown = 1;
+        // The console line takes plain characters: no composition while it is open.
+        if (IsDoubleByteText() != 0) {
+            SetImeOpen(0);
+        }
         return 1;
     }
     if (!cwp::IsKeyboardFromMessages()) {
@@ -564,4 +631,20 @@ void DrawConsoleOverlay(uint32_t a_nWidth, uint32_t a_nHeight, float a_fElapsed)
     // Row 0 from the top, on the baseline the posted strings of that row stand on.
     DrawDebugText((l_line.m_nCursor + 2) * kPostedCellWidth,
                   static_cast<int32_t>(a_nHeight) - kPostedCellHeight + 2, "_", a_nWidth, a_nHeight);
+}
+
+void DispatchWindowEvent(const qdv::window::Event& a_event)
+{
+    using qdv::window::EventKind;
+    // The input devices hear every event before the window procedure does.
+    if (CTavInput* l_pInput = cwp::Input()) {
+        l_pInput->ReceiveDeviceEvent(a_event);
+    }
+    const WindowAnswer l_eAnswer = MainWindowProc(ClientWindow::kRender, a_event);
+    // The system's own handling of an input method's character types it as a character.
+    if (l_eAnswer == WindowAnswer::kDefault && a_event.m_eKind == EventKind::kImeChar) {
+        qdv::window::Event l_character = a_event;
+        l_character.m_eKind = EventKind::kChar;
+        MainWindowProc(ClientWindow::kRender, l_character);
+    }
 }

@@ -1,6 +1,6 @@
 // Activation with the window's focus, forgetting held input, the load screen's close, cutscene mode
 // and the slots of the internal object.
-#include "clientapp/tavinput.h"
+#include "tavinput/tavinput.h"
 #include "clientfixture.h"
 #include "clientgui/panel.h"
 #include "clientprotocol/qdcmessage.h"
@@ -61,7 +61,7 @@ TEST_F(ActivationTest, LeavingKeyboardDriveIsSentOnce)
     Gui().m_anTooltipDelay[0] = 500;
     Gui().m_anTooltipDelay[1] = 1;
     Area().SetObjectHighlights(1);
-    Input().m_bHeldKeys = 1;
+    Input().GetKeyState()[4] = 1;
 
     EXPECT_EQ(r_in.ClearHeldInput(), 0);  // no quick bar
     EXPECT_EQ(TakeHeaderOnlySent(), (std::vector<uint8_t>{'p', 6, 33}));
@@ -72,7 +72,7 @@ TEST_F(ActivationTest, LeavingKeyboardDriveIsSentOnce)
     EXPECT_EQ(r_in.m_nControlFlags, 0x5u);
     EXPECT_EQ(Gui().m_anTooltipDelay[1], 500u);
     EXPECT_EQ(Area().m_bObjectHighlights, 0);
-    EXPECT_EQ(Input().m_bHeldKeys, 0);
+    EXPECT_EQ(Input().GetKeyState()[4], 0);
 
     // Not driving any more: nothing further goes to the server.
     r_in.ClearHeldInput();
@@ -84,12 +84,12 @@ TEST_F(ActivationTest, TheQuickBarIsRefreshedWithTheModifiersAsForgotten)
     CPanelQuickBar* l_pQuickBar = new CPanelQuickBar();
     Internal().m_pGuiInGame->m_pQuickBar = l_pQuickBar;
     // Held input is forgotten first, the held Shift and Control with it: the mode buttons show none.
-    Input().m_abModifierHeld[0] = 1;
-    Input().m_abModifierHeld[1] = 1;
+    Input().GetKeyState()[2] = 1;
+    Input().GetKeyState()[3] = 1;
     EXPECT_EQ(Internal().ClearHeldInput(), 1);
     EXPECT_EQ(l_pQuickBar->m_nModeButtons, 0);
-    EXPECT_EQ(Input().m_abModifierHeld[0], 0);
-    EXPECT_EQ(Input().m_abModifierHeld[1], 0);
+    EXPECT_EQ(Input().GetKeyState()[2], 0);
+    EXPECT_EQ(Input().GetKeyState()[3], 0);
 }
 
 TEST_F(ActivationTest, DeactivationForgetsHeldInputAndTheMouseCapture)
@@ -101,12 +101,12 @@ TEST_F(ActivationTest, DeactivationForgetsHeldInputAndTheMouseCapture)
     CPanel l_holder;
     Gui().SetMouseCapture(&l_holder);
     App().SetActive(1);
-    EXPECT_EQ(Input().m_bAcquired, 1);
+    EXPECT_EQ(Input().IsActive(), 1);
     EXPECT_EQ(r_in.m_abKeyboardDrive[0], 1);
     EXPECT_EQ(Gui().m_nRightButtonUps, 0);
 
     App().SetActive(0);
-    EXPECT_EQ(Input().m_bAcquired, 0);
+    EXPECT_EQ(Input().IsActive(), 0);
     EXPECT_EQ(TakeHeaderOnlySent(), (std::vector<uint8_t>{'p', 6, 33}));
     EXPECT_EQ(r_in.m_nPendingClick, 0);
     EXPECT_EQ(r_in.m_bMouseDrag, 0);
@@ -123,12 +123,12 @@ TEST_F(ActivationTest, CloseLoadScreenOnlyWhileItIsUp)
     App().CloseLoadScreen();
     EXPECT_EQ(l_pRequest->m_bPending, 1);
     EXPECT_EQ(Gui().m_bMousePointerShown, 0);
-    EXPECT_EQ(Input().m_bAcquired, 0);
+    EXPECT_EQ(Input().IsActive(), 0);
 
     App().ShowLoadScreen();
     App().CloseLoadScreen();
     EXPECT_EQ(Internal().m_bLoadScreenUp, 0);
-    EXPECT_EQ(Input().m_bAcquired, 1);
+    EXPECT_EQ(Input().IsActive(), 1);
     EXPECT_EQ(l_pRequest->m_bPending, 0);
     EXPECT_EQ(l_pRequest->m_bStarted, 0);
     EXPECT_EQ(l_pRequest->m_bFinished, 0);

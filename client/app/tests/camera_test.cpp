@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <string>
 
-#include "clientapp/tavinput.h"
 #include "clientfixture.h"
 #include "gamerules/qdworldtimer.h"
 #include "tavbase/tavfile.h"
+#include "tavinput/tavinput.h"
 
 namespace qdv::test {
 namespace {
@@ -39,7 +39,7 @@ protected:
         App().UpdateCameraFromInput();
     }
     CQDCCameraControl& Camera() { return *Internal().m_pModule->GetCamera(); }
-    int32_t* Held() { return Program().m_pInput->m_abHeldControl; }
+    int32_t* Held() { return Program().m_pInput->GetKeyState(); }
 };
 
 TEST_F(CameraTest, HeldPitchUpStopsOnceAtTheBandAndTheNextPressGoesOn)

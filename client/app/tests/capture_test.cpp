@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "clientapp/qdclientwindowproc.h"
-#include "clientapp/tavinput.h"
+#include "tavinput/tavinput.h"
 #include "clientfixture.h"
 #include "gamerules/qdworldtimer.h"
 #include "tavbase/tavfile.h"

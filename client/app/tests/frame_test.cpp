@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "clientapp/tavinput.h"
 #include "clientfixture.h"
 #include "gamerules/qdworldtimer.h"
 #include "net/networklayer.h"
+#include "tavinput/tavinput.h"
 
 namespace qdv::test {
 namespace {

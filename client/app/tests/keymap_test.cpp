@@ -4,11 +4,11 @@
 #include <string>
 
 #include "clientapp/clientprogram.h"
-#include "clientapp/tavinput.h"
 #include "clientfixture.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdtwodimarrays.h"
 #include "tavbase/twoda.h"
+#include "tavinput/tavinput.h"
 
 namespace qdv::test {
 namespace {
@@ -30,7 +30,7 @@ protected:
     std::map<int32_t, int32_t> Actions()
     {
         std::map<int32_t, int32_t> l_actions;
-        for (const CTavInputControl& l_control : Program().m_pInput->m_aControls) {
+        for (const CTavInputControl& l_control : Program().m_pInput->GetControls()) {
             if (std::strncmp(l_control.m_sName.CStr(), "Action", 6) == 0) {
                 EXPECT_EQ(std::string(l_control.m_sName.CStr()), "Action" + std::to_string(l_control.m_nId));
                 l_actions[l_control.m_nId] = l_control.m_nKeyCode;
@@ -52,9 +52,9 @@ constexpr const char* kKeymap =
 TEST_F(KeymapTest, FixedControlsComeFirstInTheirOrder)
 {
     Start("", kKeymap);
-    EXPECT_EQ(Program().m_pInput->m_aControls.size(), 38u) << "start-up registers the fixed controls";
+    EXPECT_EQ(Program().m_pInput->GetControls().size(), 38u) << "start-up registers the fixed controls";
     Internal().RegisterInputControls();
-    const std::vector<CTavInputControl>& l_controls = Program().m_pInput->m_aControls;
+    const std::vector<CTavInputControl>& l_controls = Program().m_pInput->GetControls();
     ASSERT_GE(l_controls.size(), 38u);
     EXPECT_STREQ(l_controls[0].m_sName.CStr(), "Left Mouse Button");
     EXPECT_EQ(l_controls[0].m_nDevice, 1);
@@ -74,7 +74,7 @@ TEST_F(KeymapTest, FixedControlsComeFirstInTheirOrder)
     // Registering again replaces the table.
     const size_t l_nCount = l_controls.size();
     Internal().RegisterInputControls();
-    EXPECT_EQ(Program().m_pInput->m_aControls.size(), l_nCount);
+    EXPECT_EQ(Program().m_pInput->GetControls().size(), l_nCount);
 }
 
 // A display-mode switch makes new input devices: the table is registered on them again.
@@ -83,10 +83,10 @@ TEST_F(KeymapTest, ANewDisplayModeKeepsTheControls)
     Start("", kKeymap);
     Internal().RegisterInputControls();
     const std::map<int32_t, int32_t> l_before = Actions();
-    const size_t l_nCount = Program().m_pInput->m_aControls.size();
+    const size_t l_nCount = Program().m_pInput->GetControls().size();
     ASSERT_GT(l_nCount, 38u);
     SetDisplayMode(800, 600, 32, 0);
-    EXPECT_EQ(Program().m_pInput->m_aControls.size(), l_nCount);
+    EXPECT_EQ(Program().m_pInput->GetControls().size(), l_nCount);
     EXPECT_EQ(Actions(), l_before);
 }
 

@@ -5,7 +5,6 @@
 #include <ostream>
 #include <string>
 
-#include "clientapp/tavinput.h"
 #include "clientfixture.h"
 #include "clientprotocol/qdcmessage.h"
 #include "gamerules/qdrules.h"
@@ -14,6 +13,7 @@
 #include "serverapp/servertavapp.h"
 #include "tavbase/tavresman.h"
 #include "tavbase/tlktable.h"
+#include "tavinput/tavinput.h"
 #include "testsupport/rulesfixture.h"
 
 namespace qdv::test {
@@ -150,8 +150,8 @@ TEST_F(ClientStartupTest, MakesItsServicesAndFreesThemInOrder)
     // The system pointer; the hardware-mouse option, loaded last, puts it at the stored position
     // (counted from the bottom).
     EXPECT_EQ(Program().m_pInput->GetMouseMode(), 0);
-    EXPECT_EQ(Program().m_pInput->m_nMouseX, r_in.m_nMouseX);
-    EXPECT_EQ(Program().m_pInput->m_nMouseY, Program().m_pGuiMan->GetHeight() - r_in.m_nMouseY - 1);
+    EXPECT_EQ(Program().m_pInput->GetPlacedPointerX(), r_in.m_nMouseX);
+    EXPECT_EQ(Program().m_pInput->GetPlacedPointerY(), Program().m_pGuiMan->GetHeight() - r_in.m_nMouseY - 1);
     // The vaults and the client's temporary folder exist.
     EXPECT_TRUE(m_install.Exists("localvault"));
     EXPECT_TRUE(m_install.Exists("dmvault"));

@@ -1,22 +1,27 @@
 // The window procedure: activation and the in-process server's pause, full-screen switches,
 // closing, key routing, and the console line with its history and Tab completion.
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "clientapp/clientime.h"
 #include "clientapp/clientprogram.h"
 #include "clientapp/qdclientwindowproc.h"
-#include "clientapp/tavinput.h"
 #include "clientfixture.h"
 #include "clientgui/panel.h"
+#include "clientgui/guiime.h"
 #include "lumarin/consolefunc.h"
 #include "lumarin/debugfont.h"
+#include "lumarin/engineswitches.h"
 #include "lumarin/lumarin.h"
 #include "lumarin/lumhost.h"
 #include "platform/gldispatch.h"
 #include "serverapp/servertavapp.h"
+#include "tavbase/tlktable.h"
+#include "tavinput/tavinput.h"
 
 namespace qdv::test {
 namespace {
@@ -413,14 +418,14 @@ TEST_F(WindowProcTest, TheConsoleKeyFollowsTheLanguageAndLendsTheKeyboardToTheLi
         SCOPED_TRACE(l_nLanguage);
         Internal().m_nLanguage = l_nLanguage;
         Input().AcquireKeyboard();
-        Input().m_bHeldKeys = 1;
+        Input().GetKeyState()[4] = 1;
         EXPECT_EQ(Send(Character(l_nOther)), WindowAnswer::kDefault) << "the device has the keyboard";
         EXPECT_EQ(Line().m_bShown, 0);
 
         EXPECT_EQ(Send(Character(l_nKey)), WindowAnswer::kZero);
         EXPECT_EQ(Line().m_bShown, 1);
         EXPECT_EQ(Input().IsKeyboardFromMessages(), 1);
-        EXPECT_EQ(Input().m_bHeldKeys, 0) << "held movement is forgotten";
+        EXPECT_EQ(Input().GetKeyState()[4], 0) << "held movement is forgotten";
 
         EXPECT_EQ(Send(Character(l_nKey)), WindowAnswer::kZero);
         EXPECT_EQ(Line().m_bShown, 0);
@@ -591,6 +596,105 @@ TEST_F(WindowProcTest, TabShowsFifteenOfTwentyCandidatesAndRotatesByFive)
     Type("7\t");
     EXPECT_STREQ(Line().m_aLine, "wptab.c17");
     EXPECT_TRUE(l_shown(nullptr).empty());
+}
+
+// ---- Mouse and composed text ----
+
+Event Pointer(EventKind a_eKind, int32_t a_nX, int32_t a_nY)
+{
+    Event l_event = MakeEvent(a_eKind);
+    l_event.m_nX = a_nX;
+    l_event.m_nY = a_nY;
+    return l_event;
+}
+
+TEST_F(WindowProcTest, SystemPointerMessagesReachTheInputDevicesWithYFromTheBottom)
+{
+    Gui().SetSize(800, 600);
+    Input().SetMouseMode(0);
+    Input().AddControl("Left Mouse Button", 0, 0, 1, 0, 1, 0);
+    Input().AddControl("Mouse X", 2, 1, 1, 0, 1, 3);
+    Input().AddControl("Mouse Y", 3, 1, 1, 0, 1, 4);
+    auto l_read = [this]() {
+        std::vector<int32_t> l_values;
+        int32_t l_nCount = 0;
+        const CTavInputEvent* l_pEvents = Input().ReadInputBuffer(&l_nCount, 0, 1);
+        for (int32_t i = 0; l_pEvents != nullptr && i < l_nCount; ++i) {
+            l_values.push_back(l_pEvents[i].m_nValue);
+        }
+        return l_values;
+    };
+    EXPECT_EQ(Send(Pointer(EventKind::kLeftButtonDown, 10, 20)), WindowAnswer::kDefault);
+    EXPECT_EQ(l_read(), (std::vector<int32_t>{10, 579, 1}));
+
+    Input().SetMouseMode(1);
+    Send(Pointer(EventKind::kLeftButtonDown, 10, 20));
+    Input().SetMouseMode(0);
+    EXPECT_TRUE(l_read().empty()) << "the device mouse does not take window messages";
+    App().SetActive(0);
+    Send(Pointer(EventKind::kMouseMove, 1, 1));
+    App().SetActive(1);
+    EXPECT_TRUE(l_read().empty()) << "inactive devices take nothing";
+
+    // The loop's dispatch feeds the devices first: a key reaches the keyboard's buffer.
+    Input().AddControl("1 Key", 25, 0, 1, 0, 0, 31);
+    Event l_key = MakeEvent(EventKind::kKeyDown, '1');
+    l_key.m_nScanCode = 2;
+    DispatchWindowEvent(l_key);
+    EXPECT_EQ(l_read(), (std::vector<int32_t>{1}));
+}
+
+TEST_F(WindowProcTest, InputMethodEventsWhileDoubleByteTextIsOn)
+{
+    Event l_composition = MakeEvent(EventKind::kImeComposition);
+    l_composition.m_nParam = kImeCompositionString;
+    l_composition.m_nCharacter = 0xD2BB;
+    Event l_imeChar = Character(0xD2BB, EventKind::kImeChar);
+
+    ResetDoubleByteText();
+    EXPECT_EQ(Send(l_composition), WindowAnswer::kZero);
+    EXPECT_EQ(Send(MakeEvent(EventKind::kImeStartComposition)), WindowAnswer::kZero);
+    EXPECT_EQ(Send(l_imeChar), WindowAnswer::kDefault);
+
+    // Double-byte text needs a talk table of a double-byte language.
+    CTlkTable l_talkTable;
+    CTlkTable* l_pOldTable = g_pTlkTable;
+    g_pTlkTable = &l_talkTable;
+    SetDoubleByteText();
+    Internal().m_nLanguage = 130;
+    Input().ReleaseKeyboard();
+    Gui().m_bTextFocus = 1;
+    SetImeContext(std::make_unique<CQDImeContext>());
+    CGuiImeComposition l_shown;
+    g_pGuiImeComposition = &l_shown;
+    setenv("LC_ALL", "zh_TW.UTF-8", 1);
+
+    EXPECT_EQ(Send(MakeEvent(EventKind::kImeStartComposition)), WindowAnswer::kDefault);
+    EXPECT_EQ(Send(l_composition), WindowAnswer::kDefault);
+    EXPECT_EQ(l_shown.GetText(), "\xD2\xBB");
+    EXPECT_EQ(Send(l_imeChar), WindowAnswer::kZero);
+    EXPECT_EQ(Gui().m_aCharacters, (std::vector<uint32_t>{0xBBD2})) << "typed with the lead byte swapped low";
+    EXPECT_EQ(Send(MakeEvent(EventKind::kImeEndComposition)), WindowAnswer::kDefault);
+    EXPECT_EQ(l_shown.GetText(), "");
+
+    setenv("LC_ALL", "en_GB.UTF-8", 1);
+    EXPECT_EQ(Send(l_imeChar), WindowAnswer::kZero);
+    EXPECT_EQ(Gui().m_aCharacters.size(), 1u) << "elsewhere the composition's result typed it already";
+
+    Event l_layout = MakeEvent(EventKind::kInputLanguageChange);
+    l_layout.m_nParam = 1;
+    Send(l_layout);
+    EXPECT_EQ(l_shown.IsShown(), 1);
+
+    Input().AcquireKeyboard();
+    OpenConsole();
+    EXPECT_EQ(GetImeContext()->m_bOpen, 0) << "the console line closes the input method";
+
+    unsetenv("LC_ALL");
+    g_pGuiImeComposition = nullptr;
+    SetImeContext(nullptr);
+    ResetDoubleByteText();
+    g_pTlkTable = l_pOldTable;
 }
 
 }  // namespace

@@ -71,3 +71,5 @@ void UpdateConsoleOverlay();
 // Draws the on-screen text layer into a viewport of that size, its texts aged by the elapsed
 // seconds, and while the line is shown its cursor "_" on row 0. Nothing without a context.
 void DrawConsoleOverlay(uint32_t a_nWidth, uint32_t a_nHeight, float a_fElapsed);
+// One event of the window layer's pump: to the input devices first, then to the window procedure.
+void DispatchWindowEvent(const qdv::window::Event& a_event);

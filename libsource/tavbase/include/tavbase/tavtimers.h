@@ -14,6 +14,8 @@ public:
     int64_t m_nFrequency;
     uint64_t m_nTicksPerMicrosecond;
     double m_fTicksPerMicrosecond;
+    // Time stamp (milliseconds) of the last key or button event the input devices reported.
+    uint32_t m_nLastInputActivity = 0;
 };
 
 class CTavTimers {
@@ -27,6 +29,9 @@ public:
     uint32_t GetTickCount();
     // Microseconds of the high-resolution counter; without one, the tick count times 1000.
     uint64_t GetMicroseconds();
+    // The input devices mark every key and button event with its time stamp.
+    void MarkInputActivity(uint32_t a_nTime) { m_pInternal->m_nLastInputActivity = a_nTime; }
+    uint32_t GetLastInputActivity() const { return m_pInternal->m_nLastInputActivity; }
 
     CTavTimersInternal* m_pInternal;
 };

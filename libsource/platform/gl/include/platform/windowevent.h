@@ -59,6 +59,10 @@ struct Event {
     uint32_t m_nHeight = 0;
     uint32_t m_nParam = 0;
     std::string m_sComposition;
+    // A mouse move's own motion since the last one, also where the pointer cannot follow it (the
+    // window's edge, a captured pointer).
+    int32_t m_nMotionX = 0;
+    int32_t m_nMotionY = 0;
 };
 
 }  // namespace qdv::window
