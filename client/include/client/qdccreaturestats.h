@@ -58,4 +58,6 @@ public:
     uint8_t m_nGender = 0;
     uint8_t m_nGoodEvil = 50;
     uint8_t m_nLawfulChaotic = 50;
+    // While set, the saving throws the server reports stay out of the player's chat window.
+    int32_t m_bHideSavingThrows = 0;
 };
