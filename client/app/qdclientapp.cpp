@@ -4,6 +4,7 @@
 #include "gamerules/qdgameobjectarray.h"
 
 #include "clientworld/qdccreature.h"
+#include "clientworld/qdcplaceable.h"
 #include "client/qdcplayer.h"
 #include "clientapp/clientprogram.h"
 #include "clientapp/clientsubsystems.h"
@@ -13,12 +14,16 @@
 #include "clientworld/qdcobject.h"
 #include "gamerules/qdgameobject.h"
 #include "gamerules/qdgameobjectarray.h"
+#include "gamerules/qdrules.h"
+#include "gamerules/qdtwodimarrays.h"
 #include "gamerules/qdworldtimer.h"
 #include "lumarin/lumarin.h"
 #include "net/networklayer.h"
 #include "serverapp/qdappmanager.h"
 #include "tavbase/tavbase.h"
 #include "tavinput/tavinput.h"
+#include "tavbase/tlktable.h"
+#include "tavbase/twoda.h"
 
 namespace client_app {
 
@@ -368,10 +373,27 @@ CTavString CQDClientApp::GetObjectName(uint32_t a_nId) const
 {
     CQDGameObject* l_pObject = GetGameObject(a_nId);
     if (l_pObject == nullptr) {
-        return CTavString();
+        // A player's creature the client does not hold is still named by its player. The invalid id
+        // names no one, though players without a creature carry it.
+        const CQDCPlayer* l_pPlayer = a_nId != QD_OBJECT_INVALID ? FindPlayerByServerId(a_nId) : nullptr;
+        return l_pPlayer != nullptr ? l_pPlayer->m_sPlayerName : CTavString();
     }
     if (CQDCCreature* l_pCreature = l_pObject->AsClientCreature()) {
         return l_pCreature->m_pStats->GetFullName();
+    }
+    if (CQDCPlaceable* l_pPlaceable = l_pObject->AsClientPlaceable()) {
+        if (!l_pPlaceable->m_sName.IsEmpty()) {
+            return l_pPlaceable->m_sName;
+        }
+        // An unnamed placeable goes by the name of its appearance.
+        const CQDTwoDimArrays* l_pTables = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
+        int32_t l_nStrRef = 0;
+        if (l_pTables == nullptr || l_pTables->m_pPlaceables == nullptr || g_pTlkTable == nullptr ||
+            l_pTables->m_pPlaceables->GetINTEntry(l_pPlaceable->m_nAppearance, CTavString("StrRef"), l_nStrRef) ==
+                0) {
+            return CTavString();
+        }
+        return g_pTlkTable->FetchText(static_cast<uint32_t>(l_nStrRef));
     }
     if (CQDCObject* l_pClient = l_pObject->AsClientObject()) {
         return l_pClient->m_sName;

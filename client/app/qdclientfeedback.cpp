@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "clientworld/qdccreature.h"
+#include "clientworld/qdcdoor.h"
+#include "clientworld/qdcplaceable.h"
 #include "clientworld/qdcobject.h"
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientapp.h"
@@ -14,18 +16,23 @@
 #include "gamerules/qdfeedbackmessage.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdspell.h"
+#include "gamerules/qdtwodimarrays.h"
 #include "platform/crtrand.h"
 #include "serverapp/qdappmanager.h"
+#include "sound/tavsound.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavini.h"
 #include "tavbase/tlktable.h"
+#include "tavbase/twoda.h"
 
 namespace qdclientfeedback {
 
 constexpr uint32_t kChatKindCombat = 0x80;
 constexpr uint32_t kNoNameStrRef = 8349;
 constexpr uint16_t kLastFeedbackId = 260;
+// The priority group of the sound a lock makes.
+constexpr uint8_t kLockedSoundGroup = 20;
 // The one module whose AI-overflow reports stay out of the chat unless the player asks for them.
 constexpr const char* kQuietOverflowModule = "Quarrydeep Vigil - Marrowdeep";
 
@@ -416,6 +423,37 @@ void CQDClientAppInternal::AddFeedbackMessage(uint32_t a_nMessage, CQDFeedbackMe
     m_pGuiInGame->AddChatMessage(Colored(l_sColor, l_sText), kChatKindCombat, 0, 0, CResRef());
 }
 
+int CQDClientAppInternal::GetLockedSound(uint32_t a_oidObject, CResRef& r_cSound, float& r_fHeight) const
+{
+    r_cSound = CResRef();
+    r_fHeight = 0.0f;
+    const CQDTwoDimArrays* l_pTables = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
+    const C2DA* l_pTable = nullptr;
+    int32_t l_nRow = 0;
+    if (const CQDCDoor* l_pDoor = m_pApp->GetClientDoor(a_oidObject)) {
+        // A generic door has no row of its own in the door table: its generic row speaks for it.
+        const bool l_bGeneric = l_pDoor->m_nAppearance == 0;
+        l_pTable = l_pTables == nullptr ? nullptr
+                   : l_bGeneric        ? l_pTables->m_pGenericDoors.get()
+                                       : l_pTables->m_pDoorTypes.get();
+        l_nRow = static_cast<int32_t>(l_bGeneric ? l_pDoor->m_nGenericType : l_pDoor->m_nAppearance);
+        r_fHeight = 1.5f;
+    } else if (const CQDCPlaceable* l_pPlaceable = m_pApp->GetClientPlaceable(a_oidObject)) {
+        l_pTable = l_pTables != nullptr ? l_pTables->m_pPlaceables.get() : nullptr;
+        l_nRow = l_pPlaceable->m_nAppearance;
+    } else {
+        return 0;
+    }
+    int32_t l_nSoundKind = 0;
+    CTavString l_sSound;
+    if (l_pTable != nullptr && l_pTable->GetINTEntry(l_nRow, CTavString("SoundAppType"), l_nSoundKind) != 0 &&
+        l_pTables->m_pPlaceableobjsnds != nullptr &&
+        l_pTables->m_pPlaceableobjsnds->GetCTavStringEntry(l_nSoundKind, CTavString("Locked"), l_sSound) != 0) {
+        r_cSound = CResRef(l_sSound.CStr());
+    }
+    return 1;
+}
+
 CTavString CQDClientAppInternal::BuildFeedbackText(uint16_t a_nMessage, const CQDFeedbackMessage* a_pParameters)
 {
     using namespace qdclientfeedback;
@@ -648,11 +686,20 @@ CTavString CQDClientAppInternal::BuildFeedbackText(uint16_t a_nMessage, const CQ
         l_sText = ParsedText(53307);
         PlayGuiSound(CResRef("gui_learnspell"), 0);
         return l_sText;
-    case 13:
-        // The lock's own sound plays at the door or placeable once the client keeps those objects.
+    case 13: {
+        CResRef l_cSound;
+        float l_fHeight = 0.0f;
+        CQDGameObject* l_pObject = m_pApp->GetGameObject(l_params.Object(0));
+        CQDCObject* l_pLocked = l_pObject != nullptr ? l_pObject->AsClientObject() : nullptr;
+        if (l_pLocked != nullptr && GetLockedSound(l_params.Object(0), l_cSound, l_fHeight) != 0 &&
+            !l_cSound.IsEmpty() && g_pTavSound != nullptr) {
+            const Vector& r_vAt = l_pLocked->GetPosition();
+            g_pTavSound->PlaySoundResourceAt(l_cSound, r_vAt.x, r_vAt.y, r_vAt.z, l_fHeight, kLockedSoundGroup, 0, 0);
+        }
         l_sText = PlainText(8296);
         l_floatOverPlayer(8307);
         return l_sText;
+    }
     case 93:
     case 94:
         // The creature says the line over its head whatever the floating-text option says.

@@ -695,9 +695,11 @@ int CQDCMessage::HandleClientSideSavingThrow()
     Token(9, static_cast<int32_t>(l_nDifficulty));
     const CTavString l_sLine = Wrap(Color(102, 204, 255), TokenText(10473));
 
-    // Saving throws are shown only to a player who has a creature, about an object with a name.
-    if (!m_pApp->GetObjectName(l_oidObject).IsEmpty() &&
-        m_pApp->GetClientCreature(m_pApp->GetPlayerCreatureId()) != nullptr) {
+    // Saving throws are shown only to a player who has a creature, about an object with a name, and
+    // not while the player's statistics ask to hide them.
+    const CQDCCreature* l_pPlayer = m_pApp->GetClientCreature(m_pApp->GetPlayerCreatureId());
+    if (!m_pApp->GetObjectName(l_oidObject).IsEmpty() && l_pPlayer != nullptr &&
+        l_pPlayer->m_pStats->m_bHideSavingThrows == 0) {
         ChatLine(m_pApp, l_sLine);
     }
     return 1;

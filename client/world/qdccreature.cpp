@@ -1,17 +1,25 @@
 #include "clientworld/qdccreature.h"
 
 #include "clientapp/qdclientapp.h"
+#include "gamerules/qdrules.h"
+#include "gamerules/qdtwodimarrays.h"
 #include "sound/tavsoundsource.h"
 #include "tavbase/tavresman.h"
+#include "tavbase/twoda.h"
 
 namespace qdccreature {
 
 // The effect that marks an invisible creature.
 constexpr uint16_t kInvisibilityVisual = 295;
 constexpr uint16_t kWaveResourceType = 4;
-// Priority groups of a creature's voice: the player's own creature, and everyone else.
+// Priority groups of a creature's voice: the player's own creature, another player's creature, and
+// the rest by their size, the small ones apart from the large.
 constexpr uint8_t kPlayerVoiceGroup = 6;
-constexpr uint8_t kOtherVoiceGroup = 14;
+constexpr uint8_t kPartyVoiceGroup = 7;
+constexpr uint8_t kLargeVoiceGroup = 14;
+constexpr uint8_t kSmallVoiceGroup = 15;
+// Size categories below this one count as small.
+constexpr int32_t kFirstLargeSize = 4;
 
 }  // namespace qdccreature
 
@@ -120,6 +128,26 @@ int CQDCCreature::GetSoundSetEntry(uint16_t a_nEntry, CTavString& r_sText, CResR
     return 1;
 }
 
+uint8_t CQDCCreature::GetVoiceGroup() const
+{
+    using namespace qdccreature;
+    const CQDClientApp* l_pApp = GetQDClientApp();
+    if (l_pApp != nullptr && l_pApp->GetPlayerCreatureId() == m_idSelf) {
+        return kPlayerVoiceGroup;
+    }
+    if (l_pApp != nullptr && l_pApp->FindPlayerByServerId(m_idSelf) != nullptr) {
+        return kPartyVoiceGroup;
+    }
+    // A size the table does not give counts as large.
+    const CQDTwoDimArrays* l_pTables = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
+    int32_t l_nSize = kFirstLargeSize;
+    if (l_pTables != nullptr && l_pTables->m_pAppearance != nullptr &&
+        l_pTables->m_pAppearance->GetINTEntry(m_nAppearanceType, CTavString("SIZECATEGORY"), l_nSize) == 0) {
+        l_nSize = kFirstLargeSize;
+    }
+    return l_nSize < kFirstLargeSize ? kSmallVoiceGroup : kLargeVoiceGroup;
+}
+
 void CQDCCreature::PlaySoundSetEntry(uint16_t a_nEntry, int32_t a_bPositional)
 {
     using namespace qdccreature;
@@ -131,10 +159,8 @@ void CQDCCreature::PlaySoundSetEntry(uint16_t a_nEntry, int32_t a_bPositional)
     if (g_pTavResMan == nullptr || g_pTavResMan->Exists(l_cSound, kWaveResourceType, nullptr) == 0) {
         return;
     }
-    const CQDClientApp* l_pApp = GetQDClientApp();
-    const bool l_bPlayer = l_pApp != nullptr && l_pApp->GetPlayerCreatureId() == m_idSelf;
     m_pVoiceSound = std::make_unique<CTavSoundSource>(l_cSound);
-    m_pVoiceSound->SetPriorityGroup(l_bPlayer ? kPlayerVoiceGroup : kOtherVoiceGroup);
+    m_pVoiceSound->SetPriorityGroup(GetVoiceGroup());
     if (a_bPositional != 0) {
         m_pVoiceSound->Set3D(1);
         m_pVoiceSound->SetPosition(m_vPosition.x, m_vPosition.y, m_vPosition.z, 1.5f);

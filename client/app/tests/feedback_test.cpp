@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "clientworld/qdccreature.h"
+#include "clientworld/qdcdoor.h"
+#include "clientworld/qdcplaceable.h"
+#include "client/qdcplayer.h"
 #include "clientfixture.h"
 #include "clientgui/guisound.h"
 #include "gamerules/gametalktable.h"
@@ -18,9 +21,11 @@
 #include "gamerules/qdgameobjectarray.h"
 #include "gamerules/qdrules.h"
 #include "gamerules/qdspell.h"
+#include "gamerules/qdtwodimarrays.h"
 #include "platform/crtrand.h"
 #include "tavbase/tavdebug.h"
 #include "tavbase/tlktable.h"
+#include "tavbase/twoda.h"
 #include "testsupport/tlkwriter.h"
 
 namespace qdv::test {
@@ -75,6 +80,7 @@ public:
         g_pTlkTable = m_pTalk.get();
         GameTalkTable = m_pTalk.get();
         Internal().m_pGuiInGame = &m_gui;
+        m_gui.m_bReady = 1;
         Internal().m_pModule = &m_module;
         m_pBase->m_pDebug->OpenLogFiles("test", 100000000);
         ClearGuiSoundRequests();
@@ -157,6 +163,14 @@ TEST_F(FeedbackTest, EveryIdShowsOneYellowLineExceptTheSilentRows)
         EXPECT_EQ(l_lines[0].substr(l_lines[0].size() - 4), "</c>") << "id " << l_nId;
     }
     EXPECT_EQ(Internal().m_aFeedbackShown.size(), 263u);
+}
+
+TEST_F(FeedbackTest, LinesBeforeTheHudIsReadyAreDropped)
+{
+    m_gui.m_bReady = 0;
+    EXPECT_TRUE(Show(0).empty());
+    m_gui.m_bReady = 1;
+    EXPECT_EQ(Show(0).size(), 1u);
 }
 
 struct FeedbackCase {
@@ -430,6 +444,104 @@ TEST_F(FeedbackWorldTest, RowsAboutThePlayerAndKnownCreatures)
     EXPECT_EQ(Show(241, Record({}, {kGoblin})), (std::vector<std::string>{kYellow + "Goblin: #53243</c>"}));
     EXPECT_EQ(Floats(m_pGoblin), (std::vector<std::string>{"*#53243*"}));
     EXPECT_EQ(Show(31, Record({}, {kGoblin})), (std::vector<std::string>{kYellow + "Goblin is here</c>"}));
+}
+
+std::unique_ptr<C2DA> Table(const std::string& a_sText)
+{
+    auto l_pTable = std::make_unique<C2DA>();
+    EXPECT_EQ(l_pTable->Load2DArrayFromText(a_sText.data(), static_cast<uint32_t>(a_sText.size())), 1);
+    return l_pTable;
+}
+
+TEST_F(FeedbackWorldTest, ALockSoundsByTheTablesOfItsDoorOrPlaceable)
+{
+    CQDRules l_rules;
+    l_rules.m_p2DArrays = std::make_unique<CQDTwoDimArrays>();
+    CQDTwoDimArrays& r_tables = *l_rules.m_p2DArrays;
+    r_tables.m_pDoorTypes = Table("\n\n   SoundAppType\n0  1\n1  2\n");
+    r_tables.m_pGenericDoors = Table("\n\n   SoundAppType\n0  1\n1  3\n");
+    r_tables.m_pPlaceables = Table("\n\n   SoundAppType\n0  ****\n1  1\n2  0\n");
+    r_tables.m_pPlaceableobjsnds = Table("\n\n   Locked\n0  ****\n1  as_locked1\n2  as_locked2\n3  as_locked3\n");
+    g_pRules = &l_rules;
+
+    struct LockCase {
+        CQDGameObject* object;
+        int answer;
+        const char* sound;
+        float height;
+    };
+    auto l_door = [&](uint32_t a_nId, uint32_t a_nAppearance, uint32_t a_nGeneric) {
+        auto* l_pDoor = new CQDCDoor(a_nId);
+        l_pDoor->m_nAppearance = a_nAppearance;
+        l_pDoor->m_nGenericType = a_nGeneric;
+        EXPECT_EQ(m_pObjects->AddObjectAtPos(a_nId, l_pDoor), 0);
+        return l_pDoor;
+    };
+    auto l_placeable = [&](uint32_t a_nId, uint16_t a_nAppearance) {
+        auto* l_pPlaceable = new CQDCPlaceable(a_nId);
+        l_pPlaceable->m_nAppearance = a_nAppearance;
+        EXPECT_EQ(m_pObjects->AddObjectAtPos(a_nId, l_pPlaceable), 0);
+        return l_pPlaceable;
+    };
+    const LockCase l_cases[] = {
+        // A generic door reads its generic row; a typed door its own row, whatever its generic row.
+        {l_door(0x80000010, 0, 1), 1, "as_locked3", 1.5f},
+        {l_door(0x80000011, 1, 1), 1, "as_locked2", 1.5f},
+        {l_placeable(0x80000012, 1), 1, "as_locked1", 0.0f},
+        // No sound kind, and a sound kind without a locked sound.
+        {l_placeable(0x80000013, 0), 1, "", 0.0f},
+        {l_placeable(0x80000014, 2), 1, "", 0.0f},
+        // A row past the table.
+        {l_placeable(0x80000015, 9), 1, "", 0.0f},
+        {m_pGoblin, 0, "", 0.0f},
+    };
+    for (const LockCase& r_case : l_cases) {
+        CResRef l_cSound("x");
+        float l_fHeight = -1.0f;
+        const uint32_t l_nId = r_case.object->m_idSelf;
+        EXPECT_EQ(Internal().GetLockedSound(l_nId, l_cSound, l_fHeight), r_case.answer) << std::hex << l_nId;
+        EXPECT_EQ(std::string(l_cSound.GetResRefStr().CStr()), r_case.sound) << std::hex << l_nId;
+        EXPECT_FLOAT_EQ(l_fHeight, r_case.height) << std::hex << l_nId;
+    }
+    CResRef l_cSound;
+    float l_fHeight = 0.0f;
+    EXPECT_EQ(Internal().GetLockedSound(0x80000099, l_cSound, l_fHeight), 0);
+    // The line and the float over the player come whatever the object.
+    EXPECT_EQ(Show(13, Record({}, {0x80000010})), (std::vector<std::string>{kYellow + "#8296</c>"}));
+    EXPECT_EQ(Show(13, Record({}, {kGoblin})), (std::vector<std::string>{kYellow + "#8296</c>"}));
+    EXPECT_EQ(Floats(m_pPlayer), (std::vector<std::string>{"*#8307*", "*#8307*"}));
+    g_pRules = nullptr;
+}
+
+TEST_F(FeedbackWorldTest, NameTokensFallBackToThePlayerListAndThePlaceablesName)
+{
+    constexpr uint32_t kFarHero = 0x80000020;
+    constexpr uint32_t kCrate = 0x80000021;
+    auto l_pFar = std::make_unique<CQDCPlayer>();
+    l_pFar->m_nCreatureId = kFarHero;
+    l_pFar->m_sPlayerName = "Farplayer";
+    Internal().m_aPlayerList.push_back(std::move(l_pFar));
+    // A player without a creature does not name the invalid object.
+    auto l_pNone = std::make_unique<CQDCPlayer>();
+    l_pNone->m_sPlayerName = "Nobody";
+    Internal().m_aPlayerList.push_back(std::move(l_pNone));
+    auto* l_pCrate = new CQDCPlaceable(kCrate);
+    l_pCrate->m_nAppearance = 1;
+    ASSERT_EQ(m_pObjects->AddObjectAtPos(kCrate, l_pCrate), 0);
+
+    EXPECT_EQ(Show(31, Record({}, {kFarHero})), (std::vector<std::string>{kYellow + "Farplayer is here</c>"}));
+    EXPECT_EQ(Show(31, Record({})), (std::vector<std::string>{kYellow + "#8349 is here</c>"}));
+    // Without the placeables table the unnamed placeable has no name.
+    EXPECT_EQ(Show(31, Record({}, {kCrate})), (std::vector<std::string>{kYellow + "#8349 is here</c>"}));
+    CQDRules l_rules;
+    l_rules.m_p2DArrays = std::make_unique<CQDTwoDimArrays>();
+    l_rules.m_p2DArrays->m_pPlaceables = Table("\n\n   StrRef\n0  ****\n1  6395\n");
+    g_pRules = &l_rules;
+    EXPECT_EQ(Show(31, Record({}, {kCrate})), (std::vector<std::string>{kYellow + "Journal: is here</c>"}));
+    l_pCrate->m_sName = "Crate";
+    EXPECT_EQ(Show(31, Record({}, {kCrate})), (std::vector<std::string>{kYellow + "Crate is here</c>"}));
+    g_pRules = nullptr;
+    Internal().m_aPlayerList.clear();
 }
 
 }  // namespace

@@ -87,4 +87,6 @@ public:
     // The known spells of each class slot by spell level.
     std::vector<uint32_t> m_aKnownSpells[kClassSlots][kSpellLevels];
     CLevelUpNote m_aLevelUpNotes[2];
+    // While set, the saving throws the server reports stay out of the player's chat window.
+    int32_t m_bHideSavingThrows = 0;
 };

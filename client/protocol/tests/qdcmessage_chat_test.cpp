@@ -17,10 +17,13 @@
 #include "clientprotocol/qdcmessage.h"
 #include "gamerules/programkind.h"
 #include "gamerules/qdgameobjectarray.h"
+#include "gamerules/qdrules.h"
+#include "gamerules/qdtwodimarrays.h"
 #include "serverapp/qdappmanager.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
 #include "tavbase/tlktable.h"
+#include "tavbase/twoda.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/tlkwriter.h"
 
@@ -419,6 +422,36 @@ TEST_F(ChatTest, ATalkSoundAsksTheCreaturesVoice)
     m_pMira->m_bSpokenLine = 0;
     EXPECT_EQ(Handle(9, 11, SpokenLine(kMira, "Hm", "", 1)), 1);
     EXPECT_EQ(m_pMira->m_bSpokenLine, 0);
+}
+
+TEST_F(ChatTest, VoicesTakeTheGroupOfTheirSpeaker)
+{
+    CQDRules l_rules;
+    l_rules.m_p2DArrays = std::make_unique<CQDTwoDimArrays>();
+    const std::string l_sSizes = "\n\n   SIZECATEGORY\n0  3\n1  4\n2  ****\n";
+    l_rules.m_p2DArrays->m_pAppearance = std::make_unique<C2DA>();
+    ASSERT_EQ(l_rules.m_p2DArrays->m_pAppearance->Load2DArrayFromText(l_sSizes.data(),
+                                                                      static_cast<uint32_t>(l_sSizes.size())),
+              1);
+    g_pRules = &l_rules;
+    // The player's own creature, then another player's whatever its size.
+    GetQDClientApp()->SetPlayerCreatureId(kGoblin);
+    EXPECT_EQ(m_pGoblin->GetVoiceGroup(), 6);
+    EXPECT_EQ(m_pMira->GetVoiceGroup(), 7);
+    GetQDClientApp()->SetPlayerCreatureId(kMira);
+    EXPECT_EQ(m_pMira->GetVoiceGroup(), 6);
+    // Everyone else by size: small below category 4; a size the table does not give counts as large.
+    struct SizeCase {
+        uint16_t appearance;
+        uint8_t group;
+    };
+    for (const SizeCase& r_case : {SizeCase{0, 15}, SizeCase{1, 14}, SizeCase{2, 14}, SizeCase{9, 14}}) {
+        m_pGoblin->m_nAppearanceType = r_case.appearance;
+        EXPECT_EQ(m_pGoblin->GetVoiceGroup(), r_case.group) << r_case.appearance;
+    }
+    g_pRules = nullptr;
+    m_pGoblin->m_nAppearanceType = 0;
+    EXPECT_EQ(m_pGoblin->GetVoiceGroup(), 14);
 }
 
 // ---- Quick chat ----

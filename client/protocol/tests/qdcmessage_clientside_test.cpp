@@ -128,6 +128,7 @@ protected:
         m_pManager->TakeClientApp(std::make_unique<CQDClientApp>());
         m_pMessage = std::make_unique<CQDCMessage>(GetQDClientApp());
         GetQDClientApp()->GetInternal()->m_pGuiInGame = &m_gui;
+        m_gui.m_bReady = 1;
         EXPECT_TRUE(m_install.WriteFile("dialog.tlk", FixtureTalkTable()));
         m_pTalk = std::make_unique<CTlkTable>();
         EXPECT_EQ(m_pTalk->OpenMainTable("HD0:dialog"), 1);
@@ -815,6 +816,10 @@ TEST_F(ClientSideWorldTest, SavingThrowsShowForNamedObjects)
     EXPECT_EQ(Lines(),
               (std::vector<std::string>{kSkyBlue + kGoblinName + "| : |#519||#5352|20|-|2|18|25</c>",
                                         kSkyBlue + kHero + "||#519| #7603 |#5353|1|-|2|-1|25</c>"}));
+    // The player's statistics may hide them; the report is still handled.
+    m_pPlayer->m_pStats->m_bHideSavingThrows = 1;
+    EXPECT_EQ(Handle(l_save(kGoblin, 20, 0, 1)), 1);
+    EXPECT_EQ(Lines().size(), 2u);
 }
 
 TEST_F(ClientSideWorldTest, SkillResultsFloatAndLockFlagsReachTheCreature)

@@ -253,10 +253,14 @@ public:
     void ReleasePanels() { m_bPanelsReleased = 1; }
     CQDDMChooser* GetDMChooser() const { return m_pDMChooser; }
     // A line for the chat windows: its message type bit, the speaker's player id and a picture
-    // shown beside it (flag 0 and an empty name for none).
+    // shown beside it (flag 0 and an empty name for none). Lines that come before the HUD is ready
+    // are dropped.
     void AddChatMessage(const CTavString& a_sText, uint32_t a_nType, int32_t a_nPlayerId, int32_t a_bPortrait,
                         const CResRef& a_cPortrait)
     {
+        if (m_bReady == 0) {
+            return;
+        }
         m_chatWindow.AddLine({a_sText, a_nType, a_nPlayerId, a_bPortrait, a_cPortrait});
     }
     CGuiChatWindow& GetChatWindow() { return m_chatWindow; }

@@ -161,6 +161,9 @@ public:
     // Runs the row of feedback message a_nMessage (its floating texts and sounds) and answers its
     // text without the caller's colour, empty when it shows no line.
     CTavString BuildFeedbackText(uint16_t a_nMessage, const CQDFeedbackMessage* a_pParameters);
+    // The sound a door or placeable makes when it is found locked and the height above the object
+    // at which it plays; 0 for any other object. The name may be empty.
+    int GetLockedSound(uint32_t a_oidObject, CResRef& r_cSound, float& r_fHeight) const;
 
     // ---- Text filters ----
     // Masks the words of the filter table in place, keeping the text's own letter case elsewhere;

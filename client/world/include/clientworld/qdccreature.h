@@ -161,6 +161,9 @@ public:
     // Says the sound-set entry when the set names an existing wave for it, in place of the voice
     // the creature was saying (1.5 above the creature when positional).
     void PlaySoundSetEntry(uint16_t a_nEntry, int32_t a_bPositional);
+    // The priority group of the creature's voice: 6 for the player's own creature, 7 for another
+    // player's, else 15 for a creature of size category below 4 and 14 for a larger one.
+    uint8_t GetVoiceGroup() const;
 
     int32_t m_bSoundSetLoaded = 0;
     std::map<uint16_t, CQDCSoundSetEntry> m_soundSet;
@@ -174,4 +177,7 @@ public:
     void SetQuickBarExempt(int32_t a_bExempt) { m_bQuickBarExempt = a_bExempt; }
     int32_t m_bEquipmentLocked = 0;
     int32_t m_bQuickBarExempt = 0;
+
+    // The row of the appearance table.
+    uint16_t m_nAppearanceType = 0;
 };

@@ -14,6 +14,8 @@ public:
 
     // The row of the door table (0 a generic door).
     uint32_t m_nAppearance = 0;
+    // The row of the generic door table; read only for a generic door.
+    uint32_t m_nGenericType = 0;
     uint8_t m_nOpenState = 0;
     CQDCTrapState m_trap;
 };
