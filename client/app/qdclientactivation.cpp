@@ -6,6 +6,7 @@
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
 #include "tavinput/tavinput.h"
+#include "clientgui/panelingameoptions.h"
 #include "clientgui/panel.h"
 #include "clientprotocol/qdcmessage.h"
 #include "serverapp/qdappmanager.h"
@@ -178,6 +179,19 @@ void CQDClientAppInternal::DeletePendingPanel()
 {
     delete m_pPendingPanel;
     m_pPendingPanel = nullptr;
+}
+
+CPanel* CQDClientAppInternal::ShowInGameOptions()
+{
+    if (m_pInGameOptions == nullptr) {
+        m_pInGameOptions = std::make_unique<CPanelInGameOptions>();
+    }
+    m_anOptionsPanelValues[0] = 0;
+    m_anOptionsPanelValues[1] = 1;
+    // A panel waiting in the pending slot would sit under the options: it goes.
+    DeletePendingPanel();
+    m_pInGameOptions->Open();
+    return m_pInGameOptions.get();
 }
 
 void CQDClientAppInternal::SetTargetPicker(CQDCTargetPicker* a_pPicker)

@@ -576,9 +576,9 @@ void CQDClientApp::StartShell()
     m_pInternal->m_bShellUp = 1;
 }
 
-void CQDClientApp::ShowInGameOptions()
+CPanel* CQDClientApp::ShowInGameOptions()
 {
-    ++m_pInternal->m_nInGameOptionsOpened;
+    return m_pInternal->ShowInGameOptions();
 }
 
 void CQDClientApp::ClearClientHeldInput()

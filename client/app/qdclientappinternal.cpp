@@ -11,6 +11,7 @@
 #include "client/qdcplayer.h"
 #include "clientapp/clientprogram.h"
 #include "clientapp/tavmovieplayer.h"
+#include "clientgui/panelingameoptions.h"
 #include "clientgui/panelmovie.h"
 #include "net/networklayer.h"
 #include "platform/path.h"

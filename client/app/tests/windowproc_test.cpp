@@ -12,6 +12,7 @@
 #include "clientapp/qdclientwindowproc.h"
 #include "clientfixture.h"
 #include "clientgui/panel.h"
+#include "clientgui/panelingameoptions.h"
 #include "clientgui/guiime.h"
 #include "lumarin/consolefunc.h"
 #include "lumarin/debugfont.h"
@@ -297,12 +298,24 @@ TEST_F(WindowProcTest, ClosingEndsTheProgramUntilTheMainMenuIsUpThenOpensTheOpti
     ASSERT_TRUE(Program().TakeMessage(l_message));
     EXPECT_EQ(l_message.m_nMessage, kClientMessageQuit);
     EXPECT_EQ(l_message.m_nWParam, 0);
-    EXPECT_EQ(Internal().m_nInGameOptionsOpened, 0);
+    EXPECT_EQ(Internal().m_pInGameOptions, nullptr);
 
     App().StartShell();
+    App().SetPendingPanel(new CPanel());
+    Internal().m_anOptionsPanelValues[0] = 5;
     EXPECT_EQ(Send(MakeEvent(EventKind::kClose)), WindowAnswer::kZero);
     EXPECT_FALSE(Program().HasMessage());
-    EXPECT_EQ(Internal().m_nInGameOptionsOpened, 1);
+    ASSERT_NE(Internal().m_pInGameOptions, nullptr);
+    EXPECT_TRUE(Internal().m_pInGameOptions->IsOpen());
+    EXPECT_EQ(Internal().m_pPendingPanel, nullptr) << "the pending panel goes";
+    EXPECT_EQ(Internal().m_anOptionsPanelValues[0], 0);
+    EXPECT_EQ(Internal().m_anOptionsPanelValues[1], 1);
+    // Made once: the second close opens the same panel again.
+    CPanelInGameOptions* l_pPanel = Internal().m_pInGameOptions.get();
+    l_pPanel->Close(0);
+    Send(MakeEvent(EventKind::kClose));
+    EXPECT_EQ(Internal().m_pInGameOptions.get(), l_pPanel);
+    EXPECT_TRUE(l_pPanel->IsOpen());
 }
 
 // ---- System keys and focus ----

@@ -205,7 +205,7 @@ public:
     void StartShell();
     int IsMoviePlaying() const;
     // The window's close request once the main menu is up: the in-game options panel opens.
-    void ShowInGameOptions();
+    CPanel* ShowInGameOptions();
     // Forgets the held movement keys and mouse buttons.
     void ClearClientHeldInput();
 

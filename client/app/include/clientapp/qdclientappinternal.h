@@ -39,6 +39,7 @@ class CQDWorldTimer;
 class CQDClientApp;
 class CPanel;
 class CPanelMovie;
+class CPanelInGameOptions;
 class CTavMoviePlayer;
 class CTavStreamingSoundSource;
 struct CTavWindowPosition;
@@ -346,8 +347,12 @@ public:
     // Messages the network layer handed to the client, by first byte 'P' and other.
     uint32_t m_nServerMessages = 0;
     uint32_t m_nOtherMessages = 0;
-    // The in-game options panel: how often it was opened.
-    int32_t m_nInGameOptionsOpened = 0;
+    // Opens the in-game options panel, made on first use; the panel opened, null when none could be
+    // made.
+    CPanel* ShowInGameOptions();
+    std::unique_ptr<CPanelInGameOptions> m_pInGameOptions;
+    // Two values the options panels read; opening the in-game options sets them to 0 and 1.
+    int32_t m_anOptionsPanelValues[2] = {0, 0};
     // The playing movie and the panel that ends with it; null when none plays.
     std::unique_ptr<CTavMoviePlayer> m_pMoviePlayer;
     std::unique_ptr<CPanelMovie> m_pMoviePanel;
