@@ -9,6 +9,7 @@
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
+#include "clientworld/qdccreature.h"
 #include "gamerules/qdworldtimer.h"
 #include "lumarin/consolefunc.h"
 #include "net/networklayer.h"
@@ -175,7 +176,15 @@ void CQDClientAppInternal::PlaceSoundListener(const float a_aCreature[3], const 
 
 void CQDClientApp::UpdateSoundListener()
 {
-    ++m_pInternal->m_nSoundListenerUpdates;
+    CQDClientAppInternal& r_in = *m_pInternal;
+    ++r_in.m_nSoundListenerUpdates;
+    CQDCCreature* l_pCreature = r_in.m_pModule != nullptr ? GetClientCreature(r_in.m_nPlayerCreatureId) : nullptr;
+    if (l_pCreature != nullptr) {
+        const CQDCCameraControl& r_camera = *r_in.m_pModule->GetCamera();
+        const Vector& r_position = l_pCreature->GetPosition();
+        const float l_aCreature[3] = {r_position.x, r_position.y, r_position.z};
+        CQDClientAppInternal::PlaceSoundListener(l_aCreature, r_camera.GetPosition(), r_camera.GetOrientation());
+    }
     // The sound system's frame runs in every frame, with or without a module.
     if (g_pTavSound != nullptr) {
         g_pTavSound->Update();

@@ -5,7 +5,11 @@
 #include <algorithm>
 
 #include "clientapp/clientsubsystems.h"
+#include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
+#include "clientworld/qdcobject.h"
+#include "gamerules/qdgameobject.h"
+#include "gamerules/qdplayoptions.h"
 #include "gamerules/qdworldtimer.h"
 
 namespace client_pause {
@@ -14,6 +18,9 @@ constexpr uint8_t kGamePause = 1;
 constexpr uint8_t kTimeStop = 2;
 constexpr uint16_t kTimeStopOnMessage = 205;
 constexpr uint16_t kTimeStopOffMessage = 206;
+// The in-game GUI's notices of the two pause kinds.
+constexpr uint32_t kGamePauseNotice = 2;
+constexpr uint32_t kTimeStopNotice = 4;
 // Stopped time is told in red.
 constexpr const char* kTimeStopColor = "<c\xff\x01\x01>";
 
@@ -47,6 +54,28 @@ void Copy(CQDWorldTimer* a_pTarget, const CQDWorldTimer* a_pSource)
     }
 }
 
+// The object's time reads on from the clock it follows from now on.
+void TakeTimeFrom(CQDCObject* a_pObject, const CQDWorldTimer* a_pClock)
+{
+    if (a_pClock != nullptr) {
+        uint32_t l_nDay = 0;
+        uint32_t l_nTime = 0;
+        a_pClock->GetWorldTime(&l_nDay, &l_nTime);
+        a_pObject->SetWorldTime(l_nDay, l_nTime);
+    }
+}
+
+CQDCObject* FindClientObject(const CQDClientApp* a_pApp, uint32_t a_nObjectId)
+{
+    CQDGameObject* l_pObject = a_pApp != nullptr ? a_pApp->GetGameObject(a_nObjectId) : nullptr;
+    return l_pObject != nullptr ? l_pObject->AsClientObject() : nullptr;
+}
+
+bool Contains(const std::vector<uint32_t>& a_ids, uint32_t a_nObjectId)
+{
+    return std::find(a_ids.begin(), a_ids.end(), a_nObjectId) != a_ids.end();
+}
+
 }  // namespace client_pause
 
 int32_t CQDClientAppInternal::GetPauseState() const
@@ -64,9 +93,7 @@ CQDWorldTimer* CQDClientAppInternal::GetActiveTimer(uint32_t a_nObjectId) const
     if (a_nObjectId == kInvalidObjectId || (m_nPauseFlags & (kGamePause | kTimeStop)) == 0) {
         return m_pWorldTimer;
     }
-    const bool l_bExempt =
-        m_pPauseExempt == nullptr ||
-        std::find(m_pPauseExempt->begin(), m_pPauseExempt->end(), a_nObjectId) != m_pPauseExempt->end();
+    const bool l_bExempt = m_pPauseExempt == nullptr || Contains(*m_pPauseExempt, a_nObjectId);
     if (!l_bExempt) {
         return m_pWorldTimer;
     }
@@ -75,8 +102,32 @@ CQDWorldTimer* CQDClientAppInternal::GetActiveTimer(uint32_t a_nObjectId) const
 
 void CQDClientAppInternal::ReleasePauseExempt()
 {
-    if (m_pPauseExempt != nullptr) {
-        m_pPauseExempt->clear();
+    using namespace client_pause;
+    if (m_pPauseExempt == nullptr) {
+        return;
+    }
+    while (!m_pPauseExempt->empty()) {
+        const uint32_t l_nId = m_pPauseExempt->front();
+        m_pPauseExempt->erase(m_pPauseExempt->begin());
+        CQDCObject* l_pObject = FindClientObject(m_pApp, l_nId);
+        if (l_pObject != nullptr) {
+            // Out of the list, the clock the object follows is the world's again.
+            TakeTimeFrom(l_pObject, GetActiveTimer(l_nId));
+            l_pObject->GetAnimBase()->SetAnimateWhilePaused(0);
+        }
+    }
+}
+
+void CQDClientAppInternal::RefreshExemptObject(uint32_t a_nObjectId)
+{
+    using namespace client_pause;
+    if (m_pPauseExempt == nullptr || !Contains(*m_pPauseExempt, a_nObjectId)) {
+        return;
+    }
+    CQDCObject* l_pObject = FindClientObject(m_pApp, a_nObjectId);
+    if (l_pObject != nullptr) {
+        l_pObject->GetAnimBase()->SetAnimateWhilePaused(1);
+        TakeTimeFrom(l_pObject, GetActiveTimer(a_nObjectId));
     }
 }
 
@@ -144,9 +195,20 @@ void CQDClientAppInternal::SetPauseState(uint8_t a_nKind, int32_t a_bOn,
             m_pPauseExempt = std::make_unique<std::vector<uint32_t>>();
         }
         for (uint32_t l_nId : *a_pExempt) {
-            if (std::find(m_pPauseExempt->begin(), m_pPauseExempt->end(), l_nId) == m_pPauseExempt->end()) {
+            if (!Contains(*m_pPauseExempt, l_nId)) {
                 m_pPauseExempt->push_back(l_nId);
             }
+            RefreshExemptObject(l_nId);
         }
+    }
+
+    if (m_pGuiInGame != nullptr) {
+        // The indicator tells the player that their own creature stands still; without a list
+        // nothing does.
+        const bool l_bShown = (m_nPauseFlags & (kGamePause | kTimeStop)) != 0 &&
+                              (m_pPlayOptions == nullptr || m_pPlayOptions->m_bPauseIndicatorDisabled != 1) &&
+                              m_pPauseExempt != nullptr && !Contains(*m_pPauseExempt, m_nPlayerCreatureId);
+        m_pGuiInGame->ShowPauseIndicator(l_bShown ? 1 : 0);
+        m_pGuiInGame->OnPauseNotice(l_nBit == kTimeStop ? kTimeStopNotice : kGamePauseNotice, a_bOn);
     }
 }

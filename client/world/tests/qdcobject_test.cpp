@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "clientworld/qdcanimbase.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcdoor.h"
 #include "clientworld/qdcitem.h"
@@ -86,6 +87,25 @@ TEST(ClientCreature, AnimationKinds)
     EXPECT_TRUE(CQDCCreature::IsFireOnceAnimation(61));
     EXPECT_TRUE(CQDCCreature::IsLoopingAnimation(0));
     EXPECT_FALSE(CQDCCreature::IsFireOnceAnimation(0));
+}
+
+TEST(ClientObjectAnimation, OnlyALoadedModelPlaysThroughAPausedScene)
+{
+    CQDCCreature l_creature(kServerId);
+    CQDCAnimBase& r_anim = *l_creature.GetAnimBase();
+    // Without a model the switch changes nothing and nothing plays.
+    r_anim.SetAnimateWhilePaused(1);
+    EXPECT_EQ(r_anim.AnimatesWhilePaused(), 0);
+    EXPECT_EQ(r_anim.Advance(0.5f, 0), 0);
+
+    r_anim.SetModel("c_dummy");
+    EXPECT_EQ(r_anim.Advance(0.5f, 0), 1);
+    EXPECT_EQ(r_anim.Advance(0.5f, 1), 0);
+    r_anim.SetAnimateWhilePaused(1);
+    EXPECT_EQ(r_anim.Advance(0.25f, 1), 1);
+    EXPECT_FLOAT_EQ(r_anim.m_fAnimationTime, 0.75f);
+    r_anim.SetAnimateWhilePaused(0);
+    EXPECT_EQ(r_anim.Advance(0.25f, 1), 0);
 }
 
 }  // namespace

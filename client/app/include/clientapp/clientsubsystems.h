@@ -11,6 +11,7 @@
 
 #include "clientgui/chatwindow.h"
 #include "clientgui/panel.h"
+#include "clientworld/qdcanimbase.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
@@ -31,6 +32,12 @@ public:
     void SetRenderTilePathNodes(int32_t a_bOn) { m_bTilePathNodes = a_bOn; }
     // The area's main scene stops or resumes its animation for a pause.
     void SetScenePaused(int32_t a_bPaused) { m_bScenePaused = a_bPaused; }
+    // One animation step of a model drawn in the area's main scene: a paused scene holds the
+    // models whose body part does not play through a pause.
+    int AdvanceAnimation(CQDCAnimBase& r_anim, float a_fSeconds) const
+    {
+        return r_anim.Advance(a_fSeconds, m_bScenePaused);
+    }
     // The highlight colours of the area's creatures on (1) or off (0).
     void SetObjectHighlights(int32_t a_bOn) { m_bObjectHighlights = a_bOn; }
 
@@ -89,6 +96,12 @@ public:
     float m_fAdvanced = 0.0f;
     int32_t m_nZoomSteps = 0;
     int32_t m_bChanged = 0;
+    // Where the camera stands in the world and its orientation quaternion (x, y, z, w), as the
+    // camera was last placed.
+    const float* GetPosition() const { return m_aPosition; }
+    const float* GetOrientation() const { return m_aOrientation; }
+    float m_aPosition[3] = {0.0f, 0.0f, 0.0f};
+    float m_aOrientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 // The client's copy of the module of the current game; it owns its current area.
@@ -265,6 +278,14 @@ public:
     }
     CGuiChatWindow& GetChatWindow() { return m_chatWindow; }
     int32_t IsReady() const { return m_bReady; }
+    // The HUD's sign that the player's own creature stands still in a pause.
+    void ShowPauseIndicator(int32_t a_bShown) { m_bPauseIndicatorShown = a_bShown != 0 ? 1 : 0; }
+    // A pause kind switched on or off: notice 2 the game pause, 4 the time stop; the notices that
+    // are on are kept as bits.
+    void OnPauseNotice(uint32_t a_nNotice, int32_t a_bOn)
+    {
+        m_nPauseNotices = a_bOn != 0 ? (m_nPauseNotices | a_nNotice) : (m_nPauseNotices & ~a_nNotice);
+    }
 
     CQDDMChooser* m_pDMChooser = nullptr;
     // The party invitation ("PARTY_INVITATION") while one is shown; null otherwise.
@@ -276,6 +297,8 @@ public:
     int32_t m_bPanelsShown = 1;
     CPanelQuickBar* m_pQuickBar = nullptr;
     CGuiChatWindow m_chatWindow;
+    int32_t m_bPauseIndicatorShown = 0;
+    uint32_t m_nPauseNotices = 0;
 };
 
 // The client objects that update every frame.

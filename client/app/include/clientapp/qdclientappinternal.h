@@ -215,6 +215,9 @@ public:
     void SetPauseState(uint8_t a_nKind, int32_t a_bOn, std::unique_ptr<std::vector<uint32_t>> a_pExempt);
     // Every spared object goes back to the world clock.
     void ReleasePauseExempt();
+    // An object the pause spares: its model plays through the paused scene and its time is read
+    // off the clock it now follows. Others are left alone.
+    void RefreshExemptObject(uint32_t a_nObjectId);
 
     // The 3D listener for the player's creature at a_aCreature and the camera at a_aCamera with the
     // orientation quaternion (x, y, z, w): 1.8 above the creature, a sixth of the way toward the

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "clientworld/qdcanimbase.h"
 #include "gamerules/qdgameobject.h"
 #include "math3d/vector.h"
 #include "tavbase/resref.h"
@@ -125,6 +126,18 @@ public:
     std::unique_ptr<CTavSoundSource> m_pSpeechSound;
     CResRef m_cSpeechSound;
     int32_t m_bSpokenLine = 0;
+
+    CQDCAnimBase* GetAnimBase() { return &m_animBase; }
+    // The calendar reading (day, milliseconds into the day) of the clock the object follows, set
+    // when a pause hands it to another clock so that its timed work reads on from there.
+    void SetWorldTime(uint32_t a_nDay, uint32_t a_nTime)
+    {
+        m_nWorldDay = a_nDay;
+        m_nWorldTime = a_nTime;
+    }
+    CQDCAnimBase m_animBase;
+    uint32_t m_nWorldDay = 0;
+    uint32_t m_nWorldTime = 0;
 
 private:
     CQDGameObjectArray* m_pObjectArray = nullptr;

@@ -139,6 +139,8 @@ public:
     int32_t m_nGameType;
     int32_t m_nTrailingValues[2];
     int32_t m_nDifficultyLevel;
+    // The game client's HUD shows no pause indicator while this is 1.
+    int32_t m_bPauseIndicatorDisabled = 0;
 
     CQDPlayOption m_lstOptions[kOptionCount];
 };
