@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "clientapp/qdclientlog.h"
+#include "clientapp/qdcpregame.h"
 #include "net/tavapp.h"
 #include "tavbase/tavstring.h"
 
@@ -357,4 +358,7 @@ public:
     CQDCTargetPicker* m_pTargetPicker = nullptr;
     // The players of the game, in the order the server announced them.
     std::vector<std::unique_ptr<CQDCPlayer>> m_aPlayerList;
+    // The server confirmed the login.
+    int32_t m_bLoginConfirmed = 0;
+    CQDCPreGame m_preGame;
 };
