@@ -19,12 +19,16 @@
 #include "gamerules/programkind.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "serverapp/qdappmanager.h"
+#include "serverapp/qdsplayer.h"
+#include "serverapp/servertavapp.h"
+#include "servermessages/qdsmessage.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavlocstring.h"
 #include "tavbase/tavresman.h"
 #include "tavbase/tlktable.h"
+#include "testsupport/messageserver.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/tlkwriter.h"
 
@@ -592,6 +596,108 @@ TEST(CharacterChoice, MinorByFlags)
         EXPECT_EQ(l_sent.minor, l_nMinor);
         EXPECT_EQ(l_sent.name, "annlee");
     }
+}
+
+// ---- The real server on the other side ----
+
+// The server's messages as they leave for the player.
+class CapturingMessage : public CQDSMessage {
+public:
+    std::vector<std::vector<uint8_t>> sent;
+
+protected:
+    bool SendBytesToPlayer(uint32_t, const uint8_t* a_pBytes, uint32_t a_nLength) override
+    {
+        sent.emplace_back(a_pBytes, a_pBytes + a_nLength);
+        return true;
+    }
+};
+
+CTavLocString Loc(const char* a_pText)
+{
+    CTavLocString l_sText;
+    l_sText.AddString(0, CTavString(a_pText));
+    return l_sText;
+}
+
+class ServerSenders : public PreGameTest {
+protected:
+    // Made before the client's fixture, which installs the same process-wide pointers.
+    static void SetUpTestSuite()
+    {
+        s_sent.clear();
+        CapturingMessage l_message;
+        {
+            MessageServer l_server(&l_message);
+            l_server.Admit(1, "Ann", true, false, false);
+            const std::vector<uint8_t> l_file = CharacterFile("BIC ", "Ann", "Lee");
+            ASSERT_TRUE(l_server.Install().WriteFile("servervault/annlee.bic",
+                                                     std::string(l_file.begin(), l_file.end())));
+            CQDSPlayer* l_pPlayer = l_server.App().GetClientObject(1, 1)->AsPlayer();
+            ASSERT_NE(l_pPlayer, nullptr);
+            const int32_t l_anClasses[2] = {4, 7};
+            const uint8_t l_anLevels[2] = {3, 2};
+            l_message.SendLoginEntered(1);
+            l_message.SendLoginSavedCharacter(1, 2, l_anClasses, l_anLevels, 1500);
+            l_message.SendLoginReady(1);
+            l_message.SendLoginChooseAgain(1);
+            l_message.SendLoginFailed(1, 5000);
+            l_message.SendCharacterList(l_pPlayer);
+            l_message.SendCharacterDownload(1, Loc("Ann"), Loc("Lee"), l_file.data(), static_cast<uint32_t>(l_file.size()));
+            l_message.SendCharacterSaved(1, CTavString("annlee"), 1);
+
+            // The client's upload and choice, read by the server's own reader.
+            CQDCMessage l_client(nullptr);
+            const std::vector<std::function<void()>> l_uploads = {
+                [&] { l_client.SendCharacterData(l_file.data(), static_cast<uint32_t>(l_file.size()), 0); },
+                [&] { l_client.SendCharacterData(l_file.data(), static_cast<uint32_t>(l_file.size()), 1); },
+                [&] { l_client.SendCharacterChoice(CResRef("annlee"), 0, 0); },
+            };
+            for (const auto& r_upload : l_uploads) {
+                r_upload();
+                uint8_t* l_pBytes = nullptr;
+                uint32_t l_nSize = 0;
+                ASSERT_NE(l_client.GetWriteMessage(&l_pBytes, &l_nSize), 0);
+                const size_t l_nLogStart = l_server.Log().size();
+                l_server.Message().HandleClientMessage(1, l_pBytes, l_nSize);
+                s_serverLog += l_server.Log().substr(l_nLogStart);
+            }
+        }
+        s_sent = l_message.sent;
+    }
+    static std::vector<std::vector<uint8_t>> s_sent;
+    static std::string s_serverLog;
+};
+
+std::vector<std::vector<uint8_t>> ServerSenders::s_sent;
+std::string ServerSenders::s_serverLog;
+
+TEST_F(ServerSenders, AreReadWholeBothWays)
+{
+    EXPECT_EQ(s_serverLog.find("OVERFLOW"), std::string::npos) << s_serverLog;
+    EXPECT_EQ(s_serverLog.find("UNDERFLOW"), std::string::npos) << s_serverLog;
+    ASSERT_FALSE(s_sent.empty());
+    std::vector<std::string> l_seen;
+    for (std::vector<uint8_t> l_message : s_sent) {
+        ASSERT_GE(l_message.size(), 3u);
+        if (l_message[1] != 2 && l_message[1] != 17 && l_message[1] != 43) {
+            continue;
+        }
+        l_seen.push_back(std::to_string(l_message[1]) + "." + std::to_string(l_message[2]));
+        l_message[0] = 'P';
+        const size_t l_nLogStart = Log().size();
+        m_pMessage->HandleConnectedServerMessage(l_message.data(), static_cast<uint32_t>(l_message.size()));
+        const std::string l_sLog = Log().substr(l_nLogStart);
+        EXPECT_EQ(l_sLog.find("FLOW"), std::string::npos) << l_seen.back() << ": " << l_sLog;
+    }
+    // The last is the server's answer to the uploads: without a module it refuses the character.
+    EXPECT_EQ(l_seen,
+              (std::vector<std::string>{"2.5", "2.10", "2.12", "2.16", "2.18", "17.2", "43.2", "43.3", "2.18"}));
+    ASSERT_EQ(In().m_preGame.m_aServerCharacters.size(), 1u);
+    EXPECT_STREQ(In().m_preGame.m_aServerCharacters[0].m_sDisplayName.CStr(), "Ann Lee");
+    EXPECT_EQ(In().m_preGame.m_characterVersion.m_nValue, 1500u);
+    EXPECT_EQ(In().m_preGame.m_characterVersion.m_anClasses[1], 7);
+    EXPECT_EQ(In().m_nPendingDataLength, 6u);
 }
 
 }  // namespace
