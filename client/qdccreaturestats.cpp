@@ -87,7 +87,8 @@ int CQDCCreatureStats::ReadGff(CResGFF* a_pGff, CResGFFStructRef* a_pTop)
             CResGFFStructRef l_class;
             if (i < l_nCount && a_pGff->GetListElement(&l_class, &l_classes, i)) {
                 m_ClassInfo[i].m_nClass = static_cast<uint8_t>(a_pGff->ReadFieldINT(&l_class, "Class", &l_bOk, 0));
-                m_ClassInfo[i].m_nLevel = static_cast<uint8_t>(a_pGff->ReadFieldSHORT(&l_class, "ClassLevel", &l_bOk, 0));
+                m_ClassInfo[i].m_nLevel =
+                    static_cast<uint8_t>(a_pGff->ReadFieldSHORT(&l_class, "ClassLevel", &l_bOk, 0));
             }
         }
     }

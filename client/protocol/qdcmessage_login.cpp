@@ -211,7 +211,8 @@ int CQDCMessage::HandleCharListMessage(uint8_t a_nMinor)
         if (!l_file.IsOpen()) {
             return 0;
         }
-        l_bWritten = l_nLength == 0 || l_file.Write(l_pBytes, 1, static_cast<int>(l_nLength)) == static_cast<int>(l_nLength);
+        l_bWritten = l_nLength == 0 ||
+                     l_file.Write(l_pBytes, 1, static_cast<int>(l_nLength)) == static_cast<int>(l_nLength);
     }
     if (!l_bWritten) {
         EmptyTempFolder();

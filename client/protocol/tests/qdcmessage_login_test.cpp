@@ -643,7 +643,8 @@ protected:
             l_message.SendLoginChooseAgain(1);
             l_message.SendLoginFailed(1, 5000);
             l_message.SendCharacterList(l_pPlayer);
-            l_message.SendCharacterDownload(1, Loc("Ann"), Loc("Lee"), l_file.data(), static_cast<uint32_t>(l_file.size()));
+            l_message.SendCharacterDownload(1, Loc("Ann"), Loc("Lee"), l_file.data(),
+                                            static_cast<uint32_t>(l_file.size()));
             l_message.SendCharacterSaved(1, CTavString("annlee"), 1);
 
             // The client's upload and choice, read by the server's own reader.
