@@ -120,6 +120,12 @@ int CQDCMessage::HandleMajor(uint8_t a_nMajor, uint8_t a_nMinor)
         return HandleAmbient(a_nMinor);
     case QD_MAJOR_LEVEL_UP_SECOND:
         return HandleLevelUpSecond(a_nMinor);
+    case QD_MAJOR_LOGIN:
+        return HandleLoginMessage(a_nMinor);
+    case QD_MAJOR_CHAR_LIST:
+        return HandleCharListMessage(a_nMinor);
+    case QD_MAJOR_CHARACTER_DOWNLOAD:
+        return HandleCharacterDownloadMessage(a_nMinor);
     case QD_MAJOR_GUI_QUICKBAR:
         if (a_nMinor == 2) {
             // The slot comes before the slot's record; its reader is not there yet.

@@ -956,7 +956,12 @@ int CQDCMessage::SendPortalMessage(int32_t a_bAccept)
 
 int CQDCMessage::SendCharacterDownload()
 {
-    return SendPlayerMessage(QD_MAJOR_CHARACTER_DOWNLOAD, 1, nullptr, 0);
+    const int l_nResult = SendPlayerMessage(QD_MAJOR_CHARACTER_DOWNLOAD, 1, nullptr, 0);
+    // Only an asked-for character file is stored when it comes back.
+    if (l_nResult != 0) {
+        m_bCharacterDownloadRequested = 1;
+    }
+    return l_nResult;
 }
 
 int CQDCMessage::SendShutDownServer()

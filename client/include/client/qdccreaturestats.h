@@ -11,6 +11,9 @@
 
 #include "tavbase/tavstring.h"
 
+class CResGFF;
+struct CResGFFStructRef;
+
 constexpr uint8_t QD_CLASS_NONE = 255;
 
 struct CQDCCreatureClassInfo {
@@ -42,6 +45,9 @@ public:
     CTavString GetFirstName() const { return m_sFirstName; }
     // First and last name joined by a blank; either alone when the other is empty.
     CTavString GetFullName() const;
+    // Reads what the character's file holds of this record from its top structure: names, gender,
+    // race, hit points and the classes (at most the three slots). 1, or 0 without a structure.
+    int ReadGff(CResGFF* a_pGff, CResGFFStructRef* a_pTop);
 
     uint8_t m_nNumClasses;
     CQDCCreatureClassInfo m_ClassInfo[kClassSlots];

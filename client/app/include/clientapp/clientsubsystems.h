@@ -198,6 +198,7 @@ public:
     void OnRightButtonUp() { ++m_nRightButtonUps; }
     void HideTooltip() { m_bTooltipShown = 0; }
     void ShowMousePointer() { m_bMousePointerShown = 1; }
+    void HideMousePointer() { m_bMousePointerShown = 0; }
     // Every open panel, topmost first, gets the panel interface's last operation.
     void WalkOpenPanels() { ++m_nOpenPanelWalks; }
 

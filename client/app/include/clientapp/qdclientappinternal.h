@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "clientapp/qdclientlog.h"
+#include "clientapp/qdcpregame.h"
 #include "net/tavapp.h"
 #include "tavbase/tavstring.h"
 
@@ -405,4 +406,7 @@ public:
     // The open capture or playback file; null while none is open.
     CTavFile* m_pCaptureFile = nullptr;
     std::vector<CQDPlaybackRecord> m_aPlaybackQueue;
+    // The server confirmed the login.
+    int32_t m_bLoginConfirmed = 0;
+    CQDCPreGame m_preGame;
 };

@@ -237,6 +237,31 @@ public:
     int HandleChatMessage(uint8_t a_nMode);
     int HandleQuickChatMessage(uint8_t a_nMinor);
 
+    // ---- Login (major 2), character list (major 17) and character files (major 43) ----
+    int HandleLoginMessage(uint8_t a_nMinor);
+    // 1 only when minor 4 showed a character.
+    int HandleCharListMessage(uint8_t a_nMinor);
+    // The pending character data for the next login.
+    int HandleCharacterDownloadMessage(uint8_t a_nMinor);
+    // Module minor 10: a character file from the server, stored in the vault when the client asked
+    // for it (SendCharacterDownload). Answers 1.
+    int HandleModuleCharacterDownload();
+
+    // Character upload and choice. The vault forms read "LOCALVAULT:" or "DMVAULT:" plus the name;
+    // each answers the send result, 0 on any failure.
+    int SendLocalVaultCharacter(const CResRef& a_cName, int32_t a_bNewCharacter);
+    int SendDMVaultCharacter(const CResRef& a_cName);
+    int SendCharacterData(const uint8_t* a_pBytes, uint32_t a_nLength, int32_t a_bNewCharacter);
+    int SendDMCharacterData(const uint8_t* a_pBytes, uint32_t a_nLength);
+    // Minor 14 with a_bFirst, else 17 with a_bSecond, else 2.
+    int SendCharacterChoice(const CResRef& a_cName, int32_t a_bFirst, int32_t a_bSecond);
+    // The pending character data again, after a server transfer: a block of at most 16 bytes is a
+    // character name (the choice, minor 17 when the pending value is set), a longer one a whole file.
+    // 0 without pending data.
+    int SendPendingCharacter();
+    // Set when the client asked the server for its character file; a download is taken only then.
+    int32_t m_bCharacterDownloadRequested = 0;
+
 private:
     // The stream of lettered sub-messages of minor 1.
     int HandleGameObjUpdateStream();
