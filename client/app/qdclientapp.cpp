@@ -10,6 +10,7 @@
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
 #include "clientapp/tavinput.h"
+#include "clientgui/panelloadscreen.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcobject.h"
 #include "gamerules/qdgameobject.h"
@@ -309,6 +310,7 @@ void CQDClientApp::ShowLoadScreen()
 void CQDClientApp::HideLoadScreen()
 {
     m_pInternal->m_bLoadScreenUp = 0;
+    m_pLoadScreen.reset();
 }
 
 void CQDClientApp::AddFeedbackMessage(uint16_t a_nMessage)
