@@ -11,54 +11,67 @@ namespace qdclientgame {
 
 int32_t s_bLoginConfirmed = 0;
 
-} // namespace qdclientgame
+}  // namespace qdclientgame
 
-int32_t GetLoginConfirmed() { return qdclientgame::s_bLoginConfirmed; }
-
-void SetLoginConfirmed(int32_t a_bConfirmed) {
-  qdclientgame::s_bLoginConfirmed = a_bConfirmed;
+int32_t GetLoginConfirmed()
+{
+    return qdclientgame::s_bLoginConfirmed;
 }
 
-int CQDClientApp::IsHostingAllowed() const {
-  return g_pAppManager != nullptr && g_pAppManager->GetServerApp() != nullptr
-             ? 1
-             : 0;
+void SetLoginConfirmed(int32_t a_bConfirmed)
+{
+    qdclientgame::s_bLoginConfirmed = a_bConfirmed;
 }
 
-void CQDClientApp::CloseLoadGamePanel(uint32_t a_nResult) {
-  m_nLoadGamePanelResult = a_nResult;
+int CQDClientApp::IsHostingAllowed() const
+{
+    return g_pAppManager != nullptr && g_pAppManager->GetServerApp() != nullptr ? 1 : 0;
 }
 
-void CQDClientApp::SetEndGameMovie(const CTavString &a_sMovie) {
-  m_pInternal->m_sEndGameMovie = a_sMovie;
+void CQDClientApp::CloseLoadGamePanel(uint32_t a_nResult)
+{
+    m_nLoadGamePanelResult = a_nResult;
 }
 
-CTavString CQDClientApp::GetEndGameMovie() const {
-  return m_pInternal->m_sEndGameMovie;
+void CQDClientApp::SetEndGameMovie(const CTavString& a_sMovie)
+{
+    m_pInternal->m_sEndGameMovie = a_sMovie;
 }
 
-void CQDClientApp::ClearGame() {
-  if (m_pInternal->m_pModule != nullptr) {
-    m_pInternal->m_pModule->SetCurrentArea(nullptr);
-    m_pInternal->m_pModule->m_bHasCamera = 0;
-  }
+CTavString CQDClientApp::GetEndGameMovie() const
+{
+    return m_pInternal->m_sEndGameMovie;
 }
 
-void CQDClientApp::EndGame() { RequestReturnToMainMenu(1); }
-
-CQDCCreature *CQDClientApp::GetPlayerCreature() const {
-  return GetClientCreature(GetPlayerCreatureId());
+void CQDClientApp::ClearGame()
+{
+    if (m_pInternal->m_pModule != nullptr) {
+        m_pInternal->m_pModule->SetCurrentArea(nullptr);
+        m_pInternal->m_pModule->m_bHasCamera = 0;
+    }
 }
 
-void CQDClientApp::ClearPickObjects() { m_pInternal->m_aPickList.clear(); }
+void CQDClientApp::EndGame()
+{
+    RequestReturnToMainMenu(1);
+}
 
-CPanelLoadScreen *CQDClientApp::ShowLoadScreen(int32_t a_nKind,
-                                               const CTavString &a_sPicture,
-                                               int32_t a_bRenew) {
-  if (m_pLoadScreen == nullptr || a_bRenew != 0) {
-    m_pLoadScreen = std::make_unique<CPanelLoadScreen>(a_nKind, a_sPicture);
-  }
-  m_pLoadScreen->Open();
-  m_pInternal->m_bLoadScreenUp = 1;
-  return m_pLoadScreen.get();
+CQDCCreature* CQDClientApp::GetPlayerCreature() const
+{
+    return GetClientCreature(GetPlayerCreatureId());
+}
+
+void CQDClientApp::ClearPickObjects()
+{
+    m_pInternal->m_aPickList.clear();
+}
+
+CPanelLoadScreen* CQDClientApp::ShowLoadScreen(int32_t a_nKind, const CTavString& a_sPicture, int32_t a_bRenew)
+{
+    if (m_pLoadScreen == nullptr || a_bRenew != 0) {
+        m_pLoadScreen = std::make_unique<CPanelLoadScreen>(a_nKind, a_sPicture);
+    }
+    m_pLoadScreen->Open();
+    m_pInternal->m_bLoadScreenUp = 1;
+    return m_pLoadScreen.get();
 }
