@@ -1,5 +1,6 @@
 // The module message (major 3) and the area message (major 4): the module announcement and the
 // module changes, the area load behind its load screen and the changes to the area shown.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -31,6 +32,7 @@ constexpr uint16_t kResTypeTalkTable = 2018;
 constexpr uint32_t kLoadingDescription = 68655;
 // Rows 0 and 1 of the load screen table are not drawn at random.
 constexpr int32_t kFirstDrawnLoadScreen = 2;
+constexpr float kMinimumFadePass = 0.001f;
 
 void EndGameOnClose(CPanel* /*a_pPanel*/, uint32_t /*a_nResult*/, void* a_pContext)
 {
@@ -439,7 +441,9 @@ int CQDCMessage::HandleAreaLoad()
     uint64_t l_nLast = qdv::os::MonotonicMicroseconds();
     while (l_pLoadScreen->m_fade.IsOver() == 0) {
         const uint64_t l_nNow = qdv::os::MonotonicMicroseconds();
-        l_pLoadScreen->m_fade.Advance(static_cast<float>(l_nNow - l_nLast) * 1e-6f);
+        // A pass takes at least a frame's drawing; a clock that stands still must not hold the
+        // load for ever.
+        l_pLoadScreen->m_fade.Advance(std::max(static_cast<float>(l_nNow - l_nLast) * 1e-6f, kMinimumFadePass));
         l_nLast = l_nNow;
     }
     l_pLoadScreen->m_bModelReattached = 1;

@@ -571,3 +571,4 @@ TEST_F(AreaMessageTest, AreaLoadWithoutCameraOrPositionAnswersZero)
 
 }  // namespace
 }  // namespace qdv::test
+
