@@ -404,13 +404,17 @@ int CQDCMessage::HandleAreaLoad()
         SkipToEnd();
         return 0;
     }
+    CQDGuiInGame* l_pGuiInGame = m_pApp->GetGuiInGame();
+    if (l_pGuiInGame != nullptr && l_pGuiInGame->GetDMChooser() != nullptr) {
+        l_pGuiInGame->GetDMChooser()->RemoveEntry(l_pArea->m_oidSelf);
+    }
     if (CQDGameObjectArray* l_pObjects = m_pApp->GetGameObjectArray()) {
         // The area object itself stays the module's; only its entry under the id goes.
         CQDGameObject* l_pRemoved = nullptr;
         l_pObjects->Delete(l_pArea->m_oidSelf, l_pRemoved);
     }
-    if (CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame()) {
-        l_pGui->HideAllPanels();
+    if (l_pGuiInGame != nullptr) {
+        l_pGuiInGame->HideAllPanels();
     }
     if (CGuiMan* l_pGuiMan = GuiMan()) {
         l_pGuiMan->DismissTopPanels();

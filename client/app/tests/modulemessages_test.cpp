@@ -203,6 +203,18 @@ TEST_F(ModuleMessageTest, MissingHaksAreListedLastSentFirst)
     EXPECT_EQ(Internal().m_bReturnRequested, 1) << "closing the panel ends the game";
 }
 
+TEST_F(ModuleMessageTest, AHostingClientAddsNoHaksAndReportsNoneMissing)
+{
+    ASSERT_NE(m_pManager->CreateServerApp(), nullptr);
+    Announcement l_announcement;
+    l_announcement.m_haks = {"gone"};
+    Handle(l_announcement.Bytes(false));
+    EXPECT_EQ(ErrorPanel(), nullptr);
+    EXPECT_TRUE(Module().m_aMissingHaks.empty());
+    EXPECT_EQ(Module().m_bHaksLoaded, 0);
+    ASSERT_EQ(Module().m_aHaks.size(), 1u);
+}
+
 struct RefusalCase {
     const char* name;
     std::function<void(Announcement&)> change;
@@ -523,6 +535,8 @@ TEST_F(AreaMessageTest, AreaLoadPlacesThePlayerBehindTheLoadScreen)
     ASSERT_EQ(App().AddClientObject(l_pCreature), 0);
     App().SetPlayerCreatureId(kPlayer);
     l_pCreature->m_aPath.push_back({1.0f, 1.0f, 0.0f});
+    Internal().m_pGuiInGame->m_pDMChooser = new CQDDMChooser();
+    Internal().m_pGuiInGame->m_pDMChooser->m_aEntries = {kArea, 0x555};
     auto l_loadMessage = [](bool a_bWhole) {
         return Message(4, 1, [a_bWhole](CQDMessage& r_out) {
             r_out.WriteInt(1);
@@ -551,6 +565,8 @@ TEST_F(AreaMessageTest, AreaLoadPlacesThePlayerBehindTheLoadScreen)
     EXPECT_EQ(Area().m_nSunFogAmount, 8);
     EXPECT_EQ(Area().m_bDayNightCycle, 1);
     EXPECT_FLOAT_EQ(Module().m_fLastCameraUpdate, 1e-8f);
+    EXPECT_EQ(Internal().m_pGuiInGame->m_pDMChooser->m_aEntries, std::vector<uint32_t>{0x555});
+    EXPECT_EQ(Internal().m_pGuiInGame->ArePanelsShown(), 0);
     EXPECT_EQ(Log().find("FLOW"), std::string::npos) << Log();
 
     // A description cut short fails the load: the load screen goes at once.

@@ -117,8 +117,11 @@ public:
 class CQDDMChooser {
 public:
     void Update(float a_fSeconds) { m_fLastStep = a_fSeconds; }
+    // The chooser lists the areas among its objects; an area that is being left drops out.
+    void RemoveEntry(uint32_t a_oidObject) { std::erase(m_aEntries, a_oidObject); }
 
     float m_fLastStep = 0.0f;
+    std::vector<uint32_t> m_aEntries;
 };
 
 // The quick bar of the HUD: its mode buttons follow the modifier key held (0 none, 1 the first,
