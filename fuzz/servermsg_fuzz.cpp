@@ -9,7 +9,10 @@
 //   rest     the message's read area: the 32-bit length field, byte area and bit area
 // The message is copied into a buffer of its exact size, so that a read past its end is caught.
 // The client holds just enough for the chat handlers to show what they read: options, a ready
-// in-game GUI, a module, and a player whose creature is 0x80000001 (with a sound set).
+// in-game GUI, a module, and a player whose creature is 0x80000001 (with a sound set). The login
+// is confirmed so that module announcements are read, the module has a current area with its
+// scene and camera before every input (a refused announcement takes them), and the clock stands
+// still so that the area load's fade runs by its least step.
 // Seeds are in fuzz/corpus/servermsg. Run it with a fresh folder first, so new inputs do not land
 // among the seeds:
 //   mkdir -p build-fuzz/corpus-servermsg
@@ -33,6 +36,7 @@
 #include "gamerules/programkind.h"
 #include "serverapp/qdappmanager.h"
 #include "tavbase/tavbase.h"
+#include "testsupport/stillclock.h"
 #include "testsupport/tempinstall.h"
 
 namespace {
@@ -40,6 +44,8 @@ namespace {
 struct Client {
     Client()
     {
+        qdv::os::SetClock(&m_clock);
+        SetLoginConfirmed(1);
         m_pBase = std::make_unique<CTavBase>();
         g_pTavBase = m_pBase.get();
         ProgramKind = PROGRAM_KIND_CLIENT;
@@ -78,6 +84,14 @@ struct Client {
         Add(new CQDCItem(0x80000002u, 1u));
         Add(new CQDCDoor(0x80000003u));
         Add(new CQDCPlaceable(0x80000004u));
+        CQDCModule* l_pModule = l_pApp->GetModule();
+        if (l_pModule != nullptr && l_pModule->GetCurrentArea() == nullptr) {
+            auto* l_pArea = new CQDCArea();
+            l_pArea->m_bHasScene = 1;
+            l_pArea->SetGridSize(4, 4);
+            l_pModule->SetCurrentArea(l_pArea);
+            l_pModule->m_bHasCamera = 1;
+        }
     }
     // The array owns what it keeps; an object it refuses is not kept.
     void Add(CQDCObject* a_pObject)
@@ -87,6 +101,7 @@ struct Client {
         }
     }
 
+    qdv::test::StillClock m_clock;
     qdv::test::TempInstall m_install;
     std::unique_ptr<CTavBase> m_pBase;
     std::unique_ptr<CQDAppManager> m_pManager;

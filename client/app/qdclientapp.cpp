@@ -10,6 +10,8 @@
 #include "clientapp/clientsubsystems.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientapp/qdclientoptions.h"
+#include "tavinput/tavinput.h"
+#include "clientgui/panelloadscreen.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcobject.h"
 #include "gamerules/qdgameobject.h"
@@ -275,6 +277,7 @@ void CQDClientApp::ShowLoadScreen()
 void CQDClientApp::HideLoadScreen()
 {
     m_pInternal->m_bLoadScreenUp = 0;
+    m_pLoadScreen.reset();
 }
 
 void CQDClientApp::AddFeedbackMessage(uint16_t a_nMessage)

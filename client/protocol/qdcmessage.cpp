@@ -96,6 +96,10 @@ int CQDCMessage::HandleMajor(uint8_t a_nMajor, uint8_t a_nMinor)
     // The handlers of the other majors come with the steps that build their subsystems; until then
     // their messages count as not handled.
     switch (a_nMajor) {
+    case QD_MAJOR_MODULE:
+        return HandleModuleMessage(a_nMinor);
+    case QD_MAJOR_AREA:
+        return HandleAreaMessage(a_nMinor);
     case QD_MAJOR_GAME_OBJ_UPDATE:
         return HandleGameObjUpdate(a_nMinor);
     case QD_MAJOR_CHAT:

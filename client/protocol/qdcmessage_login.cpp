@@ -63,7 +63,7 @@ int CQDCMessage::HandleLoginMessage(uint8_t a_nMinor)
         if (IsReadUnderflow()) {
             return 0;
         }
-        l_pInternal->m_bLoginConfirmed = 1;
+        SetLoginConfirmed(1);
         if (CQDGuiInGame* l_pGui = m_pApp->GetGuiInGame()) {
             l_pGui->CloseOpenPanels();
             l_pGui->HideAllPanels();

@@ -13,6 +13,7 @@
 #include "clientapp/clientprogram.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
+#include "clientapp/clientsubsystems.h"
 #include "clientfixture.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
@@ -150,6 +151,48 @@ TEST_F(ObjectWalkTest, AWalkOrderMovesTheServersCreatureAndTheUpdateBringsItsPos
         << Logs();
     EXPECT_NEAR(l_pClientCreature->m_vPosition.x, l_pServerCreature->m_vPosition[0], 0.02f);
     EXPECT_NEAR(l_pClientCreature->m_vPosition.y, l_pServerCreature->m_vPosition[1], 0.02f);
+}
+
+
+TEST_F(ObjectWalkTest, TheServersModuleAndAreaDescriptionsReadBackWhole)
+{
+    CServerTavApp* l_pServer = m_pManager->CreateServerApp();
+    ASSERT_NE(l_pServer, nullptr);
+    ASSERT_TRUE(l_pServer->LoadModule(CTavString("demo"), 0, nullptr)) << Logs();
+    CNetworkLayer* l_pLayer = App().GetNetworkLayer();
+    ASSERT_TRUE(l_pLayer->ConnectToServerAt(-3, -3, CTavString("Solo"), 0, App().GetBuildNumber(), CTavString(""),
+                                            10, kNetRolePlayer));
+    ASSERT_TRUE(RunUntil([&] { return l_pServer->GetPlayerList().Count() == 1; })) << Logs();
+    ASSERT_TRUE(RunUntil([&] { return l_pServer->GetServerState() != QD_SERVER_STATE_IDLE; })) << Logs();
+    ASSERT_TRUE(l_pServer->GetServerState() == QD_SERVER_STATE_MODULE_RUNNING ||
+                l_pServer->GetInternal()->RunLoadedModule())
+        << Logs();
+    // The login's confirmation is read by a later step; here it is given, so that the client builds
+    // its module from the announcement and answers it itself.
+    SetLoginConfirmed(1);
+    CQDCMessage& r_message = *App().GetClientMessage();
+    const std::vector<uint8_t> l_character = CharacterFileBytes({"Walker", "Tester", 16, 20, 0});
+    r_message.CreateWriteMessage(static_cast<uint32_t>(l_character.size()) + 16, -1);
+    r_message.WriteDword(static_cast<uint32_t>(l_character.size()));
+    r_message.WriteBytes(l_character.data(), static_cast<uint32_t>(l_character.size()));
+    uint8_t* l_pBytes = nullptr;
+    uint32_t l_nSize = 0;
+    ASSERT_EQ(r_message.GetWriteMessage(&l_pBytes, &l_nSize), 1);
+    ASSERT_NE(r_message.SendPlayerMessage(QD_MAJOR_LOGIN, 1, l_pBytes, l_nSize), 0);
+    CQDCModule* l_pModule = App().GetModule();
+    const bool l_bAreaLoaded = RunUntil([&] {
+        return l_pModule->GetCurrentArea() != nullptr && l_pModule->GetCurrentArea()->m_bHasScene != 0;
+    });
+    SetLoginConfirmed(0);
+    ASSERT_TRUE(l_bAreaLoaded) << Logs();
+    EXPECT_STREQ(l_pModule->m_sResourceName.CStr(), "demo");
+    EXPECT_FALSE(l_pModule->m_aAreas.empty());
+    EXPECT_STREQ(l_pModule->GetAreaName(l_pModule->GetCurrentArea()->m_oidSelf).CStr(),
+                 l_pModule->GetCurrentArea()->m_sName.CStr());
+    const std::string l_sLog = m_install.ReadFile("logs/qdgameLog1.txt");
+    for (const char* l_pLine : {"OVERFLOW in Module", "UNDERFLOW in Module", "OVERFLOW in Area", "UNDERFLOW in Area"}) {
+        EXPECT_EQ(l_sLog.find(l_pLine), std::string::npos) << l_pLine << "\n" << Logs();
+    }
 }
 
 }  // namespace

@@ -232,19 +232,22 @@ class LoginMessages : public PreGameTest, public ::testing::WithParamInterface<L
 TEST_P(LoginMessages, AnswerAndState)
 {
     const LoginCase& l_case = GetParam();
+    // The flag is the process's: each case starts from a new connection's state.
+    SetLoginConfirmed(0);
     EXPECT_EQ(Handle(2, l_case.minor, l_case.write), l_case.result);
     if (l_case.check) {
         l_case.check(In());
     }
+    SetLoginConfirmed(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoginMessages,
     ::testing::Values(
         LoginCase{"ConfirmedSetsTheFlag", 5, nullptr, 1,
-                  [](CQDClientAppInternal& r) { EXPECT_EQ(r.m_bLoginConfirmed, 1); }},
+                  [](CQDClientAppInternal&) { EXPECT_EQ(GetLoginConfirmed(), 1); }},
         LoginCase{"ConfirmedWithDataLeftIsRefused", 5, [](CQDMessage& r) { r.WriteDword(1); }, 0,
-                  [](CQDClientAppInternal& r) { EXPECT_EQ(r.m_bLoginConfirmed, 0); }},
+                  [](CQDClientAppInternal&) { EXPECT_EQ(GetLoginConfirmed(), 0); }},
         LoginCase{"SixWithoutData", 6, nullptr, 1, nullptr},
         LoginCase{"SixWithDataLeft", 6, [](CQDMessage& r) { r.WriteDword(1); }, 0, nullptr},
         LoginCase{"BackToTheChoice", 16, nullptr, 1,

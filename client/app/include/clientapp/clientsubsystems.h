@@ -11,143 +11,13 @@
 
 #include "clientgui/chatwindow.h"
 #include "clientgui/panel.h"
-#include "clientworld/qdcanimbase.h"
+#include "clientworld/qdcarea.h"
+#include "clientworld/qdcmodule.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
 class CQDClientAppInternal;
 class CPanel;
-
-// The area the player is in.
-class CQDCArea {
-public:
-    // The area becomes visible once its load screen has gone: sounds fade back in, the area's
-    // ambient sounds start. Counted so that the frame's once-per-load-screen rule can be seen.
-    void OnLoaded() { ++m_nLoadedSteps; }
-    void ApplySecondStoryTiles(uint8_t a_nValue) { m_nSecondStoryTiles = a_nValue; }
-    // The lighting is rebuilt at the next draw.
-    void MarkLightingDirty() { m_bLightingDirty = 1; }
-    void CreateSkybox() { m_bSkybox = 1; }
-    void RemoveSkybox() { m_bSkybox = 0; }
-    void SetRenderTilePathNodes(int32_t a_bOn) { m_bTilePathNodes = a_bOn; }
-    // The area's main scene stops or resumes its animation for a pause.
-    void SetScenePaused(int32_t a_bPaused) { m_bScenePaused = a_bPaused; }
-    // One animation step of a model drawn in the area's main scene: a paused scene holds the
-    // models whose body part does not play through a pause.
-    int AdvanceAnimation(CQDCAnimBase& r_anim, float a_fSeconds) const
-    {
-        return r_anim.Advance(a_fSeconds, m_bScenePaused);
-    }
-    // The highlight colours of the area's creatures on (1) or off (0).
-    void SetObjectHighlights(int32_t a_bOn) { m_bObjectHighlights = a_bOn; }
-
-    int32_t m_bScenePaused = 0;
-    int32_t m_bObjectHighlights = 0;
-    int32_t m_nLoadedSteps = 0;
-    uint8_t m_nSecondStoryTiles = 0;
-    int32_t m_bLightingDirty = 0;
-    int32_t m_bSkybox = 0;
-    int32_t m_bTilePathNodes = 0;
-};
-
-// The module's camera: it takes the impulses of the camera keys and drags and moves by them as it
-// advances. Pitch in degrees, distance from its target in world units.
-class CQDCCameraControl {
-public:
-    void AddPitchImpulse(float a_fDegrees) { m_fPitchImpulse += a_fDegrees; }
-    void AddTurnImpulse(float a_fDegrees) { m_fTurnImpulse += a_fDegrees; }
-    void MoveFurtherAxis(float a_fAmount) { m_fFurtherAxis += a_fAmount; }
-    // World units that a_nPixels of the screen cover at the target, across (x) and up (y).
-    float ScreenToWorldX(int32_t a_nPixels) const { return static_cast<float>(a_nPixels) * m_fWorldPerPixel; }
-    float ScreenToWorldY(int32_t a_nPixels) const { return static_cast<float>(a_nPixels) * m_fWorldPerPixel; }
-    void MoveTarget(float a_fX, float a_fY)
-    {
-        m_aTargetMove[0] += a_fX;
-        m_aTargetMove[1] += a_fY;
-    }
-    // Moves by the impulses taken this frame.
-    void Advance(float a_fSeconds)
-    {
-        m_fAdvanced += a_fSeconds;
-        m_fPitch += m_fPitchImpulse * a_fSeconds;
-        m_fYaw += m_fTurnImpulse * a_fSeconds;
-        m_fPitchImpulse = 0.0f;
-        m_fTurnImpulse = 0.0f;
-    }
-    // Zooms by at most the step the distance allows; answers the part of the zoom left over.
-    float ApplyZoom(float a_fZoom)
-    {
-        m_fDistance -= a_fZoom;
-        ++m_nZoomSteps;
-        return 0.0f;
-    }
-    float GetDistance() const { return m_fDistance; }
-    float GetPitch() const { return m_fPitch; }
-    float GetYaw() const { return m_fYaw; }
-
-    float m_fPitch = 50.0f;
-    float m_fYaw = 0.0f;
-    float m_fDistance = 10.0f;
-    float m_fWorldPerPixel = 0.01f;
-    float m_fPitchImpulse = 0.0f;
-    float m_fTurnImpulse = 0.0f;
-    float m_fFurtherAxis = 0.0f;
-    float m_aTargetMove[2] = {0.0f, 0.0f};
-    float m_fAdvanced = 0.0f;
-    int32_t m_nZoomSteps = 0;
-    int32_t m_bChanged = 0;
-    // Where the camera stands in the world and its orientation quaternion (x, y, z, w), as the
-    // camera was last placed.
-    const float* GetPosition() const { return m_aPosition; }
-    const float* GetOrientation() const { return m_aOrientation; }
-    float m_aPosition[3] = {0.0f, 0.0f, 0.0f};
-    float m_aOrientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-};
-
-// The client's copy of the module of the current game; it owns its current area.
-class CQDCModule {
-public:
-    CQDCModule() = default;
-    ~CQDCModule() { delete m_pCurrentArea; }
-    CQDCModule(const CQDCModule&) = delete;
-    CQDCModule& operator=(const CQDCModule&) = delete;
-
-    CQDCArea* GetCurrentArea() const { return m_pCurrentArea; }
-    CQDCCameraControl* GetCamera() { return &m_camera; }
-    // The module's name as its information names it.
-    const CTavString& GetName() const { return m_sName; }
-    void SetName(const CTavString& a_sName) { m_sName = a_sName; }
-    // The camera's two limits: the unlocked camera takes the wider pair.
-    void ApplyCameraLimits(int32_t a_bUnlocked)
-    {
-        m_afCameraLimits[0] = a_bUnlocked != 0 ? 62.0f : 50.0f;
-        m_afCameraLimits[1] = a_bUnlocked != 0 ? 6.0f : 20.0f;
-        ++m_nCameraLimitsApplied;
-    }
-
-    float m_afCameraLimits[2] = {50.0f, 20.0f};
-    int32_t m_nCameraLimitsApplied = 0;
-    // Replaces (and deletes) the current area.
-    void SetCurrentArea(CQDCArea* a_pArea)
-    {
-        if (a_pArea != m_pCurrentArea) {
-            delete m_pCurrentArea;
-            m_pCurrentArea = a_pArea;
-        }
-    }
-
-    // Adds the hak archives again, last listed first, so that they stay above archives added since
-    // (the texture packs after a quality change); 0 when one could not be added.
-    int AddHaksAgain();
-
-    // The module's hak archives, by name, in the order the server listed them.
-    std::vector<CTavString> m_aHaks;
-
-private:
-    CQDCArea* m_pCurrentArea = nullptr;
-    CQDCCameraControl m_camera;
-    CTavString m_sName;
-};
 
 // The GUI manager: updates and draws every panel once a frame.
 class CGuiMan {
@@ -199,6 +69,26 @@ public:
     void HideTooltip() { m_bTooltipShown = 0; }
     void ShowMousePointer() { m_bMousePointerShown = 1; }
     void HideMousePointer() { m_bMousePointerShown = 0; }
+    // Opens the panel above every other one; the panel stays its owner's.
+    void OpenOnTop(CPanel* a_pPanel)
+    {
+        a_pPanel->Open();
+        m_aTopPanels.push_back(a_pPanel);
+    }
+    // Every panel of the top stack dismisses itself (closes with result 0).
+    void DismissTopPanels()
+    {
+        std::vector<CPanel*> l_panels;
+        l_panels.swap(m_aTopPanels);
+        for (CPanel* l_pPanel : l_panels) {
+            if (l_pPanel->IsOpen()) {
+                l_pPanel->Close(0);
+            }
+        }
+    }
+    // A panel that goes away leaves the top stack.
+    void ForgetPanel(CPanel* a_pPanel) { std::erase(m_aTopPanels, a_pPanel); }
+    std::vector<CPanel*> m_aTopPanels;
     // Every open panel, topmost first, gets the panel interface's last operation.
     void WalkOpenPanels() { ++m_nOpenPanelWalks; }
 
@@ -227,8 +117,11 @@ public:
 class CQDDMChooser {
 public:
     void Update(float a_fSeconds) { m_fLastStep = a_fSeconds; }
+    // The chooser lists the areas among its objects; an area that is being left drops out.
+    void RemoveEntry(uint32_t a_oidObject) { std::erase(m_aEntries, a_oidObject); }
 
     float m_fLastStep = 0.0f;
+    std::vector<uint32_t> m_aEntries;
 };
 
 // The quick bar of the HUD: its mode buttons follow the modifier key held (0 none, 1 the first,

@@ -39,6 +39,7 @@ class CQDCPlayer;
 class CQDCTargetPicker;
 class CTavFile;
 class CQDCPlayer;
+class CPanelLoadScreen;
 
 class CQDClientApp final : public CQDClientHost {
 public:
@@ -237,6 +238,43 @@ public:
     void UpdateCameraFromInput();
     void UpdateSoundListener();
 
+    // ---- Joining a module: the module message's services ----
+    // Nonzero when this process hosts the game: the server here has already added the module's
+    // archives to the shared resource system.
+    int IsHostingAllowed() const;
+    // The two level-up words of the module announcement (full hit die, summary layout).
+    void SetLevelUpWords(int32_t a_nFirst, int32_t a_nSecond)
+    {
+        m_nWord1 = a_nFirst;
+        m_nWord2 = a_nSecond;
+    }
+    int32_t GetLevelUpWord(int32_t a_nIndex) const { return a_nIndex == 0 ? m_nWord1 : m_nWord2; }
+    void CloseLoadGamePanel(uint32_t a_nResult);
+    uint32_t GetLoadGamePanelResult() const { return m_nLoadGamePanelResult; }
+    // While the link is held (1) the module messages of a module change do not take the player
+    // to the play-module panel.
+    void SetModuleMessageLink(int32_t a_bHeld) { m_bModuleMessageLink = a_bHeld; }
+    int32_t GetModuleMessageLink() const { return m_bModuleMessageLink; }
+    void SetEndGameMovie(const CTavString& a_sMovie);
+    CTavString GetEndGameMovie() const;
+    // Forgets the game: the client module with its area.
+    void ClearGame();
+    // The error panel's end of a game: back to the main menu.
+    void EndGame();
+    void ShowPlayModulePanel(int32_t a_nBackDestination)
+    {
+        m_bPlayModulePanelShown = 1;
+        m_nPlayModuleBack = a_nBackDestination;
+    }
+    int32_t IsPlayModulePanelShown() const { return m_bPlayModulePanelShown; }
+    int32_t GetPlayModuleBack() const { return m_nPlayModuleBack; }
+    CQDCCreature* GetPlayerCreature() const;
+    void ClearPickObjects();
+    // The load screen of an area load (kind, picture); a_bRenew makes a new panel in place of one
+    // still up. Null when none is up.
+    CPanelLoadScreen* ShowLoadScreen(int32_t a_nKind, const CTavString& a_sPicture, int32_t a_bRenew);
+    CPanelLoadScreen* GetLoadScreen() const { return m_pLoadScreen.get(); }
+
 private:
     std::unique_ptr<CQDClientAppInternal> m_pInternal;
     CTavString m_sNewDMModuleName;
@@ -244,6 +282,11 @@ private:
     int32_t m_bTestModule = 0;
     int32_t m_nWord1 = 0;
     int32_t m_nWord2 = 0;
+    uint32_t m_nLoadGamePanelResult = 0;
+    int32_t m_bModuleMessageLink = 0;
+    int32_t m_bPlayModulePanelShown = 0;
+    int32_t m_nPlayModuleBack = 0;
+    std::unique_ptr<CPanelLoadScreen> m_pLoadScreen;
 };
 
 // The client application that the app manager owns; null without one.
@@ -261,3 +304,7 @@ uint64_t GetClientWorldMicroseconds();
 int64_t ClientMemoryLimitFromSetting(int32_t a_nMegabytes);
 uint32_t ClientConnectionTimeoutFromSetting(uint32_t a_nSeconds);
 uint8_t ClientTextureQualityFromSetting(int32_t a_nPack);
+
+// Set once the server has confirmed the login; module announcements before it are skipped.
+int32_t GetLoginConfirmed();
+void SetLoginConfirmed(int32_t a_bConfirmed);

@@ -406,7 +406,5 @@ public:
     // The open capture or playback file; null while none is open.
     CTavFile* m_pCaptureFile = nullptr;
     std::vector<CQDPlaybackRecord> m_aPlaybackQueue;
-    // The server confirmed the login.
-    int32_t m_bLoginConfirmed = 0;
     CQDCPreGame m_preGame;
 };

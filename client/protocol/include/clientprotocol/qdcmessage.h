@@ -4,14 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "clientgui/panel.h"
 #include "math3d/vector.h"
 #include "net/qdmessage.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
 class CQDClientApp;
+class CQDCArea;
 class CQDCCreature;
 class CQDCObject;
 struct CQDCCommonUpdate;
@@ -261,6 +264,13 @@ public:
     int SendPendingCharacter();
     // Set when the client asked the server for its character file; a download is taken only then.
     int32_t m_bCharacterDownloadRequested = 0;
+    // ---- Module (major 3) and area (major 4) ----
+    int HandleModuleMessage(uint8_t a_nMinor);
+    int HandleAreaMessage(uint8_t a_nMinor);
+    // The unread bytes of the byte area, for bounding counts of the readers outside this object.
+    uint32_t GetUnreadByteCount() const;
+    // The error panel of the last refused module announcement; closing it ends the game.
+    std::unique_ptr<CPanel> m_pErrorPanel;
 
 private:
     // The stream of lettered sub-messages of minor 1.
@@ -319,4 +329,9 @@ private:
     int HandleBarter(uint8_t a_nMinor);
     int HandleAmbient(uint8_t a_nMinor);
     int HandleLevelUpSecond(uint8_t a_nMinor);
+    int HandleModuleAnnouncement();
+    int HandleModuleBackToCharacters();
+    int HandleAreaLoad();
+    int HandleAreaLights(CQDCArea* a_pArea);
+    int32_t AreSkyboxesEnabled() const;
 };

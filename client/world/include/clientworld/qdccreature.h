@@ -106,6 +106,8 @@ public:
     Vector m_vTargetFacing = {0.0f, 1.0f, 0.0f};
     uint8_t m_nMovementSequence = 0;
     std::vector<Vector> m_aPath;
+    // Where the creature was put last by an area load.
+    Vector m_vLastPosition = {0.0f, 0.0f, 0.0f};
     uint8_t m_nPathSequence = 0;
     int32_t m_bMoving = 0;
     float m_fMovementRate = 1.0f;

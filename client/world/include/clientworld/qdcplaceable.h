@@ -14,4 +14,8 @@ public:
     // The row of the placeable table.
     uint16_t m_nAppearance = 0;
     CQDCTrapState m_trap;
+    // The placeable's light, switched by the area's light changes.
+    void TurnLightOn() { m_bLightOn = 1; }
+    void TurnLightOff() { m_bLightOn = 0; }
+    int32_t m_bLightOn = 0;
 };

@@ -1,0 +1,64 @@
+// CPanelLoadScreen: the picture, title, description and tip shown while an area loads. It fades
+// in and out over a given time and remembers whether the module's start movie plays once the area
+// has arrived.
+#pragma once
+
+#include <cstdint>
+
+#include "clientgui/panel.h"
+#include "tavbase/tavstring.h"
+
+// A fade of the panel's opacity from one value to another over a time.
+class CPanelFade {
+public:
+    void Start(float a_fFrom, float a_fTo, float a_fSeconds)
+    {
+        m_fFrom = a_fFrom;
+        m_fTo = a_fTo;
+        m_fDuration = a_fSeconds;
+        m_fElapsed = 0.0f;
+        m_bStarted = 1;
+    }
+    void Advance(float a_fSeconds) { m_fElapsed += a_fSeconds; }
+    int IsOver() const { return m_bStarted == 0 || m_fElapsed >= m_fDuration ? 1 : 0; }
+    float GetValue() const
+    {
+        if (m_fDuration <= 0.0f || m_fElapsed >= m_fDuration) {
+            return m_fTo;
+        }
+        return m_fFrom + (m_fTo - m_fFrom) * (m_fElapsed / m_fDuration);
+    }
+
+    float m_fFrom = 0.0f;
+    float m_fTo = 0.0f;
+    float m_fDuration = 0.0f;
+    float m_fElapsed = 0.0f;
+    int32_t m_bStarted = 0;
+};
+
+class CPanelLoadScreen : public CPanel {
+public:
+    CPanelLoadScreen(int32_t a_nKind, const CTavString& a_sPicture) : m_nKind(a_nKind), m_sPicture(a_sPicture) {}
+
+    // Colour and alpha of the title, description and tip texts.
+    void SetTextColor(float a_fRed, float a_fGreen, float a_fBlue, float a_fAlpha)
+    {
+        m_afTextColor[0] = a_fRed;
+        m_afTextColor[1] = a_fGreen;
+        m_afTextColor[2] = a_fBlue;
+        m_afTextColor[3] = a_fAlpha;
+    }
+
+    int32_t m_nKind;
+    CTavString m_sPicture;
+    CTavString m_sTitle;
+    CTavString m_sDescription;
+    CTavString m_sTip;
+    float m_afTextColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    CPanelFade m_fade;
+    int32_t m_bStartMovie = 0;
+    // 2 once the panel has closed itself after a failed load.
+    int32_t m_nState = 0;
+    int32_t m_bWaitsForPlayer = 0;
+    int32_t m_bModelReattached = 0;
+};

@@ -1,0 +1,144 @@
+// CQDCArea: the client's copy of the area the player is in: its name and id, its tile grid, its
+// fog, day and night, weather and sky, and the stand-alone effects placed in it. The area message
+// loads it and changes it while it is shown.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "clientworld/qdcanimbase.h"
+#include "tavbase/resref.h"
+#include "tavbase/tavstring.h"
+
+class CQDCMessage;
+class CQDCCameraControl;
+class CPanel;
+
+// One tile of the area's grid: the colours of its two main lights and its two source lights.
+class CQDCTile {
+public:
+    void SetMainLights(uint8_t a_nFirst, uint8_t a_nSecond)
+    {
+        m_anMainLights[0] = a_nFirst;
+        m_anMainLights[1] = a_nSecond;
+    }
+    void SetSourceLights(uint8_t a_nFirst, uint8_t a_nSecond)
+    {
+        m_anSourceLights[0] = a_nFirst;
+        m_anSourceLights[1] = a_nSecond;
+    }
+
+    uint8_t m_anMainLights[2] = {0, 0};
+    uint8_t m_anSourceLights[2] = {0, 0};
+};
+
+// A stand-alone visual effect the area placed and started.
+struct CQDCAreaEffect {
+    uint16_t m_nEffect;
+    float m_fX;
+    float m_fY;
+    float m_fZ;
+};
+
+// The area the player is in.
+class CQDCArea {
+public:
+    // The area becomes visible once its load screen has gone: sounds fade back in, the area's
+    // ambient sounds start. Counted so that the frame's once-per-load-screen rule can be seen.
+    void OnLoaded() { ++m_nLoadedSteps; }
+    void ApplySecondStoryTiles(uint8_t a_nValue) { m_nSecondStoryTiles = a_nValue; }
+    // The lighting is rebuilt at the next draw.
+    void MarkLightingDirty() { m_bLightingDirty = 1; }
+    void CreateSkybox() { m_bSkybox = 1; }
+    void RemoveSkybox() { m_bSkybox = 0; }
+    void SetRenderTilePathNodes(int32_t a_bOn) { m_bTilePathNodes = a_bOn; }
+    // The area's main scene stops or resumes its animation for a pause.
+    void SetScenePaused(int32_t a_bPaused) { m_bScenePaused = a_bPaused; }
+    // One animation step of a model drawn in the area's main scene: a paused scene holds the
+    // models whose body part does not play through a pause.
+    int AdvanceAnimation(CQDCAnimBase& r_anim, float a_fSeconds) const
+    {
+        return r_anim.Advance(a_fSeconds, m_bScenePaused);
+    }
+    // The highlight colours of the area's creatures on (1) or off (0).
+    void SetObjectHighlights(int32_t a_bOn) { m_bObjectHighlights = a_bOn; }
+
+    int32_t m_bScenePaused = 0;
+    int32_t m_bObjectHighlights = 0;
+    int32_t m_nLoadedSteps = 0;
+    uint8_t m_nSecondStoryTiles = 0;
+    int32_t m_bLightingDirty = 0;
+    int32_t m_bSkybox = 0;
+    int32_t m_bTilePathNodes = 0;
+
+    // ---- Load and unload ----
+    // Reads the area's description from the area load message and takes the camera and the load
+    // screen; 0 when the description cannot be read whole.
+    int LoadArea(CQDCMessage& a_message, CQDCCameraControl* a_pCamera, CPanel* a_pLoadScreen);
+    // Lets go of what the previous load made: tiles, effects and weather.
+    void UnloadArea();
+    CTavString GetName(CTavString& r_sName) const
+    {
+        r_sName = m_sName;
+        return r_sName;
+    }
+
+    // The tile at (column, row); null outside the grid.
+    CQDCTile* GetTile(int32_t a_nColumn, int32_t a_nRow);
+    // Sets the grid to a_nWidth x a_nHeight blank tiles; each side is at most kMaxTiles.
+    void SetGridSize(int32_t a_nWidth, int32_t a_nHeight);
+    static constexpr int32_t kMaxTiles = 32;
+
+    // ---- Changes while the area is shown ----
+    void AddVisualEffect(uint16_t a_nEffect, float a_fX, float a_fY, float a_fZ);
+    // Kind 1 rain, 2 snow; both over kWeatherTransitionMs.
+    void SetWeather(uint8_t a_nKind);
+    void StopWeather();
+    static constexpr int32_t kWeatherTransitionMs = 6000;
+    // The timed change to night or day; the is-night flag takes the new state.
+    void StartNight();
+    void StartDay();
+    void SetFogColorCommand(int32_t a_nAmount, float a_fRed, float a_fGreen, float a_fBlue);
+    void SetFogAmountCommand(uint8_t a_nAmount);
+    // The scene lights its static geometry again / the scene's reset that the load makes.
+    void RelightScene() { ++m_nSceneRelights; }
+    void ResetScene(int32_t a_nValue)
+    {
+        m_nSceneResetValue = a_nValue;
+        ++m_nSceneResets;
+    }
+
+    uint32_t m_oidSelf = 0x7f000000;
+    CResRef m_cResRef;
+    CTavString m_sName;
+    // Whether the area has its main scene (made by the load).
+    int32_t m_bHasScene = 0;
+    uint32_t m_nFlags = 0;
+    // Colour words: red, green, blue from the lowest byte.
+    uint32_t m_nSunFogColor = 0;
+    uint32_t m_nMoonFogColor = 0;
+    uint8_t m_nSunFogAmount = 0;
+    uint8_t m_nMoonFogAmount = 0;
+    int32_t m_bDayNightCycle = 0;
+    int32_t m_bIsNight = 0;
+    uint8_t m_nSkyBox = 0;
+    // The fog amount shown now, and the colour handed to the scene last.
+    float m_fFogAmount = 0.0f;
+    int32_t m_nFogCommandAmount = -1;
+    float m_afFogColor[3] = {0.0f, 0.0f, 0.0f};
+    uint8_t m_nWeather = 0;
+    int32_t m_nWeatherTransitionMs = 0;
+    // The day-night cycle flag as the last timed change saw it; the number of changes.
+    int32_t m_bCycleDuringChange = 0;
+    int32_t m_nTimedChanges = 0;
+    int32_t m_nSceneRelights = 0;
+    int32_t m_nSceneResets = 0;
+    int32_t m_nSceneResetValue = -1;
+    int32_t m_nWidth = 0;
+    int32_t m_nHeight = 0;
+    std::vector<CQDCTile> m_aTiles;
+    std::vector<CQDCAreaEffect> m_aEffects;
+    CQDCCameraControl* m_pLoadCamera = nullptr;
+    CPanel* m_pLoadScreen = nullptr;
+    int32_t m_nUnloads = 0;
+};

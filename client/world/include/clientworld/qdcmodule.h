@@ -1,0 +1,169 @@
+// CQDCModule: the client's copy of the module the server runs, built from the server's module
+// announcement: its names, clock rate, custom talk table, hak archives, start movie and area
+// names; it owns the current area and the module camera.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "clientworld/qdcarea.h"
+#include "tavbase/resref.h"
+#include "tavbase/tavstring.h"
+
+class CQDCMessage;
+
+// The module's camera: it takes the impulses of the camera keys and drags and moves by them as it
+// advances. Pitch in degrees, distance from its target in world units.
+class CQDCCameraControl {
+public:
+    void AddPitchImpulse(float a_fDegrees) { m_fPitchImpulse += a_fDegrees; }
+    void AddTurnImpulse(float a_fDegrees) { m_fTurnImpulse += a_fDegrees; }
+    void MoveFurtherAxis(float a_fAmount) { m_fFurtherAxis += a_fAmount; }
+    // World units that a_nPixels of the screen cover at the target, across (x) and up (y).
+    float ScreenToWorldX(int32_t a_nPixels) const { return static_cast<float>(a_nPixels) * m_fWorldPerPixel; }
+    float ScreenToWorldY(int32_t a_nPixels) const { return static_cast<float>(a_nPixels) * m_fWorldPerPixel; }
+    void MoveTarget(float a_fX, float a_fY)
+    {
+        m_aTargetMove[0] += a_fX;
+        m_aTargetMove[1] += a_fY;
+    }
+    // Moves by the impulses taken this frame.
+    void Advance(float a_fSeconds)
+    {
+        m_fAdvanced += a_fSeconds;
+        m_fPitch += m_fPitchImpulse * a_fSeconds;
+        m_fYaw += m_fTurnImpulse * a_fSeconds;
+        m_fPitchImpulse = 0.0f;
+        m_fTurnImpulse = 0.0f;
+    }
+    // Zooms by at most the step the distance allows; answers the part of the zoom left over.
+    float ApplyZoom(float a_fZoom)
+    {
+        m_fDistance -= a_fZoom;
+        ++m_nZoomSteps;
+        return 0.0f;
+    }
+    float GetDistance() const { return m_fDistance; }
+    float GetPitch() const { return m_fPitch; }
+    float GetYaw() const { return m_fYaw; }
+
+    float m_fPitch = 50.0f;
+    float m_fYaw = 0.0f;
+    float m_fDistance = 10.0f;
+    float m_fWorldPerPixel = 0.01f;
+    float m_fPitchImpulse = 0.0f;
+    float m_fTurnImpulse = 0.0f;
+    float m_fFurtherAxis = 0.0f;
+    float m_aTargetMove[2] = {0.0f, 0.0f};
+    float m_fAdvanced = 0.0f;
+    int32_t m_nZoomSteps = 0;
+    int32_t m_bChanged = 0;
+    // Where the camera stands in the world and its orientation quaternion (x, y, z, w), as the
+    // camera was last placed.
+    const float* GetPosition() const { return m_aPosition; }
+    const float* GetOrientation() const { return m_aOrientation; }
+    float m_aPosition[3] = {0.0f, 0.0f, 0.0f};
+    float m_aOrientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+};
+
+// The client's copy of the module of the current game; it owns its current area.
+class CQDCModule {
+public:
+    CQDCModule() = default;
+    ~CQDCModule() { delete m_pCurrentArea; }
+    CQDCModule(const CQDCModule&) = delete;
+    CQDCModule& operator=(const CQDCModule&) = delete;
+
+    CQDCArea* GetCurrentArea() const { return m_pCurrentArea; }
+    CQDCCameraControl* GetCamera() { return &m_camera; }
+    // The module's name as its information names it.
+    const CTavString& GetName() const { return m_sName; }
+    void SetName(const CTavString& a_sName) { m_sName = a_sName; }
+    // The camera's two limits: the unlocked camera takes the wider pair.
+    void ApplyCameraLimits(int32_t a_bUnlocked)
+    {
+        m_afCameraLimits[0] = a_bUnlocked != 0 ? 62.0f : 50.0f;
+        m_afCameraLimits[1] = a_bUnlocked != 0 ? 6.0f : 20.0f;
+        ++m_nCameraLimitsApplied;
+    }
+
+    float m_afCameraLimits[2] = {50.0f, 20.0f};
+    int32_t m_nCameraLimitsApplied = 0;
+    // Replaces (and deletes) the current area.
+    void SetCurrentArea(CQDCArea* a_pArea)
+    {
+        if (a_pArea != m_pCurrentArea) {
+            delete m_pCurrentArea;
+            m_pCurrentArea = a_pArea;
+        }
+    }
+
+    // Adds the hak archives again, last listed first, so that they stay above archives added since
+    // (the texture packs after a quality change); 0 when one could not be added.
+    int AddHaksAgain();
+
+    // ---- The module announcement ----
+    // Reads the announcement and builds the module from it: 0 on success, else the talk-table
+    // text that names the error (the kError constants). Every error leaves the module without
+    // current area and camera.
+    int LoadFromMessage(CQDCMessage& a_message);
+    static constexpr int32_t kErrorNoAreaOrCamera = 68543;
+    static constexpr int32_t kErrorCustomTalkTable = 110539;
+    static constexpr int32_t kErrorModuleFile = 110631;
+    static constexpr int32_t kErrorHaksMissing = 68542;
+    static constexpr int32_t kErrorMalformed = 110540;
+    // Empties r_list and appends a copy of each hak that the last load could not add, in order.
+    std::vector<CTavString>& GetMissingHaks(std::vector<CTavString>& r_list) const
+    {
+        r_list = m_aMissingHaks;
+        return r_list;
+    }
+    // The name of the area of the id; empty when the module does not list it.
+    CTavString GetAreaName(uint32_t a_oidArea) const;
+    // Whether a text the server sent may name a resource: 1 to 16 of a-z, A-Z, 0-9 and _, so that
+    // it stays a plain name inside the alias it is looked up in.
+    static int IsSafeResourceName(const CTavString& a_sName);
+    // Whether the module holds its camera (taken from the engine by a load).
+    int32_t HasCamera() const { return m_bHasCamera; }
+    // The module camera follows its target again (a value near 0: at once).
+    void UpdateCamera(float a_fValue)
+    {
+        m_fLastCameraUpdate = a_fValue;
+        ++m_nCameraUpdates;
+    }
+
+    CTavString m_sResourceName;
+    uint8_t m_nMinutesPerHour = 2;
+    CTavString m_sCustomTalkTable;
+    CResRef m_cStartMovie;
+    std::vector<std::pair<uint32_t, CTavString>> m_aAreas;
+    uint8_t m_nCampaign = 0;
+    std::vector<CTavString> m_aMissingHaks;
+    int32_t m_bHaksLoaded = 0;
+    int32_t m_bHasCamera = 0;
+    // The camera's set-up values of the last load: near plane and field of view.
+    float m_afCameraSetup[2] = {0.0f, 0.0f};
+    float m_fLastCameraUpdate = 0.0f;
+    int32_t m_nCameraUpdates = 0;
+    // Time of day: 1 day, 2 night, 3 dawn, 4 dusk.
+    uint8_t m_nTimeOfDay = 1;
+    // The value the day-night change sets, and its companion that the change clears.
+    float m_fDayNightValue = 0.0f;
+    int32_t m_nDayNightCompanion = 0;
+    int32_t m_nSoundSetRebuilds = 0;
+
+    // The module's hak archives, by name, in the order the server listed them.
+    std::vector<CTavString> m_aHaks;
+
+private:
+    CQDCArea* m_pCurrentArea = nullptr;
+    CQDCCameraControl m_camera;
+    CTavString m_sName;
+};
+
+// The engine's named cameras. The renderer's set-up makes "camera", which a module load takes;
+// a name that is removed is missing until it is registered again.
+int HasEngineCamera(const CTavString& a_sName);
+void RegisterEngineCamera(const CTavString& a_sName);
+void RemoveEngineCamera(const CTavString& a_sName);
