@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "client/colortoken.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcdoor.h"
 #include "clientworld/qdcplaceable.h"
@@ -155,24 +156,6 @@ const CFeedbackTable& FeedbackTable()
 {
     static const CFeedbackTable s_table;
     return s_table;
-}
-
-CTavString ColorToken(uint8_t a_nRed, uint8_t a_nGreen, uint8_t a_nBlue)
-{
-    // A zero byte would end the text, so a channel that is off is written as 1.
-    const char l_aToken[] = {'<',
-                             'c',
-                             static_cast<char>(a_nRed == 0 ? 1 : a_nRed),
-                             static_cast<char>(a_nGreen == 0 ? 1 : a_nGreen),
-                             static_cast<char>(a_nBlue == 0 ? 1 : a_nBlue),
-                             '>',
-                             '\0'};
-    return CTavString(l_aToken);
-}
-
-CTavString Colored(const CTavString& a_sColor, const CTavString& a_sText)
-{
-    return a_sColor + a_sText + CTavString("</c>");
 }
 
 // The masculine form with the tokens left in.
@@ -371,7 +354,7 @@ CTavString DamageTypeText(int32_t a_nTypes)
     }
     for (const CDamageType& r_type : s_types) {
         if ((a_nTypes & r_type.m_nMask) != 0) {
-            return Colored(ColorToken(r_type.m_aColor[0], r_type.m_aColor[1], r_type.m_aColor[2]),
+            return ColorRun(ColorToken(r_type.m_aColor[0], r_type.m_aColor[1], r_type.m_aColor[2]),
                            ParsedText(r_type.m_nStrRef));
         }
     }
@@ -420,7 +403,7 @@ void CQDClientAppInternal::AddFeedbackMessage(uint32_t a_nMessage, CQDFeedbackMe
         return;
     }
     const CTavString l_sColor = a_sColor.IsEmpty() ? ColorToken(255, 255, 1) : a_sColor;
-    m_pGuiInGame->AddChatMessage(Colored(l_sColor, l_sText), kChatKindCombat, 0, 0, CResRef());
+    m_pGuiInGame->AddChatMessage(ColorRun(l_sColor, l_sText), kChatKindCombat, 0, 0, CResRef());
 }
 
 int CQDClientAppInternal::GetLockedSound(uint32_t a_oidObject, CResRef& r_cSound, float& r_fHeight) const
@@ -581,31 +564,31 @@ CTavString CQDClientAppInternal::BuildFeedbackText(uint16_t a_nMessage, const CQ
         PutToken(0, l_name(l_params.Object(0)));
         PutToken(1, l_params.Integer(0));
         PutToken(2, DamageTypeText(l_params.Integer(1)));
-        return Colored(l_sOrange, ParsedText(52961));
+        return ColorRun(l_sOrange, ParsedText(52961));
     case 63:
     case 64:
         PutToken(0, l_name(l_params.Object(0)));
         PutToken(1, l_params.Integer(0));
-        return Colored(l_sOrange, ParsedText(a_nMessage == 63 ? 52962 : 52963));
+        return ColorRun(l_sOrange, ParsedText(a_nMessage == 63 ? 52962 : 52963));
     case 66:
     case 67:
         PutToken(0, l_name(l_params.Object(0)));
         PutToken(1, l_params.Integer(0));
         PutToken(2, l_params.Integer(1));
-        return Colored(l_sOrange, ParsedText(a_nMessage == 66 ? 52969 : 52970));
+        return ColorRun(l_sOrange, ParsedText(a_nMessage == 66 ? 52969 : 52970));
     case 68:
         PutToken(0, l_name(l_params.Object(0)));
         PutToken(1, SpellNameText(l_params.Integer(0)));
-        return Colored(l_sPurple, ParsedText(52971));
+        return ColorRun(l_sPurple, ParsedText(52971));
     case 69:
         PutToken(0, l_name(l_params.Object(0)));
         PutToken(1, l_params.Integer(0));
-        return Colored(l_sPurple, ParsedText(52972));
+        return ColorRun(l_sPurple, ParsedText(52972));
     case 70:
         PutToken(0, l_name(l_params.Object(0)));
         PutToken(1, l_params.Integer(0));
         PutToken(2, l_params.Integer(1));
-        return Colored(l_sPurple, ParsedText(52973));
+        return ColorRun(l_sPurple, ParsedText(52973));
     case 108:
         PutToken(0, l_params.Integer(1));
         PutToken(1, AlignmentWord(l_params.Integer(0)));

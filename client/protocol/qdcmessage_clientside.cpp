@@ -3,6 +3,7 @@
 // numbered feedback messages.
 #include <cstdlib>
 
+#include "client/colortoken.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcobject.h"
 #include "clientapp/clientsubsystems.h"
@@ -24,39 +25,21 @@ constexpr uint32_t kChatKindCombat = 0x80;
 constexpr uint32_t kNoNameStrRef = 8349;
 constexpr int kDamageTypes = 13;
 
-CTavString Color(uint8_t a_nRed, uint8_t a_nGreen, uint8_t a_nBlue)
-{
-    // A zero byte would end the text, so a channel that is off is written as 1.
-    const char l_aToken[] = {'<',
-                             'c',
-                             static_cast<char>(a_nRed == 0 ? 1 : a_nRed),
-                             static_cast<char>(a_nGreen == 0 ? 1 : a_nGreen),
-                             static_cast<char>(a_nBlue == 0 ? 1 : a_nBlue),
-                             '>',
-                             '\0'};
-    return CTavString(l_aToken);
-}
-
-CTavString Wrap(const CTavString& a_sColor, const CTavString& a_sText)
-{
-    return a_sColor + a_sText + CTavString("</c>");
-}
-
 const CTavString& Orange()
 {
-    static const CTavString s_color = Color(255, 102, 1);
+    static const CTavString s_color = ColorToken(255, 102, 1);
     return s_color;
 }
 
 const CTavString& Violet()
 {
-    static const CTavString s_color = Color(204, 119, 255);
+    static const CTavString s_color = ColorToken(204, 119, 255);
     return s_color;
 }
 
 const CTavString& Yellow()
 {
-    static const CTavString s_color = Color(255, 255, 1);
+    static const CTavString s_color = ColorToken(255, 255, 1);
     return s_color;
 }
 
@@ -116,7 +99,7 @@ CTavString ColoredName(const CQDClientApp* a_pApp, uint32_t a_nId)
     if (a_pApp->GetClientCreature(l_nPlayer) == nullptr) {
         return l_sName;
     }
-    return Wrap(a_nId == l_nPlayer ? Color(153, 255, 255) : Color(204, 153, 204), l_sName);
+    return ColorRun(a_nId == l_nPlayer ? ColorToken(153, 255, 255) : ColorToken(204, 153, 204), l_sName);
 }
 
 void ChatLine(const CQDClientApp* a_pApp, const CTavString& a_sLine)
@@ -285,7 +268,7 @@ int CQDCMessage::HandleClientSideMessage(uint8_t a_nMinor)
         }
         Token(0, ColoredName(m_pApp, l_oidFirst));
         Token(1, PlainName(m_pApp, l_oidSecond));
-        ChatLine(m_pApp, Wrap(Orange(), TokenText(10474)));
+        ChatLine(m_pApp, ColorRun(Orange(), TokenText(10474)));
         return 1;
     }
     case 5:
@@ -307,7 +290,7 @@ int CQDCMessage::HandleClientSideMessage(uint8_t a_nMinor)
         static constexpr uint32_t s_states[] = {5353, 8343, 8344, 8345};
         Token(0, ColoredName(m_pApp, l_oidObject));
         Token(1, l_nState < 4 ? Text(s_states[l_nState]) : CTavString());
-        ChatLine(m_pApp, Wrap(Violet(), TokenText(8342)));
+        ChatLine(m_pApp, ColorRun(Violet(), TokenText(8342)));
         return 1;
     }
     case 11:
@@ -330,7 +313,7 @@ int CQDCMessage::HandleClientSideMessage(uint8_t a_nMinor)
         Token(3, SignText(l_nModifier));
         Token(4, std::abs(static_cast<int32_t>(l_nModifier)));
         Token(5, l_nTotal);
-        ChatLine(m_pApp, Wrap(Orange(), TokenText(53174)));
+        ChatLine(m_pApp, ColorRun(Orange(), TokenText(53174)));
         return 1;
     }
     case 15:
@@ -355,7 +338,7 @@ int CQDCMessage::HandleClientSideMessage(uint8_t a_nMinor)
         if (IsReadOverflow()) {
             return 0;
         }
-        ChatLine(m_pApp, Wrap(Yellow(), l_sText));
+        ChatLine(m_pApp, ColorRun(Yellow(), l_sText));
         return 1;
     }
     default:
@@ -373,7 +356,7 @@ int CQDCMessage::HandleClientSideObjectNotice()
     }
     Token(0, ColoredName(m_pApp, l_oidObject));
     Token(1, Text(l_nStrRef));
-    ChatLine(m_pApp, Wrap(Yellow(), TokenText(10436)));
+    ChatLine(m_pApp, ColorRun(Yellow(), TokenText(10436)));
     return 1;
 }
 
@@ -444,11 +427,11 @@ int CQDCMessage::HandleClientSideDamage(bool a_bWithSource)
         if (!l_bFirstPart) {
             l_sLine = l_sLine + CTavString(" ");
         }
-        l_sLine = l_sLine + Wrap(Color(r_part.m_aColor[0], r_part.m_aColor[1], r_part.m_aColor[2]),
+        l_sLine = l_sLine + ColorRun(ColorToken(r_part.m_aColor[0], r_part.m_aColor[1], r_part.m_aColor[2]),
                                  TokenText(r_part.m_nStrRef));
         l_bFirstPart = false;
     }
-    ChatLine(m_pApp, Wrap(Orange(), l_sLine + CTavString(")")));
+    ChatLine(m_pApp, ColorRun(Orange(), l_sLine + CTavString(")")));
     if (FloatingTextOn(m_pApp)) {
         if (CQDCObject* l_pObject = FindClientObject(m_pApp, a_bWithSource ? l_oidSecond : l_oidFirst)) {
             CTavString l_sTotal;
@@ -536,7 +519,7 @@ int CQDCMessage::HandleClientSideAttackRoll()
     if (l_bRanged != 0) {
         l_sLine = Prefixed(Text(1559), l_sLine);
     }
-    ChatLine(m_pApp, Wrap(Orange(), l_sLine));
+    ChatLine(m_pApp, ColorRun(Orange(), l_sLine));
     if (HandleClientSideDebugText() == 0) {
         return 0;
     }
@@ -624,7 +607,7 @@ int CQDCMessage::HandleClientSideSpecialAttackRoll()
     if (l_bRanged != 0) {
         l_sLine = Prefixed(Text(1559), l_sLine);
     }
-    ChatLine(m_pApp, Wrap(Orange(), l_sLine));
+    ChatLine(m_pApp, ColorRun(Orange(), l_sLine));
     if (HandleClientSideDebugText() == 0) {
         return 0;
     }
@@ -693,7 +676,7 @@ int CQDCMessage::HandleClientSideSavingThrow()
     Token(7, std::abs(static_cast<int32_t>(l_nModifier)));
     Token(8, l_nTotal);
     Token(9, static_cast<int32_t>(l_nDifficulty));
-    const CTavString l_sLine = Wrap(Color(102, 204, 255), TokenText(10473));
+    const CTavString l_sLine = ColorRun(ColorToken(102, 204, 255), TokenText(10473));
 
     // Saving throws are shown only to a player who has a creature, about an object with a name, and
     // not while the player's statistics ask to hide them.
@@ -740,7 +723,7 @@ int CQDCMessage::HandleClientSideSkillCheck()
             l_sLine = Prefixed(Text(10485), l_sLine);
         }
     }
-    ChatLine(m_pApp, Wrap(Color(1, 102, 255), l_sLine));
+    ChatLine(m_pApp, ColorRun(ColorToken(1, 102, 255), l_sLine));
     if (FloatingTextOn(m_pApp)) {
         if (CQDCCreature* l_pCreature = m_pApp->GetClientCreature(l_oidObject)) {
             FloatWhite(l_pCreature, Pair(l_sSkill, l_sResult));
@@ -815,7 +798,7 @@ int CQDCMessage::HandleClientSideSecondObjectRoll()
     Token(6, std::abs(static_cast<int32_t>(l_nModifier)));
     Token(7, l_nRoll + l_nModifier);
     Token(8, CTavString());
-    ChatLine(m_pApp, Wrap(Violet(), TokenText(10471)));
+    ChatLine(m_pApp, ColorRun(Violet(), TokenText(10471)));
     return 1;
 }
 
@@ -876,7 +859,7 @@ int CQDCMessage::HandleClientSideSpellCast()
         Token(2, l_sSecond);
         l_sLine = TokenText(10482);
     }
-    ChatLine(m_pApp, Wrap(Violet(), l_sLine));
+    ChatLine(m_pApp, ColorRun(Violet(), l_sLine));
     return 1;
 }
 
@@ -895,7 +878,7 @@ int CQDCMessage::HandleClientSideTwoObjectText()
     Token(1, Text(l_bTexts != 0 ? l_nFirstRef : 1502));
     Token(2, ColoredName(m_pApp, l_oidSecond));
     Token(3, Text(l_bTexts != 0 ? l_nSecondRef : 1502));
-    ChatLine(m_pApp, Wrap(Violet(), TokenText(10483)));
+    ChatLine(m_pApp, ColorRun(Violet(), TokenText(10483)));
     if (FloatingTextOn(m_pApp)) {
         if (CQDCObject* l_pSecond = FindClientObject(m_pApp, l_oidSecond)) {
             FloatWhite(l_pSecond, Starred(Text(53239)));
@@ -929,7 +912,7 @@ int CQDCMessage::HandleClientSideSpellList()
     }
     const bool l_bNamed = !m_pApp->GetObjectName(l_oidObject).IsEmpty();
     Token(0, ColoredName(m_pApp, l_oidObject));
-    CTavString l_sLine = Wrap(Violet(), TokenText(791)) + CTavString(" : ") +
+    CTavString l_sLine = ColorRun(Violet(), TokenText(791)) + CTavString(" : ") +
                          (l_bNamed ? ColoredName(m_pApp, l_oidObject) : CTavString()) + CTavString(" : ") + Violet() +
                          l_sSpells + CTavString("</c>");
     ChatLine(m_pApp, l_sLine);
