@@ -411,9 +411,14 @@ int CQDCMessage::HandleAreaLoad()
         l_pGuiInGame->GetDMChooser()->RemoveEntry(l_pArea->m_oidSelf);
     }
     if (CQDGameObjectArray* l_pObjects = m_pApp->GetGameObjectArray()) {
-        // The area object itself stays the module's; only its entry under the id goes.
-        CQDGameObject* l_pRemoved = nullptr;
-        l_pObjects->Delete(l_pArea->m_oidSelf, l_pRemoved);
+        // The area object itself stays the module's; only its entry under the id goes. A client
+        // object that the server's area id happens to name keeps its entry: unlinked, nothing
+        // would free it and later lookups would miss it.
+        CQDGameObject* l_pEntry = nullptr;
+        if (l_pObjects->GetGameObject(l_pArea->m_oidSelf, l_pEntry) == CQDGameObjectArray::RESULT_OK &&
+            l_pEntry != nullptr && l_pEntry->AsClientObject() == nullptr) {
+            l_pObjects->Delete(l_pArea->m_oidSelf, l_pEntry);
+        }
     }
     if (l_pGuiInGame != nullptr) {
         l_pGuiInGame->HideAllPanels();

@@ -574,6 +574,25 @@ TEST_F(AreaMessageTest, AreaLoadPlacesThePlayerBehindTheLoadScreen)
     EXPECT_EQ(App().GetLoadScreen(), nullptr);
 }
 
+TEST_F(AreaMessageTest, AnAreaIdNamingAClientObjectLeavesTheObjectInTheArray)
+{
+    constexpr uint32_t kCreature = 0x80000011;
+    auto* l_pCreature = new CQDCCreature(kCreature);
+    ASSERT_EQ(App().AddClientObject(l_pCreature), 0);
+    Area().m_oidSelf = kCreature;
+    Handle(Message(4, 1, [](CQDMessage& r_out) {
+        r_out.WriteInt(1);
+        r_out.WriteString(CTavString("load_custom"));
+        for (int i = 0; i < 4; ++i) {
+            r_out.WriteFloat(1.0f);
+        }
+        r_out.WriteBool(0);
+        WriteAreaHead(r_out, "Yard", true);
+    }));
+    EXPECT_EQ(App().GetClientCreature(kCreature), l_pCreature);
+    delete l_pCreature;
+}
+
 TEST_F(AreaMessageTest, AreaLoadWithoutCameraOrPositionAnswersZero)
 {
     // Load screen 2 names its row directly and reads no picture name.
