@@ -396,6 +396,9 @@ void CQDClientAppInternal::AddFeedbackMessage(uint32_t a_nMessage, CQDFeedbackMe
     using namespace qdclientfeedback;
     const std::unique_ptr<CQDFeedbackMessage> l_pParameters(a_pParameters);
     const uint16_t l_nMessage = static_cast<uint16_t>(a_nMessage & 0xFFFF);
+    if (m_aFeedbackShown.size() >= kRecentFeedback) {
+        m_aFeedbackShown.erase(m_aFeedbackShown.begin());
+    }
     m_aFeedbackShown.push_back(l_nMessage);
 
     const CTavString l_sText = BuildFeedbackText(l_nMessage, l_pParameters.get());

@@ -163,6 +163,12 @@ TEST_F(FeedbackTest, EveryIdShowsOneYellowLineExceptTheSilentRows)
         EXPECT_EQ(l_lines[0].substr(l_lines[0].size() - 4), "</c>") << "id " << l_nId;
     }
     EXPECT_EQ(Internal().m_aFeedbackShown.size(), 263u);
+    // A long game keeps only the latest ids.
+    for (uint32_t l_nId = 0; l_nId < CQDClientAppInternal::kRecentFeedback; ++l_nId) {
+        Show(95);
+    }
+    EXPECT_EQ(Internal().m_aFeedbackShown.size(), CQDClientAppInternal::kRecentFeedback);
+    EXPECT_EQ(Internal().m_aFeedbackShown.front(), 95);
 }
 
 TEST_F(FeedbackTest, LinesBeforeTheHudIsReadyAreDropped)

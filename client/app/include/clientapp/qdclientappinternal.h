@@ -338,6 +338,9 @@ public:
     int32_t m_bKeyBindingsLoaded = 0;
     std::vector<CQDPlayerReaction> m_aReactions;
     int32_t m_abReactionsChanged[2] = {0, 0};
+    // The ids of the latest feedback messages shown (at most kRecentFeedback), oldest first: a long
+    // game must not grow the list without end.
+    static constexpr size_t kRecentFeedback = 512;
     std::vector<uint16_t> m_aFeedbackShown;
     // The number of the screenshots taken, for their file names.
     std::vector<CTavString> m_aScreenshotsTaken;
