@@ -201,6 +201,16 @@ void CQDClientApp::SetPlayMainTheme(int32_t a_bPlay)
     m_pInternal->m_bPlayMainTheme = a_bPlay != 0 ? 1 : 0;
 }
 
+void CQDClientApp::SetEndOfLoadCode(int32_t a_nCode)
+{
+    m_pInternal->m_nEndOfLoadCode = a_nCode;
+}
+
+int32_t CQDClientApp::GetEndOfLoadCode() const
+{
+    return m_pInternal->m_nEndOfLoadCode;
+}
+
 int CQDClientApp::PlayMainTheme()
 {
     return m_pInternal->PlayMainTheme();

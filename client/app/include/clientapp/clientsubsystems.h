@@ -172,6 +172,8 @@ public:
     }
     CGuiChatWindow& GetChatWindow() { return m_chatWindow; }
     int32_t IsReady() const { return m_bReady; }
+    // The HUD of a game is built (1) or torn down (0).
+    void SetReady(int32_t a_bReady) { m_bReady = a_bReady != 0 ? 1 : 0; }
     // The HUD's sign that the player's own creature stands still in a pause.
     void ShowPauseIndicator(int32_t a_bShown) { m_bPauseIndicatorShown = a_bShown != 0 ? 1 : 0; }
     // A pause kind switched on or off: notice 2 the game pause, 4 the time stop; the notices that

@@ -227,6 +227,9 @@ public:
     qdv::window::GLWindow* GetMovieWindow() const;
     void SetMovieEndSendsArea(int32_t a_bSends);
     void SetPlayMainTheme(int32_t a_bPlay);
+    // The code with which the load that ends next returns to the main menu (0 keeps the game).
+    void SetEndOfLoadCode(int32_t a_nCode);
+    int32_t GetEndOfLoadCode() const;
     int PlayMainTheme();
     void DeleteMainThemeStream();
 

@@ -314,6 +314,8 @@ public:
     int32_t m_bScreenshotRequested = 0;
     CTavString m_sScreenshotName;
     int32_t m_bReturnRequested = 0;
+    // The server's reason to end the game once the load screen closes (the load bar's code, 0: none).
+    int32_t m_nEndOfLoadCode = 0;
     uint32_t m_nMasterServerLookup = 0;
     // Whether the online services may reach the master server (its address resolved).
     int32_t m_bMasterServerAvailable = 0;
